@@ -1,0 +1,38 @@
+#include "platform/runtime/stop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace rt {
+
+namespace {
+StopHandler& handler() {
+  static StopHandler h;
+  return h;
+}
+}  // namespace
+
+void flush_all_units_for_stop();  // units.cpp
+
+[[noreturn]] void stop_program(int code, std::string_view text) {
+  if (handler()) {
+    handler()(code, text);
+    // A handler must not return; end the process all the same.
+  }
+  flush_all_units_for_stop();
+  if (!text.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+  std::fflush(nullptr);
+  std::exit(code);
+}
+
+StopHandler set_stop_handler(StopHandler h) { return std::exchange(handler(), std::move(h)); }
+
+void throw_on_stop() {
+  set_stop_handler([](int code, std::string_view text) { throw ProgramStopped(code, std::string(text)); });
+}
+
+}  // namespace rt

@@ -1,0 +1,30 @@
+// Ending the program. Every place where the code of the suite stops the
+// program goes through stop_program, so that a test can intercept it.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+// Thrown by the test handler; carries the stop code and text.
+struct ProgramStopped : std::runtime_error {
+  int code;
+  ProgramStopped(int c, const std::string& text) : std::runtime_error(text), code(c) {}
+};
+
+using StopHandler = std::function<void(int code, std::string_view text)>;
+
+// Flush every unit, write the text (when not empty) to standard error and
+// end the process with the code; or call the installed handler, which must
+// not return (the test handler throws ProgramStopped).
+[[noreturn]] void stop_program(int code = 0, std::string_view text = {});
+
+// Install a handler (an empty one restores the default); returns the old one.
+StopHandler set_stop_handler(StopHandler h);
+// The handler tests install: throws ProgramStopped.
+void throw_on_stop();
+
+}  // namespace rt

@@ -1,0 +1,112 @@
+// Numbered input/output units.
+//
+// One process-wide table of connections, as the numerical code of the suite
+// expects of its run-time: unit 0 is standard error, 5 standard input and 6
+// standard output, connected at start; any other non-negative number can be
+// connected to a named file with open_unit. Sequential formatted access reads
+// and writes records (lines): a read strips the line feed and one trailing
+// carriage return. Unformatted access writes length-framed records; stream
+// access reads and writes bytes at a position.
+//
+// Status numbers ("iostat"): 0 success, iostat_end (-1) end of file,
+// iostat_eor (-2) end of record during a non-advancing read, a positive
+// number below 1000 for an error (see the constants below).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+inline constexpr int iostat_end = -1;
+inline constexpr int iostat_eor = -2;
+
+// Error numbers. Kept below 1000 so that callers can fold them into codes
+// of their own (the free-format reader reports -100 - n).
+enum IoError : int {
+  ioerr_none = 0,
+  ioerr_unit_not_connected = 1,   // transfer on a unit that is not open
+  ioerr_file_not_found = 2,       // status "old" on a missing file
+  ioerr_file_exists = 3,          // status "new" on an existing file
+  ioerr_cannot_open = 4,          // the system refused (rights, directory...)
+  ioerr_already_connected = 5,    // the file is open on another unit
+  ioerr_bad_unit = 6,             // negative unit number
+  ioerr_read_not_allowed = 7,     // action "write"
+  ioerr_write_not_allowed = 8,    // action "read"
+  ioerr_bad_access = 9,           // formatted transfer on an unformatted unit or the reverse
+  ioerr_bad_format = 10,          // the format text cannot be parsed
+  ioerr_bad_integer = 11,         // an integer field holds a bad character
+  ioerr_bad_real = 12,            // a real field holds a bad character
+  ioerr_bad_logical = 13,         // a logical field holds a bad value
+  ioerr_bad_list_item = 14,       // a list-directed item cannot be read
+  ioerr_format_item_mismatch = 15,// data item and edit descriptor disagree (e.g. I for a real)
+  ioerr_record_too_short = 16,    // unformatted read past the end of its record
+  ioerr_integer_overflow = 17,    // an integer field outside the kind's range
+  ioerr_system = 18,              // a read or write the system failed
+  ioerr_bad_option = 19,          // unknown status/action/access text
+  ioerr_no_format_item = 20,      // items remain but the format has no data descriptor
+};
+
+// Short message for an iostat value (for listings and tests).
+std::string iostat_message(int iostat);
+
+enum class OpenStatus { old_, new_, replace, scratch, unknown };
+enum class OpenAction { read, write, readwrite };
+enum class OpenAccess { sequential, stream };
+enum class OpenForm { formatted, unformatted };
+enum class OpenPosition { asis, rewind, append };
+
+struct OpenOptions {
+  OpenStatus status = OpenStatus::unknown;
+  OpenAction action = OpenAction::readwrite;
+  OpenAccess access = OpenAccess::sequential;
+  OpenForm form = OpenForm::formatted;
+  OpenPosition position = OpenPosition::asis;
+};
+
+// Connect unit to the named file (name ignored for scratch). A unit that is
+// already connected is closed first (a connection of the same file is kept).
+// Returns an iostat.
+int open_unit(int unit, std::string_view file, const OpenOptions& opt = {});
+// Convenience: an existing file, read-only, at its start.
+int open_old_readonly(int unit, std::string_view file);
+// Close; a scratch file is deleted, and so is any file when del is true.
+int close_unit(int unit, bool del = false);
+int rewind_unit(int unit);
+// Step back one record of a sequential formatted unit.
+int backspace_unit(int unit);
+// Make every record written so far reach the file.
+int flush_unit(int unit);
+
+// Inquiries.
+bool unit_connected(int unit);
+bool file_exists(std::string_view file);
+// Unit on which the named file is connected (the path compared after
+// resolving it to an absolute path), or -1 when it is not connected.
+int unit_of_file(std::string_view file);
+// Name of the file connected to unit ("" when none or a preconnected unit).
+std::string unit_file_name(int unit);
+
+// Sequential formatted records.
+// Read the next record; iostat_end at end of file.
+int read_record(int unit, std::string& record);
+// Write one record followed by a line feed.
+int write_record(int unit, std::string_view record);
+// Write text without ending the record (prompts). The next write_record or
+// write_partial continues the same line; a read on standard input after a
+// prompt first flushes standard output.
+int write_partial(int unit, std::string_view text);
+
+// Unformatted sequential records (length-framed) and stream access.
+int write_unformatted(int unit, const void* data, std::size_t bytes);
+int read_unformatted(int unit, void* data, std::size_t bytes);  // reads one record, takes `bytes` of it
+int write_stream(int unit, const void* data, std::size_t bytes, std::optional<std::int64_t> pos = std::nullopt);
+int read_stream(int unit, void* data, std::size_t bytes, std::optional<std::int64_t> pos = std::nullopt);
+
+// Remove every connection except the preconnected units (for tests).
+void close_all_units();
+
+}  // namespace rt
