@@ -27,7 +27,9 @@ endfunction()
 # One GoogleTest executable per *_test.cpp in the calling directory, so a
 # broken test file never stops the others from building. Tests run with the
 # source directory of the suite in KLVR_SOURCE_DIR and a scratch working
-# directory of their own.
+# directory of their own. CTest runs each test case as its own process;
+# the cases of one executable share that directory, so they hold a lock on
+# it and never run at the same time (executables still run in parallel).
 function(klvr_tests_from_dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -45,6 +47,7 @@ function(klvr_tests_from_dir)
     file(MAKE_DIRECTORY ${_wd})
     gtest_discover_tests(${exe} WORKING_DIRECTORY ${_wd}
       PROPERTIES ENVIRONMENT "KLVR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                 RESOURCE_LOCK ${exe}
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

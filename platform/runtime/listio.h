@@ -7,8 +7,20 @@
 // one) or, when unquoted, end at a separator. Logicals read T/F/.TRUE./...
 // A read continues on further records until every item is filled.
 //
-// Output: each record starts with a blank; items are written in the fixed
-// forms documented in docs/conventions.md.
+// Output: one record; every item follows a blank, except a text written
+// right after another text (so the record starts with a blank). Forms:
+//   int32      right-justified in 11 columns      "           1"
+//   int64      right-justified in 20 columns
+//   logical    T or F
+//   text       as given, its trailing blanks kept
+//   float      9 significant digits in 16 columns: F form with 4 blanks
+//              after it for 0.1 <= |x| < 1e9 ("  1.50000000    "), else
+//              1P E form with two exponent digits ("  1.00000000E+10")
+//   double     17 digits in 25 columns: F form with 5 blanks after it for
+//              0.1 <= |x| < 1e17, else 1P E form with three exponent digits
+//   complex    "(re,im)" of the trimmed real forms, right-justified in
+//              35 (float) or 53 (double) columns
+// No item list gives one empty record. Records are never split.
 #pragma once
 
 #include <span>
@@ -31,5 +43,10 @@ int list_read(int unit, const InList& items);
 std::vector<std::string> list_records(const OutList& items);
 std::string list_text(const OutList& items);  // records joined by '\n'
 int list_write(int unit, const OutList& items);
+
+namespace io_detail {
+// The list-directed read from any source of records.
+int list_input(RecordSource& src, const InList& items);
+}  // namespace io_detail
 
 }  // namespace rt

@@ -1,5 +1,7 @@
 #include "platform/runtime/stop.h"
 
+#include "platform/runtime/units.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -12,8 +14,6 @@ StopHandler& handler() {
   return h;
 }
 }  // namespace
-
-void flush_all_units_for_stop();  // units.cpp
 
 [[noreturn]] void stop_program(int code, std::string_view text) {
   if (handler()) {

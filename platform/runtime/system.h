@@ -10,7 +10,8 @@
 namespace rt {
 
 // The command line, recorded once by init_command_line (called from each
-// program's main; tests may set it to anything).
+// program's main; tests may set it to anything). Before either call the
+// process's own command line is used.
 void init_command_line(int argc, const char* const* argv);
 void set_command_line(std::vector<std::string> args);  // args[0] is the program
 int command_argument_count();                 // arguments after the program name
@@ -19,8 +20,12 @@ std::string get_command_argument(int i);      // 0 the program, "" past the end
 std::optional<std::string> get_environment_variable(std::string_view name);
 
 // Run a program with its arguments, no shell involved: nothing in the
-// arguments is interpreted. When wait is true returns the exit status (or
-// 128 + signal); otherwise 0 when it started. -1 when it could not start.
+// arguments is interpreted. The program is searched in PATH when its name
+// holds no "/"; args are the arguments after the program name (the child's
+// argv[0] is program). The child inherits the environment and the standard
+// streams; everything written so far is flushed first. When wait is true
+// returns the exit status (or 128 + signal); otherwise 0 when it started
+// (the child is reaped at a later call). -1 when it could not start.
 int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait = true);
 
 // Processor time used by the process, seconds.
@@ -32,12 +37,14 @@ struct DateTime {
   int utc_offset_minutes;
 };
 DateTime date_and_time();
-// "CCYYMMDD", "hhmmss.sss", "+hhmm" as the language's date_and_time gives them.
+// "CCYYMMDD", "hhmmss.sss", "+hhmm" as the language's date_and_time gives them
+// (local time; the zone is the offset from UTC, "-hhmm" west of it).
 std::string date_text();
 std::string time_text();
 std::string zone_text();
 
-// A monotonic clock: ticks, ticks per second, largest tick value.
+// A monotonic clock: ticks, ticks per second, largest tick value
+// (microseconds: rate 1000000, max the largest 64-bit integer).
 struct SystemClock { std::int64_t count, rate, max; };
 SystemClock system_clock();
 

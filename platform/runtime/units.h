@@ -48,6 +48,8 @@ enum IoError : int {
   ioerr_system = 18,              // a read or write the system failed
   ioerr_bad_option = 19,          // unknown status/action/access text
   ioerr_no_format_item = 20,      // items remain but the format has no data descriptor
+  ioerr_bad_position = 21,        // stream position below 1
+  ioerr_bad_record = 22,          // unformatted record framing damaged or too long
 };
 
 // Short message for an iostat value (for listings and tests).
@@ -67,31 +69,54 @@ struct OpenOptions {
   OpenPosition position = OpenPosition::asis;
 };
 
-// Connect unit to the named file (name ignored for scratch). A unit that is
-// already connected is closed first (a connection of the same file is kept).
-// Returns an iostat.
+// Connect unit to the named file (name ignored for scratch; trailing blanks
+// of the name are not part of it). A unit that is already connected is
+// closed first; when it is connected to the same file with the same action,
+// form and access and the status is old or unknown, the connection is kept
+// as it is. A file may be connected to one unit only
+// (ioerr_already_connected). Returns an iostat.
+//
+// Sequential access: the first write after opening, rewinding, backspacing
+// or reading makes the record written the last one of the file (the rest is
+// cut off), as the language requires. Position append starts after the last
+// record; a last line without a line feed is ended before the next record.
+//
+// Units 0, 5 and 6 may be opened on a file like any other: the standard
+// stream is then set aside, and closing the unit connects it to its
+// standard stream again. Closing a unit that is on its standard stream only
+// flushes it; these three units are always connected.
 int open_unit(int unit, std::string_view file, const OpenOptions& opt = {});
 // Convenience: an existing file, read-only, at its start.
 int open_old_readonly(int unit, std::string_view file);
 // Close; a scratch file is deleted, and so is any file when del is true.
+// A record begun by write_partial is ended first. Closing a unit that is not
+// connected does nothing and returns 0.
 int close_unit(int unit, bool del = false);
 int rewind_unit(int unit);
 // Step back one record of a sequential formatted unit.
 int backspace_unit(int unit);
 // Make every record written so far reach the file.
 int flush_unit(int unit);
+// Rewind, backspace and flush on a unit that is not connected give
+// ioerr_unit_not_connected.
 
 // Inquiries.
 bool unit_connected(int unit);
+// True when the name (trailing blanks ignored) is an existing file that is
+// not a directory.
 bool file_exists(std::string_view file);
-// Unit on which the named file is connected (the path compared after
-// resolving it to an absolute path), or -1 when it is not connected.
+// Unit on which the named file is connected (the same file on the device,
+// or, for a name that no longer exists, the same absolute path after
+// resolving links and "." and ".."), or -1 when it is not connected.
 int unit_of_file(std::string_view file);
-// Name of the file connected to unit ("" when none or a preconnected unit).
+// Name of the file connected to unit, as given to open_unit ("" when none,
+// a standard stream or a scratch file).
 std::string unit_file_name(int unit);
 
 // Sequential formatted records.
-// Read the next record; iostat_end at end of file.
+// Read the next record; iostat_end at end of file. The line feed and one
+// carriage return in front of it are removed; a last line without a line
+// feed is a record too; an empty file gives iostat_end at once.
 int read_record(int unit, std::string& record);
 // Write one record followed by a line feed.
 int write_record(int unit, std::string_view record);
@@ -100,13 +125,26 @@ int write_record(int unit, std::string_view record);
 // prompt first flushes standard output.
 int write_partial(int unit, std::string_view text);
 
-// Unformatted sequential records (length-framed) and stream access.
+// Unformatted sequential records: each record is framed by its length in
+// bytes, a 4-byte little-endian integer, before and after the data (records
+// of at most 2^31 - 1 bytes). read_unformatted reads one record and takes
+// its first `bytes` bytes; a shorter record gives ioerr_record_too_short
+// (its bytes are taken, the unit is behind the record). On a unit of stream
+// access both move bytes at the current position without framing.
 int write_unformatted(int unit, const void* data, std::size_t bytes);
-int read_unformatted(int unit, void* data, std::size_t bytes);  // reads one record, takes `bytes` of it
+int read_unformatted(int unit, void* data, std::size_t bytes);
+// Stream access: bytes at a position, pos counted from 1 as the language's
+// POS= (absent: the current position). A read past the end of the file
+// gives iostat_end.
 int write_stream(int unit, const void* data, std::size_t bytes, std::optional<std::int64_t> pos = std::nullopt);
 int read_stream(int unit, void* data, std::size_t bytes, std::optional<std::int64_t> pos = std::nullopt);
 
-// Remove every connection except the preconnected units (for tests).
+// Remove every connection except the preconnected units (for tests):
+// every unit is closed and 0, 5 and 6 are on their standard streams again.
 void close_all_units();
+
+// End any record begun by write_partial and flush every unit (called by
+// stop_program and at process exit).
+void flush_all_units_for_stop();
 
 }  // namespace rt

@@ -1,0 +1,60 @@
+// Time-of-flight peak shapes: back-to-back exponentials convoluted with a
+// Gaussian (tof_jorgensen) or a pseudo-Voigt function
+// (tof_jorgensen_vondreele), the Ikeda-Carpenter moderator shape
+// (tof_ikeda_carpenter), and the special functions they use (erfc and its
+// derivative, exp(z)*E1(z)).
+//
+// Delta = t - t_hkl and the widths share one time unit, alpha and beta are
+// rates in its inverse. Every shape has unit area over Delta. Arguments and
+// results of the shapes are single precision; their arithmetic is double.
+// Without a derivative record only the value is computed.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+
+namespace klvr_tof_profiles {
+
+// Partial derivatives of a shape's value; a routine writes only the fields
+// it documents and leaves the others as they were.
+struct Tof_Derivatives_Type {
+  float d_alpha = 0.0f;
+  float d_beta = 0.0f;
+  float d_dt = 0.0f;
+  float d_sigma2 = 0.0f;
+  float d_fwhm = 0.0f;
+  float d_eta = 0.0f;
+  float d_kappa = 0.0f;
+};
+
+// When false, the pseudo-Voigt shapes skip their Lorentzian part and return
+// the Gaussian convolution alone. Set by the caller before each call.
+inline bool tof_lorentzian_on = false;
+
+double derfcc(double x);
+float erfcc(float x);
+double derfccp(double x);
+float erfccp(float x);
+// exp(z)*E1(z), principal branch; 1e300 at z = 0.
+std::complex<double> expi_e1(std::complex<double> z);
+
+// Gaussian of variance sigma2: writes d_alpha, d_beta, d_dt, d_sigma2, d_fwhm.
+void tof_jorgensen(float dt, float alpha, float beta, float sigma2, float& omega,
+                   Tof_Derivatives_Type* deriv = nullptr);
+// Pseudo-Voigt of FWHM h and Lorentzian fraction eta: writes the first six fields.
+void tof_jorgensen_vondreele(float dt, float alpha, float beta, float h, float eta, float& omega,
+                             Tof_Derivatives_Type* deriv = nullptr);
+// Ikeda-Carpenter pulse (d-spacing d, moderator parameter kappa in meV,
+// s = 2 sin(theta) of the pattern) convoluted with the pseudo-Voigt of FWHM
+// h: writes all seven fields.
+void tof_ikeda_carpenter(float dt, float d, float alpha, float beta, float h, float eta, float kappa,
+                         float s, float& omega, Tof_Derivatives_Type* deriv = nullptr);
+
+namespace detail {
+// exp(u)*g formed as g*q^n with q = exp(u/n), n = max(1, nint(0.003 u)).
+double exp_times(double u, double g);
+// Number of factors exp_times uses.
+int exp_split_count(double u);
+}  // namespace detail
+
+}  // namespace klvr_tof_profiles

@@ -1,0 +1,194 @@
+// Process services over POSIX: the recorded command line, the environment,
+// child programs started with posix_spawnp (no shell), and the clocks.
+#include "platform/runtime/system.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <mutex>
+
+extern char** environ;
+
+namespace rt {
+
+namespace {
+
+struct CommandLine {
+  std::mutex mu;
+  bool set = false;
+  std::vector<std::string> args;
+};
+
+CommandLine& command_line() {
+  static CommandLine c;
+  return c;
+}
+
+// Until a program records its command line, the one the system holds.
+void ensure_command_line(CommandLine& c) {
+  if (c.set) return;
+  c.set = true;
+  std::ifstream f("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    c.args.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// Children started without waiting: reaped at later calls, so that they do
+// not stay as zombies.
+std::mutex children_mu;
+std::vector<pid_t> children;
+
+void reap_children() {
+  std::lock_guard<std::mutex> lock(children_mu);
+  std::erase_if(children, [](pid_t pid) {
+    int st = 0;
+    const pid_t r = ::waitpid(pid, &st, WNOHANG);
+    return r == pid || (r < 0 && errno == ECHILD);
+  });
+}
+
+double seconds_of(clockid_t id) {
+  timespec ts{};
+  if (clock_gettime(id, &ts) != 0) return 0.0;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+std::string two(int v) {
+  std::string s(2, '0');
+  s[0] = static_cast<char>('0' + v / 10 % 10);
+  s[1] = static_cast<char>('0' + v % 10);
+  return s;
+}
+
+}  // namespace
+
+void init_command_line(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 0; i < argc && argv && argv[i]; ++i) args.emplace_back(argv[i]);
+  set_command_line(std::move(args));
+}
+
+void set_command_line(std::vector<std::string> args) {
+  CommandLine& c = command_line();
+  std::lock_guard<std::mutex> lock(c.mu);
+  c.args = std::move(args);
+  c.set = true;
+}
+
+int command_argument_count() {
+  CommandLine& c = command_line();
+  std::lock_guard<std::mutex> lock(c.mu);
+  ensure_command_line(c);
+  return c.args.empty() ? 0 : static_cast<int>(c.args.size()) - 1;
+}
+
+std::string get_command_argument(int i) {
+  CommandLine& c = command_line();
+  std::lock_guard<std::mutex> lock(c.mu);
+  ensure_command_line(c);
+  if (i < 0 || static_cast<std::size_t>(i) >= c.args.size()) return {};
+  return c.args[static_cast<std::size_t>(i)];
+}
+
+std::optional<std::string> get_environment_variable(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  const std::string n(name);
+  const char* v = std::getenv(n.c_str());
+  if (!v) return std::nullopt;
+  return std::string(v);
+}
+
+int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait) {
+  if (program.empty()) return -1;
+  reap_children();
+  // What this process has written comes before what the child writes.
+  std::fflush(nullptr);
+
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  // posix_spawnp reports a program that cannot be executed (missing, not
+  // executable) through its result.
+  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (!wait) {
+    std::lock_guard<std::mutex> lock(children_mu);
+    children.push_back(pid);
+    return 0;
+  }
+  int st = 0;
+  pid_t r;
+  do {
+    r = ::waitpid(pid, &st, 0);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) return -1;
+  if (WIFEXITED(st)) return WEXITSTATUS(st);
+  if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
+  return -1;
+}
+
+float cpu_time() { return static_cast<float>(cpu_time_dp()); }
+double cpu_time_dp() { return seconds_of(CLOCK_PROCESS_CPUTIME_ID); }
+
+DateTime date_and_time() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const time_t t = ts.tv_sec;
+  tm lt{};
+  localtime_r(&t, &lt);
+  DateTime d{};
+  d.year = lt.tm_year + 1900;
+  d.month = lt.tm_mon + 1;
+  d.day = lt.tm_mday;
+  d.hour = lt.tm_hour;
+  d.minute = lt.tm_min;
+  d.second = lt.tm_sec;
+  d.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  d.utc_offset_minutes = static_cast<int>(lt.tm_gmtoff / 60);
+  return d;
+}
+
+std::string date_text() {
+  const DateTime d = date_and_time();
+  return two(d.year / 100) + two(d.year % 100) + two(d.month) + two(d.day);
+}
+
+std::string time_text() {
+  const DateTime d = date_and_time();
+  std::string s = two(d.hour) + two(d.minute) + two(d.second) + ".";
+  s += static_cast<char>('0' + d.millisecond / 100);
+  s += two(d.millisecond % 100);
+  return s;
+}
+
+std::string zone_text() {
+  const int off = date_and_time().utc_offset_minutes;
+  const int a = off < 0 ? -off : off;
+  return std::string(1, off < 0 ? '-' : '+') + two(a / 60) + two(a % 60);
+}
+
+SystemClock system_clock() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const std::int64_t us = static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+  return {us, 1000000, std::numeric_limits<std::int64_t>::max()};
+}
+
+}  // namespace rt

@@ -1,0 +1,676 @@
+// Numbered input/output units over C streams.
+//
+// Every connection is a FILE* with a large buffer; records are written with
+// fwrite and read with getline. The table is created on first use, lives
+// until the process ends (never destroyed, so that output written from the
+// destructors of other static objects still reaches its file) and is
+// flushed at exit. One recursive mutex guards it.
+#include "platform/runtime/units.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace rt {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+
+enum class LastOp { none, reading, writing };
+
+struct Unit {
+  int number = 0;
+  FILE* fp = nullptr;
+  bool standard = false;  // on its standard stream (stdin/stdout/stderr), not owned
+  bool seekable = false;  // a file with positions (not a pipe or terminal)
+  bool scratch = false;
+  std::string name;       // as given, "" for a standard stream or a scratch file
+  std::string canon;      // absolute path, links resolved
+  bool has_id = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  OpenOptions opt;
+  bool can_read = false;
+  bool can_write = false;
+  LastOp last = LastOp::none;
+  bool pending = false;   // a record begun by write_partial is not yet ended
+  bool at_eof = false;    // the last read met the end of the file
+  bool need_lf = false;   // the file ends in a line without a line feed, and we are behind it
+  bool dirty = false;     // written since the last flush
+  char* line = nullptr;   // getline buffer
+  std::size_t line_cap = 0;
+
+  ~Unit() { std::free(line); }
+};
+
+void flush_at_exit();
+
+struct Table {
+  std::recursive_mutex mu;
+  std::map<int, std::unique_ptr<Unit>> units;
+  Table() {
+    for (int n : {0, 5, 6}) units[n] = standard_unit(n);
+    std::atexit(flush_at_exit);
+  }
+  static std::unique_ptr<Unit> standard_unit(int n) {
+    auto u = std::make_unique<Unit>();
+    u->number = n;
+    u->standard = true;
+    u->fp = n == 0 ? stderr : n == 5 ? stdin : stdout;
+    u->can_read = n == 5;
+    u->can_write = n != 5;
+    u->opt.action = n == 5 ? OpenAction::read : OpenAction::write;
+    return u;
+  }
+};
+
+Table& table() {
+  static Table* t = new Table;  // never destroyed: see the file comment
+  return *t;
+}
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+std::string trimmed_name(std::string_view file) {
+  std::size_t n = file.size();
+  while (n > 0 && file[n - 1] == ' ') --n;
+  return std::string(file.substr(0, n));
+}
+
+std::string canonical_of(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(name), ec);
+  if (ec) return name;
+  fs::path c = fs::weakly_canonical(p, ec);
+  if (ec) return p.lexically_normal().string();
+  return c.string();
+}
+
+Unit* find(int unit) {
+  auto& t = table();
+  auto it = t.units.find(unit);
+  return it == t.units.end() ? nullptr : it->second.get();
+}
+
+// End a record begun by write_partial.
+int end_pending(Unit& u) {
+  if (!u.pending) return 0;
+  u.pending = false;
+  if (std::fputc('\n', u.fp) == EOF) return ioerr_system;
+  u.dirty = true;
+  return 0;
+}
+
+// Make the C stream ready for reading.
+int prepare_read(Unit& u) {
+  if (!u.can_read) return ioerr_read_not_allowed;
+  if (u.pending) {
+    if (int s = end_pending(u)) return s;
+  }
+  if (u.last == LastOp::writing) {
+    if (std::fflush(u.fp) != 0) return ioerr_system;
+    if (u.seekable && fseeko(u.fp, 0, SEEK_CUR) != 0) return ioerr_system;
+  }
+  if (u.at_eof) {
+    std::clearerr(u.fp);
+    u.at_eof = false;
+  }
+  u.last = LastOp::reading;
+  return 0;
+}
+
+// Make the C stream ready for writing. On sequential access the record
+// about to be written becomes the last of the file.
+int prepare_write(Unit& u) {
+  if (!u.can_write) return ioerr_write_not_allowed;
+  if (u.last == LastOp::writing) return 0;
+  if (u.seekable) {
+    const off_t pos = ftello(u.fp);
+    if (pos < 0 || fseeko(u.fp, pos, SEEK_SET) != 0) return ioerr_system;
+    if (u.opt.access == OpenAccess::sequential) {
+      struct stat st {};
+      if (fstat(fileno(u.fp), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > pos) {
+        if (ftruncate(fileno(u.fp), pos) != 0) return ioerr_system;
+      }
+    }
+  }
+  u.at_eof = false;
+  u.last = LastOp::writing;
+  return 0;
+}
+
+// Before a read of standard input: show what was written to the screen.
+void flush_screen_before_read(Unit& u) {
+  if (u.number != 5 || !u.standard) return;
+  for (int n : {6, 0}) {
+    Unit* o = find(n);
+    if (o && o->dirty) {
+      std::fflush(o->fp);
+      o->dirty = false;
+    }
+  }
+}
+
+int flush_one(Unit& u) {
+  if (!u.can_write) return 0;
+  if (u.last == LastOp::writing || u.dirty || u.standard) {
+    if (std::fflush(u.fp) != 0) return ioerr_system;
+  }
+  u.dirty = false;
+  return 0;
+}
+
+// Release the connection (the caller removes or replaces the table entry).
+int release(Unit& u, bool del) {
+  int status = end_pending(u);
+  if (u.standard) {
+    if (int s = flush_one(u); s && !status) status = s;
+    return status;
+  }
+  if (std::fclose(u.fp) != 0 && !status) status = ioerr_system;
+  u.fp = nullptr;
+  if (del && !u.scratch && !u.name.empty()) {
+    if (::unlink(u.name.c_str()) != 0 && !status) status = ioerr_system;
+  }
+  return status;
+}
+
+int close_locked(int unit, bool del) {
+  auto& t = table();
+  auto it = t.units.find(unit);
+  if (it == t.units.end()) return 0;
+  Unit& u = *it->second;
+  const int status = release(u, del);
+  if (u.standard) return status;
+  if (unit == 0 || unit == 5 || unit == 6)
+    it->second = Table::standard_unit(unit);
+  else
+    t.units.erase(it);
+  return status;
+}
+
+bool same_identity(const Unit& u, bool has_id, dev_t dev, ino_t ino, const std::string& canon) {
+  if (u.standard || u.scratch) return false;
+  if (has_id && u.has_id) return u.dev == dev && u.ino == ino;
+  return u.canon == canon;
+}
+
+// Unit holding the file, or -1.
+int unit_of_locked(const std::string& name) {
+  struct stat st {};
+  const bool has_id = ::stat(name.c_str(), &st) == 0;
+  const std::string canon = canonical_of(name);
+  for (auto& [n, u] : table().units)
+    if (same_identity(*u, has_id, st.st_dev, st.st_ino, canon)) return n;
+  return -1;
+}
+
+int open_scratch(int& fd) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/klvr_scratch_XXXXXX";
+  fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return ioerr_cannot_open;
+  ::unlink(tmpl.c_str());  // gone when closed, even if the process is killed
+  return 0;
+}
+
+int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
+  if (unit < 0) return ioerr_bad_unit;
+  const bool scratch = opt.status == OpenStatus::scratch;
+  const std::string name = scratch ? std::string() : trimmed_name(file);
+  if (!scratch && name.empty()) return ioerr_cannot_open;
+
+  if (!scratch) {
+    const int holder = unit_of_locked(name);
+    if (holder >= 0 && holder != unit) return ioerr_already_connected;
+    if (holder == unit) {
+      Unit& u = *find(unit);
+      if ((opt.status == OpenStatus::old_ || opt.status == OpenStatus::unknown) &&
+          u.opt.action == opt.action && u.opt.form == opt.form && u.opt.access == opt.access)
+        return 0;
+    }
+  }
+  if (find(unit)) close_locked(unit, false);  // a standard stream is only flushed
+
+  int flags = O_CLOEXEC;
+  switch (opt.action) {
+    case OpenAction::read: flags |= O_RDONLY; break;
+    case OpenAction::write: flags |= O_WRONLY; break;
+    case OpenAction::readwrite: flags |= O_RDWR; break;
+  }
+  int fd = -1;
+  if (scratch) {
+    if (int s = open_scratch(fd)) return s;
+  } else {
+    switch (opt.status) {
+      case OpenStatus::old_: break;
+      case OpenStatus::new_: flags |= O_CREAT | O_EXCL; break;
+      case OpenStatus::replace: flags |= O_CREAT | O_TRUNC; break;
+      case OpenStatus::unknown: flags |= O_CREAT; break;
+      case OpenStatus::scratch: break;
+    }
+    fd = ::open(name.c_str(), flags, 0666);
+    if (fd < 0) {
+      if (errno == ENOENT && opt.status == OpenStatus::old_) return ioerr_file_not_found;
+      if (errno == EEXIST && opt.status == OpenStatus::new_) return ioerr_file_exists;
+      return ioerr_cannot_open;
+    }
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return ioerr_cannot_open;
+  }
+  const char* mode = opt.action == OpenAction::read ? "rb" : opt.action == OpenAction::write ? "wb" : "r+b";
+  FILE* fp = ::fdopen(fd, scratch ? "w+b" : mode);
+  if (!fp) {
+    ::close(fd);
+    return ioerr_cannot_open;
+  }
+  std::setvbuf(fp, nullptr, _IOFBF, kBufferSize);
+
+  auto u = std::make_unique<Unit>();
+  u->number = unit;
+  u->fp = fp;
+  u->scratch = scratch;
+  u->name = name;
+  if (!scratch) u->canon = canonical_of(name);
+  u->has_id = true;
+  u->seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
+  u->dev = st.st_dev;
+  u->ino = st.st_ino;
+  u->opt = opt;
+  u->can_read = scratch || opt.action != OpenAction::write;
+  u->can_write = scratch || opt.action != OpenAction::read;
+  if (opt.position == OpenPosition::append && u->seekable) {
+    if (fseeko(fp, 0, SEEK_END) != 0) {
+      std::fclose(fp);
+      return ioerr_system;
+    }
+    if (opt.form == OpenForm::formatted && st.st_size > 0) {
+      // The last byte; a write-only descriptor cannot read it, a second one can.
+      char c = '\n';
+      if (::pread(fd, &c, 1, st.st_size - 1) != 1) {
+        const int rfd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (rfd >= 0) {
+          if (::pread(rfd, &c, 1, st.st_size - 1) != 1) c = '\n';
+          ::close(rfd);
+        }
+      }
+      if (c != '\n') u->need_lf = true;
+    }
+  }
+  table().units[unit] = std::move(u);
+  return 0;
+}
+
+// Connection checks shared by the transfers.
+int check_unit(int unit, Unit*& u) {
+  if (unit < 0) return ioerr_bad_unit;
+  u = find(unit);
+  return u ? 0 : ioerr_unit_not_connected;
+}
+
+int formatted_write(Unit& u, std::string_view text, bool end_record) {
+  if (u.opt.form != OpenForm::formatted) return ioerr_bad_access;
+  if (int s = prepare_write(u)) return s;
+  if (u.need_lf) {
+    if (std::fputc('\n', u.fp) == EOF) return ioerr_system;
+    u.need_lf = false;
+  }
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), u.fp) != text.size()) return ioerr_system;
+  if (end_record && std::fputc('\n', u.fp) == EOF) return ioerr_system;
+  u.pending = !end_record;
+  u.dirty = true;
+  if (u.standard && u.number == 0) std::fflush(u.fp);
+  return 0;
+}
+
+// Bytes at offset, without disturbing the C stream (its writes flushed first).
+bool read_at(Unit& u, void* buf, std::size_t n, off_t off) {
+  return ::pread(fileno(u.fp), buf, n, off) == static_cast<ssize_t>(n);
+}
+
+std::uint32_t get_le32(const unsigned char* b) {
+  return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+void put_le32(unsigned char* b, std::uint32_t v) {
+  b[0] = static_cast<unsigned char>(v);
+  b[1] = static_cast<unsigned char>(v >> 8);
+  b[2] = static_cast<unsigned char>(v >> 16);
+  b[3] = static_cast<unsigned char>(v >> 24);
+}
+
+// Current position with the C stream's own buffer accounted for; pending
+// writes reach the file so that it can be read at offsets.
+int position_for_scan(Unit& u, off_t& pos) {
+  if (int s = end_pending(u)) return s;
+  if (std::fflush(u.fp) != 0) return ioerr_system;
+  pos = ftello(u.fp);
+  return pos < 0 ? ioerr_system : 0;
+}
+
+int backspace_formatted(Unit& u) {
+  off_t pos = 0;
+  if (int s = position_for_scan(u, pos)) return s;
+  off_t q = pos;
+  char c = 0;
+  if (q > 0 && read_at(u, &c, 1, q - 1) && c == '\n') --q;
+  // Search backwards for the line feed that ends the record before.
+  char buf[4096];
+  off_t start = 0;
+  while (q > 0) {
+    const off_t n = q < off_t(sizeof buf) ? q : off_t(sizeof buf);
+    if (!read_at(u, buf, static_cast<std::size_t>(n), q - n)) return ioerr_system;
+    const void* hit = ::memrchr(buf, '\n', static_cast<std::size_t>(n));
+    if (hit) {
+      start = q - n + (static_cast<const char*>(hit) - buf) + 1;
+      break;
+    }
+    q -= n;
+  }
+  if (fseeko(u.fp, start, SEEK_SET) != 0) return ioerr_system;
+  if (start != pos) u.need_lf = false;
+  return 0;
+}
+
+int backspace_unformatted(Unit& u) {
+  off_t pos = 0;
+  if (int s = position_for_scan(u, pos)) return s;
+  if (pos == 0) return 0;
+  unsigned char m[4];
+  if (pos < 8 || !read_at(u, m, 4, pos - 4)) return ioerr_bad_record;
+  const std::uint32_t len = get_le32(m);
+  if (len > 0x7fffffffu || off_t(len) + 8 > pos) return ioerr_bad_record;
+  const off_t start = pos - 8 - off_t(len);
+  if (!read_at(u, m, 4, start) || get_le32(m) != len) return ioerr_bad_record;
+  return fseeko(u.fp, start, SEEK_SET) == 0 ? 0 : ioerr_system;
+}
+
+int seek_stream(Unit& u, std::optional<std::int64_t> pos) {
+  if (!pos) return 0;
+  if (*pos < 1) return ioerr_bad_position;
+  if (int s = end_pending(u)) return s;
+  if (std::fflush(u.fp) != 0) return ioerr_system;
+  return fseeko(u.fp, static_cast<off_t>(*pos - 1), SEEK_SET) == 0 ? 0 : ioerr_system;
+}
+
+int raw_write(Unit& u, const void* data, std::size_t bytes) {
+  if (int s = prepare_write(u)) return s;
+  if (bytes && std::fwrite(data, 1, bytes, u.fp) != bytes) return ioerr_system;
+  u.dirty = true;
+  return 0;
+}
+
+int raw_read(Unit& u, void* data, std::size_t bytes) {
+  if (int s = prepare_read(u)) return s;
+  const std::size_t got = bytes ? std::fread(data, 1, bytes, u.fp) : 0;
+  if (got == bytes) return 0;
+  if (std::ferror(u.fp)) {
+    std::clearerr(u.fp);
+    return ioerr_system;
+  }
+  u.at_eof = true;
+  return iostat_end;
+}
+
+// At exit; when another thread holds the table (exit called while it
+// writes) the C library's own flush at exit has to do.
+void flush_at_exit() {
+  auto& t = table();
+  if (!t.mu.try_lock()) return;
+  flush_all_units_for_stop();
+  t.mu.unlock();
+}
+
+}  // namespace
+
+std::string iostat_message(int iostat) {
+  switch (iostat) {
+    case 0: return "no error";
+    case iostat_end: return "end of file";
+    case iostat_eor: return "end of record";
+    case ioerr_unit_not_connected: return "unit not connected";
+    case ioerr_file_not_found: return "file not found";
+    case ioerr_file_exists: return "file already exists";
+    case ioerr_cannot_open: return "cannot open file";
+    case ioerr_already_connected: return "file already connected to another unit";
+    case ioerr_bad_unit: return "bad unit number";
+    case ioerr_read_not_allowed: return "read not allowed on this unit";
+    case ioerr_write_not_allowed: return "write not allowed on this unit";
+    case ioerr_bad_access: return "transfer does not match the form or access of the unit";
+    case ioerr_bad_format: return "bad format";
+    case ioerr_bad_integer: return "bad integer";
+    case ioerr_bad_real: return "bad real number";
+    case ioerr_bad_logical: return "bad logical value";
+    case ioerr_bad_list_item: return "bad item in list input";
+    case ioerr_format_item_mismatch: return "data item does not match its edit descriptor";
+    case ioerr_record_too_short: return "record too short";
+    case ioerr_integer_overflow: return "integer overflow";
+    case ioerr_system: return "system input/output error";
+    case ioerr_bad_option: return "bad open option";
+    case ioerr_no_format_item: return "no data edit descriptor in format";
+    case ioerr_bad_position: return "bad stream position";
+    case ioerr_bad_record: return "damaged unformatted record";
+    default: return "input/output error " + std::to_string(iostat);
+  }
+}
+
+int open_unit(int unit, std::string_view file, const OpenOptions& opt) {
+  Lock lock(table().mu);
+  return open_locked(unit, file, opt);
+}
+
+int open_old_readonly(int unit, std::string_view file) {
+  OpenOptions o;
+  o.status = OpenStatus::old_;
+  o.action = OpenAction::read;
+  o.position = OpenPosition::rewind;
+  return open_unit(unit, file, o);
+}
+
+int close_unit(int unit, bool del) {
+  if (unit < 0) return ioerr_bad_unit;
+  Lock lock(table().mu);
+  return close_locked(unit, del);
+}
+
+int rewind_unit(int unit) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  int status = end_pending(*u);
+  if (std::fflush(u->fp) != 0 && !status) status = ioerr_system;
+  if (fseeko(u->fp, 0, SEEK_SET) != 0 && !status) status = ioerr_system;
+  std::clearerr(u->fp);
+  u->at_eof = false;
+  u->need_lf = false;
+  u->last = LastOp::none;
+  return status;
+}
+
+int backspace_unit(int unit) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  if (u->opt.access == OpenAccess::stream) return ioerr_bad_access;
+  // Behind the end of the file: step back over the end only.
+  if (u->at_eof) {
+    u->at_eof = false;
+    std::clearerr(u->fp);
+    u->last = LastOp::none;
+    return 0;
+  }
+  const int s = u->opt.form == OpenForm::formatted ? backspace_formatted(*u) : backspace_unformatted(*u);
+  std::clearerr(u->fp);
+  u->last = LastOp::none;
+  return s;
+}
+
+int flush_unit(int unit) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  return flush_one(*u);
+}
+
+bool unit_connected(int unit) {
+  Lock lock(table().mu);
+  return unit >= 0 && find(unit) != nullptr;
+}
+
+bool file_exists(std::string_view file) {
+  const std::string name = trimmed_name(file);
+  if (name.empty()) return false;
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+int unit_of_file(std::string_view file) {
+  const std::string name = trimmed_name(file);
+  if (name.empty()) return -1;
+  Lock lock(table().mu);
+  return unit_of_locked(name);
+}
+
+std::string unit_file_name(int unit) {
+  Lock lock(table().mu);
+  Unit* u = unit >= 0 ? find(unit) : nullptr;
+  return u ? u->name : std::string();
+}
+
+int read_record(int unit, std::string& record) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  if (u->opt.form != OpenForm::formatted) return ioerr_bad_access;
+  if (int s = prepare_read(*u)) return s;
+  flush_screen_before_read(*u);
+  errno = 0;
+  const ssize_t n = ::getline(&u->line, &u->line_cap, u->fp);
+  if (n < 0) {
+    if (std::ferror(u->fp)) {
+      std::clearerr(u->fp);
+      return ioerr_system;
+    }
+    u->at_eof = true;
+    return iostat_end;
+  }
+  std::size_t len = static_cast<std::size_t>(n);
+  if (len > 0 && u->line[len - 1] == '\n') {
+    --len;
+  } else {
+    u->need_lf = true;  // the last line of the file has no line feed
+  }
+  if (len > 0 && u->line[len - 1] == '\r') --len;
+  record.assign(u->line, len);
+  return 0;
+}
+
+int write_record(int unit, std::string_view record) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  return formatted_write(*u, record, true);
+}
+
+int write_partial(int unit, std::string_view text) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  return formatted_write(*u, text, false);
+}
+
+int write_unformatted(int unit, const void* data, std::size_t bytes) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  if (u->opt.form != OpenForm::unformatted) return ioerr_bad_access;
+  if (u->opt.access == OpenAccess::stream) return raw_write(*u, data, bytes);
+  if (bytes > 0x7fffffffu) return ioerr_bad_record;
+  if (int s = prepare_write(*u)) return s;
+  unsigned char m[4];
+  put_le32(m, static_cast<std::uint32_t>(bytes));
+  if (std::fwrite(m, 1, 4, u->fp) != 4) return ioerr_system;
+  if (bytes && std::fwrite(data, 1, bytes, u->fp) != bytes) return ioerr_system;
+  if (std::fwrite(m, 1, 4, u->fp) != 4) return ioerr_system;
+  u->dirty = true;
+  return 0;
+}
+
+int read_unformatted(int unit, void* data, std::size_t bytes) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  if (u->opt.form != OpenForm::unformatted) return ioerr_bad_access;
+  if (u->opt.access == OpenAccess::stream) return raw_read(*u, data, bytes);
+  if (int s = prepare_read(*u)) return s;
+  unsigned char m[4];
+  const std::size_t got = std::fread(m, 1, 4, u->fp);
+  if (got == 0 && std::feof(u->fp)) {
+    u->at_eof = true;
+    return iostat_end;
+  }
+  if (got != 4) return std::ferror(u->fp) ? ioerr_system : ioerr_bad_record;
+  const std::uint32_t len = get_le32(m);
+  if (len > 0x7fffffffu) return ioerr_bad_record;
+  const std::size_t take = bytes < len ? bytes : len;
+  if (take && std::fread(data, 1, take, u->fp) != take) return ioerr_bad_record;
+  if (len > take && fseeko(u->fp, off_t(len - take), SEEK_CUR) != 0) return ioerr_system;
+  unsigned char t[4];
+  if (std::fread(t, 1, 4, u->fp) != 4 || get_le32(t) != len) return ioerr_bad_record;
+  return bytes > len ? ioerr_record_too_short : 0;
+}
+
+int write_stream(int unit, const void* data, std::size_t bytes, std::optional<std::int64_t> pos) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  if (u->opt.access != OpenAccess::stream) return ioerr_bad_access;
+  if (!u->can_write) return ioerr_write_not_allowed;
+  if (int s = seek_stream(*u, pos)) return s;
+  if (pos) u->last = LastOp::none;
+  return raw_write(*u, data, bytes);
+}
+
+int read_stream(int unit, void* data, std::size_t bytes, std::optional<std::int64_t> pos) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  if (u->opt.access != OpenAccess::stream) return ioerr_bad_access;
+  if (!u->can_read) return ioerr_read_not_allowed;
+  if (int s = seek_stream(*u, pos)) return s;
+  if (pos) u->last = LastOp::none;
+  return raw_read(*u, data, bytes);
+}
+
+void close_all_units() {
+  auto& t = table();
+  Lock lock(t.mu);
+  std::vector<int> numbers;
+  for (auto& [n, u] : t.units) numbers.push_back(n);
+  for (int n : numbers) close_locked(n, false);
+}
+
+void flush_all_units_for_stop() {
+  auto& t = table();
+  Lock lock(t.mu);
+  for (auto& [n, u] : t.units) {
+    end_pending(*u);
+    if (u->can_write) std::fflush(u->fp);
+    u->dirty = false;
+  }
+}
+
+}  // namespace rt

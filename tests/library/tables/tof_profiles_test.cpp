@@ -1,0 +1,293 @@
+// Time-of-flight shapes of Jorgensen and Jorgensen-Von Dreele and their
+// special functions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "library/tables/tof_profiles.h"
+#include "tests/library/tables/oracles/scatt_run_python.h"
+
+namespace tp = klvr_tof_profiles;
+
+namespace {
+
+// The integral of f over the whole line, with x = c tan(t).
+double integrate_line(const std::function<double(double)>& f, double c, int n) {
+  const double h = M_PI / n;
+  double s = 0.0;
+  for (int i = 1; i < n; ++i) {
+    const double t = -M_PI / 2 + i * h;
+    const double ct = std::cos(t);
+    s += f(c * std::tan(t)) * c / (ct * ct);
+  }
+  return s * h;
+}
+
+
+struct LorentzSwitch {
+  explicit LorentzSwitch(bool on) : old(tp::tof_lorentzian_on) { tp::tof_lorentzian_on = on; }
+  ~LorentzSwitch() { tp::tof_lorentzian_on = old; }
+  bool old;
+};
+
+}  // namespace
+
+// ------------------------------------------------------ special functions
+
+TEST(Erfc, EdgeValuesAndAccuracy) {
+  EXPECT_NEAR(tp::derfcc(0.0), 1.00000003, 5e-9);
+  EXPECT_FLOAT_EQ(tp::erfcc(0.0f), 1.0f);
+  EXPECT_NEAR(tp::derfcc(1.0), 0.1572992, 5e-8);
+  EXPECT_NEAR(tp::erfcc(1.0f), 0.1572992f, 1e-7f);
+  for (double x = -4.0; x <= 9.0; x += 0.0137) {
+    EXPECT_NEAR(tp::derfcc(-x), 2.0 - tp::derfcc(x), 1e-15);
+    EXPECT_LT(std::fabs(tp::derfcc(x) - std::erfc(x)), 1.2e-7 * std::erfc(x)) << x;
+    // single precision: the exponent -x*x - 1.27 + ... carries its rounding
+    const double xf = float(x);
+    EXPECT_NEAR(tp::erfcc(float(x)), std::erfc(xf), 4e-7 * (1.0 + xf * xf) * std::erfc(xf)) << x;
+    EXPECT_NEAR(tp::derfccp(x), -2.0 / std::sqrt(M_PI) * std::exp(-x * x), 1e-12);
+    EXPECT_NEAR(tp::erfccp(float(x)), -2.0 / std::sqrt(M_PI) * std::exp(-x * x), 3e-7);
+  }
+}
+
+TEST(ExpiE1, AgreesWithScipy) {
+  // series (|z| <= 10, or x <= 0 and |z| < 20), continued fraction, and the
+  // negative real axis beyond 20 where i*pi*exp(z) is subtracted
+  const std::vector<std::complex<double>> zs = {
+      {1, 0},    {0.3, 0.2}, {5, 5},    {-3, 4},  {-12, 8},  {9.9, 0.1}, {10.1, 0.5}, {15, -3},
+      {40, 25},  {-25, 0},   {-21, 0},  {-19, 0}, {-30, 1e-12}, {0.01, 2}, {-2, 30},  {3, 200}};
+  std::ostringstream args;
+  args.precision(17);
+  for (const auto& z : zs) args << z.real() << ' ' << z.imag() << ' ';
+  const scatt_oracle::Result r = scatt_oracle::run("scatt_expi_e1.py", args.str());
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto lines = scatt_oracle::lines(r.out);
+  ASSERT_EQ(lines.size(), zs.size());
+  for (std::size_t i = 0; i < zs.size(); ++i) {
+    double re, im;
+    std::istringstream(lines[i]) >> re >> im;
+    const std::complex<double> ref(re, im), got = tp::expi_e1(zs[i]);
+    // the series loses some digits to cancellation near |z| = 10 and 20
+    EXPECT_LT(std::abs(got - ref), 5e-8 * std::abs(ref)) << zs[i] << " got " << got << " want " << ref;
+  }
+  EXPECT_NEAR(tp::expi_e1({1.0, 0.0}).real(), 0.5963474, 1e-7);
+  const std::complex<double> at0 = tp::expi_e1({0.0, 0.0});
+  EXPECT_EQ(at0.real(), 1e300);
+  EXPECT_EQ(at0.imag(), 0.0);
+}
+
+TEST(ExpSplit, FactorCountAndNoOverflow) {
+  struct Case { double u; int n; };
+  const Case cases[] = {{-2000.0, 1}, {0.0, 1}, {499.0, 1}, {500.0, 2}, {833.0, 2}, {834.0, 3}, {1000.0, 3}, {5000.0, 15}};
+  for (const Case& c : cases) EXPECT_EQ(tp::detail::exp_split_count(c.u), c.n) << c.u;
+  EXPECT_DOUBLE_EQ(tp::detail::exp_times(499.0, 1e-200), std::exp(499.0) * 1e-200);
+  // exp(1000) alone overflows; the product does not
+  EXPECT_NEAR(tp::detail::exp_times(1000.0, 1e-300) / std::exp(1000.0 - 690.7755278982137), 1.0, 1e-12);
+  EXPECT_EQ(tp::detail::exp_times(1000.0, 0.0), 0.0);
+}
+
+// ------------------------------------------------------------ shapes
+
+struct TofCase {
+  float alpha, beta, width;  // width: sigma^2 for Jorgensen, FWHM for Von Dreele
+  float eta;
+};
+const TofCase tof_cases[] = {{0.3f, 0.03f, 40.0f, 0.3f}, {1.0f, 0.05f, 5.0f, 0.6f}, {0.08f, 0.02f, 400.0f, 0.1f}};
+
+TEST(TofJorgensen, UnitArea) {
+  for (const TofCase& c : tof_cases) {
+    const auto f = [&](double d) {
+      float om;
+      tp::tof_jorgensen(float(d), c.alpha, c.beta, c.width, om);
+      return double(om);
+    };
+    EXPECT_NEAR(integrate_line(f, std::sqrt(c.width) + 1.0 / c.beta, 40000), 1.0, 1e-5) << c.alpha;
+  }
+}
+
+TEST(TofJorgensenVonDreele, LorentzianPartHasUnitArea) {
+  LorentzSwitch on(true);
+  for (const TofCase& c : tof_cases) {
+    const auto f = [&](double d) {
+      float om;
+      tp::tof_jorgensen_vondreele(float(d), c.alpha, c.beta, c.width, 1.0f, om);
+      return double(om);
+    };
+    EXPECT_NEAR(integrate_line(f, c.width + 1.0 / c.beta, 100000), 1.0, 2e-5) << c.alpha;
+  }
+}
+
+TEST(TofJorgensenVonDreele, SharpEdgesGiveThePseudoVoigtWidth) {
+  // rates far above 1/H: the exponentials hardly widen the pseudo-Voigt
+  for (const bool lor : {false, true}) {
+    LorentzSwitch sw(lor);
+    // (far larger rates would make erfc underflow: y = (alpha sigma^2 + Delta)/(sqrt(2) sigma))
+    const float h = 10.0f, a = 5.0f, b = 5.0f;
+    const auto f = [&](double d) {
+      float om;
+      tp::tof_jorgensen_vondreele(float(d), a, b, h, 0.5f, om);
+      return double(om);
+    };
+    const double top = f(0.0);
+    double lo = 0, hi = 3 * h;
+    for (int i = 0; i < 60; ++i) {
+      const double mid = (lo + hi) / 2;
+      (f(mid) > top / 2 ? lo : hi) = mid;
+    }
+    EXPECT_NEAR(2 * lo, h, 0.01 * h) << lor;
+  }
+}
+
+TEST(TofJorgensenVonDreele, SwitchOffIgnoresEtaAndEqualsJorgensen) {
+  LorentzSwitch off(false);
+  const float h = 12.0f, s2 = float(0.18033688011112042 * 12.0 * 12.0);
+  for (const float d : {-30.0f, 0.0f, 25.0f}) {
+    float a, b, j;
+    tp::Tof_Derivatives_Type da, db;
+    tp::tof_jorgensen_vondreele(d, 0.4f, 0.04f, h, 0.2f, a, &da);
+    tp::tof_jorgensen_vondreele(d, 0.4f, 0.04f, h, 0.9f, b, &db);
+    tp::tof_jorgensen(d, 0.4f, 0.04f, s2, j);
+    EXPECT_EQ(a, b);
+    EXPECT_NEAR(a, j, 1e-6f * j);
+    EXPECT_EQ(da.d_eta, 0.0f);
+    EXPECT_EQ(da.d_fwhm, db.d_fwhm);
+  }
+}
+
+TEST(TofShapes, TinyGaussianValueGivesZeroGaussianDerivatives) {
+  // far on the rising edge exp(alpha*Delta) underflows
+  tp::Tof_Derivatives_Type d;
+  d.d_eta = 7.0f;
+  d.d_kappa = 9.0f;
+  float om;
+  tp::tof_jorgensen(-5000.0f, 0.3f, 0.03f, 40.0f, om, &d);
+  EXPECT_LE(om, 1e-30f);
+  EXPECT_EQ(d.d_alpha, 0.0f);
+  EXPECT_EQ(d.d_beta, 0.0f);
+  EXPECT_EQ(d.d_dt, 0.0f);
+  EXPECT_EQ(d.d_sigma2, 0.0f);
+  EXPECT_EQ(d.d_fwhm, 0.0f);
+  EXPECT_EQ(d.d_eta, 7.0f);  // not a field of this shape
+  EXPECT_EQ(d.d_kappa, 9.0f);
+  // with the Lorentzian on, only its derivatives remain
+  LorentzSwitch on(true);
+  tp::Tof_Derivatives_Type v;
+  tp::tof_jorgensen_vondreele(-5000.0f, 0.3f, 0.03f, 15.0f, 0.4f, om, &v);
+  EXPECT_GT(om, 0.0f);
+  EXPECT_NE(v.d_dt, 0.0f);
+  EXPECT_NE(v.d_fwhm, 0.0f);
+  float lor_only;
+  tp::tof_jorgensen_vondreele(-5000.0f, 0.3f, 0.03f, 15.0f, 1.0f, lor_only);
+  EXPECT_NEAR(v.d_eta, lor_only, 1e-6f * lor_only);  // Omega_L - Omega_G with Omega_G = 0
+}
+
+// Analytic derivatives against central differences of the value (steps of
+// 1e-3 of each parameter, of the width for Delta); tolerance 1e-3 of the
+// largest |derivative| over the profile plus 1e-3 relative.
+namespace {
+
+using Shape = std::function<float(const std::vector<float>&, tp::Tof_Derivatives_Type*)>;
+
+void check_derivatives(const Shape& f, std::vector<float> p, int dt_index, float dt_step,
+                       const std::vector<int>& params,
+                       const std::vector<float tp::Tof_Derivatives_Type::*>& fields, const char* what) {
+  std::vector<float> maxd(params.size(), 0.0f), err(params.size(), 0.0f);
+  for (float dt = -60.0f; dt <= 120.0f; dt += 1.7f) {
+    p[static_cast<std::size_t>(dt_index)] = dt;
+    tp::Tof_Derivatives_Type d;
+    f(p, &d);
+    for (std::size_t k = 0; k < params.size(); ++k) {
+      std::vector<float> q = p;
+      const auto idx = static_cast<std::size_t>(params[k]);
+      const float h = params[k] == dt_index ? dt_step : 1e-3f * std::fabs(p[idx]);
+      q[idx] = p[idx] + h;
+      const float up = f(q, nullptr);
+      const float hp = q[idx] - p[idx];
+      q[idx] = p[idx] - h;
+      const float dn = f(q, nullptr);
+      const float hm = p[idx] - q[idx];
+      const double num = (double(up) - double(dn)) / (double(hp) + double(hm));
+      const float an = d.*fields[k];
+      maxd[k] = std::max(maxd[k], std::fabs(an));
+      err[k] = std::max(err[k], float(std::fabs(num - an) - 1e-3 * std::fabs(an)));
+    }
+  }
+  for (std::size_t k = 0; k < params.size(); ++k) {
+    EXPECT_LT(err[k], 1e-3f * maxd[k]) << what << " parameter " << params[k];
+  }
+}
+
+}  // namespace
+
+TEST(TofJorgensen, DerivativesMatchCentralDifferences) {
+  const Shape f = [](const std::vector<float>& p, tp::Tof_Derivatives_Type* d) {
+    float om;
+    tp::tof_jorgensen(p[0], p[1], p[2], p[3], om, d);
+    return om;
+  };
+  for (const TofCase& c : tof_cases) {
+    check_derivatives(f, {0.0f, c.alpha, c.beta, c.width}, 0, 1e-3f * std::sqrt(c.width), {0, 1, 2, 3},
+                      {&tp::Tof_Derivatives_Type::d_dt, &tp::Tof_Derivatives_Type::d_alpha,
+                       &tp::Tof_Derivatives_Type::d_beta, &tp::Tof_Derivatives_Type::d_sigma2},
+                      "jorgensen");
+    // d_fwhm is d_sigma2 times d sigma^2/dH
+    tp::Tof_Derivatives_Type d;
+    float om;
+    tp::tof_jorgensen(5.0f, c.alpha, c.beta, c.width, om, &d);
+    EXPECT_NEAR(d.d_fwhm, 2.0 * std::sqrt(0.18033688011112042 * c.width) * d.d_sigma2, 1e-6 * std::fabs(d.d_fwhm));
+  }
+}
+
+TEST(TofJorgensenVonDreele, DerivativesMatchCentralDifferences) {
+  const Shape f = [](const std::vector<float>& p, tp::Tof_Derivatives_Type* d) {
+    float om;
+    tp::tof_jorgensen_vondreele(p[0], p[1], p[2], p[3], p[4], om, d);
+    return om;
+  };
+  for (const bool lor : {false, true}) {
+    LorentzSwitch sw(lor);
+    for (const TofCase& c : tof_cases) {
+      const float h = std::sqrt(c.width);  // a FWHM of the same order
+      std::vector<int> params = {0, 1, 2, 3};
+      std::vector<float tp::Tof_Derivatives_Type::*> fields = {
+          &tp::Tof_Derivatives_Type::d_dt, &tp::Tof_Derivatives_Type::d_alpha, &tp::Tof_Derivatives_Type::d_beta,
+          &tp::Tof_Derivatives_Type::d_fwhm};
+      if (lor) {
+        params.push_back(4);
+        fields.push_back(&tp::Tof_Derivatives_Type::d_eta);
+      }
+      check_derivatives(f, {0.0f, c.alpha, c.beta, h, c.eta}, 0, 1e-3f * h, params, fields,
+                        lor ? "jvd lorentz" : "jvd");
+      tp::Tof_Derivatives_Type d;
+      float om;
+      tp::tof_jorgensen_vondreele(3.0f, c.alpha, c.beta, h, c.eta, om, &d);
+      EXPECT_NEAR(d.d_sigma2, d.d_fwhm / (0.36067376022224085 * h), 1e-6 * std::fabs(d.d_sigma2));
+    }
+  }
+}
+
+// The fast rate alpha shapes the edge before the position, the slow rate
+// beta the tail after it, with and without the Lorentzian part.
+TEST(TofShapes, TailLiesAfterThePosition) {
+  for (const bool lor : {false, true}) {
+    LorentzSwitch sw(lor);
+    float before, after;
+    tp::tof_jorgensen_vondreele(-40.0f, 1.0f, 0.05f, 8.0f, 0.5f, before);
+    tp::tof_jorgensen_vondreele(40.0f, 1.0f, 0.05f, 8.0f, 0.5f, after);
+    EXPECT_GT(after, 20.0f * before) << lor;
+  }
+  float gb, ga;
+  tp::tof_jorgensen(-40.0f, 1.0f, 0.05f, 11.5f, gb);
+  tp::tof_jorgensen(40.0f, 1.0f, 0.05f, 11.5f, ga);
+  EXPECT_GT(ga, 1e6f * gb);
+  // far on the tail the Gaussian convolution decays as exp(-beta Delta)
+  float t1, t2;
+  tp::tof_jorgensen(100.0f, 1.0f, 0.05f, 11.5f, t1);
+  tp::tof_jorgensen(120.0f, 1.0f, 0.05f, 11.5f, t2);
+  EXPECT_NEAR(std::log(t1 / t2), 0.05 * 20.0, 1e-4);
+}

@@ -1,0 +1,113 @@
+// List-directed transfers: status numbers, reads over several records and
+// units (the forms themselves are in the golden tables).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/listio.h"
+#include "platform/runtime/units.h"
+
+namespace {
+
+TEST(ListRead, Statuses) {
+  struct Case {
+    const char* rec;
+    char target;  // i integer, r real, l logical, c complex
+    int status;
+  };
+  const Case cases[] = {
+      {"1.5", 'i', rt::ioerr_bad_integer},
+      {"12abc", 'i', rt::ioerr_bad_integer},
+      {"'12'", 'i', rt::ioerr_bad_integer},
+      {"99999999999", 'i', rt::ioerr_integer_overflow},
+      {"2.5x", 'r', rt::ioerr_bad_real},
+      {"+", 'r', rt::ioerr_bad_real},
+      {"1.0e", 'r', rt::ioerr_bad_real},
+      {"x", 'l', rt::ioerr_bad_logical},
+      {"(1.5)", 'c', rt::ioerr_bad_real},
+      {"1.5", 'c', rt::ioerr_bad_real},
+      {"0*5", 'i', rt::ioerr_bad_list_item},
+      {"", 'i', rt::iostat_end},
+      {"   ", 'r', rt::iostat_end},
+      {"/", 'i', 0},
+      {",", 'i', 0},
+  };
+  for (const Case& c : cases) {
+    std::int32_t i = 0;
+    float r = 0;
+    bool l = false;
+    std::complex<float> z;
+    rt::InList in;
+    switch (c.target) {
+      case 'i': in.add(&i); break;
+      case 'r': in.add(&r); break;
+      case 'l': in.add(&l); break;
+      default: in.add(&z); break;
+    }
+    EXPECT_EQ(rt::list_read(c.rec, in), c.status) << "'" << c.rec << "'";
+  }
+}
+
+TEST(ListRead, OverRecords) {
+  // Items go on over records; a repeat count and a quoted text too; "/"
+  // leaves the rest unchanged.
+  const std::vector<std::string> recs{"  3*1.5", "", "'Fe", "3+' 2*", "7 / 8", "9"};
+  std::array<double, 3> x{};
+  std::string ion(6, '?');
+  std::int32_t a = -1, b = -1, c = -1, d = -1;
+  rt::InList in;
+  in.add(std::span<double>(x)).add(&ion).add(&a).add(&b).add(&c).add(&d);
+  ASSERT_EQ(rt::list_read(recs, in), 0);
+  EXPECT_EQ(x, (std::array<double, 3>{1.5, 1.5, 1.5}));
+  EXPECT_EQ(ion, "Fe3+  ");
+  EXPECT_EQ(a, -1);  // the two null values of "2*"
+  EXPECT_EQ(b, -1);
+  EXPECT_EQ(c, 7);
+  EXPECT_EQ(d, -1);
+  // Records run out before the items do.
+  std::int32_t e = 0, f = 0;
+  EXPECT_EQ(rt::list_read(std::vector<std::string>{"5"}, rt::InList(&e, &f)), rt::iostat_end);
+  EXPECT_EQ(e, 5);
+  EXPECT_EQ(rt::list_read(std::span<const std::string>(), rt::InList(&e)), rt::iostat_end);
+  // A comma that begins a record after a value is its separator, not a null.
+  std::int32_t g = 0, h = 0;
+  ASSERT_EQ(rt::list_read(std::vector<std::string>{"1", ",2"}, rt::InList(&g, &h)), 0);
+  EXPECT_EQ(g, 1);
+  EXPECT_EQ(h, 2);
+}
+
+TEST(ListWrite, Records) {
+  EXPECT_EQ(rt::list_records(rt::OutList()), std::vector<std::string>{""});
+  EXPECT_EQ(rt::list_text(rt::OutList(std::int32_t{1}, 1.5f, true, "ab", "cd", 2.5)),
+            "           1   1.50000000     T abcd   2.5000000000000000     ");
+}
+
+TEST(ListUnits, WriteThenRead) {
+  ASSERT_EQ(rt::open_unit(23, "list_units.txt", {.status = rt::OpenStatus::replace}), 0);
+  ASSERT_EQ(rt::list_write(23, rt::OutList(std::int32_t{3}, 0.25f, "Si")), 0);
+  ASSERT_EQ(rt::list_write(23, rt::OutList(std::int32_t{4})), 0);
+  ASSERT_EQ(rt::close_unit(23), 0);
+  {
+    std::ifstream in("list_units.txt");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(all, "           3  0.250000000     Si\n           4\n");
+  }
+  ASSERT_EQ(rt::open_old_readonly(24, "list_units.txt"), 0);
+  std::int32_t n = 0, m = 0;
+  float x = 0;
+  std::string s(2, ' ');
+  // Each read starts on a new record; the rest of the last one is passed.
+  ASSERT_EQ(rt::list_read(24, rt::InList(&n, &x)), 0);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(x, 0.25f);
+  ASSERT_EQ(rt::list_read(24, rt::InList(&m)), 0);
+  EXPECT_EQ(m, 4);
+  EXPECT_EQ(rt::list_read(24, rt::InList(&s)), rt::iostat_end);
+  rt::close_all_units();
+}
+
+}  // namespace

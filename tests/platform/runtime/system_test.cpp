@@ -1,0 +1,155 @@
+#include "platform/runtime/system.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool all_digits(const std::string& s) {
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+TEST(System, CommandLine) {
+  rt::set_command_line({"prog", "job.pcr", "a b", ""});
+  EXPECT_EQ(rt::command_argument_count(), 3);
+  EXPECT_EQ(rt::get_command_argument(0), "prog");
+  EXPECT_EQ(rt::get_command_argument(2), "a b");
+  EXPECT_EQ(rt::get_command_argument(3), "");
+  EXPECT_EQ(rt::get_command_argument(4), "");
+  EXPECT_EQ(rt::get_command_argument(-1), "");
+  const char* argv[] = {"other", "x"};
+  rt::init_command_line(2, argv);
+  EXPECT_EQ(rt::command_argument_count(), 1);
+  EXPECT_EQ(rt::get_command_argument(1), "x");
+  rt::set_command_line({});
+  EXPECT_EQ(rt::command_argument_count(), 0);
+  EXPECT_EQ(rt::get_command_argument(0), "");
+}
+
+TEST(System, Environment) {
+  ::setenv("KLVR_UNITS_TEST_VAR", "C:\\data dir", 1);
+  EXPECT_EQ(rt::get_environment_variable("KLVR_UNITS_TEST_VAR"), "C:\\data dir");
+  ::setenv("KLVR_UNITS_TEST_VAR", "", 1);
+  EXPECT_EQ(rt::get_environment_variable("KLVR_UNITS_TEST_VAR"), "") << "set but empty";
+  ::unsetenv("KLVR_UNITS_TEST_VAR");
+  EXPECT_EQ(rt::get_environment_variable("KLVR_UNITS_TEST_VAR"), std::nullopt);
+  EXPECT_EQ(rt::get_environment_variable(""), std::nullopt);
+}
+
+TEST(System, ExitStatuses) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {"/bin/true", {}, 0},
+      {"/bin/false", {}, 1},
+      {"true", {}, 0},  // searched in PATH
+      {"/bin/sh", {"-c", "exit 7"}, 7},
+      {"/bin/sh", {"-c", "kill -TERM $$"}, 128 + 15},
+      {"/nonexistent/program", {}, -1},
+      {"klvr-no-such-program-anywhere", {}, -1},
+      {"", {}, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt::execute_program(c.program, c.args), c.status) << c.program;
+  // A directory or a file without execute rights does not start either.
+  EXPECT_EQ(rt::execute_program("/", {}), -1);
+  std::ofstream("plain.txt") << "x\n";
+  EXPECT_EQ(rt::execute_program("./plain.txt", {}), -1);
+}
+
+TEST(System, ArgumentsPassVerbatim) {
+  // Blanks, quotes, semicolons, $ and backquotes reach the program as they
+  // are: no shell splits or expands them.
+  const std::vector<std::string> texts = {"a b  c", "it's \"quoted\"", "x; rm -rf /", "$HOME `id` *", "", "tab\there"};
+  for (const std::string& t : texts) {
+    fs::remove("arg.txt");
+    const int s = rt::execute_program("/bin/sh", {"-c", "printf %s \"$1\" > arg.txt", "sh", t});
+    ASSERT_EQ(s, 0) << t;
+    EXPECT_EQ(slurp("arg.txt"), t);
+  }
+  // The program name itself is not split either.
+  EXPECT_EQ(rt::execute_program("/bin/true extra", {}), -1);
+}
+
+TEST(System, NoWaitStartsTheProgram) {
+  fs::remove("late.txt");
+  ASSERT_EQ(rt::execute_program("/bin/sh", {"-c", "echo done > late.txt"}, false), 0);
+  for (int i = 0; i < 500 && slurp("late.txt") != "done\n"; ++i) ::usleep(10000);
+  EXPECT_EQ(slurp("late.txt"), "done\n");
+  EXPECT_EQ(rt::execute_program("/nonexistent/program", {}, false), -1);
+}
+
+TEST(System, DateTexts) {
+  const std::string d = rt::date_text(), t = rt::time_text(), z = rt::zone_text();
+  ASSERT_EQ(d.size(), 8u);
+  EXPECT_TRUE(all_digits(d)) << d;
+  EXPECT_GE(std::stoi(d.substr(0, 4)), 2000);
+  EXPECT_GE(std::stoi(d.substr(4, 2)), 1);
+  EXPECT_LE(std::stoi(d.substr(4, 2)), 12);
+  ASSERT_EQ(t.size(), 10u);
+  EXPECT_TRUE(all_digits(t.substr(0, 6)) && t[6] == '.' && all_digits(t.substr(7))) << t;
+  EXPECT_LE(std::stoi(t.substr(0, 2)), 23);
+  ASSERT_EQ(z.size(), 5u);
+  EXPECT_TRUE((z[0] == '+' || z[0] == '-') && all_digits(z.substr(1))) << z;
+}
+
+TEST(System, DateTextsFollowTheZone) {
+  // The offset comes out signed, west of UTC with "-".
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  struct Case {
+    const char* tz;
+    const char* text;
+  };
+  for (const Case& c : {Case{"UTC0", "+0000"}, Case{"XST+5:30", "-0530"}, Case{"YST-9", "+0900"}}) {
+    ::setenv("TZ", c.tz, 1);
+    ::tzset();
+    EXPECT_EQ(rt::zone_text(), c.text) << c.tz;
+    EXPECT_EQ(rt::date_and_time().utc_offset_minutes, (c.text[0] == '-' ? -1 : 1) *
+                  (std::stoi(std::string(c.text + 1, 2)) * 60 + std::stoi(std::string(c.text + 3, 2))));
+  }
+  if (old) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+  ::tzset();
+}
+
+TEST(System, Clocks) {
+  const double c0 = rt::cpu_time_dp();
+  const float f0 = rt::cpu_time();
+  volatile double x = 0;
+  for (int i = 0; i < 20000000; ++i) x = x + 1e-9 * i;
+  const double c1 = rt::cpu_time_dp();
+  EXPECT_GE(c0, 0.0);
+  EXPECT_GT(c1, c0);
+  EXPECT_GE(rt::cpu_time(), f0);
+
+  const rt::SystemClock a = rt::system_clock();
+  ::usleep(20000);
+  const rt::SystemClock b = rt::system_clock();
+  EXPECT_EQ(a.rate, 1000000);
+  EXPECT_GT(a.max, a.count);
+  EXPECT_GE(b.count - a.count, 20000);
+  EXPECT_LT(b.count - a.count, 20000 + 5 * a.rate) << "not seconds away";
+}
+
+}  // namespace
