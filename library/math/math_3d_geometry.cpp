@@ -475,6 +475,30 @@ Sol3 solve_2x3_two_single_zeros(const int r1[3], const int r2[3], float t1, floa
   return s;
 }
 
+// Row 1 has its one zero at variable z (x2 or x3, 0-based 1 or 2), row 2 no
+// zero: row 1 gives the other of x2, x3 (e) from x1, which leaves row 2 an
+// equation in x1 and xz.
+Sol3 solve_2x3_zero_beside_x1(const int r1[3], const int r2[3], float t1, float t2, int z) {
+  Sol3 s;
+  const int e = 3 - z;
+  const int a1 = r1[0], a2 = r2[0];
+  const float tp = t2 - t1 * fl(r2[e]) / fl(r1[e]);
+  const Sol2 r = solve_1x2(a2 - (a1 * r2[e]) / r1[e], r2[z], tp);
+  place2(r, 0, z, s);
+  if (s.ix[0] == 0) {
+    s.ts[e] = t1 / fl(r1[e]) - s.ts[0] * fl(a1) / fl(r1[e]);
+    s.fx[e] = 0.0f;
+    s.ix[e] = 0;
+    return s;
+  }
+  s.ix[0] = s.ix[1] = s.ix[2] = 1;
+  s.ts[z] = tp / fl(r2[z]);
+  s.fx[z] = (fl(a1 * r2[e]) / fl(r1[e]) - fl(a2)) / fl(r2[z]);
+  s.ts[e] = t1 / fl(r1[e]);
+  s.fx[e] = -(fl(a1) / fl(r1[e]));
+  return s;
+}
+
 Sol3 solve_2x3(const int w[2][3], const float t[2]) {
   init_err_math3d();
   Sol3 s;
@@ -556,67 +580,34 @@ Sol3 solve_2x3(const int w[2][3], const float t[2]) {
   }
 
   // Row 2 without zeros: row 1 eliminates one variable from row 2.
-  const int a1 = r1[0], b1 = r1[1], c1 = r1[2];
+  // z1 == 1: x3 = (t1 - a1*x1)/c1, reduced equation in x1, x2;
+  // z1 == 2: x2 = (t1 - a1*x1)/b1, reduced equation in x1, x3.
+  if (z1 != 0) return solve_2x3_zero_beside_x1(r1, r2, t1, t2, z1);
+  // z1 == 0: x3 = (t1 - b1*x2)/c1; reduced equation in x1, x2.
+  const int b1 = r1[1], c1 = r1[2];
   const int a2 = r2[0], b2 = r2[1], c2 = r2[2];
-  if (z1 == 0) {
-    // x3 = (t1 - b1*x2)/c1; reduced equation in x1, x2.
-    const float tp = t2 - t1 * fl(c2) / fl(c1);
-    const Sol2 r = solve_1x2(a2, b2 - (b1 * c2) / c1, tp);
-    place2(r, 0, 1, s);
-    if (s.ix[1] == 0) {
-      s.ts[2] = t1 / fl(c1) - s.ts[1] * fl(b1) / fl(c1);
-      s.fx[2] = 0.0f;
-      s.ix[2] = 0;
-      return s;
-    }
-    const float q = fl(b2) - fl(b1 * c2) / fl(c1);
-    if (q == 0.0f) {
-      // x1 fixed, x2 free: x3 follows x2's parameter.
-      s.ts[2] = t1 / fl(c1) - (fl(b1) / fl(c1)) * s.ts[1];
-      s.fx[2] = -(fl(b1) / fl(c1)) * s.fx[1];
-      s.ix[2] = s.ix[1];
-      return s;
-    }
-    s.ix[0] = s.ix[1] = s.ix[2] = 1;
-    s.ts[1] = tp / q;
-    s.fx[1] = -fl(a2) / q;
+  const float tp = t2 - t1 * fl(c2) / fl(c1);
+  const Sol2 r = solve_1x2(a2, b2 - (b1 * c2) / c1, tp);
+  place2(r, 0, 1, s);
+  if (s.ix[1] == 0) {
+    s.ts[2] = t1 / fl(c1) - s.ts[1] * fl(b1) / fl(c1);
+    s.fx[2] = 0.0f;
+    s.ix[2] = 0;
+    return s;
+  }
+  const float q = fl(b2) - fl(b1 * c2) / fl(c1);
+  if (q == 0.0f) {
+    // x1 fixed, x2 free: x3 follows x2's parameter.
     s.ts[2] = t1 / fl(c1) - (fl(b1) / fl(c1)) * s.ts[1];
     s.fx[2] = -(fl(b1) / fl(c1)) * s.fx[1];
-    return s;
-  }
-  if (z1 == 1) {
-    // x3 = (t1 - a1*x1)/c1; reduced equation in x1, x2.
-    const float tp = t2 - t1 * fl(c2) / fl(c1);
-    const Sol2 r = solve_1x2(a2 - (a1 * c2) / c1, b2, tp);
-    place2(r, 0, 1, s);
-    if (s.ix[0] == 0) {
-      s.ts[2] = t1 / fl(c1) - s.ts[0] * fl(a1) / fl(c1);
-      s.fx[2] = 0.0f;
-      s.ix[2] = 0;
-      return s;
-    }
-    s.ix[0] = s.ix[1] = s.ix[2] = 1;
-    s.ts[1] = tp / fl(b2);
-    s.fx[1] = (fl(a1 * c2) / fl(c1) - fl(a2)) / fl(b2);
-    s.ts[2] = t1 / fl(c1);
-    s.fx[2] = -(fl(a1) / fl(c1));
-    return s;
-  }
-  // z1 == 2: x2 = (t1 - a1*x1)/b1; reduced equation in x1, x3.
-  const float tp = t2 - t1 * fl(b2) / fl(b1);
-  const Sol2 r = solve_1x2(a2 - (a1 * b2) / b1, c2, tp);
-  place2(r, 0, 2, s);
-  if (s.ix[0] == 0) {
-    s.ts[1] = t1 / fl(b1) - s.ts[0] * fl(a1) / fl(b1);
-    s.fx[1] = 0.0f;
-    s.ix[1] = 0;
+    s.ix[2] = s.ix[1];
     return s;
   }
   s.ix[0] = s.ix[1] = s.ix[2] = 1;
-  s.ts[1] = t1 / fl(b1);
-  s.fx[1] = -(fl(a1) / fl(b1));
-  s.ts[2] = tp / fl(c2);
-  s.fx[2] = (fl(a1 * b2) / fl(b1) - fl(a2)) / fl(c2);
+  s.ts[1] = tp / q;
+  s.fx[1] = -fl(a2) / q;
+  s.ts[2] = t1 / fl(c1) - (fl(b1) / fl(c1)) * s.ts[1];
+  s.fx[2] = -(fl(b1) / fl(c1)) * s.fx[1];
   return s;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "library/math/math_general_real_form.h"
 
 namespace klvr_math_general {
 
@@ -268,15 +269,7 @@ void diagonalize_herm(rt::View2<const cmplx> a, int32_t n, rt::View1<float> val,
   }
   if (n < 1) return;
   const int n2 = 2 * n;
-  rt::Array2<float> m(n2, n2);
-  for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= n; ++i) {
-      const float re = a(i, j).real(), im = a(i, j).imag();
-      m(i, j) = re;
-      m(n + i, n + j) = re;
-      m(n + i, j) = im;
-      m(i, n + j) = -im;
-    }
+  rt::Array2<float> m = detail::real_form(a, n);
   rt::Array1<float> lam(n2), e(n2);
   if (vec) {
     tred2(m, n2, lam, e);

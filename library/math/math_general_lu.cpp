@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "library/math/math_general_real_form.h"
 
 namespace klvr_math_general {
 
@@ -228,15 +229,7 @@ void determinant_c(rt::View2<const cmplx> a, int32_t n, float& result) {
     return;
   }
   const int n2 = 2 * n;
-  rt::Array2<float> m(n2, n2);
-  for (int j = 1; j <= n; ++j)
-    for (int i = 1; i <= n; ++i) {
-      const float re = a(i, j).real(), im = a(i, j).imag();
-      m(i, j) = re;
-      m(n + i, j) = im;
-      m(n + i, n + j) = re;
-      m(i, n + j) = -im;
-    }
+  rt::Array2<float> m = detail::real_form(a, n);
   float parity;
   bool singular;
   lu_decomp(m, parity, singular);

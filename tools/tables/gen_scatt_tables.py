@@ -153,6 +153,13 @@ FIELDS = ("symbol", "name", "z", "atomic_weight", "covalent_radius", "second_rad
           "valences", "scatt_length", "incoh_cross_section", "abs_cross_section")
 
 
+# Written neutron values that are a decimal slip of the 1992 compilation (ten
+# times it) and would scale every neutron intensity of the element wrongly:
+# the compilation's value replaces them. Samarium's b is 0.80 fm, that is
+# 0.080 in units of 10^-12 cm; neon's absorption is 0.039 barn.
+DECIMAL_SLIPS = {(62, "scatt_length"): 0.08, (10, "abs_cross_section"): 0.039}
+
+
 def gen_elements():
     out = [header("gen_scatt_tables.py", "the chemical-element table")]
     out.append("const Element_Row element_rows[108] = {\n")
@@ -168,6 +175,8 @@ def gen_elements():
                     wv = float(wv)
                 if f == "valences":
                     wv = [(q, float(x)) for q, x in wv]
+                if (r, f) in DECIMAL_SLIPS:
+                    wv = DECIMAL_SLIPS[(r, f)]
                 note("element", r, f, wv, gv)
                 row[i] = wv
         if r in W.ELEMENT_NO_NEUTRON and r <= 98:
@@ -204,9 +213,13 @@ def _exact(module, sym):
 
 def dispersion(z, waves):
     """f' and f'' of element z at the wavelengths, three decimals. The Sasaki
-    tables first; the Henke tables for the elements they lack; the elements
-    93 to 96, which neither holds, interpolated linearly in z between
-    uranium (Sasaki) and berkelium (fixed row)."""
+    tables first; the Henke tables for the elements they lack. Neither holds
+    the elements 93 to 96: for them the curve of another tabulation that
+    does (xraylib's, whose absorption edges fall where they should) is
+    shifted onto ours, the shift interpolated linearly in z between uranium
+    (Sasaki) and berkelium (fixed row). A straight line between uranium and
+    berkelium would cut across the L edges that lie between Mo and Ag
+    K-alpha for these elements."""
     sym = pt.elements[z].symbol
     for name, module in (("sasaki", sasaki), ("henke", henke)):
         t = _exact(module, sym)
@@ -217,14 +230,26 @@ def dispersion(z, waves):
     if z == 97:  # the fixed row is the only source
         return [None] * 5, [None] * 5
     assert 93 <= z <= 96, z
-    dispersion_source[z] = "interpolated"
+    import xraylib  # needed only for these four rows
+
+    dispersion_source[z] = "estimated"
+    hc = 12.398419843320026  # keV * Angstrom
+
+    def other(zz):  # f' and f'' of the other tabulation (its f'' has the opposite sign)
+        return ([xraylib.Fi(zz, hc / w) for w in waves], [-xraylib.Fii(zz, hc / w) for w in waves])
+
     u = _exact(sasaki, "U")
     ufp = [u.at_angstrom(w).fp() for w in waves]
     ufdp = [u.at_angstrom(w).fdp() for w in waves]
     bfp, bfdp = W.ANOMALOUS_ROWS[97]
+    (xufp, xufdp), (xbfp, xbfdp), (xfp, xfdp) = other(92), other(97), other(z)
     t = (z - 92) / 5.0
-    return ([dec(a + t * (b - a), 3) for a, b in zip(ufp, bfp)],
-            [dec(a + t * (b - a), 3) for a, b in zip(ufdp, bfdp)])
+
+    def shifted(x, a, xa, b, xb):
+        return dec(x + (1.0 - t) * (a - xa) + t * (b - xb), 3)
+
+    return ([shifted(*v) for v in zip(xfp, ufp, xufp, bfp, xbfp)],
+            [shifted(*v) for v in zip(xfdp, ufdp, xufdp, bfdp, xbfdp)])
 
 
 def gen_anomalous():

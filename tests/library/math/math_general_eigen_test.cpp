@@ -6,22 +6,14 @@
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "tests/library/math/math_general_test_util.h"
 
 namespace mg = klvr_math_general;
+using math_general_test::rows;
+using math_general_test::mess;
 using C = mg::cmplx;
 
 namespace {
-
-template <class T>
-rt::Array2<T> rows(int r, int c, std::initializer_list<T> v) {
-  rt::Array2<T> a(r, c);
-  auto it = v.begin();
-  for (int i = 1; i <= r; ++i)
-    for (int j = 1; j <= c; ++j) a(i, j) = *it++;
-  return a;
-}
-
-std::string mess(const std::string& s) { return rt::ftext(150, s); }
 
 // |<u, v>| for complex columns: 1 when parallel up to a unit factor.
 float overlap(rt::View1<const C> u, std::initializer_list<C> v) {

@@ -7,30 +7,13 @@
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "tests/library/math/math_general_test_util.h"
 
 namespace mg = klvr_math_general;
+using math_general_test::rows;
+using math_general_test::cv;
+using math_general_test::mess;
 using C = mg::cmplx;
-
-namespace {
-
-// A matrix from its rows, as written on paper.
-template <class T>
-rt::Array2<T> rows(int r, int c, std::initializer_list<T> v) {
-  rt::Array2<T> a(r, c);
-  auto it = v.begin();
-  for (int i = 1; i <= r; ++i)
-    for (int j = 1; j <= c; ++j) a(i, j) = *it++;
-  return a;
-}
-
-template <class T>
-rt::View1<const T> cv(const std::vector<T>& v) {
-  return rt::View1<const T>(v.data(), static_cast<int>(v.size()));
-}
-
-std::string mess(const std::string& s) { return rt::ftext(150, s); }
-
-}  // namespace
 
 TEST(MathGeneralLu, ExchangeAtFirstStep) {
   auto a = rows<float>(2, 2, {0, 1, 1, 0});

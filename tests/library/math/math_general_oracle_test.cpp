@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "tests/library/math/math_general_test_util.h"
 
 namespace mg = klvr_math_general;
+using math_general_test::expect_reconstructs;
 using C = mg::cmplx;
 
 namespace {
@@ -100,12 +102,10 @@ void check_svd(const rt::Array2<double>& a_in, const std::vector<double>& ref, d
   std::sort(got.rbegin(), got.rend());
   for (int k = 0; k < n; ++k) EXPECT_NEAR(got[k], ref[k], 20 * eps * scale) << m << "x" << n << " sv " << k;
   // A = U diag(w) V^T, V orthogonal, U orthonormal columns when m >= n.
-  for (int i = 1; i <= m; ++i)
-    for (int j = 1; j <= n; ++j) {
-      double s = 0;
-      for (int k = 1; k <= n; ++k) s += double(a(i, k)) * double(w(k)) * double(v(j, k));
-      EXPECT_NEAR(s, a0(i, j), 20 * eps * scale) << m << "x" << n;
-    }
+  {
+    SCOPED_TRACE(std::to_string(m) + "x" + std::to_string(n));
+    expect_reconstructs(a0, a, w, v, 20 * eps * scale);
+  }
   for (int p = 1; p <= n; ++p)
     for (int q = 1; q <= n; ++q) {
       double vv = 0, uu = 0;

@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "tests/library/math/math_general_test_util.h"
 
 namespace mg = klvr_math_general;
+using math_general_test::cv;
+using math_general_test::mv;
 
 namespace {
-
-template <class T>
-rt::View1<const T> cv(const std::vector<T>& v) {
-  return rt::View1<const T>(v.data(), static_cast<int>(v.size()));
-}
-template <class T>
-rt::View1<T> mv(std::vector<T>& v) {
-  return rt::View1<T>(v.data(), static_cast<int>(v.size()));
-}
 
 // indx is a permutation of 1..n and orders arr ascending.
 template <class T>

@@ -6,34 +6,12 @@
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "tests/library/math/math_general_test_util.h"
 
 namespace mg = klvr_math_general;
-
-namespace {
-
-template <class T>
-rt::Array2<T> rows(int r, int c, std::initializer_list<T> v) {
-  rt::Array2<T> a(r, c);
-  auto it = v.begin();
-  for (int i = 1; i <= r; ++i)
-    for (int j = 1; j <= c; ++j) a(i, j) = *it++;
-  return a;
-}
-
-std::string mess(const std::string& s) { return rt::ftext(150, s); }
-
-template <class T>
-void expect_reconstructs(const rt::Array2<T>& a0, const rt::Array2<T>& u, const rt::Array1<T>& w,
-                         const rt::Array2<T>& v, double tol) {
-  for (int i = 1; i <= a0.rows(); ++i)
-    for (int j = 1; j <= a0.cols(); ++j) {
-      double s = 0;
-      for (int k = 1; k <= a0.cols(); ++k) s += double(u(i, k)) * double(w(k)) * double(v(j, k));
-      EXPECT_NEAR(s, a0(i, j), tol) << i << "," << j;
-    }
-}
-
-}  // namespace
+using math_general_test::rows;
+using math_general_test::mess;
+using math_general_test::expect_reconstructs;
 
 TEST(MathGeneralSvd, OneByOne) {
   struct C { double a, u, w, v; };

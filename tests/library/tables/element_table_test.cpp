@@ -56,6 +56,12 @@ TEST(ElementTable, LookUpsBySymbol) {
   EXPECT_FLOAT_EQ(b, -0.3739f);
   st::elem_abs_cross_section("GD", a);
   EXPECT_FLOAT_EQ(a, 49700.0f);
+  // Two written values were ten times the compilation's: Sm b 0.80 fm,
+  // Ne absorption 0.039 barn.
+  st::elem_scatt_length("SM", b);
+  EXPECT_FLOAT_EQ(b, 0.08f);
+  st::elem_abs_cross_section("NE", a);
+  EXPECT_FLOAT_EQ(a, 0.039f);
   st::elem_incoh_cross_section("h", inc);
   EXPECT_FLOAT_EQ(inc, 80.26f);
   st::elem_atomic_volume("Fe", vol);

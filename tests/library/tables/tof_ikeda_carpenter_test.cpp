@@ -9,28 +9,13 @@
 
 #include "library/tables/tof_profiles.h"
 #include "tests/library/tables/oracles/scatt_run_python.h"
+#include "tests/library/tables/tof_test_util.h"
 
 namespace tp = klvr_tof_profiles;
+using tof_test::integrate_line;
+using tof_test::LorentzSwitch;
 
 namespace {
-
-struct LorentzSwitch {
-  explicit LorentzSwitch(bool on) : old(tp::tof_lorentzian_on) { tp::tof_lorentzian_on = on; }
-  ~LorentzSwitch() { tp::tof_lorentzian_on = old; }
-  bool old;
-};
-
-// The integral of f over the whole line, with x = c tan(t).
-double integrate_line(const std::function<double(double)>& f, double c, int n) {
-  const double h = M_PI / n;
-  double s = 0.0;
-  for (int i = 1; i < n; ++i) {
-    const double t = -M_PI / 2 + i * h;
-    const double ct = std::cos(t);
-    s += f(c * std::tan(t)) * c / (ct * ct);
-  }
-  return s * h;
-}
 
 // Parameters in the order of the routine: dt, d, alpha, beta, H, eta, kappa, s.
 using Params = std::array<float, 8>;
@@ -47,6 +32,18 @@ const Params cases[] = {
     {0, 1.0f, 0.6f, 0.05f, 6.0f, 0.7f, 80.0f, 1.5f},
     {0, 3.0f, 0.08f, 0.01f, 40.0f, 0.1f, 5.0f, 0.6f},
 };
+
+// What the reference script gives for the parameters of c (dt aside) at each
+// of dts: the shape, or with derivs its derivatives; lor as the switch.
+scatt_oracle::Result reference(bool derivs, bool lor, const Params& c, const std::vector<float>& dts) {
+  std::ostringstream args;
+  args.precision(9);
+  if (derivs) args << "-d ";
+  args << (lor ? 1 : 0);
+  for (int k = 1; k < 8; ++k) args << ' ' << c[static_cast<std::size_t>(k)];
+  for (float dt : dts) args << ' ' << dt;
+  return scatt_oracle::run("scatt_ikeda_reference.py", args.str());
+}
 
 }  // namespace
 
@@ -70,12 +67,7 @@ TEST(TofIkedaCarpenter, AgreesWithReferenceIncludingAsymptoticTail) {
     for (const Params& c : cases) {
       std::vector<float> dts;
       for (float dt = -400.0f; dt <= 600.0f; dt += 7.3f) dts.push_back(dt);
-      std::ostringstream args;
-      args.precision(9);
-      args << (lor ? 1 : 0);
-      for (int k = 1; k < 8; ++k) args << ' ' << c[static_cast<std::size_t>(k)];
-      for (float dt : dts) args << ' ' << dt;
-      const scatt_oracle::Result r = scatt_oracle::run("scatt_ikeda_reference.py", args.str());
+      const scatt_oracle::Result r = reference(false, lor, c, dts);
       ASSERT_EQ(r.status, 0) << r.out;
       const auto lines = scatt_oracle::lines(r.out);
       ASSERT_EQ(lines.size(), dts.size());
@@ -223,12 +215,7 @@ TEST(TofIkedaCarpenter, DerivativesMatchExactFunction) {
     for (const Params& c : cases) {
       std::vector<float> dts;
       for (float dt = -60.0f; dt <= 300.0f; dt += 3.1f) dts.push_back(dt);
-      std::ostringstream args;
-      args.precision(9);
-      args << "-d " << (lor ? 1 : 0);
-      for (int k = 1; k < 8; ++k) args << ' ' << c[static_cast<std::size_t>(k)];
-      for (float dt : dts) args << ' ' << dt;
-      const scatt_oracle::Result r = scatt_oracle::run("scatt_ikeda_reference.py", args.str());
+      const scatt_oracle::Result r = reference(true, lor, c, dts);
       ASSERT_EQ(r.status, 0) << r.out;
       const auto lines = scatt_oracle::lines(r.out);
       ASSERT_EQ(lines.size(), dts.size());
@@ -270,12 +257,7 @@ TEST(TofIkedaCarpenter, LorentzianTailKeepsAlphaAndBetaDerivatives) {
   tp::Tof_Derivatives_Type d;
   const float om = ic(p, &d);
   ASSERT_GT(om, 1e-5f);
-  std::ostringstream args;
-  args.precision(9);
-  args << "-d 1";
-  for (int k = 1; k < 8; ++k) args << ' ' << p[static_cast<std::size_t>(k)];
-  args << ' ' << p[0];
-  const scatt_oracle::Result r = scatt_oracle::run("scatt_ikeda_reference.py", args.str());
+  const scatt_oracle::Result r = reference(true, true, p, {p[0]});
   ASSERT_EQ(r.status, 0) << r.out;
   std::istringstream in(r.out);
   double d_dt, d_alpha, d_beta;

@@ -11,31 +11,11 @@
 
 #include "library/tables/tof_profiles.h"
 #include "tests/library/tables/oracles/scatt_run_python.h"
+#include "tests/library/tables/tof_test_util.h"
 
 namespace tp = klvr_tof_profiles;
-
-namespace {
-
-// The integral of f over the whole line, with x = c tan(t).
-double integrate_line(const std::function<double(double)>& f, double c, int n) {
-  const double h = M_PI / n;
-  double s = 0.0;
-  for (int i = 1; i < n; ++i) {
-    const double t = -M_PI / 2 + i * h;
-    const double ct = std::cos(t);
-    s += f(c * std::tan(t)) * c / (ct * ct);
-  }
-  return s * h;
-}
-
-
-struct LorentzSwitch {
-  explicit LorentzSwitch(bool on) : old(tp::tof_lorentzian_on) { tp::tof_lorentzian_on = on; }
-  ~LorentzSwitch() { tp::tof_lorentzian_on = old; }
-  bool old;
-};
-
-}  // namespace
+using tof_test::integrate_line;
+using tof_test::LorentzSwitch;
 
 // ------------------------------------------------------ special functions
 

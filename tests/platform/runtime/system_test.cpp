@@ -11,16 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/runtime/test_files.h"
+
 namespace fs = std::filesystem;
+using runtime_test::slurp;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 bool all_digits(const std::string& s) {
   for (char c : s)

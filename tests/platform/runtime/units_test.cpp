@@ -16,16 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/runtime/test_files.h"
+
 namespace fs = std::filesystem;
+using runtime_test::slurp;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 void spit(const fs::path& p, const std::string& text) {
   std::ofstream f(p, std::ios::binary);
