@@ -38,6 +38,18 @@ float harmonic(int l, int m, float azim, float x) {
   return static_cast<float>(static_cast<double>(azim * pl) * std::sqrt(norm_squared(l, m)));
 }
 
+// x**n for an integer n >= 0 by binary powers (square and multiply), the
+// way the language raises a real to an integer power.
+float powi(float x, int32_t n) {
+  float r = 1.0f;
+  while (n > 0) {
+    if (n & 1) r *= x;
+    n >>= 1;
+    if (n > 0) x *= x;
+  }
+  return r;
+}
+
 // Truncation toward zero that stays defined for values no int holds.
 int32_t trunc_int(double v) {
   constexpr double lim = 2.0e9;
@@ -200,9 +212,7 @@ float slater_bessel_integral(int32_t n, int32_t l, float alpha, float k) {
   for (int i = 2; i <= l; ++i) fact *= static_cast<double>(i);
   const float f = static_cast<float>(fact);
   const float g = k * k + alpha * alpha;
-  const float base = 2.0f * k / g;
-  float t = 1.0f;
-  for (int i = 1; i <= l; ++i) t *= base;
+  const float t = powi(2.0f * k / g, l);
   if (n == l - 1) return f * t / g;
   const float il = static_cast<float>(2 * l + 2) * f * t * alpha / g / g;
   if (n == l) return il;

@@ -92,17 +92,23 @@ void new_setup(float asym1, float asym2, float twoth0, bool use_hps) {
   st.d = d;
   st.s_plus_d = s + d;
 
-  // Inflection angle (radians here).
+  // Inflection angle, in radians and degrees; where it is the peak position
+  // the degrees are 2theta0 as given, not a conversion back from radians.
   float infl = t0;
+  float infl_deg = twoth0;
   float cos_infl = c0;
   const float u = std::sqrt(1.0f + (s - d) * (s - d)) * c0;
   if (std::fabs(u) <= 1.0f && std::fabs(c0) < std::fabs(u)) {
     infl = std::acos(u);
+    infl_deg = static_cast<float>(static_cast<double>(infl) * rad2deg);
     cos_infl = static_cast<float>(std::cos(static_cast<double>(infl)));
   }
   // Lowest angle.
   const float v = std::sqrt(1.0f + (s + d) * (s + d)) * c0;
-  if (s == 0.0f || d == 0.0f || std::fabs(s - d) < 1.0e-5f) infl = t0;
+  if (s == 0.0f || d == 0.0f || std::fabs(s - d) < 1.0e-5f) {
+    infl = t0;
+    infl_deg = twoth0;
+  }
   float tmin;
   if (std::fabs(v) <= 1.0f) {
     tmin = std::acos(v);
@@ -111,18 +117,24 @@ void new_setup(float asym1, float asym2, float twoth0, bool use_hps) {
   } else {
     tmin = pi_f;
   }
-  st.twophi_infl = static_cast<float>(static_cast<double>(infl) * rad2deg);
+  st.twophi_infl = infl_deg;
   st.cos_infl = cos_infl;
   st.twophi_min = static_cast<float>(static_cast<double>(tmin) * rad2deg);
 
-  // Normalisation; undefined for D = 0, where the caller takes the
-  // symmetric profile.
-  if (d != 0.0f) {
+  // Normalisation f = k*F with k = 1/(2D), and its S and D derivatives.
+  // Without a detector height (D = 0) k is infinite, but the weight function
+  // is not: the tail still reaches down to 2phi_min. The ratios f_S/f and
+  // f_D/f + 1/D that the derivatives need are then finite, F_S/F and F_D/F,
+  // so for D = 0 the set-up keeps F and its derivatives instead of f (the
+  // flag no_detector tells the derivative step); for D != 0 the arithmetic
+  // is the usual one.
+  const float am = dfunc_int(tmin, t0);
+  const float ai = dfunc_int(infl, t0);
+  const float em = extra_int(tmin);
+  const float ei = extra_int(infl);
+  st.no_detector = d == 0.0f;
+  if (!st.no_detector) {
     const float k = 1.0f / (2.0f * d);
-    const float am = dfunc_int(tmin, t0);
-    const float ai = dfunc_int(infl, t0);
-    const float em = extra_int(tmin);
-    const float ei = extra_int(infl);
     const float f = (s + d) * k * (ai - am) - 2.0f * k * (ei - em) + (std::min(s, d) / d) * (half_pi_f - ai);
     st.f = f;
     if (s > d) {
@@ -133,9 +145,14 @@ void new_setup(float asym1, float asym2, float twoth0, bool use_hps) {
       st.df_dd = k * (ai - am) - 2.0f * k * f;
     }
   } else {
-    st.f = 1.0f;
-    st.df_ds = 0.0f;
-    st.df_dd = 0.0f;
+    st.f = s * (ai - am) - 2.0f * (ei - em) + 2.0f * std::min(s, d) * (half_pi_f - ai);
+    if (s > d) {
+      st.df_ds = ai - am;
+      st.df_dd = pi_f - am - ai;
+    } else {
+      st.df_ds = pi_f - am - ai;
+      st.df_dd = ai - am;
+    }
   }
 
   // Rule: one point per millidegree of the tail, up to the next rule.
@@ -166,8 +183,9 @@ void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, flo
       std::fabs(asym2 - st.key_asym2) > 1.0e-6f) {
     new_setup(asym1, asym2, twoth0, use_hps);
   }
-  if (st.d == 0.0f) {
-    // No detector height: no axial-divergence tail to integrate.
+  if (st.s == 0.0f && st.d == 0.0f) {
+    // No sample and no detector height: no tail; the profile is the
+    // symmetric one, and it changes only to second order in S and D.
     psvoigtian(twoth, twoth0, eta, gamma, dprdt, dprdg, dprde, profval);
     dprds = 0.0f;
     dprdd = 0.0f;
@@ -230,7 +248,8 @@ void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, flo
 
   if (st.f <= 0.0f) st.f = 1.0f;
   const float ps = sum_s / sum_w - profval * st.df_ds / st.f;
-  const float pd = sum_d / sum_w - profval / d - profval * st.df_dd / st.f;
+  const float pd = st.no_detector ? sum_d / sum_w - profval * st.df_dd / st.f
+                                   : sum_d / sum_w - profval / d - profval * st.df_dd / st.f;
   if (use_hps) {
     dprds = (ps + pd) / 2.0f;
     dprdd = (pd - ps) / 2.0f;

@@ -41,6 +41,7 @@ struct Prof_Val_Setup {
   float cos_infl = 0;                    // cosine used by the derivative test
   float twophi_min = 0;                  // lowest angle, degrees
   float f = 0, df_ds = 0, df_dd = 0;     // normalisation integral and its derivatives
+  bool no_detector = false;              // D = 0: f, df_ds, df_dd hold F = f/k and its derivatives
   std::int32_t n_points = 0, n_half = 0, offset = 0;  // chosen rule
 };
 inline Prof_Val_Setup prof_val_setup{};
@@ -55,7 +56,8 @@ void psvoigtian(float twoth, float twoth0, float eta, float gamma, float& dpv_dt
 // The pseudo-Voigt profile, convoluted with the axial-divergence weight
 // function when use_asym is true (init_prof_val must have run). With
 // use_hps the asymmetry inputs are S + D and D - S instead of S and D.
-// A detector height D of 0 gives the symmetric profile.
+// With S = D = 0 the profile is the symmetric one; a detector height of 0
+// alone still leaves the sample's tail, with finite derivatives.
 void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, float twoth0, float& dprdt,
               float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval, bool use_asym,
               bool use_hps);

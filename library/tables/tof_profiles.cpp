@@ -25,6 +25,12 @@ T erfc_approx(T x) {
 }
 
 constexpr double two_over_sqrt_pi = 1.128379167096;
+
+// d erfc(x)/dx; in single precision the constant rounds to 1.1283792.
+template <class T>
+T erfc_deriv(T x) {
+  return T(-two_over_sqrt_pi) * std::exp(-x * x);
+}
 constexpr double minus_two_over_pi = -0.6366197723675814;
 constexpr double fwhm2_to_sigma2 = 0.18033688011112042;   // 1/(8 ln 2)
 constexpr double dsigma2_dfwhm_per_h = 0.36067376022224085;  // 2/(8 ln 2)
@@ -33,8 +39,8 @@ constexpr double dsigma2_dfwhm_per_h = 0.36067376022224085;  // 2/(8 ln 2)
 
 double derfcc(double x) { return erfc_approx<double>(x); }
 float erfcc(float x) { return erfc_approx<float>(x); }
-double derfccp(double x) { return -two_over_sqrt_pi * std::exp(-x * x); }
-float erfccp(float x) { return -1.1283792f * std::exp(-x * x); }
+double derfccp(double x) { return erfc_deriv<double>(x); }
+float erfccp(float x) { return erfc_deriv<float>(x); }
 
 std::complex<double> expi_e1(std::complex<double> z) {
   const double x = z.real(), y = z.imag();
@@ -96,7 +102,6 @@ GaussPart gauss_part(double dt, double alpha, double beta, double sigma2) {
   g.e = detail::exp_times(u, derfcc(g.y));
   g.mm = detail::exp_times(v, derfcc(g.z));
   g.omega = g.n * (g.e + g.mm);
-  // keep u and v for the derivative products
   return g;
 }
 
@@ -104,18 +109,19 @@ struct GaussDeriv {
   double d_alpha = 0, d_beta = 0, d_dt = 0, d_sigma2 = 0;
 };
 
-GaussDeriv gauss_deriv(const GaussPart& g, double dt, double alpha, double beta, double sigma2) {
+// omega: the value the threshold and the normalisation terms use.
+GaussDeriv gauss_deriv(const GaussPart& g, double omega, double dt, double alpha, double beta, double sigma2) {
   GaussDeriv r;
-  if (g.omega <= 1.0e-30) return r;
+  if (omega <= 1.0e-30) return r;
   const double u = (alpha / 2.0) * (alpha * sigma2 + 2.0 * dt);
   const double v = (beta / 2.0) * (beta * sigma2 - 2.0 * dt);
   const double rr = detail::exp_times(u, derfccp(g.y));
   const double ss = detail::exp_times(v, derfccp(g.z));
-  r.d_alpha = g.n * ((g.y * g.e + rr / 2.0) * g.l + 2.0 * g.omega / (alpha * alpha));
-  r.d_beta = g.n * ((g.z * g.mm + ss / 2.0) * g.l + 2.0 * g.omega / (beta * beta));
+  r.d_alpha = g.n * ((g.y * g.e + rr / 2.0) * g.l + 2.0 * omega / (alpha * alpha));
+  r.d_beta = g.n * ((g.z * g.mm + ss / 2.0) * g.l + 2.0 * omega / (beta * beta));
   r.d_dt = g.n * (alpha * g.e - beta * g.mm + (rr - ss) * g.m);
-  r.d_sigma2 = (g.n / 2.0) * (alpha * alpha * g.e + beta * beta * g.mm +
-                              2.0 * g.m * g.m * g.m * ((alpha * sigma2 - dt) * rr + (beta * sigma2 + dt) * ss));
+  r.d_sigma2 = (g.n / 2.0) * ((alpha * alpha) * g.e + (beta * beta) * g.mm +
+                              2.0 * (g.m * g.m * g.m) * ((alpha * sigma2 - dt) * rr + (beta * sigma2 + dt) * ss));
   return r;
 }
 
@@ -126,18 +132,19 @@ void tof_jorgensen(float dt, float alpha, float beta, float sigma2, float& omega
   const GaussPart g = gauss_part(d, a, b, s2);
   omega = static_cast<float>(g.omega);
   if (deriv == nullptr) return;
-  const GaussDeriv gd = gauss_deriv(g, d, a, b, s2);
+  // the derivatives use the value as returned
+  const GaussDeriv gd = gauss_deriv(g, omega, d, a, b, s2);
   deriv->d_alpha = static_cast<float>(gd.d_alpha);
   deriv->d_beta = static_cast<float>(gd.d_beta);
   deriv->d_dt = static_cast<float>(gd.d_dt);
   deriv->d_sigma2 = static_cast<float>(gd.d_sigma2);
-  deriv->d_fwhm = static_cast<float>(2.0 * std::sqrt(fwhm2_to_sigma2 * s2) * gd.d_sigma2);
+  deriv->d_fwhm = static_cast<float>(2.0 * std::sqrt(fwhm2_to_sigma2 * s2) * double(deriv->d_sigma2));
 }
 
 void tof_jorgensen_vondreele(float dt, float alpha, float beta, float h, float eta, float& omega,
                              Tof_Derivatives_Type* deriv) {
   const double d = dt, a = alpha, b = beta, hh = h, et = eta;
-  const double s2 = fwhm2_to_sigma2 * hh * hh;
+  const double s2 = fwhm2_to_sigma2 * (hh * hh);
   const GaussPart g = gauss_part(d, a, b, s2);
   const bool lor = tof_lorentzian_on;
 
@@ -157,7 +164,7 @@ void tof_jorgensen_vondreele(float dt, float alpha, float beta, float h, float e
   }
   if (deriv == nullptr) return;
 
-  const GaussDeriv gd = gauss_deriv(g, d, a, b, s2);
+  const GaussDeriv gd = gauss_deriv(g, g.omega, d, a, b, s2);
   const double g_fwhm = 2.0 * fwhm2_to_sigma2 * hh * gd.d_sigma2;
   double d_fwhm;
   if (!lor) {
@@ -178,7 +185,7 @@ void tof_jorgensen_vondreele(float dt, float alpha, float beta, float h, float e
     deriv->d_eta = static_cast<float>(omega_l - g.omega);
   }
   deriv->d_fwhm = static_cast<float>(d_fwhm);
-  deriv->d_sigma2 = static_cast<float>(d_fwhm / (dsigma2_dfwhm_per_h * hh));
+  deriv->d_sigma2 = static_cast<float>(double(deriv->d_fwhm) / (dsigma2_dfwhm_per_h * hh));
 }
 
 }  // namespace klvr_tof_profiles

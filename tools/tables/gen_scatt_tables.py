@@ -19,7 +19,7 @@ sys.path.insert(0, HERE)
 import scatt_written_rows as W  # noqa: E402
 
 import periodictable as pt  # noqa: E402
-from cctbx.eltbx import henke, icsd_radii, neutron, sasaki, xray_scattering  # noqa: E402
+from cctbx.eltbx import icsd_radii, neutron, sasaki, xray_scattering  # noqa: E402
 
 GEN = os.path.join(TOP, "library", "tables", "generated")
 DIFFS = os.path.join(TOP, "tests", "library", "tables", "oracles", "scatt_expected_differences.txt")
@@ -87,14 +87,26 @@ def icsd_ions():
 
 
 def neutron92(sym):
+    """b (in 10^-12 cm, that is fm / 10) and the absorption cross-section
+    (barn) of the 1992 compilation. cctbx holds it for the elements with
+    stable isotopes; for radium, protactinium and neptunium to curium, which
+    the compilation lists by their long-lived isotopes, periodictable's
+    element entries carry those values."""
+    t = None
     try:
         t = neutron.neutron_news_1992_table(sym)
     except Exception:
-        return None
-    if t.label() != sym:  # the look-up falls back to a prefix; ignore that
-        return None
-    b = t.bound_coh_scatt_length()
-    return dec(dec(b.real, 4) / 10.0, 5), sig(t.abs_cross_sect(), 5)
+        pass
+    if t is not None and t.label() == sym:  # the look-up falls back to a prefix; ignore that
+        b = t.bound_coh_scatt_length()
+        return dec(dec(b.real, 4) / 10.0, 5), sig(t.abs_cross_sect(), 5)
+    if sym in NEUTRON_FROM_PERIODICTABLE:
+        n = getattr(pt, sym).neutron
+        return dec(dec(n.b_c, 4) / 10.0, 5), sig(n.absorption, 5)
+    return None
+
+
+NEUTRON_FROM_PERIODICTABLE = ("Ra", "Pa", "Np", "Pu", "Am", "Cm")
 
 
 def element_generated(r):
@@ -153,11 +165,14 @@ FIELDS = ("symbol", "name", "z", "atomic_weight", "covalent_radius", "second_rad
           "valences", "scatt_length", "incoh_cross_section", "abs_cross_section")
 
 
-# Written neutron values that are a decimal slip of the 1992 compilation (ten
-# times it) and would scale every neutron intensity of the element wrongly:
+# Written neutron values that are slips against the 1992 compilation and
+# would scale every neutron intensity or absorption of the element wrongly:
 # the compilation's value replaces them. Samarium's b is 0.80 fm, that is
-# 0.080 in units of 10^-12 cm; neon's absorption is 0.039 barn.
-DECIMAL_SLIPS = {(62, "scatt_length"): 0.08, (10, "abs_cross_section"): 0.039}
+# 0.080 in units of 10^-12 cm, and neon's absorption 0.039 barn (both were
+# written ten times too large); hafnium's absorption is 104.1 barn (74 is
+# lutetium's, the row above).
+WRITTEN_SLIPS = {(62, "scatt_length"): 0.08, (10, "abs_cross_section"): 0.039,
+                 (72, "abs_cross_section"): 104.1}
 
 
 def gen_elements():
@@ -175,8 +190,8 @@ def gen_elements():
                     wv = float(wv)
                 if f == "valences":
                     wv = [(q, float(x)) for q, x in wv]
-                if (r, f) in DECIMAL_SLIPS:
-                    wv = DECIMAL_SLIPS[(r, f)]
+                if (r, f) in WRITTEN_SLIPS:
+                    wv = WRITTEN_SLIPS[(r, f)]
                 note("element", r, f, wv, gv)
                 row[i] = wv
         if r in W.ELEMENT_NO_NEUTRON and r <= 98:
@@ -211,26 +226,36 @@ def _exact(module, sym):
     return t if t.label() == sym else None
 
 
+def _tabulated(z, waves):
+    """The table's own value of element z: its fixed row, else the Sasaki
+    tables; None when neither holds it."""
+    if z in W.ANOMALOUS_ROWS:
+        return [[float(x) for x in v] for v in W.ANOMALOUS_ROWS[z]]
+    t = _exact(sasaki, pt.elements[z].symbol)
+    if t is None:
+        return None
+    return [[t.at_angstrom(w).fp() for w in waves], [t.at_angstrom(w).fdp() for w in waves]]
+
+
 def dispersion(z, waves):
-    """f' and f'' of element z at the wavelengths, three decimals. The Sasaki
-    tables first; the Henke tables for the elements they lack. Neither holds
-    the elements 93 to 96: for them the curve of another tabulation that
-    does (xraylib's, whose absorption edges fall where they should) is
-    shifted onto ours, the shift interpolated linearly in z between uranium
-    (Sasaki) and berkelium (fixed row). A straight line between uranium and
-    berkelium would cut across the L edges that lie between Mo and Ag
-    K-alpha for these elements."""
-    sym = pt.elements[z].symbol
-    for name, module in (("sasaki", sasaki), ("henke", henke)):
-        t = _exact(module, sym)
-        if t is not None:
-            dispersion_source[z] = name
-            return ([dec(t.at_angstrom(w).fp(), 3) for w in waves],
-                    [dec(t.at_angstrom(w).fdp(), 3) for w in waves])
-    if z == 97:  # the fixed row is the only source
+    """f' and f'' of element z at the wavelengths, three decimals: the Sasaki
+    tables. For the elements they lack (Po to Pa, Np to Cm) another
+    tabulation that holds every element (xraylib's) gives the shape of the
+    curve, with its absorption edges where they are, and is shifted onto
+    this table: the shift is interpolated linearly in z between the nearest
+    elements below and above that the table holds (Bi and U, U and Bk).
+    Neither a straight line between those elements (it cuts across the L
+    edges that lie between Mo and Ag K-alpha for the actinides) nor another
+    tabulation taken as it stands (the Henke tables leave out the
+    relativistic term, about one electron here) would fit the table."""
+    t = _exact(sasaki, pt.elements[z].symbol)
+    if t is not None:
+        dispersion_source[z] = "sasaki"
+        return ([dec(t.at_angstrom(w).fp(), 3) for w in waves],
+                [dec(t.at_angstrom(w).fdp(), 3) for w in waves])
+    if z in W.ANOMALOUS_ROWS:  # the fixed row is the only source
         return [None] * 5, [None] * 5
-    assert 93 <= z <= 96, z
-    import xraylib  # needed only for these four rows
+    import xraylib  # needed only for the elements the Sasaki tables lack
 
     dispersion_source[z] = "estimated"
     hc = 12.398419843320026  # keV * Angstrom
@@ -238,18 +263,17 @@ def dispersion(z, waves):
     def other(zz):  # f' and f'' of the other tabulation (its f'' has the opposite sign)
         return ([xraylib.Fi(zz, hc / w) for w in waves], [-xraylib.Fii(zz, hc / w) for w in waves])
 
-    u = _exact(sasaki, "U")
-    ufp = [u.at_angstrom(w).fp() for w in waves]
-    ufdp = [u.at_angstrom(w).fdp() for w in waves]
-    bfp, bfdp = W.ANOMALOUS_ROWS[97]
-    (xufp, xufdp), (xbfp, xbfdp), (xfp, xfdp) = other(92), other(97), other(z)
-    t = (z - 92) / 5.0
+    lo = next(zz for zz in range(z - 1, 0, -1) if _tabulated(zz, waves) is not None)
+    hi = next(zz for zz in range(z + 1, 98) if _tabulated(zz, waves) is not None)
+    t = (z - lo) / float(hi - lo)
+    (lfp, lfdp), (hfp, hfdp) = _tabulated(lo, waves), _tabulated(hi, waves)
+    (xlfp, xlfdp), (xhfp, xhfdp), (xfp, xfdp) = other(lo), other(hi), other(z)
 
     def shifted(x, a, xa, b, xb):
         return dec(x + (1.0 - t) * (a - xa) + t * (b - xb), 3)
 
-    return ([shifted(*v) for v in zip(xfp, ufp, xufp, bfp, xbfp)],
-            [shifted(*v) for v in zip(xfdp, ufdp, xufdp, bfdp, xbfdp)])
+    return ([shifted(*v) for v in zip(xfp, lfp, xlfp, hfp, xhfp)],
+            [shifted(*v) for v in zip(xfdp, lfdp, xlfdp, hfdp, xhfdp)])
 
 
 def gen_anomalous():

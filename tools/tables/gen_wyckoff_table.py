@@ -16,7 +16,7 @@ Sources, in order of precedence:
  3. The cctbx Wyckoff tables (cctbx.sgtbx space_group_info(...).wyckoff_table()).
     In the reference settings of cctbx (unique axis b cell choice 1, origin
     choice 2, hexagonal axes) cctbx's representative is the first triplet of
-    the printed tables: it agrees with 367 of the 371 stated entries of those
+    the printed tables: it agrees with 368 of the 372 stated entries of those
     settings (the others are other points of the same orbit, or, for
     P n -3 m, the positions h and i exchanged). Its constants are reduced
     into [0, 1) and it is written in the canonical form.
@@ -34,7 +34,7 @@ Sources, in order of precedence:
     coordinates (3/4,3/4,3/4 before 1/4,1/4,3/4), then the smallest sum of
     constants, then the carried plain entry itself, then the larger constants
     first, then the text. The printed tables are not at hand for these settings; the rule
-    reproduces 89 of the 108 stated entries of them, and every entry so
+    reproduces 89 of the 109 stated entries of them, and every entry so
     chosen lies in the right Wyckoff position.
 
 Every entry, whatever its source, is checked to lie in the Wyckoff position of
@@ -412,6 +412,10 @@ def read_facts(path):
                 loose.append((k, m.group(1)))
         for m in re.finditer(KEY + r' lists ' + TRIP, l):
             loose.append((m.group(1), m.group(2)))
+        # A triplet named with its position for a setting: '"0,1/2,1/2" (6d)
+        # of "P N -3:1"', '"1/4,1/2,0" (12d) in "I -4 3 M"'.
+        for m in re.finditer(TRIP + r' \(\d+[a-z]\) (?:of|in) ' + KEY, l):
+            loose.append((m.group(2), m.group(1)))
     return keys, slots, loose
 
 

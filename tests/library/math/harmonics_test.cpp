@@ -405,6 +405,21 @@ TEST(HarmonicsSlaterBessel, ClosedFormsAndDomain) {
     EXPECT_EQ(slater_bessel_integral(c.n, c.l, 1.5f, 2.0f), 0.0f) << c.n << " " << c.l;
 }
 
+// (2k/g)^l is an integer power formed by squaring and multiplying; a plain
+// running product rounds differently from l = 4 on. Expected values: the
+// same single-precision steps with b^4 = (b^2)^2 and b^5 = b * (b^2)^2.
+TEST(HarmonicsSlaterBessel, IntegerPowerBySquaring) {
+  const float k = 2.0f, alpha = 1.5f;
+  const float g = k * k + alpha * alpha;
+  const float b = 2.0f * k / g;
+  const float b2 = b * b;
+  const float b4 = b2 * b2;
+  const float b5 = b * b4;
+  EXPECT_EQ(slater_bessel_integral(3, 4, alpha, k), 24.0f * b4 / g);
+  EXPECT_EQ(slater_bessel_integral(4, 5, alpha, k), 120.0f * b5 / g);
+  EXPECT_EQ(slater_bessel_integral(3, 4, alpha, k), 0.64424497f);  // not 0.6442451
+}
+
 TEST(HarmonicsSlaterBessel, AgreesWithNumericalIntegration) {
   const auto run = math3d_test::run_oracle("math3d_harmonics.py", "slater");
   ASSERT_TRUE(run.ok) << run.detail;

@@ -56,12 +56,15 @@ TEST(ElementTable, LookUpsBySymbol) {
   EXPECT_FLOAT_EQ(b, -0.3739f);
   st::elem_abs_cross_section("GD", a);
   EXPECT_FLOAT_EQ(a, 49700.0f);
-  // Two written values were ten times the compilation's: Sm b 0.80 fm,
-  // Ne absorption 0.039 barn.
+  // Written slips replaced by the compilation's values: Sm b 0.80 fm and
+  // Ne absorption 0.039 barn (written ten times too large), Hf absorption
+  // 104.1 barn (written as lutetium's 74).
   st::elem_scatt_length("SM", b);
   EXPECT_FLOAT_EQ(b, 0.08f);
   st::elem_abs_cross_section("NE", a);
   EXPECT_FLOAT_EQ(a, 0.039f);
+  st::elem_abs_cross_section("HF", a);
+  EXPECT_FLOAT_EQ(a, 104.1f);
   st::elem_incoh_cross_section("h", inc);
   EXPECT_FLOAT_EQ(inc, 80.26f);
   st::elem_atomic_volume("Fe", vol);
@@ -171,11 +174,21 @@ TEST(ElementTable, LifecycleAndLayout) {
     const auto& e = st::element_table(i);
     EXPECT_EQ(e.covalent_radius + e.second_radius + e.atomic_volume + e.scatt_length + e.abs_cross_section, 0.0f);
   }
-  for (const int i : {84, 85, 86, 87, 89, 97, 98, 99, 105, 107}) {
+  // The rows without neutron values are exactly 84 to 87, 89, 97 to 105
+  // and 107; radium, protactinium and neptunium to curium have theirs.
+  const std::set<int> no_neutron = {84, 85, 86, 87, 89, 97, 98, 99, 100, 101, 102, 103, 104, 105, 107};
+  for (int i = 1; i <= 108; ++i) {
     const auto& e = st::element_table(i);
-    EXPECT_EQ(e.scatt_length, 0.0f) << i;
-    EXPECT_EQ(e.incoh_cross_section, 0.0f) << i;
-    EXPECT_EQ(e.abs_cross_section, 0.0f) << i;
+    if (no_neutron.count(i)) {
+      EXPECT_EQ(e.scatt_length, 0.0f) << i;
+      EXPECT_EQ(e.incoh_cross_section, 0.0f) << i;
+      EXPECT_EQ(e.abs_cross_section, 0.0f) << i;
+    } else {
+      EXPECT_NE(e.scatt_length, 0.0f) << i;
+      if (i <= 106) {
+        EXPECT_NE(e.abs_cross_section, 0.0f) << i;  // deuterium's is 0
+      }
+    }
   }
 }
 

@@ -222,14 +222,18 @@ TEST_F(ProfValTest, SetupAboveNinetyDegreesHasTailOnHighSide) {
   EXPECT_GT(prof(0.3f, 0.1f, 0.03f, 0.02f, 130.06f, 130.0f).p, prof(0.3f, 0.1f, 0.03f, 0.02f, 129.94f, 130.0f).p);
 }
 
+// The inflection angle is then 2theta0 exactly as given, also at angles
+// (28.67, 28.8) that do not come back unchanged from radians in single
+// precision: no sampling angle below 2theta0 may take the second form.
 TEST_F(ProfValTest, InflectionAngleIsPeakWhenSEqualsDOrEitherIsZero) {
-  struct Case { float s, d; bool at_peak; };
-  const Case cases[] = {{0.02f, 0.02f, true}, {0.02f, 0.02f + 5e-6f, true}, {0.0f, 0.03f, true},
-                        {0.03f, 0.02f, false}, {0.01f, 0.03f, false}};
+  struct Case { float twoth0, s, d; bool at_peak; };
+  const Case cases[] = {{35.0f, 0.02f, 0.02f, true},  {35.0f, 0.02f, 0.02f + 5e-6f, true}, {35.0f, 0.0f, 0.03f, true},
+                        {28.67f, 0.0f, 0.03f, true},  {28.8f, 0.02f, 0.02f, true},        {28.67f, 0.03f, 0.0f, true},
+                        {35.0f, 0.03f, 0.02f, false}, {35.0f, 0.01f, 0.03f, false}};
   for (const Case& c : cases) {
     pf::prof_val_setup = pf::Prof_Val_Setup{};
-    prof(0.5f, 0.1f, c.s, c.d, 35.0f, 35.0f);
-    EXPECT_EQ(pf::prof_val_setup.twophi_infl == 35.0f, c.at_peak) << c.s << " " << c.d;
+    prof(0.5f, 0.1f, c.s, c.d, c.twoth0, c.twoth0);
+    EXPECT_EQ(pf::prof_val_setup.twophi_infl == c.twoth0, c.at_peak) << c.twoth0 << " " << c.s << " " << c.d;
   }
 }
 
@@ -314,24 +318,52 @@ TEST_F(ProfValTest, SumAndDifferenceForm) {
   }
 }
 
-// With no detector height the weight function has no extent: the profile
-// is the symmetric one, finite, with zero asymmetry derivatives (the
-// normalisation would divide by D).
-TEST_F(ProfValTest, ZeroDetectorHeightGivesSymmetricProfile) {
-  struct Case { float a1, a2; bool hps; };
-  const Case cases[] = {{0.03f, 0.0f, false}, {0.0f, 0.0f, false}, {0.02f, -0.02f, true}};
-  for (const Case& c : cases) {
+// With neither sample nor detector height there is no tail: the profile is
+// the symmetric one; it changes only to second order in S and D, so the
+// asymmetry derivatives are zero.
+TEST_F(ProfValTest, NoSampleAndNoDetectorHeightGivesSymmetricProfile) {
+  for (const bool hps : {false, true}) {
     for (const float tt : {29.8f, 30.0f, 30.2f}) {
       pf::prof_val_setup = pf::Prof_Val_Setup{};
-      const Out o = prof(0.3f, 0.1f, c.a1, c.a2, tt, 30.0f, true, c.hps);
+      const Out o = prof(0.3f, 0.1f, 0.0f, 0.0f, tt, 30.0f, true, hps);
       const Out v = pv(tt, 30.0f, 0.3f, 0.1f);
-      EXPECT_TRUE(std::isfinite(o.p) && std::isfinite(o.ds) && std::isfinite(o.dd));
       EXPECT_EQ(o.p, v.p);
       EXPECT_EQ(o.dt, v.dt);
       EXPECT_EQ(o.ds, 0.0f);
       EXPECT_EQ(o.dd, 0.0f);
     }
   }
+}
+
+// A detector height of 0 leaves the sample's tail. The weight function is
+// the one the profile has for a sample height of 0 with the roles swapped
+// (S = 0 and D = 0 both take the first weight form over the whole tail),
+// and the normalisation's 1/D cancels, so value and derivatives mirror the
+// S = 0 case: P(S = s, D = 0) = P(S = 0, D = s), P_S there = P_D here and
+// the reverse; also through the sum-and-difference inputs.
+TEST_F(ProfValTest, ZeroDetectorHeightMirrorsZeroSampleHeight) {
+  const float s = 0.03f, tt0 = 30.0f, gam = 0.1f, eta = 0.3f;
+  for (const float x : {29.75f, 29.85f, 29.95f, 30.0f, 30.05f, 30.2f}) {
+    pf::prof_val_setup = pf::Prof_Val_Setup{};
+    const Out o = prof(eta, gam, s, 0.0f, x, tt0);
+    const Out m = prof(eta, gam, 0.0f, s, x, tt0);
+    ASSERT_TRUE(std::isfinite(o.p) && std::isfinite(o.ds) && std::isfinite(o.dd)) << x;
+    EXPECT_FLOAT_EQ(o.p, m.p) << x;
+    EXPECT_FLOAT_EQ(o.dt, m.dt) << x;
+    const float tol = 1e-4f * (std::fabs(m.ds) + std::fabs(m.dd)) + 1e-5f;
+    EXPECT_NEAR(o.ds, m.dd, tol) << x;
+    EXPECT_NEAR(o.dd, m.ds, tol) << x;
+    const Out q = prof(eta, gam, s, -s, x, tt0, true, true);
+    EXPECT_FLOAT_EQ(q.p, o.p) << x;
+    EXPECT_NEAR(q.ds, (o.ds + o.dd) / 2.0f, tol) << x;
+    EXPECT_NEAR(q.dd, (o.dd - o.ds) / 2.0f, tol) << x;
+  }
+  // asymmetric, with the tail on the low-angle side, and of unit area
+  EXPECT_GT(prof(eta, gam, s, 0.0f, 29.9f, tt0).p, prof(eta, gam, s, 0.0f, 30.1f, tt0).p);
+  const double tmin = pf::prof_val_setup.twophi_min;
+  EXPECT_LT(tmin, 29.99);
+  const auto p = [&](double x) { return double(prof(0.0f, gam, s, 0.0f, float(x), tt0).p); };
+  EXPECT_NEAR(integrate(p, tmin - 8.0 * gam, tt0 + 8.0 * gam, 20000), 1.0, 2e-4);
 }
 
 struct AsymCase {

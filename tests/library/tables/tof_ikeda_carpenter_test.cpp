@@ -172,7 +172,8 @@ TEST(TofIkedaCarpenter, DerivativesMatchCentralDifferences) {
         p[0] = dt;
         tp::Tof_Derivatives_Type d;
         ic(p, &d);
-        EXPECT_NEAR(d.d_sigma2, d.d_fwhm / (0.36067376022224085 * p[4]), 1e-6 * std::fabs(d.d_sigma2) + 1e-30);
+        // from the d_fwhm field as stored
+        EXPECT_EQ(d.d_sigma2, float(double(d.d_fwhm) / (0.36067376022224085 * p[4])));
         for (std::size_t k = 0; k < checks.size(); ++k) {
           const auto idx = static_cast<std::size_t>(checks[k].first);
           const float h = idx == 0 ? 1e-3f * c[4] : idx == 5 ? 1e-3f : idx == 3 ? 1e-2f * p[idx] : 1e-3f * std::fabs(p[idx]);
@@ -238,6 +239,48 @@ TEST(TofIkedaCarpenter, DerivativesMatchExactFunction) {
           EXPECT_NEAR(d.*fields[k], want, 1e-3 * maxd[k] + 1e-3 * std::fabs(want))
               << names[k] << " dt " << dts[i] << " alpha " << c[2] << " lor " << lor;
         }
+      }
+    }
+  }
+}
+
+// A fast pulse on a wide Gaussian (alpha sigma near 42): up to dt = 90 every
+// fast rate has y = (x sigma^2 - dt)/(sqrt(2) sigma) of 27 or more, where
+// the value takes the asymptotic form of erfc and erfc'(y) alone underflows.
+// The derivatives there against the reference with the exact function.
+TEST(TofIkedaCarpenter, DerivativesInTheAsymptoticRegion) {
+  using F = float tp::Tof_Derivatives_Type::*;
+  const F fields[] = {&tp::Tof_Derivatives_Type::d_dt,   &tp::Tof_Derivatives_Type::d_alpha,
+                      &tp::Tof_Derivatives_Type::d_beta, &tp::Tof_Derivatives_Type::d_fwhm,
+                      &tp::Tof_Derivatives_Type::d_eta,  &tp::Tof_Derivatives_Type::d_kappa};
+  const char* names[] = {"dt", "alpha", "beta", "fwhm", "eta", "kappa"};
+  const Params c = {0, 2.0f, 1.0f, 0.05f, 100.0f, 0.3f, 30.0f, 0.8f};
+  const std::vector<float> dts = {-60.0f, -20.0f, 0.0f, 30.0f, 60.0f, 80.0f};
+  for (const bool lor : {false, true}) {
+    LorentzSwitch sw(lor);
+    const scatt_oracle::Result r = reference(true, lor, c, dts);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto lines = scatt_oracle::lines(r.out);
+    ASSERT_EQ(lines.size(), dts.size());
+    std::vector<std::array<double, 6>> ref(dts.size());
+    double maxd[6] = {0, 0, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < dts.size(); ++i) {
+      std::istringstream in(lines[i]);
+      for (std::size_t k = 0; k < 6; ++k) {
+        in >> ref[i][k];
+        maxd[k] = std::max(maxd[k], std::fabs(ref[i][k]));
+      }
+    }
+    for (std::size_t i = 0; i < dts.size(); ++i) {
+      Params p = c;
+      p[0] = dts[i];
+      tp::Tof_Derivatives_Type d;
+      ic(p, &d);
+      for (std::size_t k = 0; k < 6; ++k) {
+        // as in the test above, 1e-3 of the largest |derivative| plus 1e-3
+        // relative (the alpha derivative cancels by some hundreds)
+        EXPECT_NEAR(d.*fields[k], ref[i][k], 1e-3 * maxd[k] + 1e-3 * std::fabs(ref[i][k]))
+            << names[k] << " dt " << dts[i] << " lor " << lor;
       }
     }
   }

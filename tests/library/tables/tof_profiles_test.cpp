@@ -24,6 +24,9 @@ TEST(Erfc, EdgeValuesAndAccuracy) {
   EXPECT_FLOAT_EQ(tp::erfcc(0.0f), 1.0f);
   EXPECT_NEAR(tp::derfcc(1.0), 0.1572992, 5e-8);
   EXPECT_NEAR(tp::erfcc(1.0f), 0.1572992f, 1e-7f);
+  // the derivative's constants: -1.128379167096 and, in single precision, -1.1283792
+  EXPECT_EQ(tp::derfccp(0.0), -1.128379167096);
+  EXPECT_EQ(tp::erfccp(0.0f), -1.1283792f);
   for (double x = -4.0; x <= 9.0; x += 0.0137) {
     EXPECT_NEAR(tp::derfcc(-x), 2.0 - tp::derfcc(x), 1e-15);
     EXPECT_LT(std::fabs(tp::derfcc(x) - std::erfc(x)), 1.2e-7 * std::erfc(x)) << x;
@@ -215,11 +218,13 @@ TEST(TofJorgensen, DerivativesMatchCentralDifferences) {
                       {&tp::Tof_Derivatives_Type::d_dt, &tp::Tof_Derivatives_Type::d_alpha,
                        &tp::Tof_Derivatives_Type::d_beta, &tp::Tof_Derivatives_Type::d_sigma2},
                       "jorgensen");
-    // d_fwhm is d_sigma2 times d sigma^2/dH
-    tp::Tof_Derivatives_Type d;
-    float om;
-    tp::tof_jorgensen(5.0f, c.alpha, c.beta, c.width, om, &d);
-    EXPECT_NEAR(d.d_fwhm, 2.0 * std::sqrt(0.18033688011112042 * c.width) * d.d_sigma2, 1e-6 * std::fabs(d.d_fwhm));
+    // d_fwhm is the d_sigma2 field as stored times d sigma^2/dH
+    for (const float dt : {-20.0f, 0.0f, 5.0f, 33.3f, 90.0f}) {
+      tp::Tof_Derivatives_Type d;
+      float om;
+      tp::tof_jorgensen(dt, c.alpha, c.beta, c.width, om, &d);
+      EXPECT_EQ(d.d_fwhm, float(2.0 * std::sqrt(0.18033688011112042 * c.width) * double(d.d_sigma2))) << dt;
+    }
   }
 }
 
@@ -243,10 +248,13 @@ TEST(TofJorgensenVonDreele, DerivativesMatchCentralDifferences) {
       }
       check_derivatives(f, {0.0f, c.alpha, c.beta, h, c.eta}, 0, 1e-3f * h, params, fields,
                         lor ? "jvd lorentz" : "jvd");
-      tp::Tof_Derivatives_Type d;
-      float om;
-      tp::tof_jorgensen_vondreele(3.0f, c.alpha, c.beta, h, c.eta, om, &d);
-      EXPECT_NEAR(d.d_sigma2, d.d_fwhm / (0.36067376022224085 * h), 1e-6 * std::fabs(d.d_sigma2));
+      // d_sigma2 is the d_fwhm field as stored divided by d sigma^2/dH
+      for (const float dt : {-20.0f, 0.0f, 3.0f, 33.3f, 90.0f}) {
+        tp::Tof_Derivatives_Type d;
+        float om;
+        tp::tof_jorgensen_vondreele(dt, c.alpha, c.beta, h, c.eta, om, &d);
+        EXPECT_EQ(d.d_sigma2, float(double(d.d_fwhm) / (0.36067376022224085 * h))) << dt;
+      }
     }
   }
 }

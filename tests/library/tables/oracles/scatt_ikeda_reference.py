@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reference values of the Ikeda-Carpenter shape convoluted with a
 pseudo-Voigt function: the four decays convoluted in closed form, with
-exp(u)*erfc(y) taken as exp(u - y^2)*erfcx(y) and exp(z)*E1(z) from scipy.
+exp(u)*erfc(y) taken as exp(-dt^2/(2 sigma^2))*erfcx(y) and exp(z)*E1(z) from scipy.
 
 usage: scatt_ikeda_reference.py [-d] lorentz(0|1) d alpha beta H eta kappa s dt...
 prints Omega per dt; with -d, the derivatives with respect to dt, alpha,
@@ -31,7 +31,9 @@ def omega(lor, d, a, b, h, eta, kappa, s, dt):
         u = (x / 2) * (x * s2 - 2 * dt)
         y = (x * s2 - dt) / l
         if y > 0:
-            g += c * math.exp(u - y * y) * special.erfcx(y)
+            # u - y^2 = -dt^2/(2 s2) exactly; written so it does not lose
+            # digits to the cancellation of two large terms
+            g += c * math.exp(-dt * dt / (2.0 * s2)) * special.erfcx(y)
         else:
             g += c * math.exp(u) * special.erfc(y)
         if lor:

@@ -7,7 +7,8 @@ the scattering tables of the library.
   xray_gemmi the same fits of the neutral atoms from gemmi
   magnetic   every ion of periodictable's magnetic form factors:
              table ion A a B b C c D  (table j0 j2 j4 j6, ion like FE3)
-  neutron    the 1992 neutron compilation (cctbx): symbol b(fm) abs(barn)
+  neutron    the 1992 neutron compilation (cctbx; periodictable for Ra, Pa,
+             Np to Cm): symbol b(fm) abs(barn)
   anomalous  Sasaki f' f'' at the K-alpha1 wavelengths of Cr Fe Cu Mo Ag:
              symbol f'x5 f''x5
 """
@@ -56,10 +57,13 @@ def neutron():
         try:
             t = nn.neutron_news_1992_table(el.symbol, True)
         except Exception:
-            continue
-        if t.label() != el.symbol:
-            continue
-        print(el.symbol, "%.6g" % t.bound_coh_scatt_length().real, "%.6g" % t.abs_cross_sect())
+            t = None
+        if t is not None and t.label() == el.symbol:
+            print(el.symbol, "%.6g" % t.bound_coh_scatt_length().real, "%.6g" % t.abs_cross_sect())
+        elif el.neutron.b_c is not None and el.number <= 96:
+            # cctbx leaves out the elements the compilation lists only by
+            # their long-lived isotopes; periodictable's entries hold them
+            print(el.symbol, "%.6g" % el.neutron.b_c, "%.6g" % el.neutron.absorption)
 
 
 def anomalous():
