@@ -362,17 +362,33 @@ std::shared_ptr<const Format> cached_format(std::string_view text) {
   return f;
 }
 
+// Repeat counts of nested groups multiply, so that a short format can ask
+// one transfer for endless work that no item needs ("(9999(9999(9999x)))").
+// The work done between two data items (a step per node and group pass,
+// plus the columns that X, T, TL and literals move over, and three for each
+// record that "/" ends) is bounded, and so is the length of an output
+// record: past either bound the transfer fails with ioerr_bad_format. No
+// usable format comes near.
+constexpr std::size_t max_control_work = std::size_t{1} << 22;
+constexpr std::size_t record_work = 3;  // the work of one record ended by "/"
+constexpr std::size_t max_record_length = std::size_t{1} << 26;
+
 // Walks the nodes of a format, repeating groups; nullptr at the end of the
-// outer group.
+// outer group, or when the control work is exhausted (exhausted() tells).
 class Cursor {
  public:
   explicit Cursor(const Format& f) : f_(f) {}
   const Node* next() {
     if (data_left_ > 0) {
       --data_left_;
+      work_ = 0;
       return cur_;
     }
     for (;;) {
+      if (++work_ > max_control_work) {
+        exhausted_ = true;
+        return nullptr;
+      }
       const Node& nd = f_.nodes[i_];
       switch (nd.op) {
         case Op::group_begin:
@@ -392,14 +408,31 @@ class Cursor {
         case Op::data:
           data_left_ = nd.rep - 1;
           cur_ = &nd;
+          work_ = 0;
           ++i_;
           return &nd;
-        default:
-          ++i_;
-          return &nd;
+        case Op::x:
+        case Op::t:
+        case Op::tl:
+          work_ += static_cast<std::size_t>(nd.n);
+          break;
+        case Op::slash:  // a record weighs more than a column
+          work_ += record_work * static_cast<std::size_t>(nd.n);
+          break;
+        case Op::literal:
+          work_ += nd.text.size();
+          break;
+        default: break;
       }
+      ++i_;
+      if (work_ > max_control_work) {
+        exhausted_ = true;
+        return nullptr;
+      }
+      return &nd;
     }
   }
+  bool exhausted() const { return exhausted_; }
   void revert() {
     depth_ = 0;
     data_left_ = 0;
@@ -422,6 +455,8 @@ class Cursor {
   std::size_t depth_ = 0;
   int data_left_ = 0;
   const Node* cur_ = nullptr;
+  std::size_t work_ = 0;  // control work since the last data item
+  bool exhausted_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -446,7 +481,7 @@ struct Digits<double> {
 
 // Scratch buffers reused by every conversion of the thread.
 struct Scratch {
-  std::string dig, dig2, field, conv, fld_in, num;
+  std::string dig, dig2, field, conv, fld_in, num, exp;
 };
 Scratch& scratch() {
   thread_local Scratch s;
@@ -666,9 +701,10 @@ int put_e(T v, int w, int d, int exp_digits, char kind, int k, bool plus, bool m
       break;
     }
   }
-  // Exponent text.
-  char ebuf[16];
-  int elen = 0;
+  // Exponent text. Ee may ask for any number of digits (up to the largest
+  // width a format accepts), so the text is built in a string.
+  std::string& ebuf = scratch().exp;
+  ebuf.clear();
   const char letter = kind == 'D' ? 'D' : 'E';
   const int ax = x < 0 ? -x : x;
   char digits[12];
@@ -679,21 +715,21 @@ int put_e(T v, int w, int d, int exp_digits, char kind, int k, bool plus, bool m
       stars(w, out);
       return 0;
     }
-    ebuf[elen++] = letter;
-    ebuf[elen++] = x < 0 ? '-' : '+';
-    for (int i = nd; i < want; ++i) ebuf[elen++] = '0';
+    ebuf.push_back(letter);
+    ebuf.push_back(x < 0 ? '-' : '+');
+    ebuf.append(static_cast<std::size_t>(want - nd), '0');
   } else if (nd <= 2) {
-    ebuf[elen++] = letter;
-    ebuf[elen++] = x < 0 ? '-' : '+';
-    if (nd < 2) ebuf[elen++] = '0';
+    ebuf.push_back(letter);
+    ebuf.push_back(x < 0 ? '-' : '+');
+    if (nd < 2) ebuf.push_back('0');
   } else if (nd == 3) {
-    ebuf[elen++] = x < 0 ? '-' : '+';
+    ebuf.push_back(x < 0 ? '-' : '+');
   } else {
     stars(w, out);
     return 0;
   }
-  std::memcpy(ebuf + elen, digits, static_cast<std::size_t>(nd));
-  elen += nd;
+  ebuf.append(digits, static_cast<std::size_t>(nd));
+  const int elen = static_cast<int>(ebuf.size());
 
   // Mantissa: [0].{zeros}digits or digits.digits
   const int zeros = kind == 'E' || kind == 'D' ? (k < 0 ? -k : 0) : 0;
@@ -716,7 +752,7 @@ int put_e(T v, int w, int d, int exp_digits, char kind, int k, bool plus, bool m
   out.push_back('.');
   out.append(static_cast<std::size_t>(zeros), '0');
   out.append(dig, static_cast<std::size_t>(before), std::string::npos);
-  out.append(ebuf, static_cast<std::size_t>(elen));
+  out.append(ebuf);
   return 0;
 }
 
@@ -737,9 +773,24 @@ int g_digits(T av, int d) {
     std::vector<T> upper;  // upper[s]
   };
   constexpr int memo_digits = 40;  // more digits than any kind holds
+  if (d > memo_digits) {
+    // The same bounds, one at a time: beyond the range of T the powers of
+    // ten are infinite and stay so, and a finite value is below the first
+    // infinite bound, so the work is bounded by the range, not by d.
+    T p = 1;
+    for (int i = 0; i < d && !std::isinf(p); ++i) p *= T(10);
+    const T unit = T(1) - T(0.5) * (T(1) / p);
+    const T lower = T(0.1) - T(0.1) * T(0.5) * (T(1) / p);
+    if (av < lower || av >= p - T(0.5)) return -1;
+    T ten_s = 1;
+    for (int s = 0; s < d; ++s) {
+      if (av < ten_s * unit) return s;
+      ten_s *= T(10);
+    }
+    return d;
+  }
   thread_local std::vector<Bounds> memo(memo_digits + 1);
-  Bounds wide;
-  Bounds& b = d <= memo_digits ? memo[static_cast<std::size_t>(d)] : wide;
+  Bounds& b = memo[static_cast<std::size_t>(d)];
   if (b.upper.empty()) {
     // 10**s - 0.5 x 10**(s-d) = 10**s x (1 - 0.5 / 10**d), each step rounded to T.
     T p = 1;
@@ -896,12 +947,15 @@ class Writer {
 class OutRecord {
  public:
   explicit OutRecord(std::vector<std::string>& out) : out_(out) {}
-  void put(std::string_view s) {
-    if (pos_ > rec_.size()) rec_.resize(pos_, ' ');
+  // False (nothing written) when the record would grow past its bound.
+  [[nodiscard]] bool put(std::string_view s) {
     const std::size_t end = pos_ + s.size();
+    if (end > max_record_length) return false;
+    if (pos_ > rec_.size()) rec_.resize(pos_, ' ');
     if (end > rec_.size()) rec_.resize(end);
     std::memcpy(rec_.data() + pos_, s.data(), s.size());
     pos_ = end;
+    return true;
   }
   void right(int n) { pos_ += static_cast<std::size_t>(n); }
   void left(int n) { pos_ = static_cast<std::size_t>(n) > pos_ ? 0 : pos_ - static_cast<std::size_t>(n); }
@@ -1166,6 +1220,7 @@ int format_output(std::string_view fmt, const OutList& items, std::vector<std::s
   for (;;) {
     const Node* nd = cur.next();
     if (nd == nullptr) {
+      if (cur.exhausted()) return ioerr_bad_format;
       if (item >= it.size()) break;
       if (!data_seen) return ioerr_no_format_item;
       rec.end();
@@ -1199,13 +1254,15 @@ int format_output(std::string_view fmt, const OutList& items, std::vector<std::s
           ++item;
         }
         if (r != 0) return r;
-        rec.put(field);
+        if (!rec.put(field)) return ioerr_bad_format;
         break;
       }
       case Op::colon:
         if (item >= it.size()) goto done;
         break;
-      case Op::literal: rec.put(nd->text); break;
+      case Op::literal:
+        if (!rec.put(nd->text)) return ioerr_bad_format;
+        break;
       case Op::x: rec.right(nd->n); break;
       case Op::t: rec.column(nd->n); break;
       case Op::tl: rec.left(nd->n); break;
@@ -1248,6 +1305,7 @@ int format_input(RecordSource& src, std::string_view fmt, const InList& items, I
   for (;;) {
     const Node* nd = cur.next();
     if (nd == nullptr) {
+      if (cur.exhausted()) return ioerr_bad_format;
       if (item >= it.size()) break;
       if (!data_seen) return ioerr_no_format_item;
       ++pending;

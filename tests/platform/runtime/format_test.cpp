@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -170,6 +171,39 @@ TEST(FormatRecords, Statuses) {
   }
 }
 
+// Nested repeat counts multiply: a format that asks for endless control
+// work between two items, or for a record of unbounded length, is refused
+// at run time instead of hanging or exhausting memory. Sizable but sane
+// control work is still done.
+TEST(FormatTransfers, RunawayRepeatsAreRefused) {
+  const char* runaway[] = {
+      "(9999(9999(9999x)),i3)",
+      "(9999(9999(9999())),i3)",
+      "(9999(9999(9999(sp,tl1))),i3)",
+      "(1048576(1048576/),i3)",
+      "(324(32440/s),i3)",
+      "(i3,9999(9999('ab')),i3)",
+  };
+  for (const char* f : runaway) {
+    std::vector<std::string> out;
+    EXPECT_EQ(rt::format_records(f, rt::OutList(std::int32_t{1}, std::int32_t{2}), out), rt::ioerr_bad_format) << f;
+    std::int32_t a = 0, b = 0;
+    const std::vector<std::string> recs(3, "  1  2");
+    EXPECT_EQ(rt::read_formatted(recs, f, rt::InList(&a, &b)), rt::ioerr_bad_format) << f;
+  }
+  // A record that would pass its bound (the items between keep the control
+  // work short).
+  rt::OutList many;
+  for (int i = 0; i < 70; ++i) many.add(std::int32_t{i % 10});
+  std::vector<std::string> out;
+  EXPECT_EQ(rt::format_records("(70(i1,1048575x))", many, out), rt::ioerr_bad_format);
+  // Large but bounded work goes through.
+  EXPECT_EQ(rt::fmt("(3(1048576x),a)", "z").size(), 3u * 1048576u + 1u);
+  out.clear();
+  ASSERT_EQ(rt::format_records("(100000/)", rt::OutList(), out), 0);
+  EXPECT_EQ(out.size(), 100001u);
+}
+
 TEST(FormatRecords, AppendsRecordsAndKeepsThoseMadeBeforeAnError) {
   std::vector<std::string> out{"earlier"};
   ASSERT_EQ(rt::format_records("(i2/i2)", rt::OutList(std::int32_t{1}, std::int32_t{2}), out), 0);
@@ -191,6 +225,17 @@ TEST(FormatRecords, ArraysAndTexts) {
   // Very wide fields are written, not refused.
   EXPECT_EQ(rt::fmt("(g80.60)", 0.5f).size(), 80u);
   EXPECT_EQ(rt::fmt("(f300.250)", -1.0).substr(0, 52), std::string(47, ' ') + "-1.00");
+  // Ee with more exponent digits than any short buffer holds: written in
+  // full when the field is wide enough, asterisks when it is not.
+  EXPECT_EQ(rt::fmt("(e40.2e20)", 1.5f), std::string(14, ' ') + "0.15E+" + std::string(19, '0') + "1");
+  EXPECT_EQ(rt::fmt("(es12.3e36)", -2.5), std::string(12, '*'));
+  EXPECT_EQ(rt::fmt("(g12.4e31)", 1.0e30), std::string(12, '*'));
+  // G with more digits than the kind holds, up to the largest d accepted.
+  EXPECT_EQ(rt::fmt("(g0.60)", 1.5), "1.5" + std::string(58, '0'));
+  EXPECT_EQ(rt::fmt("(g0.60)", std::ldexp(1.0f, 100)), "1267650600228229401496703205376." + std::string(29, '0'));
+  const std::string g = rt::fmt("(g0.1048576)", 2.0f);
+  EXPECT_EQ(g.size(), 1048577u);
+  EXPECT_EQ(g.substr(0, 4), "2.00");
   // A float is written from its own value, not from a double near it.
   EXPECT_EQ(rt::fmt("(f20.15)", 0.1f), "   0.100000001490116");
   EXPECT_EQ(rt::fmt("(f20.15)", 0.1), "   0.100000000000000");
