@@ -105,7 +105,10 @@ std::string get_command_argument(int i) {
 }
 
 std::optional<std::string> get_environment_variable(std::string_view name) {
-  if (name.empty()) return std::nullopt;
+  // A NUL would cut the name short and "=" would match inside another
+  // variable's text: no variable has such a name.
+  if (name.empty() || name.find('\0') != std::string_view::npos || name.find('=') != std::string_view::npos)
+    return std::nullopt;
   const std::string n(name);
   const char* v = std::getenv(n.c_str());
   if (!v) return std::nullopt;
@@ -113,7 +116,12 @@ std::optional<std::string> get_environment_variable(std::string_view name) {
 }
 
 int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait) {
-  if (program.empty()) return -1;
+  // A NUL cannot reach the child: the text would end there, and another
+  // program or another argument would run.
+  const auto has_nul = [](const std::string& t) { return t.find('\0') != std::string::npos; };
+  if (program.empty() || has_nul(program)) return -1;
+  for (const std::string& a : args)
+    if (has_nul(a)) return -1;
   reap_children();
   // What this process has written comes before what the child writes.
   std::fflush(nullptr);
@@ -124,10 +132,25 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
+  // Only the standard streams are handed down: a descriptor some other part
+  // of the program opened without close-on-exec (a pipe end, a file) does
+  // not leak into the child.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_t* fa = nullptr;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  if (::posix_spawn_file_actions_init(&actions) == 0) {
+    if (::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0)
+      fa = &actions;
+    else
+      ::posix_spawn_file_actions_destroy(&actions);
+  }
+#endif
   pid_t pid = 0;
   // posix_spawnp reports a program that cannot be executed (missing, not
   // executable) through its result.
-  if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const int spawned = ::posix_spawnp(&pid, program.c_str(), fa, nullptr, argv.data(), environ);
+  if (fa) ::posix_spawn_file_actions_destroy(fa);
+  if (spawned != 0) return -1;
   if (!wait) {
     std::lock_guard<std::mutex> lock(children_mu);
     children.push_back(pid);

@@ -17,15 +17,18 @@ void set_command_line(std::vector<std::string> args);  // args[0] is the program
 int command_argument_count();                 // arguments after the program name
 std::string get_command_argument(int i);      // 0 the program, "" past the end
 
+// Absent for a name no variable can have (empty, holding "=" or a NUL).
 std::optional<std::string> get_environment_variable(std::string_view name);
 
 // Run a program with its arguments, no shell involved: nothing in the
 // arguments is interpreted. The program is searched in PATH when its name
 // holds no "/"; args are the arguments after the program name (the child's
 // argv[0] is program). The child inherits the environment and the standard
-// streams; everything written so far is flushed first. When wait is true
-// returns the exit status (or 128 + signal); otherwise 0 when it started
-// (the child is reaped at a later call). -1 when it could not start.
+// streams, and no other descriptor; everything written so far is flushed
+// first. When wait is true returns the exit status (or 128 + signal);
+// otherwise 0 when it started (the child is reaped at a later call). -1 when
+// it could not start, or when the program or an argument holds a NUL (it
+// cannot be passed as it is).
 int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait = true);
 
 // Processor time used by the process, seconds.

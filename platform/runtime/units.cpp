@@ -36,6 +36,7 @@ struct Unit {
   bool scratch = false;
   std::string name;       // as given, "" for a standard stream or a scratch file
   std::string canon;      // absolute path, links resolved
+  std::string path;       // absolute path as at opening (for deletion; links kept)
   bool has_id = false;
   dev_t dev = 0;
   ino_t ino = 0;
@@ -49,8 +50,12 @@ struct Unit {
   bool dirty = false;     // written since the last flush
   char* line = nullptr;   // getline buffer
   std::size_t line_cap = 0;
+  int peek_fd = -1;       // read-only descriptor of a write-only file (backspace)
 
-  ~Unit() { std::free(line); }
+  ~Unit() {
+    std::free(line);
+    if (peek_fd >= 0) ::close(peek_fd);
+  }
 };
 
 void flush_at_exit();
@@ -86,6 +91,10 @@ std::string trimmed_name(std::string_view file) {
   while (n > 0 && file[n - 1] == ' ') --n;
   return std::string(file.substr(0, n));
 }
+
+// A NUL cannot be passed to the system: the name would end there and
+// designate another file.
+bool unusable_name(const std::string& name) { return name.empty() || name.find('\0') != std::string::npos; }
 
 std::string canonical_of(const std::string& name) {
   namespace fs = std::filesystem;
@@ -180,8 +189,13 @@ int release(Unit& u, bool del) {
   }
   if (std::fclose(u.fp) != 0 && !status) status = ioerr_system;
   u.fp = nullptr;
-  if (del && !u.scratch && !u.name.empty()) {
-    if (::unlink(u.name.c_str()) != 0 && !status) status = ioerr_system;
+  if (u.peek_fd >= 0) {
+    ::close(u.peek_fd);
+    u.peek_fd = -1;
+  }
+  if (del && !u.scratch && !u.path.empty()) {
+    // The file that was opened, even when the working directory has changed.
+    if (::unlink(u.path.c_str()) != 0 && !status) status = ioerr_system;
   }
   return status;
 }
@@ -229,7 +243,7 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
   if (unit < 0) return ioerr_bad_unit;
   const bool scratch = opt.status == OpenStatus::scratch;
   const std::string name = scratch ? std::string() : trimmed_name(file);
-  if (!scratch && name.empty()) return ioerr_cannot_open;
+  if (!scratch && unusable_name(name)) return ioerr_cannot_open;
 
   if (!scratch) {
     const int holder = unit_of_locked(name);
@@ -285,7 +299,12 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
   u->fp = fp;
   u->scratch = scratch;
   u->name = name;
-  if (!scratch) u->canon = canonical_of(name);
+  if (!scratch) {
+    u->canon = canonical_of(name);
+    std::error_code ec;
+    const std::filesystem::path a = std::filesystem::absolute(std::filesystem::path(name), ec);
+    u->path = ec ? name : a.string();
+  }
   u->has_id = true;
   u->seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
   u->dev = st.st_dev;
@@ -337,9 +356,23 @@ int formatted_write(Unit& u, std::string_view text, bool end_record) {
   return 0;
 }
 
-// Bytes at offset, without disturbing the C stream (its writes flushed first).
+// Bytes at offset, without disturbing the C stream (its writes flushed
+// first). A write-only descriptor cannot read them: a second, read-only
+// one on the same file can.
 bool read_at(Unit& u, void* buf, std::size_t n, off_t off) {
-  return ::pread(fileno(u.fp), buf, n, off) == static_cast<ssize_t>(n);
+  if (u.can_read) return ::pread(fileno(u.fp), buf, n, off) == static_cast<ssize_t>(n);
+  if (u.peek_fd < 0) {
+    if (u.path.empty()) return false;
+    const int fd = ::open(u.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_dev != u.dev || st.st_ino != u.ino) {  // not the file written
+      ::close(fd);
+      return false;
+    }
+    u.peek_fd = fd;
+  }
+  return ::pread(u.peek_fd, buf, n, off) == static_cast<ssize_t>(n);
 }
 
 std::uint32_t get_le32(const unsigned char* b) {
@@ -532,14 +565,14 @@ bool unit_connected(int unit) {
 
 bool file_exists(std::string_view file) {
   const std::string name = trimmed_name(file);
-  if (name.empty()) return false;
+  if (unusable_name(name)) return false;
   struct stat st {};
   return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 int unit_of_file(std::string_view file) {
   const std::string name = trimmed_name(file);
-  if (name.empty()) return -1;
+  if (unusable_name(name)) return -1;
   Lock lock(table().mu);
   return unit_of_locked(name);
 }
@@ -557,24 +590,46 @@ int read_record(int unit, std::string& record) {
   if (u->opt.form != OpenForm::formatted) return ioerr_bad_access;
   if (int s = prepare_read(*u)) return s;
   flush_screen_before_read(*u);
-  errno = 0;
-  const ssize_t n = ::getline(&u->line, &u->line_cap, u->fp);
-  if (n < 0) {
-    if (std::ferror(u->fp)) {
+  // getline gives back what it read when a read fails in mid-line: a
+  // signal (EINTR) only interrupts the record, which goes on; any other
+  // failure is an error, not a short record.
+  std::string part;
+  bool ended = false;  // the line feed was met
+  for (;;) {
+    errno = 0;
+    const ssize_t n = ::getline(&u->line, &u->line_cap, u->fp);
+    const bool failed = std::ferror(u->fp) != 0;
+    const bool interrupted = failed && errno == EINTR;
+    if (n > 0) {
+      std::size_t len = static_cast<std::size_t>(n);
+      ended = u->line[len - 1] == '\n';
+      if (ended) --len;
+      if (ended && part.empty()) {  // the usual case: the whole line at once
+        if (len > 0 && u->line[len - 1] == '\r') --len;
+        record.assign(u->line, len);
+        return 0;
+      }
+      part.append(u->line, len);
+    }
+    if (ended) break;
+    if (interrupted) {
+      std::clearerr(u->fp);
+      continue;
+    }
+    if (failed) {
       std::clearerr(u->fp);
       return ioerr_system;
     }
-    u->at_eof = true;
-    return iostat_end;
+    // The end of the file: a last line without a line feed is a record.
+    if (n < 0 && part.empty()) {
+      u->at_eof = true;
+      return iostat_end;
+    }
+    break;
   }
-  std::size_t len = static_cast<std::size_t>(n);
-  if (len > 0 && u->line[len - 1] == '\n') {
-    --len;
-  } else {
-    u->need_lf = true;  // the last line of the file has no line feed
-  }
-  if (len > 0 && u->line[len - 1] == '\r') --len;
-  record.assign(u->line, len);
+  if (!ended) u->need_lf = true;  // the last line of the file has no line feed
+  if (!part.empty() && part.back() == '\r') part.pop_back();
+  record = std::move(part);
   return 0;
 }
 

@@ -70,7 +70,8 @@ struct OpenOptions {
 };
 
 // Connect unit to the named file (name ignored for scratch; trailing blanks
-// of the name are not part of it). A unit that is already connected is
+// of the name are not part of it; an empty name, a directory or a name
+// holding a NUL gives ioerr_cannot_open). A unit that is already connected is
 // closed first; when it is connected to the same file with the same action,
 // form and access and the status is old or unknown, the connection is kept
 // as it is. A file may be connected to one unit only
@@ -116,7 +117,8 @@ std::string unit_file_name(int unit);
 // Sequential formatted records.
 // Read the next record; iostat_end at end of file. The line feed and one
 // carriage return in front of it are removed; a last line without a line
-// feed is a record too; an empty file gives iostat_end at once.
+// feed is a record too; an empty file gives iostat_end at once. A read
+// interrupted by a signal goes on (the record is never cut short).
 int read_record(int unit, std::string& record);
 // Write one record followed by a line feed.
 int write_record(int unit, std::string_view record);

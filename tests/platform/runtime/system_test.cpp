@@ -1,9 +1,11 @@
 #include "platform/runtime/system.h"
+#include "platform/runtime/units.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +148,56 @@ TEST(System, Clocks) {
   EXPECT_GT(a.max, a.count);
   EXPECT_GE(b.count - a.count, 20000);
   EXPECT_LT(b.count - a.count, 20000 + 5 * a.rate) << "not seconds away";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(System, ChildSeesWrittenRecordsAndNoUnitDescriptors) {
+  // Records written before the child starts are in the file it reads, and
+  // the unit's descriptor is not handed down to it.
+  const std::string name = fs::absolute("before_child.txt").string();
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  ASSERT_EQ(rt::open_unit(50, name, o), 0);
+  ASSERT_EQ(rt::write_record(50, "first"), 0);
+  ASSERT_EQ(rt::write_partial(50, "part"), 0);
+  fs::remove("child_fds.txt");
+  ASSERT_EQ(rt::execute_program("/bin/sh", {"-c", "cat \"$1\" > copy.txt; ls -l /proc/$$/fd > child_fds.txt", "sh", name}), 0);
+  EXPECT_EQ(slurp("copy.txt"), "first\npart");
+  EXPECT_EQ(slurp("child_fds.txt").find("before_child"), std::string::npos) << slurp("child_fds.txt");
+  ASSERT_EQ(rt::close_unit(50, true), 0);
+  // Nor a pipe some other code opened without close-on-exec: the child
+  // holding its write end would keep the reader from seeing the end.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  fs::remove("child_fds.txt");
+  ASSERT_EQ(rt::execute_program("/bin/sh", {"-c", "ls /proc/$$/fd > child_fds.txt"}), 0);
+  std::istringstream listed(slurp("child_fds.txt"));
+  std::string fd;
+  std::vector<std::string> seen;
+  while (listed >> fd) seen.push_back(fd);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  for (int n : {fds[0], fds[1]})
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), std::to_string(n)), 0) << n;
+  fs::remove("copy.txt");
+  fs::remove("child_fds.txt");
+}
+
+TEST(System, TextsTheSystemCannotPassAreRefused) {
+  // A NUL would end the text early: another program, argument or variable.
+  const std::string nul(1, '\0');
+  EXPECT_EQ(rt::execute_program("/bin/true" + nul + "x", {}), -1);
+  fs::remove("nul_arg.txt");
+  EXPECT_EQ(rt::execute_program("/bin/sh", {"-c", "printf %s \"$1\" > nul_arg.txt", "sh", "a" + nul + "b"}), -1);
+  EXPECT_FALSE(fs::exists("nul_arg.txt"));
+  fs::remove("nul_arg.txt");
+  ::setenv("KLVR_SYS_TEST_VAR", "v", 1);
+  EXPECT_EQ(rt::get_environment_variable("KLVR_SYS_TEST_VAR" + nul + "X"), std::nullopt);
+  EXPECT_EQ(rt::get_environment_variable("KLVR_SYS_TEST_VAR=v"), std::nullopt);
+  ::unsetenv("KLVR_SYS_TEST_VAR");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -566,6 +568,184 @@ TEST_F(Units, UnitOnAPipe) {
   const ssize_t n = ::read(fds[0], buf, sizeof buf);
   ::close(fds[0]);
   EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "through\nthe pipe\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Units, HardNamesAreRefused) {
+  // Names the system cannot hold as they are: never connected to some other
+  // file (a NUL would cut the name short).
+  spit(path("a"), "x\n");
+  const std::string with_nul = path("a") + std::string(1, '\0') + "b";
+  const struct {
+    std::string name;
+    int status;
+  } cases[] = {
+      {"", rt::ioerr_cannot_open},
+      {"   ", rt::ioerr_cannot_open},
+      {with_nul, rt::ioerr_cannot_open},
+      {dir.string(), rt::ioerr_cannot_open},
+  };
+  for (const auto& c : cases) {
+    for (S st : {S::old_, S::unknown, S::replace}) {
+      EXPECT_EQ(rt::open_unit(40, c.name, opts(st)), c.status) << c.name.size() << " " << int(st);
+      EXPECT_FALSE(rt::unit_connected(40));
+    }
+    EXPECT_EQ(rt::open_unit(40, c.name, opts(S::old_, A::read)), c.status);
+    EXPECT_FALSE(rt::file_exists(c.name));
+  }
+  EXPECT_EQ(slurp(path("a")), "x\n") << "the file the name begins with is untouched";
+  ASSERT_EQ(rt::open_unit(41, path("a"), opts(S::old_)), 0);
+  EXPECT_EQ(rt::unit_of_file(with_nul), -1);
+  EXPECT_EQ(rt::unit_of_file(path("a")), 41);
+}
+
+TEST_F(Units, LongLinesAndNulBytesSurviveRecords) {
+  const std::string big(70 * 1024, 'a');
+  const std::string huge = std::string(1536 * 1024, 'b') + "end";
+  const std::string nul = std::string("a\0b\0", 4) + "\r";
+  ASSERT_EQ(rt::open_unit(42, path("long.txt"), opts(S::replace)), 0);
+  for (const std::string& r : {big, huge, nul}) ASSERT_EQ(rt::write_record(42, r), 0);
+  ASSERT_EQ(rt::rewind_unit(42), 0);
+  int last = 0;
+  const auto got = read_all(42, &last);
+  EXPECT_EQ(last, rt::iostat_end);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], big);
+  EXPECT_EQ(got[1], huge);
+  EXPECT_EQ(got[2], std::string("a\0b\0", 4)) << "a CR before the line feed is dropped, NULs kept";
+  // Backspace across a line longer than the search block.
+  ASSERT_EQ(rt::backspace_unit(42), 0);
+  ASSERT_EQ(rt::backspace_unit(42), 0);
+  ASSERT_EQ(rt::backspace_unit(42), 0);
+  std::string r;
+  ASSERT_EQ(rt::read_record(42, r), 0);
+  EXPECT_EQ(r, huge);
+}
+
+TEST_F(Units, OpenAndCloseManyTimesKeepsNoDescriptors) {
+  const auto count_fds = [] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) (void)e, ++n;
+    return n;
+  };
+  spit(path("f.txt"), "one\n");
+  const int before = count_fds();
+  for (int i = 0; i < 2000; ++i) {
+    ASSERT_EQ(rt::open_unit(43, path("f.txt"), opts(S::old_, A::read)), 0);
+    ASSERT_EQ(rt::open_unit(44, path("g.txt"), opts(S::unknown, A::write, rt::OpenForm::formatted,
+                                                    rt::OpenAccess::sequential, rt::OpenPosition::append)),
+              0);
+    ASSERT_EQ(rt::write_record(44, "x"), 0);
+    ASSERT_EQ(rt::backspace_unit(44), 0);  // a write-only unit reads its file through a second descriptor
+    ASSERT_EQ(rt::open_unit(45, "", opts(S::scratch)), 0);
+    ASSERT_EQ(rt::open_unit(46, path("missing"), opts(S::old_)), rt::ioerr_file_not_found);
+    ASSERT_EQ(rt::open_unit(47, dir.string(), opts(S::old_, A::read)), rt::ioerr_cannot_open);
+    ASSERT_EQ(rt::close_unit(43), 0);
+    ASSERT_EQ(rt::close_unit(44), 0);
+    ASSERT_EQ(rt::close_unit(45), 0);
+  }
+  EXPECT_EQ(count_fds(), before);
+}
+
+}  // namespace
+
+namespace {
+
+void on_alarm(int) {}
+
+TEST_F(Units, SignalsDoNotCutOrFailARecord) {
+  // A signal handler installed without SA_RESTART interrupts the reads of a
+  // slow pipe, before any byte of the record and in the middle of it.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::usleep(150000);
+    (void)!::write(fds[1], "abc", 3);
+    ::usleep(150000);
+    (void)!::write(fds[1], "def\r\nlast", 9);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  struct sigaction sa {}, old {};
+  sa.sa_handler = on_alarm;
+  sa.sa_flags = 0;
+  sigemptyset(&sa.sa_mask);
+  ASSERT_EQ(::sigaction(SIGALRM, &sa, &old), 0);
+  itimerval every{{0, 20000}, {0, 20000}}, off{};
+  ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
+  ASSERT_EQ(rt::open_unit(48, "/proc/self/fd/" + std::to_string(fds[0]), opts(S::old_, A::read)), 0);
+  std::string r1, r2, r3;
+  const int s1 = rt::read_record(48, r1);
+  const int s2 = rt::read_record(48, r2);
+  const int s3 = rt::read_record(48, r3);
+  ::setitimer(ITIMER_REAL, &off, nullptr);
+  ::sigaction(SIGALRM, &old, nullptr);
+  rt::close_unit(48);
+  ::close(fds[0]);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(s1, 0);
+  EXPECT_EQ(r1, "abcdef");
+  EXPECT_EQ(s2, 0);
+  EXPECT_EQ(r2, "last");
+  EXPECT_EQ(s3, rt::iostat_end);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Units, CloseWithDeleteRemovesTheFileOpenedNotANamesake) {
+  // A relative name, then the working directory changes before the close:
+  // the file deleted is the one connected, not one of the same name in the
+  // new directory.
+  const fs::path here = fs::current_path();
+  fs::create_directory(dir / "one");
+  fs::create_directory(dir / "two");
+  spit(dir / "two" / "out.txt", "keep\n");
+  fs::current_path(dir / "one");
+  const int opened = rt::open_unit(49, "out.txt", opts(S::replace));
+  fs::current_path(dir / "two");
+  const int closed = rt::close_unit(49, true);
+  fs::current_path(here);
+  EXPECT_EQ(opened, 0);
+  EXPECT_EQ(closed, 0);
+  EXPECT_FALSE(fs::exists(dir / "one" / "out.txt"));
+  EXPECT_EQ(slurp(dir / "two" / "out.txt"), "keep\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Units, BackspaceOnAWriteOnlyUnitRewritesTheLastRecord) {
+  // Write two records, step back over the second and write another in its
+  // place: a unit of action "write" cannot read its own file, but may
+  // backspace all the same.
+  ASSERT_EQ(rt::open_unit(51, path("w.txt"), opts(S::replace, A::write)), 0);
+  ASSERT_EQ(rt::write_record(51, "a"), 0);
+  ASSERT_EQ(rt::write_record(51, "b"), 0);
+  ASSERT_EQ(rt::backspace_unit(51), 0);
+  ASSERT_EQ(rt::write_record(51, "c"), 0);
+  ASSERT_EQ(rt::close_unit(51), 0);
+  EXPECT_EQ(slurp(path("w.txt")), "a\nc\n");
+
+  ASSERT_EQ(rt::open_unit(52, path("w.bin"), opts(S::replace, A::write, rt::OpenForm::unformatted)), 0);
+  const std::int32_t one = 1, two = 2, three = 3;
+  ASSERT_EQ(rt::write_unformatted(52, &one, 4), 0);
+  ASSERT_EQ(rt::write_unformatted(52, &two, 4), 0);
+  ASSERT_EQ(rt::backspace_unit(52), 0);
+  ASSERT_EQ(rt::write_unformatted(52, &three, 4), 0);
+  ASSERT_EQ(rt::close_unit(52), 0);
+  const std::string bin = slurp(path("w.bin"));
+  ASSERT_EQ(bin.size(), 24u);
+  EXPECT_EQ(bin[4], 1);
+  EXPECT_EQ(bin[16], 3);
 }
 
 }  // namespace
