@@ -307,21 +307,9 @@ void getnum_std(std::string_view line, rt::View1<float> values, rt::View1<float>
       set_error("Wrong format using Standard values");
       return;
     }
+    // The number: the whole word, or its text in front of "(".
+    const std::string_view num = p == 0 ? w : rt::sub(w, 1, p - 1);
     float value = 0.0f;
-    if (p == 0) {
-      if (!one_number(w, value)) {
-        set_error("Bad format");
-        return;
-      }
-      if (count >= room) {
-        set_error("Too many numbers in the line for GETNUM_STD");
-        return;
-      }
-      count += 1;
-      values(count) = value;
-      continue;
-    }
-    const std::string_view num = rt::sub(w, 1, p - 1);
     if (!one_number(num, value)) {
       set_error("Bad format");
       return;
@@ -332,6 +320,7 @@ void getnum_std(std::string_view line, rt::View1<float> values, rt::View1<float>
     }
     count += 1;
     values(count) = value;
+    if (p == 0) continue;
     float sig = 0.0f;
     if (!one_number(rt::sub(w, p + 1, q - 1), sig)) {
       set_error("Bad format");
