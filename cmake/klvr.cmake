@@ -1,5 +1,48 @@
 # Helpers shared by the CMake files of the suite.
 
+# The library groups that exist, in building order. Each names a folder
+# library/<group>/ (target klvr_<group>) and its tests in tests/library/<group>/;
+# a group is added here when its folder is made, and a listed folder that
+# is missing stops the configuration.
+set(KLVR_LIBRARY_GROUPS math tables symmetry)
+
+# klvr_require_dir(<path relative to the top of the tree>)
+function(klvr_require_dir rel)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${rel}/CMakeLists.txt)
+    message(FATAL_ERROR "${rel}/CMakeLists.txt is missing, but the build lists ${rel}")
+  endif()
+endfunction()
+
+# klvr_find_python()
+# Sets the cache variable KLVR_PYTHON to the first interpreter that imports
+# the modules the oracle tests use. /usr/bin/python3 (Debian's, where the
+# packages install) is tried first; a python3 found first on PATH may lack
+# them. The tests then call that interpreter; with none found, the
+# configuration stops with the list of packages to install.
+set(KLVR_ORACLE_MODULES numpy scipy gemmi spglib cctbx periodictable)
+function(klvr_find_python)
+  if(KLVR_PYTHON)
+    return()
+  endif()
+  string(REPLACE ";" "," _mods "${KLVR_ORACLE_MODULES}")
+  find_program(_path_python NAMES python3 NO_CACHE)
+  foreach(candidate /usr/bin/python3 ${_path_python})
+    if(EXISTS ${candidate})
+      execute_process(COMMAND ${candidate} -c "import ${_mods}"
+                      RESULT_VARIABLE _rc OUTPUT_QUIET ERROR_QUIET)
+      if(_rc EQUAL 0)
+        set(KLVR_PYTHON ${candidate} CACHE FILEPATH "Python interpreter of the oracle tests")
+        message(STATUS "Oracle interpreter: ${candidate}")
+        return()
+      endif()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "No Python interpreter imports the oracle modules (${_mods}). "
+                      "Install them: scripts/setup (Debian packages python3-numpy python3-scipy "
+                      "python3-gemmi python3-spglib python3-cctbx python3-periodictable), "
+                      "or name one with -DKLVR_PYTHON=/path/to/python3.")
+endfunction()
+
 # klvr_group(<name> [DEPENDS <targets>...])
 # One static library target klvr_<name> from every .cpp under the calling
 # directory (generated sources in subdirectories included). Includes are
@@ -25,7 +68,10 @@ endfunction()
 
 # klvr_tests_from_dir(LIBS <targets>...)
 # One GoogleTest executable per *_test.cpp in the calling directory, so a
-# broken test file never stops the others from building. Tests run with the
+# broken test file never stops the others from building. Every test carries
+# the label of its folder (library_math, platform_runtime, ...) and the
+# labels a line "// ctest-labels: oracle golden ..." of its source names
+# (ctest -L oracle runs one slice). Tests run with the
 # source directory of the suite in KLVR_SOURCE_DIR and a scratch working
 # directory of their own. CTest runs each test case as its own process;
 # the cases of one executable share that directory, so they hold a lock on
@@ -38,16 +84,24 @@ function(klvr_tests_from_dir)
   foreach(src ${_tests})
     get_filename_component(stem ${src} NAME_WE)
     set(exe test_${_prefix}_${stem})
+    set(_labels ${_prefix})
+    file(STRINGS ${src} _label_lines REGEX "^// ctest-labels:")
+    foreach(line ${_label_lines})
+      string(REGEX REPLACE "^// ctest-labels:[ ]*" "" line "${line}")
+      string(REGEX REPLACE "[ ]+" ";" line "${line}")
+      list(APPEND _labels ${line})
+    endforeach()
     add_executable(${exe} ${src})
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
     target_compile_definitions(${exe} PRIVATE
       KLVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      KLVR_PYTHON="/usr/bin/python3")
+      KLVR_PYTHON="${KLVR_PYTHON}")
     set(_wd ${CMAKE_CURRENT_BINARY_DIR}/work_${stem})
     file(MAKE_DIRECTORY ${_wd})
     gtest_discover_tests(${exe} WORKING_DIRECTORY ${_wd}
       PROPERTIES ENVIRONMENT "KLVR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                  RESOURCE_LOCK ${exe}
+                 LABELS "${_labels}"
       DISCOVERY_TIMEOUT 60)
   endforeach()
 endfunction()

@@ -1,0 +1,53 @@
+// File helpers shared by the tests. Tests run in a scratch directory of
+// their own (CTest's working directory); relative paths land there.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace klvr_test {
+
+// The bytes of a file; empty when it cannot be opened.
+inline std::string read_file(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return {};
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A text split into lines at '\n' (a final line without '\n' counts; the
+// empty text has no lines). Carriage returns are kept.
+inline std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> v;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      v.emplace_back(text.substr(start));
+      break;
+    }
+    v.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return v;
+}
+
+inline std::vector<std::string> read_lines(const std::filesystem::path& p) { return split_lines(read_file(p)); }
+
+// Writes the bytes of a text to a file, replacing it.
+inline void write_file(const std::filesystem::path& p, std::string_view text) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// A path in the source tree, given relative to its top.
+inline std::filesystem::path source_path(std::string_view rel) {
+  return std::filesystem::path(KLVR_SOURCE_DIR) / std::filesystem::path(rel);
+}
+
+}  // namespace klvr_test
