@@ -457,7 +457,11 @@ void get_cryst_family(float a, float b, float c, float alpha, float beta, float 
   const char* sym = nullptr;
   const char* sys = nullptr;
   if (na == 1) {
-    if (nl == 1) {
+    if (eq(beta, 90.0f) && eq(gamma, 90.0f)) {  // unique axis a: beta = gamma = 90, alpha different
+      f = "Monoclinic";
+      sym = "m";
+      sys = "Monoclinic";
+    } else if (nl == 1) {
       f = "Triclinic";
       sym = "a";
       sys = "Triclinic";

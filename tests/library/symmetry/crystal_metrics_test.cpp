@@ -477,6 +477,7 @@ TEST(CrystalMetricsFamily, Table) {
       {{5, 6, 7, 80, 95, 100}, "Triclinic", "a", "Triclinic"},
       {{5, 6, 7, 90, 100, 90}, "Monoclinic", "m", "Monoclinic"},
       {{5, 6, 7, 90, 90, 100}, "Monoclinic", "m", "Monoclinic"},
+      {{5, 6, 7, 100, 90, 90}, "Monoclinic", "m", "Monoclinic"},  // unique axis a
       {{5, 6, 7, 90, 90, 90}, "Orthorhombic", "o", "Orthorhombic"},
       {{5, 5, 7, 90, 90, 90}, "Tetragonal", "t", "Tetragonal"},
       {{5, 5, 5, 90, 90, 90}, "Cubic", "c", "Cubic"},

@@ -1,0 +1,135 @@
+// Orbits, site-symmetry groups and suborbits of one fractional position
+// under every operator of a group (inversion and centring copies included).
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string_view>
+
+#include "library/symmetry/crystallographic_symmetry.h"
+
+namespace klvr_crystallographic_symmetry {
+
+namespace {
+
+// Each component reduced into [0, 1), as modulo_lat does.
+Vec3f cell_reduced(const Vec3f& v) {
+  Vec3f r;
+  for (int i = 0; i < 3; ++i) {
+    const float w = v.v[i] + 10.0f;
+    r.v[i] = w - std::trunc(w);
+  }
+  return r;
+}
+
+Vec3f difference(const Vec3f& a, const Vec3f& b) { return Vec3f(a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2]); }
+
+int32_t operator_count(const Spg_Type& spg) { return std::min(spg.multiplicity, max_operators); }
+
+}  // namespace
+
+void get_orbit(const Vec3f& x, const Spg_Type& spg, int32_t& mult, rt::View1<Vec3f> orbit,
+               std::optional<rt::View1<int32_t>> operator_numbers, bool lattice, bool box) {
+  const std::string_view own = spg.lattice_letter.view();
+  const std::string_view letter = lattice ? own : std::string_view("P");
+  mult = 0;
+  if (orbit.size() < 1) return;
+  mult = 1;
+  orbit(1) = x;
+  if (operator_numbers.has_value() && operator_numbers->size() >= 1) (*operator_numbers)(1) = 1;
+
+  const int32_t nops = operator_count(spg);
+  for (int32_t k = 2; k <= nops; ++k) {
+    const Vec3f y = cell_reduced(applyso(spg.operators[static_cast<std::size_t>(k - 1)], x));
+    bool known = false;
+    for (int32_t j = 1; j <= mult && !known; ++j) {
+      const Vec3f d = difference(orbit(j), y);
+      known = lattice_trans(d, own) && lattice_trans(d, letter);
+    }
+    if (known) continue;
+    assert(mult < orbit.size());
+    if (mult >= orbit.size()) break;
+    mult += 1;
+    orbit(mult) = y;
+    if (operator_numbers.has_value() && operator_numbers->size() >= mult) (*operator_numbers)(mult) = k;
+  }
+
+  if (box) {
+    for (int32_t j = 1; j <= mult; ++j)
+      for (int i = 1; i <= 3; ++i)
+        if (orbit(j)(i) >= 0.5f) orbit(j)(i) -= 1.0f;
+  }
+}
+
+void get_stabilizer(const Vec3f& x, const Spg_Type& spg, int32_t& order, rt::View1<int32_t> operator_numbers,
+                    rt::View1<Vec3f> translations) {
+  operator_numbers.fill(0);
+  translations.fill(Vec3f(0.0f, 0.0f, 0.0f));
+  order = 0;
+  if (operator_numbers.size() < 1) return;
+  order = 1;
+  operator_numbers(1) = 1;
+
+  const int32_t nops = operator_count(spg);
+  for (int a = -1; a <= 1; ++a) {
+    for (int b = -1; b <= 1; ++b) {
+      for (int c = -1; c <= 1; ++c) {
+        const Vec3f lat(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c));
+        for (int32_t k = 2; k <= nops; ++k) {
+          const Vec3f y = applyso(spg.operators[static_cast<std::size_t>(k - 1)], x);
+          float s = 0.0f;
+          for (int i = 0; i < 3; ++i) s += std::fabs(y.v[i] + lat.v[i] - x.v[i]);
+          if (s > 0.0004f) continue;
+          assert(order < operator_numbers.size());
+          if (order >= operator_numbers.size()) return;
+          order += 1;
+          operator_numbers(order) = k;
+          if (translations.size() >= order) translations(order) = lat;
+        }
+      }
+    }
+  }
+}
+
+void get_suborbits(const Vec3f& x, const Spg_Type& spg, rt::View1<const int32_t> subgroup, int32_t& mult,
+                   rt::View1<Vec3f> orbit, rt::View1<int32_t> suborbit_numbers, bool primitive) {
+  const std::string_view letter = primitive ? std::string_view("P") : spg.lattice_letter.view();
+  mult = 0;
+  if (orbit.size() < 1) return;
+  mult = 1;
+  orbit(1) = x;
+  const int32_t nops = operator_count(spg);
+  for (int32_t k = 2; k <= nops; ++k) {
+    const Vec3f y = cell_reduced(applyso(spg.operators[static_cast<std::size_t>(k - 1)], x));
+    bool known = false;
+    for (int32_t j = 1; j <= mult && !known; ++j) known = lattice_trans(difference(orbit(j), y), letter);
+    if (known) continue;
+    assert(mult < orbit.size());
+    if (mult >= orbit.size()) break;
+    mult += 1;
+    orbit(mult) = y;
+  }
+
+  suborbit_numbers.fill(0);
+  const int32_t nlist = std::min(subgroup.size(), nops);
+  const int32_t npoints = std::min(mult, suborbit_numbers.size());
+  int32_t s = 1;
+  for (int32_t i = 1; i <= npoints; ++i) {
+    if (suborbit_numbers(i) != 0) continue;
+    for (int32_t q = 1; q <= nlist; ++q) {
+      const int32_t k = subgroup(q);
+      if (k == 0) break;
+      if (k < 0 || k > nops) continue;
+      const Vec3f y = cell_reduced(applyso(spg.operators[static_cast<std::size_t>(k - 1)], orbit(i)));
+      for (int32_t j = 1; j <= npoints; ++j) {
+        if (suborbit_numbers(j) != 0) continue;
+        if (lattice_trans(difference(orbit(j), y), letter)) {
+          suborbit_numbers(j) = s;
+          break;
+        }
+      }
+    }
+    s += 1;
+  }
+}
+
+}  // namespace klvr_crystallographic_symmetry
