@@ -4,7 +4,7 @@
 # library/<group>/ (target klvr_<group>) and its tests in tests/library/<group>/;
 # a group is added here when its folder is made, and a listed folder that
 # is missing stops the configuration.
-set(KLVR_LIBRARY_GROUPS math tables symmetry)
+set(KLVR_LIBRARY_GROUPS math tables symmetry reflections atoms geometry structure_files)
 
 # klvr_require_dir(<path relative to the top of the tree>)
 function(klvr_require_dir rel)
@@ -19,7 +19,7 @@ endfunction()
 # packages install) is tried first; a python3 found first on PATH may lack
 # them. The tests then call that interpreter; with none found, the
 # configuration stops with the list of packages to install.
-set(KLVR_ORACLE_MODULES numpy scipy gemmi spglib cctbx periodictable)
+set(KLVR_ORACLE_MODULES numpy scipy gemmi spglib cctbx periodictable xraylib CifFile vtk)
 function(klvr_find_python)
   if(KLVR_PYTHON)
     return()
@@ -39,7 +39,8 @@ function(klvr_find_python)
   endforeach()
   message(FATAL_ERROR "No Python interpreter imports the oracle modules (${_mods}). "
                       "Install them: scripts/setup (Debian packages python3-numpy python3-scipy "
-                      "python3-gemmi python3-spglib python3-cctbx python3-periodictable), "
+                      "python3-gemmi python3-spglib python3-cctbx python3-periodictable python3-xraylib "
+                      "python3-pycifrw python3-vtk9), "
                       "or name one with -DKLVR_PYTHON=/path/to/python3.")
 endfunction()
 
@@ -73,7 +74,10 @@ endfunction()
 # labels a line "// ctest-labels: oracle golden ..." of its source names
 # (ctest -L oracle runs one slice). Tests run with the
 # source directory of the suite in KLVR_SOURCE_DIR and a scratch working
-# directory of their own. CTest runs each test case as its own process;
+# directory of their own, work_<name> beside the executable: the shared
+# main (tests/support/test_main.cpp) moves into it before any test runs, so
+# an executable started by hand from any directory writes only there.
+# CTest runs each test case as its own process;
 # the cases of one executable share that directory, so they hold a lock on
 # it and never run at the same time (executables still run in parallel).
 function(klvr_tests_from_dir)
@@ -91,17 +95,24 @@ function(klvr_tests_from_dir)
       string(REGEX REPLACE "[ ]+" ";" line "${line}")
       list(APPEND _labels ${line})
     endforeach()
-    add_executable(${exe} ${src})
-    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
-    target_compile_definitions(${exe} PRIVATE
-      KLVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      KLVR_PYTHON="${KLVR_PYTHON}")
     set(_wd ${CMAKE_CURRENT_BINARY_DIR}/work_${stem})
     file(MAKE_DIRECTORY ${_wd})
+    add_executable(${exe} ${src} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    target_compile_definitions(${exe} PRIVATE
+      KLVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      KLVR_PYTHON="${KLVR_PYTHON}"
+      KLVR_TEST_WORK_DIR="${_wd}")
     gtest_discover_tests(${exe} WORKING_DIRECTORY ${_wd}
       PROPERTIES ENVIRONMENT "KLVR_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                  RESOURCE_LOCK ${exe}
-                 LABELS "${_labels}"
       DISCOVERY_TIMEOUT 60)
+    # The labels are set by a script of our own that CTest reads after the
+    # discovered tests (a list cannot pass through the discovery's
+    # PROPERTIES); <exe>_TESTS names the tests the discovery found.
+    set(_label_script ${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake)
+    file(WRITE ${_label_script}
+      "if(DEFINED ${exe}_TESTS)\n  set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${_labels}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_label_script})
   endforeach()
 endfunction()

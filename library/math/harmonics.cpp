@@ -7,6 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "library/math/constants.h"
+#include "library/math/generated/harmonics_rows.h"
+#include "platform/runtime/error_state.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -15,9 +18,9 @@ namespace klvr_harmonics {
 
 namespace {
 
-constexpr double deg_to_rad = 0.017453292519943295;
-constexpr double four_pi = 12.566370614359172;
-constexpr double two_pi = 6.283185307179586;
+using klvr_constants::four_pi;
+using klvr_constants::two_pi;
+constexpr double deg_to_rad = klvr_constants::to_rad;
 
 // (2l+1)/(4 pi) for m = 0, (2l+1)/(2 pi) (l-m)!/(l+m)! for m > 0, the
 // factorial quotient formed by successive divisions.
@@ -79,8 +82,7 @@ int32_t secant_order(double a, int32_t m0, double target) {
 }
 
 const detail::CubicHarmonic* find_cubic(int l, int j) {
-  for (int i = 0; i < detail::n_cubic_harmonics; ++i) {
-    const detail::CubicHarmonic& h = detail::cubic_harmonics[i];
+  for (const detail::CubicHarmonic& h : generated::cubic_harmonics) {
     if (h.l != l) continue;
     if (h.j_sel == 0 || (h.j_sel == 1) == (j == 1)) return &h;
   }
@@ -89,10 +91,7 @@ const detail::CubicHarmonic* find_cubic(int l, int j) {
 
 }  // namespace
 
-void init_err_harmonics() {
-  err_harmonics = false;
-  err_harmonics_mess.assign(150, ' ');
-}
+void init_err_harmonics() { rt::clear_error(err_harmonics, err_harmonics_mess); }
 
 float assoc_legendre(int32_t l, int32_t m, float x) {
   if (m < 0 || m > l || std::abs(x) > 1.0f) return 0.0f;
@@ -152,7 +151,9 @@ float density_harmonic_unitvec(int32_t l, int32_t m, int32_t p, const rt::Vec3<f
   // Selector 1 (and any positive one, which real_harmonic_unitvec also
   // reads as the cosine part) takes the cosine factor; 0 or below the sine.
   const int part = p > 0 ? 1 : 2;
-  return static_cast<float>(static_cast<double>(real_harmonic_unitvec(l, m, p, u)) * density_norm_table[l][m][part - 1]);
+  const double factor = generated::density_norm_table[static_cast<std::size_t>(l)][static_cast<std::size_t>(m)]
+                                                     [static_cast<std::size_t>(part - 1)];
+  return static_cast<float>(static_cast<double>(real_harmonic_unitvec(l, m, p, u)) * factor);
 }
 
 float cubic_harmonic_angles(int32_t l, int32_t j, float theta, float phi) {
@@ -161,7 +162,7 @@ float cubic_harmonic_angles(int32_t l, int32_t j, float theta, float phi) {
   if (h == nullptr) return 0.0f;
   float sum = 0.0f;
   for (int i = h->first; i < h->first + h->count; ++i) {
-    const detail::CubicTerm& t = detail::cubic_terms[i];
+    const detail::CubicTerm& t = generated::cubic_terms[static_cast<std::size_t>(i)];
     sum += t.coef * real_harmonic_angles(l, t.m, t.p, theta, phi);
   }
   return sum;
@@ -172,7 +173,7 @@ float cubic_harmonic_unitvec(int32_t l, int32_t j, const rt::Vec3<float>& u) {
   if (h == nullptr) return 0.0f;
   float sum = 0.0f;
   for (int i = h->first; i < h->first + h->count; ++i) {
-    const detail::CubicTerm& t = detail::cubic_terms[i];
+    const detail::CubicTerm& t = generated::cubic_terms[static_cast<std::size_t>(i)];
     sum += t.coef * real_harmonic_unitvec(l, t.m, t.p, u);
   }
   return sum;
@@ -180,8 +181,7 @@ float cubic_harmonic_unitvec(int32_t l, int32_t j, const rt::Vec3<float>& u) {
 
 void pikout_lj_cubic(std::string_view point_group, rt::View2<int32_t> lj, int32_t& ncoef, std::optional<int32_t> lun) {
   init_err_harmonics();
-  for (int g = 0; g < detail::n_cubic_groups; ++g) {
-    const detail::CubicGroup& grp = detail::cubic_groups[g];
+  for (const detail::CubicGroup& grp : generated::cubic_groups) {
     if (!rt::eq_padded(point_group, grp.name)) continue;
     ncoef = grp.ncoef;
     for (int i = 1; i <= grp.ncoef; ++i) {
@@ -201,8 +201,7 @@ void pikout_lj_cubic(std::string_view point_group, rt::View2<int32_t> lj, int32_
     }
     return;
   }
-  err_harmonics = true;
-  err_harmonics_mess = rt::ftext(150, " Wrong cubic point group passed to subroutine: pikout_lj_cubic ");
+  rt::set_error(err_harmonics, err_harmonics_mess, " Wrong cubic point group passed to subroutine: pikout_lj_cubic ");
 }
 
 float slater_bessel_integral(int32_t n, int32_t l, float alpha, float k) {

@@ -1,16 +1,15 @@
-// Constant tables of klvr_harmonics (generated into
-// library/math/generated/harmonics_tables.cpp by
-// tools/math/gen_harmonics_tables.py).
+// Entry types of the constant tables of klvr_harmonics. The tables
+// themselves (the density-normalisation factors, the cubic harmonics and the
+// cubic point groups) are generated into library/math/generated/harmonics_rows.h
+// by tools/math/gen_harmonics_tables.py, in namespace klvr_harmonics::generated:
+//
+//  - density_norm_table[l][m][part - 1], l and m from 0 to 10: the
+//    density-normalisation factors of the cosine (part 1) and sine (part 2)
+//    real harmonics;
+//  - cubic_terms, cubic_harmonics, cubic_groups: the rows below.
 #pragma once
 
-namespace klvr_harmonics {
-
-// density_norm_table[l][m][part - 1], l and m from 0 to 10: the
-// density-normalisation factors of the cosine (part 1) and sine (part 2)
-// real harmonics.
-extern const double density_norm_table[11][11][2];
-
-namespace detail {
+namespace klvr_harmonics::detail {
 
 // One term coef * y(l, m, p) of a cubic harmonic; p = +1 cosine, -1 sine.
 struct CubicTerm {
@@ -35,12 +34,4 @@ struct CubicGroup {
   const char* line2;
 };
 
-extern const CubicTerm cubic_terms[];
-extern const CubicHarmonic cubic_harmonics[];
-extern const int n_cubic_harmonics;
-extern const CubicGroup cubic_groups[];
-extern const int n_cubic_groups;
-
-}  // namespace detail
-
-}  // namespace klvr_harmonics
+}  // namespace klvr_harmonics::detail

@@ -1,15 +1,14 @@
 // Module state and coordinate conversions of klvr_math_3d.
 #include <cmath>
 
+#include "library/math/constants.h"
 #include "library/math/math_3d.h"
+#include "platform/runtime/error_state.h"
 #include "platform/runtime/ftext.h"
 
 namespace klvr_math_3d {
 
-void init_err_math3d() {
-  err_math3d = false;
-  err_math3d_mess.assign(150, ' ');
-}
+void init_err_math3d() { rt::clear_error(err_math3d, err_math3d_mess); }
 
 void set_eps(float neweps) { eps = neweps; }
 
@@ -17,20 +16,17 @@ void set_eps_default() { eps = 1.0e-5f; }
 
 namespace {
 
-constexpr double rad_to_deg = 57.29577951308232;
-constexpr double deg_to_rad = 0.017453292519943295;
-constexpr double pi_dp = 3.141592653589793;
 
 bool degrees(std::string_view mode) { return !mode.empty() && (mode[0] == 'D' || mode[0] == 'd'); }
 
 // Angle conversions: the product is formed in double and converted to T.
 template <class T>
 T to_rad(T a) {
-  return static_cast<T>(static_cast<double>(a) * deg_to_rad);
+  return static_cast<T>(static_cast<double>(a) * klvr_constants::to_rad);
 }
 template <class T>
 T to_deg(T a) {
-  return static_cast<T>(static_cast<double>(a) * rad_to_deg);
+  return static_cast<T>(static_cast<double>(a) * klvr_constants::to_deg);
 }
 
 }  // namespace
@@ -76,7 +72,7 @@ void get_spheric_coord(const rt::Vec3<T>& xo, T& r, T& theta, T& phi, std::strin
     const T e = static_cast<T>(eps);
     // On the z axis (theta 0 or pi) the azimuth is 0; pi is compared in
     // double precision in both members.
-    if (std::abs(theta) < e || std::abs(static_cast<double>(theta) - pi_dp) < static_cast<double>(eps)) {
+    if (std::abs(theta) < e || std::abs(static_cast<double>(theta) - klvr_constants::pi) < static_cast<double>(eps)) {
       phi = T(0);
     } else {
       phi = std::atan2(y, x);

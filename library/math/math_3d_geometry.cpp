@@ -8,16 +8,14 @@
 
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
+#include "platform/runtime/error_state.h"
 #include "platform/runtime/ftext.h"
 
 namespace klvr_math_3d {
 
 namespace {
 
-void set_error(std::string_view msg) {
-  err_math3d = true;
-  err_math3d_mess = rt::ftext(150, msg);
-}
+void set_error(std::string_view msg) { rt::set_error(err_math3d, err_math3d_mess, msg); }
 
 using V3 = rt::Vec3<float>;
 using M3 = rt::Mat3<float>;

@@ -5,19 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "library/math/constants.h"
+#include "platform/runtime/error_state.h"
 namespace klvr_math_general {
 
 namespace detail {
-void set_err_mathgen(std::string_view mess) {
-  err_mathgen = true;
-  err_mathgen_mess = rt::ftext(150, mess);
-}
+void set_err_mathgen(std::string_view mess) { rt::set_error(err_mathgen, err_mathgen_mess, mess); }
 }  // namespace detail
 
-void init_err_mathgen() {
-  err_mathgen = false;
-  err_mathgen_mess.assign(150, ' ');
-}
+void init_err_mathgen() { rt::clear_error(err_mathgen, err_mathgen_mess); }
 
 void set_epsg(float eps) { epsg = eps; }
 
@@ -66,38 +62,36 @@ bool zbelongm(rt::View2<const float> a) { return zbelong_t(a); }
 // ---------------------------------------------------------------------------
 
 namespace {
-constexpr double kTo_deg = 57.29577951308232;
-constexpr double kTo_rad = 0.017453292519943295;
 
 template <class T>
 T acosd_t(T x) {
   if (std::fabs(x) > T(1)) return x > T(0) ? T(0) : T(180);
-  return static_cast<T>(static_cast<double>(std::acos(x)) * kTo_deg);
+  return static_cast<T>(static_cast<double>(std::acos(x)) * klvr_constants::to_deg);
 }
 template <class T>
 T asind_t(T x) {
   if (std::fabs(x) > T(1)) return x > T(0) ? T(90) : T(-90);
-  return static_cast<T>(static_cast<double>(std::asin(x)) * kTo_deg);
+  return static_cast<T>(static_cast<double>(std::asin(x)) * klvr_constants::to_deg);
 }
 template <class T>
 T atand_t(T x) {
-  return static_cast<T>(static_cast<double>(std::atan(x)) * kTo_deg);
+  return static_cast<T>(static_cast<double>(std::atan(x)) * klvr_constants::to_deg);
 }
 template <class T>
 T atan2d_t(T y, T x) {
-  return static_cast<T>(static_cast<double>(std::atan2(y, x)) * kTo_deg);
+  return static_cast<T>(static_cast<double>(std::atan2(y, x)) * klvr_constants::to_deg);
 }
 template <class T>
 T cosd_t(T x) {
-  return static_cast<T>(std::cos(static_cast<double>(x) * kTo_rad));
+  return static_cast<T>(std::cos(static_cast<double>(x) * klvr_constants::to_rad));
 }
 template <class T>
 T sind_t(T x) {
-  return static_cast<T>(std::sin(static_cast<double>(x) * kTo_rad));
+  return static_cast<T>(std::sin(static_cast<double>(x) * klvr_constants::to_rad));
 }
 template <class T>
 T tand_t(T x) {
-  return static_cast<T>(std::tan(static_cast<double>(x) * kTo_rad));
+  return static_cast<T>(std::tan(static_cast<double>(x) * klvr_constants::to_rad));
 }
 }  // namespace
 
@@ -315,8 +309,8 @@ namespace {
 template <class T>
 void rtan_t(T y, T x, T& angle, bool deg) {
   const T small = T(1.0e-5);
-  const T half_pi = T(1.5707963267948966);
-  const T pi = T(3.141592653589793);
+  const T half_pi = T(klvr_constants::half_pi);
+  const T pi = T(klvr_constants::pi);
   T e;
   if (std::fabs(x) < small) {
     if (std::fabs(y) < small) {

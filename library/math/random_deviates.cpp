@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "library/math/constants.h"
+#include "platform/runtime/error_state.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -22,16 +24,10 @@ namespace {
 constexpr float tiny = 1.17549435e-38f;
 constexpr float huge = 3.40282347e38f;
 constexpr double tinyd = 2.2250738585072014e-308;
-constexpr float pi_sp = 3.1415927f;
-constexpr float two_pi_sp = 6.2831855f;
-constexpr double pi_dp = 3.141592653589793;
 
 float draw() { return rt::random_number(); }
 
-void reject(std::string_view msg) {
-  err_deviates = true;
-  err_deviates_mess = rt::ftext(150, msg);
-}
+void reject(std::string_view msg) { rt::set_error(err_deviates, err_deviates_mess, msg); }
 
 // Truncation toward zero and rounding to nearest (halves away from zero),
 // both kept inside the range of a 32-bit integer.
@@ -112,7 +108,7 @@ struct StudentSet {
 struct VonMisesSet {
   int32_t nk = 1;
   float p[21] = {0.0f, 1.0f};
-  float th[21] = {0.0f, pi_sp};
+  float th[21] = {0.0f, klvr_constants::pi_sp};
 } vm;
 
 // ---- Gamma cores (no error-state clearing; shape checked by the callers) ----
@@ -190,10 +186,7 @@ float gamma_any(float s, bool first) {
 
 }  // namespace
 
-void init_err_deviates() {
-  err_deviates = false;
-  err_deviates_mess.assign(150, ' ');
-}
+void init_err_deviates() { rt::clear_error(err_deviates, err_deviates_mess); }
 
 // ---------------------------------------------------------------------------
 // Normal, exponential, Weibull
@@ -222,7 +215,7 @@ void normal_deviate_by_method(int32_t method, float& z) {
       u1 = draw();
       u2 = draw();
     } while (u1 <= 0.0f);
-    z = std::sqrt(-2.0f * std::log(u1)) * std::cos(two_pi_sp * u2);
+    z = std::sqrt(-2.0f * std::log(u1)) * std::cos(klvr_constants::two_pi_sp * u2);
   } else if (method == 3) {
     for (;;) {
       const float u1 = draw();
@@ -492,7 +485,7 @@ double log_gamma(double x) {
   constexpr double a1 = -0.041666666665544243, a2 = 0.0024305545113769539, a3 = -0.00076859280440643471,
                    a4 = 0.00056604784260143857;
   const double value = 0.91893853320467267 - std::log(product) + arg * (std::log(arg) - 1.0 + (((a4 * t + a3) * t + a2) * t + a1) * t);
-  if (x < 0.0) return std::log(pi_dp / std::abs(std::sin(pi_dp * x))) - value;
+  if (x < 0.0) return std::log(klvr_constants::pi / std::abs(std::sin(klvr_constants::pi * x))) - value;
   return value;
 }
 
@@ -793,7 +786,7 @@ float random_von_Mises(float k, bool first) {
     if (k > 0.5f) {
       float sum = 0.0f;
       for (int j = 1; j <= nk; ++j) {
-        vm.th[j] = j < nk ? std::acos(1.0f - static_cast<float>(j) / k) : pi_sp;
+        vm.th[j] = j < nk ? std::acos(1.0f - static_cast<float>(j) / k) : klvr_constants::pi_sp;
         vm.p[j] = cos_exponential_integral(vm.th[j - 1], vm.th[j], static_cast<double>(k));
         sum += vm.p[j];
       }
@@ -801,7 +794,7 @@ float random_von_Mises(float k, bool first) {
     } else {
       vm.nk = 1;
       vm.p[1] = 1.0f;
-      vm.th[1] = pi_sp;
+      vm.th[1] = klvr_constants::pi_sp;
     }
   }
   // Choose the interval.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "library/math/string_utilities.h"
+#include "platform/runtime/error_state.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 
@@ -14,10 +15,7 @@ namespace klvr_string_utilities {
 
 namespace {
 
-void set_error(std::string_view mess) {
-  err_string = true;
-  rt::assign(err_string_mess, mess);
-}
+void set_error(std::string_view mess) { rt::set_error(err_string, err_string_mess, mess); }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -91,10 +89,7 @@ bool read_number_word(std::string_view word, float& real, int32_t& integer) {
 
 }  // namespace
 
-void init_err_string() {
-  err_string = false;
-  err_string_mess.assign(150, ' ');
-}
+void init_err_string() { rt::clear_error(err_string, err_string_mess); }
 
 std::string u_case(std::string_view text) {
   std::string r(text);

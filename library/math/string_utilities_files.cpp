@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "library/math/string_utilities.h"
+#include "platform/runtime/error_state.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 
@@ -12,10 +13,7 @@ namespace klvr_string_utilities {
 
 namespace {
 
-void set_error(std::string_view mess) {
-  err_string = true;
-  rt::assign(err_string_mess, mess);
-}
+void set_error(std::string_view mess) { rt::set_error(err_string, err_string_mess, mess); }
 
 // Searches lines first..min(last, size) for the keyword. On success gives
 // the keyword's line number and the rest of the line behind the keyword's

@@ -8,6 +8,7 @@
 
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
+#include "platform/runtime/error_state.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -22,10 +23,7 @@ using klvr_math_general::zbelongn;
 constexpr std::string_view illegal_symbol = " The provided symbol is illegal: ";
 constexpr std::string_view illegal_format = "Illegal format string passed to subroutine:  NumCol_from_NumFmt";
 
-void set_error(std::string_view mess) {
-  err_string = true;
-  rt::assign(err_string_mess, mess);
-}
+void set_error(std::string_view mess) { rt::set_error(err_string, err_string_mess, mess); }
 
 // One real read in free form from the text; false when it cannot be read.
 bool read_real(std::string_view text, float& x) {

@@ -5,14 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace klvr_powderprofiles_finger {
+#include "library/math/constants.h"
+#include "library/tables/generated/prof_val_rows.h"
 
-namespace {
-constexpr double deg2rad = 0.017453292519943295;
-constexpr double rad2deg = 57.29577951308232;
-constexpr float pi_f = 3.14159265f;
-constexpr float half_pi_f = 1.5707964f;
-}  // namespace
+namespace klvr_powderprofiles_finger {
 
 void gaussian(float twoth, float twoth0, float gamma, float& dg_dtwoth0, float& dg_dgamma, float& g) {
   const float x = twoth - twoth0;
@@ -49,7 +45,7 @@ void psvoigtian(float twoth, float twoth0, float eta, float gamma, float& dpv_dt
 }
 
 float dfunc_int(float twopsi, float twoth0) {
-  if (std::fabs(twopsi - twoth0) < 1.0e-5f) return half_pi_f;
+  if (std::fabs(twopsi - twoth0) < 1.0e-5f) return klvr_constants::half_pi_sp;
   const float s = std::sin(twopsi);
   const float s0 = std::sin(twoth0);
   const float r1 = std::asin(std::min(1.0f, (s - s0 * s0) / std::fabs((s - 1.0f) * s0)));
@@ -63,8 +59,10 @@ float extra_int(float twopsi) {
 }
 
 void init_prof_val() {
-  std::copy_n(detail::gl_abscissas, prof_val_table_size, prof_val_abscissas.begin());
-  std::copy_n(detail::gl_weights, prof_val_table_size, prof_val_weights.begin());
+  static_assert(generated::prof_val_abscissas.size() == prof_val_table_size);
+  static_assert(generated::prof_val_weights.size() == prof_val_table_size);
+  prof_val_abscissas = generated::prof_val_abscissas;
+  prof_val_weights = generated::prof_val_weights;
   prof_val_tables_ready = true;
 }
 
@@ -78,7 +76,7 @@ void new_setup(float asym1, float asym2, float twoth0, bool use_hps) {
   st.key_asym1 = asym1;
   st.key_asym2 = asym2;
 
-  const double t0d = static_cast<double>(twoth0) * deg2rad;
+  const double t0d = static_cast<double>(twoth0) * klvr_constants::to_rad;
   const float t0 = static_cast<float>(t0d);
   const float c0 = static_cast<float>(std::cos(t0d));
   st.cos_twoth0 = c0;
@@ -100,7 +98,7 @@ void new_setup(float asym1, float asym2, float twoth0, bool use_hps) {
   const float u = std::sqrt(1.0f + (s - d) * (s - d)) * c0;
   if (std::fabs(u) <= 1.0f && std::fabs(c0) < std::fabs(u)) {
     infl = std::acos(u);
-    infl_deg = static_cast<float>(static_cast<double>(infl) * rad2deg);
+    infl_deg = static_cast<float>(static_cast<double>(infl) * klvr_constants::to_deg);
     cos_infl = static_cast<float>(std::cos(static_cast<double>(infl)));
   }
   // Lowest angle.
@@ -115,11 +113,11 @@ void new_setup(float asym1, float asym2, float twoth0, bool use_hps) {
   } else if (v > 1.0f) {
     tmin = 0.0f;
   } else {
-    tmin = pi_f;
+    tmin = klvr_constants::pi_sp;
   }
   st.twophi_infl = infl_deg;
   st.cos_infl = cos_infl;
-  st.twophi_min = static_cast<float>(static_cast<double>(tmin) * rad2deg);
+  st.twophi_min = static_cast<float>(static_cast<double>(tmin) * klvr_constants::to_deg);
 
   // Normalisation f = k*F with k = 1/(2D), and its S and D derivatives.
   // Without a detector height (D = 0) k is infinite, but the weight function
@@ -135,22 +133,23 @@ void new_setup(float asym1, float asym2, float twoth0, bool use_hps) {
   st.no_detector = d == 0.0f;
   if (!st.no_detector) {
     const float k = 1.0f / (2.0f * d);
-    const float f = (s + d) * k * (ai - am) - 2.0f * k * (ei - em) + (std::min(s, d) / d) * (half_pi_f - ai);
+    const float f =
+        (s + d) * k * (ai - am) - 2.0f * k * (ei - em) + (std::min(s, d) / d) * (klvr_constants::half_pi_sp - ai);
     st.f = f;
     if (s > d) {
       st.df_ds = k * (ai - am);
-      st.df_dd = k * (pi_f - am - ai) - 2.0f * k * f;
+      st.df_dd = k * (klvr_constants::pi_sp - am - ai) - 2.0f * k * f;
     } else {
-      st.df_ds = k * (pi_f - am - ai);
+      st.df_ds = k * (klvr_constants::pi_sp - am - ai);
       st.df_dd = k * (ai - am) - 2.0f * k * f;
     }
   } else {
-    st.f = s * (ai - am) - 2.0f * (ei - em) + 2.0f * std::min(s, d) * (half_pi_f - ai);
+    st.f = s * (ai - am) - 2.0f * (ei - em) + 2.0f * std::min(s, d) * (klvr_constants::half_pi_sp - ai);
     if (s > d) {
       st.df_ds = ai - am;
-      st.df_dd = pi_f - am - ai;
+      st.df_dd = klvr_constants::pi_sp - am - ai;
     } else {
-      st.df_ds = pi_f - am - ai;
+      st.df_ds = klvr_constants::pi_sp - am - ai;
       st.df_dd = ai - am;
     }
   }
@@ -206,7 +205,7 @@ void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, flo
     const float wj = prof_val_weights[static_cast<std::size_t>(st.offset + j - 1)];
     for (int side = 0; side < 2; ++side) {
       const float delta = side == 0 ? mid + half * xj : mid - half * xj;
-      float c = static_cast<float>(std::cos(static_cast<double>(delta) * deg2rad));
+      float c = static_cast<float>(std::cos(static_cast<double>(delta) * klvr_constants::to_rad));
       if (std::fabs(c) < 1.0e-15f) c = 1.0e-15f;
       const float cabs = std::fabs(c);
       const float diff = c * c - c0abs * c0abs;

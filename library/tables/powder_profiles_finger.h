@@ -69,9 +69,4 @@ float extra_int(float twopsi);
 // Fill the quadrature tables; may be called again.
 void init_prof_val();
 
-namespace detail {
-extern const float gl_abscissas[prof_val_table_size];
-extern const float gl_weights[prof_val_table_size];
-}  // namespace detail
-
 }  // namespace klvr_powderprofiles_finger

@@ -1,35 +1,16 @@
 // The element table and its look-ups by chemical symbol.
-#include <algorithm>
-
 #include "library/math/string_utilities.h"
+#include "library/tables/generated/element_table_rows.h"
 #include "library/tables/scattering_tables.h"
-#include "library/tables/scattering_tables_rows.h"
+#include "library/tables/table_rows.h"
 
 namespace klvr_scattering_tables {
 
-void set_element_table() {
-  if (!element_table.allocated()) element_table.resize(element_table_rows);
-  for (int i = 1; i <= element_table_rows; ++i) {
-    const rows::Element_Row& r = rows::element_rows[i - 1];
-    Element_Entry_Type& e = element_table(i);
-    e.symbol = r.symbol;
-    e.name = r.name;
-    e.z = r.z;
-    e.atomic_weight = r.atomic_weight;
-    e.covalent_radius = r.covalent_radius;
-    e.second_radius = r.second_radius;
-    e.atomic_volume = r.atomic_volume;
-    std::copy_n(r.valences, 5, e.valences.begin());
-    std::copy_n(r.ionic_radii, 5, e.ionic_radii.begin());
-    e.scatt_length = r.scatt_length;
-    e.incoh_cross_section = r.incoh_cross_section;
-    e.abs_cross_section = r.abs_cross_section;
-  }
-}
+static_assert(generated::element_table.size() == element_table_rows);
 
-void remove_element_table() {
-  if (element_table.allocated()) element_table.release();
-}
+void set_element_table() { klvr_table_rows::load_rows(element_table, generated::element_table); }
+
+void remove_element_table() { klvr_table_rows::release_rows(element_table); }
 
 namespace {
 

@@ -94,9 +94,5 @@ void get_generators(std::string_view space_group, std::string& generators);
 
 }  // namespace klvr_symmetry_tables
 
-#if __has_include("library/tables/symmetry_tables_equiv.h")
 #include "library/tables/symmetry_tables_equiv.h"
-#endif
-#if __has_include("library/tables/symmetry_tables_wyckoff.h")
 #include "library/tables/symmetry_tables_wyckoff.h"
-#endif

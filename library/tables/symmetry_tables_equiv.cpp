@@ -1,21 +1,16 @@
 // Loading and release of the setting-equivalence table.
 #include "library/tables/symmetry_tables_equiv.h"
 
-#include "library/tables/generated/equiv_rows.h"
+#include "library/tables/generated/system_equiv_rows.h"
+#include "library/tables/table_rows.h"
 
 namespace klvr_symmetry_tables {
 
-static_assert(generated::system_equiv_row_count == system_equiv_rows);
-static_assert(generated::system_equiv_row_length == system_equiv_len);
+static_assert(generated::system_equiv.size() == system_equiv_rows);
 
-void set_system_equiv() {
-  if (!system_equiv.allocated()) system_equiv.resize(system_equiv_rows);
-  for (int n = 1; n <= system_equiv_rows; ++n) system_equiv(n) = generated::system_equiv_data[n - 1];
-}
+void set_system_equiv() { klvr_table_rows::load_rows(system_equiv, generated::system_equiv); }
 
-void remove_system_equiv() {
-  if (system_equiv.allocated()) system_equiv.release();
-}
+void remove_system_equiv() { klvr_table_rows::release_rows(system_equiv); }
 
 bool system_equiv_field(std::string_view code, int& first, int& last) {
   struct Field {

@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "library/math/string_utilities.h"
-#include "library/tables/generated/generators_it_data.h"
+#include "library/tables/generated/it_generator_rows.h"
 #include "library/tables/symmetry_tables.h"
+#include "platform/runtime/error_state.h"
 
 namespace klvr_symmetry_tables {
 
@@ -42,18 +43,17 @@ bool read_first_integer(std::string_view text, int32_t& value) {
   return true;
 }
 
-void fail() {
-  err_symmetry_tables = true;
-  rt::assign(err_symmetry_tables_mess, kLookupError);
-}
+void fail() { rt::set_error(err_symmetry_tables, err_symmetry_tables_mess, kLookupError); }
 
 }  // namespace
 
 void set_it_gen() {
-  static_assert(generated::it_generator_count == 230);
-  if (it_generator_table.size() != 230) it_generator_table.resize(230, std::string(120, ' '));
+  static_assert(generated::it_generator_table.size() == 230);
+  if (it_generator_table.size() != 230 || it_generator_table.lbound() != 1) {
+    it_generator_table.resize(230, std::string(120, ' '));
+  }
   for (int n = 1; n <= 230; ++n) {
-    it_generator_table(n) = rt::ftext(120, generated::it_generator_rows[n - 1]);
+    it_generator_table(n) = generated::it_generator_table[static_cast<std::size_t>(n - 1)].str();
   }
   it_generator_table_filled = true;
 }

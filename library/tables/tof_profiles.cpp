@@ -3,7 +3,8 @@
 #include "library/tables/tof_profiles.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "library/math/constants.h"
 
 namespace klvr_tof_profiles {
 
@@ -31,7 +32,7 @@ template <class T>
 T erfc_deriv(T x) {
   return T(-two_over_sqrt_pi) * std::exp(-x * x);
 }
-constexpr double minus_two_over_pi = -0.6366197723675814;
+constexpr double minus_two_over_pi = -klvr_constants::two_over_pi;
 constexpr double fwhm2_to_sigma2 = 0.18033688011112042;   // 1/(8 ln 2)
 constexpr double dsigma2_dfwhm_per_h = 0.36067376022224085;  // 2/(8 ln 2)
 
@@ -62,7 +63,7 @@ std::complex<double> expi_e1(std::complex<double> z) {
     c = kk / (1.0 + kk / (z + c));
   }
   std::complex<double> t = 1.0 / (z + c);
-  if (x <= 0.0 && std::fabs(y) <= 1.0e-9) t -= std::complex<double>(0.0, std::numbers::pi) * std::exp(z);
+  if (x <= 0.0 && std::fabs(y) <= 1.0e-9) t -= std::complex<double>(0.0, klvr_constants::pi) * std::exp(z);
   return t;
 }
 

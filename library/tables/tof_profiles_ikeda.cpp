@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 
+#include "library/math/constants.h"
 #include "library/tables/tof_profiles.h"
 
 namespace klvr_tof_profiles {
@@ -11,8 +12,8 @@ namespace klvr_tof_profiles {
 namespace {
 constexpr double fwhm2_to_sigma2 = 0.18033688011112042;
 constexpr double dsigma2_dfwhm_per_h = 0.36067376022224085;
-constexpr double minus_two_over_pi = -0.6366197723675814;
-constexpr double one_over_pi = 0.3183098861837907;
+constexpr double minus_two_over_pi = -klvr_constants::two_over_pi;
+using klvr_constants::one_over_pi;
 constexpr double sqrt_pi = 1.7724538509055159;
 constexpr double two_over_sqrt_pi = 1.128379167096;
 constexpr double energy_const = 81.799;  // meV * A^2

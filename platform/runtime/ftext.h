@@ -31,14 +31,14 @@ inline void assign(std::string& dst, std::string_view src) {
 }
 
 // Position of the last non-blank character (0 for an all-blank text).
-inline int len_trim(std::string_view s) {
+constexpr int len_trim(std::string_view s) {
   std::size_t n = s.size();
   while (n > 0 && s[n - 1] == ' ') --n;
   return static_cast<int>(n);
 }
 
 // The text without its trailing blanks.
-inline std::string_view trim(std::string_view s) {
+constexpr std::string_view trim(std::string_view s) {
   return s.substr(0, static_cast<std::size_t>(len_trim(s)));
 }
 
@@ -102,26 +102,31 @@ inline int verify(std::string_view s, std::string_view set, bool back = false) {
 }
 
 // A fixed-length field of a record type: N characters, blank-padded, with
-// value semantics and cheap copies. Converts to std::string_view.
+// value semantics and cheap copies. Converts to std::string_view. Every
+// operation is constexpr, so constant rows of record types can hold texts.
 template <std::size_t N>
 struct FixedText {
   std::array<char, N> c;
-  FixedText() { c.fill(' '); }
-  FixedText(std::string_view s) { *this = s; }  // NOLINT: implicit on purpose
-  FixedText& operator=(std::string_view s) {
+  constexpr FixedText() { c.fill(' '); }
+  constexpr FixedText(std::string_view s) { *this = s; }  // NOLINT: implicit on purpose
+  // From a literal or any NUL-terminated text, so that a braced row of a
+  // record type can give its text fields as literals.
+  constexpr FixedText(const char* s) { *this = std::string_view(s); }  // NOLINT: implicit on purpose
+  constexpr FixedText& operator=(std::string_view s) {
     const std::size_t k = std::min(N, s.size());
     std::copy_n(s.begin(), k, c.begin());
     std::fill(c.begin() + static_cast<std::ptrdiff_t>(k), c.end(), ' ');
     return *this;
   }
-  std::string_view view() const { return {c.data(), N}; }
-  operator std::string_view() const { return view(); }  // NOLINT
+  constexpr FixedText& operator=(const char* s) { return *this = std::string_view(s); }
+  constexpr std::string_view view() const { return {c.data(), N}; }
+  constexpr operator std::string_view() const { return view(); }  // NOLINT
   std::string str() const { return std::string(view()); }
-  std::string_view trimmed() const { return trim(view()); }
-  char& operator[](std::size_t i) { return c[i]; }
-  char operator[](std::size_t i) const { return c[i]; }
+  constexpr std::string_view trimmed() const { return trim(view()); }
+  constexpr char& operator[](std::size_t i) { return c[i]; }
+  constexpr char operator[](std::size_t i) const { return c[i]; }
   static constexpr std::size_t size() { return N; }
-  friend bool operator==(const FixedText& a, const FixedText& b) { return a.c == b.c; }
+  friend constexpr bool operator==(const FixedText& a, const FixedText& b) { return a.c == b.c; }
 };
 
 }  // namespace rt

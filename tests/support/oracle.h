@@ -72,10 +72,12 @@ inline ProcessResult run_process(const std::string& program, const std::vector<s
   return r;
 }
 
-// Runs a Python script given relative to the top of the source tree.
+// Runs a Python script given relative to the top of the source tree. The
+// interpreter writes no byte-code caches (-B), so the oracles' folders in the
+// source tree stay as they are.
 inline ProcessResult run_python(const std::string& script, const std::vector<std::string>& args = {},
                                 const std::string& stdin_text = {}) {
-  std::vector<std::string> a{source_path(script).string()};
+  std::vector<std::string> a{"-B", source_path(script).string()};
   a.insert(a.end(), args.begin(), args.end());
   return run_process(KLVR_PYTHON, a, stdin_text);
 }
@@ -83,7 +85,7 @@ inline ProcessResult run_python(const std::string& script, const std::vector<std
 // Runs a snippet of Python code (python -c code args...).
 inline ProcessResult run_python_code(const std::string& code, const std::vector<std::string>& args = {},
                                      const std::string& stdin_text = {}) {
-  std::vector<std::string> a{"-c", code};
+  std::vector<std::string> a{"-B", "-c", code};
   a.insert(a.end(), args.begin(), args.end());
   return run_process(KLVR_PYTHON, a, stdin_text);
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Generate the constant tables of the harmonics module.
 
-Usage: gen_harmonics_tables.py [TABLES_MD] [OUTPUT_CPP]
+Usage: gen_harmonics_tables.py [--check] [TABLES_MD] [OUTPUT_H]
 
 Reads harmonics_tables.md beside this script (the density-normalisation
 factors of the cosine and sine parts, the coefficients of the cubic
 harmonics and the lists of the cubic point groups) and writes
-library/math/generated/harmonics_tables.cpp.
+library/math/generated/harmonics_rows.h. With --check nothing is written and
+the exit status is 1 when the committed output differs.
 
 Before writing, the tables are checked:
 - every density factor against its definition, (2 - delta(l,0)) divided by
@@ -22,20 +23,12 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
 
+import klvr_gen as G  # noqa: E402
 
-def sections(path):
-    out, name = {}, None
-    for line in open(path, encoding="utf-8"):
-        line = line.rstrip("\n")
-        if line.startswith("## "):
-            name = line[3:].strip()
-            out[name] = []
-        elif name and line.startswith("|"):
-            out[name].append([c.strip() for c in line.strip().strip("|").split("|")])
-    # Drop the header and separator rows of each table.
-    return {k: v[2:] for k, v in out.items()}
+ROOT = G.ROOT
+sections = G.markdown_tables
 
 
 def density(rows):
@@ -58,12 +51,14 @@ def cubic(rows):
         sel = {"any": 0, "1": 1, "any other": 2}[r[1]]
         terms = []
         for sign, coef, ll, m, cs in TERM.findall(r[2]):
-            assert int(ll) == l, r
+            if int(ll) != l:
+                raise G.GenError("cubic harmonic of degree %d with a term of degree %s: %r" % (l, ll, r))
             neg = sign in ("-", "\u2212")
             c = float(coef) if coef else 1.0
             text = ("-" if neg else "") + (coef if coef else "1.0")
             terms.append((int(m), 1 if cs == "c" else -1, -c if neg else c, text))
-        assert terms, r
+        if not terms:
+            raise G.GenError("cubic harmonic without terms: %r" % r)
         out.append((l, sel, terms))
     return out
 
@@ -74,7 +69,8 @@ def groups(rows):
         name = r[0].strip('"')
         ncoef = int(r[1])
         pairs = [(int(a), int(b)) for a, b in re.findall(r"\((\d+),(\d+)\)", r[2])]
-        assert len(pairs) == ncoef, r
+        if len(pairs) != ncoef:
+            raise G.GenError("point group %s: %d pairs for %d coefficients" % (name, len(pairs), ncoef))
         first = r[3][1:-1]
         second = r[4][1:-1]
         out.append((name, pairs, first, second))
@@ -114,85 +110,63 @@ def abs_integral(l, m, part):
     return norm * total * azim
 
 
-def check(dens_c, dens_s, cub):
+def check_tables(dens_c, dens_s, cub):
     for part, table in ((1, dens_c), (2, dens_s)):
         for l in range(11):
             for m in range(l + 1):
                 v = table[l][m]
                 integral = abs_integral(l, m, part)
                 if integral == 0.0:
-                    assert v == 0.0, (part, l, m, v)
+                    if v != 0.0:
+                        raise G.GenError("density factor (%d, %d, part %d) = %r where the harmonic vanishes"
+                                         % (l, m, part, v))
                     continue
                 expect = (2.0 - (1.0 if l == 0 else 0.0)) / integral
                 if abs(v - expect) > 2e-5 * expect:
-                    sys.exit("density factor (%d, %d, part %d) = %r, definition gives %r" % (l, m, part, v, expect))
+                    raise G.GenError("density factor (%d, %d, part %d) = %r, definition gives %r" % (l, m, part, v, expect))
     for l, sel, terms in cub:
         s = sum(c * c for _, _, c, _ in terms)
         if abs(s - 1.0) > 1e-5:
-            sys.exit("cubic harmonic (%d, %d) is not a unit combination: %r" % (l, sel, s))
-
-
-def cpp_text(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+            raise G.GenError("cubic harmonic (%d, %d) is not a unit combination: %r" % (l, sel, s))
 
 
 def main():
-    src = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "harmonics_tables.md")
-    dst = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "library", "math", "generated", "harmonics_tables.cpp")
+    check, args = G.check_mode()
+    src = args[0] if args else os.path.join(HERE, "harmonics_tables.md")
+    dst = args[1] if len(args) > 1 else os.path.join(ROOT, "library", "math", "generated", "harmonics_rows.h")
     sec = sections(src)
+    for name in ("Density factors, cosine part", "Density factors, sine part", "Cubic harmonics",
+                 "Cubic point groups"):
+        if not sec.get(name):
+            raise G.GenError("%s: no table under \"## %s\"" % (G.rel(src), name))
     dens_c = density(sec["Density factors, cosine part"])
     dens_s = density(sec["Density factors, sine part"])
     cub = cubic(sec["Cubic harmonics"])
     grp = groups(sec["Cubic point groups"])
-    check(dens_c, dens_s, cub)
+    check_tables(dens_c, dens_s, cub)
 
-    lines = [
-        "// Generated by tools/math/gen_harmonics_tables.py from tools/math/harmonics_tables.md.",
-        "// Do not edit by hand; run the script again.",
-        '#include "library/math/harmonics_tables.h"',
-        "",
-        "namespace klvr_harmonics {",
-        "",
-        "// density_norm_table[l][m][part - 1]: part 1 the cosine, part 2 the sine harmonics.",
-        "const double density_norm_table[11][11][2] = {",
-    ]
-    for l in range(11):
-        cells = ", ".join("{%s, %s}" % (repr(dens_c[l][m]), repr(dens_s[l][m])) for m in range(11))
-        lines.append("    {%s}," % cells)
-    lines.append("};")
-    lines.append("")
-    lines.append("namespace detail {")
-    lines.append("")
-    lines.append("const CubicTerm cubic_terms[] = {")
-    index = []
-    n = 0
-    for l, sel, terms in cub:
-        index.append((l, sel, n, len(terms)))
-        for m, p, _, text in terms:
-            lines.append("    {%d, %d, %sf}," % (m, p, text))
-            n += 1
-    lines.append("};")
-    lines.append("")
-    lines.append("const CubicHarmonic cubic_harmonics[] = {")
-    for l, sel, first, count in index:
-        lines.append("    {%d, %d, %d, %d}," % (l, sel, first, count))
-    lines.append("};")
-    lines.append("const int n_cubic_harmonics = %d;" % len(index))
-    lines.append("")
-    lines.append("const CubicGroup cubic_groups[] = {")
-    for name, pairs, first, second in grp:
-        pl = ", ".join("{%d, %d}" % pr for pr in pairs)
-        lines.append("    {%s, %d, {%s}, %s, %s}," % (cpp_text(name), len(pairs), pl, cpp_text(first), cpp_text(second)))
-    lines.append("};")
-    lines.append("const int n_cubic_groups = %d;" % len(grp))
-    lines.append("")
-    lines.append("}  // namespace detail")
-    lines.append("")
-    lines.append("}  // namespace klvr_harmonics")
-    os.makedirs(os.path.dirname(dst), exist_ok=True)
-    with open(dst, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines) + "\n")
+    dens = ["{{%s}}" % ", ".join("{%s, %s}" % (G.double_lit(dens_c[l][m]), G.double_lit(dens_s[l][m]))
+                                  for m in range(11)) for l in range(11)]
+    terms, index = [], []
+    for l, sel, ts in cub:
+        index.append("{%d, %d, %d, %d}" % (l, sel, len(terms), len(ts)))
+        terms += ["{%d, %d, %sf}" % (m, p, text) for m, p, _, text in ts]
+    groups_rows = ["{%s, %d, {%s}, %s, %s}" % (G.text(name), len(pairs), ", ".join("{%d, %d}" % pr for pr in pairs),
+                                               G.text(first), G.text(second))
+                   for name, pairs, first, second in grp]
+    text = G.rows_header(
+        __file__, "tools/math/harmonics_tables.md",
+        ["density_norm_table[l][m][part - 1]: part 1 the cosine, part 2 the sine",
+         "harmonics; the cubic harmonics as lists of terms; the cubic point groups."],
+        ["<array>", "", '"library/math/harmonics_tables.h"'], "klvr_harmonics",
+        [("std::array<std::array<double, 2>, 11>", "density_norm_table", dens, None),
+         ("detail::CubicTerm", "cubic_terms", terms, None),
+         ("detail::CubicHarmonic", "cubic_harmonics", index, None),
+         ("detail::CubicGroup", "cubic_groups", groups_rows, None)])
+    out = G.Outputs(__file__, check)
+    out.add(dst, text)
+    out.finish()
 
 
 if __name__ == "__main__":
-    main()
+    G.run(main)

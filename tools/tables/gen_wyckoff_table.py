@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Generate the Wyckoff-position table Wyckoff_Info.
 
-Usage: gen_wyckoff_table.py [FACTS] [OUTDIR]
+Usage: gen_wyckoff_table.py [--check] [--sources] [FACTS] [OUTDIR]
 
 Development tool, not a run-time dependency. Needs python3-cctbx.
 
@@ -39,10 +39,10 @@ Sources, in order of precedence:
 
 Every entry, whatever its source, is checked to lie in the Wyckoff position of
 its slot (by cctbx's site symmetry), and every row to hold exactly the special
-positions of its setting. Output: library/tables/generated/wyckoff_rows.h and
-wyckoff_rows.cpp. With --sources the source of each entry is printed.
+positions of its setting. Output: library/tables/generated/wyckoff_info_rows.h.
+With --sources the source of each entry is printed; with --check nothing is
+written and the exit status is 1 when the committed output differs.
 """
-import itertools
 import os
 import re
 import sys
@@ -51,7 +51,15 @@ from fractions import Fraction as F
 from cctbx import sgtbx
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+
+import klvr_gen as G  # noqa: E402
+from klvr_gen import canonical_any, compose, inverse_affine, pivot_form  # noqa: E402
+
+ROOT = G.ROOT
+parse = G.parse_triplet
+canonical = G.canonical_triplet
+transform = G.transform_triplet
 
 TWO_ORIGINS = {48, 50, 59, 68, 70, 85, 86, 88, 125, 126, 129, 130, 133, 134, 137, 138,
                141, 142, 201, 203, 222, 224, 227, 228}
@@ -70,159 +78,6 @@ LETTERS_EXCHANGED = {("P N -3 M:1", 9): 10, ("P N -3 M:1", 10): 9, ("P N -3 M", 
 CUBIC_SUMS = {"1/4,y,-y+1/2", "1/4,y,y+1/2", "1/8,y,-y+1/4", "1/8,y,y+1/4", "1/2,y,y+1/2"}
 CELL_3 = {"I 2": "C 2", "I M": "C M", "I 2/M": "C 2/M", "P 2/A": "P 2/C", "P 21/A": "P 21/C",
           "I 2/A": "C 2/C"}
-
-# ---------------------------------------------------------------- triplets
-
-
-def parse(text):
-    """Affine map (M, t) of a triplet: point = M.(x,y,z) + t."""
-    text = text.replace("*", "").replace(" ", "")
-    comps = text.split(",")
-    if len(comps) != 3:
-        raise ValueError(text)
-    M = [[F(0)] * 3 for _ in range(3)]
-    t = [F(0)] * 3
-    for i, c in enumerate(comps):
-        pos = 0
-        for m in re.finditer(r'([+-]?)(\d+(?:/\d+)?)?([xyz]?)', c):
-            if not m.group(0):
-                continue
-            if m.start() != pos:
-                raise ValueError(text)
-            pos = m.end()
-            sign = -1 if m.group(1) == "-" else 1
-            num = F(m.group(2)) if m.group(2) else F(1)
-            if m.group(3):
-                M[i]["xyz".index(m.group(3))] += sign * num
-            elif m.group(2):
-                t[i] += sign * num
-            else:
-                raise ValueError(text)
-        if pos != len(c):
-            raise ValueError(text)
-    return M, t
-
-
-def frac(c):
-    return f"{c.numerator}/{c.denominator}" if c.denominator != 1 else str(c.numerator)
-
-
-def canonical(M, t):
-    """The canonical text: terms x, y, z first (coefficient 1 bare, -1 as
-    '-', others as the number), then the constant reduced into [0, 1)."""
-    out = []
-    for i in range(3):
-        s = ""
-        for j, letter in enumerate("xyz"):
-            c = M[i][j]
-            if c == 0:
-                continue
-            if c.denominator != 1:
-                raise ValueError("fractional coefficient")
-            c = int(c)
-            term = letter if c == 1 else "-" + letter if c == -1 else f"{c}{letter}"
-            if s and c > 0:
-                term = "+" + term
-            s += term
-        k = t[i] % 1
-        if k:
-            s += ("+" if s else "") + frac(k)
-        out.append(s or "0")
-    return ",".join(out)
-
-
-def compose(R, s, M, t):
-    M2 = [[sum(R[i][k] * M[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
-    t2 = [sum(R[i][k] * t[k] for k in range(3)) + s[i] for i in range(3)]
-    return M2, t2
-
-
-def rank(rows):
-    A = [list(r) for r in rows]
-    rk = 0
-    for c in range(3):
-        p = next((r for r in range(rk, len(A)) if A[r][c] != 0), None)
-        if p is None:
-            continue
-        A[rk], A[p] = A[p], A[rk]
-        for r in range(len(A)):
-            if r != rk and A[r][c] != 0:
-                f = A[r][c] / A[rk][c]
-                A[r] = [a - f * b for a, b in zip(A[r], A[rk])]
-        rk += 1
-    return rk
-
-
-def solve(A, b):
-    n = len(A)
-    A = [row[:] + [bb] for row, bb in zip(A, b)]
-    for c in range(n):
-        p = next((r for r in range(c, n) if A[r][c] != 0), None)
-        if p is None:
-            return None
-        A[c], A[p] = A[p], A[c]
-        for r in range(n):
-            if r != c and A[r][c] != 0:
-                f = A[r][c] / A[c][c]
-                A[r] = [a - f * q for a, q in zip(A[r], A[c])]
-    return [A[i][n] / A[i][i] for i in range(n)]
-
-
-def pivot_form(M, t):
-    """The same set of points with the first coordinates that vary as the
-    free parameters (named after their coordinates), constants mod 1."""
-    piv, basis = [], []
-    for i in range(3):
-        if rank(basis + [M[i]]) > len(basis):
-            piv.append(i)
-            basis.append(M[i])
-    N = [[F(0)] * 3 for _ in range(3)]
-    b = [F(0)] * 3
-    for i in piv:
-        N[i][i] = F(1)
-    for j in range(3):
-        if j in piv:
-            continue
-        coef = None
-        for cols in itertools.combinations(range(3), len(piv)):
-            A = [[basis[k][c] for k in range(len(piv))] for c in cols]
-            sol = solve(A, [M[j][c] for c in cols])
-            if sol is not None and all(sum(sol[k] * basis[k][c] for k in range(len(piv))) == M[j][c]
-                                       for c in range(3)):
-                coef = sol
-                break
-        if not piv:
-            coef = []
-        for k, i in enumerate(piv):
-            N[j][i] = coef[k]
-        b[j] = t[j] - sum(coef[k] * t[i] for k, i in enumerate(piv))
-    return N, [x % 1 for x in b]
-
-
-def canonical_any(M, t):
-    """A text for any affine map (fractional coefficients written n/mx)."""
-    out = []
-    for i in range(3):
-        terms = [f"{'+' if c > 0 else '-'}{frac(abs(c))}{L}" for c, L in zip(M[i], "xyz") if c]
-        k = t[i] % 1
-        out.append("".join(terms) + (f"+{frac(k)}" if k else "") or "0")
-    return ",".join(out)
-
-
-def inverse_affine(M, t):
-    d = (M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) - M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0])
-         + M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]))
-    cof = [[(M[(j + 1) % 3][(i + 1) % 3] * M[(j + 2) % 3][(i + 2) % 3]
-             - M[(j + 1) % 3][(i + 2) % 3] * M[(j + 2) % 3][(i + 1) % 3]) for j in range(3)] for i in range(3)]
-    Mi = [[cof[i][j] / d for j in range(3)] for i in range(3)]
-    return Mi, [-sum(Mi[i][k] * t[k] for k in range(3)) for i in range(3)]
-
-
-def transform(text, by):
-    T, s = parse(by)
-    M, t = parse(text)
-    return canonical(*pivot_form(*compose(T, s, M, t)))
-
 
 # ---------------------------------------------------------------- settings
 
@@ -508,63 +363,39 @@ def build(facts_path):
     return keys, rows, sources
 
 
-def write(outdir, keys, rows, sources):
-    head = ("// Generated by tools/tables/gen_wyckoff_table.py from tools/tables/wyckoff_rows_facts.txt\n"
-            "// and the cctbx Wyckoff tables. Do not edit.\n")
-    with open(os.path.join(outdir, "wyckoff_rows.h"), "w", encoding="utf-8") as f:
-        f.write(head)
-        f.write("// The 273 rows of the Wyckoff-position table: the key, the number of\n"
-                "// special positions and one representative per position in letter order.\n"
-                "#pragma once\n\n#include <array>\n#include <cstdint>\n#include <string_view>\n\n"
-                "namespace klvr_symmetry_tables::generated {\n\n"
-                "struct Wyckoff_Row {\n"
-                "  std::string_view symbol;\n"
-                "  int32_t num_orbit;\n"
-                "  std::array<std::string_view, 26> orbit;\n"
-                "};\n\n"
-                "inline constexpr int wyckoff_row_count = 273;\n"
-                "extern const std::array<Wyckoff_Row, wyckoff_row_count> wyckoff_data;\n\n"
-                "}  // namespace klvr_symmetry_tables::generated\n")
-    with open(os.path.join(outdir, "wyckoff_rows.cpp"), "w", encoding="utf-8") as f:
-        f.write(head)
-        f.write("// After each row, the source of each entry: w stated for the row, c the\n"
-                "// cctbx representative, m transformed from monoclinic cell choice 1,\n"
-                "// h chosen among the cctbx orbit points (origin choice 1, rhombohedral axes).\n")
-        f.write('#include "library/tables/generated/wyckoff_rows.h"\n\n'
-                "namespace klvr_symmetry_tables::generated {\n\n"
-                "constexpr std::array<Wyckoff_Row, wyckoff_row_count> wyckoff_data = {{\n")
-        for i, (_, key, count) in enumerate(keys, 1):
-            es = ", ".join(f'"{e}"' for e in rows[key])
-            f.write(f'    {{"{key}", {count}, {{{es}}}}},  // {i} {"".join(sources[key]) or "-"}\n')
-        f.write("}};\n\n"
-                "constexpr bool rows_well_formed() {\n"
-                "  for (const Wyckoff_Row& r : wyckoff_data) {\n"
-                "    if (r.symbol.size() > 12 || r.num_orbit < 0 || r.num_orbit > 26) return false;\n"
-                "    for (int k = 0; k < 26; ++k) {\n"
-                "      if ((k < r.num_orbit) != !r.orbit[k].empty() || r.orbit[k].size() > 15) return false;\n"
-                "    }\n"
-                "  }\n"
-                "  return true;\n"
-                "}\n"
-                "static_assert(rows_well_formed(), \"keys fit 12 characters, entries 15, counts match\");\n\n"
-                "}  // namespace klvr_symmetry_tables::generated\n")
+def write(out, outdir, keys, rows, sources):
+    lines, comments = [], []
+    for i, (_, key, count) in enumerate(keys, 1):
+        lines.append("{%s, %d, %s}" % (G.text(key, 12), count, G.braces(G.text(e, 15) for e in rows[key])))
+        comments.append("%d %s" % (i, "".join(sources[key]) or "-"))
+    out.add(os.path.join(outdir, "wyckoff_info_rows.h"), G.rows_header(
+        __file__, "tools/tables/wyckoff_rows_facts.txt and the cctbx Wyckoff tables",
+        ["The 273 rows of the Wyckoff-position table: the key, the number of special",
+         "positions and one representative per position in letter order. After each",
+         "row, the source of each entry: w stated for the row, c the cctbx",
+         "representative, m transformed from monoclinic cell choice 1, h chosen among",
+         "the cctbx orbit points (origin choice 1, rhombohedral axes)."],
+        ["<array>", "", '"library/tables/symmetry_tables_wyckoff.h"'], "klvr_symmetry_tables",
+        [("Wyckoff_Entry_Type", "wyckoff_info", lines, comments)]))
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    check, args = G.check_mode()
     facts = args[0] if args else os.path.join(HERE, "wyckoff_rows_facts.txt")
     outdir = args[1] if len(args) > 1 else os.path.join(ROOT, "library", "tables", "generated")
     keys, rows, sources = build(facts)
-    write(outdir, keys, rows, sources)
+    out = G.Outputs(__file__, check)
+    write(out, outdir, keys, rows, sources)
+    out.finish()
     tally = {}
     for key in rows:
         for s in sources[key]:
             tally[s] = tally.get(s, 0) + 1
-    print(f"wrote 273 rows to {outdir}; entries by source: {tally}")
+    print(f"273 rows; entries by source: {tally}")
     if "--sources" in sys.argv:
         for _, key, _ in keys:
             print(f"{key:12s} " + " ".join(f"{e}[{s}]" for e, s in zip(rows[key], sources[key])))
 
 
 if __name__ == "__main__":
-    main()
+    G.run(main)

@@ -1,6 +1,7 @@
 // Legendre functions, real, density and cubic harmonics, the cubic point
 // group lists, spherical Bessel functions and the Slater-Bessel integral of
 // klvr_harmonics.
+// ctest-labels: oracle
 #include "library/math/harmonics.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "math3d_oracle.h"
+#include "tests/library/math/math3d_oracle.h"
+#include "tests/support/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 
@@ -41,7 +43,7 @@ TEST(HarmonicsAssocLegendre, PhaseAndDomain) {
 }
 
 TEST(HarmonicsAssocLegendre, AgreesWithScipy) {
-  const auto run = math3d_test::run_oracle("math3d_harmonics.py", "legendre");
+  const auto run = math3d_test::run_oracle("math3d_harmonics.py", {"legendre"});
   ASSERT_TRUE(run.ok) << run.detail;
   for (const auto& r : run.rows) {
     const int l = static_cast<int>(r[0]), m = static_cast<int>(r[1]);
@@ -55,7 +57,7 @@ TEST(HarmonicsAssocLegendre, AgreesWithScipy) {
 }
 
 TEST(HarmonicsRealHarmonics, AgreeWithScipyComplexHarmonics) {
-  const auto run = math3d_test::run_oracle("math3d_harmonics.py", "harmonic");
+  const auto run = math3d_test::run_oracle("math3d_harmonics.py", {"harmonic"});
   ASSERT_TRUE(run.ok) << run.detail;
   for (const auto& r : run.rows) {
     const int l = static_cast<int>(r[0]), m = static_cast<int>(r[1]), p = static_cast<int>(r[2]);
@@ -134,6 +136,33 @@ TEST(HarmonicsDensityHarmonics, FactorByDegreeOrderAndPart) {
   EXPECT_EQ(density_harmonic_unitvec(2, 3, 1, u), 0.0f);
   EXPECT_EQ(density_harmonic_unitvec(2, -1, 1, u), 0.0f);
   EXPECT_EQ(density_harmonic_unitvec(5, 0, -1, u), 0.0f);  // sine part of m = 0
+}
+
+// A property of the whole factor table, independent of how it was made:
+// each density harmonic integrates in absolute value over the unit sphere to
+// 2 (1 for l = 0), the normalisation the factors exist for. The azimuthal
+// part cos(m phi) or sin(m phi) integrates in absolute value to 4 (2 pi for
+// m = 0), so the profile in theta is taken where that part is 1 and
+// integrated by the midpoint rule on a fine grid. The published factors were
+// integrated in single precision and are off by up to about 1.3e-5 of
+// their value; a wrong digit among the first four is not.
+TEST(HarmonicsDensityHarmonics, EveryFactorNormalisesTheAbsoluteDensity) {
+  const int nt = 20000;
+  for (int l = 0; l <= 10; ++l)
+    for (int m = 0; m <= l; ++m)
+      for (int p : {1, -1}) {
+        if (m == 0 && p == -1) continue;
+        const double phi = p == 1 ? 0.0 : kPi / (2.0 * m);  // where the azimuthal part is 1
+        double sum = 0.0;
+        for (int i = 0; i < nt; ++i) {
+          const double th = (i + 0.5) * kPi / nt;
+          const V3 u(static_cast<float>(std::sin(th) * std::cos(phi)), static_cast<float>(std::sin(th) * std::sin(phi)),
+                     static_cast<float>(std::cos(th)));
+          sum += std::fabs(static_cast<double>(density_harmonic_unitvec(l, m, p, u))) * std::sin(th);
+        }
+        sum *= (kPi / nt) * (m == 0 ? 2.0 * kPi : 4.0);
+        EXPECT_NEAR(sum, l == 0 ? 1.0 : 2.0, 5e-5) << "l " << l << " m " << m << " p " << p;
+      }
 }
 
 // ---------------------------------------------------------------------------
@@ -271,17 +300,16 @@ TEST(HarmonicsPikoutLjCubic, CaseAndLeadingBlanksCount) {
 }
 
 std::vector<std::string> report(const char* group, std::optional<int32_t> lun) {
-  const std::string file = std::string("pikout_") + (group[0] == '-' ? "m43m" : group) + ".txt";
+  // One file per call: names built from the group would clash ("m3m" and
+  // "M3M") on a file system that ignores case.
+  static int calls = 0;
+  const std::string file = "pikout_report_" + std::to_string(++calls) + ".txt";
   EXPECT_EQ(rt::open_unit(21, file, {rt::OpenStatus::replace, rt::OpenAction::write}), 0);
   int32_t lj_data[22];
   int32_t ncoef;
   pikout_lj_cubic(group, rt::View2<int32_t>(lj_data, 2, 11), ncoef, lun);
   EXPECT_EQ(rt::close_unit(21), 0);
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
+  return klvr_test::read_lines(file);
 }
 
 TEST(HarmonicsPikoutLjCubic, ReportOnTheNamedUnit) {
@@ -321,7 +349,7 @@ TEST(HarmonicsPikoutLjCubic, ReportOnTheNamedUnit) {
 // ---------------------------------------------------------------------------
 
 TEST(HarmonicsSphericalBessel, AgreesWithScipy) {
-  const auto run = math3d_test::run_oracle("math3d_harmonics.py", "bessel");
+  const auto run = math3d_test::run_oracle("math3d_harmonics.py", {"bessel"});
   ASSERT_TRUE(run.ok) << run.detail;
   for (const auto& r : run.rows) {
     const int n = static_cast<int>(r[0]);
@@ -421,7 +449,7 @@ TEST(HarmonicsSlaterBessel, IntegerPowerBySquaring) {
 }
 
 TEST(HarmonicsSlaterBessel, AgreesWithNumericalIntegration) {
-  const auto run = math3d_test::run_oracle("math3d_harmonics.py", "slater");
+  const auto run = math3d_test::run_oracle("math3d_harmonics.py", {"slater"});
   ASSERT_TRUE(run.ok) << run.detail;
   for (const auto& r : run.rows) {
     const int n = static_cast<int>(r[0]), l = static_cast<int>(r[1]);

@@ -1,16 +1,14 @@
-// Runs a Python oracle script of tests/library/math/oracles/ and returns the
-// numbers it prints, one vector per line (lines starting with '#' skipped).
-// The interpreter and the source tree come from the build (KLVR_PYTHON,
-// KLVR_SOURCE_DIR). A script that cannot run is a test failure.
+// Runs a Python oracle script of tests/library/math/oracles/ through the
+// shared runner and returns the numbers it prints, one vector per line
+// (lines starting with '#' skipped). A script that cannot run, or prints no
+// numbers, is a test failure.
 #pragma once
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "tests/support/oracle.h"
 
 namespace math3d_test {
 
@@ -20,27 +18,15 @@ struct OracleRun {
   std::vector<std::vector<double>> rows;
 };
 
-inline OracleRun run_oracle(const std::string& script, const std::string& args = {}) {
+inline OracleRun run_oracle(const std::string& script, const std::vector<std::string>& args = {}) {
   OracleRun run;
-  const std::string cmd = std::string(KLVR_PYTHON) + " " + KLVR_SOURCE_DIR + "/tests/library/math/oracles/" + script +
-                          (args.empty() ? "" : " " + args) + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) {
-    run.detail = "cannot start: " + cmd;
+  const std::string rel = "tests/library/math/oracles/" + script;
+  const klvr_test::ProcessResult r = klvr_test::run_python(rel, args);
+  if (r.status != 0) {
+    run.detail = "oracle failed: " + rel + " (status " + std::to_string(r.status) + ")\n" + r.out + r.err;
     return run;
   }
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    run.detail = "oracle failed: " + cmd + "\n" + out;
-    return run;
-  }
-  std::istringstream in(out);
-  std::string line;
-  while (std::getline(in, line)) {
+  for (const std::string& line : klvr_test::split_lines(r.out)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream ls(line);
     std::vector<double> row;
@@ -49,7 +35,7 @@ inline OracleRun run_oracle(const std::string& script, const std::string& args =
     if (!row.empty()) run.rows.push_back(row);
   }
   run.ok = !run.rows.empty();
-  if (!run.ok) run.detail = "oracle printed no data: " + cmd + "\n" + out;
+  if (!run.ok) run.detail = "oracle printed no data: " + rel + "\n" + r.out + r.err;
   return run;
 }
 

@@ -1,5 +1,6 @@
 // Rotations, polyhedra, planes, the 3x3 inverse with failure report, the
 // symmetric eigenproblem and the small integer solvers of klvr_math_3d.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "library/math/math_3d.h"
-#include "math3d_oracle.h"
+#include "tests/library/math/math3d_oracle.h"
 #include "platform/runtime/ftext.h"
 
 using namespace klvr_math_3d;

@@ -3,6 +3,7 @@
 // solutions, inverses and determinants, Bessel functions and cubic
 // splines. The reference values come from tests/library/math/oracles/
 // mathgen_oracle.py, run here for a fixed seed; a missing oracle fails.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 
 #include "library/math/math_general.h"
 #include "tests/library/math/math_general_test_util.h"
+#include "tests/support/files.h"
+#include "tests/support/oracle.h"
 
 namespace mg = klvr_math_general;
 using math_general_test::expect_reconstructs;
@@ -30,15 +33,16 @@ class Oracle {
   Oracle(const std::string& kind, int seed) {
     const std::string out = "mathgen_oracle_" + kind + "_" + std::to_string(seed) + ".txt";
     std::remove(out.c_str());
-    const std::string cmd = std::string(KLVR_PYTHON) + " " + KLVR_SOURCE_DIR +
-                            "/tests/library/math/oracles/mathgen_oracle.py " + kind + " " + std::to_string(seed) +
-                            " " + out;
-    rc_ = std::system(cmd.c_str());
-    std::ifstream in(out);
+    const klvr_test::ProcessResult r =
+        klvr_test::run_python("tests/library/math/oracles/mathgen_oracle.py", {kind, std::to_string(seed), out});
+    rc_ = r.status;
+    log_ = r.out + r.err;
+    std::istringstream in(klvr_test::read_file(out));
     std::string tok;
     while (in >> tok) toks_.push_back(tok);
   }
   bool ok() const { return rc_ == 0 && !toks_.empty(); }
+  const std::string& log() const { return log_; }
   // The next "case KIND" header; false at the end.
   bool next_case(const std::string& kind) {
     if (pos_ >= toks_.size()) return false;
@@ -66,11 +70,13 @@ class Oracle {
 
  private:
   int rc_ = -1;
+  std::string log_;
   std::vector<std::string> toks_;
   std::size_t pos_ = 0;
 };
 
-#define REQUIRE_ORACLE(o) ASSERT_TRUE((o).ok()) << "the numpy/scipy oracle could not run through " KLVR_PYTHON
+#define REQUIRE_ORACLE(o) \
+  ASSERT_TRUE((o).ok()) << "the numpy/scipy oracle could not run through " KLVR_PYTHON "\n" << (o).log()
 
 template <class T>
 double max_abs(const rt::Array2<T>& a) {

@@ -6,6 +6,7 @@
 // p-values, are the same on every run. A generator fails when its p-value
 // is below the significance 0.001 (Kolmogorov-Smirnov for continuous laws,
 // chi-square with cells of at least 5 expected counts for discrete ones).
+// ctest-labels: oracle
 #include "library/math/random_deviates.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "math3d_oracle.h"
+#include "tests/library/math/math3d_oracle.h"
+#include "tests/support/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/units.h"
 
 using namespace klvr_random_deviates;
+using klvr_test::read_lines;
 
 namespace {
 
@@ -445,7 +448,6 @@ struct Law {
 
 void fit(const std::vector<Law>& laws, int n, int seed_base) {
   std::vector<std::string> files;
-  std::string args;
   for (size_t i = 0; i < laws.size(); ++i) {
     seed(seed_base + static_cast<int>(i));
     init_err_deviates();
@@ -456,9 +458,8 @@ void fit(const std::vector<Law>& laws, int n, int seed_base) {
     for (int k = 0; k < n; ++k) out << laws[i].draw(k) << "\n";
     ASSERT_FALSE(err_deviates) << laws[i].name << ": " << msg();
     files.push_back(file);
-    args += " " + file;
   }
-  const auto run = math3d_test::run_oracle("math3d_gof.py", args);
+  const auto run = math3d_test::run_oracle("math3d_gof.py", files);
   ASSERT_TRUE(run.ok) << run.detail;
   ASSERT_EQ(run.rows.size(), laws.size());
   for (size_t i = 0; i < laws.size(); ++i)
@@ -588,14 +589,6 @@ TEST(DeviatesGoodnessOfFit, PoissonApproximationsHaveTheRightMoments) {
 // ---------------------------------------------------------------------------
 // Seeds from the user
 // ---------------------------------------------------------------------------
-
-std::vector<std::string> read_lines(const std::string& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  std::string l;
-  while (std::getline(in, l)) lines.push_back(l);
-  return lines;
-}
 
 TEST(DeviatesAskRandomSeeds, ReadsEchoesAndSeeds) {
   const int k = rt::random_seed_size();

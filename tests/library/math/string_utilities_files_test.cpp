@@ -10,6 +10,7 @@
 
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "tests/support/files.h"
 
 namespace su = klvr_string_utilities;
 
@@ -191,10 +192,7 @@ TEST_F(KeyLookup, ReadKeyValuestd) {
   EXPECT_EQ(first, 11);
 }
 
-void write_file(const std::string& name, const std::string& text) {
-  std::ofstream f(name, std::ios::binary);
-  f << text;
-}
+using klvr_test::write_file;
 
 TEST(FileLines, NumberLines) {
   rt::close_all_units();

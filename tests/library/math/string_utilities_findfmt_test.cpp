@@ -11,6 +11,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "tests/support/files.h"
 
 namespace su = klvr_string_utilities;
 
@@ -292,17 +293,8 @@ TEST(Findfmt, StateRoutines) {
   EXPECT_EQ(su::findfmt_line_count, 0);
 }
 
-void write_file(const std::string& name, const std::string& text) {
-  std::ofstream f(name, std::ios::binary);
-  f << text;
-}
-
-std::string read_file(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using klvr_test::read_file;
+using klvr_test::write_file;
 
 TEST(Findfmt, ReadsUnitSkipsCommentsEchoesAndEndsAtEndOfFile) {
   rt::close_all_units();

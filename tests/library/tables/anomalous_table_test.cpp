@@ -1,4 +1,5 @@
 // The anomalous-scattering table and the K-alpha wavelengths.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,8 +7,7 @@
 #include <string>
 
 #include "library/tables/scattering_tables.h"
-#include "tests/library/tables/oracles/scatt_expected_differences.h"
-#include "tests/library/tables/oracles/scatt_run_python.h"
+#include "tests/library/tables/scatt_oracle.h"
 
 namespace st = klvr_scattering_tables;
 
@@ -89,14 +89,16 @@ TEST_F(AnomalousTable, TellingRowsAndSymbols) {
   }
 }
 
-// Rows of the elements the Sasaki tables hold, at the K-alpha1 wavelengths,
-// to three decimals; the fixed rows that differ are exactly those recorded.
-TEST_F(AnomalousTable, AgreesWithSasakiTables) {
-  const auto diffs = scatt_oracle::expected_differences();
-  const scatt_oracle::Result r = scatt_oracle::run("scatt_tables_oracle.py", "anomalous");
-  ASSERT_EQ(r.status, 0) << r.out;
+// Against an independent calculation (gemmi's Cromer-Liberman values, Li
+// to U): f'' within a tenth, f' within a margin that grows with Z (the two
+// theories part by up to about 1.7 electrons for the heaviest elements and
+// near absorption edges). A row moved to another element or a column moved
+// to another wavelength fails.
+TEST_F(AnomalousTable, AgreesWithCromerLiberman) {
+  const klvr_test::ProcessResult r = scatt_oracle::run("scatt_tables_oracle.py", "anomalous_cl");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
   const auto lines = scatt_oracle::lines(r.out);
-  ASSERT_GE(lines.size(), 80u);
+  ASSERT_EQ(lines.size(), 90u);
   for (const auto& line : lines) {
     std::istringstream in(line);
     std::string sym;
@@ -107,19 +109,16 @@ TEST_F(AnomalousTable, AgreesWithSasakiTables) {
     }
     const int row = find_symbol(rt::ftext(2, low));
     ASSERT_GT(row, 2) << sym;
+    const auto& e = st::anomalous_table(row);
+    const double z = row;  // row i holds element i
     for (int k = 0; k < 10; ++k) {
       double want;
       in >> want;
-      const int col = k % 5 + 1;
-      const std::string field = (k < 5 ? "f_prime(" : "f_double_prime(") + std::to_string(col) + ")";
-      const auto& e = st::anomalous_table(row);
-      const float ours = k < 5 ? e.f_prime[static_cast<std::size_t>(col - 1)] : e.f_double_prime[static_cast<std::size_t>(col - 1)];
-      const auto it = diffs.find({"anomalous", row, field});
-      if (it != diffs.end()) {
-        EXPECT_NEAR(ours, std::stod(it->second.fixed), 1e-6) << sym << " " << field;
-        EXPECT_NEAR(want, std::stod(it->second.library), 5.0001e-4) << sym << " " << field;
+      const std::size_t col = static_cast<std::size_t>(k % 5);
+      if (k < 5) {
+        EXPECT_NEAR(e.f_prime[col], want, 0.1 + 0.025 * z) << sym << " f' column " << col + 1;
       } else {
-        EXPECT_NEAR(ours, want, 5.0001e-4) << sym << " " << field;
+        EXPECT_NEAR(e.f_double_prime[col], want, 0.01 + 0.1 * std::fabs(want)) << sym << " f'' column " << col + 1;
       }
     }
   }

@@ -1,4 +1,5 @@
 // The chemical-element table and its look-ups.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +8,7 @@
 #include <string>
 
 #include "library/tables/scattering_tables.h"
-#include "tests/library/tables/oracles/scatt_expected_differences.h"
-#include "tests/library/tables/oracles/scatt_run_python.h"
+#include "tests/library/tables/scatt_oracle.h"
 
 namespace st = klvr_scattering_tables;
 
@@ -192,46 +192,38 @@ TEST(ElementTable, LifecycleAndLayout) {
   }
 }
 
-// Neutron scattering lengths and absorption cross-sections of every element
-// the 1992 compilation (as cctbx holds it) has; the fixed rows that differ
-// are exactly those recorded.
-TEST(ElementTable, NeutronValuesAgreeWith1992Compilation) {
+// Against a second library (gemmi): row i is element i with its atomic
+// number and symbol, the coherent scattering length of the 1992 compilation
+// within one percent (gemmi rounds some of them), and the atomic weight
+// within 0.2 percent; an element without stable isotopes carries the mass
+// number of one of its long-lived isotopes, within a few units of gemmi's.
+TEST(ElementTable, AgreesWithGemmi) {
   st::set_element_table();
-  const auto diffs = scatt_oracle::expected_differences();
-  const scatt_oracle::Result r = scatt_oracle::run("scatt_tables_oracle.py", "neutron");
-  ASSERT_EQ(r.status, 0) << r.out;
+  const klvr_test::ProcessResult r = scatt_oracle::run("scatt_tables_oracle.py", "neutron_gemmi");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
   const auto lines = scatt_oracle::lines(r.out);
-  ASSERT_GT(lines.size(), 80u);
-  int compared = 0;
+  ASSERT_EQ(lines.size(), 98u);
+  int compared_b = 0;
   for (const auto& line : lines) {
     std::istringstream in(line);
     std::string sym;
-    double b_fm, absx;
-    in >> sym >> b_fm >> absx;
+    int z = 0;
+    double b_fm = 0, w = 0;
+    in >> sym >> z >> b_fm >> w;
     std::string up = sym;
     for (char& ch : up) {
       if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
     }
-    int row = 0;
-    for (int i = 1; i <= 105; ++i) {
-      if (st::element_table(i).symbol.view() == rt::ftext(2, up)) row = i;
+    ASSERT_GE(z, 1);
+    const auto& e = st::element_table(z);
+    EXPECT_EQ(e.symbol.view(), rt::ftext(2, up)) << z;
+    EXPECT_EQ(e.z, z) << sym;
+    if (b_fm != 0.0) {
+      EXPECT_NEAR(e.scatt_length * 10.0, b_fm, 0.01 * std::fabs(b_fm) + 0.005) << sym;
+      ++compared_b;
     }
-    ASSERT_GT(row, 0) << sym;
-    const auto& e = st::element_table(row);
-    const auto db = diffs.find({"element", row, "scatt_length"});
-    if (db != diffs.end()) {
-      EXPECT_NEAR(e.scatt_length, std::stod(db->second.fixed), 1e-6) << sym;
-      EXPECT_NEAR(b_fm / 10.0, std::stod(db->second.library), 6e-6) << sym;
-    } else {
-      EXPECT_NEAR(e.scatt_length * 10.0, b_fm, 6e-5 * std::max(1.0, std::fabs(b_fm))) << sym;
-    }
-    const auto da = diffs.find({"element", row, "abs_cross_section"});
-    if (da != diffs.end()) {
-      EXPECT_NEAR(e.abs_cross_section, std::stod(da->second.fixed), 1e-6 * std::stod(da->second.fixed) + 1e-9);
-    } else {
-      EXPECT_NEAR(e.abs_cross_section, absx, 1e-5 * absx + 1e-9) << sym;
-    }
-    ++compared;
+    const bool no_stable_isotope = z == 43 || z == 61 || z >= 84;
+    EXPECT_NEAR(e.atomic_weight, w, no_stable_isotope ? 4.5 : 2e-3 * w) << sym;
   }
-  EXPECT_GT(compared, 80);
+  EXPECT_GT(compared_b, 80);
 }

@@ -1,4 +1,5 @@
 // Symmetric peak shapes and the axial-divergence asymmetry profile.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "library/tables/powder_profiles_finger.h"
-#include "tests/library/tables/oracles/scatt_run_python.h"
+#include "tests/library/tables/scatt_oracle.h"
 
 namespace pf = klvr_powderprofiles_finger;
 
@@ -173,8 +174,8 @@ TEST_F(ProfValTest, QuadratureTablesHoldTheRules) {
 
 // The stored rules against numpy's Gauss-Legendre routine.
 TEST_F(ProfValTest, QuadratureTablesAgreeWithNumpy) {
-  const scatt_oracle::Result r = scatt_oracle::run("scatt_gauss_legendre.py");
-  ASSERT_EQ(r.status, 0) << r.out;
+  const klvr_test::ProcessResult r = scatt_oracle::run("scatt_gauss_legendre.py");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
   const auto lines = scatt_oracle::lines(r.out);
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(pf::prof_val_table_size));
   for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -453,10 +454,10 @@ TEST_F(ProfValTest, AgreesWithDoublePrecisionConvolution) {
     args.precision(9);
     args << c.eta << ' ' << c.gamma << ' ' << c.s << ' ' << c.d << ' ' << c.twoth0;
     for (float t : pts) args << ' ' << t;
-    const scatt_oracle::Result r = scatt_oracle::run("scatt_fcj_reference.py", args.str());
-    ASSERT_EQ(r.status, 0) << r.out;
+    const klvr_test::ProcessResult r = scatt_oracle::run("scatt_fcj_reference.py", args.str());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
     const auto lines = scatt_oracle::lines(r.out);
-    ASSERT_EQ(lines.size(), pts.size()) << r.out;
+    ASSERT_EQ(lines.size(), pts.size()) << r.out << r.err;
     std::vector<Out> ours;
     std::vector<double> rp, rs, rd;
     double maxp = 0, maxsd = 0;
@@ -488,8 +489,8 @@ TEST_F(ProfValTest, AboveNinetyDegreesSixPointRuleIsCoarse) {
   std::ostringstream args;
   args << c.eta << ' ' << c.gamma << ' ' << c.s << ' ' << c.d << ' ' << c.twoth0;
   for (float t : pts) args << ' ' << t;
-  const scatt_oracle::Result r = scatt_oracle::run("scatt_fcj_reference.py", args.str());
-  ASSERT_EQ(r.status, 0) << r.out;
+  const klvr_test::ProcessResult r = scatt_oracle::run("scatt_fcj_reference.py", args.str());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
   const auto lines = scatt_oracle::lines(r.out);
   ASSERT_EQ(lines.size(), pts.size());
   for (std::size_t i = 0; i < pts.size(); ++i) {

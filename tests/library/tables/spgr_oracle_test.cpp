@@ -4,23 +4,22 @@
 // every Hall symbol in the row's group, HM and Hall symbols naming the same
 // operators, asymmetric-unit boxes covering the cell, generator closures
 // equal to their groups.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "library/tables/symmetry_tables.h"
+#include "tests/support/oracle.h"
 
 namespace st = klvr_symmetry_tables;
 
 namespace {
 
-const std::string kScript =
-    std::string(KLVR_SOURCE_DIR) + "/tests/library/tables/oracles/spgr_check_tables.py";
+const std::string kScript = "tests/library/tables/oracles/spgr_check_tables.py";
 
 std::string row_line(int i, const st::Spgr_Entry_Type& r) {
   std::ostringstream os;
@@ -49,30 +48,25 @@ void write_dump(const std::string& path, const std::map<int, std::string>& repla
   }
 }
 
-// Exit status of the command, its output in text.
-int run(const std::string& command, std::string& text) {
-  const std::string log = "spgr_oracle_output.txt";
-  const int status = std::system((command + " > " + log + " 2>&1").c_str());
-  std::ifstream in(log);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Exit status of the check run on a dump, its output and messages in text.
+int check(const std::string& dump, std::string& text) {
+  const klvr_test::ProcessResult r = klvr_test::run_python(kScript, {dump});
+  text = r.out + r.err;
+  return r.status;
 }
 
 }  // namespace
 
 TEST(SpgrOracle, PythonWithLibrariesRuns) {
-  std::string text;
-  ASSERT_EQ(run(std::string(KLVR_PYTHON) + " -c \"import gemmi, spglib, numpy\"", text), 0)
-      << "the independent check needs " << KLVR_PYTHON << " with gemmi, spglib and numpy:\n"
-      << text;
+  const klvr_test::ProcessResult r = klvr_test::run_python_code("import gemmi, spglib, numpy");
+  ASSERT_EQ(r.status, 0) << "the independent check needs " << KLVR_PYTHON << " with gemmi, spglib and numpy:\n"
+                         << r.out << r.err;
 }
 
 TEST(SpgrOracle, TablesAgreeWithIndependentLibraries) {
   write_dump("spgr_tables_dump.txt");
   std::string text;
-  const int rc = run(std::string(KLVR_PYTHON) + " " + kScript + " spgr_tables_dump.txt", text);
+  const int rc = check("spgr_tables_dump.txt", text);
   EXPECT_EQ(rc, 0) << text;
   EXPECT_NE(text.find("0 failures"), std::string::npos) << text;
 }
@@ -98,7 +92,7 @@ TEST(SpgrOracle, CheckFindsSpoiledRows) {
              {{113, row_line(113, r113)}, {541, row_line(541, r541)}, {96, row_line(96, r96)},
               {351, row_line(351, r351)}, {27, row_line(27, r27)}, {612 + 14, "G|14| -x,y+1/2,-z; -x,-y,-z"}});
   std::string text;
-  const int rc = run(std::string(KLVR_PYTHON) + " " + kScript + " spgr_spoiled_dump.txt", text);
+  const int rc = check("spgr_spoiled_dump.txt", text);
   EXPECT_EQ(rc, 1) << text;
   for (const char* expected : {"row 113 (I 1 2/C 1 / -I 2yc): operators belong to No. 15",
                                "row 541 (P 63 2 2 / P 6c 2c): box", "row 96 (B 2/M / -B 2yb): HM",

@@ -1,5 +1,6 @@
 // Setting-equivalence table: life cycle, row layout, the values of particular
 // rows, and an independent check of every transformation against cctbx.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "library/tables/symmetry_tables_equiv.h"
-#include "platform/runtime/system.h"
+#include "tests/support/oracle.h"
 
 namespace st = klvr_symmetry_tables;
 
@@ -170,6 +171,7 @@ TEST(SystemEquivOracle, TransformationsAgreeWithCctbx) {
     std::ofstream out("system_equiv_dump.txt");
     for (int n = 1; n <= 230; ++n) out << st::system_equiv(n).view() << '\n';
   }
-  const std::string script = std::string(KLVR_SOURCE_DIR) + "/tests/library/tables/oracles/wyck_equiv_check.py";
-  EXPECT_EQ(rt::execute_program(KLVR_PYTHON, {script, "system_equiv_dump.txt"}), 0);
+  const klvr_test::ProcessResult r =
+      klvr_test::run_python("tests/library/tables/oracles/wyck_equiv_check.py", {"system_equiv_dump.txt"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
 }

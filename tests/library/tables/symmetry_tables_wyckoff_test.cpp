@@ -1,9 +1,11 @@
 // Wyckoff-position table: life cycle, the search by symbol, the entries the
-// table's readers rely on, and an independent check of every entry against
-// cctbx (multiplicity, site symmetry and Wyckoff letter).
+// table's readers rely on, and an independent check of every entry through
+// the space-group operators of gemmi (orbit sizes, site symmetries).
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -11,7 +13,7 @@
 
 #include "library/tables/symmetry_tables.h"
 #include "library/tables/symmetry_tables_wyckoff.h"
-#include "platform/runtime/system.h"
+#include "tests/support/oracle.h"
 
 namespace st = klvr_symmetry_tables;
 
@@ -20,6 +22,42 @@ namespace {
 const st::Wyckoff_Entry_Type* entry(std::string_view key) {
   const int i = st::wyckoff_entry_index(key);
   return i == 0 ? nullptr : &st::wyckoff_info(i);
+}
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return u;
+}
+
+// The Hall symbol of the space-group row whose HM symbol names the entry.
+std::string hall_of(std::string_view symbol) {
+  st::set_spgr_info();
+  for (int i = 1; i <= st::num_spgr_info; ++i) {
+    if (upper(st::spgr_info(i).hm.trimmed()) == upper(symbol)) return std::string(st::spgr_info(i).hall.trimmed());
+  }
+  return {};
+}
+
+// One line per entry, "symbol|Hall symbol|count|rep;rep;...", with the
+// entries given replaced by the lines given.
+void write_orbit_dump(const std::string& path, const std::map<int, std::string>& replace = {}) {
+  st::set_wyckoff_info();
+  std::ofstream out(path);
+  for (int i = 1; i <= st::wyckoff_info.size(); ++i) {
+    if (const auto it = replace.find(i); it != replace.end()) {
+      out << it->second << '\n';
+      continue;
+    }
+    const st::Wyckoff_Entry_Type& e = st::wyckoff_info(i);
+    const std::string hall = hall_of(e.symbol.trimmed());
+    EXPECT_FALSE(hall.empty()) << e.symbol.trimmed();
+    out << e.symbol.trimmed() << '|' << hall << '|' << e.num_orbit << '|';
+    for (int k = 1; k <= e.num_orbit; ++k) out << (k > 1 ? ";" : "") << e.orbit[k - 1].trimmed();
+    out << '\n';
+  }
 }
 
 }  // namespace
@@ -261,20 +299,38 @@ TEST(WyckoffInfoEntries, CoordinatesOfEveryRepresentative) {
   }
 }
 
-// Multiplicity, site symmetry and Wyckoff letter of every representative,
-// and the orbit the space-group constructor would build from its text, against
-// cctbx. The test fails when python or cctbx cannot run.
-TEST(WyckoffInfoOracle, EveryEntryAgreesWithCctbx) {
+// Every representative is a Wyckoff position of its setting by the
+// operators of a second library (gemmi, through the Hall symbol of the
+// space-group table): a special orbit, pointwise fixed by its site symmetry
+// and the whole fixed space of it, orbit sizes not decreasing, no two fixed
+// points in one orbit (see the script). Fails when python or gemmi cannot run.
+TEST(WyckoffInfoOracle, RepresentativesAreWyckoffPositionsOfGemmiOperators) {
+  write_orbit_dump("wyckoff_orbit_dump.txt");
+  const klvr_test::ProcessResult r =
+      klvr_test::run_python("tests/library/tables/oracles/wyck_orbit_check.py", {"wyckoff_orbit_dump.txt"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("273 entries, 0 failures"), std::string::npos) << r.out << r.err;
+}
+
+// The check sees entries spoiled the ways a transcription goes wrong: a point
+// that repeats another one of its orbit, a line inside a plane of the same
+// site symmetry, the general position among the special ones.
+TEST(WyckoffInfoOracle, OrbitCheckFindsSpoiledEntries) {
   st::set_wyckoff_info();
-  {
-    std::ofstream out("wyckoff_info_dump.txt");
-    for (int i = 1; i <= 273; ++i) {
-      const st::Wyckoff_Entry_Type& e = st::wyckoff_info(i);
-      out << e.symbol.trimmed() << '|' << e.num_orbit << '|';
-      for (int k = 1; k <= e.num_orbit; ++k) out << (k > 1 ? ";" : "") << e.orbit[k - 1].trimmed();
-      out << '\n';
-    }
+  const int p_1 = st::wyckoff_entry_index("P -1");
+  const int p2m = st::wyckoff_entry_index("P 2/M");
+  const int pmmm = st::wyckoff_entry_index("P M M M");
+  ASSERT_GT(p_1 * p2m * pmmm, 0);
+  write_orbit_dump("wyckoff_spoiled_dump.txt",
+                   {{p_1, "P -1|-P 1|2|0,0,0;1,0,0"},
+                    {p2m, "P 2/M|-P 2y|2|0,y,0;x,0,0"},
+                    {pmmm, "P M M M|-P 2 2|2|0,0,0;x,y,z"}});
+  const klvr_test::ProcessResult r =
+      klvr_test::run_python("tests/library/tables/oracles/wyck_orbit_check.py", {"wyckoff_spoiled_dump.txt"});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  for (const char* expected : {"P -1: representative 2 '1,0,0': in the orbit of representative 1",
+                               "P 2/M: representative 2 'x,0,0': the fixed points of its site symmetry form a space of dimension 2, not 1",
+                               "P M M M: representative 2 'x,y,z': orbit of 8 points in a group of order 8"}) {
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
   }
-  const std::string script = std::string(KLVR_SOURCE_DIR) + "/tests/library/tables/oracles/wyck_check.py";
-  EXPECT_EQ(rt::execute_program(KLVR_PYTHON, {script, "wyckoff_info_dump.txt"}), 0);
 }

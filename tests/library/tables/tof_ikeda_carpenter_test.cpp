@@ -1,4 +1,5 @@
 // The Ikeda-Carpenter time-of-flight shape.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "library/tables/tof_profiles.h"
-#include "tests/library/tables/oracles/scatt_run_python.h"
+#include "tests/library/tables/scatt_oracle.h"
 #include "tests/library/tables/tof_test_util.h"
 
 namespace tp = klvr_tof_profiles;
@@ -35,7 +36,7 @@ const Params cases[] = {
 
 // What the reference script gives for the parameters of c (dt aside) at each
 // of dts: the shape, or with derivs its derivatives; lor as the switch.
-scatt_oracle::Result reference(bool derivs, bool lor, const Params& c, const std::vector<float>& dts) {
+klvr_test::ProcessResult reference(bool derivs, bool lor, const Params& c, const std::vector<float>& dts) {
   std::ostringstream args;
   args.precision(9);
   if (derivs) args << "-d ";
@@ -67,8 +68,8 @@ TEST(TofIkedaCarpenter, AgreesWithReferenceIncludingAsymptoticTail) {
     for (const Params& c : cases) {
       std::vector<float> dts;
       for (float dt = -400.0f; dt <= 600.0f; dt += 7.3f) dts.push_back(dt);
-      const scatt_oracle::Result r = reference(false, lor, c, dts);
-      ASSERT_EQ(r.status, 0) << r.out;
+      const klvr_test::ProcessResult r = reference(false, lor, c, dts);
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
       const auto lines = scatt_oracle::lines(r.out);
       ASSERT_EQ(lines.size(), dts.size());
       double top = 0;
@@ -216,8 +217,8 @@ TEST(TofIkedaCarpenter, DerivativesMatchExactFunction) {
     for (const Params& c : cases) {
       std::vector<float> dts;
       for (float dt = -60.0f; dt <= 300.0f; dt += 3.1f) dts.push_back(dt);
-      const scatt_oracle::Result r = reference(true, lor, c, dts);
-      ASSERT_EQ(r.status, 0) << r.out;
+      const klvr_test::ProcessResult r = reference(true, lor, c, dts);
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
       const auto lines = scatt_oracle::lines(r.out);
       ASSERT_EQ(lines.size(), dts.size());
       double maxd[6] = {0, 0, 0, 0, 0, 0};
@@ -258,8 +259,8 @@ TEST(TofIkedaCarpenter, DerivativesInTheAsymptoticRegion) {
   const std::vector<float> dts = {-60.0f, -20.0f, 0.0f, 30.0f, 60.0f, 80.0f};
   for (const bool lor : {false, true}) {
     LorentzSwitch sw(lor);
-    const scatt_oracle::Result r = reference(true, lor, c, dts);
-    ASSERT_EQ(r.status, 0) << r.out;
+    const klvr_test::ProcessResult r = reference(true, lor, c, dts);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
     const auto lines = scatt_oracle::lines(r.out);
     ASSERT_EQ(lines.size(), dts.size());
     std::vector<std::array<double, 6>> ref(dts.size());
@@ -300,8 +301,8 @@ TEST(TofIkedaCarpenter, LorentzianTailKeepsAlphaAndBetaDerivatives) {
   tp::Tof_Derivatives_Type d;
   const float om = ic(p, &d);
   ASSERT_GT(om, 1e-5f);
-  const scatt_oracle::Result r = reference(true, true, p, {p[0]});
-  ASSERT_EQ(r.status, 0) << r.out;
+  const klvr_test::ProcessResult r = reference(true, true, p, {p[0]});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
   std::istringstream in(r.out);
   double d_dt, d_alpha, d_beta;
   in >> d_dt >> d_alpha >> d_beta;

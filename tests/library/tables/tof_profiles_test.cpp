@@ -1,5 +1,6 @@
 // Time-of-flight shapes of Jorgensen and Jorgensen-Von Dreele and their
 // special functions.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "library/tables/tof_profiles.h"
-#include "tests/library/tables/oracles/scatt_run_python.h"
+#include "tests/library/tables/scatt_oracle.h"
 #include "tests/library/tables/tof_test_util.h"
 
 namespace tp = klvr_tof_profiles;
@@ -47,8 +48,8 @@ TEST(ExpiE1, AgreesWithScipy) {
   std::ostringstream args;
   args.precision(17);
   for (const auto& z : zs) args << z.real() << ' ' << z.imag() << ' ';
-  const scatt_oracle::Result r = scatt_oracle::run("scatt_expi_e1.py", args.str());
-  ASSERT_EQ(r.status, 0) << r.out;
+  const klvr_test::ProcessResult r = scatt_oracle::run("scatt_expi_e1.py", args.str());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
   const auto lines = scatt_oracle::lines(r.out);
   ASSERT_EQ(lines.size(), zs.size());
   for (std::size_t i = 0; i < zs.size(); ++i) {

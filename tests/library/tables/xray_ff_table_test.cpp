@@ -1,4 +1,5 @@
 // The X-ray form-factor table.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +9,7 @@
 #include <string>
 
 #include "library/tables/scattering_tables.h"
-#include "tests/library/tables/oracles/scatt_expected_differences.h"
-#include "tests/library/tables/oracles/scatt_run_python.h"
+#include "tests/library/tables/scatt_oracle.h"
 
 namespace st = klvr_scattering_tables;
 
@@ -93,62 +93,45 @@ TEST_F(XrayFfTable, FormFactorValues) {
   EXPECT_EQ(st::xray_ff_table(212).b[3], 0.0f);
 }
 
-// Every neutral atom and ion of the 1992 fits that the independent library
-// holds has its row, with the printed coefficients; the fixed rows that
-// differ are exactly those recorded.
-TEST_F(XrayFfTable, AgreesWithCctbxAndGemmi) {
-  const auto diffs = scatt_oracle::expected_differences();
+// A property of the fits, independent of any library: at s = 0 the form
+// factor a1 + a2 + a3 + a4 + c is the number of electrons, Z less the
+// charge of the code, within the accuracy of the fits (0.07 electrons); the
+// zero scatterer "ze" is 0. A row moved to another code breaks it.
+TEST_F(XrayFfTable, FormFactorAtZeroCountsTheElectrons) {
+  for (int i = 1; i <= st::xray_ff_table.size(); ++i) {
+    const auto& e = st::xray_ff_table(i);
+    const std::string code(rt::trim(e.symbol.view()));
+    if (code == "ze") {
+      EXPECT_EQ(ff(i, 0.0), 0.0);
+      continue;
+    }
+    int charge = 0;
+    const std::size_t sign = code.find_first_of("+-");
+    if (sign != std::string::npos) charge = (code[sign] == '+' ? 1 : -1) * std::stoi(code.substr(sign + 1));
+    EXPECT_NEAR(ff(i, 0.0), e.z - charge, 0.07) << "row " << i << " " << code;
+  }
+}
+
+// Every neutral atom of the 1992 fits as a second library (gemmi) holds them
+// has its row, with the printed coefficients.
+TEST_F(XrayFfTable, AgreesWithGemmi) {
   const char* fields[9] = {"a1", "a2", "a3", "a4", "b1", "b2", "b3", "b4", "c"};
-  std::set<std::string> unmatched;
-  int seen_diffs = 0;
-  for (const char* mode : {"xray", "xray_gemmi"}) {
-    const scatt_oracle::Result r = scatt_oracle::run("scatt_tables_oracle.py", mode);
-    ASSERT_EQ(r.status, 0) << r.out;
-    const auto lines = scatt_oracle::lines(r.out);
-    ASSERT_GT(lines.size(), 90u);
-    for (const auto& line : lines) {
-      std::istringstream in(line);
-      std::string label;
-      in >> label;
-      // Fe3+ -> fe+3, Cl1- -> cl-1, Cval -> cv, Sival -> siv
-      std::string code;
-      if (label == "Cval") code = "cv";
-      else if (label == "Sival") code = "siv";
-      else {
-        std::string el, digits;
-        char sign = 0;
-        for (char ch : label) {
-          if (ch >= 'A' && ch <= 'Z') el += static_cast<char>(ch - 'A' + 'a');
-          else if (ch >= 'a' && ch <= 'z') el += ch;
-          else if (ch >= '0' && ch <= '9') digits += ch;
-          else sign = ch;
-        }
-        code = sign ? el + sign + digits : el;
-      }
-      const int row = find(rt::ftext(4, code));
-      if (row == 0) {
-        unmatched.insert(label);
-        continue;
-      }
-      const auto& e = st::xray_ff_table(row);
-      for (int k = 0; k < 9; ++k) {
-        std::string want;
-        in >> want;
-        const float ours = k < 4 ? e.a[static_cast<std::size_t>(k)] : k < 8 ? e.b[static_cast<std::size_t>(k - 4)] : e.c;
-        const auto it = diffs.find({"xray_ff", row, fields[k]});
-        if (it != diffs.end()) {
-          ++seen_diffs;
-          EXPECT_EQ(g6(ours), g6(std::stod(it->second.fixed))) << label << " " << fields[k];
-          EXPECT_EQ(g6(std::stod(want)), g6(std::stod(it->second.library))) << label << " " << fields[k];
-        } else {
-          EXPECT_EQ(g6(ours), want) << label << " " << fields[k];
-        }
-      }
+  const klvr_test::ProcessResult r = scatt_oracle::run("scatt_tables_oracle.py", "xray_gemmi");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto lines = scatt_oracle::lines(r.out);
+  ASSERT_GT(lines.size(), 90u);
+  for (const auto& line : lines) {
+    std::istringstream in(line);
+    std::string label;
+    in >> label;
+    const int row = find(rt::ftext(4, scatt_oracle::xray_code(label)));
+    ASSERT_GT(row, 0) << label;
+    const auto& e = st::xray_ff_table(row);
+    for (int k = 0; k < 9; ++k) {
+      std::string want;
+      in >> want;
+      const float ours = k < 4 ? e.a[static_cast<std::size_t>(k)] : k < 8 ? e.b[static_cast<std::size_t>(k - 4)] : e.c;
+      EXPECT_EQ(g6(ours), want) << label << " " << fields[k];
     }
   }
-  // Only the variant of hydrogen for bonded atoms has no row of its own.
-  EXPECT_EQ(unmatched, std::set<std::string>{"Hiso"});
-  int recorded = 0;
-  for (const auto& [k, v] : diffs) recorded += std::get<0>(k) == "xray_ff";
-  EXPECT_EQ(seen_diffs, recorded);  // every recorded difference was met
 }

@@ -1,5 +1,6 @@
 // Formatted and list-directed transfers compared with the golden tables
 // made by tests/platform/runtime/golden/make_golden.py.
+// ctest-labels: golden
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,11 +13,12 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/listio.h"
+#include "tests/support/files.h"
 
 namespace {
 
 std::string golden_path(const char* name) {
-  return std::string(KLVR_SOURCE_DIR) + "/tests/platform/runtime/golden/" + name;
+  return klvr_test::source_path(std::string("tests/platform/runtime/golden/") + name).string();
 }
 
 std::vector<std::string> split_tabs(const std::string& line) {
@@ -74,11 +76,9 @@ struct Lines {
 };
 Lines read_table(const char* name) {
   Lines t;
-  std::ifstream in(golden_path(name));
-  EXPECT_TRUE(in) << "missing " << golden_path(name);
-  std::string line;
+  EXPECT_TRUE(std::filesystem::exists(golden_path(name))) << "missing " << golden_path(name);
   int n = 0;
-  while (std::getline(in, line)) {
+  for (const std::string& line : klvr_test::read_lines(golden_path(name))) {
     ++n;
     if (line.empty() || line[0] == '#') continue;
     t.rows.emplace_back(n, line);

@@ -12,6 +12,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -328,10 +329,7 @@ TEST(ReadFormatted, TextFields) {
 class UnitTransfers : public ::testing::Test {
  protected:
   void TearDown() override { rt::close_all_units(); }
-  static std::string slurp(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  static std::string slurp(const char* name) { return klvr_test::read_file(name); }
 };
 
 TEST_F(UnitTransfers, WriteThenRead) {

@@ -10,6 +10,7 @@
 
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -91,11 +92,7 @@ TEST(ListUnits, WriteThenRead) {
   ASSERT_EQ(rt::list_write(23, rt::OutList(std::int32_t{3}, 0.25f, "Si")), 0);
   ASSERT_EQ(rt::list_write(23, rt::OutList(std::int32_t{4})), 0);
   ASSERT_EQ(rt::close_unit(23), 0);
-  {
-    std::ifstream in("list_units.txt");
-    std::string all((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(all, "           3  0.250000000     Si\n           4\n");
-  }
+  EXPECT_EQ(klvr_test::read_file("list_units.txt"), "           3  0.250000000     Si\n           4\n");
   ASSERT_EQ(rt::open_old_readonly(24, "list_units.txt"), 0);
   std::int32_t n = 0, m = 0;
   float x = 0;

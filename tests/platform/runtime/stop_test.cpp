@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/runtime/units.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -60,10 +61,7 @@ TEST(Stop, DefaultEndsTheProcessAfterFlushingUnits) {
   ASSERT_TRUE(WIFEXITED(st));
   EXPECT_EQ(WEXITSTATUS(st), 4);
   EXPECT_EQ(text, "Program stopped\n");
-  std::ifstream f("stopped.txt", std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  EXPECT_EQ(s.str(), "listing line\nopen\n");
+  EXPECT_EQ(klvr_test::read_file("stopped.txt"), "listing line\nopen\n");
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/runtime/test_files.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
-using runtime_test::slurp;
+
+// The bytes of a file; empty when it cannot be opened.
+std::string slurp(const fs::path& p) { return klvr_test::read_file(p); }
 
 namespace {
 

@@ -18,17 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/runtime/test_files.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
-using runtime_test::slurp;
+
+// The bytes of a file; empty when it cannot be opened.
+std::string slurp(const fs::path& p) { return klvr_test::read_file(p); }
 
 namespace {
 
-void spit(const fs::path& p, const std::string& text) {
-  std::ofstream f(p, std::ios::binary);
-  f << text;
-}
+void spit(const fs::path& p, const std::string& text) { klvr_test::write_file(p, text); }
 
 rt::OpenOptions opts(rt::OpenStatus st, rt::OpenAction act = rt::OpenAction::readwrite,
                      rt::OpenForm form = rt::OpenForm::formatted,

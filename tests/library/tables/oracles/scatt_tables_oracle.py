@@ -11,6 +11,10 @@ the scattering tables of the library.
              Np to Cm): symbol b(fm) abs(barn)
   anomalous  Sasaki f' f'' at the K-alpha1 wavelengths of Cr Fe Cu Mo Ag:
              symbol f'x5 f''x5
+  anomalous_cl  the same from gemmi's Cromer-Liberman calculation (Li to U):
+             symbol f'x5 f''x5
+  neutron_gemmi  gemmi's coherent scattering lengths of the 1992
+             compilation and its atomic weights: symbol z b(fm) weight
 """
 import sys
 
@@ -83,5 +87,21 @@ def anomalous():
         print(sym, " ".join("%.6f" % v for v in fp + fdp))
 
 
+def anomalous_cl():
+    import gemmi
+    waves = (2.28988, 1.93631, 1.54059, 0.70932, 0.55942)
+    hc = 12398.419843320026  # eV * Angstrom
+    for z in range(3, 93):
+        pairs = [gemmi.cromer_liberman(z=z, energy=hc / w) for w in waves]
+        print(gemmi.Element(z).name, " ".join("%.6f" % v for v in [p[0] for p in pairs] + [p[1] for p in pairs]))
+
+
+def neutron_gemmi():
+    import gemmi
+    for z in range(1, 99):
+        e = gemmi.Element(z)
+        print(e.name, z, "%.6g" % e.neutron92.get_coefs()[0], "%.6g" % e.weight)
+
+
 {"xray": xray, "xray_gemmi": xray_gemmi, "magnetic": magnetic, "neutron": neutron,
- "anomalous": anomalous}[sys.argv[1]]()
+ "anomalous": anomalous, "anomalous_cl": anomalous_cl, "neutron_gemmi": neutron_gemmi}[sys.argv[1]]()

@@ -7,32 +7,24 @@ with M a 3x3 list of Fractions and t a list of three Fractions.
 import re
 from fractions import Fraction as F
 
+import gemmi
+
 
 def parse(text):
-    """(M, t) of a triplet; ValueError when any part of it cannot be read."""
-    comps = text.split(",")
-    if len(comps) != 3:
+    """(M, t) of a triplet; ValueError when any part of it cannot be read.
+
+    The triplet is read by gemmi, not by a reader of our own, so that these
+    checks share no parsing code with the generators of the tables they
+    check. gemmi wants "*" between a coefficient and its coordinate ("2*x"),
+    and holds constants in 24ths: other denominators are refused."""
+    if not re.fullmatch(r"[-+0-9/xyz]+,[-+0-9/xyz]+,[-+0-9/xyz]+", text):
         raise ValueError(text)
-    M = [[F(0)] * 3 for _ in range(3)]
-    t = [F(0)] * 3
-    for i, c in enumerate(comps):
-        pos = 0
-        for m in re.finditer(r"([+-]?)(\d+(?:/\d+)?)?([xyz]?)", c):
-            if not m.group(0):
-                continue
-            if m.start() != pos:
-                raise ValueError(text)
-            pos = m.end()
-            sign = -1 if m.group(1) == "-" else 1
-            if m.group(3):
-                M[i]["xyz".index(m.group(3))] += sign * (F(m.group(2)) if m.group(2) else 1)
-            elif m.group(2):
-                t[i] += sign * F(m.group(2))
-            else:
-                raise ValueError(text)
-        if pos != len(c):
-            raise ValueError(text)
-    return M, t
+    try:
+        op = gemmi.Op(re.sub(r"(\d)([xyz])", r"\1*\2", text))
+    except RuntimeError:
+        raise ValueError(text) from None
+    d = gemmi.Op.DEN
+    return [[F(v, d) for v in row] for row in op.rot], [F(v, d) for v in op.tran]
 
 
 def det(M):
