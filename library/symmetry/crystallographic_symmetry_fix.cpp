@@ -43,32 +43,6 @@ int reference_index(const std::array<int32_t, 3>& t) {
   return -1;
 }
 
-// Rotation kind from determinant and trace; 0 when not crystallographic.
-int rotation_kind(const Mat3i& w) {
-  const int32_t det = klvr_math_3d::determ_a_i(w);
-  const int32_t tr = w(1, 1) + w(2, 2) + w(3, 3);
-  if (det == 1) {
-    switch (tr) {
-      case 3: return 1;
-      case 2: return 6;
-      case 1: return 4;
-      case 0: return 3;
-      case -1: return 2;
-      default: return 0;
-    }
-  }
-  if (det == -1) {
-    switch (tr) {
-      case 1: return -2;
-      case 0: return -3;
-      case -1: return -4;
-      case -2: return -6;
-      case -3: return -1;
-      default: return 0;
-    }
-  }
-  return 0;
-}
 
 const Mat3i identity3 = Mat3i::identity();
 const Mat3i minus_identity3 = Mat3i::rows(-1, 0, 0, 0, -1, 0, 0, 0, -1);
@@ -150,7 +124,7 @@ void get_crystal_system_r_op(int32_t n, rt::View1<const Mat3i> rotations, int32_
                              std::string& letter) {
   const int m = n < rotations.size() ? n : rotations.size();
   for (int k = 1; k <= m; ++k) {
-    if (rotation_kind(rotations(k)) == 0) {
+    if (axes_rotation(rotations(k)) == 0) {
       rt::set_error(symm_error, symm_error_message, " Axes rotation wrong");
       return;
     }
@@ -178,7 +152,7 @@ void get_crystal_system_r_op(int32_t n, rt::View1<const Mat3i> rotations, int32_
   }
   std::array<int, 13> count{};  // kinds -6 .. 6 at index kind + 6
   for (const Mat3i& w : distinct) {
-    const int kind = rotation_kind(w);
+    const int kind = axes_rotation(w);
     if (kind == 1 || kind == -1) continue;
     if (has_inversion && kind < 0) continue;
     ++count[static_cast<std::size_t>(kind + 6)];
