@@ -1,0 +1,255 @@
+// The static state of the refinement engine: fixed limits, the state
+// blocks that every part of the engine reads and writes, and their reset
+// (init_global_state), run once per reading of a control file.
+//
+// Layout of the refinable triples (value, code, number): phase parameters
+// per pattern (phase, slot, pattern) with the phase index fastest, atom
+// parameters (atom, slot) with the atom index fastest, global parameters
+// per pattern (slot, pattern) with the slot index fastest. Every index is
+// 1-based. Between the reading of a control file and the numbering of the
+// parameters the code arrays hold codewords; afterwards they hold the
+// multipliers (codes_decoded).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/ftext.h"
+
+namespace tessaro {
+
+// ---------------------------------------------------------------------------
+// Fixed limits
+// ---------------------------------------------------------------------------
+namespace limits {
+inline constexpr int npatt = 50;        // diffraction patterns
+inline constexpr int nats = 830;        // atoms of all phases
+inline constexpr int mpar = 800;        // parameter slots per phase and pattern
+inline constexpr int iexcl = 30;        // excluded regions per pattern
+inline constexpr int ibacp = 277;       // background points per pattern
+inline constexpr int npht = 16;         // phases
+inline constexpr int nmagm = 8;         // magnetic matrix sets
+inline constexpr int nbasis = 12;       // basis functions of one atom
+inline constexpr int nireps = 9;        // irreducible representations
+inline constexpr int n_eq = 48;         // user operators or propagation vectors
+inline constexpr int ngl = 300;         // global parameter slots per pattern
+inline constexpr int n_linc = 30;       // linear restraints
+inline constexpr int nat_p = 64;        // parameter slots per atom
+inline constexpr int nconst = 500;      // soft constraints per phase
+inline constexpr int n_spe = 16;        // chemical species
+inline constexpr int n_form = 60;       // values of a user scattering table
+inline constexpr int npr = 150;         // points of a numerical profile
+inline constexpr int inpr = 25;         // numerical peak shapes
+inline constexpr int nprc = 150;        // terms of the intensity-correction table
+inline constexpr int nsol = 10;         // solutions kept by a Monte Carlo search
+inline constexpr int max_domains = 24;  // domains of a magnetic-domain set
+}  // namespace limits
+
+// Slots of the phase-pattern parameters named by the engine.
+namespace slots {
+inline constexpr int scale = 1, bov = 2, u = 3, v = 4, w = 5;
+inline constexpr int cell_a = 6, cell_b = 7, cell_c = 8, cell_alpha = 9, cell_beta = 10, cell_gamma = 11;
+inline constexpr int x = 15, y = 16, shape1 = 17, gausiz = 34;
+// Atom slots.
+inline constexpr int atom_x = 1, atom_y = 2, atom_z = 3, atom_biso = 4, atom_occ = 5;
+inline constexpr int atom_beta11 = 13;  // beta11 .. beta23 in slots 13 .. 18
+}  // namespace slots
+
+// A refinable triple over a 1-based array of up to three dimensions, the
+// first index fastest. Number is int32_t for most families.
+template <int D1, int D2, int D3 = 1, class N = std::int32_t>
+struct Refinable_Array {
+  static constexpr std::size_t extent = static_cast<std::size_t>(D1) * D2 * D3;
+  std::vector<float> values = std::vector<float>(extent, 0.0f);
+  std::vector<float> codes = std::vector<float>(extent, 0.0f);
+  std::vector<N> numbers = std::vector<N>(extent, N(0));
+
+  static std::size_t at(int i, int j, int k = 1) {
+    return static_cast<std::size_t>(i - 1) +
+           static_cast<std::size_t>(D1) * (static_cast<std::size_t>(j - 1) + static_cast<std::size_t>(D2) * (k - 1));
+  }
+  float& value(int i, int j, int k = 1) { return values[at(i, j, k)]; }
+  float& code(int i, int j, int k = 1) { return codes[at(i, j, k)]; }
+  N& number(int i, int j, int k = 1) { return numbers[at(i, j, k)]; }
+  void clear() {
+    std::fill(values.begin(), values.end(), 0.0f);
+    std::fill(codes.begin(), codes.end(), 0.0f);
+    std::fill(numbers.begin(), numbers.end(), N(0));
+  }
+};
+
+template <class T>
+using Per_Pattern = std::array<T, limits::npatt>;  // pattern p at [p - 1]
+template <class T>
+using Per_Phase = std::array<T, limits::npht>;  // phase p at [p - 1]
+
+// ---------------------------------------------------------------------------
+// Blocks
+// ---------------------------------------------------------------------------
+
+struct Run_Dimensions {
+  std::int32_t npatt = 1;             // patterns of the run (<= 50)
+  Per_Pattern<std::int32_t> w_pat{};  // 1 when the pattern takes part in the refinement
+  std::int32_t maxpoint = 70000;
+  std::int32_t maxreflx = 20000;
+  std::int32_t maxparam = 500;
+  std::int32_t maxoverl = 2024;
+  std::int64_t allocated_bytes = 0;  // bytes held by the dynamic arrays
+};
+
+struct Run_Control {
+  std::int32_t nph = 1, pcr = 1, ncy = 1;
+  float eps = 0.1f;
+  float r_at = 1.0f, r_an = 1.0f, r_pr = 1.0f, r_gl = 1.0f;
+  std::int32_t npat_range = 1;
+  std::int32_t mat = 0, nli = 0, rpa = 0, dum = 0, ias = 0, sho = 0, cry = 0, nre = 0;
+  std::int32_t nref_par = 0;  // number of refined parameters
+  // Job-line switches; the reset leaves them alone.
+  std::int32_t opt = 0;
+  bool aut = false;  // automatic numbering
+};
+
+struct Pattern_Control {
+  Per_Pattern<std::int32_t> ioc{}, ipr{}, ppl{}, ls1{}, ls2{}, ls3{}, hkl{}, fou{}, anm{}, nsc{};
+  Per_Pattern<std::int32_t> spr_file{};   // profile-points (.spr) file flag
+  Per_Pattern<std::int32_t> add_scatt{};  // additional-scattering selector
+  Per_Pattern<std::int32_t> job{}, npr{}, prf{}, iabscor{};
+  Per_Pattern<std::int32_t> nor{}, iwg{}, ilo{}, res{}, ste{}, uni{}, cor{}, nba{}, nex{}, psd{};
+  Per_Pattern<float> thmin{}, step{}, thmax{}, cthm{}, bkpos{}, wdt{}, var_ratio{};
+  Per_Pattern<float> lambda1{}, lambda2{};
+  Per_Pattern<std::array<float, 2>> ratio_pair{};  // [1] is Ratio
+  Per_Pattern<float> mur{}, asylim{}, rpolarz{}, sent0{};
+  Per_Pattern<std::int32_t> corr_kind{}, corr_mode{};
+  std::vector<float> corr_x = std::vector<float>(static_cast<std::size_t>(limits::nprc) * limits::npatt, 0.0f);
+  std::vector<float> corr_y = std::vector<float>(static_cast<std::size_t>(limits::nprc) * limits::npatt, 0.0f);
+  float& corr_x_at(int i, int pattern) {
+    return corr_x[static_cast<std::size_t>(i - 1 + limits::nprc * (pattern - 1))];
+  }
+  float& corr_y_at(int i, int pattern) {
+    return corr_y[static_cast<std::size_t>(i - 1 + limits::nprc * (pattern - 1))];
+  }
+};
+
+struct Phase_Control {
+  Per_Phase<std::int32_t> nat{}, dis{}, ang{}, mom{}, jbt{}, isy{}, str{}, furth{}, nvk{}, more{};
+  Per_Phase<std::int32_t> jvi{}, jdi{}, hel{}, sol{}, ter{}, n_domains{};
+  Per_Phase<std::int32_t> nsym{}, cen{}, laue{}, magmat{}, ireps{}, n_bas{};
+  Per_Phase<std::int32_t> isp_ref0{};
+  Per_Phase<std::int32_t> atom_lines{};       // 0 .. 3 (moment content level)
+  Per_Phase<std::int32_t> n_command_lines{};  // lines of the COMMANDS block
+  Per_Phase<char> pm_k{};                     // 'Y' when -k completes the vectors
+  // Numbering flags.
+  Per_Phase<bool> phase_idle{};
+  Per_Phase<bool> no_atom_codes{};
+  // Index of the phase's magnetic-domain set (0 = none); left by the reset.
+  Per_Phase<std::int32_t> magdom_index{};
+  // Phase-and-pattern items.
+  std::array<Per_Pattern<std::int32_t>, limits::npht> ph_contr{};  // [phase-1][pattern-1]
+  std::array<Per_Pattern<std::int32_t>, limits::npht> job_phase{};
+};
+
+// One magnetic-domain set: populations with their codes and (real)
+// parameter numbers.
+struct Magdom_Type {
+  std::int32_t count = 0;       // domains
+  bool two_components = false;  // chirality domains: two populations per domain
+  std::array<std::array<float, 2>, limits::max_domains> pop{};
+  std::array<std::array<float, 2>, limits::max_domains> code{};
+  std::array<std::array<float, 2>, limits::max_domains> number{};
+};
+
+struct Phase_Parameters {
+  Per_Phase<float> max_amplitude{};
+  Per_Phase<float> max_dst_dist{};
+  Per_Phase<float> max_dst_angle{};
+  std::array<Per_Pattern<float>, limits::npht> dlim{};  // [phase-1][pattern-1]
+};
+
+struct Phase_Texts {
+  Per_Phase<rt::FixedText<164>> name{};
+  Per_Phase<std::array<rt::FixedText<132>, 20>> command_lines{};
+};
+
+struct Atom_Texts {
+  std::array<rt::FixedText<6>, limits::nats> label{};
+  std::array<rt::FixedText<4>, limits::nats> typ{};
+  std::array<std::int32_t, limits::nats> n_t{};
+};
+
+struct Run_Identity {
+  std::string file_code = rt::ftext(512);
+  Per_Pattern<std::string> data_file_name;
+  Per_Pattern<std::string> data_file_ext;
+  Per_Pattern<std::string> resolution_file_name;
+  Per_Pattern<bool> integrated_data{};
+  std::string work_dir = rt::ftext(512);
+  std::string suite_dir = rt::ftext(512);
+  std::string last_dir_file = rt::ftext(512);
+  std::string os_code = rt::ftext(4, "UNIX");
+  std::string system_name = rt::ftext(3, "LIN");
+  std::string path_separator = rt::ftext(1, "/");
+  Run_Identity() {
+    data_file_name.fill(rt::ftext(512));
+    data_file_ext.fill(rt::ftext(6));
+    resolution_file_name.fill(rt::ftext(512));
+  }
+};
+
+struct Screen_State {
+  std::int32_t message_unit = 6;  // 6: the screen or text window; else an open unit
+  std::int32_t run_mode = 0;      // 0 normal, 1 sequential
+  bool job_loaded = false;
+  bool last_dir_open = false;
+  std::string seq_command_line = rt::ftext(512);
+};
+
+inline Run_Dimensions run_dimensions;
+inline Run_Control run_control;
+inline Pattern_Control pattern_control;
+inline Phase_Control phase_control;
+inline Phase_Parameters phase_parameters;
+inline Phase_Texts phase_texts;
+inline Atom_Texts atom_texts;
+inline Run_Identity run_identity;
+inline Screen_State screen_state;
+
+// Refinable families.
+inline Refinable_Array<limits::npht, limits::mpar, limits::npatt> phase_pattern_parameters;
+inline Refinable_Array<limits::nats, limits::nat_p> atom_parameters;
+inline Refinable_Array<limits::ngl, limits::npatt> pattern_parameters;
+// Propagation vectors: (component, vector, phase).
+inline Refinable_Array<3, limits::n_eq, limits::npht> propagation_vectors;
+// Magnetic-domain sets (left alone by the reset).
+inline std::array<Magdom_Type, limits::npht> magdom{};
+
+// Space group and cell of each phase (left alone by the reset).
+inline std::array<klvr_crystallographic_symmetry::Spg_Type, limits::npht> phase_space_groups{};
+inline std::array<klvr_crystal_metrics::Cell_Type, limits::npht> phase_cells{};
+inline Per_Phase<bool> phase_cell_set{};
+// The cell being constrained (a, b, c, alpha, beta, gamma at [0..5]) and
+// the coefficients of 1/d^2 of the constrained cell.
+inline std::array<float, 6> working_cell{};
+inline klvr_crystal_metrics::Mat3f working_metric{};
+
+// File-error state of a run.
+inline bool io_error = false;
+inline std::string io_error_message = rt::ftext(512);
+
+// "    Date: dd/mm/yyyy  Time: hh:mm:ss.sss", 70 characters.
+inline std::string date_line = rt::ftext(70);
+
+// Numbering state (left alone by the reset).
+inline bool codes_decoded = false;
+inline std::int32_t maximum_lcode = 0;
+
+// Puts every block back into its starting state (see the header comment of
+// global_state.cpp for the steps); the fields named above as left alone
+// keep their contents.
+void init_global_state();
+
+}  // namespace tessaro

@@ -1,0 +1,373 @@
+// Numbering of refined parameters.
+#include "refinement/refinement_codes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/listio.h"
+#include "refinement/global_state.h"
+#include "refinement/refinement_arrays.h"
+
+namespace tessaro {
+
+namespace {
+
+namespace su = klvr_string_utilities;
+
+constexpr float deg = 3.14159265358979f / 180.0f;
+
+int run_patterns() { return std::clamp(run_dimensions.npatt, 0, limits::npatt); }
+int phases() { return std::clamp(run_control.nph, 0, limits::npht); }
+
+// First atom (1-based, over all phases) of a phase.
+int first_atom(int phase) {
+  int first = 1;
+  for (int p = 1; p < phase; ++p) first += std::max(phase_control.nat[p - 1], 0);
+  return first;
+}
+int atom_count(int phase) {
+  const int first = first_atom(phase);
+  return std::clamp(phase_control.nat[phase - 1], 0, std::max(0, limits::nats - first + 1));
+}
+
+bool profile_matching(int phase) {
+  const int j = std::abs(phase_control.jbt[phase - 1]);
+  return j == 2 || j == 3;
+}
+
+void report_bad_code(float c) {
+  su::findfmt_status = 100;
+  su::findfmt_message.count = 2;
+  su::findfmt_message.lines[0] = "                        Error in a code: " + rt::list_text(rt::OutList(c));
+  su::findfmt_message.lines[1] =
+      "    The maximum number of parameters is: " + rt::list_text(rt::OutList(run_dimensions.maxparam));
+}
+
+float valx_at(int n) { return (valx.allocated() && n >= valx.lbound() && n <= valx.ubound()) ? valx(n) : 0.0f; }
+void set_valx(int n, float v) {
+  if (valx.allocated() && n >= valx.lbound() && n <= valx.ubound()) valx(n) = v;
+}
+
+// The decoding step of one quantity: false when its number is too large.
+struct Walk {
+  int largest = 0;
+  bool reported = false;
+  template <class N>
+  bool decode(float& code, N& number, float value) {
+    const Decoded_Code d = decode_codeword(code);
+    if (d.n > run_dimensions.maxparam) {
+      report_bad_code(code);
+      reported = true;
+      return false;
+    }
+    largest = std::max(largest, d.n);
+    number = static_cast<N>(d.n);
+    code = d.m;
+    if (std::fabs(valx_at(d.n)) <= 1.0e-6f && d.m > 0.0f) set_valx(d.n, value);
+    return true;
+  }
+};
+
+// Visits every refinable quantity of the families in the given order with
+// f(value, code, number) where number is a reference to int or float.
+struct Quantity {
+  float* value;
+  float* code;
+  std::int32_t* inumber;
+  float* rnumber;
+  int number() const { return inumber ? *inumber : static_cast<int>(*rnumber); }
+  void set_number(int n) const {
+    if (inumber) *inumber = n;
+    else
+      *rnumber = static_cast<float>(n);
+  }
+};
+
+template <class F>
+void for_globals(F&& f) {
+  for (int pat = 1; pat <= run_patterns(); ++pat)
+    for (int s = 1; s <= limits::ngl; ++s) {
+      auto& a = pattern_parameters;
+      f(Quantity{&a.value(s, pat), &a.code(s, pat), &a.number(s, pat), nullptr});
+    }
+}
+
+template <class F>
+void for_phase_slots(int phase, F&& f) {
+  auto& a = phase_pattern_parameters;
+  for (int pat = 1; pat <= run_patterns(); ++pat)
+    for (int s = 1; s <= limits::mpar; ++s)
+      f(Quantity{&a.value(phase, s, pat), &a.code(phase, s, pat), &a.number(phase, s, pat), nullptr});
+}
+
+template <class F>
+void for_kvectors(int phase, F&& f) {
+  auto& a = propagation_vectors;
+  const int nvk = std::clamp(phase_control.nvk[phase - 1], 0, limits::n_eq);
+  for (int k = 1; k <= nvk; ++k)
+    for (int c = 1; c <= 3; ++c)
+      f(Quantity{&a.value(c, k, phase), &a.code(c, k, phase), &a.number(c, k, phase), nullptr});
+}
+
+Magdom_Type* magdom_of(int phase) {
+  const int i = phase_control.magdom_index[phase - 1];
+  return (i >= 1 && i <= static_cast<int>(magdom.size())) ? &magdom[static_cast<std::size_t>(i - 1)] : nullptr;
+}
+
+template <class F>
+void for_magdom(int phase, F&& f) {
+  Magdom_Type* m = magdom_of(phase);
+  if (!m) return;
+  const int nd = std::clamp(m->count, 0, limits::max_domains);
+  for (int d = 0; d < nd; ++d)
+    for (int c = 0; c < (m->two_components ? 2 : 1); ++c)
+      f(Quantity{&m->pop[d][c], &m->code[d][c], nullptr, &m->number[d][c]});
+}
+
+template <class F>
+void for_atoms(int phase, F&& f) {
+  auto& a = atom_parameters;
+  const int first = first_atom(phase);
+  for (int i = first; i < first + atom_count(phase); ++i)
+    for (int s = 1; s <= limits::nat_p; ++s) f(Quantity{&a.value(i, s), &a.code(i, s), &a.number(i, s), nullptr});
+}
+
+// The order of automatic numbering: globals, then per phase its slots,
+// propagation vectors, magnetic domains and atoms.
+template <class F>
+void for_all_quantities(F&& f) {
+  for_globals(f);
+  for (int p = 1; p <= phases(); ++p) {
+    for_phase_slots(p, f);
+    for_kvectors(p, f);
+    for_magdom(p, f);
+    for_atoms(p, f);
+  }
+}
+
+void helix_moment_rule(int phase, int atom, const float cosines[3]) {
+  auto& a = atom_parameters;
+  const int jbt = phase_control.jbt[phase - 1];
+  if (jbt == 1 && a.number(atom, 8) != 0) {
+    const float rx = a.value(atom, 6), ry = a.value(atom, 7), rz = a.value(atom, 8);
+    const float ix = a.value(atom, 9), iy = a.value(atom, 10);
+    const float ca = cosines[0], cb = cosines[1], cg = cosines[2];
+    const float divisor = rx * cb + rz + ry * ca;
+    if (divisor != 0.0f)
+      a.value(atom, 11) = -(ix * rx + iy * ry + (iy * rx + ix * ry) * cg + (ix * cb + iy * ca) * rz) / divisor;
+    a.code(atom, 11) = 0.0f;
+    a.number(atom, 11) = 0;
+  } else if (jbt == -1 && a.number(atom, 7) != 0) {
+    const float rphi = a.value(atom, 7), rtheta = a.value(atom, 8), itheta = a.value(atom, 11);
+    if (std::fabs(rtheta - itheta) > 90.0f) {
+      a.value(atom, 10) = rphi;
+      a.value(atom, 11) = rtheta + 90.0f;
+    } else {
+      const float t1 = std::tan(rtheta * deg), t2 = std::tan(itheta * deg);
+      if (t1 != 0.0f && t2 != 0.0f) {
+        const float arg = std::clamp(-(1.0f / t1) * (1.0f / t2), -1.0f, 1.0f);
+        a.value(atom, 10) = rphi + std::acos(arg) / deg;
+      }
+    }
+    a.code(atom, 10) = 0.0f;
+    a.number(atom, 10) = 0;
+  }
+}
+
+void automatic_numbering() {
+  const int top = maximum_lcode;
+  std::vector<int> users(static_cast<std::size_t>(std::max(top, 0)) + 1, 0);
+  for_all_quantities([&](const Quantity& q) {
+    const int n = q.number();
+    if (n >= 1 && n <= top) ++users[static_cast<std::size_t>(n)];
+  });
+  std::vector<int> holes;
+  int used = 0;
+  for (int u = 1; u <= top; ++u) {
+    if (users[static_cast<std::size_t>(u)] == 0) holes.push_back(u);
+    else
+      ++used;
+  }
+  std::size_t next_hole = 0;
+  int next_above = top;
+  int numbered = 0;
+  for_all_quantities([&](const Quantity& q) {
+    float& m = *q.code;
+    if (!(std::fabs(m) > 0.001f) || q.number() != 0) return;
+    if (std::fabs(m) > 1.001f) m = std::copysign(std::fabs(m) - 1.0f, m);
+    const int n = next_hole < holes.size() ? holes[next_hole++] : ++next_above;
+    q.set_number(n);
+    set_valx(n, *q.value);
+    ++numbered;
+  });
+  if (next_hole >= holes.size()) {
+    // Every number up to the highest one in use now carries a quantity.
+    run_control.nref_par = std::max(top, next_above);
+    return;
+  }
+  run_control.nref_par = used + numbered;
+  // Compaction: the users of every number above Nref_Par, in walk order,
+  // move down into the remaining holes from the top number down.
+  const int floor = run_control.nref_par;
+  if (top <= floor) return;
+  std::vector<std::vector<Quantity>> users_of(static_cast<std::size_t>(top - floor));
+  for_all_quantities([&](const Quantity& q) {
+    const int n = q.number();
+    if (n > floor && n <= top) users_of[static_cast<std::size_t>(n - floor - 1)].push_back(q);
+  });
+  for (int u = top; u > floor && next_hole < holes.size(); --u) {
+    const int hole = holes[next_hole];
+    auto& list = users_of[static_cast<std::size_t>(u - floor - 1)];
+    if (list.empty()) continue;
+    for (const Quantity& q : list) {
+      q.set_number(hole);
+      if (*q.code > 0.0f) set_valx(hole, *q.value);
+    }
+    // A hole above Nref_Par is met again further down.
+    if (hole > floor && hole < u)
+      for (const Quantity& q : list) users_of[static_cast<std::size_t>(hole - floor - 1)].push_back(q);
+    list.clear();
+    ++next_hole;
+  }
+}
+
+}  // namespace
+
+Decoded_Code decode_codeword(float c) {
+  const float a = std::fabs(c);
+  const auto n = static_cast<std::int32_t>(a / 10.0f);
+  const float m = a - 10.0f * static_cast<float>(n);
+  return {n, std::signbit(c) ? -m : m};
+}
+
+float compose_codeword(std::int32_t n, float m) {
+  return std::copysign(10.0f * static_cast<float>(n) + std::fabs(m), m);
+}
+
+void number_refined_parameters() {
+  const bool nothing_refined = !run_control.aut && run_control.nref_par == 0;
+  const int npat = run_patterns();
+  int wsum = 0;
+  for (int p = 1; p <= npat; ++p) wsum += run_dimensions.w_pat[p - 1];
+  if (wsum < npat) run_control.aut = true;
+  for (int ph = 1; ph <= limits::npht; ++ph) {
+    bool idle = true;
+    for (int p = 1; p <= npat; ++p)
+      if (phase_control.ph_contr[ph - 1][p - 1] + run_dimensions.w_pat[p - 1] == 2) idle = false;
+    phase_control.phase_idle[ph - 1] = idle;
+  }
+
+  Walk walk;
+  bool walk_ended = false;
+  for (int ph = 1; ph <= phases() && !walk_ended; ++ph) {
+    const bool idle = phase_control.phase_idle[ph - 1];
+    if (!profile_matching(ph)) {
+      float cosines[3] = {0.0f, 0.0f, 0.0f};
+      if (phase_control.hel[ph - 1] == 1)
+        for (int k = 0; k < 3; ++k)
+          cosines[k] = std::cos(phase_pattern_parameters.value(ph, slots::cell_alpha + k, 1) * deg);
+      auto& lines = phase_control.atom_lines[ph - 1];
+      lines = 0;
+      auto& a = atom_parameters;
+      const int first = first_atom(ph);
+      for (int i = first; i < first + atom_count(ph); ++i) {
+        const int nt = atom_texts.n_t[static_cast<std::size_t>(i - 1)];
+        if (nt == 2 || nt == 3) lines = std::max(lines, 1);
+        if (nt == 4 || nt == 5) lines = std::max(lines, 3);
+        bool bad = false;
+        for (int s = 1; s <= limits::nat_p; ++s) {
+          if (idle) a.code(i, s) = 0.0f;
+          if (!walk.decode(a.code(i, s), a.number(i, s), a.value(i, s))) {
+            bad = true;
+            break;
+          }
+          if (s >= 9 && s <= 11 && std::fabs(a.value(i, s)) >= 1.0e-9f) lines = std::max(lines, 2);
+        }
+        if (bad) break;  // the remaining atoms of this phase are skipped
+        if (phase_control.hel[ph - 1] == 1) helix_moment_rule(ph, i, cosines);
+      }
+      if (std::abs(phase_control.jbt[ph - 1]) == 4) lines = 1;
+    }
+    for_kvectors(ph, [&](const Quantity& q) {
+      if (walk_ended) return;
+      if (idle) *q.code = 0.0f;
+      if (!walk.decode(*q.code, *q.inumber, *q.value)) walk_ended = true;
+    });
+    if (walk_ended) break;
+    if (Magdom_Type* m = magdom_of(ph)) {
+      const int nd = std::clamp(m->count, 0, limits::max_domains);
+      if (nd > 0) {
+        if (!m->two_components) {
+          for (int d = 0; d < nd; ++d) m->code[d][1] = 0.0f;
+          m->code[nd - 1][0] = 0.0f;
+        } else {
+          m->code[nd - 1][1] = 0.0f;
+        }
+      }
+      for_magdom(ph, [&](const Quantity& q) {
+        if (walk_ended) return;
+        if (!walk.decode(*q.code, *q.rnumber, *q.value)) walk_ended = true;
+      });
+    }
+  }
+  for (int pat = 1; pat <= npat && !walk_ended; ++pat) {
+    const bool excluded = run_dimensions.w_pat[pat - 1] == 0;
+    auto step = [&](const Quantity& q) {
+      if (walk_ended) return;
+      if (excluded) *q.code = 0.0f;
+      if (!walk.decode(*q.code, *q.inumber, *q.value)) walk_ended = true;
+    };
+    auto& a = phase_pattern_parameters;
+    for (int ph = 1; ph <= phases() && !walk_ended; ++ph)
+      for (int s = 1; s <= limits::mpar && !walk_ended; ++s)
+        step(Quantity{&a.value(ph, s, pat), &a.code(ph, s, pat), &a.number(ph, s, pat), nullptr});
+    auto& g = pattern_parameters;
+    for (int s = 1; s <= limits::ngl && !walk_ended; ++s)
+      step(Quantity{&g.value(s, pat), &g.code(s, pat), &g.number(s, pat), nullptr});
+  }
+  codes_decoded = true;
+  if (walk.reported) return;
+  maximum_lcode = walk.largest;
+  if (run_control.aut) automatic_numbering();
+  if (nothing_refined) {
+    run_control.nref_par = 0;
+    run_control.aut = false;
+  }
+}
+
+void compose_codewords() {
+  const bool aut = run_control.aut;
+  auto compose = [&](const Quantity& q) {
+    const int n = q.number();
+    if (n == 0) *q.code = aut ? *q.code : 0.0f;
+    else
+      *q.code = compose_codeword(n, *q.code);
+  };
+  for (int p = 1; p <= phases(); ++p) for_atoms(p, compose);
+  for (int p = 1; p <= phases(); ++p) {
+    for_phase_slots(p, compose);
+    for_kvectors(p, compose);
+    for_magdom(p, compose);
+  }
+  for_globals(compose);
+  codes_decoded = false;
+}
+
+void flag_phases_without_atom_codes() {
+  for (int p = 1; p <= phases(); ++p) {
+    bool refined = false;
+    for_atoms(p, [&](const Quantity& q) { refined = refined || q.number() != 0; });
+    const int jbt = std::abs(phase_control.jbt[p - 1]);
+    if (!refined && (jbt == 4 || jbt == 6)) {
+      const int furth = std::clamp(phase_control.furth[p - 1], 0, limits::mpar - 97);
+      for (int s = 98; s <= 97 + furth; ++s)
+        if (phase_pattern_parameters.number(p, s, 1) != 0) refined = true;
+    }
+    if (!refined) phase_control.no_atom_codes[p - 1] = true;
+  }
+}
+
+}  // namespace tessaro

@@ -1,0 +1,29 @@
+// Refinement codewords and the numbering of refined parameters.
+//
+// A codeword c carries a parameter number n = trunc(|c| / 10) and a
+// multiplier m = |c| - 10 n with the sign of c; c = 0 is fixed, n = 0 with
+// m /= 0 refined without a number yet. number_refined_parameters turns the
+// codewords of every refinable family into numbers and multipliers
+// (codes_decoded true) and, in automatic mode, numbers the refined
+// quantities 1 .. Nref_Par without holes; compose_codewords turns them
+// back.
+#pragma once
+
+#include <cstdint>
+
+namespace tessaro {
+
+struct Decoded_Code {
+  std::int32_t n;
+  float m;
+};
+// Decoding and composing of one codeword; compose(decode(c)) == c for
+// every float c = +-(10 n + m), 0 <= m < 10 exactly representable.
+Decoded_Code decode_codeword(float c);
+float compose_codeword(std::int32_t n, float m);
+
+void number_refined_parameters();
+void compose_codewords();
+void flag_phases_without_atom_codes();
+
+}  // namespace tessaro

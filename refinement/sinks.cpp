@@ -1,0 +1,175 @@
+// Message sinks, hooks and run utilities of the engine.
+#include "refinement/sinks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/random.h"
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
+#include "refinement/global_state.h"
+#include "refinement/run_files.h"
+
+namespace tessaro {
+
+namespace {
+
+Sink_Bodies bodies;
+
+std::function<rt::SystemClock()> run_clock = [] { return rt::system_clock(); };
+std::int64_t clock_start = 0;
+std::int64_t clock_rate = 1;
+
+bool escapes_prefix(std::string_view text) {
+  return (!text.empty() && text[0] == '=') || (text.size() > 1 && text[1] == '=');
+}
+
+std::string value_part(std::int32_t ivalue, float rvalue, std::int32_t kind, std::string_view real_format) {
+  switch (kind) {
+    case 1: return rt::fmt("(i8)", ivalue);
+    case 2: return rt::fmt(real_format, rvalue);
+    case 3: return rt::fmt("(i8)", ivalue) + "and " + rt::fmt(real_format, rvalue);
+    default: return {};
+  }
+}
+
+std::string value_line(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind,
+                       std::string_view real_format) {
+  std::string line = escapes_prefix(text) ? "   " : " =>";
+  line += rt::trim(text);
+  line += value_part(ivalue, rvalue, kind, real_format);
+  if (line.size() > 132) line.resize(132);
+  return std::string(rt::trim(line));
+}
+
+void write_to_units_7_and_8(std::string_view record) {
+  for (int unit : {7, 8})
+    if (rt::unit_connected(unit)) rt::write_record(unit, record);
+}
+
+}  // namespace
+
+void install_sink_bodies(const Sink_Bodies& b) {
+  if (b.message_line) bodies.message_line = b.message_line;
+  if (b.value_line) bodies.value_line = b.value_line;
+  if (b.stop_warning) bodies.stop_warning = b.stop_warning;
+  if (b.read_answer) bodies.read_answer = b.read_answer;
+  if (b.live_plot) bodies.live_plot = b.live_plot;
+  if (b.stop_request) bodies.stop_request = b.stop_request;
+}
+
+void reset_sink_bodies() { bodies = Sink_Bodies{}; }
+
+std::string prefixed_line(std::string_view text, std::string_view prefix) {
+  const std::string_view t = rt::trim(text);
+  if (t.empty()) return "  ";
+  if (escapes_prefix(text)) return std::string(t);
+  return std::string(prefix) + std::string(t);
+}
+
+std::string value_line_window(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind) {
+  return value_line(text, ivalue, rvalue, kind, "(g12.4)");
+}
+
+std::string value_line_console(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind) {
+  return value_line(text, ivalue, rvalue, kind, "(f16.4)");
+}
+
+void window_message_writer(std::string_view text) {
+  if (bodies.message_line) {
+    bodies.message_line(text);
+    return;
+  }
+  rt::write_record(screen_state.message_unit, prefixed_line(text, " =>"));
+}
+
+void message_with_values(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind) {
+  if (bodies.value_line) {
+    bodies.value_line(text, ivalue, rvalue, kind);
+    return;
+  }
+  rt::write_record(screen_state.message_unit, value_line_window(text, ivalue, rvalue, kind));
+}
+
+void stop_warning_box(std::string_view text, std::int32_t stop) {
+  if (bodies.stop_warning) bodies.stop_warning(text, stop);
+  else
+    rt::write_record(screen_state.message_unit, prefixed_line(text, " =>"));
+  if (stop != 0) rt::stop_program(0);
+}
+
+void read_answer(std::string& answer, std::int32_t flag) {
+  if (bodies.read_answer) {
+    bodies.read_answer(answer, flag);
+    return;
+  }
+  answer.assign(answer.size(), ' ');
+}
+
+void refresh_live_plot(std::int32_t plot) {
+  if (bodies.live_plot) bodies.live_plot(plot);
+}
+
+void check_stop_request(std::int32_t& cycle) {
+  if (bodies.stop_request) bodies.stop_request(cycle);
+}
+
+void set_run_clock(std::function<rt::SystemClock()> clock) {
+  run_clock = clock ? std::move(clock) : std::function<rt::SystemClock()>([] { return rt::system_clock(); });
+}
+
+void cpu_time(std::int32_t option) {
+  if (option == 1) {
+    const rt::SystemClock c = run_clock();
+    clock_start = c.count;
+    clock_rate = std::max<std::int64_t>(c.rate, 1);
+    return;
+  }
+  if (option != 2) return;
+  const rt::SystemClock c = run_clock();
+  const double elapsed = static_cast<double>(c.count - clock_start) / static_cast<double>(clock_rate);
+  const float t = static_cast<float>(elapsed);
+  const std::string seconds = "              CPU Time:" + rt::fmt("(f10.3)", t) + " seconds";
+  const std::string minutes = std::string(23, ' ') + rt::fmt("(f10.3)", t / 60.0f) + " minutes";
+  window_message_writer(" ");
+  window_message_writer(" ");
+  window_message_writer(rt::ftext(80, seconds));
+  for (int unit : {7, 8}) {
+    if (!rt::unit_connected(unit)) continue;
+    rt::write_record(unit, "");
+    rt::write_record(unit, " ");
+    rt::write_record(unit, seconds);
+  }
+  window_message_writer(minutes);
+  write_to_units_7_and_8(minutes);
+}
+
+void date_time_line(std::string& date, std::string& time) {
+  const std::string d = rt::date_text();  // yyyymmdd
+  const std::string t = rt::time_text();  // hhmmss.sss
+  rt::assign(date, d);
+  rt::assign(time, t);
+  const std::string line = "    Date: " + d.substr(6, 2) + "/" + d.substr(4, 2) + "/" + d.substr(0, 4) +
+                           "  Time: " + t.substr(0, 2) + ":" + t.substr(2, 2) + ":" + t.substr(4, 6);
+  date_line = rt::ftext(70, line);
+}
+
+void init_random_seed(rt::View1<const std::int32_t> seed) {
+  if (seed.size() < 1 || seed(1) == 0) {
+    rt::random_seed_from_clock();
+    return;
+  }
+  const std::int32_t words[2] = {seed(1), seed.size() > 1 ? seed(2) : 0};
+  rt::random_seed_put(std::span<const std::int32_t>(words, 2));
+}
+
+void report_open_error(std::int32_t unit) {
+  const std::string message =
+      " => Error opening file: " + std::string(rt::trim(current_file_name)) + " Unit:" + rt::fmt("(i2)", unit);
+  io_error_message = rt::ftext(512, message);
+  io_error = true;
+}
+
+}  // namespace tessaro
