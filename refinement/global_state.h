@@ -247,6 +247,25 @@ inline std::string date_line = rt::ftext(70);
 inline bool codes_decoded = false;
 inline std::int32_t maximum_lcode = 0;
 
+// Settings of a sequential series (left alone by the reset), set by the
+// front ends and read by the engine: the control-file
+// reader and the run set-up read them, the end-of-run output numbers its
+// entries of the sequential results file with sequence_counter.
+//   sequence_counter     (also spelt processed_count): data files processed
+//                        so far, from 0 or from the start value given;
+//   write_calc_file      (also spelt write_calc): the end-of-run output
+//                        writes the calculated pattern of each run;
+//   temperature_file, use_temperature_file (also spelt read_temperature):
+//                        the run set-up reads the sample temperature there.
+// screen_state.run_mode (also spelt sequential_run) is 1 while a series runs.
+inline std::int32_t sequence_counter = 0;
+inline bool write_calc_file = false;
+inline std::string temperature_file = rt::ftext(512);
+inline bool use_temperature_file = false;
+
+// Chi-square of each pattern left by the last run (pattern p at [p - 1]).
+inline Per_Pattern<float> pattern_chi2{};
+
 // Puts every block back into its starting state (see the header comment of
 // global_state.cpp for the steps); the fields named above as left alone
 // keep their contents.

@@ -1,0 +1,54 @@
+// Names and texts shared by the console main program and the sequential
+// driver.
+#include "refinement/front_console/console_names.h"
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "refinement/front_console/console_state.h"
+
+namespace tessaro {
+
+void digits_format(std::int32_t n, std::string& format, std::int32_t* digits) {
+  std::int32_t d = 9;
+  if (n >= 1 && n <= 99999999) {
+    d = 1;
+    for (std::int32_t bound = 10; d < 8 && n >= bound; bound *= 10) ++d;
+  }
+  format = rt::ftext(10, "(a,i" + std::to_string(d) + ")");
+  if (digits) *digits = d;
+}
+
+int file_name_dot(std::string_view name, bool last) {
+  const std::size_t start = name.find_last_of("/\\");
+  const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
+  const std::string_view part = name.substr(from);
+  const std::size_t dot = last ? part.rfind('.') : part.find('.');
+  return dot == std::string_view::npos ? 0 : static_cast<int>(from + dot) + 1;
+}
+
+std::string number_text(std::int32_t n, std::int32_t width) {
+  const std::string own = rt::fmt("(i0)", n);
+  if (width <= 0 || n < 0 || static_cast<std::int32_t>(own.size()) > width) return own;
+  return std::string(static_cast<std::size_t>(width) - own.size(), '0') + own;
+}
+
+std::string frame_stars() { return "   " + std::string(58, '*'); }
+
+std::string frame_version_line() {
+  const std::string name = "Tessaro.2k (Version " + std::string(program_version) + ")";
+  constexpr std::size_t inner = 54;
+  const std::size_t left = name.size() < inner ? (inner - name.size()) / 2 : 0;
+  return "   **" + rt::ftext(inner, std::string(left, ' ') + name) + "**";
+}
+
+std::string_view build_system_code() {
+#if defined(_WIN32)
+  return "WIN";
+#elif defined(__APPLE__)
+  return "MAC";
+#else
+  return "LIN";
+#endif
+}
+
+}  // namespace tessaro

@@ -1,0 +1,36 @@
+// Names and texts shared by the console main program and the sequential
+// driver: the dot of a file name, the number written into a data-file name,
+// and the program's frame lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tessaro {
+
+// Format "(a,i1)" ... "(a,i8)" for n from 1 to 99999999 by its number of
+// decimal digits, and that count; "(a,i9)" and 9 for every other n (0 and
+// negative numbers included). format is a text of 10 characters.
+void digits_format(std::int32_t n, std::string& format, std::int32_t* digits = nullptr);
+
+// 1-based position of the first (or, with last, the last) "." of the
+// file-name part of a path, the part after its last "/" or "\"; 0 when that
+// part holds none. A dot in a directory name is never found.
+int file_name_dot(std::string_view name, bool last);
+
+// The number as it stands in a data-file name: with its own digits when
+// width is 0, else in width characters with leading zeros. A number with
+// more digits than the width keeps its own digits.
+std::string number_text(std::int32_t n, std::int32_t width);
+
+// The frame lines of the banners: 58 asterisks, and the line that names
+// the program with its version between "**" and "**" (61 characters each,
+// beginning with three blanks).
+std::string frame_stars();
+std::string frame_version_line();
+
+// The system code of this build: "WIN", "MAC" or "LIN".
+std::string_view build_system_code();
+
+}  // namespace tessaro
