@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/math/math_3d.h"
 #include "library/math/string_utilities.h"
 #include "library/reflections/reflections_utilities.h"
 #include "library/reflections/reflections_utilities_internal.h"
@@ -109,9 +110,7 @@ char twofold_axis_letter(const Spg_Type& spg) {
   const int n = std::max(0, std::min(spg.reduced_count, klvr_crystallographic_symmetry::max_operators));
   for (int i = 2; i <= n; ++i) {
     Mat3i r = spg.operators[static_cast<std::size_t>(i - 1)].rotation;
-    const int det = r(1, 1) * (r(2, 2) * r(3, 3) - r(2, 3) * r(3, 2)) -
-                    r(1, 2) * (r(2, 1) * r(3, 3) - r(2, 3) * r(3, 1)) +
-                    r(1, 3) * (r(2, 1) * r(3, 2) - r(2, 2) * r(3, 1));
+    const int det = klvr_math_3d::determ_a_i(r);
     if (det < 0)
       for (int j = 0; j < 9; ++j) r.m[j] = -r.m[j];
     for (int a = 1; a <= 3; ++a) {
@@ -126,32 +125,6 @@ char twofold_axis_letter(const Spg_Type& spg) {
   }
   const char letter = detail::setting_axis_letter(spg);
   return (letter == 'a' || letter == 'c') ? letter : 'b';
-}
-
-Asu_Region region_by_number(const Spg_Type& spg) {
-  const int n = spg.number;
-  if (n <= 2) return Asu_Region::triclinic;
-  if (n <= 15) return monoclinic_region(detail::setting_axis_letter(spg));
-  if (n <= 74) return Asu_Region::orthorhombic;
-  if (n <= 88) return Asu_Region::tetragonal_4m;
-  if (n <= 142) return Asu_Region::tetragonal_4mmm;
-  if (n <= 148) return Asu_Region::trigonal_3;
-  if (n <= 167) {
-    switch (n) {
-      case 149:
-      case 151:
-      case 153:
-      case 157:
-      case 159:
-      case 162:
-      case 163: return Asu_Region::trigonal_31m;
-      default: return Asu_Region::trigonal_3m1;
-    }
-  }
-  if (n <= 176) return Asu_Region::hexagonal_6m;
-  if (n <= 194) return Asu_Region::hexagonal_6mmm;
-  if (n <= 206) return Asu_Region::cubic_m3;
-  return Asu_Region::cubic_m3m;
 }
 
 Asu_Region region_by_laue(const Spg_Type& spg) {
@@ -179,6 +152,32 @@ namespace detail {
 char setting_axis_letter(const Spg_Type& spg) {
   const std::string two = rt::adjustl(std::string(rt::sub(spg.setting_code.view(), 1, 2)));
   return two[0] == '-' ? two[1] : two[0];
+}
+
+Asu_Region region_by_number(const Spg_Type& spg) {
+  const int n = spg.number;
+  if (n <= 2) return Asu_Region::triclinic;
+  if (n <= 15) return monoclinic_region(detail::setting_axis_letter(spg));
+  if (n <= 74) return Asu_Region::orthorhombic;
+  if (n <= 88) return Asu_Region::tetragonal_4m;
+  if (n <= 142) return Asu_Region::tetragonal_4mmm;
+  if (n <= 148) return Asu_Region::trigonal_3;
+  if (n <= 167) {
+    switch (n) {
+      case 149:
+      case 151:
+      case 153:
+      case 157:
+      case 159:
+      case 162:
+      case 163: return Asu_Region::trigonal_31m;
+      default: return Asu_Region::trigonal_3m1;
+    }
+  }
+  if (n <= 176) return Asu_Region::hexagonal_6m;
+  if (n <= 194) return Asu_Region::hexagonal_6mmm;
+  if (n <= 206) return Asu_Region::cubic_m3;
+  return Asu_Region::cubic_m3m;
 }
 
 Asu_Choice asu_choice(const Spg_Type& spg) {

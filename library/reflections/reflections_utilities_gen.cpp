@@ -196,6 +196,16 @@ void store(Entry& e, const Work& w, int32_t i) {
   e.stl = w.s[j];
 }
 
+// The unique reflections into the caller's records, from the first.
+template <class Entry>
+void unique_into(const Cell_Type& cell, const Spg_Type& spg, bool friedel, float value1, float value2,
+                 std::string_view code, int32_t& num_ref, rt::View1<Entry> reflections, std::optional<bool> no_order) {
+  Work w;
+  collect_unique(cell, spg, friedel, value1, value2, code, reflections.size(), no_order, w);
+  num_ref = static_cast<int32_t>(w.s.size());
+  for (int32_t i = 1; i <= num_ref; ++i) store(reflections(i), w, i);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -219,19 +229,13 @@ void hkl_gen(const Cell_Type& cell, const Spg_Type& spg, bool friedel, float val
 void hkl_uni_reflect(const Cell_Type& cell, const Spg_Type& spg, bool friedel, float value1, float value2,
                      std::string_view code, int32_t& num_ref, rt::View1<Hkl_Entry_Type> reflections,
                      std::optional<bool> no_order) {
-  Work w;
-  collect_unique(cell, spg, friedel, value1, value2, code, reflections.size(), no_order, w);
-  num_ref = static_cast<int32_t>(w.s.size());
-  for (int32_t i = 1; i <= num_ref; ++i) store(reflections(i), w, i);
+  unique_into(cell, spg, friedel, value1, value2, code, num_ref, reflections, no_order);
 }
 
 void hkl_uni_reflection(const Cell_Type& cell, const Spg_Type& spg, bool friedel, float value1, float value2,
                         std::string_view code, int32_t& num_ref, rt::View1<Reflist_Item_Type> reflections,
                         std::optional<bool> no_order) {
-  Work w;
-  collect_unique(cell, spg, friedel, value1, value2, code, reflections.size(), no_order, w);
-  num_ref = static_cast<int32_t>(w.s.size());
-  for (int32_t i = 1; i <= num_ref; ++i) store(reflections(i), w, i);
+  unique_into(cell, spg, friedel, value1, value2, code, num_ref, reflections, no_order);
 }
 
 void hkl_uni_refllist(const Cell_Type& cell, const Spg_Type& spg, bool friedel, float value1, float value2,

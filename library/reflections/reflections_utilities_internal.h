@@ -35,6 +35,8 @@ struct Asu_Choice {
   bool rhombohedral = false;
 };
 
+// The region of a group with a number (1 to 230).
+Asu_Region region_by_number(const Spg_Type& spg);
 // The region of the group: by number, or by Laue class for a group without
 // a number.
 Asu_Choice asu_choice(const Spg_Type& spg);

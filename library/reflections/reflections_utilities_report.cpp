@@ -34,36 +34,26 @@ constexpr std::string_view text_m3 = "hkl: h > l, k > l, l >=0  and   hkk: k >=0
 constexpr std::string_view text_m3m = "hkl: h >=0, k >=0, l >=0 with h >=k  and k >=l";
 
 std::string_view text_by_number(const Spg_Type& spg) {
-  const int n = spg.number;
-  if (n <= 2) return text_triclinic;
-  if (n <= 15) {
-    // The letter that asu_hkl reads; a setting that names no axis is taken
-    // as b there, and so here.
-    const char letter = detail::setting_axis_letter(spg);
-    if (letter == 'c') return text_mono_c;
-    if (letter == 'a') return text_mono_a;
-    return text_mono_b;
+  using detail::Asu_Region;
+  switch (detail::region_by_number(spg)) {
+    case Asu_Region::triclinic: return text_triclinic;
+    case Asu_Region::monoclinic_a: return text_mono_a;
+    case Asu_Region::monoclinic_c: return text_mono_c;
+    case Asu_Region::orthorhombic: return text_mmm;
+    case Asu_Region::tetragonal_4m: return text_4m;
+    case Asu_Region::tetragonal_4mmm: return text_4mmm;
+    case Asu_Region::trigonal_3: return text_3;
+    case Asu_Region::trigonal_3m1: return text_3m1;
+    case Asu_Region::trigonal_31m: return text_31m;
+    case Asu_Region::hexagonal_6m: return text_6m;
+    case Asu_Region::hexagonal_6mmm: return text_6mmm;
+    case Asu_Region::cubic_m3: return text_m3;
+    case Asu_Region::cubic_m3m: return text_m3m;
+    // A setting that names no axis is taken as b, as asu_hkl takes it.
+    case Asu_Region::monoclinic_b:
+    case Asu_Region::none: break;
   }
-  if (n <= 74) return text_mmm;
-  if (n <= 88) return text_4m;
-  if (n <= 142) return text_4mmm;
-  if (n <= 148) return text_3;
-  if (n <= 167) {
-    switch (n) {
-      case 149:
-      case 151:
-      case 153:
-      case 157:
-      case 159:
-      case 162:
-      case 163: return text_31m;
-      default: return text_3m1;
-    }
-  }
-  if (n <= 176) return text_6m;
-  if (n <= 194) return text_6mmm;
-  if (n <= 206) return text_m3;
-  return text_m3m;
+  return text_mono_b;
 }
 
 // The text of a Laue class given in full (blank-padded); empty when the

@@ -89,8 +89,7 @@ void set_crystal_cell(const Vec3f& lengths, const Vec3f& angles, Cell_Type& cell
   recip(lengths, angles, cell.rlengths, cell.rangles, cell.volume, cell.rvolume);
 
   get_cryst_orthog_matrix(lengths, angles, cell.Cr_Orth_cel, frame_code);
-  if (frame_code.has_value() && !frame_code->empty())
-    cell.frame_code = frame_code->substr(0, 1);
+  if (frame_code.has_value() && !frame_code->empty()) cell.frame_code = frame_code->substr(0, 1);
   else if (frame_code.has_value())
     cell.frame_code = " ";
   else

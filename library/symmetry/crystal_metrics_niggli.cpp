@@ -97,8 +97,7 @@ bool reduce_passes(Gruber& g, Basis& basis) {
         bool fits = true;
         for (int n = 0; n < 3; ++n) {
           if (s[n] == 0) continue;
-          if (s[n] * p[n] == target)
-            ++score;
+          if (s[n] * p[n] == target) ++score;
           else
             fits = false;
         }
@@ -411,8 +410,7 @@ void niggli_cell_type(Cell_Type& cell, std::optional<rt::View1<float>> niggli_po
   rt::View2<float> n(nm, 2, 3);
   matrix_from_gd(engine_cell.GD, n);
   if (!run_engine(n, niggli_point, &engine_cell, trans)) return;
-  if (new_cell != nullptr)
-    *new_cell = engine_cell;
+  if (new_cell != nullptr) *new_cell = engine_cell;
   else
     cell = engine_cell;
 }

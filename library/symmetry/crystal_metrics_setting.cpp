@@ -174,24 +174,12 @@ void get_primitive_cell(std::string_view lattice_type, const Cell_Type& centred_
   constexpr float h = 0.5f, t2 = 0.6666667f, t1 = 0.33333334f;
   Mat3f rows;
   switch (letter) {
-    case 'A':
-      rows = Mat3f::rows(1, 0, 0, 0, h, h, 0, -h, h);
-      break;
-    case 'B':
-      rows = Mat3f::rows(h, 0, h, 0, 1, 0, -h, 0, h);
-      break;
-    case 'C':
-      rows = Mat3f::rows(h, h, 0, -h, h, 0, 0, 0, 1);
-      break;
-    case 'I':
-      rows = Mat3f::rows(1, 0, 0, 0, 1, 0, h, h, h);
-      break;
-    case 'R':
-      rows = Mat3f::rows(t2, t1, t1, -t1, t1, t1, -t1, -t2, t1);
-      break;
-    case 'F':
-      rows = Mat3f::rows(h, 0, h, h, h, 0, 0, h, h);
-      break;
+    case 'A': rows = Mat3f::rows(1, 0, 0, 0, h, h, 0, -h, h); break;
+    case 'B': rows = Mat3f::rows(h, 0, h, 0, 1, 0, -h, 0, h); break;
+    case 'C': rows = Mat3f::rows(h, h, 0, -h, h, 0, 0, 0, 1); break;
+    case 'I': rows = Mat3f::rows(1, 0, 0, 0, 1, 0, h, h, h); break;
+    case 'R': rows = Mat3f::rows(t2, t1, t1, -t1, t1, t1, -t1, -t2, t1); break;
+    case 'F': rows = Mat3f::rows(h, 0, h, h, h, 0, 0, h, h); break;
     default:
       primitive_cell = centred_cell;
       matrix = Mat3f::identity();

@@ -2,6 +2,8 @@
 // define, and the crystal family of a set of cell parameters.
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/math/math_3d.h"
@@ -130,6 +132,13 @@ void get_conventional_cell(const Twofold_Set_Type& twofold, Cell_Type& cell, Mat
     set_row(transformation, 2, rb);
     set_row(transformation, 3, rc);
   };
+  // Axes ia, ib, ic of the set as a, b and c.
+  auto take_axes = [&](int ia, int ib, int ic) {
+    va = ax[ia];
+    vb = ax[ib];
+    vc = ax[ic];
+    set_rows(dir[ia], dir[ib], dir[ic]);
+  };
   // c negated when the determinant is negative; returns |det|.
   auto right_handed = [&]() {
     int32_t det = m3::determ_a_i(transformation);
@@ -141,6 +150,18 @@ void get_conventional_cell(const Twofold_Set_Type& twofold, Cell_Type& cell, Mat
     return det;
   };
   auto r = [&transformation](int i) { return row_of(transformation, i); };
+  // The centring of a cell of twice the primitive volume, said as "<system>,
+  // X-centred cell"; nothing is said when none fits. B is tried last, when asked.
+  auto say_centring = [&](std::string_view system, bool try_b) {
+    auto letter = [&]() {
+      if (centred(add(r(2), r(3)))) return 'A';
+      if (centred(add(add(r(1), r(2)), r(3)))) return 'I';
+      if (centred(add(r(1), r(2)))) return 'C';
+      if (try_b && centred(add(r(1), r(3)))) return 'B';
+      return ' ';
+    }();
+    if (letter != ' ') say(std::string(system) + ", " + letter + "-centred cell");
+  };
 
   switch (n) {
     case 1: {
@@ -194,12 +215,7 @@ void get_conventional_cell(const Twofold_Set_Type& twofold, Cell_Type& cell, Mat
       if (det == 1) {
         say("Monoclinic, primitive cell");
       } else if (det == 2) {
-        if (centred(add(r(2), r(3))))
-          say("Monoclinic, A-centred cell");
-        else if (centred(add(add(r(1), r(2)), r(3))))
-          say("Monoclinic, I-centred cell");
-        else if (centred(add(r(1), r(2))))
-          say("Monoclinic, C-centred cell");
+        say_centring("Monoclinic", false);
       } else {
         say("Error in monoclinic cell");
         mono_error = true;
@@ -222,23 +238,13 @@ void get_conventional_cell(const Twofold_Set_Type& twofold, Cell_Type& cell, Mat
         ic = il;
         ib = 3 - is - il;
       }
-      va = ax[ia];
-      vb = ax[ib];
-      vc = ax[ic];
-      set_rows(dir[ia], dir[ib], dir[ic]);
+      take_axes(ia, ib, ic);
       if (perp(vb, vc) && perp(vc, va) && perp(va, vb)) {
         const int32_t det = right_handed();
         if (det == 1) {
           say("Orthorhombic, Primitive cell");
         } else if (det == 2) {
-          if (centred(add(r(2), r(3))))
-            say("Orthorhombic, A-centred cell");
-          else if (centred(add(add(r(1), r(2)), r(3))))
-            say("Orthorhombic, I-centred cell");
-          else if (centred(add(r(1), r(2))))
-            say("Orthorhombic, C-centred cell");
-          else if (centred(add(r(1), r(3))))
-            say("Orthorhombic, B-centred cell");
+          say_centring("Orthorhombic", true);
         } else if (det > 2) {
           say("Orthorhombic, F-centred cell");
         } else {
@@ -324,8 +330,7 @@ void get_conventional_cell(const Twofold_Set_Type& twofold, Cell_Type& cell, Mat
           if (near(ang, 45.0f) || near(ang, 135.0f)) {
             marked[i] = marked[j] = true;
             const int shorter = len[j] < len[i] ? j : i;
-            if (ia < 0)
-              ia = shorter;
+            if (ia < 0) ia = shorter;
             else
               ib = shorter;
           }
@@ -343,10 +348,7 @@ void get_conventional_cell(const Twofold_Set_Type& twofold, Cell_Type& cell, Mat
         ok = false;
         return;
       }
-      va = ax[ia];
-      vb = ax[ib];
-      vc = ax[ic];
-      set_rows(dir[ia], dir[ib], dir[ic]);
+      take_axes(ia, ib, ic);
       const int32_t det = right_handed();
       if (det == 1) {
         say("Tetragonal, Primitive cell");
@@ -379,10 +381,7 @@ void get_conventional_cell(const Twofold_Set_Type& twofold, Cell_Type& cell, Mat
         ok = false;
         return;
       }
-      va = ax[ia];
-      vb = ax[ib];
-      vc = ax[ic];
-      set_rows(dir[ia], dir[ib], dir[ic]);
+      take_axes(ia, ib, ic);
       const int32_t det = right_handed();
       if (det == 0) {
         ok = false;
@@ -420,14 +419,7 @@ void get_conventional_cell(const Twofold_Set_Type& twofold, Cell_Type& cell, Mat
       if (det == 1) {
         say("Cubic, Primitive cell");
       } else if (det == 2) {
-        if (centred(add(r(2), r(3))))
-          say("Cubic, A-centred cell");
-        else if (centred(add(add(r(1), r(2)), r(3))))
-          say("Cubic, I-centred cell");
-        else if (centred(add(r(1), r(2))))
-          say("Cubic, C-centred cell");
-        else if (centred(add(r(1), r(3))))
-          say("Cubic, B-centred cell");
+        say_centring("Cubic", true);
       } else {
         say("Cubic, F-centred cell");
       }

@@ -27,8 +27,10 @@ bool is_xyz_char(char c) { return c == 'x' || c == 'y' || c == 'z' || c == 'X' |
 
 int xyz_column(char c) {
   switch (c) {
-    case 'x': case 'X': return 1;
-    case 'y': case 'Y': return 2;
+    case 'x':
+    case 'X': return 1;
+    case 'y':
+    case 'Y': return 2;
     default: return 3;
   }
 }
@@ -167,9 +169,7 @@ void latsym(std::string_view symbol, std::optional<int32_t> extra_count,
   if (upper >= 'a' && upper <= 'z') upper = static_cast<char>(upper - 'a' + 'A');
 
   switch (upper) {
-    case 'P':
-      current_lattice_code = 1;
-      break;
+    case 'P': current_lattice_code = 1; break;
     case 'A':
       current_lattice_code = 2;
       current_lattice_count = 2;
@@ -246,7 +246,8 @@ void get_symsymbr(const Mat3f& matrix, const Vec3f& shift, std::string& text) {
       std::string f = fraction(c);
       if (std::fabs(std::fabs(c) - 1.0f) <= 2.0e-4f) {
         if (f == "+1") f = has_term ? "+" : "";
-        else if (f == "-1") f = "-";
+        else if (f == "-1")
+          f = "-";
       } else if (!has_term && !f.empty() && f[0] == '+') {
         f.erase(0, 1);
       }

@@ -40,11 +40,11 @@ using Mat3i = rt::Mat3<int32_t>;
 // Limits of the records
 // ---------------------------------------------------------------------------
 
-inline constexpr int max_operators = 192;       // operators and operator texts of a group
-inline constexpr int max_centring = 12;         // centring vectors, the null vector included
-inline constexpr int max_wyckoff_orbits = 26;   // orbits of a group
-inline constexpr int max_orbit_positions = 48;  // positions of one orbit
-inline constexpr int operator_text_length = 40; // operator and position texts
+inline constexpr int max_operators = 192;        // operators and operator texts of a group
+inline constexpr int max_centring = 12;          // centring vectors, the null vector included
+inline constexpr int max_wyckoff_orbits = 26;    // orbits of a group
+inline constexpr int max_orbit_positions = 48;   // positions of one orbit
+inline constexpr int operator_text_length = 40;  // operator and position texts
 
 // ---------------------------------------------------------------------------
 // Records
@@ -58,9 +58,9 @@ struct Symop_Type {
 
 // One special position of a group.
 struct Wyckoff_Orbit_Type {
-  int32_t multiplicity = 0;     // position_count * centring_count of the group
-  rt::FixedText<6> site;        // site label (blank)
-  int32_t position_count = 0;   // position texts stored, 0 .. 48
+  int32_t multiplicity = 0;    // position_count * centring_count of the group
+  rt::FixedText<6> site;       // site label (blank)
+  int32_t position_count = 0;  // position texts stored, 0 .. 48
   rt::FixedText<40> origin_text;
   std::array<rt::FixedText<40>, max_orbit_positions> positions{};  // representative first, then its images
 };
@@ -93,29 +93,29 @@ std::array<rt::FixedText<N>, M> filled_texts(std::string_view v) {
 // ops = operators, op_symbols = operator_symbols; in the Wyckoff records
 // n_orbits = orbit_count, n_orbit = position_count, orbit_texts = positions.
 struct Spg_Type {
-  int32_t number = 0;                                   // 1 .. 230 when tabulated, else 0
-  rt::FixedText<20> hm_symbol{"unknown"};               // Hermann-Mauguin symbol
-  rt::FixedText<16> hall_symbol{"unknown"};             // Hall symbol
-  rt::FixedText<12> crystal_system{"unknown"};          // "Triclinic" .. "Cubic"
-  rt::FixedText<5> laue_class{"?"};                     // Laue-class symbol
-  rt::FixedText<5> point_group{"?"};                    // point-group symbol
-  rt::FixedText<5> setting_code{"?"};                   // table setting code, blank for standard
-  rt::FixedText<80> setting_text{"?"};                  // how the group was obtained
-  bool hexagonal = false;                               // operators on hexagonal axes
-  rt::FixedText<1> lattice_letter{"?"};                 // P A B C I R F Z
-  rt::FixedText<2> lattice_symbol{"?"};                 // crystal-family letter + centring letter
-  int32_t centring_count = 0;                           // centring vectors with the null vector, 1 .. 12
-  std::array<Vec3f, max_centring> centring_vectors{};   // vector 1 is null; unused ones 0
-  rt::FixedText<51> lattice_text{"?"};                  // description of the centring
-  rt::FixedText<80> centre_text{"?"};                   // centrosymmetry text
-  int32_t centre_code = -1;                             // 0 centric off origin, 1 acentric, 2 centric at origin
-  Vec3f centre_origin;                                  // inversion centre (centre_code 0)
-  int32_t reduced_count = 0;                            // operators the decoder delivered
-  int32_t multiplicity = 0;                             // general multiplicity
-  int32_t generator_count = 0;                          // generators besides -1 and centrings
-  std::array<Symop_Type, max_operators> operators{};    // see the order of set_spacegroup
+  int32_t number = 0;                                  // 1 .. 230 when tabulated, else 0
+  rt::FixedText<20> hm_symbol{"unknown"};              // Hermann-Mauguin symbol
+  rt::FixedText<16> hall_symbol{"unknown"};            // Hall symbol
+  rt::FixedText<12> crystal_system{"unknown"};         // "Triclinic" .. "Cubic"
+  rt::FixedText<5> laue_class{"?"};                    // Laue-class symbol
+  rt::FixedText<5> point_group{"?"};                   // point-group symbol
+  rt::FixedText<5> setting_code{"?"};                  // table setting code, blank for standard
+  rt::FixedText<80> setting_text{"?"};                 // how the group was obtained
+  bool hexagonal = false;                              // operators on hexagonal axes
+  rt::FixedText<1> lattice_letter{"?"};                // P A B C I R F Z
+  rt::FixedText<2> lattice_symbol{"?"};                // crystal-family letter + centring letter
+  int32_t centring_count = 0;                          // centring vectors with the null vector, 1 .. 12
+  std::array<Vec3f, max_centring> centring_vectors{};  // vector 1 is null; unused ones 0
+  rt::FixedText<51> lattice_text{"?"};                 // description of the centring
+  rt::FixedText<80> centre_text{"?"};                  // centrosymmetry text
+  int32_t centre_code = -1;                            // 0 centric off origin, 1 acentric, 2 centric at origin
+  Vec3f centre_origin;                                 // inversion centre (centre_code 0)
+  int32_t reduced_count = 0;                           // operators the decoder delivered
+  int32_t multiplicity = 0;                            // general multiplicity
+  int32_t generator_count = 0;                         // generators besides -1 and centrings
+  std::array<Symop_Type, max_operators> operators{};   // see the order of set_spacegroup
   std::array<rt::FixedText<40>, max_operators> operator_symbols = detail::filled_texts<40, max_operators>("?");
-  Wyckoff_Set_Type wyckoff;                             // special positions
+  Wyckoff_Set_Type wyckoff;                                                          // special positions
   std::array<Vec3f, 2> asym_unit{Vec3f(0.0f, 0.0f, 0.0f), Vec3f(1.0f, 1.0f, 1.0f)};  // [0] lower, [1] upper limits
 };
 
@@ -129,9 +129,9 @@ inline bool symm_error = false;
 inline std::string symm_error_message = rt::blank_error_message();
 
 // Current lattice, left by latsym.
-inline std::string current_lattice_letter = " ";              // text of 1, upper case
-inline int32_t current_lattice_code = 0;                      // 1 .. 8 for P A B C I R F Z
-inline int32_t current_lattice_count = 1;                     // centring vectors with the null vector
+inline std::string current_lattice_letter = " ";                   // text of 1, upper case
+inline int32_t current_lattice_code = 0;                           // 1 .. 8 for P A B C I R F Z
+inline int32_t current_lattice_count = 1;                          // centring vectors with the null vector
 inline std::array<Vec3f, max_centring> current_lattice_vectors{};  // vector 1 null
 
 // Hexagonal-axes flag of the last group built; hexagonal_setting is the
@@ -145,14 +145,14 @@ inline constexpr std::string_view lattice_letters = "PABCIRFZ";
 // Laue-class symbols by Laue number 1 .. 16 (entry k is [k - 1]); entries
 // 15 and 16 are the forms of 13 and 14 without the minus sign.
 inline constexpr std::array<std::string_view, 16> laue_class_symbols = {
-    "-1", "2/m", "mmm", "4/m", "4/mmm", "-3 R", "-3m R", "-3", "-3m1", "-31m", "6/m", "6/mmm", "m-3", "m-3m",
-    "m3", "m3m"};
+    "-1",   "2/m",  "mmm", "4/m",   "4/mmm", "-3 R", "-3m R", "-3",
+    "-3m1", "-31m", "6/m", "6/mmm", "m-3",   "m-3m", "m3",    "m3m"};
 
 // Point-group symbols by point-group number 1 .. 39 (entry k is [k - 1]).
 inline constexpr std::array<std::string_view, 39> point_group_symbols = {
-    "1",    "-1",   "2",   "m",   "2/m", "222", "mm2",  "m2m",  "2mm", "mmm",   "4",   "-4",  "4/m",
-    "422",  "4mm",  "-42m", "-4m2", "4/mmm", "3", "-3",  "32",   "3m",  "-3m",   "312", "31m", "-31m",
-    "6",    "-6",   "6/m", "622", "6mm", "-62m", "-6m2", "6/mmm", "23", "m-3",   "432", "-43m", "m-3m"};
+    "1",   "-1",  "2",    "m",    "2/m",   "222",  "mm2",  "m2m",   "2mm", "mmm", "4",   "-4",   "4/m",
+    "422", "4mm", "-42m", "-4m2", "4/mmm", "3",    "-3",   "32",    "3m",  "-3m", "312", "31m",  "-31m",
+    "6",   "-6",  "6/m",  "622",  "6mm",   "-62m", "-6m2", "6/mmm", "23",  "m-3", "432", "-43m", "m-3m"};
 
 // ---------------------------------------------------------------------------
 // Operator arithmetic (no errors, no visible state)
@@ -228,15 +228,14 @@ void get_symsymbr(const Mat3f& matrix, const Vec3f& shift, std::string& text);
 // list of n operators. lattice_symbol is a text of 2, lattice_letter a text
 // whose first character receives the letter. Leaves the current lattice set.
 void get_so_from_fix(int32_t& crystal_system, int32_t& centre_code, int32_t& lattice_number, int32_t n,
-                     rt::View1<const Mat3i> rotations, rt::View1<const Vec3f> translations,
-                     std::string& lattice_symbol, Vec3f& centre_origin, std::string& lattice_letter);
+                     rt::View1<const Mat3i> rotations, rt::View1<const Vec3f> translations, std::string& lattice_symbol,
+                     Vec3f& centre_origin, std::string& lattice_letter);
 // Checks the characters of the three directions of a Hermann-Mauguin symbol
 // (a 3 x 4 array: direction, position). Clears the error state first.
 void check_symbol_hm(rt::View2<const char> directions);
 // Crystal system 1 .. 7 and lattice-system letter (text of 1) of n
 // rotations. Does not clear the error state.
-void get_crystal_system_r_op(int32_t n, rt::View1<const Mat3i> rotations, int32_t& crystal_system,
-                             std::string& letter);
+void get_crystal_system_r_op(int32_t n, rt::View1<const Mat3i> rotations, int32_t& crystal_system, std::string& letter);
 // The same for operators given as x,y,z texts.
 void get_crystal_system_r_st(int32_t n, rt::View1<const std::string> operators, int32_t& crystal_system,
                              std::string& letter);
@@ -468,8 +467,7 @@ void get_suborbits(const Vec3f& x, const Spg_Type& spg, rt::View1<const int32_t>
 // (lattice P) when whole_set is true. The table must be at least N x N
 // (else an error). Does not clear the error state; sets it when a
 // product matches no operator.
-void set_spg_mult_table(const Spg_Type& spg, rt::View2<int32_t> table,
-                        std::optional<bool> whole_set = std::nullopt);
+void set_spg_mult_table(const Spg_Type& spg, rt::View2<int32_t> table, std::optional<bool> whole_set = std::nullopt);
 // Inverse (s, u) of the operator (r, t): s the nearest integers of r^-1,
 // u = -r^-1 t. Clears the error state; a singular r fails.
 void inverse_symm(const Mat3i& r, const Vec3f& t, Mat3i& s, Vec3f& u);
@@ -481,8 +479,8 @@ void wyckoff_orbit(const Spg_Type& spg, std::string_view representative, int32_t
                    rt::View1<rt::FixedText<40>> orbit);
 // Listing of the Wyckoff positions of a group (unit 6 when unit is absent);
 // sort orders them by increasing number of positions.
-void write_wyckoff(const Wyckoff_Info_Type& wyckoff, std::string_view name,
-                   std::optional<int32_t> unit = std::nullopt, std::optional<bool> sort = std::nullopt);
+void write_wyckoff(const Wyckoff_Info_Type& wyckoff, std::string_view name, std::optional<int32_t> unit = std::nullopt,
+                   std::optional<bool> sort = std::nullopt);
 
 // Binary space-group record on a unit opened for unformatted stream access:
 // 461 bytes of identity and lattice, 88 per operator, 24 of asymmetric unit,

@@ -11,6 +11,7 @@
 
 #include "library/math/math_general.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/symmetry/crystallographic_symmetry_internal.h"
 #include "platform/runtime/error_state.h"
 
 namespace klvr_crystallographic_symmetry {
@@ -90,7 +91,8 @@ void relations_by_rows(const Relation& a, std::array<int32_t, 6>& code, std::arr
         if (a[r][c] != 0) {
           ++count;
           if (k < 0) k = c;
-          else m = c;
+          else
+            m = c;
         }
       if (count != 2) continue;
       const float av = static_cast<float>(a[r][k]);
@@ -124,7 +126,8 @@ bool relation_vector(const std::array<int32_t, 6>& code, const std::array<float,
       if (code[c] < 1 || code[c] > 6) return false;
       if (code[c] == c + 1) {
         if (factor[c] == 0.0f) value = 0.0;
-        else value *= (c == f) ? 1.0 : 0.0;
+        else
+          value *= (c == f) ? 1.0 : 0.0;
         break;
       }
       value *= static_cast<double>(factor[c]);
@@ -279,17 +282,9 @@ void sym_prod_st(std::string_view first, std::string_view second, std::string& p
     t(i) = s + t1(i);
   }
   if (!reduce.has_value() || *reduce) {
-    const rt::Array1<float> m = klvr_math_general::modulo_lat(t.view());
-    t = Vec3f(m(1), m(2), m(3));
+    t = detail::modulo_lat(t);
   }
-  Mat3i r;
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) {
-      int32_t s = 0;
-      for (int k = 1; k <= 3; ++k) s += r1(i, k) * r2(k, j);
-      r(i, j) = s;
-    }
-  get_symsymbi(r, t, product);
+  get_symsymbi(detail::product(r1, r2), t, product);
 }
 
 }  // namespace klvr_crystallographic_symmetry

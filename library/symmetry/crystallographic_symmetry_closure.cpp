@@ -8,8 +8,8 @@
 // counted in 24ths of the cell edges, so that eighths (origin shifts of 1/8
 // and 1/16 of a diagonal, quarter-screw translations combined with them)
 // are held exactly besides the twelfths of the three- and six-fold screws.
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "library/symmetry/crystallographic_symmetry.h"
@@ -87,7 +87,6 @@ Mat3i rotation_of(const Seitz& s) {
   return m;
 }
 
-
 constexpr int32_t half = units / 2;
 
 // Lattice codes.
@@ -119,21 +118,36 @@ void subtract(std::array<int32_t, 3>& t, int32_t a, int32_t b, int32_t c) {
 bool centring_reduction(int32_t code, std::array<int32_t, 3>& t) {
   switch (code) {
     case code_a:
-      if (t[1] >= half && t[2] >= half) { subtract(t, 0, half, half); return true; }
+      if (t[1] >= half && t[2] >= half) {
+        subtract(t, 0, half, half);
+        return true;
+      }
       return false;
     case code_b:
-      if (t[0] >= half && t[2] >= half) { subtract(t, half, 0, half); return true; }
+      if (t[0] >= half && t[2] >= half) {
+        subtract(t, half, 0, half);
+        return true;
+      }
       return false;
     case code_c:
-      if (t[0] >= half && t[1] >= half) { subtract(t, half, half, 0); return true; }
+      if (t[0] >= half && t[1] >= half) {
+        subtract(t, half, half, 0);
+        return true;
+      }
       return false;
     case code_i:
-      if (at_least(t, half, half, half)) { subtract(t, half, half, half); return true; }
+      if (at_least(t, half, half, half)) {
+        subtract(t, half, half, half);
+        return true;
+      }
       return false;
     case code_r: {
       constexpr int32_t third = units / 3, two_thirds = 2 * units / 3;
       if (t[0] >= two_thirds) {
-        if (at_least(t, two_thirds, third, third)) { subtract(t, two_thirds, third, third); return true; }
+        if (at_least(t, two_thirds, third, third)) {
+          subtract(t, two_thirds, third, third);
+          return true;
+        }
       } else if (at_least(t, third, two_thirds, two_thirds)) {
         subtract(t, third, two_thirds, two_thirds);
         return true;
@@ -141,12 +155,20 @@ bool centring_reduction(int32_t code, std::array<int32_t, 3>& t) {
       return false;
     }
     case code_f:
-      if (t[1] >= half && t[2] >= half) { subtract(t, 0, half, half); return true; }
-      if (t[1] >= half && t[0] >= half) { subtract(t, half, half, 0); return true; }
-      if (t[1] < half && t[0] >= half && t[2] >= half) { subtract(t, half, 0, half); return true; }
+      if (t[1] >= half && t[2] >= half) {
+        subtract(t, 0, half, half);
+        return true;
+      }
+      if (t[1] >= half && t[0] >= half) {
+        subtract(t, half, half, 0);
+        return true;
+      }
+      if (t[1] < half && t[0] >= half && t[2] >= half) {
+        subtract(t, half, 0, half);
+        return true;
+      }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -178,8 +200,7 @@ ZVectors current_z_vectors() {
   ZVectors z;
   const int n = current_lattice_count < max_centring ? current_lattice_count : max_centring;
   for (int k = 2; k <= n; ++k) {
-    for (int i = 0; i < 3; ++i)
-      z.v[z.count][i] = reduce(to_units(current_lattice_vectors[k - 1](i + 1)));
+    for (int i = 0; i < 3; ++i) z.v[z.count][i] = reduce(to_units(current_lattice_vectors[k - 1](i + 1)));
     ++z.count;
   }
   return z;
@@ -198,15 +219,13 @@ bool lattice_accepts(int32_t code, const std::array<int32_t, 3>& x, const ZVecto
       return is(x, two_thirds, third, third) || is(x, third, two_thirds, two_thirds) || is(x, 0, 0, 0);
     }
     case code_f:
-      return pair_is_null_or_half(x[1], x[2]) || pair_is_null_or_half(x[0], x[2]) ||
-             pair_is_null_or_half(x[0], x[1]);
+      return pair_is_null_or_half(x[1], x[2]) || pair_is_null_or_half(x[0], x[2]) || pair_is_null_or_half(x[0], x[1]);
     case code_z:
       if (is(x, 0, 0, 0)) return true;
       for (int k = 0; k < z.count; ++k)
         if (x == z.v[k]) return true;
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

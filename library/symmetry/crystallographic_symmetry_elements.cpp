@@ -8,6 +8,7 @@
 #include "library/math/math_3d.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/symmetry/crystallographic_symmetry_internal.h"
 #include "platform/runtime/ftext.h"
 
 namespace klvr_crystallographic_symmetry {
@@ -32,17 +33,6 @@ Vec3f mat_vec(const Mat3i& r, const Vec3f& v) {
     w(i) = s;
   }
   return w;
-}
-
-Mat3i mat_mat(const Mat3i& a, const Mat3i& b) {
-  Mat3i c;
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) {
-      int32_t s = 0;
-      for (int k = 1; k <= 3; ++k) s += a(i, k) * b(k, j);
-      c(i, j) = s;
-    }
-  return c;
 }
 
 Mat3i minus_identity(const Mat3i& r) {
@@ -201,7 +191,8 @@ void get_string_resolv(const Vec3f& ts, const Vec3f& x, const Vec3i& ix, std::st
       std::string f(rt::trim(rt::adjustl(get_fraction_2dig(xx(i)))));
       if (std::abs(std::abs(xx(i)) - 1.0f) <= tol) {
         if (f == "+1") f.clear();
-        else if (f == "-1") f = "-";
+        else if (f == "-1")
+          f = "-";
       } else if (!f.empty() && f[0] == '+') {
         f.erase(0, 1);
       }
@@ -268,7 +259,7 @@ void symmetry_symbol_str(const Mat3i& rotation, const Vec3f& translation, std::s
     case -4:
     case -6: {
       const Solution centre = fixed_set(r, t);
-      const Mat3i r2 = mat_mat(r, r);
+      const Mat3i r2 = detail::product(r, r);
       const Vec3f rt_ = mat_vec(r, t);
       const Vec3f t2(rt_(1) + t(1), rt_(2) + t(2), rt_(3) + t(3));
       const Solution axis = fixed_set(r2, t2);
@@ -302,8 +293,7 @@ void symmetry_symbol_str(const Mat3i& rotation, const Vec3f& translation, std::s
       s += location(axis);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   rt::assign(symbol, s);
 }

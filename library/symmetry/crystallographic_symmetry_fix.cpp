@@ -43,7 +43,6 @@ int reference_index(const std::array<int32_t, 3>& t) {
   return -1;
 }
 
-
 const Mat3i identity3 = Mat3i::identity();
 const Mat3i minus_identity3 = Mat3i::rows(-1, 0, 0, 0, -1, 0, 0, 0, -1);
 
@@ -228,8 +227,8 @@ void get_lattice_type(int32_t n, rt::View1<const Vec3f> vectors, std::string& le
 // ---------------------------------------------------------------------------
 
 void get_so_from_fix(int32_t& crystal_system, int32_t& centre_code, int32_t& lattice_number, int32_t n,
-                     rt::View1<const Mat3i> rotations, rt::View1<const Vec3f> translations,
-                     std::string& lattice_symbol, Vec3f& centre_origin, std::string& lattice_letter) {
+                     rt::View1<const Mat3i> rotations, rt::View1<const Vec3f> translations, std::string& lattice_symbol,
+                     Vec3f& centre_origin, std::string& lattice_letter) {
   crystal_system = 0;
   centre_code = 1;
   lattice_number = 0;

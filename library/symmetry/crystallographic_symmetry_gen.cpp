@@ -9,6 +9,7 @@
 
 #include "library/math/math_general.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/symmetry/crystallographic_symmetry_internal.h"
 
 namespace klvr_crystallographic_symmetry {
 
@@ -88,10 +89,6 @@ void get_centring_vectors(int32_t& n, rt::View1<Vec3f> list) {
   constexpr float eps3 = 0.0006f;
   const int capacity = list.size();
   if (n <= 0) return;
-  auto modulo = [](const Vec3f& v) {
-    const rt::Array1<float> r = klvr_math_general::modulo_lat(rt::View1<const float>(v.data(), 3));
-    return Vec3f(r(1), r(2), r(3));
-  };
   // Appends v unless it is the origin or present; false when the list is full.
   auto append = [&](const Vec3f& v) {
     if (std::fabs(v(1)) + std::fabs(v(2)) + std::fabs(v(3)) < eps3) return true;
@@ -114,7 +111,7 @@ void get_centring_vectors(int32_t& n, rt::View1<Vec3f> list) {
     const Vec3f v1 = list(1);
     const int32_t m1 = multiplicity_bound(v1);
     for (int s = 2; s <= m1 && s <= capacity; ++s) {
-      list(s) = modulo(combination(s, v1, 0, v1, 0, v1));
+      list(s) = detail::modulo_lat(combination(s, v1, 0, v1, 0, v1));
     }
     n = m1 > 1 ? m1 : 1;
     if (n > capacity) n = capacity;
@@ -127,7 +124,7 @@ void get_centring_vectors(int32_t& n, rt::View1<Vec3f> list) {
   if (n == 2) {
     for (int i = 0; i <= m1; ++i)
       for (int j = 0; j <= m2; ++j)
-        if (!append(modulo(combination(i, v1, j, v2, 0, v2)))) return;
+        if (!append(detail::modulo_lat(combination(i, v1, j, v2, 0, v2)))) return;
     return;
   }
   const Vec3f v3 = list(3);
@@ -136,7 +133,7 @@ void get_centring_vectors(int32_t& n, rt::View1<Vec3f> list) {
   for (int i = 0; i <= m1; ++i)
     for (int j = 0; j <= m2; ++j)
       for (int k = 0; k <= m3; ++k)
-        if (!append(modulo(combination(i, v1, j, v2, k, v3)))) return;
+        if (!append(detail::modulo_lat(combination(i, v1, j, v2, k, v3)))) return;
 }
 
 void get_so_from_gener(int32_t& crystal_system, int32_t& centre_code, int32_t& lattice_number, int32_t& n,
@@ -323,8 +320,7 @@ void get_so_from_gener(int32_t& crystal_system, int32_t& centre_code, int32_t& l
   }
 
   std::string system_letter(1, ' ');
-  get_crystal_system_r_op(n, rt::View1<const Mat3i>(rotations.p, n, rotations.stride), crystal_system,
-                          system_letter);
+  get_crystal_system_r_op(n, rt::View1<const Mat3i>(rotations.p, n, rotations.stride), crystal_system, system_letter);
   lattice_symbol[0] = system_letter[0];
   lattice_symbol[1] = lattice_letters[static_cast<std::size_t>(lattice_number - 1)];
 }

@@ -33,14 +33,8 @@ constexpr std::string_view axis_characters = "XYZ'\"*";
 constexpr std::string_view order_digits = "12346";
 constexpr std::string_view translation_letters = "ABCNUVWD";
 // Vectors of the translation letters, in 24ths.
-constexpr std::array<Units3, 8> letter_vectors = {{{12, 0, 0},
-                                                   {0, 12, 0},
-                                                   {0, 0, 12},
-                                                   {12, 12, 12},
-                                                   {6, 0, 0},
-                                                   {0, 6, 0},
-                                                   {0, 0, 6},
-                                                   {6, 6, 6}}};
+constexpr std::array<Units3, 8> letter_vectors = {
+    {{12, 0, 0}, {0, 12, 0}, {0, 0, 12}, {12, 12, 12}, {6, 0, 0}, {0, 6, 0}, {0, 0, 6}, {6, 6, 6}}};
 
 struct Term {
   int order_code = 0;  // 1 .. 5 for the orders 1, 2, 3, 4, 6
@@ -102,8 +96,7 @@ bool term_matrix(int order_code, int axis, int first_axis, Mat3i& r) {
         case 3: r = Mat3i::rows(1, -1, 0, 1, 0, 0, 0, 0, 1); return true;
         default: return false;
       }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -252,9 +245,7 @@ void get_so_from_hall(int32_t& crystal_system, int32_t& centre_code, int32_t& la
       if (axis_index != std::string_view::npos) term.axis = static_cast<int>(axis_index) + 1;
       if (term.axis == 0) {
         switch (term_count + 1) {
-          case 2:
-            term.axis = (order == 2 && (terms[0].order_code == 3 || terms[0].order_code == 5)) ? 4 : 1;
-            break;
+          case 2: term.axis = (order == 2 && (terms[0].order_code == 3 || terms[0].order_code == 5)) ? 4 : 1; break;
           case 3: term.axis = order == 3 ? 6 : 1; break;
           default: term.axis = 1; break;
         }
@@ -329,8 +320,7 @@ void get_so_from_hall(int32_t& crystal_system, int32_t& centre_code, int32_t& la
   n = count;
 
   std::string system_letter(1, ' ');
-  get_crystal_system_r_op(n, rt::View1<const Mat3i>(rotations.p, n, rotations.stride), crystal_system,
-                          system_letter);
+  get_crystal_system_r_op(n, rt::View1<const Mat3i>(rotations.p, n, rotations.stride), crystal_system, system_letter);
   lattice_symbol[0] = system_letter[0];
   lattice_symbol[1] = letter;
   latsym(std::string(1, letter));

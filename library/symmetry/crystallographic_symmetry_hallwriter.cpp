@@ -21,6 +21,7 @@
 
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/symmetry/crystallographic_symmetry_internal.h"
 #include "library/tables/symmetry_tables.h"
 
 namespace klvr_crystallographic_symmetry {
@@ -463,10 +464,7 @@ void get_hallsymb_from_gener(Spg_Type& spg, std::string* hall) {
     spg.laue_class = laue;
     spg.point_group = pg;
     spg.setting_code = e.setting.view();
-    for (int k = 0; k < 3; ++k) {
-      spg.asym_unit[0].v[k] = static_cast<float>(e.asu[static_cast<std::size_t>(k)]) / 24.0f;
-      spg.asym_unit[1].v[k] = static_cast<float>(e.asu[static_cast<std::size_t>(k + 3)]) / 24.0f;
-    }
+    detail::set_asym_unit(spg, e);
   }
   if (hall != nullptr) rt::assign(*hall, rt::ftext(20, written));
 }

@@ -11,6 +11,7 @@
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/symmetry/crystallographic_symmetry_internal.h"
 
 namespace klvr_crystallographic_symmetry {
 
@@ -33,13 +34,6 @@ constexpr float three_quarters = 0.75f;
 
 Mat3i mat_rows(int a11, int a12, int a13, int a21, int a22, int a23, int a31, int a32, int a33) {
   return Mat3i::rows(a11, a12, a13, a21, a22, a23, a31, a32, a33);
-}
-
-Mat3i mat_mul(const Mat3i& a, const Mat3i& b) {
-  Mat3i c;
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) c(i, j) = a(i, 1) * b(1, j) + a(i, 2) * b(2, j) + a(i, 3) * b(3, j);
-  return c;
 }
 
 Vec3f mat_vec(const Mat3i& a, const Vec3f& v) {
@@ -69,7 +63,7 @@ struct Hm {
   void set_product(int k, const Mat3i& rg, const Vec3f& tg, int a) {
     const Mat3i ra = rot(a);
     const Vec3f ta = tra(a);
-    rot(k) = mat_mul(rg, ra);
+    rot(k) = detail::product(rg, ra);
     const Vec3f m = mat_vec(rg, ta);
     tra(k) = Vec3f(m(1) + tg(1), m(2) + tg(2), m(3) + tg(3));
   }
@@ -616,8 +610,7 @@ void get_so_from_hms(int32_t& system_code, int32_t& centre_code, int32_t& lattic
   // Symbols whose group the construction rules below would not reproduce
   // (another origin, or another group) are decoded from their Hall symbol.
   for (const Hm_Exception& x : hall_exceptions) {
-    if (x.lattice != letter || x.fields[0] != h.fields[0] || x.fields[1] != h.fields[1] ||
-        x.fields[2] != h.fields[2])
+    if (x.lattice != letter || x.fields[0] != h.fields[0] || x.fields[1] != h.fields[1] || x.fields[2] != h.fields[2])
       continue;
     int32_t system_hall = 0, lattice_hall = 0, generators = 0;
     Vec3f origin;

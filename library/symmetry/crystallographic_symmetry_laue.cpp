@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "library/math/math_general.h"
 #include "library/math/math_3d.h"
+#include "library/math/math_general.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 
 namespace klvr_crystallographic_symmetry {
@@ -15,42 +15,42 @@ namespace {
 
 // Rows of the 36 reference rotations, row by row.
 constexpr int reference_rows[36][9] = {
-    {1, 0, 0, 0, 1, 0, 0, 0, 1},      // 1  x,y,z
-    {-1, 0, 0, 0, -1, 0, 0, 0, 1},    // 2  -x,-y,z
-    {-1, 0, 0, 0, 1, 0, 0, 0, -1},    // 3  -x,y,-z
-    {1, 0, 0, 0, -1, 0, 0, 0, -1},    // 4  x,-y,-z
-    {0, 0, 1, 1, 0, 0, 0, 1, 0},      // 5  z,x,y
-    {0, 0, 1, -1, 0, 0, 0, -1, 0},    // 6  z,-x,-y
-    {0, 0, -1, -1, 0, 0, 0, 1, 0},    // 7  -z,-x,y
-    {0, 0, -1, 1, 0, 0, 0, -1, 0},    // 8  -z,x,-y
-    {0, 1, 0, 0, 0, 1, 1, 0, 0},      // 9  y,z,x
-    {0, -1, 0, 0, 0, 1, -1, 0, 0},    // 10 -y,z,-x
-    {0, 1, 0, 0, 0, -1, -1, 0, 0},    // 11 y,-z,-x
-    {0, -1, 0, 0, 0, -1, 1, 0, 0},    // 12 -y,-z,x
-    {0, 1, 0, 1, 0, 0, 0, 0, -1},     // 13 y,x,-z
-    {0, -1, 0, -1, 0, 0, 0, 0, -1},   // 14 -y,-x,-z
-    {0, 1, 0, -1, 0, 0, 0, 0, 1},     // 15 y,-x,z
-    {0, -1, 0, 1, 0, 0, 0, 0, 1},     // 16 -y,x,z
-    {1, 0, 0, 0, 0, 1, 0, -1, 0},     // 17 x,z,-y
-    {-1, 0, 0, 0, 0, 1, 0, 1, 0},     // 18 -x,z,y
-    {-1, 0, 0, 0, 0, -1, 0, -1, 0},   // 19 -x,-z,-y
-    {1, 0, 0, 0, 0, -1, 0, 1, 0},     // 20 x,-z,y
-    {0, 0, 1, 0, 1, 0, -1, 0, 0},     // 21 z,y,-x
-    {0, 0, 1, 0, -1, 0, 1, 0, 0},     // 22 z,-y,x
-    {0, 0, -1, 0, 1, 0, 1, 0, 0},     // 23 -z,y,x
-    {0, 0, -1, 0, -1, 0, -1, 0, 0},   // 24 -z,-y,-x
-    {1, 0, 0, 0, 1, 0, 0, 0, 1},      // 25 x,y,z
-    {0, -1, 0, 1, -1, 0, 0, 0, 1},    // 26 -y,x-y,z
-    {-1, 1, 0, -1, 0, 0, 0, 0, 1},    // 27 -x+y,-x,z
-    {-1, 0, 0, 0, -1, 0, 0, 0, 1},    // 28 -x,-y,z
-    {0, 1, 0, -1, 1, 0, 0, 0, 1},     // 29 y,-x+y,z
-    {1, -1, 0, 1, 0, 0, 0, 0, 1},     // 30 x-y,x,z
-    {0, 1, 0, 1, 0, 0, 0, 0, -1},     // 31 y,x,-z
-    {1, -1, 0, 0, -1, 0, 0, 0, -1},   // 32 x-y,-y,-z
-    {-1, 0, 0, -1, 1, 0, 0, 0, -1},   // 33 -x,-x+y,-z
-    {0, -1, 0, -1, 0, 0, 0, 0, -1},   // 34 -y,-x,-z
-    {-1, 1, 0, 0, 1, 0, 0, 0, -1},    // 35 -x+y,y,-z
-    {1, 0, 0, 1, -1, 0, 0, 0, -1},    // 36 x,x-y,-z
+    {1, 0, 0, 0, 1, 0, 0, 0, 1},     // 1  x,y,z
+    {-1, 0, 0, 0, -1, 0, 0, 0, 1},   // 2  -x,-y,z
+    {-1, 0, 0, 0, 1, 0, 0, 0, -1},   // 3  -x,y,-z
+    {1, 0, 0, 0, -1, 0, 0, 0, -1},   // 4  x,-y,-z
+    {0, 0, 1, 1, 0, 0, 0, 1, 0},     // 5  z,x,y
+    {0, 0, 1, -1, 0, 0, 0, -1, 0},   // 6  z,-x,-y
+    {0, 0, -1, -1, 0, 0, 0, 1, 0},   // 7  -z,-x,y
+    {0, 0, -1, 1, 0, 0, 0, -1, 0},   // 8  -z,x,-y
+    {0, 1, 0, 0, 0, 1, 1, 0, 0},     // 9  y,z,x
+    {0, -1, 0, 0, 0, 1, -1, 0, 0},   // 10 -y,z,-x
+    {0, 1, 0, 0, 0, -1, -1, 0, 0},   // 11 y,-z,-x
+    {0, -1, 0, 0, 0, -1, 1, 0, 0},   // 12 -y,-z,x
+    {0, 1, 0, 1, 0, 0, 0, 0, -1},    // 13 y,x,-z
+    {0, -1, 0, -1, 0, 0, 0, 0, -1},  // 14 -y,-x,-z
+    {0, 1, 0, -1, 0, 0, 0, 0, 1},    // 15 y,-x,z
+    {0, -1, 0, 1, 0, 0, 0, 0, 1},    // 16 -y,x,z
+    {1, 0, 0, 0, 0, 1, 0, -1, 0},    // 17 x,z,-y
+    {-1, 0, 0, 0, 0, 1, 0, 1, 0},    // 18 -x,z,y
+    {-1, 0, 0, 0, 0, -1, 0, -1, 0},  // 19 -x,-z,-y
+    {1, 0, 0, 0, 0, -1, 0, 1, 0},    // 20 x,-z,y
+    {0, 0, 1, 0, 1, 0, -1, 0, 0},    // 21 z,y,-x
+    {0, 0, 1, 0, -1, 0, 1, 0, 0},    // 22 z,-y,x
+    {0, 0, -1, 0, 1, 0, 1, 0, 0},    // 23 -z,y,x
+    {0, 0, -1, 0, -1, 0, -1, 0, 0},  // 24 -z,-y,-x
+    {1, 0, 0, 0, 1, 0, 0, 0, 1},     // 25 x,y,z
+    {0, -1, 0, 1, -1, 0, 0, 0, 1},   // 26 -y,x-y,z
+    {-1, 1, 0, -1, 0, 0, 0, 0, 1},   // 27 -x+y,-x,z
+    {-1, 0, 0, 0, -1, 0, 0, 0, 1},   // 28 -x,-y,z
+    {0, 1, 0, -1, 1, 0, 0, 0, 1},    // 29 y,-x+y,z
+    {1, -1, 0, 1, 0, 0, 0, 0, 1},    // 30 x-y,x,z
+    {0, 1, 0, 1, 0, 0, 0, 0, -1},    // 31 y,x,-z
+    {1, -1, 0, 0, -1, 0, 0, 0, -1},  // 32 x-y,-y,-z
+    {-1, 0, 0, -1, 1, 0, 0, 0, -1},  // 33 -x,-x+y,-z
+    {0, -1, 0, -1, 0, 0, 0, 0, -1},  // 34 -y,-x,-z
+    {-1, 1, 0, 0, 1, 0, 0, 0, -1},   // 35 -x+y,y,-z
+    {1, 0, 0, 1, -1, 0, 0, 0, -1},   // 36 x,x-y,-z
 };
 
 std::array<Mat3i, 36> make_reference_rotations() {
@@ -138,8 +138,7 @@ void searchop(const Mat3i& r, int32_t a, int32_t b, int32_t& s) {
   }
   s = 0;
   std::string msg = " Try to re-write your S.O. using a rotational part";
-  if (a == 1 && b == 24)
-    msg += " identical to a S.O. of the space group P m -3 m";
+  if (a == 1 && b == 24) msg += " identical to a S.O. of the space group P m -3 m";
   else if (a == 25 && b == 36)
     msg += " identical to a S.O. of the space group P 6/m m m";
   else
@@ -196,7 +195,8 @@ void get_laue_pg(const Spg_Type& spg, std::string& laue_class, std::string& poin
   if (N(3) + N(-3) == 8) {
     if (total == 12) {
       if (centric) set("m-3", "m-3");
-      else set("23", "m-3");
+      else
+        set("23", "m-3");
     } else if (total == 24) {
       if (centric) {
         set("m-3m", "m-3m");
@@ -233,7 +233,8 @@ void get_laue_pg(const Spg_Type& spg, std::string& laue_class, std::string& poin
   } else if (N(3) + N(-3) == 2) {
     if (total == 3) {
       if (centric) set("-3", "-3");
-      else set("3", "-3");
+      else
+        set("3", "-3");
     } else if (total == 6 && !spg.hexagonal) {
       if (centric) {
         set("-3m", "-3m");
@@ -247,21 +248,24 @@ void get_laue_pg(const Spg_Type& spg, std::string& laue_class, std::string& poin
         const int s = first_of(-2, 25, 36, found);
         if (found) {
           if (s == -34) set("-31m", "-31m");
-          else set("-3m", "-3m");
+          else
+            set("-3m", "-3m");
         }
       } else {
         if (N(2) == 3) {
           const int s = first_of(2, 25, 36, found);
           if (found) {
             if (s == 34) set("312", "-31m");
-            else set("32", "-3m");
+            else
+              set("32", "-3m");
           }
         }
         if (N(-2) == 3) {
           const int s = first_of(-2, 25, 36, found);
           if (found) {
             if (s == -34) set("31m", "-31m");
-            else set("3m", "-3m");
+            else
+              set("3m", "-3m");
           }
         }
       }
@@ -311,7 +315,8 @@ void get_laue_pg(const Spg_Type& spg, std::string& laue_class, std::string& poin
     }
   } else if (total == 1) {
     if (centric) set("-1", "-1");
-    else set("1", "-1");
+    else
+      set("1", "-1");
   }
 }
 

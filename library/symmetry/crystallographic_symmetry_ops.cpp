@@ -11,30 +11,19 @@
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/symmetry/crystallographic_symmetry_internal.h"
 #include "platform/runtime/ftext.h"
 
 namespace klvr_crystallographic_symmetry {
 
 namespace {
 
-Vec3f reduced(const Vec3f& v) {
-  const rt::Array1<float> r = klvr_math_general::modulo_lat(v);
-  return Vec3f(r(1), r(2), r(3));
-}
-
-Mat3i product(const Mat3i& a, const Mat3i& b) {
-  Mat3i c;
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) c(i, j) = a(i, 1) * b(1, j) + a(i, 2) * b(2, j) + a(i, 3) * b(3, j);
-  return c;
-}
-
 // W * x + w in single precision, summed in column order.
 Vec3f image(const Mat3i& w, const Vec3f& t, const Vec3f& x) {
   Vec3f y;
   for (int i = 1; i <= 3; ++i) {
-    const float s = static_cast<float>(w(i, 1)) * x(1) + static_cast<float>(w(i, 2)) * x(2) +
-                    static_cast<float>(w(i, 3)) * x(3);
+    const float s =
+        static_cast<float>(w(i, 1)) * x(1) + static_cast<float>(w(i, 2)) * x(2) + static_cast<float>(w(i, 3)) * x(3);
     y(i) = s + t(i);
   }
   return y;
@@ -51,7 +40,7 @@ int distinct_images(const Vec3f& x, const Spg_Type& spg) {
   list.push_back(x);
   const std::string_view letter = spg.lattice_letter.view();
   for (int k = 2; k <= m; ++k) {
-    const Vec3f y = reduced(applyso(spg.operators[static_cast<std::size_t>(k - 1)], x));
+    const Vec3f y = detail::modulo_lat(applyso(spg.operators[static_cast<std::size_t>(k - 1)], x));
     bool is_new = true;
     for (const Vec3f& z : list) {
       if (lattice_trans(Vec3f(z(1) - y(1), z(2) - y(2), z(3) - y(3)), letter)) {
@@ -70,14 +59,14 @@ Vec3f applyso(const Symop_Type& op, const Vec3f& x) { return image(op.rotation, 
 
 Symop_Type product_symop(const Symop_Type& op1, const Symop_Type& op2) {
   Symop_Type r;
-  r.rotation = product(op1.rotation, op2.rotation);
+  r.rotation = detail::product(op1.rotation, op2.rotation);
   r.translation = image(op1.rotation, op1.translation, op2.translation);
   return r;
 }
 
 Symop_Type sym_prod(const Symop_Type& op1, const Symop_Type& op2, std::optional<bool> reduce) {
   Symop_Type r = product_symop(op1, op2);
-  if (reduce.value_or(true)) r.translation = reduced(r.translation);
+  if (reduce.value_or(true)) r.translation = detail::modulo_lat(r.translation);
   return r;
 }
 

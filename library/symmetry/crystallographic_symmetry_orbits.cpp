@@ -6,20 +6,11 @@
 #include <string_view>
 
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/symmetry/crystallographic_symmetry_internal.h"
 
 namespace klvr_crystallographic_symmetry {
 
 namespace {
-
-// Each component reduced into [0, 1), as modulo_lat does.
-Vec3f cell_reduced(const Vec3f& v) {
-  Vec3f r;
-  for (int i = 0; i < 3; ++i) {
-    const float w = v.v[i] + 10.0f;
-    r.v[i] = w - std::trunc(w);
-  }
-  return r;
-}
 
 Vec3f difference(const Vec3f& a, const Vec3f& b) { return Vec3f(a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2]); }
 
@@ -39,7 +30,7 @@ void get_orbit(const Vec3f& x, const Spg_Type& spg, int32_t& mult, rt::View1<Vec
 
   const int32_t nops = operator_count(spg);
   for (int32_t k = 2; k <= nops; ++k) {
-    const Vec3f y = cell_reduced(applyso(spg.operators[static_cast<std::size_t>(k - 1)], x));
+    const Vec3f y = detail::modulo_lat(applyso(spg.operators[static_cast<std::size_t>(k - 1)], x));
     bool known = false;
     for (int32_t j = 1; j <= mult && !known; ++j) {
       const Vec3f d = difference(orbit(j), y);
@@ -99,7 +90,7 @@ void get_suborbits(const Vec3f& x, const Spg_Type& spg, rt::View1<const int32_t>
   orbit(1) = x;
   const int32_t nops = operator_count(spg);
   for (int32_t k = 2; k <= nops; ++k) {
-    const Vec3f y = cell_reduced(applyso(spg.operators[static_cast<std::size_t>(k - 1)], x));
+    const Vec3f y = detail::modulo_lat(applyso(spg.operators[static_cast<std::size_t>(k - 1)], x));
     bool known = false;
     for (int32_t j = 1; j <= mult && !known; ++j) known = lattice_trans(difference(orbit(j), y), letter);
     if (known) continue;
@@ -119,7 +110,7 @@ void get_suborbits(const Vec3f& x, const Spg_Type& spg, rt::View1<const int32_t>
       const int32_t k = subgroup(q);
       if (k == 0) break;
       if (k < 0 || k > nops) continue;
-      const Vec3f y = cell_reduced(applyso(spg.operators[static_cast<std::size_t>(k - 1)], orbit(i)));
+      const Vec3f y = detail::modulo_lat(applyso(spg.operators[static_cast<std::size_t>(k - 1)], orbit(i)));
       for (int32_t j = 1; j <= npoints; ++j) {
         if (suborbit_numbers(j) != 0) continue;
         if (lattice_trans(difference(orbit(j), y), letter)) {

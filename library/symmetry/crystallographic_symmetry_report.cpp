@@ -58,12 +58,13 @@ void centring_block(const Spg_Type& spg, int32_t unit) {
   const bool z = rt::eq_padded(spg.lattice_letter.view(), "Z");
   const int count = std::min(spg.centring_count, max_centring);
   if (z) emit(unit, "(a,i3)", " => Non-conventional Centring vectors:", spg.centring_count);
-  else emit(unit, "(a,i3)", " => Centring vectors:", spg.centring_count - 1);
+  else
+    emit(unit, "(a,i3)", " => Centring vectors:", spg.centring_count - 1);
   TwoColumns cols;
   for (int k = 2; k <= count; ++k) {
     const int j = k - 1;
-    const std::string piece = " => Latt(" + rt::fmt("(i2)", j) + "): " +
-                              vector_text(spg.centring_vectors[static_cast<std::size_t>(k - 1)]);
+    const std::string piece =
+        " => Latt(" + rt::fmt("(i2)", j) + "): " + vector_text(spg.centring_vectors[static_cast<std::size_t>(k - 1)]);
     cols.put(j, piece);
   }
   for (int i = 1; i <= cols.current(); ++i) emit(unit, "(a)", cols.line(i));
@@ -74,8 +75,8 @@ void reduced_block(const Spg_Type& spg, int32_t unit) {
   TwoColumns cols;
   const int n = std::min(spg.reduced_count, max_operators);
   for (int i = 1; i <= n; ++i) {
-    const std::string piece = " => SYMM(" + rt::fmt("(i2)", i) + "): " +
-                              std::string(spg.operator_symbols[static_cast<std::size_t>(i - 1)].trimmed());
+    const std::string piece = " => SYMM(" + rt::fmt("(i2)", i) +
+                              "): " + std::string(spg.operator_symbols[static_cast<std::size_t>(i - 1)].trimmed());
     cols.put(i, piece);
   }
   for (int i = 1; i <= cols.current(); ++i) emit(unit, "(a)", rt::trim(cols.line(i)));
@@ -138,11 +139,13 @@ void write_sym(int32_t unit, int32_t number, const Mat3i& rotation, const Vec3f&
   const bool hex = hexagonal_setting;
   int32_t q = 0;
   if (hex) searchop(rotation, 25, 36, q);
-  else searchop(rotation, 1, 24, q);
+  else
+    searchop(rotation, 1, 24, q);
   int e = 0;
   if (q != 0) {
     if (hex) e = q > 0 ? q - 24 : std::abs(q) - 12;
-    else e = q > 0 ? q : std::abs(q) + 24;
+    else
+      e = q > 0 ? q : std::abs(q) + 24;
   }
   auto entry = [&](const Holohedry_Texts& table) -> std::string_view {
     if (e == 0) return {};
@@ -182,8 +185,8 @@ void write_sym(int32_t unit, int32_t number, const Mat3i& rotation, const Vec3f&
 
   const std::string_view symbol = e != 0 ? entry(symmetry_element_symbols) : std::string_view("  ?");
   const std::string_view label = e != 0 ? entry(operation_labels) : std::string_view("  ?");
-  emit(unit, "(i4,a,a,a,a,a,a,a,a)", number, " :: ", rt::trim(symbol), " :: ", rt::trim(label), " :: ",
-       rt::trim(xyz), " :: ", rt::trim(seitz));
+  emit(unit, "(i4,a,a,a,a,a,a,a,a)", number, " :: ", rt::trim(symbol), " :: ", rt::trim(label), " :: ", rt::trim(xyz),
+       " :: ", rt::trim(seitz));
   if (magnetic) {
     std::string moment = rt::ftext(19, e != 0 ? entry(moment_forms) : std::string_view("(  ?  )"));
     if (!hex) moment.resize(13);

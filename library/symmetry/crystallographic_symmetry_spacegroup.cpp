@@ -14,6 +14,7 @@
 
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/symmetry/crystallographic_symmetry_internal.h"
 #include "library/tables/symmetry_tables.h"
 #include "platform/runtime/listio.h"
 
@@ -64,16 +65,6 @@ struct Decoded {
   rt::View1<Mat3i> rot() { return rt::View1<Mat3i>(rotations.data(), max_given_operators); }
   rt::View1<Vec3f> tra() { return rt::View1<Vec3f>(translations.data(), max_given_operators); }
 };
-
-// Each component reduced into [0, 1), as modulo_lat does.
-Vec3f reduced(const Vec3f& v) {
-  Vec3f r;
-  for (int i = 0; i < 3; ++i) {
-    const float w = v.v[i] + 10.0f;
-    r.v[i] = w - std::trunc(w);
-  }
-  return r;
-}
 
 void fail(std::string_view text) { rt::set_error(symm_error, symm_error_message, text); }
 
@@ -141,10 +132,7 @@ void take_entry(const tab::Spgr_Entry_Type& e, Spg_Type& g) {
   g.laue_class = laue;
   g.point_group = pg;
   g.setting_code = e.setting.view();
-  for (int k = 0; k < 3; ++k) {
-    g.asym_unit[0].v[k] = static_cast<float>(e.asu[static_cast<std::size_t>(k)]) / 24.0f;
-    g.asym_unit[1].v[k] = static_cast<float>(e.asu[static_cast<std::size_t>(k + 3)]) / 24.0f;
-  }
+  detail::set_asym_unit(g, e);
   if (err) {
     symm_error = true;
     symm_error_message = mess;
@@ -290,7 +278,7 @@ void complete_group(Spg_Type& g, const Decoded& d, bool fixed_list, int entry) {
         Vec3f t;
         for (int i = 0; i < 3; ++i)
           t.v[i] = g.centre_code == 0 ? 2.0f * g.centre_origin.v[i] - op.translation.v[i] : -op.translation.v[i];
-        inv.translation = reduced(t);
+        inv.translation = detail::modulo_lat(t);
       }
       m = 2 * n;
     } else if (static_cast<int64_t>(n) * g.centring_count > max_operators) {
@@ -308,7 +296,7 @@ void complete_group(Spg_Type& g, const Decoded& d, bool fixed_list, int entry) {
         cp.rotation = op.rotation;
         Vec3f t;
         for (int i = 0; i < 3; ++i) t.v[i] = op.translation.v[i] + c.v[i];
-        cp.translation = reduced(t);
+        cp.translation = detail::modulo_lat(t);
       }
     }
     if (g.centre_code == 1) {

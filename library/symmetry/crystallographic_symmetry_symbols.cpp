@@ -19,14 +19,14 @@ namespace {
 // Operator labels of the Seitz-type symbols, in the order of their own
 // numbering (not that of the reference rotations).
 constexpr std::array<std::string_view, 48> seitz_labels_cubic = {
-    "1",     "4x",     "4x-1",  "4y",      "4y-1",  "4z",      "4z-1",  "2x",      "2y",    "2z",
-    "2xy",   "2-xy",   "2yz",   "2-yz",    "2xz",   "2-xz",    "3xyz",  "3xyz-1",  "3-xyz", "3-xyz-1",
-    "3x-yz", "3x-yz-1", "3xy-z", "3xy-z-1", "-1",   "-4x",     "-4x-1", "-4y",     "-4y-1", "-4z",
-    "-4z-1", "mx",     "my",    "mz",      "mxy",   "m-xy",    "myz",   "m-yz",    "mxz",   "m-xz",
+    "1",     "4x",      "4x-1",   "4y",       "4y-1",   "4z",       "4z-1",   "2x",      "2y",    "2z",
+    "2xy",   "2-xy",    "2yz",    "2-yz",     "2xz",    "2-xz",     "3xyz",   "3xyz-1",  "3-xyz", "3-xyz-1",
+    "3x-yz", "3x-yz-1", "3xy-z",  "3xy-z-1",  "-1",     "-4x",      "-4x-1",  "-4y",     "-4y-1", "-4z",
+    "-4z-1", "mx",      "my",     "mz",       "mxy",    "m-xy",     "myz",    "m-yz",    "mxz",   "m-xz",
     "-3xyz", "-3xyz-1", "-3-xyz", "-3-xyz-1", "-3x-yz", "-3x-yz-1", "-3xy-z", "-3xy-z-1"};
 constexpr std::array<std::string_view, 24> seitz_labels_hexagonal = {
-    "1",  "6z",    "3z",    "2z", "3z-1",  "6z-1",  "2x", "2xy", "2y", "21", "22", "23",
-    "-1", "-6z",   "-3z",   "mz", "-3z-1", "-6z-1", "mx", "mxy", "my", "m1", "m2", "m3"};
+    "1",  "6z",  "3z",  "2z", "3z-1",  "6z-1",  "2x", "2xy", "2y", "21", "22", "23",
+    "-1", "-6z", "-3z", "mz", "-3z-1", "-6z-1", "mx", "mxy", "my", "m1", "m2", "m3"};
 
 // Text index of a rotation in the tables of its holohedry (1 .. 48 cubic,
 // 1 .. 24 hexagonal) from its signed reference number; 0 when not found.
@@ -42,7 +42,8 @@ int text_index(int32_t n) {
 int search_current(const Mat3i& rotation) {
   int32_t s = 0;
   if (current_hexagonal) searchop(rotation, 25, 36, s);
-  else searchop(rotation, 1, 24, s);
+  else
+    searchop(rotation, 1, 24, s);
   return text_index(s);
 }
 
@@ -72,8 +73,10 @@ void replace_letters(std::string& s, char cx, char cy, char cz) {
   for (int i = 0; i < n; ++i) {
     char& c = s[static_cast<std::size_t>(i)];
     if (c == 'x') c = cx;
-    else if (c == 'y') c = cy;
-    else if (c == 'z') c = cz;
+    else if (c == 'y')
+      c = cy;
+    else if (c == 'z')
+      c = cz;
   }
 }
 

@@ -98,8 +98,8 @@ void read_symtrans_code(std::string_view code, int32_t& n, Vec3f& translation) {
     const std::string_view digits = rt::sub(c, dot + 1, last);
     if (digits.size() != 3 || digits.find_first_not_of("0123456789") != std::string_view::npos) return fail();
     const int d = (digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0');
-    translation = Vec3f(static_cast<float>(d / 100 - 5), static_cast<float>((d % 100) / 10 - 5),
-                        static_cast<float>(d % 10 - 5));
+    translation =
+        Vec3f(static_cast<float>(d / 100 - 5), static_cast<float>((d % 100) / 10 - 5), static_cast<float>(d % 10 - 5));
   }
   n = value;
 }

@@ -9,6 +9,8 @@
 #include "library/atoms/atom_lists.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/units.h"
+#include "tests/library/atoms/atom_lists_test_support.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/files.h"
 
 namespace al = klvr_atom_lists;
@@ -16,21 +18,11 @@ namespace cs = klvr_crystallographic_symmetry;
 
 namespace {
 
+using klvr_atom_lists_test::list_of;
+using klvr_symmetry_test::group;
+using klvr_symmetry_test::listing;
+
 constexpr int unit = 44;
-
-cs::Spg_Type group(const std::string& symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << cs::symm_error_message;
-  return g;
-}
-
-al::Atom_Site_List_Type list_of(const std::vector<al::Atom_Site_Type>& atoms) {
-  al::Atom_Site_List_Type l;
-  al::alloc_atom_site_list(static_cast<int32_t>(atoms.size()), l);
-  for (std::size_t i = 0; i < atoms.size(); ++i) l.atoms(static_cast<int32_t>(i) + 1) = atoms[i];
-  return l;
-}
 
 al::Atom_Site_Type atom(const std::string& label, float x, float y, float z) {
   al::Atom_Site_Type a;
@@ -39,17 +31,7 @@ al::Atom_Site_Type atom(const std::string& label, float x, float y, float z) {
   return a;
 }
 
-std::string golden(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/library/atoms/golden/" + name));
-}
-
-template <class F>
-std::string listing(const std::string& name, F&& write) {
-  EXPECT_EQ(rt::open_unit(unit, name, rt::OpenOptions{rt::OpenStatus::replace, rt::OpenAction::write}), 0);
-  write();
-  EXPECT_EQ(rt::close_unit(unit), 0);
-  return klvr_test::read_file(name);
-}
+std::string golden(const std::string& name) { return klvr_symmetry_test::golden("atoms", name); }
 
 }  // namespace
 
@@ -166,7 +148,7 @@ TEST(AtomListsCell, Listings) {
   al::Atom_Site_List_Type l = list_of({fe, o, big});
   al::Atoms_In_Cell_Type rec;
   al::alloc_atoms_in_cell(l.n_atoms, p1.multiplicity, 2.0f, rec);
-  EXPECT_EQ(listing("primitive.txt", [&] { al::fill_atoms_in_cell(unit, true, false, p1, l, rec); }),
+  EXPECT_EQ(listing(unit, "primitive.txt", [&] { al::fill_atoms_in_cell(unit, true, false, p1, l, rec); }),
             golden("cell_primitive.txt"));
   EXPECT_EQ(rec.labels(1).trimmed(), "Fe12_1");
   EXPECT_EQ(rec.labels(2).trimmed(), "Fe12_2");
@@ -175,7 +157,7 @@ TEST(AtomListsCell, Listings) {
   al::Atom_Site_List_Type c = list_of({atom("Ca", 0.25f, 0.25f, 0.0f)});
   rec = al::Atoms_In_Cell_Type();
   al::alloc_atoms_in_cell(1, c2m.multiplicity, 2.0f, rec);
-  EXPECT_EQ(listing("conventional.txt", [&] { al::fill_atoms_in_cell(unit, true, true, c2m, c, rec); }),
+  EXPECT_EQ(listing(unit, "conventional.txt", [&] { al::fill_atoms_in_cell(unit, true, true, c2m, c, rec); }),
             golden("cell_conventional.txt"));
 }
 

@@ -7,18 +7,16 @@
 
 #include "library/atoms/atom_lists.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "tests/library/atoms/atom_lists_test_support.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 
 namespace al = klvr_atom_lists;
 namespace cs = klvr_crystallographic_symmetry;
 
 namespace {
 
-cs::Spg_Type group(const std::string& symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << cs::symm_error_message;
-  return g;
-}
+using klvr_atom_lists_test::list_of;
+using klvr_symmetry_test::group;
 
 al::Atom_Site_Type atom(const std::string& label, float x, float y, float z, float occ = 1.0f) {
   al::Atom_Site_Type a;
@@ -26,13 +24,6 @@ al::Atom_Site_Type atom(const std::string& label, float x, float y, float z, flo
   a.coords = al::Vec3f(x, y, z);
   a.occupancy = occ;
   return a;
-}
-
-al::Atom_Site_List_Type list_of(const std::vector<al::Atom_Site_Type>& atoms) {
-  al::Atom_Site_List_Type l;
-  al::alloc_atom_site_list(static_cast<int32_t>(atoms.size()), l);
-  for (std::size_t i = 0; i < atoms.size(); ++i) l.atoms(static_cast<int32_t>(i) + 1) = atoms[i];
-  return l;
 }
 
 void expect_near(const al::Vec3f& a, const al::Vec3f& b) {

@@ -7,6 +7,8 @@
 #include "library/atoms/atom_lists.h"
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "tests/library/atoms/atom_lists_test_support.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 
 namespace al = klvr_atom_lists;
 namespace cm = klvr_crystal_metrics;
@@ -14,18 +16,9 @@ namespace cs = klvr_crystallographic_symmetry;
 
 namespace {
 
-cs::Spg_Type group(const std::string& symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << cs::symm_error_message;
-  return g;
-}
-
-cm::Cell_Type cubic(float a) {
-  cm::Cell_Type cell;
-  cm::set_crystal_cell(al::Vec3f(a, a, a), al::Vec3f(90.0f, 90.0f, 90.0f), cell);
-  return cell;
-}
+using klvr_atom_lists_test::cubic;
+using klvr_atom_lists_test::list_of;
+using klvr_symmetry_test::group;
 
 al::Atom_Site_Type atom(const std::string& label, float x, float y, float z) {
   al::Atom_Site_Type a;
@@ -34,13 +27,6 @@ al::Atom_Site_Type atom(const std::string& label, float x, float y, float z) {
   a.coords = al::Vec3f(x, y, z);
   a.occupancy = 1.0f;
   return a;
-}
-
-al::Atom_Site_List_Type list_of(const std::vector<al::Atom_Site_Type>& atoms) {
-  al::Atom_Site_List_Type l;
-  al::alloc_atom_site_list(static_cast<int32_t>(atoms.size()), l);
-  for (std::size_t i = 0; i < atoms.size(); ++i) l.atoms(static_cast<int32_t>(i) + 1) = atoms[i];
-  return l;
 }
 
 // Peaks as the 4 x n array of the map programs.

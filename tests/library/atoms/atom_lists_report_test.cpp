@@ -10,6 +10,8 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/units.h"
+#include "tests/library/atoms/atom_lists_test_support.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/files.h"
 
 namespace al = klvr_atom_lists;
@@ -18,32 +20,13 @@ namespace cs = klvr_crystallographic_symmetry;
 
 namespace {
 
+using klvr_atom_lists_test::cubic;
+using klvr_atom_lists_test::list_of;
+using klvr_symmetry_test::listing;
+
 constexpr int unit = 45;
 
-std::string golden(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/library/atoms/golden/" + name));
-}
-
-template <class F>
-std::string listing(const std::string& name, F&& write) {
-  EXPECT_EQ(rt::open_unit(unit, name, rt::OpenOptions{rt::OpenStatus::replace, rt::OpenAction::write}), 0);
-  write();
-  EXPECT_EQ(rt::close_unit(unit), 0);
-  return klvr_test::read_file(name);
-}
-
-al::Atom_Site_List_Type list_of(const std::vector<al::Atom_Site_Type>& atoms) {
-  al::Atom_Site_List_Type l;
-  al::alloc_atom_site_list(static_cast<int32_t>(atoms.size()), l);
-  for (std::size_t i = 0; i < atoms.size(); ++i) l.atoms(static_cast<int32_t>(i) + 1) = atoms[i];
-  return l;
-}
-
-cm::Cell_Type cubic5() {
-  cm::Cell_Type cell;
-  cm::set_crystal_cell(al::Vec3f(5.0f, 5.0f, 5.0f), al::Vec3f(90.0f, 90.0f, 90.0f), cell);
-  return cell;
-}
+std::string golden(const std::string& name) { return klvr_symmetry_test::golden("atoms", name); }
 
 al::Atom_Site_Type iso(const std::string& label, const std::string& el, float x, float y, float z, float b, float occ) {
   al::Atom_Site_Type a;
@@ -83,7 +66,7 @@ al::Atom_Site_List_Type isotropic_list() {
 // One atom of each convention, an unknown convention and a tensor with a
 // negative eigenvalue.
 al::Atom_Site_List_Type anisotropic_list() {
-  const cm::Cell_Type cell = cubic5();
+  const cm::Cell_Type cell = cubic(5.0f);
   const al::Tensor6 u_iso = {0.01f, 0.01f, 0.01f, 0.0f, 0.0f, 0.0f};
   al::Atom_Site_Type u = aniso(iso("Cu1", "Cu", 0.0f, 0.0f, 0.0f, 0.79f, 1.0f), "u_ij", u_iso);
   al::Atom_Site_Type b =
@@ -101,18 +84,19 @@ al::Atom_Site_List_Type anisotropic_list() {
 
 TEST(AtomListsReport, EmptyAndNegativeCounts) {
   al::Atom_Site_List_Type empty;
-  EXPECT_EQ(listing("empty.txt", [&] { al::write_atom_site_list(empty, std::nullopt, unit); }),
+  EXPECT_EQ(listing(unit, "empty.txt", [&] { al::write_atom_site_list(empty, std::nullopt, unit); }),
             "\n  => No atoms provided!\n\n");
   al::Atom_Site_List_Type negative;
   negative.n_atoms = -1;
-  EXPECT_EQ(listing("negative.txt", [&] { al::write_atom_site_list(negative, 1, unit); }),
+  EXPECT_EQ(listing(unit, "negative.txt", [&] { al::write_atom_site_list(negative, 1, unit); }),
             golden("report_negative.txt"));
 }
 
 TEST(AtomListsReport, IsotropicLayouts) {
   const al::Atom_Site_List_Type l = isotropic_list();
-  EXPECT_EQ(listing("short.txt", [&] { al::write_atom_site_list(l, std::nullopt, unit); }), golden("report_short.txt"));
-  const std::string long_layout = listing("long.txt", [&] { al::write_atom_site_list(l, 1, unit); });
+  EXPECT_EQ(listing(unit, "short.txt", [&] { al::write_atom_site_list(l, std::nullopt, unit); }),
+            golden("report_short.txt"));
+  const std::string long_layout = listing(unit, "long.txt", [&] { al::write_atom_site_list(l, 1, unit); });
   EXPECT_EQ(long_layout, golden("report_long.txt"));
   // The inactive atom is marked in column 96 of the long layout only.
   const std::vector<std::string> lines = klvr_test::split_lines(long_layout);
@@ -123,13 +107,13 @@ TEST(AtomListsReport, IsotropicLayouts) {
 
 TEST(AtomListsReport, AnisotropicWithAndWithoutCell) {
   const al::Atom_Site_List_Type l = anisotropic_list();
-  const cm::Cell_Type cell = cubic5();
-  EXPECT_EQ(listing("aniso_cell.txt", [&] { al::write_atom_site_list(l, 0, unit, &cell); }),
+  const cm::Cell_Type cell = cubic(5.0f);
+  EXPECT_EQ(listing(unit, "aniso_cell.txt", [&] { al::write_atom_site_list(l, 0, unit, &cell); }),
             golden("report_aniso_cell.txt"));
-  EXPECT_EQ(listing("aniso_nocell.txt", [&] { al::write_atom_site_list(l, 0, unit); }),
+  EXPECT_EQ(listing(unit, "aniso_nocell.txt", [&] { al::write_atom_site_list(l, 0, unit); }),
             golden("report_aniso_nocell.txt"));
   // Layout 2: no atom lines, the whole second table.
-  const std::string other = listing("aniso_layout2.txt", [&] { al::write_atom_site_list(l, 2, unit, &cell); });
+  const std::string other = listing(unit, "aniso_layout2.txt", [&] { al::write_atom_site_list(l, 2, unit, &cell); });
   EXPECT_EQ(other, golden("report_aniso_layout2.txt"));
   EXPECT_EQ(other.find("Cu1"), other.find("Cu1        u_ij"));
 }
@@ -160,13 +144,13 @@ TEST(AtomListsQzf, WholeFile) {
       aniso(iso("Mg4", "Mg", 0.0f, 0.0f, 0.1f, 0.5f, 1.0f), "b_ij", {0.9f, 0.9f, 1.1f, 0.45f, 0.0f, 0.0f});
   const al::Atom_Site_List_Type l = list_of({o, fe, ub, be, bb});
 
-  EXPECT_EQ(listing("whole.qzf", [&] { al::write_qzf(unit, cell, g, l, "Test structure   "); }),
+  EXPECT_EQ(listing(unit, "whole.qzf", [&] { al::write_qzf(unit, cell, g, l, "Test structure   "); }),
             golden("qzf_whole.qzf"));
 
   // Without a title the file starts with the comment; without atoms the
   // atom block is one comment line.
   al::Atom_Site_List_Type none;
-  const std::string empty = listing("empty.qzf", [&] { al::write_qzf(unit, cell, g, none); });
+  const std::string empty = listing(unit, "empty.qzf", [&] { al::write_qzf(unit, cell, g, none); });
   const std::vector<std::string> lines = klvr_test::split_lines(empty);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "!  Automatically generated QZF file (Write_QZF)");
@@ -176,8 +160,8 @@ TEST(AtomListsQzf, WholeFile) {
   EXPECT_EQ(lines[4], "!  No atoms ...");
 
   // The atom block alone: the converted tensors only with a cell.
-  EXPECT_EQ(listing("atoms.qzf", [&] { al::qzf_write_atoms(l, unit); }), golden("qzf_atoms.qzf"));
-  const std::string with_cell = listing("atoms_cell.qzf", [&] { al::qzf_write_atoms(l, unit, &cell); });
+  EXPECT_EQ(listing(unit, "atoms.qzf", [&] { al::qzf_write_atoms(l, unit); }), golden("qzf_atoms.qzf"));
+  const std::string with_cell = listing(unit, "atoms_cell.qzf", [&] { al::qzf_write_atoms(l, unit, &cell); });
   const std::string whole = golden("qzf_whole.qzf");
   EXPECT_EQ(with_cell, whole.substr(whole.find("!      Atom")));
 }
@@ -186,7 +170,7 @@ TEST(AtomListsQzf, LabelWidths) {
   const al::Atom_Site_List_Type shortl =
       list_of({iso("O1", "O", 0.1f, 0.2f, 0.3f, 0.5f, 1.0f), iso("Fe1", "Fe", 0.0f, 0.0f, 0.0f, 0.3f, 1.0f)});
   const std::vector<std::string> s =
-      klvr_test::split_lines(listing("short.qzf", [&] { al::qzf_write_atoms(shortl, unit); }));
+      klvr_test::split_lines(listing(unit, "short.qzf", [&] { al::qzf_write_atoms(shortl, unit); }));
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0].substr(0, 11), "!      Atom");
   EXPECT_EQ(s[1].substr(0, 17), "Atom      O1  O  ");
@@ -194,7 +178,7 @@ TEST(AtomListsQzf, LabelWidths) {
 
   const al::Atom_Site_List_Type longl = list_of({iso("ABCDEFGHIJKLMNO", "C", 0.1f, 0.2f, 0.3f, 0.5f, 1.0f)});
   const std::vector<std::string> t =
-      klvr_test::split_lines(listing("long.qzf", [&] { al::qzf_write_atoms(longl, unit); }));
+      klvr_test::split_lines(listing(unit, "long.qzf", [&] { al::qzf_write_atoms(longl, unit); }));
   ASSERT_EQ(t.size(), 2u);
   EXPECT_EQ(t[0].substr(0, 22), "!" + std::string(17, ' ') + "Atom");
   EXPECT_EQ(t[1].substr(0, 25), "Atom    ABCDEFGHIJKLMNO  ");

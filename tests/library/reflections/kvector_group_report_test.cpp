@@ -8,6 +8,7 @@
 #include "library/reflections/kvector_group.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/units.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -30,9 +31,7 @@ std::string report(const std::string& name, std::string_view symbol, const Vec3f
   return klvr_test::read_file(name);
 }
 
-std::string golden(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/library/reflections/golden/" + name));
-}
+std::string golden(const std::string& name) { return klvr_symmetry_test::golden("reflections", name); }
 
 struct Report_Case {
   const char* file;

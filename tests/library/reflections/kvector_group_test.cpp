@@ -12,9 +12,12 @@
 #include "library/reflections/kvector_group.h"
 #include "library/reflections/reflections_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/oracle.h"
 
 namespace {
+
+using klvr_symmetry_test::group;
 
 namespace kg = klvr_kvector_group;
 namespace cs = klvr_crystallographic_symmetry;
@@ -22,13 +25,6 @@ namespace ru = klvr_reflections_utilities;
 using kg::Vec3f;
 
 constexpr float third = 1.0f / 3.0f;
-
-cs::Spg_Type group(std::string_view symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << rt::trim(cs::symm_error_message);
-  return g;
-}
 
 int coset(const kg::Kvector_Group_Type& gk, int row, int arm) {
   return gk.coset_ops[static_cast<std::size_t>(arm - 1)][static_cast<std::size_t>(row - 1)];

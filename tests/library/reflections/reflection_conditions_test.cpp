@@ -15,9 +15,13 @@
 #include "library/reflections/reflections_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/units.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
+
+using klvr_symmetry_test::group;
+using klvr_symmetry_test::listing;
 
 namespace ru = klvr_reflections_utilities;
 namespace cs = klvr_crystallographic_symmetry;
@@ -25,24 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr int unit = 43;
 
-cs::Spg_Type group(std::string_view symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << rt::trim(cs::symm_error_message);
-  return g;
-}
-
-template <class F>
-std::string listing(const std::string& name, F&& write) {
-  EXPECT_EQ(rt::open_unit(unit, name, rt::OpenOptions{rt::OpenStatus::replace, rt::OpenAction::write}), 0);
-  write();
-  EXPECT_EQ(rt::close_unit(unit), 0);
-  return klvr_test::read_file(name);
-}
-
-std::string golden(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/library/reflections/golden/" + name));
-}
+std::string golden(const std::string& name) { return klvr_symmetry_test::golden("reflections", name); }
 
 // Row numbers of the condition lines of a report ("     #NN: ...").
 std::set<int> rows_of(const std::string& report) {
@@ -53,7 +40,7 @@ std::set<int> rows_of(const std::string& report) {
 }
 
 std::set<int> conditions(const cs::Spg_Type& g) {
-  return rows_of(listing("rows.txt", [&] { ru::search_extinctions_iunit(g, unit); }));
+  return rows_of(listing(unit, "rows.txt", [&] { ru::search_extinctions_iunit(g, unit); }));
 }
 
 TEST(ReflectionsConditions, TableTexts) {
@@ -130,7 +117,7 @@ TEST(ReflectionsConditions, GatesFollowCrystalSystemLatticeSymbolAndLaueClass) {
 TEST(ReflectionsConditions, ReportsOfIdentityGroupAndRichGroups) {
   ru::init_ref_cond();
   const cs::Spg_Type p1 = group("P 1");
-  EXPECT_EQ(listing("p1.txt",
+  EXPECT_EQ(listing(unit, "p1.txt",
                     [&] {
                       ru::integral_conditions(p1, unit);
                       ru::glide_planes_conditions(p1, unit);
@@ -138,10 +125,10 @@ TEST(ReflectionsConditions, ReportsOfIdentityGroupAndRichGroups) {
                     }),
             golden("reflection_conditions_p1.txt"));
   const cs::Spg_Type fd3m = group("F d -3 m");
-  EXPECT_EQ(listing("fd3m.txt", [&] { ru::search_extinctions_iunit(fd3m, unit); }),
+  EXPECT_EQ(listing(unit, "fd3m.txt", [&] { ru::search_extinctions_iunit(fd3m, unit); }),
             golden("reflection_conditions_fd-3m.txt"));
   const cs::Spg_Type p61 = group("P 61 2 2");
-  EXPECT_EQ(listing("p6122.txt", [&] { ru::search_extinctions_iunit(p61, unit); }),
+  EXPECT_EQ(listing(unit, "p6122.txt", [&] { ru::search_extinctions_iunit(p61, unit); }),
             golden("reflection_conditions_p6122.txt"));
 }
 
@@ -201,7 +188,8 @@ TEST_F(ReflectionsConditionsList, IdentityGroupGivesFifteenLines) {
 
 TEST_F(ReflectionsConditionsList, LinesAreTheUnitReportWithoutTrailingBlanks) {
   const cs::Spg_Type g = group("I 41/a m d");
-  const auto expected = klvr_test::split_lines(listing("i41amd.txt", [&] { ru::search_extinctions_iunit(g, unit); }));
+  const auto expected =
+      klvr_test::split_lines(listing(unit, "i41amd.txt", [&] { ru::search_extinctions_iunit(g, unit); }));
   std::vector<std::string> lines(80, std::string(100, ' '));
   int32_t n = 0;
   ru::search_extinctions_file(g, n, rt::View1<std::string>(lines.data(), 80));

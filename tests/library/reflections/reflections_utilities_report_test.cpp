@@ -7,26 +7,19 @@
 
 #include "library/reflections/reflections_utilities.h"
 #include "platform/runtime/units.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
+
+using klvr_symmetry_test::listing;
 
 namespace ru = klvr_reflections_utilities;
 namespace cs = klvr_crystallographic_symmetry;
 
 constexpr int unit = 43;
 
-template <class F>
-std::string listing(const std::string& name, F&& write) {
-  EXPECT_EQ(rt::open_unit(unit, name, rt::OpenOptions{rt::OpenStatus::replace, rt::OpenAction::write}), 0);
-  write();
-  EXPECT_EQ(rt::close_unit(unit), 0);
-  return klvr_test::read_file(name);
-}
-
-std::string golden(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/library/reflections/golden/" + name));
-}
+std::string golden(const std::string& name) { return klvr_symmetry_test::golden("reflections", name); }
 
 cs::Spg_Type numbered(int number, std::string_view laue, std::string_view setting = "") {
   cs::Spg_Type g;
@@ -38,7 +31,7 @@ cs::Spg_Type numbered(int number, std::string_view laue, std::string_view settin
 
 TEST(ReflectionsUtilitiesReport, AsymmetricUnitTexts) {
   ru::init_err_refl();
-  const std::string out = listing("asu.txt", [] {
+  const std::string out = listing(unit, "asu.txt", [] {
     ru::write_asu(numbered(62, "mmm"), unit);
     ru::write_asu(numbered(14, "2/m", "-c1"), unit);
     ru::write_asu(numbered(14, "2/m", " c"), unit);
@@ -69,7 +62,7 @@ TEST(ReflectionsUtilitiesReport, AsymmetricUnitTexts) {
 TEST(ReflectionsUtilitiesReport, UnknownLaueClassIsAnErrorWithoutOutput) {
   for (std::string_view laue : {"-3m1", "-3 R", "m3m"}) {
     ru::init_err_refl();
-    const std::string out = listing("asu_error.txt", [&] { ru::write_asu(numbered(0, laue), unit); });
+    const std::string out = listing(unit, "asu_error.txt", [&] { ru::write_asu(numbered(0, laue), unit); });
     EXPECT_EQ(out, "") << laue;
     EXPECT_TRUE(ru::refl_error) << laue;
     EXPECT_EQ(std::string(rt::trim(ru::refl_error_message)), " SpaceGroup Laue Wrong");
@@ -93,7 +86,7 @@ TEST(ReflectionsUtilitiesReport, ReflectionLists) {
     it.f_calc = vals[i][3];
   }
   ru::Reflist_Type empty;
-  const std::string out = listing("reflist.txt", [&] {
+  const std::string out = listing(unit, "reflist.txt", [&] {
     ru::write_reflist_info(list, unit, "NUCLEAR");
     ru::write_reflist_info(list, unit, "Nuc");
     ru::write_reflist_info(list, unit);

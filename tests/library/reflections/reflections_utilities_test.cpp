@@ -11,8 +11,11 @@
 
 #include "library/reflections/reflections_utilities.h"
 #include "library/tables/symmetry_tables.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 
 namespace {
+
+using klvr_symmetry_test::group;
 
 namespace ru = klvr_reflections_utilities;
 namespace cs = klvr_crystallographic_symmetry;
@@ -20,13 +23,6 @@ namespace cm = klvr_crystal_metrics;
 namespace tab = klvr_symmetry_tables;
 using ru::Vec3f;
 using ru::Vec3i;
-
-cs::Spg_Type group(std::string_view symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << rt::trim(cs::symm_error_message);
-  return g;
-}
 
 cm::Cell_Type cell_of(float a, float b, float c, float al = 90.0f, float be = 90.0f, float ga = 90.0f,
                       std::optional<std::string_view> frame = std::nullopt) {

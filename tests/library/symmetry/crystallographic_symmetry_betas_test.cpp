@@ -125,10 +125,10 @@ TEST(SymmetryBetas, OperatorProducts) {
 TEST(SymmetryBetas, AgreeWithTabulatedSiteRelations) {
   const std::string script = "tests/library/symmetry/oracles/symmetry_symbols_betas.py";
   const std::vector<std::string> groups = {
-      "P 3",     "P -3",     "P 3 1 2", "P 3 2 1",  "P 3 m 1",   "P 3 1 m",   "P -3 1 m", "P -3 m 1",
-      "R 3 m:H", "R -3 m:H", "R -3 m:R", "P 6",     "P -6",      "P 6/m",     "P 6 2 2",  "P 6 m m",
-      "P -6 m 2", "P -6 2 m", "P 6/m m m", "P 63/m m c", "P 4/m m m", "I 41/a m d:2", "P m -3 m",
-      "F d -3 m:2", "P m m m", "C 1 2/m 1", "P -1"};
+      "P 3",          "P -3",     "P 3 1 2",    "P 3 2 1",  "P 3 m 1",   "P 3 1 m",    "P -3 1 m",
+      "P -3 m 1",     "R 3 m:H",  "R -3 m:H",   "R -3 m:R", "P 6",       "P -6",       "P 6/m",
+      "P 6 2 2",      "P 6 m m",  "P -6 m 2",   "P -6 2 m", "P 6/m m m", "P 63/m m c", "P 4/m m m",
+      "I 41/a m d:2", "P m -3 m", "F d -3 m:2", "P m m m",  "C 1 2/m 1", "P -1"};
   std::vector<std::string> args = {"sites"};
   args.insert(args.end(), groups.begin(), groups.end());
   const klvr_test::ProcessResult sites = klvr_test::run_python(script, args);

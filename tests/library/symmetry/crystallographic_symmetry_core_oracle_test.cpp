@@ -31,8 +31,8 @@ std::vector<std::string> split(const std::string& s, char sep) {
   return out;
 }
 
-constexpr std::array<const char*, 7> system_names = {"triclinic",  "monoclinic", "orthorhombic", "tetragonal",
-                                                     "trigonal",   "hexagonal",  "cubic"};
+constexpr std::array<const char*, 7> system_names = {"triclinic", "monoclinic", "orthorhombic", "tetragonal",
+                                                     "trigonal",  "hexagonal",  "cubic"};
 constexpr std::string_view system_letters = "amothhc";
 
 int centring_count_of(char letter) {

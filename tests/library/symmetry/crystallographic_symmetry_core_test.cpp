@@ -168,7 +168,7 @@ TEST(CrystSymCoreReadXsym, ReadsDenominatorsOfSeveralDigits) {
     const char* text;
     float expected;
   } cases[] = {
-      {"x,y,z+1/12", 1.0f / 12.0f}, {"x,y,z+5/24", 5.0f / 24.0f}, {"x,y,z-7/12", -7.0f / 12.0f},
+      {"x,y,z+1/12", 1.0f / 12.0f},   {"x,y,z+5/24", 5.0f / 24.0f}, {"x,y,z-7/12", -7.0f / 12.0f},
       {"x,y,11/12+z", 11.0f / 12.0f}, {"x,y,z+3/4", 0.75f},
   };
   for (const Case& c : cases) {
@@ -426,8 +426,8 @@ TEST(CrystSymCoreOps, LaueAndPointGroupNumbers) {
   struct Case {
     const char* symbol;
     int number;
-  } laue[] = {{"m3m", 14}, {"   -3m1", 9}, {"6/mmm", 12}, {"m-3", 13}, {"m3", 13}, {"-3 R", 6},
-              {"-1", 1},   {"4/mmmxx", 5}, {"xyz", 0}, {"", 0}};
+  } laue[] = {{"m3m", 14}, {"   -3m1", 9}, {"6/mmm", 12},  {"m-3", 13}, {"m3", 13},
+              {"-3 R", 6}, {"-1", 1},      {"4/mmmxx", 5}, {"xyz", 0},  {"", 0}};
   for (const Case& c : laue) EXPECT_EQ(cs::get_laue_num(c.symbol), c.number) << c.symbol;
   const Case pg[] = {{"1", 1}, {"-43m", 38}, {"  4/mmm", 18}, {"m-3m", 39}, {"6/m", 29}, {"2mm", 9}, {"bad", 0}};
   for (const Case& c : pg) EXPECT_EQ(cs::get_pointgroup_num(c.symbol), c.number) << c.symbol;
@@ -569,7 +569,8 @@ TEST(CrystSymCoreCheckHm, Rules) {
       {3, "-3", ""},
       {1, "22", " The symbol: 2 has been repeated within the same symmetry direction"},
       {1, "2M", " A rotation axis cannot be immediately followed by a plane\r within the same symmetry direction"},
-      {2, "M2", " A mirror plane cannot be immediately followed by a rotation axis\r within the same symmetry direction"},
+      {2, "M2",
+       " A mirror plane cannot be immediately followed by a rotation axis\r within the same symmetry direction"},
       {1, "M/C", " There is more than one plane within the same symmetry direction"},
       {3, "12", " Screw axis: 1 2 not allowed"},
       {1, "5", " The fivefold axis is not allowed"},
@@ -580,8 +581,7 @@ TEST(CrystSymCoreCheckHm, Rules) {
     std::array<char, 12> d;
     d.fill(' ');
     const std::string s = c.chars;
-    for (std::size_t p = 0; p < s.size(); ++p)
-      d[static_cast<std::size_t>(c.direction - 1) + 3 * p] = s[p];
+    for (std::size_t p = 0; p < s.size(); ++p) d[static_cast<std::size_t>(c.direction - 1) + 3 * p] = s[p];
     cs::symm_error = true;
     cs::check_symbol_hm(rt::View2<const char>(d.data(), 3, 4));
     EXPECT_EQ(cs::symm_error, c.message[0] != '\0') << c.chars;
@@ -638,13 +638,12 @@ TEST(CrystSymCoreCrystalSystem, ReducedSets) {
   EXPECT_EQ(system_of(rotations_of({"x,y,z", "-y,x-y,z", "-x+y,-x,z", "y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"}), &letter),
             5);
   EXPECT_EQ(letter, "h");
-  EXPECT_EQ(system_of(rotations_of({"x,y,z", "x-y,x,z", "-y,x-y,z", "-x,-y,z", "-x+y,-x,z", "y,-x+y,z"}), &letter),
-            6);
+  EXPECT_EQ(system_of(rotations_of({"x,y,z", "x-y,x,z", "-y,x-y,z", "-x,-y,z", "-x+y,-x,z", "y,-x+y,z"}), &letter), 6);
   EXPECT_EQ(letter, "h");
-  EXPECT_EQ(system_of(rotations_of({"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z", "x,-y,-z", "-x,y,-z", "y,x,-z",
-                                    "-y,-x,-z"}),
-                      &letter),
-            4);
+  EXPECT_EQ(
+      system_of(rotations_of({"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z", "x,-y,-z", "-x,y,-z", "y,x,-z", "-y,-x,-z"}),
+                &letter),
+      4);
   EXPECT_EQ(letter, "t");
   EXPECT_EQ(system_of(rotations_of({"x,y,z", "-x,-y,z", "x,-y,z", "-x,y,z"}), &letter), 3);
   EXPECT_EQ(letter, "o");
@@ -658,10 +657,10 @@ TEST(CrystSymCoreCrystalSystem, ReducedSets) {
 TEST(CrystSymCoreCrystalSystem, ListsWithInversionAndCentringCopies) {
   // Inversion partners and repeated rotations count once: 4/m m m with its
   // sixteen rotations is tetragonal, P 2/m monoclinic, -1 triclinic.
-  EXPECT_EQ(system_of(rotations_of({"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z", "x,-y,-z", "-x,y,-z", "y,x,-z",
-                                    "-y,-x,-z", "-x,-y,-z", "y,-x,-z", "x,y,-z", "-y,x,-z", "-x,y,z", "x,-y,z",
-                                    "-y,-x,z", "y,x,z"})),
-            4);
+  EXPECT_EQ(
+      system_of(rotations_of({"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z", "x,-y,-z", "-x,y,-z", "y,x,-z", "-y,-x,-z",
+                              "-x,-y,-z", "y,-x,-z", "x,y,-z", "-y,x,-z", "-x,y,z", "x,-y,z", "-y,-x,z", "y,x,z"})),
+      4);
   EXPECT_EQ(system_of(rotations_of({"x,y,z", "-x,y,-z", "-x,-y,-z", "x,-y,z"})), 2);
   EXPECT_EQ(system_of(rotations_of({"x,y,z", "-x,-y,-z"})), 1);
   EXPECT_EQ(system_of(rotations_of({"x,y,z", "-x,-y,z", "x,y,z", "-x,-y,z"})), 2);
@@ -709,10 +708,21 @@ TEST(CrystSymCoreLatticeType, Letters) {
     std::vector<Vec3f> v;
     const char* letter;
   } cases[] = {
-      {{}, "P"},          {{a}, "A"},          {{b}, "B"},          {{c}, "C"},       {{i}, "I"},
-      {{a, b}, "F"},      {{a, b, c}, "F"},    {{r1, r2}, "R"},     {{r1}, "R"},      {{a, i}, "I"},
-      {{Vec3f()}, "P"},   {{Vec3f(), a, b, c}, "F"},                 {{Vec3f(1, 0, -2), i}, "I"},
-      {{a, Vec3f(0.25f, 0, 0)}, "Z"},                                 {{a, b, c, i}, "Z"},
+      {{}, "P"},
+      {{a}, "A"},
+      {{b}, "B"},
+      {{c}, "C"},
+      {{i}, "I"},
+      {{a, b}, "F"},
+      {{a, b, c}, "F"},
+      {{r1, r2}, "R"},
+      {{r1}, "R"},
+      {{a, i}, "I"},
+      {{Vec3f()}, "P"},
+      {{Vec3f(), a, b, c}, "F"},
+      {{Vec3f(1, 0, -2), i}, "I"},
+      {{a, Vec3f(0.25f, 0, 0)}, "Z"},
+      {{a, b, c, i}, "Z"},
   };
   for (const Case& k : cases) {
     std::string letter = "###";

@@ -110,8 +110,8 @@ TEST(CrystallographicSymmetryGen, CharacteristicGeneratorSets) {
       {"x+2/3,y+1/3,z+1/3;-y,x-y,z", 'R', 1, 3, 1, 0, 0, 0, "x,y,z;-y,x-y,z;-x+y,-x,z", 3},
       // A power met again among the generators with another translation of
       // the same coset is not listed twice.
-      {"x+1/2,y+1/2,z+1/2;-y,x,z;-x+1/2,-y+1/2,z+1/2", 'I', 1, 4, 2, 0, 0, 0,
-       "x,y,z;-y,x,z;-x+1/2,-y+1/2,z+1/2;y,-x,z", 2},
+      {"x+1/2,y+1/2,z+1/2;-y,x,z;-x+1/2,-y+1/2,z+1/2", 'I', 1, 4, 2, 0, 0, 0, "x,y,z;-y,x,z;-x+1/2,-y+1/2,z+1/2;y,-x,z",
+       2},
       // Products that differ by an unconventional centring vector count once.
       {"x+1/2,y,z;-x,-y,z;x,-y,-z;-x+1/2,y,-z", 'Z', 1, 4, 3, 0, 0, 0, "x,y,z;-x,-y,z;x,-y,-z;-x+1/2,y,-z", 2},
       // Fourfold rotation and mirror: the first half of the closed list
@@ -145,9 +145,9 @@ TEST(CrystallographicSymmetryGen, UnconventionalCentringVectors) {
   const std::vector<std::string> want = {"12 12 0", "12 12 12", "0 0 12"};
   for (int k = 2; k <= 4; ++k) {
     const cs::Vec3f& v = cs::current_lattice_vectors[k - 1];
-    EXPECT_EQ(std::to_string(units_of(v(1))) + " " + std::to_string(units_of(v(2))) + " " +
-                  std::to_string(units_of(v(3))),
-              want[static_cast<std::size_t>(k - 2)]);
+    EXPECT_EQ(
+        std::to_string(units_of(v(1))) + " " + std::to_string(units_of(v(2))) + " " + std::to_string(units_of(v(3))),
+        want[static_cast<std::size_t>(k - 2)]);
   }
   const Gen g = decode("-x+1/4,-y,z;-x+3/4,-y,z");
   EXPECT_EQ(units_of(cs::current_lattice_vectors[1](1)), 12);
@@ -235,9 +235,13 @@ TEST(CrystallographicSymmetryGen, CentringVectorCompletion) {
       {{cs::Vec3f(0.0001f, 0.0f, -0.0001f)}, 11, 1, {"0 0 0"}},
       {{cs::Vec3f(0.5f, 0.5f, 0.0f), cs::Vec3f(0.0f, 0.5f, 0.5f)}, 11, 2, {"12 12 0", "0 12 12", "12 0 12"}},
       {{cs::Vec3f(0.5f, 0.5f, 0.0f), cs::Vec3f(0.0f, 0.0f, 0.0f)}, 11, 2, {"12 12 0", "0 0 0"}},
-      {{cs::Vec3f(0.25f, 0.0f, 0.0f), cs::Vec3f(0.0f, 0.25f, 0.0f)}, 5, 2,
+      {{cs::Vec3f(0.25f, 0.0f, 0.0f), cs::Vec3f(0.0f, 0.25f, 0.0f)},
+       5,
+       2,
        {"6 0 0", "0 6 0", "0 12 0", "0 18 0", "6 6 0"}},
-      {{cs::Vec3f(0.5f, 0.0f, 0.0f), cs::Vec3f(0.0f, 0.5f, 0.0f), cs::Vec3f(0.0f, 0.0f, 0.5f)}, 11, 3,
+      {{cs::Vec3f(0.5f, 0.0f, 0.0f), cs::Vec3f(0.0f, 0.5f, 0.0f), cs::Vec3f(0.0f, 0.0f, 0.5f)},
+       11,
+       3,
        {"12 0 0", "0 12 0", "0 0 12", "0 12 12", "12 0 12", "12 12 0", "12 12 12"}},
   };
   for (const Case& c : cases) {

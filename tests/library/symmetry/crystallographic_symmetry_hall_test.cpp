@@ -24,8 +24,7 @@ struct Hall {
 Hall decode(std::string_view symbol) {
   Hall h;
   cs::get_so_from_hall(h.system, h.centre, h.lattice, h.n, rt::View1<cs::Mat3i>(h.rot.data(), 48),
-                       rt::View1<cs::Vec3f>(h.tra.data(), 48), h.lattice_symbol, h.centre_origin, h.generators,
-                       symbol);
+                       rt::View1<cs::Vec3f>(h.tra.data(), 48), h.lattice_symbol, h.centre_origin, h.generators, symbol);
   return h;
 }
 
@@ -75,9 +74,9 @@ struct Case {
   int centre;
   int lattice;
   int generators;
-  float cx, cy, cz;   // centre of inversion
-  const char* ops;    // the reduced list in order; empty: not checked
-  int n;              // operator count
+  float cx, cy, cz;  // centre of inversion
+  const char* ops;   // the reduced list in order; empty: not checked
+  int n;             // operator count
 };
 
 TEST(CrystallographicSymmetryHall, CharacteristicSymbols) {
@@ -91,8 +90,7 @@ TEST(CrystallographicSymmetryHall, CharacteristicSymbols) {
       {"P 2 2 -1n", 0, 1, 2, 0.25f, 0.25f, 0.25f, "x,y,z;-x,-y,z;x,-y,-z;-x,y,-z", 4},
       {"F 4d 2 3 -1d", 0, 7, 3, 0.125f, 0.125f, 0.125f, "", 24},
       {"I 4bw -1bw", 0, 5, 1, 0.0f, 0.25f, 0.125f, "x,y,z;-y,x+1/2,z+1/4;y+1/2,-x,z+3/4;-x,-y,z", 4},
-      {"P 31 2c (0 0 1)", 1, 1, 2, 0, 0, 0,
-       "x,y,z;-y,x-y,z+1/3;-y,-x,-z+2/3;-x+y,-x,z+2/3;x,x-y,-z;-x+y,y,-z+1/3", 6},
+      {"P 31 2c (0 0 1)", 1, 1, 2, 0, 0, 0, "x,y,z;-y,x-y,z+1/3;-y,-x,-z+2/3;-x+y,-x,z+2/3;x,x-y,-z;-x+y,y,-z+1/3", 6},
       {"P 4w", 1, 1, 1, 0, 0, 0, "x,y,z;-y,x,z+1/4;-x,-y,z+1/2;y,-x,z+3/4", 4},
       {"P 61", 1, 1, 1, 0, 0, 0, "x,y,z;x-y,x,z+1/6;-y,x-y,z+1/3;-x,-y,z+1/2;-x+y,-x,z+2/3;y,-x+y,z+5/6", 6},
       {"P 2x 2y (0 0 1)", 1, 1, 2, 0, 0, 0, "x,y,z;x,-y,-z+1/6;-x,y,-z+1/6;-x,-y,z", 4},
@@ -161,15 +159,15 @@ TEST(CrystallographicSymmetryHall, BadSymbolsFail) {
   struct Bad {
     const char* symbol;
     const char* message;
-    int lattice;          // lattice number left behind
+    int lattice;  // lattice number left behind
   };
   const Bad cases[] = {
       {"Q 2", " IBRAVL is Equal Zero", 0},
       {"", " IBRAVL is Equal Zero", 0},
-      {"P 5", "", 1},       // no fivefold axis
-      {"P 21", "", 1},      // screw digit on a twofold axis
-      {"P 4'", "", 1},      // fourfold about a face diagonal
-      {"P 3 3\"", "", 1},   // threefold about a double-prime axis
+      {"P 5", "", 1},      // no fivefold axis
+      {"P 21", "", 1},     // screw digit on a twofold axis
+      {"P 4'", "", 1},     // fourfold about a face diagonal
+      {"P 3 3\"", "", 1},  // threefold about a double-prime axis
       {"P 2 2 2 2 2", " More than four rotation terms in the Hall symbol", 1},
       {"P 3 3*1", " Screw component along an axis other than x, y or z in the Hall symbol", 1},
       {"P 2 (1 1 1 1)", " Origin shift of the Hall symbol has more than three components", 1},

@@ -41,7 +41,8 @@ Decoded decode(std::string_view symbol) {
 // current lattice.
 std::string complete_set(const Decoded& d) {
   std::vector<std::pair<cs::Mat3i, cs::Vec3f>> ops;
-  for (int k = 0; k < d.n; ++k) ops.emplace_back(d.rot[static_cast<std::size_t>(k)], d.tra[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < d.n; ++k)
+    ops.emplace_back(d.rot[static_cast<std::size_t>(k)], d.tra[static_cast<std::size_t>(k)]);
   if (d.centre == 2) {
     for (int k = 0; k < d.n; ++k) {
       cs::Mat3i r = d.rot[static_cast<std::size_t>(k)];
@@ -92,7 +93,8 @@ TEST(CrystSymHmOracle, TableSymbolsMatchHallOperatorsAndClasses) {
     spg->reduced_count = d.n;
     spg->centre_code = d.centre;
     spg->hexagonal = d.system == 5 || d.system == 6;
-    for (int k = 0; k < d.n; ++k) spg->operators[static_cast<std::size_t>(k)].rotation = d.rot[static_cast<std::size_t>(k)];
+    for (int k = 0; k < d.n; ++k)
+      spg->operators[static_cast<std::size_t>(k)].rotation = d.rot[static_cast<std::size_t>(k)];
     std::string laue(5, ' '), pg(5, ' ');
     cs::get_laue_pg(*spg, laue, pg);
     EXPECT_FALSE(cs::symm_error) << hm;
@@ -106,8 +108,8 @@ TEST(CrystSymHmOracle, TableSymbolsMatchHallOperatorsAndClasses) {
     const std::string_view table_laue = cs::laue_class_symbols[static_cast<std::size_t>(row.laue - 1)];
     EXPECT_EQ(rt::trim(laue), table_laue == "-3m1" ? std::string_view("-3m") : table_laue) << hm;
 
-    dump << "G|" << i << '|' << row.num << '|' << row.hall.trimmed() << '|' << hm << '|' << d.system << '|' << d.lattice_symbol << '|'
-         << rt::trim(pg) << '|' << rt::trim(laue) << '|' << complete_set(d) << '\n';
+    dump << "G|" << i << '|' << row.num << '|' << row.hall.trimmed() << '|' << hm << '|' << d.system << '|'
+         << d.lattice_symbol << '|' << rt::trim(pg) << '|' << rt::trim(laue) << '|' << complete_set(d) << '\n';
     ++lines;
   }
   EXPECT_GT(lines, 500);

@@ -53,12 +53,12 @@ TEST(CrystSymHmDecode, Classification) {
     const char* lattice_symbol;
   };
   const Case cases[] = {
-      {"P 1", 1, 1, 1, "aP"},        {"P -1", 1, 2, 1, "aP"},      {"P", 2, 1, 2, "mP"},
-      {"C 1 2/m 1", 2, 2, 2, "mC"},  {"P M M 2", 3, 1, 4, "oP"},   {"F D D D", 3, 2, 4, "oF"},
-      {"I 4", 4, 1, 4, "tI"},        {"P 4 M", 4, 1, 4, "tP"},     {"P 4 M M", 4, 1, 8, "tP"},
-      {"R 3", 5, 1, 3, "hR"},        {"R -3 M", 5, 2, 6, "hR"},    {"P 3 2 1", 5, 1, 6, "hP"},
-      {"P 6", 6, 1, 6, "hP"},        {"P -6", 6, 1, 6, "hP"},      {"P 6/M M M", 6, 2, 12, "hP"},
-      {"P 2 3", 7, 1, 12, "cP"},     {"P M -3", 7, 2, 12, "cP"},   {"F M -3 M", 7, 2, 24, "cF"},
+      {"P 1", 1, 1, 1, "aP"},       {"P -1", 1, 2, 1, "aP"},    {"P", 2, 1, 2, "mP"},
+      {"C 1 2/m 1", 2, 2, 2, "mC"}, {"P M M 2", 3, 1, 4, "oP"}, {"F D D D", 3, 2, 4, "oF"},
+      {"I 4", 4, 1, 4, "tI"},       {"P 4 M", 4, 1, 4, "tP"},   {"P 4 M M", 4, 1, 8, "tP"},
+      {"R 3", 5, 1, 3, "hR"},       {"R -3 M", 5, 2, 6, "hR"},  {"P 3 2 1", 5, 1, 6, "hP"},
+      {"P 6", 6, 1, 6, "hP"},       {"P -6", 6, 1, 6, "hP"},    {"P 6/M M M", 6, 2, 12, "hP"},
+      {"P 2 3", 7, 1, 12, "cP"},    {"P M -3", 7, 2, 12, "cP"}, {"F M -3 M", 7, 2, 24, "cF"},
       {"I A -3 D", 7, 2, 24, "cI"},
   };
   for (const Case& c : cases) {
@@ -160,7 +160,8 @@ TEST(CrystSymHmErrors, MessagesAndResults) {
       {"P E", " The symbol: E is not allowed"},
       {"p 2 e 2", " The symbol: E is not allowed"},
       {"P 5", " The fivefold axis is not allowed"},
-      {"P 2M", " A rotation axis cannot be immediately followed by a plane" + cr + " within the same symmetry direction"},
+      {"P 2M",
+       " A rotation axis cannot be immediately followed by a plane" + cr + " within the same symmetry direction"},
       {"P M2", " A mirror plane cannot be immediately followed by a rotation axis" + cr +
                    " within the same symmetry direction"},
       {"P MN", " There is more than one plane within the same symmetry direction"},
@@ -207,7 +208,8 @@ TEST(CrystSymHmErrors, WrongLatticeLetterLeavesResultsAlone) {
 }
 
 TEST(CrystSymHmModTrans, ReducesAndSetsCentreCode) {
-  std::vector<cs::Vec3f> v = {cs::Vec3f(-0.25f, 1.5f, 0.0f), cs::Vec3f(1.0f, -1.0f, 0.75f), cs::Vec3f(3.0f, 3.0f, 3.0f)};
+  std::vector<cs::Vec3f> v = {cs::Vec3f(-0.25f, 1.5f, 0.0f), cs::Vec3f(1.0f, -1.0f, 0.75f),
+                              cs::Vec3f(3.0f, 3.0f, 3.0f)};
   int32_t centre = 9;
   cs::mod_trans(2, 0, rt::View1<cs::Vec3f>(v.data(), 3), &centre);
   EXPECT_EQ(centre, 2);

@@ -61,13 +61,13 @@ TEST(CrystSymLaueAxes, RotationTypes) {
     int type;
   };
   const Case cases[] = {
-      {"x,y,z", 1},      {"-x,-y,z", 2},    {"-y,x-y,z", 3},    {"-y,x,z", 4},      {"x-y,x,z", 6},
-      {"-x,-y,-z", -1},  {"x,y,-z", -2},    {"y,-x+y,-z", -3},  {"y,-x,-z", -4},    {"-x+y,-x,-z", -6},
-      {"y,x,-z", 2},     {"z,x,y", 3},      {"-x,y,z", -2},
+      {"x,y,z", 1},     {"-x,-y,z", 2}, {"-y,x-y,z", 3},   {"-y,x,z", 4},   {"x-y,x,z", 6},
+      {"-x,-y,-z", -1}, {"x,y,-z", -2}, {"y,-x+y,-z", -3}, {"y,-x,-z", -4}, {"-x+y,-x,-z", -6},
+      {"y,x,-z", 2},    {"z,x,y", 3},   {"-x,y,z", -2},
   };
   for (const Case& c : cases) EXPECT_EQ(cs::axes_rotation(rot(c.text)), c.type) << c.text;
   // trace 2, determinant -1; trace 5; determinant 0.
-  EXPECT_EQ(cs::axes_rotation(cs::Mat3i::rows(1, 0, 0, 0, 1, 0, 1, 0, 0) ), 0);
+  EXPECT_EQ(cs::axes_rotation(cs::Mat3i::rows(1, 0, 0, 0, 1, 0, 1, 0, 0)), 0);
   EXPECT_EQ(cs::axes_rotation(cs::Mat3i::rows(-1, 0, 0, 0, 1, 0, 0, 0, 2)), 0);
   EXPECT_EQ(cs::axes_rotation(cs::Mat3i::rows(2, 0, 0, 0, 2, 0, 0, 0, 1)), 0);
   EXPECT_EQ(cs::axes_rotation(cs::Mat3i::rows(1, 0, 0, 0, 1, 0, 0, 0, 0)), 0);
@@ -79,8 +79,8 @@ TEST(CrystSymLaueSearchop, SignedReferenceNumbers) {
     int a, b, s;
   };
   const Case cases[] = {
-      {"-x,-y,-z", 1, 24, -1}, {"y,x,z", 25, 36, -34},  {"-y,x-y,z", 1, 36, 26}, {"x,y,z", 1, 36, 1},
-      {"x,y,z", 25, 36, 25},   {"-x,-y,z", 1, 36, 2},   {"-x,-y,z", 25, 36, 28}, {"-z,-y,-x", 1, 24, 24},
+      {"-x,-y,-z", 1, 24, -1}, {"y,x,z", 25, 36, -34},    {"-y,x-y,z", 1, 36, 26}, {"x,y,z", 1, 36, 1},
+      {"x,y,z", 25, 36, 25},   {"-x,-y,z", 1, 36, 2},     {"-x,-y,z", 25, 36, 28}, {"-z,-y,-x", 1, 24, 24},
       {"x,x-y,-z", 1, 36, 36}, {"-x,-x+y,z", 1, 36, -36},
   };
   for (const Case& c : cases) {
@@ -169,10 +169,8 @@ TEST(CrystSymLauePg, OrientationOfTheSymbols) {
       {{"x,y,z", "-x,y,z", "-x,y,-z", "x,y,-z"}, 1, false, "m2m", "mmm"},
       {{"x,y,z", "-x,y,z", "x,-y,z", "-x,-y,z"}, 1, false, "mm2", "mmm"},
       {{"x,y,z", "x,-y,-z", "-x,y,-z", "-x,-y,z"}, 1, false, "222", "mmm"},
-      {{"x,y,z", "y,-x,-z", "-x,-y,z", "-y,x,-z", "-x,y,z", "-y,-x,-z", "x,-y,z", "y,x,-z"}, 1, false, "-4m2",
-       "4/mmm"},
-      {{"x,y,z", "y,-x,-z", "-x,-y,z", "-y,x,-z", "-y,-x,z", "x,-y,-z", "y,x,z", "-x,y,-z"}, 1, false, "-42m",
-       "4/mmm"},
+      {{"x,y,z", "y,-x,-z", "-x,-y,z", "-y,x,-z", "-x,y,z", "-y,-x,-z", "x,-y,z", "y,x,-z"}, 1, false, "-4m2", "4/mmm"},
+      {{"x,y,z", "y,-x,-z", "-x,-y,z", "-y,x,-z", "-y,-x,z", "x,-y,-z", "y,x,z", "-x,y,-z"}, 1, false, "-42m", "4/mmm"},
       {{"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z", "-x,y,z", "-y,-x,z", "x,-y,z", "y,x,z"}, 1, false, "4mm", "4/mmm"},
       {{"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z"}, 2, false, "4/m", "4/m"},
       {{"x,y,z", "-y,x-y,z", "-x+y,-x,z"}, 1, true, "3", "-3"},
@@ -189,10 +187,16 @@ TEST(CrystSymLauePg, OrientationOfTheSymbols) {
       {{"x,y,z", "-y,x-y,z", "-x+y,-x,z", "x,y,-z", "-y,x-y,-z", "-x+y,-x,-z"}, 1, true, "-6", "6/m"},
       {{"x,y,z", "-y,x-y,z", "-x+y,-x,z", "x,y,-z", "-y,x-y,-z", "-x+y,-x,-z", "-y,-x,z", "-x+y,y,z", "x,x-y,z",
         "-y,-x,-z", "-x+y,y,-z", "x,x-y,-z"},
-       1, true, "-6m2", "6/mmm"},
+       1,
+       true,
+       "-6m2",
+       "6/mmm"},
       {{"x,y,z", "-y,x-y,z", "-x+y,-x,z", "x,y,-z", "-y,x-y,-z", "-x+y,-x,-z", "y,x,z", "x-y,-y,z", "-x,-x+y,z",
         "y,x,-z", "x-y,-y,-z", "-x,-x+y,-z"},
-       1, true, "-62m", "6/mmm"},
+       1,
+       true,
+       "-62m",
+       "6/mmm"},
   };
   for (const Case& c : cases) {
     const auto g = group(c.ops, c.centre, c.hexagonal);

@@ -5,18 +5,14 @@
 #include <vector>
 
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 
 namespace {
 
+using klvr_symmetry_test::group;
+
 namespace cs = klvr_crystallographic_symmetry;
 using cs::Vec3f;
-
-cs::Spg_Type build(std::string_view symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << rt::trim(cs::symm_error_message);
-  return g;
-}
 
 struct Orbit {
   int32_t n = 0;
@@ -45,7 +41,7 @@ Stabilizer stabilizer(const Vec3f& x, const cs::Spg_Type& g) {
 }
 
 TEST(CrystallographicSymmetryOrbits, OrbitsInPMinus1) {
-  const cs::Spg_Type g = build("-P 1");
+  const cs::Spg_Type g = group("-P 1");
   Orbit o = orbit(Vec3f(0.1f, 0.2f, 0.3f), g);
   ASSERT_EQ(o.n, 2);
   EXPECT_EQ(o.ops[0], 1);
@@ -67,7 +63,7 @@ TEST(CrystallographicSymmetryOrbits, OrbitsInPMinus1) {
 }
 
 TEST(CrystallographicSymmetryOrbits, CentringClassesWithTheLatticeOption) {
-  const cs::Spg_Type g = build("I 4");
+  const cs::Spg_Type g = group("I 4");
   const Orbit all = orbit(Vec3f(0.11f, 0.23f, 0.37f), g);
   const Orbit classes = orbit(Vec3f(0.11f, 0.23f, 0.37f), g, true);
   EXPECT_EQ(all.n, 8);
@@ -77,7 +73,7 @@ TEST(CrystallographicSymmetryOrbits, CentringClassesWithTheLatticeOption) {
 }
 
 TEST(CrystallographicSymmetryOrbits, StabilizerWithLatticeTranslations) {
-  const cs::Spg_Type g = build("-P 1");
+  const cs::Spg_Type g = group("-P 1");
   Stabilizer s = stabilizer(Vec3f(0.0f, 0.0f, 0.0f), g);
   ASSERT_EQ(s.order, 2);
   EXPECT_EQ(s.ops[0], 1);
@@ -93,13 +89,13 @@ TEST(CrystallographicSymmetryOrbits, StabilizerWithLatticeTranslations) {
   s = stabilizer(Vec3f(0.0001f, 0.0001f, 0.0001f), g);  // 6e-4 does not
   EXPECT_EQ(s.order, 1);
   // A general position: the identity alone.
-  s = stabilizer(Vec3f(0.1f, 0.2f, 0.3f), build("P m m m"));
+  s = stabilizer(Vec3f(0.1f, 0.2f, 0.3f), group("P m m m"));
   EXPECT_EQ(s.order, 1);
   EXPECT_EQ(s.ops[1], 0);
 }
 
 TEST(CrystallographicSymmetryOrbits, Suborbits) {
-  const cs::Spg_Type g = build("P 4");
+  const cs::Spg_Type g = group("P 4");
   const Vec3f x(0.1f, 0.2f, 0.3f);
   int32_t n = 0;
   std::vector<Vec3f> pts(cs::max_operators);
@@ -122,7 +118,7 @@ TEST(CrystallographicSymmetryOrbits, Suborbits) {
 }
 
 TEST(CrystallographicSymmetryOrbits, MultiplicationTable) {
-  const cs::Spg_Type p1 = build("-P 1");
+  const cs::Spg_Type p1 = group("-P 1");
   rt::Array2<int32_t> t(2, 2);
   cs::set_spg_mult_table(p1, t);
   EXPECT_FALSE(cs::symm_error);
@@ -133,7 +129,7 @@ TEST(CrystallographicSymmetryOrbits, MultiplicationTable) {
 
   // C-centred: products are matched modulo the centring translation; with
   // the whole set, modulo whole translations only, over every operator.
-  const cs::Spg_Type c = build("C 2/c");
+  const cs::Spg_Type c = group("C 2/c");
   const int n = 2 * c.reduced_count;
   rt::Array2<int32_t> tc(c.multiplicity, c.multiplicity, -7);
   cs::set_spg_mult_table(c, tc);
@@ -156,7 +152,7 @@ TEST(CrystallographicSymmetryOrbits, MultiplicationTable) {
   EXPECT_EQ(tc(n + 1, n + 1), 1);
 
   // Operators that are not closed: stop at the first failing pair.
-  cs::Spg_Type broken = build("P 2 2 2");
+  cs::Spg_Type broken = group("P 2 2 2");
   broken.operators[1].translation = Vec3f(0.25f, 0.0f, 0.0f);
   rt::Array2<int32_t> tb(4, 4);
   cs::set_spg_mult_table(broken, tb);
@@ -169,7 +165,7 @@ TEST(CrystallographicSymmetryOrbits, MultiplicationTable) {
   // A table too small is refused.
   rt::Array2<int32_t> small(3, 3);
   cs::init_err_symm();
-  cs::set_spg_mult_table(build("P 2 2 2"), small);
+  cs::set_spg_mult_table(group("P 2 2 2"), small);
   EXPECT_TRUE(cs::symm_error);
 
   // A complete operator list with its inversion: the table covers the

@@ -8,27 +8,18 @@
 
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/units.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/files.h"
 
 namespace cs = klvr_crystallographic_symmetry;
 
 namespace {
 
+using klvr_symmetry_test::listing;
+
 constexpr int unit = 41;
 
-// Runs the writer with the unit connected to a scratch file and returns
-// what it wrote.
-template <class F>
-std::string listing(const std::string& name, F&& write) {
-  EXPECT_EQ(rt::open_unit(unit, name, rt::OpenOptions{rt::OpenStatus::replace, rt::OpenAction::write}), 0);
-  write();
-  EXPECT_EQ(rt::close_unit(unit), 0);
-  return klvr_test::read_file(name);
-}
-
-std::string golden(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/library/symmetry/golden/" + name));
-}
+std::string golden(const std::string& name) { return klvr_symmetry_test::golden("symmetry", name); }
 
 void set_ops(cs::Spg_Type& g, const std::vector<std::string>& ops) {
   for (std::size_t i = 0; i < ops.size(); ++i) g.operator_symbols[i] = ops[i];
@@ -75,13 +66,15 @@ cs::Spg_Type monoclinic_c() {
 
 TEST(SymmetryReport, ReducedListing) {
   const cs::Spg_Type g = monoclinic_p();
-  EXPECT_EQ(listing("reduced.txt", [&] { cs::write_spacegroup(g, unit); }), golden("symmetry_report_reduced.txt"));
+  EXPECT_EQ(listing(unit, "reduced.txt", [&] { cs::write_spacegroup(g, unit); }),
+            golden("symmetry_report_reduced.txt"));
 }
 
 TEST(SymmetryReport, FullListingWritesCentringAndEveryOperator) {
   const cs::Spg_Type g = monoclinic_c();
   // Only the presence of the option counts.
-  EXPECT_EQ(listing("full.txt", [&] { cs::write_spacegroup(g, unit, false); }), golden("symmetry_report_full.txt"));
+  EXPECT_EQ(listing(unit, "full.txt", [&] { cs::write_spacegroup(g, unit, false); }),
+            golden("symmetry_report_full.txt"));
 }
 
 TEST(SymmetryReport, UnconventionalCentringAndCentreOffTheOrigin) {
@@ -103,14 +96,15 @@ TEST(SymmetryReport, UnconventionalCentringAndCentreOffTheOrigin) {
   g.multiplicity = 18;
   g.generator_count = 2;
   set_ops(g, {"x,y,z", "-x+1/2,-y,z", "x,-y,-z"});
-  EXPECT_EQ(listing("z.txt", [&] { cs::write_spacegroup(g, unit); }), golden("symmetry_report_centring_z.txt"));
+  EXPECT_EQ(listing(unit, "z.txt", [&] { cs::write_spacegroup(g, unit); }), golden("symmetry_report_centring_z.txt"));
 }
 
 TEST(SymmetryReport, CentringBlockLines) {
   // Primitive, full: count 0 and one blank line of 100 characters.
   cs::Spg_Type g = monoclinic_p();
   g.multiplicity = 0;
-  std::vector<std::string> lines = klvr_test::split_lines(listing("p.txt", [&] { cs::write_spacegroup(g, unit, true); }));
+  std::vector<std::string> lines =
+      klvr_test::split_lines(listing(unit, "p.txt", [&] { cs::write_spacegroup(g, unit, true); }));
   ASSERT_GE(lines.size(), 24u);
   EXPECT_EQ(lines[22], " => Centring vectors:  0");
   EXPECT_EQ(lines[23], std::string(100, ' '));
@@ -120,7 +114,7 @@ TEST(SymmetryReport, CentringBlockLines) {
   g.centring_vectors[1] = cs::Vec3f(0.0f, 0.5f, 0.5f);
   g.centring_vectors[2] = cs::Vec3f(0.5f, 0.0f, 0.5f);
   g.centring_vectors[3] = cs::Vec3f(0.5f, 0.5f, 0.0f);
-  lines = klvr_test::split_lines(listing("f.txt", [&] { cs::write_spacegroup(g, unit, true); }));
+  lines = klvr_test::split_lines(listing(unit, "f.txt", [&] { cs::write_spacegroup(g, unit, true); }));
   ASSERT_GE(lines.size(), 25u);
   EXPECT_EQ(lines[22], " => Centring vectors:  3");
   EXPECT_EQ(lines[23].substr(0, 50), rt::ftext(50, " => Latt( 1): ( 0  , 1/2, 1/2)"));
@@ -128,7 +122,7 @@ TEST(SymmetryReport, CentringBlockLines) {
   EXPECT_EQ(lines[24], rt::ftext(100, " => Latt( 3): ( 1/2, 1/2, 0  )"));
   EXPECT_EQ(lines[25], "");
   // The reduced listing leaves the block out for a conventional lattice.
-  lines = klvr_test::split_lines(listing("f2.txt", [&] { cs::write_spacegroup(g, unit); }));
+  lines = klvr_test::split_lines(listing(unit, "f2.txt", [&] { cs::write_spacegroup(g, unit); }));
   ASSERT_GE(lines.size(), 23u);
   EXPECT_EQ(lines[22], " => List of S.O. without inversion and lattice centring translations");
 }
@@ -138,7 +132,7 @@ TEST(SymmetryReport, LongOperatorTextIsOverwrittenBySymbol) {
   g.multiplicity = 1;
   g.operator_symbols[0] = "x+1/12+1/24+1/24+1/24+1/24,y+1/2,z+1/2";
   const std::vector<std::string> lines =
-      klvr_test::split_lines(listing("long.txt", [&] { cs::write_spacegroup(g, unit, true); }));
+      klvr_test::split_lines(listing(unit, "long.txt", [&] { cs::write_spacegroup(g, unit, true); }));
   ASSERT_GE(lines.size(), 28u);
   const std::string& op = lines[27];
   EXPECT_EQ(op.substr(0, 49), " => SYMM(  1): x+1/12+1/24+1/24+1/24+1/24,y+1/2,z");
@@ -153,8 +147,9 @@ TEST(SymmetryReport, FullListingOfABuiltGroup) {
   ASSERT_FALSE(cs::symm_error) << rt::trim(cs::symm_error_message);
   ASSERT_EQ(g.multiplicity, 192);
   const std::vector<std::string> lines =
-      klvr_test::split_lines(listing("fm3m.txt", [&] { cs::write_spacegroup(g, unit, true); }));
-  const std::string wyckoff = listing("fm3m_w.txt", [&] { cs::write_wyckoff(g.wyckoff, g.hm_symbol.trimmed(), unit); });
+      klvr_test::split_lines(listing(unit, "fm3m.txt", [&] { cs::write_spacegroup(g, unit, true); }));
+  const std::string wyckoff =
+      listing(unit, "fm3m_w.txt", [&] { cs::write_wyckoff(g.wyckoff, g.hm_symbol.trimmed(), unit); });
   const std::vector<std::string> wlines = klvr_test::split_lines(wyckoff);
   ASSERT_GT(g.wyckoff.orbit_count, 0);
   // 22 heading lines, 3 of centring, 3 around the operator heading.
@@ -174,7 +169,7 @@ TEST(SymmetryReport, FullListingOfABuiltGroup) {
 
 TEST(SymmetryReport, OperatorListingLines) {
   const bool saved = cs::hexagonal_setting;
-  const std::string out = listing("sym.txt", [&] {
+  const std::string out = listing(unit, "sym.txt", [&] {
     cs::hexagonal_setting = false;
     cs::write_sym(unit, 2, cs::Mat3i::rows(-1, 0, 0, 0, -1, 0, 0, 0, 1), cs::Vec3f(0.0f, 0.0f, 0.0f), 0.0f, false);
     EXPECT_FALSE(cs::symm_error);
@@ -200,15 +195,9 @@ TEST(SymmetryReport, SymmetryCodes) {
     const char* code;
   };
   const Case cases[] = {
-      {1, {0.0f, 0.0f, 0.0f}, ""},
-      {1, {1.0f, 0.0f, 0.0f}, "_1.655"},
-      {3, {0.0f, -1.0f, 0.0f}, "_3.545"},
-      {12, {0.0f, 0.0f, 0.0f}, "_12"},
-      {0, {1.0f, 0.0f, 0.0f}, ""},
-      {-4, {0.0f, 0.0f, 0.0f}, ""},
-      {2, {-0.5f, 0.5f, 1.49f}, "_2.466"},
-      {2, {5.0f, -6.0f, 0.0f}, "_2.**5"},
-      {21, {0.0f, 0.0f, 0.0f}, "_21"},
+      {1, {0.0f, 0.0f, 0.0f}, ""},          {1, {1.0f, 0.0f, 0.0f}, "_1.655"},  {3, {0.0f, -1.0f, 0.0f}, "_3.545"},
+      {12, {0.0f, 0.0f, 0.0f}, "_12"},      {0, {1.0f, 0.0f, 0.0f}, ""},        {-4, {0.0f, 0.0f, 0.0f}, ""},
+      {2, {-0.5f, 0.5f, 1.49f}, "_2.466"},  {2, {5.0f, -6.0f, 0.0f}, "_2.**5"}, {21, {0.0f, 0.0f, 0.0f}, "_21"},
       {1, {2.0e30f, 0.0f, 0.0f}, "_1.*55"},
   };
   for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "library/tables/symmetry_tables.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/oracle.h"
 
 namespace cs = klvr_crystallographic_symmetry;
@@ -19,12 +20,8 @@ namespace st = klvr_symmetry_tables;
 
 namespace {
 
-cs::Spg_Type built(const std::string& symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << cs::symm_error_message;
-  return g;
-}
+using klvr_symmetry_test::group;
+using klvr_symmetry_test::ops_text;
 
 void change(const std::string& from, const std::string& to, cs::Spg_Type& g) {
   std::string table(35, '#'), matrix(35, '#');
@@ -52,7 +49,7 @@ void expect_same_operators(const cs::Spg_Type& a, const cs::Spg_Type& b, const s
 }
 
 TEST(CrystallographicSymmetrySetting, SameCodeOnlyRecordsTheChange) {
-  cs::Spg_Type g = built("P 1 21/c 1");
+  cs::Spg_Type g = group("P 1 21/c 1");
   const cs::Spg_Type before = g;
   std::string table(35, '#'), matrix(35, '#');
   cs::setting_change("ml", "ML", g, table, matrix);
@@ -66,7 +63,7 @@ TEST(CrystallographicSymmetrySetting, SameCodeOnlyRecordsTheChange) {
 
 TEST(CrystallographicSymmetrySetting, CyclicAxesOfMonoclinicGroup) {
   // No. 3: "ML" is z,x,y.
-  cs::Spg_Type g = built("P 1 2 1");
+  cs::Spg_Type g = group("P 1 2 1");
   const int k = index_of(g, "-x,y,-z");
   ASSERT_GE(k, 0);
   std::string table(35, ' '), matrix(35, ' ');
@@ -90,7 +87,7 @@ TEST(CrystallographicSymmetrySetting, RoundTripsRestoreTheOperators) {
                         {"F d d d", "BC"},    {"R 3", "BC"},       {"R -3 c", "BC"},  {"I a -3 d", "BC"},
                         {"P 63/m m c", "ZA"}, {"I 41/a m d", "KO"}};
   for (const Trip& t : trips) {
-    cs::Spg_Type g = built(t.group);
+    cs::Spg_Type g = group(t.group);
     const cs::Spg_Type start = g;
     change("IT", t.code, g);
     ASSERT_FALSE(cs::symm_error) << t.group << ": " << cs::symm_error_message;
@@ -113,20 +110,20 @@ TEST(CrystallographicSymmetrySetting, RoundTripsRestoreTheOperators) {
 }
 
 TEST(CrystallographicSymmetrySetting, ComposedChangeEqualsTwoSteps) {
-  for (const char* group : {"P 21 21 21", "F d d d", "P 42/n b c", "C m c a"}) {
-    cs::Spg_Type a = built(group);
+  for (const char* symbol : {"P 21 21 21", "F d d d", "P 42/n b c", "C m c a"}) {
+    cs::Spg_Type a = group(symbol);
     change("IT", "ML", a);
     cs::Spg_Type b = a;
     change("ML", "BC", a);
-    ASSERT_FALSE(cs::symm_error) << group << ": " << cs::symm_error_message;
+    ASSERT_FALSE(cs::symm_error) << symbol << ": " << cs::symm_error_message;
     change("ML", "IT", b);
     change("IT", "BC", b);
-    expect_same_operators(a, b, group);
+    expect_same_operators(a, b, symbol);
   }
 }
 
 TEST(CrystallographicSymmetrySetting, TranslationsAreRoundedToTwentyFourths) {
-  cs::Spg_Type g = built("P 1 2 1");
+  cs::Spg_Type g = group("P 1 2 1");
   g.operators[1].translation = cs::Vec3f(0.1f, 0.3f, -0.02f);
   change("IT", "ML", g);
   ASSERT_FALSE(cs::symm_error);
@@ -154,7 +151,7 @@ TEST(CrystallographicSymmetrySetting, Refusals) {
       {"QQ", "ML", 14, " Unknown setting code (IT, ML, KO, BC or ZA expected): QQ", true},
   };
   for (const Refusal& r : refusals) {
-    cs::Spg_Type g = built("P 1 21/c 1");
+    cs::Spg_Type g = group("P 1 21/c 1");
     g.number = r.number;
     const cs::Spg_Type before = g;
     change(r.from, r.to, g);
@@ -168,7 +165,7 @@ TEST(CrystallographicSymmetrySetting, Refusals) {
 // The operators of a cubic group under the primitive-cell transformation of
 // No. 5 ("BC" z,-x+y,-x-y) are no longer integral: refused, nothing changed.
 TEST(CrystallographicSymmetrySetting, IncompatibleGroupIsRefused) {
-  cs::Spg_Type g = built("P 2 3");
+  cs::Spg_Type g = group("P 2 3");
   g.number = 5;
   const cs::Spg_Type before = g;
   change("IT", "BC", g);
@@ -177,19 +174,6 @@ TEST(CrystallographicSymmetrySetting, IncompatibleGroupIsRefused) {
             " Setting change gives a non-integral rotation: the group is not in the setting IT");
   expect_same_operators(g, before, "P 2 3 as No. 5");
   EXPECT_EQ(std::string(g.operator_symbols[1].view()), std::string(before.operator_symbols[1].view()));
-}
-
-std::string ops_text(const cs::Spg_Type& g) {
-  std::ostringstream o;
-  o.precision(9);
-  for (int k = 0; k < g.multiplicity; ++k) {
-    const cs::Symop_Type& op = g.operators[static_cast<std::size_t>(k)];
-    if (k) o << ';';
-    for (int i = 1; i <= 3; ++i)
-      for (int j = 1; j <= 3; ++j) o << op.rotation(i, j) << ' ';
-    o << op.translation(1) << ' ' << op.translation(2) << ' ' << op.translation(3);
-  }
-  return o.str();
 }
 
 std::string table_text(int number, const std::string& code) {
@@ -205,7 +189,7 @@ TEST(CrystallographicSymmetrySetting, EveryGroupAndConventionAgreesWithCctbx) {
   std::string records;
   int n = 0;
   for (int number = 1; number <= 230; ++number) {
-    const cs::Spg_Type it = built(std::to_string(number));
+    const cs::Spg_Type it = group(std::to_string(number));
     for (const char* code : codes) {
       cs::Spg_Type g = it;
       change("IT", code, g);

@@ -12,18 +12,14 @@
 #include <vector>
 
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/oracle.h"
 
 namespace cs = klvr_crystallographic_symmetry;
 
 namespace {
 
-cs::Spg_Type built(const std::string& symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << cs::symm_error_message;
-  return g;
-}
+using klvr_symmetry_test::group;
 
 // A primitive acentric group with its reduced operators in the given order.
 cs::Spg_Type listed(const std::vector<std::string>& ops) {
@@ -44,10 +40,10 @@ std::vector<cs::Spg_Type> subgroups_of(const cs::Spg_Type& parent, int size, int
 
 TEST(CrystallographicSymmetrySubgroups, SmallGroups) {
   int32_t count = -1;
-  subgroups_of(built("P 1"), 4, count);
+  subgroups_of(group("P 1"), 4, count);
   EXPECT_EQ(count, 0);
 
-  const std::vector<cs::Spg_Type> p1 = subgroups_of(built("-P 1"), 4, count);
+  const std::vector<cs::Spg_Type> p1 = subgroups_of(group("-P 1"), 4, count);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(std::string(p1[0].hall_symbol.trimmed()), "-P 1");
   EXPECT_EQ(p1[0].multiplicity, 2);
@@ -73,7 +69,7 @@ TEST(CrystallographicSymmetrySubgroups, SmallGroups) {
 
 TEST(CrystallographicSymmetrySubgroups, CentredParentKeepsItsLattice) {
   int32_t count = 0;
-  const std::vector<cs::Spg_Type> list = subgroups_of(built("C 2/c"), 10, count);
+  const std::vector<cs::Spg_Type> list = subgroups_of(group("C 2/c"), 10, count);
   ASSERT_EQ(count, 4);  // C 2, C c, C 2/c and C -1
   for (int k = 0; k < count; ++k) {
     EXPECT_EQ(std::string(list[static_cast<std::size_t>(k)].lattice_letter.view()), "C") << k;
@@ -107,7 +103,7 @@ TEST(CrystallographicSymmetrySubgroups, IndicesAgreeWithThePointGroupsSubgroups)
   std::string input;
   std::vector<cs::Spg_Type> parents;
   for (const std::string& s : groups) {
-    parents.push_back(built(s));
+    parents.push_back(group(s));
     input += std::string(parents.back().hall_symbol.trimmed()) + "\n";
   }
   const klvr_test::ProcessResult r =

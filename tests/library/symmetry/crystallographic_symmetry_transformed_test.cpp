@@ -12,18 +12,15 @@
 #include <vector>
 
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/oracle.h"
 
 namespace cs = klvr_crystallographic_symmetry;
 
 namespace {
 
-cs::Spg_Type built(const std::string& symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << cs::symm_error_message;
-  return g;
-}
+using klvr_symmetry_test::group;
+using klvr_symmetry_test::ops_text;
 
 // Rows given as on paper.
 cs::Mat3f rows(float a11, float a12, float a13, float a21, float a22, float a23, float a31, float a32, float a33) {
@@ -40,7 +37,7 @@ std::set<std::string> op_set(const cs::Spg_Type& g) {
 
 TEST(CrystallographicSymmetryTransformed, IdentityRebuildsTheGroup) {
   for (const char* symbol : {"P 1 21/c 1", "C m c a", "I 41/a m d", "R -3 c", "F d -3 m"}) {
-    const cs::Spg_Type old = built(symbol);
+    const cs::Spg_Type old = group(symbol);
     cs::Spg_Type g;
     cs::similar_transf_sg(cs::Mat3f::identity(), cs::Vec3f(0.0f, 0.0f, 0.0f), old, g);
     EXPECT_FALSE(cs::symm_error) << symbol << ": " << cs::symm_error_message;
@@ -56,7 +53,7 @@ TEST(CrystallographicSymmetryTransformed, IdentityRebuildsTheGroup) {
 }
 
 TEST(CrystallographicSymmetryTransformed, SettingTextAndLetterOption) {
-  const cs::Spg_Type old = built("P 4/m m m");
+  const cs::Spg_Type old = group("P 4/m m m");
   cs::Spg_Type g;
   cs::similar_transf_sg(rows(1, 1, 0, -1, 1, 0, 0, 0, 1), cs::Vec3f(0.5f, 0.0f, 0.25f), old, g, std::nullopt,
                         std::string_view("C"));
@@ -82,7 +79,7 @@ TEST(CrystallographicSymmetryTransformed, SettingTextAndLetterOption) {
 TEST(CrystallographicSymmetryTransformed, DoubledAxisAndBodyCentredCell) {
   // Doubling c: the new point (0,0,1/2) is no conventional centring; the
   // group is built on the primitive lattice without that translation.
-  const cs::Spg_Type p2 = built("P 1 2 1");
+  const cs::Spg_Type p2 = group("P 1 2 1");
   cs::Spg_Type g;
   cs::similar_transf_sg(rows(1, 0, 0, 0, 1, 0, 0, 0, 2), cs::Vec3f(0.0f, 0.0f, 0.0f), p2, g);
   ASSERT_FALSE(cs::symm_error) << cs::symm_error_message;
@@ -91,7 +88,7 @@ TEST(CrystallographicSymmetryTransformed, DoubledAxisAndBodyCentredCell) {
 
   // a'=b+c, b'=a+c, c'=a+b on a primitive cubic group: the new cell holds
   // (1/2,1/2,1/2).
-  const cs::Spg_Type pm3m = built("P m -3 m");
+  const cs::Spg_Type pm3m = group("P m -3 m");
   cs::Spg_Type i;
   cs::similar_transf_sg(rows(0, 1, 1, 1, 0, 1, 1, 1, 0), cs::Vec3f(0.0f, 0.0f, 0.0f), pm3m, i);
   EXPECT_EQ(std::string(i.lattice_letter.view()), "I");
@@ -101,7 +98,7 @@ TEST(CrystallographicSymmetryTransformed, DoubledAxisAndBodyCentredCell) {
 TEST(CrystallographicSymmetryTransformed, LeftHandedAxesAddTheirLatticePoints) {
   // a'=a+b, b'=a-b, c'=c has determinant -2; the new cell holds the point
   // (1/2,1/2,0) as the right-handed a'=a+b, b'=-a+b does.
-  const cs::Spg_Type old = built("P 4/m m m");
+  const cs::Spg_Type old = group("P 4/m m m");
   for (const cs::Mat3f& m : {rows(1, 1, 0, 1, -1, 0, 0, 0, 1), rows(1, 1, 0, -1, 1, 0, 0, 0, 1)}) {
     cs::Spg_Type g;
     cs::similar_transf_sg(m, cs::Vec3f(0.0f, 0.0f, 0.0f), old, g);
@@ -113,8 +110,8 @@ TEST(CrystallographicSymmetryTransformed, LeftHandedAxesAddTheirLatticePoints) {
 }
 
 TEST(CrystallographicSymmetryTransformed, SingularMatrixLeavesTheNewGroupAlone) {
-  const cs::Spg_Type old = built("P -1");
-  cs::Spg_Type g = built("P 2 2 2");
+  const cs::Spg_Type old = group("P -1");
+  cs::Spg_Type g = group("P 2 2 2");
   const std::set<std::string> before = op_set(g);
   cs::similar_transf_sg(rows(1, 0, 0, 1, 0, 0, 0, 0, 1), cs::Vec3f(0.0f, 0.0f, 0.0f), old, g);
   EXPECT_TRUE(cs::symm_error);
@@ -127,7 +124,7 @@ TEST(CrystallographicSymmetryTransformed, NoTranslationOutsideTheLattice) {
   // With the primitive letter imposed on centred groups, generators that
   // bring in the old centring as a pure translation are dropped.
   for (const char* symbol : {"C m c a", "I 41/a m d", "F d d d", "C 1 2/c 1"}) {
-    const cs::Spg_Type old = built(symbol);
+    const cs::Spg_Type old = group(symbol);
     cs::Spg_Type g;
     cs::similar_transf_sg(cs::Mat3f::identity(), cs::Vec3f(0.0f, 0.0f, 0.0f), old, g, std::nullopt,
                           std::string_view("P"));
@@ -139,19 +136,6 @@ TEST(CrystallographicSymmetryTransformed, NoTranslationOutsideTheLattice) {
       EXPECT_NE(rt::adjustl(element)[0], 't') << symbol << ": " << element;
     }
   }
-}
-
-std::string ops_text(const cs::Spg_Type& g) {
-  std::ostringstream o;
-  o.precision(9);
-  for (int k = 0; k < g.multiplicity; ++k) {
-    const cs::Symop_Type& op = g.operators[static_cast<std::size_t>(k)];
-    if (k) o << ';';
-    for (int i = 1; i <= 3; ++i)
-      for (int j = 1; j <= 3; ++j) o << op.rotation(i, j) << ' ';
-    o << op.translation(1) << ' ' << op.translation(2) << ' ' << op.translation(3);
-  }
-  return o.str();
 }
 
 TEST(CrystallographicSymmetryTransformed, CellsAgreeWithCctbx) {
@@ -184,7 +168,7 @@ TEST(CrystallographicSymmetryTransformed, CellsAgreeWithCctbx) {
   std::string records;
   int n = 0;
   for (const Cell& c : cells) {
-    const cs::Spg_Type old = built(c.group);
+    const cs::Spg_Type old = group(c.group);
     cs::Spg_Type g;
     cs::similar_transf_sg(c.m, c.o, old, g);
     ASSERT_FALSE(cs::symm_error && g.multiplicity == 0) << c.group << ": " << cs::symm_error_message;

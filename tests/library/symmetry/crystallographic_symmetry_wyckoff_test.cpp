@@ -7,18 +7,14 @@
 
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/units.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
 
-namespace cs = klvr_crystallographic_symmetry;
+using klvr_symmetry_test::group;
 
-cs::Spg_Type build(std::string_view symbol) {
-  cs::Spg_Type g;
-  cs::set_spacegroup(symbol, g);
-  EXPECT_FALSE(cs::symm_error) << symbol << ": " << rt::trim(cs::symm_error_message);
-  return g;
-}
+namespace cs = klvr_crystallographic_symmetry;
 
 std::vector<std::string> orbit(const cs::Spg_Type& g, std::string_view rep, int32_t& n) {
   std::vector<rt::FixedText<40>> texts(cs::max_orbit_positions, rt::FixedText<40>("junk"));
@@ -29,7 +25,7 @@ std::vector<std::string> orbit(const cs::Spg_Type& g, std::string_view rep, int3
 }
 
 TEST(CrystallographicSymmetryWyckoff, OrbitOfARepresentative) {
-  const cs::Spg_Type p1 = build("-P 1");
+  const cs::Spg_Type p1 = group("-P 1");
   int32_t n = -1;
   std::vector<std::string> v = orbit(p1, "   ", n);
   EXPECT_EQ(n, 0);
@@ -46,10 +42,10 @@ TEST(CrystallographicSymmetryWyckoff, OrbitOfARepresentative) {
 
   // General position: all operators of a primitive group, the operators
   // without centring copies in a centred one.
-  const cs::Spg_Type pm = build("P m m m");
+  const cs::Spg_Type pm = group("P m m m");
   orbit(pm, "x,y,z", n);
   EXPECT_EQ(n, pm.multiplicity);
-  const cs::Spg_Type fm = build("F m -3 m");
+  const cs::Spg_Type fm = group("F m -3 m");
   v = orbit(fm, "x,y,z", n);
   EXPECT_EQ(n, fm.multiplicity / fm.centring_count);
   EXPECT_EQ(n, 48);
@@ -60,7 +56,7 @@ TEST(CrystallographicSymmetryWyckoff, OrbitOfARepresentative) {
   v = orbit(fm, "0,1/4,1/4", n);
   EXPECT_EQ(n, 6);
   // A special position of P 21/c: the image of x,1/4,z.
-  v = orbit(build("P 1 21/c 1"), "0,1/2,1/2", n);
+  v = orbit(group("P 1 21/c 1"), "0,1/2,1/2", n);
   ASSERT_EQ(n, 2);
   EXPECT_EQ(v[1], "0,0,0");
   // The reader's complaint about the singular matrix is not an error.

@@ -11,22 +11,7 @@ import sys
 
 import gemmi
 
-DEN = gemmi.Op.DEN
-
-
-def key_of(op):
-    rot = tuple(v // DEN for row in op.rot for v in row)
-    tran = tuple(t % DEN for t in op.tran)
-    return rot + tran
-
-
-def parse_ops(text):
-    out = set()
-    for item in text.split(";"):
-        item = item.strip()
-        if item:
-            out.add(tuple(int(v) for v in item.split()))
-    return out
+from gemmi_ops import key_of, parse_ops
 
 
 def main():

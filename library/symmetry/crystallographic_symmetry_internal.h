@@ -1,0 +1,36 @@
+// Helpers shared by the sources of the symmetry module; not part of its
+// interface.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "library/math/math_general.h"
+#include "library/symmetry/crystallographic_symmetry.h"
+#include "library/tables/symmetry_tables.h"
+
+namespace klvr_crystallographic_symmetry::detail {
+
+// Each component reduced into [0, 1) by modulo_lat.
+inline Vec3f modulo_lat(const Vec3f& v) {
+  const rt::Array1<float> r = klvr_math_general::modulo_lat(v);
+  return Vec3f(r(1), r(2), r(3));
+}
+
+// The integer matrix product a * b.
+inline Mat3i product(const Mat3i& a, const Mat3i& b) {
+  Mat3i c;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) c(i, j) = a(i, 1) * b(1, j) + a(i, 2) * b(2, j) + a(i, 3) * b(3, j);
+  return c;
+}
+
+// The asymmetric unit of a table row, whose bounds are in 24ths, into g.
+inline void set_asym_unit(Spg_Type& g, const klvr_symmetry_tables::Spgr_Entry_Type& e) {
+  for (int k = 0; k < 3; ++k) {
+    g.asym_unit[0].v[k] = static_cast<float>(e.asu[static_cast<std::size_t>(k)]) / 24.0f;
+    g.asym_unit[1].v[k] = static_cast<float>(e.asu[static_cast<std::size_t>(k + 3)]) / 24.0f;
+  }
+}
+
+}  // namespace klvr_crystallographic_symmetry::detail
