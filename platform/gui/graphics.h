@@ -1,0 +1,106 @@
+// 2-D drawing on the image behind a drawing pane or on an off-screen bitmap.
+//
+// A target (pane or bitmap) has a graphics area, a rectangle given in
+// fractions of the target (0 to 1, y upwards, default the whole target),
+// and graphics units mapped onto that area (default 0 to 1 both ways, y
+// upwards). Inside the area, a plotting region in graphics units carries
+// the data units of the plots. Lines and rectangles are drawn without
+// smoothing, so their pixels follow from the units exactly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/array.h"
+
+namespace gui {
+
+// Chooses where the following drawing goes: a pane handle or a bitmap
+// handle (bitmaps are negative numbers).
+void gr_select(int target);
+int gr_selected();
+
+void gr_area(float x1, float y1, float x2, float y2);
+void gr_units(float left, float bottom, float right, float top);
+// Fills the graphics area with the background colour (white).
+void gr_clear();
+
+// Colour by name ("Red", "Black", "White", "Blue", "Green", "Yellow",
+// "Cyan", "Magenta", "Grey"; case ignored; unknown names give black) or by
+// a 24-bit RRGGBB number.
+void gr_colour(std::string_view name);
+void gr_colour_rgb(std::uint32_t rrggbb);
+std::uint32_t gr_current_colour();
+
+// Plot mode: normal drawing, or exclusive-or with the pixels already there
+// (drawing the same figure twice restores them).
+enum class PlotMode { normal, exclusive_or };
+void gr_plot_mode(PlotMode mode);
+// Line types: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 long dashes.
+void gr_line_type(int type);
+
+void gr_line(float x1, float y1, float x2, float y2);
+// Rectangle outline between two corners, in graphics units.
+void gr_rectangle(float x1, float y1, float x2, float y2);
+// Text size as fractions of the graphics area's width and height.
+void gr_text_size(float width, float height);
+enum class TextAlign { left, centre, right };
+void gr_text(float x, float y, std::string_view text, TextAlign align = TextAlign::left);
+
+// Pixel position of a point in graphics units, and back.
+void gr_to_pixel(float gx, float gy, int& px, int& py);
+void gr_from_pixel(int px, int py, float& gx, float& gy);
+
+// ---------------------------------------------------------------- bitmaps
+
+// An off-screen bitmap of w x h pixels, white; returns its (negative) handle.
+int bitmap_create(int width, int height);
+void bitmap_destroy(int handle);
+bool bitmap_exists(int handle);
+// Copies a bitmap onto a pane with its top-left corner at pixel (x, y).
+void bitmap_put(int bitmap, int pane, int x = 0, int y = 0);
+
+// ---------------------------------------------------------------- images
+
+// The pixels of a pane or bitmap, row by row from the top, 0xRRGGBB each.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+Image grab(int target);
+// What a window shows on the screen (a text view included).
+Image grab_window(int handle);
+// PNG files of images, for goldens and failure reports.
+bool write_png(const Image& img, const std::string& path);
+bool read_png(const std::string& path, Image& img);
+
+// ---------------------------------------------------------------- plots
+
+// Plotting region in graphics units and the data units mapped onto it.
+void pg_area(float x1, float y1, float x2, float y2);
+void pg_units(float xmin, float ymin, float xmax, float ymax);
+void data_to_gr(float dx, float dy, float& gx, float& gy);
+void gr_to_data(float gx, float gy, float& dx, float& dy);
+
+// A data set as markers (small crosses) or as a polyline, in data units.
+void pg_markers(rt::View1<const float> x, rt::View1<const float> y);
+void pg_polyline(rt::View1<const float> x, rt::View1<const float> y);
+void pg_line(float x1, float y1, float x2, float y2);
+void pg_rectangle(float x1, float y1, float x2, float y2);
+// Frame around the plotting region.
+void pg_frame();
+// Horizontal axis at data height y_at and vertical axis at the left edge,
+// with tick marks and numbers.
+void pg_axes(float y_at);
+void pg_axis_titles(std::string_view x_title, std::string_view y_title);
+// Plot title above the region (right-aligned when right is true).
+void pg_title(std::string_view title, bool right = false);
+
+// Tick positions of an axis from a to b: a round step giving about n ticks.
+std::vector<float> axis_ticks(float a, float b, int n = 5);
+
+}  // namespace gui

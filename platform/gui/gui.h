@@ -1,0 +1,163 @@
+// The window layer of the windowed programs: one message queue, the root
+// window with its menu and panes, child windows, the appended text view,
+// message boxes and the file-open dialog. Plain C++: the toolkit behind it
+// (Qt 6 Widgets, in platform/gui/qt/) is reached only through these
+// routines, so no caller ever includes a toolkit header.
+//
+// Everything runs in the program's one thread. A handler of a message runs
+// its job synchronously; while it runs, pump_display repaints the windows
+// but keeps the user's input and close requests queued until the handler
+// returns to wait_message. Modal boxes and dialogs run a nested loop.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace gui {
+
+// ---------------------------------------------------------------- start, end
+
+// Starts the toolkit (once; later calls do nothing). Returns false when no
+// display can be opened.
+bool init();
+// Closes every window, frees every bitmap; init may be called again.
+void finish();
+bool started();
+
+// Screen size in pixels.
+int screen_width();
+int screen_height();
+
+// ---------------------------------------------------------------- messages
+
+// Message types; the numbers are those the programs test.
+enum MessageType : int {
+  msg_none = 0,
+  msg_menu = 2,         // value1 = the item's identifier
+  msg_push_button = 3,  // value1 = the button's identifier
+  msg_mouse_down = 4,   // value1: 1 left, 2 middle, 3 right, 4 and 5 wheel
+  msg_mouse_up = 5,
+  msg_mouse_move = 6,
+  msg_expose = 7,
+  msg_resize = 8,
+  msg_close_request = 9,
+  msg_field_changed = 10,  // value1 = the field's identifier (modeless dialogs; none yet)
+};
+
+struct Message {
+  int type = msg_none;
+  int window = 0;  // handle of the window or pane it concerns
+  int value1 = 0;
+  int value2 = 0;
+  // Mouse position in the graphics units of the pane (mouse messages).
+  float gx = 0.0f;
+  float gy = 0.0f;
+};
+
+// Waits for the next message (the toolkit's loop runs meanwhile). With no
+// window open and nothing queued it returns a close request at once.
+Message wait_message();
+// The next message when one is waiting, else a message of type msg_none.
+Message poll_message();
+// Adds a message at the end of the queue (what the user's action would add).
+void post_message(const Message& m);
+// Number of messages waiting in the queue.
+int pending_messages();
+// Mouse move and mouse up messages are produced only when enabled (off at
+// start); the other types always are.
+void enable_message(int type, bool on);
+
+// Repaints the windows during a job. Throttled: does nothing when the last
+// repaint is less than the interval ago (force ignores the interval). User
+// input and close requests stay queued until the job's handler returns.
+void pump_display(bool force = false);
+// The interval of pump_display in milliseconds (default 50).
+void set_pump_interval(int ms);
+
+// ---------------------------------------------------------------- windows
+
+// Handles: the root window is 0, children and panes get positive numbers.
+// Opens the root window (resizable, at the system's default position),
+// width and height in pixels.
+int root_open(std::string_view title, int width, int height);
+std::string window_title(int handle);
+// Width and height in pixels of a window or pane (0, 0 when unknown).
+int window_width(int handle);
+int window_height(int handle);
+void window_resize(int handle, int width, int height);
+
+// Splits the root window side by side into a text pane and a drawing pane;
+// returns their handles.
+struct PaneHandles {
+  int text = -1;
+  int draw = -1;
+};
+PaneHandles root_split();
+
+// A child window holding a text view; width 0 takes the default width.
+int child_open(std::string_view title, int height, int width = 0);
+void child_close(int handle);
+bool window_exists(int handle);
+// Shown on the screen (a child the user closed is hidden, not gone).
+bool window_visible(int handle);
+void window_show(int handle);
+
+// The current window: where text is appended and what a box belongs to.
+void select_window(int handle);
+int current_window();
+
+// ---------------------------------------------------------------- menus
+
+enum class MenuKind { command, popup, popup_item };
+struct MenuItem {
+  MenuKind kind;
+  int id;  // 0 for a popup
+  std::string_view text;
+  bool checked = false;
+};
+struct MenuDecl {
+  int number;
+  std::span<const MenuItem> items;
+};
+// Installs the menu bar of the root window (popup items belong to the
+// last popup before them).
+void menu_install(const MenuDecl& menu);
+void menu_set_check(int id, bool checked);
+bool menu_checked(int id);
+// Text of a menu item ("" when none has that identifier).
+std::string menu_text(int id);
+
+// ---------------------------------------------------------------- text view
+
+// Appends text at the end of a window's text view (line ends as given: a CR
+// LF pair ends a line).
+void text_append(int handle, std::string_view text);
+// Characters held by the view, each line end counted as CR LF (two).
+long long text_length(int handle);
+// The text as shown, lines ended by a single '\n'.
+std::string text_contents(int handle);
+
+// ---------------------------------------------------------------- boxes
+
+// Button sets: 0 OK; 1 OK, Cancel; 2 Retry, Cancel; 3 Yes, No;
+// 4 Yes, No, Cancel; 5 Abort, Retry, Ignore. Icons: 1 stop, 2 question,
+// 3 exclamation, 4 information. The default-button code k makes the k-th
+// button the default.
+void message_box(int buttons, int icon, int default_button, std::string_view text, std::string_view title);
+// The button that closed the last box: 1 OK, Yes or Retry; 2 No or Abort;
+// 0 Cancel or Ignore.
+int last_answer();
+
+// The toolkit's filter of a filter text "Description|*.a; *.b|...|".
+std::string convert_filter(std::string_view filter);
+// Lets the user pick an existing file (must_exist) or any name. Starts in
+// start_dir (blank: the current directory). Confirming makes the chosen
+// file's folder the current directory and returns the full path;
+// cancelling returns nothing.
+std::optional<std::string> select_open_file(std::string_view title, std::string_view start_dir, std::string_view filter,
+                                            bool must_exist = true);
+
+}  // namespace gui

@@ -1,0 +1,461 @@
+// The loop, windows, menus, text views, boxes and file dialog of the window
+// layer over Qt Widgets.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/gui/qt/state.h"
+
+namespace gui::qt {
+
+namespace {
+QApplication* app = nullptr;
+int app_argc = 1;
+char app_name[] = "tessaro";
+char* app_argv[] = {app_name, nullptr};
+}  // namespace
+
+State& state() {
+  static State s;
+  return s;
+}
+
+WindowRec* window(int handle) {
+  auto& w = state().windows;
+  auto it = w.find(handle);
+  if (it == w.end() || !it->second.widget) return nullptr;
+  return &it->second;
+}
+
+QWidget* parent_widget() {
+  if (WindowRec* r = window(state().current)) return r->widget->window();
+  if (WindowRec* r = window(0)) return r->widget;
+  return nullptr;
+}
+
+long long now_ms() {
+  static QElapsedTimer t;
+  if (!t.isValid()) t.start();
+  return t.elapsed();
+}
+
+void flush_text() {
+  for (auto& [h, rec] : state().windows) {
+    if (rec.pending.isEmpty() || !rec.text) continue;
+    QPlainTextEdit* t = rec.text;
+    QTextCursor c(t->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(rec.pending);
+    rec.pending.clear();
+    t->verticalScrollBar()->setValue(t->verticalScrollBar()->maximum());
+  }
+}
+
+void RootWindow::closeEvent(QCloseEvent* e) {
+  // The program decides: the request waits in the queue like any message.
+  e->ignore();
+  post_message(Message{msg_close_request, 0});
+}
+
+}  // namespace gui::qt
+
+namespace gui {
+
+using namespace gui::qt;
+
+bool init() {
+  if (app) return true;
+  if (QApplication::instance()) {
+    app = qobject_cast<QApplication*>(QApplication::instance());
+    return app != nullptr;
+  }
+  app = new QApplication(app_argc, app_argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  return true;
+}
+
+bool started() { return app != nullptr; }
+
+void finish() {
+  State& s = state();
+  s.dialog.reset();
+  for (auto& [h, rec] : s.windows) {
+    if (h == 0 && rec.widget) delete rec.widget.data();
+  }
+  for (auto& [h, rec] : s.windows) {
+    if (h != 0 && rec.child && rec.widget) delete rec.widget.data();
+  }
+  s.windows.clear();
+  s.bitmaps.clear();
+  s.menu_actions.clear();
+  s.queue.clear();
+  s.move_enabled = s.up_enabled = false;
+  s.current = 0;
+  s.selected = 0;
+  s.next_handle = 1;
+  s.next_bitmap = -1;
+  s.colour = 0;
+  s.xor_mode = false;
+  s.line_type = 0;
+  s.last_answer = 0;
+  if (app) QApplication::processEvents();
+}
+
+int screen_width() {
+  if (!init()) return 0;
+  QScreen* sc = QGuiApplication::primaryScreen();
+  return sc ? sc->geometry().width() : 0;
+}
+
+int screen_height() {
+  if (!init()) return 0;
+  QScreen* sc = QGuiApplication::primaryScreen();
+  return sc ? sc->geometry().height() : 0;
+}
+
+// ---------------------------------------------------------------- messages
+
+void post_message(const Message& m) {
+  State& s = state();
+  if (m.type == msg_mouse_move && !s.move_enabled) return;
+  if (m.type == msg_mouse_up && !s.up_enabled) return;
+  s.queue.push_back(m);
+}
+
+int pending_messages() { return static_cast<int>(state().queue.size()); }
+
+void enable_message(int type, bool on) {
+  if (type == msg_mouse_move) state().move_enabled = on;
+  if (type == msg_mouse_up) state().up_enabled = on;
+}
+
+Message poll_message() {
+  State& s = state();
+  flush_text();
+  if (app) QApplication::processEvents();
+  if (s.queue.empty()) return Message{};
+  Message m = s.queue.front();
+  s.queue.pop_front();
+  return m;
+}
+
+Message wait_message() {
+  State& s = state();
+  if (!app) return Message{};
+  flush_text();
+  QApplication::processEvents();
+  while (s.queue.empty()) {
+    // With no window left nothing can arrive: the program is told to end.
+    if (s.windows.empty()) return Message{msg_close_request, 0};
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  Message m = s.queue.front();
+  s.queue.pop_front();
+  return m;
+}
+
+void set_pump_interval(int ms) { state().pump_interval_ms = std::max(0, ms); }
+
+void pump_display(bool force) {
+  State& s = state();
+  if (!app) return;
+  const long long t = now_ms();
+  if (!force && t - s.last_pump_ms < s.pump_interval_ms) return;
+  s.last_pump_ms = t;
+  flush_text();
+  // Paint what changed; the user's input stays in the toolkit's queue and
+  // close requests in ours, so the job's handler finishes first.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// ---------------------------------------------------------------- windows
+
+namespace {
+QPlainTextEdit* make_text_view(QWidget* parent) {
+  auto* t = new QPlainTextEdit(parent);
+  t->setReadOnly(true);
+  t->setLineWrapMode(QPlainTextEdit::NoWrap);
+  t->setUndoRedoEnabled(false);
+  QFont f("DejaVu Sans Mono");
+  f.setStyleHint(QFont::Monospace);
+  f.setPixelSize(12);
+  t->setFont(f);
+  return t;
+}
+}  // namespace
+
+int root_open(std::string_view title, int width, int height) {
+  init();
+  State& s = state();
+  if (WindowRec* r = window(0)) {
+    s.dialog.reset();  // it belongs to the old root
+    delete r->widget.data();
+  }
+  auto* w = new RootWindow;
+  w->setWindowTitle(QString::fromUtf8(title.data(), static_cast<int>(title.size())));
+  w->resize(std::max(1, width), std::max(1, height));
+  w->setCentralWidget(new QWidget(w));
+  w->show();
+  WindowRec rec;
+  rec.handle = 0;
+  rec.widget = w;
+  s.windows[0] = rec;
+  s.current = 0;
+  return 0;
+}
+
+std::string window_title(int handle) {
+  WindowRec* r = window(handle);
+  return r ? r->widget->window()->windowTitle().toStdString() : std::string();
+}
+
+int window_width(int handle) {
+  WindowRec* r = window(handle);
+  return r ? r->widget->width() : 0;
+}
+
+int window_height(int handle) {
+  WindowRec* r = window(handle);
+  return r ? r->widget->height() : 0;
+}
+
+void window_resize(int handle, int width, int height) {
+  if (WindowRec* r = window(handle)) r->widget->resize(std::max(1, width), std::max(1, height));
+}
+
+bool window_exists(int handle) { return window(handle) != nullptr; }
+
+bool window_visible(int handle) {
+  WindowRec* r = window(handle);
+  return r && r->widget->window()->isVisible();
+}
+
+void window_show(int handle) {
+  if (WindowRec* r = window(handle)) r->widget->window()->show();
+}
+
+PaneHandles root_split() {
+  State& s = state();
+  WindowRec* root = window(0);
+  if (!root) return {};
+  auto* mw = static_cast<QMainWindow*>(root->widget.data());
+  auto* split = new QSplitter(Qt::Horizontal, mw);
+  PaneHandles ph;
+  ph.text = s.next_handle++;
+  ph.draw = s.next_handle++;
+  QPlainTextEdit* text = make_text_view(split);
+  auto* pane = new DrawPane(ph.draw, split);
+  split->addWidget(text);
+  split->addWidget(pane);
+  mw->setCentralWidget(split);
+  const int half = std::max(1, mw->width() / 2);
+  split->setSizes({half, half});
+  WindowRec tr;
+  tr.handle = ph.text;
+  tr.widget = text;
+  tr.text = text;
+  s.windows[ph.text] = tr;
+  WindowRec pr;
+  pr.handle = ph.draw;
+  pr.widget = pane;
+  pr.pane = pane;
+  s.windows[ph.draw] = pr;
+  return ph;
+}
+
+int child_open(std::string_view title, int height, int width) {
+  init();
+  State& s = state();
+  auto* w = new QWidget(nullptr, Qt::Window);
+  w->setWindowTitle(QString::fromUtf8(title.data(), static_cast<int>(title.size())));
+  auto* lay = new QVBoxLayout(w);
+  lay->setContentsMargins(0, 0, 0, 0);
+  QPlainTextEdit* text = make_text_view(w);
+  lay->addWidget(text);
+  const int wd = width > 0 ? width : std::max(200, screen_width() / 2);
+  w->resize(wd, std::max(1, height));
+  w->show();
+  const int h = s.next_handle++;
+  WindowRec rec;
+  rec.handle = h;
+  rec.widget = w;
+  rec.text = text;
+  rec.child = true;
+  s.windows[h] = rec;
+  return h;
+}
+
+void child_close(int handle) {
+  State& s = state();
+  auto it = s.windows.find(handle);
+  if (it == s.windows.end() || !it->second.child) return;
+  if (it->second.widget) delete it->second.widget.data();
+  s.windows.erase(it);
+  if (s.current == handle) s.current = 0;
+}
+
+void select_window(int handle) { state().current = handle; }
+int current_window() { return state().current; }
+
+// ---------------------------------------------------------------- menus
+
+void menu_install(const MenuDecl& menu) {
+  State& s = state();
+  WindowRec* root = window(0);
+  if (!root) return;
+  auto* mw = static_cast<QMainWindow*>(root->widget.data());
+  QMenuBar* bar = mw->menuBar();
+  bar->clear();
+  s.menu_actions.clear();
+  QMenu* popup = nullptr;
+  for (const MenuItem& it : menu.items) {
+    const QString text = QString::fromUtf8(it.text.data(), static_cast<int>(it.text.size()));
+    if (it.kind == MenuKind::popup) {
+      popup = bar->addMenu(text);
+      continue;
+    }
+    QAction* a = (it.kind == MenuKind::popup_item && popup) ? popup->addAction(text) : bar->addAction(text);
+    a->setCheckable(true);
+    a->setChecked(it.checked);
+    const int id = it.id;
+    // The check marks are the program's: a click only posts the command.
+    QObject::connect(a, &QAction::triggered, a, [a, id](bool) {
+      a->setChecked(!a->isChecked());
+      post_message(Message{msg_menu, 0, id});
+    });
+    a->setObjectName(QString::number(id));
+    s.menu_actions[id] = a;
+  }
+}
+
+void menu_set_check(int id, bool checked) {
+  auto& m = state().menu_actions;
+  auto it = m.find(id);
+  if (it != m.end()) it->second->setChecked(checked);
+}
+
+bool menu_checked(int id) {
+  auto& m = state().menu_actions;
+  auto it = m.find(id);
+  return it != m.end() && it->second->isChecked();
+}
+
+std::string menu_text(int id) {
+  auto& m = state().menu_actions;
+  auto it = m.find(id);
+  return it == m.end() ? std::string() : it->second->text().toStdString();
+}
+
+// ---------------------------------------------------------------- text view
+
+void text_append(int handle, std::string_view text) {
+  WindowRec* r = window(handle);
+  if (!r || !r->text) return;
+  r->text_length += static_cast<long long>(text.size());
+  // The view holds one '\n' per line end; CR LF pairs and lone CRs are
+  // its line ends.
+  QString q;
+  q.reserve(static_cast<int>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      q.append(QChar('\n'));
+    } else {
+      q.append(QChar::fromLatin1(c));
+    }
+  }
+  r->pending.append(q);
+}
+
+long long text_length(int handle) {
+  WindowRec* r = window(handle);
+  return r ? r->text_length : 0;
+}
+
+std::string text_contents(int handle) {
+  WindowRec* r = window(handle);
+  if (!r || !r->text) return {};
+  flush_text();
+  return r->text->toPlainText().toStdString();
+}
+
+// ---------------------------------------------------------------- boxes
+
+void message_box(int buttons, int icon, int default_button, std::string_view text, std::string_view title) {
+  init();
+  flush_text();
+  QMessageBox box(parent_widget());
+  box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<int>(title.size())));
+  box.setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+  switch (icon) {
+    case 1: box.setIcon(QMessageBox::Critical); break;
+    case 2: box.setIcon(QMessageBox::Question); break;
+    case 3: box.setIcon(QMessageBox::Warning); break;
+    case 4: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  using SB = QMessageBox::StandardButton;
+  std::vector<std::pair<SB, int>> set;
+  switch (buttons) {
+    case 1: set = {{SB::Ok, 1}, {SB::Cancel, 0}}; break;
+    case 2: set = {{SB::Retry, 1}, {SB::Cancel, 0}}; break;
+    case 3: set = {{SB::Yes, 1}, {SB::No, 2}}; break;
+    case 4: set = {{SB::Yes, 1}, {SB::No, 2}, {SB::Cancel, 0}}; break;
+    case 5: set = {{SB::Abort, 2}, {SB::Retry, 1}, {SB::Ignore, 0}}; break;
+    default: set = {{SB::Ok, 1}}; break;
+  }
+  std::vector<QAbstractButton*> made;
+  for (auto& [sb, code] : set) made.push_back(box.addButton(sb));
+  const int k = std::clamp(default_button, 1, static_cast<int>(made.size()));
+  box.setDefaultButton(static_cast<QPushButton*>(made[k - 1]));
+  box.exec();
+  int answer = set.size() == 1 ? 1 : 0;
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (box.clickedButton() == made[i]) answer = set[i].second;
+  state().last_answer = answer;
+}
+
+int last_answer() { return state().last_answer; }
+
+std::optional<std::string> select_open_file(std::string_view title, std::string_view start_dir, std::string_view filter,
+                                            bool must_exist) {
+  init();
+  flush_text();
+  std::string dir(start_dir);
+  while (!dir.empty() && dir.back() == ' ') dir.pop_back();
+  QFileDialog dlg(parent_widget(), QString::fromUtf8(title.data(), static_cast<int>(title.size())),
+                  QString::fromStdString(dir));
+  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  dlg.setFileMode(must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dlg.setAcceptMode(QFileDialog::AcceptOpen);
+  const std::string f = convert_filter(filter);
+  if (!f.empty()) dlg.setNameFilter(QString::fromStdString(f));
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dlg.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  const std::string path = files.front().toStdString();
+  if (must_exist && !std::filesystem::is_regular_file(path)) return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (!folder.empty()) std::filesystem::current_path(folder, ec);
+  return path;
+}
+
+}  // namespace gui

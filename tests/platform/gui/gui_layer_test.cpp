@@ -1,0 +1,482 @@
+// The window layer driven through its real widgets, offscreen.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/gui/dialogs.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/gui.h"
+#include "tests/support/files.h"
+#include "tests/support/gui_driver.h"
+
+namespace {
+
+using klvr_gui_test::Modal;
+
+class GuiLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    klvr_gui_test::start();
+    gui::root_open("Layer", 600, 400);
+    panes = gui::root_split();
+    gui::pump_display(true);
+    w = gui::window_width(panes.draw);
+    h = gui::window_height(panes.draw);
+  }
+  void TearDown() override {
+    klvr_gui_test::expect_all_handled();
+    gui::finish();
+  }
+  gui::PaneHandles panes;
+  int w = 0, h = 0;
+};
+
+// The next message of a type (expose and resize messages of the start
+// come first).
+gui::Message next_of(int type) {
+  for (;;) {
+    const gui::Message m = gui::wait_message();
+    if (m.type == type) return m;
+  }
+}
+
+long count_not_white(const gui::Image& img) {
+  long n = 0;
+  for (std::uint32_t p : img.pixels) n += p != 0xffffffu;
+  return n;
+}
+
+TEST(GuiLayerFilter, FilterTextsConvert) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"PCR files|*.pcr;*.new|", "PCR files (*.pcr *.new)"},
+      {"Data files|*.dat; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|",
+       "Data files (*.dat *.uxd *.int *.acq *.udf *.csv *.xrdml)"},
+      {"Data files|*.dat; *.uxd|", "Data files (*.dat *.uxd)"},
+      {"A|*.a|B|*.b|", "A (*.a);;B (*.b)"},
+      {"A|*.a", "A (*.a)"},
+      {"All|", "All (*)"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gui::convert_filter(c.in), c.out) << c.in;
+}
+
+TEST_F(GuiLayer, ScreenIsTheOffscreenSize) {
+  EXPECT_EQ(gui::screen_width(), 800);
+  EXPECT_EQ(gui::screen_height(), 800);
+  EXPECT_EQ(gui::window_title(0), "Layer");
+}
+
+TEST_F(GuiLayer, BoxButtonSetsAndAnswers) {
+  // Button set, button pressed, answer recorded.
+  struct Case {
+    int set;
+    std::vector<std::string> buttons;
+    const char* press;
+    int answer;
+  };
+  const Case cases[] = {
+      {0, {"OK"}, "OK", 1},
+      {1, {"OK", "Cancel"}, "OK", 1},
+      {1, {"OK", "Cancel"}, "Cancel", 0},
+      {2, {"Retry", "Cancel"}, "Retry", 1},
+      {2, {"Retry", "Cancel"}, "Cancel", 0},
+      {3, {"Yes", "No"}, "Yes", 1},
+      {3, {"Yes", "No"}, "No", 2},
+      {4, {"Yes", "No", "Cancel"}, "Yes", 1},
+      {4, {"Yes", "No", "Cancel"}, "No", 2},
+      {4, {"Yes", "No", "Cancel"}, "Cancel", 0},
+      {5, {"Abort", "Retry", "Ignore"}, "Abort", 2},
+      {5, {"Abort", "Retry", "Ignore"}, "Retry", 1},
+      {5, {"Abort", "Retry", "Ignore"}, "Ignore", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> seen;
+    klvr_gui_test::on_next_modal([&](Modal& m) {
+      seen = m.buttons();
+      m.press(c.press);
+    });
+    gui::message_box(c.set, 4, 1, "text", "title");
+    std::vector<std::string> sorted_seen = seen, sorted_want = c.buttons;
+    std::sort(sorted_seen.begin(), sorted_seen.end());
+    std::sort(sorted_want.begin(), sorted_want.end());
+    EXPECT_EQ(sorted_seen, sorted_want) << "set " << c.set;
+    EXPECT_EQ(gui::last_answer(), c.answer) << "set " << c.set << " pressed " << c.press;
+  }
+}
+
+TEST_F(GuiLayer, BoxShowsTitleTextIconAndDefault) {
+  const std::array<const char*, 5> icons{"", "stop", "question", "exclamation", "information"};
+  const int handled = klvr_gui_test::modals_handled();
+  for (int icon = 1; icon <= 4; ++icon) {
+    klvr_gui_test::on_next_modal([&](Modal& m) {
+      EXPECT_TRUE(m.is_message_box());
+      EXPECT_EQ(m.title(), "The title");
+      EXPECT_EQ(m.text(), "The text");
+      EXPECT_EQ(m.icon(), icons[icon]);
+      EXPECT_EQ(m.default_button(), icon == 2 ? "No" : "Yes");
+      m.press("Yes");
+    });
+    gui::message_box(3, icon, icon == 2 ? 2 : 1, "The text", "The title");
+  }
+  EXPECT_EQ(klvr_gui_test::modals_handled() - handled, 4);
+}
+
+TEST_F(GuiLayer, UnhandledBoxFailsInsteadOfHanging) {
+  EXPECT_NONFATAL_FAILURE(gui::message_box(3, 2, 1, "Nobody answers", "Unhandled"), "waited 10 s");
+  EXPECT_EQ(gui::last_answer(), 0);
+}
+
+TEST(GuiLayerQueue, WaitWithoutWindowsEndsAtOnce) {
+  klvr_gui_test::start();
+  gui::finish();
+  EXPECT_EQ(gui::wait_message().type, gui::msg_close_request);
+}
+
+TEST_F(GuiLayer, TextLengthCountsLineEndsAsCrLf) {
+  EXPECT_EQ(gui::text_length(panes.text), 0);
+  gui::text_append(panes.text, "abc\r\n");
+  gui::text_append(panes.text, "\r\n");
+  gui::text_append(panes.text, "de\r\n");
+  EXPECT_EQ(gui::text_length(panes.text), 5 + 2 + 4);
+  EXPECT_EQ(gui::text_contents(panes.text), "abc\n\nde\n");
+}
+
+TEST_F(GuiLayer, MenuCommandDuringJobArrivesAfterIt) {
+  static constexpr std::array<gui::MenuItem, 4> items{{
+      {gui::MenuKind::command, 101, "Go"},
+      {gui::MenuKind::popup, 0, "Mode"},
+      {gui::MenuKind::popup_item, 102, "One", true},
+      {gui::MenuKind::popup_item, 103, "Two"},
+  }};
+  gui::menu_install(gui::MenuDecl{1, items});
+  EXPECT_TRUE(gui::menu_checked(102));
+  EXPECT_FALSE(gui::menu_checked(103));
+  EXPECT_EQ(gui::menu_text(103), "Two");
+
+  klvr_gui_test::click_menu(101);
+  gui::Message m = next_of(gui::msg_menu);
+  ASSERT_EQ(m.type, gui::msg_menu);
+  ASSERT_EQ(m.value1, 101);
+
+  // The job: lines to the pane, repainted on the way; the user picks a
+  // menu item and asks to close meanwhile.
+  const long before = count_not_white(gui::grab_window(panes.text));
+  for (int i = 0; i < 20; ++i) {
+    gui::text_append(panes.text, "a line of the job\r\n");
+    if (i == 5) {
+      klvr_gui_test::click_menu(103);
+      klvr_gui_test::request_close();
+    }
+    gui::pump_display(true);
+  }
+  const long during = count_not_white(gui::grab_window(panes.text));
+  EXPECT_GT(during, before) << "the lines of the job show while it runs";
+  // The check mark is the program's to set.
+  EXPECT_FALSE(gui::menu_checked(103));
+  EXPECT_TRUE(gui::window_exists(0)) << "a close request waits for the program";
+
+  std::vector<int> after;
+  while (gui::pending_messages() > 0) {
+    m = gui::poll_message();
+    if (m.type == gui::msg_menu || m.type == gui::msg_close_request) after.push_back(m.type * 1000 + m.value1);
+  }
+  EXPECT_EQ(after, (std::vector<int>{gui::msg_menu * 1000 + 103, gui::msg_close_request * 1000}));
+  gui::menu_set_check(102, false);
+  gui::menu_set_check(103, true);
+  EXPECT_TRUE(gui::menu_checked(103));
+}
+
+TEST_F(GuiLayer, MouseMessagesInGraphicsUnits) {
+  gui::gr_select(panes.draw);
+  gui::gr_units(0.0f, 0.0f, float(w), float(h));
+  klvr_gui_test::mouse(panes.draw, gui::msg_mouse_down, 10, 20, 1);
+  klvr_gui_test::mouse(panes.draw, gui::msg_mouse_move, 11, 21);
+  klvr_gui_test::mouse(panes.draw, gui::msg_mouse_up, 12, 22, 1);
+  gui::enable_message(gui::msg_mouse_move, true);
+  gui::enable_message(gui::msg_mouse_up, true);
+  klvr_gui_test::mouse(panes.draw, gui::msg_mouse_move, 30, 40);
+  klvr_gui_test::mouse(panes.draw, gui::msg_mouse_up, 30, 40, 3);
+  std::vector<gui::Message> got;
+  while (gui::pending_messages() > 0) {
+    gui::Message m = gui::poll_message();
+    if (m.type == gui::msg_mouse_down || m.type == gui::msg_mouse_up || m.type == gui::msg_mouse_move) got.push_back(m);
+  }
+  ASSERT_EQ(got.size(), 3u) << "move and up are off until enabled";
+  EXPECT_EQ(got[0].type, gui::msg_mouse_down);
+  EXPECT_EQ(got[0].value1, 1);
+  EXPECT_FLOAT_EQ(got[0].gx, 10.5f);
+  EXPECT_FLOAT_EQ(got[0].gy, float(h) - 20.5f);
+  EXPECT_EQ(got[1].type, gui::msg_mouse_move);
+  EXPECT_EQ(got[2].type, gui::msg_mouse_up);
+  EXPECT_EQ(got[2].value1, 3);
+}
+
+TEST_F(GuiLayer, UnitsRoundTrip) {
+  gui::gr_select(panes.draw);
+  gui::gr_area(0.1f, 0.2f, 0.9f, 0.8f);
+  gui::gr_units(-5.0f, 10.0f, 5.0f, 30.0f);
+  for (int px : {20, 57, 179})
+    for (int py : {20, 33, 79}) {
+      float gx, gy;
+      gui::gr_from_pixel(px, py, gx, gy);
+      int qx, qy;
+      gui::gr_to_pixel(gx, gy, qx, qy);
+      EXPECT_EQ(qx, px);
+      EXPECT_EQ(qy, py);
+    }
+  gui::pg_area(-4.0f, 12.0f, 4.0f, 28.0f);
+  gui::pg_units(100.0f, -1.0f, 200.0f, 1.0f);
+  for (float dx : {100.0f, 137.5f, 200.0f})
+    for (float dy : {-1.0f, 0.25f, 1.0f}) {
+      float gx, gy, ex, ey;
+      gui::data_to_gr(dx, dy, gx, gy);
+      gui::gr_to_data(gx, gy, ex, ey);
+      EXPECT_NEAR(ex, dx, 1e-4f);
+      EXPECT_NEAR(ey, dy, 1e-6f);
+    }
+  float gx, gy;
+  gui::data_to_gr(100.0f, -1.0f, gx, gy);
+  EXPECT_FLOAT_EQ(gx, -4.0f);
+  EXPECT_FLOAT_EQ(gy, 12.0f);
+}
+
+// The pixels of a rectangle outline between two pixel corners.
+std::vector<std::pair<int, int>> outline(int l, int t, int r, int b) {
+  std::vector<std::pair<int, int>> v;
+  for (int x = l; x <= r; ++x) {
+    v.emplace_back(x, t);
+    v.emplace_back(x, b);
+  }
+  for (int y = t + 1; y < b; ++y) {
+    v.emplace_back(l, y);
+    v.emplace_back(r, y);
+  }
+  return v;
+}
+
+TEST_F(GuiLayer, XorTwiceRestoresEveryPixel) {
+  gui::gr_select(panes.draw);
+  gui::gr_units(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_colour_rgb(0x336699);
+  gui::gr_line(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_rectangle(0.3f, 0.3f, 0.6f, 0.9f);
+  const gui::Image before = gui::grab(panes.draw);
+  gui::gr_plot_mode(gui::PlotMode::exclusive_or);
+  gui::gr_colour("Red");
+  for (int type : {0, 2}) {
+    gui::gr_line_type(type);
+    gui::gr_rectangle(0.1f, 0.1f, 0.8f, 0.7f);
+    gui::gr_line(0.05f, 0.95f, 0.95f, 0.05f);
+    EXPECT_NE(gui::grab(panes.draw).pixels, before.pixels);
+    gui::gr_line(0.05f, 0.95f, 0.95f, 0.05f);
+    gui::gr_rectangle(0.1f, 0.1f, 0.8f, 0.7f);
+    EXPECT_EQ(gui::grab(panes.draw).pixels, before.pixels) << "line type " << type;
+  }
+  gui::gr_plot_mode(gui::PlotMode::normal);
+}
+
+TEST_F(GuiLayer, RubberBoxLeavesOnlyTheLastNormalRectangle) {
+  // The zoom box of the windowed refinement program, driven by the mouse
+  // messages of the pane: down, moves, up.
+  gui::gr_select(panes.draw);
+  gui::gr_units(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_clear();
+  while (gui::pending_messages() > 0) gui::poll_message();
+  const int down[2] = {w / 10, h * 4 / 5};
+  const int moves[][2] = {{w * 3 / 10, h / 2}, {w * 6 / 10, h * 3 / 5}, {w * 9 / 20, h / 10}, {w * 7 / 10, h / 3}};
+  klvr_gui_test::mouse(panes.draw, gui::msg_mouse_down, down[0], down[1]);
+  float sx = 0, sy = 0, lx = 0, ly = 0, cx = 0, cy = 0;
+  bool dragging = false;
+  int posted = 0;
+  for (bool done = false; !done;) {
+    const gui::Message m = gui::wait_message();
+    switch (m.type) {
+      case gui::msg_mouse_down:
+        gui::enable_message(gui::msg_mouse_move, true);
+        gui::enable_message(gui::msg_mouse_up, true);
+        gui::gr_colour("Red");
+        sx = lx = cx = m.gx;
+        sy = ly = cy = m.gy;
+        gui::gr_plot_mode(gui::PlotMode::exclusive_or);
+        gui::gr_line_type(0);
+        gui::gr_rectangle(sx, sy, lx, ly);
+        dragging = true;
+        break;
+      case gui::msg_mouse_move:
+        if (!dragging) break;
+        cx = m.gx;
+        cy = m.gy;
+        gui::gr_rectangle(sx, sy, lx, ly);
+        gui::gr_rectangle(sx, sy, cx, cy);
+        lx = cx;
+        ly = cy;
+        break;
+      case gui::msg_mouse_up:
+        gui::enable_message(gui::msg_mouse_move, false);
+        gui::enable_message(gui::msg_mouse_up, false);
+        cx = m.gx;
+        cy = m.gy;
+        gui::gr_rectangle(sx, sy, lx, ly);
+        gui::gr_plot_mode(gui::PlotMode::normal);
+        gui::gr_rectangle(sx, sy, cx, cy);
+        dragging = false;
+        done = true;
+        break;
+      default: break;
+    }
+    // The user goes on moving once the box has started.
+    if (dragging && posted < 4) {
+      klvr_gui_test::mouse(panes.draw, gui::msg_mouse_move, moves[posted][0], moves[posted][1]);
+      ++posted;
+    } else if (dragging && posted == 4) {
+      klvr_gui_test::mouse(panes.draw, gui::msg_mouse_up, moves[3][0], moves[3][1]);
+      ++posted;
+    }
+  }
+  EXPECT_EQ(posted, 5);
+
+  // The expected pixels follow from the units: pixel = floor(g * size),
+  // y from the top; the mouse reported the centres of the pixels it hit.
+  const int l = down[0], r = moves[3][0], t = moves[3][1], b = down[1];
+  EXPECT_EQ(int(std::floor(double(sx) * w)), l);
+  EXPECT_EQ(int(std::floor(double(cx) * w)), r);
+  EXPECT_EQ(int(std::floor((1.0 - double(cy)) * h)), t);
+  EXPECT_EQ(int(std::floor((1.0 - double(sy)) * h)), b);
+  int pl, pt, pr, pb;
+  gui::gr_to_pixel(sx, cy, pl, pt);
+  gui::gr_to_pixel(cx, sy, pr, pb);
+  EXPECT_EQ(pl, l);
+  EXPECT_EQ(pt, t);
+  EXPECT_EQ(pr, r);
+  EXPECT_EQ(pb, b);
+  gui::Image want;
+  want.width = w;
+  want.height = h;
+  want.pixels.assign(std::size_t(w) * h, 0xffffffu);
+  for (auto [x, y] : outline(l, t, r, b)) want.pixels[std::size_t(y) * w + x] = 0xff0000u;
+  const gui::Image got = gui::grab(panes.draw);
+  ASSERT_EQ(got.width, w);
+  ASSERT_EQ(got.height, h);
+  EXPECT_EQ(got.pixels, want.pixels);
+}
+
+TEST_F(GuiLayer, ExposeRepaintsFromTheBitmap) {
+  const int bmp = gui::bitmap_create(w, h);
+  gui::gr_select(bmp);
+  gui::gr_colour_rgb(0x008000);
+  gui::gr_rectangle(0.25f, 0.25f, 0.75f, 0.75f);
+  gui::bitmap_put(bmp, panes.draw);
+  const gui::Image drawn = gui::grab(panes.draw);
+  EXPECT_EQ(drawn.pixels, gui::grab(bmp).pixels);
+  // Something else covers the pane; an expose copies the bitmap back.
+  gui::gr_select(panes.draw);
+  gui::gr_colour("Black");
+  gui::gr_line(0.0f, 0.5f, 1.0f, 0.5f);
+  gui::post_message(gui::Message{gui::msg_expose, panes.draw});
+  for (;;) {
+    const gui::Message m = gui::wait_message();
+    if (m.type == gui::msg_expose && m.window == panes.draw) {
+      gui::bitmap_put(bmp, panes.draw);
+      break;
+    }
+  }
+  EXPECT_EQ(gui::grab(panes.draw).pixels, drawn.pixels);
+  gui::bitmap_destroy(bmp);
+  EXPECT_FALSE(gui::bitmap_exists(bmp));
+}
+
+TEST_F(GuiLayer, FarAwayAndDegenerateFiguresAreSafe) {
+  gui::gr_select(panes.draw);
+  gui::gr_units(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_line(-1e30f, -1e30f, 1e30f, 1e30f);
+  gui::gr_line(0.5f, 0.5f, std::numeric_limits<float>::quiet_NaN(), 0.5f);
+  gui::gr_rectangle(-1e30f, -1e30f, 1e30f, 1e30f);
+  gui::gr_units(1.0f, 1.0f, 1.0f, 1.0f);  // empty units
+  gui::gr_rectangle(0.0f, 0.0f, 2.0f, 2.0f);
+  gui::gr_select(12345);  // no such target: nothing is drawn
+  gui::gr_line(0.0f, 0.0f, 1.0f, 1.0f);
+  SUCCEED();
+}
+
+TEST_F(GuiLayer, DeclaredDialogFieldsByIdentifier) {
+  static constexpr std::array<gui::ControlDecl, 8> controls{{
+      {10, gui::ControlKind::group, "Group"},
+      {11, gui::ControlKind::edit, "start"},
+      {12, gui::ControlKind::label, "Count:"},
+      {13, gui::ControlKind::spin, "", 7},
+      {14, gui::ControlKind::check, "Flag", 1},
+      {15, gui::ControlKind::check, "Other"},
+      {gui::dialog_ok, gui::ControlKind::ok, "OK"},
+      {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+  }};
+  const gui::DialogDecl decl{5, "Caption", controls};
+  gui::dialog_load(decl);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Caption");
+    EXPECT_EQ(m.field_text(10), "Group");
+    EXPECT_EQ(m.field_text(11), "start");
+    EXPECT_EQ(m.field_text(12), "Count:");
+    EXPECT_EQ(m.spin_value(13), 7);
+    EXPECT_TRUE(m.checked(14));
+    EXPECT_FALSE(m.checked(15));
+    EXPECT_EQ(m.default_button(), "OK");
+    m.set_field_text(11, "typed");
+    m.set_spin(13, -3);
+    m.set_check(14, false);
+    m.set_check(15, true);
+    m.press("OK");
+  });
+  EXPECT_EQ(gui::dialog_show_modal(), gui::dialog_ok);
+  EXPECT_EQ(gui::dialog_get_string(11), "typed");
+  EXPECT_EQ(gui::dialog_get_integer(13), -3);
+  EXPECT_EQ(gui::dialog_get_check(14), 0);
+  EXPECT_EQ(gui::dialog_get_check(15), 1);
+  EXPECT_EQ(gui::dialog_get_string(99), "");
+  klvr_gui_test::on_next_modal([](Modal& m) { m.cancel(); });
+  EXPECT_EQ(gui::dialog_show_modal(), gui::dialog_cancel) << "Escape counts as Cancel";
+  gui::dialog_unload();
+  EXPECT_EQ(gui::dialog_show_modal(), 0);
+}
+
+TEST_F(GuiLayer, FileDialogOffersTheFilterAndChangesFolder) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::current_path();
+  fs::create_directories("data_dir");
+  klvr_test::write_file("data_dir/x.dat", "1\n");
+  std::vector<std::string> filters;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_EQ(m.title(), "Select data file");
+    filters = m.name_filters();
+    m.choose_file("data_dir/x.dat");
+  });
+  const auto chosen = gui::select_open_file("Select data file", home.string(), "Data files|*.dat; *.uxd|");
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(fs::path(*chosen).filename(), "x.dat");
+  EXPECT_EQ(fs::current_path(), fs::canonical(home / "data_dir"));
+  ASSERT_EQ(filters.size(), 1u);
+  EXPECT_EQ(filters[0], "Data files (*.dat *.uxd)");
+  klvr_gui_test::on_next_modal([](Modal& m) { m.cancel(); });
+  EXPECT_FALSE(gui::select_open_file("Select data file", "", "Data files|*.dat|").has_value());
+  fs::current_path(home);
+}
+
+TEST(GuiLayerTicks, RoundSteps) {
+  EXPECT_EQ(gui::axis_ticks(0.0f, 10.0f), (std::vector<float>{0, 2, 4, 6, 8, 10}));
+  EXPECT_EQ(gui::axis_ticks(0.5f, 1.3f).front(), 0.6f);
+  EXPECT_TRUE(gui::axis_ticks(1.0f, 1.0f).empty());
+  EXPECT_TRUE(gui::axis_ticks(0.0f, std::numeric_limits<float>::infinity()).empty());
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+// A library source that includes Qt: the check must refuse it.
+#include <QString>

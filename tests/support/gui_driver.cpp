@@ -1,0 +1,372 @@
+#include "tests/support/gui_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+
+#include "platform/gui/gui.h"
+#include "platform/gui/qt/state.h"
+#include "tests/support/files.h"
+
+namespace klvr_gui_test {
+
+namespace {
+
+constexpr long long timeout_ms = 10000;
+
+struct Driver {
+  std::deque<std::pair<ModalAction, long long>> actions;  // action, time queued
+  QPointer<QWidget> seen;
+  long long seen_since = 0;
+  int handled = 0;
+  QTimer* timer = nullptr;
+};
+
+Driver& driver() {
+  static Driver d;
+  return d;
+}
+
+std::string strip_marks(const QString& s) {
+  QString t = s;
+  t.remove('&');
+  return t.toStdString();
+}
+
+void close_modal(QWidget* w) {
+  if (auto* d = qobject_cast<QDialog*>(w)) d->done(0);
+  else
+    w->close();
+}
+
+void tick() {
+  Driver& d = driver();
+  const long long now = gui::qt::now_ms();
+  QWidget* m = QApplication::activeModalWidget();
+  if (m && !m->isVisible()) m = nullptr;
+  if (m != d.seen.data()) {
+    d.seen = m;
+    d.seen_since = now;
+  }
+  if (m && !d.actions.empty()) {
+    ModalAction act = std::move(d.actions.front().first);
+    d.actions.pop_front();
+    Modal modal(m);
+    act(modal);
+    ++d.handled;
+    QPointer<QWidget> guard(m);
+    if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
+      ADD_FAILURE() << "the driver's action left the modal window \"" << guard->windowTitle().toStdString()
+                    << "\" open";
+      close_modal(guard);
+    }
+    d.seen = nullptr;
+    return;
+  }
+  if (m && now - d.seen_since > timeout_ms) {
+    ADD_FAILURE() << "a modal window \"" << m->windowTitle().toStdString() << "\" waited 10 s for the driver";
+    close_modal(m);
+    d.seen = nullptr;
+    return;
+  }
+  if (!m && !d.actions.empty() && now - d.actions.front().second > timeout_ms) {
+    ADD_FAILURE() << "no modal window appeared within 10 s";
+    d.actions.pop_front();
+  }
+}
+
+template <class T>
+T* find(void* w, int id) {
+  return static_cast<QWidget*>(w)->findChild<T*>(QString::number(id));
+}
+
+}  // namespace
+
+void start() {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ASSERT_TRUE(gui::init());
+  Driver& d = driver();
+  if (!d.timer) {
+    d.timer = new QTimer;
+    d.timer->setInterval(10);
+    QObject::connect(d.timer, &QTimer::timeout, [] { tick(); });
+    d.timer->start();
+  }
+}
+
+void on_next_modal(ModalAction action) { driver().actions.emplace_back(std::move(action), gui::qt::now_ms()); }
+
+void expect_all_handled() {
+  Driver& d = driver();
+  if (!d.actions.empty()) ADD_FAILURE() << d.actions.size() << " queued driver action(s) never ran";
+  d.actions.clear();
+}
+
+int modals_handled() { return driver().handled; }
+
+bool Modal::is_message_box() const { return qobject_cast<QMessageBox*>(static_cast<QWidget*>(w_)) != nullptr; }
+bool Modal::is_file_dialog() const { return qobject_cast<QFileDialog*>(static_cast<QWidget*>(w_)) != nullptr; }
+std::string Modal::title() const { return static_cast<QWidget*>(w_)->windowTitle().toStdString(); }
+
+std::string Modal::text() const {
+  if (auto* b = qobject_cast<QMessageBox*>(static_cast<QWidget*>(w_))) return b->text().toStdString();
+  return {};
+}
+
+std::string Modal::icon() const {
+  auto* b = qobject_cast<QMessageBox*>(static_cast<QWidget*>(w_));
+  if (!b) return {};
+  switch (b->icon()) {
+    case QMessageBox::Critical: return "stop";
+    case QMessageBox::Question: return "question";
+    case QMessageBox::Warning: return "exclamation";
+    case QMessageBox::Information: return "information";
+    default: return {};
+  }
+}
+
+std::vector<std::string> Modal::buttons() const {
+  std::vector<std::string> v;
+  auto* w = static_cast<QWidget*>(w_);
+  if (auto* b = qobject_cast<QMessageBox*>(w)) {
+    for (QAbstractButton* btn : b->buttons()) v.push_back(strip_marks(btn->text()));
+    return v;
+  }
+  for (QPushButton* btn : w->findChildren<QPushButton*>()) v.push_back(strip_marks(btn->text()));
+  return v;
+}
+
+std::string Modal::default_button() const {
+  auto* w = static_cast<QWidget*>(w_);
+  if (auto* b = qobject_cast<QMessageBox*>(w)) return b->defaultButton() ? strip_marks(b->defaultButton()->text()) : "";
+  for (QPushButton* btn : w->findChildren<QPushButton*>())
+    if (btn->isDefault()) return strip_marks(btn->text());
+  return {};
+}
+
+void Modal::press(std::string_view label) {
+  auto* w = static_cast<QWidget*>(w_);
+  for (QAbstractButton* btn : w->findChildren<QAbstractButton*>()) {
+    if (qobject_cast<QCheckBox*>(btn)) continue;
+    if (strip_marks(btn->text()) == label) {
+      btn->click();
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button \"" << label << "\" in \"" << title() << "\"";
+}
+
+std::string Modal::field_text(int id) const {
+  if (auto* e = find<QLineEdit>(w_, id)) return e->text().toStdString();
+  if (auto* l = find<QLabel>(w_, id)) return l->text().toStdString();
+  if (auto* g = find<QGroupBox>(w_, id)) return g->title().toStdString();
+  if (auto* c = find<QCheckBox>(w_, id)) return c->text().toStdString();
+  ADD_FAILURE() << "no field " << id;
+  return {};
+}
+
+void Modal::set_field_text(int id, std::string_view text) {
+  auto* e = find<QLineEdit>(w_, id);
+  if (!e) {
+    ADD_FAILURE() << "no edit field " << id;
+    return;
+  }
+  e->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+}
+
+int Modal::spin_value(int id) const {
+  auto* s = find<QSpinBox>(w_, id);
+  if (!s) {
+    ADD_FAILURE() << "no spin field " << id;
+    return 0;
+  }
+  return s->value();
+}
+
+void Modal::set_spin(int id, int value) {
+  auto* s = find<QSpinBox>(w_, id);
+  if (!s) {
+    ADD_FAILURE() << "no spin field " << id;
+    return;
+  }
+  s->setValue(value);
+}
+
+bool Modal::checked(int id) const {
+  auto* c = find<QCheckBox>(w_, id);
+  if (!c) {
+    ADD_FAILURE() << "no check box " << id;
+    return false;
+  }
+  return c->isChecked();
+}
+
+void Modal::set_check(int id, bool on) {
+  auto* c = find<QCheckBox>(w_, id);
+  if (!c) {
+    ADD_FAILURE() << "no check box " << id;
+    return;
+  }
+  c->setChecked(on);
+}
+
+std::vector<std::string> Modal::texts() const {
+  std::vector<std::string> v;
+  auto* w = static_cast<QWidget*>(w_);
+  v.push_back(w->windowTitle().toStdString());
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (auto* l = qobject_cast<QLabel*>(c)) v.push_back(l->text().toStdString());
+    else if (auto* g = qobject_cast<QGroupBox*>(c))
+      v.push_back(g->title().toStdString());
+    else if (auto* b = qobject_cast<QAbstractButton*>(c))
+      v.push_back(strip_marks(b->text()));
+  }
+  return v;
+}
+
+std::vector<std::string> Modal::name_filters() const {
+  std::vector<std::string> v;
+  if (auto* f = qobject_cast<QFileDialog*>(static_cast<QWidget*>(w_)))
+    for (const QString& s : f->nameFilters()) v.push_back(s.toStdString());
+  return v;
+}
+
+std::string Modal::directory() const {
+  if (auto* f = qobject_cast<QFileDialog*>(static_cast<QWidget*>(w_)))
+    return f->directory().absolutePath().toStdString();
+  return {};
+}
+
+void Modal::choose_file(const std::string& path) {
+  auto* f = qobject_cast<QFileDialog*>(static_cast<QWidget*>(w_));
+  if (!f) {
+    ADD_FAILURE() << "not a file dialog";
+    return;
+  }
+  const std::filesystem::path p = std::filesystem::absolute(path);
+  f->setDirectory(QString::fromStdString(p.parent_path().string()));
+  f->selectFile(QString::fromStdString(p.filename().string()));
+  // Confirm as the user does: the dialog's own Open button.
+  QMetaObject::invokeMethod(f, "accept", Qt::DirectConnection);
+}
+
+void Modal::cancel() {
+  auto* w = static_cast<QWidget*>(w_);
+  if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+  else
+    w->close();
+}
+
+void click_menu(int id) {
+  auto& m = gui::qt::state().menu_actions;
+  auto it = m.find(id);
+  if (it == m.end()) {
+    ADD_FAILURE() << "no menu item " << id;
+    return;
+  }
+  it->second->trigger();
+}
+
+void mouse(int pane, int type, int x, int y, int button) {
+  gui::qt::WindowRec* r = gui::qt::window(pane);
+  if (!r || !r->pane) {
+    ADD_FAILURE() << "no drawing pane " << pane;
+    return;
+  }
+  QWidget* w = r->widget;
+  const Qt::MouseButton b = button == 3 ? Qt::RightButton : button == 2 ? Qt::MiddleButton : Qt::LeftButton;
+  const QPointF local(x + 0.5, y + 0.5);
+  const QPointF global = w->mapToGlobal(local);
+  QEvent::Type t = QEvent::MouseMove;
+  Qt::MouseButton which = Qt::NoButton;
+  Qt::MouseButtons held = b;
+  if (type == gui::msg_mouse_down) {
+    t = QEvent::MouseButtonPress;
+    which = b;
+  }
+  if (type == gui::msg_mouse_up) {
+    t = QEvent::MouseButtonRelease;
+    which = b;
+    held = Qt::NoButton;
+  }
+  QMouseEvent ev(t, local, global, which, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &ev);
+}
+
+void request_close() {
+  gui::qt::WindowRec* r = gui::qt::window(0);
+  if (!r) {
+    ADD_FAILURE() << "no root window";
+    return;
+  }
+  r->widget->close();
+}
+
+void close_window(int handle) {
+  gui::qt::WindowRec* r = gui::qt::window(handle);
+  if (!r) {
+    ADD_FAILURE() << "no window " << handle;
+    return;
+  }
+  r->widget->window()->close();
+}
+
+std::string compare_with_golden(const gui::Image& img, const std::string& golden_rel_path, bool exact) {
+  const std::filesystem::path golden = klvr_test::source_path(golden_rel_path);
+  const char* update = std::getenv("KLVR_UPDATE_GOLDENS");
+  if (update && std::string(update) == "1") {
+    std::filesystem::create_directories(golden.parent_path());
+    return gui::write_png(img, golden.string()) ? "" : "cannot write " + golden.string();
+  }
+  gui::Image g;
+  const std::string stem = golden.stem().string();
+  if (!gui::read_png(golden.string(), g)) {
+    gui::write_png(img, stem + "_actual.png");
+    return "no golden " + golden.string() + " (actual written to " + stem + "_actual.png)";
+  }
+  std::string why;
+  long bad = 0;
+  gui::Image diff = img;
+  if (g.width != img.width || g.height != img.height) {
+    why = "size " + std::to_string(img.width) + "x" + std::to_string(img.height) + " against the golden's " +
+          std::to_string(g.width) + "x" + std::to_string(g.height);
+  } else {
+    for (std::size_t i = 0; i < img.pixels.size(); ++i) {
+      const std::uint32_t a = img.pixels[i], b = g.pixels[i];
+      int worst = 0;
+      for (int sh : {0, 8, 16}) worst = std::max(worst, std::abs(int((a >> sh) & 255u) - int((b >> sh) & 255u)));
+      const bool differs = exact ? a != b : worst > 16;
+      diff.pixels[i] = differs ? 0xff0000u : 0xffffffu;
+      bad += differs ? 1 : 0;
+    }
+    const double allowed = exact ? 0.0 : 0.005 * double(img.pixels.size());
+    if (double(bad) > allowed)
+      why = std::to_string(bad) + " of " + std::to_string(img.pixels.size()) + " pixels differ";
+  }
+  if (!why.empty()) {
+    gui::write_png(img, stem + "_actual.png");
+    gui::write_png(g, stem + "_golden.png");
+    if (g.width == img.width && g.height == img.height) gui::write_png(diff, stem + "_diff.png");
+  }
+  return why;
+}
+
+}  // namespace klvr_gui_test

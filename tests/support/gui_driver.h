@@ -1,0 +1,82 @@
+// Drives the real widgets of the window layer in tests (offscreen): waits
+// for the next modal box or dialog, reads and fills it, presses a button;
+// posts menu commands and mouse events; compares pane images with goldens.
+// Nothing ever waits for ever: a queued action whose box never comes, and
+// a box nobody handles, fail the test after 10 s and the box is closed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gui/graphics.h"
+
+namespace klvr_gui_test {
+
+// Starts the layer for a test and the driver's watch over modal windows.
+void start();
+
+// A modal box or dialog as the user sees it.
+class Modal {
+ public:
+  explicit Modal(void* widget) : w_(widget) {}
+  bool is_message_box() const;
+  bool is_file_dialog() const;
+  std::string title() const;
+  std::string text() const;
+  // "stop", "question", "exclamation", "information" or "".
+  std::string icon() const;
+  // Button labels without accelerator marks, in the order shown.
+  std::vector<std::string> buttons() const;
+  std::string default_button() const;
+  // Presses the button with that label (fails the test when there is none).
+  void press(std::string_view label);
+  // Declared dialogs: fields by identifier.
+  std::string field_text(int id) const;
+  void set_field_text(int id, std::string_view text);
+  int spin_value(int id) const;
+  void set_spin(int id, int value);
+  bool checked(int id) const;
+  void set_check(int id, bool on);
+  // Every text the dialog shows (captions, labels, check boxes, buttons).
+  std::vector<std::string> texts() const;
+  // File dialogs: the filters offered and the folder shown; choose a file
+  // (confirms) or cancel.
+  std::vector<std::string> name_filters() const;
+  std::string directory() const;
+  void choose_file(const std::string& path);
+  void cancel();
+
+ private:
+  void* w_;
+};
+
+using ModalAction = std::function<void(Modal&)>;
+// Queues an action for the next modal window that appears.
+void on_next_modal(ModalAction action);
+// Fails for every queued action that has not run (call at a test's end).
+void expect_all_handled();
+// Modal windows handled so far.
+int modals_handled();
+
+// Triggers a menu item as a click would.
+void click_menu(int id);
+// Sends a real mouse event to a drawing pane at pixel (x, y): type
+// gui::msg_mouse_down, msg_mouse_up or msg_mouse_move; button 1 left,
+// 2 middle, 3 right.
+void mouse(int pane, int type, int x, int y, int button = 1);
+// Asks the window system to close the root window (as its close button).
+void request_close();
+// Closes a window as its close button does.
+void close_window(int handle);
+
+// Compares an image with a PNG golden under the source tree. exact: every
+// pixel equal; else a pixel differs when a channel is off by more than
+// 16/255 and at most 0.5% of the pixels may. With KLVR_UPDATE_GOLDENS=1 the
+// golden is written instead. On failure the actual image, the golden and a
+// difference image are written to the scratch directory. Returns "" or the
+// failure's description.
+std::string compare_with_golden(const gui::Image& img, const std::string& golden_rel_path, bool exact);
+
+}  // namespace klvr_gui_test
