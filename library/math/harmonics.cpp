@@ -109,7 +109,8 @@ float assoc_legendre(int32_t l, int32_t m, float x) {
   if (l == m + 1) return pmmp1;
   float pll = 0.0f;
   for (int ll = m + 2; ll <= l; ++ll) {
-    pll = (x * pmmp1 * static_cast<float>(2 * ll - 1) - static_cast<float>(ll + m - 1) * pmm) / static_cast<float>(ll - m);
+    pll = (x * pmmp1 * static_cast<float>(2 * ll - 1) - static_cast<float>(ll + m - 1) * pmm) /
+          static_cast<float>(ll - m);
     pmm = pmmp1;
     pmmp1 = pll;
   }
@@ -257,7 +258,8 @@ int32_t bessel_start_order_digits(double x, int32_t n, int32_t mp) {
 }
 
 void spherical_bessel_series(int32_t n, double x, int32_t& nm, std::span<double> sj, std::span<double> dj) {
-  assert(sj.size() >= static_cast<std::size_t>(std::max(n, 1)) + 1 && dj.size() >= static_cast<std::size_t>(std::max(n, 1)) + 1);
+  assert(sj.size() >= static_cast<std::size_t>(std::max(n, 1)) + 1 &&
+         dj.size() >= static_cast<std::size_t>(std::max(n, 1)) + 1);
   if (std::abs(x) <= 1.0e-30) {
     nm = n;
     if (n >= 0) {

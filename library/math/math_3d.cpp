@@ -16,7 +16,6 @@ void set_eps_default() { eps = 1.0e-5f; }
 
 namespace {
 
-
 bool degrees(std::string_view mode) { return !mode.empty() && (mode[0] == 'D' || mode[0] == 'd'); }
 
 // Angle conversions: the product is formed in double and converted to T.

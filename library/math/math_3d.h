@@ -70,8 +70,7 @@ inline T vec3_norm(const rt::Vec3<T>& a) {
 template <class T>
 inline rt::Vec3<T> mat3_vec(const rt::Mat3<T>& m, const rt::Vec3<T>& v) {
   const T* a = m.m;
-  return {a[0] * v.v[0] + a[3] * v.v[1] + a[6] * v.v[2],
-          a[1] * v.v[0] + a[4] * v.v[1] + a[7] * v.v[2],
+  return {a[0] * v.v[0] + a[3] * v.v[1] + a[6] * v.v[2], a[1] * v.v[0] + a[4] * v.v[1] + a[7] * v.v[2],
           a[2] * v.v[0] + a[5] * v.v[1] + a[8] * v.v[2]};
 }
 // a * b.
@@ -118,17 +117,37 @@ inline rt::Mat3<T> mat_cross(const rt::Vec3<T>& v) {
 using cmpl_sp = std::complex<float>;
 using cmpl_dp = std::complex<double>;
 
-inline rt::Vec3<int32_t> cross_product_in(const rt::Vec3<int32_t>& u, const rt::Vec3<int32_t>& v) { return cross_product(u, v); }
-inline rt::Vec3<float> cross_product_sp(const rt::Vec3<float>& u, const rt::Vec3<float>& v) { return cross_product(u, v); }
-inline rt::Vec3<double> cross_product_dp(const rt::Vec3<double>& u, const rt::Vec3<double>& v) { return cross_product(u, v); }
-inline rt::Vec3<cmpl_sp> cross_product_cmpl_sp(const rt::Vec3<cmpl_sp>& u, const rt::Vec3<cmpl_sp>& v) { return cross_product(u, v); }
-inline rt::Vec3<cmpl_dp> cross_product_cmpl_dp(const rt::Vec3<cmpl_dp>& u, const rt::Vec3<cmpl_dp>& v) { return cross_product(u, v); }
+inline rt::Vec3<int32_t> cross_product_in(const rt::Vec3<int32_t>& u, const rt::Vec3<int32_t>& v) {
+  return cross_product(u, v);
+}
+inline rt::Vec3<float> cross_product_sp(const rt::Vec3<float>& u, const rt::Vec3<float>& v) {
+  return cross_product(u, v);
+}
+inline rt::Vec3<double> cross_product_dp(const rt::Vec3<double>& u, const rt::Vec3<double>& v) {
+  return cross_product(u, v);
+}
+inline rt::Vec3<cmpl_sp> cross_product_cmpl_sp(const rt::Vec3<cmpl_sp>& u, const rt::Vec3<cmpl_sp>& v) {
+  return cross_product(u, v);
+}
+inline rt::Vec3<cmpl_dp> cross_product_cmpl_dp(const rt::Vec3<cmpl_dp>& u, const rt::Vec3<cmpl_dp>& v) {
+  return cross_product(u, v);
+}
 
-inline rt::Mat3<int32_t> tensor_product_in(const rt::Vec3<int32_t>& u, const rt::Vec3<int32_t>& v) { return tensor_product(u, v); }
-inline rt::Mat3<float> tensor_product_sp(const rt::Vec3<float>& u, const rt::Vec3<float>& v) { return tensor_product(u, v); }
-inline rt::Mat3<double> tensor_product_dp(const rt::Vec3<double>& u, const rt::Vec3<double>& v) { return tensor_product(u, v); }
-inline rt::Mat3<cmpl_sp> tensor_product_cmpl_sp(const rt::Vec3<cmpl_sp>& u, const rt::Vec3<cmpl_sp>& v) { return tensor_product(u, v); }
-inline rt::Mat3<cmpl_dp> tensor_product_cmpl_dp(const rt::Vec3<cmpl_dp>& u, const rt::Vec3<cmpl_dp>& v) { return tensor_product(u, v); }
+inline rt::Mat3<int32_t> tensor_product_in(const rt::Vec3<int32_t>& u, const rt::Vec3<int32_t>& v) {
+  return tensor_product(u, v);
+}
+inline rt::Mat3<float> tensor_product_sp(const rt::Vec3<float>& u, const rt::Vec3<float>& v) {
+  return tensor_product(u, v);
+}
+inline rt::Mat3<double> tensor_product_dp(const rt::Vec3<double>& u, const rt::Vec3<double>& v) {
+  return tensor_product(u, v);
+}
+inline rt::Mat3<cmpl_sp> tensor_product_cmpl_sp(const rt::Vec3<cmpl_sp>& u, const rt::Vec3<cmpl_sp>& v) {
+  return tensor_product(u, v);
+}
+inline rt::Mat3<cmpl_dp> tensor_product_cmpl_dp(const rt::Vec3<cmpl_dp>& u, const rt::Vec3<cmpl_dp>& v) {
+  return tensor_product(u, v);
+}
 
 inline rt::Mat3<int32_t> mat_cross_in(const rt::Vec3<int32_t>& v) { return mat_cross(v); }
 inline rt::Mat3<float> mat_cross_sp(const rt::Vec3<float>& v) { return mat_cross(v); }
@@ -155,8 +174,12 @@ template <class T>
 inline T determ_v(const rt::Vec3<T>& a, const rt::Vec3<T>& b, const rt::Vec3<T>& c) {
   return (b(2) * c(3) - c(2) * b(3)) * a(1) + (b(3) * c(1) - c(3) * b(1)) * a(2) + (b(1) * c(2) - c(1) * b(2)) * a(3);
 }
-inline int32_t determ_v_i(const rt::Vec3<int32_t>& a, const rt::Vec3<int32_t>& b, const rt::Vec3<int32_t>& c) { return determ_v(a, b, c); }
-inline float determ_v_r(const rt::Vec3<float>& a, const rt::Vec3<float>& b, const rt::Vec3<float>& c) { return determ_v(a, b, c); }
+inline int32_t determ_v_i(const rt::Vec3<int32_t>& a, const rt::Vec3<int32_t>& b, const rt::Vec3<int32_t>& c) {
+  return determ_v(a, b, c);
+}
+inline float determ_v_r(const rt::Vec3<float>& a, const rt::Vec3<float>& b, const rt::Vec3<float>& c) {
+  return determ_v(a, b, c);
+}
 
 // Cofactors C(i, j) = (-1)^(i+j) * minor(i, j) of a, and
 // det = a(1,1)*C(1,1) + a(1,2)*C(1,2) + a(1,3)*C(1,3).
@@ -219,25 +242,31 @@ void get_spheric_coord(const rt::Vec3<T>& xo, T& r, T& theta, T& phi, std::strin
 inline void get_cart_from_cylin_sp(float rho, float phi, float zeta, rt::Vec3<float>& xo, std::string_view mode = {}) {
   get_cart_from_cylin(rho, phi, zeta, xo, mode);
 }
-inline void get_cart_from_cylin_dp(double rho, double phi, double zeta, rt::Vec3<double>& xo, std::string_view mode = {}) {
+inline void get_cart_from_cylin_dp(double rho, double phi, double zeta, rt::Vec3<double>& xo,
+                                   std::string_view mode = {}) {
   get_cart_from_cylin(rho, phi, zeta, xo, mode);
 }
-inline void get_cylindr_coord_sp(const rt::Vec3<float>& xo, float& rho, float& phi, float& zeta, std::string_view mode = {}) {
+inline void get_cylindr_coord_sp(const rt::Vec3<float>& xo, float& rho, float& phi, float& zeta,
+                                 std::string_view mode = {}) {
   get_cylindr_coord(xo, rho, phi, zeta, mode);
 }
-inline void get_cylindr_coord_dp(const rt::Vec3<double>& xo, double& rho, double& phi, double& zeta, std::string_view mode = {}) {
+inline void get_cylindr_coord_dp(const rt::Vec3<double>& xo, double& rho, double& phi, double& zeta,
+                                 std::string_view mode = {}) {
   get_cylindr_coord(xo, rho, phi, zeta, mode);
 }
 inline void get_cart_from_spher_sp(float r, float theta, float phi, rt::Vec3<float>& xo, std::string_view mode = {}) {
   get_cart_from_spher(r, theta, phi, xo, mode);
 }
-inline void get_cart_from_spher_dp(double r, double theta, double phi, rt::Vec3<double>& xo, std::string_view mode = {}) {
+inline void get_cart_from_spher_dp(double r, double theta, double phi, rt::Vec3<double>& xo,
+                                   std::string_view mode = {}) {
   get_cart_from_spher(r, theta, phi, xo, mode);
 }
-inline void get_spheric_coord_sp(const rt::Vec3<float>& xo, float& r, float& theta, float& phi, std::string_view mode = {}) {
+inline void get_spheric_coord_sp(const rt::Vec3<float>& xo, float& r, float& theta, float& phi,
+                                 std::string_view mode = {}) {
   get_spheric_coord(xo, r, theta, phi, mode);
 }
-inline void get_spheric_coord_dp(const rt::Vec3<double>& xo, double& r, double& theta, double& phi, std::string_view mode = {}) {
+inline void get_spheric_coord_dp(const rt::Vec3<double>& xo, double& r, double& theta, double& phi,
+                                 std::string_view mode = {}) {
   get_spheric_coord(xo, r, theta, phi, mode);
 }
 
@@ -279,8 +308,10 @@ void matrix_diageigen(const rt::Mat3<float>& a, rt::Vec3<float>& eigenvalues, rt
 // ts, fx and ix hold one element per variable (2 or 3).
 // ---------------------------------------------------------------------------
 
-void resolv_sist_1x2(rt::View1<const int32_t> w, float t, rt::View1<float> ts, rt::View1<float> fx, rt::View1<int32_t> ix);
-void resolv_sist_1x3(rt::View1<const int32_t> w, float t, rt::View1<float> ts, rt::View1<float> fx, rt::View1<int32_t> ix);
+void resolv_sist_1x2(rt::View1<const int32_t> w, float t, rt::View1<float> ts, rt::View1<float> fx,
+                     rt::View1<int32_t> ix);
+void resolv_sist_1x3(rt::View1<const int32_t> w, float t, rt::View1<float> ts, rt::View1<float> fx,
+                     rt::View1<int32_t> ix);
 // w: 2 x 2; t: 2 elements.
 void resolv_sist_2x2(rt::View2<const int32_t> w, rt::View1<const float> t, rt::View1<float> ts, rt::View1<float> fx,
                      rt::View1<int32_t> ix);

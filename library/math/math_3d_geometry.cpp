@@ -362,9 +362,7 @@ Sol3 solve_1x3(const int w[3], float t) {
       s.ix[k] = j + 1;
       break;
     }
-    default:
-      set_error("Inconsistent case ax+by+cz=t (1x3)");
-      break;
+    default: set_error("Inconsistent case ax+by+cz=t (1x3)"); break;
   }
   return s;
 }
@@ -614,8 +612,8 @@ bool rows_equal(const int a[3], const int b[3]) { return a[0] == b[0] && a[1] ==
 Sol3 solve_3x3(const int w[3][3], const float t[3]) {
   init_err_math3d();
   Sol3 s;
-  const int det = w[0][0] * (w[1][1] * w[2][2] - w[2][1] * w[1][2]) - w[1][0] * (w[0][1] * w[2][2] - w[2][1] * w[0][2]) +
-                  w[2][0] * (w[0][1] * w[1][2] - w[1][1] * w[0][2]);
+  const int det = w[0][0] * (w[1][1] * w[2][2] - w[2][1] * w[1][2]) -
+                  w[1][0] * (w[0][1] * w[2][2] - w[2][1] * w[0][2]) + w[2][0] * (w[0][1] * w[1][2] - w[1][1] * w[0][2]);
   if (det != 0) {
     M3 m;
     for (int i = 1; i <= 3; ++i)
@@ -700,11 +698,13 @@ void store(const S& s, rt::View1<float> ts, rt::View1<float> fx, rt::View1<int32
 
 }  // namespace
 
-void resolv_sist_1x2(rt::View1<const int32_t> w, float t, rt::View1<float> ts, rt::View1<float> fx, rt::View1<int32_t> ix) {
+void resolv_sist_1x2(rt::View1<const int32_t> w, float t, rt::View1<float> ts, rt::View1<float> fx,
+                     rt::View1<int32_t> ix) {
   store<2>(solve_1x2(w(1), w(2), t), ts, fx, ix);
 }
 
-void resolv_sist_1x3(rt::View1<const int32_t> w, float t, rt::View1<float> ts, rt::View1<float> fx, rt::View1<int32_t> ix) {
+void resolv_sist_1x3(rt::View1<const int32_t> w, float t, rt::View1<float> ts, rt::View1<float> fx,
+                     rt::View1<int32_t> ix) {
   const int ww[3] = {w(1), w(2), w(3)};
   store<3>(solve_1x3(ww, t), ts, fx, ix);
 }

@@ -144,8 +144,9 @@ float bessj0(float x) {
   const float y = z * z;
   const float t = ax - 0.7853982f;
   // z sin(t) is a single-precision product; only the polynomials are double.
-  const double r = static_cast<double>(std::sqrt(0.63661975f / ax)) *
-                   (static_cast<double>(std::cos(t)) * poly(kR0, y) - static_cast<double>(z * std::sin(t)) * poly(kS0, y));
+  const double r =
+      static_cast<double>(std::sqrt(0.63661975f / ax)) *
+      (static_cast<double>(std::cos(t)) * poly(kR0, y) - static_cast<double>(z * std::sin(t)) * poly(kS0, y));
   return static_cast<float>(r);
 }
 
@@ -273,7 +274,10 @@ bool co_prime(rt::View1<const int32_t> v, std::optional<int32_t> limit) {
   // Primes up to the first one not below the bound (all of them beyond 7919).
   int k = 1000;
   for (int i = 0; i < 1000; ++i)
-    if (primes[i] >= bound) { k = i + 1; break; }
+    if (primes[i] >= bound) {
+      k = i + 1;
+      break;
+    }
   for (int i = 0; i < k; ++i)
     if (all_divisible(v, primes[i])) return false;
   return true;
@@ -288,7 +292,10 @@ void co_prime_vector(rt::View1<const int32_t> v, rt::View1<int32_t> cv, int32_t*
   // Primes up to the first one greater than m; beyond the table all 1000.
   int k = 1000;
   for (int i = 0; i < 1000; ++i)
-    if (primes[i] > m) { k = i + 1; break; }
+    if (primes[i] > m) {
+      k = i + 1;
+      break;
+    }
   int32_t prod = 1;
   rt::View1<const int32_t> ccv = cv;
   for (int ip = 0; ip < k; ++ip) {
@@ -320,8 +327,7 @@ void rtan_t(T y, T x, T& angle, bool deg) {
     e = half_pi;
   } else {
     T f;
-    if (std::fabs(x) > std::fabs(y))
-      f = std::atan(std::fabs(y) / std::fabs(x));
+    if (std::fabs(x) > std::fabs(y)) f = std::atan(std::fabs(y) / std::fabs(x));
     else
       f = half_pi - std::atan(std::fabs(x) / std::fabs(y));
     e = x < T(0) ? pi - f : f;

@@ -47,7 +47,10 @@ constexpr std::array<int32_t, 1000> first_primes() {
   for (int32_t c = 2; count < 1000; ++c) {
     bool prime = true;
     for (int k = 0; k < count && p[k] * p[k] <= c; ++k)
-      if (c % p[k] == 0) { prime = false; break; }
+      if (c % p[k] == 0) {
+        prime = false;
+        break;
+      }
     if (prime) p[count++] = c;
   }
   return p;
@@ -88,13 +91,21 @@ bool all_elements(const rt::View2<T>& a, F pred) {
   return true;
 }
 template <class T, class U>
-bool same_shape(const rt::View1<T>& a, const rt::View1<U>& b) { return a.size() == b.size(); }
+bool same_shape(const rt::View1<T>& a, const rt::View1<U>& b) {
+  return a.size() == b.size();
+}
 template <class T, class U>
-bool same_shape(const rt::View2<T>& a, const rt::View2<U>& b) { return a.rows == b.rows && a.cols == b.cols; }
+bool same_shape(const rt::View2<T>& a, const rt::View2<U>& b) {
+  return a.rows == b.rows && a.cols == b.cols;
+}
 template <class T>
-int element_count(const rt::View1<T>& a) { return a.size(); }
+int element_count(const rt::View1<T>& a) {
+  return a.size();
+}
 template <class T>
-int element_count(const rt::View2<T>& a) { return a.rows * a.cols; }
+int element_count(const rt::View2<T>& a) {
+  return a.rows * a.cols;
+}
 }  // namespace detail
 
 // The first 1000 primes, 2 ... 7919 (primes[0] = 2).
@@ -264,19 +275,17 @@ void partition(rt::View1<std::string> a, int32_t& split);
 
 // Second derivatives of the cubic spline with end slopes yp1, ypn (a
 // slope above 1.0e30 gives a natural end).
-void spline(rt::View1<const float> x, rt::View1<const float> y, int32_t n, float yp1, float ypn,
-            rt::View1<float> y2);
+void spline(rt::View1<const float> x, rt::View1<const float> y, int32_t n, float yp1, float ypn, rt::View1<float> y2);
 // The same with the end slopes of the first and last chords.
 void second_derivative(rt::View1<const float> x, rt::View1<const float> y, int32_t n, rt::View1<float> y2);
 // Spline value at x.
-void splint(rt::View1<const float> xa, rt::View1<const float> ya, rt::View1<const float> y2a, int32_t n,
-            float x, float& y);
+void splint(rt::View1<const float> xa, rt::View1<const float> ya, rt::View1<const float> y2a, int32_t n, float x,
+            float& y);
 // First derivative of the spline at each knot.
-void first_derivative(rt::View1<const float> x, rt::View1<const float> y, int32_t n,
-                      rt::View1<const float> y2, rt::View1<float> d1y);
+void first_derivative(rt::View1<const float> x, rt::View1<const float> y, int32_t n, rt::View1<const float> y2,
+                      rt::View1<float> d1y);
 // niter passes of the weighted moving average; into ys when present.
-void smoothingvec(rt::View1<float> y, int32_t n, int32_t niter,
-                  std::optional<rt::View1<float>> ys = std::nullopt);
+void smoothingvec(rt::View1<float> y, int32_t n, int32_t niter, std::optional<rt::View1<float>> ys = std::nullopt);
 
 // ---------------------------------------------------------------------------
 // LU decomposition, determinants, inversion, linear dependence
@@ -284,8 +293,7 @@ void smoothingvec(rt::View1<float> y, int32_t n, int32_t niter,
 
 // In-place LU factors of a (n = rows, >= n columns) with partial pivoting
 // and implicit row scaling; piv(j) = row exchanged with row j.
-void lu_decomp(rt::View2<float> a, float& parity, bool& singular,
-               std::optional<rt::View1<int32_t>> piv = std::nullopt);
+void lu_decomp(rt::View2<float> a, float& parity, bool& singular, std::optional<rt::View1<int32_t>> piv = std::nullopt);
 // Solves A x = b with the factors of lu_decomp; b becomes x.
 void lu_backsub(rt::View2<const float> a, rt::View1<const int32_t> piv, rt::View1<float> b);
 // det a(1:n, 1:n).

@@ -56,8 +56,10 @@ void sort_t(rt::View1<const T> arr, int32_t n, rt::View1<int32_t> indx) {
       const int32_t t = indx(l);
       const T a = arr(t);
       for (;;) {
-        do ++i; while (key(i) < a);
-        do --j; while (key(j) > a);
+        do ++i;
+        while (key(i) < a);
+        do --j;
+        while (key(j) > a);
         if (j < i) break;
         swp(i, j);
       }
@@ -110,8 +112,7 @@ float splint_value(rt::View1<const float> xa, rt::View1<const float> ya, rt::Vie
   int lo = 1, hi = n;
   while (hi - lo > 1) {
     const int k = (hi + lo) / 2;
-    if (x < xa(k))
-      hi = k;
+    if (x < xa(k)) hi = k;
     else
       lo = k;
   }
@@ -141,8 +142,14 @@ void smooth_pass(const std::vector<float>& y, std::vector<float>& r) {
   for (int i = 1; i <= n; ++i) {
     float s = 0.0f, ws = 0.0f;
     for (int d = 1; d <= 3; ++d) {
-      if (i - d >= 1) { s += wt[d] * y[i - d]; ws += wt[d]; }
-      if (i + d <= n) { s += wt[d] * y[i + d]; ws += wt[d]; }
+      if (i - d >= 1) {
+        s += wt[d] * y[i - d];
+        ws += wt[d];
+      }
+      if (i + d <= n) {
+        s += wt[d] * y[i + d];
+        ws += wt[d];
+      }
     }
     r[i] = ws > 0.0f ? s / ws : y[i];
   }
@@ -153,8 +160,10 @@ int32_t partition_range(rt::View1<std::string> a, int lo, int hi) {
   const std::string x = a(lo);
   int i = lo - 1, j = hi + 1;
   for (;;) {
-    do --j; while (a(j) > x);
-    do ++i; while (a(i) < x);
+    do --j;
+    while (a(j) > x);
+    do ++i;
+    while (a(i) < x);
     if (i < j) {
       a(i).swap(a(j));
       continue;
@@ -218,8 +227,7 @@ void sort_strings(rt::View1<std::string> a) {
   for (int i = 1; i <= a.size(); ++i) a(i).swap(t[static_cast<std::size_t>(i - 1)]);
 }
 
-void spline(rt::View1<const float> x, rt::View1<const float> y, int32_t n, float yp1, float ypn,
-            rt::View1<float> y2) {
+void spline(rt::View1<const float> x, rt::View1<const float> y, int32_t n, float yp1, float ypn, rt::View1<float> y2) {
   if (n < 2) {
     for (int i = 1; i <= n; ++i) y2(i) = 0.0f;
     return;

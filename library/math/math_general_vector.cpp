@@ -19,17 +19,20 @@ using detail::modulus;
 
 template <class T>
 bool same(T a, T b) {
-  if constexpr (std::is_integral_v<T>)
-    return a == b;
+  if constexpr (std::is_integral_v<T>) return a == b;
   else
     return !(std::fabs(a - b) > epsg);
 }
 
 // The first n elements of a vector, the leading n x n block of a matrix.
 template <class T>
-rt::View1<T> leading(const rt::View1<T>& a, int32_t n) { return rt::View1<T>(a.p, n, a.stride); }
+rt::View1<T> leading(const rt::View1<T>& a, int32_t n) {
+  return rt::View1<T>(a.p, n, a.stride);
+}
 template <class T>
-rt::View2<T> leading(const rt::View2<T>& a, int32_t n) { return rt::View2<T>(a.p, n, n, a.rs, a.cs); }
+rt::View2<T> leading(const rt::View2<T>& a, int32_t n) {
+  return rt::View2<T>(a.p, n, n, a.rs, a.cs);
+}
 
 template <class V>
 bool equal_t(V a, V b, int32_t n) {
@@ -47,8 +50,7 @@ bool equal_t(V a, V b, int32_t n) {
 
 template <class T>
 bool significant(T v) {
-  if constexpr (std::is_integral_v<T>)
-    return v != 0;
+  if constexpr (std::is_integral_v<T>) return v != 0;
   else
     return modulus(v) > epsg;
 }
@@ -58,9 +60,15 @@ bool co_linear_t(rt::View1<const T> a, rt::View1<const T> b, int32_t n) {
   if (n <= 0) return true;
   int ia = 0, ib = 0;
   for (int i = 1; i <= n; ++i)
-    if (significant(a(i))) { ia = i; break; }
+    if (significant(a(i))) {
+      ia = i;
+      break;
+    }
   for (int i = 1; i <= n; ++i)
-    if (significant(b(i))) { ib = i; break; }
+    if (significant(b(i))) {
+      ib = i;
+      break;
+    }
   if (ia != ib) return false;
   if (ia == 0) return true;  // both negligible throughout
   if constexpr (std::is_integral_v<T>) {
@@ -89,8 +97,7 @@ bool in_limits_t(int32_t n, rt::View2<const T> limits, rt::View1<const T> x) {
 template <class T, bool Max>
 int32_t extreme_loc_t(rt::View1<const T> a) {
   T best;
-  if constexpr (std::is_integral_v<T>)
-    best = Max ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+  if constexpr (std::is_integral_v<T>) best = Max ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
   else
     best = Max ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
   int32_t k = 1;
@@ -112,8 +119,7 @@ int32_t locate_t(rt::View1<const T> xx, int32_t n, T x) {
   int32_t lo = 0, hi = n + 1;
   while (hi - lo > 1) {
     const int32_t mid = (lo + hi) / 2;
-    if (xx(mid) < x)
-      lo = mid;
+    if (xx(mid) < x) lo = mid;
     else
       hi = mid;
   }
@@ -217,9 +223,15 @@ bool co_linear_i(rt::View1<const int32_t> a, rt::View1<const int32_t> b, int32_t
 bool co_linear_r(rt::View1<const float> a, rt::View1<const float> b, int32_t n) { return co_linear_t(a, b, n); }
 bool co_linear_c(rt::View1<const cmplx> a, rt::View1<const cmplx> b, int32_t n) { return co_linear_t(a, b, n); }
 
-bool in_limits_int(int32_t n, rt::View2<const int32_t> limits, rt::View1<const int32_t> x) { return in_limits_t(n, limits, x); }
-bool in_limits_sp(int32_t n, rt::View2<const float> limits, rt::View1<const float> x) { return in_limits_t(n, limits, x); }
-bool in_limits_dp(int32_t n, rt::View2<const double> limits, rt::View1<const double> x) { return in_limits_t(n, limits, x); }
+bool in_limits_int(int32_t n, rt::View2<const int32_t> limits, rt::View1<const int32_t> x) {
+  return in_limits_t(n, limits, x);
+}
+bool in_limits_sp(int32_t n, rt::View2<const float> limits, rt::View1<const float> x) {
+  return in_limits_t(n, limits, x);
+}
+bool in_limits_dp(int32_t n, rt::View2<const double> limits, rt::View1<const double> x) {
+  return in_limits_t(n, limits, x);
+}
 
 int32_t imaxloc_i(rt::View1<const int32_t> a) { return extreme_loc_t<int32_t, true>(a); }
 int32_t imaxloc_r(rt::View1<const float> a) { return extreme_loc_t<float, true>(a); }
@@ -271,8 +283,12 @@ float euclidean_norm(int32_t n, rt::View1<const float> x) {
 
 float norm_i(rt::View1<const int32_t> x, rt::View2<const float> g) { return norm_t(x, g); }
 float norm_r(rt::View1<const float> x, rt::View2<const float> g) { return norm_t(x, g); }
-float scalar_i(rt::View1<const int32_t> x, rt::View1<const int32_t> y, rt::View2<const float> g) { return scalar_t(x, y, g); }
-float scalar_r(rt::View1<const float> x, rt::View1<const float> y, rt::View2<const float> g) { return scalar_t(x, y, g); }
+float scalar_i(rt::View1<const int32_t> x, rt::View1<const int32_t> y, rt::View2<const float> g) {
+  return scalar_t(x, y, g);
+}
+float scalar_r(rt::View1<const float> x, rt::View1<const float> y, rt::View2<const float> g) {
+  return scalar_t(x, y, g);
+}
 
 rt::Array2<float> outerprod_sp(rt::View1<const float> a, rt::View1<const float> b) { return outerprod_t(a, b); }
 rt::Array2<double> outerprod_dp(rt::View1<const double> a, rt::View1<const double> b) { return outerprod_t(a, b); }

@@ -431,7 +431,7 @@ void multinormal_deviate(int32_t n, rt::View1<const float> means, rt::View1<cons
     reject("Size Of Vector Is Non Positive");
     return;
   }
-  auto cov = [&](int i, int j) { return covariance(j * (j - 1) / 2 + i); };         // i <= j
+  auto cov = [&](int i, int j) { return covariance(j * (j - 1) / 2 + i); };                  // i <= j
   auto fac = [&](int i, int j) -> float& { return factor((j - 1) * (2 * n - j) / 2 + i); };  // i >= j
   status = 0;
   if (first) {
@@ -484,7 +484,8 @@ double log_gamma(double x) {
   const double t = 1.0 / (arg * arg);
   constexpr double a1 = -0.041666666665544243, a2 = 0.0024305545113769539, a3 = -0.00076859280440643471,
                    a4 = 0.00056604784260143857;
-  const double value = 0.91893853320467267 - std::log(product) + arg * (std::log(arg) - 1.0 + (((a4 * t + a3) * t + a2) * t + a1) * t);
+  const double value =
+      0.91893853320467267 - std::log(product) + arg * (std::log(arg) - 1.0 + (((a4 * t + a3) * t + a2) * t + a1) * t);
   if (x < 0.0) return std::log(klvr_constants::pi / std::abs(std::sin(klvr_constants::pi * x))) - value;
   return value;
 }
@@ -589,8 +590,8 @@ int32_t btpe(int32_t n) {
     const float z = static_cast<float>(n + 1 - m);
     const float w = static_cast<float>(n - ix + 1);
     const float bound = xm * std::log(f1 / x1) + (static_cast<float>(n - m) + 0.5f) * std::log(z / w) +
-                        static_cast<float>(ix - m) * std::log(w * r / (x1 * q)) + stirling_tail(f1) +
-                        stirling_tail(z) + stirling_tail(x1) + stirling_tail(w);
+                        static_cast<float>(ix - m) * std::log(w * r / (x1 * q)) + stirling_tail(f1) + stirling_tail(z) +
+                        stirling_tail(x1) + stirling_tail(w);
     if (alv <= bound) return ix;
   }
 }
@@ -765,7 +766,8 @@ float cos_exponential_integral(float a, float b, double k) {
   const double mid = (static_cast<double>(a) + static_cast<double>(b)) / 2.0;
   const double half = (static_cast<double>(b) - static_cast<double>(a)) / 2.0;
   double sum = 0.0;
-  for (int i = 0; i < 3; ++i) sum += w[i] * (std::exp(k * std::cos(mid + half * t[i])) + std::exp(k * std::cos(mid - half * t[i])));
+  for (int i = 0; i < 3; ++i)
+    sum += w[i] * (std::exp(k * std::cos(mid + half * t[i])) + std::exp(k * std::cos(mid - half * t[i])));
   return static_cast<float>(half * sum);
 }
 

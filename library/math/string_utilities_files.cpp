@@ -79,8 +79,8 @@ void read_key_str(rt::View1<const std::string> lines, int& first, int last, std:
 }
 
 void read_key_strval(rt::View1<const std::string> lines, int& first, int last, std::string_view keyword,
-                     std::string& string, std::optional<rt::View1<float>> reals,
-                     std::optional<rt::View1<int32_t>> ints, int* count, std::optional<char> comment) {
+                     std::string& string, std::optional<rt::View1<float>> reals, std::optional<rt::View1<int32_t>> ints,
+                     int* count, std::optional<char> comment) {
   string.assign(string.size(), ' ');
   const bool numbers = reals.has_value() && ints.has_value() && count != nullptr;
   if (numbers) {
@@ -120,8 +120,7 @@ void read_key_value(rt::View1<const std::string> lines, int& first, int last, st
 }
 
 void read_key_valuestd(rt::View1<const std::string> lines, int& first, int last, std::string_view keyword,
-                       rt::View1<float> values, rt::View1<float> sigmas, int& count,
-                       std::optional<char> comment) {
+                       rt::View1<float> values, rt::View1<float> sigmas, int& count, std::optional<char> comment) {
   count = 0;
   values.fill(0.0f);
   sigmas.fill(0.0f);

@@ -56,8 +56,8 @@ std::string fraction_text(float x, bool two_digits) {
     for (int j = 2; j <= nmax; ++j) {
       if (negligibler(static_cast<float>(i) / static_cast<float>(j) - ax)) {
         const std::string sign = x > 0.0f ? "+" : "-";
-        const std::string t = two_digits ? sign + digits(i) + "/" + digits(j)
-                                         : sign + rt::fmt("(i1)", i) + "/" + rt::fmt("(i1)", j);
+        const std::string t =
+            two_digits ? sign + digits(i) + "/" + digits(j) : sign + rt::fmt("(i1)", i) + "/" + rt::fmt("(i1)", j);
         return rt::ftext(r.size(), t);
       }
     }

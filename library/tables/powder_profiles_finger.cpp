@@ -168,9 +168,8 @@ void new_setup(float asym1, float asym2, float twoth0, bool use_hps) {
 
 }  // namespace
 
-void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, float twoth0, float& dprdt,
-              float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval, bool use_asym,
-              bool use_hps) {
+void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, float twoth0, float& dprdt, float& dprdg,
+              float& dprde, float& dprds, float& dprdd, float& profval, bool use_asym, bool use_hps) {
   if (!use_asym) {
     psvoigtian(twoth, twoth0, eta, gamma, dprdt, dprdg, dprde, profval);
     dprds = 0.0f;
@@ -248,7 +247,7 @@ void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, flo
   if (st.f <= 0.0f) st.f = 1.0f;
   const float ps = sum_s / sum_w - profval * st.df_ds / st.f;
   const float pd = st.no_detector ? sum_d / sum_w - profval * st.df_dd / st.f
-                                   : sum_d / sum_w - profval / d - profval * st.df_dd / st.f;
+                                  : sum_d / sum_w - profval / d - profval * st.df_dd / st.f;
   if (use_hps) {
     dprds = (ps + pd) / 2.0f;
     dprdd = (pd - ps) / 2.0f;

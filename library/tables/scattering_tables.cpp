@@ -1,9 +1,9 @@
 // Filling and freeing of the anomalous-scattering, magnetic form-factor and
 // X-ray form-factor tables from their generated rows.
+#include "library/tables/scattering_tables.h"
 #include "library/tables/generated/anomalous_table_rows.h"
 #include "library/tables/generated/magnetic_ff_rows.h"
 #include "library/tables/generated/xray_ff_table_rows.h"
-#include "library/tables/scattering_tables.h"
 #include "library/tables/table_rows.h"
 
 namespace klvr_scattering_tables {

@@ -33,18 +33,18 @@ namespace klvr_scattering_tables {
 // --------------------------------------------------------------- elements
 
 struct Element_Entry_Type {
-  rt::FixedText<2> symbol;   // upper case, blank-padded ("H ", "FE")
+  rt::FixedText<2> symbol;  // upper case, blank-padded ("H ", "FE")
   rt::FixedText<12> name;
   std::int32_t z = 0;
-  float atomic_weight = 0.0f;    // g/mol
-  float covalent_radius = 0.0f;  // angstrom, 0 when unknown
-  float second_radius = 0.0f;    // a larger atomic radius, angstrom, 0 when unknown
-  float atomic_volume = 0.0f;    // cm^3/mol
+  float atomic_weight = 0.0f;              // g/mol
+  float covalent_radius = 0.0f;            // angstrom, 0 when unknown
+  float second_radius = 0.0f;              // a larger atomic radius, angstrom, 0 when unknown
+  float atomic_volume = 0.0f;              // cm^3/mol
   std::array<std::int32_t, 5> valences{};  // filled slots first, 0 = empty
   std::array<float, 5> ionic_radii{};      // angstrom, of the valence in the same slot
-  float scatt_length = 0.0f;         // coherent, 10^-12 cm
-  float incoh_cross_section = 0.0f;  // barn
-  float abs_cross_section = 0.0f;    // barn, thermal neutrons
+  float scatt_length = 0.0f;               // coherent, 10^-12 cm
+  float incoh_cross_section = 0.0f;        // barn
+  float abs_cross_section = 0.0f;          // barn, thermal neutrons
 };
 
 inline constexpr int element_table_rows = 108;
@@ -72,8 +72,8 @@ void elem_symbol_from_label(std::string_view label, std::string& symbol, std::in
 // ---------------------------------------------------- anomalous scattering
 
 struct Anomalous_Entry_Type {
-  rt::FixedText<2> symbol;             // lower case ("fe", "c ")
-  std::array<float, 5> f_prime{};      // columns Cr, Fe, Cu, Mo, Ag K-alpha
+  rt::FixedText<2> symbol;         // lower case ("fe", "c ")
+  std::array<float, 5> f_prime{};  // columns Cr, Fe, Cu, Mo, Ag K-alpha
   std::array<float, 5> f_double_prime{};
 };
 
@@ -93,7 +93,7 @@ void remove_anomalous_table();
 // ------------------------------------------------- magnetic form factors
 
 struct Magnetic_Ff_Entry_Type {
-  rt::FixedText<4> code;        // upper case ("MFE3" in <j0>, "FE3 " in the others)
+  rt::FixedText<4> code;         // upper case ("MFE3" in <j0>, "FE3 " in the others)
   std::array<float, 7> coeff{};  // A, a, B, b, C, c, D
 };
 

@@ -40,38 +40,45 @@ void look_up(std::string_view symbol, bool blank_second, float not_found, Field 
 }  // namespace
 
 void elem_atomic_weight(std::string_view symbol, float& atomic_weight) {
-  look_up(symbol, false, 0.0f, [](const Element_Entry_Type& e) { return e.atomic_weight; }, atomic_weight);
+  look_up(
+      symbol, false, 0.0f, [](const Element_Entry_Type& e) { return e.atomic_weight; }, atomic_weight);
 }
 
 void elem_atomic_volume(std::string_view symbol, float& atomic_volume) {
-  look_up(symbol, false, 0.0f, [](const Element_Entry_Type& e) { return e.atomic_volume; }, atomic_volume);
+  look_up(
+      symbol, false, 0.0f, [](const Element_Entry_Type& e) { return e.atomic_volume; }, atomic_volume);
 }
 
 void elem_covalent_radius(std::string_view symbol, float& radius) {
-  look_up(symbol, true, 1.4f, [](const Element_Entry_Type& e) { return e.covalent_radius; }, radius);
+  look_up(
+      symbol, true, 1.4f, [](const Element_Entry_Type& e) { return e.covalent_radius; }, radius);
 }
 
 void elem_scatt_length(std::string_view symbol, float& b) {
-  look_up(symbol, true, 0.0f, [](const Element_Entry_Type& e) { return e.scatt_length; }, b);
+  look_up(
+      symbol, true, 0.0f, [](const Element_Entry_Type& e) { return e.scatt_length; }, b);
 }
 
 void elem_incoh_cross_section(std::string_view symbol, float& cross_section) {
-  look_up(symbol, true, 0.0f, [](const Element_Entry_Type& e) { return e.incoh_cross_section; }, cross_section);
+  look_up(
+      symbol, true, 0.0f, [](const Element_Entry_Type& e) { return e.incoh_cross_section; }, cross_section);
 }
 
 void elem_abs_cross_section(std::string_view symbol, float& cross_section) {
-  look_up(symbol, true, 0.0f, [](const Element_Entry_Type& e) { return e.abs_cross_section; }, cross_section);
+  look_up(
+      symbol, true, 0.0f, [](const Element_Entry_Type& e) { return e.abs_cross_section; }, cross_section);
 }
 
 void elem_ionic_radius(std::string_view symbol, std::int32_t valence, float& radius) {
-  look_up(symbol, true, 0.0f,
-          [valence](const Element_Entry_Type& e) {
-            for (int k = 0; k < 5; ++k) {
-              if (e.valences[static_cast<std::size_t>(k)] == valence) return e.ionic_radii[static_cast<std::size_t>(k)];
-            }
-            return 0.0f;
-          },
-          radius);
+  look_up(
+      symbol, true, 0.0f,
+      [valence](const Element_Entry_Type& e) {
+        for (int k = 0; k < 5; ++k) {
+          if (e.valences[static_cast<std::size_t>(k)] == valence) return e.ionic_radii[static_cast<std::size_t>(k)];
+        }
+        return 0.0f;
+      },
+      radius);
 }
 
 void elem_symbol_from_label(std::string_view label, std::string& symbol, std::int32_t* z) {

@@ -42,15 +42,15 @@ inline std::string err_symmetry_tables_mess = std::string(150, ' ');
 
 // One row of the space-group information table.
 struct Spgr_Entry_Type {
-  int32_t num = 0;               // space-group number, 1 to 230
-  rt::FixedText<12> hm;          // HM symbol, upper case (":1", ":R" suffixes)
-  rt::FixedText<16> hall;        // Hall symbol in its published case
-  int32_t laue = 0;              // Laue-class code, 1 to 14
-  int32_t pg = 0;                // point-group code, 1 to 39
+  int32_t num = 0;         // space-group number, 1 to 230
+  rt::FixedText<12> hm;    // HM symbol, upper case (":1", ":R" suffixes)
+  rt::FixedText<16> hall;  // Hall symbol in its published case
+  int32_t laue = 0;        // Laue-class code, 1 to 14
+  int32_t pg = 0;          // point-group code, 1 to 39
   // Asymmetric-unit box in 24ths: asu[0..2] lower x, y, z, asu[3..5] upper
   // x, y, z (fractional coordinate = value / 24).
   std::array<int32_t, 6> asu = {0, 0, 0, 0, 0, 0};
-  rt::FixedText<5> setting;      // setting code, blank for none
+  rt::FixedText<5> setting;  // setting code, blank for none
   friend bool operator==(const Spgr_Entry_Type&, const Spgr_Entry_Type&) = default;
 };
 

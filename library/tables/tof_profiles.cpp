@@ -33,7 +33,7 @@ T erfc_deriv(T x) {
   return T(-two_over_sqrt_pi) * std::exp(-x * x);
 }
 constexpr double minus_two_over_pi = -klvr_constants::two_over_pi;
-constexpr double fwhm2_to_sigma2 = 0.18033688011112042;   // 1/(8 ln 2)
+constexpr double fwhm2_to_sigma2 = 0.18033688011112042;      // 1/(8 ln 2)
 constexpr double dsigma2_dfwhm_per_h = 0.36067376022224085;  // 2/(8 ln 2)
 
 }  // namespace

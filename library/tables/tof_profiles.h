@@ -47,8 +47,8 @@ void tof_jorgensen_vondreele(float dt, float alpha, float beta, float h, float e
 // Ikeda-Carpenter pulse (d-spacing d, moderator parameter kappa in meV,
 // s = 2 sin(theta) of the pattern) convoluted with the pseudo-Voigt of FWHM
 // h: writes all seven fields.
-void tof_ikeda_carpenter(float dt, float d, float alpha, float beta, float h, float eta, float kappa,
-                         float s, float& omega, Tof_Derivatives_Type* deriv = nullptr);
+void tof_ikeda_carpenter(float dt, float d, float alpha, float beta, float h, float eta, float kappa, float s,
+                         float& omega, Tof_Derivatives_Type* deriv = nullptr);
 
 namespace detail {
 // exp(u)*g formed as g*q^n with q = exp(u/n), n = max(1, nint(0.003 u)).

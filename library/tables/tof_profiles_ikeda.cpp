@@ -19,8 +19,8 @@ constexpr double two_over_sqrt_pi = 1.128379167096;
 constexpr double energy_const = 81.799;  // meV * A^2
 }  // namespace
 
-void tof_ikeda_carpenter(float dt, float d, float alpha, float beta, float h, float eta, float kappa,
-                         float s, float& omega, Tof_Derivatives_Type* deriv) {
+void tof_ikeda_carpenter(float dt, float d, float alpha, float beta, float h, float eta, float kappa, float s,
+                         float& omega, Tof_Derivatives_Type* deriv) {
   const float lambda_f = d * s;
   const double lambda = lambda_f;
   const double del = dt, a = alpha, b = beta, hh = h, et = eta, ka = kappa;

@@ -39,8 +39,12 @@ struct View1 {
     return p[static_cast<std::ptrdiff_t>(i - 1) * stride];
   }
   // Elements i..j (1-based, inclusive).
-  View1 section(int i, int j) const { return View1(p + static_cast<std::ptrdiff_t>(i - 1) * stride, j - i + 1, stride); }
-  void fill(const T& v) const { for (int i = 1; i <= n; ++i) (*this)(i) = v; }
+  View1 section(int i, int j) const {
+    return View1(p + static_cast<std::ptrdiff_t>(i - 1) * stride, j - i + 1, stride);
+  }
+  void fill(const T& v) const {
+    for (int i = 1; i <= n; ++i) (*this)(i) = v;
+  }
 };
 
 template <class T>
@@ -75,18 +79,31 @@ template <class T>
 class Array1 {
  public:
   Array1() = default;
-  explicit Array1(int n, const T& v = T(), int lower = 1) : lb_(lower), d_(static_cast<std::size_t>(std::max(n, 0)), v) {}
+  explicit Array1(int n, const T& v = T(), int lower = 1)
+      : lb_(lower), d_(static_cast<std::size_t>(std::max(n, 0)), v) {}
   Array1(std::initializer_list<T> il) : lb_(1), d_(il) {}
 
   int size() const { return static_cast<int>(d_.size()); }
   int lbound() const { return lb_; }
   int ubound() const { return lb_ + size() - 1; }
   bool allocated() const { return !d_.empty(); }
-  void resize(int n, const T& v = T(), int lower = 1) { lb_ = lower; d_.assign(static_cast<std::size_t>(std::max(n, 0)), v); }
-  void release() { d_.clear(); d_.shrink_to_fit(); }
+  void resize(int n, const T& v = T(), int lower = 1) {
+    lb_ = lower;
+    d_.assign(static_cast<std::size_t>(std::max(n, 0)), v);
+  }
+  void release() {
+    d_.clear();
+    d_.shrink_to_fit();
+  }
 
-  T& operator()(int i) { assert(i >= lb_ && i <= ubound()); return d_[static_cast<std::size_t>(i - lb_)]; }
-  const T& operator()(int i) const { assert(i >= lb_ && i <= ubound()); return d_[static_cast<std::size_t>(i - lb_)]; }
+  T& operator()(int i) {
+    assert(i >= lb_ && i <= ubound());
+    return d_[static_cast<std::size_t>(i - lb_)];
+  }
+  const T& operator()(int i) const {
+    assert(i >= lb_ && i <= ubound());
+    return d_[static_cast<std::size_t>(i - lb_)];
+  }
   T* data() { return d_.data(); }
   const T* data() const { return d_.data(); }
   // Views always index from 1.
@@ -110,10 +127,17 @@ class Array2 {
   Array2(int rows, int cols, const T& v = T(), int lb1 = 1, int lb2 = 1) { resize(rows, cols, v, lb1, lb2); }
 
   void resize(int rows, int cols, const T& v = T(), int lb1 = 1, int lb2 = 1) {
-    r_ = std::max(rows, 0); c_ = std::max(cols, 0); lb1_ = lb1; lb2_ = lb2;
+    r_ = std::max(rows, 0);
+    c_ = std::max(cols, 0);
+    lb1_ = lb1;
+    lb2_ = lb2;
     d_.assign(static_cast<std::size_t>(r_) * static_cast<std::size_t>(c_), v);
   }
-  void release() { d_.clear(); d_.shrink_to_fit(); r_ = c_ = 0; }
+  void release() {
+    d_.clear();
+    d_.shrink_to_fit();
+    r_ = c_ = 0;
+  }
   bool allocated() const { return !d_.empty(); }
   int rows() const { return r_; }
   int cols() const { return c_; }
@@ -141,15 +165,23 @@ struct Vec3 {
   T v[3] = {T(), T(), T()};
   Vec3() = default;
   Vec3(T a, T b, T c) : v{a, b, c} {}
-  T& operator()(int i) { assert(i >= 1 && i <= 3); return v[i - 1]; }
-  const T& operator()(int i) const { assert(i >= 1 && i <= 3); return v[i - 1]; }
+  T& operator()(int i) {
+    assert(i >= 1 && i <= 3);
+    return v[i - 1];
+  }
+  const T& operator()(int i) const {
+    assert(i >= 1 && i <= 3);
+    return v[i - 1];
+  }
   T* data() { return v; }
   const T* data() const { return v; }
   View1<T> view() { return View1<T>(v, 3); }
   View1<const T> view() const { return View1<const T>(v, 3); }
   operator View1<T>() { return view(); }              // NOLINT
   operator View1<const T>() const { return view(); }  // NOLINT
-  friend bool operator==(const Vec3& a, const Vec3& b) { return a.v[0] == b.v[0] && a.v[1] == b.v[1] && a.v[2] == b.v[2]; }
+  friend bool operator==(const Vec3& a, const Vec3& b) {
+    return a.v[0] == b.v[0] && a.v[1] == b.v[1] && a.v[2] == b.v[2];
+  }
 };
 
 // Column-major: m[(i-1) + 3*(j-1)] is element (i, j).
@@ -160,14 +192,26 @@ struct Mat3 {
   // Elements given row by row, as a matrix is written on paper.
   static Mat3 rows(T a11, T a12, T a13, T a21, T a22, T a23, T a31, T a32, T a33) {
     Mat3 r;
-    r(1, 1) = a11; r(1, 2) = a12; r(1, 3) = a13;
-    r(2, 1) = a21; r(2, 2) = a22; r(2, 3) = a23;
-    r(3, 1) = a31; r(3, 2) = a32; r(3, 3) = a33;
+    r(1, 1) = a11;
+    r(1, 2) = a12;
+    r(1, 3) = a13;
+    r(2, 1) = a21;
+    r(2, 2) = a22;
+    r(2, 3) = a23;
+    r(3, 1) = a31;
+    r(3, 2) = a32;
+    r(3, 3) = a33;
     return r;
   }
   static Mat3 identity() { return rows(1, 0, 0, 0, 1, 0, 0, 0, 1); }
-  T& operator()(int i, int j) { assert(i >= 1 && i <= 3 && j >= 1 && j <= 3); return m[(i - 1) + 3 * (j - 1)]; }
-  const T& operator()(int i, int j) const { assert(i >= 1 && i <= 3 && j >= 1 && j <= 3); return m[(i - 1) + 3 * (j - 1)]; }
+  T& operator()(int i, int j) {
+    assert(i >= 1 && i <= 3 && j >= 1 && j <= 3);
+    return m[(i - 1) + 3 * (j - 1)];
+  }
+  const T& operator()(int i, int j) const {
+    assert(i >= 1 && i <= 3 && j >= 1 && j <= 3);
+    return m[(i - 1) + 3 * (j - 1)];
+  }
   T* data() { return m; }
   const T* data() const { return m; }
   View2<T> view() { return View2<T>(m, 3, 3); }

@@ -27,16 +27,20 @@ namespace {
 enum class Op : unsigned char {
   group_begin,  // rep; end = index of the matching group_end
   group_end,
-  data,         // letter, rep, w, d, e
-  literal,      // text
-  x,            // n: move right (nX, TRn)
-  t,            // n: to column n
-  tl,           // n: move left
-  slash,        // n records ended
+  data,     // letter, rep, w, d, e
+  literal,  // text
+  x,        // n: move right (nX, TRn)
+  t,        // n: to column n
+  tl,       // n: move left
+  slash,    // n records ended
   colon,
-  scale,        // n = k of kP
-  bn, bz, sp, ss, s,
-  dollar,       // leave the last output record open
+  scale,  // n = k of kP
+  bn,
+  bz,
+  sp,
+  ss,
+  s,
+  dollar,  // leave the last output record open
 };
 
 struct Node {
@@ -156,7 +160,10 @@ class Parser {
     c = peek();
     if (count >= 0) {
       switch (c) {
-        case 'p': ++i_; add(Op::scale, negative ? -count : count); return;
+        case 'p':
+          ++i_;
+          add(Op::scale, negative ? -count : count);
+          return;
         case 'x':
           ++i_;
           add(Op::x, count);
@@ -183,7 +190,10 @@ class Parser {
         if (depth == 1) f_.reversion = static_cast<int>(begin);
         return;
       }
-      case '/': ++i_; add(Op::slash, rep); return;
+      case '/':
+        ++i_;
+        add(Op::slash, rep);
+        return;
       case '\'':
       case '"':
         if (count >= 0) return fail("a repeat count before a literal");
@@ -223,10 +233,18 @@ class Parser {
           return;
         case 'x': add(Op::x, 1); return;
         case 'b':
-          if (c2 == 'n' || c2 == 'z') { ++i_; add(c2 == 'n' ? Op::bn : Op::bz); return; }
+          if (c2 == 'n' || c2 == 'z') {
+            ++i_;
+            add(c2 == 'n' ? Op::bn : Op::bz);
+            return;
+          }
           return fail("unknown descriptor B");
         case 's':
-          if (c2 == 'p' || c2 == 's') { ++i_; add(c2 == 'p' ? Op::sp : Op::ss); return; }
+          if (c2 == 'p' || c2 == 's') {
+            ++i_;
+            add(c2 == 'p' ? Op::sp : Op::ss);
+            return;
+          }
           add(Op::s);
           return;
         case 'p': return fail("P needs a scale factor before it");
@@ -273,8 +291,13 @@ class Parser {
       case 'a': letter = 'A'; break;
       case 'e':
         letter = 'E';
-        if (peek() == 'n') { ++i_; letter = 'N'; }
-        else if (peek() == 's') { ++i_; letter = 'S'; }
+        if (peek() == 'n') {
+          ++i_;
+          letter = 'N';
+        } else if (peek() == 's') {
+          ++i_;
+          letter = 'S';
+        }
         break;
       default: return fail(std::string("unknown descriptor \"") + c + "\"");
     }
@@ -302,15 +325,15 @@ class Parser {
       if (failed_) return;
       nd.has_d = true;
     }
-    const bool real = letter == 'F' || letter == 'E' || letter == 'N' || letter == 'S' ||
-                      letter == 'D' || (letter == 'G' && nd.w > 0);
+    const bool real = letter == 'F' || letter == 'E' || letter == 'N' || letter == 'S' || letter == 'D' ||
+                      (letter == 'G' && nd.w > 0);
     if (real && !nd.has_d) return fail(label + " needs \".d\"");
     const bool needs_width = letter == 'E' || letter == 'N' || letter == 'S' || letter == 'D';
     if (needs_width && nd.w == 0) return fail(label + " needs a positive width");
     if ((letter == 'I' || letter == 'Z') && nd.has_d && nd.w > 0 && nd.d > nd.w)
       return fail(label + "w.m with m greater than w");
-    if ((letter == 'E' || letter == 'N' || letter == 'S' || (letter == 'G' && nd.w > 0)) &&
-        peek() == 'e' && i_ + 1 < s_.size()) {
+    if ((letter == 'E' || letter == 'N' || letter == 'S' || (letter == 'G' && nd.w > 0)) && peek() == 'e' &&
+        i_ + 1 < s_.size()) {
       // Ee: the letter followed by the exponent digits.
       std::size_t j = i_ + 1;
       while (j < s_.size() && (s_[j] == ' ' || s_[j] == '\t')) ++j;
@@ -413,15 +436,11 @@ class Cursor {
           return &nd;
         case Op::x:
         case Op::t:
-        case Op::tl:
-          work_ += static_cast<std::size_t>(nd.n);
-          break;
+        case Op::tl: work_ += static_cast<std::size_t>(nd.n); break;
         case Op::slash:  // a record weighs more than a column
           work_ += record_work * static_cast<std::size_t>(nd.n);
           break;
-        case Op::literal:
-          work_ += nd.text.size();
-          break;
+        case Op::literal: work_ += nd.text.size(); break;
         default: break;
       }
       ++i_;
@@ -563,7 +582,8 @@ void scaled_fixed(T av, int d, int k, std::string& out) {
         int i = static_cast<int>(out.size()) - 1;
         while (i >= 0 && out[static_cast<std::size_t>(i)] == '9') out[static_cast<std::size_t>(i--)] = '0';
         if (i < 0) out.insert(out.begin(), '1');
-        else ++out[static_cast<std::size_t>(i)];
+        else
+          ++out[static_cast<std::size_t>(i)];
       }
     } else {
       out.append(static_cast<std::size_t>(m) - ex.size(), '0');
@@ -632,13 +652,15 @@ void put_f(T v, int w, int d, int k, bool plus, bool keep_zero, std::string& out
     // The zero before the point is written when there is room for it (and
     // always in the narrowest form when there are no decimals).
     if (w == 0 || d == 0) zero = keep_zero || d == 0;
-    else zero = static_cast<int>(len) + 1 <= w;
+    else
+      zero = static_cast<int>(len) + 1 <= w;
     if (zero) ++len;
   }
   if (w > 0 && static_cast<int>(len) > w) return stars(w, out);
   if (w > 0) out.append(static_cast<std::size_t>(w) - len, ' ');
   if (neg) out.push_back('-');
-  else if (plus) out.push_back('+');
+  else if (plus)
+    out.push_back('+');
   if (zero) out.push_back('0');
   out.append(a, lead, int_len);
   out.push_back('.');
@@ -649,8 +671,7 @@ void put_f(T v, int w, int d, int k, bool plus, bool keep_zero, std::string& out
 // exponent forms; minimal_exp: "E" and at least two digits (G0). Returns 0
 // or ioerr_bad_format for a scale factor out of range.
 template <class T>
-int put_e(T v, int w, int d, int exp_digits, char kind, int k, bool plus, bool minimal_exp,
-          std::string& out) {
+int put_e(T v, int w, int d, int exp_digits, char kind, int k, bool plus, bool minimal_exp, std::string& out) {
   if (!std::isfinite(v)) {
     put_nonfinite(std::signbit(v), std::isnan(v), w, plus, out);
     return 0;
@@ -668,13 +689,15 @@ int put_e(T v, int w, int d, int exp_digits, char kind, int k, bool plus, bool m
       n = k > 0 ? d + 1 : d + k;
       before = k > 0 ? k : 0;
       if (av == 0) dig.assign(static_cast<std::size_t>(n), '0');
-      else x = round_sig(av, n, dig) - k;
+      else
+        x = round_sig(av, n, dig) - k;
       break;
     case 'S':
       n = d + 1;
       before = 1;
       if (av == 0) dig.assign(static_cast<std::size_t>(n), '0');
-      else x = round_sig(av, n, dig) - 1;
+      else
+        x = round_sig(av, n, dig) - 1;
       break;
     default: {  // 'N'
       if (av == 0) {
@@ -746,7 +769,8 @@ int put_e(T v, int w, int d, int exp_digits, char kind, int k, bool plus, bool m
   }
   if (w > 0) out.append(static_cast<std::size_t>(w) - len, ' ');
   if (neg) out.push_back('-');
-  else if (plus) out.push_back('+');
+  else if (plus)
+    out.push_back('+');
   if (zero) out.push_back('0');
   out.append(dig, 0, static_cast<std::size_t>(before));
   out.push_back('.');
@@ -854,7 +878,8 @@ void put_int(U v, int w, bool has_m, int m, bool plus, std::string& out) {
   if (w > 0 && len > w) return stars(w, out);
   if (w > 0) out.append(static_cast<std::size_t>(w - len), ' ');
   if (neg) out.push_back('-');
-  else if (plus) out.push_back('+');
+  else if (plus)
+    out.push_back('+');
   out.append(static_cast<std::size_t>(digits - nd), '0');
   out.append(buf, static_cast<std::size_t>(nd));
 }
@@ -1040,7 +1065,8 @@ int real_from(std::string_view text, int implied_d, int k, bool strict, T& value
   if (i < n) {
     const char c = lower(text[i]);
     if (c == 'e' || c == 'd' || c == 'q') ++i;
-    else if (c != '+' && c != '-') return ioerr_bad_real;
+    else if (c != '+' && c != '-')
+      return ioerr_bad_real;
     bool eneg = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) eneg = text[i++] == '-';
     if (i >= n) return ioerr_bad_real;
@@ -1076,7 +1102,8 @@ int real_from(std::string_view text, int implied_d, int k, bool strict, T& value
     dg.append(eb, er.ptr);
     const auto res = std::from_chars(dg.data(), dg.data() + dg.size(), r, std::chars_format::scientific);
     if (res.ec == std::errc::result_out_of_range) r = mag > 0 ? std::numeric_limits<T>::infinity() : T(0);
-    else if (res.ec != std::errc()) return ioerr_bad_real;
+    else if (res.ec != std::errc())
+      return ioerr_bad_real;
   }
   value = neg ? -r : r;
   return 0;
@@ -1097,7 +1124,8 @@ int integer_from(std::string_view text, U& value) {
     if (!is_digit(c)) return ioerr_bad_integer;
     const UU dgt = static_cast<UU>(c - '0');
     if (mag > (limit - dgt) / 10) over = true;
-    else mag = static_cast<UU>(mag * 10 + dgt);
+    else
+      mag = static_cast<UU>(mag * 10 + dgt);
   }
   if (over) return ioerr_integer_overflow;
   value = neg ? static_cast<U>(UU(0) - mag) : static_cast<U>(mag);
@@ -1113,8 +1141,10 @@ int hex_from(std::string_view text, U& value) {
     int h;
     const char l = lower(c);
     if (is_digit(c)) h = c - '0';
-    else if (l >= 'a' && l <= 'f') h = l - 'a' + 10;
-    else return ioerr_bad_integer;
+    else if (l >= 'a' && l <= 'f')
+      h = l - 'a' + 10;
+    else
+      return ioerr_bad_integer;
     if (bits == 0 && h == 0) continue;
     if (++nd > static_cast<int>(2 * sizeof(UU))) return ioerr_integer_overflow;
     bits = static_cast<UU>((bits << 4) | static_cast<UU>(h));
@@ -1145,18 +1175,21 @@ class Reader {
     if (i >= f_.size()) return ioerr_bad_logical;
     const char c = lower(f_[i]);
     if (c == 't') *p = true;
-    else if (c == 'f') *p = false;
-    else return ioerr_bad_logical;
+    else if (c == 'f')
+      *p = false;
+    else
+      return ioerr_bad_logical;
     return 0;
   }
   int operator()(std::string* p) {
     if (nd_.letter != 'A' && nd_.letter != 'G') return ioerr_format_item_mismatch;
     const std::size_t len = p->size();
     if (f_.size() >= len) assign(*p, f_.substr(f_.size() - len));
-    else assign(*p, f_);
+    else
+      assign(*p, f_);
     return 0;
   }
-  int operator()(std::complex<float>*) { return ioerr_format_item_mismatch; }   // split by the caller
+  int operator()(std::complex<float>*) { return ioerr_format_item_mismatch; }  // split by the caller
   int operator()(std::complex<double>*) { return ioerr_format_item_mismatch; }
 
  private:
@@ -1174,7 +1207,12 @@ class Reader {
   template <class T>
   int real(T& v) {
     switch (nd_.letter) {
-      case 'F': case 'E': case 'D': case 'S': case 'N': case 'G': break;
+      case 'F':
+      case 'E':
+      case 'D':
+      case 'S':
+      case 'N':
+      case 'G': break;
       default: return ioerr_format_item_mismatch;
     }
     std::string& c = scratch().field;
@@ -1203,8 +1241,7 @@ InRef part_ref(C* p, int part) {
 // ---------------------------------------------------------------------------
 // Engines
 
-int format_output(std::string_view fmt, const OutList& items, std::vector<std::string>& out,
-                  bool* leave_open) {
+int format_output(std::string_view fmt, const OutList& items, std::vector<std::string>& out, bool* leave_open) {
   const auto fp = cached_format(fmt);
   const Format& f = *fp;
   if (leave_open) *leave_open = false;
@@ -1243,14 +1280,16 @@ int format_output(std::string_view fmt, const OutList& items, std::vector<std::s
           r = wr(part == 0 ? c2->real() : c2->imag());
           if (++part == 2) part = 0, ++item;
         } else {
-          r = std::visit([&](auto x) -> int {
-            if constexpr (std::is_same_v<decltype(x), std::complex<float>> ||
-                          std::is_same_v<decltype(x), std::complex<double>>) {
-              return 0;
-            } else {
-              return wr(x);
-            }
-          }, v);
+          r = std::visit(
+              [&](auto x) -> int {
+                if constexpr (std::is_same_v<decltype(x), std::complex<float>> ||
+                              std::is_same_v<decltype(x), std::complex<double>>) {
+                  return 0;
+                } else {
+                  return wr(x);
+                }
+              },
+              v);
           ++item;
         }
         if (r != 0) return r;

@@ -51,8 +51,8 @@
 namespace rt {
 
 // One output item. Texts are written as given (their size is their length).
-using OutItem = std::variant<std::int32_t, std::int64_t, float, double, bool, std::string_view,
-                             std::complex<float>, std::complex<double>>;
+using OutItem = std::variant<std::int32_t, std::int64_t, float, double, bool, std::string_view, std::complex<float>,
+                             std::complex<double>>;
 
 // An ordered list of output items; arrays are added element by element, in
 // storage order, as the language's implied loops do.
@@ -60,21 +60,59 @@ class OutList {
  public:
   OutList() = default;
   template <class... Ts>
-  explicit OutList(const Ts&... xs) { (add(xs), ...); }
-  OutList& add(std::int32_t v) { items_.emplace_back(v); return *this; }
-  OutList& add(std::int64_t v) { items_.emplace_back(v); return *this; }
-  OutList& add(float v) { items_.emplace_back(v); return *this; }
-  OutList& add(double v) { items_.emplace_back(v); return *this; }
-  OutList& add(bool v) { items_.emplace_back(v); return *this; }
-  OutList& add(std::string_view v) { items_.emplace_back(v); return *this; }
-  OutList& add(const std::string& v) { items_.emplace_back(std::string_view(v)); return *this; }
-  OutList& add(const char* v) { items_.emplace_back(std::string_view(v)); return *this; }
-  OutList& add(std::complex<float> v) { items_.emplace_back(v); return *this; }
-  OutList& add(std::complex<double> v) { items_.emplace_back(v); return *this; }
+  explicit OutList(const Ts&... xs) {
+    (add(xs), ...);
+  }
+  OutList& add(std::int32_t v) {
+    items_.emplace_back(v);
+    return *this;
+  }
+  OutList& add(std::int64_t v) {
+    items_.emplace_back(v);
+    return *this;
+  }
+  OutList& add(float v) {
+    items_.emplace_back(v);
+    return *this;
+  }
+  OutList& add(double v) {
+    items_.emplace_back(v);
+    return *this;
+  }
+  OutList& add(bool v) {
+    items_.emplace_back(v);
+    return *this;
+  }
+  OutList& add(std::string_view v) {
+    items_.emplace_back(v);
+    return *this;
+  }
+  OutList& add(const std::string& v) {
+    items_.emplace_back(std::string_view(v));
+    return *this;
+  }
+  OutList& add(const char* v) {
+    items_.emplace_back(std::string_view(v));
+    return *this;
+  }
+  OutList& add(std::complex<float> v) {
+    items_.emplace_back(v);
+    return *this;
+  }
+  OutList& add(std::complex<double> v) {
+    items_.emplace_back(v);
+    return *this;
+  }
   template <class T>
-  OutList& add(std::span<const T> xs) { for (const T& x : xs) add(x); return *this; }
+  OutList& add(std::span<const T> xs) {
+    for (const T& x : xs) add(x);
+    return *this;
+  }
   template <class T>
-  OutList& add(std::span<T> xs) { for (const T& x : xs) add(x); return *this; }
+  OutList& add(std::span<T> xs) {
+    for (const T& x : xs) add(x);
+    return *this;
+  }
   const std::vector<OutItem>& items() const { return items_; }
 
  private:
@@ -83,18 +121,26 @@ class OutList {
 
 // One input target. A std::string target is read with its current size as
 // the declared length of the text (A without w takes that many characters).
-using InRef = std::variant<std::int32_t*, std::int64_t*, float*, double*, bool*, std::string*,
-                           std::complex<float>*, std::complex<double>*>;
+using InRef = std::variant<std::int32_t*, std::int64_t*, float*, double*, bool*, std::string*, std::complex<float>*,
+                           std::complex<double>*>;
 
 class InList {
  public:
   InList() = default;
   template <class... Ts>
-  explicit InList(Ts*... xs) { (add(xs), ...); }
+  explicit InList(Ts*... xs) {
+    (add(xs), ...);
+  }
   template <class T>
-  InList& add(T* p) { items_.emplace_back(p); return *this; }
+  InList& add(T* p) {
+    items_.emplace_back(p);
+    return *this;
+  }
   template <class T>
-  InList& add(std::span<T> xs) { for (T& x : xs) add(&x); return *this; }
+  InList& add(std::span<T> xs) {
+    for (T& x : xs) add(&x);
+    return *this;
+  }
   const std::vector<InRef>& items() const { return items_; }
 
  private:
@@ -111,7 +157,9 @@ int format_records(std::string_view fmt, const OutList& items, std::vector<std::
 // The same, the records joined by '\n' (for tests and internal writes).
 std::string format_text(std::string_view fmt, const OutList& items);
 template <class... Ts>
-std::string fmt(std::string_view format, const Ts&... xs) { return format_text(format, OutList(xs...)); }
+std::string fmt(std::string_view format, const Ts&... xs) {
+  return format_text(format, OutList(xs...));
+}
 
 // Formatted output to a unit, one record per rt::write_record. A format that
 // holds a "$" (or a backslash) descriptor leaves its last record open
@@ -145,6 +193,7 @@ class SpanSource final : public RecordSource {
  public:
   explicit SpanSource(std::span<const std::string> r) : recs_(r) {}
   int next(std::string& record) override;
+
  private:
   std::span<const std::string> recs_;
   std::size_t i_ = 0;
@@ -153,6 +202,7 @@ class UnitSource final : public RecordSource {
  public:
   explicit UnitSource(int unit) : unit_(unit) {}
   int next(std::string& record) override;
+
  private:
   int unit_;
 };
@@ -175,8 +225,7 @@ int parse_integer(std::string_view text, T& value);
 // single text, an A field ends at the last non-blank character of the text
 // (as the reference compiler reads a scalar internal file).
 enum class InputKind { records, scalar, unit };
-int format_output(std::string_view fmt, const OutList& items, std::vector<std::string>& out,
-                  bool* leave_open);
+int format_output(std::string_view fmt, const OutList& items, std::vector<std::string>& out, bool* leave_open);
 int format_input(RecordSource& src, std::string_view fmt, const InList& items, InputKind kind);
 
 // The cache of parsed formats (for tests): distinct texts held, and texts

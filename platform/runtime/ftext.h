@@ -38,9 +38,7 @@ constexpr int len_trim(std::string_view s) {
 }
 
 // The text without its trailing blanks.
-constexpr std::string_view trim(std::string_view s) {
-  return s.substr(0, static_cast<std::size_t>(len_trim(s)));
-}
+constexpr std::string_view trim(std::string_view s) { return s.substr(0, static_cast<std::size_t>(len_trim(s))); }
 
 // Leading blanks moved to the end; same declared length.
 inline std::string adjustl(std::string_view s) {

@@ -169,8 +169,7 @@ int complex_from(const Value& v, std::complex<T>& z) {
   if (comma == std::string::npos) return ioerr_bad_real;
   T re, im;
   if (parse_real(std::string_view(s).substr(1, comma - 1), re, true) != 0) return ioerr_bad_real;
-  if (parse_real(std::string_view(s).substr(comma + 1, s.size() - comma - 2), im, true) != 0)
-    return ioerr_bad_real;
+  if (parse_real(std::string_view(s).substr(comma + 1, s.size() - comma - 2), im, true) != 0) return ioerr_bad_real;
   z = {re, im};
   return 0;
 }

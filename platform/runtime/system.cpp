@@ -139,8 +139,7 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
   posix_spawn_file_actions_t* fa = nullptr;
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
   if (::posix_spawn_file_actions_init(&actions) == 0) {
-    if (::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0)
-      fa = &actions;
+    if (::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0) fa = &actions;
     else
       ::posix_spawn_file_actions_destroy(&actions);
   }

@@ -14,8 +14,8 @@ namespace rt {
 // process's own command line is used.
 void init_command_line(int argc, const char* const* argv);
 void set_command_line(std::vector<std::string> args);  // args[0] is the program
-int command_argument_count();                 // arguments after the program name
-std::string get_command_argument(int i);      // 0 the program, "" past the end
+int command_argument_count();                          // arguments after the program name
+std::string get_command_argument(int i);               // 0 the program, "" past the end
 
 // Absent for a name no variable can have (empty, holding "=" or a NUL).
 std::optional<std::string> get_environment_variable(std::string_view name);
@@ -48,7 +48,9 @@ std::string zone_text();
 
 // A monotonic clock: ticks, ticks per second, largest tick value
 // (microseconds: rate 1000000, max the largest 64-bit integer).
-struct SystemClock { std::int64_t count, rate, max; };
+struct SystemClock {
+  std::int64_t count, rate, max;
+};
 SystemClock system_clock();
 
 }  // namespace rt

@@ -34,9 +34,9 @@ struct Unit {
   bool standard = false;  // on its standard stream (stdin/stdout/stderr), not owned
   bool seekable = false;  // a file with positions (not a pipe or terminal)
   bool scratch = false;
-  std::string name;       // as given, "" for a standard stream or a scratch file
-  std::string canon;      // absolute path, links resolved
-  std::string path;       // absolute path as at opening (for deletion; links kept)
+  std::string name;   // as given, "" for a standard stream or a scratch file
+  std::string canon;  // absolute path, links resolved
+  std::string path;   // absolute path as at opening (for deletion; links kept)
   bool has_id = false;
   dev_t dev = 0;
   ino_t ino = 0;
@@ -44,13 +44,13 @@ struct Unit {
   bool can_read = false;
   bool can_write = false;
   LastOp last = LastOp::none;
-  bool pending = false;   // a record begun by write_partial is not yet ended
-  bool at_eof = false;    // the last read met the end of the file
-  bool need_lf = false;   // the file ends in a line without a line feed, and we are behind it
-  bool dirty = false;     // written since the last flush
-  char* line = nullptr;   // getline buffer
+  bool pending = false;  // a record begun by write_partial is not yet ended
+  bool at_eof = false;   // the last read met the end of the file
+  bool need_lf = false;  // the file ends in a line without a line feed, and we are behind it
+  bool dirty = false;    // written since the last flush
+  char* line = nullptr;  // getline buffer
   std::size_t line_cap = 0;
-  int peek_fd = -1;       // read-only descriptor of a write-only file (backspace)
+  int peek_fd = -1;  // read-only descriptor of a write-only file (backspace)
 
   ~Unit() {
     std::free(line);
@@ -207,8 +207,7 @@ int close_locked(int unit, bool del) {
   Unit& u = *it->second;
   const int status = release(u, del);
   if (u.standard) return status;
-  if (unit == 0 || unit == 5 || unit == 6)
-    it->second = Table::standard_unit(unit);
+  if (unit == 0 || unit == 5 || unit == 6) it->second = Table::standard_unit(unit);
   else
     t.units.erase(it);
   return status;
@@ -250,8 +249,8 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
     if (holder >= 0 && holder != unit) return ioerr_already_connected;
     if (holder == unit) {
       Unit& u = *find(unit);
-      if ((opt.status == OpenStatus::old_ || opt.status == OpenStatus::unknown) &&
-          u.opt.action == opt.action && u.opt.form == opt.form && u.opt.access == opt.access)
+      if ((opt.status == OpenStatus::old_ || opt.status == OpenStatus::unknown) && u.opt.action == opt.action &&
+          u.opt.form == opt.form && u.opt.access == opt.access)
         return 0;
     }
   }

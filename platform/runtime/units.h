@@ -28,28 +28,28 @@ inline constexpr int iostat_eor = -2;
 // of their own (the free-format reader reports -100 - n).
 enum IoError : int {
   ioerr_none = 0,
-  ioerr_unit_not_connected = 1,   // transfer on a unit that is not open
-  ioerr_file_not_found = 2,       // status "old" on a missing file
-  ioerr_file_exists = 3,          // status "new" on an existing file
-  ioerr_cannot_open = 4,          // the system refused (rights, directory...)
-  ioerr_already_connected = 5,    // the file is open on another unit
-  ioerr_bad_unit = 6,             // negative unit number
-  ioerr_read_not_allowed = 7,     // action "write"
-  ioerr_write_not_allowed = 8,    // action "read"
-  ioerr_bad_access = 9,           // formatted transfer on an unformatted unit or the reverse
-  ioerr_bad_format = 10,          // the format text cannot be parsed
-  ioerr_bad_integer = 11,         // an integer field holds a bad character
-  ioerr_bad_real = 12,            // a real field holds a bad character
-  ioerr_bad_logical = 13,         // a logical field holds a bad value
-  ioerr_bad_list_item = 14,       // a list-directed item cannot be read
-  ioerr_format_item_mismatch = 15,// data item and edit descriptor disagree (e.g. I for a real)
-  ioerr_record_too_short = 16,    // unformatted read past the end of its record
-  ioerr_integer_overflow = 17,    // an integer field outside the kind's range
-  ioerr_system = 18,              // a read or write the system failed
-  ioerr_bad_option = 19,          // unknown status/action/access text
-  ioerr_no_format_item = 20,      // items remain but the format has no data descriptor
-  ioerr_bad_position = 21,        // stream position below 1
-  ioerr_bad_record = 22,          // unformatted record framing damaged or too long
+  ioerr_unit_not_connected = 1,     // transfer on a unit that is not open
+  ioerr_file_not_found = 2,         // status "old" on a missing file
+  ioerr_file_exists = 3,            // status "new" on an existing file
+  ioerr_cannot_open = 4,            // the system refused (rights, directory...)
+  ioerr_already_connected = 5,      // the file is open on another unit
+  ioerr_bad_unit = 6,               // negative unit number
+  ioerr_read_not_allowed = 7,       // action "write"
+  ioerr_write_not_allowed = 8,      // action "read"
+  ioerr_bad_access = 9,             // formatted transfer on an unformatted unit or the reverse
+  ioerr_bad_format = 10,            // the format text cannot be parsed
+  ioerr_bad_integer = 11,           // an integer field holds a bad character
+  ioerr_bad_real = 12,              // a real field holds a bad character
+  ioerr_bad_logical = 13,           // a logical field holds a bad value
+  ioerr_bad_list_item = 14,         // a list-directed item cannot be read
+  ioerr_format_item_mismatch = 15,  // data item and edit descriptor disagree (e.g. I for a real)
+  ioerr_record_too_short = 16,      // unformatted read past the end of its record
+  ioerr_integer_overflow = 17,      // an integer field outside the kind's range
+  ioerr_system = 18,                // a read or write the system failed
+  ioerr_bad_option = 19,            // unknown status/action/access text
+  ioerr_no_format_item = 20,        // items remain but the format has no data descriptor
+  ioerr_bad_position = 21,          // stream position below 1
+  ioerr_bad_record = 22,            // unformatted record framing damaged or too long
 };
 
 // Short message for an iostat value (for listings and tests).

@@ -11,7 +11,11 @@ mkdir -p "$out/obj"
 flags=(-std=c++20 -g -O1 -ffp-contract=off -fno-omit-frame-pointer
        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I"$root")
 srcs=("$root"/platform/runtime/*.cpp "$root"/library/math/string_utilities*.cpp "$root"/library/math/math_general*.cpp)
-newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/math/*.h | head -1)"
+# The structure-file readers and the library groups under them.
+srcs+=("$root"/library/math/math_3d*.cpp "$root"/library/tables/*.cpp "$root"/library/symmetry/*.cpp
+       "$root"/library/reflections/*.cpp "$root"/library/atoms/*.cpp "$root"/library/geometry/*.cpp
+       "$root"/library/geometry/generated/*.cpp "$root"/library/structure_files/*.cpp)
+newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/*/*.h | head -1)"
 objs=()
 for s in "${srcs[@]}"; do
   o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"

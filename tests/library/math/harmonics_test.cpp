@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/library/math/math3d_oracle.h"
-#include "tests/support/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "tests/library/math/math3d_oracle.h"
+#include "tests/support/files.h"
 
 using namespace klvr_harmonics;
 using rt::Vec3;
@@ -122,9 +122,9 @@ TEST(HarmonicsDensityHarmonics, FactorByDegreeOrderAndPart) {
     double factor;
   };
   const Case cases[] = {
-      {0, 0, 1, 0.28209481}, {2, 1, -1, 0.68646836}, {2, 1, 1, 0.68646836}, {3, 1, 1, 0.70087814},
-      {3, 1, -1, 0.70087820}, {3, 1, 0, 0.70087820}, {10, 10, 1, 0.88188988}, {10, 3, -1, 0.71390396},
-      {9, 9, 1, 0.86356682}, {9, 9, -1, 0.86356676},
+      {0, 0, 1, 0.28209481},  {2, 1, -1, 0.68646836}, {2, 1, 1, 0.68646836},   {3, 1, 1, 0.70087814},
+      {3, 1, -1, 0.70087820}, {3, 1, 0, 0.70087820},  {10, 10, 1, 0.88188988}, {10, 3, -1, 0.71390396},
+      {9, 9, 1, 0.86356682},  {9, 9, -1, 0.86356676},
   };
   for (const Case& c : cases) {
     const float expect = static_cast<float>(static_cast<double>(real_harmonic_unitvec(c.l, c.m, c.p, u)) * c.factor);
@@ -199,18 +199,19 @@ TEST(HarmonicsCubicHarmonics, AngleAndVectorFormsAgree) {
     const double tr = t * kPi / 180.0, fr = f * kPi / 180.0;
     const V3 u(static_cast<float>(std::sin(tr) * std::cos(fr)), static_cast<float>(std::sin(tr) * std::sin(fr)),
                static_cast<float>(std::cos(tr)));
-    for (const auto& p : pairs) EXPECT_NEAR(cubic_harmonic_angles(p[0], p[1], t, f), cubic_harmonic_unitvec(p[0], p[1], u), 3e-5f);
+    for (const auto& p : pairs)
+      EXPECT_NEAR(cubic_harmonic_angles(p[0], p[1], t, f), cubic_harmonic_unitvec(p[0], p[1], u), 3e-5f);
   }
 }
 
 // Every harmonic a point group allows is invariant under the group.
 TEST(HarmonicsCubicHarmonics, AllowedHarmonicsAreInvariantUnderTheirGroup) {
   using Op = V3 (*)(const V3&);
-  const Op three = [](const V3& v) { return V3(v(2), v(3), v(1)); };     // 3 along [111]
-  const Op two = [](const V3& v) { return V3(-v(1), -v(2), v(3)); };     // 2 along z
-  const Op inv = [](const V3& v) { return V3(-v(1), -v(2), -v(3)); };    // -1
-  const Op four = [](const V3& v) { return V3(-v(2), v(1), v(3)); };     // 4 along z
-  const Op m4 = [](const V3& v) { return V3(v(2), -v(1), -v(3)); };      // -4 along z
+  const Op three = [](const V3& v) { return V3(v(2), v(3), v(1)); };   // 3 along [111]
+  const Op two = [](const V3& v) { return V3(-v(1), -v(2), v(3)); };   // 2 along z
+  const Op inv = [](const V3& v) { return V3(-v(1), -v(2), -v(3)); };  // -1
+  const Op four = [](const V3& v) { return V3(-v(2), v(1), v(3)); };   // 4 along z
+  const Op m4 = [](const V3& v) { return V3(v(2), -v(1), -v(3)); };    // -4 along z
   struct Group {
     const char* name;
     std::vector<Op> gens;
@@ -233,7 +234,8 @@ TEST(HarmonicsCubicHarmonics, AllowedHarmonicsAreInvariantUnderTheirGroup) {
       for (int trial = 0; trial < 10; ++trial) {
         V3 u(nd(gen), nd(gen), nd(gen));
         const float k0 = cubic_harmonic_unitvec(lj(1, i), lj(2, i), u);
-        for (Op op : g.gens) EXPECT_NEAR(cubic_harmonic_unitvec(lj(1, i), lj(2, i), op(u)), k0, 2e-5f) << lj(1, i) << " " << lj(2, i);
+        for (Op op : g.gens)
+          EXPECT_NEAR(cubic_harmonic_unitvec(lj(1, i), lj(2, i), op(u)), k0, 2e-5f) << lj(1, i) << " " << lj(2, i);
       }
     }
   }
@@ -242,7 +244,8 @@ TEST(HarmonicsCubicHarmonics, AllowedHarmonicsAreInvariantUnderTheirGroup) {
     for (int j : {1, 2}) {
       const V3 u(0.2f, -0.7f, 0.4f);
       const float k0 = cubic_harmonic_unitvec(l, j, u);
-      for (Op op : {three, two, four, inv}) EXPECT_NEAR(cubic_harmonic_unitvec(l, j, op(u)), k0, 1e-4f) << l << " " << j;
+      for (Op op : {three, two, four, inv})
+        EXPECT_NEAR(cubic_harmonic_unitvec(l, j, op(u)), k0, 1e-4f) << l << " " << j;
     }
 }
 
@@ -322,7 +325,9 @@ TEST(HarmonicsPikoutLjCubic, ReportOnTheNamedUnit) {
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0], " => Allowed cubic harmonics for point group < T, 23 >");
   EXPECT_EQ(t[1], " => Eleven coefficients");
-  EXPECT_EQ(t[2], "  (  0  1)  (  3  1)  (  4  1)  (  6  1)  (  6  2)  (  7  1)  (  8  1)  (  9  1)  (  9  2)  ( 10  1)  ( 10  2)");
+  EXPECT_EQ(
+      t[2],
+      "  (  0  1)  (  3  1)  (  4  1)  (  6  1)  (  6  2)  (  7  1)  (  8  1)  (  9  1)  (  9  2)  ( 10  1)  ( 10  2)");
   const struct {
     const char* g;
     const char* l1;
@@ -424,7 +429,7 @@ TEST(HarmonicsSphericalBessel, EdgeCases) {
 TEST(HarmonicsSlaterBessel, ClosedFormsAndDomain) {
   EXPECT_FLOAT_EQ(slater_bessel_integral(-1, 0, 1.0f, 0.0f), 1.0f);
   EXPECT_FLOAT_EQ(slater_bessel_integral(0, 0, 2.0f, 0.0f), 0.25f);
-  EXPECT_FLOAT_EQ(slater_bessel_integral(1, 0, 1.0f, 0.0f), 6.0f);  // integral of r^3 exp(-r)
+  EXPECT_FLOAT_EQ(slater_bessel_integral(1, 0, 1.0f, 0.0f), 6.0f);    // integral of r^3 exp(-r)
   EXPECT_FLOAT_EQ(slater_bessel_integral(4, 0, 1.0f, 0.0f), 720.0f);  // 6!
   struct Case {
     int n, l;
@@ -453,7 +458,8 @@ TEST(HarmonicsSlaterBessel, AgreesWithNumericalIntegration) {
   ASSERT_TRUE(run.ok) << run.detail;
   for (const auto& r : run.rows) {
     const int n = static_cast<int>(r[0]), l = static_cast<int>(r[1]);
-    EXPECT_NEAR(slater_bessel_integral(n, l, static_cast<float>(r[2]), static_cast<float>(r[3])), r[4], 2e-5 * std::abs(r[4]))
+    EXPECT_NEAR(slater_bessel_integral(n, l, static_cast<float>(r[2]), static_cast<float>(r[3])), r[4],
+                2e-5 * std::abs(r[4]))
         << n << " " << l << " " << r[2] << " " << r[3];
   }
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "library/math/math_3d.h"
-#include "tests/library/math/math3d_oracle.h"
 #include "platform/runtime/ftext.h"
+#include "tests/library/math/math3d_oracle.h"
 
 using namespace klvr_math_3d;
 using rt::Mat3;
@@ -183,10 +183,13 @@ TEST(Math3dCentroidCoord, FailuresLeaveZeroVectorsAndTheirMessage) {
   const Case cases[] = {
       {"two vertices", Vertices{V3(1, 0, 0), V3(0, 1, 0)}, "Centroid calculation needs 3 vertives as minimum"},
       // Equal vertices make the normal vanish first.
-      {"equal pair", Vertices{V3(1, 2, 3), V3(1, 2, 3), V3(0, 1, 0)}, "Imposible to define a Plane with the three given points"},
-      {"collinear", Vertices{V3(0, 0, 0), V3(1, 1, 1), V3(3, 3, 3)}, "Imposible to define a Plane with the three given points"},
+      {"equal pair", Vertices{V3(1, 2, 3), V3(1, 2, 3), V3(0, 1, 0)},
+       "Imposible to define a Plane with the three given points"},
+      {"collinear", Vertices{V3(0, 0, 0), V3(1, 1, 1), V3(3, 3, 3)},
+       "Imposible to define a Plane with the three given points"},
       // Two vertices 5e-5 apart, the third far enough for a normal above 1e-4.
-      {"near pair", Vertices{V3(0, 0, 0), V3(5e-5f, 0, 0), V3(0, 100, 0)}, "Check your points! Seems that two of them are equal"},
+      {"near pair", Vertices{V3(0, 0, 0), V3(5e-5f, 0, 0), V3(0, 100, 0)},
+       "Check your points! Seems that two of them are equal"},
       {"near collinear", Vertices{V3(0, 0, 0), V3(1, 0, 0), V3(1, 0.001f, 0)},
        "Determinant is singular to calculate Centroid point"},
       // Four coplanar points: the sphere fit is singular.
@@ -379,7 +382,8 @@ TEST(Math3dSolve1x2, Cases) {
     const Vec3<int> w(c.w1, c.w2, 0);
     V3 ts(7, 7, 7), fx(7, 7, 7);
     Vec3<int> ix(7, 7, 7);
-    resolv_sist_1x2(w.view().section(1, 2), c.t, ts.view().section(1, 2), fx.view().section(1, 2), ix.view().section(1, 2));
+    resolv_sist_1x2(w.view().section(1, 2), c.t, ts.view().section(1, 2), fx.view().section(1, 2),
+                    ix.view().section(1, 2));
     check(c.name, ts, fx, ix, c.e, 2);
   }
 }
@@ -429,8 +433,8 @@ TEST(Math3dSolve2x2, Cases) {
     const V3 t(c.t[0], c.t[1], 0);
     V3 ts(7, 7, 7), fx(7, 7, 7);
     Vec3<int> ix(7, 7, 7);
-    resolv_sist_2x2(w.view().block(1, 2, 1, 2), t.view().section(1, 2), ts.view().section(1, 2), fx.view().section(1, 2),
-                    ix.view().section(1, 2));
+    resolv_sist_2x2(w.view().block(1, 2, 1, 2), t.view().section(1, 2), ts.view().section(1, 2),
+                    fx.view().section(1, 2), ix.view().section(1, 2));
     check(c.name, ts, fx, ix, c.e, 2);
   }
 }
@@ -480,17 +484,29 @@ TEST(Math3dSolve3x3, Cases) {
     Expect3 e;
   };
   const Case cases[] = {
-      {"twofold about z minus identity", {-2, 0, 0, 0, -2, 0, 0, 0, 0}, {0, 0, 0}, {{0, 0, 0}, {0, 0, 1}, {0, 0, 3}, nullptr}},
+      {"twofold about z minus identity",
+       {-2, 0, 0, 0, -2, 0, 0, 0, 0},
+       {0, 0, 0},
+       {{0, 0, 0}, {0, 0, 1}, {0, 0, 3}, nullptr}},
       {"proportional pair", {1, 1, 0, 2, 2, 0, 0, 0, 1}, {1, 5, 3}, {{0, 1, 3}, {1, -1, 0}, {1, 1, 0}, nullptr}},
       {"regular", {2, 0, 0, 0, 1, 0, 1, 0, 1}, {2, 3, 4}, {{1, 3, 3}, {0, 0, 0}, {0, 0, 0}, nullptr}},
-      {"all zero, small t", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {1e-6f, -1e-6f, 0}, {{0, 0, 0}, {1, 1, 1}, {1, 2, 3}, nullptr}},
+      {"all zero, small t",
+       {0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {1e-6f, -1e-6f, 0},
+       {{0, 0, 0}, {1, 1, 1}, {1, 2, 3}, nullptr}},
       // Strict test here: t equal to eps is inconsistent.
       {"all zero, t at eps", {0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1e-5f}, initial_with("Inconsistent system (3 x 3)")},
       {"two zero rows", {0, 0, 0, 0, 2, 0, 0, 0, 0}, {9, 1, 9}, {{0, 0.5f, 0}, {1, 0, 1}, {1, 0, 3}, nullptr}},
       {"one zero row", {0, 1, 1, 0, 0, 0, 1, 1, 0}, {1, 7, 2}, {{0, 2, -1}, {1, -1, 1}, {1, 1, 1}, nullptr}},
       // Rows 2 and 3 are multiples of row 1 (row 3 with the same magnitude).
-      {"three proportional rows", {1, 2, 0, 2, 4, 0, -1, -2, 0}, {1, 2, -1}, {{0, 0.5f, 0}, {1, -0.5f, 1}, {1, 1, 3}, nullptr}},
-      {"messages pass through", {1, 1, 1, 2, 2, 2, 3, 3, 3}, {1, 2, 3}, initial_with("Inconsistent case ax+by+cz=t (1x3)")},
+      {"three proportional rows",
+       {1, 2, 0, 2, 4, 0, -1, -2, 0},
+       {1, 2, -1},
+       {{0, 0.5f, 0}, {1, -0.5f, 1}, {1, 1, 3}, nullptr}},
+      {"messages pass through",
+       {1, 1, 1, 2, 2, 2, 3, 3, 3},
+       {1, 2, 3},
+       initial_with("Inconsistent case ax+by+cz=t (1x3)")},
   };
   for (const Case& c : cases) {
     const Mat3<int> w = Mat3<int>::rows(c.w[0], c.w[1], c.w[2], c.w[3], c.w[4], c.w[5], c.w[6], c.w[7], c.w[8]);

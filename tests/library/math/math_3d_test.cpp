@@ -100,9 +100,8 @@ TEST(Math3dDeterminants, FormsAgreeAndSwapsChangeSign) {
     int det;
   };
   const Case cases[] = {
-      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1},
-      {{2, 1, 0}, {1, 3, 1}, {0, 1, 4}, 18},
-      {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, 0},   // singular
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 1},     {{2, 1, 0}, {1, 3, 1}, {0, 1, 4}, 18},
+      {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, 0},    // singular
       {{0, -1, 0}, {1, -1, 0}, {0, 0, 1}, 1},  // threefold rotation, hexagonal axes
       {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}, -1},
   };
@@ -185,8 +184,8 @@ TEST(Math3dConversions, ModeTextSelectsDegreesByItsFirstCharacter) {
     const char* mode;
     bool degrees;
   };
-  const Case cases[] = {{"D", true}, {"d", true}, {"Degrees", true}, {"deg", true}, {"", false},
-                        {"R", false}, {"radians", false}, {" D", false}, {"x", false}};
+  const Case cases[] = {{"D", true},  {"d", true},        {"Degrees", true}, {"deg", true}, {"", false},
+                        {"R", false}, {"radians", false}, {" D", false},     {"x", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     float rho, phi, zeta;

@@ -9,8 +9,8 @@
 #include "tests/library/math/math_general_test_util.h"
 
 namespace mg = klvr_math_general;
-using math_general_test::rows;
 using math_general_test::mess;
+using math_general_test::rows;
 using C = mg::cmplx;
 
 namespace {

@@ -10,9 +10,9 @@
 #include "tests/library/math/math_general_test_util.h"
 
 namespace mg = klvr_math_general;
-using math_general_test::rows;
 using math_general_test::cv;
 using math_general_test::mess;
+using math_general_test::rows;
 using C = mg::cmplx;
 
 TEST(MathGeneralLu, ExchangeAtFirstStep) {
@@ -237,7 +237,9 @@ TEST(MathGeneralLinearDependence, ShortcutsAndErrors) {
   EXPECT_TRUE(mg::err_mathgen);
   EXPECT_EQ(mg::err_mathgen_mess, mess(" Linear_DependentR: input dimension of vector incompatible with matrix"));
 
-  struct Bad { int nx, nr, nc; };
+  struct Bad {
+    int nx, nr, nc;
+  };
   for (auto c : {Bad{2, 3, 2}, Bad{2, 2, 3}, Bad{3, 2, 2}, Bad{2, -1, 2}}) {
     r = false;
     mg::linear_dependentr(cv(x), c.nx, sq, c.nr, c.nc, r);

@@ -94,8 +94,7 @@ void check_svd(const rt::Array2<double>& a_in, const std::vector<double>& ref, d
     for (int i = 1; i <= m; ++i) a(i, j) = a0(i, j) = static_cast<T>(a_in(i, j));
   rt::Array1<T> w(n);
   rt::Array2<T> v(n, n);
-  if constexpr (std::is_same_v<T, float>)
-    mg::svdcmp_sp(a, w, v);
+  if constexpr (std::is_same_v<T, float>) mg::svdcmp_sp(a, w, v);
   else
     mg::svdcmp_dp(a, w, v);
   ASSERT_FALSE(mg::err_mathgen) << m << "x" << n;
@@ -288,8 +287,7 @@ TEST(MathGeneralOracle, CubicSplines) {
     const auto sref = o.vec(nt);
     rt::View1<const float> xv(x.data(), n), yv(y.data(), n);
     std::vector<float> y2(n), d1(n);
-    if (chord)
-      mg::second_derivative(xv, yv, n, rt::View1<float>(y2.data(), n));
+    if (chord) mg::second_derivative(xv, yv, n, rt::View1<float>(y2.data(), n));
     else
       mg::spline(xv, yv, n, yp1, ypn, rt::View1<float>(y2.data(), n));
     double y2max = 1;

@@ -54,7 +54,7 @@ TEST_F(Tolerance, ZbelongAndNegligible) {
   EXPECT_FALSE(mg::zbelongn(-2.5f));
   EXPECT_TRUE(mg::zbelongn(-3.0f));
   EXPECT_TRUE(mg::zbelongn(-2.999995f));
-  EXPECT_TRUE(mg::negligibler(1.0e-5f));   // at the tolerance counts as within
+  EXPECT_TRUE(mg::negligibler(1.0e-5f));  // at the tolerance counts as within
   EXPECT_TRUE(mg::negligibler(-1.0e-5f));
   EXPECT_FALSE(mg::negligibler(1.1e-5f));
   EXPECT_TRUE(mg::negligiblec(mg::cmplx(6.0e-6f, 8.0e-6f)));
@@ -168,13 +168,17 @@ TEST(MathGeneralBessel, NegativeOrders) {
 }
 
 TEST(MathGeneralInteger, FactorialGcdLcm) {
-  struct F { int32_t n, f; };
+  struct F {
+    int32_t n, f;
+  };
   for (auto c : {F{0, 1}, F{1, 1}, F{-4, 24}, F{5, 120}, F{12, 479001600}}) EXPECT_EQ(mg::factorial(c.n), c.f) << c.n;
   // Beyond 12! the 32-bit product wraps; huge arguments return at once.
   EXPECT_EQ(mg::factorial(13), static_cast<int32_t>(6227020800LL & 0xffffffffLL));
   EXPECT_EQ(mg::factorial(std::numeric_limits<int32_t>::min()), 0);
 
-  struct G { int32_t a, b, r; };
+  struct G {
+    int32_t a, b, r;
+  };
   for (auto c : {G{12, 8, 4}, G{5, 3, 1}, G{7, 7, 7}, G{8, 12, 4}, G{4, -6, -2}})
     EXPECT_EQ(mg::pgcd(c.a, c.b), c.r) << c.a << "," << c.b;
   // A zero divisor ends Euclid's loop at once (no division by zero).
@@ -199,7 +203,10 @@ TEST(MathGeneralInteger, CoPrime) {
 }
 
 TEST(MathGeneralInteger, CoPrimeVector) {
-  struct C { std::vector<int32_t> v, cv; int32_t f; };
+  struct C {
+    std::vector<int32_t> v, cv;
+    int32_t f;
+  };
   const std::vector<C> cases = {
       {{4, 6, 8}, {2, 3, 4}, 2},
       {{0, 0, 6}, {0, 0, 1}, 6},
@@ -223,7 +230,9 @@ TEST(MathGeneralInteger, CoPrimeVector) {
 
 TEST(MathGeneralAngle, Rtan) {
   const double pi = 3.141592653589793;
-  struct C { double y, x, rad; };
+  struct C {
+    double y, x, rad;
+  };
   for (auto c : {C{0, 0, 0}, C{1, 0, pi / 2}, C{-1, 5.0e-6, -pi / 2}, C{0, -1, pi}, C{-1, -1, -3 * pi / 4},
                  C{1, 2, std::atan2(1.0, 2.0)}, C{2, 1, std::atan2(2.0, 1.0)}}) {
     double a = 99;

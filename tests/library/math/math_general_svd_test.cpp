@@ -9,12 +9,14 @@
 #include "tests/library/math/math_general_test_util.h"
 
 namespace mg = klvr_math_general;
-using math_general_test::rows;
-using math_general_test::mess;
 using math_general_test::expect_reconstructs;
+using math_general_test::mess;
+using math_general_test::rows;
 
 TEST(MathGeneralSvd, OneByOne) {
-  struct C { double a, u, w, v; };
+  struct C {
+    double a, u, w, v;
+  };
   for (auto c : {C{3, -1, 3, -1}, C{-3, -1, 3, 1}}) {
     rt::Array2<double> a(1, 1, c.a), v(1, 1);
     rt::Array1<double> w(1);

@@ -42,18 +42,17 @@ TEST(MathGeneralVector, EqualityWithTolerance) {
 
 TEST(MathGeneralVector, CoLinear) {
   mg::set_epsg_default();
-  struct C { std::vector<int32_t> a, b; bool r; };
+  struct C {
+    std::vector<int32_t> a, b;
+    bool r;
+  };
   const std::vector<C> cases = {
-      {{2, 4, 6}, {1, 2, 3}, true},
-      {{2, 4}, {-1, -2}, true},
-      {{0, 2, 4}, {0, 1, 2}, true},
-      {{0, 2, 4}, {1, 2, 4}, false},  // first non-zero elements at different places
-      {{1, 2, 3}, {1, 2, 4}, false},
-      {{0, 0}, {0, 0}, true},         // nothing to take a ratio from
+      {{2, 4, 6}, {1, 2, 3}, true},  {{2, 4}, {-1, -2}, true},
+      {{0, 2, 4}, {0, 1, 2}, true},  {{0, 2, 4}, {1, 2, 4}, false},  // first non-zero elements at different places
+      {{1, 2, 3}, {1, 2, 4}, false}, {{0, 0}, {0, 0}, true},         // nothing to take a ratio from
       {{0, 0}, {0, 3}, false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(mg::co_linear_i(cv(c.a), cv(c.b), static_cast<int>(c.a.size())), c.r);
+  for (const auto& c : cases) EXPECT_EQ(mg::co_linear_i(cv(c.a), cv(c.b), static_cast<int>(c.a.size())), c.r);
   std::vector<float> ra = {1, 2, 3}, rb = {2, 4, 6.00001f}, rc = {2, 4, 6.1f};
   EXPECT_TRUE(mg::co_linear_r(cv(ra), cv(rb), 3));
   EXPECT_FALSE(mg::co_linear_r(cv(ra), cv(rc), 3));
@@ -67,21 +66,26 @@ TEST(MathGeneralVector, CoLinear) {
 
 TEST(MathGeneralVector, InLimits) {
   rt::Array2<int32_t> lim(2, 3);
-  lim(1, 1) = 0; lim(2, 1) = 5;
-  lim(1, 2) = -2; lim(2, 2) = -1;
-  lim(1, 3) = 3; lim(2, 3) = 3;
+  lim(1, 1) = 0;
+  lim(2, 1) = 5;
+  lim(1, 2) = -2;
+  lim(2, 2) = -1;
+  lim(1, 3) = 3;
+  lim(2, 3) = 3;
   std::vector<int32_t> in = {0, -1, 3}, out = {5, -3, 3};
   EXPECT_TRUE(mg::in_limits_int(3, lim, cv(in)));
   EXPECT_FALSE(mg::in_limits_int(3, lim, cv(out)));
   EXPECT_TRUE(mg::in_limits_int(1, lim, cv(out)));  // only the first value tested
   EXPECT_TRUE(mg::in_limits_int(0, lim, cv(out)));
   rt::Array2<double> dl(2, 1);
-  dl(1, 1) = -0.5; dl(2, 1) = 0.5;
+  dl(1, 1) = -0.5;
+  dl(2, 1) = 0.5;
   std::vector<double> x = {0.5}, y = {0.5000001};
   EXPECT_TRUE(mg::in_limits_dp(1, dl, cv(x)));
   EXPECT_FALSE(mg::in_limits_dp(1, dl, cv(y)));
   rt::Array2<float> sl(2, 1);
-  sl(1, 1) = -0.5f; sl(2, 1) = 0.5f;
+  sl(1, 1) = -0.5f;
+  sl(2, 1) = 0.5f;
   std::vector<float> s = {std::nanf("")};
   EXPECT_FALSE(mg::in_limits_sp(1, sl, cv(s)));
 }
@@ -103,7 +107,10 @@ TEST(MathGeneralVector, ExtremeLocations) {
 
 TEST(MathGeneralVector, Locate) {
   std::vector<float> xx = {1, 2, 3, 4};
-  struct C { float x; int32_t j; };
+  struct C {
+    float x;
+    int32_t j;
+  };
   for (auto c : {C{0.5f, 1}, C{1, 1}, C{2, 1}, C{2.5f, 2}, C{3, 2}, C{3.5f, 3}, C{4, 4}, C{5, 4}}) {
     EXPECT_EQ(mg::locate_r(cv(xx), 4, c.x), c.j) << c.x;
     EXPECT_EQ(mg::locate_rb(cv(xx), c.x), c.j) << c.x;
@@ -169,7 +176,9 @@ TEST(MathGeneralVector, OuterProductAndTrace) {
   EXPECT_EQ(d(1, 2), -2.0);
 
   rt::Array2<int32_t> t(2, 3);
-  t(1, 1) = 3; t(2, 2) = 4; t(1, 3) = 100;
+  t(1, 1) = 3;
+  t(2, 2) = 4;
+  t(1, 3) = 100;
   EXPECT_EQ(mg::trace_i(t), 7);
   rt::Mat3<float> r = rt::Mat3<float>::rows(1, 9, 9, 9, 2, 9, 9, 9, 3);
   EXPECT_EQ(mg::trace_r(r), 6.0f);
@@ -239,7 +248,10 @@ TEST(MathGeneralVector, Swaps) {
 
   // Strided sections: the rows of a 2 x 3 matrix.
   rt::Array2<int32_t> rows(2, 3);
-  for (int j = 1; j <= 3; ++j) { rows(1, j) = j; rows(2, j) = 10 * j; }
+  for (int j = 1; j <= 3; ++j) {
+    rows(1, j) = j;
+    rows(2, j) = 10 * j;
+  }
   mg::swap_iv(rows.view().row(1), rows.view().row(2));
   EXPECT_EQ(rows(1, 3), 30);
   EXPECT_EQ(rows(2, 1), 1);

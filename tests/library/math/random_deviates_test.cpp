@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/library/math/math3d_oracle.h"
-#include "tests/support/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/units.h"
+#include "tests/library/math/math3d_oracle.h"
+#include "tests/support/files.h"
 
 using namespace klvr_random_deviates;
 using klvr_test::read_lines;
@@ -141,37 +141,53 @@ TEST(DeviatesParameterChecks, RejectionsSetTheirMessage) {
       {"gamma 0", [] { gamma_deviate(0.0f, true); }, "Shape Parameter Value Must Be Positive"},
       {"chi-square 0", [] { chi_square_deviate(0, true); }, "Shape Parameter Value Must Be Positive"},
       {"gamma above 1", [] { gamma_deviate_above_one(1.0f, true); }, "Impermissible Shape Parameter Value"},
-      {"gamma below 1, 1", [] { gamma_deviate_below_one(1.0f, true); }, "Shape Parameter Value Outside Permitted Range"},
-      {"gamma below 1, 0", [] { gamma_deviate_below_one(0.0f, true); }, "Shape Parameter Value Outside Permitted Range"},
+      {"gamma below 1, 1", [] { gamma_deviate_below_one(1.0f, true); },
+       "Shape Parameter Value Outside Permitted Range"},
+      {"gamma below 1, 0", [] { gamma_deviate_below_one(0.0f, true); },
+       "Shape Parameter Value Outside Permitted Range"},
       {"gamma below 1, denormal", [] { gamma_deviate_below_one(1e-39f, true); }, "Shape Parameter Value Too Small"},
       {"gamma, denormal", [] { gamma_deviate(1e-39f, true); }, "Shape Parameter Value Too Small"},
-      {"inverse Gaussian h", [] { inverse_gaussian_deviate(-1.0f, 1.0f, true); }, "Impermissible Distribution Parameter Values"},
-      {"inverse Gaussian b", [] { inverse_gaussian_deviate(1.0f, 0.0f, true); }, "Impermissible Distribution Parameter Values"},
+      {"inverse Gaussian h", [] { inverse_gaussian_deviate(-1.0f, 1.0f, true); },
+       "Impermissible Distribution Parameter Values"},
+      {"inverse Gaussian b", [] { inverse_gaussian_deviate(1.0f, 0.0f, true); },
+       "Impermissible Distribution Parameter Values"},
       {"inverse Gaussian ratio", [] { inverse_gaussian_deviate(1e20f, 1.0f, true); }, "The Ratio H:B Is Too Small"},
       {"inverse Gaussian small b", [] { inverse_gaussian_deviate(1.0f, 1e-4f, true); }, "The Value Of B Is Too Small"},
       // The bound overflows: without the check no draw would ever be accepted.
-      {"inverse Gaussian large h", [] { inverse_gaussian_deviate(3000.0f, 1.0f, true); }, "The Value Of H Is Too Large"},
-      {"inverse Gaussian large h, b", [] { inverse_gaussian_deviate(1e5f, 100.0f, true); }, "The Value Of H Is Too Large"},
-      {"multinormal n", [] {
+      {"inverse Gaussian large h", [] { inverse_gaussian_deviate(3000.0f, 1.0f, true); },
+       "The Value Of H Is Too Large"},
+      {"inverse Gaussian large h, b", [] { inverse_gaussian_deviate(1e5f, 100.0f, true); },
+       "The Value Of H Is Too Large"},
+      {"multinormal n",
+       [] {
          float m[1], c[1], f[1], d[1];
          int32_t st;
-         multinormal_deviate(0, rt::View1<const float>(m, 1), rt::View1<const float>(c, 1), rt::View1<float>(f, 1), true,
-                             rt::View1<float>(d, 1), st);
-       }, "Size Of Vector Is Non Positive"},
-      {"negative binomial sk", [] { negative_binomial_deviate(0.0f, 0.5f); }, "impermissible distribution parameter values"},
-      {"negative binomial p 0", [] { negative_binomial_deviate(2.0f, 0.0f); }, "impermissible distribution parameter values"},
-      {"negative binomial p 1", [] { negative_binomial_deviate(2.0f, 1.0f); }, "impermissible distribution parameter values"},
-      {"negative binomial large sk", [] { negative_binomial_deviate(100.0f, 0.6f); }, " P Is Too Large For This Value Of Sk"},
+         multinormal_deviate(0, rt::View1<const float>(m, 1), rt::View1<const float>(c, 1), rt::View1<float>(f, 1),
+                             true, rt::View1<float>(d, 1), st);
+       },
+       "Size Of Vector Is Non Positive"},
+      {"negative binomial sk", [] { negative_binomial_deviate(0.0f, 0.5f); },
+       "impermissible distribution parameter values"},
+      {"negative binomial p 0", [] { negative_binomial_deviate(2.0f, 0.0f); },
+       "impermissible distribution parameter values"},
+      {"negative binomial p 1", [] { negative_binomial_deviate(2.0f, 1.0f); },
+       "impermissible distribution parameter values"},
+      {"negative binomial large sk", [] { negative_binomial_deviate(100.0f, 0.6f); },
+       " P Is Too Large For This Value Of Sk"},
       {"student m", [] { student_t_deviate(0); }, "Impermissible Degrees Of Freedom"},
       {"von Mises 10", [] { random_von_Mises(10.0f, true); }, "Error in argument k for random_von_Mises"},
       {"von Mises -1", [] { random_von_Mises(-1.0f, true); }, "Error in argument k for random_von_Mises"},
       // Parameters that are not numbers are rejected, not looped on.
-      {"gamma above 1, NaN", [] { gamma_deviate_above_one(std::nanf(""), true); }, "Impermissible Shape Parameter Value"},
-      {"gamma below 1, NaN", [] { gamma_deviate_below_one(std::nanf(""), true); }, "Shape Parameter Value Outside Permitted Range"},
+      {"gamma above 1, NaN", [] { gamma_deviate_above_one(std::nanf(""), true); },
+       "Impermissible Shape Parameter Value"},
+      {"gamma below 1, NaN", [] { gamma_deviate_below_one(std::nanf(""), true); },
+       "Shape Parameter Value Outside Permitted Range"},
       {"gamma, NaN", [] { gamma_deviate(std::nanf(""), true); }, "Shape Parameter Value Must Be Positive"},
       {"beta, NaN", [] { beta_deviate(std::nanf(""), 2.0f, true); }, "Impermissible Shape Parameter Value(s)"},
-      {"inverse Gaussian, NaN", [] { inverse_gaussian_deviate(std::nanf(""), 1.0f, true); }, "Impermissible Distribution Parameter Values"},
-      {"negative binomial, NaN", [] { negative_binomial_deviate(2.0f, std::nanf("")); }, "impermissible distribution parameter values"},
+      {"inverse Gaussian, NaN", [] { inverse_gaussian_deviate(std::nanf(""), 1.0f, true); },
+       "Impermissible Distribution Parameter Values"},
+      {"negative binomial, NaN", [] { negative_binomial_deviate(2.0f, std::nanf("")); },
+       "impermissible distribution parameter values"},
       {"von Mises, NaN", [] { random_von_Mises(std::nanf(""), true); }, "Error in argument k for random_von_Mises"},
   };
   for (const Case& c : cases) {
@@ -189,11 +205,11 @@ TEST(DeviatesParameterChecks, RejectionsSetTheirMessage) {
 TEST(DeviatesParameterChecks, GoodCallsClearTheStateOthersLeaveIt) {
   seed(4);
   const std::function<void()> checking[] = {
-      [] { beta_deviate(2, 3, true); },        [] { gamma_deviate(3, true); },
-      [] { gamma_deviate_above_one(3, true); }, [] { gamma_deviate_below_one(0.5f, true); },
-      [] { chi_square_deviate(3, true); },     [] { inverse_gaussian_deviate(1, 1, true); },
+      [] { beta_deviate(2, 3, true); },           [] { gamma_deviate(3, true); },
+      [] { gamma_deviate_above_one(3, true); },   [] { gamma_deviate_below_one(0.5f, true); },
+      [] { chi_square_deviate(3, true); },        [] { inverse_gaussian_deviate(1, 1, true); },
       [] { negative_binomial_deviate(2, 0.5f); }, [] { student_t_deviate(3); },
-      [] { random_von_Mises(1.0f, true); },    [] { random_von_Mises(1.0f, false); },
+      [] { random_von_Mises(1.0f, true); },       [] { random_von_Mises(1.0f, false); },
   };
   for (const auto& f : checking) {
     err_deviates = true;
@@ -201,9 +217,15 @@ TEST(DeviatesParameterChecks, GoodCallsClearTheStateOthersLeaveIt) {
     EXPECT_FALSE(err_deviates);
   }
   const std::function<void()> silent[] = {
-      [] { normal_deviate(); },           [] { exponential_deviate(); },         [] { cauchy_deviate(); },
-      [] { weibull_deviate(2); },         [] { poisson_deviate(3); },            [] { binomial_deviate(10, 0.3f, true); },
-      [] { binomial_deviate_modal(10, 0.3f, true); }, [] { log_gamma(3.5); }, [] { binomial_probability(5, 0.5f, 2); },
+      [] { normal_deviate(); },
+      [] { exponential_deviate(); },
+      [] { cauchy_deviate(); },
+      [] { weibull_deviate(2); },
+      [] { poisson_deviate(3); },
+      [] { binomial_deviate(10, 0.3f, true); },
+      [] { binomial_deviate_modal(10, 0.3f, true); },
+      [] { log_gamma(3.5); },
+      [] { binomial_probability(5, 0.5f, 2); },
   };
   for (const auto& f : silent) {
     err_deviates = true;
@@ -231,7 +253,8 @@ TEST(DeviatesMethods, UnknownNormalMethodLeavesTheResultAndDrawsNothing) {
     int kind, expect;
   };
   const Case cases[] = {{10.4f, 0, 10}, {10.4f, 1, 10}, {2.6f, 0, 3}, {2.6f, 1, 2}, {2.6f, 2, 0}, {0.2f, 1, 0}};
-  for (const Case& c : cases) EXPECT_EQ(poisson_deviate_from_normal(c.mean, 1, c.kind), c.expect) << c.mean << " " << c.kind;
+  for (const Case& c : cases)
+    EXPECT_EQ(poisson_deviate_from_normal(c.mean, 1, c.kind), c.expect) << c.mean << " " << c.kind;
 }
 
 TEST(DeviatesMethods, PoissonSwitchesMethodAtThirtyEightySevenAndFiveHundred) {
@@ -242,7 +265,7 @@ TEST(DeviatesMethods, PoissonSwitchesMethodAtThirtyEightySevenAndFiveHundred) {
     int method;  // 0 product, 2 or 3 the normal method
     bool plain_normal;
   };
-  const Case cases[] = {{29.9f, 0, false}, {30.0f, 2, false}, {86.9f, 2, false}, {87.0f, 3, false},
+  const Case cases[] = {{29.9f, 0, false},  {30.0f, 2, false}, {86.9f, 2, false}, {87.0f, 3, false},
                         {499.9f, 3, false}, {500.0f, 2, true}, {2000.0f, 2, true}};
   for (int s = 1; s <= 20; ++s)
     for (const Case& c : cases) {
@@ -323,16 +346,16 @@ TEST(DeviatesMethods, MultinormalSpecialCases) {
   seed(10);
   const float z = normal_deviate();
   seed(10);
-  multinormal_deviate(1, rt::View1<const float>(mean, 1), rt::View1<const float>(cov, 1), rt::View1<float>(fac, 1), true,
-                      rt::View1<float>(dev, 1), status);
+  multinormal_deviate(1, rt::View1<const float>(mean, 1), rt::View1<const float>(cov, 1), rt::View1<float>(fac, 1),
+                      true, rt::View1<float>(dev, 1), status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(fac[0], 2.0f);
   EXPECT_EQ(dev[0], 3.0f + 2.0f * z);
   // Negative first element: status 1, no message.
   cov[0] = -1.0f;
   err_deviates = true;
-  multinormal_deviate(1, rt::View1<const float>(mean, 1), rt::View1<const float>(cov, 1), rt::View1<float>(fac, 1), true,
-                      rt::View1<float>(dev, 1), status);
+  multinormal_deviate(1, rt::View1<const float>(mean, 1), rt::View1<const float>(cov, 1), rt::View1<float>(fac, 1),
+                      true, rt::View1<float>(dev, 1), status);
   EXPECT_EQ(status, 1);
   EXPECT_FALSE(err_deviates);
   // Not positive definite further down: [[1, 2], [2, 1]].
@@ -388,8 +411,9 @@ TEST(DeviatesFunctions, BinomialProbabilities) {
     for (float p : {0.1f, 0.5f, 0.83f}) {
       double sum = 0.0;
       for (int r = 0; r <= n; ++r) {
-        const double exact = std::exp(std::lgamma(n + 1.0) - std::lgamma(r + 1.0) - std::lgamma(n - r + 1.0) +
-                                      r * std::log(static_cast<double>(p)) + (n - r) * std::log(1.0 - static_cast<double>(p)));
+        const double exact =
+            std::exp(std::lgamma(n + 1.0) - std::lgamma(r + 1.0) - std::lgamma(n - r + 1.0) +
+                     r * std::log(static_cast<double>(p)) + (n - r) * std::log(1.0 - static_cast<double>(p)));
         const float v = binomial_probability(n, p, r);
         EXPECT_NEAR(v, exact, 1e-5 * exact + 1e-30) << n << " " << p << " " << r;
         sum += v;
@@ -442,7 +466,7 @@ TEST(DeviatesFunctions, RandomPermutation) {
 
 struct Law {
   const char* name;
-  const char* head;  // test and scipy law, see oracles/math3d_gof.py
+  const char* head;                 // test and scipy law, see oracles/math3d_gof.py
   std::function<double(int)> draw;  // argument: index of the draw
 };
 
@@ -470,8 +494,16 @@ TEST(DeviatesGoodnessOfFit, ContinuousLaws) {
   float z = 0.0f;
   const std::vector<Law> laws = {
       {"normal", "ks norm 0 1", [](int) { return normal_deviate(); }},
-      {"normal by Box-Muller", "ks norm 0 1", [&](int) { normal_deviate_by_method(2, z); return z; }},
-      {"normal by ratio of uniforms", "ks norm 0 1", [&](int) { normal_deviate_by_method(3, z); return z; }},
+      {"normal by Box-Muller", "ks norm 0 1",
+       [&](int) {
+         normal_deviate_by_method(2, z);
+         return z;
+       }},
+      {"normal by ratio of uniforms", "ks norm 0 1",
+       [&](int) {
+         normal_deviate_by_method(3, z);
+         return z;
+       }},
       {"exponential", "ks expon", [](int) { return exponential_deviate(); }},
       {"Weibull 0.7", "ks weibull 0.7", [](int) { return weibull_deviate(0.7f); }},
       {"Weibull 2.5", "ks weibull 2.5", [](int) { return weibull_deviate(2.5f); }},
@@ -493,10 +525,14 @@ TEST(DeviatesGoodnessOfFit, ContinuousLaws) {
       {"Student 4", "ks t 4", [](int) { return student_t_deviate(4); }},
       {"Student 30", "ks t 30", [](int) { return student_t_deviate(30); }},
       {"Cauchy", "ks cauchy", [](int) { return cauchy_deviate(); }},
-      {"inverse Gaussian 0.5 1", "ks geninvgauss 0.5 1", [](int k) { return inverse_gaussian_deviate(0.5f, 1.0f, k == 0); }},
-      {"inverse Gaussian 3 0.4", "ks geninvgauss 3 0.4", [](int k) { return inverse_gaussian_deviate(3.0f, 0.4f, k == 0); }},
-      {"inverse Gaussian 0 2", "ks geninvgauss 0 2", [](int k) { return inverse_gaussian_deviate(0.0f, 2.0f, k == 0); }},
-      {"von Mises 0", "ks uniform -3.14159265358979 6.28318530717959", [](int k) { return random_von_Mises(0.0f, k == 0); }},
+      {"inverse Gaussian 0.5 1", "ks geninvgauss 0.5 1",
+       [](int k) { return inverse_gaussian_deviate(0.5f, 1.0f, k == 0); }},
+      {"inverse Gaussian 3 0.4", "ks geninvgauss 3 0.4",
+       [](int k) { return inverse_gaussian_deviate(3.0f, 0.4f, k == 0); }},
+      {"inverse Gaussian 0 2", "ks geninvgauss 0 2",
+       [](int k) { return inverse_gaussian_deviate(0.0f, 2.0f, k == 0); }},
+      {"von Mises 0", "ks uniform -3.14159265358979 6.28318530717959",
+       [](int k) { return random_von_Mises(0.0f, k == 0); }},
       {"von Mises 0.5", "ks vonmises 0.5", [](int k) { return random_von_Mises(0.5f, k == 0); }},
       {"von Mises 2", "ks vonmises 2", [](int k) { return random_von_Mises(2.0f, k == 0); }},
       {"von Mises 9.9", "ks vonmises 9.9", [](int k) { return random_von_Mises(9.9f, k == 0); }},
@@ -531,11 +567,16 @@ TEST(DeviatesGoodnessOfFit, MultinormalWhitenedIsStandardNormal) {
   EXPECT_NEAR(fac[2] * fac[2] + fac[4] * fac[4] + fac[5] * fac[5], 1.0f, 1e-5f);
   std::vector<double> ys;
   const std::vector<Law> laws = {
-      {"multinormal, whitened", "ks norm 0 1", [&](int k) {
+      {"multinormal, whitened", "ks norm 0 1",
+       [&](int k) {
          if (k % 3 == 0) ys = one(k);
          return ys[static_cast<size_t>(k % 3)];
        }},
-      {"multinormal, first marginal", "ks norm 1 2", [&](int k) { one(k); return static_cast<double>(dev[0]); }},
+      {"multinormal, first marginal", "ks norm 1 2",
+       [&](int k) {
+         one(k);
+         return static_cast<double>(dev[0]);
+       }},
   };
   fit(laws, 30000, 200);
 }
@@ -547,7 +588,8 @@ TEST(DeviatesGoodnessOfFit, DiscreteLaws) {
       {"binomial inversion 100 0.7", "chi2 binom 100 0.7", [](int k) { return binomial_deviate(100, 0.7f, k == 0); }},
       {"binomial BTPE 200 0.4", "chi2 binom 200 0.4", [](int k) { return binomial_deviate(200, 0.4f, k == 0); }},
       {"binomial BTPE 5000 0.9", "chi2 binom 5000 0.9", [](int k) { return binomial_deviate(5000, 0.9f, k == 0); }},
-      {"binomial BTPE 100000 0.02", "chi2 binom 100000 0.02", [](int k) { return binomial_deviate(100000, 0.02f, k == 0); }},
+      {"binomial BTPE 100000 0.02", "chi2 binom 100000 0.02",
+       [](int k) { return binomial_deviate(100000, 0.02f, k == 0); }},
       {"binomial modal 30 0.25", "chi2 binom 30 0.25", [](int k) { return binomial_deviate_modal(30, 0.25f, k == 0); }},
       {"binomial modal 200 0.6", "chi2 binom 200 0.6", [](int k) { return binomial_deviate_modal(200, 0.6f, k == 0); }},
       {"negative binomial 2.5 0.8", "chi2 nbinom 2.5 0.2", [](int) { return negative_binomial_deviate(2.5f, 0.8f); }},
@@ -557,7 +599,8 @@ TEST(DeviatesGoodnessOfFit, DiscreteLaws) {
       {"Poisson 12", "chi2 poisson 12", [](int) { return poisson_deviate(12.0f); }},
       {"Poisson by product 7", "chi2 poisson 7", [](int) { return poisson_deviate_by_product(7.0f); }},
       {"Poisson 29.9", "chi2 poisson 29.9", [](int) { return poisson_deviate(29.9f); }},
-      {"permutation of 3", "chi2 discrete_uniform 6", [](int) {
+      {"permutation of 3", "chi2 discrete_uniform 6",
+       [](int) {
          int32_t o[3];
          random_permutation(rt::View1<int32_t>(o, 3), 3);
          // Index of the permutation among the six.

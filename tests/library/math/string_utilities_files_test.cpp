@@ -36,7 +36,9 @@ class KeyLookup : public ::testing::Test {
     };
     for (const auto& t : text) lines.push_back(rt::ftext(256, t));
   }
-  rt::View1<const std::string> v() const { return rt::View1<const std::string>(lines.data(), static_cast<int>(lines.size())); }
+  rt::View1<const std::string> v() const {
+    return rt::View1<const std::string>(lines.data(), static_cast<int>(lines.size()));
+  }
   std::vector<std::string> lines;
 };
 

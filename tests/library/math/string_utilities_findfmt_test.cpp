@@ -34,7 +34,8 @@ Result analyse(const std::string& text, const std::string& mask, std::size_t fmt
 
 std::vector<std::string> message() {
   std::vector<std::string> r;
-  for (int i = 0; i < su::findfmt_message.count; ++i) r.emplace_back(su::findfmt_message.lines[static_cast<std::size_t>(i)].trimmed());
+  for (int i = 0; i < su::findfmt_message.count; ++i)
+    r.emplace_back(su::findfmt_message.lines[static_cast<std::size_t>(i)].trimmed());
   return r;
 }
 
@@ -219,13 +220,13 @@ TEST(Findfmt, MessageLayout) {
   EXPECT_EQ(su::findfmt_status, 1);
   EXPECT_EQ(su::findfmt_line_count, 4);
   EXPECT_EQ(std::string(rt::trim(fmt)), "()");
-  EXPECT_EQ(message(), (std::vector<std::string>{" FindFMT: empty format descriptor (0 field) !", " 'old text'",
-                                                 check_line(4)}));
+  EXPECT_EQ(message(),
+            (std::vector<std::string>{" FindFMT: empty format descriptor (0 field) !", " 'old text'", check_line(4)}));
 
   // Invalid mask code before any column consumed: the check line is line 3.
   analyse("5", "?");
-  EXPECT_EQ(message(), (std::vector<std::string>{" FindFMT: invalid field in format descriptor !", " '5'",
-                                                 check_line(1)}));
+  EXPECT_EQ(message(),
+            (std::vector<std::string>{" FindFMT: invalid field in format descriptor !", " '5'", check_line(1)}));
 
   // Blank data line shown as one quoted blank.
   analyse("", "I");

@@ -38,7 +38,9 @@ TEST(StringBlanks, PackAndStrip) {
 TEST(StringSets, EqualSetsText) {
   std::vector<std::string> aa = {"a ", "a "}, ab = {"a ", "b "}, abc = {"a ", "b ", "c "};
   std::vector<std::string> longer = {"a  ", "b  "};
-  auto v = [](const std::vector<std::string>& x) { return rt::View1<const std::string>(x.data(), static_cast<int>(x.size())); };
+  auto v = [](const std::vector<std::string>& x) {
+    return rt::View1<const std::string>(x.data(), static_cast<int>(x.size()));
+  };
   EXPECT_TRUE(su::equal_sets_text(v(aa), 2, v(ab), 2));  // repeated texts are not counted
   EXPECT_FALSE(su::equal_sets_text(v(ab), 2, v(aa), 2));
   EXPECT_FALSE(su::equal_sets_text(v(aa), 2, v(abc), 3));
@@ -132,12 +134,12 @@ TEST(StringSeparator, PositionsOutsideQuotes) {
   };
   const std::vector<Case> cases = {
       {"a,\"b,c\",d", ',', {2, 8}},
-      {"a,\"b,c", ',', {2}},       // unbalanced: the quoted part runs to the end
-      {"a,\"b,", ',', {2, 5}},     // the jump ends on the last character, which is tested
+      {"a,\"b,c", ',', {2}},         // unbalanced: the quoted part runs to the end
+      {"a,\"b,", ',', {2, 5}},       // the jump ends on the last character, which is tested
       {"\"a\" \"b\"", '"', {3, 7}},  // only closing quotes are reported
       {"a;b;;c  ", ';', {2, 4, 5}},
       {"   ", ',', {}},
-      {"x\"", '"', {}},             // a lone quote at the end is an opening quote
+      {"x\"", '"', {}},  // a lone quote at the end is an opening quote
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

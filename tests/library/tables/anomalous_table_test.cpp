@@ -46,7 +46,10 @@ TEST(AnomalousTableLife, SetRemoveCycleAndWavelengthsAlwaysPresent) {
 }
 
 TEST(XrayWavelengths, Rows) {
-  struct Case { const char* sym; float k1, k2; };
+  struct Case {
+    const char* sym;
+    float k1, k2;
+  };
   const Case rows[] = {{"CR", 2.28988f, 2.29428f}, {"FE", 1.93631f, 1.94043f}, {"CU", 1.54059f, 1.54431f},
                        {"MO", 0.70932f, 0.7136f},  {"AG", 0.55942f, 0.5638f},  {"CO", 1.78919f, 1.79321f},
                        {"NI", 1.65805f, 1.66199f}};
@@ -59,8 +62,11 @@ TEST(XrayWavelengths, Rows) {
 }
 
 TEST_F(AnomalousTable, TellingRowsAndSymbols) {
-  struct Case { int row, col; float fp, fdp; };
-  const Case cases[] = {{26, 3, -1.179f, 3.204f}, {29, 3, -2.019f, 0.589f}, {42, 4, -1.825f, 0.688f},
+  struct Case {
+    int row, col;
+    float fp, fdp;
+  };
+  const Case cases[] = {{26, 3, -1.179f, 3.204f},   {29, 3, -2.019f, 0.589f}, {42, 4, -1.825f, 0.688f},
                         {92, 1, -10.930f, 23.121f}, {97, 5, -7.485f, 7.931f}, {23, 1, -3.841f, 0.459f}};
   for (const Case& c : cases) {
     EXPECT_EQ(st::anomalous_table(c.row).f_prime[static_cast<std::size_t>(c.col - 1)], c.fp) << c.row;

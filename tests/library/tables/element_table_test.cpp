@@ -32,17 +32,27 @@ float ionic(std::string_view s, int val) {
 
 TEST(ElementTable, LookUpsBySymbol) {
   st::remove_element_table();
-  struct W { const char* sym; float w; };
-  const W weights[] = {{"Fe", 55.847f}, {"fe", 55.847f}, {"FE", 55.847f}, {"F ", 18.9984f}, {"D ", 2.00797f},
-                       {"C1", 0.0f},    {"XX", 0.0f},    {"Fe3+", 55.847f}, {"ze", 0.0f}, {"Es", 254.0f}};
+  struct W {
+    const char* sym;
+    float w;
+  };
+  const W weights[] = {{"Fe", 55.847f}, {"fe", 55.847f}, {"FE", 55.847f},   {"F ", 18.9984f}, {"D ", 2.00797f},
+                       {"C1", 0.0f},    {"XX", 0.0f},    {"Fe3+", 55.847f}, {"ze", 0.0f},     {"Es", 254.0f}};
   for (const W& c : weights) EXPECT_NEAR(weight(c.sym), c.w, 2e-4f) << c.sym;
   EXPECT_TRUE(st::element_table.allocated());  // filled by the first look-up
-  struct R { const char* sym; float r; };
+  struct R {
+    const char* sym;
+    float r;
+  };
   const R radii[] = {{"C1", 0.77f}, {"C+", 0.77f}, {"XX", 1.4f}, {"YB", 0.0f}, {"yb", 0.0f}, {"Fe", 1.17f}};
   for (const R& c : radii) EXPECT_FLOAT_EQ(cov(c.sym), c.r) << c.sym;
-  struct I { const char* sym; int val; float r; };
+  struct I {
+    const char* sym;
+    int val;
+    float r;
+  };
   const I ions[] = {{"FE", 3, 0.64f}, {"FE", 4, 0.0f}, {"O ", -2, 1.4f}, {"C ", -4, 0.15f}, {"C ", 2, 2.6f},
-                    {"FE", 0, 0.0f},  {"U ", 5, 0.0f}, {"MN", 7, 0.46f}, {"XX", 2, 0.0f},  {"O2", -2, 1.4f}};
+                    {"FE", 0, 0.0f},  {"U ", 5, 0.0f}, {"MN", 7, 0.46f}, {"XX", 2, 0.0f},   {"O2", -2, 1.4f}};
   for (const I& c : ions) EXPECT_FLOAT_EQ(ionic(c.sym, c.val), c.r) << c.sym << " " << c.val;
   for (int i = 1; i <= 108; ++i) EXPECT_EQ(ionic(st::element_table(i).symbol.view(), 0), 0.0f);
   float b = -1, a = -1, inc = -1, vol = -1;
@@ -74,8 +84,12 @@ TEST(ElementTable, LookUpsBySymbol) {
 }
 
 TEST(ElementTable, SymbolFromLabel) {
-  struct Case { const char* label; const char* sym; int z; };  // z -99: unchanged
-  const Case cases[] = {{"  fe3+", "Fe", 26}, {"O1", "O ", 8},   {"Cl-", "Cl", 17}, {"D2", "D ", 1},
+  struct Case {
+    const char* label;
+    const char* sym;
+    int z;
+  };  // z -99: unchanged
+  const Case cases[] = {{"  fe3+", "Fe", 26}, {"O1", "O ", 8},   {"Cl-", "Cl", 17},   {"D2", "D ", 1},
                         {"Ow1", "Ow", -99},   {"1H", "1h", -99}, {"O(1)", "O(", -99}, {"O", "O ", 8},
                         {"", "  ", -99},      {"Ba.", "Ba", 56}, {"ZE12", "Ze", 1}};
   for (const Case& c : cases) {
@@ -133,7 +147,13 @@ TEST(ElementTable, LifecycleAndLayout) {
     }
   }
   EXPECT_EQ(symbols.size(), 108u);
-  struct Row { int row; const char* sym; const char* name; int z; float w; };
+  struct Row {
+    int row;
+    const char* sym;
+    const char* name;
+    int z;
+    float w;
+  };
   const Row rows[] = {{59, "PR", "Praseodymium", 59, 140.908f}, {91, "PA", "Protactinium", 91, 231.036f},
                       {104, "KU", "            ", 104, 261.0f}, {105, "HA", "            ", 105, 262.0f},
                       {106, "BS", "Boron-11    ", 5, 10.81f},   {107, "ZE", "Zero-scatter", 1, 0.0f},

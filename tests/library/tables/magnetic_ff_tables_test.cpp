@@ -72,15 +72,18 @@ TEST_F(MagneticTables, ValuesAtZeroAndSignsAsStored) {
   for (int i = 1; i <= 38; ++i) EXPECT_EQ(jl(st::magnetic_j6_table(i), 0.0), 0.0);
   EXPECT_EQ(st::magnetic_j0_table(15).coeff[1], -0.0055f);  // MCR2: a term that grows with s
   EXPECT_EQ(st::magnetic_j0_table(15).coeff[6], -1.2218f);
-  EXPECT_EQ(st::magnetic_j0_table(20).coeff[5], -0.609f);  // MMN2
+  EXPECT_EQ(st::magnetic_j0_table(20).coeff[5], -0.609f);      // MMN2
   EXPECT_NEAR(j0(st::magnetic_j0_table(15), 0.0), 1.0, 5e-4);  // 0.9996 as published
 }
 
 TEST_F(MagneticTables, CodesAndRowCorrespondence) {
-  struct Case { const char* code; int row; };
-  const Case cases[] = {{"JCE2", 98}, {"JHO2", 108}, {"MV0 ", 8}, {"MV0X", 0}, {"mfe3", 0}, {"MFE3", 26},
-                        {"MPR3", 96}, {"MMN5", 117}, {"MO1 ", 97}, {"MMO1", 49}, {"JO1 ", 116}, {"MCE2", 58},
-                        {"MYB3", 78}, {"MPD1", 57}, {"MAM7", 95}};
+  struct Case {
+    const char* code;
+    int row;
+  };
+  const Case cases[] = {{"JCE2", 98},  {"JHO2", 108}, {"MV0 ", 8},   {"MV0X", 0},  {"mfe3", 0},
+                        {"MFE3", 26},  {"MPR3", 96},  {"MMN5", 117}, {"MO1 ", 97}, {"MMO1", 49},
+                        {"JO1 ", 116}, {"MCE2", 58},  {"MYB3", 78},  {"MPD1", 57}, {"MAM7", 95}};
   for (const Case& c : cases) EXPECT_EQ(find_j0(c.code), c.row) << c.code;
   for (int n = 1; n <= 95; ++n) {
     const std::string ion = st::magnetic_j0_table(n).code.str().substr(1) + " ";

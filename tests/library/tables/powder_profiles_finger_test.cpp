@@ -20,8 +20,7 @@ struct Out {
   float dt = 0, dg = 0, de = 0, ds = 0, dd = 0, p = 0;
 };
 
-Out prof(float eta, float gamma, float a1, float a2, float twoth, float twoth0, bool asym = true,
-         bool hps = false) {
+Out prof(float eta, float gamma, float a1, float a2, float twoth, float twoth0, bool asym = true, bool hps = false) {
   Out o;
   pf::prof_val(eta, gamma, a1, a2, twoth, twoth0, o.dt, o.dg, o.de, o.ds, o.dd, o.p, asym, hps);
   return o;
@@ -227,9 +226,12 @@ TEST_F(ProfValTest, SetupAboveNinetyDegreesHasTailOnHighSide) {
 // (28.67, 28.8) that do not come back unchanged from radians in single
 // precision: no sampling angle below 2theta0 may take the second form.
 TEST_F(ProfValTest, InflectionAngleIsPeakWhenSEqualsDOrEitherIsZero) {
-  struct Case { float twoth0, s, d; bool at_peak; };
+  struct Case {
+    float twoth0, s, d;
+    bool at_peak;
+  };
   const Case cases[] = {{35.0f, 0.02f, 0.02f, true},  {35.0f, 0.02f, 0.02f + 5e-6f, true}, {35.0f, 0.0f, 0.03f, true},
-                        {28.67f, 0.0f, 0.03f, true},  {28.8f, 0.02f, 0.02f, true},        {28.67f, 0.03f, 0.0f, true},
+                        {28.67f, 0.0f, 0.03f, true},  {28.8f, 0.02f, 0.02f, true},         {28.67f, 0.03f, 0.0f, true},
                         {35.0f, 0.03f, 0.02f, false}, {35.0f, 0.01f, 0.03f, false}};
   for (const Case& c : cases) {
     pf::prof_val_setup = pf::Prof_Val_Setup{};
@@ -246,10 +248,13 @@ static float s_for_tail(double twoth0, double tail) {
 }
 
 TEST_F(ProfValTest, RuleBoundaryAtEightHundredPoints) {
-  struct Case { double tail; int points; };
+  struct Case {
+    double tail;
+    int points;
+  };
   // m = 5, 7, 99, 101, 799, 800, 801, 1500
-  const Case cases[] = {{0.0055, 6}, {0.0075, 10}, {0.0995, 100}, {0.1015, 150}, {0.7995, 800},
-                        {0.8005, 800}, {0.8015, 1000}, {1.5005, 1000}};
+  const Case cases[] = {{0.0055, 6},   {0.0075, 10},  {0.0995, 100},  {0.1015, 150},
+                        {0.7995, 800}, {0.8005, 800}, {0.8015, 1000}, {1.5005, 1000}};
   for (const Case& c : cases) {
     const float s = s_for_tail(20.0, c.tail);
     prof(0.5f, 0.05f, s, s, 20.0f, 20.0f);
@@ -289,7 +294,9 @@ TEST_F(ProfValTest, SetupIsKeptWithinOneMillionthAndRenewedBeyond) {
   EXPECT_EQ(pf::prof_val_setup.key_asym1, first.key_asym1);
   EXPECT_EQ(pf::prof_val_setup.key_asym2, first.key_asym2);
   // more than 1e-6 in any one key renews it
-  struct Case { float d0, d1, d2; };
+  struct Case {
+    float d0, d1, d2;
+  };
   const Case cases[] = {{2e-5f, 0, 0}, {0, 2e-6f, 0}, {0, 0, 2e-6f}};
   for (const Case& c : cases) {
     pf::prof_val_setup = first;
@@ -370,9 +377,11 @@ TEST_F(ProfValTest, ZeroDetectorHeightMirrorsZeroSampleHeight) {
 struct AsymCase {
   float twoth0, s, d, gamma, eta;
 };
-const AsymCase asym_cases[] = {
-    {30.0f, 0.03f, 0.02f, 0.1f, 0.3f}, {15.0f, 0.01f, 0.03f, 0.05f, 0.6f}, {60.0f, 0.05f, 0.01f, 0.2f, 0.0f},
-    {10.0f, 0.02f, 0.02f, 0.05f, 0.5f}, {150.0f, 0.03f, 0.02f, 0.1f, 0.3f}};
+const AsymCase asym_cases[] = {{30.0f, 0.03f, 0.02f, 0.1f, 0.3f},
+                               {15.0f, 0.01f, 0.03f, 0.05f, 0.6f},
+                               {60.0f, 0.05f, 0.01f, 0.2f, 0.0f},
+                               {10.0f, 0.02f, 0.02f, 0.05f, 0.5f},
+                               {150.0f, 0.03f, 0.02f, 0.1f, 0.3f}};
 
 TEST_F(ProfValTest, UnitArea) {
   for (const AsymCase& c : asym_cases) {
@@ -417,13 +426,16 @@ TEST_F(ProfValTest, PositionWidthAndMixingDerivatives) {
     for (float tt = c.twoth0 - 1.5f; tt <= c.twoth0 + 1.0f; tt += 0.011f) {
       const Out o = prof(c.eta, c.gamma, c.s, c.d, tt, c.twoth0);
       const float tp = tt + h, tm = tt - h;  // the steps as stored
-      const float nt = -(prof(c.eta, c.gamma, c.s, c.d, tp, c.twoth0).p -
-                         prof(c.eta, c.gamma, c.s, c.d, tm, c.twoth0).p) / (tp - tm);
+      const float nt =
+          -(prof(c.eta, c.gamma, c.s, c.d, tp, c.twoth0).p - prof(c.eta, c.gamma, c.s, c.d, tm, c.twoth0).p) /
+          (tp - tm);
       const float hg = 1e-3f * c.gamma;
-      const float ng = (prof(c.eta, c.gamma + hg, c.s, c.d, tt, c.twoth0).p -
-                        prof(c.eta, c.gamma - hg, c.s, c.d, tt, c.twoth0).p) / (2 * hg);
+      const float ng =
+          (prof(c.eta, c.gamma + hg, c.s, c.d, tt, c.twoth0).p - prof(c.eta, c.gamma - hg, c.s, c.d, tt, c.twoth0).p) /
+          (2 * hg);
       const float ne = (prof(c.eta + 1e-3f, c.gamma, c.s, c.d, tt, c.twoth0).p -
-                        prof(c.eta - 1e-3f, c.gamma, c.s, c.d, tt, c.twoth0).p) / 2e-3f;
+                        prof(c.eta - 1e-3f, c.gamma, c.s, c.d, tt, c.twoth0).p) /
+                       2e-3f;
       mt = std::max(mt, std::fabs(o.dt));
       mg = std::max(mg, std::fabs(o.dg));
       me = std::max(me, std::fabs(o.de));

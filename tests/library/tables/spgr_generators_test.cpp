@@ -14,8 +14,7 @@ namespace {
 
 const std::string kMessage = rt::ftext(150, " Error in the symbol or number of the space group");
 const char* const kP21c = " -x,y+1/2,-z+1/2; -x,-y,-z";
-const char* const kIa3d =
-    " x+1/2,y+1/2,z+1/2; -x+1/2,-y,z+1/2; -x,y+1/2,-z+1/2; z,x,y; y+3/4,x+1/4,-z+1/4; -x,-y,-z";
+const char* const kIa3d = " x+1/2,y+1/2,z+1/2; -x+1/2,-y,z+1/2; -x,y+1/2,-z+1/2; z,x,y; y+3/4,x+1/4,-z+1/4; -x,-y,-z";
 
 // get_generators into a 130-character text that starts as "untouched".
 struct Result {

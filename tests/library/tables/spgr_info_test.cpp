@@ -134,10 +134,11 @@ TEST_F(SpgrInfo, RowOrder) {
   EXPECT_EQ(*seen.rbegin(), 230);
 
   // Crystal systems in their fixed row ranges.
-  struct Range { int first_row, last_row, first_num, last_num; };
-  for (const Range& r : {Range{1, 14, 1, 2}, Range{15, 162, 3, 15}, Range{163, 409, 16, 74},
-                         Range{410, 494, 75, 142}, Range{495, 526, 143, 167},
-                         Range{527, 553, 168, 194}, Range{554, 612, 195, 230}}) {
+  struct Range {
+    int first_row, last_row, first_num, last_num;
+  };
+  for (const Range& r : {Range{1, 14, 1, 2}, Range{15, 162, 3, 15}, Range{163, 409, 16, 74}, Range{410, 494, 75, 142},
+                         Range{495, 526, 143, 167}, Range{527, 553, 168, 194}, Range{554, 612, 195, 230}}) {
     EXPECT_EQ(st::spgr_info(r.first_row).num, r.first_num);
     EXPECT_EQ(st::spgr_info(r.last_row).num, r.last_num);
     if (r.first_row > 1) {
@@ -149,16 +150,18 @@ TEST_F(SpgrInfo, RowOrder) {
   }
 
   // The rows the space-group construction refers to by index.
-  struct Fixed { int row; const char* hm; };
-  for (const Fixed& f : {Fixed{211, "P N M 21"}, Fixed{213, "P 21 N M"}, Fixed{215, "P M 21 N"},
-                         Fixed{375, "B A M B"}, Fixed{429, "C 4 2 21"}, Fixed{457, "C -4 B 2"},
-                         Fixed{463, "F -4 D 2"}}) {
+  struct Fixed {
+    int row;
+    const char* hm;
+  };
+  for (const Fixed& f : {Fixed{211, "P N M 21"}, Fixed{213, "P 21 N M"}, Fixed{215, "P M 21 N"}, Fixed{375, "B A M B"},
+                         Fixed{429, "C 4 2 21"}, Fixed{457, "C -4 B 2"}, Fixed{463, "F -4 D 2"}}) {
     EXPECT_EQ(st::spgr_info(f.row).hm.trimmed(), f.hm) << "row " << f.row;
   }
 }
 
 TEST_F(SpgrInfo, FirstRowOfEachNumberIsItsDefaultSetting) {
-  const std::set<int> two_origins = {48, 50, 59, 68, 70, 85, 86, 88, 125, 126, 129, 130,
+  const std::set<int> two_origins = {48,  50,  59,  68,  70,  85,  86,  88,  125, 126, 129, 130,
                                      133, 134, 137, 138, 141, 142, 201, 203, 222, 224, 227, 228};
   const std::set<int> r_lattice = {146, 148, 155, 160, 161, 166, 167};
   const std::set<int> cell_choices = {5, 7, 8, 9, 12, 13, 14, 15};
@@ -243,7 +246,11 @@ TEST_F(SpgrInfo, EveryRowReachable) {
 }
 
 TEST_F(SpgrInfo, LookupCases) {
-  struct Case { const char* what; int got; int row; };
+  struct Case {
+    const char* what;
+    int got;
+    int row;
+  };
   const Case cases[] = {
       {"number 3", row_by_number(3), 15},
       {"number 48", row_by_number(48), 283},
@@ -280,8 +287,8 @@ TEST_F(SpgrInfo, LookupCases) {
 
 TEST_F(SpgrInfo, TextsThatFillTheirFields) {
   for (int row : {507, 540}) EXPECT_EQ(rt::len_trim(st::spgr_info(row).hall.view()), 16) << row;
-  for (const char* hm : {"P 42/N B C:1", "P 42/N N M:1", "P 42/N M C:1", "P 42/N C M:1",
-                         "I 41/A M D:1", "I 41/A C D:1"}) {
+  for (const char* hm :
+       {"P 42/N B C:1", "P 42/N N M:1", "P 42/N M C:1", "P 42/N C M:1", "I 41/A M D:1", "I 41/A C D:1"}) {
     const int row = row_by_hm(hm);
     ASSERT_GT(row, 0) << hm;
     EXPECT_EQ(rt::len_trim(st::spgr_info(row).hm.view()), 12) << hm;
@@ -292,26 +299,31 @@ TEST_F(SpgrInfo, TextsThatFillTheirFields) {
 }
 
 TEST_F(SpgrInfo, SettingCodes) {
-  struct Case { int row; const char* code; };
-  for (const Case& c : {Case{15, "b"}, Case{17, "c"}, Case{18, "a"}, Case{23, "b1"}, Case{25, "b2"},
-                        Case{27, "b3"}, Case{28, "b3"}, Case{69, "-b1"}, Case{165, "cab"},
-                        Case{184, "ba-c"}, Case{186, "-cba"}, Case{188, "a-cb"}, Case{283, "1"},
-                        Case{284, "2"}, Case{290, "1cab"}, Case{384, "1ba-c"}, Case{393, "2a-cb"},
-                        Case{349, ""}, Case{498, "H"}, Case{499, "R"}, Case{612, ""}}) {
+  struct Case {
+    int row;
+    const char* code;
+  };
+  for (const Case& c :
+       {Case{15, "b"},  Case{17, "c"},   Case{18, "a"},     Case{23, "b1"},     Case{25, "b2"},     Case{27, "b3"},
+        Case{28, "b3"}, Case{69, "-b1"}, Case{165, "cab"},  Case{184, "ba-c"},  Case{186, "-cba"},  Case{188, "a-cb"},
+        Case{283, "1"}, Case{284, "2"},  Case{290, "1cab"}, Case{384, "1ba-c"}, Case{393, "2a-cb"}, Case{349, ""},
+        Case{498, "H"}, Case{499, "R"},  Case{612, ""}}) {
     EXPECT_EQ(st::spgr_info(c.row).setting.trimmed(), c.code) << "row " << c.row;
   }
 }
 
 TEST_F(SpgrInfo, CodesFollowTheNumber) {
-  struct Case { int row; int laue; int pg; };
-  for (const Case& c : {
-           Case{8, 1, 2}, Case{180, 3, 7}, Case{181, 3, 9}, Case{182, 3, 8},  // mm2 orientations
-           Case{185, 3, 9}, Case{187, 3, 8}, Case{281, 3, 8},
-           Case{454, 5, 17}, Case{452, 5, 16}, Case{461, 5, 16},
-           Case{498, 8, 19}, Case{499, 6, 19}, Case{501, 8, 20}, Case{502, 6, 20},
-           Case{503, 10, 24}, Case{504, 9, 21}, Case{510, 7, 21}, Case{512, 10, 25},
-           Case{515, 9, 22}, Case{516, 7, 22}, Case{518, 7, 22}, Case{524, 7, 23}, Case{526, 7, 23},
-           Case{546, 12, 33}, Case{548, 12, 32}, Case{560, 13, 36}, Case{612, 14, 39}}) {
+  struct Case {
+    int row;
+    int laue;
+    int pg;
+  };
+  for (const Case& c :
+       {Case{8, 1, 2},    Case{180, 3, 7},   Case{181, 3, 9},   Case{182, 3, 8},  // mm2 orientations
+        Case{185, 3, 9},  Case{187, 3, 8},   Case{281, 3, 8},   Case{454, 5, 17},  Case{452, 5, 16},  Case{461, 5, 16},
+        Case{498, 8, 19}, Case{499, 6, 19},  Case{501, 8, 20},  Case{502, 6, 20},  Case{503, 10, 24}, Case{504, 9, 21},
+        Case{510, 7, 21}, Case{512, 10, 25}, Case{515, 9, 22},  Case{516, 7, 22},  Case{518, 7, 22},  Case{524, 7, 23},
+        Case{526, 7, 23}, Case{546, 12, 33}, Case{548, 12, 32}, Case{560, 13, 36}, Case{612, 14, 39}}) {
     EXPECT_EQ(st::spgr_info(c.row).laue, c.laue) << "row " << c.row;
     EXPECT_EQ(st::spgr_info(c.row).pg, c.pg) << "row " << c.row;
   }
@@ -319,16 +331,17 @@ TEST_F(SpgrInfo, CodesFollowTheNumber) {
 
 TEST_F(SpgrInfo, AsymmetricUnitBoxes) {
   using Box = std::array<int32_t, 6>;
-  struct Case { int row; Box box; };
-  for (const Case& c : {
-           Case{284, {0, -6, 0, 6, 6, 24}}, Case{526, {6, 6, 6, 30, 30, 18}},
-           Case{604, {-3, -3, -6, 9, 0, 0}}, Case{605, {-3, -3, -6, 9, 0, 0}},
-           Case{607, {-3, -3, -6, 9, 0, 0}}, Case{608, {-3, -3, -6, 9, 0, 0}},
-           // boxes enlarged to hold a whole asymmetric unit
-           Case{281, {0, 0, 0, 6, 12, 24}}, Case{362, {0, 0, 0, 6, 6, 24}},
-           Case{400, {0, 0, 0, 12, 6, 12}}, Case{429, {0, 0, 0, 6, 6, 24}},
-           Case{458, {0, 0, 0, 12, 24, 6}}, Case{477, {0, 0, 0, 12, 12, 12}},
-           Case{541, {0, 0, 0, 16, 16, 6}}}) {
+  struct Case {
+    int row;
+    Box box;
+  };
+  for (const Case& c :
+       {Case{284, {0, -6, 0, 6, 6, 24}}, Case{526, {6, 6, 6, 30, 30, 18}}, Case{604, {-3, -3, -6, 9, 0, 0}},
+        Case{605, {-3, -3, -6, 9, 0, 0}}, Case{607, {-3, -3, -6, 9, 0, 0}}, Case{608, {-3, -3, -6, 9, 0, 0}},
+        // boxes enlarged to hold a whole asymmetric unit
+        Case{281, {0, 0, 0, 6, 12, 24}}, Case{362, {0, 0, 0, 6, 6, 24}}, Case{400, {0, 0, 0, 12, 6, 12}},
+        Case{429, {0, 0, 0, 6, 6, 24}}, Case{458, {0, 0, 0, 12, 24, 6}}, Case{477, {0, 0, 0, 12, 12, 12}},
+        Case{541, {0, 0, 0, 16, 16, 6}}}) {
     EXPECT_EQ(st::spgr_info(c.row).asu, c.box) << "row " << c.row;
   }
   int above_24 = 0;

@@ -23,8 +23,7 @@ const std::string kScript = "tests/library/tables/oracles/spgr_check_tables.py";
 
 std::string row_line(int i, const st::Spgr_Entry_Type& r) {
   std::ostringstream os;
-  os << "R|" << i << '|' << r.num << '|' << r.hm.view() << '|' << r.hall.view() << '|' << r.laue
-     << '|' << r.pg << '|';
+  os << "R|" << i << '|' << r.num << '|' << r.hm.view() << '|' << r.hall.view() << '|' << r.laue << '|' << r.pg << '|';
   for (int k = 0; k < 6; ++k) os << (k ? " " : "") << r.asu[static_cast<std::size_t>(k)];
   os << '|' << r.setting.view();
   return os.str();
@@ -88,16 +87,19 @@ TEST(SpgrOracle, CheckFindsSpoiledRows) {
   r351.hm = "P B N A:1";
   st::Spgr_Entry_Type r27 = st::spgr_info(27);
   r27.setting = "b2";
-  write_dump("spgr_spoiled_dump.txt",
-             {{113, row_line(113, r113)}, {541, row_line(541, r541)}, {96, row_line(96, r96)},
-              {351, row_line(351, r351)}, {27, row_line(27, r27)}, {612 + 14, "G|14| -x,y+1/2,-z; -x,-y,-z"}});
+  write_dump("spgr_spoiled_dump.txt", {{113, row_line(113, r113)},
+                                       {541, row_line(541, r541)},
+                                       {96, row_line(96, r96)},
+                                       {351, row_line(351, r351)},
+                                       {27, row_line(27, r27)},
+                                       {612 + 14, "G|14| -x,y+1/2,-z; -x,-y,-z"}});
   std::string text;
   const int rc = check("spgr_spoiled_dump.txt", text);
   EXPECT_EQ(rc, 1) << text;
-  for (const char* expected : {"row 113 (I 1 2/C 1 / -I 2yc): operators belong to No. 15",
-                               "row 541 (P 63 2 2 / P 6c 2c): box", "row 96 (B 2/M / -B 2yb): HM",
-                               "row 351 (P B N A:1 / P 2c 2n -1c): HM", "generators 14: closure is No. 11",
-                               "row 27 (I 1 2 1 / I 2y): setting code 'b2'"}) {
+  for (const char* expected :
+       {"row 113 (I 1 2/C 1 / -I 2yc): operators belong to No. 15", "row 541 (P 63 2 2 / P 6c 2c): box",
+        "row 96 (B 2/M / -B 2yb): HM", "row 351 (P B N A:1 / P 2c 2n -1c): HM", "generators 14: closure is No. 11",
+        "row 27 (I 1 2 1 / I 2y): setting code 'b2'"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
 }

@@ -61,12 +61,10 @@ TEST(SystemEquivLifecycle, AbsentThenLoadedRewrittenInPlaceReleasedAndLoadedAgai
 
 TEST(SystemEquivRows, FirstAndLastRowsCharacterForCharacter) {
   st::set_system_equiv();
-  EXPECT_EQ(st::system_equiv(1).str(),
-            std::string("C1_1  ") + "x,y,z            " + " x,y,z            " +
-                " x,y,z                          " + " x,y,z            ");
-  EXPECT_EQ(st::system_equiv(230).str(),
-            std::string("O10_h ") + "x,y,z            " + " x,y,z            " +
-                " y+z,x+z,x+y                    " + " x,y,z            ");
+  EXPECT_EQ(st::system_equiv(1).str(), std::string("C1_1  ") + "x,y,z            " + " x,y,z            " +
+                                           " x,y,z                          " + " x,y,z            ");
+  EXPECT_EQ(st::system_equiv(230).str(), std::string("O10_h ") + "x,y,z            " + " x,y,z            " +
+                                             " y+z,x+z,x+y                    " + " x,y,z            ");
 }
 
 TEST(SystemEquivRows, SchoenfliesSymbols) {
@@ -74,9 +72,8 @@ TEST(SystemEquivRows, SchoenfliesSymbols) {
   const struct {
     int n;
     const char* symbol;
-  } cases[] = {{1, "C1_1"},   {2, "C1_i"},   {3, "C1_2"},  {11, "C2_2h"}, {74, "D28_2h"},
-               {82, "S2_4"},  {147, "C1_3i"}, {174, "C1_3h"}, {195, "T1"}, {199, "T5"},
-               {200, "T1_h"}, {214, "O8"},   {220, "T6_d"}, {230, "O10_h"}};
+  } cases[] = {{1, "C1_1"},    {2, "C1_i"}, {3, "C1_2"}, {11, "C2_2h"}, {74, "D28_2h"}, {82, "S2_4"},  {147, "C1_3i"},
+               {174, "C1_3h"}, {195, "T1"}, {199, "T5"}, {200, "T1_h"}, {214, "O8"},    {220, "T6_d"}, {230, "O10_h"}};
   for (const auto& c : cases)
     EXPECT_EQ(rt::sub(st::system_equiv(c.n).view(), 1, 6), rt::ftext(6, c.symbol)) << "No. " << c.n;
 }
@@ -146,9 +143,9 @@ TEST(SystemEquivFields, CodesAndTheirCharacters) {
     const char* code;
     bool has_field;
     int first, last;
-  } cases[] = {{"ML", true, 7, 23}, {"KO", true, 24, 41}, {"BC", true, 42, 73}, {"ZA", true, 74, 91},
-               {"IT", false, 0, 0}, {"ml", false, 0, 0},  {"XX", false, 0, 0},  {"", false, 0, 0},
-               {"MLX", false, 0, 0}};
+  } cases[] = {{"ML", true, 7, 23},  {"KO", true, 24, 41}, {"BC", true, 42, 73},
+               {"ZA", true, 74, 91}, {"IT", false, 0, 0},  {"ml", false, 0, 0},
+               {"XX", false, 0, 0},  {"", false, 0, 0},    {"MLX", false, 0, 0}};
   for (const auto& c : cases) {
     int first = -1, last = -1;
     EXPECT_EQ(st::system_equiv_field(c.code, first, last), c.has_field) << c.code;

@@ -177,7 +177,10 @@ TEST(TofIkedaCarpenter, DerivativesMatchCentralDifferences) {
         EXPECT_EQ(d.d_sigma2, float(double(d.d_fwhm) / (0.36067376022224085 * p[4])));
         for (std::size_t k = 0; k < checks.size(); ++k) {
           const auto idx = static_cast<std::size_t>(checks[k].first);
-          const float h = idx == 0 ? 1e-3f * c[4] : idx == 5 ? 1e-3f : idx == 3 ? 1e-2f * p[idx] : 1e-3f * std::fabs(p[idx]);
+          const float h = idx == 0   ? 1e-3f * c[4]
+                          : idx == 5 ? 1e-3f
+                          : idx == 3 ? 1e-2f * p[idx]
+                                     : 1e-3f * std::fabs(p[idx]);
           const auto diff = [&](float step) {
             Params q = p;
             q[idx] = p[idx] + step;

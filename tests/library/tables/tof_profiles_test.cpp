@@ -42,9 +42,9 @@ TEST(Erfc, EdgeValuesAndAccuracy) {
 TEST(ExpiE1, AgreesWithScipy) {
   // series (|z| <= 10, or x <= 0 and |z| < 20), continued fraction, and the
   // negative real axis beyond 20 where i*pi*exp(z) is subtracted
-  const std::vector<std::complex<double>> zs = {
-      {1, 0},    {0.3, 0.2}, {5, 5},    {-3, 4},  {-12, 8},  {9.9, 0.1}, {10.1, 0.5}, {15, -3},
-      {40, 25},  {-25, 0},   {-21, 0},  {-19, 0}, {-30, 1e-12}, {0.01, 2}, {-2, 30},  {3, 200}};
+  const std::vector<std::complex<double>> zs = {{1, 0},       {0.3, 0.2}, {5, 5},   {-3, 4},  {-12, 8}, {9.9, 0.1},
+                                                {10.1, 0.5},  {15, -3},   {40, 25}, {-25, 0}, {-21, 0}, {-19, 0},
+                                                {-30, 1e-12}, {0.01, 2},  {-2, 30}, {3, 200}};
   std::ostringstream args;
   args.precision(17);
   for (const auto& z : zs) args << z.real() << ' ' << z.imag() << ' ';
@@ -66,8 +66,12 @@ TEST(ExpiE1, AgreesWithScipy) {
 }
 
 TEST(ExpSplit, FactorCountAndNoOverflow) {
-  struct Case { double u; int n; };
-  const Case cases[] = {{-2000.0, 1}, {0.0, 1}, {499.0, 1}, {500.0, 2}, {833.0, 2}, {834.0, 3}, {1000.0, 3}, {5000.0, 15}};
+  struct Case {
+    double u;
+    int n;
+  };
+  const Case cases[] = {{-2000.0, 1}, {0.0, 1},   {499.0, 1},  {500.0, 2},
+                        {833.0, 2},   {834.0, 3}, {1000.0, 3}, {5000.0, 15}};
   for (const Case& c : cases) EXPECT_EQ(tp::detail::exp_split_count(c.u), c.n) << c.u;
   EXPECT_DOUBLE_EQ(tp::detail::exp_times(499.0, 1e-200), std::exp(499.0) * 1e-200);
   // exp(1000) alone overflows; the product does not
@@ -178,8 +182,8 @@ namespace {
 using Shape = std::function<float(const std::vector<float>&, tp::Tof_Derivatives_Type*)>;
 
 void check_derivatives(const Shape& f, std::vector<float> p, int dt_index, float dt_step,
-                       const std::vector<int>& params,
-                       const std::vector<float tp::Tof_Derivatives_Type::*>& fields, const char* what) {
+                       const std::vector<int>& params, const std::vector<float tp::Tof_Derivatives_Type::*>& fields,
+                       const char* what) {
   std::vector<float> maxd(params.size(), 0.0f), err(params.size(), 0.0f);
   for (float dt = -60.0f; dt <= 120.0f; dt += 1.7f) {
     p[static_cast<std::size_t>(dt_index)] = dt;

@@ -26,7 +26,8 @@ int find(std::string_view code4) {
 double ff(int row, double s) {
   const auto& e = st::xray_ff_table(row);
   double f = e.c;
-  for (int k = 0; k < 4; ++k) f += e.a[static_cast<std::size_t>(k)] * std::exp(-e.b[static_cast<std::size_t>(k)] * s * s);
+  for (int k = 0; k < 4; ++k)
+    f += e.a[static_cast<std::size_t>(k)] * std::exp(-e.b[static_cast<std::size_t>(k)] * s * s);
   return f;
 }
 
@@ -65,10 +66,14 @@ TEST(XrayFfTableLife, SetRemoveCycle) {
 }
 
 TEST_F(XrayFfTable, LookUpByCode) {
-  struct Case { const char* code; int row; };
-  const Case cases[] = {{"fe+3", 54}, {"fe3+", 0}, {"FE+3", 0}, {"c   ", 9}, {"cv  ", 10}, {"cl  ", 28},
+  struct Case {
+    const char* code;
+    int row;
+  };
+  const Case cases[] = {{"fe+3", 54}, {"fe3+", 0}, {"FE+3", 0},   {"c   ", 9},   {"cv  ", 10},  {"cl  ", 28},
                         {"c", 0},     {"h   ", 1}, {"d   ", 214}, {"ze  ", 213}, {"o-2 ", 212}, {"tl  ", 176}};
-  for (const Case& c : cases) EXPECT_EQ(find(rt::ftext(std::string_view(c.code).size() == 4 ? 4 : 1, c.code)), c.row) << c.code;
+  for (const Case& c : cases)
+    EXPECT_EQ(find(rt::ftext(std::string_view(c.code).size() == 4 ? 4 : 1, c.code)), c.row) << c.code;
   EXPECT_EQ(st::xray_ff_table(54).z, 26);
   // all 214 codes distinct
   std::set<std::string> codes;
@@ -77,10 +82,13 @@ TEST_F(XrayFfTable, LookUpByCode) {
 }
 
 TEST_F(XrayFfTable, FormFactorValues) {
-  struct Case { int row; double s, f; };
-  const Case cases[] = {{54, 0.0, 23.0006}, {176, 0.0, 80.9415}, {212, 0.0, 9.989}, {1, 0.0, 0.99995},
-                        {214, 0.0, 0.99995}, {9, 0.5, 1.6858}, {52, 0.5, 11.5057}, {9, 0.25, 2.9498},
-                        {211, 0.0, 97.9610}, {13, 0.0, 8.9922}, {32, 0.0, 18.0022}};
+  struct Case {
+    int row;
+    double s, f;
+  };
+  const Case cases[] = {{54, 0.0, 23.0006},  {176, 0.0, 80.9415}, {212, 0.0, 9.989},  {1, 0.0, 0.99995},
+                        {214, 0.0, 0.99995}, {9, 0.5, 1.6858},    {52, 0.5, 11.5057}, {9, 0.25, 2.9498},
+                        {211, 0.0, 97.9610}, {13, 0.0, 8.9922},   {32, 0.0, 18.0022}};
   for (const Case& c : cases) EXPECT_NEAR(ff(c.row, c.s), c.f, 6e-5) << "row " << c.row << " s " << c.s;
   for (const double s : {0.0, 0.3, 1.5}) EXPECT_EQ(ff(213, s), 0.0);
   const auto& h = st::xray_ff_table(1);

@@ -66,8 +66,12 @@ std::vector<std::string> split_records(const std::string& s) {
   return r;
 }
 
-float f32(const std::string& hex) { return std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16))); }
-double f64(const std::string& hex) { return std::bit_cast<double>(static_cast<std::uint64_t>(std::stoull(hex, nullptr, 16))); }
+float f32(const std::string& hex) {
+  return std::bit_cast<float>(static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16)));
+}
+double f64(const std::string& hex) {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(std::stoull(hex, nullptr, 16)));
+}
 std::uint32_t bits(float x) { return std::bit_cast<std::uint32_t>(x); }
 std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
@@ -102,14 +106,22 @@ TEST(FormatGolden, Output) {
       const std::string kind = it.substr(0, it.find_first_of(" \""));
       const std::string v = it.substr(kind.size() + (it[kind.size()] == ' ' ? 1 : 0));
       if (kind == "i4") items.add(static_cast<std::int32_t>(std::stol(v)));
-      else if (kind == "i8") items.add(static_cast<std::int64_t>(std::stoll(v)));
-      else if (kind == "r4") items.add(f32(v));
-      else if (kind == "r8") items.add(f64(v));
-      else if (kind == "c4") items.add(std::complex<float>(f32(v.substr(0, 8)), f32(v.substr(9))));
-      else if (kind == "c8") items.add(std::complex<double>(f64(v.substr(0, 16)), f64(v.substr(17))));
-      else if (kind == "l") items.add(v == "T");
-      else if (kind == "a") items.add(std::string_view(texts.emplace_back(quoted(v))));
-      else FAIL() << "line " << n << ": unknown item " << it;
+      else if (kind == "i8")
+        items.add(static_cast<std::int64_t>(std::stoll(v)));
+      else if (kind == "r4")
+        items.add(f32(v));
+      else if (kind == "r8")
+        items.add(f64(v));
+      else if (kind == "c4")
+        items.add(std::complex<float>(f32(v.substr(0, 8)), f32(v.substr(9))));
+      else if (kind == "c8")
+        items.add(std::complex<double>(f64(v.substr(0, 16)), f64(v.substr(17))));
+      else if (kind == "l")
+        items.add(v == "T");
+      else if (kind == "a")
+        items.add(std::string_view(texts.emplace_back(quoted(v))));
+      else
+        FAIL() << "line " << n << ": unknown item " << it;
     }
     std::string got;
     if (fmt == "*") {
@@ -122,8 +134,8 @@ TEST(FormatGolden, Output) {
     }
     if (got != expected) {
       ++failures;
-      ADD_FAILURE() << "line " << n << ": " << line << "\n  got      \"" << got << "\"\n  expected \""
-                    << expected << "\"";
+      ADD_FAILURE() << "line " << n << ": " << line << "\n  got      \"" << got << "\"\n  expected \"" << expected
+                    << "\"";
     }
   }
   EXPECT_EQ(failures, 0);
@@ -166,14 +178,28 @@ TEST(FormatGolden, Input) {
       const std::string kind = it.substr(0, sp);
       const std::string value = it.substr(sp + 1);
       void* p = nullptr;
-      if (kind == "i4") { p = &i4.emplace_back(7777); items.add(static_cast<std::int32_t*>(p)); }
-      else if (kind == "i8") { p = &i8.emplace_back(7777); items.add(static_cast<std::int64_t*>(p)); }
-      else if (kind == "r4") { p = &r4.emplace_back(7.0f); items.add(static_cast<float*>(p)); }
-      else if (kind == "r8") { p = &r8.emplace_back(7.0); items.add(static_cast<double*>(p)); }
-      else if (kind == "c4") { p = &c4.emplace_back(7.0f, 7.0f); items.add(static_cast<std::complex<float>*>(p)); }
-      else if (kind == "c8") { p = &c8.emplace_back(7.0, 7.0); items.add(static_cast<std::complex<double>*>(p)); }
-      else if (kind == "l") { p = &lg.emplace_back(false); items.add(static_cast<bool*>(p)); }
-      else if (kind[0] == 'a') {
+      if (kind == "i4") {
+        p = &i4.emplace_back(7777);
+        items.add(static_cast<std::int32_t*>(p));
+      } else if (kind == "i8") {
+        p = &i8.emplace_back(7777);
+        items.add(static_cast<std::int64_t*>(p));
+      } else if (kind == "r4") {
+        p = &r4.emplace_back(7.0f);
+        items.add(static_cast<float*>(p));
+      } else if (kind == "r8") {
+        p = &r8.emplace_back(7.0);
+        items.add(static_cast<double*>(p));
+      } else if (kind == "c4") {
+        p = &c4.emplace_back(7.0f, 7.0f);
+        items.add(static_cast<std::complex<float>*>(p));
+      } else if (kind == "c8") {
+        p = &c8.emplace_back(7.0, 7.0);
+        items.add(static_cast<std::complex<double>*>(p));
+      } else if (kind == "l") {
+        p = &lg.emplace_back(false);
+        items.add(static_cast<bool*>(p));
+      } else if (kind[0] == 'a') {
         p = &tx.emplace_back(std::string(std::stoul(kind.substr(1)), 'z'));
         items.add(static_cast<std::string*>(p));
       } else {
@@ -195,17 +221,24 @@ TEST(FormatGolden, Input) {
         const Want& w = want[k];
         std::ostringstream got;
         if (w.kind == "i4") got << *static_cast<std::int32_t*>(w.p);
-        else if (w.kind == "i8") got << *static_cast<std::int64_t*>(w.p);
-        else if (w.kind == "r4") got << std::hex << std::setw(8) << std::setfill('0') << bits(*static_cast<float*>(w.p));
-        else if (w.kind == "r8") got << std::hex << std::setw(16) << std::setfill('0') << bits(*static_cast<double*>(w.p));
+        else if (w.kind == "i8")
+          got << *static_cast<std::int64_t*>(w.p);
+        else if (w.kind == "r4")
+          got << std::hex << std::setw(8) << std::setfill('0') << bits(*static_cast<float*>(w.p));
+        else if (w.kind == "r8")
+          got << std::hex << std::setw(16) << std::setfill('0') << bits(*static_cast<double*>(w.p));
         else if (w.kind == "c4") {
           const auto z = *static_cast<std::complex<float>*>(w.p);
-          got << std::hex << std::setfill('0') << std::setw(8) << bits(z.real()) << ' ' << std::setw(8) << bits(z.imag());
+          got << std::hex << std::setfill('0') << std::setw(8) << bits(z.real()) << ' ' << std::setw(8)
+              << bits(z.imag());
         } else if (w.kind == "c8") {
           const auto z = *static_cast<std::complex<double>*>(w.p);
-          got << std::hex << std::setfill('0') << std::setw(16) << bits(z.real()) << ' ' << std::setw(16) << bits(z.imag());
-        } else if (w.kind == "l") got << (*static_cast<bool*>(w.p) ? 'T' : 'F');
-        else got << '"' << *static_cast<std::string*>(w.p) << '"';
+          got << std::hex << std::setfill('0') << std::setw(16) << bits(z.real()) << ' ' << std::setw(16)
+              << bits(z.imag());
+        } else if (w.kind == "l")
+          got << (*static_cast<bool*>(w.p) ? 'T' : 'F');
+        else
+          got << '"' << *static_cast<std::string*>(w.p) << '"';
         std::string expect = w.value;
         if (w.kind[0] == 'a') expect = '"' + quoted(w.value) + '"';
         // Any NaN matches any NaN.

@@ -105,7 +105,8 @@ TEST(CheckFormat, Texts) {
       {"(i5)", 0},
       {"( 3X , A4 , 3F10.5 , 2F8.4 )", 0},
       {"(a,i5,f10.4,3x,1p,e12.5)", 0},
-      {"(1pe12.4,-2p,f8.3,2(i3:,'x'),/,t10,tl2,tr3,bn,bz,sp,ss,s,es12.4e3,en10.2,g0,g0.4,d12.3,l2,a,z8.4,i0,f0.3,$)", 0},
+      {"(1pe12.4,-2p,f8.3,2(i3:,'x'),/,t10,tl2,tr3,bn,bz,sp,ss,s,es12.4e3,en10.2,g0,g0.4,d12.3,l2,a,z8.4,i0,f0.3,$)",
+       0},
       {"('it''s',\"a \"\"b\"\"\")", 0},
       {"()", 0},
       {"(x,a,x)", 0},
@@ -178,12 +179,8 @@ TEST(FormatRecords, Statuses) {
 // control work is still done.
 TEST(FormatTransfers, RunawayRepeatsAreRefused) {
   const char* runaway[] = {
-      "(9999(9999(9999x)),i3)",
-      "(9999(9999(9999())),i3)",
-      "(9999(9999(9999(sp,tl1))),i3)",
-      "(1048576(1048576/),i3)",
-      "(324(32440/s),i3)",
-      "(i3,9999(9999('ab')),i3)",
+      "(9999(9999(9999x)),i3)", "(9999(9999(9999())),i3)", "(9999(9999(9999(sp,tl1))),i3)",
+      "(1048576(1048576/),i3)", "(324(32440/s),i3)",       "(i3,9999(9999('ab')),i3)",
   };
   for (const char* f : runaway) {
     std::vector<std::string> out;
@@ -315,7 +312,7 @@ TEST(ReadFormatted, TextFields) {
     const char* want;
   };
   const Case cases[] = {
-      {"(a)", 4, "abcd"}, {"(a8)", 4, "efgh"}, {"(a2)", 4, "ab  "}, {"(a)", 10, "abcdefgh  "},
+      {"(a)", 4, "abcd"},   {"(a8)", 4, "efgh"},    {"(a2)", 4, "ab  "},    {"(a)", 10, "abcdefgh  "},
       {"(a12)", 4, "efgh"}, {"(t7,a4)", 4, "gh  "}, {"(t9,a4)", 4, "    "},
   };
   for (const Case& c : cases) {

@@ -126,10 +126,13 @@ TEST(System, DateTextsFollowTheZone) {
     ::setenv("TZ", c.tz, 1);
     ::tzset();
     EXPECT_EQ(rt::zone_text(), c.text) << c.tz;
-    EXPECT_EQ(rt::date_and_time().utc_offset_minutes, (c.text[0] == '-' ? -1 : 1) *
+    EXPECT_EQ(rt::date_and_time().utc_offset_minutes,
+              (c.text[0] == '-' ? -1 : 1) *
                   (std::stoi(std::string(c.text + 1, 2)) * 60 + std::stoi(std::string(c.text + 3, 2))));
   }
-  if (old) ::setenv("TZ", saved.c_str(), 1); else ::unsetenv("TZ");
+  if (old) ::setenv("TZ", saved.c_str(), 1);
+  else
+    ::unsetenv("TZ");
   ::tzset();
 }
 
@@ -166,7 +169,9 @@ TEST(System, ChildSeesWrittenRecordsAndNoUnitDescriptors) {
   ASSERT_EQ(rt::write_record(50, "first"), 0);
   ASSERT_EQ(rt::write_partial(50, "part"), 0);
   fs::remove("child_fds.txt");
-  ASSERT_EQ(rt::execute_program("/bin/sh", {"-c", "cat \"$1\" > copy.txt; ls -l /proc/$$/fd > child_fds.txt", "sh", name}), 0);
+  ASSERT_EQ(
+      rt::execute_program("/bin/sh", {"-c", "cat \"$1\" > copy.txt; ls -l /proc/$$/fd > child_fds.txt", "sh", name}),
+      0);
   EXPECT_EQ(slurp("copy.txt"), "first\npart");
   EXPECT_EQ(slurp("child_fds.txt").find("before_child"), std::string::npos) << slurp("child_fds.txt");
   ASSERT_EQ(rt::close_unit(50, true), 0);
@@ -182,8 +187,7 @@ TEST(System, ChildSeesWrittenRecordsAndNoUnitDescriptors) {
   while (listed >> fd) seen.push_back(fd);
   ::close(fds[0]);
   ::close(fds[1]);
-  for (int n : {fds[0], fds[1]})
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), std::to_string(n)), 0) << n;
+  for (int n : {fds[0], fds[1]}) EXPECT_EQ(std::count(seen.begin(), seen.end(), std::to_string(n)), 0) << n;
   fs::remove("copy.txt");
   fs::remove("child_fds.txt");
 }

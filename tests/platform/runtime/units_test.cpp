@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/time.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,8 +30,7 @@ namespace {
 void spit(const fs::path& p, const std::string& text) { klvr_test::write_file(p, text); }
 
 rt::OpenOptions opts(rt::OpenStatus st, rt::OpenAction act = rt::OpenAction::readwrite,
-                     rt::OpenForm form = rt::OpenForm::formatted,
-                     rt::OpenAccess acc = rt::OpenAccess::sequential,
+                     rt::OpenForm form = rt::OpenForm::formatted, rt::OpenAccess acc = rt::OpenAccess::sequential,
                      rt::OpenPosition pos = rt::OpenPosition::asis) {
   rt::OpenOptions o;
   o.status = st;
@@ -256,8 +255,7 @@ TEST_F(Units, AppendPosition) {
   struct Case {
     std::string before, after;
   };
-  const Case cases[] = {
-      {"", "c\n"}, {"a\n", "a\nc\n"}, {"a\nb", "a\nb\nc\n"}, {"a\r\n", "a\r\nc\n"}};
+  const Case cases[] = {{"", "c\n"}, {"a\n", "a\nc\n"}, {"a\nb", "a\nb\nc\n"}, {"a\r\n", "a\r\nc\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
     spit(path("ap.txt"), c.before);
@@ -304,9 +302,8 @@ TEST_F(Units, Inquiries) {
   ASSERT_EQ(rt::open_old_readonly(16, rel.string()), 0);
   EXPECT_TRUE(rt::unit_connected(16));
   EXPECT_EQ(rt::unit_file_name(16), rel.string());
-  for (const std::string& spelling :
-       {path("sub/f.txt"), path("sub/../sub/./f.txt"), path("link/f.txt"), "./" + rel.string(),
-        path("sub//f.txt") + "   "}) {
+  for (const std::string& spelling : {path("sub/f.txt"), path("sub/../sub/./f.txt"), path("link/f.txt"),
+                                      "./" + rel.string(), path("sub//f.txt") + "   "}) {
     EXPECT_EQ(rt::unit_of_file(spelling), 16) << spelling;
   }
   EXPECT_EQ(rt::open_old_readonly(17, path("link/f.txt")), rt::ioerr_already_connected);
@@ -353,7 +350,9 @@ TEST_F(Units, CloseWithDeleteAndScratch) {
   const std::string saved = old ? old : "";
   ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
   ASSERT_EQ(rt::open_unit(23, "ignored name", opts(S::scratch)), 0);
-  if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
   EXPECT_FALSE(fs::exists("ignored name"));
   ASSERT_EQ(rt::write_record(23, "s1"), 0);
   ASSERT_EQ(rt::write_record(23, "s2"), 0);
@@ -634,8 +633,9 @@ TEST_F(Units, OpenAndCloseManyTimesKeepsNoDescriptors) {
   const int before = count_fds();
   for (int i = 0; i < 2000; ++i) {
     ASSERT_EQ(rt::open_unit(43, path("f.txt"), opts(S::old_, A::read)), 0);
-    ASSERT_EQ(rt::open_unit(44, path("g.txt"), opts(S::unknown, A::write, rt::OpenForm::formatted,
-                                                    rt::OpenAccess::sequential, rt::OpenPosition::append)),
+    ASSERT_EQ(rt::open_unit(44, path("g.txt"),
+                            opts(S::unknown, A::write, rt::OpenForm::formatted, rt::OpenAccess::sequential,
+                                 rt::OpenPosition::append)),
               0);
     ASSERT_EQ(rt::write_record(44, "x"), 0);
     ASSERT_EQ(rt::backspace_unit(44), 0);  // a write-only unit reads its file through a second descriptor
@@ -671,7 +671,8 @@ TEST_F(Units, SignalsDoNotCutOrFailARecord) {
     ::_exit(0);
   }
   ::close(fds[1]);
-  struct sigaction sa {}, old {};
+  struct sigaction sa {
+  }, old{};
   sa.sa_handler = on_alarm;
   sa.sa_flags = 0;
   sigemptyset(&sa.sa_mask);
