@@ -13,13 +13,14 @@
 #include <cstdint>
 
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/symmetry/crystallographic_symmetry_internal.h"
 
 namespace klvr_crystallographic_symmetry {
 
 namespace {
 
 // Translations are counted in this many parts of a cell edge.
-constexpr int32_t units = 24;
+constexpr int32_t units = detail::translation_units;
 
 // A Seitz matrix: rotation r (row i, column j) and translation t in units;
 // the fourth row (0, 0, 0, 1) is implied.
@@ -40,7 +41,7 @@ int32_t reduce(int32_t x) {
 }
 
 // Nearest whole number of units, halves away from zero.
-int32_t to_units(float t) { return static_cast<int32_t>(std::lround(static_cast<float>(units) * t)); }
+int32_t to_units(float t) { return detail::in_24ths(t); }
 
 Seitz from_operator(const Mat3i& rotation, const Vec3f& translation) {
   Seitz s;

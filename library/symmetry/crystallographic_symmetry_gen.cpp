@@ -3,7 +3,6 @@
 // reduced operator list; and the completion of unconventional centring
 // vectors.
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -16,7 +15,7 @@ namespace klvr_crystallographic_symmetry {
 namespace {
 
 // Translations are compared in 24ths of the cell edges.
-constexpr int32_t units = 24;
+constexpr int32_t units = detail::translation_units;
 constexpr int32_t half = units / 2;
 constexpr int32_t third = units / 3;
 
@@ -24,10 +23,7 @@ using Units3 = std::array<int32_t, 3>;
 
 int32_t nint(float x) { return static_cast<int32_t>(std::lround(x)); }
 
-Units3 in_units(const Vec3f& t) {
-  return {nint(static_cast<float>(units) * t(1)), nint(static_cast<float>(units) * t(2)),
-          nint(static_cast<float>(units) * t(3))};
-}
+Units3 in_units(const Vec3f& t) { return {detail::in_24ths(t(1)), detail::in_24ths(t(2)), detail::in_24ths(t(3))}; }
 
 int32_t reduce(int32_t x) {
   const int32_t m = x % units;

@@ -2,6 +2,7 @@
 // interface.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,6 +32,18 @@ inline void set_asym_unit(Spg_Type& g, const klvr_symmetry_tables::Spgr_Entry_Ty
     g.asym_unit[0].v[k] = static_cast<float>(e.asu[static_cast<std::size_t>(k)]) / 24.0f;
     g.asym_unit[1].v[k] = static_cast<float>(e.asu[static_cast<std::size_t>(k + 3)]) / 24.0f;
   }
+}
+
+// Translation units of the decoders: 24ths of the cell edges.
+inline constexpr int32_t translation_units = 24;
+
+// A translation component in 24ths, rounded half away from zero. A value
+// too large for an integer is first taken into the cell (a lattice
+// translation changes no coset); one that is no number counts as none.
+inline int32_t in_24ths(float t) {
+  if (!std::isfinite(t)) return 0;
+  if (std::fabs(t) > 1.0e6f) t -= std::floor(t);
+  return static_cast<int32_t>(std::lround(static_cast<float>(translation_units) * t));
 }
 
 }  // namespace klvr_crystallographic_symmetry::detail

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,22 @@ TEST(CrystallographicSymmetryGen, Failures) {
                         no_room);
   EXPECT_TRUE(cs::symm_error);
   EXPECT_EQ(std::string(rt::trim(cs::symm_error_message)), " Lattice Type couldn't be determined");
+}
+
+// Translations far outside the cell (a damaged file) decode as their value
+// within the cell, and one that is no number counts as none: nothing
+// overflows on the way to 24ths.
+TEST(CrystallographicSymmetryGen, TranslationsFarOutsideTheCell) {
+  Gen far;
+  far.ops = read_ops("-x,-y,z;x,y,z");
+  far.n = 2;
+  far.ops.tra[0] = cs::Vec3f(3.3e13f, 0.5f, 0.0f);
+  far.ops.tra[1] = cs::Vec3f(0.5f, std::numeric_limits<float>::quiet_NaN(), 0.0f);
+  cs::get_so_from_gener(far.system, far.centre, far.lattice, far.n, rt::View1<cs::Mat3i>(far.ops.rot.data(), 48),
+                        rt::View1<cs::Vec3f>(far.ops.tra.data(), 48), far.lattice_symbol, far.centre_origin,
+                        far.generators, far.letter);
+  EXPECT_FALSE(cs::symm_error) << rt::trim(cs::symm_error_message);
+  EXPECT_EQ(far.system, 2);
 }
 
 // ---------------------------------------------------------------------------
