@@ -1,0 +1,449 @@
+// The CIF structure reader: the data blocks of the file, the cell, the
+// atom-site and anisotropic loops, the space group from its symbols or its
+// operators; and the locators of the data blocks of a CIF file and of the
+// phases of a control file.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "library/atoms/atom_lists.h"
+#include "library/math/string_utilities.h"
+#include "library/structure_files/structure_files.h"
+#include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/ftext.h"
+
+namespace klvr_structure_files {
+
+namespace {
+
+namespace su = klvr_string_utilities;
+namespace cm = klvr_crystal_metrics;
+namespace cs = klvr_crystallographic_symmetry;
+namespace al = klvr_atom_lists;
+
+constexpr int max_blocks = 20;
+constexpr int max_row_words = 15;
+constexpr int row_word_length = 20;
+constexpr int max_op_texts = 192;
+constexpr float eight_pi2 = 78.95683f;
+
+void fail(std::string_view text) { rt::set_error(structure_files_error, structure_files_message, text); }
+
+bool begins(std::string_view s, std::string_view t) { return s.substr(0, t.size()) == t; }
+
+// The element symbol made from a label or type word: the first character in
+// upper case, the second in lower case unless it is a digit or a sign.
+std::string symbol_from_word(std::string_view w) {
+  std::string s(2, ' ');
+  if (w.empty()) return s;
+  char c = w[0];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  s[0] = c;
+  if (w.size() >= 2 && std::string_view("1234567890+-").find(w[1]) == std::string_view::npos) {
+    char d = w[1];
+    if (d >= 'A' && d <= 'Z') d = static_cast<char>(d - 'A' + 'a');
+    s[1] = d;
+  }
+  return s;
+}
+
+void value_std(std::string_view word, float& v, float& s) {
+  std::array<float, 1> a{}, b{};
+  int n = 0;
+  su::getnum_std(word, rt::View1<float>(a.data(), 1), rt::View1<float>(b.data(), 1), n);
+  v = a[0];
+  s = b[0];
+}
+
+// Column headers from line `line` on: every line beginning with one of the
+// prefixes counts. Returns the number of columns and leaves `line` on the
+// first line that is no header; false, with the error state set, when there
+// are more columns than a row can hold.
+template <class Match>
+bool read_headers(rt::View1<const std::string> lines, int& line, int last, Match match, int& n_columns) {
+  n_columns = 0;
+  for (; line <= last; ++line) {
+    const std::string t = rt::adjustl(lines(line));
+    if (!match(std::string_view(t), n_columns + 1)) break;
+    ++n_columns;
+    if (n_columns > max_row_words) {
+      detail::too_many(" => Too many columns in the atom loop (at most 15)", line);
+      return false;
+    }
+  }
+  return true;
+}
+
+enum class RowStep { atom, end, error };
+
+// Steps 5a-5d: the next complete row from line on. On `atom`, words hold
+// the row; line is the last line taken.
+RowStep next_row(rt::View1<const std::string> lines, int& line, int last, int n_columns,
+                 std::array<std::string, max_row_words>& words, int& count) {
+  std::string row;
+  for (; line <= last; ++line) {
+    const std::string_view piece = rt::trim(lines(line));
+    if (row.empty()) {
+      row = rt::trim(rt::adjustl(piece));
+    } else {
+      row = std::string(rt::trim(row)) + " " + std::string(rt::trim(rt::adjustl(piece)));
+    }
+    if (!row.empty() && (row[0] == '#' || row[0] == '?')) {
+      row.clear();
+      continue;
+    }
+    if (row.empty() || detail::ends_loop(row)) return RowStep::end;
+    for (auto& w : words) w.assign(row_word_length, ' ');
+    count = 0;
+    su::getword(row, rt::View1<std::string>(words.data(), max_row_words), count);
+    if (count > max_row_words) {
+      detail::too_many(" => Too many items in a row of the atom loop (at most 15)", line);
+      return RowStep::error;
+    }
+    if (count < n_columns) continue;
+    return RowStep::atom;
+  }
+  return RowStep::end;
+}
+
+}  // namespace
+
+void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last_line, int& n_atoms,
+                   Atom_Site_List_Type& atoms) {
+  al::free_atom_site_list(atoms);
+  atoms.n_atoms = 0;
+  n_atoms = 0;
+  const int last = std::min(last_line, lines.size());
+  std::vector<al::Atom_Site_Type> work;
+
+  std::string value(lines.size() > 0 ? lines(1).size() : 132, ' ');
+  su::read_key_strval(lines, first_line, last, "_atom_site_", value);
+
+  // Columns of the atom-site loop.
+  int col_label = 0, col_type = 0, col_x = 0, col_y = 0, col_z = 0, col_occ = 0, col_u = 0, col_b = 0;
+  int line = std::max(first_line, 1);
+  int n_columns = 0;
+  auto site_header = [&](std::string_view t, int k) {
+    if (begins(t, "_atom_site_label")) {
+      col_label = k;
+    } else if (begins(t, "_atom_site_type_symbol")) {
+      col_type = k;
+    } else if (begins(t, "_atom_site_fract_x")) {
+      col_x = k;
+    } else if (begins(t, "_atom_site_fract_y")) {
+      col_y = k;
+    } else if (begins(t, "_atom_site_fract_z")) {
+      col_z = k;
+    } else if (begins(t, "_atom_site_occupancy")) {
+      col_occ = k;
+    } else if (begins(t, "_atom_site_U_iso_or_equiv")) {
+      col_u = k;
+    } else if (begins(t, "_atom_site_B_iso_or_equiv")) {
+      col_b = k;
+    } else if (!begins(t, "_atom_site_") && !begins(t, "_oxford_atom_site_")) {
+      return false;
+    }
+    return true;
+  };
+  if (!read_headers(lines, line, last, site_header, n_columns)) return;
+  if (col_x == 0 || col_y == 0 || col_z == 0) {
+    fail(" Error reading atoms");
+    return;
+  }
+
+  // Atom rows: a row is complete when it holds a word for every column.
+  std::array<std::string, max_row_words> words;
+  int count = 0;
+  for (;;) {
+    const RowStep step = next_row(lines, line, last, n_columns, words, count);
+    if (step == RowStep::error) return;
+    if (step == RowStep::end) break;
+    auto word = [&](int k) -> std::string_view { return rt::trim(words[static_cast<std::size_t>(k - 1)]); };
+    al::Atom_Site_Type a;
+    if (col_label > 0) a.label = word(col_label);
+    if (col_type == 0) {
+      a.element_symbol = col_label > 0 ? symbol_from_word(word(col_label)) : std::string(2, ' ');
+      a.scattering_symbol = a.element_symbol.view();
+    } else {
+      a.scattering_symbol = word(col_type).substr(0, std::min<std::size_t>(4, word(col_type).size()));
+      a.element_symbol = symbol_from_word(word(col_type));
+    }
+    value_std(word(col_x), a.coords(1), a.coords_sigma(1));
+    value_std(word(col_y), a.coords(2), a.coords_sigma(2));
+    value_std(word(col_z), a.coords(3), a.coords_sigma(3));
+    if (col_occ > 0) {
+      value_std(word(col_occ), a.occupancy, a.occupancy_sigma);
+    } else {
+      a.occupancy = 1.0f;
+      a.occupancy_sigma = 0.0f;
+    }
+    float u = 0.0f, us = 0.0f;
+    if (col_u > 0) {
+      value_std(word(col_u), u, us);
+      a.u_equivalent = u;
+      a.b_iso = eight_pi2 * u;
+      a.b_iso_sigma = eight_pi2 * us;
+    } else if (col_b > 0) {
+      // Only B given: U = B / (8 pi^2).
+      float b = 0.0f, bs = 0.0f;
+      value_std(word(col_b), b, bs);
+      a.u_equivalent = b / eight_pi2;
+      a.b_iso = b;
+      a.b_iso_sigma = bs;
+    }
+    a.aniso_kind = "u_ij";
+    work.push_back(a);
+    ++line;
+  }
+
+  // The anisotropic loop, from the line at which the atom rows ended.
+  first_line = line;
+  int aline = line;
+  su::read_key_strval(lines, aline, last, "_atom_site_aniso_", value);
+  const bool aniso_found = detail::item_found(lines, line, aline, "_atom_site_aniso_");
+  if (aniso_found) {
+    std::array<int, 7> col{};  // label, 11, 22, 33, 12, 13, 23
+    bool as_b = false;         // the B_ij form instead of U_ij
+    static constexpr std::array<std::string_view, 6> u_names = {"_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
+                                                                "_atom_site_aniso_U_33", "_atom_site_aniso_U_12",
+                                                                "_atom_site_aniso_U_13", "_atom_site_aniso_U_23"};
+    static constexpr std::array<std::string_view, 6> b_names = {"_atom_site_aniso_B_11", "_atom_site_aniso_B_22",
+                                                                "_atom_site_aniso_B_33", "_atom_site_aniso_B_12",
+                                                                "_atom_site_aniso_B_13", "_atom_site_aniso_B_23"};
+    std::array<int, 6> bcol{};
+    int n_acol = 0;
+    auto aniso_header = [&](std::string_view t, int k) {
+      if (begins(t, "_atom_site_aniso_label")) {
+        col[0] = k;
+        return true;
+      }
+      for (std::size_t i = 0; i < 6; ++i) {
+        if (begins(t, u_names[i])) {
+          col[i + 1] = k;
+          return true;
+        }
+        if (begins(t, b_names[i])) {
+          bcol[i] = k;
+          return true;
+        }
+      }
+      return begins(t, "_atom_site_aniso");
+    };
+    int hline = aline;
+    if (!read_headers(lines, hline, last, aniso_header, n_acol)) return;
+    bool complete = true;
+    for (int c : col) complete = complete && c > 0;
+    if (!complete && col[0] > 0) {
+      // U absent: the B form, converted to U on reading.
+      bool all_b = true;
+      for (int c : bcol) all_b = all_b && c > 0;
+      if (all_b) {
+        for (std::size_t i = 0; i < 6; ++i) col[i + 1] = bcol[i];
+        as_b = true;
+        complete = true;
+      }
+    }
+    line = hline;
+    if (complete) {
+      for (;;) {
+        const RowStep step = next_row(lines, line, last, n_acol, words, count);
+        if (step == RowStep::error) return;
+        if (step == RowStep::end) break;
+        auto word = [&](int k) -> std::string_view { return rt::trim(words[static_cast<std::size_t>(k - 1)]); };
+        const std::string_view lab = word(col[0]);
+        for (auto& a : work) {
+          if (rt::eq_padded(a.label.view(), lab)) {
+            for (int i = 0; i < 6; ++i) {
+              float v = 0.0f, s = 0.0f;
+              value_std(word(col[static_cast<std::size_t>(i + 1)]), v, s);
+              if (as_b) {
+                v /= eight_pi2;
+                s /= eight_pi2;
+              }
+              a.aniso[static_cast<std::size_t>(i)] = v;
+              a.aniso_sigma[static_cast<std::size_t>(i)] = s;
+            }
+            a.thermal_kind = "aniso";
+            a.b_iso = 0.0f;
+            a.b_iso_sigma = 0.0f;
+            break;
+          }
+        }
+        ++line;
+      }
+    }
+  }
+
+  first_line = line;
+  n_atoms = static_cast<int>(work.size());
+  if (n_atoms > 0) {
+    al::alloc_atom_site_list(n_atoms, atoms);
+    for (int i = 1; i <= n_atoms; ++i) atoms.atoms(i) = work[static_cast<std::size_t>(i - 1)];
+  }
+}
+
+void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Type& cell, Spg_Type& spg,
+                        Atom_Site_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
+  al::free_atom_site_list(atoms);
+  atoms.n_atoms = 0;
+  n_lines = std::min(n_lines, lines.size());
+
+  // Data blocks: the first header that is not the global block, and every
+  // header from it on.
+  std::array<int, max_blocks + 2> start{};
+  start.fill(n_lines);
+  start[1] = 1;
+  int s = 0;
+  for (int i = 1; i <= n_lines && s == 0; ++i) {
+    const std::string t = detail::lower(rt::adjustl(lines(i)));
+    if (begins(t, "data_") && !begins(t, "data_global")) s = i;
+  }
+  if (s == 0) s = 1;
+  int m = 0;
+  for (int i = s; i <= n_lines; ++i) {
+    const std::string t = detail::lower(rt::adjustl(lines(i)));
+    if (!begins(t, "data_")) continue;
+    if (m == max_blocks) {
+      detail::too_many(" => Too many phases in this file", i);
+      return;
+    }
+    ++m;
+    start[static_cast<std::size_t>(m)] = i;
+  }
+
+  const int k = phase.value_or(1);
+  int first_line = n_lines, last_line = n_lines;
+  if (k >= 1 && k <= max_blocks) {
+    first_line = start[static_cast<std::size_t>(k)];
+    last_line = start[static_cast<std::size_t>(k + 1)];
+  }
+
+  // Cell.
+  std::array<float, 6> par{}, sig{};
+  int f = first_line;
+  cif_get_cell(lines, f, last_line, rt::View1<float>(par.data(), 6), rt::View1<float>(sig.data(), 6));
+  cm::set_crystal_cell(cm::Vec3f(par[0], par[1], par[2]), cm::Vec3f(par[3], par[4], par[5]), cell, frame.value_or("A"),
+                       cm::Vec3f(sig[0], sig[1], sig[2]), cm::Vec3f(sig[3], sig[4], sig[5]));
+
+  // Atoms.
+  f = first_line;
+  int n_atoms = 0;
+  cif_get_atoms(lines, f, last_line, n_atoms, atoms);
+  if (structure_files_error) return;
+
+  // Space group: Hermann-Mauguin symbol, else Hall symbol, else operators.
+  std::string symbol(20, ' ');
+  f = first_line;
+  cif_get_hm_symbol(lines, f, last_line, symbol);
+  if (rt::len_trim(symbol) == 0) {
+    f = first_line;
+    cif_get_hall_symbol(lines, f, last_line, symbol);
+  }
+  if (rt::len_trim(symbol) > 0) {
+    cs::set_spacegroup(symbol, spg);
+  } else {
+    std::vector<std::string> ops(max_op_texts, std::string(60, ' '));
+    f = first_line;
+    const int n_ops =
+        detail::symmetry_ops(lines, f, last_line, rt::View1<std::string>(ops.data(), max_op_texts), max_op_texts);
+    if (structure_files_error) return;
+    if (n_ops == 0) {
+      fail(" => No Space Group/No Symmetry information in this file ");
+      return;
+    }
+    std::string unusable;
+    const std::vector<std::string> gen =
+        detail::generator_texts(rt::View1<const std::string>(ops.data(), n_ops), n_ops, &unusable);
+    if (!unusable.empty()) {
+      fail(" => Symmetry operator not usable: " + unusable);
+      return;
+    }
+    cs::set_spacegroup(std::string(20, ' '), spg,
+                       rt::View1<const std::string>(gen.data(), static_cast<int>(gen.size())),
+                       static_cast<int32_t>(gen.size()), "GEN");
+  }
+  if (cs::symm_error || spg.multiplicity < 1) {
+    fail(" => The space group of this file cannot be built: " +
+         std::string(rt::trim(rt::adjustl(cs::symm_error_message))));
+    return;
+  }
+
+  // Site multiplicities, occupancies in the library convention, B and betas.
+  for (int i = 1; i <= atoms.n_atoms; ++i) {
+    al::Atom_Site_Type& a = atoms.atoms(i);
+    a.site_multiplicity = cs::get_multip_pos(a.coords, spg);
+    const float ratio = static_cast<float>(a.site_multiplicity) / static_cast<float>(spg.multiplicity);
+    const float q = a.occupancy * ratio;
+    a.occupancy = q >= 0.00001f ? q : ratio;
+    if (rt::trim(a.thermal_kind.view()) == "aniso") {
+      a.aniso = cm::convert_u_betas(a.aniso, cell);
+      a.aniso_kind = "beta";
+    } else {
+      a.b_iso = eight_pi2 * a.u_equivalent;
+    }
+  }
+}
+
+void cif_locate_blocks(std::string_view file_name, int& n_phases, rt::View1<std::string> phase_names,
+                       rt::View2<int32_t> phase_lines) {
+  rt::clear_error(structure_files_error, structure_files_message);
+  n_phases = 0;
+  for (int i = 1; i <= phase_names.size(); ++i) phase_names(i).assign(phase_names(i).size(), ' ');
+  for (int j = 1; j <= phase_lines.cols; ++j)
+    for (int i = 1; i <= phase_lines.rows; ++i) phase_lines(i, j) = 0;
+  const std::string name(rt::trim(file_name));
+  int n = 0;
+  su::number_lines(name, n);
+  if (n <= 0) {
+    fail("No lines were readen for " + name + " !!");
+    return;
+  }
+  std::vector<std::string> work(static_cast<std::size_t>(n), std::string(150, ' '));
+  su::reading_lines(name, n, rt::View1<std::string>(work.data(), n));
+  const int room = std::min(phase_names.size(), phase_lines.cols);
+  for (int i = 1; i <= n; ++i) {
+    const std::string t = rt::adjustl(work[static_cast<std::size_t>(i - 1)]);
+    if (rt::len_trim(t) == 0 || t[0] == '#') continue;
+    if (t.find("data_global") != std::string::npos) continue;
+    if (!begins(t, "data_")) continue;
+    if (n_phases >= room) {
+      fail("Too many data blocks in " + name + " at line " + detail::line_number_text(i));
+      if (n_phases > 0) phase_lines(2, n_phases) = i - 1;
+      break;
+    }
+    if (n_phases > 0) phase_lines(2, n_phases) = i - 1;
+    ++n_phases;
+    rt::assign(phase_names(n_phases), rt::trim(std::string_view(t).substr(5)));
+    phase_lines(1, n_phases) = i;
+  }
+  if (n_phases > 0 && phase_lines(2, n_phases) == 0) phase_lines(2, n_phases) = n;
+}
+
+void locate_file_phases(std::string_view file_name, int32_t& n_phases, rt::View1<std::string> phase_names,
+                        rt::View2<int32_t> phase_lines) {
+  rt::clear_error(structure_files_error, structure_files_message);
+  n_phases = 0;
+  for (int i = 1; i <= phase_names.size(); ++i) phase_names(i).assign(phase_names(i).size(), ' ');
+  for (int j = 1; j <= phase_lines.cols; ++j)
+    for (int i = 1; i <= phase_lines.rows; ++i) phase_lines(i, j) = 0;
+  const std::string_view name = rt::trim(file_name);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) {
+    fail("No extension was found in the name of the file!");
+    return;
+  }
+  std::string ext(name.substr(dot + 1, 3));
+  for (char& c : ext)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (ext == "CIF") {
+    cif_locate_blocks(file_name, n_phases, phase_names, phase_lines);
+  } else if (ext == "PCR") {
+    locate_pcr_phases(file_name, n_phases, phase_names, phase_lines);
+  } else {
+    fail("Extension for this file not valid!");
+  }
+}
+
+}  // namespace klvr_structure_files

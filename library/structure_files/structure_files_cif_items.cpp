@@ -1,0 +1,340 @@
+// CIF item readers: cell, names, formula, space-group symbols, wavelength,
+// symmetry operators, title and Z, each searched over a range of lines held
+// in memory.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "library/math/string_utilities.h"
+#include "library/structure_files/structure_files.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+
+namespace klvr_structure_files {
+
+namespace su = klvr_string_utilities;
+
+namespace detail {
+
+std::string line_number_text(int line) { return std::string(rt::trim(rt::fmt("(i0)", static_cast<int32_t>(line)))); }
+
+void too_many(std::string_view what, int line) {
+  rt::set_error(structure_files_error, structure_files_message, std::string(what) + at_line_of_file(line));
+}
+
+bool strip_quotes(std::string_view value, std::string& inner) {
+  for (const char q : {'\'', '"'}) {
+    const std::size_t i = value.find(q);
+    const std::size_t j = value.rfind(q);
+    if (i != std::string_view::npos && j > i) {
+      inner = std::string(value.substr(i + 1, j - i - 1));
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return r;
+}
+
+// True when the search, entered at line entry and left at first_line,
+// found the item: it moved, or the entry line itself holds the item.
+bool item_found(rt::View1<const std::string> lines, int entry, int first_line, std::string_view item) {
+  if (first_line != entry) return true;
+  if (first_line < 1 || first_line > lines.size()) return false;
+  const std::string line = rt::adjustl(lines(first_line));
+  if (rt::len_trim(line) == 0 || line[0] == '!') return false;
+  return lower(line).find(lower(item)) != std::string::npos;
+}
+
+std::string value_with_next_line(rt::View1<const std::string> lines, int& first_line, int last_line,
+                                 std::string_view item, bool str_only) {
+  std::string value(lines.size() > 0 ? lines(1).size() : 132, ' ');
+  const int entry = first_line;
+  if (str_only) {
+    su::read_key_str(lines, first_line, last_line, item, value);
+  } else {
+    su::read_key_strval(lines, first_line, last_line, item, value);
+  }
+  // Found only when the search moved to a line holding the item (the item
+  // may also stand on the entry line itself).
+  const bool found = item_found(lines, entry, first_line, item);
+  if (found && rt::len_trim(value) == 0 && first_line + 1 <= lines.size()) {
+    value = rt::adjustl(lines(first_line + 1));
+  }
+  return rt::adjustl(value);
+}
+
+// True when the text, without trailing blanks, is exactly t.
+bool is_exactly(std::string_view s, std::string_view t) { return rt::trim(s) == t; }
+
+// A line that ends a list of loop rows: the next data name, loop or block.
+bool ends_loop(std::string_view adjusted) {
+  return (!adjusted.empty() && adjusted[0] == '_') || adjusted.substr(0, 5) == "loop_" ||
+         detail::lower(adjusted.substr(0, 5)) == "data_";
+}
+
+}  // namespace detail
+
+void cif_get_cell(rt::View1<const std::string> lines, int& first_line, int last_line, rt::View1<float> cell,
+                  std::optional<rt::View1<float>> cell_std) {
+  static constexpr std::array<std::string_view, 6> items = {"_cell_length_a",   "_cell_length_b",
+                                                            "_cell_length_c",   "_cell_angle_alpha",
+                                                            "_cell_angle_beta", "_cell_angle_gamma"};
+  static constexpr std::array<float, 6> defaults = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
+  std::array<float, 6> std_dev{};
+  const int entry = first_line;
+  for (int k = 0; k < 6; ++k) {
+    cell(k + 1) = defaults[static_cast<std::size_t>(k)];
+    first_line = entry;
+    std::array<float, 10> v{}, s{};
+    int n = 0;
+    su::read_key_valuestd(lines, first_line, last_line, items[static_cast<std::size_t>(k)],
+                          rt::View1<float>(v.data(), 10), rt::View1<float>(s.data(), 10), n);
+    if (n == 1) {
+      cell(k + 1) = v[0];
+      std_dev[static_cast<std::size_t>(k)] = s[0];
+    }
+  }
+  if (cell_std.has_value())
+    for (int k = 1; k <= 6; ++k) (*cell_std)(k) = std_dev[static_cast<std::size_t>(k - 1)];
+}
+
+void cif_get_chemname(rt::View1<const std::string> lines, int& first_line, int last_line, std::string& name) {
+  name.assign(name.size(), ' ');
+  std::string value(lines.size() > 0 ? lines(1).size() : 132, ' ');
+  su::read_key_strval(lines, first_line, last_line, "_chemical_name_common", value);
+  if (rt::len_trim(value) == 0) su::read_key_strval(lines, first_line, last_line, "_chemical_name_systematic", value);
+  if (rt::len_trim(value) == 0) return;
+  if (detail::is_exactly(value, "; ?") || detail::is_exactly(value, "#")) return;
+  std::string inner;
+  if (detail::strip_quotes(value, inner)) {
+    rt::assign(name, inner);
+  } else {
+    rt::assign(name, value);
+  }
+}
+
+void cif_get_formula(rt::View1<const std::string> lines, int& first_line, int last_line, int& n_elements,
+                     rt::View1<std::string> symbols, std::optional<rt::View1<float>> counts) {
+  n_elements = 0;
+  for (int i = 1; i <= symbols.size(); ++i) symbols(i).assign(symbols(i).size(), ' ');
+  if (counts.has_value()) counts->fill(0.0f);
+  const std::string value = detail::value_with_next_line(lines, first_line, last_line, "_chemical_formula_sum", false);
+  if (!value.empty() && value[0] == '?') return;
+  const std::size_t i = value.find('\'');
+  const std::size_t j = value.rfind('\'');
+  if (i == std::string::npos || j <= i) return;
+  const std::string inner = value.substr(i + 1, j - i - 1);
+
+  constexpr int max_words = 15;
+  std::array<std::string, max_words> words;
+  words.fill(std::string(10, ' '));
+  int nw = 0;
+  su::getword(inner, rt::View1<std::string>(words.data(), max_words), nw);
+  const int room = std::min(max_words, symbols.size());
+  if (nw > room || (counts.has_value() && nw > counts->size())) {
+    detail::too_many(" => Too many elements in the formula", first_line);
+    nw = std::min(room, counts.has_value() ? counts->size() : room);
+  }
+  if (nw <= 0) return;
+  n_elements = nw;
+
+  // A count: exactly one number of text that begins with a digit or a point.
+  auto count_of = [](std::string_view t, float& c) {
+    if (t.empty() || !((t[0] >= '0' && t[0] <= '9') || t[0] == '.')) return false;
+    std::array<float, 2> r{};
+    std::array<int32_t, 2> k{};
+    int n = 0;
+    su::getnum(t, rt::View1<float>(r.data(), 2), rt::View1<int32_t>(k.data(), 2), n);
+    if (n != 1 || su::err_string) return false;
+    c = r[0];
+    return true;
+  };
+  for (int w = 1; w <= nw; ++w) {
+    const std::string& word = words[static_cast<std::size_t>(w - 1)];
+    const int k = rt::len_trim(word);
+    std::string_view sym;
+    float c = 1.0f;
+    if (k == 0) continue;
+    if (k == 1) {
+      sym = std::string_view(word).substr(0, 1);
+    } else if (k == 2) {
+      if (count_of(std::string_view(word).substr(1, 1), c)) {
+        sym = std::string_view(word).substr(0, 1);
+      } else {
+        c = 1.0f;
+        sym = std::string_view(word).substr(0, 2);
+      }
+    } else {
+      const std::string_view t = rt::trim(word);
+      if (count_of(t.substr(1), c)) {
+        sym = t.substr(0, 1);
+      } else if (count_of(t.substr(2), c)) {
+        sym = t.substr(0, 2);
+      } else {
+        c = 1.0f;
+        sym = t.substr(0, 2);
+      }
+    }
+    rt::assign(symbols(w), sym);
+    if (counts.has_value()) (*counts)(w) = c;
+  }
+}
+
+void cif_get_hall_symbol(rt::View1<const std::string> lines, int& first_line, int last_line, std::string& symbol) {
+  symbol.assign(symbol.size(), ' ');
+  const std::string value =
+      detail::value_with_next_line(lines, first_line, last_line, "_symmetry_space_group_name_Hall", false);
+  if (detail::is_exactly(value, "?") || detail::is_exactly(value, "#")) return;
+  std::string inner;
+  if (detail::strip_quotes(value, inner)) rt::assign(symbol, inner);
+}
+
+namespace detail {
+
+// The setting suffix of a Hermann-Mauguin symbol as the constructor reads it.
+void rewrite_hm_suffix(std::string& symbol) {
+  const int n = rt::len_trim(symbol);
+  if (n == 0) return;
+  auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  const char l = up(symbol[static_cast<std::size_t>(n - 1)]);
+  const char p = n >= 2 ? up(symbol[static_cast<std::size_t>(n - 2)]) : ' ';
+  const std::string s = symbol;
+  auto head = [&](int k) { return s.substr(0, static_cast<std::size_t>(std::max(k, 0))); };
+  if (l == '1' && (p == 'Z' || p == 'S')) {
+    rt::assign(symbol, head(n - 2) + ":1");
+  } else if (l == 'S' || l == 'Z') {
+    if (p == 'H') {
+      rt::assign(symbol, head(n - 2));
+    } else if (p == 'R') {
+      rt::assign(symbol, head(n - 2) + ":R");
+    } else {
+      rt::assign(symbol, head(n - 1));
+    }
+  } else if (l == 'R') {
+    if (p == 'H') {
+      rt::assign(symbol, head(n - 2));
+    } else {
+      rt::assign(symbol, head(n - 1) + ":R");
+    }
+  }
+}
+
+}  // namespace detail
+
+void cif_get_hm_symbol(rt::View1<const std::string> lines, int& first_line, int last_line, std::string& symbol) {
+  symbol.assign(symbol.size(), ' ');
+  const std::string value =
+      detail::value_with_next_line(lines, first_line, last_line, "_symmetry_space_group_name_H-M", true);
+  if (detail::is_exactly(value, "?") || detail::is_exactly(value, "#")) return;
+  std::string inner;
+  if (!detail::strip_quotes(value, inner)) return;
+  rt::assign(symbol, inner);
+  detail::rewrite_hm_suffix(symbol);
+}
+
+void cif_get_wavelength(rt::View1<const std::string> lines, int& first_line, int last_line, float& wavelength) {
+  wavelength = 0.71073f;
+  std::array<float, 10> v{};
+  std::array<int32_t, 10> k{};
+  int n = 0;
+  su::read_key_value(lines, first_line, last_line, "_diffrn_radiation_wavelength", rt::View1<float>(v.data(), 10),
+                     rt::View1<int32_t>(k.data(), 10), n);
+  if (n == 1) wavelength = v[0];
+}
+
+namespace detail {
+
+int symmetry_ops(rt::View1<const std::string> lines, int& first_line, int last_line, rt::View1<std::string> ops,
+                 int room) {
+  for (int i = 1; i <= ops.size(); ++i) ops(i).assign(ops(i).size(), ' ');
+  int n_ops = 0;
+  const int entry = first_line;
+  std::string value(lines.size() > 0 ? lines(1).size() : 132, ' ');
+  su::read_key_strval(lines, first_line, last_line, "_symmetry_equiv_pos_as_xyz", value);
+  const bool found = item_found(lines, entry, first_line, "_symmetry_equiv_pos_as_xyz");
+  if (!found) return 0;
+  const int item_line = first_line;
+  room = std::min(room, ops.size());
+  auto add = [&](const std::string& text, int line) {
+    if (n_ops >= room) {
+      too_many(" => Too many symmetry operators in this file", line);
+      return false;
+    }
+    ++n_ops;
+    rt::assign(ops(n_ops), text);
+    return true;
+  };
+  value = rt::adjustl(value);
+  std::string inner;
+  if (rt::len_trim(value) > 0 && value[0] != '#' && value[0] != '?' && strip_quotes(value, inner)) {
+    if (!add(inner, item_line)) return n_ops;
+  }
+  const int m = std::min(last_line, lines.size());
+  bool header = true;
+  for (int l = item_line + 1; l <= m; ++l) {
+    const std::string line = rt::adjustl(lines(l));
+    if (rt::len_trim(line) == 0) {
+      first_line = l + 1;
+      return n_ops;
+    }
+    // Further data names of the loop's header stand between the item and
+    // its rows; after the rows the next data name, loop or block ends them.
+    if (line[0] == '_' && header) continue;
+    if (ends_loop(line)) {
+      first_line = l;
+      return n_ops;
+    }
+    header = false;
+    if (line[0] == '#' || line[0] == '?') continue;
+    if (strip_quotes(rt::trim(line), inner)) {
+      if (!add(inner, l)) return n_ops;
+    }
+  }
+  return n_ops;
+}
+
+}  // namespace detail
+
+void cif_get_symmetry_ops(rt::View1<const std::string> lines, int& first_line, int last_line, int& n_ops,
+                          rt::View1<std::string> ops) {
+  n_ops = detail::symmetry_ops(lines, first_line, last_line, ops, ops.size());
+}
+
+void cif_get_title(rt::View1<const std::string> lines, int& first_line, int last_line, std::string& title) {
+  title.assign(title.size(), ' ');
+  const int entry = first_line;
+  std::string value(lines.size() > 0 ? lines(1).size() : 132, ' ');
+  su::read_key_strval(lines, first_line, last_line, "_publ_section_title", value);
+  const bool found = detail::item_found(lines, entry, first_line, "_publ_section_title");
+  if (!found) return;
+  if (rt::len_trim(value) == 0 && first_line + 1 <= lines.size()) value = rt::adjustl(lines(first_line + 1));
+  value = rt::adjustl(value);
+  if (detail::is_exactly(value, "; ?") || detail::is_exactly(value, "#")) return;
+  if (rt::len_trim(value) <= 3) {
+    value = first_line + 2 <= lines.size() ? rt::adjustl(lines(first_line + 2)) : std::string(value.size(), ' ');
+  }
+  std::string inner;
+  if (detail::strip_quotes(rt::trim(value), inner)) {
+    rt::assign(title, inner);
+  } else {
+    rt::assign(title, value);
+  }
+}
+
+void cif_get_z(rt::View1<const std::string> lines, int& first_line, int last_line, int& z) {
+  z = 0;
+  std::array<float, 10> v{};
+  std::array<int32_t, 10> k{};
+  int n = 0;
+  su::read_key_value(lines, first_line, last_line, "_cell_formula_units_Z", rt::View1<float>(v.data(), 10),
+                     rt::View1<int32_t>(k.data(), 10), n);
+  if (n == 1) z = k[0];
+}
+
+}  // namespace klvr_structure_files

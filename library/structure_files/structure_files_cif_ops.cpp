@@ -1,0 +1,145 @@
+// Operator lists handed to the space-group constructor by the CIF and
+// SHELX readers. The constructor takes at most 48 generator texts; a CIF
+// file may list every operator of a centred cubic group (up to 192). Such a
+// list is cut down to the operators that are not products of the ones kept
+// before them, which generate the same group, and its centring translations.
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "library/structure_files/structure_files.h"
+#include "library/symmetry/crystallographic_symmetry.h"
+
+namespace klvr_structure_files {
+
+namespace {
+
+namespace cs = klvr_crystallographic_symmetry;
+using Mat3i = rt::Mat3<int32_t>;
+using Vec3f = rt::Vec3<float>;
+
+constexpr int max_generator_texts = 48;
+
+struct Op {
+  Mat3i r;
+  Vec3f t;
+};
+
+float reduce(float x) {
+  float y = x - std::floor(x);
+  if (y > 0.9995f) y = 0.0f;
+  return y;
+}
+
+Op product(const Op& a, const Op& b) {
+  Op c;
+  for (int i = 1; i <= 3; ++i) {
+    float s = a.t(i);
+    for (int j = 1; j <= 3; ++j) {
+      int32_t v = 0;
+      for (int k = 1; k <= 3; ++k) v += a.r(i, k) * b.r(k, j);
+      c.r(i, j) = v;
+      s += static_cast<float>(a.r(i, j)) * b.t(j);
+    }
+    c.t(i) = reduce(s);
+  }
+  return c;
+}
+
+bool same(const Op& a, const Op& b) {
+  if (!(a.r == b.r)) return false;
+  for (int i = 1; i <= 3; ++i) {
+    float d = std::fabs(a.t(i) - b.t(i));
+    d = std::min(d, 1.0f - d);
+    if (d > 1.0e-3f) return false;
+  }
+  return true;
+}
+
+bool contains(const std::vector<Op>& set, const Op& op) {
+  for (const Op& s : set)
+    if (same(s, op)) return true;
+  return false;
+}
+
+// Closure of the set under products; false when it grows beyond the
+// largest group the library holds.
+bool close_set(std::vector<Op>& set) {
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    for (std::size_t j = 0; j <= i; ++j) {
+      for (const Op& p : {product(set[i], set[j]), product(set[j], set[i])}) {
+        if (!contains(set, p)) {
+          set.push_back(p);
+          if (set.size() > static_cast<std::size_t>(cs::max_operators)) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace detail {
+
+std::vector<std::string> generator_texts(rt::View1<const std::string> texts, int n, std::string* unusable) {
+  std::vector<std::string> out;
+  n = std::min(n, texts.size());
+  std::vector<Op> ops;
+  bool readable = true;
+  for (int i = 1; i <= n; ++i) {
+    out.emplace_back(texts(i));
+    Op op;
+    std::array<float, 3> t{};
+    cs::read_xsym(texts(i), 1, op.r, rt::View1<float>(t.data(), 3));
+    if (cs::symm_error) {
+      readable = false;  // the constructor reports the bad text
+      continue;
+    }
+    bool outside = false;
+    for (int k = 1; k <= 3; ++k) {
+      const float v = t[static_cast<std::size_t>(k - 1)];
+      if (!std::isfinite(v) || std::fabs(v) > 1000.0f) {
+        if (unusable != nullptr) *unusable = std::string(rt::trim(texts(i)));
+        return {};
+      }
+      outside = outside || v < -1.0f || v > 1.0f;
+      op.t(k) = reduce(v);
+    }
+    if (outside) {
+      // Whole cell translations taken off, so that the constructor sees a
+      // translation within the cell.
+      rt::Mat3<float> m;
+      for (int a = 1; a <= 3; ++a)
+        for (int b = 1; b <= 3; ++b) m(a, b) = static_cast<float>(op.r(a, b));
+      std::string text(60, ' ');
+      cs::get_symsymbr(m, op.t, text);
+      out.back() = text;
+    }
+    ops.push_back(op);
+  }
+  cs::init_err_symm();
+  if (n <= max_generator_texts || !readable) return out;
+
+  Op identity;
+  identity.r = Mat3i::identity();
+  std::vector<Op> group{identity};
+  std::vector<std::string> kept;
+  for (int i = 1; i <= n; ++i) {
+    const Op& op = ops[static_cast<std::size_t>(i - 1)];
+    // Centring translations are always kept: the constructor takes the
+    // centring vectors from the generators as given.
+    const bool translation = op.r == Mat3i::identity() && !same(op, identity);
+    if (!translation && contains(group, op)) continue;
+    kept.push_back(out[static_cast<std::size_t>(i - 1)]);
+    if (contains(group, op)) continue;
+    group.push_back(op);
+    if (!close_set(group)) return out;  // not a group: leave it to the constructor
+  }
+  return kept.empty() ? std::vector<std::string>{out[0]} : kept;
+}
+
+}  // namespace detail
+
+}  // namespace klvr_structure_files

@@ -1,0 +1,68 @@
+// The entry point of the structure-file module: a structure read by file
+// name and mode (keyword file, CIF, control file or SHELX file).
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "library/math/string_utilities.h"
+#include "library/structure_files/structure_files.h"
+#include "platform/runtime/ftext.h"
+
+namespace klvr_structure_files {
+
+namespace su = klvr_string_utilities;
+
+void read_structure_file(std::string_view file_name, Cell_Type& cell, Spg_Type& spg, Atom_Site_List_Type& atoms,
+                         std::optional<std::string_view> mode, std::optional<int32_t> phase, Job_Description_Type* job,
+                         File_Lines_Type* file_lines, std::optional<std::string_view> frame) {
+  if (file_lines != nullptr) {
+    file_lines->lines.release();
+    file_lines->n_lines = 0;
+  }
+  if (job != nullptr) *job = Job_Description_Type{};
+  atoms = Atom_Site_List_Type{};
+  init_err_structure_files();
+
+  const std::string name(rt::trim(file_name));
+  int n = 0;
+  su::number_lines(name, n);
+  if (n <= 0) {
+    rt::set_error(structure_files_error, structure_files_message, "The file " + name + " contains nothing");
+    return;
+  }
+  rt::Array1<std::string> lines;
+  try {
+    lines.resize(n, std::string(working_line_length, ' '));
+    su::reading_lines(name, n, lines.view());
+    if (file_lines != nullptr) {
+      file_lines->lines.resize(n, std::string(file_line_length, ' '));
+      for (int i = 1; i <= n; ++i) rt::assign(file_lines->lines(i), lines(i));
+      file_lines->n_lines = n;
+    }
+  } catch (const std::bad_alloc&) {
+    rt::set_error(structure_files_error, structure_files_message, "Not enough memory for the lines of " + name);
+    return;
+  } catch (const std::length_error&) {
+    rt::set_error(structure_files_error, structure_files_message, "Not enough memory for the lines of " + name);
+    return;
+  }
+
+  std::string key = "   ";
+  if (mode.has_value()) key = su::l_case(rt::ftext(3, *mode));
+  const rt::View1<const std::string> view = lines.view();
+  detail::reading_file_name = name;
+  if (key == "cif") {
+    cif_read_structure(view, n, cell, spg, atoms, frame, phase);
+  } else if (key == "pcr") {
+    read_pcr_structure(view, n, cell, spg, atoms, frame, phase);
+  } else if (key == "shx") {
+    read_shx_structure(view, n, cell, spg, atoms, frame);
+  } else {
+    read_qzf_structure(view, n, cell, spg, atoms, frame, phase, job);
+  }
+  detail::reading_file_name.clear();
+}
+
+}  // namespace klvr_structure_files

@@ -1,0 +1,445 @@
+// Keyword (qzf) files: the item readers (cell, space-group text, ATOM lines
+// with their anisotropic lines, wavelengths, sin(theta)/lambda range,
+// setting transformation) and the reader of one phase of a keyword file.
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "library/atoms/atom_lists.h"
+#include "library/math/string_utilities.h"
+#include "library/structure_files/structure_files.h"
+#include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+
+namespace klvr_structure_files {
+
+namespace su = klvr_string_utilities;
+namespace cm = klvr_crystal_metrics;
+namespace cs = klvr_crystallographic_symmetry;
+namespace al = klvr_atom_lists;
+
+namespace {
+
+void fail(std::string_view text) { rt::set_error(structure_files_error, structure_files_message, text); }
+
+std::string line_text(int line) { return std::string(rt::trim(rt::adjustl(rt::fmt("(i12)", line)))); }
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The first n characters of the text in upper case, blank-padded to n.
+std::string head_upper(std::string_view text, std::size_t n) {
+  std::string r(n, ' ');
+  for (std::size_t i = 0; i < n && i < text.size(); ++i) r[i] = upper(text[i]);
+  return r;
+}
+
+// Lines first..min(last, size) as the keyword searches see them.
+int range_end(rt::View1<const std::string> lines, int last) { return std::min(last, lines.size()); }
+
+// The values (with standard deviations) of the keyword's line; at most
+// values.size() of them.
+template <std::size_t N>
+int key_values_std(rt::View1<const std::string> lines, int first, int last, std::string_view key,
+                   std::array<float, N>& values, std::array<float, N>& sigmas) {
+  int count = 0;
+  su::read_key_valuestd(lines, first, last, key, rt::View1<float>(values.data(), static_cast<int>(N)),
+                        rt::View1<float>(sigmas.data(), static_cast<int>(N)), count);
+  return count;
+}
+
+// The plain numbers of the keyword's line; at most values.size() of them.
+template <std::size_t N>
+int key_values(rt::View1<const std::string> lines, int first, int last, std::string_view key,
+               std::array<float, N>& values) {
+  std::array<int32_t, N> ints{};
+  int count = 0;
+  su::read_key_value(lines, first, last, key, rt::View1<float>(values.data(), static_cast<int>(N)),
+                     rt::View1<int32_t>(ints.data(), static_cast<int>(N)), count);
+  return count;
+}
+
+// The charge carried by a species symbol such as Fe3+, O2- or Fe+3.
+float charge_from_symbol(std::string_view w) {
+  auto at = [&](int pos) -> char { return pos >= 1 && pos <= static_cast<int>(w.size()) ? w[pos - 1] : ' '; };
+  auto digit = [&](int pos) -> int {
+    const char c = at(pos);
+    return (c >= '0' && c <= '9') ? c - '0' : 0;
+  };
+  auto count_at = [&](int p) -> int {
+    switch (p) {
+      case 2: return digit(3);
+      case 3: return (at(2) >= '0' && at(2) <= '9') ? digit(2) : digit(4);
+      case 4: return digit(3);
+      default: return 0;
+    }
+  };
+  const int plus = rt::index(w, "+");
+  if (plus > 0) return static_cast<float>(count_at(plus));
+  const int minus = rt::index(w, "-");
+  if (minus > 0) return -static_cast<float>(count_at(minus));
+  return 0.0f;
+}
+
+// Reads the atom lines of first..last into atoms from element 1 on;
+// returns the number stored. Shared by qzf_get_atoms and the phase reader.
+int atom_loop(rt::View1<const std::string> lines, int first, int last, Atom_Site_List_Type& atoms) {
+  int stored = 0;
+  const int room = atoms.atoms.size();
+  const int end = range_end(lines, last);
+  Atom_Site_Type atom;
+  for (int i = std::max(first, 1); i <= end; ++i) {
+    const std::string& raw = lines(i);
+    if (head_upper(raw, 4) != "ATOM") continue;
+    std::string line = rt::adjustl(raw);
+    qzf_read_atom_line(line, atom);
+    if (structure_files_error) continue;
+    if (i < lines.size()) {
+      const std::string next = head_upper(rt::adjustl(lines(i + 1)), 4);
+      std::optional<std::string_view> kind;
+      if (next == "U_IJ") kind = "u_ij";
+      else if (next == "B_IJ")
+        kind = "b_ij";
+      else if (next == "BETA")
+        kind = "beta";
+      if (kind.has_value()) {
+        qzf_read_aniso_line(lines(i + 1), atom, *kind);
+        if (structure_files_error) continue;
+      }
+    }
+    if (stored >= room) {
+      fail("Too many atoms for the atom list (" + line_text(room) + ")" + detail::at_line_of_file(i));
+      break;
+    }
+    stored += 1;
+    atoms.atoms(stored) = atom;
+  }
+  return stored;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// One-line readers
+// ---------------------------------------------------------------------------
+
+void qzf_read_atom_line(std::string& line, Atom_Site_Type& atom) {
+  init_err_structure_files();
+  al::init_atom_site(atom);
+
+  const int hash = rt::index(line, "#");
+  if (hash > 0) atom.info = std::string_view(line).substr(static_cast<std::size_t>(hash));
+
+  std::string word(4, ' ');
+  su::cutst(line, nullptr, &word);
+  if (head_upper(word, 4) != "ATOM") {
+    fail(" Error reading the ATOM keyword");
+    return;
+  }
+  std::string label(5, ' ');
+  su::cutst(line, nullptr, &label);
+  atom.label = label;
+  std::string w(5, ' ');
+  su::cutst(line, nullptr, &w);
+
+  std::string chem(2, ' ');
+  chem[0] = upper(w[0]);
+  chem[1] = std::string_view("0123456789+-").find(w[1]) != std::string_view::npos ? ' ' : lower(w[1]);
+  atom.element_symbol = chem;
+  atom.scattering_symbol = std::string_view(w).substr(0, 4);
+
+  const std::string text =
+      rt::ftext(static_cast<std::size_t>(working_line_length), "atm " + std::string(rt::trim(line)));
+  std::array<float, 10> values{};
+  std::array<float, 10> sigmas{};
+  const int n = key_values_std(rt::View1<const std::string>(&text, 1), 1, 1, "atm", values, sigmas);
+  if (n < 1) {
+    fail("Error reading parameters of atom:" + atom.label.str());
+    return;
+  }
+  if (n < 3) {
+    fail("Error reading Coordinates of atom:" + atom.label.str());
+    return;
+  }
+  for (int k = 1; k <= 3; ++k) {
+    atom.coords(k) = values[static_cast<std::size_t>(k - 1)];
+    atom.coords_sigma(k) = sigmas[static_cast<std::size_t>(k - 1)];
+  }
+  if (n >= 4) {
+    atom.b_iso = values[3];
+    atom.b_iso_sigma = sigmas[3];
+  }
+  if (n >= 5) {
+    atom.occupancy = values[4];
+    atom.occupancy_sigma = sigmas[4];
+  }
+  if (n >= 6) atom.moment = values[5];
+  if (n >= 7) atom.charge = values[6];
+  if (std::fabs(atom.charge) < 1.0e-5f) atom.charge = charge_from_symbol(w);
+}
+
+void qzf_read_aniso_line(std::string_view line, Atom_Site_Type& atom, std::string_view kind) {
+  init_err_structure_files();
+  atom.aniso_kind = kind;
+  std::string copy(line);
+  su::cutst(copy);
+  const std::string text = rt::ftext(line.size(), "Uval " + copy);
+  std::array<float, 6> values{};
+  std::array<float, 6> sigmas{};
+  const int n = key_values_std(rt::View1<const std::string>(&text, 1), 1, 1, "uval", values, sigmas);
+  if (n == 6) {
+    atom.aniso = values;
+    atom.aniso_sigma = sigmas;
+    atom.thermal_kind = "aniso";
+  } else {
+    fail("  Error reading the anisotropic thermal parameters of atom:" + atom.label.str());
+  }
+}
+
+void qzf_get_cell_line(std::string& line, float& a, float& b, float& c, float& alpha, float& beta, float& gamma) {
+  init_err_structure_files();
+  std::string word(4, ' ');
+  su::cutst(line, nullptr, &word);
+  if (head_upper(word, 4) != "CELL") {
+    fail(" Error reading the CELL keyword");
+    return;
+  }
+  std::array<float, 7> reals{};
+  std::array<int32_t, 7> ints{};
+  int n = 0;
+  su::getnum(line, rt::View1<float>(reals.data(), 7), rt::View1<int32_t>(ints.data(), 7), n);
+  if (n != 6) {
+    fail(" Error reading the Cell Parameters");
+    return;
+  }
+  a = reals[0];
+  b = reals[1];
+  c = reals[2];
+  alpha = reals[3];
+  beta = reals[4];
+  gamma = reals[5];
+}
+
+// ---------------------------------------------------------------------------
+// Range readers
+// ---------------------------------------------------------------------------
+
+void qzf_get_atoms(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
+                   Atom_Site_List_Type& atoms) {
+  atoms.n_atoms = atom_loop(lines, first_line, last_line, atoms);
+}
+
+void qzf_get_cell_values(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line, float& a, float& b,
+                         float& c, float& alpha, float& beta, float& gamma) {
+  init_err_structure_files();
+  std::array<float, 6> v{};
+  if (key_values(lines, first_line, last_line, "cell", v) != 6) {
+    fail(" Bad Cell Parameters...");
+    return;
+  }
+  a = v[0];
+  b = v[1];
+  c = v[2];
+  alpha = v[3];
+  beta = v[4];
+  gamma = v[5];
+}
+
+void qzf_get_cell(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line, Cell_Type& cell,
+                  std::optional<std::string_view> frame) {
+  init_err_structure_files();
+  std::array<float, 6> v{};
+  std::array<float, 6> s{};
+  if (key_values_std(lines, first_line, last_line, "cell", v, s) != 6) {
+    fail(" Bad Cell Parameters...");
+    return;
+  }
+  cm::set_crystal_cell(cm::Vec3f(v[0], v[1], v[2]), cm::Vec3f(v[3], v[4], v[5]), cell, frame.value_or("A"));
+  cell.lengths_sigma = cm::Vec3f(s[0], s[1], s[2]);
+  cell.angles_sigma = cm::Vec3f(s[3], s[4], s[5]);
+}
+
+void qzf_get_wavelength(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line, float& lambda1,
+                        float& lambda2, float& ratio) {
+  init_err_structure_files();
+  lambda1 = 1.54056f;
+  ratio = 0.0f;
+  std::array<float, 3> v{};
+  switch (key_values(lines, first_line, last_line, "wave", v)) {
+    case 0: lambda2 = 1.54056f; break;
+    case 1:
+      lambda1 = v[0];
+      lambda2 = v[0];
+      break;
+    case 2:
+      lambda1 = v[0];
+      lambda2 = v[1];
+      ratio = 0.5f;
+      break;
+    default:
+      lambda1 = v[0];
+      lambda2 = v[1];
+      ratio = v[2];
+      break;
+  }
+}
+
+void qzf_get_sintl_range(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line, float& smin,
+                         float& smax) {
+  init_err_structure_files();
+  std::array<float, 2> v{};
+  switch (key_values(lines, first_line, last_line, "rngsl", v)) {
+    case 0:
+      smin = 0.0f;
+      smax = 1.0f;
+      break;
+    case 1:
+      smin = 0.0f;
+      smax = v[0];
+      break;
+    default:
+      smin = v[0];
+      smax = v[1];
+      break;
+  }
+}
+
+void qzf_get_spacegroup_symbol(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
+                               std::string& symbol, bool subgroup) {
+  init_err_structure_files();
+  int first = first_line;
+  su::read_key_strval(lines, first, last_line, subgroup ? "subg" : "spgr", symbol);
+  if (rt::len_trim(symbol) == 0) {
+    first = first_line;
+    su::read_key_strval(lines, first, last_line, "spaceg", symbol);
+  }
+  if (rt::len_trim(symbol) == 0) fail(" Problems reading the Space Group symbol/number");
+}
+
+void qzf_get_transformation(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
+                            rt::Mat3<float>& matrix, rt::Vec3<float>& origin) {
+  init_err_structure_files();
+  std::array<float, 12> v{};
+  if (key_values(lines, first_line, last_line, "trans", v) != 12) {
+    fail(" Bad matrix/origin setting...");
+    return;
+  }
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) matrix(i, j) = v[static_cast<std::size_t>(3 * (i - 1) + j - 1)];
+  origin = rt::Vec3<float>(v[9], v[10], v[11]);
+}
+
+// ---------------------------------------------------------------------------
+// One phase of a keyword file
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int max_qzf_phases = 20;
+
+// Line numbers of the phase markers: entry k is the k-th marker (entry 1
+// defaults to line 1, the others to the last line).
+std::array<int, max_qzf_phases + 1> qzf_phase_table{};
+
+void reset_job(Job_Description_Type& job) { job = Job_Description_Type{}; }
+
+}  // namespace
+
+void read_qzf_structure(rt::View1<const std::string> lines, int32_t n_lines, Cell_Type& cell, Spg_Type& spg,
+                        Atom_Site_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int32_t> phase,
+                        Job_Description_Type* job) {
+  if (job != nullptr) reset_job(*job);
+  atoms = Atom_Site_List_Type{};
+  const int n = std::min(n_lines, lines.size());
+
+  // Phase markers and atom lines of the whole file.
+  qzf_phase_table.fill(n);
+  qzf_phase_table[0] = 1;
+  int n_markers = 0;
+  int n_atom_lines = 0;
+  for (int i = 1; i <= n; ++i) {
+    const std::string line = rt::adjustl(rt::ftext(static_cast<std::size_t>(working_line_length), lines(i)));
+    std::string head(6, ' ');
+    for (std::size_t k = 0; k < 6; ++k) head[k] = lower(line[k]);
+    if (head.compare(0, 4, "atom") == 0) n_atom_lines += 1;
+    if (head == "phase_") {
+      if (n_markers >= max_qzf_phases) {
+        fail("Too many phases (more than " + line_text(max_qzf_phases) + ")" + detail::at_line_of_file(i));
+        return;
+      }
+      qzf_phase_table[static_cast<std::size_t>(n_markers)] = i;
+      n_markers += 1;
+    }
+  }
+
+  const int k = phase.value_or(1);
+  if (k < 1 || k > max_qzf_phases) {
+    fail("Phase number " + line_text(k) + " outside 1 to " + line_text(max_qzf_phases));
+    return;
+  }
+
+  if (n_atom_lines > 0) {
+    bool no_room = false;
+    al::alloc_atom_site_list(n_atom_lines, atoms, &no_room);
+    if (no_room) {
+      fail("Not enough memory for the atoms of the file");
+      return;
+    }
+  }
+
+  const int first = qzf_phase_table[static_cast<std::size_t>(k - 1)];
+  const int last = qzf_phase_table[static_cast<std::size_t>(k)];
+  if (job != nullptr) read_job_description(lines, first, last, *job);
+
+  init_err_structure_files();
+  std::array<float, 6> v{};
+  std::array<float, 6> s{};
+  if (key_values_std(lines, first, last, "cell", v, s) != 6) {
+    fail(" Bad Cell Parameters...");
+    return;
+  }
+  cm::set_crystal_cell(cm::Vec3f(v[0], v[1], v[2]), cm::Vec3f(v[3], v[4], v[5]), cell, frame.value_or("A"));
+  cell.lengths_sigma = cm::Vec3f(s[0], s[1], s[2]);
+  cell.angles_sigma = cm::Vec3f(s[3], s[4], s[5]);
+
+  init_err_structure_files();
+  std::string symbol(20, ' ');
+  int from = first;
+  su::read_key_str(lines, from, last, "spgr", symbol);
+  if (rt::len_trim(symbol) == 0) {
+    from = first;
+    su::read_key_str(lines, from, last, "spaceg", symbol);
+  }
+  if (rt::len_trim(symbol) == 0) {
+    fail(" Problems reading the Space Group symbol/number");
+    return;
+  }
+  cs::set_spacegroup(symbol, spg);
+  if (cs::symm_error || spg.multiplicity < 1) {
+    fail("Space group " + std::string(rt::trim(symbol)) + " not understood" + detail::at_line_of_file(from) + ":" +
+         std::string(rt::trim(cs::symm_error_message)));
+    return;
+  }
+
+  if (n_atom_lines > 0) atoms.n_atoms = atom_loop(lines, first, last, atoms);
+  if (structure_files_error) return;
+
+  for (int i = 1; i <= atoms.n_atoms; ++i) {
+    Atom_Site_Type& atom = atoms.atoms(i);
+    atom.site_multiplicity = cs::get_multip_pos(atom.coords, spg);
+    if (atom.occupancy < 1.0e-5f)
+      atom.occupancy = static_cast<float>(atom.site_multiplicity) / static_cast<float>(spg.multiplicity);
+    if (atom.thermal_kind.trimmed() == "aniso") {
+      if (atom.aniso_kind.trimmed() == "u_ij") atom.aniso = cm::convert_u_betas(atom.aniso, cell);
+      else if (atom.aniso_kind.trimmed() == "b_ij")
+        atom.aniso = cm::convert_b_betas(atom.aniso, cell);
+      atom.aniso_kind = "beta";
+    }
+  }
+}
+
+}  // namespace klvr_structure_files

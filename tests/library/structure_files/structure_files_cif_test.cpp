@@ -1,0 +1,354 @@
+// CIF item readers, the structure reader's failures and bounds, and the
+// locators of data blocks and control-file phases.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "library/structure_files/structure_files.h"
+#include "tests/support/files.h"
+
+namespace {
+
+namespace sf = klvr_structure_files;
+
+struct Lines {
+  std::vector<std::string> v;
+  explicit Lines(const std::string& text) {
+    for (const std::string& l : klvr_test::split_lines(text)) v.push_back(rt::ftext(132, l));
+  }
+  rt::View1<const std::string> view() const { return {v.data(), static_cast<int>(v.size())}; }
+  int n() const { return static_cast<int>(v.size()); }
+};
+
+TEST(StructureFilesCifItems, CellValuesSigmasAndDefaults) {
+  const Lines l(
+      "data_x\n"
+      "_CELL_LENGTH_A 5.4321(12)\n"
+      "_cell_length_b 6.1 6.2\n"
+      "some text _cell_length_c 7.0 # comment\n"
+      "_cell_angle_alpha 90\n"
+      "_cell_angle_beta 100.5(2)\n");
+  std::array<float, 6> c{}, s{};
+  int first = 1;
+  sf::cif_get_cell(l.view(), first, l.n(), rt::View1<float>(c.data(), 6), rt::View1<float>(s.data(), 6));
+  EXPECT_FLOAT_EQ(c[0], 5.4321f);
+  EXPECT_NEAR(s[0], 0.0012f, 1e-7);
+  EXPECT_FLOAT_EQ(c[1], 1.0f);  // two numbers: default
+  EXPECT_FLOAT_EQ(c[2], 7.0f);  // a comment behind the value
+  EXPECT_FLOAT_EQ(c[3], 90.0f);
+  EXPECT_FLOAT_EQ(s[3], 0.0f);
+  EXPECT_FLOAT_EQ(c[4], 100.5f);
+  EXPECT_NEAR(s[4], 0.2f, 1e-6);
+  EXPECT_FLOAT_EQ(c[5], 90.0f);  // gamma absent
+  EXPECT_EQ(first, 1);           // left at its entry value
+  first = 4;
+  sf::cif_get_cell(l.view(), first, 2, rt::View1<float>(c.data(), 6));  // empty range
+  EXPECT_FLOAT_EQ(c[0], 1.0f);
+}
+
+TEST(StructureFilesCifItems, FormulaForms) {
+  struct Row {
+    const char* text;
+    int n;
+    std::vector<std::pair<std::string, float>> expect;
+  };
+  const std::vector<Row> rows = {
+      {"_chemical_formula_sum 'Fe2 O3'", 2, {{"Fe", 2.0f}, {"O", 3.0f}}},
+      {"_chemical_formula_sum Fe2 O3", 0, {}},
+      {"_chemical_formula_sum \"Fe2 O3\"", 0, {}},
+      {"_chemical_formula_sum\n'C12 H22 O11'", 3, {{"C", 12.0f}, {"H", 22.0f}, {"O", 11.0f}}},
+      {"_chemical_formula_sum 'Na0.5 Cl'", 2, {{"Na", 0.5f}, {"Cl", 1.0f}}},
+      {"_chemical_formula_sum ?", 0, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    const Lines l(r.text);
+    std::vector<std::string> sym(15, std::string(2, ' '));
+    std::vector<float> cnt(15, -1.0f);
+    int first = 1, n = -1;
+    sf::cif_get_formula(l.view(), first, l.n(), n, rt::View1<std::string>(sym.data(), 15),
+                        rt::View1<float>(cnt.data(), 15));
+    EXPECT_EQ(n, r.n);
+    for (std::size_t i = 0; i < r.expect.size(); ++i) {
+      EXPECT_EQ(std::string(rt::trim(sym[i])), r.expect[i].first);
+      EXPECT_FLOAT_EQ(cnt[i], r.expect[i].second);
+    }
+  }
+  // More words than the caller's arrays: stopped at the bound, reported.
+  const Lines l("x\n_chemical_formula_sum 'C1 H2 O3 N4'");
+  std::vector<std::string> sym(2, std::string(2, ' '));
+  int first = 1, n = 0;
+  sf::init_err_structure_files();
+  sf::cif_get_formula(l.view(), first, l.n(), n, rt::View1<std::string>(sym.data(), 2));
+  EXPECT_EQ(n, 2);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), " => Too many elements in the formula at line 2");
+}
+
+TEST(StructureFilesCifItems, SpaceGroupSymbols) {
+  struct Row {
+    const char* text;
+    const char* hm;
+  };
+  for (const Row& r :
+       {Row{"_symmetry_space_group_name_H-M 'P 21/c'", "P 21/c"}, Row{"_symmetry_space_group_name_H-M P 21/c", ""},
+        Row{"_symmetry_space_group_name_H-M 'F d -3 m S'", "F d -3 m"},
+        Row{"_symmetry_space_group_name_H-M 'F d -3 m Z1'", "F d -3 m :1"},
+        Row{"_symmetry_space_group_name_H-M 'R -3 m R'", "R -3 m :R"},
+        Row{"_symmetry_space_group_name_H-M 'R -3 m H'", "R -3 m H"},
+        Row{"_symmetry_space_group_name_H-M 'R -3 c HS'", "R -3 c"},
+        Row{"_symmetry_space_group_name_H-M 'R -3 RS'", "R -3 :R"},
+        Row{"_symmetry_space_group_name_H-M\n'P n m a'", "P n m a"}, Row{"_symmetry_space_group_name_H-M ?", ""}}) {
+    SCOPED_TRACE(r.text);
+    const Lines l(r.text);
+    std::string s(20, ' ');
+    int first = 1;
+    sf::cif_get_hm_symbol(l.view(), first, l.n(), s);
+    EXPECT_EQ(rt::trim(s), r.hm);
+  }
+  for (const Row& r :
+       {Row{"_symmetry_space_group_name_Hall ?", ""}, Row{"_symmetry_space_group_name_Hall '-P 2ybc'", "-P 2ybc"},
+        Row{"_symmetry_space_group_name_Hall -P 2ybc", ""}}) {
+    const Lines l(r.text);
+    std::string s(16, ' ');
+    int first = 1;
+    sf::cif_get_hall_symbol(l.view(), first, l.n(), s);
+    EXPECT_EQ(rt::trim(s), r.hm);
+  }
+}
+
+TEST(StructureFilesCifItems, OperatorListStopsAtBlankLineOrNextItem) {
+  const Lines quoted(
+      "loop_\n_symmetry_equiv_pos_id\n_symmetry_equiv_pos_as_xyz\n1 'x,y,z'\n# comment\n2 \"-x,-y,-z\"\n\n3 "
+      "'x,-y,z'\n");
+  std::vector<std::string> ops(4, std::string(40, ' '));
+  int first = 1, n = 0;
+  sf::cif_get_symmetry_ops(quoted.view(), first, quoted.n(), n, rt::View1<std::string>(ops.data(), 4));
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(rt::trim(ops[0]), "x,y,z");
+  EXPECT_EQ(rt::trim(ops[1]), "-x,-y,-z");
+  EXPECT_EQ(first, 8);  // the line after the blank one
+
+  const Lines unquoted("_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n");
+  first = 1;
+  sf::cif_get_symmetry_ops(unquoted.view(), first, unquoted.n(), n, rt::View1<std::string>(ops.data(), 4));
+  EXPECT_EQ(n, 0);
+
+  // Without a blank line the next data name ends the list: its quoted value
+  // is no operator.
+  const Lines next("_symmetry_equiv_pos_as_xyz\n'x,y,z'\n_space_group_name_H-M_alt 'P 1'\n");
+  first = 1;
+  sf::cif_get_symmetry_ops(next.view(), first, next.n(), n, rt::View1<std::string>(ops.data(), 4));
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(first, 3);
+
+  // Another data name of the header after the item: the rows still count.
+  const Lines after("loop_\n_symmetry_equiv_pos_as_xyz\n_symmetry_equiv_pos_id\n'x,y,z' 1\n'-x,-y,-z' 2\n");
+  first = 1;
+  sf::cif_get_symmetry_ops(after.view(), first, after.n(), n, rt::View1<std::string>(ops.data(), 4));
+  EXPECT_EQ(n, 2);
+
+  const Lines many("_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y,z'\n'x,-y,z'\n");
+  sf::init_err_structure_files();
+  first = 1;
+  sf::cif_get_symmetry_ops(many.view(), first, many.n(), n, rt::View1<std::string>(ops.data(), 2));
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), " => Too many symmetry operators in this file at line 4");
+}
+
+TEST(StructureFilesCifItems, TitleNameWavelengthZ) {
+  const Lines l(
+      "_publ_section_title\n;\nA layered oxide\n;\n_chemical_name_common 'iron oxide'\n"
+      "_diffrn_radiation_wavelength 1.5406\n_cell_formula_units_Z 4\n");
+  std::string t(40, ' '), name(20, ' ');
+  int first = 1;
+  sf::cif_get_title(l.view(), first, l.n(), t);
+  EXPECT_EQ(rt::trim(t), "A layered oxide");
+  first = 1;
+  sf::cif_get_chemname(l.view(), first, l.n(), name);
+  EXPECT_EQ(rt::trim(name), "iron oxide");
+  float w = 0;
+  int z = 0;
+  first = 1;
+  sf::cif_get_wavelength(l.view(), first, l.n(), w);
+  EXPECT_FLOAT_EQ(w, 1.5406f);
+  first = 1;
+  sf::cif_get_z(l.view(), first, l.n(), z);
+  EXPECT_EQ(z, 4);
+  const Lines none("data_x\n");
+  first = 1;
+  sf::cif_get_wavelength(none.view(), first, none.n(), w);
+  EXPECT_FLOAT_EQ(w, 0.71073f);
+}
+
+struct Read {
+  sf::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+};
+
+Read read_cif(const std::string& text, std::optional<int> phase = std::nullopt) {
+  const Lines l(text);
+  Read r;
+  sf::init_err_structure_files();
+  sf::cif_read_structure(l.view(), l.n(), r.cell, r.spg, r.atoms, std::nullopt, phase);
+  return r;
+}
+
+const char* const small_block =
+    "_cell_length_a 5.0\n_cell_length_b 5.0\n_cell_length_c 5.0\n_symmetry_space_group_name_H-M 'P 1'\n"
+    "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+    "_atom_site_U_iso_or_equiv\nC1 0.1 0.2 0.3 0.0127(3)\n\n";
+
+TEST(StructureFilesCifRead, IsotropicUAndItsB) {
+  const Read r = read_cif(std::string("data_a\n") + small_block);
+  ASSERT_FALSE(sf::structure_files_error);
+  ASSERT_EQ(r.atoms.n_atoms, 1);
+  const auto& a = r.atoms.atoms(1);
+  EXPECT_FLOAT_EQ(a.u_equivalent, 0.0127f);
+  EXPECT_NEAR(a.b_iso, 1.0028f, 1e-4);
+  EXPECT_NEAR(a.b_iso_sigma, 0.0237f, 1e-4);
+  EXPECT_EQ(rt::trim(a.element_symbol.view()), "C");
+}
+
+TEST(StructureFilesCifRead, AnisotropicBWithoutU) {
+  const auto text =
+      klvr_test::read_file(klvr_test::source_path("tests/library/structure_files/fixtures/cif_b_values.cif"));
+  const Read r = read_cif(text);
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  ASSERT_EQ(r.atoms.n_atoms, 2);
+  const auto& s = r.atoms.atoms(2);
+  ASSERT_EQ(rt::trim(s.thermal_kind.view()), "aniso");
+  const auto u = klvr_crystal_metrics::convert_betas_u(s.aniso, r.cell);
+  const std::array<float, 6> b = {0.70f, 0.60f, 0.65f, 0.00f, 0.05f, 0.00f};
+  for (int k = 0; k < 6; ++k)
+    EXPECT_NEAR(u[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)] / 78.95683f, 1e-6);
+  EXPECT_NEAR(r.atoms.atoms(1).b_iso, 0.80f, 1e-6);
+  EXPECT_NEAR(r.atoms.atoms(1).u_equivalent, 0.80f / 78.95683f, 1e-7);
+}
+
+TEST(StructureFilesCifRead, BlocksAndTheirFailures) {
+  // No data_ line: one block from line 1.
+  EXPECT_EQ(read_cif(small_block).atoms.n_atoms, 1);
+  // Phase 3 of a file of two blocks: nothing found.
+  const Read r3 = read_cif(std::string("data_a\n") + small_block + "data_b\n" + small_block, 3);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), " Error reading atoms");
+  EXPECT_FLOAT_EQ(r3.cell.lengths(1), 1.0f);
+
+  std::string many;
+  for (int i = 1; i <= 21; ++i) many += "data_b" + std::to_string(i) + "\n" + small_block;
+  const Read r21 = read_cif(many);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), " => Too many phases in this file at line 261");
+  EXPECT_EQ(r21.atoms.n_atoms, 0);
+
+  read_cif(
+      "data_x\n_cell_length_a 5\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\nC1 0 0 0\n");
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), " => No Space Group/No Symmetry information in this file");
+}
+
+TEST(StructureFilesCifRead, ThroughTheEntryPointMessagesNameTheFile) {
+  std::string many;
+  for (int i = 1; i <= 21; ++i) many += "data_b" + std::to_string(i) + "\n" + small_block;
+  klvr_test::write_file("many.cif", many);
+  sf::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  sf::read_structure_file("many.cif", cell, spg, atoms, "CIF");
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), " => Too many phases in this file at line 261 of many.cif");
+  sf::read_structure_file("many.cif", cell, spg, atoms, "cif", 20);
+  EXPECT_TRUE(sf::structure_files_error);
+  klvr_test::write_file("one.cif", std::string("data_a\n") + small_block);
+  sf::read_structure_file("one.cif", cell, spg, atoms, "Cif");
+  EXPECT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  EXPECT_EQ(atoms.n_atoms, 1);
+}
+
+TEST(StructureFilesCifRead, BoundsOfRowsAndOperators) {
+  std::string wide =
+      "data_w\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+      "_atom_site_fract_y\n_atom_site_fract_z\n";
+  for (int i = 5; i <= 16; ++i) wide += "_atom_site_extra_" + std::to_string(i) + "\n";
+  wide += "C1 0 0 0 1 2 3 4 5 6 7 8 9 10 11 12\n";
+  read_cif(wide);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), " => Too many columns in the atom loop (at most 15) at line 19");
+
+  std::string ops = "data_o\nloop_\n_symmetry_equiv_pos_as_xyz\n";
+  for (int i = 1; i <= 193; ++i) ops += "'x,y,z'\n";
+  ops += "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n";
+  read_cif(ops);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), " => Too many symmetry operators in this file at line 196");
+
+  read_cif(
+      "data_t\nloop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,-y,z+33333333333333'\n\nloop_\n_atom_site_label\n"
+      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n");
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), " => Symmetry operator not usable: -x,-y,z+33333333333333");
+
+  read_cif(
+      "data_u\n_symmetry_space_group_name_H-M 'Q 99'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+      "_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n");
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(std::string(sf::structure_files_message).rfind(" => The space group of this file cannot be built:", 0), 0u);
+}
+
+TEST(StructureFilesCifRead, RowsOverLinesCommentsAndSpecialPositions) {
+  const Read r = read_cif(
+      "data_s\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_symmetry_space_group_name_H-M 'P m m m'\n"
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n_atom_site_occupancy\n"
+      "Fe1 Fe3+ 0.5 0.5\n 0.5 1\n# a comment row\nO1 O2- 0 0 0.25 0\n"
+      "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+      "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n"
+      "O1 0.01 0.01 0.01 0 0 0\n"
+      "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n_geom_bond_distance\n"
+      "Fe1 O1 1.9\nFe1 O1 2.0\nFe1 O1 2.1\n");
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  ASSERT_EQ(r.atoms.n_atoms, 2);
+  EXPECT_EQ(rt::trim(r.atoms.atoms(1).element_symbol.view()), "Fe");
+  EXPECT_EQ(rt::trim(r.atoms.atoms(1).scattering_symbol.view()), "Fe3+");
+  EXPECT_EQ(rt::trim(r.atoms.atoms(2).element_symbol.view()), "O");
+  EXPECT_FLOAT_EQ(r.atoms.atoms(1).occupancy, 1.0f / 8.0f);
+  EXPECT_FLOAT_EQ(r.atoms.atoms(2).occupancy, 2.0f / 8.0f);  // occupancy 0: the site's share
+  // The rows of the next loop never reach the atoms.
+  EXPECT_EQ(rt::trim(r.atoms.atoms(1).thermal_kind.view()), "isotr");
+  EXPECT_EQ(rt::trim(r.atoms.atoms(2).thermal_kind.view()), "aniso");
+}
+
+TEST(StructureFilesCifLocate, BlocksPhasesAndExtensions) {
+  klvr_test::write_file("two.Cif",
+                        "data_global\n_x 1\n  data_phase1\n_a 1\n# data_not\nDATA_upper\ndata_phase2\n_b 2\n");
+  std::vector<std::string> names(4, std::string(20, ' '));
+  rt::Array2<int32_t> ranges(2, 4);
+  int n = 0;
+  sf::locate_file_phases("two.Cif", n, rt::View1<std::string>(names.data(), 4), ranges);
+  EXPECT_FALSE(sf::structure_files_error);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(rt::trim(names[0]), "phase1");
+  EXPECT_EQ(rt::trim(names[1]), "phase2");
+  EXPECT_EQ(ranges(1, 1), 3);
+  EXPECT_EQ(ranges(2, 1), 6);
+  EXPECT_EQ(ranges(1, 2), 7);
+  EXPECT_EQ(ranges(2, 2), 8);
+
+  sf::cif_locate_blocks("two.Cif", n, rt::View1<std::string>(names.data(), 1), ranges);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), "Too many data blocks in two.Cif at line 7");
+
+  sf::locate_file_phases("noext", n, rt::View1<std::string>(names.data(), 4), ranges);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), "No extension was found in the name of the file!");
+  sf::locate_file_phases("dir.v1/file", n, rt::View1<std::string>(names.data(), 4), ranges);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), "Extension for this file not valid!");
+  sf::locate_file_phases("missing.cif", n, rt::View1<std::string>(names.data(), 4), ranges);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), "No lines were readen for missing.cif !!");
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The entry point: reset outputs, missing and empty files, the choice of
+// the reader by mode, the 132-column working lines and the copy of the
+// lines handed back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "library/structure_files/structure_files.h"
+#include "platform/runtime/ftext.h"
+#include "tests/support/files.h"
+
+namespace sf = klvr_structure_files;
+
+namespace {
+
+const std::string fixtures = "tests/library/structure_files/fixtures/";
+
+std::string message() { return std::string(rt::trim(sf::structure_files_message)); }
+
+struct Outputs {
+  sf::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  sf::Job_Description_Type job;
+  sf::File_Lines_Type lines;
+};
+
+}  // namespace
+
+TEST(StructureFilesEntry, MissingAndEmptyFiles) {
+  Outputs o;
+  sf::read_structure_file(klvr_test::source_path(fixtures + "qzf_rutile.qzf").string(), o.cell, o.spg, o.atoms,
+                          std::nullopt, std::nullopt, &o.job, &o.lines);
+  ASSERT_FALSE(sf::structure_files_error);
+  ASSERT_GT(o.atoms.n_atoms, 0);
+
+  klvr_test::write_file("empty.qzf", "");
+  for (const char* name : {"no_such_file.qzf", "empty.qzf"}) {
+    sf::read_structure_file(std::string(name) + "   ", o.cell, o.spg, o.atoms, "QZF", 1, &o.job, &o.lines);
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(message(), "The file " + std::string(name) + " contains nothing");
+    EXPECT_EQ(o.atoms.n_atoms, 0);
+    EXPECT_FALSE(o.atoms.atoms.allocated());
+    EXPECT_EQ(o.job.n_patterns, 0);
+    EXPECT_TRUE(o.job.title.trimmed().empty());
+    EXPECT_EQ(o.lines.n_lines, 0);
+    EXPECT_FALSE(o.lines.lines.allocated());
+  }
+}
+
+TEST(StructureFilesEntry, ModeChoosesTheReader) {
+  const std::string qzf = klvr_test::source_path(fixtures + "qzf_rutile.qzf").string();
+  for (std::optional<std::string_view> mode :
+       {std::optional<std::string_view>(), std::optional<std::string_view>("QZF"),
+        std::optional<std::string_view>("anything"), std::optional<std::string_view>("ci")}) {
+    Outputs o;
+    sf::read_structure_file(qzf, o.cell, o.spg, o.atoms, mode, std::nullopt, &o.job);
+    EXPECT_FALSE(sf::structure_files_error) << message();
+    EXPECT_EQ(o.atoms.n_atoms, 2);
+    EXPECT_EQ(o.job.title.trimmed(), " RUTILE TIO2");  // columns 7 on of "Title  Rutile TiO2"
+  }
+
+  // The same structure as CIF, the mode in any letter case.
+  Outputs c;
+  sf::read_structure_file(klvr_test::source_path(fixtures + "qzf_rutile.cif").string(), c.cell, c.spg, c.atoms, "CiF",
+                          std::nullopt, &c.job);
+  EXPECT_FALSE(sf::structure_files_error) << message();
+  EXPECT_EQ(c.atoms.n_atoms, 2);
+  EXPECT_FLOAT_EQ(c.cell.lengths(3), 2.9587f);
+  EXPECT_EQ(c.spg.multiplicity, 16);
+  EXPECT_EQ(c.job.n_patterns, 0);  // no job outside keyword files
+  EXPECT_TRUE(c.job.title.trimmed().empty());
+
+  // A SHELX file holds one structure: the phase is not used.
+  klvr_test::write_file("one.ins",
+                        "TITL one atom\nCELL 0.71073 5.0 6.0 7.0 90 90 90\nZERR 2 0 0 0 0 0 0\nLATT 1\n"
+                        "SFAC C\nUNIT 2\nC1 1 0.1 0.2 0.3 11.0 0.02\nEND\n");
+  Outputs s;
+  sf::read_structure_file("one.ins", s.cell, s.spg, s.atoms, "shx", 5, &s.job);
+  EXPECT_FALSE(sf::structure_files_error) << message();
+  EXPECT_FLOAT_EQ(s.cell.lengths(2), 6.0f);
+  EXPECT_EQ(s.atoms.n_atoms, 1);
+  EXPECT_EQ(s.job.n_phases, 0);
+}
+
+TEST(StructureFilesEntry, LongLinesAreCutAfterColumn132) {
+  std::string text = "TITLE long lines\ncell 4 4 4 90 90 90\nspgr P 1\n";
+  const std::string atom = "ATOM C1 C 0.1 0.2 0.3" + std::string(111, ' ') + "0.9 0.8";  // 0.9 in column 133
+  text += atom + "\n" + std::string(200, 'x') + "\n";
+  klvr_test::write_file("long.qzf", text);
+  Outputs o;
+  sf::read_structure_file("long.qzf", o.cell, o.spg, o.atoms, std::nullopt, std::nullopt, nullptr, &o.lines);
+  ASSERT_FALSE(sf::structure_files_error) << message();
+  ASSERT_EQ(o.atoms.n_atoms, 1);
+  EXPECT_EQ(o.atoms.atoms(1).b_iso, 0.0f);
+  ASSERT_EQ(o.lines.n_lines, 5);
+  EXPECT_EQ(o.lines.lines(5).size(), 256u);
+  EXPECT_EQ(o.lines.lines(5), std::string(132, 'x') + std::string(124, ' '));
+  EXPECT_EQ(o.lines.lines(4), rt::ftext(256, atom.substr(0, 132)));
+}
+
+TEST(StructureFilesEntry, EntryClearsAnEarlierError) {
+  sf::init_err_structure_files();
+  rt::set_error(sf::structure_files_error, sf::structure_files_message, "earlier");
+  Outputs o;
+  sf::read_structure_file(klvr_test::source_path(fixtures + "qzf_p21c.qzf").string(), o.cell, o.spg, o.atoms);
+  EXPECT_FALSE(sf::structure_files_error);
+  EXPECT_EQ(sf::structure_files_message, std::string(150, ' '));
+  EXPECT_EQ(o.atoms.n_atoms, 3);
+}
+
+TEST(StructureFilesEntry, BoundMessagesNameTheFileAndLine) {
+  std::string text;
+  for (int k = 1; k <= 21; ++k) text += "PHASE_" + std::to_string(k) + " p\ncell 4 4 4 90 90 90\nspgr P 1\n";
+  klvr_test::write_file("many_phases.qzf", text);
+  Outputs o;
+  sf::read_structure_file("many_phases.qzf", o.cell, o.spg, o.atoms, "QZF", 1);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(message(), "Too many phases (more than 20) at line 61 of many_phases.qzf");
+  EXPECT_TRUE(sf::detail::reading_file_name.empty());
+
+  klvr_test::write_file("many_phases.pcr", "COMM x\n   0   5  21   0   0\n");
+  sf::read_structure_file("many_phases.pcr", o.cell, o.spg, o.atoms, "PCR", 1);
+  EXPECT_EQ(message(), "Too many phases (21, at most 20) announced at line 2 of many_phases.pcr");
+}

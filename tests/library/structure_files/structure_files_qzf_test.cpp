@@ -1,0 +1,366 @@
+// Keyword-file item readers and the reader of one phase of a keyword file:
+// ATOM lines, anisotropic lines, cell, wavelength, range, transformation,
+// space-group text, phase markers and the completion of the atoms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "library/atoms/atom_lists.h"
+#include "library/structure_files/structure_files.h"
+#include "library/symmetry/crystal_metrics.h"
+#include "platform/runtime/ftext.h"
+
+namespace sf = klvr_structure_files;
+namespace cm = klvr_crystal_metrics;
+namespace al = klvr_atom_lists;
+
+namespace {
+
+rt::Array1<std::string> make_lines(std::initializer_list<std::string_view> texts) {
+  rt::Array1<std::string> lines(static_cast<int>(texts.size()), std::string(132, ' '));
+  int i = 0;
+  for (std::string_view t : texts) rt::assign(lines(++i), t);
+  return lines;
+}
+
+std::string message() { return std::string(rt::trim(sf::structure_files_message)); }
+
+sf::Atom_Site_Type read_atom(std::string_view text) {
+  std::string line = rt::ftext(132, text);
+  sf::Atom_Site_Type atom;
+  sf::qzf_read_atom_line(line, atom);
+  return atom;
+}
+
+}  // namespace
+
+TEST(StructureFilesQzfItems, AtomLineFields) {
+  sf::Atom_Site_Type a = read_atom("ATOM O1 O 0.1 0.2 0.3");
+  EXPECT_FALSE(sf::structure_files_error);
+  EXPECT_EQ(a.label.trimmed(), "O1");
+  EXPECT_EQ(a.element_symbol.str(), "O ");
+  EXPECT_EQ(a.scattering_symbol.trimmed(), "O");
+  EXPECT_FLOAT_EQ(a.coords(1), 0.1f);
+  EXPECT_FLOAT_EQ(a.coords(2), 0.2f);
+  EXPECT_FLOAT_EQ(a.coords(3), 0.3f);
+  EXPECT_EQ(a.b_iso, 0.0f);
+  EXPECT_EQ(a.occupancy, 0.0f);
+  EXPECT_EQ(a.charge, 0.0f);
+
+  a = read_atom("atom Fe1 Fe3+ 0.5(1) 0.25 0 0.8 1.0 # site A");
+  EXPECT_FALSE(sf::structure_files_error);
+  EXPECT_FLOAT_EQ(a.coords_sigma(1), 0.1f);
+  EXPECT_EQ(a.coords_sigma(2), 0.0f);
+  EXPECT_FLOAT_EQ(a.b_iso, 0.8f);
+  EXPECT_FLOAT_EQ(a.occupancy, 1.0f);
+  EXPECT_EQ(a.charge, 3.0f);
+  EXPECT_EQ(a.element_symbol.str(), "Fe");
+  EXPECT_EQ(a.scattering_symbol.trimmed(), "Fe3+");
+  EXPECT_EQ(a.info.trimmed(), " site A");
+
+  a = read_atom("ATOM Ca1 Ca 0 0 0 0.5 1 0 2");
+  EXPECT_EQ(a.moment, 0.0f);
+  EXPECT_EQ(a.charge, 2.0f);
+
+  a = read_atom("ATOM Longlabel1 O 0 0 0");
+  EXPECT_EQ(a.label.trimmed(), "Longl");
+}
+
+TEST(StructureFilesQzfItems, ChargeFromSpecies) {
+  struct Case {
+    const char* species;
+    float charge;
+    const char* chem;
+  };
+  for (const Case& c : {Case{"Fe3+", 3, "Fe"}, Case{"O2-", -2, "O "}, Case{"Fe+3", 3, "Fe"}, Case{"O+", 0, "O "},
+                        Case{"Na", 0, "Na"}, Case{"cu", 0, "Cu"}, Case{"FE3+", 3, "Fe"}, Case{"Cl1-", -1, "Cl"}}) {
+    const sf::Atom_Site_Type a = read_atom(std::string("ATOM X1 ") + c.species + " 0 0 0");
+    EXPECT_EQ(a.charge, c.charge) << c.species;
+    EXPECT_EQ(a.element_symbol.str(), c.chem) << c.species;
+  }
+}
+
+TEST(StructureFilesQzfItems, AtomLineFailures) {
+  read_atom("ATOM O1 O 0.1");
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(sf::structure_files_message, rt::ftext(150, "Error reading Coordinates of atom:O1                  "));
+  read_atom("ATOM O1 O");
+  EXPECT_EQ(message(), "Error reading parameters of atom:O1");
+  read_atom("ATO O1 O 0 0 0");
+  EXPECT_EQ(message(), " Error reading the ATOM keyword");
+}
+
+TEST(StructureFilesQzfItems, AnisotropicLine) {
+  sf::Atom_Site_Type a = read_atom("ATOM O1 O 0 0 0");
+  sf::qzf_read_aniso_line(rt::ftext(132, "  u_ij 0.01 0.01(2) 0.02 0 0 0"), a, "u_ij");
+  EXPECT_FALSE(sf::structure_files_error);
+  EXPECT_EQ(a.thermal_kind.str(), "aniso");
+  EXPECT_EQ(a.aniso_kind.str(), "u_ij");
+  EXPECT_FLOAT_EQ(a.aniso[2], 0.02f);
+  EXPECT_FLOAT_EQ(a.aniso_sigma[1], 0.02f);
+
+  a = read_atom("ATOM O1 O 0 0 0");
+  sf::qzf_read_aniso_line(rt::ftext(132, "B_IJ 1 1 1 0 0"), a, "b_ij");
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(sf::structure_files_message,
+            rt::ftext(150, "  Error reading the anisotropic thermal parameters of atom:O1"));
+  EXPECT_EQ(a.aniso_kind.str(), "b_ij");
+  EXPECT_EQ(a.thermal_kind.str(), "isotr");
+}
+
+TEST(StructureFilesQzfItems, CellLine) {
+  float v[6] = {};
+  std::string line = rt::ftext(132, "cell 5 6 7 90 100 90");
+  sf::qzf_get_cell_line(line, v[0], v[1], v[2], v[3], v[4], v[5]);
+  EXPECT_FALSE(sf::structure_files_error);
+  EXPECT_EQ(v[4], 100.0f);
+  line = rt::ftext(132, "cell 5 6 7 90 100 90 1");
+  sf::qzf_get_cell_line(line, v[0], v[1], v[2], v[3], v[4], v[5]);
+  EXPECT_EQ(message(), " Error reading the Cell Parameters");
+  line = rt::ftext(132, "cel 5 6 7 90 100 90");
+  sf::qzf_get_cell_line(line, v[0], v[1], v[2], v[3], v[4], v[5]);
+  EXPECT_EQ(message(), " Error reading the CELL keyword");
+}
+
+TEST(StructureFilesQzfItems, RangeItems) {
+  const auto lines =
+      make_lines({"! comment cell 1 2 3 4 5 6", "Cell 4.0(1) 5.0 6.0(2) 90 95.5(3) 90", "wave 1.5406 1.5444",
+                  "trans 0 1 0 -1 0 0 0 0 1 0.5 0 0", "rngsl 0.8", "spacegroup 14"});
+  float w1 = 0, w2 = 0, ratio = -1;
+  sf::qzf_get_wavelength(lines, 1, 6, w1, w2, ratio);
+  EXPECT_FLOAT_EQ(w1, 1.5406f);
+  EXPECT_FLOAT_EQ(w2, 1.5444f);
+  EXPECT_FLOAT_EQ(ratio, 0.5f);
+  sf::qzf_get_wavelength(lines, 4, 6, w1, w2, ratio);
+  EXPECT_FLOAT_EQ(w1, 1.54056f);
+  EXPECT_FLOAT_EQ(w2, 1.54056f);
+  EXPECT_EQ(ratio, 0.0f);
+
+  float smin = -1, smax = -1;
+  sf::qzf_get_sintl_range(lines, 1, 6, smin, smax);
+  EXPECT_EQ(smin, 0.0f);
+  EXPECT_FLOAT_EQ(smax, 0.8f);
+  sf::qzf_get_sintl_range(lines, 1, 2, smin, smax);
+  EXPECT_EQ(smax, 1.0f);
+
+  rt::Mat3<float> m;
+  rt::Vec3<float> o;
+  sf::qzf_get_transformation(lines, 1, 6, m, o);
+  EXPECT_FALSE(sf::structure_files_error);
+  EXPECT_EQ(m(1, 2), 1.0f);
+  EXPECT_EQ(m(2, 1), -1.0f);
+  EXPECT_EQ(m(3, 3), 1.0f);
+  EXPECT_EQ(m(1, 1), 0.0f);
+  EXPECT_FLOAT_EQ(o(1), 0.5f);
+  sf::qzf_get_transformation(lines, 1, 3, m, o);
+  EXPECT_EQ(message(), " Bad matrix/origin setting...");
+
+  std::string symbol(20, '?');
+  sf::qzf_get_spacegroup_symbol(lines, 1, 6, symbol);
+  EXPECT_FALSE(sf::structure_files_error);
+  EXPECT_EQ(symbol, rt::ftext(20, "14"));
+  sf::qzf_get_spacegroup_symbol(lines, 1, 5, symbol);
+  EXPECT_EQ(message(), " Problems reading the Space Group symbol/number");
+
+  float c[6] = {};
+  sf::qzf_get_cell_values(lines, 1, 6, c[0], c[1], c[2], c[3], c[4], c[5]);
+  EXPECT_EQ(message(), " Bad Cell Parameters...");  // the values carry sigmas
+  const auto plain = make_lines({"CELL 4 5 6 90 95.5 90"});
+  sf::qzf_get_cell_values(plain, 1, 1, c[0], c[1], c[2], c[3], c[4], c[5]);
+  EXPECT_FALSE(sf::structure_files_error);
+  EXPECT_FLOAT_EQ(c[4], 95.5f);
+
+  cm::Cell_Type cell;
+  sf::qzf_get_cell(lines, 1, 6, cell);
+  EXPECT_FALSE(sf::structure_files_error);
+  EXPECT_FLOAT_EQ(cell.lengths(2), 5.0f);
+  EXPECT_FLOAT_EQ(cell.lengths_sigma(3), 0.2f);
+  EXPECT_FLOAT_EQ(cell.angles_sigma(2), 0.3f);
+  EXPECT_GT(cell.volume, 100.0f);
+  cm::Cell_Type untouched = cell;
+  sf::qzf_get_cell(lines, 3, 6, cell);
+  EXPECT_EQ(message(), " Bad Cell Parameters...");
+  EXPECT_EQ(cell.volume, untouched.volume);
+}
+
+TEST(StructureFilesQzfItems, SpacegroupSymbolWithSubgroup) {
+  const auto lines = make_lines({"SPGR P 21/c", "SUBG P -1"});
+  std::string symbol(20, ' ');
+  sf::qzf_get_spacegroup_symbol(lines, 1, 2, symbol);
+  EXPECT_EQ(rt::trim(symbol), "P 21/c");
+  sf::qzf_get_spacegroup_symbol(lines, 1, 2, symbol, true);
+  EXPECT_EQ(rt::trim(symbol), "P -1");
+}
+
+TEST(StructureFilesQzfItems, AtomLoop) {
+  const auto lines =
+      make_lines({"ATOM O1 O 0.1 0.2 0.3", "  u_ij 0.01 0.01 0.02 0 0 0", "  ATOM O9 O 0 0 0", "ATOM O2 O 0.4 0.5 0.6",
+                  "U_IJ 0.01 0.01 0.02 0 0", "ATOM O3 O 0.7 0.8 0.9", "BETA 0.001 0.002 0.003 0 0 0"});
+  sf::Atom_Site_List_Type list;
+  al::alloc_atom_site_list(5, list);
+  sf::qzf_get_atoms(lines, 1, 6, list);
+  ASSERT_EQ(list.n_atoms, 2);
+  EXPECT_EQ(list.atoms(1).label.trimmed(), "O1");
+  EXPECT_EQ(list.atoms(1).thermal_kind.str(), "aniso");
+  EXPECT_EQ(list.atoms(1).aniso_kind.str(), "u_ij");
+  EXPECT_FLOAT_EQ(list.atoms(1).aniso[2], 0.02f);
+  // O2 is dropped with its five-value line; the anisotropic line after the
+  // last line of the range still belongs to O3.
+  EXPECT_EQ(list.atoms(2).label.trimmed(), "O3");
+  EXPECT_EQ(list.atoms(2).aniso_kind.str(), "beta");
+  EXPECT_FALSE(sf::structure_files_error);
+}
+
+TEST(StructureFilesQzfItems, AtomLoopStopsAtTheListSize) {
+  const auto lines = make_lines({"ATOM O1 O 0.1 0.2 0.3", "ATOM O2 O 0.4 0.5 0.6", "ATOM O3 O 0.7 0.8 0.9"});
+  sf::Atom_Site_List_Type list;
+  al::alloc_atom_site_list(2, list);
+  sf::qzf_get_atoms(lines, 1, 3, list);
+  EXPECT_EQ(list.n_atoms, 2);
+  EXPECT_EQ(list.atoms.size(), 2);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(message(), "Too many atoms for the atom list (2) at line 3");
+  sf::Atom_Site_List_Type none;
+  sf::qzf_get_atoms(lines, 1, 3, none);
+  EXPECT_EQ(none.n_atoms, 0);
+}
+
+// ---------------------------------------------------------------------------
+// One phase of a keyword file
+// ---------------------------------------------------------------------------
+
+TEST(StructureFilesQzfPhase, MultiplicitiesOccupanciesAndBetas) {
+  const auto lines =
+      make_lines({"cell 5 6 7 90 100 90", "spgr P -1", "ATOM O1 O 0 0 0", "ATOM O2 O 0.1 0.2 0.3",
+                  "ATOM O3 O 0.1 0.2 0.3 0 0.25", "  ATOM O4 O 0.1 0.2 0.3", "ATOM O5 O 0.3 0.2 0.1 0.7",
+                  "U_IJ 0.01 0.02 0.03 0.001 0.002 0.003", "ATOM O6 O 0.3 0.2 0.1", "B_IJ 0.8 0.9 1.0 0.1 0.2 0.3"});
+  cm::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+  ASSERT_FALSE(sf::structure_files_error) << message();
+  EXPECT_EQ(atoms.atoms.size(), 6);  // the indented ATOM line is counted, not read
+  ASSERT_EQ(atoms.n_atoms, 5);
+  EXPECT_EQ(atoms.atoms(1).site_multiplicity, 1);
+  EXPECT_FLOAT_EQ(atoms.atoms(1).occupancy, 0.5f);
+  EXPECT_EQ(atoms.atoms(2).site_multiplicity, 2);
+  EXPECT_FLOAT_EQ(atoms.atoms(2).occupancy, 1.0f);
+  EXPECT_FLOAT_EQ(atoms.atoms(3).occupancy, 0.25f);
+  EXPECT_EQ(atoms.atoms(2).b_iso, 0.0f);
+  EXPECT_FLOAT_EQ(atoms.atoms(4).b_iso, 0.7f);
+
+  const sf::Atom_Site_Type& u = atoms.atoms(4);
+  EXPECT_EQ(u.aniso_kind.str(), "beta");
+  const cm::Tensor6 betas = cm::convert_u_betas({0.01f, 0.02f, 0.03f, 0.001f, 0.002f, 0.003f}, cell);
+  for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(u.aniso[static_cast<std::size_t>(k)], betas[static_cast<std::size_t>(k)]);
+  // beta_11 = 2 pi^2 a*^2 U_11
+  const float astar = cell.rlengths(1);
+  EXPECT_NEAR(u.aniso[0], 2.0 * M_PI * M_PI * astar * astar * 0.01, 1e-7);
+  const sf::Atom_Site_Type& b = atoms.atoms(5);
+  EXPECT_EQ(b.aniso_kind.str(), "beta");
+  EXPECT_NEAR(b.aniso[0], 0.25 * astar * astar * 0.8, 1e-7);
+}
+
+TEST(StructureFilesQzfPhase, Failures) {
+  cm::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  {
+    const auto lines = make_lines({"cell 5 6 7 90 100", "spgr P -1", "ATOM O1 O 0 0 0", "ATOM O2 O 0 0 0"});
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_EQ(message(), " Bad Cell Parameters...");
+    EXPECT_EQ(atoms.atoms.size(), 2);
+    EXPECT_TRUE(atoms.atoms(1).label.trimmed().empty());
+  }
+  {
+    const auto lines = make_lines({"cell 5 6 7 90 100 90", "ATOM O1 O 0 0 0"});
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_EQ(message(), " Problems reading the Space Group symbol/number");
+    EXPECT_FLOAT_EQ(cell.lengths(3), 7.0f);
+  }
+  {
+    // The last atom fails: the good ones are kept without completion.
+    const auto lines = make_lines(
+        {"cell 5 6 7 90 100 90", "spgr P -1", "ATOM O1 O 0.1 0.2 0.3 0 0.3", "ATOM O2 O 0.1 0.2", "ATOM O3 O 0.1"});
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(message(), "Error reading Coordinates of atom:O3");
+    ASSERT_EQ(atoms.n_atoms, 1);
+    EXPECT_EQ(atoms.atoms(1).site_multiplicity, 1);
+    EXPECT_FLOAT_EQ(atoms.atoms(1).occupancy, 0.3f);
+  }
+  {
+    // An earlier failure cleared by a later good atom.
+    const auto lines = make_lines({"cell 5 6 7 90 100 90", "spgr P -1", "ATOM O2 O 0.1 0.2", "ATOM O1 O 0.1 0.2 0.3"});
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_FALSE(sf::structure_files_error);
+    EXPECT_EQ(atoms.n_atoms, 1);
+  }
+  {
+    // A symbol the space-group module refuses is reported, not passed over.
+    const auto lines = make_lines({"cell 5 6 7 90 100 90", "spgr Q 7/z", "ATOM O1 O 0.1 0.2 0.3"});
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(message().rfind("Space group Q 7/z not understood at line 2:", 0), 0u) << message();
+  }
+}
+
+TEST(StructureFilesQzfPhase, SymbolCutAfterTwentyCharacters) {
+  const auto lines = make_lines({"cell 5 6 7 90 90 90", "spgr P 21 21 21            extra text"});
+  cm::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+  EXPECT_FALSE(sf::structure_files_error) << message();
+  EXPECT_EQ(spg.multiplicity, 4);
+}
+
+TEST(StructureFilesQzfPhase, PhaseMarkers) {
+  const auto lines =
+      make_lines({"cell 1 1 1 90 90 90", "phase_1", "cell 4 4 4 90 90 90", "spgr P m -3 m", "ATOM A1 Cu 0 0 0",
+                  "Phase_2", "cell 5 5 5 90 90 90", "spgr F m -3 m", "ATOM B1 Na 0 0 0", "ATOM B2 Cl 0.5 0.5 0.5"});
+  cm::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+  ASSERT_FALSE(sf::structure_files_error);
+  EXPECT_FLOAT_EQ(cell.lengths(1), 4.0f);
+  ASSERT_EQ(atoms.n_atoms, 1);
+  EXPECT_EQ(atoms.atoms.size(), 3);
+
+  sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms, "A", 2);
+  ASSERT_FALSE(sf::structure_files_error);
+  EXPECT_FLOAT_EQ(cell.lengths(1), 5.0f);
+  ASSERT_EQ(atoms.n_atoms, 2);
+  EXPECT_EQ(atoms.atoms(2).label.trimmed(), "B2");
+  EXPECT_EQ(atoms.atoms(2).site_multiplicity, 4);
+
+  // Phase 3 is only the last line.
+  sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms, "A", 3);
+  EXPECT_EQ(message(), " Bad Cell Parameters...");
+
+  sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms, "A", 21);
+  EXPECT_EQ(message(), "Phase number 21 outside 1 to 20");
+  sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms, "A", 0);
+  EXPECT_EQ(message(), "Phase number 0 outside 1 to 20");
+}
+
+TEST(StructureFilesQzfPhase, TwentyFirstPhaseMarker) {
+  rt::Array1<std::string> lines(21 * 3, std::string(132, ' '));
+  for (int k = 1; k <= 21; ++k) {
+    rt::assign(lines(3 * k - 2), "PHASE_" + std::to_string(k) + " phase");
+    rt::assign(lines(3 * k - 1), "cell 4 4 4 90 90 90");
+    rt::assign(lines(3 * k), "spgr P 1");
+  }
+  cm::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  sf::read_qzf_structure(lines, 60, cell, spg, atoms, std::nullopt, 20);
+  EXPECT_FALSE(sf::structure_files_error) << message();
+  sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms, std::nullopt, 20);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(message(), "Too many phases (more than 20) at line 61");
+}
