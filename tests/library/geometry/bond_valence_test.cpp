@@ -19,7 +19,7 @@ namespace da = klvr_distances_angles;
 
 namespace {
 
-struct AtomSpec {
+struct AtomEntry {
   std::string label;
   std::string symbol;
   float charge;
@@ -29,18 +29,18 @@ struct AtomSpec {
 
 // A configuration of the given atoms (species set with general_mult when
 // it is above 0).
-bv::Bv_Atom_Config_Type config_of(const std::vector<AtomSpec>& specs, int general_mult = 0) {
+bv::Bv_Atom_Config_Type config_of(const std::vector<AtomEntry>& entries, int general_mult = 0) {
   al::Atom_Site_List_Type list;
-  al::alloc_atom_site_list(static_cast<int>(specs.size()), list);
+  al::alloc_atom_site_list(static_cast<int>(entries.size()), list);
   bv::Bv_Atom_Config_Type c;
   bv::set_up_bv_config(list, c);
-  for (std::size_t i = 0; i < specs.size(); ++i) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
     al::Atom_Site_Type& a = c.atoms(static_cast<int>(i) + 1);
-    a.label = specs[i].label;
-    a.element_symbol = specs[i].symbol;
-    a.charge = specs[i].charge;
-    a.occupancy = specs[i].occ;
-    a.site_multiplicity = specs[i].mult;
+    a.label = entries[i].label;
+    a.element_symbol = entries[i].symbol;
+    a.charge = entries[i].charge;
+    a.occupancy = entries[i].occ;
+    a.site_multiplicity = entries[i].mult;
   }
   bv::init_err_bond_valence();
   if (general_mult > 0) bv::set_bv_species(c, general_mult);
@@ -126,14 +126,14 @@ TEST(BondValenceSpecies, WeightsAreChemicalOccupancies) {
 }
 
 TEST(BondValenceSpecies, FiftySpeciesAtMost) {
-  std::vector<AtomSpec> specs;
+  std::vector<AtomEntry> entries;
   const char* symbols[] = {"Li", "Na", "K",  "Rb", "Cs", "Mg", "Ca", "Sr", "Ba", "Al", "Ga", "In", "Sc",
                            "Y",  "La", "Ti", "Zr", "Hf", "V",  "Nb", "Ta", "Cr", "Mo", "W",  "Mn", "Fe",
                            "Co", "Ni", "Cu", "Zn", "Cd", "Hg", "Pb", "Sn", "Ge", "Si", "B",  "Bi", "Sb",
                            "As", "Ce", "Pr", "Nd", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb"};
-  for (const char* s : symbols) specs.push_back({std::string(s) + "1", s, 2.0f});
-  specs.push_back({"Bad", "O", 0.0f});  // never examined
-  const auto c = config_of(specs);
+  for (const char* s : symbols) entries.push_back({std::string(s) + "1", s, 2.0f});
+  entries.push_back({"Bad", "O", 0.0f});  // never examined
+  const auto c = config_of(entries);
   EXPECT_FALSE(bv::bond_valence_error);
   EXPECT_EQ(c.n_species, 50);
   EXPECT_EQ(c.atoms(51).calc_indices[0], 0);
@@ -321,7 +321,7 @@ TEST(BondValenceParameterTable, BuiltinPairsDefaultsAndSymmetry) {
 
 TEST(BondValenceParameterTable, Failures) {
   struct Case {
-    std::vector<AtomSpec> atoms;
+    std::vector<AtomEntry> atoms;
     std::vector<std::string> lines;
     const char* message;
   };
