@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "library/atoms/atom_lists.h"
+#include "library/geometry/distances_angles.h"
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/array.h"
@@ -84,6 +85,14 @@ void qzf_get_cell_line(std::string& line, float& a, float& b, float& c, float& a
 // line; the atoms stored so far are kept.
 void qzf_get_atoms(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
                    Atom_Site_List_Type& atoms);
+// The ATOM lines of the range as named points (label cut to 12 characters,
+// position, p = 0), from the list's first element on; anisotropic lines are
+// not looked at, a line the atom reader refuses is passed over, and the
+// error state is not cleared on entry. A list too small for the points of
+// the range: error "Too many points ..." naming the line; the points stored
+// so far are kept.
+void qzf_get_point_list(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
+                        klvr_distances_angles::Point_List& list);
 // The six values of the "cell" line.
 void qzf_get_cell_values(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line, float& a, float& b,
                          float& c, float& alpha, float& beta, float& gamma);

@@ -1,6 +1,7 @@
 // Keyword (qzf) files: the item readers (cell, space-group text, ATOM lines
 // with their anisotropic lines, wavelengths, sin(theta)/lambda range,
 // setting transformation) and the reader of one phase of a keyword file.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "library/atoms/atom_lists.h"
+#include "library/geometry/distances_angles.h"
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
 #include "library/symmetry/crystal_metrics.h"
@@ -231,6 +233,29 @@ void qzf_get_cell_line(std::string& line, float& a, float& b, float& c, float& a
 void qzf_get_atoms(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
                    Atom_Site_List_Type& atoms) {
   atoms.n_atoms = atom_loop(lines, first_line, last_line, atoms);
+}
+
+void qzf_get_point_list(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
+                        klvr_distances_angles::Point_List& list) {
+  int stored = 0;
+  const int room = std::min(list.names.size(), std::min(list.x.size(), list.p.size()));
+  const int end = range_end(lines, last_line);
+  Atom_Site_Type atom;
+  for (int i = std::max(first_line, 1); i <= end; ++i) {
+    if (head_upper(lines(i), 4) != "ATOM") continue;
+    std::string line = rt::adjustl(lines(i));
+    qzf_read_atom_line(line, atom);
+    if (structure_files_error) continue;
+    if (stored >= room) {
+      fail("Too many points for the point list (" + line_text(room) + ")" + detail::at_line_of_file(i));
+      break;
+    }
+    stored += 1;
+    list.names(stored) = atom.label.view();
+    list.x(stored) = atom.coords;
+    list.p(stored) = 0;
+  }
+  list.n_points = stored;
 }
 
 void qzf_get_cell_values(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line, float& a, float& b,

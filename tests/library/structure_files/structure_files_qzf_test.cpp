@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "library/atoms/atom_lists.h"
+#include "library/geometry/distances_angles.h"
 #include "library/structure_files/structure_files.h"
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/ftext.h"
@@ -226,6 +227,31 @@ TEST(StructureFilesQzfItems, AtomLoopStopsAtTheListSize) {
   sf::Atom_Site_List_Type none;
   sf::qzf_get_atoms(lines, 1, 3, none);
   EXPECT_EQ(none.n_atoms, 0);
+}
+
+TEST(StructureFilesQzfItems, PointList) {
+  const auto lines = make_lines({"ATOM Fe1_site_a_long Fe 0.1 0.2 0.3", "U_IJ 0.01 0.01 0.02 0 0 0", "ATOM O9 O 0.5",
+                                 "  ATOM O8 O 0 0 0", "atom O2 O 0.4 0.5 0.6"});
+  klvr_distances_angles::Point_List points;
+  int32_t status = 0;
+  klvr_distances_angles::alloc_point_list(3, points, status);
+  ASSERT_EQ(status, 0);
+  sf::init_err_structure_files();
+  sf::qzf_get_point_list(lines, 1, 5, points);
+  ASSERT_EQ(points.n_points, 2);
+  // The name is the label the atom reader gives, within 12 characters.
+  EXPECT_EQ(points.names(1).str(), rt::ftext(12, read_atom("ATOM Fe1_site_a_long Fe 0.1 0.2 0.3").label.trimmed()));
+  EXPECT_EQ(points.names(2).trimmed(), "O2");
+  EXPECT_FLOAT_EQ(points.x(2)(2), 0.5f);
+  EXPECT_EQ(points.p(1), 0);
+  EXPECT_EQ(points.p(2), 0);
+
+  klvr_distances_angles::Point_List small;
+  klvr_distances_angles::alloc_point_list(1, small, status);
+  sf::qzf_get_point_list(lines, 1, 5, small);
+  EXPECT_EQ(small.n_points, 1);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(message(), "Too many points for the point list (1) at line 5");
 }
 
 // ---------------------------------------------------------------------------
