@@ -36,20 +36,18 @@ void get_phithechi(const Mat3f& m, float& phi, float& theta, float& chi, std::op
     rt::set_error(geometry_error, geometry_message, " Error in Get_PhiTheChi ... the input matrix is not orthogonal! ");
     return;
   }
-  float p, t, c;
-  if (std::fabs(m(3, 3) - 1.0f) < 1.0e-5f) {
-    t = 0.0f;
-    p = 0.0f;
-    c = std::acos(m(1, 1));
-  } else if (std::fabs(m(3, 3) + 1.0f) < 1.0e-5f) {
-    t = 3.1415927f;
-    p = 0.0f;
-    c = std::acos(-m(1, 1));
-  } else {
-    t = std::acos(m(3, 3));
-    p = std::atan2(m(2, 3), m(1, 3));
-    c = std::atan2(m(3, 2), -m(3, 1));
-  }
+  // theta from the whole third column, so that a small tilt is kept; phi
+  // from its projection (0 when the z axis stays on itself); chi from what
+  // remains, Ry(theta)^T Rz(phi)^T m = Rz(chi), which keeps its sign.
+  const float s = std::sqrt(m(1, 3) * m(1, 3) + m(2, 3) * m(2, 3));
+  float t = std::atan2(s, m(3, 3));
+  float p = s > 1.0e-6f ? std::atan2(m(2, 3), m(1, 3)) : 0.0f;
+  const float cp = std::cos(p), sp = std::sin(p), ct = std::cos(t), st = std::sin(t);
+  // Column 1 of Rz(phi)^T m, then rows 1 and 2 of Ry(theta)^T applied to it.
+  const float r11 = cp * m(1, 1) + sp * m(2, 1);
+  const float r21 = -sp * m(1, 1) + cp * m(2, 1);
+  const float n11 = ct * r11 - st * m(3, 1);
+  float c = std::atan2(r21, n11);
   if (degrees_mode(mode)) {
     p = detail::to_degrees(p);
     t = detail::to_degrees(t);

@@ -142,7 +142,7 @@ TEST(DistancesAnglesOrientation, PhiTheChi) {
   const Case cases[] = {
       {30, 40, 50, 30, 40, 50},  {-20, 100, 170, -20, 100, 170},
       {20, 0, 30, 0, 0, 50},      // a pure z rotation goes into chi
-      {0, 0, -30, 0, 0, 30},      // ... and loses its sign
+      {0, 0, -30, 0, 0, -30},     // ... with its sign
       {10, 180, 25, 0, 180, 15},  // theta = pi: chi = acos(-m11)
   };
   for (const Case& c : cases) {
@@ -160,6 +160,23 @@ TEST(DistancesAnglesOrientation, PhiTheChi) {
   EXPECT_NEAR(p, 0.5f, 1e-5f);
   EXPECT_NEAR(t, 1.0f, 1e-5f);
   EXPECT_NEAR(x, -2.0f, 1e-5f);
+}
+
+// The angles rebuild the matrix for every tilt, the small ones near the z
+// axis and a turn about z alone included.
+TEST(DistancesAnglesOrientation, PhiTheChiRebuildsMatrix) {
+  const float thetas[] = {0.0f, 1e-4f, 0.01f, 0.2f, 0.26f, 1.0f, 45.0f, 90.0f, 135.0f, 179.8f, 179.99f, 180.0f};
+  const float pairs[][2] = {{0, -30}, {25, 40}, {-150, 170}, {100, -100}};
+  for (float th : thetas)
+    for (const auto& pc : pairs) {
+      const Mat3f m = da::euler_rotation_matrix(pc[0], th, pc[1], "D");
+      float p = 0, t = 0, x = 0;
+      da::init_err_geometry();
+      da::get_phithechi(m, p, t, x, "D");
+      ASSERT_FALSE(da::geometry_error);
+      expect_matrix(da::euler_rotation_matrix(p, t, x, "D"), m, 1e-6f);
+      EXPECT_NEAR(t, th, 1e-3f) << pc[0] << " " << th << " " << pc[1];
+    }
 }
 
 TEST(DistancesAnglesOrientation, NotOrthogonalLeavesOutputs) {
