@@ -157,6 +157,9 @@ void init_global_state() {
   init_phase_defaults();
   init_refinable_parameters();
   init_statistics_and_resolution();
+  control_file_head = Control_File_Head{};
+  pattern_blocks = Pattern_Block_State{};
+  for (auto& r : phase_control.irf) r.fill(0);
 }
 
 }  // namespace tessaro

@@ -109,6 +109,7 @@ struct Run_Control {
   std::int32_t npat_range = 1;
   std::int32_t mat = 0, nli = 0, rpa = 0, dum = 0, ias = 0, sho = 0, cry = 0, nre = 0;
   std::int32_t nref_par = 0;  // number of refined parameters
+  std::int32_t num_ref = 0;   // reflections used by a global search (Num_Ref)
   // Job-line switches; the reset leaves them alone.
   std::int32_t opt = 0;
   bool aut = false;  // automatic numbering
@@ -151,6 +152,7 @@ struct Phase_Control {
   // Phase-and-pattern items.
   std::array<Per_Pattern<std::int32_t>, limits::npht> ph_contr{};  // [phase-1][pattern-1]
   std::array<Per_Pattern<std::int32_t>, limits::npht> job_phase{};
+  std::array<Per_Pattern<std::int32_t>, limits::npht> irf{};  // Irf of the phase for the pattern
 };
 
 // One magnetic-domain set: populations with their codes and (real)
@@ -200,6 +202,95 @@ struct Run_Identity {
   }
 };
 
+// Fields of the control file's head and its pattern lines: title and
+// comment block, layout, weights, Job and output flags that the blocks
+// above do not hold, wavelength extras, background points, excluded
+// regions, scattering-factor entries and the VARY/FIX lines.
+struct Scattering_Entry {
+  rt::FixedText<4> name{};
+  float value1 = 0.0f, value2 = 0.0f;
+  std::int32_t type = 0;
+  std::int32_t count = 0;                 // points of a table (Nsc < 0)
+  std::array<float, limits::n_form> x{};  // table abscissae
+  std::array<float, limits::n_form> f{};  // table values, or the nine coefficients
+  std::int32_t pair_count = 0;            // pairs read before the coefficient line
+  std::array<std::array<float, 2>, 59> pairs{};
+};
+
+struct Control_File_Head {
+  std::string title = rt::ftext(150);
+  float initial_chi2 = 1.0e8f;
+  float global_chi2 = 0.0f;
+  bool single_pattern_layout = true;
+  bool pcr_echo = false;
+  std::int32_t echo_unit = 0;
+  std::int32_t sym = 0;
+  Per_Pattern<float> w_pat{};  // W_PAT, normalised
+  Per_Pattern<std::int32_t> pattern_use_flag{};
+  Per_Pattern<std::int32_t> nba_sign{};
+  Per_Pattern<bool> int_flag{};  // Int
+  Per_Pattern<bool> job_ilo_flag{};
+  Per_Pattern<std::int32_t> ins{}, ana{};
+  Per_Pattern<std::array<float, 6>> weighting{};  // W1 .. W6 of the WGHT line
+  Per_Pattern<bool> weighting_refine{};
+  Per_Pattern<std::int32_t> ratio_negative{};
+  Per_Pattern<float> mur2{};  // 2nd-muR
+  Per_Pattern<float> psd{};   // PSD of the range line
+  Per_Pattern<float> dum_factor{};
+  std::vector<float> background_position =
+      std::vector<float>(static_cast<std::size_t>(limits::ibacp) * limits::npatt, 0.0f);
+  Per_Pattern<bool> background_refined{};
+  std::vector<float> excluded_low = std::vector<float>(static_cast<std::size_t>(limits::iexcl) * limits::npatt, 0.0f);
+  std::vector<float> excluded_high = std::vector<float>(static_cast<std::size_t>(limits::iexcl) * limits::npatt, 0.0f);
+  std::vector<Scattering_Entry> scattering =
+      std::vector<Scattering_Entry>(static_cast<std::size_t>(16) * limits::npatt);
+  Per_Pattern<bool> vary_flag{}, fix_flag{};
+  Per_Pattern<std::string> vary_line, fix_line, spr_file_name;
+  // Values a resolution file set (its reader fills them).
+  Per_Pattern<bool> irf_lambda_set{}, irf_cthm_set{}, irf_rpolarz_set{};
+  Per_Pattern<std::array<float, 5>> irf_range{};  // Thmin, Step, Thmax, PSD, Sent0 of the file
+  Control_File_Head() {
+    vary_line.fill(rt::ftext(512));
+    fix_line.fill(rt::ftext(512));
+    spr_file_name.fill(rt::ftext(512));
+  }
+  float& bkg_pos(int k, int d) {
+    return background_position[static_cast<std::size_t>(k - 1 + limits::ibacp * (d - 1))];
+  }
+  float& exc_low(int k, int d) { return excluded_low[static_cast<std::size_t>(k - 1 + limits::iexcl * (d - 1))]; }
+  float& exc_high(int k, int d) { return excluded_high[static_cast<std::size_t>(k - 1 + limits::iexcl * (d - 1))]; }
+  Scattering_Entry& entry(int k, int d) { return scattering[static_cast<std::size_t>(k - 1 + 16 * (d - 1))]; }
+};
+
+// The pattern blocks of the control file (instrument and background lines)
+// and the Laue and single-crystal block, per pattern.
+struct Pattern_Block_State {
+  Per_Pattern<std::int32_t> more{};  // MORE: 1 microabsorption, 2 background profiles, 3 both
+  Per_Pattern<float> bank_two_theta{};
+  Per_Pattern<float> dtt1_total{}, dtt2_total{}, dtt1t_total{}, dtt2t_total{};
+  // Instrument constants a resolution file set (0 otherwise).
+  Per_Pattern<float> zero_i{}, dtt1_i{}, dtt2_i{}, twothetabank_i{}, zerot_i{}, dtt1t_i{}, dtt2t_i{}, xcross_i{},
+      wcross_i{};
+  Per_Pattern<float> fourier_window{};
+  Per_Pattern<std::int32_t> n_background_profiles{};
+  Per_Pattern<std::array<rt::FixedText<9>, 10>> background_profile_codes{};
+  // Laue and monochromatic single-crystal patterns (Uni = 10).
+  Per_Pattern<std::int32_t> laue_sets{}, inc_spect{}, abs_model{}, det_eff{};
+  Per_Pattern<float> sinthl_min{}, sinthl_max{}, sinthl_step{};
+  Per_Pattern<float> lambda_min{}, lambda_max{}, lambda_norm{};
+  Per_Pattern<std::vector<rt::FixedText<80>>> laue_intensity_files{};
+  Per_Pattern<rt::FixedText<80>> histogram_file{};
+  Per_Pattern<std::vector<float>> spectrum_wavelengths{};  // up to 260 points
+  Per_Pattern<bool> multiphase{};
+};
+
+// One point of a profile-intensity (.spr) file.
+struct Profile_Point_Type {
+  float yobs = 0.0f, ycal = 0.0f, backg = 0.0f, sigma2 = 0.0f, x_value = 0.0f;
+  std::int32_t n_contrib = 0, ref2_from_end = 0, ref1_from_end = 0;
+  std::vector<float> contrib;
+};
+
 struct Screen_State {
   std::int32_t message_unit = 6;  // 6: the screen or text window; else an open unit
   std::int32_t run_mode = 0;      // 0 normal, 1 sequential
@@ -217,6 +308,19 @@ inline Phase_Texts phase_texts;
 inline Atom_Texts atom_texts;
 inline Run_Identity run_identity;
 inline Screen_State screen_state;
+inline Control_File_Head control_file_head;
+inline Pattern_Block_State pattern_blocks;
+// The points of the last profile-intensity file read (replaced at each
+// reading): Npoi kept, Neff of the file, the sum of yobs over the kept
+// points and the mean sigma2 over the declared number of points.
+inline std::vector<Profile_Point_Type> profile_points;
+inline std::int32_t npoi = 0, neff = 0;
+inline float sum_yobs = 0.0f, mean_sigma2 = 0.0f;
+// Reset by the pattern-and-phase reader before the phases are read.
+inline bool soft_constraints_present = false;
+inline std::int32_t integrated_intensities_used = 0;
+inline std::array<Per_Pattern<std::int32_t>, limits::npht> phase_pattern_counts{};  // [phase-1][pattern-1]
+inline Per_Phase<std::int32_t> phase_species_count{};
 
 // Refinable families.
 inline Refinable_Array<limits::npht, limits::mpar, limits::npatt> phase_pattern_parameters;

@@ -14,8 +14,12 @@ srcs=("$root"/platform/runtime/*.cpp "$root"/library/math/string_utilities*.cpp 
 # The structure-file readers and the library groups under them.
 srcs+=("$root"/library/math/math_3d*.cpp "$root"/library/tables/*.cpp "$root"/library/symmetry/*.cpp
        "$root"/library/reflections/*.cpp "$root"/library/atoms/*.cpp "$root"/library/geometry/*.cpp
-       "$root"/library/geometry/generated/*.cpp "$root"/library/structure_files/*.cpp)
-newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/*/*.h | head -1)"
+       "$root"/library/geometry/generated/*.cpp "$root"/library/structure_files/*.cpp
+       "$root"/library/molecules/*.cpp)
+# The refinement engine and its control-file reader and writer, for
+# fuzz_control_file only (a compiler that fails on them skips that driver).
+eng_srcs=("$root"/refinement/*.cpp "$root"/refinement/control_file/*.cpp)
+newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/*/*.h "$root"/refinement/*.h "$root"/refinement/control_file/*.h | head -1)"
 objs=()
 for s in "${srcs[@]}"; do
   o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"
@@ -25,8 +29,27 @@ for s in "${srcs[@]}"; do
   objs+=("$o")
 done
 for p in $(jobs -p); do wait "$p"; done
+eng_objs=()
+for s in "${eng_srcs[@]}"; do
+  o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"
+  if [[ ! -f "$o" || "$s" -nt "$o" || "$newest_h" -nt "$o" || "$here/build.sh" -nt "$o" ]]; then
+    ("$cxx" "${flags[@]}" -c "$s" -o "$o" || rm -f "$o") &
+  fi
+  eng_objs+=("$o")
+done
+for p in $(jobs -p); do wait "$p"; done
+eng_ok=1
+for o in "${eng_objs[@]}"; do [[ -f "$o" ]] || eng_ok=0; done
 for d in "$here"/fuzz_*.cpp; do
   name="$(basename "$d" .cpp)"
+  if [[ "$name" == fuzz_control_file ]]; then
+    if [[ $eng_ok == 1 ]]; then
+      "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${objs[@]}" "${eng_objs[@]}" -o "$out/$name" &
+    else
+      echo "skipped $name: the refinement sources did not compile" >&2
+    fi
+    continue
+  fi
   "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${objs[@]}" -o "$out/$name" &
 done
 for p in $(jobs -p); do wait "$p"; done

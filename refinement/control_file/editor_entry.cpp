@@ -1,0 +1,40 @@
+// Reading and writing back a control file without a run.
+#include <string>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/global_state.h"
+
+namespace tessaro {
+
+namespace su = klvr_string_utilities;
+
+int rewrite_control_file(std::string_view code, bool editor) {
+  const std::string name = std::string(rt::trim(code));
+  run_identity.file_code = rt::ftext(512, name);
+  // No data file given: the answer to the prompt would be the code.
+  if (rt::len_trim(run_identity.data_file_name[0]) == 0) {
+    run_identity.data_file_name[0] = rt::ftext(512, name);
+    run_identity.data_file_ext[0] = rt::ftext(6);
+  }
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::old_;
+  if (rt::open_unit(control_unit, name + ".pcr", o) != 0) {
+    set_reader_message(100, {"Error opening file: " + name + ".pcr"});
+    return su::findfmt_status;
+  }
+  const bool saved = control_file_editor_mode;
+  control_file_editor_mode = editor;
+  read_control_file();
+  if (su::findfmt_status == 0) {
+    control_file_head.global_chi2 = initial_chi2_read ? control_file_head.initial_chi2 : 0.0f;
+    write_control_file(0, 0);
+  }
+  control_file_editor_mode = saved;
+  rt::close_unit(control_unit);
+  return su::findfmt_status;
+}
+
+}  // namespace tessaro

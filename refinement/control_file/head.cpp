@@ -1,0 +1,430 @@
+// The head of the control file: Job lines of both layouts, WGHT lines,
+// data-file, resolution-file and .spr name lines, output flags; and their
+// writing, with the title, the Chi2 comment and the NPATT/W_PAT lines.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/listio.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/global_state.h"
+
+namespace tessaro {
+
+namespace su = klvr_string_utilities;
+
+namespace {
+
+Per_Pattern<int> job_lines{};
+
+std::size_t ix(int d) { return static_cast<std::size_t>(d - 1); }
+
+bool failed() { return su::findfmt_status != 0; }
+
+void set_job_ilo_flag(int d) {
+  const auto k = ix(d);
+  const int job = pattern_control.job[k];
+  const int ilo = pattern_control.ilo[k];
+  control_file_head.job_ilo_flag[k] = job == 1 || job == 3 || ilo == 3 || ilo == -2;
+}
+
+bool check_nsc(int d) {
+  const int nsc = pattern_control.nsc[ix(d)];
+  if (std::abs(nsc) > 16) {
+    set_reader_message(100, {"   Number of additional scattering factors: " + rt::fmt("(i6)", nsc),
+                             "  Maximum number (absolute value) per pattern: " + rt::fmt("(i6)", 16),
+                             " Too many additional scattering factors ",
+                             " => Please check your input file at line: " + rt::fmt("(i6)", job_lines[ix(d)]) + " !"});
+    return false;
+  }
+  return true;
+}
+
+// Lines whose first character (after left-adjustment) is "!" are skipped;
+// the first other line is returned. Counts every line read.
+int read_name_line(std::string& line, int len) {
+  for (;;) {
+    const int ios = read_raw_line(line, len, true);
+    if (ios != 0) return ios;
+    su::inc_linenum(1);
+    line = rt::adjustl(line);
+    if (line[0] != '!') return 0;
+  }
+}
+
+std::string at_line(int line) { return " => Please check your input file at line: " + rt::fmt("(i6)", line) + " !"; }
+
+void read_weighting_of(int d, float first_default) {
+  auto& h = control_file_head;
+  std::string line;
+  int counted = 0;
+  for (;;) {
+    std::string rec;
+    const int ios = rt::read_record(control_unit, rec);
+    if (ios == rt::iostat_end) break;  // the next section reports the end of the file
+    if (ios != 0) {
+      su::inc_linenum(counted);
+      set_reader_message(-100 - std::abs(ios), {" Read error where WGHT lines may stand" + rt::fmt("(i6)", ios),
+                                                at_line(su::findfmt_line_count + 1)});
+      return;
+    }
+    line = rt::ftext(132, rec);
+    if (line[0] == '!') {
+      counted += 1;
+      continue;
+    }
+    const std::string head = line.substr(0, 4);
+    if (head == "WGHT" || head == "Wght" || head == "wght") {
+      counted += 1;
+      std::array<float, 6> w{};
+      std::string word = rt::ftext(6);
+      rt::InList items;
+      for (float& x : w) items.add(&x);
+      items.add(&word);
+      if (rt::list_read(rt::sub(line, 5, 132), items) == 0) {
+        h.weighting[ix(d)] = w;
+        h.weighting_refine[ix(d)] = rt::eq_padded(word, "refine");
+      } else {
+        h.weighting[ix(d)] = {first_default, 0.0f, 0.0f, 0.0f, 0.0f, 0.33333334f};
+        h.weighting_refine[ix(d)] = false;
+      }
+      // In the multi-pattern layout each pattern takes its own line, as
+      // the writer writes them one after the other.
+      if (!h.single_pattern_layout) break;
+      continue;
+    }
+    rt::backspace_unit(control_unit);
+    break;
+  }
+  su::inc_linenum(counted);
+}
+
+void write_rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
+
+std::string cut(std::string_view s) { return std::string(rt::trim(s)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Written lines
+// ---------------------------------------------------------------------------
+
+Pcr_Line& Pcr_Line::text(std::string_view s) {
+  s_ += s;
+  return *this;
+}
+
+Pcr_Line& Pcr_Line::blanks(int n) {
+  s_.append(static_cast<std::size_t>(std::max(0, n)), ' ');
+  return *this;
+}
+
+Pcr_Line& Pcr_Line::i(int width, int value) {
+  std::string t = rt::fmt("(i" + std::to_string(width) + ")", value);
+  if (t.empty() || t[0] != ' ') t = " " + rt::fmt("(i0)", value);
+  s_ += t;
+  return *this;
+}
+
+namespace {
+std::string widened(char kind, int width, int decimals, float value) {
+  std::string t;
+  for (int w = width; w <= width + 48; ++w) {
+    t = rt::fmt(std::string("(") + kind + std::to_string(w) + "." + std::to_string(decimals) + ")", value);
+    if (!t.empty() && t[0] == ' ' && t.find('*') == std::string::npos) return t;
+  }
+  return " " + t;
+}
+}  // namespace
+
+Pcr_Line& Pcr_Line::f(int width, int decimals, float value) {
+  s_ += widened('f', width, decimals, value);
+  return *this;
+}
+
+Pcr_Line& Pcr_Line::g(int width, int decimals, float value) {
+  s_ += widened('g', width, decimals, value);
+  return *this;
+}
+
+void write_pcr_record(int unit, std::string_view record) { rt::write_record(unit, record); }
+
+int job_line_of_pattern(int d) { return job_lines[ix(d)]; }
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+void read_job_lines() {
+  auto& rc = run_control;
+  auto& pc = pattern_control;
+  auto& h = control_file_head;
+  job_lines.fill(0);
+  std::int32_t opt = 0, aut = 0;
+  if (h.single_pattern_layout) {
+    if (!read_fields("iiiiiiiiiiiiiiiiiii",
+                     rt::InList(&pc.job[0], &pc.npr[0], &rc.nph, &pc.nba[0], &pc.nex[0], &pc.nsc[0], &pc.nor[0],
+                                &rc.dum, &pc.iwg[0], &pc.ilo[0], &rc.ias, &pc.res[0], &pc.ste[0], &rc.nre, &rc.cry,
+                                &pc.uni[0], &pc.cor[0], &opt, &aut)))
+      return;
+    job_lines[0] = su::findfmt_line_count;
+    if (opt == 1) rc.opt = 1;
+    if (aut == 1) rc.aut = true;
+    if (pc.uni[0] == 10 && rc.cry == 0) rc.cry = 1;
+    set_job_ilo_flag(1);
+    check_nsc(1);
+    return;
+  }
+  if (!read_fields("iiiiiii", rt::InList(&rc.nph, &rc.dum, &rc.ias, &rc.nre, &rc.cry, &opt, &aut))) return;
+  if (opt == 1) rc.opt = 1;
+  if (aut == 1) rc.aut = true;
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const auto k = ix(d);
+    std::int32_t int_value = 0;
+    if (!read_fields("iiiiiiiiiiiiii",
+                     rt::InList(&pc.job[k], &pc.npr[k], &pc.nba[k], &pc.nex[k], &pc.nsc[k], &pc.nor[k], &pc.iwg[k],
+                                &pc.ilo[k], &pc.res[k], &pc.ste[k], &pc.uni[k], &pc.cor[k], &pc.anm[k], &int_value)))
+      return;
+    job_lines[k] = su::findfmt_line_count;
+    h.int_flag[k] = int_value != 0;
+    set_job_ilo_flag(d);
+    if (!check_nsc(d)) return;
+  }
+}
+
+void read_weighting_lines() {
+  const auto& pc = pattern_control;
+  if (control_file_head.single_pattern_layout) {
+    if (pc.iwg[0] == 3) read_weighting_of(1, 0.1f);
+    return;
+  }
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    if (pc.iwg[ix(d)] != 3) continue;
+    read_weighting_of(d, 0.2f);
+    if (failed()) return;
+  }
+}
+
+void read_data_file_names() {
+  auto& id = run_identity;
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const auto k = ix(d);
+    std::string line;
+    if (read_name_line(line, 132) != 0) {
+      reader_error_at_line(
+          100, " End of file or read error where the data-file name of pattern" + rt::fmt("(i3)", d) + " is expected",
+          su::findfmt_line_count + 1);
+      return;
+    }
+    if (screen_state.run_mode == 1) {
+      id.data_file_name[k] = id.data_file_name[0];
+      id.data_file_ext[k] = id.data_file_ext[0];
+      continue;
+    }
+    id.data_file_ext[k] = rt::ftext(6);
+    const int dot = rt::index(line, ".");
+    if (dot > 0) {
+      id.data_file_ext[k] = rt::ftext(6, rt::sub(line, dot, dot + 5));
+      id.data_file_name[k] = rt::ftext(512, rt::sub(line, 1, dot - 1));
+    } else {
+      id.data_file_name[k] = rt::ftext(512, rt::trim(line));
+      id.data_file_ext[k] = rt::ftext(6, ".dat");
+      if (!rt::file_exists(cut(id.data_file_name[k]) + ".dat")) id.data_file_ext[k] = rt::ftext(6, ".int");
+    }
+    const std::string full = cut(id.data_file_name[k]) + cut(id.data_file_ext[k]);
+    if (!rt::file_exists(full)) {
+      set_reader_message(100, {" The data file: " + full + " does not exist! -> Pattern#" + rt::fmt("(i3)", d),
+                               at_line(su::findfmt_line_count)});
+      return;
+    }
+  }
+}
+
+void read_resolution_file_names() {
+  auto& id = run_identity;
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const auto k = ix(d);
+    if (pattern_control.res[k] == 0) continue;
+    std::string line;
+    if (read_name_line(line, 512) != 0) {
+      set_reader_message(100, {" Error reading the name of resolution file of pattern " + rt::fmt("(i3)", d),
+                               at_line(su::findfmt_line_count + 1)});
+      return;
+    }
+    id.resolution_file_name[k] = line;
+    if (!rt::file_exists(rt::trim(line))) {
+      set_reader_message(100, {" The IRF file: " + cut(line) + " does not exist! -> Pattern#" + rt::fmt("(i3)", d),
+                               at_line(su::findfmt_line_count)});
+      return;
+    }
+  }
+}
+
+namespace {
+
+void read_spr_name(int d) {
+  auto& h = control_file_head;
+  const auto k = ix(d);
+  const int ipr = pattern_control.ipr[k];
+  if (ipr == -2) {
+    std::string line;
+    if (read_name_line(line, 512) != 0) {
+      set_reader_message(100, {" Error reading the name of *.spr file of pattern " + rt::fmt("(i3)", d),
+                               at_line(su::findfmt_line_count + 1)});
+      return;
+    }
+    h.spr_file_name[k] = line;
+  } else if (ipr == -1) {
+    h.spr_file_name[k] = h.single_pattern_layout ? rt::adjustl(run_identity.file_code) : run_identity.file_code;
+  }
+}
+
+}  // namespace
+
+void read_output_flags() {
+  auto& rc = run_control;
+  auto& pc = pattern_control;
+  auto& h = control_file_head;
+  if (h.single_pattern_layout) {
+    if (!read_fields("iiiiiiiiiiiiiiiii", rt::InList(&pc.ipr[0], &pc.ppl[0], &pc.ioc[0], &rc.mat, &rc.pcr, &pc.ls1[0],
+                                                     &pc.ls2[0], &pc.ls3[0], &rc.nli, &pc.prf[0], &h.ins[0], &rc.rpa,
+                                                     &h.sym, &pc.hkl[0], &pc.fou[0], &rc.sho, &h.ana[0])))
+      return;
+    if (pc.res[0] != 0 && pc.ioc[0] == 0) pc.ioc[0] = 1;
+    read_spr_name(1);
+    return;
+  }
+  if (!read_fields("iiiiii", rt::InList(&rc.mat, &rc.pcr, &rc.nli, &rc.rpa, &h.sym, &rc.sho))) return;
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const auto k = ix(d);
+    if (!read_fields("iiiiiiiiiii", rt::InList(&pc.ipr[k], &pc.ppl[k], &pc.ioc[k], &pc.ls1[k], &pc.ls2[k], &pc.ls3[k],
+                                               &pc.prf[k], &h.ins[k], &pc.hkl[k], &pc.fou[k], &h.ana[k])))
+      return;
+    if (pc.res[k] != 0 && pc.ioc[k] == 0) pc.ioc[k] = 1;
+    read_spr_name(d);
+    if (failed()) return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+void write_head_lines(int unit) {
+  const auto& rc = run_control;
+  const auto& pc = pattern_control;
+  const auto& h = control_file_head;
+  const auto& id = run_identity;
+  const int npatt = run_dimensions.npatt;
+  const bool editor = control_file_editor_mode;
+
+  write_rec(unit, rt::trim(h.title));
+  if (h.global_chi2 > 0.0f) write_rec(unit, Pcr_Line().text(chi2_comment_text).g(14, 4, h.global_chi2).str());
+
+  const int opt = rc.opt == 1 ? 1 : 0;
+  const int aut = aut_to_write >= 0 ? aut_to_write : (rc.aut ? 1 : 0);
+  const int rpa = rc.rpa == -3 ? -2 : rc.rpa;
+
+  auto wght_line = [&](int d) {
+    Pcr_Line l;
+    l.text("WGHT ");
+    for (float w : h.weighting[ix(d)]) l.f(9, 4, w);
+    l.text(h.weighting_refine[ix(d)] ? "  refine" : "  fixed");
+    write_rec(unit, l.str());
+  };
+
+  if (h.single_pattern_layout) {
+    write_rec(unit, "! Files => DAT-file: " + cut(id.data_file_name[0]) + cut(id.data_file_ext[0]) +
+                        ",  PCR-file: " + cut(id.file_code));
+    write_rec(unit, "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
+    Pcr_Line l;
+    for (int v : {pc.job[0], pc.npr[0], rc.nph, signed_nba(1), pc.nex[0], pc.nsc[0], pc.nor[0], rc.dum, pc.iwg[0],
+                  pc.ilo[0], rc.ias, pc.res[0], pc.ste[0], rc.nre, rc.cry, pc.uni[0], pc.cor[0], opt, aut})
+      l.i(4, v);
+    write_rec(unit, l.str());
+    if (pc.iwg[0] == 3 && !editor) wght_line(1);
+    write_rec(unit, "!");
+  } else {
+    Pcr_Line n;
+    n.text("NPATT  ").i(5, npatt).blanks(6);
+    for (int d = 1; d <= npatt; ++d) n.i(2, h.pattern_use_flag[ix(d)]);
+    write_rec(unit, std::string(rt::trim(n.str())) + " <- Flags for patterns (1:refined, 0: excluded)");
+    Pcr_Line w;
+    w.text("W_PAT  ");
+    for (int d = 1; d <= npatt; ++d) w.f(6, 3, h.w_pat[ix(d)]);
+    write_rec(unit, w.str());
+    write_rec(unit, "!Nph Dum Ias Nre Cry Opt Aut");
+    Pcr_Line g;
+    for (int v : {rc.nph, rc.dum, rc.ias, rc.nre, rc.cry, opt, aut}) g.i(4, v);
+    write_rec(unit, g.str());
+    write_rec(unit, "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int");
+    for (int d = 1; d <= npatt; ++d) {
+      const auto k = ix(d);
+      Pcr_Line l;
+      for (int v : {pc.job[k], pc.npr[k], signed_nba(d), pc.nex[k], pc.nsc[k], pc.nor[k], pc.iwg[k], pc.ilo[k],
+                    pc.res[k], pc.ste[k], pc.uni[k], pc.cor[k], pc.anm[k], h.int_flag[k] ? 1 : 0})
+        l.i(4, v);
+      l.text("  !-> Patt#:").i(2, d);
+      write_rec(unit, l.str());
+    }
+    write_rec(unit, "!");
+    if (!editor)
+      for (int d = 1; d <= npatt; ++d)
+        if (pc.iwg[ix(d)] == 3) wght_line(d);
+    write_rec(unit, "!File names of data(patterns) files");
+    for (int d = 1; d <= npatt; ++d) {
+      const std::string name = cut(id.data_file_name[ix(d)]);
+      std::string ext = cut(id.data_file_ext[ix(d)]);
+      // A name read without extension (single-pattern layout) is written
+      // with the one the reader would give it, so that it reads back alike.
+      if (ext.empty()) ext = rt::file_exists(name + ".dat") || !rt::file_exists(name + ".int") ? ".dat" : ".int";
+      write_rec(unit, name + ext);
+    }
+    write_rec(unit, "!");
+  }
+
+  for (int d = 1; d <= npatt; ++d) {
+    if (pc.res[ix(d)] == 0) continue;
+    write_rec(unit, Pcr_Line().text("!  Resolution file for Pattern# ").i(3, d).str());
+    write_rec(unit, rt::trim(id.resolution_file_name[ix(d)]));
+  }
+
+  if (h.single_pattern_layout) {
+    write_rec(unit, "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana");
+    Pcr_Line l;
+    for (int v : {pc.ipr[0], pc.ppl[0], pc.ioc[0], rc.mat, rc.pcr, pc.ls1[0], pc.ls2[0], pc.ls3[0], rc.nli, pc.prf[0],
+                  h.ins[0], rpa, h.sym, pc.hkl[0], pc.fou[0], rc.sho, h.ana[0]})
+      l.i(4, v);
+    write_rec(unit, l.str());
+    if (pc.ipr[0] == -2) {
+      write_rec(unit, "!  File name (or filecode) of the *.spr file containing profile points information");
+      write_rec(unit, rt::trim(h.spr_file_name[0]));
+    }
+  } else {
+    write_rec(unit, "!Mat Pcr NLI Rpa Sym Sho");
+    Pcr_Line g;
+    for (int v : {rc.mat, rc.pcr, rc.nli, rpa, h.sym, rc.sho}) g.i(4, v);
+    write_rec(unit, g.str());
+    write_rec(unit, "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana");
+    for (int d = 1; d <= npatt; ++d) {
+      const auto k = ix(d);
+      Pcr_Line l;
+      for (int v : {pc.ipr[k], pc.ppl[k], pc.ioc[k], pc.ls1[k], pc.ls2[k], pc.ls3[k], pc.prf[k], h.ins[k], pc.hkl[k],
+                    pc.fou[k], h.ana[k]})
+        l.i(4, v);
+      l.text("  !-> Patt#:").i(2, d);
+      write_rec(unit, l.str());
+      if (pc.ipr[k] == -2) {
+        write_rec(unit, "!  File name of the *.spr file containing profile points information");
+        write_rec(unit, rt::trim(h.spr_file_name[k]));
+      }
+    }
+  }
+  write_rec(unit, "!");
+}
+
+}  // namespace tessaro

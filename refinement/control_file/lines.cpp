@@ -1,0 +1,442 @@
+// Wavelength, cycle and range lines, background points, excluded regions,
+// additional scattering-factor entries and the number of refined
+// parameters: their reading and their writing.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/global_state.h"
+
+namespace tessaro {
+
+namespace su = klvr_string_utilities;
+
+namespace {
+
+constexpr int lambda_rat_slot = 13;
+constexpr int max_table_points = 59;
+constexpr int max_pairs = 59;
+
+std::size_t ix(int d) { return static_cast<std::size_t>(d - 1); }
+bool failed() { return su::findfmt_status != 0; }
+bool holds(const std::string& line, std::string_view word) { return line.find(word) != std::string::npos; }
+std::string at_line(int line) { return " => Please check your input file at line: " + rt::fmt("(i6)", line) + " !"; }
+void write_rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
+
+void read_tof_energy_line(int d) {
+  auto& pc = pattern_control;
+  const auto k = ix(d);
+  if (!read_fields("ffi", rt::InList(&pc.bkpos[k], &pc.wdt[k], &pc.iabscor[k]))) return;
+  if (!control_file_editor_mode) {
+    read_vary_fix_lines(d);
+    if (failed()) return;
+  }
+  pc.lambda1[k] = 1.0f;
+  pc.lambda2[k] = 1.0f;
+  pc.ratio_pair[k] = {1.0f, 1.0f};
+  if (pc.uni[k] == 1) {
+    if (std::abs(pc.job[k]) == 3 || pc.prf[k] == 1) pc.prf[k] = 3;
+    const int npr = pc.npr[k];
+    if (npr != 7 && npr != 9 && npr != 10 && npr != 13) pc.npr[k] = 9;
+  }
+}
+
+void read_constant_wavelength_line(int d) {
+  auto& pc = pattern_control;
+  auto& h = control_file_head;
+  const auto k = ix(d);
+  float l1 = 0, l2 = 0, ratio = 0, cthm = 0, rpol = 0, mur = 0;
+  if (!read_fields("ffffffffff", rt::InList(&l1, &l2, &ratio, &pc.bkpos[k], &pc.wdt[k], &cthm, &mur, &pc.asylim[k],
+                                            &rpol, &h.mur2[k])))
+    return;
+  if (pc.res[k] != 0 && h.irf_lambda_set[k]) {
+    ratio = pc.ratio_pair[k][1];
+  } else {
+    pc.lambda1[k] = l1;
+    pc.lambda2[k] = l2;
+  }
+  if (pc.res[k] == 0 || !h.irf_cthm_set[k]) pc.cthm[k] = cthm;
+  if (pc.res[k] == 0 || !h.irf_rpolarz_set[k]) pc.rpolarz[k] = rpol;
+  if (mur < 0.0f) {
+    pc.iabscor[k] = 4;
+    mur = -mur;
+  } else if (mur > 0.0001f) {
+    pc.iabscor[k] = pc.ilo[k] == 2 ? 1 : 2;
+  }
+  pc.mur[k] = mur;
+  if (ratio < 0.0f) {
+    h.ratio_negative[k] = 1;
+    ratio = -ratio;
+  } else {
+    h.ratio_negative[k] = 0;
+  }
+  pc.ratio_pair[k] = {1.0f, ratio};
+  if (ratio > 0.0f && ratio < 1.0f && h.mur2[k] < 1.0e-9f) h.mur2[k] = pc.mur[k];
+  pc.wdt[k] = std::max(pc.wdt[k], 3.0f);
+  if (!control_file_editor_mode) {
+    read_vary_fix_lines(d);
+    if (failed()) return;
+  }
+  if (h.vary_flag[k] && holds(h.vary_line[k], "ratio")) {
+    pattern_parameters.value(lambda_rat_slot, d) = ratio;
+    pattern_parameters.code(lambda_rat_slot, d) = 1.0f;
+  }
+}
+
+void store_range(int d, const std::array<float, 5>& v) {
+  auto& pc = pattern_control;
+  const auto k = ix(d);
+  const std::array<float*, 5> dst = {&pc.thmin[k], &pc.step[k], &pc.thmax[k], &psd_value(d), &pc.sent0[k]};
+  const auto& irf = control_file_head.irf_range[k];
+  for (std::size_t i = 0; i < 5; ++i) *dst[i] = pc.res[k] != 0 ? std::max(irf[i], v[i]) : v[i];
+}
+
+bool scattering_entry(int d, int e) {
+  auto& pc = pattern_control;
+  const auto k = ix(d);
+  Scattering_Entry& s = control_file_head.entry(e, d);
+  s = Scattering_Entry{};
+  std::string name = rt::ftext(4);
+  if (!read_fields("4ffi", rt::InList(&name, &s.value1, &s.value2, &s.type))) return false;
+  s.name = name;
+  const int job = std::abs(pc.job[k]);
+  if ((job == 1 || job == 3) && s.type == 0) return true;
+  if (s.type == 0) s.name = su::l_case(name);
+  if (s.type == 2) return true;
+  if (pc.nsc[k] < 0) {
+    for (;;) {
+      float x = 0, f = 0;
+      if (!read_fields("ff", rt::InList(&x, &f))) return false;
+      if (std::abs(x + 100.0f) < 1.0e-4f) return true;
+      if (s.count == max_table_points) {
+        set_reader_message(
+            100, {" Too many points in a scattering-factor table (at most 59)", at_line(su::findfmt_line_count)});
+        return false;
+      }
+      s.x[static_cast<std::size_t>(s.count)] = x;
+      s.f[static_cast<std::size_t>(s.count)] = f;
+      s.count += 1;
+    }
+  }
+  for (;;) {
+    std::array<float, 9> c{};
+    rt::InList items;
+    for (float& v : c) items.add(&v);
+    if (!read_fields("fffffffff", items)) return false;
+    if (std::abs(c[2]) > 1.0e-6f) {
+      std::copy(c.begin(), c.end(), s.f.begin());
+      return true;
+    }
+    if (s.pair_count == max_pairs) {
+      set_reader_message(100, {" Too many scattering factor entries ", at_line(su::findfmt_line_count)});
+      return false;
+    }
+    s.pairs[static_cast<std::size_t>(s.pair_count)] = {c[0], c[1]};
+    s.pair_count += 1;
+  }
+}
+
+}  // namespace
+
+float& psd_value(int d) { return control_file_head.psd[ix(d)]; }
+
+// ---------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------
+
+void read_wavelength_lines() {
+  auto& pc = pattern_control;
+  const auto& rc = run_control;
+  if (rc.cry != 0 && pc.uni[0] != 10) {
+    pc.ratio_pair.fill({1.0f, 0.0f});
+    return;
+  }
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const auto k = ix(d);
+    if (control_file_head.int_flag[k] && pc.uni[k] != 10) continue;
+    if (pc.uni[k] == 10) {
+      if (!control_file_editor_mode) read_laue_block(d);
+    } else if (pc.uni[k] == 1 || pc.uni[k] == 2) {
+      read_tof_energy_line(d);
+    } else {
+      read_constant_wavelength_line(d);
+    }
+    if (failed()) return;
+  }
+}
+
+void read_cycle_range_lines() {
+  auto& rc = run_control;
+  auto& pc = pattern_control;
+  const auto& h = control_file_head;
+  std::array<float, 5> r{};
+  if (h.single_pattern_layout) {
+    if (!read_fields("iffffffffff", rt::InList(&rc.ncy, &rc.eps, &rc.r_at, &rc.r_an, &rc.r_pr, &rc.r_gl, &r[0], &r[1],
+                                               &r[2], &r[3], &r[4])))
+      return;
+    if (pc.uni[0] != 10) store_range(1, r);
+  } else {
+    if (!read_fields("ifffff", rt::InList(&rc.ncy, &rc.eps, &rc.r_at, &rc.r_an, &rc.r_pr, &rc.r_gl))) return;
+    for (int d = 1; d <= run_dimensions.npatt; ++d) {
+      if (h.int_flag[ix(d)]) continue;
+      if (!read_fields("fffff", rt::InList(&r[0], &r[1], &r[2], &r[3], &r[4]))) return;
+      store_range(d, r);
+    }
+  }
+  if (rc.eps < 0.001f) rc.eps = 0.01f;
+  if (rc.ncy < 1) rc.ncy = 1;
+  if (rc.cry == 0)
+    for (int d = 1; d <= run_dimensions.npatt; ++d) {
+      const auto k = ix(d);
+      if (pc.bkpos[k] <= 0.0f) pc.bkpos[k] = (pc.thmax[k] - pc.thmin[k]) * 0.5f;
+    }
+}
+
+void read_background_points_and_regions() {
+  auto& pc = pattern_control;
+  auto& h = control_file_head;
+  if (run_control.cry != 0) return;
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const auto k = ix(d);
+    if (h.int_flag[k]) continue;
+    const int nba = pc.nba[k];
+    const bool points = (h.nba_sign[k] == 1 && nba >= 2) || (h.nba_sign[k] == -1 && nba >= 6);
+    if (points)
+      for (int j = 1; j <= nba; ++j) {
+        if (!read_fields("fff", rt::InList(&h.bkg_pos(j, d), &pattern_parameters.value(13 + j, d),
+                                           &pattern_parameters.code(13 + j, d))))
+          return;
+        if (std::abs(pattern_parameters.code(13 + j, d)) > 0.5f) h.background_refined[k] = true;
+      }
+    for (int j = 1; j <= pc.nex[k]; ++j)
+      if (!read_fields("ff", rt::InList(&h.exc_low(j, d), &h.exc_high(j, d)))) return;
+    if (h.vary_flag[k] && holds(h.vary_line[k], "backgd")) {
+      if (points)
+        for (int j = 1; j <= nba; ++j) {
+          const float x = h.bkg_pos(j, d);
+          bool inside = false;
+          for (int e = 1; e <= pc.nex[k]; ++e) inside = inside || (h.exc_low(e, d) <= x && x <= h.exc_high(e, d));
+          if (!inside && std::abs(pattern_parameters.code(13 + j, d)) < 0.05f)
+            pattern_parameters.code(13 + j, d) = 1.0f;
+        }
+      h.background_refined[k] = true;
+    }
+    if (h.fix_flag[k] && holds(h.fix_line[k], "backgd")) {
+      for (int j = 1; j <= nba; ++j) pattern_parameters.code(13 + j, d) = 0.0f;
+      h.background_refined[k] = false;
+    }
+  }
+}
+
+void read_scattering_entries() {
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const int n = std::abs(pattern_control.nsc[ix(d)]);
+    for (int e = 1; e <= n; ++e)
+      if (!scattering_entry(d, e)) return;
+  }
+}
+
+void read_refined_count() {
+  auto& rc = run_control;
+  if (!read_fields("i", rt::InList(&rc.nref_par))) return;
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const int job = std::abs(pattern_control.job[ix(d)]);
+    if (job > 1 && job != 4) rc.nref_par = 0;
+  }
+  if (rc.cry == 4) {
+    rc.nref_par = 0;
+    rc.nre = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------
+
+void write_wavelength_line(int unit, int d) {
+  const auto& pc = pattern_control;
+  const auto& h = control_file_head;
+  const auto k = ix(d);
+  // With Cry not 0 the reader reads no wavelength line (Laue blocks aside).
+  if (run_control.cry != 0) return;
+  if (pc.uni[k] == 1 || pc.uni[k] == 2) {
+    write_rec(unit, Pcr_Line().text("!  Bkpos        Wdt    Iabscor for Pattern#").i(3, d).str());
+    write_rec(unit, Pcr_Line().f(12, 3, pc.bkpos[k]).f(8, 2, pc.wdt[k]).i(6, pc.iabscor[k]).str());
+    if (h.vary_flag[k]) {
+      write_rec(unit, "!");
+      write_rec(unit, rt::trim(h.vary_line[k]));
+    }
+    if (h.fix_flag[k]) write_rec(unit, rt::trim(h.fix_line[k]));
+    return;
+  }
+  // Ratio and muR carry their signs back in the written file only.
+  const float ratio = h.ratio_negative[k] == 1 ? -pc.ratio_pair[k][1] : pc.ratio_pair[k][1];
+  const float mur = pc.iabscor[k] == 4 ? -pc.mur[k] : pc.mur[k];
+  write_rec(unit, Pcr_Line()
+                      .text("! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  "
+                            "2nd-muR -> Patt#")
+                      .i(2, d)
+                      .str());
+  write_rec(unit, Pcr_Line()
+                      .f(9, 6, pc.lambda1[k])
+                      .f(9, 6, pc.lambda2[k])
+                      .f(9, 5, ratio)
+                      .f(9, 3, pc.bkpos[k])
+                      .f(8, 4, pc.wdt[k])
+                      .f(8, 4, pc.cthm[k])
+                      .f(8, 4, mur)
+                      .f(8, 2, pc.asylim[k])
+                      .blanks(1)
+                      .f(9, 4, pc.rpolarz[k])
+                      .f(8, 4, h.mur2[k])
+                      .str());
+  if (h.vary_flag[k]) {
+    write_rec(unit, "!");
+    write_rec(unit, rt::trim(h.vary_line[k]));
+  }
+  if (h.fix_flag[k]) write_rec(unit, rt::trim(h.fix_line[k]));
+  write_rec(unit, "!");
+}
+
+namespace {
+
+Pcr_Line cycle_values() {
+  const auto& rc = run_control;
+  Pcr_Line l;
+  l.i(3, rc.ncy).blanks(1);
+  for (float v : {rc.eps, rc.r_at, rc.r_an, rc.r_pr, rc.r_gl}) l.f(5, 2, v).blanks(1);
+  return l;
+}
+
+constexpr std::string_view cycle_header = "!NCY  Eps  R_at  R_an  R_pr  R_gl";
+
+}  // namespace
+
+void write_cycle_range_lines(int unit) {
+  const auto& pc = pattern_control;
+  const auto& h = control_file_head;
+  if (h.single_pattern_layout) {
+    const int uni = pc.uni[0];
+    Pcr_Line l = cycle_values();
+    if (uni == 1) {
+      write_rec(unit, std::string(cycle_header) + "    TOF-min      <Step>       TOF-max ");
+      l.f(12, 4, pc.thmin[0]).f(12, 4, pc.step[0]).f(12, 4, pc.thmax[0]);
+    } else if (uni == 2) {
+      write_rec(unit, std::string(cycle_header) + "      Emin       <Step>       Emax    ");
+      l.f(11, 4, pc.thmin[0]).f(11, 6, pc.step[0]).f(11, 4, pc.thmax[0]);
+    } else if (uni == 10) {
+      write_rec(unit, cycle_header);
+    } else {
+      // Every other unit is read with the five range values.
+      write_rec(unit, std::string(cycle_header) + "     Thmin       Step       Thmax    PSD    Sent0");
+      l.f(11, 4, pc.thmin[0]).f(11, 6, pc.step[0]).f(11, 4, pc.thmax[0]).f(8, 3, psd_value(1)).f(8, 3, pc.sent0[0]);
+    }
+    write_rec(unit, l.str());
+    write_rec(unit, "!");
+    return;
+  }
+  write_rec(unit, cycle_header);
+  write_rec(unit, cycle_values().str());
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const auto k = ix(d);
+    if (h.int_flag[k]) continue;
+    const int uni = pc.uni[k];
+    if (uni == 1) {
+      write_rec(unit, Pcr_Line().text("!    TOF-min      <Step>       TOF-max  -> Patt#:").i(2, d).str());
+      write_rec(unit, Pcr_Line().f(12, 4, pc.thmin[k]).f(12, 4, pc.step[k]).f(12, 4, pc.thmax[k]).str());
+    } else if (uni == 2) {
+      write_rec(unit, Pcr_Line().text("!      Emin      <Step>       Emax    -> Patt#:").i(2, d).str());
+      write_rec(unit, Pcr_Line().f(11, 4, pc.thmin[k]).f(11, 6, pc.step[k]).f(11, 4, pc.thmax[k]).str());
+    } else {
+      // Every pattern without integrated intensities has its range line,
+      // a Laue pattern included: the reader reads one for each.
+      write_rec(unit, Pcr_Line().text("!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#:").i(2, d).str());
+      write_rec(unit, Pcr_Line()
+                          .f(11, 4, pc.thmin[k])
+                          .f(11, 6, pc.step[k])
+                          .f(11, 4, pc.thmax[k])
+                          .f(8, 3, psd_value(d))
+                          .f(8, 3, pc.sent0[k])
+                          .str());
+    }
+  }
+  write_rec(unit, "!");
+}
+
+void write_background_points_and_regions(int unit) {
+  const auto& pc = pattern_control;
+  auto& h = control_file_head;
+  if (run_control.cry != 0) return;
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const auto k = ix(d);
+    if (h.int_flag[k]) continue;
+    const int nba = signed_nba(d);
+    if (nba <= -6 || nba >= 2) {
+      write_rec(unit, Pcr_Line().text("!2Theta/TOF/E(Kev)   Background  for Pattern#").i(3, d).str());
+      for (int j = 1; j <= std::abs(nba); ++j) {
+        Pcr_Line l;
+        l.blanks(1).f(14, 4, h.bkg_pos(j, d)).blanks(1).f(14, 4, pattern_parameters.value(13 + j, d));
+        if (nba >= 2) l.f(14, 2, pattern_parameters.code(13 + j, d));
+        write_rec(unit, l.str());
+      }
+      write_rec(unit, "! ");
+    }
+    if (pc.nex[k] >= 1) {
+      write_rec(unit, Pcr_Line().text("! Excluded regions (LowT  HighT) for Pattern#").i(3, d).str());
+      for (int j = 1; j <= pc.nex[k]; ++j)
+        write_rec(unit, Pcr_Line().f(12, 2, h.exc_low(j, d)).f(12, 2, h.exc_high(j, d)).str());
+      write_rec(unit, "! ");
+    }
+  }
+}
+
+void write_scattering_entries(int unit) {
+  const auto& pc = pattern_control;
+  auto& h = control_file_head;
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const auto k = ix(d);
+    const int nsc = pc.nsc[k];
+    if (nsc == 0) continue;
+    write_rec(unit, Pcr_Line().text("! Additional scattering factors for Pattern#").i(3, d).str());
+    const int job = std::abs(pc.job[k]);
+    for (int e = 1; e <= std::abs(nsc); ++e) {
+      const Scattering_Entry& s = h.entry(e, d);
+      write_rec(
+          unit,
+          Pcr_Line().text(s.name.view()).blanks(1).f(10, 5, s.value1).blanks(1).f(10, 5, s.value2).i(4, s.type).str());
+      if (((job == 1 || job == 3) && s.type == 0) || s.type == 2) continue;
+      if (nsc < 0) {
+        for (int j = 0; j < s.count; ++j)
+          write_rec(unit, Pcr_Line()
+                              .f(8, 3, s.x[static_cast<std::size_t>(j)])
+                              .blanks(1)
+                              .f(12, 5, s.f[static_cast<std::size_t>(j)])
+                              .str());
+        write_rec(unit, "  -100.0");
+      } else {
+        // The pairs that stood before the coefficient line go back before it.
+        for (int j = 0; j < s.pair_count; ++j) {
+          const auto& p = s.pairs[static_cast<std::size_t>(j)];
+          write_rec(unit, Pcr_Line().f(12, 5, p[0]).blanks(1).f(12, 5, p[1]).str());
+        }
+        Pcr_Line l;
+        for (int j = 0; j < 9; ++j) {
+          l.f(12, 5, s.f[static_cast<std::size_t>(j)]);
+          if (j < 8) l.blanks(1);
+        }
+        write_rec(unit, l.str());
+      }
+    }
+  }
+}
+
+void write_refined_count(int unit) {
+  write_rec(unit, "!");
+  write_rec(unit, Pcr_Line().i(8, run_control.nref_par).text("    !Number of refined parameters").str());
+}
+
+}  // namespace tessaro

@@ -1,0 +1,376 @@
+// The reading driver of the control file: defaults, title and echo
+// listing, comment block, layout, re-allocation and reset, the resets by
+// Cry and by the sequential mode, and the order of the sections.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "library/math/string_utilities.h"
+#include "library/tables/symmetry_tables.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/listio.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/global_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/sinks.h"
+#include "refinement/symmetry_constraints.h"
+
+namespace tessaro {
+
+namespace su = klvr_string_utilities;
+
+namespace {
+
+std::string line_number_text(int line) {
+  return " => Please check your input file at line: " + rt::fmt("(i6)", line) + " !";
+}
+
+void append_message(std::string_view text) {
+  auto& m = su::findfmt_message;
+  if (m.count < static_cast<int>(m.lines.size())) {
+    m.lines[static_cast<std::size_t>(m.count)] = text;
+    m.count += 1;
+  }
+}
+
+}  // namespace
+
+void set_reader_message(int status, std::initializer_list<std::string_view> lines) {
+  su::findfmt_status = status;
+  su::findfmt_message = {};
+  for (std::string_view l : lines) append_message(l);
+}
+
+void reader_error_at_line(int status, std::string_view text, int line) {
+  set_reader_message(status, {text, line_number_text(line)});
+}
+
+int read_raw_line(std::string& line, int len, bool echo) {
+  std::string rec;
+  const int ios = rt::read_record(control_unit, rec);
+  line = rt::ftext(static_cast<std::size_t>(len), ios == 0 ? std::string_view(rec) : std::string_view());
+  if (ios == 0 && echo && control_file_head.pcr_echo && control_file_head.echo_unit > 0)
+    rt::write_record(control_file_head.echo_unit, rt::trim(line));
+  return ios;
+}
+
+bool read_fields(std::string_view mask, const rt::InList& items) {
+  std::string fmt(512, ' ');
+  const int echo = control_file_head.pcr_echo ? control_file_head.echo_unit : 0;
+  su::findfmt(control_unit, pcr_line, mask, fmt, echo);
+  if (su::findfmt_status == -1) {
+    append_message(line_number_text(su::findfmt_line_count));
+    return false;
+  }
+  if (su::findfmt_status != 0) return false;
+  const int ios = rt::read_formatted(std::string_view(pcr_line), rt::trim(fmt), items);
+  if (ios != 0) {
+    const int n = std::max(1, rt::len_trim(pcr_line));
+    set_reader_message(-100 - std::abs(ios),
+                       {" FindFMT: data line not readable with its fields, iostat:" + rt::fmt("(i6)", ios),
+                        " '" + std::string(pcr_line.substr(0, static_cast<std::size_t>(std::min(n, 129)))) + "'",
+                        line_number_text(su::findfmt_line_count)});
+    return false;
+  }
+  return true;
+}
+
+int signed_nba(int d) {
+  const int nba = pattern_control.nba[static_cast<std::size_t>(d - 1)];
+  if (control_file_head.nba_sign[static_cast<std::size_t>(d - 1)] == -1 && nba > 0) return -nba;
+  return nba;
+}
+
+namespace {
+
+void data_file_prompt() {
+  auto& id = run_identity;
+  const std::string code(rt::trim(id.file_code));
+  window_message_writer("==> Give the name of data file (yy for yy.dat)  ");
+  window_message_writer("                           (yy.uxd, or yy.acq)  ");
+  window_message_writer("                 (<cr> =" + code + "): ");
+  std::string answer = rt::ftext(512);
+  read_answer(answer, 0);
+  answer = rt::ftext(512, rt::trim(rt::adjustl(answer)));
+  if (rt::len_trim(answer) > 0) {
+    id.data_file_ext[0] = rt::ftext(6);
+    const int dot = rt::index(answer, ".");
+    if (dot > 0) {
+      id.data_file_ext[0] = rt::ftext(6, rt::sub(answer, dot, dot + 5));
+      id.data_file_name[0] = rt::ftext(512, rt::sub(answer, 1, dot - 1));
+    } else {
+      id.data_file_name[0] = answer;
+    }
+  } else {
+    id.data_file_name[0] = rt::ftext(512, code);
+    id.data_file_ext[0] = rt::ftext(6);
+  }
+}
+
+void close_echo() {
+  auto& h = control_file_head;
+  if (h.pcr_echo && h.echo_unit > 0) rt::close_unit(h.echo_unit);
+}
+
+bool failed() { return su::findfmt_status != 0; }
+
+// The body of the driver; returns at the first failure.
+void read_sections(std::optional<int> run_option) {
+  auto& rc = run_control;
+  auto& pc = pattern_control;
+  const bool editor = control_file_editor_mode;
+
+  // Defaults.
+  rc.opt = 0;
+  rc.aut = false;
+  bool single = true;
+  int npatt = 1;
+  Per_Pattern<float> w_pat{};
+  w_pat[0] = 1.0f;
+  Per_Pattern<std::int32_t> use{};
+  use.fill(1);
+  float chi2 = 1.0e8f;
+  initial_chi2_read = false;
+  int nlines = 1;
+
+  // Title.
+  std::string title;
+  if (read_raw_line(title, 150, false) != 0) {
+    set_reader_message(-2, {"  Error reading the *.PCR at the first line"});
+    return;
+  }
+  bool echo = false;
+  if (rt::index(su::l_case(title), "print_pcr") > 0) {
+    echo = true;
+    rt::OpenOptions o;
+    o.status = rt::OpenStatus::replace;
+    if (rt::open_unit(pcr_echo_unit, "debug_PCR.lst", o) == 0) {
+      rt::write_record(pcr_echo_unit, rt::trim(title));
+    } else {
+      echo = false;
+    }
+  }
+  control_file_head.pcr_echo = echo;
+  control_file_head.echo_unit = echo ? pcr_echo_unit : 0;
+
+  // Comment block.
+  std::string line;
+  for (;;) {
+    const int ios = read_raw_line(line, 132, false);
+    if (ios != 0) {
+      reader_error_at_line(-2, " End of file or read error in the comment block of the *.PCR file", nlines + 1);
+      return;
+    }
+    line = rt::adjustl(line);
+    if (line[0] != '!') break;
+    nlines += 1;
+    if (echo) rt::write_record(pcr_echo_unit, rt::trim(line));
+    if (rt::index(line, chi2_comment_text) > 0) {
+      float v = chi2;
+      if (rt::list_read(rt::sub(line, 42, 132), rt::InList(&v)) == 0) {
+        chi2 = v;
+        initial_chi2_read = true;
+      }
+    }
+  }
+
+  // Layout.
+  if (line.compare(0, 5, "NPATT") == 0 || line.compare(0, 5, "npatt") == 0) {
+    nlines += 1;
+    if (echo) rt::write_record(pcr_echo_unit, rt::trim(line));
+    int n = 0;
+    if (rt::list_read(rt::sub(line, 6, 15), rt::InList(&n)) != 0) {
+      reader_error_at_line(100, " Error reading the number of patterns of the NPATT line", nlines);
+      return;
+    }
+    if (n < 1 || n > limits::npatt) {
+      set_reader_message(100, {"          Number of patterns: " + rt::fmt("(i6)", n),
+                               "  Maximum number of patterns: " + rt::fmt("(i6)", limits::npatt),
+                               " Wrong number of patterns in the NPATT line", line_number_text(nlines)});
+      return;
+    }
+    npatt = n;
+    rt::InList flags;
+    Per_Pattern<std::int32_t> f{};
+    for (int d = 0; d < npatt; ++d) flags.add(&f[static_cast<std::size_t>(d)]);
+    if (rt::list_read(rt::sub(line, 15, 132), flags) == 0) {
+      use = f;
+    } else {
+      use.fill(1);
+    }
+    std::string wline;
+    if (read_raw_line(wline, 132, true) != 0) {
+      reader_error_at_line(100, " End of file or read error where the W_PAT line is expected", nlines + 1);
+      return;
+    }
+    nlines += 1;
+    rt::InList wl;
+    Per_Pattern<float> w{};
+    for (int d = 0; d < npatt; ++d) wl.add(&w[static_cast<std::size_t>(d)]);
+    if (rt::list_read(rt::sub(wline, 6, 132), wl) == 0) {
+      w_pat = w;
+    } else {
+      for (int d = 0; d < npatt; ++d) w_pat[static_cast<std::size_t>(d)] = 1.0f;
+    }
+    single = false;
+  } else {
+    rt::backspace_unit(control_unit);
+    if (!editor && rt::len_trim(run_identity.data_file_name[0]) == 0) data_file_prompt();
+  }
+  const int wpat_line = nlines;
+
+  // Arrays and state.
+  if (!editor) {
+    deallocate_refinement_arrays();
+    read_dimensions_file();
+    allocate_refinement_arrays();
+  }
+  init_global_state();
+  auto& h = control_file_head;
+  h.title = title;
+  h.pcr_echo = echo;
+  h.echo_unit = echo ? pcr_echo_unit : 0;
+  h.initial_chi2 = chi2;
+  h.single_pattern_layout = single;
+  h.w_pat = w_pat;
+  h.pattern_use_flag = use;
+  h.dum_factor.fill(0.0f);
+  run_dimensions.npatt = npatt;
+  for (int d = 0; d < limits::npatt; ++d)
+    run_dimensions.w_pat[static_cast<std::size_t>(d)] = use[static_cast<std::size_t>(d)];
+
+  // Weights.
+  float sum = 0.0f;
+  for (int d = 0; d < npatt; ++d)
+    if (use[static_cast<std::size_t>(d)] != 0) sum += w_pat[static_cast<std::size_t>(d)];
+  if (sum == 0.0f) {
+    reader_error_at_line(100, " The weights W_PAT of the patterns in use add up to zero", wpat_line);
+    return;
+  }
+  for (int d = 0; d < npatt; ++d) h.w_pat[static_cast<std::size_t>(d)] = w_pat[static_cast<std::size_t>(d)] / sum;
+
+  su::init_findfmt(nlines);
+
+  read_job_lines();
+  if (failed()) return;
+  if (rc.cry >= 1) h.int_flag[0] = true;
+  if (rc.cry == 3 && !editor) allocate_annealing_arrays();
+  read_weighting_lines();
+  if (failed()) return;
+  if (!single) {
+    read_data_file_names();
+    if (failed()) return;
+  }
+
+  klvr_symmetry_tables::set_spgr_info();
+
+  if (rc.cry != 0) {
+    run_dimensions.npatt = 1;
+    for (auto* a : {&pc.npr, &pc.nba, &pc.nex, &pc.res, &pc.ste}) a->fill(0);
+    rc.dum = 0;
+    // Pattern 1 alone stays: its normalised weight is 1.
+    if (h.pattern_use_flag[0] != 0) h.w_pat[0] = 1.0f;
+  }
+  if (rc.dum == 3) h.dum_factor.fill(1.0f);
+  if (rc.nph == 0) rc.nph = 1;
+
+  read_resolution_file_names();
+  if (failed()) return;
+
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    const auto k = static_cast<std::size_t>(d - 1);
+    if (pc.nba[k] < 0) {
+      pc.nba[k] = -pc.nba[k];
+      h.nba_sign[k] = -1;
+    } else {
+      h.nba_sign[k] = 1;
+    }
+    const int jline = job_line_of_pattern(d);
+    if (pc.nba[k] >= limits::ibacp + 1) {
+      set_reader_message(100, {"         Number of backg. points/pattern:" + rt::fmt("(i4)", pc.nba[k]),
+                               " Maximum Number of backg. points/pattern:" + rt::fmt("(i4)", limits::ibacp),
+                               " Too many background points ", line_number_text(jline)});
+      return;
+    }
+    if (pc.nex[k] >= limits::iexcl + 1) {
+      set_reader_message(100, {"          Number of excl. regions/pattern: " + rt::fmt("(i4)", pc.nex[k]),
+                               "  Maximum number of excl. regions/pattern: " + rt::fmt("(i4)", limits::iexcl),
+                               " Too many excluded regions ", line_number_text(jline)});
+      return;
+    }
+    if (pc.res[k] != 0) {
+      resolution_file_error = false;
+      if (resolution_file_reader == nullptr) {
+        reader_error_at_line(100, " No reader of resolution files is available", jline);
+        return;
+      }
+      resolution_file_reader(d);
+      if (resolution_file_error) {
+        set_reader_message(100, {std::string_view(resolution_file_message)});
+        return;
+      }
+    }
+  }
+
+  read_output_flags();
+  if (failed()) return;
+
+  if (run_option.has_value() && *run_option == 1) {
+    bool any4 = false;
+    for (int d = 0; d < run_dimensions.npatt; ++d) any4 = any4 || pc.ls2[static_cast<std::size_t>(d)] == 4;
+    if (!any4) pc.ls2[0] = 4;
+  }
+  if (std::abs(rc.cry) >= 2) {
+    for (auto* a : {&pc.ppl, &pc.ls1, &pc.ls3, &h.ana, &pc.hkl}) a->fill(0);
+    pc.ioc.fill(1);
+    rc.mat = 0;
+    rc.sho = 0;
+    if (rc.cry == 4) {
+      rc.nph = 1;
+      int& j = pc.job[0];
+      if (j == 0) {
+        j = 2;
+      } else if (j == 1) {
+        j = 3;
+      } else if (j == 4) {
+        j = -4;
+      }
+    }
+  }
+  if (screen_state.run_mode == 1) {
+    if (rc.rpa == 0 || rc.rpa == -1) rc.rpa = -2;
+    h.sym = 0;
+    rc.pcr = 1;
+    rc.sho = 1;
+    for (auto* a : {&pc.ipr, &pc.ppl, &pc.ls1, &pc.ls3, &pc.hkl, &pc.fou, &h.ana}) a->fill(0);
+    pc.ioc.fill(1);
+    rc.mat = 0;
+  }
+
+  read_wavelength_lines();
+  if (failed()) return;
+  read_cycle_range_lines();
+  if (failed()) return;
+  read_background_points_and_regions();
+  if (failed()) return;
+  read_scattering_entries();
+  if (failed()) return;
+
+  read_patterns_and_phases();
+  if (failed()) return;
+
+  if (!editor) symmetry_constraints();
+}
+
+}  // namespace
+
+void read_control_file(std::optional<int> run_option) {
+  su::findfmt_status = 0;
+  su::findfmt_message = {};
+  read_sections(run_option);
+  close_echo();
+}
+
+}  // namespace tessaro

@@ -1,0 +1,156 @@
+// The writing driver of the control file: where the file goes (the control
+// file rewritten in place or <code>.new), what is put back into the state
+// before writing, the order of the sections, and the end-of-run rule that
+// keeps a control file whose refinement diverged.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/global_state.h"
+#include "refinement/refinement_codes.h"
+#include "refinement/sinks.h"
+
+namespace tessaro {
+
+namespace su = klvr_string_utilities;
+
+namespace {
+
+constexpr int new_file_unit = 19;
+
+std::size_t at(int d) { return static_cast<std::size_t>(d - 1); }
+
+// Aut as written: cleared (with the number of refined parameters) when a
+// phase of type 2 has Irf = 0 for some pattern.
+void work_out_aut() {
+  aut_to_write = -1;
+  if (!run_control.aut) return;
+  for (int p = 1; p <= run_control.nph && p <= limits::npht; ++p) {
+    if (phase_control.jbt[at(p)] != 2) continue;
+    for (int d = 1; d <= run_dimensions.npatt; ++d) {
+      if (phase_control.irf[at(p)][at(d)] == 0) {
+        aut_to_write = 0;
+        run_control.nref_par = 0;
+        return;
+      }
+    }
+  }
+}
+
+void prepare() {
+  auto& h = control_file_head;
+  if (run_dimensions.npatt == 1 && rt::sub(h.title, 1, 4) != "COMM") h.single_pattern_layout = false;
+  auto& pc = pattern_control;
+  for (int d = 1; d <= run_dimensions.npatt; ++d)
+    if (h.nba_sign[at(d)] == -1 && pc.nba[at(d)] > 0) pc.nba[at(d)] = -pc.nba[at(d)];
+  if (codes_decoded) compose_codewords();
+  work_out_aut();
+}
+
+void write_sections(int unit, int iscale, int idif) {
+  const auto& h = control_file_head;
+  const auto& pc = pattern_control;
+  const int npatt = run_dimensions.npatt;
+  write_head_lines(unit);
+  for (int d = 1; d <= npatt; ++d) {
+    if (pc.uni[at(d)] == 10) {
+      if (!control_file_editor_mode) write_laue_block(unit, d);
+    } else if (!h.int_flag[at(d)]) {
+      write_wavelength_line(unit, d);
+    }
+  }
+  write_cycle_range_lines(unit);
+  if (run_control.cry == 0) write_background_points_and_regions(unit);
+  write_scattering_entries(unit);
+  write_refined_count(unit);
+  if (run_control.cry == 0) {
+    for (int d = 1; d <= npatt; ++d) {
+      if (h.int_flag[at(d)]) continue;
+      write_pattern_instrument_lines(unit, d);
+      write_pattern_background_lines(unit, d);
+    }
+  }
+  if (phase_section_writer != nullptr) phase_section_writer(unit, iscale, idif);
+}
+
+std::string file_code() { return std::string(rt::trim(run_identity.file_code)); }
+
+}  // namespace
+
+void write_control_file(int iscale, int idif) {
+  const std::string code = file_code();
+  const bool in_place = run_control.pcr == 1;
+  std::string target;
+  std::string written;  // the file the unit is opened on
+  int unit = 0;
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  if (in_place) {
+    // The control file is replaced only once its new text is complete.
+    target = rt::unit_connected(control_unit) ? std::string(rt::trim(rt::unit_file_name(control_unit))) : "";
+    if (target.empty()) target = code + ".pcr";
+    written = target + ".tmp";
+    unit = control_unit;
+    rt::close_unit(control_unit);
+  } else {
+    target = code + ".new";
+    written = target;
+    unit = new_file_unit;
+  }
+  if (rt::open_unit(unit, written, o) != 0) {
+    set_reader_message(100, {"Error opening file: " + (in_place ? written : target)});
+    return;
+  }
+  prepare();
+  pcr_output_unit = unit;
+  write_sections(unit, iscale, idif);
+  pcr_output_unit = 0;
+  const int flushed = rt::flush_unit(unit);
+  const int closed = rt::close_unit(unit);
+  if (flushed != 0 || closed != 0) {
+    std::error_code ec;
+    if (in_place) std::filesystem::remove(written, ec);
+    set_reader_message(100, {"Error writing file: " + target});
+    return;
+  }
+  if (in_place) {
+    std::error_code ec;
+    std::filesystem::rename(written, target, ec);
+    if (ec) {
+      std::filesystem::remove(written, ec);
+      set_reader_message(100, {"Error writing file: " + target});
+    }
+  }
+}
+
+bool chi2_rule_applies() {
+  const auto& h = control_file_head;
+  if (std::abs(run_control.cry) >= 2) return false;
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    if (h.pattern_use_flag[at(d)] == 0) continue;
+    const int job = pattern_control.job[at(d)];
+    if (!(std::abs(job) <= 1 || job == 4)) return false;
+  }
+  if (run_control.pcr == 2 || screen_state.run_mode == 1) return false;
+  return h.global_chi2 >= 1.2f * h.initial_chi2;
+}
+
+void write_control_file_at_end(int iscale, int idif) {
+  if (run_control.pcr == 0) return;
+  if (chi2_rule_applies()) {
+    run_control.pcr = 2;
+    write_control_file(iscale, idif);
+    window_message_writer(" W A R N I N G! ");
+    window_message_writer(" Current parameters not saved to the current PCR file: final(Chi2) > 1.2*initial(Chi2) ");
+    window_message_writer(" Current parameters are saved in a file of extension NEW ");
+    return;
+  }
+  write_control_file(iscale, idif);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,116 @@
+// Control files read and written back: every corpus file comes back to the
+// character, a hand-written file reaches its written form after one write
+// and a second write changes nothing.
+// ctest-labels: golden
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/ftext.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/global_state.h"
+#include "tests/support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace su = klvr_string_utilities;
+using namespace tessaro;
+
+void stub_resolution_reader(int) {}
+
+std::string messages() {
+  std::string s;
+  const auto& m = su::findfmt_message;
+  for (int i = 0; i < m.count; ++i) s += std::string(rt::trim(m.lines[static_cast<std::size_t>(i)].view())) + "\n";
+  return s;
+}
+
+// Writes text as <code>.pcr, rewrites it and returns what was written
+// (<code>.new when the file's Pcr is not 1).
+std::string rewrite(const std::string& code, const std::string& text, bool editor = false) {
+  fs::remove(code + ".new");
+  klvr_test::write_file(code + ".pcr", text);
+  run_identity.data_file_name[0] = rt::ftext(512);
+  screen_state.run_mode = 0;
+  const int st = rewrite_control_file(code, editor);
+  EXPECT_EQ(st, 0) << messages();
+  return fs::exists(code + ".new") ? klvr_test::read_file(code + ".new") : klvr_test::read_file(code + ".pcr");
+}
+
+class ControlFileRoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    resolution_file_reader = stub_resolution_reader;
+    for (const char* n : {"data1.dat", "data2.dat", "data3.int", "res1.irf", "res2.irf", "prof.spr", "nacl.dat"})
+      klvr_test::write_file(n, "1 1\n");
+  }
+  void TearDown() override { resolution_file_reader = nullptr; }
+};
+
+TEST_F(ControlFileRoundTrip, HeadCorpusFilesComeBackUnchanged) {
+  const fs::path dir = klvr_test::source_path("tests/refinement/control_file/corpus");
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    // The head and pattern-line files; the block files of the pattern
+    // sections are replayed with their own fixtures beside their tests.
+    if (e.path().extension() != ".pcr" || e.path().filename().string().rfind("head_", 0) != 0) continue;
+    SCOPED_TRACE(e.path().filename().string());
+    const std::string text = klvr_test::read_file(e.path());
+    EXPECT_EQ(rewrite(e.path().stem().string(), text), text);
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST_F(ControlFileRoundTrip, HandWrittenFileReachesItsWrittenForm) {
+  const std::string hand =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/golden/nacl_hand.pcr"));
+  const std::string golden =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/golden/nacl_written.pcr"));
+  const std::string first = rewrite("nacl", hand);
+  EXPECT_EQ(first, golden);
+  EXPECT_EQ(rewrite("nacl", first), first);
+}
+
+std::string replaced(std::string t, const std::string& from, const std::string& to) {
+  const auto i = t.find(from);
+  return i == std::string::npos ? t : t.replace(i, from.size(), to);
+}
+
+TEST_F(ControlFileRoundTrip, WrittenLinesOfTheHead) {
+  const std::string hand =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/golden/nacl_hand.pcr"));
+  struct C {
+    const char* name;
+    std::string from, to;
+    const char* written;  // a line the written file holds
+    std::string from2{}, to2{};
+  };
+  const C cases[] = {
+      {"Rpa -3 is written -2", "0 0 1 0 1 0 0 0 0 3 0 0 0", "0 0 1 0 1 0 0 0 0 3 0 -3 0", "   0   1   0  -2   0   0"},
+      {"wavelengths that fill their fields", "1.5406 1.5444", "12.0 12.0",
+       " 12.000000 12.000000  0.50000   50.000  8.0000  0.8000  0.0000   50.00    0.0000  0.0000"},
+      {"a cycle count of four digits", "15 0.1 1 1 1 1", "1000 0.1 1 1 1 1", " 1000  0.10  1.00  1.00  1.00  1.00 "},
+      {"a COMM title keeps the single-pattern layout", "NaCl  X-ray", "COMM NaCl",
+       "! Files => DAT-file: nacl,  PCR-file: nacl"},
+      {"other titles take the multi-pattern layout", "", "",
+       "NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)"},
+      {"a negative Cry writes no wavelength line", "0 0 0 0 0 0 0 0 1\n", "0 0 0 0 -2 0 0 0 1\n",
+       "   1   0   0   0  -2   0   1", "1.5406 1.5444 0.5 50 8 0.8 0 50 0\n", ""},
+      {"the Chi2 comment survives", "! a minimal file", "! Current global Chi2 (Bragg contrib.) = 7.5",
+       "! Current global Chi2 (Bragg contrib.) =      7.500    "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string first = rewrite("nacl", replaced(replaced(hand, c.from, c.to), c.from2, c.to2));
+    const auto lines = klvr_test::split_lines(first);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(c.written)), lines.end()) << first;
+    EXPECT_EQ(rewrite("nacl", first), first);
+  }
+}
+
+}  // namespace
