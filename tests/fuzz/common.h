@@ -15,7 +15,8 @@ inline std::vector<std::string> split(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size; ++i) {
     const char c = static_cast<char>(data[i]);
     if (c == sep) parts.emplace_back();
-    else parts.back().push_back(c);
+    else
+      parts.back().push_back(c);
   }
   return parts;
 }

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "common.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "common.h"
 
 namespace su = klvr_string_utilities;
 
@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 0; k < mask.size(); ++k) {
       const char m = mask[k];
       if (m == 'I' || m == 'i') items.add(&ints[k]);
-      else if (m == 'F' || m == 'f') items.add(&reals[k]);
-      else items.add(&texts[k]);
+      else if (m == 'F' || m == 'f')
+        items.add(&reals[k]);
+      else
+        items.add(&texts[k]);
     }
     (void)rt::read_formatted(std::string_view(line), fmt, items);
   }
