@@ -3,9 +3,7 @@
 #include "library/geometry/bond_valence.h"
 
 #include <cmath>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "library/geometry/bond_valence_internal.h"
@@ -53,34 +51,12 @@ std::string_view code_symbol(std::string_view code) {
 
 Replacement open_replacement(std::string_view name, bool stream) {
   Replacement r;
-  r.name = std::string(rt::trim(name));
-  r.temporary = r.name + ".tmp";
-  int unit = -1;
-  klvr_string_utilities::get_logunit(unit);
-  if (unit < 0) return r;
-  rt::OpenOptions opt;
-  opt.status = rt::OpenStatus::replace;
-  opt.action = rt::OpenAction::write;
-  if (stream) {
-    opt.access = rt::OpenAccess::stream;
-    opt.form = rt::OpenForm::unformatted;
-  }
-  if (rt::open_unit(unit, r.temporary, opt) != 0) return r;
-  r.unit = unit;
+  klvr_geometry_detail::open_replacement(r, std::string(rt::trim(name)), stream);
   return r;
 }
 
 bool commit_replacement(Replacement& r, bool ok) {
-  if (r.unit < 0) return false;
-  ok = rt::close_unit(r.unit) == 0 && ok;
-  r.unit = -1;
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(r.temporary, r.name, ec);
-    ok = !ec;
-  }
-  if (!ok) std::filesystem::remove(r.temporary, ec);
-  return ok;
+  return klvr_geometry_detail::commit_replacement(r, ok ? 0 : rt::ioerr_system) == 0;
 }
 
 bool tables_cover(const Bv_Atom_Config_Type& config) {

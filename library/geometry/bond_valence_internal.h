@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "library/geometry/bond_valence.h"
+#include "library/geometry/replacement_file_internal.h"
 
 namespace klvr_bond_valence::detail {
 
@@ -24,11 +25,7 @@ bool tables_cover(const Bv_Atom_Config_Type& config);
 // to a temporary file beside it, which commit_replacement renames over
 // name (or removes when ok is false). Returns the unit, or -1 with the
 // file untouched when none can be opened.
-struct Replacement {
-  int unit = -1;
-  std::string name;
-  std::string temporary;
-};
+using Replacement = klvr_geometry_detail::Replacement;
 Replacement open_replacement(std::string_view name, bool stream = false);
 // Closes the unit and renames (ok) or removes the temporary file; false
 // when the rename fails.

@@ -114,6 +114,15 @@ inline bool new_image(const std::vector<Vec3f>& accepted, const Vec3f& p) {
   return true;
 }
 
+// The plane test written with the inverse reciprocal lengths s: true when p
+// lies beyond dmax of x0 normal to some lattice plane.
+inline bool beyond_scaled_planes(const Vec3f& p, const Vec3f& x0, const Vec3f& s, float dmax) {
+  bool beyond = false;
+  for (int q = 1; q <= 3; ++q)
+    if (std::fabs(p(q) - x0(q)) * s(q) > dmax) beyond = true;
+  return beyond;
+}
+
 }  // namespace klvr_distances_angles::detail
 
 namespace klvr_distances_angles {

@@ -194,10 +194,7 @@ void distance_angle_listing(float dmax, float dangl, const Cell_Type& cell, cons
                 const Vec3f t(cv(1) + static_cast<float>(ta), cv(2) + static_cast<float>(tb),
                               cv(3) + static_cast<float>(tc));
                 const Vec3f x1 = vec3_add(y, t);
-                bool beyond = false;
-                for (int q = 1; q <= 3; ++q)
-                  if (std::fabs(x1(q) - x0(q)) * s(q) > dmax) beyond = true;
-                if (beyond) continue;
+                if (detail::beyond_scaled_planes(x1, x0, s, dmax)) continue;
                 if (!detail::new_image(partner, x1)) continue;
                 const float d = cart_length(c, vec3_sub(x1, x0));
                 if (d < 0.001f || d > dmax) continue;

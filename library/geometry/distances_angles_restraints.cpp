@@ -271,10 +271,7 @@ void write_restraints_file(float dmax, float dangl, const Cell_Type& cell, const
             for (int32_t tc = lo[2]; tc <= hi[2]; ++tc) {
               const Vec3f t(static_cast<float>(ta), static_cast<float>(tb), static_cast<float>(tc));
               const Vec3f x1 = vec3_add(y, t);
-              bool beyond = false;
-              for (int q = 1; q <= 3; ++q)
-                if (std::fabs(x1(q) - x0(q)) * s(q) > dmax) beyond = true;
-              if (beyond) continue;
+              if (detail::beyond_scaled_planes(x1, x0, s, dmax)) continue;
               if (!detail::new_image(partner, x1)) continue;
               float d = 0.0f, sd = 0.0f;
               distance_with_sigma(cell, deriv, x0, x1, s0, sk, d, sd);

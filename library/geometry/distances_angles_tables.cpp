@@ -25,6 +25,32 @@ bool beyond_planes(const Vec3f& p, const Vec3f& x0, const Cell_Type& cell, float
   return false;
 }
 
+// Visits the centred lattice images p = xp + v of a point within dmax of x0
+// and not yet in `accepted`; each is appended to `accepted` before
+// visit(v, p, d) runs. False as soon as a visit returns false.
+template <class Visit>
+bool centred_images(const Vec3f& x0, const Vec3f& xp, float dmax, const Cell_Type& cell, const Spg_Type& spg,
+                    std::vector<Vec3f>& accepted, Visit visit) {
+  const Mat3f& c = cell.Cr_Orth_cel;
+  int32_t lo[3], hi[3];
+  for (int q = 1; q <= 3; ++q) detail::translation_range(x0(q), xp(q), dmax, cell.rlengths(q), lo[q - 1], hi[q - 1]);
+  for (int32_t t1 = lo[0]; t1 <= hi[0]; ++t1)
+    for (int32_t t2 = lo[1]; t2 <= hi[1]; ++t2)
+      for (int32_t t3 = lo[2]; t3 <= hi[2]; ++t3)
+        for (int32_t l = 1; l <= spg.centring_count; ++l) {
+          const Vec3f& cv = spg.centring_vectors[static_cast<std::size_t>(l - 1)];
+          const Vec3f v(cv(1) + static_cast<float>(t1), cv(2) + static_cast<float>(t2), cv(3) + static_cast<float>(t3));
+          const Vec3f p = vec3_add(xp, v);
+          if (beyond_planes(p, x0, cell, dmax)) continue;
+          if (!detail::new_image(accepted, p)) continue;
+          const float d = cart_length(c, vec3_sub(p, x0));
+          if (d > dmax || d < 0.001f) continue;
+          accepted.push_back(p);
+          if (!visit(v, p, d)) return false;
+        }
+  return true;
+}
+
 void write_header(int32_t unit, float dmax, std::string_view name, const Vec3f& x0, std::string_view heading) {
   const std::string dashes = std::string(4, ' ') + std::string(67, '-');
   rt::write_formatted(unit, "(/,/,a)", rt::OutList(dashes));
@@ -57,7 +83,6 @@ void p1_dist(float dmax, const Cell_Type& cell, const Spg_Type& spg, Atoms_In_Ce
   const int32_t room = std::min(atoms.neighbour_index.rows(),
                                 std::min(atoms.neighbour_distance.rows(), atoms.neighbour_translation.rows()));
   const int32_t distinct_room = std::min(atoms.distinct_distances.size(), atoms.distinct_distance_keys.size());
-  const Mat3f& c = cell.Cr_Orth_cel;
   std::vector<Vec3f> accepted;
   for (int32_t i = 1; i <= n; ++i) {
     const Vec3f x0 = atoms.xyz(i);
@@ -69,54 +94,42 @@ void p1_dist(float dmax, const Cell_Type& cell, const Spg_Type& spg, Atoms_In_Ce
     for (int32_t k = 1; k <= n; ++k) {
       const std::string name_k = detail::cut(atoms.labels(k).view(), 6);
       accepted.assign(1, x0);
-      int32_t lo[3], hi[3];
-      for (int q = 1; q <= 3; ++q)
-        detail::translation_range(x0(q), atoms.xyz(k)(q), dmax, cell.rlengths(q), lo[q - 1], hi[q - 1]);
-      for (int32_t t1 = lo[0]; t1 <= hi[0]; ++t1)
-        for (int32_t t2 = lo[1]; t2 <= hi[1]; ++t2)
-          for (int32_t t3 = lo[2]; t3 <= hi[2]; ++t3)
-            for (int32_t l = 1; l <= spg.centring_count; ++l) {
-              const Vec3f& cv = spg.centring_vectors[static_cast<std::size_t>(l - 1)];
-              const Vec3f v(cv(1) + static_cast<float>(t1), cv(2) + static_cast<float>(t2),
-                            cv(3) + static_cast<float>(t3));
-              const Vec3f p = vec3_add(atoms.xyz(k), v);
-              if (beyond_planes(p, x0, cell, dmax)) continue;
-              if (!detail::new_image(accepted, p)) continue;
-              const float d = cart_length(c, vec3_sub(p, x0));
-              if (d > dmax || d < 0.001f) continue;
-              accepted.push_back(p);
-              const std::string text = klvr_string_utilities::frac_trans_1dig(v.view());
-              if (printing)
-                rt::write_formatted(lu, R"((" ",2I4,"   (",a,")-(",a,"):",f10.4,"   ",a,"  ",3F8.4))",
-                                    rt::OutList(i, k, name_i, name_k, d, text, p(1), p(2), p(3)));
-              cell_of(i, k) += 1;
-              ++count;
-              if (count > limit) {
-                rt::set_error(geometry_error, geometry_message, "Too many connected atoms! in sub. P1_dist");
-                return;
-              }
-              if (count > room) {
-                rt::set_error(geometry_error, geometry_message,
-                              " => No room for more contacts in the cell atom list around atom: " + name_i);
-                return;
-              }
-              atoms.neighbour_index(count, i) = k;
-              atoms.neighbour_distance(count, i) = d;
-              atoms.neighbour_translation(count, i) = v;
-              bool known = false;
-              for (int32_t q = 1; q <= n_distinct && !known; ++q)
-                known = std::fabs(d - atoms.distinct_distances(q)) <= 0.001f &&
-                        klvr_atom_lists::label_pair_match(name_i, name_k, atoms.distinct_distance_keys(q).view());
-              if (known) continue;
-              if (n_distinct >= distinct_room) {
-                rt::set_error(geometry_error, geometry_message,
-                              " => No room for more distinct distances in the cell atom list, atom: " + name_i);
-                return;
-              }
-              ++n_distinct;
-              atoms.distinct_distances(n_distinct) = d;
-              atoms.distinct_distance_keys(n_distinct) = klvr_atom_lists::label_pair_key(name_i, name_k);
+      const bool all_stored =
+          centred_images(x0, atoms.xyz(k), dmax, cell, spg, accepted, [&](const Vec3f& v, const Vec3f& p, float d) {
+            const std::string text = klvr_string_utilities::frac_trans_1dig(v.view());
+            if (printing)
+              rt::write_formatted(lu, R"((" ",2I4,"   (",a,")-(",a,"):",f10.4,"   ",a,"  ",3F8.4))",
+                                  rt::OutList(i, k, name_i, name_k, d, text, p(1), p(2), p(3)));
+            cell_of(i, k) += 1;
+            ++count;
+            if (count > limit) {
+              rt::set_error(geometry_error, geometry_message, "Too many connected atoms! in sub. P1_dist");
+              return false;
             }
+            if (count > room) {
+              rt::set_error(geometry_error, geometry_message,
+                            " => No room for more contacts in the cell atom list around atom: " + name_i);
+              return false;
+            }
+            atoms.neighbour_index(count, i) = k;
+            atoms.neighbour_distance(count, i) = d;
+            atoms.neighbour_translation(count, i) = v;
+            bool known = false;
+            for (int32_t q = 1; q <= n_distinct && !known; ++q)
+              known = std::fabs(d - atoms.distinct_distances(q)) <= 0.001f &&
+                      klvr_atom_lists::label_pair_match(name_i, name_k, atoms.distinct_distance_keys(q).view());
+            if (known) return true;
+            if (n_distinct >= distinct_room) {
+              rt::set_error(geometry_error, geometry_message,
+                            " => No room for more distinct distances in the cell atom list, atom: " + name_i);
+              return false;
+            }
+            ++n_distinct;
+            atoms.distinct_distances(n_distinct) = d;
+            atoms.distinct_distance_keys(n_distinct) = klvr_atom_lists::label_pair_key(name_i, name_k);
+            return true;
+          });
+      if (!all_stored) return;
     }
     atoms.n_neighbours(i) = count;
   }
@@ -157,7 +170,6 @@ void symmetry_distance_listing(int32_t unit, float dmax, const Cell_Type& cell, 
     for (const std::string& line : detail::inversion_operator_lines(spg))
       rt::write_formatted(unit, "(a)", rt::OutList(line));
   }
-  const Mat3f& c = cell.Cr_Orth_cel;
   std::vector<Vec3f> accepted;
   for (int32_t i = 1; i <= atoms.n_atoms; ++i) {
     const Vec3f x0 = atoms.atoms(i).coords;
@@ -169,26 +181,12 @@ void symmetry_distance_listing(int32_t unit, float dmax, const Cell_Type& cell, 
       accepted.assign(1, x0);
       for (int32_t r = 1; r <= n_ops; ++r) {
         const Vec3f xp = applyso(spg.operators[static_cast<std::size_t>(r - 1)], atoms.atoms(k).coords);
-        int32_t lo[3], hi[3];
-        for (int q = 1; q <= 3; ++q)
-          detail::translation_range(x0(q), xp(q), dmax, cell.rlengths(q), lo[q - 1], hi[q - 1]);
-        for (int32_t t1 = lo[0]; t1 <= hi[0]; ++t1)
-          for (int32_t t2 = lo[1]; t2 <= hi[1]; ++t2)
-            for (int32_t t3 = lo[2]; t3 <= hi[2]; ++t3)
-              for (int32_t l = 1; l <= spg.centring_count; ++l) {
-                const Vec3f& cv = spg.centring_vectors[static_cast<std::size_t>(l - 1)];
-                const Vec3f v(cv(1) + static_cast<float>(t1), cv(2) + static_cast<float>(t2),
-                              cv(3) + static_cast<float>(t3));
-                const Vec3f p = vec3_add(xp, v);
-                if (beyond_planes(p, x0, cell, dmax)) continue;
-                if (!detail::new_image(accepted, p)) continue;
-                const float d = cart_length(c, vec3_sub(p, x0));
-                if (d > dmax || d < 0.001f) continue;
-                accepted.push_back(p);
-                const std::string text = klvr_string_utilities::frac_trans_1dig(v.view());
-                rt::write_formatted(unit, R"((" ",3I4,"  (",a,")-(",a,"):",f9.4,"   ",a,"  ",3F8.4))",
-                                    rt::OutList(i, k, r, name_i, name_k, d, text, p(1), p(2), p(3)));
-              }
+        centred_images(x0, xp, dmax, cell, spg, accepted, [&](const Vec3f& v, const Vec3f& p, float d) {
+          const std::string text = klvr_string_utilities::frac_trans_1dig(v.view());
+          rt::write_formatted(unit, R"((" ",3I4,"  (",a,")-(",a,"):",f9.4,"   ",a,"  ",3F8.4))",
+                              rt::OutList(i, k, r, name_i, name_k, d, text, p(1), p(2), p(3)));
+          return true;
+        });
       }
     }
   }

@@ -3,11 +3,10 @@
 
 #include <cassert>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "library/geometry/replacement_file_internal.h"
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
@@ -20,45 +19,9 @@ namespace {
 
 using Vec3f = rt::Vec3<float>;
 
-// A new file written under a temporary name beside the one it replaces.
-struct Replacement {
-  int unit = -1;
-  std::string name;
-  std::string temporary;
-};
-
-int open_replacement(Replacement& r, std::string name, bool stream) {
-  r.name = std::move(name);
-  r.temporary = r.name + ".tmp";
-  int unit = -1;
-  klvr_string_utilities::get_logunit(unit);
-  if (unit < 0) return rt::ioerr_cannot_open;
-  rt::OpenOptions opt;
-  opt.status = rt::OpenStatus::replace;
-  opt.action = rt::OpenAction::write;
-  if (stream) {
-    opt.access = rt::OpenAccess::stream;
-    opt.form = rt::OpenForm::unformatted;
-  }
-  const int st = rt::open_unit(unit, r.temporary, opt);
-  if (st == 0) r.unit = unit;
-  return st;
-}
-
-// Closes and renames the file over the old one (status 0), or removes it.
-int commit_replacement(Replacement& r, int status) {
-  if (r.unit < 0) return status != 0 ? status : rt::ioerr_cannot_open;
-  const int cs = rt::close_unit(r.unit);
-  r.unit = -1;
-  if (status == 0) status = cs;
-  std::error_code ec;
-  if (status == 0) {
-    std::filesystem::rename(r.temporary, r.name, ec);
-    if (ec) status = rt::ioerr_system;
-  }
-  if (status != 0) std::filesystem::remove(r.temporary, ec);
-  return status;
-}
+using klvr_geometry_detail::commit_replacement;
+using klvr_geometry_detail::open_replacement;
+using klvr_geometry_detail::Replacement;
 
 void put_u32(std::string& out, uint32_t v) {
   for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xffu));

@@ -173,6 +173,22 @@ bool step_ok(std::string_view routine, std::string_view which) {
   return false;
 }
 
+// A composite conversion: the frame checks, then two steps on a work copy,
+// each failure reported under the composite's name; the result goes to the
+// output molecule, or back into the input.
+template <class First, class Second>
+void two_steps(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out, char kind, std::string_view check_routine,
+               std::string_view step_routine, std::string_view kind_text, std::string_view atoms_text, First first,
+               Second second) {
+  if (!frame_checks(molecule, out, kind, check_routine, kind_text, atoms_text)) return;
+  Molecule_Desc_Type w = molecule;
+  first(w);
+  if (!step_ok(step_routine, "I")) return;
+  second(w);
+  if (!step_ok(step_routine, "II")) return;
+  deliver(molecule, out, w);
+}
+
 }  // namespace
 
 void zmatrix_to_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule) {
@@ -249,81 +265,52 @@ void fractional_to_cartesian(Molecule_Desc_Type& molecule, const Cell_Type& cell
 }
 
 void zmatrix_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* out_molecule) {
-  const std::string_view r = "Zmatrix_to_Fractional";
-  if (!frame_checks(molecule, out_molecule, 'Z', r, "the input molecule is not in Zmatrix coordinates",
-                    "No atoms found"))
-    return;
-  Molecule_Desc_Type w = molecule;
-  zmatrix_to_cartesian(w);
-  if (!step_ok(r, "I")) return;
-  cartesian_to_fractional(w, cell);
-  if (!step_ok(r, "II")) return;
-  deliver(molecule, out_molecule, w);
+  two_steps(
+      molecule, out_molecule, 'Z', "Zmatrix_to_Fractional", "Zmatrix_to_Fractional",
+      "the input molecule is not in Zmatrix coordinates", "No atoms found",
+      [](Molecule_Desc_Type& w) { zmatrix_to_cartesian(w); },
+      [&cell](Molecule_Desc_Type& w) { cartesian_to_fractional(w, cell); });
 }
 
 void spherical_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* out_molecule) {
-  const std::string_view r = "Spherical_to_Fractional";
-  if (!frame_checks(molecule, out_molecule, 'S', r, "the input molecule is not in Spherical coordinates",
-                    "No atoms are defined"))
-    return;
-  Molecule_Desc_Type w = molecule;
-  spherical_to_cartesian(w);
-  if (!step_ok(r, "I")) return;
-  cartesian_to_fractional(w, cell);
-  if (!step_ok(r, "II")) return;
-  deliver(molecule, out_molecule, w);
+  two_steps(
+      molecule, out_molecule, 'S', "Spherical_to_Fractional", "Spherical_to_Fractional",
+      "the input molecule is not in Spherical coordinates", "No atoms are defined",
+      [](Molecule_Desc_Type& w) { spherical_to_cartesian(w); },
+      [&cell](Molecule_Desc_Type& w) { cartesian_to_fractional(w, cell); });
 }
 
 void zmatrix_to_spherical(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule) {
-  const std::string_view r = "Zmatrix_to_Spherical";
-  if (!frame_checks(molecule, out_molecule, 'Z', r, "the input molecule is not in Zmatrix coordinates",
-                    "No atoms found"))
-    return;
-  Molecule_Desc_Type w = molecule;
-  zmatrix_to_cartesian(w);
-  if (!step_ok(r, "I")) return;
-  cartesian_to_spherical(w);
-  if (!step_ok(r, "II")) return;
-  deliver(molecule, out_molecule, w);
+  two_steps(
+      molecule, out_molecule, 'Z', "Zmatrix_to_Spherical", "Zmatrix_to_Spherical",
+      "the input molecule is not in Zmatrix coordinates", "No atoms found",
+      [](Molecule_Desc_Type& w) { zmatrix_to_cartesian(w); }, [](Molecule_Desc_Type& w) { cartesian_to_spherical(w); });
 }
 
 void fractional_to_spherical(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* out_molecule) {
-  const std::string_view r = "Fractional_to_Spherical";
-  if (!frame_checks(molecule, out_molecule, 'F', r, "the input molecule is not in Fractional coordinates",
-                    "No atoms are defined"))
-    return;
-  Molecule_Desc_Type w = molecule;
-  fractional_to_cartesian(w, cell);
-  if (!step_ok(r, "I")) return;
-  cartesian_to_spherical(w);
-  if (!step_ok(r, "II")) return;
-  deliver(molecule, out_molecule, w);
+  two_steps(
+      molecule, out_molecule, 'F', "Fractional_to_Spherical", "Fractional_to_Spherical",
+      "the input molecule is not in Fractional coordinates", "No atoms are defined",
+      [&cell](Molecule_Desc_Type& w) { fractional_to_cartesian(w, cell); },
+      [](Molecule_Desc_Type& w) { cartesian_to_spherical(w); });
 }
 
 void fractional_to_zmatrix(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* out_molecule) {
-  const std::string_view r = "Fractional_to_Zmatrix";
-  if (!frame_checks(molecule, out_molecule, 'F', r, "the input molecule is not in Fractional coordinates",
-                    "No atoms are defined"))
-    return;
-  Molecule_Desc_Type w = molecule;
-  fractional_to_cartesian(w, cell);
-  if (!step_ok(r, "I")) return;
-  cartesian_to_zmatrix(w, nullptr, &cell);
-  if (!step_ok(r, "II")) return;
-  deliver(molecule, out_molecule, w);
+  two_steps(
+      molecule, out_molecule, 'F', "Fractional_to_Zmatrix", "Fractional_to_Zmatrix",
+      "the input molecule is not in Fractional coordinates", "No atoms are defined",
+      [&cell](Molecule_Desc_Type& w) { fractional_to_cartesian(w, cell); },
+      [&cell](Molecule_Desc_Type& w) { cartesian_to_zmatrix(w, nullptr, &cell); });
 }
 
 void spherical_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule, const Cell_Type* cell) {
-  if (!frame_checks(molecule, out_molecule, 'S', "Spherical_to_ZMatrix",
-                    "the input molecule is not in Spherical coordinates", "No atoms are defined"))
-    return;
-  const std::string_view r = "Spherical_to_Zmatrix";
-  Molecule_Desc_Type w = molecule;
-  spherical_to_cartesian(w);
-  if (!step_ok(r, "I")) return;
-  cartesian_to_zmatrix(w, nullptr, cell);
-  if (!step_ok(r, "II")) return;
-  deliver(molecule, out_molecule, w);
+  // The kind checks report under "Spherical_to_ZMatrix", the failed steps
+  // under "Spherical_to_Zmatrix".
+  two_steps(
+      molecule, out_molecule, 'S', "Spherical_to_ZMatrix", "Spherical_to_Zmatrix",
+      "the input molecule is not in Spherical coordinates", "No atoms are defined",
+      [](Molecule_Desc_Type& w) { spherical_to_cartesian(w); },
+      [cell](Molecule_Desc_Type& w) { cartesian_to_zmatrix(w, nullptr, cell); });
 }
 
 }  // namespace klvr_molecules

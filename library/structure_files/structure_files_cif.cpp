@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library/atoms/atom_lists.h"
@@ -32,6 +33,15 @@ constexpr float eight_pi2 = 78.95683f;
 void fail(std::string_view text) { rt::set_error(structure_files_error, structure_files_message, text); }
 
 bool begins(std::string_view s, std::string_view t) { return s.substr(0, t.size()) == t; }
+
+// The error state cleared and no phases: blank names, zero line ranges.
+void clear_phases(int32_t& n_phases, rt::View1<std::string> phase_names, rt::View2<int32_t> phase_lines) {
+  rt::clear_error(structure_files_error, structure_files_message);
+  n_phases = 0;
+  for (int i = 1; i <= phase_names.size(); ++i) phase_names(i).assign(phase_names(i).size(), ' ');
+  for (int j = 1; j <= phase_lines.cols; ++j)
+    for (int i = 1; i <= phase_lines.rows; ++i) phase_lines(i, j) = 0;
+}
 
 // The element symbol made from a label or type word: the first character in
 // upper case, the second in lower case unless it is a digit or a sign.
@@ -125,27 +135,22 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
   int col_label = 0, col_type = 0, col_x = 0, col_y = 0, col_z = 0, col_occ = 0, col_u = 0, col_b = 0;
   int line = std::max(first_line, 1);
   int n_columns = 0;
+  const std::array<std::pair<std::string_view, int*>, 8> site_columns = {{{"_atom_site_label", &col_label},
+                                                                          {"_atom_site_type_symbol", &col_type},
+                                                                          {"_atom_site_fract_x", &col_x},
+                                                                          {"_atom_site_fract_y", &col_y},
+                                                                          {"_atom_site_fract_z", &col_z},
+                                                                          {"_atom_site_occupancy", &col_occ},
+                                                                          {"_atom_site_U_iso_or_equiv", &col_u},
+                                                                          {"_atom_site_B_iso_or_equiv", &col_b}}};
   auto site_header = [&](std::string_view t, int k) {
-    if (begins(t, "_atom_site_label")) {
-      col_label = k;
-    } else if (begins(t, "_atom_site_type_symbol")) {
-      col_type = k;
-    } else if (begins(t, "_atom_site_fract_x")) {
-      col_x = k;
-    } else if (begins(t, "_atom_site_fract_y")) {
-      col_y = k;
-    } else if (begins(t, "_atom_site_fract_z")) {
-      col_z = k;
-    } else if (begins(t, "_atom_site_occupancy")) {
-      col_occ = k;
-    } else if (begins(t, "_atom_site_U_iso_or_equiv")) {
-      col_u = k;
-    } else if (begins(t, "_atom_site_B_iso_or_equiv")) {
-      col_b = k;
-    } else if (!begins(t, "_atom_site_") && !begins(t, "_oxford_atom_site_")) {
-      return false;
+    for (const auto& [tag, column] : site_columns) {
+      if (begins(t, tag)) {
+        *column = k;
+        return true;
+      }
     }
-    return true;
+    return begins(t, "_atom_site_") || begins(t, "_oxford_atom_site_");
   };
   if (!read_headers(lines, line, last, site_header, n_columns)) return;
   if (col_x == 0 || col_y == 0 || col_z == 0) {
@@ -388,11 +393,7 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
 
 void cif_locate_blocks(std::string_view file_name, int& n_phases, rt::View1<std::string> phase_names,
                        rt::View2<int32_t> phase_lines) {
-  rt::clear_error(structure_files_error, structure_files_message);
-  n_phases = 0;
-  for (int i = 1; i <= phase_names.size(); ++i) phase_names(i).assign(phase_names(i).size(), ' ');
-  for (int j = 1; j <= phase_lines.cols; ++j)
-    for (int i = 1; i <= phase_lines.rows; ++i) phase_lines(i, j) = 0;
+  clear_phases(n_phases, phase_names, phase_lines);
   const std::string name(rt::trim(file_name));
   int n = 0;
   su::number_lines(name, n);
@@ -423,11 +424,7 @@ void cif_locate_blocks(std::string_view file_name, int& n_phases, rt::View1<std:
 
 void locate_file_phases(std::string_view file_name, int32_t& n_phases, rt::View1<std::string> phase_names,
                         rt::View2<int32_t> phase_lines) {
-  rt::clear_error(structure_files_error, structure_files_message);
-  n_phases = 0;
-  for (int i = 1; i <= phase_names.size(); ++i) phase_names(i).assign(phase_names(i).size(), ' ');
-  for (int j = 1; j <= phase_lines.cols; ++j)
-    for (int i = 1; i <= phase_lines.rows; ++i) phase_lines(i, j) = 0;
+  clear_phases(n_phases, phase_names, phase_lines);
   const std::string_view name = rt::trim(file_name);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos) {

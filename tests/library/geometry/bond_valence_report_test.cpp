@@ -15,6 +15,7 @@
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
+#include "tests/library/geometry/geometry_test_support.h"
 #include "tests/support/files.h"
 
 namespace al = klvr_atom_lists;
@@ -93,9 +94,7 @@ std::vector<float> sums_of(const std::string& summary_file) {
   return v;
 }
 
-std::string golden(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/library/geometry/golden/" + name));
-}
+using klvr_geometry_test::golden;
 
 Structure rutile() {
   return structure("P 42/m n m", {4.5937f, 4.5937f, 2.9587f}, {90, 90, 90},

@@ -18,6 +18,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/units.h"
+#include "tests/library/geometry/geometry_test_support.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -69,19 +70,10 @@ Built monoclinic() {
                 {"Oxygen22", Vec3f(0.0f, 0.5f, 0.0f)}});
 }
 
-std::string golden(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/library/geometry/golden/" + name));
-}
+using klvr_geometry_test::golden;
 
-// What a routine writes on a unit opened on a scratch file.
 std::string on_unit(const std::string& file, const std::function<void(int)>& write, int unit = 41) {
-  rt::OpenOptions opt;
-  opt.status = rt::OpenStatus::replace;
-  opt.action = rt::OpenAction::write;
-  EXPECT_EQ(rt::open_unit(unit, file, opt), 0);
-  write(unit);
-  rt::close_unit(unit);
-  return klvr_test::read_file(file);
+  return klvr_geometry_test::on_unit(file, write, unit);
 }
 
 int count_of(const std::string& text, const std::string& what) {

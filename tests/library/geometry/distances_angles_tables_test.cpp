@@ -14,6 +14,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/units.h"
+#include "tests/library/geometry/geometry_test_support.h"
 #include "tests/support/files.h"
 
 namespace da = klvr_distances_angles;
@@ -59,19 +60,10 @@ al::Atoms_In_Cell_Type cell_atoms(const std::vector<Site>& sites, int m, float d
   return r;
 }
 
-std::string golden(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/library/geometry/golden/" + name));
-}
+using klvr_geometry_test::golden;
 
 std::string on_unit(const std::string& file, const std::function<void(int)>& write) {
-  const int unit = 44;
-  rt::OpenOptions opt;
-  opt.status = rt::OpenStatus::replace;
-  opt.action = rt::OpenAction::write;
-  EXPECT_EQ(rt::open_unit(unit, file, opt), 0);
-  write(unit);
-  rt::close_unit(unit);
-  return klvr_test::read_file(file);
+  return klvr_geometry_test::on_unit(file, write, 44);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/molecules/molecules.h"
+#include "tests/library/molecules/molecules_test_support.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -18,18 +19,8 @@ using km::Molecule_Desc_Type;
 using km::Vec3f;
 
 std::vector<std::vector<double>> oracle(const std::string& mode, const std::string& input) {
-  const klvr_test::ProcessResult r =
-      klvr_test::run_python("tests/library/molecules/oracles/molecules_conversions_oracle.py", {mode}, input);
-  EXPECT_EQ(r.status, 0) << r.err;
-  std::vector<std::vector<double>> rows;
-  for (const std::string& line : klvr_test::split_lines(r.out)) {
-    std::istringstream in(line);
-    std::vector<double> v;
-    double x;
-    while (in >> x) v.push_back(x);
-    if (!v.empty()) rows.push_back(v);
-  }
-  return rows;
+  return klvr_molecules_test::oracle_number_rows("tests/library/molecules/oracles/molecules_conversions_oracle.py",
+                                                 mode, input);
 }
 
 Molecule_Desc_Type random_molecule(const char* kind, std::mt19937& gen) {

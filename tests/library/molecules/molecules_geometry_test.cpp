@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "library/molecules/molecules.h"
+#include "tests/library/molecules/molecules_test_support.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -20,17 +21,7 @@ using km::Vec3f;
 constexpr const char* oracle_script = "tests/library/molecules/oracles/molecules_geometry_oracle.py";
 
 std::vector<std::vector<double>> oracle_rows(const std::string& mode, const std::string& input) {
-  const klvr_test::ProcessResult r = klvr_test::run_python(oracle_script, {mode}, input);
-  EXPECT_EQ(r.status, 0) << r.err;
-  std::vector<std::vector<double>> rows;
-  for (const std::string& line : klvr_test::split_lines(r.out)) {
-    std::istringstream in(line);
-    std::vector<double> v;
-    double x;
-    while (in >> x) v.push_back(x);
-    if (!v.empty()) rows.push_back(v);
-  }
-  return rows;
+  return klvr_molecules_test::oracle_number_rows(oracle_script, mode, input);
 }
 
 TEST(MoleculesGeometry, OrientationMatricesMatchScipyZyz) {

@@ -7,20 +7,14 @@
 #include <vector>
 
 #include "library/structure_files/structure_files.h"
+#include "tests/library/structure_files/structure_files_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
 
 namespace sf = klvr_structure_files;
 
-struct Lines {
-  std::vector<std::string> v;
-  explicit Lines(const std::string& text) {
-    for (const std::string& l : klvr_test::split_lines(text)) v.push_back(rt::ftext(132, l));
-  }
-  rt::View1<const std::string> view() const { return {v.data(), static_cast<int>(v.size())}; }
-  int n() const { return static_cast<int>(v.size()); }
-};
+using klvr_structure_files_test::Lines;
 
 TEST(StructureFilesCifItems, CellValuesSigmasAndDefaults) {
   const Lines l(

@@ -10,6 +10,7 @@
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
 #include "platform/runtime/ftext.h"
+#include "tests/library/structure_files/structure_files_test_support.h"
 #include "tests/support/files.h"
 
 namespace sf = klvr_structure_files;
@@ -17,12 +18,7 @@ namespace su = klvr_string_utilities;
 
 namespace {
 
-rt::Array1<std::string> make_lines(std::initializer_list<std::string_view> texts) {
-  rt::Array1<std::string> lines(static_cast<int>(texts.size()), std::string(132, ' '));
-  int i = 0;
-  for (std::string_view t : texts) rt::assign(lines(++i), t);
-  return lines;
-}
+using klvr_structure_files_test::make_lines;
 
 sf::Job_Description_Type read_job(std::initializer_list<std::string_view> texts) {
   const auto lines = make_lines(texts);

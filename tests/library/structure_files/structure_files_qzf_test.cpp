@@ -13,6 +13,7 @@
 #include "library/structure_files/structure_files.h"
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/ftext.h"
+#include "tests/library/structure_files/structure_files_test_support.h"
 
 namespace sf = klvr_structure_files;
 namespace cm = klvr_crystal_metrics;
@@ -20,12 +21,7 @@ namespace al = klvr_atom_lists;
 
 namespace {
 
-rt::Array1<std::string> make_lines(std::initializer_list<std::string_view> texts) {
-  rt::Array1<std::string> lines(static_cast<int>(texts.size()), std::string(132, ' '));
-  int i = 0;
-  for (std::string_view t : texts) rt::assign(lines(++i), t);
-  return lines;
-}
+using klvr_structure_files_test::make_lines;
 
 std::string message() { return std::string(rt::trim(sf::structure_files_message)); }
 

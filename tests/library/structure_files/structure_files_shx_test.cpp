@@ -11,6 +11,7 @@
 #include "library/structure_files/structure_files.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
+#include "tests/library/structure_files/structure_files_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -19,14 +20,7 @@ namespace sf = klvr_structure_files;
 namespace cm = klvr_crystal_metrics;
 namespace cs = klvr_crystallographic_symmetry;
 
-struct Lines {
-  std::vector<std::string> v;
-  explicit Lines(const std::string& text) {
-    for (const std::string& l : klvr_test::split_lines(text)) v.push_back(rt::ftext(132, l));
-  }
-  rt::View1<const std::string> view() const { return {v.data(), static_cast<int>(v.size())}; }
-  int n() const { return static_cast<int>(v.size()); }
-};
+using klvr_structure_files_test::Lines;
 
 struct Read {
   sf::Cell_Type cell;
