@@ -174,7 +174,11 @@ struct Phase_Parameters {
 
 struct Phase_Texts {
   Per_Phase<rt::FixedText<164>> name{};
-  Per_Phase<std::array<rt::FixedText<132>, 20>> command_lines{};
+  // One block of 20 lines per phase. Held in a vector (sized once, never
+  // resized) rather than a nested std::array: some compilers fail on the
+  // constant initialisation of the nested form.
+  std::vector<std::array<rt::FixedText<132>, 20>> command_lines =
+      std::vector<std::array<rt::FixedText<132>, 20>>(limits::npht);
 };
 
 struct Atom_Texts {
@@ -273,7 +277,10 @@ struct Pattern_Block_State {
       wcross_i{};
   Per_Pattern<float> fourier_window{};
   Per_Pattern<std::int32_t> n_background_profiles{};
-  Per_Pattern<std::array<rt::FixedText<9>, 10>> background_profile_codes{};
+  // A vector of one entry per pattern, for the reason given at
+  // Phase_Texts::command_lines.
+  std::vector<std::array<rt::FixedText<9>, 10>> background_profile_codes =
+      std::vector<std::array<rt::FixedText<9>, 10>>(limits::npatt);
   // Laue and monochromatic single-crystal patterns (Uni = 10).
   Per_Pattern<std::int32_t> laue_sets{}, inc_spect{}, abs_model{}, det_eff{};
   Per_Pattern<float> sinthl_min{}, sinthl_max{}, sinthl_step{};

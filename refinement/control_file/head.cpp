@@ -3,6 +3,7 @@
 // writing, with the title, the Chi2 comment and the NPATT/W_PAT lines.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "library/math/string_utilities.h"
@@ -283,6 +284,30 @@ void read_spr_name(int d) {
   }
 }
 
+// The weights as the W_PAT line writes them (thousandths). Reading
+// normalises them again over the patterns in use, so the written weights of
+// those patterns are made to add up to exactly 1: the rounding remainder
+// goes to the largest of them. Written weights then read back unchanged.
+Per_Pattern<float> written_weights(int npatt) {
+  const auto& h = control_file_head;
+  Per_Pattern<float> out{};
+  long sum = 0;
+  int largest = 0;
+  Per_Pattern<long> k{};
+  for (int d = 1; d <= npatt; ++d) {
+    k[ix(d)] = std::lround(static_cast<double>(h.w_pat[ix(d)]) * 1000.0);
+    if (h.pattern_use_flag[ix(d)] == 0) continue;
+    sum += k[ix(d)];
+    if (largest == 0 || k[ix(d)] > k[ix(largest)]) largest = d;
+  }
+  // Only a remainder that rounding explains is moved; weights that do not
+  // add up to 1 (pattern 1 alone kept by Cry) are written as they are.
+  const long rest = 1000 - sum;
+  if (largest != 0 && rest != 0 && std::labs(rest) <= npatt && k[ix(largest)] + rest > 0) k[ix(largest)] += rest;
+  for (int d = 1; d <= npatt; ++d) out[ix(d)] = static_cast<float>(static_cast<double>(k[ix(d)]) / 1000.0);
+  return out;
+}
+
 }  // namespace
 
 void read_output_flags() {
@@ -355,7 +380,8 @@ void write_head_lines(int unit) {
     write_rec(unit, std::string(rt::trim(n.str())) + " <- Flags for patterns (1:refined, 0: excluded)");
     Pcr_Line w;
     w.text("W_PAT  ");
-    for (int d = 1; d <= npatt; ++d) w.f(6, 3, h.w_pat[ix(d)]);
+    const Per_Pattern<float> weights = written_weights(npatt);
+    for (int d = 1; d <= npatt; ++d) w.f(6, 3, weights[ix(d)]);
     write_rec(unit, w.str());
     write_rec(unit, "!Nph Dum Ias Nre Cry Opt Aut");
     Pcr_Line g;

@@ -22,6 +22,14 @@ float& cod(int s, int d) { return pattern_parameters.code(s, d); }
 
 bool contains(const std::string& line, std::string_view word) { return line.find(word) != std::string::npos; }
 
+// A value as the file gives it back after it is written in a field of the
+// given width and decimals.
+float as_written(float v, int width, int decimals) {
+  float back = v;
+  if (rt::list_read(Pcr_Line().f(width, decimals, v).str(), rt::InList(&back)) != 0) return v;
+  return back;
+}
+
 }  // namespace
 
 void vary_test(int d, std::string_view word, float& code) {
@@ -139,8 +147,12 @@ void write_cross_over_lines(int unit, int d) {
   if (pattern_control.res[at(d)] == 6)
     write_sum_comment(
         unit, "! Zerot_i+SHF    Dtt1t_i+SHF    Dtt2t_i+SHF   xcross_i+SHF   wcross_i+SHF", "(A,5F14.5)",
-        rt::OutList("!", pb.zerot_i[at(d)] + val(4, d), pb.dtt1t_i[at(d)] + val(5, d), pb.dtt2t_i[at(d)] + val(6, d),
-                    pb.xcross_i[at(d)] + val(7, d), pb.wcross_i[at(d)] + val(8, d)));
+        rt::OutList("!", pb.zerot_i[at(d)] + as_written(val(4, d), 14, 4),
+                    pb.dtt1t_i[at(d)] + as_written(val(5, d), 14, 4), pb.dtt2t_i[at(d)] + as_written(val(6, d), 14, 4),
+                    pb.xcross_i[at(d)] + as_written(val(7, d), 14, 4),
+                    pb.wcross_i[at(d)] + as_written(val(8, d), 14, 4)));
+  // The sums above are those of the values as written below, so that the
+  // comment reads back as it is.
   write_pcr_record(unit, "!   Zerot/Code    Dtt1t/Code    Dtt2t/Code    x-cross/Code   Width/Code");
   Pcr_Line values, codes;
   for (int s = 4; s <= 8; ++s) values.f(14, 4, val(s, d));
@@ -169,18 +181,28 @@ void write_pattern_instrument_lines(int unit, int d) {
     l.f(7, 1, cod(3, d)).f(9, 6, val(9, d)).f(8, 2, cod(9, d)).i(4, more);
     write_pcr_record(unit, l.str());
   } else {
-    // The file holds the bank angle in degrees.
-    val(9, d) = pb.bank_two_theta[at(d)];
-    const rt::OutList sums("!", pb.zero_i[at(d)] + val(1, d), pb.dtt1_i[at(d)] + val(2, d),
-                           pb.dtt2_i[at(d)] + val(3, d), pb.twothetabank_i[at(d)]);
+    // The file holds the bank angle in degrees. The reader takes a value of
+    // 2 or less as 2 sin(theta), so a bank angle that does not write above 2
+    // degrees is written in that form. Near 2 degrees three decimals of it
+    // would read back above 2 degrees: from 0.03348 on (a value that four
+    // decimals keep on the same side) it gets four decimals, same field.
+    const float bank = pb.bank_two_theta[at(d)];
+    const bool in_degrees = as_written(bank, 10, 3) > 2.0f;
+    val(9, d) = in_degrees ? bank : 2.0f * klvr_math_general::sind_sp(bank / 2.0f);
+    const int bank_decimals = in_degrees || val(9, d) < 0.03348f ? 3 : 4;
+    const int dec = uni == 1 ? 3 : 5;
+    // The comments show the sums of the values as written on the zero line.
+    const float v1 = as_written(val(1, d), 10, dec), v2 = as_written(val(2, d), 10, dec);
+    const float v3 = as_written(val(3, d), 10, dec);
+    const rt::OutList sums("!", pb.zero_i[at(d)] + v1, pb.dtt1_i[at(d)] + v2, pb.dtt2_i[at(d)] + v3,
+                           pb.twothetabank_i[at(d)]);
     if (uni == 1) {
       if (res == 5)
         write_sum_comment(unit, "!    Zero_i+SHF    Dtt1_i+SHF    Dtt2_i+SHF    TwoThetaBank (Only shifts are refined)",
                           "(A,4F14.5)", sums);
       if (res == 6)
-        write_sum_comment(
-            unit, "! Zero_i+SHF      Dtt1_i+SHF     TwoThetaBank (Only shifts are refined)", "(A,3F14.5)",
-            rt::OutList("!", pb.zero_i[at(d)] + val(1, d), pb.dtt1_i[at(d)] + val(2, d), pb.twothetabank_i[at(d)]));
+        write_sum_comment(unit, "! Zero_i+SHF      Dtt1_i+SHF     TwoThetaBank (Only shifts are refined)", "(A,3F14.5)",
+                          rt::OutList("!", pb.zero_i[at(d)] + v1, pb.dtt1_i[at(d)] + v2, pb.twothetabank_i[at(d)]));
       write_pcr_record(unit, rt::format_text("(A,A,I2)", rt::OutList("!    Zero    Code      Dtt1    Code",
                                                                      "      Dtt2    Code   2ThetaBank  -> Patt#", d)));
     } else {
@@ -190,12 +212,11 @@ void write_pattern_instrument_lines(int unit, int d) {
       write_pcr_record(unit, rt::format_text("(A,A,I2)", rt::OutList("!    Zero    Code      StE1    Code",
                                                                      "      StE2    Code    2ThetaBank  -> Patt#", d)));
     }
-    const int dec = uni == 1 ? 3 : 5;
     // C9 and MORE close the line, so that what follows the zero line reads
     // back as it was written.
     Pcr_Line l;
     l.f(10, dec, val(1, d)).f(8, 2, cod(1, d)).f(10, dec, val(2, d)).f(8, 2, cod(2, d)).f(10, dec, val(3, d));
-    l.f(8, 2, cod(3, d)).f(10, 3, val(9, d)).f(8, 2, cod(9, d)).i(4, more);
+    l.f(8, 2, cod(3, d)).f(10, bank_decimals, val(9, d)).f(8, 2, cod(9, d)).i(4, more);
     write_pcr_record(unit, l.str());
     if (pc.npr[at(d)] == 10) write_cross_over_lines(unit, d);
   }
