@@ -9,23 +9,14 @@
 #include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
 
 namespace su = klvr_string_utilities;
 using namespace tessaro;
-
-std::string corpus(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/" + name + ".pcr"));
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t k = text.find(from);
-  EXPECT_NE(k, std::string::npos) << from;
-  if (k != std::string::npos) text.replace(k, from.size(), to);
-  return text;
-}
+using namespace control_file_test;
 
 // Removes the n lines that follow the line beginning with start.
 std::string without_lines_after(std::string text, const std::string& start, int n) {
@@ -37,20 +28,6 @@ std::string without_lines_after(std::string text, const std::string& start, int 
   text.erase(k, e - k);
   return text;
 }
-
-int line_of(const std::string& text, const std::string& start, int nth = 1) {
-  const auto lines = klvr_test::split_lines(text);
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].rfind(start, 0) == 0 && --nth == 0) return static_cast<int>(i) + 1;
-  ADD_FAILURE() << "no line " << start;
-  return 0;
-}
-
-std::string message(int i) {
-  return std::string(rt::trim(su::findfmt_message.lines[static_cast<std::size_t>(i)].view()));
-}
-std::string last_message() { return su::findfmt_message.count > 0 ? message(su::findfmt_message.count - 1) : ""; }
-std::string at_line(int n) { return " => Please check your input file at line: " + rt::fmt("(i6)", n) + " !"; }
 
 int rewrite(const std::string& text, std::string* out = nullptr) {
   klvr_test::write_file("bkg.pcr", text);

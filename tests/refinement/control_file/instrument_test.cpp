@@ -12,6 +12,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -19,33 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace su = klvr_string_utilities;
 using namespace tessaro;
-
-std::string corpus(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/" + name + ".pcr"));
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t k = text.find(from);
-  EXPECT_NE(k, std::string::npos) << from;
-  if (k != std::string::npos) text.replace(k, from.size(), to);
-  return text;
-}
-
-// 1-based number of the line of text that begins with the given text.
-int line_of(const std::string& text, const std::string& start) {
-  const auto lines = klvr_test::split_lines(text);
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    if (lines[i].rfind(start, 0) == 0) return static_cast<int>(i) + 1;
-  ADD_FAILURE() << "no line " << start;
-  return 0;
-}
-
-std::string last_message() {
-  const auto& m = su::findfmt_message;
-  return m.count > 0 ? std::string(rt::trim(m.lines[static_cast<std::size_t>(m.count - 1)].view())) : "";
-}
-
-std::string at_line(int n) { return " => Please check your input file at line: " + rt::fmt("(i6)", n) + " !"; }
+using namespace control_file_test;
 
 // Reads and writes back; returns the status, the written text in out.
 int rewrite(const std::string& text, std::string* out = nullptr) {
