@@ -6,7 +6,12 @@
 
 #include <algorithm>
 
+#include "refinement/atom_state.h"
+#include "refinement/phase_model_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/tail_state.h"
 
 namespace tessaro {
 
@@ -160,6 +165,12 @@ void init_global_state() {
   control_file_head = Control_File_Head{};
   pattern_blocks = Pattern_Block_State{};
   for (auto& r : phase_control.irf) r.fill(0);
+  // The blocks of the phase sections and the tail.
+  reset_phase_state();
+  reset_atom_state();
+  reset_phase_pattern_state();
+  reset_phase_model_state();
+  reset_tail_state();
 }
 
 }  // namespace tessaro

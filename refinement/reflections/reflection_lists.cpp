@@ -1,0 +1,2 @@
+// Placeholder until the reflection lists are built.
+#include "refinement/reflections/reflection_lists.h"

@@ -1,0 +1,4 @@
+// The reflection lists of the run.
+#pragma once
+
+namespace tessaro {}  // namespace tessaro
