@@ -19,7 +19,7 @@ endfunction()
 # packages install) is tried first; a python3 found first on PATH may lack
 # them. The tests then call that interpreter; with none found, the
 # configuration stops with the list of packages to install.
-set(KLVR_ORACLE_MODULES numpy scipy gemmi spglib cctbx periodictable xraylib CifFile vtk)
+set(KLVR_ORACLE_MODULES numpy scipy gemmi spglib cctbx periodictable xraylib CifFile vtk xrayutilities pyobjcryst)
 function(klvr_find_python)
   if(KLVR_PYTHON)
     return()

@@ -8,6 +8,8 @@ namespace tessaro {
 
 struct Atom_State {
   // -- fields added by other sections --
+
+  // -- magnetic and modulated atom fields --
 };
 
 inline Atom_State atom_state;
