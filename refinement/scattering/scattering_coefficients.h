@@ -1,0 +1,4 @@
+// Placeholder until this part of the run set-up is built.
+#pragma once
+
+namespace tessaro {}  // namespace tessaro
