@@ -13,6 +13,7 @@
 #include "platform/runtime/listio.h"
 #include "refinement/cell_constraints.h"
 #include "refinement/global_state.h"
+#include "refinement/phase_state.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/sinks.h"
 
@@ -363,6 +364,7 @@ void complete_minus_k(int phase) {
       pv.code(c, k + j, phase) = -code;
     }
   phase_control.nvk[phase - 1] = 2 * k;
+  phase_state.minus_k_completed[static_cast<std::size_t>(phase - 1)] = true;
 }
 
 }  // namespace

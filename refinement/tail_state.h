@@ -1,12 +1,73 @@
 // State of the tail of the control file (limits, search settings, single crystal, restraints, plot ranges),
 // filled by the control-file reader and written back by its writer.
+//
+// The limits by parameter number live in the dynamic arrays of
+// refinement_arrays.h, indexed 1 .. MaxPARAM: vlim1 (limit_low), vlim2
+// (limit_high), nampar (limit_name, 20 characters) and ili (limit_set: 1
+// when the parameter has limits). Nre, Cry, NLI and Num_Ref are in
+// run_control; n_refined is run_control.nref_par.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/runtime/ftext.h"
 #include "refinement/global_state.h"
 
 namespace tessaro {
 
+namespace tail_limits {
+inline constexpr int restraint_coefficients = 10;  // pairs of one linear restraint
+inline constexpr int real_imag_coefficients = 12;  // coefficients of the real/imaginary switch
+}  // namespace tail_limits
+
+struct Linear_Restraint {
+  rt::FixedText<8> name{};
+  std::int32_t ncoeff = 0;
+  float value = 0.0f, sigma = 0.0f;
+  float current = 0.0f;  // calculated by the run; written, never read
+  std::array<float, tail_limits::restraint_coefficients> coeff{};
+  std::array<std::int32_t, tail_limits::restraint_coefficients> param{};
+};
+
 struct Tail_State {
+  // ---- limits, by entry 1 .. Nre (entry m at [m - 1]) ----
+  std::vector<std::int32_t> limit_param_number;
+  std::vector<float> limit_step;           // stored positive
+  std::vector<float> limit_step_negative;  // 1.0 when the step was given negative
+  std::vector<std::int32_t> limit_bound_cond;
+
+  // Cell-parameter limits as read, saved by the run set-up before it
+  // converts them ([phase-1][pattern-1][a..gamma][low, high]); the writer
+  // puts them back only when cell_limits_saved says the set-up saved them.
+  bool cell_limits_saved = false;
+  std::vector<Per_Pattern<std::array<std::array<float, 2>, 6>>> saved_cell_limits =
+      std::vector<Per_Pattern<std::array<std::array<float, 2>, 6>>>(limits::npht);
+
+  // ---- simulated annealing and Monte Carlo ----
+  float t_ini = 0.0f, anneal = 0.0f, accept = 0.0f;
+  std::int32_t num_temps = 0, num_th_cyc = 0, init_conf = 0, seed_random = 0;
+  bool accept_negative = false;
+  std::array<std::int32_t, 7> seed_array{};
+  std::int32_t ncyclm = 0, nsolu = 0, nscalef = 0, nalgor = 0;  // NCyclM is also Nconfg
+  std::int32_t iswap = 0, var_real_imag = 0;
+  std::array<std::int32_t, tail_limits::real_imag_coefficients> real_imag_coefficients{};
+
+  // ---- single crystal (Cry = 4) ----
+  float lambda = 0.0f;
+  std::int32_t itypd = 0, ipow = 0;
+  float polarp = 0.0f, polarm = 0.0f;
+  bool ub_given = false;
+  std::array<std::array<float, 3>, 3> ub{};  // ub[row - 1][column - 1]
+
+  // ---- linear restraints (NLI of run_control in use) ----
+  std::array<Linear_Restraint, limits::n_linc> restraints{};
+
+  // ---- closing plot-range lines ----
+  Per_Pattern<float> th1_tof1{}, th2_tof2{};
+  std::int32_t plot_pattern = 0;
   // -- fields added by other sections --
 };
 

@@ -1,11 +1,329 @@
-// Placeholder until this section is built.
+// The atom list of a phase: the dispatch by phase type, the nuclear atom
+// entries with their betas, the plausibility warnings shared by every list
+// and the cell-transformation lines that close each list.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/atom_state.h"
+#include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/sinks.h"
 
 namespace tessaro {
 
-void read_atom_lists(int&) {}
-void write_atom_lists(int, int) {}
-void read_atom_form_factor_lines(int, int) {}
-void write_atom_form_factor_lines(int, int, int) {}
+namespace su = klvr_string_utilities;
+
+namespace {
+
+std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
+float& val(int a, int s) { return atom_parameters.value(a, s); }
+float& cod(int a, int s) { return atom_parameters.code(a, s); }
+
+// Values of n consecutive slots from s of atom a (or their codewords), read
+// from one line with a mask of n reals.
+bool read_slots(int a, int s, int n, bool codes) {
+  float v[16] = {};
+  rt::InList items;
+  for (int k = 0; k < n; ++k) items.add(&v[k]);
+  if (!read_fields(std::string(static_cast<std::size_t>(n), 'f'), items)) return false;
+  for (int k = 0; k < n; ++k) (codes ? cod(a, s + k) : val(a, s + k)) = v[k];
+  return true;
+}
+
+bool read_betas(int a) {
+  if (!read_slots(a, slots::atom_beta11, 6, false)) return false;
+  warn_atom_betas(a);
+  return read_slots(a, slots::atom_beta11, 6, true);
+}
+
+void write_betas(int unit, int a) {
+  Pcr_Line v, c;
+  v.blanks(4);
+  c.blanks(4);
+  for (int s = 13; s <= 17; ++s) {
+    v.f(9, 5, val(a, s));
+    c.f(9, 2, cod(a, s));
+  }
+  v.f(10, 5, val(a, 18));
+  c.f(10, 2, cod(a, 18));
+  write_pcr_record(unit, v.str());
+  write_pcr_record(unit, c.str());
+}
+
+bool profile_matching(int p) {
+  const int j = std::abs(phase_control.jbt[at(p)]);
+  return j == 2 || j == 3;
+}
+
+// The anisotropy level a run's numbering would give the phase, so that a
+// file read and written without a run keeps its beta header line.
+void note_aniso_level(int p) {
+  if (profile_matching(p)) return;  // the numbering leaves these phases alone
+  int& level = phase_control.atom_lines[at(p)];
+  if (std::abs(phase_control.jbt[at(p)]) == 4) {
+    level = 1;
+    return;
+  }
+  const int base = atom_base(p);
+  for (int a = base + 1; a <= base + phase_control.nat[at(p)] && a <= limits::nats; ++a) {
+    const int nt = atom_texts.n_t[at(a)];
+    if (nt == 2 || nt == 3) level = std::max(level, 1);
+    if (nt == 4 || nt == 5) level = std::max(level, 3);
+    for (int s = 9; s <= 11; ++s)
+      if (std::fabs(val(a, s)) >= 1.0e-9f) level = std::max(level, 2);
+  }
+}
+
+void read_nuclear_atoms(int p, int n) {
+  const int base = atom_base(p);
+  for (int i = 1; i <= n; ++i) {
+    const int a = base + i;
+    std::string label = rt::ftext(6), typ = rt::ftext(4);
+    float v[5] = {};
+    std::int32_t in = 0, fin = 0, nt = 0, spc = 0;
+    if (!read_fields("64fffffiiii", rt::InList(&label, &typ, &v[0], &v[1], &v[2], &v[3], &v[4], &in, &fin, &nt, &spc)))
+      return;
+    if (a > limits::nats) {
+      reader_error_at_line(100, " Too many atoms: all phases together hold at most " + rt::fmt("(i0)", limits::nats),
+                           su::findfmt_line_count);
+      return;
+    }
+    atom_texts.label[at(a)] = label;
+    atom_texts.typ[at(a)] = typ;
+    for (int s = 1; s <= 5; ++s) val(a, s) = v[s - 1];
+    atom_state.in[at(a)] = in;
+    atom_state.fin[at(a)] = fin;
+    atom_texts.n_t[at(a)] = nt;
+    atom_state.spc[at(a)] = spc;
+    store_atom_comment(a, pcr_line);
+    warn_atom_values(p, a);
+    if (!read_slots(a, 1, 5, true)) return;
+    if (nt == 2 && !read_betas(a)) return;
+    if (std::abs(nt) == 4 || std::abs(nt) == 5) {
+      read_atom_form_factor_lines(p, a);
+      if (su::findfmt_status != 0) return;
+      if (nt == 5 && !read_betas(a)) return;
+    }
+    if (profile_matching(p))
+      for (int s = 1; s <= limits::nat_p; ++s) cod(a, s) = 0.0f;
+  }
+}
+
+void write_nuclear_atoms(int unit, int p) {
+  write_pcr_record(unit, "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes");
+  if (phase_control.atom_lines[at(p)] != 0)
+    write_pcr_record(unit, "!    beta11   beta22   beta33   beta12   beta13   beta23  /Codes");
+  const int base = atom_base(p);
+  const int n = std::min(phase_control.nat[at(p)], limits::nats - base);
+  for (int a = base + 1; a <= base + n; ++a) {
+    Pcr_Line l, c;
+    l.text(atom_texts.label[at(a)].view()).blanks(1).text(atom_texts.typ[at(a)].view()).blanks(2);
+    for (int s = 1; s <= 3; ++s) l.f(9, 5, val(a, s) * layer_factor(p, s));
+    l.f(9, 5, val(a, 4)).f(10, 5, val(a, 5));
+    l.i(4, atom_state.in[at(a)]).i(4, atom_state.fin[at(a)]).i(4, atom_texts.n_t[at(a)]).i(5, atom_state.spc[at(a)]);
+    l.blanks(2).text(rt::trim(atom_state.atom_comment[at(a)].view()));
+    c.blanks(13);
+    for (int s = 1; s <= 4; ++s) c.f(9, 2, cod(a, s));
+    c.f(10, 2, cod(a, 5));
+    write_pcr_record(unit, l.str());
+    write_pcr_record(unit, c.str());
+    const int nt = atom_texts.n_t[at(a)];
+    // The reader takes a beta line for N_t 2 only (5 after the form
+    // factors): write exactly what it takes back.
+    if (nt == 2) write_betas(unit, a);
+    if (std::abs(nt) == 4 || std::abs(nt) == 5) {
+      write_atom_form_factor_lines(unit, p, a);
+      if (nt == 5) {
+        Pcr_Line v, cc;
+        v.blanks(4);
+        cc.blanks(4);
+        for (int s = 13; s <= 17; ++s) {
+          v.f(9, 5, val(a, s));
+          cc.f(9, 2, cod(a, s));
+        }
+        v.f(10, 5, val(a, 18)).text(" <- Betas 11,22,33,12,13,21");
+        cc.f(10, 2, cod(a, 18));
+        write_pcr_record(unit, v.str());
+        write_pcr_record(unit, cc.str());
+      }
+    }
+  }
+}
+
+void reset_cell_transform(int p) {
+  auto& m = atom_state.cell_transform[at(p)];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j) m[i][j] = (i == j) ? 1.0f : 0.0f;
+}
+
+void read_cell_transform(int p) {
+  auto& m = atom_state.cell_transform[at(p)];
+  for (int i = 0; i < 3; ++i) {
+    float v[4] = {};
+    if (!read_fields("ffff", rt::InList(&v[0], &v[1], &v[2], &v[3]))) return;
+    for (int j = 0; j < 4; ++j) m[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = v[j];
+  }
+}
+
+void write_cell_transform(int unit, int p) {
+  const int jdi = phase_control.jdi[at(p)];
+  write_pcr_record(unit, "! Multiple Cell Transformation (origin in old cell)");
+  write_pcr_record(unit, jdi == 2 ? "! IT convention : (a',b',c') = (a, b, c) . M "
+                                  : "! Transpose of IT convention : (a',b',c')t = M . (a, b, c)t  ");
+  const auto& m = atom_state.cell_transform[at(p)];
+  for (const auto& row : m) {
+    Pcr_Line l;
+    l.f(6, 1, row[0]).f(6, 1, row[1]).f(6, 1, row[2]).f(9, 4, row[3]);
+    write_pcr_record(unit, l.str());
+  }
+}
+
+// Whether the reading loop reads an atom list for phase p.
+bool list_is_read(int p) {
+  const int j = std::abs(phase_control.jbt[at(p)]);
+  if (j == 3) return false;
+  return !(j == 2 && phase_control.nat[at(p)] == 0);
+}
+
+}  // namespace
+
+int atom_base(int p) {
+  int base = 0;
+  for (int q = 1; q < p && q <= limits::npht; ++q) base += std::max(0, phase_control.nat[at(q)]);
+  return base;
+}
+
+void store_atom_comment(int a, std::string_view line) {
+  const std::size_t k = line.find('#');
+  if (k == std::string_view::npos) return;
+  atom_state.atom_comment[at(a)] = line.substr(k);
+}
+
+void atom_warning(std::string_view text, std::string_view label, std::string_view ending) {
+  std::string buffer = std::string(text) + rt::ftext(6, label) + std::string(ending);
+  window_message_writer(rt::trim(rt::ftext(80, buffer)));
+}
+
+void warn_atom_values(int p, int a, bool coordinate_spelling) {
+  const std::string_view label = atom_texts.label[at(a)].view();
+  if (phase_state.layer_axis[at(p)] == 0) {
+    for (int s = 1; s <= 3; ++s)
+      if (std::fabs(val(a, s)) > 1.2f)
+        atom_warning(coordinate_spelling ? " Warning!!, Fractional coordinate of atom "
+                                         : " Warning!!, Fractional coordidate of atom ",
+                     label, " exceeds 1.2!");
+  }
+  if (val(a, 4) < -1.0f)
+    atom_warning(" Warning!!, Isotropic temperature factor of atom ", label, " is strongly negative !");
+  if (val(a, 5) < 0.0f) atom_warning(" Warning!!, Occupation factor of atom ", label, " is negative !");
+}
+
+void warn_atom_betas(int a) {
+  for (int s = 13; s <= 18; ++s)
+    if (std::fabs(val(a, s)) > 0.5f)
+      atom_warning(" Warning!!, Some anisotropic Beta of atom ", atom_texts.label[at(a)].view(), " exceeds 0.5!");
+}
+
+float layer_factor(int p, int axis) {
+  const int layer = phase_state.layer_axis[at(p)];
+  if (layer < 1 || layer > 3 || axis != layer || !atom_state.layer_coordinates_divided[at(p)]) return 1.0f;
+  return phase_cells[at(p)].lengths(layer);
+}
+
+void divide_layer_coordinates(int p) {
+  const int layer = phase_state.layer_axis[at(p)];
+  if (layer < 1 || layer > 3 || atom_state.layer_coordinates_divided[at(p)]) return;
+  const float length = phase_cells[at(p)].lengths(layer);
+  if (length == 0.0f) return;
+  const int base = atom_base(p);
+  const bool rigid = std::abs(phase_control.jbt[at(p)]) == 4;
+  for (int a = base + 1; a <= base + phase_control.nat[at(p)] && a <= limits::nats; ++a) {
+    const std::string_view label = atom_texts.label[at(a)].view();
+    if (!rigid) {
+      val(a, layer) /= length;
+    } else if (label_index_is_one(label)) {
+      val(a, 11 + layer) /= length;
+    }
+  }
+  atom_state.layer_coordinates_divided[at(p)] = true;
+}
+
+void read_atom_lists(int& p) {
+  su::findfmt_status = 0;
+  reset_cell_transform(p);
+  if (!list_is_read(p)) return;
+  const int jbt = phase_control.jbt[at(p)];
+  const int n = std::max(0, phase_control.nat[at(p)]);
+  atom_state.layer_coordinates_divided[at(p)] = false;
+  switch (jbt) {
+    case 0:
+    case 2:
+    case -2:
+    case 6:
+    case -6:
+      read_nuclear_atoms(p, n);
+      if (su::findfmt_status == 0 && std::abs(jbt) == 6) read_symmetry_modes(p);
+      break;
+    case 4:
+    case -4: read_rigid_body_atoms(p); break;
+    case 10:
+    case -10: read_nuclear_magnetic_atoms(p); break;
+    case 15:
+    case -15: read_modulated_atoms(p); break;
+    default: read_magnetic_atoms(p); break;
+  }
+  if (su::findfmt_status != 0) return;
+  note_aniso_level(p);
+  if (std::abs(phase_control.jdi[at(p)]) == 2) read_cell_transform(p);
+}
+
+void write_atom_lists(int unit, int p) {
+  if (!list_is_read(p)) return;
+  bool earlier = false;
+  for (int q = 1; q < p; ++q) earlier = earlier || list_is_read(q);
+  if (!earlier) {
+    // The first list written: the object numbers are given out again in
+    // writing order.
+    atom_state.sash_count = 0;
+    atom_state.ff_object_count = 0;
+  }
+  const int jbt = phase_control.jbt[at(p)];
+  const bool atoms = phase_control.nat[at(p)] > 0;
+  switch (jbt) {
+    case 0:
+    case 2:
+    case -2:
+    case 6:
+    case -6:
+      if (atoms) write_nuclear_atoms(unit, p);
+      if (std::abs(jbt) == 6) write_symmetry_modes(unit, p);
+      break;
+    case 4:
+    case -4:
+      if (atoms) write_rigid_body_atoms(unit, p);
+      break;
+    case 10:
+    case -10:
+      if (atoms) write_nuclear_magnetic_atoms(unit, p);
+      break;
+    case 15:
+    case -15:
+      if (atoms) write_modulated_atoms(unit, p);
+      break;
+    default:
+      if (atoms) write_magnetic_atoms(unit, p);
+      break;
+  }
+  // Written whenever the reader reads it, also after an empty list.
+  if (std::abs(phase_control.jdi[at(p)]) == 2) write_cell_transform(unit, p);
+}
 
 }  // namespace tessaro

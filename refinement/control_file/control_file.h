@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/runtime/format.h"
+#include "refinement/control_file/phase_sections.h"
 
 namespace tessaro {
 
@@ -192,26 +193,25 @@ void write_laue_block(int unit, int d);
 // npoi, neff, sum_yobs and mean_sigma2 (Num_Ref 0 takes Neff).
 void read_profile_intensity_file(int d);
 
-// The phase blocks and the tail of the file are read and written by the
-// phase sections, which install themselves here. While no phase reader is
-// installed, read_patterns_and_phases ends (status 0) before the first
-// phase block, and the writer ends the file after the pattern blocks.
+// The readers and the writer of the phase blocks and the tail, as the
+// loop calls them (tests put recorders in their place; a reader left null
+// is skipped).
 struct Phase_Section_Readers {
-  void (*phase_header)(int& p) = nullptr;
-  void (*atoms)(int& p) = nullptr;
-  void (*phase_pattern)(int& p) = nullptr;
-  void (*soft_constraints)(int& p) = nullptr;
-  void (*tail)() = nullptr;
+  void (*phase_header)(int& p) = read_phase_header;
+  void (*atoms)(int& p) = read_atom_lists;
+  void (*phase_pattern)(int& p) = read_phase_pattern_blocks;
+  void (*soft_constraints)(int& p) = read_soft_constraints;
+  void (*tail)() = read_control_file_tail;
 };
 inline Phase_Section_Readers phase_section_readers{};
 // Writes the phases, their soft constraints and the tail (sections after
 // the pattern blocks).
 using Phase_Section_Writer = void (*)(int unit, int iscale, int idif);
-inline Phase_Section_Writer phase_section_writer = nullptr;
+inline Phase_Section_Writer phase_section_writer = write_phases_and_tail;
 
 // The second half of the file: the number of refined parameters, the
-// pattern blocks, then the phases and the tail through the installed
-// readers. Returns with findfmt_status set.
+// pattern blocks, then the phases and the tail. Returns with
+// findfmt_status set.
 void read_patterns_and_phases();
 
 }  // namespace tessaro

@@ -33,8 +33,6 @@ void read_patterns_and_phases() {
   for (auto& r : phase_pattern_counts) r.fill(0);
   integrated_intensities_used = 0;
 
-  // Until the phase sections are installed the reading ends here, before
-  // the first phase block.
   const auto& r = phase_section_readers;
   if (r.phase_header == nullptr) return;
   for (int p = 1; p <= run_control.nph; ++p) {

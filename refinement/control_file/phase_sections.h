@@ -8,6 +8,9 @@
 // phase's lines after the last block; soft constraints. Then the tail.
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 namespace tessaro {
 
 // --- phase header, COMMANDS, control lines, space group and matrices ---
@@ -25,6 +28,36 @@ void write_atom_lists(int unit, int p);
 // by the nuclear and the magnetic lists.
 void read_atom_form_factor_lines(int p, int k);
 void write_atom_form_factor_lines(int unit, int p, int k);
+// Helpers shared by the atom lists. Atoms of phase p take the global
+// indices atom_base(p) + 1 .. atom_base(p) + Nat(p).
+int atom_base(int p);
+// atom_comment(a) from the line's first "#" on (unchanged without one).
+void store_atom_comment(int a, std::string_view line);
+// One plausibility warning: text, the label blank-padded to 6, ending.
+void atom_warning(std::string_view text, std::string_view label, std::string_view ending);
+// The warnings on X, Y, Z (skipped with a layer axis), Biso and Occ of
+// atom a of phase p; coordinate_spelling picks the |Jbt| = 10 wording.
+void warn_atom_values(int p, int a, bool coordinate_spelling = false);
+// The warning on each beta (slots 13 .. 18) of atom a above 0.5.
+void warn_atom_betas(int a);
+// Factor of a stored coordinate along axis (1 a, 2 b, 3 c) when written:
+// the cell length along the phase's layer axis while the stored value is
+// fractional (after divide_layer_coordinates), else 1.
+float layer_factor(int p, int axis);
+// The run set-up's conversion of the layer-axis coordinates of phase p
+// from lengths to fractions (recorded, so that the writer undoes it).
+void divide_layer_coordinates(int p);
+void read_rigid_body_atoms(int p);
+void write_rigid_body_atoms(int unit, int p);
+void read_symmetry_modes(int p);
+void write_symmetry_modes(int unit, int p);
+// The flags of an A_MODES line: n amplitudes and the integers after the
+// count (as many as the line holds); false when the entry list does not
+// fit the count.
+bool decode_amplitude_flags(int n, const std::vector<int>& values, std::vector<int>& flags);
+// The integers written after the count for the given flags (n of them),
+// in a form that decode_amplitude_flags takes back to the same flags.
+std::vector<int> encode_amplitude_flags(const std::vector<int>& flags);
 
 // --- magnetic, nuclear-and-magnetic and modulated atom lists ---
 void read_magnetic_atoms(int p);
@@ -37,6 +70,26 @@ void write_modulated_atoms(int unit, int p);
 // --- phase-per-pattern blocks ---
 void read_phase_pattern_blocks(int& p);
 void write_phase_pattern_blocks(int unit, int p);
+// The lines of one block of phase p in pattern n, in the order of the
+// block; each reader returns with findfmt_status set.
+void read_integrated_scale_lines(int p, int n);
+void write_integrated_scale_lines(int unit, int p, int n);
+void read_phase_cell_line(int p, int n);
+void write_phase_cell_line(int unit, int p, int n);
+void read_orientation_asymmetry_line(int p, int n);
+void write_orientation_asymmetry_line(int unit, int p, int n);
+void read_tof_alpha_beta_and_phase_zero_lines(int p, int n);
+void write_tof_alpha_beta_and_phase_zero_lines(int unit, int p, int n);
+void read_multiaxial_orientation(int p, int n);
+void write_multiaxial_orientation(int unit, int p, int n);
+void read_lambda2_and_shape_lines(int p, int n);
+void write_lambda2_and_shape_lines(int unit, int p, int n);
+// The end of a block: the cell of phase p in pattern n constrained by the
+// phase's crystal system, slots 6 to 11 turned into the coefficients of
+// 1/d^2, and the squared reciprocal lengths of the phase's axis vectors.
+void phase_pattern_cell_step(int p, int n);
+// Npr of phase p in pattern n (the pattern's Npr when the phase gives 0).
+int phase_pattern_npr(int p, int n);
 
 // --- shifts, strain, size, TLS, special reflections, k vectors ---
 // The lines between the lambda(2) lines and the end-of-pattern cell step
@@ -52,14 +105,21 @@ void read_phase_propagation_vectors(int p);
 void write_phase_propagation_vectors(int unit, int p);
 
 // --- tail: limits, search settings, single crystal, restraints, plots ---
+// Reading: the limits, the search settings (with the profile-intensity
+// file of an annealing run), the single-crystal line and the linear
+// restraints. Writing: those sections, then the plot-range lines and the
+// Iscale/Idif lines, the last lines of the file.
 void read_control_file_tail();
 void write_control_file_tail(int unit, int iscale, int idif);
+// The closing plot-range lines of the patterns with Rpa = 2 or |Ls2| = 4,
+// read after the symmetry constraints (lines read whole, counted), then
+// the rule that makes Ls2 of the plotted pattern 4. The writer writes them
+// within write_control_file_tail.
+void read_plot_range_lines();
+void write_plot_range_lines(int unit);
 
 // --- the phase loop ---
 // Writes every phase and the tail.
 void write_phases_and_tail(int unit, int iscale, int idif);
-// Installs the readers above into phase_section_readers and the writer
-// into phase_section_writer.
-void install_phase_sections();
 
 }  // namespace tessaro

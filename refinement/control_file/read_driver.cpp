@@ -362,6 +362,7 @@ void read_sections(std::optional<int> run_option) {
   if (failed()) return;
 
   if (!editor) symmetry_constraints();
+  read_plot_range_lines();
 }
 
 }  // namespace

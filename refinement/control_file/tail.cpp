@@ -1,9 +1,387 @@
-// Placeholder until this section is built.
+// The tail of the control file: parameter limits, Monte Carlo and
+// simulated-annealing settings, single-crystal settings, linear
+// restraints, and the closing plot-range and scale lines. Reading and
+// writing side by side.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/listio.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
+#include "refinement/global_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/tail_state.h"
 
 namespace tessaro {
 
-void read_control_file_tail() {}
-void write_control_file_tail(int, int, int) {}
+namespace su = klvr_string_utilities;
+
+namespace {
+
+bool failed() { return su::findfmt_status != 0; }
+std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+void write_rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
+
+// Highest parameter number the limit arrays take: MaxPARAM, as far as the
+// arrays are allocated.
+int limit_bound() {
+  int b = run_dimensions.maxparam;
+  for (int u : {vlim1.allocated() ? vlim1.ubound() : 0, vlim2.allocated() ? vlim2.ubound() : 0,
+                ili.allocated() ? ili.ubound() : 0, nampar.allocated() ? nampar.ubound() : 0})
+    b = std::min(b, u);
+  return std::max(b, 0);
+}
+bool limit_number_ok(int k) { return k >= 1 && k <= limit_bound(); }
+
+bool read_limits() {
+  auto& rc = run_control;
+  auto& t = tail_state;
+  t.limit_param_number.clear();
+  t.limit_step.clear();
+  t.limit_step_negative.clear();
+  t.limit_bound_cond.clear();
+  if (rc.nre != 0 && rc.nref_par > 0)
+    for (int k = 1; k <= std::min(rc.nref_par, limit_bound()); ++k) {
+      ili(k) = 0;
+      vlim1(k) = 0.0f;
+      vlim2(k) = 0.0f;
+    }
+  for (int m = 1; m <= rc.nre; ++m) {
+    int num = 0, bc = 0;
+    float low = 0, high = 0, step = 0;
+    std::string name = rt::ftext(8);
+    if (!read_fields("ifffi8", rt::InList(&num, &low, &high, &step, &bc, &name))) return false;
+    if (!limit_number_ok(num)) {
+      reader_error_at_line(
+          100,
+          " Parameter number" + rt::fmt("(i8)", num) + " of a limit is outside 1 .." + rt::fmt("(i6)", limit_bound()),
+          su::findfmt_line_count);
+      return false;
+    }
+    vlim1(num) = low;
+    vlim2(num) = high;
+    nampar(num) = rt::FixedText<20>(std::string_view(name));
+    ili(num) = 1;
+    t.limit_param_number.push_back(num);
+    t.limit_step_negative.push_back(step < 0.0f ? 1.0f : 0.0f);
+    t.limit_step.push_back(std::abs(step));
+    t.limit_bound_cond.push_back(bc);
+  }
+  return true;
+}
+
+int highest_limited_parameter() {
+  int top = 0;
+  for (int k : tail_state.limit_param_number) top = std::max(top, k);
+  return top;
+}
+
+bool read_annealing_settings() {
+  auto& rc = run_control;
+  auto& t = tail_state;
+  if (!read_fields("fffiiii", rt::InList(&t.t_ini, &t.anneal, &t.accept, &t.num_temps, &t.num_th_cyc, &t.init_conf,
+                                         &t.seed_random)))
+    return false;
+  t.seed_array.fill(t.seed_random);
+  t.accept_negative = t.accept < 0.0f;
+  if (t.accept_negative) t.accept = -t.accept;
+  if (!read_fields("iiiii", rt::InList(&t.ncyclm, &t.nsolu, &rc.num_ref, &t.nscalef, &t.nalgor))) return false;
+  int rest1 = 0, rest2 = 0, rest3 = 0;
+  if (!read_fields("iiiii", rt::InList(&t.iswap, &t.var_real_imag, &rest1, &rest2, &rest3))) return false;
+  if (t.var_real_imag != 0 && phase_control.isy[0] == -2) {
+    if (t.var_real_imag > tail_limits::real_imag_coefficients) {
+      reader_error_at_line(100,
+                           " Var-Real/Imag =" + rt::fmt("(i6)", t.var_real_imag) + " exceeds the" +
+                               rt::fmt("(i3)", tail_limits::real_imag_coefficients) +
+                               " coefficients of the real/imaginary switch",
+                           su::findfmt_line_count);
+      return false;
+    }
+    std::array<int, tail_limits::real_imag_coefficients> c{};
+    rt::InList items;
+    for (int& v : c) items.add(&v);
+    if (!read_fields("iiiiiiiiiiii", items)) return false;
+    for (int k = 0; k < std::max(t.var_real_imag, 0); ++k)
+      t.real_imag_coefficients[static_cast<std::size_t>(k)] = c[static_cast<std::size_t>(k)];
+  }
+  const int ipr = pattern_control.ipr[0];
+  if (ipr == -1 || ipr == -2) read_profile_intensity_file(1);
+  return !failed();
+}
+
+bool read_single_crystal() {
+  auto& t = tail_state;
+  int ub_mat = 0;
+  if (!read_fields("fiiffi", rt::InList(&t.lambda, &t.itypd, &t.ipow, &t.polarp, &t.polarm, &ub_mat))) return false;
+  if (ub_mat == 0) return true;
+  for (auto& row : t.ub)
+    if (!read_fields("fff", rt::InList(&row[0], &row[1], &row[2]))) return false;
+  t.ub_given = true;
+  return true;
+}
+
+// A restraint line that cannot be taken is an error of that line: the
+// restraints are never dropped silently.
+bool read_restraints() {
+  auto& rc = run_control;
+  for (int i = 1; i <= rc.nli; ++i) {
+    Linear_Restraint r{};
+    std::string name = rt::ftext(8);
+    if (!read_fields("8iff", rt::InList(&name, &r.ncoeff, &r.value, &r.sigma))) return false;
+    if (i > limits::n_linc) {
+      reader_error_at_line(100,
+                           " Too many linear restraints: NLI =" + rt::fmt("(i6)", rc.nli) + ", at most" +
+                               rt::fmt("(i3)", limits::n_linc),
+                           su::findfmt_line_count);
+      return false;
+    }
+    r.name = rt::FixedText<8>(std::string_view(name));
+    // A restraint without coefficients would be written with an empty
+    // pairs line, which the reader skips.
+    if (r.ncoeff < 1 || r.ncoeff > tail_limits::restraint_coefficients) {
+      reader_error_at_line(100,
+                           " Linear restraint" + rt::fmt("(i3)", i) + " has" + rt::fmt("(i6)", r.ncoeff) +
+                               " coefficients (1 to" + rt::fmt("(i3)", tail_limits::restraint_coefficients) + ")",
+                           su::findfmt_line_count);
+      return false;
+    }
+    std::array<float, 10> c{};
+    std::array<int, 10> k{};
+    rt::InList items;
+    for (std::size_t j = 0; j < 10; ++j) items.add(&c[j]).add(&k[j]);
+    if (!read_fields("fifififififififififi", items)) return false;
+    for (int j = 0; j < r.ncoeff; ++j) {
+      const int num = k[static_cast<std::size_t>(j)];
+      if (num < 1 || num > run_dimensions.maxparam) {
+        reader_error_at_line(100,
+                             " Linear restraint" + rt::fmt("(i3)", i) + ": coefficient" + rt::fmt("(i3)", j + 1) +
+                                 " has no valid parameter number",
+                             su::findfmt_line_count);
+        return false;
+      }
+      r.coeff[static_cast<std::size_t>(j)] = c[static_cast<std::size_t>(j)];
+      r.param[static_cast<std::size_t>(j)] = num;
+    }
+    tail_state.restraints[ix(i)] = r;
+  }
+  return true;
+}
+
+// The cell-parameter limits that the run set-up converted get back the
+// values it saved; nothing is done when the set-up did not run.
+void restore_cell_limits() {
+  const auto& t = tail_state;
+  if (!t.cell_limits_saved) return;
+  for (int p = 1; p <= std::clamp(run_control.nph, 0, limits::npht); ++p)
+    for (int n = 1; n <= std::clamp(run_dimensions.npatt, 0, limits::npatt); ++n) {
+      if (control_file_head.pattern_use_flag[ix(n)] == 0) continue;
+      for (int s = slots::cell_a; s <= slots::cell_gamma; ++s) {
+        const int k = phase_pattern_parameters.number(p, s, n);
+        if (!limit_number_ok(k) || ili(k) != 1) continue;
+        const auto& saved = t.saved_cell_limits[ix(p)][ix(n)][static_cast<std::size_t>(s - slots::cell_a)];
+        vlim1(k) = saved[0];
+        vlim2(k) = saved[1];
+      }
+    }
+}
+
+void write_limits(int unit) {
+  const auto& rc = run_control;
+  auto& t = tail_state;
+  const bool search = std::abs(rc.cry) > 2;
+  write_rec(unit, search ? "! Limits for selected parameters (+ steps & BoundCond for SA):"
+                         : "! Limits for selected parameters :");
+  const int entries = std::min(rc.nre, static_cast<int>(t.limit_param_number.size()));
+  for (int m = 1; m <= entries; ++m) {
+    const int k = t.limit_param_number[ix(m)];
+    const bool ok = limit_number_ok(k);
+    float step = 0.0f;
+    int bc = 0;
+    if (search) {
+      step = t.limit_step[ix(m)];
+      if (t.limit_step_negative[ix(m)] > 0.01f) step = -std::max(step, 0.001f);
+      bc = t.limit_bound_cond[ix(m)];
+    }
+    write_rec(unit, Pcr_Line()
+                        .i(4, k)
+                        .f(12, 4, ok ? vlim1(k) : 0.0f)
+                        .f(12, 4, ok ? vlim2(k) : 0.0f)
+                        .f(12, 4, step)
+                        .i(4, bc)
+                        .blanks(2)
+                        .text(ok ? nampar(k).view() : std::string_view("                    "))
+                        .str());
+  }
+}
+
+void write_search_settings(int unit) {
+  const auto& rc = run_control;
+  auto& t = tail_state;
+  if (rc.cry == 2) {
+    write_rec(unit, "! Nconfg   Nsolu  Num_Ref  Nscalef");
+    write_rec(unit, Pcr_Line().i(8, t.ncyclm).i(8, t.nsolu).i(8, rc.num_ref).i(8, t.nscalef).str());
+    return;
+  }
+  if (rc.cry != 3) return;
+  const float accept = t.accept_negative ? -t.accept : t.accept;
+  Pcr_Line l;
+  l.f(8, 3, t.t_ini).f(8, 3, t.anneal).f(8, 3, accept).i(9, t.num_temps).i(9, t.num_th_cyc).i(9, t.init_conf);
+  if (t.seed_random == 0) {
+    write_rec(unit, "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf");
+  } else {
+    write_rec(unit, "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random");
+    l.i(13, t.seed_random);
+  }
+  write_rec(unit, l.str());
+  write_rec(unit, "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor");
+  write_rec(unit, Pcr_Line().i(8, t.ncyclm).i(8, t.nsolu).i(8, rc.num_ref).i(8, t.nscalef).i(8, t.nalgor).str());
+  write_rec(unit, "! ISwap     Var-Real/Imag");
+  write_rec(unit, Pcr_Line().i(8, t.iswap).i(8, t.var_real_imag).str());
+  if (t.var_real_imag != 0 && phase_control.isy[0] == -2) {
+    write_rec(unit, "! Coefficients for Real/Imag switch");
+    Pcr_Line c;
+    for (int k = 0; k < std::clamp(t.var_real_imag, 0, tail_limits::real_imag_coefficients); ++k)
+      c.i(8, t.real_imag_coefficients[static_cast<std::size_t>(k)]);
+    write_rec(unit, c.str());
+  }
+}
+
+void write_single_crystal(int unit) {
+  const auto& t = tail_state;
+  if (run_control.cry != 4) return;
+  write_rec(unit, "! Parameters for Single X-tal calculations");
+  write_rec(unit, "! Lambda   itypd    ipow    Polarp    Polarm  UB_mat");
+  write_rec(unit, Pcr_Line()
+                      .f(8, 4, t.lambda)
+                      .i(8, t.itypd)
+                      .i(8, t.ipow)
+                      .f(10, 5, t.polarp)
+                      .f(10, 5, t.polarm)
+                      .i(5, t.ub_given ? 1 : 0)
+                      .str());
+  if (!t.ub_given) return;
+  write_rec(unit, "! UB_matrix");
+  for (const auto& row : t.ub) write_rec(unit, Pcr_Line().f(12, 6, row[0]).f(12, 6, row[1]).f(12, 6, row[2]).str());
+}
+
+void write_restraints(int unit) {
+  const int nli = std::min(run_control.nli, limits::n_linc);
+  if (nli <= 0) return;
+  write_rec(unit, "!  Set of " + rt::fmt("(i2)", nli) + " linear restraints:");
+  write_rec(unit, "!  Identifier, number of coeff., value, sigma / List of coeff & Parameters ");
+  for (int i = 1; i <= nli; ++i) {
+    const Linear_Restraint& r = tail_state.restraints[ix(i)];
+    write_rec(unit, Pcr_Line()
+                        .text(r.name.view())
+                        .i(3, r.ncoeff)
+                        .f(16, 6, r.value)
+                        .f(16, 6, r.sigma)
+                        .text("          -> Current calculated value: ")
+                        .f(16, 6, r.current)
+                        .str());
+    // Each parameter number stands apart from its coefficient (a number
+    // that fills its three columns is written after a blank).
+    Pcr_Line pairs;
+    const int nc = std::clamp(r.ncoeff, 0, tail_limits::restraint_coefficients);
+    for (int j = 0; j < nc; ++j) {
+      if (j > 0) pairs.blanks(1);
+      pairs.f(8, 4, r.coeff[static_cast<std::size_t>(j)]).i(3, r.param[static_cast<std::size_t>(j)]);
+    }
+    write_rec(unit, pairs.str());
+  }
+}
+
+bool wants_plot_range(int d) { return run_control.rpa == 2 || std::abs(pattern_control.ls2[ix(d)]) == 4; }
+
+}  // namespace
+
+void read_control_file_tail() {
+  auto& rc = run_control;
+  if (!read_limits()) return;
+  if (rc.cry == 2) {
+    rc.nref_par = highest_limited_parameter();
+    auto& t = tail_state;
+    if (!read_fields("iiii", rt::InList(&t.ncyclm, &t.nsolu, &rc.num_ref, &t.nscalef))) return;
+  } else if (rc.cry == 3) {
+    rc.nref_par = highest_limited_parameter();
+    if (!read_annealing_settings()) return;
+  }
+  if (rc.cry == 4 && !read_single_crystal()) return;
+  read_restraints();
+}
+
+void write_control_file_tail(int unit, int iscale, int idif) {
+  restore_cell_limits();
+  write_limits(unit);
+  write_search_settings(unit);
+  write_single_crystal(unit);
+  write_restraints(unit);
+  write_plot_range_lines(unit);
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    if (pattern_control.ppl[ix(d)] != 1) continue;
+    write_rec(unit, "! Iscale    Idif   --> Pattern#" + rt::fmt("(i3)", d));
+    write_rec(unit, Pcr_Line().i(8, iscale).i(8, idif).str());
+  }
+}
+
+void read_plot_range_lines() {
+  auto& t = tail_state;
+  auto& pc = pattern_control;
+  int counted = 0;
+  int pattern_line = 0;
+  bool at_end = false;
+  for (int d = 1; d <= run_dimensions.npatt && !at_end; ++d) {
+    if (!wants_plot_range(d)) continue;
+    std::string line;
+    bool found = false;
+    for (;;) {
+      if (read_raw_line(line, 512, true) != 0) {
+        at_end = true;
+        break;
+      }
+      counted += 1;
+      if (line[0] != '!') {
+        found = true;
+        break;
+      }
+    }
+    if (!found) break;
+    // Values are taken up to the first that does not convert.
+    float th1 = t.th1_tof1[ix(d)], th2 = t.th2_tof2[ix(d)];
+    int plot = t.plot_pattern;
+    rt::list_read(std::string_view(line), rt::InList(&th1, &th2, &plot));
+    t.th1_tof1[ix(d)] = th1;
+    t.th2_tof2[ix(d)] = th2;
+    pattern_line = su::findfmt_line_count + counted;
+    t.plot_pattern = plot;
+  }
+  su::inc_linenum(counted);
+  if (t.plot_pattern < 0 || t.plot_pattern > run_dimensions.npatt) {
+    reader_error_at_line(100,
+                         " The pattern to plot," + rt::fmt("(i6)", t.plot_pattern) + ", is not a pattern of the file",
+                         pattern_line > 0 ? pattern_line : su::findfmt_line_count);
+    return;
+  }
+  if (t.plot_pattern == 0) t.plot_pattern = 1;
+  // The plotted pattern always gets a plot range: a rewritten file carries
+  // Ls2 4 and a range line for it.
+  if (pc.ls2[ix(t.plot_pattern)] == 0) pc.ls2[ix(t.plot_pattern)] = 4;
+}
+
+void write_plot_range_lines(int unit) {
+  const auto& t = tail_state;
+  for (int d = 1; d <= run_dimensions.npatt; ++d) {
+    if (!wants_plot_range(d)) continue;
+    write_rec(unit, "!  2Th1/TOF1    2Th2/TOF2  Pattern #" + rt::fmt("(i2)", d));
+    write_rec(unit, Pcr_Line().f(12, 3, t.th1_tof1[ix(d)]).f(12, 3, t.th2_tof2[ix(d)]).i(8, t.plot_pattern).str());
+  }
+}
 
 }  // namespace tessaro

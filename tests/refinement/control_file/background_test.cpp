@@ -86,9 +86,10 @@ TEST_F(ControlFileBackground, OptionalCoefficientsAndLookAheads) {
   EXPECT_FLOAT_EQ(v(32, 5), 0.0f);
   // A broken line after the look-aheads of patterns 4 and 5 is named right.
   std::string broken = base;
-  broken.replace(broken.rfind("        0.00"), 12, "        x.00");
+  const std::size_t last = broken.rfind("        0.00", broken.find("!  Data for PHASE"));
+  broken.replace(last, 12, "        x.00");
   EXPECT_NE(rewrite(broken), 0);
-  EXPECT_EQ(last_message(), at_line(static_cast<int>(klvr_test::split_lines(broken).size())));
+  EXPECT_EQ(last_message(), at_line(static_cast<int>(klvr_test::split_lines(broken.substr(0, last)).size())));
 }
 
 TEST_F(ControlFileBackground, LookAheadAtTheEndOfTheFile) {

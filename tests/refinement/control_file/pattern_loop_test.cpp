@@ -17,8 +17,13 @@ namespace {
 namespace su = klvr_string_utilities;
 using namespace tessaro;
 
+// A corpus file up to its first phase, where these tests put their own
+// phase lines.
 std::string corpus(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/" + name + ".pcr"));
+  const std::string text =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/" + name + ".pcr"));
+  const std::size_t k = text.find("!-------------------------------------------------------------------------------\n");
+  return k == std::string::npos ? text : text.substr(0, k);
 }
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
@@ -58,7 +63,7 @@ class ControlFilePatternLoop : public ::testing::Test {
     for (const char* n : {"data1.dat", "data3.int"}) klvr_test::write_file(n, "1 1\n");
     phase_section_readers = {header, atoms, phase_pattern, soft, tail};
   }
-  void TearDown() override { phase_section_readers = {}; }
+  void TearDown() override { phase_section_readers = Phase_Section_Readers{}; }
 };
 
 int rewrite(const std::string& text) {
@@ -99,7 +104,7 @@ TEST_F(ControlFilePatternLoop, AFailingPhaseEndsTheReading) {
 }
 
 TEST_F(ControlFilePatternLoop, WithoutPhaseReadersTheReadingEndsBeforeThePhases) {
-  phase_section_readers = {};
+  phase_section_readers = {nullptr, nullptr, nullptr, nullptr, nullptr};
   EXPECT_EQ(rewrite(corpus("pattern_loop_cry3")), 0);
   EXPECT_TRUE(calls.empty());
 }

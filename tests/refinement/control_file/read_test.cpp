@@ -55,7 +55,10 @@ inline int read_pcr(const std::string& text, bool editor = false, const char* na
   tessaro::run_identity.data_file_name[0] = rt::ftext(512, name);
   tessaro::run_identity.data_file_ext[0] = rt::ftext(6);
   tessaro::control_file_editor_mode = editor;
+  // These files end before the first phase.
+  tessaro::phase_section_readers = {nullptr, nullptr, nullptr, nullptr, nullptr};
   tessaro::read_control_file();
+  tessaro::phase_section_readers = tessaro::Phase_Section_Readers{};
   tessaro::control_file_editor_mode = false;
   rt::close_unit(tessaro::control_unit);
   return klvr_string_utilities::findfmt_status;

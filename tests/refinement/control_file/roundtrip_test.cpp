@@ -51,13 +51,11 @@ class ControlFileRoundTrip : public ::testing::Test {
   void TearDown() override { resolution_file_reader = nullptr; }
 };
 
-TEST_F(ControlFileRoundTrip, HeadCorpusFilesComeBackUnchanged) {
+TEST_F(ControlFileRoundTrip, CorpusFilesComeBackUnchanged) {
   const fs::path dir = klvr_test::source_path("tests/refinement/control_file/corpus");
   int files = 0;
   for (const auto& e : fs::directory_iterator(dir)) {
-    // The head and pattern-line files; the block files of the pattern
-    // sections are replayed with their own fixtures beside their tests.
-    if (e.path().extension() != ".pcr" || e.path().filename().string().rfind("head_", 0) != 0) continue;
+    if (e.path().extension() != ".pcr") continue;
     SCOPED_TRACE(e.path().filename().string());
     const std::string text = klvr_test::read_file(e.path());
     EXPECT_EQ(rewrite(e.path().stem().string(), text), text);
@@ -76,6 +74,10 @@ TEST_F(ControlFileRoundTrip, HandWrittenFileReachesItsWrittenForm) {
   EXPECT_EQ(rewrite("nacl", first), first);
 }
 
+std::string corpus_text(const std::string& name) {
+  return klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/" + name + ".pcr"));
+}
+
 std::string replaced(std::string t, const std::string& from, const std::string& to) {
   const auto i = t.find(from);
   return i == std::string::npos ? t : t.replace(i, from.size(), to);
@@ -89,6 +91,7 @@ TEST_F(ControlFileRoundTrip, WrittenLinesOfTheHead) {
     std::string from, to;
     const char* written;  // a line the written file holds
     std::string from2{}, to2{};
+    std::string from3{}, to3{};
   };
   const C cases[] = {
       {"Rpa -3 is written -2", "0 0 1 0 1 0 0 0 0 3 0 0 0", "0 0 1 0 1 0 0 0 0 3 0 -3 0", "   0   1   0  -2   0   0"},
@@ -100,17 +103,34 @@ TEST_F(ControlFileRoundTrip, WrittenLinesOfTheHead) {
       {"other titles take the multi-pattern layout", "", "",
        "NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)"},
       {"a negative Cry writes no wavelength line", "0 0 0 0 0 0 0 0 1\n", "0 0 0 0 -2 0 0 0 1\n",
-       "   1   0   0   0  -2   0   1", "1.5406 1.5444 0.5 50 8 0.8 0 50 0\n", ""},
+       "   1   0   0   0  -2   0   1", "1.5406 1.5444 0.5 50 8 0.8 0 50 0\n", "",
+       // nor excluded regions and pattern blocks
+       "0 20\n!\n9 !Number of refined parameters\n! Zero Code SyCos Code SySin Code Lambda Code MORE\n"
+       "0.01 11.0 0 0 0 0 0 0 0\n! Background coefficients\n100 0 0 0 0 0\n21 0 0 0 0 0\n",
+       "!\n9 !Number of refined parameters\n"},
       {"the Chi2 comment survives", "! a minimal file", "! Current global Chi2 (Bragg contrib.) = 7.5",
        "! Current global Chi2 (Bragg contrib.) =      7.500    "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string first = rewrite("nacl", replaced(replaced(hand, c.from, c.to), c.from2, c.to2));
+    const std::string first =
+        rewrite("nacl", replaced(replaced(replaced(hand, c.from, c.to), c.from2, c.to2), c.from3, c.to3));
     const auto lines = klvr_test::split_lines(first);
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(c.written)), lines.end()) << first;
     EXPECT_EQ(rewrite("nacl", first), first);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ControlFileRoundTrip, NegativeVectorCountComesBackOnBothPaths) {
+  // Nvk -1: the run's reader appends -k (Nvk 2), the editor's does not;
+  // both write the one vector the file gave.
+  const std::string text = replaced(corpus_text("magnetic_jbt1_cw"), "0.000   1   7   0", "0.000  -1   7   0");
+  EXPECT_EQ(rewrite("magnetic_jbt1_cw", text), text);
+  EXPECT_EQ(rewrite("magnetic_jbt1_cw", text, true), text);
 }
 
 }  // namespace

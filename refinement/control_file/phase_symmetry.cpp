@@ -1,0 +1,623 @@
+// The symmetry of a phase: its space-group line (symbol, Hall form, the
+// reflection-file check), the operators from the symbol, as matrices or as
+// texts with their magnetic and displacement matrices and basis functions,
+// the reduction of the centring copies, the time-reversal line, and the
+// writing of all of it.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "library/math/math_3d.h"
+#include "library/math/string_utilities.h"
+#include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/listio.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/control_file/phase_internal.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/sinks.h"
+
+namespace tessaro {
+
+namespace su = klvr_string_utilities;
+namespace cs = klvr_crystallographic_symmetry;
+
+namespace {
+
+using namespace phase_io;
+
+constexpr int max_ops = phase_limits::operators;
+constexpr int max_mats = phase_limits::matrices;
+
+std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
+bool failed() { return su::findfmt_status != 0; }
+int iabs(int v) { return v < 0 ? -v : v; }
+bool is_magnetic(int jbt) {
+  const int a = iabs(jbt);
+  return a == 1 || a == 5 || a == 10 || a == 15;
+}
+
+// The signed reference rotation of a code (zero matrix for code 0).
+cs::Mat3i rotation_of(int code) {
+  cs::Mat3i r;
+  if (code == 0 || iabs(code) > 36) return r;
+  const cs::Mat3i& ref = cs::reference_rotations[static_cast<std::size_t>(iabs(code) - 1)];
+  const int s = code < 0 ? -1 : 1;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) r(i, j) = s * ref(i, j);
+  return r;
+}
+
+int search_code(const cs::Mat3i& r, int a, int b) {
+  int s = 0;
+  cs::searchop(r, a, b, s);
+  return s;
+}
+
+// Text of the symmetry module's error, cleared.
+std::string take_symm_error() {
+  std::string why(rt::trim(cs::symm_error_message));
+  cs::init_err_symm();
+  return why;
+}
+
+// ---------------------------------------------------------------------------
+// The space-group line
+// ---------------------------------------------------------------------------
+
+int free_unit() {
+  for (int u = 80; u < 200; ++u)
+    if (!rt::unit_connected(u)) return u;
+  return 200;
+}
+
+// Reflection files of a |Jbt| = 3 phase: the symbol of their second line
+// (between ":" and ";") replaces a symbol that it does not contain.
+void check_reflection_files(int p) {
+  auto& ps = phase_state;
+  const auto k = ix(p);
+  for (int i = 1; i <= run_dimensions.npatt; ++i) {
+    const std::string& name = ps.hkl_file[k][ix(i)];
+    if (rt::len_trim(name) == 0) continue;
+    const int u = free_unit();
+    if (rt::open_old_readonly(u, rt::trim(name)) != 0) {
+      stop_warning_box(" => Error opening the file " + std::string(rt::trim(name)) + " when checking space group", 1);
+      return;
+    }
+    std::string l1, l2;
+    const bool two = rt::read_record(u, l1) == 0 && rt::read_record(u, l2) == 0;
+    rt::close_unit(u);
+    if (!two) continue;
+    const int a = rt::index(l2, ":");
+    const int b = rt::index(l2, ";");
+    if (a == 0 || b <= a) continue;
+    const std::string t = l2.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a - 1));
+    const std::string sym(rt::trim(ps.sg_symbol[k].view()));
+    if (t.find(sym) == std::string::npos) ps.sg_symbol[k] = rt::ftext(20, rt::adjustl(t));
+  }
+}
+
+// Reads the space-group line; false with the message set on failure.
+bool read_space_group_line(int p, int& line_no) {
+  auto& ps = phase_state;
+  const auto k = ix(p);
+  std::string line;
+  std::string sym, tag;
+  int counted = 0;
+  for (;;) {
+    if (read_raw_line(line, 512, true) != 0) {
+      su::inc_linenum(counted);
+      reader_error_at_line(100, phase_text(" Error reading the space group symbol of phase ", p, "(i2)"),
+                           su::findfmt_line_count + 1);
+      return false;
+    }
+    counted += 1;
+    line = rt::adjustl(line);
+    sym = std::string(rt::sub(line, 1, 20));
+    tag = std::string(rt::sub(line, 21, 30));
+    const std::string a = rt::adjustl(sym);
+    // "#" marks a comment here as on the free-format lines.
+    if (a[0] == '!' || a[0] == '#') continue;
+    break;
+  }
+  su::inc_linenum(counted);
+  line_no = su::findfmt_line_count;
+  if (const std::size_t lt = sym.find('<'); lt != std::string::npos) sym = rt::ftext(20, sym.substr(0, lt));
+  for (;;) {
+    const int len = rt::len_trim(sym);
+    const std::size_t dbl = sym.substr(0, static_cast<std::size_t>(len)).find("  ");
+    if (dbl == std::string::npos) break;
+    sym.erase(dbl + 1, 1);
+    sym += ' ';
+  }
+  ps.sg_symbol[k] = sym;
+  const int jbt = iabs(phase_control.jbt[k]);
+  if (jbt == 3) {
+    check_reflection_files(p);
+    if (failed()) return false;
+  }
+  ps.mag_sym_below[k] = 0;
+  if (jbt == 10 || jbt == 15) {
+    const std::size_t m = tag.find("Mag");
+    if (m != std::string::npos && m < 8) ps.mag_sym_below[k] = 1;
+  }
+  auto& group = phase_space_groups[k];
+  if (phase_control.isy[k] == 0) {
+    const std::string a = rt::adjustl(std::string(ps.sg_symbol[k].view()));
+    cs::init_err_symm();
+    group = cs::Spg_Type{};
+    std::string used;
+    if (su::u_case(a.substr(0, 4)) == "HALL") {
+      ps.sg_source[k] = 1;
+      ps.sg_symbol[k] = rt::ftext(20, rt::adjustl(std::string(rt::sub(a, 5, 20))));
+      used = std::string(rt::trim(ps.sg_symbol[k].view()));
+      cs::set_spacegroup(ps.sg_symbol[k].view(), group, std::nullopt, std::nullopt, "HAL");
+    } else {
+      ps.sg_source[k] = 0;
+      ps.sg_symbol[k] = rt::ftext(20, a);
+      used = std::string(rt::trim(a));
+      cs::set_spacegroup(ps.sg_symbol[k].view(), group);
+    }
+    if (cs::symm_error || group.multiplicity < 1) {
+      const std::string why = take_symm_error();
+      set_reader_message(100, {phase_text(" Wrong space group symbol '" + used + "' of phase ", p, "(i2)"), " " + why,
+                               " => Please check your input file at line: " + rt::fmt("(i6)", line_no) + " !"});
+      return false;
+    }
+    phase_control.nsym[k] = group.reduced_count;
+  } else {
+    ps.sg_source[k] = 2;
+  }
+  ps.sym_factor_sq[k] = 1;
+  ps.sym_factor[k] = 1.0f;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The operators and their matrices
+// ---------------------------------------------------------------------------
+
+struct Symmetry_Reading {
+  int p = 0;
+  std::size_t k = 0;
+  int counted = 0;  // text-form lines read for the current operator
+  bool text_form = false;
+};
+
+// Next data line of the text form (comments skipped; kept when keep_comments).
+bool next_text_line(Symmetry_Reading& s, std::string& line, bool keep_comments) {
+  auto& ps = phase_state;
+  auto& lines = ps.sym_lines[s.k];
+  for (;;) {
+    if (read_raw_line(line, 512, true) != 0)
+      return refuse(phase_text(" End of file or read error in the symmetry lines of phase ", s.p, "(i2)"),
+                    su::findfmt_line_count + s.counted + 1);
+    s.counted += 1;
+    const bool comment = line[0] == '!';
+    if (!comment || keep_comments) {
+      if (static_cast<int>(lines.size()) >= phase_limits::sym_lines)
+        return refuse(phase_text(" Too many symmetry lines (at most 960). Phase: ", s.p, "(i2)"),
+                      su::findfmt_line_count + s.counted);
+      lines.emplace_back(rt::ftext(256, line));
+    }
+    if (!comment) return true;
+  }
+}
+
+int current_line(const Symmetry_Reading& s) { return su::findfmt_line_count + s.counted; }
+
+// One magnetic or displacement matrix with its phase.
+bool read_matrix(Symmetry_Reading& s, bool keep_comments, cs::Mat3i& m, float& phase) {
+  if (s.text_form) {
+    std::string line;
+    if (!next_text_line(s, line, keep_comments)) return false;
+    cs::init_err_symm();
+    cs::read_msymm(line, m, phase);
+    if (cs::symm_error) {
+      const std::string why = take_symm_error();
+      return refuse(phase_text(" Wrong symmetry matrix (" + why + ") in phase ", s.p, "(i2)"), current_line(s));
+    }
+    return true;
+  }
+  std::array<std::int32_t, 9> e{};
+  rt::InList items;
+  for (auto& v : e) items.add(&v);
+  items.add(&phase);
+  if (!read_fields("IIIIIIIIIF", items)) return false;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) m(i, j) = e[static_cast<std::size_t>(3 * (i - 1) + (j - 1))];
+  return true;
+}
+
+bool read_basis_lines(Symmetry_Reading& s, int j, int t_before) {
+  auto& ps = phase_state;
+  auto& pc = phase_control;
+  const int nreps = iabs(pc.magmat[s.k]);
+  const int nbas = pc.n_bas[s.k];
+  const bool complex_basis = pc.magmat[s.k] < 0;
+  for (int r = 1; r <= nreps; ++r) {
+    const int g = t_before + r;
+    for (int part = 0; part < (complex_basis ? 2 : 1); ++part) {
+      std::string line;
+      if (!next_text_line(s, line, false)) return false;
+      std::vector<float> v(static_cast<std::size_t>(3 * nbas), 0.0f);
+      rt::InList items;
+      for (auto& x : v) items.add(&x);
+      if (rt::list_read(rt::sub(line, 5, 512), items) != 0)
+        return refuse(phase_text(part == 0 ? " Error Reading BASR! ...less Basis Functions than asked. Phase: "
+                                           : " Error Reading BASI! ...less Basis Functions than asked. Phase: ",
+                                 s.p, "(i2)"),
+                      current_line(s));
+      for (int b = 1; b <= nbas; ++b)
+        for (int c = 1; c <= 3; ++c) {
+          const float x = v[static_cast<std::size_t>(3 * (b - 1) + (c - 1))];
+          if (part == 0) ps.basis_r(c, b, g, j) = x;
+          else
+            ps.basis_i(c, b, g, j) = x;
+        }
+    }
+  }
+  return true;
+}
+
+// The count line and its checks (operators given in the file).
+bool read_count_line(int p, int& n, int& t_before) {
+  auto& pc = phase_control;
+  auto& ps = phase_state;
+  const auto k = ix(p);
+  const int jbt = iabs(pc.jbt[k]);
+  const int isy = pc.isy[k];
+  if (jbt == 15) {
+    if (!read_fields("iiiii", rt::InList(&n, &pc.cen[k], &pc.laue[k], &ps.depmat[k], &pc.magmat[k]))) return false;
+  } else if (isy == -2) {
+    if (!read_fields("iiiii", rt::InList(&n, &pc.cen[k], &pc.laue[k], &pc.magmat[k], &pc.n_bas[k]))) return false;
+  } else {
+    if (!read_fields("iiii", rt::InList(&n, &pc.cen[k], &pc.laue[k], &pc.magmat[k]))) return false;
+  }
+  const int line_no = su::findfmt_line_count;
+  if (n < 0 || n > max_ops)
+    return refuse(phase_text(" Wrong number of symmetry operators (at most 48) in phase ", p, "(i2)"), line_no);
+  t_before = 0;
+  for (int q = 1; q < p; ++q) t_before += iabs(pc.magmat[ix(q)]);
+  const bool magnetic = is_magnetic(pc.jbt[k]);
+  if (isy == -2 && magnetic) {
+    ps.total_irreps = iabs(pc.magmat[k]) + t_before;
+    if (ps.total_irreps > limits::nireps)
+      return refuse(phase_text(" Too many irreducible representations. Phase: ", p, "(i3)"), line_no);
+  }
+  if (!magnetic) pc.magmat[k] = 0;
+  if (jbt != 15) ps.depmat[k] = 0;
+  if (pc.magmat[k] > max_mats)
+    return refuse(phase_text(" Too many magnetic rotation matrices in phase ", p, "(i2)"), line_no);
+  if (ps.depmat[k] > max_mats)
+    return refuse(phase_text(" Too many atomic shifts rotation matrices in phase ", p, "(i2)"), line_no);
+  if (isy == -2) {
+    if (pc.n_bas[k] < 0 || pc.n_bas[k] > 12)
+      return refuse(phase_text(" Wrong number of basis functions N_Bas (0 to 12) in phase ", p, "(i2)"), line_no);
+    std::array<std::int32_t, 12> ci{};
+    rt::InList items;
+    for (auto& c : ci) items.add(&c);
+    if (!read_fields("iiiiiiiiiiii", items)) return false;
+    for (int b = 0; b < 12; ++b)
+      ps.ci_indicator[k][static_cast<std::size_t>(b)] = b < pc.n_bas[k] ? ci[static_cast<std::size_t>(b)] : 0;
+  }
+  return true;
+}
+
+// The time-reversal line(s) of a magnetic phase whose operators come from
+// its symbol: one sign per operator (and one for the inversion).
+bool read_time_reversal(int p) {
+  auto& pc = phase_control;
+  auto& ps = phase_state;
+  const auto k = ix(p);
+  pc.magmat[k] = 1;
+  const int nsym = pc.nsym[k];
+  const int m = pc.cen[k] == 1 ? nsym : nsym + 1;
+  auto& tr = ps.time_rev[k];
+  tr.fill(0);
+  int got = 0;
+  while (got < m) {
+    const int now = std::min(25, m - got);
+    rt::InList items;
+    for (int i = 0; i < now; ++i) items.add(&tr[static_cast<std::size_t>(got + i)]);
+    if (!read_fields(std::string(25, 'i'), items)) return false;
+    got += now;
+  }
+  for (int i = 0; i < m; ++i)
+    if (tr[static_cast<std::size_t>(i)] == 0)
+      return refuse(
+          rt::fmt("(a,i2,a)", " Error Reading time reversal symbols! ...please provide +1 or -1 for the first ", m,
+                  " symmetry operators"),
+          su::findfmt_line_count);
+  for (int n = 1; n <= nsym; ++n) {
+    const auto j = static_cast<std::size_t>(n - 1);
+    const int c = ps.rot_code[k][j];
+    int theta = tr[j];
+    if (klvr_math_3d::determ_a_i(rotation_of(c)) < 0) theta = -theta;
+    ps.mag_code[k][j][0] = theta * c;
+    ps.mag_phase[k][j][0] = 0.0f;
+  }
+  return true;
+}
+
+bool read_phase_symmetry(int p) {
+  auto& pc = phase_control;
+  auto& ps = phase_state;
+  const auto k = ix(p);
+  const int isy = pc.isy[k];
+  const int jbt = iabs(pc.jbt[k]);
+  const bool magnetic = is_magnetic(pc.jbt[k]);
+  auto& group = phase_space_groups[k];
+  Symmetry_Reading s;
+  s.p = p;
+  s.k = k;
+  s.text_form = isy < 0;
+  ps.sym_lines[k].clear();
+  int n = 0;
+  int ncent = 1;
+  bool hexagonal = false;
+  int t_before = 0;
+  if (isy == 0) {
+    n = group.multiplicity;
+    pc.laue[k] = cs::get_laue_num(group.laue_class.view());
+    pc.cen[k] = std::max(group.centre_code, 1);
+    // The centring of the group built (a symbol given by its number has no
+    // lattice letter of its own).
+    cs::latsym(group.lattice_letter.view());
+    cs::init_err_symm();
+    ncent = cs::current_lattice_count;
+    ps.sym_factor_sq[k] = (pc.cen[k] * ncent) * (pc.cen[k] * ncent);
+    ps.sym_factor[k] = static_cast<float>(pc.cen[k] * ncent);
+    hexagonal = group.hexagonal;
+    pc.magmat[k] = magnetic ? pc.magmat[k] : 0;
+    ps.depmat[k] = 0;
+  } else {
+    if (!read_count_line(p, n, t_before)) return false;
+    pc.nsym[k] = n;
+    cs::latsym(ps.sg_symbol[k].view());
+    cs::init_err_symm();
+    ncent = cs::current_lattice_count;
+    if (pc.magmat[k] == 0) {
+      ps.sym_factor[k] = static_cast<float>(ncent * pc.cen[k]);
+      ps.sym_factor_sq[k] = (ncent * pc.cen[k]) * (ncent * pc.cen[k]);
+      ncent = 1;
+    } else {
+      ps.sym_factor[k] = static_cast<float>(ncent);
+      ps.sym_factor_sq[k] = ncent * ncent;
+    }
+    hexagonal = pc.laue[k] >= 8 && pc.laue[k] <= 12;
+  }
+  std::vector<std::string> texts(static_cast<std::size_t>(max_ops), rt::ftext(80));
+  const bool basis_mode = isy == -2 && magnetic;
+  bool generators = false;
+  int count = 0;
+  const int lo = hexagonal ? 25 : 1;
+  const int hi = hexagonal ? 36 : 24;
+  for (int j = 1; j <= n; ++j) {
+    cs::Mat3i r;
+    cs::Vec3f t;
+    s.counted = 0;
+    if (isy == 0) {
+      r = group.operators[static_cast<std::size_t>(j - 1)].rotation;
+      t = group.operators[static_cast<std::size_t>(j - 1)].translation;
+    } else if (isy > 0) {
+      std::array<std::int32_t, 9> e{};
+      std::array<float, 3> tt{};
+      if (!read_fields("iiifiiifiiif", rt::InList(&e[0], &e[1], &e[2], &tt[0], &e[3], &e[4], &e[5], &tt[1], &e[6],
+                                                  &e[7], &e[8], &tt[2])))
+        return false;
+      for (int i = 1; i <= 3; ++i) {
+        for (int c = 1; c <= 3; ++c) r(i, c) = e[static_cast<std::size_t>(3 * (i - 1) + (c - 1))];
+        t(i) = tt[static_cast<std::size_t>(i - 1)];
+      }
+      std::string op = rt::ftext(80);
+      cs::get_symsymbi(r, t, op);
+      texts[static_cast<std::size_t>(j - 1)] = op;
+    } else {
+      std::string line;
+      if (!next_text_line(s, line, false)) return false;
+      if (j == 1 && (line.compare(0, 3, "gen") == 0 || line.compare(0, 3, "GEN") == 0)) generators = true;
+      texts[static_cast<std::size_t>(j - 1)] = rt::ftext(80, rt::sub(line, 6, 85));
+      cs::init_err_symm();
+      cs::read_xsym(line, 6, r, rt::View1<float>(t));
+      if (cs::symm_error) {
+        const std::string why = take_symm_error();
+        return refuse(phase_text(" Wrong symmetry operator (" + why + ") in phase ", p, "(i2)"), current_line(s));
+      }
+    }
+    std::array<cs::Mat3i, max_mats> dep{}, mag{};
+    if (isy != 0) {
+      if (jbt == 15)
+        for (int q = 1; q <= ps.depmat[k]; ++q) {
+          float ph = 0.0f;
+          if (!read_matrix(s, true, dep[static_cast<std::size_t>(q - 1)], ph)) return false;
+          ps.dep_phase[k][static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(q - 1)] = ph;
+        }
+      if (basis_mode) {
+        if (!read_basis_lines(s, j, t_before)) return false;
+      } else if (magnetic) {
+        for (int q = 1; q <= pc.magmat[k]; ++q) {
+          float ph = 0.0f;
+          if (!read_matrix(s, false, mag[static_cast<std::size_t>(q - 1)], ph)) return false;
+          ps.mag_phase[k][static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(q - 1)] = ph;
+        }
+      }
+      if (s.text_form) su::inc_linenum(s.counted);
+    }
+    const int code = search_code(r, lo, hi);
+    cs::init_err_symm();
+    bool copy = false;
+    if (j > 1 && ncent != 1) {
+      for (int u = std::min(count, max_ops); u >= 1 && !copy; --u) {
+        if (ps.rot_code[k][static_cast<std::size_t>(u - 1)] != code) continue;
+        const auto& tu = ps.rot_trans[k][static_cast<std::size_t>(u - 1)];
+        for (int c = 2; c <= ncent && !copy; ++c) {
+          const cs::Vec3f& lc = cs::current_lattice_vectors[static_cast<std::size_t>(c - 1)];
+          float sum = 0.0f;
+          for (int i = 1; i <= 3; ++i) {
+            float v = tu[static_cast<std::size_t>(i - 1)] + lc(i);
+            if (v >= 1.0f) v -= 1.0f;
+            sum += std::abs(v - t(i));
+          }
+          if (sum < 0.0001f) copy = true;
+        }
+      }
+    }
+    if (!copy) {
+      count += 1;
+      if (count <= max_ops) {
+        const auto c = static_cast<std::size_t>(count - 1);
+        ps.rot_trans[k][c] = {t(1), t(2), t(3)};
+        ps.rot_code[k][c] = code;
+      } else {
+        window_message_writer(" Warning!!, symmetry op. are possibly wrong!");
+        window_message_writer(" Please, supply your own symmetry operators");
+        count = max_ops;
+      }
+    }
+    if (isy != 0) {
+      const auto jj = static_cast<std::size_t>(j - 1);
+      for (int q = 1; q <= ps.depmat[k]; ++q) {
+        ps.dep_code[k][jj][static_cast<std::size_t>(q - 1)] = search_code(dep[static_cast<std::size_t>(q - 1)], 1, 36);
+        cs::init_err_symm();
+      }
+      if (magnetic && !basis_mode)
+        for (int q = 1; q <= pc.magmat[k]; ++q) {
+          ps.mag_code[k][jj][static_cast<std::size_t>(q - 1)] =
+              search_code(mag[static_cast<std::size_t>(q - 1)], 1, 36);
+          if (cs::symm_error) window_message_writer(take_symm_error());
+        }
+    }
+  }
+  if (isy != 0 && n > 0) {
+    cs::init_err_symm();
+    group = cs::Spg_Type{};
+    cs::set_spacegroup(ps.sg_symbol[k].view(), group, rt::View1<const std::string>(texts.data(), n), n,
+                       generators ? "GEN" : "FIX");
+    if (cs::symm_error) {
+      const std::string why = take_symm_error();
+      return refuse(phase_text(" The symmetry operators do not form a group (" + why + ") in phase ", p, "(i2)"),
+                    su::findfmt_line_count);
+    }
+  }
+  ps.n_symlines[k] = static_cast<int>(ps.sym_lines[k].size());
+  int kept = count;
+  if (isy == 0 && pc.cen[k] == 2) {
+    kept = 0;
+    for (int u = 1; u <= count; ++u) {
+      const auto c = static_cast<std::size_t>(u - 1);
+      if (ps.rot_code[k][c] < 0) continue;
+      ps.rot_code[k][static_cast<std::size_t>(kept)] = ps.rot_code[k][c];
+      ps.rot_trans[k][static_cast<std::size_t>(kept)] = ps.rot_trans[k][c];
+      kept += 1;
+    }
+  }
+  pc.nsym[k] = kept;
+  if (isy == 0 && (jbt == 10 || jbt == 15) && ps.mag_sym_below[k] == 1) return read_time_reversal(p);
+  return true;
+}
+
+void rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
+
+void write_matrix_line(int unit, int code, float phase) {
+  const cs::Mat3i m = rotation_of(code);
+  Pcr_Line l;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) l.i(4, m(i, j));
+  l.f(12, 6, phase);
+  rec(unit, l.str());
+}
+
+}  // namespace
+
+void read_space_group_and_symmetry(int p) {
+  int line_no = 0;
+  if (!read_space_group_line(p, line_no)) return;
+  read_phase_symmetry(p);
+}
+
+void write_space_group_and_symmetry(int unit, int p) {
+  const auto& pc = phase_control;
+  const auto& ps = phase_state;
+  const auto k = ix(p);
+  const int jbt = iabs(pc.jbt[k]);
+  const std::string sym(rt::trim(ps.sg_symbol[k].view()));
+  // The reader takes the symbol from the first 20 columns: a Hall symbol
+  // of 16 characters follows its prefix without a blank.
+  const std::string prefix = sym.size() < 16 ? "HALL " : "HALL";
+  if (ps.mag_sym_below[k] == 1) {
+    // The magnetic tag begins in column 22; a Hall symbol keeps its prefix
+    // (it is no Hermann-Mauguin symbol).
+    rec(unit, rt::ftext(20, ps.sg_source[k] == 1 ? prefix + sym : sym) + " Magnetic symmetry below");
+  } else if (ps.sg_source[k] == 1) {
+    rec(unit, prefix + rt::ftext(20, sym));
+  } else if (jbt == 1 || jbt == 5) {
+    rec(unit, rt::ftext(20, sym) + "     <--Space group symbol for hkl generation");
+  } else {
+    rec(unit, rt::ftext(20, sym) + "     <--Space group symbol");
+  }
+  const int isy = pc.isy[k];
+  if (isy == 0) {
+    if ((jbt == 10 || jbt == 15) && ps.mag_sym_below[k] == 1) {
+      rec(unit, "! Time Reversal Operations on Crystal Space Group");
+      const int m = std::min(pc.cen[k] == 1 ? pc.nsym[k] : pc.nsym[k] + 1, phase_limits::time_reversal);
+      for (int from = 0; from < m; from += 25) {
+        Pcr_Line l;
+        for (int i = from; i < std::min(m, from + 25); ++i) l.i(3, ps.time_rev[k][static_cast<std::size_t>(i)]);
+        rec(unit, l.str());
+      }
+    }
+    return;
+  }
+  if (jbt == 15) {
+    rec(unit, "!Nsym Cen Laue DepMat MagMat");
+    rec(unit, Pcr_Line().i(4, pc.nsym[k]).i(4, pc.cen[k]).i(4, pc.laue[k]).i(4, ps.depmat[k]).i(4, pc.magmat[k]).str());
+  } else if (isy == -2) {
+    rec(unit, "! Nsym   Cen  Laue Ireps N_Bas");
+    rec(unit, Pcr_Line().i(6, pc.nsym[k]).i(6, pc.cen[k]).i(6, pc.laue[k]).i(6, pc.magmat[k]).i(6, pc.n_bas[k]).str());
+    rec(unit, "! Real(0)-Imaginary(1) indicator for Ci");
+    Pcr_Line l;
+    for (int b = 0; b < std::clamp(pc.n_bas[k], 0, 12); ++b) l.i(3, ps.ci_indicator[k][static_cast<std::size_t>(b)]);
+    rec(unit, l.str());
+  } else {
+    rec(unit, "!Nsym Cen Laue MagMat");
+    rec(unit, Pcr_Line().i(4, pc.nsym[k]).i(4, pc.cen[k]).i(4, pc.laue[k]).i(4, pc.magmat[k]).str());
+  }
+  if (isy < 0) {
+    rec(unit, "!");
+    for (int i = 0; i < ps.n_symlines[k]; ++i) rec(unit, rt::trim(ps.sym_lines[k][static_cast<std::size_t>(i)].view()));
+    rec(unit, "!");
+    return;
+  }
+  if (pc.nsym[k] == 0) return;
+  rec(unit, "!S11 S12 S13     T1        S21 S22 S23     T2    S31 S32 S33       T3");
+  if (pc.magmat[k] != 0) rec(unit, "!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph");
+  if (ps.depmat[k] != 0) rec(unit, "!D11 D12 D13  D21 D22 D23  D31 D32 D33     Ph");
+  const auto& group = phase_space_groups[k];
+  const bool magnetic = is_magnetic(pc.jbt[k]);
+  for (int j = 1; j <= std::min(pc.nsym[k], max_ops); ++j) {
+    const auto jj = static_cast<std::size_t>(j - 1);
+    const auto& op = group.operators[jj];
+    Pcr_Line l;
+    for (int i = 1; i <= 3; ++i) {
+      for (int c = 1; c <= 3; ++c) l.i(4, op.rotation(i, c));
+      l.f(12, 6, op.translation(i));
+    }
+    rec(unit, l.str());
+    if (jbt == 15)
+      for (int q = 0; q < std::min(ps.depmat[k], max_mats); ++q)
+        write_matrix_line(unit, ps.dep_code[k][jj][static_cast<std::size_t>(q)],
+                          ps.dep_phase[k][jj][static_cast<std::size_t>(q)]);
+    if (magnetic)
+      for (int q = 0; q < std::min(pc.magmat[k], max_mats); ++q)
+        write_matrix_line(unit, ps.mag_code[k][jj][static_cast<std::size_t>(q)],
+                          ps.mag_phase[k][jj][static_cast<std::size_t>(q)]);
+  }
+}
+
+}  // namespace tessaro

@@ -1,0 +1,272 @@
+// The four-line magnetic atom entries: the header by phase kind, the slot
+// order of the third line, the propagation-vector flags, the warnings,
+// the refusals, layer-axis lengths, and numbers that fill their fields.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "library/math/string_utilities.h"
+#include "refinement/atom_state.h"
+#include "refinement/control_file/phase_sections.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/sinks.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
+#include "tests/refinement/control_file/magnetic_atoms_test_support.h"
+
+namespace {
+
+namespace su = klvr_string_utilities;
+using namespace tessaro;
+using namespace magnetic_atoms_test;
+using control_file_test::at_line;
+using control_file_test::last_message;
+using control_file_test::message;
+
+float v(int a, int s) { return atom_parameters.value(a, s); }
+float c(int a, int s) { return atom_parameters.code(a, s); }
+
+class ControlFileMagneticAtoms : public ::testing::Test {
+ protected:
+  void TearDown() override { install_sink_bodies(Sink_Bodies{}); }
+};
+
+struct Round_Trip_Case {
+  const char* fixture;
+  int jbt, isy, hel, nat;
+};
+
+// Each phase kind takes its own header; the entries read and write back
+// to the character.
+TEST_F(ControlFileMagneticAtoms, EveryKindReadsAndWritesBack) {
+  const Round_Trip_Case cases[] = {
+      {"magnetic_jbt1.pcr", 1, 0, 0, 2},
+      {"magnetic_helix.pcr", -1, 0, 2, 1},
+      {"magnetic_cone.pcr", 5, 0, 0, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.fixture);
+    const std::string text = fixture(k.fixture);
+    start_phase(k.jbt, k.nat, k.isy, k.hel);
+    ASSERT_EQ(read_fragment(text, read_magnetic_atoms), 0) << last_message();
+    EXPECT_EQ(written(write_magnetic_atoms), text);
+  }
+}
+
+TEST_F(ControlFileMagneticAtoms, HeadersFollowIsyAndHel) {
+  // Jbt 1 with basis functions and Jbt -1 without a helix: the same entry
+  // under other names.
+  const std::string text = fixture("magnetic_jbt1.pcr");
+  start_phase(1, 2, -2);
+  ASSERT_EQ(read_fragment(text, read_magnetic_atoms), 0) << last_message();
+  std::string out = written(write_magnetic_atoms);
+  EXPECT_EQ(line(out, 1), "!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      C1      C2      C3");
+  EXPECT_EQ(line(out, 2), "!     C4     C5     C6      C7      C8      C9      MagPh");
+  EXPECT_EQ(line(out, 3), line(text, 3));
+  phase_control.jbt[0] = -1;
+  phase_control.isy[0] = 0;
+  out = written(write_magnetic_atoms);
+  EXPECT_EQ(line(out, 1), "!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      Rm      Rphi  Rtheta");
+  EXPECT_EQ(line(out, 2), "!     Im   Iphi   Itheta  beta11  beta22  beta33    MagPh");
+}
+
+TEST_F(ControlFileMagneticAtoms, SlotsFlagsAndComment) {
+  start_phase(1, 2);
+  // Phase 2 after a phase of three atoms: its atoms are 4 and 5.
+  phase_control.nat[1] = 2;
+  phase_control.jbt[1] = 1;
+  phase_control.nat[0] = 3;
+  ASSERT_EQ(read_fragment(fixture("magnetic_jbt1.pcr"), read_magnetic_atoms, 2), 0) << last_message();
+  EXPECT_EQ(atom_texts.label[3].view(), "Fe1   ");
+  EXPECT_EQ(atom_texts.typ[4].view(), "MMN2");
+  EXPECT_EQ(atom_texts.n_t[3], 1);
+  EXPECT_EQ(atom_state.mag[4], 2);
+  EXPECT_EQ(atom_state.vek[4], 0);
+  EXPECT_FLOAT_EQ(v(4, 8), -1.25f);   // Rz
+  EXPECT_FLOAT_EQ(v(4, 11), 0.5f);    // Iz
+  EXPECT_FLOAT_EQ(v(4, 13), 0.001f);  // beta11 after Iz
+  EXPECT_FLOAT_EQ(v(4, 12), 0.25f);   // MagPh last on the line
+  EXPECT_FLOAT_EQ(c(4, 12), 51.0f);
+  EXPECT_FLOAT_EQ(c(5, 9), 81.0f);
+  EXPECT_EQ(rt::trim(atom_state.atom_comment[3].view()), "# iron site");
+  // Vek 1 and (Mag 2, Vek 0) both flag vector 1 of phase 2; nothing else.
+  EXPECT_EQ(phase_state.kvec_magnetic[1][1], 1);
+  EXPECT_EQ(phase_state.kvec_magnetic[0][1], 0);
+  for (int k = 2; k <= 48; ++k) EXPECT_EQ(phase_state.kvec_magnetic[1][static_cast<std::size_t>(k)], 0) << k;
+}
+
+TEST_F(ControlFileMagneticAtoms, AtomWithoutMomentSetsNoFlag) {
+  const std::string text = fixture("magnetic_helix.pcr");
+  start_phase(-1, 1, 0, 2);
+  ASSERT_EQ(read_fragment(control_file_test::replaced(text, "MCO2  1  2", "MCO2  0  2"), read_magnetic_atoms), 0);
+  EXPECT_EQ(phase_state.kvec_magnetic[0][2], 0);
+  EXPECT_EQ(atom_state.vek[0], 2);
+}
+
+TEST_F(ControlFileMagneticAtoms, ShortThirdLineReadsZeros) {
+  const std::string text = fixture("magnetic_jbt1.pcr");
+  start_phase(1, 2);
+  ASSERT_EQ(read_fragment(with_line(text, 5, "  1.0 2.0 3.0"), read_magnetic_atoms), 0) << last_message();
+  EXPECT_FLOAT_EQ(v(1, 11), 3.0f);
+  for (int s : {12, 13, 14, 15}) EXPECT_FLOAT_EQ(v(1, s), 0.0f) << s;
+}
+
+struct Warning_Case {
+  const char* what;
+  int jbt, isy, layer_axis;
+  // Lines of the fixture replaced (the first atom takes lines 3 .. 6).
+  std::vector<std::pair<int, std::string>> lines;
+  std::vector<std::string> expected;
+};
+
+TEST_F(ControlFileMagneticAtoms, PlausibilityWarnings) {
+  const std::string moment = " Warning!!, Some magnetic moment component of atom Fe1    exceeds 14 muB!";
+  const std::string beta = " Warning!!, Some anisotropic Beta of atom Fe1    exceeds 0.5!";
+  const std::string coord = " Warning!!, Fractional coordidate of atom Fe1    exceeds 1.2!";
+  const Warning_Case cases[] = {
+      {"moments of a Jbt 1 phase",
+       1,
+       0,
+       0,
+       {{3, "Fe1    MFE3  1  1  0.12500 0.25000 0.00000 0.50000  1.00000  14.500   0.000  -1.250"},
+        {5, "     0.000   0.000 -15.000   0.001   0.002   0.003  0.25000"}},
+       {moment, moment}},
+      {"no moment test for Jbt -1",
+       -1,
+       0,
+       0,
+       {{3, "Fe1    MFE3  1  1  0.12500 0.25000 0.00000 0.50000  1.00000   2.500  90.000  -1.250"}},
+       {}},
+      {"C8 of basis functions is tested as a beta",
+       1,
+       -2,
+       0,
+       {{5, "     0.000   0.000   0.500   0.001   0.700   0.003  0.25000"}},
+       {beta}},
+      {"coordinates, Biso and Occ",
+       1,
+       0,
+       0,
+       {{3, "Fe1    MFE3  1  1  1.30000 0.25000 -1.2500 -1.0100 -0.01000   2.500   0.000  -1.250"}},
+       {coord, coord, " Warning!!, Isotropic temperature factor of atom Fe1    is strongly negative !",
+        " Warning!!, Occupation factor of atom Fe1    is negative !"}},
+      {"no coordinate test with a layer axis; Biso -1.0 and Occ 0 pass",
+       1,
+       0,
+       3,
+       {{3, "Fe1    MFE3  1  1  1.30000 0.25000 -1.2500 -1.0000  0.00000   2.500   0.000  -1.250"}},
+       {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    start_phase(k.jbt, 2, k.isy);
+    phase_state.layer_axis[0] = k.layer_axis;
+    std::string text = fixture("magnetic_jbt1.pcr");
+    for (const auto& [n, t] : k.lines) text = with_line(text, n, t);
+    ASSERT_EQ(read_fragment(text, read_magnetic_atoms), 0) << last_message();
+    EXPECT_EQ(warnings, k.expected);
+  }
+}
+
+struct Refusal_Case {
+  const char* what;
+  int line;
+  const char* text;
+  int status;
+  const char* first_message;  // empty: not checked
+};
+
+// A broken line or a count the tables cannot take ends the list, naming
+// the true line of the file.
+TEST_F(ControlFileMagneticAtoms, RefusalsNameTheLine) {
+  const Refusal_Case cases[] = {
+      {"label of five characters", 7,
+       "Mn2ab  MMN2  2  0  0.50000 0.50000 0.50000 0.75000  0.50000   0.000   3.000   0.000", 10,
+       " FindFMT: separator missing !"},
+      {"Vek past the 48 vectors", 7,
+       "Mn2    MMN2  2 49  0.50000 0.50000 0.50000 0.75000  0.50000   0.000   3.000   0.000", 100,
+       " Propagation vector number Vek of atom Mn2 outside 0 .. 48: 49"},
+      {"negative Vek", 3, "Fe1    MFE3  1 -1  0.12500 0.25000 0.00000 0.50000  1.00000   2.500   0.000  -1.250", 100,
+       " Propagation vector number Vek of atom Fe1 outside 0 .. 48: -1"},
+      {"a word among the codes", 8, "   0.00  abc", 7, ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    start_phase(1, 2);
+    const std::string text = with_line(fixture("magnetic_jbt1.pcr"), k.line, k.text);
+    EXPECT_EQ(read_fragment(text, read_magnetic_atoms), k.status);
+    if (*k.first_message != 0) {
+      EXPECT_EQ(message(0), k.first_message);
+    }
+    EXPECT_EQ(last_message(), at_line(k.line));
+  }
+  // The file ends inside the second entry.
+  start_phase(1, 2);
+  EXPECT_EQ(read_fragment(first_lines(fixture("magnetic_jbt1.pcr"), 8), read_magnetic_atoms), -1);
+  EXPECT_EQ(last_message(), at_line(9));
+}
+
+TEST_F(ControlFileMagneticAtoms, AtomsPastTheTableAreRefused) {
+  start_phase(1, 2);
+  phase_control.nat[0] = limits::nats - 1;
+  phase_control.jbt[1] = 1;
+  phase_control.nat[1] = 2;
+  EXPECT_EQ(read_fragment(fixture("magnetic_jbt1.pcr"), read_magnetic_atoms, 2), 100);
+  EXPECT_EQ(message(0), " Too many atoms: all phases together hold at most 830");
+  EXPECT_EQ(last_message(), at_line(7));
+}
+
+// Values that fill their fields keep a blank before them; the file reads
+// back with the same values.
+TEST_F(ControlFileMagneticAtoms, FullFieldsKeepABlank) {
+  const std::string text = fixture("magnetic_jbt1.pcr");
+  start_phase(1, 2);
+  ASSERT_EQ(read_fragment(text, read_magnetic_atoms), 0);
+  atom_parameters.value(1, 4) = 12.0f;      // Biso
+  atom_parameters.value(1, 3) = -0.5f;      // Z
+  atom_parameters.value(2, 7) = -123.456f;  // Ry
+  atom_parameters.code(2, 1) = 12345.0f;    // X code
+  atom_state.mag[1] = 123;
+  const std::string out = written(write_magnetic_atoms);
+  EXPECT_EQ(line(out, 3),
+            "Fe1    MFE3  1  1  0.12500 0.25000 -0.50000 12.00000  1.00000   2.500   0.000  -1.250  # iron site");
+  EXPECT_EQ(line(out, 7).substr(0, 20), "Mn2    MMN2 123  0  ");
+  start_phase(1, 2);
+  ASSERT_EQ(read_fragment(out, read_magnetic_atoms), 0) << last_message();
+  EXPECT_FLOAT_EQ(v(1, 4), 12.0f);
+  EXPECT_FLOAT_EQ(v(1, 3), -0.5f);
+  EXPECT_FLOAT_EQ(v(2, 7), -123.456f);
+  EXPECT_FLOAT_EQ(c(2, 1), 12345.0f);
+  EXPECT_EQ(atom_state.mag[1], 123);
+  EXPECT_EQ(written(write_magnetic_atoms), out);
+}
+
+// The coordinate along the layer axis is a length in the file: it is
+// multiplied back only when the run's set-up made it a fraction.
+TEST_F(ControlFileMagneticAtoms, LayerCoordinateUndoesOnlyTheSetUp) {
+  const std::string text = fixture("magnetic_jbt1.pcr");
+  start_phase(1, 2);
+  phase_state.layer_axis[0] = 3;
+  phase_cells[0].lengths(3) = 20.0f;
+  ASSERT_EQ(read_fragment(text, read_magnetic_atoms), 0);
+  EXPECT_EQ(written(write_magnetic_atoms), text);  // no set-up: as read
+  atom_state.layer_coordinates_divided[0] = true;  // z of Mn2 is 0.5 of c
+  const std::string out = written(write_magnetic_atoms);
+  EXPECT_EQ(line(out, 7), "Mn2    MMN2  2  0  0.50000 0.50000 10.00000 0.75000  0.50000   0.000   3.000   0.000  ");
+  start_phase(1, 2);
+  ASSERT_EQ(read_fragment(out, read_magnetic_atoms), 0) << last_message();
+  EXPECT_FLOAT_EQ(v(2, 3), 10.0f);
+}
+
+TEST_F(ControlFileMagneticAtoms, ProfileMatchingPhaseGetsNoMagneticList) {
+  start_phase(1, 2);
+  ASSERT_EQ(read_fragment(fixture("magnetic_jbt1.pcr"), read_magnetic_atoms), 0);
+  phase_control.jbt[0] = 3;
+  EXPECT_EQ(written(write_magnetic_atoms), "");
+  phase_control.jbt[0] = -3;
+  EXPECT_EQ(written(write_magnetic_atoms), "");
+}
+
+}  // namespace

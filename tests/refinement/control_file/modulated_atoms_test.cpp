@@ -1,0 +1,212 @@
+// The atom entries of modulated structures (|Jbt| = 15): the further lines
+// by N_type, the displacement waves with their flags, the form-factor
+// lines that share the waves' slots, the warnings and the refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "refinement/atom_state.h"
+#include "refinement/control_file/phase_sections.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/sinks.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
+#include "tests/refinement/control_file/magnetic_atoms_test_support.h"
+
+namespace {
+
+using namespace tessaro;
+using namespace magnetic_atoms_test;
+using control_file_test::at_line;
+using control_file_test::last_message;
+using control_file_test::message;
+using control_file_test::replaced;
+
+float v(int a, int s) { return atom_parameters.value(a, s); }
+float c(int a, int s) { return atom_parameters.code(a, s); }
+
+class ControlFileModulatedAtoms : public ::testing::Test {
+ protected:
+  void TearDown() override { install_sink_bodies(Sink_Bodies{}); }
+};
+
+TEST_F(ControlFileModulatedAtoms, EntriesAndWavesReadAndWriteBack) {
+  const std::string text = fixture("magnetic_jbt15.pcr");
+  start_phase(15, 4);
+  ASSERT_EQ(read_fragment(text, read_modulated_atoms), 0) << last_message();
+  EXPECT_EQ(written(write_modulated_atoms), text);
+  // Fe1: moment, then two waves in slots 19 .. 25 and 26 .. 32.
+  EXPECT_EQ(atom_state.nki[0], 2);
+  EXPECT_FLOAT_EQ(v(1, 12), 0.125f);
+  EXPECT_FLOAT_EQ(v(1, 19), 0.01f);
+  EXPECT_FLOAT_EQ(c(1, 19), 41.0f);
+  EXPECT_FLOAT_EQ(v(1, 32), 0.5f);
+  EXPECT_FLOAT_EQ(c(1, 32), 51.0f);
+  EXPECT_EQ(atom_state.dep[0][0], 1);
+  EXPECT_EQ(atom_state.dvek[0][1], 3);
+  // Mn1 (N_type 3): moment lines, then betas.
+  EXPECT_FLOAT_EQ(v(2, 8), 3.0f);
+  EXPECT_FLOAT_EQ(v(2, 15), 0.003f);
+  EXPECT_FLOAT_EQ(c(2, 13), 61.0f);
+  // O1 (N_type 0) has only its wave; O2 (N_type 2) only betas.
+  EXPECT_FLOAT_EQ(v(3, 21), 0.05f);
+  EXPECT_FLOAT_EQ(v(4, 16), 0.001f);
+  // Vector 0 for every such phase; 2 and 1 from waves with a matrix; the
+  // wave of Fe1 with Dep 0 leaves vector 3 alone.
+  const auto& mod = phase_state.modulation_kvec[0];
+  for (int k = 0; k <= 48; ++k) EXPECT_EQ(mod[static_cast<std::size_t>(k)], k <= 2 ? 1 : 0) << k;
+  const auto& mag = phase_state.kvec_magnetic[0];
+  for (int k = 0; k <= 48; ++k) EXPECT_EQ(mag[static_cast<std::size_t>(k)], k == 1 || k == 2 ? 1 : 0) << k;
+}
+
+TEST_F(ControlFileModulatedAtoms, SphericalHeaderAndEmptyList) {
+  start_phase(-15, 4);
+  ASSERT_EQ(read_fragment(fixture("magnetic_jbt15.pcr"), read_modulated_atoms), 0);
+  const std::string out = written(write_modulated_atoms);
+  EXPECT_EQ(line(out, 3), "!       Rm      Rphi   Rtheta        Im       Rphi     Rtheta      MagPh  Dep  Dvek");
+  EXPECT_EQ(line(out, 4), "!Line below:Codes");
+  // A phase without atoms still marks vector 0.
+  start_phase(15, 0);
+  ASSERT_EQ(read_fragment("", read_modulated_atoms), 0);
+  EXPECT_EQ(phase_state.modulation_kvec[0][0], 1);
+  EXPECT_EQ(written(write_modulated_atoms), "");
+}
+
+// N_type 4 and 5: the two form-factor line pairs (and for 5 the betas)
+// are written before the waves, so that the file reads back; wave 1 shares
+// slots 19 .. 25 with the first pair and replaces it on reading.
+TEST_F(ControlFileModulatedAtoms, FormFactorLinesAreWrittenBack) {
+  const std::string text =
+      "Fe1  MFE3 0 0 0.1 0.2 0.3 0.5 1.0 5 1\n"
+      "0 0 0 0 0\n"
+      "1 2 3 4 5 6 7\n"
+      "11 0 0 0 0 0 0\n"
+      "8 9 10 11 12 13 14\n"
+      "0 0 0 0 0 0 21\n"
+      "0.011 0.012 0.013 0.001 0.002 0.003\n"
+      "31 0 0 0 0 0\n"
+      "0.5 0.25 0 0 0 0 0 1 1\n"
+      "41 0 0 0 0 0 0\n"
+      "Fe2  MFE3 0 0 0.5 0.5 0.5 0.5 1.0 4 0\n"
+      "0 0 0 0 0\n"
+      "1 1 1 1 1 1 1\n"
+      "0 0 0 0 0 0 0\n"
+      "2 2 2 2 2 2 2\n"
+      "0 0 0 0 0 0 0\n";
+  start_phase(15, 2);
+  ASSERT_EQ(read_fragment(text, read_modulated_atoms), 0) << last_message();
+  EXPECT_FLOAT_EQ(v(1, 19), 0.5f);  // the wave, not the first pair
+  EXPECT_FLOAT_EQ(c(1, 19), 41.0f);
+  EXPECT_FLOAT_EQ(v(1, 26), 8.0f);
+  EXPECT_FLOAT_EQ(c(1, 32), 21.0f);
+  EXPECT_FLOAT_EQ(v(1, 13), 0.011f);
+  const std::string out = written(write_modulated_atoms);
+  start_phase(15, 2);
+  ASSERT_EQ(read_fragment(out, read_modulated_atoms), 0) << last_message() << "\n" << out;
+  EXPECT_FLOAT_EQ(v(1, 19), 0.5f);
+  EXPECT_FLOAT_EQ(v(1, 20), 0.25f);
+  EXPECT_FLOAT_EQ(v(1, 26), 8.0f);
+  EXPECT_FLOAT_EQ(v(1, 32), 14.0f);
+  EXPECT_FLOAT_EQ(v(1, 13), 0.011f);
+  EXPECT_FLOAT_EQ(c(1, 13), 31.0f);
+  EXPECT_FLOAT_EQ(c(1, 32), 21.0f);
+  EXPECT_EQ(atom_state.dep[0][0], 1);
+  EXPECT_FLOAT_EQ(v(2, 32), 2.0f);
+  EXPECT_EQ(written(write_modulated_atoms), out);
+}
+
+TEST_F(ControlFileModulatedAtoms, Warnings) {
+  const std::string base = fixture("magnetic_jbt15.pcr");
+  struct Case {
+    const char* what;
+    int jbt, layer_axis;
+    std::string text;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"Rz of a Jbt 15 phase",
+       15,
+       0,
+       replaced(base, "   1.00000   2.00000   3.00000", "   1.00000   2.00000 -14.50000"),
+       {" Warning!!, Some magnetic moment component of atom Mn1    exceeds 14 muB!"}},
+      {"no moment test for Jbt -15",
+       -15,
+       0,
+       replaced(base, "   1.00000   2.00000   3.00000", "   1.00000  90.00000   3.00000"),
+       {}},
+      {"Occ below 0",
+       15,
+       0,
+       replaced(base, "0.80000   1.00000    0", "0.80000  -0.01000    0"),
+       {" Warning!!, Occupation factor of atom O1     is negative !"}},
+      {"X with and without a layer axis",
+       15,
+       0,
+       replaced(base, "0    0.00000   0.50000", "0    1.30000   0.50000"),
+       {" Warning!!, Fractional coordidate of atom O1     exceeds 1.2!"}},
+      {"no coordinate test with a layer axis",
+       15,
+       1,
+       replaced(base, "0    0.00000   0.50000", "0    1.30000   0.50000"),
+       {}},
+      {"a beta above 0.5",
+       15,
+       0,
+       replaced(base, "   0.00400   0.00400", "   0.00400   0.50100"),
+       {" Warning!!, Some anisotropic Beta of atom O2     exceeds 0.5!"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    start_phase(k.jbt, 4);
+    phase_state.layer_axis[0] = k.layer_axis;
+    ASSERT_EQ(read_fragment(k.text, read_modulated_atoms), 0) << last_message();
+    EXPECT_EQ(warnings, k.expected);
+  }
+}
+
+// Counts the atom's slots or the phase's vector table cannot hold end the
+// list, naming the true line.
+TEST_F(ControlFileModulatedAtoms, RefusalsNameTheLine) {
+  const std::string base = fixture("magnetic_jbt15.pcr");
+  struct Case {
+    const char* what;
+    std::string text;
+    int status, line;
+    const char* first;
+  } cases[] = {
+      {"seven waves", replaced(base, "1.00000    1    2  # two waves", "1.00000    1    7  # two waves"), 100, 6,
+       " Too many displacement waves (Nki) for atom Fe1: 7 (at most 6)"},
+      {"Dvek past the table", replaced(base, "0.50000    0    3 <-DepPar", "0.50000    0   49 <-DepPar"), 100, 12,
+       " Propagation vector number Dvek of atom Fe1 outside 0 .. 48: 49"},
+      {"negative Vek", replaced(base, "MMN3      1  1", "MMN3      1 -2"), 100, 14,
+       " Propagation vector number Vek of atom Mn1 outside 0 .. 48: -2"},
+      {"broken wave line",
+       replaced(base, "0.05000   0.00000   0.00000   0.00000   0.00000    1    1",
+                "0.05000   0.00000   0.00000   0.00000   0.00000    1    x"),
+       7, 22, ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    start_phase(15, 4);
+    EXPECT_EQ(read_fragment(k.text, read_modulated_atoms), k.status);
+    if (*k.first != 0) {
+      EXPECT_EQ(message(0), k.first);
+    }
+    EXPECT_EQ(last_message(), at_line(k.line));
+  }
+}
+
+TEST_F(ControlFileModulatedAtoms, LayerCoordinateUndoesOnlyTheSetUp) {
+  const std::string base = fixture("magnetic_jbt15.pcr");
+  start_phase(15, 4);
+  phase_state.layer_axis[0] = 3;
+  phase_cells[0].lengths(3) = 40.0f;
+  ASSERT_EQ(read_fragment(base, read_modulated_atoms), 0);
+  EXPECT_EQ(written(write_modulated_atoms), base);
+  atom_state.layer_coordinates_divided[0] = true;
+  // z of O2 is 0.75 of c: 30 A.
+  EXPECT_EQ(line(written(write_modulated_atoms), 24).substr(0, 52),
+            "O2     O         0  0    0.50000   0.00000  30.00000");
+}
+
+}  // namespace

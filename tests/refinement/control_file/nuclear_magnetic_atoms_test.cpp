@@ -1,0 +1,195 @@
+// The nuclear-and-magnetic atom entries (|Jbt| = 10): the further lines
+// chosen by N_type, the headers, the propagation-vector flags, the
+// warnings of this list, the beta lines after the form-factor lines, and
+// the refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "refinement/atom_state.h"
+#include "refinement/control_file/phase_sections.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/sinks.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
+#include "tests/refinement/control_file/magnetic_atoms_test_support.h"
+
+namespace {
+
+using namespace tessaro;
+using namespace magnetic_atoms_test;
+using control_file_test::at_line;
+using control_file_test::last_message;
+using control_file_test::message;
+using control_file_test::replaced;
+
+float v(int a, int s) { return atom_parameters.value(a, s); }
+float c(int a, int s) { return atom_parameters.code(a, s); }
+
+class ControlFileNuclearMagneticAtoms : public ::testing::Test {
+ protected:
+  void TearDown() override { install_sink_bodies(Sink_Bodies{}); }
+};
+
+TEST_F(ControlFileNuclearMagneticAtoms, EntriesReadAndWriteBack) {
+  const std::string text = fixture("magnetic_jbt10.pcr");
+  start_phase(10, 4);
+  ASSERT_EQ(read_fragment(text, read_nuclear_magnetic_atoms), 0) << last_message();
+  EXPECT_EQ(written(write_nuclear_magnetic_atoms), text);
+  // N_type 0, 1, 2, 3 with their lines.
+  EXPECT_EQ(atom_texts.n_t[0], 0);
+  EXPECT_EQ(atom_state.spc[0], 1);
+  EXPECT_EQ(rt::trim(atom_state.atom_comment[0].view()), "# oxygen");
+  EXPECT_FLOAT_EQ(v(2, 8), -1.0f);  // Rz of Fe1
+  EXPECT_FLOAT_EQ(v(2, 11), 0.25f);
+  EXPECT_FLOAT_EQ(c(2, 6), 51.0f);
+  EXPECT_FLOAT_EQ(v(3, 17), -0.002f);  // beta13 of Cu2
+  EXPECT_FLOAT_EQ(c(3, 15), 91.0f);
+  EXPECT_FLOAT_EQ(v(4, 12), 0.5f);  // MagPh of Mn3, then its betas
+  EXPECT_FLOAT_EQ(c(4, 12), 101.0f);
+  EXPECT_FLOAT_EQ(v(4, 15), 0.006f);
+  // Fe1 (Mag 1, Vek 1) and Mn3 (Mag 2, Vek 3) carry moments; O1 and Cu2 not.
+  const auto& flags = phase_state.kvec_magnetic[0];
+  for (int k = 0; k <= 48; ++k) EXPECT_EQ(flags[static_cast<std::size_t>(k)], k == 1 || k == 3 ? 1 : 0) << k;
+
+  start_phase(-10, 1, 0, 2);
+  const std::string helix = fixture("magnetic_jbt10_helix.pcr");
+  ASSERT_EQ(read_fragment(helix, read_nuclear_magnetic_atoms), 0) << last_message();
+  EXPECT_EQ(written(write_nuclear_magnetic_atoms), helix);
+}
+
+TEST_F(ControlFileNuclearMagneticAtoms, MomentHeaderByPhase) {
+  start_phase(10, 4, -2);
+  ASSERT_EQ(read_fragment(fixture("magnetic_jbt10.pcr"), read_nuclear_magnetic_atoms), 0);
+  EXPECT_EQ(line(written(write_nuclear_magnetic_atoms), 2),
+            "!       C1       C2        C3        C4        C5        C6      MagPh  / Line below:Codes");
+  phase_control.jbt[0] = -10;
+  phase_control.isy[0] = 0;
+  EXPECT_EQ(line(written(write_nuclear_magnetic_atoms), 2),
+            "!       Rm      Rphi   Rtheta        Im       Rphi     Rtheta      MagPh  / Line below:Codes");
+}
+
+TEST_F(ControlFileNuclearMagneticAtoms, AtomWithoutMomentLineStillFlagsItsVector) {
+  start_phase(10, 4);
+  const std::string text = replaced(fixture("magnetic_jbt10.pcr"), "O         0  0", "O         1  5");
+  ASSERT_EQ(read_fragment(text, read_nuclear_magnetic_atoms), 0) << last_message();
+  EXPECT_EQ(phase_state.kvec_magnetic[0][5], 1);
+}
+
+TEST_F(ControlFileNuclearMagneticAtoms, SeventhNumberOfTheBetaCodesIsIgnored) {
+  start_phase(10, 4);
+  const std::string text =
+      replaced(fixture("magnetic_jbt10.pcr"), "       71.00     81.00     91.00      0.00      0.00      0.00",
+               "       71.00     81.00     91.00      0.00      0.00      1.00    999.00");
+  ASSERT_EQ(read_fragment(text, read_nuclear_magnetic_atoms), 0) << last_message();
+  EXPECT_FLOAT_EQ(c(3, 18), 1.0f);
+  EXPECT_FLOAT_EQ(v(4, 1), 0.25f);  // the next atom is read from its own line
+}
+
+TEST_F(ControlFileNuclearMagneticAtoms, Warnings) {
+  const std::string base = fixture("magnetic_jbt10.pcr");
+  struct Case {
+    const char* what;
+    int jbt, layer_axis;
+    std::string text;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"Ry of a Jbt 10 phase",
+       10,
+       0,
+       replaced(base, "     3.50000   0.00000", "     3.50000  15.00000"),
+       {" Warning!!, Some magnetic moment component of atom Fe1    exceeds 14 muB!"}},
+      {"no moment test for Jbt -10", -10, 0, replaced(base, "     3.50000   0.00000", "     3.50000 120.00000"), {}},
+      {"coordinates tested also with a layer axis",
+       10,
+       3,
+       replaced(base, "O         0  0    0.10000", "O         0  0    1.50000"),
+       {" Warning!!, Fractional coordinate of atom O1     exceeds 1.2!"}},
+      {"Occ -0.2 warns, Biso -1.0 does not",
+       10,
+       0,
+       replaced(base, "0.30000   0.50000   1.00000    0    1", "0.30000  -1.00000  -0.20000    0    1"),
+       {" Warning!!, Occupation factor of atom O1     is negative !"}},
+      {"a beta above 0.5",
+       10,
+       0,
+       replaced(base, "     0.01000   0.02000", "     0.01000  -0.60000"),
+       {" Warning!!, Some anisotropic Beta of atom Cu2    exceeds 0.5!"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    start_phase(k.jbt, 4);
+    phase_state.layer_axis[0] = k.layer_axis;
+    ASSERT_EQ(read_fragment(k.text, read_nuclear_magnetic_atoms), 0) << last_message();
+    EXPECT_EQ(warnings, k.expected);
+  }
+}
+
+// N_type 5: the form-factor lines of the atom's kind, then the betas,
+// written after their own comment and starting in column 1.
+TEST_F(ControlFileNuclearMagneticAtoms, BetasFollowTheFormFactorLines) {
+  std::string text =
+      "Mn1  MULT 1 1 0.1 0.2 0.3 0.4 1.0 5 9\n"
+      "0 0 0 0 0\n";
+  for (int g = 0; g < 5; ++g) text += "1 2 3 4 5 6 7\n0 0 0 0 0 0 0\n";
+  text +=
+      "4 4 3 3 3 3\n"
+      "90.0 0.0 0.0 0.0\n"
+      "0.011 0.012 0.013 0.001 0.002 0.003\n"
+      "11 21 31 0 0 0\n"
+      "Fe2  FE3+ 0 0 0.5 0.5 0.5 0.4 1.0 0 0\n"
+      "0 0 0 0 0\n";
+  start_phase(10, 2);
+  ASSERT_EQ(read_fragment(text, read_nuclear_magnetic_atoms), 0) << last_message();
+  EXPECT_FLOAT_EQ(v(1, 15), 0.013f);
+  EXPECT_FLOAT_EQ(c(1, 13), 11.0f);
+  EXPECT_EQ(atom_texts.label[1].view(), "Fe2   ");
+  // The writer gives the object numbers out again, from 0 at each writing.
+  atom_state.ff_object_count = 0;
+  const std::string out = written(write_nuclear_magnetic_atoms);
+  const auto lines = klvr_test::split_lines(out);
+  std::size_t k = 0;
+  while (k < lines.size() && lines[k].rfind("! Anisotropic displacement parameters", 0) != 0) ++k;
+  ASSERT_LT(k + 2, lines.size()) << out;
+  EXPECT_EQ(lines[k], "! Anisotropic displacement parameters (bet11, bet22, bet33, bet12, bet13, bet23)");
+  EXPECT_EQ(lines[k + 1], "   0.01100   0.01200   0.01300   0.00100   0.00200   0.00300 <-Betas");
+  EXPECT_EQ(lines[k + 2], "     11.00     21.00     31.00      0.00      0.00      0.00");
+  // The written list reads back to the same state and the same text.
+  start_phase(10, 2);
+  ASSERT_EQ(read_fragment(out, read_nuclear_magnetic_atoms), 0) << last_message();
+  EXPECT_FLOAT_EQ(v(1, 15), 0.013f);
+  EXPECT_FLOAT_EQ(v(2, 1), 0.5f);
+  atom_state.ff_object_count = 0;
+  EXPECT_EQ(written(write_nuclear_magnetic_atoms), out);
+}
+
+TEST_F(ControlFileNuclearMagneticAtoms, RefusalsNameTheLine) {
+  const std::string base = fixture("magnetic_jbt10.pcr");
+  start_phase(10, 4);
+  EXPECT_EQ(read_fragment(replaced(base, "MN3+      2  3", "MN3+      2 60"), read_nuclear_magnetic_atoms), 100);
+  EXPECT_EQ(message(0), " Propagation vector number Vek of atom Mn3 outside 0 .. 48: 60");
+  EXPECT_EQ(last_message(), at_line(14));
+  start_phase(10, 4);
+  EXPECT_EQ(read_fragment(replaced(base, "Cu2   ", "Cu2xx "), read_nuclear_magnetic_atoms), 10);
+  EXPECT_EQ(last_message(), at_line(10));
+  start_phase(10, 4);
+  EXPECT_EQ(read_fragment(first_lines(base, 8), read_nuclear_magnetic_atoms), -1);  // codes of Fe1's moment
+  EXPECT_EQ(last_message(), at_line(9));
+}
+
+// The coordinate along the layer axis goes back to a length only after
+// the run's set-up made it a fraction.
+TEST_F(ControlFileNuclearMagneticAtoms, LayerCoordinate) {
+  const std::string base = fixture("magnetic_jbt10.pcr");
+  start_phase(10, 4);
+  phase_state.layer_axis[0] = 2;
+  phase_cells[0].lengths(2) = 12.5f;
+  ASSERT_EQ(read_fragment(base, read_nuclear_magnetic_atoms), 0);
+  EXPECT_EQ(written(write_nuclear_magnetic_atoms), base);
+  atom_state.layer_coordinates_divided[0] = true;
+  EXPECT_EQ(line(written(write_nuclear_magnetic_atoms), 14).substr(0, 42),
+            "Mn3    MN3+      2  3    0.25000   9.37500");
+}
+
+}  // namespace
