@@ -11,6 +11,7 @@
 #include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/scattering/scattering_state.h"
 #include "refinement/tail_state.h"
 
 namespace tessaro {
@@ -171,6 +172,7 @@ void init_global_state() {
   reset_phase_pattern_state();
   reset_phase_model_state();
   reset_tail_state();
+  reset_scattering_tables();
 }
 
 }  // namespace tessaro

@@ -26,8 +26,11 @@ int rewrite_control_file(std::string_view code, bool editor) {
     return su::findfmt_status;
   }
   const bool saved = control_file_editor_mode;
+  const Resolution_File_Reader saved_reader = resolution_file_reader;
   control_file_editor_mode = editor;
+  if (editor && resolution_file_reader == read_resolution_file) resolution_file_reader = read_resolution_file_editor;
   read_control_file();
+  resolution_file_reader = saved_reader;
   if (su::findfmt_status == 0) {
     control_file_head.global_chi2 = initial_chi2_read ? control_file_head.initial_chi2 : 0.0f;
     write_control_file(0, 0);

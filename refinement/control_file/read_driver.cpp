@@ -13,6 +13,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/symmetry_constraints.h"
@@ -228,6 +229,7 @@ void read_sections(std::optional<int> run_option) {
     allocate_refinement_arrays();
   }
   init_global_state();
+  reset_pattern_input_state();
   auto& h = control_file_head;
   h.title = title;
   h.pcr_echo = echo;

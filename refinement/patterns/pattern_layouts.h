@@ -4,6 +4,8 @@
 // tail of read_pattern_data does the rest.
 #pragma once
 
+#include <string_view>
+
 namespace tessaro {
 
 // INSTR 0 and 10.
@@ -28,9 +30,16 @@ void read_triplet_pattern(int p);
 void read_hrpt_dmc_pattern(int p);
 // INSTR 9: UXD files.
 void read_uxd_pattern(int p);
+// The words of a 132-character text after its leading blanks (1 for a
+// blank line); only blanks separate words.
+void count_words(std::string_view text, int& n);
 // INSTR 12: GSAS files.
 void read_gsas_pattern(int p);
 // INSTR 13: PANalytical files by extension (.csv, .xrdml, .udf, .jcp).
 void read_panalytical_pattern(int p);
+void read_csv_pattern(int p);
+void read_xrdml_pattern(int p);
+void read_udf_pattern(int p);
+void read_jcp_pattern(int p);
 
 }  // namespace tessaro

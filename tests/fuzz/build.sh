@@ -16,10 +16,15 @@ srcs+=("$root"/library/math/math_3d*.cpp "$root"/library/tables/*.cpp "$root"/li
        "$root"/library/reflections/*.cpp "$root"/library/atoms/*.cpp "$root"/library/geometry/*.cpp
        "$root"/library/geometry/generated/*.cpp "$root"/library/structure_files/*.cpp
        "$root"/library/molecules/*.cpp)
-# The refinement engine and its control-file reader and writer, for
-# fuzz_control_file only (a compiler that fails on them skips that driver).
-eng_srcs=("$root"/refinement/*.cpp "$root"/refinement/control_file/*.cpp)
-newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/*/*.h "$root"/refinement/*.h "$root"/refinement/control_file/*.h | head -1)"
+# The refinement engine, its control-file reader and writer and the pattern
+# data input, for the drivers of the engine only (fuzz_control_file,
+# fuzz_pattern_data, fuzz_resolution_file; a compiler that fails on them
+# skips those drivers).
+eng_srcs=("$root"/refinement/*.cpp "$root"/refinement/control_file/*.cpp "$root"/refinement/patterns/*.cpp)
+newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/*/*.h "$root"/refinement/*.h "$root"/refinement/control_file/*.h "$root"/refinement/patterns/*.h | head -1)"
+# The reflection lists, for fuzz_reflection_files.
+eng_srcs+=("$root"/refinement/reflections/*.cpp)
+newest_h="$(ls -t "$newest_h" "$root"/refinement/reflections/*.h | head -1)"
 objs=()
 for s in "${srcs[@]}"; do
   o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"
@@ -42,7 +47,15 @@ eng_ok=1
 for o in "${eng_objs[@]}"; do [[ -f "$o" ]] || eng_ok=0; done
 for d in "$here"/fuzz_*.cpp; do
   name="$(basename "$d" .cpp)"
-  if [[ "$name" == fuzz_control_file ]]; then
+  if [[ "$name" == fuzz_reflection_files ]]; then
+    if [[ $eng_ok == 1 ]]; then
+      "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${objs[@]}" "${eng_objs[@]}" -o "$out/$name" &
+    else
+      echo "skipped $name: the refinement sources did not compile" >&2
+    fi
+    continue
+  fi
+  if [[ "$name" == fuzz_control_file || "$name" == fuzz_pattern_data || "$name" == fuzz_resolution_file ]]; then
     if [[ $eng_ok == 1 ]]; then
       "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${objs[@]}" "${eng_objs[@]}" -o "$out/$name" &
     else

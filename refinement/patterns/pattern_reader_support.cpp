@@ -1,0 +1,229 @@
+// The shared state and rules of the pattern data reader.
+#include "refinement/patterns/pattern_reader_support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/listio.h"
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/sinks.h"
+
+namespace tessaro::pattern_reader {
+
+namespace su = klvr_string_utilities;
+
+namespace {
+
+// Records of the data file, each one counted.
+class CountingSource final : public rt::io_detail::RecordSource {
+ public:
+  int next(std::string& record) override {
+    const int s = rt::read_record(data_unit, record);
+    if (s == 0) {
+      ++line_count;
+      rt::assign(line_buffer, record);
+    }
+    return s;
+  }
+};
+
+// A count in 5 columns, or wider (after a blank) when it needs more.
+std::string count_text(std::int64_t n) {
+  if (n >= -9999 && n <= 99999) return rt::fmt("(i5)", static_cast<std::int32_t>(n));
+  return " " + std::to_string(n);
+}
+
+}  // namespace
+
+void reset_reader_state() {
+  if (data_file_open) rt::close_unit(data_unit);
+  data_file_open = false;
+  iset = 0;
+  line_buffer.assign(132, ' ');
+  message_buffer.assign(80, ' ');
+  line_count = 0;
+  current_file_name.clear();
+}
+
+int read_line(std::string& line) {
+  std::string rec;
+  const int s = rt::read_record(data_unit, rec);
+  if (s != 0) return s;
+  ++line_count;
+  line.assign(132, ' ');
+  rt::assign(line, rec);
+  line_buffer = line;
+  return 0;
+}
+
+int read_long_line(std::string& line) {
+  const int s = rt::read_record(data_unit, line);
+  if (s != 0) return s;
+  ++line_count;
+  rt::assign(line_buffer, line);
+  return 0;
+}
+
+int backspace_line() {
+  const int s = rt::backspace_unit(data_unit);
+  if (s == 0 && line_count > 0) --line_count;
+  return s;
+}
+
+int list_read_data(const rt::InList& items) {
+  CountingSource src;
+  return rt::io_detail::list_input(src, items);
+}
+
+int list_read_text(std::string_view text, const rt::InList& items) { return rt::list_read(text, items); }
+
+int fixed_read_data(std::string_view format, const rt::InList& items) {
+  CountingSource src;
+  return rt::io_detail::format_input(src, format, items, rt::io_detail::InputKind::unit);
+}
+
+int fixed_read_text(std::string_view text, std::string_view format, const rt::InList& items) {
+  return rt::read_formatted(text, format, items);
+}
+
+int findfmt_data(std::string& line, std::string_view mask, std::string& fmt) {
+  if (fmt.size() < 132) fmt.assign(132, ' ');
+  for (;;) {
+    const int s = read_line(line);
+    if (s == rt::iostat_end) {
+      su::findfmt_status = -1;
+      return -1;
+    }
+    if (s != 0) {
+      su::findfmt_status = -100 - s;
+      su::findfmt_line_count = line_count;
+      su::findfmt_err(line, 0);
+      return su::findfmt_status;
+    }
+    if (rt::len_trim(line) == 0 || line[0] == '!' || line[0] == '#') continue;
+    break;
+  }
+  // findfmt counts the line it examines.
+  su::findfmt_line_count = line_count - 1;
+  su::findfmt(0, line, mask, fmt);
+  return su::findfmt_status;
+}
+
+std::int32_t point_count_from_range(float thmin, float step, float thmax, std::string_view text) {
+  const float q = (thmax - thmin) / step + 1.5f;
+  if (!std::isfinite(thmin) || !std::isfinite(thmax) || !std::isfinite(step) || step == 0.0f || !std::isfinite(q) ||
+      q < 1.0f) {
+    window_message_writer(" => Range of the data: start, step, end = " + rt::fmt("(3g14.6)", thmin, step, thmax));
+    fail_pattern(text);
+  }
+  if (q >= 2147483647.0f) {
+    check_point_limit(std::numeric_limits<std::int64_t>::max() / 2);
+  }
+  return static_cast<std::int32_t>(q);
+}
+
+void check_point_limit(std::int64_t npts) {
+  const std::int32_t maxpoint = run_dimensions.maxpoint;
+  if (npts <= maxpoint) return;
+  listing_line(" => Program can handle" + count_text(maxpoint) + " points, ");
+  listing_line(std::string(22, ' ') + count_text(npts) + " points were input");
+  std::string text =
+      " => Program can handle" + count_text(maxpoint) + " points, " + count_text(npts) + " points were input";
+  message_buffer.assign(80, ' ');
+  rt::assign(message_buffer, text);
+  window_message_writer(text.size() > 80 ? std::string_view(text) : std::string_view(message_buffer));
+  fail_pattern(too_many_points);
+}
+
+void constant_step_abscissae(int p, std::int32_t npts) {
+  const float thmin = pattern_control.thmin[static_cast<std::size_t>(p - 1)];
+  const float step = pattern_control.step[static_cast<std::size_t>(p - 1)];
+  for (std::int32_t i = 1; i <= npts; ++i) txv(i, p) = thmin + static_cast<float>(i - 1) * step;
+}
+
+void write_datt_line(int p) {
+  if (run_control.rpa < 1) return;
+  const auto k = static_cast<std::size_t>(p - 1);
+  rt::write_formatted(rpa_unit, "(a,i8,i4,f12.2)",
+                      rt::OutList("DATT ", pattern_input.numor[k], iset, pattern_input.tsamp[k]));
+}
+
+bool read_tsamp_keyword(std::string_view line, float& tsamp) {
+  const std::string l = rt::ftext(132, line);
+  const int i = rt::index(l, "TSAMP");
+  if (i == 0) return false;
+  float t = 0.0f;
+  const std::string rest = i + 5 <= 132 ? std::string(rt::sub(l, i + 5, 132)) : std::string(" ");
+  if (rt::list_read(rest, rt::InList(&t)) != 0 || std::isnan(t)) t = 0.0f;
+  tsamp = t;
+  return true;
+}
+
+float floored_variance(float v) { return v > 1.0e-5f ? v : 1.0f; }
+
+void order_abscissae(int p, std::int32_t n, const std::int32_t* lines) {
+  if (n < 2) {
+    if (n == 1 && !std::isfinite(txv(1, p)))
+      fail_pattern(" Abscissa of a data point is not a number", lines ? lines[0] : -1);
+    return;
+  }
+  bool increasing = true, decreasing = true;
+  std::int32_t bad_up = 0, bad_down = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    if (!std::isfinite(txv(i, p))) fail_pattern(" Abscissa of a data point is not a number", lines ? lines[i - 1] : -1);
+    if (i == 1) continue;
+    if (!(txv(i, p) > txv(i - 1, p)) && increasing) {
+      increasing = false;
+      bad_up = i;
+    }
+    if (!(txv(i, p) < txv(i - 1, p)) && decreasing) {
+      decreasing = false;
+      bad_down = i;
+    }
+  }
+  if (increasing) return;
+  if (decreasing) {
+    for (std::int32_t i = 1, j = n; i < j; ++i, --j) {
+      std::swap(txv(i, p), txv(j, p));
+      std::swap(y(i, p), y(j, p));
+      std::swap(var(i, p), var(j, p));
+      std::swap(iww(i, p), iww(j, p));
+    }
+    listing_line(" => The abscissae of the data were in decreasing order: the points have been reversed");
+    return;
+  }
+  // The first point that breaks the order of the first interval.
+  const std::int32_t bad = txv(2, p) > txv(1, p) ? bad_up : (txv(2, p) < txv(1, p) ? bad_down : 2);
+  fail_pattern(" Abscissae of the data points are not in increasing order", lines ? lines[bad - 1] : -1);
+}
+
+void listing_line(std::string_view text) { rt::write_record(listing_unit, text); }
+
+void fail_pattern(std::string_view text, std::int32_t line) {
+  const std::int32_t l = line < 0 ? line_count : line;
+  const std::string where = " => File: " + (current_file_name.empty() ? std::string("(none)") : current_file_name) +
+                            "  line:" + rt::fmt("(i8)", l);
+  listing_line(text);
+  listing_line(where);
+  window_message_writer(where);
+  stop_warning_box(text, 1);
+  rt::stop_program(0);
+}
+
+void fail_intensity_file(std::int32_t line) { fail_pattern(intensity_file_error, line); }
+
+void fail_input_read(int iostat, std::int32_t line) {
+  fail_pattern(" Input error in the data file: " +
+                   (iostat == rt::iostat_end ? std::string("end of file") : rt::iostat_message(iostat)),
+               line);
+}
+
+}  // namespace tessaro::pattern_reader

@@ -1,0 +1,597 @@
+// The reader of the instrumental resolution file: constant-wavelength,
+// time-of-flight and the two table modes; a file shared by consecutive
+// patterns stays open on unit 13 between their calls.
+#include "refinement/patterns/resolution_file.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/listio.h"
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/run_files.h"
+#include "refinement/sinks.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int irf_unit = 13;
+constexpr int listing_unit = 7;
+constexpr float unset = std::numeric_limits<float>::quiet_NaN();
+
+// Lines read from the open resolution file.
+int irf_line = 0;
+std::string irf_name;
+bool editor_rules = false;
+// The GEOM line of the current reading gave a PSD value.
+bool psd_read = false;
+
+// An input error of the file: the message names the file and the line; the
+// file is closed.
+struct Irf_Failed {};
+
+[[noreturn]] void input_error(std::string_view what) {
+  resolution_file_error = true;
+  resolution_file_message = " => " + std::string(what) + " in the instrumental resolution file " + irf_name +
+                            " at line" + rt::fmt("(i6)", irf_line);
+  throw Irf_Failed{};
+}
+
+// The next line, left-adjusted, 132 characters. False at the end of the
+// file.
+bool next_line(std::string& adj, std::string* raw = nullptr) {
+  std::string rec;
+  const int s = rt::read_record(irf_unit, rec);
+  if (s == rt::iostat_end) return false;
+  if (s != 0) input_error("Read error (" + rt::iostat_message(s) + ")");
+  ++irf_line;
+  std::string line = rt::ftext(132, rec);
+  if (raw) *raw = line;
+  adj = rt::adjustl(line);
+  return true;
+}
+
+bool starts(std::string_view s, std::string_view key) { return s.substr(0, key.size()) == key; }
+
+std::string_view from_column(std::string_view s, std::size_t col) {
+  return col - 1 < s.size() ? s.substr(col - 1) : std::string_view(" ");
+}
+
+// n reals from the text (all of them, every one a number).
+bool reals(std::string_view text, float* v, int n) {
+  rt::InList items;
+  for (int i = 0; i < n; ++i) {
+    v[i] = unset;
+    items.add(&v[i]);
+  }
+  if (rt::list_read(text, items) != 0) return false;
+  for (int i = 0; i < n; ++i)
+    if (std::isnan(v[i])) return false;
+  return true;
+}
+
+bool integer(std::string_view text, std::int32_t& n) {
+  std::int32_t v = INT_MIN;
+  if (rt::list_read(text, rt::InList(&v)) != 0 || v == INT_MIN) return false;
+  n = v;
+  return true;
+}
+
+// The first blank-delimited word of the text.
+std::string first_word(std::string_view text) {
+  const std::string a = rt::adjustl(text);
+  const auto e = a.find(' ');
+  return a.substr(0, e);
+}
+
+// The word begins with key in capitals or in lower case.
+bool word_is(std::string_view word, std::string_view upper) {
+  if (starts(word, upper)) return true;
+  std::string lower(upper);
+  for (char& ch : lower)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return starts(word, lower);
+}
+
+void jobt_constant_wavelength(int k, std::string_view word) {
+  auto& job = pattern_control.job[static_cast<std::size_t>(k)];
+  if (word_is(word, "NEUC")) job = 3;
+  if (word_is(word, "NEUT") && (editor_rules || job != 3)) job = 1;
+  if (word_is(word, "XR") && (editor_rules || job != 2)) job = 0;
+  if (word_is(word, "XRC")) job = 2;
+}
+
+void jobt_time_of_flight(int k, std::string_view word) {
+  auto& job = pattern_control.job[static_cast<std::size_t>(k)];
+  if (word_is(word, "TOF") && (editor_rules || job != -3)) job = -1;
+  if (word_is(word, "TOFC")) job = -3;
+}
+
+// The number after the GEOM word, read from the column after the word
+// where it first stands on the line (lower case looked for first).
+bool geom_number(std::string_view adj, std::string_view upper, float& v) {
+  std::string lower(upper);
+  for (char& ch : lower) ch = static_cast<char>(ch - 'A' + 'a');
+  int i = rt::index(adj, lower);
+  if (i == 0) i = rt::index(adj, upper);
+  if (i == 0) return false;
+  float x = 0;
+  if (!reals(from_column(adj, static_cast<std::size_t>(i) + upper.size()), &x, 1)) return false;
+  v = x;
+  return true;
+}
+
+void geom(int k, std::string_view adj) {
+  auto& pc = pattern_control;
+  auto& rt_ = resolution_tables;
+  const std::string w = first_word(from_column(adj, 5));
+  rt_.given_geom[k] = true;
+  auto& ilo = pc.ilo[static_cast<std::size_t>(k)];
+  float v = 0;
+  if (word_is(w, "BRAG")) ilo = 0;
+  if (word_is(w, "DEBY")) ilo = editor_rules ? 0 : -2;
+  if (word_is(w, "SYNC")) {
+    ilo = 3;
+    if (geom_number(adj, "SYNC", v)) {
+      pc.rpolarz[static_cast<std::size_t>(k)] = v;
+      rt_.given_rkk[k] = true;
+    }
+  }
+  if (word_is(w, "PSD")) {
+    ilo = 1;
+    if (geom_number(adj, "PSD", v)) {
+      control_file_head.psd[static_cast<std::size_t>(k)] = v;
+      psd_read = true;
+    }
+  }
+  if (word_is(w, "TRMB")) ilo = 2;
+  if (word_is(w, "TRMF")) {
+    ilo = 4;
+    if (geom_number(adj, "TRMF", v)) {
+      control_file_head.psd[static_cast<std::size_t>(k)] = v;
+      psd_read = true;
+    }
+  }
+}
+
+bool wave_line(int k, std::string_view adj) {
+  if (!starts(adj, "WAVE")) return false;
+  float v[3];
+  if (reals(from_column(adj, 5), v, 3)) {
+    auto& pc = pattern_control;
+    pc.lambda1[static_cast<std::size_t>(k)] = v[0];
+    pc.lambda2[static_cast<std::size_t>(k)] = v[1];
+    pc.ratio_pair[static_cast<std::size_t>(k)] = {1.0f, v[2]};
+    resolution_tables.given_wave[k] = true;
+  }
+  return true;
+}
+
+bool s2enrg_line(int k, std::string_view adj) {
+  if (!starts(adj, "S2ENRG")) return false;
+  float v[3];
+  if (reals(from_column(adj, 7), v, 3)) {
+    resolution_tables.dtt1_i[k] = v[0];
+    resolution_tables.dtt2_i[k] = v[1];
+    resolution_tables.zero_i[k] = v[2];
+  }
+  return true;
+}
+
+void set_range(int k, const float* v) {
+  auto& pc = pattern_control;
+  pc.thmin[static_cast<std::size_t>(k)] = v[0];
+  pc.step[static_cast<std::size_t>(k)] = v[1];
+  pc.thmax[static_cast<std::size_t>(k)] = v[2];
+  resolution_tables.given_range[k] = true;
+}
+
+void constant_wavelength_mode(int k) {
+  auto& pc = pattern_control;
+  auto& r = resolution_tables;
+  const auto kk = static_cast<std::size_t>(k);
+  std::string adj;
+  while (next_line(adj)) {
+    if (adj[0] == '!' || adj[0] == '#') continue;
+    float v[6];
+    if (starts(adj, "JOBT")) {
+      jobt_constant_wavelength(k, first_word(from_column(adj, 5)));
+    } else if (wave_line(k, adj)) {
+    } else if (starts(adj, "THRG") || starts(adj, "ENRG")) {
+      if (reals(from_column(adj, 5), v, 3)) set_range(k, v);
+    } else if (s2enrg_line(k, adj)) {
+    } else if (starts(adj, "TWOTH")) {
+      if (reals(from_column(adj, 6), v, 1)) r.twothetabank[kk] = v[0];
+    } else if (starts(adj, "CTHM")) {
+      if (reals(from_column(adj, 5), v, 1)) {
+        pc.cthm[kk] = v[0];
+        r.given_cthm[kk] = true;
+      }
+    } else if (starts(adj, "RKK")) {
+      if (reals(from_column(adj, 4), v, 1)) {
+        pc.rpolarz[kk] = v[0];
+        r.given_rkk[kk] = true;
+      }
+    } else if (starts(adj, "GEOM")) {
+      geom(k, adj);
+    } else if (starts(adj, "PROF")) {
+      std::int32_t n = INT_MIN;
+      float s[3] = {unset, unset, unset};
+      if (rt::list_read(from_column(adj, 5), rt::InList(&n, &s[0], &s[1], &s[2])) == 0 && n != INT_MIN &&
+          !std::isnan(s[0]) && !std::isnan(s[1]) && !std::isnan(s[2])) {
+        pc.npr[kk] = n;
+        if (n != 7) {
+          for (int ph = 1; ph <= run_control.nph && ph <= limits::npht; ++ph) {
+            phase_pattern_parameters.value(ph, slots::shape1, k + 1) = s[0];
+            phase_pattern_parameters.value(ph, slots::x, k + 1) = s[1];
+            phase_pattern_parameters.value(ph, slots::y, k + 1) = s[2];
+          }
+        }
+      }
+    } else if (starts(adj, "ASYM")) {
+      if (reals(from_column(adj, 5), v, 2)) {
+        r.tab_count[kk] = 1;
+        r.tab_sl[kk][0] = v[0];
+        r.tab_dl[kk][0] = v[1];
+        r.given_asym[kk] = true;
+      }
+    } else {
+      // The parameter line of the first wavelength, and perhaps the second.
+      if (!reals(adj, v, 6)) input_error("Six resolution parameters (U V W X Y Z) expected");
+      for (int w = 0; w < 2; ++w) {
+        r.u_inst[kk][w] = v[0];
+        r.v_inst[kk][w] = v[1];
+        r.w_inst[kk][w] = v[2];
+        r.x_inst[kk][w] = v[3];
+        r.y_inst[kk][w] = v[4];
+        r.z_inst[kk][w] = v[5];
+      }
+      if (next_line(adj) && reals(adj, v, 6)) {
+        r.u_inst[kk][1] = v[0];
+        r.v_inst[kk][1] = v[1];
+        r.w_inst[kk][1] = v[2];
+        r.x_inst[kk][1] = v[3];
+        r.y_inst[kk][1] = v[4];
+        r.z_inst[kk][1] = v[5];
+      }
+      return;
+    }
+  }
+}
+
+void echo(std::string_view text) {
+  const auto& h = control_file_head;
+  if (h.pcr_echo && h.echo_unit > 0) rt::write_record(h.echo_unit, rt::trim(text));
+}
+
+// The row count of a table keyword (nullopt when it cannot be read);
+// counts beyond the table are refused.
+bool table_count(int k, std::string_view text, std::int32_t& n) {
+  if (!integer(text, n)) return false;
+  if (n < 0 || n > resolution_table_rows)
+    input_error("Table of" + rt::fmt("(i12)", n) + " rows (at most" + rt::fmt("(i4)", resolution_table_rows) + ")");
+  resolution_tables.tab_count[static_cast<std::size_t>(k)] = n;
+  return true;
+}
+
+// Line-per-row tables of five or six columns.
+void line_table(int k, std::int32_t n, bool with_shift) {
+  auto& r = resolution_tables;
+  const auto kk = static_cast<std::size_t>(k);
+  std::string adj, raw;
+  for (int i = 1; i <= n; ++i) {
+    if (!next_line(adj, &raw)) {
+      const std::string text =
+          with_shift ? " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha, beta & Shift"
+                     : " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha & beta";
+      rt::write_record(listing_unit, text);
+      rt::close_unit(irf_unit);
+      r.irf_file_open = false;
+      window_message_writer(" => File: " + irf_name + "  line:" + rt::fmt("(i8)", irf_line));
+      stop_warning_box(text, 1);
+      rt::stop_program(0);
+    }
+    const auto& h = control_file_head;
+    if (h.pcr_echo && h.echo_unit > 0)
+      rt::write_record(h.echo_unit, rt::fmt("(i8)", i) + "  " + std::string(rt::trim(raw)));
+    float v[6];
+    if (!reals(adj, v, with_shift ? 6 : 5)) input_error("A row of the look-up table does not hold its numbers");
+    const auto ii = static_cast<std::size_t>(i - 1);
+    r.tab_x[kk][ii] = v[0];
+    r.tab_hg[kk][ii] = v[1];
+    r.tab_hl[kk][ii] = v[2];
+    r.tab_alpha[kk][ii] = v[3];
+    r.tab_beta[kk][ii] = v[4];
+    r.tab_shift[kk][ii] = with_shift ? v[5] : 0.0f;
+  }
+  r.given_sig_gam[kk] = true;
+  r.given_alf_bet[kk] = true;
+  if (with_shift) r.given_shift[kk] = true;
+}
+
+// Free-format tables: n rows of `cols` numbers over as many lines as they
+// take. Complete rows read stay; false when the numbers run short.
+bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<float, resolution_table_rows>*>& dst) {
+  std::vector<float> v(static_cast<std::size_t>(n) * static_cast<std::size_t>(cols), unset);
+  int s = 0;
+  if (n > 0) {
+    rt::io_detail::UnitSource src(irf_unit);
+    // Count the lines the list read takes.
+    struct Counting final : rt::io_detail::RecordSource {
+      rt::io_detail::UnitSource* inner;
+      int next(std::string& r) override {
+        const int st = inner->next(r);
+        if (st == 0) ++irf_line;
+        return st;
+      }
+    } counting;
+    counting.inner = &src;
+    s = rt::io_detail::list_input(counting, rt::InList().add(std::span<float>(v)));
+  }
+  const auto kk = static_cast<std::size_t>(k);
+  bool complete = s == 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    bool row_ok = true;
+    for (int c = 0; c < cols; ++c) row_ok = row_ok && !std::isnan(v[static_cast<std::size_t>(i * cols + c)]);
+    if (!row_ok) {
+      complete = false;
+      break;
+    }
+    for (int c = 0; c < cols; ++c)
+      (*dst[static_cast<std::size_t>(c)])[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i * cols + c)];
+  }
+  (void)kk;
+  return complete;
+}
+
+void time_of_flight_mode(int k) {
+  auto& pc = pattern_control;
+  auto& r = resolution_tables;
+  const auto kk = static_cast<std::size_t>(k);
+  const int res = pc.res[kk];
+  std::string adj;
+  while (next_line(adj)) {
+    if (rt::len_trim(adj) == 0 || adj[0] == '!' || adj[0] == '#') continue;
+    if (starts(adj, "END")) return;
+    float v[6];
+    std::int32_t n = 0;
+    if (starts(adj, "JOBT")) {
+      jobt_time_of_flight(k, first_word(from_column(adj, 5)));
+    } else if (starts(adj, "NPROF") || starts(adj, "PROF")) {
+      if (integer(from_column(adj, 6), n)) pc.npr[kk] = n;
+    } else if (starts(adj, "ZD2TOF")) {
+      if (res == 5 && reals(from_column(adj, 7), v, 3)) {
+        r.zero_i[kk] = v[0];
+        r.dtt1_i[kk] = v[1];
+        r.dtt2_i[kk] = v[2];
+      } else if (res == 6 && reals(from_column(adj, 7), v, 2)) {
+        r.zero_i[kk] = v[0];
+        r.dtt1_i[kk] = v[1];
+        r.dtt2_i[kk] = 0.0f;
+      }
+    } else if (starts(adj, "D2TOF")) {
+      if (res == 5) {
+        const std::string_view rest = from_column(adj, 6);
+        if (count_words_with_separator(rest) == 3) {
+          if (reals(rest, v, 3)) {
+            r.dtt1_i[kk] = v[0];
+            r.dtt2_i[kk] = v[1];
+            r.zero_i[kk] = v[2];
+          }
+        } else if (reals(rest, v, 2)) {
+          r.dtt1_i[kk] = v[0];
+          r.dtt2_i[kk] = v[1];
+        }
+      } else if (res == 6 && reals(from_column(adj, 6), v, 1)) {
+        pc.npr[kk] = 10;
+        r.dtt1_i[kk] = v[0];
+      }
+    } else if (starts(adj, "TOFRG")) {
+      if (reals(from_column(adj, 6), v, 3)) {
+        set_range(k, v);
+        r.tof_range_min[kk] = v[0];
+        r.tof_range_max[kk] = v[2];
+      }
+    } else if (starts(adj, "D2TOT")) {
+      if (reals(from_column(adj, 6), v, 4)) {
+        r.dtt1t_i[kk] = v[0];
+        r.dtt2t_i[kk] = v[1];
+        r.xcross_i[kk] = v[2];
+        r.wcross_i[kk] = v[3];
+      }
+    } else if (starts(adj, "ZD2TOT")) {
+      if (reals(from_column(adj, 7), v, 5)) {
+        r.zerot_i[kk] = v[0];
+        r.dtt1t_i[kk] = v[1];
+        r.dtt2t_i[kk] = v[2];
+        r.xcross_i[kk] = v[3];
+        r.wcross_i[kk] = v[4];
+      }
+    } else if (starts(adj, "TWOTH")) {
+      if (reals(from_column(adj, 6), v, 1)) r.twothetabank[kk] = v[0];
+    } else if (starts(adj, "SIGMA")) {
+      if (reals(from_column(adj, 6), v, 3)) {
+        r.sig2_i[kk] = v[0];
+        r.sig1_i[kk] = v[1];
+        r.sig0_i[kk] = v[2];
+      }
+    } else if (starts(adj, "GAMMA")) {
+      if (reals(from_column(adj, 6), v, 3)) {
+        r.gamma2_i[kk] = v[0];
+        r.gamma1_i[kk] = v[1];
+        r.gamma0_i[kk] = v[2];
+      }
+    } else if (starts(adj, "ALFBE")) {
+      if (reals(from_column(adj, 6), v, 4)) {
+        r.alpha0_i[kk] = v[0];
+        r.beta0_i[kk] = v[1];
+        r.alpha1_i[kk] = v[2];
+        r.beta1_i[kk] = v[3];
+      }
+    } else if (starts(adj, "ALFBT")) {
+      if (reals(from_column(adj, 6), v, 4)) {
+        r.alpha0t_i[kk] = v[0];
+        r.beta0t_i[kk] = v[1];
+        r.alpha1t_i[kk] = v[2];
+        r.beta1t_i[kk] = v[3];
+      }
+    } else if (starts(adj, "LIST_SIG_GAM_ALF_BET_SHIFT")) {
+      if (table_count(k, from_column(adj, 27), n)) {
+        echo(adj);
+        line_table(k, n, true);
+      }
+    } else if (starts(adj, "LIST_SIG_GAM_ALF_BET")) {
+      if (table_count(k, from_column(adj, 21), n)) {
+        echo(adj);
+        line_table(k, n, false);
+      }
+    } else if (starts(adj, "LISTALFBET")) {
+      if (table_count(k, from_column(adj, 11), n) &&
+          free_table(k, n, 3, {&r.tab_x[kk], &r.tab_alpha[kk], &r.tab_beta[kk]}))
+        r.given_alf_bet[kk] = true;
+    } else if (starts(adj, "LIST_SHIFT")) {
+      if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 2, {&r.tab_x[kk], &r.tab_shift[kk]}))
+        r.given_shift[kk] = true;
+    } else if (starts(adj, "LISTSIGGAM")) {
+      if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 3, {&r.tab_x[kk], &r.tab_hg[kk], &r.tab_hl[kk]}))
+        r.given_sig_gam[kk] = true;
+    }
+  }
+}
+
+void table_mode(int k, bool five_columns) {
+  auto& r = resolution_tables;
+  const auto kk = static_cast<std::size_t>(k);
+  std::string adj;
+  for (;;) {
+    if (!next_line(adj)) input_error("End of file before the number of table rows");
+    if (adj[0] == '!' || adj[0] == '#') continue;
+    if (wave_line(k, adj)) continue;
+    if (!five_columns && s2enrg_line(k, adj)) continue;
+    break;
+  }
+  std::int32_t n = 0;
+  if (!table_count(k, adj, n)) input_error("The number of table rows (an integer) expected");
+  std::vector<std::array<float, resolution_table_rows>*> dst = {&r.tab_x[kk], &r.tab_hg[kk], &r.tab_hl[kk]};
+  if (five_columns) {
+    dst.push_back(&r.tab_sl[kk]);
+    dst.push_back(&r.tab_dl[kk]);
+  }
+  if (!free_table(k, n, static_cast<int>(dst.size()), dst)) input_error("Fewer numbers than the table rows need");
+}
+
+// Copies of the values the control-file reader and writer look at.
+void publish(int k) {
+  const auto kk = static_cast<std::size_t>(k);
+  const auto& r = resolution_tables;
+  auto& h = control_file_head;
+  auto& pb = pattern_blocks;
+  auto& pp = phase_pattern_state;
+  h.irf_lambda_set[kk] = r.given_wave[kk];
+  h.irf_cthm_set[kk] = r.given_cthm[kk];
+  h.irf_rpolarz_set[kk] = r.given_rkk[kk];
+  const float none = -std::numeric_limits<float>::max();
+  const auto& pc = pattern_control;
+  h.irf_range[kk] = {r.given_range[kk] ? pc.thmin[kk] : none, r.given_range[kk] ? pc.step[kk] : none,
+                     r.given_range[kk] ? pc.thmax[kk] : none, psd_read ? h.psd[kk] : none, none};
+  pb.zero_i[kk] = r.zero_i[kk];
+  pb.dtt1_i[kk] = r.dtt1_i[kk];
+  pb.dtt2_i[kk] = r.dtt2_i[kk];
+  pb.twothetabank_i[kk] = r.twothetabank[kk];
+  pb.zerot_i[kk] = r.zerot_i[kk];
+  pb.dtt1t_i[kk] = r.dtt1t_i[kk];
+  pb.dtt2t_i[kk] = r.dtt2t_i[kk];
+  pb.xcross_i[kk] = r.xcross_i[kk];
+  pb.wcross_i[kk] = r.wcross_i[kk];
+  pp.irf_sigma[kk] = {r.sig2_i[kk], r.sig1_i[kk], r.sig0_i[kk]};
+  pp.irf_gamma[kk] = {r.gamma2_i[kk], r.gamma1_i[kk], r.gamma0_i[kk]};
+  pp.irf_alfbe[kk] = {r.alpha0_i[kk], r.beta0_i[kk], r.alpha1_i[kk], r.beta1_i[kk]};
+  pp.irf_alfbt[kk] = {r.alpha0t_i[kk], r.beta0t_i[kk], r.alpha1t_i[kk], r.beta1t_i[kk]};
+  pp.irf_sig_gam_list[kk] = r.given_sig_gam[kk];
+  pp.irf_alpha_beta_list[kk] = r.given_alf_bet[kk];
+}
+
+void read_part(int d) {
+  auto& r = resolution_tables;
+  auto& pc = pattern_control;
+  if (d > limits::npatt) {
+    resolution_file_error = true;
+    resolution_file_message =
+        "The external instrumental function can be given only for " + rt::fmt("(i3)", limits::npatt) + " patterns!";
+    return;
+  }
+  const int k = d - 1;
+  const auto kk = static_cast<std::size_t>(k);
+  if (!r.irf_file_open) {
+    io_error = false;
+    open_run_file(13, d, 1);
+    if (io_error) {
+      resolution_file_error = true;
+      resolution_file_message = std::string(rt::trim(io_error_message));
+      return;
+    }
+    irf_line = 0;
+    irf_name = std::string(rt::trim(run_identity.resolution_file_name[kk]));
+    std::string adj, raw;
+    if (!next_line(adj, &raw)) input_error("End of file before the title line");
+    r.irf_title[kk] = rt::ftext(132, raw);
+  } else {
+    r.irf_title[kk] = rt::ftext(132, r.irf_title[static_cast<std::size_t>(std::max(0, k - 1))]);
+  }
+  for (auto* f : {&r.given_sig_gam, &r.given_alf_bet, &r.given_shift, &r.given_asym, &r.given_geom, &r.given_cthm,
+                  &r.given_range, &r.given_rkk, &r.given_wave})
+    (*f)[kk] = false;
+
+  const int res = pc.res[kk];
+  if (res == 4) table_mode(k, false);
+  else if (res == 8)
+    table_mode(k, true);
+  else if (pc.uni[kk] == 1)
+    time_of_flight_mode(k);
+  else
+    constant_wavelength_mode(k);
+
+  const int npatt = run_dimensions.npatt;
+  if (npatt > 1 && d < npatt && d < limits::npatt &&
+      run_identity.resolution_file_name[kk] == run_identity.resolution_file_name[kk + 1]) {
+    r.irf_file_open = true;
+  } else {
+    rt::close_unit(irf_unit);
+    r.irf_file_open = false;
+  }
+  const int job = pc.job[kk];
+  if (job == 1 || job == -1 || job == 3 || job == -3) pc.cthm[kk] = 0.0f;
+  publish(k);
+}
+
+void read_with(int d, bool editor) {
+  editor_rules = editor;
+  psd_read = false;
+  try {
+    read_part(d);
+  } catch (const Irf_Failed&) {
+    rt::close_unit(irf_unit);
+    resolution_tables.irf_file_open = false;
+  }
+  editor_rules = false;
+}
+
+}  // namespace
+
+void read_resolution_file(int d) { read_with(d, false); }
+void read_resolution_file_editor(int d) { read_with(d, true); }
+
+}  // namespace tessaro

@@ -1,0 +1,37 @@
+// The instrumental resolution file (.irf) of a pattern: its reader, the
+// listing of the resolution function and the per-reflection instrumental
+// values taken from it.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tessaro {
+
+// Reads the resolution file of pattern d into resolution_tables and the
+// pattern's control values (the control file's resolution_file_reader). On
+// failure sets resolution_file_error and resolution_file_message (or, for a
+// line-per-row table that ends early, stops through the stop box).
+void read_resolution_file(int d);
+// The control-file editor's build of the reader: "NEUT", "XR" and "TOF" set
+// Job whatever it was, "DEBY" sets Ilo 0.
+void read_resolution_file_editor(int d);
+
+// Writes the resolution function of pattern p into the output listing;
+// with time-of-flight tables (Res 5) clears the coefficients they replace.
+void write_resolution_listing(int p);
+// Instrumental widths of reflection i of a constant-wavelength or energy
+// pattern p, wavelength k: GGI, CCI and (asymmetry) SL_I, DL_I.
+void instrumental_widths(int p, int k, int i, float x, float t2, float t1, float c);
+// Instrumental values of reflection i of a time-of-flight pattern p at d.
+void instrumental_tof_values(int p, int i, float d);
+// Words of text separated by sep (blank when absent).
+int count_words_with_separator(std::string_view text, std::optional<char> sep = std::nullopt);
+
+// The Gaussian and Lorentzian widths of a pseudo-Voigt of FWHM h and mixing
+// eta, used for Res = -1. Installed by the profile code; without it a
+// Res = -1 reflection stops the run with a message.
+using Breadth_To_Gauss_Lorentz = void (*)(float h, float eta, float& hg, float& hl);
+inline Breadth_To_Gauss_Lorentz breadth_to_gauss_lorentz = nullptr;
+
+}  // namespace tessaro

@@ -1,0 +1,110 @@
+// Fuzz driver of the reflection-file reader: the first byte chooses the
+// file kind (Irf 1, 2, -2, 3, -3), whether the phase is magnetic and its
+// number of propagation vectors (0 .. 2); the rest is the file. A small
+// cubic phase, MaxREFLX 64. A stop of the run is an accepted outcome.
+#include <unistd.h>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
+#include "refinement/global_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
+#include "refinement/sinks.h"
+
+namespace {
+
+using namespace tessaro;
+
+void zero_term(int, int, float, float, float, int, float& r, float) { r = 0.0f; }
+void zero_model(int, int, int, float, float, float, int, float& r, float) { r = 0.0f; }
+void zero_size(int, int, int, float, float, float, int, float, float& r, float) { r = 0.0f; }
+
+const std::string& file_name() {
+  static const std::string name = "/tmp/fuzz_reflection_files_" + std::to_string(getpid()) + ".hkl";
+  return name;
+}
+
+void set_up_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  rt::throw_on_stop();
+  init_global_state();
+  run_dimensions.npatt = 1;
+  run_dimensions.maxreflx = 64;
+  run_dimensions.maxpoint = 32;
+  run_dimensions.maxparam = 8;
+  deallocate_refinement_arrays();
+  allocate_refinement_arrays();
+  Sink_Bodies quiet;
+  quiet.message_line = [](std::string_view) {};
+  quiet.value_line = [](std::string_view, std::int32_t, float, std::int32_t) {};
+  quiet.stop_warning = [](std::string_view, std::int32_t) {};
+  install_sink_bodies(quiet);
+  rt::OpenOptions opt;
+  opt.status = rt::OpenStatus::scratch;
+  rt::open_unit(7, "", opt);
+}
+
+void set_phase(int selector) {
+  reset_reflection_state();
+  reflection_hooks.strain_broadening_laue = zero_term;
+  reflection_hooks.strain_broadening_model = zero_model;
+  reflection_hooks.size_broadening = zero_size;
+  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(4.0f, 4.0f, 4.0f), rt::Vec3<float>(90.0f, 90.0f, 90.0f),
+                                         phase_cells[0]);
+  klvr_crystallographic_symmetry::set_spacegroup("P m -3 m", phase_space_groups[0]);
+  auto& pc = pattern_control;
+  pc.uni[0] = 0;
+  pc.job[0] = 1;
+  pc.lambda1[0] = 1.5f;
+  pc.lambda2[0] = (selector & 64) ? 1.52f : 0.0f;
+  pc.thmin[0] = 5.0f;
+  pc.step[0] = 0.1f;
+  pc.thmax[0] = 150.0f;
+  pc.wdt[0] = 4.0f;
+  static constexpr int kinds[5] = {1, 2, -2, 3, -3};
+  phase_control.irf[0][0] = kinds[(selector & 7) % 5];
+  phase_control.jbt[0] = (selector & 8) ? 1 : ((selector & 128) ? 2 : 0);
+  phase_control.nvk[0] = ((selector >> 4) & 3) % 3;
+  phase_control.sol[0] = 1;
+  propagation_vectors.value(1, 1, 1) = 0.5f;
+  propagation_vectors.value(3, 2, 1) = 0.25f;
+  reflection_phases.npr[0][0] = 5;
+  reflection_phases.file_name[0][0] = file_name();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  set_up_once();
+  set_phase(data[0]);
+  {
+    rt::OpenOptions opt;
+    opt.status = rt::OpenStatus::replace;
+    if (rt::open_unit(16, file_name(), opt) != 0) return 0;
+    std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+      const std::size_t end = text.find('\n', start);
+      const std::string rec = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (end == std::string::npos && rec.empty()) break;
+      rt::write_record(16, rec);
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    rt::close_unit(16);
+  }
+  try {
+    read_reflection_file(1, 64, 1);
+  } catch (const rt::ProgramStopped&) {
+    rt::close_unit(15);
+  }
+  return 0;
+}

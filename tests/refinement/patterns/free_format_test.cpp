@@ -1,0 +1,157 @@
+// The free-format layout (INSTR 0): range line after titles and comments,
+// the BANK line, banks read on from one file, and its refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/refinement/patterns/reader_test_support.h"
+
+namespace {
+
+using patterns_test::captured;
+using patterns_test::ReaderRun;
+namespace t = tessaro;
+
+std::string values(int n, int per_line = 10, float first = 1.0f) {
+  std::string s;
+  for (int i = 0; i < n; ++i) {
+    s += std::to_string(static_cast<int>(first) + i);
+    s += (i + 1) % per_line == 0 ? "\n" : " ";
+  }
+  return s + "\n";
+}
+
+class PatternsFreeFormat : public ReaderRun {
+ protected:
+  void SetUp() override { start(1, 3000); }
+};
+
+TEST_F(PatternsFreeFormat, RangeLineAfterTitlesAndComments) {
+  fixture(1, "ff_range", ".dat");
+  ASSERT_EQ(read(1), std::nullopt);
+  EXPECT_EQ(npts(), 401);
+  EXPECT_FLOAT_EQ(thmin(), 5.0f);
+  EXPECT_FLOAT_EQ(step(), 0.1f);
+  EXPECT_FLOAT_EQ(thmax(), 45.0f);
+  EXPECT_FLOAT_EQ(tsamp(), 295.5f);
+  EXPECT_FLOAT_EQ(cnorm(), 1.0f);
+  EXPECT_EQ(t::pattern_input.const_step[0], 1);
+  EXPECT_FLOAT_EQ(t::y(1, 1), 101.0f);
+  EXPECT_FLOAT_EQ(t::var(1, 1), 101.0f);
+  EXPECT_FLOAT_EQ(t::y(401, 1), 501.0f);
+  // A zero and a negative count keep their value; their variance is 1.
+  EXPECT_FLOAT_EQ(t::y(3, 1), 0.0f);
+  EXPECT_FLOAT_EQ(t::var(3, 1), 1.0f);
+  EXPECT_FLOAT_EQ(t::y(5, 1), -2.0f);
+  EXPECT_FLOAT_EQ(t::var(5, 1), 1.0f);
+  EXPECT_FLOAT_EQ(t::txv(1, 1), 5.0f);
+  EXPECT_FLOAT_EQ(t::txv(401, 1), 5.0f + 400.0f * 0.1f);
+  EXPECT_EQ(t::iww(401, 1), 1);
+  EXPECT_FLOAT_EQ(t::pattern_input.ymax[0], 501.0f);
+  const auto out = listing();
+  ASSERT_GE(out.size(), 3u);
+  EXPECT_EQ(out[0], "");
+  EXPECT_EQ(out[1], " => Reading Intensity data  =>>");
+  EXPECT_EQ(out[2], "");
+}
+
+TEST_F(PatternsFreeFormat, RangeLineCases) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int npts;
+    float thmax, tsamp;
+  };
+  const Case cases[] = {
+      {"wide range", "10.0 0.05 130.0\n" + values(2401, 7), 2401, 130.0f, -1.0f},
+      {"keyword without value", "5.0 0.1 45.0 TSAMP\n" + values(401, 401), 401, 45.0f, 0.0f},
+      {"seven titles", "t1\nt2\nt3\nt4\nt5\nt6\nt7\n1 1 3\n5 6 7\n", 3, 3.0f, -1.0f},
+      {"title with three numbers", "1 2 3 counts of a scan\n5 6\n", 2, 3.0f, -1.0f},
+      {"commas and one per line", "# c\n0,1,2\n4\n\n5\n6\n", 3, 2.0f, -1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(1, 3000);
+    t::pattern_input.tsamp[0] = -1.0f;
+    data_file(1, "case", c.text);
+    ASSERT_EQ(read(1), std::nullopt);
+    EXPECT_EQ(npts(), c.npts);
+    EXPECT_FLOAT_EQ(thmax(), c.thmax);
+    EXPECT_FLOAT_EQ(tsamp(), c.tsamp);
+  }
+}
+
+TEST_F(PatternsFreeFormat, Refusals) {
+  const std::string eof = " End of file *.DAT ";
+  const std::string bad = " Error on Intensity file, check your instr parameter! ";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string stop;
+    int line;
+  };
+  const Case cases[] = {
+      {"empty file", "", eof, 0},
+      {"comments only", "# one\n! two\n", eof, 2},
+      {"eight titles", "t1\nt2\nt3\nt4\nt5\nt6\nt7\nt8\n1 1 3\n", bad, 8},
+      {"401 values of 400", "5.0 0.1 45.0\n" + values(400), bad, 42},
+      {"a word among the counts", "1 1 4\n1 2 x 4\n", bad, 2},
+      {"slash ends the list early", "1 1 4\n1 2 /\n3 4\n", bad, 2},
+      {"zero step", "1 0 4\n1 2\n", bad, 1},
+      {"range backwards", "10 1 4\n1 2\n", bad, 1},
+      {"bank count not a number", "BANK 1 x\n", "", 1},
+      {"bank without points", "BANK 1 0                                      1.0 1.0\n", bad, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(1, 3000);
+    data_file(1, "bad", c.text);
+    const auto stop = read(1);
+    ASSERT_TRUE(stop.has_value());
+    const std::string expected = c.stop.empty() ? std::string(" Input error in the data file: ") : c.stop;
+    EXPECT_EQ(stop->substr(0, expected.size()), expected);
+    EXPECT_NE(where().find("bad.dat"), std::string::npos) << where();
+    EXPECT_NE(where().find("line:" + std::string(8 - std::to_string(c.line).size(), ' ') + std::to_string(c.line)),
+              std::string::npos)
+        << where();
+  }
+}
+
+TEST_F(PatternsFreeFormat, BankLineColumns) {
+  std::string bank = "BANK 2 1000 200 word";
+  bank.resize(46, ' ');
+  bank += "1000.0 2.0";
+  data_file(1, "bank", bank + "\n" + values(1000, 25));
+  ASSERT_EQ(read(1), std::nullopt);
+  EXPECT_EQ(t::pattern_reader::iset, 2);
+  EXPECT_EQ(npts(), 1000);
+  EXPECT_FLOAT_EQ(thmin(), 1000.0f);
+  EXPECT_FLOAT_EQ(step(), 2.0f);
+  EXPECT_FLOAT_EQ(thmax(), 2998.0f);
+  EXPECT_FLOAT_EQ(t::y(1000, 1), 1000.0f);
+}
+
+TEST_F(PatternsFreeFormat, TwoBanksOfOneFile) {
+  start(2, 100);
+  fixture(1, "ff_banks", ".dat");
+  fixture(2, "ff_banks", ".dat");
+  t::run_control.rpa = 1;
+  ASSERT_EQ(read(1), std::nullopt);
+  EXPECT_TRUE(t::pattern_reader::data_file_open);
+  ASSERT_EQ(read(2), std::nullopt);
+  EXPECT_FALSE(t::pattern_reader::data_file_open);
+  EXPECT_EQ(npts(1), 5);
+  EXPECT_FLOAT_EQ(thmax(1), 1008.0f);
+  EXPECT_FLOAT_EQ(t::y(5, 1), 50.0f);
+  EXPECT_EQ(npts(2), 4);
+  EXPECT_FLOAT_EQ(thmin(2), 2000.0f);
+  EXPECT_FLOAT_EQ(thmax(2), 2012.0f);
+  EXPECT_FLOAT_EQ(t::y(4, 2), 4.0f);
+  EXPECT_FLOAT_EQ(t::txv(4, 2), 2012.0f);
+  const auto lines = rpa();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "DATT        0   1        0.00");
+  EXPECT_EQ(lines[1], "DATT        0   2        0.00");
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The frame of the pattern reader: opening and keeping the file open, the
+// dispatch, the point limit and the common tail (reduction, maximum,
+// cleared profile, extrapolated abscissa, DATT lines).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/runtime/units.h"
+#include "tests/refinement/patterns/reader_test_support.h"
+
+namespace {
+
+using patterns_test::captured;
+using patterns_test::ReaderRun;
+namespace t = tessaro;
+
+std::string counts(int first, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += std::to_string(first + i) + "\n";
+  return s;
+}
+
+using PatternsFrame = ReaderRun;
+
+TEST_F(PatternsFrame, ConsecutivePatternsOfOneFileReadOn) {
+  start(3, 100);
+  // Two patterns in one file, then the same name with another extension.
+  data_file(1, "two", "1 1 3\n" + counts(10, 3) + "5 1 6\n" + counts(20, 2));
+  name_pattern(2, "two");
+  data_file(3, "two", "0 2 2\n7 8\n", ".alt");
+  ASSERT_EQ(read(1), std::nullopt);
+  EXPECT_TRUE(t::pattern_reader::data_file_open);
+  EXPECT_TRUE(rt::unit_connected(4));
+  ASSERT_EQ(read(2), std::nullopt);
+  EXPECT_EQ(npts(2), 2);
+  EXPECT_FLOAT_EQ(thmin(2), 5.0f);
+  EXPECT_FLOAT_EQ(t::y(2, 2), 21.0f);
+  // Another extension: closed after pattern 2, opened again for 3.
+  EXPECT_FALSE(t::pattern_reader::data_file_open);
+  ASSERT_EQ(read(3), std::nullopt);
+  EXPECT_EQ(npts(3), 2);
+  EXPECT_FLOAT_EQ(t::y(2, 3), 8.0f);
+  // The last pattern always closes its file.
+  EXPECT_FALSE(t::pattern_reader::data_file_open);
+  EXPECT_FALSE(rt::unit_connected(4));
+}
+
+TEST_F(PatternsFrame, MissingFileShowsTheCatalogueMessage) {
+  name_pattern(1, "absent");
+  const auto stop = read(1);
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_NE(stop->find("Error opening file"), std::string::npos) << *stop;
+  EXPECT_NE(stop->find("absent"), std::string::npos) << *stop;
+}
+
+TEST_F(PatternsFrame, InvalidInstrumentCodes) {
+  for (int code : {15, -5, -1, -2, -3, 99}) {
+    SCOPED_TRACE(code);
+    start(1, 100);
+    data_file(1, "any", "1 1 2\n1 2\n");
+    instr(1, code);
+    EXPECT_EQ(read(1), std::optional<std::string>(" Invalid INSTR parameter "));
+  }
+}
+
+TEST_F(PatternsFrame, NegativeCodesOfElevenAndFourteenReadAsPositive) {
+  const std::string text = "A scan\n1 1 4\n10 100 10 110 10 120 10 130\n";
+  for (int code : {11, 14}) {
+    SCOPED_TRACE(code);
+    std::optional<std::string> stops[2];
+    int points[2] = {0, 0};
+    float first[2] = {0, 0};
+    for (int sign = 0; sign < 2; ++sign) {
+      start(1, 100);
+      data_file(1, "scan", text);
+      instr(1, sign == 0 ? code : -code);
+      stops[sign] = read(1);
+      points[sign] = npts();
+      first[sign] = t::y(1, 1);
+    }
+    EXPECT_EQ(stops[0], stops[1]);
+    EXPECT_EQ(points[0], points[1]);
+    EXPECT_EQ(first[0], first[1]);
+  }
+}
+
+TEST_F(PatternsFrame, DataReduction) {
+  struct Case {
+    int ste, npts;
+    float step, thmax, y2, y3;
+  };
+  // Ten points 10, 11, ... at 1.0 .. 10.0.
+  const Case cases[] = {
+      {3, 3, 3.0f, 7.0f, 13.0f, 16.0f},
+      {0, 10, 1.0f, 10.0f, 11.0f, 12.0f},
+      {1, 10, 1.0f, 10.0f, 11.0f, 12.0f},
+      // More reduction than points: the first point stays.
+      {20, 1, 20.0f, 1.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ste);
+    start(1, 100);
+    t::pattern_control.ste[0] = c.ste;
+    data_file(1, "ten", "1 1 10\n" + counts(10, 10));
+    ASSERT_EQ(read(1), std::nullopt);
+    EXPECT_EQ(npts(), c.npts);
+    EXPECT_FLOAT_EQ(step(), c.step);
+    EXPECT_FLOAT_EQ(thmax(), c.thmax);
+    EXPECT_FLOAT_EQ(t::y(1, 1), 10.0f);
+    EXPECT_FLOAT_EQ(t::y(2, 1), c.y2);
+    EXPECT_FLOAT_EQ(t::y(3, 1), c.y3);
+    if (c.ste == 3) {
+      EXPECT_FLOAT_EQ(t::txv(3, 1), 7.0f);
+      EXPECT_FLOAT_EQ(t::var(3, 1), 16.0f);
+      // The maximum is that of the points kept.
+      EXPECT_FLOAT_EQ(t::pattern_input.ymax[0], 16.0f);
+    }
+  }
+}
+
+TEST_F(PatternsFrame, TailClearsProfileAndExtrapolates) {
+  for (int i = 1; i <= 100; ++i) t::yc(i, 1) = 5.0f;
+  data_file(1, "tail", "2 0.5 4\n" + counts(1, 5));
+  ASSERT_EQ(read(1), std::nullopt);
+  for (int i = 1; i <= 100; ++i) ASSERT_EQ(t::yc(i, 1), 0.0f) << i;
+  EXPECT_FLOAT_EQ(t::txv(6, 1), 4.5f);
+  EXPECT_FLOAT_EQ(t::pattern_input.ymax[0], 5.0f);
+}
+
+TEST_F(PatternsFrame, PointLimit) {
+  // Exactly MaxPOINT points pass (no row for the extrapolated abscissa).
+  start(1, 10);
+  data_file(1, "limit", "1 1 10\n" + counts(1, 10));
+  ASSERT_EQ(read(1), std::nullopt);
+  EXPECT_EQ(npts(), 10);
+  EXPECT_FLOAT_EQ(t::txv(10, 1), 10.0f);
+
+  start(1, 10);
+  data_file(1, "limit", "1 1 11\n" + counts(1, 11));
+  EXPECT_EQ(read(1), std::optional<std::string>(" Too many points "));
+  auto out = listing();
+  ASSERT_GE(out.size(), 5u);
+  EXPECT_EQ(out[3], " => Program can handle   10 points, ");
+  EXPECT_EQ(out[4], "                         11 points were input");
+  EXPECT_EQ(rt::trim(captured().window.front()), " => Program can handle   10 points,    11 points were input");
+
+  // Counts too wide for five columns are written in full.
+  start(1, 1000);
+  data_file(1, "wide", "0 1 123455\n1\n");
+  EXPECT_EQ(read(1), std::optional<std::string>(" Too many points "));
+  out = listing();
+  ASSERT_GE(out.size(), 5u);
+  EXPECT_EQ(out[4], "                       123456 points were input");
+}
+
+TEST_F(PatternsFrame, DattLineKeepsTheTemperatureOfTheLastReading) {
+  t::run_control.rpa = 1;
+  t::pattern_input.numor[0] = 1234;
+  data_file(1, "first", "1 1 2 TSAMP 295.5\n1 2\n");
+  ASSERT_EQ(read(1), std::nullopt);
+  // The next reading of the pattern gives no temperature of its own.
+  data_file(1, "second", "1 1 2\n3 4\n");
+  ASSERT_EQ(read(1), std::nullopt);
+  const auto lines = rpa();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "DATT     1234   0      295.50");
+  EXPECT_EQ(lines[1], "DATT     1234   0      295.50");
+}
+
+}  // namespace

@@ -1,0 +1,384 @@
+// The instrumental resolution file: its four modes, keyword words, tables,
+// a file shared by consecutive patterns and its input errors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/patterns/resolution_file.h"
+#include "refinement/phase_pattern_state.h"
+#include "tests/refinement/patterns/reader_test_support.h"
+
+namespace {
+
+using patterns_test::captured;
+using patterns_test::ReaderRun;
+namespace t = tessaro;
+
+class PatternsResolutionFile : public ReaderRun {
+ protected:
+  void SetUp() override { start(1, 100); }
+  static void use(int p, const std::string& path, int res, int uni = 0, int job = 0) {
+    const auto k = static_cast<std::size_t>(p - 1);
+    t::run_identity.resolution_file_name[k] = rt::ftext(512, path);
+    t::pattern_control.res[k] = res;
+    t::pattern_control.uni[k] = uni;
+    t::pattern_control.job[k] = job;
+  }
+  static void use_fixture(int p, const std::string& name, int res, int uni = 0, int job = 0) {
+    use(p, klvr_test::source_path("tests/refinement/patterns/data/" + name).string(), res, uni, job);
+  }
+  // Reads pattern p; the error message when the input-error flag is set.
+  static std::optional<std::string> read_irf(int p, bool editor = false) {
+    t::resolution_file_error = false;
+    t::resolution_file_message.clear();
+    if (editor) t::read_resolution_file_editor(p);
+    else
+      t::read_resolution_file(p);
+    if (t::resolution_file_error) return t::resolution_file_message;
+    return std::nullopt;
+  }
+  // A file of the given text for pattern p.
+  static void irf_text(int p, const std::string& text, int res, int uni = 0, int job = 0) {
+    const std::string name = "res" + std::to_string(p) + ".irf";
+    klvr_test::write_file(name, text);
+    use(p, name, res, uni, job);
+  }
+  static const t::Resolution_Tables& r() { return t::resolution_tables; }
+};
+
+TEST_F(PatternsResolutionFile, ConstantWavelengthKeywords) {
+  t::run_control.nph = 2;
+  use_fixture(1, "irf_cw.irf", 1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  const auto& pc = t::pattern_control;
+  EXPECT_EQ(rt::trim(r().irf_title[0]), "Constant wavelength test instrument");
+  EXPECT_EQ(pc.job[0], 1);
+  EXPECT_FLOAT_EQ(pc.lambda1[0], 1.5406f);
+  EXPECT_FLOAT_EQ(pc.lambda2[0], 1.5444f);
+  EXPECT_FLOAT_EQ(pc.ratio_pair[0][0], 1.0f);
+  EXPECT_FLOAT_EQ(pc.ratio_pair[0][1], 0.5f);
+  EXPECT_FLOAT_EQ(pc.thmin[0], 5.0f);
+  EXPECT_FLOAT_EQ(pc.step[0], 0.02f);
+  EXPECT_FLOAT_EQ(pc.thmax[0], 120.0f);
+  // Neutron data: no monochromator angle, whatever the file said.
+  EXPECT_FLOAT_EQ(pc.cthm[0], 0.0f);
+  EXPECT_FLOAT_EQ(pc.rpolarz[0], 0.91f);
+  EXPECT_EQ(pc.ilo[0], 3);
+  EXPECT_EQ(pc.npr[0], 5);
+  for (int ph = 1; ph <= 2; ++ph) {
+    EXPECT_FLOAT_EQ(t::phase_pattern_parameters.value(ph, t::slots::shape1, 1), 0.1f);
+    EXPECT_FLOAT_EQ(t::phase_pattern_parameters.value(ph, t::slots::x, 1), 0.2f);
+    EXPECT_FLOAT_EQ(t::phase_pattern_parameters.value(ph, t::slots::y, 1), 0.3f);
+  }
+  EXPECT_TRUE(r().given_asym[0]);
+  EXPECT_EQ(r().tab_count[0], 1);
+  EXPECT_FLOAT_EQ(r().tab_sl[0][0], 0.02f);
+  EXPECT_FLOAT_EQ(r().tab_dl[0][0], 0.03f);
+  EXPECT_FLOAT_EQ(r().u_inst[0][0], 0.01f);
+  EXPECT_FLOAT_EQ(r().z_inst[0][0], 0.0f);
+  EXPECT_FLOAT_EQ(r().u_inst[0][1], 0.02f);
+  EXPECT_FLOAT_EQ(r().z_inst[0][1], 0.1f);
+  for (bool f : {r().given_wave[0], r().given_range[0], r().given_cthm[0], r().given_rkk[0], r().given_geom[0]})
+    EXPECT_TRUE(f);
+  EXPECT_FALSE(r().given_sig_gam[0]);
+  // What the control-file reader keeps from the file.
+  EXPECT_TRUE(t::control_file_head.irf_lambda_set[0]);
+  EXPECT_TRUE(t::control_file_head.irf_cthm_set[0]);
+  EXPECT_TRUE(t::control_file_head.irf_rpolarz_set[0]);
+  EXPECT_FLOAT_EQ(t::control_file_head.irf_range[0][2], 120.0f);
+  EXPECT_FALSE(r().irf_file_open);
+  EXPECT_FALSE(rt::unit_connected(13));
+}
+
+TEST_F(PatternsResolutionFile, JobWords) {
+  struct Case {
+    const char* word;
+    int uni, before, after, editor_after;
+  };
+  const Case cases[] = {
+      {"NEUT", 0, 3, 3, 1},  {"neutrons", 0, 0, 1, 1}, {"XRC", 0, 0, 2, 2},    {"XR", 0, 2, 2, 0},
+      {"xray", 0, 1, 0, 0},  {"NEUC", 0, 0, 3, 3},     {"Neut", 0, 0, 0, 0},   {"TOF", 1, -3, -3, -1},
+      {"tof", 1, 0, -1, -1}, {"TOFC", 1, 0, -3, -3},   {"XRC", 1, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    for (bool editor : {false, true}) {
+      SCOPED_TRACE(std::string(c.word) + (editor ? " editor" : ""));
+      start(1, 100);
+      irf_text(1, "title\nJOBT " + std::string(c.word) + "\n" + (c.uni == 1 ? "END\n" : "1 2 3 4 5 6\n"), 1, c.uni,
+               c.before);
+      ASSERT_EQ(read_irf(1, editor), std::nullopt);
+      EXPECT_EQ(t::pattern_control.job[0], editor ? c.editor_after : c.after);
+    }
+  }
+}
+
+TEST_F(PatternsResolutionFile, GeometryWords) {
+  struct Case {
+    const char* line;
+    int ilo;
+    float rpolarz, psd;
+    bool rkk;
+    int editor_ilo;
+  };
+  const Case cases[] = {
+      {"GEOM SYNC 0.91", 3, 0.91f, 0.0f, true, 3},  {"GEOM SYNC", 3, 0.0f, 0.0f, false, 3},
+      {"GEOM trmf 0.45", 4, 0.0f, 0.45f, false, 4}, {"GEOM PSD 12", 1, 0.0f, 12.0f, false, 1},
+      {"GEOM BRAGG", 0, 0.0f, 0.0f, false, 0},      {"GEOM DEBYE-SCHERRER", -2, 0.0f, 0.0f, false, 0},
+      {"GEOM TRMB", 2, 0.0f, 0.0f, false, 2},       {"GEOM OTHER 5", 7, 0.0f, 0.0f, false, 7},
+  };
+  for (const Case& c : cases) {
+    for (bool editor : {false, true}) {
+      SCOPED_TRACE(std::string(c.line) + (editor ? " editor" : ""));
+      start(1, 100);
+      t::pattern_control.ilo[0] = 7;
+      irf_text(1, "title\n" + std::string(c.line) + "\n1 2 3 4 5 6\n", 1);
+      ASSERT_EQ(read_irf(1, editor), std::nullopt);
+      EXPECT_EQ(t::pattern_control.ilo[0], editor ? c.editor_ilo : c.ilo);
+      EXPECT_TRUE(r().given_geom[0]);
+      EXPECT_EQ(r().given_rkk[0], c.rkk);
+      EXPECT_FLOAT_EQ(t::pattern_control.rpolarz[0], c.rpolarz);
+      EXPECT_FLOAT_EQ(t::control_file_head.psd[0], c.psd);
+      // The control file's range line keeps the larger PSD only when the
+      // file gave one.
+      if (c.psd > 0.0f) {
+        EXPECT_FLOAT_EQ(t::control_file_head.irf_range[0][3], c.psd);
+      } else {
+        EXPECT_LT(t::control_file_head.irf_range[0][3], -1.0e37f);
+      }
+    }
+  }
+}
+
+TEST_F(PatternsResolutionFile, ConstantWavelengthLineCases) {
+  t::run_control.nph = 1;
+  // PROF 7 leaves the shapes.
+  t::phase_pattern_parameters.value(1, t::slots::shape1, 1) = 0.7f;
+  irf_text(1, "title\nPROF 7 0.1 0.2 0.3\nRKK 0.8\n1 2 3 4 5 6\n! the second set is a copy\n", 1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_EQ(t::pattern_control.npr[0], 7);
+  EXPECT_FLOAT_EQ(t::phase_pattern_parameters.value(1, t::slots::shape1, 1), 0.7f);
+  EXPECT_FLOAT_EQ(t::pattern_control.rpolarz[0], 0.8f);
+  EXPECT_FLOAT_EQ(r().u_inst[0][1], 1.0f);
+  EXPECT_FLOAT_EQ(r().z_inst[0][1], 6.0f);
+
+  // A keyword whose values cannot be read changes nothing.
+  start(1, 100);
+  t::pattern_control.lambda1[0] = 1.1f;
+  irf_text(1, "title\nWAVE 1.5 x 0.5\nCTHM\n1 2 3 4 5 6\n", 1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_FLOAT_EQ(t::pattern_control.lambda1[0], 1.1f);
+  EXPECT_FALSE(r().given_wave[0]);
+  EXPECT_FALSE(r().given_cthm[0]);
+
+  // End of file before any parameter line: the parameters are kept.
+  start(1, 100);
+  t::resolution_tables.w_inst[0][0] = 0.5f;
+  irf_text(1, "title\nWAVE 1 1 0\n", 1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_FLOAT_EQ(r().w_inst[0][0], 0.5f);
+}
+
+TEST_F(PatternsResolutionFile, TimeOfFlightKeywordsAndTable) {
+  use_fixture(1, "irf_tof.irf", 5, 1, -1);
+  t::pattern_control.cthm[0] = 0.5f;
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_EQ(t::pattern_control.npr[0], 9);
+  EXPECT_FLOAT_EQ(t::pattern_control.thmin[0], 5000.0f);
+  EXPECT_FLOAT_EQ(r().tof_range_min[0], 5000.0f);
+  EXPECT_FLOAT_EQ(r().tof_range_max[0], 20000.0f);
+  EXPECT_FLOAT_EQ(r().zero_i[0], -5.0f);
+  EXPECT_FLOAT_EQ(r().dtt1_i[0], 7476.9f);
+  EXPECT_FLOAT_EQ(r().dtt2_i[0], -1.5f);
+  EXPECT_FLOAT_EQ(r().twothetabank[0], 145.0f);
+  // Reading ended at END.
+  EXPECT_FLOAT_EQ(r().sig2_i[0], 10.0f);
+  EXPECT_FLOAT_EQ(r().gamma1_i[0], 2.0f);
+  EXPECT_FLOAT_EQ(r().beta1_i[0], 0.04f);
+  EXPECT_FLOAT_EQ(r().alpha1t_i[0], 1.3f);
+  EXPECT_FLOAT_EQ(r().dtt1t_i[0], 7000.0f);
+  EXPECT_FLOAT_EQ(r().wcross_i[0], 0.1f);
+  EXPECT_EQ(r().tab_count[0], 3);
+  EXPECT_TRUE(r().given_sig_gam[0]);
+  EXPECT_TRUE(r().given_alf_bet[0]);
+  EXPECT_TRUE(r().given_shift[0]);
+  EXPECT_FLOAT_EQ(r().tab_shift[0][0], 0.5f);
+  EXPECT_FLOAT_EQ(r().tab_hg[0][2], 40.0f);
+  EXPECT_FLOAT_EQ(t::pattern_control.cthm[0], 0.0f);
+  EXPECT_FLOAT_EQ(t::pattern_blocks.dtt1_i[0], 7476.9f);
+  EXPECT_TRUE(t::phase_pattern_state.irf_sig_gam_list[0]);
+}
+
+TEST_F(PatternsResolutionFile, TimeOfFlightConversionLines) {
+  struct Case {
+    const char* line;
+    int res;
+    float zero, dtt1, dtt2;
+    int npr;
+  };
+  const Case cases[] = {
+      {"ZD2TOF -3.0 7000.0", 6, -3.0f, 7000.0f, 0.0f, 4}, {"ZD2TOF -3.0 7000.0", 5, 9.0f, 9.0f, 9.0f, 4},
+      {"ZD2TOF -3.0 7000.0 1.0", 1, 9.0f, 9.0f, 9.0f, 4}, {"D2TOF 7000.0 -2.0 -3.0", 5, -3.0f, 7000.0f, -2.0f, 4},
+      {"D2TOF 7000.0 -2.0", 5, 9.0f, 7000.0f, -2.0f, 4},  {"D2TOF 7000.0", 6, 9.0f, 7000.0f, 9.0f, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " res " + std::to_string(c.res));
+    start(1, 100);
+    t::resolution_tables.zero_i[0] = t::resolution_tables.dtt1_i[0] = t::resolution_tables.dtt2_i[0] = 9.0f;
+    t::pattern_control.npr[0] = 4;
+    irf_text(1, "title\n" + std::string(c.line) + "\n", c.res, 1, -1);
+    ASSERT_EQ(read_irf(1), std::nullopt);
+    EXPECT_FLOAT_EQ(r().zero_i[0], c.zero);
+    EXPECT_FLOAT_EQ(r().dtt1_i[0], c.dtt1);
+    EXPECT_FLOAT_EQ(r().dtt2_i[0], c.dtt2);
+    EXPECT_EQ(t::pattern_control.npr[0], c.npr);
+  }
+}
+
+TEST_F(PatternsResolutionFile, TimeOfFlightTableCases) {
+  // Five columns: shift 0 and its flag unset.
+  irf_text(1, "t\nLIST_SIG_GAM_ALF_BET 2\n1 2 3 4 5\n2 3 4 5 6\n", 5, 1, -1);
+  t::resolution_tables.tab_shift[0][0] = 7.0f;
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_TRUE(r().given_sig_gam[0]);
+  EXPECT_TRUE(r().given_alf_bet[0]);
+  EXPECT_FALSE(r().given_shift[0]);
+  EXPECT_FLOAT_EQ(r().tab_shift[0][0], 0.0f);
+  EXPECT_FLOAT_EQ(r().tab_beta[0][1], 6.0f);
+
+  // Free-format tables over several lines; one that runs short leaves its
+  // flag unset and the rows read.
+  start(1, 100);
+  irf_text(1, "t\nLISTALFBET 2\n1 0.1\n0.2 2\n0.3 0.4\nLISTSIGGAM 2\n1 5 6\nEND\n", 5, 1, -1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_TRUE(r().given_alf_bet[0]);
+  EXPECT_FALSE(r().given_sig_gam[0]);
+  EXPECT_FLOAT_EQ(r().tab_beta[0][1], 0.4f);
+  EXPECT_FLOAT_EQ(r().tab_hg[0][0], 5.0f);
+
+  // A count that is not a number: the keyword line is ignored, and so are
+  // the rows after it.
+  start(1, 100);
+  irf_text(1,
+           "t\nLIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number of points by editing NPOINTS below\n"
+           "1 2 3 4 5 6\nTWOTH 90\n",
+           5, 1, -1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_FALSE(r().given_sig_gam[0]);
+  EXPECT_FLOAT_EQ(r().twothetabank[0], 90.0f);
+
+  // A second reading without the shift table clears the flag.
+  start(1, 100);
+  irf_text(1, "t\nLIST_SHIFT 1\n1 0.5\n", 5, 1, -1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_TRUE(r().given_shift[0]);
+  irf_text(1, "t\nTWOTH 90\n", 5, 1, -1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_FALSE(r().given_shift[0]);
+}
+
+TEST_F(PatternsResolutionFile, TableModes) {
+  use_fixture(1, "irf_table4.irf", 4);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_TRUE(r().given_wave[0]);
+  EXPECT_EQ(r().tab_count[0], 2);
+  EXPECT_FLOAT_EQ(r().tab_x[0][1], 40.0f);
+  EXPECT_FLOAT_EQ(r().tab_hl[0][1], 0.04f);
+
+  start(1, 100);
+  use_fixture(1, "irf_table8.irf", 8);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_FLOAT_EQ(r().tab_sl[0][1], 0.03f);
+  EXPECT_FLOAT_EQ(r().tab_dl[0][1], 0.06f);
+}
+
+TEST_F(PatternsResolutionFile, SharedByConsecutivePatterns) {
+  start(3, 100);
+  use_fixture(1, "irf_shared.irf", 1);
+  use_fixture(2, "irf_shared.irf", 1);
+  irf_text(3, "third file\n9 9 9 9 9 9\n", 1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_TRUE(r().irf_file_open);
+  EXPECT_TRUE(rt::unit_connected(13));
+  ASSERT_EQ(read_irf(2), std::nullopt);
+  EXPECT_FALSE(r().irf_file_open);
+  ASSERT_EQ(read_irf(3), std::nullopt);
+  EXPECT_FALSE(rt::unit_connected(13));
+  const auto& pc = t::pattern_control;
+  EXPECT_FLOAT_EQ(pc.lambda1[0], 1.0f);
+  EXPECT_FLOAT_EQ(r().u_inst[0][0], 0.1f);
+  EXPECT_FLOAT_EQ(r().u_inst[0][1], 0.1f);
+  EXPECT_FLOAT_EQ(pc.lambda1[1], 2.0f);
+  EXPECT_FLOAT_EQ(r().z_inst[1][0], 6.0f);
+  EXPECT_FLOAT_EQ(r().z_inst[1][1], 6.0f);
+  EXPECT_EQ(rt::trim(r().irf_title[1]), "Two patterns in one resolution file");
+  EXPECT_EQ(rt::trim(r().irf_title[2]), "third file");
+  EXPECT_FLOAT_EQ(r().u_inst[2][0], 9.0f);
+}
+
+TEST_F(PatternsResolutionFile, InputErrorsNameTheFileAndLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int res, uni;
+    std::string what;
+    int line;
+  };
+  std::string big = "t\nLIST_SIG_GAM_ALF_BET 401\n";
+  const Case cases[] = {
+      {"empty file", "", 1, 0, "End of file before the title line", 0},
+      {"parameter line of five numbers", "t\nWAVE 1 1 0\n1 2 3 4 5\n", 1, 0, "Six resolution parameters", 3},
+      {"blank line as parameter line", "t\n\n1 2 3 4 5 6\n", 1, 0, "Six resolution parameters", 2},
+      {"table mode with JOBT before the count", "t\nJOBT XR\n2\n", 4, 0, "number of table rows", 2},
+      {"table mode ends before the count", "t\n! only\n", 4, 0, "End of file before the number", 2},
+      {"table mode short", "t\n2\n20 0.1 0.02 40 0.2\n", 8, 0, "Fewer numbers", 3},
+      {"more rows than the table holds", big, 5, 1, "Table of", 2},
+      {"row without its numbers", "t\nLIST_SIG_GAM_ALF_BET 2\n1 2 3 4 5\n1 2 x 4 5\n", 5, 1, "does not hold", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(1, 100);
+    irf_text(1, c.text, c.res, c.uni, c.uni == 1 ? -1 : 0);
+    const auto msg = read_irf(1);
+    ASSERT_TRUE(msg.has_value());
+    EXPECT_NE(msg->find(c.what), std::string::npos) << *msg;
+    EXPECT_NE(msg->find("res1.irf at line" + rt::fmt("(i6)", c.line)), std::string::npos) << *msg;
+    EXPECT_FALSE(r().irf_file_open);
+    EXPECT_FALSE(rt::unit_connected(13));
+  }
+
+  start(1, 100);
+  use(1, "absent.irf", 1);
+  const auto msg = read_irf(1);
+  ASSERT_TRUE(msg.has_value());
+  EXPECT_EQ(*msg, "Error opening Instrumental Resolution File: absent.irf");
+
+  start(1, 100);
+  const auto too_far = [] {
+    t::resolution_file_error = false;
+    t::read_resolution_file(51);
+    return t::resolution_file_message;
+  }();
+  EXPECT_EQ(too_far, "The external instrumental function can be given only for  50 patterns!");
+}
+
+TEST_F(PatternsResolutionFile, LineTableEndingEarlyStops) {
+  for (bool shift : {false, true}) {
+    SCOPED_TRACE(shift);
+    start(1, 100);
+    irf_text(
+        1,
+        std::string("t\n") + (shift ? "LIST_SIG_GAM_ALF_BET_SHIFT 3\n" : "LIST_SIG_GAM_ALF_BET 3\n") + "1 2 3 4 5 6\n",
+        5, 1, -1);
+    EXPECT_THROW(read_irf(1), rt::ProgramStopped);
+    ASSERT_FALSE(captured().stops.empty());
+    EXPECT_EQ(captured().stops.back(),
+              shift ? " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha, beta & Shift"
+                    : " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha & beta");
+    EXPECT_FALSE(rt::unit_connected(13));
+  }
+}
+
+}  // namespace

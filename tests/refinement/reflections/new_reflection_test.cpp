@@ -1,0 +1,168 @@
+// The values of a new reflection: layer factors and broadening, starting
+// intensities of profile-matching phases, individually treated reflections,
+// the time-of-flight cross-over position, dropped components and the
+// routines it cannot do without.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "library/reflections/reflections_utilities.h"
+#include "library/tables/tof_profiles.h"
+#include "tests/refinement/reflections/reflections_test_support.h"
+
+using namespace tessaro;
+
+namespace {
+
+class ReflectionsNewReflection : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reflections_test::start_run(1, 50, 20);
+    reflections_test::set_phase(1, 4.0f, 4.0f, 9.0f, 90.0f, 90.0f, 90.0f, "P 4/m m m");
+    auto& pc = pattern_control;
+    pc.uni[0] = 0;
+    pc.job[0] = 1;  // neutrons: L without polarisation
+    pc.lambda1[0] = 1.5f;
+    pc.lambda2[0] = 0.0f;
+    pc.thmin[0] = 5.0f;
+    pc.step[0] = 0.1f;
+    pc.thmax[0] = 150.0f;
+    reflection_phases.npr[0][0] = 7;
+    phase_pattern_parameters.value(1, 1, 1) = 2.0f;   // scale
+    phase_pattern_parameters.value(1, 5, 1) = 0.01f;  // W
+    ctx.x_lo = 5.0f;
+    ctx.x_hi = 150.0f;
+    ctx.max_reflx = 50;
+  }
+  int store(int h, int k, int l, int mult = 4) {
+    New_Reflection_Input in;
+    in.v = rt::Vec3<float>(static_cast<float>(h), static_cast<float>(k), static_cast<float>(l));
+    in.s = klvr_reflections_utilities::hs_r(in.v, phase_cells[0]);
+    in.h = h;
+    in.k = k;
+    in.l = l;
+    in.multiplicity = mult;
+    store_new_reflection(in, ctx, r);
+    return r;
+  }
+  static float lorentz(int i) {
+    float l = 0.0f;
+    const float q = refs_at(i, 4, 1);
+    lorentz_absorption_factor(1, 1, q, std::sqrt(q), std::sqrt(1.0f - q), refs_at(i, 2, 1), l, 1);
+    return l;
+  }
+  New_Reflection_Context ctx;
+  int r = 0;
+};
+
+TEST_F(ReflectionsNewReflection, LayerOrderAndLayerBroadening) {
+  reflection_phases.layer_code[0] = 3;
+  reflection_phases.layer_order[0] = 3;
+  const int a = store(0, 0, 3);
+  const int b = store(1, 0, 3);
+  EXPECT_FLOAT_EQ(refs_at(a, 3, 1), lorentz(a) * 3.0f);
+  EXPECT_FLOAT_EQ(refs_at(b, 3, 1), lorentz(b));
+  // B = l c*^2 d widens the Gaussian width of 1 0 3 only.
+  const float hg_a = halfg(a, 1), hg_b = halfg(b, 1);
+  reflection_phases.layer_code[0] = 0;
+  r = 0;
+  store(0, 0, 3);
+  store(1, 0, 3);
+  EXPECT_FLOAT_EQ(halfg(1, 1), hg_a);
+  const float q = refs_at(2, 4, 1), cos2 = 1.0f - q;
+  const float d = 1.0f / std::sqrt(1.0f / 16.0f + 9.0f / 81.0f);
+  const float bl = 3.0f / 81.0f * d * 114.59156f * 1.5f;
+  EXPECT_NEAR(hg_b * hg_b - halfg(2, 1) * halfg(2, 1), bl * bl / cos2, 1e-4f);
+  EXPECT_FLOAT_EQ(refs_at(2, 3, 1), lorentz(2));
+}
+
+TEST_F(ReflectionsNewReflection, StartingIntensityOfProfileMatchingPhases) {
+  phase_control.jbt[0] = 2;
+  reflection_patterns.npts[0] = 20;
+  reflection_patterns.const_step[0] = 1;
+  for (int i = 1; i <= 20; ++i) {
+    txv(i, 1) = 5.0f + 0.1f * static_cast<float>(i - 1);
+    y(i, 1) = 100.0f;
+    bk(i, 1) = 100.0f;  // the profile equals the background
+  }
+  const int i = store(1, 0, 0);
+  EXPECT_FLOAT_EQ(ff(i, 1), 0.001f / (refs_at(i, 3, 1) * 2.0f * corr(i, 1) * 4.0f));
+  // With atoms the structure-factor routine gives it.
+  phase_control.nat[0] = 3;
+  reflections_test::f_table[{1, 1, 0}] = 42.5f;
+  const int j = store(1, 1, 0);
+  EXPECT_FLOAT_EQ(ff(j, 1), 42.5f);
+}
+
+TEST_F(ReflectionsNewReflection, IndividuallyTreatedReflectionsGetTheirCodes) {
+  reflection_phases.special[0][0] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}};
+  phase_control.furth[0] = 2;
+  ctx.special_offset = 4;
+  const int a = store(1, 0, 0);
+  const int b = store(1, 1, 0);
+  EXPECT_EQ(spec_ref(a, 1), 1);
+  EXPECT_EQ(icod(a, 1), 3 * 2 + 2 + 1 + 3 * 4);  // the later entry wins
+  EXPECT_EQ(spec_ref(b, 1), 0);
+  EXPECT_EQ(icod(b, 1), 0);
+}
+
+TEST_F(ReflectionsNewReflection, DroppedComponentsAndDoublets) {
+  ctx.x_hi = 20.0f;
+  EXPECT_EQ(store(1, 0, 0), 0);  // 2theta 21.6 beyond the window
+  ctx.x_hi = 150.0f;
+  EXPECT_EQ(store(9, 0, 0), 0);               // sin^2 theta above 1
+  pattern_control.lambda2[0] = 1.5f + 5e-7f;  // equal within 1e-6: one component
+  EXPECT_EQ(store(1, 0, 0), 1);
+  pattern_control.lambda2[0] = 1.52f;
+  EXPECT_EQ(store(1, 0, 0), 3);
+  EXPECT_EQ(unpack_reflection(irefs(2, 1)).component, 1);
+  EXPECT_EQ(unpack_reflection(irefs(3, 1)).component, 2);
+  EXPECT_GT(refs_at(3, 2, 1), refs_at(2, 2, 1));
+  // A phase above 8 packs negative.
+  New_Reflection_Input in;
+  in.phase = 11;
+  in.v = rt::Vec3<float>(1.0f, 0.0f, 0.0f);
+  in.s = 0.125f;
+  in.h = 1;
+  phase_cells[10] = phase_cells[0];
+  store_new_reflection(in, ctx, r);
+  EXPECT_LT(irefs(r, 1), 0);
+  EXPECT_EQ(unpack_reflection(irefs(r, 1)).phase, 11);
+}
+
+TEST_F(ReflectionsNewReflection, CrossOverPositionCarriesBothZeros) {
+  auto& pc = pattern_control;
+  pc.uni[0] = 1;
+  pc.npr[0] = 10;
+  pattern_parameters.value(1, 1) = 5.0f;     // Zero
+  pattern_parameters.value(2, 1) = 9000.0f;  // Dtt1
+  pattern_parameters.value(4, 1) = -3.0f;    // Ztherm
+  pattern_parameters.value(5, 1) = 8900.0f;  // Dtt1t
+  pattern_parameters.value(6, 1) = 2.0f;     // Dtt2t
+  pattern_parameters.value(7, 1) = 0.6f;     // Xcross
+  pattern_parameters.value(8, 1) = 4.0f;     // Wcross
+  pattern_parameters.value(9, 1) = 1.7f;
+  ctx.zero = 11.0f;
+  ctx.x_lo = 0.0f;
+  ctx.x_hi = 1.0e6f;
+  const int i = store(1, 0, 0);
+  const float d = 4.0f;
+  const float ne = 0.5f * klvr_tof_profiles::erfcc((0.6f - 1.0f / d) * 4.0f);
+  EXPECT_FLOAT_EQ(refs_at(i, 2, 1), (5.0f + 9000.0f * d) * ne + (-3.0f + 8900.0f * d - 2.0f / d) * (1.0f - ne));
+  EXPECT_EQ(ctx.zero, 0.0f);
+  EXPECT_FLOAT_EQ(refs_at(i, 4, 1), d);
+}
+
+TEST_F(ReflectionsNewReflection, MissingRoutineStopsNamingIt) {
+  reflection_hooks.tch_fwhm_eta = nullptr;
+  std::string shown;
+  Sink_Bodies bodies;
+  bodies.stop_warning = [&](std::string_view t, std::int32_t) { shown = std::string(t); };
+  install_sink_bodies(bodies);
+  EXPECT_THROW(store(1, 0, 0), rt::ProgramStopped);
+  reset_sink_bodies();
+  EXPECT_NE(shown.find("tch_fwhm_eta"), std::string::npos);
+}
+
+}  // namespace

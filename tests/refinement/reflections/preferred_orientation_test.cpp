@@ -1,0 +1,276 @@
+// Preferred orientation and intensity corrections: the derivatives of
+// every refined parameter against central differences of the corrected
+// value, the model-code stops and the numeric cases of the models.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "tests/refinement/reflections/reflections_test_support.h"
+
+using namespace tessaro;
+
+namespace {
+
+enum class Kind { cw, tof, ed };
+
+class ReflectionsPreferredOrientation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reflections_test::start_run(1, 20, 20);
+    reflections_test::set_phase(1, 4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 90.0f, "P 4/m m m");
+    g = phase_cells[0].GR;
+    auto& ax = reflection_phases.texture[0][0];
+    ax[0].p = rt::Vec3<float>(0.0f, 0.0f, 1.0f);
+    ax[0].pgp = g(3, 3);
+    ax[1].p = rt::Vec3<float>(1.0f, 1.0f, 0.0f);
+    ax[1].pgp = g(1, 1) + g(2, 2);
+    phase_pattern_parameters.value(1, 2, 1) = 0.7f;  // Bov
+    // The TOF reflection's d, |F|^2, the bank and its coefficients.
+    refs_at(1, 4, 1) = 1.6f;
+    ff(1, 1) = 250.0f;
+    pattern_parameters.value(9, 1) = 1.7f;
+    cylinder_absorption_coefficients(0.85f);
+  }
+
+  float call(Kind kind, int component, float value, int sw) {
+    const float hh = hvec_len2(), ss = hh / 4.0f;
+    switch (kind) {
+      case Kind::cw: preferred_orientation_cw(1, component, 1, 1, hh, ss, h, g, sinth, value, sw); break;
+      case Kind::tof: preferred_orientation_tof(1, 1, 1, hh, ss, h, g, value, sw); break;
+      case Kind::ed: preferred_orientation_ed(1, 1, 1, hh, ss, h, g, value, sw); break;
+    }
+    return value;
+  }
+  float hvec_len2() const {
+    float s = 0.0f;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) s += h(i) * g(i, j) * h(j);
+    return s;
+  }
+
+  struct Param {
+    const char* name;
+    std::function<float&()> ref;
+    std::function<int&()> number;
+  };
+  Param phase_slot(const char* name, int slot) {
+    return {name, [slot]() -> float& { return phase_pattern_parameters.value(1, slot, 1); },
+            [slot]() -> int& { return phase_pattern_parameters.number(1, slot, 1); }};
+  }
+  Param pattern_slot(const char* name, int slot) {
+    return {name, [slot]() -> float& { return pattern_parameters.value(slot, 1); },
+            [slot]() -> int& { return pattern_parameters.number(slot, 1); }};
+  }
+
+  // Each parameter refined as number 1, 2, ...: the derivative must be
+  // 2 CORR (the accumulated 2.0 scaled) plus the central difference.
+  void check_derivatives(Kind kind, int component, std::vector<Param> params) {
+    run_control.nref_par = static_cast<int>(params.size()) + 1;
+    for (std::size_t i = 0; i < params.size(); ++i) params[i].number() = static_cast<int>(i) + 1;
+    deriv.fill(2.0f);
+    const float v0 = call(kind, component, 3.0f, 1);
+    const float c0 = corr(1, 1);
+    EXPECT_NEAR(v0, 3.0f * c0, 1e-6f * std::fabs(v0));
+    // The last entry has no parameter: only scaled.
+    EXPECT_NEAR(deriv(static_cast<int>(params.size()) + 1), 2.0f * c0, 1e-6f * std::fabs(c0) + 1e-12f);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      float& p = params[i].ref();
+      const float keep = p;
+      const float step = std::max(1e-2f * std::fabs(keep), 1e-3f);
+      p = keep + step;
+      const double vp = call(kind, component, 3.0f, 0);
+      p = keep - step;
+      const double vm = call(kind, component, 3.0f, 0);
+      p = keep;
+      const double fd = (vp - vm) / (2.0 * static_cast<double>(step));
+      const double got = deriv(static_cast<int>(i) + 1) - 2.0 * c0;
+      EXPECT_NEAR(got, fd, 2e-3 * std::fabs(fd) + 2e-5 * std::fabs(v0)) << params[i].name;
+    }
+    for (auto& q : params) q.number() = 0;
+  }
+
+  rt::Mat3<float> g;
+  rt::Vec3<float> h{1.0f, 2.0f, 3.0f};
+  float sinth = 0.45f;
+};
+
+TEST_F(ReflectionsPreferredOrientation, DerivativesMatchDifferencesForEveryModel) {
+  struct Case {
+    const char* name;
+    Kind kind;
+    int nori;
+  };
+  for (const Case& c :
+       {Case{"cw exponential", Kind::cw, 0}, Case{"cw March", Kind::cw, 1}, Case{"tof exponential", Kind::tof, 0},
+        Case{"tof March", Kind::tof, 1}, Case{"ed exponential", Kind::ed, 0}, Case{"ed March", Kind::ed, 1}}) {
+    SCOPED_TRACE(c.name);
+    pattern_control.nor[0] = c.nori;
+    phase_pattern_parameters.value(1, 12, 1) = c.nori == 0 ? 0.35f : 0.8f;
+    phase_pattern_parameters.value(1, 13, 1) = 0.2f;
+    check_derivatives(c.kind, 1, {phase_slot("Bov", 2), phase_slot("G1", 12), phase_slot("G2", 13)});
+  }
+}
+
+TEST_F(ReflectionsPreferredOrientation, SeveralAxesDerivativesForAxisG1AndFraction) {
+  reflection_phases.texture_axes[0][0] = 2;
+  reflection_phases.azimuth_steps[0][0] = 5;
+  phase_pattern_parameters.value(1, 85, 1) = 0.7f;   // G1 axis 1
+  phase_pattern_parameters.value(1, 86, 1) = 0.35f;  // fraction axis 1
+  phase_pattern_parameters.value(1, 87, 1) = 1.3f;   // G1 axis 2
+  for (int nori : {2, 3}) {
+    SCOPED_TRACE(nori);
+    pattern_control.nor[0] = nori;
+    check_derivatives(Kind::cw, 1,
+                      {phase_slot("G1 axis 1", 85), phase_slot("fraction 1", 86), phase_slot("G1 axis 2", 87)});
+  }
+  pattern_control.nor[0] = 2;
+  check_derivatives(Kind::tof, 1,
+                    {phase_slot("G1 axis 1", 85), phase_slot("fraction 1", 86), phase_slot("G1 axis 2", 87)});
+}
+
+TEST_F(ReflectionsPreferredOrientation, WavelengthRatioAndMicroabsorptionDerivatives) {
+  pattern_control.ratio_pair[0] = {1.0f, 0.48f};
+  pattern_control.job[0] = 0;
+  pattern_control.ilo[0] = 0;
+  pattern_blocks.more[0] = 1;
+  pattern_parameters.value(10, 1) = 0.1f;
+  pattern_parameters.value(11, 1) = 0.3f;
+  pattern_parameters.value(12, 1) = 0.25f;
+  Param ratio{"Lambda_rat", []() -> float& { return pattern_control.ratio_pair[0][1]; },
+              []() -> int& { return pattern_parameters.number(13, 1); }};
+  check_derivatives(Kind::cw, 2, {ratio, pattern_slot("P0", 10), pattern_slot("Cp", 11), pattern_slot("Tau", 12)});
+  // The first component's weight is fixed at 1: no derivative.
+  run_control.nref_par = 1;
+  pattern_parameters.number(13, 1) = 1;
+  deriv.fill(0.0f);
+  call(Kind::cw, 1, 3.0f, 1);
+  EXPECT_EQ(deriv(1), 0.0f);
+}
+
+TEST_F(ReflectionsPreferredOrientation, TimeOfFlightAbsorptionAndExtinctionDerivatives) {
+  phase_pattern_parameters.value(1, 41, 1) = 0.12f;
+  phase_pattern_parameters.value(1, 42, 1) = 0.05f;
+  phase_pattern_parameters.value(1, 17, 1) = 0.0f;
+  for (int iab : {1, 2, 3, 4}) {
+    SCOPED_TRACE(iab);
+    pattern_control.iabscor[0] = iab;
+    std::vector<Param> ps = {phase_slot("c41", 41)};
+    if (iab == 1) ps.push_back(phase_slot("c42", 42));
+    check_derivatives(Kind::tof, 1, ps);
+  }
+  // Lobanov form beyond x = 3.
+  pattern_control.iabscor[0] = 4;
+  phase_pattern_parameters.value(1, 41, 1) = 1.4f;
+  check_derivatives(Kind::tof, 1, {phase_slot("c41 x>3", 41)});
+  // Extinction on both sides of x_e = 1 (volume 96, lambda 2.72).
+  pattern_control.iabscor[0] = 0;
+  for (float c17 : {0.3f, 200.0f}) {
+    SCOPED_TRACE(c17);
+    phase_pattern_parameters.value(1, 17, 1) = c17;
+    check_derivatives(Kind::tof, 1, {phase_slot("c17", 17)});
+  }
+}
+
+TEST_F(ReflectionsPreferredOrientation, NumericCasesOfTheModels) {
+  phase_pattern_parameters.value(1, 2, 1) = 0.0f;
+  // Perpendicular to the axis under the exponential model.
+  h = rt::Vec3<float>(1.0f, 0.0f, 0.0f);
+  pattern_control.nor[0] = 0;
+  phase_pattern_parameters.value(1, 12, 1) = 0.3f;
+  phase_pattern_parameters.value(1, 13, 1) = 0.0f;
+  call(Kind::cw, 1, 1.0f, 0);
+  EXPECT_FLOAT_EQ(corr(1, 1), std::exp(0.3f * 2.4674013f));
+  // Along the axis under March, energy dispersion: G2 + (1 - G2) G1^-3.
+  h = rt::Vec3<float>(0.0f, 0.0f, 2.0f);
+  pattern_control.nor[0] = 1;
+  phase_pattern_parameters.value(1, 12, 1) = 0.8f;
+  phase_pattern_parameters.value(1, 13, 1) = 0.1f;
+  call(Kind::ed, 1, 1.0f, 0);
+  EXPECT_NEAR(corr(1, 1), 0.1f + 0.9f / (0.8f * 0.8f * 0.8f), 1e-5f);
+  // G1 = G2 = 0, not refined: P = 1 and CORR is the displacement factor.
+  phase_pattern_parameters.value(1, 2, 1) = 0.5f;
+  phase_pattern_parameters.value(1, 12, 1) = 0.0f;
+  phase_pattern_parameters.value(1, 13, 1) = 0.0f;
+  for (int nori : {0, 1}) {
+    pattern_control.nor[0] = nori;
+    call(Kind::cw, 1, 1.0f, 0);
+    EXPECT_FLOAT_EQ(corr(1, 1), std::exp(-2.0f * 0.5f * hvec_len2() / 4.0f));
+  }
+  // Several axes with one axis: its fraction is 1 whatever is stored.
+  phase_pattern_parameters.value(1, 2, 1) = 0.0f;
+  h = rt::Vec3<float>(1.0f, 2.0f, 3.0f);
+  pattern_control.nor[0] = 2;
+  reflection_phases.texture_axes[0][0] = 1;
+  phase_pattern_parameters.value(1, 85, 1) = 0.8f;
+  phase_pattern_parameters.value(1, 86, 1) = 0.3f;
+  call(Kind::cw, 1, 1.0f, 0);
+  const float one_axis = corr(1, 1);
+  phase_pattern_parameters.value(1, 86, 1) = 0.9f;
+  call(Kind::cw, 1, 1.0f, 0);
+  EXPECT_FLOAT_EQ(corr(1, 1), one_axis);
+  pattern_control.nor[0] = 1;
+  phase_pattern_parameters.value(1, 12, 1) = 0.8f;
+  call(Kind::cw, 1, 1.0f, 0);
+  EXPECT_NEAR(corr(1, 1), one_axis, 1e-6f);  // the March model with G2 = 0
+}
+
+TEST_F(ReflectionsPreferredOrientation, TimeOfFlightSeriesBelowTheLimit) {
+  phase_pattern_parameters.value(1, 2, 1) = 0.0f;
+  pattern_control.iabscor[0] = 1;
+  phase_pattern_parameters.value(1, 41, 1) = 0.0f;
+  phase_pattern_parameters.value(1, 42, 1) = 0.001f;
+  call(Kind::tof, 1, 1.0f, 0);
+  EXPECT_FLOAT_EQ(corr(1, 1), 1.0f - 0.001f * (1.0f - 2.0f * 0.001f / 3.0f));
+  phase_pattern_parameters.value(1, 42, 1) = 0.0011f;
+  call(Kind::tof, 1, 1.0f, 0);
+  EXPECT_FLOAT_EQ(corr(1, 1), (1.0f - std::exp(-2.0f * 0.0011f)) / (2.0f * 0.0011f));
+}
+
+TEST_F(ReflectionsPreferredOrientation, NoDerivativesLeavesTheVectorAlone) {
+  run_control.nref_par = 3;
+  phase_pattern_parameters.number(1, 2, 1) = 1;
+  deriv.fill(7.0f);
+  call(Kind::cw, 1, 3.0f, 0);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(deriv(i), 7.0f);
+}
+
+TEST_F(ReflectionsPreferredOrientation, ZeroMarchCoefficientIsFinite) {
+  phase_pattern_parameters.value(1, 12, 1) = 0.0f;
+  phase_pattern_parameters.value(1, 13, 1) = 0.2f;
+  run_control.nref_par = 1;
+  phase_pattern_parameters.number(1, 12, 1) = 1;
+  for (int nori : {1, 2, 3}) {
+    pattern_control.nor[0] = nori;
+    phase_pattern_parameters.value(1, 85, 1) = 0.0f;
+    deriv.fill(0.0f);
+    const float v = call(Kind::cw, 1, 1.0f, 1);
+    EXPECT_TRUE(std::isfinite(v)) << nori;
+    EXPECT_TRUE(std::isfinite(deriv(1))) << nori;
+  }
+}
+
+TEST_F(ReflectionsPreferredOrientation, IllegalModelCodesStopWithTheirTexts) {
+  struct Case {
+    Kind kind;
+    int nori;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{Kind::ed, 2, "P.Orient. Model not available"}, Case{Kind::ed, 3, "Illegal value of NORI"},
+        Case{Kind::tof, 3, "Illegal value of NORI for TOF"}, Case{Kind::tof, 4, "Illegal value of NORI"},
+        Case{Kind::cw, -1, "Illegal value of NORI"}, Case{Kind::cw, 4, "Illegal value of NORI"}}) {
+    std::string shown;
+    Sink_Bodies bodies;
+    bodies.stop_warning = [&](std::string_view t, std::int32_t) { shown = std::string(t); };
+    install_sink_bodies(bodies);
+    pattern_control.nor[0] = c.nori;
+    phase_pattern_parameters.value(1, 12, 1) = 0.5f;
+    EXPECT_THROW(call(c.kind, 1, 1.0f, 0), rt::ProgramStopped) << c.nori;
+    EXPECT_EQ(std::string(rt::trim(shown)), std::string(" ") + c.text);
+    reset_sink_bodies();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Set-up shared by the reflection-list tests: a small run of one or two
+// patterns with allocated arrays, a phase with its cell and group, and the
+// doubles of the width, broadening and structure-factor routines.
+#pragma once
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
+#include "refinement/global_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
+#include "refinement/sinks.h"
+
+namespace reflections_test {
+
+// Thompson-Cox-Hastings total width and mixing from HG and HL.
+inline void tch_double(float hg, float hl, float& h, float& eta) {
+  const float h5 = std::pow(hg, 5.0f) + 2.69269f * std::pow(hg, 4.0f) * hl + 2.42843f * std::pow(hg, 3.0f) * hl * hl +
+                   4.47163f * hg * hg * std::pow(hl, 3.0f) + 0.07842f * hg * std::pow(hl, 4.0f) + std::pow(hl, 5.0f);
+  h = std::pow(h5, 0.2f);
+  const float q = h > 0.0f ? hl / h : 0.0f;
+  eta = std::max(1.0e-6f, (1.36603f - (0.47719f - 0.11116f * q) * q) * q);
+}
+inline void strain_laue_zero(int, int, float, float, float, int, float& result, float) { result = 0.0f; }
+inline void strain_model_zero(int, int, int, float, float, float, int, float& result, float) { result = 0.0f; }
+inline void size_zero(int, int, int, float, float, float, int, float, float& result, float) { result = 0.0f; }
+
+// F by the indices (rounded) of the reflection; 1 when not in the table.
+inline std::map<std::tuple<int, int, int>, float> f_table;
+inline void structure_factor_table(int, int, int, int, int, int, int, const rt::Vec3<float>& v, float, float& r) {
+  const auto key = std::make_tuple(static_cast<int>(std::lround(v(1))), static_cast<int>(std::lround(v(2))),
+                                   static_cast<int>(std::lround(v(3))));
+  const auto it = f_table.find(key);
+  r = it == f_table.end() ? 1.0f : it->second;
+}
+
+inline void install_doubles() {
+  tessaro::reflection_hooks.tch_fwhm_eta = tch_double;
+  tessaro::reflection_hooks.strain_broadening_laue = strain_laue_zero;
+  tessaro::reflection_hooks.strain_broadening_model = strain_model_zero;
+  tessaro::reflection_hooks.size_broadening = size_zero;
+  tessaro::reflection_hooks.structure_factor_nuclear = structure_factor_table;
+}
+
+// A run of npatt patterns with MaxREFLX rows and MaxPOINT points, every
+// array allocated, the listing on unit 7 (a scratch file).
+inline void start_run(int npatt = 1, int maxreflx = 2000, int maxpoint = 200) {
+  rt::throw_on_stop();
+  tessaro::init_global_state();
+  tessaro::reset_reflection_state();
+  tessaro::run_dimensions.npatt = npatt;
+  tessaro::run_dimensions.maxreflx = maxreflx;
+  tessaro::run_dimensions.maxpoint = maxpoint;
+  tessaro::run_dimensions.maxparam = 50;
+  tessaro::deallocate_refinement_arrays();
+  tessaro::allocate_refinement_arrays();
+  tessaro::run_control.nph = 1;
+  tessaro::run_control.nref_par = 0;
+  rt::close_unit(7);
+  rt::OpenOptions opt;
+  opt.status = rt::OpenStatus::replace;
+  rt::open_unit(7, "listing.out", opt);
+  install_doubles();
+}
+
+inline void set_phase(int phase, float a, float b, float c, float al, float be, float ga, const char* symbol) {
+  using namespace tessaro;
+  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, b, c), rt::Vec3<float>(al, be, ga),
+                                         phase_cells[static_cast<std::size_t>(phase - 1)]);
+  klvr_crystallographic_symmetry::set_spacegroup(symbol, phase_space_groups[static_cast<std::size_t>(phase - 1)]);
+  reflection_phases.symbol[static_cast<std::size_t>(phase - 1)] = symbol;
+  phase_cell_set[static_cast<std::size_t>(phase - 1)] = true;
+}
+
+}  // namespace reflections_test
