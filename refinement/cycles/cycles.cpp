@@ -1,0 +1,2 @@
+// Placeholder until the cycles are built.
+#include "refinement/cycles/cycles.h"

@@ -1,0 +1,4 @@
+// Placeholder until the cycles are built.
+#pragma once
+
+namespace tessaro {}  // namespace tessaro
