@@ -1,0 +1,133 @@
+// State left by the phase stages of the run set-up (phase heading, atoms,
+// content and density, profile block, reflection lists, closing checks)
+// for the later stages and the cycles, and the entry points of those
+// stages. Indices follow the shared blocks: atom a at [a - 1] (numbered
+// over all phases), phase p at [p - 1], pattern n at [n - 1].
+//
+// Fields the shared blocks do not hold (yet) and that these stages fill:
+//   atom_multiplicity, site_occupation, covalent_radius: the atom record of
+//     the control-file reader has no multiplicity, occupation or radius
+//     field; the set-up fills them here.
+//   cell_volume, local_rotation, cr_orth / orth_cr / orth_cr_t: the phase
+//     matrices the structure-factor kernels read (their owner, the kernels,
+//     may move them into their own block).
+//   width_uvw1, width_uvw2, width_xy: the pattern's current width
+//     parameters, filled per phase before its reflections are made.
+//   calculation_mode, phase_mode: read by the cycles.
+//   refined_atom_parameters: read by the agreement-factor and search code.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/array.h"
+#include "platform/runtime/ftext.h"
+#include "refinement/global_state.h"
+
+namespace tessaro {
+
+struct Phase_Setup_State {
+  // ---- atoms (13.104) ----
+  std::array<std::int32_t, limits::nats> atom_multiplicity{};
+  // Occupation ratio Occ.M/m, turned into the site occupation (ratio over
+  // the phase's occupation scale) by the content stage.
+  std::array<float, limits::nats> site_occupation{};
+  std::array<float, limits::nats> covalent_radius{};
+  Per_Phase<float> occupation_scale{};
+  // ---- profile block ----
+  std::array<Per_Pattern<float>, limits::npht> cell_volume{};  // [phase-1][pattern-1]
+  std::array<rt::Mat3<float>, limits::nats> local_rotation{};  // atoms with multipolar form factors
+  Per_Phase<rt::Mat3<float>> cr_orth{}, orth_cr{}, orth_cr_t{};
+  // The phase whose first contributing pattern has been listed (cell report
+  // and rotation matrices once per phase); 0 before the first.
+  std::int32_t cell_report_phase = 0;
+  // ---- reflections ----
+  Per_Pattern<std::array<float, 3>> width_uvw1{}, width_uvw2{};
+  Per_Pattern<std::array<float, 2>> width_xy{};
+  // ---- closing checks ----
+  Per_Phase<std::int32_t> refined_atom_parameters{};
+  Per_Phase<std::int32_t> phase_mode{};
+  Per_Pattern<std::int32_t> calculation_mode{};
+};
+
+inline Phase_Setup_State phase_setup_state;
+
+// Back to the starting state (called by init_global_state).
+inline void reset_phase_setup_state() { phase_setup_state = Phase_Setup_State{}; }
+
+// The 19 names of the calculation modes, indexed 0 .. 18.
+std::string_view calculation_mode_name(int mode);
+
+// ---- phase heading, atoms, content ----
+// The heading of phase p (the 81-character rulers around its number and name).
+void list_phase_heading(int p);
+// The pattern heading of phase p in pattern n and the differing-job lines.
+void list_phase_pattern_heading(int p, int n);
+// The phase's own profile function (when it differs from the pattern's)
+// and its preferred-orientation vector in pattern n.
+void list_phase_profile_choice(int p, int n);
+// " =>-------> Data for PHASE:" and the counts of atoms and constraints.
+void list_phase_counts(int p);
+// Covalent radii of the atoms of phase p (for the kinds that need them).
+void set_phase_covalent_radii(int p);
+// The atom listing with multiplicities and occupation ratios (Jbt 0, +-2,
+// +-6). Sets the comparison tolerance to 0.001; the content stage resets it.
+void list_phase_atoms(int p);
+// Occupation scale, chemical content, ATZ and density (Jbt 0, +-4, +-6,
+// +-10); for other kinds only the tolerance is reset.
+void list_phase_content(int p);
+
+// ---- profile descriptions and the profile block ----
+// " => The <Npr>th default profile function was selected" and the
+// description of pattern n's profile function.
+void describe_profile_function(int n);
+// Header, cell volume and time-of-flight absorption of the block of phase p
+// in pattern n.
+void profile_block_head(int p, int n);
+// The ten lines of starting profile parameters (not for time of flight).
+void profile_block_starting_parameters(int p, int n);
+// Cell constraints, the cell report and rotation matrices (first pattern of
+// the phase only) and the copied matrices.
+void profile_block_cell(int p, int n);
+
+// ---- reflection lists ----
+// Widths, cell and the source of the reflections of phase p in pattern n,
+// then the calculated-pattern range.
+void obtain_reflections(int p, int n);
+// The listing when Ls1 = 1 and the multiplicity folded into the Lorentz
+// factor, for the reflections of phase p in pattern n.
+void finish_reflections(int p, int n);
+// The per-pattern capacity check, the Irf = 2 rewrite of profile-matching
+// phases and the flipping-ratio rescaling.
+void check_pattern_reflections(int n);
+// The flipping-ratio computation the rescaling calls (pattern, one ratio
+// per phase at [p - 1]); until the cycle code provides it, an unset hook
+// stops the run with " Routine not available: simulate_flipping_ratios ".
+struct Setup_Hooks {
+  void (*simulate_flipping_ratios)(int pattern, Per_Phase<float>& ratios) = nullptr;
+  // The rotation to the local axes of atom a of phase p whose frame is
+  // defined by neighbouring atoms (the local-frame stage fills it).
+  void (*local_frame_from_atoms)(int p, int a, rt::Mat3<float>& rotation) = nullptr;
+  // The integrated-intensity readers of phase p in pattern n (their own
+  // module provides them).
+  void (*read_intensity_file)(int n, int p) = nullptr;
+  void (*read_laue_intensities)(int n, int p) = nullptr;
+};
+inline Setup_Hooks setup_hooks;
+
+// ---- closing checks ----
+// Names and the listing of the varied parameters (nothing when none).
+void list_varied_parameters();
+// "  " to the listing and " => End of preliminary calculations !".
+void write_end_of_preliminary();
+// Stops with " Hole(s) in the Normal Matrix " when a refined parameter
+// number is carried by no quantity.
+void check_normal_matrix_holes();
+// Points of zero variance get Y = 1 and VAR = 1E6, one line each.
+void fix_zero_counts();
+// The calculation mode of each pattern and its listing.
+void choose_calculation_modes();
+
+}  // namespace tessaro

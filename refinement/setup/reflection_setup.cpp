@@ -1,0 +1,250 @@
+// The reflection lists of each phase in each pattern: widths and cell made
+// current, the source of the reflections by Cry and Irf, the range of the
+// calculated pattern, the listing, the multiplicity folded into the Lorentz
+// factor; and the per-pattern capacity check and flipping-ratio rescaling
+// at the end of the set-up.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "library/symmetry/crystal_metrics.h"
+#include "platform/runtime/format.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/setup/phase_setup_state.h"
+#include "refinement/sinks.h"
+#include "refinement/tail_state.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int out = 7;
+
+std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
+
+int phase_npr(int p, int n) {
+  const int own = phase_state.npr[ix(p)][ix(n)];
+  return own != 0 ? own : pattern_control.npr[ix(n)];
+}
+
+float pp(int p, int slot, int n) { return phase_pattern_parameters.value(p, slot, n); }
+
+[[noreturn]] void missing_routine(std::string_view name) {
+  stop_warning_box(" Routine not available: " + std::string(name) + " ", 1);
+  std::abort();  // not reached: the stop ends the program
+}
+
+// The cell of phase p in pattern n becomes the phase's current cell.
+void make_cell_current(int p, int n) {
+  const rt::Vec3<float> lengths(pp(p, slots::cell_a, n), pp(p, slots::cell_b, n), pp(p, slots::cell_c, n));
+  const rt::Vec3<float> angles(pp(p, slots::cell_alpha, n), pp(p, slots::cell_beta, n), pp(p, slots::cell_gamma, n));
+  if (!(lengths(1) > 0.0f && lengths(2) > 0.0f && lengths(3) > 0.0f)) return;
+  auto& cell = phase_cells[ix(p)];
+  bool same = phase_cell_set[ix(p)];
+  for (int i = 1; i <= 3 && same; ++i) same = cell.lengths(i) == lengths(i) && cell.angles(i) == angles(i);
+  if (same) return;
+  klvr_crystal_metrics::Cell_Type fresh;
+  klvr_crystal_metrics::set_crystal_cell(lengths, angles, fresh);
+  if (klvr_crystal_metrics::crys_error) return;  // keep the cell the phase was read with
+  cell = fresh;
+  phase_cell_set[ix(p)] = true;
+}
+
+// Number of columns an integer needs.
+int digits(int v) {
+  int d = v < 0 ? 2 : 1;
+  for (int a = std::abs(v); a >= 10; a /= 10) ++d;
+  return d;
+}
+
+void list_reflection(int r, int n, int npr, int nvk) {
+  if ((r - 1) % 60 == 0) {
+    std::string_view head;
+    if (npr != 7)
+      head = nvk == 0 ? "1No.  Code    H   K   L   Mult       Hw     2theta/TOF       L-factor    d-spacing      "
+                        "TOF_alpha      TOF_Beta"
+                      : "(1No.  Code    H   K   L  IVK    Mult      Hw      2theta/TOF       L-factor    d-spacing  "
+                        "    TOF_alpha      TOF_Beta";
+    else
+      head = nvk == 0 ? "1No.  Code    H   K   L   Mult      Hw    2theta/TOF       L-factor       HWL       HWG     "
+                        "ETA "
+                      : "1No.  Code    H   K   L  IVK    Mult     Hw     2theta/TOF       L-factor       HwL       HwG "
+                        "    ETA ";
+    put(out, "(a)", rt::OutList(head));
+    put(out, "(a)", rt::OutList(""));
+  }
+  const int m = std::abs(irefs(r, n));
+  const int h = ((m >> 16) & 255) - 128, k = ((m >> 8) & 255) - 128, l = (m & 255) - 128;
+  const int code = (m >> 24) & 7;
+  // The number keeps its four columns while it fits them; a larger one
+  // gets just the columns it needs.
+  const std::string number = "i" + std::to_string(std::max(4, digits(r)));
+  rt::OutList items(r, code, h, k, l);
+  std::string f = "(1x," + number + ",i4,3x,3i4,";
+  if (nvk > 0) items.add(ihkl(r, n));
+  items.add(mlt(r, n));
+  if (npr != 7) {
+    f += nvk > 0 ? "i6,i5,2f12.3,4f14.4)" : "i6,2f12.3,4f14.4)";
+    for (int j = 1; j <= 6; ++j) items.add(refs_at(r, j, n));
+  } else {
+    f += nvk > 0 ? "i5,i6,2f12.3,f14.4,3f8.3)" : "i6,2f12.3,f14.4,3f8.3)";
+    for (int j = 1; j <= 3; ++j) items.add(refs_at(r, j, n));
+    items.add(halfl(r, n)).add(halfg(r, n)).add(gam(r, n));
+  }
+  put(out, f, items);
+}
+
+bool refined(int number) { return number != 0; }
+
+}  // namespace
+
+void obtain_reflections(int p, int n) {
+  auto& st = phase_setup_state;
+  const int npr = phase_npr(p, n);
+  // Widths of the two wavelengths.
+  st.width_uvw1[ix(n)] = {pp(p, 3, n), pp(p, 4, n), pp(p, 5, n)};
+  st.width_uvw2[ix(n)] = control_file_head.ratio_negative[ix(n)] == 1
+                             ? std::array<float, 3>{pp(p, 43, n), pp(p, 44, n), pp(p, 45, n)}
+                             : st.width_uvw1[ix(n)];
+  if (npr == 7) st.width_xy[ix(n)] = {pp(p, 15, n), pp(p, 16, n)};
+  make_cell_current(p, n);
+  // The generators read the phase's own profile code and job.
+  reflection_phases.npr[ix(p)][ix(n)] = npr;
+  reflection_phases.jtyp[ix(p)][ix(n)] = phase_control.job_phase[ix(p)][ix(n)];
+
+  const int maxreflx = run_dimensions.maxreflx;
+  const int irf = phase_control.irf[ix(p)][ix(n)];
+  const bool refined_pattern = control_file_head.pattern_use_flag[ix(n)] == 1;
+  if (run_control.cry == 4) {
+    if (tail_state.ub_given) {
+      std::array<float, 9> ub{};
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) ub[static_cast<std::size_t>(i + 3 * j)] = tail_state.ub[i][j];
+      generate_reflections_intensity(maxreflx, p, &ub);
+    } else {
+      generate_reflections_intensity(maxreflx, p);
+    }
+  } else if (irf == 0 || irf == -1) {
+    if (refined_pattern) {
+      message_with_values(" => Generating reflections for pattern: ", n, 0.0f, 1);
+      message_with_values("                          Phase number: ", p, 0.0f, 1);
+      generate_reflections(n, maxreflx, p);
+    }
+  } else if (irf == 1 || std::abs(irf) == 2 || std::abs(irf) == 3) {
+    if (refined_pattern) {
+      message_with_values(" => Reading reflections for pattern: ", n, 0.0f, 1);
+      message_with_values("                       Phase number: ", p, 0.0f, 1);
+      read_reflection_file(n, maxreflx, p);
+    }
+  } else if (std::abs(irf) == 4) {
+    if (pattern_control.uni[ix(n)] == 10) {
+      if (setup_hooks.read_laue_intensities == nullptr) missing_routine("read_laue_intensities");
+      setup_hooks.read_laue_intensities(n, p);
+    } else {
+      if (setup_hooks.read_intensity_file == nullptr) missing_routine("read_intensity_file");
+      setup_hooks.read_intensity_file(n, p);
+    }
+  } else {
+    stop_warning_box(" Illegal IRF value ", 1);
+    return;
+  }
+
+  // Range of the calculated pattern.
+  float lo = pattern_control.thmin[ix(n)], hi = pattern_control.thmax[ix(n)];
+  const int nex = pattern_control.nex[ix(n)];
+  if (nex > 0) {
+    auto& h = control_file_head;
+    if (h.exc_high(1, n) > lo && lo >= h.exc_low(1, n)) lo = h.exc_high(1, n);
+    if (hi > h.exc_low(nex, n) && h.exc_high(nex, n) >= hi) hi = h.exc_low(nex, n);
+  }
+  float& t1 = tail_state.th1_tof1[ix(n)];
+  float& t2 = tail_state.th2_tof2[ix(n)];
+  if (0.01f * hi > t2 - t1) {
+    t1 = lo;
+    t2 = hi;
+  }
+  if (t1 <= 0.0f || t1 < lo) t1 = lo;
+  if (t2 <= 0.0f || t2 > hi) t2 = hi;
+}
+
+void finish_reflections(int p, int n) {
+  int last = 0;
+  for (int f = 1; f <= p; ++f) last += reflection_phases.nrefl[ix(f)][ix(n)];
+  const int first = p == 1 ? 1 : last - reflection_phases.nrefl[ix(p)][ix(n)] + 1;
+  if (pattern_control.ls1[ix(n)] == 1) {
+    const int npr = phase_npr(p, n), nvk = phase_control.nvk[ix(p)];
+    for (int r = first; r <= last; ++r) list_reflection(r, n, npr, nvk);
+  }
+  for (int r = first; r <= last; ++r) refs_at(r, 3, n) *= static_cast<float>(mlt(r, n));
+}
+
+void check_pattern_reflections(int n) {
+  const int nph = run_control.nph;
+  int obs = 0, nref = 0;
+  bool flipping = false;
+  for (int p = 1; p <= nph; ++p) {
+    int& irf = phase_control.irf[ix(p)][ix(n)];
+    if (std::abs(phase_control.jbt[ix(p)]) == 2) irf = 2;
+    obs += reflection_phases.nobs[ix(p)][ix(n)];
+    nref += reflection_phases.nrefl[ix(p)][ix(n)];
+    if (irf == 4 && run_control.cry != 4) flipping = true;
+  }
+  if (run_dimensions.maxpoint - nref - obs <= reflection_patterns.npts[ix(n)]) {
+    stop_warning_box(" Too many reflections or too many points! ", 1);
+    return;
+  }
+  if (!flipping || phase_state.domains_present || run_dimensions.npatt >= 2 || pattern_control.uni[ix(n)] == 10) return;
+  if (setup_hooks.simulate_flipping_ratios == nullptr) missing_routine("simulate_flipping_ratios");
+  Per_Phase<float> ratio{};
+  setup_hooks.simulate_flipping_ratios(n, ratio);
+  for (int p = 1; p <= nph; ++p) {
+    if (phase_control.irf[ix(p)][ix(n)] != 4) continue;
+    const float r = ratio[ix(p)];
+    if (!(std::fabs(r - 1.0f) * 100.0f > 50.0f)) continue;
+    if (!(r > 0.0f)) {
+      // No ratio could be formed for the phase: scaling by it would wipe
+      // the model out, so the phase keeps its starting values.
+      const std::string text =
+          " => Warning: no flipping ratio for phase " + rt::fmt("(i2)", p) + ", its starting model is not rescaled";
+      put(out, "(a)", rt::OutList(text));
+      window_message_writer(text);
+      continue;
+    }
+    const int jbt = phase_control.jbt[ix(p)];
+    if (refined(phase_pattern_parameters.number(p, 1, n)) || run_control.nref_par == 0) {
+      if (std::abs(jbt) == 1) continue;
+      auto scale = [&](int s) {
+        if (refined(phase_pattern_parameters.number(p, s, n))) phase_pattern_parameters.value(p, s, n) *= r;
+      };
+      for (int s = 1; s <= 5; ++s) scale(s);
+      scale(12);
+      for (int s = 20; s <= 34; ++s) scale(s);
+      for (int s = 36; s <= 38; ++s) scale(s);
+    } else {
+      const float root = std::sqrt(r);
+      int o = 0;
+      for (int f = 1; f < p; ++f) o += phase_control.nat[ix(f)];
+      for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
+        const int nt = atom_texts.n_t[ix(a)];
+        if (nt != 1 && nt != 3) continue;
+        auto moment = [&](int s) {
+          if (refined(atom_parameters.number(a, s))) atom_parameters.value(a, s) *= root;
+        };
+        if (jbt == 1 || jbt == 10) {
+          for (int s = 6; s <= 11; ++s) moment(s);
+        } else if (jbt == -1 || jbt == -10) {
+          moment(6);
+          moment(9);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace tessaro

@@ -1,0 +1,46 @@
+// Small writing helpers shared by the sources of the sequence, pattern and
+// background stages of the run set-up.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "refinement/global_state.h"
+
+namespace tessaro::setup_output {
+
+inline constexpr int out = 7, sum = 8;
+
+inline std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+inline void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
+// One text line, trailing blanks removed; a blank text gives a line of one
+// blank.
+inline void line(int unit, std::string_view text) {
+  std::string_view t = rt::trim(text);
+  if (t.empty() && !text.empty()) t = " ";
+  rt::write_formatted(unit, "(a)", rt::OutList(t));
+}
+inline void both(std::string_view text) {
+  line(out, text);
+  line(sum, text);
+}
+
+// The background code with the sign the control file gave it.
+inline int signed_nba(int p) {
+  const int nba = pattern_control.nba[ix(p)];
+  return control_file_head.nba_sign[ix(p)] == -1 ? -nba : nba;
+}
+
+// Iw for a value; a value that does not fit w columns is written with just
+// the digits it needs, never as asterisks.
+inline std::string int_field(int w, long long v) {
+  const std::string digits = std::to_string(v);
+  const int need = static_cast<int>(digits.size());
+  return need >= w ? digits : std::string(static_cast<std::size_t>(w - need), ' ') + digits;
+}
+
+}  // namespace tessaro::setup_output
