@@ -14,6 +14,7 @@
 #include "platform/runtime/ftext.h"
 #include "refinement/atom_state.h"
 #include "refinement/global_state.h"
+#include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/setup/phase_setup_state.h"
@@ -150,8 +151,10 @@ void profile_block_starting_parameters(int p, int n) {
   put(out, "(a,f12.5)", rt::OutList(" => Overall temperature factor: ", pp(p, 2, n)));
   put(out, "(a,3f12.5)", rt::OutList(" => Halfwidth U,V,W: ", pp(p, 3, n), pp(p, 4, n), pp(p, 5, n)));
   put(out, "(a,2f12.4)", rt::OutList(" => X and Y parameters: ", pp(p, 15, n), pp(p, 16, n)));
+  // Slots 6 to 11 hold the reciprocal-metric coefficients once the cell
+  // line is read; the direct cell is kept beside them.
   rt::OutList cell(" => Direct cell parameters: ");
-  for (int s = slots::cell_a; s <= slots::cell_gamma; ++s) cell.add(pp(p, s, n));
+  for (float v : phase_pattern_state.cell_parameters[ix(p)][ix(n)]) cell.add(v);
   put(out, "(a,6f9.4)", cell);
   put(out, "(a,2f8.4)", rt::OutList(" => Preferred orientation parameters: ", pp(p, 12, n), pp(p, 13, n)));
   put(out, "(a,4f12.5)",

@@ -11,6 +11,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/format.h"
 #include "refinement/global_state.h"
+#include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
@@ -41,9 +42,12 @@ float pp(int p, int slot, int n) { return phase_pattern_parameters.value(p, slot
 }
 
 // The cell of phase p in pattern n becomes the phase's current cell.
+// (Slots 6 to 11 hold the reciprocal-metric coefficients; the direct cell
+// is kept beside them.)
 void make_cell_current(int p, int n) {
-  const rt::Vec3<float> lengths(pp(p, slots::cell_a, n), pp(p, slots::cell_b, n), pp(p, slots::cell_c, n));
-  const rt::Vec3<float> angles(pp(p, slots::cell_alpha, n), pp(p, slots::cell_beta, n), pp(p, slots::cell_gamma, n));
+  const auto& c = phase_pattern_state.cell_parameters[ix(p)][ix(n)];
+  const rt::Vec3<float> lengths(c[0], c[1], c[2]);
+  const rt::Vec3<float> angles(c[3], c[4], c[5]);
   if (!(lengths(1) > 0.0f && lengths(2) > 0.0f && lengths(3) > 0.0f)) return;
   auto& cell = phase_cells[ix(p)];
   bool same = phase_cell_set[ix(p)];

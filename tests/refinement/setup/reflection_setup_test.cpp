@@ -135,7 +135,7 @@ TEST(SetupReflections, WidthsAndCellMadeCurrent) {
   phase_pattern_parameters.value(1, 43, 1) = 0.5f;
   phase_pattern_parameters.value(1, 15, 1) = 0.07f;
   phase_state.npr[0][0] = 7;
-  phase_pattern_parameters.value(1, 6, 1) = 5.70f;  // refined a of the phase in this pattern
+  phase_pattern_state.cell_parameters[0][0][0] = 5.70f;  // refined a of the phase in this pattern
   control_file_head.pattern_use_flag[0] = 0;
   obtain_reflections(1, 1);
   EXPECT_EQ(phase_setup_state.width_uvw2[0][0], 0.02f);  // no separate second-wavelength widths
