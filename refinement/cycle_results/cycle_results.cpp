@@ -1,0 +1,2 @@
+// Placeholder until this part is built.
+#include "refinement/cycle_results/cycle_results.h"

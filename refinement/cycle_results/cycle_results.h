@@ -1,0 +1,4 @@
+// Placeholder until this part is built.
+#pragma once
+
+namespace tessaro {}  // namespace tessaro
