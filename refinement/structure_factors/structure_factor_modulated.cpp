@@ -1,0 +1,424 @@
+// The structure factor of displacively modulated phases, averaged over the
+// commensurate cell of the non-magnetic propagation vectors: every
+// symmetry image of every atom is placed in each cell of the enlarged cell
+// with its displacement there.
+//
+// Differences from the nuclear kernel: every atom is summed over all listed
+// operators (In/Fin are not used); the result is the Friedel average
+// X^2 + Y^2 + Z^2 + W^2 (or |F|^2 for an integrated-intensity list with
+// Irf = +-4 and |ipow| < 2) without c_sq; asfa/bsfa hold F without c_amp and
+// a supplied partial structure factor is added unscaled; the phase angle is
+// written only when Fou != 0. An atom with an object form factor has the
+// real part of its form factor at each operator's rotated vector as a
+// factor of that operator's terms.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "library/math/math_general.h"
+#include "refinement/atom_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/structure_factors/kernel_contract.h"
+#include "refinement/structure_factors/structure_factor_nuclear.h"
+
+namespace tessaro {
+namespace sf {
+
+namespace {
+
+namespace mg = klvr_math_general;
+
+constexpr int max_waves = limits::n_waves;
+
+// Denominator of one component of a propagation vector: 1 for an integer,
+// else the first n/d (n = 1..500 outer, d = 2..1000 inner) within 0.001 of
+// its magnitude; 1 when none is found. The search is remembered for the
+// last value seen at each (phase, vector, axis).
+struct Denominator_Memo {
+  float value = 0.0f;
+  int d = 1;
+  bool set = false;
+};
+std::vector<Denominator_Memo> memo(static_cast<std::size_t>(limits::npht) * limits::n_eq * 3);
+
+int component_denominator(float x) {
+  if (mg::zbelongn(x)) return 1;
+  const float ax = std::abs(x);
+  for (int n = 1; n <= 500; ++n)
+    for (int d = 2; d <= 1000; ++d)
+      if (std::abs(static_cast<float>(n) / static_cast<float>(d) - ax) < 0.001f) return d;
+  return 1;
+}
+
+int denominator(int phase, int v, int c, float x) {
+  Denominator_Memo& m = memo[static_cast<std::size_t>(((phase - 1) * limits::n_eq + (v - 1)) * 3 + (c - 1))];
+  if (!m.set || m.value != x) {
+    m.value = x;
+    m.d = component_denominator(x);
+    m.set = true;
+  }
+  return m.d;
+}
+
+template <class T>
+struct Wave {
+  bool on = false;
+  int kappa = 0;                 // vector number
+  std::array<T, 3> hd{};         // (H D_u(s))_c / a_c
+  T cos0 = T(0), sin0 = T(0);    // of theta_0
+  T cos0p = T(0), sin0p = T(0);  // of theta_0' (Cen = 2)
+  T p = T(0), q = T(0), pp = T(0), qp = T(0);
+  std::array<T, 3> amp_a{}, amp_b{};
+};
+
+template <class T>
+struct Work {
+  Phase_Operators<T> ops;
+  std::array<rt::Vec3<T>, phase_limits::operators> hs{};
+  std::array<T, phase_limits::operators> tau{};
+  std::array<std::array<T, 6>, phase_limits::operators> quad{};
+  // (H D_u(s)) of operator s and matrix u at [(s - 1) * 8 + u - 1].
+  std::array<rt::Vec3<T>, phase_limits::operators * phase_limits::matrices> hd{};
+  // Per cell l (index 0 .. N-1): 2 pi H.l, and for each vector v the
+  // cosine and sine of 2 pi k_v.l at [l * n_eq + v - 1].
+  std::vector<T> hl, cphi, sphi;
+  // Per atom: dC and dS by slot (slot q at [(j - 1) * 64 + q - 1]).
+  std::vector<T> dc, ds;
+  struct Atom {
+    T f = T(0), fpp = T(0), tiso = T(0), fr = T(0), fi = T(0), c = T(0), s = T(0);
+    bool betas = false;
+    int waves = 0;
+  };
+  std::vector<Atom> atoms;
+};
+
+template <class T>
+Work<T>& work() {
+  static Work<T> w;
+  return w;
+}
+
+}  // namespace
+
+std::array<int, 3> modulated_cell_multipliers(int phase) {
+  const auto k = static_cast<std::size_t>(phase - 1);
+  const int stored = phase_control.nvk[k];
+  int nk = phase_control.pm_k[k] == 'Y' ? stored / 2 : stored;
+  if (stored == 0) nk = 1;
+  nk = std::clamp(nk, 0, limits::n_eq);
+  std::array<int, 3> l = {1, 1, 1};
+  for (int c = 1; c <= 3; ++c)
+    for (int v = 1; v <= nk; ++v) {
+      const float x = propagation_vectors.value(c, v, phase);
+      const int d = phase_state.kvec_magnetic[k][static_cast<std::size_t>(v)] != 0 ? 1 : denominator(phase, v, c, x);
+      l[static_cast<std::size_t>(c - 1)] = mg::ppcm(l[static_cast<std::size_t>(c - 1)], d);
+    }
+  return l;
+}
+
+template <class T>
+void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int offset, int cen, const rt::Vec3<T>& h,
+                                T s2, T& result) {
+  const T tp = Real_Constants<T>::two_pi;
+  Work<T>& w = work<T>();
+  if (nat < 0) nat = 0;
+  const auto kph = static_cast<std::size_t>(phase - 1);
+  const auto kpat = static_cast<std::size_t>(p - 1);
+  const bool centric = cen == 2;
+  const T cen_t = static_cast<T>(cen);
+  const bool gate = derivatives_wanted(phase);
+
+  // Enlarged cell and the phases of its cells.
+  const std::array<int, 3> lm = modulated_cell_multipliers(phase);
+  const int ncell = lm[0] * lm[1] * lm[2];
+  const int nstored = std::clamp(phase_control.nvk[kph], 0, limits::n_eq);
+  const std::size_t need = static_cast<std::size_t>(ncell) * limits::n_eq;
+  if (w.cphi.size() < need) {
+    w.cphi.resize(need);
+    w.sphi.resize(need);
+  }
+  if (w.hl.size() < static_cast<std::size_t>(ncell)) w.hl.resize(static_cast<std::size_t>(ncell));
+  {
+    int l = 0;
+    for (int l3 = 0; l3 < lm[2]; ++l3)
+      for (int l2 = 0; l2 < lm[1]; ++l2)
+        for (int l1 = 0; l1 < lm[0]; ++l1, ++l) {
+          const T x1 = static_cast<T>(l1), x2 = static_cast<T>(l2), x3 = static_cast<T>(l3);
+          w.hl[static_cast<std::size_t>(l)] = tp * (h(1) * x1 + h(2) * x2 + h(3) * x3);
+          for (int v = 1; v <= nstored; ++v) {
+            const T phi = tp * (static_cast<T>(propagation_vectors.value(1, v, phase)) * x1 +
+                                static_cast<T>(propagation_vectors.value(2, v, phase)) * x2 +
+                                static_cast<T>(propagation_vectors.value(3, v, phase)) * x3);
+            const std::size_t at = static_cast<std::size_t>(l) * limits::n_eq + static_cast<std::size_t>(v - 1);
+            w.cphi[at] = std::cos(phi);
+            w.sphi[at] = std::sin(phi);
+          }
+        }
+  }
+
+  // Operator data.
+  load_phase_operators<T>(phase, nsym, w.ops);
+  const int nops = w.ops.count;
+  const int depmat = std::clamp(phase_state.depmat[kph], 0, phase_limits::matrices);
+  for (int s = 1; s <= nops; ++s) {
+    const auto ks = static_cast<std::size_t>(s - 1);
+    rt::Vec3<T>& hv = w.hs[ks];
+    if (s == 1) {
+      hv = h;
+      w.tau[ks] = T(0);
+    } else {
+      rotate_row(h, w.ops.rotation[ks], hv);
+      const rt::Vec3<T>& t = w.ops.translation[ks];
+      w.tau[ks] = h(1) * t(1) + h(2) * t(2) + h(3) * t(3);
+    }
+    w.quad[ks] = {hv(1) * hv(1),        hv(2) * hv(2),        hv(3) * hv(3),
+                  T(2) * hv(1) * hv(2), T(2) * hv(1) * hv(3), T(2) * hv(2) * hv(3)};
+    for (int u = 1; u <= depmat; ++u) {
+      rt::Vec3<T>& d = w.hd[ks * phase_limits::matrices + static_cast<std::size_t>(u - 1)];
+      if (s == 1) d = h;
+      else
+        rotate_row(h, rotation_of_code<T>(phase_state.dep_code[kph][ks][static_cast<std::size_t>(u - 1)]), d);
+    }
+  }
+
+  // First call of the cycle for the phase: the refined magnetic phases are
+  // brought into one cycle.
+  if (k_equiv_minus_k[kph][0] == 0) {
+    for (int a = offset + 1; a <= offset + nat; ++a)
+      if (atom_number(a, 12) != 0) {
+        float& v = atom_parameters.value(a, 12);
+        v = v - std::trunc(v);
+      }
+    k_equiv_minus_k[kph][0] = 1;
+  }
+
+  if (static_cast<int>(w.atoms.size()) < nat) {
+    w.atoms.resize(static_cast<std::size_t>(nat));
+    w.dc.resize(static_cast<std::size_t>(nat) * limits::nat_p);
+    w.ds.resize(static_cast<std::size_t>(nat) * limits::nat_p);
+  }
+  const auto& cell = phase_pattern_state.cell_parameters[kph][kpat];
+  const std::array<T, 3> axis = {static_cast<T>(cell[0]), static_cast<T>(cell[1]), static_cast<T>(cell[2])};
+  const T norm = T(1) / (static_cast<T>(ncell) * cen_t);
+
+  T sx = T(0), sy = T(0), sz = T(0), sw = T(0);
+  std::array<Wave<T>, max_waves> waves{};
+  for (int j = 1; j <= nat; ++j) {
+    const int a = offset + j;
+    const auto ka = static_cast<std::size_t>(a - 1);
+    auto& aw = w.atoms[static_cast<std::size_t>(j - 1)];
+    const int sp = scattering_tables.nuclear(a, p);
+    const int n_t = atom_texts.n_t[ka];
+    aw.betas = n_t == 2 || n_t == 3;
+    aw.waves = std::clamp(atom_state.nki[ka], 0, max_waves);
+    aw.tiso = std::exp(-s2 * atom_value<T>(a, 4));
+    species_scattering_factor<T>(p, phase, sp, s2, aw.f, aw.fpp);
+    const T occ = atom_value<T>(a, 5);
+    aw.fr = aw.f * occ * aw.tiso;
+    aw.fi = aw.fpp * occ * aw.tiso;
+    const rt::Vec3<T> r(atom_value<T>(a, 1), atom_value<T>(a, 2), atom_value<T>(a, 3));
+    const std::array<T, 6> beta = {atom_value<T>(a, 13), atom_value<T>(a, 14), atom_value<T>(a, 15),
+                                   atom_value<T>(a, 16), atom_value<T>(a, 17), atom_value<T>(a, 18)};
+    T* dc = gate ? &w.dc[static_cast<std::size_t>(j - 1) * limits::nat_p] : nullptr;
+    T* ds = gate ? &w.ds[static_cast<std::size_t>(j - 1) * limits::nat_p] : nullptr;
+    if (gate) {
+      std::fill(dc, dc + limits::nat_p, T(0));
+      std::fill(ds, ds + limits::nat_p, T(0));
+    }
+    Object_Form_Factor<T> object = sp < 0 ? object_form_factor_for<T>(a) : nullptr;
+    std::array<T, limits::nat_p> dgr{}, dgi{};
+
+    // The waves' fixed data.
+    for (int m = 1; m <= aw.waves; ++m) {
+      Wave<T>& wv = waves[static_cast<std::size_t>(m - 1)];
+      const int u = atom_state.dep[ka][static_cast<std::size_t>(m - 1)];
+      wv.kappa = atom_state.dvek[ka][static_cast<std::size_t>(m - 1)];
+      wv.on = u >= 1 && u <= depmat && wv.kappa >= 1 && wv.kappa <= nstored;
+      const int base = 19 + 7 * (m - 1);
+      for (int c = 0; c < 3; ++c) {
+        wv.amp_a[static_cast<std::size_t>(c)] = atom_value<T>(a, base + c);
+        wv.amp_b[static_cast<std::size_t>(c)] = atom_value<T>(a, base + 3 + c);
+      }
+    }
+
+    T ca = T(0), sa = T(0);
+    for (int s = 1; s <= nops; ++s) {
+      const auto ks = static_cast<std::size_t>(s - 1);
+      const rt::Vec3<T>& hv = w.hs[ks];
+      const std::array<T, 6>& qf = w.quad[ks];
+      T ts = std::exp(
+          -(beta[0] * qf[0] + beta[1] * qf[1] + beta[2] * qf[2] + beta[3] * qf[3] + beta[4] * qf[4] + beta[5] * qf[5]));
+      if (object != nullptr) {
+        T gr = T(1), gi = T(0);
+        dgr.fill(T(0));
+        dgi.fill(T(0));
+        object(p, phase, -sp, a, s2, hv, gr, gi, dgr.data(), dgi.data());
+        ts *= gr;
+      }
+      const T alpha0 = tp * (hv(1) * r(1) + hv(2) * r(2) + hv(3) * r(3) + w.tau[ks]);
+      for (int m = 1; m <= aw.waves; ++m) {
+        Wave<T>& wv = waves[static_cast<std::size_t>(m - 1)];
+        if (!wv.on) continue;
+        const int u = atom_state.dep[ka][static_cast<std::size_t>(m - 1)];
+        const rt::Vec3<T>& hd = w.hd[ks * phase_limits::matrices + static_cast<std::size_t>(u - 1)];
+        const T psi = atom_value<T>(a, 19 + 7 * (m - 1) + 6);
+        const T th0 = tp * (psi + static_cast<T>(phase_state.dep_phase[kph][ks][static_cast<std::size_t>(u - 1)]));
+        wv.cos0 = std::cos(th0);
+        wv.sin0 = std::sin(th0);
+        wv.p = wv.q = wv.pp = wv.qp = T(0);
+        for (int c = 0; c < 3; ++c) {
+          const auto kc = static_cast<std::size_t>(c);
+          wv.hd[kc] = hd(c + 1) / axis[kc];
+          const T at = wv.amp_a[kc] * wv.cos0 + wv.amp_b[kc] * wv.sin0;
+          const T bt = wv.amp_b[kc] * wv.cos0 - wv.amp_a[kc] * wv.sin0;
+          wv.p += wv.hd[kc] * at;
+          wv.q += wv.hd[kc] * bt;
+        }
+        if (centric) {
+          const T ksum = static_cast<T>(propagation_vectors.value(1, wv.kappa, phase)) +
+                         static_cast<T>(propagation_vectors.value(2, wv.kappa, phase)) +
+                         static_cast<T>(propagation_vectors.value(3, wv.kappa, phase));
+          const T th0p = th0 - tp * ksum;
+          wv.cos0p = std::cos(th0p);
+          wv.sin0p = std::sin(th0p);
+          for (int c = 0; c < 3; ++c) {
+            const auto kc = static_cast<std::size_t>(c);
+            const T at = wv.amp_a[kc] * wv.cos0p + wv.amp_b[kc] * wv.sin0p;
+            const T bt = wv.amp_b[kc] * wv.cos0p - wv.amp_a[kc] * wv.sin0p;
+            wv.pp -= wv.hd[kc] * at;
+            wv.qp -= wv.hd[kc] * bt;
+          }
+        }
+      }
+      for (int l = 0; l < ncell; ++l) {
+        T delta = T(0), deltap = T(0);
+        for (int m = 1; m <= aw.waves; ++m) {
+          const Wave<T>& wv = waves[static_cast<std::size_t>(m - 1)];
+          if (!wv.on) continue;
+          const std::size_t at = static_cast<std::size_t>(l) * limits::n_eq + static_cast<std::size_t>(wv.kappa - 1);
+          delta += wv.p * w.cphi[at] + wv.q * w.sphi[at];
+          if (centric) deltap += wv.pp * w.cphi[at] + wv.qp * w.sphi[at];
+        }
+        const T hl = w.hl[static_cast<std::size_t>(l)];
+        const T alpha = alpha0 + hl + tp * delta;
+        const T cos_a = std::cos(alpha), sin_a = std::sin(alpha);
+        T cos_ap = T(0), sin_ap = T(0);
+        if (centric) {
+          const T alphap = -alpha0 + hl + tp * deltap;
+          cos_ap = std::cos(alphap);
+          sin_ap = std::sin(alphap);
+        }
+        ca += ts * (cos_a + cos_ap);
+        sa += ts * (sin_a + sin_ap);
+        if (!gate) continue;
+        // d alpha / d p  ->  dC += -ts sin(alpha) d alpha, dS += ts cos(alpha) d alpha.
+        const auto both = [&](int q, T da, T dap) {
+          dc[q - 1] -= ts * (sin_a * da + sin_ap * dap);
+          ds[q - 1] += ts * (cos_a * da + cos_ap * dap);
+        };
+        for (int c = 1; c <= 3; ++c) both(c, tp * hv(c), centric ? -tp * hv(c) : T(0));
+        if (aw.betas)
+          for (int q = 0; q < 6; ++q) {
+            dc[12 + q] -= qf[static_cast<std::size_t>(q)] * ts * (cos_a + cos_ap);
+            ds[12 + q] -= qf[static_cast<std::size_t>(q)] * ts * (sin_a + sin_ap);
+          }
+        for (int m = 1; m <= aw.waves; ++m) {
+          const Wave<T>& wv = waves[static_cast<std::size_t>(m - 1)];
+          if (!wv.on) continue;
+          const std::size_t at = static_cast<std::size_t>(l) * limits::n_eq + static_cast<std::size_t>(wv.kappa - 1);
+          const T cf = w.cphi[at], sf_ = w.sphi[at];
+          const T cth = wv.cos0 * cf - wv.sin0 * sf_, sth = wv.sin0 * cf + wv.cos0 * sf_;
+          T cthp = T(0), sthp = T(0);
+          if (centric) {
+            cthp = wv.cos0p * cf - wv.sin0p * sf_;
+            sthp = wv.sin0p * cf + wv.cos0p * sf_;
+          }
+          const int base = 19 + 7 * (m - 1);
+          T dpsi = T(0), dpsip = T(0);
+          for (int c = 0; c < 3; ++c) {
+            const auto kc = static_cast<std::size_t>(c);
+            const T g = tp * wv.hd[kc];
+            both(base + c, g * cth, centric ? -g * cthp : T(0));
+            both(base + 3 + c, g * sth, centric ? -g * sthp : T(0));
+            dpsi += g * tp * (wv.amp_b[kc] * cth - wv.amp_a[kc] * sth);
+            if (centric) dpsip -= g * tp * (wv.amp_b[kc] * cthp - wv.amp_a[kc] * sthp);
+          }
+          both(base + 6, dpsi, dpsip);
+        }
+      }
+    }
+    aw.c = ca * norm;
+    aw.s = sa * norm;
+    if (gate)
+      for (int q = 0; q < limits::nat_p; ++q) {
+        dc[q] *= norm;
+        ds[q] *= norm;
+      }
+    sx += aw.fr * aw.c;
+    sy += aw.fi * aw.s;
+    sz += aw.fi * aw.c;
+    sw += aw.fr * aw.s;
+  }
+
+  const int irf = phase_control.irf[kph][kpat];
+  if (irf == 3 || irf == -4) {
+    sx += static_cast<T>(asfa(i, p));
+    sw += static_cast<T>(bsfa(i, p));
+  }
+  const T fa = sx - sy, fb = sz + sw;
+  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow[kph][kpat]) < 2;
+  result = single ? fa * fa + fb * fb : sx * sx + sy * sy + sz * sz + sw * sw;
+  if (irf != 3 && irf != -4) {
+    asfa(i, p) = static_cast<float>(fa);
+    bsfa(i, p) = static_cast<float>(fb);
+  }
+  if (pattern_control.fou[kpat] != 0) fhasen(i, p) = static_cast<float>(structure_factor_phase(fa, fb));
+  if (!gate) return;
+
+  for (int j = 1; j <= nat; ++j) {
+    const int a = offset + j;
+    const auto& aw = w.atoms[static_cast<std::size_t>(j - 1)];
+    T gc, gs, gfr, gfi;
+    if (single) {
+      gc = T(2) * (fa * aw.fr + fb * aw.fi);
+      gs = T(2) * (fb * aw.fr - fa * aw.fi);
+      gfr = T(2) * (fa * aw.c + fb * aw.s);
+      gfi = T(2) * (fb * aw.c - fa * aw.s);
+    } else {
+      gc = T(2) * (sx * aw.fr + sz * aw.fi);
+      gs = T(2) * (sy * aw.fi + sw * aw.fr);
+      gfr = T(2) * (sx * aw.c + sw * aw.s);
+      gfi = T(2) * (sy * aw.s + sz * aw.c);
+    }
+    const T* dc = &w.dc[static_cast<std::size_t>(j - 1) * limits::nat_p];
+    const T* ds = &w.ds[static_cast<std::size_t>(j - 1) * limits::nat_p];
+    const auto add_slot = [&](int q, T v) {
+      const int k = atom_number(a, q);
+      if (k != 0) add_derivative<T>(k, multiplier_sign<T>(atom_multiplier(a, q)) * v);
+    };
+    for (int c = 1; c <= 3; ++c) add_slot(c, gc * dc[c - 1] + gs * ds[c - 1]);
+    add_slot(4, -s2 * (gfr * aw.fr + gfi * aw.fi));
+    add_slot(5, (gfr * aw.f + gfi * aw.fpp) * aw.tiso);
+    if (aw.betas)
+      for (int q = 13; q <= 18; ++q) add_slot(q, gc * dc[q - 1] + gs * ds[q - 1]);
+    for (int q = 19; q < 19 + 7 * aw.waves; ++q) add_slot(q, gc * dc[q - 1] + gs * ds[q - 1]);
+  }
+}
+
+template void modulated_structure_factor<float>(int, int, int, int, int, int, int, const rt::Vec3<float>&, float,
+                                                float&);
+template void modulated_structure_factor<double>(int, int, int, int, int, int, int, const rt::Vec3<double>&, double,
+                                                 double&);
+
+}  // namespace sf
+
+void structure_factor_modulated(int p, int i, int phase, int nsym, int nat, int offset, int cen,
+                                const rt::Vec3<float>& h, float s2, float& result) {
+  sf::modulated_structure_factor<float>(p, i, phase, nsym, nat, offset, cen, h, s2, result);
+}
+
+}  // namespace tessaro

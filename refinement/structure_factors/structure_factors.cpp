@@ -1,2 +1,0 @@
-// Placeholder until the kernels are built.
-#include "refinement/structure_factors/structure_factors.h"
