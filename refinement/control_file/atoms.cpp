@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
@@ -44,7 +45,8 @@ bool read_betas(int a) {
   return read_slots(a, slots::atom_beta11, 6, true);
 }
 
-void write_betas(int unit, int a) {
+// The beta line of atom a (with tail after the values) and its codes.
+void write_betas(int unit, int a, std::string_view tail = {}) {
   Pcr_Line v, c;
   v.blanks(4);
   c.blanks(4);
@@ -52,7 +54,7 @@ void write_betas(int unit, int a) {
     v.f(9, 5, val(a, s));
     c.f(9, 2, cod(a, s));
   }
-  v.f(10, 5, val(a, 18));
+  v.f(10, 5, val(a, 18)).text(tail);
   c.f(10, 2, cod(a, 18));
   write_pcr_record(unit, v.str());
   write_pcr_record(unit, c.str());
@@ -141,19 +143,7 @@ void write_nuclear_atoms(int unit, int p) {
     if (nt == 2) write_betas(unit, a);
     if (std::abs(nt) == 4 || std::abs(nt) == 5) {
       write_atom_form_factor_lines(unit, p, a);
-      if (nt == 5) {
-        Pcr_Line v, cc;
-        v.blanks(4);
-        cc.blanks(4);
-        for (int s = 13; s <= 17; ++s) {
-          v.f(9, 5, val(a, s));
-          cc.f(9, 2, cod(a, s));
-        }
-        v.f(10, 5, val(a, 18)).text(" <- Betas 11,22,33,12,13,21");
-        cc.f(10, 2, cod(a, 18));
-        write_pcr_record(unit, v.str());
-        write_pcr_record(unit, cc.str());
-      }
+      if (nt == 5) write_betas(unit, a, " <- Betas 11,22,33,12,13,21");
     }
   }
 }

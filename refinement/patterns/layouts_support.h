@@ -81,6 +81,18 @@ inline bool continuing_file() { return pr::data_file_open; }
 inline float tof_range_min(int p) { return resolution_tables.tof_range_min[static_cast<std::size_t>(p - 1)]; }
 inline float tof_range_max(int p) { return resolution_tables.tof_range_max[static_cast<std::size_t>(p - 1)]; }
 
+// The range thmin, step, thmax of pattern p and its point count, checked
+// against the arrays before anything is stored; returns the count.
+inline int set_range(int p, float t0, float st, float t1) {
+  const int n = points_from_range(t0, st, t1);
+  check_point_limit(n);
+  thmin(p) = t0;
+  step(p) = st;
+  thmax(p) = t1;
+  npts(p) = n;
+  return n;
+}
+
 // Nearest integer, halves away from zero (values beyond the int range are
 // clamped).
 int nint(float x);

@@ -25,12 +25,7 @@ void read_synchrotron_pattern(int p) {
   }
   float t0 = 0.0f, st = 0.0f, t1 = 0.0f;
   if (list_from_text(line, rt::InList(&t0, &st, &t1)) != 0) stop_intensity();
-  const int n = points_from_range(t0, st, t1);
-  check_point_limit(n);
-  thmin(p) = t0;
-  step(p) = st;
-  thmax(p) = t1;
-  npts(p) = n;
+  const int n = set_range(p, t0, st, t1);
   // The file holds n/10 + 1 pairs of records (also when n is a multiple
   // of ten); only the first n values are points of the pattern.
   const int pairs = n / 10 + 1;

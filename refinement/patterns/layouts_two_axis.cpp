@@ -33,12 +33,7 @@ void read_weight_count_pairs(int p, int n, std::string_view fmt) {
 void read_two_axis_counts_pattern(int p) {
   float t0 = 0.0f, st = 0.0f, t1 = 0.0f;
   if (list_from_file(rt::InList(&t0, &st, &t1)) != 0) stop_intensity();
-  const int n = points_from_range(t0, st, t1);
-  check_point_limit(n);
-  thmin(p) = t0;
-  step(p) = st;
-  thmax(p) = t1;
-  npts(p) = n;
+  const int n = set_range(p, t0, st, t1);
   read_weight_count_pairs(p, n, "(10(i2,f6.0))");
   for (int i = 1; i <= n; ++i) {
     if (y(i, p) <= 1.0e-5f) y(i, p) = 1.0f;

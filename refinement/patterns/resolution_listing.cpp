@@ -64,6 +64,35 @@ void energy_coefficients(std::size_t k, std::string_view ste1_tail) {
   put(" =>    StE2-inst: " + rt::fmt("(f10.5)", r.dtt2_i[k]) + " |");
 }
 
+// A table of two parameters against d-spacing (rows 1 .. n of pattern k),
+// then the lines that say the coefficients went to zero and the values are
+// interpolated instead.
+void two_parameter_table(std::size_t k, int n, std::string_view variation, std::string_view heading, const Column& a,
+                         const Column& b, std::string_view coefficients, std::string_view interpolated) {
+  put("");
+  put("      Variation of " + std::string(variation) + " with d-spacing:");
+  put(heading);
+  for (int i = 0; i < n; ++i) {
+    const auto ii = static_cast<std::size_t>(i);
+    put_fmt("(f19.5,2(2x,f14.6))", resolution_tables.tab_x[k][ii], a[ii], b[ii]);
+  }
+  put(" ");
+  put("  The instrumental coefficients: " + std::string(coefficients) + " have been put to zero! ");
+  put("  The calculation of the instrumental " + std::string(interpolated) +
+      " are done by interpolating the above  values for each reflection");
+}
+
+// The sigma and gamma coefficients of pattern k, each set under its heading.
+void sigma_gamma_lines(std::size_t k) {
+  const auto& r = resolution_tables;
+  put("");
+  put("        Sig2_i        Sig1_i        Sig0_i");
+  put_fmt("(3f14.5)", r.sig2_i[k], r.sig1_i[k], r.sig0_i[k]);
+  put("");
+  put("      Gamma2_i      Gamma1_i      Gamma0_i");
+  put_fmt("(3f14.5)", r.gamma2_i[k], r.gamma1_i[k], r.gamma0_i[k]);
+}
+
 void clear_mirror(std::size_t k) {
   const auto& r = resolution_tables;
   auto& pp = phase_pattern_state;
@@ -81,12 +110,7 @@ void time_of_flight_listing(std::size_t k) {
     put("");
     put("        Dtt1_i       Dtt2_i     TwoThetaBank      Zero_i");
     put_fmt("(4f14.5)", r.dtt1_i[k], r.dtt2_i[k], r.twothetabank[k], r.zero_i[k]);
-    put("");
-    put("        Sig2_i        Sig1_i        Sig0_i");
-    put_fmt("(3f14.5)", r.sig2_i[k], r.sig1_i[k], r.sig0_i[k]);
-    put("");
-    put("      Gamma2_i      Gamma1_i      Gamma0_i");
-    put_fmt("(3f14.5)", r.gamma2_i[k], r.gamma1_i[k], r.gamma0_i[k]);
+    sigma_gamma_lines(k);
     if (npr == 7) {
     } else if (r.given_alf_bet[k] && r.given_sig_gam[k]) {
       for (float* c : {&r.sig2_i[k], &r.sig1_i[k], &r.sig0_i[k], &r.gamma2_i[k], &r.gamma1_i[k], &r.gamma0_i[k],
@@ -106,31 +130,14 @@ void time_of_flight_listing(std::size_t k) {
           "reflection");
     } else if (r.given_alf_bet[k]) {
       for (float* c : {&r.alpha0_i[k], &r.beta0_i[k], &r.alpha1_i[k], &r.beta1_i[k]}) *c = 0.0f;
-      put("");
-      put("      Variation of alpha and beta decay parameters with d-spacing:");
-      put("          d-spacing          Alpha            Beta");
-      for (int i = 0; i < n; ++i) {
-        const auto ii = static_cast<std::size_t>(i);
-        put_fmt("(f19.5,2(2x,f14.6))", r.tab_x[k][ii], r.tab_alpha[k][ii], r.tab_beta[k][ii]);
-      }
-      put(" ");
-      put("  The instrumental coefficients: Alfa0_i, Beta0_i, Alfa1_i & Beta1_i have been put to zero! ");
-      put("  The calculation of the instrumental Alpha and Beta are done by interpolating the above  values for each "
-          "reflection");
+      two_parameter_table(k, n, "alpha and beta decay parameters", "          d-spacing          Alpha            Beta",
+                          r.tab_alpha[k], r.tab_beta[k], "Alfa0_i, Beta0_i, Alfa1_i & Beta1_i", "Alpha and Beta");
     } else if (r.given_sig_gam[k]) {
       for (float* c : {&r.sig2_i[k], &r.sig1_i[k], &r.sig0_i[k], &r.gamma2_i[k], &r.gamma1_i[k], &r.gamma0_i[k]})
         *c = 0.0f;
-      put("");
-      put("      Variation of Sigma and Gamma FWHM parameters with d-spacing:");
-      put("          d-spacing          Sigma            Gamma");
-      for (int i = 0; i < n; ++i) {
-        const auto ii = static_cast<std::size_t>(i);
-        put_fmt("(f19.5,2(2x,f14.6))", r.tab_x[k][ii], r.tab_hg[k][ii], r.tab_hl[k][ii]);
-      }
-      put(" ");
-      put("  The instrumental coefficients: sig_i and gamma_i have been put to zero! ");
-      put("  The calculation of the instrumental Sigma and Gamma are done by interpolating the above  values for each "
-          "reflection");
+      two_parameter_table(k, n, "Sigma and Gamma FWHM parameters",
+                          "          d-spacing          Sigma            Gamma", r.tab_hg[k], r.tab_hl[k],
+                          "sig_i and gamma_i", "Sigma and Gamma");
     } else {
       put("");
       put(npr == 13 ? "      Alpha0_i       Beta0_i       Alpha1_i      Kappa_i"
@@ -146,12 +153,7 @@ void time_of_flight_listing(std::size_t k) {
     put("");
     put("       Dtt1t_i       Dtt2t_i      xcross_i      wcross_i");
     put_fmt("(4f14.5)", r.dtt1t_i[k], r.dtt2t_i[k], r.xcross_i[k], r.wcross_i[k]);
-    put("");
-    put("        Sig2_i        Sig1_i        Sig0_i");
-    put_fmt("(3f14.5)", r.sig2_i[k], r.sig1_i[k], r.sig0_i[k]);
-    put("");
-    put("      Gamma2_i      Gamma1_i      Gamma0_i");
-    put_fmt("(3f14.5)", r.gamma2_i[k], r.gamma1_i[k], r.gamma0_i[k]);
+    sigma_gamma_lines(k);
     put("");
     put("      Alpha0_i       Beta0_i       Alpha1_i      Beta1_i");
     put_fmt("(4f14.5)", r.alpha0_i[k], r.beta0_i[k], r.alpha1_i[k], r.beta1_i[k]);

@@ -26,23 +26,14 @@ const std::string two_pairs = zeros7 + zeros7 + zeros7 + zeros7;
 int read_lines_of(int jbt, const std::string& typ, const std::string& text) {
   set_phases({{jbt, 1, 0, 0}});
   atom_texts.typ[0] = typ;
-  open_fragment(text);
-  read_atom_form_factor_lines(1, 1);
-  rt::close_unit(control_unit);
-  return su::findfmt_status;
+  return read_fragment(text, [] { read_atom_form_factor_lines(1, 1); });
 }
 
 std::string lines_written(int jbt) {
-  constexpr int unit = 31;
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::replace;
-  EXPECT_EQ(rt::open_unit(unit, "ff.pcr", o), 0);
   phase_control.jbt[0] = jbt;
   atom_state.sash_count = 0;
   atom_state.ff_object_count = 0;
-  write_atom_form_factor_lines(unit, 1, 1);
-  rt::close_unit(unit);
-  return klvr_test::read_file("ff.pcr");
+  return written([](int u) { write_atom_form_factor_lines(u, 1, 1); });
 }
 
 TEST(ControlFileAtomFormFactors, SashKindAndMatrix) {
@@ -105,10 +96,7 @@ TEST(ControlFileAtomFormFactors, SashRefusals) {
     set_phases({{0, 1, 0, 0}});
     atom_texts.typ[0] = "SASH";
     atom_state.sash_count = c.objects_before;
-    open_fragment(two_pairs + c.sash);
-    read_atom_form_factor_lines(1, 1);
-    rt::close_unit(control_unit);
-    EXPECT_EQ(su::findfmt_status, 100) << c.sash;
+    EXPECT_EQ(read_fragment(two_pairs + c.sash, [] { read_atom_form_factor_lines(1, 1); }), 100) << c.sash;
     EXPECT_EQ(message(0), rt::trim(c.first)) << c.sash;
     if (c.names_line) {
       EXPECT_EQ(last_message(), at_line(5)) << c.sash;
@@ -123,29 +111,27 @@ TEST(ControlFileAtomFormFactors, SashObjectsNumberedOverPhases) {
   EXPECT_EQ(atom_state.spc[0], 1);
   EXPECT_EQ(atom_state.spc[1], 2);
   // Both phases written in turn give the same numbers.
-  const std::string out = written(2);
+  auto both = [](int u) {
+    write_atom_lists(u, 1);
+    write_atom_lists(u, 2);
+  };
+  const std::string out = written(both);
   set_phases({{0, 1, 0, 0}, {0, 1, 0, 0}});
   ASSERT_EQ(read_lists(out, 2), 0) << last_message();
-  EXPECT_EQ(written(2), out);
+  EXPECT_EQ(written(both), out);
   // A first phase without a list (type 3) is not written at all: the
   // numbering still starts again with the first list written.
   set_phases({{3, 0, 0, 0}, {0, 1, 0, 0}});
-  open_fragment(atom);
-  int p = 2;
-  read_atom_lists(p);
-  rt::close_unit(control_unit);
-  ASSERT_EQ(su::findfmt_status, 0) << last_message();
-  auto second_only = [] {
-    rt::OpenOptions o;
-    o.status = rt::OpenStatus::replace;
-    EXPECT_EQ(rt::open_unit(31, "second.pcr", o), 0);
-    write_atom_lists(31, 2);
-    rt::close_unit(31);
-    return klvr_test::read_file("second.pcr");
-  };
-  const std::string once = second_only();
+  ASSERT_EQ(read_fragment(atom,
+                          [] {
+                            int p = 2;
+                            read_atom_lists(p);
+                          }),
+            0)
+      << last_message();
+  const std::string once = written(write_atom_lists, 2);
   EXPECT_NE(once.find("\nylmp  1  1.0000"), std::string::npos) << once;
-  EXPECT_EQ(second_only(), once);
+  EXPECT_EQ(written(write_atom_lists, 2), once);
 }
 
 TEST(ControlFileAtomFormFactors, MultipoleObject) {
@@ -193,11 +179,11 @@ TEST(ControlFileAtomFormFactors, LocalFrameGivenAsLabels) {
   EXPECT_EQ(atom_state.ff_object[0].frame_line.view(), rt::ftext(80, "   1   2   O1  O2  O3  O4"));
   EXPECT_EQ(su::findfmt_line_count, 6);
   // The next reader names the broken line itself.
-  open_fragment(text);
-  read_atom_form_factor_lines(1, 1);
-  float a = 0, b = 0;
-  EXPECT_FALSE(read_fields("ff", rt::InList(&a, &b)));
-  rt::close_unit(control_unit);
+  read_fragment(text, [] {
+    read_atom_form_factor_lines(1, 1);
+    float a = 0, b = 0;
+    EXPECT_FALSE(read_fields("ff", rt::InList(&a, &b)));
+  });
   EXPECT_EQ(last_message(), at_line(7));
   const std::string out = lines_written(10);
   EXPECT_NE(out.find("! Exponent(n) & Radial Model :\n  3  1\n"
@@ -214,10 +200,8 @@ TEST(ControlFileAtomFormFactors, ObjectTableIsFull) {
   set_phases({{10, 1, 0, 0}});
   atom_texts.typ[0] = "HXAP";
   atom_state.ff_object_count = 50;
-  open_fragment(two_pairs + zeros7 + zeros7 + "3 1\n0 0 0 1\n");
-  read_atom_form_factor_lines(1, 1);
-  rt::close_unit(control_unit);
-  EXPECT_EQ(su::findfmt_status, 100);
+  EXPECT_EQ(read_fragment(two_pairs + zeros7 + zeros7 + "3 1\n0 0 0 1\n", [] { read_atom_form_factor_lines(1, 1); }),
+            100);
   EXPECT_EQ(message(0), " Too many form-factor objects: at most 50");
   EXPECT_EQ(last_message(), at_line(7));
 }

@@ -22,10 +22,6 @@ using namespace tessaro;
 using namespace atoms_test;
 using namespace control_file_test;
 
-std::string fixture(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/fixtures/" + name));
-}
-
 // One head C1 with the triple t, DEG and KIND.
 std::string head(const std::string& t, int deg, int kind, const std::string& orientation = "0 0") {
   return "C1 C 0 0 0 0 1 0 " + orientation + " 0\n0 0 0 0 0 0 0 0\n" + t + " 0 0 0 0 0 " + std::to_string(deg) + " " +
@@ -46,13 +42,13 @@ TEST(ControlFileRigidBodies, EntriesReadAndWriteBack) {
   EXPECT_EQ(atom_state.kind[2], 0);
   EXPECT_EQ(atom_state.kind[3], 1);
   EXPECT_EQ(atom_state.spc[3], 3);
-  EXPECT_EQ(written(), text);
+  EXPECT_EQ(written(write_atom_lists), text);
   // After a run's set-up has turned the angles to radians they are written
   // in degrees again; read and written directly they are left alone.
   for (int s : {7, 8, 15, 10, 11}) atom_parameters.value(1, s) /= 57.29577951308232f;
   for (int s : {10, 11}) atom_parameters.value(2, s) /= 57.29577951308232f;
   atom_state.rigid_angles_in_radians[0] = true;
-  EXPECT_EQ(written(), text);
+  EXPECT_EQ(written(write_atom_lists), text);
   EXPECT_FALSE(atom_state.rigid_angles_in_radians[0]);
 }
 
@@ -114,7 +110,7 @@ TEST(ControlFileRigidBodies, AngleUnitsAndInheritedKind) {
   EXPECT_NEAR(value(2, 9), 1.0f, 1e-6f);
   EXPECT_NEAR(value(2, 11), 0.0f, 1e-6f);
   // The member's P6 of 4 selects the Z-matrix header.
-  const std::string out = written();
+  const std::string out = written(write_atom_lists);
   EXPECT_EQ(klvr_test::split_lines(out)[1],
             "!     dist   Bond-ang  Torsion-ang  X0       Y0       Z0      CHI    Connectiv DEG  KIND");
 }
@@ -126,12 +122,12 @@ TEST(ControlFileRigidBodies, SingleAtomGroupComesBackTheSame) {
   EXPECT_EQ(atom_texts.n_t[0], 2);
   EXPECT_EQ(atom_state.deg[0], 0);
   EXPECT_EQ(atom_state.kind[0], 0);
-  const std::string out = written();
+  const std::string out = written(write_atom_lists);
   EXPECT_NE(out.find("  0.30000  0.40000  1.00000                     0 0 0   5  \n"), std::string::npos) << out;
   set_phases({{4, 1, 0, 0}});
   ASSERT_EQ(read_lists(out), 0) << last_message();
   EXPECT_FLOAT_EQ(value(1, 14), 6.0f);
-  EXPECT_EQ(written(), out);
+  EXPECT_EQ(written(write_atom_lists), out);
 }
 
 TEST(ControlFileRigidBodies, LayerAxisOriginAndRefusals) {
@@ -139,10 +135,10 @@ TEST(ControlFileRigidBodies, LayerAxisOriginAndRefusals) {
   set_phases({{4, 1, 0, 3}});
   phase_cells[0].lengths = klvr_crystal_metrics::Vec3f(4.0f, 4.0f, 30.0f);
   ASSERT_EQ(read_lists("C1 C 0 0 0 0 1 0 0 0\n0 0 0 0 0 0 0 0\n1 0 0 0 0 15 0 0 0 1\n0 0 0 0 0 0 0\n"), 0);
-  EXPECT_NE(written().find(" 15.00000"), std::string::npos);
+  EXPECT_NE(written(write_atom_lists).find(" 15.00000"), std::string::npos);
   divide_layer_coordinates(1);
   EXPECT_FLOAT_EQ(value(1, 14), 0.5f);
-  EXPECT_NE(written().find(" 15.00000"), std::string::npos);
+  EXPECT_NE(written(write_atom_lists).find(" 15.00000"), std::string::npos);
   // A member before any head.
   set_phases({{4, 1, 0, 0}});
   EXPECT_EQ(read_lists("! rigid\nC2 C 0 0 0 0 1 0 0 0\n"), 100);

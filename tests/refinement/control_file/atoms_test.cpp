@@ -6,22 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "tests/refinement/control_file/atoms_test_support.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
-#include "tests/support/files.h"
 
 namespace {
 
 using namespace tessaro;
 using namespace atoms_test;
 using namespace control_file_test;
-
-std::string fixture(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/fixtures/" + name));
-}
 
 const std::string header = "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
 const std::string codes0 = "                  0.00     0.00     0.00     0.00      0.00\n";
@@ -49,7 +43,7 @@ TEST(ControlFileAtoms, NuclearListReadsAndWritesBack) {
   // Transformation rows.
   EXPECT_FLOAT_EQ(atom_state.cell_transform[0][2][2], 2.0f);
   EXPECT_FLOAT_EQ(atom_state.cell_transform[0][0][3], 0.5f);
-  EXPECT_EQ(written(), text);
+  EXPECT_EQ(written(write_atom_lists), text);
 }
 
 TEST(ControlFileAtoms, ShortLinesCommentsAndNegativeLineForms) {
@@ -69,7 +63,7 @@ TEST(ControlFileAtoms, ShortLinesCommentsAndNegativeLineForms) {
       header + "O1     O       0.00000  0.00000  0.00000  0.00000   1.00000   0   0  -2    0  \n" + codes0;
   set_phases({{0, 1, 0, 0}});
   ASSERT_EQ(read_lists(neg), 0) << last_message();
-  EXPECT_EQ(written(), neg);
+  EXPECT_EQ(written(write_atom_lists), neg);
 }
 
 TEST(ControlFileAtoms, PlausibilityWarnings) {
@@ -100,7 +94,7 @@ TEST(ControlFileAtoms, ProfileMatchingPhaseKeepsNoCodes) {
   set_phases({{-2, 1, 0, 0}});
   ASSERT_EQ(read_lists("Fe1 FE 0.1 0.2 0.3 0.4 1.0 0 0 2 0\n11 21 31 41 51\n0 0 0 0 0 0\n61 71 81 0 0 0\n"), 0);
   for (int s = 1; s <= 64; ++s) EXPECT_EQ(code(1, s), 0.0f) << s;
-  const std::string out = written();
+  const std::string out = written(write_atom_lists);
   EXPECT_NE(out.find("\n" + codes0), std::string::npos) << out;
 }
 
@@ -113,19 +107,19 @@ TEST(ControlFileAtoms, LayerAxisLengths) {
   set_phases({{0, 1, 0, 3}});
   set_c();
   ASSERT_EQ(read_lists(line_with_z("  4.00000")), 0) << last_message();
-  EXPECT_EQ(written(), line_with_z("  4.00000"));
+  EXPECT_EQ(written(write_atom_lists), line_with_z("  4.00000"));
   // After the set-up's division the fraction is written as a length again.
   divide_layer_coordinates(1);
   EXPECT_FLOAT_EQ(value(1, 3), 0.2f);
-  EXPECT_EQ(written(), line_with_z("  4.00000"));
+  EXPECT_EQ(written(write_atom_lists), line_with_z("  4.00000"));
   atom_parameters.value(1, 3) = 0.05f;
-  EXPECT_EQ(written(), line_with_z("  1.00000"));
+  EXPECT_EQ(written(write_atom_lists), line_with_z("  1.00000"));
   // A length of 100 A or more fills its field: still one blank before it,
   // and the written line reads back.
   set_phases({{0, 1, 0, 3}});
   set_c();
   ASSERT_EQ(read_lists(line_with_z(" 123.45678")), 0) << last_message();
-  const std::string out = written();
+  const std::string out = written(write_atom_lists);
   EXPECT_EQ(out, line_with_z(" 123.45678"));
   set_phases({{0, 1, 0, 3}});
   ASSERT_EQ(read_lists(out), 0) << last_message();
@@ -139,7 +133,7 @@ TEST(ControlFileAtoms, CellTransformationWithEveryList) {
   set_phases({{0, 0, -2, 0}});
   ASSERT_EQ(read_lists(rows), 0) << last_message();
   EXPECT_FLOAT_EQ(atom_state.cell_transform[0][2][3], 0.5f);
-  EXPECT_EQ(written(),
+  EXPECT_EQ(written(write_atom_lists),
             "! Multiple Cell Transformation (origin in old cell)\n"
             "! Transpose of IT convention : (a',b',c')t = M . (a, b, c)t  \n"
             "   1.0   0.0   0.0   0.0000\n"
@@ -152,7 +146,7 @@ TEST(ControlFileAtoms, CellTransformationWithEveryList) {
   EXPECT_FLOAT_EQ(atom_state.cell_transform[0][0][0], 1.0f);
   // A profile-matching phase of type 3 has no list: nothing is written.
   set_phases({{3, 2, 2, 0}});
-  EXPECT_EQ(written(), "");
+  EXPECT_EQ(written(write_atom_lists), "");
 }
 
 TEST(ControlFileAtoms, FailuresNameTheirLine) {
@@ -181,11 +175,12 @@ TEST(ControlFileAtoms, FailuresNameTheirLine) {
 TEST(ControlFileAtoms, AtomsOfAllPhasesStopAtTheTable) {
   // Phase 1 holds 830 atoms: the first atom of phase 2 has no place.
   set_phases({{0, 830, 0, 0}, {0, 1, 0, 0}});
-  open_fragment("! phase 2\nFe1 FE 0 0 0 0 1\n0 0 0 0 0\n");
-  int p = 2;
-  read_atom_lists(p);
-  rt::close_unit(control_unit);
-  EXPECT_EQ(su::findfmt_status, 100);
+  EXPECT_EQ(read_fragment("! phase 2\nFe1 FE 0 0 0 0 1\n0 0 0 0 0\n",
+                          [] {
+                            int p = 2;
+                            read_atom_lists(p);
+                          }),
+            100);
   EXPECT_EQ(message(0), " Too many atoms: all phases together hold at most 830");
   EXPECT_EQ(last_message(), rt::trim(at_line(2)));
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "library/math/string_utilities.h"
-#include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
@@ -27,14 +26,6 @@ std::string without_lines_after(std::string text, const std::string& start, int 
   for (int i = 0; i < n; ++i) e = text.find('\n', e) + 1;
   text.erase(k, e - k);
   return text;
-}
-
-int rewrite(const std::string& text, std::string* out = nullptr) {
-  klvr_test::write_file("bkg.pcr", text);
-  run_identity.data_file_name[0] = rt::ftext(512);
-  const int st = rewrite_control_file("bkg", false);
-  if (out != nullptr) *out = klvr_test::read_file("bkg.pcr");
-  return st;
 }
 
 float v(int s, int d) { return pattern_parameters.value(s, d); }

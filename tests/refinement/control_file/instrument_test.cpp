@@ -8,7 +8,6 @@
 #include <string>
 
 #include "library/math/string_utilities.h"
-#include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
@@ -21,15 +20,6 @@ namespace fs = std::filesystem;
 namespace su = klvr_string_utilities;
 using namespace tessaro;
 using namespace control_file_test;
-
-// Reads and writes back; returns the status, the written text in out.
-int rewrite(const std::string& text, std::string* out = nullptr) {
-  klvr_test::write_file("instr.pcr", text);
-  run_identity.data_file_name[0] = rt::ftext(512);
-  const int st = rewrite_control_file("instr", false);
-  if (out != nullptr) *out = klvr_test::read_file("instr.pcr");
-  return st;
-}
 
 float bank_from_file = 0.0f;
 
@@ -66,7 +56,6 @@ TEST_F(ControlFileInstrument, TimeOfFlightBankAngle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     bank_from_file = c.irf_bank;
-    klvr_test::write_file("instr.pcr", c.text);
     std::string out;
     ASSERT_EQ(rewrite(c.text, &out), 0) << last_message();
     EXPECT_NEAR(pattern_blocks.bank_two_theta[0], c.bank, 1e-3f);

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "library/math/string_utilities.h"
-#include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
@@ -17,14 +16,6 @@ namespace {
 namespace su = klvr_string_utilities;
 using namespace tessaro;
 using namespace control_file_test;
-
-int rewrite(const std::string& text, std::string* out = nullptr) {
-  klvr_test::write_file("laue.pcr", text);
-  run_identity.data_file_name[0] = rt::ftext(512);
-  const int st = rewrite_control_file("laue", false);
-  if (out != nullptr) *out = klvr_test::read_file("laue.pcr");
-  return st;
-}
 
 float c(int s) { return pattern_parameters.code(s, 1); }
 

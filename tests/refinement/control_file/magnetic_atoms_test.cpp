@@ -12,7 +12,6 @@
 #include "refinement/control_file/phase_sections.h"
 #include "refinement/global_state.h"
 #include "refinement/phase_state.h"
-#include "refinement/sinks.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/refinement/control_file/magnetic_atoms_test_support.h"
 
@@ -20,18 +19,10 @@ namespace {
 
 namespace su = klvr_string_utilities;
 using namespace tessaro;
+using namespace control_file_test;
 using namespace magnetic_atoms_test;
-using control_file_test::at_line;
-using control_file_test::last_message;
-using control_file_test::message;
 
-float v(int a, int s) { return atom_parameters.value(a, s); }
-float c(int a, int s) { return atom_parameters.code(a, s); }
-
-class ControlFileMagneticAtoms : public ::testing::Test {
- protected:
-  void TearDown() override { install_sink_bodies(Sink_Bodies{}); }
-};
+class ControlFileMagneticAtoms : public Atoms_Test {};
 
 struct Round_Trip_Case {
   const char* fixture;
@@ -100,7 +91,7 @@ TEST_F(ControlFileMagneticAtoms, SlotsFlagsAndComment) {
 TEST_F(ControlFileMagneticAtoms, AtomWithoutMomentSetsNoFlag) {
   const std::string text = fixture("magnetic_helix.pcr");
   start_phase(-1, 1, 0, 2);
-  ASSERT_EQ(read_fragment(control_file_test::replaced(text, "MCO2  1  2", "MCO2  0  2"), read_magnetic_atoms), 0);
+  ASSERT_EQ(read_fragment(replaced(text, "MCO2  1  2", "MCO2  0  2"), read_magnetic_atoms), 0);
   EXPECT_EQ(phase_state.kvec_magnetic[0][2], 0);
   EXPECT_EQ(atom_state.vek[0], 2);
 }
@@ -113,7 +104,7 @@ TEST_F(ControlFileMagneticAtoms, ShortThirdLineReadsZeros) {
   for (int s : {12, 13, 14, 15}) EXPECT_FLOAT_EQ(v(1, s), 0.0f) << s;
 }
 
-struct Warning_Case {
+struct Edited_Warning_Case {
   const char* what;
   int jbt, isy, layer_axis;
   // Lines of the fixture replaced (the first atom takes lines 3 .. 6).
@@ -125,7 +116,7 @@ TEST_F(ControlFileMagneticAtoms, PlausibilityWarnings) {
   const std::string moment = " Warning!!, Some magnetic moment component of atom Fe1    exceeds 14 muB!";
   const std::string beta = " Warning!!, Some anisotropic Beta of atom Fe1    exceeds 0.5!";
   const std::string coord = " Warning!!, Fractional coordidate of atom Fe1    exceeds 1.2!";
-  const Warning_Case cases[] = {
+  const Edited_Warning_Case cases[] = {
       {"moments of a Jbt 1 phase",
        1,
        0,
@@ -161,16 +152,13 @@ TEST_F(ControlFileMagneticAtoms, PlausibilityWarnings) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    start_phase(k.jbt, 2, k.isy);
-    phase_state.layer_axis[0] = k.layer_axis;
     std::string text = fixture("magnetic_jbt1.pcr");
     for (const auto& [n, t] : k.lines) text = with_line(text, n, t);
-    ASSERT_EQ(read_fragment(text, read_magnetic_atoms), 0) << last_message();
-    EXPECT_EQ(warnings, k.expected);
+    expect_warnings(read_magnetic_atoms, k.jbt, 2, k.layer_axis, text, k.expected, k.isy);
   }
 }
 
-struct Refusal_Case {
+struct Line_Refusal_Case {
   const char* what;
   int line;
   const char* text;
@@ -181,7 +169,7 @@ struct Refusal_Case {
 // A broken line or a count the tables cannot take ends the list, naming
 // the true line of the file.
 TEST_F(ControlFileMagneticAtoms, RefusalsNameTheLine) {
-  const Refusal_Case cases[] = {
+  const Line_Refusal_Case cases[] = {
       {"label of five characters", 7,
        "Mn2ab  MMN2  2  0  0.50000 0.50000 0.50000 0.75000  0.50000   0.000   3.000   0.000", 10,
        " FindFMT: separator missing !"},
@@ -194,18 +182,11 @@ TEST_F(ControlFileMagneticAtoms, RefusalsNameTheLine) {
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    start_phase(1, 2);
     const std::string text = with_line(fixture("magnetic_jbt1.pcr"), k.line, k.text);
-    EXPECT_EQ(read_fragment(text, read_magnetic_atoms), k.status);
-    if (*k.first_message != 0) {
-      EXPECT_EQ(message(0), k.first_message);
-    }
-    EXPECT_EQ(last_message(), at_line(k.line));
+    expect_refusal(read_magnetic_atoms, 1, 2, text, k.status, k.line, k.first_message);
   }
   // The file ends inside the second entry.
-  start_phase(1, 2);
-  EXPECT_EQ(read_fragment(first_lines(fixture("magnetic_jbt1.pcr"), 8), read_magnetic_atoms), -1);
-  EXPECT_EQ(last_message(), at_line(9));
+  expect_refusal(read_magnetic_atoms, 1, 2, first_lines(fixture("magnetic_jbt1.pcr"), 8), -1, 9);
 }
 
 TEST_F(ControlFileMagneticAtoms, AtomsPastTheTableAreRefused) {

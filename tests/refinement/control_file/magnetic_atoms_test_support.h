@@ -1,91 +1,102 @@
-// Helpers of the magnetic and modulated atom-list tests: a fragment of
-// atom lines read on the control-file unit by one list reader, written
-// back by its writer, and the warning lines shown meanwhile.
+// Helpers of the magnetic and modulated atom-list tests: a fixture whose
+// phase 1 is set afresh for each case, with its warning lines caught and
+// the checks of a list that warns or is refused, and the atom parameters
+// by atom and slot.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "library/math/string_utilities.h"
-#include "platform/runtime/ftext.h"
-#include "platform/runtime/units.h"
-#include "refinement/control_file/control_file.h"
+#include "refinement/atom_state.h"
+#include "refinement/control_file/phase_sections.h"
 #include "refinement/global_state.h"
-#include "refinement/sinks.h"
-#include "tests/support/files.h"
+#include "refinement/phase_state.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
 
 namespace magnetic_atoms_test {
 
-inline std::vector<std::string> warnings;
+inline float v(int a, int s) { return tessaro::atom_parameters.value(a, s); }
+inline float c(int a, int s) { return tessaro::atom_parameters.code(a, s); }
 
-// The text of a fixture of this folder.
-inline std::string fixture(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/fixtures/" + name));
-}
+// A list text that reads with the given warnings, in a phase of kind jbt
+// with the given layer axis.
+struct Warning_Case {
+  const char* what;
+  int jbt, layer_axis;
+  std::string text;
+  std::vector<std::string> expected;
+};
 
-// Reads text with reader(p) from the start of the file (line counter at 0);
-// returns findfmt_status.
-inline int read_fragment(const std::string& text, void (*reader)(int), int p = 1) {
-  klvr_test::write_file("fragment.pcr", text);
-  EXPECT_EQ(rt::open_old_readonly(tessaro::control_unit, "fragment.pcr"), 0);
-  klvr_string_utilities::init_findfmt(0);
-  klvr_string_utilities::findfmt_status = 0;
-  reader(p);
-  const int st = klvr_string_utilities::findfmt_status;
-  rt::close_unit(tessaro::control_unit);
-  return st;
-}
+// A list text refused with status; the message block begins with first
+// (not checked when empty) and ends naming line.
+struct Refusal_Case {
+  const char* what;
+  std::string text;
+  int status, line;
+  const char* first;
+};
 
-// What writer(unit, p) writes.
-inline std::string written(void (*writer)(int, int), int p = 1) {
-  constexpr int unit = 19;
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::replace;
-  EXPECT_EQ(rt::open_unit(unit, "written.pcr", o), 0);
-  writer(unit, p);
-  rt::close_unit(unit);
-  return klvr_test::read_file("written.pcr");
-}
+class Atoms_Test : public ::testing::Test {
+ protected:
+  // Fresh state with phase 1 of kind jbt holding nat atoms; the warning
+  // lines shown from here on are caught in warnings (no prefix, trailing
+  // blanks cut).
+  void start_phase(int jbt, int nat, int isy = 0, int hel = 0) {
+    tessaro::init_global_state();
+    auto& pc = tessaro::phase_control;
+    pc.jbt[0] = jbt;
+    pc.nat[0] = nat;
+    pc.isy[0] = isy;
+    pc.hel[0] = hel;
+    caught_.reset();
+    caught_ = std::make_unique<control_file_test::Warnings>();
+  }
+  void TearDown() override { caught_.reset(); }
+  const std::vector<std::string>& warnings() const { return caught_->lines; }
 
-// Fresh state with phase 1 of kind jbt holding nat atoms; the warning
-// lines are captured as given (no prefix, trailing blanks cut).
-inline void start_phase(int jbt, int nat, int isy = 0, int hel = 0) {
-  tessaro::init_global_state();
-  auto& pc = tessaro::phase_control;
-  pc.jbt[0] = jbt;
-  pc.nat[0] = nat;
-  pc.isy[0] = isy;
-  pc.hel[0] = hel;
-  warnings.clear();
-  tessaro::Sink_Bodies b;
-  b.message_line = [](std::string_view t) { warnings.emplace_back(rt::trim(t)); };
-  tessaro::install_sink_bodies(b);
-}
+  // Read by reader into a fresh phase of kind jbt holding nat atoms (with
+  // the given layer axis), text passes and shows exactly the expected
+  // warning lines.
+  void expect_warnings(void (*reader)(int), int jbt, int nat, int layer_axis, const std::string& text,
+                       const std::vector<std::string>& expected, int isy = 0) {
+    start_phase(jbt, nat, isy);
+    tessaro::phase_state.layer_axis[0] = layer_axis;
+    ASSERT_EQ(control_file_test::read_fragment(text, reader), 0) << control_file_test::last_message();
+    EXPECT_EQ(warnings(), expected);
+  }
 
-// Line n (from 1) of text.
-inline std::string line(const std::string& text, int n) {
-  const auto lines = klvr_test::split_lines(text);
-  return n >= 1 && n <= static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(n - 1)] : "";
-}
+  // Read the same way, text is refused with status; the message block
+  // begins with first (when given) and ends naming line.
+  void expect_refusal(void (*reader)(int), int jbt, int nat, const std::string& text, int status, int line,
+                      const std::string& first = "") {
+    start_phase(jbt, nat);
+    EXPECT_EQ(control_file_test::read_fragment(text, reader), status);
+    if (!first.empty()) {
+      EXPECT_EQ(control_file_test::message(0), first);
+    }
+    EXPECT_EQ(control_file_test::last_message(), control_file_test::at_line(line));
+  }
 
-// text with its line n (from 1) replaced.
-inline std::string with_line(const std::string& text, int n, const std::string& repl) {
-  auto lines = klvr_test::split_lines(text);
-  lines.at(static_cast<std::size_t>(n - 1)) = repl;
-  std::string t;
-  for (const auto& l : lines) t += l + "\n";
-  return t;
-}
+  // Each case read by reader into phases of nat atoms.
+  void expect_warnings(void (*reader)(int), int nat, const std::vector<Warning_Case>& cases) {
+    for (const auto& k : cases) {
+      SCOPED_TRACE(k.what);
+      expect_warnings(reader, k.jbt, nat, k.layer_axis, k.text, k.expected);
+    }
+  }
+  // Each case read by reader into a phase of kind jbt holding nat atoms.
+  void expect_refusals(void (*reader)(int), int jbt, int nat, const std::vector<Refusal_Case>& cases) {
+    for (const auto& k : cases) {
+      SCOPED_TRACE(k.what);
+      expect_refusal(reader, jbt, nat, k.text, k.status, k.line, k.first);
+    }
+  }
 
-// The first n lines of text.
-inline std::string first_lines(const std::string& text, int n) {
-  const auto lines = klvr_test::split_lines(text);
-  std::string t;
-  for (int i = 0; i < n && i < static_cast<int>(lines.size()); ++i) t += lines[static_cast<std::size_t>(i)] + "\n";
-  return t;
-}
+ private:
+  std::unique_ptr<control_file_test::Warnings> caught_;
+};
 
 }  // namespace magnetic_atoms_test

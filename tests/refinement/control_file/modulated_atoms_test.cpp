@@ -10,26 +10,16 @@
 #include "refinement/control_file/phase_sections.h"
 #include "refinement/global_state.h"
 #include "refinement/phase_state.h"
-#include "refinement/sinks.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/refinement/control_file/magnetic_atoms_test_support.h"
 
 namespace {
 
 using namespace tessaro;
+using namespace control_file_test;
 using namespace magnetic_atoms_test;
-using control_file_test::at_line;
-using control_file_test::last_message;
-using control_file_test::message;
-using control_file_test::replaced;
 
-float v(int a, int s) { return atom_parameters.value(a, s); }
-float c(int a, int s) { return atom_parameters.code(a, s); }
-
-class ControlFileModulatedAtoms : public ::testing::Test {
- protected:
-  void TearDown() override { install_sink_bodies(Sink_Bodies{}); }
-};
+class ControlFileModulatedAtoms : public Atoms_Test {};
 
 TEST_F(ControlFileModulatedAtoms, EntriesAndWavesReadAndWriteBack) {
   const std::string text = fixture("magnetic_jbt15.pcr");
@@ -118,12 +108,7 @@ TEST_F(ControlFileModulatedAtoms, FormFactorLinesAreWrittenBack) {
 
 TEST_F(ControlFileModulatedAtoms, Warnings) {
   const std::string base = fixture("magnetic_jbt15.pcr");
-  struct Case {
-    const char* what;
-    int jbt, layer_axis;
-    std::string text;
-    std::vector<std::string> expected;
-  } cases[] = {
+  const std::vector<Warning_Case> cases = {
       {"Rz of a Jbt 15 phase",
        15,
        0,
@@ -155,25 +140,14 @@ TEST_F(ControlFileModulatedAtoms, Warnings) {
        replaced(base, "   0.00400   0.00400", "   0.00400   0.50100"),
        {" Warning!!, Some anisotropic Beta of atom O2     exceeds 0.5!"}},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    start_phase(k.jbt, 4);
-    phase_state.layer_axis[0] = k.layer_axis;
-    ASSERT_EQ(read_fragment(k.text, read_modulated_atoms), 0) << last_message();
-    EXPECT_EQ(warnings, k.expected);
-  }
+  expect_warnings(read_modulated_atoms, 4, cases);
 }
 
 // Counts the atom's slots or the phase's vector table cannot hold end the
 // list, naming the true line.
 TEST_F(ControlFileModulatedAtoms, RefusalsNameTheLine) {
   const std::string base = fixture("magnetic_jbt15.pcr");
-  struct Case {
-    const char* what;
-    std::string text;
-    int status, line;
-    const char* first;
-  } cases[] = {
+  const std::vector<Refusal_Case> cases = {
       {"seven waves", replaced(base, "1.00000    1    2  # two waves", "1.00000    1    7  # two waves"), 100, 6,
        " Too many displacement waves (Nki) for atom Fe1: 7 (at most 6)"},
       {"Dvek past the table", replaced(base, "0.50000    0    3 <-DepPar", "0.50000    0   49 <-DepPar"), 100, 12,
@@ -185,15 +159,7 @@ TEST_F(ControlFileModulatedAtoms, RefusalsNameTheLine) {
                 "0.05000   0.00000   0.00000   0.00000   0.00000    1    x"),
        7, 22, ""},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    start_phase(15, 4);
-    EXPECT_EQ(read_fragment(k.text, read_modulated_atoms), k.status);
-    if (*k.first != 0) {
-      EXPECT_EQ(message(0), k.first);
-    }
-    EXPECT_EQ(last_message(), at_line(k.line));
-  }
+  expect_refusals(read_modulated_atoms, 15, 4, cases);
 }
 
 TEST_F(ControlFileModulatedAtoms, LayerCoordinateUndoesOnlyTheSetUp) {

@@ -11,26 +11,16 @@
 #include "refinement/control_file/phase_sections.h"
 #include "refinement/global_state.h"
 #include "refinement/phase_state.h"
-#include "refinement/sinks.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/refinement/control_file/magnetic_atoms_test_support.h"
 
 namespace {
 
 using namespace tessaro;
+using namespace control_file_test;
 using namespace magnetic_atoms_test;
-using control_file_test::at_line;
-using control_file_test::last_message;
-using control_file_test::message;
-using control_file_test::replaced;
 
-float v(int a, int s) { return atom_parameters.value(a, s); }
-float c(int a, int s) { return atom_parameters.code(a, s); }
-
-class ControlFileNuclearMagneticAtoms : public ::testing::Test {
- protected:
-  void TearDown() override { install_sink_bodies(Sink_Bodies{}); }
-};
+class ControlFileNuclearMagneticAtoms : public Atoms_Test {};
 
 TEST_F(ControlFileNuclearMagneticAtoms, EntriesReadAndWriteBack) {
   const std::string text = fixture("magnetic_jbt10.pcr");
@@ -89,12 +79,7 @@ TEST_F(ControlFileNuclearMagneticAtoms, SeventhNumberOfTheBetaCodesIsIgnored) {
 
 TEST_F(ControlFileNuclearMagneticAtoms, Warnings) {
   const std::string base = fixture("magnetic_jbt10.pcr");
-  struct Case {
-    const char* what;
-    int jbt, layer_axis;
-    std::string text;
-    std::vector<std::string> expected;
-  } cases[] = {
+  const std::vector<Warning_Case> cases = {
       {"Ry of a Jbt 10 phase",
        10,
        0,
@@ -117,13 +102,7 @@ TEST_F(ControlFileNuclearMagneticAtoms, Warnings) {
        replaced(base, "     0.01000   0.02000", "     0.01000  -0.60000"),
        {" Warning!!, Some anisotropic Beta of atom Cu2    exceeds 0.5!"}},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    start_phase(k.jbt, 4);
-    phase_state.layer_axis[0] = k.layer_axis;
-    ASSERT_EQ(read_fragment(k.text, read_nuclear_magnetic_atoms), 0) << last_message();
-    EXPECT_EQ(warnings, k.expected);
-  }
+  expect_warnings(read_nuclear_magnetic_atoms, 4, cases);
 }
 
 // N_type 5: the form-factor lines of the atom's kind, then the betas,
@@ -166,16 +145,13 @@ TEST_F(ControlFileNuclearMagneticAtoms, BetasFollowTheFormFactorLines) {
 
 TEST_F(ControlFileNuclearMagneticAtoms, RefusalsNameTheLine) {
   const std::string base = fixture("magnetic_jbt10.pcr");
-  start_phase(10, 4);
-  EXPECT_EQ(read_fragment(replaced(base, "MN3+      2  3", "MN3+      2 60"), read_nuclear_magnetic_atoms), 100);
-  EXPECT_EQ(message(0), " Propagation vector number Vek of atom Mn3 outside 0 .. 48: 60");
-  EXPECT_EQ(last_message(), at_line(14));
-  start_phase(10, 4);
-  EXPECT_EQ(read_fragment(replaced(base, "Cu2   ", "Cu2xx "), read_nuclear_magnetic_atoms), 10);
-  EXPECT_EQ(last_message(), at_line(10));
-  start_phase(10, 4);
-  EXPECT_EQ(read_fragment(first_lines(base, 8), read_nuclear_magnetic_atoms), -1);  // codes of Fe1's moment
-  EXPECT_EQ(last_message(), at_line(9));
+  const std::vector<Refusal_Case> cases = {
+      {"Vek past the table", replaced(base, "MN3+      2  3", "MN3+      2 60"), 100, 14,
+       " Propagation vector number Vek of atom Mn3 outside 0 .. 48: 60"},
+      {"label of five characters", replaced(base, "Cu2   ", "Cu2xx "), 10, 10, ""},
+      {"the file ends before the codes of Fe1's moment", first_lines(base, 8), -1, 9, ""},
+  };
+  expect_refusals(read_nuclear_magnetic_atoms, 10, 4, cases);
 }
 
 // The coordinate along the layer axis goes back to a length only after

@@ -7,30 +7,24 @@
 #include <vector>
 
 #include "library/math/string_utilities.h"
-#include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
 
 namespace su = klvr_string_utilities;
 using namespace tessaro;
+using control_file_test::corpus;
+using control_file_test::replaced;
 
 // A corpus file up to its first phase, where these tests put their own
 // phase lines.
-std::string corpus(const std::string& name) {
-  const std::string text =
-      klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/" + name + ".pcr"));
+std::string corpus_head(const std::string& name) {
+  const std::string text = corpus(name);
   const std::size_t k = text.find("!-------------------------------------------------------------------------------\n");
   return k == std::string::npos ? text : text.substr(0, k);
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t k = text.find(from);
-  EXPECT_NE(k, std::string::npos) << from;
-  if (k != std::string::npos) text.replace(k, from.size(), to);
-  return text;
 }
 
 std::vector<std::string> calls;
@@ -66,16 +60,12 @@ class ControlFilePatternLoop : public ::testing::Test {
   void TearDown() override { phase_section_readers = Phase_Section_Readers{}; }
 };
 
-int rewrite(const std::string& text) {
-  klvr_test::write_file("loop.pcr", text);
-  run_identity.data_file_name[0] = rt::ftext(512);
-  return rewrite_control_file("loop", true);
-}
+int rewrite(const std::string& text) { return control_file_test::rewrite(text, nullptr, true); }
 
 TEST_F(ControlFilePatternLoop, PhasesFollowThePatternBlocks) {
   // Cry 2: the phases follow the number of refined parameters directly.
   std::string cry =
-      replaced(corpus("pattern_loop_cry2"), "   1   0   0   0   2   0   0", "   3   0   0   0   2   0   0");
+      replaced(corpus_head("pattern_loop_cry2"), "   1   0   0   0   2   0   0", "   3   0   0   0   2   0   0");
   cry += "  41\n  42\n  43\n";
   soft_constraints_present = true;
   phase_pattern_counts[2][3] = 7;
@@ -88,7 +78,7 @@ TEST_F(ControlFilePatternLoop, PhasesFollowThePatternBlocks) {
   // Cry 0: pattern 1 has Int set and no block; pattern 2's block comes first.
   calls.clear();
   first_values.clear();
-  ASSERT_EQ(rewrite(corpus("pattern_loop_int") + "  51\n"), 0);
+  ASSERT_EQ(rewrite(corpus_head("pattern_loop_int") + "  51\n"), 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"H1", "P1", "S1", "T"}));
   EXPECT_EQ(first_values, (std::vector<int>{51}));
   EXPECT_FLOAT_EQ(pattern_parameters.value(25, 2), 12.0f);
@@ -96,7 +86,7 @@ TEST_F(ControlFilePatternLoop, PhasesFollowThePatternBlocks) {
 
 TEST_F(ControlFilePatternLoop, AFailingPhaseEndsTheReading) {
   std::string cry =
-      replaced(corpus("pattern_loop_cry2"), "   1   0   0   0   2   0   0", "   3   0   0   0   2   0   0");
+      replaced(corpus_head("pattern_loop_cry2"), "   1   0   0   0   2   0   0", "   3   0   0   0   2   0   0");
   cry += "  41\n  42\n  43\n";
   failing_phase = 2;
   EXPECT_EQ(rewrite(cry), 100);
@@ -105,7 +95,7 @@ TEST_F(ControlFilePatternLoop, AFailingPhaseEndsTheReading) {
 
 TEST_F(ControlFilePatternLoop, WithoutPhaseReadersTheReadingEndsBeforeThePhases) {
   phase_section_readers = {nullptr, nullptr, nullptr, nullptr, nullptr};
-  EXPECT_EQ(rewrite(corpus("pattern_loop_cry3")), 0);
+  EXPECT_EQ(rewrite(corpus_head("pattern_loop_cry3")), 0);
   EXPECT_TRUE(calls.empty());
 }
 

@@ -87,9 +87,7 @@ class ControlFilePhaseHeader : public ::testing::Test {
       read_phase_header(q);
     });
   }
-  std::string write(int p = 1) {
-    return written([p](int u) { write_phase_header(u, p); });
-  }
+  std::string write(int p = 1) { return written(write_phase_header, p); }
   void two_patterns() {
     run_dimensions.npatt = 2;
     control_file_head.single_pattern_layout = false;
@@ -341,8 +339,7 @@ TEST_F(ControlFilePhaseHeader, MagneticDomainsWrittenWithTheLastPopulationFixed)
   phase_control.magdom_index[2] = 3;
   ASSERT_EQ(read(text, 4), 0) << last_message();
   EXPECT_EQ(phase_control.magdom_index[3], 0);
-  EXPECT_NE(written([](int u) { write_phase_header(u, 4); }).find("MAGDOM -u,-v,-w, 0.0: 0.3 21.0 TWIN\n"),
-            std::string::npos);
+  EXPECT_NE(written(write_phase_header, 4).find("MAGDOM -u,-v,-w, 0.0: 0.3 21.0 TWIN\n"), std::string::npos);
 }
 
 TEST_F(ControlFilePhaseHeader, ModePhaseNameAndReflectionFiles) {
@@ -410,7 +407,7 @@ TEST_F(ControlFilePhaseHeader, PhaseLoopSkipsTheAtomsTheReaderSkips) {
     });
     EXPECT_EQ(all, parts);
     if (jbt == 0) {
-      EXPECT_NE(written([](int u) { write_atom_lists(u, 1); }), "");
+      EXPECT_NE(written(write_atom_lists, 1), "");
     }
   }
 }

@@ -16,7 +16,6 @@
 #include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
-#include "tests/refinement/control_file/fragment_io.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -67,7 +66,7 @@ void fill_state() {
 }
 
 std::string write_lines() {
-  return write_fragment([](int u) { write_shift_strain_size_lines(u, 1, 1); });
+  return written([](int u) { write_shift_strain_size_lines(u, 1, 1); });
 }
 int read_lines(const std::string& text) {
   return read_fragment(text, [] { read_shift_strain_size_lines(1, 1); });
@@ -288,11 +287,11 @@ TEST_F(ControlFileSpecialReflections, SlotsFollowThePhasesBefore) {
   const Special_Reflection r{1, 1, 1, 1};
   EXPECT_EQ(phase_model_state.special_reflection(1, 2, 1), r);
   // Written back: G13.5 for D-HG^2, F12.3 for a time-of-flight pattern.
-  const std::string cw = write_fragment([](int u) { write_special_reflection_lines(u, 2, 1); });
+  const std::string cw = written([](int u) { write_special_reflection_lines(u, 2, 1); });
   EXPECT_EQ(klvr_test::split_lines(cw).at(2),
             "   1   1   1    1  0.15000E-02      41.000     2.50000      51.000     3.50000      61.000");
   pattern_control.uni[0] = 1;
-  const std::string tof = write_fragment([](int u) { write_special_reflection_lines(u, 2, 1); });
+  const std::string tof = written([](int u) { write_special_reflection_lines(u, 2, 1); });
   EXPECT_EQ(klvr_test::split_lines(tof).at(2),
             "   1   1   1    1       0.002      41.000     2.50000      51.000     3.50000      61.000");
 }
@@ -362,7 +361,7 @@ TEST_F(ControlFilePropagationVectors, ChiralFractionsOfMagneticPhases) {
   EXPECT_EQ(phase_control.irf[0][0], -1);
   EXPECT_EQ(phase_control.irf[0][1], 2);
   EXPECT_EQ(su::findfmt_line_count, 7);
-  EXPECT_EQ(write_fragment([](int u) { write_phase_propagation_vectors(u, 1); }), text);
+  EXPECT_EQ(written([](int u) { write_phase_propagation_vectors(u, 1); }), text);
 }
 
 TEST_F(ControlFilePropagationVectors, LinesWithoutChiralBelongToTheNextSection) {
@@ -430,7 +429,7 @@ TEST_F(ControlFilePropagationVectors, NegativeCountWritesTheGivenHalf) {
   phase_state.minus_k_completed[0] = true;
   propagation_vectors.value(1, 1, 1) = 0.25f;
   propagation_vectors.value(1, 2, 1) = -0.25f;
-  const auto lines = klvr_test::split_lines(write_fragment([](int u) { write_phase_propagation_vectors(u, 1); }));
+  const auto lines = klvr_test::split_lines(written([](int u) { write_phase_propagation_vectors(u, 1); }));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "   0.2500000   0.0000000   0.0000000          Propagation Vector  1");
 }

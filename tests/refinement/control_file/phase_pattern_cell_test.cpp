@@ -17,15 +17,8 @@
 namespace {
 
 using namespace tessaro;
+using namespace control_file_test;
 using namespace phase_pattern_test;
-using control_file_test::at_line;
-using control_file_test::last_message;
-using control_file_test::line_of;
-using control_file_test::message;
-using control_file_test::replaced;
-
-float& v(int s, int n = 1) { return phase_pattern_parameters.value(1, s, n); }
-float& c(int s, int n = 1) { return phase_pattern_parameters.code(1, s, n); }
 
 const std::string cw_block =
     "  1.0   0.50   0.0   0.0   0.0   0.0   0\n"
@@ -39,16 +32,10 @@ const std::string cw_block =
 
 std::string with_cell(const std::string& cell) { return replaced(cw_block, "  CELL", cell); }
 
-std::string integrated_fixture() {
-  return klvr_test::read_file(
-      klvr_test::source_path("tests/refinement/control_file/fixtures/phase_pattern_integrated_block.txt"));
-}
+std::string integrated_fixture() { return fixture("phase_pattern_integrated_block.txt"); }
 
 void integrated_state() {
-  fresh_state(1);
-  phase_control.irf[0][0] = 4;
-  pattern_control.npr[0] = 4;
-  phase_control.laue[0] = 3;
+  integrated_block_state();
   phase_pattern_parameters.clear();
   phase_pattern_state.cell_parameters[0][0] = {5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f};
 }
@@ -75,7 +62,7 @@ TEST(ControlFilePhasePatternCell, CellStepAgreesWithGemmiReciprocalMetric) {
     fresh_state(1);
     phase_control.laue[0] = k.laue;
     phase_state.pr[0][0] = {1.0f, 2.0f, 3.0f};
-    ASSERT_EQ(read_fragment(with_cell(std::string("  ") + k.cell)), 0) << last_message();
+    ASSERT_EQ(read_blocks(with_cell(std::string("  ") + k.cell)), 0) << last_message();
     const auto& cell = phase_pattern_state.cell_parameters[0][0];
     std::ostringstream s;
     s.precision(9);
@@ -102,10 +89,10 @@ TEST(ControlFilePhasePatternCell, CellStepAgreesWithGemmiReciprocalMetric) {
 TEST(ControlFilePhasePatternCell, ConstraintsOfTheSystemReachTheWrittenCell) {
   fresh_state(1);
   phase_control.laue[0] = 4;  // tetragonal: b := a, angles 90
-  ASSERT_EQ(read_fragment(with_cell("  4.0 4.2 9.0 90.5 90.0 90.0")), 0) << last_message();
+  ASSERT_EQ(read_blocks(with_cell("  4.0 4.2 9.0 90.5 90.0 90.0")), 0) << last_message();
   EXPECT_EQ(c(7), 61.0f);
   EXPECT_EQ(c(9), 0.0f);
-  const auto lines = lines_of(write_blocks());
+  const auto lines = lines_of(written(write_phase_pattern_blocks));
   ASSERT_GE(lines.size(), 10u);
   EXPECT_EQ(lines[8], "   4.000000   4.000000   9.000000  90.000000  90.000000  90.000000   ");
   EXPECT_EQ(lines[9], "   61.00000   61.00000   81.00000    0.00000    0.00000    0.00000");
@@ -114,9 +101,9 @@ TEST(ControlFilePhasePatternCell, ConstraintsOfTheSystemReachTheWrittenCell) {
 TEST(ControlFilePhasePatternCell, CellInfoComesFromTheFirstPattern) {
   fresh_state(2);
   const std::string text = with_cell("  5 6 7 90 90 90   # from the first") + with_cell("  5 6 7 90 90 90 # other");
-  ASSERT_EQ(read_fragment(text), 0) << last_message();
+  ASSERT_EQ(read_blocks(text), 0) << last_message();
   EXPECT_EQ(phase_pattern_state.cell_info[0].trimmed(), "# from the first");
-  const std::string out = write_blocks();
+  const std::string out = written(write_phase_pattern_blocks);
   const auto lines = lines_of(out);
   int shown = 0;
   for (const auto& l : lines)
@@ -125,7 +112,7 @@ TEST(ControlFilePhasePatternCell, CellInfoComesFromTheFirstPattern) {
 
   // A long text is kept to 80 characters.
   fresh_state(1);
-  ASSERT_EQ(read_fragment(with_cell("  5 6 7 90 90 90 #" + std::string(100, 'x'))), 0);
+  ASSERT_EQ(read_blocks(with_cell("  5 6 7 90 90 90 #" + std::string(100, 'x'))), 0);
   EXPECT_EQ(phase_pattern_state.cell_info[0].trimmed(), "#" + std::string(79, 'x'));
 }
 
@@ -150,7 +137,7 @@ TEST(ControlFilePhasePatternCell, CheckAgainstTheReflectionFile) {
     phase_control.laue[0] = 13;
     klvr_test::write_file("phase_pattern_si.hkl", std::string("Si reflections\n") + k.second_line + "\n  1 1 1\n");
     rt::assign(phase_state.hkl_file[0][0], "phase_pattern_si.hkl");
-    ASSERT_EQ(read_fragment(with_cell("  5.43 5.43 5.43 90 90 90")), 0) << last_message();
+    ASSERT_EQ(read_blocks(with_cell("  5.43 5.43 5.43 90 90 90")), 0) << last_message();
     EXPECT_FLOAT_EQ(phase_pattern_state.cell_parameters[0][0][0], k.a);
     EXPECT_FALSE(rt::unit_connected(29));
   }
@@ -158,7 +145,7 @@ TEST(ControlFilePhasePatternCell, CheckAgainstTheReflectionFile) {
   fresh_state(1);
   phase_control.jbt[0] = 1;
   rt::assign(phase_state.hkl_file[0][0], "phase_pattern_missing.hkl");
-  ASSERT_EQ(read_fragment(with_cell("  5.43 5.43 5.43 90 90 90")), 0);
+  ASSERT_EQ(read_blocks(with_cell("  5.43 5.43 5.43 90 90 90")), 0);
 
   // A reflection file that cannot be opened stops the program.
   fresh_state(1);
@@ -173,7 +160,7 @@ TEST(ControlFilePhasePatternCell, CheckAgainstTheReflectionFile) {
     stop_flag = stop;
   };
   install_sink_bodies(bodies);
-  EXPECT_THROW(read_fragment(with_cell("  5.43 5.43 5.43 90 90 90")), rt::ProgramStopped);
+  EXPECT_THROW(read_blocks(with_cell("  5.43 5.43 5.43 90 90 90")), rt::ProgramStopped);
   reset_sink_bodies();
   rt::close_unit(control_unit);
   EXPECT_EQ(shown, " => Error opening the file phase_pattern_missing.hkl when checking cell parameters");
@@ -202,13 +189,13 @@ TEST(ControlFilePhasePatternScale, DomainFractions) {
     for (int i = 0; i < 5; ++i) v(slots[i]) = k.nd == 3 ? (i < 2 ? fr3[i] : 0.0f) : 0.1f;
     const int code_slots[6] = {1, 2, 3, 4, 5, 12};
     for (int i = 0; i < 6; ++i) c(code_slots[i]) = 11.0f + 10.0f * static_cast<float>(i);
-    const std::string out = write_blocks();
+    const std::string out = written(write_phase_pattern_blocks);
     const auto lines = lines_of(out);
     ASSERT_GE(lines.size(), 5u);
     EXPECT_EQ(lines[3], k.values);
     EXPECT_EQ(lines[4], k.codes);
-    ASSERT_EQ(read_fragment(out), 0) << last_message();
-    EXPECT_EQ(write_blocks(), out);
+    ASSERT_EQ(read_blocks(out), 0) << last_message();
+    EXPECT_EQ(written(write_phase_pattern_blocks), out);
     if (k.nd == 3) {
       // The computed fraction lands in the next slot, without a code.
       EXPECT_FLOAT_EQ(v(4), 0.2f);
@@ -227,23 +214,23 @@ TEST(ControlFilePhasePatternScale, CountsOutsideTheTablesAreRefused) {
     SCOPED_TRACE(nd);
     integrated_state();
     phase_control.n_domains[0] = nd;
-    EXPECT_EQ(read_fragment(integrated_fixture()), 100);
+    EXPECT_EQ(read_blocks(integrated_fixture()), 100);
     EXPECT_EQ(message(0), " N_Domains of the More line of phase  1:" + rt::fmt("(i6)", nd));
   }
   // 24 domain fractions are written on four lines and read back.
   integrated_state();
   phase_control.n_domains[0] = 24;
   for (int s : {2, 3, 4, 5, 12, 20, 26, 32, 36, 38}) v(s) = 0.04f;
-  const std::string out = write_blocks();
+  const std::string out = written(write_phase_pattern_blocks);
   EXPECT_NE(out.find("!       Dom18       Dom19       Dom20       Dom21       Dom22       Dom23       Dom24\n"),
             std::string::npos)
       << out;
-  ASSERT_EQ(read_fragment(out), 0) << last_message();
-  EXPECT_EQ(write_blocks(), out);
+  ASSERT_EQ(read_blocks(out), 0) << last_message();
+  EXPECT_EQ(written(write_phase_pattern_blocks), out);
 
   integrated_state();
   const std::string text = replaced(integrated_fixture(), "6.000         8", "6.000        25");
-  EXPECT_EQ(read_fragment(text), 100);
+  EXPECT_EQ(read_blocks(text), 100);
   EXPECT_EQ(message(0), " Number of scale factors Num_ScaleFact:    25");
   EXPECT_EQ(last_message(), at_line(line_of(text, "   1.000       2.000")));
 }
@@ -253,12 +240,12 @@ TEST(ControlFilePhasePatternScale, ScaleFactorsExtinctionAndXLambdaLine) {
   integrated_state();
   phase_pattern_state.num_scalefact[0][0] = 22;
   v(36) = 0.5f;
-  std::string text = write_blocks();
+  std::string text = written(write_phase_pattern_blocks);
   text = replaced(text, "     0.00000     0.50000     0.00000     0.00000     0.00000\n",
                   "     0.00000     0.70000     0.00000     0.00000     0.00000\n");
-  ASSERT_EQ(read_fragment(text), 0) << last_message();
+  ASSERT_EQ(read_blocks(text), 0) << last_message();
   EXPECT_FLOAT_EQ(v(36), 0.7f);
-  const std::string out = write_blocks();
+  const std::string out = written(write_phase_pattern_blocks);
   EXPECT_NE(out.find("!   Sc19       Sc20        Sc21        Sc22        Sc23        Sc24  \n"
                      "   0.000       0.000       0.000      0.7000       0.000       0.000    \n"),
             std::string::npos)
@@ -275,7 +262,7 @@ TEST(ControlFilePhasePatternScale, ScaleFactorsExtinctionAndXLambdaLine) {
     integrated_state();
     std::string t = replaced(integrated_fixture(), "0.000       1\n", "0.000       0\n");
     t = replaced(t, "      41.00       0.00       0.00", std::string(k.code) + "  0.00       0.00");
-    ASSERT_EQ(read_fragment(t), 0) << last_message();
+    ASSERT_EQ(read_blocks(t), 0) << last_message();
     EXPECT_EQ(phase_pattern_state.ext_model[0], k.model);
     EXPECT_EQ(phase_pattern_state.strain_model[0], 0);
     EXPECT_EQ(phase_pattern_state.size_model[0], 0);
@@ -283,8 +270,8 @@ TEST(ControlFilePhasePatternScale, ScaleFactorsExtinctionAndXLambdaLine) {
 
   // The cell is never refined in an integrated-intensity block.
   integrated_state();
-  ASSERT_EQ(read_fragment(replaced(integrated_fixture(), "    0.00000    0.00000    0.00000    0.00000",
-                                   "   11.00000   21.00000    0.00000    0.00000")),
+  ASSERT_EQ(read_blocks(replaced(integrated_fixture(), "    0.00000    0.00000    0.00000    0.00000",
+                                 "   11.00000   21.00000    0.00000    0.00000")),
             0)
       << last_message();
   for (int s = 6; s <= 11; ++s) EXPECT_EQ(c(s), 0.0f) << s;

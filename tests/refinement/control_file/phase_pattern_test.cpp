@@ -13,20 +13,8 @@ namespace {
 
 namespace su = klvr_string_utilities;
 using namespace tessaro;
+using namespace control_file_test;
 using namespace phase_pattern_test;
-using control_file_test::at_line;
-using control_file_test::last_message;
-using control_file_test::line_of;
-using control_file_test::message;
-using control_file_test::replaced;
-
-std::string fixture(const std::string& name) {
-  return klvr_test::read_file(
-      klvr_test::source_path("tests/refinement/control_file/fixtures/phase_pattern_" + name + ".txt"));
-}
-
-float& v(int s, int n = 1) { return phase_pattern_parameters.value(1, s, n); }
-float& c(int s, int n = 1) { return phase_pattern_parameters.code(1, s, n); }
 
 // The state of each fixture.
 void cw_blocks_state() {
@@ -50,12 +38,6 @@ void tof_block_state() {
   pp.irf_sigma[0] = {10.0f, 20.0f, 0.0f};
   pp.irf_alfbe[0] = {0.1f, 0.03f, 0.5f, 0.04f};
   pp.irf_alfbt[0] = {0.1f, 0.05f, 0.5f, 0.001f};
-}
-void integrated_block_state() {
-  fresh_state(1);
-  phase_control.irf[0][0] = 4;
-  pattern_control.npr[0] = 4;
-  phase_control.laue[0] = 3;
 }
 void domains_block_state() {
   fresh_state(1);
@@ -88,15 +70,15 @@ TEST(ControlFilePhasePatternBlocks, ReadAndWriteBackToTheCharacter) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     k.state();
-    const std::string text = fixture(k.name);
-    ASSERT_EQ(read_fragment(text), 0) << last_message();
-    EXPECT_EQ(write_blocks(), text);
+    const std::string text = fixture(std::string("phase_pattern_") + k.name + ".txt");
+    ASSERT_EQ(read_blocks(text), 0) << last_message();
+    EXPECT_EQ(written(write_phase_pattern_blocks), text);
   }
 }
 
 TEST(ControlFilePhasePatternBlocks, StateAfterReading) {
   cw_blocks_state();
-  ASSERT_EQ(read_fragment(fixture("cw_blocks")), 0) << last_message();
+  ASSERT_EQ(read_blocks(fixture("phase_pattern_cw_blocks.txt")), 0) << last_message();
   // Pattern 2 has no block: nothing landed there.
   EXPECT_EQ(v(1, 2), 0.0f);
   EXPECT_FLOAT_EQ(v(1, 3), 1.2345f);
@@ -108,7 +90,7 @@ TEST(ControlFilePhasePatternBlocks, StateAfterReading) {
   EXPECT_EQ(c(42, 3), 151.0f);
   EXPECT_EQ(phase_pattern_state.n_int_steps[0][2], 20);
   // The lines that gave the models (the last block's), for messages about them.
-  const std::string text = fixture("cw_blocks");
+  const std::string text = fixture("phase_pattern_cw_blocks.txt");
   EXPECT_EQ(phase_pattern_state.strain_model_line[0], line_of(text, "  1.2345 "));
   EXPECT_EQ(phase_pattern_state.size_model_line[0], line_of(text, "   0.020000  -0.030000   0.015000   0.001000"));
   EXPECT_EQ(pref_axis(1, 3, 2, 3), -1.0f);
@@ -125,9 +107,9 @@ TEST(ControlFilePhasePatternBlocks, StateAfterReading) {
 TEST(ControlFilePhasePatternBlocks, NoBlockWhereThePhaseDoesNotContribute) {
   fresh_state(2);
   phase_control.ph_contr[0] = {};
-  ASSERT_EQ(read_fragment("! nothing\n  1.0 2.0\n"), 0);
+  ASSERT_EQ(read_blocks("! nothing\n  1.0 2.0\n"), 0);
   EXPECT_EQ(su::findfmt_line_count, 0);  // not a data line read
-  EXPECT_EQ(write_blocks(), "");
+  EXPECT_EQ(written(write_phase_pattern_blocks), "");
 }
 
 TEST(ControlFilePhasePatternProfile, ReadingRulesOfNprAndJbt) {
@@ -152,7 +134,7 @@ TEST(ControlFilePhasePatternProfile, ReadingRulesOfNprAndJbt) {
     if (k.uni == 1)
       text = replaced(text, "  0.0   0.0   0.0   0.0   0.0   0.0   0.0\n",
                       "  0.0   0.0   0.0   0.0   0.0   0.0   0.0\n 0 0 0 0 0\n 0 0 0 0 0\n");
-    ASSERT_EQ(read_fragment(text), 0) << last_message();
+    ASSERT_EQ(read_blocks(text), 0) << last_message();
     EXPECT_EQ(v(17), k.shape);
     EXPECT_EQ(c(1), k.c_scale);
     EXPECT_EQ(c(17), k.c_shape);
@@ -162,7 +144,7 @@ TEST(ControlFilePhasePatternProfile, ReadingRulesOfNprAndJbt) {
   }
   // Npr 5 with Shape1 0 in the file.
   fresh_state(1);
-  ASSERT_EQ(read_fragment(replaced(cw_block, "  1.0   0.50", "  1.0   0.0")), 0);
+  ASSERT_EQ(read_blocks(replaced(cw_block, "  1.0   0.50", "  1.0   0.0")), 0);
   EXPECT_EQ(v(17), 1.0e-5f);
 }
 
@@ -192,7 +174,7 @@ TEST(ControlFilePhasePatternProfile, StrainAndSizeSlotsWrittenAsZero) {
     v(18) = 0.001f, v(19) = 0.002f, v(20) = 0.003f;
     c(18) = 31.0f, c(19) = 41.0f, c(20) = 51.0f;
     v(51) = 0.004f, c(51) = 61.0f;
-    const auto lines = klvr_test::split_lines(write_blocks());
+    const auto lines = klvr_test::split_lines(written(write_phase_pattern_blocks));
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(lines[2].substr(32, 30), k.scale_values);
     EXPECT_EQ(lines[3].substr(32, 30), k.scale_codes);
@@ -205,24 +187,24 @@ TEST(ControlFilePhasePatternProfile, ZeroHalfWidth) {
   const std::string zero =
       replaced(cw_block, "  0.02  -0.03  0.015  0.0  0.05  0.0  0.0  0", "  0.0  0.0  0.0  0.0  0.0  0.0  0.0  0");
   fresh_state(1);
-  EXPECT_EQ(read_fragment(zero), 100);
+  EXPECT_EQ(read_blocks(zero), 100);
   EXPECT_EQ(message(0), " Zero half-width parameters for phase 1 and NO resolution-file provided!");
   EXPECT_EQ(message(1), " Please provide a resolution file (Res/=0) or give appropriate values for U,V,W,X,Y ..");
   EXPECT_EQ(last_message(), at_line(4));
 
   fresh_state(1);
   pattern_control.res[0] = 1;
-  EXPECT_EQ(read_fragment(zero), 0) << last_message();
+  EXPECT_EQ(read_blocks(zero), 0) << last_message();
 
   // Five numbers only: GauSiz, LorSiz and Size-Model read as 0.
   fresh_state(1);
   phase_pattern_state.size_model[0] = 7;
   v(34) = 9.0f;
-  ASSERT_EQ(read_fragment(replaced(cw_block, "  0.02  -0.03  0.015  0.0  0.05  0.0  0.0  0", "  0.02 0 0 0 0")), 0);
+  ASSERT_EQ(read_blocks(replaced(cw_block, "  0.02  -0.03  0.015  0.0  0.05  0.0  0.0  0", "  0.02 0 0 0 0")), 0);
   EXPECT_EQ(v(34), 0.0f);
   EXPECT_EQ(phase_pattern_state.size_model[0], 0);
   fresh_state(1);
-  EXPECT_EQ(read_fragment(replaced(cw_block, "  0.02  -0.03  0.015  0.0  0.05  0.0  0.0  0", "  0 0 0 0 0")), 100);
+  EXPECT_EQ(read_blocks(replaced(cw_block, "  0.02  -0.03  0.015  0.0  0.05  0.0  0.0  0", "  0 0 0 0 0")), 100);
 }
 
 TEST(ControlFilePhasePatternProfile, ResolutionCommentsOfTimeOfFlight) {
@@ -242,10 +224,10 @@ TEST(ControlFilePhasePatternProfile, ResolutionCommentsOfTimeOfFlight) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.res);
     tof_block_state();
-    ASSERT_EQ(read_fragment(fixture("tof_block")), 0) << last_message();
+    ASSERT_EQ(read_blocks(fixture("phase_pattern_tof_block.txt")), 0) << last_message();
     pattern_control.res[0] = k.res;
     phase_pattern_state.irf_sig_gam_list[0] = k.list;
-    const std::string out = write_blocks();
+    const std::string out = written(write_phase_pattern_blocks);
     const auto lines = klvr_test::split_lines(out);
     ASSERT_GE(lines.size(), 12u);
     if (k.sigma == nullptr) {
@@ -261,7 +243,7 @@ TEST(ControlFilePhasePatternOrientation, MainLine) {
   // Two values only: the asymmetry parameters read as 0.
   fresh_state(1);
   v(14) = 9.0f, v(37) = 9.0f;
-  ASSERT_EQ(read_fragment(replaced(cw_block, "  0.5   0.1   0.2   0.3   0.4   0.6", "  0.5   0.1")), 0);
+  ASSERT_EQ(read_blocks(replaced(cw_block, "  0.5   0.1   0.2   0.3   0.4   0.6", "  0.5   0.1")), 0);
   EXPECT_EQ(v(12), 0.5f);
   EXPECT_EQ(v(14), 0.0f);
   EXPECT_EQ(v(37), 0.0f);
@@ -273,10 +255,10 @@ TEST(ControlFilePhasePatternOrientation, MainLine) {
   std::string text = cw_block;
   text = replaced(text, "  0.5   0.1   0.2   0.3   0.4   0.6\n  0.0   0.0   0.0   0.0   0.0   0.0\n",
                   "  0.5 0.1 0.2 0.3 0.4 0.6 0.7 0.8\n 11 21 31 41 51 61 71 81\n");
-  ASSERT_EQ(read_fragment(text), 0) << last_message();
+  ASSERT_EQ(read_blocks(text), 0) << last_message();
   EXPECT_EQ(v(42), 0.8f);
   EXPECT_EQ(c(41), 71.0f);
-  const std::string out = write_blocks();
+  const std::string out = written(write_phase_pattern_blocks);
   EXPECT_NE(out.find("!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n"
                      "  0.50000  0.10000  0.20000  0.30000  0.40000  0.60000  0.70000  0.80000\n"
                      "    11.00    21.00    31.00    41.00    51.00    61.00    71.00    81.00\n"),
@@ -288,7 +270,7 @@ TEST(ControlFilePhasePatternOrientation, MainLine) {
   pattern_control.uni[0] = 1;
   text = replaced(text, "  0.0   0.0   0.0   0.0   0.0   0.0   0.0\n",
                   "  0.0   0.0   0.0   0.0   0.0   0.0   0.0\n 0 0 0 0 0\n 0 0 0 0 0\n");
-  ASSERT_EQ(read_fragment(text), 0) << last_message();
+  ASSERT_EQ(read_blocks(text), 0) << last_message();
   EXPECT_EQ(v(13), 0.1f);
   EXPECT_EQ(c(13), 21.0f);
   for (int s : {14, 35, 36, 37, 41, 42}) {
@@ -297,8 +279,9 @@ TEST(ControlFilePhasePatternOrientation, MainLine) {
   }
   // Npr 13 on time of flight: the header names Kappa, the values are the same six.
   pattern_control.npr[0] = 13;
-  EXPECT_NE(write_blocks().find("!      Pref1      Pref2        alph0       beta0       alph1       Kappa\n"
-                                "    0.500000    0.100000    0.000000"),
+  EXPECT_NE(written(write_phase_pattern_blocks)
+                .find("!      Pref1      Pref2        alph0       beta0       alph1       Kappa\n"
+                      "    0.500000    0.100000    0.000000"),
             std::string::npos);
 }
 
@@ -323,7 +306,7 @@ TEST(ControlFilePhasePatternOrientation, MultiAxialModels) {
     fresh_state(1);
     pattern_control.nor[0] = k.nor;
     const std::string text = replaced(cw_block, axes_head, axes_head + k.lines);
-    ASSERT_EQ(read_fragment(text), k.status) << last_message();
+    ASSERT_EQ(read_blocks(text), k.status) << last_message();
     EXPECT_EQ(phase_pattern_state.naxes[0][0], k.naxes);
     EXPECT_EQ(phase_pattern_state.n_int_steps[0][0], k.steps);
     if (k.status != 0) {
@@ -331,12 +314,12 @@ TEST(ControlFilePhasePatternOrientation, MultiAxialModels) {
       EXPECT_EQ(last_message(), at_line(10));
       continue;
     }
-    const std::string out = write_blocks();
+    const std::string out = written(write_phase_pattern_blocks);
     EXPECT_NE(out.find("!    Pref-hkl           MD-r   Code(MD-r)    Fraction  Code(Fract.)\n"), std::string::npos);
     // What is written reads back the same.
     const float md1 = v(85), c_last = c(84 + 2 * k.naxes);
-    ASSERT_EQ(read_fragment(out), 0) << last_message();
-    EXPECT_EQ(write_blocks(), out);
+    ASSERT_EQ(read_blocks(out), 0) << last_message();
+    EXPECT_EQ(written(write_phase_pattern_blocks), out);
     if (k.naxes > 0) {
       EXPECT_EQ(md1, k.naxes == 1 ? 1.0f : 0.5f);  // an MD-r of 0 reads as 1
       EXPECT_EQ(c_last, 0.0f);                     // the last fraction is never refined alone
@@ -356,15 +339,15 @@ TEST(ControlFilePhasePatternOrientation, MultiAxialModels) {
 TEST(ControlFilePhasePatternOrientation, MarchDollaseOneDirectionAndUnknownModels) {
   fresh_state(1);
   pattern_control.nor[0] = 1;
-  ASSERT_EQ(read_fragment(replaced(cw_block, "  0.5   0.1   0.2", "  0.0   0.1   0.2")), 0);
+  ASSERT_EQ(read_blocks(replaced(cw_block, "  0.5   0.1   0.2", "  0.0   0.1   0.2")), 0);
   EXPECT_EQ(v(12), 1.0f);
-  EXPECT_NE(write_blocks().find("\n  1.00000  0.10000"), std::string::npos);
+  EXPECT_NE(written(write_phase_pattern_blocks).find("\n  1.00000  0.10000"), std::string::npos);
 
   // A model the reader has no lines for is refused rather than misread.
   for (int nor : {4, 7}) {
     fresh_state(1);
     pattern_control.nor[0] = nor;
-    EXPECT_EQ(read_fragment(cw_block), 100);
+    EXPECT_EQ(read_blocks(cw_block), 100);
     EXPECT_EQ(message(0),
               " Preferred-orientation model Nor =" + rt::fmt("(i4)", nor) + " of pattern  1 is not known (0 to 3)");
     EXPECT_EQ(last_message(), at_line(job_line_of_pattern(1)));
@@ -414,12 +397,12 @@ TEST(ControlFilePhasePatternExtra, WhichOptionalLinesStand) {
     fresh_state(1);
     v(1) = 1.0f, v(17) = 0.5f;
     k.state();
-    const std::string out = write_blocks();
+    const std::string out = written(write_phase_pattern_blocks);
     EXPECT_NE(out.find(k.present), std::string::npos) << out;
     EXPECT_EQ(out.find(k.absent), std::string::npos) << out;
     // Every variant reads back what it wrote.
-    ASSERT_EQ(read_fragment(out), 0) << last_message() << "\n" << out;
-    EXPECT_EQ(write_blocks(), out);
+    ASSERT_EQ(read_blocks(out), 0) << last_message() << "\n" << out;
+    EXPECT_EQ(written(write_phase_pattern_blocks), out);
   }
 }
 
@@ -449,7 +432,7 @@ TEST(ControlFilePhasePatternBlocks, BrokenLinesNameTheirLine) {
       {"domains_block", domains_block_state, {"   0.1000 ", "     0.050000    0.050000    0.050000\n"}},
   };
   for (const Case& k : cases) {
-    const std::string text = fixture(k.fixture);
+    const std::string text = fixture(std::string("phase_pattern_") + k.fixture + ".txt");
     for (const char* start : k.starts) {
       SCOPED_TRACE(testing::Message() << k.fixture << ": " << start);
       const int line = line_of(text, std::string(start).substr(0, std::string(start).find('\n')));
@@ -462,11 +445,11 @@ TEST(ControlFilePhasePatternBlocks, BrokenLinesNameTheirLine) {
       std::string broken;
       for (const auto& s : lines) broken += s + "\n";
       k.state();
-      EXPECT_NE(read_fragment(broken), 0);
+      EXPECT_NE(read_blocks(broken), 0);
       EXPECT_EQ(last_message(), at_line(line));
       // Counted on from the line the reader starts at.
       k.state();
-      EXPECT_NE(read_fragment(broken, 1, 200), 0);
+      EXPECT_NE(read_blocks(broken, 1, 201), 0);
       EXPECT_EQ(last_message(), at_line(200 + line));
     }
   }

@@ -1,23 +1,20 @@
-// Helpers of the phase-per-pattern block tests: a one-phase, one-pattern
-// state, a fragment read on the control unit and the blocks written back.
+// Helpers of the phase-per-pattern block tests: a one-phase state for a
+// few patterns, the states of the fixture blocks, the blocks of a fragment
+// read on the control unit, and the parameters of phase 1.
 #pragma once
 
 #include <string>
 
-#include "library/math/string_utilities.h"
-#include "platform/runtime/ftext.h"
-#include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
 #include "refinement/global_state.h"
 #include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
-#include "tests/support/files.h"
 
 namespace phase_pattern_test {
 
-// One constant-wavelength pattern, one triclinic phase contributing to it,
+// Constant-wavelength patterns, one triclinic phase contributing to each,
 // Npr 5, no resolution file.
 inline void fresh_state(int npatt = 1) {
   using namespace tessaro;
@@ -36,31 +33,30 @@ inline void fresh_state(int npatt = 1) {
   phase_control.str[0] = 0;
 }
 
-// Reads the fragment (the lines of the blocks of phase p) from a file in
-// the scratch directory; returns findfmt_status.
-inline int read_fragment(const std::string& text, int p = 1, int first_line = 0) {
-  namespace su = klvr_string_utilities;
-  klvr_test::write_file("phase_pattern_block.pcr", text);
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::old_;
-  if (rt::open_unit(tessaro::control_unit, "phase_pattern_block.pcr", o) != 0) return -999;
-  su::findfmt_status = 0;
-  su::init_findfmt(first_line);
-  int pp = p;
-  tessaro::read_phase_pattern_blocks(pp);
-  rt::close_unit(tessaro::control_unit);
-  return su::findfmt_status;
+// The state of the integrated-intensity fixture block: one pattern of
+// Npr 4 with an orthorhombic phase.
+inline void integrated_block_state() {
+  using namespace tessaro;
+  fresh_state(1);
+  phase_control.irf[0][0] = 4;
+  pattern_control.npr[0] = 4;
+  phase_control.laue[0] = 3;
 }
 
-// The blocks of phase p as the writer writes them.
-inline std::string write_blocks(int p = 1) {
-  constexpr int unit = 41;
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::replace;
-  if (rt::open_unit(unit, "phase_pattern_written.pcr", o) != 0) return "<open failed>";
-  tessaro::write_phase_pattern_blocks(unit, p);
-  rt::close_unit(unit);
-  return klvr_test::read_file("phase_pattern_written.pcr");
+// Reads the fragment (the lines of the blocks of phase p, the first of them
+// counted as first_line); returns findfmt_status.
+inline int read_blocks(const std::string& text, int p = 1, int first_line = 1) {
+  return control_file_test::read_fragment(
+      text,
+      [p] {
+        int q = p;
+        tessaro::read_phase_pattern_blocks(q);
+      },
+      first_line);
 }
+
+// Value and code of slot s of phase 1 for pattern n.
+inline float& v(int s, int n = 1) { return tessaro::phase_pattern_parameters.value(1, s, n); }
+inline float& c(int s, int n = 1) { return tessaro::phase_pattern_parameters.code(1, s, n); }
 
 }  // namespace phase_pattern_test

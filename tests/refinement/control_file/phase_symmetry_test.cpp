@@ -44,9 +44,7 @@ class ControlFilePhaseSymmetry : public ::testing::Test {
       read_phase_header(q);
     });
   }
-  std::string write(int p = 1) {
-    return written([p](int u) { write_space_group_and_symmetry(u, p); });
-  }
+  std::string write(int p = 1) { return written(write_space_group_and_symmetry, p); }
   int line(const std::string& start) { return line_of(text_, start); }
   std::string text_;
 };

@@ -1,19 +1,11 @@
-// Helpers of the phase-section tests: a fragment of a control file read by
-// one section reader from unit 1, and a section written to a file of its own.
+// The state of the phase-section tests: one phase of a single-pattern file.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-
-#include "library/math/string_utilities.h"
 #include "library/tables/symmetry_tables.h"
-#include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
 #include "refinement/phase_state.h"
-#include "tests/support/files.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
 
 namespace phase_test {
 
@@ -33,32 +25,6 @@ inline void fresh_state() {
   tessaro::phase_control.magdom_index.fill(0);
   tessaro::integrated_intensities_used = 0;
   tessaro::soft_constraints_present = false;
-}
-
-// Writes text to a file, opens it on the control unit with the line counter
-// at first_line - 1, runs the reader and closes the unit. Returns the status.
-inline int read_fragment(const std::string& text, const std::function<void()>& reader, int first_line = 1) {
-  namespace su = klvr_string_utilities;
-  klvr_test::write_file("fragment.pcr", text);
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::old_;
-  EXPECT_EQ(rt::open_unit(tessaro::control_unit, "fragment.pcr", o), 0);
-  su::findfmt_status = 0;
-  su::init_findfmt(first_line - 1);
-  reader();
-  rt::close_unit(tessaro::control_unit);
-  return su::findfmt_status;
-}
-
-// The lines a writer writes, as one text.
-inline std::string written(const std::function<void(int)>& writer) {
-  constexpr int unit = 42;
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::replace;
-  EXPECT_EQ(rt::open_unit(unit, "written.pcr", o), 0);
-  writer(unit);
-  rt::close_unit(unit);
-  return klvr_test::read_file("written.pcr");
 }
 
 }  // namespace phase_test

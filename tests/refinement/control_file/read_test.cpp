@@ -12,6 +12,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/support/files.h"
 
 namespace cf_test {
@@ -64,14 +65,6 @@ inline int read_pcr(const std::string& text, bool editor = false, const char* na
   return klvr_string_utilities::findfmt_status;
 }
 
-// The message lines of the last failure, one per line.
-inline std::string messages() {
-  std::string s;
-  const auto& m = klvr_string_utilities::findfmt_message;
-  for (int i = 0; i < m.count; ++i) s += std::string(rt::trim(m.lines[static_cast<std::size_t>(i)].view())) + "\n";
-  return s;
-}
-
 }  // namespace cf_test
 
 namespace {
@@ -79,6 +72,8 @@ namespace {
 using namespace tessaro;
 using cf_test::read_pcr;
 using cf_test::Single_File;
+using control_file_test::messages;
+using control_file_test::replaced;
 namespace su = klvr_string_utilities;
 
 const auto& pc = pattern_control;
@@ -103,11 +98,6 @@ std::string multi_file(const std::string& npatt_line, const std::string& wpat_li
   return t;
 }
 
-std::string replaced(std::string t, const std::string& from, const std::string& to) {
-  const auto i = t.find(from);
-  return i == std::string::npos ? t : t.replace(i, from.size(), to);
-}
-
 class ControlFileRead : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,7 +108,7 @@ class ControlFileRead : public ::testing::Test {
 };
 
 TEST_F(ControlFileRead, MinimalSingleFileReads) {
-  ASSERT_EQ(read_pcr(Single_File{}.text()), 0) << cf_test::messages();
+  ASSERT_EQ(read_pcr(Single_File{}.text()), 0) << messages();
   EXPECT_TRUE(h.single_pattern_layout);
   EXPECT_EQ(rt::trim(h.title), "COMM reader test");
   EXPECT_FLOAT_EQ(h.initial_chi2, 1.0e8f);
@@ -143,7 +133,7 @@ TEST_F(ControlFileRead, WeightsAndFlags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.npatt);
-    ASSERT_EQ(read_pcr(multi_file(c.npatt, c.wpat)), 0) << cf_test::messages();
+    ASSERT_EQ(read_pcr(multi_file(c.npatt, c.wpat)), 0) << messages();
     EXPECT_FALSE(h.single_pattern_layout);
     EXPECT_EQ(run_dimensions.npatt, 2);
     EXPECT_FLOAT_EQ(h.w_pat[0], c.w1);
@@ -160,7 +150,7 @@ TEST_F(ControlFileRead, SingleCrystalKeepsOnePatternOfWeightOne) {
                            "   1   0   0   0   2   0   0\n");
   t = t.substr(0, t.find(" 1.540560")) +
       "!NCY\n 10  0.10  1.00  1.00  1.00  1.00\n  10.0 0.02 120.0 0 0\n       0    !N\n";
-  ASSERT_EQ(read_pcr(t), 0) << cf_test::messages();
+  ASSERT_EQ(read_pcr(t), 0) << messages();
   EXPECT_EQ(run_dimensions.npatt, 1);
   EXPECT_FLOAT_EQ(h.w_pat[0], 1.0f);
 }
@@ -169,7 +159,7 @@ TEST_F(ControlFileRead, ChiCommentAndEcho) {
   Single_File f;
   f.title = "COMM test with Print_PCR";
   f.comments = "! Current global Chi2 (Bragg contrib.) =     12.50\n";
-  ASSERT_EQ(read_pcr(f.text()), 0) << cf_test::messages();
+  ASSERT_EQ(read_pcr(f.text()), 0) << messages();
   EXPECT_FLOAT_EQ(h.initial_chi2, 12.5f);
   EXPECT_TRUE(initial_chi2_read);
   const auto echo = klvr_test::read_lines("debug_PCR.lst");
@@ -204,7 +194,7 @@ TEST_F(ControlFileRead, JobAndWavelengthRules) {
     f.job = c.job;
     f.wave = c.wave;
     f.cycle = c.cycle;
-    ASSERT_EQ(read_pcr(f.text()), 0) << cf_test::messages();
+    ASSERT_EQ(read_pcr(f.text()), 0) << messages();
     EXPECT_EQ(pc.job[0], c.job1);
     EXPECT_EQ(run_control.nph, c.nph);
     EXPECT_EQ(pc.iabscor[0], c.iabscor);
@@ -223,7 +213,7 @@ TEST_F(ControlFileRead, CryFourMapsJobAndSkipsWavelength) {
   t += "   1   7   0   2   0   0   0   0   0   0   0   0   0   0   4   0   0   0   0\n";
   t += "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n";
   t += " 10  0.10  1.00  1.00  1.00  1.00\n       5    !Number of refined parameters\n";
-  ASSERT_EQ(read_pcr(t), 0) << cf_test::messages();
+  ASSERT_EQ(read_pcr(t), 0) << messages();
   EXPECT_EQ(pc.job[0], 3);
   EXPECT_EQ(run_control.nph, 1);
   EXPECT_EQ(run_control.nref_par, 0);
@@ -248,9 +238,9 @@ TEST_F(ControlFileRead, BackgroundCountsAndRegions) {
     for (int k = 1; k <= std::abs(c.nba); ++k)
       f.points += rt::fmt("(2f10.2,f6.1)", 5.0f + float(k) * 0.4f, 10.0f, 0.0f) + "\n";
     for (int k = 1; k <= c.nex; ++k) f.regions += rt::fmt("(2f10.2)", float(k), float(k) + 0.5f) + "\n";
-    EXPECT_EQ(read_pcr(f.text()), c.status) << cf_test::messages();
+    EXPECT_EQ(read_pcr(f.text()), c.status) << messages();
     if (c.status == 100) {
-      const std::string m = cf_test::messages();
+      const std::string m = messages();
       EXPECT_NE(m.find(c.nba > 277 ? "Too many background points" : "Too many excluded regions"), std::string::npos);
       EXPECT_NE(m.find("at line:      4 !"), std::string::npos) << m;
     } else {
@@ -266,17 +256,17 @@ TEST_F(ControlFileRead, VaryBackgdSkipsExcludedPoints) {
   f.vary_fix = "VARY backgd\n";
   f.points = "  20.0 100.0 0.0\n   7.0 100.0 0.0\n";
   f.regions = "   5.0  10.0\n";
-  ASSERT_EQ(read_pcr(f.text()), 0) << cf_test::messages();
+  ASSERT_EQ(read_pcr(f.text()), 0) << messages();
   EXPECT_FLOAT_EQ(pattern_parameters.code(14, 1), 1.0f);
   EXPECT_FLOAT_EQ(pattern_parameters.code(15, 1), 0.0f);
   EXPECT_TRUE(h.background_refined[0]);
   f.vary_fix = "VARY backgd\nFIX backgd\n";
-  ASSERT_EQ(read_pcr(f.text()), 0) << cf_test::messages();
+  ASSERT_EQ(read_pcr(f.text()), 0) << messages();
   EXPECT_FLOAT_EQ(pattern_parameters.code(14, 1), 0.0f);
   EXPECT_FALSE(h.background_refined[0]);
   // The editor reads no VARY/FIX lines.
   f.vary_fix.clear();
-  ASSERT_EQ(read_pcr(f.text(), true), 0) << cf_test::messages();
+  ASSERT_EQ(read_pcr(f.text(), true), 0) << messages();
 }
 
 std::string table_entry(int points, bool end_line) {
@@ -308,9 +298,9 @@ TEST_F(ControlFileRead, ScatteringEntries) {
     f.job = "   " + std::to_string(c.job) + "   7   1   2   0" + rt::fmt("(i4)", c.nsc) +
             "   0   0   0   0   0   0   0   0   0   0   0   0   0";
     f.scatt = c.entries;
-    EXPECT_EQ(read_pcr(f.text()), c.status) << cf_test::messages();
+    EXPECT_EQ(read_pcr(f.text()), c.status) << messages();
     if (c.status != 0) {
-      EXPECT_NE(cf_test::messages().find("at line:     77 !"), std::string::npos) << cf_test::messages();
+      EXPECT_NE(messages().find("at line:     77 !"), std::string::npos) << messages();
       continue;
     }
     const auto& e = control_file_head.entry(1, 1);
@@ -336,7 +326,7 @@ TEST_F(ControlFileRead, WeightingLines) {
     Single_File f;
     f.job = "   0   7   1   2   0   0   0   0   3   0   0   0   0   0   0   0   0   0   0";
     f.wght = std::string("! weights\n") + c.line;
-    ASSERT_EQ(read_pcr(f.text()), 0) << cf_test::messages();
+    ASSERT_EQ(read_pcr(f.text()), 0) << messages();
     EXPECT_FLOAT_EQ(h.weighting[0][0], c.w1);
     EXPECT_EQ(h.weighting_refine[0], c.refine);
     EXPECT_EQ(run_control.ncy, 10);
@@ -384,11 +374,11 @@ TEST_F(ControlFileRead, BadInputNamesItsLine) {
     SCOPED_TRACE(c.name);
     const int st = read_pcr(c.text);
     if (c.status != 0) {
-      EXPECT_EQ(st, c.status) << cf_test::messages();
+      EXPECT_EQ(st, c.status) << messages();
     } else {
       EXPECT_NE(st, 0);
     }
-    const std::string m = cf_test::messages();
+    const std::string m = messages();
     if (c.line > 0) {
       EXPECT_NE(m.find("=> Please check your input file at line: " + rt::fmt("(i6)", c.line) + " !"), std::string::npos)
           << m;
@@ -421,7 +411,7 @@ TEST_F(ControlFileRead, ResolutionFileThroughItsReader) {
   f.flags = "!  Resolution file\n t.irf\n" + f.flags;
   f.cycle = " 10  0.10  1.00  1.00  1.00  1.00     10.0000   0.020000    90.0000   0.000   0.000";
   resolution_file_reader = irf_stub_ok;
-  ASSERT_EQ(read_pcr(f.text()), 0) << cf_test::messages();
+  ASSERT_EQ(read_pcr(f.text()), 0) << messages();
   EXPECT_EQ(rt::trim(run_identity.resolution_file_name[0]), "t.irf");
   EXPECT_FLOAT_EQ(pc.thmin[0], 10.0f);
   EXPECT_FLOAT_EQ(pc.step[0], 0.02f);
@@ -430,10 +420,10 @@ TEST_F(ControlFileRead, ResolutionFileThroughItsReader) {
   EXPECT_EQ(pc.ioc[0], 1);
   resolution_file_reader = irf_stub_fails;
   EXPECT_EQ(read_pcr(f.text()), 100);
-  EXPECT_EQ(cf_test::messages(), " Error in the resolution file: no keyword found\n");
+  EXPECT_EQ(messages(), " Error in the resolution file: no keyword found\n");
   resolution_file_reader = irf_stub_ok;
   EXPECT_EQ(read_pcr(replaced(f.text(), " t.irf", " none.irf")), 100);
-  EXPECT_NE(cf_test::messages().find(" The IRF file: none.irf does not exist! -> Pattern#  1"), std::string::npos);
+  EXPECT_NE(messages().find(" The IRF file: none.irf does not exist! -> Pattern#  1"), std::string::npos);
   resolution_file_reader = nullptr;
 }
 

@@ -3,46 +3,16 @@
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "library/math/string_utilities.h"
-#include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
-#include "tests/support/files.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-namespace su = klvr_string_utilities;
 using namespace tessaro;
-
-void stub_resolution_reader(int) {}
-
-std::string messages() {
-  std::string s;
-  const auto& m = su::findfmt_message;
-  for (int i = 0; i < m.count; ++i) s += std::string(rt::trim(m.lines[static_cast<std::size_t>(i)].view())) + "\n";
-  return s;
-}
-
-std::string rewrite(const std::string& code, const std::string& text) {
-  fs::remove(code + ".new");
-  klvr_test::write_file(code + ".pcr", text);
-  run_identity.data_file_name[0] = rt::ftext(512);
-  screen_state.run_mode = 0;
-  const int st = rewrite_control_file(code, false);
-  EXPECT_EQ(st, 0) << messages();
-  return fs::exists(code + ".new") ? klvr_test::read_file(code + ".new") : klvr_test::read_file(code + ".pcr");
-}
-
-std::string replaced(std::string t, const std::string& from, const std::string& to) {
-  const auto i = t.find(from);
-  EXPECT_NE(i, std::string::npos) << from;
-  if (i != std::string::npos) t.replace(i, from.size(), to);
-  return t;
-}
+using namespace control_file_test;
 
 struct Rounding_Case {
   const char* name;
@@ -52,24 +22,14 @@ struct Rounding_Case {
   const char* written;  // a line the first write must hold
 };
 
-class ControlFileRounding : public ::testing::TestWithParam<Rounding_Case> {
- protected:
-  void SetUp() override {
-    resolution_file_reader = stub_resolution_reader;
-    for (const char* n : {"data1.dat", "data2.dat", "data3.int", "res1.irf", "res2.irf", "prof.spr", "nacl.dat"})
-      klvr_test::write_file(n, "1 1\n");
-  }
-  void TearDown() override { resolution_file_reader = nullptr; }
-};
+class ControlFileRounding : public Corpus_Rewrite_Test<::testing::TestWithParam<Rounding_Case>> {};
 
 TEST_P(ControlFileRounding, SecondWriteEqualsFirst) {
   const auto& c = GetParam();
-  const std::string text = replaced(klvr_test::read_file(klvr_test::source_path(
-                                        std::string("tests/refinement/control_file/corpus/") + c.corpus + ".pcr")),
-                                    c.from, c.to);
-  const std::string first = rewrite(c.corpus, text);
+  const std::string text = replaced(corpus(c.corpus), c.from, c.to);
+  const std::string first = rewritten(c.corpus, text);
   EXPECT_NE(first.find(c.written), std::string::npos) << first;
-  EXPECT_EQ(rewrite(c.corpus, first), first);
+  EXPECT_EQ(rewritten(c.corpus, first), first);
 }
 
 const Rounding_Case rounding_cases[] = {

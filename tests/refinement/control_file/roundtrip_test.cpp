@@ -8,48 +8,18 @@
 #include <filesystem>
 #include <string>
 
-#include "library/math/string_utilities.h"
-#include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace su = klvr_string_utilities;
 using namespace tessaro;
+using namespace control_file_test;
 
-void stub_resolution_reader(int) {}
-
-std::string messages() {
-  std::string s;
-  const auto& m = su::findfmt_message;
-  for (int i = 0; i < m.count; ++i) s += std::string(rt::trim(m.lines[static_cast<std::size_t>(i)].view())) + "\n";
-  return s;
-}
-
-// Writes text as <code>.pcr, rewrites it and returns what was written
-// (<code>.new when the file's Pcr is not 1).
-std::string rewrite(const std::string& code, const std::string& text, bool editor = false) {
-  fs::remove(code + ".new");
-  klvr_test::write_file(code + ".pcr", text);
-  run_identity.data_file_name[0] = rt::ftext(512);
-  screen_state.run_mode = 0;
-  const int st = rewrite_control_file(code, editor);
-  EXPECT_EQ(st, 0) << messages();
-  return fs::exists(code + ".new") ? klvr_test::read_file(code + ".new") : klvr_test::read_file(code + ".pcr");
-}
-
-class ControlFileRoundTrip : public ::testing::Test {
- protected:
-  void SetUp() override {
-    resolution_file_reader = stub_resolution_reader;
-    for (const char* n : {"data1.dat", "data2.dat", "data3.int", "res1.irf", "res2.irf", "prof.spr", "nacl.dat"})
-      klvr_test::write_file(n, "1 1\n");
-  }
-  void TearDown() override { resolution_file_reader = nullptr; }
-};
+class ControlFileRoundTrip : public Corpus_Rewrite_Test<> {};
 
 TEST_F(ControlFileRoundTrip, CorpusFilesComeBackUnchanged) {
   const fs::path dir = klvr_test::source_path("tests/refinement/control_file/corpus");
@@ -58,7 +28,7 @@ TEST_F(ControlFileRoundTrip, CorpusFilesComeBackUnchanged) {
     if (e.path().extension() != ".pcr") continue;
     SCOPED_TRACE(e.path().filename().string());
     const std::string text = klvr_test::read_file(e.path());
-    EXPECT_EQ(rewrite(e.path().stem().string(), text), text);
+    EXPECT_EQ(rewritten(e.path().stem().string(), text), text);
     ++files;
   }
   EXPECT_GT(files, 0);
@@ -69,18 +39,9 @@ TEST_F(ControlFileRoundTrip, HandWrittenFileReachesItsWrittenForm) {
       klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/golden/nacl_hand.pcr"));
   const std::string golden =
       klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/golden/nacl_written.pcr"));
-  const std::string first = rewrite("nacl", hand);
+  const std::string first = rewritten("nacl", hand);
   EXPECT_EQ(first, golden);
-  EXPECT_EQ(rewrite("nacl", first), first);
-}
-
-std::string corpus_text(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/" + name + ".pcr"));
-}
-
-std::string replaced(std::string t, const std::string& from, const std::string& to) {
-  const auto i = t.find(from);
-  return i == std::string::npos ? t : t.replace(i, from.size(), to);
+  EXPECT_EQ(rewritten("nacl", first), first);
 }
 
 TEST_F(ControlFileRoundTrip, WrittenLinesOfTheHead) {
@@ -114,10 +75,10 @@ TEST_F(ControlFileRoundTrip, WrittenLinesOfTheHead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string first =
-        rewrite("nacl", replaced(replaced(replaced(hand, c.from, c.to), c.from2, c.to2), c.from3, c.to3));
+        rewritten("nacl", replaced(replaced(replaced(hand, c.from, c.to), c.from2, c.to2), c.from3, c.to3));
     const auto lines = klvr_test::split_lines(first);
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(c.written)), lines.end()) << first;
-    EXPECT_EQ(rewrite("nacl", first), first);
+    EXPECT_EQ(rewritten("nacl", first), first);
   }
 }
 
@@ -128,9 +89,9 @@ namespace {
 TEST_F(ControlFileRoundTrip, NegativeVectorCountComesBackOnBothPaths) {
   // Nvk -1: the run's reader appends -k (Nvk 2), the editor's does not;
   // both write the one vector the file gave.
-  const std::string text = replaced(corpus_text("magnetic_jbt1_cw"), "0.000   1   7   0", "0.000  -1   7   0");
-  EXPECT_EQ(rewrite("magnetic_jbt1_cw", text), text);
-  EXPECT_EQ(rewrite("magnetic_jbt1_cw", text, true), text);
+  const std::string text = replaced(corpus("magnetic_jbt1_cw"), "0.000   1   7   0", "0.000  -1   7   0");
+  EXPECT_EQ(rewritten("magnetic_jbt1_cw", text), text);
+  EXPECT_EQ(rewritten("magnetic_jbt1_cw", text, true), text);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "refinement/control_file/phase_sections.h"
 #include "refinement/global_state.h"
 #include "refinement/phase_state.h"
-#include "refinement/sinks.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/refinement/control_file/phase_test_support.h"
 
@@ -30,13 +29,7 @@ Fe   4.500 0.10000
 
 class ControlFileSoftConstraints : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fresh_state();
-    Sink_Bodies b;
-    b.message_line = [this](std::string_view t) { messages_.emplace_back(t); };
-    install_sink_bodies(b);
-  }
-  void TearDown() override { reset_sink_bodies(); }
+  void SetUp() override { fresh_state(); }
   // Phase 2 of a run whose phase 1 has two atoms; labels of phase 2.
   void phase_two(const std::vector<std::string>& labels, int dis, int ang, int mom) {
     run_control.nph = 2;
@@ -56,7 +49,8 @@ class ControlFileSoftConstraints : public ::testing::Test {
       read_soft_constraints(p);
     });
   }
-  std::vector<std::string> messages_;
+  Warnings shown_;
+  std::vector<std::string>& messages_ = shown_.lines;
 };
 
 TEST_F(ControlFileSoftConstraints, ReadAndWrittenBack) {
@@ -74,11 +68,11 @@ TEST_F(ControlFileSoftConstraints, ReadAndWrittenBack) {
   EXPECT_FLOAT_EQ(a.sigma, 10.0f);
   EXPECT_EQ(phase_state.mom[1][0].name.view(), "Fe");
   EXPECT_TRUE(messages_.empty());
-  const std::string out = written([](int u) { write_soft_constraints(u, 2); });
+  const std::string out = written(write_soft_constraints, 2);
   EXPECT_EQ(out, constraints);
   // An angle sigma of 0 is 1.0E-4, written 0.00 and read as 1.0E-4 again.
   ASSERT_EQ(read(replaced(constraints, "109.47 10.00", "109.47 0.0")), 0) << last_message();
-  const std::string again = written([](int u) { write_soft_constraints(u, 2); });
+  const std::string again = written(write_soft_constraints, 2);
   EXPECT_NE(again.find(" 109.47 0.00\n"), std::string::npos) << again;
   ASSERT_EQ(read(again), 0) << last_message();
   EXPECT_FLOAT_EQ(phase_state.ang[1][0].sigma, 1.0e-4f);

@@ -9,6 +9,7 @@
 #include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -16,10 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace su = klvr_string_utilities;
 using namespace tessaro;
-
-std::string message(int i) {
-  return std::string(rt::trim(su::findfmt_message.lines[static_cast<std::size_t>(i)].view()));
-}
+using namespace control_file_test;
 
 const std::string fixture = "tests/refinement/control_file/fixtures/spr_points.spr";
 

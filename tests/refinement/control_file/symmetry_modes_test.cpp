@@ -11,17 +11,12 @@
 #include "platform/runtime/ftext.h"
 #include "tests/refinement/control_file/atoms_test_support.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
-#include "tests/support/files.h"
 
 namespace {
 
 using namespace tessaro;
 using namespace atoms_test;
 using namespace control_file_test;
-
-std::string fixture(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/fixtures/" + name));
-}
 
 // A mode block of an empty type 6 phase with nv vectors and the given
 // A_MODES rest, then n amplitude lines.
@@ -53,7 +48,7 @@ TEST(ControlFileSymmetryModes, BlockReadsAndWritesBack) {
   EXPECT_FLOAT_EQ(phase_parameters.max_amplitude[0], 0.8f);
   EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 100, 1), 1.5f);
   EXPECT_FLOAT_EQ(phase_pattern_parameters.code(1, 98, 1), 11.0f);
-  EXPECT_EQ(written(), text);
+  EXPECT_EQ(written(write_atom_lists), text);
 }
 
 TEST(ControlFileSymmetryModes, MaximumAmplitudeLine) {
@@ -77,7 +72,7 @@ TEST(ControlFileSymmetryModes, MaximumAmplitudeLine) {
     }
     // The line counter still names the lines after it.
     EXPECT_EQ(su::findfmt_line_count, c.given ? 5 : 4) << c.line;
-    const std::string out = written();
+    const std::string out = written(write_atom_lists);
     EXPECT_EQ(out.find("Max_Amplitude ") != std::string::npos, c.given) << out;
     if (c.given) {
       EXPECT_NE(out.find("\nMax_Amplitude " + rt::fmt("(f9.4)", c.value) + "\n"), std::string::npos) << out;
@@ -136,7 +131,7 @@ TEST(ControlFileSymmetryModes, WrittenFormsReadBack) {
     ASSERT_EQ(read_lists(block(1, "1 1", 1)), 0) << last_message();
     atom_state.n_amplitudes[0] = n;
     for (int k = 1; k <= n; ++k) atom_state.amplitude_flag(1, k) = c.flags[static_cast<std::size_t>(k - 1)];
-    const std::string out = written();
+    const std::string out = written(write_atom_lists);
     EXPECT_NE(out.find("\n" + c.line + "\n"), std::string::npos) << out;
     std::string text = out;
     for (int k = 2; k <= n; ++k) text += "A" + std::to_string(k) + " 0 0\n";
@@ -169,7 +164,7 @@ TEST(ControlFileSymmetryModes, FlagsPastTheHundredth) {
   std::vector<int> flags;
   for (int k = 1; k <= n; ++k) flags.push_back(k % 7 == 0 ? 0 : (k % 3 == 0 ? 1 : -1));
   for (int k = 1; k <= n; ++k) atom_state.amplitude_flag(1, k) = flags[static_cast<std::size_t>(k - 1)];
-  std::string text = written();
+  std::string text = written(write_atom_lists);
   for (int k = 2; k <= n; ++k) text += "A" + std::to_string(k) + " 0 0\n";
   set_phases({{6, 0, 0, 0}});
   ASSERT_EQ(read_lists(text), 0) << last_message();

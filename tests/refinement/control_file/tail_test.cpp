@@ -12,7 +12,6 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/tail_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
-#include "tests/refinement/control_file/fragment_io.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -41,7 +40,7 @@ class ControlFileTail : public ::testing::Test {
     return read_fragment(text, [] { read_control_file_tail(); });
   }
   static std::string write(int iscale = 100, int idif = 100) {
-    return write_fragment([=](int u) { write_control_file_tail(u, iscale, idif); });
+    return written([=](int u) { write_control_file_tail(u, iscale, idif); });
   }
   // Reads text and writes it back; the writing must reproduce it.
   static void round_trip(const std::string& text) {

@@ -13,6 +13,7 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/global_state.h"
 #include "refinement/sinks.h"
+#include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -20,12 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 namespace su = klvr_string_utilities;
 using namespace tessaro;
+using namespace control_file_test;
 
 std::vector<std::string> shown;
-
-std::string corpus(const std::string& name) {
-  return klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/" + name + ".pcr"));
-}
 
 // Reads <code>.pcr as a run does (unit 1 open on it), leaving the state.
 int read_run_file(const std::string& code, const std::string& text) {

@@ -113,11 +113,7 @@ TEST(PatternLayoutsFurther, BadInputStops) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    start_run(1);
-    set_pattern(1, c.instr, scratch_file("bad", c.text));
-    EXPECT_FALSE(read(1));
-    EXPECT_EQ(stop_text, " Error on Intensity file, check your instr parameter! ");
-    EXPECT_TRUE(stop_names_line(c.line));
+    expect_stop(c.instr, c.text, intensity_error, c.line);
   }
   // A range of 6e10 points is refused by the point limit, not converted.
   start_run(1);

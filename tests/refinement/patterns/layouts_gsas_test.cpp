@@ -115,7 +115,6 @@ TEST(PatternLayoutsGsas, BadInputStops) {
     int line;
     int maxpoint = 100;
   };
-  const std::string intensity = " Error on Intensity file, check your instr parameter! ";
   const std::vector<Case> cases = {
       {"1\n2\n3\n4\n5\n6\n7\nBANK 1 1 1 CONST 0 1\n", " => Error in the input GSAS-file: BANK not found!", 7},
       {"t\n", " => Error in the input GSAS-file: BANK not found!", 1},
@@ -125,16 +124,12 @@ TEST(PatternLayoutsGsas, BadInputStops) {
       {"t\nBANK 1 2 1 CONST 0 1 0 0 FXYE\n", " => Only DATTYP=STD, ESD or ALT is allowed", 2},
       {"t\nBANK 1 2 1\n", " => Error in the input GSAS-file: BANK line not readable", 2},
       {"t\nBANK 1 two 1 CONST\n", " => Error in the input GSAS-file: BANK line not readable", 2},
-      {"t\nBANK 1 12 1 CONST 0 1\n 1   100 1   200\n", intensity, 3},  // 12 points, one record
+      {"t\nBANK 1 12 1 CONST 0 1\n 1   100 1   200\n", intensity_error, 3},  // 12 points, one record
       {"t\nBANK 1 12 1 CONST 0 1\n", " Too many points ", 2, 11},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    start_run(1, c.maxpoint);
-    set_pattern(1, 12, scratch_file("bad", c.text, ".gsa"), ".gsa");
-    EXPECT_FALSE(read(1));
-    EXPECT_EQ(stop_text, c.stop);
-    EXPECT_TRUE(stop_names_line(c.line));
+    expect_stop(12, c.text, c.stop, c.line, c.maxpoint, ".gsa");
   }
 }
 

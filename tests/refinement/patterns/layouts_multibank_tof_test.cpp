@@ -136,7 +136,7 @@ TEST(PatternLayoutsMultibank, BadInputStops) {
   const std::vector<Case> cases = {
       {"title\ncomment\n", " Input error in the data file: end of file", 2},  // no BANK line
       {"title\nfac_y abc\nBANK\n", " Input error in the data file: ", 2},     // fac_y not a number
-      {"title\nBANK 1\n1000 1 0.1\n", " Error on Intensity file, check your instr parameter! ", 3},  // one point
+      {"title\nBANK 1\n1000 1 0.1\n", intensity_error, 3},                    // one point
       {"title\nBANK 1\n1000 1 0.1\n1000 2 0.1\n", " Abscissae of the data points are not in increasing order", 4},
   };
   for (const auto& c : cases) {

@@ -170,11 +170,10 @@ TEST(PatternLayoutsPanalytical, BadInputStops) {
                   "<intensities unit=\"counts\">1\t2\t3</intensities>\n",  // TABs: one word
        " Error reading a profile XRDML-DATA file: error reading the intensities", 4},
       {".udf", "SampleIdent,x,/\n", " Error reading a profile UDF-DATA file: end of file!", 1},
-      {".udf", "DataAngleRange,0,1.5,/\nScanStepSize,0.1,/\nRawScan\n     1.0,     2.0,\n",
-       " Error on Intensity file, check your instr parameter! ", 4, false},
+      {".udf", "DataAngleRange,0,1.5,/\nScanStepSize,0.1,/\nRawScan\n     1.0,     2.0,\n", intensity_error, 4, false},
       {".jcp", "## TITLE= t\n", " Error reading a profile JCP-DATA file: end of file!", 1},
-      {".jcp", "## DELTAX=1\n## NPOINTS=7\n## XYDATA= X++<Y..Y>\n    1.000         1.0\n## END=\n",
-       " Error on Intensity file, check your instr parameter! ", 5, false},  // the table runs into the labels
+      {".jcp", "## DELTAX=1\n## NPOINTS=7\n## XYDATA= X++<Y..Y>\n    1.000         1.0\n## END=\n", intensity_error, 5,
+       false},  // the table runs into the labels
       {".jcp",
        "## DELTAX=1\n## NPOINTS=6\n## XYDATA= X++<Y..Y>\n    1.000         1.0        2.0        3.0        4.0        "
        "5.0\n"

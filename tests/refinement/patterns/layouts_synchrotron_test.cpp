@@ -116,11 +116,7 @@ TEST(PatternLayoutsSynchrotron, BadInputStops) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));
-    start_run(1);
-    set_pattern(1, c.instr, scratch_file("bad", c.text));
-    EXPECT_FALSE(read(1));
-    EXPECT_EQ(stop_text, " Error on Intensity file, check your instr parameter! ");
-    EXPECT_TRUE(stop_names_line(c.line));
+    expect_stop(c.instr, c.text, intensity_error, c.line);
     if (!c.listed.empty()) {
       const auto l = listing();
       EXPECT_NE(std::find(l.begin(), l.end(), c.listed), l.end());

@@ -140,4 +140,21 @@ inline bool stop_names_line(int line) {
   return false;
 }
 
+// The stop text of a data file the layout cannot read.
+inline const std::string intensity_error = " Error on Intensity file, check your instr parameter! ";
+
+// Pattern 1 of a fresh run of maxpoint rows reads text, as the scratch file
+// bad<ext>, with the layout instr: the run stops with the stop text and the
+// listing names line (not checked when 0).
+inline void expect_stop(int instr, const std::string& text, const std::string& stop, int line, int maxpoint = 2000,
+                        const std::string& ext = ".dat") {
+  start_run(1, maxpoint);
+  set_pattern(1, instr, scratch_file("bad", text, ext), ext);
+  EXPECT_FALSE(read(1));
+  EXPECT_EQ(stop_text, stop);
+  if (line > 0) {
+    EXPECT_TRUE(stop_names_line(line));
+  }
+}
+
 }  // namespace layouts_test

@@ -168,11 +168,7 @@ TEST(PatternLayoutsTwoAxis, BadInputStopsNamingTheLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    start_run(1);
-    set_pattern(1, c.instr, scratch_file("bad", c.text));
-    EXPECT_FALSE(read(1));
-    EXPECT_EQ(stop_text, " Error on Intensity file, check your instr parameter! ");
-    EXPECT_TRUE(stop_names_line(c.line));
+    expect_stop(c.instr, c.text, intensity_error, c.line);
   }
 }
 

@@ -119,10 +119,7 @@ TEST(PatternLayoutsUxd, LimitsAndBadInput) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    start_run(1, c.maxpoint);
-    set_pattern(1, 9, scratch_file("bad", c.text, ".uxd"), ".uxd");
-    EXPECT_FALSE(read(1));
-    EXPECT_EQ(stop_text, c.stop);
+    expect_stop(9, c.text, c.stop, 0, c.maxpoint, ".uxd");
   }
   // Exactly MaxPOINT intensities pass.
   start_run(1, 5);

@@ -70,17 +70,12 @@ TEST(PatternLayoutsVariableTime, StopsOnZeroTimeOrShortData) {
       {"   1.0     100.0   1.0     100.0   1.0     100.0   1.0     100.0   1.0     100.0\n"
        "   1.0     100.0   0.0     100.0\n",
        " Zero time in *.DAT ", 7},
-      {"   1.0     100.0   1.0     100.0   1.0     100.0   1.0     100.0   1.0     100.0\n",
-       " Error on Intensity file, check your instr parameter! ", 6},
-      {"   1.0       abc\n", " Error on Intensity file, check your instr parameter! ", 6},
+      {"   1.0     100.0   1.0     100.0   1.0     100.0   1.0     100.0   1.0     100.0\n", intensity_error, 6},
+      {"   1.0       abc\n", intensity_error, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pairs);
-    start_run(1);
-    set_pattern(1, 11, scratch_file("zero", "t\n2\n3\n4\n1 1 7\n" + c.pairs));
-    EXPECT_FALSE(read(1));
-    EXPECT_EQ(stop_text, c.stop);
-    EXPECT_TRUE(stop_names_line(c.line));
+    expect_stop(11, "t\n2\n3\n4\n1 1 7\n" + c.pairs, c.stop, c.line);
   }
 }
 

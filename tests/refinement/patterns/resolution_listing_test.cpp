@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
@@ -100,6 +102,37 @@ TEST_F(PatternsResolutionListing, ListingsMatchTheirGoldens) {
         klvr_test::source_path("tests/refinement/patterns/golden/" + std::string(c.golden) + ".txt"));
     EXPECT_EQ(got, want);
   }
+}
+
+// A sigma and gamma table alone: listed with its own heading, and only
+// the coefficients it replaces go to zero.
+TEST_F(PatternsResolutionListing, SigmaGammaTableOfItsOwn) {
+  read_text("Bank\nSIGMA 1 2 3\nGAMMA 4 5 6\nALFBE 0.1 0.2 0.3 0.4\nLISTSIGGAM 2\n1 0.1 0.2 2 0.3 0.4\nEND\n", 5, 1, -1,
+            9);
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  ASSERT_EQ(rt::open_unit(7, "siggam.txt", o), 0);
+  t::write_resolution_listing(1);
+  rt::close_unit(7);
+  const auto lines = klvr_test::read_lines("siggam.txt");
+  const std::vector<std::string> tail = {
+      "",
+      "      Variation of Sigma and Gamma FWHM parameters with d-spacing:",
+      "          d-spacing          Sigma            Gamma",
+      "            1.00000        0.100000        0.200000",
+      "            2.00000        0.300000        0.400000",
+      " ",
+      "  The instrumental coefficients: sig_i and gamma_i have been put to zero! ",
+      "  The calculation of the instrumental Sigma and Gamma are done by interpolating the above  values for each "
+      "reflection",
+  };
+  ASSERT_GE(lines.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(tail.size()), lines.end()), tail);
+  const auto& r = t::resolution_tables;
+  for (float v : {r.sig2_i[0], r.sig0_i[0], r.gamma2_i[0], r.gamma0_i[0]}) EXPECT_EQ(v, 0.0f);
+  EXPECT_FLOAT_EQ(r.alpha0_i[0], 0.1f);
+  EXPECT_FLOAT_EQ(r.beta1_i[0], 0.4f);
 }
 
 TEST_F(PatternsResolutionListing, TimeOfFlightTablesClearTheCoefficientsTheyReplace) {
