@@ -346,7 +346,10 @@ void allocate_refinement_arrays() {
   alloc2(yc, counted[i_yc], "YC", q, N, q * N * 4);
   alloc2(bk, counted[i_bk], "BK", q, N, q * N * 4);
   alloc2(kr, counted[i_kr], "KR", q, N, q * N * 4);
-  alloc2(iww, counted[i_iww], "IWW", q, N, q * N * 4);
+  // IWW also holds per-reflection weights of the intensity readers, so it
+  // has room for MaxREFLX rows when that exceeds MaxPOINT.
+  const auto w = std::max(q, r);
+  alloc2(iww, counted[i_iww], "IWW", w, N, w * N * 4);
 }
 
 void allocate_annealing_arrays() {

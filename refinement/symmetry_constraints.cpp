@@ -13,6 +13,7 @@
 #include "platform/runtime/listio.h"
 #include "refinement/cell_constraints.h"
 #include "refinement/global_state.h"
+#include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/sinks.h"
@@ -200,14 +201,19 @@ bool anisotropic(int nt) { return nt == 2 || nt == 5; }
 void constrain_cell(int phase, const Phase_Requests& r) {
   auto& ppp = phase_pattern_parameters;
   for (int pat = 1; pat <= run_patterns(); ++pat) {
+    // The values are the phase's cell parameters (slots 6 to 11 hold the
+    // reciprocal-metric coefficients once the cell line is read); the
+    // codes are those of the slots.
+    auto& cell =
+        phase_pattern_state.cell_parameters[static_cast<std::size_t>(phase - 1)][static_cast<std::size_t>(pat - 1)];
     for (int k = 0; k < 6; ++k) {
       float& c = ppp.code(phase, slots::cell_a + k, pat);
       if (r.vary_cell && std::fabs(c) < 0.001f) c = 1.0f;
       if (r.fix_cell) c = 0.0f;
-      working_cell[static_cast<std::size_t>(k)] = ppp.value(phase, slots::cell_a + k, pat);
     }
+    working_cell = cell;
     cell_constraints_by_system(phase, pat, &maximum_lcode);
-    for (int k = 0; k < 6; ++k) ppp.value(phase, slots::cell_a + k, pat) = working_cell[static_cast<std::size_t>(k)];
+    cell = working_cell;
   }
 }
 

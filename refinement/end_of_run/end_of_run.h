@@ -1,4 +1,184 @@
-// Placeholder until this part is built.
+// The end of a refinement run: the parameter limits of the shift routines,
+// the profile file of the plotting programs, the final reflection lists with
+// their R-factor sums and reflection files, and the end-of-run driver that
+// calls every output of the run in its order.
+//
+// Writers that are built in other modules are reached through the table of
+// entry points end_of_run_writers; an entry left empty whose output the
+// control file asks for writes " => Output not built yet: <name>" to the
+// listing (unit 7) and the run goes on.
 #pragma once
 
-namespace tessaro {}  // namespace tessaro
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "refinement/global_state.h"
+
+namespace tessaro {
+
+// ---- parameter limits ----
+
+// Applies shift delta (already multiplied for the first value of a number)
+// to v under the limits of refinement number n; a value that shares the
+// number of one already treated in this cycle moves by the applied shift
+// per unit multiplier times its own multiplier m. k counts the entries of
+// JPOUT (-n: set to the lower limit, +n: set to the upper limit).
+void apply_limited_shift(float& v, float delta, float m, int n, int& k);
+// The report of the k parameters listed in JPOUT: unit 7, and unit 8 when
+// also_summary is true. npar is the number of refined parameters.
+void report_out_of_limits(bool also_summary, int k, int npar);
+
+// ---- profile file (unit 17, opened by the driver) ----
+
+// Prf = 3 and Prf = -3 (tab-separated columns); may switch Prf of the
+// pattern from -3 to 3 when it has more reflections than points.
+void write_prf_columns(int p, int nrefl, int nkv, float bmin, float ymax);
+// Prf = 1 (fixed-width blocks).
+void write_prf_plain(int p, int nkv, int nrefl, float zero, float ymax);
+
+// Unpacked reflection word.
+struct Packed_Reflection {
+  int h = 0, k = 0, l = 0, code = 0, phase = 0;
+};
+Packed_Reflection unpack_reflection_word(std::int32_t word);
+
+// ---- final reflection lists ----
+
+// The four R-factor accumulators of the run ([pattern-1][phase-1]).
+struct R_Factor_Sums {
+  std::array<std::array<float, limits::npht>, limits::npatt> bragg{}, second{}, sum_iobs{}, rf{};
+  void clear() { *this = R_Factor_Sums{}; }
+};
+inline R_Factor_Sums r_factor_sums;
+
+// The final reflection list of phase p in pattern u (listing on unit 7,
+// records on units 9, 10 and 16 as the pattern's codes ask) and the R-factor
+// sums of (u, p). zero is the pattern's refined zero.
+void final_reflection_list(int u, int p, float zero);
+
+// Width of the interval of point i of pattern u used to weigh the profile:
+// TXV(i+1) - TXV(i); the last point of the pattern takes the width of the
+// interval before it (a pattern of one point takes its step).
+float point_width(int i, int u);
+
+// ---- final listings ----
+
+// The inverse of the normal matrix with the last shifts (unit 7).
+void write_inverse_matrix();
+// The pairs of refined parameters correlated above 50 % (unit 7).
+void write_correlations();
+// Weight fractions of the phases in pattern u into end_of_run_state.
+void weight_fractions(int u);
+// R-factors and weight fractions of pattern u (units 7 and 8; the .rpa
+// records on unit 2 when Rpa > 0).
+void write_r_factor_block(int u);
+// Final values and deviations of the refined parameters (unit 7).
+void write_final_parameters();
+// The closing line of the .rpa unit.
+void close_rpa_records();
+
+// ---- structure view file ----
+
+// The records of phase p (atoms k0 + 1 .. k0 + Nat) on the open unit:
+// mode 0 header and atoms, -1 header and magnetic block, -10 all three,
+// q > 0 the magnetic block appended to the file of phase q.
+void write_viewer_file(int p, int k0, int unit, int mode);
+
+// ---- dimensions report ----
+
+// Bytes of the program's static arrays, counted in the memory report
+// before the arrays of the run.
+inline constexpr std::int64_t static_array_bytes = 19038868;
+// The dimensions and memory report on unit.
+void report_dimensions(int unit);
+
+// ---- writers of other modules ----
+
+struct End_Of_Run_Writers {
+  std::function<void(int a, int ref, int na, int nref)> write_anomalous_difference_pgf;
+  std::function<void(int a, int ref, int na)> write_anomalous_difference_prf;
+  std::function<void(int iscale, int idif)> write_control_file;  // the rewrite with the Chi2 rule
+  std::function<void(int p, int nat)> write_mode_structures;
+  std::function<void(int p)> write_domain_viewer_files;
+  std::function<void()> write_inverse_matrix;
+  std::function<void()> write_correlations;
+  std::function<void(int u, int npts)> write_profile_point_file;
+  std::function<void(int u, int kind)> write_pattern_point_file;
+  std::function<void(int u, int p, int f1, int f2)> laue_agreement_factors;
+  std::function<void(int u, int p, int f1, int f2)> intensity_agreement_factors;
+  std::function<void(int n, int p, int u)> write_overlap_clusters;
+  // Microstructure file of a pattern with a resolution function: opened and
+  // headed for the phase, one line per listed reflection, closed after it.
+  std::function<void(int u, int p)> open_microstructure_file;
+  std::function<void(int u, int p, int r)> write_microstructure_line;
+  std::function<void(int u, int p)> close_microstructure_file;
+  std::function<void(int u, int p, int r)> write_tof_table_line;
+  std::function<void(int u, int p, int r, float intensity, float sigma)> write_sav_record;
+  std::function<void()> write_tof_table_header;
+  std::function<void(int u)> write_tof_bank_header;
+  std::function<void(int u)> close_tof_bank;
+  std::function<void(int u)> weight_fractions;
+  std::function<void(int p)> write_drawing_file;
+  std::function<void(int p, int offset, int unit, int mode)> write_viewer_file;
+  std::function<void(int p)> write_structure_and_distances;
+  std::function<void(int u)> write_shelx_file;
+  std::function<void(int u)> write_superflip_file;
+  std::function<void(int u)> write_edma_file;
+  std::function<void(int u)> write_fourier_input_file;
+  std::function<void(int u)> write_sav_header;
+  std::function<void(int u, int p, float zero)> phase_reflection_outputs;  // default: final_reflection_list
+  std::function<void(int u)> write_r_factor_block;
+  std::function<void(int u)> write_simulated_counts;
+  std::function<void(int p, int offset, int nat)> magnetization_density_map;
+  std::function<void(int p, int offset)> write_atom_coordinate_file;
+  std::function<void(int u, float ymax)> write_calc_pattern;
+  std::function<void(int u)> renormalise_profile;
+  std::function<void(int u, int nrefl, float bmin, float ymax)> write_pl_files_code4;
+  std::function<void(int u, int nrefl, float bmin, float ymax)> write_pl_files_code5;
+  std::function<void(int u, int nrefl, float bmin, float ymax)> write_pl_files_code6;
+  std::function<void(int u, int nrefl, float ymax, int npts)> write_grace_project;
+  std::function<void(int u, int nrefl, int nph, int npts)> write_igor_file;
+  std::function<void(int u, int nkv, int nrefl, float zero, float ymax)> write_prf_plain;    // default: built in
+  std::function<void(int u, int nrefl, int nkv, float bmin, float ymax)> write_prf_columns;  // default: built in
+  std::function<void(int u)> write_profile_table;
+  std::function<void(int u, int iscale, int idif)> write_printer_plot;
+  std::function<void(int u, int nrefl, int p)> write_magnetic_structure_factors;
+  std::function<void(int a)> write_refinement_analysis;
+  std::function<void()> write_final_parameters;
+  std::function<void(std::string_view file, int nph, int n)> write_cif_structure;
+  std::function<void(std::string_view file, int n)> write_cif_profile;
+  std::function<void()> write_sequential_results;
+  std::function<void()> close_rpa_records;
+  std::function<void(int a, int p)> write_phase_contribution_file;
+  std::function<void(int unit)> report_dimensions;
+  // Magnetic moments of the viewer file: the MATOM and SKP records of the
+  // phase's magnetic block, and the moment form of an operator.
+  std::function<void(int p, int k0, int unit, int mode)> write_moment_records;
+  std::function<std::string(const rt::Mat3<int>& rotation, int time_reversal)> moment_operator_symbol;
+};
+inline End_Of_Run_Writers end_of_run_writers;
+// Fills the table with the writers built here (control-file rewrite,
+// listings, reflection lists, profile file, viewer file, dimensions); the
+// others stay empty. Also points the cycle driver's viewer hook and the
+// run driver's end-of-run hook here.
+void install_end_of_run_writers();
+
+// Work values of the driver left for the tests: ymax and bmin of each
+// pattern, the printer-plot scales.
+struct End_Of_Run_State {
+  Per_Pattern<float> ymax{}, bmin{};
+  Per_Pattern<std::int32_t> nrefl{};
+  std::int32_t iscale = 100, idif = 100;
+  std::int32_t current_phase = 0;  // the phase a writer of the driver is working on
+  // Weight fractions (%) and their deviations of the last pattern computed.
+  Per_Phase<float> w_fraction{}, w_sigma{};
+};
+inline End_Of_Run_State end_of_run_state;
+
+// The end-of-run driver (nslots: the phase slots, 16).
+void write_final_output(int nslots);
+
+}  // namespace tessaro

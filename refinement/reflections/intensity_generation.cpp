@@ -50,7 +50,7 @@ void generate_reflections_intensity(int max_reflx, int phase, const std::array<f
   if (phase_control.isy[ph] == 0) {
     group = phase_space_groups[static_cast<std::size_t>(ph)];
   } else {
-    klvr_crystallographic_symmetry::set_spacegroup(rph.symbol[ph].view(), group);
+    klvr_crystallographic_symmetry::set_spacegroup(phase_state.sg_symbol[ph].view(), group);
   }
   rt::write_formatted(
       listing, "(/,a,a,a,i3)",

@@ -80,7 +80,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
   const float s2 = in.s * in.s;
   const float dd = 4.0f * s2;
   const float d = 1.0f / (2.0f * in.s);
-  const int npr = reflection_phases.npr[ph][ip];
+  const int npr = reflection_phase_npr(p, n);
   const int pattern_npr = pattern_control.npr[ip];
   const auto& cell = phase_cells[static_cast<std::size_t>(ph)];
   auto& hooks = reflection_hooks;
@@ -179,13 +179,14 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     ihkl(rr, n) = in.kvec;
     spec_ref(rr, n) = 0;
     icod(rr, n) = 0;
-    const auto& special = reflection_phases.special[ph][ip];
-    for (std::size_t e = 0; e < special.size(); ++e) {
-      const auto& s = special[e];
-      const int diff = std::abs(s.h - hk[0]) + std::abs(s.k - hk[1]) + std::abs(s.l - hk[2]) + std::abs(s.kvec - hk[3]);
+    const int nspecial = special_reflection_count(p, n);
+    for (int e = 1; e <= nspecial; ++e) {
+      const auto& s = phase_model_state.special_reflection(e, p, n);
+      const int diff =
+          std::abs(s[0] - hk[0]) + std::abs(s[1] - hk[1]) + std::abs(s[2] - hk[2]) + std::abs(s[3] - hk[3]);
       if (diff == 0) {
         spec_ref(rr, n) = 1;
-        icod(rr, n) = 3 * static_cast<int>(e) + phase_control.furth[ph] + 1 + 3 * ctx.special_offset;
+        icod(rr, n) = 3 * (e - 1) + phase_control.furth[ph] + 1 + 3 * ctx.special_offset;
       }
     }
 
@@ -208,8 +209,8 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     need(hooks.strain_broadening_model, "strain_broadening_model")(n, rr, c, vx, vy, vz, p, ls, dd);
 
     // Layer term.
-    const int lcode = reflection_phases.layer_code[ph];
-    const int lorder = reflection_phases.layer_order[ph];
+    const int lcode = phase_state.layer_axis[ph];
+    const int lorder = phase_state.layer_order[ph];
     float blayer = 0.0f;
     const float ra = cell.rlengths(1), rb = cell.rlengths(2), rc = cell.rlengths(3);
     if (lcode == 1 && (nint(vy) != 0 || nint(vz) != 0)) blayer = vx * ra * ra * d;
@@ -341,9 +342,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
           preferred_orientation_ed(n, rr, p, dd, s2, in.v, cell.GR, one, 0);
         else
           corr(rr, n) = 1.0f;
-        const int npts = std::max(1, reflection_patterns.npts[ip]);
+        const int npts = std::max(1, pattern_input.npts[ip]);
         int i = 1;
-        if (reflection_patterns.const_step[ip] != 0 && pattern_control.step[ip] != 0.0f) {
+        if (pattern_input.const_step[ip] != 0 && pattern_control.step[ip] != 0.0f) {
           const float fi = (full - pattern_control.thmin[ip]) / pattern_control.step[ip] + 1.5f;
           i = fi < 1.0f ? 1 : (fi > static_cast<float>(npts) ? npts : static_cast<int>(fi));
         } else if (txv.allocated()) {

@@ -14,7 +14,31 @@ namespace {
 
 enum class Kind { cw, tof, ed };
 
-constexpr int max_axes = 8;
+constexpr int max_axes = 5;
+
+// A texture direction: reciprocal-lattice components and P.G.P (0: formed
+// from the metric when used).
+struct Texture_Axis {
+  rt::Vec3<float> p{0.0f, 0.0f, 1.0f};
+  float pgp = 0.0f;
+};
+
+// The texture axes of phase p in pattern n as the control file gives them:
+// axis 1 is Pr1 Pr2 Pr3 with its squared length, axes 2 .. 5 the further
+// directions of the multi-axial model.
+std::array<Texture_Axis, max_axes> texture_axes(int p, int n) {
+  const auto ph = static_cast<std::size_t>(p - 1), ip = static_cast<std::size_t>(n - 1);
+  std::array<Texture_Axis, max_axes> axes{};
+  const auto& pr = phase_state.pr[ph][ip];
+  axes[0].p = rt::Vec3<float>(pr[0], pr[1], pr[2]);
+  axes[0].pgp = phase_pattern_state.pr_q[ph][ip];
+  for (std::size_t i = 1; i < axes.size(); ++i) {
+    const auto& a = phase_pattern_state.pref_hkl[ph][ip][i];
+    axes[i].p = rt::Vec3<float>(a[0], a[1], a[2]);
+    axes[i].pgp = 0.0f;
+  }
+  return axes;
+}
 
 // The texture factor and its partial derivatives.
 struct Texture {
@@ -144,7 +168,7 @@ Texture texture_factor(Kind kind, int pattern, int phase, float hh, const rt::Ve
   const bool gate = std::fabs(g1) >= 1.0e-7f || std::fabs(g2) >= 1.0e-7f || refined || (kind != Kind::ed && nori > 1);
   if (!gate) return t;
   t.formed = true;
-  const auto& axes = reflection_phases.texture[ph][ip];
+  const auto axes = texture_axes(phase, pattern);
   if (nori == 0) {
     const float eps = kind == Kind::ed ? 1.0e-7f : 1.0e-8f;
     const float pgp = axes[0].pgp > 0.0f ? axes[0].pgp : squared_length(axes[0].p, g);
@@ -165,8 +189,8 @@ Texture texture_factor(Kind kind, int pattern, int phase, float hh, const rt::Ve
     t.dg1 = (1.0f - g2) * dm;
     t.dg2 = 1.0f - m;
   } else {
-    const int nax = std::clamp(reflection_phases.texture_axes[ph][ip], 1, max_axes);
-    const int d = nori == 3 ? std::max(1, reflection_phases.azimuth_steps[ph][ip]) : 0;
+    const int nax = std::clamp(phase_pattern_state.naxes[ph][ip], 1, max_axes);
+    const int d = nori == 3 ? std::max(1, phase_pattern_state.n_int_steps[ph][ip]) : 0;
     t.axes = nax;
     std::array<float, max_axes> m{}, dm{}, f{};
     float fsum = 0.0f;

@@ -75,13 +75,13 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
   const float ca = cosd_sp(cell.angles(1)), cb = cosd_sp(cell.angles(2)), cg = cosd_sp(cell.angles(3));
   const float vol = cell.lengths(1) * cell.lengths(2) * cell.lengths(3) *
                     std::sqrt(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg);
-  const int npts = reflection_patterns.npts[ip];
+  const int npts = pattern_input.npts[ip];
   float step = pc.step[ip];
   if (npts > 1 && txv.allocated()) step = (txv(npts, n) - txv(1, n)) / static_cast<float>(npts - 1);
   int r0 = 0, special_offset = 0;
   for (int f = 0; f < ph; ++f) {
     r0 += rph.nrefl[f][ip];
-    special_offset += static_cast<int>(rph.special[f][ip].size());
+    special_offset += special_reflection_count(f + 1, n);
   }
   int r = r0;
 
@@ -149,7 +149,7 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
 
   // Opening.
   Hkl_Reader in;
-  const std::string& given = rph.file_name[ph][ip];
+  const std::string& given = phase_state.hkl_file[ph][ip];
   if (!blank(given)) {
     in.name = std::string(rt::trim(given));
     if (rt::open_old_readonly(unit, in.name) != 0) stop_text(" => Error opening the file " + in.name);
@@ -171,7 +171,7 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
   if (atz_at > 0) {
     float atz = 0.0f;
     const std::string rest = header.substr(static_cast<std::size_t>(atz_at + 3));
-    if (!blank(rest) && rt::list_read(rest, rt::InList(&atz)) == 0) rph.atz[ph] = atz;
+    if (!blank(rest) && rt::list_read(rest, rt::InList(&atz)) == 0) phase_state.atz[ph] = atz;
   }
   const bool magnetic_kind1 = irf == 1 && std::abs(jbt) == 1;
   if (nvk > 0) {
@@ -285,7 +285,7 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
         const float full = st.full;
         int j = 1;
         const int np = std::max(1, npts);
-        if (reflection_patterns.const_step[ip] != 0 && step != 0.0f) {
+        if (pattern_input.const_step[ip] != 0 && step != 0.0f) {
           const float fj = (full - pc.thmin[ip]) / step + 1.5f;
           j = fj < 1.0f ? 1 : (fj > static_cast<float>(np) ? np : static_cast<int>(fj));
         } else if (txv.allocated()) {

@@ -65,7 +65,7 @@ void choose_symmetry(int pattern, int phase) {
   const int ph = phase - 1;
   const int isy = phase_control.isy[ph];
   const int jbt = std::abs(phase_control.jbt[ph]);
-  auto& symbol = reflection_phases.symbol[ph];
+  auto& symbol = phase_state.sg_symbol[ph];
   if (isy != 0) {
     if (jbt == 1 || jbt == 5 || jbt == 10) {
       const std::string_view t = symbol.trimmed();
@@ -79,7 +79,7 @@ void choose_symmetry(int pattern, int phase) {
     rt::assign(work_symbol, symbol.view());
     ks::set_spacegroup(work_symbol, work_group);
     write_laue_line(work_group.laue_class.view(), pattern);
-  } else if ((jbt == 10 || jbt == 15) && reflection_phases.magnetic_symmetry[ph]) {
+  } else if ((jbt == 10 || jbt == 15) && phase_state.mag_sym_below[ph] == 1) {
     const auto& spg = phase_space_groups[static_cast<std::size_t>(ph)];
     rt::assign(work_symbol,
                std::string(spg.lattice_letter.view()) + std::string(centric_suffix(spg.laue_class.view())));
@@ -111,19 +111,19 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   int r0 = 0, special_offset = 0, atom_offset = 0;
   for (int f = 0; f < ph; ++f) {
     r0 += rph.nrefl[f][ip];
-    special_offset += static_cast<int>(rph.special[f][ip].size());
+    special_offset += special_reflection_count(f + 1, n);
     atom_offset += phase_control.nat[f];
   }
   int r = r0;
 
   const int nvk = phase_control.nvk[ph];
   const bool pmk = phase_control.pm_k[ph] == 'Y';
-  const bool minus_only = pmk && rph.eff_moment[ph];
+  const bool minus_only = pmk && phase_state.eff_moment[ph];
   const float tol = minus_only ? 1.0e-5f : 1.0e-4f;
   const float weight = minus_only ? static_cast<float>(nvk) : 1.0f;
 
   // Pattern quantities.
-  const int npts = reflection_patterns.npts[ip];
+  const int npts = pattern_input.npts[ip];
   float step = pc.step[ip];
   if (npts > 1 && txv.allocated()) step = (txv(npts, n) - txv(1, n)) / static_cast<float>(npts - 1);
   const float zero = pattern_parameters.value(1, n) + pattern_blocks.zero_i[ip];
@@ -147,7 +147,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
                   w = phase_pattern_parameters.value(p, 5, n), gs = phase_pattern_parameters.value(p, 34, n);
       const float h2 = u * t * t + v * t + w + gs / (c * c);
       float h = h2 < 1.0e-20f ? 1.0e-10f : std::sqrt(h2);
-      if (rph.npr[ph][ip] == 7) {
+      if (reflection_phase_npr(p, n) == 7) {
         const float hl = phase_pattern_parameters.value(p, 15, n) * t + phase_pattern_parameters.value(p, 16, n) / c;
         if (reflection_hooks.tch_fwhm_eta == nullptr) {
           stop_warning_box(" Routine not available: tch_fwhm_eta ", 1);
@@ -279,8 +279,8 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
     return rt::Vec3<float>(propagation_vectors.value(1, j, p), propagation_vectors.value(2, j, p),
                            propagation_vectors.value(3, j, p));
   };
-  const int lcode = rph.layer_code[ph];
-  const int lorder = rph.layer_order[ph];
+  const int lcode = phase_state.layer_axis[ph];
+  const int lorder = phase_state.layer_order[ph];
   bool origin_done = false;
   for (int i = 1; i <= g; ++i) {
     const auto& item = list[static_cast<std::size_t>(i - 1)];

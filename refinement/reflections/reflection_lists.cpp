@@ -1,7 +1,21 @@
 // The state of the reflection-list builders.
 #include "refinement/reflections/reflection_lists.h"
 
+#include <algorithm>
+
 namespace tessaro {
+
+int reflection_phase_npr(int p, int n) {
+  const int own = phase_state.npr[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(n - 1)];
+  return own != 0 ? own : pattern_control.npr[static_cast<std::size_t>(n - 1)];
+}
+
+int special_reflection_count(int p, int n) {
+  const auto& st = phase_model_state;
+  if (p < 1 || n < 1 || p > st.special_phases || n > st.special_patterns) return 0;
+  return std::clamp(phase_state.nsp_ref[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(n - 1)], 0,
+                    st.special_rows);
+}
 
 void reset_reflection_state() {
   reflection_patterns = Reflection_Pattern_State{};

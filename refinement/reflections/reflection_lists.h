@@ -18,6 +18,12 @@
 
 namespace tessaro {
 
+// Profile code of phase p in pattern n: its own Npr, or the pattern's when
+// the phase gives 0.
+int reflection_phase_npr(int p, int n);
+// Special (individually treated) reflections of phase p in pattern n.
+int special_reflection_count(int p, int n);
+
 // ---------------------------------------------------------------------------
 // Packed reflection word
 // ---------------------------------------------------------------------------
@@ -133,5 +139,28 @@ void cluster_lp_absorption(int job, float c1, float c2, float mur, float s2, flo
 // Reads the reflection list of one phase in one pattern from its
 // reflection file (Irf 1, +-2, +-3).
 void read_reflection_file(int pattern, int max_reflx, int phase);
+
+// ---------------------------------------------------------------------------
+// Integrated-intensity and Laue lists, clusters, merging
+// ---------------------------------------------------------------------------
+
+// Reads the integrated-intensity file (.int) of a phase for a pattern into
+// the reflection arrays from row MaxREFLX downward, with its statistics.
+void read_intensity_file(int pattern, int phase);
+// Reads the Laue (or monochromatic) data files of a Laue pattern for a
+// phase; only the first call of a set-up for the pattern reads them.
+void read_laue_intensities(int pattern, int phase);
+// Groups the n extracted intensities (FOBS, SIGM, FHASEN by place) of a
+// profile-matching phase into clusters of overlapped reflections and writes
+// the cluster file, or the .pow list and the .cdr template.
+void write_overlap_clusters(int n, int phase, int pattern);
+// Merges the records of the open Fourier reflection file on unit
+// fourier_unit by symmetry in the phase's group, writes code.mrg and
+// rewrites the file with the unique reflections.
+void merge_equivalent_reflections(int fourier_unit, int phase);
+// Merges the reflections of a magnetic phase of an integrated-intensity
+// pattern whose calculated intensities agree, writes the .mrg file and the
+// _merged.int file; rf: the RF-factor after averaging.
+void merge_magnetic_reflections(int pattern, int phase, float& rf);
 
 }  // namespace tessaro

@@ -15,25 +15,14 @@
 #include "platform/runtime/array.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_model_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
 
 namespace tessaro {
 
-// Texture direction of a phase in a pattern: reciprocal-lattice
-// components and their squared length P.G.P.
-struct Texture_Axis {
-  rt::Vec3<float> p{0.0f, 0.0f, 1.0f};
-  float pgp = 0.0f;
-};
-
-// An individually treated reflection: h, k, l and the vector number.
-struct Special_Reflection {
-  std::int32_t h = 0, k = 0, l = 0, kvec = 0;
-};
-
 struct Reflection_Pattern_State {
-  // Filled by the pattern data reader.
-  Per_Pattern<std::int32_t> npts{};        // points of the pattern
-  Per_Pattern<std::int32_t> const_step{};  // 1: constant step
   // Filled by the control-file reader (pattern block).
   Per_Pattern<std::int32_t> displacement_model{};  // 1: SyCos multiplies cos 2theta
   Per_Pattern<std::int32_t> tof_table_flags{};     // 1: a TOF resolution table is in use
@@ -43,42 +32,69 @@ struct Reflection_Pattern_State {
   Per_Pattern<std::int32_t> correction_poly_flag{};  // 1: polynomial in use
   Per_Pattern<std::int32_t> correction_poly_count{};
   Per_Pattern<std::array<float, limits::nprc>> correction_poly{};
+  // Set once the Laue data files of the pattern have been read in the
+  // current run set-up (cleared by reset_reflection_state, which the set-up
+  // calls before it builds the lists).
+  Per_Pattern<bool> laue_data_read{};
+
+  // No longer read by the reflection builders, which take the point count
+  // and the constant-step flag from pattern_input; left while the run
+  // set-up's closing checks and their tests still name them.
+  Per_Pattern<std::int32_t> npts{};
+  Per_Pattern<std::int32_t> const_step{};
+};
+
+// Statistics of an integrated-intensity or Laue list of a phase in a
+// pattern beside the totals nobs, sumf, sumf2, sumf2w: their parts without
+// (k0) and with (k1) a propagation vector, the variance and the flipping
+// sums. Written by the intensity-file and Laue readers.
+struct Intensity_Statistics {
+  std::int32_t nobs_k0 = 0, nobs_k1 = 0;
+  float sumf_k0 = 0.0f, sumf2_k0 = 0.0f, sumf2w_k0 = 0.0f;
+  float sumf_k1 = 0.0f, sumf2_k1 = 0.0f, sumf2w_k1 = 0.0f;
+  // Summed variance while reading, the mean variance afterwards (0 when no
+  // reflection is observed).
+  float variance = 0.0f;
+  // Flipping ratios: sums of R and of (R / sigma)^2.
+  float sum_r = 0.0f, sum_r2w = 0.0f;
 };
 
 struct Reflection_Phase_State {
-  // Filled by the control-file reader (phase block and its commands).
-  Per_Phase<bool> eff_moment{};          // EFF_MOMENT
-  Per_Phase<std::int32_t> layer_code{};  // 0, 1 LAYER_A, 2 LAYER_B, 3 LAYER_C
-  Per_Phase<std::int32_t> layer_order{};
-  Per_Phase<bool> magnetic_symmetry{};    // symmetry line with "Mag"
-  Per_Phase<rt::FixedText<20>> symbol{};  // space-group symbol text of the phase
   // Per phase and pattern ([phase-1][pattern-1]).
-  std::array<Per_Pattern<std::int32_t>, limits::npht> npr{};            // profile code of the phase
-  std::array<Per_Pattern<std::int32_t>, limits::npht> nrefl{};          // reflections of the phase
-  std::array<Per_Pattern<float>, limits::npht> layer_thickness{};       // mu.t of the layered geometries
-  std::array<Per_Pattern<std::int32_t>, limits::npht> texture_axes{};   // NORI 2, 3: axes
-  std::array<Per_Pattern<std::int32_t>, limits::npht> azimuth_steps{};  // NORI 3: D
-  std::array<Per_Pattern<std::array<Texture_Axis, 8>>, limits::npht> texture{};
-  std::array<Per_Pattern<std::vector<Special_Reflection>>, limits::npht> special{};
-  // Reflection-file name of the phase for the pattern (blank: the
-  // catalogue's name).
-  std::array<Per_Pattern<std::string>, limits::npht> file_name{};
-  // ATZ of the phase (a reflection file's "ATZ:" replaces it).
-  Per_Phase<float> atz{};
-  // Extinction model of the phase (Ext-Model, 0 .. 4).
-  Per_Phase<std::int32_t> ext_model{};
-  // Per phase and pattern: iPow of the integrated-intensity file and the
-  // job code Jtyp of the phase (0 X-rays, -1 time of flight, ...).
-  std::array<Per_Pattern<std::int32_t>, limits::npht> ipow{};
-  std::array<Per_Pattern<std::int32_t>, limits::npht> jtyp{};
-  // Integrated-intensity lists: the wavelength of the phase for the pattern,
-  // the count of the list (from row MaxREFLX downward), the generation count
-  // and the statistics of the observations.
+  std::array<Per_Pattern<std::int32_t>, limits::npht> nrefl{};     // reflections of the phase
+  std::array<Per_Pattern<float>, limits::npht> layer_thickness{};  // mu.t of the layered geometries
+  // Header values of the phase's integrated-intensity file: wavelength,
+  // kind of observation and iPow.
   std::array<Per_Pattern<float>, limits::npht> lambda{};
+  std::array<Per_Pattern<std::int32_t>, limits::npht> itypdata{};
+  std::array<Per_Pattern<std::int32_t>, limits::npht> ipow{};
+  // Integrated-intensity and Laue lists: the count of the list (from row
+  // MaxREFLX downward), the generation count and the statistics.
   std::array<Per_Pattern<std::int32_t>, limits::npht> nrefl_int{};
   std::array<Per_Pattern<std::int32_t>, limits::npht> gen_count{};
   std::array<Per_Pattern<std::int32_t>, limits::npht> nobs{};
   std::array<Per_Pattern<float>, limits::npht> sumf{}, sumf2{}, sumf2w{};
+  std::array<Per_Pattern<Intensity_Statistics>, limits::npht> stats{};
+  // Orientation matrix of the phase (by columns) read from its
+  // integrated-intensity file, with its flag.
+  Per_Phase<std::array<float, 9>> ub{};
+  Per_Phase<bool> ub_given{};
+  // Agreement-factor correction factor of the phase in the pattern (filled
+  // by the agreement-factor routines; 0 until then).
+  std::array<Per_Pattern<float>, limits::npht> correction_factor{};
+
+  // No longer read by the reflection builders (they read phase_state.npr,
+  // phase_control.job_phase, phase_state.sg_symbol and the orientation
+  // axes of phase_state / phase_pattern_state); left while the run set-up,
+  // its test support and the benchmarks still write them.
+  std::array<Per_Pattern<std::int32_t>, limits::npht> npr{};
+  std::array<Per_Pattern<std::int32_t>, limits::npht> jtyp{};
+  Per_Phase<rt::FixedText<20>> symbol{};
+  struct Texture_Axis {
+    rt::Vec3<float> p{0.0f, 0.0f, 1.0f};
+    float pgp = 0.0f;
+  };
+  std::array<Per_Pattern<std::array<Texture_Axis, 8>>, limits::npht> texture{};
 };
 
 inline Reflection_Pattern_State reflection_patterns;

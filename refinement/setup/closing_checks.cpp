@@ -12,6 +12,7 @@
 #include "platform/runtime/ftext.h"
 #include "refinement/global_state.h"
 #include "refinement/names/parameter_names.h"
+#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
@@ -139,7 +140,7 @@ void fix_zero_counts() {
   if (run_control.cry != 0) return;
   for (int n = 1; n <= run_dimensions.npatt; ++n) {
     if (control_file_head.int_flag[ix(n)]) continue;
-    const int npts = std::min(reflection_patterns.npts[ix(n)], var.allocated() ? var.rows() : 0);
+    const int npts = std::min(pattern_input.npts[ix(n)], var.allocated() ? var.rows() : 0);
     for (int i = 1; i <= npts; ++i) {
       if (var(i, n) > 1.0e-6f) continue;
       put(out, "(a,i7,a,f14.4,a)",

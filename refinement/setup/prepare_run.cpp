@@ -15,6 +15,7 @@
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
+#include "refinement/reflections/reflection_state.h"
 #include "refinement/run_files.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/setup/setup_state.h"
@@ -58,6 +59,7 @@ void begin_run() {
   run_dimensions.allocated_bytes -= static_cast<std::int64_t>(setup_state.profiles.size() * sizeof(float));
   reset_setup_state();
   reset_phase_setup_state();
+  reset_reflection_state();
 }
 
 // Opens a file of the catalogue; a failure stops with its message.

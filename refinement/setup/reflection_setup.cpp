@@ -11,6 +11,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/format.h"
 #include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
@@ -118,9 +119,6 @@ void obtain_reflections(int p, int n) {
                              : st.width_uvw1[ix(n)];
   if (npr == 7) st.width_xy[ix(n)] = {pp(p, 15, n), pp(p, 16, n)};
   make_cell_current(p, n);
-  // The generators read the phase's own profile code and job.
-  reflection_phases.npr[ix(p)][ix(n)] = npr;
-  reflection_phases.jtyp[ix(p)][ix(n)] = phase_control.job_phase[ix(p)][ix(n)];
 
   const int maxreflx = run_dimensions.maxreflx;
   const int irf = phase_control.irf[ix(p)][ix(n)];
@@ -199,7 +197,7 @@ void check_pattern_reflections(int n) {
     nref += reflection_phases.nrefl[ix(p)][ix(n)];
     if (irf == 4 && run_control.cry != 4) flipping = true;
   }
-  if (run_dimensions.maxpoint - nref - obs <= reflection_patterns.npts[ix(n)]) {
+  if (run_dimensions.maxpoint - nref - obs <= pattern_input.npts[ix(n)]) {
     stop_warning_box(" Too many reflections or too many points! ", 1);
     return;
   }

@@ -1,6 +1,8 @@
-// Fuzz driver of the reflection-file reader: the first byte chooses the
-// file kind (Irf 1, 2, -2, 3, -3), whether the phase is magnetic and its
-// number of propagation vectors (0 .. 2); the rest is the file. A small
+// Fuzz driver of the readers of reflection lists: the first byte chooses
+// the reader (reflection file, integrated-intensity file, Laue data file),
+// the file kind (Irf 1, 2, -2, 3, -3; Irf -4 or 4 for the others), whether
+// the phase is magnetic, its number of propagation vectors (0 .. 2) and the
+// second wavelength or the multiphase option; the rest is the file. A small
 // cubic phase, MaxREFLX 64. A stop of the run is an accepted outcome.
 #include <unistd.h>
 #include <cstddef>
@@ -24,10 +26,25 @@ void zero_term(int, int, float, float, float, int, float& r, float) { r = 0.0f; 
 void zero_model(int, int, int, float, float, float, int, float& r, float) { r = 0.0f; }
 void zero_size(int, int, int, float, float, float, int, float, float& r, float) { r = 0.0f; }
 
+// The run code: the integrated-intensity file of phase 1 is <code>1.int.
+const std::string& run_code() {
+  static const std::string code = "/tmp/fuzz_reflection_files_" + std::to_string(getpid()) + "_";
+  return code;
+}
 const std::string& file_name() {
-  static const std::string name = "/tmp/fuzz_reflection_files_" + std::to_string(getpid()) + ".hkl";
+  static const std::string name = run_code() + "h.hkl";
   return name;
 }
+const std::string& int_name() {
+  static const std::string name = run_code() + "1.int";
+  return name;
+}
+const std::string& laue_name() {
+  static const std::string name = run_code() + "laue.dat";
+  return name;
+}
+
+enum class Reader { hkl, intensity, laue };
 
 void set_up_once() {
   static bool done = false;
@@ -37,7 +54,7 @@ void set_up_once() {
   init_global_state();
   run_dimensions.npatt = 1;
   run_dimensions.maxreflx = 64;
-  run_dimensions.maxpoint = 32;
+  run_dimensions.maxpoint = 64;
   run_dimensions.maxparam = 8;
   deallocate_refinement_arrays();
   allocate_refinement_arrays();
@@ -51,7 +68,9 @@ void set_up_once() {
   rt::open_unit(7, "", opt);
 }
 
-void set_phase(int selector) {
+Reader set_phase(int byte) {
+  const auto reader = static_cast<Reader>(byte % 3);
+  const int selector = byte / 3;
   reset_reflection_state();
   reflection_hooks.strain_broadening_laue = zero_term;
   reflection_hooks.strain_broadening_model = zero_model;
@@ -63,20 +82,28 @@ void set_phase(int selector) {
   pc.uni[0] = 0;
   pc.job[0] = 1;
   pc.lambda1[0] = 1.5f;
-  pc.lambda2[0] = (selector & 64) ? 1.52f : 0.0f;
+  pc.lambda2[0] = (selector & 32) ? 1.52f : 0.0f;
   pc.thmin[0] = 5.0f;
   pc.step[0] = 0.1f;
   pc.thmax[0] = 150.0f;
   pc.wdt[0] = 4.0f;
   static constexpr int kinds[5] = {1, 2, -2, 3, -3};
-  phase_control.irf[0][0] = kinds[(selector & 7) % 5];
-  phase_control.jbt[0] = (selector & 8) ? 1 : ((selector & 128) ? 2 : 0);
+  phase_control.irf[0][0] = reader == Reader::hkl ? kinds[(selector & 7) % 5] : ((selector & 1) ? -4 : 4);
+  phase_control.jbt[0] = (selector & 8) ? 1 : ((selector & 64) ? 2 : 0);
   phase_control.nvk[0] = ((selector >> 4) & 3) % 3;
+  phase_control.job_phase[0][0] = (selector & 2) ? 0 : ((selector & 4) ? -1 : 2);
+  run_identity.file_code = rt::ftext(512, run_code());
+  pattern_blocks.laue_sets[0] = 1;
+  pattern_blocks.laue_intensity_files[0] = {rt::FixedText<80>(laue_name())};
+  pattern_blocks.lambda_min[0] = 0.5f;
+  pattern_blocks.lambda_max[0] = 3.0f;
+  pattern_blocks.multiphase[0] = (selector & 32) != 0;
   phase_control.sol[0] = 1;
   propagation_vectors.value(1, 1, 1) = 0.5f;
   propagation_vectors.value(3, 2, 1) = 0.25f;
-  reflection_phases.npr[0][0] = 5;
-  reflection_phases.file_name[0][0] = file_name();
+  phase_state.npr[0][0] = 5;
+  rt::assign(phase_state.hkl_file[0][0], file_name());
+  return reader;
 }
 
 }  // namespace
@@ -84,11 +111,13 @@ void set_phase(int selector) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   set_up_once();
-  set_phase(data[0]);
+  const Reader reader = set_phase(data[0]);
+  const std::string& target =
+      reader == Reader::hkl ? file_name() : (reader == Reader::intensity ? int_name() : laue_name());
   {
     rt::OpenOptions opt;
     opt.status = rt::OpenStatus::replace;
-    if (rt::open_unit(16, file_name(), opt) != 0) return 0;
+    if (rt::open_unit(16, target, opt) != 0) return 0;
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -102,7 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rt::close_unit(16);
   }
   try {
-    read_reflection_file(1, 64, 1);
+    if (reader == Reader::hkl) read_reflection_file(1, 64, 1);
+    else if (reader == Reader::intensity)
+      read_intensity_file(1, 1);
+    else
+      read_laue_intensities(1, 1);
   } catch (const rt::ProgramStopped&) {
     rt::close_unit(15);
   }

@@ -176,7 +176,8 @@ TEST(TessaroArrays, CountedBytesOnceOverTwoReadings) {
   run_dimensions.maxpoint = -5;
   allocate_refinement_arrays();
   EXPECT_EQ(txv.rows(), 0);
-  EXPECT_EQ(run_dimensions.allocated_bytes, 11626813 - 1960000);
+  // IWW keeps its MaxREFLX rows for the intensity readers.
+  EXPECT_EQ(run_dimensions.allocated_bytes, 11626813 - 1960000 + 20000 * 4);
   deallocate_refinement_arrays();
   EXPECT_EQ(run_dimensions.allocated_bytes, 0);
 }

@@ -28,7 +28,7 @@ class ReflectionsNewReflection : public ::testing::Test {
     pc.thmin[0] = 5.0f;
     pc.step[0] = 0.1f;
     pc.thmax[0] = 150.0f;
-    reflection_phases.npr[0][0] = 7;
+    phase_state.npr[0][0] = 7;
     phase_pattern_parameters.value(1, 1, 1) = 2.0f;   // scale
     phase_pattern_parameters.value(1, 5, 1) = 0.01f;  // W
     ctx.x_lo = 5.0f;
@@ -57,15 +57,15 @@ class ReflectionsNewReflection : public ::testing::Test {
 };
 
 TEST_F(ReflectionsNewReflection, LayerOrderAndLayerBroadening) {
-  reflection_phases.layer_code[0] = 3;
-  reflection_phases.layer_order[0] = 3;
+  phase_state.layer_axis[0] = 3;
+  phase_state.layer_order[0] = 3;
   const int a = store(0, 0, 3);
   const int b = store(1, 0, 3);
   EXPECT_FLOAT_EQ(refs_at(a, 3, 1), lorentz(a) * 3.0f);
   EXPECT_FLOAT_EQ(refs_at(b, 3, 1), lorentz(b));
   // B = l c*^2 d widens the Gaussian width of 1 0 3 only.
   const float hg_a = halfg(a, 1), hg_b = halfg(b, 1);
-  reflection_phases.layer_code[0] = 0;
+  phase_state.layer_axis[0] = 0;
   r = 0;
   store(0, 0, 3);
   store(1, 0, 3);
@@ -79,8 +79,8 @@ TEST_F(ReflectionsNewReflection, LayerOrderAndLayerBroadening) {
 
 TEST_F(ReflectionsNewReflection, StartingIntensityOfProfileMatchingPhases) {
   phase_control.jbt[0] = 2;
-  reflection_patterns.npts[0] = 20;
-  reflection_patterns.const_step[0] = 1;
+  pattern_input.npts[0] = 20;
+  pattern_input.const_step[0] = 1;
   for (int i = 1; i <= 20; ++i) {
     txv(i, 1) = 5.0f + 0.1f * static_cast<float>(i - 1);
     y(i, 1) = 100.0f;
@@ -96,7 +96,7 @@ TEST_F(ReflectionsNewReflection, StartingIntensityOfProfileMatchingPhases) {
 }
 
 TEST_F(ReflectionsNewReflection, IndividuallyTreatedReflectionsGetTheirCodes) {
-  reflection_phases.special[0][0] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}};
+  reflections_test::set_special_reflections(1, 1, {{1, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}});
   phase_control.furth[0] = 2;
   ctx.special_offset = 4;
   const int a = store(1, 0, 0);

@@ -21,11 +21,9 @@ class ReflectionsPreferredOrientation : public ::testing::Test {
     reflections_test::start_run(1, 20, 20);
     reflections_test::set_phase(1, 4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 90.0f, "P 4/m m m");
     g = phase_cells[0].GR;
-    auto& ax = reflection_phases.texture[0][0];
-    ax[0].p = rt::Vec3<float>(0.0f, 0.0f, 1.0f);
-    ax[0].pgp = g(3, 3);
-    ax[1].p = rt::Vec3<float>(1.0f, 1.0f, 0.0f);
-    ax[1].pgp = g(1, 1) + g(2, 2);
+    phase_state.pr[0][0] = {0.0f, 0.0f, 1.0f};
+    phase_pattern_state.pr_q[0][0] = g(3, 3);
+    phase_pattern_state.pref_hkl[0][0][1] = {1.0f, 1.0f, 0.0f, 0.0f};
     phase_pattern_parameters.value(1, 2, 1) = 0.7f;  // Bov
     // The TOF reflection's d, |F|^2, the bank and its coefficients.
     refs_at(1, 4, 1) = 1.6f;
@@ -114,8 +112,8 @@ TEST_F(ReflectionsPreferredOrientation, DerivativesMatchDifferencesForEveryModel
 }
 
 TEST_F(ReflectionsPreferredOrientation, SeveralAxesDerivativesForAxisG1AndFraction) {
-  reflection_phases.texture_axes[0][0] = 2;
-  reflection_phases.azimuth_steps[0][0] = 5;
+  phase_pattern_state.naxes[0][0] = 2;
+  phase_pattern_state.n_int_steps[0][0] = 5;
   phase_pattern_parameters.value(1, 85, 1) = 0.7f;   // G1 axis 1
   phase_pattern_parameters.value(1, 86, 1) = 0.35f;  // fraction axis 1
   phase_pattern_parameters.value(1, 87, 1) = 1.3f;   // G1 axis 2
@@ -202,7 +200,7 @@ TEST_F(ReflectionsPreferredOrientation, NumericCasesOfTheModels) {
   phase_pattern_parameters.value(1, 2, 1) = 0.0f;
   h = rt::Vec3<float>(1.0f, 2.0f, 3.0f);
   pattern_control.nor[0] = 2;
-  reflection_phases.texture_axes[0][0] = 1;
+  phase_pattern_state.naxes[0][0] = 1;
   phase_pattern_parameters.value(1, 85, 1) = 0.8f;
   phase_pattern_parameters.value(1, 86, 1) = 0.3f;
   call(Kind::cw, 1, 1.0f, 0);

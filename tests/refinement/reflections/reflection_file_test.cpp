@@ -27,10 +27,10 @@ class ReflectionsReflectionFile : public ::testing::Test {
     pc.step[0] = 0.1f;
     pc.thmax[0] = 100.0f;
     pc.wdt[0] = 4.0f;
-    reflection_phases.npr[0][0] = 5;
+    phase_state.npr[0][0] = 5;
     phase_pattern_parameters.value(1, 1, 1) = 1.0f;
     phase_pattern_parameters.value(1, 5, 1) = 0.04f;  // W: edge widened by 0.8 degrees
-    reflection_phases.file_name[0][0] = "phase1.hkl";
+    rt::assign(phase_state.hkl_file[0][0], "phase1.hkl");
     Sink_Bodies b;
     b.message_line = [this](std::string_view t) { messages.emplace_back(t); };
     b.value_line = [this](std::string_view t, std::int32_t iv, float, std::int32_t) {
@@ -78,7 +78,7 @@ TEST_F(ReflectionsReflectionFile, KindOneSkipsBadRecordsNamingFileAndLine) {
       1);
   EXPECT_EQ(indices(), (Hkls{{1, 0, 0}, {1, 1, 0}, {2, 0, 0}}));  // ordered; 9 9 9 beyond s_max
   EXPECT_EQ(mlt(2, 1), 12);
-  EXPECT_FLOAT_EQ(reflection_phases.atz[0], 123.5f);
+  EXPECT_FLOAT_EQ(phase_state.atz[0], 123.5f);
   EXPECT_TRUE(said("Record skipped (unreadable) in file phase1.hkl, line 5"));
   EXPECT_TRUE(said("Record skipped (indices outside -128..127) in file phase1.hkl, line 7"));
   rt::close_unit(7);
@@ -89,10 +89,10 @@ TEST_F(ReflectionsReflectionFile, KindOneSkipsBadRecordsNamingFileAndLine) {
 
 TEST_F(ReflectionsReflectionFile, HeaderVariants) {
   // A third line beginning with "!" is the header line; ATZ without a number keeps ATZ.
-  reflection_phases.atz[0] = 7.0f;
+  phase_state.atz[0] = 7.0f;
   read("title\n!one\n!header ATZ:\n1 0 0 6\n", 1);
   EXPECT_EQ(indices(), (Hkls{{1, 0, 0}}));
-  EXPECT_FLOAT_EQ(reflection_phases.atz[0], 7.0f);
+  EXPECT_FLOAT_EQ(phase_state.atz[0], 7.0f);
   // Empty list: count 0.
   SetUp();
   read("title\nheader\n", 1);
@@ -103,7 +103,7 @@ TEST_F(ReflectionsReflectionFile, HeaderVariants) {
   EXPECT_NE(stopped.find("phase1.hkl, line 1"), std::string::npos) << stopped;
   // A missing file.
   SetUp();
-  reflection_phases.file_name[0][0] = "absent.hkl";
+  rt::assign(phase_state.hkl_file[0][0], "absent.hkl");
   phase_control.irf[0][0] = 1;
   EXPECT_THROW(read_reflection_file(1, 60, 1), rt::ProgramStopped);
   EXPECT_EQ(stopped, " => Error opening the file absent.hkl");
@@ -171,8 +171,8 @@ TEST_F(ReflectionsReflectionFile, UserLimitAndPhaseAboveEight) {
   // Phase 9: negative words, p' = 1.
   SetUp();
   reflections_test::set_phase(9, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
-  reflection_phases.npr[8][0] = 5;
-  reflection_phases.file_name[8][0] = "phase1.hkl";
+  phase_state.npr[8][0] = 5;
+  rt::assign(phase_state.hkl_file[8][0], "phase1.hkl");
   phase_control.irf[8][0] = 1;
   klvr_test::write_file("phase1.hkl", "t\nh\n1 0 0 6\n");
   read_reflection_file(1, 60, 9);

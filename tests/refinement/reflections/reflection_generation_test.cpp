@@ -53,7 +53,7 @@ class ReflectionsGeneration : public ::testing::Test {
     phase_control.isy[0] = 0;
     phase_control.jbt[0] = 0;
     phase_control.irf[0][0] = 0;
-    reflection_phases.npr[0][0] = 5;
+    phase_state.npr[0][0] = 5;
     phase_parameters.dlim[0][0] = k.dlim;
     phase_pattern_parameters.value(1, 3, 1) = 0.02f;
     phase_pattern_parameters.value(1, 4, 1) = -0.02f;
@@ -234,11 +234,11 @@ TEST_F(ReflectionsGeneration, PropagationVectorsGiveOriginSatellitesAndNoDuplica
 
 TEST_F(ReflectionsGeneration, MagneticLatticeOnlySymbolBecomesCentric) {
   configure({"", 5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f, "C 1 2/m 1", 10.0f, 60.0f, 1.5406f, 0.0f, 0.0f});
-  reflection_phases.symbol[0] = "C 1";
+  phase_state.sg_symbol[0] = "C 1";
   phase_control.isy[0] = 1;
   phase_control.jbt[0] = 1;
   generate_reflections(1, 3000, 1);
-  EXPECT_EQ(std::string(reflection_phases.symbol[0].trimmed()), "C -1");
+  EXPECT_EQ(std::string(phase_state.sg_symbol[0].trimmed()), "C -1");
   EXPECT_GT(reflection_phases.nrefl[0][0], 0);
   for (int i = 1; i <= reflection_phases.nrefl[0][0]; ++i) {
     const auto u = unpack_reflection(irefs(i, 1));

@@ -19,8 +19,8 @@ class ReflectionsSort : public ::testing::Test {
     run_control.nph = 2;
     reflection_phases.nrefl[0][0] = 3;
     reflection_phases.nrefl[1][0] = 2;
-    reflection_phases.npr[0][0] = 7;
-    reflection_phases.npr[1][0] = 7;
+    phase_state.npr[0][0] = 7;
+    phase_state.npr[1][0] = 7;
     const float pos[5] = {30.0f, 10.0f, 20.0f, 25.0f, 5.0f};
     for (int i = 1; i <= 5; ++i) fill_row(i, pos[i - 1]);
   }
@@ -84,7 +84,7 @@ TEST_F(ReflectionsSort, ConditionalArraysFollowProfileCodeResolutionAndKind) {
   for (const Case& c : {Case{5, 1, 0, false, false, false}, Case{7, 0, 0, true, false, false},
                         Case{8, 1, 1, true, true, true}, Case{7, 1, 2, true, true, false}}) {
     SetUp();
-    reflection_phases.npr[0][0] = c.npr;
+    phase_state.npr[0][0] = c.npr;
     pattern_control.res[0] = c.res;
     pattern_control.uni[0] = c.uni;
     sort_reflections(1, 40, 1);
@@ -103,7 +103,7 @@ TEST_F(ReflectionsSort, ConditionalArraysFollowProfileCodeResolutionAndKind) {
 TEST_F(ReflectionsSort, AllPhasesTogetherInterleaveAndKeepTies) {
   fill_row(4, 10.0f);  // a phase-2 reflection at the position of one of phase 1
   refs_at(4, 1, 1) = 99.0f;
-  reflection_phases.npr[0][0] = 1;  // ignored by the code 1000
+  phase_state.npr[0][0] = 1;  // ignored by the code 1000
   sort_reflections(1, 40, 1000);
   EXPECT_EQ(keys(1, 5), (V{5, 10, 10, 20, 30}));
   EXPECT_EQ(irefs(1, 1), 1005);  // the phase-2 reflection below all comes first

@@ -3,10 +3,12 @@
 // doubles of the width, broadening and structure-factor routines.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
@@ -74,8 +76,23 @@ inline void set_phase(int phase, float a, float b, float c, float al, float be, 
   klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, b, c), rt::Vec3<float>(al, be, ga),
                                          phase_cells[static_cast<std::size_t>(phase - 1)]);
   klvr_crystallographic_symmetry::set_spacegroup(symbol, phase_space_groups[static_cast<std::size_t>(phase - 1)]);
-  reflection_phases.symbol[static_cast<std::size_t>(phase - 1)] = symbol;
+  phase_state.sg_symbol[static_cast<std::size_t>(phase - 1)] = symbol;
   phase_cell_set[static_cast<std::size_t>(phase - 1)] = true;
+}
+
+// The individually treated reflections (h, k, l, vector) of phase p in
+// pattern n, in the control file's table.
+inline void set_special_reflections(int p, int n, const std::vector<std::array<int, 4>>& list) {
+  using namespace tessaro;
+  auto& st = phase_model_state;
+  if (st.special_rows == 0) {
+    st.special_rows = model_limits::min_special_rows;
+    st.special_phases = limits::npht;
+    st.special_patterns = limits::npatt;
+    st.special_reflections.assign(static_cast<std::size_t>(st.special_rows) * limits::npht * limits::npatt, {});
+  }
+  phase_state.nsp_ref[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(n - 1)] = static_cast<int>(list.size());
+  for (std::size_t j = 0; j < list.size(); ++j) st.special_reflection(static_cast<int>(j) + 1, p, n) = list[j];
 }
 
 }  // namespace reflections_test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "refinement/patterns/pattern_input_state.h"
 #include "tests/refinement/setup/s2_test_support.h"
 
 using namespace tessaro;
@@ -114,9 +115,9 @@ TEST(SetupClosingHoles, MissingNumbersListedThenStop) {
 
 TEST(SetupClosingZeroCounts, VarianceAtOrBelowTheLimit) {
   s2_test::start_run(2, 100, 10);
-  reflection_patterns.npts = {};
-  reflection_patterns.npts[0] = 4;
-  reflection_patterns.npts[1] = 2;
+  pattern_input.npts = {};
+  pattern_input.npts[0] = 4;
+  pattern_input.npts[1] = 2;
   const float v[4] = {0.0f, 1.0e-6f, 1.1e-6f, 5.0f};
   for (int i = 1; i <= 4; ++i) {
     txv(i, 1) = 10.0f + static_cast<float>(i);
@@ -138,7 +139,7 @@ TEST(SetupClosingZeroCounts, VarianceAtOrBelowTheLimit) {
   EXPECT_EQ(var(1, 2), 0.0f);
   // Single-crystal runs skip the fix.
   s2_test::start_run(1, 100, 10);
-  reflection_patterns.npts[0] = 1;
+  pattern_input.npts[0] = 1;
   var(1, 1) = 0.0f;
   run_control.cry = 1;
   fix_zero_counts();
@@ -219,7 +220,7 @@ TEST(SetupClosingModes, LinesMatchTheGfortranGolden) {
   pattern_control.npr[0] = 7;
   phase_state.npr[0][0] = 7;
   choose_calculation_modes();  // X-rays, TCH pseudo-Voigt
-  reflection_patterns.npts[0] = 2;
+  pattern_input.npts[0] = 2;
   for (int i = 1; i <= 2; ++i) {
     txv(i, 1) = 10.0f + static_cast<float>(i);
     var(i, 1) = 0.0f;

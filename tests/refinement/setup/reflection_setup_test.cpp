@@ -141,7 +141,6 @@ TEST(SetupReflections, WidthsAndCellMadeCurrent) {
   EXPECT_EQ(phase_setup_state.width_uvw2[0][0], 0.02f);  // no separate second-wavelength widths
   EXPECT_EQ(phase_setup_state.width_xy[0][0], 0.07f);
   EXPECT_FLOAT_EQ(phase_cells[0].lengths(1), 5.70f);
-  EXPECT_EQ(reflection_phases.npr[0][0], 7);
   control_file_head.ratio_negative[0] = 1;
   obtain_reflections(1, 1);
   finish();
@@ -273,11 +272,11 @@ TEST(SetupReflections, CapacityCheckAndProfileMatchingSelector) {
   reflection_phases.nrefl[0][0] = 30;
   reflection_phases.nrefl[1][0] = 10;
   reflection_phases.nobs[0][0] = 9;
-  reflection_patterns.npts[0] = 50;  // 100 - 40 - 9 = 51 > 50: room left
+  pattern_input.npts[0] = 50;  // 100 - 40 - 9 = 51 > 50: room left
   check_pattern_reflections(1);
   EXPECT_EQ(phase_control.irf[1][0], 2);
   EXPECT_EQ(phase_control.irf[0][0], 0);
-  reflection_patterns.npts[0] = 51;  // 51 <= 51: full
+  pattern_input.npts[0] = 51;  // 51 <= 51: full
   EXPECT_THROW(check_pattern_reflections(1), rt::ProgramStopped);
   finish();
   EXPECT_EQ(s2_test::screen.back(), " Too many reflections or too many points! ");

@@ -1,2 +1,0 @@
-// Placeholder until the cycles are built.
-#include "refinement/cycles/cycles.h"

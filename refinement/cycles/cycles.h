@@ -1,4 +1,0 @@
-// Placeholder until the cycles are built.
-#pragma once
-
-namespace tessaro {}  // namespace tessaro

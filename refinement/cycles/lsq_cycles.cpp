@@ -1,0 +1,425 @@
+// The least-squares cycle driver: per cycle the profile sweep of every
+// profile pattern, the integrated intensities, Chi2, the restraints, the
+// solution and the update, then the output between cycles and the
+// convergence and divergence tests.
+#include "refinement/cycles/lsq_cycles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/cycles/agreement.h"
+#include "refinement/cycles/cycle_state.h"
+#include "refinement/cycles/normal_matrix.h"
+#include "refinement/cycles/profile_state.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/setup/phase_setup_state.h"
+#include "refinement/sinks.h"
+#include "refinement/structure_factors/kernel_contract.h"
+#include "refinement/structure_factors/structure_factor_nuclear.h"
+#include "refinement/tail_state.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int out_unit = 7;
+
+float residual_sums_of_pattern(int p, int cycle, int mode) {
+  pattern_agreement_sums(p, cycle, mode);
+  return pattern_agreement[static_cast<std::size_t>(p - 1)].bragg.residual;
+}
+
+template <class F>
+F need(F hook, const char* name) {
+  if (hook == nullptr) stop_warning_box(" Routine not available: " + std::string(name) + " ", 1);
+  return hook;
+}
+
+void put(std::string_view f, const rt::OutList& items) { rt::write_formatted(out_unit, f, items); }
+void line(std::string_view text) { rt::write_formatted(out_unit, "(a)", rt::OutList(text)); }
+
+std::size_t at(int p) { return static_cast<std::size_t>(p - 1); }
+bool pattern_on(int p) { return run_dimensions.w_pat[at(p)] != 0; }
+bool intensity_pattern(int p) { return control_file_head.int_flag[at(p)]; }
+
+struct Sweep_Pair {
+  void (*quantities)(int, int, bool&, bool&);
+  void (*sum)(int&, int, float);
+};
+
+// The routines of the pattern's kind; false when the abscissa has no sweep.
+bool sweep_pair(int p, Sweep_Pair& pair) {
+  const Cycle_Hooks& h = cycle_hooks;
+  switch (pattern_control.uni[at(p)]) {
+    case 0: {
+      const int mode = phase_setup_state.calculation_mode[at(p)];
+      if (mode == 1 || mode == 5) {
+        pair = {need(h.reflection_quantities_optimised, "reflection_quantities_optimised"),
+                need(h.profile_sum_optimised, "profile_sum_optimised")};
+      } else if (mode < 10) {
+        pair = {need(h.reflection_quantities_cw, "reflection_quantities_cw"), need(h.profile_sum_cw, "profile_sum_cw")};
+      } else {
+        pair = {need(h.reflection_quantities_pv, "reflection_quantities_pv"), need(h.profile_sum_pv, "profile_sum_pv")};
+      }
+      return true;
+    }
+    case 1:
+      pair = {need(h.reflection_quantities_tof, "reflection_quantities_tof"),
+              need(h.profile_sum_tof, "profile_sum_tof")};
+      return true;
+    case 2:
+      pair = {need(h.reflection_quantities_ed, "reflection_quantities_ed"), need(h.profile_sum_ed, "profile_sum_ed")};
+      return true;
+    default: return false;
+  }
+}
+
+void sweep_points(int p, bool& gauss_negative, bool& lorentz_negative) {
+  Sweep_Pair pair{};
+  if (!sweep_pair(p, pair)) return;
+  const int maxreflx = run_dimensions.maxreflx;
+  const int npts = pattern_input.npts[at(p)];
+  int next_reflection = 1;
+  for (int i = 1; i <= npts; ++i) {
+    const float x = txv(i, p);
+    const std::int32_t k = kr(i, p);
+    if (k == maxreflx) continue;
+    const int first = k % maxreflx;
+    int last = (k / maxreflx) % maxreflx;
+    sweep_state.sweep_first[at(p)] = first;
+    sweep_state.n_swept[at(p)] += 1;
+    sweep_state.sweep_last[at(p)] = last;
+    if (first != 0 && last != 0) {
+      sweep_state.n_bragg[at(p)] += 1;
+      if (last >= next_reflection) {
+        for (int r = next_reflection; r <= last; ++r) pair.quantities(r, p, gauss_negative, lorentz_negative);
+        last = sweep_state.sweep_last[at(p)];
+      }
+      next_reflection = std::max(next_reflection, last + 1);
+      pair.sum(i, p, x);
+    } else if (background_flags.bg_recompute[at(p)]) {
+      pair.sum(i, p, x);
+    }
+  }
+}
+
+// Profile patterns of one cycle: ordering, background, sweep, width notices.
+void profile_patterns(int cycle, int npatt) {
+  for (int p = 1; p <= npatt; ++p) {
+    if (!pattern_on(p) || intensity_pattern(p)) continue;
+    if (run_control.ias == 1 || cycle == 1)
+      need(cycle_hooks.order_point_reflections, "order_point_reflections")(p, pattern_input.npts[at(p)]);
+  }
+  for (int p = 1; p <= npatt; ++p) {
+    if (!pattern_on(p) || intensity_pattern(p)) continue;
+    sweep_state.n_swept[at(p)] = 0;
+    sweep_state.n_bragg[at(p)] = 0;
+    if (background_flags.bg_recompute[at(p)]) need(cycle_hooks.background_cycle, "background_cycle")(p);
+  }
+  window_message_writer(" Calculation of Yi for all points + Normal Matrix & Vector...");
+  cycle_state.negative_width_notice = false;
+  for (int p = 1; p <= npatt; ++p) {
+    if (!pattern_on(p) || intensity_pattern(p)) continue;
+    message_with_values(" Calculation for pattern:", p, 0.0f, 1);
+    bool gauss_negative = false, lorentz_negative = false;
+    sweep_points(p, gauss_negative, lorentz_negative);
+    if (gauss_negative) {
+      message_with_values(" W A R N I N G: negative GAUSSIAN FWHM somewhere in pattern:", p, 0.0f, 1);
+      window_message_writer(" The program continue ... but check FWHM parameters next run!");
+    }
+    if (lorentz_negative) {
+      message_with_values(" W A R N I N G: negative LORENTZIAN FWHM somewhere in pattern:", p, 0.0f, 1);
+      window_message_writer(" The program continue ... but check FWHM parameters next run!");
+    }
+    if (gauss_negative || lorentz_negative) cycle_state.negative_width_notice = true;
+  }
+}
+
+void intensity_patterns(int npatt, int n_refined) {
+  const bool domains = phase_state.domains_present;
+  for (int p = 1; p <= npatt; ++p) {
+    if (!pattern_on(p)) continue;
+    if (run_control.cry == 4) {
+      if (tail_state.itypd == 2) {
+        window_message_writer(" Simulation of flipping ratios");
+        need(cycle_hooks.simulate_flipping_ratios, "simulate_flipping_ratios")(p);
+      } else {
+        window_message_writer(" Simulation of single crystal intensities");
+        need(cycle_hooks.simulate_single_crystal_intensities, "simulate_single_crystal_intensities")(p);
+      }
+      continue;
+    }
+    if (control_file_head.single_pattern_layout)
+      window_message_writer(" Calculation of Integrated intensities/Flipping ratios + Normal Matrix & vector...");
+    if (pattern_control.uni[at(p)] == 10) {
+      if (domains)
+        need(cycle_hooks.laue_intensities_normal_matrix_domains, "laue_intensities_normal_matrix_domains")(p,
+                                                                                                           n_refined);
+      else
+        need(cycle_hooks.laue_intensities_normal_matrix, "laue_intensities_normal_matrix")(p, n_refined);
+    } else {
+      if (domains)
+        need(cycle_hooks.intensities_normal_matrix_domains, "intensities_normal_matrix_domains")(p, n_refined);
+      else
+        need(cycle_hooks.intensities_normal_matrix, "intensities_normal_matrix")(p, n_refined);
+    }
+  }
+}
+
+// Chi2 of the cycle. With new_intensity_calls false (final pass) the
+// intensity patterns contribute what the last cycle left in `intensity_part`.
+float cycle_chi2(int cycle, int mode, int npatt, int n_refined, bool new_intensity_calls, float& intensity_part) {
+  float s = 0.0f;
+  cycle_state.weighted_residual_sum = 0.0f;
+  const bool single = control_file_head.single_pattern_layout;
+  const int cry = run_control.cry;
+  if (new_intensity_calls) intensity_part = 0.0f;
+  for (int p = 1; p <= npatt; ++p) {
+    if (!pattern_on(p)) continue;
+    if (cry != 0 && !(intensity_pattern(p) || single)) continue;
+    const float wpat = control_file_head.w_pat[at(p)];
+    if (intensity_pattern(p) || cry != 0) {
+      if (!new_intensity_calls) continue;
+      for (int phi = 1; phi <= run_control.nph; ++phi) {
+        const auto ip = static_cast<std::size_t>(phi - 1);
+        if (phase_control.ph_contr[ip][at(p)] == 0) continue;
+        float chi2 = 0.0f;
+        if (pattern_control.uni[at(p)] == 10)
+          chi2 = need(cycle_hooks.laue_agreement_factors, "laue_agreement_factors")(p, phi, 2, cycle);
+        else
+          chi2 = need(cycle_hooks.intensity_agreement_factors, "intensity_agreement_factors")(p, phi, 2, cycle);
+        if (std::abs(phase_control.irf[ip][at(p)]) == 4) intensity_part += wpat * chi2;
+      }
+    } else {
+      fit_points_all[at(p)] = sweep_state.n_swept[at(p)];
+      fit_points_bragg[at(p)] = sweep_state.n_bragg[at(p)];
+      const float r = need(cycle_hooks.pattern_residual_sums, "pattern_residual_sums")(p, cycle, mode);
+      cycle_state.weighted_residual_sum += wpat * r;
+      int divisor = sweep_state.n_bragg[at(p)] - n_refined / run_dimensions.npatt;
+      if (divisor < 1) {
+        // Fewer points with Bragg contribution than parameters per pattern:
+        // the divisor would make this pattern's Chi2 term zero or negative.
+        message_with_values(
+            " => WARNING: too few points with Bragg contribution for the refined parameters in pattern:", p, 0.0f, 1);
+        divisor = 1;
+      }
+      s += wpat * r / static_cast<float>(divisor);
+    }
+  }
+  return s + intensity_part;
+}
+
+void strong_divergence(int cycle, float s) {
+  put("(a,i3)", rt::OutList(" ==> Strong DIVERGENCE!!, at cycle no.:", cycle));
+  line("  -> Please, fix some parameters in order to determine the origin of divergence");
+  line("  -> Check wrong box constraints, 0-initial values, etc");
+  put("(a,g14.6)", rt::OutList(" => Chi2_Previous: ", cycle_state.chi2_first));
+  put("(a,g14.6)", rt::OutList(" => Chi2__Current: ", s));
+  message_with_values("==> Strong DIVERGENCE!!, at cycle no.:", cycle, 0.0f, 1);
+  window_message_writer("==> Please, fix some parameters in order to determine the origin of divergence");
+  window_message_writer("==> Check wrong box constraints, 0-initial values, etc");
+  stop_warning_box(" Unrecoverable divergence!! ", 0);
+  window_message_writer(" WARNING: Abnormal end, final calculations and writing...");
+}
+
+void write_viewer_files() {
+  const int nph = run_control.nph;
+  const std::string code(rt::trim(run_identity.file_code));
+  int offset = 0;
+  for (int phi = 1; phi <= nph; ++phi) {
+    const auto ip = static_cast<std::size_t>(phi - 1);
+    const std::string digits = phi <= 9 ? rt::fmt("(i1)", phi) : rt::fmt("(i2)", phi);
+    const std::string name = code + digits + ".qvx";
+    const int jbt = std::abs(phase_control.jbt[ip]);
+    int mode = 0;
+    bool into_other = false;
+    if (jbt == 1 || jbt == 5) {
+      const std::string tag = "magph" + (phi <= 9 ? digits + " " : digits);
+      mode = -1;
+      for (int e = 1; e < phi; ++e) {
+        if (phase_texts.name[static_cast<std::size_t>(e - 1)].view().find(tag) != std::string_view::npos) {
+          need(cycle_hooks.write_viewer_file, "write_viewer_file")(phi, offset, 130 + e, e);
+          into_other = true;
+          break;
+        }
+      }
+    } else if (jbt == 10) {
+      mode = -10;
+    }
+    if (!into_other) {
+      rt::OpenOptions opt;
+      opt.status = rt::OpenStatus::replace;
+      opt.action = rt::OpenAction::write;
+      if (rt::open_unit(130 + phi, name, opt) == 0)
+        need(cycle_hooks.write_viewer_file, "write_viewer_file")(phi, offset, 130 + phi, mode);
+    }
+    offset += phase_control.nat[ip];
+  }
+  for (int phi = 1; phi <= nph; ++phi) {
+    if (!rt::unit_connected(130 + phi)) continue;
+    rt::flush_unit(130 + phi);
+    rt::close_unit(130 + phi);
+  }
+}
+
+// The largest |shift / (Eps sigma)| and its parameter (first on ties).
+float largest_shift_ratio(int n_refined, int& which) {
+  float best = 0.0f, best_signed = 0.0f;
+  which = 0;
+  for (int i = 1; i <= n_refined; ++i) {
+    const float r = vx(i) / std::max(std::sqrt(std::fabs(rjac(i, i))) * run_control.eps, 1.0e-7f);
+    if (which == 0 || std::fabs(r) > best) {
+      best = std::fabs(r);
+      best_signed = r;
+      which = i;
+    }
+  }
+  return best_signed;
+}
+
+}  // namespace
+
+Cycle_Hooks default_cycle_hooks() {
+  Cycle_Hooks h;
+  h.order_point_reflections = &order_point_reflections;
+  h.set_background_flags = &set_background_flags;
+  h.background_cycle = &background_cycle;
+  h.reflection_quantities_cw = &reflection_quantities_cw;
+  h.profile_sum_cw = &profile_sum_cw;
+  h.pattern_residual_sums = &residual_sums_of_pattern;
+  return h;
+}
+
+void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
+  const int npatt = run_dimensions.npatt;
+  const int ncy = run_control.ncy;
+  // Start of the call.
+  cycle_state.header_lines[0] = " Control file *.pcr: " + std::string(rt::trim(run_identity.file_code));
+  for (int p = 1; p <= npatt; ++p) {
+    if (!pattern_on(p)) continue;
+    need(cycle_hooks.set_background_flags, "set_background_flags")(p);
+    cycle_state.header_lines[static_cast<std::size_t>(p)] =
+        " Pattern: " + rt::fmt("(i3)", p) + "  " + std::string(rt::trim(run_identity.data_file_name[at(p)]));
+  }
+  auto& previous = cycle_state.previous_shift;
+  previous = rt::Array1<float>(std::max(1, n_refined));
+  cycle_state.chi2_first = 1.0e38f;
+  cycle_state.chi2_previous = 1.0e38f;
+  cycle_state.negative_width_notice = false;
+  float intensity_part = 0.0f;
+
+  for (int c = 1; c <= ncy; ++c) {
+    for (int phi = 1; phi <= limits::npht; ++phi) {
+      mode_positions_ready[static_cast<std::size_t>(phi - 1)] = 0;
+      k_equiv_minus_k[static_cast<std::size_t>(phi - 1)][0] = 0;
+    }
+    cycle_state.current_cycle = c;
+    window_message_writer("   ");
+    message_with_values(" ===================>>> CYCLE:", c, 0.0f, 1);
+    window_message_writer("   ");
+    window_message_writer(cycle_state.header_lines[0]);
+    for (int p = 1; p <= npatt; ++p)
+      if (pattern_on(p)) window_message_writer(cycle_state.header_lines[static_cast<std::size_t>(p)]);
+    for (int j = 1; j <= n_refined; ++j) {
+      vx(j) = 0.0f;
+      for (int i = 1; i <= n_refined; ++i) rjac(i, j) = 0.0f;
+    }
+    if (run_control.cry == 0) profile_patterns(c, npatt);
+    if (cycle_state.intensity_run) intensity_patterns(npatt, n_refined);
+    const int job1 = pattern_control.job[0];
+    if (std::abs(job1) > 1 && job1 != 4) break;  // calculation only
+    if (n_refined > 0) window_message_writer(" Solving L.S. equations...");
+
+    const float s = cycle_chi2(c, 0, npatt, n_refined, true, intensity_part);
+    cycle_state.chi2_bragg = s;
+    if (c == 1) {
+      if (cycle_state.chi2_initial < 1.0e-4f) cycle_state.chi2_initial = s;
+      cycle_state.chi2_first = s;
+    } else if (s > 5000.0f * cycle_state.chi2_first) {
+      strong_divergence(c, s);
+      abnormal_end = 1;
+      return;
+    }
+    if (soft_constraints_present) soft_restraints(s);
+    if (run_control.mat == 3) list_normal_matrix(1, c, n_refined);
+    if (run_control.nli > 0) linear_restraints(s);
+    if (!solve_normal_equations(c, s, n_refined, previous.view())) {
+      abnormal_end = 1;
+      return;
+    }
+    normal_matrix_condition = cycle_state.condition_number;
+
+    message_with_values(" Writing results for cycle", c, 0.0f, 1);
+    need(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 0);
+
+    const int ls2 = pattern_control.ls2[0];
+    if (ls2 == 4 || ls2 == -4) {
+      refresh_live_plot(cycle_state.current_cycle);
+      if (ls2 == -4) check_stop_request(cycle_state.current_cycle);
+    } else if (ls2 == 5) {
+      write_viewer_files();
+    }
+    if (ncy < cycle_state.current_cycle) {
+      message_with_values(" Termination forced by user at cycle", c, 0.0f, 1);
+      window_message_writer(" The program proceeds with final calculations");
+      break;
+    }
+
+    bool converged = false;
+    if (cycle_state.shift_convergence) {
+      if (run_control.dum == 2) {
+        if (cycle_state.chi2_previous - s > 0.0f) {
+          cycle_state.chi2_previous = s;
+        } else {
+          message_with_values(" STOP at cycle", c, 0.0f, 1);
+          window_message_writer(" because of divergence");
+          stop_warning_box(" STOP because of divergence", 1);
+          return;
+        }
+      }
+      int which = 0;
+      const float r = largest_shift_ratio(n_refined, which);
+      if (std::fabs(r) > 1.0f) {
+        window_message_writer(" Conv. not yet reached -> [Max] Shift(" + std::string(nampar(which).trimmed()) +
+                              ")/(eps*Sigma)=" + rt::fmt("(f8.2)", r) + " abs> 1");
+      } else {
+        converged = true;
+      }
+    } else if (std::fabs(cycle_state.chi2_previous - s) > 0.001f) {
+      cycle_state.chi2_previous = s;
+    } else {
+      converged = true;
+    }
+    if (!converged) continue;
+
+    // Final pass: no shifts, agreement values recomputed for the listing.
+    for (int i = 1; i <= n_refined; ++i) vx(i) = 0.0f;
+    cycle_state.current_cycle = ncy;
+    if (run_control.cry == 0) cycle_state.chi2_bragg = cycle_chi2(c, 123, npatt, n_refined, false, intensity_part);
+    need(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 123);
+    break;
+  }
+
+  // End of the call.
+  if (std::abs(pattern_control.ls2[0]) == 4 && std::abs(pattern_control.job[0]) > 1 && run_control.cry != 4) {
+    for (int i = 1; i <= pattern_input.npts[0]; ++i) y(i, 1) = yc(i, 1) + bk(i, 1);
+    refresh_live_plot(1);
+  }
+  if (cycle_state.negative_width_notice) {
+    window_message_writer(" Negative GAUSSIAN and/or LORENTZIAN FWHM detected ...");
+    window_message_writer(" Check the FWHM in the list of reflections given in the OUT file ...");
+    window_message_writer(" Restart, eventually, with new values of half-width parameters ...");
+  }
+  window_message_writer(" Normal end, final calculations and writing...");
+}
+
+}  // namespace tessaro

@@ -1,0 +1,194 @@
+// The background at a point and the tail of every point sum: background
+// derivatives, the calculated intensity, the weight and the point's terms
+// of the normal equations.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "library/math/math_general.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/setup/setup_state.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+int signed_nba(int p) {
+  const int n = pattern_control.nba[ix(p)];
+  return control_file_head.nba_sign[ix(p)] == -1 ? -n : n;
+}
+float coefficient(int k, int p) { return pattern_parameters.value(14 + k, p); }
+int number_of(int k, int p) { return pattern_parameters.number(14 + k, p); }
+
+// Background points with the extension to Thmax (the cycle's background
+// appends a point there with the last height when the last point is not
+// beyond Thmax). The appended point's height is the last height, so its
+// derivative goes to that height's parameter.
+int point_count(int p) {
+  const int m = pattern_control.nba[ix(p)];
+  return m >= 1 && control_file_head.bkg_pos(m, p) <= pattern_control.thmax[ix(p)] ? m + 1 : m;
+}
+float point_position(int p, int j) {
+  const int m = pattern_control.nba[ix(p)];
+  return j <= m ? control_file_head.bkg_pos(j, p) : pattern_control.thmax[ix(p)];
+}
+int height_number(int p, int j) {
+  const int m = pattern_control.nba[ix(p)];
+  return pattern_parameters.number(13 + std::min(j, m), p);
+}
+
+void add(int number, float value) {
+  if (number > 0 && number <= run_control.nref_par) deriv(number) += value;
+}
+
+float debye_q(int p, float x) {
+  switch (pattern_control.uni[ix(p)]) {
+    case 0: return 12.566371f * std::sin(x / 114.59156f) / pattern_control.lambda1[ix(p)];
+    case 1: return 6.2831855f * pattern_parameters.value(2, p) / x;
+    case 2: return 6.2831855f * x / pattern_parameters.value(2, p);
+    case 3: return x;
+    case 4: return 6.2831855f * x;
+    default: return 0.0f;
+  }
+}
+
+void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
+  const int nba = signed_nba(p);
+  if (control_file_head.background_refined[ix(p)]) {
+    int& j = cursor.j[ix(p)];
+    int& i_last = cursor.i_last[ix(p)];
+    const int count = point_count(p);
+    if (count < 2) return;
+    if (i < i_last) j = 1;
+    if (j + 1 < count && point_position(p, j + 1) < x) ++j;
+    const float lo = point_position(p, j), hi = point_position(p, j + 1);
+    // Below the first point the background is flat at the first height.
+    const float u = hi != lo ? std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f;
+    add(height_number(p, j), 1.0f - u);
+    add(height_number(p, j + 1), u);
+    i_last = i;
+    return;
+  }
+  add(number_of(0, p), 1.0f);
+  if (nba == -4) {
+    const float f = pattern_control.uni[ix(p)] == 1 ? 180.0f / pattern_control.thmax[ix(p)] : 1.0f;
+    for (int k = 1; k <= 17; ++k)
+      if (number_of(k, p) != 0) add(number_of(k, p), klvr_math_general::cosd_sp(static_cast<float>(k) * f * x));
+  } else if (nba == -5) {
+    const float lo = pattern_control.thmin[ix(p)], hi = pattern_control.thmax[ix(p)];
+    const float z = std::clamp(2.0f * (x - 0.5f * (lo + hi)) / (hi - lo), -1.0f, 1.0f);
+    const float th = std::acos(z);
+    for (int k = 1; k <= 23; ++k)
+      if (number_of(k, p) != 0) add(number_of(k, p), std::cos(static_cast<float>(k) * th));
+  } else {
+    // The same abscissa as the value (at least 0.1).
+    const float xx = std::max(0.1f, x);
+    const float t = xx / pattern_control.bkpos[ix(p)] - 1.0f;
+    float power = 1.0f;
+    for (int k = 1; k <= 8; ++k) {
+      power *= t;
+      if (number_of(k, p) != 0) add(number_of(k, p), power);
+    }
+    if (number_of(9, p) != 0) add(number_of(9, p), 1.0f / xx);
+    if (number_of(10, p) != 0) add(number_of(10, p), 1.0f / (xx * xx));
+    if (number_of(11, p) != 0) add(number_of(11, p), 1.0f / (xx * xx * xx));
+    if (nba == -1) {
+      const float q = debye_q(p, x);
+      if (q > 0.0f)
+        for (int k = 1; k <= 6; ++k) {
+          const float a = coefficient(11 + k, p), r = coefficient(17 + k, p);
+          const float qr = q * r;
+          const float sn = std::sin(qr);
+          if (number_of(11 + k, p) != 0) add(number_of(11 + k, p), sn / qr);
+          if (number_of(17 + k, p) != 0) add(number_of(17 + k, p), a * (qr * std::cos(qr) - sn) / (qr * r));
+        }
+    }
+  }
+}
+
+}  // namespace
+
+float background_at_point(int i, int p) {
+  if (background_flags.bg_file_transformed[ix(p)]) {
+    const int n = pattern_input.npts[ix(p)];
+    const float x = txv(i, p);
+    const float xp = (1.0f + coefficient(2, p)) * x + coefficient(3, p);
+    const float thmin = pattern_control.thmin[ix(p)];
+    float h = 1.0f;
+    if (pattern_input.const_step[ix(p)] == 1) h = 1.0f + (xp - thmin) / pattern_control.step[ix(p)];
+    else if (i >= 2)
+      h = 1.0f + static_cast<float>(i - 1) * (xp - thmin) / (x - thmin);
+    int o = static_cast<int>(h);
+    if (o > n - 1) o = n - 1;
+    if (o <= 0) o = 1;
+    const float b0 = bk(o, p);
+    const float b1 = o + 1 <= n ? bk(o + 1, p) : b0;
+    return coefficient(0, p) * (b0 + (b1 - b0) * (h - static_cast<float>(o))) + coefficient(1, p);
+  }
+  return bk(i, p);
+}
+
+void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
+  const int n_refined = run_control.nref_par;
+  if (background_flags.bg_recompute[ix(p)]) background_derivatives(i, p, x, cursor);
+  if (background_flags.bg_file_transformed[ix(p)]) {
+    // Forward difference; the last point takes the backward one.
+    const int n = pattern_input.npts[ix(p)];
+    const int i1 = i < n ? i : std::max(1, i - 1);
+    const int i2 = i < n ? i + 1 : i;
+    const float b = background_at_point(i, p);
+    const float slope =
+        i2 != i1 ? (background_at_point(i2, p) - background_at_point(i1, p)) / (txv(i2, p) - txv(i1, p)) : 0.0f;
+    const float b0 = coefficient(0, p);
+    if (number_of(0, p) != 0) add(number_of(0, p), (b - coefficient(1, p)) / b0);
+    add(number_of(1, p), 1.0f);
+    add(number_of(2, p), x * b0 * slope);
+    add(number_of(3, p), b0 * slope);
+  }
+  const int more = pattern_blocks.more[ix(p)];
+  if (more == 2 || more == 3) {
+    const int nprof = pattern_blocks.n_background_profiles[ix(p)];
+    if (setup_state.profile_points >= i && setup_state.profile_count >= nprof)
+      for (int k = 1; k <= nprof; ++k) add(pattern_parameters.number(290 + k, p), setup_state.profile_at(i, k, p));
+  }
+  ::tessaro::yc(i, p) = yc;
+  if (std::abs(pattern_control.job[ix(p)]) > 1) return;
+  const float b = background_at_point(i, p);
+  const float obs = y(i, p);
+  const float r = obs - yc - b;
+  peak_state.delta = r;
+  const float ycal = yc + b;
+  float w;
+  switch (pattern_control.iwg[ix(p)]) {
+    case 1:
+      var(i, p) = std::fabs(ycal / static_cast<float>(iww(i, p))) * profile_inputs.count_factor[ix(p)];
+      w = 1.0f / var(i, p);
+      break;
+    case 2: {
+      const float s = 0.2f * (2.0f * ycal + obs) / 3.0f;
+      w = 1.0f / (s * s + var(i, p));
+      break;
+    }
+    case 3: {
+      const Wght_Type& g = wght(p);
+      const float yp = g.f * obs + (1.0f - g.f) * ycal;
+      w = 1.0f / ((g.a * yp) * (g.a * yp) + var(i, p) + g.b * yp + g.d);
+      break;
+    }
+    default: w = 1.0f / var(i, p); break;
+  }
+  const float wp = w * control_file_head.w_pat[ix(p)];
+  for (int j = 1; j <= n_refined; ++j) {
+    const float t = deriv(j) * wp;
+    if (t == 0.0f) continue;
+    vx(j) += r * t;
+    for (int l = j; l <= n_refined; ++l) rjac(j, l) += deriv(l) * t;
+  }
+}
+
+}  // namespace tessaro

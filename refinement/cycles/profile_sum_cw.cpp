@@ -1,0 +1,352 @@
+// The constant-wavelength point sum: the peaks of the reflections that
+// reach a point, their asymmetry, the calculated intensity and the
+// derivatives of the profile by parameter kind, closed by the point tail.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_state.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+constexpr float rad = 0.017453292f;
+
+int phase_of(std::int32_t word) {
+  const int q = word / 134217728;
+  return q >= 0 ? q : 8 - q;
+}
+int phase_npr(int phase, int p) {
+  const int own = phase_state.npr[ix(phase)][ix(p)];
+  return own != 0 ? own : pattern_control.npr[ix(p)];
+}
+float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
+
+// Factor of each refined parameter for the reflection being added
+// (1 .. n_refined), reused from reflection to reflection.
+std::vector<float> factors;
+
+struct Rules {
+  int phase, p, n_refined;
+  void reset(float v) {
+    if (static_cast<int>(factors.size()) < n_refined + 1) factors.resize(static_cast<std::size_t>(n_refined) + 1);
+    std::fill(factors.begin(), factors.begin() + n_refined + 1, v);
+  }
+  void number(int k, float v) const {
+    if (k > 0 && k <= n_refined) factors[static_cast<std::size_t>(k)] = v;
+  }
+  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
+  void slots(int first, int last, float v) const {
+    for (int s = first; s <= last; ++s) slot(s, v);
+  }
+  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
+  // The six cell coefficients and the components of the phase's
+  // propagation vectors.
+  void cell(float v) const {
+    slots(6, 11, v);
+    const int nvk = std::min(std::abs(phase_control.nvk[ix(phase)]), limits::n_eq);
+    for (int n = 1; n <= nvk; ++n)
+      for (int c = 1; c <= 3; ++c) number(propagation_vectors.number(c, n, phase), v);
+  }
+  void position(float v) const {
+    global(1, v);
+    global(2, v);
+    global(3, v);
+    global(9, v);
+    slots(95, 97, v);
+    slots(38, 40, v);
+    if (profile_inputs.shift_terms_flag[ix(phase)] != 0) slots(64, 84, v);
+  }
+  void asymmetry(float fa, float fb) const {
+    slot(14, fa);
+    slot(36, fa);
+    slot(35, fb);
+    slot(37, fb);
+  }
+  void apply(int s, float ck) const {
+    for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
+  }
+};
+
+// The cell and propagation-vector rows of a 2theta pattern are formed with
+// 360/pi (twice the position's 180/pi): their factor is half the
+// position's. Energy-dispersive rows are formed for the full factor.
+float cell_share(int p) { return pattern_control.uni[ix(p)] == 0 ? 0.5f : 1.0f; }
+
+Background_Cursor cursor_cw;
+
+}  // namespace
+
+int tch_derivative_rules(int p, int k, int s, int c, float ck, float omega, float fa, float fb, float a,
+                         bool size_off) {
+  const Peak_State& ps = peak_state;
+  const int phase = ps.iph;
+  Rules r{phase, p, run_control.nref_par};
+  if (r.n_refined <= 0) return ps.asym_on ? 1 : 0;
+  const float h = refs_at(k, 1, p);
+  const float hg = halfg(k, p), hl = halfl(k, p);
+  float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
+  tch_fwhm_eta_derivatives(hg, hl, h, dh_dhg, dh_dhl, de_dhg, de_dhl);
+  const float oa = omega * a;
+  if (oa <= 1.0e-10f) {
+    r.reset(0.0f);
+  } else {
+    const float g = hg > 0.0f ? (ps.d_fwhm * dh_dhg + ps.d_eta * de_dhg) / (hg * oa) : 0.0f;
+    const float l = (ps.d_fwhm * dh_dhl + ps.d_eta * de_dhl) / oa;
+    const float hs = hss(s);
+    const float ls = hs > 0.0f ? l / hs : 0.0f;
+    const float p0 = ps.d_pos / oa;
+    const float t = tann(s);
+    const float xi = pp(phase, 33, p);
+    r.reset(1.0f);
+    r.slots(3, 5, g / 2.0f);
+    r.slots(18, 32, xi * ls + g * t * (1.0f - xi) * (1.0f - xi));
+    r.slot(34, g);
+    r.slots(43, 45, g / 2.0f);
+    r.slot(15, l * t);
+    r.slot(16, l);
+    if (!size_off) r.slots(51, 59, l);
+    r.cell(p0 * cell_share(p));
+    r.slot(33, (xi - 1.0f) * hs * g * t + l);
+    r.position(p0);
+    if (c != 0) {
+      r.slot(c, g / 2.0f);
+      r.slot(c + 1, l);
+      r.slot(c + 2, p0);
+    }
+    if (ps.asym_on) {
+      r.slot(41, ps.d_sl / oa);
+      r.slot(42, ps.d_dl / oa);
+      r.asymmetry(fa / a, fb / a);
+    }
+  }
+  r.apply(s, ck);
+  return ps.asym_on ? 1 : 0;
+}
+
+int pv_fcj_derivative_rules(int p, int s, int c, float ck, float omega, float fa, float fb, float psum, float a) {
+  const Peak_State& ps = peak_state;
+  const int phase = ps.iph;
+  Rules r{phase, p, run_control.nref_par};
+  if (r.n_refined <= 0) return ps.asym_on ? 1 : 0;
+  const float oa = omega * a;
+  if (oa <= 1.0e-10f) {
+    r.reset(0.0f);
+  } else {
+    const float h = ps.fwhm;
+    const float shift = ps.asym_on ? 2.0f * ps.delta * psum / a : 0.0f;
+    const float wf = 0.5f * ps.d_fwhm / (h * oa);
+    const float ef = ps.d_eta / oa;
+    const float pf = (ps.d_pos + shift) / oa;
+    r.reset(1.0f);
+    r.slots(3, 5, wf);
+    r.slots(18, 32, wf);
+    r.slot(34, wf);
+    r.slots(43, 45, wf);
+    r.cell(ps.d_pos / oa * cell_share(p));
+    r.slot(17, ef);
+    r.slot(15, ef);
+    r.slot(33, ef);
+    r.position(pf);
+    if (c != 0) {
+      r.slot(c, wf);
+      r.slot(c + 1, ef);
+      r.slot(c + 2, pf);
+    }
+    if (ps.asym_on) {
+      r.slot(41, ps.d_sl / oa);
+      r.slot(42, ps.d_dl / oa);
+      r.asymmetry(fa / a, fb / a);
+    }
+  }
+  r.apply(s, ck);
+  return ps.asym_on ? 1 : 0;
+}
+
+void profile_sum_cw(int& i, int p, float x) {
+  Peak_State& ps = peak_state;
+  const int n_refined = run_control.nref_par;
+  for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
+  ps.x_point = x;
+  float yc = 0.0f;
+  const int first = sweep_state.sweep_first[ix(p)];
+  const int last = sweep_state.sweep_last[ix(p)];
+  const bool derivatives = std::abs(pattern_control.job[ix(p)]) <= 1 && n_refined > 0;
+  const int maxoverl = run_dimensions.maxoverl;
+  const float wdt2 = pattern_control.wdt[ix(p)] * pattern_control.wdt[ix(p)];
+  const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
+              sysin = pattern_parameters.value(3, p);
+  const bool cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+  for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
+    const int phase = phase_of(irefs(k, p));
+    ps.iph = phase;
+    const int s = (k % maxoverl) + 1;
+    const int c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
+    const int n = phase_npr(phase, p);
+    const float xk = refs_at(k, 2, p), h = refs_at(k, 1, p);
+    float& shape1 = profile_shapes.shape1[ix(phase)][ix(p)];
+    float& shape2 = profile_shapes.shape2[ix(phase)][ix(p)];
+    if (n == 5 || n == 11 || n == 12) shape1 = pp(phase, 15, p) * xk + pp(phase, 17, p) + pp(phase, 33, p) * h;
+    if (n == 11) shape2 = pp(phase, 50, p) * xk + pp(phase, 49, p);
+    if (n == 6) {
+      shape1 = pp(phase, 17, p) + pp(phase, 15, p) * 100.0f / xk + pp(phase, 16, p) * 10000.0f / (xk * xk);
+      pearson_vii_profile(p);
+    }
+    ps.asym_on = xk <= pattern_control.asylim[ix(p)];
+    ps.fwhm = h;
+    const float c1 = cos2 ? std::cos(xk * rad) : std::cos(0.5f * xk * rad);
+    const float x_peak = xk + zero + pp(phase, 95, p) + (sysin + pp(phase, 97, p)) * std::sin(xk * rad) +
+                         (sycos + pp(phase, 96, p)) * c1;
+    ps.x_peak = x_peak;
+    const float delta = x - x_peak;
+    ps.delta = delta;
+    float hs = h, norm = 0.0f;
+    if (n == 7) shape1 = gam(k, p);
+    if (n == 7 || n == 12) {
+      ps.sl = sl_i(k, p) + pp(phase, 41, p);
+      ps.dl = dl_i(k, p) + pp(phase, 42, p);
+    }
+    if (n == 11) {
+      const float hr = halfl(k, p);
+      ps.fwhm_right = hr;
+      norm = 0.25f * ((1.0126586f * shape1 + 2.128934f) * h + (1.0126586f * shape2 + 2.128934f) * hr);
+      if (delta > 0.0f) hs = hr;
+    }
+    const float xx = delta * delta / (hs * hs);
+    if (!(xx <= wdt2)) continue;  // also a width of 0 at the peak itself
+    if (n == 4) {
+      ps.split = pp(phase, 41, p) * 57.29578f * tann(s);
+      ps.wt_m = pp(phase, 42, p) * tann(s) + pp(phase, 16, p);
+      shape1 = pp(phase, 17, p);
+      ps.wt_a = pp(phase, 15, p);
+    }
+    float a = 1.0f, fa = 0.0f, fb = 0.0f, psum = 0.0f;
+    if (ps.asym_on) {
+      asymmetry_functions(delta / h, fa, fb);
+      psum = (pp(phase, 14, p) * fa + pp(phase, 35, p) * fb) / tann(s) +
+             (pp(phase, 36, p) * fa + pp(phase, 37, p) * fb) / tann2(s);
+      a = 1.0f - psum;
+      if (a <= 0.0f) a = 1.0e-4f;
+    }
+    const float omega = profile_function_value(p, n, xx, x_peak);
+    const float ck = omega * refs_at(k, 3, p) * a * pp(phase, 1, p);
+    yc += ff(k, p) * corr(k, p) * ck;
+    if (!derivatives) continue;
+    if (n == 7) {
+      const bool size_off = phase_pattern_state.size_model[ix(phase)] == 0 && phase_control.str[ix(phase)] < 2;
+      tch_derivative_rules(p, k, s, c, ck, omega, fa, fb, a, size_off);
+      continue;
+    }
+    if (n == 12) {
+      pv_fcj_derivative_rules(p, s, c, ck, omega, fa, fb, psum, a);
+      continue;
+    }
+    Rules r{phase, p, n_refined};
+    const float g = ps.dlog_dx;
+    // Sums over the components of the shape: g X and g delta (one
+    // component except for the three-component pseudo-Voigt, whose
+    // satellites lie at delta +- split).
+    float gx = g * xx, gd = g * delta;
+    if (n == 4) {
+      const float o1 = omega * h;
+      const float dp = delta + ps.split, dm = delta - ps.split;
+      const float xp = dp * dp / (h * h), xm = dm * dm / (h * h);
+      const float wp = ps.wt_a * pv_normalised_dx(shape1, xp), wm = ps.wt_m * pv_normalised_dx(shape1, xm);
+      const float w0 = (1.0f - ps.wt_a - ps.wt_m) * pv_normalised_dx(shape1, xx);
+      if (o1 > 0.0f) {
+        gx = (wp * xp + w0 * xx + wm * xm) / o1;
+        gd = (wp * dp + w0 * delta + wm * dm) / o1;
+      }
+    }
+    const float wf = 0.5f * (2.0f * gx - 1.0f) / (hs * hs);
+    const float ap = ps.asym_on ? hs * hs * psum / a : 0.0f;
+    const float pf = 2.0f * (gd + delta * ap) / (hs * hs);
+    const float cf = (gd + delta * ap) / (hs * hs);
+    r.reset(1.0f);
+    if (n != 11) {
+      r.slots(3, 5, wf);
+      r.slots(18, 32, wf);
+      r.slot(34, wf);
+      r.slots(43, 45, wf);
+    } else {
+      // The normalisation N holds both sides' widths and etas, so every
+      // width and eta acts on both sides of the peak: d ln(Omega)/d(H_L),
+      // d ln(Omega)/d(H_R) and the eta terms.
+      const float hl = h, hr = ps.fwhm_right;
+      const bool right = delta > 0.0f;
+      const float cl = 1.0126586f * shape1 + 2.128934f, cr = 1.0126586f * shape2 + 2.128934f;
+      const float dh_l = (right ? 0.0f : 2.0f * g * xx / hl) - 0.25f * cl / norm;
+      const float dh_r = (right ? 2.0f * g * xx / hr : 0.0f) - 0.25f * cr / norm;
+      const float f_l = dh_l / (2.0f * hl), f_r = dh_r / (2.0f * hr);  // rows formed per squared width
+      r.slots(3, 5, f_l);
+      r.slots(43, 45, f_l);
+      r.slots(46, 48, f_r);
+      r.slots(18, 32, f_l + f_r);
+      r.slot(34, f_l + f_r);
+      r.slot(41, x_peak <= 90.0f ? f_l : 0.0f);
+      r.slot(42, x_peak > 90.0f ? f_r : 0.0f);
+    }
+    r.position(pf);
+    if (ps.asym_on) r.asymmetry(fa / a, fb / a);
+    r.cell(cf);
+    switch (n) {
+      case 5: {
+        const float d = pv_normalised_deta(xx) / (h * omega);
+        r.slot(17, d);
+        r.slot(15, d);
+        r.slot(33, d);
+        break;
+      }
+      case 11: {
+        const float d2 = 1.0f / (1.0f + 4.0f * xx) - std::exp(-2.7725887f * xx);
+        const bool right = delta > 0.0f;
+        const float own = d2 / (omega * norm);
+        const float d_left = (right ? 0.0f : own) - 0.25f * 1.0126586f * h / norm;
+        const float d_right = (right ? own : 0.0f) - 0.25f * 1.0126586f * ps.fwhm_right / norm;
+        r.slot(17, d_left);
+        r.slot(15, d_left);
+        r.slot(33, d_left);
+        r.slot(49, d_right);
+        r.slot(50, d_right);
+        break;
+      }
+      case 6: {
+        const float w4 = profile_shapes.pv7_4w2[ix(phase)][ix(p)];
+        const float d = xx * profile_shapes.pv7_c1[ix(phase)][ix(p)] / (1.0f + w4 * xx) +
+                        profile_shapes.pv7_dlnc[ix(phase)][ix(p)] - std::log(1.0f + w4 * xx);
+        r.slot(17, d);
+        r.slot(15, d);
+        r.slot(16, d);
+        break;
+      }
+      case 4: {
+        const float o1 = omega * h;
+        float t1 = 0.0f, t2 = 0.0f, t3 = 0.0f, t4 = 0.0f;
+        three_component_derivative(p, 1, t1);
+        three_component_derivative(p, 2, t2);
+        three_component_derivative(p, 3, t3);
+        three_component_derivative(p, 4, t4);
+        r.slot(17, t1 / o1);
+        r.slot(15, t2 / o1);
+        r.slot(16, t3 / o1);
+        r.slot(41, t4 * 57.29578f * tann(s) / o1);
+        r.slot(42, t3 * tann(s) / o1);
+        break;
+      }
+      default: break;
+    }
+    r.apply(s, ck);
+  }
+  point_tail(i, p, x, yc, cursor_cw);
+}
+
+}  // namespace tessaro

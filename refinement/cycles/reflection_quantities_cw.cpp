@@ -1,0 +1,336 @@
+// Everything the constant-wavelength point sum needs of one reflection:
+// position, widths, squared structure factor (from the kernel of the
+// phase type), corrections and the derivative row.
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
+#include "refinement/cycles/microstructure.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/sinks.h"
+#include "refinement/structure_factors/structure_factors.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+int phase_npr(int phase, int p) {
+  const int own = phase_state.npr[ix(phase)][ix(p)];
+  return own != 0 ? own : pattern_control.npr[ix(p)];
+}
+
+// Work vectors kept between calls.
+std::array<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
+
+struct Row {
+  int phase, p, n_refined;
+  float& value(int slot) const { return phase_pattern_parameters.value(phase, slot, p); }
+  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
+  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
+  void number(int k, float v) const {
+    if (k > 0 && k <= n_refined) deriv(k) += v;
+  }
+};
+
+void negative_width_line(const char* text, float two_theta, int phase, const char* tail) {
+  rt::write_formatted(7, "(a,f8.3,a,i4,a)", rt::OutList(text, two_theta, " for phase no. ", phase, tail));
+}
+
+// The squared structure factor of the reflection by phase type.
+float kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::Vec3<std::int32_t>& hkl, float ss) {
+  const int nsym = phase_control.nsym[ix(phase)], nat = phase_control.nat[ix(phase)],
+            cen = phase_control.cen[ix(phase)];
+  int offset = 0;
+  for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
+  const int jbt = phase_control.jbt[ix(phase)];
+  auto magnetic = [&](float& v) {
+    if (phase_control.hel[ix(phase)] == 2)
+      structure_factor_helical<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
+    else if (phase_control.isy[ix(phase)] == -2)
+      structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
+    else
+      structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
+  };
+  const int tail = run_dimensions.maxpoint - run_dimensions.maxreflx + i;
+  float c = 0.0f;
+  switch (std::abs(jbt)) {
+    case 0: structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, c); break;
+    case 1: magnetic(c); break;
+    case 2:
+    case 3: c = ff(i, p); break;
+    case 4: stop_warning_box(" Routine not available: structure_factor_rigid_body ", 1); break;
+    case 5: structure_factor_conical<float>(p, i, phase, nsym, nat, offset, cen, hkl, x, ss, c); break;
+    case 6: structure_factor_modes(p, i, phase, nsym, nat, offset, cen, x, ss, c); break;
+    case 10: {
+      if (ihkl(i, p) == 0) {
+        float cn = 0.0f, cm = 0.0f;
+        structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
+        if (phase_control.magmat[ix(phase)] >= 1 && phase_control.nvk[ix(phase)] == 0) {
+          if (phase_control.isy[ix(phase)] == -2)
+            structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
+          else
+            structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
+          bk(tail, p) = cm;
+        }
+        c = cn + cm;
+      } else {
+        magnetic(c);
+      }
+      break;
+    }
+    case 15: {
+      float cn = 0.0f, cm = 0.0f;
+      structure_factor_modulated(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
+      const int n = ihkl(i, p);
+      if (n >= 1 && n <= limits::n_eq && phase_state.kvec_magnetic[ix(phase)][static_cast<std::size_t>(n)] == 1 &&
+          phase_control.magmat[ix(phase)] >= 1) {
+        structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
+        bk(tail, p) = cm;
+      }
+      c = cn + cm;
+      break;
+    }
+    default:
+      // Phase types without a kernel contribute nothing.
+      c = 0.0f;
+      break;
+  }
+  return c;
+}
+
+// The hook's argument order: (pattern, reflection, phase, Nsym, Cen, Nat,
+// atom offset, vector, (sin theta / lambda)^2, result).
+void nuclear_hook(int p, int i, int phase, int nsym, int cen, int nat, int offset, const rt::Vec3<float>& v, float ss,
+                  float& result) {
+  structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, v, ss, result);
+}
+
+}  // namespace
+
+void install_structure_factor_hook() { reflection_hooks.structure_factor_nuclear = nuclear_hook; }
+
+void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
+  for (int j = 1; j <= deriv.size(); ++j) deriv(j) = 0.0f;
+  const std::int32_t word = irefs(i, p);
+  const int q = word / 134217728;
+  const int phase = q >= 0 ? q : 8 - q;
+  const int m = std::abs(word);
+  const int w = (m >> 24) & 7;
+  const rt::Vec3<std::int32_t> hkl{((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128};
+  if (phase < 1 || phase > limits::npht || phase_control.ph_contr[ix(phase)][ix(p)] == 0) return;
+  const int n_refined = run_control.nref_par;
+  const Row row{phase, p, n_refined};
+  const int npr = phase_npr(phase, p);
+
+  const bool second_uvw = w == 2 && profile_inputs.lambda2_uvw[ix(p)] == 1;
+  const int su = second_uvw ? 43 : 3;
+  const float u = row.value(su), v = row.value(su + 1), wv = row.value(su + 2);
+  const float ig = row.value(34);
+  const bool special = (spec_ref(i, p) & 1) != 0;
+  const int code = special ? icod(i, p) : 0;
+  const float dg = special ? row.value(code) : 0.0f, dlw = special ? row.value(code + 1) : 0.0f,
+              dpos = special ? row.value(code + 2) : 0.0f;
+
+  const int kv = ihkl(i, p);
+  rt::Vec3<float> x{static_cast<float>(hkl(1)), static_cast<float>(hkl(2)), static_cast<float>(hkl(3))};
+  if (kv >= 1 && kv <= limits::n_eq)
+    for (int c = 1; c <= 3; ++c) x(c) += propagation_vectors.value(c, kv, phase);
+  rt::Mat3<float> mq{};
+  mq(1, 1) = row.value(6);
+  mq(2, 2) = row.value(7);
+  mq(3, 3) = row.value(8);
+  mq(1, 2) = row.value(11);
+  mq(1, 3) = row.value(10);
+  mq(2, 3) = row.value(9);
+  const float s2 = mq(1, 1) * x(1) * x(1) + mq(2, 2) * x(2) * x(2) + mq(3, 3) * x(3) * x(3) + mq(1, 2) * x(1) * x(2) +
+                   mq(1, 3) * x(1) * x(3) + mq(2, 3) * x(2) * x(3);
+  const float lambda = w == 2 ? pattern_control.lambda2[ix(p)] : pattern_control.lambda1[ix(p)];
+  const float sin2 = s2 * lambda * lambda / 4.0f;
+  if (sin2 > 1.0f) return;
+  const float ss = s2 / 4.0f;
+  const float cos2 = 1.0f - sin2;
+  const float tan2 = sin2 / cos2;
+  const float t = std::sqrt(tan2);
+  const float costh = std::sqrt(cos2);
+  const float theta = std::atan(t);
+  const float tt = 2.0f * theta;
+  const float sin2t = std::sin(tt), cos2t = std::cos(tt);
+  const int slot = (i % run_dimensions.maxoverl) + 1;
+  tann(slot) = t;
+  tann2(slot) = std::tan(tt);
+
+  float layer = 0.0f;
+  const int axis = phase_state.layer_axis[ix(phase)];
+  if (axis >= 1 && axis <= 3) {
+    const int o1 = axis == 1 ? 2 : 1, o2 = axis == 3 ? 2 : 3;
+    if (std::lround(x(o1)) != 0 || std::lround(x(o2)) != 0) {
+      const float rl = phase_cells[ix(phase)].rlengths(axis);
+      layer = x(axis) * rl * rl / std::sqrt(s2);
+    }
+  }
+  const float tl = lambda * 114.59155f * layer / costh;
+
+  float d2 = 0.0f, fs = 0.0f, shift = 0.0f;
+  strain_broadening_laue(p, i, x(1), x(2), x(3), phase, d2, s2, mq, rt::View1<float>(strain_buffer.data(), 21));
+  anisotropic_size_broadening(p, i, w, x(1), x(2), x(3), phase, fs, s2, mq, rt::View1<float>(size_buffer.data(), 21));
+  const float xi = row.value(33);
+  float up = u + d2, xp = 0.0f, yp = 0.0f;
+  if (npr == 7) {
+    hss(slot) = std::sqrt(std::fabs(d2));
+    up = u + (1.0f - xi) * (1.0f - xi) * d2;
+    xp = row.value(15) + xi * std::sqrt(std::fabs(d2));
+    yp = row.value(16) + fs;
+  }
+  anisotropic_peak_shift(p, i, w, x(1), x(2), x(3), phase, t, shift, s2, mq, rt::View1<float>(shift_buffer.data(), 21));
+  const float tb = tt * 0.5f * 114.59155f;
+  refs_at(i, 2, p) = dpos + shift + tb;
+  refs_at(i, 4, p) = std::sqrt(1.0f / s2);
+  const float pos = refs_at(i, 2, p);
+  const bool asym = pos <= pattern_control.asylim[ix(p)];
+  const float t2 = asym ? tann2(slot) : 0.0f;
+
+  float g2 = wv + ggi(i, p) + dg + ig / cos2 + tl * tl + (v + up * t) * t;
+  float two_c = 0.0f;
+  const bool displ_cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+  if (npr == 11) {
+    const float c1 = displ_cos2 ? cos2t : costh;
+    two_c = pos + pattern_parameters.value(2, p) * c1 + pattern_parameters.value(3, p) * sin2t;
+    if (two_c <= 90.0f) g2 += row.value(41) / tan2;
+  }
+  if (g2 < 0.0f) {
+    halfg(i, p) = 1.0e-10f;
+    gauss_negative = true;
+    negative_width_line(" => Square of FWHM(G) < 0 at 2theta: ", pos, phase, " -> Fixing to HG=1.0e-10");
+  } else {
+    halfg(i, p) = std::sqrt(g2);
+  }
+  float h = halfg(i, p);
+  if (npr == 7) {
+    const float hl = dlw + cci(i, p) + t * xp + yp / costh;
+    if (hl < 0.0f) {
+      halfl(i, p) = 1.0e-10f;
+      lorentz_negative = true;
+      negative_width_line(" => Lorentzian FWHM < 0 at 2theta: ", pos, phase, " -> Fixing to HL=1.0e-10");
+    } else {
+      halfl(i, p) = hl;
+    }
+    float eta = 0.0f;
+    tch_fwhm_eta(halfg(i, p), halfl(i, p), h, eta);
+    gam(i, p) = eta;
+  }
+  if (npr == 11) {
+    float r2 = ig / cos2 + ((d2 + row.value(46)) * t + row.value(47)) * t + row.value(48);
+    if (two_c > 90.0f) r2 += row.value(42) / tan2;
+    halfl(i, p) = r2 < 0.0f ? 1.0e-10f : std::sqrt(r2);
+  }
+  refs_at(i, 1, p) = h;
+
+  float c = kernel_value(p, i, phase, x, hkl, ss);
+  ff(i, p) = c;
+  preferred_orientation_cw(p, w, i, phase, s2, ss, x, mq, std::sqrt(sin2), c, n_refined != 0 ? 1 : 0);
+  if (n_refined == 0) return;
+
+  const float cp = c;
+  const float scale = row.value(1);
+  if (scale != 0.0f) row.slot(1, cp / scale);
+  if (profile_inputs.shift_model[ix(phase)] != 0) {
+    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer[ix(k)]);
+    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer[ix(k)]);
+  }
+  const float pf = cp * 114.59155f * (lambda * lambda / 4.0f) / (std::sqrt(sin2) * costh);
+  row.slot(6, x(1) * x(1) * pf);
+  row.slot(7, x(2) * x(2) * pf);
+  row.slot(8, x(3) * x(3) * pf);
+  row.slot(9, x(2) * x(3) * pf);
+  row.slot(10, x(1) * x(3) * pf);
+  row.slot(11, x(1) * x(2) * pf);
+  if (kv >= 1 && kv <= limits::n_eq) {
+    const float a = mq(1, 1), b = mq(2, 2), cc = mq(3, 3), d = mq(2, 3), e = mq(1, 3), f = mq(1, 2);
+    const std::array<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), d * x(3) + 2.0f * b * x(2) + f * x(1),
+                                 2.0f * cc * x(3) + d * x(2) + e * x(1)};
+    for (int k = 1; k <= 3; ++k) {
+      const float sigma = propagation_vectors.value(k, kv, phase) < 0.0f ? -1.0f : 1.0f;
+      row.number(propagation_vectors.number(k, kv, phase), g[ix(k)] * sigma * pf);
+    }
+  }
+  row.slot(su, cp * tan2);
+  row.slot(su + 1, cp * t);
+  row.slot(su + 2, cp);
+  row.slot(34, cp / cos2);
+  for (int k = 1; k <= 15; ++k)
+    row.slot(17 + k, npr == 7 ? strain_buffer[ix(k)] * t * 0.5f * cp : strain_buffer[ix(k)] * cp * tan2);
+  row.slot(33, npr == 7 ? t * cp * hss(slot) : refs_at(i, 1, p) * cp);
+  switch (npr) {
+    case 7:
+      row.slot(15, cp);
+      row.slot(16, cp / costh);
+      break;
+    case 4:
+      row.slot(15, cp);
+      row.slot(16, cp);
+      break;
+    case 5:
+    case 11:  // the left eta of the split shape moves with 2theta as the others' eta
+    case 12: row.slot(15, pos * cp); break;
+    case 6:
+      row.slot(15, 100.0f * cp / pos);
+      row.slot(16, 10000.0f * cp / (pos * pos));
+      break;
+    default: break;
+  }
+  if (npr == 7 && (phase_pattern_state.size_model[ix(phase)] != 0 || phase_control.str[ix(phase)] == 2 ||
+                   phase_control.str[ix(phase)] == 3))
+    for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer[ix(k)] * cp / costh);
+  if (npr == 4 || npr == 5 || npr == 6 || npr == 11 || npr == 12) row.slot(17, cp);
+  if (npr == 11) {
+    row.slot(46, cp * tan2);
+    row.slot(47, cp * t);
+    row.slot(48, cp);
+    row.slot(49, cp);
+    row.slot(50, pos * cp);  // X-Rght: the right eta is X-Rght 2theta + EtaRght0
+  }
+  if ((npr == 7 && asym) || npr == 4 || (npr == 12 && asym)) {
+    row.slot(41, cp);
+    row.slot(42, cp);
+  } else if (npr == 11) {
+    row.slot(41, cp / tan2);
+    row.slot(42, cp / tan2);
+  }
+  if (special) {
+    row.slot(code, cp);
+    row.slot(code + 1, cp);
+    row.slot(code + 2, cp);
+  }
+  const float sycos_factor = displ_cos2 ? cos2t : costh;
+  row.global(1, cp);
+  row.global(2, cp * sycos_factor);
+  row.global(3, cp * sin2t);
+  row.global(9, cp * 114.59155f * t / pattern_control.lambda1[ix(p)]);
+  if (phase_state.ph_shift[ix(phase)][ix(p)] != 0) {
+    row.slot(95, cp);
+    row.slot(96, cp * sycos_factor);
+    row.slot(97, cp * sin2t);
+  }
+  if (asym) {
+    row.slot(14, -cp / t);
+    row.slot(35, -cp / t);
+    row.slot(36, -cp / t2);
+    row.slot(37, -cp / t2);
+  }
+  for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,247 @@
+// The reflections reaching each point of a pattern: the window of each
+// reflection, the excluded regions, the packed per-point range KR and the
+// checks that end the run before a cycle could go wrong.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/math/math_general.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/sinks.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int out = 7;
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+int phase_of(std::int32_t word) {
+  const int q = word / 134217728;  // 2^27, truncated toward zero
+  return q >= 0 ? q : 8 - q;
+}
+
+int phase_npr(int phase, int p) {
+  const int own = phase_state.npr[ix(phase)][ix(p)];
+  return own != 0 ? own : pattern_control.npr[ix(p)];
+}
+
+std::string int_format(int v, int width) {
+  int digits = 1;
+  for (long long t = std::llabs(static_cast<long long>(v)); t >= 10; t /= 10) ++digits;
+  if (v < 0) ++digits;
+  return "i" + std::to_string(std::max(width, digits));
+}
+
+// Nearest point (equal steps) or the last point below v.
+int point_of(int p, int m, float v) {
+  if (pattern_input.const_step[ix(p)] == 1)
+    return static_cast<int>((v - pattern_control.thmin[ix(p)]) / pattern_control.step[ix(p)] + 1.5f);
+  return klvr_math_general::locate_r(rt::View1<const float>(&txv(1, p), m), m, v);
+}
+
+void list_reflections(int p, int nref) {
+  bool any_kvec = false;
+  for (int f = 1; f <= run_control.nph; ++f)
+    if (phase_control.nvk[ix(f)] != 0) any_kvec = true;
+  for (int n = 1; n <= nref; ++n) {
+    if ((n - 1) % 100 == 0)
+      rt::write_record(out, any_kvec ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
+                                     : " No.  Code    H   K   L  Phase      Hw           2THETA/TOF   ");
+    const int word = irefs(n, p);
+    const int m = std::abs(word);
+    const int h = ((m >> 16) & 255) - 128, k = ((m >> 8) & 255) - 128, l = (m & 255) - 128;
+    const int code = (m >> 24) & 7;
+    const int phase = phase_of(word);
+    rt::OutList items(n, code, h, k, l);
+    std::string f = "(" + int_format(n, 4) + ",i4,3x,3i4,";
+    if (any_kvec) {
+      items.add(ihkl(n, p));
+      f += "i4,i8,";
+    } else {
+      f += "i6,";
+    }
+    items.add(phase);
+    for (int j = 1; j <= 6; ++j) items.add(refs_at(n, j, p));
+    f += "6f12.3)";
+    rt::write_formatted(out, f, items);
+  }
+}
+
+void list_points(int p, int m, const std::vector<std::int32_t>& first, const std::vector<std::int32_t>& last) {
+  static std::string label = "  2theta  ";
+  switch (pattern_control.uni[ix(p)]) {
+    case 0: label = "  2theta  "; break;
+    case 1: label = " T.O.F. us"; break;
+    case 2: label = "Energy Kev"; break;
+    case 3: label = "  Q-value "; break;
+    case 4: label = "  S-value "; break;
+    default: break;
+  }
+  const float lo = pattern_control.thmin[ix(p)], hi = pattern_control.thmax[ix(p)];
+  if (pattern_input.const_step[ix(p)] == 1)
+    rt::write_formatted(
+        out, "(a,f14.6,a,f14.6,a,f12.6,1x,a)",
+        rt::OutList(" Pattern from ", lo, " to", hi, " in steps of ", pattern_control.step[ix(p)], label));
+  else
+    rt::write_formatted(out, "(a,f14.6,a,f14.6,a,1x,a)", rt::OutList("Pattern from ", lo, " to ", hi, " in", label));
+  rt::write_record(out, "   " + label + "       Ytotal         Backg" + "         Ynet      Variance  K11  K21");
+  for (int i = 1; i <= m; ++i) {
+    const float b = background_at_point(i, p);
+    rt::write_formatted(out, "(f13.4,4f14.2,2" + int_format(std::max(first[ix(i)], last[ix(i)]), 5) + ")",
+                        rt::OutList(txv(i, p), y(i, p), b, y(i, p) - b, var(i, p), first[ix(i)], last[ix(i)]));
+  }
+}
+
+}  // namespace
+
+void order_point_reflections(int p, int m) {
+  const int maxreflx = run_dimensions.maxreflx;
+  message_with_values(" Ordering reflections contributing to each point for pattern:", p, 0.0f, 1);
+  // first + MaxREFLX * last must fit the 32-bit point array.
+  if (maxreflx > max_packed_reflections) {
+    rt::write_formatted(
+        out, "(a,i8,a,i6)",
+        rt::OutList(" => MaxREFLX = ", maxreflx,
+                    " is too large for the reflection windows of the points; the limit is ", max_packed_reflections));
+    stop_warning_box(" MaxREFLX too large (limit 46340): reduce it in tessaro.dim", 1);
+    return;
+  }
+  int nref = 0;
+  for (int f = 1; f <= run_control.nph; ++f) nref += reflection_phases.nrefl[ix(f)][ix(p)];
+  if (run_control.nph > 1) sort_reflections(p, maxreflx, 1000);
+  if (pattern_control.ls3[ix(p)] != 0) list_reflections(p, nref);
+
+  std::vector<std::int32_t> first(static_cast<std::size_t>(std::max(m, 1)), 0), last(first);
+  const int uni = pattern_control.uni[ix(p)];
+  const float wdt = pattern_control.wdt[ix(p)];
+  const bool cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+  const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
+              sysin = pattern_parameters.value(3, p);
+  const float d2_total = profile_inputs.d2_total[ix(p)], d2_zero = profile_inputs.d2_zero[ix(p)];
+
+  for (int n = 1; n <= nref; ++n) {
+    const int phase = phase_of(irefs(n, p));
+    const int npr = phase >= 1 && phase <= limits::npht ? phase_npr(phase, p) : 0;
+    const float h = refs_at(n, 1, p), x = refs_at(n, 2, p), q = refs_at(n, 4, p);
+    float s = 0.0f, left = h * wdt, right = h * wdt;
+    if (uni == 1) {
+      s = zero + d2_zero + d2_total * q * q;
+      if (npr != 7) {
+        left = wdt * (h + 1.3862944f / refs_at(n, 5, p));
+        right = wdt * (h + 1.3862944f / refs_at(n, 6, p));
+      }
+    } else if (uni == 2) {
+      s = zero + d2_total / (q * q);
+    } else {
+      const float phzero = phase_pattern_parameters.value(phase, 95, p);
+      const float phcos = phase_pattern_parameters.value(phase, 96, p);
+      const float phsin = phase_pattern_parameters.value(phase, 97, p);
+      const float rad = 0.017453292f;
+      const float c = cos2 ? std::cos(x * rad) : std::cos(0.5f * x * rad);
+      s = zero + phzero + (sysin + phsin) * std::sin(x * rad) + (sycos + phcos) * c;
+      if (npr == 11) right = halfl(n, p) * wdt;
+    }
+    int b = point_of(p, m, x + s - left);
+    int c = point_of(p, m, x + s + right);
+    if (b < 2) b = 1;
+    b = std::min(b, m);
+    c = std::min(c, m);
+    for (int i = b; i <= c; ++i) {
+      last[ix(i)] = n;
+      if (first[ix(i)] == 0) first[ix(i)] = n;
+    }
+  }
+
+  const float thmin = pattern_control.thmin[ix(p)];
+  for (int j = 1; j <= pattern_control.nex[ix(p)]; ++j) {
+    const float lo = control_file_head.exc_low(j, p), hi = control_file_head.exc_high(j, p);
+    if (!(hi > thmin)) continue;
+    int b = point_of(p, m, lo);
+    int c = point_of(p, m, hi);
+    if (b < 2) b = 1;
+    c = std::min(c, m);
+    for (int i = b; i <= c; ++i) {
+      first[ix(i)] = 0;
+      last[ix(i)] = 1;
+    }
+    if (c >= m) break;
+  }
+
+  for (int i = 1; i <= m; ++i)
+    if (first[ix(i)] > 1) {
+      first[ix(i)] = 1;
+      break;
+    }
+
+  for (int i = 1; i <= m; ++i)
+    kr(i, p) = static_cast<std::int32_t>(first[ix(i)] + static_cast<std::int64_t>(maxreflx) * last[ix(i)]);
+
+  if (pattern_control.ls2[ix(p)] == 1) list_points(p, m, first, last);
+
+  // At most MaxOVERL reflections may reach one point: their rows share the
+  // MaxOVERL ring slots.
+  const int maxoverl = run_dimensions.maxoverl;
+  for (int i = 1; i <= m; ++i) {
+    const int count = last[ix(i)] - first[ix(i)] + 1;
+    if (first[ix(i)] != 0 && count > maxoverl) {
+      window_message_writer(" Excessive peak overlap! (see *.OUT)");
+      rt::write_formatted(out, "(a,i3)", rt::OutList(" => Excessive peak overlap for pattern ", p));
+      rt::write_formatted(out, "(a," + int_format(i, 6) + ",a," + int_format(count, 6) + ",a)",
+                          rt::OutList("    at the ", i, "th step there are ", count, " reflections"));
+      rt::write_record(out, " => Solutions: ");
+      rt::write_formatted(out, "(a,f8.3)", rt::OutList("    Decrease the value of *WDT* which is now ", wdt));
+      rt::write_record(out, "    Perhaps the FWHM parameters give too broad peaks");
+      rt::write_record(out, "    Change the starting values of FWHM parameters!");
+      rt::write_record(out, "    The maximun allowed number of reflections contributing");
+      rt::write_formatted(out, "(a," + int_format(maxoverl, 6) + ")",
+                          rt::OutList("    to a single point is: ", maxoverl));
+      stop_warning_box(" Excessive peak overlap", 1);
+      return;
+    }
+  }
+
+  int i0 = 0;
+  for (int i = 1; i <= m; ++i)
+    if (kr(i, p) != 0 && kr(i, p) != maxreflx) {
+      i0 = i;
+      break;
+    }
+  if (i0 == 0) {
+    stop_warning_box(" NO REFLECTIONS FOUND -> Check your input data", 1);
+    return;
+  }
+
+  const int m0 = first[ix(i0)];
+  if (m0 >= 1 && refs_at(m0, 2, p) >= pattern_control.asylim[ix(p)] && phase_pattern_parameters.number(1, 14, p) != 0 &&
+      uni == 0) {
+    rt::write_record(out, " => Asymmetry parameters usage invalid !!");
+    window_message_writer(" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");
+    stop_warning_box(" Asymmetry parameters usage invalid !!", 1);
+    return;
+  }
+
+  for (int j = 1; j <= run_control.nph; ++j) {
+    if (std::fabs(phase_pattern_parameters.value(j, 12, p)) < 1.0e-7f &&
+        std::fabs(phase_pattern_parameters.value(j, 13, p)) < 1.0e-7f &&
+        phase_pattern_parameters.number(j, 13, p) != 0) {
+      rt::write_record(out, " => Preferred orientation usage invalid !!");
+      window_message_writer(" Preferred orientation usage invalid !!");
+      stop_warning_box(" Preferred orientation usage invalid !!", 1);
+      return;
+    }
+  }
+}
+
+}  // namespace tessaro

@@ -1,0 +1,470 @@
+// Anisotropic size broadening and hkl-dependent peak shifts of one
+// reflection.
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
+
+#include "refinement/cycles/microstructure.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_model_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/refinement_arrays.h"
+
+namespace tessaro {
+
+namespace {
+
+namespace mh = microstructure_harmonics;
+
+std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+// Nearest integer, halves away from zero.
+int nint(float x) { return static_cast<int>(std::lround(x)); }
+bool odd(int n) { return (n & 1) != 0; }
+
+float pp(int phase, int slot, int pattern) { return phase_pattern_parameters.value(phase, slot, pattern); }
+
+// IHKL and FHASEN of a reflection; a reflection the arrays do not (yet)
+// hold (the builders ask before they store it) reads as 0.
+bool stored(const rt::Array2<float>& a, int reflection, int pattern) {
+  return a.allocated() && reflection >= 1 && reflection <= a.rows() && pattern >= 1 && pattern <= a.cols();
+}
+int vector_index(int reflection, int pattern) {
+  if (!(ihkl.allocated() && reflection >= 1 && reflection <= ihkl.rows() && pattern >= 1 && pattern <= ihkl.cols()))
+    return 0;
+  return ihkl(reflection, pattern);
+}
+float phase_factor(int reflection, int pattern) {
+  return stored(fhasen, reflection, pattern) ? fhasen(reflection, pattern) : 0.0f;
+}
+
+struct Deriv_Writer {
+  std::optional<rt::View1<float>> d;
+  void clear() const {
+    if (!d) return;
+    assert(d->size() >= 21);
+    for (int i = 1; i <= 21; ++i) (*d)(i) = 0.0f;
+  }
+  void set(int i, float v) const {
+    if (d) (*d)(i) = v;
+  }
+};
+
+// Scratch of the size and shift monomials of the last reflection.
+std::array<float, 21> size_scratch{}, shift_scratch{};
+
+float size_factor(int pattern, int w) {
+  switch (pattern_control.uni[ix(pattern)]) {
+    case 0:
+      return (w == 2 ? pattern_control.lambda2[ix(pattern)] : pattern_control.lambda1[ix(pattern)]) * 0.036475625f;
+    case 1: return pattern_blocks.dtt1_total[ix(pattern)] * 6.3661975e-4f;
+    case 2: return pattern_parameters.value(2, pattern) * 6.3661975e-4f;
+    default: return 0.0f;
+  }
+}
+
+float shift_factor(int pattern, float x, float q) {
+  switch (pattern_control.uni[ix(pattern)]) {
+    case 0: return 0.02f * x / q;
+    case 1: return -0.01f * x * pattern_blocks.dtt1_total[ix(pattern)] / q;
+    case 2: return 0.005f * pattern_parameters.value(2, pattern) / x;
+    default: return 0.0f;
+  }
+}
+
+// cos phi between (h, k, l) and the axis s whose squared length is s[3].
+float axis_cosine(const std::array<float, 4>& s, float h, float k, float l, float q, const rt::Mat3<float>& qf) {
+  const float hv[3] = {h, k, l};
+  float sum = 0.0f;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = i; j <= 3; ++j) sum += qf(i, j) * (hv[j - 1] * s[ix(i)] + s[ix(j)] * hv[i - 1]) * 0.5f;
+  return std::fabs(sum) / std::sqrt(q * s[3]);
+}
+
+float sine_of(float cosphi) { return std::sqrt(std::fabs(1.0f - cosphi * cosphi)); }
+
+// Does index n meet the filter t of a size condition row?
+bool filter_passes(int n, int t) {
+  if (t == 0) return true;
+  if (t > 0) return n == t;
+  return n % std::abs(t) == 0;
+}
+
+// The integer condition of a row: 0 no match, 1 match, -1 end of the
+// search (m = 0 with n4 != n5). With signed set, the sign condition of the
+// size rows applies.
+int row_condition(const std::array<std::int32_t, 5>& n, float h, float k, float l, bool signed_rows) {
+  const int m = nint(static_cast<float>(n[0]) * h + static_cast<float>(n[1]) * k + static_cast<float>(n[2]) * l);
+  if (m == 0) return n[3] == n[4] ? 1 : -1;
+  const int d = m - n[4];
+  if (n[3] == 0) return 0;
+  if (signed_rows && !(n[4] <= 0 || d >= 0)) return 0;
+  return d % n[3] == 0 ? 1 : 0;
+}
+
+// Hexagonal or tetragonal unit vectors taken directly from Q.
+mh::Unit_Vector q_unit_vector(bool hexagonal, float h, float k, float l, float q, const rt::Mat3<float>& qf) {
+  const float s = std::sqrt(q);
+  if (hexagonal)
+    return {std::sqrt(qf(1, 1)) * (h + k * 0.5f) / s, std::sqrt(qf(2, 2)) * 0.8660254f * k / s,
+            std::sqrt(qf(3, 3)) * l / s};
+  return {std::sqrt(qf(1, 1)) * h / s, std::sqrt(qf(2, 2)) * k / s, std::sqrt(qf(3, 3)) * l / s};
+}
+
+bool size_harmonics(int model, int phase, float h, float k, float l, float q, const rt::Mat3<float>& qf, float* y,
+                    int& n) {
+  mh::Unit_Vector u;
+  switch (model) {
+    case 19:
+    case 20: u = q_unit_vector(true, h, k, l, q, qf); break;
+    case 21: u = q_unit_vector(false, h, k, l, q, qf); break;
+    default: u = mh::cartesian_unit_vector(phase, h, k, l, q); break;
+  }
+  if (model == 15) u = mh::Unit_Vector{u.z, u.x, u.y};  // polar axis y
+  n = 0;
+  auto put = [&](float v) { y[n++] = v; };
+  switch (model) {
+    case 15:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y22p(u));
+      put(mh::y22m(u));
+      put(mh::y40(u));
+      put(mh::y42p(u));
+      put(mh::y42m(u));
+      put(mh::y44p(u));
+      put(mh::y44m(u));
+      break;
+    case 16:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y40(u));
+      put(mh::y43m(u));
+      put(mh::y60(u));
+      put(mh::y63m(u));
+      put(mh::y66p(u));
+      break;
+    case 17:
+      put(1.0f);
+      put(mh::k41(u));
+      put(mh::k61(u));
+      put(mh::k62(u));
+      put(mh::k81(u));
+      break;
+    case 18:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y22p(u));
+      put(mh::y40(u));
+      put(mh::y42p(u));
+      put(mh::y44p(u));
+      break;
+    case 19:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y40(u));
+      put(mh::y60(u));
+      put(mh::y66p(u));
+      put(mh::y66m(u));
+      break;
+    case 20:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y40(u));
+      put(mh::y43p(u));
+      put(mh::y43m(u));
+      break;
+    case 21:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y40(u));
+      put(mh::y44p(u));
+      put(mh::y44m(u));
+      put(mh::y60(u));
+      put(mh::y64p(u));
+      put(mh::y64m(u));
+      break;
+    case 22:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y21p(u));
+      put(mh::y21m(u));
+      put(mh::y22p(u));
+      put(mh::y22m(u));
+      break;
+    default: return false;
+  }
+  return true;
+}
+
+// Is (nh, nk, nl) broadened by the selective models 2 .. 14 and -14?
+bool selective_broadening(int model, int pattern, int reflection, int nh, int nk, int nl) {
+  switch (model) {
+    case 2: return nh == 0 && nk == 0 && nl != 0;
+    case 3: return nh == 0 && nk != 0 && nl == 0;
+    case 4: return nh != 0 && nk == 0 && nl == 0;
+    case 5: return nh != 0 && nk != 0 && nl == 0;
+    case 6: return nh != 0 && nk == 0 && nl != 0;
+    case 7: return nh == 0 && nk != 0 && nl != 0;
+    case 8: return vector_index(reflection, pattern) != 0;
+    case 9: return odd(nh) && odd(nk);
+    case 10: return nk == 0 && !odd(nh + nl);
+    case 11: return nh != nk;
+    case 12: return odd(nh);
+    case 13: return !odd(nh) && odd(nk);
+    case 14: return (odd(nh) || odd(nk)) && odd(nl);
+    case -14: return !(odd(nh) == odd(nk) && odd(nk) == odd(nl));
+    default: return false;
+  }
+}
+
+// The quadratic and quartic shift monomials of Laue code `laue`, in slot
+// order: the quadratic ones into t2 (count n2), the quartic ones into t4.
+bool shift_monomials(int laue, float h, float k, float l, float* t2, int& n2, float* t4, int& n4) {
+  const float h2 = h * h, k2 = k * k, l2 = l * l;
+  auto quartic_general = [&]() {
+    t4[0] = h2 * h2;
+    t4[1] = k2 * k2;
+    t4[2] = l2 * l2;
+    t4[3] = h2 * k2;
+    t4[4] = h2 * l2;
+    t4[5] = k2 * l2;
+  };
+  switch (laue) {
+    case 1:
+      t2[0] = h2;
+      t2[1] = k2;
+      t2[2] = l2;
+      t2[3] = k * l;
+      t2[4] = h * l;
+      t2[5] = h * k;
+      n2 = 6;
+      quartic_general();
+      t4[6] = h2 * k * l;
+      t4[7] = h * k2 * l;
+      t4[8] = h * k * l2;
+      t4[9] = h2 * h * k;
+      t4[10] = h2 * h * l;
+      t4[11] = h * k2 * k;
+      t4[12] = h * l2 * l;
+      t4[13] = k * l2 * l;
+      t4[14] = k2 * k * l;
+      n4 = 15;
+      return true;
+    case 2:
+      t2[0] = h2;
+      t2[1] = k2;
+      t2[2] = l2;
+      t2[3] = h * l;
+      n2 = 4;
+      quartic_general();
+      t4[6] = h * k2 * l;
+      t4[7] = h2 * h * l;
+      t4[8] = h * l2 * l;
+      n4 = 9;
+      return true;
+    case -2:
+      t2[0] = h2;
+      t2[1] = k2;
+      t2[2] = l2;
+      t2[3] = h * k;
+      n2 = 4;
+      quartic_general();
+      t4[6] = h * k * l2;
+      t4[7] = h2 * h * k;
+      t4[8] = h * k2 * k;
+      n4 = 9;
+      return true;
+    case 3:
+      t2[0] = h2;
+      t2[1] = k2;
+      t2[2] = l2;
+      n2 = 3;
+      quartic_general();
+      n4 = 6;
+      return true;
+    case 4:
+    case 5:
+      t2[0] = h2 + k2;
+      t2[1] = l2;
+      n2 = 2;
+      t4[0] = h2 * h2 + k2 * k2;
+      t4[1] = l2 * l2;
+      t4[2] = h2 * k2;
+      t4[3] = (h2 + k2) * l2;
+      n4 = 4;
+      return true;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+      t2[0] = h2 + h * k + k2;
+      t2[1] = l2;
+      n2 = 2;
+      t4[0] = h2 * h2 + 2.0f * h2 * h * k + 3.0f * h2 * k2 + 2.0f * h * k2 * k + k2 * k2;
+      t4[1] = l2 * l2;
+      t4[2] = (h2 + h * k + k2) * l2;
+      n4 = 3;
+      if (laue <= 7) {
+        // Invariant trigonal term (see the strain form of the same class).
+        t4[3] = h2 * k * l - h * k2 * l + (h2 * h - k2 * k) * l / 1.5f;
+        n4 = 4;
+      }
+      return true;
+    case 13:
+    case 14:
+      // The cubic quadratic invariant is h^2 + k^2 + l^2: the mixed terms
+      // hk + hl + kl change sign under the cubic operations.
+      t2[0] = h2 + k2 + l2;
+      n2 = 1;
+      t4[0] = h2 * h2 + k2 * k2 + l2 * l2;
+      t4[1] = h2 * k2 + h2 * l2 + k2 * l2;
+      n4 = 2;
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void anisotropic_size_broadening(int pattern, int reflection, int w, float h, float k, float l, int phase, float& value,
+                                 float q, const rt::Mat3<float>& qf, std::optional<rt::View1<float>> deriv) {
+  const Deriv_Writer d{deriv};
+  value = 0.0f;
+  d.clear();
+  const float fs = size_factor(pattern, w);
+  const int model = phase_pattern_state.size_model[ix(phase)];
+  const int str = phase_control.str[ix(phase)];
+  auto p = [&](int i) { return pp(phase, 50 + i, pattern); };
+  if (str == 2 || str == 3 || model == 30) {
+    float* t = size_scratch.data();
+    t[0] = h * h;
+    t[1] = k * k;
+    t[2] = l * l;
+    t[3] = 2.0f * k * l;
+    t[4] = 2.0f * h * l;
+    t[5] = 2.0f * h * k;
+    const float g = fs / q;
+    float s = 0.0f;
+    for (int i = 0; i < 6; ++i) s += p(i + 1) * t[i];
+    value = g * s;
+    for (int i = 0; i < 6; ++i) d.set(i + 1, g * t[i]);
+    return;
+  }
+  if (model == 0) return;
+  if (model < -14 || model > 22) {
+    value = fs * p(1);
+    d.set(1, fs);
+    return;
+  }
+  const int nh = nint(h), nk = nint(k), nl = nint(l);
+  if (model == 1 || model == -1) {
+    const float c = axis_cosine(phase_pattern_state.size_axis[ix(phase)], h, k, l, q, qf);
+    const float t = model == 1 ? c : sine_of(c);
+    value = fs * p(1) * t;
+    d.set(1, fs * t);
+    return;
+  }
+  if (model >= -13 && model <= -10) {
+    value = fs * p(1);
+    d.set(1, fs);
+    return;
+  }
+  if (model >= -9 && model <= -2) {
+    const auto& ms = phase_model_state;
+    const int rows = -model - ms.size_cond_any_count[ix(phase)];
+    for (int r = 1; r <= rows && r <= 10; ++r) {
+      const auto& t = ms.size_cond_hkl[ix(phase)][ix(r)];
+      if (!(filter_passes(nh, t[0]) && filter_passes(nk, t[1]) && filter_passes(nl, t[2]))) continue;
+      const int c = row_condition(ms.size_cond_n[ix(phase)][ix(r)], h, k, l, true);
+      if (c < 0) return;
+      if (c > 0) {
+        value = fs * p(r);
+        d.set(r, fs);
+        return;
+      }
+    }
+    return;
+  }
+  if (model >= 15) {
+    float* y = size_scratch.data();
+    int n = 0;
+    if (!size_harmonics(model, phase, h, k, l, q, qf, y, n)) return;
+    float s = 0.0f;
+    for (int i = 0; i < n; ++i) s += p(i + 1) * y[i];
+    value = fs * s;
+    for (int i = 0; i < n; ++i) d.set(i + 1, fs * y[i]);
+    return;
+  }
+  if (selective_broadening(model, pattern, reflection, nh, nk, nl)) {
+    value = fs * p(1);
+    d.set(1, fs);
+  }
+}
+
+void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k, float l, int phase, float x,
+                            float& value, float q, const rt::Mat3<float>& qf, std::optional<rt::View1<float>> deriv) {
+  const Deriv_Writer d{deriv};
+  value = 0.0f;
+  d.clear();
+  const int mods = phase_model_state.mods[ix(phase)];
+  if (mods == 0) return;
+  const float shift1 = pp(phase, 38, pattern);
+  if ((mods >= 101 && mods <= 114) || mods == -102) {
+    const int laue = mods == -102 ? -2 : mods - 100;
+    float* t2 = shift_scratch.data();
+    float* t4 = shift_scratch.data() + 6;
+    int n2 = 0, n4 = 0;
+    if (!shift_monomials(laue, h, k, l, t2, n2, t4, n4)) return;
+    const float fh = shift_factor(pattern, x, q);
+    float s = 0.0f;
+    for (int i = 0; i < n2; ++i) s += pp(phase, 64 + i, pattern) * t2[i];
+    for (int i = 0; i < n4; ++i) s += pp(phase, 70 + i, pattern) * t4[i];
+    value = fh * s;
+    for (int i = 0; i < n2; ++i) d.set(i + 1, fh * t2[i]);
+    for (int i = 0; i < n4; ++i) d.set(n2 + i + 1, fh * t4[i]);
+    return;
+  }
+  if (mods >= -10 && mods <= -2) {
+    const auto& rows_n = phase_model_state.shift_cond_n[ix(phase)];
+    int any = 0;
+    for (int r = 1; r <= -mods; ++r) {
+      const auto& n = rows_n[ix(r)];
+      if (n[0] == 0 && n[1] == 0 && n[2] == 0) ++any;
+    }
+    const float fh = shift_factor(pattern, x, q);
+    for (int r = 1; r <= -mods - any; ++r) {
+      const int c = row_condition(rows_n[ix(r)], h, k, l, false);
+      if (c < 0) return;
+      if (c > 0) {
+        value = fh * pp(phase, 63 + r, pattern);
+        d.set(r, fh);
+        return;
+      }
+    }
+    return;
+  }
+  if (mods == 1 || mods == -1) {
+    const float c = axis_cosine(phase_pattern_state.shift_axis[ix(phase)], h, k, l, q, qf);
+    const float t = mods == 1 ? c : sine_of(c);
+    value = shift1 * t;
+    d.set(1, t);
+    return;
+  }
+  if (mods == 2) {
+    const float lam = w == 2 ? pattern_control.lambda2[ix(pattern)] : pattern_control.lambda1[ix(pattern)];
+    const float s = lam * lam * q / 4.0f;
+    const float tant = std::sqrt(std::fabs(s / (1.0f - s)));
+    const float f = phase_factor(reflection, pattern);
+    value = shift1 * tant * f;
+    d.set(1, tant * f);
+  }
+}
+
+}  // namespace tessaro

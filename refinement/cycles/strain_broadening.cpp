@@ -1,0 +1,583 @@
+// Anisotropic strain broadening of one reflection, the harmonic values that
+// the strain and size models share, and the installation of the profile
+// hooks of the reflection builders.
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+
+#include "library/symmetry/crystal_metrics.h"
+#include "refinement/cycles/microstructure.h"
+#include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/resolution_file.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/sinks.h"
+
+namespace tessaro {
+
+namespace microstructure_harmonics {
+
+Unit_Vector cartesian_unit_vector(int phase, float h, float k, float l, float q) {
+  const auto& cell = phase_cells[static_cast<std::size_t>(phase - 1)];
+  const auto c = klvr_crystal_metrics::cart_vector("r", rt::Vec3<float>(h, k, l), cell);
+  const float s = std::sqrt(q);
+  return Unit_Vector{c(1) / s, c(2) / s, c(3) / s};
+}
+
+float y00(const Unit_Vector&) { return 1.0f; }
+float y20(const Unit_Vector& u) { return (3.0f * u.z * u.z - 1.0f) * 0.5f; }
+float y21p(const Unit_Vector& u) { return 2.0f * u.x * u.z; }
+float y21m(const Unit_Vector& u) { return 2.0f * u.y * u.z; }
+float y22p(const Unit_Vector& u) { return u.x * u.x - u.y * u.y; }
+float y22m(const Unit_Vector& u) { return 2.0f * u.x * u.y; }
+float y40(const Unit_Vector& u) {
+  const float z2 = u.z * u.z;
+  return (35.0f * z2 * z2 - 30.0f * z2 + 3.0f) / 8.0f;
+}
+float y42p(const Unit_Vector& u) { return 0.77778f * (7.0f * u.z * u.z - 1.0f) * (u.x * u.x - u.y * u.y); }
+float y42m(const Unit_Vector& u) { return 0.77778f * (7.0f * u.z * u.z - 1.0f) * 2.0f * u.x * u.y; }
+float y43p(const Unit_Vector& u) { return 3.0792f * u.x * (u.x * u.x - 3.0f * u.y * u.y) * u.z; }
+float y43m(const Unit_Vector& u) { return 3.0792f * u.y * (3.0f * u.x * u.x - u.y * u.y) * u.z; }
+float y44p(const Unit_Vector& u) {
+  const float a = u.x * u.x - u.y * u.y, b = 2.0f * u.x * u.y;
+  return a * a - b * b;
+}
+float y44m(const Unit_Vector& u) { return 4.0f * u.x * u.y * (u.x * u.x - u.y * u.y); }
+float y60(const Unit_Vector& u) {
+  const float z2 = u.z * u.z, z4 = z2 * z2;
+  return (231.0f * z4 * z2 - 315.0f * z4 + 105.0f * z2 - 5.0f) / 16.0f;
+}
+float y63m(const Unit_Vector& u) {
+  return 1.41685f * u.y * (3.0f * u.x * u.x - u.y * u.y) * (11.0f * u.z * u.z - 3.0f) * u.z;
+}
+float y64p(const Unit_Vector& u) { return 0.81675f * (11.0f * u.z * u.z - 1.0f) * y44p(u); }
+float y64m(const Unit_Vector& u) { return 0.81675f * (11.0f * u.z * u.z - 1.0f) * y44m(u); }
+float y66p(const Unit_Vector& u) {
+  const float x2 = u.x * u.x, y2 = u.y * u.y;
+  return (x2 - y2) * (x2 * x2 - 14.0f * x2 * y2 + y2 * y2);
+}
+float y66m(const Unit_Vector& u) {
+  const float x2 = u.x * u.x, y2 = u.y * u.y;
+  return 2.0f * u.x * u.y * (3.0f * (x2 * x2 + y2 * y2) - 10.0f * x2 * y2);
+}
+
+namespace {
+struct Cubic_Sums {
+  float s4, s6, s8;
+};
+Cubic_Sums cubic_sums(const Unit_Vector& u) {
+  const float x2 = u.x * u.x, y2 = u.y * u.y, z2 = u.z * u.z;
+  const float x4 = x2 * x2, y4 = y2 * y2, z4 = z2 * z2;
+  return {x4 + y4 + z4, x4 * x2 + y4 * y2 + z4 * z2, x4 * x4 + y4 * y4 + z4 * z4};
+}
+}  // namespace
+
+float k41(const Unit_Vector& u) { return 2.5f * cubic_sums(u).s4 - 1.5f; }
+float k61(const Unit_Vector& u) {
+  const auto s = cubic_sums(u);
+  return 21.65625f * s.s6 + 8.4375f - 29.53125f * s.s4;
+}
+float k62(const Unit_Vector& u) {
+  const float x2 = u.x * u.x, y2 = u.y * u.y, z2 = u.z * u.z;
+  const float x4 = x2 * x2, y4 = y2 * y2, z4 = z2 * z2;
+  return 10.392304f * ((x4 - z4) * y2 + (z4 - y4) * x2 + (y4 - x4) * z2);
+}
+float k81(const Unit_Vector& u) {
+  const auto s = cubic_sums(u);
+  return (97.5f * s.s8 - 17.5f - 182.0f * s.s6 + 105.0f * s.s4) / 3.0f;
+}
+
+}  // namespace microstructure_harmonics
+
+namespace {
+
+namespace mh = microstructure_harmonics;
+
+constexpr float deg = 0.017453292f;  // pi / 180
+constexpr int first_strain_slot = 18;
+
+std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+float strain_unit_factor(int pattern) {
+  const float dtt1 = pattern_blocks.dtt1_total[ix(pattern)];
+  switch (pattern_control.uni[ix(pattern)]) {
+    case 0: return 1.8203743e-4f;
+    case 1: return 2.5e-9f * dtt1 * dtt1;
+    case 2: return 1.0e-8f * dtt1;
+    default: return 0.0f;
+  }
+}
+
+// Scratch of the harmonic values of the last reflection (non-reentrant by
+// design; nobody else reads it).
+std::array<float, 21> harmonic_scratch{};
+
+struct Strain_Context {
+  int pattern, phase;
+  float f;
+  float p[15];
+  std::optional<rt::View1<float>> deriv;
+  void set(int i, float v) const {
+    if (deriv) (*deriv)(i) = v;
+  }
+};
+
+// The refined direct cell of the phase in the pattern (a, b, c, alpha,
+// beta, gamma); slots 6 to 11 hold the metric coefficients instead.
+float cell_value(int phase, int slot, int pattern) {
+  return phase_pattern_state.cell_parameters[ix(phase)][ix(pattern)][static_cast<std::size_t>(slot - slots::cell_a)];
+}
+
+// Family Str = 0.
+void strain_model_family(const Strain_Context& c, int model, float h, float k, float l, float m,
+                         const rt::Mat3<float>& qf, float& value) {
+  const float f = c.f;
+  const float a = cell_value(c.phase, slots::cell_a, c.pattern), b = cell_value(c.phase, slots::cell_b, c.pattern),
+              cc = cell_value(c.phase, slots::cell_c, c.pattern),
+              gamma = cell_value(c.phase, slots::cell_gamma, c.pattern);
+  const float* p = c.p;
+  const float m2 = m * m;
+  switch (model) {
+    case 1: {
+      const float x = 2.0f * std::fabs(h * h - k * k) / (a * a * m);
+      const float ex = p[0] * x;
+      value = f * ex * ex;
+      c.set(1, 2.0f * f * x * ex);
+      break;
+    }
+    case 2: {
+      const float x = 2.0f * h * h / (a * a * m);
+      const float ex = p[0] * x;
+      value = f * ex * ex;
+      c.set(1, 2.0f * f * x * ex);
+      break;
+    }
+    case 3: {
+      const float u = std::fabs(h + k) / (a * std::cos(gamma * 0.5f * deg));
+      const float x = u * u / (2.0f * m);
+      const float ex = p[0] * x;
+      value = f * ex * ex;
+      c.set(1, 2.0f * f * x * ex);
+      break;
+    }
+    case 4: {
+      const float u = std::fabs(h + k) / (a * std::cos(gamma * 0.5f * deg));
+      const float v = std::fabs(h - k) / (b * std::sin(gamma * 0.5f * deg));
+      const float u4 = u * u * u * u, v4 = v * v * v * v;
+      value = f * (p[0] * p[0] * u4 + p[1] * p[1] * v4) / (16.0f * m2);
+      c.set(1, 2.0f * f * u4 * p[0] / (16.0f * m2));
+      c.set(2, 2.0f * f * v4 * p[1] / (16.0f * m2));
+      break;
+    }
+    case 5: {
+      const float hp = h / a, kp = k / b;
+      const float h2 = hp * hp, k2 = kp * kp, h4 = h2 * h2, k4 = k2 * k2;
+      const float sx = p[0], sy = p[1], corr = p[2];
+      const float g = 4.0f * f / m2;
+      value = g * (sx * sx * h4 + 2.0f * corr * sx * sy * h2 * k2 + sy * sy * k4);
+      c.set(1, g * (2.0f * sx * h4 + 2.0f * corr * sy * h2 * k2));
+      c.set(2, g * (2.0f * corr * sx * h2 * k2 + 2.0f * sy * k4));
+      c.set(3, g * 2.0f * sx * sy * h2 * k2);
+      break;
+    }
+    case 6: {
+      const float hp = h / a, kp = k / b, lp = l / cc;
+      const float h2 = hp * hp, k2 = kp * kp, l2 = lp * lp;
+      const float h4 = h2 * h2, k4 = k2 * k2, l4 = l2 * l2;
+      const float sx = p[0], sy = p[1], sz = p[2];
+      const float g = 4.0f * f / m2;
+      value = g * (sx * sx * h4 + sy * sy * k4 + sz * sz * l4 - 2.0f * sx * sy * h2 * k2 + 2.0f * sx * sz * h2 * l2);
+      c.set(1, g * (2.0f * sx * h4 - 2.0f * sy * h2 * k2 + 2.0f * sz * h2 * l2));
+      c.set(2, g * (2.0f * sy * k4 - 2.0f * sx * h2 * k2));
+      c.set(3, g * (2.0f * sz * l4 + 2.0f * sx * h2 * l2));
+      break;
+    }
+    case 7: {
+      const auto& ax = phase_pattern_state.strain_axis[ix(c.phase)];
+      const float hv[3] = {h, k, l};
+      float s = 0.0f;
+      for (int i = 1; i <= 3; ++i)
+        for (int j = i; j <= 3; ++j) s += qf(i, j) * (hv[j - 1] * ax[ix(i)] + ax[ix(j)] * hv[i - 1]) * 0.5f;
+      const float cc7 = s * s / (m * ax[3]);
+      const float ec = p[0] * cc7;
+      value = f * ec * ec;
+      c.set(1, 2.0f * f * cc7 * ec);
+      break;
+    }
+    case 8: {
+      const float mm = h * h + h * k + k * k, mm2 = mm * mm, l2 = l * l, l4 = l2 * l2;
+      const float saa = p[0], scc = p[1], cac = p[2];
+      value = f * (saa * saa * mm2 + 2.0f * saa * scc * cac * mm * l2 + scc * scc * l4) / m2;
+      c.set(1, f * (2.0f * saa * mm2 + 2.0f * scc * cac * mm * l2) / m2);
+      c.set(2, f * (2.0f * scc * l4 + 2.0f * saa * cac * mm * l2) / m2);
+      c.set(3, 2.0f * f * saa * scc * mm * l2 / m2);
+      break;
+    }
+    case 9: {
+      const float s2 = h * h + k * k + l * l, w = s2 * s2;
+      const float h2 = h * h, k2 = k * k, l2 = l * l;
+      const float t2 = l2 * l2 / w, t3 = (h2 * k2 + k2 * l2) / w, t4 = h2 * k2 / w;
+      value = p[0] + p[1] * t2 + p[2] * t3 + p[3] * t4;
+      c.set(1, 1.0f);
+      c.set(2, t2);
+      c.set(3, t3);
+      c.set(4, t4);
+      break;
+    }
+    case 10:
+    case 11: {
+      const float h2 = h * h, k2 = k * k, l2 = l * l;
+      const float h4 = h2 * h2, k4 = k2 * k2, l4 = l2 * l2;
+      const float g = f / m2;
+      if (model == 10) {
+        const float saa = p[0], sbb = p[1], scc = p[2], cab = p[3], cac = p[4], cbc = p[5];
+        value = g * (saa * saa * h4 + sbb * sbb * k4 + scc * scc * l4 + 2.0f * saa * sbb * cab * h2 * k2 +
+                     2.0f * saa * scc * cac * h2 * l2 + 2.0f * sbb * scc * cbc * k2 * l2);
+        c.set(1, g * (2.0f * saa * h4 + 2.0f * sbb * cab * h2 * k2 + 2.0f * scc * cac * h2 * l2));
+        c.set(2, g * (2.0f * sbb * k4 + 2.0f * saa * cab * h2 * k2 + 2.0f * scc * cbc * k2 * l2));
+        c.set(3, g * (2.0f * scc * l4 + 2.0f * saa * cac * h2 * l2 + 2.0f * sbb * cbc * k2 * l2));
+        c.set(4, g * 2.0f * saa * sbb * h2 * k2);
+        c.set(5, g * 2.0f * saa * scc * h2 * l2);
+        c.set(6, g * 2.0f * sbb * scc * k2 * l2);
+      } else {
+        const float saa = p[0], sbb = p[1], scc = p[2], sdd = p[3], cab = p[4], cac = p[5], cbc = p[6], ccd = p[7];
+        const float hkl2 = h * k * l2;
+        value = g * (saa * saa * h4 + sbb * sbb * k4 + scc * scc * l4 + sdd * sdd * h2 * k2 +
+                     2.0f * saa * sbb * cab * h2 * k2 + 2.0f * saa * scc * cac * h2 * l2 +
+                     2.0f * sbb * scc * cbc * k2 * l2 + 2.0f * scc * sdd * ccd * hkl2);
+        c.set(1, g * (2.0f * saa * h4 + 2.0f * sbb * cab * h2 * k2 + 2.0f * scc * cac * h2 * l2));
+        c.set(2, g * (2.0f * sbb * k4 + 2.0f * saa * cab * h2 * k2 + 2.0f * scc * cbc * k2 * l2));
+        c.set(3, g * (2.0f * scc * l4 + 2.0f * saa * cac * h2 * l2 + 2.0f * sbb * cbc * k2 * l2 +
+                      2.0f * sdd * ccd * hkl2));
+        c.set(4, g * (2.0f * sdd * h2 * k2 + 2.0f * scc * ccd * hkl2));
+        c.set(5, g * 2.0f * saa * sbb * h2 * k2);
+        c.set(6, g * 2.0f * saa * scc * h2 * l2);
+        c.set(7, g * 2.0f * sbb * scc * k2 * l2);
+        c.set(8, g * 2.0f * scc * sdd * hkl2);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+// The quartic monomials of the S_HKL form of a Laue code, in slot order;
+// returns their number (0 for a code without a form).
+int quartic_monomials(int laue, float h, float k, float l, float* t) {
+  const float h2 = h * h, k2 = k * k, l2 = l * l;
+  switch (laue) {
+    case 1:
+      t[0] = h2 * h2;
+      t[1] = k2 * k2;
+      t[2] = l2 * l2;
+      t[3] = h2 * k2;
+      t[4] = h2 * l2;
+      t[5] = k2 * l2;
+      t[6] = h2 * k * l;
+      t[7] = h * k2 * l;
+      t[8] = h * k * l2;
+      t[9] = h2 * h * k;
+      t[10] = h2 * h * l;
+      t[11] = h * k2 * k;
+      t[12] = h * l2 * l;
+      t[13] = k * l2 * l;
+      t[14] = k2 * k * l;
+      return 15;
+    case 2:
+      t[0] = h2 * h2;
+      t[1] = k2 * k2;
+      t[2] = l2 * l2;
+      t[3] = h2 * k2;
+      t[4] = h2 * l2;
+      t[5] = k2 * l2;
+      t[6] = h * k2 * l;
+      t[7] = h2 * h * l;
+      t[8] = h * l2 * l;
+      return 9;
+    case -2:
+      t[0] = h2 * h2;
+      t[1] = k2 * k2;
+      t[2] = l2 * l2;
+      t[3] = h2 * k2;
+      t[4] = h2 * l2;
+      t[5] = k2 * l2;
+      t[6] = h * k * l2;
+      t[7] = h2 * h * k;
+      t[8] = h * k2 * k;
+      return 9;
+    case 3:
+      t[0] = h2 * h2;
+      t[1] = k2 * k2;
+      t[2] = l2 * l2;
+      t[3] = h2 * k2;
+      t[4] = h2 * l2;
+      t[5] = k2 * l2;
+      return 6;
+    case 4:
+    case 5:
+      t[0] = h2 * h2 + k2 * k2;
+      t[1] = l2 * l2;
+      t[2] = h2 * k2;
+      t[3] = (h2 + k2) * l2;
+      return 4;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12: {
+      t[0] = h2 * h2 + 2.0f * h2 * h * k + 3.0f * h2 * k2 + 2.0f * h * k2 * k + k2 * k2;
+      t[1] = l2 * l2;
+      t[2] = (h2 + h * k + k2) * l2;
+      if (laue >= 8) return 3;
+      // The trigonal term must take one value on every reflection of the
+      // class: h^2kl - hk^2l + (h^3 - k^3)l/1.5 is the invariant form.
+      t[3] = h2 * k * l - h * k2 * l + (h2 * h - k2 * k) * l / 1.5f;
+      return 4;
+    }
+    case 13:
+    case 14:
+      t[0] = h2 * h2 + k2 * k2 + l2 * l2;
+      t[1] = h2 * k2 + h2 * l2 + k2 * l2;
+      return 2;
+    default: return 0;
+  }
+}
+
+// Family Str = 4.
+void harmonic_family(const Strain_Context& c, int laue, float h, float k, float l, float m, float& value) {
+  mh::Unit_Vector u = mh::cartesian_unit_vector(c.phase, h, k, l, m);
+  if (laue == 2) u = mh::Unit_Vector{u.z, u.x, u.y};
+  float* y = harmonic_scratch.data();
+  int n = 0;
+  auto put = [&](float v) { y[n++] = v; };
+  switch (laue) {
+    case 1:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y21p(u));
+      put(mh::y21m(u));
+      put(mh::y22p(u));
+      put(mh::y22m(u));
+      break;
+    case 2:
+    case -2:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y22p(u));
+      put(mh::y22m(u));
+      put(mh::y40(u));
+      put(mh::y42p(u));
+      put(mh::y42m(u));
+      put(mh::y44p(u));
+      put(mh::y44m(u));
+      break;
+    case 3:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y22p(u));
+      put(mh::y40(u));
+      put(mh::y42p(u));
+      put(mh::y44p(u));
+      break;
+    case 4:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y40(u));
+      put(mh::y44p(u));
+      put(mh::y44m(u));
+      put(mh::y60(u));
+      put(mh::y64p(u));
+      put(mh::y64m(u));
+      break;
+    case 5:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y40(u));
+      put(mh::y44p(u));
+      put(mh::y60(u));
+      put(mh::y64p(u));
+      break;
+    case 6:
+    case 8:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y40(u));
+      put(mh::y43p(u));
+      put(mh::y43m(u));
+      break;
+    case 7:
+    case 9:
+    case 10:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y40(u));
+      put(mh::y43m(u));
+      put(mh::y60(u));
+      put(mh::y63m(u));
+      put(mh::y66p(u));
+      break;
+    case 11:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y40(u));
+      put(mh::y60(u));
+      put(mh::y66p(u));
+      put(mh::y66m(u));
+      break;
+    case 12:
+      put(1.0f);
+      put(mh::y20(u));
+      put(mh::y40(u));
+      put(mh::y60(u));
+      put(mh::y66p(u));
+      break;
+    case 13:
+      put(1.0f);
+      put(mh::k41(u));
+      put(mh::k61(u));
+      put(mh::k62(u));
+      put(mh::k81(u));
+      break;
+    case 14:
+      put(1.0f);
+      put(mh::k41(u));
+      put(mh::k61(u));
+      put(mh::k81(u));
+      break;
+    default: return;
+  }
+  float s = 0.0f;
+  for (int i = 0; i < n; ++i) s += c.p[i] * y[i];
+  value = c.f * s * s;
+  for (int i = 0; i < n; ++i) c.set(i + 1, 2.0f * c.f * s * y[i]);
+}
+
+// Cell-distribution family.
+void cell_distribution_family(const Strain_Context& c, float h, float k, float l, float m, float& value) {
+  const float f = c.f, m2 = m * m;
+  const float* p = c.p;
+  const float a = cell_value(c.phase, slots::cell_a, c.pattern), b = cell_value(c.phase, slots::cell_b, c.pattern),
+              cc = cell_value(c.phase, slots::cell_c, c.pattern),
+              beta = cell_value(c.phase, slots::cell_beta, c.pattern);
+  const int laue = phase_control.laue[ix(c.phase)];
+  if (laue >= 6 && laue <= 12) {
+    const float sa = p[0], sc = p[1], rho = std::sin(p[2] * deg);
+    const float da = -8.0f * (h * h + h * k + k * k) / (3.0f * a * a * a);
+    const float dc = -2.0f * l * l / (cc * cc * cc);
+    value = f * (sa * sa * da * da + 2.0f * rho * sa * sc * da * dc + sc * sc * dc * dc) / m2;
+    c.set(1, 2.0f * f * da * (sa * da + rho * sc * dc) / m2);
+    c.set(2, 2.0f * f * dc * (sc * dc + rho * sa * da) / m2);
+    c.set(3, 2.0f * f * sa * sc * std::cos(p[2] * deg) * deg * da * dc / m2);
+    return;
+  }
+  const float sb = std::sin(beta * deg), cb = std::cos(beta * deg), tb = std::tan(beta * deg);
+  const float sb2 = sb * sb;
+  float d[4];
+  d[0] = (-2.0f * h * h / (a * a * a) + 2.0f * h * l * cb / (a * a * cc)) / sb2;
+  d[1] = -2.0f * k * k / (b * b * b);
+  d[2] = (-2.0f * l * l / (cc * cc * cc) + 2.0f * h * l * cb / (cc * cc * a)) / sb2;
+  d[3] = 2.0f * (k * k / (b * b) + h * l / (a * cc) - m) * deg / tb;
+  const float* sigma = p;
+  // Correlation angles of the pairs (a,b) (a,c) (a,beta) (b,c) (b,beta) (c,beta).
+  static constexpr int pair_i[6] = {0, 0, 0, 1, 1, 2};
+  static constexpr int pair_j[6] = {1, 2, 3, 2, 3, 3};
+  float rho[4][4] = {};
+  for (int n = 0; n < 6; ++n) {
+    const float r = std::sin(p[4 + n] * deg);
+    rho[pair_i[n]][pair_j[n]] = rho[pair_j[n]][pair_i[n]] = r;
+  }
+  float sum = 0.0f;
+  for (int i = 0; i < 4; ++i) sum += sigma[i] * sigma[i] * d[i] * d[i];
+  for (int n = 0; n < 6; ++n) {
+    const int i = pair_i[n], j = pair_j[n];
+    sum += 2.0f * rho[i][j] * sigma[i] * sigma[j] * d[i] * d[j];
+  }
+  value = f * sum / m2;
+  for (int i = 0; i < 4; ++i) {
+    float t = sigma[i] * d[i];
+    for (int j = 0; j < 4; ++j)
+      if (j != i) t += rho[i][j] * sigma[j] * d[j];
+    c.set(i + 1, 2.0f * f * d[i] * t / m2);
+  }
+  for (int n = 0; n < 6; ++n) {
+    const int i = pair_i[n], j = pair_j[n];
+    c.set(5 + n, 2.0f * f * std::cos(p[4 + n] * deg) * deg * sigma[i] * sigma[j] * d[i] * d[j] / m2);
+  }
+}
+
+// Adapters for the reflection builders' hooks, which pass no quadratic
+// form and want no derivatives.
+void strain_hook(int pattern, int n, float vx, float vy, float vz, int phase, float& result, float dd) {
+  strain_broadening_laue(pattern, n, vx, vy, vz, phase, result, dd, reciprocal_quadratic_form(phase, pattern));
+}
+void size_hook(int pattern, int n, int component, float vx, float vy, float vz, int phase, float& result, float dd) {
+  anisotropic_size_broadening(pattern, n, component, vx, vy, vz, phase, result, dd,
+                              reciprocal_quadratic_form(phase, pattern));
+}
+void shift_hook(int pattern, int n, int component, float vx, float vy, float vz, int phase, float x, float& result,
+                float dd) {
+  anisotropic_peak_shift(pattern, n, component, vx, vy, vz, phase, x, result, dd,
+                         reciprocal_quadratic_form(phase, pattern));
+}
+
+}  // namespace
+
+void strain_broadening_laue(int pattern, int reflection, float h, float k, float l, int phase, float& value, float q,
+                            const rt::Mat3<float>& qf, std::optional<rt::View1<float>> deriv) {
+  Strain_Context c{pattern, phase, strain_unit_factor(pattern), {}, deriv};
+  if (reflection > run_dimensions.maxreflx) stop_warning_box("  Too many reflections passed to STRAIN!", 1);
+  if (deriv) {
+    assert(deriv->size() >= 21);
+    for (int i = 1; i <= 21; ++i) (*deriv)(i) = 0.0f;
+  }
+  value = 0.0f;
+  for (int i = 0; i < 15; ++i) c.p[i] = phase_pattern_parameters.value(phase, first_strain_slot + i, pattern);
+  const int model = phase_pattern_state.strain_model[ix(phase)];
+  switch (phase_control.str[ix(phase)]) {
+    case 0: strain_model_family(c, model, h, k, l, q, qf, value); break;
+    case 1: {
+      float t[15];
+      const int n =
+          (model >= -2 && model <= 14 && model != 0 && model != -1) ? quartic_monomials(model, h, k, l, t) : 0;
+      if (n == 0) {
+        cell_distribution_family(c, h, k, l, q, value);
+        break;
+      }
+      const float fp = c.f / (q * q);
+      float s = 0.0f;
+      for (int i = 0; i < n; ++i) s += c.p[i] * t[i];
+      value = fp * s;
+      for (int i = 0; i < n; ++i) c.set(i + 1, fp * t[i]);
+      break;
+    }
+    case 4: harmonic_family(c, model, h, k, l, q, value); break;
+    default: cell_distribution_family(c, h, k, l, q, value); break;
+  }
+}
+
+rt::Mat3<float> reciprocal_quadratic_form(int phase, int pattern) {
+  auto v = [&](int s) { return phase_pattern_parameters.value(phase, s, pattern); };
+  rt::Mat3<float> qf;
+  qf(1, 1) = v(6);
+  qf(2, 2) = v(7);
+  qf(3, 3) = v(8);
+  qf(2, 3) = v(9);
+  qf(1, 3) = v(10);
+  qf(1, 2) = v(11);
+  return qf;
+}
+
+void install_profile_hooks() {
+  reflection_hooks.tch_fwhm_eta = &pseudo_voigt::tch_fwhm_eta;
+  reflection_hooks.strain_broadening_laue = &strain_hook;
+  reflection_hooks.strain_broadening_model = &size_hook;
+  reflection_hooks.size_broadening = &shift_hook;
+  breadth_to_gauss_lorentz = &pseudo_voigt::breadth_to_gauss_lorentz;
+}
+
+}  // namespace tessaro

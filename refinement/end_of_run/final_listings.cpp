@@ -1,0 +1,150 @@
+// The listings of the end of a refinement: the inverse normal matrix, the
+// strong correlations, the weight fractions with the R-factor block of each
+// pattern, the final values of the refined parameters and the .rpa records.
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/cycle_results/cycle_results.h"
+#include "refinement/end_of_run/end_of_run.h"
+#include "refinement/end_of_run/output_fields.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_state.h"
+
+namespace tessaro {
+namespace {
+
+constexpr int out = 7, summary = 8, rpa_unit = 2;
+std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+std::string name_of(int i) { return std::string(nampar(i).view()); }
+
+}  // namespace
+
+void write_inverse_matrix() {
+  const int npar = run_control.nref_par;
+  // One row of the matrix and its shift per record, for any NPAR (the
+  // repeat count is written with the digits it needs).
+  const std::string row = "(i4," + output_fields::i_wide(3, npar, false) + "g11.3,g14.3)";
+  rt::write_record(out, "");
+  rt::write_record(out, " ==> Inverse of the LSQ matrix and final list of shifts:");
+  rt::write_record(out, "");
+  rt::OutList columns;
+  for (int j = 1; j <= npar; ++j) columns.add(j);
+  rt::write_formatted(out, "(4x,50i11)", columns);
+  for (int m = 1; m <= npar; ++m) {
+    rt::OutList items(m);
+    for (int j = 1; j <= npar; ++j) items.add(rjac(m, j));
+    items.add(vx(m));
+    rt::write_formatted(out, row, items);
+  }
+}
+
+void write_correlations() {
+  const int npar = run_control.nref_par;
+  rt::write_record(out, "");
+  rt::write_record(out, "");
+  rt::write_record(out, " => Parameters with Correlation greater that 50% ==>");
+  for (int i = 1; i < npar; ++i) {
+    for (int j = i + 1; j <= npar; ++j) {
+      const double q = static_cast<double>(rjac(i, i)) * static_cast<double>(rjac(j, j));
+      // A zero diagonal product has no correlation; nothing is converted.
+      if (q == 0.0) continue;
+      const double s = q < 0.0 ? -1.0 : 1.0;
+      const double c = 100.0 * static_cast<double>(rjac(i, j)) * s / std::sqrt(std::fabs(q));
+      if (!std::isfinite(c) || c <= 50.0) continue;
+      const long n = c > 1.0e9 ? 1000000000L : std::lround(c);
+      if (n <= 50) continue;
+      rt::write_record(out, " -> Correlation of parameter: " + name_of(i) + "      with: " +
+                                rt::ftext(25, name_of(j) + "  -> ") + output_fields::i_wide(4, n, false) + "%");
+    }
+  }
+}
+
+void weight_fractions(int u) {
+  auto& st = end_of_run_state;
+  const int nph = run_control.nph;
+  std::array<float, limits::npht> b{}, e{};
+  float s = 0.0f, t = 0.0f;
+  for (int p = 1; p <= nph; ++p) {
+    if (phase_control.phase_idle[ix(p)]) continue;
+    const int jbt = phase_control.jbt[ix(p)];
+    const int ajbt = std::abs(jbt);
+    if (ajbt == 1 || ajbt == 5) continue;
+    float& brind = phase_state.brind[ix(p)][ix(u)];
+    if (brind < 1.0e-4f) brind = 1.0f;
+    const bool contributes = phase_control.ph_contr[ix(p)][ix(u)] == 1;
+    if (contributes && (jbt == 0 || ajbt == 3 || ajbt == 4 || ajbt == 6 || ajbt == 10)) {
+      const float scale = phase_pattern_parameters.value(p, 1, u);
+      const auto& v = phase_volumes[ix(p)][ix(u)];
+      b[ix(p)] = scale * v[0] * phase_state.atz[ix(p)] / brind;
+      e[ix(p)] = v[2] / (scale * scale) + v[1] / (v[0] * v[0]);
+    }
+    s += b[ix(p)];
+    t += b[ix(p)] * b[ix(p)] * e[ix(p)];
+  }
+  if (s < 1.0e-11f) s = 1.0f;
+  for (int p = 1; p <= nph; ++p) {
+    const float w = 100.0f * b[ix(p)] / s;
+    st.w_fraction[ix(p)] = w;
+    st.w_sigma[ix(p)] = w * std::sqrt(std::fabs(e[ix(p)] + t / (s * s)));
+  }
+}
+
+void write_r_factor_block(int u) {
+  const auto& st = end_of_run_state;
+  const std::string rule = "     " + std::string(53, '-');
+  for (int unit : {out, summary}) {
+    rt::write_record(unit, "");
+    rt::write_record(unit, rule);
+    rt::write_formatted(unit, "(a,i3)", rt::OutList("     BRAGG R-Factors and weight fractions for Pattern #", u));
+    rt::write_record(unit, rule);
+  }
+  for (int p = 1; p <= run_control.nph; ++p) {
+    if (std::abs(phase_control.irf[ix(p)][ix(u)]) == 4) continue;
+    const std::string name(rt::trim(phase_texts.name[ix(p)].view()));
+    const float rb = r_factor_sums.bragg[ix(u)][ix(p)], rf = r_factor_sums.rf[ix(u)][ix(p)];
+    const auto& v = phase_volumes[ix(p)][ix(u)];
+    const int ajbt = std::abs(phase_control.jbt[ix(p)]);
+    const float w = st.w_fraction[ix(p)], sw = st.w_sigma[ix(p)];
+    const float atz = phase_state.atz[ix(p)], brind = phase_state.brind[ix(p)][ix(u)];
+    for (int unit : {out, summary}) {
+      if (ajbt == 1 || ajbt == 5) {
+        rt::write_formatted(unit, "(/,' => Phase:',i3,5x,a,/,' => Magnetic R-factor: ',e10.3)",
+                            rt::OutList(p, name, rb));
+      } else {
+        rt::write_formatted(
+            unit,
+            "(/,' => Phase:',i3,5x,a,/,' => Bragg R-factor: ',e10.3,'   Vol:',f9.3,'(',f6.3,')  "
+            "Fract(%): ',f7.2,'(',f5.2,')',/,' => Rf-factor=',e10.3,'         ATZ:',f16.3,'   Brindley: "
+            "',f7.4)",
+            rt::OutList(p, name, rb, v[0], std::sqrt(v[1]), w, sw, rf, atz, brind));
+      }
+    }
+    if (run_control.rpa > 0)
+      rt::write_formatted(rpa_unit, "('BRAG',i1,2f9.3,4f12.3)", rt::OutList(p, rb, rf, v[0], w, atz, brind));
+  }
+}
+
+void write_final_parameters() {
+  const bool annealing = run_control.cry == 3;
+  const std::string rule(annealing ? 87 : 65, '-');
+  rt::write_record(out, "");
+  rt::write_record(out, "     " + rule);
+  rt::write_record(
+      out, annealing ? "      SYMBOLIC NAMES AND AVERAGE VALUES AND SIGMA OF PARAMETERS USED IN SIMULATED ANNEALING:"
+                     : "      SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS:");
+  rt::write_record(out, "     " + rule);
+  rt::write_record(out, "");
+  for (int j = 1; j <= run_control.nref_par; ++j) {
+    rt::write_record(out, "      ->  Parameter number " + output_fields::i_wide(4, j, false) + " : " + name_of(j) +
+                              rt::fmt("(e18.8)", valx(j)) + "( +/-" + rt::fmt("(e18.8)", svalx(j)) + " )");
+  }
+}
+
+void close_rpa_records() { rt::write_record(rpa_unit, std::string(80, '-')); }
+
+}  // namespace tessaro

@@ -1,0 +1,272 @@
+// The structure view file of a phase: header (title, group, cell, box,
+// view and background), atoms with their drawing instructions, and the
+// magnetic block.
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/atom_state.h"
+#include "refinement/end_of_run/end_of_run.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+
+namespace tessaro {
+namespace {
+
+std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+struct Colour {
+  const char* name;
+  float r, g, b;
+};
+constexpr std::array<Colour, 19> colours{{{"BLACK", 0.00f, 0.00f, 0.00f},
+                                          {"WHITE", 1.00f, 1.00f, 1.00f},
+                                          {"YELLOW", 1.00f, 1.00f, 0.00f},
+                                          {"RED", 1.00f, 0.00f, 0.00f},
+                                          {"GREEN", 0.00f, 1.00f, 0.00f},
+                                          {"BLUE", 0.00f, 0.00f, 1.00f},
+                                          {"GREY", 0.50f, 0.50f, 0.50f},
+                                          {"VIOLET", 0.90f, 0.50f, 0.90f},
+                                          {"CYAN", 0.00f, 1.00f, 1.00f},
+                                          {"BROWN", 0.54f, 0.27f, 0.07f},
+                                          {"DARKGREEN", 0.00f, 0.39f, 0.00f},
+                                          {"SEAGREEN", 0.18f, 0.54f, 0.34f},
+                                          {"ORANGE", 1.00f, 0.64f, 0.00f},
+                                          {"SALMON", 0.97f, 0.50f, 0.44f},
+                                          {"PINK", 1.00f, 0.75f, 0.79f},
+                                          {"DEEPPINK", 1.00f, 0.08f, 0.57f},
+                                          {"MAGENTA", 1.00f, 0.00f, 1.00f},
+                                          {"PURPLE", 0.63f, 0.12f, 0.94f},
+                                          {"GOLD", 1.00f, 0.84f, 0.00f}}};
+
+std::string upper(std::string_view t) { return klvr_string_utilities::u_case(t); }
+// 1-based column of key in t, 0 when absent.
+std::size_t column(std::string_view t, std::string_view key) {
+  const std::size_t i = t.find(key);
+  return i == std::string_view::npos ? 0 : i + 1;
+}
+// t(i:j), 1-based, inclusive; empty when j < i.
+std::string part(std::string_view t, std::size_t i, std::size_t j) {
+  if (j > t.size()) j = t.size();
+  if (i < 1 || j < i) return {};
+  return std::string(t.substr(i - 1, j - i + 1));
+}
+std::string trimmed(std::string_view t) { return std::string(rt::trim(t)); }
+void put(int unit, const std::string& record) { rt::write_record(unit, record); }
+
+std::string rgba(const Colour& c) { return rt::fmt("(4f5.2)", c.r, c.g, c.b, 1.0f); }
+
+// Column of the first colour found in t (tried from GOLD down to BLACK,
+// blank-padded to nine characters), with the colour.
+const Colour* find_colour(std::string_view t, std::size_t& at) {
+  for (int k = 19; k >= 1; --k) {
+    const Colour& c = colours[static_cast<std::size_t>(k - 1)];
+    at = column(t, rt::ftext(9, c.name));
+    if (at > 0) return &c;
+  }
+  return nullptr;
+}
+
+// Element text of a magnetic atom: characters 2 and 3 of the species,
+// cut to one when the second of them is a digit.
+std::string magnetic_element(std::string_view species) {
+  std::string e = part(species, 2, 3);
+  e.resize(2, ' ');
+  e += "  ";
+  if (e[1] >= '0' && e[1] <= '9') e = std::string(1, e[0]) + "   ";
+  return e;
+}
+
+std::string f(int w, int d, float v) { return rt::fmt("(f" + std::to_string(w) + "." + std::to_string(d) + ")", v); }
+
+void header(int p, int unit, int mode, const std::string& view, const std::string& background) {
+  const std::string name(phase_texts.name[ix(p)].view());
+  put(unit, "!   FILE for Vistel: generated automatically by Tessaro ");
+  put(unit, mode == -10 ? "!Title: " + trimmed(name) : "!Title: " + name);
+  const std::string symbol(phase_state.sg_symbol[ix(p)].view());
+  if (mode != -10 || phase_control.isy[ix(p)] != -1) {
+    put(unit, "SPACEG " + symbol);
+  } else {
+    const int n = phase_state.n_symlines[ix(p)];
+    const auto& lines = phase_state.sym_lines[ix(p)];
+    for (int i = 1; i <= n && static_cast<std::size_t>(i) <= lines.size(); ++i) {
+      const std::string_view l = lines[ix(i)].view();
+      if (l.find("MSYM") == std::string_view::npos) put(unit, "GENR " + trimmed(l.substr(4)));
+    }
+    if (phase_control.cen[ix(p)] == 2) put(unit, "GENR -x,-y,-z");
+    switch (symbol[0]) {
+      case 'A': put(unit, "GENR x,y+1/2,z+1/2"); break;
+      case 'B': put(unit, "GENR x+1/2,y,z+1/2"); break;
+      case 'C': put(unit, "GENR x+1/2,y+1/2,z"); break;
+      case 'I': put(unit, "GENR x+1/2,y+1/2,z+1/2"); break;
+      case 'R':
+        put(unit, "GENR x+2/3,y+1/3,z+1/3");
+        put(unit, "GENR x+1/3 ,y+2/3,z+2/3");
+        break;
+      case 'F':
+        put(unit, "GENR x+1/2,y+1/2,z");
+        put(unit, "GENR x+1/2,y,z+1/2");
+        break;
+      default: break;
+    }
+  }
+  const std::string comment(phase_pattern_state.cell_info[ix(p)].view());
+  const std::string v = upper(comment);
+  const auto& cell = phase_pattern_state.cell_parameters[ix(p)][0];
+  std::string record = "CELL ";
+  for (int i = 0; i < 3; ++i) record += f(12, 6, cell[static_cast<std::size_t>(i)]);
+  for (int i = 3; i < 6; ++i) record += f(9, 4, cell[static_cast<std::size_t>(i)]);
+  record += "  ";
+  const std::string default_box = "BOX   -0.15  1.15   -0.15  1.15    -0.15  1.15 ";
+  const std::size_t b = column(v, "BOX"), h = column(v, "#");
+  if (b > 0) {
+    put(unit, record + trimmed(b > h + 1 ? part(comment, h + 1, b - 1) : std::string()));
+    put(unit, trimmed(part(comment, b, 80)));
+  } else if (h > 0) {
+    put(unit, record + trimmed(part(comment, h + 1, 80)));
+    put(unit, default_box);
+  } else {
+    put(unit, record + " DISPLAY MULTIPLE");
+    put(unit, default_box);
+  }
+  if (!rt::trim(view).empty()) put(unit, trimmed(view));
+  if (!rt::trim(background).empty()) {
+    std::size_t at = 0;
+    std::string bg = background;
+    if (const Colour* c = find_colour(bg, at)) bg = rgba(*c);
+    put(unit, "BKG " + trimmed(bg));
+  }
+}
+
+// Display text of an atom: W(h+1:e-1) cut at the first of the given
+// instructions present (in the order given), or W(h+1:80).
+std::string display_text(std::string_view w, std::initializer_list<const char*> cuts) {
+  const std::string v = upper(w);
+  const std::size_t h = column(v, "#");
+  std::size_t e = 0;
+  for (const char* k : cuts) {
+    e = column(v, k);
+    if (e > 0) break;
+  }
+  return e > 0 ? part(w, h + 1, e - 1) : part(w, h + 1, 80);
+}
+
+std::string with_colour(std::string d) {
+  const std::string u = upper(d);
+  if (column(u, "COLOR") == 0) return d;
+  std::size_t at = 0;
+  if (const Colour* c = find_colour(u, at)) d = part(d, 1, at - 1) + rgba(*c);
+  return d;
+}
+
+void atoms(int p, int k0, int unit, int mode) {
+  const int nat = phase_control.nat[ix(p)];
+  for (int i = 1; i <= nat; ++i) {
+    const int k = k0 + i;
+    const std::string w(atom_state.atom_comment[ix(k)].view());
+    // The display text is a 132-character text: a colour name at its end
+    // is followed by blanks.
+    const std::string d = with_colour(rt::ftext(132, display_text(w, {"BOND", "CONN", "POLY"})));
+    const std::string species(atom_texts.typ[ix(k)].view());
+    const int kind = atom_state.kind[ix(k)];
+    const std::string element = (mode == -10 && (kind == 1 || kind == 3)) ? magnetic_element(species) : species;
+    std::string record = "ATOM " + std::string(atom_texts.label[ix(k)].view()) + "  " + element + "  ";
+    for (int c = 1; c <= 3; ++c) record += f(9, 5, atom_parameters.value(k, c));
+    put(unit, record + "  " + trimmed(d));
+  }
+  for (int i = 1; i <= nat; ++i) {
+    const std::string w(atom_state.atom_comment[ix(k0 + i)].view());
+    if (rt::trim(w).empty()) continue;
+    const std::string v = upper(w);
+    for (const char* key : {"BOND", "CONN", "POLY"}) {
+      const std::size_t s = column(v, key);
+      if (s > 0) put(unit, part(w, s, 80));
+    }
+  }
+}
+
+void magnetic_block(int p, int k0, int unit, int mode) {
+  auto& wr = end_of_run_writers;
+  const std::string symbol(phase_state.sg_symbol[ix(p)].view());
+  put(unit, " ");
+  put(unit, "{");
+  put(unit, "LATTICE " + symbol.substr(0, 1));
+  auto vector = [&](int j) {
+    std::string r = "K  ";
+    for (int c = 1; c <= 3; ++c) r += f(10, 5, propagation_vectors.value(c, j, p));
+    put(unit, r);
+  };
+  const std::string zero_k = "K     0.00000   0.00000   0.00000";
+  if (std::abs(phase_control.jbt[ix(p)]) == 5) {
+    if (phase_control.irf[ix(p)][0] == 0) put(unit, zero_k);
+    vector(1);
+    put(unit, "SYMM  x,y,z");
+    put(unit, "MSYM  u,v,w,0.0");
+  } else {
+    int n = phase_control.nvk[ix(p)];
+    if (nvk_negative(p) == 'Y') n /= 2;
+    if (n == 0) put(unit, zero_k);
+    for (int j = 1; j <= n; ++j) vector(j);
+    const int nlines = phase_state.n_symlines[ix(p)];
+    const auto& g = phase_space_groups[ix(p)];
+    const auto& tr = phase_state.time_rev[ix(p)];
+    if (nlines > 0 && phase_control.isy[ix(p)] != -2) {
+      for (int i = 1; i <= nlines && static_cast<std::size_t>(i) <= phase_state.sym_lines[ix(p)].size(); ++i)
+        put(unit, trimmed(phase_state.sym_lines[ix(p)][ix(i)].view()));
+    } else if (mode == -10 && tr[0] == 1 && wr.moment_operator_symbol) {
+      const int nops = g.reduced_count;
+      auto pair = [&](int i, int indicator) {
+        put(unit, "SYMM " + std::string(g.operator_symbols[ix(i)].view()));
+        put(unit, "MSYM " + trimmed(wr.moment_operator_symbol(g.operators[ix(i)].rotation, indicator)) + ",0.0");
+      };
+      for (int i = 1; i <= nops; ++i) pair(i, tr[ix(i)]);
+      if (g.centre_code == 2) {
+        for (int i = 1; i <= nops; ++i) pair(nops + i, tr[ix(nops + 1)] * tr[ix(i)]);
+      }
+    } else {
+      if (mode == -10 && tr[0] == 1 && rt::unit_connected(7))
+        rt::write_record(7, " => Output not built yet: moment_operator_symbol");
+      put(unit, "SYMM  x,y,z");
+      put(unit, "MSYM  u,v,w,0.0");
+    }
+  }
+  if (wr.write_moment_records) {
+    wr.write_moment_records(p, k0, unit, mode);
+  } else if (rt::unit_connected(7)) {
+    rt::write_record(7, " => Output not built yet: write_moment_records");
+  }
+  put(unit, "}");
+}
+
+}  // namespace
+
+void write_viewer_file(int p, int k0, int unit, int mode) {
+  const std::string name(phase_texts.name[ix(p)].view());
+  const std::string t = upper(name).substr(0, 132);
+  std::string view = rt::ftext(132), background = rt::ftext(132);
+  for (const char* key : {"ROTAX", "VIEW", "SVIEW", "ROTXYZ"}) {
+    const std::size_t i = column(t, key);
+    if (i > 0) view = rt::ftext(132, part(name, i, 164));
+  }
+  if (!rt::trim(view).empty()) {
+    const std::size_t j = column(view, "BKG");
+    if (j > 0) {
+      background = rt::ftext(132, part(view, j + 3, 132));
+      view = rt::ftext(132, part(view, 1, j - 1));
+    }
+  } else {
+    const std::size_t j = column(t, "BKG");
+    if (j > 0) background = rt::ftext(132, part(t, j + 3, 132));
+  }
+  const bool head = mode == 0 || mode == -1 || mode == -10;
+  if (head) header(p, unit, mode, view, background);
+  if (mode == 0 || mode == -10) atoms(p, k0, unit, mode);
+  if (mode != 0) magnetic_block(p, k0, unit, mode);
+}
+
+}  // namespace tessaro

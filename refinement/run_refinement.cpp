@@ -1,0 +1,155 @@
+// The run driver: listing and summary heads, the control file, the set-up,
+// the cycles or a search, the end-of-run output and the tails.
+#include "refinement/run_refinement.h"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/cycle_results/cycle_results.h"
+#include "refinement/cycles/lsq_cycles.h"
+#include "refinement/cycles/microstructure.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/end_of_run/end_of_run.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/resolution_file.h"
+#include "refinement/reflections/reflection_lists.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/run_files.h"
+#include "refinement/setup/phase_setup_state.h"
+#include "refinement/setup/prepare_run.h"
+#include "refinement/sinks.h"
+
+namespace tessaro {
+
+namespace su = klvr_string_utilities;
+
+namespace {
+
+constexpr std::string_view program_name = "Tessaro.2k";
+constexpr std::string_view program_version = "1.00";
+
+void write_line(int unit, std::string_view text) { rt::write_record(unit, text); }
+
+// Stops with the catalogue's (or a reader's) message when the run-error
+// flag is set.
+void stop_on_run_error() {
+  if (io_error) stop_warning_box(rt::trim(io_error_message), 1);
+}
+
+[[noreturn]] void missing_routine(std::string_view name) {
+  stop_warning_box(" Routine not available: " + std::string(name) + " ", 1);
+  std::abort();  // not reached: the stop box ends the program
+}
+
+// " => START Date:dd/mm/yyyy  Time => hh:mm:ss.sss" from the texts of the
+// last date query ("yyyymmdd", "hhmmss.sss").
+std::string start_end_line(std::string_view head, const std::string& date, const std::string& time) {
+  std::string s(head);
+  s += date.substr(6, 2) + "/" + date.substr(4, 2) + "/" + date.substr(0, 4);
+  s += "  Time => " + time.substr(0, 2) + ":" + time.substr(2, 2) + ":" + time.substr(4, 6);
+  return rt::ftext(80, s);
+}
+
+void send_findfmt_lines(std::string_view head) {
+  window_message_writer(head);
+  const auto& m = su::findfmt_message;
+  for (int i = 0; i < m.count; ++i) window_message_writer(m.lines[static_cast<std::size_t>(i)].view());
+  stop_warning_box(" Program interrupted", 1);
+}
+
+// The routines each module offers to the modules below it.
+void install_run_modules() {
+  install_profile_hooks();
+  install_structure_factor_hook();
+  install_cycle_results();
+  install_end_of_run_writers();
+  setup_hooks.read_intensity_file = read_intensity_file;
+  setup_hooks.read_laue_intensities = read_laue_intensities;
+  reflection_hooks.instrumental_widths = instrumental_widths;
+  reflection_hooks.instrumental_tof_values = instrumental_tof_values;
+}
+
+}  // namespace
+
+void write_run_banner(int unit) {
+  const std::string stars = std::string(8, ' ') + std::string(58, '*');
+  write_line(unit, "");
+  write_line(unit, "");
+  write_line(unit, stars);
+  write_line(unit, rt::ftext(66, std::string(8, ' ') + "** PROGRAM " + std::string(program_name) + " (Version " +
+                                     std::string(program_version) + " - " + __DATE__ + ") **"));
+  write_line(unit, stars);
+  write_line(unit, "                       M U L T I -- P A T T E R N                 ");
+  write_line(unit, "            Rietveld, Profile Matching & Integrated Intensity     ");
+  write_line(unit, "                 Refinement of X-ray and/or Neutron Data");
+  write_line(unit, "");
+  write_line(unit, "");
+}
+
+void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_option) {
+  install_run_modules();
+  cpu_time(1);
+  open_run_file(source == 1 ? -1 : 1, 0, 0);
+  stop_on_run_error();
+  open_run_file(2, 0, 0);
+  stop_on_run_error();
+  for (int unit : {7, 8}) write_run_banner(unit);
+
+  std::string date = rt::ftext(10), time = rt::ftext(10);
+  date_time_line(date, time);
+  for (int unit : {7, 8}) {
+    write_line(unit, date_line);
+    write_line(unit, "");
+  }
+  window_message_writer(" ");
+  window_message_writer(start_end_line(" => START Date:", date, time));
+  const std::string code(rt::trim(run_identity.file_code));
+  for (int unit : {7, 8}) write_line(unit, " => PCR file code: " + code);
+  window_message_writer(" => Reading control file *.PCR ...");
+
+  std::int32_t abnormal_end = 0;
+  read_control_file(reader_option);
+  stop_on_run_error();
+  if (su::findfmt_status != 0) send_findfmt_lines(" Error reading the PCR file:");
+  if (run_dimensions.npatt > 1) open_run_file(1000, 0, 0);
+
+  prepare_run();
+  stop_on_run_error();
+  if (su::findfmt_status > 0) send_findfmt_lines(" Error during treating the content of the PCR file:");
+
+  switch (std::abs(run_control.cry)) {
+    case 3:
+      if (run_hooks.simulated_annealing == nullptr) missing_routine("simulated_annealing");
+      run_hooks.simulated_annealing(1, run_control.nre);
+      break;
+    case 2:
+      if (run_hooks.monte_carlo_search == nullptr) missing_routine("monte_carlo_search");
+      run_hooks.monte_carlo_search(1);
+      break;
+    default: lsq_cycles(abnormal_end, run_control.nref_par);
+  }
+  if (abnormal_end == 0) {
+    if (run_hooks.write_final_output == nullptr) missing_routine("write_final_output");
+    run_hooks.write_final_output(16);
+  }
+  if (reflection_warning_pending) window_message_writer(reflection_warning_line);
+
+  cpu_time(2);
+  date_time_line(date, time);
+  for (int unit : {7, 8}) {
+    write_line(unit, "");
+    write_line(unit, " => Run finished at: " + date_line);
+  }
+  window_message_writer(" ");
+  window_message_writer(start_end_line(" => END   Date:", date, time));
+  rt::close_unit(7);
+  rt::close_unit(8);
+}
+
+}  // namespace tessaro

@@ -1,0 +1,661 @@
+// ctest-labels: oracle
+#include "refinement/cycles/microstructure.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/symmetry/crystal_metrics.h"
+#include "platform/runtime/stop.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/resolution_file.h"
+#include "refinement/phase_model_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/sinks.h"
+#include "tests/support/oracle.h"
+
+namespace t = tessaro;
+
+namespace {
+
+using Derivs = t::Microstructure_Derivatives;
+
+std::string stop_text;
+
+void set_cell(float a, float b, float c, float al, float be, float ga) {
+  // As the control-file reader leaves them: the cell record, the direct
+  // cell of the phase in the pattern and the metric coefficients in slots
+  // 6 to 11.
+  auto& cell = t::phase_cells[0];
+  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, b, c), rt::Vec3<float>(al, be, ga), cell);
+  t::phase_pattern_state.cell_parameters[0][0] = {a, b, c, al, be, ga};
+  const float metric[6] = {cell.GR(1, 1),        cell.GR(2, 2),        cell.GR(3, 3),
+                           2.0f * cell.GR(2, 3), 2.0f * cell.GR(1, 3), 2.0f * cell.GR(1, 2)};
+  for (int i = 0; i < 6; ++i) t::phase_pattern_parameters.value(1, 6 + i, 1) = metric[i];
+}
+
+float q_of(float h, float k, float l) {
+  const auto qf = t::reciprocal_quadratic_form(1, 1);
+  const float v[3] = {h, k, l};
+  float q = 0.0f;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = i; j <= 3; ++j) q += qf(i, j) * v[i - 1] * v[j - 1];
+  return q;
+}
+
+float& slot(int s) { return t::phase_pattern_parameters.value(1, s, 1); }
+
+class CyclesMicrostructure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::throw_on_stop();
+    t::deallocate_refinement_arrays();
+    t::run_dimensions.npatt = 1;
+    t::run_dimensions.maxpoint = 20;
+    t::run_dimensions.maxreflx = 10;
+    t::run_dimensions.maxparam = 10;
+    t::run_dimensions.maxoverl = 10;
+    t::allocate_refinement_arrays();
+    t::init_global_state();
+    t::pattern_control.uni[0] = 0;
+    t::pattern_control.lambda1[0] = 1.54056f;
+    t::pattern_control.lambda2[0] = 1.54439f;
+    t::pattern_blocks.dtt1_total[0] = 5000.0f;
+    t::pattern_parameters.value(2, 1) = 4000.0f;
+    set_cell(5.1f, 6.3f, 7.2f, 90.0f, 100.0f, 90.0f);
+    stop_text.clear();
+    t::Sink_Bodies b;
+    b.stop_warning = [](std::string_view text, std::int32_t) { stop_text = std::string(text); };
+    t::install_sink_bodies(b);
+  }
+  void TearDown() override {
+    t::reset_sink_bodies();
+    t::deallocate_refinement_arrays();
+  }
+  static void strain(float h, float k, float l, float& v, Derivs* d = nullptr, int reflection = 1) {
+    const float q = q_of(h, k, l);
+    if (d)
+      t::strain_broadening_laue(1, reflection, h, k, l, 1, v, q, t::reciprocal_quadratic_form(1, 1),
+                                rt::View1<float>(d->data(), 21));
+    else
+      t::strain_broadening_laue(1, reflection, h, k, l, 1, v, q, t::reciprocal_quadratic_form(1, 1));
+  }
+  static void size(float h, float k, float l, float& v, Derivs* d = nullptr) {
+    const float q = q_of(h, k, l);
+    std::optional<rt::View1<float>> dv;
+    if (d) dv = rt::View1<float>(d->data(), 21);
+    t::anisotropic_size_broadening(1, 1, 1, h, k, l, 1, v, q, t::reciprocal_quadratic_form(1, 1), dv);
+  }
+  static void shift(float h, float k, float l, float& v, Derivs* d = nullptr) {
+    const float q = q_of(h, k, l);
+    std::optional<rt::View1<float>> dv;
+    if (d) dv = rt::View1<float>(d->data(), 21);
+    t::anisotropic_peak_shift(1, 1, 1, h, k, l, 1, 0.3f, v, q, t::reciprocal_quadratic_form(1, 1), dv);
+  }
+};
+
+TEST_F(CyclesMicrostructure, ReflectionNumberLimit) {
+  t::phase_control.str[0] = 0;
+  t::phase_pattern_state.strain_model[0] = 2;
+  slot(18) = 1.0f;
+  float v = -1.0f;
+  strain(1, 0, 0, v, nullptr, 10);  // equal to MaxREFLX: accepted
+  EXPECT_GT(v, 0.0f);
+  EXPECT_TRUE(stop_text.empty());
+  EXPECT_THROW(strain(1, 0, 0, v, nullptr, 11), rt::ProgramStopped);
+  EXPECT_EQ(stop_text, "  Too many reflections passed to STRAIN!");
+}
+
+// Models without a rule give 0 and a zeroed derivative vector.
+TEST_F(CyclesMicrostructure, ZeroModels) {
+  for (int i = 18; i <= 32; ++i) slot(i) = 0.7f;
+  struct Case {
+    int str, model;
+  } cases[] = {{0, 0}, {0, 12}, {0, -3}, {4, 0}, {4, 15}, {4, -5}};
+  for (const auto& c : cases) {
+    t::phase_control.str[0] = c.str;
+    t::phase_pattern_state.strain_model[0] = c.model;
+    Derivs d;
+    d.fill(9.0f);
+    float v = 9.0f;
+    strain(1, 2, 3, v, &d);
+    EXPECT_EQ(v, 0.0f) << c.str << " " << c.model;
+    for (float x : d) EXPECT_EQ(x, 0.0f) << c.str << " " << c.model;
+  }
+  // Size model 0 and shift model 0 likewise.
+  t::phase_control.str[0] = 0;
+  t::phase_pattern_state.size_model[0] = 0;
+  t::phase_model_state.mods[0] = 0;
+  slot(51) = 1.0f;
+  slot(38) = 1.0f;
+  Derivs d;
+  d.fill(9.0f);
+  float v = 9.0f;
+  size(1, 2, 3, v, &d);
+  EXPECT_EQ(v, 0.0f);
+  for (float x : d) EXPECT_EQ(x, 0.0f);
+  d.fill(9.0f);
+  v = 9.0f;
+  shift(1, 2, 3, v, &d);
+  EXPECT_EQ(v, 0.0f);
+  for (float x : d) EXPECT_EQ(x, 0.0f);
+}
+
+TEST_F(CyclesMicrostructure, ModelNineIgnoresThePatternKind) {
+  t::phase_control.str[0] = 0;
+  t::phase_pattern_state.strain_model[0] = 9;
+  slot(18) = 0.37f;
+  for (int uni : {0, 1, 2, 7}) {
+    t::pattern_control.uni[0] = uni;
+    float v = 0.0f;
+    strain(1, 2, 3, v);
+    EXPECT_FLOAT_EQ(v, 0.37f) << uni;
+  }
+  // Any other model returns 0 in a pattern of unknown kind.
+  t::phase_pattern_state.strain_model[0] = 2;
+  float v = 1.0f;
+  strain(1, 2, 3, v);
+  EXPECT_EQ(v, 0.0f);
+}
+
+TEST_F(CyclesMicrostructure, QuarticFormWithoutLaueCodeIsTheCellDistribution) {
+  for (int i = 18; i <= 32; ++i) slot(i) = 0.01f * static_cast<float>(i - 15);
+  t::phase_control.laue[0] = 2;
+  t::phase_control.str[0] = 3;
+  float ref = 0.0f;
+  strain(1, 2, 3, ref);
+  ASSERT_GT(ref, 0.0f);
+  t::phase_control.str[0] = 1;
+  for (int code : {0, -1, -3, 15}) {
+    t::phase_pattern_state.strain_model[0] = code;
+    float v = 0.0f;
+    strain(1, 2, 3, v);
+    EXPECT_EQ(v, ref) << code;
+  }
+}
+
+TEST_F(CyclesMicrostructure, HexagonalCellDistributionCorrelation) {
+  set_cell(4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 120.0f);
+  t::phase_control.str[0] = 3;
+  t::phase_control.laue[0] = 12;
+  slot(18) = 0.02f;
+  slot(19) = 0.03f;
+  const float h = 1, k = 1, l = 2;
+  const double q = q_of(h, k, l);
+  const double da = -8.0 * (h * h + h * k + k * k) / (3.0 * 64.0), dc = -2.0 * l * l / 216.0;
+  const double f = 1.8203743e-4 / (q * q);
+  for (float angle : {0.0f, 90.0f}) {
+    slot(20) = angle;
+    float v = 0.0f;
+    strain(h, k, l, v);
+    const double expect = angle == 0.0f ? f * (0.02 * 0.02 * da * da + 0.03 * 0.03 * dc * dc)
+                                        : f * (0.02 * da + 0.03 * dc) * (0.02 * da + 0.03 * dc);
+    EXPECT_NEAR(v, expect, 1e-5 * expect) << angle;
+  }
+}
+
+TEST_F(CyclesMicrostructure, HarmonicsWithTheUniqueAxisB) {
+  t::phase_control.str[0] = 4;
+  t::phase_pattern_state.strain_model[0] = 2;
+  for (int i = 18; i <= 32; ++i) slot(i) = 0.0f;
+  slot(19) = 1.0f;  // Y20 alone
+  float v = 0.0f;
+  strain(0, 2, 0, v);
+  EXPECT_NEAR(v, 1.8203743e-4f, 1e-9f);  // F * Y20^2 with Y20 = 1
+  slot(19) = 0.0f;
+  slot(20) = 1.0f;  // Y22+
+  slot(21) = 1.0f;  // Y22-
+  strain(0, 2, 0, v);
+  EXPECT_NEAR(v, 0.0f, 1e-12f);
+}
+
+// The trigonal S_211 and D4_211 terms take one value on equivalent
+// reflections of -3m (hexagonal axes): (1,0,1) and (0,-1,1).
+TEST_F(CyclesMicrostructure, TrigonalQuarticTermIsInvariant) {
+  set_cell(4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 120.0f);
+  for (int code : {6, 7}) {
+    t::phase_control.str[0] = 1;
+    t::phase_pattern_state.strain_model[0] = code;
+    for (int i = 18; i <= 32; ++i) slot(i) = 0.0f;
+    slot(21) = 1.0f;  // S_211
+    float a = 0.0f, b = 0.0f;
+    strain(1, 0, 1, a);
+    strain(0, -1, 1, b);
+    EXPECT_GT(a, 0.0f);
+    EXPECT_FLOAT_EQ(a, b) << code;
+    t::phase_model_state.mods[0] = 100 + code;
+    for (int i = 64; i <= 90; ++i) slot(i) = 0.0f;
+    slot(73) = 1.0f;  // D4_211
+    shift(1, 0, 1, a);
+    shift(0, -1, 1, b);
+    EXPECT_NE(a, 0.0f);
+    EXPECT_FLOAT_EQ(a, b) << code;
+  }
+}
+
+// Cubic shifts: (1,1,0), (1,0,1) and (1,-1,0) are equivalent in m3m.
+TEST_F(CyclesMicrostructure, CubicQuadraticShiftIsInvariant) {
+  set_cell(5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f);
+  for (int mods : {113, 114}) {
+    t::phase_model_state.mods[0] = mods;
+    for (int i = 64; i <= 90; ++i) slot(i) = 0.0f;
+    slot(64) = 0.5f;
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+    shift(1, 1, 0, a);
+    shift(1, 0, 1, b);
+    shift(1, -1, 0, c);
+    EXPECT_NE(a, 0.0f);
+    EXPECT_FLOAT_EQ(a, b);
+    EXPECT_FLOAT_EQ(a, c);
+  }
+}
+
+// Every S_HKL strain form and every quadratic/quartic shift form takes one
+// value on all reflections equivalent under its Laue class (gemmi).
+TEST_F(CyclesMicrostructure, LaueFormsAgainstGemmiEquivalents) {
+  struct Group {
+    int code;
+    const char* symbol;
+  } groups[] = {{1, "P -1"},      {2, "P 1 2/m 1"}, {-2, "P 1 1 2/m"}, {3, "P m m m"}, {4, "P 4/m"},
+                {5, "P 4/m m m"}, {6, "R -3:H"},    {7, "R -3 m:H"},   {8, "P -3"},    {9, "P -3 m 1"},
+                {10, "P -3 1 m"}, {11, "P 6/m"},    {12, "P 6/m m m"}, {13, "P m -3"}, {14, "P m -3 m"}};
+  const char* reflections = "1 2 3\n2 -1 4\n3 1 1\n1 0 2\n2 2 1\n";
+  for (int i = 18; i <= 32; ++i) slot(i) = 0.1f + 0.03f * static_cast<float>(i - 18);
+  for (int i = 64; i <= 90; ++i) slot(i) = 0.2f - 0.017f * static_cast<float>(i - 64);
+  const rt::Mat3<float> qf;  // not read by these forms
+  for (const auto& g : groups) {
+    const auto r =
+        klvr_test::run_python("tests/refinement/cycles/oracles/pv_equivalent_reflections.py", {g.symbol}, reflections);
+    ASSERT_EQ(r.status, 0) << r.err;
+    t::phase_control.str[0] = 1;
+    t::phase_pattern_state.strain_model[0] = g.code;
+    t::phase_model_state.mods[0] = g.code == -2 ? -102 : 100 + g.code;
+    std::istringstream lines(r.out);
+    std::string line;
+    int rows = 0;
+    while (std::getline(lines, line)) {
+      ++rows;
+      std::istringstream triples(line);
+      std::string triple;
+      bool first = true;
+      float s0 = 0.0f, h0 = 0.0f;
+      while (std::getline(triples, triple, ';')) {
+        std::istringstream in(triple);
+        float h = 0, k = 0, l = 0;
+        in >> h >> k >> l;
+        float s = 0.0f, sh = 0.0f;
+        t::strain_broadening_laue(1, 1, h, k, l, 1, s, 1.0f, qf);
+        t::anisotropic_peak_shift(1, 1, 1, h, k, l, 1, 0.3f, sh, 1.0f, qf);
+        if (first) {
+          s0 = s;
+          h0 = sh;
+          first = false;
+          EXPECT_NE(s0, 0.0f) << g.symbol;
+          continue;
+        }
+        EXPECT_NEAR(s, s0, 1e-5f * std::fabs(s0)) << g.symbol << " " << triple << " of " << line;
+        EXPECT_NEAR(sh, h0, 1e-5f * std::fabs(h0) + 1e-9f) << g.symbol << " " << triple << " of " << line;
+      }
+    }
+    EXPECT_EQ(rows, 5) << g.symbol;
+  }
+}
+
+// The spherical-harmonic strain form of each Laue code, on a cell of that
+// class, takes one value on equivalent reflections (gemmi). The trigonal
+// classes with mirrors are probed for the frame of the cell record below.
+TEST_F(CyclesMicrostructure, HarmonicFormsAgainstGemmiEquivalents) {
+  struct Group {
+    int code, size_model;  // strain Laue code; size model of the class (0: none)
+    const char* symbol;
+    float a, b, c, al, be, ga;
+  } groups[] = {{1, 22, "P -1", 5.1f, 6.3f, 7.2f, 80.0f, 100.0f, 95.0f},
+                {2, 15, "P 1 2/m 1", 5.1f, 6.3f, 7.2f, 90.0f, 100.0f, 90.0f},
+                {-2, 0, "P 1 1 2/m", 5.1f, 6.3f, 7.2f, 90.0f, 90.0f, 105.0f},
+                {3, 18, "P m m m", 5.1f, 6.3f, 7.2f, 90.0f, 90.0f, 90.0f},
+                {4, 21, "P 4/m", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 90.0f},
+                {5, 0, "P 4/m m m", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 90.0f},
+                {6, 20, "R -3:H", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
+                {8, 20, "P -3", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
+                {11, 19, "P 6/m", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
+                {12, 0, "P 6/m m m", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
+                {13, 17, "P m -3", 5.1f, 5.1f, 5.1f, 90.0f, 90.0f, 90.0f},
+                {14, 0, "P m -3 m", 5.1f, 5.1f, 5.1f, 90.0f, 90.0f, 90.0f}};
+  const char* reflections = "1 2 3\n2 -1 4\n3 1 1\n1 0 2\n";
+  for (int i = 18; i <= 32; ++i) slot(i) = 0.1f + 0.03f * static_cast<float>(i - 18);
+  for (int i = 51; i <= 59; ++i) slot(i) = 0.4f - 0.07f * static_cast<float>(i - 51);
+  t::phase_control.str[0] = 4;
+  for (const auto& g : groups) {
+    set_cell(g.a, g.b, g.c, g.al, g.be, g.ga);
+    t::phase_pattern_state.strain_model[0] = g.code;
+    t::phase_pattern_state.size_model[0] = g.size_model;
+    const auto r =
+        klvr_test::run_python("tests/refinement/cycles/oracles/pv_equivalent_reflections.py", {g.symbol}, reflections);
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream triples(line);
+      std::string triple;
+      bool first = true;
+      float v0 = 0.0f, w0 = 0.0f;
+      while (std::getline(triples, triple, ';')) {
+        std::istringstream in(triple);
+        float h = 0, k = 0, l = 0;
+        in >> h >> k >> l;
+        float v = 0.0f, w = 0.0f;
+        strain(h, k, l, v);
+        size(h, k, l, w);
+        if (first) {
+          v0 = v;
+          w0 = w;
+          first = false;
+          EXPECT_GT(v0, 0.0f) << g.symbol;
+          if (g.size_model != 0) {
+            EXPECT_NE(w0, 0.0f) << g.symbol;
+          }
+          continue;
+        }
+        EXPECT_NEAR(v, v0, 1e-4f * v0) << g.symbol << " " << triple << " of " << line;
+        EXPECT_NEAR(w, w0, 1e-4f * std::fabs(w0)) << g.symbol << " size " << triple << " of " << line;
+      }
+    }
+  }
+}
+
+// Strain models 1 .. 11 and both cell-distribution forms against a numpy
+// rewrite in double, in the three pattern kinds.
+TEST_F(CyclesMicrostructure, StrainModelsAgainstNumpy) {
+  struct Cell {
+    float v[6];
+  };
+  const Cell monoclinic{{5.1f, 6.3f, 7.2f, 90.0f, 100.0f, 90.0f}};
+  const Cell hexagonal{{4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 120.0f}};
+  const Cell tilted{{5.1f, 5.4f, 7.2f, 90.0f, 90.0f, 104.0f}};
+  struct Case {
+    int str, model, laue;
+    const Cell* cell;
+  };
+  std::vector<Case> cases;
+  for (int m = 1; m <= 11; ++m)
+    cases.push_back({0, m, 3, m == 8 ? &hexagonal : (m == 3 || m == 4) ? &tilted : &monoclinic});
+  cases.push_back({3, 0, 2, &monoclinic});
+  cases.push_back({3, 0, 3, &tilted});
+  cases.push_back({5, 0, 9, &hexagonal});
+  const float refl[][3] = {{1, 2, 3}, {2, -1, 1}, {3, 0, 2}, {-1, 2, 4}};
+  const std::array<float, 3> axis = {0.3f, 0.2f, 1.0f};
+  struct Kind {
+    int uni;
+    double f;
+  } kinds[] = {{0, 1.8203743e-4}, {1, 2.5e-9 * 5000.0 * 5000.0}, {2, 1.0e-8 * 5000.0}};
+  for (int i = 0; i < 15; ++i) slot(18 + i) = 0.02f + 0.013f * static_cast<float>(i);
+  slot(20) = 35.0f;  // correlation angle of the hexagonal form
+  for (int i = 22; i <= 27; ++i) slot(i) = 10.0f * static_cast<float>(i - 21);  // correlation angles
+  std::ostringstream in;
+  std::vector<float> got;
+  for (const auto& k : kinds) {
+    t::pattern_control.uni[0] = k.uni;
+    for (const auto& c : cases) {
+      const float* cv = c.cell->v;
+      set_cell(cv[0], cv[1], cv[2], cv[3], cv[4], cv[5]);
+      t::phase_control.str[0] = c.str;
+      t::phase_control.laue[0] = c.laue;
+      t::phase_pattern_state.strain_model[0] = c.model;
+      t::phase_pattern_state.strain_axis[0] = {axis[0], axis[1], axis[2], q_of(axis[0], axis[1], axis[2])};
+      for (const auto& r : refl) {
+        float v = 0.0f;
+        strain(r[0], r[1], r[2], v);
+        got.push_back(v);
+        in << "{\"family\": \"" << (c.str == 0 ? "model" : "cell") << "\", \"model\": " << c.model
+           << ", \"laue\": " << c.laue << ", \"hkl\": [" << r[0] << ", " << r[1] << ", " << r[2] << "], \"cell\": [";
+        for (int i = 0; i < 6; ++i) in << (i ? ", " : "") << static_cast<double>(cv[i]);
+        in << "], \"p\": [";
+        for (int i = 0; i < 15; ++i) in << (i ? ", " : "") << static_cast<double>(slot(18 + i));
+        in << "], \"F\": " << k.f << ", \"axis\": [" << axis[0] << ", " << axis[1] << ", " << axis[2] << "]}\n";
+      }
+    }
+  }
+  const auto r = klvr_test::run_python("tests/refinement/cycles/oracles/pv_strain_models.py", {}, in.str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream out(r.out);
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    double want = 0.0;
+    ASSERT_TRUE(out >> want) << i;
+    EXPECT_NE(want, 0.0) << "case " << i;
+    EXPECT_NEAR(got[i], want, 2e-5 * std::fabs(want) + 1e-30) << "case " << i;
+  }
+}
+
+// Derivatives against central differences of the value in each parameter.
+// The slot of derivative entry i is given by slot_of.
+struct Derivative_Case {
+  const char* name;
+  int kind;  // 0 strain, 1 size, 2 shift
+  int str, model, laue, count;
+  std::function<int(int)> slot_of;
+};
+
+TEST_F(CyclesMicrostructure, DerivativesAgainstDifferences) {
+  auto strain_slot = [](int i) { return 17 + i; };
+  auto size_slot = [](int i) { return 50 + i; };
+  auto shift_slot = [](int n2) { return [n2](int i) { return i <= n2 ? 63 + i : 70 + (i - n2 - 1); }; };
+  std::vector<Derivative_Case> cases;
+  for (int m = 1; m <= 11; ++m)
+    cases.push_back({"strain model", 0, 0, m, 3, m == 9 ? 4 : m == 10 ? 6 : m == 11 ? 8 : 3, strain_slot});
+  const int quartic_counts[][2] = {{1, 15}, {2, 9}, {-2, 9}, {3, 6}, {4, 4}, {6, 4}, {8, 3}, {13, 2}};
+  for (const auto& c : quartic_counts) cases.push_back({"S_HKL", 0, 1, c[0], 3, c[1], strain_slot});
+  const int harmonic_counts[][2] = {{1, 6}, {2, 9},  {3, 6},  {4, 8},  {5, 6}, {6, 5},
+                                    {7, 7}, {11, 6}, {12, 5}, {13, 5}, {14, 4}};
+  for (const auto& c : harmonic_counts) cases.push_back({"harmonics", 0, 4, c[0], 3, c[1], strain_slot});
+  cases.push_back({"cell distribution", 0, 3, 0, 3, 10, strain_slot});
+  cases.push_back({"hexagonal cell distribution", 0, 3, 0, 9, 3, strain_slot});
+  for (int m : {1, -1, 15, 16, 17, 18, 19, 20, 21, 22, 30})
+    cases.push_back({"size", 1, 0, m, 3, m == 30 ? 6 : 9, size_slot});
+  const int shift_counts[][3] = {{101, 6, 15}, {102, 4, 9}, {-102, 4, 9}, {103, 3, 6},
+                                 {104, 2, 4},  {106, 2, 4}, {108, 2, 3},  {113, 1, 2}};
+  for (const auto& c : shift_counts) cases.push_back({"shift", 2, 0, c[0], 3, c[1] + c[2], shift_slot(c[1])});
+  t::phase_pattern_state.strain_axis[0] = {0.3f, 0.2f, 1.0f, q_of(0.3f, 0.2f, 1.0f)};
+  t::phase_pattern_state.size_axis[0] = {1.0f, 0.0f, 0.2f, q_of(1.0f, 0.0f, 0.2f)};
+  const float hkl[3] = {2.0f, 1.0f, 3.0f};
+  for (const auto& c : cases) {
+    t::phase_control.str[0] = c.str;
+    t::phase_control.laue[0] = c.laue;
+    t::phase_pattern_state.strain_model[0] = c.model;
+    t::phase_pattern_state.size_model[0] = c.model;
+    t::phase_model_state.mods[0] = c.model;
+    for (int i = 1; i <= 21; ++i) {
+      slot(17 + i) = 0.05f + 0.01f * static_cast<float>(i);
+      slot(50 + i) = 0.3f + 0.05f * static_cast<float>(i);
+      slot(63 + i) = 0.02f * static_cast<float>(i);
+      slot(70 + i) = 0.01f * static_cast<float>(i);
+    }
+    auto eval = [&](Derivs* d) {
+      float v = 0.0f;
+      if (c.kind == 0) strain(hkl[0], hkl[1], hkl[2], v, d);
+      if (c.kind == 1) size(hkl[0], hkl[1], hkl[2], v, d);
+      if (c.kind == 2) shift(hkl[0], hkl[1], hkl[2], v, d);
+      return static_cast<double>(v);
+    };
+    Derivs d;
+    const double v0 = eval(&d);
+    Derivs dd;
+    EXPECT_EQ(eval(nullptr), v0) << c.name << " " << c.model;
+    double scale = 0.0;
+    for (int i = 1; i <= c.count; ++i)
+      scale = std::max(scale, std::fabs(static_cast<double>(d[static_cast<std::size_t>(i - 1)])));
+    for (int i = 1; i <= 21; ++i) {
+      const double got = d[static_cast<std::size_t>(i - 1)];
+      if (i > c.count) {
+        EXPECT_EQ(got, 0.0) << c.name << " " << c.model << " entry " << i;
+        continue;
+      }
+      float& p = slot(c.slot_of(i));
+      const float p0 = p, e = 0.01f * std::max(std::fabs(p0), 0.1f);
+      p = p0 + e;
+      const double vp = eval(&dd);
+      p = p0 - e;
+      const double vm = eval(&dd);
+      p = p0;
+      const double num = (vp - vm) / (2.0 * static_cast<double>(e));
+      EXPECT_NEAR(got, num, 2e-3 * scale + 1e-12) << c.name << " " << c.model << " entry " << i;
+    }
+  }
+}
+
+// The reflection builders reach the three routines through their hooks,
+// which pass no quadratic form: it comes from the phase's cell.
+TEST_F(CyclesMicrostructure, BuilderHooksReachTheRoutines) {
+  t::install_profile_hooks();
+  t::phase_control.str[0] = 0;
+  t::phase_pattern_state.strain_model[0] = 5;
+  t::phase_pattern_state.size_model[0] = 22;
+  t::phase_model_state.mods[0] = 101;
+  for (int i = 1; i <= 21; ++i) {
+    slot(17 + i) = 0.05f * static_cast<float>(i);
+    slot(50 + i) = 0.1f * static_cast<float>(i);
+    slot(63 + i) = 0.01f * static_cast<float>(i);
+  }
+  const float h = 2, k = 1, l = 3, q = q_of(h, k, l);
+  float direct = 0.0f, hooked = -1.0f;
+  strain(h, k, l, direct);
+  t::reflection_hooks.strain_broadening_laue(1, 1, h, k, l, 1, hooked, q);
+  EXPECT_EQ(hooked, direct);
+  t::pattern_control.lambda2[0] = 2.0f;
+  t::anisotropic_size_broadening(1, 1, 2, h, k, l, 1, direct, q, t::reciprocal_quadratic_form(1, 1));
+  t::reflection_hooks.strain_broadening_model(1, 1, 2, h, k, l, 1, hooked, q);
+  EXPECT_EQ(hooked, direct);
+  t::anisotropic_peak_shift(1, 1, 2, h, k, l, 1, 0.4f, direct, q, t::reciprocal_quadratic_form(1, 1));
+  t::reflection_hooks.size_broadening(1, 1, 2, h, k, l, 1, 0.4f, hooked, q);
+  EXPECT_EQ(hooked, direct);
+  EXPECT_NE(direct, 0.0f);
+  t::reflection_hooks = t::Reflection_Hooks{};
+  t::breadth_to_gauss_lorentz = nullptr;
+}
+
+TEST_F(CyclesMicrostructure, SelectiveSizeModels) {
+  t::phase_control.str[0] = 0;
+  slot(51) = 2.0f;
+  struct Case {
+    int model;
+    float h, k, l;
+    bool broadened;
+  } cases[] = {
+      {2, 0, 0, 4, true},    {2, 0, 2, 4, false},  {11, 1, 2, 0, true},   {11, 2, 2, 0, false},   {-14, 1, 1, 1, false},
+      {-14, 2, 0, 2, false}, {-14, 1, 1, 0, true}, {4, 0.5f, 0, 0, true}, {12, 0.5f, 0, 0, true}, {12, 2, 1, 1, false},
+      {9, 1, 3, 0, true},    {10, 1, 0, 3, true},  {10, 1, 0, 2, false},  {13, 2, 1, 0, true},    {14, 1, 0, 1, true},
+      {14, 2, 2, 1, false},  {-12, 2, 2, 2, true}, {40, 1, 0, 0, true},   {3, 0, 1, 0, true},     {5, 1, 1, 0, true},
+      {6, 1, 0, 1, true},    {7, 0, 1, 1, true},   {7, 1, 1, 1, false},
+  };
+  const float fs = 1.54056f * 0.036475625f;
+  for (const auto& c : cases) {
+    t::phase_pattern_state.size_model[0] = c.model;
+    Derivs d;
+    float v = -1.0f;
+    size(c.h, c.k, c.l, v, &d);
+    EXPECT_FLOAT_EQ(v, c.broadened ? fs * 2.0f : 0.0f) << c.model << " (" << c.h << c.k << c.l << ")";
+    EXPECT_FLOAT_EQ(d[0], c.broadened ? fs : 0.0f) << c.model;
+  }
+  // Model 8 broadens satellites only.
+  t::phase_pattern_state.size_model[0] = 8;
+  float v = 0.0f;
+  t::ihkl(1, 1) = 0;
+  size(1, 0, 0, v);
+  EXPECT_EQ(v, 0.0f);
+  t::ihkl(1, 1) = 2;
+  size(1, 0, 0, v);
+  EXPECT_FLOAT_EQ(v, fs * 2.0f);
+  // Str 2 uses the quadratic form whatever Size-Model holds.
+  t::phase_control.str[0] = 2;
+  t::phase_pattern_state.size_model[0] = 0;
+  for (int i = 51; i <= 56; ++i) slot(i) = 0.0f;
+  slot(51) = 1.0f;
+  size(2, 0, 0, v);
+  EXPECT_NEAR(v, fs / q_of(2, 0, 0) * 4.0f, 1e-6f);
+}
+
+TEST_F(CyclesMicrostructure, SizeConditionRows) {
+  t::phase_control.str[0] = 0;
+  t::phase_pattern_state.size_model[0] = -3;
+  auto& ms = t::phase_model_state;
+  // Row 1: h + k = 2n + 1 on reflections with l divisible by 2; row 2: l =
+  // 3n; row 3 holds no indices (counted in Z), so only rows 1 and 2 are tried.
+  ms.size_cond_hkl[0][0] = {0, 0, -2};
+  ms.size_cond_n[0][0] = {1, 1, 0, 2, 1};
+  ms.size_cond_hkl[0][1] = {0, 0, 0};
+  ms.size_cond_n[0][1] = {0, 0, 1, 3, 0};
+  ms.size_cond_hkl[0][2] = {0, 0, 0};
+  ms.size_cond_n[0][2] = {0, 0, 0, 1, 1};
+  ms.size_cond_any_count[0] = 1;
+  slot(51) = 1.0f;
+  slot(52) = 2.0f;
+  slot(53) = 3.0f;
+  const float fs = 1.54056f * 0.036475625f;
+  struct Case {
+    float h, k, l;
+    float value;
+    int entry;
+  } cases[] = {
+      {1, 0, 2, fs * 1.0f, 1},  // row 1
+      {1, 1, 3, fs * 2.0f, 2},  // row 1 filtered out (l odd); row 2 matches
+      {1, 1, 2, 0.0f, 0},       // row 1 fails, row 2 fails, row 3 not tried
+      {1, -1, 4, 0.0f, 0},      // m = 0 with n4 != n5 ends the search
+  };
+  for (const auto& c : cases) {
+    Derivs d;
+    float v = -1.0f;
+    size(c.h, c.k, c.l, v, &d);
+    EXPECT_FLOAT_EQ(v, c.value) << c.h << c.k << c.l;
+    for (int i = 1; i <= 21; ++i)
+      EXPECT_EQ(d[static_cast<std::size_t>(i - 1)], i == c.entry ? fs : 0.0f) << c.h << c.k << c.l << " " << i;
+  }
+}
+
+TEST_F(CyclesMicrostructure, ShiftConditionRowsAndAxisModels) {
+  auto& ms = t::phase_model_state;
+  ms.mods[0] = -2;
+  ms.shift_cond_n[0][0] = {1, 0, 0, 2, 1};  // h odd
+  ms.shift_cond_n[0][1] = {0, 0, 1, 2, 0};  // l even
+  slot(64) = 0.5f;
+  slot(65) = 0.25f;
+  const float q = q_of(3, 0, 1), fh = 0.02f * 0.3f / q;
+  float v = 0.0f;
+  shift(3, 0, 1, v);
+  EXPECT_FLOAT_EQ(v, fh * 0.5f);
+  shift(2, 0, 1, v);  // neither
+  EXPECT_EQ(v, 0.0f);
+  shift(2, 0, 2, v);
+  EXPECT_FLOAT_EQ(v, 0.02f * 0.3f / q_of(2, 0, 2) * 0.25f);
+  // Axis models carry no unit factor.
+  ms.mods[0] = 1;
+  t::phase_pattern_state.shift_axis[0] = {0.0f, 0.0f, 1.0f, q_of(0, 0, 1)};
+  slot(38) = 0.1f;
+  shift(0, 0, 3, v);
+  EXPECT_NEAR(v, 0.1f, 1e-6f);
+  ms.mods[0] = -1;
+  shift(0, 0, 3, v);
+  EXPECT_NEAR(v, 0.0f, 2e-4f);
+  // They still give their value in a pattern of unknown kind.
+  ms.mods[0] = 1;
+  t::pattern_control.uni[0] = 9;
+  shift(0, 0, 3, v);
+  EXPECT_NEAR(v, 0.1f, 1e-6f);
+  // Model 2: Shift1 tan(theta) FHASEN; a reflection the arrays do not hold
+  // yet (the builders ask before storing) reads FHASEN as 0.
+  t::pattern_control.uni[0] = 0;
+  ms.mods[0] = 2;
+  t::fhasen(1, 1) = 0.5f;
+  const float q2 = q_of(1, 1, 1), s2 = 1.54056f * 1.54056f * q2 / 4.0f;
+  shift(1, 1, 1, v);
+  EXPECT_NEAR(v, 0.1f * std::sqrt(s2 / (1.0f - s2)) * 0.5f, 1e-7f);
+  t::anisotropic_peak_shift(1, 11, 1, 1, 1, 1, 1, 0.3f, v, q2, t::reciprocal_quadratic_form(1, 1));
+  EXPECT_EQ(v, 0.0f);
+}
+
+}  // namespace

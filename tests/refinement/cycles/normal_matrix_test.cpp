@@ -1,0 +1,320 @@
+// Solution of the normal equations: inversion against numpy, the diagonal
+// and pivot failures, the near-singular warning, covariance scaling, shift
+// damping and the matrix listings.
+// ctest-labels: oracle
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
+#include "refinement/cycles/cycle_state.h"
+#include "refinement/cycles/normal_matrix.h"
+#include "refinement/global_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/sinks.h"
+#include "tests/support/files.h"
+#include "tests/support/oracle.h"
+
+using namespace tessaro;
+
+namespace {
+
+struct Captured {
+  std::vector<std::string> lines;  // message lines, value lines as "text|ivalue|kind"
+  std::vector<std::string> boxes;  // "text|stop"
+};
+Captured captured;
+
+void capture_sinks() {
+  captured = {};
+  Sink_Bodies b;
+  b.message_line = [](std::string_view t) { captured.lines.emplace_back(t); };
+  b.value_line = [](std::string_view t, std::int32_t i, float r, std::int32_t k) {
+    std::ostringstream s;
+    s << t << "|" << i << "|" << r << "|" << k;
+    captured.lines.push_back(s.str());
+  };
+  b.stop_warning = [](std::string_view t, std::int32_t stop) {
+    captured.boxes.push_back(std::string(t) + "|" + std::to_string(stop));
+  };
+  install_sink_bodies(b);
+}
+
+bool has_line_starting(const std::string& prefix) {
+  for (const auto& l : captured.lines)
+    if (l.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+// Arrays of a run with n refined parameters and a leading dimension larger
+// than n, as the run allocates them.
+void start(int n, int maxparam = 20) {
+  run_dimensions.maxparam = maxparam;
+  run_control = Run_Control{};
+  rjac = rt::Array2<float>(maxparam, maxparam, 0.0f);
+  vx = rt::Array1<float>(maxparam, 0.0f);
+  nampar = rt::Array1<rt::FixedText<20>>(maxparam);
+  for (int i = 1; i <= n; ++i) nampar(i) = "Par" + std::to_string(i);
+  reset_cycle_state();
+  capture_sinks();
+  rt::open_unit(7, "solution.out", rt::OpenOptions{.status = rt::OpenStatus::replace});
+}
+
+std::vector<std::string> listing() {
+  rt::close_unit(7);
+  return klvr_test::read_lines("solution.out");
+}
+
+class CyclesSolution : public ::testing::Test {
+ protected:
+  void SetUp() override { rt::throw_on_stop(); }
+  void TearDown() override {
+    rt::close_unit(7);
+    reset_sink_bodies();
+  }
+};
+
+}  // namespace
+
+TEST_F(CyclesSolution, InverseAndSolutionAgreeWithNumpy) {
+  for (const auto& [n, seed] : std::vector<std::pair<int, int>>{{2, 11}, {5, 12}, {12, 13}, {40, 14}}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    const auto r = klvr_test::run_python("tests/refinement/cycles/oracles/solution_spd.py",
+                                         {std::to_string(n), std::to_string(seed)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(r.out);
+    int m = 0;
+    in >> m;
+    ASSERT_EQ(m, n);
+    rt::Array2<float> a(50, 50, 0.0f);  // leading dimension beyond n
+    rt::Array1<float> b(n);
+    std::vector<double> inv(static_cast<std::size_t>(n * n)), x(static_cast<std::size_t>(n));
+    double v = 0.0;
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= n; ++i) {
+        in >> v;
+        a(i, j) = static_cast<float>(v);
+      }
+    for (int i = 1; i <= n; ++i) {
+      in >> v;
+      b(i) = static_cast<float>(v);
+    }
+    for (auto& e : inv) in >> e;
+    for (auto& e : x) in >> e;
+    double cond = 0.0;
+    in >> cond;
+    ASSERT_TRUE(in) << "short oracle output";
+    float c = 0.0f;
+    invert_normal_matrix(a.view(), b.view(), n, c);
+    double scale = 0.0;
+    for (double e : inv) scale = std::max(scale, std::fabs(e));
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= n; ++i)
+        EXPECT_NEAR(a(i, j), inv[static_cast<std::size_t>((i - 1) + n * (j - 1))], 1e-4 * scale) << i << "," << j;
+    for (int i = 1; i <= n; ++i) {
+      const double e = x[static_cast<std::size_t>(i - 1)];
+      EXPECT_NEAR(b(i), e, 1e-4 * std::max(1.0, std::fabs(e))) << i;
+    }
+    EXPECT_NEAR(c, cond, 1e-3 * cond);
+  }
+}
+
+TEST_F(CyclesSolution, SingleParameterIsItsReciprocalWithConditionOne) {
+  rt::Array2<float> a(3, 3, 0.0f);
+  rt::Array1<float> b(3, 0.0f);
+  a(1, 1) = 4.0f;
+  b(1) = 2.0f;
+  float c = 0.0f;
+  invert_normal_matrix(a.view(), b.view(), 1, c);
+  EXPECT_EQ(a(1, 1), 0.25f);
+  EXPECT_EQ(b(1), 0.5f);
+  EXPECT_EQ(c, 1.0f);
+}
+
+TEST_F(CyclesSolution, ZeroPivotStopsTheProgram) {
+  start(2);
+  rjac(1, 1) = rjac(1, 2) = rjac(2, 1) = rjac(2, 2) = 1.0f;
+  float c = 0.0f;
+  EXPECT_THROW(invert_normal_matrix(rjac.view(), vx.view(), 2, c), rt::ProgramStopped);
+  ASSERT_EQ(captured.boxes.size(), 1u);
+  EXPECT_EQ(captured.boxes[0], " Singular Matrix!! |1");
+  EXPECT_TRUE(has_line_starting(" => Singular matrix!!, fix some parameters!") ||
+              has_line_starting(" Singular matrix!!, fix some parameters!"));
+  const auto out = listing();
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), " ==> Singular matrix!!, fix some parameters!");
+}
+
+TEST_F(CyclesSolution, DiagonalTestReportsTheFirstFailingParameter) {
+  struct Case {
+    float second;
+    bool singular;
+  };
+  for (const Case& k : {Case{0.0f, true}, Case{-2.0f, true}, Case{1.0e-31f, true}, Case{1.0e-29f, false}}) {
+    SCOPED_TRACE(k.second);
+    start(3);
+    rjac(1, 1) = 1.0f;
+    rjac(2, 2) = k.second;
+    rjac(3, 3) = 0.0f;  // also failing, never named when the second fails
+    if (!k.singular) rjac(3, 3) = 1.0f;
+    const bool bad = normal_matrix_diagonal_test(3);
+    EXPECT_EQ(bad, k.singular);
+    const auto out = listing();
+    if (k.singular) {
+      ASSERT_EQ(out.size(), 1u);
+      EXPECT_EQ(out[0], " ==> Singular matrix!!, problem with parameter no.:    2 ->Par2");
+      ASSERT_EQ(captured.boxes.size(), 1u);
+      EXPECT_EQ(captured.boxes[0], " Singular Matrix!! |0");
+      EXPECT_TRUE(has_line_starting(" ==> Singular matrix!!, problem with Par2 no.:|2|"));
+    } else {
+      EXPECT_TRUE(out.empty());
+      EXPECT_TRUE(captured.boxes.empty());
+    }
+  }
+}
+
+TEST_F(CyclesSolution, SolveSymmetrisesScalesByChi2AndStopsOnBadDiagonal) {
+  // Upper triangle only, as the point sums leave it.
+  for (const float chi2 : {0.5f, 2.5f}) {
+    SCOPED_TRACE(chi2);
+    start(2);
+    rjac(1, 1) = 4.0f;
+    rjac(1, 2) = 1.0f;
+    rjac(2, 2) = 3.0f;
+    vx(1) = 1.0f;
+    vx(2) = 2.0f;
+    rt::Array1<float> previous(2, 0.0f);
+    ASSERT_TRUE(solve_normal_equations(1, chi2, 2, previous.view()));
+    const float s = std::max(1.0f, chi2);
+    EXPECT_NEAR(rjac(1, 1), s * 3.0f / 11.0f, 1e-6f);
+    EXPECT_NEAR(rjac(1, 2), s * -1.0f / 11.0f, 1e-6f);
+    EXPECT_NEAR(rjac(2, 1), s * -1.0f / 11.0f, 1e-6f);
+    EXPECT_NEAR(rjac(2, 2), s * 4.0f / 11.0f, 1e-6f);
+    EXPECT_NEAR(vx(1), 1.0f / 11.0f, 1e-6f);  // shifts are not scaled
+    EXPECT_NEAR(vx(2), 7.0f / 11.0f, 1e-6f);
+    EXPECT_NEAR(cycle_state.condition_number, 5.0f * 5.0f / 11.0f, 1e-5f);  // row sums 5 and 5/11
+  }
+  start(2);
+  rjac(1, 1) = 1.0f;
+  rt::Array1<float> previous(2, 0.0f);
+  EXPECT_FALSE(solve_normal_equations(1, 1.0f, 2, previous.view()));
+}
+
+TEST_F(CyclesSolution, NearlySingularMatrixIsReportedWithItsCorrelatedPair) {
+  // Scale and the occupation of the only atom: proportional columns.
+  // Single precision holds the matrix; the double inversion passes.
+  const float one_less = 1.0f - 1.0f / 16777216.0f;
+  start(3);
+  nampar(1) = "Scale_ph1_pat1";
+  nampar(2) = "Biso_Na";
+  nampar(3) = "Occ_Na";
+  rjac(1, 1) = 1.0f;
+  rjac(1, 3) = one_less;
+  rjac(3, 3) = 1.0f;
+  rjac(2, 2) = 5.0f;
+  vx(1) = 1.0f;
+  vx(3) = 1.0f;
+  rt::Array2<float> plain = rjac;
+  rt::Array1<float> plain_b = vx;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = i + 1; j <= 3; ++j) plain(j, i) = plain(i, j);
+  float plain_cond = 0.0f;
+  invert_normal_matrix(plain.view(), plain_b.view(), 3, plain_cond);
+  rt::Array1<float> previous(3, 0.0f);
+  ASSERT_TRUE(solve_normal_equations(1, 1.0f, 3, previous.view()));
+  EXPECT_GT(cycle_state.condition_number, 8.4e6f);
+  // Results as without the warning.
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(vx(i), plain_b(i));
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(rjac(i, j), plain(i, j));
+  }
+  const auto out = listing();
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].rfind(" => WARNING: nearly singular normal matrix, condition number:", 0), 0u);
+  EXPECT_EQ(out[1], " => Most correlated parameters: Scale_ph1_pat1 and Occ_Na, correlation:  1.0000");
+  EXPECT_TRUE(has_line_starting(" => Most correlated parameters: Scale_ph1_pat1 and Occ_Na"));
+
+  // A well-conditioned matrix says nothing.
+  start(2);
+  rjac(1, 1) = 2.0f;
+  rjac(2, 2) = 3.0f;
+  rt::Array1<float> prev2(2, 0.0f);
+  ASSERT_TRUE(solve_normal_equations(1, 1.0f, 2, prev2.view()));
+  EXPECT_TRUE(listing().empty());
+  EXPECT_TRUE(captured.lines.empty());
+}
+
+TEST_F(CyclesSolution, DampingHalvesOnlyReversingShifts) {
+  struct Case {
+    float shift, remembered;  // in
+    float kept, remembers;    // out
+  };
+  const std::vector<Case> cases = {
+      {-1.0f, 0.0f, -1.0f, -1.0f},                            // no history yet: a negative shift stays whole
+      {1.0f, 0.0f, 1.0f, 1.0f},    {2.0f, 1.0f, 2.0f, 2.0f},  // same sign
+      {-1.0f, 2.0f, -1.0f, -1.0f},                            // reverses, below three quarters
+      {-1.5f, 2.0f, -0.75f, 2.0f},  // reverses at exactly three quarters: halved, not remembered
+      {-3.0f, 2.0f, -1.5f, 2.0f},  {0.0f, 2.0f, 0.0f, 0.0f},  // a zero shift stays zero
+      {0.0f, -2.0f, 0.0f, 0.0f},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.shift) + " after " + std::to_string(k.remembered));
+    start(1);
+    vx(1) = k.shift;
+    rt::Array1<float> previous(1, k.remembered);
+    damp_shifts(1, previous.view());
+    EXPECT_EQ(vx(1), k.kept);
+    EXPECT_EQ(previous(1), k.remembers);
+  }
+}
+
+TEST_F(CyclesSolution, DecreasingParameterOfALinearModelConvergesAtOnce) {
+  // y = p t fitted from p = 1 to p = 0.4: one exact Gauss-Newton step.
+  start(1);
+  rt::Array1<float> previous(1, 0.0f);
+  float p = 1.0f;
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    rjac(1, 1) = 14.0f;          // sum t^2 for t = 1, 2, 3
+    vx(1) = 14.0f * (0.4f - p);  // sum t (y - p t)
+    ASSERT_TRUE(solve_normal_equations(cycle, 1.0f, 1, previous.view()));
+    p += vx(1);
+  }
+  EXPECT_NEAR(p, 0.4f, 1e-6f);
+  EXPECT_NEAR(previous(1), 0.0f, 1e-6f);
+}
+
+TEST_F(CyclesSolution, MatrixListings) {
+  start(2);
+  rjac(1, 1) = 2.0f;
+  rjac(1, 2) = 1.0f;
+  rjac(2, 2) = 3.0f;
+  vx(1) = 0.5f;
+  vx(2) = -0.25f;
+  list_normal_matrix_diagonal(7, 2);
+  list_normal_matrix(2, 7, 2);
+  const auto out = listing();
+  const std::vector<std::string> head = {"", " => Diagonal of LSQ matrix before inversion at cycle:    7", ""};
+  ASSERT_GE(out.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(out.begin(), out.begin() + 3), head);
+  EXPECT_NE(out[3].find("1:"), std::string::npos);
+  EXPECT_NE(out[3].find("2:"), std::string::npos);
+  EXPECT_EQ(out[4], "");
+  EXPECT_EQ(out[5], " => LSQ matrix and vector before inversion at cycle:    7");
+  EXPECT_EQ(out[6], "");
+  // Row i: the matrix row as accumulated (lower triangle still zero) and VX(i).
+  std::istringstream r1(out[7]), r2(out[8]);
+  float a = 0, b = 0, c = 0;
+  r1 >> a >> b >> c;
+  EXPECT_EQ(a, 2.0f);
+  EXPECT_EQ(b, 1.0f);
+  EXPECT_EQ(c, 0.5f);
+  r2 >> a >> b >> c;
+  EXPECT_EQ(a, 0.0f);
+  EXPECT_EQ(b, 3.0f);
+  EXPECT_EQ(c, -0.25f);
+  EXPECT_EQ(out[7].size(), 34u);  // two g10.3 items and one g14.3
+}

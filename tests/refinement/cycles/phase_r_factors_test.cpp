@@ -1,0 +1,197 @@
+// Phase agreement factors of a two-phase pattern against a numpy share-out,
+// the excluded-region skip, the intensity rescaling of profile-matched
+// phases and the report lines.
+// ctest-labels: oracle
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
+#include "refinement/cycles/lsq_cycles.h"
+#include "refinement/cycles/profile_state.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/sinks.h"
+#include "tests/support/files.h"
+#include "tests/support/oracle.h"
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int maxreflx = 50;
+std::vector<std::string> lines;
+std::vector<float> values;  // real values of the value lines
+
+struct Expected {
+  float rb[2], rf[2];
+};
+
+Expected load_fixture() {
+  const auto r = klvr_test::run_python("tests/refinement/cycles/oracles/phase_r_share.py");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::istringstream in(r.out);
+  int n = 0, nref = 0;
+  double thmin = 0, step = 0, wdt = 0;
+  in >> n >> thmin >> step >> wdt >> nref;
+  run_dimensions = Run_Dimensions{};
+  run_dimensions.npatt = 1;
+  run_dimensions.w_pat[0] = 1;
+  run_dimensions.maxreflx = maxreflx;
+  run_control = Run_Control{};
+  run_control.nph = 2;
+  pattern_control = Pattern_Control{};
+  pattern_control.uni[0] = 0;
+  pattern_control.npr[0] = 0;  // Gaussian
+  pattern_control.wdt[0] = static_cast<float>(wdt);
+  pattern_control.thmin[0] = static_cast<float>(thmin);
+  pattern_control.step[0] = static_cast<float>(step);
+  pattern_control.asylim[0] = 0.0f;
+  pattern_input.npts[0] = n;
+  pattern_input.const_step[0] = 1;
+  phase_control = Phase_Control{};
+  for (auto& row : phase_state.npr) row.fill(0);
+  pattern_parameters.clear();
+  phase_pattern_parameters.clear();
+  background_flags = Background_Flags{};
+  reflection_patterns = Reflection_Pattern_State{};
+  for (auto& row : reflection_phases.nrefl) row.fill(0);
+  irefs = rt::Array2<std::int32_t>(maxreflx, 1, 0);
+  ihkl = rt::Array2<std::int32_t>(maxreflx, 1, 0);
+  refs = rt::Array2<float>(maxreflx, 6, 0.0f);
+  for (auto* a : {&ff, &corr, &halfl, &gam, &sl_i, &dl_i}) *a = rt::Array2<float>(maxreflx, 1, 0.0f);
+  txv = rt::Array2<float>(n, 1, 0.0f);
+  y = rt::Array2<float>(n, 1, 0.0f);
+  yc = rt::Array2<float>(n, 1, 0.0f);
+  bk = rt::Array2<float>(n, 1, 0.0f);
+  kr = rt::Array2<std::int32_t>(n, 1, 1 + maxreflx);
+  for (int k = 1; k <= nref; ++k) {
+    int ph = 0;
+    double pos = 0, h = 0, i = 0, f = 0, c = 0;
+    in >> ph >> pos >> h >> i >> f >> c;
+    phase_control.ph_contr[static_cast<std::size_t>(ph - 1)][0] = 1;
+    reflection_phases.nrefl[static_cast<std::size_t>(ph - 1)][0] += 1;
+    std::int32_t word = 0;
+    pack_reflection(k, 0, 0, 1, ph, word);
+    irefs(k, 1) = word;
+    refs_at(k, 1, 1) = static_cast<float>(h);
+    refs_at(k, 2, 1) = static_cast<float>(pos);
+    refs_at(k, 3, 1) = static_cast<float>(i);
+    ff(k, 1) = static_cast<float>(f);
+    corr(k, 1) = static_cast<float>(c);
+  }
+  double s1 = 0, s2 = 0;
+  in >> s1 >> s2;
+  phase_pattern_parameters.value(1, 1, 1) = static_cast<float>(s1);
+  phase_pattern_parameters.value(2, 1, 1) = static_cast<float>(s2);
+  float ymax = 0.0f;
+  for (int i = 1; i <= n; ++i) {
+    double a = 0, b = 0, c = 0;
+    in >> a >> b >> c;
+    txv(i, 1) = static_cast<float>(thmin + step * (i - 1));
+    y(i, 1) = static_cast<float>(a);
+    yc(i, 1) = static_cast<float>(b);
+    bk(i, 1) = static_cast<float>(c);
+    ymax = std::max(ymax, y(i, 1));
+  }
+  pattern_input.ymax[0] = ymax;
+  Expected e{};
+  double v = 0;
+  for (int ph = 0; ph < 2; ++ph) {
+    in >> v;
+    e.rb[ph] = static_cast<float>(v);
+    in >> v;
+    e.rf[ph] = static_cast<float>(v);
+  }
+  EXPECT_TRUE(in);
+  lines.clear();
+  values.clear();
+  Sink_Bodies b;
+  b.message_line = [](std::string_view t) { lines.emplace_back(t); };
+  b.value_line = [](std::string_view t, std::int32_t i, float r, std::int32_t kind) {
+    lines.push_back(std::string(t) + "|" + (kind == 1 ? std::to_string(i) : ""));
+    if (kind == 2) values.push_back(r);
+  };
+  install_sink_bodies(b);
+  return e;
+}
+
+class CyclesPhaseR : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    rt::close_unit(7);
+    reset_sink_bodies();
+  }
+};
+
+}  // namespace
+
+TEST_F(CyclesPhaseR, BraggAndRfFactorsAgreeWithTheShareOut) {
+  const Expected e = load_fixture();
+  rt::open_unit(7, "phase_r.out", rt::OpenOptions{.status = rt::OpenStatus::replace});
+  phase_r_factors(true, 1);
+  rt::close_unit(7);
+  for (int ph = 1; ph <= 2; ++ph) {
+    SCOPED_TRACE(ph);
+    EXPECT_NEAR(phase_pattern_state.r_bragg[static_cast<std::size_t>(ph - 1)][0], e.rb[ph - 1], 2e-3f * e.rb[ph - 1]);
+  }
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_NEAR(values[1], e.rf[0], 2e-3f * e.rf[0]);
+  EXPECT_NEAR(values[3], e.rf[1], 2e-3f * e.rf[1]);
+  EXPECT_EQ(lines[0], " => ---------> Pattern#|1");
+  EXPECT_EQ(lines[1], " => Phase:|1");
+  EXPECT_EQ(lines[2], " =>    Bragg R-factor:|");
+  EXPECT_EQ(lines[3], " =>    RF-factor     :|");
+  const auto out = klvr_test::read_lines("phase_r.out");
+  ASSERT_EQ(out.size(), 8u);
+  EXPECT_EQ(out[0], "");
+  EXPECT_EQ(out[1], " => ---------> Pattern#  1");
+  EXPECT_EQ(out[2], " => Phase:  1");
+  EXPECT_EQ(out[3], " =>    Bragg R-factor:" + rt::fmt("(f10.3)", values[0]));
+  EXPECT_EQ(out[4], " =>    RF-factor     :" + rt::fmt("(f10.3)", values[1]));
+  // The factors are unchanged by the report; no intensity changes (Jbt 0).
+  EXPECT_EQ(ff(1, 1), 120.0f);
+}
+
+TEST_F(CyclesPhaseR, MagneticPhaseReportsOnlyItsMagneticFactor) {
+  load_fixture();
+  phase_control.jbt[1] = -5;
+  phase_r_factors(false, 1);
+  EXPECT_EQ(lines, (std::vector<std::string>{" => ---------> Pattern#|1", " => Phase:|1", " =>    Bragg R-factor:|",
+                                             " =>    RF-factor     :|", " => Phase:|2", " => Magnetic R-factor:|"}));
+}
+
+TEST_F(CyclesPhaseR, ProfileMatchedPhaseRescalesItsIntensitiesExceptExcludedOnes) {
+  load_fixture();
+  phase_control.jbt[0] = 2;
+  phase_control.jbt[1] = -2;
+  pattern_control.nex[0] = 1;
+  control_file_head.exc_low(1, 1) = 39.95f;  // widened by the window, it covers the peak at 40
+  control_file_head.exc_high(1, 1) = 39.97f;
+  phase_r_factors(false, 1);
+  EXPECT_EQ(ff(5, 1), 25.0f);           // excluded: untouched
+  EXPECT_EQ(ff(6, 1), 0.0f);            // nothing calculated: ratio 1
+  EXPECT_NEAR(ff(1, 1), 120.0f, 0.5f);  // observed as calculated within the noise
+  EXPECT_GT(ff(2, 1), 80.0f * 1.01f);   // observed stronger than calculated
+}
+
+TEST_F(CyclesPhaseR, SecondWavelengthTakesItsTwinsIntensity) {
+  load_fixture();
+  phase_control.jbt[1] = 2;
+  // Reflection 5 becomes the second-wavelength twin of reflection 3.
+  std::int32_t word = 0;
+  pack_reflection(3, 0, 0, 2, 2, word);
+  irefs(5, 1) = word;
+  ihkl(3, 1) = ihkl(5, 1) = 7;
+  phase_r_factors(false, 1);
+  EXPECT_EQ(ff(5, 1), ff(3, 1));
+  EXPECT_NE(ff(3, 1), 60.0f);
+}

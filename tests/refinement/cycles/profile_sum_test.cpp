@@ -1,0 +1,200 @@
+// The constant-wavelength point sum fed by the per-reflection quantities:
+// the derivatives of the calculated profile against central differences of
+// the profile itself (one reflection of a profile-matched cubic phase,
+// NaCl 200 with Cu K-alpha1), per profile code and parameter kind, and the
+// paths of a point without reflections and of a strongly asymmetric peak.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+#include "tests/refinement/reflections/reflections_test_support.h"
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int npts = 201;
+constexpr float x0 = 31.2f, step = 0.005f;
+
+enum Param { cell_a = 1, scale, u_width, zero, y_width, eta0, x_mix, u_right, eta_right, x_right };
+
+class CyclesProfileSum : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reflections_test::start_run(1, 20, 400);
+    reset_profile_state();
+    run_dimensions.maxoverl = 8;
+    pattern_control.uni[0] = 0;
+    pattern_control.lambda1[0] = 1.5406f;
+    pattern_control.wdt[0] = 30.0f;
+    pattern_control.job[0] = 0;
+    pattern_control.iwg[0] = 0;
+    control_file_head.w_pat[0] = 1.0f;
+    pattern_input.npts[0] = npts;
+    for (int i = 1; i <= npts; ++i) {
+      txv(i, 1) = x0 + step * static_cast<float>(i - 1);
+      var(i, 1) = 1.0f;
+    }
+    phase_control.jbt[0] = 2;  // profile matching: the intensity held in FF
+    phase_control.ph_contr[0][0] = 1;
+    phase_control.nat[0] = 0;
+    const float a = 1.0f / (5.64f * 5.64f);
+    for (int s = 6; s <= 8; ++s) pp(s) = a;
+    pp(1) = 1.0f;    // scale
+    pp(3) = 0.02f;   // U
+    pp(4) = -0.01f;  // V
+    pp(5) = 0.01f;   // W
+    pp(17) = 0.4f;   // eta0
+    pp(16) = 0.03f;  // Y
+    pp(41) = 0.03f;  // S/L
+    pp(42) = 0.02f;  // D/L
+    // Right-hand side of the split pseudo-Voigt.
+    pp(46) = 0.03f;
+    pp(47) = -0.01f;
+    pp(48) = 0.015f;
+    pp(49) = 0.6f;
+    irefs(1, 1) = (9 << 24) | (130 << 16) | (128 << 8) | 128;  // 2 0 0, phase 1, wavelength 1
+    refs_at(1, 3, 1) = 1.0f;
+    ff(1, 1) = 100.0f;
+    sweep_state.sweep_first[0] = 1;
+    sweep_state.sweep_last[0] = 1;
+  }
+  void TearDown() override { reset_sink_bodies(); }
+
+  static float& pp(int slot) { return phase_pattern_parameters.value(1, slot, 1); }
+  static float& parameter(Param k) {
+    switch (k) {
+      case cell_a: return pp(6);
+      case scale: return pp(1);
+      case u_width: return pp(3);
+      case zero: return pattern_parameters.value(1, 1);
+      case y_width: return pp(16);
+      case eta0: return pp(17);
+      case x_mix: return pp(15);
+      case u_right: return pp(46);
+      case eta_right: return pp(49);
+      case x_right: return pp(50);
+    }
+    return pp(1);
+  }
+  static void number_parameters() {
+    run_control.nref_par = 10;
+    phase_pattern_parameters.number(1, 6, 1) = cell_a;
+    phase_pattern_parameters.number(1, 1, 1) = scale;
+    phase_pattern_parameters.number(1, 3, 1) = u_width;
+    pattern_parameters.number(1, 1) = zero;
+    phase_pattern_parameters.number(1, 16, 1) = y_width;
+    phase_pattern_parameters.number(1, 17, 1) = eta0;
+    phase_pattern_parameters.number(1, 15, 1) = x_mix;
+    phase_pattern_parameters.number(1, 46, 1) = u_right;
+    phase_pattern_parameters.number(1, 49, 1) = eta_right;
+    phase_pattern_parameters.number(1, 50, 1) = x_right;
+  }
+  // The profile at every point; with derivatives, the derivative of
+  // parameter k at each point.
+  std::vector<double> profile(std::vector<double>* derivatives = nullptr, Param k = scale) {
+    bool gn = false, ln = false;
+    reflection_quantities_cw(1, 1, gn, ln);
+    std::vector<double> out;
+    for (int i = 1; i <= npts; ++i) {
+      int ii = i;
+      profile_sum_cw(ii, 1, txv(i, 1));
+      out.push_back(yc(i, 1));
+      if (derivatives) derivatives->push_back(deriv(k));
+    }
+    return out;
+  }
+};
+
+struct Rule_Case {
+  int code;
+  bool asym;
+  Param k;
+  double step;  // of the central difference
+};
+
+// The library's position derivative of the axial-divergence shape leaves
+// out how the divergence weighting moves with the peak (about 2 %), so the
+// asymmetric cases carry a wider tolerance; a factor 2 still shows.
+double tolerance(const Rule_Case& c) { return c.asym ? 6e-2 : 2e-2; }
+
+TEST_F(CyclesProfileSum, DerivativesMatchCentralDifferences) {
+  const std::vector<Rule_Case> cases = {
+      {5, false, cell_a, 2e-6},  {5, false, scale, 1e-2},    {5, false, u_width, 2e-3},    {5, false, zero, 2e-3},
+      {5, false, eta0, 1e-2},    {7, false, cell_a, 2e-6},   {7, true, cell_a, 1e-5},      {7, false, u_width, 2e-3},
+      {7, false, y_width, 2e-3}, {7, true, zero, 2e-3},      {7, false, scale, 1e-2},      {12, false, cell_a, 2e-6},
+      {12, true, cell_a, 1e-5},  {12, true, zero, 2e-3},     {12, false, u_width, 2e-3},   {12, false, eta0, 1e-2},
+      {0, false, cell_a, 2e-6},  {1, false, u_width, 2e-3},  {6, false, cell_a, 2e-6},     {6, false, eta0, 1e-2},
+      {6, false, y_width, 2e-3}, {6, false, u_width, 2e-3},  {11, false, cell_a, 2e-6},    {11, false, u_width, 2e-3},
+      {11, false, eta0, 1e-2},   {11, false, zero, 2e-3},    {4, false, eta0, 1e-2},       {4, false, y_width, 2e-3},
+      {4, false, cell_a, 2e-6},  {4, false, u_width, 2e-3},  {4, false, zero, 2e-3},       {5, false, x_mix, 2e-4},
+      {11, false, x_mix, 2e-4},  {11, false, u_right, 2e-3}, {11, false, eta_right, 1e-2}, {11, false, x_right, 2e-4},
+      {11, false, scale, 1e-2},
+  };
+  for (const Rule_Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + (c.asym ? " asym" : "") + " parameter " + std::to_string(c.k));
+    phase_state.npr[0][0] = c.code;
+    pattern_control.asylim[0] = c.asym ? 180.0f : 0.0f;
+    number_parameters();
+    std::vector<double> analytic;
+    profile(&analytic, c.k);
+    // The differences of the profile alone (no normal equations needed).
+    run_control.nref_par = 0;
+    const float base = parameter(c.k);
+    parameter(c.k) = base + static_cast<float>(c.step);
+    const double up_step = static_cast<double>(parameter(c.k)) - base;
+    const std::vector<double> up = profile();
+    parameter(c.k) = base - static_cast<float>(c.step);
+    const double dn_step = base - static_cast<double>(parameter(c.k));
+    const std::vector<double> dn = profile();
+    parameter(c.k) = base;
+    double worst = 0.0, largest = 0.0;
+    for (int i = 0; i < npts; ++i) {
+      const double numeric = (up[i] - dn[i]) / (up_step + dn_step);
+      largest = std::max(largest, std::fabs(numeric));
+      worst = std::max(worst, std::fabs(analytic[i] - numeric));
+    }
+    ASSERT_GT(largest, 0.0);
+    EXPECT_LT(worst / largest, tolerance(c)) << "worst " << worst << " of " << largest;
+  }
+}
+
+TEST_F(CyclesProfileSum, PointWithoutReflectionsGetsOnlyBackground) {
+  phase_state.npr[0][0] = 5;
+  number_parameters();
+  bool gn = false, ln = false;
+  reflection_quantities_cw(1, 1, gn, ln);
+  sweep_state.sweep_first[0] = 0;
+  yc(100, 1) = 5.0f;
+  int i = 100;
+  profile_sum_cw(i, 1, txv(100, 1));
+  EXPECT_EQ(yc(100, 1), 0.0f);
+  for (int j = 1; j <= 10; ++j) EXPECT_EQ(deriv(j), 0.0f);
+}
+
+TEST_F(CyclesProfileSum, AsymmetryFactorKeepsContributionPositive) {
+  phase_state.npr[0][0] = 5;
+  pattern_control.asylim[0] = 180.0f;
+  pp(14) = 50.0f;  // Asym1, far beyond what the factor can take
+  const std::vector<double> y = profile();
+  for (double v : y) EXPECT_GT(v, 0.0);
+}
+
+TEST_F(CyclesProfileSum, NegativeGaussianWidthIsReplacedAndFlagged) {
+  phase_state.npr[0][0] = 5;
+  pp(5) = -1.0f;
+  bool gn = false, ln = false;
+  reflection_quantities_cw(1, 1, gn, ln);
+  EXPECT_TRUE(gn);
+  EXPECT_FALSE(ln);
+  EXPECT_FLOAT_EQ(halfg(1, 1), 1.0e-10f);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The reflections reaching each point: the packed windows of a small
+// equal-step pattern with excluded regions, the overlap limit and the
+// checks that end the run, and the refusal of a MaxREFLX whose packing
+// does not fit 32 bits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_state.h"
+#include "tests/refinement/reflections/reflections_test_support.h"
+
+using namespace tessaro;
+
+namespace {
+
+class CyclesReflectionWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reflections_test::start_run(1, 20, 100);
+    reset_profile_state();
+    pattern_control.uni[0] = 0;
+    pattern_control.thmin[0] = 10.0f;
+    pattern_control.step[0] = 0.1f;
+    pattern_control.thmax[0] = 19.9f;
+    pattern_control.wdt[0] = 2.0f;
+    pattern_control.asylim[0] = 180.0f;
+    pattern_input.npts[0] = 100;
+    pattern_input.const_step[0] = 1;
+    for (int i = 1; i <= 100; ++i) txv(i, 1) = 10.0f + 0.1f * static_cast<float>(i - 1);
+    phase_state.npr[0][0] = 5;
+    reflection_phases.nrefl[0][0] = 3;
+    const float pos[3] = {12.03f, 12.33f, 15.03f};
+    for (int n = 1; n <= 3; ++n) {
+      irefs(n, 1) = (9 << 24) | (129 << 16) | (128 << 8) | 128;
+      refs_at(n, 1, 1) = 0.2f;
+      refs_at(n, 2, 1) = pos[n - 1];
+    }
+    Sink_Bodies bodies;
+    bodies.stop_warning = [this](std::string_view t, std::int32_t) { shown = std::string(t); };
+    install_sink_bodies(bodies);
+  }
+  void TearDown() override { reset_sink_bodies(); }
+  static int first(int i) { return kr(i, 1) % run_dimensions.maxreflx; }
+  static int last(int i) { return kr(i, 1) / run_dimensions.maxreflx % run_dimensions.maxreflx; }
+  std::string shown;
+};
+
+TEST_F(CyclesReflectionWindows, WindowsAndExcludedRegions) {
+  pattern_control.nex[0] = 3;
+  control_file_head.exc_low(1, 1) = 14.02f;  // points 41 .. 49
+  control_file_head.exc_high(1, 1) = 14.83f;
+  control_file_head.exc_low(2, 1) = 19.52f;  // points 96 .. 100, reaching the end
+  control_file_head.exc_high(2, 1) = 25.0f;
+  control_file_head.exc_low(3, 1) = 10.52f;  // after a region that reached the end: ignored
+  control_file_head.exc_high(3, 1) = 10.83f;
+  order_point_reflections(1, 100);
+  EXPECT_EQ(shown, "");
+  const int mx = run_dimensions.maxreflx;
+  for (int i = 1; i <= 16; ++i) EXPECT_EQ(kr(i, 1), 0) << i;
+  for (int i = 17; i <= 19; ++i) EXPECT_EQ(kr(i, 1), 1 + mx * 1) << i;
+  for (int i = 20; i <= 25; ++i) EXPECT_EQ(kr(i, 1), 1 + mx * 2) << i;
+  // The first point whose range starts above reflection 1 is taken from 1.
+  EXPECT_EQ(kr(26, 1), 1 + mx * 2);
+  for (int i = 27; i <= 28; ++i) EXPECT_EQ(kr(i, 1), 2 + mx * 2) << i;
+  for (int i = 29; i <= 40; ++i) EXPECT_EQ(kr(i, 1), 0) << i;
+  for (int i = 41; i <= 49; ++i) EXPECT_EQ(kr(i, 1), mx) << i;
+  for (int i = 50; i <= 55; ++i) EXPECT_EQ(kr(i, 1), 3 + mx * 3) << i;
+  for (int i = 6; i <= 9; ++i) EXPECT_EQ(kr(i, 1), 0) << i;
+  for (int i = 96; i <= 100; ++i) EXPECT_EQ(kr(i, 1), mx) << i;
+}
+
+// Two reflections reach points 20 .. 26: with one ring slot their rows
+// would replace each other, so the run stops; two slots hold them.
+TEST_F(CyclesReflectionWindows, OverlapLimitCountsTheReflectionsOfAPoint) {
+  run_dimensions.maxoverl = 1;
+  EXPECT_THROW(order_point_reflections(1, 100), rt::ProgramStopped);
+  EXPECT_EQ(shown, " Excessive peak overlap");
+  shown.clear();
+  run_dimensions.maxoverl = 2;
+  EXPECT_NO_THROW(order_point_reflections(1, 100));
+  EXPECT_EQ(shown, "");
+}
+
+TEST_F(CyclesReflectionWindows, PackingLimitOfMaxReflx) {
+  run_dimensions.maxreflx = max_packed_reflections + 1;
+  EXPECT_THROW(order_point_reflections(1, 100), rt::ProgramStopped);
+  EXPECT_NE(shown.find("46340"), std::string::npos) << shown;
+  shown.clear();
+  run_dimensions.maxreflx = max_packed_reflections;
+  EXPECT_NO_THROW(order_point_reflections(1, 100));
+  EXPECT_EQ(kr(20, 1), 1 + max_packed_reflections * 2);
+  EXPECT_EQ(last(20), 2);
+}
+
+TEST_F(CyclesReflectionWindows, ChecksThatEndTheRun) {
+  struct Case {
+    const char* name;
+    void (*set)();
+    const char* stop;
+  };
+  const std::vector<Case> cases = {
+      {"no reflections", [] { reflection_phases.nrefl[0][0] = 0; }, " NO REFLECTIONS FOUND -> Check your input data"},
+      {"whole pattern excluded",
+       [] {
+         pattern_control.nex[0] = 1;
+         control_file_head.exc_low(1, 1) = 9.0f;
+         control_file_head.exc_high(1, 1) = 30.0f;
+       },
+       " NO REFLECTIONS FOUND -> Check your input data"},
+      {"asymmetry beyond its limit",
+       [] {
+         pattern_control.asylim[0] = 11.0f;
+         phase_pattern_parameters.number(1, 14, 1) = 1;
+       },
+       " Asymmetry parameters usage invalid !!"},
+      {"preferred orientation without a value", [] { phase_pattern_parameters.number(1, 13, 1) = 1; },
+       " Preferred orientation usage invalid !!"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.set();
+    shown.clear();
+    EXPECT_THROW(order_point_reflections(1, 100), rt::ProgramStopped) << c.name;
+    EXPECT_EQ(shown, c.stop) << c.name;
+    TearDown();
+  }
+}
+
+}  // namespace

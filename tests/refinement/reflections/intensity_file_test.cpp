@@ -1,0 +1,262 @@
+// The integrated-intensity file reader: F^2, F, flipping ratios, clusters
+// and propagation vectors; the statistics; the ends of the data and the
+// failures, each with the file and the line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/refinement/reflections/intensity_lists_support.h"
+
+using namespace tessaro;
+
+namespace {
+
+class ReflectionsIntensityFile : public reflections_test::Intensity_Fixture {
+ protected:
+  void read(const std::string& text, int phase = 1) {
+    klvr_test::write_file("run" + std::to_string(phase) + ".int", text);
+    read_intensity_file(1, phase);
+  }
+  static int row_of(int i) { return 60 - i + 1; }  // i-th reflection of phase 1
+};
+
+TEST_F(ReflectionsIntensityFile, SquaredStructureFactorsWithCompletedFormat) {
+  read(
+      "title of the file\n"
+      "! comment before the format\n"
+      "3i4,2f10.2,i4\n"
+      "(3i4,2f10.2,i4)\n"
+      "  1.5406  0  0\n"
+      "   1   0   0    100.00      5.00   1\n"
+      "   1   1   0     64.00      0.00  -3\n"
+      "   1   1   1     16.00      2.00  25\n"
+      "   2   0   0     36.00      3.00   2\n");
+  const auto& rph = reflection_phases;
+  ASSERT_EQ(rph.nrefl_int[0][0], 4);
+  std::int32_t w = 0;
+  pack_reflection(1, 0, 0, 1, 1, w);
+  EXPECT_EQ(irefs(row_of(1), 1), w);
+  EXPECT_FLOAT_EQ(fobs(row_of(1), 1), 100.0f);
+  EXPECT_EQ(icod(row_of(1), 1), 1);
+  EXPECT_EQ(icod(row_of(2), 1), 0);           // code -3
+  EXPECT_FLOAT_EQ(sigm(row_of(2), 1), 2.0f);  // sigma 0
+  EXPECT_EQ(icod(row_of(3), 1), 0);           // code 25
+  EXPECT_EQ(icod(row_of(4), 1), 2);
+  EXPECT_FLOAT_EQ(refs_at(row_of(4), 4, 1), 0.25f);
+  EXPECT_EQ(rph.nobs[0][0], 2);
+  EXPECT_FLOAT_EQ(rph.sumf[0][0], 16.0f);
+  EXPECT_FLOAT_EQ(rph.sumf2[0][0], 136.0f);
+  EXPECT_FLOAT_EQ(rph.sumf2w[0][0], 544.0f);
+  EXPECT_FLOAT_EQ(rph.stats[0][0].variance, 17.0f);
+  EXPECT_TRUE(said(" WARNING: For integrated intensity data the program expect to read 3 final real numbers"));
+  EXPECT_TRUE(said(" WARNING: The format has been changed accordingly to: (3i4,2f10.2,i4,3f8.0)"));
+  const std::string out = listing();
+  EXPECT_NE(out.find(" -> Nobserv (I>n*sigma):      2 -> Total Number of reflections:          4"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" -> SumF:        16.0 SumF2:       136.0 SumF2w:       544.0"), std::string::npos);
+  EXPECT_NE(out.find(" -> Wavelength (Angstr.):   1.5406"), std::string::npos);
+}
+
+TEST_F(ReflectionsIntensityFile, StructureFactorsBecomeSquaresAndZeroFAddsNoNan) {
+  read(
+      "t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 1 0\n"
+      "   1   0   0     10.00      1.00   1\n"
+      "   1   1   0      0.00      1.00   1\n");
+  const auto& rph = reflection_phases;
+  EXPECT_FLOAT_EQ(fobs(row_of(1), 1), 100.0f);
+  EXPECT_FLOAT_EQ(sigm(row_of(1), 1), 20.0f);
+  EXPECT_EQ(rph.nobs[0][0], 2);
+  EXPECT_FLOAT_EQ(rph.sumf[0][0], 10.0f);
+  EXPECT_FLOAT_EQ(rph.sumf2[0][0], 100.0f);
+  EXPECT_FLOAT_EQ(rph.sumf2w[0][0], 25.0f);  // F = 0: sigma(F^2) = 0 adds nothing
+  EXPECT_FLOAT_EQ(rph.stats[0][0].variance, 200.0f);
+}
+
+TEST_F(ReflectionsIntensityFile, EndsOfDataNameFileLineAndLinesLeft) {
+  struct Case {
+    const char* stop_line;
+    const char* reason;
+  };
+  const Case cases[] = {{"   1   1   0********      1.00   1\n", "cannot be read"},
+                        {"   0   0   0      1.00      1.00   1\n", "indices 0 0 0"}};
+  for (const auto& c : cases) {
+    start();
+    read(std::string("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n") + c.stop_line +
+         "   1   1   1     10.00      1.00   1\n! a comment\n\n   2   0   0     10.00      1.00   1\n");
+    EXPECT_EQ(reflection_phases.nrefl_int[0][0], 1) << c.reason;
+    EXPECT_TRUE(said(" => Data of file run1.int end at line 5 (")) << all_messages();
+    EXPECT_TRUE(said(c.reason)) << all_messages();
+    EXPECT_TRUE(said("): 2 data lines left unread")) << all_messages();
+  }
+  // Nothing after the end: no note.
+  start();
+  read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n   0   0   0\n\n");
+  EXPECT_FALSE(said("left unread"));
+}
+
+TEST_F(ReflectionsIntensityFile, FailuresStopWithTheirTexts) {
+  struct Case {
+    std::string text;
+    int nvk;
+    const char* stop;
+  };
+  const std::string fmt = "(3i4,2f10.2,i4,3f8.2)\n";
+  const Case cases[] = {
+      {"", 0, "Error reading the format item in the integrated intensity file"},
+      {"t\nno format here\n", 0, "Error reading the format item in the integrated intensity file"},
+      {"t\n" + fmt + " 1.0 0 0\n2\n", 1, " Wrong number of k-vectors!! "},
+      {"t\n" + fmt + " 1.0 0 0\n1\n1 x y z\n", 1, " Error reading the k-vectors!! "},
+      {"t\n" + fmt + " 1.0 0 0\n", 0, " Zero reflections!! "},
+      {"t\n" + fmt + " 5.0 0 2 0.1\n 0.0 0.0 0.1\n   3   3   3     10.00      1.00   1\n", 0,
+       " Error in the list of reflections "},
+  };
+  for (const auto& c : cases) {
+    start();
+    phase_control.nvk[0] = c.nvk;
+    phase_control.job_phase[0][0] = 0;  // X-rays: the cluster case has its powder line
+    propagation_vectors.value(1, 1, 1) = 0.5f;
+    EXPECT_THROW(read(c.text), rt::ProgramStopped) << c.stop;
+    EXPECT_EQ(stopped, c.stop);
+  }
+  EXPECT_TRUE(
+      said(" Error in the list of reflections (sin^2(Theta) > 1, Check unit cell!)  Reflection:  3.00  3.00  3.00"))
+      << all_messages();
+}
+
+TEST_F(ReflectionsIntensityFile, PerPointFlagsHoldTheRowsWhenMaxPointIsSmaller) {
+  // IWW is sized by the larger of MaxPOINT and MaxREFLX: the first
+  // reflection goes to row MaxREFLX.
+  start("P m -3 m", 60, 59);
+  EXPECT_NO_THROW(read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n")) << stopped;
+  EXPECT_EQ(reflection_phases.nrefl_int[0][0], 1);
+  EXPECT_GE(iww.rows(), 60);
+}
+
+TEST_F(ReflectionsIntensityFile, TwoPhasesFollowEachOtherAndPhaseNineIsNegative) {
+  read(
+      "t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n   1   1   0     10.00      1.00   "
+      "1\n");
+  reflections_test::set_phase(9, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
+  phase_control.irf[8][0] = 4;
+  for (int f = 1; f < 8; ++f) reflection_phases.nrefl_int[static_cast<std::size_t>(f)][0] = 0;
+  read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   2   3     10.00      1.00   1\n", 9);
+  EXPECT_EQ(reflection_phases.nrefl_int[8][0], 1);
+  EXPECT_EQ(irefs(58, 1), -((1 << 27) + (1 << 24) + 65536 * 129 + 256 * 130 + 131));
+  EXPECT_EQ(unpack_reflection(irefs(58, 1)).phase, 9);
+}
+
+TEST_F(ReflectionsIntensityFile, AbsentReflectionsByPhaseKind) {
+  struct Case {
+    int jbt, magmat, icod;
+  };
+  for (const auto& c : {Case{0, 0, 0}, Case{0, 1, -2}, Case{1, 0, 2}}) {
+    start("I m -3 m");
+    phase_control.jbt[0] = c.jbt;
+    phase_control.magmat[0] = c.magmat;
+    read(
+        "t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   2\n   1   1   0     10.00      1.00   "
+        "2\n");
+    EXPECT_EQ(icod(row_of(1), 1), c.icod) << c.jbt << " " << c.magmat;
+    EXPECT_EQ(icod(row_of(2), 1), 2);
+    EXPECT_EQ(reflection_phases.nobs[0][0], c.icod != 0 ? 2 : 1);
+  }
+  EXPECT_EQ(listing().find(" is forbidden"), std::string::npos);  // the last case lists nothing
+  start("I m -3 m");
+  read(
+      "t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   2\n   1   1   0     10.00      1.00   "
+      "2\n");
+  EXPECT_NE(listing().find(" -> Reflection: (   1   0   0)  of domain  2 is forbidden (excluded)"), std::string::npos);
+}
+
+TEST_F(ReflectionsIntensityFile, FlippingRatiosWithDefaultPolarisations) {
+  read(
+      "t\n(3i4,2f10.4,i4,5f8.3)\n 0.84 2 0 0.0 0.0\n"
+      "   1   0   0    1.2000    0.1000   1   0.500   1.000   2.000   3.000   0.000\n"
+      "   1   1   0    0.9500    0.1000   1   0.250   4.000   5.000   6.000   0.000\n");
+  const auto& rph = reflection_phases;
+  EXPECT_FLOAT_EQ(gam(row_of(1), 1), 0.5f);
+  EXPECT_FLOAT_EQ(refs_at(row_of(1), 1, 1), 1.0f);
+  EXPECT_FLOAT_EQ(refs_at(row_of(2), 3, 1), 6.0f);
+  EXPECT_EQ(rph.nobs[0][0], 2);
+  EXPECT_NEAR(rph.sumf2[0][0], 0.25f, 1e-6f);  // |R - 1|
+  EXPECT_NEAR(rph.stats[0][0].sum_r, 2.15f, 1e-6f);
+  EXPECT_FLOAT_EQ(rph.sumf[0][0], rph.sumf2[0][0]);
+  const std::string out = listing();
+  EXPECT_NE(out.find(" => Header of the Flipping Ratios file:"), std::string::npos);
+  EXPECT_NE(out.find("   Polarization degree of beam +:   1.0000"), std::string::npos) << out;
+}
+
+TEST_F(ReflectionsIntensityFile, FlippingRatiosWithMatrixAndNuclearFactors) {
+  // UB by rows in the file, stored by columns; q^2 from UB (h k l).
+  read(
+      "t\n(3i4,2f10.4,i4,5f8.3)\n 0.84 2 0 0.9 0.8 1 0 1\n 0.25 0.0 0.0\n 0.0 0.25 0.0\n 0.0 0.0 0.5\n"
+      "   1   0   1    1.2000    0.1000   1   7.000   8.000   1.000   2.000   3.000   0.000\n");
+  EXPECT_EQ(reflection_phases.ub[0][6], 0.0f);
+  EXPECT_FLOAT_EQ(reflection_phases.ub[0][8], 0.5f);
+  EXPECT_FLOAT_EQ(gam(row_of(1), 1), 1.0f - 0.25f / (0.0625f + 0.25f));
+  EXPECT_FLOAT_EQ(refs_at(row_of(1), 5, 1), 7.0f);  // nuclear structure factor
+  EXPECT_FLOAT_EQ(refs_at(row_of(1), 6, 1), 8.0f);
+  EXPECT_FLOAT_EQ(refs_at(row_of(1), 1, 1), 1.0f);
+  EXPECT_FLOAT_EQ(refs_at(row_of(1), 3, 1), 3.0f);
+  EXPECT_TRUE(said(" WARNING: For flipping ratio data the program expect to read 6 final real numbers"))
+      << all_messages();
+  EXPECT_NE(listing().find(" -> Orientation Matrix (UB):   0.25000  0.00000  0.00000\n"
+                           "                               0.00000  0.25000  0.00000"),
+            std::string::npos)
+      << listing();
+}
+
+TEST_F(ReflectionsIntensityFile, TimeOfFlightSingleCrystalTerms) {
+  phase_control.job_phase[0][0] = -1;
+  phase_pattern_state.ext_model[0] = 2;
+  read("t\n(3i4,2f10.2,i4,4f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1    1.20   60.00    0.90    1.50\n");
+  const int j = row_of(1);
+  EXPECT_FLOAT_EQ(refs_at(j, 5, 1), 1.2f);
+  EXPECT_FLOAT_EQ(refs_at(j, 6, 1), 0.9f);
+  const double v = 64.0, l4 = 1.2 * 1.2 * 1.2 * 1.2, sh = std::sin(30.0 * 3.14159265358979 / 180.0);
+  EXPECT_NEAR(refs_at(j, 1, 1), 1000.0 * 1.5 * l4 / (v * v * sh * sh), 1e-4);
+  EXPECT_FLOAT_EQ(refs_at(j, 2, 1), bc_a_gaussian(0.5f));
+  EXPECT_NE(listing().find(" -> Extinction correction of type: Becker-Coppens Gaussian"), std::string::npos);
+}
+
+TEST_F(ReflectionsIntensityFile, TooManyReflectionsWritesTheLimitInFull) {
+  start("P m -3 m", 20000, 20000);
+  reflections_test::set_phase(2, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
+  phase_control.irf[1][0] = 4;
+  reflection_phases.nrefl[0][0] = 20000;  // the generated list of phase 1 fills the pattern
+  EXPECT_THROW(read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n", 2),
+               rt::ProgramStopped);
+  EXPECT_EQ(stopped, " Too many reflections ");
+  EXPECT_NE(listing().find(" -> Too many reflections!!! More than :20000"), std::string::npos);
+}
+
+TEST_F(ReflectionsIntensityFile, PropagationVectorLayout) {
+  phase_control.nvk[0] = 1;
+  propagation_vectors.value(1, 1, 1) = 0.5f;
+  read(
+      "t\n(4i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n1\n 1  0.5 0.0 0.0\n"
+      "   1   0   0   0     10.00      1.00   1\n"
+      "   0   0   0   1     20.00      0.00   1\n"
+      "   1   0   0   2     20.00      1.00   1\n"
+      "   1   1   0   1     30.00      2.00   1\n");
+  const auto& st = reflection_phases.stats[0][0];
+  ASSERT_EQ(reflection_phases.nrefl_int[0][0], 3);  // vector 2 skipped
+  EXPECT_TRUE(said("Reflection skipped (no such propagation vector) in file run1.int, line 8")) << all_messages();
+  EXPECT_EQ(ihkl(row_of(2), 1), 1);
+  EXPECT_FLOAT_EQ(sigm(row_of(2), 1), 0.001f);
+  EXPECT_FLOAT_EQ(refs_at(row_of(2), 4, 1), 0.0625f);  // |k| / (2 a)
+  EXPECT_EQ(st.nobs_k0, 1);
+  EXPECT_EQ(st.nobs_k1, 2);
+  EXPECT_FLOAT_EQ(st.sumf2_k1, 50.0f);
+}
+
+TEST_F(ReflectionsIntensityFile, NothingObservedGivesMeanVarianceZero) {
+  phase_state.rmub[0][0] = 100.0f;
+  read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n");
+  EXPECT_EQ(reflection_phases.nobs[0][0], 0);
+  EXPECT_EQ(reflection_phases.stats[0][0].variance, 0.0f);
+  EXPECT_FALSE(std::isnan(reflection_phases.sumf2w[0][0]));
+}
+
+}  // namespace
