@@ -366,7 +366,7 @@ void report_allocation_failure(std::string_view name) {
   window_message_writer(rt::ftext(80, "    Already allocated memory: " + bytes + " bytes"));
   window_message_writer(rt::ftext(80, "    Deallocation of memory and stop proceeds"));
   deallocate_refinement_arrays();
-  rt::stop_program(0);
+  rt::stop_program(1);
 }
 
 }  // namespace tessaro

@@ -14,7 +14,9 @@
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/microstructure.h"
+#include "refinement/cycles/profile_paths.h"
 #include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/global_state.h"
 #include "refinement/patterns/resolution_file.h"
@@ -68,6 +70,8 @@ void install_run_modules() {
   install_profile_hooks();
   install_structure_factor_hook();
   install_cycle_results();
+  install_fast_pv_profiles();
+  install_tof_ed_profiles();
   install_end_of_run_writers();
   setup_hooks.read_intensity_file = read_intensity_file;
   setup_hooks.read_laue_intensities = read_laue_intensities;

@@ -97,7 +97,7 @@ void stop_warning_box(std::string_view text, std::int32_t stop) {
   if (bodies.stop_warning) bodies.stop_warning(text, stop);
   else
     rt::write_record(screen_state.message_unit, prefixed_line(text, " =>"));
-  if (stop != 0) rt::stop_program(0);
+  if (stop != 0) rt::stop_program(1);
 }
 
 void read_answer(std::string& answer, std::int32_t flag) {

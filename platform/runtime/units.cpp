@@ -51,6 +51,11 @@ struct Unit {
   char* line = nullptr;  // getline buffer
   std::size_t line_cap = 0;
   int peek_fd = -1;  // read-only descriptor of a write-only file (backspace)
+  // Output written beside its file: the temporary being written (absolute)
+  // and the file it is renamed over when the unit is closed ("" when the
+  // unit writes its file in place).
+  std::string temp;
+  std::string target;
 
   ~Unit() {
     std::free(line);
@@ -83,6 +88,11 @@ Table& table() {
   static Table* t = new Table;  // never destroyed: see the file comment
   return *t;
 }
+
+// Outputs are written beside their file (see set_outputs_written_beside).
+bool outputs_beside = false;
+// A stop leaves the old files (see set_stop_keeps_old_files).
+bool stop_keeps_old_files = false;
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -187,11 +197,22 @@ int release(Unit& u, bool del) {
     if (int s = flush_one(u); s && !status) status = s;
     return status;
   }
+  const bool write_failed = std::ferror(u.fp) != 0;
   if (std::fclose(u.fp) != 0 && !status) status = ioerr_system;
   u.fp = nullptr;
   if (u.peek_fd >= 0) {
     ::close(u.peek_fd);
     u.peek_fd = -1;
+  }
+  if (!u.temp.empty()) {
+    // A file that could not be written whole leaves the old one as it was.
+    if (del || status || write_failed || ::rename(u.temp.c_str(), u.target.c_str()) != 0) {
+      ::unlink(u.temp.c_str());
+      if (!status && !del) status = ioerr_system;
+    }
+    u.temp.clear();
+    if (del && ::unlink(u.target.c_str()) != 0 && errno != ENOENT && !status) status = ioerr_system;
+    return status;
   }
   if (del && !u.scratch && !u.path.empty()) {
     // The file that was opened, even when the working directory has changed.
@@ -215,6 +236,7 @@ int close_locked(int unit, bool del) {
 
 bool same_identity(const Unit& u, bool has_id, dev_t dev, ino_t ino, const std::string& canon) {
   if (u.standard || u.scratch) return false;
+  if (!u.temp.empty()) return u.canon == canon;  // its own file is the temporary
   if (has_id && u.has_id) return u.dev == dev && u.ino == ino;
   return u.canon == canon;
 }
@@ -236,6 +258,93 @@ int open_scratch(int& fd) {
   if (fd < 0) return ioerr_cannot_open;
   ::unlink(tmpl.c_str());  // gone when closed, even if the process is killed
   return 0;
+}
+
+// Outputs that may replace what the file holds are written beside it.
+bool written_beside(const OpenOptions& opt) {
+  if (!outputs_beside || opt.action == OpenAction::read) return false;
+  return opt.status == OpenStatus::replace || opt.status == OpenStatus::unknown ||
+         (opt.status == OpenStatus::old_ && opt.position == OpenPosition::append);
+}
+
+bool copy_content(int from, int to) {
+  char buf[1 << 16];
+  off_t off = 0;
+  for (;;) {
+    const ssize_t n = ::pread(from, buf, sizeof buf, off);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buf + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += w;
+    }
+    off += n;
+  }
+}
+
+// Open a temporary beside the file named (its real path `target`, links
+// resolved): the old content is copied unless the status is replace, and the
+// temporary gets the old file's permissions (a new file's otherwise). Gives
+// the descriptor, -1 with `fallback` set when the directory takes no new file
+// (the file is then written in place), or -1 with an iostat in `status`.
+int open_beside(const std::string& target, const OpenOptions& opt, std::string& temp, bool& fallback, int& status) {
+  fallback = false;
+  status = 0;
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    status = ioerr_cannot_open;
+    return -1;
+  }
+  if (exists && !S_ISREG(old.st_mode)) {  // a device or a pipe is written as it is
+    fallback = true;
+    return -1;
+  }
+  if (!exists && opt.status == OpenStatus::old_) {
+    status = ioerr_file_not_found;
+    return -1;
+  }
+  if (exists && ::access(target.c_str(), W_OK) != 0) {  // a file the user may not write stays so
+    status = ioerr_cannot_open;
+    return -1;
+  }
+  const std::filesystem::path t(target);
+  std::string tmpl = (t.parent_path() / (t.filename().string() + ".XXXXXX.tmp")).string();
+  const int fd = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
+  if (fd < 0) {
+    fallback = true;
+    return -1;
+  }
+  mode_t mode = 0;
+  if (exists) {
+    mode = old.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  if (exists && opt.status != OpenStatus::replace) {
+    const int rfd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool copied = rfd >= 0 && copy_content(rfd, fd);
+    if (rfd >= 0) ::close(rfd);
+    if (!copied || ::lseek(fd, 0, SEEK_SET) != 0) {
+      ::close(fd);
+      ::unlink(tmpl.c_str());
+      status = ioerr_cannot_open;
+      return -1;
+    }
+  }
+  if (!exists) {
+    // The file exists from its opening on, as an output opened in place would.
+    const int nfd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (nfd >= 0) ::close(nfd);
+  }
+  temp = tmpl;
+  return fd;
 }
 
 int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
@@ -263,9 +372,18 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
     case OpenAction::readwrite: flags |= O_RDWR; break;
   }
   int fd = -1;
+  std::string temp, target;
+  if (!scratch && written_beside(opt)) {
+    target = canonical_of(name);
+    bool fallback = false;
+    int status = 0;
+    fd = open_beside(target, opt, temp, fallback, status);
+    if (fd < 0 && !fallback) return status;
+    if (fd < 0) target.clear();
+  }
   if (scratch) {
     if (int s = open_scratch(fd)) return s;
-  } else {
+  } else if (fd < 0) {
     switch (opt.status) {
       case OpenStatus::old_: break;
       case OpenStatus::new_: flags |= O_CREAT | O_EXCL; break;
@@ -283,12 +401,14 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
+    if (!temp.empty()) ::unlink(temp.c_str());
     return ioerr_cannot_open;
   }
   const char* mode = opt.action == OpenAction::read ? "rb" : opt.action == OpenAction::write ? "wb" : "r+b";
-  FILE* fp = ::fdopen(fd, scratch ? "w+b" : mode);
+  FILE* fp = ::fdopen(fd, scratch ? "w+b" : !temp.empty() && opt.action == OpenAction::write ? "r+b" : mode);
   if (!fp) {
     ::close(fd);
+    if (!temp.empty()) ::unlink(temp.c_str());
     return ioerr_cannot_open;
   }
   std::setvbuf(fp, nullptr, _IOFBF, kBufferSize);
@@ -304,6 +424,12 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
     const std::filesystem::path a = std::filesystem::absolute(std::filesystem::path(name), ec);
     u->path = ec ? name : a.string();
   }
+  if (!temp.empty()) {
+    u->temp = temp;
+    u->target = target;
+    u->canon = target;
+    u->path = temp;
+  }
   u->has_id = true;
   u->seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
   u->dev = st.st_dev;
@@ -314,6 +440,7 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
   if (opt.position == OpenPosition::append && u->seekable) {
     if (fseeko(fp, 0, SEEK_END) != 0) {
       std::fclose(fp);
+      if (!temp.empty()) ::unlink(temp.c_str());
       return ioerr_system;
     }
     if (opt.form == OpenForm::formatted && st.st_size > 0) {
@@ -457,12 +584,46 @@ int raw_read(Unit& u, void* data, std::size_t bytes) {
   return iostat_end;
 }
 
+// Rename the temporary over the file; the unit goes on writing the file,
+// now in place.
+int commit_locked(Unit& u) {
+  if (u.temp.empty()) return 0;
+  int status = end_pending(u);
+  if (std::fflush(u.fp) != 0 || std::ferror(u.fp)) return ioerr_system;
+  if (status) return status;
+  if (::rename(u.temp.c_str(), u.target.c_str()) != 0) return ioerr_system;
+  u.path = u.target;
+  u.temp.clear();
+  return 0;
+}
+
+// Drop what a unit wrote beside its file: the old file stays as it was.
+void abandon_locked(int unit) {
+  auto& t = table();
+  auto it = t.units.find(unit);
+  if (it == t.units.end() || it->second->temp.empty()) return;
+  Unit& u = *it->second;
+  u.pending = false;
+  std::fclose(u.fp);
+  u.fp = nullptr;
+  ::unlink(u.temp.c_str());
+  u.temp.clear();
+  if (unit == 0 || unit == 5 || unit == 6) it->second = Table::standard_unit(unit);
+  else
+    t.units.erase(it);
+}
+
 // At exit; when another thread holds the table (exit called while it
 // writes) the C library's own flush at exit has to do.
 void flush_at_exit() {
   auto& t = table();
   if (!t.mu.try_lock()) return;
+  // The end of main (or an exit after a stop that has already dropped its
+  // temporaries): what is still written beside its file is complete.
+  const bool keep = stop_keeps_old_files;
+  stop_keeps_old_files = false;
   flush_all_units_for_stop();
+  stop_keeps_old_files = keep;
   t.mu.unlock();
 }
 
@@ -554,6 +715,7 @@ int flush_unit(int unit) {
   Lock lock(table().mu);
   Unit* u = nullptr;
   if (int s = check_unit(unit, u)) return s;
+  if (!u->temp.empty()) return commit_locked(*u);
   return flush_one(*u);
 }
 
@@ -717,13 +879,52 @@ void close_all_units() {
   for (int n : numbers) close_locked(n, false);
 }
 
+int commit_unit(int unit) {
+  Lock lock(table().mu);
+  Unit* u = nullptr;
+  if (int s = check_unit(unit, u)) return s;
+  return commit_locked(*u);
+}
+
+int commit_all_units() {
+  auto& t = table();
+  Lock lock(t.mu);
+  int status = 0;
+  for (auto& [n, u] : t.units)
+    if (int s = commit_locked(*u); s && !status) status = s;
+  return status;
+}
+
+void set_outputs_written_beside(bool on) {
+  Lock lock(table().mu);
+  outputs_beside = on;
+}
+
+void set_stop_keeps_old_files(bool keep) {
+  Lock lock(table().mu);
+  stop_keeps_old_files = keep;
+}
+
+bool unit_written_beside(int unit) {
+  Lock lock(table().mu);
+  Unit* u = unit >= 0 ? find(unit) : nullptr;
+  return u && !u->temp.empty();
+}
+
 void flush_all_units_for_stop() {
   auto& t = table();
   Lock lock(t.mu);
+  if (stop_keeps_old_files) {
+    std::vector<int> numbers;
+    for (auto& [n, u] : t.units)
+      if (!u->temp.empty()) numbers.push_back(n);
+    for (int n : numbers) abandon_locked(n);
+  }
   for (auto& [n, u] : t.units) {
     end_pending(*u);
     if (u->can_write) std::fflush(u->fp);
     u->dirty = false;
+    commit_locked(*u);
   }
 }
 

@@ -8,6 +8,21 @@
 // carriage return. Unformatted access writes length-framed records; stream
 // access reads and writes bytes at a position.
 //
+// Once a program asks for it (set_outputs_written_beside), outputs opened
+// with status replace or unknown, or at position append (any unit that may
+// write), are written to a temporary beside the file,
+// "<file>.XXXXXX.tmp" in the same directory (the old content copied first
+// unless the status is replace, the old file's permissions kept), and
+// renamed over the file when the unit is closed, opened again (a re-open
+// that keeps the connection keeps the temporary too), flushed or committed,
+// and at the normal end of the program (a file that did not
+// exist is created empty at the opening): until then the file holds its old
+// content whole, and a program killed while writing leaves the old file and
+// its temporary. Where the directory takes no new file, or the file is a
+// device or a pipe, the file is written in place. A file that could not be
+// written whole (a failed write or flush) is not renamed: its temporary is
+// removed and close_unit reports ioerr_system.
+//
 // Status numbers ("iostat"): 0 success, iostat_end (-1) end of file,
 // iostat_eor (-2) end of record during a non-advancing read, a positive
 // number below 1000 for an error (see the constants below).
@@ -89,14 +104,16 @@ struct OpenOptions {
 int open_unit(int unit, std::string_view file, const OpenOptions& opt = {});
 // Convenience: an existing file, read-only, at its start.
 int open_old_readonly(int unit, std::string_view file);
-// Close; a scratch file is deleted, and so is any file when del is true.
+// Close; a scratch file is deleted, and so is any file when del is true
+// (with its temporary: see above).
 // A record begun by write_partial is ended first. Closing a unit that is not
 // connected does nothing and returns 0.
 int close_unit(int unit, bool del = false);
 int rewind_unit(int unit);
 // Step back one record of a sequential formatted unit.
 int backspace_unit(int unit);
-// Make every record written so far reach the file.
+// Make every record written so far reach the file (a unit writing beside
+// its file commits it, as commit_unit: readers of the file see the records).
 int flush_unit(int unit);
 // Rewind, backspace and flush on a unit that is not connected give
 // ioerr_unit_not_connected.
@@ -142,11 +159,33 @@ int write_stream(int unit, const void* data, std::size_t bytes, std::optional<st
 int read_stream(int unit, void* data, std::size_t bytes, std::optional<std::int64_t> pos = std::nullopt);
 
 // Remove every connection except the preconnected units (for tests):
-// every unit is closed and 0, 5 and 6 are on their standard streams again.
+// every unit is closed (committing what it wrote) and 0, 5 and 6 are on
+// their standard streams again.
 void close_all_units();
 
+// Rename the temporary of a unit over its file at once; the unit stays
+// connected and writes the file in place from then on (a listing that has
+// to hold the message of a stop). Nothing to do for a unit that writes in
+// place. commit_all_units does so for every unit.
+int commit_unit(int unit);
+int commit_all_units();
+// True while the unit writes a temporary beside its file.
+bool unit_written_beside(int unit);
+// Outputs opened from now on are written beside their file (true) or in
+// place (false, the default). Units already connected keep their way. A
+// program that starts other programs reading its outputs commits them first.
+void set_outputs_written_beside(bool on);
+
+// What a stop does with the temporaries: committed (the default) or, once
+// set true, removed, so that a program stopped on an error leaves every old
+// file as it was. A program that sets it commits its outputs on its normal
+// end (commit_all_units or close_all_units) before its last stop; the end
+// of main commits in any case.
+void set_stop_keeps_old_files(bool keep);
+
 // End any record begun by write_partial and flush every unit (called by
-// stop_program and at process exit).
+// stop_program and at process exit); temporaries are committed, or removed
+// after set_stop_keeps_old_files(true).
 void flush_all_units_for_stop();
 
 }  // namespace rt

@@ -341,8 +341,12 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
 
     const float s = cycle_chi2(c, 0, npatt, n_refined, true, intensity_part);
     cycle_state.chi2_bragg = s;
+    // The global Chi2 of the cycle is what the rewritten control file
+    // records and what the end-of-run rule compares with the file's own.
+    control_file_head.global_chi2 = s;
     if (c == 1) {
-      if (cycle_state.chi2_initial < 1.0e-4f) cycle_state.chi2_initial = s;
+      if (control_file_head.initial_chi2 < 1.0e-4f) control_file_head.initial_chi2 = s;
+      cycle_state.chi2_initial = control_file_head.initial_chi2;
       cycle_state.chi2_first = s;
     } else if (s > 5000.0f * cycle_state.chi2_first) {
       strong_divergence(c, s);
@@ -404,7 +408,10 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     // Final pass: no shifts, agreement values recomputed for the listing.
     for (int i = 1; i <= n_refined; ++i) vx(i) = 0.0f;
     cycle_state.current_cycle = ncy;
-    if (run_control.cry == 0) cycle_state.chi2_bragg = cycle_chi2(c, 123, npatt, n_refined, false, intensity_part);
+    if (run_control.cry == 0) {
+      cycle_state.chi2_bragg = cycle_chi2(c, 123, npatt, n_refined, false, intensity_part);
+      control_file_head.global_chi2 = cycle_state.chi2_bragg;
+    }
     need(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 123);
     break;
   }

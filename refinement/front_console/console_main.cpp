@@ -139,8 +139,8 @@ void open_log_file(const std::string& word) {
     std::string line;
     read_keyboard_line(line);
   }
-  std::int32_t flag = 1;
-  console_stop_warning(" END ", flag);
+  // The line of the stop/warning writer, but the status of a normal end.
+  console_message_writer(" END ");
   rt::stop_program(0);
 }
 

@@ -13,7 +13,8 @@
 namespace tessaro {
 
 // Installs the console sinks, runs the job(s) through run and ends the
-// program through console_stop_warning (" END "); it never returns.
+// program with " END " and status 0 (a stop on an error ends it with
+// status 1); it never returns.
 [[noreturn]] void console_main(const Run_Routine& run);
 
 // The banner of the console program: eight lines through the message writer.

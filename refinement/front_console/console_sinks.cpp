@@ -17,9 +17,12 @@ void console_message_writer(std::string_view text) {
   rt::write_record(screen_state.message_unit, prefixed_line(text, " => "));
 }
 
+// A stop through here is a failure (the normal end of the program writes
+// its own line and stops with status 0), so the process ends with status 1
+// and a calling script sees that the run did not complete.
 void console_stop_warning(std::string_view text, std::int32_t& flag) {
   console_message_writer(text);
-  if (flag != 0) rt::stop_program(0);
+  if (flag != 0) rt::stop_program(1);
 }
 
 void console_read_answer(std::string& text) {

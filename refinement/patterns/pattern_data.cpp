@@ -54,7 +54,7 @@ void dispatch(int p, int instr) {
     default: break;
   }
   stop_warning_box(" Invalid INSTR parameter ", 1);
-  rt::stop_program(0);
+  rt::stop_program(1);
 }
 
 void common_tail(int p) {
@@ -122,7 +122,7 @@ void read_pattern_data(int p) {
     open_run_file(5, p, 1);
     if (io_error) {
       stop_warning_box(rt::trim(io_error_message), 1);
-      rt::stop_program(0);
+      rt::stop_program(1);
     }
     pr::current_file_name = std::string(rt::trim(rt::unit_file_name(pr::data_unit)));
   }

@@ -215,7 +215,7 @@ void fail_pattern(std::string_view text, std::int32_t line) {
   listing_line(where);
   window_message_writer(where);
   stop_warning_box(text, 1);
-  rt::stop_program(0);
+  rt::stop_program(1);
 }
 
 void fail_intensity_file(std::int32_t line) { fail_pattern(intensity_file_error, line); }

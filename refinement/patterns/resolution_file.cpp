@@ -302,7 +302,7 @@ void line_table(int k, std::int32_t n, bool with_shift) {
       r.irf_file_open = false;
       window_message_writer(" => File: " + irf_name + "  line:" + rt::fmt("(i8)", irf_line));
       stop_warning_box(text, 1);
-      rt::stop_program(0);
+      rt::stop_program(1);
     }
     const auto& h = control_file_head;
     if (h.pcr_echo && h.echo_unit > 0)

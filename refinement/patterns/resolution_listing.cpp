@@ -236,7 +236,7 @@ void instrumental_widths(int p, int k, int i, float x, float t2, float t1, float
     case -1: {
       if (breadth_to_gauss_lorentz == nullptr) {
         stop_warning_box(" No profile code available for the resolution function IRESOL = -1 ", 1);
-        rt::stop_program(0);
+        rt::stop_program(1);
       }
       const float h = std::sqrt(u * t2 + v * t1 + ww);
       const float eta = xx + yy * x;

@@ -149,7 +149,7 @@ std::string atom_words(int a, int p) {
 [[noreturn]] void stop_run() {
   // stop_warning_box with the stop flag never returns; this only keeps
   // the compiler informed.
-  rt::stop_program(0);
+  rt::stop_program(1);
 }
 
 [[noreturn]] void too_many_species(std::string_view key, int a, int p) {

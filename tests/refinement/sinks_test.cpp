@@ -136,7 +136,7 @@ TEST(TessaroSinksStop, LineFirstThenStop) {
     stop_warning_box(" => fatal", 1);
     after = true;
   } catch (const rt::ProgramStopped& s) {
-    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.code, 1);  // a stop on an error ends with status 1
   }
   EXPECT_FALSE(after);
   ASSERT_EQ(shown.size(), 2u);

@@ -115,7 +115,7 @@ TEST(FrontConsoleMain, LogFileReplacesAnOldOne) {
 TEST(FrontConsoleMain, LogFileThatCannotBeCreatedStopsWithItsName) {
   Session s("nolog", "", {"xx", "yy", "missing_dir/run1"});
   Fake_Run run;
-  EXPECT_EQ(run_main(run), 0);
+  EXPECT_EQ(run_main(run), 1);
   EXPECT_TRUE(run.calls.empty());
   const auto lines = klvr_test::split_lines(s.screen());
   ASSERT_FALSE(lines.empty());
@@ -176,7 +176,7 @@ TEST(FrontConsoleMain, EmptyCodeStopsBeforeAnyRun) {
   for (const std::string keyboard : {"\n", "   \n", ""}) {
     Session s("empty", keyboard);
     Fake_Run run;
-    EXPECT_EQ(run_main(run), 0);
+    EXPECT_EQ(run_main(run), 1);
     EXPECT_TRUE(run.calls.empty());
     const auto lines = klvr_test::split_lines(s.screen());
     ASSERT_FALSE(lines.empty());

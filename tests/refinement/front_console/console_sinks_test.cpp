@@ -102,9 +102,9 @@ TEST(FrontConsoleSinks, StopWarningWritesThenStopsOnlyWithItsFlag) {
   std::int32_t flag = 0;
   EXPECT_EQ(stop_code_of([&] { tessaro::console_stop_warning(" A warning", flag); }), -1);
   flag = 1;
-  EXPECT_EQ(stop_code_of([&] { tessaro::console_stop_warning(" Fatal input error", flag); }), 0);
+  EXPECT_EQ(stop_code_of([&] { tessaro::console_stop_warning(" Fatal input error", flag); }), 1);
   // The engine's stop/warning writer goes through the same body.
-  EXPECT_EQ(stop_code_of([] { tessaro::stop_warning_box(" => Error opening file: x.pcr Unit: 1", 1); }), 0);
+  EXPECT_EQ(stop_code_of([] { tessaro::stop_warning_box(" => Error opening file: x.pcr Unit: 1", 1); }), 1);
   EXPECT_EQ(stop_code_of([] { tessaro::stop_warning_box(" Only a warning", 0); }), -1);
   EXPECT_EQ(screen_lines(s),
             (std::vector<std::string>{" =>  A warning", " =>  Fatal input error",

@@ -340,7 +340,7 @@ TEST(FrontConsoleSequential, FatalErrorInARunEndsTheSeries) {
   };
   tessaro::install_console_sinks();
   tessaro::screen_state.run_mode = 1;
-  EXPECT_EQ(stop_code_of([&] { tessaro::sequential_mode_console("xx yy 1 3", failing); }), 0);
+  EXPECT_EQ(stop_code_of([&] { tessaro::sequential_mode_console("xx yy 1 3", failing); }), 1);
   EXPECT_EQ(run.calls.size(), 2u);
   s.screen();
   const auto log = klvr_test::read_lines("xx.log");
@@ -352,7 +352,7 @@ TEST(FrontConsoleSequential, LogThatCannotBeCreatedStopsBeforeAnyRun) {
   Session s("nolog", "\n");
   touch({"yy1.dat"});
   Fake_Run run;
-  EXPECT_EQ(series("missing_dir/xx yy 1 1", run), 0);
+  EXPECT_EQ(series("missing_dir/xx yy 1 1", run), 1);
   EXPECT_TRUE(run.calls.empty());
   EXPECT_EQ(s.screen(), " => Error opening file: missing_dir/xx.log Unit:34\n");
 }

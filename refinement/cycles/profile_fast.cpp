@@ -1,0 +1,298 @@
+// The fast profile path of constant-wavelength patterns whose phases are
+// all nuclear and of one radiation kind (calculation modes 1 and 5):
+// reflections prepared with the plain Caglioti widths and the nuclear
+// kernel, points summed for the pseudo-Voigt (code 5), the
+// Thompson-Cox-Hastings shape with axial divergence (code 7) and the
+// pseudo-Voigt with axial divergence (code 12).
+//
+// Code 7 takes its width, position and mixing derivatives from the
+// axial-divergence profile itself, as the pseudo-Voigt path does: the
+// plain pseudo-Voigt ratio does not describe that shape, and a zero ratio
+// would leave the zero, displacement, wavelength and cell rows without a
+// derivative.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/cycles/lsq_cycles.h"
+#include "refinement/cycles/profile_paths.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/sinks.h"
+#include "refinement/structure_factors/structure_factors.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+constexpr float rad = 0.017453292f;
+
+int phase_of(std::int32_t word) {
+  const int q = word / 134217728;
+  return q >= 0 ? q : 8 - q;
+}
+int phase_npr(int phase, int p) {
+  const int own = phase_state.npr[ix(phase)][ix(p)];
+  return own != 0 ? own : pattern_control.npr[ix(p)];
+}
+float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
+
+struct Row {
+  int phase, p, n_refined;
+  void number(int k, float v) const {
+    if (k > 0 && k <= n_refined) deriv(k) += v;
+  }
+  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
+  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
+};
+
+void negative_width_line(const char* text, float two_theta, int phase, const char* tail) {
+  rt::write_formatted(7, "(a,f8.3,a,i4,a)", rt::OutList(text, two_theta, " for phase no. ", phase, tail));
+}
+
+// Per-point factor of each refined parameter (code 5), reused.
+std::vector<float> factors;
+
+Background_Cursor cursor_fast;
+
+}  // namespace
+
+float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h, float ss) {
+  const int nsym = phase_control.nsym[ix(phase)], nat = phase_control.nat[ix(phase)],
+            cen = phase_control.cen[ix(phase)];
+  int offset = 0;
+  for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
+  float value = 0.0f;
+  structure_factor_nuclear(p, k, phase, nsym, nat, offset, cen, h, ss, value);
+  return value;
+}
+
+void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_negative) {
+  const int n_refined = run_control.nref_par;
+  for (int j = 1; j <= deriv.size(); ++j) deriv(j) = 0.0f;
+  const std::int32_t word = irefs(k, p);
+  const int phase = phase_of(word);
+  const int m = std::abs(word);
+  const int w = (m >> 24) & 7;
+  if (phase < 1 || phase > limits::npht || phase_control.ph_contr[ix(phase)][ix(p)] == 0) return;
+  const rt::Vec3<float> x{static_cast<float>(((m >> 16) & 255) - 128), static_cast<float>(((m >> 8) & 255) - 128),
+                          static_cast<float>((m & 255) - 128)};
+  const Row row{phase, p, n_refined};
+  const int npr = phase_npr(phase, p);
+
+  rt::Mat3<float> mq{};
+  mq(1, 1) = pp(phase, 6, p);
+  mq(2, 2) = pp(phase, 7, p);
+  mq(3, 3) = pp(phase, 8, p);
+  mq(2, 3) = pp(phase, 9, p);
+  mq(1, 3) = pp(phase, 10, p);
+  mq(1, 2) = pp(phase, 11, p);
+  const float s2 = mq(1, 1) * x(1) * x(1) + mq(2, 2) * x(2) * x(2) + mq(3, 3) * x(3) * x(3) + mq(2, 3) * x(2) * x(3) +
+                   mq(1, 3) * x(1) * x(3) + mq(1, 2) * x(1) * x(2);
+  const float lambda = w == 2 ? pattern_control.lambda2[ix(p)] : pattern_control.lambda1[ix(p)];
+  const float sin2 = 0.25f * lambda * lambda * s2;
+  if (sin2 > 1.0f) return;
+  const float cos2 = 1.0f - sin2;
+  const float t = std::sqrt(sin2 / cos2);
+  const float costh = std::sqrt(cos2);
+  const float theta = std::atan(t);
+  const int slot = (k % run_dimensions.maxoverl) + 1;
+  tann(slot) = t;
+  tann2(slot) = std::tan(2.0f * theta);
+  hss(slot) = 0.0f;
+  refs_at(k, 2, p) = 114.59155f * theta;
+  refs_at(k, 4, p) = std::sqrt(1.0f / s2);
+  const float cos2t = std::cos(2.0f * theta), sin2t = std::sin(2.0f * theta);
+  const float pos = refs_at(k, 2, p);
+  const bool asym = pos <= pattern_control.asylim[ix(p)];
+
+  const int su = w == 2 && profile_inputs.lambda2_uvw[ix(p)] == 1 ? 43 : 3;
+  const float u = pp(phase, su, p), v = pp(phase, su + 1, p), wv = pp(phase, su + 2, p);
+  const float g2 = (u * t + v) * t + wv + pp(phase, 34, p) / cos2;
+  if (g2 < 0.0f) {
+    halfg(k, p) = 1.0e-10f;
+    gauss_negative = true;
+    negative_width_line(" => Square of FWHM(G) < 0 at 2theta: ", pos, phase, "  Fixing to HG=1.0e-10");
+  } else {
+    halfg(k, p) = std::sqrt(g2);
+  }
+  float h = halfg(k, p);
+  if (npr == 7) {
+    float hl = pp(phase, 15, p) * t + cci(k, p) + pp(phase, 16, p) / costh;
+    if (hl < 0.0f) {
+      hl = 1.0e-10f;
+      lorentz_negative = true;
+      negative_width_line(" => Lorentzian FWHM <0 at 2theta: ", pos, phase, "  Fixing to HL=1.0e-10");
+    }
+    halfl(k, p) = hl;
+    float q = 0.0f, eta = 0.0f;
+    tch_fwhm_eta_by_mode(0, halfg(k, p), hl, h, q, &eta);
+    gam(k, p) = eta;
+  }
+  refs_at(k, 1, p) = h;
+
+  const int jbt = phase_control.jbt[ix(phase)];
+  float c = 0.0f;
+  if (jbt == 0) {
+    c = nuclear_intensity_simple(p, k, phase, x, 0.25f * s2);
+  } else if (std::abs(jbt) == 2 || std::abs(jbt) == 3) {
+    c = ff(k, p);
+  } else {
+    // The set-up gives this path nuclear and profile-matching phases only.
+    stop_warning_box(std::string(" Phase type not handled by the fast profile path: JBT = ") +
+                         std::string(rt::trim(rt::adjustl(rt::fmt("(i6)", jbt)))),
+                     1);
+    return;
+  }
+  ff(k, p) = c;
+  preferred_orientation_cw(p, w, k, phase, s2, 0.25f * s2, x, mq, std::sqrt(sin2), c, n_refined != 0 ? 1 : 0);
+  if (n_refined == 0) return;
+
+  const float scale = pp(phase, 1, p);
+  if (scale != 0.0f) row.slot(1, c / scale);
+  const float pf = 0.25f * lambda * lambda * 114.59155f * c / (std::sqrt(sin2) * costh);
+  row.slot(6, pf * x(1) * x(1));
+  row.slot(7, pf * x(2) * x(2));
+  row.slot(8, pf * x(3) * x(3));
+  row.slot(9, pf * x(2) * x(3));
+  row.slot(10, pf * x(1) * x(3));
+  row.slot(11, pf * x(1) * x(2));
+  // Rows of the quantity each parameter enters (HG^2, HL, eta); the point
+  // sum turns them into profile derivatives.
+  row.slot(su, c * t * t);
+  row.slot(su + 1, c * t);
+  row.slot(su + 2, c);
+  row.slot(34, c / cos2);
+  if (npr == 7) {
+    row.slot(15, c);
+    row.slot(16, c / costh);
+  } else {
+    row.slot(15, c * pos);
+    row.slot(17, c);
+  }
+  if (asym) {
+    row.slot(41, c);
+    row.slot(42, c);
+    row.slot(14, -c / t);
+    row.slot(35, -c / t);
+    row.slot(36, -c / tann2(slot));
+    row.slot(37, -c / tann2(slot));
+  }
+  row.global(1, c);
+  row.global(2, c * (reflection_patterns.displacement_model[ix(p)] != 0 ? cos2t : costh));
+  row.global(3, c * sin2t);
+  row.global(9, c * 114.59155f * t / pattern_control.lambda1[ix(p)]);
+  for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
+}
+
+void point_profile_simple(int& i, int p, float t) {
+  Peak_State& ps = peak_state;
+  const int n_refined = run_control.nref_par;
+  for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
+  ps.x_point = t;
+  ps.hps_on = false;
+  float y = 0.0f;
+  const int first = sweep_state.sweep_first[ix(p)], last = sweep_state.sweep_last[ix(p)];
+  const bool derivatives = std::abs(pattern_control.job[ix(p)]) <= 1 && n_refined > 0;
+  const float wdt2 = pattern_control.wdt[ix(p)] * pattern_control.wdt[ix(p)];
+  const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
+              sysin = pattern_parameters.value(3, p);
+  const bool cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+  for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
+    const int phase = phase_of(irefs(k, p));
+    ps.iph = phase;
+    const int s = (k % run_dimensions.maxoverl) + 1;
+    const int npr = phase_npr(phase, p);
+    const float xk = refs_at(k, 2, p), h = refs_at(k, 1, p);
+    ps.asym_on = xk <= pattern_control.asylim[ix(p)];
+    ps.fwhm = h;
+    const float c1 = cos2 ? std::cos(xk * rad) : std::cos(0.5f * xk * rad);
+    const float peak = xk + zero + sycos * c1 + sysin * std::sin(xk * rad);
+    ps.x_peak = peak;
+    const float delta = t - peak;
+    ps.delta = delta;
+    float& eta_store = profile_shapes.shape1[ix(phase)][ix(p)];
+    const float eta = npr == 7 ? gam(k, p) : pp(phase, 17, p) + pp(phase, 15, p) * xk;
+    eta_store = eta;
+    ps.sl = sl_i(k, p) + pp(phase, 41, p);
+    ps.dl = dl_i(k, p) + pp(phase, 42, p);
+    const float x = delta * delta / (h * h);
+    if (!(x <= wdt2)) continue;
+    float a = 1.0f, fa = 0.0f, fb = 0.0f, psum = 0.0f;
+    if (ps.asym_on) {
+      asymmetry_functions(delta / h, fa, fb);
+      psum = (pp(phase, 14, p) * fa + pp(phase, 35, p) * fb) / tann(s) +
+             (pp(phase, 36, p) * fa + pp(phase, 37, p) * fb) / tann2(s);
+      a = 1.0f - psum;
+      if (a <= 0.0f) a = 1.0e-4f;
+    }
+    const float prof = point_profile_value(p, npr, x);
+    const float ck = a * refs_at(k, 3, p) * prof * pp(phase, 1, p);
+    y += ff(k, p) * corr(k, p) * ck;
+    if (!derivatives) continue;
+    if (npr == 7) {
+      tch_derivative_rules(p, k, s, 0, ck, prof, fa, fb, a, true);
+      continue;
+    }
+    if (npr == 12) {
+      pv_fcj_derivative_rules(p, s, 0, ck, prof, fa, fb, psum, a);
+      continue;
+    }
+    // Code 5: factors of the plain pseudo-Voigt.
+    if (static_cast<int>(factors.size()) < n_refined + 1) factors.resize(static_cast<std::size_t>(n_refined) + 1);
+    std::fill(factors.begin(), factors.begin() + n_refined + 1, 1.0f);
+    auto number = [&](int n, float v) {
+      if (n > 0 && n <= n_refined) factors[static_cast<std::size_t>(n)] = v;
+    };
+    auto slot = [&](int sl, float v) { number(phase_pattern_parameters.number(phase, sl, p), v); };
+    const float r = ps.dlog_dx;
+    const float ap = ps.asym_on ? psum * h * h / a : 0.0f;
+    const float wf = (2.0f * r * x - 1.0f) / (2.0f * h * h);
+    for (int sl : {3, 4, 5, 43, 44, 45, 34}) slot(sl, wf);
+    const float ef = prof > 0.0f ? pv_normalised_deta(x) / (h * prof) : 0.0f;
+    slot(15, ef);
+    slot(17, ef);
+    const float pf = (r + ap) * 2.0f * delta / (h * h);
+    for (int g : {1, 2, 3, 9}) number(pattern_parameters.number(g, p), pf);
+    for (int sl = 6; sl <= 11; ++sl) slot(sl, 0.5f * pf);
+    if (ps.asym_on) {
+      slot(14, fa / a);
+      slot(36, fa / a);
+      slot(35, fb / a);
+      slot(37, fb / a);
+    }
+    for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
+  }
+  point_tail(i, p, t, y, cursor_fast);
+}
+
+float point_profile_value(int p, int code, float x) {
+  Peak_State& ps = peak_state;
+  const int phase = ps.iph;
+  switch (code) {
+    case 5: {
+      const float eta = profile_shapes.shape1[ix(phase)][ix(p)];
+      const float v = pv_normalised(eta, x);
+      ps.dlog_dx = v != 0.0f ? pv_normalised_dx(eta, x) / v : 0.0f;
+      return v / ps.fwhm;
+    }
+    case 7:
+    case 12: return profile_function_value(p, code, x, ps.x_peak);
+    default: stop_warning_box(" Illegal profile function request", 1); return 0.0f;
+  }
+}
+
+}  // namespace tessaro

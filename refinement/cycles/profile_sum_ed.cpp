@@ -1,0 +1,125 @@
+// The energy-dispersive point sum: symmetric peaks (no asymmetry, no split
+// or three-component shape, no special reflections), the calculated
+// intensity and the derivatives of the profile, closed by the point tail.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/profile_sums_tof_ed.h"
+#include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_state.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+int phase_of(std::int32_t word) {
+  const int q = word / 134217728;
+  return q >= 0 ? q : 8 - q;
+}
+int phase_npr(int phase, int p) {
+  const int own = phase_state.npr[ix(phase)][ix(p)];
+  return own != 0 ? own : pattern_control.npr[ix(p)];
+}
+float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
+
+std::vector<float> factors;
+
+struct Rules {
+  int phase, p, n_refined;
+  void reset() {
+    if (static_cast<int>(factors.size()) < n_refined + 1) factors.resize(static_cast<std::size_t>(n_refined) + 1);
+    std::fill(factors.begin(), factors.begin() + n_refined + 1, 1.0f);
+  }
+  void number(int k, float v) const {
+    if (k > 0 && k <= n_refined) factors[static_cast<std::size_t>(k)] = v;
+  }
+  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
+  void slots(int first, int last, float v) const {
+    for (int s = first; s <= last; ++s) slot(s, v);
+  }
+  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
+  void apply(int s, float ck) const {
+    for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
+  }
+};
+
+Background_Cursor cursor_ed;
+
+}  // namespace
+
+void profile_sum_ed(int& i, int p, float x) {
+  Peak_State& ps = peak_state;
+  const int n_refined = run_control.nref_par;
+  for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
+  ps.x_point = x;
+  float yc = 0.0f;
+  const int first = sweep_state.sweep_first[ix(p)];
+  const int last = sweep_state.sweep_last[ix(p)];
+  const bool derivatives = std::abs(pattern_control.job[ix(p)]) <= 1 && n_refined > 0;
+  const int maxoverl = run_dimensions.maxoverl;
+  const float wdt2 = pattern_control.wdt[ix(p)] * pattern_control.wdt[ix(p)];
+  const float zero = pattern_parameters.value(1, p);
+  const float d2_total = profile_inputs.d2_total[ix(p)];
+  for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
+    const int phase = phase_of(irefs(k, p));
+    if (phase < 1 || phase > limits::npht) continue;
+    ps.iph = phase;
+    const int s = (k % maxoverl) + 1;
+    const bool size_off = phase_pattern_state.size_model[ix(phase)] == 0 && phase_control.str[ix(phase)] < 2;
+    const int n = phase_npr(phase, p);
+    const float ek = refs_at(k, 2, p), h = refs_at(k, 1, p), d = refs_at(k, 4, p);
+    float& shape1 = profile_shapes.shape1[ix(phase)][ix(p)];
+    if (n == 5) shape1 = pp(phase, 15, p) * ek + pp(phase, 17, p);
+    if (n == 7) shape1 = gam(k, p);
+    ps.asym_on = false;
+    ps.fwhm = h;
+    const float x_peak = zero + ek + d2_total / (d * d);
+    ps.x_peak = x_peak;
+    const float delta = x - x_peak;
+    ps.delta = delta;
+    const float xx = delta * delta / (h * h);
+    if (!(xx <= wdt2)) continue;
+    const float omega = profile_function_value(p, n, xx, x_peak);
+    const float ck = pp(phase, 1, p) * omega * refs_at(k, 3, p);
+    yc += ff(k, p) * ck * corr(k, p);
+    if (!derivatives) continue;
+    if (n == 7) {
+      tch_derivative_rules(p, k, s, 0, ck, omega, 0.0f, 0.0f, 1.0f, size_off);
+      continue;
+    }
+    const float g = ps.dlog_dx;
+    const float wf = 0.5f * (2.0f * g * xx - 1.0f) / (h * h);
+    const float pf = 2.0f * g * delta / (h * h);
+    Rules r{phase, p, n_refined};
+    r.reset();
+    r.slots(3, 5, wf);
+    r.slots(18, 32, wf);
+    r.slot(34, wf);
+    r.slots(43, 45, wf);
+    for (int gl = 1; gl <= 3; ++gl) r.global(gl, pf);
+    r.slots(38, 40, pf);
+    r.slots(95, 97, pf);
+    r.slots(6, 11, pf);
+    const int nvk = std::min(std::abs(phase_control.nvk[ix(phase)]), limits::n_eq);
+    for (int m = 1; m <= nvk; ++m)
+      for (int cc = 1; cc <= 3; ++cc) r.number(propagation_vectors.number(cc, m, phase), pf);
+    if (n == 5) {
+      const float de = omega > 0.0f ? pv_normalised_deta(xx) / (h * omega) : 0.0f;
+      r.slot(17, de);
+      r.slot(15, de);
+    }
+    r.apply(s, ck);
+  }
+  point_tail(i, p, x, yc, cursor_ed);
+}
+
+}  // namespace tessaro

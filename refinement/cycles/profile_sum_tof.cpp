@@ -1,0 +1,204 @@
+// The time-of-flight point sum: back-to-back exponentials or the moderator
+// shape convoluted with a pseudo-Voigt, or the symmetric pseudo-Voigt,
+// the calculated intensity and the derivatives of the profile by parameter
+// kind, closed by the point tail.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "library/tables/powder_profiles_finger.h"
+#include "library/tables/tof_profiles.h"
+#include "refinement/cycles/lsq_cycles.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/profile_sums_tof_ed.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_state.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+int phase_of(std::int32_t word) {
+  const int q = word / 134217728;
+  return q >= 0 ? q : 8 - q;
+}
+int phase_npr(int phase, int p) {
+  const int own = phase_state.npr[ix(phase)][ix(p)];
+  return own != 0 ? own : pattern_control.npr[ix(p)];
+}
+float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
+
+std::vector<float> factors;
+
+// Factors of the refined parameters for one reflection. Rules are applied
+// from the least to the most specific, so that the first matching rule of
+// the list wins for a number shared by several parameters.
+struct Rules {
+  int phase, p, n_refined;
+  void reset() {
+    if (static_cast<int>(factors.size()) < n_refined + 1) factors.resize(static_cast<std::size_t>(n_refined) + 1);
+    std::fill(factors.begin(), factors.begin() + n_refined + 1, 1.0f);
+  }
+  void number(int k, float v) const {
+    if (k > 0 && k <= n_refined) factors[static_cast<std::size_t>(k)] = v;
+  }
+  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
+  void slots(int first, int last, float v) const {
+    for (int s = first; s <= last; ++s) slot(s, v);
+  }
+  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
+  void apply(int s, float ck) const {
+    for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
+  }
+};
+
+Background_Cursor cursor_tof;
+
+}  // namespace
+
+void profile_sum_tof(int& i, int p, float x) {
+  namespace tof = klvr_tof_profiles;
+  Peak_State& ps = peak_state;
+  const int n_refined = run_control.nref_par;
+  for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
+  ps.x_point = x;
+  float yc = 0.0f;
+  const int first = sweep_state.sweep_first[ix(p)];
+  const int last = sweep_state.sweep_last[ix(p)];
+  const bool derivatives = std::abs(pattern_control.job[ix(p)]) <= 1 && n_refined > 0;
+  const int maxoverl = run_dimensions.maxoverl;
+  const float zero = pattern_parameters.value(1, p) + pattern_blocks.zero_i[ix(p)];
+  const float d2_total = profile_inputs.d2_total[ix(p)], d2_zero = profile_inputs.d2_zero[ix(p)];
+  const float tof_2theta = pattern_parameters.value(9, p);
+  for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
+    const int phase = phase_of(irefs(k, p));
+    if (phase < 1 || phase > limits::npht) continue;
+    ps.iph = phase;
+    const int s = (k % maxoverl) + 1;
+    const int c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
+    const int n = phase_npr(phase, p);
+    if (n != 7 && n != 9 && n != 10 && n != 13) continue;  // no time-of-flight shape: nothing added
+    const float tk = refs_at(k, 2, p), h = refs_at(k, 1, p), d = refs_at(k, 4, p);
+    const float alpha = refs_at(k, 5, p), beta = refs_at(k, 6, p);
+    const float var = halfg(k, p), gamma = halfl(k, p), eta = gam(k, p);
+    const bool lorentz = gamma > 0.001f;
+    tof::tof_lorentzian_on = lorentz;
+
+    float dh_dhg = 1.0f, dh_dg = 0.0f, deta_dh = 0.0f, deta_dg = 0.0f;
+    if (derivatives && lorentz) {
+      const float hg = std::sqrt(5.5451775f * var);
+      const float r = gamma / h;
+      const float h4 = h * h * h * h;
+      const float g2 = gamma * gamma, g3 = g2 * gamma, g4 = g3 * gamma;
+      const float hg2 = hg * hg, hg3 = hg2 * hg, hg4 = hg3 * hg;
+      dh_dhg = 0.2f *
+               (5.0f * hg4 + 4.0f * 2.69269f * hg3 * gamma + 3.0f * 2.42843f * hg2 * g2 + 2.0f * 4.47163f * hg * g3 +
+                0.07842f * g4) /
+               h4;
+      dh_dg = 0.2f *
+              (2.69269f * hg4 + 2.0f * 2.42843f * hg3 * gamma + 3.0f * 4.47163f * hg2 * g2 + 4.0f * 0.07842f * hg * g3 +
+               5.0f * g4) /
+              h4;
+      const float e = 1.36603f - 2.0f * 0.47719f * r + 3.0f * 0.11116f * r * r;
+      deta_dh = -e * r / h;
+      deta_dg = (1.0f - r * dh_dg) * e / h;
+    }
+
+    tof::Tof_Derivatives_Type b{};
+    float v = 0.0f;
+    const float tp = zero + d2_zero + tk + d2_total * d * d;
+    float kappa = 0.0f;
+    switch (n) {
+      case 10: tof::tof_jorgensen_vondreele(x - tk, alpha, beta, h, eta, v, &b); break;
+      case 9: tof::tof_jorgensen_vondreele(x - tp, alpha, beta, h, eta, v, &b); break;
+      case 13:
+        kappa = pp(phase, 37, p);
+        tof::tof_ikeda_carpenter(x - tp, d, alpha, beta, h, eta, kappa, tof_2theta, v, &b);
+        break;
+      case 7: {
+        namespace pf = klvr_powderprofiles_finger;
+        if (!pf::prof_val_tables_ready) pf::init_prof_val();
+        float dpos = 0.0f, dfwhm = 0.0f, deta = 0.0f, ds = 0.0f, dd = 0.0f;
+        pf::prof_val(eta, h, 0.0f, 0.0f, x, tp, dpos, dfwhm, deta, ds, dd, v, false, false);
+        b.d_alpha = ds;
+        b.d_beta = dd;
+        b.d_dt = dpos;
+        b.d_fwhm = dfwhm;
+        b.d_eta = deta;
+        break;
+      }
+      default: break;
+    }
+    const float ck = pp(phase, 1, p) * refs_at(k, 3, p) * v;
+    yc += ff(k, p) * corr(k, p) * ck;
+    if (!derivatives) continue;
+
+    float la = 0.0f, lb = 0.0f, pt = 0.0f, kk = 0.0f, sg = 0.0f, lg = 0.0f, fstr = 0.0f, fxi = 0.0f;
+    if (v > 1.0e-10f) {
+      la = b.d_alpha / v;
+      lb = b.d_beta / v;
+      pt = b.d_dt / v;
+      kk = n == 13 ? b.d_kappa / v : 0.0f;
+      const float l5 = b.d_fwhm / v, l6 = b.d_eta / v;
+      const float sigma = std::sqrt(var);
+      sg = (1.17741f / sigma) * dh_dhg * (deta_dh * l6 + l5);
+      lg = l6 * deta_dg + l5 * dh_dg;
+      const float hs = hss(s);
+      if (hs >= 1.0e-10f) {
+        const float xi = pp(phase, 33, p);
+        const float hs0 = hs / 2.35482f;
+        fstr = xi * 2.7725887f * lg / hs + sg * (1.0f - xi) * (1.0f - xi) * d;
+        fxi = hs * lg - 2.0f * (1.0f - xi) * sg * hs0 * hs0 * d;
+      }
+    }
+    Rules r{phase, p, n_refined};
+    r.reset();
+    // From the least specific rule to the first of the list.
+    r.slots(6, 11, pt);
+    const int nvk = std::min(std::abs(phase_control.nvk[ix(phase)]), limits::n_eq);
+    for (int m = 1; m <= nvk; ++m)
+      for (int cc = 1; cc <= 3; ++cc) r.number(propagation_vectors.number(cc, m, phase), pt);
+    if (profile_inputs.shift_model[ix(phase)] != 0) r.slots(64, 84, pt);
+    if (n == 10) {
+      r.slot(60, la);
+      r.slot(62, la);
+      r.slot(61, lb);
+      r.slot(63, lb);
+      for (int g = 4; g <= 8; ++g) r.global(g, pt);
+    }
+    for (int g = 1; g <= 3; ++g) r.global(g, pt);
+    r.slots(38, 40, pt);
+    r.slot(14, la);
+    r.slot(36, la);
+    r.slot(35, lb);
+    r.slot(37, n == 13 ? kk : lb);
+    r.slots(18, 32, fstr);
+    r.slot(34, sg);
+    r.slots(46, 49, lg);
+    r.slot(33, fxi);
+    r.slots(51, 59, lg);
+    if (c != 0) {
+      r.slot(c, sg);
+      r.slot(c + 1, lg);
+      r.slot(c + 2, pt);
+    }
+    r.slots(3, 5, sg);
+    r.apply(s, ck);
+  }
+  point_tail(i, p, x, yc, cursor_tof);
+}
+
+void install_tof_ed_profiles() {
+  cycle_hooks.reflection_quantities_tof = reflection_quantities_tof;
+  cycle_hooks.profile_sum_tof = profile_sum_tof;
+  cycle_hooks.reflection_quantities_ed = reflection_quantities_ed;
+  cycle_hooks.profile_sum_ed = profile_sum_ed;
+}
+
+}  // namespace tessaro

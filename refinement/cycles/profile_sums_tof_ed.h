@@ -1,0 +1,27 @@
+// The time-of-flight and energy-dispersive members of the profile
+// calculation: the quantities of one reflection and the point sums.
+#pragma once
+
+namespace tessaro {
+
+// Position (time of flight), Gaussian variance, Lorentzian width, total
+// FWHM and eta, rise and decay constants, squared structure factor and
+// derivative row of reflection i of time-of-flight pattern p. The flags
+// are only ever set.
+void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz_negative);
+// The same for reflection i of energy-dispersive pattern p (position in
+// energy).
+void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_negative);
+
+// Bragg intensity and derivatives at point i (abscissa x) of a
+// time-of-flight pattern p, closed by the point tail. A phase whose
+// profile code has no time-of-flight shape adds nothing.
+void profile_sum_tof(int& i, int p, float x);
+// The same for an energy-dispersive pattern (abscissa in keV).
+void profile_sum_ed(int& i, int p, float x);
+
+// Points the cycle driver's time-of-flight and energy-dispersive hooks at
+// the routines above.
+void install_tof_ed_profiles();
+
+}  // namespace tessaro

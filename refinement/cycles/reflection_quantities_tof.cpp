@@ -1,0 +1,337 @@
+// Everything the time-of-flight point sum needs of one reflection: position
+// in time of flight, Gaussian variance and Lorentzian width, the rise and
+// decay constants of the peak, the squared structure factor and the
+// derivative row.
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "library/tables/tof_profiles.h"
+#include "platform/runtime/format.h"
+#include "refinement/cycles/microstructure.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/profile_sums_tof_ed.h"
+#include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/sinks.h"
+#include "refinement/structure_factors/structure_factors.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+int phase_npr(int phase, int p) {
+  const int own = phase_state.npr[ix(phase)][ix(p)];
+  return own != 0 ? own : pattern_control.npr[ix(p)];
+}
+
+std::array<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
+
+struct Row {
+  int phase, p, n_refined;
+  float& value(int slot) const { return phase_pattern_parameters.value(phase, slot, p); }
+  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
+  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
+  void number(int k, float v) const {
+    if (k > 0 && k <= n_refined) deriv(k) += v;
+  }
+};
+
+void negative_width_line(const char* text, float value, int phase, float position, const char* tail) {
+  rt::write_formatted(7, "(a,f8.3,a,i4,a,f14.4,a)",
+                      rt::OutList(text, value, " for phase no. ", phase, " at TOF:", position, tail));
+}
+
+// Squared structure factor by phase type; the modulated type and the types
+// above 10 have no time-of-flight kernel and give 0.
+float kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::Vec3<std::int32_t>& hkl, float ss) {
+  const int nsym = phase_control.nsym[ix(phase)], nat = phase_control.nat[ix(phase)],
+            cen = phase_control.cen[ix(phase)];
+  int offset = 0;
+  for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
+  auto magnetic = [&](float& v) {
+    if (phase_control.hel[ix(phase)] == 2)
+      structure_factor_helical<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
+    else if (phase_control.isy[ix(phase)] == -2)
+      structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
+    else
+      structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
+  };
+  const int tail = run_dimensions.maxpoint - run_dimensions.maxreflx + i;
+  float c = 0.0f;
+  switch (std::abs(phase_control.jbt[ix(phase)])) {
+    case 0: structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, c); break;
+    case 1: magnetic(c); break;
+    case 2:
+    case 3: c = ff(i, p); break;
+    case 4: stop_warning_box(" Routine not available: structure_factor_rigid_body ", 1); break;
+    case 5: structure_factor_conical<float>(p, i, phase, nsym, nat, offset, cen, hkl, x, ss, c); break;
+    case 6: structure_factor_modes(p, i, phase, nsym, nat, offset, cen, x, ss, c); break;
+    case 10: {
+      if (ihkl(i, p) == 0) {
+        float cn = 0.0f, cm = 0.0f;
+        structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
+        if (phase_control.magmat[ix(phase)] >= 1 && phase_control.nvk[ix(phase)] == 0) {
+          if (phase_control.isy[ix(phase)] == -2)
+            structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
+          else
+            structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
+          bk(tail, p) = cm;
+        }
+        c = cn + cm;
+      } else {
+        magnetic(c);
+      }
+      break;
+    }
+    default: c = 0.0f; break;
+  }
+  return c;
+}
+
+}  // namespace
+
+void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
+  for (int j = 1; j <= deriv.size(); ++j) deriv(j) = 0.0f;
+  const std::int32_t word = irefs(i, p);
+  const int q = word / 134217728;
+  const int phase = q >= 0 ? q : 8 - q;
+  const int m = std::abs(word);
+  const rt::Vec3<std::int32_t> hkl{((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128};
+  if (phase < 1 || phase > limits::npht) return;
+  const int n_refined = run_control.nref_par;
+  const Row row{phase, p, n_refined};
+  const int npr = phase_npr(phase, p);
+  const auto& rt_ = resolution_tables;
+  const auto& pb = pattern_blocks;
+  const std::size_t pi = ix(p);
+
+  const bool special = (spec_ref(i, p) & 1) != 0;
+  const int code = special ? icod(i, p) : 0;
+  const float dg = special ? row.value(code) : 0.0f, dlw = special ? row.value(code + 1) : 0.0f,
+              dpos = special ? row.value(code + 2) : 0.0f;
+
+  const int kv = ihkl(i, p);
+  rt::Vec3<float> x{static_cast<float>(hkl(1)), static_cast<float>(hkl(2)), static_cast<float>(hkl(3))};
+  if (kv >= 1 && kv <= limits::n_eq)
+    for (int c = 1; c <= 3; ++c) x(c) += propagation_vectors.value(c, kv, phase);
+  rt::Mat3<float> mq{};
+  mq(1, 1) = row.value(6);
+  mq(2, 2) = row.value(7);
+  mq(3, 3) = row.value(8);
+  mq(1, 2) = row.value(11);
+  mq(1, 3) = row.value(10);
+  mq(2, 3) = row.value(9);
+  const float s2 = mq(1, 1) * x(1) * x(1) + mq(2, 2) * x(2) * x(2) + mq(3, 3) * x(3) * x(3) + mq(1, 2) * x(1) * x(2) +
+                   mq(1, 3) * x(1) * x(3) + mq(2, 3) * x(2) * x(3);
+  if (!(s2 > 0.0f)) return;
+  const float ss = s2 / 4.0f;
+  const float d = 1.0f / std::sqrt(s2);
+  const float tof_2theta = pattern_parameters.value(9, p);
+  const float lambda_d = tof_2theta * d;
+  const int slot = (i % run_dimensions.maxoverl) + 1;
+
+  const float dtt1 = pb.dtt1_total[pi], dtt2 = pb.dtt2_total[pi];
+  const float dtt1t = pb.dtt1t_total[pi], dtt2t = pb.dtt2t_total[pi];
+  float layer = 0.0f;
+  const int axis = phase_state.layer_axis[ix(phase)];
+  if (axis >= 1 && axis <= 3) {
+    const int o1 = axis == 1 ? 2 : 1, o2 = axis == 3 ? 2 : 3;
+    if (std::lround(x(o1)) != 0 || std::lround(x(o2)) != 0) {
+      const float rl = phase_cells[ix(phase)].rlengths(axis);
+      layer = x(axis) * rl * rl / std::sqrt(s2);
+    }
+  }
+  const float tl = dtt1 * d * d * layer;
+
+  float d2 = 0.0f, fs = 0.0f, shift = 0.0f;
+  strain_broadening_laue(p, i, x(1), x(2), x(3), phase, d2, s2, mq, rt::View1<float>(strain_buffer.data(), 21));
+  anisotropic_size_broadening(p, i, 1, x(1), x(2), x(3), phase, fs, s2, mq, rt::View1<float>(size_buffer.data(), 21));
+  anisotropic_peak_shift(p, i, 1, x(1), x(2), x(3), phase, d, shift, s2, mq, rt::View1<float>(shift_buffer.data(), 21));
+  hss(slot) = 2.35482f * std::sqrt(std::fabs(d2));
+
+  // Rise and decay constants: phase value plus the instrument's.
+  const bool alfbe = npr >= 8;
+  const float alpha0 = alfbe ? row.value(14) + rt_.alpha0_i[pi] : 0.0f;
+  const float alpha1 = alfbe ? row.value(36) + rt_.alpha1_i[pi] : 0.0f;
+  const float beta0 = alfbe ? row.value(35) + rt_.beta0_i[pi] : 0.0f;
+  const float beta1 = alfbe ? row.value(37) + rt_.beta1_i[pi] : 0.0f;
+  const float alph0t = alfbe ? row.value(60) + rt_.alpha0t_i[pi] : 0.0f;
+  const float beta0t = alfbe ? row.value(61) + rt_.beta0t_i[pi] : 0.0f;
+  const float alph1t = alfbe ? row.value(62) + rt_.alpha1t_i[pi] : 0.0f;
+  const float beta1t = alfbe ? row.value(63) + rt_.beta1t_i[pi] : 0.0f;
+  const float zero = pattern_parameters.value(1, p) + pb.zero_i[pi];
+  const float ztherm = pattern_parameters.value(4, p) + pb.zerot_i[pi];
+  const float xcross = pattern_parameters.value(7, p) + pb.xcross_i[pi];
+  const float wcross = pattern_parameters.value(8, p) + pb.wcross_i[pi];
+
+  float alpha = 0.0f, beta = 0.0f, n = 0.0f, e_term = 0.0f;
+  float tof_e = 0.0f, tof_t = 0.0f;
+  switch (npr) {
+    case 10: {
+      const double u = static_cast<double>(wcross) * (xcross - 1.0 / d);
+      n = static_cast<float>(0.5 * klvr_tof_profiles::derfcc(u));
+      tof_e = zero + dtt1 * d;
+      tof_t = ztherm + dtt1t * d - dtt2t / d;
+      refs_at(i, 2, p) = dpos + n * tof_e + (1.0f - n) * tof_t;
+      alpha = 1.0f / ((alph0t - alph1t / d) * (1.0f - n) + (alpha0 + alpha1 * d) * n);
+      beta = 1.0f / ((beta0t - beta1t / d) * (1.0f - n) + (beta0 + beta1 * d) * n);
+      e_term = static_cast<float>((tof_e - tof_t) * 0.5 * klvr_tof_profiles::derfccp(u));
+      break;
+    }
+    case 9:
+      alpha = alpha0 + alpha1 / d + alfi(i, p);
+      beta = beta0 + beta1 / (d * d * d * d) + beti(i, p);
+      refs_at(i, 2, p) = shift + sl_i(i, p) + dpos + dtt1 * d;
+      break;
+    case 13:
+      alpha = 1.0f / (alpha0 + alpha1 * lambda_d) + alfi(i, p);
+      beta = 1.0f / beta0 + beti(i, p);
+      refs_at(i, 2, p) = shift + sl_i(i, p) + dpos + dtt1 * d;
+      break;
+    case 7: refs_at(i, 2, p) = shift + sl_i(i, p) + dpos + dtt1 * d; break;
+    default: break;
+  }
+  refs_at(i, 4, p) = d;
+  refs_at(i, 5, p) = alpha;
+  refs_at(i, 6, p) = beta;
+  const float pos = refs_at(i, 2, p);
+
+  const float sig2 = row.value(3) + rt_.sig2_i[pi], sig1 = row.value(4) + rt_.sig1_i[pi],
+              sig0 = row.value(5) + rt_.sig0_i[pi];
+  const float gam2 = row.value(46) + rt_.gamma2_i[pi], gam1 = row.value(47) + rt_.gamma1_i[pi],
+              gam0 = row.value(48) + rt_.gamma0_i[pi];
+  const float ig = row.value(34), xi = row.value(33), lstr = row.value(49);
+  const float d_2 = d * d;
+  const float var =
+      dg + ggi(i, p) + sig0 + tl * tl / 5.5451775f + (sig1 + (sig2 + ig) * d_2 + (1.0f - xi) * (1.0f - xi) * d2) * d_2;
+  const float gamma = dlw + gam0 + (fs + gam2) * d_2 + (gam1 + lstr + xi * hss(slot)) * d + cci(i, p);
+  if (var < 0.0f) {
+    halfg(i, p) = 1.0e-10f;
+    gauss_negative = true;
+    negative_width_line(" => Square of Gaussian-FWHM <0 :", var, phase, pos, " Fixing to HG=1.0e-10");
+  } else {
+    halfg(i, p) = var;
+  }
+  if (gamma < 0.0f) {
+    halfl(i, p) = 1.0e-10f;
+    lorentz_negative = true;
+    negative_width_line(" => Lorentzian-FWHM <0 :", gamma, phase, pos, " Fixing to HL=1.0e-10");
+  } else {
+    halfl(i, p) = gamma;
+  }
+  const float hg = 2.35482f * std::sqrt(halfg(i, p));
+  float h = hg, eta = 0.0f;
+  if (halfl(i, p) > 0.001f) tch_fwhm_eta(hg, halfl(i, p), h, eta);
+  gam(i, p) = eta;
+  refs_at(i, 1, p) = h;
+
+  float c = kernel_value(p, i, phase, x, hkl, ss);
+  ff(i, p) = c;
+  preferred_orientation_tof(p, i, phase, s2, ss, x, mq, c, n_refined != 0 ? 1 : 0);
+  if (n_refined == 0) return;
+
+  const float cp = c;
+  const float d3 = d * d_2, d4 = d_2 * d_2;
+  float pc = 0.0f;
+  switch (npr) {
+    case 10:
+      row.global(1, -cp * n);
+      row.global(2, -cp * n * d);
+      row.global(4, -cp * (1.0f - n));
+      row.global(5, -cp * (1.0f - n) * d);
+      row.global(6, cp * (1.0f - n) / d);
+      row.global(7, -wcross * cp * e_term);
+      // The position moves with Wcross through the argument W (Xcross - 1/d).
+      row.global(8, -(xcross - 1.0f / d) * cp * e_term);
+      pc = 0.5f * cp * d3 * (n * dtt1 + (dtt2t / d_2 + dtt1t) * (1.0f - n) + wcross * e_term / d_2);
+      row.slot(14, -alpha * alpha * n * cp);
+      row.slot(35, -beta * beta * n * cp);
+      row.slot(36, -alpha * alpha * n * cp * d);
+      row.slot(37, -beta * beta * n * cp * d);
+      // alpha = 1 / [(Alph0t - Alph1t/d)(1 - n) + ...]: the thermal
+      // constants enter the denominator with the signs shown.
+      row.slot(60, -alpha * alpha * (1.0f - n) * cp);
+      row.slot(61, -beta * beta * (1.0f - n) * cp);
+      row.slot(62, alpha * alpha * (1.0f - n) * cp / d);
+      row.slot(63, beta * beta * (1.0f - n) * cp / d);
+      break;
+    case 9:
+    case 13:
+      row.global(1, -cp);
+      row.global(2, -cp * d);
+      row.global(3, -cp * d_2);
+      pc = cp * d3 * (0.5f * dtt1 + dtt2 * d);
+      if (npr == 9) {
+        row.slot(14, cp);
+        row.slot(35, cp);
+        row.slot(36, cp / d);
+        row.slot(37, cp / d4);
+      } else {
+        row.slot(14, -alpha * alpha * cp);
+        row.slot(35, -beta * beta * cp);
+        row.slot(36, -lambda_d * alpha * alpha * cp);
+        row.slot(37, cp);
+      }
+      break;
+    case 7:
+      row.global(1, cp);
+      row.global(2, cp * d);
+      row.global(3, cp * d_2);
+      pc = -cp * d3 * (0.5f * dtt1 + dtt2 * d);
+      break;
+    default: break;
+  }
+  row.slot(6, x(1) * x(1) * pc);
+  row.slot(7, x(2) * x(2) * pc);
+  row.slot(8, x(3) * x(3) * pc);
+  row.slot(9, x(2) * x(3) * pc);
+  row.slot(10, x(1) * x(3) * pc);
+  row.slot(11, x(1) * x(2) * pc);
+  if (kv >= 1 && kv <= limits::n_eq) {
+    const float a = mq(1, 1), b = mq(2, 2), cc = mq(3, 3), dd = mq(2, 3), e = mq(1, 3), f = mq(1, 2);
+    const std::array<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), dd * x(3) + 2.0f * b * x(2) + f * x(1),
+                                 2.0f * cc * x(3) + dd * x(2) + e * x(1)};
+    for (int k = 1; k <= 3; ++k) {
+      const float sigma = propagation_vectors.value(k, kv, phase) < 0.0f ? -1.0f : 1.0f;
+      row.number(propagation_vectors.number(k, kv, phase), g[ix(k)] * sigma * pc);
+    }
+  }
+
+  const float scale = row.value(1);
+  if (scale != 0.0f) row.slot(1, cp / scale);
+  if (special) {
+    row.slot(code, cp);
+    row.slot(code + 1, cp);
+    // The position factor of code 7 is taken along the position itself,
+    // that of the exponential shapes along the time difference.
+    row.slot(code + 2, npr == 7 ? cp : -cp);
+  }
+  if (profile_inputs.shift_model[ix(phase)] != 0) {
+    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer[ix(k)]);
+    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer[ix(k)]);
+  }
+  row.slot(3, cp * d4);
+  row.slot(4, cp * d_2);
+  row.slot(5, cp);
+  row.slot(34, cp * d4);
+  for (int k = 1; k <= 15; ++k) row.slot(17 + k, strain_buffer[ix(k)] * d * cp);
+  row.slot(46, cp * d_2);
+  row.slot(47, cp * d);
+  row.slot(48, cp);
+  row.slot(49, d * cp);
+  row.slot(33, d * cp);
+  for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer[ix(k)] * d_2 * cp);
+  for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
+}
+
+}  // namespace tessaro

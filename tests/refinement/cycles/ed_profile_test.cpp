@@ -1,0 +1,211 @@
+// The energy-dispersive reflection quantities and point sum: derivatives
+// of the calculated profile against central differences of the profile
+// itself, per profile code and parameter kind (one reflection of a
+// profile-matched cubic phase, 200 of a = 5.64 A, near 35 keV), and the
+// width and phase-type paths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/profile_sums_tof_ed.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+#include "tests/refinement/reflections/reflections_test_support.h"
+#include "tests/support/files.h"
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int npts = 201;
+constexpr float x0 = 33.5f, step = 0.02f;
+
+enum Param {
+  cell_a = 1,
+  scale,
+  u_width,
+  v_width,
+  w_width,
+  zero,
+  dtt1,
+  dtt2,
+  eta0,
+  x_width,
+  y_width,
+  xi,
+  n_params = xi
+};
+
+class CyclesEdProfile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reflections_test::start_run(1, 20, 400);
+    reset_profile_state();
+    run_dimensions.maxoverl = 8;
+    pattern_control.uni[0] = 2;
+    pattern_control.wdt[0] = 30.0f;
+    pattern_control.job[0] = 0;
+    pattern_control.iwg[0] = 0;
+    control_file_head.w_pat[0] = 1.0f;
+    pattern_input.npts[0] = npts;
+    for (int i = 1; i <= npts; ++i) {
+      txv(i, 1) = x0 + step * static_cast<float>(i - 1);
+      var(i, 1) = 1.0f;
+    }
+    phase_control.jbt[0] = 2;
+    phase_control.ph_contr[0][0] = 1;
+    phase_control.nat[0] = 0;
+    const float a = 1.0f / (5.64f * 5.64f);
+    for (int s = 6; s <= 8; ++s) pp(s) = a;
+    pp(1) = 1.0f;
+    pp(3) = 1.0e-4f;                          // U
+    pp(4) = 1.0e-3f;                          // V
+    pp(5) = 0.02f;                            // W
+    pp(15) = 2.0e-3f;                         // X
+    pp(16) = 0.05f;                           // Y
+    pp(17) = 0.3f;                            // eta0
+    pattern_parameters.value(1, 1) = 0.05f;   // Zero
+    pattern_parameters.value(2, 1) = 100.0f;  // Dtt1: E = Dtt1 / d
+    pattern_parameters.value(3, 1) = 0.5f;    // Dtt2
+    profile_inputs.d2_total[0] = 0.5f;
+    irefs(1, 1) = (9 << 24) | (130 << 16) | (128 << 8) | 128;  // 2 0 0, phase 1
+    refs_at(1, 3, 1) = 1.0f;
+    ff(1, 1) = 100.0f;
+    sweep_state.sweep_first[0] = 1;
+    sweep_state.sweep_last[0] = 1;
+  }
+  void TearDown() override { reset_sink_bodies(); }
+
+  static float& pp(int slot) { return phase_pattern_parameters.value(1, slot, 1); }
+  static float& parameter(Param k) {
+    switch (k) {
+      case cell_a: return pp(6);
+      case scale: return pp(1);
+      case u_width: return pp(3);
+      case v_width: return pp(4);
+      case w_width: return pp(5);
+      case zero: return pattern_parameters.value(1, 1);
+      case dtt1: return pattern_parameters.value(2, 1);
+      case dtt2: return profile_inputs.d2_total[0];
+      case eta0: return pp(17);
+      case x_width: return pp(15);
+      case y_width: return pp(16);
+      case xi: return pp(33);
+    }
+    return pp(1);
+  }
+  static void number_parameters() {
+    run_control.nref_par = n_params;
+    const int slots[][2] = {{cell_a, 6}, {scale, 1},    {u_width, 3},  {v_width, 4}, {w_width, 5},
+                            {eta0, 17},  {x_width, 15}, {y_width, 16}, {xi, 33}};
+    for (const auto& s : slots) phase_pattern_parameters.number(1, s[1], 1) = s[0];
+    pattern_parameters.number(1, 1) = zero;
+    pattern_parameters.number(2, 1) = dtt1;
+    pattern_parameters.number(3, 1) = dtt2;
+  }
+  std::vector<double> profile(std::vector<double>* derivatives = nullptr, Param k = scale) {
+    bool gn = false, ln = false;
+    reflection_quantities_ed(1, 1, gn, ln);
+    std::vector<double> out;
+    for (int i = 1; i <= npts; ++i) {
+      int ii = i;
+      profile_sum_ed(ii, 1, txv(i, 1));
+      out.push_back(yc(i, 1));
+      if (derivatives) derivatives->push_back(deriv(k));
+    }
+    return out;
+  }
+};
+
+struct Rule_Case {
+  int code;
+  Param k;
+  double step;
+};
+
+// The cell takes the full position factor here (a halved factor shows as
+// a relative error of 0.5).
+TEST_F(CyclesEdProfile, DerivativesMatchCentralDifferences) {
+  const std::vector<Rule_Case> cases = {
+      {5, cell_a, 2e-6}, {5, scale, 1e-2},   {5, u_width, 2e-5}, {5, v_width, 2e-4}, {5, w_width, 2e-3},
+      {5, zero, 2e-3},   {5, dtt1, 2e-2},    {5, dtt2, 2e-2},    {5, eta0, 1e-2},    {5, x_width, 2e-4},
+      {0, cell_a, 2e-6}, {0, u_width, 2e-5}, {0, zero, 2e-3},    {0, dtt1, 2e-2},    {7, cell_a, 2e-6},
+      {7, scale, 1e-2},  {7, u_width, 2e-5}, {7, w_width, 2e-3}, {7, zero, 2e-3},    {7, dtt1, 2e-2},
+      {7, dtt2, 2e-2},   {7, x_width, 2e-4}, {7, y_width, 2e-3},
+  };
+  for (const Rule_Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " parameter " + std::to_string(c.k));
+    phase_state.npr[0][0] = c.code;
+    number_parameters();
+    std::vector<double> analytic;
+    profile(&analytic, c.k);
+    run_control.nref_par = 0;
+    const float base = parameter(c.k);
+    parameter(c.k) = base + static_cast<float>(c.step);
+    const double up_step = static_cast<double>(parameter(c.k)) - base;
+    const std::vector<double> up = profile();
+    parameter(c.k) = base - static_cast<float>(c.step);
+    const double dn_step = base - static_cast<double>(parameter(c.k));
+    const std::vector<double> dn = profile();
+    parameter(c.k) = base;
+    double worst = 0.0, largest = 0.0;
+    for (int i = 0; i < npts; ++i) {
+      const double numeric = (up[i] - dn[i]) / (up_step + dn_step);
+      largest = std::max(largest, std::fabs(numeric));
+      worst = std::max(worst, std::fabs(analytic[i] - numeric));
+    }
+    ASSERT_GT(largest, 0.0);
+    EXPECT_LT(worst / largest, 2e-2) << "worst " << worst << " of " << largest;
+  }
+}
+
+// Negative widths are replaced and flagged; the Gaussian line names
+// "2theta" and prints the energy.
+TEST_F(CyclesEdProfile, NegativeWidthsAreReplacedAndFlagged) {
+  phase_state.npr[0][0] = 7;
+  pp(5) = -1.0f;
+  pp(16) = -1.0f;
+  bool gn = false, ln = false;
+  reflection_quantities_ed(1, 1, gn, ln);
+  EXPECT_TRUE(gn);
+  EXPECT_TRUE(ln);
+  EXPECT_FLOAT_EQ(halfg(1, 1), 1.0e-10f);
+  EXPECT_FLOAT_EQ(halfl(1, 1), 1.0e-10f);
+  EXPECT_NEAR(refs_at(1, 2, 1), 100.0f * 2.0f / 5.64f, 1e-3);
+  rt::close_unit(7);
+  const std::vector<std::string> lines = klvr_test::read_lines("listing.out");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], " => Square of FWHM(G) < 0 at 2theta:   35.461 for phase no.    1 -> Fixing to HG=1.0e-10");
+  EXPECT_EQ(lines[1], " => Lorentzian FWHM < 0 at Energy:   35.461 for phase no.    1 -> Fixing to HL=1.0e-10");
+}
+
+// Asymmetry left on by a reflection of another pattern does not reach the
+// energy-dispersive peaks.
+TEST_F(CyclesEdProfile, NoAsymmetryFromEarlierPatterns) {
+  phase_state.npr[0][0] = 7;
+  const std::vector<double> clean = profile();
+  peak_state.asym_on = true;
+  pp(41) = 0.05f;
+  pp(42) = 0.04f;
+  const std::vector<double> after = profile();
+  for (int i = 0; i < npts; ++i) EXPECT_EQ(after[static_cast<std::size_t>(i)], clean[static_cast<std::size_t>(i)]);
+}
+
+// Phase types without an energy-dispersive kernel (magnetic, modulated)
+// receive no structure factor.
+TEST_F(CyclesEdProfile, MagneticPhaseGetsNoStructureFactor) {
+  phase_state.npr[0][0] = 5;
+  for (int jbt : {1, -1, 10, 15}) {
+    phase_control.jbt[0] = jbt;
+    ff(1, 1) = 100.0f;
+    bool gn = false, ln = false;
+    reflection_quantities_ed(1, 1, gn, ln);
+    EXPECT_EQ(ff(1, 1), 0.0f) << jbt;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// The time-of-flight reflection quantities and point sum: derivatives of
+// the calculated profile against central differences of the profile
+// itself, per profile code and parameter kind (one reflection of a
+// profile-matched cubic phase, 200 of a = 5.64 A), and the width, phase
+// type and shape edge paths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "refinement/cycles/lsq_cycles.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/profile_sums_tof_ed.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+#include "tests/refinement/reflections/reflections_test_support.h"
+#include "tests/support/files.h"
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int npts = 201;
+constexpr float x0 = 13950.0f, step = 1.5f;
+
+enum Param {
+  cell_a = 1,
+  scale,
+  sig2,
+  sig1,
+  sig0,
+  gam2,
+  gam1,
+  gam0,
+  zero,
+  dtt1,
+  dtt2,
+  alpha0,
+  alpha1,
+  beta0,
+  beta1,
+  ztherm,
+  dtt1t,
+  dtt2t,
+  xcross,
+  wcross,
+  alph0t,
+  beta0t,
+  alph1t,
+  beta1t,
+  lstr,
+  spec_g,
+  spec_l,
+  spec_pos,
+  n_params = spec_pos
+};
+
+class CyclesTofProfile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reflections_test::start_run(1, 20, 400);
+    reset_profile_state();
+    run_dimensions.maxoverl = 8;
+    pattern_control.uni[0] = 1;
+    pattern_control.job[0] = 0;
+    pattern_control.iwg[0] = 0;
+    control_file_head.w_pat[0] = 1.0f;
+    pattern_input.npts[0] = npts;
+    for (int i = 1; i <= npts; ++i) {
+      txv(i, 1) = x0 + step * static_cast<float>(i - 1);
+      var(i, 1) = 1.0f;
+    }
+    phase_control.jbt[0] = 2;  // profile matching: the intensity held in FF
+    phase_control.ph_contr[0][0] = 1;
+    phase_control.nat[0] = 0;
+    const float a = 1.0f / (5.64f * 5.64f);
+    for (int s = 6; s <= 8; ++s) pp(s) = a;
+    pp(1) = 1.0f;
+    pp(3) = 1.0f;                           // Sig-2
+    pp(4) = 20.0f;                          // Sig-1
+    pp(5) = 10.0f;                          // Sig-0
+    pp(46) = 0.2f;                          // Gam-2
+    pp(47) = 2.0f;                          // Gam-1
+    pp(48) = 1.0f;                          // Gam-0
+    pattern_parameters.value(1, 1) = 3.0f;  // Zero
+    pattern_blocks.dtt1_total[0] = 5000.0f;
+    pattern_parameters.value(9, 1) = 1.414f;                   // 2 sin(theta) of the bank
+    irefs(1, 1) = (9 << 24) | (130 << 16) | (128 << 8) | 128;  // 2 0 0, phase 1
+    refs_at(1, 3, 1) = 1.0f;
+    ff(1, 1) = 1000.0f;
+    sweep_state.sweep_first[0] = 1;
+    sweep_state.sweep_last[0] = 1;
+  }
+  void TearDown() override { reset_sink_bodies(); }
+
+  // The constants of each shape, with the quadratic term of the position
+  // shared by the derivative rows (Dtt2) and the point sum.
+  void use_code(int code) {
+    phase_state.npr[0][0] = code;
+    pattern_blocks.dtt2_total[0] = code == 9 || code == 13 || code == 7 ? -2.0f : 0.0f;
+    profile_inputs.d2_total[0] = pattern_blocks.dtt2_total[0];
+    switch (code) {
+      case 9:
+        pp(14) = 0.0f;
+        pp(36) = 0.5f;
+        pp(35) = 0.03f;
+        pp(37) = 0.1f;
+        break;
+      case 10:
+        // Equal epithermal and thermal constants: alpha and beta do not
+        // move with the switch-over, the position does.
+        pp(14) = pp(60) = 5.0f;
+        pp(35) = pp(61) = 30.0f;
+        pp(36) = pp(37) = pp(62) = pp(63) = 0.0f;
+        pattern_parameters.value(4, 1) = -4.0f;  // Ztherm
+        pattern_blocks.dtt1t_total[0] = 4990.0f;
+        pattern_blocks.dtt2t_total[0] = 8.0f;
+        pattern_parameters.value(7, 1) = 0.36f;  // Xcross, 1/d = 0.3546
+        pattern_parameters.value(8, 1) = 20.0f;  // Wcross
+        break;
+      case 13:
+        pp(14) = 4.0f;
+        pp(36) = 0.3f;
+        pp(35) = 30.0f;
+        pp(37) = 20.0f;  // moderator mixing
+        break;
+      default: break;
+    }
+  }
+
+  // Own width and shift parameters of the reflection when it is treated
+  // individually.
+  static constexpr int special_slot = 200;
+  static void make_special() {
+    spec_ref(1, 1) = 1;
+    icod(1, 1) = special_slot;
+    pp(special_slot) = 5.0f;
+    pp(special_slot + 1) = 1.0f;
+    pp(special_slot + 2) = 2.0f;
+  }
+  static float& pp(int slot) { return phase_pattern_parameters.value(1, slot, 1); }
+  static float& parameter(Param k) {
+    switch (k) {
+      case cell_a: return pp(6);
+      case scale: return pp(1);
+      case sig2: return pp(3);
+      case sig1: return pp(4);
+      case sig0: return pp(5);
+      case gam2: return pp(46);
+      case gam1: return pp(47);
+      case gam0: return pp(48);
+      case lstr: return pp(49);
+      case zero: return pattern_parameters.value(1, 1);
+      case dtt1: return pattern_blocks.dtt1_total[0];
+      case dtt2: return profile_inputs.d2_total[0];
+      case alpha0: return pp(14);
+      case alpha1: return pp(36);
+      case beta0: return pp(35);
+      case beta1: return pp(37);
+      case ztherm: return pattern_parameters.value(4, 1);
+      case dtt1t: return pattern_blocks.dtt1t_total[0];
+      case dtt2t: return pattern_blocks.dtt2t_total[0];
+      case xcross: return pattern_parameters.value(7, 1);
+      case wcross: return pattern_parameters.value(8, 1);
+      case alph0t: return pp(60);
+      case beta0t: return pp(61);
+      case alph1t: return pp(62);
+      case beta1t: return pp(63);
+      case spec_g: return pp(special_slot);
+      case spec_l: return pp(special_slot + 1);
+      case spec_pos: return pp(special_slot + 2);
+    }
+    return pp(1);
+  }
+  static void number_parameters() {
+    run_control.nref_par = n_params;
+    const int slots[][2] = {{cell_a, 6}, {scale, 1},   {sig2, 3},    {sig1, 4},    {sig0, 5},    {gam2, 46},
+                            {gam1, 47},  {gam0, 48},   {lstr, 49},   {alpha0, 14}, {alpha1, 36}, {beta0, 35},
+                            {beta1, 37}, {alph0t, 60}, {beta0t, 61}, {alph1t, 62}, {beta1t, 63}};
+    for (const auto& s : slots) phase_pattern_parameters.number(1, s[1], 1) = s[0];
+    for (int j = 0; j < 3; ++j) phase_pattern_parameters.number(1, special_slot + j, 1) = spec_g + j;
+    const int globals[][2] = {{zero, 1},  {dtt1, 2},  {dtt2, 3},   {ztherm, 4},
+                              {dtt1t, 5}, {dtt2t, 6}, {xcross, 7}, {wcross, 8}};
+    for (const auto& g : globals) pattern_parameters.number(g[1], 1) = g[0];
+  }
+  std::vector<double> profile(std::vector<double>* derivatives = nullptr, Param k = scale) {
+    bool gn = false, ln = false;
+    reflection_quantities_tof(1, 1, gn, ln);
+    std::vector<double> out;
+    for (int i = 1; i <= npts; ++i) {
+      int ii = i;
+      profile_sum_tof(ii, 1, txv(i, 1));
+      out.push_back(yc(i, 1));
+      if (derivatives) derivatives->push_back(deriv(k));
+    }
+    return out;
+  }
+};
+
+struct Rule_Case {
+  int code;
+  Param k;
+  double step;
+};
+
+TEST_F(CyclesTofProfile, DerivativesMatchCentralDifferences) {
+  const std::vector<Rule_Case> cases = {
+      {9, cell_a, 2e-7},  {9, scale, 1e-2},   {9, sig2, 2e-2},    {9, sig1, 2e-1},    {9, sig0, 5e-1},
+      {9, gam2, 2e-2},    {9, gam1, 2e-2},    {9, gam0, 5e-2},    {9, lstr, 2e-2},    {9, zero, 5e-2},
+      {9, dtt1, 5e-2},    {9, dtt2, 1e-2},    {9, alpha0, 1e-3},  {9, alpha1, 1e-3},  {9, beta0, 2e-4},
+      {9, beta1, 2e-3},   {10, cell_a, 2e-7}, {10, scale, 1e-2},  {10, sig1, 2e-1},   {10, gam1, 2e-2},
+      {10, zero, 5e-2},   {10, dtt1, 5e-2},   {10, ztherm, 5e-2}, {10, dtt1t, 5e-2},  {10, dtt2t, 5e-2},
+      {10, xcross, 1e-4}, {10, wcross, 2.0},  {10, alpha0, 1e-2}, {10, beta0, 5e-2},  {10, alph0t, 1e-2},
+      {10, beta0t, 5e-2}, {10, alpha1, 1e-3}, {10, beta1, 2e-3},  {10, alph1t, 1e-3}, {10, beta1t, 2e-3},
+      {13, cell_a, 2e-7}, {13, sig1, 2e-1},   {13, gam0, 5e-2},   {13, zero, 5e-2},   {13, dtt1, 5e-2},
+      {13, dtt2, 1e-2},   {13, alpha0, 1e-2}, {13, alpha1, 1e-3}, {13, beta0, 5e-2},  {13, beta1, 5e-1},
+      {7, cell_a, 2e-7},  {7, scale, 1e-2},   {7, sig1, 2e-1},    {7, gam1, 2e-2},    {7, zero, 5e-2},
+      {7, dtt1, 5e-2},    {7, dtt2, 1e-2},
+  };
+  for (const Rule_Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " parameter " + std::to_string(c.k));
+    use_code(c.code);
+    if (c.k >= spec_g) make_special();
+    number_parameters();
+    std::vector<double> analytic;
+    profile(&analytic, c.k);
+    run_control.nref_par = 0;
+    const float base = parameter(c.k);
+    parameter(c.k) = base + static_cast<float>(c.step);
+    const double up_step = static_cast<double>(parameter(c.k)) - base;
+    const std::vector<double> up = profile();
+    parameter(c.k) = base - static_cast<float>(c.step);
+    const double dn_step = base - static_cast<double>(parameter(c.k));
+    const std::vector<double> dn = profile();
+    parameter(c.k) = base;
+    double worst = 0.0, largest = 0.0;
+    for (int i = 0; i < npts; ++i) {
+      const double numeric = (up[i] - dn[i]) / (up_step + dn_step);
+      largest = std::max(largest, std::fabs(numeric));
+      worst = std::max(worst, std::fabs(analytic[i] - numeric));
+    }
+    ASSERT_GT(largest, 0.0);
+    EXPECT_LT(worst / largest, 2e-2) << "worst " << worst << " of " << largest;
+  }
+}
+
+// Practically Gaussian peaks (gamma at most 0.001, a replaced negative
+// gamma included): eta 0 and H the Gaussian FWHM; a negative variance is
+// replaced and flagged.
+TEST_F(CyclesTofProfile, SmallOrNegativeWidthsAreReplacedAndFlagged) {
+  use_code(9);
+  struct Case {
+    float gam0, sig0;
+    bool gauss_negative, lorentz_negative;
+  };
+  const float g_rest = 0.2f * 2.82f * 2.82f + 2.0f * 2.82f;
+  for (const Case& c : {Case{0.0005f - g_rest, 10.0f, false, false}, Case{-50.0f, 10.0f, false, true},
+                        Case{1.0f, -1.0e4f, true, false}}) {
+    SCOPED_TRACE(std::to_string(c.gam0) + " " + std::to_string(c.sig0));
+    pp(48) = c.gam0;
+    pp(5) = c.sig0;
+    bool gn = false, ln = false;
+    reflection_quantities_tof(1, 1, gn, ln);
+    EXPECT_EQ(gn, c.gauss_negative);
+    EXPECT_EQ(ln, c.lorentz_negative);
+    if (c.lorentz_negative) {
+      EXPECT_FLOAT_EQ(halfl(1, 1), 1.0e-10f);
+    }
+    if (c.gauss_negative) {
+      EXPECT_FLOAT_EQ(halfg(1, 1), 1.0e-10f);
+    } else if (halfl(1, 1) <= 0.001f) {
+      EXPECT_EQ(gam(1, 1), 0.0f);
+      EXPECT_FLOAT_EQ(refs_at(1, 1, 1), 2.35482f * std::sqrt(halfg(1, 1)));
+    }
+  }
+  rt::close_unit(7);
+  const std::vector<std::string> lines = klvr_test::read_lines("listing.out");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], " => Lorentzian-FWHM <0 : -42.770 for phase no.    1 at TOF:    14100.0000 Fixing to HL=1.0e-10");
+  EXPECT_EQ(lines[1].substr(0, 32), " => Square of Gaussian-FWHM <0 :");
+  EXPECT_NE(lines[1].find(" Fixing to HG=1.0e-10"), std::string::npos);
+  // The Gaussian-only peak still sums and has finite derivatives.
+  pp(48) = 0.0005f - g_rest;
+  pp(5) = 10.0f;
+  number_parameters();
+  std::vector<double> d;
+  const std::vector<double> y = profile(&d, sig1);
+  for (int i = 0; i < npts; ++i) {
+    EXPECT_TRUE(std::isfinite(y[static_cast<std::size_t>(i)]));
+    EXPECT_TRUE(std::isfinite(d[static_cast<std::size_t>(i)]));
+  }
+}
+
+// With the thermal/epithermal switch the position passes continuously from
+// the thermal expression (1/d well below Xcross) to the epithermal one.
+TEST_F(CyclesTofProfile, SwitchOverPositionIsContinuous) {
+  use_code(10);
+  const double d = 5.64 / 2.0;
+  const double tof_e = 3.0 + 5000.0 * d, tof_t = -4.0 + 4990.0 * d - 8.0 / d;
+  float previous = 0.0f;
+  for (int j = 0; j <= 40; ++j) {
+    pattern_parameters.value(7, 1) = 0.3546f - 0.2f + 0.01f * static_cast<float>(j);
+    bool gn = false, ln = false;
+    reflection_quantities_tof(1, 1, gn, ln);
+    const float pos = refs_at(1, 2, 1);
+    if (j == 0) {
+      EXPECT_NEAR(pos, tof_e, 1e-2);
+    }
+    if (j == 40) {
+      EXPECT_NEAR(pos, tof_t, 1e-2);
+    }
+    if (j > 0) {
+      EXPECT_LT(std::fabs(pos - previous), 0.2 * std::fabs(tof_e - tof_t));
+    }
+    previous = pos;
+  }
+}
+
+// Phase types and profile codes without a time-of-flight form add nothing;
+// the sum evaluates every reflection of the range, far in its tail too.
+TEST_F(CyclesTofProfile, UnsupportedTypesAndCodesAddNothing) {
+  use_code(9);
+  phase_control.jbt[0] = 15;
+  bool gn = false, ln = false;
+  reflection_quantities_tof(1, 1, gn, ln);
+  EXPECT_EQ(ff(1, 1), 0.0f);
+
+  phase_control.jbt[0] = 2;
+  ff(1, 1) = 1000.0f;
+  reflection_quantities_tof(1, 1, gn, ln);
+  int i = 1;
+  profile_sum_tof(i, 1, txv(1, 1) - 500.0f);
+  EXPECT_GT(yc(1, 1), 0.0f);  // 650 us before the peak: the rise tail
+
+  phase_state.npr[0][0] = 5;
+  reflection_quantities_tof(1, 1, gn, ln);
+  const std::vector<double> y = profile();
+  for (double v : y) EXPECT_EQ(v, 0.0);
+}
+
+TEST(CyclesTofEdInstall, FillsTheDriverHooks) {
+  const Cycle_Hooks saved = cycle_hooks;
+  install_tof_ed_profiles();
+  EXPECT_EQ(cycle_hooks.reflection_quantities_tof, &reflection_quantities_tof);
+  EXPECT_EQ(cycle_hooks.profile_sum_tof, &profile_sum_tof);
+  EXPECT_EQ(cycle_hooks.reflection_quantities_ed, &reflection_quantities_ed);
+  EXPECT_EQ(cycle_hooks.profile_sum_ed, &profile_sum_ed);
+  cycle_hooks = saved;
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// The console program on bad input, run as a user runs it: the tessarun
+// executable in a folder holding a copy of the bundled example, one input
+// spoiled per case, standard input a file (never a terminal). Every failure
+// must name what is wrong, end with a non-zero status, leave the control file
+// as it was and write none of the files of a finished run; a question that
+// gets no answer must not make the program wait.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A hang becomes the status of timeout(1) instead of a stuck test.
+constexpr const char* timeout_program = "/usr/bin/timeout";
+constexpr int timeout_status = 124;
+
+std::string example(const std::string& name) {
+  return klvr_test::read_file(klvr_test::source_path("examples/nacl/" + name));
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  return s;
+}
+
+// The first n lines of a text.
+std::string first_lines(const std::string& text, std::size_t n) {
+  auto lines = klvr_test::split_lines(text);
+  lines.resize(std::min(n, lines.size()));
+  return join_lines(lines);
+}
+
+// The number (from 1) of the first line that begins with head; 0 when none.
+std::size_t line_starting(const std::string& text, const std::string& head) {
+  const auto lines = klvr_test::split_lines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind(head, 0) == 0) return i + 1;
+  return 0;
+}
+
+// The text with the first occurrence of from in line n replaced by to.
+std::string edit_line(const std::string& text, std::size_t n, const std::string& from, const std::string& to) {
+  auto lines = klvr_test::split_lines(text);
+  auto& l = lines.at(n - 1);
+  const std::size_t k = l.find(from);
+  if (k != std::string::npos) l.replace(k, from.size(), to);
+  return join_lines(lines);
+}
+
+std::string right(std::size_t value, std::size_t width) {
+  std::string s = std::to_string(value);
+  return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
+}
+
+// The line the control-file reader ends its messages with.
+std::string check_line(std::size_t line) {
+  return " => Please check your input file at line: " + right(line, 6) + " !";
+}
+
+// The line the data readers name the failing record with.
+std::string data_line(const std::string& file, std::size_t line) {
+  return " => File: " + file + "  line:" + right(line, 8);
+}
+
+// Runs the program in dir with the arguments and standard input.
+klvr_test::ProcessResult run_tessarun(const fs::path& dir, const std::vector<std::string>& args,
+                                      const std::string& input) {
+  std::vector<std::string> a{"30", KLVR_TESSARUN};
+  a.insert(a.end(), args.begin(), args.end());
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  klvr_test::ProcessResult r = klvr_test::run_process(timeout_program, a, input);
+  fs::current_path(back);
+  return r;
+}
+
+std::set<std::string> files_in(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+std::string lines_of(const std::set<std::string>& names) {
+  std::string s;
+  for (const auto& n : names) s += " " + n;
+  return s;
+}
+
+struct Case {
+  std::string name;
+  std::optional<std::string> pcr;  // nacl.pcr, absent when empty
+  std::optional<std::string> dat;  // nacl.dat, absent when empty
+  std::vector<std::string> args;
+  std::string input;                // standard input
+  std::vector<std::string> screen;  // lines the screen must show
+  std::string err;                  // text standard error must hold
+  std::set<std::string> listings;   // files the failed run may leave besides its inputs
+};
+
+// The listing and summary are opened before the control file is read and
+// keep what was written up to the failure; nothing else of a run may appear.
+const std::set<std::string> listing_and_summary = {"nacl.out", "nacl.sum"};
+
+void check_failure(const Case& c) {
+  SCOPED_TRACE(c.name);
+  const fs::path dir = fs::current_path() / ("bad_" + c.name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::set<std::string> inputs;
+  if (c.pcr) {
+    klvr_test::write_file(dir / "nacl.pcr", *c.pcr);
+    inputs.insert("nacl.pcr");
+  }
+  if (c.dat) {
+    klvr_test::write_file(dir / "nacl.dat", *c.dat);
+    inputs.insert("nacl.dat");
+  }
+
+  const klvr_test::ProcessResult r = run_tessarun(dir, c.args, c.input);
+  ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+  EXPECT_NE(r.status, 0) << r.out;
+  EXPECT_GT(r.status, 0) << "ended by a signal or not started: " << r.err;
+
+  const auto screen = klvr_test::split_lines(r.out);
+  for (const std::string& want : c.screen)
+    EXPECT_NE(std::find(screen.begin(), screen.end(), want), screen.end()) << "missing line \"" << want << "\" in:\n"
+                                                                           << r.out;
+  if (!c.err.empty()) {
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+
+  if (c.pcr) {
+    EXPECT_EQ(klvr_test::read_file(dir / "nacl.pcr"), *c.pcr) << "the control file was changed";
+  }
+  if (c.dat) {
+    EXPECT_EQ(klvr_test::read_file(dir / "nacl.dat"), *c.dat);
+  }
+  std::set<std::string> allowed = inputs;
+  allowed.insert(c.listings.begin(), c.listings.end());
+  std::set<std::string> extra;
+  for (const auto& f : files_in(dir))
+    if (!allowed.count(f)) extra.insert(f);
+  EXPECT_TRUE(extra.empty()) << "files left by the failed run:" << lines_of(extra);
+}
+
+TEST(RunBadInput, EachFailureIsNamedAndEndsWithAFailureStatus) {
+  const std::string pcr = example("nacl.pcr"), dat = example("nacl.dat");
+
+  // The control file cut after the first atom line of phase 1.
+  const std::size_t first_atom = line_starting(pcr, "Na1 ");
+  ASSERT_GT(first_atom, 0u);
+  // The space-group line.
+  const std::size_t group = line_starting(pcr, "F m -3 m");
+  ASSERT_GT(group, 0u);
+  // The data-file name line.
+  const std::size_t data_name = line_starting(pcr, "nacl.dat");
+  ASSERT_GT(data_name, 0u);
+  const std::size_t data_lines = klvr_test::split_lines(dat).size();
+  ASSERT_GT(data_lines, 300u);
+
+  const std::vector<Case> cases = {
+      {"no_control_file", std::nullopt, dat, {"nacl"}, "", {" => Error opening file: nacl.pcr Unit: 1"}, "", {}},
+      {"no_data_file",
+       pcr,
+       std::nullopt,
+       {"nacl"},
+       "",
+       {" =>  Error reading the PCR file:", " =>  The data file: nacl.dat does not exist! -> Pattern#  1",
+        check_line(data_name), " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      {"control_file_ends_in_a_phase",
+       first_lines(pcr, first_atom),
+       dat,
+       {"nacl"},
+       "",
+       {" =>  Error reading the PCR file:", " => Non FATAL End of file !,  logical unit:    1",
+        check_line(first_atom + 1), " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      {"unknown_space_group",
+       edit_line(pcr, group, "F m -3 m", "Q q -9 q"),
+       dat,
+       {"nacl"},
+       "",
+       {" =>  Error reading the PCR file:", " =>  Wrong space group symbol 'Q q -9 q' of phase  1", check_line(group),
+        " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      // Line 4 holds counts: one of them is not a number.
+      {"count_not_a_number",
+       pcr,
+       edit_line(dat, 4, " 9", " 9x"),
+       {"nacl"},
+       "",
+       {data_line("nacl.dat", 4), " =>  Error on Intensity file, check your instr parameter!"},
+       "",
+       listing_and_summary},
+      // Fewer counts than the range of the second line asks for.
+      {"counts_missing",
+       pcr,
+       first_lines(dat, 300),
+       {"nacl"},
+       "",
+       {data_line("nacl.dat", 300), " =>  Error on Intensity file, check your instr parameter!"},
+       "",
+       listing_and_summary},
+      // Started without arguments, the program asks for the job; the end of
+      // the input is no answer.
+      {"no_job_given",
+       pcr,
+       dat,
+       {},
+       "",
+       {"  ==> Give the code of the files (xx for xx.pcr):  =>   No input file has been provided!"},
+       "",
+       {}},
+      // The sequential dialogue gets the codes from blank input but no file
+      // numbers.
+      {"sequential_without_answers",
+       pcr,
+       dat,
+       {"seq"},
+       "\n\n",
+       {},
+       "End of input: the number of a data file is missing",
+       {}},
+  };
+  for (const Case& c : cases) check_failure(c);
+}
+
+// The same program on the intact example ends normally, so the checks above
+// see failures and not a program that always fails; an end prompt that gets
+// no answer does not hold it either.
+TEST(RunBadInput, TheIntactExampleEndsWithStatusZero) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"nacl"}, {"nacl", "lprompt"}}) {
+    SCOPED_TRACE(args.back());
+    const fs::path dir = fs::current_path() / "intact";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    klvr_test::write_file(dir / "nacl.pcr", example("nacl.pcr"));
+    klvr_test::write_file(dir / "nacl.dat", example("nacl.dat"));
+    const klvr_test::ProcessResult r = run_tessarun(dir, args, "");
+    ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    const auto screen = klvr_test::split_lines(r.out);
+    ASSERT_FALSE(screen.empty());
+    // After the end prompt the line follows the question on the same line.
+    const std::string end = " =>  END";
+    EXPECT_TRUE(screen.back().size() >= end.size() &&
+                screen.back().compare(screen.back().size() - end.size(), end.size(), end) == 0)
+        << screen.back();
+    for (const char* f : {"nacl.out", "nacl.sum", "nacl.prf"}) EXPECT_TRUE(fs::exists(dir / f)) << f;
+    EXPECT_NE(klvr_test::read_file(dir / "nacl.pcr"), example("nacl.pcr")) << "the refined values were not written";
+  }
+}
+
+}  // namespace
