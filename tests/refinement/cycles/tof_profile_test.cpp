@@ -51,10 +51,10 @@ enum Param {
   alph1t,
   beta1t,
   lstr,
-  spec_g,
-  spec_l,
-  spec_pos,
-  n_params = spec_pos
+  special_g,
+  special_l,
+  special_pos,
+  n_params = special_pos
 };
 
 class CyclesTofProfile : public ::testing::Test {
@@ -168,9 +168,9 @@ class CyclesTofProfile : public ::testing::Test {
       case beta0t: return pp(61);
       case alph1t: return pp(62);
       case beta1t: return pp(63);
-      case spec_g: return pp(special_slot);
-      case spec_l: return pp(special_slot + 1);
-      case spec_pos: return pp(special_slot + 2);
+      case special_g: return pp(special_slot);
+      case special_l: return pp(special_slot + 1);
+      case special_pos: return pp(special_slot + 2);
     }
     return pp(1);
   }
@@ -180,7 +180,7 @@ class CyclesTofProfile : public ::testing::Test {
                             {gam1, 47},  {gam0, 48},   {lstr, 49},   {alpha0, 14}, {alpha1, 36}, {beta0, 35},
                             {beta1, 37}, {alph0t, 60}, {beta0t, 61}, {alph1t, 62}, {beta1t, 63}};
     for (const auto& s : slots) phase_pattern_parameters.number(1, s[1], 1) = s[0];
-    for (int j = 0; j < 3; ++j) phase_pattern_parameters.number(1, special_slot + j, 1) = spec_g + j;
+    for (int j = 0; j < 3; ++j) phase_pattern_parameters.number(1, special_slot + j, 1) = special_g + j;
     const int globals[][2] = {{zero, 1},  {dtt1, 2},  {dtt2, 3},   {ztherm, 4},
                               {dtt1t, 5}, {dtt2t, 6}, {xcross, 7}, {wcross, 8}};
     for (const auto& g : globals) pattern_parameters.number(g[1], 1) = g[0];
@@ -222,7 +222,7 @@ TEST_F(CyclesTofProfile, DerivativesMatchCentralDifferences) {
   for (const Rule_Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + " parameter " + std::to_string(c.k));
     use_code(c.code);
-    if (c.k >= spec_g) make_special();
+    if (c.k >= special_g) make_special();
     number_parameters();
     std::vector<double> analytic;
     profile(&analytic, c.k);
