@@ -173,6 +173,13 @@ inline Phase_State phase_state;
 // Nvk_negative of phase p ('Y' or 'N'), held in phase_control.pm_k.
 inline char& nvk_negative(int p) { return phase_control.pm_k[static_cast<std::size_t>(p - 1)]; }
 
+// Npr of phase p in pattern n: the phase's own, or the pattern's when the
+// phase gives 0.
+inline int phase_npr(int p, int n) {
+  const int own = phase_state.npr[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(n - 1)];
+  return own != 0 ? own : pattern_control.npr[static_cast<std::size_t>(n - 1)];
+}
+
 // Back to the starting state (called by init_global_state). Clears in
 // place: the struct holds several large tables.
 inline void reset_phase_state() {

@@ -257,11 +257,6 @@ bool size_code_known(int sm) { return std::abs(sm) <= 22 || sm == 30; }
 // Str values under which the size lines of Size-Model are read.
 bool size_lines_read(int str) { return str <= 1 || str == 4; }
 
-int phase_npr(int p, int n) {
-  const int npr = phase_state.npr[ix(p)][ix(n)];
-  return npr != 0 ? npr : pattern_control.npr[ix(n)];
-}
-
 bool lorentzian_line(int p, int n) {
   const int str = phase_control.str[ix(p)];
   const int model = phase_pattern_state.strain_model[ix(p)];

@@ -21,11 +21,6 @@ namespace tessaro {
 namespace su = klvr_string_utilities;
 using namespace phase_pattern_support;
 
-int phase_pattern_npr(int p, int n) {
-  const int own = phase_state.npr[ix(p)][ix(n)];
-  return own != 0 ? own : pattern_control.npr[ix(n)];
-}
-
 float& pref_axis(int p, int n, int i, int component) {
   if (i == 1) return phase_state.pr[ix(p)][ix(n)][static_cast<std::size_t>(component - 1)];
   return phase_pattern_state
@@ -38,7 +33,7 @@ namespace {
 // profile line of phase p in pattern n.
 void read_profile_lines(int p, int n) {
   auto& pps = phase_pattern_state;
-  const int npr = phase_pattern_npr(p, n);
+  const int npr = phase_npr(p, n);
   const int uni = pattern_control.uni[ix(n)];
   int strain_model = 0;
   static constexpr int scale_slots[6] = {1, 17, 2, 18, 19, 20};
@@ -84,7 +79,7 @@ void read_profile_lines(int p, int n) {
 
 void write_profile_lines(int unit, int p, int n) {
   const auto& pps = phase_pattern_state;
-  const int npr = phase_pattern_npr(p, n);
+  const int npr = phase_npr(p, n);
   const int uni = pattern_control.uni[ix(n)];
   const int res = pattern_control.res[ix(n)];
   const int str = phase_control.str[ix(p)];

@@ -46,7 +46,7 @@ constexpr int main_slots_8[8] = {12, 13, 14, 35, 36, 37, 41, 42};
 }  // namespace
 
 void read_orientation_asymmetry_line(int p, int n) {
-  if (phase_pattern_npr(p, n) == 7) {
+  if (phase_npr(p, n) == 7) {
     if (!read_values(p, n, "ffffffff", main_slots_8)) return;
     if (!read_codes(p, n, "ffffffff", main_slots_8)) return;
     if (pattern_control.uni[ix(n)] == 1)
@@ -58,7 +58,7 @@ void read_orientation_asymmetry_line(int p, int n) {
 }
 
 void write_orientation_asymmetry_line(int unit, int p, int n) {
-  const int npr = phase_pattern_npr(p, n);
+  const int npr = phase_npr(p, n);
   if (pattern_control.uni[ix(n)] == 1) {
     if (npr == 13) write_pcr_record(unit, "!      Pref1      Pref2        alph0       beta0       alph1       Kappa");
     else
@@ -89,7 +89,7 @@ void write_orientation_asymmetry_line(int unit, int p, int n) {
 }
 
 void read_tof_alpha_beta_and_phase_zero_lines(int p, int n) {
-  if (pattern_control.uni[ix(n)] == 1 && phase_pattern_npr(p, n) == 10) {
+  if (pattern_control.uni[ix(n)] == 1 && phase_npr(p, n) == 10) {
     static constexpr int slots[4] = {60, 61, 62, 63};
     if (!read_values(p, n, "ffffff", slots)) return;
     if (!read_codes(p, n, "ffffff", slots)) return;
@@ -102,7 +102,7 @@ void read_tof_alpha_beta_and_phase_zero_lines(int p, int n) {
 }
 
 void write_tof_alpha_beta_and_phase_zero_lines(int unit, int p, int n) {
-  if (pattern_control.uni[ix(n)] == 1 && phase_pattern_npr(p, n) == 10) {
+  if (pattern_control.uni[ix(n)] == 1 && phase_npr(p, n) == 10) {
     write_pcr_record(unit, "!     alph0t      beta0t      alph1t      beta1t");
     if (pattern_control.res[ix(n)] != 0) {
       const auto& a = phase_pattern_state.irf_alfbt[ix(n)];
@@ -187,7 +187,7 @@ void read_lambda2_and_shape_lines(int p, int n) {
     if (!read_values(p, n, "fff", slots)) return;
     if (!read_codes(p, n, "fff", slots)) return;
   }
-  const int npr = phase_pattern_npr(p, n);
+  const int npr = phase_npr(p, n);
   if (npr == 4 || npr > 7) {
     float v41 = 0, c41 = 0, v42 = 0, c42 = 0;
     if (!read_fields("ffff", rt::InList(&v41, &c41, &v42, &c42))) return;
@@ -207,7 +207,7 @@ void write_lambda2_and_shape_lines(int unit, int p, int n) {
     for (int s = 43; s <= 45; ++s) b.f(11, 6, cod(p, s, n));
     write_pair(unit, a, b);
   }
-  const int npr = phase_pattern_npr(p, n);
+  const int npr = phase_npr(p, n);
   if (npr == 4 || npr > 7) {
     std::string_view tail = "            Shape: Shp1 CShp1 & Shp2 CShp2";
     if (pattern_control.job[ix(n)] == -1) {

@@ -88,8 +88,6 @@ void write_lambda2_and_shape_lines(int unit, int p, int n);
 // phase's crystal system, slots 6 to 11 turned into the coefficients of
 // 1/d^2, and the squared reciprocal lengths of the phase's axis vectors.
 void phase_pattern_cell_step(int p, int n);
-// Npr of phase p in pattern n (the pattern's Npr when the phase gives 0).
-int phase_pattern_npr(int p, int n);
 
 // --- shifts, strain, size, TLS, special reflections, k vectors ---
 // The lines between the lambda(2) lines and the end-of-pattern cell step

@@ -33,11 +33,6 @@ constexpr float excl_margin = 1.0f;
 
 std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
-int phase_npr(int phase, int p) {
-  const int own = phase_state.npr[ix(phase)][ix(p)];
-  return own != 0 ? own : pattern_control.npr[ix(p)];
-}
-
 // The point of abscissa v by the mapping of the reflection windows.
 int point_of(int p, float v) {
   const int npts = pattern_input.npts[ix(p)];

@@ -21,6 +21,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_paths.h"
 #include "refinement/cycles/profile_sums.h"
@@ -44,20 +45,9 @@ int phase_of(std::int32_t word) {
   const int q = word / 134217728;
   return q >= 0 ? q : 8 - q;
 }
-int phase_npr(int phase, int p) {
-  const int own = phase_state.npr[ix(phase)][ix(p)];
-  return own != 0 ? own : pattern_control.npr[ix(p)];
-}
 float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
 
-struct Row {
-  int phase, p, n_refined;
-  void number(int k, float v) const {
-    if (k > 0 && k <= n_refined) deriv(k) += v;
-  }
-  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
-  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
-};
+using cycle_rows::Row;
 
 void negative_width_line(const char* text, float two_theta, int phase, const char* tail) {
   rt::write_formatted(7, "(a,f8.3,a,i4,a)", rt::OutList(text, two_theta, " for phase no. ", phase, tail));

@@ -25,10 +25,6 @@ int phase_of(std::int32_t word) {
   const int q = word / 134217728;
   return q >= 0 ? q : 8 - q;
 }
-int phase_npr(int phase, int p) {
-  const int own = phase_state.npr[ix(phase)][ix(p)];
-  return own != 0 ? own : pattern_control.npr[ix(p)];
-}
 float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
 
 // Factor of each refined parameter for the reflection being added

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
+#include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/microstructure.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
@@ -27,23 +28,10 @@ namespace {
 
 constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 
-int phase_npr(int phase, int p) {
-  const int own = phase_state.npr[ix(phase)][ix(p)];
-  return own != 0 ? own : pattern_control.npr[ix(p)];
-}
-
 // Work vectors kept between calls.
 std::array<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
 
-struct Row {
-  int phase, p, n_refined;
-  float& value(int slot) const { return phase_pattern_parameters.value(phase, slot, p); }
-  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
-  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
-  void number(int k, float v) const {
-    if (k > 0 && k <= n_refined) deriv(k) += v;
-  }
-};
+using cycle_rows::Row;
 
 void negative_width_line(const char* text, float two_theta, int phase, const char* tail) {
   rt::write_formatted(7, "(a,f8.3,a,i4,a)", rt::OutList(text, two_theta, " for phase no. ", phase, tail));

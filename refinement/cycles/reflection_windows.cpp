@@ -32,11 +32,6 @@ int phase_of(std::int32_t word) {
   return q >= 0 ? q : 8 - q;
 }
 
-int phase_npr(int phase, int p) {
-  const int own = phase_state.npr[ix(phase)][ix(p)];
-  return own != 0 ? own : pattern_control.npr[ix(p)];
-}
-
 std::string int_format(int v, int width) {
   int digits = 1;
   for (long long t = std::llabs(static_cast<long long>(v)); t >= 10; t /= 10) ++digits;

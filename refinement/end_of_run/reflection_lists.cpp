@@ -31,10 +31,6 @@ constexpr float excluded_margin = 1.0f;
 
 std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 float pp(int phase, int slot, int u) { return phase_pattern_parameters.value(phase, slot, u); }
-int phase_npr(int phase, int u) {
-  const int own = phase_state.npr[ix(phase)][ix(u)];
-  return own != 0 ? own : pattern_control.npr[ix(u)];
-}
 bool observed(int u) {
   const int job = pattern_control.job[ix(u)];
   return std::abs(job) < 2 || job == 4;

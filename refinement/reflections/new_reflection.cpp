@@ -80,7 +80,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
   const float s2 = in.s * in.s;
   const float dd = 4.0f * s2;
   const float d = 1.0f / (2.0f * in.s);
-  const int npr = reflection_phase_npr(p, n);
+  const int npr = phase_npr(p, n);
   const int pattern_npr = pattern_control.npr[ip];
   const auto& cell = phase_cells[static_cast<std::size_t>(ph)];
   auto& hooks = reflection_hooks;

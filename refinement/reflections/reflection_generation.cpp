@@ -147,7 +147,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
                   w = phase_pattern_parameters.value(p, 5, n), gs = phase_pattern_parameters.value(p, 34, n);
       const float h2 = u * t * t + v * t + w + gs / (c * c);
       float h = h2 < 1.0e-20f ? 1.0e-10f : std::sqrt(h2);
-      if (reflection_phase_npr(p, n) == 7) {
+      if (phase_npr(p, n) == 7) {
         const float hl = phase_pattern_parameters.value(p, 15, n) * t + phase_pattern_parameters.value(p, 16, n) / c;
         if (reflection_hooks.tch_fwhm_eta == nullptr) {
           stop_warning_box(" Routine not available: tch_fwhm_eta ", 1);

@@ -5,11 +5,6 @@
 
 namespace tessaro {
 
-int reflection_phase_npr(int p, int n) {
-  const int own = phase_state.npr[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(n - 1)];
-  return own != 0 ? own : pattern_control.npr[static_cast<std::size_t>(n - 1)];
-}
-
 int special_reflection_count(int p, int n) {
   const auto& st = phase_model_state;
   if (p < 1 || n < 1 || p > st.special_phases || n > st.special_patterns) return 0;

@@ -18,9 +18,6 @@
 
 namespace tessaro {
 
-// Profile code of phase p in pattern n: its own Npr, or the pattern's when
-// the phase gives 0.
-int reflection_phase_npr(int p, int n);
 // Special (individually treated) reflections of phase p in pattern n.
 int special_reflection_count(int p, int n);
 

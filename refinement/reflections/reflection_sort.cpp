@@ -37,7 +37,7 @@ void sort_reflections(int pattern, int max_reflx, int phase_code) {
     if (phase_code < 1 || phase_code > limits::npht) return;
     for (int f = 1; f < phase_code; ++f) first += reflection_phases.nrefl[f - 1][ip];
     length = reflection_phases.nrefl[phase_code - 1][ip];
-    npr = reflection_phase_npr(phase_code, pattern);
+    npr = phase_npr(phase_code, pattern);
   }
   length = std::min(length, max_reflx - first + 1);
   if (length <= 1 || !irefs.allocated()) return;

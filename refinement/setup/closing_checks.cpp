@@ -36,11 +36,6 @@ constexpr std::array<std::string_view, 19> mode_names = {
     "CM_PSEUDO_VOIGT", "PV_NEUTRONS_N", "PV_NEUTRONS_NM", "PV_NEUTRONS_MIC", "PV_NEUTRONS_RB",
     "PV_XRAYS",        "PV_XRAYS_MIC",  "PV_XRAYS_RB",    "PV_PROFILEMATCH"};
 
-int phase_npr(int p, int n) {
-  const int own = phase_state.npr[ix(p)][ix(n)];
-  return own != 0 ? own : pattern_control.npr[ix(n)];
-}
-
 }  // namespace
 
 std::string_view calculation_mode_name(int mode) {

@@ -36,11 +36,6 @@ int atom_offset(int p) {
   return o;
 }
 
-int phase_npr(int p, int n) {
-  const int own = phase_state.npr[ix(p)][ix(n)];
-  return own != 0 ? own : pattern_control.npr[ix(n)];
-}
-
 bool has_atom_listing(int jbt) { return jbt == 0 || std::abs(jbt) == 2 || std::abs(jbt) == 6; }
 bool has_content(int jbt) {
   const int a = std::abs(jbt);

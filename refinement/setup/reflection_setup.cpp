@@ -30,11 +30,6 @@ constexpr int out = 7;
 std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
 
-int phase_npr(int p, int n) {
-  const int own = phase_state.npr[ix(p)][ix(n)];
-  return own != 0 ? own : pattern_control.npr[ix(n)];
-}
-
 float pp(int p, int slot, int n) { return phase_pattern_parameters.value(p, slot, n); }
 
 [[noreturn]] void missing_routine(std::string_view name) {

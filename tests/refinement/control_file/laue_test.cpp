@@ -100,9 +100,9 @@ TEST_F(ControlFileLaue, NamesAndLineCounts) {
   std::string ends = corpus("laue_monochromatic");
   ends = ends.substr(0, ends.find("     data2.dat\n"));
   const std::string no_histogram_word =
-      replaced(corpus("laue_file_spectrum"), "W_HISTOGRAM  data2.dat", "HISTOGRAM  data2.dat");
+      replaced(corpus("laue_incident_from_file"), "W_HISTOGRAM  data2.dat", "HISTOGRAM  data2.dat");
   const std::string no_histogram_file =
-      replaced(corpus("laue_file_spectrum"), "W_HISTOGRAM  data2.dat", "W_HISTOGRAM  nofile.dat");
+      replaced(corpus("laue_incident_from_file"), "W_HISTOGRAM  data2.dat", "W_HISTOGRAM  nofile.dat");
   const Case cases[] = {
       {"missing intensity file", missing, " The LAUE reflection file: nofile.int does not exist! -> Pattern#  1",
        "     nofile.int"},
@@ -127,7 +127,7 @@ TEST_F(ControlFileLaue, SpectrumValues) {
   EXPECT_FLOAT_EQ(pattern_blocks.lambda_min[0], 3.0f);
   EXPECT_FLOAT_EQ(pattern_blocks.lambda_max[0], 1.5f);
   EXPECT_EQ(c(42), 31.0f);
-  ASSERT_EQ(rewrite(corpus("laue_file_spectrum")), 0) << last_message();
+  ASSERT_EQ(rewrite(corpus("laue_incident_from_file")), 0) << last_message();
   EXPECT_EQ(pattern_blocks.histogram_file[0].trimmed(), "data2.dat");
   // A step of 0 becomes 0.01 and is written so.
   std::string out;

@@ -28,7 +28,7 @@ std::vector<Reference> references(const std::string& wavelength, const std::vect
   std::vector<std::string> args = {wavelength};
   args.insert(args.end(), elements.begin(), elements.end());
   const klvr_test::ProcessResult r =
-      klvr_test::run_python("tests/refinement/scattering/oracles/species_reference.py", args);
+      klvr_test::run_python("tests/refinement/scattering/oracles/element_reference.py", args);
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<Reference> out;
   for (const std::string& line : klvr_test::split_lines(r.out)) {

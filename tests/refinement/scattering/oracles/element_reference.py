@@ -1,6 +1,6 @@
 """Reference values of neutral species for the scattering set-up tests.
 
-Usage: species_reference.py WAVELENGTH EL [EL ...]
+Usage: element_reference.py WAVELENGTH EL [EL ...]
 
 One line per element: the symbol, the atomic number, the 1992 X-ray
 coefficients a1 b1 a2 b2 a3 b3 a4 b4 c (gemmi), f' and f'' at the
