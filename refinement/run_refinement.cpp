@@ -103,6 +103,9 @@ void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_opti
   stop_on_run_error();
   open_run_file(2, 0, 0);
   stop_on_run_error();
+  // The listing and the summary are written in place, so that a run stopped
+  // on an error leaves its error lines in them.
+  for (int unit : {7, 8}) rt::commit_unit(unit);
   for (int unit : {7, 8}) write_run_banner(unit);
 
   std::string date = rt::ftext(10), time = rt::ftext(10);

@@ -129,6 +129,8 @@ void open_log_file(const std::string& word) {
     std::int32_t flag = 1;
     console_stop_warning(" => Error opening file: " + log_name + " Unit:" + rt::fmt("(i2)", log_unit), flag);
   }
+  // The log is written in place: a stopped run leaves the lines that say why.
+  rt::commit_unit(log_unit);
   screen_state.message_unit = log_unit;
   write_console_banner();
 }
@@ -141,6 +143,9 @@ void open_log_file(const std::string& word) {
   }
   // The line of the stop/warning writer, but the status of a normal end.
   console_message_writer(" END ");
+  // A normal end puts every output in place before the stop, which would
+  // otherwise drop what is still written beside its file.
+  rt::commit_all_units();
   rt::stop_program(0);
 }
 

@@ -1,9 +1,15 @@
 // tessarun: the console refinement program.
 #include "platform/runtime/system.h"
+#include "platform/runtime/units.h"
 #include "refinement/front_console/console_main.h"
 #include "refinement/run_refinement.h"
 
 int main(int argc, char** argv) {
   rt::init_command_line(argc, argv);
+  // Every output is written beside its file and renamed over it when it is
+  // complete; a run stopped on an error leaves the files of the last run
+  // whole (its listing and summary excepted, which hold the error lines).
+  rt::set_outputs_written_beside(true);
+  rt::set_stop_keeps_old_files(true);
   tessaro::console_main([](std::int32_t mode) { tessaro::run_refinement(mode); });
 }
