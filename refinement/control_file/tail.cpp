@@ -34,7 +34,8 @@ void write_rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
 int limit_bound() {
   int b = run_dimensions.maxparam;
   for (int u : {vlim1.allocated() ? vlim1.ubound() : 0, vlim2.allocated() ? vlim2.ubound() : 0,
-                ili.allocated() ? ili.ubound() : 0, nampar.allocated() ? nampar.ubound() : 0})
+                ili.allocated() ? ili.ubound() : 0, numpar.allocated() ? numpar.ubound() : 0,
+                nampar.allocated() ? nampar.ubound() : 0})
     b = std::min(b, u);
   return std::max(b, 0);
 }
@@ -50,6 +51,7 @@ bool read_limits() {
   if (rc.nre != 0 && rc.nref_par > 0)
     for (int k = 1; k <= std::min(rc.nref_par, limit_bound()); ++k) {
       ili(k) = 0;
+      numpar(k) = 0;
       vlim1(k) = 0.0f;
       vlim2(k) = 0.0f;
     }
@@ -69,6 +71,8 @@ bool read_limits() {
     vlim2(num) = high;
     nampar(num) = rt::FixedText<20>(std::string_view(name));
     ili(num) = 1;
+    // The shift step applies the limits of the parameters flagged here.
+    numpar(num) = 1;
     t.limit_param_number.push_back(num);
     t.limit_step_negative.push_back(step < 0.0f ? 1.0f : 0.0f);
     t.limit_step.push_back(std::abs(step));

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/array.h"
 #include "refinement/global_state.h"
 
 namespace tessaro {
@@ -30,6 +31,9 @@ void apply_limited_shift(float& v, float delta, float m, int n, int& k);
 // The report of the k parameters listed in JPOUT: unit 7, and unit 8 when
 // also_summary is true. npar is the number of refined parameters.
 void report_out_of_limits(bool also_summary, int k, int npar);
+// Principal axes of the displacement ellipsoid of an atom of phase p, from
+// its six betas x 1e4 (b11 b22 b33 b12 b13 b23), to the output listing.
+void analyse_adp(int p, rt::View1<const float> beta);
 
 // ---- profile file (unit 17, opened by the driver) ----
 

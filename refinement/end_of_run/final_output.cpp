@@ -7,6 +7,7 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
+#include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
@@ -202,6 +203,10 @@ void install_end_of_run_writers() {
   w.write_r_factor_block = [](int u) { write_r_factor_block(u); };
   w.write_final_parameters = [] { write_final_parameters(); };
   w.close_rpa_records = [] { close_rpa_records(); };
+  // The limits and the displacement analysis of the cycle results.
+  cycle_results_hooks.apply_limited_shift = &apply_limited_shift;
+  cycle_results_hooks.out_of_limit_listing = &report_out_of_limits;
+  cycle_results_hooks.adp_eigen_analysis = &analyse_adp;
   // The cycle driver's per-cycle viewer files and the run driver's call.
   cycle_hooks.write_viewer_file = &write_viewer_file;
   run_hooks.write_final_output = &write_final_output;

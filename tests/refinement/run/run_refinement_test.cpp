@@ -59,4 +59,46 @@ TEST(RunRefinement, TheNaclExampleRefinesToTheSimulatedValues) {
   EXPECT_NEAR(last_chi2(again), last_chi2(out), 0.01);
 }
 
+// The example with two limits: a wide one on the scale (parameter 1) and
+// one on the cell length (parameter 9) whose upper end lies below the value
+// the data hold (5.6402).
+std::string example_with_limits() {
+  std::string s = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
+  const auto replace = [&s](const std::string& from, const std::string& to) {
+    const std::size_t k = s.find(from);
+    ASSERT_NE(k, std::string::npos) << from;
+    s.replace(k, from.size(), to);
+  };
+  replace("!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   2");
+  replace("! Limits for selected parameters :\n",
+          "! Limits for selected parameters :\n"
+          "   1      0.0000    100.0000      0.0000   0  Scale\n"
+          "   9      5.6300      5.6401      0.0000   0  Cell_A\n");
+  return s;
+}
+
+TEST(RunRefinement, ALimitOnTheCellLengthHoldsTheRefinedValueAtIt) {
+  klvr_test::write_file("nacl.pcr", example_with_limits());
+  klvr_test::write_file("nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+  run_example();
+  const std::string out = klvr_test::read_file("nacl.out");
+  EXPECT_NE(
+      out.find("  -> Parameter no.:    1 Limits:     0.0000  100.0000 Step for SA & BoundaryCond:     0.0000    0"),
+      std::string::npos);
+  EXPECT_NE(
+      out.find("  -> Parameter no.:    9 Limits:     5.6300    5.6401 Step for SA & BoundaryCond:     0.0000    0"),
+      std::string::npos);
+  // The refined coefficient is A = 1/a^2: its limits come from the high and
+  // the low cell; the scale's limits stay as read.
+  EXPECT_NE(out.find("  -> Modified internal limit for cell parameter no.:    9 Limits:      0.03144     0.03155"),
+            std::string::npos);
+  EXPECT_EQ(out.find("  -> Modified internal limit for cell parameter no.:    1"), std::string::npos);
+  EXPECT_NE(out.find(" => WARNING!! the following parameters have gone out of limits!"), std::string::npos);
+  EXPECT_NEAR(final_value(out, "Cell_A_ph1_pat1"), 5.6401, 2e-5);
+  // The rewritten control file keeps the limits on the lattice constant.
+  const std::string written = klvr_test::read_file("nacl.pcr");
+  EXPECT_NE(written.find("   9      5.6300      5.6401      0.0000   0  Cell_A"), std::string::npos);
+  EXPECT_NE(written.find("   5.640100   5.640100   5.640100"), std::string::npos);
+}
+
 }  // namespace
