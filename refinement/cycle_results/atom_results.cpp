@@ -1,5 +1,7 @@
 // Results of one phase: its heading, the shifts of its atom parameters
-// (positions, B, occupation, anisotropic betas) and their listings.
+// (positions, B, occupation, rigid-body angles and internal coordinates,
+// displacement waves, anisotropic betas, form-factor parameters) and their
+// listings.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,8 +13,10 @@
 #include "refinement/atom_state.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_state.h"
 #include "refinement/setup/phase_setup_state.h"
+#include "refinement/sinks.h"
 
 namespace tessaro {
 
@@ -21,14 +25,37 @@ namespace {
 std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(7, f, items); }
 void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(8, f, items); }
-void rpa(std::string_view f, const rt::OutList& items) { rt::write_formatted(2, f, items); }
 
-// Listed standard deviations of positions, B and occupation stop below 1.
+constexpr float to_degrees = 57.29578f;     // 180/pi
+constexpr float sigma_degrees = 57295.78f;  // 100000 * 180/pi, for the I4 fields
+constexpr int last_form_factor_slot = 50;
+
+// Listed standard deviations of positions, B, occupation and wave
+// amplitudes stop below 1.
 float capped(float s) { return s >= 1.0f ? 0.999999f : s; }
+std::int32_t truncated(float x) { return static_cast<std::int32_t>(x); }
 
-void phase_heading(int p, bool structural) {
+// Value, shift and standard deviation of the slots of the atom being
+// processed (index = slot).
+struct Atom_Triplets {
+  std::array<float, limits::nat_p + 1> v{}, d{}, s{};
+  void shift(int a, int slot, float relaxation) {
+    float& value = atom_parameters.value(a, slot);
+    const Shift_Result r =
+        apply_shift_rule(value, atom_parameters.code(a, slot), atom_parameters.number(a, slot), relaxation);
+    v[static_cast<std::size_t>(slot)] = value;
+    d[static_cast<std::size_t>(slot)] = r.shift;
+    s[static_cast<std::size_t>(slot)] = r.sigma;
+    shift_call.result_sigma[static_cast<std::size_t>(slot)] = r.sigma;
+    shift_call.result_shift[static_cast<std::size_t>(slot)] = r.shift;
+  }
+  float vv(int slot) const { return v[static_cast<std::size_t>(slot)]; }
+  float dd(int slot) const { return d[static_cast<std::size_t>(slot)]; }
+  float ss(int slot) const { return s[static_cast<std::size_t>(slot)]; }
+};
+
+void phase_heading(int p, bool structural, bool rigid) {
   const auto& sc = shift_call;
-  const int jbt = phase_control.jbt[at(p)];
   const std::string dashes87 = " " + std::string(87, '-');
   if (sc.list_out) {
     out("(a)", rt::OutList(dashes87));
@@ -37,8 +64,14 @@ void phase_heading(int p, bool structural) {
     if (structural) {
       out("(a)", rt::OutList(" => New parameters, shifts, and standard deviations"));
       out("(a)", rt::OutList(""));
-      out("(3a)", rt::OutList(" Atom        x       dx      sx       y       dy      sy       ",
-                              "z       dz      sz       B       dB      sB", "      occ.    docc.   socc."));
+      if (rigid) {
+        out("(2a)", rt::OutList(" Atom        x1     dx1     sx1       y2     dy2     sy2       ",
+                                "z3     dz3     sz3       b4     db4     sb4     o5     do5     so5"));
+        out("(a)", rt::OutList("          Thet7     dP7     sT7     Phi8     dP8     sP8"));
+      } else {
+        out("(3a)", rt::OutList(" Atom        x       dx      sx       y       dy      sy       ",
+                                "z       dz      sz       B       dB      sB", "      occ.    docc.   socc."));
+      }
       out("(a)", rt::OutList(""));
     }
   }
@@ -57,57 +90,211 @@ void phase_heading(int p, bool structural) {
     const bool doublet = std::fabs(pattern_control.lambda1[at(k)] - pattern_control.lambda2[at(k)]) > 1.0e-6f;
     sum("(a,i3,a,i6,a/)", rt::OutList(" =>  No. of reflections for pattern#: ", k, ":", count, doublet ? "/2" : "  "));
   }
-  if (run_control.rpa > 0) {
-    rpa("(a,i1,1x,a30)", rt::OutList("PHAS", p, phase_texts.name[at(p)].str()));
-    rpa("(a,a20)", rt::OutList("SPGR ", phase_state.sg_symbol[at(p)].str()));
-    rpa("(a,i4)", rt::OutList("NATM ", phase_control.nat[at(p)]));
-    rpa("(a,4i4)", rt::OutList("COND ", jbt, phase_control.atom_lines[at(p)], phase_control.str[at(p)],
-                               phase_control.furth[at(p)]));
-  }
-  if (structural) {
+  write_phase_records(p);
+  if (!structural) return;
+  if (rigid) {
+    sum("(/a/)", rt::OutList("   ==> ATOM PARAMETERS (Rigid Body description) :"));
+    sum("(a)", rt::OutList("  Name      x1      sx1     y2    sy2      z3    sz3     b4  sb4    o5   so5   Mult"));
+    sum("(a)", rt::OutList("            Thet7   sT7    Phi8   sP8"));
+  } else {
     sum("(/a/)", rt::OutList(" ==> ATOM PARAMETERS:"));
     sum("(a)", rt::OutList("  Name      x     sx       y     sy       z      sz      B   sB   occ. socc.  Mult"));
   }
 }
 
-// The anisotropic betas of the phase's atoms (slots 13 to 18).
-void beta_block(int p, int first_atom) {
+// Positions, B, occupation (and the extra slots up to `last`) of one atom,
+// with the rigid-body angles Thet and Phi of slots 7 and 8.
+void atom_block(int a, int last, bool rigid, Atom_Triplets& t) {
   const auto& sc = shift_call;
+  const auto& ls = sc.layer_scale;
+  for (int slot = 1; slot <= last; ++slot) {
+    t.shift(a, slot, run_control.r_at);
+    t.s[static_cast<std::size_t>(slot)] = capped(t.ss(slot));
+  }
+  write_atom_records(a, {t.vv(1), t.vv(2), t.vv(3), t.vv(4), t.vv(5)}, {t.ss(1), t.ss(2), t.ss(3), t.ss(4), t.ss(5)});
+  const std::string label = atom_texts.label[at(a)].str();
+  const bool degrees = atom_state.deg[at(a)] != 0;
+  const float af = degrees ? to_degrees : 1.0f;
   if (sc.list_out) {
-    out("(a)", rt::OutList(""));
-    out("(2a)", rt::OutList(" Atom         B11      DB11      SB11       B22      DB22",
-                            "      SB22       B33      DB33      SB33"));
-    out("(2a)", rt::OutList("              B12      DB12      ",
-                            "SB12       B13      DB13      SB13       B23      DB23      SB23"));
+    rt::OutList l(" ", label, "  ");
+    for (int slot = 1; slot <= 5; ++slot) {
+      const float f = slot <= 3 ? ls[at(slot)] : ls[3];
+      l.add(t.vv(slot) * f).add(t.dd(slot) * f).add(t.ss(slot) * f);
+    }
+    out("(3a,5(3f8.5,1x))", l);
+    if (rigid) {
+      rt::OutList r("         ");
+      for (int slot = 7; slot <= 8; ++slot) r.add(t.vv(slot) * af).add(t.dd(slot) * af).add(t.ss(slot) * af);
+      out(degrees ? "(a,2(3f8.3,1x))" : "(a,2(3f8.5,1x))", r);
+    }
   }
   if (sc.list_sum) {
-    sum("(/a/)", rt::OutList(" =>   Anisotropic Betas*1E04"));
-    sum("(a)", rt::OutList(" Name        B11     B22     B33     B12     B13     B23  "));
-    sum("(a/)", rt::OutList("            sB11    sB22    sB33    sB12    sB13    sB23  "));
-  }
-  for (int a = first_atom; a < first_atom + phase_control.nat[at(p)]; ++a) {
-    std::array<float, 6> v{}, d{}, s{};
-    for (int j = 0; j < 6; ++j) {
-      const int slot = slots::atom_beta11 + j;
-      float& value = atom_parameters.value(a, slot);
-      const Shift_Result r =
-          apply_shift_rule(value, atom_parameters.code(a, slot), atom_parameters.number(a, slot), run_control.r_an);
-      v[static_cast<std::size_t>(j)] = value;
-      d[static_cast<std::size_t>(j)] = r.shift;
-      s[static_cast<std::size_t>(j)] = r.sigma;
+    rt::OutList l(" ", label, " ");
+    for (std::size_t j = 0; j < 3; ++j)
+      l.add(t.vv(int(j) + 1) * ls[j]).add(truncated(t.ss(int(j) + 1) * 100000.0f * ls[j]));
+    for (int slot = 4; slot <= 5; ++slot) l.add(t.vv(slot)).add(truncated(t.ss(slot) * 1000.0f));
+    l.add(phase_setup_state.atom_multiplicity[at(a)]);
+    sum("(3a,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)", l);
+    if (rigid) {
+      rt::OutList r("        ");
+      for (int slot = 7; slot <= 8; ++slot)
+        r.add(t.vv(slot) * af).add(truncated(t.ss(slot) * (degrees ? sigma_degrees : 100000.0f)));
+      sum(degrees ? "(a,2(f8.3,'(',i4,') '))" : "(a,2(f8.5,'(',i4,') '))", r);
     }
+  }
+}
+
+// Displacement waves of the atoms of a modulated phase: wave j in slots
+// 7j+12 to 7j+18 (three real components, three imaginary ones, the phase).
+void wave_block(int first_atom, int nat) {
+  const auto& sc = shift_call;
+  if (sc.list_out) {
+    out("(//a/)", rt::OutList(" => Atomic Displacement parameters, shifts, and standard deviations"));
+    out("(a)", rt::OutList(" Atom      Dx     dDx    sDx     Dy     dDy    sDy     Dz     dDz    sDz         "
+                           "DPhas  dDPhas sDPhas"));
+  }
+  if (sc.list_sum) {
+    sum("(/a/)", rt::OutList(" ==> Atomic Displacement parameters:"));
+    sum("(a/)", rt::OutList("  Name     Dx    sDx    Dy    sDy    Dz    sDz    sD     DPhas   sDPhas"));
+  }
+  for (int a = first_atom; a < first_atom + nat; ++a) {
+    const int waves = std::clamp(atom_state.nki[at(a)], 0, limits::n_waves);
+    const std::string label = atom_texts.label[at(a)].str();
+    Atom_Triplets t;
+    for (int j = 1; j <= waves; ++j) {
+      const int w0 = 7 * j + 12;
+      for (int slot = w0; slot <= w0 + 6; ++slot) {
+        t.shift(a, slot, run_control.r_at);
+        t.s[static_cast<std::size_t>(slot)] = capped(t.ss(slot));
+      }
+      if (sc.list_out) {
+        const std::string lead = j == 1 ? " " + label + "  " : std::string(9, ' ');
+        rt::OutList re(lead), im("       ");
+        for (int slot = w0; slot < w0 + 3; ++slot) re.add(t.vv(slot)).add(t.dd(slot)).add(t.ss(slot));
+        for (int slot = w0 + 3; slot <= w0 + 6; ++slot) im.add(t.vv(slot)).add(t.dd(slot)).add(t.ss(slot));
+        im.add("  <-- imaginary component+phase");
+        out("(a,3(3f8.5,1x))", re);
+        out("(a,4(3f8.5,1x),a)", im);
+      }
+      if (sc.list_sum) {
+        const std::string lead = " " + label + "  ";
+        rt::OutList re(lead), im(j == 1 ? "         " : "    ");
+        for (int slot = w0; slot < w0 + 3; ++slot) re.add(t.vv(slot)).add(truncated(t.ss(slot) * 100000.0f));
+        for (int slot = w0 + 3; slot <= w0 + 6; ++slot) im.add(t.vv(slot)).add(truncated(t.ss(slot) * 100000.0f));
+        im.add(" <-- imaginary components");
+        sum("(a,3(f8.5,'(',i4,') '))", re);
+        sum("(a,4(f8.5,'(',i4,') '),a)", im);
+      }
+    }
+  }
+}
+
+// Internal coordinates of a rigid-body atom (slots 9 to 15): r9, the10,
+// phi11, the centre Xo12, Yo13, Zo14 and Chi15.
+void rigid_body_coordinates(int a, const Atom_Triplets& t) {
+  const auto& sc = shift_call;
+  const auto& ls = sc.layer_scale;
+  const std::string label = atom_texts.label[at(a)].str();
+  const bool degrees = atom_state.deg[at(a)] != 0;
+  const int kind = atom_state.kind[at(a)];
+  // Which of the10 and phi11 are angles, by the kind of coordinates:
+  // spherical both, Cartesian neither, cylindrical the10 alone.
+  const bool the_angle = kind != 1;
+  const bool phi_angle = kind == 0 || kind == 3;
+  const float f10 = degrees && the_angle ? to_degrees : 1.0f;
+  const float f11 = degrees && phi_angle ? to_degrees : 1.0f;
+  const float f15 = degrees ? to_degrees : ls[3];
+  auto triplet = [&t](rt::OutList& l, int slot, float f) {
+    l.add(t.vv(slot) * f).add(t.dd(slot) * f).add(t.ss(slot) * f);
+  };
+  if (sc.list_out) {
+    rt::OutList l1(" ", label), l2("       "), l3("       ");
+    triplet(l1, 9, 1.0f);
+    triplet(l1, 10, f10);
+    triplet(l1, 11, f11);
+    for (int j = 0; j < 3; ++j) triplet(l2, 12 + j, ls[static_cast<std::size_t>(j)]);
+    triplet(l3, 15, f15);
+    out(degrees ? "(2a,3f10.6,6f10.3)" : "(2a,9f10.6)", l1);
+    out("(a,9f10.6)", l2);
+    out(degrees ? "(a,3f10.3)" : "(a,3f10.6)", l3);
+  }
+  if (!sc.list_sum) return;
+  if (!degrees) {
+    rt::OutList l1(" ", label), l2("       ");
+    for (int slot = 9; slot <= 14; ++slot) l1.add(t.vv(slot) * (slot >= 12 ? ls[at(slot - 11)] : 1.0f));
+    l2.add(t.vv(15) * f15);
+    for (int slot = 9; slot <= 15; ++slot)
+      l2.add(t.ss(slot) * (slot >= 12 && slot <= 14 ? ls[at(slot - 11)] : (slot == 15 ? f15 : 1.0f)));
+    sum("(2a,6(1x,f9.5))", l1);
+    sum("(a,8(1x,f9.5))", l2);
+  } else {
+    rt::OutList l1(" ", label, t.vv(9), t.ss(9), t.vv(10) * f10, t.ss(10) * f10, t.vv(11) * f11, t.ss(11) * f11);
+    rt::OutList l2("       ");
+    for (int slot = 12; slot <= 14; ++slot) {
+      const float f = ls[at(slot - 11)];
+      l2.add(t.vv(slot) * f).add(t.ss(slot) * f);
+    }
+    l2.add(t.vv(15) * f15).add(t.ss(15) * f15);
+    sum("(2a,2(1x,f9.5),4(1x,f9.3))", l1);
+    sum("(a,6(1x,f9.5),2(1x,f9.3))", l2);
+  }
+}
+
+// Anisotropic block: the betas (slots 13 to 18) or, for rigid bodies, the
+// internal coordinates (slots 9 to 15). The shifts of each atom are left
+// in `done` for the form-factor block, which must not apply them again.
+void anisotropic_block(int p, int first_atom, bool rigid, std::vector<Atom_Triplets>& done) {
+  const auto& sc = shift_call;
+  if (rigid) {
+    if (sc.list_out) {
+      out("(a)", rt::OutList(""));
+      out("(2a)", rt::OutList(" Atom        r9       dr9       sr9",
+                              "     the10      dt10      st10     phi11      dP11      sP11"));
+      out("(2a)", rt::OutList("           Xo12      dX12      sX12      Yo13      dY13      sY13",
+                              "      Zo14      dZ14      sZ14"));
+      out("(a)", rt::OutList("          Chi15      dC15      sC15"));
+      out("(a)", rt::OutList(""));
+    }
+    if (sc.list_sum) {
+      sum("(/a/)", rt::OutList(" =>  Rigid Body parameters (internal coordinates, Xo,Yo,Zo and CHI_RGB):"));
+      sum("(a)", rt::OutList(" Name     r9     the10     phi11      Xo12      Yo13      Zo14     Chi15"));
+      sum("(a/)", rt::OutList("         sr9      sr10      sp11      sX12      sY13      sZ14      sC15"));
+    }
+  } else {
+    if (sc.list_out) {
+      out("(a)", rt::OutList(""));
+      out("(2a)", rt::OutList(" Atom         B11      DB11      SB11       B22      DB22",
+                              "      SB22       B33      DB33      SB33"));
+      out("(2a)", rt::OutList("              B12      DB12      ",
+                              "SB12       B13      DB13      SB13       B23      DB23      SB23"));
+    }
+    if (sc.list_sum) {
+      sum("(/a/)", rt::OutList(" =>   Anisotropic Betas*1E04"));
+      sum("(a)", rt::OutList(" Name        B11     B22     B33     B12     B13     B23  "));
+      sum("(a/)", rt::OutList("            sB11    sB22    sB33    sB12    sB13    sB23  "));
+    }
+  }
+  const int nat = phase_control.nat[at(p)];
+  for (int a = first_atom; a < first_atom + nat; ++a) {
+    Atom_Triplets& t = done[static_cast<std::size_t>(a - first_atom)];
+    if (rigid) {
+      for (int slot = 9; slot <= 15; ++slot) t.shift(a, slot, run_control.r_an);
+      rigid_body_coordinates(a, t);
+      continue;
+    }
+    for (int slot = 13; slot <= 18; ++slot) t.shift(a, slot, run_control.r_an);
     const std::string label = atom_texts.label[at(a)].str();
     if (sc.list_out) {
       rt::OutList l1(" ", label), l2("       ");
-      for (std::size_t j = 0; j < 3; ++j) l1.add(v[j]).add(d[j]).add(s[j]);
-      for (std::size_t j = 3; j < 6; ++j) l2.add(v[j]).add(d[j]).add(s[j]);
+      for (int slot = 13; slot <= 15; ++slot) l1.add(t.vv(slot)).add(t.dd(slot)).add(t.ss(slot));
+      for (int slot = 16; slot <= 18; ++slot) l2.add(t.vv(slot)).add(t.dd(slot)).add(t.ss(slot));
       out("(2a,9f10.6)", l1);
       out("(a,9f10.6)", l2);
     }
     if (sc.list_sum) {
       rt::OutList l1(" ", label, " "), l2("        ");
-      for (std::size_t j = 0; j < 6; ++j) l1.add(v[j] * 10000.0f);
-      for (std::size_t j = 0; j < 6; ++j) l2.add(s[j] * 10000.0f);
+      for (int slot = 13; slot <= 18; ++slot) l1.add(t.vv(slot) * 10000.0f);
+      for (int slot = 13; slot <= 18; ++slot) l2.add(t.ss(slot) * 10000.0f);
       sum("(3a,6f8.1)", l1);
       sum("(a,6f8.1)", l2);
     }
@@ -115,10 +302,137 @@ void beta_block(int p, int first_atom) {
       if (cycle_results_hooks.adp_eigen_analysis == nullptr) routine_not_available("adp_eigen_analysis");
       std::array<float, 12> b{};
       for (std::size_t j = 0; j < 6; ++j) {
-        b[j] = v[j] * 10000.0f;
-        b[j + 6] = s[j] * 10000.0f;
+        b[j] = t.vv(13 + int(j)) * 10000.0f;
+        b[j + 6] = t.ss(13 + int(j)) * 10000.0f;
       }
       cycle_results_hooks.adp_eigen_analysis(p, rt::View1<const float>(b.data(), 12));
+    }
+  }
+}
+
+// The shift of one form-factor parameter. A shift above 10 in magnitude is
+// a runaway: the value stays, and shift and standard deviation are 0 in
+// the listing and in the record.
+void form_factor_shift(int a, int slot, Atom_Triplets& t) {
+  const float m = atom_parameters.code(a, slot);
+  const int n = atom_parameters.number(a, slot);
+  const bool solved = n > 0 && n <= vx.ubound() && n <= rjac.rows();
+  if (!solved || std::fabs(run_control.r_an * m * vx(n)) <= 10.0f) {
+    t.shift(a, slot, run_control.r_an);
+    return;
+  }
+  const float value = atom_parameters.value(a, slot);
+  record_parameter(n, m, value, 0.0f, 0.0f);
+  t.v[static_cast<std::size_t>(slot)] = value;
+  t.d[static_cast<std::size_t>(slot)] = 0.0f;
+  t.s[static_cast<std::size_t>(slot)] = 0.0f;
+  shift_call.result_sigma[static_cast<std::size_t>(slot)] = 0.0f;
+  shift_call.result_shift[static_cast<std::size_t>(slot)] = 0.0f;
+  window_message_writer(" Warning! A form-factor parameter is undergoing a crazy variation!");
+  window_message_writer(" Program is fixing such parameter to its previous value! ");
+  out("(a)", rt::OutList(""));
+  out("(a)", rt::OutList(" ----> Warning! Some form-factor parameter is undergoing a crazy variation!"));
+  out("(a)", rt::OutList("       Program is fixing such parameter to its previous value (s.d. unreliable)"));
+}
+
+// Triplets of slots first..last, six numbers per line after the label
+// (continuation lines after `indent` blanks).
+void triplet_rows(const std::string& lead, int indent, int first, int last, const Atom_Triplets& t) {
+  rt::OutList l(lead);
+  for (int slot = first; slot <= last; ++slot) l.add(t.vv(slot)).add(t.dd(slot)).add(t.ss(slot));
+  out("(a,6f12.6/(" + std::to_string(indent) + "x,6f12.6))", l);
+}
+
+void form_factor_block(int p, int first_atom, bool betas_done, const std::vector<Atom_Triplets>& done) {
+  const auto& sc = shift_call;
+  const std::string title = std::string(" ") + "=>" + "Form-Factor Parameters and ADPs:";
+  if (sc.list_out) {
+    out("(a)", rt::OutList(""));
+    out("(a)", rt::OutList(title));
+    out("(a)", rt::OutList(""));
+    out("(a)", rt::OutList(""));
+    out("(a)", rt::OutList(" Atom      f1,3..     df1,3..     sf1,3..      f2,4..     df2,4..     sf2,4.."));
+    out("(a)", rt::OutList(""));
+    out("(a)", rt::OutList(" Atom      beta11    dbeta11    sbeta11   .... beta23    dbeta23      sbeta23"));
+    out("(a)", rt::OutList(""));
+  }
+  if (sc.list_sum) {
+    sum("(a)", rt::OutList(""));
+    sum("(a)", rt::OutList(title));
+    sum("(a)", rt::OutList(""));
+    for (const char* h : {"Atom        f1        f2        f3        f4        f5        f6        f7",
+                          "           sf1       sf2       sf3       sf4       sf5       sf6       sf7",
+                          "            f8        f9       f10       f11       f12       f13       f14",
+                          "           sf8       sf9      sf10      sf11      sf12      sf13      sf14",
+                          "         bet11     bet22     bet33     bet12     bet13     bet23          ",
+                          "        sbet11    sbet22    sbet33    sbet12    sbet13    sbet23          "})
+      sum("(a)", rt::OutList(h));
+  }
+  const int nat = phase_control.nat[at(p)];
+  for (int a = first_atom; a < first_atom + nat; ++a) {
+    const int nt = atom_texts.n_t[at(a)];
+    if (nt < 4) continue;
+    Atom_Triplets t = done[static_cast<std::size_t>(a - first_atom)];
+    for (int slot = 13; slot <= last_form_factor_slot; ++slot) {
+      // The betas of an anisotropic phase were shifted by its anisotropic block.
+      if (betas_done && slot <= 18) continue;
+      form_factor_shift(a, slot, t);
+    }
+    const std::string label = atom_texts.label[at(a)].str();
+    const std::string kind = atom_texts.typ[at(a)].str();
+    if (sc.list_out) triplet_rows(" " + label, 7, 13, 32, t);
+    if (sc.list_sum) {
+      rt::OutList l(" ", label);
+      for (int slot = 19; slot <= 25; ++slot) l.add(t.vv(slot));
+      for (int slot = 19; slot <= 25; ++slot) l.add(t.ss(slot));
+      for (int slot = 26; slot <= 32; ++slot) l.add(t.vv(slot));
+      for (int slot = 26; slot <= 32; ++slot) l.add(t.ss(slot));
+      sum("(2a,7(1x,f9.5)/(7x,7(1x,f9.5)))", l);
+    }
+    bool moment = false;
+    float mm = 0.0f, ms = 0.0f;
+    if (kind == "DIPO" || kind == "DISP" || kind == "HXAP" || kind == "QUAD") {
+      moment = true;
+      mm = t.vv(19);
+      ms = t.ss(19);
+    } else if (kind == "MULT") {
+      moment = true;
+      mm = t.vv(19) + t.vv(21);
+      ms = t.ss(19) + t.ss(21);
+      if (sc.list_out) {
+        rt::OutList l;
+        for (int slot = 33; slot <= 50; ++slot) l.add(t.vv(slot)).add(t.dd(slot)).add(t.ss(slot));
+        out("((5x,6f12.6))", l);
+      }
+      if (sc.list_sum) {
+        rt::OutList l;
+        for (int first : {33, 40}) {
+          for (int slot = first; slot < first + 7; ++slot) l.add(t.vv(slot));
+          for (int slot = first; slot < first + 7; ++slot) l.add(t.ss(slot));
+        }
+        sum("((5x,7(1x,f9.5)))", l);
+        rt::OutList r;
+        for (int slot = 47; slot <= 50; ++slot) r.add(t.vv(slot));
+        for (int slot = 47; slot <= 50; ++slot) r.add(t.ss(slot));
+        sum("((5x,4(1x,f9.5)))", r);
+      }
+    }
+    if (nt == 5) {
+      if (sc.list_out) triplet_rows(" " + label, 7, 13, 18, t);
+      if (sc.list_sum) {
+        rt::OutList l(" ", label), s("     ");
+        for (int slot = 13; slot <= 18; ++slot) {
+          l.add(t.vv(slot));
+          s.add(t.ss(slot));
+        }
+        sum("(2a,6(1x,f9.5))", l);
+        sum("(a,6(1x,f9.5))", s);
+      }
+    }
+    if (moment) {
+      const rt::OutList l("        Magnetic Moment: ", mm, " (+/- ", ms, ") Bohr magnetons");
+      if (sc.list_out) out("(a,f10.4,a,f10.4,a/)", l);
+      if (sc.list_sum) sum("(a,f10.4,a,f10.4,a/)", l);
     }
   }
 }
@@ -129,58 +443,33 @@ void apply_phase_atom_shifts(int p) {
   auto& sc = shift_call;
   const int jbt = std::abs(phase_control.jbt[at(p)]);
   const bool magnetic = jbt == 1 || jbt == 5 || ((jbt == 10 || jbt == 15) && phase_control.magmat[at(p)] != 0);
+  const bool waves = jbt == 15 && phase_state.depmat[at(p)] != 0;
   const bool structural = jbt != 2 && jbt != 3;
+  const bool rigid = jbt == 4;
   const int level = phase_control.atom_lines[at(p)];
-  if (jbt == 4) routine_not_available("rigid_body_results");
-  if (jbt == 15 && phase_state.depmat[at(p)] != 0) routine_not_available("displacement_wave_results");
-  if (level == 3 || level == 4) routine_not_available("form_factor_results");
 
   sc.layer_scale = {1.0f, 1.0f, 1.0f, 1.0f};
   const int axis = phase_state.layer_axis[at(p)];
   if (axis >= 1 && axis <= 3) sc.layer_scale[static_cast<std::size_t>(axis - 1)] = phase_cells[at(p)].lengths(axis);
 
-  phase_heading(p, structural);
+  phase_heading(p, structural, rigid);
   if (!structural) return;
 
   int first = 1;
   for (int q = 1; q < p; ++q) first += phase_control.nat[at(q)];
+  const int nat = phase_control.nat[at(p)];
   const int s_last = magnetic ? 5 : 8;
-  const auto& ls = sc.layer_scale;
   bool anisotropic_magnetic = false;
-  for (int a = first; a < first + phase_control.nat[at(p)]; ++a) {
-    std::array<float, 8> v{}, d{}, s{};
-    for (int slot = 1; slot <= s_last; ++slot) {
-      float& value = atom_parameters.value(a, slot);
-      const Shift_Result r =
-          apply_shift_rule(value, atom_parameters.code(a, slot), atom_parameters.number(a, slot), run_control.r_at);
-      v[at(slot)] = value;
-      d[at(slot)] = r.shift;
-      s[at(slot)] = capped(r.sigma);
-    }
+  for (int a = first; a < first + nat; ++a) {
+    Atom_Triplets t;
+    atom_block(a, s_last, rigid, t);
     if (magnetic && atom_texts.n_t[at(a)] == 3) anisotropic_magnetic = true;
-    const std::string label = atom_texts.label[at(a)].str();
-    if (sc.list_sum && run_control.rpa > 0) {
-      rpa("(2a,5f10.5,2i3,i5)", rt::OutList("ATOM ", label, v[0], v[1], v[2], v[3], v[4], atom_state.in[at(a)],
-                                            atom_state.fin[at(a)], atom_state.spc[at(a)]));
-      rpa("(a,5f10.5)", rt::OutList("SIGM     ", s[0], s[1], s[2], s[3], s[4]));
-    }
-    if (sc.list_out) {
-      rt::OutList l(" ", label, "  ");
-      for (std::size_t j = 0; j < 5; ++j) {
-        const float f = j < 3 ? ls[j] : ls[3];
-        l.add(v[j] * f).add(d[j] * f).add(s[j] * f);
-      }
-      out("(3a,5(3f8.5,1x))", l);
-    }
-    if (sc.list_sum) {
-      rt::OutList l(" ", label, " ");
-      for (std::size_t j = 0; j < 3; ++j) l.add(v[j] * ls[j]).add(static_cast<std::int32_t>(s[j] * 100000.0f * ls[j]));
-      for (std::size_t j = 3; j < 5; ++j) l.add(v[j]).add(static_cast<std::int32_t>(s[j] * 1000.0f));
-      l.add(phase_setup_state.atom_multiplicity[at(a)]);
-      sum("(3a,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)", l);
-    }
   }
-  if (level == 1 || level == 4 || anisotropic_magnetic) beta_block(p, first);
+  if (waves) wave_block(first, nat);
+  std::vector<Atom_Triplets> done(static_cast<std::size_t>(std::max(nat, 0)));
+  const bool anisotropic = level == 1 || level == 4 || anisotropic_magnetic;
+  if (anisotropic) anisotropic_block(p, first, rigid, done);
+  if (level == 3 || level == 4) form_factor_block(p, first, anisotropic && !rigid, done);
 }
 
 }  // namespace tessaro

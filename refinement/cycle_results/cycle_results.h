@@ -113,6 +113,14 @@ void multi_axial_orientation(int pattern, int phase, bool list_out, bool list_su
 void list_multi_axial_orientation(int pattern, int phase, int naxes, bool list_out, bool list_sum);
 void list_special_reflections(int pattern, int phase, bool list_out);
 
+// Records of the parameter file (unit 2): written only in the final call
+// when Rpa > 0 (parameter_records_on). The phase records "PHAS", "SPGR ",
+// "NATM ", "COND "; per atom "ATOM " with x, y, z, B, occ (fractional) and
+// "SIGM     " with their listed standard deviations.
+bool parameter_records_on();
+void write_phase_records(int phase);
+void write_atom_records(int atom, const std::array<float, 5>& values, const std::array<float, 5>& sigmas);
+
 // A routine this build does not hold: stops the run with its name.
 [[noreturn]] void routine_not_available(const std::string& name);
 

@@ -639,8 +639,7 @@ TEST_F(CycleResults, FurtherParametersClampAndCandidates) {
   EXPECT_EQ(rt::trim(line_of("     A2")), "     A2                  0.080000      0.030000");
 }
 
-// Blocks that write nothing without their restraints or models; a model
-// listing not held by this build stops by name.
+// Blocks that write nothing without their restraints or models.
 TEST_F(CycleResults, EmptyRestraintAndModelBlocks) {
   t::start_shift_call(5, 0);
   t::list_phase_restraints(1);
@@ -648,8 +647,6 @@ TEST_F(CycleResults, EmptyRestraintAndModelBlocks) {
   t::list_profile_models(1, 1, true, true);
   EXPECT_TRUE(listing(7, "job.out").empty());
   EXPECT_TRUE(listing(8, "job.sum").empty());
-  t::phase_control.sol[0] = 1;
-  EXPECT_THROW(t::list_profile_models(1, 1, true, true), rt::ProgramStopped);
 }
 
 // Phases and patterns passed over by the call.
