@@ -5,12 +5,14 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/ftext.h"
@@ -127,39 +129,53 @@ std::string perturbed(std::string pcr) {
   return pcr;
 }
 
-// The calculated profile of a calculation-only run (Job 3) against the
+// The true X-ray model: Pnma, Pb, S and two O on 4c, one O on 8d (one Biso
+// for the three O), the species' f0 coefficients those of gemmi (IT92) and
+// their f' and f'' given in the file.
+std::string true_xray_model() {
+  return klvr_test::read_file(klvr_test::source_path("tests/refinement/recovery/fixtures/pnma_x_true.pcr"));
+}
+
+// The calculated profile of the calculation-only run `code` (its control
+// file written already, its data file `dat` generated from it) against the
 // generator's noise-free pattern of the same model.  Every point above 1 % of
-// the maximum must agree to 1e-4 of its value, plus half the last digit the
-// profile file prints, plus the slope times the position error that single
-// precision allows (1e-6 relative in sin^2(theta), a few rounding steps; the
-// slope comes from the generator with the zero moved by +-0.001 degrees).
-TEST(RefinementRecovery, CalculationOnlyRunReproducesTheGeneratedPattern) {
-  std::string pcr = replace_once(true_model(), "\n   1   5   0   1", "\n   3   5   0   1");
-  klvr_test::write_file("calc.pcr", pcr);
-  // The reader wants the data file to exist even when it only calculates.
-  generate("calc.pcr", "nacl_n.dat", -1);
+// the maximum and outside the excluded regions must agree to 1e-4 of its
+// value, plus half the last digit the profile file prints, plus the slope
+// times the position error that single precision allows (1e-6 relative in
+// sin^2(theta), a few rounding steps; the slope comes from the generator with
+// the zero moved by +-0.001 degrees).
+struct Scan {
+  double thmin, step;
+  std::vector<std::pair<double, double>> excluded;
+};
+
+void expect_profile_matches_generator(const std::string& code, const std::string& dat, const Scan& scan) {
+  const std::string pcr = klvr_test::read_file(code + ".pcr");
   const std::string zero_line = "\n  0.00000    0.0  0.00000";
   klvr_test::write_file("zp.pcr", replace_once(pcr, zero_line, "\n  0.00100    0.0  0.00000"));
   klvr_test::write_file("zm.pcr", replace_once(pcr, zero_line, "\n -0.00100    0.0  0.00000"));
   generate("zp.pcr", "zp.dat", -1);
   generate("zm.pcr", "zm.dat", -1);
-  run_code("calc");
+  run_code(code);
 
-  const std::vector<double> expected = data_values("nacl_n.dat");
+  const std::vector<double> expected = data_values(dat);
   const std::vector<double> up = data_values("zp.dat"), down = data_values("zm.dat");
-  const std::vector<Prf_Row> rows = prf_rows("calc.prf");
+  const std::vector<Prf_Row> rows = prf_rows(code + ".prf");
   ASSERT_EQ(rows.size(), expected.size());
   ASSERT_EQ(up.size(), expected.size());
   ASSERT_EQ(down.size(), expected.size());
   double ymax = 0.0;
   for (double v : expected) ymax = std::max(ymax, v);
   ASSERT_GT(ymax, 1.0e5);  // the profile file then prints whole counts
+  ASSERT_LT(ymax, 2.5e6);  // and does not scale them down
   int compared = 0;
   double sum_calc = 0.0, sum_expected = 0.0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const double x = 20.0 + 0.02 * static_cast<double>(i);
+    const double x = scan.thmin + scan.step * static_cast<double>(i);
     EXPECT_NEAR(rows[i].x, x, 1e-4);
-    if (expected[i] <= 0.01 * ymax) continue;
+    bool excluded = false;
+    for (const auto& [lo, hi] : scan.excluded) excluded = excluded || (x >= lo - 1e-6 && x <= hi + 1e-6);
+    if (excluded || expected[i] <= 0.01 * ymax) continue;
     ++compared;
     sum_calc += rows[i].ycal;
     sum_expected += expected[i];
@@ -170,6 +186,105 @@ TEST(RefinementRecovery, CalculationOnlyRunReproducesTheGeneratedPattern) {
   }
   EXPECT_GT(compared, 100);
   EXPECT_NEAR(sum_calc, sum_expected, 1e-4 * sum_expected);
+}
+
+TEST(RefinementRecovery, CalculationOnlyRunReproducesTheGeneratedPattern) {
+  std::string pcr = replace_once(true_model(), "\n   1   5   0   1", "\n   3   5   0   1");
+  klvr_test::write_file("calc.pcr", pcr);
+  // The reader wants the data file to exist even when it only calculates.
+  generate("calc.pcr", "nacl_n.dat", -1);
+  expect_profile_matches_generator("calc", "nacl_n.dat", {20.0, 0.02, {}});
+}
+
+// X-rays: Pnma with atoms on 4c and 8d, f' and f'' supplied by the control
+// file, Cu K-alpha1 and K-alpha2 and an excluded region inside the range
+// (where the calculated profile is not compared), in two geometries: Bragg-
+// Brentano with a monochromator term (Ilo 0, Cthm 0.8) and Debye-Scherrer
+// with a polarisation fraction (Ilo 3, Rpolarz 0.95, where Cthm plays no
+// part).
+TEST(RefinementRecovery, CalculationOnlyRunReproducesTheGeneratedXrayPattern) {
+  const std::string calc = replace_once(true_xray_model(), "\n   0   5   0   2   3", "\n   2   5   0   2   3");
+  const std::string flat =
+      replace_once(calc, "\n   2   5   0   2   3   0   0   0", "\n   2   5   0   2   3   0   0   3");
+  const std::string lambda = " 1.540560 1.544390  0.50000   70.000  8.0000  0.8000  0.0000   50.00    0.0000";
+  const std::string cylinder = replace_once(flat, lambda, lambda.substr(0, lambda.size() - 6) + "0.9500");
+  for (const std::string& pcr : {calc, cylinder}) {
+    SCOPED_TRACE(pcr == calc ? "Ilo 0" : "Ilo 3");
+    klvr_test::write_file("xcalc.pcr", pcr);
+    generate("xcalc.pcr", "pnma_x.dat", -1);
+    expect_profile_matches_generator("xcalc", "pnma_x.dat", {10.0, 0.02, {{54.0, 56.0}}});
+  }
+}
+
+// The agreement factors of the summary (all points outside the excluded
+// regions) against the same factors recomputed in double precision from the
+// profile file: Rp = sum|yo - yc| / sum yo, Rwp = sqrt(sum w (yo - yc)^2 /
+// sum w yo^2) with w = 1/yo (counts, floored at 1), Rexp = sqrt((N - P + C)
+// / sum w yo^2), Chi2 = (Rwp / Rexp)^2, N the points outside the excluded
+// regions (bounds included), P the refined parameters, C = 0 (no
+// restraints).  N is the count of points the cycles swept: their point
+// windows pass over a region whose end is not above the first abscissa, so
+// the first point, which ends the region 0..Thmin, counts in N although the
+// sums leave it out.  The summary prints three digits (Rexp two decimals),
+// the profile file whole counts: the recomputed values agree to half the
+// last printed digit plus 1e-3 of the value.
+void expect_summary_agrees_with_profile(const std::string& code, int n_refined) {
+  const klvr_test::ProcessResult r =
+      klvr_test::run_python("tests/refinement/end_of_run/oracles/prf_reader.py", {"columns", code + ".prf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::pair<double, double>> excluded;
+  std::vector<std::array<double, 3>> points;  // x, yo, yc
+  for (const std::string& line : klvr_test::split_lines(r.out)) {
+    std::istringstream in(line);
+    std::string tag;
+    in >> tag;
+    if (tag == "excluded") {
+      double lo = 0, hi = 0;
+      in >> lo >> hi;
+      excluded.emplace_back(lo, hi);
+    } else if (tag == "point") {
+      std::array<double, 3> p{};
+      in >> p[0] >> p[1] >> p[2];
+      points.push_back(p);
+    }
+  }
+  ASSERT_FALSE(points.empty());
+  double sum_dif = 0, sum_yo = 0, residual = 0, sum_wyo2 = 0;
+  int n = 0;
+  const double first_x = points.front()[0];
+  for (const auto& [x, yo, yc] : points) {
+    bool out = false, swept = true;
+    for (const auto& [lo, hi] : excluded) {
+      const bool inside = x >= lo - 1e-6 && x <= hi + 1e-6;
+      out = out || inside;
+      swept = swept && !(inside && hi > first_x + 1e-6);
+    }
+    if (swept) ++n;
+    if (out) continue;
+    const double w = 1.0 / (yo > 1e-5 ? yo : 1.0);
+    sum_dif += std::abs(yo - yc);
+    sum_yo += yo;
+    residual += w * (yo - yc) * (yo - yc);
+    sum_wyo2 += w * yo * yo;
+  }
+  const double rp = 100.0 * sum_dif / sum_yo, rwp = 100.0 * std::sqrt(residual / sum_wyo2);
+  const double rexp = 100.0 * std::sqrt((n - n_refined) / sum_wyo2), chi2 = (rwp / rexp) * (rwp / rexp);
+
+  const std::string sum = klvr_test::read_file(code + ".sum");
+  const std::size_t block = sum.find(" ==> RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS FOR PATTERN:");
+  ASSERT_NE(block, std::string::npos);
+  const auto after = [&](const std::string& tag) {
+    const std::size_t k = sum.find(tag, block);
+    EXPECT_NE(k, std::string::npos) << tag;
+    return k == std::string::npos ? -1.0 : std::strtod(sum.c_str() + k + tag.size(), nullptr);
+  };
+  EXPECT_EQ(after(" => N-P+C:"), n - n_refined);
+  // Half a unit in the third digit of an E10.3 value.
+  const auto e_digit = [](double v) { return 0.5e-3 * std::pow(10.0, std::ceil(std::log10(std::abs(v)) + 1e-12)); };
+  EXPECT_NEAR(after(" => Rp:"), rp, e_digit(rp) + 1e-3 * rp);
+  EXPECT_NEAR(after(" Rwp:"), rwp, e_digit(rwp) + 1e-3 * rwp);
+  EXPECT_NEAR(after(" Rexp:"), rexp, 0.005 + 1e-3 * rexp);
+  EXPECT_NEAR(after(" Chi2:"), chi2, e_digit(chi2) + 1e-3 * chi2);
 }
 
 void expect_true_values(const std::string& out) {
@@ -215,6 +330,7 @@ TEST(RefinementRecovery, PerturbedNeutronModelRefinesBackAndTheRewrittenFileRest
   chi2 = chi2_values(out);
   ASSERT_FALSE(chi2.empty());
   EXPECT_NEAR(chi2.back(), 1.0, 0.1);
+  expect_summary_agrees_with_profile("start", 9);
 
   // The rewritten file records the final Chi2 and starts there.
   const std::string rewritten = klvr_test::read_file("start.pcr");
@@ -249,6 +365,69 @@ TEST(RefinementRecovery, PerturbedNeutronModelRefinesBackAndTheRewrittenFileRest
   ASSERT_TRUE(std::filesystem::exists("start.new"));
   const std::string fresh = klvr_test::read_file("start.new");
   EXPECT_NE(fresh.find(tag), std::string::npos);
+}
+
+// The X-ray model from cell +0.3 %, Biso +-30 %, scale x1.5 and U V W x2,
+// with the positions of Pb (x, z) and of the O on 8d (x, y, z) refined from
+// their true values.  As for neutrons the first run ends with scale and
+// Biso pulled by the Lorentz factors of the starting cell, and its rerun
+// lands on the true values.
+TEST(RefinementRecovery, PerturbedXrayModelRefinesBackAndTheRewrittenFileRestarts) {
+  std::filesystem::remove("xstart.new");
+  const std::string truth = true_xray_model();
+  klvr_test::write_file("xtruth.pcr", truth);
+  generate("xtruth.pcr", "pnma_x.dat", 30);
+  std::string pcr = truth;
+  pcr = replace_once(pcr, "   8.480000   5.398000   6.958000", "   8.505440   5.414194   6.978874");
+  pcr = replace_once(pcr, "0.16730  1.40000", "0.16730  1.82000");
+  pcr = replace_once(pcr, "0.68410  0.40000", "0.68410  0.28000");
+  for (const char* o : {"0.59540  1.50000", "0.54310  1.50000", "0.80860  1.50000"})
+    pcr = replace_once(pcr, o, std::string(o).substr(0, 9) + "1.95000");
+  pcr = replace_once(pcr, " 0.10000E-01   0.50000", " 0.15000E-01   0.50000");
+  pcr = replace_once(pcr, "   0.150000  -0.100000   0.050000", "   0.300000  -0.200000   0.100000");
+  klvr_test::write_file("xstart.pcr", pcr);
+  run_code("xstart");
+  std::string out = klvr_test::read_file("xstart.out");
+  ASSERT_NE(out.find(" => Run finished at: "), std::string::npos);
+  for (const auto& [name, value] : std::map<std::string, double>{
+           {"Cell_A_ph1_pat1", 8.480}, {"Cell_B_ph1_pat1", 5.398}, {"Cell_C_ph1_pat1", 6.958}}) {
+    const Refined r = final_value(out, name);
+    EXPECT_NEAR(r.value, value, 3.0 * r.esd) << name;
+  }
+
+  run_code("xstart");
+  out = klvr_test::read_file("xstart.out");
+  // The background level sits about one count below its true 150 (weights
+  // from the observed counts, as for neutrons).
+  const std::map<std::string, double> expected = {
+      {"Scale_ph1_pat1", 0.01},  {"Bck_0_pat1", 149.0},      {"Biso_Pb1_ph1", 1.40},     {"Biso_S1_ph1", 0.40},
+      {"Biso_O1_ph1", 1.50},     {"EtaPV_ph1_pat1", 0.5},    {"U-Cagl_ph1_pat1", 0.15},  {"V-Cagl_ph1_pat1", -0.10},
+      {"W-Cagl_ph1_pat1", 0.05}, {"Cell_A_ph1_pat1", 8.480}, {"Cell_B_ph1_pat1", 5.398}, {"Cell_C_ph1_pat1", 6.958},
+      {"X_Pb1_ph1", 0.1879},     {"Z_Pb1_ph1", 0.1673},      {"X_O3_ph1", 0.0810},       {"Y_O3_ph1", 0.0272},
+      {"Z_O3_ph1", 0.8086},
+  };
+  for (const auto& [name, value] : expected) {
+    const Refined r = final_value(out, name);
+    ASSERT_GT(r.esd, 0.0) << name;
+    EXPECT_NEAR(r.value, value, 3.0 * r.esd) << name;
+  }
+  const std::vector<double> chi2 = chi2_values(out);
+  ASSERT_FALSE(chi2.empty());
+  EXPECT_NEAR(chi2.back(), 1.0, 0.1);
+  expect_summary_agrees_with_profile("xstart", 17);
+
+  // The rerun starts at the converged Chi2 and ends there.  It may take a
+  // second cycle: the file holds the coordinates to five decimals, which
+  // moves Pb's z by about 0.4 of its esd (more than Eps = 0.1 of it).
+  run_code("xstart");
+  const std::string again_out = klvr_test::read_file("xstart.out");
+  const std::vector<double> again = chi2_values(again_out);
+  ASSERT_FALSE(again.empty());
+  EXPECT_NEAR(again.front(), chi2.back(), 0.01 * chi2.back());
+  EXPECT_NEAR(again.back(), chi2.back(), 0.01 * chi2.back());
+  EXPECT_NE(again_out.find(" =>  Convergence reached at this CYCLE !!!!"), std::string::npos);
+  EXPECT_LE(again.size(), 3u);
+  EXPECT_FALSE(std::filesystem::exists("xstart.new"));
 }
 
 }  // namespace
