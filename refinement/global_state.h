@@ -316,6 +316,14 @@ inline Atom_Texts atom_texts;
 inline Run_Identity run_identity;
 inline Screen_State screen_state;
 inline Control_File_Head control_file_head;
+
+// The background type Nba of pattern d with its sign: the reader keeps |Nba|
+// in pattern_control and the sign in control_file_head.
+inline int signed_nba(int d) {
+  const int nba = pattern_control.nba[static_cast<std::size_t>(d - 1)];
+  if (control_file_head.nba_sign[static_cast<std::size_t>(d - 1)] == -1 && nba > 0) return -nba;
+  return nba;
+}
 inline Pattern_Block_State pattern_blocks;
 // The points of the last profile-intensity file read (replaced at each
 // reading): Npoi kept, Neff of the file, the sum of yobs over the kept

@@ -12,6 +12,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/cycle_results/cycle_results.h"
+#include "refinement/cycle_results/magnetic_results.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/microstructure.h"
 #include "refinement/cycles/profile_paths.h"
@@ -70,6 +71,7 @@ void install_run_modules() {
   install_profile_hooks();
   install_structure_factor_hook();
   install_cycle_results();
+  install_magnetic_results();
   install_fast_pv_profiles();
   install_tof_ed_profiles();
   install_end_of_run_writers();

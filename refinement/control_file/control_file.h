@@ -81,8 +81,6 @@ class Pcr_Line {
 void write_pcr_record(int unit, std::string_view record);
 // The PSD value of the range line of pattern d.
 float& psd_value(int d);
-// The written Nba of pattern d, with its sign.
-int signed_nba(int d);
 
 // Sets findfmt_status to status and the message block to the given lines
 // (at most five).

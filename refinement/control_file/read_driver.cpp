@@ -78,12 +78,6 @@ bool read_fields(std::string_view mask, const rt::InList& items) {
   return true;
 }
 
-int signed_nba(int d) {
-  const int nba = pattern_control.nba[static_cast<std::size_t>(d - 1)];
-  if (control_file_head.nba_sign[static_cast<std::size_t>(d - 1)] == -1 && nba > 0) return -nba;
-  return nba;
-}
-
 namespace {
 
 void data_file_prompt() {
@@ -226,6 +220,8 @@ void read_sections(std::optional<int> run_option) {
   if (!editor) {
     deallocate_refinement_arrays();
     read_dimensions_file();
+    // The per-pattern arrays are sized by the pattern count of this file.
+    run_dimensions.npatt = npatt;
     allocate_refinement_arrays();
   }
   init_global_state();

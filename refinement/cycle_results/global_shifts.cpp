@@ -177,7 +177,7 @@ void apply_global_shifts(int cycle, int cycle_status) {
   // 12. Fourier-filtered backgrounds.
   if (run_control.cry == 0) {
     for (int k = 1; k <= npatt; ++k) {
-      if (!pattern_on(k) || intensity_pattern(k) || pattern_control.nba[at(k)] != -2) continue;
+      if (!pattern_on(k) || intensity_pattern(k) || signed_nba(k) != -2) continue;
       if (cycle_results_hooks.fourier_filter_background == nullptr) routine_not_available("fourier_filter_background");
       const int w = static_cast<int>(std::lround(pattern_blocks.fourier_window[at(k)]));
       cycle_results_hooks.fourier_filter_background(k, 4 * (w + pattern_input.npts[at(k)]));

@@ -222,7 +222,7 @@ void apply_pattern_global_shifts(int k) {
     laue_block(k);
     return;
   }
-  const int nba = pattern_control.nba[at(k)];
+  const int nba = signed_nba(k);
   const int more = pattern_blocks.more[at(k)];
   const bool points = control_file_head.background_refined[at(k)] && nba >= 2;
 

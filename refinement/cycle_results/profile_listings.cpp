@@ -252,7 +252,7 @@ void list_profile_parameters(int k, int p, bool lo, bool ls) {
   if (lo && integrated) list_integrated_scales(k, p, true);
   if (lo && !integrated) {
     // 6. Second-wavelength widths and further shape parameters.
-    if (profile_inputs.lambda2_uvw[at(k)] != 0) {
+    if (lambda2_uvw(k)) {
       out("(a)", rt::OutList(" => U,V,W for Lambda(2): "));
       x.triplets({43, 44, 45}, "(a,3f8.5)");
     }
@@ -369,7 +369,7 @@ void list_profile_parameters(int k, int p, bool lo, bool ls) {
       }
     }
     // 10. Second-wavelength widths and further shape parameters.
-    if (profile_inputs.lambda2_uvw[at(k)] != 0) {
+    if (lambda2_uvw(k)) {
       x.pair(" => U,V,W for Lambda(2)  : ", 43);
       x.pairs({44, 45});
       sum("(a)", rt::OutList(""));

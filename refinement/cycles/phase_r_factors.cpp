@@ -117,7 +117,7 @@ void phase_r_factors(bool listing, int cycle) {
           ps.tof_extra = pp(phi, 37, p);
           ps.tof_fwhm = h;
           ps.asym_on = false;
-          if (n != 10) x_peak = xk + zero + profile_inputs.d2_zero[ix(p)] + profile_inputs.d2_total[ix(p)] * d * d;
+          if (n != 10) x_peak = xk + zero + d2_zero(p) + d2_total(p) * d * d;
           if (n != 7) {
             left = w * (h + 1.3862944f / alpha);
             right = w * (h + 1.3862944f / beta);
@@ -125,7 +125,7 @@ void phase_r_factors(bool listing, int cycle) {
         } else if (uni == 2) {
           ps.asym_on = false;
           ps.tof_d = 1.0f / refs_at(k, 4, p);
-          x_peak = xk + zero + profile_inputs.d2_total[ix(p)] * ps.tof_d * ps.tof_d;
+          x_peak = xk + zero + d2_total(p) * ps.tof_d * ps.tof_d;
         }
         ps.x_peak = x_peak;
         bool excluded = false;

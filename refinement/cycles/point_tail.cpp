@@ -18,10 +18,6 @@ namespace {
 
 constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 
-int signed_nba(int p) {
-  const int n = pattern_control.nba[ix(p)];
-  return control_file_head.nba_sign[ix(p)] == -1 ? -n : n;
-}
 float coefficient(int k, int p) { return pattern_parameters.value(14 + k, p); }
 int number_of(int k, int p) { return pattern_parameters.number(14 + k, p); }
 

@@ -109,7 +109,7 @@ void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_n
   const float pos = refs_at(k, 2, p);
   const bool asym = pos <= pattern_control.asylim[ix(p)];
 
-  const int su = w == 2 && profile_inputs.lambda2_uvw[ix(p)] == 1 ? 43 : 3;
+  const int su = w == 2 && lambda2_uvw(p) ? 43 : 3;
   const float u = pp(phase, su, p), v = pp(phase, su + 1, p), wv = pp(phase, su + 2, p);
   const float g2 = (u * t + v) * t + wv + pp(phase, 34, p) / cos2;
   if (g2 < 0.0f) {

@@ -131,7 +131,7 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
   const rt::Vec3<std::int32_t> hkl{((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128};
   const Row row{phase, p, n_refined};
 
-  const int su = w == 2 && profile_inputs.lambda2_uvw[ix(p)] == 1 ? 43 : 3;
+  const int su = w == 2 && lambda2_uvw(p) ? 43 : 3;
   const float u = pp(phase, su, p), v = pp(phase, su + 1, p), wv = pp(phase, su + 2, p);
   const bool special = (spec_ref(k, p) & 1) != 0;
   const int code = special ? icod(k, p) : 0;
@@ -202,9 +202,10 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
 
   const float scale = pp(phase, 1, p);
   if (scale != 0.0f) row.slot(1, c / scale);
-  if (profile_inputs.shift_model[ix(phase)] != 0) {
-    row.slot(39, c * shift_d[0]);
-    row.slot(40, c * shift_d[1]);
+  if (shift_model(phase) != 0) {
+    // Shift1 .. Shift3 (slots 38-40) or the coefficients in 64-84, as the
+    // general path writes them.
+    for (int j = 1; j <= 3; ++j) row.slot(37 + j, c * shift_d[ix(j)]);
     for (int j = 1; j <= 21; ++j) row.slot(63 + j, c * shift_d[ix(j)]);
   }
   const float pf = 0.25f * lambda * lambda * 114.59155f * c / (std::sqrt(sin2) * costh);

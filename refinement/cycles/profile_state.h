@@ -3,8 +3,8 @@
 // calculated profiles: the peak being evaluated (peak_state), the shape
 // values and Pearson VII constants of each phase in each pattern, the
 // numerical peak table, the background flags, the sweep counters of the
-// cycle driver and the per-pattern inputs of the profile code that the
-// control-file blocks do not hold yet.
+// cycle driver, and the inputs of the profile code read from the
+// control-file blocks.
 //
 // Indices follow the shared blocks: pattern p at [p - 1], phase f at
 // [f - 1], tables [phase - 1][pattern - 1].
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "refinement/global_state.h"
+#include "refinement/phase_model_state.h"
 
 namespace tessaro {
 
@@ -84,14 +85,31 @@ struct Profile_Inputs {
     a.fill(1.0f);
     return a;
   }();
-  Per_Pattern<std::int32_t> lambda2_uvw{};     // 1: the second wavelength has its own U, V, W
-  Per_Pattern<float> d2_total{}, d2_zero{};    // quadratic position term and extra zero
-  Per_Phase<std::int32_t> shift_model{};       // hkl-dependent shift model (0 none)
-  Per_Phase<std::int32_t> shift_terms_flag{};  // slots 64 .. 84 act on the position
   // The propagation vectors and their refined-parameter numbers are
   // propagation_vectors (global_state.h).
 };
 inline Profile_Inputs profile_inputs;
+
+// Inputs the profile code reads from the control-file blocks, as they stand
+// (the cycle results change them between cycles).
+// The second wavelength of pattern p has its own U, V, W (slots 43-45).
+inline bool lambda2_uvw(int p) { return control_file_head.ratio_negative[static_cast<std::size_t>(p - 1)] == 1; }
+// Quadratic position coefficient of a time-of-flight or energy pattern: the
+// control file's Dtt2 plus the resolution file's.
+inline float d2_total(int p) { return pattern_blocks.dtt2_total[static_cast<std::size_t>(p - 1)]; }
+// The resolution file's zero of a time-of-flight pattern, added to Zero.
+inline float d2_zero(int p) {
+  const auto k = static_cast<std::size_t>(p - 1);
+  return pattern_control.uni[k] == 1 ? pattern_blocks.zero_i[k] : 0.0f;
+}
+// hkl-dependent shift model of a phase (0: none).
+inline int shift_model(int phase) { return phase_model_state.mods[static_cast<std::size_t>(phase - 1)]; }
+// The shift coefficients in slots 64-84 move the peak: every model but
+// Shift1's own (1, -1 and 2).
+inline bool shift_terms_flag(int phase) {
+  const int m = shift_model(phase);
+  return m != 0 && m != 1 && m != -1 && m != 2;
+}
 
 // Back to the starting state.
 void reset_profile_state();

@@ -60,7 +60,7 @@ struct Rules {
     global(9, v);
     slots(95, 97, v);
     slots(38, 40, v);
-    if (profile_inputs.shift_terms_flag[ix(phase)] != 0) slots(64, 84, v);
+    if (shift_terms_flag(phase)) slots(64, 84, v);
   }
   void asymmetry(float fa, float fb) const {
     slot(14, fa);

@@ -64,7 +64,7 @@ void profile_sum_ed(int& i, int p, float x) {
   const int maxoverl = run_dimensions.maxoverl;
   const float wdt2 = pattern_control.wdt[ix(p)] * pattern_control.wdt[ix(p)];
   const float zero = pattern_parameters.value(1, p);
-  const float d2_total = profile_inputs.d2_total[ix(p)];
+  const float d2_total_p = d2_total(p);
   for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
     const int phase = phase_of(irefs(k, p));
     if (phase < 1 || phase > limits::npht) continue;
@@ -78,7 +78,7 @@ void profile_sum_ed(int& i, int p, float x) {
     if (n == 7) shape1 = gam(k, p);
     ps.asym_on = false;
     ps.fwhm = h;
-    const float x_peak = zero + ek + d2_total / (d * d);
+    const float x_peak = zero + ek + d2_total_p / (d * d);
     ps.x_peak = x_peak;
     const float delta = x - x_peak;
     ps.delta = delta;

@@ -69,8 +69,9 @@ void profile_sum_tof(int& i, int p, float x) {
   const int last = sweep_state.sweep_last[ix(p)];
   const bool derivatives = std::abs(pattern_control.job[ix(p)]) <= 1 && n_refined > 0;
   const int maxoverl = run_dimensions.maxoverl;
-  const float zero = pattern_parameters.value(1, p) + pattern_blocks.zero_i[ix(p)];
-  const float d2_total = profile_inputs.d2_total[ix(p)], d2_zero = profile_inputs.d2_zero[ix(p)];
+  // The resolution file's zero comes in through d2_zero.
+  const float zero = pattern_parameters.value(1, p);
+  const float d2_total_p = d2_total(p), d2_zero_p = d2_zero(p);
   const float tof_2theta = pattern_parameters.value(9, p);
   for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
     const int phase = phase_of(irefs(k, p));
@@ -108,7 +109,7 @@ void profile_sum_tof(int& i, int p, float x) {
 
     tof::Tof_Derivatives_Type b{};
     float v = 0.0f;
-    const float tp = zero + d2_zero + tk + d2_total * d * d;
+    const float tp = zero + d2_zero_p + tk + d2_total_p * d * d;
     float kappa = 0.0f;
     switch (n) {
       case 10: tof::tof_jorgensen_vondreele(x - tk, alpha, beta, h, eta, v, &b); break;
@@ -160,7 +161,7 @@ void profile_sum_tof(int& i, int p, float x) {
     const int nvk = std::min(std::abs(phase_control.nvk[ix(phase)]), limits::n_eq);
     for (int m = 1; m <= nvk; ++m)
       for (int cc = 1; cc <= 3; ++cc) r.number(propagation_vectors.number(cc, m, phase), pt);
-    if (profile_inputs.shift_model[ix(phase)] != 0) r.slots(64, 84, pt);
+    if (shift_model(phase) != 0) r.slots(64, 84, pt);
     if (n == 10) {
       r.slot(60, la);
       r.slot(62, la);

@@ -123,7 +123,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   const Row row{phase, p, n_refined};
   const int npr = phase_npr(phase, p);
 
-  const bool second_uvw = w == 2 && profile_inputs.lambda2_uvw[ix(p)] == 1;
+  const bool second_uvw = w == 2 && lambda2_uvw(p);
   const int su = second_uvw ? 43 : 3;
   const float u = row.value(su), v = row.value(su + 1), wv = row.value(su + 2);
   const float ig = row.value(34);
@@ -234,7 +234,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   const float cp = c;
   const float scale = row.value(1);
   if (scale != 0.0f) row.slot(1, cp / scale);
-  if (profile_inputs.shift_model[ix(phase)] != 0) {
+  if (shift_model(phase) != 0) {
     for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer[ix(k)]);
     for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer[ix(k)]);
   }

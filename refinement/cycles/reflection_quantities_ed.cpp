@@ -135,7 +135,7 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   const float cp = c;
   const float scale = row.value(1);
   if (scale != 0.0f) row.slot(1, cp / scale);
-  if (profile_inputs.shift_model[ix(phase)] != 0) {
+  if (shift_model(phase) != 0) {
     for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer[ix(k)]);
     for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer[ix(k)]);
   }

@@ -304,7 +304,7 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
     // that of the exponential shapes along the time difference.
     row.slot(code + 2, npr == 7 ? cp : -cp);
   }
-  if (profile_inputs.shift_model[ix(phase)] != 0) {
+  if (shift_model(phase) != 0) {
     for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer[ix(k)]);
     for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer[ix(k)]);
   }

@@ -124,7 +124,7 @@ void order_point_reflections(int p, int m) {
   const bool cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
   const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
               sysin = pattern_parameters.value(3, p);
-  const float d2_total = profile_inputs.d2_total[ix(p)], d2_zero = profile_inputs.d2_zero[ix(p)];
+  const float d2_total_p = d2_total(p), d2_zero_p = d2_zero(p);
 
   for (int n = 1; n <= nref; ++n) {
     const int phase = phase_of(irefs(n, p));
@@ -132,13 +132,13 @@ void order_point_reflections(int p, int m) {
     const float h = refs_at(n, 1, p), x = refs_at(n, 2, p), q = refs_at(n, 4, p);
     float s = 0.0f, left = h * wdt, right = h * wdt;
     if (uni == 1) {
-      s = zero + d2_zero + d2_total * q * q;
+      s = zero + d2_zero_p + d2_total_p * q * q;
       if (npr != 7) {
         left = wdt * (h + 1.3862944f / refs_at(n, 5, p));
         right = wdt * (h + 1.3862944f / refs_at(n, 6, p));
       }
     } else if (uni == 2) {
-      s = zero + d2_total / (q * q);
+      s = zero + d2_total_p / (q * q);
     } else {
       const float phzero = phase_pattern_parameters.value(phase, 95, p);
       const float phcos = phase_pattern_parameters.value(phase, 96, p);

@@ -29,12 +29,6 @@ inline void both(std::string_view text) {
   line(sum, text);
 }
 
-// The background code with the sign the control file gave it.
-inline int signed_nba(int p) {
-  const int nba = pattern_control.nba[ix(p)];
-  return control_file_head.nba_sign[ix(p)] == -1 ? -nba : nba;
-}
-
 // Iw for a value; a value that does not fit w columns is written with just
 // the digits it needs, never as asterisks.
 inline std::string int_field(int w, long long v) {

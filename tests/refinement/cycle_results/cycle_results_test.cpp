@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -717,7 +718,9 @@ TEST_F(CycleResults, BackgroundKindsInTheFinalCall) {
     SCOPED_TRACE(c.nba);
     SetUp();
     t::run_control.rpa = 1;
-    t::pattern_control.nba[0] = c.nba;
+    // The reader keeps |Nba| and its sign apart.
+    t::pattern_control.nba[0] = std::abs(c.nba);
+    t::control_file_head.nba_sign[0] = c.nba < 0 ? -1 : 1;
     t::start_shift_call(5, 0);
     t::apply_pattern_global_shifts(1);
     const std::vector<std::string> lines = klvr_test::split_lines(listing(7, "job.out"));

@@ -71,7 +71,7 @@ class CyclesEdProfile : public ::testing::Test {
     pattern_parameters.value(1, 1) = 0.05f;   // Zero
     pattern_parameters.value(2, 1) = 100.0f;  // Dtt1: E = Dtt1 / d
     pattern_parameters.value(3, 1) = 0.5f;    // Dtt2
-    profile_inputs.d2_total[0] = 0.5f;
+    pattern_blocks.dtt2_total[0] = 0.5f;
     irefs(1, 1) = (9 << 24) | (130 << 16) | (128 << 8) | 128;  // 2 0 0, phase 1
     refs_at(1, 3, 1) = 1.0f;
     ff(1, 1) = 100.0f;
@@ -90,7 +90,7 @@ class CyclesEdProfile : public ::testing::Test {
       case w_width: return pp(5);
       case zero: return pattern_parameters.value(1, 1);
       case dtt1: return pattern_parameters.value(2, 1);
-      case dtt2: return profile_inputs.d2_total[0];
+      case dtt2: return pattern_blocks.dtt2_total[0];
       case eta0: return pp(17);
       case x_width: return pp(15);
       case y_width: return pp(16);

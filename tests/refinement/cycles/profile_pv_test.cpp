@@ -15,6 +15,7 @@
 #include "refinement/cycles/profile_paths.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/patterns/pattern_input_state.h"
+#include "refinement/phase_model_state.h"
 #include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
@@ -26,7 +27,22 @@ namespace {
 constexpr int npts = 201;
 constexpr float x0 = 31.2f, step = 0.005f;
 
-enum Param { cell_a = 1, scale, u_width, zero, y_width, eta0, x_mix, lambda_p, sy_cos, asym1, sp_g, sp_l, sp_pos };
+enum Param {
+  cell_a = 1,
+  scale,
+  u_width,
+  zero,
+  y_width,
+  eta0,
+  x_mix,
+  lambda_p,
+  sy_cos,
+  asym1,
+  sp_g,
+  sp_l,
+  sp_pos,
+  shift1
+};
 constexpr int special_slot = 200;
 
 std::string stop_text;
@@ -92,11 +108,12 @@ class CyclesProfilePv : public ::testing::Test {
       case sp_g: return pp(special_slot);
       case sp_l: return pp(special_slot + 1);
       case sp_pos: return pp(special_slot + 2);
+      case shift1: return pp(38);
     }
     return pp(1);
   }
   static void number_parameters() {
-    run_control.nref_par = 13;
+    run_control.nref_par = 14;
     phase_pattern_parameters.number(1, 6, 1) = cell_a;
     phase_pattern_parameters.number(1, 1, 1) = scale;
     phase_pattern_parameters.number(1, 3, 1) = u_width;
@@ -108,6 +125,7 @@ class CyclesProfilePv : public ::testing::Test {
     pattern_parameters.number(2, 1) = sy_cos;
     phase_pattern_parameters.number(1, 14, 1) = asym1;
     for (int j = 0; j < 3; ++j) phase_pattern_parameters.number(1, special_slot + j, 1) = sp_g + j;
+    phase_pattern_parameters.number(1, 38, 1) = shift1;
   }
   // The profile at every point through the fast path (or the general one);
   // with derivatives, those of every parameter at each point.
@@ -141,10 +159,22 @@ struct Rule_Case {
 
 TEST_F(CyclesProfilePv, DerivativesMatchCentralDifferences) {
   const std::vector<Rule_Case> cases = {
-      {false, cell_a, 2e-6},   {true, cell_a, 1e-5},  {false, zero, 2e-3},    {true, zero, 2e-3},
-      {false, lambda_p, 1e-4}, {false, sy_cos, 2e-3}, {false, u_width, 2e-3}, {false, y_width, 2e-3},
-      {false, x_mix, 2e-4},    {false, scale, 1e-2},  {true, asym1, 1e-2},    {false, sp_g, 2e-3},
-      {false, sp_l, 2e-3},     {false, sp_pos, 2e-3},
+      {false, cell_a, 2e-6},
+      {true, cell_a, 1e-5},
+      {false, zero, 2e-3},
+      {true, zero, 2e-3},
+      {false, lambda_p, 1e-4},
+      {false, sy_cos, 2e-3},
+      {false, u_width, 2e-3},
+      {false, y_width, 2e-3},
+      {false, x_mix, 2e-4},
+      {false, scale, 1e-2},
+      {true, asym1, 1e-2},
+      {false, sp_g, 2e-3},
+      {false, sp_l, 2e-3},
+      {false, sp_pos, 2e-3},
+      // Shift model 1 along a*: Shift1 (slot 38) moves the 200 peak.
+      {false, shift1, 2e-3},
   };
   for (const Rule_Case& c : cases) {
     SCOPED_TRACE(std::string(c.asym ? "asym " : "") + "parameter " + std::to_string(c.k));
@@ -156,6 +186,9 @@ TEST_F(CyclesProfilePv, DerivativesMatchCentralDifferences) {
     pp(special_slot) = 0.002f;
     pp(special_slot + 1) = 0.01f;
     pp(special_slot + 2) = 0.01f;
+    phase_model_state.mods[0] = c.k == shift1 ? 1 : 0;
+    phase_pattern_state.shift_axis[0] = {1.0f, 0.0f, 0.0f, pp(6)};  // a*, its squared length
+    pp(38) = c.k == shift1 ? 0.01f : 0.0f;
     number_parameters();
     std::vector<std::vector<double>> analytic;
     profile(true, &analytic);

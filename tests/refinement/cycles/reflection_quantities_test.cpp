@@ -71,7 +71,7 @@ TEST_F(CyclesReflectionQuantities, EarlyReturnsWriteNothing) {
 }
 
 TEST_F(CyclesReflectionQuantities, SecondWavelengthWidthsAndRow) {
-  profile_inputs.lambda2_uvw[0] = 1;
+  control_file_head.ratio_negative[0] = 1;
   pattern_control.ratio_pair[0][1] = 0.5f;           // intensity ratio of the second wavelength
   phase_pattern_parameters.value(1, 45, 1) = 0.04f;  // W of the second wavelength
   phase_pattern_parameters.number(1, 5, 1) = 1;

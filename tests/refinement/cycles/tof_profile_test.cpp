@@ -100,7 +100,6 @@ class CyclesTofProfile : public ::testing::Test {
   void use_code(int code) {
     phase_state.npr[0][0] = code;
     pattern_blocks.dtt2_total[0] = code == 9 || code == 13 || code == 7 ? -2.0f : 0.0f;
-    profile_inputs.d2_total[0] = pattern_blocks.dtt2_total[0];
     switch (code) {
       case 9:
         pp(14) = 0.0f;
@@ -154,7 +153,7 @@ class CyclesTofProfile : public ::testing::Test {
       case lstr: return pp(49);
       case zero: return pattern_parameters.value(1, 1);
       case dtt1: return pattern_blocks.dtt1_total[0];
-      case dtt2: return profile_inputs.d2_total[0];
+      case dtt2: return pattern_blocks.dtt2_total[0];
       case alpha0: return pp(14);
       case alpha1: return pp(36);
       case beta0: return pp(35);
