@@ -339,7 +339,9 @@ void read_intensity_file(int pattern, int phase) {
   if (ipow == -2) kind = " Powder F^2 of peak-clusters (T.O.F.)";
   rt::write_formatted(listing, "(a,a)", rt::OutList(" -> Type of data: ", kind));
 
-  // Format completion.
+  // Format completion. The flipping-ratio kernel takes the nuclear structure
+  // factors a flipping-ratio file gives.
+  rph.nuclear_given[ph][ip] = itypdata == 2 && inuc != 0;
   int need = 5;
   if (itypdata == 2) {
     need = inuc != 0 ? 8 : 7;

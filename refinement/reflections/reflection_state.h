@@ -82,6 +82,10 @@ struct Reflection_Phase_State {
   // Agreement-factor correction factor of the phase in the pattern (filled
   // by the agreement-factor routines; 0 until then).
   std::array<Per_Pattern<float>, limits::npht> correction_factor{};
+  // Flipping-ratio lists: true when the file gave the nuclear structure
+  // factors (REFS columns 5 and 6), which the flipping-ratio kernel then
+  // takes instead of computing them.
+  std::array<Per_Pattern<bool>, limits::npht> nuclear_given{};
 
   // No longer read by the reflection builders (they read phase_state.npr,
   // phase_control.job_phase, phase_state.sg_symbol and the orientation

@@ -1,0 +1,434 @@
+// Flipping ratios of polarised neutrons: the ratio without magnetic
+// scatterers and a hand value, the stored structure factors, the scale
+// identifiers, the extinction factors of the two spin states and the
+// derivatives of every refined slot.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "library/symmetry/crystal_metrics.h"
+#include "refinement/atom_state.h"
+#include "refinement/global_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/scattering/scattering_state.h"
+#include "refinement/setup/phase_setup_state.h"
+#include "refinement/structure_factors/special_form_factors.h"
+#include "refinement/tail_state.h"
+#include "tests/refinement/structure_factors/kernel_fixture.h"
+
+namespace {
+
+namespace t = tessaro;
+using kernel_test::Atom;
+constexpr int maxreflx = 8, maxpoint = 30;
+
+// The generalised form factor of the multipolar kinds is 1 + 0i; the test
+// double also records the species it was given.
+int last_species = 0;
+template <class T>
+void unit_form_factor(int, int, int species, int, T, const rt::Vec3<T>&, T& g_r, T& g_i, T*, T*) {
+  last_species = species;
+  g_r = T(1);
+  g_i = T(0);
+}
+
+class FlippingRatio : public kernel_test::KernelRun {
+ protected:
+  void SetUp() override {
+    KernelRun::SetUp();
+    t::reset_phase_pattern_state();
+    t::reset_tail_state();
+    t::run_dimensions.maxpoint = maxpoint;
+    t::run_dimensions.maxreflx = maxreflx;
+    t::gam.resize(maxreflx, t::limits::npatt, 0.0f);
+    t::icod.resize(maxreflx, t::limits::npatt, 0);
+    t::ggi.resize(maxreflx, t::limits::npatt, 0.0f);
+    t::cci.resize(maxreflx, t::limits::npatt, 0.0f);
+    t::refs.resize(maxreflx, 6 * t::limits::npatt, 0.0f);
+    t::bk.resize(maxpoint, t::limits::npatt, 0.0f);
+    for (auto& f : t::reflection_phases.nuclear_given) f.fill(false);
+    t::phase_pattern_parameters.clear();
+    t::phase_pattern_parameters.value(1, 1, 1) = 1.0f;
+    t::tail_state.polarp = 1.0f;
+    t::tail_state.polarm = 1.0f;
+    t::reflection_phases.lambda[0][0] = 0.84f;
+    t::reflection_phases.ipow[0][0] = 0;
+    klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(5.1f, 6.2f, 7.3f), rt::Vec3<float>(90.0f, 104.0f, 90.0f),
+                                           t::phase_cells[0]);
+    for (auto& m : t::phase_setup_state.local_rotation) m = rt::Mat3<float>::identity();
+    t::atom_state.ff_object_count = 0;
+    t::atom_state.spc.fill(0);
+    for (int i = 1; i <= maxreflx; ++i) t::gam(i, 1) = 0.8f;
+    t::sf::form_factor_hooks<float>().generalized_form_factor = &unit_form_factor<float>;
+    t::sf::form_factor_hooks<double>().generalized_form_factor = &unit_form_factor<double>;
+    set_operators(1, {"x,y,z"}, 1);
+  }
+
+  // Magnetic species 1 of pattern 1: <j0> = D0, <j2> = s2 D2, ...
+  static void set_magnetic_species(float d0, float d2 = 0, float d4 = 0, float d6 = 0) {
+    auto& c = t::scattering_tables.record(1, 1).species_coefficients;
+    c.fill(0.0f);
+    c[0] = 0.3f;  // A e^(-a s2) of <j0>
+    c[1] = 4.0f;
+    c[6] = d0;
+    c[13] = d2;
+    c[20] = d4;
+    c[27] = d6;
+  }
+  // An MPOL atom (nuclear species -2, magnetic species 1).
+  static void set_mpol(int a, const Atom& at, std::array<float, 4> coef, int n_t = 4) {
+    Atom m = at;
+    m.species = -2;
+    m.typ = "MPOL";
+    m.n_t = n_t;
+    set_atom(a, m);
+    t::scattering_tables.magnetic(a, 1) = -1;
+    for (int k = 0; k < 4; ++k) t::atom_parameters.value(a, 19 + k) = coef[static_cast<std::size_t>(k)];
+  }
+  // A density-model atom with its form-factor record k.
+  static void set_density(int a, const Atom& at, const char* typ, int k, std::array<int, 6> ns) {
+    Atom m = at;
+    m.species = -2;
+    m.typ = typ;
+    m.n_t = 4;
+    set_atom(a, m);
+    t::scattering_tables.magnetic(a, 1) = -1;
+    t::atom_state.ff_object_count = std::max(t::atom_state.ff_object_count, k);
+    t::atom_state.spc[static_cast<std::size_t>(a - 1)] = k;
+    t::atom_state.ff_object[static_cast<std::size_t>(k - 1)].ns = ns;
+  }
+  static void nuclear_from_file(int i, float re, float im) {
+    t::reflection_phases.nuclear_given[0][0] = true;
+    t::refs_at(i, 5, 1) = re;
+    t::refs_at(i, 6, 1) = im;
+  }
+  static float& pp(int slot) { return t::phase_pattern_parameters.value(1, slot, 1); }
+  static void refine_pp(int slot, int k, float m = 1.0f) {
+    t::phase_pattern_parameters.number(1, slot, 1) = k;
+    t::phase_pattern_parameters.code(1, slot, 1) = m;
+    t::run_control.nref_par = std::max(t::run_control.nref_par, k);
+  }
+
+  template <class T>
+  static T ratio(int i, const rt::Vec3<double>& h, double s2, int nat, int cen = 1) {
+    T r = 0;
+    const rt::Vec3<T> hv(static_cast<T>(h(1)), static_cast<T>(h(2)), static_cast<T>(h(3)));
+    t::sf::flipping_ratio<T>(1, i, 1, t::phase_control.nsym[0], nat, 0, cen, hv, static_cast<T>(s2), r);
+    return r;
+  }
+
+  // Derivatives of R by every numbered parameter 1 .. n: the double
+  // instance against central differences of the values given, the float
+  // instance against the double one.
+  static void check_derivatives(int i, const rt::Vec3<double>& h, double s2, int nat, int cen,
+                                const std::vector<std::pair<int, float*>>& params, const std::string& what) {
+    clear_rows();
+    const double r = ratio<double>(i, h, s2, nat, cen);
+    ratio<float>(i, h, s2, nat, cen);
+    const std::vector<double> dd(&t::deriv_double(1), &t::deriv_double(1) + kernel_test::n_params);
+    const std::vector<float> df(&t::deriv(1), &t::deriv(1) + kernel_test::n_params);
+    for (const auto& [k, v] : params) {
+      const double fd = kernel_test::central_difference(*v, 1e-3 * std::max(1.0, std::abs(double(*v))),
+                                                        [&] { return ratio<double>(i, h, s2, nat, cen); });
+      const double d = dd[static_cast<std::size_t>(k - 1)];
+      EXPECT_NEAR(d, fd, 1e-6 * std::max(std::abs(fd), 1e-3 * std::abs(r - 1)) + 1e-12) << what << " parameter " << k;
+      EXPECT_NEAR(df[static_cast<std::size_t>(k - 1)], d, 1e-4 * std::max(std::abs(d), 1e-2 * std::abs(r - 1)))
+          << what << " float, parameter " << k;
+    }
+  }
+};
+
+TEST_F(FlippingRatio, OrdinaryAtomsGiveUnitRatio) {
+  set_length(1, 0.58);
+  set_atom(1, Atom{1, 0.1, 0.2, 0.3, 0.4});
+  set_atom(2, Atom{1, 0.6, 0.25, 0.7, 0.3, 0.5});
+  t::pattern_control.fou[0] = 1;
+  const rt::Vec3<double> h(1, 2, -1);
+  const double s2 = 0.05;
+  EXPECT_EQ(ratio<double>(1, h, s2, 2), 1.0);
+  EXPECT_EQ(ratio<float>(1, h, s2, 2), 1.0f);
+  EXPECT_EQ(t::asfa(1, 1), 0.0f);
+  EXPECT_EQ(t::bsfa(1, 1), 0.0f);
+  EXPECT_EQ(t::bk(maxpoint - maxreflx + 1, 1), 0.0f);
+  // FN of the two atoms by hand.
+  double re = 0, im = 0;
+  for (auto [x, y, z, b, o] : {std::array<double, 5>{0.1, 0.2, 0.3, 0.4, 1.0}, {0.6, 0.25, 0.7, 0.3, 0.5}}) {
+    const double phi = 2 * M_PI * (h(1) * x + h(2) * y + h(3) * z);
+    re += 0.58 * o * std::exp(-b * s2) * std::cos(phi);
+    im += 0.58 * o * std::exp(-b * s2) * std::sin(phi);
+  }
+  EXPECT_NEAR(t::ggi(1, 1), re, 1e-5);
+  EXPECT_NEAR(t::cci(1, 1), im, 1e-5);
+}
+
+TEST_F(FlippingRatio, HandValueAndStoredStructureFactors) {
+  // One MPOL atom at the origin: F = 0.2696 <j0>, <j0> = 0.3 e^(-4 s2) + 0.7.
+  set_magnetic_species(0.7f);
+  set_mpol(1, Atom{}, {1.0f, 0.0f, 0.0f, 0.0f});
+  const double s2 = 0.1;
+  const double j0 = 0.3 * std::exp(-0.4) + 0.7;
+  nuclear_from_file(1, 2.0f, 0.0f);
+  pp(1) = 1.5f;
+  t::tail_state.polarp = 0.95f;
+  t::tail_state.polarm = 0.9f;
+  t::pattern_control.fou[0] = 1;
+  const double fm = 1.5 * 0.2696 * j0, q2 = 0.8;
+  const double ip = 4 + q2 * fm * fm + 2 * 0.95 * q2 * 2 * fm, im = 4 + q2 * fm * fm - 2 * 0.9 * q2 * 2 * fm;
+  EXPECT_NEAR(ratio<double>(1, {1, 0, 0}, s2, 1), ip / im, 1e-7);  // float coefficients
+  EXPECT_NEAR(ratio<float>(1, {1, 0, 0}, s2, 1), ip / im, 1e-6);
+  EXPECT_FLOAT_EQ(t::ggi(1, 1), 2.0f);
+  EXPECT_FLOAT_EQ(t::cci(1, 1), 0.0f);
+  EXPECT_NEAR(t::asfa(1, 1), fm, 1e-6);
+  EXPECT_FLOAT_EQ(t::bsfa(1, 1), 0.0f);
+  EXPECT_NEAR(t::bk(maxpoint - maxreflx + 1, 1), fm * fm, 1e-6);
+  EXPECT_FLOAT_EQ(t::fhasen(1, 1), 0.0f);
+  // With j0 = 1 exactly (A = 0) the value of the simple case: R = 1.8071205.
+  t::scattering_tables.record(1, 1).species_coefficients[0] = 0.0f;
+  t::scattering_tables.record(1, 1).species_coefficients[6] = 1.0f;
+  EXPECT_NEAR(ratio<double>(1, {1, 0, 0}, s2, 1), 1.807120456497854, 1e-6);
+}
+
+TEST_F(FlippingRatio, CentrosymmetricPhaseDoublesTheStoredFactors) {
+  set_magnetic_species(1.0f);
+  set_length(2, 0.4);
+  set_mpol(1, Atom{-2, 0.1, 0.0, 0.2}, {1.0f, 0.0f, 0.0f, 0.0f});
+  set_operators(1, {"x,y,z"}, 2);
+  pp(1) = -1.0f;  // a negative scale turns FM: phase pi
+  t::pattern_control.fou[0] = 1;
+  const rt::Vec3<double> h(1, 1, 0);
+  ratio<double>(1, h, 0.0, 1, 2);
+  const double phi = 2 * M_PI * 0.1;
+  EXPECT_NEAR(t::ggi(1, 1), 2 * 0.4 * std::cos(phi), 1e-6);
+  EXPECT_NEAR(t::cci(1, 1), 0.0, 1e-7);
+  EXPECT_NEAR(t::asfa(1, 1), -2 * 0.2696 * 1.3 * std::cos(phi), 1e-6);
+  EXPECT_FLOAT_EQ(t::bsfa(1, 1), 0.0f);
+  EXPECT_FLOAT_EQ(t::fhasen(1, 1), 3.1415927f);
+  EXPECT_EQ(last_species, 2);  // the generalised form factor gets the species number
+}
+
+TEST_F(FlippingRatio, ScaleIdentifiers) {
+  set_magnetic_species(1.0f);
+  set_mpol(1, Atom{}, {1.0f, 0.0f, 0.0f, 0.0f});
+  nuclear_from_file(1, 1.5f, 0.5f);
+  for (int s : {1, 2, 3, 4, 5, 12}) pp(s) = static_cast<float>(s) * 0.25f;
+  struct Case {
+    int code;
+    double scale;
+  };
+  const double f = 0.2696 * 1.3;
+  for (const Case c : {Case{0, 0.25}, Case{1, 0.25}, Case{-3, 0.75}, Case{5, 1.25}, Case{6, 3.0}, Case{-6, 3.0}}) {
+    t::icod(1, 1) = c.code;
+    ratio<double>(1, {0, 0, 1}, 0.0, 1);
+    EXPECT_NEAR(t::asfa(1, 1), c.scale * f, 1e-6) << c.code;
+  }
+  // Beyond 6: the warning, scale 0, FM = 0 and R = 1.
+  t::icod(1, 1) = 7;
+  EXPECT_EQ(ratio<double>(1, {0, 0, 1}, 0.0, 1), 1.0);
+  EXPECT_EQ(t::asfa(1, 1), 0.0f);
+}
+
+TEST_F(FlippingRatio, DensityModelsAndTheirAbsence) {
+  // An OCTU atom scatters nothing magnetically; with FN read from the file
+  // no nuclear form factor is asked for.
+  t::sf::form_factor_hooks<double>().generalized_form_factor = nullptr;
+  set_density(1, Atom{-2, 0.1, 0.2, 0.3}, "OCTU", 1, {2, 2, 0, 0, 0, 0});
+  nuclear_from_file(1, 1.0f, 0.2f);
+  EXPECT_EQ(ratio<double>(1, {1, 0, 0}, 0.05, 1), 1.0);
+  EXPECT_EQ(t::asfa(1, 1), 0.0f);
+  EXPECT_EQ(t::bsfa(1, 1), 0.0f);
+  // Without the file the nuclear form factor is needed.
+  t::reflection_phases.nuclear_given[0][0] = false;
+  EXPECT_THROW(ratio<double>(1, {1, 0, 0}, 0.05, 1), rt::ProgramStopped);
+
+  // A p orbital along the scattering vector's local direction: FM equals
+  // the orbital's form factor times 0.2696 at the atom's phase.
+  t::sf::form_factor_hooks<double>().generalized_form_factor = &unit_form_factor<double>;
+  set_magnetic_species(1.0f, 0.3f);
+  set_density(1, Atom{-2, 0.0, 0.0, 0.0}, "DIPO", 1, {2, 0, 0, 0, 0, 0});
+  t::atom_parameters.value(1, 19) = 1.0f;
+  t::atom_parameters.value(1, 23) = 1.0f;  // A(10+): along z
+  nuclear_from_file(1, 1.0f, 0.0f);
+  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(5, 5, 5), rt::Vec3<float>(90, 90, 90), t::phase_cells[0]);
+  ratio<double>(1, {0, 0, 1}, 1.0, 1);  // H along c = local z
+  const double j0 = 1.0 + 0.3 * std::exp(-4.0);
+  EXPECT_NEAR(t::asfa(1, 1), 0.2696 * (j0 - 2 * 0.3), 1e-6);
+  ratio<double>(1, {1, 0, 0}, 1.0, 1);  // perpendicular
+  EXPECT_NEAR(t::asfa(1, 1), 0.2696 * (j0 + 0.3), 1e-6);
+}
+
+TEST_F(FlippingRatio, ExtinctionFactorsOfTheSpinStates) {
+  using A6 = std::array<double, 6>;
+  for (int k = 13; k <= 18; ++k) pp(k) = 0.02f * static_cast<float>(k - 12);
+  t::refs_at(1, 1, 1) = 0.7f;
+  t::refs_at(1, 2, 1) = 0.2f;
+  t::refs_at(1, 3, 1) = 0.1f;
+  refine_pp(13, 1);
+  refine_pp(14, 2);
+  struct Case {
+    const char* what;
+    int model, ipow;
+    rt::Vec3<double> h;
+    float q2;
+    double fm_r, fm_i;
+    bool all_one;
+  };
+  const std::vector<Case> cases = {
+      {"reflection 0 0 0", 1, 0, {0, 0, 0}, 0.8f, 1.0, 0.5, true},
+      {"powder clusters", 1, 2, {1, 1, 0}, 0.8f, 1.0, 0.5, true},
+      {"isotropic", 1, 0, {1, 1, 0}, 0.8f, 1.0, 0.5, false},
+      {"Becker-Coppens Gaussian", 2, 0, {1, 1, 0}, 0.8f, 1.0, 0.5, false},
+      {"Becker-Coppens Lorentzian", 3, 0, {1, 1, 0}, 0.8f, 1.0, 0.5, false},
+      {"anisotropic", 4, 0, {1, 2, -1}, 0.8f, 1.0, 0.5, false},
+      {"no spin flip (q2 = 1)", 1, 0, {1, 1, 0}, 1.0f, 1.0, 0.5, false},
+      {"no magnetic scattering", 4, 0, {1, 2, -1}, 0.8f, 0.0, 0.0, false},
+  };
+  for (const Case& c : cases) {
+    t::phase_pattern_state.ext_model[0] = c.model;
+    t::reflection_phases.ipow[0][0] = c.ipow;
+    t::gam(1, 1) = c.q2;
+    double y1 = 0, y2 = 0, y3 = 0;
+    A6 g1{}, g2{}, g3{}, gf{};
+    g1.fill(9);
+    t::sf::polarised_extinction<double>(1, 1, 1, c.h, 0.04, 2.0, 0.3, c.fm_r, c.fm_i, y1, y2, y3, g1, g2, g3, gf);
+    if (c.all_one) {
+      EXPECT_TRUE(y1 == 1 && y2 == 1 && y3 == 1) << c.what;
+      for (const A6* g : {&g1, &g2, &g3, &gf})
+        for (double v : *g) EXPECT_EQ(v, 0.0) << c.what;
+      continue;
+    }
+    EXPECT_LT(y1, 1.0) << c.what;
+    EXPECT_LT(y2, 1.0) << c.what;
+    const bool flip = c.q2 < 1.0f && c.fm_r != 0.0;
+    if (flip) {
+      EXPECT_LT(y3, 1.0) << c.what;
+    } else {
+      EXPECT_EQ(y3, 1.0) << c.what;
+    }
+    // Which Ext derivatives can be non-zero.
+    const int nonzero = c.model == 1 ? 1 : (c.model == 4 ? 6 : 2);
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_EQ(g1[static_cast<std::size_t>(k)] != 0.0, k < nonzero) << c.what << " G1(" << k + 1 << ")";
+      EXPECT_EQ(g3[static_cast<std::size_t>(k)] != 0.0, k < nonzero && flip) << c.what << " G3(" << k + 1 << ")";
+    }
+    if (!flip) {
+      EXPECT_EQ(gf[4], 0.0) << c.what;
+      EXPECT_EQ(gf[5], 0.0) << c.what;
+    }
+    // The FM derivatives against central differences (also through the
+    // Becker-Coppens factors).
+    {
+      for (int part = 0; part < 2; ++part) {
+        const double hstep = 1e-6;
+        double u1 = 0, u2 = 0, u3 = 0, d1 = 0, d2 = 0, d3 = 0;
+        A6 s{}, s2{}, s3{}, s4{};
+        const double dr = part == 0 ? hstep : 0, di = part == 1 ? hstep : 0;
+        t::sf::polarised_extinction<double>(1, 1, 1, c.h, 0.04, 2.0, 0.3, c.fm_r + dr, c.fm_i + di, u1, u2, u3, s, s2,
+                                            s3, s4);
+        t::sf::polarised_extinction<double>(1, 1, 1, c.h, 0.04, 2.0, 0.3, c.fm_r - dr, c.fm_i - di, d1, d2, d3, s, s2,
+                                            s3, s4);
+        EXPECT_NEAR(gf[static_cast<std::size_t>(part)], (u1 - d1) / (2 * hstep), 1e-8) << c.what;
+        EXPECT_NEAR(gf[static_cast<std::size_t>(2 + part)], (u2 - d2) / (2 * hstep), 1e-8) << c.what;
+        EXPECT_NEAR(gf[static_cast<std::size_t>(4 + part)], (u3 - d3) / (2 * hstep), 1e-8) << c.what;
+        if (c.fm_r != 0.0) {
+          EXPECT_NE(gf[static_cast<std::size_t>(part)], 0.0) << c.what;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FlippingRatio, DerivativesOfScaleExtinctionAndMpolCoefficients) {
+  set_magnetic_species(0.6f, 0.4f, 0.2f, 0.1f);
+  set_length(2, 0.35);
+  set_group(1, "P 21");
+  set_mpol(1, Atom{-2, 0.12, 0.3, 0.21, 0.4}, {1.2f, 0.0f, -0.4f, 0.0f});  // two coefficients at zero
+  set_atom(2, Atom{2, 0.4, 0.1, 0.7, 0.3});
+  pp(1) = 1.3f;
+  t::tail_state.polarp = 0.97f;
+  t::tail_state.polarm = 0.93f;
+  refine_pp(1, 1);
+  for (int q = 19; q <= 22; ++q) refine(1, q, q - 17);
+  const rt::Vec3<double> h(1, 2, 1);
+  const double s2 = 0.08;
+  std::vector<std::pair<int, float*>> params = {{1, &pp(1)}};
+  for (int q = 19; q <= 22; ++q) params.push_back({q - 17, &t::atom_parameters.value(1, q)});
+  check_derivatives(1, h, s2, 2, 1, params, "no extinction");
+  // A coefficient at zero still refines.
+  clear_rows();
+  ratio<double>(1, h, s2, 2);
+  EXPECT_NE(t::deriv_double(3), 0.0);
+
+  // The sign of a multiplier, not its size.
+  t::atom_parameters.code(1, 21) = -2.0f;
+  clear_rows();
+  ratio<double>(1, h, s2, 2);
+  const double d_minus = t::deriv_double(4);
+  const double fd = kernel_test::central_difference(t::atom_parameters.value(1, 21), 1e-3,
+                                                    [&] { return ratio<double>(1, h, s2, 2); });
+  EXPECT_NEAR(d_minus, -fd, 1e-6 * std::abs(fd));
+  t::atom_parameters.code(1, 21) = 1.0f;
+
+  for (int model : {1, 2, 3, 4}) {
+    t::phase_pattern_state.ext_model[0] = model;
+    for (int k = 13; k <= 18; ++k) {
+      pp(k) = model == 2 || model == 3 ? 0.4f + 0.1f * static_cast<float>(k - 12) : 0.05f * static_cast<float>(k - 10);
+      refine_pp(k, 7 + k - 13);
+    }
+    t::refs_at(1, 1, 1) = 0.9f;
+    t::refs_at(1, 2, 1) = 0.25f;
+    t::refs_at(1, 3, 1) = 0.12f;
+    std::vector<std::pair<int, float*>> all = params;
+    const int n_ext = model == 1 ? 1 : (model == 4 ? 6 : 2);
+    for (int k = 13; k < 13 + n_ext; ++k) all.push_back({7 + k - 13, &pp(k)});
+    check_derivatives(1, h, s2, 2, 1, all, "extinction model " + std::to_string(model));
+  }
+}
+
+TEST_F(FlippingRatio, DerivativesOfDensityModelSlots) {
+  set_magnetic_species(1.0f, 0.3f, 0.1f);
+  set_length(2, 0.5);
+  set_group(1, "P 21");
+  t::phase_pattern_state.ext_model[0] = 1;
+  pp(13) = 0.1f;
+  refine_pp(1, 1);
+  t::tail_state.polarp = 0.95f;
+  t::tail_state.polarm = 0.95f;
+  // A d orbital with a hydrogen-like radial function.
+  set_density(1, Atom{-2, 0.1, 0.25, 0.3, 0.3}, "QUAD", 1, {3, 3, 0, 0, 0, 0});
+  const std::array<float, 11> d = {0.9f, 0.7f, 0.3f, 25.0f, -0.4f, 60.0f, 0.2f, -20.0f, 0.5f, 10.0f, 7.0f};
+  for (int k = 0; k < 11; ++k) t::atom_parameters.value(1, 19 + k) = d[static_cast<std::size_t>(k)];
+  // A multipole atom whose odd populations are all zero: f_im = 0, yet the
+  // populations have derivatives.
+  set_density(2, Atom{-2, 0.35, 0.6, 0.8, 0.2}, "MULT", 2, {2, 4, 3, 4, 5, 6});
+  for (int q = 19; q <= 50; ++q) t::atom_parameters.value(2, q) = 0.0f;
+  t::atom_parameters.value(2, 19) = 1.0f;
+  t::atom_parameters.value(2, 20) = 3.0f;
+  t::atom_parameters.value(2, 26) = 3.5f;
+  t::atom_parameters.value(2, 27) = 0.2f;
+  t::atom_parameters.value(2, 31) = -0.1f;
+  t::atom_parameters.value(2, 32) = 4.0f;
+  t::phase_setup_state.local_rotation[1] = rt::Mat3<float>::identity();
+  std::vector<std::pair<int, float*>> params = {{1, &pp(1)}};
+  int k = 2;
+  for (int q = 19; q <= 29; ++q, ++k) {
+    refine(1, q, k);
+    params.push_back({k, &t::atom_parameters.value(1, q)});
+  }
+  for (int q : {19, 23, 24, 25, 26, 27, 31, 32}) {
+    refine(2, q, k);
+    params.push_back({k, &t::atom_parameters.value(2, q)});
+    ++k;
+  }
+  check_derivatives(1, {1, -1, 2}, 0.07, 2, 1, params, "density models");
+  // The populations of the missing odd orders move FM all the same.
+  clear_rows();
+  ratio<double>(1, {1, -1, 2}, 0.07, 2);
+  EXPECT_NE(t::deriv_double(14), 0.0);
+}
+
+}  // namespace
