@@ -49,6 +49,7 @@
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/reflections/reflection_state.h"
 #include "refinement/run_files.h"
+#include "refinement/run_refinement.h"
 #include "refinement/setup/phase_setup_state.h"
 #include "refinement/setup/prepare_run.h"
 #include "refinement/sinks.h"
@@ -116,14 +117,7 @@ void set_up_run(const char* code) {
   if (rt::open_unit(log_unit, "/dev/null", o) != 0) fail("cannot open /dev/null");
   screen_state.message_unit = log_unit;
 
-  install_profile_hooks();
-  install_structure_factor_hook();
-  install_cycle_results();
-  install_end_of_run_writers();
-  setup_hooks.read_intensity_file = read_intensity_file;
-  setup_hooks.read_laue_intensities = read_laue_intensities;
-  reflection_hooks.instrumental_widths = instrumental_widths;
-  reflection_hooks.instrumental_tof_values = instrumental_tof_values;
+  install_run_modules();
 
   run_identity.file_code = rt::ftext(512, code);
   io_error = false;

@@ -13,6 +13,8 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycle_results/magnetic_results.h"
+#include "refinement/cycles/intensity_refinement.h"
+#include "refinement/cycles/laue_refinement.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/microstructure.h"
 #include "refinement/cycles/profile_paths.h"
@@ -66,6 +68,8 @@ void send_findfmt_lines(std::string_view head) {
   stop_warning_box(" Program interrupted", 1);
 }
 
+}  // namespace
+
 // The routines each module offers to the modules below it.
 void install_run_modules() {
   install_profile_hooks();
@@ -75,13 +79,14 @@ void install_run_modules() {
   install_fast_pv_profiles();
   install_tof_ed_profiles();
   install_end_of_run_writers();
+  install_intensity_refinement();
+  install_laue_refinement();
   setup_hooks.read_intensity_file = read_intensity_file;
   setup_hooks.read_laue_intensities = read_laue_intensities;
+  setup_hooks.simulate_flipping_ratios = simulate_flipping_ratios;
   reflection_hooks.instrumental_widths = instrumental_widths;
   reflection_hooks.instrumental_tof_values = instrumental_tof_values;
 }
-
-}  // namespace
 
 void write_run_banner(int unit) {
   const std::string stars = std::string(8, ' ') + std::string(58, '*');

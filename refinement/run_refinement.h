@@ -23,6 +23,11 @@ inline Run_Hooks run_hooks{};
 // fatal error ends the program through the stop box.
 void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_option = std::nullopt);
 
+// Puts the routines of every module into the hooks of the modules below it
+// (run_refinement does so first; benchmarks and tests that run the stages
+// themselves call it).
+void install_run_modules();
+
 // The banner of the listing and the summary (two blank lines, six lines,
 // two blank lines), as written to unit 7 and unit 8.
 void write_run_banner(int unit);

@@ -77,9 +77,14 @@ void phase_r_factors(bool listing, int cycle) {
       ps.iph = phi;
       const bool contributes = phase_control.ph_contr[ix(phi)][ix(p)] != 0;
       if ((std::abs(phase_control.irf[ix(phi)][ix(p)]) == 4 && contributes) || run_control.cry == 4) {
-        if (cycle_hooks.intensity_agreement_factors == nullptr)
-          stop_warning_box(" Routine not available: intensity_agreement_factors ", 1);
-        cycle_hooks.intensity_agreement_factors(p, phi, 0, cycle);
+        // Laue and single-crystal patterns have their own agreement routine.
+        const bool laue = uni == 10;
+        const auto routine = laue ? cycle_hooks.laue_agreement_factors : cycle_hooks.intensity_agreement_factors;
+        if (routine == nullptr)
+          stop_warning_box(laue ? " Routine not available: laue_agreement_factors "
+                                : " Routine not available: intensity_agreement_factors ",
+                           1);
+        routine(p, phi, 0, cycle);
         continue;
       }
       if (!contributes) continue;

@@ -61,13 +61,132 @@ Background_Cursor cursor_fast;
 }  // namespace
 
 float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h, float ss) {
-  const int nsym = phase_control.nsym[ix(phase)], nat = phase_control.nat[ix(phase)],
-            cen = phase_control.cen[ix(phase)];
+  // The fast nuclear kernel: isotropic and anisotropic displacements, f and
+  // f'' of the species, the Friedel average unless the list is of single
+  // reflections, and the atom derivatives of the squared modulus.
+  constexpr float two_pi = 6.2831855f;
+  const auto kph = ix(phase), kp = ix(p);
+  const int nsym = phase_control.nsym[kph], nat = std::max(phase_control.nat[kph], 0);
+  const bool acentric = phase_control.cen[kph] == 1;
   int offset = 0;
   for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
-  float value = 0.0f;
-  structure_factor_nuclear(p, k, phase, nsym, nat, offset, cen, h, ss, value);
-  return value;
+  const float c_amp = sf::centring_amplitude<float>(phase);
+  const float c_sq = static_cast<float>(sf::centring_square(phase));
+  const bool gate = run_control.nref_par > 0 && std::abs(run_control.cry) != 2 && nat > 0 && !phase_atoms_fixed[kph];
+
+  static sf::Phase_Operators<float> ops;
+  sf::load_phase_operators<float>(phase, nsym, ops);
+  std::array<rt::Vec3<float>, phase_limits::operators> hs{};
+  std::array<float, phase_limits::operators> tau{};
+  for (int s = 0; s < ops.count; ++s) {
+    const auto q = static_cast<std::size_t>(s);
+    sf::rotate_row(h, ops.rotation[q], hs[q]);
+    const rt::Vec3<float>& t = ops.translation[q];
+    tau[q] = h(1) * t(1) + h(2) * t(2) + h(3) * t(3);
+  }
+
+  // Per atom: g, f, f'' and the sums Aj, Bj with their partial derivatives
+  // (0-2 the coordinates, 3-8 the betas).
+  struct Atom_Sums {
+    float g = 0.0f, f = 0.0f, fpp = 0.0f, tiso = 0.0f, aj = 0.0f, bj = 0.0f;
+    bool betas = false;
+    std::array<float, 9> da{}, db{};
+  };
+  static std::vector<Atom_Sums> atoms;
+  if (static_cast<int>(atoms.size()) < nat) atoms.resize(static_cast<std::size_t>(nat));
+  float ar = 0.0f, ai = 0.0f, br = 0.0f, bi = 0.0f;
+  for (int j = 1; j <= nat; ++j) {
+    const int a = offset + j;
+    Atom_Sums& at = atoms[ix(j)];
+    at = Atom_Sums{};
+    at.tiso = std::exp(-ss * sf::atom_value<float>(a, slots::atom_biso));
+    sf::species_scattering_factor<float>(p, phase, scattering_tables.nuclear(a, p), ss, at.f, at.fpp);
+    at.g = sf::atom_value<float>(a, slots::atom_occ) * at.tiso;
+    at.betas = atom_texts.n_t[ix(a)] >= 2;
+    const rt::Vec3<float> x(sf::atom_value<float>(a, 1), sf::atom_value<float>(a, 2), sf::atom_value<float>(a, 3));
+    std::array<float, 6> beta{};
+    if (at.betas)
+      for (int q = 0; q < 6; ++q) beta[static_cast<std::size_t>(q)] = sf::atom_value<float>(a, slots::atom_beta11 + q);
+    for (int s = 0; s < ops.count; ++s) {
+      const rt::Vec3<float>& hv = hs[static_cast<std::size_t>(s)];
+      const float phi = two_pi * (hv(1) * x(1) + hv(2) * x(2) + hv(3) * x(3) + tau[static_cast<std::size_t>(s)]);
+      const std::array<float, 6> quad = {hv(1) * hv(1),        hv(2) * hv(2),        hv(3) * hv(3),
+                                         2.0f * hv(1) * hv(2), 2.0f * hv(1) * hv(3), 2.0f * hv(2) * hv(3)};
+      float t = 1.0f;
+      if (at.betas) {
+        float e = 0.0f;
+        for (int q = 0; q < 6; ++q) e += beta[static_cast<std::size_t>(q)] * quad[static_cast<std::size_t>(q)];
+        t = std::exp(-e);
+      }
+      const float c = t * std::cos(phi), sn = t * std::sin(phi);
+      at.aj += c;
+      if (acentric) at.bj += sn;
+      if (!gate) continue;
+      for (int m = 0; m < 3; ++m) {
+        const float hm = two_pi * hv(m + 1);
+        at.da[static_cast<std::size_t>(m)] -= hm * sn;
+        if (acentric) at.db[static_cast<std::size_t>(m)] += hm * c;
+      }
+      if (at.betas)
+        for (int q = 0; q < 6; ++q) {
+          at.da[static_cast<std::size_t>(3 + q)] -= quad[static_cast<std::size_t>(q)] * c;
+          if (acentric) at.db[static_cast<std::size_t>(3 + q)] -= quad[static_cast<std::size_t>(q)] * sn;
+        }
+    }
+    ar += at.g * at.f * at.aj;
+    ai += at.g * at.fpp * at.aj;
+    br += at.g * at.f * at.bj;
+    bi += at.g * at.fpp * at.bj;
+  }
+
+  const int irf = phase_control.irf[kph][kp];
+  if (irf == 3 || irf == -4) {
+    ar += asfa(k, p) / c_amp;
+    br += bsfa(k, p) / c_amp;
+  } else {
+    asfa(k, p) = (ar - bi) * c_amp;
+    bsfa(k, p) = (ai + br) * c_amp;
+  }
+  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow[kph][kp]) < 2;
+  float f2 = ar * ar + ai * ai + br * br + bi * bi;
+  if (single) f2 += 2.0f * (ai * br - bi * ar);
+  if (pattern_control.fou[kp] != 0 || run_control.nli == -1) {
+    const float w = ar * ar + ai * ai + br * br + bi * bi + 2.0f * (ai * br - bi * ar);
+    float e = std::fabs(w) < 1.0e-5f ? 0.0f : (ai + br) / std::sqrt(w);
+    e = std::clamp(e, -1.0f, 1.0f);
+    float delta = std::fabs(w) >= 1.0e-7f ? std::asin(e) : 0.0f;
+    if (ar - bi < 0.0f) delta = 3.1415927f - delta;
+    if (delta < 0.0f) delta += two_pi;
+    fhasen(k, p) = delta;
+  }
+  if (gate) {
+    float g_ar = 2.0f * ar, g_ai = 2.0f * ai, g_br = 2.0f * br, g_bi = 2.0f * bi;
+    if (single) {
+      g_ar -= 2.0f * bi;
+      g_ai += 2.0f * br;
+      g_br += 2.0f * ai;
+      g_bi -= 2.0f * ar;
+    }
+    for (int j = 1; j <= nat; ++j) {
+      const int a = offset + j;
+      const Atom_Sums& at = atoms[ix(j)];
+      const float ga = at.g * (at.f * g_ar + at.fpp * g_ai), gb = at.g * (at.f * g_br + at.fpp * g_bi);
+      const auto add = [&](int slot, float v) {
+        const int n = sf::atom_number(a, slot);
+        if (n != 0) sf::add_derivative<float>(n, sf::multiplier_sign<float>(sf::atom_multiplier(a, slot)) * c_sq * v);
+      };
+      for (int m = 0; m < 3; ++m)
+        add(m + 1, ga * at.da[static_cast<std::size_t>(m)] + gb * at.db[static_cast<std::size_t>(m)]);
+      const float dg = at.f * (g_ar * at.aj + g_br * at.bj) + at.fpp * (g_ai * at.aj + g_bi * at.bj);
+      add(slots::atom_biso, -ss * at.g * dg);
+      add(slots::atom_occ, at.tiso * dg);
+      if (at.betas)
+        for (int q = 0; q < 6; ++q)
+          add(slots::atom_beta11 + q,
+              ga * at.da[static_cast<std::size_t>(3 + q)] + gb * at.db[static_cast<std::size_t>(3 + q)]);
+    }
+  }
+  return c_sq * f2;
 }
 
 void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_negative) {

@@ -358,9 +358,27 @@ void read_additional_background_profiles(int p) {
   line(out, " ");
 }
 
+namespace {
+
+// The polynomial models measure the abscissa from the origin Bkpos, by
+// x / Bkpos - 1: a zero origin has no meaning there, so the run stops and
+// names the pattern and the control file (the listing first, then the
+// screen).
+void check_polynomial_origin(int p) {
+  if (pattern_control.bkpos[ix(p)] != 0.0f) return;
+  const std::string where = " Origin of the polynomial background (Bkpos) is zero for pattern " + std::to_string(p) +
+                            " of the control file " + std::string(rt::trim(run_identity.file_code)) + ".pcr";
+  line(out, where);
+  window_message_writer(where);
+  stop_warning_box(" Give a non-zero Bkpos for the polynomial background ", 1);
+}
+
+}  // namespace
+
 void set_initial_background(int p) {
   const int npts = npts_of(p);
   const int nba = signed_nba(p);
+  if (npts > 0 && (nba == 0 || nba == -1 || nba == -3)) check_polynomial_origin(p);
   switch (nba) {
     case 0:
     case -3:

@@ -49,6 +49,5 @@ void list_propagation_vectors(int) {}
 void list_soft_constraints(int) {}
 void set_phase_anode_index(int, int) {}
 void set_initial_magnetic_form_factors(int, int) {}
-void set_up_laue_histograms() {}
 
 }  // namespace tessaro

@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "refinement/cycles/profile_sums.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
-#include "tests/refinement/reflections/reflections_test_support.h"
+#include "tests/refinement/cycles/cycle_fixture.h"
 
 using namespace tessaro;
 
@@ -28,47 +27,17 @@ enum Param { cell_a = 1, scale, u_width, zero, y_width, eta0, x_mix, u_right, et
 class CyclesProfileSum : public ::testing::Test {
  protected:
   void SetUp() override {
-    reflections_test::start_run(1, 20, 400);
-    reset_profile_state();
-    run_dimensions.maxoverl = 8;
-    pattern_control.uni[0] = 0;
-    pattern_control.lambda1[0] = 1.5406f;
-    pattern_control.wdt[0] = 30.0f;
-    pattern_control.job[0] = 0;
-    pattern_control.iwg[0] = 0;
-    control_file_head.w_pat[0] = 1.0f;
-    pattern_input.npts[0] = npts;
-    for (int i = 1; i <= npts; ++i) {
-      txv(i, 1) = x0 + step * static_cast<float>(i - 1);
-      var(i, 1) = 1.0f;
-    }
-    phase_control.jbt[0] = 2;  // profile matching: the intensity held in FF
-    phase_control.ph_contr[0][0] = 1;
-    phase_control.nat[0] = 0;
-    const float a = 1.0f / (5.64f * 5.64f);
-    for (int s = 6; s <= 8; ++s) pp(s) = a;
-    pp(1) = 1.0f;    // scale
-    pp(3) = 0.02f;   // U
-    pp(4) = -0.01f;  // V
-    pp(5) = 0.01f;   // W
-    pp(17) = 0.4f;   // eta0
-    pp(16) = 0.03f;  // Y
-    pp(41) = 0.03f;  // S/L
-    pp(42) = 0.02f;  // D/L
+    cycle_fixture::one_reflection_pattern(0, npts, x0, step, 100.0f);
+    cycle_fixture::cw_profile();
     // Right-hand side of the split pseudo-Voigt.
     pp(46) = 0.03f;
     pp(47) = -0.01f;
     pp(48) = 0.015f;
     pp(49) = 0.6f;
-    irefs(1, 1) = (9 << 24) | (130 << 16) | (128 << 8) | 128;  // 2 0 0, phase 1, wavelength 1
-    refs_at(1, 3, 1) = 1.0f;
-    ff(1, 1) = 100.0f;
-    sweep_state.sweep_first[0] = 1;
-    sweep_state.sweep_last[0] = 1;
   }
   void TearDown() override { reset_sink_bodies(); }
 
-  static float& pp(int slot) { return phase_pattern_parameters.value(1, slot, 1); }
+  static float& pp(int slot) { return cycle_fixture::pp(slot); }
   static float& parameter(Param k) {
     switch (k) {
       case cell_a: return pp(6);
@@ -147,22 +116,10 @@ TEST_F(CyclesProfileSum, DerivativesMatchCentralDifferences) {
     profile(&analytic, c.k);
     // The differences of the profile alone (no normal equations needed).
     run_control.nref_par = 0;
-    const float base = parameter(c.k);
-    parameter(c.k) = base + static_cast<float>(c.step);
-    const double up_step = static_cast<double>(parameter(c.k)) - base;
-    const std::vector<double> up = profile();
-    parameter(c.k) = base - static_cast<float>(c.step);
-    const double dn_step = base - static_cast<double>(parameter(c.k));
-    const std::vector<double> dn = profile();
-    parameter(c.k) = base;
-    double worst = 0.0, largest = 0.0;
-    for (int i = 0; i < npts; ++i) {
-      const double numeric = (up[i] - dn[i]) / (up_step + dn_step);
-      largest = std::max(largest, std::fabs(numeric));
-      worst = std::max(worst, std::fabs(analytic[i] - numeric));
-    }
-    ASSERT_GT(largest, 0.0);
-    EXPECT_LT(worst / largest, tolerance(c)) << "worst " << worst << " of " << largest;
+    const cycle_fixture::Difference d =
+        cycle_fixture::central_difference(parameter(c.k), c.step, analytic, [this] { return profile(); });
+    ASSERT_GT(d.largest, 0.0);
+    EXPECT_LT(d.worst / d.largest, tolerance(c)) << "worst " << d.worst << " of " << d.largest;
   }
 }
 

@@ -1,0 +1,502 @@
+// The phases of one least-squares cycle, timed apart inside a real cycle:
+// the ordering of the reflections into point windows, the background of the
+// cycle, the reflection quantities (position, widths, structure factor,
+// corrections and derivative row of every reflection), the profile sums (the
+// profile and its derivatives at every point, with the point's terms of the
+// normal equations), the residual sums, the solution (Chi2, symmetrisation,
+// inversion, scaling and damping) and the shifts (parameter update with the
+// listing of the cycle). Each phase is timed through the hook the cycle
+// driver calls it by: a wrapper around the installed routine adds up the
+// time spent in it.
+//
+// Two jobs: the bundled NaCl example (examples/nacl: 5001 points, 9 refined
+// parameters) and a generated PbSO4 job of two patterns, X-rays (2918
+// points, 10 to 80 degrees) and neutrons (2801 points, 10 to 150 degrees),
+// refined together with 35 parameters (per pattern: scale, zero, two
+// background terms, U V W and mixing; shared: cell, positions and B of the
+// five sites). Its counts are the program's own profile at the "true"
+// values; the refinement starts from perturbed values.
+//
+// BM_CyclePhases times one whole cycle (the set-up of every iteration is
+// outside the clock) and reports, in milliseconds per cycle, every phase as
+// a counter, with the work counters: refined parameters, points,
+// reflections, profile points x reflections inside the window of each point.
+// BM_NormalMatrixInversion times the inversion alone on the normal matrix of
+// the job's first cycle (a fresh copy for every inversion, the copy inside
+// the clock: n^2 against n^3).
+//
+// The runs write their listings into a scratch folder of their own under
+// the system's temporary directory, removed at the end.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/array.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/cycle_results/cycle_results.h"
+#include "refinement/cycles/lsq_cycles.h"
+#include "refinement/cycles/microstructure.h"
+#include "refinement/cycles/normal_matrix.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/end_of_run/end_of_run.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/patterns/resolution_file.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/run_files.h"
+#include "refinement/run_refinement.h"
+#include "refinement/setup/phase_setup_state.h"
+#include "refinement/setup/prepare_run.h"
+#include "refinement/sinks.h"
+
+using namespace tessaro;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int log_unit = 34;
+
+std::string read_text(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void write_text(const fs::path& p, const std::string& text) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f << text;
+}
+
+void fail(const char* what) {
+  std::fprintf(stderr, "cycle_bench: %s\n", what);
+  std::exit(1);
+}
+
+std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* format, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  return buf;
+}
+
+// A scratch folder the process works in while it lives.
+class Scratch {
+ public:
+  Scratch() : back_(fs::current_path()) {
+    std::string tmpl = (fs::temp_directory_path() / "tessaro_cycle_bench_XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    dir_ = tmpl;
+    fs::current_path(dir_);
+  }
+  ~Scratch() {
+    rt::close_all_units();
+    fs::current_path(back_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+ private:
+  fs::path back_, dir_;
+};
+
+// What the run driver does before its run branch, with the messages sent to
+// a null device instead of the screen.
+void set_up_run(const std::string& code) {
+  rt::close_all_units();
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::unknown;
+  o.action = rt::OpenAction::write;
+  if (rt::open_unit(log_unit, "/dev/null", o) != 0) fail("cannot open /dev/null");
+  screen_state.message_unit = log_unit;
+
+  install_run_modules();
+
+  run_identity.file_code = rt::ftext(512, code);
+  io_error = false;
+  open_run_file(1, 0, 0);
+  if (io_error) fail("cannot open the control file");
+  open_run_file(2, 0, 0);
+  if (io_error) fail("cannot open the listing");
+  read_control_file();
+  if (io_error || klvr_string_utilities::findfmt_status != 0) fail("the control file was not read");
+  prepare_run();
+  if (io_error) fail("the set-up failed");
+}
+
+// ---- the timed phases ----
+
+using Clock = std::chrono::steady_clock;
+
+enum Phase { order, background, quantities, sums, residuals, solution, shifts, n_phases };
+constexpr const char* phase_names[n_phases] = {"order_ms",     "background_ms", "quantities_ms", "sums_ms",
+                                               "residuals_ms", "solution_ms",   "shifts_ms"};
+
+struct Probe {
+  double seconds[n_phases] = {};
+  Clock::time_point last_residual_end{};
+  bool residuals_done = false;
+  Cycle_Hooks real{};
+  // The normal matrix and vector of the cycle, as the solution receives them.
+  rt::Array2<float> matrix;
+  rt::Array1<float> vector;
+  bool keep_matrix = false;
+};
+Probe probe;
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+void timed_order(int p, int m) {
+  const auto t0 = Clock::now();
+  probe.real.order_point_reflections(p, m);
+  probe.seconds[order] += since(t0);
+}
+void timed_background(int p) {
+  const auto t0 = Clock::now();
+  probe.real.background_cycle(p);
+  probe.seconds[background] += since(t0);
+}
+void timed_quantities(int r, int p, bool& g, bool& l) {
+  const auto t0 = Clock::now();
+  probe.real.reflection_quantities_cw(r, p, g, l);
+  probe.seconds[quantities] += since(t0);
+}
+void timed_sum(int& i, int p, float x) {
+  const auto t0 = Clock::now();
+  probe.real.profile_sum_cw(i, p, x);
+  probe.seconds[sums] += since(t0);
+}
+float timed_residuals(int p, int cycle, int mode) {
+  if (probe.keep_matrix && mode == 0) {
+    const int n = run_control.nref_par;
+    probe.matrix = rt::Array2<float>(std::max(1, n), std::max(1, n));
+    probe.vector = rt::Array1<float>(std::max(1, n));
+    for (int j = 1; j <= n; ++j) {
+      probe.vector(j) = vx(j);
+      for (int i = 1; i <= n; ++i) probe.matrix(i, j) = rjac(std::min(i, j), std::max(i, j));
+    }
+  }
+  const auto t0 = Clock::now();
+  const float r = probe.real.pattern_residual_sums(p, cycle, mode);
+  probe.seconds[residuals] += since(t0);
+  probe.last_residual_end = Clock::now();
+  probe.residuals_done = true;
+  return r;
+}
+void timed_shifts(int cycle, int mode) {
+  if (probe.residuals_done && mode == 0) probe.seconds[solution] += since(probe.last_residual_end);
+  probe.residuals_done = false;
+  const auto t0 = Clock::now();
+  probe.real.apply_global_shifts(cycle, mode);
+  if (mode == 0) probe.seconds[shifts] += since(t0);
+}
+
+// Puts the wrappers in front of the routines the set-up installed. Both jobs
+// take the constant-wavelength routines (no optimised calculation mode).
+void install_probe() {
+  Cycle_Hooks& h = cycle_hooks;
+  probe.real = h;
+  if (h.order_point_reflections == nullptr || h.background_cycle == nullptr || h.reflection_quantities_cw == nullptr ||
+      h.profile_sum_cw == nullptr || h.pattern_residual_sums == nullptr || h.apply_global_shifts == nullptr)
+    fail("a routine of the cycle is not installed");
+  h.order_point_reflections = timed_order;
+  h.background_cycle = timed_background;
+  h.reflection_quantities_cw = timed_quantities;
+  h.profile_sum_cw = timed_sum;
+  h.pattern_residual_sums = timed_residuals;
+  h.apply_global_shifts = timed_shifts;
+}
+
+void remove_probe() { cycle_hooks = probe.real; }
+
+// Clears the times and the kept matrix of the previous cycle.
+void reset_probe(bool keep_matrix) {
+  for (double& t : probe.seconds) t = 0.0;
+  probe.residuals_done = false;
+  probe.keep_matrix = keep_matrix;
+}
+
+// One cycle of the prepared job; returns its time in seconds.
+double one_cycle() {
+  run_control.ncy = 1;
+  std::int32_t abnormal_end = 0;
+  const auto t0 = Clock::now();
+  lsq_cycles(abnormal_end, run_control.nref_par);
+  const double t = since(t0);
+  if (abnormal_end != 0) fail("the cycle ended abnormally");
+  return t;
+}
+
+// Profile points x reflections inside the window of each point, all patterns.
+double window_pairs() {
+  const int maxreflx = run_dimensions.maxreflx;
+  double pairs = 0.0;
+  for (int p = 1; p <= run_dimensions.npatt; ++p)
+    for (int i = 1; i <= pattern_input.npts[static_cast<std::size_t>(p - 1)]; ++i) {
+      const std::int32_t k = kr(i, p);
+      if (k == maxreflx) continue;
+      const int first = k % maxreflx, last = (k / maxreflx) % maxreflx;
+      if (first != 0 && last >= first) pairs += last - first + 1;
+    }
+  return pairs;
+}
+
+void set_work_counters(benchmark::State& state) {
+  double points = 0.0, refl = 0.0;
+  for (int p = 1; p <= run_dimensions.npatt; ++p) {
+    points += pattern_input.npts[static_cast<std::size_t>(p - 1)];
+    refl += reflection_phases.nrefl[0][static_cast<std::size_t>(p - 1)];
+  }
+  state.counters["params"] = run_control.nref_par;
+  state.counters["points"] = points;
+  state.counters["reflections"] = refl;
+  state.counters["points_x_refl"] = window_pairs();
+}
+
+// ---- the jobs ----
+
+void write_nacl() {
+  // This file is bench/cycle_bench.cpp of the source tree.
+  const fs::path example = fs::path(__FILE__).parent_path().parent_path() / "examples" / "nacl";
+  for (const char* f : {"nacl.pcr", "nacl.dat"}) write_text(f, read_text(example / f));
+}
+
+struct Site {
+  const char* label;
+  const char* type;
+  double x, y, z, b, occ;
+  bool special;  // on 4c: y stays at 1/4
+};
+
+const Site pbso4_sites[5] = {
+    {"Pb", "PB", 0.1879, 0.25, 0.1673, 1.40, 0.5, true},   {"S", "S", 0.0654, 0.25, 0.6841, 0.60, 0.5, true},
+    {"O1", "O", 0.9080, 0.25, 0.5950, 1.50, 0.5, true},    {"O2", "O", 0.1935, 0.25, 0.5432, 1.50, 0.5, true},
+    {"O3", "O", 0.0810, 0.0272, 0.8086, 1.20, 1.0, false},
+};
+
+// The code of refined parameter n (multiplier 1).
+double code(int n) { return 10.0 * n + 1.0; }
+
+struct Pattern_Model {
+  const char* file;
+  int job;
+  double lambda1, lambda2, ratio, cthm, thmin, step, thmax, scale;
+  int first_code;  // zero, two background terms, scale, mixing, U V W
+};
+
+const Pattern_Model pbso4_patterns[2] = {
+    {"pbso4_x.dat", 0, 1.540560, 1.544390, 0.5, 0.8, 10.0, 0.024, 80.0, 0.01, 1},
+    {"pbso4_n.dat", 1, 1.909000, 1.909000, 0.0, 0.0, 10.0, 0.050, 150.0, 2.0, 12},
+};
+constexpr int pbso4_cell_code = 9;   // a, b, c: 9, 10, 11, shared
+constexpr int pbso4_atom_code = 20;  // 20 .. 35
+constexpr int pbso4_refined = 35;
+
+int points_of(const Pattern_Model& m) { return static_cast<int>((m.thmax - m.thmin) / m.step + 0.5) + 1; }
+
+// The control file of the job: perturbed false gives the true values.
+std::string pbso4_control_file(bool perturbed) {
+  const double cell_f = perturbed ? 1.002 : 1.0, b_f = perturbed ? 1.3 : 1.0, scale_f = perturbed ? 1.3 : 1.0;
+  const double uvw_f = perturbed ? 1.5 : 1.0, dxyz = perturbed ? 0.002 : 0.0;
+  const auto& pp = pbso4_patterns;
+  std::string t;
+  t += "PbSO4, generated X-ray and neutron patterns\n";
+  t += "NPATT      2       1 1 <- Flags for patterns (1:refined, 0: excluded)\n";
+  t += "W_PAT   1.000 1.000\n";
+  t += "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1\n";
+  t += "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n";
+  for (int p = 0; p < 2; ++p)
+    t += fmt("%4d   5   0   0   0   0   0   0   0   0   0   0   0   0  !-> Patt#: %d\n", pp[p].job, p + 1);
+  t += "!\n!File names of data(patterns) files\n";
+  for (const auto& m : pp) t += std::string(m.file) + "\n";
+  t += "!\n!Mat Pcr NLI Rpa Sym Sho\n   0   0   0   0   0   0\n";
+  t += "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n";
+  for (int p = 0; p < 2; ++p) t += fmt("   0   0   1   0   0   0   0   0   0   0   0  !-> Patt#: %d\n", p + 1);
+  t += "!\n";
+  for (int p = 0; p < 2; ++p) {
+    t += fmt("! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# %d\n",
+             p + 1);
+    t += fmt("%9.6f%9.6f%9.5f   70.000  8.0000%8.4f  0.0000   50.00    0.0000  0.0000\n", pp[p].lambda1, pp[p].lambda2,
+             pp[p].ratio, pp[p].cthm);
+  }
+  t += "!\n!NCY  Eps  R_at  R_an  R_pr  R_gl\n  1  0.10  1.00  1.00  1.00  1.00\n";
+  for (int p = 0; p < 2; ++p) {
+    t += fmt("!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#: %d\n", p + 1);
+    t += fmt("%11.4f%11.6f%11.4f   0.000   0.000\n", pp[p].thmin, pp[p].step, pp[p].thmax);
+  }
+  t += "!\n!\n";
+  t += fmt("%8d    !Number of refined parameters\n!\n", pbso4_refined);
+  for (int p = 0; p < 2; ++p) {
+    const int c0 = pp[p].first_code;
+    t += fmt("!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# %d\n", p + 1);
+    t += fmt("%9.5f%7.1f  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n", perturbed ? 0.02 : 0.0, code(c0));
+    t += fmt("!   Background coefficients/codes  for Pattern#  %d  (Polynomial of 6th degree)\n", p + 1);
+    t += fmt("%12.3f%12.3f       0.000       0.000       0.000       0.000\n", perturbed ? 120.0 : 100.0, 10.0);
+    t += fmt("%12.2f%12.2f        0.00        0.00        0.00        0.00\n", code(c0 + 1), code(c0 + 2));
+  }
+  t += "!-------------------------------------------------------------------------------\n";
+  t += "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n";
+  t += "!-------------------------------------------------------------------------------\nPbSO4\n!\n";
+  t += "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   5   0   0   0   0   0   0          0.0000   0   0\n";
+  t += "!Contributions (0/1) of this phase to the  2 patterns\n 1 1\n";
+  for (int p = 0; p < 2; ++p) {
+    t += fmt("!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  %d\n   0   5 %4d      0      0\n", p + 1, pp[p].job);
+    t += fmt("! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#  %d\n", p + 1);
+    t += "  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n";
+  }
+  t += "!\nP n m a                  <--Space group symbol\n";
+  t += "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
+  int next = pbso4_atom_code;
+  for (const Site& s : pbso4_sites) {
+    const double dy = s.special ? 0.0 : dxyz;
+    t += fmt("%-7s%-5s%10.5f%9.5f%9.5f%9.5f%10.5f   0   0   0    0\n", s.label, s.type, s.x + dxyz, s.y + dy,
+             s.z - dxyz, s.b * b_f, s.occ);
+    const double cx = code(next++), cy = s.special ? 0.0 : code(next++), cz = code(next++), cb = code(next++);
+    t += fmt("%24.2f%9.2f%9.2f%9.2f%11.2f\n", cx, cy, cz, cb, 0.0);
+  }
+  for (int p = 0; p < 2; ++p) {
+    const int c0 = pp[p].first_code;
+    t += fmt("!-------> Profile Parameters for Pattern #  %d\n", p + 1);
+    t += "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n";
+    t += fmt("%10.5f%12.5f   0.00000   0.00000   0.00000   0.00000       0\n", pp[p].scale * scale_f,
+             perturbed ? 0.40 : 0.50);
+    t += fmt("%12.5f%10.3f     0.000     0.000     0.000     0.000\n", code(c0 + 3), code(c0 + 4));
+    t += "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n";
+    t += fmt("%11.6f%11.6f%11.6f   0.000000   0.000000   0.000000   0.000000    0\n", 0.02 * uvw_f, -0.01 * uvw_f,
+             0.005 * uvw_f);
+    t += fmt("%11.3f%11.3f%11.3f      0.000      0.000      0.000      0.000\n", code(c0 + 5), code(c0 + 6),
+             code(c0 + 7));
+    t += "!     a          b         c        alpha      beta       gamma      #Cell Info\n";
+    t += fmt("%11.6f%11.6f%11.6f  90.000000  90.000000  90.000000\n", 8.482 * cell_f, 5.398 * cell_f, 6.959 * cell_f);
+    t += fmt("%11.5f%11.5f%11.5f    0.00000    0.00000    0.00000\n", code(pbso4_cell_code), code(pbso4_cell_code + 1),
+             code(pbso4_cell_code + 2));
+    t += "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4\n";
+    t += "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n";
+    t += "     0.00     0.00     0.00     0.00     0.00     0.00\n";
+  }
+  t += "! Limits for selected parameters :\n!  2Th1/TOF1    2Th2/TOF2  Pattern # 1\n       0.000       0.000       1\n";
+  t += "!  2Th1/TOF1    2Th2/TOF2  Pattern # 2\n       0.000       0.000       2\n";
+  return t;
+}
+
+std::string data_file(const Pattern_Model& m, const char* title, int p, bool flat) {
+  const int npts = points_of(m);
+  std::string t = fmt("%s\n%9.4f%8.4f%10.4f\n", title, m.thmin, m.step, m.thmax);
+  for (int i = 1; i <= npts; ++i) {
+    const double v = flat ? 100.0 : static_cast<double>(yc(i, p)) + static_cast<double>(bk(i, p));
+    t += fmt("%8d", static_cast<int>(v + 0.5)) + (i % 10 == 0 || i == npts ? "\n" : "");
+  }
+  return t;
+}
+
+// The data files: the profiles the program computes at the true values.
+void write_pbso4() {
+  for (int p = 0; p < 2; ++p) write_text(pbso4_patterns[p].file, data_file(pbso4_patterns[p], "flat", p + 1, true));
+  write_text("pbso4.pcr", pbso4_control_file(false));
+  set_up_run("pbso4");
+  for (int p = 1; p <= 2; ++p)
+    if (pattern_input.npts[static_cast<std::size_t>(p - 1)] != points_of(pbso4_patterns[p - 1]))
+      fail("the PbSO4 patterns do not have the expected points");
+  one_cycle();
+  for (int p = 1; p <= 2; ++p) {
+    double highest = 0.0;
+    for (int i = 1; i <= pattern_input.npts[static_cast<std::size_t>(p - 1)]; ++i)
+      highest = std::max(highest, static_cast<double>(yc(i, p)));
+    // A pattern without peaks well above the background would time nothing
+    // of interest.
+    if (highest < 1000.0) fail("a calculated PbSO4 pattern has no peaks");
+  }
+  const std::string x = data_file(pbso4_patterns[0], "PbSO4, calculated X-ray pattern", 1, false);
+  const std::string n = data_file(pbso4_patterns[1], "PbSO4, calculated neutron pattern", 2, false);
+  rt::close_all_units();
+  write_text(pbso4_patterns[0].file, x);
+  write_text(pbso4_patterns[1].file, n);
+  write_text("pbso4.pcr", pbso4_control_file(true));
+}
+
+// The job's files in the scratch folder; returns its code.
+std::string write_job(int job) {
+  if (job == 0) {
+    write_nacl();
+    return "nacl";
+  }
+  write_pbso4();
+  return "pbso4";
+}
+
+const char* job_name(int job) { return job == 0 ? "nacl" : "pbso4_xn"; }
+
+void BM_CyclePhases(benchmark::State& state) {
+  Scratch scratch;
+  const int job = static_cast<int>(state.range(0));
+  const std::string code = write_job(job);
+  const std::string pcr = read_text(code + ".pcr");
+  double total[n_phases] = {};
+  for (auto _ : state) {
+    write_text(code + ".pcr", pcr);  // the listing of the shifts may rewrite it
+    set_up_run(code);
+    install_probe();
+    reset_probe(false);
+    const double t = one_cycle();
+    remove_probe();
+    state.SetIterationTime(t);
+    for (int k = 0; k < n_phases; ++k) total[k] += probe.seconds[k];
+  }
+  const double n = static_cast<double>(state.iterations());
+  for (int k = 0; k < n_phases; ++k) state.counters[phase_names[k]] = 1e3 * total[k] / std::max(1.0, n);
+  set_work_counters(state);
+  state.SetLabel(job_name(job));
+}
+BENCHMARK(BM_CyclePhases)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_NormalMatrixInversion(benchmark::State& state) {
+  Scratch scratch;
+  const int job = static_cast<int>(state.range(0));
+  const std::string code = write_job(job);
+  set_up_run(code);
+  install_probe();
+  reset_probe(true);
+  one_cycle();
+  remove_probe();
+  const int n = run_control.nref_par;
+  rt::Array2<float> a(std::max(1, n), std::max(1, n));
+  rt::Array1<float> b(std::max(1, n));
+  float cond = 0.0f;
+  for (auto _ : state) {
+    for (int j = 1; j <= n; ++j) {
+      b(j) = probe.vector(j);
+      for (int i = 1; i <= n; ++i) a(i, j) = probe.matrix(i, j);
+    }
+    invert_normal_matrix(a.view(), b.view(), n, cond);
+    benchmark::DoNotOptimize(cond);
+  }
+  state.counters["params"] = n;
+  state.SetLabel(job_name(job));
+}
+BENCHMARK(BM_NormalMatrixInversion)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The correction product of one single-crystal observation: extinction
+// (isotropic or anisotropic), the incident spectrum at the observation's
+// wavelength (Chebyshev series normalised at the reference wavelength, a
+// histogram, or a piecewise-linear table) and the detector efficiency,
+// with the relative derivatives of their refined coefficients.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "library/math/math_general.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/phase_model_state.h"
+#include "refinement/phase_pattern_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/structure_factors/laue_single_crystal.h"
+
+namespace tessaro {
+
+namespace {
+
+namespace mg = klvr_math_general;
+
+std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+constexpr float tiny_factor = 1.0e-10f;
+
+// Assigns v to the derivative of parameter number n (0: nothing).
+void set_derivative(int n, float v) {
+  if (n >= 1 && deriv.allocated() && n <= deriv.size()) deriv(n) = v;
+}
+
+// v / factor, 0 for a factor below 1e-10.
+float relative(float v, float factor) { return factor < tiny_factor ? 0.0f : v / factor; }
+
+// T_k(z) = cos(k arccos z); outside -1 .. 1 the same polynomial by its
+// recurrence.
+float chebyshev(int k, float z) {
+  if (z >= -1.0f && z <= 1.0f) return std::cos(static_cast<float>(k) * std::acos(z));
+  float t0 = 1.0f, t1 = z;
+  if (k == 0) return t0;
+  for (int m = 2; m <= k; ++m) {
+    const float t2 = 2.0f * z * t1 - t0;
+    t0 = t1;
+    t1 = t2;
+  }
+  return t1;
+}
+
+void raise_warning(const rt::Vec3<float>& x) {
+  rt::assign(reflection_warning_line,
+             rt::format_text("(a,3f8.2,a)",
+                             rt::OutList(" ----> WARNING!: Extinction correction fixed to 1.0 for reflection: ", x(1),
+                                         x(2), x(3), "  Check cell parameters !!!")));
+  reflection_warning_pending = true;
+}
+
+// z of lambda on the spectrum's range.
+float reduced_wavelength(int p, float lambda) {
+  const float lmin = pattern_blocks.lambda_min[ix(p)], lmax = pattern_blocks.lambda_max[ix(p)];
+  const float mid = 0.5f * (lmin + lmax);
+  const float width = lmax - lmin;
+  return width != 0.0f ? 2.0f * (lambda - mid) / width : 0.0f;
+}
+
+float incident_spectrum(int p, float lambda) {
+  const int inc = pattern_blocks.inc_spect[ix(p)];
+  auto& pp = pattern_parameters;
+  if (inc == 1) {
+    int n = 0;
+    while (n < 60 && std::abs(pp.value(41 + n, p)) > 1.0e-10f) ++n;
+    if (n == 0) return 1.0f;
+    const float z = reduced_wavelength(p, lambda), z0 = reduced_wavelength(p, pattern_blocks.lambda_norm[ix(p)]);
+    float s = 0.0f;
+    for (int k = 1; k <= n; ++k) {
+      const float t = chebyshev(k, z) - chebyshev(k, z0);
+      s += pp.value(40 + k, p) * t;
+      set_derivative(pp.number(40 + k, p), -t);
+    }
+    return std::exp(-s);
+  }
+  const auto& wl = pattern_blocks.spectrum_wavelengths[ix(p)];
+  const int n = static_cast<int>(wl.size());
+  if (inc == 2) {
+    if (n < 1 || !bk.allocated()) return 1.0f;
+    const rt::View1<const float> xs(wl.data(), n);
+    if (n == 1 || lambda <= wl.front()) return bk(1, p);
+    if (lambda >= wl.back()) return bk(n, p);
+    const int j = std::clamp(mg::locate_r(xs, n, lambda), 1, n - 1);
+    const float lj = wl[ix(j)], lk = wl[ix(j + 1)];
+    return bk(j, p) + (bk(j + 1, p) - bk(j, p)) * (lambda - lj) / (lk - lj);
+  }
+  if (inc >= 3) {
+    const int m = std::min(inc, n);
+    const int j = m >= 2 ? mg::locate_r(rt::View1<const float>(wl.data(), m), m, lambda) : 0;
+    if (m < 2 || lambda < wl.front() || lambda > wl[ix(m)] || j == 0) {
+      rt::write_record(6, "  Error in Incident_Spectrum_Interpolate");
+      return 1.0f;
+    }
+    const int jj = std::min(j, m - 1);
+    const float lj = wl[ix(jj)], lk = wl[ix(jj + 1)];
+    const float u = lk != lj ? (lambda - lj) / (lk - lj) : 0.0f;
+    const float vj = pp.value(40 + jj, p), vk = pp.value(41 + jj, p);
+    const float phi = vj + (vk - vj) * u;
+    set_derivative(pp.number(40 + jj, p), relative(1.0f - u, phi));
+    set_derivative(pp.number(41 + jj, p), relative(u, phi));
+    return phi;
+  }
+  return 1.0f;
+}
+
+float detector_efficiency(int p, int i, float lambda) {
+  const int det = pattern_blocks.det_eff[ix(p)];
+  float cosnu = std::cos(beti(i, p) * 0.017453292f);
+  // A detector at 90 degrees has no defined factor; it is taken at the
+  // smallest cosine the arithmetic keeps finite.
+  if (std::abs(cosnu) < tiny_factor) cosnu = cosnu < 0.0f ? -tiny_factor : tiny_factor;
+  if (det == 0) return 1.0f / cosnu;
+  if (det != 1) return 1.0f;
+  auto& pp = pattern_parameters;
+  const float z = reduced_wavelength(p, lambda), z0 = reduced_wavelength(p, pattern_blocks.lambda_norm[ix(p)]);
+  float t[12];
+  float e = 1.0f;
+  for (int k = 1; k <= 12; ++k) {
+    t[k - 1] = chebyshev(k, z) - chebyshev(k, z0);
+    e += pp.value(k, p) * t[k - 1] / cosnu;
+  }
+  for (int k = 1; k <= 12; ++k) set_derivative(pp.number(k, p), relative(t[k - 1] / cosnu, e));
+  return e;
+}
+
+}  // namespace
+
+void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& x, float s, float lambda, float f2,
+                                int m) {
+  const auto k = ix(phase);
+  const bool models = pattern_blocks.inc_spect[ix(p)] != 0 || pattern_blocks.abs_model[ix(p)] != 0 ||
+                      pattern_blocks.det_eff[ix(p)] != 0;
+  auto& cl = laue_correction_list;
+  const bool entry = m >= 1 && m <= cl.size();
+  float b = models ? refs_at(i, 3, p) : 1.0f;
+  if (phase_control.pm_k[k] == 'Y' && phase_state.eff_moment[k] && ihkl(i, p) != 0)
+    b *= static_cast<float>(phase_control.nvk[k]);
+  if (std::abs(x(1)) + std::abs(x(2)) + std::abs(x(3)) <= 1.0e-5f) {
+    corr(i, p) = b;
+    return;
+  }
+
+  auto& ppp = phase_pattern_parameters;
+  const int model = phase_pattern_state.ext_model[k];
+  const float sl = s * lambda;
+  float by = b;
+  if (model == 1) {
+    if (std::abs(sl) > 1.0f) {
+      raise_warning(x);
+    } else {
+      float& e = ppp.value(phase, 13, p);
+      if (e < 0.0f) e = 1.0e-5f;
+      const float th = std::asin(sl);
+      const float q = f2 * 0.001f * lambda * lambda * lambda / std::sin(2.0f * th);
+      const float y = 1.0f / std::sqrt(1.0f + e * q);
+      by = b * y;
+      if (entry) cl.extinction(m) = y;
+      set_derivative(ppp.number(phase, 13, p), -0.5f * q * y * y);
+    }
+  } else if (model == 4) {
+    if (std::abs(sl) > 1.0f) {
+      raise_warning(x);
+      corr(i, p) = b;
+      return;
+    }
+    const int jtyp = phase_control.job_phase[k][ix(p)];
+    const float u = (jtyp == 0 || jtyp == 2) ? 1.0e-6f : 1.0e-3f;
+    const float th = std::asin(sl);
+    const float q = (u * f2 * lambda * lambda * lambda / std::sin(2.0f * th)) * 0.25f / (s * s);
+    const float mono[6] = {x(1) * x(1), x(2) * x(2), x(3) * x(3), x(1) * x(2), x(1) * x(3), x(2) * x(3)};
+    float e = 0.0f;
+    for (int n = 0; n < 6; ++n) e += ppp.value(phase, 13 + n, p) * mono[n];
+    const float y = 1.0f / std::sqrt(1.0f + q * e);
+    by = b * y;
+    if (entry) cl.extinction(m) = y;
+    for (int n = 0; n < 6; ++n) set_derivative(ppp.number(phase, 13 + n, p), -0.5f * q * y * y * mono[n]);
+  }
+  corr(i, p) = by;
+  if (entry)
+    cl.hkl(m) = rt::Vec3<std::int32_t>(static_cast<std::int32_t>(std::lround(x(1))),
+                                       static_cast<std::int32_t>(std::lround(x(2))),
+                                       static_cast<std::int32_t>(std::lround(x(3))));
+  if (!models) return;
+
+  const float phi = incident_spectrum(p, lambda);
+  const float eff = detector_efficiency(p, i, lambda);
+  if (entry) {
+    cl.flux(m) = phi;
+    cl.efficiency(m) = eff;
+  }
+  corr(i, p) = by * phi * eff;
+}
+
+}  // namespace tessaro

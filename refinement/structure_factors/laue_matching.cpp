@@ -1,0 +1,206 @@
+// Generated reflection lists of the single-crystal phases, the matching of
+// the observed reflections of a Laue pattern to them and the histogram of
+// the observed wavelengths.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "library/math/math_general.h"
+#include "library/reflections/reflections_utilities.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_state.h"
+#include "refinement/setup/setup_stages.h"
+#include "refinement/structure_factors/laue_single_crystal.h"
+
+namespace tessaro {
+
+namespace {
+
+namespace ru = klvr_reflections_utilities;
+namespace mg = klvr_math_general;
+
+std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+// A unit that nothing holds, from 60 upward.
+int unused_unit() {
+  int u = 60;
+  while (rt::unit_connected(u)) ++u;
+  return u;
+}
+
+bool single_crystal_phase(int phase, int p) {
+  return std::abs(phase_control.irf[ix(phase)][ix(p)]) == 4 || run_control.cry == 4;
+}
+
+// Unique reflections of the phase between smin and smax (sin theta /
+// lambda), ascending, into its list; the capacity grows until the
+// enumeration no longer fills it.
+void generate_list(int phase, float smin, float smax, float vmax, int mmin) {
+  auto& list = laue_reflection_list[ix(phase)];
+  list.clear();
+  int capacity = std::max(ru::get_maxnumref(smax, vmax, smin, mmin), 0) + 16;
+  std::vector<ru::Hkl_Entry_Type> work;
+  int n = 0;
+  for (;;) {
+    work.assign(static_cast<std::size_t>(capacity), ru::Hkl_Entry_Type{});
+    n = 0;
+    ru::hkl_uni_reflect(phase_cells[ix(phase)], phase_space_groups[ix(phase)], true, smin, smax, "s", n,
+                        rt::View1<ru::Hkl_Entry_Type>(work.data(), capacity));
+    if (n < capacity || capacity > (1 << 24)) break;
+    capacity *= 2;
+  }
+  for (int m = 0; m < n; ++m) {
+    const auto& e = work[static_cast<std::size_t>(m)];
+    list.hkl.push_back(e.indices);
+    list.s.push_back(e.stl);
+  }
+  list.measured.assign(static_cast<std::size_t>(n), 0);
+  list.ivk.assign(static_cast<std::size_t>(n), 0);
+  list.intensity.assign(static_cast<std::size_t>(n), 0.0f);
+}
+
+}  // namespace
+
+Observed_Block laue_observed_block(int p, int phase) {
+  const int maxreflx = run_dimensions.maxreflx;
+  int before = 0;
+  for (int q = 1; q < phase; ++q) before += reflection_phases.nrefl_int[ix(q)][ix(p)];
+  const int n = reflection_phases.nrefl_int[ix(phase)][ix(p)];
+  Observed_Block b;
+  b.first = std::max(maxreflx - before - n, 0) + 1;
+  b.last = maxreflx - before;
+  if (n <= 0) b.last = b.first - 1;
+  return b;
+}
+
+int laue_scale_slot(int code) {
+  if (code < 0 || code > 24) return 0;
+  if (code <= 1) return 1;
+  if (code <= 5) return code;
+  if (code == 6) return 12;
+  if (code <= 21) return code + 13;
+  return code + 14;
+}
+
+void reset_laue_corrections(int n) {
+  auto& c = laue_correction_list;
+  if (n > c.size()) {
+    c.lambda.resize(n, 0.0f);
+    c.flux.resize(n, 1.0f);
+    c.absorption.resize(n, 1.0f);
+    c.efficiency.resize(n, 1.0f);
+    c.extinction.resize(n, 1.0f);
+    c.hkl.resize(n, rt::Vec3<std::int32_t>(0, 0, 0));
+    return;
+  }
+  c.flux.fill(1.0f);
+  c.absorption.fill(1.0f);
+  c.efficiency.fill(1.0f);
+  c.extinction.fill(1.0f);
+  c.hkl.fill(rt::Vec3<std::int32_t>(0, 0, 0));
+}
+
+void set_up_laue_histograms() {
+  const int nph = run_control.nph;
+  const int npatt = run_dimensions.npatt;
+  Per_Phase<bool> laue_phase{};
+  float smin = 50.0f, smax = 0.0f;
+  for (int f = 1; f <= nph; ++f)
+    for (int p = 1; p <= npatt; ++p) {
+      if (phase_control.ph_contr[ix(f)][ix(p)] == 0 || pattern_control.uni[ix(p)] != 10) continue;
+      laue_phase[ix(f)] = true;
+      smax = std::max(smax, pattern_blocks.sinthl_max[ix(p)]);
+      smin = std::min(smin, pattern_blocks.sinthl_min[ix(p)]);
+    }
+  float vmax = 0.0f;
+  int mmin = 0;
+  for (int f = 1; f <= nph; ++f) {
+    vmax = std::max(vmax, phase_cells[ix(f)].volume);
+    const int m = phase_space_groups[ix(f)].multiplicity;
+    if (m > 0 && (mmin == 0 || m < mmin)) mmin = m;
+  }
+  for (int f = 1; f <= nph; ++f) {
+    if (laue_phase[ix(f)]) generate_list(f, smin, smax, vmax, std::max(mmin, 1));
+    else
+      laue_reflection_list[ix(f)].clear();
+  }
+  for (int p = 1; p <= npatt; ++p)
+    if (pattern_control.uni[ix(p)] == 10) write_wavelength_histogram(p);
+}
+
+void write_wavelength_histogram(int p) {
+  const float lmin = pattern_blocks.lambda_min[ix(p)], lmax = pattern_blocks.lambda_max[ix(p)];
+  const float delta = pattern_blocks.sinthl_step[ix(p)];
+  const float dl = (lmax - lmin) / 99.0f;
+  std::array<std::int32_t, 100> bins{};
+  std::array<float, 100> grid{};
+  for (int b = 1; b <= 100; ++b) grid[ix(b)] = lmin + static_cast<float>(b - 1) * dl;
+
+  // The correction list holds the largest observed block of any phase.
+  int largest = 0;
+  for (int f = 1; f <= run_control.nph; ++f)
+    if (single_crystal_phase(f, p)) largest = std::max(largest, reflection_phases.nrefl_int[ix(f)][ix(p)]);
+  reset_laue_corrections(largest);
+
+  const bool multiphase = pattern_blocks.multiphase[ix(p)] && code_ph.allocated();
+  for (int f = 1; f <= run_control.nph; ++f) {
+    auto& list = laue_reflection_list[ix(f)];
+    const int n = list.count();
+    if (!single_crystal_phase(f, p) || n == 0) continue;
+    // Counted per phase, so that each phase's lines give its own figures.
+    int unassigned = 0, assigned = 0;
+    const Observed_Block blk = laue_observed_block(p, f);
+    const int block_phase = (multiphase && blk.last >= blk.first) ? code_ph(blk.first, p) : f;
+    const rt::View1<const float> s(list.s.data(), n);
+    for (int j = blk.last; j >= blk.first; --j) {
+      if (ihkl(j, p) != 0 || block_phase != f) continue;
+      const int b = mg::locate_r(rt::View1<const float>(grid.data(), 100), 100, refs_at(j, 5, p));
+      if (b != 0) ++bins[ix(b)];
+      const float sj = refs_at(j, 4, p);
+      int m_lo = mg::locate_r(s, n, sj - delta);
+      if (m_lo < 2) m_lo = 1;
+      const int m_hi = std::min(mg::locate_r(s, n, sj + delta), n);
+      const std::int32_t w = std::abs(irefs(j, p));
+      const ru::Vec3i obs(((w >> 16) & 255) - 128, ((w >> 8) & 255) - 128, (w & 255) - 128);
+      int partner = 0;
+      for (int m = m_lo; m <= m_hi; ++m) {
+        if (ru::hkl_equivi(obs, list.hkl[ix(m)], phase_space_groups[ix(f)], true)) {
+          partner = m;
+          break;
+        }
+      }
+      if (partner != 0) {
+        list.measured[ix(partner)] = 1;
+        ++assigned;
+      } else {
+        ++unassigned;
+      }
+      if (j <= kr.rows()) kr(j, p) = partner;
+    }
+    // Two observations of one generated reflection both count as assigned.
+    const int not_measured = n - assigned;
+    rt::write_formatted(6, "(a,i5)", rt::OutList(" => Unasigned    reflections: ", unassigned));
+    rt::write_formatted(6, "(a,i5)", rt::OutList(" => Asigned      reflections: ", assigned));
+    rt::write_formatted(6, "(a,i5)", rt::OutList(" => Non measured reflections: ", not_measured));
+    rt::write_formatted(6, "(a,f8.3)",
+                        rt::OutList(" => Non measured reflections% ",
+                                    100.0f * static_cast<float>(not_measured) / static_cast<float>(n)));
+  }
+
+  const int u = unused_unit();
+  rt::OpenOptions opt;
+  opt.status = rt::OpenStatus::replace;
+  opt.action = rt::OpenAction::write;
+  if (rt::open_unit(u, "exp_wavelength_histogram.dat", opt) != 0) return;
+  rt::write_formatted(u, "(3f12.5,a)", rt::OutList(lmin, dl, lmax, "  !  Histogram of observed wavelengths"));
+  rt::OutList counts;
+  for (int b = 0; b < 100; ++b) counts.add(bins[static_cast<std::size_t>(b)]);
+  rt::write_formatted(u, "(10i8)", counts);
+  rt::close_unit(u);
+}
+
+}  // namespace tessaro
