@@ -178,9 +178,42 @@ void damp_shifts(int n_refined, rt::View1<float> previous_shift) {
 
 namespace {
 
+// 1-norm of the correlation form D A D of the normal matrix (D = the
+// inverse square roots of its diagonal), taken before the inversion, and
+// that diagonal.
+double correlation_norm(int n_refined, std::vector<double>& diagonal) {
+  diagonal.assign(static_cast<std::size_t>(n_refined), 0.0);
+  for (int i = 1; i <= n_refined; ++i) diagonal[static_cast<std::size_t>(i - 1)] = std::fabs(rjac(i, i));
+  double norm = 0.0;
+  for (int j = 1; j <= n_refined; ++j) {
+    double sum = 0.0;
+    for (int i = 1; i <= n_refined; ++i)
+      sum += std::fabs(static_cast<double>(rjac(i, j))) /
+             std::sqrt(diagonal[static_cast<std::size_t>(i - 1)] * diagonal[static_cast<std::size_t>(j - 1)]);
+    norm = std::max(norm, sum);
+  }
+  return norm;
+}
+
+// The same norm of the inverse of D A D, from the inverted matrix.
+double inverse_correlation_norm(int n_refined, const std::vector<double>& diagonal) {
+  double norm = 0.0;
+  for (int j = 1; j <= n_refined; ++j) {
+    double sum = 0.0;
+    for (int i = 1; i <= n_refined; ++i)
+      sum += std::fabs(static_cast<double>(rjac(i, j))) *
+             std::sqrt(diagonal[static_cast<std::size_t>(i - 1)] * diagonal[static_cast<std::size_t>(j - 1)]);
+    norm = std::max(norm, sum);
+  }
+  return norm;
+}
+
 // A matrix whose condition exceeds the resolution of single precision
 // gives shifts and standard deviations without meaning: say so, naming the
-// two parameters whose estimates are most strongly correlated.
+// two parameters whose estimates are most strongly correlated. The
+// condition judged is that of the correlation form, which does not depend
+// on the units of the parameters (a cell coefficient of 0.03 beside a scale
+// of 1000 is no sign of trouble).
 void warn_near_singular(int n_refined, float cond) {
   const float limit = 1.0f / std::numeric_limits<float>::epsilon();
   if (!(cond > limit) || n_refined < 2) return;
@@ -213,9 +246,11 @@ bool solve_normal_equations(int cycle, float chi2, int n_refined, rt::View1<floa
   symmetrise_normal_matrix(n_refined);
   if (normal_matrix_diagonal_test(n_refined)) return false;
   float cond = 0.0f;
+  std::vector<double> diagonal;
+  const double c_norm = correlation_norm(n_refined, diagonal);
   if (n_refined > 0) invert_normal_matrix(rjac.view(), rt::View1<float>(&vx(1), n_refined), n_refined, cond);
   cycle_state.condition_number = cond;
-  warn_near_singular(n_refined, cond);
+  warn_near_singular(n_refined, static_cast<float>(c_norm * inverse_correlation_norm(n_refined, diagonal)));
   const float scale = std::max(1.0f, chi2);
   for (int j = 1; j <= n_refined; ++j)
     for (int i = 1; i <= n_refined; ++i) rjac(i, j) *= scale;

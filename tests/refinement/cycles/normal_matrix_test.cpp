@@ -246,6 +246,19 @@ TEST_F(CyclesSolution, NearlySingularMatrixIsReportedWithItsCorrelatedPair) {
   ASSERT_TRUE(solve_normal_equations(1, 1.0f, 2, prev2.view()));
   EXPECT_TRUE(listing().empty());
   EXPECT_TRUE(captured.lines.empty());
+
+  // Nor does one whose parameters merely differ in scale (a cell
+  // coefficient beside a scale factor): its raw condition is far above the
+  // limit, that of its correlation form is 3.
+  start(2);
+  rjac(1, 1) = 1.0e12f;
+  rjac(1, 2) = 0.5f;
+  rjac(2, 2) = 1.0e-12f;
+  rt::Array1<float> prev3(2, 0.0f);
+  ASSERT_TRUE(solve_normal_equations(1, 1.0f, 2, prev3.view()));
+  EXPECT_GT(cycle_state.condition_number, 1.0e20f);
+  EXPECT_TRUE(listing().empty());
+  EXPECT_TRUE(captured.lines.empty());
 }
 
 TEST_F(CyclesSolution, DampingHalvesOnlyReversingShifts) {
