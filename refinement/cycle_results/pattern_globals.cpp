@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/runtime/format.h"
@@ -224,7 +225,9 @@ void apply_pattern_global_shifts(int k) {
   }
   const int nba = signed_nba(k);
   const int more = pattern_blocks.more[at(k)];
-  const bool points = control_file_head.background_refined[at(k)] && nba >= 2;
+  // Refined background points: linear (Nba >= 2) or spline (Nba <= -6)
+  // interpolation through |Nba| points.
+  const bool points = control_file_head.background_refined[at(k)] && (nba >= 2 || nba <= -6);
 
   // 4. Derived values. A refined wavelength moves the doublet as a whole:
   // lambda2 keeps its ratio to lambda1.
@@ -276,7 +279,7 @@ void apply_pattern_global_shifts(int k) {
   }
   // 8. Background.
   if (points) {
-    const int n = nba;
+    const int n = std::min(std::abs(nba), limits::ibacp);
     if (lo) {
       out("(a)", rt::OutList(" => Background Parameters (linear interpolation)  ==>"));
       triplet_lines("(a,3e15.6)", 14, 13 + n, k);

@@ -23,7 +23,6 @@ void list_search_settings() {}
 void list_integrated_intensity_setup(int) {}
 void list_microabsorption(int) {}
 void list_tof_constants(int) {}
-void adjust_variances(int) {}
 void list_point_reduction_and_ranges(int) {}
 void read_sample_temperature(int) {}
 void list_phase_output_files(int) {}

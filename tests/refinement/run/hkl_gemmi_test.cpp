@@ -87,13 +87,9 @@ int expect_hkl_matches_gemmi(const std::string& code, const std::vector<Anomalou
   return k == std::string::npos ? 0 : std::atoi(r.out.c_str() + k + 8);
 }
 
+// The example writes its reflection file in the layout Hkl = 5.
 std::string example_pcr() { return klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr")); }
 
-// The output line with Hkl = 5 in place of 0.
-std::string with_hkl5(const std::string& pcr) {
-  return replace_once(pcr, "\n   0   0   1   0   4   0   3   0   0   0   0",
-                      "\n   0   0   1   0   4   0   3   0   5   0   0");
-}
 
 // The X-ray example refined, then its file against the rewritten control
 // file.  f0 comes from gemmi; f' and f'' are the run's own (its table has no
@@ -103,12 +99,12 @@ std::string with_hkl5(const std::string& pcr) {
 // the neighbouring anode columns differ from the right one by 0.07 or more
 // in f' or f''.
 TEST(RunHklGemmi, RefinedXrayExampleMatchesGemmi) {
-  klvr_test::write_file("nacl.pcr", with_hkl5(example_pcr()));
+  klvr_test::write_file("nacl.pcr", example_pcr());
   klvr_test::write_file("nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
   run_code("nacl");
   const std::string out = klvr_test::read_file("nacl.out");
   ASSERT_NE(out.find(" => Run finished at: "), std::string::npos);
-  ASSERT_NE(klvr_test::read_file("nacl.pcr"), with_hkl5(example_pcr()));  // rewritten with the refined values
+  ASSERT_NE(klvr_test::read_file("nacl.pcr"), example_pcr());  // rewritten with the refined values
   const std::vector<Anomalous> terms = listed_anomalous_terms(out);
   ASSERT_EQ(terms.size(), 2u);
   EXPECT_GE(expect_hkl_matches_gemmi("nacl", terms), 16);
@@ -137,7 +133,7 @@ TEST(RunHklGemmi, RefinedXrayExampleMatchesGemmi) {
 // The example's structure as a neutron calculation (Job 3, the phase's
 // radiation 1): scattering lengths against gemmi's.
 TEST(RunHklGemmi, NeutronCalculationOfTheExampleMatchesGemmi) {
-  std::string pcr = with_hkl5(example_pcr());
+  std::string pcr = example_pcr();
   pcr = replace_once(pcr, "\n   0   5   0   1   0", "\n   3   5   0   1   0");
   pcr = replace_once(pcr, "\n   0   5    0      0      0", "\n   0   5    1      0      0");
   klvr_test::write_file("nacln.pcr", pcr);
