@@ -24,6 +24,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/setup/phase_setup_state.h"
 #include "refinement/sinks.h"
+#include "tests/refinement/cycle_results/cycle_results_fixture.h"
 #include "tests/support/files.h"
 
 namespace t = tessaro;
@@ -67,21 +68,8 @@ float diagonal_of(int n) {
 class CycleResultsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::throw_on_stop();
-    rt::close_all_units();
-    t::deallocate_refinement_arrays();
-    t::run_dimensions.npatt = 1;
-    t::run_dimensions.maxpoint = 20;
-    t::run_dimensions.maxreflx = 50;
-    t::run_dimensions.maxparam = 200;
-    t::run_dimensions.maxoverl = 10;
-    t::allocate_refinement_arrays();
-    t::init_global_state();
-    t::reset_pattern_input_state();
-    t::reset_cycle_state();
-    t::cycle_results_hooks = {};
+    cycle_results_test::start_small_run(1, 200);
     t::cycle_results_hooks.adp_eigen_analysis = [](int, rt::View1<const float>) {};
-    t::run_dimensions.w_pat[0] = 1;
     t::run_control.nph = 1;
     t::run_control.ncy = 5;
     t::run_control.sho = 1;

@@ -27,6 +27,7 @@
 #include "refinement/setup/phase_setup_state.h"
 #include "refinement/sinks.h"
 #include "refinement/tail_state.h"
+#include "tests/refinement/cycle_results/cycle_results_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -51,20 +52,7 @@ bool contains(const std::string& text, const std::string& piece) { return text.f
 class CycleResults : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::throw_on_stop();
-    rt::close_all_units();
-    t::deallocate_refinement_arrays();
-    t::run_dimensions.npatt = 1;
-    t::run_dimensions.maxpoint = 20;
-    t::run_dimensions.maxreflx = 50;
-    t::run_dimensions.maxparam = 12;
-    t::run_dimensions.maxoverl = 10;
-    t::allocate_refinement_arrays();
-    t::init_global_state();
-    t::reset_pattern_input_state();
-    t::reset_cycle_state();
-    t::cycle_results_hooks = {};
-    t::run_dimensions.w_pat[0] = 1;
+    cycle_results_test::start_small_run(1, 12);
     t::run_control.nph = 1;
     t::run_control.ncy = 5;
     t::run_control.sho = 1;  // ordinary cycles write no listing

@@ -19,6 +19,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/structure_factors/kernel_contract.h"
+#include "tests/refinement/cycle_results/cycle_results_fixture.h"
 #include "tests/support/files.h"
 
 namespace t = tessaro;
@@ -29,23 +30,11 @@ namespace {
 class MagneticListings : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::throw_on_stop();
-    rt::close_all_units();
-    t::deallocate_refinement_arrays();
-    t::run_dimensions.npatt = 1;
-    t::run_dimensions.maxpoint = 20;
-    t::run_dimensions.maxreflx = 50;
-    t::run_dimensions.maxparam = 12;
-    t::run_dimensions.maxoverl = 10;
-    t::allocate_refinement_arrays();
-    t::init_global_state();
+    cycle_results_test::start_small_run(1, 12);
     t::reset_atom_state();
     t::reset_phase_state();
-    t::reset_cycle_state();
     t::k_equiv_minus_k = {};
-    t::cycle_results_hooks = {};
     t::install_magnetic_results();
-    t::run_dimensions.w_pat[0] = 1;
     t::run_control.nph = 1;
     t::run_control.ncy = 5;
     t::run_control.rpa = 1;

@@ -29,6 +29,7 @@
 #include "refinement/setup/phase_setup_state.h"
 #include "refinement/sinks.h"
 #include "refinement/tail_state.h"
+#include "tests/refinement/cycle_results/cycle_results_fixture.h"
 #include "tests/support/files.h"
 
 namespace t = tessaro;
@@ -61,26 +62,13 @@ bool contains(const std::string& text, const std::string& piece) { return text.f
 class PatternResults : public ::testing::Test {
  protected:
   void SetUp() override {
-    rt::throw_on_stop();
-    rt::close_all_units();
-    t::deallocate_refinement_arrays();
-    t::run_dimensions.npatt = 2;
-    t::run_dimensions.maxpoint = 20;
-    t::run_dimensions.maxreflx = 50;
-    t::run_dimensions.maxparam = 60;
-    t::run_dimensions.maxoverl = 10;
-    t::allocate_refinement_arrays();
-    t::init_global_state();
+    cycle_results_test::start_small_run(2, 60);
     t::reset_atom_state();
     t::reset_phase_state();
     t::reset_phase_pattern_state();
-    t::reset_pattern_input_state();
-    t::reset_cycle_state();
     t::reset_tail_state();
     t::pattern_agreement = {};
     t::reflection_patterns.displacement_model = {};
-    t::cycle_results_hooks = {};
-    t::run_dimensions.w_pat[0] = 1;
     t::run_control.ncy = 5;
     t::run_control.rpa = 1;
     t::run_control.nref_par = 60;
