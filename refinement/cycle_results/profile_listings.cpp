@@ -166,7 +166,7 @@ void list_multi_axial_orientation(int k, int p, int naxes, bool lo, bool ls) {
     for (int d = 1; d <= naxes; ++d) {
       const auto& c = st.md_listing_copies[at(d)];
       put("(3f6.2,f12.4,f9.4,f12.4,f9.4)",
-          rt::OutList(pref_axis(p, k, d, 0), pref_axis(p, k, d, 1), pref_axis(p, k, d, 2), c[0], c[1], c[2], c[3]));
+          rt::OutList(pref_axis(p, k, d, 1), pref_axis(p, k, d, 2), pref_axis(p, k, d, 3), c[0], c[1], c[2], c[3]));
     }
   }
 }

@@ -183,6 +183,11 @@ TEST(TessaroArrays, CountedBytesOnceOverTwoReadings) {
 }
 
 TEST(TessaroArrays, RefusedAllocationIsReported) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer's shadow memory cannot be mapped in a 1 GB
+  // address space, so the limit that makes the allocation fail is unusable.
+  GTEST_SKIP() << "needs a small address space, which the address sanitizer cannot run in";
+#endif
   fflush(nullptr);
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);

@@ -190,7 +190,8 @@ TEST(CrystallographicSymmetrySetting, EveryGroupAndConventionAgreesWithCctbx) {
   int n = 0;
   for (int number = 1; number <= 230; ++number) {
     const cs::Spg_Type it = group(std::to_string(number));
-    for (const char* code : codes) {
+    for (std::size_t c = 0; c < std::size(codes); ++c) {
+      const char* code = codes[c];
       cs::Spg_Type g = it;
       change("IT", code, g);
       ASSERT_FALSE(cs::symm_error) << number << " " << code << ": " << cs::symm_error_message;
@@ -198,7 +199,7 @@ TEST(CrystallographicSymmetrySetting, EveryGroupAndConventionAgreesWithCctbx) {
                  ops_text(it) + "\t" + ops_text(g) + "\n";
       ++n;
       // And on to the next convention.
-      const char* next = codes[(std::string(code) == "ZA") ? 0 : (&code - codes) + 1];
+      const char* next = codes[(c + 1) % std::size(codes)];
       cs::Spg_Type h = g;
       change(code, next, h);
       ASSERT_FALSE(cs::symm_error) << number << " " << code << "->" << next << ": " << cs::symm_error_message;

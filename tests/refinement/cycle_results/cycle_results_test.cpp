@@ -580,6 +580,8 @@ TEST_F(CycleResults, MultiAxialPreferredOrientation) {
     pp.code(1, 84 + 2 * d, 1) = 1.0f;
   }
   pp.number(1, 87, 1) = 1;  // md of direction 2 moves to 3.2
+  // Direction 2 is (1 2 3), so the listing shows whether h, k, l are taken in order.
+  for (int c = 1; c <= 3; ++c) t::pref_axis(1, 1, 2, c) = static_cast<float>(c);
   solution(1, 0.3f, 1.0e-4f);
   one_pair(5, 0);
   EXPECT_FLOAT_EQ(pp.value(1, 87, 1), 2.9f);
@@ -594,7 +596,7 @@ TEST_F(CycleResults, MultiAxialPreferredOrientation) {
       contains(out, " WARNING, March-Dollase parameter diverging, fixed to previous value: Multiplier divided by 2"));
   EXPECT_TRUE(contains(out, " WARNING, Inconsistent Multi-axial MD fraction parameters, fixing all to 1.0/naxes"));
   EXPECT_TRUE(contains(out, "     Number of Preferred Orientation Directions:     3\n"));
-  EXPECT_TRUE(contains(listing(8, "job.sum"), "      3.2000   0.0100      0.6000   0.0000\n"));
+  EXPECT_TRUE(contains(listing(8, "job.sum"), "  1.00  2.00  3.00      3.2000   0.0100      0.6000   0.0000\n"));
 }
 
 // Mode amplitudes are clamped to the phase's maximum in the first pattern;
