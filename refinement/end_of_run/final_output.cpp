@@ -337,7 +337,9 @@ void write_final_output(int nslots) {
       rt::write_formatted(11, "(i4)", rt::OutList(-100));
       rt::close_unit(11);
     }
-    if (simulated(u) && run_control.dum != 0) call(w.write_simulated_counts, "write_simulated_counts", u);
+    // |Job| > 1 also admits Job = 4, whose observed counts get the noise.
+    if (std::abs(pattern_control.job[ix(u)]) > 1 && run_control.dum != 0)
+      call(w.write_simulated_counts, "write_simulated_counts", u);
     for (int p = 1; p <= nph; ++p) {
       const int offset = atom_offset(p);
       if (reflection_phases.itypdata[ix(p)][ix(u)] == 2 && u == 1 && pattern_control.fou[0] == 4) {

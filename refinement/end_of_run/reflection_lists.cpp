@@ -285,7 +285,7 @@ void pm_record(int u, int p, const Reflection_Values& x, int& n_overlap) {
     rt::write_formatted(pm_unit, "(4i4,i5,2f15.3,2(1x,f12.4))",
                         rt::OutList(x.h, x.k, x.l, x.ivk, x.mult, iv, sv, x.pos, x.fwhm));
   if (run_control.rpa == 2 && end_of_run_writers.write_sav_record)
-    end_of_run_writers.write_sav_record(u, p, x.r, iv, sv);
+    end_of_run_writers.write_sav_record(u, p, x.r, x.iobs, sv);  // the record takes the observed intensity
 }
 
 // ---- listing ----
