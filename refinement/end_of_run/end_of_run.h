@@ -117,7 +117,7 @@ struct End_Of_Run_Writers {
   // Microstructure file of a pattern with a resolution function: opened and
   // headed for the phase, one line per listed reflection, closed after it.
   std::function<void(int u, int p)> open_microstructure_file;
-  std::function<void(int u, int p, int r)> write_microstructure_line;
+  std::function<void(int u, int p, int r, float icalc, float iobs)> write_microstructure_line;
   std::function<void(int u, int p)> close_microstructure_file;
   std::function<void(int u, int p, int r)> write_tof_table_line;
   std::function<void(int u, int p, int r, float intensity, float sigma)> write_sav_record;

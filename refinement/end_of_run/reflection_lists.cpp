@@ -632,7 +632,7 @@ void final_reflection_list(int u, int p, float zero) {
     }
     listing_row(c, layout, npr, nvk, x);
     if (w.write_tof_table_line) w.write_tof_table_line(u, p, r);
-    if (microstructure) call(w.write_microstructure_line, "write_microstructure_line", u, p, r);
+    if (microstructure) call(w.write_microstructure_line, "write_microstructure_line", u, p, r, x.icalc, x.iobs);
   }
 
   if (std::fabs(sum_io) < 1.0e-6f) {
