@@ -22,6 +22,7 @@
 #include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/pattern_files.h"
+#include "refinement/end_of_run/plot_files.h"
 #include "refinement/end_of_run/run_result_files.h"
 #include "refinement/global_state.h"
 #include "refinement/patterns/resolution_file.h"
@@ -83,6 +84,7 @@ void install_run_modules() {
   install_end_of_run_writers();
   install_pattern_files();
   install_run_result_files();
+  install_plot_files();
   install_intensity_refinement();
   install_laue_refinement();
   setup_hooks.read_intensity_file = read_intensity_file;
