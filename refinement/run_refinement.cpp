@@ -20,6 +20,7 @@
 #include "refinement/cycles/profile_paths.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/profile_sums_tof_ed.h"
+#include "refinement/end_of_run/analysis_and_plot.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/pattern_files.h"
 #include "refinement/end_of_run/plot_files.h"
@@ -85,6 +86,7 @@ void install_run_modules() {
   install_pattern_files();
   install_run_result_files();
   install_plot_files();
+  install_analysis_and_plot();
   install_intensity_refinement();
   install_laue_refinement();
   setup_hooks.read_intensity_file = read_intensity_file;

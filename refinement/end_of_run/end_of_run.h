@@ -148,7 +148,7 @@ struct End_Of_Run_Writers {
   std::function<void(int u, int nkv, int nrefl, float zero, float ymax)> write_prf_plain;    // default: built in
   std::function<void(int u, int nrefl, int nkv, float bmin, float ymax)> write_prf_columns;  // default: built in
   std::function<void(int u)> write_profile_table;
-  std::function<void(int u, int iscale, int idif)> write_printer_plot;
+  std::function<void(int u, int& iscale, int& idif)> write_printer_plot;  // a zero scale comes back as 50
   std::function<void(int u, int nrefl, int p)> write_magnetic_structure_factors;
   std::function<void(int a)> write_refinement_analysis;
   std::function<void()> write_final_parameters;

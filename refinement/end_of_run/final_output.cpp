@@ -1,6 +1,7 @@
 // The end-of-run driver: every output of a finished run, in its order and
 // under the control-file codes that ask for it.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "platform/runtime/ftext.h"
@@ -354,7 +355,8 @@ void write_final_output(int nslots) {
       call(w.write_calc_pattern, "write_calc_pattern", u, st.ymax[ix(u)]);
     profile_file_of_pattern(u, nrefl);
     if (pattern_control.ipr[ix(u)] == 1) call(w.write_profile_table, "write_profile_table", u);
-    if (pattern_control.ppl[ix(u)] == 1) call(w.write_printer_plot, "write_printer_plot", u, st.iscale, st.idif);
+    if (pattern_control.ppl[ix(u)] == 1)
+      call(w.write_printer_plot, "write_printer_plot", u, std::ref(st.iscale), std::ref(st.idif));
     for (int p = 1; p <= nph; ++p) {
       const int irf = phase_control.irf[ix(p)][ix(u)];
       if (phase_control.isy[ix(p)] != 0 && irf < 1 && irf != -4) {
