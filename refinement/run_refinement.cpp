@@ -22,6 +22,7 @@
 #include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/end_of_run/analysis_and_plot.h"
 #include "refinement/end_of_run/end_of_run.h"
+#include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/end_of_run/pattern_files.h"
 #include "refinement/end_of_run/plot_files.h"
 #include "refinement/end_of_run/run_result_files.h"
@@ -32,6 +33,7 @@
 #include "refinement/run_files.h"
 #include "refinement/setup/phase_setup_state.h"
 #include "refinement/setup/prepare_run.h"
+#include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
 
 namespace tessaro {
@@ -87,6 +89,8 @@ void install_run_modules() {
   install_run_result_files();
   install_plot_files();
   install_analysis_and_plot();
+  install_magnetic_viewer();
+  install_pattern_stages();
   install_intensity_refinement();
   install_laue_refinement();
   setup_hooks.read_intensity_file = read_intensity_file;

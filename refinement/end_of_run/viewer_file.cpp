@@ -173,7 +173,7 @@ void atoms(int p, int k0, int unit, int mode) {
     // is followed by blanks.
     const std::string d = with_colour(rt::ftext(132, display_text(w, {"BOND", "CONN", "POLY"})));
     const std::string species(atom_texts.typ[ix(k)].view());
-    const int kind = atom_state.kind[ix(k)];
+    const int kind = atom_texts.n_t[ix(k)];  // 1 and 3: magnetic atoms
     const std::string element = (mode == -10 && (kind == 1 || kind == 3)) ? magnetic_element(species) : species;
     std::string record = "ATOM " + std::string(atom_texts.label[ix(k)].view()) + "  " + element + "  ";
     for (int c = 1; c <= 3; ++c) record += f(9, 5, atom_parameters.value(k, c));

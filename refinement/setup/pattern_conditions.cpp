@@ -345,7 +345,8 @@ void set_up_pattern_points(int p) {
     setup_state.x_min[ix(p)] = lo;
     setup_state.x_max[ix(p)] = hi;
   }
-  if (setup_state.temperature_requested[ix(p)]) read_sample_temperature(p);
+  // The stage itself knows whether the run was given a temperature file.
+  read_sample_temperature(p);
   check_point_count(p);
   if (signed_nba(p) == -2) check_fourier_filter_size(p);
 }

@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "refinement/scattering/scattering_coefficients.h"
 #include "refinement/setup/phase_setup_state.h"
@@ -68,8 +71,56 @@ void list_tof_constants(int p);
 void adjust_variances(int p);
 // The plot-file code fix, the point-reduction line and the range lines.
 void list_point_reduction_and_ranges(int p);
-// Sample temperature when the data reader asked for it.
+// Sample temperature of pattern p from the external temperature file of a
+// sequential run (nothing unless that file is in use).
 void read_sample_temperature(int p);
+
+// ---- helpers of the job, pattern and phase stages above and below ----
+// The title as the listings echo it: without a leading "COMM", trimmed.
+std::string job_title_text();
+// The data-file line of pattern p (code, extension, relative contribution).
+std::string data_file_code_line(int p);
+// The terms line of a linear restraint ("... * Par(  n) ->"), trimmed.
+struct Linear_Restraint;
+std::string restraint_terms_line(const Linear_Restraint& r);
+// Whether a record of the temperature file names data_name (file name and
+// extension as one text) and holds "TSAMP"; t is the number after it, NaN
+// when it cannot be read.
+bool temperature_from_line(std::string_view record, std::string_view data_name, float& t);
+// Reads the incident-spectrum histogram file of pattern p (spectrum model
+// 2): wavelengths and fluxes, the wavelength range; returns the points.
+int read_spectrum_histogram(int p);
+// Fluxes of the fixed incident-spectrum histogram of each pattern (their
+// wavelengths are pattern_blocks.spectrum_wavelengths).
+inline Per_Pattern<std::vector<float>> laue_histogram_flux;
+// The numerical peak shapes as read from the profile-shape file: n_points
+// abscissae, n_profiles profile values and, per point and profile, the two
+// values of the file (pair(k, i, b), k = 1 or 2). The cycles' table of each
+// pattern with profile code 8 takes the first value of each pair.
+struct Numerical_Profile_File {
+  bool read = false;
+  std::int32_t n_points = 0, n_profiles = 0;
+  std::vector<float> profile_values, abscissa, pairs;
+  float& pair(int k, int i, int b) {
+    return pairs[static_cast<std::size_t>(k - 1 + 2 * (b - 1 + n_profiles * (i - 1)))];
+  }
+  float first(int i, int b) const { return pairs[static_cast<std::size_t>(2 * (b - 1 + n_profiles * (i - 1)))]; }
+};
+inline Numerical_Profile_File numerical_profile_file;
+// The rotation R to the local Cartesian axes of an atom whose frame is
+// given as "Ia Ip Atom1 Atom2 Atom3 Atom4" in text; offset is the number of
+// atoms of the phases before phase. A text that cannot be used leaves R the
+// unit matrix and writes a warning to the listing.
+void atom_frame_rotation(int offset, int phase, std::string_view text, rt::Mat3<float>& r);
+// The unit of the magnetic-domain file for pattern n: 30 for Laue patterns
+// (Uni = 10), else the integrated-intensity module's unit, so that the
+// lines its writers add during the first cycle reach the file.
+int domain_file_unit(int n);
+// The per-domain heading line of the domain file.
+std::string domain_heading_line(int ndom, bool chiral);
+// Points the set-up hooks at the routines of these stages (local frames
+// from atoms).
+void install_pattern_stages();
 
 // ---- phase stages ----
 void list_phase_output_files(int phase);
@@ -83,6 +134,25 @@ void write_domain_file_header(int phase, int n);
 void list_profile_matching(int phase, int n);
 // Space-group listing (also to the symmetry file when Sym = 1).
 void list_space_group(int phase);
+// The symmetry of phase p (space group or operators read, magnetic
+// matrices or basis vectors) to the given unit.
+void list_phase_symmetry(int phase, int unit);
+// What list_space_group is to write: list_phase_symmetry and the
+// space-group report to the listing, and with Sym = 1 the same under its
+// headings in the symmetry file. Not yet in the sequence: the fixtures'
+// goldens do not hold the space-group report.
+void write_space_group_listing(int phase);
+// The banner of a rigid-body phase (after its model line).
+void list_rigid_body_banner(int phase);
+// The form-factor rows (and SASH block) of atom a in the general atom
+// listing, after its "Codes: " line.
+void list_atom_form_factor_rows(int a);
+// A refined March-Dollase value within 1E-5 of 1 becomes 0.999 (Nor = 1);
+// to be called before the starting parameters of the phase are listed.
+void adjust_march_dollase_start(int phase, int n);
+// The description lines of size model m and of strain model s.
+void describe_size_model(int m);
+void describe_strain_model(int s);
 void list_magnetic_atoms(int phase);
 void list_rigid_body_phase(int phase);
 void list_site_symmetry(int phase);

@@ -36,7 +36,7 @@ void load() {
   atom_texts.label[1] = "Cl";
   atom_texts.typ[1] = "Cl";
   for (int c = 1; c <= 3; ++c) atom_parameters.value(2, c) = 0.5f;
-  atom_state.kind[0] = atom_state.kind[1] = 0;
+  atom_texts.n_t[0] = atom_texts.n_t[1] = 0;
   atom_state.atom_comment[0] = "# COLOR RED BOND Na Cl 2.0 3.0 POLY Na Cl";
   atom_state.atom_comment[1] = "# COLOR DEEPPINK";
   propagation_vectors.clear();
@@ -144,7 +144,7 @@ TEST(EndOfRunViewerFile, MagneticBlocks) {
   phase_state.sym_lines[0][0] = "SYMM -x,y,-z";
   phase_state.sym_lines[0][1] = "MSYM -u,v,-w,0.0";
   atom_texts.typ[0] = "MFE3";
-  atom_state.kind[0] = 1;
+  atom_texts.n_t[0] = 1;
   lines = viewer(1, 0, -10);
   EXPECT_EQ(lines[1], "!Title: NaCl rocksalt VIEW 0 0 1 BKG WHITE");
   EXPECT_EQ(lines[2], "GENR  -x,y,-z");  // the line without "SYMM"

@@ -27,7 +27,13 @@ TEST_F(SetupPatternConditions, JobKindLinesAndTheLineKept) {
   const std::string xray = " => Global Refinement of X-ray powder diffraction data";
   const Case cases[] = {
       {0, 0, false, 0, {xray}},
-      {0, 0, false, 2, {xray, " => Energy Dispersive X-ray data", " => Abcisa variable is Energy in Kev"}},
+      // The geometry line of the pattern (Ilo 0) comes before the abscissa.
+      {0,
+       0,
+       false,
+       2,
+       {xray, " => Energy Dispersive X-ray data", "    Bragg-Brentano(X-rays) or Debye-Scherrer geometry(Neutrons)",
+        " => Abcisa variable is Energy in Kev"}},
       {0, 0, true, 0, {" => Refinement/Calculation of X-ray integrated intensity data (Laue or Monochromatic)"}},
       {0, 1, false, 0, {" => Refinement/Calculation of X-ray integrated intensity data (Laue or Monochromatic)"}},
       {1, 0, false, 0, {" => Global Refinement of neutron powder data"}},
@@ -68,7 +74,7 @@ TEST_F(SetupPatternConditions, JobKindLinesAndTheLineKept) {
     EXPECT_EQ(Lines(out.begin(), out.begin() + static_cast<long>(want.size())), want);
     std::string last;
     for (const auto& l : c.kind)
-      if (l.rfind(" => Abcisa", 0) != 0) last = l;
+      if (l.rfind(" => Abcisa", 0) != 0 && l.rfind("    ", 0) != 0) last = l;
     EXPECT_EQ(std::string(rt::trim(t::setup_state.job_kind_line)), last);
     EXPECT_EQ(t::setup_state.xray_flag[0], c.job == 0);
   }

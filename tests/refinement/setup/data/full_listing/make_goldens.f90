@@ -61,6 +61,8 @@ module blocks
   use listing
   implicit none
 contains
+  include 'golden_job.inc'
+  include 'golden_phases.inc'
   ! Heading of the conditions of pattern 1 with its job-kind line (blank
   ! job text: no line).
   subroutine conditions_head(job_text)
@@ -90,6 +92,7 @@ contains
     write(uo,'(/,a,i3)') ' => Data supplied in free format for pattern:', 1
     write(us,'(/,a,i3)') ' => Data supplied in free format for pattern:', 1
     write(uo,'(a)') ' => Plot pattern at each cycle'
+    call radiation_lines()
     write(uo,'(a,f8.2)') ' => Base of peaks: 2.0*HW*', 8.0
     write(us,'(a,f8.2)') ' => Base of peaks: 2.0*HW*', 8.0
   end subroutine
@@ -161,6 +164,7 @@ contains
       write(uo,'(a)') ''
       write(uo,'(a)') ' => Reading Intensity data  =>>'
       write(uo,'(a)') ''
+      call range_lines()
     end if
   end subroutine
 
@@ -170,7 +174,7 @@ contains
     character(len=70) :: name70
     name70 = name
     write(uo,'(a)') ' '//repeat('-', 80)
-    write(uo,'(a,i2)') ' => Phase  No.', p
+    write(uo,'(a,i2)') ' => Phase  No.', p; call golden_phases('phase', '', p, .false.)
     write(uo,'(6x,a)') trim(name70)
     write(uo,'(a)') ' '//repeat('-', 80)
   end subroutine
@@ -178,7 +182,7 @@ contains
   subroutine phase_in_pattern(with_po)
     logical, intent(in) :: with_po
     write(uo,'(a,i3)') ' =>-------> Pattern#', 1
-    write(us,'(a,i3)') ' =>-------> Pattern#', 1
+    write(us,'(a,i3)') ' =>-------> Pattern#', 1; call golden_phases('kind', '', 0, .not. with_po)
     if (with_po) write(uo,'(a,3f8.4)') ' => Preferred orientation vector: ', 0.0, 0.0, 1.0
   end subroutine
 
@@ -287,7 +291,7 @@ contains
     write(uo,'(a,2f8.4)') ' => Preferred orientation parameters: ', 0.0, 0.0
     write(uo,'(a,4f12.5)') ' => Asymmetry parameters     : ', 0.0, 0.0, 0.0, 0.0
     write(uo,'(a,3f12.5)') ' => Strain parameters        : ', 0.0, 0.0, 0.0
-    write(uo,'(a,2f12.5)') ' => Size   parameters        : ', 0.0, 0.0
+    write(uo,'(a,2f12.5)') ' => Size   parameters        : ', 0.0, 0.0; call golden_phases('codes', '', 0, header(13:17) == 'SCALE')
     write(uo,'(/,a,a)') ' => Cell constraints according to Laue symmetry: ', trim(laue)
   end subroutine
 
@@ -483,7 +487,8 @@ contains
     integer :: npoints, nvar
     logical :: job3
     job3 = variant == 'nacl_job3'
-    call open_pair(variant)
+    call open_pair(variant); call golden_phases('open', variant, 0, .false.)
+    call job_head('nacl.dat', variant)
     typ = ['NA  ', 'CL  ']
     if (variant == 'nacl_ions') typ = ['NA+1', 'CL-1']
     if (job3) then
@@ -504,7 +509,9 @@ contains
       write(bkg_text,'(a,i4,a)') ' => Background interpolated by cubic splines between the ', 6, ' points given'
     case default; bkg_text = ' => Background refined by polynomial function'
     end select
+    call pattern_options(variant)
     call background_and_profile(trim(bkg_text))
+    call io_options(.true., variant)
     call data_format_lines()
     if (job3) then
       call cycles(1, .true.)
@@ -721,8 +728,10 @@ contains
     character(len=4) :: typ(2)
     real :: volume, ff(9, 2)
     typ = ['NA  ', 'CL  ']
-    call open_pair('nacl_cry1')
+    call open_pair('nacl_cry1'); call golden_phases('open', 'nacl_cry1', 0, .false.)
+    call job_head('nacl_cry1.int', 'nacl_cry1')
     call conditions_head(' => Refinement/Calculation of X-ray integrated intensity data (Laue or Monochromatic)')
+    call io_options(.false., 'nacl_cry1')
     call cycles(10, .false.)
     call varied(3)
     call phase_heading(1, 'NaCl')
@@ -747,7 +756,8 @@ contains
     write(uo,'(/,a)') ' => Weighting Scheme:'
     write(uo,'(a,/)') ' => Conventional weight: w(H)=1.0/Variance(GobsH)'
     ff(:, 1) = ff_na; ff(:, 2) = ff_cl
-    call xray_species(2, typ, ff, [11.0, 17.0], [0.130, 0.347], [0.124, 0.702])
+    ! f' and f'' at Mo K-alpha: the column of the phase's wavelength (0.7107).
+    call xray_species(2, typ, ff, [11.0, 17.0], [0.031, 0.132], [0.025, 0.159])
     call names_head()
     call name_line(1, 'Scale1', 1.0)
     call name_line(2, 'Biso_Na1', 0.6)
