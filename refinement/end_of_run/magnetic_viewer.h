@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/runtime/array.h"
+#include "refinement/end_of_run/viewer_texts.h"
 
 namespace tessaro {
 
@@ -53,32 +54,6 @@ void write_moment_records(int p, int k0, int unit, int mode);
 void write_mode_structures(int p, int nat);
 // One viewer file per magnetic domain of phase p (nothing for a twin set).
 void write_domain_viewer_files(int p);
-
-// ---- texts of the viewer records, shared by the writers above ----
-namespace viewer_texts {
-// 1-based column of key in t, 0 when absent.
-std::size_t column(std::string_view t, std::string_view key);
-// t(i:j), 1-based and inclusive; empty when j < i.
-std::string part(std::string_view t, std::size_t i, std::size_t j);
-// The display text of a viewer text w: w(h+1:e-1), h the column of its
-// "#" (0 when none) and e that of the first of the instructions cuts found
-// (tried in their order), else w(h+1:80); 132 characters.
-std::string display_text(std::string_view w, std::initializer_list<const char*> cuts);
-// A display text holding "COLOR": from the first colour name found on
-// (tried from GOLD down to BLACK, each blank-padded to nine characters),
-// the name is replaced by its red, green, blue and 1.0 in F5.2.
-std::string with_colour(const std::string& d);
-// Element text of a magnetic atom: characters 2 and 3 of the species and
-// two blanks, cut to one character when the second is a digit.
-std::string magnetic_element(std::string_view species);
-// Fw.d of a number the viewer reads back: a value that fills its field is
-// written after one blank, so that numbers never touch.
-std::string number(int w, int d, float v);
-std::string integer(int w, int v);
-// The CELL record and the BOX record that follows it, from the phase's
-// cell a, b, c, alpha, beta, gamma and its cell-line comment.
-void cell_and_box(int unit, const float* cell, std::string_view comment);
-}  // namespace viewer_texts
 
 // Fills the entries write_moment_records, moment_operator_symbol,
 // write_mode_structures and write_domain_viewer_files of

@@ -37,34 +37,14 @@ void put(int unit, std::string_view r) {
 }
 std::string trimmed(std::string_view t) { return std::string(rt::trim(t)); }
 
-// The standard deviation of refinement number n (0 when not refined).
-float sigma_of(int n) {
-  if (n <= 0 || !svalx.allocated() || n > svalx.ubound()) return 0.0f;
-  return svalx(n);
-}
-
-std::string setnum(float value, float sigma) {
-  std::string t = rt::ftext(80);
-  su::setnum_std(value, sigma, t);
-  return trimmed(t);
-}
-
-// The text r cut or padded to n characters, followed by tail.
-std::string at_column(const std::string& r, std::size_t column, const std::string& tail) {
-  return rt::ftext(column - 1, r) + tail;
-}
+float sigma_of(int n) { return output_fields::refined_sigma(n); }
+std::string setnum(float value, float sigma) { return output_fields::value_with_sigma(value, sigma); }
+using output_fields::at_column;
 
 // Opens file on a free unit for writing; -1 (with a message) when it cannot.
 int open_file(const std::string& name) {
-  int unit = -1;
-  su::get_logunit(unit);
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::replace;
-  o.action = rt::OpenAction::write;
-  if (unit < 1 || rt::open_unit(unit, name, o) != 0) {
-    window_message_writer(" => Error opening file: " + name);
-    return -1;
-  }
+  const int unit = output_fields::open_on_free_unit(name);
+  if (unit < 1) window_message_writer(" => Error opening file: " + name);
   return unit;
 }
 

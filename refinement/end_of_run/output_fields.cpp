@@ -1,7 +1,10 @@
 #include "refinement/end_of_run/output_fields.h"
 
+#include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/refinement_arrays.h"
 
 namespace tessaro::output_fields {
 namespace {
@@ -48,6 +51,31 @@ std::string f_fewer_decimals(int w, int d, float v) {
     if (!overflowed(s)) return s;
   }
   return digits_f(0, v);
+}
+
+float refined_sigma(int n) {
+  if (n <= 0 || !svalx.allocated() || n > svalx.ubound()) return 0.0f;
+  return svalx(n);
+}
+
+std::string value_with_sigma(float value, float sigma) {
+  std::string t = rt::ftext(80);
+  klvr_string_utilities::setnum_std(value, sigma, t);
+  return std::string(rt::trim(t));
+}
+
+std::string at_column(const std::string& r, std::size_t column, const std::string& tail) {
+  return rt::ftext(column - 1, r) + tail;
+}
+
+int open_on_free_unit(const std::string& name) {
+  int unit = -1;
+  klvr_string_utilities::get_logunit(unit);
+  if (unit <= 0) return -1;
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  return rt::open_unit(unit, name, o) == 0 ? unit : -1;
 }
 
 }  // namespace tessaro::output_fields

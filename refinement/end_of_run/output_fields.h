@@ -3,6 +3,7 @@
 // fit it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,5 +23,16 @@ std::string i_wide(int w, std::int64_t v, bool blank_before);
 // that does not fit even without decimals is written with the digits it
 // needs (no asterisks).
 std::string f_fewer_decimals(int w, int d, float v);
+
+// The standard deviation of refinement number n (0 when not refined).
+float refined_sigma(int n);
+// A value with its standard deviation in brackets, as the structure files
+// write it ("5.6402(1)").
+std::string value_with_sigma(float value, float sigma);
+// The record r padded (or cut) to column - 1 characters, then tail.
+std::string at_column(const std::string& r, std::size_t column, const std::string& tail);
+// A free unit opened on name for writing (status replace); -1 when there is
+// none or the file cannot be opened.
+int open_on_free_unit(const std::string& name);
 
 }  // namespace tessaro::output_fields

@@ -19,6 +19,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/atom_state.h"
+#include "refinement/end_of_run/output_fields.h"
 #include "refinement/end_of_run/run_result_files.h"
 #include "refinement/global_state.h"
 #include "refinement/patterns/pattern_input_state.h"
@@ -38,32 +39,10 @@ std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 std::string trimmed(std::string_view t) { return std::string(rt::trim(t)); }
 void put(int unit, std::string_view r) { rt::write_record(unit, r); }
 
-float sigma_of(int n) {
-  if (n <= 0 || !svalx.allocated() || n > svalx.ubound()) return 0.0f;
-  return svalx(n);
-}
-
-std::string setnum(float value, float sigma) {
-  std::string t = rt::ftext(80);
-  su::setnum_std(value, sigma, t);
-  return trimmed(t);
-}
-
-// The record r padded (or cut) to column - 1 characters, then tail.
-std::string at_column(const std::string& r, std::size_t column, const std::string& tail) {
-  return rt::ftext(column - 1, r) + tail;
-}
-
-// A free unit opened for writing on name; -1 when none.
-int open_free_unit(const std::string& name) {
-  int unit = -1;
-  su::get_logunit(unit);
-  if (unit <= 0) return -1;
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::replace;
-  o.action = rt::OpenAction::write;
-  return rt::open_unit(unit, name, o) == 0 ? unit : -1;
-}
+float sigma_of(int n) { return output_fields::refined_sigma(n); }
+std::string setnum(float value, float sigma) { return output_fields::value_with_sigma(value, sigma); }
+using output_fields::at_column;
+int open_free_unit(const std::string& name) { return output_fields::open_on_free_unit(name); }
 
 // The library tolerance of the call, put back on every path.
 struct Tolerance_Guard {

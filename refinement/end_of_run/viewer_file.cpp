@@ -12,75 +12,24 @@
 #include "platform/runtime/units.h"
 #include "refinement/atom_state.h"
 #include "refinement/end_of_run/end_of_run.h"
+#include "refinement/end_of_run/viewer_texts.h"
 #include "refinement/phase_pattern_state.h"
 #include "refinement/phase_state.h"
 
 namespace tessaro {
 namespace {
 
+using viewer_texts::column;
+using viewer_texts::display_text;
+using viewer_texts::magnetic_element;
+using viewer_texts::part;
+using viewer_texts::with_colour;
+
 std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 
-struct Colour {
-  const char* name;
-  float r, g, b;
-};
-constexpr std::array<Colour, 19> colours{{{"BLACK", 0.00f, 0.00f, 0.00f},
-                                          {"WHITE", 1.00f, 1.00f, 1.00f},
-                                          {"YELLOW", 1.00f, 1.00f, 0.00f},
-                                          {"RED", 1.00f, 0.00f, 0.00f},
-                                          {"GREEN", 0.00f, 1.00f, 0.00f},
-                                          {"BLUE", 0.00f, 0.00f, 1.00f},
-                                          {"GREY", 0.50f, 0.50f, 0.50f},
-                                          {"VIOLET", 0.90f, 0.50f, 0.90f},
-                                          {"CYAN", 0.00f, 1.00f, 1.00f},
-                                          {"BROWN", 0.54f, 0.27f, 0.07f},
-                                          {"DARKGREEN", 0.00f, 0.39f, 0.00f},
-                                          {"SEAGREEN", 0.18f, 0.54f, 0.34f},
-                                          {"ORANGE", 1.00f, 0.64f, 0.00f},
-                                          {"SALMON", 0.97f, 0.50f, 0.44f},
-                                          {"PINK", 1.00f, 0.75f, 0.79f},
-                                          {"DEEPPINK", 1.00f, 0.08f, 0.57f},
-                                          {"MAGENTA", 1.00f, 0.00f, 1.00f},
-                                          {"PURPLE", 0.63f, 0.12f, 0.94f},
-                                          {"GOLD", 1.00f, 0.84f, 0.00f}}};
-
 std::string upper(std::string_view t) { return klvr_string_utilities::u_case(t); }
-// 1-based column of key in t, 0 when absent.
-std::size_t column(std::string_view t, std::string_view key) {
-  const std::size_t i = t.find(key);
-  return i == std::string_view::npos ? 0 : i + 1;
-}
-// t(i:j), 1-based, inclusive; empty when j < i.
-std::string part(std::string_view t, std::size_t i, std::size_t j) {
-  if (j > t.size()) j = t.size();
-  if (i < 1 || j < i) return {};
-  return std::string(t.substr(i - 1, j - i + 1));
-}
 std::string trimmed(std::string_view t) { return std::string(rt::trim(t)); }
 void put(int unit, const std::string& record) { rt::write_record(unit, record); }
-
-std::string rgba(const Colour& c) { return rt::fmt("(4f5.2)", c.r, c.g, c.b, 1.0f); }
-
-// Column of the first colour found in t (tried from GOLD down to BLACK,
-// blank-padded to nine characters), with the colour.
-const Colour* find_colour(std::string_view t, std::size_t& at) {
-  for (int k = 19; k >= 1; --k) {
-    const Colour& c = colours[static_cast<std::size_t>(k - 1)];
-    at = column(t, rt::ftext(9, c.name));
-    if (at > 0) return &c;
-  }
-  return nullptr;
-}
-
-// Element text of a magnetic atom: characters 2 and 3 of the species,
-// cut to one when the second of them is a digit.
-std::string magnetic_element(std::string_view species) {
-  std::string e = part(species, 2, 3);
-  e.resize(2, ' ');
-  e += "  ";
-  if (e[1] >= '0' && e[1] <= '9') e = std::string(1, e[0]) + "   ";
-  return e;
-}
 
 std::string f(int w, int d, float v) { return rt::fmt("(f" + std::to_string(w) + "." + std::to_string(d) + ")", v); }
 
@@ -115,53 +64,13 @@ void header(int p, int unit, int mode, const std::string& view, const std::strin
       default: break;
     }
   }
-  const std::string comment(phase_pattern_state.cell_info[ix(p)].view());
-  const std::string v = upper(comment);
-  const auto& cell = phase_pattern_state.cell_parameters[ix(p)][0];
-  std::string record = "CELL ";
-  for (int i = 0; i < 3; ++i) record += f(12, 6, cell[static_cast<std::size_t>(i)]);
-  for (int i = 3; i < 6; ++i) record += f(9, 4, cell[static_cast<std::size_t>(i)]);
-  record += "  ";
-  const std::string default_box = "BOX   -0.15  1.15   -0.15  1.15    -0.15  1.15 ";
-  const std::size_t b = column(v, "BOX"), h = column(v, "#");
-  if (b > 0) {
-    put(unit, record + trimmed(b > h + 1 ? part(comment, h + 1, b - 1) : std::string()));
-    put(unit, trimmed(part(comment, b, 80)));
-  } else if (h > 0) {
-    put(unit, record + trimmed(part(comment, h + 1, 80)));
-    put(unit, default_box);
-  } else {
-    put(unit, record + " DISPLAY MULTIPLE");
-    put(unit, default_box);
-  }
+  viewer_texts::cell_and_box(unit, phase_pattern_state.cell_parameters[ix(p)][0].data(),
+                             phase_pattern_state.cell_info[ix(p)].view());
   if (!rt::trim(view).empty()) put(unit, trimmed(view));
   if (!rt::trim(background).empty()) {
-    std::size_t at = 0;
-    std::string bg = background;
-    if (const Colour* c = find_colour(bg, at)) bg = rgba(*c);
-    put(unit, "BKG " + trimmed(bg));
+    const std::string rgba = viewer_texts::colour_rgba(background);
+    put(unit, "BKG " + trimmed(rgba.empty() ? background : rgba));
   }
-}
-
-// Display text of an atom: W(h+1:e-1) cut at the first of the given
-// instructions present (in the order given), or W(h+1:80).
-std::string display_text(std::string_view w, std::initializer_list<const char*> cuts) {
-  const std::string v = upper(w);
-  const std::size_t h = column(v, "#");
-  std::size_t e = 0;
-  for (const char* k : cuts) {
-    e = column(v, k);
-    if (e > 0) break;
-  }
-  return e > 0 ? part(w, h + 1, e - 1) : part(w, h + 1, 80);
-}
-
-std::string with_colour(std::string d) {
-  const std::string u = upper(d);
-  if (column(u, "COLOR") == 0) return d;
-  std::size_t at = 0;
-  if (const Colour* c = find_colour(u, at)) d = part(d, 1, at - 1) + rgba(*c);
-  return d;
 }
 
 void atoms(int p, int k0, int unit, int mode) {
