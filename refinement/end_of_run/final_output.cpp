@@ -15,6 +15,7 @@
 #include "refinement/patterns/pattern_input_state.h"
 #include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
 #include "refinement/reflections/reflection_state.h"
 #include "refinement/run_files.h"
 #include "refinement/run_refinement.h"
@@ -197,6 +198,7 @@ void install_end_of_run_writers() {
     write_prf_columns(u, nrefl, nkv, bmin, ymax);
   };
   w.report_dimensions = [](int unit) { report_dimensions(unit); };
+  w.write_overlap_clusters = [](int n, int p, int u) { write_overlap_clusters(n, p, u); };
   w.write_viewer_file = [](int p, int k0, int unit, int mode) { write_viewer_file(p, k0, unit, mode); };
   w.write_inverse_matrix = [] { write_inverse_matrix(); };
   w.write_correlations = [] { write_correlations(); };
