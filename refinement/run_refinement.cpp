@@ -35,6 +35,7 @@
 #include "refinement/setup/prepare_run.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
+#include "refinement/structure_factors/generalised_form_factors.h"
 
 namespace tessaro {
 
@@ -91,6 +92,7 @@ void install_run_modules() {
   install_analysis_and_plot();
   install_magnetic_viewer();
   install_pattern_stages();
+  install_generalised_form_factors();
   install_intensity_refinement();
   install_laue_refinement();
   setup_hooks.read_intensity_file = read_intensity_file;
