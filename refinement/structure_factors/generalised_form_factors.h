@@ -21,42 +21,10 @@
 
 #include "platform/runtime/array.h"
 #include "refinement/scattering/scattering_state.h"
+#include "refinement/structure_factors/kernel_contract.h"
 
 namespace tessaro {
 namespace sf {
-
-// The tabulated form factor of supplied species s of pattern p at x
-// (x = 2000 sin(theta)/lambda = 1000/d): the first value at or below the
-// first abscissa, the last at or beyond the last, the straight line of the
-// first segment X(i) <= x < X(i+1) in between. v is left as the caller set
-// it for a table without points and for an x that falls in no increasing
-// segment. No state, no allocation.
-template <class T>
-inline void interpolate_form_factor(int p, T x, int s, T& v) {
-  const Scattering_Record& rec = scattering_tables.record(s, p);
-  const int n = rec.table_points < limits::n_form ? rec.table_points : limits::n_form;
-  if (n <= 0) return;
-  const auto& xs = rec.table_abscissa;
-  const auto& ys = rec.species_coefficients;
-  if (x <= static_cast<T>(xs[0])) {
-    v = static_cast<T>(ys[0]);
-    return;
-  }
-  const auto last = static_cast<std::size_t>(n - 1);
-  if (x >= static_cast<T>(xs[last])) {
-    v = static_cast<T>(ys[last]);
-    return;
-  }
-  for (std::size_t i = 0; i < last; ++i) {
-    const T x0 = static_cast<T>(xs[i]), x1 = static_cast<T>(xs[i + 1]);
-    if (x0 <= x && x < x1) {
-      const T y0 = static_cast<T>(ys[i]), y1 = static_cast<T>(ys[i + 1]);
-      const T slope = (y1 - y0) / (x1 - x0);
-      v = (x - x0) * slope + y0;
-      return;
-    }
-  }
-}
 
 // The form factor of one box with half-edges xl, yl, zl along the object's
 // axes, for a scattering vector of modulus q at the polar angles thw, phw

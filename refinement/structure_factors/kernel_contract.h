@@ -180,26 +180,45 @@ inline std::int32_t centring_square(int phase) {
 // Form factors
 // ---------------------------------------------------------------------------
 
-// The tabulated form factor of species sp in pattern p at x (x = 2000
-// sin theta / lambda): the first value at or below the first abscissa, the
-// last at or beyond the last, linear in between. The table's abscissae
-// ascend.
+// The tabulated form factor of supplied species s of pattern p at x
+// (x = 2000 sin(theta)/lambda = 1000/d): the first value at or below the
+// first abscissa, the last at or beyond the last, the straight line of the
+// first segment X(i) <= x < X(i+1) in between. v is left as the caller set
+// it for a table without points and for an x that falls in no increasing
+// segment. No state, no allocation.
+template <class T>
+inline void interpolate_form_factor(int p, T x, int s, T& v) {
+  const Scattering_Record& rec = scattering_tables.record(s, p);
+  const int n = rec.table_points < limits::n_form ? rec.table_points : limits::n_form;
+  if (n <= 0) return;
+  const auto& xs = rec.table_abscissa;
+  const auto& ys = rec.species_coefficients;
+  if (x <= static_cast<T>(xs[0])) {
+    v = static_cast<T>(ys[0]);
+    return;
+  }
+  const auto last = static_cast<std::size_t>(n - 1);
+  if (x >= static_cast<T>(xs[last])) {
+    v = static_cast<T>(ys[last]);
+    return;
+  }
+  for (std::size_t i = 0; i < last; ++i) {
+    const T x0 = static_cast<T>(xs[i]), x1 = static_cast<T>(xs[i + 1]);
+    if (x0 <= x && x < x1) {
+      const T y0 = static_cast<T>(ys[i]), y1 = static_cast<T>(ys[i + 1]);
+      const T slope = (y1 - y0) / (x1 - x0);
+      v = (x - x0) * slope + y0;
+      return;
+    }
+  }
+}
+
+// The same, as the kernels take it: 0 for a table without points.
 template <class T>
 inline T interpolate_form_factor(int p, T x, int sp) {
-  const Scattering_Record& rec = scattering_tables.record(sp, p);
-  const int n = rec.table_points < limits::n_form ? rec.table_points : limits::n_form;
-  if (n <= 0) return T(0);
-  const auto& xs = rec.table_abscissa;
-  const auto& fs = rec.species_coefficients;
-  if (x <= static_cast<T>(xs[0])) return static_cast<T>(fs[0]);
-  const auto last = static_cast<std::size_t>(n - 1);
-  if (x >= static_cast<T>(xs[last])) return static_cast<T>(fs[last]);
-  std::size_t j = 0;
-  while (j + 1 < last && x >= static_cast<T>(xs[j + 1])) ++j;
-  const T x0 = static_cast<T>(xs[j]), x1 = static_cast<T>(xs[j + 1]);
-  const T f0 = static_cast<T>(fs[j]), f1 = static_cast<T>(fs[j + 1]);
-  if (x1 <= x0) return f0;
-  return f0 + (f1 - f0) * (x - x0) / (x1 - x0);
+  T v = T(0);
+  interpolate_form_factor(p, x, sp, v);
+  return v;
 }
 
 // Object and harmonic form factors of atoms with a negative species,
