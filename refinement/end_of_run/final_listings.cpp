@@ -125,7 +125,9 @@ void write_r_factor_block(int u) {
       }
     }
     if (run_control.rpa > 0)
-      rt::write_formatted(rpa_unit, "('BRAG',i1,2f9.3,4f12.3)", rt::OutList(p, rb, rf, v[0], w, atz, brind));
+      // The phase in one column while it fits, in two from phase 10 on.
+      rt::write_record(rpa_unit, "BRAG" + output_fields::i_wide(1, p, false) +
+                                     rt::fmt("(2f9.3,4f12.3)", rb, rf, v[0], w, atz, brind));
   }
 }
 

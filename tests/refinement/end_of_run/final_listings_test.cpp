@@ -135,4 +135,32 @@ TEST(EndOfRunListings, RFactorBlockAndWeightFractionsMatchGolden) {
   for (const auto& l : klvr_test::read_lines("irf.out")) EXPECT_EQ(l.find("Phase:  1"), std::string::npos);
 }
 
+TEST(EndOfRunListings, PhaseTenKeepsItsNumberInTheParameterFile) {
+  run_control = Run_Control{};
+  run_control.nph = 10;
+  run_control.rpa = 1;
+  phase_control = Phase_Control{};
+  phase_control.ph_contr[9][0] = 1;
+  phase_texts.name[9] = "Phase ten";
+  phase_pattern_parameters.clear();
+  phase_pattern_parameters.value(10, 1, 1) = 0.5f;
+  phase_volumes[9][0] = {100.0f, 0.0f, 0.0f};
+  phase_state.atz[9] = 50.0f;
+  phase_state.brind[9][0] = 1.0f;
+  r_factor_sums.clear();
+  r_factor_sums.bragg[0][9] = 4.5f;
+  weight_fractions(1);
+  open_out(7, "ten.out");
+  open_out(8, "ten.sum");
+  open_out(2, "ten.rpa");
+  write_r_factor_block(1);
+  rt::close_unit(7);
+  rt::close_unit(8);
+  rt::close_unit(2);
+  const auto lines = klvr_test::read_lines("ten.rpa");
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[8].substr(0, 14), "BRAG9    0.000");
+  EXPECT_EQ(lines[9].substr(0, 15), "BRAG10    4.500");
+}
+
 }  // namespace
