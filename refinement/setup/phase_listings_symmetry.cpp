@@ -191,4 +191,6 @@ void write_space_group_listing(int p) {
   put(sym_unit, "(a)", rt::OutList(dashes2));
 }
 
+void list_space_group(int p) { write_space_group_listing(p); }
+
 }  // namespace tessaro

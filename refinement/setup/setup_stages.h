@@ -139,8 +139,7 @@ void list_space_group(int phase);
 void list_phase_symmetry(int phase, int unit);
 // What list_space_group is to write: list_phase_symmetry and the
 // space-group report to the listing, and with Sym = 1 the same under its
-// headings in the symmetry file. Not yet in the sequence: the fixtures'
-// goldens do not hold the space-group report.
+// headings in the symmetry file.
 void write_space_group_listing(int phase);
 // The banner of a rigid-body phase (after its model line).
 void list_rigid_body_banner(int phase);

@@ -6,6 +6,5 @@
 namespace tessaro {
 
 void list_form_factor_atoms(int) {}
-void list_space_group(int) {}
 
 }  // namespace tessaro

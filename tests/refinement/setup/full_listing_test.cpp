@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/math/string_utilities.h"
+#include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
@@ -138,13 +140,53 @@ std::string unsigned_zeros(std::string s) {
   return s;
 }
 
+// The space-group report that follows the symmetry of a phase has the
+// library's own format, fixed by the library's tests: the script cannot
+// write it. The golden marks its place with "@spacegroup <symbol>", and the
+// marker is replaced by what the library writes for a group built afresh
+// from that symbol, so the listing is still compared whole and in order.
+Lines space_group_report(const std::string& symbol, bool full = false) {
+  namespace cs = klvr_crystallographic_symmetry;
+  cs::Spg_Type group;
+  cs::set_spacegroup(symbol, group);
+  EXPECT_NE(group.number, 0) << symbol;
+  constexpr int unit = 41;
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  EXPECT_EQ(rt::open_unit(unit, "space_group_report.txt", o), 0);
+  if (full) {
+    cs::write_spacegroup(group, unit, true);
+  } else {
+    cs::write_spacegroup(group, unit);
+  }
+  rt::close_unit(unit);
+  return klvr_test::read_lines("space_group_report.txt");
+}
+
+Lines with_space_group_reports(const Lines& golden) {
+  const std::string marker = "@spacegroup ";
+  Lines out;
+  for (const std::string& l : golden) {
+    if (l.rfind(marker, 0) != 0) {
+      out.push_back(l);
+      continue;
+    }
+    const Lines report = space_group_report(l.substr(marker.size()));
+    EXPECT_FALSE(report.empty()) << l;
+    out.insert(out.end(), report.begin(), report.end());
+  }
+  return out;
+}
+
 // The golden lines match the written ones to the character (zeros
 // unsigned); a golden line "~<text>" stands for a reflection row that
 // begins with <text> and a blank.
 void expect_golden(const std::string& written_file, const std::string& golden_file) {
   SCOPED_TRACE(golden_file);
   const Lines got = klvr_test::read_lines(written_file);
-  const Lines want = klvr_test::read_lines(klvr_test::source_path(data_dir + "golden/" + golden_file));
+  const Lines want =
+      with_space_group_reports(klvr_test::read_lines(klvr_test::source_path(data_dir + "golden/" + golden_file)));
   ASSERT_FALSE(want.empty());
   const std::size_t n = std::min(got.size(), want.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -227,6 +269,84 @@ TEST(SetupFullListing, ZeroPolynomialOriginStopsNamingPatternAndControlFile) {
   const Lines out = klvr_test::read_lines("bkpos_zero.out");
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.back(), where);
+}
+
+// nacl.pcr with some of its text replaced, staged as <code>.pcr.
+void stage_variant(const std::string& code, const std::vector<std::pair<std::string, std::string>>& edits) {
+  std::string pcr = klvr_test::read_file(klvr_test::source_path(data_dir + "nacl.pcr"));
+  for (const auto& [from, to] : edits) {
+    const std::size_t at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  }
+  klvr_test::write_file(code + ".pcr", pcr);
+  klvr_test::write_file("nacl.dat", pattern_file());
+}
+
+std::size_t line_index(const Lines& l, const std::string& head, std::size_t from = 0) {
+  for (std::size_t i = from; i < l.size(); ++i)
+    if (l[i].rfind(head, 0) == 0) return i;
+  return l.size();
+}
+
+TEST(SetupFullListing, HexagonalGroupNumbersItsRotationsOneToTwelve) {
+  // P 6/m m m keeps the twelve rotations of 6/mmm (codes 25 to 36), each
+  // listed with its own number in the hexagonal tables.
+  stage_variant("nacl_hex",
+                {{"F m -3 m", "P 6/m m m"}, {"90.000000  90.000000  90.000000", "90.000000  90.000000 120.000000"}});
+  ASSERT_TRUE(run_setup("nacl_hex")) << (screen.empty() ? "" : screen.back());
+  const Lines out = klvr_test::read_lines("nacl_hex.out");
+  const std::size_t head = line_index(out, "  No.  IT   Symmetry symbol    Rotation part");
+  ASSERT_LT(head + 12, out.size());
+  std::vector<int> numbers;
+  for (std::size_t i = head + 1; i <= head + 12; ++i) {
+    const std::string& l = out[i];
+    SCOPED_TRACE(l);
+    ASSERT_EQ(l.substr(0, 7), rt::fmt("(i4)", static_cast<int>(i - head)) + ": (");
+    ASSERT_EQ(l.find('?'), std::string::npos);
+    numbers.push_back(std::stoi(l.substr(7, 2)));
+  }
+  EXPECT_EQ(out[head + 13].rfind("  13:", 0), std::string::npos);
+  std::sort(numbers.begin(), numbers.end());
+  for (int n = 1; n <= 12; ++n) EXPECT_EQ(numbers[static_cast<std::size_t>(n - 1)], n);
+  EXPECT_EQ(out[head + 1], "   1: ( 1)   1            --> ( x  ,   y, z) + {  0.0000  0.0000  0.0000}");
+  // A crystal structure: no matrices after the operators and no
+  // magnetic-centrosymmetry line.
+  EXPECT_EQ(line_index(out, " => The magnetic structure is"), out.size());
+}
+
+TEST(SetupFullListing, SymmetryFileHoldsTheListingBlockAndTheFullReport) {
+  stage_variant("nacl_sym", {{"!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0   0   0",
+                              "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0   1   0"}});
+  ASSERT_TRUE(run_setup("nacl_sym")) << (screen.empty() ? "" : screen.back());
+  const Lines out = klvr_test::read_lines("nacl_sym.out");
+  const Lines sym = klvr_test::read_lines("nacl_sym.sym");
+  // The listing's block: from the empty line before its first line to the
+  // two empty lines that open the space-group report.
+  const std::size_t first = line_index(out, " => Symmetry information on space group: F m -3 m");
+  const std::size_t report = line_index(out, "        Information on Space Group:", first);
+  ASSERT_LT(report, out.size());
+  ASSERT_GE(first, 1u);
+  Lines want(out.begin() + static_cast<std::ptrdiff_t>(first - 1),
+             out.begin() + static_cast<std::ptrdiff_t>(report - 2));
+  const Lines full = space_group_report("F m -3 m", true);
+  want.insert(want.end(), full.begin(), full.end());
+  const std::string dashes = "            " + std::string(32, '-');
+  const std::string dashes2 = "       " + std::string(49, '-');
+  const std::size_t h = line_index(sym, "            SYMMETRY INFORMATION ON PHASE:");
+  ASSERT_LT(h + 1, sym.size());
+  ASSERT_GE(h, 1u);
+  EXPECT_EQ(sym[h], "            SYMMETRY INFORMATION ON PHASE: 1");
+  EXPECT_EQ(sym[h - 1], dashes);
+  EXPECT_EQ(sym[h + 1], dashes);
+  const Lines got(sym.begin() + static_cast<std::ptrdiff_t>(std::min(h + 2, sym.size())),
+                  sym.begin() + static_cast<std::ptrdiff_t>(std::min(h + 2 + want.size(), sym.size())));
+  EXPECT_EQ(got, want);
+  const std::size_t s = h + 2 + want.size();
+  ASSERT_LT(s + 2, sym.size());
+  EXPECT_EQ(sym[s], dashes2);
+  EXPECT_EQ(sym[s + 1], "       INFORMATION ON SITE SYMMETRY OF ATOMS IN PHASE: 1");
+  EXPECT_EQ(sym[s + 2], dashes2);
 }
 
 }  // namespace

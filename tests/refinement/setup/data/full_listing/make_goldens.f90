@@ -63,6 +63,7 @@ module blocks
 contains
   include 'golden_job.inc'
   include 'golden_phases.inc'
+  include 'golden_symmetry.inc'
   ! Heading of the conditions of pattern 1 with its job-kind line (blank
   ! job text: no line).
   subroutine conditions_head(job_text)
@@ -191,7 +192,7 @@ contains
     write(uo,'(/,a,i2)') ' =>-------> Data for PHASE:', p
     write(uo,'(a,i4)') ' => Number of atoms: ', nat
     write(uo,'(a,i4)') ' => Number of distance  constraints: ', 0
-    write(uo,'(a,i4)') ' => Number of angle     constraints: ', 0
+    write(uo,'(a,i4)') ' => Number of angle     constraints: ', 0; call golden_symmetry(p)
   end subroutine
 
   ! Atoms, content and density of a phase. mult: the multiplicities of the
