@@ -21,18 +21,18 @@ while m < t:
     m *= 2
 padded = np.zeros(m)
 padded[:n] = data
-spec = np.fft.rfft(padded)
+spectrum = np.fft.rfft(padded)
 h = m // 2
 c = (pts / m) ** 2
 alive = True
 for k in range(1, h):
     if not alive:
-        spec[k] = 0
+        spectrum[k] = 0
         continue
     f = max(0.0, 1.0 - k * k * c)
-    spec[k] *= f
+    spectrum[k] *= f
     if f == 0.0:
         alive = False
-spec[h] *= max(0.0, 1.0 - 0.25 * pts * pts)
-out = np.fft.irfft(spec, m)
+spectrum[h] *= max(0.0, 1.0 - 0.25 * pts * pts)
+out = np.fft.irfft(spectrum, m)
 print(" ".join(f"{v:.9g}" for v in out[:n]))

@@ -64,8 +64,8 @@ def intensities(p):
         for x, y, zz, b_iso, occ, b in atoms:
             f += occ * b * np.exp(-b_iso * s * s) * np.exp(2j * np.pi * (h * x + k * y + l * zz))
         z = 2 * (lam - mid) / width
-        spec = np.exp(-sum(c * (cheb(n + 1, z) - cheb(n + 1, z0)) for n, c in enumerate(coef)))
-        out.append(scale * abs(f) ** 2 * factor * spec / np.cos(np.radians(nu)))
+        spectrum = np.exp(-sum(c * (cheb(n + 1, z) - cheb(n + 1, z0)) for n, c in enumerate(coef)))
+        out.append(scale * abs(f) ** 2 * factor * spectrum / np.cos(np.radians(nu)))
     return np.array(out)
 
 

@@ -90,7 +90,7 @@ contains
     real :: d(n) = [1.1, 1.2345, 1.2350, 1.0, 2.0], pos(n) = [6870.5, 7712.0, 7715.25, 6248.0, 12497.5]
     real :: hg(n) = [12.5, 14.75, 14.8, 11.0, 40.5], hl(n) = [3.25, 3.5, 3.5, 3.0, 6.125]
     real :: al(n) = [0.125, 0.11, 0.11, 0.13, 0.0625], be(n) = [0.03125, 0.029, 0.029, 0.033, 0.0175]
-    real :: spec(n) = [0.0, 0.0, 0.0, 0.0, 1.75]
+    real :: special_shift(n) = [0.0, 0.0, 0.0, 0.0, 1.75]
     real :: dtt1 = 6250.125, last, s
     integer :: j, cnt
     open(40, file='tof_two_banks.irf', status='replace', action='write')
@@ -101,7 +101,7 @@ contains
     cnt = 0
     do j = 1, n
       if (.not. (d(j) - last > 0.001)) cycle
-      s = pos(j) - dtt1 * d(j) + spec(j)
+      s = pos(j) - dtt1 * d(j) + special_shift(j)
       write(40, '(f12.5,5f14.5)') d(j), hg(j), hl(j), al(j), be(j), s
       cnt = cnt + 1
       last = d(j)
