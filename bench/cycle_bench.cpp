@@ -42,6 +42,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/refinement_bench_support.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/ftext.h"
@@ -70,83 +71,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int log_unit = 34;
-
-std::string read_text(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void write_text(const fs::path& p, const std::string& text) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f << text;
-}
-
-void fail(const char* what) {
-  std::fprintf(stderr, "cycle_bench: %s\n", what);
-  std::exit(1);
-}
-
-std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* format, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  return buf;
-}
-
-// A scratch folder the process works in while it lives.
-class Scratch {
- public:
-  Scratch() : back_(fs::current_path()) {
-    std::string tmpl = (fs::temp_directory_path() / "tessaro_cycle_bench_XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    dir_ = tmpl;
-    fs::current_path(dir_);
-  }
-  ~Scratch() {
-    rt::close_all_units();
-    fs::current_path(back_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
- private:
-  fs::path back_, dir_;
-};
-
-// What the run driver does before its run branch, with the messages sent to
-// a null device instead of the screen.
-void set_up_run(const std::string& code) {
-  rt::close_all_units();
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::unknown;
-  o.action = rt::OpenAction::write;
-  if (rt::open_unit(log_unit, "/dev/null", o) != 0) fail("cannot open /dev/null");
-  screen_state.message_unit = log_unit;
-
-  install_run_modules();
-
-  run_identity.file_code = rt::ftext(512, code);
-  io_error = false;
-  open_run_file(1, 0, 0);
-  if (io_error) fail("cannot open the control file");
-  open_run_file(2, 0, 0);
-  if (io_error) fail("cannot open the listing");
-  read_control_file();
-  if (io_error || klvr_string_utilities::findfmt_status != 0) fail("the control file was not read");
-  prepare_run();
-  if (io_error) fail("the set-up failed");
-}
+using namespace refinement_bench;
 
 // ---- the timed phases ----
 
@@ -278,25 +203,6 @@ void set_work_counters(benchmark::State& state) {
 }
 
 // ---- the jobs ----
-
-void write_nacl() {
-  // This file is bench/cycle_bench.cpp of the source tree.
-  const fs::path example = fs::path(__FILE__).parent_path().parent_path() / "examples" / "nacl";
-  for (const char* f : {"nacl.pcr", "nacl.dat"}) write_text(f, read_text(example / f));
-}
-
-struct Site {
-  const char* label;
-  const char* type;
-  double x, y, z, b, occ;
-  bool special;  // on 4c: y stays at 1/4
-};
-
-const Site pbso4_sites[5] = {
-    {"Pb", "PB", 0.1879, 0.25, 0.1673, 1.40, 0.5, true},   {"S", "S", 0.0654, 0.25, 0.6841, 0.60, 0.5, true},
-    {"O1", "O", 0.9080, 0.25, 0.5950, 1.50, 0.5, true},    {"O2", "O", 0.1935, 0.25, 0.5432, 1.50, 0.5, true},
-    {"O3", "O", 0.0810, 0.0272, 0.8086, 1.20, 1.0, false},
-};
 
 // The code of refined parameter n (multiplier 1).
 double code(int n) { return 10.0 * n + 1.0; }
@@ -441,7 +347,7 @@ void write_pbso4() {
 // The job's files in the scratch folder; returns its code.
 std::string write_job(int job) {
   if (job == 0) {
-    write_nacl();
+    copy_example();
     return "nacl";
   }
   write_pbso4();
@@ -451,7 +357,7 @@ std::string write_job(int job) {
 const char* job_name(int job) { return job == 0 ? "nacl" : "pbso4_xn"; }
 
 void BM_CyclePhases(benchmark::State& state) {
-  Scratch scratch;
+  Scratch scratch("tessaro_cycle_bench");
   const int job = static_cast<int>(state.range(0));
   const std::string code = write_job(job);
   const std::string pcr = read_text(code + ".pcr");
@@ -474,7 +380,7 @@ void BM_CyclePhases(benchmark::State& state) {
 BENCHMARK(BM_CyclePhases)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_NormalMatrixInversion(benchmark::State& state) {
-  Scratch scratch;
+  Scratch scratch("tessaro_cycle_bench");
   const int job = static_cast<int>(state.range(0));
   const std::string code = write_job(job);
   set_up_run(code);

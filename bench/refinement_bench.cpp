@@ -33,6 +33,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/refinement_bench_support.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -59,77 +60,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int log_unit = 34;
-
-std::string read_text(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void write_text(const fs::path& p, const std::string& text) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f << text;
-}
-
-// A scratch folder holding a copy of the example; the process works in it
-// while it lives.
-class Scratch {
- public:
-  Scratch() : back_(fs::current_path()) {
-    std::string tmpl = (fs::temp_directory_path() / "tessaro_bench_XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) {
-      std::perror("mkdtemp");
-      std::exit(1);
-    }
-    dir_ = tmpl;
-    // This file is bench/refinement_bench.cpp of the source tree.
-    const fs::path example = fs::path(__FILE__).parent_path().parent_path() / "examples" / "nacl";
-    for (const char* f : {"nacl.pcr", "nacl.dat"}) write_text(dir_ / f, read_text(example / f));
-    fs::current_path(dir_);
-  }
-  ~Scratch() {
-    rt::close_all_units();
-    fs::current_path(back_);
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-
- private:
-  fs::path back_, dir_;
-};
-
-void fail(const char* what) {
-  std::fprintf(stderr, "refinement_bench: %s\n", what);
-  std::exit(1);
-}
-
-// What the run driver does before its run branch, with the messages sent to
-// a null device instead of the screen.
-void set_up_run(const char* code) {
-  rt::close_all_units();
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::unknown;
-  o.action = rt::OpenAction::write;
-  if (rt::open_unit(log_unit, "/dev/null", o) != 0) fail("cannot open /dev/null");
-  screen_state.message_unit = log_unit;
-
-  install_run_modules();
-
-  run_identity.file_code = rt::ftext(512, code);
-  io_error = false;
-  open_run_file(1, 0, 0);
-  if (io_error) fail("cannot open the control file");
-  open_run_file(2, 0, 0);
-  if (io_error) fail("cannot open the listing");
-  read_control_file();
-  if (io_error || klvr_string_utilities::findfmt_status != 0) fail("the control file was not read");
-  prepare_run();
-  if (io_error) fail("the set-up failed");
-}
+using namespace refinement_bench;
 
 // Profile points x reflections inside the window of each point, of pattern 1.
 double window_pairs() {
@@ -154,14 +85,16 @@ void set_counters(benchmark::State& state, bool windows) {
 }
 
 void BM_RunSetUp_NaCl(benchmark::State& state) {
-  Scratch scratch;
+  Scratch scratch("tessaro_bench");
+  copy_example();
   for (auto _ : state) set_up_run("nacl");
   set_counters(state, false);
 }
 BENCHMARK(BM_RunSetUp_NaCl)->Unit(benchmark::kMillisecond);
 
 void BM_LsqCycle_NaCl(benchmark::State& state) {
-  Scratch scratch;
+  Scratch scratch("tessaro_bench");
+  copy_example();
   for (auto _ : state) {
     state.PauseTiming();
     set_up_run("nacl");
@@ -176,29 +109,6 @@ void BM_LsqCycle_NaCl(benchmark::State& state) {
 BENCHMARK(BM_LsqCycle_NaCl)->Unit(benchmark::kMillisecond);
 
 // ---- the PbSO4-size model ----
-
-struct Site {
-  const char* label;
-  const char* type;
-  double x, y, z, b, occ;
-  bool special;  // on 4c: y stays at 1/4
-};
-
-const Site pbso4_sites[5] = {
-    {"Pb", "PB", 0.1879, 0.25, 0.1673, 1.40, 0.5, true},   {"S", "S", 0.0654, 0.25, 0.6841, 0.60, 0.5, true},
-    {"O1", "O", 0.9080, 0.25, 0.5950, 1.50, 0.5, true},    {"O2", "O", 0.1935, 0.25, 0.5432, 1.50, 0.5, true},
-    {"O3", "O", 0.0810, 0.0272, 0.8086, 1.20, 1.0, false},
-};
-
-std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string fmt(const char* format, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, format);
-  std::vsnprintf(buf, sizeof buf, format, ap);
-  va_end(ap);
-  return buf;
-}
 
 // The code of refined parameter n (multiplier 1), or 0 when n is 0 or above
 // the number refined.
@@ -298,7 +208,7 @@ void make_pbso4_data() {
 }
 
 void BM_RunSetUp_PbSO4(benchmark::State& state) {
-  Scratch scratch;
+  Scratch scratch("tessaro_bench");
   make_pbso4_data();
   write_text("pbso4.pcr", pbso4_control_file(static_cast<int>(state.range(0)), true));
   for (auto _ : state) set_up_run("pbso4");
@@ -307,7 +217,7 @@ void BM_RunSetUp_PbSO4(benchmark::State& state) {
 BENCHMARK(BM_RunSetUp_PbSO4)->Arg(17)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void BM_LsqCycle_PbSO4(benchmark::State& state) {
-  Scratch scratch;
+  Scratch scratch("tessaro_bench");
   make_pbso4_data();
   const std::string pcr = pbso4_control_file(static_cast<int>(state.range(0)), true);
   for (auto _ : state) {
