@@ -16,6 +16,7 @@
 #include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/microstructure.h"
+#include "refinement/cycles/phase_kernels.h"
 #include "refinement/cycles/profile_paths.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
@@ -53,65 +54,10 @@ std::array<float, 21> strain_d{}, size_d{}, shift_d{};
 // their structural derivatives to DERIV. A phase type without a kernel
 // ends the run naming what is missing, rather than keeping a stale value.
 float pv_intensity(int p, int k, int phase, const rt::Vec3<float>& x, const rt::Vec3<std::int32_t>& hkl, float ss) {
-  const int nsym = phase_control.nsym[ix(phase)], nat = phase_control.nat[ix(phase)],
-            cen = phase_control.cen[ix(phase)];
-  int offset = 0;
-  for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
-  const int jbt = phase_control.jbt[ix(phase)];
-  auto magnetic = [&](float& v) {
-    if (phase_control.hel[ix(phase)] == 2)
-      structure_factor_helical<float>(p, k, phase, nsym, nat, offset, cen, x, ss, v);
-    else if (phase_control.isy[ix(phase)] == -2)
-      structure_factor_magnetic_basis<float>(p, k, phase, nsym, nat, offset, cen, x, ss, v);
-    else
-      structure_factor_magnetic<float>(p, k, phase, nsym, nat, offset, cen, x, ss, v);
-  };
-  const int tail = run_dimensions.maxpoint - run_dimensions.maxreflx + k;
   float c = 0.0f;
-  switch (std::abs(jbt)) {
-    case 0:
-      if (jbt == 0) {
-        structure_factor_nuclear(p, k, phase, nsym, nat, offset, cen, x, ss, c);
-        return c;
-      }
-      break;
-    case 1: magnetic(c); return c;
-    case 2:
-    case 3: return ff(k, p);
-    case 4: stop_warning_box(" Routine not available: structure_factor_rigid_body ", 1); return ff(k, p);
-    case 5: structure_factor_conical<float>(p, k, phase, nsym, nat, offset, cen, hkl, x, ss, c); return c;
-    case 6: structure_factor_modes(p, k, phase, nsym, nat, offset, cen, x, ss, c); return c;
-    case 10: {
-      if (ihkl(k, p) != 0) {
-        magnetic(c);
-        return c;
-      }
-      float cn = 0.0f, cm = 0.0f;
-      structure_factor_nuclear(p, k, phase, nsym, nat, offset, cen, x, ss, cn);
-      if (phase_control.magmat[ix(phase)] > 0 && phase_control.nvk[ix(phase)] == 0) {
-        if (phase_control.isy[ix(phase)] == -2)
-          structure_factor_magnetic_basis<float>(p, k, phase, nsym, nat, offset, cen, x, ss, cm);
-        else
-          structure_factor_magnetic<float>(p, k, phase, nsym, nat, offset, cen, x, ss, cm);
-        bk(tail, p) = cm;
-      }
-      return cn + cm;
-    }
-    case 15: {
-      float cn = 0.0f, cm = 0.0f;
-      structure_factor_modulated(p, k, phase, nsym, nat, offset, cen, x, ss, cn);
-      const int n = ihkl(k, p);
-      if (n >= 1 && n <= limits::n_eq && phase_state.kvec_magnetic[ix(phase)][static_cast<std::size_t>(n)] == 1 &&
-          phase_control.magmat[ix(phase)] > 0) {
-        structure_factor_magnetic<float>(p, k, phase, nsym, nat, offset, cen, x, ss, cm);
-        bk(tail, p) = cm;
-      }
-      return cn + cm;
-    }
-    default: break;
-  }
+  if (phase_kernel_value(p, k, phase, x, hkl, ss, true, c)) return c;
   stop_warning_box(std::string(" No structure-factor routine for phase type JBT = ") +
-                       std::string(rt::trim(rt::adjustl(rt::fmt("(i6)", jbt)))) + " ",
+                       std::string(rt::trim(rt::adjustl(rt::fmt("(i6)", phase_control.jbt[ix(phase)])))) + " ",
                    1);
   return ff(k, p);
 }

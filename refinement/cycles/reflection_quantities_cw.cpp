@@ -11,6 +11,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/microstructure.h"
+#include "refinement/cycles/phase_kernels.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/global_state.h"
@@ -37,65 +38,11 @@ void negative_width_line(const char* text, float two_theta, int phase, const cha
   rt::write_formatted(7, "(a,f8.3,a,i4,a)", rt::OutList(text, two_theta, " for phase no. ", phase, tail));
 }
 
-// The squared structure factor of the reflection by phase type.
+// The squared structure factor of the reflection by phase type; a type
+// without a kernel contributes nothing.
 float kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::Vec3<std::int32_t>& hkl, float ss) {
-  const int nsym = phase_control.nsym[ix(phase)], nat = phase_control.nat[ix(phase)],
-            cen = phase_control.cen[ix(phase)];
-  int offset = 0;
-  for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
-  const int jbt = phase_control.jbt[ix(phase)];
-  auto magnetic = [&](float& v) {
-    if (phase_control.hel[ix(phase)] == 2)
-      structure_factor_helical<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
-    else if (phase_control.isy[ix(phase)] == -2)
-      structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
-    else
-      structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
-  };
-  const int tail = run_dimensions.maxpoint - run_dimensions.maxreflx + i;
   float c = 0.0f;
-  switch (std::abs(jbt)) {
-    case 0: structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, c); break;
-    case 1: magnetic(c); break;
-    case 2:
-    case 3: c = ff(i, p); break;
-    case 4: stop_warning_box(" Routine not available: structure_factor_rigid_body ", 1); break;
-    case 5: structure_factor_conical<float>(p, i, phase, nsym, nat, offset, cen, hkl, x, ss, c); break;
-    case 6: structure_factor_modes(p, i, phase, nsym, nat, offset, cen, x, ss, c); break;
-    case 10: {
-      if (ihkl(i, p) == 0) {
-        float cn = 0.0f, cm = 0.0f;
-        structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
-        if (phase_control.magmat[ix(phase)] >= 1 && phase_control.nvk[ix(phase)] == 0) {
-          if (phase_control.isy[ix(phase)] == -2)
-            structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
-          else
-            structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
-          bk(tail, p) = cm;
-        }
-        c = cn + cm;
-      } else {
-        magnetic(c);
-      }
-      break;
-    }
-    case 15: {
-      float cn = 0.0f, cm = 0.0f;
-      structure_factor_modulated(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
-      const int n = ihkl(i, p);
-      if (n >= 1 && n <= limits::n_eq && phase_state.kvec_magnetic[ix(phase)][static_cast<std::size_t>(n)] == 1 &&
-          phase_control.magmat[ix(phase)] >= 1) {
-        structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
-        bk(tail, p) = cm;
-      }
-      c = cn + cm;
-      break;
-    }
-    default:
-      // Phase types without a kernel contribute nothing.
-      c = 0.0f;
-      break;
-  }
+  phase_kernel_value(p, i, phase, x, hkl, ss, true, c);
   return c;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/runtime/format.h"
 #include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/microstructure.h"
+#include "refinement/cycles/phase_kernels.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/cycles/pseudo_voigt.h"
@@ -42,47 +43,8 @@ void negative_width_line(const char* text, float value, int phase, float positio
 // Squared structure factor by phase type; the modulated type and the types
 // above 10 have no time-of-flight kernel and give 0.
 float kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::Vec3<std::int32_t>& hkl, float ss) {
-  const int nsym = phase_control.nsym[ix(phase)], nat = phase_control.nat[ix(phase)],
-            cen = phase_control.cen[ix(phase)];
-  int offset = 0;
-  for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
-  auto magnetic = [&](float& v) {
-    if (phase_control.hel[ix(phase)] == 2)
-      structure_factor_helical<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
-    else if (phase_control.isy[ix(phase)] == -2)
-      structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
-    else
-      structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
-  };
-  const int tail = run_dimensions.maxpoint - run_dimensions.maxreflx + i;
   float c = 0.0f;
-  switch (std::abs(phase_control.jbt[ix(phase)])) {
-    case 0: structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, c); break;
-    case 1: magnetic(c); break;
-    case 2:
-    case 3: c = ff(i, p); break;
-    case 4: stop_warning_box(" Routine not available: structure_factor_rigid_body ", 1); break;
-    case 5: structure_factor_conical<float>(p, i, phase, nsym, nat, offset, cen, hkl, x, ss, c); break;
-    case 6: structure_factor_modes(p, i, phase, nsym, nat, offset, cen, x, ss, c); break;
-    case 10: {
-      if (ihkl(i, p) == 0) {
-        float cn = 0.0f, cm = 0.0f;
-        structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
-        if (phase_control.magmat[ix(phase)] >= 1 && phase_control.nvk[ix(phase)] == 0) {
-          if (phase_control.isy[ix(phase)] == -2)
-            structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
-          else
-            structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
-          bk(tail, p) = cm;
-        }
-        c = cn + cm;
-      } else {
-        magnetic(c);
-      }
-      break;
-    }
-    default: c = 0.0f; break;
-  }
+  phase_kernel_value(p, i, phase, x, hkl, ss, false, c);
   return c;
 }
 

@@ -1,0 +1,77 @@
+#include "refinement/cycles/phase_kernels.h"
+
+#include <cstddef>
+#include <cstdlib>
+
+#include "refinement/global_state.h"
+#include "refinement/phase_state.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/sinks.h"
+#include "refinement/structure_factors/structure_factors.h"
+
+namespace tessaro {
+
+namespace {
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+}  // namespace
+
+bool phase_kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::Vec3<std::int32_t>& hkl, float ss,
+                        bool with_modulated, float& c) {
+  const int nsym = phase_control.nsym[ix(phase)], nat = phase_control.nat[ix(phase)],
+            cen = phase_control.cen[ix(phase)];
+  int offset = 0;
+  for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
+  auto magnetic = [&](float& v) {
+    if (phase_control.hel[ix(phase)] == 2)
+      structure_factor_helical<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
+    else if (phase_control.isy[ix(phase)] == -2)
+      structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
+    else
+      structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
+  };
+  // The magnetic part of a main reflection is kept in the point tail.
+  const int tail = run_dimensions.maxpoint - run_dimensions.maxreflx + i;
+  c = 0.0f;
+  switch (std::abs(phase_control.jbt[ix(phase)])) {
+    case 0: structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, c); return true;
+    case 1: magnetic(c); return true;
+    case 2:
+    case 3: c = ff(i, p); return true;
+    case 4: stop_warning_box(" Routine not available: structure_factor_rigid_body ", 1); return true;
+    case 5: structure_factor_conical<float>(p, i, phase, nsym, nat, offset, cen, hkl, x, ss, c); return true;
+    case 6: structure_factor_modes(p, i, phase, nsym, nat, offset, cen, x, ss, c); return true;
+    case 10: {
+      if (ihkl(i, p) != 0) {
+        magnetic(c);
+        return true;
+      }
+      float cn = 0.0f, cm = 0.0f;
+      structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
+      if (phase_control.magmat[ix(phase)] >= 1 && phase_control.nvk[ix(phase)] == 0) {
+        if (phase_control.isy[ix(phase)] == -2)
+          structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
+        else
+          structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
+        bk(tail, p) = cm;
+      }
+      c = cn + cm;
+      return true;
+    }
+    case 15: {
+      if (!with_modulated) return false;
+      float cn = 0.0f, cm = 0.0f;
+      structure_factor_modulated(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
+      const int n = ihkl(i, p);
+      if (n >= 1 && n <= limits::n_eq && phase_state.kvec_magnetic[ix(phase)][static_cast<std::size_t>(n)] == 1 &&
+          phase_control.magmat[ix(phase)] >= 1) {
+        structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
+        bk(tail, p) = cm;
+      }
+      c = cn + cm;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace tessaro
