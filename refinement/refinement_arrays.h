@@ -34,7 +34,10 @@ inline rt::Array1<rt::FixedText<20>> nampar;
 inline rt::Array1<std::int32_t> ili, numpar, jpout, iana;
 inline rt::Array1<float> shf, vlim1, vlim2;
 inline rt::Array1<Logical_Byte> vl_ch;
-inline rt::Array1<float> deriv, vx, dvx;
+// DERIV is the scratch row of one point or reflection: each thread of a
+// parallel point sweep has its own.
+inline thread_local rt::Array1<float> deriv;
+inline rt::Array1<float> vx, dvx;
 inline rt::Array1<float> valx, svalx;  // 0 : MaxPARAM
 inline rt::Array2<float> rjac;
 inline rt::Array1<float> tann, tann2, hss;

@@ -44,7 +44,7 @@ struct Prof_Val_Setup {
   bool no_detector = false;                           // D = 0: f, df_ds, df_dd hold F = f/k and its derivatives
   std::int32_t n_points = 0, n_half = 0, offset = 0;  // chosen rule
 };
-inline Prof_Val_Setup prof_val_setup{};
+inline thread_local Prof_Val_Setup prof_val_setup{};
 
 // Outputs: derivative with respect to the peak position 2theta0, to the
 // FWHM, then the value.

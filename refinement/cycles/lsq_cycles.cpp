@@ -85,31 +85,13 @@ bool sweep_pair(int p, Sweep_Pair& pair) {
 
 void sweep_points(int p, bool& gauss_negative, bool& lorentz_negative) {
   Sweep_Pair pair{};
+  sweep_profiles[at(p)].valid = false;
   if (!sweep_pair(p, pair)) return;
-  const int maxreflx = run_dimensions.maxreflx;
-  const int npts = pattern_input.npts[at(p)];
-  int next_reflection = 1;
-  for (int i = 1; i <= npts; ++i) {
-    const float x = txv(i, p);
-    const std::int32_t k = kr(i, p);
-    if (k == maxreflx) continue;
-    const int first = k % maxreflx;
-    int last = (k / maxreflx) % maxreflx;
-    sweep_state.sweep_first[at(p)] = first;
-    sweep_state.n_swept[at(p)] += 1;
-    sweep_state.sweep_last[at(p)] = last;
-    if (first != 0 && last != 0) {
-      sweep_state.n_bragg[at(p)] += 1;
-      if (last >= next_reflection) {
-        for (int r = next_reflection; r <= last; ++r) pair.quantities(r, p, gauss_negative, lorentz_negative);
-        last = sweep_state.sweep_last[at(p)];
-      }
-      next_reflection = std::max(next_reflection, last + 1);
-      pair.sum(i, p, x);
-    } else if (background_flags.bg_recompute[at(p)]) {
-      pair.sum(i, p, x);
-    }
+  if (sweep_fits_blocks(p)) {
+    sweep_points_in_blocks(p, pair.quantities, pair.sum, gauss_negative, lorentz_negative);
+    return;
   }
+  sweep_points_in_order(p, pair.quantities, pair.sum, gauss_negative, lorentz_negative);
 }
 
 // Profile patterns of one cycle: ordering, background, sweep, width notices.
@@ -302,7 +284,9 @@ Cycle_Hooks default_cycle_hooks() {
 void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
   const int npatt = run_dimensions.npatt;
   const int ncy = run_control.ncy;
-  // Start of the call.
+  // Start of the call. No profile of an earlier call serves the agreement
+  // factors of this one.
+  for (Sweep_Profiles& k : sweep_profiles) k.valid = false;
   cycle_state.header_lines[0] = " Control file *.pcr: " + std::string(rt::trim(run_identity.file_code));
   for (int p = 1; p <= npatt; ++p) {
     if (!pattern_on(p)) continue;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "library/math/math_general.h"
 #include "platform/runtime/array.h"
@@ -73,6 +74,32 @@ void phase_r_factors(bool listing, int cycle) {
     const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
                 sysin = pattern_parameters.value(3, p);
     const bool cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+    // The profiles of this cycle's sweep, where it kept them: each
+    // reflection's share of the calculated and of the observed counts.
+    const Sweep_Profiles& kept = sweep_profiles[ix(p)];
+    const bool from_sweep = kept.valid;
+    std::vector<float> kept_c, kept_o;
+    if (from_sweep) {
+      kept_c.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
+      kept_o.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
+      for (std::size_t v = 0; v < kept.point.size(); ++v) {
+        const int first = kept.first[v], last = std::min(kept.last[v], n_all);
+        if (first == 0) continue;
+        const int i = kept.point[v];
+        const float width = point_width(i, p);
+        const bool ratio = std::fabs(yc(i, p)) > threshold;
+        const float net = ratio ? y(i, p) - background_at_point(i, p) : 0.0f;
+        for (int k = first; k <= last; ++k) {
+          const std::size_t q = kept.offset[v] + static_cast<std::size_t>(k - first);
+          if (kept.value[q] == 0.0f) continue;
+          const float yv = width * kept.asymmetry[q] * kept.value[q];
+          kept_c[static_cast<std::size_t>(k)] += yv;
+          if (ratio) kept_o[static_cast<std::size_t>(k)] += yv * net / yc(i, p);
+          else
+            kept_o[static_cast<std::size_t>(k)] += yv;
+        }
+      }
+    }
     for (int phi = 1; phi <= run_control.nph; ++phi) {
       ps.iph = phi;
       const bool contributes = phase_control.ph_contr[ix(phi)][ix(p)] != 0;
@@ -161,6 +188,11 @@ void phase_r_factors(bool listing, int cycle) {
           }
         }
         float sum_c = 0.0f, sum_o = 0.0f;
+        if (from_sweep) {
+          sum_c = kept_c[static_cast<std::size_t>(k)];
+          sum_o = kept_o[static_cast<std::size_t>(k)];
+          b = c + 1;
+        }
         for (int i = b; i <= c; ++i) {
           const std::int32_t kw = kr(i, p);
           if (kw == 0 || kw == maxreflx) continue;

@@ -53,21 +53,30 @@ float debye_q(int p, float x) {
   }
 }
 
+// The cursor's step at point i: back to the first interval when the sweep
+// starts again, then at most one interval on. False when the background has
+// no interval to interpolate in.
+bool cursor_step(int i, int p, float x, Background_Cursor& cursor) {
+  int& j = cursor.j[ix(p)];
+  int& i_last = cursor.i_last[ix(p)];
+  const int count = point_count(p);
+  if (count < 2) return false;
+  if (i < i_last) j = 1;
+  if (j + 1 < count && point_position(p, j + 1) < x) ++j;
+  i_last = i;
+  return true;
+}
+
 void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
   const int nba = signed_nba(p);
   if (control_file_head.background_refined[ix(p)]) {
-    int& j = cursor.j[ix(p)];
-    int& i_last = cursor.i_last[ix(p)];
-    const int count = point_count(p);
-    if (count < 2) return;
-    if (i < i_last) j = 1;
-    if (j + 1 < count && point_position(p, j + 1) < x) ++j;
+    if (!cursor_step(i, p, x, cursor)) return;
+    const int j = cursor.j[ix(p)];
     const float lo = point_position(p, j), hi = point_position(p, j + 1);
     // Below the first point the background is flat at the first height.
     const float u = hi != lo ? std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f;
     add(height_number(p, j), 1.0f - u);
     add(height_number(p, j + 1), u);
-    i_last = i;
     return;
   }
   add(number_of(0, p), 1.0f);
@@ -108,6 +117,15 @@ void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
 }
 
 }  // namespace
+
+Background_Cursor& sweep_cursor() {
+  static thread_local Background_Cursor cursor;
+  return cursor;
+}
+
+void background_cursor_visit(int i, int p, float x, Background_Cursor& cursor) {
+  if (background_flags.bg_recompute[ix(p)] && control_file_head.background_refined[ix(p)]) cursor_step(i, p, x, cursor);
+}
 
 float background_at_point(int i, int p) {
   if (background_flags.bg_file_transformed[ix(p)]) {
@@ -179,11 +197,27 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
     default: w = 1.0f / var(i, p); break;
   }
   const float wp = w * control_file_head.w_pat[ix(p)];
+  if (Point_Rows* rows = point_rows) {
+    rows->keep(i, r, wp, deriv);
+    return;
+  }
   for (int j = 1; j <= n_refined; ++j) {
     const float t = deriv(j) * wp;
     if (t == 0.0f) continue;
     vx(j) += r * t;
     for (int l = j; l <= n_refined; ++l) rjac(j, l) += deriv(l) * t;
+  }
+}
+
+void Point_Rows::add_rows(int first_row, int stride) const {
+  for (int j = first_row; j <= n; j += stride) {
+    for (int q = 0; q < count; ++q) {
+      const float* row = d.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(n);
+      const float t = row[j - 1] * w[static_cast<std::size_t>(q)];
+      if (t == 0.0f) continue;
+      vx(j) += r[static_cast<std::size_t>(q)] * t;
+      for (int l = j; l <= n; ++l) rjac(j, l) += row[l - 1] * t;
+    }
   }
 }
 

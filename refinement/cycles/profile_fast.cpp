@@ -54,9 +54,7 @@ void negative_width_line(const char* text, float two_theta, int phase, const cha
 }
 
 // Per-point factor of each refined parameter (code 5), reused.
-std::vector<float> factors;
-
-Background_Cursor cursor_fast;
+thread_local std::vector<float> factors;
 
 }  // namespace
 
@@ -349,6 +347,7 @@ void point_profile_simple(int& i, int p, float t) {
       if (a <= 0.0f) a = 1.0e-4f;
     }
     const float prof = point_profile_value(p, npr, x);
+    keep_sweep_profile(k, a, prof);
     const float ck = a * refs_at(k, 3, p) * prof * pp(phase, 1, p);
     y += ff(k, p) * corr(k, p) * ck;
     if (!derivatives) continue;
@@ -385,7 +384,7 @@ void point_profile_simple(int& i, int p, float t) {
     }
     for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
   }
-  point_tail(i, p, t, y, cursor_fast);
+  point_tail(i, p, t, y, sweep_cursor());
 }
 
 float point_profile_value(int p, int code, float x) {

@@ -62,8 +62,6 @@ float pv_intensity(int p, int k, int phase, const rt::Vec3<float>& x, const rt::
   return ff(k, p);
 }
 
-Background_Cursor cursor_pv;
-
 }  // namespace
 
 void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negative) {
@@ -241,6 +239,7 @@ void point_profile_pv(int& i, int p, float t) {
       if (a <= 0.0f) a = 1.0e-4f;
     }
     const float prof = profile_function_value(p, 7, delta * delta / (h * h), peak);
+    keep_sweep_profile(k, a, prof);
     const float ck = a * prof * pp(phase, 1, p) * refs_at(k, 3, p);
     y += ck * ff(k, p) * corr(k, p);
     if (!derivatives) continue;
@@ -248,7 +247,7 @@ void point_profile_pv(int& i, int p, float t) {
     const bool size_off = phase_pattern_state.size_model[ix(phase)] == 0 && phase_control.str[ix(phase)] < 2;
     tch_derivative_rules(p, k, s, code, ck, prof, fa, fb, a, size_off);
   }
-  point_tail(i, p, t, y, cursor_pv);
+  point_tail(i, p, t, y, sweep_cursor());
 }
 
 void install_fast_pv_profiles() {

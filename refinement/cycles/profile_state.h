@@ -22,6 +22,10 @@ namespace tessaro {
 // Inputs and side results of one peak evaluation. The caller fills the
 // inputs for the current reflection and point; profile_function_value
 // writes dlog_dx and, for the axial-divergence shapes, d_pos .. d_dl.
+// Each thread of a parallel point sweep has its own (thread_local), as it
+// has its own shape values and sweep window below; the sweep starts every
+// block from the calling thread's values and leaves the calling thread
+// with those of the last point, as a sweep on one thread would.
 struct Peak_State {
   std::int32_t iph = 0;  // current phase (1 .. 16)
   bool asym_on = false;  // the reflection lies at or below AsyLim
@@ -37,7 +41,7 @@ struct Peak_State {
   float tof_alpha = 0.0f, tof_beta = 0.0f, tof_fwhm = 0.0f, tof_eta = 0.0f;
   float tof_extra = 0.0f, tof_d = 0.0f;
 };
-inline Peak_State peak_state;
+inline thread_local Peak_State peak_state;
 
 // Shape values of each phase in each pattern ([phase - 1][pattern - 1]):
 // shape1 the mixing eta (left eta of the split pseudo-Voigt, exponent m of
@@ -49,7 +53,7 @@ struct Profile_Shapes {
   Per_Phase_Pattern<float> shape1{}, shape2{};
   Per_Phase_Pattern<float> pv7_w{}, pv7_dlnw{}, pv7_c1{}, pv7_4mw2{}, pv7_dlnc{}, pv7_4w2{}, pv7_norm{};
 };
-inline Profile_Shapes profile_shapes;
+inline thread_local Profile_Shapes profile_shapes;
 
 // A numerical peak shape (profile code 8): n_t values of t = delta/H in
 // ascending order and, for each of n_pos ascending peak positions, one
@@ -76,7 +80,7 @@ inline Background_Flags background_flags;
 struct Sweep_State {
   Per_Pattern<std::int32_t> sweep_first{}, sweep_last{}, n_swept{}, n_bragg{};
 };
-inline Sweep_State sweep_state;
+inline thread_local Sweep_State sweep_state;
 
 // Inputs of the profile code not yet held by the control-file blocks.
 struct Profile_Inputs {

@@ -29,7 +29,7 @@ float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(pha
 
 // Factor of each refined parameter for the reflection being added
 // (1 .. n_refined), reused from reflection to reflection.
-std::vector<float> factors;
+thread_local std::vector<float> factors;
 
 struct Rules {
   int phase, p, n_refined;
@@ -77,8 +77,6 @@ struct Rules {
 // 360/pi (twice the position's 180/pi): their factor is half the
 // position's. Energy-dispersive rows are formed for the full factor.
 float cell_share(int p) { return pattern_control.uni[ix(p)] == 0 ? 0.5f : 1.0f; }
-
-Background_Cursor cursor_cw;
 
 }  // namespace
 
@@ -234,6 +232,7 @@ void profile_sum_cw(int& i, int p, float x) {
       if (a <= 0.0f) a = 1.0e-4f;
     }
     const float omega = profile_function_value(p, n, xx, x_peak);
+    keep_sweep_profile(k, a, omega);
     const float ck = omega * refs_at(k, 3, p) * a * pp(phase, 1, p);
     yc += ff(k, p) * corr(k, p) * ck;
     if (!derivatives) continue;
@@ -342,7 +341,7 @@ void profile_sum_cw(int& i, int p, float x) {
     }
     r.apply(s, ck);
   }
-  point_tail(i, p, x, yc, cursor_cw);
+  point_tail(i, p, x, yc, sweep_cursor());
 }
 
 }  // namespace tessaro

@@ -27,7 +27,7 @@ int phase_of(std::int32_t word) {
 }
 float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
 
-std::vector<float> factors;
+thread_local std::vector<float> factors;
 
 struct Rules {
   int phase, p, n_refined;
@@ -47,8 +47,6 @@ struct Rules {
     for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
   }
 };
-
-Background_Cursor cursor_ed;
 
 }  // namespace
 
@@ -115,7 +113,7 @@ void profile_sum_ed(int& i, int p, float x) {
     }
     r.apply(s, ck);
   }
-  point_tail(i, p, x, yc, cursor_ed);
+  point_tail(i, p, x, yc, sweep_cursor());
 }
 
 }  // namespace tessaro

@@ -30,7 +30,7 @@ int phase_of(std::int32_t word) {
 }
 float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
 
-std::vector<float> factors;
+thread_local std::vector<float> factors;
 
 // Factors of the refined parameters for one reflection. Rules are applied
 // from the least to the most specific, so that the first matching rule of
@@ -53,8 +53,6 @@ struct Rules {
     for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
   }
 };
-
-Background_Cursor cursor_tof;
 
 }  // namespace
 
@@ -188,7 +186,7 @@ void profile_sum_tof(int& i, int p, float x) {
     r.slots(3, 5, sg);
     r.apply(s, ck);
   }
-  point_tail(i, p, x, yc, cursor_tof);
+  point_tail(i, p, x, yc, sweep_cursor());
 }
 
 void install_tof_ed_profiles() {

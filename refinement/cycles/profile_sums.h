@@ -5,7 +5,12 @@
 // point tail shared by every point sum.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "platform/runtime/array.h"
 
 #include "refinement/cycles/profile_state.h"
 
@@ -45,9 +50,93 @@ struct Background_Cursor {
   }();
   Per_Pattern<std::int32_t> j = i_last;
 };
+// The cursor of the point sums (one per thread; each pattern has its own
+// entries, and a pattern is always summed by the same point sum).
+Background_Cursor& sweep_cursor();
+// Moves the cursor as point_tail would at point i of pattern p (nothing
+// when the pattern's background points are not refined): a parallel sweep
+// replays the cursor to know where each block of points starts.
+void background_cursor_visit(int i, int p, float x, Background_Cursor& cursor);
+
+// The terms of the normal equations of a run of points, kept by the point
+// tail instead of being added to VX and RJAC: a parallel sweep sums its
+// points in any order and adds these afterwards in point order, so that
+// VX and RJAC receive the same additions in the same order as from a sweep
+// on one thread. Point i is row i - first; a point the tail never reached
+// keeps the weight 0, which adds nothing.
+struct Point_Rows {
+  int first = 1, count = 0, n = 0;
+  std::vector<float> d, r, w;
+  void reset(int first_point, int points, int n_refined) {
+    first = first_point;
+    count = points;
+    n = n_refined;
+    d.assign(static_cast<std::size_t>(points) * static_cast<std::size_t>(std::max(n_refined, 0)), 0.0f);
+    r.assign(static_cast<std::size_t>(points), 0.0f);
+    w.assign(static_cast<std::size_t>(points), 0.0f);
+  }
+  void keep(int i, float residual, float weight, const rt::Array1<float>& row) {
+    const auto q = static_cast<std::size_t>(i - first);
+    r[q] = residual;
+    w[q] = weight;
+    float* out = d.data() + q * static_cast<std::size_t>(n);
+    for (int j = 1; j <= n; ++j) out[j - 1] = row(j);
+  }
+  // Adds the kept terms of rows first_row, first_row + stride, ... of the
+  // normal matrix (and of VX), point after point.
+  void add_rows(int first_row, int stride) const;
+};
+// The rows the point tail of this thread keeps (none: it adds to VX and
+// RJAC itself).
+inline thread_local Point_Rows* point_rows = nullptr;
+
+// The sweep of pattern p on the calling thread: the points in order, each
+// reflection's quantities before the first point it reaches, each point
+// summed as it comes.
+void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
+                           bool& gauss_negative, bool& lorentz_negative);
+// Whether the sweep of pattern p can run in blocks on several threads: a
+// constant-wavelength pattern whose reflections each have their own slot
+// of the derivative ring (no more than MaxOVERL of them).
+bool sweep_fits_blocks(int p);
+// The sweep of pattern p with the pattern's reflection quantities and
+// point sum, on every core, with the numbers of a sweep on one thread.
+void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
+                            bool& gauss_negative, bool& lorentz_negative);
+
+// The normalised profile of every reflection at every point of the last
+// sweep of each pattern (the peak function times the asymmetry factor),
+// which the phase agreement factors of the same cycle share out the
+// observed counts by instead of evaluating every profile again. Visit v
+// is point point[v] with the reflections first[v] .. last[v] at
+// offset[v] .. offset[v] + last[v] - first[v]; a reflection whose window
+// does not reach the point keeps the value 0.
+struct Sweep_Profiles {
+  bool valid = false;
+  std::vector<std::int32_t> point, first, last;
+  std::vector<std::size_t> offset;
+  std::vector<float> asymmetry, value;
+};
+inline Per_Pattern<Sweep_Profiles> sweep_profiles;
+// Where the point sum of this thread keeps the values of its current point
+// (none: it keeps nothing).
+struct Sweep_Profile_Slot {
+  float* asymmetry = nullptr;
+  float* value = nullptr;
+  std::int32_t first = 0;
+};
+inline thread_local Sweep_Profile_Slot sweep_profile_slot;
+// Called by the point sums for reflection k at the current point.
+inline void keep_sweep_profile(int k, float asymmetry, float value) {
+  const Sweep_Profile_Slot& s = sweep_profile_slot;
+  if (s.value == nullptr) return;
+  s.asymmetry[k - s.first] = asymmetry;
+  s.value[k - s.first] = value;
+}
+
 // Closes point i of pattern p: background derivatives into DERIV, YC(i, p)
 // = yc and, in a refinement, the weight and the point's terms of VX and
-// RJAC.
+// RJAC (or of point_rows).
 void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor);
 
 // ---- reflection quantities, constant wavelength ----

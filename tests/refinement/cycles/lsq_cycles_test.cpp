@@ -4,6 +4,8 @@
 // requests, convergence edges and the per-cycle viewer files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -214,12 +216,34 @@ TEST_F(CyclesDriver, SweepComputesEachReflectionOnceBeforeItsFirstPoint) {
     std::vector<std::string> sweep;
     for (const auto& c : world.calls)
       if (c.rfind("q ", 0) == 0 || c.rfind("s ", 0) == 0 || c.rfind("bg ", 0) == 0) sweep.push_back(c);
-    std::vector<std::string> expected;
-    if (refined_background) expected = {"bg 1", "s 2 1"};
+    // The order of a sweep that prepares each reflection at its first
+    // point. The sweep may prepare reflections earlier (it prepares them
+    // all before summing the points on several threads): the points are
+    // summed in order, each reflection is prepared once, in order, and
+    // before the first point it reaches.
+    std::vector<std::string> lazy;
+    if (refined_background) lazy = {"bg 1", "s 2 1"};
     for (const char* c :
          {"q 1 1", "s 3 1", "q 2 1", "s 4 1", "s 5 1", "s 6 1", "q 3 1", "s 7 1", "s 8 1", "s 9 1", "s 10 1"})
-      expected.emplace_back(c);
-    EXPECT_EQ(sweep, expected);
+      lazy.emplace_back(c);
+    const auto only = [](const std::vector<std::string>& v, const char* prefix) {
+      std::vector<std::string> r;
+      for (const auto& c : v)
+        if (c.rfind(prefix, 0) == 0) r.push_back(c);
+      return r;
+    };
+    EXPECT_EQ(only(sweep, "s "), only(lazy, "s "));
+    EXPECT_EQ(only(sweep, "q "), only(lazy, "q "));
+    EXPECT_EQ(only(sweep, "bg "), only(lazy, "bg "));
+    for (std::size_t q = 0; q < lazy.size(); ++q) {
+      if (lazy[q].rfind("q ", 0) != 0) continue;
+      const auto needs = std::find_if(lazy.begin() + static_cast<std::ptrdiff_t>(q), lazy.end(),
+                                      [](const std::string& c) { return c.rfind("s ", 0) == 0; });
+      ASSERT_NE(needs, lazy.end());
+      const auto at_q = std::find(sweep.begin(), sweep.end(), lazy[q]);
+      const auto at_s = std::find(sweep.begin(), sweep.end(), *needs);
+      EXPECT_LT(at_q - sweep.begin(), at_s - sweep.begin()) << lazy[q] << " after " << *needs;
+    }
     EXPECT_EQ(sweep_state.n_swept[0], 9);  // the excluded point is not swept
     EXPECT_EQ(sweep_state.n_bragg[0], 8);
   }

@@ -1,0 +1,216 @@
+// The point sweep of a constant-wavelength pattern on every core.
+//
+// On one thread the sweep walks the points in order, prepares each
+// reflection when the first point it reaches comes up, sums the point and
+// adds the point's terms to the normal equations. Here the same work is
+// done in three steps that give the same numbers, bit for bit, whatever
+// the number of threads:
+//  1. in order, on the calling thread: the window of every point, the
+//     counters, every reflection's quantities (they depend on the
+//     reflection only; each has its own slot of the derivative ring, which
+//     is why the pattern may not hold more reflections than the ring), and
+//     the background cursor at the start of each block of points;
+//  2. the point sums, in fixed blocks of points on all threads, each
+//     thread with its own peak state, shape values, derivative row and
+//     cursor, started from the calling thread's; the point tail keeps each
+//     point's terms instead of adding them;
+//  3. the kept terms added to VX and RJAC in point order, the rows of the
+//     normal matrix shared among the threads (each element receives its
+//     additions in the same order as on one thread).
+// The calling thread ends with the state of the last point, as after a
+// sweep on one thread.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/runtime/parallel.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/global_state.h"
+#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/refinement_arrays.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
+
+// Points per block of the point sums, and per run of kept terms.
+constexpr int block_points = 64;
+constexpr int chunk_blocks = 32;
+// Row groups of the ordered addition.
+constexpr int row_groups = 32;
+
+struct Visit {
+  int i, first, last;
+};
+
+struct Thread_Start {
+  Peak_State peak;
+  Profile_Shapes shapes;
+  Sweep_State sweep;
+  rt::Array1<float> row;
+};
+
+// The points of pattern p in order: the window and the counters of every
+// point outside the excluded regions, the quantities of each reflection
+// before the first point it reaches, and visit(i, first, last) for every
+// point to sum (those with reflections, and all of them when the
+// background is recomputed).
+template <class Visit_Point>
+void walk_points(int p, void (*quantities)(int, int, bool&, bool&), bool& gauss_negative, bool& lorentz_negative,
+                 Visit_Point visit) {
+  const int maxreflx = run_dimensions.maxreflx;
+  const int npts = pattern_input.npts[ix(p)];
+  int next_reflection = 1;
+  for (int i = 1; i <= npts; ++i) {
+    const std::int32_t k = kr(i, p);
+    if (k == maxreflx) continue;
+    const int first = k % maxreflx;
+    int last = (k / maxreflx) % maxreflx;
+    sweep_state.sweep_first[ix(p)] = first;
+    sweep_state.n_swept[ix(p)] += 1;
+    sweep_state.sweep_last[ix(p)] = last;
+    if (first != 0 && last != 0) {
+      sweep_state.n_bragg[ix(p)] += 1;
+      if (last >= next_reflection) {
+        for (int r = next_reflection; r <= last; ++r) quantities(r, p, gauss_negative, lorentz_negative);
+        last = sweep_state.sweep_last[ix(p)];
+      }
+      next_reflection = std::max(next_reflection, last + 1);
+      visit(i, first, last);
+    } else if (background_flags.bg_recompute[ix(p)]) {
+      visit(i, first, last);
+    }
+  }
+}
+
+}  // namespace
+
+void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
+                           bool& gauss_negative, bool& lorentz_negative) {
+  walk_points(p, quantities, gauss_negative, lorentz_negative, [&](int& i, int, int) { sum(i, p, txv(i, p)); });
+}
+
+bool sweep_fits_blocks(int p) {
+  if (pattern_control.uni[ix(p)] != 0) return false;
+  const int maxreflx = run_dimensions.maxreflx;
+  const int npts = pattern_input.npts[ix(p)];
+  int highest = 0;
+  for (int i = 1; i <= npts; ++i) {
+    const std::int32_t k = kr(i, p);
+    if (k == maxreflx) continue;
+    highest = std::max(highest, (k / maxreflx) % maxreflx);
+  }
+  return highest <= run_dimensions.maxoverl;
+}
+
+void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
+                            bool& gauss_negative, bool& lorentz_negative) {
+  const int npts = pattern_input.npts[ix(p)];
+  const int n_refined = run_control.nref_par;
+
+  // 1. Windows, counters and reflection quantities, in order.
+  std::vector<Visit> visits;
+  visits.reserve(static_cast<std::size_t>(npts));
+  walk_points(p, quantities, gauss_negative, lorentz_negative, [&](int& i, int first, int last) {
+    visits.push_back({i, first, last});
+  });
+  const int n_visits = static_cast<int>(visits.size());
+  if (n_visits == 0) return;
+
+  // Room for the profile of every reflection at every point.
+  Sweep_Profiles& kept = sweep_profiles[ix(p)];
+  kept.point.resize(static_cast<std::size_t>(n_visits));
+  kept.first.resize(static_cast<std::size_t>(n_visits));
+  kept.last.resize(static_cast<std::size_t>(n_visits));
+  kept.offset.resize(static_cast<std::size_t>(n_visits));
+  std::size_t values = 0;
+  for (int v = 0; v < n_visits; ++v) {
+    const Visit& s = visits[static_cast<std::size_t>(v)];
+    const auto q = static_cast<std::size_t>(v);
+    kept.point[q] = s.i;
+    kept.first[q] = s.first;
+    kept.last[q] = s.last;
+    kept.offset[q] = values;
+    if (s.first != 0 && s.last >= s.first) values += static_cast<std::size_t>(s.last - s.first + 1);
+  }
+  kept.asymmetry.assign(values, 0.0f);
+  kept.value.assign(values, 0.0f);
+  const int n_blocks = (n_visits + block_points - 1) / block_points;
+
+  // The cursor at the start of every block, and after the last point.
+  Background_Cursor cursor = sweep_cursor();
+  std::vector<std::int32_t> seed_j(static_cast<std::size_t>(n_blocks)), seed_last(static_cast<std::size_t>(n_blocks));
+  for (int v = 0; v < n_visits; ++v) {
+    if (v % block_points == 0) {
+      seed_j[static_cast<std::size_t>(v / block_points)] = cursor.j[ix(p)];
+      seed_last[static_cast<std::size_t>(v / block_points)] = cursor.i_last[ix(p)];
+    }
+    const Visit& s = visits[static_cast<std::size_t>(v)];
+    background_cursor_visit(s.i, p, txv(s.i, p), cursor);
+  }
+
+  const Thread_Start start{peak_state, profile_shapes, sweep_state, deriv};
+  Thread_Start end{};
+
+  // 2 and 3, a run of blocks at a time.
+  Point_Rows rows;
+  for (int b0 = 0; b0 < n_blocks; b0 += chunk_blocks) {
+    const int b1 = std::min(n_blocks, b0 + chunk_blocks);
+    const int v0 = b0 * block_points, v1 = std::min(n_visits, b1 * block_points);
+    const int i0 = visits[static_cast<std::size_t>(v0)].i, i1 = visits[static_cast<std::size_t>(v1 - 1)].i;
+    rows.reset(i0, i1 - i0 + 1, n_refined);
+    rt::parallel_blocks(b1 - b0, [&](int q) {
+      const int b = b0 + q;
+      peak_state = start.peak;
+      profile_shapes = start.shapes;
+      sweep_state = start.sweep;
+      deriv = start.row;
+      Background_Cursor& c = sweep_cursor();
+      c.j[ix(p)] = seed_j[static_cast<std::size_t>(b)];
+      c.i_last[ix(p)] = seed_last[static_cast<std::size_t>(b)];
+      struct Keep_Rows {
+        explicit Keep_Rows(Point_Rows* r) { point_rows = r; }
+        ~Keep_Rows() {
+          point_rows = nullptr;
+          sweep_profile_slot = {};
+        }
+      } keep(&rows);
+      const int w1 = std::min(n_visits, (b + 1) * block_points);
+      for (int v = b * block_points; v < w1; ++v) {
+        const Visit& s = visits[static_cast<std::size_t>(v)];
+        sweep_state.sweep_first[ix(p)] = s.first;
+        sweep_state.sweep_last[ix(p)] = s.last;
+        const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
+        sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
+        int i = s.i;
+        sum(i, p, txv(s.i, p));
+      }
+      if (b == n_blocks - 1) {
+        end.peak = peak_state;
+        end.shapes = profile_shapes;
+        end.row = deriv;
+      }
+    });
+    if (n_refined > 0) {
+      const int groups = std::min(row_groups, n_refined);
+      rt::parallel_blocks(groups, [&](int g) { rows.add_rows(g + 1, groups); });
+    }
+  }
+
+  kept.valid = true;
+
+  // The calling thread as a sweep on one thread leaves it. The window of
+  // the sweep is that of the last point it looked at (summed or not).
+  peak_state = end.peak;
+  profile_shapes = end.shapes;
+  deriv = end.row;
+  sweep_state = start.sweep;
+  Background_Cursor& c = sweep_cursor();
+  c.j[ix(p)] = cursor.j[ix(p)];
+  c.i_last[ix(p)] = cursor.i_last[ix(p)];
+}
+
+}  // namespace tessaro
