@@ -1,16 +1,35 @@
 // Peak shapes of constant-wavelength powder patterns on the 2theta scale:
 // normalised Gaussian, Lorentzian and pseudo-Voigt functions, and the
-// pseudo-Voigt convoluted with the axial-divergence weight function by
-// Gauss-Legendre quadrature (prof_val), each with its partial derivatives.
+// pseudo-Voigt function averaged over the axial-divergence weight function
+// (prof_val), each with its partial derivatives.
 //
 // Angles in degrees (2theta scale), widths (FWHM) in degrees; the
 // asymmetry parameters S = sample height / radius and D = detector height /
-// radius are dimensionless. Single-precision arithmetic; degree-radian
-// conversions and the cosines of the sampling angles in double precision.
+// radius are dimensionless.
 //
-// Module state: the quadrature tables (filled by init_prof_val) and the
-// set-up of the last asymmetric call, reused while the peak position and
-// the two asymmetry parameters stay within 1e-6 of it. Not reentrant.
+// The asymmetric profile is the weighted average of the pseudo-Voigt
+// function over the sampling angles 2phi of one reflection,
+//   h(2phi) = sqrt(cos^2 2phi / cos^2 2theta0 - 1),
+//   W(h) = max(0, min(2S, 2D, S + D - h)),
+//   weight W(h) / (h |cos 2phi|),
+// from 2theta0 to 2phi_min (h = S + D), on the low-angle side below 90
+// degrees and on the high-angle side above. The integral is taken by
+// Gauss-Legendre rules in u with 2phi = 2theta0 -+ u^2, which removes the
+// 1/sqrt edge of the weight at 2theta0, split at the inflection angle
+// (h = |D - S|) where W has its kink. The rule of each piece has one node
+// per millidegree of its extent, taken up to the next of the fourteen rules,
+// at most 1000. A height of 0 (S or D) is the limit of a vanishing height:
+// the weight is flat out to h = the other height. Negative heights count by
+// their size. At 90 degrees the tail vanishes and the profile is the
+// symmetric one, continuously on both sides.
+//
+// Everything that depends only on the reflection (node offsets, normalised
+// weights and derivative weights) is formed once in double precision and
+// stored in single precision (Prof_Val_Nodes); the per-point evaluation is
+// single precision and vectorises. prof_val keeps the node records of its
+// recent reflections in a per-thread cache, so it may be called from several
+// threads once init_prof_val has run; the quadrature tables are read-only
+// after that.
 #pragma once
 
 #include <array>
@@ -32,19 +51,43 @@ inline std::array<float, prof_val_table_size> prof_val_abscissas{};
 inline std::array<float, prof_val_table_size> prof_val_weights{};
 inline bool prof_val_tables_ready = false;
 
-// The asymmetry set-up of the last call with the asymmetry switch on.
+// What the nodes of one reflection were formed from.
 struct Prof_Val_Setup {
   float key_twoth0 = 0, key_asym1 = 0, key_asym2 = 0;  // the inputs exactly as passed
-  float cos_twoth0 = 0;
-  float s = 0, d = 0, s_plus_d = 0;                   // after the optional sum-and-difference conversion
-  float twophi_infl = 0;                              // inflection angle, degrees
-  float cos_infl = 0;                                 // cosine used by the derivative test
-  float twophi_min = 0;                               // lowest angle, degrees
-  float f = 0, df_ds = 0, df_dd = 0;                  // normalisation integral and its derivatives
-  bool no_detector = false;                           // D = 0: f, df_ds, df_dd hold F = f/k and its derivatives
-  std::int32_t n_points = 0, n_half = 0, offset = 0;  // chosen rule
+  bool key_hps = false;                                // the sum-and-difference switch
+  float s = 0, d = 0;                                  // after the optional conversion
+  float twophi_infl = 0;                               // inflection angle (h = |D - S|), degrees
+  float twophi_min = 0;                                // end of the tail (h = S + D, or 0 / 180), degrees
+  double weight_integral = 0;                          // integral of the weight over 2phi in radians
+  std::int32_t n_points_inner = 0;                     // rule of the piece from 2theta0 to 2phi_infl (W flat)
+  std::int32_t n_points_outer = 0;                     // rule of the piece from 2phi_infl to 2phi_min
 };
-inline thread_local Prof_Val_Setup prof_val_setup{};
+
+// Largest number of nodes of one reflection: two pieces of the largest rule,
+// the end-point node of a zero height, padding to whole blocks.
+inline constexpr int prof_val_block = 8;
+inline constexpr int prof_val_max_nodes = 2 * 1000 + prof_val_block;
+
+// The nodes of one reflection, structure of arrays. With them, for the
+// pseudo-Voigt function pV at x_j = (2theta - 2theta0 - offset_j) -
+// offset_low_j:
+//   P = sum w_j pV_j, dP/dasym1 = sum w1_j pV_j, dP/dasym2 = sum w2_j pV_j
+// (in the form the sum-and-difference switch asks), and the position, width
+// and mixing derivatives the same weighted sums of those of pV. n is a
+// multiple of prof_val_block (padding nodes have zero weights); n = 0: no
+// tail, the profile is the symmetric one with zero asymmetry derivatives.
+struct Prof_Val_Nodes {
+  Prof_Val_Setup setup;
+  std::int32_t n = 0;
+  // 2phi_j - 2theta0 in degrees, as a float and the float nearest to what
+  // it leaves: a single float would place the nodes of a long tail to 2e-7
+  // degrees only, 1e-5 of a narrow peak.
+  alignas(32) std::array<float, prof_val_max_nodes> offset{};
+  alignas(32) std::array<float, prof_val_max_nodes> offset_low{};
+  alignas(32) std::array<float, prof_val_max_nodes> weight{};
+  alignas(32) std::array<float, prof_val_max_nodes> weight_asym1{};
+  alignas(32) std::array<float, prof_val_max_nodes> weight_asym2{};
+};
 
 // Outputs: derivative with respect to the peak position 2theta0, to the
 // FWHM, then the value.
@@ -53,19 +96,38 @@ void lorentzian(float twoth, float twoth0, float gamma, float& dl_dtwoth0, float
 void psvoigtian(float twoth, float twoth0, float eta, float gamma, float& dpv_dtwoth0, float& dpv_dgamma,
                 float& dpv_deta, float& pv);
 
-// The pseudo-Voigt profile, convoluted with the axial-divergence weight
+// The pseudo-Voigt profile, averaged over the axial-divergence weight
 // function when use_asym is true (init_prof_val must have run). With
-// use_hps the asymmetry inputs are S + D and D - S instead of S and D.
-// With S = D = 0 the profile is the symmetric one; a detector height of 0
-// alone still leaves the sample's tail, with finite derivatives.
+// use_hps the asymmetry inputs are S + D and D - S instead of S and D. The
+// position derivative holds the weight function fixed.
 void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, float twoth0, float& dprdt, float& dprdg,
               float& dprde, float& dprds, float& dprdd, float& profval, bool use_asym, bool use_hps);
 
-// Integral functions of the normalisation; angles in radians.
+// The two halves of prof_val with the asymmetry switch on: the nodes of one
+// reflection, and the profile at one point from them (the arguments of
+// prof_val in its order).
+void prof_val_nodes(float asym1, float asym2, float twoth0, bool use_hps, Prof_Val_Nodes& nodes);
+void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt, float& dprdg,
+                   float& dprde, float& dprds, float& dprdd, float& profval);
+
+// The node record the last asymmetric prof_val call of this thread used
+// (an empty record before the first), and the emptying of this thread's
+// cache of node records.
+const Prof_Val_Nodes& prof_val_last_nodes();
+void prof_val_clear_cache();
+
+// Number of node records the cache of one thread keeps.
+inline constexpr int prof_val_cache_size = 64;
+
+// exp(x) in single precision for x <= 0 (0 below -103.9), within 2 ulp of
+// std::exp, written so that a loop over it vectorises.
+float prof_val_exp(float x);
+
+// Integral functions of the analytic normalisation; angles in radians.
 float dfunc_int(float twopsi, float twoth0);
 float extra_int(float twopsi);
 
-// Fill the quadrature tables; may be called again.
+// Fill the quadrature tables; may be called again (before threads start).
 void init_prof_val();
 
 }  // namespace klvr_powderprofiles_finger

@@ -3,28 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "library/tables/powder_profiles_finger.h"
+#include "tests/library/tables/prof_val_test_util.h"
 #include "tests/library/tables/scatt_oracle.h"
 
 namespace pf = klvr_powderprofiles_finger;
 
 namespace {
 
-struct Out {
-  float dt = 0, dg = 0, de = 0, ds = 0, dd = 0, p = 0;
-};
-
-Out prof(float eta, float gamma, float a1, float a2, float twoth, float twoth0, bool asym = true, bool hps = false) {
-  Out o;
-  pf::prof_val(eta, gamma, a1, a2, twoth, twoth0, o.dt, o.dg, o.de, o.ds, o.dd, o.p, asym, hps);
-  return o;
-}
+using prof_val_test::last_setup;
+using prof_val_test::Out;
+using prof_val_test::prof;
 
 Out pv(float twoth, float twoth0, float eta, float gamma) {
   Out o;
@@ -55,7 +54,7 @@ class ProfValTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pf::init_prof_val();
-    pf::prof_val_setup = pf::Prof_Val_Setup{};
+    pf::prof_val_clear_cache();
   }
 };
 
@@ -188,8 +187,27 @@ TEST_F(ProfValTest, QuadratureTablesAgreeWithNumpy) {
 
 // ------------------------------------------------------------ prof_val
 
+TEST(ProfValExp, WithinTwoUlpOfStdExp) {
+  // every 97th float from 0 down to -103.9, then the subnormal range
+  const std::int32_t lo = std::bit_cast<std::int32_t>(-103.9f);
+  std::int32_t worst = 0;
+  float worst_x = 0;
+  for (std::int32_t b = std::bit_cast<std::int32_t>(-0.0f); b <= lo; b += 97) {
+    const float x = std::bit_cast<float>(b);
+    const std::int32_t ulp =
+        std::abs(std::bit_cast<std::int32_t>(pf::prof_val_exp(x)) - std::bit_cast<std::int32_t>(std::exp(x)));
+    if (ulp > worst) {
+      worst = ulp;
+      worst_x = x;
+    }
+  }
+  EXPECT_LE(worst, 2) << "at " << worst_x;
+  EXPECT_EQ(pf::prof_val_exp(0.0f), 1.0f);
+  EXPECT_EQ(pf::prof_val_exp(-104.0f), 0.0f);
+  EXPECT_EQ(pf::prof_val_exp(-1e30f), 0.0f);
+}
+
 TEST_F(ProfValTest, WithoutAsymmetryEqualsPseudoVoigt) {
-  pf::prof_val_setup.key_twoth0 = 123.0f;  // must stay untouched
   const Out o = prof(0.4f, 0.12f, 0.03f, 0.02f, 30.05f, 30.0f, false);
   const Out v = pv(30.05f, 30.0f, 0.4f, 0.12f);
   EXPECT_EQ(o.p, v.p);
@@ -198,45 +216,57 @@ TEST_F(ProfValTest, WithoutAsymmetryEqualsPseudoVoigt) {
   EXPECT_EQ(o.de, v.de);
   EXPECT_EQ(o.ds, 0.0f);
   EXPECT_EQ(o.dd, 0.0f);
-  EXPECT_EQ(pf::prof_val_setup.key_twoth0, 123.0f);
+  EXPECT_EQ(pf::prof_val_last_nodes().n, 0);  // no node record made
 }
 
 TEST_F(ProfValTest, SetupAtFortyDegrees) {
   prof(0.3f, 0.1f, 0.02f, 0.02f, 40.0f, 40.0f);
-  const auto& st = pf::prof_val_setup;
+  const auto& st = last_setup();
   EXPECT_NEAR(st.twophi_min, 39.945f, 5e-4f);
-  EXPECT_EQ(st.twophi_infl, 40.0f);  // S = D: the whole range takes the first form
-  EXPECT_EQ(st.n_points, 60);        // m = 54
-  EXPECT_EQ(st.n_half, 30);
-  EXPECT_EQ(st.offset, 38);
-  EXPECT_NEAR(st.f, 0.0311f, 1e-4f);
+  EXPECT_EQ(st.twophi_infl, 40.0f);  // S = D: the whole tail is the ramp S + D - h
+  EXPECT_EQ(st.n_points_inner, 0);
+  EXPECT_EQ(st.n_points_outer, 60);  // m = 54
+  // the integral of the weight over 2phi in radians, divided by 2D
+  EXPECT_NEAR(st.weight_integral / (2.0 * 0.02), 0.0311, 1e-4);
 }
 
+// Above 90 degrees the tail lies above 2theta0 and its rule follows its
+// length as below 90 (the 6-point rule was taken there whatever the tail).
 TEST_F(ProfValTest, SetupAboveNinetyDegreesHasTailOnHighSide) {
   prof(0.3f, 0.1f, 0.03f, 0.02f, 130.0f, 130.0f);
-  const auto& st = pf::prof_val_setup;
+  const auto& st = last_setup();
   EXPECT_NEAR(st.twophi_min, 130.06f, 5e-3f);
-  EXPECT_GT(st.twophi_min, 130.0f);
-  EXPECT_EQ(st.n_points, 6);
-  // more intensity above the peak than below it
+  EXPECT_GT(st.twophi_infl, 130.0f);
+  EXPECT_LT(st.twophi_infl, st.twophi_min);
+  EXPECT_EQ(st.n_points_inner, 6);   // 0.0024 degrees
+  EXPECT_EQ(st.n_points_outer, 60);  // 0.058 degrees
   EXPECT_GT(prof(0.3f, 0.1f, 0.03f, 0.02f, 130.06f, 130.0f).p, prof(0.3f, 0.1f, 0.03f, 0.02f, 129.94f, 130.0f).p);
+  // mirror image of the tail at 50 degrees
+  for (const float x : {-0.1f, -0.03f, 0.0f, 0.02f, 0.05f, 0.1f}) {
+    EXPECT_NEAR(prof(0.3f, 0.1f, 0.03f, 0.02f, 130.0f + x, 130.0f).p,
+                prof(0.3f, 0.1f, 0.03f, 0.02f, 50.0f - x, 50.0f).p, 2e-3f)  // 130 + x and 50 - x round apart
+        << x;
+  }
 }
 
-// The inflection angle is then 2theta0 exactly as given, also at angles
-// (28.67, 28.8) that do not come back unchanged from radians in single
-// precision: no sampling angle below 2theta0 may take the second form.
-TEST_F(ProfValTest, InflectionAngleIsPeakWhenSEqualsDOrEitherIsZero) {
+// The inflection angle splits the tail into the flat piece (W = 2 min(S, D))
+// and the ramp (W = S + D - h). S = D: no flat piece; a zero height: no ramp
+// (the limit of a vanishing height is flat out to the other height).
+TEST_F(ProfValTest, InflectionAngleSplitsTheTail) {
   struct Case {
     float twoth0, s, d;
-    bool at_peak;
+    bool inner, outer;
   };
-  const Case cases[] = {{35.0f, 0.02f, 0.02f, true},  {35.0f, 0.02f, 0.02f + 5e-6f, true}, {35.0f, 0.0f, 0.03f, true},
-                        {28.67f, 0.0f, 0.03f, true},  {28.8f, 0.02f, 0.02f, true},         {28.67f, 0.03f, 0.0f, true},
-                        {35.0f, 0.03f, 0.02f, false}, {35.0f, 0.01f, 0.03f, false}};
+  const Case cases[] = {{35.0f, 0.02f, 0.02f, false, true}, {28.8f, 0.02f, 0.02f, false, true},
+                        {35.0f, 0.0f, 0.03f, true, false},  {28.67f, 0.03f, 0.0f, true, false},
+                        {35.0f, 0.03f, 0.02f, true, true},  {35.0f, 0.01f, 0.03f, true, true}};
   for (const Case& c : cases) {
-    pf::prof_val_setup = pf::Prof_Val_Setup{};
     prof(0.5f, 0.1f, c.s, c.d, c.twoth0, c.twoth0);
-    EXPECT_EQ(pf::prof_val_setup.twophi_infl == c.twoth0, c.at_peak) << c.twoth0 << " " << c.s << " " << c.d;
+    const auto& st = last_setup();
+    EXPECT_EQ(st.n_points_inner > 0, c.inner) << c.twoth0 << " " << c.s << " " << c.d;
+    EXPECT_EQ(st.n_points_outer > 0, c.outer) << c.twoth0 << " " << c.s << " " << c.d;
+    EXPECT_EQ(st.twophi_infl == c.twoth0, !c.inner);
+    EXPECT_EQ(st.twophi_infl == st.twophi_min, !c.outer);
   }
 }
 
@@ -258,66 +288,115 @@ TEST_F(ProfValTest, RuleBoundaryAtEightHundredPoints) {
   for (const Case& c : cases) {
     const float s = s_for_tail(20.0, c.tail);
     prof(0.5f, 0.05f, s, s, 20.0f, 20.0f);
-    const int m = static_cast<int>(1000.0f * (20.0f - pf::prof_val_setup.twophi_min));
-    EXPECT_EQ(pf::prof_val_setup.n_points, c.points) << "tail " << c.tail << " m " << m;
+    EXPECT_EQ(last_setup().n_points_outer, c.points) << "tail " << c.tail << " to " << last_setup().twophi_min;
   }
 }
 
-// The change of rule at m = 800/801 must not make a step in the profile
-// larger than the single-precision scatter of the profile within one rule.
-TEST_F(ProfValTest, RuleChangeAtEightHundredIsWithinSinglePrecisionScatter) {
+// The change of rule at m = 800/801 makes no step in the profile: the peak
+// value at a tail of 0.8011 degrees (1000 points) follows the line through
+// those at 0.8007 and 0.8009 (800 points).
+TEST_F(ProfValTest, RuleChangeAtEightHundredMakesNoStep) {
   for (const float gamma : {0.02f, 0.05f, 0.1f}) {
-    float peak_800 = 0, peak_1000 = 0, lo = 1e30f, hi = -1e30f;
-    for (double tail = 0.7951; tail < 0.8009; tail += 0.0002) {  // 800 points throughout
-      const float s = s_for_tail(20.0, tail);
-      const float p = prof(0.5f, gamma, s, s, 20.0f, 20.0f).p;
-      ASSERT_EQ(pf::prof_val_setup.n_points, 800);
-      lo = std::min(lo, p);
-      hi = std::max(hi, p);
-      peak_800 = p;
+    float p[3];
+    const int rules[3] = {800, 800, 1000};
+    for (int k = 0; k < 3; ++k) {
+      const float s = s_for_tail(20.0, 0.8007 + 0.0002 * k);
+      p[k] = prof(0.5f, gamma, s, s, 20.0f, 20.0f).p;
+      ASSERT_EQ(last_setup().n_points_outer, rules[k]);
     }
-    const float s = s_for_tail(20.0, 0.8011);
-    peak_1000 = prof(0.5f, gamma, s, s, 20.0f, 20.0f).p;
-    ASSERT_EQ(pf::prof_val_setup.n_points, 1000);
-    const float scatter = hi - lo;
-    EXPECT_LT(std::fabs(peak_1000 - peak_800), 1.5f * scatter + 1e-3f * hi) << "gamma " << gamma;
-    EXPECT_LT(std::fabs(peak_1000 - peak_800), 5e-3f * hi) << "gamma " << gamma;
+    EXPECT_NEAR(p[2], 2.0f * p[1] - p[0], 5e-4f * p[1]) << "gamma " << gamma;
   }
 }
 
-TEST_F(ProfValTest, SetupIsKeptWithinOneMillionthAndRenewedBeyond) {
+// Node records are looked up by the three keys within 1e-6 and the
+// sum-and-difference switch; the cache of a thread keeps 64 of them.
+TEST_F(ProfValTest, NodeRecordsAreKeptWithinOneMillionthAndRenewedBeyond) {
   prof(0.3f, 0.1f, 0.03f, 0.02f, 30.0f, 30.0f);
-  const pf::Prof_Val_Setup first = pf::prof_val_setup;
-  // within 1e-6 in every key: same set-up, same keys
+  const pf::Prof_Val_Nodes* first = &pf::prof_val_last_nodes();
   prof(0.3f, 0.1f, 0.03f + 9e-7f, 0.02f - 9e-7f, 30.1f, 30.0f + 9e-7f);
-  EXPECT_EQ(pf::prof_val_setup.key_twoth0, first.key_twoth0);
-  EXPECT_EQ(pf::prof_val_setup.key_asym1, first.key_asym1);
-  EXPECT_EQ(pf::prof_val_setup.key_asym2, first.key_asym2);
-  // more than 1e-6 in any one key renews it
+  EXPECT_EQ(&pf::prof_val_last_nodes(), first);
+  EXPECT_EQ(last_setup().key_asym1, 0.03f);
   struct Case {
     float d0, d1, d2;
+    bool hps;
   };
-  const Case cases[] = {{2e-5f, 0, 0}, {0, 2e-6f, 0}, {0, 0, 2e-6f}};
+  const Case cases[] = {{2e-5f, 0, 0, false}, {0, 2e-6f, 0, false}, {0, 0, 2e-6f, false}, {0, 0, 0, true}};
   for (const Case& c : cases) {
-    pf::prof_val_setup = first;
-    prof(0.3f, 0.1f, 0.03f + c.d1, 0.02f + c.d2, 30.1f, 30.0f + c.d0);
-    EXPECT_EQ(pf::prof_val_setup.key_twoth0, 30.0f + c.d0);
-    EXPECT_EQ(pf::prof_val_setup.key_asym1, 0.03f + c.d1);
-    EXPECT_EQ(pf::prof_val_setup.key_asym2, 0.02f + c.d2);
+    prof(0.3f, 0.1f, 0.03f + c.d1, 0.02f + c.d2, 30.1f, 30.0f + c.d0, true, c.hps);
+    EXPECT_NE(&pf::prof_val_last_nodes(), first);
+    EXPECT_EQ(last_setup().key_twoth0, 30.0f + c.d0);
+    EXPECT_EQ(last_setup().key_asym1, 0.03f + c.d1);
+    EXPECT_EQ(last_setup().key_asym2, 0.02f + c.d2);
+    EXPECT_EQ(last_setup().key_hps, c.hps);
   }
-  // a kept set-up gives the same profile as a fresh one
-  pf::prof_val_setup = pf::Prof_Val_Setup{};
+  // a kept record gives the same profile as a fresh one
+  pf::prof_val_clear_cache();
   const float fresh = prof(0.3f, 0.1f, 0.03f, 0.02f, 29.9f, 30.0f).p;
   prof(0.3f, 0.1f, 0.03f, 0.02f, 30.0f, 30.0f);
   EXPECT_EQ(prof(0.3f, 0.1f, 0.03f, 0.02f, 29.9f, 30.0f).p, fresh);
 }
 
+TEST_F(ProfValTest, CacheKeepsSixtyFourReflections) {
+  const auto visit = [](int i) {
+    prof(0.3f, 0.1f, 0.03f, 0.02f, 30.0f, 30.0f + 0.01f * static_cast<float>(i));
+    return &pf::prof_val_last_nodes();
+  };
+  std::vector<const pf::Prof_Val_Nodes*> rec;
+  for (int i = 0; i < pf::prof_val_cache_size; ++i) rec.push_back(visit(i));
+  for (int i = 0; i < pf::prof_val_cache_size; ++i) {
+    const pf::Prof_Val_Nodes* r = visit(i);
+    EXPECT_EQ(r, rec[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(r->setup.key_twoth0, 30.0f + 0.01f * static_cast<float>(i)) << i;
+  }
+  visit(pf::prof_val_cache_size);  // one more replaces the oldest
+  EXPECT_EQ(visit(1), rec[1]);
+  EXPECT_EQ(pf::prof_val_last_nodes().setup.key_twoth0, 30.01f);
+}
+
+// prof_val is the node record and the evaluation from it.
+TEST_F(ProfValTest, NodesAndEvaluationAreProfVal) {
+  auto nodes = std::make_unique<pf::Prof_Val_Nodes>();
+  for (const bool hps : {false, true}) {
+    pf::prof_val_nodes(0.05f, 0.01f, 40.0f, hps, *nodes);
+    for (const float x : {39.5f, 39.9f, 40.0f, 40.1f}) {
+      const Out o = prof(0.4f, 0.1f, 0.05f, 0.01f, x, 40.0f, true, hps);
+      Out e;
+      pf::prof_val_eval(*nodes, 0.4f, 0.1f, x, e.dt, e.dg, e.de, e.ds, e.dd, e.p);
+      EXPECT_EQ(e.p, o.p);
+      EXPECT_EQ(e.dt, o.dt);
+      EXPECT_EQ(e.dg, o.dg);
+      EXPECT_EQ(e.de, o.de);
+      EXPECT_EQ(e.ds, o.ds);
+      EXPECT_EQ(e.dd, o.dd);
+    }
+  }
+}
+
+// Several threads at once, each with its own cache, give what one gives.
+TEST_F(ProfValTest, ThreadsGiveTheSameProfile) {
+  const auto sweep = [] {
+    std::vector<float> out;
+    for (int k = 0; k < 40; ++k) {
+      const float x = 29.0f + 0.05f * static_cast<float>(k);
+      for (int r = 0; r < 20; ++r) {
+        Out o = prof(0.3f, 0.1f, 0.03f, 0.02f, x, 29.0f + 0.1f * static_cast<float>(r));
+        out.insert(out.end(), {o.p, o.dt, o.ds, o.dd});
+      }
+    }
+    return out;
+  };
+  const std::vector<float> one = sweep();
+  std::vector<std::vector<float>> got(4);
+  std::vector<std::thread> threads;
+  for (auto& g : got) threads.emplace_back([&g, &sweep] { g = sweep(); });
+  for (auto& t : threads) t.join();
+  for (const auto& g : got) EXPECT_EQ(g, one);
+}
+
 TEST_F(ProfValTest, SumAndDifferenceForm) {
   const float s = 0.03f, d = 0.02f;
   for (const float tt : {29.6f, 29.9f, 30.0f, 30.1f}) {
-    pf::prof_val_setup = pf::Prof_Val_Setup{};
     const Out plain = prof(0.3f, 0.1f, s, d, tt, 30.0f);
-    pf::prof_val_setup = pf::Prof_Val_Setup{};
     const Out hps = prof(0.3f, 0.1f, s + d, d - s, tt, 30.0f, true, true);
     EXPECT_NEAR(hps.p, plain.p, 1e-5f * std::max(1.0f, plain.p));
     const float tol = 1e-4f * (std::fabs(plain.ds) + std::fabs(plain.dd)) + 1e-5f;
@@ -332,7 +411,6 @@ TEST_F(ProfValTest, SumAndDifferenceForm) {
 TEST_F(ProfValTest, NoSampleAndNoDetectorHeightGivesSymmetricProfile) {
   for (const bool hps : {false, true}) {
     for (const float tt : {29.8f, 30.0f, 30.2f}) {
-      pf::prof_val_setup = pf::Prof_Val_Setup{};
       const Out o = prof(0.3f, 0.1f, 0.0f, 0.0f, tt, 30.0f, true, hps);
       const Out v = pv(tt, 30.0f, 0.3f, 0.1f);
       EXPECT_EQ(o.p, v.p);
@@ -343,16 +421,12 @@ TEST_F(ProfValTest, NoSampleAndNoDetectorHeightGivesSymmetricProfile) {
   }
 }
 
-// A detector height of 0 leaves the sample's tail. The weight function is
-// the one the profile has for a sample height of 0 with the roles swapped
-// (S = 0 and D = 0 both take the first weight form over the whole tail),
-// and the normalisation's 1/D cancels, so value and derivatives mirror the
-// S = 0 case: P(S = s, D = 0) = P(S = 0, D = s), P_S there = P_D here and
-// the reverse; also through the sum-and-difference inputs.
+// The weight function is symmetric in S and D, so a detector height of 0
+// mirrors a sample height of 0: P(S = s, D = 0) = P(S = 0, D = s), P_S there
+// = P_D here and the reverse; also through the sum-and-difference inputs.
 TEST_F(ProfValTest, ZeroDetectorHeightMirrorsZeroSampleHeight) {
   const float s = 0.03f, tt0 = 30.0f, gam = 0.1f, eta = 0.3f;
   for (const float x : {29.75f, 29.85f, 29.95f, 30.0f, 30.05f, 30.2f}) {
-    pf::prof_val_setup = pf::Prof_Val_Setup{};
     const Out o = prof(eta, gam, s, 0.0f, x, tt0);
     const Out m = prof(eta, gam, 0.0f, s, x, tt0);
     ASSERT_TRUE(std::isfinite(o.p) && std::isfinite(o.ds) && std::isfinite(o.dd)) << x;
@@ -368,10 +442,85 @@ TEST_F(ProfValTest, ZeroDetectorHeightMirrorsZeroSampleHeight) {
   }
   // asymmetric, with the tail on the low-angle side, and of unit area
   EXPECT_GT(prof(eta, gam, s, 0.0f, 29.9f, tt0).p, prof(eta, gam, s, 0.0f, 30.1f, tt0).p);
-  const double tmin = pf::prof_val_setup.twophi_min;
+  const double tmin = last_setup().twophi_min;
   EXPECT_LT(tmin, 29.99);
   const auto p = [&](double x) { return double(prof(0.0f, gam, s, 0.0f, float(x), tt0).p); };
   EXPECT_NEAR(integrate(p, tmin - 8.0 * gam, tt0 + 8.0 * gam, 20000), 1.0, 2e-4);
+}
+
+// A zero height is the limit of a vanishing one, value and derivatives: the
+// derivative with respect to the vanishing height goes to 0 (the profile
+// changes to second order in it), that with respect to the other is the
+// move of the end of the flat weight.
+TEST_F(ProfValTest, ZeroHeightIsTheLimitOfAVanishingOne) {
+  float maxp = 0, maxd = 0;
+  std::vector<std::pair<Out, Out>> pairs;
+  for (float x = 29.0f; x <= 30.3f; x += 0.02f) {
+    const Out z = prof(0.3f, 0.05f, 0.0f, 0.04f, x, 30.0f);
+    const Out e = prof(0.3f, 0.05f, 1e-5f, 0.04f, x, 30.0f);
+    pairs.emplace_back(z, e);
+    maxp = std::max(maxp, z.p);
+    maxd = std::max(maxd, std::fabs(z.dd));
+  }
+  ASSERT_GT(maxd, 0.0f);
+  for (const auto& [z, e] : pairs) {
+    EXPECT_EQ(z.ds, 0.0f);
+    EXPECT_NEAR(z.p, e.p, 1e-4f * maxp);
+    EXPECT_NEAR(z.dd, e.dd, 2e-3f * maxd);
+    EXPECT_NEAR(e.ds, 0.0f, 2e-2f * maxd);
+  }
+}
+
+// Heights count by their size: a negative one gives the profile of its
+// size and the derivative of opposite sign.
+TEST_F(ProfValTest, NegativeHeightsCountByTheirSize) {
+  for (const float x : {29.8f, 29.95f, 30.0f, 30.1f}) {
+    const Out p = prof(0.3f, 0.1f, 0.03f, 0.02f, x, 30.0f);
+    const Out n = prof(0.3f, 0.1f, -0.03f, 0.02f, x, 30.0f);
+    EXPECT_EQ(n.p, p.p);
+    EXPECT_EQ(n.ds, -p.ds);
+    EXPECT_EQ(n.dd, p.dd);
+  }
+}
+
+// Near 90 degrees the tail shrinks to nothing and moves from the low to the
+// high side: value and derivatives are finite and continuous through 90;
+// at 90 the profile is the symmetric one with zero asymmetry derivatives.
+TEST_F(ProfValTest, ContinuousThroughNinetyDegrees) {
+  const float gam = 0.05f, eta = 0.0f, s = 0.07f;
+  std::vector<float> xs;
+  for (int i = -10; i <= 6; ++i) xs.push_back(0.005f * static_cast<float>(i));
+  for (const float x : xs) {
+    const Out at = prof(eta, gam, s, s, 90.0f + x, 90.0f);
+    const Out v = pv(90.0f + x, 90.0f, eta, gam);
+    EXPECT_EQ(at.p, v.p);
+    EXPECT_EQ(at.ds, 0.0f);
+    EXPECT_EQ(at.dd, 0.0f);
+  }
+  // The tail is about |c0| (S + D)^2 / 2 radians long; the profile departs
+  // from the symmetric one, and the S derivative grows, in proportion to
+  // c0, changing sign with it.
+  std::vector<std::vector<float>> ds_per_c0;
+  for (const float t0 : {89.99f, 90.004f, 90.011f}) {
+    const double c0 = std::cos(static_cast<double>(t0) * M_PI / 180.0);
+    const double tail = std::fabs(c0) * 2.0 * s * s * 180.0 / M_PI;
+    std::vector<float> row;
+    for (const float x : xs) {
+      const Out o = prof(eta, gam, s, s, t0 + x, t0);
+      ASSERT_TRUE(std::isfinite(o.p) && std::isfinite(o.ds) && std::isfinite(o.dd)) << t0;
+      EXPECT_NEAR(o.p, pv(t0 + x, t0, eta, gam).p, tail * 600.0) << t0 << " " << x;  // 600: largest slope of pV
+      EXPECT_EQ(o.ds, o.dd);
+      row.push_back(o.ds / static_cast<float>(c0));
+    }
+    ds_per_c0.push_back(row);
+  }
+  float big = 0;
+  for (const float v : ds_per_c0[0]) big = std::max(big, std::fabs(v));
+  ASSERT_GT(big, 0.0f);
+  for (std::size_t k = 1; k < ds_per_c0.size(); ++k) {
+    for (std::size_t i = 0; i < xs.size(); ++i)
+      EXPECT_NEAR(ds_per_c0[k][i], ds_per_c0[0][i], 0.03f * big) << k << " " << xs[i];
+  }
 }
 
 struct AsymCase {
@@ -386,7 +535,7 @@ const AsymCase asym_cases[] = {{30.0f, 0.03f, 0.02f, 0.1f, 0.3f},
 TEST_F(ProfValTest, UnitArea) {
   for (const AsymCase& c : asym_cases) {
     prof(c.eta, c.gamma, c.s, c.d, c.twoth0, c.twoth0);
-    const double tmin = pf::prof_val_setup.twophi_min;
+    const double tmin = last_setup().twophi_min;
     const double a = std::min<double>(tmin, c.twoth0) - 8.0 * c.gamma;
     const double b = std::max<double>(tmin, c.twoth0) + 8.0 * c.gamma;
     const auto p = [&](double x) { return double(prof(0.0f, c.gamma, c.s, c.d, float(x), c.twoth0).p); };
@@ -447,68 +596,4 @@ TEST_F(ProfValTest, PositionWidthAndMixingDerivatives) {
     EXPECT_LT(eg, 3e-3f * mg) << c.twoth0;
     EXPECT_LT(ee, 3e-3f * me) << c.twoth0;
   }
-}
-
-// The profile and its S and D derivatives against the convolution integral
-// evaluated by adaptive quadrature in double precision (derivatives of the
-// reference by central differences). Below 90 degrees: values within 2% of
-// the maximum, S and D derivatives within 5% of the largest of them (the
-// error of the Gauss-Legendre rules on the square-root singularity of the
-// weight function at the peak position is about 1% of the maximum). Central
-// differences of prof_val itself cannot serve: its single-precision
-// quadrature scatters by some 1e-3 of the maximum from one S to the next.
-TEST_F(ProfValTest, AgreesWithDoublePrecisionConvolution) {
-  for (const AsymCase& c : asym_cases) {
-    if (c.twoth0 > 90.0f) continue;  // the fixed 6-point rule there: see below
-    std::vector<float> pts;
-    for (float tt = c.twoth0 - 1.2f; tt <= c.twoth0 + 0.4f; tt += 0.05f) pts.push_back(tt);
-    std::ostringstream args;
-    args.precision(9);
-    args << c.eta << ' ' << c.gamma << ' ' << c.s << ' ' << c.d << ' ' << c.twoth0;
-    for (float t : pts) args << ' ' << t;
-    const klvr_test::ProcessResult r = scatt_oracle::run("scatt_fcj_reference.py", args.str());
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const auto lines = scatt_oracle::lines(r.out);
-    ASSERT_EQ(lines.size(), pts.size()) << r.out << r.err;
-    std::vector<Out> ours;
-    std::vector<double> rp, rs, rd;
-    double maxp = 0, maxsd = 0;
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-      std::istringstream in(lines[i]);
-      double p, s, d;
-      in >> p >> s >> d;
-      rp.push_back(p);
-      rs.push_back(s);
-      rd.push_back(d);
-      ours.push_back(prof(c.eta, c.gamma, c.s, c.d, pts[i], c.twoth0));
-      maxp = std::max(maxp, p);
-      maxsd = std::max({maxsd, std::fabs(s), std::fabs(d)});
-    }
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-      EXPECT_NEAR(ours[i].p, rp[i], 0.02 * maxp) << c.twoth0 << " at " << pts[i];
-      EXPECT_NEAR(ours[i].ds, rs[i], 0.05 * maxsd) << c.twoth0 << " at " << pts[i];
-      EXPECT_NEAR(ours[i].dd, rd[i], 0.05 * maxsd) << c.twoth0 << " at " << pts[i];
-    }
-  }
-}
-
-// Above 90 degrees the rule is always the 6-point one, whatever the tail:
-// the profile keeps unit area (see UnitArea) but follows the convolution only
-// roughly. This pins that behaviour: within 10% of the maximum.
-TEST_F(ProfValTest, AboveNinetyDegreesSixPointRuleIsCoarse) {
-  const AsymCase& c = asym_cases[4];
-  const std::vector<float> pts = {149.9f, 150.0f, 150.05f, 150.1f, 150.2f};
-  std::ostringstream args;
-  args << c.eta << ' ' << c.gamma << ' ' << c.s << ' ' << c.d << ' ' << c.twoth0;
-  for (float t : pts) args << ' ' << t;
-  const klvr_test::ProcessResult r = scatt_oracle::run("scatt_fcj_reference.py", args.str());
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  const auto lines = scatt_oracle::lines(r.out);
-  ASSERT_EQ(lines.size(), pts.size());
-  for (std::size_t i = 0; i < pts.size(); ++i) {
-    double p;
-    std::istringstream(lines[i]) >> p;
-    EXPECT_NEAR(prof(c.eta, c.gamma, c.s, c.d, pts[i], c.twoth0).p, p, 0.1 * 7.0) << pts[i];
-  }
-  EXPECT_EQ(pf::prof_val_setup.n_points, 6);
 }

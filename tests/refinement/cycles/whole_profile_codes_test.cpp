@@ -145,7 +145,7 @@ struct Code_Case {
   const char* extra_lines;  // the slot 41/42 line, when the code has one
   const char* right_lines;  // the right-hand widths of the split pseudo-Voigt
   // Below this 2theta the peaks carry the axial-divergence convolution and
-  // are held to 1e-3 instead of 1e-4 (see the test).
+  // are held to 2e-4 instead of 1e-4 (see the test).
   double axial_limit;
 };
 
@@ -182,12 +182,10 @@ TEST_P(CyclesWholeProfileCodes, CalculatedProfileMatchesTheIndependentTranscript
   const std::string code = write_cw_fixture(c);
   run_control_file(code);
   const std::vector<Point> got = program_profile();
-  // The axial-divergence profile is a Gauss-Legendre sum over a square-root
-  // singularity at the peak; in single precision the sample angles next to
-  // it move by their rounding (2e-6 degrees at 30 degrees), which moves the
-  // sum by up to 3e-3 of its value (the transcription with its sample
-  // angles rounded to single precision moves that much).
-  const auto relative = [&](double x) { return x <= c.axial_limit ? 1e-3 : 1e-4; };
+  // The axial-divergence profile is held to 2e-4: its single-precision
+  // sum over up to 2000 sampling angles against the transcription's dense
+  // integral in double precision.
+  const auto relative = [&](double x) { return x <= c.axial_limit ? 2e-4 : 1e-4; };
   expect_same_profile(got, oracle_profile(code + ".pcr"), relative, cw_position_error);
 }
 

@@ -263,35 +263,42 @@ def split_pv(x, hl, eta_l, hr, eta_r):
     return (eta / (1 + 4 * q) + (1 - eta) * np.exp(-4 * LN2 * q)) / area
 
 
-GL_RULES = (6, 10, 20, 40, 60, 80, 100, 150, 200, 300, 400, 600, 800, 1000)
-
-
 def axial(x, x0, h, eta, s, d):
-    """Pseudo-Voigt centred at x0 convoluted with the axial-divergence weight
-    of sample and detector heights s and d (over the radius)."""
-    t0 = math.radians(x0)
-    c0 = math.cos(t0)
-    u = math.sqrt(1 + (s - d) ** 2) * c0
-    infl = math.acos(u) if abs(u) <= 1 and abs(c0) < abs(u) else t0
-    if s == 0 or d == 0 or abs(s - d) < 1e-5:
-        infl = t0
-    v = math.sqrt(1 + (s + d) ** 2) * c0
-    low = math.acos(v) if abs(v) <= 1 else (0.0 if v > 1 else math.pi)
-    need = int(1000 * (x0 - math.degrees(low)))
-    rule = 6 if need < 0 else next((r for r in GL_RULES if r >= need), 1000)
-    nodes, weights = np.polynomial.legendre.leggauss(rule)
-    lo = math.degrees(low)
-    delta = 0.5 * (x0 + lo) + 0.5 * (x0 - lo) * nodes
-    c = np.cos(np.radians(delta))
-    c = np.where(np.abs(c) < 1e-15, 1e-15, c)
-    q = c * c - c0 * c0
-    hh = np.where(q > 0, abs(c0) / np.sqrt(np.where(q > 0, q, 1.0)), 0.0)
-    first = np.abs(delta - lo) <= abs(math.degrees(infl) - lo)
-    wt = np.where(first, ((s + d) * hh - 1), 2 * min(s, d) * hh) / np.abs(c) * weights
-    total = wt.sum()
-    if total == 0:
-        total = 1.0
-    return (pv_cut(eta, x[:, None] - delta[None, :], h) * wt[None, :]).sum(axis=1) / total
+    """Pseudo-Voigt centred at x0 averaged over the axial-divergence weight
+    of sample and detector heights s and d (over the radius): with
+    h(2phi) = sqrt(cos^2 2phi / cos^2 2theta0 - 1) and
+    W = max(0, min(2s, 2d, s + d - h)), the weight W / (h |cos 2phi|) d2phi,
+    which over h is W / ((1 + h^2) |sin 2phi|) dh, summed by composite
+    10-point Gauss-Legendre rules in double precision (a panel edge at the
+    kink h = |d - s|)."""
+    c0 = math.cos(math.radians(x0))
+    if c0 == 0.0 or s + d == 0.0:
+        return pv_cut(eta, x - x0, h)
+    top = min(s + d, math.sqrt(1.0 - c0 * c0) / abs(c0))
+
+    def angle_of(height):
+        return math.acos(min(1.0, max(-1.0, c0 * math.sqrt(1.0 + height * height))))
+
+    edges = [0.0, min(abs(d - s), top), top]
+    gx, gw = np.polynomial.legendre.leggauss(10)
+    hs, ws = [], []
+    for a, b in zip(edges[:-1], edges[1:]):
+        if b <= a:
+            continue
+        ext = abs(math.degrees(angle_of(b) - angle_of(a)))
+        n = int(math.ceil(8.0 * ext / h)) + 40
+        cuts = np.linspace(a, b, n + 1)
+        mid = (0.5 * (cuts[1:] + cuts[:-1]))[:, None]
+        half = (0.5 * (cuts[1:] - cuts[:-1]))[:, None]
+        hs.append((mid + half * gx[None, :]).ravel())
+        ws.append((half * gw[None, :]).ravel())
+    hh = np.concatenate(hs)
+    arg = np.clip(c0 * np.sqrt(1.0 + hh * hh), -1.0, 1.0)
+    two_phi = np.arccos(arg)
+    wt = np.concatenate(ws) * np.maximum(0.0, np.minimum(2 * min(s, d), s + d - hh)) / (
+        (1.0 + hh * hh) * np.abs(np.sin(two_phi)))
+    delta = np.degrees(two_phi)
+    return (pv_cut(eta, x[:, None] - delta[None, :], h) * wt[None, :]).sum(axis=1) / wt.sum()
 
 
 # ------------------------------------------------ constant wavelength

@@ -1,0 +1,316 @@
+// Axial-divergence asymmetry profile: the nodes of one reflection (double
+// precision, once per reflection) and the profile at one point from them
+// (single precision, a loop that vectorises).
+//
+// Geometry in folded angles: t = 2theta0 folded into [0, 90] degrees
+// (180 - 2theta0 above 90), c0 = |cos 2theta0|. A sampling angle lies at
+// the folded distance d >= 0 from t, towards 0, and h(d) follows from
+//   cos(t - d) - c0 = 2 sin(t - d/2) sin(d/2),
+//   h = sqrt((cos(t - d) - c0)(cos(t - d) + c0)) / c0,
+// without the cancellation of cos^2 - c0^2 near the peak. With d = u^2 the
+// weight W(h) / (h cos(t - d)) dd becomes 2u W(h) / (h cos(t - d)) du,
+// finite at u = 0.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "library/math/constants.h"
+#include "library/tables/powder_profiles_finger.h"
+
+namespace klvr_powderprofiles_finger {
+
+namespace {
+
+constexpr double to_rad = klvr_constants::to_rad;
+constexpr double to_deg = klvr_constants::to_deg;
+
+// Below this extent (degrees) the tail shifts the profile by less than
+// single precision resolves: the profile is the symmetric one.
+constexpr double min_tail_deg = 1.0e-9;
+
+// exp(x) for x <= 0: x = n ln2 + r, |r| <= ln2/2, exp(r) by its Taylor
+// polynomial of degree 7 (truncation below 1e-8 relative), 2^n built in the
+// exponent field. 2^(n+64) stays a normal number down to x = -104; the final
+// product by 2^-64 rounds once into the subnormal range. The clamp and the
+// selects work on the bit patterns (integer comparisons of non-negative
+// floats order as the floats do): float comparisons may trap, so the
+// compiler keeps them as branches, and a loop with branches does not
+// vectorise.
+inline float exp_sp(float x) {
+  constexpr std::int32_t clamp_bits = std::bit_cast<std::int32_t>(104.0f);
+  constexpr std::int32_t zero_bits = std::bit_cast<std::int32_t>(103.9f);
+  const std::int32_t ax = std::bit_cast<std::int32_t>(x) & 0x7fffffff;  // |x|
+  const float xc = -std::bit_cast<float>(ax > clamp_bits ? clamp_bits : ax);
+  const float shifter = 12582912.0f;  // 1.5 * 2^23: adding it rounds to an integer
+  const float fn = (xc * 1.44269504f + shifter) - shifter;
+  const float r = (xc - fn * 0.693145751953125f) - fn * 1.42860677e-06f;
+  float p = 1.0f / 5040.0f;
+  p = p * r + 1.0f / 720.0f;
+  p = p * r + 1.0f / 120.0f;
+  p = p * r + 1.0f / 24.0f;
+  p = p * r + 1.0f / 6.0f;
+  p = p * r + 0.5f;
+  p = p * r + 1.0f;
+  p = p * r + 1.0f;
+  const std::int32_t bits = (static_cast<std::int32_t>(fn) + 127 + 64) * (1 << 23);
+  const float scale = std::bit_cast<float>(ax > zero_bits ? 0 : bits);
+  return p * scale * 5.42101086e-20f;  // 2^-64
+}
+
+// The rule for a piece of the given extent in degrees: one node per
+// millidegree, up to the next rule, at most the 1000-point rule.
+int rule_index(double extent_deg) {
+  const int m = static_cast<int>(1000.0 * extent_deg);
+  if (m > 800) return 13;
+  int i = 0;
+  while (prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
+  return i;
+}
+
+struct Geometry {
+  double t = 0, c0 = 0;  // folded 2theta0 (radians) and |cos 2theta0|
+
+  // Folded distance of the angle of height h; t where that angle would lie
+  // beyond 0 degrees.
+  double distance(double h) const {
+    const double ch = c0 * std::sqrt(1.0 + h * h);
+    if (ch >= 1.0) return t;
+    const double phi = std::acos(ch);
+    const double dc = c0 * h * h / (std::sqrt(1.0 + h * h) + 1.0);  // cos phi - c0
+    return 2.0 * std::asin(dc / (2.0 * std::sin((phi + t) / 2.0)));
+  }
+};
+
+struct Piece {
+  double u0, u1;
+  int rule;
+  bool inner;  // W = 2 min(S, D) (or 1 for a zero height); else W = S + D - h
+};
+
+}  // namespace
+
+float prof_val_exp(float x) { return exp_sp(x); }
+
+void prof_val_nodes(float asym1, float asym2, float twoth0, bool use_hps, Prof_Val_Nodes& nodes) {
+  Prof_Val_Setup& st = nodes.setup;
+  st = Prof_Val_Setup{};
+  st.key_twoth0 = twoth0;
+  st.key_asym1 = asym1;
+  st.key_asym2 = asym2;
+  st.key_hps = use_hps;
+  st.twophi_min = twoth0;
+  st.twophi_infl = twoth0;
+  nodes.n = 0;
+
+  double s_in = asym1, d_in = asym2;
+  if (use_hps) {
+    s_in = (static_cast<double>(asym1) - asym2) / 2.0;
+    d_in = (static_cast<double>(asym1) + asym2) / 2.0;
+  }
+  st.s = static_cast<float>(s_in);
+  st.d = static_cast<float>(d_in);
+  // Heights count by their size; the derivatives take the sign back.
+  const double s = std::fabs(s_in), d = std::fabs(d_in);
+  const double sign_s = s_in < 0.0 ? -1.0 : 1.0, sign_d = d_in < 0.0 ? -1.0 : 1.0;
+  const double a = s + d, b = std::fabs(d - s), mn = std::min(s, d);
+  if (!(a > 0.0)) return;
+
+  const double t0 = static_cast<double>(twoth0) * to_rad;
+  Geometry g;
+  g.c0 = std::fabs(std::cos(t0));
+  g.t = t0 <= klvr_constants::half_pi ? t0 : klvr_constants::pi - t0;
+  if (!(g.c0 > 0.0) || !(g.t > 0.0)) return;
+  const double dir = t0 <= klvr_constants::half_pi ? -1.0 : 1.0;  // the tail's side on the 2theta scale
+
+  // The tail ends at h = S + D, or at 0 (180) degrees where h reaches tan t.
+  const double h_max = std::sqrt(1.0 - g.c0 * g.c0) / g.c0;
+  const bool clipped = a >= h_max;
+  const double h_end = clipped ? h_max : a;
+  const double d_end = clipped ? g.t : g.distance(h_end);
+  if (d_end * to_deg < min_tail_deg) return;
+  const bool zero_height = mn == 0.0;
+  const double h_infl = zero_height ? h_end : std::min(b, h_end);
+  const double d_infl = h_infl >= h_end ? d_end : g.distance(h_infl);
+  st.twophi_min = static_cast<float>(twoth0 + dir * d_end * to_deg);
+  st.twophi_infl = static_cast<float>(twoth0 + dir * d_infl * to_deg);
+
+  Piece pieces[2];
+  int n_pieces = 0;
+  if (d_infl > 0.0) {
+    pieces[n_pieces++] = {0.0, std::sqrt(d_infl), rule_index(d_infl * to_deg), true};
+    st.n_points_inner = prof_val_points[static_cast<std::size_t>(pieces[0].rule)];
+  }
+  if (d_end > d_infl) {
+    const int rule = rule_index((d_end - d_infl) * to_deg);
+    pieces[n_pieces++] = {std::sqrt(d_infl), std::sqrt(d_end), rule, false};
+    st.n_points_outer = prof_val_points[static_cast<std::size_t>(rule)];
+  }
+
+  // W and its S and D derivatives on each piece. For a zero height W is
+  // the limit W / (2 min(S, D)): 1 out to the end of the tail. Its
+  // derivative with respect to the zero height vanishes (the ramp of width
+  // 2 min(S, D) about h = max(S, D) is odd about that point), and that with
+  // respect to the other is the move of the end (below).
+  const double w_inner = zero_height ? 1.0 : 2.0 * mn;
+  const double dw_inner_s = zero_height ? 0.0 : (s < d ? 2.0 : 0.0);
+  const double dw_inner_d = zero_height ? 0.0 : (d < s ? 2.0 : 0.0);
+
+  // Nodes in double: offset, weight omega, derivative weights q_s, q_d.
+  std::vector<double> work(4 * static_cast<std::size_t>(prof_val_max_nodes));
+  double* off = work.data();
+  double* om = off + prof_val_max_nodes;
+  double* qs = om + prof_val_max_nodes;
+  double* qd = qs + prof_val_max_nodes;
+  int n = 0;
+  for (int p = 0; p < n_pieces; ++p) {
+    const Piece& pc = pieces[p];
+    const int np = prof_val_points[static_cast<std::size_t>(pc.rule)];
+    const int first = prof_val_offsets[static_cast<std::size_t>(pc.rule)];
+    const double mid = (pc.u0 + pc.u1) / 2.0, half = (pc.u1 - pc.u0) / 2.0;
+    for (int j = 0; j < np / 2; ++j) {
+      const double xj = prof_val_abscissas[static_cast<std::size_t>(first + j)];
+      const double wj = prof_val_weights[static_cast<std::size_t>(first + j)] * half;
+      for (const double u : {mid - half * xj, mid + half * xj}) {
+        const double dist = u * u;
+        const double cphi = std::cos(g.t - dist);
+        const double above = 2.0 * std::sin(g.t - dist / 2.0) * std::sin(dist / 2.0);  // cos phi - c0
+        const double root = std::sqrt(above * (cphi + g.c0));                          // h c0
+        const double h = root / g.c0;
+        const double geom = wj * 2.0 * u * g.c0 / (root * cphi);  // rule weight * 2u / (h cos phi)
+        double w, dws, dwd;
+        if (pc.inner) {
+          w = w_inner;
+          dws = dw_inner_s;
+          dwd = dw_inner_d;
+        } else {
+          w = std::max(0.0, a - h);
+          dws = 1.0;
+          dwd = 1.0;
+        }
+        off[n] = dir * dist * to_deg;
+        om[n] = geom * w;
+        qs[n] = geom * dws;
+        qd[n] = geom * dwd;
+        ++n;
+      }
+    }
+  }
+  // A zero height: the end of the tail moves with the other height, h_end =
+  // a; the weight there, per unit of h, is 1 / ((1 + h^2) sin phi_end). It
+  // enters as a node of zero weight at the end.
+  double end_weight = 0.0;
+  if (zero_height && !clipped) {
+    end_weight = 1.0 / ((1.0 + a * a) * std::sin(g.t - d_end));
+    off[n] = dir * d_end * to_deg;
+    om[n] = 0.0;
+    qs[n] = s > 0.0 ? end_weight : 0.0;
+    qd[n] = d > 0.0 ? end_weight : 0.0;
+    ++n;
+  }
+
+  double sum_w = 0.0, sum_s = 0.0, sum_d = 0.0;
+  for (int j = 0; j < n; ++j) {
+    sum_w += om[j];
+    sum_s += qs[j];
+    sum_d += qd[j];
+  }
+  st.weight_integral = sum_w;
+  if (!(sum_w > 0.0)) return;
+
+  // P = sum om pV / sum om; dP/dS = (sum qs pV - P sum qs) / sum om.
+  const double inv = 1.0 / sum_w;
+  for (int j = 0; j < n; ++j) {
+    const double wn = om[j] * inv;
+    const double ps = sign_s * (qs[j] - wn * sum_s) * inv;
+    const double pd = sign_d * (qd[j] - wn * sum_d) * inv;
+    const std::size_t k = static_cast<std::size_t>(j);
+    nodes.offset[k] = static_cast<float>(off[j]);
+    nodes.offset_low[k] = static_cast<float>(off[j] - static_cast<double>(nodes.offset[k]));
+    nodes.weight[k] = static_cast<float>(wn);
+    nodes.weight_asym1[k] = static_cast<float>(use_hps ? (ps + pd) / 2.0 : ps);
+    nodes.weight_asym2[k] = static_cast<float>(use_hps ? (pd - ps) / 2.0 : pd);
+  }
+  const int padded = (n + prof_val_block - 1) / prof_val_block * prof_val_block;
+  for (int j = n; j < padded; ++j) {
+    const std::size_t k = static_cast<std::size_t>(j);
+    nodes.offset[k] = 0.0f;
+    nodes.offset_low[k] = 0.0f;
+    nodes.weight[k] = 0.0f;
+    nodes.weight_asym1[k] = 0.0f;
+    nodes.weight_asym2[k] = 0.0f;
+  }
+  nodes.n = padded;
+}
+
+void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt, float& dprdg,
+                   float& dprde, float& dprds, float& dprdd, float& profval) {
+  const float twoth0 = nodes.setup.key_twoth0;
+  if (nodes.n == 0) {
+    psvoigtian(twoth, twoth0, eta, gamma, dprdt, dprdg, dprde, profval);
+    dprds = 0.0f;
+    dprdd = 0.0f;
+    return;
+  }
+  const float dx = twoth - twoth0;
+  const float inv_g = 1.0f / gamma;
+  const float kb = 1.6651093f * inv_g;
+  const float kg = 0.93943727f * inv_g;
+  const float kt = 5.545178f * inv_g * inv_g;
+  const std::int32_t cut_bits = std::bit_cast<std::int32_t>(6.0f * gamma);
+  const float gg = gamma * gamma;
+  const float kl = 0.63661975f * gamma;
+  const float klt = 5.092958f * gamma;
+  const float e1 = 1.0f - eta;
+
+  // One accumulator per lane of a block, so that the sums need no
+  // reordering to vectorise.
+  constexpr int nb = prof_val_block;
+  float acc_p[nb] = {}, acc_t[nb] = {}, acc_g[nb] = {}, acc_e[nb] = {}, acc_1[nb] = {}, acc_2[nb] = {};
+  const float* off = nodes.offset.data();
+  const float* off_low = nodes.offset_low.data();
+  const float* w = nodes.weight.data();
+  const float* w1 = nodes.weight_asym1.data();
+  const float* w2 = nodes.weight_asym2.data();
+  for (int j0 = 0; j0 < nodes.n; j0 += nb) {
+    for (int k = 0; k < nb; ++k) {
+      const int j = j0 + k;
+      const float x = (dx - off[j]) - off_low[j];
+      const float t = kb * x;
+      const float bx = t * t;
+      const float ge = exp_sp(-bx) * kg;
+      const std::int32_t keep = (std::bit_cast<std::int32_t>(x) & 0x7fffffff) > cut_bits ? 0 : -1;
+      const float gv = std::bit_cast<float>(std::bit_cast<std::int32_t>(ge) & keep);  // 0 beyond 6 gamma
+      const float x2 = 4.0f * x * x;
+      const float iq = 1.0f / (x2 + gg);
+      const float lv = kl * iq;
+      const float pv = e1 * gv + eta * lv;
+      const float dpt = e1 * (kt * x * gv) + eta * (klt * x * iq * iq);
+      const float dpg = e1 * ((2.0f * bx - 1.0f) * gv * inv_g) + eta * (0.63661975f * (x2 - gg) * iq * iq);
+      acc_p[k] += w[j] * pv;
+      acc_t[k] += w[j] * dpt;
+      acc_g[k] += w[j] * dpg;
+      acc_e[k] += w[j] * (lv - gv);
+      acc_1[k] += w1[j] * pv;
+      acc_2[k] += w2[j] * pv;
+    }
+  }
+  float sp = 0, stt = 0, sg = 0, se = 0, s1 = 0, s2 = 0;
+  for (int k = 0; k < nb; ++k) {
+    sp += acc_p[k];
+    stt += acc_t[k];
+    sg += acc_g[k];
+    se += acc_e[k];
+    s1 += acc_1[k];
+    s2 += acc_2[k];
+  }
+  profval = sp;
+  dprdt = stt;
+  dprdg = sg;
+  dprde = se;
+  dprds = s1;
+  dprdd = s2;
+}
+
+}  // namespace klvr_powderprofiles_finger
