@@ -9,18 +9,29 @@
 // driver calls it by: a wrapper around the installed routine adds up the
 // time spent in it.
 //
-// Two jobs: the bundled NaCl example (examples/nacl: 5001 points, 9 refined
-// parameters) and a generated PbSO4 job of two patterns, X-rays (2918
-// points, 10 to 80 degrees) and neutrons (2801 points, 10 to 150 degrees),
-// refined together with 35 parameters (per pattern: scale, zero, two
-// background terms, U V W and mixing; shared: cell, positions and B of the
-// five sites). Its counts are the program's own profile at the "true"
-// values; the refinement starts from perturbed values.
+// Three jobs: the bundled NaCl example (examples/nacl: 5001 points, 9 refined
+// parameters); a generated PbSO4 job of two patterns, X-rays (2918 points,
+// 10 to 80 degrees) and neutrons (2801 points, 10 to 150 degrees), refined
+// together with 35 parameters (per pattern: scale, zero, two background
+// terms, U V W and mixing; shared: cell, positions and B of the five sites),
+// whose counts are the program's own profile at the "true" values, refined
+// from perturbed values; and a real-size neutron job, "PbSO4 neutron, Npr 7,
+// S_L = D_L = 0.0725": one constant-wavelength pattern (lambda 1.909 A, 2919
+// points from 10 to 155.9 degrees in steps of 0.05), the Thompson-Cox-
+// Hastings pseudo-Voigt with the axial-divergence asymmetry, 32 refined
+// parameters (scale, zero, six background terms, cell, the 11 free
+// coordinates and the 5 Biso of the sites, S_L and D_L under one codeword,
+// U V W and Y). Its counts come from a generator that shares nothing with
+// the program (bench/make_fcj_pattern.py over the recovery generator of
+// tests/refinement/recovery), with Poisson noise, at the true values; every
+// timed cycle starts from values a little off them, near the minimum.
 //
 // BM_CyclePhases times one whole cycle (the set-up of every iteration is
 // outside the clock) and reports, in milliseconds per cycle, every phase as
 // a counter, with the work counters: refined parameters, points,
-// reflections, profile points x reflections inside the window of each point.
+// reflections, profile points x reflections inside the window of each point
+// (the profile evaluations of a cycle), those evaluations per second of the
+// cycle's time, and the cores the process may run on.
 // BM_NormalMatrixInversion times the inversion alone on the normal matrix of
 // the job's first cycle (a fresh copy for every inversion, the copy inside
 // the clock: n^2 against n^3).
@@ -29,6 +40,7 @@
 // the system's temporary directory, removed at the end.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -190,7 +202,14 @@ double window_pairs() {
   return pairs;
 }
 
-void set_work_counters(benchmark::State& state) {
+// The cores this process may run on (what nproc prints).
+int usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+void set_work_counters(benchmark::State& state, double seconds_per_cycle) {
   double points = 0.0, refl = 0.0;
   for (int p = 1; p <= run_dimensions.npatt; ++p) {
     points += pattern_input.npts[static_cast<std::size_t>(p - 1)];
@@ -200,6 +219,8 @@ void set_work_counters(benchmark::State& state) {
   state.counters["points"] = points;
   state.counters["reflections"] = refl;
   state.counters["points_x_refl"] = window_pairs();
+  state.counters["evals_per_s"] = seconds_per_cycle > 0.0 ? window_pairs() / seconds_per_cycle : 0.0;
+  state.counters["cores"] = usable_cores();
 }
 
 // ---- the jobs ----
@@ -221,6 +242,22 @@ const Pattern_Model pbso4_patterns[2] = {
 constexpr int pbso4_cell_code = 9;   // a, b, c: 9, 10, 11, shared
 constexpr int pbso4_atom_code = 20;  // 20 .. 35
 constexpr int pbso4_refined = 35;
+
+// The atom lines of the five sites with their codes from first_code on (x,
+// y off 4c, z, B of each site in turn): positions moved by dxyz (y on 4c
+// stays), B times b_f.
+std::string pbso4_atom_lines(int first_code, double dxyz, double b_f) {
+  std::string t = "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
+  int next = first_code;
+  for (const Site& s : pbso4_sites) {
+    const double dy = s.special ? 0.0 : dxyz;
+    t += fmt("%-7s%-5s%10.5f%9.5f%9.5f%9.5f%10.5f   0   0   0    0\n", s.label, s.type, s.x + dxyz, s.y + dy,
+             s.z - dxyz, s.b * b_f, s.occ);
+    const double cx = code(next++), cy = s.special ? 0.0 : code(next++), cz = code(next++), cb = code(next++);
+    t += fmt("%24.2f%9.2f%9.2f%9.2f%11.2f\n", cx, cy, cz, cb, 0.0);
+  }
+  return t;
+}
 
 int points_of(const Pattern_Model& m) { return static_cast<int>((m.thmax - m.thmin) / m.step + 0.5) + 1; }
 
@@ -264,26 +301,14 @@ std::string pbso4_control_file(bool perturbed) {
     t += fmt("%12.3f%12.3f       0.000       0.000       0.000       0.000\n", perturbed ? 120.0 : 100.0, 10.0);
     t += fmt("%12.2f%12.2f        0.00        0.00        0.00        0.00\n", code(c0 + 1), code(c0 + 2));
   }
-  t += "!-------------------------------------------------------------------------------\n";
-  t += "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n";
-  t += "!-------------------------------------------------------------------------------\nPbSO4\n!\n";
-  t += "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   5   0   0   0   0   0   0          0.0000   0   0\n";
-  t += "!Contributions (0/1) of this phase to the  2 patterns\n 1 1\n";
+  t += pbso4_phase_heading(2);
   for (int p = 0; p < 2; ++p) {
     t += fmt("!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  %d\n   0   5 %4d      0      0\n", p + 1, pp[p].job);
     t += fmt("! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#  %d\n", p + 1);
     t += "  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n";
   }
   t += "!\nP n m a                  <--Space group symbol\n";
-  t += "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n";
-  int next = pbso4_atom_code;
-  for (const Site& s : pbso4_sites) {
-    const double dy = s.special ? 0.0 : dxyz;
-    t += fmt("%-7s%-5s%10.5f%9.5f%9.5f%9.5f%10.5f   0   0   0    0\n", s.label, s.type, s.x + dxyz, s.y + dy,
-             s.z - dxyz, s.b * b_f, s.occ);
-    const double cx = code(next++), cy = s.special ? 0.0 : code(next++), cz = code(next++), cb = code(next++);
-    t += fmt("%24.2f%9.2f%9.2f%9.2f%11.2f\n", cx, cy, cz, cb, 0.0);
-  }
+  t += pbso4_atom_lines(pbso4_atom_code, dxyz, b_f);
   for (int p = 0; p < 2; ++p) {
     const int c0 = pp[p].first_code;
     t += fmt("!-------> Profile Parameters for Pattern #  %d\n", p + 1);
@@ -344,24 +369,106 @@ void write_pbso4() {
   write_text("pbso4.pcr", pbso4_control_file(true));
 }
 
-// The job's files in the scratch folder; returns its code.
-std::string write_job(int job) {
-  if (job == 0) {
-    copy_example();
-    return "nacl";
-  }
-  write_pbso4();
-  return "pbso4";
+// ---- the real-size neutron job ----
+
+// The values of the neutron job: the true ones, which the data are generated
+// at, and the start of the timed cycles, a little off them.
+struct Neutron_Values {
+  double scale, zero, background[6], cell_f, dxyz, b_f, s_l, uvw[3], y;
+};
+const Neutron_Values npr7_true = {
+    6.0, 0.0, {200.0, 30.0, -20.0, 10.0, -4.0, 2.0}, 1.0, 0.0, 1.0, 0.0725, {0.14, -0.42, 0.39}, 0.09};
+const Neutron_Values npr7_start = {
+    6.12, 0.01, {202.0, 30.3, -20.2, 10.1, -4.04, 2.02}, 1.0002, 0.0005, 1.05, 0.075, {0.147, -0.441, 0.4095}, 0.099};
+constexpr double npr7_cell[3] = {8.473, 5.393, 6.954};
+constexpr int npr7_points = 2919;
+constexpr int npr7_refined = 32;
+// Codes: zero 1, background 2 .. 7, scale 8, cell 9 .. 11, the sites 12 ..
+// 27, S_L and D_L both 28, U V W 29 .. 31, Y 32.
+constexpr int npr7_atom_code = 12;
+
+std::string npr7_control_file(const Neutron_Values& v) {
+  std::string t;
+  t += "PbSO4, neutrons, Thompson-Cox-Hastings pseudo-Voigt with axial divergence\n";
+  t += "NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   1.000\n";
+  t += "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1\n";
+  t += "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n";
+  t += "   1   7   0   0   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1\n";
+  t += "!\n!File names of data(patterns) files\npbso4_n7.dat\n";
+  t += "!\n!Mat Pcr NLI Rpa Sym Sho\n   0   0   0   0   0   0\n";
+  t += "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n   0   0   1   0   0   0   0   0   0   0   0  !-> Patt#: 1\n";
+  t += "!\n! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1\n";
+  t += " 1.909000 1.909000  0.00000   70.000  8.0000  0.0000  0.0000  160.00    0.0000  0.0000\n";
+  t += "!\n!NCY  Eps  R_at  R_an  R_pr  R_gl\n  1  0.10  1.00  1.00  1.00  1.00\n";
+  t += "!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#: 1\n";
+  t += "    10.0000   0.050000   155.9000   0.000   0.000\n!\n!\n";
+  t += fmt("%8d    !Number of refined parameters\n!\n", npr7_refined);
+  t += "!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1\n";
+  t += fmt("%9.5f%7.1f  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n", v.zero, code(1));
+  t += "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n";
+  for (double b : v.background) t += fmt("%12.3f", b);
+  t += "\n";
+  for (int j = 0; j < 6; ++j) t += fmt("%12.2f", code(2 + j));
+  t += "\n" + pbso4_phase_heading(1);
+  t += "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  1\n   0   7    1      0      0\n";
+  t += "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#  1\n";
+  t += "  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n";
+  t += "!\nP n m a                  <--Space group symbol\n";
+  t += pbso4_atom_lines(npr7_atom_code, v.dxyz, v.b_f);
+  t += "!-------> Profile Parameters for Pattern #  1\n";
+  t += "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n";
+  t += fmt("%10.5f     0.00000   0.00000   0.00000   0.00000   0.00000       0\n", v.scale);
+  t += fmt("%12.5f     0.000     0.000     0.000     0.000     0.000\n", code(8));
+  t += "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n";
+  t += fmt("%11.6f%11.6f%11.6f   0.000000%11.6f   0.000000   0.000000    0\n", v.uvw[0], v.uvw[1], v.uvw[2], v.y);
+  t += fmt("%11.3f%11.3f%11.3f      0.000%11.3f      0.000      0.000\n", code(29), code(30), code(31), code(32));
+  t += "!     a          b         c        alpha      beta       gamma      #Cell Info\n";
+  t += fmt("%11.6f%11.6f%11.6f  90.000000  90.000000  90.000000\n", npr7_cell[0] * v.cell_f, npr7_cell[1] * v.cell_f,
+           npr7_cell[2] * v.cell_f);
+  t += fmt("%11.5f%11.5f%11.5f    0.00000    0.00000    0.00000\n", code(9), code(10), code(11));
+  t += "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n";
+  t += fmt("  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000%9.5f%9.5f\n", v.s_l, v.s_l);
+  t += fmt("     0.00     0.00     0.00     0.00     0.00     0.00%9.2f%9.2f\n", code(28), code(28));
+  t += "! Limits for selected parameters :\n!  2Th1/TOF1    2Th2/TOF2  Pattern # 1\n       0.000       0.000       1\n";
+  return t;
 }
 
-const char* job_name(int job) { return job == 0 ? "nacl" : "pbso4_xn"; }
+// The data: the generator's Poisson counts (a fixed seed) of the model at the
+// true values; then the control file of the start.
+void write_pbso4_neutron() {
+  write_text("pbso4_n7_true.pcr", npr7_control_file(npr7_true));
+  const std::string command = std::string(KLVR_PYTHON) + " -B " + KLVR_SOURCE_DIR +
+                              "/bench/make_fcj_pattern.py pbso4_n7_true.pcr pbso4_n7.dat --seed 7 > generator.log 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "%s", read_text("generator.log").c_str());
+    fail("the generator of the PbSO4 neutron pattern failed");
+  }
+  write_text("pbso4_n7.pcr", npr7_control_file(npr7_start));
+  set_up_run("pbso4_n7");
+  if (pattern_input.npts[0] != npr7_points || run_control.nref_par != npr7_refined)
+    fail("the PbSO4 neutron job does not have the expected points and parameters");
+  rt::close_all_units();
+}
 
-void BM_CyclePhases(benchmark::State& state) {
+// The job's files in the scratch folder; returns its code.
+std::string write_job(int job) {
+  switch (job) {
+    case 0: copy_example(); return "nacl";
+    case 1: write_pbso4(); return "pbso4";
+    default: write_pbso4_neutron(); return "pbso4_n7";
+  }
+}
+
+const char* job_name(int job) {
+  constexpr const char* names[] = {"nacl", "pbso4_xn", "PbSO4 neutron, Npr 7, S_L = D_L = 0.0725"};
+  return names[job];
+}
+
+void time_cycle_phases(benchmark::State& state, int job) {
   Scratch scratch("tessaro_cycle_bench");
-  const int job = static_cast<int>(state.range(0));
   const std::string code = write_job(job);
   const std::string pcr = read_text(code + ".pcr");
-  double total[n_phases] = {};
+  double total[n_phases] = {}, cycles = 0.0;
   for (auto _ : state) {
     write_text(code + ".pcr", pcr);  // the listing of the shifts may rewrite it
     set_up_run(code);
@@ -370,14 +477,21 @@ void BM_CyclePhases(benchmark::State& state) {
     const double t = one_cycle();
     remove_probe();
     state.SetIterationTime(t);
+    cycles += t;
     for (int k = 0; k < n_phases; ++k) total[k] += probe.seconds[k];
   }
-  const double n = static_cast<double>(state.iterations());
-  for (int k = 0; k < n_phases; ++k) state.counters[phase_names[k]] = 1e3 * total[k] / std::max(1.0, n);
-  set_work_counters(state);
+  const double n = std::max(1.0, static_cast<double>(state.iterations()));
+  for (int k = 0; k < n_phases; ++k) state.counters[phase_names[k]] = 1e3 * total[k] / n;
+  set_work_counters(state, cycles / n);
   state.SetLabel(job_name(job));
 }
+
+void BM_CyclePhases(benchmark::State& state) { time_cycle_phases(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_CyclePhases)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The real-size neutron job under a name of its own (filter PbSO4NeutronNpr7).
+void BM_CyclePbSO4NeutronNpr7(benchmark::State& state) { time_cycle_phases(state, 2); }
+BENCHMARK(BM_CyclePbSO4NeutronNpr7)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_NormalMatrixInversion(benchmark::State& state) {
   Scratch scratch("tessaro_cycle_bench");
@@ -403,6 +517,6 @@ void BM_NormalMatrixInversion(benchmark::State& state) {
   state.counters["params"] = n;
   state.SetLabel(job_name(job));
 }
-BENCHMARK(BM_NormalMatrixInversion)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NormalMatrixInversion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

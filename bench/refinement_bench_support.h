@@ -62,9 +62,11 @@ inline std::string fmt(const char* format, ...) {
 // The bundled example's control and data files, copied into the current
 // folder.
 inline void copy_example() {
-  // This file is bench/refinement_bench_support.h of the source tree.
-  const fs::path example = fs::path(__FILE__).parent_path().parent_path() / "examples" / "nacl";
-  for (const char* f : {"nacl.pcr", "nacl.dat"}) write_text(f, read_text(example / f));
+  const fs::path example = fs::path(KLVR_SOURCE_DIR) / "examples" / "nacl";
+  for (const char* f : {"nacl.pcr", "nacl.dat"}) {
+    if (!fs::exists(example / f)) fail("the bundled example is missing");
+    write_text(f, read_text(example / f));
+  }
 }
 
 // A scratch folder the process works in while it lives.
@@ -131,5 +133,17 @@ inline const Site pbso4_sites[5] = {
     {"O1", "O", 0.9080, 0.25, 0.5950, 1.50, 0.5, true},    {"O2", "O", 0.1935, 0.25, 0.5432, 1.50, 0.5, true},
     {"O3", "O", 0.0810, 0.0272, 0.8086, 1.20, 1.0, false},
 };
+
+// The heading of the PbSO4 phase in a control file (five atoms, nothing
+// else), up to its contribution flags to the npatt patterns (all 1).
+inline std::string pbso4_phase_heading(int npatt) {
+  std::string t = "!-------------------------------------------------------------------------------\n";
+  t += "!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00\n";
+  t += "!-------------------------------------------------------------------------------\nPbSO4\n!\n";
+  t += "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   5   0   0   0   0   0   0          0.0000   0   0\n";
+  t += fmt("!Contributions (0/1) of this phase to the  %d patterns\n", npatt);
+  for (int p = 0; p < npatt; ++p) t += " 1";
+  return t + "\n";
+}
 
 }  // namespace refinement_bench
