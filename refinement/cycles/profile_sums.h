@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "refinement/cycles/profile_state.h"
+#include "refinement/state/profile_state.h"
 
 namespace tessaro {
 
