@@ -66,17 +66,17 @@
 #include "refinement/cycles/normal_matrix.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
-#include "refinement/reflections/reflection_state.h"
+#include "refinement/run/run_refinement.h"
 #include "refinement/run_files.h"
-#include "refinement/run_refinement.h"
-#include "refinement/setup/phase_setup_state.h"
 #include "refinement/setup/prepare_run.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_setup_state.h"
+#include "refinement/state/reflection_state.h"
 
 using namespace tessaro;
 namespace fs = std::filesystem;

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "refinement/cycle_results/cycle_results.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_pattern_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
 
 using namespace tessaro;
 

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "refinement/cycle_results/magnetic_results.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 
 using namespace tessaro;
 

@@ -12,11 +12,11 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
 #include "refinement/patterns/pattern_data.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
+#include "refinement/run/run_refinement.h"
 #include "refinement/run_files.h"
-#include "refinement/run_refinement.h"
 #include "refinement/setup/prepare_run.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 
 namespace refinement_bench {
 

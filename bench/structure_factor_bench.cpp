@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "library/symmetry/crystallographic_symmetry.h"
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/scattering/scattering_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/scattering_state.h"
 #include "refinement/structure_factors/structure_factors.h"
 
 namespace {

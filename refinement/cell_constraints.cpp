@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "library/symmetry/crystal_metrics.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

@@ -2,17 +2,17 @@
 // defaults, phase symmetry, phase defaults, refinable parameters with the
 // dynamic arrays, statistics. Each step clears its blocks and sets the
 // defaults that belong to it.
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 #include <algorithm>
 
-#include "refinement/atom_state.h"
-#include "refinement/phase_model_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/scattering/scattering_state.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/scattering_state.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 

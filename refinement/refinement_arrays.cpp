@@ -14,8 +14,8 @@
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

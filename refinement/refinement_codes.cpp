@@ -8,8 +8,8 @@
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/listio.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

@@ -6,7 +6,7 @@
 
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 #include "refinement/symmetry_constraints.h"
 
 namespace tessaro {

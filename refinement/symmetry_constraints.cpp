@@ -12,11 +12,11 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "refinement/cell_constraints.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

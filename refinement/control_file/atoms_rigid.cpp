@@ -11,11 +11,11 @@
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/atom_state.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

@@ -32,14 +32,6 @@ inline constexpr std::string_view chi2_comment_text = "! Current global Chi2 (Br
 // writing.
 inline bool control_file_editor_mode = false;
 
-// The reader of the instrumental resolution file of pattern d; on failure
-// it sets resolution_file_error and its message. The editor's path takes
-// the editor's variant of the reader; tests put stubs here.
-using Resolution_File_Reader = void (*)(int pattern);
-inline Resolution_File_Reader resolution_file_reader = read_resolution_file;
-inline bool resolution_file_error = false;
-inline std::string resolution_file_message;
-
 // --- reading driver, head, wavelength/cycle/range, VARY/FIX ---
 
 // Reads the control file open on unit 1 into the state blocks. Calls, from

@@ -10,7 +10,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

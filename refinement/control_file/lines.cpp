@@ -9,7 +9,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

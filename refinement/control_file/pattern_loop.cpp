@@ -3,7 +3,7 @@
 // sections' readers.
 #include "library/math/string_utilities.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

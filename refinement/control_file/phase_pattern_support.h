@@ -9,7 +9,7 @@
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

@@ -12,10 +12,10 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 #include "refinement/symmetry_constraints.h"
 
 namespace tessaro {

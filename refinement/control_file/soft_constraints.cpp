@@ -9,9 +9,9 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_internal.h"
 #include "refinement/control_file/phase_sections.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

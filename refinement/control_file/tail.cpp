@@ -15,9 +15,9 @@
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 

@@ -11,9 +11,9 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

@@ -10,13 +10,13 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/atom_state.h"
 #include "refinement/cycle_results/cycle_results.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
-#include "refinement/setup/phase_setup_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_setup_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/runtime/array.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

@@ -9,10 +9,10 @@
 
 #include "library/math/math_general.h"
 #include "refinement/cycle_results/magnetic_results.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 
 namespace tessaro {
 

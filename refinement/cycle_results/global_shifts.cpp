@@ -10,11 +10,11 @@
 #include "platform/runtime/stop.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycles/agreement.h"
-#include "refinement/cycles/cycle_state.h"
 #include "refinement/cycles/lsq_cycles.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/pattern_input_state.h"
 
 namespace tessaro {
 

@@ -10,9 +10,9 @@
 #include "platform/runtime/ftext.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycle_results/magnetic_results.h"
-#include "refinement/cycles/cycle_state.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

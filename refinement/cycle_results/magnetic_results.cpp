@@ -13,12 +13,12 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/atom_state.h"
 #include "refinement/cycle_results/cycle_results.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 
 namespace tessaro {

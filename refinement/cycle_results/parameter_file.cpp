@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/runtime/format.h"
-#include "refinement/atom_state.h"
 #include "refinement/cycle_results/cycle_results.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

@@ -9,8 +9,8 @@
 
 #include "platform/runtime/format.h"
 #include "refinement/cycle_results/cycle_results.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 

@@ -9,12 +9,12 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/atom_state.h"
 #include "refinement/cycle_results/cycle_results.h"
-#include "refinement/cycles/profile_state.h"
-#include "refinement/phase_model_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/profile_state.h"
 
 namespace tessaro {
 

@@ -9,14 +9,14 @@
 #include "library/math/math_general.h"
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/format.h"
-#include "refinement/atom_state.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycles/normal_matrix.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/setup/phase_setup_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_setup_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

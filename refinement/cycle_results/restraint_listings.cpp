@@ -9,9 +9,9 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/cycle_results/cycle_results.h"
-#include "refinement/cycles/cycle_state.h"
-#include "refinement/phase_state.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 

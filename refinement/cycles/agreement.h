@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/runtime/array.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "refinement/cycles/normal_matrix.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

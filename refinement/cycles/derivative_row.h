@@ -4,8 +4,8 @@
 // run's count, are skipped).
 #pragma once
 
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro::cycle_rows {
 

@@ -10,14 +10,14 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
-#include "refinement/cycles/cycle_state.h"
 #include "refinement/cycles/intensity_refinement.h"
-#include "refinement/phase_model_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
 #include "refinement/structure_factors/structure_factors.h"
 
 namespace tessaro {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "refinement/cycles/intensity_refinement.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "platform/runtime/array.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 
 namespace tessaro {

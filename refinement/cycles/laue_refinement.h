@@ -13,7 +13,7 @@
 #include <array>
 #include <cstdint>
 
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

@@ -12,10 +12,10 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "refinement/cycles/cycle_state.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

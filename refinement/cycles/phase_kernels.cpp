@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/structure_factors/structure_factors.h"
 
 namespace tessaro {

@@ -7,10 +7,10 @@
 
 #include "library/math/math_general.h"
 #include "refinement/cycles/profile_sums.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/setup/setup_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/setup_state.h"
 
 namespace tessaro {
 

@@ -12,7 +12,7 @@
 
 #include "platform/runtime/array.h"
 
-#include "refinement/cycles/profile_state.h"
+#include "refinement/state/profile_state.h"
 
 namespace tessaro {
 

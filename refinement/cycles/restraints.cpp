@@ -11,15 +11,15 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/format.h"
-#include "refinement/atom_state.h"
-#include "refinement/cycles/cycle_state.h"
 #include "refinement/cycles/normal_matrix.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/tail_state.h"
 #include "refinement/structure_factors/structure_factor_magnetic.h"
-#include "refinement/tail_state.h"
 
 namespace tessaro {
 

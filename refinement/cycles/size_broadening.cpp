@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "refinement/cycles/microstructure.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_model_state.h"
-#include "refinement/phase_pattern_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_pattern_state.h"
 
 namespace tessaro {
 

@@ -10,11 +10,11 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "refinement/cycles/microstructure.h"
 #include "refinement/cycles/pseudo_voigt.h"
-#include "refinement/global_state.h"
 #include "refinement/patterns/resolution_file.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/runtime/array.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

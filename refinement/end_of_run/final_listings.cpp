@@ -11,9 +11,9 @@
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 namespace {

@@ -16,12 +16,12 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "refinement/atom_state.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 
 namespace tessaro {

@@ -14,12 +14,12 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "refinement/atom_state.h"
 #include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/end_of_run/output_fields.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 namespace {

@@ -20,13 +20,13 @@
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/reflection_state.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 namespace {

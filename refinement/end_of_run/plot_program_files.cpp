@@ -18,11 +18,11 @@
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
 #include "refinement/end_of_run/plot_files.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 namespace {

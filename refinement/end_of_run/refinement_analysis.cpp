@@ -18,15 +18,15 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycles/agreement.h"
-#include "refinement/cycles/profile_state.h"
 #include "refinement/end_of_run/analysis_and_plot.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/profile_state.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 namespace {

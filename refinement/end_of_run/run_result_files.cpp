@@ -12,11 +12,11 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/end_of_run/end_of_run.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 namespace {

@@ -12,16 +12,16 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "refinement/cycles/profile_state.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/run_result_files.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/profile_state.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 namespace {

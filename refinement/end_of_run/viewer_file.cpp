@@ -10,11 +10,11 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "refinement/atom_state.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/viewer_texts.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 namespace {

@@ -4,7 +4,7 @@
 //
 // The job itself (file_code, the data-file names and extensions of the
 // patterns, message_unit, run_mode, the system code) lives in the engine's
-// global state (refinement/global_state.h); the console front end sets it
+// global state (refinement/state/global_state.h); the console front end sets it
 // before every run.
 #pragma once
 
@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/runtime/ftext.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

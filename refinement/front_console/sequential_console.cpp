@@ -14,7 +14,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/front_console/console_names.h"
 #include "refinement/front_console/console_sinks.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

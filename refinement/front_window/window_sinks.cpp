@@ -6,8 +6,8 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/front_window/resources.h"
-#include "refinement/global_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

@@ -13,10 +13,10 @@
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/units.h"
-#include "refinement/atom_state.h"
 #include "refinement/names/name_composition.h"
 #include "refinement/names/parameter_names.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

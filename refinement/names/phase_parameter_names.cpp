@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <string>
 
-#include "refinement/atom_state.h"
 #include "refinement/names/name_composition.h"
 #include "refinement/names/parameter_names.h"
-#include "refinement/phase_model_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/runtime/ftext.h"
-#include "refinement/global_state.h"
 #include "refinement/patterns/layouts_support.h"
 #include "refinement/patterns/pattern_layouts.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

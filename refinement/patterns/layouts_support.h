@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/runtime/format.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/patterns/pattern_reader_support.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 
 namespace tessaro::layouts {
 

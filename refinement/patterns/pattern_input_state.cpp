@@ -1,5 +1,5 @@
 // The reset of the pattern input values and the resolution tables.
-#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/state/pattern_input_state.h"
 
 #include "platform/runtime/units.h"
 #include "refinement/patterns/pattern_reader_support.h"

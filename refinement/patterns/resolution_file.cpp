@@ -17,12 +17,11 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_pattern_state.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_pattern_state.h"
 
 namespace tessaro {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tessaro {
@@ -16,6 +17,14 @@ void read_resolution_file(int d);
 // The control-file editor's build of the reader: "NEUT", "XR" and "TOF" set
 // Job whatever it was, "DEBY" sets Ilo 0.
 void read_resolution_file_editor(int d);
+
+// The reader of the instrumental resolution file of pattern d; on failure
+// it sets resolution_file_error and its message. The editor's path takes
+// the editor's variant of the reader; tests put stubs here.
+using Resolution_File_Reader = void (*)(int pattern);
+inline Resolution_File_Reader resolution_file_reader = read_resolution_file;
+inline bool resolution_file_error = false;
+inline std::string resolution_file_message;
 
 // Writes the resolution function of pattern p into the output listing;
 // with time-of-flight tables (Res 5) clears the coefficients they replace.

@@ -13,12 +13,12 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/patterns/pattern_layouts.h"
 #include "refinement/patterns/pattern_reader_support.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 
 namespace tessaro {
 

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "platform/runtime/array.h"
-#include "refinement/reflections/reflection_state.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 

@@ -29,7 +29,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 

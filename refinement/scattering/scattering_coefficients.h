@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "refinement/scattering/scattering_state.h"
+#include "refinement/state/scattering_state.h"
 
 namespace tessaro {
 

@@ -10,15 +10,15 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/global_state.h"
 #include "refinement/names/parameter_names.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
-#include "refinement/setup/phase_setup_state.h"
+#include "refinement/setup/phase_setup.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 

@@ -6,14 +6,14 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/global_state.h"
 #include "refinement/patterns/pattern_data.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/setup/setup_output.h"
 #include "refinement/setup/setup_stages.h"
-#include "refinement/setup/setup_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/setup_state.h"
 
 namespace tessaro {
 

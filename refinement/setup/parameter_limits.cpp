@@ -10,11 +10,11 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_pattern_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/setup/setup_stages.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 

@@ -12,14 +12,14 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/cycles/profile_state.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/run_files.h"
 #include "refinement/setup/setup_output.h"
 #include "refinement/setup/setup_stages.h"
-#include "refinement/setup/setup_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/profile_state.h"
+#include "refinement/state/setup_state.h"
 
 namespace tessaro {
 

@@ -10,11 +10,11 @@
 #include "library/reflections/kvector_group.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/format.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/setup/setup_output.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 
 namespace tessaro {

@@ -11,14 +11,14 @@
 #include <string_view>
 
 #include "platform/runtime/format.h"
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_model_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/setup/setup_output.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

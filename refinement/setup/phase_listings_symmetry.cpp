@@ -12,12 +12,12 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/setup/setup_output.h"
 #include "refinement/setup/setup_stages.h"
-#include "refinement/setup/setup_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/setup_state.h"
 
 namespace tessaro {
 

@@ -10,11 +10,11 @@
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/atom_state.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
-#include "refinement/setup/phase_setup_state.h"
+#include "refinement/setup/phase_setup.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

@@ -11,15 +11,15 @@
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/run_files.h"
 #include "refinement/setup/setup_stages.h"
-#include "refinement/setup/setup_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/reflection_state.h"
+#include "refinement/state/setup_state.h"
 
 namespace tessaro {
 

@@ -12,12 +12,12 @@
 #include "library/tables/powder_profiles_finger.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/reflections/reflection_lists.h"
-#include "refinement/setup/phase_setup_state.h"
+#include "refinement/setup/phase_setup.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 

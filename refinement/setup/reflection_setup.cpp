@@ -10,16 +10,16 @@
 
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/format.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
-#include "refinement/reflections/reflection_state.h"
-#include "refinement/setup/phase_setup_state.h"
+#include "refinement/setup/phase_setup.h"
 #include "refinement/sinks.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 

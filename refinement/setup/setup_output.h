@@ -8,7 +8,7 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro::setup_output {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "refinement/scattering/scattering_coefficients.h"
-#include "refinement/setup/phase_setup_state.h"
+#include "refinement/setup/phase_setup.h"
 
 namespace tessaro {
 

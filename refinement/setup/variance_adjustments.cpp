@@ -11,10 +11,10 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/setup/setup_stages.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 
 namespace tessaro {
 

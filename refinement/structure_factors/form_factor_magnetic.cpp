@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "refinement/scattering/scattering_state.h"
+#include "refinement/state/scattering_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
 
 namespace tessaro {

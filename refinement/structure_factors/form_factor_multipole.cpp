@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "refinement/atom_state.h"
+#include "refinement/state/atom_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
 
 namespace tessaro {

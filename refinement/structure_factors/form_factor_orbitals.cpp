@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "refinement/atom_state.h"
-#include "refinement/scattering/scattering_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/scattering_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
 
 namespace tessaro {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "refinement/scattering/scattering_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/scattering_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
 
 namespace tessaro {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "refinement/atom_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
 
 namespace tessaro {

@@ -9,10 +9,10 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
-#include "refinement/cycles/cycle_state.h"
-#include "refinement/end_of_run/end_of_run.h"
-#include "refinement/global_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/end_of_run_writers.h"
+#include "refinement/state/global_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 
 namespace tessaro {

@@ -20,7 +20,7 @@
 #include "library/symmetry/crystallographic_symmetry.h"
 
 #include "platform/runtime/array.h"
-#include "refinement/scattering/scattering_state.h"
+#include "refinement/state/scattering_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 
 namespace tessaro {

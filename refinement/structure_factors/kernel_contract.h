@@ -33,11 +33,11 @@
 
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/array.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/scattering/scattering_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/scattering_state.h"
 
 namespace tessaro {
 

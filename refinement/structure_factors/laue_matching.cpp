@@ -12,8 +12,8 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
-#include "refinement/setup/setup_stages.h"
+#include "refinement/state/phase_setup_state.h"
+#include "refinement/state/reflection_state.h"
 #include "refinement/structure_factors/laue_single_crystal.h"
 
 namespace tessaro {

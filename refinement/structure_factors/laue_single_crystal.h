@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/runtime/array.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

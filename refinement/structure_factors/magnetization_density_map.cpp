@@ -14,10 +14,10 @@
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/units.h"
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
-#include "refinement/setup/phase_setup_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_setup_state.h"
 #include "refinement/structure_factors/generalised_form_factors.h"
 
 namespace tessaro {

@@ -19,8 +19,8 @@
 #include <optional>
 
 #include "platform/runtime/array.h"
-#include "refinement/atom_state.h"
-#include "refinement/phase_pattern_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_pattern_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 
 namespace tessaro {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/ftext.h"
-#include "refinement/atom_state.h"
+#include "refinement/state/atom_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 #include "refinement/structure_factors/structure_factor_nuclear.h"
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "library/math/math_general.h"
-#include "refinement/atom_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/reflections/reflection_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/reflection_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 #include "refinement/structure_factors/structure_factor_nuclear.h"
 

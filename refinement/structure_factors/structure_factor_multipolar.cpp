@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "refinement/atom_state.h"
-#include "refinement/phase_pattern_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
-#include "refinement/scattering/scattering_state.h"
-#include "refinement/setup/phase_setup_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_setup_state.h"
+#include "refinement/state/reflection_state.h"
+#include "refinement/state/scattering_state.h"
+#include "refinement/state/tail_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
-#include "refinement/tail_state.h"
 
 namespace tessaro {
 namespace sf {

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "refinement/atom_state.h"
-#include "refinement/reflections/reflection_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/reflection_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 
 namespace tessaro {

@@ -8,8 +8,8 @@
 
 #include "library/math/harmonics.h"
 #include "library/reflections/reflections_utilities.h"
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
 #include "refinement/structure_factors/generalised_form_factors.h"
 #include "refinement/structure_factors/kernel_contract.h"
 #include "refinement/structure_factors/special_form_factors.h"

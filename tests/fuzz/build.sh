@@ -21,13 +21,9 @@ srcs+=("$root"/library/math/math_3d*.cpp "$root"/library/tables/*.cpp "$root"/li
 # fuzz_pattern_data, fuzz_resolution_file; a compiler that fails on them
 # skips those drivers).
 eng_srcs=("$root"/refinement/*.cpp "$root"/refinement/control_file/*.cpp "$root"/refinement/patterns/*.cpp)
-newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/*/*.h "$root"/refinement/*.h "$root"/refinement/control_file/*.h "$root"/refinement/patterns/*.h | head -1)"
+newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/*/*.h "$root"/refinement/*.h "$root"/refinement/state/*.h "$root"/refinement/control_file/*.h "$root"/refinement/patterns/*.h | head -1)"
 # The reflection lists, for fuzz_reflection_files.
 eng_srcs+=("$root"/refinement/reflections/*.cpp)
-# The run driver stands on the whole program; no driver needs it.
-kept=()
-for s in "${eng_srcs[@]}"; do [[ "$s" == */refinement/run_refinement.cpp ]] || kept+=("$s"); done
-eng_srcs=("${kept[@]}")
 newest_h="$(ls -t "$newest_h" "$root"/refinement/reflections/*.h | head -1)"
 objs=()
 for s in "${srcs[@]}"; do

@@ -16,7 +16,7 @@
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace fs = std::filesystem;
 namespace su = klvr_string_utilities;

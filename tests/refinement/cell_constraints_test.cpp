@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The reset of the engine's state: the defaults table, a second reset
 // after changes, and the dynamic arrays it empties or leaves alone.
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 #include "tests/support/files.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "library/math/string_utilities.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 #include "tests/support/files.h"
 
 namespace {

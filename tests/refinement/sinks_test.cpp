@@ -11,8 +11,8 @@
 #include "platform/runtime/random.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
 #include "refinement/run_files.h"
+#include "refinement/state/global_state.h"
 #include "tests/support/files.h"
 
 namespace {

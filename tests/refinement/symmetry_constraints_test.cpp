@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "library/symmetry/crystal_metrics.h"
-#include "refinement/global_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "refinement/front_console/console_main.h"
-#include "refinement/run_refinement.h"
+#include "refinement/run/run_refinement.h"
 
 int main(int argc, char** argv) {
   rt::init_command_line(argc, argv);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "library/math/string_utilities.h"
-#include "refinement/atom_state.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 
 namespace atoms_test {

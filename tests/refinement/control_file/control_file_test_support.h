@@ -18,8 +18,8 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 #include "tests/support/files.h"
 
 namespace control_file_test {

@@ -7,9 +7,9 @@
 
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 
 namespace phase_pattern_test {

@@ -3,8 +3,8 @@
 
 #include "library/tables/symmetry_tables.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 
 namespace phase_test {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/support/files.h"
 

@@ -8,9 +8,9 @@
 #include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/tail_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/support/files.h"
 

@@ -13,7 +13,7 @@
 
 #include "platform/runtime/format.h"
 #include "refinement/cycles/profile_sums.h"
-#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/state/pattern_input_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 #include "tests/support/oracle.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "refinement/cycles/normal_matrix.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
 #include "tests/support/oracle.h"
 
 using namespace tessaro;

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "refinement/cycles/profile_sums.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 
 namespace cycle_fixture {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "refinement/cycles/intensity_refinement.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
-#include "refinement/reflections/reflection_state.h"
-#include "refinement/scattering/scattering_state.h"
-#include "refinement/setup/phase_setup_state.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_setup_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
+#include "refinement/state/scattering_state.h"
+#include "refinement/state/tail_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 
 namespace intensities_test {

@@ -14,14 +14,14 @@
 
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/cycles/cycle_state.h"
 #include "refinement/cycles/lsq_cycles.h"
-#include "refinement/cycles/profile_state.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/setup/phase_setup_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_setup_state.h"
+#include "refinement/state/profile_state.h"
 #include "tests/support/files.h"
 
 using namespace tessaro;

@@ -12,13 +12,13 @@
 
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/stop.h"
-#include "refinement/global_state.h"
 #include "refinement/patterns/resolution_file.h"
-#include "refinement/phase_model_state.h"
-#include "refinement/phase_pattern_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/reflection_state.h"
 #include "tests/support/oracle.h"
 
 namespace t = tessaro;

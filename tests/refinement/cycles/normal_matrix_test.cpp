@@ -11,11 +11,11 @@
 
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/cycles/cycle_state.h"
 #include "refinement/cycles/normal_matrix.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/global_state.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 

@@ -14,10 +14,10 @@
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_paths.h"
 #include "refinement/cycles/profile_sums.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_model_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 
 using namespace tessaro;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "refinement/cycles/profile_sums.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/refinement/cycles/cycle_fixture.h"
 
 using namespace tessaro;

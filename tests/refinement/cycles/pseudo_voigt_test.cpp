@@ -10,7 +10,7 @@
 
 #include "refinement/cycles/microstructure.h"
 #include "refinement/patterns/resolution_file.h"
-#include "refinement/reflections/reflection_state.h"
+#include "refinement/state/reflection_state.h"
 #include "tests/support/oracle.h"
 
 namespace t = tessaro;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "refinement/cycles/profile_sums.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 
 using namespace tessaro;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "refinement/cycles/profile_sums.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 
 using namespace tessaro;

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "refinement/atom_state.h"
-#include "refinement/cycles/cycle_state.h"
 #include "refinement/cycles/normal_matrix.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/tail_state.h"
 #include "tests/support/oracle.h"
 
 using namespace tessaro;

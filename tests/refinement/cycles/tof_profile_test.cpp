@@ -12,9 +12,9 @@
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/profile_sums_tof_ed.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 #include "tests/support/files.h"
 

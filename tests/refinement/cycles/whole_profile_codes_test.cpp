@@ -16,10 +16,10 @@
 
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/run_refinement.h"
+#include "refinement/run/run_refinement.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 

@@ -16,7 +16,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "refinement/end_of_run/end_of_run.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 

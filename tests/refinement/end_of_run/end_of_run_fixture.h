@@ -12,13 +12,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/units.h"
-#include "refinement/cycles/profile_state.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/profile_state.h"
+#include "refinement/state/reflection_state.h"
 #include "tests/support/files.h"
 
 namespace eor_test {

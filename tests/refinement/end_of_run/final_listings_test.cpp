@@ -12,8 +12,8 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/end_of_run/end_of_run.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/phase_state.h"
 #include "tests/support/files.h"
 
 using namespace tessaro;

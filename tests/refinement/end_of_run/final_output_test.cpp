@@ -12,7 +12,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/end_of_run/end_of_run.h"
-#include "refinement/run_refinement.h"
+#include "refinement/run/run_refinement.h"
 #include "refinement/sinks.h"
 #include "tests/refinement/end_of_run/end_of_run_fixture.h"
 #include "tests/support/files.h"

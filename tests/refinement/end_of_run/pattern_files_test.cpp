@@ -19,10 +19,10 @@
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/end_of_run/end_of_run.h"
-#include "refinement/global_state.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/tail_state.h"
 #include "tests/refinement/end_of_run/end_of_run_fixture.h"
 #include "tests/support/files.h"
 

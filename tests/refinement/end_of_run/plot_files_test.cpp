@@ -16,10 +16,10 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/agreement.h"
-#include "refinement/cycles/profile_state.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/plot_files.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/profile_state.h"
 #include "tests/refinement/end_of_run/end_of_run_fixture.h"
 #include "tests/support/files.h"
 

@@ -15,8 +15,8 @@
 #include "platform/runtime/units.h"
 #include "refinement/end_of_run/analysis_and_plot.h"
 #include "refinement/end_of_run/end_of_run.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/pattern_input_state.h"
 #include "tests/support/files.h"
 
 using namespace tessaro;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/runtime/units.h"
-#include "refinement/cycles/profile_state.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/sinks.h"
+#include "refinement/state/profile_state.h"
 #include "tests/refinement/end_of_run/end_of_run_fixture.h"
 #include "tests/support/files.h"
 

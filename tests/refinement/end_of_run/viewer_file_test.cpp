@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/runtime/units.h"
-#include "refinement/atom_state.h"
 #include "refinement/end_of_run/end_of_run.h"
-#include "refinement/phase_pattern_state.h"
-#include "refinement/phase_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/support/files.h"
 
 using namespace tessaro;

@@ -11,7 +11,7 @@
 #include "refinement/front_console/console_main.h"
 #include "refinement/front_console/console_names.h"
 #include "refinement/front_console/console_sinks.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 #include "tests/refinement/front_console/console_session.h"
 #include "tests/support/files.h"
 

@@ -14,8 +14,8 @@
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "refinement/front_console/console_state.h"
-#include "refinement/global_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 #include "tests/support/files.h"
 
 namespace console_test {

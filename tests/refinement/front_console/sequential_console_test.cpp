@@ -14,8 +14,8 @@
 #include "platform/runtime/stop.h"
 #include "refinement/front_console/console_sinks.h"
 #include "refinement/front_console/sequential_console.h"
-#include "refinement/global_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 #include "tests/refinement/front_console/console_session.h"
 #include "tests/support/files.h"
 

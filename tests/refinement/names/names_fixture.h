@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
 #include "refinement/names/parameter_names.h"
-#include "refinement/phase_model_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace names_test {
 

@@ -12,7 +12,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/patterns/resolution_file.h"
-#include "refinement/phase_pattern_state.h"
+#include "refinement/state/phase_pattern_state.h"
 #include "tests/refinement/patterns/reader_test_support.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 
 namespace reflections_test {
 

@@ -8,8 +8,8 @@
 
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
-#include "refinement/run_refinement.h"
+#include "refinement/run/run_refinement.h"
+#include "refinement/state/global_state.h"
 #include "tests/support/files.h"
 
 namespace {

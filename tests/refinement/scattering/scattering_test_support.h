@@ -15,9 +15,9 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
 #include "refinement/scattering/scattering_coefficients.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 #include "tests/support/files.h"
 
 namespace scattering_test {

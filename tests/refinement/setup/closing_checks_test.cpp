@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "refinement/patterns/pattern_input_state.h"
+#include "refinement/state/pattern_input_state.h"
 #include "tests/refinement/setup/s2_test_support.h"
 
 using namespace tessaro;

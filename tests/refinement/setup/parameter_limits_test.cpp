@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_pattern_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/setup/setup_stages.h"
-#include "refinement/tail_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/tail_state.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 

@@ -11,10 +11,10 @@
 
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/setup/setup_stages.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 #include "tests/support/files.h"
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "library/symmetry/crystal_metrics.h"
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_pattern_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
-#include "refinement/scattering/scattering_state.h"
-#include "refinement/setup/phase_setup_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_setup_state.h"
+#include "refinement/state/reflection_state.h"
+#include "refinement/state/scattering_state.h"
+#include "refinement/state/tail_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
-#include "refinement/tail_state.h"
 #include "tests/refinement/structure_factors/kernel_fixture.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
-#include "refinement/scattering/scattering_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/scattering_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
 #include "tests/refinement/structure_factors/kernel_fixture.h"
 #include "tests/support/oracle.h"

@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
-#include "refinement/scattering/scattering_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/scattering_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
 #include "tests/refinement/structure_factors/kernel_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/runtime/stop.h"
-#include "refinement/scattering/scattering_state.h"
+#include "refinement/state/scattering_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
 #include "tests/support/oracle.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/runtime/units.h"
-#include "refinement/cycles/cycle_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/cycle_state.h"
 #include "tests/refinement/structure_factors/kernel_fixture.h"
 #include "tests/support/files.h"
 

@@ -16,12 +16,12 @@
 
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/stop.h"
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
-#include "refinement/phase_state.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/reflections/reflection_state.h"
-#include "refinement/scattering/scattering_state.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
+#include "refinement/state/scattering_state.h"
 #include "refinement/structure_factors/structure_factors.h"
 #include "tests/support/oracle.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/units.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 #include "refinement/structure_factors/structure_factors.h"
 #include "tests/support/files.h"
 

@@ -11,10 +11,10 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/stop.h"
-#include "refinement/atom_state.h"
-#include "refinement/global_state.h"
-#include "refinement/setup/phase_setup_state.h"
 #include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_setup_state.h"
 #include "refinement/structure_factors/generalised_form_factors.h"
 #include "tests/support/files.h"
 

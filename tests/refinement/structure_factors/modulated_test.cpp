@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "refinement/phase_pattern_state.h"
+#include "refinement/state/phase_pattern_state.h"
 #include "tests/refinement/structure_factors/kernel_fixture.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "refinement/global_state.h"
-#include "refinement/phase_model_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_model_state.h"
 
 namespace tessaro {
 

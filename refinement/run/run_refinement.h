@@ -5,17 +5,9 @@
 #include <cstdint>
 #include <optional>
 
-namespace tessaro {
+#include "refinement/state/run_hooks.h"
 
-// The routines of the run that live in modules built on top of the driver's
-// own (the searches and the end-of-run writer). A run that needs one while
-// it is unset stops with " Routine not available: <name> ".
-struct Run_Hooks {
-  void (*simulated_annealing)(int pattern, int nre) = nullptr;
-  void (*monte_carlo_search)(int pattern) = nullptr;
-  void (*write_final_output)(int unit) = nullptr;
-};
-inline Run_Hooks run_hooks{};
+namespace tessaro {
 
 // Runs one refinement: source 1 reads <code>.new, any other value
 // <code>.pcr; reader_option is handed to read_control_file as given.

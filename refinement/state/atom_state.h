@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

@@ -1,6 +1,6 @@
 // The run driver: listing and summary heads, the control file, the set-up,
 // the cycles or a search, the end-of-run output and the tails.
-#include "refinement/run_refinement.h"
+#include "refinement/run/run_refinement.h"
 
 #include <cstdlib>
 #include <string>
@@ -26,15 +26,15 @@
 #include "refinement/end_of_run/pattern_files.h"
 #include "refinement/end_of_run/plot_files.h"
 #include "refinement/end_of_run/run_result_files.h"
-#include "refinement/global_state.h"
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/reflections/reflection_lists.h"
-#include "refinement/reflections/reflection_state.h"
 #include "refinement/run_files.h"
-#include "refinement/setup/phase_setup_state.h"
 #include "refinement/setup/prepare_run.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_setup_state.h"
+#include "refinement/state/reflection_state.h"
 #include "refinement/structure_factors/generalised_form_factors.h"
 
 namespace tessaro {

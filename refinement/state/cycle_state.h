@@ -23,7 +23,7 @@
 
 #include "platform/runtime/array.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

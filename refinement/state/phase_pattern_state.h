@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/runtime/ftext.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 

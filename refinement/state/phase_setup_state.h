@@ -1,8 +1,9 @@
 // State left by the phase stages of the run set-up (phase heading, atoms,
 // content and density, profile block, reflection lists, closing checks)
-// for the later stages and the cycles, and the entry points of those
-// stages. Indices follow the shared blocks: atom a at [a - 1] (numbered
-// over all phases), phase p at [p - 1], pattern n at [n - 1].
+// for the later stages and the cycles, and the hooks of those stages (their
+// entry points are in refinement/setup/phase_setup.h). Indices follow the
+// shared blocks: atom a at [a - 1] (numbered over all phases), phase p at
+// [p - 1], pattern n at [n - 1].
 //
 // Fields the shared blocks do not hold (yet) and that these stages fill:
 //   atom_multiplicity, site_occupation, covalent_radius: the atom record of
@@ -24,7 +25,7 @@
 
 #include "platform/runtime/array.h"
 #include "platform/runtime/ftext.h"
-#include "refinement/global_state.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 
@@ -57,51 +58,6 @@ inline Phase_Setup_State phase_setup_state;
 // Back to the starting state (called by init_global_state).
 inline void reset_phase_setup_state() { phase_setup_state = Phase_Setup_State{}; }
 
-// The 19 names of the calculation modes, indexed 0 .. 18.
-std::string_view calculation_mode_name(int mode);
-
-// ---- phase heading, atoms, content ----
-// The heading of phase p (the 81-character rulers around its number and name).
-void list_phase_heading(int p);
-// The pattern heading of phase p in pattern n and the differing-job lines.
-void list_phase_pattern_heading(int p, int n);
-// The phase's own profile function (when it differs from the pattern's)
-// and its preferred-orientation vector in pattern n.
-void list_phase_profile_choice(int p, int n);
-// " =>-------> Data for PHASE:" and the counts of atoms and constraints.
-void list_phase_counts(int p);
-// Covalent radii of the atoms of phase p (for the kinds that need them).
-void set_phase_covalent_radii(int p);
-// The atom listing with multiplicities and occupation ratios (Jbt 0, +-2,
-// +-6). Sets the comparison tolerance to 0.001; the content stage resets it.
-void list_phase_atoms(int p);
-// Occupation scale, chemical content, ATZ and density (Jbt 0, +-4, +-6,
-// +-10); for other kinds only the tolerance is reset.
-void list_phase_content(int p);
-
-// ---- profile descriptions and the profile block ----
-// " => The <Npr>th default profile function was selected" and the
-// description of pattern n's profile function.
-void describe_profile_function(int n);
-// Header, cell volume and time-of-flight absorption of the block of phase p
-// in pattern n.
-void profile_block_head(int p, int n);
-// The ten lines of starting profile parameters (not for time of flight).
-void profile_block_starting_parameters(int p, int n);
-// Cell constraints, the cell report and rotation matrices (first pattern of
-// the phase only) and the copied matrices.
-void profile_block_cell(int p, int n);
-
-// ---- reflection lists ----
-// Widths, cell and the source of the reflections of phase p in pattern n,
-// then the calculated-pattern range.
-void obtain_reflections(int p, int n);
-// The listing when Ls1 = 1 and the multiplicity folded into the Lorentz
-// factor, for the reflections of phase p in pattern n.
-void finish_reflections(int p, int n);
-// The per-pattern capacity check, the Irf = 2 rewrite of profile-matching
-// phases and the flipping-ratio rescaling.
-void check_pattern_reflections(int n);
 // The flipping-ratio computation the rescaling calls (pattern, one ratio
 // per phase at [p - 1]); until the cycle code provides it, an unset hook
 // stops the run with " Routine not available: simulate_flipping_ratios ".
@@ -116,18 +72,5 @@ struct Setup_Hooks {
   void (*read_laue_intensities)(int n, int p) = nullptr;
 };
 inline Setup_Hooks setup_hooks;
-
-// ---- closing checks ----
-// Names and the listing of the varied parameters (nothing when none).
-void list_varied_parameters();
-// "  " to the listing and " => End of preliminary calculations !".
-void write_end_of_preliminary();
-// Stops with " Hole(s) in the Normal Matrix " when a refined parameter
-// number is carried by no quantity.
-void check_normal_matrix_holes();
-// Points of zero variance get Y = 1 and VAR = 1E6, one line each.
-void fix_zero_counts();
-// The calculation mode of each pattern and its listing.
-void choose_calculation_modes();
 
 }  // namespace tessaro
