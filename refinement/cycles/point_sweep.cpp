@@ -26,9 +26,9 @@
 
 #include "platform/runtime/parallel.h"
 #include "refinement/cycles/profile_sums.h"
-#include "refinement/global_state.h"
-#include "refinement/patterns/pattern_input_state.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 
 namespace tessaro {
 
