@@ -30,7 +30,7 @@ DATA_FILES = [
     ("uxd_counts.uxd", 9, 0), ("uxd_2thetacps.uxd", 9, 0),
     ("xy_plain.xye", 10, 0), ("xy_keyword.xy", 10, 0), ("xy_oracle.xye", 10, TOF_RANGE),
     ("vt_scan.dat", 11, 0), ("vt_scan.dat", -11, 0),
-    ("gsas_cw_std.gsa", 12, 0), ("gsas_two_banks.gsa", 12, TWO | TOF_JOB),
+    ("gsas_cw_std.gsa", 12, 0), ("gsas_cw_std.gsa", 12, TOF_JOB), ("gsas_two_banks.gsa", 12, TWO | TOF_JOB),
     ("gsas_two_banks.gsa", 12, TOF_JOB | TOF_RANGE),
     ("pan_scan.csv", 13, 0), ("pan_scan.xrdml", 13, 0), ("pan_scan.udf", 13, 0), ("pan_scan.jcp", 13, 0),
     ("mb_two_banks.dat", 14, TWO), ("mb_two_banks.dat", -14, 0), ("mb_two_banks.dat", 14, TOF_RANGE),
