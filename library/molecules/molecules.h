@@ -222,35 +222,35 @@ void read_molecular_crystal_file(std::string_view file_name, Molecular_Crystal_T
 // Z-matrix torsions outside (-180, 180] are reduced into it before an atom
 // is placed; an atom whose references lie on one line is placed on that
 // line when its bond angle is 0 or 180 and refused otherwise.
-void zmatrix_to_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule = nullptr);
+void zmatrix_to_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out = nullptr);
 // Needs in_crystal: atoms rotated by the orientation matrix, carried into
 // the cell and shifted by the centre.
 void cartesian_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell,
-                             Molecule_Desc_Type* out_molecule = nullptr);
-void cartesian_to_spherical(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule = nullptr);
-void spherical_to_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule = nullptr);
+                             Molecule_Desc_Type* molecule_out = nullptr);
+void cartesian_to_spherical(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out = nullptr);
+void spherical_to_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out = nullptr);
 // Placed molecule: coordinates about the centre in the molecule's frame.
 // Otherwise absolute Cartesian positions put into the frame of atoms 1, 2
 // and 3 (fix_orient_cartesian); atoms 1 and 2 at one point fail.
 void fractional_to_cartesian(Molecule_Desc_Type& molecule, const Cell_Type& cell,
-                             Molecule_Desc_Type* out_molecule = nullptr);
+                             Molecule_Desc_Type* molecule_out = nullptr);
 void zmatrix_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell,
-                           Molecule_Desc_Type* out_molecule = nullptr);
+                           Molecule_Desc_Type* molecule_out = nullptr);
 void spherical_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell,
-                             Molecule_Desc_Type* out_molecule = nullptr);
-void zmatrix_to_spherical(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule = nullptr);
+                             Molecule_Desc_Type* molecule_out = nullptr);
+void zmatrix_to_spherical(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out = nullptr);
 void fractional_to_spherical(Molecule_Desc_Type& molecule, const Cell_Type& cell,
-                             Molecule_Desc_Type* out_molecule = nullptr);
+                             Molecule_Desc_Type* molecule_out = nullptr);
 void fractional_to_zmatrix(Molecule_Desc_Type& molecule, const Cell_Type& cell,
-                           Molecule_Desc_Type* out_molecule = nullptr);
-void spherical_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule = nullptr,
+                           Molecule_Desc_Type* molecule_out = nullptr);
+void spherical_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out = nullptr,
                           const Cell_Type* cell = nullptr);
 // Needs at least three atoms; works out the connectivity first when it is
 // not set (dmin, dmax as connectivity). A placed molecule gets the
 // orientation matrix E F of the Z-matrix's frame F, angles of its own kind
 // and, with a cell, atom 1's place as centre; without a cell atom 1 must be
 // at the origin.
-void cartesian_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule = nullptr,
+void cartesian_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out = nullptr,
                           const Cell_Type* cell = nullptr, std::optional<float> dmin = std::nullopt,
                           std::optional<float> dmax = std::nullopt);
 
@@ -260,7 +260,7 @@ void cartesian_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_
 // fix_reference. When the plane atom lies on the line of the first two,
 // the first later atom off the line fixes the plane (a fixed direction when
 // none does). axes_matrix: columns the new axes in the old ones.
-void fix_orient_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule = nullptr,
+void fix_orient_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out = nullptr,
                           std::optional<int32_t> origin_atom = std::nullopt,
                           std::optional<int32_t> xaxis_atom = std::nullopt,
                           std::optional<int32_t> xyplane_atom = std::nullopt, Mat3f* axes_matrix = nullptr);
@@ -269,7 +269,7 @@ void fix_orient_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_
 // connectivity set every reference follows its atom (0 stays 0). Clears the
 // error state on entry; a position that calls for a move must lie in
 // 1..n_atoms.
-void fix_reference(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule = nullptr,
+void fix_reference(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out = nullptr,
                    std::optional<int32_t> origin_atom = std::nullopt, std::optional<int32_t> xaxis_atom = std::nullopt,
                    std::optional<int32_t> xyplane_atom = std::nullopt);
 // Frame of atoms given relative to atom 1 (a(1) at the origin, n atoms,

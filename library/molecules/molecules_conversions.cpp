@@ -191,18 +191,18 @@ void two_steps(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out, char kind,
 
 }  // namespace
 
-void zmatrix_to_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule) {
-  if (!frame_checks(molecule, out_molecule, 'Z', "Zmatrix_to_Cartesian", "the input molecule is not a Z-matrix",
+void zmatrix_to_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out) {
+  if (!frame_checks(molecule, molecule_out, 'Z', "Zmatrix_to_Cartesian", "the input molecule is not a Z-matrix",
                     "Not atoms are defined"))
     return;
   Molecule_Desc_Type w = molecule;
   if (!zmatrix_step(w)) return;
-  deliver(molecule, out_molecule, w);
+  deliver(molecule, molecule_out, w);
 }
 
-void cartesian_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* out_molecule) {
+void cartesian_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* molecule_out) {
   const std::string_view r = "Cartesian_to_Fractional";
-  if (!frame_checks(molecule, out_molecule, 'C', r, "the input molecule is not in Cartesian coordinates",
+  if (!frame_checks(molecule, molecule_out, 'C', r, "the input molecule is not in Cartesian coordinates",
                     "No atoms are defined on molecule variable"))
     return;
   if (!molecule.in_crystal) {
@@ -211,20 +211,20 @@ void cartesian_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell
   }
   Molecule_Desc_Type w = molecule;
   fractional_step(w, cell);
-  deliver(molecule, out_molecule, w);
+  deliver(molecule, molecule_out, w);
 }
 
-void cartesian_to_spherical(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule) {
-  if (!frame_checks(molecule, out_molecule, 'C', "Cartesian_to_Spherical",
+void cartesian_to_spherical(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out) {
+  if (!frame_checks(molecule, molecule_out, 'C', "Cartesian_to_Spherical",
                     "the input molecule is not in Cartesian coordinates", "No atoms are defined"))
     return;
   Molecule_Desc_Type w = molecule;
   spherical_step(w);
-  deliver(molecule, out_molecule, w);
+  deliver(molecule, molecule_out, w);
 }
 
-void spherical_to_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule) {
-  if (!frame_checks(molecule, out_molecule, 'S', "Spherical_to_Cartesian",
+void spherical_to_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out) {
+  if (!frame_checks(molecule, molecule_out, 'S', "Spherical_to_Cartesian",
                     "the input molecule is not in Spherical coordinates", "No atoms are defined"))
     return;
   Molecule_Desc_Type w = molecule;
@@ -234,11 +234,11 @@ void spherical_to_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* ou
         Vec3f((sind_sp(theta) * cosd_sp(phi)) * r, (sind_sp(theta) * sind_sp(phi)) * r, cosd_sp(theta) * r);
   }
   w.coordinates_type = "C";
-  deliver(molecule, out_molecule, w);
+  deliver(molecule, molecule_out, w);
 }
 
-void fractional_to_cartesian(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* out_molecule) {
-  if (!frame_checks(molecule, out_molecule, 'F', "Fractional_to_Cartesian",
+void fractional_to_cartesian(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* molecule_out) {
+  if (!frame_checks(molecule, molecule_out, 'F', "Fractional_to_Cartesian",
                     "the input molecule is not in fractional coordinates", "No atoms are defined"))
     return;
   Molecule_Desc_Type w = molecule;
@@ -261,53 +261,53 @@ void fractional_to_cartesian(Molecule_Desc_Type& molecule, const Cell_Type& cell
     if (err_molecules) return;
   }
   w.coordinates_type = "C";
-  deliver(molecule, out_molecule, w);
+  deliver(molecule, molecule_out, w);
 }
 
-void zmatrix_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* out_molecule) {
+void zmatrix_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* molecule_out) {
   two_steps(
-      molecule, out_molecule, 'Z', "Zmatrix_to_Fractional", "Zmatrix_to_Fractional",
+      molecule, molecule_out, 'Z', "Zmatrix_to_Fractional", "Zmatrix_to_Fractional",
       "the input molecule is not in Zmatrix coordinates", "No atoms found",
       [](Molecule_Desc_Type& w) { zmatrix_to_cartesian(w); },
       [&cell](Molecule_Desc_Type& w) { cartesian_to_fractional(w, cell); });
 }
 
-void spherical_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* out_molecule) {
+void spherical_to_fractional(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* molecule_out) {
   two_steps(
-      molecule, out_molecule, 'S', "Spherical_to_Fractional", "Spherical_to_Fractional",
+      molecule, molecule_out, 'S', "Spherical_to_Fractional", "Spherical_to_Fractional",
       "the input molecule is not in Spherical coordinates", "No atoms are defined",
       [](Molecule_Desc_Type& w) { spherical_to_cartesian(w); },
       [&cell](Molecule_Desc_Type& w) { cartesian_to_fractional(w, cell); });
 }
 
-void zmatrix_to_spherical(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule) {
+void zmatrix_to_spherical(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out) {
   two_steps(
-      molecule, out_molecule, 'Z', "Zmatrix_to_Spherical", "Zmatrix_to_Spherical",
+      molecule, molecule_out, 'Z', "Zmatrix_to_Spherical", "Zmatrix_to_Spherical",
       "the input molecule is not in Zmatrix coordinates", "No atoms found",
       [](Molecule_Desc_Type& w) { zmatrix_to_cartesian(w); }, [](Molecule_Desc_Type& w) { cartesian_to_spherical(w); });
 }
 
-void fractional_to_spherical(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* out_molecule) {
+void fractional_to_spherical(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* molecule_out) {
   two_steps(
-      molecule, out_molecule, 'F', "Fractional_to_Spherical", "Fractional_to_Spherical",
+      molecule, molecule_out, 'F', "Fractional_to_Spherical", "Fractional_to_Spherical",
       "the input molecule is not in Fractional coordinates", "No atoms are defined",
       [&cell](Molecule_Desc_Type& w) { fractional_to_cartesian(w, cell); },
       [](Molecule_Desc_Type& w) { cartesian_to_spherical(w); });
 }
 
-void fractional_to_zmatrix(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* out_molecule) {
+void fractional_to_zmatrix(Molecule_Desc_Type& molecule, const Cell_Type& cell, Molecule_Desc_Type* molecule_out) {
   two_steps(
-      molecule, out_molecule, 'F', "Fractional_to_Zmatrix", "Fractional_to_Zmatrix",
+      molecule, molecule_out, 'F', "Fractional_to_Zmatrix", "Fractional_to_Zmatrix",
       "the input molecule is not in Fractional coordinates", "No atoms are defined",
       [&cell](Molecule_Desc_Type& w) { fractional_to_cartesian(w, cell); },
       [&cell](Molecule_Desc_Type& w) { cartesian_to_zmatrix(w, nullptr, &cell); });
 }
 
-void spherical_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule, const Cell_Type* cell) {
+void spherical_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out, const Cell_Type* cell) {
   // The kind checks report under "Spherical_to_ZMatrix", the failed steps
   // under "Spherical_to_Zmatrix".
   two_steps(
-      molecule, out_molecule, 'S', "Spherical_to_ZMatrix", "Spherical_to_Zmatrix",
+      molecule, molecule_out, 'S', "Spherical_to_ZMatrix", "Spherical_to_Zmatrix",
       "the input molecule is not in Spherical coordinates", "No atoms are defined",
       [](Molecule_Desc_Type& w) { spherical_to_cartesian(w); },
       [cell](Molecule_Desc_Type& w) { cartesian_to_zmatrix(w, nullptr, cell); });

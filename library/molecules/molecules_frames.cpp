@@ -57,10 +57,10 @@ void move_atom(Molecule_Desc_Type& w, int32_t s, int32_t t) {
 
 }  // namespace
 
-void fix_reference(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule, std::optional<int32_t> origin_atom,
+void fix_reference(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out, std::optional<int32_t> origin_atom,
                    std::optional<int32_t> xaxis_atom, std::optional<int32_t> xyplane_atom) {
-  assert(out_molecule != &molecule);
-  if (out_molecule != nullptr) set_up_molecule(*out_molecule);
+  assert(molecule_out != &molecule);
+  if (molecule_out != nullptr) set_up_molecule(*molecule_out);
   int32_t o = origin_atom.value_or(1), x = xaxis_atom.value_or(2), p = xyplane_atom.value_or(3);
   init_err_molecules();
   if (o == x) {
@@ -91,14 +91,14 @@ void fix_reference(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecul
     if (p < x) p = p + 1;
   }
   if (p != 3) move_atom(w, p, 3);
-  if (out_molecule != nullptr) {
-    set_up_molecule(*out_molecule, w.n_atoms);
-    if (out_molecule->n_atoms <= 0) {
+  if (molecule_out != nullptr) {
+    set_up_molecule(*molecule_out, w.n_atoms);
+    if (molecule_out->n_atoms <= 0) {
       rt::set_error(err_molecules, err_molecules_mess,
                     "Error in Fix_Reference: The optional variable was not dimensioned!");
       return;
     }
-    *out_molecule = w;
+    *molecule_out = w;
   } else {
     molecule = w;
   }
@@ -136,11 +136,11 @@ bool reference_frame(rt::View1<const Vec3f> a, int32_t n, Mat3f& f) {
   return true;
 }
 
-void fix_orient_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule,
+void fix_orient_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out,
                           std::optional<int32_t> origin_atom, std::optional<int32_t> xaxis_atom,
                           std::optional<int32_t> xyplane_atom, Mat3f* axes_matrix) {
-  assert(out_molecule != &molecule);
-  if (out_molecule != nullptr) set_up_molecule(*out_molecule);
+  assert(molecule_out != &molecule);
+  if (molecule_out != nullptr) set_up_molecule(*molecule_out);
   const int32_t o = origin_atom.value_or(1), x = xaxis_atom.value_or(2), p = xyplane_atom.value_or(3);
   Molecule_Desc_Type w;
   fix_reference(molecule, &w, o, x, p);
@@ -166,7 +166,7 @@ void fix_orient_cartesian(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_
   } else if (axes_matrix != nullptr) {
     *axes_matrix = Mat3f::identity();
   }
-  if (out_molecule != nullptr) *out_molecule = w;
+  if (molecule_out != nullptr) *molecule_out = w;
   else
     molecule = w;
 }

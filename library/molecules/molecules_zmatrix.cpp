@@ -49,10 +49,10 @@ void fail(std::string_view text) {
 
 }  // namespace
 
-void cartesian_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_molecule, const Cell_Type* cell,
+void cartesian_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* molecule_out, const Cell_Type* cell,
                           std::optional<float> dmin, std::optional<float> dmax) {
-  assert(out_molecule != &molecule);
-  if (out_molecule != nullptr) set_up_molecule(*out_molecule);
+  assert(molecule_out != &molecule);
+  if (molecule_out != nullptr) set_up_molecule(*molecule_out);
   if (molecule.coordinates_type[0] != 'C') {
     fail("the input molecule is not in Cartesian coordinates");
     return;
@@ -152,9 +152,9 @@ void cartesian_to_zmatrix(Molecule_Desc_Type& molecule, Molecule_Desc_Type* out_
     w.atom_coor(i) = internal_of(c(i), c(n1), c(n2), c(n3), true);
   }
   w.coordinates_type = "Z";
-  if (out_molecule != nullptr) {
-    set_up_molecule(*out_molecule, n);
-    *out_molecule = std::move(w);
+  if (molecule_out != nullptr) {
+    set_up_molecule(*molecule_out, n);
+    *molecule_out = std::move(w);
   } else {
     molecule = std::move(w);
   }

@@ -246,7 +246,7 @@ void divide_layer_coordinates(int p) {
   atom_state.layer_coordinates_divided[at(p)] = true;
 }
 
-void read_atom_lists(int& p) {
+void read_atom_list(int& p) {
   su::findfmt_status = 0;
   reset_cell_transform(p);
   if (!list_is_read(p)) return;

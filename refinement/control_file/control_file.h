@@ -190,7 +190,7 @@ void read_profile_intensity_file(int d);
 // is skipped).
 struct Phase_Section_Readers {
   void (*phase_header)(int& p) = read_phase_header;
-  void (*atoms)(int& p) = read_atom_lists;
+  void (*atoms)(int& p) = read_atom_list;
   void (*phase_pattern)(int& p) = read_phase_pattern_blocks;
   void (*soft_constraints)(int& p) = read_soft_constraints;
   void (*tail)() = read_control_file_tail;

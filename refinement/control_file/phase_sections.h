@@ -22,7 +22,7 @@ void read_soft_constraints(int& p);
 void write_soft_constraints(int unit, int p);
 
 // --- atom lists: frame, nuclear, rigid bodies, form factors, modes ---
-void read_atom_lists(int& p);
+void read_atom_list(int& p);
 void write_atom_lists(int unit, int p);
 // The form-factor lines of atom k (global atom index) of phase p, shared
 // by the nuclear and the magnetic lists.

@@ -1,12 +1,15 @@
 #!/bin/bash
 # Builds the libFuzzer drivers of this directory against the sources
-# (local use only; not part of the CMake build). Output: $OUT (default
-# /tmp/klvr-fuzz/bin).
+# (local use only; the CMake build has their replays). Output: $OUT (default
+# /tmp/klvr-fuzz/bin); $JOBS compilations at a time (default 6).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 out="${OUT:-/tmp/klvr-fuzz/bin}"
 cxx="${CXX:-clang++-14}"
+jobs_max="${JOBS:-6}"
+# Waits while $jobs_max compilations run.
+throttle() { while (($(jobs -rp | wc -l) >= jobs_max)); do wait -n || true; done; }
 mkdir -p "$out/obj"
 flags=(-std=c++20 -g -O1 -ffp-contract=off -fno-omit-frame-pointer
        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I"$root")
@@ -18,7 +21,7 @@ srcs+=("$root"/library/math/math_3d*.cpp "$root"/library/tables/*.cpp "$root"/li
        "$root"/library/molecules/*.cpp)
 # The refinement engine, its control-file reader and writer and the pattern
 # data input, for the drivers of the engine only (fuzz_control_file,
-# fuzz_pattern_data, fuzz_resolution_file; a compiler that fails on them
+# fuzz_pattern_data, fuzz_reflection_files; a compiler that fails on them
 # skips those drivers).
 eng_srcs=("$root"/refinement/*.cpp "$root"/refinement/control_file/*.cpp "$root"/refinement/patterns/*.cpp)
 newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/*/*.h "$root"/refinement/*.h "$root"/refinement/state/*.h "$root"/refinement/control_file/*.h "$root"/refinement/patterns/*.h | head -1)"
@@ -29,6 +32,7 @@ objs=()
 for s in "${srcs[@]}"; do
   o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"
   if [[ ! -f "$o" || "$s" -nt "$o" || "$newest_h" -nt "$o" || "$here/build.sh" -nt "$o" ]]; then
+    throttle
     "$cxx" "${flags[@]}" -c "$s" -o "$o" &
   fi
   objs+=("$o")
@@ -38,6 +42,7 @@ eng_objs=()
 for s in "${eng_srcs[@]}"; do
   o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"
   if [[ ! -f "$o" || "$s" -nt "$o" || "$newest_h" -nt "$o" || "$here/build.sh" -nt "$o" ]]; then
+    throttle
     ("$cxx" "${flags[@]}" -c "$s" -o "$o" || rm -f "$o") &
   fi
   eng_objs+=("$o")
@@ -47,23 +52,17 @@ eng_ok=1
 for o in "${eng_objs[@]}"; do [[ -f "$o" ]] || eng_ok=0; done
 for d in "$here"/fuzz_*.cpp; do
   name="$(basename "$d" .cpp)"
-  if [[ "$name" == fuzz_reflection_files ]]; then
-    if [[ $eng_ok == 1 ]]; then
-      "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${objs[@]}" "${eng_objs[@]}" -o "$out/$name" &
-    else
-      echo "skipped $name: the refinement sources did not compile" >&2
-    fi
-    continue
-  fi
-  if [[ "$name" == fuzz_control_file || "$name" == fuzz_pattern_data || "$name" == fuzz_resolution_file ]]; then
-    if [[ $eng_ok == 1 ]]; then
-      "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${objs[@]}" "${eng_objs[@]}" -o "$out/$name" &
-    else
-      echo "skipped $name: the refinement sources did not compile" >&2
-    fi
-    continue
-  fi
-  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${objs[@]}" -o "$out/$name" &
+  throttle
+  case "$name" in
+    fuzz_control_file | fuzz_pattern_data | fuzz_reflection_files)
+      if [[ $eng_ok == 1 ]]; then
+        "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${objs[@]}" "${eng_objs[@]}" -o "$out/$name" &
+      else
+        echo "skipped $name: the refinement sources did not compile" >&2
+      fi
+      ;;
+    *) "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${objs[@]}" -o "$out/$name" & ;;
+  esac
 done
 for p in $(jobs -p); do wait "$p"; done
 ls "$out"/fuzz_*

@@ -1,7 +1,9 @@
 // The control-file reader and writer on arbitrary files: read the input as
 // <code>.pcr in a scratch directory that holds the small data, resolution
-// and .spr files the corpus names; when it reads, it is written back
-// (Pcr := 1), and the written file must read again and write identically.
+// and .spr files the corpus names and a dimensions file with small limits;
+// when it reads, it is written back, and the written file must read again
+// and write identically. The resolution files are not read here (a stub
+// takes the reader's place): fuzz_pattern_data reads them.
 #include <unistd.h>
 
 #include <cstdint>
@@ -40,6 +42,9 @@ const fs::path& scratch() {
       std::ofstream f(d / n);
       f << "1 1\n";
     }
+    // Small arrays: every reading sizes them again, and the standard sizes
+    // would take most of the time.
+    std::ofstream(d / "tessaro.dim") << "MaxPOINT=2000\nMaxREFLX=2000\nMaxPARAM=500\nMaxOVERL=512\n";
     fs::current_path(d);
     rt::throw_on_stop();
     tessaro::resolution_file_reader = stub_resolution_reader;

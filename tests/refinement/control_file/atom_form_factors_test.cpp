@@ -125,7 +125,7 @@ TEST(ControlFileAtomFormFactors, SashObjectsNumberedOverPhases) {
   ASSERT_EQ(read_fragment(atom,
                           [] {
                             int p = 2;
-                            read_atom_lists(p);
+                            read_atom_list(p);
                           }),
             0)
       << last_message();

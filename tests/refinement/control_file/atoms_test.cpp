@@ -178,7 +178,7 @@ TEST(ControlFileAtoms, AtomsOfAllPhasesStopAtTheTable) {
   EXPECT_EQ(read_fragment("! phase 2\nFe1 FE 0 0 0 0 1\n0 0 0 0 0\n",
                           [] {
                             int p = 2;
-                            read_atom_lists(p);
+                            read_atom_list(p);
                           }),
             100);
   EXPECT_EQ(message(0), " Too many atoms: all phases together hold at most 830");

@@ -46,7 +46,7 @@ inline int read_lists(const std::string& text, int last = 1) {
   return control_file_test::read_fragment(text, [last] {
     for (int p = 1; p <= last; ++p) {
       int q = p;
-      tessaro::read_atom_lists(q);
+      tessaro::read_atom_list(q);
       if (su::findfmt_status != 0) break;
     }
   });
