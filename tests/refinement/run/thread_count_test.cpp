@@ -1,0 +1,129 @@
+// The console program gives the same files whatever the number of threads
+// of its profile sweep: the profile file, the summary (but for its clock
+// lines), the reflection file, the viewer file and the rewritten control
+// file of a run on one thread, on two and on seven are the same to the
+// byte. Jobs: the bundled example (pseudo-Voigt), the example with the
+// axial-divergence profile refined (Npr 7, S_L and D_L), and the two
+// recovery models on the data their independent generator makes.
+// ctest-labels: oracle
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string replace_once(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t k = text.find(from);
+  EXPECT_NE(k, std::string::npos) << from;
+  if (k != std::string::npos) text.replace(k, from.size(), to);
+  return text;
+}
+
+std::string example(const std::string& name) {
+  return klvr_test::read_file(klvr_test::source_path("examples/nacl/" + name));
+}
+
+// The example with the axial-divergence profile: Npr 7, every peak below
+// AsyLim, S_L and D_L refined as parameter 5 (the mixing's number: the
+// Thompson-Cox-Hastings shape takes its mixing from the widths).
+std::string example_with_axial_divergence() {
+  std::string t = example("nacl.pcr");
+  t = replace_once(t, "   0   5   0   1   0   0   0", "   0   7   0   1   0   0   0");
+  t = replace_once(t, "   0   5    0      0      0", "   0   7    0      0      0");
+  t = replace_once(t, "   50.00    0.0000  0.0000", "  130.00    0.0000  0.0000");
+  t = replace_once(t, "    11.00000    51.000", "    11.00000     0.000");
+  t = replace_once(t, "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4  \n",
+                   "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n");
+  t = replace_once(t,
+                   "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000\n"
+                   "     0.00     0.00     0.00     0.00     0.00     0.00\n",
+                   "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.03000  0.03000\n"
+                   "     0.00     0.00     0.00     0.00     0.00     0.00    51.00    51.00\n");
+  return t;
+}
+
+// The summary without the lines that tell the time.
+std::string without_clock(const std::string& text) {
+  std::string r;
+  for (const std::string& line : klvr_test::split_lines(text))
+    if (line.find("Date:") == std::string::npos && line.find("CPU Time") == std::string::npos &&
+        line.find(" minutes") == std::string::npos)
+      r += line + "\n";
+  return r;
+}
+
+struct Job {
+  std::string name, code, data_name;
+  std::string pcr, dat;  // the data file, or the generator's model
+  bool generated = false;
+};
+
+// Runs the job in a fresh folder with the given thread count and returns
+// the folder.
+fs::path run(const Job& job, int threads) {
+  const fs::path dir = fs::current_path() / (job.name + "_" + std::to_string(threads));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  klvr_test::write_file((dir / (job.code + ".pcr")).string(), job.pcr);
+  if (!job.generated) klvr_test::write_file((dir / job.data_name).string(), job.dat);
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  if (job.generated) {
+    klvr_test::write_file("model.pcr", job.dat);
+    const auto g = klvr_test::run_python("tests/refinement/recovery/make_pattern.py",
+                                         {(dir / "model.pcr").string(), (dir / job.data_name).string(), "--seed", "5"});
+    EXPECT_EQ(g.status, 0) << g.out << g.err;
+  }
+  ::setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+  const klvr_test::ProcessResult r = klvr_test::run_process(KLVR_TESSARUN, {job.code});
+  ::unsetenv("OMP_NUM_THREADS");
+  fs::current_path(back);
+  EXPECT_EQ(r.status, 0) << job.name << " " << threads << "\n" << r.out << r.err;
+  return dir;
+}
+
+TEST(RunThreadCount, OutputsAreTheSameOnOneTwoAndSevenThreads) {
+  const std::string nacl_n =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/recovery/fixtures/nacl_n_true.pcr"));
+  const std::string pnma_x =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/recovery/fixtures/pnma_x_true.pcr"));
+  const std::vector<Job> jobs = {
+      {"example", "nacl", "nacl.dat", example("nacl.pcr"), example("nacl.dat")},
+      {"axial", "nacl", "nacl.dat", example_with_axial_divergence(), example("nacl.dat")},
+      {"neutron", "truth", "nacl_n.dat", nacl_n, nacl_n, true},
+      {"xray", "truth", "pnma_x.dat", pnma_x, pnma_x, true},
+  };
+  for (const Job& job : jobs) {
+    SCOPED_TRACE(job.name);
+    const fs::path one = run(job, 1);
+    const std::string out = klvr_test::read_file((one / (job.code + ".out")).string());
+    // A refinement that ran its cycles to the end.
+    ASSERT_NE(out.find(" => Run finished at: "), std::string::npos) << out.substr(0, 2000);
+    ASSERT_NE(out.find(" => Global user-weigthed Chi2 (Bragg contrib.)"), std::string::npos);
+    for (const int threads : {2, 7}) {
+      const fs::path other = run(job, threads);
+      for (const std::string ext : {".prf", ".pcr", ".hkl"}) {
+        const fs::path a = one / (job.code + ext), b = other / (job.code + ext);
+        if (!fs::exists(a)) continue;
+        EXPECT_EQ(klvr_test::read_file(a.string()), klvr_test::read_file(b.string())) << ext << " " << threads;
+      }
+      EXPECT_EQ(without_clock(klvr_test::read_file((one / (job.code + ".sum")).string())),
+                without_clock(klvr_test::read_file((other / (job.code + ".sum")).string())))
+          << threads;
+      EXPECT_EQ(klvr_test::read_file((one / (job.code + "1.qvx")).string()),
+                klvr_test::read_file((other / (job.code + "1.qvx")).string()))
+          << threads;
+    }
+  }
+}
+
+}  // namespace
