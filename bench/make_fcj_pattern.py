@@ -80,11 +80,16 @@ def cone_samples(pos, s, d):
     """Cone angles (degrees) and their normalised weights for a peak at pos."""
     c0 = math.cos(math.radians(pos))
     lowest = math.degrees(math.acos(max(-1.0, min(1.0, c0 * math.sqrt(1 + (s + d) ** 2)))))
-    infl = math.degrees(math.acos(max(-1.0, min(1.0, c0 * math.sqrt(1 + (s - d) ** 2)))))
     span = pos - lowest
     if abs(span) < 1e-9:
         return np.array([pos]), np.array([1.0])
-    t_infl = math.sqrt(max(0.0, (pos - infl) / span))
+    # S = D: no inner piece (acos of cos 2T0 would leave a rounding residue
+    # whose piece of t carries the 1/h weight at the very edge).
+    if abs(s - d) <= 1e-12 * (s + d):
+        t_infl = 0.0
+    else:
+        infl = math.degrees(math.acos(max(-1.0, min(1.0, c0 * math.sqrt(1 + (s - d) ** 2)))))
+        t_infl = math.sqrt(max(0.0, (pos - infl) / span))
     nodes, weights = [], []
     for a, b in ((0.0, t_infl), (t_infl, 1.0)):
         if b - a <= 0:
@@ -93,7 +98,9 @@ def cone_samples(pos, s, d):
         dt = 0.5 * (b - a) * RULE[1]
         ang = pos - span * t * t
         c = np.cos(np.radians(ang))
-        h = np.sqrt(np.maximum(c * c / (c0 * c0) - 1, 1e-300))
+        # h^2 = (c - c0)(c + c0) / c0^2, with c - c0 formed without cancellation.
+        c_minus_c0 = -2.0 * np.sin(np.radians(ang + pos) / 2) * np.sin(np.radians(ang - pos) / 2)
+        h = np.sqrt(np.maximum(c_minus_c0 * (c + c0) / (c0 * c0), 1e-300))
         wt = np.where(t >= t_infl, s + d - h, 2 * min(s, d)) / (h * np.abs(c))
         nodes.append(ang)
         weights.append(np.maximum(wt, 0.0) * 2 * abs(span) * t * dt)
