@@ -28,8 +28,9 @@ struct Tof_Derivatives_Type {
 };
 
 // When false, the pseudo-Voigt shapes skip their Lorentzian part and return
-// the Gaussian convolution alone. Set by the caller before each call.
-inline bool tof_lorentzian_on = false;
+// the Gaussian convolution alone. Set by the caller before each call; each
+// thread has its own (the profile sweep calls the shapes from several).
+inline thread_local bool tof_lorentzian_on = false;
 
 double derfcc(double x);
 float erfcc(float x);

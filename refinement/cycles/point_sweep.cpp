@@ -1,4 +1,4 @@
-// The point sweep of a constant-wavelength pattern on every core.
+// The point sweep of a pattern on every core.
 //
 // On one thread the sweep walks the points in order, prepares each
 // reflection when the first point it reaches comes up, sums the point and
@@ -94,7 +94,8 @@ void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), vo
 }
 
 bool sweep_fits_blocks(int p) {
-  if (pattern_control.uni[ix(p)] != 0) return false;
+  const int uni = pattern_control.uni[ix(p)];
+  if (uni != 0 && uni != 1 && uni != 2) return false;
   const int maxreflx = run_dimensions.maxreflx;
   const int npts = pattern_input.npts[ix(p)];
   int highest = 0;
@@ -120,7 +121,11 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   const int n_visits = static_cast<int>(visits.size());
   if (n_visits == 0) return;
 
-  // Room for the profile of every reflection at every point.
+  // Room for the profile of every reflection at every point (the
+  // constant-wavelength sums keep it: the agreement factors of time of
+  // flight and energy patterns share the counts out over windows of their
+  // own).
+  const bool keep_profiles = pattern_control.uni[ix(p)] == 0;
   Sweep_Profiles& kept = sweep_profiles[ix(p)];
   kept.point.resize(static_cast<std::size_t>(n_visits));
   kept.first.resize(static_cast<std::size_t>(n_visits));
@@ -136,8 +141,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     kept.offset[q] = values;
     if (s.first != 0 && s.last >= s.first) values += static_cast<std::size_t>(s.last - s.first + 1);
   }
-  kept.asymmetry.assign(values, 0.0f);
-  kept.value.assign(values, 0.0f);
+  kept.asymmetry.assign(keep_profiles ? values : 0, 0.0f);
+  kept.value.assign(keep_profiles ? values : 0, 0.0f);
   const int n_blocks = (n_visits + block_points - 1) / block_points;
 
   // The cursor at the start of every block, and after the last point.
@@ -183,8 +188,10 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
         const Visit& s = visits[static_cast<std::size_t>(v)];
         sweep_state.sweep_first[ix(p)] = s.first;
         sweep_state.sweep_last[ix(p)] = s.last;
-        const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
-        sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
+        if (keep_profiles) {
+          const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
+          sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
+        }
         int i = s.i;
         sum(i, p, txv(s.i, p));
       }
@@ -200,7 +207,7 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     }
   }
 
-  kept.valid = true;
+  kept.valid = keep_profiles;
 
   // The calling thread as a sweep on one thread leaves it. The window of
   // the sweep is that of the last point it looked at (summed or not).

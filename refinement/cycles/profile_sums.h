@@ -96,8 +96,9 @@ inline thread_local Point_Rows* point_rows = nullptr;
 void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
                            bool& gauss_negative, bool& lorentz_negative);
 // Whether the sweep of pattern p can run in blocks on several threads: a
-// constant-wavelength pattern whose reflections each have their own slot
-// of the derivative ring (no more than MaxOVERL of them).
+// constant-wavelength, time-of-flight or energy pattern whose reflections
+// each have their own slot of the derivative ring (no more than MaxOVERL
+// of them).
 bool sweep_fits_blocks(int p);
 // The sweep of pattern p with the pattern's reflection quantities and
 // point sum, on every core, with the numbers of a sweep on one thread.
