@@ -110,6 +110,15 @@ void prof_val_nodes(float asym1, float asym2, float twoth0, bool use_hps, Prof_V
 void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt, float& dprdg,
                    float& dprde, float& dprds, float& dprdd, float& profval);
 
+// The per-point loop of prof_val_eval is built for plain x86-64 and for
+// AVX2 (eight lanes instead of four); prof_val_eval takes the AVX2 build
+// where the processor has it. Both give the same bits. prof_val_eval_build
+// runs the build asked for (only where prof_val_build_available).
+enum class Prof_Val_Build { plain, avx2 };
+bool prof_val_build_available(Prof_Val_Build build);
+void prof_val_eval_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth,
+                         float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval);
+
 // The node record the last asymmetric prof_val call of this thread used
 // (an empty record before the first), and the emptying of this thread's
 // cache of node records.

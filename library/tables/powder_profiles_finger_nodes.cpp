@@ -244,16 +244,19 @@ void prof_val_nodes(float asym1, float asym2, float twoth0, bool use_hps, Prof_V
   nodes.n = padded;
 }
 
-void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt, float& dprdg,
-                   float& dprde, float& dprds, float& dprdd, float& profval) {
-  const float twoth0 = nodes.setup.key_twoth0;
-  if (nodes.n == 0) {
-    psvoigtian(twoth, twoth0, eta, gamma, dprdt, dprdg, dprde, profval);
-    dprds = 0.0f;
-    dprdd = 0.0f;
-    return;
-  }
-  const float dx = twoth - twoth0;
+namespace {
+
+// The six sums of prof_val_eval over the nodes (value, position, width,
+// mixing, asymmetry 1 and 2).
+struct Node_Sums {
+  float p = 0, t = 0, g = 0, e = 0, a1 = 0, a2 = 0;
+};
+
+// The per-point loop, inlined into each build below. One accumulator per
+// lane of a block, so that the sums need no reordering to vectorise, and
+// every build adds the same products in the same order: the builds differ
+// in the width of their registers only, not in their results.
+[[gnu::always_inline]] inline Node_Sums sum_nodes(const Prof_Val_Nodes& nodes, float eta, float gamma, float dx) {
   const float inv_g = 1.0f / gamma;
   const float kb = 1.6651093f * inv_g;
   const float kg = 0.93943727f * inv_g;
@@ -264,8 +267,6 @@ void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float tw
   const float klt = 5.092958f * gamma;
   const float e1 = 1.0f - eta;
 
-  // One accumulator per lane of a block, so that the sums need no
-  // reordering to vectorise.
   constexpr int nb = prof_val_block;
   float acc_p[nb] = {}, acc_t[nb] = {}, acc_g[nb] = {}, acc_e[nb] = {}, acc_1[nb] = {}, acc_2[nb] = {};
   const float* off = nodes.offset.data();
@@ -296,21 +297,85 @@ void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float tw
       acc_2[k] += w2[j] * pv;
     }
   }
-  float sp = 0, stt = 0, sg = 0, se = 0, s1 = 0, s2 = 0;
+  Node_Sums s;
   for (int k = 0; k < nb; ++k) {
-    sp += acc_p[k];
-    stt += acc_t[k];
-    sg += acc_g[k];
-    se += acc_e[k];
-    s1 += acc_1[k];
-    s2 += acc_2[k];
+    s.p += acc_p[k];
+    s.t += acc_t[k];
+    s.g += acc_g[k];
+    s.e += acc_e[k];
+    s.a1 += acc_1[k];
+    s.a2 += acc_2[k];
   }
-  profval = sp;
-  dprdt = stt;
-  dprdg = sg;
-  dprde = se;
-  dprds = s1;
-  dprdd = s2;
+  return s;
+}
+
+Node_Sums sum_nodes_plain(const Prof_Val_Nodes& nodes, float eta, float gamma, float dx) {
+  return sum_nodes(nodes, eta, gamma, dx);
+}
+
+#if defined(__x86_64__)
+#define KLVR_PROF_VAL_AVX2 1
+// Eight lanes. AVX2 alone brings no fused multiply-add (and the project
+// builds with -ffp-contract=off), so every operation rounds as in the plain
+// build.
+[[gnu::target("avx2")]] Node_Sums sum_nodes_avx2(const Prof_Val_Nodes& nodes, float eta, float gamma, float dx) {
+  return sum_nodes(nodes, eta, gamma, dx);
+}
+#else
+#define KLVR_PROF_VAL_AVX2 0
+#endif
+
+using Sum_Nodes_Fn = Node_Sums (*)(const Prof_Val_Nodes&, float, float, float);
+
+Sum_Nodes_Fn build_fn(Prof_Val_Build build) {
+#if KLVR_PROF_VAL_AVX2
+  if (build == Prof_Val_Build::avx2) return sum_nodes_avx2;
+#endif
+  (void)build;
+  return sum_nodes_plain;
+}
+
+// The build of this processor, chosen once.
+const Sum_Nodes_Fn sum_nodes_best =
+    build_fn(prof_val_build_available(Prof_Val_Build::avx2) ? Prof_Val_Build::avx2 : Prof_Val_Build::plain);
+
+void eval_with(Sum_Nodes_Fn fn, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt,
+               float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
+  const float twoth0 = nodes.setup.key_twoth0;
+  if (nodes.n == 0) {
+    psvoigtian(twoth, twoth0, eta, gamma, dprdt, dprdg, dprde, profval);
+    dprds = 0.0f;
+    dprdd = 0.0f;
+    return;
+  }
+  const Node_Sums s = fn(nodes, eta, gamma, twoth - twoth0);
+  profval = s.p;
+  dprdt = s.t;
+  dprdg = s.g;
+  dprde = s.e;
+  dprds = s.a1;
+  dprdd = s.a2;
+}
+
+}  // namespace
+
+bool prof_val_build_available(Prof_Val_Build build) {
+  if (build == Prof_Val_Build::plain) return true;
+#if KLVR_PROF_VAL_AVX2
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt, float& dprdg,
+                   float& dprde, float& dprds, float& dprdd, float& profval) {
+  eval_with(sum_nodes_best, nodes, eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd, profval);
+}
+
+void prof_val_eval_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth,
+                         float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
+  eval_with(build_fn(build), nodes, eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd, profval);
 }
 
 }  // namespace klvr_powderprofiles_finger

@@ -372,6 +372,50 @@ TEST_F(ProfValTest, NodesAndEvaluationAreProfVal) {
   }
 }
 
+// The AVX2 build of the per-point loop gives the bits of the plain one: on
+// long and short tails, both sides of 90 degrees, a zero height, narrow and
+// wide peaks, points on the peak, in the tail and far out (Lorentzian
+// only, Gaussian cut off).
+TEST_F(ProfValTest, BuildsOfTheLoopGiveTheSameBits) {
+  if (!pf::prof_val_build_available(pf::Prof_Val_Build::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
+  struct Reflection {
+    float a1, a2, twoth0;
+    bool hps;
+  };
+  const Reflection refl[] = {{0.0725f, 0.0725f, 10.0f, false}, {0.02f, 0.06f, 45.0f, false},
+                             {0.0f, 0.05f, 30.0f, false},      {0.1f, 0.08f, 150.0f, true},
+                             {0.01f, 0.01f, 89.99f, false},    {0.03f, 0.02f, 175.0f, false}};
+  auto nodes = std::make_unique<pf::Prof_Val_Nodes>();
+  const auto bits = [](const Out& o) {
+    return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(o.p),  std::bit_cast<std::uint32_t>(o.dt),
+                                      std::bit_cast<std::uint32_t>(o.dg), std::bit_cast<std::uint32_t>(o.de),
+                                      std::bit_cast<std::uint32_t>(o.ds), std::bit_cast<std::uint32_t>(o.dd)};
+  };
+  for (const Reflection& r : refl) {
+    pf::prof_val_nodes(r.a1, r.a2, r.twoth0, r.hps, *nodes);
+    ASSERT_GT(nodes->n, 0) << r.twoth0;
+    const float lo = std::min(r.twoth0, nodes->setup.twophi_min), hi = std::max(r.twoth0, nodes->setup.twophi_min);
+    for (const float gamma : {0.02f, 0.3f, 1.0f}) {
+      for (const float eta : {0.0f, 0.4f, 1.0f}) {
+        std::vector<float> xs;
+        for (int i = -40; i <= 240; ++i) xs.push_back(lo + (hi - lo) * static_cast<float>(i) / 200.0f);
+        for (const float k : {-12.0f, -7.0f, -3.0f, 3.0f, 7.0f, 12.0f}) xs.push_back(r.twoth0 + k * gamma);
+        for (const float x : xs) {
+          Out a, b;
+          pf::prof_val_eval_build(pf::Prof_Val_Build::plain, *nodes, eta, gamma, x, a.dt, a.dg, a.de, a.ds, a.dd, a.p);
+          pf::prof_val_eval_build(pf::Prof_Val_Build::avx2, *nodes, eta, gamma, x, b.dt, b.dg, b.de, b.ds, b.dd, b.p);
+          ASSERT_EQ(bits(a), bits(b)) << "2theta0 " << r.twoth0 << " gamma " << gamma << " eta " << eta << " at " << x;
+        }
+      }
+    }
+  }
+  // prof_val_eval takes one of the two
+  Out e, a;
+  pf::prof_val_eval(*nodes, 0.4f, 0.3f, 175.01f, e.dt, e.dg, e.de, e.ds, e.dd, e.p);
+  pf::prof_val_eval_build(pf::Prof_Val_Build::plain, *nodes, 0.4f, 0.3f, 175.01f, a.dt, a.dg, a.de, a.ds, a.dd, a.p);
+  EXPECT_EQ(bits(e), bits(a));
+}
+
 // Several threads at once, each with its own cache, give what one gives.
 TEST_F(ProfValTest, ThreadsGiveTheSameProfile) {
   const auto sweep = [] {
