@@ -46,8 +46,8 @@ static void BM_prof_val_same_peak(benchmark::State& state) {
 BENCHMARK(BM_prof_val_same_peak)->Arg(10)->Arg(30)->Arg(40)->Arg(120);
 
 // The per-point loop alone, in each of its builds (0 plain, 1 AVX2), on the
-// 1000 nodes of a long tail (10 degrees, S = D = 0.0725, FWHM 0.3):
-// ns_per_node is the cost of one node.
+// 1000 nodes of a long tail (10 degrees, S = D = 0.0725, the rules of a
+// narrow peak), evaluated at FWHM 0.3: ns_per_node is the cost of one node.
 static void BM_prof_val_eval_build(benchmark::State& state) {
   pf::init_prof_val();
   const auto build = state.range(0) == 0 ? pf::Prof_Val_Build::plain : pf::Prof_Val_Build::avx2;
@@ -56,7 +56,7 @@ static void BM_prof_val_eval_build(benchmark::State& state) {
     return;
   }
   auto nodes = std::make_unique<pf::Prof_Val_Nodes>();
-  pf::prof_val_nodes(0.0725f, 0.0725f, 10.0f, false, *nodes);
+  pf::prof_val_nodes(0.001f, 0.0725f, 0.0725f, 10.0f, false, *nodes);
   float dt, dg, de, ds, dd, p;
   float x = 5.0f;
   for (auto _ : state) {

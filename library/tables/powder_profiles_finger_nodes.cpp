@@ -67,13 +67,21 @@ inline float exp_sp(float x) {
 }
 
 // The rule for a piece of the given extent in degrees: one node per
-// millidegree, up to the next rule, at most the 1000-point rule.
-int rule_index(double extent_deg) {
+// millidegree, up to the next rule, at most the 1000-point rule; or, if
+// smaller, the smallest rule with prof_val_nodes_per_fwhm nodes per FWHM of
+// the extent. In 2phi = 2theta0 -+ u^2 the integrand is smooth (no edge at
+// 2theta0), so what a piece needs is set by how many widths of the peak it
+// spans, not by its length in millidegrees.
+int rule_index(double extent_deg, double gamma) {
+  const auto smallest_rule_with = [](double m) {
+    int i = 0;
+    while (i < 13 && prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
+    return i;
+  };
   const int m = static_cast<int>(1000.0 * extent_deg);
-  if (m > 800) return 13;
-  int i = 0;
-  while (prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
-  return i;
+  const int by_length = m > 800 ? 13 : smallest_rule_with(m);
+  if (!(gamma > 0.0)) return by_length;
+  return std::min(by_length, smallest_rule_with(prof_val_nodes_per_fwhm * extent_deg / gamma));
 }
 
 struct Geometry {
@@ -100,12 +108,13 @@ struct Piece {
 
 float prof_val_exp(float x) { return exp_sp(x); }
 
-void prof_val_nodes(float asym1, float asym2, float twoth0, bool use_hps, Prof_Val_Nodes& nodes) {
+void prof_val_nodes(float gamma, float asym1, float asym2, float twoth0, bool use_hps, Prof_Val_Nodes& nodes) {
   Prof_Val_Setup& st = nodes.setup;
   st = Prof_Val_Setup{};
   st.key_twoth0 = twoth0;
   st.key_asym1 = asym1;
   st.key_asym2 = asym2;
+  st.key_gamma = gamma;
   st.key_hps = use_hps;
   st.twophi_min = twoth0;
   st.twophi_infl = twoth0;
@@ -146,11 +155,11 @@ void prof_val_nodes(float asym1, float asym2, float twoth0, bool use_hps, Prof_V
   Piece pieces[2];
   int n_pieces = 0;
   if (d_infl > 0.0) {
-    pieces[n_pieces++] = {0.0, std::sqrt(d_infl), rule_index(d_infl * to_deg), true};
+    pieces[n_pieces++] = {0.0, std::sqrt(d_infl), rule_index(d_infl * to_deg, gamma), true};
     st.n_points_inner = prof_val_points[static_cast<std::size_t>(pieces[0].rule)];
   }
   if (d_end > d_infl) {
-    const int rule = rule_index((d_end - d_infl) * to_deg);
+    const int rule = rule_index((d_end - d_infl) * to_deg, gamma);
     pieces[n_pieces++] = {std::sqrt(d_infl), std::sqrt(d_end), rule, false};
     st.n_points_outer = prof_val_points[static_cast<std::size_t>(rule)];
   }
