@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "library/tables/powder_profiles_finger.h"
@@ -43,6 +44,32 @@ static void BM_prof_val_same_peak(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_prof_val_same_peak)->Arg(10)->Arg(30)->Arg(40)->Arg(120);
+
+// The per-point loop alone, in each of its builds (0 plain, 1 AVX2), on the
+// 1000 nodes of a long tail (10 degrees, S = D = 0.0725, the rules of a
+// narrow peak), evaluated at FWHM 0.3: ns_per_node is the cost of one node.
+static void BM_prof_val_eval_build(benchmark::State& state) {
+  pf::init_prof_val();
+  const auto build = state.range(0) == 0 ? pf::Prof_Val_Build::plain : pf::Prof_Val_Build::avx2;
+  if (!pf::prof_val_build_available(build)) {
+    state.SkipWithError("build not available on this processor");
+    return;
+  }
+  auto nodes = std::make_unique<pf::Prof_Val_Nodes>();
+  pf::prof_val_nodes(0.001f, 0.0725f, 0.0725f, 10.0f, false, *nodes);
+  float dt, dg, de, ds, dd, p;
+  float x = 5.0f;
+  for (auto _ : state) {
+    pf::prof_val_eval_build(build, *nodes, 0.3f, 0.3f, x, dt, dg, de, ds, dd, p);
+    benchmark::DoNotOptimize(p);
+    x += 1e-3f;
+    if (x > 11.0f) x = 5.0f;
+  }
+  state.counters["nodes"] = nodes->n;
+  state.counters["ns_per_node"] = benchmark::Counter(static_cast<double>(state.iterations()) * nodes->n,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_prof_val_eval_build)->Arg(0)->Arg(1);
 
 static void BM_prof_val_new_setup(benchmark::State& state) {
   pf::init_prof_val();

@@ -86,17 +86,18 @@ Node_Cache& node_cache() {
   return cache;
 }
 
-bool same_key(const Prof_Val_Setup& st, float asym1, float asym2, float twoth0, bool use_hps) {
+bool same_key(const Prof_Val_Setup& st, float gamma, float asym1, float asym2, float twoth0, bool use_hps) {
   return st.key_hps == use_hps && std::fabs(twoth0 - st.key_twoth0) <= 1.0e-6f &&
-         std::fabs(asym1 - st.key_asym1) <= 1.0e-6f && std::fabs(asym2 - st.key_asym2) <= 1.0e-6f;
+         std::fabs(asym1 - st.key_asym1) <= 1.0e-6f && std::fabs(asym2 - st.key_asym2) <= 1.0e-6f &&
+         std::fabs(gamma - st.key_gamma) <= 1.0e-6f;
 }
 
-const Prof_Val_Nodes& cached_nodes(float asym1, float asym2, float twoth0, bool use_hps) {
+const Prof_Val_Nodes& cached_nodes(float gamma, float asym1, float asym2, float twoth0, bool use_hps) {
   Node_Cache& c = node_cache();
   const int start = c.last < 0 ? 0 : c.last;
   for (int k = 0; k < c.used; ++k) {
     const int i = (start + k) % c.used;
-    if (same_key(c.entries[static_cast<std::size_t>(i)]->setup, asym1, asym2, twoth0, use_hps)) {
+    if (same_key(c.entries[static_cast<std::size_t>(i)]->setup, gamma, asym1, asym2, twoth0, use_hps)) {
       c.last = i;
       return *c.entries[static_cast<std::size_t>(i)];
     }
@@ -104,7 +105,7 @@ const Prof_Val_Nodes& cached_nodes(float asym1, float asym2, float twoth0, bool 
   const int i = c.next;
   auto& slot = c.entries[static_cast<std::size_t>(i)];
   if (!slot) slot = std::make_unique<Prof_Val_Nodes>();
-  prof_val_nodes(asym1, asym2, twoth0, use_hps, *slot);
+  prof_val_nodes(gamma, asym1, asym2, twoth0, use_hps, *slot);
   c.next = (i + 1) % prof_val_cache_size;
   c.used = std::max(c.used, i + 1);
   c.last = i;
@@ -121,8 +122,8 @@ void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, flo
     dprdd = 0.0f;
     return;
   }
-  prof_val_eval(cached_nodes(asym1, asym2, twoth0, use_hps), eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd,
-                profval);
+  prof_val_eval(cached_nodes(gamma, asym1, asym2, twoth0, use_hps), eta, gamma, twoth, dprdt, dprdg, dprde, dprds,
+                dprdd, profval);
 }
 
 const Prof_Val_Nodes& prof_val_last_nodes() {

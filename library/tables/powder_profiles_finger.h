@@ -18,7 +18,10 @@
 // 1/sqrt edge of the weight at 2theta0, split at the inflection angle
 // (h = |D - S|) where W has its kink. The rule of each piece has one node
 // per millidegree of its extent, taken up to the next of the fourteen rules,
-// at most 1000. A height of 0 (S or D) is the limit of a vanishing height:
+// at most 1000, or, where fewer serve, prof_val_nodes_per_fwhm nodes per
+// FWHM of the peak that the piece spans, taken up to the next rule: with the
+// substitution the integrand is smooth, and the width of the peak, not the
+// length of the tail, sets the nodes it needs. A height of 0 (S or D) is the limit of a vanishing height:
 // the weight is flat out to h = the other height. Negative heights count by
 // their size. At 90 degrees the tail vanishes and the profile is the
 // symmetric one, continuously on both sides.
@@ -51,9 +54,14 @@ inline std::array<float, prof_val_table_size> prof_val_abscissas{};
 inline std::array<float, prof_val_table_size> prof_val_weights{};
 inline bool prof_val_tables_ready = false;
 
+// Nodes per FWHM of the extent of a piece, when that is fewer than one per
+// millidegree.
+inline constexpr double prof_val_nodes_per_fwhm = 8.0;
+
 // What the nodes of one reflection were formed from.
 struct Prof_Val_Setup {
   float key_twoth0 = 0, key_asym1 = 0, key_asym2 = 0;  // the inputs exactly as passed
+  float key_gamma = 0;                                 // the FWHM the rules were chosen for
   bool key_hps = false;                                // the sum-and-difference switch
   float s = 0, d = 0;                                  // after the optional conversion
   float twophi_infl = 0;                               // inflection angle (h = |D - S|), degrees
@@ -104,11 +112,21 @@ void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, flo
               float& dprde, float& dprds, float& dprdd, float& profval, bool use_asym, bool use_hps);
 
 // The two halves of prof_val with the asymmetry switch on: the nodes of one
-// reflection, and the profile at one point from them (the arguments of
-// prof_val in its order).
-void prof_val_nodes(float asym1, float asym2, float twoth0, bool use_hps, Prof_Val_Nodes& nodes);
+// reflection (for the FWHM gamma: a reflection's width is constant within a
+// cycle), and the profile at one point from them (the arguments of prof_val
+// in its order).
+void prof_val_nodes(float gamma, float asym1, float asym2, float twoth0, bool use_hps, Prof_Val_Nodes& nodes);
 void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt, float& dprdg,
                    float& dprde, float& dprds, float& dprdd, float& profval);
+
+// The per-point loop of prof_val_eval is built for plain x86-64 and for
+// AVX2 (eight lanes instead of four); prof_val_eval takes the AVX2 build
+// where the processor has it. Both give the same bits. prof_val_eval_build
+// runs the build asked for (only where prof_val_build_available).
+enum class Prof_Val_Build { plain, avx2 };
+bool prof_val_build_available(Prof_Val_Build build);
+void prof_val_eval_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth,
+                         float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval);
 
 // The node record the last asymmetric prof_val call of this thread used
 // (an empty record before the first), and the emptying of this thread's

@@ -30,19 +30,18 @@ constexpr double to_deg = klvr_constants::to_deg;
 // single precision resolves: the profile is the symmetric one.
 constexpr double min_tail_deg = 1.0e-9;
 
-// exp(x) for x <= 0: x = n ln2 + r, |r| <= ln2/2, exp(r) by its Taylor
-// polynomial of degree 7 (truncation below 1e-8 relative), 2^n built in the
-// exponent field. 2^(n+64) stays a normal number down to x = -104; the final
-// product by 2^-64 rounds once into the subnormal range. The clamp and the
-// selects work on the bit patterns (integer comparisons of non-negative
-// floats order as the floats do): float comparisons may trap, so the
-// compiler keeps them as branches, and a loop with branches does not
+// exp(x) 2^64 for x <= 0: x = n ln2 + r, |r| <= ln2/2, exp(r) by its
+// Taylor polynomial of degree 7 (truncation below 1e-8 relative), 2^(n+64)
+// built in the exponent field, a normal number down to the clamp at x =
+// -104. The clamp works on the bit patterns (integer comparisons of
+// non-negative floats order as the floats do): float comparisons may trap,
+// so the compiler keeps them as branches, and a loop with branches does not
 // vectorise.
-inline float exp_sp(float x) {
-  constexpr std::int32_t clamp_bits = std::bit_cast<std::int32_t>(104.0f);
-  constexpr std::int32_t zero_bits = std::bit_cast<std::int32_t>(103.9f);
+constexpr std::int32_t exp_clamp_bits = std::bit_cast<std::int32_t>(104.0f);
+
+inline float exp_sp_times_2_64(float x) {
   const std::int32_t ax = std::bit_cast<std::int32_t>(x) & 0x7fffffff;  // |x|
-  const float xc = -std::bit_cast<float>(ax > clamp_bits ? clamp_bits : ax);
+  const float xc = -std::bit_cast<float>(ax > exp_clamp_bits ? exp_clamp_bits : ax);
   const float shifter = 12582912.0f;  // 1.5 * 2^23: adding it rounds to an integer
   const float fn = (xc * 1.44269504f + shifter) - shifter;
   const float r = (xc - fn * 0.693145751953125f) - fn * 1.42860677e-06f;
@@ -54,19 +53,35 @@ inline float exp_sp(float x) {
   p = p * r + 0.5f;
   p = p * r + 1.0f;
   p = p * r + 1.0f;
-  const std::int32_t bits = (static_cast<std::int32_t>(fn) + 127 + 64) * (1 << 23);
-  const float scale = std::bit_cast<float>(ax > zero_bits ? 0 : bits);
-  return p * scale * 5.42101086e-20f;  // 2^-64
+  return p * std::bit_cast<float>((static_cast<std::int32_t>(fn) + 127 + 64) * (1 << 23));
+}
+
+constexpr float two_minus_64 = 5.42101086e-20f;
+
+// exp(x): the product by 2^-64 rounds once into the subnormal range; 0
+// below -103.9.
+inline float exp_sp(float x) {
+  constexpr std::int32_t zero_bits = std::bit_cast<std::int32_t>(103.9f);
+  const std::int32_t ax = std::bit_cast<std::int32_t>(x) & 0x7fffffff;
+  return ax > zero_bits ? 0.0f : exp_sp_times_2_64(x) * two_minus_64;
 }
 
 // The rule for a piece of the given extent in degrees: one node per
-// millidegree, up to the next rule, at most the 1000-point rule.
-int rule_index(double extent_deg) {
+// millidegree, up to the next rule, at most the 1000-point rule; or, if
+// smaller, the smallest rule with prof_val_nodes_per_fwhm nodes per FWHM of
+// the extent. In 2phi = 2theta0 -+ u^2 the integrand is smooth (no edge at
+// 2theta0), so what a piece needs is set by how many widths of the peak it
+// spans, not by its length in millidegrees.
+int rule_index(double extent_deg, double gamma) {
+  const auto smallest_rule_with = [](double m) {
+    int i = 0;
+    while (i < 13 && prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
+    return i;
+  };
   const int m = static_cast<int>(1000.0 * extent_deg);
-  if (m > 800) return 13;
-  int i = 0;
-  while (prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
-  return i;
+  const int by_length = m > 800 ? 13 : smallest_rule_with(m);
+  if (!(gamma > 0.0)) return by_length;
+  return std::min(by_length, smallest_rule_with(prof_val_nodes_per_fwhm * extent_deg / gamma));
 }
 
 struct Geometry {
@@ -93,12 +108,13 @@ struct Piece {
 
 float prof_val_exp(float x) { return exp_sp(x); }
 
-void prof_val_nodes(float asym1, float asym2, float twoth0, bool use_hps, Prof_Val_Nodes& nodes) {
+void prof_val_nodes(float gamma, float asym1, float asym2, float twoth0, bool use_hps, Prof_Val_Nodes& nodes) {
   Prof_Val_Setup& st = nodes.setup;
   st = Prof_Val_Setup{};
   st.key_twoth0 = twoth0;
   st.key_asym1 = asym1;
   st.key_asym2 = asym2;
+  st.key_gamma = gamma;
   st.key_hps = use_hps;
   st.twophi_min = twoth0;
   st.twophi_infl = twoth0;
@@ -139,11 +155,11 @@ void prof_val_nodes(float asym1, float asym2, float twoth0, bool use_hps, Prof_V
   Piece pieces[2];
   int n_pieces = 0;
   if (d_infl > 0.0) {
-    pieces[n_pieces++] = {0.0, std::sqrt(d_infl), rule_index(d_infl * to_deg), true};
+    pieces[n_pieces++] = {0.0, std::sqrt(d_infl), rule_index(d_infl * to_deg, gamma), true};
     st.n_points_inner = prof_val_points[static_cast<std::size_t>(pieces[0].rule)];
   }
   if (d_end > d_infl) {
-    const int rule = rule_index((d_end - d_infl) * to_deg);
+    const int rule = rule_index((d_end - d_infl) * to_deg, gamma);
     pieces[n_pieces++] = {std::sqrt(d_infl), std::sqrt(d_end), rule, false};
     st.n_points_outer = prof_val_points[static_cast<std::size_t>(rule)];
   }
@@ -244,30 +260,46 @@ void prof_val_nodes(float asym1, float asym2, float twoth0, bool use_hps, Prof_V
   nodes.n = padded;
 }
 
-void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt, float& dprdg,
-                   float& dprde, float& dprds, float& dprdd, float& profval) {
-  const float twoth0 = nodes.setup.key_twoth0;
-  if (nodes.n == 0) {
-    psvoigtian(twoth, twoth0, eta, gamma, dprdt, dprdg, dprde, profval);
-    dprds = 0.0f;
-    dprdd = 0.0f;
-    return;
-  }
-  const float dx = twoth - twoth0;
+namespace {
+
+// The six sums of prof_val_eval over the nodes (value, position, width,
+// mixing, asymmetry 1 and 2).
+struct Node_Sums {
+  float p = 0, t = 0, g = 0, e = 0, a1 = 0, a2 = 0;
+};
+
+// The per-point loop, inlined into each build below. With x the distance
+// of the point from a node, b = (2 sqrt(ln 2) x / gamma)^2 and q = 1 / (4x^2 +
+// gamma^2), the Gaussian is kg e^-b (0 beyond 6 gamma, where b > b_cut),
+// the Lorentzian kl q, and their derivatives
+//   position  kt x e^-b (times kg),   klt x q^2,
+//   width     (2b - 1) e^-b / gamma (times kg),   (2/pi)(4x^2 - gamma^2) q^2
+//             = (2/pi)(q - 2 gamma^2 q^2),
+// so the loop sums per node only w e^-b, w q, w q^2, their products by x
+// and b, and the asymmetry weights times pV; the constants and the mixing
+// enter once, after the loop. The sum of w q is carried as that of the
+// mixing derivative w (kl q - kg e^-b): where the Lorentzian and the
+// Gaussian are alike, the difference of their sums would keep only the
+// rounding of each. e^-b is carried times 2^64 (the constant
+// takes the factor back), so that it stays a normal number out to the cut.
+// One accumulator per lane of a block, so that the sums need no reordering
+// to vectorise, and every build adds the same products in the same order:
+// the builds differ in the width of their registers only, not in their
+// results.
+[[gnu::always_inline]] inline Node_Sums sum_nodes(const Prof_Val_Nodes& nodes, float eta, float gamma, float dx) {
   const float inv_g = 1.0f / gamma;
   const float kb = 1.6651093f * inv_g;
-  const float kg = 0.93943727f * inv_g;
-  const float kt = 5.545178f * inv_g * inv_g;
-  const std::int32_t cut_bits = std::bit_cast<std::int32_t>(6.0f * gamma);
+  const float kg = 0.93943727f * inv_g * two_minus_64;
   const float gg = gamma * gamma;
   const float kl = 0.63661975f * gamma;
-  const float klt = 5.092958f * gamma;
   const float e1 = 1.0f - eta;
+  const float pv_g = e1 * kg, pv_l = eta * kl;
+  // b at the cut-off, x = 6 gamma; above it the Gaussian is 0
+  const std::int32_t cut_bits = std::bit_cast<std::int32_t>(1.6651093f * 6.0f * (1.6651093f * 6.0f));
 
-  // One accumulator per lane of a block, so that the sums need no
-  // reordering to vectorise.
   constexpr int nb = prof_val_block;
-  float acc_p[nb] = {}, acc_t[nb] = {}, acc_g[nb] = {}, acc_e[nb] = {}, acc_1[nb] = {}, acc_2[nb] = {};
+  float acc_g[nb] = {}, acc_e[nb] = {}, acc_q[nb] = {}, acc_gx[nb] = {}, acc_qx[nb] = {}, acc_gb[nb] = {};
+  float acc_1[nb] = {}, acc_2[nb] = {};
   const float* off = nodes.offset.data();
   const float* off_low = nodes.offset_low.data();
   const float* w = nodes.weight.data();
@@ -278,39 +310,114 @@ void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float tw
       const int j = j0 + k;
       const float x = (dx - off[j]) - off_low[j];
       const float t = kb * x;
-      const float bx = t * t;
-      const float ge = exp_sp(-bx) * kg;
-      const std::int32_t keep = (std::bit_cast<std::int32_t>(x) & 0x7fffffff) > cut_bits ? 0 : -1;
-      const float gv = std::bit_cast<float>(std::bit_cast<std::int32_t>(ge) & keep);  // 0 beyond 6 gamma
-      const float x2 = 4.0f * x * x;
-      const float iq = 1.0f / (x2 + gg);
-      const float lv = kl * iq;
-      const float pv = e1 * gv + eta * lv;
-      const float dpt = e1 * (kt * x * gv) + eta * (klt * x * iq * iq);
-      const float dpg = e1 * ((2.0f * bx - 1.0f) * gv * inv_g) + eta * (0.63661975f * (x2 - gg) * iq * iq);
-      acc_p[k] += w[j] * pv;
-      acc_t[k] += w[j] * dpt;
-      acc_g[k] += w[j] * dpg;
-      acc_e[k] += w[j] * (lv - gv);
+      const float b = t * t;
+      const std::int32_t keep = std::bit_cast<std::int32_t>(b) > cut_bits ? 0 : -1;
+      const float ge = std::bit_cast<float>(std::bit_cast<std::int32_t>(exp_sp_times_2_64(-b)) & keep);
+      const float y = x + x;
+      const float q = 1.0f / (y * y + gg);
+      const float wg = w[j] * ge;
+      const float wq = w[j] * q;
+      const float wqq = wq * q;
+      const float pv = pv_g * ge + pv_l * q;
+      acc_g[k] += wg;
+      acc_e[k] += kl * wq - kg * wg;
+      acc_q[k] += wqq;
+      acc_gx[k] += wg * x;
+      acc_qx[k] += wqq * x;
+      acc_gb[k] += wg * b;
       acc_1[k] += w1[j] * pv;
       acc_2[k] += w2[j] * pv;
     }
   }
-  float sp = 0, stt = 0, sg = 0, se = 0, s1 = 0, s2 = 0;
+  float sg = 0, se = 0, sq = 0, sgx = 0, sqx = 0, sgb = 0, s1 = 0, s2 = 0;
   for (int k = 0; k < nb; ++k) {
-    sp += acc_p[k];
-    stt += acc_t[k];
     sg += acc_g[k];
     se += acc_e[k];
+    sq += acc_q[k];
+    sgx += acc_gx[k];
+    sqx += acc_qx[k];
+    sgb += acc_gb[k];
     s1 += acc_1[k];
     s2 += acc_2[k];
   }
-  profval = sp;
-  dprdt = stt;
-  dprdg = sg;
-  dprde = se;
-  dprds = s1;
-  dprdd = s2;
+  const float g = kg * sg, l = se + g, sl = l / kl;
+  Node_Sums s;
+  s.p = e1 * g + eta * l;
+  s.t = e1 * (5.545178f * inv_g * inv_g * kg * sgx) + eta * (5.092958f * gamma * sqx);
+  s.g = e1 * (kg * inv_g * (2.0f * sgb - sg)) + eta * (0.63661975f * (sl - 2.0f * gg * sq));
+  s.e = se;
+  s.a1 = s1;
+  s.a2 = s2;
+  return s;
+}
+
+Node_Sums sum_nodes_plain(const Prof_Val_Nodes& nodes, float eta, float gamma, float dx) {
+  return sum_nodes(nodes, eta, gamma, dx);
+}
+
+#if defined(__x86_64__)
+#define KLVR_PROF_VAL_AVX2 1
+// Eight lanes. AVX2 alone brings no fused multiply-add (and the project
+// builds with -ffp-contract=off), so every operation rounds as in the plain
+// build.
+[[gnu::target("avx2")]] Node_Sums sum_nodes_avx2(const Prof_Val_Nodes& nodes, float eta, float gamma, float dx) {
+  return sum_nodes(nodes, eta, gamma, dx);
+}
+#else
+#define KLVR_PROF_VAL_AVX2 0
+#endif
+
+using Sum_Nodes_Fn = Node_Sums (*)(const Prof_Val_Nodes&, float, float, float);
+
+Sum_Nodes_Fn build_fn(Prof_Val_Build build) {
+#if KLVR_PROF_VAL_AVX2
+  if (build == Prof_Val_Build::avx2) return sum_nodes_avx2;
+#endif
+  (void)build;
+  return sum_nodes_plain;
+}
+
+// The build of this processor, chosen once.
+const Sum_Nodes_Fn sum_nodes_best =
+    build_fn(prof_val_build_available(Prof_Val_Build::avx2) ? Prof_Val_Build::avx2 : Prof_Val_Build::plain);
+
+void eval_with(Sum_Nodes_Fn fn, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt,
+               float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
+  const float twoth0 = nodes.setup.key_twoth0;
+  if (nodes.n == 0) {
+    psvoigtian(twoth, twoth0, eta, gamma, dprdt, dprdg, dprde, profval);
+    dprds = 0.0f;
+    dprdd = 0.0f;
+    return;
+  }
+  const Node_Sums s = fn(nodes, eta, gamma, twoth - twoth0);
+  profval = s.p;
+  dprdt = s.t;
+  dprdg = s.g;
+  dprde = s.e;
+  dprds = s.a1;
+  dprdd = s.a2;
+}
+
+}  // namespace
+
+bool prof_val_build_available(Prof_Val_Build build) {
+  if (build == Prof_Val_Build::plain) return true;
+#if KLVR_PROF_VAL_AVX2
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt, float& dprdg,
+                   float& dprde, float& dprds, float& dprdd, float& profval) {
+  eval_with(sum_nodes_best, nodes, eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd, profval);
+}
+
+void prof_val_eval_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth,
+                         float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
+  eval_with(build_fn(build), nodes, eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd, profval);
 }
 
 }  // namespace klvr_powderprofiles_finger

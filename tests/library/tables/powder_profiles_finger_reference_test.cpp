@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -47,33 +48,39 @@ namespace {
 // next to it formed in single precision), 89.99 to 90.004 degrees (no S, D
 // derivatives), and the S, D derivatives everywhere (their normalisation
 // mixed the quadrature with the exact integral).
-void check_against_oracle(float gamma) {
-  const float angles[] = {10, 20, 30, 45, 60, 89, 89.99f, 90, 90.004f, 91, 120, 150, 170};
-  const float heights[][2] = {{0.01f, 0.01f}, {0.03f, 0.03f}, {0.07f, 0.07f}, {0.02f, 0.06f}};
+struct Oracle_Table {
+  std::vector<float> angles;
+  std::vector<std::array<float, 2>> heights;  // S, D
+  std::vector<float> gammas, etas;
+};
+
+void check_against_oracle(const Oracle_Table& table) {
   struct Case {
-    float eta, s, d, twoth0;
+    float eta, gamma, s, d, twoth0;
     std::vector<float> grid, dgrid;
   };
   std::vector<Case> cases;
   std::ostringstream in;
   in.precision(9);
-  for (const float t0 : angles) {
-    for (const auto& sd : heights) {
-      for (const float eta : {0.0f, 0.5f}) {
-        Case c{eta, sd[0], sd[1], t0, {}, {}};
-        prof(eta, gamma, c.s, c.d, t0, t0);
-        const float tmin = last_setup().twophi_min;
-        const float lo = std::min(t0, tmin) - 6.0f * gamma, hi = std::max(t0, tmin) + 6.0f * gamma;
-        const int n = static_cast<int>((hi - lo) / (gamma / 4.0f)) + 1;
-        for (int i = 0; i < n; ++i)
-          c.grid.push_back(lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(n - 1));
-        for (int i = 0; i < n; i += std::max(1, n / 24)) c.dgrid.push_back(c.grid[static_cast<std::size_t>(i)]);
-        for (const char mode : {'P', 'D'}) {
-          in << mode << ' ' << eta << ' ' << gamma << ' ' << c.s << ' ' << c.d << ' ' << t0;
-          for (const float x : mode == 'P' ? c.grid : c.dgrid) in << ' ' << x;
-          in << '\n';
+  for (const float t0 : table.angles) {
+    for (const auto& sd : table.heights) {
+      for (const float gamma : table.gammas) {
+        for (const float eta : table.etas) {
+          Case c{eta, gamma, sd[0], sd[1], t0, {}, {}};
+          prof(eta, gamma, c.s, c.d, t0, t0);
+          const float tmin = last_setup().twophi_min;
+          const float lo = std::min(t0, tmin) - 6.0f * gamma, hi = std::max(t0, tmin) + 6.0f * gamma;
+          const int n = static_cast<int>((hi - lo) / (gamma / 4.0f)) + 1;
+          for (int i = 0; i < n; ++i)
+            c.grid.push_back(lo + (hi - lo) * static_cast<float>(i) / static_cast<float>(n - 1));
+          for (int i = 0; i < n; i += std::max(1, n / 24)) c.dgrid.push_back(c.grid[static_cast<std::size_t>(i)]);
+          for (const char mode : {'P', 'D'}) {
+            in << mode << ' ' << eta << ' ' << gamma << ' ' << c.s << ' ' << c.d << ' ' << t0;
+            for (const float x : mode == 'P' ? c.grid : c.dgrid) in << ' ' << x;
+            in << '\n';
+          }
+          cases.push_back(std::move(c));
         }
-        cases.push_back(std::move(c));
       }
     }
   }
@@ -82,16 +89,25 @@ void check_against_oracle(float gamma) {
   ASSERT_EQ(r.status, 0) << r.err;
   const auto lines = scatt_oracle::lines(r.out);
   ASSERT_EQ(lines.size(), 2 * cases.size());
+  // the largest error of each kind, as a fraction of its tolerance
+  double worst[3] = {};
+  std::string worst_case[3];
+  const auto note = [&](int kind, double fraction, const std::string& label) {
+    if (fraction > worst[kind]) {
+      worst[kind] = fraction;
+      worst_case[kind] = label;
+    }
+  };
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const Case& c = cases[k];
     std::ostringstream label;
-    label << "2theta0 " << c.twoth0 << " S " << c.s << " D " << c.d << " gamma " << gamma << " eta " << c.eta;
+    label << "2theta0 " << c.twoth0 << " S " << c.s << " D " << c.d << " gamma " << c.gamma << " eta " << c.eta;
     std::istringstream pl(lines[2 * k]), dl(lines[2 * k + 1]);
     double maxp = 0, err = 0, m0 = 0, m1 = 0, o0 = 0, o1 = 0;
     for (const float x : c.grid) {
       double ref;
       pl >> ref;
-      const double p = prof(c.eta, gamma, c.s, c.d, x, c.twoth0).p;
+      const double p = prof(c.eta, c.gamma, c.s, c.d, x, c.twoth0).p;
       maxp = std::max(maxp, ref);
       err = std::max(err, std::fabs(p - ref));
       m0 += p;
@@ -102,11 +118,13 @@ void check_against_oracle(float gamma) {
     ASSERT_TRUE(pl) << label.str();
     EXPECT_LT(err, 1e-3 * maxp) << label.str();
     EXPECT_NEAR(m1 / m0, o1 / o0, 1e-3) << label.str();
+    note(0, err / (1e-3 * maxp), label.str());
+    note(1, std::fabs(m1 / m0 - o1 / o0) / 1e-3, label.str());
     double maxs = 0, maxd = 0, errs = 0, errd = 0;
     for (const float x : c.dgrid) {
       double p, ds, dd;
       dl >> p >> ds >> dd;
-      const Out o = prof(c.eta, gamma, c.s, c.d, x, c.twoth0);
+      const Out o = prof(c.eta, c.gamma, c.s, c.d, x, c.twoth0);
       maxs = std::max(maxs, std::fabs(ds));
       maxd = std::max(maxd, std::fabs(dd));
       errs = std::max(errs, std::fabs(o.ds - ds));
@@ -115,13 +133,40 @@ void check_against_oracle(float gamma) {
     ASSERT_TRUE(dl) << label.str();
     EXPECT_LE(errs, 0.01 * maxs + 1e-6 * maxp) << label.str();
     EXPECT_LE(errd, 0.01 * maxd + 1e-6 * maxp) << label.str();
+    note(2, std::max(errs / (0.01 * maxs + 1e-6 * maxp), errd / (0.01 * maxd + 1e-6 * maxp)), label.str());
   }
+  const char* kinds[3] = {"profile", "centroid", "S, D derivatives"};
+  for (int i = 0; i < 3; ++i)
+    std::cout << "largest " << kinds[i] << " error " << worst[i] << " of its tolerance (" << worst_case[i] << ")\n";
 }
 
 }  // namespace
 
-TEST_F(ProfValReference, AgreesWithTheModelNarrowPeaks) { check_against_oracle(0.05f); }
-TEST_F(ProfValReference, AgreesWithTheModelWidePeaks) { check_against_oracle(0.3f); }
+TEST_F(ProfValReference, AgreesWithTheModelNarrowPeaks) {
+  check_against_oracle({{10, 20, 30, 45, 60, 89, 89.99f, 90, 90.004f, 91, 120, 150, 170},
+                        {{0.01f, 0.01f}, {0.03f, 0.03f}, {0.07f, 0.07f}, {0.02f, 0.06f}},
+                        {0.05f},
+                        {0.0f, 0.5f}});
+}
+TEST_F(ProfValReference, AgreesWithTheModelWidePeaks) {
+  check_against_oracle({{10, 20, 30, 45, 60, 89, 89.99f, 90, 90.004f, 91, 120, 150, 170},
+                        {{0.01f, 0.01f}, {0.03f, 0.03f}, {0.07f, 0.07f}, {0.02f, 0.06f}},
+                        {0.3f},
+                        {0.0f, 0.5f}});
+}
+
+// The edges of what real data give: widths 0.02 to 1 degree, heights up to
+// 0.1, 2theta0 from 5 to 175 degrees. They hold the nodes per width of the
+// peak to what keeps the tolerances with margin. (Tails that reach 0 or 180
+// degrees, S + D above tan 2theta0 folded, are left out: there the oracle's
+// quadrature over h meets the 1/sqrt end of its weight.)
+TEST_F(ProfValReference, AgreesWithTheModelAtTheEdgesOfTheRange) {
+  check_against_oracle({{12, 40, 80, 100, 140, 168},
+                        {{0.1f, 0.1f}, {0.1f, 0.01f}, {0.005f, 0.1f}, {0.02f, 0.02f}},
+                        {0.02f, 0.1f, 1.0f},
+                        {0.0f, 0.5f}});
+  check_against_oracle({{5, 175}, {{0.04f, 0.04f}, {0.01f, 0.07f}}, {0.02f, 0.1f, 1.0f}, {0.0f, 0.5f}});
+}
 
 // ----------------------------------- against the straightforward evaluation
 
@@ -187,12 +232,15 @@ Ref reference(float eta_f, float gamma_f, float a1, float a2, float twoth_f, flo
   if (d_end / r < 1e-9) return plain;
   const bool zero = mn == 0.0;
   const double d_infl = zero ? d_end : std::fabs(angle(b) - t0);
-  const auto rule = [r](double extent) {
+  // one node per millidegree, or prof_val_nodes_per_fwhm per FWHM if fewer
+  const auto rule = [r, gamma](double extent) {
+    const auto first_with = [](double m) {
+      int i = 0;
+      while (i < 13 && pf::prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
+      return i;
+    };
     const int m = static_cast<int>(1000.0 * extent / r);
-    int i = 0;
-    if (m > 800) return 13;
-    while (pf::prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
-    return i;
+    return std::min(m > 800 ? 13 : first_with(m), first_with(pf::prof_val_nodes_per_fwhm * extent / r / gamma));
   };
   struct Node {
     double delta, w, ws, wd;

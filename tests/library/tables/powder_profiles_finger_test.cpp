@@ -221,11 +221,13 @@ TEST_F(ProfValTest, WithoutAsymmetryEqualsPseudoVoigt) {
 
 TEST_F(ProfValTest, SetupAtFortyDegrees) {
   prof(0.3f, 0.1f, 0.02f, 0.02f, 40.0f, 40.0f);
+  EXPECT_EQ(last_setup().n_points_outer, 6);  // 0.055 degrees are 0.55 FWHM: 4.4 nodes
+  prof(0.3f, 0.001f, 0.02f, 0.02f, 40.0f, 40.0f);
   const auto& st = last_setup();
   EXPECT_NEAR(st.twophi_min, 39.945f, 5e-4f);
   EXPECT_EQ(st.twophi_infl, 40.0f);  // S = D: the whole tail is the ramp S + D - h
   EXPECT_EQ(st.n_points_inner, 0);
-  EXPECT_EQ(st.n_points_outer, 60);  // m = 54
+  EXPECT_EQ(st.n_points_outer, 60);  // m = 54, below the 440 nodes of 55 FWHM
   // the integral of the weight over 2phi in radians, divided by 2D
   EXPECT_NEAR(st.weight_integral / (2.0 * 0.02), 0.0311, 1e-4);
 }
@@ -238,8 +240,8 @@ TEST_F(ProfValTest, SetupAboveNinetyDegreesHasTailOnHighSide) {
   EXPECT_NEAR(st.twophi_min, 130.06f, 5e-3f);
   EXPECT_GT(st.twophi_infl, 130.0f);
   EXPECT_LT(st.twophi_infl, st.twophi_min);
-  EXPECT_EQ(st.n_points_inner, 6);   // 0.0024 degrees
-  EXPECT_EQ(st.n_points_outer, 60);  // 0.058 degrees
+  EXPECT_EQ(st.n_points_inner, 6);  // 0.0024 degrees
+  EXPECT_EQ(st.n_points_outer, 6);  // 0.058 degrees, 0.58 FWHM
   EXPECT_GT(prof(0.3f, 0.1f, 0.03f, 0.02f, 130.06f, 130.0f).p, prof(0.3f, 0.1f, 0.03f, 0.02f, 129.94f, 130.0f).p);
   // mirror image of the tail at 50 degrees
   for (const float x : {-0.1f, -0.03f, 0.0f, 0.02f, 0.05f, 0.1f}) {
@@ -277,6 +279,7 @@ static float s_for_tail(double twoth0, double tail) {
   return static_cast<float>(std::sqrt(q * q - 1.0) / 2.0);
 }
 
+// With a narrow peak the rule is one node per millidegree.
 TEST_F(ProfValTest, RuleBoundaryAtEightHundredPoints) {
   struct Case {
     double tail;
@@ -287,46 +290,77 @@ TEST_F(ProfValTest, RuleBoundaryAtEightHundredPoints) {
                         {0.7995, 800}, {0.8005, 800}, {0.8015, 1000}, {1.5005, 1000}};
   for (const Case& c : cases) {
     const float s = s_for_tail(20.0, c.tail);
-    prof(0.5f, 0.05f, s, s, 20.0f, 20.0f);
+    prof(0.5f, 0.001f, s, s, 20.0f, 20.0f);
     EXPECT_EQ(last_setup().n_points_outer, c.points) << "tail " << c.tail << " to " << last_setup().twophi_min;
   }
 }
 
-// The change of rule at m = 800/801 makes no step in the profile: the peak
-// value at a tail of 0.8011 degrees (1000 points) follows the line through
-// those at 0.8007 and 0.8009 (800 points).
-TEST_F(ProfValTest, RuleChangeAtEightHundredMakesNoStep) {
-  for (const float gamma : {0.02f, 0.05f, 0.1f}) {
+// Where fewer serve, the rule has prof_val_nodes_per_fwhm nodes per FWHM of
+// the tail, taken up to the next rule.
+TEST_F(ProfValTest, RuleFollowsTheWidthOfThePeak) {
+  struct Case {
+    double tail;
+    float gamma;
+    int points;
+  };
+  const double c = pf::prof_val_nodes_per_fwhm;
+  // 99.9, 100.1 and 1200 nodes per the width; 1.5 degrees with 8.75 nodes
+  const Case cases[] = {{0.5, static_cast<float>(c * 0.5 / 99.9), 100},
+                        {0.5, static_cast<float>(c * 0.5 / 100.1), 150},
+                        {0.5, static_cast<float>(c * 0.5 / 1200), 600},
+                        {1.5, static_cast<float>(c * 1.5 / 8.75), 10}};
+  for (const Case& k : cases) {
+    const float s = s_for_tail(20.0, k.tail);
+    prof(0.5f, k.gamma, s, s, 20.0f, 20.0f);
+    EXPECT_EQ(last_setup().n_points_outer, k.points) << "tail " << k.tail << " gamma " << k.gamma;
+  }
+}
+
+// A change of rule makes no step in the profile: the peak value past the
+// change follows the line through two before it. At m = 800/801 (a narrow
+// peak: 0.8007, 0.8009 and 0.8011 degrees) and where the nodes per width
+// pass 100 (100 points, then 150).
+TEST_F(ProfValTest, RuleChangeMakesNoStep) {
+  const double c = pf::prof_val_nodes_per_fwhm;
+  for (const float gamma : {0.005f, 0.02f, 0.05f, 0.1f}) {
+    const bool narrow = gamma < 0.01f;
+    const double at = narrow ? 0.8009 : 100.0 * gamma / c, step = narrow ? 0.0002 : 2e-4 * at;
+    const int rules[3] = {narrow ? 800 : 100, narrow ? 800 : 100, narrow ? 1000 : 150};
     float p[3];
-    const int rules[3] = {800, 800, 1000};
     for (int k = 0; k < 3; ++k) {
-      const float s = s_for_tail(20.0, 0.8007 + 0.0002 * k);
+      const float s = s_for_tail(20.0, at + step * (k - 1.5));
       p[k] = prof(0.5f, gamma, s, s, 20.0f, 20.0f).p;
-      ASSERT_EQ(last_setup().n_points_outer, rules[k]);
+      ASSERT_EQ(last_setup().n_points_outer, rules[k]) << "gamma " << gamma;
     }
     EXPECT_NEAR(p[2], 2.0f * p[1] - p[0], 5e-4f * p[1]) << "gamma " << gamma;
   }
 }
 
-// Node records are looked up by the three keys within 1e-6 and the
-// sum-and-difference switch; the cache of a thread keeps 64 of them.
+// Node records are looked up by the three keys and the FWHM within 1e-6
+// and the sum-and-difference switch; the cache of a thread keeps 64 of them.
 TEST_F(ProfValTest, NodeRecordsAreKeptWithinOneMillionthAndRenewedBeyond) {
   prof(0.3f, 0.1f, 0.03f, 0.02f, 30.0f, 30.0f);
   const pf::Prof_Val_Nodes* first = &pf::prof_val_last_nodes();
-  prof(0.3f, 0.1f, 0.03f + 9e-7f, 0.02f - 9e-7f, 30.1f, 30.0f + 9e-7f);
+  prof(0.3f, 0.1f + 9e-7f, 0.03f + 9e-7f, 0.02f - 9e-7f, 30.1f, 30.0f + 9e-7f);
   EXPECT_EQ(&pf::prof_val_last_nodes(), first);
   EXPECT_EQ(last_setup().key_asym1, 0.03f);
+  EXPECT_EQ(last_setup().key_gamma, 0.1f);
   struct Case {
-    float d0, d1, d2;
+    float d0, d1, d2, dg;
     bool hps;
   };
-  const Case cases[] = {{2e-5f, 0, 0, false}, {0, 2e-6f, 0, false}, {0, 0, 2e-6f, false}, {0, 0, 0, true}};
+  const Case cases[] = {{2e-5f, 0, 0, 0, false},
+                        {0, 2e-6f, 0, 0, false},
+                        {0, 0, 2e-6f, 0, false},
+                        {0, 0, 0, 2e-6f, false},
+                        {0, 0, 0, 0, true}};
   for (const Case& c : cases) {
-    prof(0.3f, 0.1f, 0.03f + c.d1, 0.02f + c.d2, 30.1f, 30.0f + c.d0, true, c.hps);
+    prof(0.3f, 0.1f + c.dg, 0.03f + c.d1, 0.02f + c.d2, 30.1f, 30.0f + c.d0, true, c.hps);
     EXPECT_NE(&pf::prof_val_last_nodes(), first);
     EXPECT_EQ(last_setup().key_twoth0, 30.0f + c.d0);
     EXPECT_EQ(last_setup().key_asym1, 0.03f + c.d1);
     EXPECT_EQ(last_setup().key_asym2, 0.02f + c.d2);
+    EXPECT_EQ(last_setup().key_gamma, 0.1f + c.dg);
     EXPECT_EQ(last_setup().key_hps, c.hps);
   }
   // a kept record gives the same profile as a fresh one
@@ -357,7 +391,7 @@ TEST_F(ProfValTest, CacheKeepsSixtyFourReflections) {
 TEST_F(ProfValTest, NodesAndEvaluationAreProfVal) {
   auto nodes = std::make_unique<pf::Prof_Val_Nodes>();
   for (const bool hps : {false, true}) {
-    pf::prof_val_nodes(0.05f, 0.01f, 40.0f, hps, *nodes);
+    pf::prof_val_nodes(0.1f, 0.05f, 0.01f, 40.0f, hps, *nodes);
     for (const float x : {39.5f, 39.9f, 40.0f, 40.1f}) {
       const Out o = prof(0.4f, 0.1f, 0.05f, 0.01f, x, 40.0f, true, hps);
       Out e;
@@ -370,6 +404,50 @@ TEST_F(ProfValTest, NodesAndEvaluationAreProfVal) {
       EXPECT_EQ(e.dd, o.dd);
     }
   }
+}
+
+// The AVX2 build of the per-point loop gives the bits of the plain one: on
+// long and short tails, both sides of 90 degrees, a zero height, narrow and
+// wide peaks, points on the peak, in the tail and far out (Lorentzian
+// only, Gaussian cut off).
+TEST_F(ProfValTest, BuildsOfTheLoopGiveTheSameBits) {
+  if (!pf::prof_val_build_available(pf::Prof_Val_Build::avx2)) GTEST_SKIP() << "no AVX2 on this processor";
+  struct Reflection {
+    float a1, a2, twoth0;
+    bool hps;
+  };
+  const Reflection refl[] = {{0.0725f, 0.0725f, 10.0f, false}, {0.02f, 0.06f, 45.0f, false},
+                             {0.0f, 0.05f, 30.0f, false},      {0.1f, 0.08f, 150.0f, true},
+                             {0.01f, 0.01f, 89.99f, false},    {0.03f, 0.02f, 175.0f, false}};
+  auto nodes = std::make_unique<pf::Prof_Val_Nodes>();
+  const auto bits = [](const Out& o) {
+    return std::vector<std::uint32_t>{std::bit_cast<std::uint32_t>(o.p),  std::bit_cast<std::uint32_t>(o.dt),
+                                      std::bit_cast<std::uint32_t>(o.dg), std::bit_cast<std::uint32_t>(o.de),
+                                      std::bit_cast<std::uint32_t>(o.ds), std::bit_cast<std::uint32_t>(o.dd)};
+  };
+  for (const Reflection& r : refl) {
+    pf::prof_val_nodes(0.02f, r.a1, r.a2, r.twoth0, r.hps, *nodes);  // up to 1000 nodes
+    ASSERT_GT(nodes->n, 0) << r.twoth0;
+    const float lo = std::min(r.twoth0, nodes->setup.twophi_min), hi = std::max(r.twoth0, nodes->setup.twophi_min);
+    for (const float gamma : {0.02f, 0.3f, 1.0f}) {
+      for (const float eta : {0.0f, 0.4f, 1.0f}) {
+        std::vector<float> xs;
+        for (int i = -40; i <= 240; ++i) xs.push_back(lo + (hi - lo) * static_cast<float>(i) / 200.0f);
+        for (const float k : {-12.0f, -7.0f, -3.0f, 3.0f, 7.0f, 12.0f}) xs.push_back(r.twoth0 + k * gamma);
+        for (const float x : xs) {
+          Out a, b;
+          pf::prof_val_eval_build(pf::Prof_Val_Build::plain, *nodes, eta, gamma, x, a.dt, a.dg, a.de, a.ds, a.dd, a.p);
+          pf::prof_val_eval_build(pf::Prof_Val_Build::avx2, *nodes, eta, gamma, x, b.dt, b.dg, b.de, b.ds, b.dd, b.p);
+          ASSERT_EQ(bits(a), bits(b)) << "2theta0 " << r.twoth0 << " gamma " << gamma << " eta " << eta << " at " << x;
+        }
+      }
+    }
+  }
+  // prof_val_eval takes one of the two
+  Out e, a;
+  pf::prof_val_eval(*nodes, 0.4f, 0.3f, 175.01f, e.dt, e.dg, e.de, e.ds, e.dd, e.p);
+  pf::prof_val_eval_build(pf::Prof_Val_Build::plain, *nodes, 0.4f, 0.3f, 175.01f, a.dt, a.dg, a.de, a.ds, a.dd, a.p);
+  EXPECT_EQ(bits(e), bits(a));
 }
 
 // Several threads at once, each with its own cache, give what one gives.
