@@ -7,6 +7,8 @@
 // flushed at exit. One recursive mutex guards it.
 #include "platform/runtime/units.h"
 
+#include "platform/runtime/units_commit.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +58,7 @@ struct Unit {
   // unit writes its file in place).
   std::string temp;
   std::string target;
+  int slot = -1;  // of the temporary in the table of temporaries
 
   ~Unit() {
     std::free(line);
@@ -93,6 +96,60 @@ Table& table() {
 bool outputs_beside = false;
 // A stop leaves the old files (see set_stop_keeps_old_files).
 bool stop_keeps_old_files = false;
+
+// The outputs closed while closed outputs are held (hold_closed_outputs):
+// complete temporaries waiting to be renamed together, in the order of
+// their closing, and the first output of the set that failed.
+struct Held {
+  std::string temp;
+  std::string target;
+  int slot = -1;
+};
+bool holding = false;
+std::vector<Held> held;
+std::string held_failure;
+int held_failure_status = 0;
+
+void note_held_failure(const std::string& name, int status) {
+  if (!holding || !held_failure.empty()) return;
+  held_failure = name;
+  held_failure_status = status;
+}
+
+Held* held_of(const std::string& target) {
+  for (auto& h : held)
+    if (h.target == target) return &h;
+  return nullptr;
+}
+
+void forget_held(const std::string& target) {
+  for (auto it = held.begin(); it != held.end(); ++it) {
+    if (it->target != target) continue;
+    temporaries::release(it->slot);
+    held.erase(it);
+    return;
+  }
+}
+
+// Rename one held temporary over its file now.
+int commit_held_one(const std::string& target) {
+  Held* h = held_of(target);
+  if (!h) return 0;
+  const int status = ::rename(h->temp.c_str(), h->target.c_str()) == 0 ? 0 : ioerr_system;
+  if (status) ::unlink(h->temp.c_str());
+  forget_held(target);
+  return status;
+}
+
+void drop_held_locked() {
+  for (auto& h : held) {
+    ::unlink(h.temp.c_str());
+    temporaries::release(h.slot);
+  }
+  held.clear();
+  held_failure.clear();
+  held_failure_status = 0;
+}
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
@@ -205,11 +262,22 @@ int release(Unit& u, bool del) {
     u.peek_fd = -1;
   }
   if (!u.temp.empty()) {
+    if (holding && !del && !status && !write_failed) {
+      // Complete: renamed with the rest of its set.
+      temporaries::mark_held(u.slot);
+      held.push_back(Held{u.temp, u.target, u.slot});
+      u.temp.clear();
+      u.slot = -1;
+      return 0;
+    }
     // A file that could not be written whole leaves the old one as it was.
     if (del || status || write_failed || ::rename(u.temp.c_str(), u.target.c_str()) != 0) {
       ::unlink(u.temp.c_str());
       if (!status && !del) status = ioerr_system;
+      if (!del) note_held_failure(u.name, ioerr_system);
     }
+    temporaries::release(u.slot);
+    u.slot = -1;
     u.temp.clear();
     if (del && ::unlink(u.target.c_str()) != 0 && errno != ENOENT && !status) status = ioerr_system;
     return status;
@@ -290,7 +358,8 @@ bool copy_content(int from, int to) {
 // temporary gets the old file's permissions (a new file's otherwise). Gives
 // the descriptor, -1 with `fallback` set when the directory takes no new file
 // (the file is then written in place), or -1 with an iostat in `status`.
-int open_beside(const std::string& target, const OpenOptions& opt, std::string& temp, bool& fallback, int& status) {
+int open_beside(const std::string& target, const std::string& source, const OpenOptions& opt, std::string& temp,
+                int& slot, bool& fallback, int& status) {
   fallback = false;
   status = 0;
   struct stat old {};
@@ -311,9 +380,8 @@ int open_beside(const std::string& target, const OpenOptions& opt, std::string& 
     status = ioerr_cannot_open;
     return -1;
   }
-  const std::filesystem::path t(target);
-  std::string tmpl = (t.parent_path() / (t.filename().string() + ".XXXXXX.tmp")).string();
-  const int fd = ::mkostemps(tmpl.data(), 4, O_CLOEXEC);
+  std::string tmpl;
+  const int fd = temporaries::create(target, tmpl, slot);
   if (fd < 0) {
     fallback = true;
     return -1;
@@ -328,12 +396,14 @@ int open_beside(const std::string& target, const OpenOptions& opt, std::string& 
   }
   ::fchmod(fd, mode);
   if (exists && opt.status != OpenStatus::replace) {
-    const int rfd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    const int rfd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     const bool copied = rfd >= 0 && copy_content(rfd, fd);
     if (rfd >= 0) ::close(rfd);
     if (!copied || ::lseek(fd, 0, SEEK_SET) != 0) {
       ::close(fd);
       ::unlink(tmpl.c_str());
+      temporaries::release(slot);
+      slot = -1;
       status = ioerr_cannot_open;
       return -1;
     }
@@ -372,14 +442,30 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
     case OpenAction::readwrite: flags |= O_RDWR; break;
   }
   int fd = -1;
+  int slot = -1;
   std::string temp, target;
+  // A file closed earlier in a held set: its temporary holds its content.
+  std::string opened = name;
+  const Held* earlier = scratch ? nullptr : held_of(canonical_of(name));
   if (!scratch && written_beside(opt)) {
     target = canonical_of(name);
     bool fallback = false;
     int status = 0;
-    fd = open_beside(target, opt, temp, fallback, status);
+    fd = open_beside(target, earlier ? earlier->temp : target, opt, temp, slot, fallback, status);
     if (fd < 0 && !fallback) return status;
     if (fd < 0) target.clear();
+    // The new temporary takes the place of the earlier one in the set.
+    if (fd >= 0 && earlier) {
+      ::unlink(earlier->temp.c_str());
+      forget_held(target);
+    }
+  }
+  if (fd < 0 && earlier) {
+    if (opt.action == OpenAction::read) {
+      opened = earlier->temp;
+    } else if (int s = commit_held_one(earlier->target)) {
+      return s;
+    }
   }
   if (scratch) {
     if (int s = open_scratch(fd)) return s;
@@ -391,7 +477,7 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
       case OpenStatus::unknown: flags |= O_CREAT; break;
       case OpenStatus::scratch: break;
     }
-    fd = ::open(name.c_str(), flags, 0666);
+    fd = ::open(opened.c_str(), flags, 0666);
     if (fd < 0) {
       if (errno == ENOENT && opt.status == OpenStatus::old_) return ioerr_file_not_found;
       if (errno == EEXIST && opt.status == OpenStatus::new_) return ioerr_file_exists;
@@ -402,6 +488,7 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
     if (!temp.empty()) ::unlink(temp.c_str());
+    temporaries::release(slot);
     return ioerr_cannot_open;
   }
   const char* mode = opt.action == OpenAction::read ? "rb" : opt.action == OpenAction::write ? "wb" : "r+b";
@@ -409,6 +496,7 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
   if (!fp) {
     ::close(fd);
     if (!temp.empty()) ::unlink(temp.c_str());
+    temporaries::release(slot);
     return ioerr_cannot_open;
   }
   std::setvbuf(fp, nullptr, _IOFBF, kBufferSize);
@@ -429,6 +517,7 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
     u->target = target;
     u->canon = target;
     u->path = temp;
+    u->slot = slot;
   }
   u->has_id = true;
   u->seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
@@ -441,13 +530,14 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
     if (fseeko(fp, 0, SEEK_END) != 0) {
       std::fclose(fp);
       if (!temp.empty()) ::unlink(temp.c_str());
+      temporaries::release(slot);
       return ioerr_system;
     }
     if (opt.form == OpenForm::formatted && st.st_size > 0) {
       // The last byte; a write-only descriptor cannot read it, a second one can.
       char c = '\n';
       if (::pread(fd, &c, 1, st.st_size - 1) != 1) {
-        const int rfd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        const int rfd = ::open(opened.c_str(), O_RDONLY | O_CLOEXEC);
         if (rfd >= 0) {
           if (::pread(rfd, &c, 1, st.st_size - 1) != 1) c = '\n';
           ::close(rfd);
@@ -592,6 +682,8 @@ int commit_locked(Unit& u) {
   if (std::fflush(u.fp) != 0 || std::ferror(u.fp)) return ioerr_system;
   if (status) return status;
   if (::rename(u.temp.c_str(), u.target.c_str()) != 0) return ioerr_system;
+  temporaries::release(u.slot);
+  u.slot = -1;
   u.path = u.target;
   u.temp.clear();
   return 0;
@@ -607,6 +699,8 @@ void abandon_locked(int unit) {
   std::fclose(u.fp);
   u.fp = nullptr;
   ::unlink(u.temp.c_str());
+  temporaries::release(u.slot);
+  u.slot = -1;
   u.temp.clear();
   if (unit == 0 || unit == 5 || unit == 6) it->second = Table::standard_unit(unit);
   else
@@ -662,7 +756,11 @@ std::string iostat_message(int iostat) {
 
 int open_unit(int unit, std::string_view file, const OpenOptions& opt) {
   Lock lock(table().mu);
-  return open_locked(unit, file, opt);
+  const int status = open_locked(unit, file, opt);
+  // An output of a held set that cannot be opened spoils the set.
+  if (status != 0 && opt.status != OpenStatus::scratch && opt.action != OpenAction::read)
+    note_held_failure(trimmed_name(file), ioerr_cannot_open);
+  return status;
 }
 
 int open_old_readonly(int unit, std::string_view file) {
@@ -715,7 +813,7 @@ int flush_unit(int unit) {
   Lock lock(table().mu);
   Unit* u = nullptr;
   if (int s = check_unit(unit, u)) return s;
-  if (!u->temp.empty()) return commit_locked(*u);
+  if (!u->temp.empty() && !holding) return commit_locked(*u);
   return flush_one(*u);
 }
 
@@ -892,7 +990,66 @@ int commit_all_units() {
   int status = 0;
   for (auto& [n, u] : t.units)
     if (int s = commit_locked(*u); s && !status) status = s;
+  while (!held.empty())
+    if (int s = commit_held_one(held.front().target); s && !status) status = s;
   return status;
+}
+
+void hold_closed_outputs(bool on) {
+  Lock lock(table().mu);
+  holding = on;
+}
+
+int commit_held_outputs(std::string_view last_file, std::string* failed) {
+  Lock lock(table().mu);
+  if (!held_failure.empty()) {
+    if (failed) *failed = held_failure;
+    const int status = held_failure_status;
+    drop_held_locked();
+    return status;
+  }
+  if (held.empty()) return 0;
+  // The order of the renames: as closed, the last file after the others.
+  const std::string last = last_file.empty() ? std::string() : canonical_of(trimmed_name(last_file));
+  std::vector<Held> order;
+  for (auto& h : held)
+    if (h.target != last) order.push_back(h);
+  for (auto& h : held)
+    if (h.target == last) {
+      temporaries::mark_last(h.slot);
+      order.push_back(h);
+    }
+  held.clear();
+  std::vector<std::pair<std::string, std::string>> renames;
+  for (auto& h : order) renames.emplace_back(h.temp, h.target);
+  const std::string journal = temporaries::journal_name(last.empty() ? order.back().target : last);
+  const bool journal_written = temporaries::write_journal(journal, renames);
+  temporaries::set_renaming(true);
+  int status = 0;
+  for (auto& h : order) {
+    if (::rename(h.temp.c_str(), h.target.c_str()) != 0) {
+      ::unlink(h.temp.c_str());
+      if (!status) {
+        status = ioerr_system;
+        if (failed) *failed = h.target;
+      }
+    }
+    temporaries::release(h.slot);
+  }
+  if (journal_written) ::unlink(journal.c_str());
+  temporaries::clear_journal();
+  temporaries::set_renaming(false);
+  return status;
+}
+
+void drop_held_outputs() {
+  Lock lock(table().mu);
+  drop_held_locked();
+}
+
+bool outputs_written_beside() {
+  Lock lock(table().mu);
+  return outputs_beside;
 }
 
 void set_outputs_written_beside(bool on) {
@@ -919,6 +1076,7 @@ void flush_all_units_for_stop() {
     for (auto& [n, u] : t.units)
       if (!u->temp.empty()) numbers.push_back(n);
     for (int n : numbers) abandon_locked(n);
+    drop_held_locked();
   }
   for (auto& [n, u] : t.units) {
     end_pending(*u);
@@ -926,6 +1084,7 @@ void flush_all_units_for_stop() {
     u->dirty = false;
     commit_locked(*u);
   }
+  while (!held.empty()) commit_held_one(held.front().target);
 }
 
 }  // namespace rt

@@ -21,7 +21,8 @@
 // its temporary. Where the directory takes no new file, or the file is a
 // device or a pipe, the file is written in place. A file that could not be
 // written whole (a failed write or flush) is not renamed: its temporary is
-// removed and close_unit reports ioerr_system.
+// removed and close_unit reports ioerr_system. Every temporary stands in a
+// table that a signal handler can read (units_commit.h).
 //
 // Status numbers ("iostat"): 0 success, iostat_end (-1) end of file,
 // iostat_eor (-2) end of record during a non-advancing read, a positive
@@ -166,7 +167,8 @@ void close_all_units();
 // Rename the temporary of a unit over its file at once; the unit stays
 // connected and writes the file in place from then on (a listing that has
 // to hold the message of a stop). Nothing to do for a unit that writes in
-// place. commit_all_units does so for every unit.
+// place. commit_all_units does so for every unit, then renames the held
+// temporaries (see hold_closed_outputs).
 int commit_unit(int unit);
 int commit_all_units();
 // True while the unit writes a temporary beside its file.
@@ -175,6 +177,32 @@ bool unit_written_beside(int unit);
 // place (false, the default). Units already connected keep their way. A
 // program that starts other programs reading its outputs commits them first.
 void set_outputs_written_beside(bool on);
+
+// True once set_outputs_written_beside(true) was called (and not undone).
+bool outputs_written_beside();
+
+// Outputs renamed together. While closed outputs are held (on), a unit
+// that writes beside its file and is closed, opened again or flushed keeps
+// its temporary, complete, instead of renaming it: the file keeps its old
+// content until commit_held_outputs renames the whole set. A held file
+// opened again is read from its temporary, or written beside it again from
+// that content (the new temporary takes its place in the set). An output
+// of the set that cannot be opened (any status but scratch, any action but
+// read), written or closed spoils the set: commit_held_outputs then renames
+// nothing, removes every held temporary, names the first such file in
+// failed and returns ioerr_cannot_open (the opening failed) or
+// ioerr_system. Otherwise it renames the temporaries in the order of their
+// closing, last_file's after all others, behind a journal (see
+// units_commit.h) so that a program killed while it renames leaves a set
+// that the next run completes; a rename that fails is reported the same
+// way. Holding ends with hold_closed_outputs(false); the held temporaries
+// then wait for commit_held_outputs, commit_all_units (which renames them
+// in the order of their closing) or the end of the program, and a stop
+// after set_stop_keeps_old_files(true) removes them.
+void hold_closed_outputs(bool on);
+int commit_held_outputs(std::string_view last_file, std::string* failed = nullptr);
+// Remove the held temporaries: the files keep their old content.
+void drop_held_outputs();
 
 // What a stop does with the temporaries: committed (the default) or, once
 // set true, removed, so that a program stopped on an error leaves every old

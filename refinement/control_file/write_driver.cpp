@@ -94,7 +94,9 @@ void write_control_file(int iscale, int idif) {
     // The control file is replaced only once its new text is complete.
     target = rt::unit_connected(control_unit) ? std::string(rt::trim(rt::unit_file_name(control_unit))) : "";
     if (target.empty()) target = code + ".pcr";
-    written = target + ".tmp";
+    // A program whose outputs are written beside their files has the
+    // run-time make and rename the temporary, with the other outputs.
+    written = rt::outputs_written_beside() ? target : target + ".tmp";
     unit = control_unit;
     rt::close_unit(control_unit);
   } else {
@@ -114,11 +116,11 @@ void write_control_file(int iscale, int idif) {
   const int closed = rt::close_unit(unit);
   if (flushed != 0 || closed != 0) {
     std::error_code ec;
-    if (in_place) std::filesystem::remove(written, ec);
+    if (in_place && written != target) std::filesystem::remove(written, ec);
     set_reader_message(100, {"Error writing file: " + target});
     return;
   }
-  if (in_place) {
+  if (in_place && written != target) {
     std::error_code ec;
     std::filesystem::rename(written, target, ec);
     if (ec) {

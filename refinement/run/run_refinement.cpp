@@ -10,6 +10,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "platform/runtime/units_commit.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycle_results/magnetic_results.h"
@@ -75,6 +76,34 @@ void send_findfmt_lines(std::string_view head) {
   stop_warning_box(" Program interrupted", 1);
 }
 
+// Where outputs are written beside their files (the console program), what
+// a run killed before its end left of them goes first: the renames of a set
+// it was committing are completed, the other temporaries of the job are
+// removed.
+void settle_last_run(const std::string& code) {
+  if (!rt::outputs_written_beside()) return;
+  rt::finish_interrupted_commit(code + ".pcr");
+  rt::remove_left_temporaries(code);
+}
+
+// The end-of-run output, whose files are renamed together once all are
+// complete, the control file last: a failure on the way leaves the last
+// run's files whole and ends the run with the name of the file that failed.
+void write_final_output_together(const std::string& code) {
+  const bool together = rt::outputs_written_beside();
+  if (together) rt::hold_closed_outputs(true);
+  run_hooks.write_final_output(16);
+  if (!together) return;
+  rt::hold_closed_outputs(false);
+  std::string failed;
+  const int status = rt::commit_held_outputs(code + ".pcr", &failed);
+  if (status == 0) return;
+  const std::string message =
+      (status == rt::ioerr_cannot_open ? " => Error opening file: " : " => Error writing file: ") + failed;
+  if (rt::unit_connected(7)) write_line(7, message);
+  stop_warning_box(message, 1);
+}
+
 }  // namespace
 
 // The routines each module offers to the modules below it.
@@ -119,6 +148,7 @@ void write_run_banner(int unit) {
 
 void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_option) {
   install_run_modules();
+  settle_last_run(std::string(rt::trim(run_identity.file_code)));
   cpu_time(1);
   open_run_file(source == 1 ? -1 : 1, 0, 0);
   stop_on_run_error();
@@ -164,7 +194,7 @@ void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_opti
   }
   if (abnormal_end == 0) {
     if (run_hooks.write_final_output == nullptr) missing_routine("write_final_output");
-    run_hooks.write_final_output(16);
+    write_final_output_together(code);
   }
   if (reflection_warning_pending) window_message_writer(reflection_warning_line);
 

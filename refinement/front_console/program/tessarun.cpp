@@ -2,6 +2,7 @@
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "refinement/front_console/console_main.h"
+#include "refinement/front_console/console_signals.h"
 #include "refinement/run/run_refinement.h"
 
 int main(int argc, char** argv) {
@@ -11,5 +12,8 @@ int main(int argc, char** argv) {
   // whole (its listing and summary excepted, which hold the error lines).
   rt::set_outputs_written_beside(true);
   rt::set_stop_keeps_old_files(true);
+  // The end-of-run outputs are renamed together, the control file last; a
+  // SIGTERM or SIGINT leaves the last run's files as they were.
+  tessaro::install_stop_signal_handlers();
   tessaro::console_main([](std::int32_t mode) { tessaro::run_refinement(mode); });
 }

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
+#include "platform/runtime/units_commit.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -336,3 +337,136 @@ TEST_F(RuntimeUnitsCommit, ReaderPollingARewrittenFileNeverSeesPartOfIt) {
 }
 
 }  // namespace
+
+// Outputs renamed together: held once closed, renamed by one commit.
+class RuntimeUnitsHeldSet : public RuntimeUnitsCommit {
+ protected:
+  void SetUp() override {
+    RuntimeUnitsCommit::SetUp();
+    rt::hold_closed_outputs(true);
+  }
+  void TearDown() override {
+    rt::hold_closed_outputs(false);
+    rt::drop_held_outputs();
+    RuntimeUnitsCommit::TearDown();
+  }
+  // Writes text to the file on unit 70 and closes it.
+  static void write_and_close(const fs::path& f, const std::string& text, rt::OpenStatus st = rt::OpenStatus::replace,
+                              rt::OpenPosition pos = rt::OpenPosition::asis) {
+    ASSERT_EQ(rt::open_unit(70, f.string(), opts(st, pos)), 0);
+    ASSERT_EQ(rt::write_record(70, text), 0);
+    ASSERT_EQ(rt::close_unit(70), 0);
+  }
+};
+
+TEST_F(RuntimeUnitsHeldSet, ClosedOutputsKeepTheOldFilesUntilTheCommit) {
+  const fs::path d = fresh_dir("held");
+  for (const char* n : {"run.pcr", "run.prf", "run1.qvx"}) klvr_test::write_file(d / n, "old\n");
+  write_and_close(d / "run.pcr", "new pcr");
+  write_and_close(d / "run.prf", "new prf");
+  // A flush does not rename a held set's file either.
+  ASSERT_EQ(rt::open_unit(71, (d / "run1.qvx").string(), opts(rt::OpenStatus::replace)), 0);
+  rt::write_record(71, "new qvx");
+  EXPECT_EQ(rt::flush_unit(71), 0);
+  EXPECT_EQ(rt::close_unit(71), 0);
+  for (const char* n : {"run.pcr", "run.prf", "run1.qvx"}) EXPECT_EQ(klvr_test::read_file(d / n), "old\n") << n;
+  EXPECT_EQ(temporaries(d).size(), 3u);
+  std::string failed;
+  EXPECT_EQ(rt::commit_held_outputs((d / "run.pcr").string(), &failed), 0);
+  EXPECT_EQ(failed, "");
+  EXPECT_EQ(klvr_test::read_file(d / "run.pcr"), "new pcr\n");
+  EXPECT_EQ(klvr_test::read_file(d / "run.prf"), "new prf\n");
+  EXPECT_EQ(klvr_test::read_file(d / "run1.qvx"), "new qvx\n");
+  EXPECT_TRUE(temporaries(d).empty());
+  EXPECT_FALSE(fs::exists(d / "run.pcr.commit"));
+}
+
+TEST_F(RuntimeUnitsHeldSet, AHeldFileOpenedAgainIsReadAndExtendedFromItsTemporary) {
+  const fs::path d = fresh_dir("held_again");
+  const fs::path f = d / "run.sav";
+  klvr_test::write_file(f, "old\n");
+  write_and_close(f, "pattern 1", rt::OpenStatus::old_, rt::OpenPosition::append);
+  ASSERT_EQ(rt::open_old_readonly(72, f.string()), 0);
+  std::string line;
+  std::vector<std::string> read;
+  while (rt::read_record(72, line) == 0) read.push_back(line);
+  rt::close_unit(72);
+  EXPECT_EQ(read, (std::vector<std::string>{"old", "pattern 1"}));
+  write_and_close(f, "pattern 2", rt::OpenStatus::old_, rt::OpenPosition::append);
+  EXPECT_EQ(klvr_test::read_file(f), "old\n");
+  EXPECT_EQ(temporaries(d).size(), 1u);
+  EXPECT_EQ(rt::commit_held_outputs(""), 0);
+  EXPECT_EQ(klvr_test::read_file(f), "old\npattern 1\npattern 2\n");
+}
+
+TEST_F(RuntimeUnitsHeldSet, AnOutputThatCannotBeOpenedSpoilsTheSet) {
+  const fs::path d = fresh_dir("held_spoiled");
+  klvr_test::write_file(d / "run.pcr", "old\n");
+  write_and_close(d / "run.pcr", "new");
+  fs::create_directory(d / "run1.qvx");
+  EXPECT_NE(rt::open_unit(73, (d / "run1.qvx").string(), opts(rt::OpenStatus::replace)), 0);
+  // Reading a missing file is no output of the set.
+  EXPECT_NE(rt::open_old_readonly(74, (d / "missing.dat").string()), 0);
+  std::string failed;
+  EXPECT_EQ(rt::commit_held_outputs((d / "run.pcr").string(), &failed), rt::ioerr_cannot_open);
+  EXPECT_EQ(failed, (d / "run1.qvx").string());
+  EXPECT_EQ(klvr_test::read_file(d / "run.pcr"), "old\n");
+  EXPECT_TRUE(temporaries(d).empty());
+  // The next set starts clean.
+  write_and_close(d / "run.pcr", "newer");
+  EXPECT_EQ(rt::commit_held_outputs((d / "run.pcr").string()), 0);
+  EXPECT_EQ(klvr_test::read_file(d / "run.pcr"), "newer\n");
+}
+
+TEST_F(RuntimeUnitsHeldSet, AStopOrASignalLeavesTheOldFilesAndNoTemporary) {
+  const fs::path d = fresh_dir("held_stopped");
+  for (bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "signal" : "stop");
+    for (const char* n : {"run.pcr", "run.prf"}) klvr_test::write_file(d / n, "old\n");
+    const int status = in_child([&] {
+      rt::set_stop_handler({});
+      rt::set_stop_keeps_old_files(true);
+      write_and_close(d / "run.prf", "new prf");
+      // One held, one still being written.
+      if (rt::open_unit(75, (d / "run.pcr").string(), opts(rt::OpenStatus::replace)) != 0) ::_exit(98);
+      rt::write_record(75, "new pcr");
+      if (by_signal) {
+        rt::settle_temporaries_on_signal();
+        ::_exit(143);
+      }
+      rt::stop_program(1);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), by_signal ? 143 : 1);
+    for (const char* n : {"run.pcr", "run.prf"}) EXPECT_EQ(klvr_test::read_file(d / n), "old\n") << n;
+    EXPECT_TRUE(temporaries(d).empty());
+  }
+}
+
+// A set whose renames a kill interrupted: its journal names them, and the
+// next run completes them; a name that is not a temporary beside its file
+// is left alone.
+TEST_F(RuntimeUnitsCommit, AnInterruptedCommitIsCompletedFromItsJournal) {
+  const fs::path d = fresh_dir("journal");
+  const fs::path pcr = d / "run.pcr", prf = d / "run.prf", other = d / "other.dat";
+  for (const auto& f : {pcr, prf, other}) klvr_test::write_file(f, "old\n");
+  const fs::path prf_temp = d / "run.prf.Ab12Cd.tmp", pcr_temp = d / "run.pcr.x9Y8z7.tmp";
+  klvr_test::write_file(pcr_temp, "new pcr\n");
+  klvr_test::write_file(d / "stray.tmp", "not beside\n");
+  // The profile file was renamed before the kill; its temporary is gone.
+  klvr_test::write_file(prf, "new prf\n");
+  std::string journal;
+  for (const auto& [temp, target] :
+       std::vector<std::pair<fs::path, fs::path>>{{prf_temp, prf}, {d / "stray.tmp", other}, {pcr_temp, pcr}}) {
+    journal += temp.string() + '\0' + target.string() + '\0';
+  }
+  klvr_test::write_file(d / "run.pcr.commit", journal);
+  EXPECT_EQ(rt::finish_interrupted_commit(pcr.string()), 1);
+  EXPECT_EQ(klvr_test::read_file(pcr), "new pcr\n");
+  EXPECT_EQ(klvr_test::read_file(prf), "new prf\n");
+  EXPECT_EQ(klvr_test::read_file(other), "old\n");
+  EXPECT_TRUE(fs::exists(d / "stray.tmp"));
+  EXPECT_FALSE(fs::exists(d / "run.pcr.commit"));
+  // No journal: nothing to do.
+  EXPECT_EQ(rt::finish_interrupted_commit(pcr.string()), 0);
+}
