@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "library/symmetry/crystal_metrics.h"
+#include "refinement/refinement_codes.h"
 #include "refinement/state/global_state.h"
 
 namespace tessaro {
@@ -14,9 +15,8 @@ namespace cm = klvr_crystal_metrics;
 
 // Numbers the codeword c from the counter when it has no number yet.
 void number_from_counter(float& c, std::int32_t& counter) {
-  if (static_cast<std::int32_t>(std::fabs(c) / 10.0f) == 0 && std::fabs(c) >= 0.01f) {
-    ++counter;
-    c = 10.0f * static_cast<float>(counter) + 1.0f;
+  if (decode_codeword(c).n == 0 && std::fabs(c) >= 0.01f) {
+    c = 10.0f * static_cast<float>(next_parameter_number(counter)) + 1.0f;
   }
 }
 

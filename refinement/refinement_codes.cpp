@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,10 @@ void automatic_numbering() {
 
 Decoded_Code decode_codeword(float c) {
   const float a = std::fabs(c);
+  // A number beyond the int range (or no number at all) is no parameter:
+  // it decodes as the largest int, which exceeds every parameter count, with
+  // a multiplier of one, so that the code stays a refined one and is refused.
+  if (!(a / 10.0f < 2147483648.0f)) return {std::numeric_limits<std::int32_t>::max(), std::signbit(c) ? -1.0f : 1.0f};
   const auto n = static_cast<std::int32_t>(a / 10.0f);
   const float m = a - 10.0f * static_cast<float>(n);
   return {n, std::signbit(c) ? -m : m};

@@ -18,9 +18,19 @@ struct Decoded_Code {
   float m;
 };
 // Decoding and composing of one codeword; compose(decode(c)) == c for
-// every float c = +-(10 n + m), 0 <= m < 10 exactly representable.
+// every float c = +-(10 n + m), 0 <= m < 10 exactly representable. A
+// codeword whose number would pass the int range, or that is not a number,
+// decodes as n = the largest int and m = +-1 (the sign of c), a refined
+// code whose number no parameter count reaches.
 Decoded_Code decode_codeword(float c);
 float compose_codeword(std::int32_t n, float m);
+// The counter of the constraints that number a codeword without a number
+// yet, one up; a counter that has reached the largest int (a codeword that
+// decodes so is in use) stays there, and the numbering refuses it.
+inline std::int32_t next_parameter_number(std::int32_t& counter) {
+  if (counter < 2147483647) ++counter;
+  return counter;
+}
 
 void number_refined_parameters();
 void compose_codewords();

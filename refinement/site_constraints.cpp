@@ -6,6 +6,7 @@
 
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
+#include "refinement/refinement_codes.h"
 #include "refinement/state/global_state.h"
 #include "refinement/symmetry_constraints.h"
 
@@ -62,10 +63,10 @@ void Get_atompos_ctr(const Vec3f& x, const Spg_Type& spg, std::int32_t& ipar, st
   std::array<std::int32_t, 3> n{};
   std::array<float, 3> m{};
   for (int i = 0; i < 3; ++i) {
-    const float a = std::fabs(codes[i]);
-    n[i] = static_cast<std::int32_t>(a / 10.0f);
-    m[i] = std::copysign(a - 10.0f * static_cast<float>(n[i]), codes[i]);
-    if (n[i] < 1 && std::fabs(m[i]) > 0.001f) n[i] = ++ipar;
+    const Decoded_Code d = decode_codeword(codes[i]);
+    n[i] = d.n;
+    m[i] = d.m;
+    if (n[i] < 1 && std::fabs(m[i]) > 0.001f) n[i] = next_parameter_number(ipar);
   }
   auto& lab = position_codes_string;
   lab = {"  x", "  y", "  z"};
@@ -220,9 +221,9 @@ void get_atombet_ctr(const Vec3f& x, std::array<float, 6>& betas, const Spg_Type
   float sum = 0.0f;
   for (int i = 0; i < 6; ++i) {
     const float c = codes[i];
-    n[i] = static_cast<std::int32_t>(std::fabs(c) / 10.0f);
+    n[i] = decode_codeword(c).n;
     m[i] = c - 10.0f * std::trunc(c / 10.0f);
-    if (n[i] < 1 && std::fabs(m[i]) > 0.01f) n[i] = ++ipar;
+    if (n[i] < 1 && std::fabs(m[i]) > 0.01f) n[i] = next_parameter_number(ipar);
     sum += std::fabs(c);
   }
   if (sum < 0.01f) return;

@@ -56,7 +56,7 @@ int atom_count(int phase) {
   return std::clamp(phase_control.nat[phase - 1], 0, std::max(0, limits::nats - first_atom(phase) + 1));
 }
 
-int number_of(float c) { return static_cast<int>(std::fabs(c) / 10.0f); }
+int number_of(float c) { return decode_codeword(c).n; }
 
 // A real read in free form from position from (1-based) to the end.
 bool read_real(std::string_view text, int from, float& value) {
@@ -183,7 +183,7 @@ void read_command_line(int phase, std::string& stored, Phase_Requests& r) {
     const int last = rt::len_trim(stored);
     for (int i = 0; i < last; ++i)
       if (stored[static_cast<std::size_t>(i)] == '-') stored[static_cast<std::size_t>(i)] = ' ';
-    for (int i = 0; i + 1 < count; i += 2) r.same_numbers.push_back(++maximum_lcode);
+    for (int i = 0; i + 1 < count; i += 2) r.same_numbers.push_back(next_parameter_number(maximum_lcode));
   } else if (std::string_view(line).substr(0, 4) == "FIX ") {
     if (plain_keyword(line, "xyz") > 0) r.fix_xyz = true;
     if (plain_keyword(line, "b") > 0) r.fix_b = true;
@@ -242,9 +242,10 @@ void constrain_atoms(int phase, const Phase_Requests& r) {
     auto vary_b_now = [&]() {
       if (anisotropic(nt)) {
         for (int k = 0; k < 6; ++k)
-          if (std::fabs(beta_code(i, k)) < 0.001f) beta_code(i, k) = 10.0f * static_cast<float>(++maximum_lcode) + 1.0f;
+          if (std::fabs(beta_code(i, k)) < 0.001f)
+            beta_code(i, k) = 10.0f * static_cast<float>(next_parameter_number(maximum_lcode)) + 1.0f;
       } else if (std::fabs(a.code(i, slots::atom_biso)) < 0.001f) {
-        a.code(i, slots::atom_biso) = 10.0f * static_cast<float>(++maximum_lcode) + 1.0f;
+        a.code(i, slots::atom_biso) = 10.0f * static_cast<float>(next_parameter_number(maximum_lcode)) + 1.0f;
       }
     };
     if (r.vary_b) vary_b_now();
@@ -365,7 +366,7 @@ void complete_minus_k(int phase) {
     for (int c = 1; c <= 3; ++c) {
       float& code = pv.code(c, j, phase);
       if (number_of(code) == 0 && std::fabs(code) > 1.0e-4f && run_control.aut)
-        code = std::copysign(std::fabs(code) + 10.0f * static_cast<float>(++maximum_lcode), code);
+        code = std::copysign(std::fabs(code) + 10.0f * static_cast<float>(next_parameter_number(maximum_lcode)), code);
       pv.value(c, k + j, phase) = -pv.value(c, j, phase);
       pv.code(c, k + j, phase) = -code;
     }

@@ -46,8 +46,15 @@ inline std::string pcr_line(512, ' ');
 // findfmt on unit 1 against the mask, then the fields into items. False
 // (with findfmt_status and the message set) when the line fails; an end of
 // file also names the line, a field that cannot be converted is a read
-// error of that line.
+// error of that line, and so is a real that is not finite in its own
+// precision (1E+39 read into a float).
 bool read_fields(std::string_view mask, const rt::InList& items);
+// The 1-based position of the first real item that is not finite in its
+// precision; 0 when every one is.
+int first_nonfinite_item(const rt::InList& items);
+// The message of such an item: its position and the line's text, then the
+// line number.
+void refuse_nonfinite_item(int item, std::string_view line, int line_number);
 // True when the Chi2 comment was read (initial_chi2 comes from the file).
 inline bool initial_chi2_read = false;
 // Aut as the writer writes it: -1 takes the Aut flag; the writing driver

@@ -146,13 +146,9 @@ bool magdom_command(int p, int rec, int& n, const std::string& u, int line_no) {
     for (int i = 1; i <= 3; ++i) ex.dmat[d][static_cast<std::size_t>((i - 1) + 3 * (j - 1))] = r(i, j);
   if (phi > 0.001f) md.two_components = true;
   const std::string rest(rt::sub(u, colon + 1, static_cast<int>(u.size())));
-  int ios = 0;
-  if (!md.two_components) {
-    ios = rt::list_read(rest, rt::InList(&md.pop[d][0], &md.code[d][0]));
-  } else {
-    ios = rt::list_read(rest, rt::InList(&md.pop[d][0], &md.pop[d][1], &md.code[d][0], &md.code[d][1]));
-  }
-  if (ios != 0) return refuse(pop_error, line_no);
+  const rt::InList items = md.two_components ? rt::InList(&md.pop[d][0], &md.pop[d][1], &md.code[d][0], &md.code[d][1])
+                                             : rt::InList(&md.pop[d][0], &md.code[d][0]);
+  if (rt::list_read(rest, items) != 0 || first_nonfinite_item(items) != 0) return refuse(pop_error, line_no);
   return true;
 }
 

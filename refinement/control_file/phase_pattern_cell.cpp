@@ -173,6 +173,26 @@ void check_cell_against_reflection_file(int p, int n) {
     for (int k = 0; k < 6; ++k) val(p, 6 + k, n) = c[k];
 }
 
+// True when slots 6 to 11 of phase p in pattern n describe a cell: edges
+// above zero whose squares and product are finite in float, angles
+// strictly between 0 and 180 degrees, and a positive volume (the three
+// angles can close a parallelepiped). Anything else has no reciprocal cell.
+bool is_a_cell(int p, int n) {
+  constexpr float deg = 3.14159265358979f / 180.0f;
+  const float a = val(p, 6, n), b = val(p, 7, n), c = val(p, 8, n);
+  for (float e : {a, b, c})
+    if (!(e > 0.0f) || !std::isfinite(e * e)) return false;
+  if (!std::isfinite(a * b * c)) return false;
+  float cosines[3];
+  for (int k = 0; k < 3; ++k) {
+    const float angle = val(p, 9 + k, n);
+    if (!(angle > 0.0f && angle < 180.0f)) return false;
+    cosines[k] = std::cos(angle * deg);
+  }
+  const float ca = cosines[0], cb = cosines[1], cg = cosines[2];
+  return 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg > 1.0e-6f;
+}
+
 float squared_length(const std::array<float, 4>& v, int p, int n) {
   const float x = v[0], y = v[1], z = v[2];
   return val(p, 6, n) * x * x + val(p, 7, n) * y * y + val(p, 8, n) * z * z + val(p, 9, n) * y * z +
@@ -247,6 +267,13 @@ void read_phase_cell_line(int p, int n) {
     phase_pattern_state.cell_info[ix(p)] = std::string_view(pcr_line).substr(hash, 80);
   if (std::abs(phase_control.jbt[ix(p)]) == 3 && rt::len_trim(phase_state.hkl_file[ix(p)][ix(n)]) > 0)
     check_cell_against_reflection_file(p, n);
+  if (!is_a_cell(p, n)) {
+    set_reader_message(100, {" The cell parameters of phase" + rt::fmt("(i3)", p) + " are not those of a cell:" +
+                                 rt::fmt("(3f11.5,3f9.3)", val(p, 6, n), val(p, 7, n), val(p, 8, n), val(p, 9, n),
+                                         val(p, 10, n), val(p, 11, n)),
+                             line_text(su::findfmt_line_count)});
+    return;
+  }
   if (!read_codes(p, n, "ffffff", cell_slots)) return;
   if (!integrated_block(p, n)) return;
   for (int s : cell_slots) cod(p, s, n) = 0.0f;

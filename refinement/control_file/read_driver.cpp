@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "library/math/string_utilities.h"
 #include "library/tables/symmetry_tables.h"
@@ -75,7 +77,34 @@ bool read_fields(std::string_view mask, const rt::InList& items) {
                         line_number_text(su::findfmt_line_count)});
     return false;
   }
+  if (const int bad = first_nonfinite_item(items); bad != 0) {
+    refuse_nonfinite_item(bad, pcr_line, su::findfmt_line_count);
+    return false;
+  }
   return true;
+}
+
+int first_nonfinite_item(const rt::InList& items) {
+  const auto& refs = items.items();
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    const bool finite = std::visit(
+        [](auto* x) {
+          using T = std::remove_pointer_t<decltype(x)>;
+          if constexpr (std::is_floating_point_v<T>) return std::isfinite(*x);
+          return true;
+        },
+        refs[i]);
+    if (!finite) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+void refuse_nonfinite_item(int item, std::string_view line, int line_number) {
+  const int n = std::max(1, rt::len_trim(line));
+  set_reader_message(-100 - rt::ioerr_bad_real,
+                     {" FindFMT: item" + rt::fmt("(i3)", item) + " of the data line is not a finite number",
+                      " '" + std::string(line.substr(0, static_cast<std::size_t>(std::min(n, 129)))) + "'",
+                      line_number_text(line_number)});
 }
 
 namespace {

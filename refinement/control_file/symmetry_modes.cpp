@@ -64,8 +64,12 @@ bool read_vectors(int p) {
     std::string atm(r.atm.view()), irrep(r.irrep.view());
     // A field that does not convert ends the line; the fields after it keep
     // their former values.
-    rt::read_formatted(std::string_view(pcr_line), rt::trim(fmt),
-                       rt::InList(&r.nm, &atm, &irrep, &r.v[0], &r.v[1], &r.v[2], &r.coeff));
+    const rt::InList items(&r.nm, &atm, &irrep, &r.v[0], &r.v[1], &r.v[2], &r.coeff);
+    rt::read_formatted(std::string_view(pcr_line), rt::trim(fmt), items);
+    if (const int bad = first_nonfinite_item(items); bad != 0) {
+      refuse_nonfinite_item(bad, pcr_line, su::findfmt_line_count);
+      return false;
+    }
     r.atm = atm;
     r.irrep = irrep;
   }

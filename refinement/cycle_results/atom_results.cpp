@@ -33,7 +33,13 @@ constexpr int last_form_factor_slot = 50;
 // Listed standard deviations of positions, B, occupation and wave
 // amplitudes stop below 1.
 float capped(float s) { return s >= 1.0f ? 0.999999f : s; }
-std::int32_t truncated(float x) { return static_cast<std::int32_t>(x); }
+// Truncation toward zero of a scaled standard deviation for its integer
+// field; one beyond the int range, or not a number, fills the field with
+// asterisks.
+std::int32_t truncated(float x) {
+  if (!(std::fabs(x) < 2.0e9f)) return x < 0.0f ? -2000000000 : 2000000000;
+  return static_cast<std::int32_t>(x);
+}
 
 // Value, shift and standard deviation of the slots of the atom being
 // processed (index = slot).

@@ -38,8 +38,10 @@ float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(pha
 int point_of(int p, float v) {
   const int npts = pattern_input.npts[ix(p)];
   if (pattern_input.const_step[ix(p)] != 0) {
-    const float step = pattern_control.step[ix(p)];
-    return static_cast<int>((v - pattern_control.thmin[ix(p)]) / step + 1.5f);
+    // Beyond the int range: beyond the ends; not a number: no point.
+    const float q = (v - pattern_control.thmin[ix(p)]) / pattern_control.step[ix(p)] + 1.5f;
+    if (!(std::fabs(q) < 2.0e9f)) return q > 0.0f ? 2000000000 : (q < 0.0f ? -2000000000 : 0);
+    return static_cast<int>(q);
   }
   return klvr_math_general::locate_r(rt::View1<const float>(&txv(1, p), npts), npts, v);
 }

@@ -39,10 +39,15 @@ std::string int_format(int v, int width) {
   return "i" + std::to_string(std::max(width, digits));
 }
 
-// Nearest point (equal steps) or the last point below v.
+// Nearest point (equal steps) or the last point below v. A position beyond
+// the int range stands for one beyond the ends; one that is not a number
+// for no point (0, below the first).
 int point_of(int p, int m, float v) {
-  if (pattern_input.const_step[ix(p)] == 1)
-    return static_cast<int>((v - pattern_control.thmin[ix(p)]) / pattern_control.step[ix(p)] + 1.5f);
+  if (pattern_input.const_step[ix(p)] == 1) {
+    const float q = (v - pattern_control.thmin[ix(p)]) / pattern_control.step[ix(p)] + 1.5f;
+    if (!(std::fabs(q) < 2.0e9f)) return q > 0.0f ? 2000000000 : (q < 0.0f ? -2000000000 : 0);
+    return static_cast<int>(q);
+  }
   return klvr_math_general::locate_r(rt::View1<const float>(&txv(1, p), m), m, v);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -88,6 +89,15 @@ void common_tail(int p) {
     }
   }
   const int npts = pi.npts[k];
+
+  // The values read are finite and bounded; a count or a variance that a
+  // layout forms from them (a bin width, a monitor, a counting time) must
+  // be so too.
+  for (int i = 1; i <= npts; ++i)
+    if (!std::isfinite(y(i, p)) || !std::isfinite(var(i, p))) {
+      window_message_writer(" => Count or variance of point" + rt::fmt("(i8)", i) + " is not a finite number");
+      pr::fail_intensity_file();
+    }
 
   // The rows beyond the pattern's points are cleared, so that the maximum
   // is that of the points read.

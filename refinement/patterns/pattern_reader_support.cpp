@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
+#include <type_traits>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
@@ -34,6 +38,76 @@ class CountingSource final : public rt::io_detail::RecordSource {
     return s;
   }
 };
+
+// Records of the data file, each one counted and kept, so that the line of
+// an item of a list read over several records can be found again.
+class KeepingSource final : public rt::io_detail::RecordSource {
+ public:
+  int next(std::string& record) override {
+    const int s = counting_.next(record);
+    if (s == 0) records.push_back(record);
+    return s;
+  }
+  std::vector<std::string> records;
+
+ private:
+  CountingSource counting_;
+};
+
+// For each real item, whether it holds NaN before a read (the layouts fill
+// items with NaN to see which ones a read left unchanged).
+std::vector<bool> nan_marks(const rt::InList& items) {
+  std::vector<bool> marks;
+  for (const rt::InRef& r : items.items())
+    marks.push_back(std::visit(
+        [](auto* x) {
+          using T = std::remove_pointer_t<decltype(x)>;
+          if constexpr (std::is_floating_point_v<T>) return std::isnan(*x);
+          return false;
+        },
+        r));
+  return marks;
+}
+
+// The first real item that a read made a value no pattern holds: infinite
+// (also a text beyond the float range), beyond data_value_limit, or NaN
+// where the item held a number before; -1 when there is none.
+std::ptrdiff_t refused_item(const rt::InList& items, const std::vector<bool>& was_nan) {
+  const auto& refs = items.items();
+  for (std::size_t i = 0; i < refs.size(); ++i) {
+    const bool refused = std::visit(
+        [&](auto* x) {
+          using T = std::remove_pointer_t<decltype(x)>;
+          if constexpr (std::is_floating_point_v<T>) {
+            if (std::isnan(*x)) return !was_nan[i];
+            return !(std::fabs(*x) <= static_cast<T>(data_value_limit));
+          }
+          return false;
+        },
+        refs[i]);
+    if (refused) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+// A read through the shared routines refuses a value no pattern holds as
+// it refuses a text that is not a number.
+int refuse_values(int s, const rt::InList& items, const std::vector<bool>& was_nan) {
+  if (s != 0) return s;
+  return refused_item(items, was_nan) < 0 ? 0 : rt::ioerr_bad_real;
+}
+
+// The file line of item k of a list read that began after line `first` and
+// read the given records: the first record count that fills items 0..k.
+std::int32_t line_of_item(const std::vector<std::string>& records, std::int32_t first, const rt::InList& items,
+                          std::size_t k) {
+  rt::InList head;
+  for (std::size_t i = 0; i <= k; ++i) std::visit([&](auto* x) { head.add(x); }, items.items()[i]);
+  for (std::size_t n = 1; n <= records.size(); ++n)
+    if (rt::list_read(std::span<const std::string>(records.data(), n), head) == 0)
+      return first + static_cast<std::int32_t>(n);
+  return line_count;
+}
 
 // A count in 5 columns, or wider (after a blank) when it needs more.
 std::string count_text(std::int64_t n) {
@@ -79,19 +153,32 @@ int backspace_line() {
 }
 
 int list_read_data(const rt::InList& items) {
-  CountingSource src;
-  return rt::io_detail::list_input(src, items);
+  // Every caller refuses a NaN left over (a "/" that ends the list early):
+  // it is named at its line like a value read.
+  const std::vector<bool> was_nan(items.items().size(), false);
+  const std::int32_t first = line_count;
+  KeepingSource src;
+  const int s = rt::io_detail::list_input(src, items);
+  if (s != 0) return s;
+  const std::ptrdiff_t bad = refused_item(items, was_nan);
+  if (bad >= 0) fail_intensity_file(line_of_item(src.records, first, items, static_cast<std::size_t>(bad)));
+  return 0;
 }
 
-int list_read_text(std::string_view text, const rt::InList& items) { return rt::list_read(text, items); }
+int list_read_text(std::string_view text, const rt::InList& items) {
+  const std::vector<bool> was_nan = nan_marks(items);
+  return refuse_values(rt::list_read(text, items), items, was_nan);
+}
 
 int fixed_read_data(std::string_view format, const rt::InList& items) {
+  const std::vector<bool> was_nan = nan_marks(items);
   CountingSource src;
-  return rt::io_detail::format_input(src, format, items, rt::io_detail::InputKind::unit);
+  return refuse_values(rt::io_detail::format_input(src, format, items, rt::io_detail::InputKind::unit), items, was_nan);
 }
 
 int fixed_read_text(std::string_view text, std::string_view format, const rt::InList& items) {
-  return rt::read_formatted(text, format, items);
+  const std::vector<bool> was_nan = nan_marks(items);
+  return refuse_values(rt::read_formatted(text, format, items), items, was_nan);
 }
 
 int findfmt_data(std::string& line, std::string_view mask, std::string& fmt) {

@@ -18,6 +18,12 @@
 //  - findfmt_data: findfmt on the next data line (blank and "!"/"#" lines
 //    skipped), counted with the reader's own line counter.
 // Each returns an iostat: 0, rt::iostat_end, or a positive error.
+// A real that no pattern holds is refused as a text that is not a number
+// is (rt::ioerr_bad_real): an infinite value (also a text beyond the float
+// range, such as 1E+39), one beyond data_value_limit, or a NaN read into an
+// item that held a number (an item filled with NaN before the read is the
+// layout's to check). list_read_data stops on it with the intensity-file
+// error naming the line of the value, as it does on a NaN left over.
 //
 // Failures: fail_pattern writes a line naming the file and the line to the
 // text window and the listing, shows the given text in the stop box and
@@ -37,6 +43,11 @@ inline constexpr int data_unit = 4;     // the pattern's data file
 inline constexpr int listing_unit = 7;  // the run's output listing (.out)
 inline constexpr int summary_unit = 8;  // the summary file (.sum)
 inline constexpr int rpa_unit = 2;      // the .rpa file ("DATT " lines)
+
+// The largest magnitude of a real in a data file. Counts, their standard
+// deviations and the abscissae lie far below it; the squares of counts and
+// their sums over every point of a pattern stay finite in float.
+inline constexpr float data_value_limit = 1.0e15f;
 
 // The common read error of the layouts.
 inline constexpr std::string_view intensity_file_error = " Error on Intensity file, check your instr parameter! ";

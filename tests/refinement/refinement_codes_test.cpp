@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ TEST(TessaroCodesDecode, TableAndComposeBack) {
     EXPECT_EQ(d.m, k.m) << k.c;
     EXPECT_EQ(compose_codeword(d.n, d.m), k.c) << k.c;
   }
+}
+
+// A codeword whose number passes the int range, or that is not a number,
+// decodes as a number no parameter count reaches (never a negative one, which
+// would index below the arrays).
+TEST(TessaroCodesDecode, NumbersBeyondTheIntRange) {
+  for (const float c :
+       {2.2e10f, -2.2e10f, 1.0e38f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    const Decoded_Code d = decode_codeword(c);
+    EXPECT_EQ(d.n, std::numeric_limits<std::int32_t>::max()) << c;
+    EXPECT_EQ(std::fabs(d.m), 1.0f) << c;
+  }
+  EXPECT_EQ(decode_codeword(2.0e10f).n, 2000000000);  // the last tens inside the range
 }
 
 TEST(TessaroCodesDecode, RoundTripBitForBit) {
@@ -208,6 +222,15 @@ TEST_F(TessaroNumbering, ParameterLimit) {
   EXPECT_EQ(run_control.nref_par, 4);
   EXPECT_EQ(acode(2, 1), 21.0f);
   EXPECT_EQ(pattern_parameters.number(1, 1), 3);  // the pattern walk still ran
+
+  // A code whose number passes the int range is the same error in a code.
+  for (const float c : {2.2e10f, -3.0e10f}) {
+    SetUp();
+    acode(1, 2) = c;
+    number_refined_parameters();
+    EXPECT_EQ(su::findfmt_status, 100) << c;
+    EXPECT_NE(su::findfmt_message.lines[0].trimmed().find("Error in a code:"), std::string::npos) << c;
+  }
 }
 
 TEST_F(TessaroNumbering, HelixAndAtomLines) {

@@ -107,6 +107,14 @@ TEST(TessaroSiteConstraints, CoordinateRules) {
       // x,-x,0 where the mirror z = 0 comes before the twofold axis: y is
       // still tied to x.
       {"P -6 m 2", {0.2f, -0.2f, 0.0f}, {11.0f, 21.0f, 31.0f}, {11.0f, -11.0f, 0.0f}, {"  a", " -a", "  0"}},
+      // A code whose number passes the int range keeps a number beyond
+      // every parameter count (the numbering refuses it), never a
+      // negative one.
+      {"P 1",
+       {0.1f, 0.2f, 0.3f},
+       {3.0e10f, 0.5f, 0.0f},
+       {10.0f * 2147483647.0f + 1.0f, 40.5f, 0.0f},
+       {"  a", "  b", "  c"}},
   };
   for (const auto& c : cases) {
     const cs::Spg_Type g = group(c.group);

@@ -396,6 +396,8 @@ TEST(ControlFilePhasePatternExtra, WhichOptionalLinesStand) {
     SCOPED_TRACE(k.what);
     fresh_state(1);
     v(1) = 1.0f, v(17) = 0.5f;
+    // A cell, so that the block reads back (a cell of zeros is refused).
+    phase_pattern_state.cell_parameters[0][0] = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
     k.state();
     const std::string out = written(write_phase_pattern_blocks);
     EXPECT_NE(out.find(k.present), std::string::npos) << out;

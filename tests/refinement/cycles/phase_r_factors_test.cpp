@@ -4,6 +4,7 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -194,4 +195,17 @@ TEST_F(CyclesPhaseR, SecondWavelengthTakesItsTwinsIntensity) {
   phase_r_factors(false, 1);
   EXPECT_EQ(ff(5, 1), ff(3, 1));
   EXPECT_NE(ff(3, 1), 60.0f);
+}
+
+// A reflection whose window lies beyond the int range of point numbers
+// (a half-width of 1e38) or has no extent at all (NaN) is shared out
+// without a point number out of range; the run goes on.
+TEST_F(CyclesPhaseR, WindowsBeyondTheRangeOfPointNumbers) {
+  for (const float h : {1.0e38f, -1.0e38f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(h);
+    load_fixture();
+    refs_at(1, 1, 1) = h;
+    EXPECT_NO_THROW(phase_r_factors(false, 1));
+    EXPECT_EQ(lines.at(0), " => ---------> Pattern#|1");
+  }
 }

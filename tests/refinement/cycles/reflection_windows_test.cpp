@@ -4,6 +4,7 @@
 // does not fit 32 bits.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,21 @@ TEST_F(CyclesReflectionWindows, PackingLimitOfMaxReflx) {
   EXPECT_NO_THROW(order_point_reflections(1, 100));
   EXPECT_EQ(kr(20, 1), 1 + max_packed_reflections * 2);
   EXPECT_EQ(last(20), 2);
+}
+
+// A half-width whose window lies beyond the int range of point numbers
+// (V = 1e38 makes one) reaches every point; one that is not a number
+// reaches none. Neither is converted to a point number out of range.
+TEST_F(CyclesReflectionWindows, WindowsBeyondTheRangeOfPointNumbers) {
+  refs_at(1, 1, 1) = 1.0e38f;
+  ASSERT_NO_THROW(order_point_reflections(1, 100)) << shown;
+  for (int i = 1; i <= 100; ++i) EXPECT_GE(last(i), 1) << i;
+
+  SetUp();
+  refs_at(1, 1, 1) = std::numeric_limits<float>::quiet_NaN();
+  ASSERT_NO_THROW(order_point_reflections(1, 100)) << shown;
+  for (int i = 17; i <= 19; ++i) EXPECT_EQ(kr(i, 1), 0) << i;  // reached by reflection 1 alone before
+  for (int i = 20; i <= 25; ++i) EXPECT_EQ(last(i), 2) << i;
 }
 
 TEST_F(CyclesReflectionWindows, ChecksThatEndTheRun) {

@@ -97,6 +97,15 @@ TEST_F(PatternsFreeFormat, Refusals) {
       {"401 values of 400", "5.0 0.1 45.0\n" + values(400), bad, 42},
       {"a word among the counts", "1 1 4\n1 2 x 4\n", bad, 2},
       {"slash ends the list early", "1 1 4\n1 2 /\n3 4\n", bad, 2},
+      // Counts that no pattern holds are named at their own line, not at
+      // the last line of the list.
+      {"NaN among the counts", "1 1 6\n1 2\nNaN 4\n5 6\n", bad, 3},
+      {"Inf among the counts", "1 1 6\n1 2\n3 Inf\n5 6\n", bad, 3},
+      {"-Inf among the counts", "1 1 6\n1 2\n3 4\n-Inf 6\n", bad, 4},
+      {"a count beyond the float range", "1 1 6\n1 2\n1E+39 4\n5 6\n", bad, 3},
+      {"a count beyond the data limit", "1 1 6\n1 2\n1e38 4\n5 6\n", bad, 3},
+      // A range line with such a value is passed over as one with a word.
+      {"a range end beyond the float range", "1 1 1E+39\n1 2\n", eof, 2},
       {"zero step", "1 0 4\n1 2\n", bad, 1},
       {"range backwards", "10 1 4\n1 2\n", bad, 1},
       {"bank count not a number", "BANK 1 x\n", "", 1},

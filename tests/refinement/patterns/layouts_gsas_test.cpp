@@ -126,6 +126,10 @@ TEST(PatternLayoutsGsas, BadInputStops) {
       {"t\nBANK 1 two 1 CONST\n", " => Error in the input GSAS-file: BANK line not readable", 2},
       {"t\nBANK 1 12 1 CONST 0 1\n 1   100 1   200\n", intensity_error, 3},  // 12 points, one record
       {"t\nBANK 1 12 1 CONST 0 1\n", " Too many points ", 2, 11},
+      // Values no pattern holds, in fixed columns: a count that is infinite,
+      // a standard deviation beyond the data limit.
+      {"t\nBANK 1 3 1 CONST 0 1\n 1   100 1   Inf 1   300\n", intensity_error, 3},
+      {"t\nBANK 1 2 1 CONST 0 1 0 0 ESD\n   100.0    10.0   200.0  1.0E38\n", intensity_error, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

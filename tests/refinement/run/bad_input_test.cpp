@@ -241,6 +241,92 @@ TEST(RunBadInput, EachFailureIsNamedAndEndsWithAFailureStatus) {
   for (const Case& c : cases) check_failure(c);
 }
 
+// Values that no model holds, in the data file and the control file: a
+// count that is infinite in float or beyond the data limit, a control-file
+// real beyond the float range, a cell that is no cell, and codewords whose
+// parameter number passes the int range (an atom code and a profile code).
+TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
+  const std::string pcr = example("nacl.pcr"), dat = example("nacl.dat");
+  const std::size_t scale = line_starting(pcr, "  1.0000       0.50000");
+  const std::size_t cell = line_starting(pcr, "   5.640000   5.640000");
+  const std::size_t na_codes = line_starting(pcr, "Na1 ") + 1;
+  const std::size_t uvw_codes = line_starting(pcr, "   0.020000  -0.010000") + 1;
+  ASSERT_GT(scale, 0u);
+  ASSERT_GT(cell, 0u);
+  ASSERT_GT(na_codes, 1u);
+  ASSERT_GT(uvw_codes, 1u);
+  const std::string bad_count = " =>  Error on Intensity file, check your instr parameter!";
+  const std::string bad_code = " =>                         Error in a code:    3.00000010E+10";
+  // Lines 3 on hold ten counts each; the first one of line 5 is replaced.
+  const auto count = [&](const std::string& v) {
+    auto lines = klvr_test::split_lines(dat);
+    lines.at(4).replace(0, 8, std::string(8 - v.size(), ' ') + v);
+    return join_lines(lines);
+  };
+  const std::vector<Case> cases = {
+      {"count_inf", pcr, count("Inf"), {"nacl"}, "", {data_line("nacl.dat", 5), bad_count}, "", listing_and_summary},
+      {"count_minus_inf",
+       pcr,
+       count("-Inf"),
+       {"nacl"},
+       "",
+       {data_line("nacl.dat", 5), bad_count},
+       "",
+       listing_and_summary},
+      {"count_beyond_float",
+       pcr,
+       count("1E+39"),
+       {"nacl"},
+       "",
+       {data_line("nacl.dat", 5), bad_count},
+       "",
+       listing_and_summary},
+      {"count_beyond_limit",
+       pcr,
+       count("1e38"),
+       {"nacl"},
+       "",
+       {data_line("nacl.dat", 5), bad_count},
+       "",
+       listing_and_summary},
+      {"scale_beyond_float",
+       edit_line(pcr, scale, "1.0000 ", "1E+39  "),
+       dat,
+       {"nacl"},
+       "",
+       {" =>  FindFMT: item  1 of the data line is not a finite number", check_line(scale), " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      {"zero_cell",
+       edit_line(pcr, cell, "5.640000   5.640000   5.640000", "0.000000   0.000000   0.000000"),
+       dat,
+       {"nacl"},
+       "",
+       {" =>  The cell parameters of phase  1 are not those of a cell:    0.00000    0.00000    0.00000   90.000   "
+        "90.000   90.000",
+        check_line(cell), " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      {"atom_code_beyond_int",
+       edit_line(pcr, na_codes, "    31.00", "  3.0E+10"),
+       dat,
+       {"nacl"},
+       "",
+       {bad_code, " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      {"profile_code_beyond_int",
+       edit_line(pcr, uvw_codes, "     61.000", "  3.0E+10"),
+       dat,
+       {"nacl"},
+       "",
+       {bad_code, " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+  };
+  for (const Case& c : cases) check_failure(c);
+}
+
 // The same program on the intact example ends normally, so the checks above
 // see failures and not a program that always fails; an end prompt that gets
 // no answer does not hold it either.
