@@ -163,7 +163,7 @@ inline int pcr_output_unit = 0;
 // Called for every record written to pcr_output_unit: notes the first
 // record that holds a number that is not finite ("NaN", "Inf", "Infinity",
 // signed or touching a digit), so that the writer refuses the file. The
-// title line and the "!" comment lines are texts and are not looked at.
+// title line is text and is not looked at.
 void check_written_record(std::string_view record);
 // True when the last write_control_file left the old file as it was (an
 // open, write or rename failure, or a value that is not a finite number);

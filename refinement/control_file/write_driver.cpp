@@ -108,7 +108,9 @@ void check_written_record(std::string_view record) {
   if (first_non_finite_record != 0) return;
   const std::string_view r = rt::trim(record);
   const std::size_t lead = r.find_first_not_of(' ');
-  if (lead == std::string_view::npos || r[lead] == '!' || r.substr(lead, 4) == "COMM") return;
+  // The title is text; the comment lines are looked at too, since one of
+  // them carries the global Chi2 that the reader takes back.
+  if (records_written == 1 || lead == std::string_view::npos || r.substr(lead, 4) == "COMM") return;
   std::size_t i = 0;
   while (i < r.size()) {
     const std::size_t b = r.find_first_not_of(' ', i);

@@ -62,8 +62,9 @@ float quotient(float a, float b) {
 // (set B is set A less the points outside it).
 float root(float x) { return std::sqrt(std::max(x, 0.0f)); }
 
-// A point whose variance is not a positive number carries no weight.
-bool weighted(float v) { return v > 0.0f && std::isfinite(v); }
+// A point whose variance is zero or negative carries no weight; one that
+// is not a number, or infinite, is kept, so that the Chi2 shows it.
+bool weighted(float v) { return !(v <= 0.0f); }
 
 bool with_bragg(int i, int p) {
   const std::int32_t k = kr(i, p);

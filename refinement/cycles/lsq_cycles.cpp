@@ -209,7 +209,8 @@ void strong_divergence(int cycle, float s, const std::string& cause = {}) {
   line("  -> Please, fix some parameters in order to determine the origin of divergence");
   line("  -> Check wrong box constraints, 0-initial values, etc");
   put("(a,g14.6)", rt::OutList(" => Chi2_Previous: ", cycle_state.chi2_first));
-  put("(a,g14.6)", rt::OutList(" => Chi2__Current: ", s));
+  // A Chi2 that is not a number is said so by the cause.
+  if (std::isfinite(s)) put("(a,g14.6)", rt::OutList(" => Chi2__Current: ", s));
   message_with_values("==> Strong DIVERGENCE!!, at cycle no.:", cycle, 0.0f, 1);
   if (!cause.empty()) window_message_writer("==> " + cause);
   window_message_writer("==> Please, fix some parameters in order to determine the origin of divergence");
