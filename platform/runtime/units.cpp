@@ -777,6 +777,28 @@ int close_unit(int unit, bool del) {
   return close_locked(unit, del);
 }
 
+int discard_unit(int unit) {
+  Lock lock(table().mu);
+  auto& t = table();
+  auto it = t.units.find(unit);
+  if (it == t.units.end()) return 0;
+  Unit& u = *it->second;
+  if (u.standard || u.temp.empty()) return close_locked(unit, false);
+  // The temporary goes; the file keeps its old content.
+  std::fclose(u.fp);
+  u.fp = nullptr;
+  if (u.peek_fd >= 0) {
+    ::close(u.peek_fd);
+    u.peek_fd = -1;
+  }
+  ::unlink(u.temp.c_str());
+  temporaries::release(u.slot);
+  u.slot = -1;
+  u.temp.clear();
+  t.units.erase(it);
+  return 0;
+}
+
 int rewind_unit(int unit) {
   Lock lock(table().mu);
   Unit* u = nullptr;

@@ -110,6 +110,10 @@ int open_old_readonly(int unit, std::string_view file);
 // A record begun by write_partial is ended first. Closing a unit that is not
 // connected does nothing and returns 0.
 int close_unit(int unit, bool del = false);
+// Close a unit whose content must not replace its file: a unit that writes
+// beside its file removes its temporary (held or not) and the file keeps
+// its old content; a unit that writes in place is closed as it stands.
+int discard_unit(int unit);
 int rewind_unit(int unit);
 // Step back one record of a sequential formatted unit.
 int backspace_unit(int unit);

@@ -154,8 +154,9 @@ int rewrite_control_file(std::string_view code, bool editor = false);
 // Writes the control file from the state: Pcr = 1 rewrites the control file
 // (through <name>.tmp renamed over it), any other Pcr writes <code>.new.
 // Iscale and Idif are handed to the closing lines. On an open or a write
-// failure findfmt_status is 100 with one message line; the control file is
-// then left as it was.
+// failure findfmt_status is 100 with one message line, and with two (the
+// line number and the record) when a value to write is not a finite number
+// (a file that could not be read back); the file is then left as it was.
 void write_control_file(int iscale, int idif);
 // The end-of-run rule: when the final Chi2 exceeds 1.2 times the Chi2 read
 // from the file (and the run is neither a calculation, a sequential run nor
@@ -166,6 +167,15 @@ void write_control_file_at_end(int iscale, int idif);
 
 // The unit and file the writer writes to while it runs (0 when idle).
 inline int pcr_output_unit = 0;
+// Called for every record written to pcr_output_unit: notes the first
+// record that holds a number that is not finite ("NaN", "Inf", "Infinity",
+// signed or touching a digit), so that the writer refuses the file. The
+// title line is text and is not looked at.
+void check_written_record(std::string_view record);
+// True when the last write_control_file left the old file as it was (an
+// open, write or rename failure, or a value that is not a finite number);
+// its lines are the message of findfmt_status 100.
+bool control_file_not_written();
 
 // VARY and FIX keyword tests of pattern d (exact, case-sensitive search):
 // VARY frees a code below 0.001 in magnitude (1.0); FIX sets it to 0.

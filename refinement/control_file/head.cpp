@@ -152,7 +152,10 @@ Pcr_Line& Pcr_Line::g(int width, int decimals, float value) {
   return *this;
 }
 
-void write_pcr_record(int unit, std::string_view record) { rt::write_record(unit, record); }
+void write_pcr_record(int unit, std::string_view record) {
+  if (unit == pcr_output_unit && pcr_output_unit != 0) check_written_record(record);
+  rt::write_record(unit, record);
+}
 
 int job_line_of_pattern(int d) { return job_lines[ix(d)]; }
 

@@ -2,6 +2,7 @@
 // file rewritten in place or <code>.new), what is put back into the state
 // before writing, the order of the sections, and the end-of-run rule that
 // keeps a control file whose refinement diverged.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -80,7 +81,51 @@ void write_sections(int unit, int iscale, int idif) {
 
 std::string file_code() { return std::string(rt::trim(run_identity.file_code)); }
 
+// What the writer of the running call has met.
+int records_written = 0;
+int first_non_finite_record = 0;  // 0: none
+std::string non_finite_record;
+bool not_written = false;
+
+bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+// A word that is the text of a number that is not finite: "NaN", "Inf" or
+// "Infinity", alone, signed, or touching the digits of the number before it
+// (a field that its value filled). Part of a name ("Info", "CaN") is not.
+bool non_finite_word(std::string_view w) {
+  for (std::string_view t : {"Infinity", "NaN", "Inf"}) {
+    if (w.size() < t.size() || w.substr(w.size() - t.size()) != t) continue;
+    if (w.size() == t.size()) return true;
+    return !letter(w[w.size() - t.size() - 1]);
+  }
+  return false;
+}
+
 }  // namespace
+
+void check_written_record(std::string_view record) {
+  ++records_written;
+  if (first_non_finite_record != 0) return;
+  const std::string_view r = rt::trim(record);
+  const std::size_t lead = r.find_first_not_of(' ');
+  // The title is text; the comment lines are looked at too, since one of
+  // them carries the global Chi2 that the reader takes back.
+  if (records_written == 1 || lead == std::string_view::npos || r.substr(lead, 4) == "COMM") return;
+  std::size_t i = 0;
+  while (i < r.size()) {
+    const std::size_t b = r.find_first_not_of(' ', i);
+    if (b == std::string_view::npos) break;
+    const std::size_t e = std::min(r.find(' ', b), r.size());
+    if (non_finite_word(r.substr(b, e - b))) {
+      first_non_finite_record = records_written;
+      non_finite_record = std::string(r);
+      return;
+    }
+    i = e;
+  }
+}
+
+bool control_file_not_written() { return not_written; }
 
 void write_control_file(int iscale, int idif) {
   const std::string code = file_code();
@@ -101,33 +146,50 @@ void write_control_file(int iscale, int idif) {
     rt::close_unit(control_unit);
   } else {
     target = code + ".new";
-    written = target;
+    written = rt::outputs_written_beside() ? target : target + ".tmp";
     unit = new_file_unit;
   }
+  not_written = true;
   if (rt::open_unit(unit, written, o) != 0) {
     set_reader_message(100, {"Error opening file: " + (in_place ? written : target)});
     return;
   }
   prepare();
+  records_written = 0;
+  first_non_finite_record = 0;
   pcr_output_unit = unit;
   write_sections(unit, iscale, idif);
   pcr_output_unit = 0;
+  std::error_code ec;
+  if (first_non_finite_record != 0) {
+    // A file holding such a value cannot be read back: the old one stays.
+    if (written != target) {
+      rt::close_unit(unit);
+      std::filesystem::remove(written, ec);
+    } else {
+      rt::discard_unit(unit);
+    }
+    set_reader_message(100, {"Error writing file: " + target + ", a value of line " +
+                                 std::to_string(first_non_finite_record) + " is not a finite number:",
+                             non_finite_record});
+    return;
+  }
   const int flushed = rt::flush_unit(unit);
   const int closed = rt::close_unit(unit);
   if (flushed != 0 || closed != 0) {
-    std::error_code ec;
-    if (in_place && written != target) std::filesystem::remove(written, ec);
+    if (written != target) std::filesystem::remove(written, ec);
     set_reader_message(100, {"Error writing file: " + target});
     return;
   }
-  if (in_place && written != target) {
-    std::error_code ec;
+  if (written != target) {
     std::filesystem::rename(written, target, ec);
     if (ec) {
       std::filesystem::remove(written, ec);
       set_reader_message(100, {"Error writing file: " + target});
+      return;
     }
   }
+  not_written = false;
 }
 
 bool chi2_rule_applies() {

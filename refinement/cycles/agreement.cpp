@@ -1,5 +1,6 @@
 // Agreement factors of powder patterns: point sums, statistics, the
 // correlated-residuals factor and the listings.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +49,23 @@ std::vector<bool> excluded_points(int p, int npts) {
   return out;
 }
 
+// A quotient whose divisor is zero, or which is not a finite number (an
+// empty set of points, no degree of freedom), has no value: it is listed
+// as 0, as an unrefined sigma is.
+float quotient(float a, float b) {
+  if (b == 0.0f) return 0.0f;
+  const float q = a / b;
+  return std::isfinite(q) ? q : 0.0f;
+}
+
+// The square root of a sum that rounding may have left just below zero
+// (set B is set A less the points outside it).
+float root(float x) { return std::sqrt(std::max(x, 0.0f)); }
+
+// A point whose variance is zero or negative carries no weight; one that
+// is not a number, or infinite, is kept, so that the Chi2 shows it.
+bool weighted(float v) { return !(v <= 0.0f); }
+
 bool with_bragg(int i, int p) {
   const std::int32_t k = kr(i, p);
   return k != 0 && k != run_dimensions.maxreflx;
@@ -61,21 +79,24 @@ struct Sums {
     ydif += std::fabs(d);
     yobs += yo;
     ycal += yc;
-    wyobs_sq += yo * yo / v;
-    residual += d * d / v;
+    if (weighted(v)) {
+      wyobs_sq += yo * yo / v;
+      residual += d * d / v;
+      wynet_sq += yn * yn / v;
+    }
     ynet += yn;
-    wynet_sq += yn * yn / v;
     if (std::fabs(yo) > 1.0e-10f && std::fabs(yc) > 1.0e-10f) deviance += yo * std::log(std::fabs(yo / yc)) - d;
-    inverse += 1.0f / yc;
+    // A point where nothing is calculated has no inverse.
+    if (yc != 0.0f && std::isfinite(1.0f / yc)) inverse += 1.0f / yc;
   }
 };
 
 void profile_r_factors(Agreement_Set& s) {
-  s.dw_stat = s.dw_numerator / s.residual;
-  s.rp = 100.0f * s.sum_ydif / s.sum_yobs;
-  s.crp = 100.0f * s.sum_ydif / s.sum_ynet;
-  s.rwp = 100.0f * std::sqrt(s.residual / s.sum_wyobs_sq);
-  s.crwp = 100.0f * std::sqrt(s.residual / s.sum_wynet_sq);
+  s.dw_stat = quotient(s.dw_numerator, s.residual);
+  s.rp = 100.0f * quotient(s.sum_ydif, s.sum_yobs);
+  s.crp = 100.0f * quotient(s.sum_ydif, s.sum_ynet);
+  s.rwp = 100.0f * root(quotient(s.residual, s.sum_wyobs_sq));
+  s.crwp = 100.0f * root(quotient(s.residual, s.sum_wynet_sq));
 }
 
 // The correlated-residuals factor over the points of set B (from the
@@ -85,7 +106,7 @@ float correlated_residuals_factor(int p, int npts, const std::vector<bool>& excl
   float rp = 0.0f, vp = 1.0f, s = 0.0f, t = 0.0f;
   bool inside = false;
   for (int i = 2; i <= npts; ++i) {
-    if (excluded[ix(i)] || !with_bragg(i, p)) continue;
+    if (excluded[ix(i)] || !with_bragg(i, p) || !weighted(var(i, p))) continue;
     const float r = y(i, p) - background_at_point(i, p) - yc(i, p);
     const float v = var(i, p);
     if (rp * r > 0.0f) {
@@ -107,7 +128,7 @@ float correlated_residuals_factor(int p, int npts, const std::vector<bool>& excl
     rp = r;
     vp = v;
   }
-  return std::sqrt((t + s * s) / residual_b);
+  return root(quotient(t + s * s, residual_b));
 }
 
 void write_line(int unit, std::string_view fmt, const rt::OutList& items) { rt::write_formatted(unit, fmt, items); }
@@ -132,7 +153,7 @@ void pattern_agreement_sums(int p, int cycle, int end_flag) {
     const float bg = background_at_point(i, p);
     const float yo = y(i, p), v = var(i, p);
     const float ycal = bg + yc(i, p);
-    const float wr = (yo - ycal) / std::sqrt(v);
+    const float wr = weighted(v) ? (yo - ycal) / std::sqrt(v) : 0.0f;
     all.add(yo, ycal, v, bg);
     if (have_prev_all) dw_all += (wr - prev_all) * (wr - prev_all);
     prev_all = wr;
@@ -194,12 +215,12 @@ void pattern_fit_statistics(int p) {
   const int npar = run_control.nref_par / (run_dimensions.npatt > 0 ? run_dimensions.npatt : 1);
   auto stats = [&](Agreement_Set& s, int n) {
     s.df = static_cast<float>(std::abs(n - npar));
-    s.rexp = 100.0f * std::sqrt(s.df / s.sum_wyobs_sq);
-    const float ratio = s.rwp / s.rexp;
+    s.rexp = 100.0f * root(quotient(s.df, s.sum_wyobs_sq));
+    const float ratio = quotient(s.rwp, s.rexp);
     s.chi2 = ratio * ratio;
-    s.dev_star = s.deviance / (s.inverse_sum + s.df);
-    s.dw_exp = 2.0f * (static_cast<float>(n - 1) / s.df - 3.0902f / std::sqrt(static_cast<float>(n + 2)));
-    s.n_sigma = (s.chi2 - 1.0f) * std::sqrt(s.df / 2.0f);
+    s.dev_star = quotient(s.deviance, s.inverse_sum + s.df);
+    s.dw_exp = 2.0f * (quotient(static_cast<float>(n - 1), s.df) - 3.0902f / root(static_cast<float>(n + 2)));
+    s.n_sigma = (s.chi2 - 1.0f) * root(s.df / 2.0f);
   };
   stats(rec.all, fit_points_all[ix(p)]);
   stats(rec.bragg, fit_points_bragg[ix(p)]);
@@ -215,8 +236,8 @@ void pattern_agreement_factors(int p, std::int32_t to_listing, std::int32_t to_s
   const float condition = normal_matrix_condition;
 
   auto one_set = [&](Agreement_Set& s, int n, bool set_a) {
-    s.crexp = 100.0f * std::sqrt(s.df / s.sum_wynet_sq);
-    const float cratio = s.crwp / s.crexp;
+    s.crexp = 100.0f * root(quotient(s.df, s.sum_wynet_sq));
+    const float cratio = quotient(s.crwp, s.crexp);
     s.cchi2 = cratio * cratio;
     s.n_p_c = n - npar;
     if (set_a) conventional_rexp[ix(p)] = s.crexp;
@@ -234,8 +255,9 @@ void pattern_agreement_factors(int p, std::int32_t to_listing, std::int32_t to_s
       write_text(listing_unit, line3);
       write_line(listing_unit, "(a,e10.3,a,e11.4)",
                  rt::OutList(" => Deviance :", s.deviance, "     Dev*: ", s.dev_star));
-      write_line(listing_unit, "(a,e9.2,a)",
-                 rt::OutList(" => GoF-index:", std::sqrt(s.residual / static_cast<float>(n)), "     Sqrt(Residual/N)"));
+      write_line(
+          listing_unit, "(a,e9.2,a)",
+          rt::OutList(" => GoF-index:", root(quotient(s.residual, static_cast<float>(n))), "     Sqrt(Residual/N)"));
     }
     if (set_a) {
       window_message_writer(line2);

@@ -200,17 +200,45 @@ float cycle_chi2(int cycle, int mode, int npatt, int n_refined, bool new_intensi
   return s + intensity_part;
 }
 
-void strong_divergence(int cycle, float s) {
+// The run cannot go on from a cycle that diverged: the messages, then the
+// stop box with its stop flag, before any result of the run is written.
+// cause, when not empty, says which value is not a finite number.
+void strong_divergence(int cycle, float s, const std::string& cause = {}) {
   put("(a,i3)", rt::OutList(" ==> Strong DIVERGENCE!!, at cycle no.:", cycle));
+  if (!cause.empty()) line("  -> " + cause);
   line("  -> Please, fix some parameters in order to determine the origin of divergence");
   line("  -> Check wrong box constraints, 0-initial values, etc");
   put("(a,g14.6)", rt::OutList(" => Chi2_Previous: ", cycle_state.chi2_first));
-  put("(a,g14.6)", rt::OutList(" => Chi2__Current: ", s));
+  // A Chi2 that is not a number is said so by the cause.
+  if (std::isfinite(s)) put("(a,g14.6)", rt::OutList(" => Chi2__Current: ", s));
   message_with_values("==> Strong DIVERGENCE!!, at cycle no.:", cycle, 0.0f, 1);
+  if (!cause.empty()) window_message_writer("==> " + cause);
   window_message_writer("==> Please, fix some parameters in order to determine the origin of divergence");
   window_message_writer("==> Check wrong box constraints, 0-initial values, etc");
-  stop_warning_box(" Unrecoverable divergence!! ", 0);
-  window_message_writer(" WARNING: Abnormal end, final calculations and writing...");
+  stop_warning_box(" Unrecoverable divergence!! ", 1);
+}
+
+// The first refined parameter (1..n_refined) whose value(i) is not a
+// finite number; 0 when there is none.
+template <class V>
+int first_non_finite(int n_refined, V value) {
+  for (int i = 1; i <= n_refined; ++i)
+    if (!std::isfinite(value(i))) return i;
+  return 0;
+}
+
+std::string parameter_text(int i) {
+  const bool named = i >= nampar.lbound() && i <= nampar.ubound();
+  return rt::fmt("(i5)", i) + " -> " + (named ? std::string(nampar(i).trimmed()) : std::string());
+}
+
+// The cause of a divergence found in the normal equations of the cycle
+// (before the solution) or in their solution; empty when all is finite.
+std::string non_finite_equations(int n_refined, bool solved) {
+  const int i = first_non_finite(n_refined, [](int k) { return vx(k) + rjac(k, k); });
+  if (i == 0) return {};
+  return std::string(solved ? "Shift or sigma" : "Normal equations") +
+         " not a finite number for parameter no.:" + parameter_text(i);
 }
 
 void write_viewer_files() {
@@ -324,6 +352,14 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     if (n_refined > 0) window_message_writer(" Solving L.S. equations...");
 
     const float s = cycle_chi2(c, 0, npatt, n_refined, true, intensity_part);
+    if (!std::isfinite(s)) {
+      // A count or a calculated value that is not a number, or an
+      // overflow: nothing of this cycle may reach a result.
+      const std::string where = non_finite_equations(n_refined, false);
+      strong_divergence(c, s, "Chi2 is not a finite number" + (where.empty() ? "" : "; " + where));
+      abnormal_end = 1;
+      return;
+    }
     cycle_state.chi2_bragg = s;
     // The global Chi2 of the cycle is what the rewritten control file
     // records and what the end-of-run rule compares with the file's own.
@@ -340,7 +376,18 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     if (soft_constraints_present) soft_restraints(s);
     if (run_control.mat == 3) list_normal_matrix(1, c, n_refined);
     if (run_control.nli > 0) linear_restraints(s);
+    if (const std::string cause = non_finite_equations(n_refined, false); !cause.empty()) {
+      strong_divergence(c, s, cause);
+      abnormal_end = 1;
+      return;
+    }
     if (!solve_normal_equations(c, s, n_refined, previous.view())) {
+      abnormal_end = 1;
+      return;
+    }
+    // A shift that is not a number is never a convergence.
+    if (const std::string cause = non_finite_equations(n_refined, true); !cause.empty()) {
+      strong_divergence(c, s, cause);
       abnormal_end = 1;
       return;
     }
@@ -348,6 +395,11 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
 
     message_with_values(" Writing results for cycle", c, 0.0f, 1);
     need(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 0);
+    if (const int i = first_non_finite(n_refined, [](int k) { return k <= valx.ubound() ? valx(k) : 0.0f; }); i != 0) {
+      strong_divergence(c, s, "Value not a finite number for parameter no.:" + parameter_text(i));
+      abnormal_end = 1;
+      return;
+    }
 
     const int ls2 = pattern_control.ls2[0];
     if (ls2 == 4 || ls2 == -4) {

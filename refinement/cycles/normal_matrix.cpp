@@ -41,6 +41,12 @@ void write_matrix_rows(int n_refined) {
   }
 }
 
+void singular_pivot() {
+  put(out_unit, "(a)", rt::OutList(" ==> Singular matrix!!, fix some parameters!"));
+  window_message_writer(" Singular matrix!!, fix some parameters!");
+  stop_warning_box(" Singular Matrix!! ", 1);
+}
+
 }  // namespace
 
 void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& cond) {
@@ -50,6 +56,11 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   }
   if (n == 1) {
     const float t = a(1, 1);
+    // A zero (or not finite) element has no inverse: the pivot test.
+    if (!(std::fabs(t) >= 1.0e-37f) || !std::isfinite(t)) {
+      singular_pivot();
+      return;
+    }
     a(1, 1) = 1.0f / t;
     b(1) = b(1) * (1.0f / t);
     cond = 1.0f;
@@ -74,6 +85,12 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
       sum += std::fabs(W(k, c));
     }
     anorm = std::max(anorm, static_cast<float>(sum));
+    // A row of zeros (or with an element that is not finite) cannot be
+    // scaled: the matrix is singular.
+    if (!(big > 0.0) || !std::isfinite(sum)) {
+      singular_pivot();
+      return;
+    }
     s[static_cast<std::size_t>(k - 1)] = big;
     x[static_cast<std::size_t>(k - 1)] /= big;
     for (int c = 1; c <= n; ++c) W(k, c) /= big;
@@ -96,10 +113,8 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
     }
     const int pv = P(v);
     const double pivot = W(pv, v);
-    if (std::fabs(pivot) < 1.0e-37) {
-      put(out_unit, "(a)", rt::OutList(" ==> Singular matrix!!, fix some parameters!"));
-      window_message_writer(" Singular matrix!!, fix some parameters!");
-      stop_warning_box(" Singular Matrix!! ", 1);
+    if (!(std::fabs(pivot) >= 1.0e-37) || !std::isfinite(pivot)) {
+      singular_pivot();
       return;
     }
     const double inv = 1.0 / pivot;

@@ -81,7 +81,11 @@ void weight_fractions(int u) {
       const float scale = phase_pattern_parameters.value(p, 1, u);
       const auto& v = phase_volumes[ix(p)][ix(u)];
       b[ix(p)] = scale * v[0] * phase_state.atz[ix(p)] / brind;
-      e[ix(p)] = v[2] / (scale * scale) + v[1] / (v[0] * v[0]);
+      // Relative variances; a zero scale or volume (a calculation, where
+      // neither was refined nor the volume formed) adds no variance.
+      const float es = scale != 0.0f ? v[2] / (scale * scale) : 0.0f;
+      const float ev = v[0] != 0.0f ? v[1] / (v[0] * v[0]) : 0.0f;
+      e[ix(p)] = es + ev;
     }
     s += b[ix(p)];
     t += b[ix(p)] * b[ix(p)] * e[ix(p)];

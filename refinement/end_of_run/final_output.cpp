@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
@@ -189,7 +190,16 @@ void profile_file_of_pattern(int u, int nrefl) {
 
 void install_end_of_run_writers() {
   auto& w = end_of_run_writers;
-  w.write_control_file = [](int iscale, int idif) { write_control_file(iscale, idif); };
+  // A control file that could not be written (a value that is not a
+  // finite number among them) ends the run as a failure.
+  w.write_control_file = [](int iscale, int idif) {
+    write_control_file(iscale, idif);
+    if (!control_file_not_written()) return;
+    window_message_writer(" Error writing the PCR file:");
+    const auto& m = klvr_string_utilities::findfmt_message;
+    for (int i = 0; i < m.count; ++i) window_message_writer(m.lines[static_cast<std::size_t>(i)].view());
+    stop_warning_box(" Program interrupted", 1);
+  };
   w.phase_reflection_outputs = [](int u, int p, float zero) { final_reflection_list(u, p, zero); };
   w.write_prf_plain = [](int u, int nkv, int nrefl, float zero, float ymax) {
     write_prf_plain(u, nkv, nrefl, zero, ymax);

@@ -137,12 +137,16 @@ struct Column_Scale {
 Column_Scale column_scale(float ymax) {
   Column_Scale s;
   s.a = ymax;
-  while (s.a >= 1.0e6f) {
+  // An infinite maximum is never brought below the limit: it is not scaled.
+  while (s.a >= 1.0e6f && std::isfinite(s.a)) {
     s.b *= 0.1f;
     s.a *= 0.1f;
   }
   s.n = s.a < 100.0f ? 4 : s.a < 1000.0f ? 3 : s.a < 10000.0f ? 2 : s.a < 100000.0f ? 1 : 0;
-  s.marker = static_cast<int>(s.a / 16.0f);
+  // A marker that has no integer (a maximum that is not a number or far
+  // below zero) is 0.
+  const float m = s.a / 16.0f;
+  s.marker = std::fabs(m) < 2.0e9f ? static_cast<int>(m) : 0;
   return s;
 }
 

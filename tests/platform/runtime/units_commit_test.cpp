@@ -337,6 +337,20 @@ TEST_F(RuntimeUnitsCommit, ReaderPollingARewrittenFileNeverSeesPartOfIt) {
 }
 
 }  // namespace
+// A unit discarded leaves its file as it was and no temporary, whether it
+// writes beside its file or (the file being its own) in place.
+TEST_F(RuntimeUnitsCommit, ADiscardedUnitLeavesTheOldFile) {
+  const fs::path d = fresh_dir("discard");
+  const fs::path f = d / "run.pcr";
+  klvr_test::write_file(f, "old\n");
+  ASSERT_EQ(rt::open_unit(20, f.string(), opts(rt::OpenStatus::replace)), 0);
+  ASSERT_EQ(rt::write_record(20, "half a file"), 0);
+  EXPECT_EQ(rt::discard_unit(20), 0);
+  EXPECT_FALSE(rt::unit_connected(20));
+  EXPECT_EQ(klvr_test::read_file(f), "old\n");
+  EXPECT_TRUE(temporaries(d).empty());
+  EXPECT_EQ(rt::discard_unit(20), 0);  // not connected: nothing to do
+}
 
 // Outputs renamed together: held once closed, renamed by one commit.
 class RuntimeUnitsHeldSet : public RuntimeUnitsCommit {
@@ -379,6 +393,21 @@ TEST_F(RuntimeUnitsHeldSet, ClosedOutputsKeepTheOldFilesUntilTheCommit) {
   EXPECT_EQ(klvr_test::read_file(d / "run1.qvx"), "new qvx\n");
   EXPECT_TRUE(temporaries(d).empty());
   EXPECT_FALSE(fs::exists(d / "run.pcr.commit"));
+}
+
+// The control file refused while the set is held: the others commit, it
+// keeps its old content.
+TEST_F(RuntimeUnitsHeldSet, ADiscardedUnitIsNoPartOfTheSet) {
+  const fs::path d = fresh_dir("held_discard");
+  for (const char* n : {"run.pcr", "run.prf"}) klvr_test::write_file(d / n, "old\n");
+  ASSERT_EQ(rt::open_unit(70, (d / "run.pcr").string(), opts(rt::OpenStatus::replace)), 0);
+  ASSERT_EQ(rt::write_record(70, "refused"), 0);
+  EXPECT_EQ(rt::discard_unit(70), 0);
+  write_and_close(d / "run.prf", "new prf");
+  EXPECT_EQ(rt::commit_held_outputs((d / "run.pcr").string()), 0);
+  EXPECT_EQ(klvr_test::read_file(d / "run.pcr"), "old\n");
+  EXPECT_EQ(klvr_test::read_file(d / "run.prf"), "new prf\n");
+  EXPECT_TRUE(temporaries(d).empty());
 }
 
 TEST_F(RuntimeUnitsHeldSet, AHeldFileOpenedAgainIsReadAndExtendedFromItsTemporary) {

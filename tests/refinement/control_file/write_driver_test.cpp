@@ -3,6 +3,9 @@
 // writing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -134,6 +137,51 @@ TEST_F(ControlFileWriteDriver, OpenFailureIsReportedAndNothingIsWritten) {
   EXPECT_EQ(su::findfmt_status, 100);
   ASSERT_EQ(su::findfmt_message.count, 1);
   EXPECT_EQ(rt::trim(su::findfmt_message.lines[0].view()), "Error opening file: no_such_dir/openfail.new");
+}
+
+// A value that is not a finite number would make a file that cannot be
+// read back: the writer refuses it, names the line and leaves the old file
+// (the control file rewritten in place, or an earlier .new) as it was.
+TEST_F(ControlFileWriteDriver, ValueThatIsNotFiniteIsRefused) {
+  struct Case {
+    const char* code;
+    int pcr;
+    float* value;  // the value spoiled
+    float bad;
+    const char* kept;  // the file that must stay as it was
+    const char* word;  // how the refused record shows the value
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<Case> cases = {
+      {"chi2_in_place", 1, &control_file_head.global_chi2, inf, ".pcr", "Infinity"},
+      {"eps_new", 2, &run_control.eps, std::nanf(""), ".new", "NaN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::string text = corpus("instrument_cw");
+    ASSERT_EQ(read_run_file(c.code, text), 0);
+    const std::string earlier = "an earlier file\n";
+    if (std::string(c.kept) == ".new") klvr_test::write_file(std::string(c.code) + ".new", earlier);
+    run_control.pcr = c.pcr;
+    const float good = *c.value;
+    *c.value = c.bad;
+    write_control_file(0, 0);
+    EXPECT_EQ(su::findfmt_status, 100);
+    EXPECT_TRUE(control_file_not_written());
+    ASSERT_EQ(su::findfmt_message.count, 2);
+    const std::string first(rt::trim(su::findfmt_message.lines[0].view()));
+    EXPECT_EQ(first.rfind("Error writing file: " + std::string(c.code) + c.kept + ", a value of line ", 0), 0u)
+        << first;
+    EXPECT_NE(first.find(" is not a finite number:"), std::string::npos) << first;
+    EXPECT_NE(su::findfmt_message.lines[1].view().find(c.word), std::string::npos);
+    EXPECT_EQ(klvr_test::read_file(std::string(c.code) + c.kept), std::string(c.kept) == ".pcr" ? text : earlier);
+    EXPECT_FALSE(fs::exists(std::string(c.code) + c.kept + ".tmp"));
+    // The same state with the value mended is written.
+    *c.value = good;
+    write_control_file(0, 0);
+    EXPECT_FALSE(control_file_not_written());
+    EXPECT_NE(klvr_test::read_file(std::string(c.code) + c.kept), std::string(c.kept) == ".pcr" ? "" : earlier);
+  }
 }
 
 TEST_F(ControlFileWriteDriver, SignsAndLayoutArePutBackOnce) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -330,3 +331,49 @@ TEST_F(CyclesAgreement, FlagsGateTheirFiles) {
 }
 
 }  // namespace
+
+// Sets whose sums leave a quotient without a value: no point with a Bragg
+// contribution (set B empty), no degree of freedom, points where nothing is
+// calculated (yc = 0 with no background) and points of zero variance. Every
+// factor of both sets is then a number, 0 where it has no value, and the
+// finite sums keep their values.
+TEST_F(CyclesAgreement, QuotientsWithoutAValueAreZeroNeverNaN) {
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+  };
+  const std::vector<Case> cases = {
+      {"no_bragg_point",
+       [] {
+         for (int i = 1; i <= npts; ++i) t::kr(i, 1) = 0;
+       }},
+      {"nothing_calculated",
+       [] {
+         for (int i = 1; i <= npts; ++i) t::yc(i, 1) = t::bk(i, 1) = 0.0f;
+       }},
+      {"zero_variances",
+       [] {
+         for (int i = 1; i <= npts; ++i) t::var(i, 1) = 0.0f;
+       }},
+      {"no_degree_of_freedom", [] { t::run_control.nref_par = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    c.spoil();
+    t::pattern_agreement_sums(1, t::run_control.ncy, 0);
+    // With no parameter and no point counted, df is 0 for both sets.
+    const bool counted = c.name != std::string("no_degree_of_freedom");
+    t::fit_points_all[0] = counted ? npts - 7 : 0;
+    t::fit_points_bragg[0] = counted && c.name != std::string("no_bragg_point") ? 18 : 0;
+    t::pattern_fit_statistics(1);
+    const auto& rec = t::pattern_agreement[0];
+    for (const t::Agreement_Set* s : {&rec.all, &rec.bragg}) {
+      for (float v : {s->rp, s->rwp, s->crp, s->crwp, s->dw_stat, s->rexp, s->chi2, s->dev_star, s->dw_exp, s->n_sigma,
+                      s->residual, s->sum_wyobs_sq, s->inverse_sum, s->deviance})
+        EXPECT_TRUE(std::isfinite(v)) << v;
+    }
+    EXPECT_TRUE(std::isfinite(rec.scor));
+    TearDown();
+  }
+}

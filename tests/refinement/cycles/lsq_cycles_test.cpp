@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,8 +42,9 @@ struct World {
   std::vector<float> residuals;           // R(p) of cycle c at [c - 1] (last repeated)
   int finish_at = 0;                      // finish request in that cycle
   int gauss_negative_pattern = 0;
-  float curvature = 1.0f;  // RJAC contribution per Bragg point
-  bool frozen = false;     // the update applies no shift: never converges
+  float curvature = 1.0f;     // RJAC contribution per Bragg point
+  bool frozen = false;        // the update applies no shift: never converges
+  float vector_extra = 0.0f;  // added to VX(1) at every Bragg point
 };
 World world;
 
@@ -57,7 +60,7 @@ void s_cw(int& i, int p, float) {
   if (k == 0 || run_control.nref_par == 0) return;  // background-only point
   // A straight-line model: derivative 1 per Bragg point.
   rjac(1, 1) += world.curvature;
-  vx(1) += world.curvature * (world.target - world.parameter);
+  vx(1) += world.curvature * (world.target - world.parameter) + world.vector_extra;
 }
 void order(int, int) {}
 void flags(int) {}
@@ -70,6 +73,7 @@ float residual(int, int cycle, int) {
 void shifts(int c, int mode) {
   world.calls.push_back("shifts " + std::to_string(c) + " " + std::to_string(mode));
   if (run_control.nref_par > 0 && !world.frozen) world.parameter += vx(1);
+  if (run_control.nref_par > 0) valx(1) = world.parameter;
 }
 void viewer(int phi, int, int unit, int mode) {
   world.calls.push_back("viewer " + std::to_string(phi) + " " + std::to_string(unit) + " " + std::to_string(mode));
@@ -122,6 +126,7 @@ void start(int n_refined = 1, int npatt = 1) {
     }
   }
   vx = rt::Array1<float>(50, 0.0f);
+  valx = rt::Array1<float>(50, 0.0f);
   rjac = rt::Array2<float>(50, 50, 0.0f);
   nampar = rt::Array1<rt::FixedText<20>>(50);
   nampar(1) = "Scale_ph1_pat1";
@@ -301,8 +306,10 @@ TEST_F(CyclesDriver, StrongDivergenceAboveFiveThousandTimesTheFirstChi2) {
     world.frozen = true;  // no cycle converges
     world.residuals = {7.0f, 7.0f * k.factor};
     int abnormal = 0;
-    lsq_cycles(abnormal, 1);
-    EXPECT_EQ(abnormal, k.diverges ? 1 : 0);
+    // A run that diverged stops as a failure before any result is written.
+    if (k.diverges) EXPECT_THROW(lsq_cycles(abnormal, 1), rt::ProgramStopped);
+    else
+      lsq_cycles(abnormal, 1);
     const auto out = listing();
     if (k.diverges) {
       ASSERT_GE(out.size(), 5u);
@@ -311,14 +318,80 @@ TEST_F(CyclesDriver, StrongDivergenceAboveFiveThousandTimesTheFirstChi2) {
       EXPECT_EQ(out[2], "  -> Check wrong box constraints, 0-initial values, etc");
       EXPECT_EQ(out[3].rfind(" => Chi2_Previous: ", 0), 0u);
       EXPECT_EQ(out[4].rfind(" => Chi2__Current: ", 0), 0u);
-      EXPECT_TRUE(has(world.boxes, " Unrecoverable divergence!! |0"));
-      EXPECT_EQ(world.lines.back(), " WARNING: Abnormal end, final calculations and writing...");
+      EXPECT_EQ(world.boxes, (std::vector<std::string>{" Unrecoverable divergence!! |1"}));
+      EXPECT_FALSE(has(world.lines, " WARNING: Abnormal end, final calculations and writing..."));
       EXPECT_EQ(shift_calls(), (std::vector<std::string>{"shifts 1 0"}));
     } else {
       EXPECT_TRUE(world.boxes.empty());
       // Chi2 of 5000 widens the standard deviation enough to converge.
       EXPECT_EQ(shift_calls(), (std::vector<std::string>{"shifts 1 0", "shifts 2 0", "shifts 2 123"}));
     }
+  }
+}
+
+// A Chi2, a normal-equation term, a shift or a parameter that is not a
+// finite number: the run stops in the cycle that produced it, naming the
+// cycle and the parameter, with no call of the update after it and never
+// as a convergence.
+TEST_F(CyclesDriver, NonFiniteValuesStopTheRunAsADivergence) {
+  static const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    int cycle;
+    std::string cause;
+    std::vector<std::string> updates;
+  };
+  const std::string name = "    1 -> Scale_ph1_pat1";
+  const std::vector<Case> cases = {
+      {"chi2_nan_first_cycle", [] { world.residuals = {nan}; }, 1, "Chi2 is not a finite number", {}},
+      {"chi2_infinite_later",
+       [] {
+         world.residuals = {7.0f, inf};
+       },
+       2,
+       "Chi2 is not a finite number",
+       {"shifts 1 0"}},
+      {"normal_equations_nan",
+       [] { world.curvature = nan; },
+       1,
+       "Normal equations not a finite number for parameter no.:" + name,
+       {}},
+      // A matrix element of 1e-29 passes the diagonal test; the shift
+      // overflows.
+      {"shift_overflows",
+       [] {
+         world.curvature = 1.25e-30f;
+         world.vector_extra = 1.0e10f;
+       },
+       1,
+       "Shift or sigma not a finite number for parameter no.:" + name,
+       {}},
+      {"parameter_overflows",
+       [] {
+         world.parameter = world.target = 3.0e38f;
+         world.curvature = 0.125f;
+         world.vector_extra = 1.0e37f;  // a shift of 8e37
+       },
+       1,
+       "Value not a finite number for parameter no.:" + name,
+       {"shifts 1 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    run_control.ncy = 3;
+    c.spoil();
+    int abnormal = 0;
+    EXPECT_THROW(lsq_cycles(abnormal, 1), rt::ProgramStopped);
+    const auto out = listing();
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_EQ(out[0], " ==> Strong DIVERGENCE!!, at cycle no.:  " + std::to_string(c.cycle));
+    EXPECT_EQ(out[1], "  -> " + c.cause);
+    EXPECT_TRUE(has(world.lines, "==> " + c.cause));
+    EXPECT_EQ(world.boxes, (std::vector<std::string>{" Unrecoverable divergence!! |1"}));
+    EXPECT_EQ(shift_calls(), c.updates);
+    EXPECT_EQ(count_prefix(world.lines, " Convergence reached"), 0);
   }
 }
 

@@ -3,6 +3,7 @@
 // damping and the matrix listings.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cmath>
 #include <sstream>
@@ -147,6 +148,39 @@ TEST_F(CyclesSolution, ZeroPivotStopsTheProgram) {
   const auto out = listing();
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.back(), " ==> Singular matrix!!, fix some parameters!");
+}
+
+// Matrices that have no inverse without a zero pivot: a single zero
+// element, a row of zeros (its scale would divide by zero) and elements
+// that are not numbers. Each stops at the singular-pivot box; none leaves
+// a NaN or an infinity behind as a result.
+TEST_F(CyclesSolution, ZeroRowsAndValuesThatAreNotNumbersStopAsASingularMatrix) {
+  const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    int n;
+    std::vector<float> elements;  // column-major, n x n
+  };
+  const std::vector<Case> cases = {
+      {"single_zero", 1, {0.0f}},
+      {"single_nan", 1, {nan}},
+      {"row_of_zeros", 2, {1.0f, 0.0f, 0.5f, 0.0f}},
+      {"nan_off_the_diagonal", 2, {4.0f, nan, nan, 3.0f}},
+      {"infinite_diagonal", 2, {inf, 1.0f, 1.0f, 2.0f}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    start(k.n);
+    for (int j = 1; j <= k.n; ++j)
+      for (int i = 1; i <= k.n; ++i) rjac(i, j) = k.elements[static_cast<std::size_t>(i - 1 + k.n * (j - 1))];
+    vx(1) = 1.0f;
+    float c = 0.0f;
+    EXPECT_THROW(invert_normal_matrix(rjac.view(), vx.view(), k.n, c), rt::ProgramStopped);
+    EXPECT_EQ(captured.boxes, (std::vector<std::string>{" Singular Matrix!! |1"}));
+    const auto out = listing();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), " ==> Singular matrix!!, fix some parameters!");
+  }
 }
 
 TEST_F(CyclesSolution, DiagonalTestReportsTheFirstFailingParameter) {
