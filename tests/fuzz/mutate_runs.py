@@ -167,6 +167,7 @@ SANITIZER = re.compile(r"runtime error:|ERROR: AddressSanitizer|ERROR: LeakSanit
 UBSAN_SITE = re.compile(r"^(\S+?):(\d+):\d+: runtime error: (.*)$", re.M)
 ASAN_KIND = re.compile(r"ERROR: AddressSanitizer: ([\w-]+)")
 FRAME = re.compile(r"^\s*#\d+ 0x[0-9a-f]+ in (\S+) (\S+?):(\d+)", re.M)
+ASSERTION = re.compile(r"^\S+: (\S+?):\d+: .*?(Assertion .*)$", re.M)
 ERROR_LINE = re.compile(r"^.*(?:\berror\b|abnormal end|divergence|cannot|not found|refused).*$", re.I | re.M)
 NONFINITE = re.compile(r"(?<![A-Za-z])(?:nan|inf|infinity)(?![A-Za-z])", re.I)
 STARS = re.compile(r"\*{4,}")
@@ -237,9 +238,32 @@ def hang_stack(pid):
                            timeout=30)
     except subprocess.TimeoutExpired:
         return "hang"
-    names = re.findall(r"^#\d+\s+(?:0x[0-9a-f]+ in )?([\w:~<>]+)", r.stdout, re.M)
-    names = [n for n in names if not n.startswith(("__", "std::", "_start", "start_thread", "clone"))][:4]
-    return "hang in " + " < ".join(names) if names else "hang"
+    names = our_frames(r.stdout)
+    return "hang in " + names if names else "hang"
+
+
+FUNCTION = re.compile(r"^#\d+\s+(?:0x[0-9a-f]+ in )?(?:(?:void|int|float|double|bool) )?([\w:~]+)", re.M)
+NOT_OURS = ("__", "std::", "_start", "start_thread", "clone", "raise", "abort", "rt::Array", "rt::View", "gomp_",
+            "GOMP_")
+
+
+def our_frames(backtrace, count=4):
+    """The first functions of the project in a gdb backtrace, innermost first."""
+    names = [n for n in FUNCTION.findall(backtrace) if not n.startswith(NOT_OURS)]
+    return " < ".join(re.sub(r"^tessaro::", "", n) for n in names[:count])
+
+
+def crash_stack(exe, folder, code):
+    """The functions of the project where the crash happens, from a second
+    run of the same files under gdb."""
+    if not shutil.which("gdb"):
+        return ""
+    try:
+        r = subprocess.run(["gdb", "-batch", "-nx", "-ex", "run", "-ex", "bt 30", "--args", exe, code], cwd=folder,
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120, env=environment())
+    except subprocess.TimeoutExpired:
+        return ""
+    return our_frames(r.stdout)
 
 
 def environment():
@@ -250,6 +274,14 @@ def environment():
     return env
 
 
+def lay_out(folder, files, target, text):
+    """The job's files in folder, target spoiled."""
+    for f, t in files.items():
+        (folder / f).write_text(t)
+    (folder / target).write_text(text)
+    return folder
+
+
 def run_one(args):
     """Runs one mutant on one build; returns a record of the run."""
     index, build, exe, jobs, base, seed, timeout, keep, stacks = args
@@ -257,9 +289,7 @@ def run_one(args):
     code, files, _ = jobs[name]
     folder = pathlib.Path(tempfile.mkdtemp(prefix="mut%d-" % index))
     try:
-        for f, t in files.items():
-            (folder / f).write_text(t)
-        (folder / target).write_text(text)
+        lay_out(folder, files, target, text)
         pcr_before = (folder / (code + ".pcr")).read_text()
         start = time.monotonic()
         p = subprocess.Popen([exe, code], cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -280,9 +310,11 @@ def run_one(args):
             kind, site = "sanitizer", sanitizer_site(err)
         elif status < 0 or status >= 128:
             sig = -status if status < 0 else status - 128
-            tail = [l for l in err.split("\n") if l.strip()][-1:] or [""]
-            kind, site = "crash", "%s: %s" % (signal.Signals(sig).name if sig in signal.valid_signals() else sig,
-                                              generic(tail[0])[:90])
+            name_of = signal.Signals(sig).name if sig in signal.valid_signals() else str(sig)
+            m = ASSERTION.search(err)
+            assertion = "%s: %s" % (os.path.basename(m.group(1)), m.group(2)) if m else name_of
+            frames = crash_stack(exe, lay_out(folder, files, target, text), code) if stacks else ""
+            kind, site = "crash", assertion + (" in " + frames if frames else "")
         elif status != 0:
             kind = "clean-error"
         else:
@@ -333,6 +365,8 @@ def summary(records, builds):
         for r in rs:
             if r["kind"] not in CLEAN:
                 sites[(r["kind"], r["site"])].append(r)
+        lines.append("exit0-nonfinite runs with a line the unmutated job does not print: %d" % sum(
+            1 for r in rs if r["kind"] == "exit0-nonfinite" and not r["site"].endswith("(as the unmutated job)")))
         lines.append("distinct failure sites: %d" % len(sites))
         for (kind, site), hits in sorted(sites.items(), key=lambda kv: (CLASSES.index(kv[0][0]), -len(kv[1]))):
             first = hits[0]
