@@ -190,17 +190,15 @@ def generic(text):
     return re.sub(r"[-+]?\d[\d.eE+-]*|0x[0-9a-f]+", "#", text).strip()
 
 
-def sanitizer_site(err):
-    m = UBSAN_SITE.search(err)
-    if m:
-        return "%s:%s: %s" % (short_path(m.group(1)), m.group(2), generic(m.group(3)))
+def sanitizer_sites(err):
+    """The sites of the sanitizer reports in err, in their order."""
+    sites = ["%s:%s: %s" % (short_path(m.group(1)), m.group(2), generic(m.group(3))) for m in UBSAN_SITE.finditer(err)]
     m = ASAN_KIND.search(err)
-    kind = m.group(1) if m else "report"
-    for f in FRAME.finditer(err):
-        path = short_path(f.group(2))
-        if not path.startswith("/"):
-            return "%s: %s at %s:%s" % (kind, f.group(1), path, f.group(3))
-    return kind
+    if m:
+        frames = [f for f in FRAME.finditer(err[m.start():]) if not short_path(f.group(2)).startswith("/")]
+        sites.append("%s%s" % (m.group(1), " in %s at %s:%s" % (frames[0].group(1), short_path(frames[0].group(2)),
+                                                               frames[0].group(3)) if frames else ""))
+    return list(dict.fromkeys(sites)) or ["report"]
 
 
 def nonfinite_lines(folder, pcr_before, code):
@@ -222,9 +220,9 @@ def nonfinite_lines(folder, pcr_before, code):
     return found
 
 
-def nonfinite_site(found, base):
-    """The first of the lines that the unmutated job does not print, else
-    the first line, marked as the unmutated job's."""
+def first_new(found, base):
+    """The first of the lines (or sanitizer sites) that the unmutated job
+    does not print, else the first, marked as the unmutated job's."""
     new = [l for l in found if l not in base]
     return new[0] if new else found[0] + "  (as the unmutated job)"
 
@@ -270,7 +268,10 @@ def environment():
     env = dict(os.environ)
     env["OMP_NUM_THREADS"] = "1"
     env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0"
-    env["UBSAN_OPTIONS"] = "halt_on_error=1:print_stacktrace=1"
+    # Every report, not only the first: a report the unmutated job draws
+    # too must not hide the one the mutation adds (each site is reported
+    # once a run).
+    env["UBSAN_OPTIONS"] = "halt_on_error=0:print_stacktrace=1"
     return env
 
 
@@ -307,7 +308,7 @@ def run_one(args):
         if status is None:
             kind = "hang"
         elif SANITIZER.search(err):
-            kind, site = "sanitizer", sanitizer_site(err)
+            kind, site = "sanitizer", first_new(sanitizer_sites(err), base.get(name, set()))
         elif status < 0 or status >= 128:
             sig = -status if status < 0 else status - 128
             name_of = signal.Signals(sig).name if sig in signal.valid_signals() else str(sig)
@@ -323,7 +324,7 @@ def run_one(args):
             if m:
                 kind, site = "exit0-error", generic(m.group())[:90]
             elif bad:
-                kind, site = "exit0-nonfinite", nonfinite_site(bad, base.get(name, set()))
+                kind, site = "exit0-nonfinite", first_new(bad, base.get(name, set()))
             else:
                 kind = "normal-end"
         record = dict(index=index, build=build, job=name, file=target, mutation=what, kind=kind, site=site or "",
@@ -418,6 +419,9 @@ def main():
                 m = ERROR_LINE.search(r.stdout + r.stderr)
                 bad = nonfinite_lines(pathlib.Path(d), files[code + ".pcr"], code)
                 base.setdefault(name, set()).update(bad)
+                if SANITIZER.search(r.stderr):
+                    bad = sanitizer_sites(r.stderr)
+                    base[name].update(bad)
                 if r.returncode != 0 or m or bad or a.base:
                     print("unmutated %-18s (%s): status %d  %s  %s" % (name, builds[exe], r.returncode,
                                                                       m.group().strip() if m else "",
