@@ -397,7 +397,7 @@ def main():
     out = pathlib.Path(a.out).resolve()
     if out == TREE or TREE in out.parents:
         sys.exit("mutate_runs.py: give an output folder outside the tree")
-    exes = a.tessarun or [str(TREE / "build/refinement/front_console/tessarun")]
+    exes = [os.path.abspath(e) for e in a.tessarun or [str(TREE / "build/refinement/front_console/tessarun")]]
     if a.sanitize:
         exes.append(str(TREE / "build-san/refinement/front_console/tessarun"))
     for exe in exes:
