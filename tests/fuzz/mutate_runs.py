@@ -190,9 +190,14 @@ def generic(text):
     return re.sub(r"[-+]?\d[\d.eE+-]*|0x[0-9a-f]+", "#", text).strip()
 
 
+def generic_report(text):
+    """A sanitizer message with its values (numbers, inf, nan) taken out."""
+    return generic(re.sub(r"(?<![A-Za-z])-?(?:inf|nan)(?![A-Za-z])", "#", text))
+
+
 def sanitizer_sites(err):
     """The sites of the sanitizer reports in err, in their order."""
-    sites = ["%s:%s: %s" % (short_path(m.group(1)), m.group(2), generic(m.group(3))) for m in UBSAN_SITE.finditer(err)]
+    sites = ["%s:%s: %s" % (short_path(m.group(1)), m.group(2), generic_report(m.group(3))) for m in UBSAN_SITE.finditer(err)]
     m = ASAN_KIND.search(err)
     if m:
         frames = [f for f in FRAME.finditer(err[m.start():]) if not short_path(f.group(2)).startswith("/")]
@@ -247,7 +252,8 @@ NOT_OURS = ("__", "std::", "_start", "start_thread", "clone", "raise", "abort", 
 
 def our_frames(backtrace, count=4):
     """The first functions of the project in a gdb backtrace, innermost first."""
-    names = [n for n in FUNCTION.findall(backtrace) if not n.startswith(NOT_OURS)]
+    names = FUNCTION.findall(backtrace.replace("(anonymous namespace)::", ""))
+    names = [n for n in names if n and not n.startswith(NOT_OURS)]
     return " < ".join(re.sub(r"^tessaro::", "", n) for n in names[:count])
 
 
