@@ -77,8 +77,10 @@ bool reals(std::string_view text, float* v, int n) {
     items.add(&v[i]);
   }
   if (rt::list_read(text, items) != 0) return false;
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < n; ++i) {
     if (std::isnan(v[i])) return false;
+    if (!std::isfinite(v[i])) input_error("A value that is not a finite number");
+  }
   return true;
 }
 
@@ -229,8 +231,10 @@ void constant_wavelength_mode(int k) {
     } else if (starts(adj, "PROF")) {
       std::int32_t n = INT_MIN;
       float s[3] = {unset, unset, unset};
-      if (rt::list_read(from_column(adj, 5), rt::InList(&n, &s[0], &s[1], &s[2])) == 0 && n != INT_MIN &&
-          !std::isnan(s[0]) && !std::isnan(s[1]) && !std::isnan(s[2])) {
+      const bool read = rt::list_read(from_column(adj, 5), rt::InList(&n, &s[0], &s[1], &s[2])) == 0;
+      for (const float x : s)
+        if (read && std::isinf(x)) input_error("A value that is not a finite number");
+      if (read && n != INT_MIN && !std::isnan(s[0]) && !std::isnan(s[1]) && !std::isnan(s[2])) {
         pc.npr[kk] = n;
         if (n != 7) {
           for (int ph = 1; ph <= run_control.nph && ph <= limits::npht; ++ph) {
@@ -344,7 +348,11 @@ bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<fl
   bool complete = s == 0;
   for (std::int32_t i = 0; i < n; ++i) {
     bool row_ok = true;
-    for (int c = 0; c < cols; ++c) row_ok = row_ok && !std::isnan(v[static_cast<std::size_t>(i * cols + c)]);
+    for (int c = 0; c < cols; ++c) {
+      const float x = v[static_cast<std::size_t>(i * cols + c)];
+      if (std::isinf(x)) input_error("A value that is not a finite number");
+      row_ok = row_ok && !std::isnan(x);
+    }
     if (!row_ok) {
       complete = false;
       break;

@@ -95,12 +95,19 @@ void finish_statistics(int pattern, int phase, int count, bool with_kvectors) {
   }
 }
 
-void report_data_end(std::string_view file, int line, std::string_view reason, int unit) {
+void report_data_end(std::string_view file, int line, std::string_view reason, int unit, bool unreadable) {
   int left = 0;
   std::string rec;
   while (rt::read_record(unit, rec) == 0)
     if (rt::len_trim(rec) != 0 && rec[0] != '!' && rec[0] != '#') ++left;
   if (left == 0) return;
+  if (unreadable) {
+    const std::string text = " => Line " + std::to_string(line) + " of file " + std::string(rt::trim(file)) + " (" +
+                             std::string(reason) + "), and " + std::to_string(left) + " data lines follow it";
+    rt::write_formatted(listing, "(a)", rt::OutList(text));
+    stop_warning_box(text, 1);
+    return;
+  }
   const std::string text = " => Data of file " + std::string(rt::trim(file)) + " end at line " + std::to_string(line) +
                            " (" + std::string(reason) + "): " + std::to_string(left) + " data lines left unread";
   window_message_writer(text);
@@ -431,7 +438,7 @@ void read_intensity_file(int pattern, int phase) {
     for (int e = 0; e < nextra; ++e) items.add(&a[static_cast<std::size_t>(e)]);
     if (rt::read_formatted(rec, rt::trim(format), items) != 0) {
       report_data_end(in.name, in.line, "the line cannot be read with the format " + std::string(rt::trim(format)),
-                      data_unit);
+                      data_unit, true);
       break;
     }
     if (h == 0 && k == 0 && l == 0 && ivk == 0) {

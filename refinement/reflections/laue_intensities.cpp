@@ -89,7 +89,7 @@ void read_laue_intensities(int pattern, int phase) {
         if (multiphase) items.add(&c);
         const bool ok = rt::list_read(rec, items) == 0 && !std::isnan(multiphase ? c : u5);
         if (!ok) {
-          report_data_end(name, line, "the record cannot be read", data_unit);
+          report_data_end(name, line, "the record cannot be read", data_unit, true);
           break;
         }
         if (h == 0 && k == 0 && l == 0 && mv == 0) {

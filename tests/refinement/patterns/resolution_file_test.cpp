@@ -336,6 +336,11 @@ TEST_F(PatternsResolutionFile, InputErrorsNameTheFileAndLine) {
       {"table mode short", "t\n2\n20 0.1 0.02 40 0.2\n", 8, 0, "Fewer numbers", 3},
       {"more rows than the table holds", big, 5, 1, "Table of", 2},
       {"row without its numbers", "t\nLIST_SIG_GAM_ALF_BET 2\n1 2 3 4 5\n1 2 x 4 5\n", 5, 1, "does not hold", 4},
+      // Values that are no numbers of the model, on a keyword line, a
+      // parameter line and a table row.
+      {"infinite wavelength", "t\nWAVE Inf 1 0\n1 2 3 4 5 6\n", 1, 0, "not a finite number", 2},
+      {"parameter beyond single precision", "t\nWAVE 1 1 0\n1 2 1E+39 4 5 6\n", 1, 0, "not a finite number", 3},
+      {"infinite table entry", "t\nLIST_SIG_GAM_ALF_BET 2\n1 2 3 4 5\n1 2 -Inf 4 5\n", 5, 1, "not a finite number", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

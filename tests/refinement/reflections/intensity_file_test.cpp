@@ -74,21 +74,25 @@ TEST_F(ReflectionsIntensityFile, StructureFactorsBecomeSquaresAndZeroFAddsNoNan)
 }
 
 TEST_F(ReflectionsIntensityFile, EndsOfDataNameFileLineAndLinesLeft) {
-  struct Case {
-    const char* stop_line;
-    const char* reason;
-  };
-  const Case cases[] = {{"   1   1   0********      1.00   1\n", "cannot be read"},
-                        {"   0   0   0      1.00      1.00   1\n", "indices 0 0 0"}};
-  for (const auto& c : cases) {
-    start();
-    read(std::string("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n") + c.stop_line +
-         "   1   1   1     10.00      1.00   1\n! a comment\n\n   2   0   0     10.00      1.00   1\n");
-    EXPECT_EQ(reflection_phases.nrefl_int[0][0], 1) << c.reason;
-    EXPECT_TRUE(said(" => Data of file run1.int end at line 5 (")) << all_messages();
-    EXPECT_TRUE(said(c.reason)) << all_messages();
-    EXPECT_TRUE(said("): 2 data lines left unread")) << all_messages();
-  }
+  const std::string head = "t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n";
+  const std::string after =
+      "   1   1   1     10.00      1.00   1\n! a comment\n\n   2   0   0     10.00      1.00   1\n";
+  // An end marker with data after it: a note, the data before it kept.
+  start();
+  read(head + "   0   0   0      1.00      1.00   1\n" + after);
+  EXPECT_EQ(reflection_phases.nrefl_int[0][0], 1);
+  EXPECT_TRUE(said(" => Data of file run1.int end at line 5 (indices 0 0 0): 2 data lines left unread"))
+      << all_messages();
+  // A damaged line with data after it stops the run, naming file and line.
+  start();
+  EXPECT_THROW(read(head + "   1   1   0********      1.00   1\n" + after), rt::ProgramStopped);
+  EXPECT_EQ(stopped,
+            " => Line 5 of file run1.int (the line cannot be read with the format (3i4,2f10.2,i4,3f8.2)), and 2 data "
+            "lines follow it");
+  // A damaged last line ends the data with nothing left unread.
+  start();
+  EXPECT_NO_THROW(read(head + "   1   1   0********      1.00   1\n\n")) << stopped;
+  EXPECT_FALSE(said("left unread"));
   // Nothing after the end: no note.
   start();
   read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n   0   0   0\n\n");

@@ -70,14 +70,12 @@ TEST_F(ReflectionsLaueIntensities, TwoFilesFillRowsDownwardWithTheirValues) {
   EXPECT_EQ(rph.nobs[1][0], 0);
 }
 
-TEST_F(ReflectionsLaueIntensities, UnreadableRecordEndsTheFileWithANote) {
+TEST_F(ReflectionsLaueIntensities, UnreadableRecordBeforeMoreDataStopsTheRun) {
   pattern_blocks.laue_sets[0] = 1;
   klvr_test::write_file("set1.dat", "t\n" + record(1, 0, 0, 100.0f, 10.0f, 4.0f, 1.0f) + "1 0 x\n" +
                                         record(1, 1, 0, 50.0f, 1.0f, 2.0f, 1.0f));
-  read_laue_intensities(1, 1);
-  EXPECT_EQ(reflection_phases.nrefl_int[0][0], 1);
-  EXPECT_TRUE(said(" => Data of file set1.dat end at line 3 (the record cannot be read): 1 data lines left unread"))
-      << all_messages();
+  EXPECT_THROW(read_laue_intensities(1, 1), rt::ProgramStopped);
+  EXPECT_EQ(stopped, " => Line 3 of file set1.dat (the record cannot be read), and 1 data lines follow it");
 }
 
 TEST_F(ReflectionsLaueIntensities, AbsentReflectionsByPhaseKindAndUnitWeights) {
