@@ -506,7 +506,8 @@ int32_t binomial_deviate_modal(int32_t n, float p, bool first) {
     ms.ready = true;
     ms.r0 = std::clamp(trunc_i(static_cast<float>(n + 1) * p), 0, std::max(n, 0));
     ms.p0 = binomial_probability(n, p, ms.r0);
-    ms.odds = p / (1.0f - p);
+    // p = 1: infinite odds, without a division by zero.
+    ms.odds = p != 1.0f ? p / (1.0f - p) : std::numeric_limits<float>::infinity();
   }
   for (;;) {
     float u = draw() - ms.p0;

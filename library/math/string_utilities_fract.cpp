@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -124,6 +125,12 @@ float read_fract(std::string_view text) {
     if (!read_real(den, b)) {
       set_error(std::string(illegal_symbol) + std::string(den));
       return 0.0f;
+    }
+    if (b == 0.0f) {
+      // The quotient by zero as the arithmetic gives it, without dividing.
+      if (a == 0.0f || a != a) return std::numeric_limits<float>::quiet_NaN();
+      return std::signbit(a) != std::signbit(b) ? -std::numeric_limits<float>::infinity()
+                                                : std::numeric_limits<float>::infinity();
     }
     return a / b;
   }
