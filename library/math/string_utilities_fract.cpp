@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -13,6 +12,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/quotient.h"
 
 namespace klvr_string_utilities {
 
@@ -126,13 +126,7 @@ float read_fract(std::string_view text) {
       set_error(std::string(illegal_symbol) + std::string(den));
       return 0.0f;
     }
-    if (b == 0.0f) {
-      // The quotient by zero as the arithmetic gives it, without dividing.
-      if (a == 0.0f || a != a) return std::numeric_limits<float>::quiet_NaN();
-      return std::signbit(a) != std::signbit(b) ? -std::numeric_limits<float>::infinity()
-                                                : std::numeric_limits<float>::infinity();
-    }
-    return a / b;
+    return rt::quotient(a, b);
   }
   float a = 0.0f;
   if (!read_real(text, a)) {

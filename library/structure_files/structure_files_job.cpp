@@ -11,6 +11,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/quotient.h"
 
 namespace klvr_structure_files {
 
@@ -129,7 +130,7 @@ void read_job_description(rt::View1<const std::string> lines, int32_t first_line
       job.conversion_2(k) = c2;
       job.tof_range(k) = {r3, r4};
       job.d_range(k) = {tof_to_d(r3, c1, c2), tof_to_d(r4, c1, c2)};
-      job.sintl_range(k) = {0.5f / job.d_range(k)[1], 0.5f / job.d_range(k)[0]};
+      job.sintl_range(k) = {rt::quotient(0.5f, job.d_range(k)[1]), rt::quotient(0.5f, job.d_range(k)[0])};
       job.q_range(k) = {four_pi * job.sintl_range(k)[0], four_pi * job.sintl_range(k)[1]};
       continue;
     } else if (key == "XRAY_ENER") {
@@ -140,7 +141,7 @@ void read_job_description(rt::View1<const std::string> lines, int32_t first_line
       const float emin = r3 <= 1.0e-5f ? 0.01f : r3;
       const float emax = r4 <= 1.0e-5f ? 2.0f : r4;
       job.d_range(k) = {c / emax, c / emin};
-      job.sintl_range(k) = {0.5f / job.d_range(k)[1], 0.5f / job.d_range(k)[0]};
+      job.sintl_range(k) = {rt::quotient(0.5f, job.d_range(k)[1]), rt::quotient(0.5f, job.d_range(k)[0])};
       job.q_range(k) = {four_pi * job.sintl_range(k)[0], four_pi * job.sintl_range(k)[1]};
       continue;
     } else {
@@ -148,7 +149,7 @@ void read_job_description(rt::View1<const std::string> lines, int32_t first_line
     }
     // Constant wavelength: Q and d from sin(theta)/lambda.
     job.q_range(k) = {four_pi * job.sintl_range(k)[0], four_pi * job.sintl_range(k)[1]};
-    job.d_range(k) = {0.5f / job.sintl_range(k)[1], 0.5f / job.sintl_range(k)[0]};
+    job.d_range(k) = {rt::quotient(0.5f, job.sintl_range(k)[1]), rt::quotient(0.5f, job.sintl_range(k)[0])};
   }
 
   if (pattern_lines.empty()) {
@@ -158,7 +159,7 @@ void read_job_description(rt::View1<const std::string> lines, int32_t first_line
     job.twotheta_range(1) = {0.0f, 120.0f};
     job.sintl_range(1) = {0.0f, sind(60.0f) / 1.5405f};
     job.q_range(1) = {four_pi * job.sintl_range(1)[0], four_pi * job.sintl_range(1)[1]};
-    job.d_range(1) = {0.5f / job.sintl_range(1)[1], 0.5f / job.sintl_range(1)[0]};
+    job.d_range(1) = {rt::quotient(0.5f, job.sintl_range(1)[1]), rt::quotient(0.5f, job.sintl_range(1)[0])};
   }
 
   if (phase_lines.empty()) {
