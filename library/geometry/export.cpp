@@ -1,5 +1,6 @@
 // VTK StructuredGrid and PDB export.
 #include "library/geometry/export.h"
+#include "platform/runtime/quotient.h"
 
 #include <cassert>
 #include <cstring>
@@ -79,7 +80,7 @@ int32_t export_vts_grid(std::span<const float> grid, int32_t na, int32_t nb, int
   out += "<AppendedData encoding=\"raw\">\n";
   out += "_";
   put_u32(out, static_cast<uint32_t>(12 * n));
-  const float sa = (x_max - x_min) / static_cast<float>(na);
+  const float sa = rt::quotient(x_max - x_min, static_cast<float>(na));
   const float sb = (y_max - y_min) / static_cast<float>(nb);
   const float sc = (z_max - z_min) / static_cast<float>(nc);
   for (int k = 1; k <= nc; ++k) {

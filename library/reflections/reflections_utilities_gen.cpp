@@ -13,6 +13,7 @@
 #include "library/reflections/reflections_utilities.h"
 #include "library/reflections/reflections_utilities_internal.h"
 #include "platform/runtime/error_state.h"
+#include "platform/runtime/quotient.h"
 
 namespace klvr_reflections_utilities {
 
@@ -145,7 +146,7 @@ void stl_limits(float value1, float value2, std::string_view code, float& smin, 
   const bool d_spacing = !code.empty() && (code[0] == 'r' || code[0] == 'R');
   if (d_spacing) {
     smin = 1.0f / (2.0f * std::max(value1, value2));
-    smax = 1.0f / (2.0f * std::min(value1, value2));
+    smax = rt::quotient(1.0f, 2.0f * std::min(value1, value2));
   } else {
     smin = std::min(value1, value2);
     smax = std::max(value1, value2);

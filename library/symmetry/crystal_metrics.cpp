@@ -1,5 +1,6 @@
 // The cell record and its metrics.
 #include "library/symmetry/crystal_metrics.h"
+#include "platform/runtime/quotient.h"
 
 #include <cmath>
 
@@ -33,7 +34,7 @@ void recip(const Vec3f& lengths, const Vec3f& angles, Vec3f& rlengths, Vec3f& ra
   }
   const float a = lengths.v[0], b = lengths.v[1], c = lengths.v[2];
   volume = a * b * c * std::sqrt(std::fabs(2.0f * p + q));
-  rvolume = 1.0f / volume;
+  rvolume = rt::quotient(1.0f, volume);
   rlengths(1) = sn[0] * b * c / volume;
   rlengths(2) = sn[1] * c * a / volume;
   rlengths(3) = sn[2] * a * b / volume;

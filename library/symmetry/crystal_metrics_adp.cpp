@@ -4,6 +4,7 @@
 
 #include "library/math/math_general.h"
 #include "library/symmetry/crystal_metrics.h"
+#include "platform/runtime/quotient.h"
 
 namespace klvr_crystal_metrics {
 
@@ -43,7 +44,7 @@ Tensor6 convert_u_betas(const Tensor6& u, const Cell_Type& cell) {
 Tensor6 convert_betas_u(const Tensor6& beta, const Cell_Type& cell) {
   const Tensor6 p = reciprocal_products(cell);
   Tensor6 u;
-  for (int k = 0; k < 6; ++k) u[k] = beta[k] / (two_pi2 * p[k]);
+  for (int k = 0; k < 6; ++k) u[k] = rt::quotient(beta[k], two_pi2 * p[k]);
   return u;
 }
 

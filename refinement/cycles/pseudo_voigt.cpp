@@ -1,5 +1,6 @@
 // Pseudo-Voigt width and mixing functions.
 #include "refinement/cycles/pseudo_voigt.h"
+#include "platform/runtime/quotient.h"
 
 #include <cmath>
 
@@ -44,7 +45,7 @@ float gauss(float x) { return std::exp(-four_ln2 * x); }
 
 void tch_fwhm_eta(float hg, float hl, float& h, float& eta) {
   h = std::pow(fifth_power_sum(hg, hl), 0.2f);
-  eta = mixing(hl / h);
+  eta = mixing(rt::quotient(hl, h));
 }
 
 void tch_fwhm_eta_by_mode(int mode, float hg, float hl, float& h, float& q, float* eta, float* dh_dhg, float* dh_dhl,

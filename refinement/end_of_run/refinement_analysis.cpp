@@ -15,6 +15,7 @@
 #include "library/math/random_deviates.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/quotient.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycles/agreement.h"
@@ -170,7 +171,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
     const int r = p <= quarter ? 0 : p <= 2 * quarter ? 1 : p <= 3 * quarter ? 2 : 3;
     region[static_cast<std::size_t>(r)] += yo - yc(p, t);
   }
-  const float expected_rp = 100.0f * expected_sum / stats.sum_yobs;
+  const float expected_rp = rt::quotient(100.0f * expected_sum, stats.sum_yobs);
   const float expected_crp = 100.0f * expected_sum / stats.sum_ynet;
 
   // 4. Classes of the refined parameters, by the first slot carrying each.
@@ -327,7 +328,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   const int scott_k = to_int(static_cast<float>(n_glob - scott_count[ix(t)] + n_prof) + scott_sum[ix(t)]);
   std::array<float, 3> scott{};
   for (std::size_t q = 0; q < 3; ++q)
-    scott[q] = std::fabs(static_cast<float>(scott_k) / (enref[q] - static_cast<float>(n_int)) + 1.0f);
+    scott[q] = std::fabs(rt::quotient(static_cast<float>(scott_k), enref[q] - static_cast<float>(n_int)) + 1.0f);
 
   // ---- the report ----
   const std::string rule = "       ----------------------------------------------------";
@@ -355,7 +356,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   blank();
   put("  Expected Rp (background uncorrected): " + f(8, 2, expected_rp) + " Observed-> " + f(8, 2, stats.rp));
   put("  Expected cRp(background   corrected): " + f(8, 2, expected_crp) + " Observed-> " + f(8, 2, stats.crp));
-  put("  -> Ratio Rp/Exp=cRp/cExp: " + f(8, 2, stats.rp / expected_rp));
+  put("  -> Ratio Rp/Exp=cRp/cExp: " + f(8, 2, rt::quotient(stats.rp, expected_rp)));
   put("  Weighted Average Bragg R-factor: " + f(8, 2, bragg_av));
   put("  Weighted Average      RF-factor: " + f(8, 2, rf_av));
   put("  Reduced Chi-square : " + f(8, 2, chi2));
@@ -409,7 +410,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
     } else {
       q = four_pi * klvr_math_general::sind_sp(0.5f * p) / lambda;
       dq = 0.1096622f * h * klvr_math_general::cosd_sp(0.5f * p) / lambda;
-      dd = 100.0f * dq / q;
+      dd = rt::quotient(100.0f * dq, q);
     }
     const float volume = phase_volumes[ix(k)][ix(t)][0];
     const float delta = 19.739208f * static_cast<float>(phase_control.nsym[ix(k)]) / (volume * q * q);

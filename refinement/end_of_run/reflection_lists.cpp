@@ -10,6 +10,7 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/quotient.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
@@ -574,7 +575,7 @@ void final_reflection_list(int u, int p, float zero) {
         const float dnet = yc(i, u) - b;
         float f = 0.0f, q = 1.0f;
         if (std::fabs(dnet) >= 1.0e-6f * g_u) {
-          f = wv / dnet;
+          f = rt::quotient(wv, dnet);
           q = (y(i, u) - b) / dnet;
         }
         v_sum += f * f * var(i, u);

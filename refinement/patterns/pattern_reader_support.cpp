@@ -1,5 +1,6 @@
 // The shared state and rules of the pattern data reader.
 #include "refinement/patterns/pattern_reader_support.h"
+#include "platform/runtime/quotient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,7 +206,7 @@ int findfmt_data(std::string& line, std::string_view mask, std::string& fmt) {
 }
 
 std::int32_t point_count_from_range(float thmin, float step, float thmax, std::string_view text) {
-  const float q = (thmax - thmin) / step + 1.5f;
+  const float q = rt::quotient(thmax - thmin, step) + 1.5f;
   if (!std::isfinite(thmin) || !std::isfinite(thmax) || !std::isfinite(step) || step == 0.0f || !std::isfinite(q) ||
       q < 1.0f) {
     window_message_writer(" => Range of the data: start, step, end = " + rt::fmt("(3g14.6)", thmin, step, thmax));

@@ -12,6 +12,7 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/quotient.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
@@ -67,7 +68,7 @@ float polynomial_background(int p, float x) {
   // unused terms keeps a finite background.
   float inverse = 1.0f;
   for (int i = 10; i <= 12; ++i) {
-    inverse /= x;
+    inverse = rt::quotient(inverse, x);
     const float b = glb(13 + i, p);
     if (b != 0.0f) value += b * inverse;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/tables/powder_profiles_finger.h"
+#include "platform/runtime/quotient.h"
 #include "tests/library/tables/prof_val_test_util.h"
 #include "tests/library/tables/scatt_oracle.h"
 
@@ -258,7 +259,7 @@ Ref reference(float eta_f, float gamma_f, float a1, float a2, float twoth_f, flo
         const double delta = t0 + dir * u * u;
         const double c = std::cos(delta);
         const double h = std::sqrt(c * c / (c0 * c0) - 1.0);
-        const double geom = pf::prof_val_weights[e] * half * 2.0 * u / (h * std::fabs(c));
+        const double geom = rt::quotient(pf::prof_val_weights[e] * half * 2.0 * u, h * std::fabs(c));
         const double w = zero ? 1.0 : std::max(0.0, std::min({2 * s, 2 * d, a - h}));
         const double ws = zero ? 0.0 : (h < b ? (s < d ? 2.0 : 0.0) : 1.0);
         const double wd = zero ? 0.0 : (h < b ? (d < s ? 2.0 : 0.0) : 1.0);
