@@ -35,12 +35,12 @@ void recip(const Vec3f& lengths, const Vec3f& angles, Vec3f& rlengths, Vec3f& ra
   const float a = lengths.v[0], b = lengths.v[1], c = lengths.v[2];
   volume = a * b * c * std::sqrt(std::fabs(2.0f * p + q));
   rvolume = rt::quotient(1.0f, volume);
-  rlengths(1) = sn[0] * b * c / volume;
-  rlengths(2) = sn[1] * c * a / volume;
-  rlengths(3) = sn[2] * a * b / volume;
-  rangles(1) = mg::acosd_sp((cs[1] * cs[2] - cs[0]) / (sn[1] * sn[2]));
-  rangles(2) = mg::acosd_sp((cs[2] * cs[0] - cs[1]) / (sn[2] * sn[0]));
-  rangles(3) = mg::acosd_sp((cs[0] * cs[1] - cs[2]) / (sn[0] * sn[1]));
+  rlengths(1) = rt::quotient(sn[0] * b * c, volume);
+  rlengths(2) = rt::quotient(sn[1] * c * a, volume);
+  rlengths(3) = rt::quotient(sn[2] * a * b, volume);
+  rangles(1) = mg::acosd_sp(rt::quotient(cs[1] * cs[2] - cs[0], sn[1] * sn[2]));
+  rangles(2) = mg::acosd_sp(rt::quotient(cs[2] * cs[0] - cs[1], sn[2] * sn[0]));
+  rangles(3) = mg::acosd_sp(rt::quotient(cs[0] * cs[1] - cs[2], sn[0] * sn[1]));
 }
 
 void get_cryst_orthog_matrix(const Vec3f& lengths, const Vec3f& angles, Mat3f& matrix,

@@ -172,7 +172,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
     region[static_cast<std::size_t>(r)] += yo - yc(p, t);
   }
   const float expected_rp = rt::quotient(100.0f * expected_sum, stats.sum_yobs);
-  const float expected_crp = 100.0f * expected_sum / stats.sum_ynet;
+  const float expected_crp = rt::quotient(100.0f * expected_sum, stats.sum_ynet);
 
   // 4. Classes of the refined parameters, by the first slot carrying each.
   std::vector<Kind> kind(static_cast<std::size_t>(npar) + 1, Kind::none);
@@ -385,7 +385,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   put("      Ratio (Pessimistic view,p=1.00): " + f(6, 1, pessimistic));
   put("      Ratio (   Eclectic view,p=0.50): " + f(6, 1, eclectic));
   if (rpa > 0) {
-    rt::write_record(rpa_unit, "EXRP " + f(8, 3, expected_rp) + f(8, 3, stats.rp / expected_rp));
+    rt::write_record(rpa_unit, "EXRP " + f(8, 3, expected_rp) + f(8, 3, rt::quotient(stats.rp, expected_rp)));
     rt::write_record(rpa_unit, "REFL " + i(5, independent) + f3(8, 2, enref));
     rt::write_record(rpa_unit, "REFP " + i(5, n_glob) + i(5, n_prof) + i(5, n_int));
     rt::write_record(rpa_unit, "SOLV " + f(8, 2, pessimistic) + f(8, 2, eclectic) + f(8, 2, optimistic));
@@ -413,7 +413,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
       dd = rt::quotient(100.0f * dq, q);
     }
     const float volume = phase_volumes[ix(k)][ix(t)][0];
-    const float delta = 19.739208f * static_cast<float>(phase_control.nsym[ix(k)]) / (volume * q * q);
+    const float delta = rt::quotient(19.739208f * static_cast<float>(phase_control.nsym[ix(k)]), volume * q * q);
     put(i(8, k) + "  " + f(9, 2, p) + f(9, 4, h) + f(9, 4, q) + f(9, 5, dq) + f(9, 5, delta) + f(7, 3, dd));
   }
   blank();
@@ -430,7 +430,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
     for (std::size_t q = 0; q < 3; ++q) {
       ratio[q] = e[q] / static_cast<float>(std::max(nintdp[ix(k)], 1));
       dof[ix(k)][q] = std::max(1.0f, e[q] - static_cast<float>(nintdp[ix(k)]));
-      chi2_phase[ix(k)][q] = chi2_int(k) / dof[ix(k)][q];
+      chi2_phase[ix(k)][q] = rt::quotient(chi2_int(k), dof[ix(k)][q]);
     }
     put(" " + i(5, k) + f(8, 2, 100.0f * w[ix(k)]) + i(8, nintdp[ix(k)]) + i(8, nprofp[ix(k)]) + i(8, nref[ix(k)]) +
         f3(8, 2, e));
@@ -471,13 +471,13 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   for (int k = 1; k <= nph; ++k) {
     if (!listed(k)) continue;
     std::array<float, 3> scor{};
-    for (std::size_t q = 0; q < 3; ++q) scor[q] = std::sqrt(chi2_phase[ix(k)][q] / chi2);
+    for (std::size_t q = 0; q < 3; ++q) scor[q] = std::sqrt(rt::quotient(chi2_phase[ix(k)][q], chi2));
     put("    SCOR(p=1,1/2,1/4) = " + f3(8, 4, scor));
     // Phases from 10 on keep their number in the record (two digits).
     if (rpa > 0) rt::write_record(rpa_unit, "SCOR" + output_fields::i_wide(1, k, false) + "  " + f3(8, 2, scor));
   }
   std::array<float, 3> scor_expected{};
-  for (std::size_t q = 0; q < 3; ++q) scor_expected[q] = std::sqrt(scott[q] / chi2);
+  for (std::size_t q = 0; q < 3; ++q) scor_expected[q] = std::sqrt(rt::quotient(scott[q], chi2));
   put("    SCOR(expected Si) = " + f3(8, 4, scor_expected));
   put("   Warning! Do not take into account Scott'S SCOR");
   put("            These indicators are under test....");

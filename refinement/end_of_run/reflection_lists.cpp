@@ -576,7 +576,7 @@ void final_reflection_list(int u, int p, float zero) {
         float f = 0.0f, q = 1.0f;
         if (std::fabs(dnet) >= 1.0e-6f * g_u) {
           f = rt::quotient(wv, dnet);
-          q = (y(i, u) - b) / dnet;
+          q = rt::quotient(y(i, u) - b, dnet);
         }
         v_sum += f * f * var(i, u);
         b_sum += wv * q;
