@@ -49,11 +49,11 @@ void get_cryst_orthog_matrix(const Vec3f& lengths, const Vec3f& angles, Mat3f& m
   const float ca = mg::cosd_sp(angles(1)), cb = mg::cosd_sp(angles(2)), cg = mg::cosd_sp(angles(3));
   const float sa = mg::sind_sp(angles(1)), sb = mg::sind_sp(angles(2)), sg = mg::sind_sp(angles(3));
   if (frame_is_a(frame_code)) {
-    const float cas = (cb * cg - ca) / (sb * sg);
+    const float cas = rt::quotient(cb * cg - ca, sb * sg);
     const float sas = std::sqrt(1.0f - cas * cas);
     matrix = Mat3f::rows(a, b * cg, c * cb, 0.0f, b * sg, -c * sb * cas, 0.0f, 0.0f, c * sb * sas);
   } else {
-    const float cgs = (ca * cb - cg) / (sa * sb);
+    const float cgs = rt::quotient(ca * cb - cg, sa * sb);
     const float sgs = std::sqrt(1.0f - cgs * cgs);
     matrix = Mat3f::rows(a * sb * sgs, 0.0f, 0.0f, -a * sb * cgs, b * sa, 0.0f, a * cb, b * ca, c);
   }
@@ -121,9 +121,9 @@ void set_crystal_cell(const Vec3f& lengths, const Vec3f& angles, Cell_Type& cell
     cell.BL_Minv = m3::mat3_transpose(cell.Cr_Orth_cel);
     return;
   }
-  cell.BL_M =
-      Mat3f::rows(rl(1), rl(2) * mg::cosd_sp(ra(3)), rl(3) * mg::cosd_sp(ra(2)), 0.0f, rl(2) * mg::sind_sp(ra(3)),
-                  -rl(3) * mg::sind_sp(ra(2)) * mg::cosd_sp(cell.angles(1)), 0.0f, 0.0f, 1.0f / cell.lengths(3));
+  cell.BL_M = Mat3f::rows(rl(1), rl(2) * mg::cosd_sp(ra(3)), rl(3) * mg::cosd_sp(ra(2)), 0.0f,
+                          rl(2) * mg::sind_sp(ra(3)), -rl(3) * mg::sind_sp(ra(2)) * mg::cosd_sp(cell.angles(1)), 0.0f,
+                          0.0f, rt::quotient(1.0f, cell.lengths(3)));
   m3::matrix_inverse(cell.BL_M, cell.BL_Minv, ifail);
   if (ifail != 0) rt::set_error(crys_error, crys_error_message, " Bad cell parameters ");
 }
