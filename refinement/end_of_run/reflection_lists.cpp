@@ -612,7 +612,7 @@ void final_reflection_list(int u, int p, float zero) {
       x.imag = mag_f2 * scale * x.lfac * x.corr;
       x.sigma = 0.0f;
       const float ls = x.lfac * scale;
-      x.fc = x.fo = std::sqrt(std::fabs(x.icalc / ls));
+      x.fc = x.fo = std::sqrt(std::fabs(rt::quotient(x.icalc, ls)));
       sum_io = 1.0f;
       sum_fo = 1.0f;
     }
