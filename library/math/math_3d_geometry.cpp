@@ -10,6 +10,7 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/error_state.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/quotient.h"
 
 namespace klvr_math_3d {
 
@@ -261,9 +262,8 @@ void matrix_diageigen(const rt::Mat3<float>& a, rt::Vec3<float>& eigenvalues, rt
     }
     const float s_new = w[0][0] * w[0][0] + w[1][1] * w[1][1] + w[2][2] * w[2][2];
     // S' = 0 makes the quotient infinite (S > 0: the test passes) or
-    // undefined (S = 0: it fails); no division by zero is done for it.
-    const bool settled = s_new != 0.0f ? 1.0f - s_old / s_new <= 1.0e-7f : s_old > 0.0f;
-    if (settled) {
+    // undefined (S = 0: it fails).
+    if (1.0f - rt::quotient(s_old, s_new) <= 1.0e-7f) {
       store();
       return;
     }

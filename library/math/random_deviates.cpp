@@ -1,6 +1,7 @@
 // Random deviates of klvr_random_deviates. All arithmetic is single
 // precision unless marked double.
 #include "library/math/random_deviates.h"
+#include "platform/runtime/quotient.h"
 
 #include <algorithm>
 #include <cmath>
@@ -506,8 +507,7 @@ int32_t binomial_deviate_modal(int32_t n, float p, bool first) {
     ms.ready = true;
     ms.r0 = std::clamp(trunc_i(static_cast<float>(n + 1) * p), 0, std::max(n, 0));
     ms.p0 = binomial_probability(n, p, ms.r0);
-    // p = 1: infinite odds, without a division by zero.
-    ms.odds = p != 1.0f ? p / (1.0f - p) : std::numeric_limits<float>::infinity();
+    ms.odds = rt::quotient(p, 1.0f - p);  // infinite at p = 1
   }
   for (;;) {
     float u = draw() - ms.p0;

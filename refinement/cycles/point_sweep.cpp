@@ -29,6 +29,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
+#include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 
@@ -96,15 +97,9 @@ void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), vo
 bool sweep_fits_blocks(int p) {
   const int uni = pattern_control.uni[ix(p)];
   if (uni != 0 && uni != 1 && uni != 2) return false;
-  const int maxreflx = run_dimensions.maxreflx;
-  const int npts = pattern_input.npts[ix(p)];
-  int highest = 0;
-  for (int i = 1; i <= npts; ++i) {
-    const std::int32_t k = kr(i, p);
-    if (k == maxreflx) continue;
-    highest = std::max(highest, (k / maxreflx) % maxreflx);
-  }
-  return highest <= run_dimensions.maxoverl;
+  int reflections = 0;
+  for (int phi = 1; phi <= run_control.nph; ++phi) reflections += reflection_phases.nrefl[ix(phi)][ix(p)];
+  return reflections <= run_dimensions.maxoverl;
 }
 
 void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
