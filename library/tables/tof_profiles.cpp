@@ -71,10 +71,14 @@ namespace detail {
 
 int exp_split_count(double u) {
   const double r = std::round(0.003 * u);  // halves away from zero
-  return r < 1.0 ? 1 : static_cast<int>(r);
+  if (!(r >= 1.0)) return 1;               // NaN as well: exp(NaN) stays NaN
+  return r < max_exp_split ? static_cast<int>(r) : max_exp_split;
 }
 
 double exp_times(double u, double g) {
+  // Past the largest count the product is formed through the logarithm,
+  // the same value, instead of a loop of a billion factors.
+  if (u > max_exp_split / 0.003) return g == 0.0 ? 0.0 : std::copysign(std::exp(u + std::log(std::abs(g))), g);
   const int n = exp_split_count(u);
   const double q = std::exp(u / n);
   double p = g * q;

@@ -59,6 +59,14 @@ void read_constant_wavelength_line(int d) {
     pc.lambda1[k] = l1;
     pc.lambda2[k] = l2;
   }
+  // Every position of the pattern is a quotient by the wavelength.
+  if (!(pc.lambda1[k] > 0.0f)) {
+    set_reader_message(100, {" The wavelength Lambda1 of pattern" + rt::fmt("(i3)", d) +
+                                 " is not above zero:" + rt::fmt("(f10.5)", pc.lambda1[k]) +
+                                 (pc.res[k] != 0 && h.irf_lambda_set[k] ? " (from the resolution file)" : ""),
+                             at_line(su::findfmt_line_count)});
+    return;
+  }
   if (pc.res[k] == 0 || !h.irf_cthm_set[k]) pc.cthm[k] = cthm;
   if (pc.res[k] == 0 || !h.irf_rpolarz_set[k]) pc.rpolarz[k] = rpol;
   if (mur < 0.0f) {

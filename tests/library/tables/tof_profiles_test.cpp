@@ -77,6 +77,14 @@ TEST(ExpSplit, FactorCountAndNoOverflow) {
   // exp(1000) alone overflows; the product does not
   EXPECT_NEAR(tp::detail::exp_times(1000.0, 1e-300) / std::exp(1000.0 - 690.7755278982137), 1.0, 1e-12);
   EXPECT_EQ(tp::detail::exp_times(1000.0, 0.0), 0.0);
+  // A width of 1e38 gives a u no loop of factors can take: the count stops
+  // at its largest value, the product comes through the logarithm, NaN
+  // stays NaN.
+  EXPECT_EQ(tp::detail::exp_split_count(1e38), tp::detail::max_exp_split);
+  EXPECT_EQ(tp::detail::exp_split_count(std::nan("")), 1);
+  EXPECT_EQ(tp::detail::exp_times(1e9, -1e-300), -HUGE_VAL);  // exp(1e9 - 690.8): beyond double
+  EXPECT_EQ(tp::detail::exp_times(1e38, 0.0), 0.0);
+  EXPECT_TRUE(std::isnan(tp::detail::exp_times(std::nan(""), 1.0)));
 }
 
 // ------------------------------------------------------------ shapes

@@ -243,7 +243,8 @@ TEST(RunBadInput, EachFailureIsNamedAndEndsWithAFailureStatus) {
 
 // Values that no model holds, in the data file and the control file: a
 // count that is infinite in float or beyond the data limit, a control-file
-// real beyond the float range, a cell that is no cell, and codewords whose
+// real beyond the float range, a cell that is no cell, a wavelength not
+// above zero, and codewords whose
 // parameter number passes the int range (an atom code and a profile code).
 TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
   const std::string pcr = example("nacl.pcr"), dat = example("nacl.dat");
@@ -251,6 +252,8 @@ TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
   const std::size_t cell = line_starting(pcr, "   5.640000   5.640000");
   const std::size_t na_codes = line_starting(pcr, "Na1 ") + 1;
   const std::size_t uvw_codes = line_starting(pcr, "   0.020000  -0.010000") + 1;
+  const std::size_t wavelength = line_starting(pcr, " 1.540560 1.544390");
+  ASSERT_GT(wavelength, 0u);
   ASSERT_GT(scale, 0u);
   ASSERT_GT(cell, 0u);
   ASSERT_GT(na_codes, 1u);
@@ -305,6 +308,24 @@ TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
        {" =>  The cell parameters of phase  1 are not those of a cell:    0.00000    0.00000    0.00000   90.000   "
         "90.000   90.000",
         check_line(cell), " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      {"zero_wavelength",
+       edit_line(pcr, wavelength, " 1.540560", " 0.000000"),
+       dat,
+       {"nacl"},
+       "",
+       {" =>  The wavelength Lambda1 of pattern  1 is not above zero:   0.00000", check_line(wavelength),
+        " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      {"negative_wavelength",
+       edit_line(pcr, wavelength, " 1.540560", "-1.540560"),
+       dat,
+       {"nacl"},
+       "",
+       {" =>  The wavelength Lambda1 of pattern  1 is not above zero:  -1.54056", check_line(wavelength),
+        " =>  Program interrupted"},
        "",
        listing_and_summary},
       {"atom_code_beyond_int",
