@@ -11,6 +11,7 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/saturate.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
@@ -39,9 +40,7 @@ int point_of(int p, float v) {
   const int npts = pattern_input.npts[ix(p)];
   if (pattern_input.const_step[ix(p)] != 0) {
     // Beyond the int range: beyond the ends; not a number: no point.
-    const float q = (v - pattern_control.thmin[ix(p)]) / pattern_control.step[ix(p)] + 1.5f;
-    if (!(std::fabs(q) < 2.0e9f)) return q > 0.0f ? 2000000000 : (q < 0.0f ? -2000000000 : 0);
-    return static_cast<int>(q);
+    return rt::saturated_int((v - pattern_control.thmin[ix(p)]) / pattern_control.step[ix(p)] + 1.5f);
   }
   return klvr_math_general::locate_r(rt::View1<const float>(&txv(1, p), npts), npts, v);
 }
@@ -227,9 +226,13 @@ void phase_r_factors(bool listing, int cycle) {
         so += io;
         sd += std::fabs(io - ic);
         const float lm = refs_at(k, 3, p) * scale;
-        const float fo = std::sqrt(std::fabs(io / lm)), fc = std::sqrt(std::fabs(ic / lm));
-        sfo += fo;
-        sfd += std::fabs(fo - fc);
+        // Without a Lorentz factor times scale there is no structure
+        // factor: such a reflection adds nothing to the F sums.
+        if (lm != 0.0f) {
+          const float fo = std::sqrt(std::fabs(io / lm)), fc = std::sqrt(std::fabs(ic / lm));
+          sfo += fo;
+          sfd += std::fabs(fo - fc);
+        }
         if (std::abs(phase_control.jbt[ix(phi)]) == 2) {
           bool twin = false;
           if (uni == 0 && u.component > 1) {

@@ -10,6 +10,7 @@
 
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/saturate.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
@@ -44,9 +45,8 @@ std::string int_format(int v, int width) {
 // for no point (0, below the first).
 int point_of(int p, int m, float v) {
   if (pattern_input.const_step[ix(p)] == 1) {
-    const float q = (v - pattern_control.thmin[ix(p)]) / pattern_control.step[ix(p)] + 1.5f;
-    if (!(std::fabs(q) < 2.0e9f)) return q > 0.0f ? 2000000000 : (q < 0.0f ? -2000000000 : 0);
-    return static_cast<int>(q);
+    // Beyond the int range: beyond the ends; not a number: no point.
+    return rt::saturated_int((v - pattern_control.thmin[ix(p)]) / pattern_control.step[ix(p)] + 1.5f);
   }
   return klvr_math_general::locate_r(rt::View1<const float>(&txv(1, p), m), m, v);
 }

@@ -11,6 +11,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/quotient.h"
+#include "platform/runtime/saturate.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
@@ -54,8 +55,10 @@ void call(const std::function<F>& f, const char* name, A... a) {
 
 int point_of(int u, float v) {
   const int npts = pattern_input.npts[ix(u)];
-  if (pattern_input.const_step[ix(u)] != 0)
-    return static_cast<int>((v - pattern_control.thmin[ix(u)]) / pattern_control.step[ix(u)] + 1.5f);
+  if (pattern_input.const_step[ix(u)] != 0) {
+    // Beyond the int range: beyond the ends; not a number: no point.
+    return rt::saturated_int((v - pattern_control.thmin[ix(u)]) / pattern_control.step[ix(u)] + 1.5f);
+  }
   return klvr_math_general::locate_r(rt::View1<const float>(&txv(1, u), npts), npts, v);
 }
 

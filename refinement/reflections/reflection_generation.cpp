@@ -12,6 +12,7 @@
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/quotient.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -176,8 +177,10 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
       float tlo = thmin;
       if (nex > 0 && thmin >= control_file_head.exc_low(1, n) && thmin < control_file_head.exc_high(1, n))
         tlo = control_file_head.exc_high(1, n);
-      dmax = pc.npr[ip] == 10 ? thmax / pattern_parameters.value(5, n) : thmax / dtt1;
-      const float d0 = tlo / dtt1;
+      // A Dtt1 of zero puts every d-spacing at infinity: no reflection is
+      // made, and the run stops with the message for no reflections.
+      dmax = rt::quotient(thmax, pc.npr[ip] == 10 ? pattern_parameters.value(5, n) : dtt1);
+      const float d0 = rt::quotient(tlo, dtt1);
       const float mm = d0 < 0.5f ? 0.05f : d0 < 0.6f ? 0.08f : d0 < 0.7f ? 0.1f : 0.15f;
       dmin = std::max(0.1f, d0 - mm);
       if (dlim_set) dmin = std::max(dmin, dlim);
@@ -185,7 +188,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
       smax = 0.5f / dmin;
       xlo = dtt1 * dmin;
       xhi = thmax;
-      rho = 12.5663706f * cell.volume * step / dtt1;
+      rho = rt::quotient(12.5663706f * cell.volume * step, dtt1);
       break;
     }
     case 2: {
@@ -198,7 +201,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
       smax = dlim_set ? std::min(0.5f / dmin, 0.5f / dlim) : 0.5f / dmin;
       dmin = 0.5f / smax;
       xlo = thmin;
-      rho = 12.5663706f * cell.volume * step / dtt1;
+      rho = rt::quotient(12.5663706f * cell.volume * step, dtt1);
       break;
     }
     case 3:

@@ -89,6 +89,13 @@ TEST(RunNumericFaults, ADivergedRunStopsAndLeavesThePreviousRunsFilesWhole) {
   EXPECT_EQ(files_in(dir), before) << "the failed run left or removed files";
 }
 
+// Flat counts over the time-of-flight range of the CaF2 control file.
+std::string caf2_tof_flat_counts() {
+  std::string text = "Flat counts\n   4000.0000    4.0000 20000.0000\n";
+  for (int i = 1; i <= 4001; ++i) text += std::string("     100") + (i % 10 == 0 || i == 4001 ? "\n" : "");
+  return text;
+}
+
 // The committed calculation-only jobs (a profile matching of rutile, ZnO
 // from a neutron and an X-ray pattern together, CaF2 by time of flight)
 // list weight fractions without a standard deviation: no NaN, no Infinity.
@@ -109,12 +116,7 @@ TEST(RunNumericFaults, CalculationJobsListNoValueThatIsNotANumber) {
     const fs::path dir = fresh_dir("calculation_" + j.code);
     for (const std::string& f : j.files)
       klvr_test::write_file(dir / fs::path(f).filename(), klvr_test::read_file(klvr_test::source_path(data + f)));
-    if (j.code == "caf2_n_tof") {
-      // Flat counts over the time-of-flight range of the control file.
-      std::string text = "Flat counts\n   4000.0000    4.0000 20000.0000\n";
-      for (int i = 1; i <= 4001; ++i) text += std::string("     100") + (i % 10 == 0 || i == 4001 ? "\n" : "");
-      klvr_test::write_file(dir / "caf2_n_tof.dat", text);
-    }
+    if (j.code == "caf2_n_tof") klvr_test::write_file(dir / "caf2_n_tof.dat", caf2_tof_flat_counts());
     const klvr_test::ProcessResult r = run_tessarun(dir, j.code);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     for (const std::string ext : {".out", ".sum"}) {
@@ -124,6 +126,25 @@ TEST(RunNumericFaults, CalculationJobsListNoValueThatIsNotANumber) {
       EXPECT_FALSE(std::regex_search(text, m, non_finite_number)) << ext << ": " << m.str();
     }
   }
+}
+
+// A time-of-flight pattern whose Dtt1 is zero has no d-spacing for its
+// times: no reflection is made and the run stops with status 1 (the
+// stored files in the corpus hold such patterns, so the reader takes them).
+TEST(RunNumericFaults, TimeOfFlightWithoutDtt1MakesNoReflection) {
+  const fs::path dir = fresh_dir("tof_dtt1_zero");
+  std::string pcr =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/cycles/data/whole_profile_codes/caf2_n_tof.pcr"));
+  const std::string line = "     5.000    0.00  6000.000    0.00";
+  const std::size_t at = pcr.find(line);
+  ASSERT_NE(at, std::string::npos);
+  pcr.replace(at, line.size(), "     5.000    0.00     0.000    0.00");
+  klvr_test::write_file(dir / "caf2_n_tof.pcr", pcr);
+  klvr_test::write_file(dir / "caf2_n_tof.dat", caf2_tof_flat_counts());
+  const klvr_test::ProcessResult r = run_tessarun(dir, "caf2_n_tof");
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.out.find(" =>  NO REFLECTIONS FOUND -> Check your input data"), std::string::npos) << r.out;
+  EXPECT_EQ(klvr_test::read_file(dir / "caf2_n_tof.pcr"), pcr);
 }
 
 }  // namespace
