@@ -10,6 +10,7 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/saturate.h"
 #include "refinement/cycles/agreement.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
@@ -36,8 +37,8 @@ std::vector<bool> excluded_points(int p, int npts) {
     const float lo = control_file_head.exc_low(j, p), hi = control_file_head.exc_high(j, p);
     int first = 0, last = 0;
     if (constant_step) {
-      first = static_cast<int>((lo - thmin) / step + 1.5f);
-      last = static_cast<int>((hi - thmin) / step + 1.5f);
+      first = rt::saturated_int((lo - thmin) / step + 1.5f);
+      last = rt::saturated_int((hi - thmin) / step + 1.5f);
     } else if (npts > 0) {
       const rt::View1<const float> x(&txv(1, p), npts);
       first = klvr_math_general::locate_r(x, npts, lo);

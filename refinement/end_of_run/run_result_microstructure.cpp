@@ -195,7 +195,10 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
       beta = beta_l;
     } else {
       const float kk = std::fabs(beta_l / (sqrt_pi * beta_g));
-      beta = beta_g / ((-half_sqrt_pi - 0.234f * std::exp(-2.176f * kk)) * kk + 0.5f * std::sqrt(pi * kk * kk + 4.0f));
+      const float den = (-half_sqrt_pi - 0.234f * std::exp(-2.176f * kk)) * kk + 0.5f * std::sqrt(pi * kk * kk + 4.0f);
+      // For a Lorentzian part far above the Gaussian one the two terms
+      // cancel in float; the breadth is then the Lorentzian one, the limit.
+      beta = den > 0.0f ? beta_g / den : beta_l;
     }
     if (beta_size < 1.0e-5f) {
       app_size = 99999.0f;
