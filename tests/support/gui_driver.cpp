@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -276,7 +277,7 @@ void Modal::cancel() {
 }
 
 void click_menu(int id) {
-  auto& m = gui::qt::state().menu_actions;
+  auto& m = gui::qt::menu_state().actions;
   auto it = m.find(id);
   if (it == m.end()) {
     ADD_FAILURE() << "no menu item " << id;

@@ -16,6 +16,14 @@
 #include "platform/gui/qt/state.h"
 
 namespace gui::qt {
+
+DialogState& dialog_state() {
+  static DialogState d;
+  return d;
+}
+
+void close_dialogs() { dialog_state().dialog.reset(); }
+
 namespace {
 
 class DeclaredDialog : public QDialog {
@@ -25,10 +33,8 @@ class DeclaredDialog : public QDialog {
   void reject() override { done(dialog_cancel); }
 };
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
 QWidget* field(int id) {
-  QDialog* d = state().dialog.get();
+  QDialog* d = dialog_state().dialog.get();
   if (!d) return nullptr;
   return d->findChild<QWidget*>(QString::number(id));
 }
@@ -42,7 +48,7 @@ using namespace gui::qt;
 
 void dialog_load(const DialogDecl& decl) {
   init();
-  State& s = state();
+  DialogState& s = dialog_state();
   s.dialog.reset();
   auto d = std::make_unique<DeclaredDialog>(parent_widget());
   d->setWindowTitle(qs(decl.caption));
@@ -122,7 +128,7 @@ void dialog_load(const DialogDecl& decl) {
 }
 
 int dialog_show_modal() {
-  State& s = state();
+  DialogState& s = dialog_state();
   if (!s.dialog) return 0;
   flush_text();
   return s.dialog->exec();
@@ -169,6 +175,6 @@ void dialog_put_check(int id, int state_value) {
   if (auto* c = qobject_cast<QCheckBox*>(field(id))) c->setChecked(state_value != 0);
 }
 
-void dialog_unload() { state().dialog.reset(); }
+void dialog_unload() { close_dialogs(); }
 
 }  // namespace gui

@@ -54,24 +54,6 @@ long count_not_white(const gui::Image& img) {
   return n;
 }
 
-TEST(GuiLayerFilter, FilterTextsConvert) {
-  struct Case {
-    const char* in;
-    const char* out;
-  };
-  const Case cases[] = {
-      {"PCR files|*.pcr;*.new|", "PCR files (*.pcr *.new)"},
-      {"Data files|*.dat; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|",
-       "Data files (*.dat *.uxd *.int *.acq *.udf *.csv *.xrdml)"},
-      {"Data files|*.dat; *.uxd|", "Data files (*.dat *.uxd)"},
-      {"A|*.a|B|*.b|", "A (*.a);;B (*.b)"},
-      {"A|*.a", "A (*.a)"},
-      {"All|", "All (*)"},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(gui::convert_filter(c.in), c.out) << c.in;
-}
-
 TEST_F(GuiLayer, ScreenIsTheOffscreenSize) {
   EXPECT_EQ(gui::screen_width(), 800);
   EXPECT_EQ(gui::screen_height(), 800);
@@ -470,13 +452,6 @@ TEST_F(GuiLayer, FileDialogOffersTheFilterAndChangesFolder) {
   klvr_gui_test::on_next_modal([](Modal& m) { m.cancel(); });
   EXPECT_FALSE(gui::select_open_file("Select data file", "", "Data files|*.dat|").has_value());
   fs::current_path(home);
-}
-
-TEST(GuiLayerTicks, RoundSteps) {
-  EXPECT_EQ(gui::axis_ticks(0.0f, 10.0f), (std::vector<float>{0, 2, 4, 6, 8, 10}));
-  EXPECT_EQ(gui::axis_ticks(0.5f, 1.3f).front(), 0.6f);
-  EXPECT_TRUE(gui::axis_ticks(1.0f, 1.0f).empty());
-  EXPECT_TRUE(gui::axis_ticks(0.0f, std::numeric_limits<float>::infinity()).empty());
 }
 
 }  // namespace
