@@ -1,7 +1,7 @@
 // State of the window layer shared by its Qt sources, one record per
 // concept, each owned by the source that keeps it: the message queue and
 // the windows (app.cpp), the surfaces and the pen (graphics.cpp), the menu
-// items (menus.cpp) and the loaded dialog (dialogs.cpp). Nothing outside
+// items (menus.cpp) and the loaded dialogs (dialogs.cpp). Nothing outside
 // platform/gui/qt/ includes this file (tests aside).
 #pragma once
 
@@ -92,9 +92,18 @@ struct MenuState {
   std::map<int, QAction*> actions;
 };
 
-// The loaded dialog (dialogs.cpp).
+// A loaded dialog (dialogs.cpp); the widget is gone when its owner window
+// was closed.
+struct DialogRec {
+  QPointer<QDialog> widget;
+  long long loaded = 0;  // order of loading: the current one falls back to the latest
+};
+
+// Loaded dialogs by number and the current one, 0 for none (dialogs.cpp).
 struct DialogState {
-  std::unique_ptr<QDialog> dialog;
+  std::map<int, DialogRec> dialogs;
+  int current = 0;
+  long long loads = 0;
 };
 
 MessageState& message_state();
