@@ -44,7 +44,7 @@ enum MessageType : int {
   msg_expose = 7,
   msg_resize = 8,
   msg_close_request = 9,
-  msg_field_changed = 10,  // value1 = the field's identifier (modeless dialogs; none yet)
+  msg_field_changed = 10,  // value1 = the field's identifier (modeless dialogs)
 };
 
 struct Message {
@@ -55,6 +55,8 @@ struct Message {
   // Mouse position in the graphics units of the pane (mouse messages).
   float gx = 0.0f;
   float gy = 0.0f;
+  // Number of the dialog it comes from (dialog messages), else 0.
+  int dialog = 0;
 };
 
 // Waits for the next message (the toolkit's loop runs meanwhile). With no

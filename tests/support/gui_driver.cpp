@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -122,9 +123,20 @@ void expect_all_handled() {
 
 int modals_handled() { return driver().handled; }
 
+Modal loaded_dialog(int number) {
+  auto& dialogs = gui::qt::dialog_state().dialogs;
+  auto it = dialogs.find(number);
+  if (it == dialogs.end() || !it->second.widget) {
+    ADD_FAILURE() << "no dialog " << number << " is loaded";
+    return Modal(nullptr);
+  }
+  return Modal(it->second.widget.data());
+}
+
 bool Modal::is_message_box() const { return qobject_cast<QMessageBox*>(static_cast<QWidget*>(w_)) != nullptr; }
 bool Modal::is_file_dialog() const { return qobject_cast<QFileDialog*>(static_cast<QWidget*>(w_)) != nullptr; }
 std::string Modal::title() const { return static_cast<QWidget*>(w_)->windowTitle().toStdString(); }
+bool Modal::visible() const { return static_cast<QWidget*>(w_)->isVisible(); }
 
 std::string Modal::text() const {
   if (auto* b = qobject_cast<QMessageBox*>(static_cast<QWidget*>(w_))) return b->text().toStdString();
@@ -276,7 +288,7 @@ void Modal::cancel() {
 }
 
 void click_menu(int id) {
-  auto& m = gui::qt::state().menu_actions;
+  auto& m = gui::qt::menu_state().actions;
   auto it = m.find(id);
   if (it == m.end()) {
     ADD_FAILURE() << "no menu item " << id;

@@ -24,6 +24,8 @@ class Modal {
   bool is_message_box() const;
   bool is_file_dialog() const;
   std::string title() const;
+  // Shown on the screen (a modeless dialog stays until the program ends it).
+  bool visible() const;
   std::string text() const;
   // "stop", "question", "exclamation", "information" or "".
   std::string icon() const;
@@ -59,6 +61,10 @@ void on_next_modal(ModalAction action);
 void expect_all_handled();
 // Modal windows handled so far.
 int modals_handled();
+// A loaded dialog of the layer by its number, modeless ones included, to be
+// read and filled as the user would (fails the test when none is loaded;
+// the returned value must then not be used).
+Modal loaded_dialog(int number);
 
 // Triggers a menu item as a click would.
 void click_menu(int id);

@@ -1,11 +1,10 @@
-// The loop, windows, menus, text views, boxes and file dialog of the window
-// layer over Qt Widgets.
+// The loop, windows, text views, boxes and file dialog of the window layer
+// over Qt Widgets.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,20 +30,25 @@ char app_name[] = "tessaro";
 char* app_argv[] = {app_name, nullptr};
 }  // namespace
 
-State& state() {
-  static State s;
-  return s;
+MessageState& message_state() {
+  static MessageState m;
+  return m;
+}
+
+WindowState& window_state() {
+  static WindowState w;
+  return w;
 }
 
 WindowRec* window(int handle) {
-  auto& w = state().windows;
+  auto& w = window_state().windows;
   auto it = w.find(handle);
   if (it == w.end() || !it->second.widget) return nullptr;
   return &it->second;
 }
 
 QWidget* parent_widget() {
-  if (WindowRec* r = window(state().current)) return r->widget->window();
+  if (WindowRec* r = window(window_state().current)) return r->widget->window();
   if (WindowRec* r = window(0)) return r->widget;
   return nullptr;
 }
@@ -56,7 +60,7 @@ long long now_ms() {
 }
 
 void flush_text() {
-  for (auto& [h, rec] : state().windows) {
+  for (auto& [h, rec] : window_state().windows) {
     if (rec.pending.isEmpty() || !rec.text) continue;
     QPlainTextEdit* t = rec.text;
     QTextCursor c(t->document());
@@ -93,8 +97,8 @@ bool init() {
 bool started() { return app != nullptr; }
 
 void finish() {
-  State& s = state();
-  s.dialog.reset();
+  WindowState& s = window_state();
+  close_dialogs();
   for (auto& [h, rec] : s.windows) {
     if (h == 0 && rec.widget) delete rec.widget.data();
   }
@@ -102,18 +106,14 @@ void finish() {
     if (h != 0 && rec.child && rec.widget) delete rec.widget.data();
   }
   s.windows.clear();
-  s.bitmaps.clear();
-  s.menu_actions.clear();
-  s.queue.clear();
-  s.move_enabled = s.up_enabled = false;
   s.current = 0;
-  s.selected = 0;
   s.next_handle = 1;
-  s.next_bitmap = -1;
-  s.colour = 0;
-  s.xor_mode = false;
-  s.line_type = 0;
   s.last_answer = 0;
+  reset_graphics();
+  reset_menus();
+  MessageState& m = message_state();
+  m.queue.clear();
+  m.move_enabled = m.up_enabled = false;
   if (app) QApplication::processEvents();
 }
 
@@ -132,21 +132,21 @@ int screen_height() {
 // ---------------------------------------------------------------- messages
 
 void post_message(const Message& m) {
-  State& s = state();
+  MessageState& s = message_state();
   if (m.type == msg_mouse_move && !s.move_enabled) return;
   if (m.type == msg_mouse_up && !s.up_enabled) return;
   s.queue.push_back(m);
 }
 
-int pending_messages() { return static_cast<int>(state().queue.size()); }
+int pending_messages() { return static_cast<int>(message_state().queue.size()); }
 
 void enable_message(int type, bool on) {
-  if (type == msg_mouse_move) state().move_enabled = on;
-  if (type == msg_mouse_up) state().up_enabled = on;
+  if (type == msg_mouse_move) message_state().move_enabled = on;
+  if (type == msg_mouse_up) message_state().up_enabled = on;
 }
 
 Message poll_message() {
-  State& s = state();
+  MessageState& s = message_state();
   flush_text();
   if (app) QApplication::processEvents();
   if (s.queue.empty()) return Message{};
@@ -156,13 +156,13 @@ Message poll_message() {
 }
 
 Message wait_message() {
-  State& s = state();
+  MessageState& s = message_state();
   if (!app) return Message{};
   flush_text();
   QApplication::processEvents();
   while (s.queue.empty()) {
     // With no window left nothing can arrive: the program is told to end.
-    if (s.windows.empty()) return Message{msg_close_request, 0};
+    if (window_state().windows.empty()) return Message{msg_close_request, 0};
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   Message m = s.queue.front();
@@ -170,10 +170,10 @@ Message wait_message() {
   return m;
 }
 
-void set_pump_interval(int ms) { state().pump_interval_ms = std::max(0, ms); }
+void set_pump_interval(int ms) { message_state().pump_interval_ms = std::max(0, ms); }
 
 void pump_display(bool force) {
-  State& s = state();
+  MessageState& s = message_state();
   if (!app) return;
   const long long t = now_ms();
   if (!force && t - s.last_pump_ms < s.pump_interval_ms) return;
@@ -202,9 +202,9 @@ QPlainTextEdit* make_text_view(QWidget* parent) {
 
 int root_open(std::string_view title, int width, int height) {
   init();
-  State& s = state();
+  WindowState& s = window_state();
   if (WindowRec* r = window(0)) {
-    s.dialog.reset();  // it belongs to the old root
+    close_dialogs();  // they belong to the old root
     delete r->widget.data();
   }
   auto* w = new RootWindow;
@@ -251,7 +251,7 @@ void window_show(int handle) {
 }
 
 PaneHandles root_split() {
-  State& s = state();
+  WindowState& s = window_state();
   WindowRec* root = window(0);
   if (!root) return {};
   auto* mw = static_cast<QMainWindow*>(root->widget.data());
@@ -281,7 +281,7 @@ PaneHandles root_split() {
 
 int child_open(std::string_view title, int height, int width) {
   init();
-  State& s = state();
+  WindowState& s = window_state();
   auto* w = new QWidget(nullptr, Qt::Window);
   w->setWindowTitle(QString::fromUtf8(title.data(), static_cast<int>(title.size())));
   auto* lay = new QVBoxLayout(w);
@@ -302,7 +302,7 @@ int child_open(std::string_view title, int height, int width) {
 }
 
 void child_close(int handle) {
-  State& s = state();
+  WindowState& s = window_state();
   auto it = s.windows.find(handle);
   if (it == s.windows.end() || !it->second.child) return;
   if (it->second.widget) delete it->second.widget.data();
@@ -310,57 +310,8 @@ void child_close(int handle) {
   if (s.current == handle) s.current = 0;
 }
 
-void select_window(int handle) { state().current = handle; }
-int current_window() { return state().current; }
-
-// ---------------------------------------------------------------- menus
-
-void menu_install(const MenuDecl& menu) {
-  State& s = state();
-  WindowRec* root = window(0);
-  if (!root) return;
-  auto* mw = static_cast<QMainWindow*>(root->widget.data());
-  QMenuBar* bar = mw->menuBar();
-  bar->clear();
-  s.menu_actions.clear();
-  QMenu* popup = nullptr;
-  for (const MenuItem& it : menu.items) {
-    const QString text = QString::fromUtf8(it.text.data(), static_cast<int>(it.text.size()));
-    if (it.kind == MenuKind::popup) {
-      popup = bar->addMenu(text);
-      continue;
-    }
-    QAction* a = (it.kind == MenuKind::popup_item && popup) ? popup->addAction(text) : bar->addAction(text);
-    a->setCheckable(true);
-    a->setChecked(it.checked);
-    const int id = it.id;
-    // The check marks are the program's: a click only posts the command.
-    QObject::connect(a, &QAction::triggered, a, [a, id](bool) {
-      a->setChecked(!a->isChecked());
-      post_message(Message{msg_menu, 0, id});
-    });
-    a->setObjectName(QString::number(id));
-    s.menu_actions[id] = a;
-  }
-}
-
-void menu_set_check(int id, bool checked) {
-  auto& m = state().menu_actions;
-  auto it = m.find(id);
-  if (it != m.end()) it->second->setChecked(checked);
-}
-
-bool menu_checked(int id) {
-  auto& m = state().menu_actions;
-  auto it = m.find(id);
-  return it != m.end() && it->second->isChecked();
-}
-
-std::string menu_text(int id) {
-  auto& m = state().menu_actions;
-  auto it = m.find(id);
-  return it == m.end() ? std::string() : it->second->text().toStdString();
-}
+void select_window(int handle) { window_state().current = handle; }
+int current_window() { return window_state().current; }
 
 // ---------------------------------------------------------------- text view
 
@@ -429,10 +380,10 @@ void message_box(int buttons, int icon, int default_button, std::string_view tex
   int answer = set.size() == 1 ? 1 : 0;
   for (std::size_t i = 0; i < made.size(); ++i)
     if (box.clickedButton() == made[i]) answer = set[i].second;
-  state().last_answer = answer;
+  window_state().last_answer = answer;
 }
 
-int last_answer() { return state().last_answer; }
+int last_answer() { return window_state().last_answer; }
 
 std::optional<std::string> select_open_file(std::string_view title, std::string_view start_dir, std::string_view filter,
                                             bool must_exist) {

@@ -1,4 +1,7 @@
-// State of the window layer shared by its Qt sources. Nothing outside
+// State of the window layer shared by its Qt sources, one record per
+// concept, each owned by the source that keeps it: the message queue and
+// the windows (app.cpp), the surfaces and the pen (graphics.cpp), the menu
+// items (menus.cpp) and the loaded dialogs (dialogs.cpp). Nothing outside
 // platform/gui/qt/ includes this file (tests aside).
 #pragma once
 
@@ -8,8 +11,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
-#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -17,26 +18,14 @@
 #include <vector>
 
 #include "platform/gui/gui.h"
+#include "platform/gui/raster.h"
+
+class QAction;
 
 namespace gui::qt {
 
-// Graphics area (fractions of the surface), graphics units, plotting region
-// (graphics units) and data units of a surface.
-struct Frame {
-  std::array<float, 4> area{0.0f, 0.0f, 1.0f, 1.0f};
-  std::array<float, 4> units{0.0f, 0.0f, 1.0f, 1.0f};
-  std::array<float, 4> pg_area{0.0f, 0.0f, 1.0f, 1.0f};
-  std::array<float, 4> pg_units{0.0f, 0.0f, 1.0f, 1.0f};
-};
-
-// Pixels 0xffRRGGBB, row by row from the top.
-struct Surface {
-  int w = 0;
-  int h = 0;
-  std::vector<std::uint32_t> px;
-  Frame frame;
-  void resize(int nw, int nh);  // keeps the overlapping pixels, new ones white
-};
+using raster::Frame;
+using raster::Surface;
 
 class DrawPane;
 
@@ -71,32 +60,63 @@ class RootWindow : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 };
 
-struct State {
+// The queue of messages and the repaints during a job (app.cpp).
+struct MessageState {
   std::deque<Message> queue;
   bool move_enabled = false;
   bool up_enabled = false;
+  long long last_pump_ms = -1000000;
+  int pump_interval_ms = 50;
+};
+
+// Windows and panes by handle, the current window, the last box's answer
+// (app.cpp).
+struct WindowState {
   std::map<int, WindowRec> windows;
   int next_handle = 1;
   int current = 0;
   int last_answer = 0;
-  long long last_pump_ms = -1000000;
-  int pump_interval_ms = 50;
-  // Graphics.
+};
+
+// Bitmaps by (negative) handle, the selected target and the pen
+// (graphics.cpp); the panes' surfaces live in their widgets.
+struct GraphicsState {
   int selected = 0;
   std::map<int, std::unique_ptr<Surface>> bitmaps;
   int next_bitmap = -1;
-  std::uint32_t colour = 0x000000;
-  bool xor_mode = false;
-  int line_type = 0;
-  float text_w = 0.01f;
-  float text_h = 0.03f;
-  // Menus: identifier -> action.
-  std::map<int, QAction*> menu_actions;
-  // The loaded dialog.
-  std::unique_ptr<QDialog> dialog;
+  raster::Pen pen;
 };
 
-State& state();
+// Menu items of the root window by identifier (menus.cpp).
+struct MenuState {
+  std::map<int, QAction*> actions;
+};
+
+// A loaded dialog (dialogs.cpp); the widget is gone when its owner window
+// was closed.
+struct DialogRec {
+  QPointer<QDialog> widget;
+  long long loaded = 0;  // order of loading: the current one falls back to the latest
+};
+
+// Loaded dialogs by number and the current one, 0 for none (dialogs.cpp).
+struct DialogState {
+  std::map<int, DialogRec> dialogs;
+  int current = 0;
+  long long loads = 0;
+};
+
+MessageState& message_state();
+WindowState& window_state();
+GraphicsState& graphics_state();
+MenuState& menu_state();
+DialogState& dialog_state();
+
+// What finish() asks of each owner: let go of its widgets and start afresh.
+void reset_graphics();
+void reset_menus();
+void close_dialogs();
+
 WindowRec* window(int handle);
 QWidget* parent_widget();  // the current window's widget, or the root
 Surface* surface(int target);
@@ -104,5 +124,7 @@ long long now_ms();
 // Moves the text appended since the last call into the views (before
 // anything is shown or read back).
 void flush_text();
+// A text of the layer's callers as a Qt text.
+inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 }  // namespace gui::qt

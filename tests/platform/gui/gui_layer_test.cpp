@@ -54,24 +54,6 @@ long count_not_white(const gui::Image& img) {
   return n;
 }
 
-TEST(GuiLayerFilter, FilterTextsConvert) {
-  struct Case {
-    const char* in;
-    const char* out;
-  };
-  const Case cases[] = {
-      {"PCR files|*.pcr;*.new|", "PCR files (*.pcr *.new)"},
-      {"Data files|*.dat; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|",
-       "Data files (*.dat *.uxd *.int *.acq *.udf *.csv *.xrdml)"},
-      {"Data files|*.dat; *.uxd|", "Data files (*.dat *.uxd)"},
-      {"A|*.a|B|*.b|", "A (*.a);;B (*.b)"},
-      {"A|*.a", "A (*.a)"},
-      {"All|", "All (*)"},
-      {"", ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(gui::convert_filter(c.in), c.out) << c.in;
-}
-
 TEST_F(GuiLayer, ScreenIsTheOffscreenSize) {
   EXPECT_EQ(gui::screen_width(), 800);
   EXPECT_EQ(gui::screen_height(), 800);
@@ -450,6 +432,115 @@ TEST_F(GuiLayer, DeclaredDialogFieldsByIdentifier) {
   EXPECT_EQ(gui::dialog_show_modal(), 0);
 }
 
+// Two dialogs with the same field identifiers: a field or a message can be
+// told apart only by the dialog's number.
+constexpr std::array<gui::ControlDecl, 5> twin_controls{{
+    {11, gui::ControlKind::edit, "first"},
+    {13, gui::ControlKind::spin, "", 7},
+    {14, gui::ControlKind::check, "Flag"},
+    {gui::dialog_ok, gui::ControlKind::ok, "OK"},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+constexpr gui::DialogDecl dialog_a{21, "Dialog A", twin_controls};
+constexpr gui::DialogDecl dialog_b{22, "Dialog B", twin_controls};
+
+// The dialog messages waiting, as (type, identifier, dialog number).
+std::vector<std::array<int, 3>> dialog_messages() {
+  std::vector<std::array<int, 3>> got;
+  while (gui::pending_messages() > 0) {
+    const gui::Message m = gui::poll_message();
+    if (m.type == gui::msg_field_changed || m.type == gui::msg_push_button) got.push_back({m.type, m.value1, m.dialog});
+  }
+  return got;
+}
+
+TEST_F(GuiLayer, SecondDialogOpenedWhileOneIsOpen) {
+  gui::dialog_load(dialog_a);
+  gui::dialog_show_modeless();
+  gui::dialog_put_string(11, "kept");
+  gui::dialog_load(dialog_b);
+  EXPECT_EQ(gui::dialog_current(), 22);
+  ASSERT_TRUE(gui::dialog_loaded(21)) << "loading a second dialog keeps the first";
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Dialog B");
+    EXPECT_EQ(m.field_text(11), "first");
+    m.set_field_text(11, "typed in B");
+    m.press("OK");
+  });
+  EXPECT_EQ(gui::dialog_show_modal(), gui::dialog_ok);
+  EXPECT_EQ(gui::dialog_get_string(11), "typed in B");
+  Modal a = klvr_gui_test::loaded_dialog(21);
+  EXPECT_TRUE(a.visible());
+  EXPECT_EQ(a.field_text(11), "kept");
+  ASSERT_TRUE(gui::dialog_select(21));
+  EXPECT_EQ(gui::dialog_get_string(11), "kept");
+  EXPECT_FALSE(gui::dialog_select(99));
+  EXPECT_EQ(gui::dialog_current(), 21) << "selecting an unknown number changes nothing";
+  // Loading a number again replaces that dialog only.
+  gui::dialog_load(dialog_b);
+  EXPECT_EQ(gui::dialog_get_string(11), "first");
+  ASSERT_TRUE(gui::dialog_select(21));
+  EXPECT_EQ(gui::dialog_get_string(11), "kept");
+  EXPECT_EQ(dialog_messages().size(), 0u) << "the program's writes and a modal dialog post nothing";
+}
+
+TEST_F(GuiLayer, ModelessDialogMessagesCarryItsNumber) {
+  gui::dialog_load(dialog_a);
+  gui::dialog_show_modeless();
+  gui::dialog_load(dialog_b);
+  gui::dialog_show_modeless();
+  ASSERT_TRUE(gui::dialog_loaded(22));
+  ASSERT_TRUE(gui::dialog_select(21));
+  gui::dialog_put_string(11, "by the program");
+  gui::dialog_put_integer(13, 3);
+  gui::dialog_put_check(14, 1);
+  EXPECT_EQ(dialog_messages().size(), 0u) << "the program's own writes post nothing";
+
+  Modal a = klvr_gui_test::loaded_dialog(21), b = klvr_gui_test::loaded_dialog(22);
+  b.set_field_text(11, "x");
+  a.set_spin(13, 9);
+  a.set_check(14, false);
+  b.press("OK");
+  a.cancel();  // Escape or the close button
+  const int changed = gui::msg_field_changed, button = gui::msg_push_button;
+  EXPECT_EQ(dialog_messages(), (std::vector<std::array<int, 3>>{{changed, 11, 22},
+                                                                {changed, 13, 21},
+                                                                {changed, 14, 21},
+                                                                {button, gui::dialog_ok, 22},
+                                                                {button, gui::dialog_cancel, 21}}));
+  EXPECT_TRUE(a.visible() && b.visible()) << "a modeless dialog stays until the program ends it";
+  EXPECT_EQ(gui::dialog_current(), 21);
+  EXPECT_EQ(gui::dialog_get_integer(13), 9);
+  EXPECT_EQ(gui::dialog_get_check(14), 0);
+  ASSERT_TRUE(gui::dialog_select(22));
+  EXPECT_EQ(gui::dialog_get_string(11), "x");
+  EXPECT_EQ(gui::dialog_get_integer(13), 7);
+}
+
+TEST_F(GuiLayer, ClosingOneOfTwoDialogs) {
+  gui::dialog_load(dialog_a);
+  gui::dialog_put_string(11, "a");
+  gui::dialog_load(dialog_b);
+  gui::dialog_put_string(11, "b");
+  // The one that is not current.
+  gui::dialog_unload(21);
+  EXPECT_FALSE(gui::dialog_loaded(21));
+  EXPECT_EQ(gui::dialog_current(), 22);
+  EXPECT_EQ(gui::dialog_get_string(11), "b");
+  // The current one: the dialog loaded last among the others takes over.
+  gui::dialog_load(dialog_a);
+  gui::dialog_unload();
+  EXPECT_FALSE(gui::dialog_loaded(21));
+  EXPECT_EQ(gui::dialog_current(), 22);
+  EXPECT_EQ(gui::dialog_get_string(11), "b");
+  gui::dialog_unload(99);  // none of that number: nothing happens
+  EXPECT_EQ(gui::dialog_current(), 22);
+  gui::dialog_unload();
+  EXPECT_EQ(gui::dialog_current(), 0);
+  EXPECT_EQ(gui::dialog_show_modal(), 0);
+  EXPECT_EQ(gui::dialog_get_string(11), "");
+}
+
 TEST_F(GuiLayer, FileDialogOffersTheFilterAndChangesFolder) {
   namespace fs = std::filesystem;
   const fs::path home = fs::current_path();
@@ -470,13 +561,6 @@ TEST_F(GuiLayer, FileDialogOffersTheFilterAndChangesFolder) {
   klvr_gui_test::on_next_modal([](Modal& m) { m.cancel(); });
   EXPECT_FALSE(gui::select_open_file("Select data file", "", "Data files|*.dat|").has_value());
   fs::current_path(home);
-}
-
-TEST(GuiLayerTicks, RoundSteps) {
-  EXPECT_EQ(gui::axis_ticks(0.0f, 10.0f), (std::vector<float>{0, 2, 4, 6, 8, 10}));
-  EXPECT_EQ(gui::axis_ticks(0.5f, 1.3f).front(), 0.6f);
-  EXPECT_TRUE(gui::axis_ticks(1.0f, 1.0f).empty());
-  EXPECT_TRUE(gui::axis_ticks(0.0f, std::numeric_limits<float>::infinity()).empty());
 }
 
 }  // namespace
