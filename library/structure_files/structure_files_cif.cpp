@@ -2,7 +2,9 @@
 // atom-site and anisotropic loops, the space group from its symbols or its
 // operators; and the locators of the data blocks of a CIF file and of the
 // phases of a control file.
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -86,6 +88,35 @@ bool read_headers(rt::View1<const std::string> lines, int& line, int last, Match
   return true;
 }
 
+// The first line of the first group of column headers in from..last (lines
+// that each begin with one of the prefixes, one after the other) among
+// which every required name stands; 0 when there is none.
+int find_header_group(rt::View1<const std::string> lines, int from, int last,
+                      std::initializer_list<std::string_view> prefixes,
+                      std::initializer_list<std::string_view> required) {
+  auto header = [&](std::string_view t) {
+    for (std::string_view p : prefixes)
+      if (begins(t, p)) return true;
+    return false;
+  };
+  for (int l = std::max(from, 1); l <= last; ++l) {
+    if (!header(rt::adjustl(lines(l)))) continue;
+    const int start = l;
+    std::vector<bool> seen(required.size(), false);
+    for (; l <= last; ++l) {
+      const std::string t = rt::adjustl(lines(l));
+      if (!header(t)) break;
+      std::size_t k = 0;
+      for (std::string_view r : required) {
+        if (begins(t, r)) seen[k] = true;
+        ++k;
+      }
+    }
+    if (std::find(seen.begin(), seen.end(), false) == seen.end()) return start;
+  }
+  return 0;
+}
+
 enum class RowStep { atom, end, error };
 
 // Steps 5a-5d: the next complete row from line on. On `atom`, words hold
@@ -128,12 +159,25 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
   const int last = std::min(last_line, lines.size());
   std::vector<al::Atom_Site_Type> work;
 
-  std::string value(lines.size() > 0 ? lines(1).size() : 132, ' ');
-  su::read_key_strval(lines, first_line, last, "_atom_site_", value);
+  const int entry = std::max(first_line, 1);
+
+  // The atom-site loop is the one with the fractional coordinates, the
+  // anisotropic loop the one with its own labels: either may come first.
+  const int site_start = find_header_group(lines, entry, last, {"_atom_site_", "_oxford_atom_site_"},
+                                           {"_atom_site_fract_x", "_atom_site_fract_y", "_atom_site_fract_z"});
+  if (site_start == 0) {
+    // Without a file name the text is the one the callers know.
+    std::string text = " Error reading atoms";
+    if (rt::len_trim(detail::reading_file_name) > 0)
+      text += ": no atom-site loop in " + std::string(rt::trim(detail::reading_file_name));
+    fail(text);
+    return;
+  }
+  first_line = site_start;
 
   // Columns of the atom-site loop.
   int col_label = 0, col_type = 0, col_x = 0, col_y = 0, col_z = 0, col_occ = 0, col_u = 0, col_b = 0;
-  int line = std::max(first_line, 1);
+  int line = site_start;
   int n_columns = 0;
   const std::array<std::pair<std::string_view, int*>, 8> site_columns = {{{"_atom_site_label", &col_label},
                                                                           {"_atom_site_type_symbol", &col_type},
@@ -203,12 +247,10 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
     ++line;
   }
 
-  // The anisotropic loop, from the line at which the atom rows ended.
-  first_line = line;
-  int aline = line;
-  su::read_key_strval(lines, aline, last, "_atom_site_aniso_", value);
-  const bool aniso_found = detail::item_found(lines, line, aline, "_atom_site_aniso_");
-  if (aniso_found) {
+  // The anisotropic loop.
+  const int rows_end = line;
+  const int aline = find_header_group(lines, entry, last, {"_atom_site_aniso"}, {"_atom_site_aniso_label"});
+  if (aline > 0) {
     std::array<int, 7> col{};  // label, 11, 22, 33, 12, 13, 23
     bool as_b = false;         // the B_ij form instead of U_ij
     static constexpr std::array<std::string_view, 6> u_names = {"_atom_site_aniso_U_11", "_atom_site_aniso_U_22",
@@ -281,7 +323,7 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
     }
   }
 
-  first_line = line;
+  first_line = std::max(line, rows_end);
   n_atoms = static_cast<int>(work.size());
   if (n_atoms > 0) {
     al::alloc_atom_site_list(n_atoms, atoms);
@@ -291,6 +333,7 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
 
 void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Type& cell, Spg_Type& spg,
                         Atom_Site_List_Type& atoms, std::optional<std::string_view> frame, std::optional<int> phase) {
+  structure_files_note.clear();
   al::free_atom_site_list(atoms);
   atoms.n_atoms = 0;
   n_lines = std::min(n_lines, lines.size());
@@ -339,6 +382,10 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
   if (structure_files_error) return;
 
   // Space group: Hermann-Mauguin symbol, else Hall symbol, else operators.
+  // A complete operator list that describes another group than the symbol
+  // holds: it is the file's own statement of its setting (a bare 'F d 3 m'
+  // stands for origin choice 2 in the table, while the list may be in
+  // origin choice 1).
   std::string symbol(20, ' ');
   f = first_line;
   cif_get_hm_symbol(lines, f, last_line, symbol);
@@ -346,34 +393,63 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
     f = first_line;
     cif_get_hall_symbol(lines, f, last_line, symbol);
   }
-  if (rt::len_trim(symbol) > 0) {
-    cs::set_spacegroup(symbol, spg);
-  } else {
-    std::vector<std::string> ops(max_op_texts, std::string(60, ' '));
-    f = first_line;
-    const int n_ops =
-        detail::symmetry_ops(lines, f, last_line, rt::View1<std::string>(ops.data(), max_op_texts), max_op_texts);
-    if (structure_files_error) return;
-    if (n_ops == 0) {
-      fail(" => No Space Group/No Symmetry information in this file ");
+  const std::vector<detail::Cif_Value> listed = detail::cif_item_values(
+      lines, first_line, last_line, {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"});
+  const bool has_symbol = rt::len_trim(symbol) > 0;
+  if (!has_symbol && listed.empty()) {
+    fail(" => No Space Group/No Symmetry information in this file ");
+    return;
+  }
+  std::vector<std::string> texts;
+  if (!listed.empty()) {
+    if (static_cast<int>(listed.size()) > max_op_texts && !has_symbol) {
+      detail::too_many(" => Too many symmetry operators in this file",
+                       listed[static_cast<std::size_t>(max_op_texts)].line);
       return;
     }
-    std::string unusable;
-    const std::vector<std::string> gen =
-        detail::generator_texts(rt::View1<const std::string>(ops.data(), n_ops), n_ops, &unusable);
+    if (static_cast<int>(listed.size()) <= max_op_texts)
+      for (const detail::Cif_Value& v : listed) texts.push_back(v.text);
+  }
+  // The group of the operator list, through the generator route.
+  Spg_Type from_list;
+  bool list_built = false;
+  std::string unusable;
+  const rt::View1<const std::string> given(texts.data(), static_cast<int>(texts.size()));
+  for (const bool inversion_apart : {false, true}) {
+    if (texts.empty() || list_built || (inversion_apart && texts.size() <= 48)) break;
+    const std::vector<std::string> gen = detail::generator_texts(given, given.size(), &unusable, inversion_apart);
+    if (gen.empty()) break;
+    cs::set_spacegroup(std::string(20, ' '), from_list,
+                       rt::View1<const std::string>(gen.data(), static_cast<int>(gen.size())),
+                       static_cast<int32_t>(gen.size()), "GEN");
+    list_built = !cs::symm_error && from_list.multiplicity >= 1;
+  }
+  if (has_symbol) {
+    cs::set_spacegroup(symbol, spg);
+    const bool symbol_built = !cs::symm_error && spg.multiplicity >= 1;
+    // A symbol the constructor cannot use yields to any list it can.
+    if (list_built &&
+        (!symbol_built || (detail::complete_list(texts, from_list) && !detail::same_operators(spg, from_list)))) {
+      spg = from_list;
+      cs::init_err_symm();
+      structure_files_note = " => The symbol '" + std::string(rt::trim(symbol)) +
+                             "' is overridden by the operator list" + detail::at_line_of_file(listed.front().line);
+    }
+  } else {
     if (!unusable.empty()) {
       fail(" => Symmetry operator not usable: " + unusable);
       return;
     }
-    cs::set_spacegroup(std::string(20, ' '), spg,
-                       rt::View1<const std::string>(gen.data(), static_cast<int>(gen.size())),
-                       static_cast<int32_t>(gen.size()), "GEN");
+    // A list the constructor refuses leaves its report in the error state.
+    spg = from_list;
   }
   if (cs::symm_error || spg.multiplicity < 1) {
     fail(" => The space group of this file cannot be built: " +
          std::string(rt::trim(rt::adjustl(cs::symm_error_message))));
     return;
   }
+  // The constructor may leave the text of an error it recovered from.
+  cs::init_err_symm();
 
   // Site multiplicities, occupancies in the library convention, B and betas.
   for (int i = 1; i <= atoms.n_atoms; ++i) {

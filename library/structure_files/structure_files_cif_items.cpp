@@ -1,9 +1,12 @@
 // CIF item readers: cell, names, formula, space-group symbols, wavelength,
 // symmetry operators, title and Z, each searched over a range of lines held
 // in memory.
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
@@ -338,3 +341,109 @@ void cif_get_z(rt::View1<const std::string> lines, int& first_line, int last_lin
 }
 
 }  // namespace klvr_structure_files
+
+namespace klvr_structure_files::detail {
+
+namespace {
+
+struct Cif_Token {
+  std::string text;
+  int32_t line = 0;
+  bool quoted = false;  // a quoted text or a text field: never a data name
+};
+
+// The tokens of the lines first..last: blank-separated words, texts in
+// quotes (closed by the quote before a blank or the end of the line), text
+// fields between lines that begin with ";"; "#" starts a comment.
+std::vector<Cif_Token> cif_tokens(rt::View1<const std::string> lines, int32_t first, int32_t last) {
+  std::vector<Cif_Token> out;
+  last = std::min(last, lines.size());
+  for (int32_t l = std::max(first, 1); l <= last; ++l) {
+    const std::string_view t = rt::trim(lines(l));
+    if (!t.empty() && t[0] == ';') {
+      Cif_Token field{std::string(t.substr(1)), l, true};
+      while (l < last && !(lines(l + 1).size() > 0 && lines(l + 1)[0] == ';')) {
+        ++l;
+        field.text += "\n" + std::string(rt::trim(lines(l)));
+      }
+      if (l < last) ++l;  // on the closing ";"
+      out.push_back(field);
+      continue;
+    }
+    std::size_t i = 0;
+    while (i < t.size()) {
+      while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+      if (i >= t.size() || t[i] == '#') break;
+      if (t[i] == '\'' || t[i] == '"') {
+        const char q = t[i];
+        std::size_t j = i + 1;
+        while (j < t.size() && !(t[j] == q && (j + 1 == t.size() || t[j + 1] == ' ' || t[j + 1] == '\t'))) ++j;
+        out.push_back({std::string(t.substr(i + 1, j - i - 1)), l, true});
+        i = j + 1;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < t.size() && t[j] != ' ' && t[j] != '\t') ++j;
+      out.push_back({std::string(t.substr(i, j - i)), l, false});
+      i = j;
+    }
+  }
+  return out;
+}
+
+bool is_name(const Cif_Token& t) { return !t.quoted && !t.text.empty() && t.text[0] == '_'; }
+
+// A word that ends the values of a loop: a data name or a reserved word.
+bool ends_values(const Cif_Token& t) {
+  if (t.quoted) return false;
+  if (is_name(t)) return true;
+  const std::string w = lower(t.text);
+  for (std::string_view r : {"loop_", "data_", "save_", "global_", "stop_"})
+    if (w.rfind(r, 0) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<Cif_Value> cif_item_values(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
+                                       std::initializer_list<std::string_view> items) {
+  const std::vector<Cif_Token> tok = cif_tokens(lines, first_line, last_line);
+  auto wanted = [&](const Cif_Token& t) {
+    if (!is_name(t)) return false;
+    const std::string name = lower(t.text);
+    for (std::string_view item : items)
+      if (name == lower(item)) return true;
+    return false;
+  };
+  std::vector<Cif_Value> out;
+  const std::size_t n = tok.size();
+  for (std::size_t i = 0; i < n;) {
+    if (!tok[i].quoted && lower(tok[i].text) == "loop_") {
+      std::size_t j = i + 1;
+      std::size_t column = 0, n_names = 0;
+      bool found = false;
+      for (; j < n && is_name(tok[j]); ++j, ++n_names) {
+        if (!found && wanted(tok[j])) {
+          found = true;
+          column = n_names;
+        }
+      }
+      const std::size_t first_value = j;
+      while (j < n && !ends_values(tok[j])) ++j;
+      if (found && n_names > 0) {
+        for (std::size_t k = first_value + column; k < j; k += n_names) out.push_back({tok[k].text, tok[k].line});
+        return out;
+      }
+      i = j;
+      continue;
+    }
+    if (wanted(tok[i])) {
+      if (i + 1 < n && !ends_values(tok[i + 1])) out.push_back({tok[i + 1].text, tok[i + 1].line});
+      return out;
+    }
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace klvr_structure_files::detail

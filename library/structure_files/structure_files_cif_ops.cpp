@@ -47,6 +47,11 @@ Op product(const Op& a, const Op& b) {
   return c;
 }
 
+int determinant(const Mat3i& r) {
+  return r(1, 1) * (r(2, 2) * r(3, 3) - r(2, 3) * r(3, 2)) - r(1, 2) * (r(2, 1) * r(3, 3) - r(2, 3) * r(3, 1)) +
+         r(1, 3) * (r(2, 1) * r(3, 2) - r(2, 2) * r(3, 1));
+}
+
 bool same(const Op& a, const Op& b) {
   if (!(a.r == b.r)) return false;
   for (int i = 1; i <= 3; ++i) {
@@ -83,7 +88,8 @@ bool close_set(std::vector<Op>& set) {
 
 namespace detail {
 
-std::vector<std::string> generator_texts(rt::View1<const std::string> texts, int n, std::string* unusable) {
+std::vector<std::string> generator_texts(rt::View1<const std::string> texts, int n, std::string* unusable,
+                                         bool inversion_apart) {
   std::vector<std::string> out;
   n = std::min(n, texts.size());
   std::vector<Op> ops;
@@ -126,8 +132,24 @@ std::vector<std::string> generator_texts(rt::View1<const std::string> texts, int
   identity.r = Mat3i::identity();
   std::vector<Op> group{identity};
   std::vector<std::string> kept;
+  // The inversion of a centrosymmetric list, first and alone among the
+  // operators of determinant -1: the others are its products with the
+  // proper ones.
+  int inversion = 0;
+  if (inversion_apart) {
+    Mat3i minus;
+    for (int a = 1; a <= 3; ++a) minus(a, a) = -1;
+    for (int i = 1; i <= n && inversion == 0; ++i)
+      if (ops[static_cast<std::size_t>(i - 1)].r == minus) inversion = i;
+    if (inversion > 0) {
+      kept.push_back(out[static_cast<std::size_t>(inversion - 1)]);
+      group.push_back(ops[static_cast<std::size_t>(inversion - 1)]);
+      if (!close_set(group)) return out;
+    }
+  }
   for (int i = 1; i <= n; ++i) {
     const Op& op = ops[static_cast<std::size_t>(i - 1)];
+    if (inversion > 0 && determinant(op.r) < 0) continue;
     // Centring translations are always kept: the constructor takes the
     // centring vectors from the generators as given.
     const bool translation = op.r == Mat3i::identity() && !same(op, identity);
@@ -138,6 +160,47 @@ std::vector<std::string> generator_texts(rt::View1<const std::string> texts, int
     if (!close_set(group)) return out;  // not a group: leave it to the constructor
   }
   return kept.empty() ? std::vector<std::string>{out[0]} : kept;
+}
+
+namespace {
+
+std::vector<Op> group_operators(const Spg_Type& g) {
+  std::vector<Op> v;
+  const int m = std::min(g.multiplicity, cs::max_operators);
+  for (int k = 0; k < m; ++k) {
+    const cs::Symop_Type& s = g.operators[static_cast<std::size_t>(k)];
+    Op op;
+    op.r = s.rotation;
+    for (int i = 1; i <= 3; ++i) op.t(i) = reduce(s.translation(i));
+    v.push_back(op);
+  }
+  return v;
+}
+
+}  // namespace
+
+bool same_operators(const Spg_Type& a, const Spg_Type& b) {
+  if (a.multiplicity != b.multiplicity) return false;
+  const std::vector<Op> va = group_operators(a), vb = group_operators(b);
+  for (const Op& op : va)
+    if (!contains(vb, op)) return false;
+  return true;
+}
+
+bool complete_list(const std::vector<std::string>& texts, const Spg_Type& group) {
+  std::vector<Op> distinct;
+  for (const std::string& text : texts) {
+    Op op;
+    std::array<float, 3> t{};
+    cs::read_xsym(text, 1, op.r, rt::View1<float>(t.data(), 3));
+    if (cs::symm_error) {
+      cs::init_err_symm();
+      return false;
+    }
+    for (int k = 1; k <= 3; ++k) op.t(k) = reduce(t[static_cast<std::size_t>(k - 1)]);
+    if (!contains(distinct, op)) distinct.push_back(op);
+  }
+  return static_cast<int>(distinct.size()) == group.multiplicity;
 }
 
 }  // namespace detail

@@ -13,6 +13,7 @@
 namespace klvr_structure_files {
 
 namespace su = klvr_string_utilities;
+namespace cs = klvr_crystallographic_symmetry;
 
 void read_structure_file(std::string_view file_name, Cell_Type& cell, Spg_Type& spg, Atom_Site_List_Type& atoms,
                          std::optional<std::string_view> mode, std::optional<int32_t> phase, Job_Description_Type* job,
@@ -24,6 +25,7 @@ void read_structure_file(std::string_view file_name, Cell_Type& cell, Spg_Type& 
   if (job != nullptr) *job = Job_Description_Type{};
   atoms = Atom_Site_List_Type{};
   init_err_structure_files();
+  structure_files_note.clear();
 
   const std::string name(rt::trim(file_name));
   int n = 0;
@@ -62,6 +64,9 @@ void read_structure_file(std::string_view file_name, Cell_Type& cell, Spg_Type& 
   } else {
     read_qzf_structure(view, n, cell, spg, atoms, frame, phase, job);
   }
+  // The space-group constructor may leave the text of an error it
+  // recovered from.
+  if (!cs::symm_error) cs::init_err_symm();
   detail::reading_file_name.clear();
 }
 

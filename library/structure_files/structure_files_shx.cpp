@@ -29,7 +29,6 @@ constexpr int max_op_texts = 192;
 constexpr int max_species = 15;
 constexpr int max_fvar = 10;
 constexpr int atom_buffer_length = 80;
-constexpr int max_atom_words = 15;
 
 std::string upper(std::string_view s) {
   std::string r(s);
@@ -81,20 +80,59 @@ void instruction_text(rt::View1<const std::string> lines, int& first_line, int l
   first_line = l;
 }
 
-// Instruction names of the format: a line that begins with one of them is
-// never an atom line.
+// Instruction names of the SHELX programs (refinement, direct methods,
+// dual-space search): a line that begins with one of them, or with one of
+// them and a residue suffix ("SADI_1"), is never an atom line.
 bool is_instruction(std::string_view word) {
   static constexpr std::string_view names[] = {
-      "ABIN", "ACTA", "AFIX", "ANIS", "ANSC", "ANSR", "BASF", "BIND", "BLOC", "BOND", "BUMP", "CELL", "CGLS", "CHIV",
-      "CONF", "CONN", "DAMP", "DANG", "DEFS", "DELU", "DFIX", "DISP", "EADP", "EGEN", "END",  "EQIV", "ESEL", "EXTI",
-      "EXYZ", "FEND", "FLAT", "FMAP", "FRAG", "FREE", "FVAR", "GRID", "HFIX", "HKLF", "HOPE", "HTAB", "INIT", "ISOR",
-      "LATT", "LAUE", "LIST", "L.S.", "MERG", "MORE", "MOVE", "MPLA", "NCSY", "NEUT", "OMIT", "PART", "PATT", "PLAN",
-      "PRIG", "REM",  "RESI", "RIGU", "RTAB", "SADI", "SAME", "SFAC", "SHEL", "SIMU", "SIZE", "SPEC", "STIR", "SUMP",
-      "SWAT", "SYMM", "TEMP", "TITL", "TREF", "TWIN", "TWST", "UNIT", "WGHT", "WIGL", "WPDB", "XNPD", "ZERR"};
-  const std::string w = upper(word);
+      "ABIN", "ACTA", "AFIX", "ANIS", "ANSC", "ANSR", "BASF", "BEDE", "BIND", "BLOC", "BOND", "BUMP", "CCWT", "CELL",
+      "CGLS", "CHIV", "CONF", "CONN", "DAMP", "DANG", "DEFS", "DELU", "DFIX", "DISP", "DSUL", "EADP", "EGEN", "END",
+      "EQIV", "ESEL", "EXTI", "EXYZ", "FEND", "FIND", "FLAT", "FMAP", "FRAG", "FREE", "FRES", "FVAR", "GRID", "HFIX",
+      "HKLF", "HOPE", "HTAB", "INIT", "ISOR", "LATT", "LAUE", "LIST", "LONE", "L.S.", "MERG", "MIND", "MOLE", "MORE",
+      "MOVE", "MPLA", "NCSY", "NEUT", "NTPR", "NTRY", "OMIT", "PART", "PATS", "PATT", "PHAN", "PLAN", "PLOP", "PRIG",
+      "REM",  "RESI", "RIGU", "RTAB", "SADI", "SAME", "SEED", "SFAC", "SHEL", "SIMU", "SIZE", "SKIP", "SPEC", "SPIN",
+      "STIR", "SUMP", "SWAT", "SYMM", "TANG", "TEMP", "TEST", "TEXP", "TIME", "TITL", "TREF", "TWIN", "TWST", "UNIT",
+      "VECT", "WEED", "WGHT", "WIGL", "WPDB", "XNPD", "ZERR"};
+  std::string w = upper(word);
+  if (!w.empty() && w[0] == '+') return true;  // a file included by name
+  const std::size_t suffix = w.find('_');
+  if (suffix != std::string::npos) w.resize(suffix);
   for (std::string_view n : names)
     if (w == n) return true;
   return false;
+}
+
+// The blank-separated words of a text, up to a "!" comment.
+std::vector<std::string> line_words(std::string_view text) {
+  text = text.substr(0, std::min(text.find('!'), text.size()));
+  std::vector<std::string> w;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
+    if (j > i) w.emplace_back(text.substr(i, j - i));
+    i = j;
+  }
+  return w;
+}
+
+// Takes a closing "=" (a word of its own or the end of the last word) off
+// the words: true when the line goes on on the next line.
+bool continues(std::vector<std::string>& words) {
+  if (words.empty() || words.back().back() != '=') return false;
+  words.back().pop_back();
+  if (words.back().empty()) words.pop_back();
+  return true;
+}
+
+// The first line of the atom range that is neither an instruction nor an
+// atom is reported; the reading goes on, so the atoms of the other lines
+// are kept.
+void not_an_atom(const std::string& reason, int line) {
+  if (structure_files_error) return;
+  rt::set_error(structure_files_error, structure_files_message,
+                " => Not an atom line: " + reason + detail::at_line_of_file(line));
 }
 
 // Exactly one number.
@@ -263,55 +301,77 @@ void shx_get_atoms(rt::View1<const std::string> lines, int32_t first_line, int32
   n_fvar = std::min(n_fvar, fvar.size());
   std::vector<al::Atom_Site_Type> work;
   const int m = std::min(last_line, lines.size());
-  std::array<std::string, max_atom_words> words;
   for (int l = std::max(first_line, 1); l <= m; ++l) {
-    const std::string buffer = rt::ftext(atom_buffer_length, lines(l));
-    if (rt::len_trim(buffer) == 0) continue;
+    std::vector<std::string> w = line_words(rt::ftext(atom_buffer_length, lines(l)));
+    if (w.empty()) continue;
     // Nothing after END belongs to the structure (difference peaks of a
     // result file).
-    if (first_word(buffer) == "END") break;
-    for (auto& w : words) w.assign(30, ' ');
-    int nw = 0;
-    su::getword(buffer, rt::View1<std::string>(words.data(), max_atom_words), nw);
-    su::init_err_string();
-    if (nw < 5 || nw > 9) continue;
-    if (is_instruction(rt::trim(words[0]))) continue;
+    if (upper(w[0]) == "END") break;
+    if (is_instruction(w[0])) {
+      // Nor are the continuation lines of an instruction atoms; a title or
+      // a remark is never continued.
+      const std::string name = upper(w[0]);
+      if (name.rfind("REM", 0) != 0 && name != "TITL")
+        while (continues(w) && l < m) w = line_words(lines(++l));
+      continue;
+    }
+    // An atom: the words of its line and of every continuation line after
+    // an "=", wherever the split falls. A continuation line begins with a
+    // blank.
+    const int start = l;
+    bool open = continues(w);
+    while (open && l < m && rt::len_trim(lines(l + 1)) > 0 && lines(l + 1)[0] == ' ') {
+      std::vector<std::string> more = line_words(lines(++l));
+      open = continues(more);
+      w.insert(w.end(), more.begin(), more.end());
+    }
+    if (open) {
+      not_an_atom("its continuation line is missing", start);
+      continue;
+    }
+    // Label, SFAC number, x y z [occupancy [U [peak height]]] or x y z
+    // occupancy U11 U22 U33 U23 U13 U12.
     float v = 0.0f;
-    if (!one_number(rt::trim(words[1]), v)) continue;
+    if (w.size() < 2 || !one_number(w[1], v)) {
+      not_an_atom(w.size() < 2 ? std::string("no species number")
+                               : "its species number " + w[1].substr(0, 20) + " is no number",
+                  start);
+      continue;
+    }
     // The SFAC number must name a species (tested before it becomes an
     // integer: a number such as 1e13 has none).
-    if (!(v >= 1.0f && v < static_cast<float>(species.size()) + 1.0f)) continue;
+    if (!(v >= 1.0f && v < static_cast<float>(species.size()) + 1.0f) ||
+        rt::len_trim(species(static_cast<int>(v))) == 0) {
+      not_an_atom("species number " + w[1].substr(0, 20) + " names no SFAC species", start);
+      continue;
+    }
+    const int n_num = static_cast<int>(w.size()) - 2;
+    if (n_num < 3 || (n_num > 6 && n_num != 10)) {
+      not_an_atom(std::to_string(n_num) + " values after the label and species, 3 to 6 or 10 expected", start);
+      continue;
+    }
     const int k = static_cast<int>(v);
-    if (rt::len_trim(species(k)) == 0) continue;
-    const int n_num = nw == 5 ? 3 : nw == 6 ? 4 : nw <= 8 ? 5 : 6;
-    std::array<float, 6> x{};
-    bool ok = true;
-    for (int i = 0; i < n_num && ok; ++i)
-      ok = one_number(rt::trim(words[static_cast<std::size_t>(i + 2)]), x[static_cast<std::size_t>(i)]);
-    if (!ok) continue;
-    std::array<float, 4> c{};
-    if (nw == 9) {
-      if (l + 1 > lines.size()) continue;
-      std::array<float, 5> r{};
-      std::array<int32_t, 5> ri{};
-      int nc = 0;
-      su::getnum(lines(l + 1), rt::View1<float>(r.data(), 5), rt::View1<int32_t>(ri.data(), 5), nc);
-      const bool good = nc == 4 && !su::err_string;
-      su::init_err_string();
-      if (!good) continue;
-      std::copy_n(r.begin(), 4, c.begin());
+    // A sixth number (the height of a difference peak) is not used.
+    const int n_used = n_num == 6 ? 5 : n_num;
+    std::array<float, 10> x{};
+    int bad = 0;
+    for (int i = 0; i < n_used && bad == 0; ++i)
+      if (!one_number(w[static_cast<std::size_t>(i + 2)], x[static_cast<std::size_t>(i)])) bad = i + 3;
+    if (bad > 0) {
+      not_an_atom("word " + std::to_string(bad) + " is no number", start);
+      continue;
     }
     al::Atom_Site_Type a;
-    a.label = rt::trim(words[0]).substr(0, std::min<std::size_t>(4, rt::trim(words[0]).size()));
+    a.label = std::string_view(w[0]).substr(0, std::min<std::size_t>(4, w[0].size()));
     a.element_symbol = chem_from_species(rt::trim(species(k)));
     a.coords = cm::Vec3f(x[0], x[1], x[2]);
-    if (nw >= 6) a.occupancy = x[3];
-    if (nw == 7 || nw == 8) {
+    if (n_num >= 4) a.occupancy = x[3];
+    if (n_num == 5 || n_num == 6) {
       a.u_equivalent = x[4];
       a.thermal_kind = "isotr";
-    } else if (nw == 9) {
-      // U11 U22 on the atom line; U33 U23 U13 U12 on the next.
-      a.aniso = {x[4], x[5], c[0], c[3], c[2], c[1]};
+    } else if (n_num == 10) {
+      // U11 U22 U33 U23 U13 U12 as written.
+      a.aniso = {x[4], x[5], x[6], x[9], x[8], x[7]};
       a.thermal_kind = "aniso";
     }
     a.aniso_kind = "u_ij";
@@ -363,6 +423,7 @@ void shx_get_atoms(rt::View1<const std::string> lines, int32_t first_line, int32
 
 void read_shx_structure(rt::View1<const std::string> lines, int32_t n_lines, Cell_Type& cell, Spg_Type& spg,
                         Atom_Site_List_Type& atoms, std::optional<std::string_view> frame) {
+  structure_files_note.clear();
   al::free_atom_site_list(atoms);
   atoms.n_atoms = 0;
   n_lines = std::min(n_lines, lines.size());
@@ -407,6 +468,8 @@ void read_shx_structure(rt::View1<const std::string> lines, int32_t n_lines, Cel
                       std::string(rt::trim(rt::adjustl(cs::symm_error_message))));
     return;
   }
+  // The constructor may leave the text of an error it recovered from.
+  cs::init_err_symm();
 
   std::vector<std::string> species(max_species, std::string(2, ' '));
   int n_species = 0;

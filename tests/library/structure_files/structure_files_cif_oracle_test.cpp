@@ -3,12 +3,17 @@
 // instead of U, data_global with two blocks, HM only, Hall only, quoted
 // operators only, a full list of 192 operators), compared with gemmi's
 // read_small_structure and group operations and with PyCifRW's loop rows.
+// Fixtures the tests make in the layouts published files use: a symbol
+// whose table setting differs from the file's own complete operator list,
+// lists in either item name, quoted or not, with an id column; the
+// anisotropic loop before the atom loop.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -23,12 +28,6 @@ namespace {
 
 namespace sf = klvr_structure_files;
 namespace cm = klvr_crystal_metrics;
-
-std::vector<std::string> working_lines(const std::string& rel) {
-  std::vector<std::string> lines;
-  for (const std::string& l : klvr_test::read_lines(klvr_test::source_path(rel))) lines.push_back(rt::ftext(132, l));
-  return lines;
-}
 
 struct OracleAtom {
   std::string label;
@@ -47,8 +46,8 @@ struct Oracle {
   std::string group;
 };
 
-Oracle run_oracle(const std::string& fixture, const std::string& block) {
-  std::vector<std::string> args{klvr_test::source_path("tests/library/structure_files/fixtures/" + fixture)};
+Oracle run_oracle(const std::string& path, const std::string& block) {
+  std::vector<std::string> args{path};
   if (!block.empty()) args.push_back(block);
   const auto r = klvr_test::run_python("tests/library/structure_files/oracles/structure_files_cif_oracle.py", args);
   EXPECT_EQ(r.status, 0) << r.err;
@@ -111,17 +110,16 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.fixture << " block " <<
 
 class StructureFilesCifOracle : public ::testing::TestWithParam<Case> {};
 
-TEST_P(StructureFilesCifOracle, AtomsCellAndGroupAgreeWithGemmi) {
-  const Case c = GetParam();
-  const auto lines = working_lines(std::string("tests/library/structure_files/fixtures/") + c.fixture);
+// The file read by the library (through the entry point, so that messages
+// and notes name it) agrees with gemmi in cell, group, atoms, sites,
+// occupancies and displacements.
+void expect_agrees_with_gemmi(const std::string& path, const std::string& block, int phase) {
   sf::Cell_Type cell;
   sf::Spg_Type spg;
   sf::Atom_Site_List_Type atoms;
-  sf::init_err_structure_files();
-  sf::cif_read_structure(rt::View1<const std::string>(lines.data(), static_cast<int>(lines.size())),
-                         static_cast<int>(lines.size()), cell, spg, atoms, std::nullopt, c.phase);
+  sf::read_structure_file(path, cell, spg, atoms, "CIF", phase);
   ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
-  const Oracle o = run_oracle(c.fixture, c.block);
+  const Oracle o = run_oracle(path, block);
 
   for (int k = 0; k < 3; ++k) {
     EXPECT_NEAR(cell.lengths(k + 1), o.cell[static_cast<std::size_t>(k)], 1e-4);
@@ -152,6 +150,13 @@ TEST_P(StructureFilesCifOracle, AtomsCellAndGroupAgreeWithGemmi) {
   }
 }
 
+TEST_P(StructureFilesCifOracle, AtomsCellAndGroupAgreeWithGemmi) {
+  const Case c = GetParam();
+  expect_agrees_with_gemmi(
+      klvr_test::source_path(std::string("tests/library/structure_files/fixtures/") + c.fixture).string(), c.block,
+      c.phase);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, StructureFilesCifOracle,
                          ::testing::Values(Case{"cif_aniso_labels.cif", "", 1}, Case{"cif_wrapped_row.cif", "", 1},
                                            Case{"cif_b_values.cif", "", 1}, Case{"cif_global_two.cif", "phase1", 1},
@@ -162,5 +167,115 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, StructureFilesCifOracle,
                            name = name.substr(4, name.size() - 8) + "_" + std::to_string(info.param.phase);
                            return name;
                          });
+
+// The operators of a setting as gemmi lists them, one x,y,z text a line.
+std::vector<std::string> gemmi_operators(const std::string& setting) {
+  const auto r = klvr_test::run_python_code(
+      "import sys, gemmi\n"
+      "for op in gemmi.find_spacegroup_by_name(sys.argv[1]).operations(): print(op.triplet())\n",
+      {setting});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return klvr_test::split_lines(r.out);
+}
+
+std::string cell_items(double a, double c, double beta = 90) {
+  std::ostringstream t;
+  t << "_cell_length_a " << a << "\n_cell_length_b " << a << "\n_cell_length_c " << c
+    << "\n_cell_angle_alpha 90\n_cell_angle_beta " << beta << "\n_cell_angle_gamma 90\n";
+  return t.str();
+}
+
+std::string quoted_list(const std::vector<std::string>& ops) {
+  std::string t = "loop_\n_symmetry_equiv_pos_as_xyz\n";
+  for (const std::string& op : ops) t += "  '" + op + "'\n";
+  return t;
+}
+
+std::string numbered_list(const std::vector<std::string>& ops) {
+  std::string t = "loop_\n_space_group_symop_id\n_space_group_symop_operation_xyz\n";
+  for (std::size_t i = 0; i < ops.size(); ++i) t += std::to_string(i + 1) + " " + ops[i] + "\n";
+  return t;
+}
+
+const char* const site_header =
+    "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+    "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n";
+
+struct MadeCase {
+  const char* name;
+  std::string (*text)();
+  const char* overridden;  // the symbol the note names; "" when the symbol holds
+};
+
+void PrintTo(const MadeCase& c, std::ostream* os) { *os << c.name; }
+
+class StructureFilesCifOracleMade : public ::testing::TestWithParam<MadeCase> {};
+
+TEST_P(StructureFilesCifOracleMade, AtomsCellAndGroupAgreeWithGemmi) {
+  const MadeCase c = GetParam();
+  const std::string file = std::string(c.name) + ".cif";
+  klvr_test::write_file(file, c.text());
+  expect_agrees_with_gemmi((std::filesystem::current_path() / file).string(), "", 1);
+  if (*c.overridden != 0) {
+    EXPECT_EQ(
+        std::string(sf::structure_files_note)
+            .rfind(std::string(" => The symbol '") + c.overridden + "' is overridden by the operator list at line ", 0),
+        0u)
+        << sf::structure_files_note;
+    EXPECT_NE(sf::structure_files_note.find(" of "), std::string::npos);
+  } else {
+    EXPECT_EQ(sf::structure_files_note, "");
+  }
+  // No text of an error the constructor recovered from is left behind.
+  EXPECT_FALSE(klvr_crystallographic_symmetry::symm_error);
+  EXPECT_EQ(rt::trim(klvr_crystallographic_symmetry::symm_error_message), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, StructureFilesCifOracleMade,
+    ::testing::Values(
+        // The table reads a bare 'F d 3 m' in origin choice 2; the list is in
+        // origin choice 1, where silicon on 0,0,0 has 8 sites.
+        MadeCase{"fd3m_origin_1",
+                 [] {
+                   return "data_si\n" + cell_items(5.4307, 5.4307) + "_symmetry_space_group_name_H-M 'F d 3 m'\n" +
+                          quoted_list(gemmi_operators("F d -3 m:1")) + site_header + "Si Si 0 0 0 0.0050 1\n";
+                 },
+                 "F d 3 m"},
+        // The same symbol over a list in its own setting: the symbol holds.
+        MadeCase{"fd3m_origin_2",
+                 [] {
+                   return "data_si\n" + cell_items(5.4307, 5.4307) + "_symmetry_space_group_name_H-M 'F d 3 m'\n" +
+                          numbered_list(gemmi_operators("F d -3 m:2")) + site_header +
+                          "Si Si 0.125 0.125 0.125 0.0050 1\n";
+                 },
+                 ""},
+        MadeCase{"anatase_origin_1",
+                 [] {
+                   return "data_anatase\n" + cell_items(3.7842, 9.5146) +
+                          "_symmetry_space_group_name_H-M 'I 41/a m d'\n" +
+                          numbered_list(gemmi_operators("I 41/a m d:1")) + site_header +
+                          "Ti Ti 0 0 0 0.0060 1\nO O 0 0 0.2081 0.0080 1\n";
+                 },
+                 "I 41/a m d"},
+        // Symbol and list agree; the anisotropic loop stands first.
+        MadeCase{"aniso_loop_first",
+                 [] {
+                   return std::string("data_p21c\n") + cell_items(6.1, 7.9, 101.5) +
+                          "_symmetry_space_group_name_H-M 'P 1 21/c 1'\n" +
+                          quoted_list({"x, y, z", "-x, y+1/2, -z+1/2", "-x, -y, -z", "x, -y-1/2, z-1/2"}) +
+                          "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+                          "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n"
+                          "_atom_site_aniso_U_23\n"
+                          "Cu1 0.0110(2) 0.0120(2) 0.0130(2) 0.0010(1) 0.0020(1) 0.0030(1)\n"
+                          "O1 0.0210(5) 0.0220(5) 0.0230(5) -0.0010(4) 0.0040(4) -0.0020(4)\n"
+                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                          "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+                          "_atom_site_adp_type\n_atom_site_occupancy\n"
+                          "Cu1 Cu 0 0 0 0.0120(2) Uani 1\nO1 O 0.2345(3) 0.1234(3) 0.3456(3) 0.0220(5) Uani 1\n"
+                          "N1 N 0.4 0.3 0.2 0.0300(9) Uiso 0.5\n";
+                 },
+                 ""}),
+    [](const ::testing::TestParamInfo<MadeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

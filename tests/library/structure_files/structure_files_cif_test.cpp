@@ -264,6 +264,22 @@ TEST(StructureFilesCifRead, ThroughTheEntryPointMessagesNameTheFile) {
   EXPECT_EQ(atoms.n_atoms, 1);
 }
 
+// A file without an atom-site loop (reflections only) is refused with a
+// message that says so and names the file.
+TEST(StructureFilesCifRead, FileWithoutAtomLoopNamesTheFile) {
+  klvr_test::write_file("reflections.cif",
+                        "data_r\n_cell_length_a 5\n_symmetry_space_group_name_H-M 'P 1'\n"
+                        "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+                        "1 0 0\n0 1 0\n");
+  sf::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  sf::read_structure_file("reflections.cif", cell, spg, atoms, "cif");
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), " Error reading atoms: no atom-site loop in reflections.cif");
+  EXPECT_EQ(atoms.n_atoms, 0);
+}
+
 TEST(StructureFilesCifRead, BoundsOfRowsAndOperators) {
   std::string wide =
       "data_w\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"

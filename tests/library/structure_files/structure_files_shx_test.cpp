@@ -142,6 +142,47 @@ TEST(StructureFilesShxRead, LinesThatAreNoAtoms) {
   EXPECT_FLOAT_EQ(f.atoms.atoms(3).occupancy, -15.0f);
 }
 
+TEST(StructureFilesShxRead, LinesThatCannotBeAtomsAreReportedWithFileAndLine) {
+  // Each file holds one bad atom among good ones: the message names its
+  // line, the good atoms are kept and no atom is made of the bad one.
+  struct Row {
+    const char* atoms;
+    const char* message;
+    const char* labels;  // the atoms read, in order
+  };
+  const char* const head = "CELL 1 5 6 7 90 90 90\nSFAC C O\nFVAR 1\n";
+  for (const Row& w : {
+           Row{"C1 1 0.1 0.2 0.3 11 0.01 0.02 0.03 =\nC2 1 0.2 0.3 0.4 11 0.02\n",
+               "its continuation line is missing at line 4", "C2"},
+           Row{"C1 1 0.1 0.2 0.3 11 0.01 0.02 0.03 =\n\nC2 1 0.2 0.3 0.4 11 0.02\n",
+               "its continuation line is missing at line 4", "C2"},
+           // "=" on the last line of the file.
+           Row{"C1 1 0.1 0.2 0.3 11 0.02\nC2 1 0.1 0.2 0.3 11 0.01 0.02 0.03 =\n",
+               "its continuation line is missing at line 5", "C1"},
+           Row{"ab cd ef gh ij kl mn op qr st uv\nC2 1 0.2 0.3 0.4 11 0.02\n",
+               "its species number cd is no number at line 4", "C2"},
+           Row{"C1 1 0.1 0.2 0.3 11 0.01 0.02 =\n 0.03 0.0 0.0\nC2 1 0.2 0.3 0.4 11 0.02\n",
+               "9 values after the label and species, 3 to 6 or 10 expected at line 4", "C2"},
+           Row{"C1 1 0.1 0.2\nC2 1 0.2 0.3 0.4 11 0.02\n",
+               "2 values after the label and species, 3 to 6 or 10 expected at line 4", "C2"},
+           Row{"C1 1 0.1 0.2 0.3 11 0.01 0.02 0.03 =\n 0.0 x 0.0\nC2 1 0.2 0.3 0.4 11 0.02\n",
+               "word 11 is no number at line 4", "C2"},
+           Row{"O1 9 0.1 0.2 0.3 11 0.02\nC2 1 0.2 0.3 0.4 11 0.02\n",
+               "species number 9 names no SFAC species at line 4", "C2"},
+       }) {
+    SCOPED_TRACE(w.atoms);
+    klvr_test::write_file("bad.ins", std::string(head) + w.atoms);
+    Read r;
+    sf::read_structure_file("bad.ins", r.cell, r.spg, r.atoms, "shx");
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(rt::trim(sf::structure_files_message), std::string(" => Not an atom line: ") + w.message + " of bad.ins");
+    std::string labels;
+    for (int i = 1; i <= r.atoms.n_atoms; ++i)
+      labels += (i > 1 ? " " : "") + std::string(r.atoms.atoms(i).label.trimmed());
+    EXPECT_EQ(labels, w.labels);
+  }
+}
+
 TEST(StructureFilesShxRead, TooManyOperators) {
   std::string t = "CELL 1 5 5 5 90 90 90\nLATT -1\n";
   for (int i = 1; i <= 193; ++i) t += "SYMM X,Y,Z\n";

@@ -25,7 +25,8 @@ def main():
     c = st.cell
     print("CELL %.6f %.6f %.6f %.6f %.6f %.6f" % (c.a, c.b, c.c, c.alpha, c.beta, c.gamma))
 
-    triplets = list(block.find_values("_symmetry_equiv_pos_as_xyz"))
+    triplets = list(block.find_values("_symmetry_equiv_pos_as_xyz")) or list(
+        block.find_values("_space_group_symop_operation_xyz"))
     if triplets:
         ops = gemmi.GroupOps([gemmi.Op(gemmi.cif.as_string(t)) for t in triplets])
         ops.add_missing_elements()
