@@ -73,6 +73,12 @@ inline void advance(float& c1, float& s1, float cd, float sd) {
   s1 = s1 * corr;
 }
 
+// Stores (r, i) at element k, turned by (c, s) unless plain.
+inline void store(const Flat& x, std::ptrdiff_t k, float r, float i, bool plain, float c, float s) {
+  x.re(k) = plain ? r : c * r - s * i;
+  x.im(k) = plain ? i : s * r + c * i;
+}
+
 inline void rotate(const Flat& x, std::ptrdiff_t k, float c, float s) {
   const float r = x.re(k), i = x.im(k);
   x.re(k) = c * r - s * i;
@@ -108,10 +114,13 @@ struct Axis {
   float c72, s72, s120, rad;
 };
 
-// Radix 2 over the span kspan (elements kspan/2 apart), rotations inside.
-void pass_2(const Axis& ax, std::ptrdiff_t kspan, float cd, float sd) {
-  const Flat& x = ax.x;
-  const std::ptrdiff_t half = kspan / 2, groups = half / ax.inc;
+// Calls body(j, k0, c1, s1) for the groups j = first ... groups - 1 of
+// every block of the span kspan: k0 is the first element of the group and
+// (c1, s1) its rotation, (1, 0) for group 0, (1 - cd, sd) for group 1, then
+// the recurrence.
+template <class Body>
+void each_group(const Axis& ax, std::ptrdiff_t kspan, std::ptrdiff_t groups, std::ptrdiff_t first, float cd, float sd,
+                Body body) {
   for (std::ptrdiff_t b = 0; b < ax.ntotal; b += kspan) {
     float c1 = 1.0f, s1 = 0.0f;
     for (std::ptrdiff_t j = 0; j < groups; ++j) {
@@ -121,75 +130,53 @@ void pass_2(const Axis& ax, std::ptrdiff_t kspan, float cd, float sd) {
       } else if (j > 1) {
         advance(c1, s1, cd, sd);
       }
-      const std::ptrdiff_t k0 = b + j * ax.inc;
-      for (std::ptrdiff_t k = k0; k < k0 + ax.inc; ++k) {
-        const std::ptrdiff_t k1 = k + half;
-        const float ar = x.re(k), ai = x.im(k), br = x.re(k1), bi = x.im(k1);
-        x.re(k) = ar + br;
-        x.im(k) = ai + bi;
-        const float dr = ar - br, di = ai - bi;
-        if (j == 0) {
-          x.re(k1) = dr;
-          x.im(k1) = di;
-        } else {
-          x.re(k1) = c1 * dr - s1 * di;
-          x.im(k1) = s1 * dr + c1 * di;
-        }
-      }
+      if (j >= first) body(j, b + j * ax.inc, c1, s1);
     }
   }
+}
+
+// Radix 2 over the span kspan (elements kspan/2 apart), rotations inside.
+void pass_2(const Axis& ax, std::ptrdiff_t kspan, float cd, float sd) {
+  const Flat& x = ax.x;
+  const std::ptrdiff_t half = kspan / 2;
+  each_group(ax, kspan, half / ax.inc, 0, cd, sd, [&](std::ptrdiff_t j, std::ptrdiff_t k0, float c1, float s1) {
+    for (std::ptrdiff_t k = k0; k < k0 + ax.inc; ++k) {
+      const std::ptrdiff_t k1 = k + half;
+      const float ar = x.re(k), ai = x.im(k), br = x.re(k1), bi = x.im(k1);
+      x.re(k) = ar + br;
+      x.im(k) = ai + bi;
+      store(x, k1, ar - br, ai - bi, j == 0, c1, s1);
+    }
+  });
 }
 
 // Radix 4 over the span kspan, rotations inside; the inverse exchanges the
 // outputs of the odd quarter periods.
 void pass_4(const Axis& ax, std::ptrdiff_t kspan, float cd, float sd) {
   const Flat& x = ax.x;
-  const std::ptrdiff_t q = kspan / 4, groups = q / ax.inc;
-  for (std::ptrdiff_t b = 0; b < ax.ntotal; b += kspan) {
-    float c1 = 1.0f, s1 = 0.0f;
-    for (std::ptrdiff_t j = 0; j < groups; ++j) {
-      if (j == 1) {
-        c1 = 1.0f - cd;
-        s1 = sd;
-      } else if (j > 1) {
-        advance(c1, s1, cd, sd);
+  const std::ptrdiff_t q = kspan / 4;
+  each_group(ax, kspan, q / ax.inc, 0, cd, sd, [&](std::ptrdiff_t j, std::ptrdiff_t k0, float c1, float s1) {
+    const float c2 = c1 * c1 - s1 * s1, s2 = 2.0f * c1 * s1;
+    const float c3 = c2 * c1 - s2 * s1, s3 = c2 * s1 + s2 * c1;
+    for (std::ptrdiff_t k = k0; k < k0 + ax.inc; ++k) {
+      const std::ptrdiff_t k1 = k + q, k2 = k1 + q, k3 = k2 + q;
+      const float t0r = x.re(k) + x.re(k2), t0i = x.im(k) + x.im(k2);
+      const float t1r = x.re(k) - x.re(k2), t1i = x.im(k) - x.im(k2);
+      const float t2r = x.re(k1) + x.re(k3), t2i = x.im(k1) + x.im(k3);
+      const float t3r = x.re(k1) - x.re(k3), t3i = x.im(k1) - x.im(k3);
+      // t1 - i t3 and t1 + i t3
+      float mr = t1r + t3i, mi = t1i - t3r, pr = t1r - t3i, pi = t1i + t3r;
+      if (ax.inverse) {
+        std::swap(mr, pr);
+        std::swap(mi, pi);
       }
-      const float c2 = c1 * c1 - s1 * s1, s2 = 2.0f * c1 * s1;
-      const float c3 = c2 * c1 - s2 * s1, s3 = c2 * s1 + s2 * c1;
-      const std::ptrdiff_t k0 = b + j * ax.inc;
-      for (std::ptrdiff_t k = k0; k < k0 + ax.inc; ++k) {
-        const std::ptrdiff_t k1 = k + q, k2 = k1 + q, k3 = k2 + q;
-        const float t0r = x.re(k) + x.re(k2), t0i = x.im(k) + x.im(k2);
-        const float t1r = x.re(k) - x.re(k2), t1i = x.im(k) - x.im(k2);
-        const float t2r = x.re(k1) + x.re(k3), t2i = x.im(k1) + x.im(k3);
-        const float t3r = x.re(k1) - x.re(k3), t3i = x.im(k1) - x.im(k3);
-        // t1 - i t3 and t1 + i t3
-        float mr = t1r + t3i, mi = t1i - t3r, pr = t1r - t3i, pi = t1i + t3r;
-        if (ax.inverse) {
-          std::swap(mr, pr);
-          std::swap(mi, pi);
-        }
-        x.re(k) = t0r + t2r;
-        x.im(k) = t0i + t2i;
-        const float x2r = t0r - t2r, x2i = t0i - t2i;
-        if (j == 0) {
-          x.re(k1) = mr;
-          x.im(k1) = mi;
-          x.re(k2) = x2r;
-          x.im(k2) = x2i;
-          x.re(k3) = pr;
-          x.im(k3) = pi;
-        } else {
-          x.re(k1) = c1 * mr - s1 * mi;
-          x.im(k1) = s1 * mr + c1 * mi;
-          x.re(k2) = c2 * x2r - s2 * x2i;
-          x.im(k2) = s2 * x2r + c2 * x2i;
-          x.re(k3) = c3 * pr - s3 * pi;
-          x.im(k3) = s3 * pr + c3 * pi;
-        }
-      }
+      x.re(k) = t0r + t2r;
+      x.im(k) = t0i + t2i;
+      store(x, k1, mr, mi, j == 0, c1, s1);
+      store(x, k2, t0r - t2r, t0i - t2i, j == 0, c2, s2);
+      store(x, k3, pr, pi, j == 0, c3, s3);
     }
-  }
+  });
 }
 
 // Radix 3 over the span kspan, no rotation.
@@ -296,21 +283,16 @@ void pass_odd(const Axis& ax, std::ptrdiff_t kspan, int r, const std::vector<flo
 // the span kspan is turned by (c1, s1)^t, (c1, s1) the rotation of group j.
 void rotation_pass(const Axis& ax, std::ptrdiff_t kspan, int r, float cd, float sd) {
   const Flat& x = ax.x;
-  const std::ptrdiff_t d = kspan / r, groups = d / ax.inc;
-  for (std::ptrdiff_t b = 0; b < ax.ntotal; b += kspan) {
-    float c1 = 1.0f - cd, s1 = sd;
-    for (std::ptrdiff_t j = 1; j < groups; ++j) {
-      if (j > 1) advance(c1, s1, cd, sd);
-      float c2 = c1, s2 = s1;
-      for (int t = 1; t < r; ++t) {
-        const std::ptrdiff_t k0 = b + j * ax.inc + t * d;
-        for (std::ptrdiff_t k = k0; k < k0 + ax.inc; ++k) rotate(x, k, c2, s2);
-        const float c = c1 * c2 - s1 * s2;
-        s2 = s1 * c2 + c1 * s2;
-        c2 = c;
-      }
+  const std::ptrdiff_t d = kspan / r;
+  each_group(ax, kspan, d / ax.inc, 1, cd, sd, [&](std::ptrdiff_t, std::ptrdiff_t k0, float c1, float s1) {
+    float c2 = c1, s2 = s1;
+    for (int t = 1; t < r; ++t) {
+      for (std::ptrdiff_t k = k0 + t * d; k < k0 + t * d + ax.inc; ++k) rotate(x, k, c2, s2);
+      const float c = c1 * c2 - s1 * s2;
+      s2 = s1 * c2 + c1 * s2;
+      c2 = c;
     }
-  }
+  });
 }
 
 // The cosines and sines of the multiples of rad/r, from one pair by the

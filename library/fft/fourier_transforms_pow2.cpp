@@ -25,6 +25,11 @@ bool is_inverse(const std::optional<std::string_view>& option) { return option &
 void split_radix(std::vector<float>& xv, std::vector<float>& yv, int n, int l) {
   float* x = xv.data();
   float* y = yv.data();
+  // The rotations of a stage are formed once per j, as the stage needs
+  // them; the butterflies of one L-shaped block then run over j in storage
+  // order. Every butterfly of a stage touches its own four elements, so
+  // the order of the butterflies does not change the results.
+  std::vector<float> cc1(static_cast<std::size_t>(n / 4) + 1), ss1(cc1.size()), cc3(cc1.size()), ss3(cc1.size());
   int n2 = 2 * n;
   for (int stage = 1; stage < l; ++stage) {
     n2 /= 2;
@@ -33,11 +38,18 @@ void split_radix(std::vector<float>& xv, std::vector<float>& yv, int n, int l) {
     for (int j = 1; j <= n4; ++j) {
       const float a = static_cast<float>(j - 1) * e;
       const float a3 = 3.0f * a;
-      const float cc1 = std::cos(a), ss1 = std::sin(a), cc3 = std::cos(a3), ss3 = std::sin(a3);
-      int is = j, id = 2 * n2;
-      while (is < n) {
-        for (int i0 = is; i0 <= n - 1; i0 += id) {
-          const int i1 = i0 + n4, i2 = i1 + n4, i3 = i2 + n4;
+      cc1[j] = std::cos(a);
+      ss1[j] = std::sin(a);
+      cc3[j] = std::cos(a3);
+      ss3[j] = std::sin(a3);
+    }
+    // Blocks start at is + t id (is = 0, then 2 id - n2 with id four times
+    // larger, while below n); butterfly j of a block starts at its j.
+    int is = 0, id = 2 * n2;
+    while (is < n) {
+      for (int b0 = is; b0 < n; b0 += id) {
+        for (int j = 1; j <= n4; ++j) {
+          const int i0 = b0 + j, i1 = i0 + n4, i2 = i1 + n4, i3 = i2 + n4;
           float r1 = x[i0] - x[i2];
           x[i0] += x[i2];
           float r2 = x[i1] - x[i3];
@@ -50,14 +62,14 @@ void split_radix(std::vector<float>& xv, std::vector<float>& yv, int n, int l) {
           r1 = r1 + s2;
           s2 = r2 - s1;
           r2 = r2 + s1;
-          x[i2] = r1 * cc1 - s2 * ss1;
-          y[i2] = -s2 * cc1 - r1 * ss1;
-          x[i3] = s3 * cc3 + r2 * ss3;
-          y[i3] = r2 * cc3 - s3 * ss3;
+          x[i2] = r1 * cc1[j] - s2 * ss1[j];
+          y[i2] = -s2 * cc1[j] - r1 * ss1[j];
+          x[i3] = s3 * cc3[j] + r2 * ss3[j];
+          y[i3] = r2 * cc3[j] - s3 * ss3[j];
         }
-        is = 2 * id - n2 + j;
-        id = 4 * id;
       }
+      is = 2 * id - n2;
+      id = 4 * id;
     }
   }
   int is = 1, id = 4;

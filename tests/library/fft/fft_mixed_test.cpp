@@ -6,24 +6,18 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <random>
 #include <vector>
 
 #include "library/fft/fourier_transforms.h"
 #include "platform/runtime/stop.h"
+#include "tests/library/fft/fft_test_data.h"
 
 namespace ft = klvr_fourier_transforms;
 using cf = std::complex<float>;
 
 namespace {
 
-std::vector<cf> random_data(std::size_t n, unsigned seed) {
-  std::mt19937 gen(seed);
-  std::normal_distribution<float> d;
-  std::vector<cf> v(n);
-  for (auto& z : v) z = cf(d(gen), d(gen));
-  return v;
-}
+using fft_test::random_data;
 
 rt::View1<const cf> cview(const std::vector<cf>& v) {
   return rt::View1<const cf>(v.data(), static_cast<int>(v.size()));

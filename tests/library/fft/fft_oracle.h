@@ -115,6 +115,7 @@ Errors errors(It y, const std::vector<cd>& ref) {
 // (n >= 2), maximum error below 1e-4 of the largest |X|.
 inline void expect_close(const Errors& e, double n, const std::string& what) {
   const double rms_bound = 2e-6 * std::max(1.0, std::log2(n));
+  // FFT_SHOW=1 in the environment prints the errors beside their bounds.
   if (std::getenv("FFT_SHOW"))
     std::printf("%-40s rms %.2e (bound %.1e) max %.2e\n", what.c_str(), e.rel_rms, rms_bound, e.rel_max);
   EXPECT_LT(e.rel_rms, rms_bound) << what;
