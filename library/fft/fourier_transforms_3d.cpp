@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/fft/fourier_transforms.h"
+#include "library/fft/fourier_transforms_work.h"
 
 namespace klvr_fourier_transforms {
 
@@ -150,27 +151,9 @@ std::vector<int> bit_reversal(int n, int j) {
   return r;
 }
 
-}  // namespace
-
-void fft_3d(View_N<cmplx, 3> a, int32_t isign, int32_t& flag) {
-  std::array<int, 3> jx{};
-  for (int d = 0; d < 3; ++d) {
-    jx[d] = grid_exponent(a.n[d]);
-    if (jx[d] == 0) {
-      flag = 1;
-      return;
-    }
-  }
-  if (isign < -1 || isign > 1) {
-    flag = 1;
-    return;
-  }
-  flag = 0;
+// The transform of a map whose extents are 2^jx (tables only for isign 0).
+void transform_map(View_N<cmplx, 3> a, const std::array<int, 3>& jx, int32_t isign) {
   const int nx = a.n[0], ny = a.n[1], nz = a.n[2];
-  fft_3d_state.n = a.n;
-  fft_3d_state.exponent = jx;
-  fft_3d_state.span = {2LL * nx, 2LL * nx * ny, 2LL * nx * ny * nz};
-
   Tables t;
   build_tables(std::max({jx[0], jx[1], jx[2]}), t);
   if (isign == 0) return;
@@ -215,6 +198,30 @@ void fft_3d(View_N<cmplx, 3> a, int32_t isign, int32_t& flag) {
   for (int iz = 1; iz <= nz; ++iz)
     for (int iy = 1; iy <= ny; ++iy)
       for (int ix = 1; ix <= nx; ++ix, ++k) a(ix, iy, iz) = cmplx(w[2 * k], isign < 0 ? -w[2 * k + 1] : w[2 * k + 1]);
+}
+
+}  // namespace
+
+void fft_3d(View_N<cmplx, 3> a, int32_t isign, int32_t& flag) {
+  std::array<int, 3> jx{};
+  for (int d = 0; d < 3; ++d) {
+    jx[d] = grid_exponent(a.n[d]);
+    if (jx[d] == 0) {
+      flag = 1;
+      return;
+    }
+  }
+  if (isign < -1 || isign > 1) {
+    flag = 1;
+    return;
+  }
+  flag = 0;
+  const int nx = a.n[0], ny = a.n[1], nz = a.n[2];
+  fft_3d_state.n = a.n;
+  fft_3d_state.exponent = jx;
+  fft_3d_state.span = {2LL * nx, 2LL * nx * ny, 2LL * nx * ny * nz};
+
+  with_work_arrays([&] { transform_map(a, jx, isign); });
 }
 
 }  // namespace klvr_fourier_transforms

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "library/fft/fourier_transforms.h"
+#include "library/fft/fourier_transforms_work.h"
 #include "platform/runtime/stop.h"
 
 namespace klvr_fourier_transforms {
@@ -102,7 +103,7 @@ bool take(std::vector<T>& v, std::size_t count, int which, int32_t* status) {
     if (status) *status = 0;
     return true;
   }
-  if (!status) rt::stop_program(fft_allocation_failed, "Allocation of the FFT work arrays failed");
+  if (!status) work_arrays_failed();
   *status = fft_allocation_failed;
   return false;
 }
@@ -537,7 +538,7 @@ void fft_mixed_nd(rt::View1<cmplx> a, rt::View1<const int> shape, std::optional<
 
 rt::Array1<cmplx> fft_mixed_1d(rt::View1<const cmplx> a, std::optional<rt::View1<const int>> axes,
                                std::optional<bool> inverse) {
-  rt::Array1<cmplx> r(a.size());
+  rt::Array1<cmplx> r = with_work_arrays([&] { return rt::Array1<cmplx>(a.size()); });
   for (int i = 1; i <= a.size(); ++i) r(i) = a(i);
   const int shape[1] = {a.size()};
   fft_mixed_nd(r.view(), rt::View1<const int>(shape, 1), axes, inverse, &fft_status);
@@ -547,7 +548,7 @@ rt::Array1<cmplx> fft_mixed_1d(rt::View1<const cmplx> a, std::optional<rt::View1
 template <int R>
 Array_N<cmplx, R> fft_mixed_rank(View_N<const cmplx, R> a, std::optional<rt::View1<const int>> axes,
                                  std::optional<bool> inverse) {
-  Array_N<cmplx, R> r(a.n);
+  Array_N<cmplx, R> r = with_work_arrays([&] { return Array_N<cmplx, R>(a.n); });
   const std::ptrdiff_t count = a.count();
   for (std::ptrdiff_t k = 0; k < count; ++k) r.data()[k] = a.at_linear(k);
   fft_mixed_nd(rt::View1<cmplx>(r.data(), static_cast<int>(count)), rt::View1<const int>(a.n.data(), R), axes, inverse,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "library/fft/fourier_transforms.h"
+#include "library/fft/fourier_transforms_work.h"
 #include "platform/runtime/ftext.h"
 
 namespace klvr_fourier_transforms {
@@ -145,31 +146,9 @@ std::vector<cmplx> convolve_samples(const Fft_Function& f, rt::View1<const float
   return fs;
 }
 
-}  // namespace
-
-void fft_1d(rt::View1<cmplx> a, std::optional<std::string_view> option, int32_t* flag) {
-  const int l = power_of_two(a.size());
-  if (l == 0) {
-    if (flag) *flag = 1;
-    return;
-  }
-  if (flag) *flag = 0;
-  transform(a, l, is_inverse(option));
-}
-
-rt::Array1<cmplx> fft_1d_function(rt::View1<const cmplx> a, std::optional<std::string_view> option) {
-  const int l = power_of_two(a.size());
-  if (l == 0) return {};
-  rt::Array1<cmplx> r(a.size());
-  for (int i = 1; i <= a.size(); ++i) r(i) = a(i);
-  transform(r.view(), l, is_inverse(option));
-  return r;
-}
-
-rt::Array1<float> fft_convolution(const Fft_Function& f, rt::View1<const float> pf, const Fft_Function& g,
-                                  rt::View1<const float> pg, const sampling_interval& interval) {
+rt::Array1<float> convolution(const Fft_Function& f, rt::View1<const float> pf, const Fft_Function& g,
+                              rt::View1<const float> pg, const sampling_interval& interval) {
   const int n = interval.point_count;
-  if (power_of_two(n) == 0) return {};
   const float step = (interval.high - interval.low) / static_cast<float>(n - 1);
   rt::Array1<float> result(n, 0.0f);
   const std::vector<cmplx> c = convolve_samples(f, pf, g, pg, n, interval.low, step);
@@ -182,9 +161,8 @@ rt::Array1<float> fft_convolution(const Fft_Function& f, rt::View1<const float> 
   return result;
 }
 
-rt::Array1<float> fft_convolution_peaks(const Fft_Function& f, rt::View1<const float> pf, const Fft_Function& g,
-                                        rt::View1<const float> pg, float wdt, int np) {
-  if (np < 1) return {};
+rt::Array1<float> convolution_peaks(const Fft_Function& f, rt::View1<const float> pf, const Fft_Function& g,
+                                    rt::View1<const float> pg, float wdt, int np) {
   int m = 1 << 20;
   for (int i = 1; i <= 20; ++i) {
     if ((1 << i) >= np) {
@@ -227,6 +205,41 @@ rt::Array1<float> fft_convolution_peaks(const Fft_Function& f, rt::View1<const f
   }
   result(np) = pv[m].real();
   return result;
+}
+
+}  // namespace
+
+void fft_1d(rt::View1<cmplx> a, std::optional<std::string_view> option, int32_t* flag) {
+  const int l = power_of_two(a.size());
+  if (l == 0) {
+    if (flag) *flag = 1;
+    return;
+  }
+  if (flag) *flag = 0;
+  with_work_arrays([&] { transform(a, l, is_inverse(option)); });
+}
+
+rt::Array1<cmplx> fft_1d_function(rt::View1<const cmplx> a, std::optional<std::string_view> option) {
+  const int l = power_of_two(a.size());
+  if (l == 0) return {};
+  return with_work_arrays([&] {
+    rt::Array1<cmplx> r(a.size());
+    for (int i = 1; i <= a.size(); ++i) r(i) = a(i);
+    transform(r.view(), l, is_inverse(option));
+    return r;
+  });
+}
+
+rt::Array1<float> fft_convolution(const Fft_Function& f, rt::View1<const float> pf, const Fft_Function& g,
+                                  rt::View1<const float> pg, const sampling_interval& interval) {
+  if (power_of_two(interval.point_count) == 0) return {};
+  return with_work_arrays([&] { return convolution(f, pf, g, pg, interval); });
+}
+
+rt::Array1<float> fft_convolution_peaks(const Fft_Function& f, rt::View1<const float> pf, const Fft_Function& g,
+                                        rt::View1<const float> pg, float wdt, int np) {
+  if (np < 1) return {};
+  return with_work_arrays([&] { return convolution_peaks(f, pf, g, pg, wdt, np); });
 }
 
 }  // namespace klvr_fourier_transforms

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/fft/fourier_transforms.h"
+#include "platform/runtime/stop.h"
 #include "tests/library/fft/fft_test_data.h"
 
 namespace ft = klvr_fourier_transforms;
@@ -38,6 +39,16 @@ TEST(Fft3d, RefusedExtentsAndSignsLeaveTheMap) {
   int32_t flag = 0;
   ft::fft_3d(ft::View_N<cf, 3>(&one, {8, 8, 1 << 21}, {0, 0, 0}), -1, flag);
   EXPECT_EQ(flag, 1);
+  EXPECT_EQ(one, cf(1.0f, 2.0f));
+}
+
+TEST(Fft3d, AMapTooLargeForAWorkCopyStopsTheProgramAndLeavesTheMap) {
+  cf one(1.0f, 2.0f);
+  int32_t flag = -1;
+  rt::throw_on_stop();
+  EXPECT_THROW(ft::fft_3d(ft::View_N<cf, 3>(&one, {1 << 20, 1 << 20, 1 << 20}, {0, 0, 0}), -1, flag),
+               rt::ProgramStopped);
+  rt::set_stop_handler(nullptr);
   EXPECT_EQ(one, cf(1.0f, 2.0f));
 }
 
