@@ -1,0 +1,70 @@
+// Pieces shared by the readers and writers of klvr_pattern_files: the
+// failure with its place, records counted by line, list-directed reads that
+// never keep a stale value, and the ranges of a pattern.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "library/patterns/pattern_files.h"
+#include "platform/runtime/format.h"
+
+namespace klvr_pattern_files::detail {
+
+// Sets the error state with the message; with a line above 0 also the place
+// " File: <name>  line: <n>" (name trimmed).
+void fail(std::string_view message, std::string_view file, int line = 0);
+
+// The name of the file open on the unit ("" for a standard stream).
+std::string unit_name(int unit);
+// Size of the file open on the unit in bytes (0 when unknown).
+std::int64_t unit_file_size(int unit);
+
+// Records of a unit, numbered: line is the number of the last record read.
+class Line_Reader {
+ public:
+  Line_Reader(int unit, int line = 0) : unit_(unit), line_(line) {}
+  // Reads the next record into rec cut or padded to its size when
+  // width > 0 (a text of that declared length), as it stands otherwise.
+  int next(std::string& rec, int width = 0);
+  int line() const { return line_; }
+  void set_line(int line) { line_ = line; }
+  int unit() const { return unit_; }
+
+ private:
+  int unit_;
+  int line_;
+};
+
+// A record source over a Line_Reader (for list-directed reads that go on
+// across lines): every record taken counts one line.
+class Counted_Source final : public rt::io_detail::RecordSource {
+ public:
+  explicit Counted_Source(Line_Reader& lines) : lines_(lines) {}
+  int next(std::string& record) override { return lines_.next(record); }
+
+ private:
+  Line_Reader& lines_;
+};
+
+// Reads n reals in free form from one text into v[0 .. n-1]; false when the
+// read fails, ends early (a "/" leaves items unread) or gives a value that
+// is not finite.
+bool read_reals(std::string_view text, float* v, int n);
+
+// True when every value is finite.
+bool all_finite(const float* v, int n);
+
+// ymin and ymax over y(1 .. npts); the largest finite real and its negative
+// when there is no point.
+void set_y_range(Diffraction_Pattern& pat);
+
+// Stores the text into legend_y as a text of its declared length.
+void set_legend_y(Diffraction_Pattern& pat, std::string_view text);
+
+// Nearest integer of a non-negative real count given as a real (halves
+// away from zero); -1 when it is not below limit (or not a number).
+std::int64_t count_from_real(double value, double limit);
+
+}  // namespace klvr_pattern_files::detail
