@@ -91,7 +91,7 @@ std::string unit_name(int unit) { return rt::unit_file_name(unit); }
 std::int64_t unit_file_size(int unit) {
   std::error_code ec;
   const auto size = std::filesystem::file_size(rt::unit_file_name(unit), ec);
-  return ec ? 0 : static_cast<std::int64_t>(size);
+  return ec ? -1 : static_cast<std::int64_t>(size);
 }
 
 int Line_Reader::next(std::string& rec, int width) {

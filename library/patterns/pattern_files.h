@@ -112,9 +112,9 @@ void release_pattern_arrays(Diffraction_Pattern& pat, std::string_view use);
 // Free format: up to seven text lines (the first is the title, one holding
 // "TSAMP" gives the sample temperature), a range line (x_ini, step, x_end
 // and an optional title, or a BANK line) and the intensities in free form.
-// A point count above the file's size in bytes is refused before memory is
-// taken for it (" Error in Intensity file, the number of points exceeds the
-// size of the file!").
+// A point count above the file's size in bytes (above 1.0E8 where the size
+// is unknown) is refused before memory is taken for it (" Error in
+// Intensity file, the number of points exceeds the size of the file!").
 void read_pattern_free(int unit, Diffraction_Pattern& pat);
 
 // XYSigma columns, plain or behind an XYDATA header, with the INTER

@@ -141,7 +141,8 @@ void read_pattern_free(int unit, Diffraction_Pattern& pat) {
     pat.npts = std::abs(points) < 2.0e9 ? static_cast<int32_t>(points) : 0;
     return fail(msg_range, file, range_line);
   }
-  if (points > static_cast<double>(detail::unit_file_size(unit))) return fail(msg_size, file, range_line);
+  const std::int64_t size = detail::unit_file_size(unit);
+  if (points > (size >= 0 ? static_cast<double>(size) : 1.0e8)) return fail(msg_size, file, range_line);
   const int32_t npts = static_cast<int32_t>(points);
 
   allocate_diffraction_pattern(pat, npts);

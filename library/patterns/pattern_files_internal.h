@@ -18,7 +18,8 @@ void fail(std::string_view message, std::string_view file, int line = 0);
 
 // The name of the file open on the unit ("" for a standard stream).
 std::string unit_name(int unit);
-// Size of the file open on the unit in bytes (0 when unknown).
+// Size of the file open on the unit in bytes (-1 when unknown: a standard
+// stream, a pipe).
 std::int64_t unit_file_size(int unit);
 
 // Records of a unit, numbered: line is the number of the last record read.

@@ -102,6 +102,12 @@ TEST(PatternFilesIsis, BanksAndPlaces) {
   EXPECT_EQ(c.numpat, 2);
   EXPECT_FALSE(c.pats[0].alloc_y);
   EXPECT_EQ(c.pats[0].tsample, 0.0f);
+
+  // A bank line followed at once by the next has no line to allocate.
+  Banks d;
+  read_isis(scratch("empty_bank.dat", "t\nBANK 1\nBANK 2\n1 1 1\n"), d);
+  EXPECT_TRUE(pf::err_pattern_files);
+  EXPECT_EQ(message(), " Attempt to allocate Diffraction_Pattern with 0-dimension");
 }
 
 TEST(PatternFilesIsis, BadLinesNameFileAndLine) {
