@@ -7,6 +7,7 @@
 #include <limits>
 #include <system_error>
 
+#include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/patterns/pattern_files_internal.h"
 #include "platform/runtime/format.h"
@@ -129,9 +130,31 @@ void set_y_range(Diffraction_Pattern& pat) {
 
 void set_legend_y(Diffraction_Pattern& pat, std::string_view text) { pat.legend_y = rt::ftext(legend_y_length, text); }
 
-std::int64_t count_from_real(double value, double limit) {
-  if (!(value >= 0.0) || !(value < limit)) return -1;
-  return static_cast<std::int64_t>(std::floor(value + 0.5));
+std::int32_t locate(const rt::Array1<float>& x, int n, float v) {
+  std::int32_t j = klvr_math_general::locate_r(rt::View1<const float>(x.data(), n), n, v);
+  if (j >= 1 && j < n && x(j + 1) == v) ++j;
+  return j;
+}
+
+bool open_output(Output& out, std::string_view filename) {
+  init_err_pattern_files();
+  const std::string name(rt::trim(filename));
+  if (klvr_geometry_detail::open_replacement(out.file, name, false) != 0) {
+    fail(" Error opening the file: " + name + " for writing!", name);
+    return false;
+  }
+  return true;
+}
+
+void close_output(Output& out) {
+  if (klvr_geometry_detail::commit_replacement(out.file, out.status) != 0 && !err_pattern_files)
+    fail(" Error writing the file: " + out.file.name, out.file.name);
+}
+
+std::int64_t nearest_count(float y) {
+  const double r = std::round(static_cast<double>(y));
+  if (!(std::abs(r) < 1.0e18)) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(r);
 }
 
 }  // namespace detail

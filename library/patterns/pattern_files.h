@@ -151,4 +151,50 @@ void write_pattern_instr5(std::string_view filename, const Diffraction_Pattern& 
 // XYDATA header, then x, y and sigma one point a line.
 void write_pattern_xys(std::string_view filename, const Diffraction_Pattern& pat);
 
+// ---------------------------------------------------------------------------
+// Calculations on a pattern
+// ---------------------------------------------------------------------------
+
+// bgr(i1 .. npts) from background points (xb(k), yb(k)), k = 1 .. n, in
+// increasing xb, joined by straight lines; bgr(1 .. i1) = yb(1) where i1 is
+// the point nearest xb(1) (a first point beyond the last abscissa fills
+// nothing). When xb(n) <= xmax the point (xmax, yb(n)) is appended as
+// element n + 1 (the arrays need that room). Only points 1 .. npts are
+// touched; the error state is not.
+void background_from_points(Diffraction_Pattern& pat, rt::View1<float> yb, rt::View1<float> xb, int32_t n);
+// bgr allocated anew: c(1) + c(2) t + ... + c(n) t^(n-1), t = x/x_norm - 1.
+void polynomial_background(Diffraction_Pattern& pat, float x_norm, rt::View1<const float> c, int32_t n);
+
+// Full width at half maximum of the peak at x0 of the given height over
+// the background bgr, searched within window (0.5 when absent) on either
+// side; -1 with the error state set when it cannot be measured (fewer than
+// two points, a zero step, a peak at the first or last point).
+float peak_fwhm(const Diffraction_Pattern& pat, float x0, float height, float bgr,
+                std::optional<float> window = std::nullopt);
+
+// One pattern from the selected ones of pats(1 .. n), each interpolated by
+// its natural cubic spline onto the finest step over the union of their
+// ranges, scaled to the norm (the largest ymax when absent) and averaged
+// over the patterns that cover the point (xmin <= x <= xmax of each, to a
+// thousandth of the step); variances scaled by the square of each scale.
+void merge_patterns(rt::View1<const Diffraction_Pattern> pats, int32_t n, rt::View1<const bool> selected,
+                    Diffraction_Pattern& merged, std::optional<float> norm = std::nullopt);
+
+// bgr from the pattern itself: peaks clipped, then niter passes of the mean
+// of the 2m neighbours (m >= 1), never above y, over xlow .. xhigh (the
+// whole pattern when absent; points within 1.0E-4 of a limit are inside);
+// 0 outside that range.
+void estimate_background(Diffraction_Pattern& pat, int32_t niter, int32_t m, std::optional<float> xlow = std::nullopt,
+                         std::optional<float> xhigh = std::nullopt);
+// bgr from a file of background points (two header lines, then two numbers
+// a line): mode "INT" interpolates the points, "POL" takes the first
+// numbers as polynomial coefficients (x normalised by 50). A line that is
+// not two numbers fails with its place in err_pattern_files_where.
+void read_background_file(std::string_view filename, std::string_view mode, Diffraction_Pattern& pat);
+
+// Isolated spikes of y replaced by the mean of their neighbours; count is
+// the number replaced. With report true the analysis is written to
+// "NoisyPoints.inf" in the current directory.
+void remove_noisy_points(Diffraction_Pattern& pat, int32_t& count, std::optional<bool> report = std::nullopt);
+
 }  // namespace klvr_pattern_files

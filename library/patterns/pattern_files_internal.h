@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "library/geometry/replacement_file_internal.h"
 #include "library/patterns/pattern_files.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
 
 namespace klvr_pattern_files::detail {
 
@@ -64,8 +66,35 @@ void set_y_range(Diffraction_Pattern& pat);
 // Stores the text into legend_y as a text of its declared length.
 void set_legend_y(Diffraction_Pattern& pat, std::string_view text);
 
-// Nearest integer of a non-negative real count given as a real (halves
-// away from zero); -1 when it is not below limit (or not a number).
-std::int64_t count_from_real(double value, double limit);
+// The index j of x(1 .. n) with x(j) <= v < x(j + 1) (1 at or below x(1), n
+// at or above x(n)): locate_r, moved on by one where v falls on a point
+// exactly (locate_r then gives the interval below it).
+std::int32_t locate(const rt::Array1<float>& x, int n, float v);
+
+// A file written by the module: a temporary beside it (the replacement of
+// the geometry's output files), renamed over it when complete; status is
+// the first failing status of its writes.
+struct Output {
+  klvr_geometry_detail::Replacement file;
+  int status = 0;
+
+  void line(std::string_view text) {
+    if (status == 0) status = rt::write_record(file.unit, text);
+  }
+  void formatted(std::string_view fmt, const rt::OutList& items) {
+    if (status == 0) status = rt::write_formatted(file.unit, fmt, items);
+  }
+};
+
+// Opens the temporary of the file; false (error state set: " Error opening
+// the file: <name> for writing!") when it cannot be created.
+bool open_output(Output& out, std::string_view filename);
+// Renames the complete file over the old one; a write that failed keeps
+// the old file and sets the error state (unless it is set already).
+void close_output(Output& out);
+
+// The nearest integer, halves away from zero; a value no integer field can
+// hold becomes the largest integer (a row of asterisks).
+std::int64_t nearest_count(float y);
 
 }  // namespace klvr_pattern_files::detail

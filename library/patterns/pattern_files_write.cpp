@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "library/geometry/replacement_file_internal.h"
 #include "library/patterns/pattern_files.h"
 #include "library/patterns/pattern_files_internal.h"
 #include "platform/runtime/format.h"
@@ -18,49 +17,10 @@ namespace klvr_pattern_files {
 
 namespace {
 
-using klvr_geometry_detail::commit_replacement;
-using klvr_geometry_detail::open_replacement;
-using klvr_geometry_detail::Replacement;
-
-// One writer's file: the first failing status of its writes.
-struct Output {
-  Replacement file;
-  int status = 0;
-
-  void line(std::string_view text) {
-    if (status == 0) status = rt::write_record(file.unit, text);
-  }
-  void formatted(std::string_view fmt, const rt::OutList& items) {
-    if (status == 0) status = rt::write_formatted(file.unit, fmt, items);
-  }
-};
-
-// Opens the temporary of the file; false (error state set) when it cannot
-// be created.
-bool open_output(Output& out, std::string_view filename) {
-  init_err_pattern_files();
-  const std::string name(rt::trim(filename));
-  if (open_replacement(out.file, name, false) != 0) {
-    detail::fail(" Error opening the file: " + name + " for writing!", name);
-    return false;
-  }
-  return true;
-}
-
-// Renames the complete file over the old one; a write that failed keeps
-// the old file and sets the error state.
-void close_output(Output& out) {
-  if (commit_replacement(out.file, out.status) != 0 && !err_pattern_files)
-    detail::fail(" Error writing the file: " + out.file.name, out.file.name);
-}
-
-// The nearest integer, halves away from zero; a value no integer field can
-// hold becomes the largest integer (a row of asterisks).
-std::int64_t nearest_count(float y) {
-  const double r = std::round(static_cast<double>(y));
-  if (!(std::abs(r) < 1.0e18)) return std::numeric_limits<std::int64_t>::max();
-  return static_cast<std::int64_t>(r);
-}
+using detail::close_output;
+using detail::nearest_count;
+using detail::open_output;
+using detail::Output;
 
 rt::OutList deviations(const Diffraction_Pattern& pat) {
   rt::OutList items;

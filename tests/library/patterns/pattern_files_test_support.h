@@ -2,6 +2,7 @@
 // the module's state reset.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,29 @@ inline void read_xysigma(const std::string& file, pf::Diffraction_Pattern& pat) 
 inline std::string scratch(const std::string& name, std::string_view text) {
   klvr_test::write_file(name, text);
   return name;
+}
+
+// Points x0, x0 + dx, ... (n of them, a constant step) with y = f(x),
+// variance y, the ranges set and bgr filled with -1 (so that points a
+// routine leaves alone show).
+inline pf::Diffraction_Pattern grid(float x0, float dx, int n, const std::function<float(float)>& f) {
+  pf::Diffraction_Pattern p;
+  pf::allocate_diffraction_pattern(p, n);
+  p.constant_step = true;
+  p.xmin = x0;
+  p.step = dx;
+  p.ymin = 3.4e38f;
+  p.ymax = -3.4e38f;
+  for (int i = 1; i <= n; ++i) {
+    p.x(i) = x0 + static_cast<float>(i - 1) * dx;
+    p.y(i) = f(p.x(i));
+    p.variance(i) = p.y(i);
+    p.bgr(i) = -1.0f;
+    p.ymin = std::min(p.ymin, p.y(i));
+    p.ymax = std::max(p.ymax, p.y(i));
+  }
+  p.xmax = p.x(n);
+  return p;
 }
 
 inline std::string message() { return std::string(rt::trim(pf::err_pattern_files_mess)); }
