@@ -82,10 +82,10 @@ inline int32_t harmonic_order = 0;
 inline int32_t list_kind = 1;  // 1 2theta, 2 d*, 3 Q, 4 d, 5 TOF
 inline bool list_given = false;
 inline int32_t n_obs = 0;
-inline rt::Array1<float> observed;       // values as read, after the reversal
-inline rt::Array1<float> s_obs;          // reciprocal-space positions (1/angstrom)
-inline rt::Array1<float> position_shown; // 2theta (degrees) or time of flight
-inline rt::Array1<float> tolerance_s;    // tolerance of each position in S
+inline rt::Array1<float> observed;        // values as read, after the reversal
+inline rt::Array1<float> s_obs;           // reciprocal-space positions (1/angstrom)
+inline rt::Array1<float> position_shown;  // 2theta (degrees) or time of flight
+inline rt::Array1<float> tolerance_s;     // tolerance of each position in S
 inline std::array<float, 6> k_range{0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
 inline std::array<int32_t, 3> k_div{200, 200, 200};
 inline float expected_r = 0.0f;
@@ -114,9 +114,9 @@ inline std::array<float, 6> reciprocal_metric{};
 inline std::array<int32_t, 3> index_bounds{};  // Hmax, Kmax, Lmax
 inline int32_t n_parents = 0;
 inline rt::Array1<std::array<int32_t, 3>> parents;
-inline rt::Array1<float> s_cal;             // calculated positions
-inline rt::Array1<int32_t> candidate_count; // per observation
-inline rt::Array2<int32_t> candidates;      // (candidate, observation)
+inline rt::Array1<float> s_cal;              // calculated positions
+inline rt::Array1<int32_t> candidate_count;  // per observation
+inline rt::Array2<int32_t> candidates;       // (candidate, observation)
 
 // The best list: k and R, R ascending; entry 1 is the best.
 struct Best_Entry {

@@ -38,16 +38,17 @@ void write_input_echo() {
   rt::write_record(u, " => The R_factor used below is defined as:");
   rt::write_record(u, "    R_factor= Sum[abs{Sobs-Scal(closest)}/Sobs]    S=2sin(Theta)/Lambda=1/d");
   put(u, "('    (where the sum is extended to',i3,' terms)')", rt::OutList(n_obs));
-  const std::string expected = rt::format_text("(' => The expected maximum R-factor for a solution is: ',f10.4)",
-                                               rt::OutList(expected_r));
+  const std::string expected =
+      rt::format_text("(' => The expected maximum R-factor for a solution is: ',f10.4)", rt::OutList(expected_r));
   rt::write_record(u, expected);
   rt::write_record(console_unit, expected);
   rt::write_record(u, "");
   put(u, "(' => Lattice = ',i2,' => Harmonic index = ',i2)", rt::OutList(lattice_code, harmonic_order));
-  static constexpr const char* lattice_lines[] = {" => Primitive lattice",  " => Rhombohedral lattice on hexagonal indices",
-                                                  " => F-Centered lattice", " => I-Centered lattice",
-                                                  " => C-Centered lattice", " => A-Centered lattice",
-                                                  " => B-Centered lattice"};
+  static constexpr const char* lattice_lines[] = {
+      " => Primitive lattice",  " => Rhombohedral lattice on hexagonal indices",
+      " => F-Centered lattice", " => I-Centered lattice",
+      " => C-Centered lattice", " => A-Centered lattice",
+      " => B-Centered lattice"};
   rt::write_record(u, lattice_lines[lattice_code - 1]);
   if (!commensurate_only) {
     rt::write_record(u, "");

@@ -22,8 +22,8 @@ namespace wavect {
 
 namespace {
 
-constexpr float to_rad = 0.0174532925f;    // pi / 180
-constexpr float two_pi = 6.28318531f;      // 2 pi
+constexpr float to_rad = 0.0174532925f;      // pi / 180
+constexpr float two_pi = 6.28318531f;        // 2 pi
 constexpr float two_theta_deg = 114.59156f;  // 360 / pi
 
 // The console message of a failure, then the file and line it comes from.
@@ -111,8 +111,7 @@ bool read_list(int kind, const std::string& arg, const rt::Array1<std::string>& 
                        std::to_string(max_observations),
                    at);
   if (at + n > lines.size())
-    return fail_at(std::string(" => The file ends before the ") + std::to_string(n) + " values of " +
-                       list_name(kind),
+    return fail_at(std::string(" => The file ends before the ") + std::to_string(n) + " values of " + list_name(kind),
                    lines.size());
   rt::Array1<float> v(n);
   for (int i = 1; i <= n; ++i) {

@@ -25,36 +25,96 @@
 namespace wavect {
 
 const std::array<std::array<float, 3>, n_special> special_vectors = {{
-    {0.0f, 0.0f, 0.0f},          {0.5f, 0.0f, 0.0f},          {0.0f, 0.5f, 0.0f},
-    {0.0f, 0.0f, 0.5f},          {0.5f, 0.5f, 0.0f},          {0.5f, 0.0f, 0.5f},
-    {0.0f, 0.5f, 0.5f},          {0.5f, 0.5f, 0.5f},          {0.25f, 0.0f, 0.0f},
-    {0.0f, 0.25f, 0.0f},         {0.0f, 0.0f, 0.25f},         {0.25f, 0.25f, 0.0f},
-    {0.25f, 0.0f, 0.25f},        {0.0f, 0.25f, 0.25f},        {0.25f, 0.25f, 0.25f},
-    {0.5f, 0.25f, 0.25f},        {0.25f, 0.5f, 0.25f},        {0.25f, 0.25f, 0.5f},
-    {0.5f, 0.5f, 0.25f},         {0.25f, 0.5f, 0.5f},         {0.5f, 0.25f, 0.5f},
-    {0.5f, 0.0f, 0.25f},         {0.0f, 0.5f, 0.25f},         {0.5f, 0.25f, 0.0f},
-    {0.0f, 0.25f, 0.5f},         {0.25f, 0.0f, 0.5f},         {0.25f, 0.5f, 0.0f},
-    {1.5f, 0.0f, 0.0f},          {0.0f, 1.5f, 0.0f},          {0.0f, 0.0f, 1.5f},
-    {1.0f, 0.0f, 0.0f},          {0.0f, 1.0f, 0.0f},          {0.0f, 0.0f, 1.0f},
-    {0.33333f, 0.0f, 0.0f},      {0.0f, 0.33333f, 0.0f},      {0.0f, 0.0f, 0.33333f},
-    {0.33333f, 0.33333f, 0.0f},  {0.33333f, 0.0f, 0.33333f},  {0.0f, 0.33333f, 0.33333f},
-    {0.33333f, 0.33333f, 0.33333f}, {0.33333f, 0.66667f, 0.0f}, {0.66667f, 0.33333f, 0.0f},
-    {0.66667f, 0.66667f, 0.0f},  {0.66667f, 0.0f, 0.66667f},  {0.0f, 0.66667f, 0.66667f},
-    {0.66667f, 0.33333f, 0.66667f}, {0.66667f, 0.66667f, 0.33333f}, {0.33333f, 0.66667f, 0.66667f},
-    {0.125f, 0.0f, 0.0f},        {0.0f, 0.125f, 0.0f},        {0.0f, 0.0f, 0.125f},
-    {0.125f, 0.125f, 0.0f},      {0.125f, 0.0f, 0.125f},      {0.0f, 0.125f, 0.125f},
-    {0.125f, 0.125f, 0.125f},    {0.125f, 0.25f, 0.0f},       {0.125f, 0.0f, 0.25f},
-    {0.0f, 0.125f, 0.25f},       {0.25f, 0.125f, 0.0f},       {0.25f, 0.0f, 0.125f},
-    {0.0f, 0.25f, 0.125f},       {0.25f, 0.25f, 0.125f},      {0.25f, 0.125f, 0.25f},
-    {0.125f, 0.25f, 0.25f},      {0.125f, 0.25f, 0.125f},     {0.125f, 0.125f, 0.25f},
-    {0.0f, 0.5f, 0.125f},        {0.5f, 0.0f, 0.125f},        {0.5f, 0.125f, 0.0f},
-    {0.0f, 0.125f, 0.5f},        {0.125f, 0.0f, 0.5f},        {0.125f, 0.5f, 0.0f},
-    {0.125f, 0.5f, 0.5f},        {0.5f, 0.125f, 0.5f},        {0.5f, 0.5f, 0.125f},
-    {0.5f, 0.125f, 0.125f},      {0.125f, 0.5f, 0.125f},      {0.125f, 0.125f, 0.5f},
-    {0.33333f, 0.5f, 0.0f},      {0.33333f, 0.0f, 0.5f},      {0.0f, 0.33333f, 0.5f},
-    {0.5f, 0.33333f, 0.0f},      {0.5f, 0.0f, 0.33333f},      {0.0f, 0.5f, 0.33333f},
-    {0.5f, 0.33333f, 0.5f},      {0.5f, 0.5f, 0.33333f},      {0.33333f, 0.5f, 0.5f},
-    {0.33333f, 0.5f, 0.33333f},  {0.33333f, 0.33333f, 0.5f},  {0.5f, 0.33333f, 0.33333f},
+    {0.0f, 0.0f, 0.0f},
+    {0.5f, 0.0f, 0.0f},
+    {0.0f, 0.5f, 0.0f},
+    {0.0f, 0.0f, 0.5f},
+    {0.5f, 0.5f, 0.0f},
+    {0.5f, 0.0f, 0.5f},
+    {0.0f, 0.5f, 0.5f},
+    {0.5f, 0.5f, 0.5f},
+    {0.25f, 0.0f, 0.0f},
+    {0.0f, 0.25f, 0.0f},
+    {0.0f, 0.0f, 0.25f},
+    {0.25f, 0.25f, 0.0f},
+    {0.25f, 0.0f, 0.25f},
+    {0.0f, 0.25f, 0.25f},
+    {0.25f, 0.25f, 0.25f},
+    {0.5f, 0.25f, 0.25f},
+    {0.25f, 0.5f, 0.25f},
+    {0.25f, 0.25f, 0.5f},
+    {0.5f, 0.5f, 0.25f},
+    {0.25f, 0.5f, 0.5f},
+    {0.5f, 0.25f, 0.5f},
+    {0.5f, 0.0f, 0.25f},
+    {0.0f, 0.5f, 0.25f},
+    {0.5f, 0.25f, 0.0f},
+    {0.0f, 0.25f, 0.5f},
+    {0.25f, 0.0f, 0.5f},
+    {0.25f, 0.5f, 0.0f},
+    {1.5f, 0.0f, 0.0f},
+    {0.0f, 1.5f, 0.0f},
+    {0.0f, 0.0f, 1.5f},
+    {1.0f, 0.0f, 0.0f},
+    {0.0f, 1.0f, 0.0f},
+    {0.0f, 0.0f, 1.0f},
+    {0.33333f, 0.0f, 0.0f},
+    {0.0f, 0.33333f, 0.0f},
+    {0.0f, 0.0f, 0.33333f},
+    {0.33333f, 0.33333f, 0.0f},
+    {0.33333f, 0.0f, 0.33333f},
+    {0.0f, 0.33333f, 0.33333f},
+    {0.33333f, 0.33333f, 0.33333f},
+    {0.33333f, 0.66667f, 0.0f},
+    {0.66667f, 0.33333f, 0.0f},
+    {0.66667f, 0.66667f, 0.0f},
+    {0.66667f, 0.0f, 0.66667f},
+    {0.0f, 0.66667f, 0.66667f},
+    {0.66667f, 0.33333f, 0.66667f},
+    {0.66667f, 0.66667f, 0.33333f},
+    {0.33333f, 0.66667f, 0.66667f},
+    {0.125f, 0.0f, 0.0f},
+    {0.0f, 0.125f, 0.0f},
+    {0.0f, 0.0f, 0.125f},
+    {0.125f, 0.125f, 0.0f},
+    {0.125f, 0.0f, 0.125f},
+    {0.0f, 0.125f, 0.125f},
+    {0.125f, 0.125f, 0.125f},
+    {0.125f, 0.25f, 0.0f},
+    {0.125f, 0.0f, 0.25f},
+    {0.0f, 0.125f, 0.25f},
+    {0.25f, 0.125f, 0.0f},
+    {0.25f, 0.0f, 0.125f},
+    {0.0f, 0.25f, 0.125f},
+    {0.25f, 0.25f, 0.125f},
+    {0.25f, 0.125f, 0.25f},
+    {0.125f, 0.25f, 0.25f},
+    {0.125f, 0.25f, 0.125f},
+    {0.125f, 0.125f, 0.25f},
+    {0.0f, 0.5f, 0.125f},
+    {0.5f, 0.0f, 0.125f},
+    {0.5f, 0.125f, 0.0f},
+    {0.0f, 0.125f, 0.5f},
+    {0.125f, 0.0f, 0.5f},
+    {0.125f, 0.5f, 0.0f},
+    {0.125f, 0.5f, 0.5f},
+    {0.5f, 0.125f, 0.5f},
+    {0.5f, 0.5f, 0.125f},
+    {0.5f, 0.125f, 0.125f},
+    {0.125f, 0.5f, 0.125f},
+    {0.125f, 0.125f, 0.5f},
+    {0.33333f, 0.5f, 0.0f},
+    {0.33333f, 0.0f, 0.5f},
+    {0.0f, 0.33333f, 0.5f},
+    {0.5f, 0.33333f, 0.0f},
+    {0.5f, 0.0f, 0.33333f},
+    {0.0f, 0.5f, 0.33333f},
+    {0.5f, 0.33333f, 0.5f},
+    {0.5f, 0.5f, 0.33333f},
+    {0.33333f, 0.5f, 0.5f},
+    {0.33333f, 0.5f, 0.33333f},
+    {0.33333f, 0.33333f, 0.5f},
+    {0.5f, 0.33333f, 0.33333f},
 }};
 
 namespace {
@@ -76,7 +136,7 @@ std::array<float, 6> metric_of_cell() {
   const float ca = std::cos(cell[3] * to_rad), cb = std::cos(cell[4] * to_rad), cg = std::cos(cell[5] * to_rad);
   const float sa = std::sin(cell[3] * to_rad), sb = std::sin(cell[4] * to_rad), sg = std::sin(cell[5] * to_rad);
   const float d = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
-  return {sa * sa / (a * a * d),         sb * sb / (b * b * d),         sg * sg / (c * c * d),
+  return {sa * sa / (a * a * d),        sb * sb / (b * b * d),        sg * sg / (c * c * d),
           (ca * cb - cg) / (a * b * d), (ca * cg - cb) / (a * c * d), (cb * cg - ca) / (b * c * d)};
 }
 
@@ -196,8 +256,8 @@ void write_final_output() {
 }  // namespace
 
 float position_of(const std::array<float, 6>& g, float x1, float x2, float x3) {
-  return std::sqrt(g[0] * x1 * x1 + g[1] * x2 * x2 + g[2] * x3 * x3 + 2.0f * g[3] * x1 * x2 +
-                   2.0f * g[4] * x1 * x3 + 2.0f * g[5] * x2 * x3);
+  return std::sqrt(g[0] * x1 * x1 + g[1] * x2 * x2 + g[2] * x3 * x3 + 2.0f * g[3] * x1 * x2 + 2.0f * g[4] * x1 * x3 +
+                   2.0f * g[5] * x2 * x3);
 }
 
 std::array<int32_t, 3> parent_index_bounds(float s_max, const std::array<float, 3>& k_extent) {
@@ -266,8 +326,8 @@ void search_propagation_vector() {
   put(u, "(' => Calculated H,K,L(MAX) =',3i3)", OL(index_bounds[0], index_bounds[1], index_bounds[2]));
 
   // 2. Parents, l fastest, at most max_parents.
-  const int64_t box = (2 * int64_t{index_bounds[0]} + 1) * (2 * int64_t{index_bounds[1]} + 1) *
-                      (2 * int64_t{index_bounds[2]} + 1);
+  const int64_t box =
+      (2 * int64_t{index_bounds[0]} + 1) * (2 * int64_t{index_bounds[1]} + 1) * (2 * int64_t{index_bounds[2]} + 1);
   parents.resize(static_cast<int>(std::min<int64_t>(box, max_parents)));
   n_parents = 0;
   for (int h = -index_bounds[0]; h <= index_bounds[0] && n_parents < max_parents; ++h)
@@ -319,14 +379,14 @@ void search_propagation_vector() {
         probable_special_r = r;
       }
       if (best_r <= r) insert_at_position(r, k);
-      else new_best(r, k, n_parents);
+      else
+        new_best(r, k, n_parents);
     }
   }
 
   // 7. After the special vectors.
   const std::string_view none_text = " => No solutions found! for commensurate special k-vectors";
-  const std::string_view advice =
-      "    Remove the keyword K_COMMENSURATE in the input file and give k_range & k_ndiv!";
+  const std::string_view advice = "    Remove the keyword K_COMMENSURATE in the input file and give k_range & k_ndiv!";
   bool grid = !commensurate_only;
   if (solution_count == 0) {
     if (commensurate_only) {
@@ -357,8 +417,7 @@ void search_propagation_vector() {
 
     const int n_cal = harmonic_order != 0 ? 2 * n_parents : n_parents;
     const float m = static_cast<float>(harmonic_order);
-    const float nx = static_cast<float>(k_div[0]), ny = static_cast<float>(k_div[1]),
-                nz = static_cast<float>(k_div[2]);
+    const float nx = static_cast<float>(k_div[0]), ny = static_cast<float>(k_div[1]), nz = static_cast<float>(k_div[2]);
     int64_t point = 0;
     int32_t progress = 0;
     for (int i = 0; i <= steps[0]; ++i) {
@@ -380,7 +439,8 @@ void search_propagation_vector() {
                 OL(done, solution_count, k[0], k[1], k[2], r, best_r));
           };
           auto solution_line = [&] {
-            put(u, "('  Solution: ',i8,'   k =(',3f7.4,')    R-Factor: ',f8.4)", OL(solution_count, k[0], k[1], k[2], r));
+            put(u, "('  Solution: ',i8,'   k =(',3f7.4,')    R-Factor: ',f8.4)",
+                OL(solution_count, k[0], k[1], k[2], r));
           };
           bool insert = false;
           switch (output_mode) {
@@ -401,14 +461,13 @@ void search_propagation_vector() {
                 insert = true;
               }
               break;
-            case Output_Mode::no_output:
-              insert = r <= accepted_r_limit;
-              break;
+            case Output_Mode::no_output: insert = r <= accepted_r_limit; break;
           }
           if (!insert) continue;
           ++accepted_count;
           if (best_r < r) insert_at_position(r, k);
-          else new_best(r, k, n_cal);
+          else
+            new_best(r, k, n_cal);
         }
       }
     }

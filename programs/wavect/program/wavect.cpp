@@ -1,7 +1,7 @@
 // wavect: the console program of the propagation-vector search.
+#include "programs/wavect/wavect.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
-#include "programs/wavect/wavect.h"
 
 int main(int argc, char** argv) {
   rt::init_command_line(argc, argv);

@@ -39,9 +39,10 @@ TEST(WavectReader, DefaultsFromCellAndListAlone) {
 
 TEST(WavectReader, KeywordsInLowerCaseAndIndentedTitleInUpperCase) {
   Captured cap;
-  ASSERT_FALSE(read_input("   title  Mixed Case\n  cell 5 6 7 90 90 90\nspgr i m m m\nnsol 3\nlong-output\n"
-                          "k_commensurate\nharmonic 2\nd*_list 1\n0.3\n",
-                          cap));
+  ASSERT_FALSE(
+      read_input("   title  Mixed Case\n  cell 5 6 7 90 90 90\nspgr i m m m\nnsol 3\nlong-output\n"
+                 "k_commensurate\nharmonic 2\nd*_list 1\n0.3\n",
+                 cap));
   EXPECT_EQ(std::string(rt::trim(wavect::title)), " MIXED CASE");
   EXPECT_EQ(wavect::title.size(), 132u);
   EXPECT_EQ(wavect::lattice_code, 4);
@@ -54,9 +55,9 @@ TEST(WavectReader, KeywordsInLowerCaseAndIndentedTitleInUpperCase) {
 }
 
 TEST(WavectReader, LatticeLettersAndTheOthersLeaveTheCode) {
-  const std::vector<std::pair<std::string, int>> cases = {{"P", 1}, {"R -3 m", 2}, {"F m -3 m", 3}, {"I 4", 4},
-                                                          {"C 2/m", 5}, {"A m m 2", 6}, {"B 1 1 2", 7},
-                                                          {"X 1", 5}, {"", 5}};
+  const std::vector<std::pair<std::string, int>> cases = {{"P", 1},       {"R -3 m", 2}, {"F m -3 m", 3},
+                                                          {"I 4", 4},     {"C 2/m", 5},  {"A m m 2", 6},
+                                                          {"B 1 1 2", 7}, {"X 1", 5},    {"", 5}};
   for (const auto& [symbol, code] : cases) {
     Captured cap;
     ASSERT_FALSE(read_input("SPGR C\nSPGR " + symbol + "\nCELL 5 5 5 90 90 90\nD*_LIST 1\n0.3\n", cap)) << symbol;
@@ -97,11 +98,11 @@ TEST(WavectReader, ListOrderMakesSGrow) {
     std::vector<float> observed;
   };
   const std::vector<Case> cases = {
-      {"2THETA_LIST 3\n40\n30\n20\n", {20, 30, 40}},     // descending 2theta reversed
-      {"2THETA_LIST 3\n20\n30\n40\n", {20, 30, 40}},     // ascending kept
-      {"D_LIST 3\n2\n3\n4\n", {4, 3, 2}},                // ascending d reversed
-      {"TOF_LIST 2\n9000\n12000\n", {12000, 9000}},      // ascending TOF reversed
-      {"Q_LIST 3\n2\n1\n3\n", {2, 1, 3}},                // only first against last
+      {"2THETA_LIST 3\n40\n30\n20\n", {20, 30, 40}},  // descending 2theta reversed
+      {"2THETA_LIST 3\n20\n30\n40\n", {20, 30, 40}},  // ascending kept
+      {"D_LIST 3\n2\n3\n4\n", {4, 3, 2}},             // ascending d reversed
+      {"TOF_LIST 2\n9000\n12000\n", {12000, 9000}},   // ascending TOF reversed
+      {"Q_LIST 3\n2\n1\n3\n", {2, 1, 3}},             // only first against last
   };
   for (const Case& c : cases) {
     Captured cap;
