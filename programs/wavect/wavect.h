@@ -140,7 +140,7 @@ inline rt::Array1<float> saved_s_cal;
 float position_of(const std::array<float, 6>& g, float x1, float x2, float x3);
 
 // The bounds of the parent indices for S_max and the largest |k| component
-// on each axis that the search tests.
+// on each axis that the search tests: int(a S_max + |k_x|) and so on.
 std::array<int32_t, 3> parent_index_bounds(float s_max, const std::array<float, 3>& k_extent);
 
 // Fills candidate_count and candidates for the first n_cal calculated

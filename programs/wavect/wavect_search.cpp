@@ -3,21 +3,21 @@
 // agreement factor R and the ordered list of the best vectors; blocks B and
 // C of the listing and the console lines of the search.
 //
-// Index bounds. For cells with alpha = gamma the bounds follow the
-// reciprocal angles: Hmax = max(int(sin gamma* S_max / a*), int(sin beta*
-// S_max / a*)) and likewise for K and L. For any other cell (hexagonal axes,
-// monoclinic cells with unique axis a or c, triclinic cells) they follow from
-// h = a . H: a satellite S = H - k within S_max has |a . S| <= a S_max, so
-// its parent has |h| <= a S_max + |k_x|, where |k_x| is the largest x
-// component of the vectors tested (the special vectors, the k range unless
-// only commensurate vectors are asked for, times the harmonic order);
-// Hmax = int(a S_max + |k_x|), and the same with b and c.
+// Index bounds. A parent H of a satellite S = H - k within S_max has
+// h = a . H = a . S + k_x, and |a . S| <= a S_max for any cell, so
+// |h| <= a S_max + |k_x|, where |k_x| is the largest x component of the
+// vectors tested (the special vectors, the k range unless only commensurate
+// vectors are asked for, times the harmonic order); Hmax = int(a S_max +
+// |k_x|), and the same with b and c. The bounds of the reciprocal angles
+// alone (int(sin gamma* S_max / a*) and so on) stop at parents within S_max:
+// they miss the satellites of a general k whose parent lies beyond S_max
+// (l = 3 of k = (0, 0, 0.137) on c = 6.1 A with S_max 0.47), and on oblique
+// cells some within it.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-#include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "programs/wavect/wavect.h"
@@ -193,7 +193,9 @@ void new_best(float r, const std::array<float, 3>& k, int n_cal) {
 }
 
 void write_final_output() {
-  if (accepted_count == 0) {
+  // A vector accepted with R at or above the starting 30.0 never heads the
+  // list, and no satellite table can be made: nothing to list.
+  if (accepted_count == 0 || saved_count.size() == 0 || saved_count(1) == 0) {
     both("(' => No solution found within the given tolerance: Error <',f12.4)", OL(tolerance));
     return;
   }
@@ -261,20 +263,9 @@ float position_of(const std::array<float, 6>& g, float x1, float x2, float x3) {
 }
 
 std::array<int32_t, 3> parent_index_bounds(float s_max, const std::array<float, 3>& k_extent) {
-  namespace cm = klvr_crystal_metrics;
-  const cm::Vec3f lengths(cell[0], cell[1], cell[2]), angles(cell[3], cell[4], cell[5]);
-  if (std::fabs(cell[3] - cell[5]) < 1.0e-5f) {
-    cm::Vec3f rl, ra;
-    float v = 0.0f, rv = 0.0f;
-    cm::recip(lengths, angles, rl, ra, v, rv);
-    const float sa = std::sin(ra(1) * to_rad), sb = std::sin(ra(2) * to_rad), sg = std::sin(ra(3) * to_rad);
-    auto cut = [](float x) { return static_cast<int32_t>(x); };
-    return {std::max(cut(sg * s_max / rl(1)), cut(sb * s_max / rl(1))),
-            std::max(cut(sa * s_max / rl(2)), cut(sg * s_max / rl(2))),
-            std::max(cut(sa * s_max / rl(3)), cut(sb * s_max / rl(3)))};
-  }
-  return {static_cast<int32_t>(cell[0] * s_max + k_extent[0]), static_cast<int32_t>(cell[1] * s_max + k_extent[1]),
-          static_cast<int32_t>(cell[2] * s_max + k_extent[2])};
+  std::array<int32_t, 3> bounds{};
+  for (int a = 0; a < 3; ++a) bounds[a] = static_cast<int32_t>(cell[a] * s_max + k_extent[a]);
+  return bounds;
 }
 
 bool index_satellites(int32_t n_observations, int32_t n_cal) {
@@ -341,7 +332,7 @@ void search_propagation_vector() {
   saved_s_cal.resize(n_cal_max);
   candidate_count.resize(n_obs, 0);
   candidates.resize(max_candidates, n_obs, 0);
-  saved_count.resize(n_obs, 0);
+  saved_count.resize(n_obs, 0);  // counts of 0 until a vector becomes the best
   saved_candidates.resize(max_candidates, n_obs, 0);
 
   // 3. The best list.

@@ -95,7 +95,7 @@ def main():
             values.append(dtt1 / s)
     key = {"2theta": "2THETA_LIST", "dstar": "D*_LIST", "q": "Q_LIST", "d": "D_LIST", "tof": "TOF_LIST"}[a.kind]
     lines.append("%s %d" % (key, len(values)))
-    lines += ["%.6f" % v for v in values]
+    lines += ["%.8f" % v for v in values]
     print("\n".join(lines))
 
 

@@ -66,30 +66,38 @@ TEST(WavectSearch, ParentsFollowTheCentring) {
     std::string spgr;
     int parents;
   };
-  // Box of 5 x 5 x 5 (bounds 2 on each axis for S_max 0.45 on 5 A).
+  // Bounds 2.25 + 1/2 on P (special vectors to 1/2), 2.25 + 3/2 on the
+  // centred lattices (to 3/2): boxes of 5 and 7 on each axis.
   for (const Case& c :
-       std::vector<Case>{{"P", 125}, {"I", 63}, {"F", 35}, {"C", 65}, {"A", 65}, {"B", 65}, {"R", 41}}) {
+       std::vector<Case>{{"P", 125}, {"I", 171}, {"F", 91}, {"C", 175}, {"A", 175}, {"B", 175}, {"R", 115}}) {
     Captured cap;
     run_search("SPGR " + c.spgr + "\nK_COMMENSURATE\nCELL 5 5 5 90 90 90\nD*_LIST 1\n0.45\n", cap);
-    EXPECT_TRUE(contains(cap.listing, " => Calculated H,K,L(MAX) =  2  2  2")) << c.spgr;
+    EXPECT_TRUE(contains(
+        cap.listing, c.spgr == "P" ? " => Calculated H,K,L(MAX) =  2  2  2" : " => Calculated H,K,L(MAX) =  3  3  3"))
+        << c.spgr;
     EXPECT_TRUE(contains(cap.listing, " => Total number of generated parent reflections: " +
                                           rt::format_text("(i8)", rt::OutList(c.parents))))
         << c.spgr;
   }
 }
 
-TEST(WavectSearch, BoundsOfObliqueCellsCoverTheSatellites) {
-  // Hexagonal axes: bounds from a S_max plus the largest k component
-  // tested (grid range 0 to 1, special vectors to 1/2 on P).
+TEST(WavectSearch, BoundsCoverSatellitesWhoseParentIsBeyondSMax) {
+  // Bounds from a S_max plus the largest k component tested (grid range 0
+  // to 1, special vectors to 1/2 on P), on hexagonal axes as on others.
   Captured cap;
   run_search("CELL 4 4 6 90 90 120\nK_DIV 2 2 2\nD*_LIST 1\n0.55\n", cap);
   EXPECT_TRUE(contains(cap.listing, " => Calculated H,K,L(MAX) =  3  3  4"));
-  // The rule holds for any cell: the largest |h| of a satellite within S_max
-  // is a . (S + k) <= a S_max + |k_x|.
   wavect::cell = {4, 4, 6, 90, 90, 120};
   EXPECT_EQ(wavect::parent_index_bounds(0.55f, {0.5f, 0.5f, 0.5f}), (std::array<int32_t, 3>{2, 2, 3}));
-  wavect::cell = {4, 5, 6, 90, 90, 90};  // alpha = gamma: reciprocal angles
-  EXPECT_EQ(wavect::parent_index_bounds(0.55f, {1.0f, 1.0f, 1.0f}), (std::array<int32_t, 3>{2, 2, 3}));
+  // The satellite (0 0 3) - (0 0 0.137) at S = 0.4693 on c = 6.1 A: its
+  // parent l = 3 is beyond c S_max = 2.86, and the satellite is indexed.
+  Captured one;
+  run_search(
+      "K_RANGE 0 0 0 0 0.137 0.137\nCELL 4.2 4.2 6.1 90 90 90\nCWTOL 1.0 0.01\nD*_LIST 2\n0.0224590\n"
+      "0.4693443\n",
+      one);
+  EXPECT_TRUE(contains(one.listing, " => Calculated H,K,L(MAX) =  2  2  3"));
+  EXPECT_TRUE(contains(one.listing, "     0  0  3   1      0.4693      0.4693"));
 }
 
 TEST(WavectSearch, FirstTwentyFourCandidatesAreKept) {
@@ -159,6 +167,17 @@ TEST(WavectSearch, NoSolutionWithinTheTolerance) {
   const std::string line = " => No solution found within the given tolerance: Error <      0.0100";
   EXPECT_TRUE(contains(cap.console, line));
   EXPECT_EQ(cap.listing.back(), line);
+}
+
+TEST(WavectSearch, AcceptedVectorsAtOrAboveThirtyListNothing) {
+  // Every special vector indexes the one observation within the accepted
+  // limit (above 300 here), but none comes below the starting R of 30: no
+  // vector heads the list, so there are no rows and no satellite table.
+  Captured cap;
+  run_search("K_COMMENSURATE\n" + everything, cap);
+  EXPECT_GT(count_starting(cap.listing, "     Solution: "), 0);
+  EXPECT_EQ(cap.listing.back(), " => No solution found within the given tolerance: Error <     30.0000");
+  EXPECT_FALSE(contains(cap.listing, "List of satellites"));
 }
 
 TEST(WavectSearch, OutputModesThinTheGridLines) {
