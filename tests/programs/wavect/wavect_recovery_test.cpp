@@ -180,30 +180,29 @@ TEST(WavectRecovery, ExactSatellitesGiveRNearZero) {
 }
 
 TEST(WavectRecovery, HarmonicSatellitesNeedTheHarmonicOrder) {
-  const auto make = [](std::vector<std::string> extra) {
-    auto a = args("4.2 4.2 6.1 90 90 90", "P 4 2 2", "0 0 0.137", "2theta", "0.3",
-                  {"K_RANGE 0 0 0 0 0 0.5", "K_DIV 1 1 500", "HARMONIC 2"});
-    a.insert(a.end(), extra.begin(), extra.end());
+  // Satellites of k and of 2k; the input with and without HARMONIC 2.
+  const auto make = [](bool harmonic) {
+    std::vector<std::string> lines{"K_RANGE 0 0 0 0 0 0.5", "K_DIV 1 1 500"};
+    if (harmonic) lines.push_back("HARMONIC 2");
+    auto a = args("4.2 4.2 6.1 90 90 90", "P 4 2 2", "0 0 0.137", "2theta", "0.3", lines);
+    a.insert(a.end(), {"--harmonic", "2"});
     return a;
   };
-  Case c{"harmonic", make({"--harmonic", "2"}), {0, 0, 0.137f}, 'P', 0.005f, false};
+  Case c{"harmonic", make(true), {0, 0, 0.137f}, 'P', 0.005f, false};
   std::vector<std::string> listing, console;
   run_case(c, listing, console);
   const auto best = best_list(listing);
   ASSERT_FALSE(best.empty());
   EXPECT_TRUE(equivalent(best[0].k, c.k, 'P', 0.005f)) << best[0].k[2];
   EXPECT_TRUE(contains(listing, "     and its harmonic of order  2, kn = ("));
-  // Without the harmonic order the second-order satellites stay unindexed.
-  Case without{"harmonic_missing", make({"--harmonic", "2"}), {0, 0, 0.137f}, 'P', 0.005f, false};
-  without.script_args.erase(std::find(without.script_args.begin(), without.script_args.end(), "HARMONIC 2") - 1,
-                            std::find(without.script_args.begin(), without.script_args.end(), "HARMONIC 2") + 1);
-  std::vector<std::string> listing0, console0;
-  run_case(without, listing0, console0);
-  EXPECT_TRUE(contains(listing0, " => No solution found within the given tolerance"));
   // Some satellites are indexed by the second order.
   int second = 0;
   for (const auto& l : listing) second += l.size() > 16 && l.rfind("   ", 0) == 0 && l.substr(12, 4) == "   2";
   EXPECT_GT(second, 0);
+  // Without the harmonic order the second-order satellites stay unindexed.
+  Case without{"harmonic_missing", make(false), {0, 0, 0.137f}, 'P', 0.005f, false};
+  run_case(without, listing, console);
+  EXPECT_TRUE(contains(listing, " => No solution found within the given tolerance"));
 }
 
 TEST(WavectRecovery, CommensurateOnlyWithIncommensurateData) {

@@ -71,8 +71,8 @@ module wv
   real, parameter :: to_rad = 0.0174532925
   integer :: n, nsol, nacc, ncand(80), cand(24, 80), nsav(80), csav(24, 80)
   real :: s(80), ts(80), scal(50000), ssav(50000), bk(3, 6000), br(6000), best_r, r, k(3)
-  real :: spec(3, 90)
-  data spec / 0.,0.,0., .5,0.,0., 0.,.5,0., 0.,0.,.5, .5,.5,0., .5,0.,.5, 0.,.5,.5, .5,.5,.5, &
+  real :: special(3, 90)
+  data special / 0.,0.,0., .5,0.,0., 0.,.5,0., 0.,0.,.5, .5,.5,0., .5,0.,.5, 0.,.5,.5, .5,.5,.5, &
     .25,0.,0., 0.,.25,0., 0.,0.,.25, .25,.25,0., .25,0.,.25, 0.,.25,.25, .25,.25,.25, &
     .5,.25,.25, .25,.5,.25, .25,.25,.5, .5,.5,.25, .25,.5,.5, .5,.25,.5, .5,0.,.25, 0.,.5,.25, .5,.25,0., &
     0.,.25,.5, .25,0.,.5, .25,.5,0., &
@@ -178,9 +178,9 @@ contains
     smax = s(n)
     ext = 0.0
     do e = 1, 90
-      if (lat == 1 .and. any(spec(:, e) > 0.51)) cycle
+      if (lat == 1 .and. any(special(:, e) > 0.51)) cycle
       do j = 1, 3
-        ext(j) = max(ext(j), abs(spec(j, e)))
+        ext(j) = max(ext(j), abs(special(j, e)))
       end do
     end do
     if (.not. comm) then
@@ -211,8 +211,8 @@ contains
     end do
     ntot = (steps(1) + 1)*(steps(2) + 1)*(steps(3) + 1)
     do e = 1, 90
-      if (lat == 1 .and. any(spec(:, e) > 0.51)) cycle
-      k = spec(:, e)
+      if (lat == 1 .and. any(special(:, e) > 0.51)) cycle
+      k = special(:, e)
       do j = 1, np
         scal(j) = pos(g, real(par(1, j)) - 1.0*k(1), real(par(2, j)) - 1.0*k(2), real(par(3, j)) - 1.0*k(3))
       end do
@@ -294,7 +294,7 @@ contains
       write(u, "(3f12.6,f14.6)") bk(:, p), br(p)
     end do
     if (iprob > 0) then
-      write(u, "(/,a,3f8.4,a)") " => A probable solution is the special kvector ks =(", spec(:, iprob), ")"
+      write(u, "(/,a,3f8.4,a)") " => A probable solution is the special kvector ks =(", special(:, iprob), ")"
       write(u, "(a,f12.4,/)") " => The corresponding R-factor is: ", rprob
     end if
     write(u, "(/,a,/)") " => List of satellites (hkl)+(Kx,Ky,Kz) for the best solution:"
