@@ -1,0 +1,9 @@
+// corpex: the console program that turns molecules into rigid-body blocks.
+#include "programs/corpex/corpex.h"
+#include "platform/runtime/stop.h"
+#include "platform/runtime/system.h"
+
+int main(int argc, char** argv) {
+  rt::init_command_line(argc, argv);
+  rt::stop_program(corpex::corpex_main());
+}

@@ -1,0 +1,9 @@
+// wavect: the console program of the propagation-vector search.
+#include "programs/wavect/wavect.h"
+#include "platform/runtime/stop.h"
+#include "platform/runtime/system.h"
+
+int main(int argc, char** argv) {
+  rt::init_command_line(argc, argv);
+  rt::stop_program(wavect::wavect_main());
+}

@@ -1,0 +1,84 @@
+// The rigid-body blocks of two molecules against numpy and gemmi
+// (oracles/rigid_blocks.py): a benzene ring and a small non-planar chain in
+// fractional coordinates of a monoclinic cell, placed by XYZ_FRAME.
+// ctest-labels: oracle
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "library/molecules/molecules.h"
+#include "tests/programs/program_run.h"
+#include "tests/support/files.h"
+
+namespace {
+
+namespace mo = klvr_molecules;
+
+// The third lines (internal coordinates) and, for the Z-matrix block, the
+// connectivity of the n atoms of the block with the given title.
+mo::Molecule_Desc_Type block_molecule(const std::vector<std::string>& lines, const std::string& title, int n,
+                                      char kind) {
+  mo::Molecule_Desc_Type m;
+  mo::set_up_molecule(m, n);
+  m.coordinates_type[0] = kind;
+  m.connectivity_set = true;
+  const auto at = std::find(lines.begin(), lines.end(), title);
+  EXPECT_NE(at, lines.end()) << title;
+  if (at == lines.end()) return m;
+  for (int j = 1; j <= n; ++j) {
+    const std::string& first = *(at + 4 * j);
+    const std::string& third = *(at + 4 * j + 2);
+    m.atom_coor(j) =
+        mo::Vec3f(std::stof(third.substr(2, 9)), std::stof(third.substr(11, 9)), std::stof(third.substr(20, 9)));
+    if (kind == 'Z' && j > 1)
+      m.atom_conn(j) =
+          mo::Vec3i(std::stoi(first.substr(64, 4)), std::stoi(first.substr(68, 4)), std::stoi(first.substr(72, 4)));
+  }
+  return m;
+}
+
+float distance(const mo::Vec3f& a, const mo::Vec3f& b) {
+  const float x = a(1) - b(1), y = a(2) - b(2), z = a(3) - b(3);
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+TEST(CorpexOracle, BlocksAgreeWithTheFrameOfThreeAtoms) {
+  for (const std::string name : {"benzene", "twisted"}) {
+    const auto made = klvr_test::run_python("tests/programs/corpex/oracles/rigid_blocks.py", {"make", name});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const auto dir = program_test::fresh_dir("oracle_" + name);
+    klvr_test::write_file(dir / (name + ".qzf"), made.out);
+    const auto run = program_test::run_in(dir, CORPEX_EXE, {name});
+    ASSERT_EQ(run.status, 0) << run.out;
+    const auto checked =
+        klvr_test::run_python("tests/programs/corpex/oracles/rigid_blocks.py",
+                              {"check", (dir / (name + ".qzf")).string(), (dir / (name + ".rbdx")).string()});
+    EXPECT_EQ(checked.status, 0) << name << "\n" << checked.out << checked.err;
+
+    // The spherical and Z-matrix blocks converted back by the library give
+    // the atoms of the Cartesian block (the Z-matrix in a frame of its own:
+    // every distance between two atoms).
+    const auto lines = klvr_test::read_lines(dir / (name + ".rbdx"));
+    const int n = name == "benzene" ? 12 : 6;
+    auto cart = block_molecule(lines, " => Cartesian internal coordinates xc,yc,zc", n, 'C');
+    auto sph = block_molecule(lines, " => Spherical internal coordinates r,the,phi", n, 'S');
+    auto zmat = block_molecule(lines, " => Z-matrix type: distance - bond angle - torsion angle", n, 'Z');
+    mo::Molecule_Desc_Type from_sph, from_zmat;
+    mo::init_err_molecules();
+    mo::spherical_to_cartesian(sph, &from_sph);
+    mo::zmatrix_to_cartesian(zmat, &from_zmat);
+    ASSERT_FALSE(mo::err_molecules) << mo::err_molecules_mess;
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_LT(distance(from_sph.atom_coor(i), cart.atom_coor(i)), 1e-3f) << name << " atom " << i;
+      for (int j = i + 1; j <= n; ++j)
+        EXPECT_NEAR(distance(from_zmat.atom_coor(i), from_zmat.atom_coor(j)),
+                    distance(cart.atom_coor(i), cart.atom_coor(j)), 1e-3f)
+            << name << " atoms " << i << ", " << j;
+    }
+  }
+}
+
+}  // namespace

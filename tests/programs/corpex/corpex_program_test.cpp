@@ -1,0 +1,184 @@
+// The program corpex as a child: file names, the molecules with their
+// frames and the cell, the frame matrix, failure codes and the blocks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "programs/corpex/corpex.h"
+#include "tests/programs/program_run.h"
+#include "tests/support/files.h"
+
+namespace {
+
+using klvr_test::read_file;
+using klvr_test::split_lines;
+using klvr_test::write_file;
+
+using program_test::contains;
+using program_test::count;
+using program_test::fresh_dir;
+
+klvr_test::ProcessResult run_corpex(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                    const std::string& stdin_text = {}) {
+  return program_test::run_in(dir, CORPEX_EXE, args, stdin_text);
+}
+
+std::vector<std::string> files_in(const std::filesystem::path& dir) { return program_test::files_in(dir); }
+
+// A water molecule in Cartesian coordinates of its own frame.
+std::string water(const std::string& name = "water") {
+  return "MOLE 3 " + name +
+         " C\n"
+         "O1 O 0.0 0.0 0.0 0 0 0 1.0 1.0\n"
+         "H1 H 0.96 0.0 0.0 1 0 0 1.5 1.0\n"
+         "H2 H -0.24 0.93 0.0 1 2 0 1.5 1.0\n";
+}
+const std::string cubic_frame = "XYZ_FRAME 0.5 0 0  0 0.5 0  0 0 0\n";
+
+TEST(CorpexNames, InputAndOutputNames) {
+  const std::vector<std::array<std::string, 4>> cases = {
+      {"benzene", "", "benzene.qzf", "benzene.rbdx"},
+      {"benzene.qzf", "out", "benzene.qzf", "out.rbdx"},
+      {"benzene.qzf", "out.txt", "benzene.qzf", "out.rbdx"},
+      {"my.mol.qzf", "", "my.mol.qzf", "my.rbdx"},
+      {"../b.qzf", "", "../b.qzf", "../b.rbdx"},
+      {"d.1/b", "", "d.1/b", "d.1/b.rbdx"},
+  };
+  for (const auto& [in, out, in_name, out_name] : cases) {
+    corpex::init_corpex_state();
+    corpex::get_file_names(in, out);
+    EXPECT_FALSE(corpex::name_error) << in;
+    EXPECT_EQ(std::string(rt::trim(corpex::input_file)), in_name) << in;
+    EXPECT_EQ(std::string(rt::trim(corpex::output_file)), out_name) << in;
+  }
+  corpex::init_corpex_state();
+  corpex::get_file_names("   ", "x");
+  EXPECT_TRUE(corpex::name_error);
+}
+
+TEST(CorpexProgram, CommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string answers, output;
+  };
+  const std::string text = "CELL 10 10 10 90 90 90\n" + water() + cubic_frame;
+  for (const Case& c : std::vector<Case>{{{"benzene"}, "", "benzene.rbdx"},
+                                         {{"benzene.qzf", "out"}, "", "out.rbdx"},
+                                         {{"benzene.qzf", "out.txt"}, "", "out.rbdx"},
+                                         {{}, "benzene.qzf\nprompted\n", "prompted.rbdx"},
+                                         {{}, "benzene\n\n", "benzene.rbdx"}}) {
+    const auto dir = fresh_dir("names");
+    write_file(dir / "benzene.qzf", text);
+    const auto r = run_corpex(dir, c.args, c.answers);
+    EXPECT_EQ(r.status, 0) << c.output << r.out;
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"benzene.qzf", c.output})) << c.output;
+    EXPECT_NE(r.out.find(" => Program finished ... see output file: " + c.output), std::string::npos);
+  }
+  // An empty answer to the input prompt, three arguments, a missing file:
+  // the message, a non-zero status, no file.
+  for (const auto& [args, answers] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+           {{}, "\n\n"}, {{}, ""}, {{"a", "b", "c"}, ""}, {{"missing.qzf"}, ""}}) {
+    const auto dir = fresh_dir("no_molecule");
+    const auto r = run_corpex(dir, args, answers);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("  => No molecule is loaded!... program interrupted!"), std::string::npos) << r.out;
+    EXPECT_TRUE(files_in(dir).empty());
+  }
+}
+
+TEST(CorpexProgram, FramesBelongToTheMoleculeBeforeThem) {
+  // A frame before the first molecule belongs to none; of two after one
+  // molecule the first counts; an unreadable one is passed over.
+  const std::string text = "XYZ_FRAME 0.1 0 0  0 0.1 0  0 0 0\nCELL 10 10 10 90 90 90\n" + water("first") +
+                           "XYZ_FRAME 0.5 0 0 0 0.5\nxyz_frame 0.5 0 0  0 0.5 0  0.25 0.5 0.0\n" + cubic_frame +
+                           water("second") + water("third") + cubic_frame;
+  const auto dir = fresh_dir("frames");
+  write_file(dir / "f.qzf", text);
+  const auto r = run_corpex(dir, {"f"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto out = split_lines(r.out);
+  EXPECT_TRUE(contains(out, " => Number of molecules read:  3"));
+  EXPECT_TRUE(contains(out, "        Name of molecule # 2: second"));
+  EXPECT_TRUE(contains(out, "        Type of coordinates : C"));
+  EXPECT_TRUE(contains(out, " => No XYZ_Frame instruction has been given for molecule #           2"));
+  EXPECT_EQ(count(out, " => No XYZ_Frame instruction"), 1);
+  const auto listing = split_lines(read_file(dir / "f.rbdx"));
+  EXPECT_EQ(count(listing, " => INPUT MOLECULE #"), 2);
+  // Molecule 1 placed at its frame's origin P3 = (0.25, 0.5, 0).
+  const auto block = std::find(listing.begin(), listing.end(), " => Spherical internal coordinates r,the,phi");
+  ASSERT_NE(block, listing.end());
+  const std::string third = *(block + 6);
+  EXPECT_EQ(third.substr(29, 27), "  0.25000  0.50000  0.00000") << third;
+  // Two molecules with frames: three blocks each.
+  EXPECT_EQ(count(listing, " => Cartesian internal coordinates xc,yc,zc"), 2);
+  EXPECT_EQ(count(listing, " => Z-matrix type: distance - bond angle - torsion angle"), 2);
+}
+
+TEST(CorpexProgram, FrameRowsOfTheCubicExample) {
+  const auto dir = fresh_dir("cubic");
+  write_file(dir / "c.qzf", "CELL 10 10 10 90 90 90\n" + water() + cubic_frame);
+  ASSERT_EQ(run_corpex(dir, {"c"}).status, 0);
+  const auto listing = split_lines(read_file(dir / "c.rbdx"));
+  const auto head = std::find_if(listing.begin(), listing.end(), [](const std::string& l) {
+    return l.rfind(" => Euler Matrix (get_euler_from_fract)", 0) == 0;
+  });
+  ASSERT_NE(head, listing.end());
+  // z along a, x along b, y along c; then the points and the
+  // orthogonalisation matrix.
+  EXPECT_EQ((head + 1)->substr(0, 70), "             0.00000   0.00000   1.00000             0.50000   0.00000");
+  EXPECT_EQ((head + 2)->substr(0, 40), "             1.00000   0.00000   0.00000");
+  EXPECT_EQ((head + 3)->substr(0, 40), "             0.00000   1.00000   0.00000");
+  EXPECT_EQ((head + 1)->substr(70), "   0.00000            10.00000   0.00000   0.00000");
+}
+
+TEST(CorpexProgram, FailedZmatrixLeavesItsBlockOut) {
+  // Two atoms cannot make a Z-matrix: failure code 4, the ERROR lines, three
+  // forms listed and two blocks; the next molecule is converted whole. The
+  // label C1A_01 is cut to C1A_ in the blocks.
+  const std::string pair = "MOLE 2 pair C\nC1A_01 C 0 0 0 0 0 0 1.0 1.0\nN1 N 1.2 0 0 1 0 0 1.0 1.0\n";
+  const auto dir = fresh_dir("failure");
+  write_file(dir / "p.qzf", "CELL 10 10 10 90 90 90\n" + pair + cubic_frame + water() + cubic_frame);
+  const auto r = run_corpex(dir, {"p"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(" => ERROR for Molecule # 1"), std::string::npos);
+  const auto listing = split_lines(read_file(dir / "p.rbdx"));
+  EXPECT_EQ(count(listing, " => ERROR for Molecule #"), 1);
+  EXPECT_EQ(count(listing, " => Spherical internal coordinates r,the,phi"), 2);
+  EXPECT_EQ(count(listing, " => Cartesian internal coordinates xc,yc,zc"), 2);
+  EXPECT_EQ(count(listing, " => Z-matrix type: distance - bond angle - torsion angle"), 1);
+  EXPECT_TRUE(contains(listing, "C1A_ C  "));
+  EXPECT_TRUE(contains(listing, "C1A_01"));  // whole in the listings
+}
+
+TEST(CorpexProgram, TenMoleculesAtMost) {
+  std::string text = "CELL 10 10 10 90 90 90\n";
+  for (int i = 1; i <= 11; ++i) text += water("m" + std::to_string(i)) + cubic_frame;
+  const auto dir = fresh_dir("eleven");
+  write_file(dir / "e.qzf", text);
+  const auto r = run_corpex(dir, {"e"});
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find(" => Number of molecules read: 10"), std::string::npos);
+  EXPECT_EQ(r.out.find("m11"), std::string::npos);
+  EXPECT_EQ(count(split_lines(read_file(dir / "e.rbdx")), " => OUTPUT MOLECULE #"), 10);
+}
+
+TEST(CorpexProgram, NoCellAndNoMolecule) {
+  struct Case {
+    std::string text, message;
+  };
+  for (const Case& c : std::vector<Case>{{water() + cubic_frame, "  => No cell given! ... program interrupted!"},
+                                         {"CELL 10 10 10 90 90 90\n", "  Error in read_molecule: "}}) {
+    const auto dir = fresh_dir("bad");
+    write_file(dir / "b.qzf", c.text);
+    const auto r = run_corpex(dir, {"b"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    // Nothing is written into the output file.
+    EXPECT_EQ(read_file(dir / "b.rbdx"), "");
+  }
+}
+
+}  // namespace
