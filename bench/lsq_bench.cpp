@@ -7,12 +7,21 @@
 // rate and calls per fit (each call evaluates all points, so they compare
 // with passes_per_fit) appear as the counters scipy_fits_per_s and
 // scipy_calls_per_fit.
+//
+// The Levenberg-Marquardt drivers lmder (analytic Jacobian) and lmdif
+// (forward differences) on two problems: exponential saturation
+// b1 (1 - exp(-b2 x)) over 10,000 residuals, and a sum of six Gaussians on
+// a sloping background, 20 parameters over 2,000 residuals; fits per
+// second and model calls per fit (residual and Jacobian calls), beside
+// scipy's leastsq (with and without Dfun) on the same data from the same
+// start (lsq_leastsq.py).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,16 +63,20 @@ Points make_points(int n) {
   return pts;
 }
 
-// scipy's rate and calls per fit on the same points.
-bool scipy_rate(const Points& pts, double& fits_per_s, double& calls_per_fit) {
+// A companion script's rate and calls per fit on the given points.
+bool companion_rate(const std::string& script_and_args, const Points& pts, double& fits_per_s, double& calls_per_fit) {
   const auto file = std::filesystem::temp_directory_path() / "klvr_lsq_bench_points.txt";
   {
     std::ofstream out(file);
     out.precision(9);
-    for (std::size_t i = 0; i < pts.x.size(); ++i) out << pts.x[i] << ' ' << pts.y[i] << ' ' << pts.w[i] << '\n';
+    for (std::size_t i = 0; i < pts.x.size(); ++i) {
+      out << pts.x[i] << ' ' << pts.y[i];
+      if (!pts.w.empty()) out << ' ' << pts.w[i];
+      out << '\n';
+    }
   }
   const std::string cmd =
-      std::string(KLVR_PYTHON) + " -B " + KLVR_SOURCE_DIR + "/bench/lsq_curve_fit.py " + file.string();
+      std::string(KLVR_PYTHON) + " -B " + KLVR_SOURCE_DIR + "/bench/" + script_and_args + " " + file.string();
   FILE* p = popen(cmd.c_str(), "r");
   bool ok = p != nullptr && std::fscanf(p, "%lf %lf", &fits_per_s, &calls_per_fit) == 2;
   if (p) ok = pclose(p) == 0 && ok;
@@ -116,7 +129,7 @@ void BM_MarquardtFitV1Gaussian(benchmark::State& state) {
   state.counters["passes_per_fit"] = static_cast<double>(calls) / static_cast<double>(fits) / n;
   state.counters["converged"] = converged ? 1.0 : 0.0;
   double sf = 0.0, sc = 0.0;
-  if (scipy_rate(pts, sf, sc)) {
+  if (companion_rate("lsq_curve_fit.py", pts, sf, sc)) {
     state.counters["scipy_fits_per_s"] = sf;
     state.counters["scipy_calls_per_fit"] = sc;
   } else {
@@ -124,5 +137,156 @@ void BM_MarquardtFitV1Gaussian(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MarquardtFitV1Gaussian)->Unit(benchmark::kMillisecond);
+
+// Exponential saturation, 10,000 points with 1 % of fixed-pattern noise.
+Points expsat_points() {
+  Points pts;
+  for (int i = 0; i < 10000; ++i) {
+    const float x = 77.6f + (790.32f - 77.6f) * static_cast<float>(i) / 9999.0f;
+    const float yt = 238.94f * (1.0f - std::exp(-5.5e-4f * x));
+    pts.x.push_back(x);
+    pts.y.push_back(yt * (1.0f + 0.01f * static_cast<float>((i * 7919) % 13 - 6) / 6.0f));
+  }
+  return pts;
+}
+
+constexpr float kCentres[6] = {10.0f, 25.0f, 40.0f, 55.0f, 70.0f, 85.0f};
+
+// Six Gaussians on a sloping background; p(1..20).
+float gsum(float x, const float* p, float* d) {
+  float y = p[0] + p[1] * (x - 50.0f) / 50.0f;
+  if (d) {
+    d[0] = 1.0f;
+    d[1] = (x - 50.0f) / 50.0f;
+  }
+  for (int k = 0; k < 6; ++k) {
+    const float h = p[2 + 3 * k], c = p[3 + 3 * k], w = p[4 + 3 * k];
+    const float u = (x - c) / w;
+    const float e = std::exp(-0.5f * u * u);
+    y += h * e;
+    if (d) {
+      d[2 + 3 * k] = e;
+      d[3 + 3 * k] = h * e * u / w;
+      d[4 + 3 * k] = h * e * u * u / w;
+    }
+  }
+  return y;
+}
+
+std::vector<float> gsum_truth() {
+  std::vector<float> p{10.0f, 2.0f};
+  for (int k = 0; k < 6; ++k) {
+    p.push_back(100.0f + 100.0f * static_cast<float>(k));
+    p.push_back(kCentres[k]);
+    p.push_back(1.5f + 0.3f * static_cast<float>(k));
+  }
+  return p;
+}
+
+std::vector<float> gsum_start() {
+  std::vector<float> p{8.0f, 0.0f};
+  for (int k = 0; k < 6; ++k) {
+    p.push_back(0.8f * (100.0f + 100.0f * static_cast<float>(k)));
+    p.push_back(kCentres[k] + 0.3f);
+    p.push_back(1.2f * (1.5f + 0.3f * static_cast<float>(k)));
+  }
+  return p;
+}
+
+Points gsum_points() {
+  Points pts;
+  const std::vector<float> t = gsum_truth();
+  for (int i = 0; i < 2000; ++i) {
+    const float x = 100.0f * static_cast<float>(i) / 1999.0f;
+    const float yt = gsum(x, t.data(), nullptr);
+    pts.x.push_back(x);
+    pts.y.push_back(yt + static_cast<float>((i * 7919) % 13 - 6) / 6.0f * std::sqrt(yt));
+  }
+  return pts;
+}
+
+// One problem for the drivers: residuals y - model and their Jacobian.
+struct Problem {
+  Points pts;
+  std::vector<float> start;
+  std::function<float(float, const float*, float*)> model;
+  const char* name;
+};
+
+Problem problem(int which) {
+  if (which == 0)
+    return {expsat_points(),
+            {500.0f, 1.0e-4f},
+            [](float x, const float* p, float* d) {
+              const float e = std::exp(-p[1] * x);
+              if (d) {
+                d[0] = 1.0f - e;
+                d[1] = p[0] * x * e;
+              }
+              return p[0] * (1.0f - e);
+            },
+            "expsat"};
+  return {gsum_points(), gsum_start(), gsum, "gsum"};
+}
+
+void BM_LevenbergMarquardt(benchmark::State& state) {
+  const Problem pb = problem(static_cast<int>(state.range(0)));
+  const bool differences = state.range(1) != 0;
+  const int m = static_cast<int>(pb.pts.x.size()), n = static_cast<int>(pb.start.size());
+  long calls = 0;
+  std::vector<float> d(static_cast<std::size_t>(n));
+  const lsq::Residual_Jac_Fn jac = [&](int32_t, int32_t, rt::View1<const float> x, rt::View1<float> f,
+                                       rt::View2<float> j, int32_t& iflag) {
+    if (iflag == 0) return;
+    ++calls;
+    for (int i = 1; i <= m; ++i) {
+      const float yc = pb.model(pb.pts.x[static_cast<std::size_t>(i - 1)], &x(1), iflag == 2 ? d.data() : nullptr);
+      if (iflag == 1) f(i) = pb.pts.y[static_cast<std::size_t>(i - 1)] - yc;
+      if (iflag == 2)
+        for (int k = 1; k <= n; ++k) j(i, k) = -d[static_cast<std::size_t>(k - 1)];
+    }
+  };
+  const lsq::Residual_Fn res = [&](int32_t, int32_t, rt::View1<const float> x, rt::View1<float> f, int32_t& iflag) {
+    if (iflag == 0) return;
+    ++calls;
+    for (int i = 1; i <= m; ++i)
+      f(i) = pb.pts.y[static_cast<std::size_t>(i - 1)] -
+             pb.model(pb.pts.x[static_cast<std::size_t>(i - 1)], &x(1), nullptr);
+  };
+  std::vector<float> x, fvec(static_cast<std::size_t>(m)),
+      fjac(static_cast<std::size_t>(m) * static_cast<std::size_t>(n));
+  std::vector<int32_t> ipvt(static_cast<std::size_t>(n));
+  long fits = 0;
+  bool converged = true;
+  for (auto _ : state) {
+    x = pb.start;
+    int32_t info = 0, nfev = 0, njev = 0;
+    const float tol = std::sqrt(lsq::epsmch);
+    if (differences)
+      lsq::lmdif(res, m, n, rt::View1<float>(x.data(), n), rt::View1<float>(fvec.data(), m), tol, tol, 0.0f,
+                 200 * (n + 1), 0.0f, 1, 100.0f, 0, info, nfev, rt::View2<float>(fjac.data(), m, n),
+                 rt::View1<int32_t>(ipvt.data(), n));
+    else
+      lsq::lmder(jac, m, n, rt::View1<float>(x.data(), n), rt::View1<float>(fvec.data(), m),
+                 rt::View2<float>(fjac.data(), m, n), tol, tol, 0.0f, 100 * (n + 1), 1, 100.0f, 0, info, nfev, njev,
+                 rt::View1<int32_t>(ipvt.data(), n));
+    converged = converged && info >= 1 && info <= 4;
+    ++fits;
+  }
+  state.SetLabel(std::string(pb.name) + (differences ? " lmdif" : " lmder"));
+  state.counters["fits_per_s"] = benchmark::Counter(static_cast<double>(fits), benchmark::Counter::kIsRate);
+  state.counters["calls_per_fit"] = static_cast<double>(calls) / static_cast<double>(fits);
+  state.counters["converged"] = converged ? 1.0 : 0.0;
+  double sf = 0.0, sc = 0.0;
+  Points plain = pb.pts;
+  plain.w.clear();
+  if (companion_rate(std::string("lsq_leastsq.py ") + pb.name + (differences ? " dif" : " der"), plain, sf, sc)) {
+    state.counters["scipy_fits_per_s"] = sf;
+    state.counters["scipy_calls_per_fit"] = sc;
+  } else {
+    state.SkipWithError("scipy's leastsq could not be run");
+  }
+}
+BENCHMARK(BM_LevenbergMarquardt)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

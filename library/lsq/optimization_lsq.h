@@ -10,6 +10,12 @@
 //   model of the whole parameter record, State_Model).
 // - optimization_lsq_listings.cpp: output_cyc, info_lsq_output and the
 //   fixed-layout lines the two fits share.
+// - optimization_lsq_kernels.cpp: the Levenberg-Marquardt kernels qrfac,
+//   qrsolv, lmpar and fdjac2.
+// - optimization_lsq_drivers.cpp: the Levenberg-Marquardt drivers lmder,
+//   lmdif, lmder1 and lmdif1.
+// - optimization_lsq_lm.cpp: the front ends lm_der and lm_dif over the
+//   records, and their listing info_lsq_lm.
 //
 // Every real is single precision. A fit runs on one thread; the module is
 // not re-entrant. The two matrices `curvature` and `scaled_matrix` are
@@ -26,6 +32,14 @@
 //
 // Progress lines go into the caller's lines array while it has room, and to
 // the standard output (unit 6) when no array is given or it is full.
+//
+// The Levenberg-Marquardt routines follow the published MINPACK-1 routines
+// of the same names in single precision, with internal work arrays. A
+// forward-difference Jacobian puts back each element of x it moved, also
+// when the model stops the fit during the differences. A model function
+// of theirs that throws stops the fit as iflag -1 would, its text in
+// lsq_error_message. A model stopped before the first Jacobian was
+// factorised leaves standard deviations 0 in the front ends.
 //
 // The agreement factors of info_lsq_output divide by the weighted sum of
 // squares of the observations, sum w y^2 (for counting statistics, w = 1/y,
@@ -144,5 +158,46 @@ void output_cyc(int32_t ic, int unit, float chi2, const Lsq_Params_Type& params)
 void info_lsq_output(float chi2, float lambda, int32_t n, rt::View1<const float> x, rt::View1<const float> y,
                      rt::View1<const float> ycalc, rt::View1<const float> w, int unit, const Lsq_Setup_Type& setup,
                      const Lsq_Params_Type& params, bool file_request = false);
+
+// Levenberg-Marquardt kernels.
+inline constexpr float epsmch = 1.1920929e-7f;   // 2^-23
+inline constexpr float dwarf = 1.17549435e-38f;  // 2^-126
+
+// A P = Q R by Householder transformations, with column pivoting when
+// pivot; R's diagonal in rdiag, the column norms of A in acnorm.
+void qrfac(int32_t m, int32_t n, rt::View2<float> a, bool pivot, rt::View1<int32_t> ipvt, rt::View1<float> rdiag,
+           rt::View1<float> acnorm);
+// Solves A x = b, D x = 0 in the least-squares sense from A P = Q R.
+void qrsolv(int32_t n, rt::View2<float> r, rt::View1<const int32_t> ipvt, rt::View1<const float> diag,
+            rt::View1<const float> qtb, rt::View1<float> x, rt::View1<float> sdiag);
+// The Levenberg-Marquardt parameter of a trust-region radius delta.
+void lmpar(int32_t n, rt::View2<float> r, rt::View1<const int32_t> ipvt, rt::View1<const float> diag,
+           rt::View1<const float> qtb, float delta, float& par, rt::View1<float> x, rt::View1<float> sdiag);
+// Forward-difference Jacobian of fcn at x (fvec the residuals there).
+void fdjac2(const Residual_Fn& fcn, int32_t m, int32_t n, rt::View1<float> x, rt::View1<const float> fvec,
+            rt::View2<float> fjac, int32_t& iflag, float epsfcn);
+
+// Levenberg-Marquardt drivers.
+void lmder(const Residual_Jac_Fn& fcn, int32_t m, int32_t n, rt::View1<float> x, rt::View1<float> fvec,
+           rt::View2<float> fjac, float ftol, float xtol, float gtol, int32_t maxfev, int32_t mode, float factor,
+           int32_t nprint, int32_t& info, int32_t& nfev, int32_t& njev, rt::View1<int32_t> ipvt);
+void lmdif(const Residual_Fn& fcn, int32_t m, int32_t n, rt::View1<float> x, rt::View1<float> fvec, float ftol,
+           float xtol, float gtol, int32_t maxfev, float epsfcn, int32_t mode, float factor, int32_t nprint,
+           int32_t& info, int32_t& nfev, rt::View2<float> fjac, rt::View1<int32_t> ipvt);
+void lmder1(const Residual_Jac_Fn& fcn, int32_t m, int32_t n, rt::View1<float> x, rt::View1<float> fvec,
+            rt::View2<float> fjac, float tol, int32_t nprint, int32_t& info, rt::View1<int32_t> ipvt);
+void lmdif1(const Residual_Fn& fcn, int32_t m, int32_t n, rt::View1<float> x, rt::View1<float> fvec, float tol,
+            int32_t nprint, int32_t& info, rt::View1<int32_t> ipvt);
+
+// Front ends over the records: values and deviations written back, the
+// normal matrix in curvature and its normalised inverse in scaled_matrix;
+// info_text (of its declared length, at least 167) says how the fit ended.
+void lm_der(const Residual_Jac_Fn& model, int32_t m, Lsq_Setup_Type& setup, Lsq_Params_Type& params, float& chi2,
+            bool flag, std::string& info_text, std::optional<rt::View1<float>> residuals = std::nullopt);
+void lm_dif(const Residual_Fn& model, int32_t m, Lsq_Setup_Type& setup, Lsq_Params_Type& params, float& chi2,
+            std::string& info_text, std::optional<rt::View1<float>> residuals = std::nullopt);
+// The listing of a Levenberg-Marquardt fit (turns scaled_matrix into
+// correlations).
+void info_lsq_lm(float chi2, int unit, const Lsq_Setup_Type& setup, const Lsq_Params_Type& params);
 
 }  // namespace klvr_optimization_lsq

@@ -112,6 +112,37 @@ bool guarded(F&& call) {
   return false;
 }
 
+// Calls of the residual models: one that throws stops the fit as iflag -1
+// (the text in lsq_error_message).
+inline void call_residuals(const Residual_Fn& fcn, int32_t m, int32_t n, rt::View1<const float> x,
+                           rt::View1<float> fvec, int32_t& iflag) {
+  if (!guarded([&] { fcn(m, n, x, fvec, iflag); })) iflag = -1;
+}
+inline void call_residuals(const Residual_Jac_Fn& fcn, int32_t m, int32_t n, rt::View1<const float> x,
+                           rt::View1<float> fvec, rt::View2<float> fjac, int32_t& iflag) {
+  if (!guarded([&] { fcn(m, n, x, fvec, fjac, iflag); })) iflag = -1;
+}
+
+// The drivers, telling also whether a Jacobian was factorised.
+void lmder_run(const Residual_Jac_Fn& fcn, int32_t m, int32_t n, rt::View1<float> x, rt::View1<float> fvec,
+               rt::View2<float> fjac, float ftol, float xtol, float gtol, int32_t maxfev, int32_t mode, float factor,
+               int32_t nprint, int32_t& info, int32_t& nfev, int32_t& njev, rt::View1<int32_t> ipvt, bool& factorised);
+void lmdif_run(const Residual_Fn& fcn, int32_t m, int32_t n, rt::View1<float> x, rt::View1<float> fvec, float ftol,
+               float xtol, float gtol, int32_t maxfev, float epsfcn, int32_t mode, float factor, int32_t nprint,
+               int32_t& info, int32_t& nfev, rt::View2<float> fjac, rt::View1<int32_t> ipvt, bool& factorised);
+
+// The text of a Levenberg-Marquardt termination code; empty where the
+// front end leaves its text as it is.
+std::string end_text(int32_t info, float chi2_0, float tol, int32_t maxfev, bool forward_differences);
+
+// The correlation part of the final listings: scaled_matrix(1..nf) made
+// covariances, then correlations in per cent (the diagonal set to 100 when
+// asked, else left at the variances); the pairs above the threshold and
+// their count.
+void correlation_listing(int32_t nf, int32_t threshold, bool diagonal_to_100, int unit);
+// The final list of the free parameters with its heading.
+void final_parameter_list(const Lsq_Params_Type& params, int unit);
+
 // The normalised matrix with 1 + lambda on its diagonal, inverted in place;
 // false (message set) when the inversion reports a singular matrix.
 bool invert_scaled(int32_t nf, float lambda);

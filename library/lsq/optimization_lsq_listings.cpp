@@ -123,6 +123,69 @@ void failure_block(int unit, std::string_view opening, int32_t nfree) {
     put(unit, "(a,a,a,i3,a,i3,a,f16.6)", "    ", free_names(j).view(), "  (", j, ",", j, ")", curvature(j, j));
 }
 
+namespace {
+
+// The I4 field of a rounded correlation: asterisks when it has no integer.
+std::string rounded_i4(float v) {
+  const float r = std::round(v);
+  if (!std::isfinite(r) || std::fabs(r) > 1.0e9f) return "****";
+  return rt::fmt("(i4)", static_cast<int32_t>(r));
+}
+
+}  // namespace
+
+void correlation_listing(int32_t nf, int32_t threshold, bool diagonal_to_100, int unit) {
+  blank(unit);
+  rt::write_record(unit, " => Correlation Matrix: ");
+  blank(unit);
+  if (nf > 0) ensure_lsq_matrices();
+  auto& s = scaled_matrix;
+  const auto& c = curvature;
+  for (int i = 1; i <= nf; ++i)
+    for (int j = i; j <= nf; ++j) {
+      s(i, j) = s(i, j) / std::sqrt(c(i, i) * c(j, j));
+      s(j, i) = s(i, j);
+    }
+  for (int i = 1; i <= nf; ++i) {
+    const float d = std::sqrt(s(i, i));
+    for (int j = diagonal_to_100 ? i : i + 1; j <= nf; ++j) {
+      s(i, j) = 100.0f * s(i, j) / (d * std::sqrt(s(j, j)));
+      s(j, i) = s(i, j);
+    }
+  }
+  int count = 0;
+  for (int i = 1; i < nf; ++i)
+    for (int j = i + 1; j <= nf; ++j) {
+      if (!(s(i, j) > static_cast<float>(threshold))) continue;
+      ++count;
+      put(unit, "(a,a,a,i2,a,a,a,a)", "    Correlation:", rounded_i4(s(i, j)), " > ", threshold,
+          "% for parameters:   ", rt::adjustr(free_names(i).view()), " & ", free_names(j).view());
+    }
+  blank(unit);
+  if (count > 0) put(unit, "(a,i3,a,i2,a)", " => There are ", count, " values of Correlation > ", threshold, "%");
+  else
+    put(unit, "(a,i2,a)", " => There is no correlations greater than ", threshold, "% ");
+}
+
+void final_parameter_list(const Lsq_Params_Type& params, int unit) {
+  blank(unit);
+  blank(unit);
+  rt::write_record(unit, "      FINAL LIST OF REFINED PARAMETERS AND STANDARD DEVIATIONS");
+  rt::write_record(unit, "      --------------------------------------------------------");
+  blank(unit);
+  blank(unit);
+  rt::write_record(unit,
+                   "    #   Parameter name                       No.(Model)         Final-Value   Standard Deviation");
+  blank(unit);
+  int k = 0;
+  for (int i = 1; i <= params.n_par; ++i) {
+    if (params.refine_code[i - 1] == 0) continue;
+    ++k;
+    put(unit, "(i5,a,a,i6,2f20.5)", k, "    ", params.par_name[i - 1].view(), i, params.value[i - 1],
+        params.sigma[i - 1]);
+  }
+}
+
 }  // namespace detail
 
 using detail::blank;
@@ -150,13 +213,6 @@ void output_cyc(int32_t ic, int unit, float chi2, const Lsq_Params_Type& params)
 }
 
 namespace {
-
-// The I4 field of a rounded correlation: asterisks when it has no integer.
-std::string rounded_i4(float v) {
-  const float r = std::round(v);
-  if (!std::isfinite(r) || std::fabs(r) > 1.0e9f) return "****";
-  return rt::fmt("(i4)", static_cast<int32_t>(r));
-}
 
 // A free unit for the point file, from 22 up.
 int free_unit() {
@@ -196,55 +252,9 @@ void info_lsq_output(float chi2, float lambda, int32_t n, rt::View1<const float>
       "   Rex= ", 100.0 * std::sqrt(static_cast<double>(n - nf) / swy));
   blank(unit);
   put(unit, "(a,f16.3)", "  Final value of Marquardt F-Lambda = ", lambda);
-  blank(unit);
-  rt::write_record(unit, " => Correlation Matrix: ");
-  blank(unit);
 
-  if (nf > 0) ensure_lsq_matrices();
-  auto& s = scaled_matrix;
-  const auto& c = curvature;
-  for (int i = 1; i <= nf; ++i)
-    for (int j = i; j <= nf; ++j) {
-      s(i, j) = s(i, j) / std::sqrt(c(i, i) * c(j, j));
-      s(j, i) = s(i, j);
-    }
-  for (int i = 1; i <= nf; ++i) {
-    const float d = std::sqrt(s(i, i));
-    for (int j = i + 1; j <= nf; ++j) {
-      s(i, j) = 100.0f * s(i, j) / (d * std::sqrt(s(j, j)));
-      s(j, i) = s(i, j);
-    }
-  }
-  int count = 0;
-  for (int i = 1; i < nf; ++i)
-    for (int j = i + 1; j <= nf; ++j) {
-      if (!(s(i, j) > static_cast<float>(setup.corr_threshold))) continue;
-      ++count;
-      put(unit, "(a,a,a,i2,a,a,a,a)", "    Correlation:", rounded_i4(s(i, j)), " > ", setup.corr_threshold,
-          "% for parameters:   ", rt::adjustr(free_names(i).view()), " & ", free_names(j).view());
-    }
-  blank(unit);
-  if (count > 0)
-    put(unit, "(a,i3,a,i2,a)", " => There are ", count, " values of Correlation > ", setup.corr_threshold, "%");
-  else
-    put(unit, "(a,i2,a)", " => There is no correlations greater than ", setup.corr_threshold, "% ");
-
-  blank(unit);
-  blank(unit);
-  rt::write_record(unit, "      FINAL LIST OF REFINED PARAMETERS AND STANDARD DEVIATIONS");
-  rt::write_record(unit, "      --------------------------------------------------------");
-  blank(unit);
-  blank(unit);
-  rt::write_record(unit,
-                   "    #   Parameter name                       No.(Model)         Final-Value   Standard Deviation");
-  blank(unit);
-  int k = 0;
-  for (int i = 1; i <= params.n_par; ++i) {
-    if (params.refine_code[i - 1] == 0) continue;
-    ++k;
-    put(unit, "(i5,a,a,i6,2f20.5)", k, "    ", params.par_name[i - 1].view(), i, params.value[i - 1],
-        params.sigma[i - 1]);
-  }
+  detail::correlation_listing(nf, setup.corr_threshold, false, unit);
+  detail::final_parameter_list(params, unit);
   blank(unit);
   put(unit, "(a,f12.5)", " => Final value of Chi2: ", chi2);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,29 @@ inline lsq::Lsq_Points_Type points_of(const std::vector<float>& x, const std::ve
 inline rt::View1<float> view(std::vector<float>& v) { return rt::View1<float>(v.data(), static_cast<int>(v.size())); }
 inline rt::View1<const float> cview(const std::vector<float>& v) {
   return rt::View1<const float>(v.data(), static_cast<int>(v.size()));
+}
+
+// The records of an oracle's output, one a line: its first word and the
+// rest of the line to read from (the whole line for a record of numbers).
+inline void for_each_record(
+    const std::string& text,
+    const std::function<void(const std::string& key, std::istringstream& rest, const std::string& line)>& record) {
+  std::istringstream all(text);
+  std::string line;
+  while (std::getline(all, line)) {
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    if (!key.empty()) record(key, in, line);
+  }
+}
+
+// The numbers left on a record ("nan" and "inf" included).
+inline std::vector<double> numbers(std::istringstream& in) {
+  std::vector<double> v;
+  std::string t;
+  while (in >> t) v.push_back(std::stod(t));
+  return v;
 }
 
 // The text of a golden file of these tests.

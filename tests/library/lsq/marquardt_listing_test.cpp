@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,45 @@ TEST(MarquardtListing, FitsAndFinalListingsMatchTheGoldens) {
   lsq::curvature(1, 1) = 4.0f;
   lsq::scaled_matrix(1, 1) = 0.5f;
   EXPECT_EQ(final_listing("corr1.lst", false), golden("corr1.lst"));
+}
+
+// The listing of a Levenberg-Marquardt fit over a normal matrix and
+// inverse set by hand: five parameters, the third fixed, correlations R
+// scaled by the curvature's diagonal so that the listing finds R again.
+TEST(LmListing, MatchesTheGoldens) {
+  struct Case {
+    const char* file;
+    int threshold;
+    float chi2;
+  } cases[] = {{"lm50.lst", 50, 2.5f}, {"lm80.lst", 80, 2.5f}, {"lm100.lst", 100, 123456.0f}};
+  for (const auto& c : cases) {
+    auto p = params_of({1.5f, -2.25f, 3.0f, 0.125f, 40.0f}, {3});
+    p->par_name[3] = "Fourth parameter with a name of forty ch";
+    const float sig[5] = {0.01f, 0.2f, 0.0f, 0.003f, 1.5f};
+    for (int k = 0; k < 5; ++k) p->sigma[static_cast<std::size_t>(k)] = sig[k];
+    lsq::Lsq_Setup_Type s;
+    s.n_free = 4;
+    s.corr_threshold = c.threshold;
+    const int named[4] = {0, 1, 3, 4};
+    for (int k = 1; k <= 4; ++k) lsq::free_names(k) = p->par_name[static_cast<std::size_t>(named[k - 1])].view();
+    const float cd[4] = {4.0f, 1.0f, 9.0f, 16.0f};
+    float r[4][4] = {};
+    for (int a = 0; a < 4; ++a) r[a][a] = 1.0f;
+    r[0][1] = 0.5f;
+    r[0][2] = -0.99f;
+    r[1][2] = 0.75f;
+    r[1][3] = 0.51f;
+    r[2][3] = 0.3f;
+    lsq::ensure_lsq_matrices();
+    for (int a = 1; a <= 4; ++a)
+      for (int b = 1; b <= 4; ++b) lsq::curvature(a, b) = a == b ? cd[a - 1] : 0.0f;
+    for (int a = 1; a <= 4; ++a)
+      for (int b = a; b <= 4; ++b) {
+        lsq::scaled_matrix(a, b) = r[a - 1][b - 1] * std::sqrt(cd[a - 1] * cd[b - 1]);
+        lsq::scaled_matrix(b, a) = lsq::scaled_matrix(a, b);
+      }
+    EXPECT_EQ(on_unit(c.file, [&](int u) { lsq::info_lsq_lm(c.chi2, u, s, *p); }), golden(c.file)) << c.file;
+  }
 }
 
 // The second form runs the same arithmetic on the same fits: its listings

@@ -30,44 +30,31 @@ struct Case {
   std::vector<Start> starts;
 };
 
-std::vector<double> rest(std::istringstream& in) {
-  std::vector<double> v;
-  double d;
-  while (in >> d) v.push_back(d);
-  return v;
-}
-
 std::vector<Case> read_cases(const std::string& text) {
   std::vector<Case> cases;
-  std::istringstream all(text);
-  std::string line;
-  while (std::getline(all, line)) {
-    std::istringstream in(line);
-    std::string key;
-    in >> key;
+  for_each_record(text, [&](const std::string& key, std::istringstream& in, const std::string& line) {
     if (key == "case") {
       cases.emplace_back();
       int n;
       in >> cases.back().name >> cases.back().npar >> n;
     } else if (key == "cert") {
-      cases.back().cert = rest(in);
+      cases.back().cert = numbers(in);
     } else if (key == "start") {
       Start s;
-      for (double d : rest(in)) s.p.push_back(static_cast<float>(d));
+      for (double d : numbers(in)) s.p.push_back(static_cast<float>(d));
       cases.back().starts.push_back(s);
     } else if (key == "scipy") {
-      cases.back().starts.back().scipy = rest(in);
+      cases.back().starts.back().scipy = numbers(in);
     } else if (key == "sigma") {
-      cases.back().starts.back().sigma = rest(in);
-    } else if (key != "end" && !key.empty()) {
+      cases.back().starts.back().sigma = numbers(in);
+    } else if (key != "end") {
       std::istringstream nums(line);
-      double x, y, w;
-      nums >> x >> y >> w;
-      cases.back().x.push_back(static_cast<float>(x));
-      cases.back().y.push_back(static_cast<float>(y));
-      cases.back().w.push_back(static_cast<float>(w));
+      const std::vector<double> v = numbers(nums);
+      cases.back().x.push_back(static_cast<float>(v.at(0)));
+      cases.back().y.push_back(static_cast<float>(v.at(1)));
+      cases.back().w.push_back(static_cast<float>(v.at(2)));
     }
-  }
+  });
   return cases;
 }
 

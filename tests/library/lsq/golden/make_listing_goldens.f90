@@ -11,6 +11,10 @@
 !   corr50.lst, corr100.lst, corr1.lst: the final listing alone over a
 !                  correlation matrix set by hand (threshold 50, threshold
 !                  100, one free parameter), the first with LM_fit.xy.
+!   lm50.lst, lm80.lst, lm100.lst: the listing of a Levenberg-Marquardt
+!                  fit over a normal matrix and inverse set by hand, five
+!                  parameters of which the third is fixed (thresholds 50, 80
+!                  and 100; the last with a chi2 too wide for its field).
 ! The fixtures are those of marquardt_listing_test.cpp. Build and run here:
 !   gfortran -O0 -ffp-contract=off -J /tmp make_listing_goldens.f90 -o /tmp/mlg && /tmp/mlg
 module lsq_state
@@ -331,6 +335,63 @@ contains
     else
       write (u, '(a,i2,a)') ' => There is no correlations greater than ', corr_thr, '% '
     end if
+    call final_list(u)
+    write (u, '(a)') ''
+    write (u, '(a,f12.5)') ' => Final value of Chi2: ', chi2
+    if (points) then
+      open (22, file='LM_fit.xy', status='replace', action='write')
+      write (22, '(a)') '!        X             Y-obs          Y-calc           Sigma'
+      do i = 1, n
+        write (22, '(4f16.4)') xo(i), yo(i), yc(i), sqrt(1.0 / wo(i))
+      end do
+      close (22)
+    end if
+  end subroutine
+
+  subroutine info_lm(chi2, u)
+    real, intent(in) :: chi2
+    integer, intent(in) :: u
+    integer :: i, j, cnt
+    real :: s
+    write (u, '(a)') '', ' => Correlation Matrix: ', ''
+    do j = 1, nfree
+      do i = j, nfree
+        smat(j, i) = smat(j, i) / sqrt(curv(i, i) * curv(j, j))
+        smat(i, j) = smat(j, i)
+      end do
+    end do
+    do j = 1, nfree
+      s = sqrt(smat(j, j))
+      do i = j, nfree
+        smat(j, i) = 100.0 * smat(j, i) / (s * sqrt(smat(i, i)))
+        smat(i, j) = smat(j, i)
+      end do
+    end do
+    cnt = 0
+    do i = 1, nfree - 1
+      do j = i + 1, nfree
+        if (smat(i, j) > real(corr_thr)) then
+          cnt = cnt + 1
+          write (u, '(a,i4,a,i2,a,a,a,a)') '    Correlation:', nint(smat(i, j)), ' > ', corr_thr, &
+            '% for parameters:   ', adjustr(fnames(i)), ' & ', fnames(j)
+        end if
+      end do
+    end do
+    if (cnt == 0) then
+      write (u, '(a)') ''
+      write (u, '(a,i2,a)') ' => There is no correlations greater than ', corr_thr, '% '
+    else
+      write (u, '(a)') ''
+      write (u, '(a,i3,a,i2,a)') ' => There are ', cnt, ' values of Correlation > ', corr_thr, '%'
+    end if
+    call final_list(u)
+    write (u, '(a)') ''
+    write (u, '(a,f10.5)') ' => Final value of Chi2: ', chi2
+  end subroutine
+
+  subroutine final_list(u)
+    integer, intent(in) :: u
+    integer :: i, j
     write (u, '(a)') '', ''
     write (u, '(a)') '      FINAL LIST OF REFINED PARAMETERS AND STANDARD DEVIATIONS'
     write (u, '(a)') '      --------------------------------------------------------'
@@ -343,16 +404,6 @@ contains
       j = j + 1
       write (u, '(i5,a,a,i6,2f20.5)') j, '    ', pname(i), i, val(i), sig(i)
     end do
-    write (u, '(a)') ''
-    write (u, '(a,f12.5)') ' => Final value of Chi2: ', chi2
-    if (points) then
-      open (22, file='LM_fit.xy', status='replace', action='write')
-      write (22, '(a)') '!        X             Y-obs          Y-calc           Sigma'
-      do i = 1, n
-        write (22, '(4f16.4)') xo(i), yo(i), yc(i), sqrt(1.0 / wo(i))
-      end do
-      close (22)
-    end if
   end subroutine
 
   subroutine unpack(a, sa, names)
@@ -545,7 +596,45 @@ program make_listing_goldens
   call info(1.25, 0.0, 31, .false.)
   close (31)
 
+  call lm_run('lm50.lst', 50, 2.5)
+  call lm_run('lm80.lst', 80, 2.5)
+  call lm_run('lm100.lst', 100, 123456.0)
+
 contains
+  ! Five parameters, the third fixed; unit correlations R scaled by the
+  ! curvature's diagonal, so that the listing finds R again.
+  subroutine lm_run(file, thr, chi2v)
+    character(len=*), intent(in) :: file
+    integer, intent(in) :: thr
+    real, intent(in) :: chi2v
+    real :: c(4), r(4, 4)
+    integer :: a, b
+    call params([1.5, -2.25, 3.0, 0.125, 40.0], [1, 1, 0, 1, 1])
+    pname(4) = 'Fourth parameter with a name of forty ch'
+    sig(1:5) = [0.01, 0.2, 0.0, 0.003, 1.5]
+    nfree = 4
+    fnames(1) = pname(1); fnames(2) = pname(2); fnames(3) = pname(4); fnames(4) = pname(5)
+    c = [4.0, 1.0, 9.0, 16.0]
+    r = 0.0
+    do a = 1, 4
+      r(a, a) = 1.0
+    end do
+    r(1, 2) = 0.5; r(1, 3) = -0.99; r(2, 3) = 0.75; r(2, 4) = 0.51; r(3, 4) = 0.3
+    curv(1:4, 1:4) = 0.0
+    do a = 1, 4
+      curv(a, a) = c(a)
+      do b = a, 4
+        smat(a, b) = r(a, b) * sqrt(c(a) * c(b))
+        smat(b, a) = smat(a, b)
+      end do
+    end do
+    corr_thr = thr
+    open (31, file=file, status='replace', action='write')
+    call info_lm(chi2v, 31)
+    close (31)
+    corr_thr = 50
+  end subroutine
+
   subroutine params(v, c)
     real, intent(in) :: v(:)
     integer, intent(in) :: c(:)
