@@ -166,8 +166,12 @@ void map_peak_search(std::span<const float> rho, int32_t n1, int32_t n2, int32_t
     int32_t i, j, k, c;
   };
   std::vector<Candidate> maxima;
+  // Indices 0 .. n+1 of each axis wrapped into 1 .. n, at [index].
+  std::vector<int32_t> wrapped[3];
+  for (int a = 0; a < 3; ++a)
+    for (int32_t i = 0; i <= n[a] + 1; ++i) wrapped[a].push_back(wrap_index(i, n[a]));
   auto neighbour = [&](int32_t i, int32_t j, int32_t k, const int* d) {
-    return grid[grid_index(wrap_index(i + d[0], n1), wrap_index(j + d[1], n2), wrap_index(k + d[2], n3), n1, n2)];
+    return grid[grid_index(wrapped[0][i + d[0]], wrapped[1][j + d[1]], wrapped[2][k + d[2]], n1, n2)];
   };
   for (int32_t k = first[2]; k <= last[2]; ++k)
     for (int32_t j = first[1]; j <= last[1]; ++j)
