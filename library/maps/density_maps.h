@@ -118,13 +118,15 @@ void map_peak_search(std::span<const float> rho, int32_t n1, int32_t n2, int32_t
 
 // Fractional position of the maximum near grid point (i, j, k) of an
 // integer map: quadratic least-squares fit to the logarithms of the centre
-// and its 18 face and edge neighbours.
+// and its 18 face and edge neighbours. A grid smaller than its extents, or
+// a point outside it, raises the error state and gives (0, 0, 0).
 Vec3f refine_peak_position(std::span<const int32_t> grid, int32_t n1, int32_t n2, int32_t n3, int32_t i, int32_t j,
                            int32_t k);
 
 // Moves a candidate (x, y, z, value) into the asymmetric unit and appends it
 // to peaks unless it lies within 0.25 angstrom of an image of a stored
-// peak. A full list (npeaks = its columns) takes nothing more.
+// peak. A full list (npeaks = its columns) takes nothing more; one of
+// fewer than 4 rows raises the error state.
 void add_map_peak(const std::array<float, 4>& peak, const Spg_Type& group, const Cell_Type& cell, int32_t& npeaks,
                   rt::View2<float> peaks);
 

@@ -39,6 +39,11 @@ void box_range(float lo, float hi, int32_t n, int32_t& first, int32_t& last) {
 
 Vec3f refine_peak_position(std::span<const int32_t> grid, int32_t n1, int32_t n2, int32_t n3, int32_t i, int32_t j,
                            int32_t k) {
+  init_err_maps();
+  if (detail::array_fault(detail::grid_size(n1, n2, n3) == 0 || grid.size() < detail::grid_size(n1, n2, n3) || i < 1 ||
+                              i > n1 || j < 1 || j > n2 || k < 1 || k > n3,
+                          "refine_peak_position", "the grid is smaller than its extents or the point lies outside it"))
+    return Vec3f(0.0f, 0.0f, 0.0f);
   // f(dx, dy, dz) over the 19 points dx^2 + dy^2 + dz^2 <= 2, at [dx+1][dy+1][dz+1].
   float f[3][3][3] = {};
   for (int dz = -1; dz <= 1; ++dz)
@@ -102,6 +107,7 @@ Vec3f refine_peak_position(std::span<const int32_t> grid, int32_t n1, int32_t n2
 
 void add_map_peak(const std::array<float, 4>& peak, const Spg_Type& group, const Cell_Type& cell, int32_t& npeaks,
                   rt::View2<float> peaks) {
+  init_err_maps();
   const Vec3f& lo = group.asym_unit[0];
   const Vec3f& hi = group.asym_unit[1];
   const Vec3f x(peak[0], peak[1], peak[2]);
@@ -112,7 +118,10 @@ void add_map_peak(const std::array<float, 4>& peak, const Spg_Type& group, const
     for (int a = 1; a <= 3; ++a) inside = inside && lo(a) <= q(a) && q(a) <= hi(a) + 1.0e-5f;
     if (inside) break;
   }
-  if (npeaks >= peaks.cols || peaks.rows < 4) return;
+  if (detail::array_fault(peaks.rows < 4 || npeaks < 0, "add_map_peak",
+                          "the peak list has fewer than 4 rows or the count is negative") ||
+      npeaks >= peaks.cols)
+    return;
   for (int32_t p = 1; p <= npeaks; ++p) {
     const Vec3f stored(peaks(1, p), peaks(2, p), peaks(3, p));
     for (int32_t s = 1; s <= group.multiplicity; ++s) {

@@ -200,6 +200,20 @@ TEST(DensityMapsPeaks, RefusedRequestsAndEmptyMaps) {
   dm::map_peak_search(g.span(), 6, 6, 6, maps_test::group("P 1"), maps_test::cell(5, 5, 5), count, narrow);
   EXPECT_TRUE(dm::err_maps);
   EXPECT_EQ(count, 0);
+  std::vector<int32_t> ints(27, 5);
+  const Vec3f flat = dm::refine_peak_position(ints, 3, 3, 3, 2, 2, 2);
+  for (int a = 1; a <= 3; ++a) EXPECT_NEAR(flat(a), 1.0f / 3, 1e-6f);
+  EXPECT_FALSE(dm::err_maps);
+  for (const std::array<int, 6>& bad : {std::array<int, 6>{3, 3, 4, 1, 1, 1}, std::array<int, 6>{3, 3, 3, 4, 1, 1},
+                                        std::array<int, 6>{3, 3, 3, 1, 0, 1}}) {
+    EXPECT_EQ(dm::refine_peak_position(ints, bad[0], bad[1], bad[2], bad[3], bad[4], bad[5]), Vec3f(0, 0, 0));
+    EXPECT_TRUE(dm::err_maps);
+  }
+  rt::Array2<float> three_rows(3, 4, 0.0f);
+  int32_t stored = 0;
+  dm::add_map_peak({0.1f, 0.2f, 0.3f, 1.0f}, maps_test::group("P 1"), maps_test::cell(5, 5, 5), stored, three_rows);
+  EXPECT_TRUE(dm::err_maps);
+  EXPECT_EQ(stored, 0);
   // A map of zeros has no peak and no error.
   const Search zero = search(Grid(6, 6, 6), 4);
   EXPECT_FALSE(dm::err_maps);
