@@ -111,10 +111,11 @@ void map_statistics(std::span<const float> rho, int32_t n1, int32_t n2, int32_t 
 // out: found), in peaks (at least 4 rows, npeaks columns): x, y, z inside
 // the asymmetric unit of the group and the grid value; symmetry copies and
 // peaks within 0.25 angstrom of an image of a stored one are dropped. With
-// holes, negative densities count by their absolute value. A wanted count
-// below 1 raises the error state and finds nothing.
+// holes true, negative densities count by their absolute value (absent:
+// false). A wanted count below 1 raises the error state and finds nothing.
 void map_peak_search(std::span<const float> rho, int32_t n1, int32_t n2, int32_t n3, const Spg_Type& group,
-                     const Cell_Type& cell, int32_t& npeaks, rt::View2<float> peaks, bool holes = false);
+                     const Cell_Type& cell, int32_t& npeaks, rt::View2<float> peaks,
+                     std::optional<bool> holes = std::nullopt);
 
 // Fractional position of the maximum near grid point (i, j, k) of an
 // integer map: quadratic least-squares fit to the logarithms of the centre

@@ -135,7 +135,7 @@ void add_map_peak(const std::array<float, 4>& peak, const Spg_Type& group, const
 }
 
 void map_peak_search(std::span<const float> rho, int32_t n1, int32_t n2, int32_t n3, const Spg_Type& group,
-                     const Cell_Type& cell, int32_t& npeaks, rt::View2<float> peaks, bool holes) {
+                     const Cell_Type& cell, int32_t& npeaks, rt::View2<float> peaks, std::optional<bool> holes) {
   init_err_maps();
   const int32_t wanted = npeaks;
   const std::size_t npts = detail::grid_size(n1, n2, n3);
@@ -156,10 +156,11 @@ void map_peak_search(std::span<const float> rho, int32_t n1, int32_t n2, int32_t
   const float largest = std::max(mx, std::fabs(mn));
   if (!(largest > 0.0f)) return;
   const float scale = 1000.0f / largest;
+  const bool absolute = holes.value_or(false);
   std::vector<int32_t> grid(npts);
   for (std::size_t p = 0; p < npts; ++p) {
     const int32_t v = detail::nint(rho[p] * scale);
-    grid[p] = holes ? std::abs(v) : v;
+    grid[p] = absolute ? std::abs(v) : v;
   }
   int32_t first[3], last[3];
   const int32_t n[3] = {n1, n2, n3};

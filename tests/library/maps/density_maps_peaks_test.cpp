@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct Search {
   rt::Array2<float> peaks;
 };
 
-Search search(const Grid& g, int wanted, const std::string& group = "P 1", bool holes = false) {
+Search search(const Grid& g, int wanted, const std::string& group = "P 1", std::optional<bool> holes = std::nullopt) {
   Search s;
   s.peaks.resize(4, std::max(wanted, 1), -7.0f);
   s.count = wanted;
