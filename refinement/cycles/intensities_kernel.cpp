@@ -11,6 +11,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/intensity_refinement.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"

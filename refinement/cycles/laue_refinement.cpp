@@ -18,6 +18,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/lsq_cycles.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/run_files.h"
@@ -147,11 +148,7 @@ void observation_step(int p, int phase, int r, int n, float w_extra, Group_Sums&
   }
 }
 
-int phase_offset(int phase) {
-  int offset = 0;
-  for (int q = 1; q < phase; ++q) offset += phase_control.nat[ix(q)];
-  return offset;
-}
+int phase_offset(int phase) { return atoms_before(phase); }
 
 void warn_extinction() {
   if (reflection_warning_pending) window_message_writer(reflection_warning_line);

@@ -15,6 +15,7 @@
 #include "refinement/cycles/agreement.h"
 #include "refinement/cycles/normal_matrix.h"
 #include "refinement/cycles/profile_sums.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/cycle_state.h"
@@ -244,9 +245,9 @@ std::string non_finite_equations(int n_refined, bool solved) {
 void write_viewer_files() {
   const int nph = run_control.nph;
   const std::string code(rt::trim(run_identity.file_code));
-  int offset = 0;
   for (int phi = 1; phi <= nph; ++phi) {
     const auto ip = static_cast<std::size_t>(phi - 1);
+    const int offset = atoms_before(phi);
     const std::string digits = phi <= 9 ? rt::fmt("(i1)", phi) : rt::fmt("(i2)", phi);
     const std::string name = code + digits + ".qvx";
     const int jbt = std::abs(phase_control.jbt[ip]);
@@ -272,7 +273,6 @@ void write_viewer_files() {
       if (rt::open_unit(130 + phi, name, opt) == 0)
         need(cycle_hooks.write_viewer_file, "write_viewer_file")(phi, offset, 130 + phi, mode);
     }
-    offset += phase_control.nat[ip];
   }
   for (int phi = 1; phi <= nph; ++phi) {
     if (!rt::unit_connected(130 + phi)) continue;

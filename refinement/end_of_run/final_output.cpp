@@ -13,6 +13,7 @@
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/run_files.h"
@@ -86,17 +87,11 @@ bool chi2_guard_fires(bool all_least_squares) {
   return !(1.2f * reference > final_chi2);
 }
 
-int atom_offset(int p) {
-  int offset = 0;
-  for (int k = 1; k < p; ++k) offset += phase_control.nat[ix(k)];
-  return offset;
-}
-
 // Viewer and drawing files of the phases (first pattern of pass 3).
 void structure_files_of_phases() {
   const int nph = run_control.nph;
   for (int p = 1; p <= nph; ++p) {
-    const int offset = atom_offset(p);
+    const int offset = atoms_before(p);
     const int unit = 130 + p;
     const int jvi = phase_control.jvi[ix(p)];
     const int jbt = std::abs(phase_control.jbt[ix(p)]);
@@ -354,7 +349,7 @@ void write_final_output(int nslots) {
     if (std::abs(pattern_control.job[ix(u)]) > 1 && run_control.dum != 0)
       call(w.write_simulated_counts, "write_simulated_counts", u);
     for (int p = 1; p <= nph; ++p) {
-      const int offset = atom_offset(p);
+      const int offset = atoms_before(p);
       if (reflection_phases.itypdata[ix(p)][ix(u)] == 2 && u == 1 && pattern_control.fou[0] == 4) {
         window_message_writer(" => Generating binary file with calculated spin density ...");
         call(w.magnetization_density_map, "magnetization_density_map", p, offset, phase_control.nat[ix(p)]);

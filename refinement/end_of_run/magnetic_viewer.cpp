@@ -18,6 +18,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
+#include "refinement/refinable_families.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_pattern_state.h"
@@ -348,11 +349,7 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
     put("MSYM  u,v,w,0.0");
   }
   const int nat = phase_control.nat[ix(p)];
-  const int k0 = [p] {
-    int s = 0;
-    for (int q = 1; q < p; ++q) s += phase_control.nat[ix(q)];
-    return s;
-  }();
+  const int k0 = atoms_before(p);
   auto texts = [](int k, std::string& envelope, std::string& display) {
     const std::string w(atom_state.atom_comment[ix(k)].view());
     const std::size_t at = vt::column(su::u_case(w), "ENVELOP");

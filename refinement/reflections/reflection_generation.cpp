@@ -12,6 +12,7 @@
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -108,11 +109,11 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   const int cap = std::min(max_reflx, irefs.rows());
 
   // Offsets.
-  int r0 = 0, special_offset = 0, atom_offset = 0;
+  int r0 = 0, special_offset = 0;
+  const int atom_offset = atoms_before(p);
   for (int f = 0; f < ph; ++f) {
     r0 += rph.nrefl[f][ip];
     special_offset += special_reflection_count(f + 1, n);
-    atom_offset += phase_control.nat[f];
   }
   int r = r0;
 

@@ -10,6 +10,7 @@
 
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/format.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/setup/phase_setup.h"
@@ -225,8 +226,7 @@ void check_pattern_reflections(int n) {
       for (int s = 36; s <= 38; ++s) scale(s);
     } else {
       const float root = std::sqrt(r);
-      int o = 0;
-      for (int f = 1; f < p; ++f) o += phase_control.nat[ix(f)];
+      const int o = atoms_before(p);
       for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
         const int nt = atom_texts.n_t[ix(a)];
         if (nt != 1 && nt != 3) continue;

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/phase_model_state.h"
@@ -185,12 +186,10 @@ void laue_reflection_intensity(int p, int i, int phase, int nsym, int nat, int o
 }
 
 void laue_scale_ratio(int p, rt::View1<float> ratio) {
-  int offset = 0;
   for (int f = 1; f <= run_control.nph; ++f) {
     const auto k = ix(f);
     const int nat = phase_control.nat[k];
-    const int this_offset = offset;
-    offset += nat;
+    const int this_offset = atoms_before(f);
     if (f > ratio.size()) continue;
     if (!(std::abs(phase_control.irf[k][ix(p)]) == 4 || run_control.cry == 4)) continue;
     const float a = phase_pattern_parameters.value(f, 6, p), b = phase_pattern_parameters.value(f, 7, p),
