@@ -534,15 +534,8 @@ void apply_magnetic_shifts(int atom_count, int phase, int offset, int& out_of_li
 
 void apply_magnetic_shifts_of_phase(int phase) {
   auto& sc = shift_call;
-  int offset = 0;
-  for (int q = 1; q < phase; ++q) offset += phase_control.nat[at(q)];
-  apply_magnetic_shifts(phase_control.nat[at(phase)], phase, offset, sc.out_of_limit_count,
+  apply_magnetic_shifts(phase_control.nat[at(phase)], phase, atoms_before(phase), sc.out_of_limit_count,
                         phase_control.jbt[at(phase)] < 0 ? 1 : 0, sc.list_out, sc.list_sum, sc.recorded);
-}
-
-void install_magnetic_results() {
-  cycle_results_hooks.apply_magnetic_shifts = &apply_magnetic_shifts_of_phase;
-  cycle_results_hooks.fourier_filter_background = &fourier_filter_background;
 }
 
 }  // namespace tessaro

@@ -37,7 +37,7 @@ bool phase_kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const
     case 1: magnetic(c); return true;
     case 2:
     case 3: c = ff(i, p); return true;
-    case 4: stop_warning_box(" Routine not available: structure_factor_rigid_body ", 1); return true;
+    case 4: routine_not_available("structure_factor_rigid_body");
     case 5: structure_factor_conical<float>(p, i, phase, nsym, nat, offset, cen, hkl, x, ss, c); return true;
     case 6: structure_factor_modes(p, i, phase, nsym, nat, offset, cen, x, ss, c); return true;
     case 10: {

@@ -435,16 +435,4 @@ void write_domain_viewer_files(int p) {
   }
 }
 
-void install_magnetic_viewer() {
-  auto& w = end_of_run_writers;
-  w.write_moment_records = [](int p, int k0, int unit, int mode) { write_moment_records(p, k0, unit, mode); };
-  w.moment_operator_symbol = [](const rt::Mat3<int>& rotation, int time_reversal) {
-    std::string text = rt::ftext(20);
-    moment_operator_symbol(rotation, time_reversal, text);
-    return text;
-  };
-  w.write_mode_structures = [](int p, int nat) { write_mode_structures(p, nat); };
-  w.write_domain_viewer_files = [](int p) { write_domain_viewer_files(p); };
-}
-
 }  // namespace tessaro

@@ -557,16 +557,4 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   }
 }
 
-void install_analysis_and_plot() {
-  auto& w = end_of_run_writers;
-  w.write_refinement_analysis = [](int a) {
-    const auto& s = r_factor_sums;
-    auto row = [](const std::array<float, limits::npht>& r) { return rt::View1<const float>(r.data(), limits::npht); };
-    write_refinement_analysis(a, run_control.nph, run_control.nref_par, row(s.second[ix(a)]), row(s.bragg[ix(a)]),
-                              row(s.rf[ix(a)]), row(s.sum_iobs[ix(a)]));
-  };
-  w.write_profile_table = [](int u) { write_profile_table(u); };
-  w.write_printer_plot = [](int u, int& a1, int& a2) { write_printer_plot(u, a1, a2); };
-}
-
 }  // namespace tessaro

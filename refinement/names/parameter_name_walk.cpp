@@ -1,5 +1,6 @@
-// The walk over every refinable quantity that names the parameter numbers
-// of a run, and the names step of the run set-up.
+// The naming of every parameter number of a run, over the walk of the
+// refinable quantities in the naming order, and the names step of the run
+// set-up.
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -150,10 +150,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
       float h = h2 < 1.0e-20f ? 1.0e-10f : std::sqrt(h2);
       if (phase_npr(p, n) == 7) {
         const float hl = phase_pattern_parameters.value(p, 15, n) * t + phase_pattern_parameters.value(p, 16, n) / c;
-        if (reflection_hooks.tch_fwhm_eta == nullptr) {
-          stop_warning_box(" Routine not available: tch_fwhm_eta ", 1);
-          std::abort();
-        }
+        if (reflection_hooks.tch_fwhm_eta == nullptr) routine_not_available("tch_fwhm_eta");
         float eta = 0.0f, htot = 0.0f;
         reflection_hooks.tch_fwhm_eta(h, hl, htot, eta);
         h = htot;

@@ -239,6 +239,4 @@ void set_initial_magnetic_form_factors(int phase, int n) {
   }
 }
 
-void install_pattern_stages() { setup_hooks.local_frame_from_atoms = local_frame_from_atoms; }
-
 }  // namespace tessaro
