@@ -9,6 +9,7 @@
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/listio.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
 
@@ -19,20 +20,6 @@ namespace {
 namespace su = klvr_string_utilities;
 
 constexpr float deg = 3.14159265358979f / 180.0f;
-
-int run_patterns() { return std::clamp(run_dimensions.npatt, 0, limits::npatt); }
-int phases() { return std::clamp(run_control.nph, 0, limits::npht); }
-
-// First atom (1-based, over all phases) of a phase.
-int first_atom(int phase) {
-  int first = 1;
-  for (int p = 1; p < phase; ++p) first += std::max(phase_control.nat[p - 1], 0);
-  return first;
-}
-int atom_count(int phase) {
-  const int first = first_atom(phase);
-  return std::clamp(phase_control.nat[phase - 1], 0, std::max(0, limits::nats - first + 1));
-}
 
 bool profile_matching(int phase) {
   const int j = std::abs(phase_control.jbt[phase - 1]);
@@ -72,82 +59,7 @@ struct Walk {
   }
 };
 
-// Visits every refinable quantity of the families in the given order with
-// f(value, code, number) where number is a reference to int or float.
-struct Quantity {
-  float* value;
-  float* code;
-  std::int32_t* inumber;
-  float* rnumber;
-  int number() const { return inumber ? *inumber : static_cast<int>(*rnumber); }
-  void set_number(int n) const {
-    if (inumber) *inumber = n;
-    else
-      *rnumber = static_cast<float>(n);
-  }
-};
-
-template <class F>
-void for_globals(F&& f) {
-  for (int pat = 1; pat <= run_patterns(); ++pat)
-    for (int s = 1; s <= limits::ngl; ++s) {
-      auto& a = pattern_parameters;
-      f(Quantity{&a.value(s, pat), &a.code(s, pat), &a.number(s, pat), nullptr});
-    }
-}
-
-template <class F>
-void for_phase_slots(int phase, F&& f) {
-  auto& a = phase_pattern_parameters;
-  for (int pat = 1; pat <= run_patterns(); ++pat)
-    for (int s = 1; s <= limits::mpar; ++s)
-      f(Quantity{&a.value(phase, s, pat), &a.code(phase, s, pat), &a.number(phase, s, pat), nullptr});
-}
-
-template <class F>
-void for_kvectors(int phase, F&& f) {
-  auto& a = propagation_vectors;
-  const int nvk = std::clamp(phase_control.nvk[phase - 1], 0, limits::n_eq);
-  for (int k = 1; k <= nvk; ++k)
-    for (int c = 1; c <= 3; ++c)
-      f(Quantity{&a.value(c, k, phase), &a.code(c, k, phase), &a.number(c, k, phase), nullptr});
-}
-
-Magdom_Type* magdom_of(int phase) {
-  const int i = phase_control.magdom_index[phase - 1];
-  return (i >= 1 && i <= static_cast<int>(magdom.size())) ? &magdom[static_cast<std::size_t>(i - 1)] : nullptr;
-}
-
-template <class F>
-void for_magdom(int phase, F&& f) {
-  Magdom_Type* m = magdom_of(phase);
-  if (!m) return;
-  const int nd = std::clamp(m->count, 0, limits::max_domains);
-  for (int d = 0; d < nd; ++d)
-    for (int c = 0; c < (m->two_components ? 2 : 1); ++c)
-      f(Quantity{&m->pop[d][c], &m->code[d][c], nullptr, &m->number[d][c]});
-}
-
-template <class F>
-void for_atoms(int phase, F&& f) {
-  auto& a = atom_parameters;
-  const int first = first_atom(phase);
-  for (int i = first; i < first + atom_count(phase); ++i)
-    for (int s = 1; s <= limits::nat_p; ++s) f(Quantity{&a.value(i, s), &a.code(i, s), &a.number(i, s), nullptr});
-}
-
-// The order of automatic numbering: globals, then per phase its slots,
-// propagation vectors, magnetic domains and atoms.
-template <class F>
-void for_all_quantities(F&& f) {
-  for_globals(f);
-  for (int p = 1; p <= phases(); ++p) {
-    for_phase_slots(p, f);
-    for_kvectors(p, f);
-    for_magdom(p, f);
-    for_atoms(p, f);
-  }
-}
+using Quantity = Refinable_Quantity;
 
 void helix_moment_rule(int phase, int atom, const float cosines[3]) {
   auto& a = atom_parameters;
@@ -181,7 +93,7 @@ void helix_moment_rule(int phase, int atom, const float cosines[3]) {
 void automatic_numbering() {
   const int top = maximum_lcode;
   std::vector<int> users(static_cast<std::size_t>(std::max(top, 0)) + 1, 0);
-  for_all_quantities([&](const Quantity& q) {
+  for_each_refinable(Walk_Order::numbering, [&](const Quantity& q) {
     const int n = q.number();
     if (n >= 1 && n <= top) ++users[static_cast<std::size_t>(n)];
   });
@@ -195,7 +107,7 @@ void automatic_numbering() {
   std::size_t next_hole = 0;
   int next_above = top;
   int numbered = 0;
-  for_all_quantities([&](const Quantity& q) {
+  for_each_refinable(Walk_Order::numbering, [&](const Quantity& q) {
     float& m = *q.code;
     if (!(std::fabs(m) > 0.001f) || q.number() != 0) return;
     if (std::fabs(m) > 1.001f) m = std::copysign(std::fabs(m) - 1.0f, m);
@@ -215,7 +127,7 @@ void automatic_numbering() {
   const int floor = run_control.nref_par;
   if (top <= floor) return;
   std::vector<std::vector<Quantity>> users_of(static_cast<std::size_t>(top - floor));
-  for_all_quantities([&](const Quantity& q) {
+  for_each_refinable(Walk_Order::numbering, [&](const Quantity& q) {
     const int n = q.number();
     if (n > floor && n <= top) users_of[static_cast<std::size_t>(n - floor - 1)].push_back(q);
   });
@@ -265,9 +177,10 @@ void number_refined_parameters() {
     phase_control.phase_idle[ph - 1] = idle;
   }
 
+  // The codewords are decoded in the naming order, a block at a time.
   Walk walk;
   bool walk_ended = false;
-  for (int ph = 1; ph <= phases() && !walk_ended; ++ph) {
+  for (int ph = 1; ph <= run_phases() && !walk_ended; ++ph) {
     const bool idle = phase_control.phase_idle[ph - 1];
     if (!profile_matching(ph)) {
       float cosines[3] = {0.0f, 0.0f, 0.0f};
@@ -276,33 +189,33 @@ void number_refined_parameters() {
           cosines[k] = std::cos(phase_pattern_parameters.value(ph, slots::cell_alpha + k, 1) * deg);
       auto& lines = phase_control.atom_lines[ph - 1];
       lines = 0;
-      auto& a = atom_parameters;
       const int first = first_atom(ph);
       for (int i = first; i < first + atom_count(ph); ++i) {
         const int nt = atom_texts.n_t[static_cast<std::size_t>(i - 1)];
         if (nt == 2 || nt == 3) lines = std::max(lines, 1);
         if (nt == 4 || nt == 5) lines = std::max(lines, 3);
         bool bad = false;
-        for (int s = 1; s <= limits::nat_p; ++s) {
-          if (idle) a.code(i, s) = 0.0f;
-          if (!walk.decode(a.code(i, s), a.number(i, s), a.value(i, s))) {
+        for_atom_slots(ph, i, [&](const Quantity& q) {
+          if (bad) return;
+          if (idle) *q.code = 0.0f;
+          if (!walk.decode(*q.code, *q.inumber, *q.value)) {
             bad = true;
-            break;
+            return;
           }
-          if (s >= 9 && s <= 11 && std::fabs(a.value(i, s)) >= 1.0e-9f) lines = std::max(lines, 2);
-        }
+          if (q.slot >= 9 && q.slot <= 11 && std::fabs(*q.value) >= 1.0e-9f) lines = std::max(lines, 2);
+        });
         if (bad) break;  // the remaining atoms of this phase are skipped
         if (phase_control.hel[ph - 1] == 1) helix_moment_rule(ph, i, cosines);
       }
       if (std::abs(phase_control.jbt[ph - 1]) == 4) lines = 1;
     }
-    for_kvectors(ph, [&](const Quantity& q) {
+    for_phase_kvectors(ph, [&](const Quantity& q) {
       if (walk_ended) return;
       if (idle) *q.code = 0.0f;
       if (!walk.decode(*q.code, *q.inumber, *q.value)) walk_ended = true;
     });
     if (walk_ended) break;
-    if (Magdom_Type* m = magdom_of(ph)) {
+    if (Magdom_Type* m = magnetic_domains_of(ph)) {
       const int nd = std::clamp(m->count, 0, limits::max_domains);
       if (nd > 0) {
         if (!m->two_components) {
@@ -312,7 +225,7 @@ void number_refined_parameters() {
           m->code[nd - 1][1] = 0.0f;
         }
       }
-      for_magdom(ph, [&](const Quantity& q) {
+      for_phase_domains(ph, [&](const Quantity& q) {
         if (walk_ended) return;
         if (!walk.decode(*q.code, *q.rnumber, *q.value)) walk_ended = true;
       });
@@ -325,13 +238,8 @@ void number_refined_parameters() {
       if (excluded) *q.code = 0.0f;
       if (!walk.decode(*q.code, *q.inumber, *q.value)) walk_ended = true;
     };
-    auto& a = phase_pattern_parameters;
-    for (int ph = 1; ph <= phases() && !walk_ended; ++ph)
-      for (int s = 1; s <= limits::mpar && !walk_ended; ++s)
-        step(Quantity{&a.value(ph, s, pat), &a.code(ph, s, pat), &a.number(ph, s, pat), nullptr});
-    auto& g = pattern_parameters;
-    for (int s = 1; s <= limits::ngl && !walk_ended; ++s)
-      step(Quantity{&g.value(s, pat), &g.code(s, pat), &g.number(s, pat), nullptr});
+    for (int ph = 1; ph <= run_phases() && !walk_ended; ++ph) for_phase_slots(ph, pat, step);
+    for_pattern_globals(pat, step);
   }
   codes_decoded = true;
   if (walk.reported) return;
@@ -351,20 +259,14 @@ void compose_codewords() {
     else
       *q.code = compose_codeword(n, *q.code);
   };
-  for (int p = 1; p <= phases(); ++p) for_atoms(p, compose);
-  for (int p = 1; p <= phases(); ++p) {
-    for_phase_slots(p, compose);
-    for_kvectors(p, compose);
-    for_magdom(p, compose);
-  }
-  for_globals(compose);
+  for_each_refinable(Walk_Order::naming, compose);
   codes_decoded = false;
 }
 
 void flag_phases_without_atom_codes() {
-  for (int p = 1; p <= phases(); ++p) {
+  for (int p = 1; p <= run_phases(); ++p) {
     bool refined = false;
-    for_atoms(p, [&](const Quantity& q) { refined = refined || q.number() != 0; });
+    for_phase_atoms(p, [&](const Quantity& q) { refined = refined || q.number() != 0; });
     const int jbt = std::abs(phase_control.jbt[p - 1]);
     if (!refined && (jbt == 4 || jbt == 6)) {
       const int furth = std::clamp(phase_control.furth[p - 1], 0, limits::mpar - 97);

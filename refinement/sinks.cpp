@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -98,6 +99,11 @@ void stop_warning_box(std::string_view text, std::int32_t stop) {
   else
     rt::write_record(screen_state.message_unit, prefixed_line(text, " =>"));
   if (stop != 0) rt::stop_program(1);
+}
+
+void routine_not_available(std::string_view names) {
+  stop_warning_box(" Routine not available: " + std::string(names) + " ", 1);
+  std::abort();  // not reached: the stop box ends the run
 }
 
 void read_answer(std::string& answer, std::int32_t flag) {

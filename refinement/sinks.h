@@ -46,6 +46,18 @@ std::string prefixed_line(std::string_view text, std::string_view prefix);
 std::string value_line_window(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind);
 std::string value_line_console(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind);
 
+// A routine the run needs whose module has not filled its hook: the stop
+// box shows " Routine not available: <names> " and the run stops. This is
+// the one place of that text; names is one routine's name, or the list
+// the check before a run finds.
+[[noreturn]] void routine_not_available(std::string_view names);
+// The hook itself, or the stop above when it is still empty.
+template <class F>
+F& need_routine(F& hook, std::string_view name) {
+  if (!hook) routine_not_available(name);
+  return hook;
+}
+
 void window_message_writer(std::string_view text);
 void message_with_values(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind);
 void stop_warning_box(std::string_view text, std::int32_t stop);

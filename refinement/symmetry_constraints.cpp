@@ -12,6 +12,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "refinement/cell_constraints.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -43,18 +44,6 @@ struct Phase_Requests {
   bool fix_xyz = false, fix_b = false, fix_cell = false;
   float xyz_multiplier = 1.0f, b_multiplier = 1.0f;
 };
-
-int run_patterns() { return std::clamp(run_dimensions.npatt, 0, limits::npatt); }
-int phases() { return std::clamp(run_control.nph, 0, limits::npht); }
-
-int first_atom(int phase) {
-  int first = 1;
-  for (int p = 1; p < phase; ++p) first += std::max(phase_control.nat[p - 1], 0);
-  return first;
-}
-int atom_count(int phase) {
-  return std::clamp(phase_control.nat[phase - 1], 0, std::max(0, limits::nats - first_atom(phase) + 1));
-}
 
 int number_of(float c) { return decode_codeword(c).n; }
 
@@ -337,24 +326,14 @@ void constrain_atoms(int phase, const Phase_Requests& r) {
 int scan_maximum_lcode() {
   int top = 0;
   auto see = [&](float c) { top = std::max(top, number_of(c)); };
-  for (int ph = 1; ph <= phases(); ++ph) {
-    const int first = first_atom(ph);
-    for (int i = first; i < first + atom_count(ph); ++i)
-      for (int s = 1; s <= limits::nat_p; ++s) see(atom_parameters.code(i, s));
-    const int nvk = std::clamp(phase_control.nvk[ph - 1], 0, limits::n_eq);
-    for (int k = 1; k <= nvk; ++k)
-      for (int c = 1; c <= 3; ++c) see(propagation_vectors.code(c, k, ph));
-    const int md = phase_control.magdom_index[ph - 1];
-    if (md >= 1 && md <= limits::npht) {
-      const Magdom_Type& m = magdom[static_cast<std::size_t>(md - 1)];
-      for (int d = 0; d < std::clamp(m.count, 0, limits::max_domains); ++d)
-        for (int c = 0; c < 2; ++c) see(m.code[d][c]);
-    }
-    for (int pat = 1; pat <= run_patterns(); ++pat)
-      for (int s = 1; s <= limits::mpar; ++s) see(phase_pattern_parameters.code(ph, s, pat));
+  for_each_refinable(Walk_Order::naming, [&](const Refinable_Quantity& q) { see(*q.code); });
+  // A record of one component keeps its chirality codes until the
+  // numbering clears them.
+  for (int ph = 1; ph <= run_phases(); ++ph) {
+    const Magdom_Type* m = magnetic_domains_of(ph);
+    if (m == nullptr || m->two_components) continue;
+    for (int d = 0; d < std::clamp(m->count, 0, limits::max_domains); ++d) see(m->code[d][1]);
   }
-  for (int pat = 1; pat <= run_patterns(); ++pat)
-    for (int s = 1; s <= limits::ngl; ++s) see(pattern_parameters.code(s, pat));
   return top;
 }
 
@@ -379,7 +358,7 @@ void complete_minus_k(int phase) {
 void symmetry_constraints() {
   maximum_lcode = scan_maximum_lcode();
   mg::set_epsg(0.001f);
-  for (int ph = 1; ph <= phases(); ++ph) {
+  for (int ph = 1; ph <= run_phases(); ++ph) {
     Phase_Requests r;
     complete_minus_k(ph);
     const std::string name = phase_texts.name[static_cast<std::size_t>(ph - 1)].str();

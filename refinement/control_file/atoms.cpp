@@ -13,6 +13,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
+#include "refinement/refinable_families.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
@@ -74,7 +75,7 @@ void note_aniso_level(int p) {
     level = 1;
     return;
   }
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   for (int a = base + 1; a <= base + phase_control.nat[at(p)] && a <= limits::nats; ++a) {
     const int nt = atom_texts.n_t[at(a)];
     if (nt == 2 || nt == 3) level = std::max(level, 1);
@@ -85,7 +86,7 @@ void note_aniso_level(int p) {
 }
 
 void read_nuclear_atoms(int p, int n) {
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
     std::string label = rt::ftext(6), typ = rt::ftext(4);
@@ -123,7 +124,7 @@ void write_nuclear_atoms(int unit, int p) {
   write_pcr_record(unit, "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes");
   if (phase_control.atom_lines[at(p)] != 0)
     write_pcr_record(unit, "!    beta11   beta22   beta33   beta12   beta13   beta23  /Codes");
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   const int n = std::min(phase_control.nat[at(p)], limits::nats - base);
   for (int a = base + 1; a <= base + n; ++a) {
     Pcr_Line l, c;
@@ -185,12 +186,6 @@ bool list_is_read(int p) {
 
 }  // namespace
 
-int atom_base(int p) {
-  int base = 0;
-  for (int q = 1; q < p && q <= limits::npht; ++q) base += std::max(0, phase_control.nat[at(q)]);
-  return base;
-}
-
 void store_atom_comment(int a, std::string_view line) {
   const std::size_t k = line.find('#');
   if (k == std::string_view::npos) return;
@@ -233,7 +228,7 @@ void divide_layer_coordinates(int p) {
   if (layer < 1 || layer > 3 || atom_state.layer_coordinates_divided[at(p)]) return;
   const float length = phase_cells[at(p)].lengths(layer);
   if (length == 0.0f) return;
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   const bool rigid = std::abs(phase_control.jbt[at(p)]) == 4;
   for (int a = base + 1; a <= base + phase_control.nat[at(p)] && a <= limits::nats; ++a) {
     const std::string_view label = atom_texts.label[at(a)].view();

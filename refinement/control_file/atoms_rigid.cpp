@@ -118,7 +118,7 @@ void codes_line(int unit, int a, int indent, int from, int to) {
 
 void read_rigid_body_atoms(int p) {
   auto& st = atom_state;
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   const int n = std::max(0, phase_control.nat[at(p)]);
   int head = 0;
   for (int i = 1; i <= n; ++i) {
@@ -207,7 +207,7 @@ void read_rigid_body_atoms(int p) {
 
 void write_rigid_body_atoms(int unit, int p) {
   auto& st = atom_state;
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   const int n = std::min(phase_control.nat[at(p)], limits::nats - base);
   write_pcr_record(unit, "!Atom   Typ       x        y        z         B      Occ       P6     THETA     PHI  Spc");
   bool zmatrix = false;

@@ -141,7 +141,7 @@ Pcr_Line atom_line_head(int a) {
 
 void read_magnetic_atoms(int p) {
   const int n = phase_control.nat[ix(p)];
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
     Head_Fields h;
@@ -190,7 +190,7 @@ void write_magnetic_atoms(int unit, int p) {
     write_pcr_record(unit, head + "   Biso    Occ      Mom     Phic   Phase");
     write_pcr_record(unit, "!   Phi & Theta  of Cone-axis + unused params");
   }
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
     // (a,1x,a,i3,1x,i2,1x,4f8.5,f9.5,3f8.3,2x,a)
@@ -230,7 +230,7 @@ void write_magnetic_atoms(int unit, int p) {
 
 void read_nuclear_magnetic_atoms(int p) {
   const int n = phase_control.nat[ix(p)];
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
     Head_Fields h;
@@ -293,7 +293,7 @@ void write_nuclear_magnetic_atoms(int unit, int p) {
                                "   Theta   unused      MagPh  / Line below:Codes");
   write_pcr_record(unit,
                    std::string("!      beta11   beta22   beta33   beta12") + "   beta13   beta23  / Line below:Codes");
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
     const int n_type = atom_texts.n_t[ix(a)];
@@ -339,7 +339,7 @@ void write_nuclear_magnetic_atoms(int unit, int p) {
 
 void read_modulated_atoms(int p) {
   const int n = phase_control.nat[ix(p)];
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   const int jbt = jbt_of(p);
   phase_state.modulation_kvec[ix(p)][0] = 1;
   for (int i = 1; i <= n; ++i) {
@@ -419,7 +419,7 @@ void write_modulated_atoms(int unit, int p) {
   }
   write_pcr_record(unit,
                    std::string("!      beta11   beta22   beta33   beta12") + "   beta13   beta23  /Line below:Codes");
-  const int base = atom_base(p);
+  const int base = atoms_before(p);
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
     const int n_type = atom_texts.n_t[ix(a)];

@@ -16,6 +16,7 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_internal.h"
 #include "refinement/control_file/phase_sections.h"
+#include "refinement/refinable_families.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
@@ -289,8 +290,7 @@ bool without_atoms(int p, int i, bool single) {
 bool counts_fit(int p, int third, int line_no) {
   const auto& pc = phase_control;
   const auto k = ix(p);
-  int atoms = 0;
-  for (int q = 1; q <= p; ++q) atoms += std::max(0, pc.nat[ix(q)]);
+  const int atoms = atoms_before(p + 1);  // the atoms of phases 1 .. p
   if (pc.nat[k] < 0 || atoms > limits::nats)
     return refuse(phase_text(" Wrong number of atoms (all phases together at most 830). Phase: ", p, "(i3)"), line_no);
   if (pc.dis[k] < 0 || pc.dis[k] > limits::nconst || third < 0 || third > limits::nconst)

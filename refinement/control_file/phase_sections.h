@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "refinement/refinable_families.h"
+
 namespace tessaro {
 
 // --- phase header, COMMANDS, control lines, space group and matrices ---
@@ -29,8 +31,8 @@ void write_atom_lists(int unit, int p);
 void read_atom_form_factor_lines(int p, int k);
 void write_atom_form_factor_lines(int unit, int p, int k);
 // Helpers shared by the atom lists. Atoms of phase p take the global
-// indices atom_base(p) + 1 .. atom_base(p) + Nat(p).
-int atom_base(int p);
+// indices atoms_before(p) + 1 .. atoms_before(p) + Nat(p)
+// (refinement/refinable_families.h).
 // atom_comment(a) from the line's first "#" on (unchanged without one).
 void store_atom_comment(int a, std::string_view line);
 // One plausibility warning: text, the label blank-padded to 6, ending.

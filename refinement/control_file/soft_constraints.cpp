@@ -9,6 +9,7 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_internal.h"
 #include "refinement/control_file/phase_sections.h"
+#include "refinement/refinable_families.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
@@ -20,13 +21,6 @@ namespace su = klvr_string_utilities;
 namespace {
 
 std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
-
-// First atom of phase p in the run-wide list, less one.
-int atoms_before(int p) {
-  int a0 = 0;
-  for (int q = 1; q < p; ++q) a0 += phase_control.nat[ix(q)];
-  return a0;
-}
 
 // Resolves the labels of a constraint against the atoms of phase p: each
 // atom examined while an end is open sets every end whose label it

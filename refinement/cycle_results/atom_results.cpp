@@ -11,6 +11,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/cycle_results/cycle_results.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
@@ -461,8 +462,7 @@ void apply_phase_atom_shifts(int p) {
   phase_heading(p, structural, rigid);
   if (!structural) return;
 
-  int first = 1;
-  for (int q = 1; q < p; ++q) first += phase_control.nat[at(q)];
+  const int first = first_atom(p);
   const int nat = phase_control.nat[at(p)];
   const int s_last = magnetic ? 5 : 8;
   bool anisotropic_magnetic = false;

@@ -4,10 +4,10 @@
 // parameter file (unit 2).
 //
 // apply_global_shifts runs once per cycle, called by the cycle driver
-// through cycle_hooks.apply_global_shifts (install_cycle_results puts it
+// through cycle_hooks.apply_global_shifts (the program's wiring puts it
 // there). Routines of modules built on top of this one are reached through
-// cycle_results_hooks; one that a run needs while unset stops with
-// " Routine not available: <name> ".
+// cycle_results_hooks; one that a run needs while unset stops through
+// routine_not_available (refinement/sinks.h).
 #pragma once
 
 #include <array>
@@ -74,9 +74,6 @@ inline Profile_Shift_State profile_shift_state;
 // variance from the three lengths and the variance of the scale factor.
 inline std::array<Per_Pattern<std::array<float, 3>>, limits::npht> phase_volumes{};
 
-// Puts apply_global_shifts into the cycle driver's hooks.
-void install_cycle_results();
-
 // The results of cycle `cycle`; cycle_status 123 when the driver judged
 // the cycle converged (its shifts are then zero).
 void apply_global_shifts(int cycle, int cycle_status);
@@ -120,8 +117,5 @@ void list_special_reflections(int pattern, int phase, bool list_out);
 bool parameter_records_on();
 void write_phase_records(int phase);
 void write_atom_records(int atom, const std::array<float, 5>& values, const std::array<float, 5>& sigmas);
-
-// A routine this build does not hold: stops the run with its name.
-[[noreturn]] void routine_not_available(const std::string& name);
 
 }  // namespace tessaro

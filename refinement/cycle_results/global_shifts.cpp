@@ -33,11 +33,6 @@ bool magnetic_phase(int p) {
 
 }  // namespace
 
-void routine_not_available(const std::string& name) {
-  stop_warning_box(" Routine not available: " + name + " ", 1);
-  rt::stop_program(1, " Routine not available: " + name + " ");
-}
-
 bool shift_is_limited(int number) { return run_control.nre != 0 && number <= run_control.nref_par; }
 
 void record_parameter(int number, float multiplier, float value, float sigma, float shift) {
@@ -184,7 +179,5 @@ void apply_global_shifts(int cycle, int cycle_status) {
     }
   }
 }
-
-void install_cycle_results() { cycle_hooks.apply_global_shifts = &apply_global_shifts; }
 
 }  // namespace tessaro

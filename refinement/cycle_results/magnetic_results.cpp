@@ -14,6 +14,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/cycle_results/cycle_results.h"
+#include "refinement/refinable_families.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
@@ -120,9 +121,9 @@ Mode_Link find_mode_link(int p) {
   Mode_Link link;
   if (!atom_state.modes_present || p <= 1) return link;
   const std::string tag = link_tag(p);
-  int offset = 0;
   for (int k = 1; k < p; ++k) {
     const int nat = phase_control.nat[at(k)];
+    const int offset = atoms_before(k);
     if (std::abs(phase_control.jbt[at(k)]) == 6 && phase_texts.name[at(k)].view().find(tag) != std::string_view::npos) {
       link.phase = k;
       const int modes = std::clamp(atom_state.n_vector_modes[at(k)], 0, std::max(atom_state.pol_rows, 0));
@@ -145,7 +146,6 @@ Mode_Link find_mode_link(int p) {
       }
       return link;
     }
-    offset += nat;
   }
   return link;
 }
@@ -534,15 +534,8 @@ void apply_magnetic_shifts(int atom_count, int phase, int offset, int& out_of_li
 
 void apply_magnetic_shifts_of_phase(int phase) {
   auto& sc = shift_call;
-  int offset = 0;
-  for (int q = 1; q < phase; ++q) offset += phase_control.nat[at(q)];
-  apply_magnetic_shifts(phase_control.nat[at(phase)], phase, offset, sc.out_of_limit_count,
+  apply_magnetic_shifts(phase_control.nat[at(phase)], phase, atoms_before(phase), sc.out_of_limit_count,
                         phase_control.jbt[at(phase)] < 0 ? 1 : 0, sc.list_out, sc.list_sum, sc.recorded);
-}
-
-void install_magnetic_results() {
-  cycle_results_hooks.apply_magnetic_shifts = &apply_magnetic_shifts_of_phase;
-  cycle_results_hooks.fourier_filter_background = &fourier_filter_background;
 }
 
 }  // namespace tessaro

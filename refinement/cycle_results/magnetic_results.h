@@ -102,7 +102,4 @@ void fourier_smooth(rt::View1<float> y, int n, float pts, int capacity);
 // (work length l, 4 (nint(W) + NPTS) from the caller).
 void fourier_filter_background(int pattern, int work_length);
 
-// Puts the routines above into cycle_results_hooks.
-void install_magnetic_results();
-
 }  // namespace tessaro

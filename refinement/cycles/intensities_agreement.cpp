@@ -23,7 +23,6 @@
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
-#include "refinement/state/end_of_run_writers.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_setup_state.h"
@@ -549,22 +548,6 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   }
   if (cry == 4) write_calculated_intensity_file(p, phi, b);
   return st.chi2;
-}
-
-void install_intensity_refinement() {
-  cycle_hooks.intensities_normal_matrix = [](int p, int n) { intensity_normal_equations(p, n); };
-  cycle_hooks.intensities_normal_matrix_domains = [](int p, int n) { twin_intensity_normal_equations(p, n); };
-  cycle_hooks.simulate_flipping_ratios = [](int p) {
-    simulate_flipping_ratios(p, intensity_agreement_state.scale_ratio);
-  };
-  cycle_hooks.simulate_single_crystal_intensities = [](int p) { simulate_crystal_intensities(p); };
-  intensity_kernel_hooks.structure_factor_multipolar = &structure_factor_multipolar;
-  cycle_hooks.intensity_agreement_factors = [](int p, int phi, int mode, int plot) {
-    return intensity_agreement_factors(p, phi, mode, plot);
-  };
-  end_of_run_writers.intensity_agreement_factors = [](int u, int p, int mode, int plot) {
-    intensity_agreement_factors(u, p, mode, plot);
-  };
 }
 
 }  // namespace tessaro

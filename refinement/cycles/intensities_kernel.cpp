@@ -11,6 +11,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/intensity_refinement.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -25,12 +26,6 @@ namespace tessaro {
 namespace {
 
 constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
-template <class F>
-F need(F hook, const char* name) {
-  if (hook == nullptr) stop_warning_box(" Routine not available: " + std::string(name) + " ", 1);
-  return hook;
-}
 
 void add_deriv(int k, float v) {
   if (k >= 1 && k <= deriv.size()) deriv(k) += v;
@@ -221,7 +216,7 @@ void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, 
   switch (std::abs(jbt)) {
     case 0: structure_factor_nuclear(p, r, phi, nsym, nat, offset, cen, h, s2, result); break;
     case 4:
-      need(intensity_kernel_hooks.structure_factor_rigid_body, "structure_factor_rigid_body")(
+      need_routine(intensity_kernel_hooks.structure_factor_rigid_body, "structure_factor_rigid_body")(
           p, r, phi, nsym, nat, offset, cen, h, s2, result);
       break;
     case 6: structure_factor_modes(p, r, phi, nsym, nat, offset, cen, h, s2, result); break;
@@ -239,7 +234,7 @@ void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, 
       break;
     case 10:
       if (itypdata == 2) {
-        need(intensity_kernel_hooks.structure_factor_multipolar, "structure_factor_multipolar")(
+        need_routine(intensity_kernel_hooks.structure_factor_multipolar, "structure_factor_multipolar")(
             p, r, phi, nsym, nat, offset, cen, h, s2, result);
       } else if (kv == 0) {
         float nuclear = 0.0f;
@@ -287,15 +282,13 @@ void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, 
 }
 
 void simulate_crystal_intensities(int p) {
-  int offset = 0;
   for (int phi = 1; phi <= run_control.nph; ++phi) {
     const auto k = ix(phi);
     const int nat = phase_control.nat[k], nsym = phase_control.nsym[k], cen = phase_control.cen[k];
-    const int this_offset = offset;
-    offset += nat;
+    const int this_offset = atoms_before(phi);
     if (std::abs(phase_control.irf[k][ix(p)]) != 4 && run_control.cry != 4) continue;
     const Intensity_Block b = intensity_block(phi, p);
-    need(intensity_kernel_hooks.precompute_atom_reflection_terms, "precompute_atom_reflection_terms")(
+    need_routine(intensity_kernel_hooks.precompute_atom_reflection_terms, "precompute_atom_reflection_terms")(
         p, phi, this_offset, b.last, b.first);
     // The kind of domain starts again as 'N' for every phase.
     domain_kind = 'N';
@@ -322,15 +315,15 @@ void simulate_crystal_intensities(int p) {
       Domain_Values dv;
       switch (std::abs(jbt)) {
         case 0:
-          need(intensity_kernel_hooks.structure_factor_nuclear_value, "structure_factor_nuclear_value")(
+          need_routine(intensity_kernel_hooks.structure_factor_nuclear_value, "structure_factor_nuclear_value")(
               p, b.last, r, phi, nsym, nat, this_offset, cen, h, s2, value);
           break;
         case 4:
-          need(intensity_kernel_hooks.structure_factor_rigid_body_value, "structure_factor_rigid_body_value")(
+          need_routine(intensity_kernel_hooks.structure_factor_rigid_body_value, "structure_factor_rigid_body_value")(
               p, r, phi, nsym, nat, this_offset, cen, h, s2, value);
           break;
         case 6:
-          need(intensity_kernel_hooks.structure_factor_modes_value, "structure_factor_modes_value")(
+          need_routine(intensity_kernel_hooks.structure_factor_modes_value, "structure_factor_modes_value")(
               p, b.last, r, phi, nsym, nat, this_offset, cen, h, s2, value);
           break;
         case 5: {
@@ -346,10 +339,10 @@ void simulate_crystal_intensities(int p) {
           break;
         case 10:
           if (flipping) {
-            need(intensity_kernel_hooks.structure_factor_multipolar, "structure_factor_multipolar")(
+            need_routine(intensity_kernel_hooks.structure_factor_multipolar, "structure_factor_multipolar")(
                 p, r, phi, nsym, nat, this_offset, cen, h, s2, value);
           } else if (kv == 0) {
-            need(intensity_kernel_hooks.structure_factor_nuclear_value, "structure_factor_nuclear_value")(
+            need_routine(intensity_kernel_hooks.structure_factor_nuclear_value, "structure_factor_nuclear_value")(
                 p, b.last, r, phi, nsym, nat, this_offset, cen, h, s2, value);
             if (phase_control.magmat[k] > 0 && phase_control.nvk[k] == 0) {
               part = magnetic_part(p, r, phi, nsym, nat, this_offset, cen, h, s2, true, dv, form);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "refinement/cycles/intensity_refinement.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -165,11 +166,9 @@ void normal_equations(int p, int npar, bool twin) {
   const int iwg = pattern_control.iwg[ix(p)];
   const Wght_Type wg = wght.allocated() && p <= wght.size() ? wght(p) : Wght_Type{};
   const float wpat = twin ? 1.0f : control_file_head.w_pat[ix(p)];
-  int offset = 0;
   for (int phi = 1; phi <= run_control.nph; ++phi) {
     const auto k = ix(phi);
-    const int this_offset = offset;
-    offset += phase_control.nat[k];
+    const int this_offset = atoms_before(phi);
     if (!takes_part(phi, p)) continue;
     const Phase_Frame f = phase_frame(phi, p, this_offset);
     const Intensity_Block b = intensity_block(phi, p);
@@ -287,11 +286,9 @@ void twin_intensity_normal_equations(int p, int n_refined) { normal_equations(p,
 
 void simulate_flipping_ratios(int p, Per_Phase<float>& ratio) {
   const int maxreflx = run_dimensions.maxreflx;
-  int offset = 0;
   for (int phi = 1; phi <= run_control.nph; ++phi) {
     const auto k = ix(phi);
-    const int this_offset = offset;
-    offset += phase_control.nat[k];
+    const int this_offset = atoms_before(phi);
     if (!takes_part(phi, p)) continue;
     const Phase_Frame f = phase_frame(phi, p, this_offset);
     const Intensity_Block b = intensity_block(phi, p);

@@ -27,8 +27,8 @@ namespace tessaro {
 // kernel and its value form, the flipping-ratio kernel, the value forms of
 // the nuclear and symmetry-mode kernels (the second argument is the highest
 // index of the phase's reflection block) and the atom-by-reflection table
-// they read. A hook that is needed while unset stops the run with
-// " Routine not available: <name> ".
+// they read. A hook that is needed while unset stops the run through
+// routine_not_available (refinement/sinks.h).
 using Value_Kernel = void (*)(int p, int first, int i, int phase, int nsym, int nat, int offset, int cen,
                               const rt::Vec3<float>& h, float s2, float& result);
 struct Intensity_Kernel_Hooks {
@@ -98,8 +98,5 @@ void simulate_crystal_intensities(int p);
 // end-of-run listing with the files, 2 silent (every cycle); plot is handed
 // to the live plot. Returns Chi2 of the phase in the pattern.
 float intensity_agreement_factors(int p, int phi, int mode, int plot);
-
-// Fills the cycle driver's intensity hooks and the end-of-run entry.
-void install_intensity_refinement();
 
 }  // namespace tessaro

@@ -18,11 +18,11 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/lsq_cycles.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
-#include "refinement/state/end_of_run_writers.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_setup_state.h"
@@ -147,11 +147,7 @@ void observation_step(int p, int phase, int r, int n, float w_extra, Group_Sums&
   }
 }
 
-int phase_offset(int phase) {
-  int offset = 0;
-  for (int q = 1; q < phase; ++q) offset += phase_control.nat[ix(q)];
-  return offset;
-}
+int phase_offset(int phase) { return atoms_before(phase); }
 
 void warn_extinction() {
   if (reflection_warning_pending) window_message_writer(reflection_warning_line);
@@ -376,9 +372,7 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
         const float fc = dt.f[static_cast<std::size_t>(c)];
         scale = s1 * fc;
         const float lambda = phase_control.job_phase[k][ix(p)] == -1 ? refs_at(r, 5, p) : lambda_phase;
-        if (laue_hooks.extinction_correction == nullptr)
-          stop_warning_box(" Routine not available: extinction_correction ", 1);
-        laue_hooks.extinction_correction(p, r, phase, x, s2, lambda);
+        need_routine(laue_hooks.extinction_correction, "extinction_correction")(p, r, phase, x, s2, lambda);
         for (int j = 1; j <= n; ++j) deriv(j) *= scale;
         if (n1 >= 1 && n1 <= n) deriv(n1) = fc * value;
         if (c == nd) {
@@ -685,17 +679,9 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   return a.last_chi2;
 }
 
-void install_laue_refinement() {
-  cycle_hooks.laue_intensities_normal_matrix = laue_intensities_normal_matrix;
-  cycle_hooks.laue_intensities_normal_matrix_domains = laue_intensities_normal_matrix_domains;
-  cycle_hooks.laue_agreement_factors = laue_agreement_factors;
-  // The listing's bad-reflection threshold comes from an agreement pass of
-  // the same phase run just before it.
-  end_of_run_writers.laue_agreement_factors = [](int u, int p, int mode, int plot) {
-    if (mode == 1) laue_agreement_factors(u, p, 0, plot);
-    laue_agreement_factors(u, p, mode, plot);
-  };
-  laue_hooks.extinction_correction = extinction_correction;
+void laue_agreement_listing(int p, int phi, int mode, int plot) {
+  if (mode == 1) laue_agreement_factors(p, phi, 0, plot);
+  laue_agreement_factors(p, phi, mode, plot);
 }
 
 }  // namespace tessaro

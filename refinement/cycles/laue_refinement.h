@@ -34,16 +34,14 @@ inline Laue_Agreement_State laue_agreement;
 // Agreement factors of phase phi in Laue pattern p; returns Chi2 of the
 // phase in the pattern. plot is handed to the live plot.
 float laue_agreement_factors(int p, int phi, int mode, int plot);
+// The end-of-run listing of phase phi in Laue pattern p: for mode 1 an
+// agreement pass (mode 0) of the same phase runs just before it, which sets
+// the listing's bad-reflection threshold.
+void laue_agreement_listing(int p, int phi, int mode, int plot);
 
 // Normal equations of Laue pattern p for the cycle (n_refined parameters):
 // FF and CORR of the observations, VX and the upper triangle of RJAC.
 void laue_intensities_normal_matrix(int p, int n_refined);
 void laue_intensities_normal_matrix_domains(int p, int n_refined);
-
-// Points the cycle driver's Laue hooks, the end-of-run Laue listing (an
-// agreement pass first, then the listing) and the hooks of the
-// single-crystal kernels at the routines of this module and the ones they
-// need.
-void install_laue_refinement();
 
 }  // namespace tessaro

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -15,6 +16,7 @@
 #include "refinement/cycles/agreement.h"
 #include "refinement/cycles/normal_matrix.h"
 #include "refinement/cycles/profile_sums.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/cycle_state.h"
@@ -38,12 +40,6 @@ float residual_sums_of_pattern(int p, int cycle, int mode) {
   return pattern_agreement[static_cast<std::size_t>(p - 1)].bragg.residual;
 }
 
-template <class F>
-F need(F hook, const char* name) {
-  if (hook == nullptr) stop_warning_box(" Routine not available: " + std::string(name) + " ", 1);
-  return hook;
-}
-
 void put(std::string_view f, const rt::OutList& items) { rt::write_formatted(out_unit, f, items); }
 void line(std::string_view text) { rt::write_formatted(out_unit, "(a)", rt::OutList(text)); }
 
@@ -56,31 +52,43 @@ struct Sweep_Pair {
   void (*sum)(int&, int, float);
 };
 
-// The routines of the pattern's kind; false when the abscissa has no sweep.
-bool sweep_pair(int p, Sweep_Pair& pair) {
+// The hooks of the pattern's kind and their names; false when the abscissa
+// has no sweep.
+struct Sweep_Hooks {
+  Sweep_Pair pair;
+  std::string_view quantities_name, sum_name;
+};
+bool sweep_hooks(int p, Sweep_Hooks& s) {
   const Cycle_Hooks& h = cycle_hooks;
   switch (pattern_control.uni[at(p)]) {
     case 0: {
       const int mode = phase_setup_state.calculation_mode[at(p)];
-      if (mode == 1 || mode == 5) {
-        pair = {need(h.reflection_quantities_optimised, "reflection_quantities_optimised"),
-                need(h.profile_sum_optimised, "profile_sum_optimised")};
-      } else if (mode < 10) {
-        pair = {need(h.reflection_quantities_cw, "reflection_quantities_cw"), need(h.profile_sum_cw, "profile_sum_cw")};
-      } else {
-        pair = {need(h.reflection_quantities_pv, "reflection_quantities_pv"), need(h.profile_sum_pv, "profile_sum_pv")};
-      }
+      if (mode == 1 || mode == 5)
+        s = {{h.reflection_quantities_optimised, h.profile_sum_optimised},
+             "reflection_quantities_optimised",
+             "profile_sum_optimised"};
+      else if (mode < 10)
+        s = {{h.reflection_quantities_cw, h.profile_sum_cw}, "reflection_quantities_cw", "profile_sum_cw"};
+      else
+        s = {{h.reflection_quantities_pv, h.profile_sum_pv}, "reflection_quantities_pv", "profile_sum_pv"};
       return true;
     }
     case 1:
-      pair = {need(h.reflection_quantities_tof, "reflection_quantities_tof"),
-              need(h.profile_sum_tof, "profile_sum_tof")};
+      s = {{h.reflection_quantities_tof, h.profile_sum_tof}, "reflection_quantities_tof", "profile_sum_tof"};
       return true;
     case 2:
-      pair = {need(h.reflection_quantities_ed, "reflection_quantities_ed"), need(h.profile_sum_ed, "profile_sum_ed")};
+      s = {{h.reflection_quantities_ed, h.profile_sum_ed}, "reflection_quantities_ed", "profile_sum_ed"};
       return true;
     default: return false;
   }
+}
+
+// The routines of the pattern's kind; false when the abscissa has no sweep.
+bool sweep_pair(int p, Sweep_Pair& pair) {
+  Sweep_Hooks s;
+  if (!sweep_hooks(p, s)) return false;
+  pair = {need_routine(s.pair.quantities, s.quantities_name), need_routine(s.pair.sum, s.sum_name)};
+  return true;
 }
 
 void sweep_points(int p, bool& gauss_negative, bool& lorentz_negative) {
@@ -99,13 +107,13 @@ void profile_patterns(int cycle, int npatt) {
   for (int p = 1; p <= npatt; ++p) {
     if (!pattern_on(p) || intensity_pattern(p)) continue;
     if (run_control.ias == 1 || cycle == 1)
-      need(cycle_hooks.order_point_reflections, "order_point_reflections")(p, pattern_input.npts[at(p)]);
+      need_routine(cycle_hooks.order_point_reflections, "order_point_reflections")(p, pattern_input.npts[at(p)]);
   }
   for (int p = 1; p <= npatt; ++p) {
     if (!pattern_on(p) || intensity_pattern(p)) continue;
     sweep_state.n_swept[at(p)] = 0;
     sweep_state.n_bragg[at(p)] = 0;
-    if (background_flags.bg_recompute[at(p)]) need(cycle_hooks.background_cycle, "background_cycle")(p);
+    if (background_flags.bg_recompute[at(p)]) need_routine(cycle_hooks.background_cycle, "background_cycle")(p);
   }
   window_message_writer(" Calculation of Yi for all points + Normal Matrix & Vector...");
   cycle_state.negative_width_notice = false;
@@ -133,10 +141,10 @@ void intensity_patterns(int npatt, int n_refined) {
     if (run_control.cry == 4) {
       if (tail_state.itypd == 2) {
         window_message_writer(" Simulation of flipping ratios");
-        need(cycle_hooks.simulate_flipping_ratios, "simulate_flipping_ratios")(p);
+        need_routine(cycle_hooks.simulate_flipping_ratios, "simulate_flipping_ratios")(p);
       } else {
         window_message_writer(" Simulation of single crystal intensities");
-        need(cycle_hooks.simulate_single_crystal_intensities, "simulate_single_crystal_intensities")(p);
+        need_routine(cycle_hooks.simulate_single_crystal_intensities, "simulate_single_crystal_intensities")(p);
       }
       continue;
     }
@@ -144,15 +152,15 @@ void intensity_patterns(int npatt, int n_refined) {
       window_message_writer(" Calculation of Integrated intensities/Flipping ratios + Normal Matrix & vector...");
     if (pattern_control.uni[at(p)] == 10) {
       if (domains)
-        need(cycle_hooks.laue_intensities_normal_matrix_domains, "laue_intensities_normal_matrix_domains")(p,
-                                                                                                           n_refined);
+        need_routine(cycle_hooks.laue_intensities_normal_matrix_domains, "laue_intensities_normal_matrix_domains")(
+            p, n_refined);
       else
-        need(cycle_hooks.laue_intensities_normal_matrix, "laue_intensities_normal_matrix")(p, n_refined);
+        need_routine(cycle_hooks.laue_intensities_normal_matrix, "laue_intensities_normal_matrix")(p, n_refined);
     } else {
       if (domains)
-        need(cycle_hooks.intensities_normal_matrix_domains, "intensities_normal_matrix_domains")(p, n_refined);
+        need_routine(cycle_hooks.intensities_normal_matrix_domains, "intensities_normal_matrix_domains")(p, n_refined);
       else
-        need(cycle_hooks.intensities_normal_matrix, "intensities_normal_matrix")(p, n_refined);
+        need_routine(cycle_hooks.intensities_normal_matrix, "intensities_normal_matrix")(p, n_refined);
     }
   }
 }
@@ -176,15 +184,15 @@ float cycle_chi2(int cycle, int mode, int npatt, int n_refined, bool new_intensi
         if (phase_control.ph_contr[ip][at(p)] == 0) continue;
         float chi2 = 0.0f;
         if (pattern_control.uni[at(p)] == 10)
-          chi2 = need(cycle_hooks.laue_agreement_factors, "laue_agreement_factors")(p, phi, 2, cycle);
+          chi2 = need_routine(cycle_hooks.laue_agreement_factors, "laue_agreement_factors")(p, phi, 2, cycle);
         else
-          chi2 = need(cycle_hooks.intensity_agreement_factors, "intensity_agreement_factors")(p, phi, 2, cycle);
+          chi2 = need_routine(cycle_hooks.intensity_agreement_factors, "intensity_agreement_factors")(p, phi, 2, cycle);
         if (std::abs(phase_control.irf[ip][at(p)]) == 4) intensity_part += wpat * chi2;
       }
     } else {
       fit_points_all[at(p)] = sweep_state.n_swept[at(p)];
       fit_points_bragg[at(p)] = sweep_state.n_bragg[at(p)];
-      const float r = need(cycle_hooks.pattern_residual_sums, "pattern_residual_sums")(p, cycle, mode);
+      const float r = need_routine(cycle_hooks.pattern_residual_sums, "pattern_residual_sums")(p, cycle, mode);
       cycle_state.weighted_residual_sum += wpat * r;
       int divisor = sweep_state.n_bragg[at(p)] - n_refined / run_dimensions.npatt;
       if (divisor < 1) {
@@ -244,9 +252,9 @@ std::string non_finite_equations(int n_refined, bool solved) {
 void write_viewer_files() {
   const int nph = run_control.nph;
   const std::string code(rt::trim(run_identity.file_code));
-  int offset = 0;
   for (int phi = 1; phi <= nph; ++phi) {
     const auto ip = static_cast<std::size_t>(phi - 1);
+    const int offset = atoms_before(phi);
     const std::string digits = phi <= 9 ? rt::fmt("(i1)", phi) : rt::fmt("(i2)", phi);
     const std::string name = code + digits + ".qvx";
     const int jbt = std::abs(phase_control.jbt[ip]);
@@ -257,7 +265,7 @@ void write_viewer_files() {
       mode = -1;
       for (int e = 1; e < phi; ++e) {
         if (phase_texts.name[static_cast<std::size_t>(e - 1)].view().find(tag) != std::string_view::npos) {
-          need(cycle_hooks.write_viewer_file, "write_viewer_file")(phi, offset, 130 + e, e);
+          need_routine(cycle_hooks.write_viewer_file, "write_viewer_file")(phi, offset, 130 + e, e);
           into_other = true;
           break;
         }
@@ -270,9 +278,8 @@ void write_viewer_files() {
       opt.status = rt::OpenStatus::replace;
       opt.action = rt::OpenAction::write;
       if (rt::open_unit(130 + phi, name, opt) == 0)
-        need(cycle_hooks.write_viewer_file, "write_viewer_file")(phi, offset, 130 + phi, mode);
+        need_routine(cycle_hooks.write_viewer_file, "write_viewer_file")(phi, offset, 130 + phi, mode);
     }
-    offset += phase_control.nat[ip];
   }
   for (int phi = 1; phi <= nph; ++phi) {
     if (!rt::unit_connected(130 + phi)) continue;
@@ -298,6 +305,57 @@ float largest_shift_ratio(int n_refined, int& which) {
 
 }  // namespace
 
+void list_cycle_routines(const std::function<void(bool filled, std::string_view name)>& need) {
+  const Cycle_Hooks& h = cycle_hooks;
+  const int npatt = run_dimensions.npatt;
+  const int cry = run_control.cry;
+  for (int p = 1; p <= npatt; ++p)
+    if (pattern_on(p)) need(h.set_background_flags, "set_background_flags");
+  if (run_control.ncy < 1) return;
+  // The patterns of the cycle (profile_patterns, intensity_patterns).
+  for (int p = 1; p <= npatt && cry == 0; ++p) {
+    if (!pattern_on(p) || intensity_pattern(p)) continue;
+    need(h.order_point_reflections, "order_point_reflections");
+    if (Sweep_Hooks s; sweep_hooks(p, s)) {
+      need(s.pair.quantities, s.quantities_name);
+      need(s.pair.sum, s.sum_name);
+    }
+  }
+  for (int p = 1; p <= npatt && cycle_state.intensity_run; ++p) {
+    if (!pattern_on(p)) continue;
+    const bool laue = pattern_control.uni[at(p)] == 10, domains = phase_state.domains_present;
+    if (cry == 4 && tail_state.itypd == 2) need(h.simulate_flipping_ratios, "simulate_flipping_ratios");
+    else if (cry == 4)
+      need(h.simulate_single_crystal_intensities, "simulate_single_crystal_intensities");
+    else if (laue && domains)
+      need(h.laue_intensities_normal_matrix_domains, "laue_intensities_normal_matrix_domains");
+    else if (laue)
+      need(h.laue_intensities_normal_matrix, "laue_intensities_normal_matrix");
+    else if (domains)
+      need(h.intensities_normal_matrix_domains, "intensities_normal_matrix_domains");
+    else
+      need(h.intensities_normal_matrix, "intensities_normal_matrix");
+  }
+  const int job1 = pattern_control.job[0];
+  if (std::abs(job1) > 1 && job1 != 4) return;  // calculation only
+  // The agreement of the cycle (cycle_chi2), then its shifts.
+  const bool single = control_file_head.single_pattern_layout;
+  for (int p = 1; p <= npatt; ++p) {
+    if (!pattern_on(p) || (cry != 0 && !(intensity_pattern(p) || single))) continue;
+    if (!intensity_pattern(p) && cry == 0) {
+      need(h.pattern_residual_sums, "pattern_residual_sums");
+      continue;
+    }
+    for (int phi = 1; phi <= run_control.nph; ++phi) {
+      if (phase_control.ph_contr[static_cast<std::size_t>(phi - 1)][at(p)] == 0) continue;
+      if (pattern_control.uni[at(p)] == 10) need(h.laue_agreement_factors, "laue_agreement_factors");
+      else
+        need(h.intensity_agreement_factors, "intensity_agreement_factors");
+    }
+  }
+  need(h.apply_global_shifts, "apply_global_shifts");
+}
+
 Cycle_Hooks default_cycle_hooks() {
   Cycle_Hooks h;
   h.order_point_reflections = &order_point_reflections;
@@ -318,7 +376,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
   cycle_state.header_lines[0] = " Control file *.pcr: " + std::string(rt::trim(run_identity.file_code));
   for (int p = 1; p <= npatt; ++p) {
     if (!pattern_on(p)) continue;
-    need(cycle_hooks.set_background_flags, "set_background_flags")(p);
+    need_routine(cycle_hooks.set_background_flags, "set_background_flags")(p);
     cycle_state.header_lines[static_cast<std::size_t>(p)] =
         " Pattern: " + rt::fmt("(i3)", p) + "  " + std::string(rt::trim(run_identity.data_file_name[at(p)]));
   }
@@ -394,7 +452,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     normal_matrix_condition = cycle_state.condition_number;
 
     message_with_values(" Writing results for cycle", c, 0.0f, 1);
-    need(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 0);
+    need_routine(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 0);
     if (const int i = first_non_finite(n_refined, [](int k) { return k <= valx.ubound() ? valx(k) : 0.0f; }); i != 0) {
       strong_divergence(c, s, "Value not a finite number for parameter no.:" + parameter_text(i));
       abnormal_end = 1;
@@ -448,7 +506,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       cycle_state.chi2_bragg = cycle_chi2(c, 123, npatt, n_refined, false, intensity_part);
       control_file_head.global_chi2 = cycle_state.chi2_bragg;
     }
-    need(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 123);
+    need_routine(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 123);
     break;
   }
 

@@ -1,11 +1,15 @@
 // The least-squares cycle driver and the phase agreement factors.
 //
 // The driver reaches the routines of the profile, intensity, update and
-// output modules through cycle_hooks; each module installs its own. A hook
-// that the run needs while unset stops with " Routine not available: <name> ".
+// output modules through cycle_hooks, which the program's wiring fills
+// (refinement/run/run_wiring.h). A run is refused before its first cycle
+// while a hook it needs is empty (list_cycle_routines); one met empty
+// later stops through routine_not_available (refinement/sinks.h).
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 namespace tessaro {
 
@@ -47,9 +51,15 @@ struct Cycle_Hooks {
 };
 
 // The routines of the modules linked with the driver; the rest stay unset
-// until their modules install them.
+// until the program's wiring fills them.
 Cycle_Hooks default_cycle_hooks();
 inline Cycle_Hooks cycle_hooks = default_cycle_hooks();
+
+// The routines the cycles of the prepared run reach through cycle_hooks,
+// offered to need(filled, name) in the order the first cycle meets them
+// (a routine may be offered more than once), so that a run can be refused
+// before its first cycle while one of them is still empty.
+void list_cycle_routines(const std::function<void(bool filled, std::string_view name)>& need);
 
 // Runs up to NCY cycles of the prepared run; abnormal_end = 1 on return
 // tells the run driver to skip the end-of-run output.

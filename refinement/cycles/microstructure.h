@@ -49,11 +49,6 @@ void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k
 // phase (slots 6 to 11: Q11, Q22, Q33, Q23, Q13, Q12).
 rt::Mat3<float> reciprocal_quadratic_form(int phase, int pattern);
 
-// Points the reflection builders' hooks (tch_fwhm_eta, the strain, size and
-// shift routines) and the resolution file's breadth_to_gauss_lorentz at the
-// routines of this folder.
-void install_profile_hooks();
-
 // Harmonic values shared by the strain and size models, for a unit vector
 // (x, y, z) with the polar axis z. Kept here for the two sources and the
 // tests.

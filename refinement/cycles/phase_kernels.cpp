@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -19,8 +20,7 @@ bool phase_kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const
                         bool with_modulated, float& c) {
   const int nsym = phase_control.nsym[ix(phase)], nat = phase_control.nat[ix(phase)],
             cen = phase_control.cen[ix(phase)];
-  int offset = 0;
-  for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
+  const int offset = atoms_before(phase);
   auto magnetic = [&](float& v) {
     if (phase_control.hel[ix(phase)] == 2)
       structure_factor_helical<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
@@ -37,7 +37,7 @@ bool phase_kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const
     case 1: magnetic(c); return true;
     case 2:
     case 3: c = ff(i, p); return true;
-    case 4: stop_warning_box(" Routine not available: structure_factor_rigid_body ", 1); return true;
+    case 4: routine_not_available("structure_factor_rigid_body");
     case 5: structure_factor_conical<float>(p, i, phase, nsym, nat, offset, cen, hkl, x, ss, c); return true;
     case 6: structure_factor_modes(p, i, phase, nsym, nat, offset, cen, x, ss, c); return true;
     case 10: {

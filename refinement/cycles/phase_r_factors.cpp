@@ -108,10 +108,7 @@ void phase_r_factors(bool listing, int cycle) {
         // Laue and single-crystal patterns have their own agreement routine.
         const bool laue = uni == 10;
         const auto routine = laue ? cycle_hooks.laue_agreement_factors : cycle_hooks.intensity_agreement_factors;
-        if (routine == nullptr)
-          stop_warning_box(laue ? " Routine not available: laue_agreement_factors "
-                                : " Routine not available: intensity_agreement_factors ",
-                           1);
+        if (routine == nullptr) routine_not_available(laue ? "laue_agreement_factors" : "intensity_agreement_factors");
         routine(p, phi, 0, cycle);
         continue;
       }

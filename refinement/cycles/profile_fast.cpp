@@ -26,6 +26,7 @@
 #include "refinement/cycles/profile_paths.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -66,8 +67,7 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
   const auto kph = ix(phase), kp = ix(p);
   const int nsym = phase_control.nsym[kph], nat = std::max(phase_control.nat[kph], 0);
   const bool acentric = phase_control.cen[kph] == 1;
-  int offset = 0;
-  for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
+  const int offset = atoms_before(phase);
   const float c_amp = sf::centring_amplitude<float>(phase);
   const float c_sq = static_cast<float>(sf::centring_square(phase));
   const bool gate = run_control.nref_par > 0 && std::abs(run_control.cry) != 2 && nat > 0 && !phase_atoms_fixed[kph];

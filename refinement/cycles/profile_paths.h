@@ -31,8 +31,4 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
 void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negative);
 void point_profile_pv(int& i, int p, float t);
 
-// Points the cycle driver's optimised and pseudo-Voigt hooks at these
-// routines.
-void install_fast_pv_profiles();
-
 }  // namespace tessaro

@@ -250,11 +250,4 @@ void point_profile_pv(int& i, int p, float t) {
   point_tail(i, p, t, y, sweep_cursor());
 }
 
-void install_fast_pv_profiles() {
-  cycle_hooks.reflection_quantities_optimised = reflection_setup_simple;
-  cycle_hooks.profile_sum_optimised = point_profile_simple;
-  cycle_hooks.reflection_quantities_pv = reflection_setup_pv;
-  cycle_hooks.profile_sum_pv = point_profile_pv;
-}
-
 }  // namespace tessaro

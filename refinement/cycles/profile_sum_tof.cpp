@@ -189,11 +189,4 @@ void profile_sum_tof(int& i, int p, float x) {
   point_tail(i, p, x, yc, sweep_cursor());
 }
 
-void install_tof_ed_profiles() {
-  cycle_hooks.reflection_quantities_tof = reflection_quantities_tof;
-  cycle_hooks.profile_sum_tof = profile_sum_tof;
-  cycle_hooks.reflection_quantities_ed = reflection_quantities_ed;
-  cycle_hooks.profile_sum_ed = profile_sum_ed;
-}
-
 }  // namespace tessaro

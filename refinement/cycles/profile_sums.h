@@ -145,9 +145,6 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor);
 // Position, widths, squared structure factor, corrections and derivative
 // row of reflection i of pattern p. The flags are only ever set.
 void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_negative);
-// Points the reflection builders' structure-factor hook at the nuclear
-// kernel.
-void install_structure_factor_hook();
 
 // ---- peak functions ----
 

@@ -20,8 +20,4 @@ void profile_sum_tof(int& i, int p, float x);
 // The same for an energy-dispersive pattern (abscissa in keV).
 void profile_sum_ed(int& i, int p, float x);
 
-// Points the cycle driver's time-of-flight and energy-dispersive hooks at
-// the routines above.
-void install_tof_ed_profiles();
-
 }  // namespace tessaro

@@ -46,16 +46,7 @@ float kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::
   return c;
 }
 
-// The hook's argument order: (pattern, reflection, phase, Nsym, Cen, Nat,
-// atom offset, vector, (sin theta / lambda)^2, result).
-void nuclear_hook(int p, int i, int phase, int nsym, int cen, int nat, int offset, const rt::Vec3<float>& v, float ss,
-                  float& result) {
-  structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, v, ss, result);
-}
-
 }  // namespace
-
-void install_structure_factor_hook() { reflection_hooks.structure_factor_nuclear = nuclear_hook; }
 
 void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
   for (int j = 1; j <= deriv.size(); ++j) deriv(j) = 0.0f;

@@ -12,6 +12,7 @@
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -115,13 +116,11 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   float c = 0.0f;
   switch (phase_control.jbt[ix(phase)]) {
     case 0: {
-      int offset = 0;
-      for (int f = 1; f < phase; ++f) offset += phase_control.nat[ix(f)];
-      structure_factor_nuclear(p, i, phase, phase_control.nsym[ix(phase)], phase_control.nat[ix(phase)], offset,
-                               phase_control.cen[ix(phase)], x, ss, c);
+      structure_factor_nuclear(p, i, phase, phase_control.nsym[ix(phase)], phase_control.nat[ix(phase)],
+                               atoms_before(phase), phase_control.cen[ix(phase)], x, ss, c);
       break;
     }
-    case 4: stop_warning_box(" Routine not available: structure_factor_rigid_body ", 1); break;
+    case 4: routine_not_available("structure_factor_rigid_body");
     case 2:
     case -2:
     case 3:

@@ -12,6 +12,7 @@
 #include "platform/runtime/array.h"
 #include "platform/runtime/format.h"
 #include "refinement/cycles/normal_matrix.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
@@ -107,9 +108,9 @@ void soft_restraints(float chi2) {
   const int nph = run_control.nph;
   if (nph < 1) return;
   const int n_refined = run_control.nref_par;
-  int offset = 0;
   for (int phi = 1; phi <= nph; ++phi) {
     const auto ip = static_cast<std::size_t>(phi - 1);
+    const int offset = atoms_before(phi);
     const auto& cellp = phase_cells[ip];
     const Metric m{cellp.lengths(1),
                    cellp.lengths(2),
@@ -227,7 +228,6 @@ void soft_restraints(float chi2) {
     cycle_state.mom_count[ip] = sm.count;
     cycle_state.mom_mean_wdev[ip] = sm.mean_wdev();
     cycle_state.mom_rms_dev[ip] = sm.rms_dev();
-    offset += phase_control.nat[ip];
   }
 }
 

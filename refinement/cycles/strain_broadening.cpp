@@ -510,21 +510,6 @@ void cell_distribution_family(const Strain_Context& c, float h, float k, float l
   }
 }
 
-// Adapters for the reflection builders' hooks, which pass no quadratic
-// form and want no derivatives.
-void strain_hook(int pattern, int n, float vx, float vy, float vz, int phase, float& result, float dd) {
-  strain_broadening_laue(pattern, n, vx, vy, vz, phase, result, dd, reciprocal_quadratic_form(phase, pattern));
-}
-void size_hook(int pattern, int n, int component, float vx, float vy, float vz, int phase, float& result, float dd) {
-  anisotropic_size_broadening(pattern, n, component, vx, vy, vz, phase, result, dd,
-                              reciprocal_quadratic_form(phase, pattern));
-}
-void shift_hook(int pattern, int n, int component, float vx, float vy, float vz, int phase, float x, float& result,
-                float dd) {
-  anisotropic_peak_shift(pattern, n, component, vx, vy, vz, phase, x, result, dd,
-                         reciprocal_quadratic_form(phase, pattern));
-}
-
 }  // namespace
 
 void strain_broadening_laue(int pattern, int reflection, float h, float k, float l, int phase, float& value, float q,
@@ -570,14 +555,6 @@ rt::Mat3<float> reciprocal_quadratic_form(int phase, int pattern) {
   qf(1, 3) = v(10);
   qf(1, 2) = v(11);
   return qf;
-}
-
-void install_profile_hooks() {
-  reflection_hooks.tch_fwhm_eta = &pseudo_voigt::tch_fwhm_eta;
-  reflection_hooks.strain_broadening_laue = &strain_hook;
-  reflection_hooks.strain_broadening_model = &size_hook;
-  reflection_hooks.size_broadening = &shift_hook;
-  breadth_to_gauss_lorentz = &pseudo_voigt::breadth_to_gauss_lorentz;
 }
 
 }  // namespace tessaro

@@ -38,7 +38,4 @@ void write_profile_table(int p);
 // variable.
 void write_printer_plot(int p, int& a1, int& a2);
 
-// Puts the three writers into end_of_run_writers.
-void install_analysis_and_plot();
-
 }  // namespace tessaro

@@ -100,14 +100,6 @@ inline constexpr std::int64_t static_array_bytes = 19038868;
 // The dimensions and memory report on unit.
 void report_dimensions(int unit);
 
-// ---- writers of other modules ----
-
-// Fills the table with the writers built here (control-file rewrite,
-// listings, reflection lists, profile file, viewer file, dimensions); the
-// others stay empty. Also points the cycle driver's viewer hook and the
-// run driver's end-of-run hook here.
-void install_end_of_run_writers();
-
 // Work values of the driver left for the tests: ymax and bmin of each
 // pattern, the printer-plot scales.
 struct End_Of_Run_State {

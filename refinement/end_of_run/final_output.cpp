@@ -13,6 +13,7 @@
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/run_files.h"
@@ -21,6 +22,7 @@
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/run_hooks.h"
+#include "refinement/structure_factors/generalised_form_factors.h"
 
 namespace tessaro {
 namespace {
@@ -86,17 +88,11 @@ bool chi2_guard_fires(bool all_least_squares) {
   return !(1.2f * reference > final_chi2);
 }
 
-int atom_offset(int p) {
-  int offset = 0;
-  for (int k = 1; k < p; ++k) offset += phase_control.nat[ix(k)];
-  return offset;
-}
-
 // Viewer and drawing files of the phases (first pattern of pass 3).
 void structure_files_of_phases() {
   const int nph = run_control.nph;
   for (int p = 1; p <= nph; ++p) {
-    const int offset = atom_offset(p);
+    const int offset = atoms_before(p);
     const int unit = 130 + p;
     const int jvi = phase_control.jvi[ix(p)];
     const int jbt = std::abs(phase_control.jbt[ix(p)]);
@@ -187,43 +183,6 @@ void profile_file_of_pattern(int u, int nrefl) {
 }
 
 }  // namespace
-
-void install_end_of_run_writers() {
-  auto& w = end_of_run_writers;
-  // A control file that could not be written (a value that is not a
-  // finite number among them) ends the run as a failure.
-  w.write_control_file = [](int iscale, int idif) {
-    write_control_file(iscale, idif);
-    if (!control_file_not_written()) return;
-    window_message_writer(" Error writing the PCR file:");
-    const auto& m = klvr_string_utilities::findfmt_message;
-    for (int i = 0; i < m.count; ++i) window_message_writer(m.lines[static_cast<std::size_t>(i)].view());
-    stop_warning_box(" Program interrupted", 1);
-  };
-  w.phase_reflection_outputs = [](int u, int p, float zero) { final_reflection_list(u, p, zero); };
-  w.write_prf_plain = [](int u, int nkv, int nrefl, float zero, float ymax) {
-    write_prf_plain(u, nkv, nrefl, zero, ymax);
-  };
-  w.write_prf_columns = [](int u, int nrefl, int nkv, float bmin, float ymax) {
-    write_prf_columns(u, nrefl, nkv, bmin, ymax);
-  };
-  w.report_dimensions = [](int unit) { report_dimensions(unit); };
-  w.write_overlap_clusters = [](int n, int p, int u) { write_overlap_clusters(n, p, u); };
-  w.write_viewer_file = [](int p, int k0, int unit, int mode) { write_viewer_file(p, k0, unit, mode); };
-  w.write_inverse_matrix = [] { write_inverse_matrix(); };
-  w.write_correlations = [] { write_correlations(); };
-  w.weight_fractions = [](int u) { weight_fractions(u); };
-  w.write_r_factor_block = [](int u) { write_r_factor_block(u); };
-  w.write_final_parameters = [] { write_final_parameters(); };
-  w.close_rpa_records = [] { close_rpa_records(); };
-  // The limits and the displacement analysis of the cycle results.
-  cycle_results_hooks.apply_limited_shift = &apply_limited_shift;
-  cycle_results_hooks.out_of_limit_listing = &report_out_of_limits;
-  cycle_results_hooks.adp_eigen_analysis = &analyse_adp;
-  // The cycle driver's per-cycle viewer files and the run driver's call.
-  cycle_hooks.write_viewer_file = &write_viewer_file;
-  run_hooks.write_final_output = &write_final_output;
-}
 
 void write_final_output(int nslots) {
   (void)nslots;
@@ -354,10 +313,10 @@ void write_final_output(int nslots) {
     if (std::abs(pattern_control.job[ix(u)]) > 1 && run_control.dum != 0)
       call(w.write_simulated_counts, "write_simulated_counts", u);
     for (int p = 1; p <= nph; ++p) {
-      const int offset = atom_offset(p);
+      const int offset = atoms_before(p);
       if (reflection_phases.itypdata[ix(p)][ix(u)] == 2 && u == 1 && pattern_control.fou[0] == 4) {
         window_message_writer(" => Generating binary file with calculated spin density ...");
-        call(w.magnetization_density_map, "magnetization_density_map", p, offset, phase_control.nat[ix(p)]);
+        sf::magnetization_density_map(p, offset, phase_control.nat[ix(p)]);
       }
       if (phase_control.jdi[ix(p)] != 0 && u == 1)
         call(w.write_atom_coordinate_file, "write_atom_coordinate_file", p, offset);

@@ -18,6 +18,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
+#include "refinement/refinable_families.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_pattern_state.h"
@@ -348,11 +349,7 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
     put("MSYM  u,v,w,0.0");
   }
   const int nat = phase_control.nat[ix(p)];
-  const int k0 = [p] {
-    int s = 0;
-    for (int q = 1; q < p; ++q) s += phase_control.nat[ix(q)];
-    return s;
-  }();
+  const int k0 = atoms_before(p);
   auto texts = [](int k, std::string& envelope, std::string& display) {
     const std::string w(atom_state.atom_comment[ix(k)].view());
     const std::size_t at = vt::column(su::u_case(w), "ENVELOP");
@@ -436,18 +433,6 @@ void write_domain_viewer_files(int p) {
     domain_file(p, e, extra, unit);
     rt::close_unit(unit);
   }
-}
-
-void install_magnetic_viewer() {
-  auto& w = end_of_run_writers;
-  w.write_moment_records = [](int p, int k0, int unit, int mode) { write_moment_records(p, k0, unit, mode); };
-  w.moment_operator_symbol = [](const rt::Mat3<int>& rotation, int time_reversal) {
-    std::string text = rt::ftext(20);
-    moment_operator_symbol(rotation, time_reversal, text);
-    return text;
-  };
-  w.write_mode_structures = [](int p, int nat) { write_mode_structures(p, nat); };
-  w.write_domain_viewer_files = [](int p) { write_domain_viewer_files(p); };
 }
 
 }  // namespace tessaro

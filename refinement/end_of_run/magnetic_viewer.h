@@ -55,9 +55,4 @@ void write_mode_structures(int p, int nat);
 // One viewer file per magnetic domain of phase p (nothing for a twin set).
 void write_domain_viewer_files(int p);
 
-// Fills the entries write_moment_records, moment_operator_symbol,
-// write_mode_structures and write_domain_viewer_files of
-// end_of_run_writers.
-void install_magnetic_viewer();
-
 }  // namespace tessaro

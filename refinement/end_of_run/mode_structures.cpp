@@ -16,6 +16,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/end_of_run/output_fields.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
@@ -94,7 +95,7 @@ Phase_Modes prepare(int p, int nat) {
   Phase_Modes pm;
   pm.p = p;
   pm.nat = std::min(nat, limits::nats);
-  for (int q = 1; q < p; ++q) pm.k0 += phase_control.nat[ix(q)];
+  pm.k0 = atoms_before(p);
   pm.nat = std::max(0, std::min(pm.nat, limits::nats - pm.k0));
   pm.nmodes = std::clamp(atom_state.n_amplitudes[ix(p)], 0, limits::n_amplitudes_max);
   const int nv = std::min(atom_state.n_vector_modes[ix(p)], atom_state.pol_rows);

@@ -510,19 +510,4 @@ void write_pl_files_code6(int u, int nrefl, float bmin, float ymax) {
   close_plot_files(units);
 }
 
-void install_pattern_files() {
-  auto& w = end_of_run_writers;
-  w.write_pattern_point_file = [](int u, int kind) { write_pattern_point_file(u, kind); };
-  w.write_sav_header = [](int u) { write_sav_header(u); };
-  w.write_sav_record = [](int u, int p, int r, float intensity, float sigma) {
-    write_sav_record(u, p, r, intensity, sigma);
-  };
-  w.write_simulated_counts = [](int u) { write_simulated_counts(u); };
-  w.renormalise_profile = [](int u) { renormalise_profile(u); };
-  w.write_calc_pattern = [](int u, float ymax) { write_calc_pattern(u, ymax); };
-  w.write_pl_files_code4 = [](int u, int nrefl, float bmin, float ymax) { write_pl_files_code4(u, nrefl, bmin, ymax); };
-  w.write_pl_files_code5 = [](int u, int nrefl, float bmin, float ymax) { write_pl_files_code5(u, nrefl, bmin, ymax); };
-  w.write_pl_files_code6 = [](int u, int nrefl, float bmin, float ymax) { write_pl_files_code6(u, nrefl, bmin, ymax); };
-}
-
 }  // namespace tessaro

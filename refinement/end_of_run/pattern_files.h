@@ -44,7 +44,4 @@ void write_pl_files_code6(int u, int nrefl, float bmin, float ymax);
 // runs of several patterns, and the extension.
 std::string plot_file_name(int u, const std::string& extension);
 
-// Fills the entries of these writers in end_of_run_writers.
-void install_pattern_files();
-
 }  // namespace tessaro

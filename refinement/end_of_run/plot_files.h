@@ -38,7 +38,4 @@ void write_igor_file(int p, int nrefl, int nph, int npts);
 // points), named and opened here.
 void write_grace_project(int n, int m, float t, int npts);
 
-// Fills the entries of these writers in end_of_run_writers.
-void install_plot_files();
-
 }  // namespace tessaro

@@ -598,14 +598,4 @@ void write_grace_project(int n, int m, float t, int npts) {
   rt::close_unit(u);
 }
 
-void install_plot_files() {
-  auto& w = end_of_run_writers;
-  w.write_anomalous_difference_pgf = [](int a, int ref, int na, int nref) {
-    write_anomalous_difference_pgf(a, ref, na, nref);
-  };
-  w.write_anomalous_difference_prf = [](int a, int ref, int na) { write_anomalous_difference_prf(a, ref, na); };
-  w.write_igor_file = [](int u, int nrefl, int nph, int npts) { write_igor_file(u, nrefl, nph, npts); };
-  w.write_grace_project = [](int u, int nrefl, float ymax, int npts) { write_grace_project(u, nrefl, ymax, npts); };
-}
-
 }  // namespace tessaro

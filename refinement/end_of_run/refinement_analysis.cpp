@@ -22,6 +22,7 @@
 #include "refinement/end_of_run/analysis_and_plot.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/pattern_input_state.h"
@@ -180,8 +181,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   bool orientation_refined = false;
   auto valid = [&](int n) { return n >= 1 && n <= npar; };
   auto atoms_of = [&](int k, auto&& visit) {
-    int offset = 0;
-    for (int q = 1; q < k; ++q) offset += phase_control.nat[ix(q)];
+    const int offset = atoms_before(k);
     const int nat = phase_control.nat[ix(k)];
     for (int a = offset + 1; a <= std::min(offset + nat, limits::nats); ++a) visit(a);
   };
@@ -555,18 +555,6 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
       put("    a bad structural model and/or a rather poor statistic");
     }
   }
-}
-
-void install_analysis_and_plot() {
-  auto& w = end_of_run_writers;
-  w.write_refinement_analysis = [](int a) {
-    const auto& s = r_factor_sums;
-    auto row = [](const std::array<float, limits::npht>& r) { return rt::View1<const float>(r.data(), limits::npht); };
-    write_refinement_analysis(a, run_control.nph, run_control.nref_par, row(s.second[ix(a)]), row(s.bragg[ix(a)]),
-                              row(s.rf[ix(a)]), row(s.sum_iobs[ix(a)]));
-  };
-  w.write_profile_table = [](int u) { write_profile_table(u); };
-  w.write_printer_plot = [](int u, int& a1, int& a2) { write_printer_plot(u, a1, a2); };
 }
 
 }  // namespace tessaro

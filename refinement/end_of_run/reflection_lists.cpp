@@ -13,6 +13,8 @@
 #include "platform/runtime/quotient.h"
 #include "platform/runtime/saturate.h"
 #include "platform/runtime/units.h"
+#include "refinement/cycles/intensity_refinement.h"
+#include "refinement/cycles/laue_refinement.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
@@ -422,9 +424,9 @@ void final_reflection_list(int u, int p, float zero) {
                       rt::OutList(" Pattern#", u, " Phase No: ", p, " Phase name: ", phase_name(p, 30)));
   rt::write_record(out, hyphens);
   if ((std::abs(phase_control.irf[ix(p)][ix(u)]) == 4 && contributes) || run_control.cry == 4) {
-    if (uni == 10) call(w.laue_agreement_factors, "laue_agreement_factors", u, p, 1, 1);
+    if (uni == 10) laue_agreement_listing(u, p, 1, 1);
     else
-      call(w.intensity_agreement_factors, "intensity_agreement_factors", u, p, 1, 1);
+      intensity_agreement_factors(u, p, 1, 1);
     return;
   }
   const bool microstructure = pattern_control.res[ix(u)] != 0;

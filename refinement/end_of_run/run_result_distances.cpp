@@ -20,6 +20,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/end_of_run/output_fields.h"
 #include "refinement/end_of_run/run_result_files.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
@@ -99,8 +100,7 @@ bool write_qzf(int p, const std::string& base) {
   put(q, "!");
   const int nat = phase_control.nat[ix(p)];
   if (nat > 0) {
-    int k0 = 0;
-    for (int j = 1; j < p; ++j) k0 += phase_control.nat[ix(j)];
+    const int k0 = atoms_before(p);
     put(q, "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
     for (int j = 1; j <= nat; ++j) {
       const int k = k0 + j;

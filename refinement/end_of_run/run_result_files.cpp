@@ -174,18 +174,4 @@ void close_tof_bank(int u) {
   }
 }
 
-void install_run_result_files() {
-  auto& w = end_of_run_writers;
-  w.write_sequential_results = write_sequential_results;
-  w.write_tof_table_header = write_tof_table_header;
-  w.write_tof_bank_header = write_tof_bank_header;
-  w.write_tof_table_line = write_tof_table_line;
-  w.close_tof_bank = close_tof_bank;
-  w.open_microstructure_file = open_microstructure_file;
-  w.write_microstructure_line = write_microstructure_line;
-  w.close_microstructure_file = close_microstructure_file;
-  w.write_profile_point_file = write_profile_point_file;
-  w.write_structure_and_distances = write_structure_and_distances;
-}
-
 }  // namespace tessaro

@@ -69,7 +69,4 @@ std::string restraints_file_base(int p);
 // bond-valence routines of the library.
 void write_structure_and_distances(int p);
 
-// Fills the writers' entries of the end-of-run table.
-void install_run_result_files();
-
 }  // namespace tessaro

@@ -15,6 +15,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/names/name_composition.h"
 #include "refinement/names/parameter_names.h"
+#include "refinement/refinable_families.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_state.h"
 
@@ -138,22 +139,12 @@ int read_integer(std::string_view s, int& v) {
   return 0;
 }
 
-int phases() { return std::clamp(run_control.nph, 0, limits::npht); }
-int patterns() { return std::clamp(run_dimensions.npatt, 0, limits::npatt); }
-
-int first_atom_of(int p) {
-  int first = 1;
-  for (int q = 1; q < p; ++q) first += std::max(phase_control.nat[ix(q)], 0);
-  return first;
-}
-
 // The first atom of phase p whose label (trailing blanks dropped) is the
 // text, case kept; 0 when none.
 int atom_with_label(int p, std::string_view text) {
   if (text.empty()) return 0;
-  const int first = first_atom_of(p);
-  const int nat = std::clamp(phase_control.nat[ix(p)], 0, std::max(0, limits::nats - first + 1));
-  for (int a = first; a < first + nat; ++a)
+  const int first = first_atom(p);
+  for (int a = first; a < first + atom_count(p); ++a)
     if (atom_texts.label[ix(a)].trimmed() == text) return a;
   return 0;
 }
@@ -202,7 +193,7 @@ bool parse_phase_pattern(Parse& r, std::string_view s, std::size_t h, std::size_
   loc.phase = p;
   if ((r.status = read_integer(s.substr(pat + 4), t)) != 0) return false;
   loc.pattern = t;
-  if (p < 1 || p > phases() || t < 1 || t > patterns()) return r.not_recognised();
+  if (p < 1 || p > run_phases() || t < 1 || t > run_patterns()) return r.not_recognised();
   const std::string stem = upper(s.substr(0, h));
   if (const int slot = phase_word_slot(stem, p, t); slot != 0) {
     loc.slot = slot;
@@ -238,7 +229,7 @@ bool parse_pattern_global(Parse& r, std::string_view s, std::size_t pat) {
   int t = 0;
   if ((r.status = read_integer(s.substr(pat + 4), t)) != 0) return false;
   loc.pattern = t;
-  if (t < 1 || t > patterns()) return r.not_recognised();
+  if (t < 1 || t > run_patterns()) return r.not_recognised();
   const std::string stem = upper(s.substr(0, pat));
   for (const Word& w : pattern_name_words)
     if (same_word(stem, w.text)) {
@@ -265,7 +256,7 @@ bool parse_kvector(Parse& r, std::string_view s, std::size_t h) {
   loc.phase = p;
   if ((r.status = read_integer(s.substr(3, h - 3), v)) != 0) return false;
   loc.vector = v;
-  if (p < 1 || p > phases() || v < 1 || v > std::clamp(phase_control.nvk[ix(p)], 0, limits::n_eq))
+  if (p < 1 || p > run_phases() || v < 1 || v > std::clamp(phase_control.nvk[ix(p)], 0, limits::n_eq))
     return r.not_recognised();
   return true;
 }
@@ -277,7 +268,7 @@ bool parse_atom(Parse& r, std::string_view s, std::size_t h) {
   int p = 0;
   if ((r.status = read_integer(s.substr(h + 3), p)) != 0) return false;
   loc.phase = p;
-  if (p < 1 || p > phases() || phase_control.nat[ix(p)] <= 0) return r.not_recognised();
+  if (p < 1 || p > run_phases() || phase_control.nat[ix(p)] <= 0) return r.not_recognised();
   const std::string_view body = s.substr(0, h);
   const std::string ubody = upper(body);
   // Every word the body begins with and whose rest is a label of the

@@ -1,5 +1,6 @@
-// The walk over every refinable quantity that names the parameter numbers
-// of a run, and the names step of the run set-up.
+// The naming of every parameter number of a run, over the walk of the
+// refinable quantities in the naming order, and the names step of the run
+// set-up.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "refinement/names/name_composition.h"
 #include "refinement/names/parameter_names.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
 
@@ -42,57 +44,38 @@ class Namer {
 int integer_number(float code, std::int32_t number) { return codes_decoded ? number : number_from_code(code); }
 int real_number(float code, float number) { return codes_decoded ? static_cast<int>(number) : number_from_code(code); }
 
-void walk_phase(Namer& namer, int p, int first_atom) {
-  auto& ap = atom_parameters;
-  const int nat = std::clamp(phase_control.nat[ix(p)], 0, std::max(0, limits::nats - first_atom + 1));
-  for (int a = first_atom; a < first_atom + nat; ++a)
-    for (int s = 1; s <= limits::nat_p; ++s)
-      namer.offer(integer_number(ap.code(a, s), ap.number(a, s)),
-                  [&](std::string& f) { atom_parameter_name(a, s, p, f); });
-  auto& kv = propagation_vectors;
-  const int nvk = std::clamp(phase_control.nvk[ix(p)], 0, limits::n_eq);
-  for (int v = 1; v <= nvk; ++v)
-    for (int c = 1; c <= 3; ++c)
-      namer.offer(integer_number(kv.code(c, v, p), kv.number(c, v, p)),
-                  [&](std::string& f) { kvector_parameter_name(p, v, c, f); });
-  const int record = phase_control.magdom_index[ix(p)];
-  if (record >= 1 && record <= static_cast<int>(magdom.size())) {
-    const Magdom_Type& m = magdom[ix(record)];
-    const int nd = std::clamp(m.count, 0, limits::max_domains);
-    // The chirality population exists only in a record of two components,
-    // as the numbering of the codes has it.
-    const int populations = m.two_components ? 2 : 1;
-    for (int d = 1; d <= nd; ++d)
-      for (int q = 1; q <= populations; ++q)
-        namer.offer(real_number(m.code[ix(d)][ix(q)], m.number[ix(d)][ix(q)]),
-                    [&](std::string& f) { magnetic_domain_parameter_name(p, q, d, f); });
-  }
-}
-
 }  // namespace
 
 void name_refined_parameters(int n) {
   if (n < 1) return;
   Namer namer(n);
-  const int nph = std::clamp(run_control.nph, 0, limits::npht);
-  int first_atom = 1;
-  for (int p = 1; p <= nph; ++p) {
-    walk_phase(namer, p, first_atom);
-    first_atom += std::max(phase_control.nat[ix(p)], 0);
-  }
-  const int npatt = std::clamp(run_dimensions.npatt, 0, limits::npatt);
   const int globals = std::clamp(name_build.global_slots, 0, limits::ngl);
-  auto& pp = phase_pattern_parameters;
-  auto& gp = pattern_parameters;
-  for (int t = 1; t <= npatt; ++t) {
-    for (int p = 1; p <= nph; ++p)
-      for (int s = 1; s <= limits::mpar; ++s)
-        namer.offer(integer_number(pp.code(p, s, t), pp.number(p, s, t)),
-                    [&](std::string& f) { phase_parameter_name(p, s, t, f); });
-    for (int s = 1; s <= globals; ++s)
-      namer.offer(integer_number(gp.code(s, t), gp.number(s, t)),
-                  [&](std::string& f) { pattern_parameter_name(s, t, f); });
-  }
+  for_each_refinable(Walk_Order::naming, [&](const Refinable_Quantity& q) {
+    switch (q.family) {
+      case Refinable_Family::atom:
+        namer.offer(integer_number(*q.code, *q.inumber),
+                    [&](std::string& f) { atom_parameter_name(q.atom, q.slot, q.phase, f); });
+        break;
+      case Refinable_Family::kvector:
+        namer.offer(integer_number(*q.code, *q.inumber),
+                    [&](std::string& f) { kvector_parameter_name(q.phase, q.index, q.slot, f); });
+        break;
+      case Refinable_Family::magnetic_domain:
+        namer.offer(real_number(*q.code, *q.rnumber),
+                    [&](std::string& f) { magnetic_domain_parameter_name(q.phase, q.slot, q.index, f); });
+        break;
+      case Refinable_Family::phase_pattern:
+        namer.offer(integer_number(*q.code, *q.inumber),
+                    [&](std::string& f) { phase_parameter_name(q.phase, q.slot, q.pattern, f); });
+        break;
+      case Refinable_Family::pattern_global:
+        // The build may name fewer global slots than the pattern holds.
+        if (q.slot > globals) break;
+        namer.offer(integer_number(*q.code, *q.inumber),
+                    [&](std::string& f) { pattern_parameter_name(q.slot, q.pattern, f); });
+        break;
+    }
+  });
 }
 
 void shorten_single_crystal_name(std::string& name) {

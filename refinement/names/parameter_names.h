@@ -55,9 +55,9 @@ void pattern_parameter_name(int slot, int pattern, std::string& name);
 
 // ---- the walk ----
 // Names every parameter number 1 .. n that some refinable quantity
-// carries, in nampar, the first quantity of the walk giving the name
-// (per phase: atoms, propagation vectors, magnetic domains; then per
-// pattern: every phase's slots, then the pattern's globals). Numbers come
+// carries, in nampar, the first quantity of the walk in the naming order
+// giving the name (refinement/refinable_families.h); global slots beyond
+// name_build.global_slots are not named. Numbers come
 // from the number arrays when codes_decoded is set, else from the
 // codewords. Entries no quantity reaches are left as they are.
 void name_refined_parameters(int n);

@@ -8,6 +8,7 @@
 #include "library/math/math_general.h"
 #include "library/tables/tof_profiles.h"
 #include "platform/runtime/format.h"
+#include "refinement/patterns/resolution_file.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -44,17 +45,6 @@ constexpr float eight_ln2 = 5.5451775f;
 [[noreturn]] void stop_with(const char* text) {
   stop_warning_box(text, 1);
   std::abort();  // not reached: the stop box ends the run
-}
-
-template <class F>
-F& need(F* hook, const char* name) {
-  if (hook == nullptr) {
-    static std::string text;
-    text = std::string(" Routine not available: ") + name + " ";
-    stop_warning_box(text, 1);
-    std::abort();
-  }
-  return *hook;
 }
 
 [[noreturn]] void too_many_reflections(int max_reflx) {
@@ -100,7 +90,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         tant = std::sqrt(tan2);
         const float tt = 2.0f * std::atan(tant);
         const float s2t = std::sin(tt), c2t = std::cos(tt);
-        need(hooks.size_broadening, "size_broadening")(n, r + 1, c, vx, vy, vz, p, tant, shift, dd);
+        need_routine(hooks.size_broadening, "size_broadening")(n, r + 1, c, vx, vy, vz, p, tant, shift, dd);
         x = tt * 57.29577951f + shift;
         const float sycos = pattern_parameters.value(2, n), sysin = pattern_parameters.value(3, n);
         delta =
@@ -110,7 +100,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         break;
       }
       case 1: {
-        need(hooks.size_broadening, "size_broadening")(n, r + 1, c, vx, vy, vz, p, d, shift, dd);
+        need_routine(hooks.size_broadening, "size_broadening")(n, r + 1, c, vx, vy, vz, p, d, shift, dd);
         const float dtt1 = pattern_parameters.value(2, n), dtt2 = pattern_parameters.value(3, n);
         if (pattern_npr == 10) {
           const auto& pb = pattern_blocks;
@@ -132,7 +122,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         break;
       }
       case 2: {
-        need(hooks.size_broadening, "size_broadening")(n, r + 1, c, vx, vy, vz, p, 1.0f / d, shift, dd);
+        need_routine(hooks.size_broadening, "size_broadening")(n, r + 1, c, vx, vy, vz, p, 1.0f / d, shift, dd);
         const float dtt1 = pattern_parameters.value(2, n), dtt2 = pattern_parameters.value(3, n);
         energy = dtt1 / d;
         x = energy;
@@ -196,17 +186,16 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     ggi(rr, n) = cci(rr, n) = alfi(rr, n) = beti(rr, n) = 0.0f;
     if (pattern_control.res[ip] != 0) {
       if (uni == 0) {
-        need(hooks.instrumental_widths, "instrumental_widths")(n, c, rr, x, tan2, tant, costh);
+        instrumental_widths(n, c, rr, x, tan2, tant, costh);
       } else if (uni == 1) {
-        if (reflection_patterns.tof_table_flags[ip] != 0)
-          need(hooks.instrumental_tof_values, "instrumental_tof_values")(n, rr, d);
+        if (reflection_patterns.tof_table_flags[ip] != 0) instrumental_tof_values(n, rr, d);
       } else if (uni == 2) {
-        need(hooks.instrumental_widths, "instrumental_widths")(n, c, rr, energy, energy * energy, energy, 1.0f);
+        instrumental_widths(n, c, rr, energy, energy * energy, energy, 1.0f);
       }
     }
     float g = 0.0f, ls = 0.0f;
-    need(hooks.strain_broadening_laue, "strain_broadening_laue")(n, rr, vx, vy, vz, p, g, dd);
-    need(hooks.strain_broadening_model, "strain_broadening_model")(n, rr, c, vx, vy, vz, p, ls, dd);
+    need_routine(hooks.strain_broadening_laue, "strain_broadening_laue")(n, rr, vx, vy, vz, p, g, dd);
+    need_routine(hooks.strain_broadening_model, "strain_broadening_model")(n, rr, c, vx, vy, vz, p, ls, dd);
 
     // Layer term.
     const int lcode = phase_state.layer_axis[ph];
@@ -223,7 +212,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     const float gausiz = pp_value(p, 34, n), xi = pp_value(p, 33, n);
     const float sqg = safe_sqrt(g);
     auto tch = [&](float hg, float hl, float& h, float& eta) {
-      need(hooks.tch_fwhm_eta, "tch_fwhm_eta")(hg, hl, h, eta);
+      need_routine(hooks.tch_fwhm_eta, "tch_fwhm_eta")(hg, hl, h, eta);
     };
     auto tof_sigma_gamma = [&](float bprime, float& sig2, float& gamma) {
       const float sg2 = pp_value(p, 3, n), sg1 = pp_value(p, 4, n), sg0 = pp_value(p, 5, n);
@@ -359,9 +348,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         ff(rr, n) = den != 0.0f ? top / den : top;
       } else {
         float fv = 0.0f;
-        need(hooks.structure_factor_nuclear, "structure_factor_nuclear")(n, rr, p, phase_control.nsym[ph],
-                                                                         phase_control.cen[ph], phase_control.nat[ph],
-                                                                         ctx.atom_offset, in.v, s2, fv);
+        need_routine(hooks.structure_factor_nuclear, "structure_factor_nuclear")(
+            n, rr, p, phase_control.nsym[ph], phase_control.cen[ph], phase_control.nat[ph], ctx.atom_offset, in.v, s2,
+            fv);
         ff(rr, n) = fv;
       }
     }

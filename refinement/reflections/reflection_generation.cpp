@@ -13,6 +13,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/quotient.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -109,11 +110,11 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   const int cap = std::min(max_reflx, irefs.rows());
 
   // Offsets.
-  int r0 = 0, special_offset = 0, atom_offset = 0;
+  int r0 = 0, special_offset = 0;
+  const int atom_offset = atoms_before(p);
   for (int f = 0; f < ph; ++f) {
     r0 += rph.nrefl[f][ip];
     special_offset += special_reflection_count(f + 1, n);
-    atom_offset += phase_control.nat[f];
   }
   int r = r0;
 
@@ -150,10 +151,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
       float h = h2 < 1.0e-20f ? 1.0e-10f : std::sqrt(h2);
       if (phase_npr(p, n) == 7) {
         const float hl = phase_pattern_parameters.value(p, 15, n) * t + phase_pattern_parameters.value(p, 16, n) / c;
-        if (reflection_hooks.tch_fwhm_eta == nullptr) {
-          stop_warning_box(" Routine not available: tch_fwhm_eta ", 1);
-          std::abort();
-        }
+        if (reflection_hooks.tch_fwhm_eta == nullptr) routine_not_available("tch_fwhm_eta");
         float eta = 0.0f, htot = 0.0f;
         reflection_hooks.tch_fwhm_eta(h, hl, htot, eta);
         h = htot;

@@ -12,31 +12,14 @@
 #include "platform/runtime/units.h"
 #include "platform/runtime/units_commit.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/cycle_results/cycle_results.h"
-#include "refinement/cycle_results/magnetic_results.h"
-#include "refinement/cycles/intensity_refinement.h"
-#include "refinement/cycles/laue_refinement.h"
 #include "refinement/cycles/lsq_cycles.h"
-#include "refinement/cycles/microstructure.h"
-#include "refinement/cycles/profile_paths.h"
-#include "refinement/cycles/profile_sums.h"
-#include "refinement/cycles/profile_sums_tof_ed.h"
-#include "refinement/end_of_run/analysis_and_plot.h"
-#include "refinement/end_of_run/end_of_run.h"
-#include "refinement/end_of_run/magnetic_viewer.h"
-#include "refinement/end_of_run/pattern_files.h"
-#include "refinement/end_of_run/plot_files.h"
-#include "refinement/end_of_run/run_result_files.h"
-#include "refinement/patterns/resolution_file.h"
-#include "refinement/reflections/reflection_lists.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/run_files.h"
 #include "refinement/setup/prepare_run.h"
-#include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
-#include "refinement/state/phase_setup_state.h"
 #include "refinement/state/reflection_state.h"
-#include "refinement/structure_factors/generalised_form_factors.h"
+#include "refinement/state/run_hooks.h"
 
 namespace tessaro {
 
@@ -53,11 +36,6 @@ void write_line(int unit, std::string_view text) { rt::write_record(unit, text);
 // flag is set.
 void stop_on_run_error() {
   if (io_error) stop_warning_box(rt::trim(io_error_message), 1);
-}
-
-[[noreturn]] void missing_routine(std::string_view name) {
-  stop_warning_box(" Routine not available: " + std::string(name) + " ", 1);
-  std::abort();  // not reached: the stop box ends the program
 }
 
 // " => START Date:dd/mm/yyyy  Time => hh:mm:ss.sss" from the texts of the
@@ -106,31 +84,6 @@ void write_final_output_together(const std::string& code) {
 
 }  // namespace
 
-// The routines each module offers to the modules below it.
-void install_run_modules() {
-  install_profile_hooks();
-  install_structure_factor_hook();
-  install_cycle_results();
-  install_magnetic_results();
-  install_fast_pv_profiles();
-  install_tof_ed_profiles();
-  install_end_of_run_writers();
-  install_pattern_files();
-  install_run_result_files();
-  install_plot_files();
-  install_analysis_and_plot();
-  install_magnetic_viewer();
-  install_pattern_stages();
-  install_generalised_form_factors();
-  install_intensity_refinement();
-  install_laue_refinement();
-  setup_hooks.read_intensity_file = read_intensity_file;
-  setup_hooks.read_laue_intensities = read_laue_intensities;
-  setup_hooks.simulate_flipping_ratios = simulate_flipping_ratios;
-  reflection_hooks.instrumental_widths = instrumental_widths;
-  reflection_hooks.instrumental_tof_values = instrumental_tof_values;
-}
-
 void write_run_banner(int unit) {
   const std::string stars = std::string(8, ' ') + std::string(58, '*');
   write_line(unit, "");
@@ -147,7 +100,6 @@ void write_run_banner(int unit) {
 }
 
 void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_option) {
-  install_run_modules();
   settle_last_run(std::string(rt::trim(run_identity.file_code)));
   cpu_time(1);
   open_run_file(source == 1 ? -1 : 1, 0, 0);
@@ -180,20 +132,16 @@ void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_opti
   prepare_run();
   stop_on_run_error();
   if (su::findfmt_status > 0) send_findfmt_lines(" Error during treating the content of the PCR file:");
+  // Every routine the control file will reach is there, or the run stops
+  // here with the list of those missing.
+  check_run_routines();
 
   switch (std::abs(run_control.cry)) {
-    case 3:
-      if (run_hooks.simulated_annealing == nullptr) missing_routine("simulated_annealing");
-      run_hooks.simulated_annealing(1, run_control.nre);
-      break;
-    case 2:
-      if (run_hooks.monte_carlo_search == nullptr) missing_routine("monte_carlo_search");
-      run_hooks.monte_carlo_search(1);
-      break;
+    case 3: run_hooks.simulated_annealing(1, run_control.nre); break;
+    case 2: run_hooks.monte_carlo_search(1); break;
     default: lsq_cycles(abnormal_end, run_control.nref_par);
   }
   if (abnormal_end == 0) {
-    if (run_hooks.write_final_output == nullptr) missing_routine("write_final_output");
     write_final_output_together(code);
   }
   if (reflection_warning_pending) window_message_writer(reflection_warning_line);

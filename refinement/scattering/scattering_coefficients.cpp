@@ -1,6 +1,7 @@
 // The scattering set-up: supplied factors, anode columns and the species of
 // the atoms of each phase in each pattern.
 #include "refinement/scattering/scattering_coefficients.h"
+#include "refinement/refinable_families.h"
 
 #include <algorithm>
 #include <array>
@@ -196,13 +197,6 @@ void write_xray_line(std::string_view symbol, const Scattering_Record& rec) {
   items.add(coefficient_slots(rec, 1, 11));
   items.add(rec.dfp).add(rec.dfpp);
   write("(1X,a,1X,13F9.4)", items);
-}
-
-// Atoms of phase `phase` are first + 1 .. first + nat.
-int first_atom(int phase) {
-  int f = 0;
-  for (int q = 1; q < phase; ++q) f += phase_control.nat[static_cast<std::size_t>(q - 1)];
-  return f;
 }
 
 // The nuclear key of a magnetic atom of a nuclear-and-magnetic phase is the
@@ -509,7 +503,7 @@ void set_anode_columns() {
 
 void set_scattering_coefficients(int p, int phase, int nat, int nsc, int k, int r) {
   assert(p >= 1 && p <= limits::npatt && phase >= 1 && phase <= limits::npht);
-  const int first = first_atom(phase);
+  const int first = first_atom(phase) - 1;  // the atoms are first + 1 .. first + nat
   assert(nat >= 0 && first + nat <= limits::nats);
   nsc = std::min(nsc, limits::n_spe);
   int m = phase == 1 ? 0 : scattering_tables.species_count[static_cast<std::size_t>(p - 1)];

@@ -11,6 +11,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/names/parameter_names.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/setup/phase_setup.h"
 #include "refinement/sinks.h"
@@ -99,12 +100,11 @@ void check_normal_matrix_holes() {
   for (int p = 1; p <= nph; ++p)
     for (int n = 1; n <= npatt; ++n)
       for (int s = 1; s <= limits::mpar; ++s) take(phase_pattern_parameters.number(p, s, n));
-  int a0 = 0;
   for (int p = 1; p <= nph; ++p) {
+    const int a0 = atoms_before(p);
     for (int a = a0 + 1; a <= a0 + phase_control.nat[ix(p)]; ++a)
       for (int s = 1; s <= limits::nat_p; ++s)
         if (take(atom_parameters.number(a, s))) counter[ix(p)] += 1;
-    a0 += phase_control.nat[ix(p)];
   }
   for (int p = 1; p <= nph; ++p)
     for (int v = 1; v <= std::min(phase_control.nvk[ix(p)], limits::n_eq); ++v)

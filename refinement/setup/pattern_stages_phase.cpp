@@ -14,6 +14,7 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/intensity_refinement.h"
+#include "refinement/refinable_families.h"
 #include "refinement/scattering/scattering_coefficients.h"
 #include "refinement/setup/phase_setup.h"
 #include "refinement/setup/setup_output.h"
@@ -29,12 +30,6 @@ namespace tessaro {
 using namespace setup_output;
 
 namespace {
-
-int first_atom_offset(int phase) {
-  int o = 0;
-  for (int f = 1; f < phase; ++f) o += phase_control.nat[ix(f)];
-  return o;
-}
 
 // The pattern's anode column, kept while the phase's own column is in use
 // (between the anode stage and the form-factor stage of one phase).
@@ -126,7 +121,7 @@ void local_frame_from_atoms(int phase, int a, rt::Mat3<float>& rotation) {
   const int k = atom_state.spc[ix(a)];
   const std::string_view text =
       k >= 1 && k <= limits::n_ff_objects ? atom_state.ff_object[ix(k)].frame_line.view() : std::string_view();
-  atom_frame_rotation(first_atom_offset(phase), phase, text, rotation);
+  atom_frame_rotation(atoms_before(phase), phase, text, rotation);
 }
 
 // The rotations are built while the cell block lists them (through
@@ -220,7 +215,7 @@ void set_initial_magnetic_form_factors(int phase, int n) {
     scattering_tables.anode_index[ix(n)] = anode_swap.saved;
     anode_swap = Anode_Swap{};
   }
-  const int offset = first_atom_offset(phase);
+  const int offset = atoms_before(phase);
   for (int a = offset + 1; a <= offset + phase_control.nat[ix(phase)]; ++a) {
     const std::string key(atom_texts.typ[ix(a)].view().substr(0, 4));
     const bool mpol = key == "MPOL";
@@ -243,7 +238,5 @@ void set_initial_magnetic_form_factors(int phase, int n) {
     put(out, "(10f12.5)", values);
   }
 }
-
-void install_pattern_stages() { setup_hooks.local_frame_from_atoms = local_frame_from_atoms; }
 
 }  // namespace tessaro

@@ -16,6 +16,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/setup/phase_setup.h"
 #include "refinement/setup/setup_output.h"
@@ -38,12 +39,6 @@ using setup_output::put;
 constexpr int sym_unit = 3;
 
 void text(std::string_view t) { put(out, "(a)", rt::OutList(t)); }
-
-int atom_offset(int p) {
-  int o = 0;
-  for (int f = 1; f < p; ++f) o += phase_control.nat[ix(f)];
-  return o;
-}
 
 float& av(int a, int s) { return atom_parameters.value(a, s); }
 float& ac(int a, int s) { return atom_parameters.code(a, s); }
@@ -284,7 +279,7 @@ void list_magnetic_atoms(int p) {
             " Atom    Ntyp   R-Mag          x         y         z         B      occ.      Momr     Phir     Thetr",
             "                             Moi       Phi       Thi       b11       b22      b33    Magnetic Phase");
   }
-  const int o = atom_offset(p);
+  const int o = atoms_before(p);
   for (int a = o + 1; a <= o + nat; ++a) {
     if (abs_jbt == 10) crystal_magnetic_atom(p, a);
     else if (abs_jbt == 15)
@@ -347,7 +342,7 @@ void list_rigid_body_phase(int p) {
       "Spc   Mult ");
   text("                               P9       P10       P11       P12       P13       P14       P15       P16");
   text("");
-  const int o = atom_offset(p);
+  const int o = atoms_before(p);
   bool converted_any = false;
   for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
     set_multiplicity(p, a);
@@ -400,7 +395,7 @@ void list_symmetry_modes(int p) {
     put(out, "(i8,8x,a,8x,a,2x,3f10.6,f12.6)",
         rt::OutList(v.nm, v.atm.view(), v.irrep.view(), v.v[0], v.v[1], v.v[2], v.coeff));
   }
-  const int o = atom_offset(p);
+  const int o = atoms_before(p);
   for (int i = 1; i <= nv; ++i) {
     const Pol_Vector& v = atom_state.pol_vector(i, p);
     bool found = false;
@@ -430,7 +425,7 @@ void list_symmetry_modes(int p) {
 void list_site_symmetry(int p) {
   if (control_file_head.sym != 1 || !rt::unit_connected(sym_unit)) return;
   const auto& spg = phase_space_groups[ix(p)];
-  const int o = atom_offset(p);
+  const int o = atoms_before(p);
   const int capacity = std::max(spg.multiplicity, 1);
   rt::Array1<cs::Vec3f> orbit(capacity);
   rt::Array1<int32_t> orbit_ops(capacity);

@@ -11,6 +11,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
+#include "refinement/refinable_families.h"
 #include "refinement/setup/phase_setup.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
@@ -28,13 +29,6 @@ void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_for
 void line(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 
 std::string ruler() { return " " + std::string(80, '-'); }
-
-// Atoms of phase p are offset + 1 .. offset + Nat.
-int atom_offset(int p) {
-  int o = 0;
-  for (int f = 1; f < p; ++f) o += phase_control.nat[ix(f)];
-  return o;
-}
 
 bool has_atom_listing(int jbt) { return jbt == 0 || std::abs(jbt) == 2 || std::abs(jbt) == 6; }
 bool has_content(int jbt) {
@@ -136,7 +130,7 @@ void set_phase_covalent_radii(int p) {
   const int a_jbt = std::abs(jbt);
   const int hel = phase_control.hel[ix(p)];
   if (!(jbt == 0 || a_jbt == 4 || a_jbt == 10 || (a_jbt == 6 && (hel == 3 || hel == 4)))) return;
-  const int o = atom_offset(p);
+  const int o = atoms_before(p);
   for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
     const int nt = atom_texts.n_t[ix(a)];
     const std::string_view key =
@@ -154,7 +148,7 @@ void list_phase_atoms(int p) {
   line(out, " => Initial parameters ==>");
   line(out, " Atom    Ntyp                  X         Y         Z         B         occ.         in  fin  Spc  Mult");
   line(out, "                             B11       B22       B33       B12       B13       B23");
-  const int o = atom_offset(p);
+  const int o = atoms_before(p);
   for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
     set_multiplicity(p, a);
     int& nt = atom_texts.n_t[ix(a)];
@@ -191,7 +185,7 @@ void list_phase_content(int p) {
   klvr_math_general::set_epsg(0.001f);
   auto& st = phase_setup_state;
   const int nat = phase_control.nat[ix(p)];
-  const int o = atom_offset(p);
+  const int o = atoms_before(p);
   // Atoms whose listing (rigid bodies, crystal + magnetic) left no
   // multiplicity get theirs here.
   for (int a = o + 1; a <= o + nat; ++a)

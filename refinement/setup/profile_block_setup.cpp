@@ -12,6 +12,7 @@
 #include "library/tables/powder_profiles_finger.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "refinement/refinable_families.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/setup/phase_setup.h"
 #include "refinement/state/atom_state.h"
@@ -168,8 +169,7 @@ void profile_block_cell(int p, int n) {
   if (st.cell_report_phase != p) {
     st.cell_report_phase = p;
     klvr_crystal_metrics::write_crystal_cell(cell, out);
-    int o = 0;
-    for (int f = 1; f < p; ++f) o += phase_control.nat[ix(f)];
+    const int o = atoms_before(p);
     for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
       const std::string_view key = atom_texts.typ[ix(a)].view();
       if (!multipolar_keyword(key)) continue;

@@ -10,6 +10,7 @@
 
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/format.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/setup/phase_setup.h"
@@ -31,11 +32,6 @@ std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
 
 float pp(int p, int slot, int n) { return phase_pattern_parameters.value(p, slot, n); }
-
-[[noreturn]] void missing_routine(std::string_view name) {
-  stop_warning_box(" Routine not available: " + std::string(name) + " ", 1);
-  std::abort();  // not reached: the stop ends the program
-}
 
 // The cell of phase p in pattern n becomes the phase's current cell.
 // (Slots 6 to 11 hold the reciprocal-metric coefficients; the direct cell
@@ -141,10 +137,10 @@ void obtain_reflections(int p, int n) {
     }
   } else if (std::abs(irf) == 4) {
     if (pattern_control.uni[ix(n)] == 10) {
-      if (setup_hooks.read_laue_intensities == nullptr) missing_routine("read_laue_intensities");
+      if (setup_hooks.read_laue_intensities == nullptr) routine_not_available("read_laue_intensities");
       setup_hooks.read_laue_intensities(n, p);
     } else {
-      if (setup_hooks.read_intensity_file == nullptr) missing_routine("read_intensity_file");
+      if (setup_hooks.read_intensity_file == nullptr) routine_not_available("read_intensity_file");
       setup_hooks.read_intensity_file(n, p);
     }
   } else {
@@ -197,7 +193,7 @@ void check_pattern_reflections(int n) {
     return;
   }
   if (!flipping || phase_state.domains_present || run_dimensions.npatt >= 2 || pattern_control.uni[ix(n)] == 10) return;
-  if (setup_hooks.simulate_flipping_ratios == nullptr) missing_routine("simulate_flipping_ratios");
+  if (setup_hooks.simulate_flipping_ratios == nullptr) routine_not_available("simulate_flipping_ratios");
   Per_Phase<float> ratio{};
   setup_hooks.simulate_flipping_ratios(n, ratio);
   for (int p = 1; p <= nph; ++p) {
@@ -225,8 +221,7 @@ void check_pattern_reflections(int n) {
       for (int s = 36; s <= 38; ++s) scale(s);
     } else {
       const float root = std::sqrt(r);
-      int o = 0;
-      for (int f = 1; f < p; ++f) o += phase_control.nat[ix(f)];
+      const int o = atoms_before(p);
       for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
         const int nt = atom_texts.n_t[ix(a)];
         if (nt != 1 && nt != 3) continue;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/array.h"
 #include "refinement/scattering/scattering_coefficients.h"
 #include "refinement/setup/phase_setup.h"
 
@@ -118,9 +119,9 @@ void atom_frame_rotation(int offset, int phase, std::string_view text, rt::Mat3<
 int domain_file_unit(int n);
 // The per-domain heading line of the domain file.
 std::string domain_heading_line(int ndom, bool chiral);
-// Points the set-up hooks at the routines of these stages (local frames
-// from atoms).
-void install_pattern_stages();
+// The rotation to the local axes of atom a of phase `phase` whose frame is
+// defined by neighbouring atoms (setup_hooks.local_frame_from_atoms).
+void local_frame_from_atoms(int phase, int a, rt::Mat3<float>& rotation);
 
 // ---- phase stages ----
 void list_phase_output_files(int phase);

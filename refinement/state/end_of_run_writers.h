@@ -1,6 +1,8 @@
 // The table of the writers that the end-of-run driver calls in its order,
-// filled by the modules that build them (also modules below the driver's)
-// and by doubles in tests. An entry left empty whose output the control
+// filled by the program's wiring (refinement/run/run_wiring.h) with the
+// writers of the end-of-run modules, and by doubles in tests. Routines of
+// the modules below the driver (the agreement listings, the magnetisation
+// density map) are called directly. An entry left empty whose output the control
 // file asks for writes " => Output not built yet: <name>" to the listing
 // (unit 7) and the run goes on.
 #pragma once
@@ -23,8 +25,6 @@ struct End_Of_Run_Writers {
   std::function<void()> write_correlations;
   std::function<void(int u, int npts)> write_profile_point_file;
   std::function<void(int u, int kind)> write_pattern_point_file;
-  std::function<void(int u, int p, int f1, int f2)> laue_agreement_factors;
-  std::function<void(int u, int p, int f1, int f2)> intensity_agreement_factors;
   std::function<void(int n, int p, int u)> write_overlap_clusters;
   // Microstructure file of a pattern with a resolution function: opened and
   // headed for the phase, one line per listed reflection, closed after it.
@@ -48,7 +48,6 @@ struct End_Of_Run_Writers {
   std::function<void(int u, int p, float zero)> phase_reflection_outputs;  // default: final_reflection_list
   std::function<void(int u)> write_r_factor_block;
   std::function<void(int u)> write_simulated_counts;
-  std::function<void(int p, int offset, int nat)> magnetization_density_map;
   std::function<void(int p, int offset)> write_atom_coordinate_file;
   std::function<void(int u, float ymax)> write_calc_pattern;
   std::function<void(int u)> renormalise_profile;

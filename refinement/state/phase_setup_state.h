@@ -59,8 +59,9 @@ inline Phase_Setup_State phase_setup_state;
 inline void reset_phase_setup_state() { phase_setup_state = Phase_Setup_State{}; }
 
 // The flipping-ratio computation the rescaling calls (pattern, one ratio
-// per phase at [p - 1]); until the cycle code provides it, an unset hook
-// stops the run with " Routine not available: simulate_flipping_ratios ".
+// per phase at [p - 1]); the program's wiring fills the hooks
+// (refinement/run/run_wiring.h); one needed while unset stops the run
+// through routine_not_available (refinement/sinks.h).
 struct Setup_Hooks {
   void (*simulate_flipping_ratios)(int pattern, Per_Phase<float>& ratios) = nullptr;
   // The rotation to the local axes of atom a of phase p whose frame is

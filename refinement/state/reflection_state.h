@@ -133,9 +133,6 @@ struct Reflection_Hooks {
   //  reciprocal vector, s^2, result)
   void (*structure_factor_nuclear)(int pattern, int n, int phase, int isym1, int isym2, int nat, int atom_offset,
                                    const rt::Vec3<float>& v, float s2, float& result) = nullptr;
-  // Instrumental values of a reflection from the resolution file.
-  void (*instrumental_widths)(int pattern, int component, int n, float x, float tan2, float tant, float cost) = nullptr;
-  void (*instrumental_tof_values)(int pattern, int n, float d) = nullptr;
 };
 
 inline Reflection_Hooks reflection_hooks;

@@ -1,12 +1,12 @@
-// The hooks of the run driver, filled by the modules that build the
-// routines (the end-of-run output fills write_final_output).
+// The hooks of the run driver, filled by the program's wiring
+// (refinement/run/run_wiring.h).
 #pragma once
 
 namespace tessaro {
 
 // The routines of the run that live in modules built on top of the driver's
 // own (the searches and the end-of-run writer). A run that needs one while
-// it is unset stops with " Routine not available: <name> ".
+// it is unset stops before its first cycle (check_run_routines).
 struct Run_Hooks {
   void (*simulated_annealing)(int pattern, int nre) = nullptr;
   void (*monte_carlo_search)(int pattern) = nullptr;

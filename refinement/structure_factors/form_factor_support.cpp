@@ -225,6 +225,4 @@ double density_harmonic<double>(int l, int m, int p, const rt::Vec3<double>& u) 
 
 }  // namespace sf
 
-void install_special_form_factors() {}
-
 }  // namespace tessaro

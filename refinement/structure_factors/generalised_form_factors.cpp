@@ -11,7 +11,6 @@
 #include "platform/runtime/units.h"
 #include "refinement/sinks.h"
 #include "refinement/state/cycle_state.h"
-#include "refinement/state/end_of_run_writers.h"
 #include "refinement/state/global_state.h"
 #include "refinement/structure_factors/kernel_contract.h"
 
@@ -473,15 +472,5 @@ KLVR_GFF_INSTANCES(double)
 #undef KLVR_GFF_INSTANCES
 
 }  // namespace sf
-
-void install_generalised_form_factors() {
-  sf::form_factor_hooks<float>().generalized_form_factor = &sf::generalized_form_factor<float>;
-  sf::form_factor_hooks<double>().generalized_form_factor = &sf::generalized_form_factor<double>;
-  sf::form_factor_hooks<float>().symmetry_adapted_harmonics = &sf::symmetry_adapted_harmonics<float>;
-  sf::form_factor_hooks<double>().symmetry_adapted_harmonics = &sf::symmetry_adapted_harmonics<double>;
-  end_of_run_writers.magnetization_density_map = [](int phase, int offset, int nat) {
-    sf::magnetization_density_map(phase, offset, nat);
-  };
-}
 
 }  // namespace tessaro

@@ -95,9 +95,4 @@ void magnetization_density_map(int phase, int offset, int nat, std::optional<std
 
 }  // namespace sf
 
-// Points the structure-factor kernels' form-factor hooks (float and double)
-// at the routines above and the end-of-run writer of the magnetisation
-// density map at its routine.
-void install_generalised_form_factors();
-
 }  // namespace tessaro

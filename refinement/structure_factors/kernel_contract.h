@@ -226,7 +226,7 @@ inline T interpolate_form_factor(int p, T x, int sp) {
 // g_i, dg_r, dg_i), dg_r and dg_i 64 entries each (slot q at [q - 1]), the
 // partial derivatives with respect to the atom's slots. The kernels clear
 // both arrays before each call. A hook that is needed while unset stops the
-// run with " Routine not available: <name> ".
+// run through routine_not_available (refinement/sinks.h).
 template <class T>
 using Object_Form_Factor = void (*)(int p, int phase, int species, int atom, T s2, const rt::Vec3<T>& h, T& g_r, T& g_i,
                                     T* dg_r, T* dg_i);
@@ -249,10 +249,7 @@ Object_Form_Factor<T> object_form_factor_for(int a) {
   const bool sash = atom_texts.typ[static_cast<std::size_t>(a - 1)].view() == "SASH";
   Object_Form_Factor<T> f =
       sash ? form_factor_hooks<T>().symmetry_adapted_harmonics : form_factor_hooks<T>().generalized_form_factor;
-  if (f == nullptr)
-    stop_warning_box(sash ? " Routine not available: symmetry_adapted_harmonics "
-                          : " Routine not available: generalized_form_factor ",
-                     1);
+  if (f == nullptr) routine_not_available(sash ? "symmetry_adapted_harmonics" : "generalized_form_factor");
   return f;
 }
 

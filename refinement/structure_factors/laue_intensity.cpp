@@ -9,6 +9,7 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/phase_model_state.h"
@@ -157,9 +158,8 @@ void laue_reflection_intensity(int p, int i, int phase, int nsym, int nat, int o
   if (jbt == 0) {
     structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, s2, f2);
   } else if (jbt == 4) {
-    if (laue_hooks.structure_factor_rigid_body == nullptr)
-      stop_warning_box(" Routine not available: structure_factor_rigid_body ", 1);
-    laue_hooks.structure_factor_rigid_body(p, i, phase, nsym, nat, offset, cen, x, s2, f2);
+    need_routine(laue_hooks.structure_factor_rigid_body, "structure_factor_rigid_body")(p, i, phase, nsym, nat, offset,
+                                                                                        cen, x, s2, f2);
   } else if (ajbt == 6) {
     structure_factor_modes(p, i, phase, nsym, nat, offset, cen, x, s2, f2);
   } else if (ajbt == 5) {
@@ -185,12 +185,10 @@ void laue_reflection_intensity(int p, int i, int phase, int nsym, int nat, int o
 }
 
 void laue_scale_ratio(int p, rt::View1<float> ratio) {
-  int offset = 0;
   for (int f = 1; f <= run_control.nph; ++f) {
     const auto k = ix(f);
     const int nat = phase_control.nat[k];
-    const int this_offset = offset;
-    offset += nat;
+    const int this_offset = atoms_before(f);
     if (f > ratio.size()) continue;
     if (!(std::abs(phase_control.irf[k][ix(p)]) == 4 || run_control.cry == 4)) continue;
     const float a = phase_pattern_parameters.value(f, 6, p), b = phase_pattern_parameters.value(f, 7, p),
@@ -222,9 +220,7 @@ void laue_scale_ratio(int p, rt::View1<float> ratio) {
         ff(j, p) = f2;
         const int slot = laue_scale_slot(std::abs(icod(j, p)));
         const float scale = slot == 0 ? 0.0f : phase_pattern_parameters.value(f, slot, p);
-        if (laue_hooks.extinction_correction == nullptr)
-          stop_warning_box(" Routine not available: extinction_correction ", 1);
-        laue_hooks.extinction_correction(p, j, f, x, s2, refs_at(j, 5, p));
+        need_routine(laue_hooks.extinction_correction, "extinction_correction")(p, j, f, x, s2, refs_at(j, 5, p));
         calc = carry + scale * ff(j, p) * corr(j, p);
       }
       const float o = fobs(j, p);

@@ -67,9 +67,9 @@ struct Laue_Phase_Switches {
 };
 inline Laue_Phase_Switches laue_phase_switches;
 
-// Routines of modules that this one is not linked with, installed by the
-// single-crystal refinement (install_laue_refinement). A hook needed while
-// unset stops the run with " Routine not available: <name> ".
+// Routines of modules that this one is not linked with, filled by the
+// program's wiring (install_laue_refinement). A hook needed while unset
+// stops the run through routine_not_available (refinement/sinks.h).
 struct Laue_Hooks {
   void (*structure_factor_rigid_body)(int p, int i, int phase, int nsym, int nat, int offset, int cen,
                                       const rt::Vec3<float>& h, float s2, float& result) = nullptr;

@@ -177,10 +177,4 @@ void multipolar_form_factor(int p, int a, float s2, const rt::Vec3<float>& u, fl
 void magnetic_form_factor_expansion(int p, int species, int a, float s2, float& f_re, float& f_im,
                                     sf::Slot_Array<float> d1 = std::nullopt, sf::Slot_Array<float> d2 = std::nullopt);
 
-// The routines of this module are called directly by the modules above it
-// (cycles, set-up), which point any hook of their own at them; no hook of
-// the modules below names them, so there is nothing to point here. Kept so
-// that the run driver installs every module the same way.
-void install_special_form_factors();
-
 }  // namespace tessaro

@@ -261,7 +261,7 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
     Object_Form_Factor<T> nuclear_ff = nullptr;
     if (sp < 0 && !from_file) {
       nuclear_ff = form_factor_hooks<T>().generalized_form_factor;
-      if (nuclear_ff == nullptr) stop_warning_box(" Routine not available: generalized_form_factor ", 1);
+      if (nuclear_ff == nullptr) routine_not_available("generalized_form_factor");
     }
     const bool model_derivs = model && slot_derivs;
     if (model_derivs) {

@@ -15,5 +15,7 @@ int main(int argc, char** argv) {
   // The end-of-run outputs are renamed together, the control file last; a
   // SIGTERM or SIGINT leaves the last run's files as they were.
   tessaro::install_stop_signal_handlers();
+  // Every hook of the program's modules, before the first run.
+  tessaro::install_run_modules();
   tessaro::console_main([](std::int32_t mode) { tessaro::run_refinement(mode); });
 }

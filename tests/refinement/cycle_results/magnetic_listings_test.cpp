@@ -12,6 +12,7 @@
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycle_results/magnetic_results.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/cycle_state.h"

@@ -18,6 +18,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/cycle_state.h"

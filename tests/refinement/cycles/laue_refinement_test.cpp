@@ -21,6 +21,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
@@ -428,7 +429,7 @@ TEST_F(LaueListing, EndOfRunFilesMatchTheirGoldens) {
   rt::OpenOptions opt;
   opt.status = rt::OpenStatus::replace;
   rt::open_unit(9, "laue.fou", opt);
-  end_of_run_writers.laue_agreement_factors(1, 1, 1, 1);
+  laue_agreement_listing(1, 1, 1, 1);
   for (int u : {7, 8, 9}) rt::close_unit(u);
   EXPECT_EQ(klvr_test::read_file("laue.out"), golden("laue_listing.out"));
   EXPECT_EQ(klvr_test::read_file("laue.sum"), golden("laue_listing.sum"));
@@ -444,9 +445,9 @@ TEST_F(LaueListing, BadReflectionThresholdComesFromTheAgreementPass) {
   laue_agreement_factors(1, 1, 1, 1);
   rt::close_unit(7);
   const auto all = klvr_test::read_lines("laue_bad_refl.hkl");
-  // Through the end-of-run entry the pass runs first: only the groups above
-  // 0.60 x the largest.
-  end_of_run_writers.laue_agreement_factors(1, 1, 1, 1);
+  // Through the end-of-run listing the pass runs first: only the groups
+  // above 0.60 x the largest.
+  laue_agreement_listing(1, 1, 1, 1);
   const auto kept = klvr_test::read_lines("laue_bad_refl.hkl");
   ASSERT_EQ(all.size(), 5u + 4u);
   EXPECT_LT(kept.size(), all.size());

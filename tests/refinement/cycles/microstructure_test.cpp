@@ -14,6 +14,7 @@
 #include "platform/runtime/stop.h"
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_model_state.h"

@@ -15,6 +15,7 @@
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_paths.h"
 #include "refinement/cycles/profile_sums.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/refinement/cycles/cycle_fixture.h"

@@ -10,6 +10,7 @@
 
 #include "refinement/cycles/microstructure.h"
 #include "refinement/patterns/resolution_file.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/state/reflection_state.h"
 #include "tests/support/oracle.h"
 

@@ -12,6 +12,7 @@
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/profile_sums_tof_ed.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"

@@ -83,6 +83,7 @@ void write_flat_data(const std::string& name, double first, double step, double 
 
 void run_control_file(const std::string& code) {
   run_identity.file_code = rt::ftext(512, code);
+  install_run_modules();
   run_refinement(0);
   rt::close_all_units();
 }

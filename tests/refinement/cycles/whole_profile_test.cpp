@@ -39,6 +39,7 @@ void run_fixture(const std::string& code, const std::vector<std::string>& data_f
   copy_fixture(code + ".pcr");
   for (const std::string& f : data_files) copy_fixture(f);
   run_identity.file_code = rt::ftext(512, code);
+  install_run_modules();
   run_refinement(0);
   rt::close_all_units();
 }

@@ -13,6 +13,7 @@
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/run/run_refinement.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/sinks.h"
 #include "tests/refinement/end_of_run/end_of_run_fixture.h"
 #include "tests/support/files.h"

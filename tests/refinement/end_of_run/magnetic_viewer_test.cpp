@@ -24,6 +24,7 @@
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"

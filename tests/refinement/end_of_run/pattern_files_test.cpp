@@ -19,6 +19,7 @@
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/end_of_run/end_of_run.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"

@@ -18,6 +18,7 @@
 #include "refinement/cycles/agreement.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/plot_files.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/profile_state.h"
 #include "tests/refinement/end_of_run/end_of_run_fixture.h"

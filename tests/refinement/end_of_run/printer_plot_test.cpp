@@ -16,6 +16,7 @@
 #include "refinement/end_of_run/analysis_and_plot.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/state/pattern_input_state.h"
 #include "tests/support/files.h"
 

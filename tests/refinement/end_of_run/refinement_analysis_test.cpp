@@ -16,6 +16,7 @@
 #include "refinement/cycles/agreement.h"
 #include "refinement/end_of_run/analysis_and_plot.h"
 #include "refinement/end_of_run/end_of_run.h"
+#include "refinement/run/run_wiring.h"
 #include "tests/refinement/end_of_run/end_of_run_fixture.h"
 #include "tests/support/files.h"
 

@@ -38,6 +38,7 @@ std::string replace_once(std::string text, const std::string& from, const std::s
 
 void run_code(const std::string& code) {
   run_identity.file_code = rt::ftext(512, code);
+  install_run_modules();
   run_refinement(0);
   rt::close_all_units();
 }

@@ -30,6 +30,7 @@ std::string replace_once(std::string text, const std::string& from, const std::s
 
 void run_code(const std::string& code) {
   run_identity.file_code = rt::ftext(512, code);
+  install_run_modules();
   run_refinement(0);
   rt::close_all_units();
 }
@@ -89,7 +90,6 @@ int expect_hkl_matches_gemmi(const std::string& code, const std::vector<Anomalou
 
 // The example writes its reflection file in the layout Hkl = 5.
 std::string example_pcr() { return klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr")); }
-
 
 // The X-ray example refined, then its file against the rewritten control
 // file.  f0 comes from gemmi; f' and f'' are the run's own (its table has no

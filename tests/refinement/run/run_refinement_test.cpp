@@ -33,6 +33,7 @@ double last_chi2(const std::string& out) {
 
 void run_example() {
   run_identity.file_code = rt::ftext(512, "nacl");
+  install_run_modules();
   run_refinement(0);
   rt::close_all_units();
 }

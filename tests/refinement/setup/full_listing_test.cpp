@@ -25,6 +25,7 @@
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/reflections/reflection_lists.h"
+#include "refinement/run/run_wiring.h"
 #include "refinement/run_files.h"
 #include "refinement/setup/phase_setup.h"
 #include "refinement/setup/prepare_run.h"
@@ -48,8 +49,8 @@ Lines screen;  // message and value lines as the console writes them; stops star
 // of 1: the model is left as it is.
 void unit_flipping_ratios(int, Per_Phase<float>& ratios) { ratios.fill(1.0f); }
 
-// The modules a run links, installed as the run driver installs them.
-void install_run_modules() {
+// The modules a run links, installed as the program installs them.
+void install_setup_modules() {
   install_profile_hooks();
   install_structure_factor_hook();
   install_cycle_results();
@@ -59,8 +60,6 @@ void install_run_modules() {
   setup_hooks.read_intensity_file = read_intensity_file;
   setup_hooks.read_laue_intensities = read_laue_intensities;
   setup_hooks.simulate_flipping_ratios = unit_flipping_ratios;
-  reflection_hooks.instrumental_widths = instrumental_widths;
-  reflection_hooks.instrumental_tof_values = instrumental_tof_values;
 }
 
 // A title line and n values in free format, first + (i - 1) step.
@@ -108,7 +107,7 @@ bool run_setup(const std::string& code) {
   };
   b.stop_warning = [](std::string_view s, std::int32_t) { screen.push_back("STOP:" + std::string(s)); };
   install_sink_bodies(b);
-  install_run_modules();
+  install_setup_modules();
   run_identity.file_code = rt::ftext(512, code);
   io_error = false;
   open_run_file(1, 0, 0);
