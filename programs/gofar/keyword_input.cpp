@@ -267,10 +267,11 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
     }
   } else {
     bool list_atoms = st.write_generated_atoms;
-    const Cell_Type unit_cell = cell;
     scan_keywords(st, cell, list_atoms);
-    if ((st.broad > 0.0f || st.delta1 > 0.0f || st.delta2 > 0.0f) && st.rcut <= 0.0001f) st.rcut = st.range_rmax;
-    (void)unit_cell;
+    // The corrections act up to rcut, by default over the whole fitting
+    // range; without PDF_R or PDF_RANGE that is the default grid's.
+    if ((st.broad > 0.0f || st.delta1 > 0.0f || st.delta2 > 0.0f) && st.rcut <= 0.0001f)
+      st.rcut = st.range_rmax > 0.0f ? st.range_rmax : 20.0f;
     std::vector<Cell_Atom> images;
     std::vector<Vec3f> orbit(192);
     std::vector<int32_t> ops(192);
