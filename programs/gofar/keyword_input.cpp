@@ -77,7 +77,7 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
       st.job_title = text();
     } else if (key == "SUPCEL") {
       int32_t n[3] = {0, 0, 0};
-      std::string answer;
+      std::string answer(1, ' ');
       if (rt::list_read(rest, rt::InList(&n[0], &n[1], &n[2], &answer)) != 0) continue;
       if (n[0] < 1 || n[1] < 1 || n[2] < 1) refuse_input({"Error: a SUPCEL multiplier is below 1" + where(l)});
       for (int i = 0; i < 3; ++i) st.cell_multipliers[static_cast<std::size_t>(i)] = n[i];
@@ -85,7 +85,7 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
           cm::Vec3f(float(n[0]) * cell.lengths(1), float(n[1]) * cell.lengths(2), float(n[2]) * cell.lengths(3)),
           cell.angles, cell);
       cm::write_crystal_cell(cell, st.lun);
-      if (!answer.empty() && answer[0] == 'Y') {
+      if (answer[0] == 'Y') {
         st.write_generated_atoms = true;
         list_atoms = true;
         rt::list_write(6, rt::OutList(" => The generated atoms will be in powder file"));

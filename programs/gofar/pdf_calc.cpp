@@ -165,7 +165,9 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
   }
 
   add_pair_gaussians(rows, st.AMP);
-  for (int32_t g = 1; g <= p.npts; ++g) p.YCALC(g) = p.YCALC(g) * p.scale_factor / float(N) / p.R(g);
+  // At r = 0 no pair contributes: G(0) = 0 (the sum over r would be 0/0).
+  for (int32_t g = 1; g <= p.npts; ++g)
+    p.YCALC(g) = p.R(g) == 0.0f ? 0.0f : p.YCALC(g) * p.scale_factor / float(N) / p.R(g);
   for (int32_t g = 1; g <= p.npts; ++g)
     p.YCALC(g) = static_cast<float>(double(p.YCALC(g)) - 12.566370614359172 * double(st.rho0) * double(p.R(g)));
   if (st.damp > 0.0f)
