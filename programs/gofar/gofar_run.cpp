@@ -99,11 +99,7 @@ int run_gofar() {
   if (st.write_pairs) write_pairs_list(pair_list);
   st.pdffile = qzf_file;
   write_prf_file(file_code);
-  const float t = rt::cpu_time() - t0;
-  float factor = 1.0f;
-  std::string unit;
-  time_units(t, factor, unit);
-  rt::list_write(6, rt::OutList(" => CPU-time used for everything: ", t * factor, unit));
+  report_cpu_time(" => CPU-time used for everything: ", rt::cpu_time() - t0);
   return finish(false);
 }
 

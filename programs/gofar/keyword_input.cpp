@@ -357,11 +357,7 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
   say("  => Number density of the compound is " + rt::fmt("(f9.6)", st.rho0));
   st.npair_types = st.asym_atoms.n_atoms * (st.asym_atoms.n_atoms + 1) / 2;
   if (st.debug) {
-    const float t = rt::cpu_time() - t0;
-    float factor = 1.0f;
-    std::string unit;
-    time_units(t, factor, unit);
-    rt::list_write(6, rt::OutList(" => CPU-time used to read and execute statements in QZF-file: ", t * factor, unit));
+    report_cpu_time(" => CPU-time used to read and execute statements in QZF-file: ", rt::cpu_time() - t0);
     if (st.debug_unit == 10) rt::close_unit(10);
   }
 }

@@ -82,11 +82,7 @@ void PDF_INI(const Cell_Type& cell) {
   }
   for (int32_t m = 1; m <= nk; ++m) st.AMP(m) = st.AMP(m) / st.b_avg / st.b_avg;
   if (st.debug) {
-    const float t = rt::cpu_time() - t0;
-    float factor = 1.0f;
-    std::string unit;
-    time_units(t, factor, unit);
-    rt::list_write(6, rt::OutList(" => CPU-time used to initialize PDF calculations: ", t * factor, unit));
+    report_cpu_time(" => CPU-time used to initialize PDF calculations: ", rt::cpu_time() - t0);
   }
 }
 

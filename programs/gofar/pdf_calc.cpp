@@ -205,11 +205,7 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
     }
   }
   if (st.debug) {
-    const float t = rt::cpu_time() - tini;
-    float factor = 1.0f;
-    std::string unit;
-    time_units(t, factor, unit);
-    rt::list_write(6, rt::OutList(" => CPU-time used to calculate PDF: ", t * factor, unit));
+    report_cpu_time(" => CPU-time used to calculate PDF: ", rt::cpu_time() - tini);
     if (st.debug_unit == 10) rt::close_unit(10);
   }
 }

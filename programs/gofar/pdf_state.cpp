@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/runtime/listio.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 
@@ -47,6 +48,13 @@ void time_units(float seconds, float& factor, std::string& text) {
     factor = 1.0f / 60.0f;
     text = " minutes";
   }
+}
+
+void report_cpu_time(std::string_view text, float seconds) {
+  float factor = 1.0f;
+  std::string unit;
+  time_units(seconds, factor, unit);
+  rt::list_write(6, rt::OutList(text, seconds * factor, unit));
 }
 
 void refuse_input(const std::vector<std::string>& lines) {

@@ -136,6 +136,9 @@ void allocate_pdf_pattern(PDF_Pattern& pattern, std::optional<int32_t> n = std::
 // from 3600.5 s, minutes between.
 void time_units(float seconds, float& factor, std::string& text);
 
+// One free-form console line: the text, the time in its unit, the unit.
+void report_cpu_time(std::string_view text, float seconds);
+
 // Ends the program on input that cannot be used: the message lines on the
 // console, the outputs of the run removed, a non-zero exit status.
 [[noreturn]] void refuse_input(const std::vector<std::string>& lines);
