@@ -87,6 +87,22 @@ TEST(GofarRun, MissingFileAndPairFileName) {
   fs::remove_all(dir);
 }
 
+TEST(GofarRun, DebugFile) {
+  const fs::path dir = fresh_dir("debug");
+  write_file(dir / "d.qzf", read_file(fixture("p4.qzf")) + "DEBUG trace.txt\n");
+  const Child_Run r = run_gofar(dir, "d");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has(r.out, " => Calculating G(R) for the first time ... please be patient!")) << r.out;
+  EXPECT_TRUE(has(r.out, "  => CPU-time used to calculate PDF: ")) << r.out;
+  // One line of a translation per atom pair and translation, the zero translation first.
+  const std::string trace = read_file(dir / "trace.txt");
+  EXPECT_EQ(trace.substr(0, 51), "   0.00000000       0.00000000       0.00000000    ");
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename() != "d.qzf" ? 1 : 0;
+  EXPECT_EQ(files, 4u);
+  fs::remove_all(dir);
+}
+
 TEST(GofarRun, RefusedKeywordFiles) {
   const std::string nacl = read_file(fixture("nacl.qzf"));
   struct Case {
