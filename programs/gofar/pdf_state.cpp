@@ -1,0 +1,70 @@
+// The run's state, the pattern allocation, the time units and the way the
+// program refuses input.
+#include "programs/gofar/pdf_state.h"
+
+#include <cmath>
+
+#include "platform/runtime/listio.h"
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
+
+namespace gofar {
+
+namespace {
+Gofar_State& instance() {
+  static Gofar_State s;
+  return s;
+}
+}  // namespace
+
+Gofar_State& state() { return instance(); }
+
+void reset_state() { instance() = Gofar_State(); }
+
+void say(std::string_view text) { rt::write_record(6, text); }
+
+void allocate_pdf_pattern(PDF_Pattern& pattern, std::optional<int32_t> n) {
+  if (n) pattern.npts = *n;
+  const int32_t m = pattern.npts;
+  if (m < 1) {
+    say("    Attempt to allocate PDF_Pattern with 0-dimension ");
+    return;
+  }
+  pattern.Y.resize(m, 0.0f);
+  pattern.YCALC.resize(m, 0.0f);
+  pattern.R.resize(m, 0.0f);
+  pattern.SIGMA.resize(m, 0.0f);
+}
+
+void time_units(float seconds, float& factor, std::string& text) {
+  const long m = std::lround(seconds);
+  if (m < 60) {
+    factor = 1.0f;
+    text = " seconds";
+  } else if (m > 3600) {
+    factor = 1.0f / 3600.0f;
+    text = " hours";
+  } else {
+    factor = 1.0f / 60.0f;
+    text = " minutes";
+  }
+}
+
+void report_cpu_time(std::string_view text, float seconds) {
+  float factor = 1.0f;
+  std::string unit;
+  time_units(seconds, factor, unit);
+  rt::list_write(6, rt::OutList(text, seconds * factor, unit));
+}
+
+void refuse_input(const std::vector<std::string>& lines) {
+  for (const std::string& l : lines) say(l);
+  Gofar_State& s = state();
+  // Nothing of a refused run is left behind: the listing and the debug
+  // file opened so far go.
+  if (rt::unit_connected(s.lun)) rt::close_unit(s.lun, true);
+  if (rt::unit_connected(10)) rt::close_unit(10, true);
+  rt::stop_program(1);
+}
+
+}  // namespace gofar

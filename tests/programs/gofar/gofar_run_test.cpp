@@ -1,0 +1,157 @@
+// The program run as a child: the code from the command line or the
+// prompt, the two aborts, the refused keyword files, and the files of the
+// NaCl run against the committed goldens.
+// ctest-labels: golden
+#include <gtest/gtest.h>
+
+#include "tests/programs/gofar/gofar_child.h"
+
+namespace {
+
+using namespace gofar_test;
+
+const char* kEnter = "  => Press <enter> to finish ";
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(GofarRun, CodeFromTheCommandLineAndThePrompt) {
+  struct Case {
+    const char* file;   // the keyword file present
+    const char* args;   // command line
+    const char* input;  // console input
+    const char* code;   // the code of the outputs; empty: aborted
+  };
+  const Case cases[] = {
+      {"xx.qzf", "xx.qzf", "", "xx"},   {"xx.qzf", "xx", "\n", "xx"},
+      {"xx.qzf", "xx.yy", "", "xx"},    {"a.b.qzf", "a.b.qzf", "", "a.b"},
+      {"xx.qzf", "xx extra", "", "xx"}, {"xx.qzf", "", "xx\n", "xx"},
+      {"xx.qzf", "", "xx.qzf\n", ""},  // no extension is cut at the prompt: xx.qzf.qzf
+      {"xx.qzf", "", "   \n", ""},     // blank code
+      {"xx.qzf", "", "", ""},          // end of input at the prompt
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " / " + c.input);
+    const fs::path dir = fresh_dir("code_" + std::to_string(n++));
+    write_file(dir / c.file, read_file(fixture("nacl.qzf")));
+    const Child_Run r = run_gofar(dir, c.args, c.input);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "------ PROGRAM: GOFAR ------"));
+    EXPECT_TRUE(has(r.out, kEnter));
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename() != c.file ? 1 : 0;
+    if (std::string(c.code).empty()) {
+      EXPECT_TRUE(has(r.out, " => Gofar aborted! ")) << r.out;
+      EXPECT_EQ(files, 0u);
+    } else {
+      EXPECT_TRUE(has(r.out, "  => End of Gofar ")) << r.out;
+      for (const char* suffix : {"_pdf.out", "_pairs.lst", ".prf"})
+        EXPECT_TRUE(fs::exists(dir / (std::string(c.code) + suffix))) << suffix;
+      EXPECT_EQ(files, 3u);
+    }
+    fs::remove_all(dir);
+  }
+}
+
+TEST(GofarRun, MissingFileAndPairFileName) {
+  fs::path dir = fresh_dir("missing");
+  Child_Run r = run_gofar(dir, "none.qzf");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has(r.out, "\n =>  File: none.qzf does'nt exist!\n => Gofar aborted! \n\n" + std::string(kEnter)))
+      << r.out;
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+
+  // PAIRFILE names another file, the pair list is still <code>_pairs.lst;
+  // the grid is the default one, and the observed column is the calculated one.
+  dir = fresh_dir("pairfile");
+  write_file(dir / "p.qzf", read_file(fixture("nacl.qzf")) + "PAIRFILE other.lst\nPDFFILE obs.dat\n");
+  r = run_gofar(dir, "p");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::exists(dir / "p_pairs.lst"));
+  EXPECT_FALSE(fs::exists(dir / "other.lst"));
+  std::istringstream prf(read_file(dir / "p.prf"));
+  std::string line;
+  int points = 0;
+  bool same = true;
+  for (int i = 0; std::getline(prf, line); ++i) {
+    if (i == 0) {
+      EXPECT_EQ(line, "Title: Observed-Calculated PDF(r) for p.qzf");
+    }
+    if (i < 6) continue;
+    ++points;
+    same = same && line.substr(12, 12) == line.substr(36, 12) && line.substr(24, 12) == "    0.000000";
+  }
+  EXPECT_EQ(points, 1991);
+  EXPECT_TRUE(same);
+  fs::remove_all(dir);
+}
+
+TEST(GofarRun, DebugFile) {
+  const fs::path dir = fresh_dir("debug");
+  write_file(dir / "d.qzf", read_file(fixture("p4.qzf")) + "DEBUG trace.txt\n");
+  const Child_Run r = run_gofar(dir, "d");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(has(r.out, " => Calculating G(R) for the first time ... please be patient!")) << r.out;
+  EXPECT_TRUE(has(r.out, "  => CPU-time used to calculate PDF: ")) << r.out;
+  // One line of a translation per atom pair and translation, the zero translation first.
+  const std::string trace = read_file(dir / "trace.txt");
+  EXPECT_EQ(trace.substr(0, 51), "   0.00000000       0.00000000       0.00000000    ");
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.path().filename() != "d.qzf" ? 1 : 0;
+  EXPECT_EQ(files, 4u);
+  fs::remove_all(dir);
+}
+
+TEST(GofarRun, RefusedKeywordFiles) {
+  const std::string nacl = read_file(fixture("nacl.qzf"));
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"bad_jobtype", nacl + "JOBTYPE\n", "Don't understand the radiation type (file bad_jobtype.qzf, line 7)"},
+      {"species", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM NaClO\n",
+       "I've found  3 in chemical formula and  2 on the list in the qzf file."},
+      {"no_atoms", "CELL 5 5 5 90 90 90\nSPGR P 1\n", "no atom is given (file no_atoms.qzf)"},
+      {"no_cell", "SPGR P 1\nATOM C1 C 0 0 0\n", "(file no_cell.qzf)"},
+      {"supcel_zero", nacl + "SUPCEL 2 0 1 N\n", "SUPCEL multiplier is below 1 (file supcel_zero.qzf, line 7)"},
+      {"formula_long", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM NaClHHHHHHHHHHHHHHHHHHHHH\n",
+       "more than 20 entries (file formula_long.qzf)"},
+      {"formula_number", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM Na1.2.3Cl\n",
+       "is not a number (file formula_number.qzf)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fresh_dir(c.name);
+    write_file(dir / (std::string(c.name) + ".qzf"), c.text);
+    const Child_Run r = run_gofar(dir, c.name);
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, c.message)) << r.out;
+    EXPECT_FALSE(has(r.out, kEnter));
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir)) files += 1;
+    EXPECT_EQ(files, 1u) << "only the keyword file";
+    fs::remove_all(dir);
+  }
+}
+
+TEST(GofarRun, NaclFilesMatchTheGoldens) {
+  const fs::path dir = fresh_dir("golden");
+  write_file(dir / "nacl.qzf", read_file(fixture("nacl.qzf")));
+  const Child_Run r = run_gofar(dir, "nacl");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const fs::path golden = fs::path(KLVR_SOURCE_DIR) / "tests/programs/gofar/golden";
+  for (const char* f : {"nacl_pdf.out", "nacl_pairs.lst", "nacl.prf"}) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(read_file(dir / f), read_file(golden / f));
+  }
+  EXPECT_TRUE(
+      has(r.out, "  => The formula you've entered is: NaCl\n  => Number density of the compound is  0.044587\n"))
+      << r.out;
+  EXPECT_TRUE(has(r.out, " => CPU-time used for everything: "));
+  fs::remove_all(dir);
+}
+
+}  // namespace
