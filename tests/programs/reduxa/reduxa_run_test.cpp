@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -236,6 +237,84 @@ TEST(ReduxaRunTwin, BadBlocksAndTheTwinVariant) {
   EXPECT_NE(i.find("   1   2   3       -1.0000        0.0000    2\n   2   4   3       50.0000"), std::string::npos)
       << i;
   EXPECT_NE(t.file("t.out").find(" => Matrices for domain Number:   2"), std::string::npos);
+}
+
+TEST(ReduxaRunInputFile, KeywordAndColumnRules) {
+  const std::string hkl = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, 2, 0, 0, 50, 5, 20) + code4(3, 3, 0, 0, 20, 2, 30);
+  // Comment after blanks, two SCALE lines (the second counts), a group text
+  // cut to 20 characters, a lower-case keyword.
+  RunResult a = run(
+      "keywords",
+      {{"t.red", red("   ! SCALE 7\nSCALE 3\nscale 2\nhkl_t 4\nSPGR P 1                    xx\n")}, {"t.hkl", hkl}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_NE(a.file("t.out").find(" => A scale factor   2.0000 has been applied"), std::string::npos);
+  EXPECT_NE(a.file("t.out").find(" => Input Space Group Symbol: P 1\n"), std::string::npos);
+  EXPECT_NE(a.file("t.int").find("      200.0000       20.0000"), std::string::npos);
+  // Line 2 with a tag of three letters: the first six characters go, "xxt.hkl"
+  // loses its first two.
+  RunResult b = run("shorttag", {{"t.red", "TITLE\nINP xxt.hkl\nOUTFIL t\nHKL_T 4\nSPGR P 1\n"}, {"t.hkl", hkl}});
+  EXPECT_EQ(b.r.status, 0) << b.r.out;
+  EXPECT_NE(b.r.out.find(" => Name of the input file: t.hkl"), std::string::npos);
+  // Unreadable values: the propagation vector has its own message, the other
+  // keywords name the file and the line.
+  RunResult c = run("badk", {{"t.red", red("KVEC 0.5 x 0\n")}, {"t.hkl", hkl}});
+  EXPECT_NE(c.r.status, 0);
+  EXPECT_NE(c.r.out.find(" => Error reading the propagation vector"), std::string::npos);
+  RunResult d = run("badscale", {{"t.red", red("HKL_T 4\nSCALE two\n")}, {"t.hkl", hkl}});
+  EXPECT_NE(d.r.status, 0);
+  EXPECT_NE(d.r.out.find("SCALE in file t.red, line 5"), std::string::npos) << d.r.out;
+}
+
+TEST(ReduxaRunConsole, DialogueAndBlankArgument) {
+  const std::string hkl = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, -1, 0, 0, 140, 10, 10) +
+                          code4(3, 3, 0, 0, 20, 2, 30) + code4(4, 2, 0, 0, 50, 5, 20);
+  // A blank argument is console mode; a non-centrosymmetric group asks for
+  // Friedel's law, and "n" keeps (1,0,0) and (-1,0,0) apart.
+  RunResult a = run("console", {{"t.hkl", hkl}}, {" "}, "t.hkl\nc\nn\nn\n4\nP 1\nn\n\n");
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_NE(a.r.out.find(" => Non-centrosymmetric group, is the Friedel law obeyed? (y/n): "), std::string::npos);
+  EXPECT_EQ(klvr_test::read_lines(a.dir / "c.int").size(), 3u + 4u);
+  EXPECT_NE(a.file("c.out").find(" Control file: interactive"), std::string::npos);
+  // Code 1 needs a cell, which the dialogue cannot give.
+  RunResult b = run("console1", {{"t.hkl", "1 0 0 10 1\n"}}, {}, "t.hkl\nc\nn\nn\n1\n");
+  EXPECT_NE(b.r.status, 0);
+  EXPECT_NE(b.r.out.find("  => UNIT CELL not GIVEN! Modify your input file."), std::string::npos);
+}
+
+TEST(ReduxaRunLayouts, BlankLinesLayoutBAndTheIntensityFileAsInput) {
+  // A blank line of code 9 is an observation 0 0 0 with the floors.
+  const std::string rec9 = rt::fmt("(i6,3f10.4,2f10.2,4f8.2)", 1, 1.f, 0.f, 0.f, 100.f, 10.f, 11.f, 0.f, 0.f, 0.f);
+  RunResult a = run("blank9", {{"t.red", red("HKL_T 9\nSPGR P 1\n")}, {"t.hkl", rec9 + "\n\n" + rec9 + "\n"}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_NE(a.file("t.int").find("   0   0   0        0.0010        0.0040"), std::string::npos) << a.file("t.int");
+  // Code 3 with CELL and WAVE: 2-theta comes from the file's wavelength 2.0,
+  // not from WAVE 1.0 (d(100) = 5: 2-theta = 23.07).
+  const std::string int3 =
+      "t\n(3i4,2F14.4,i5,4f8.2)\n  2.00000   0   0\n"
+      "   1   0   0      100.0000       10.0000    1    1.00    0.00    0.00    0.00\n"
+      "   2   0   0       50.0000        5.0000    1    2.00    0.00    0.00    0.00\n"
+      "   3   0   0       20.0000        2.0000    1    3.00    0.00    0.00    0.00\n";
+  RunResult b = run("code3", {{"t.red", red("HKL_T 3\nSPGR P 1\nCELL 5 5 5 90 90 90\nWAVE 1.0\n")}, {"t.hkl", int3}});
+  ASSERT_EQ(b.r.status, 0) << b.r.out;
+  EXPECT_NE(b.file("t.int").find("  2.00000   0   0"), std::string::npos);
+  EXPECT_NE(b.file("t.int").find("    1   23.07"), std::string::npos) << b.file("t.int");
+}
+
+TEST(ReduxaRunLayouts, LaueHeaderAndCommentsAreCopied) {
+  const std::string laue = "Laue data\n(3i4,2f10.2,f5.0,4f10.4)\n  1.0 0 0\n" +
+                           rt::fmt("(3i4,2f10.2,f5.0,4f10.4)", 1, 0, 0, 100.f, 10.f, 1.f, 1.5f, 90.f, 0.1f, 0.2f) +
+                           "\n" + "# a comment\n" +
+                           rt::fmt("(3i4,2f10.2,f5.0,4f10.4)", 2, 0, 0, 50.f, 5.f, 1.f, 1.6f, 90.f, 0.1f, 0.2f) + "\n" +
+                           rt::fmt("(3i4,2f10.2,f5.0,4f10.4)", 3, 0, 0, 20.f, 2.f, 1.f, 1.7f, 90.f, 0.1f, 0.2f) + "\n" +
+                           rt::fmt("(3i4,2f10.2,f5.0,4f10.4)", 0, 0, 0, 9.f, 1.f, 1.f, 1.7f, 90.f, 0.1f, 0.2f) + "\n";
+  RunResult a = run("laue", {{"t.red", red("HKL_T 7\nSPGR P 1\nCELL 5 5 5 90 90 90\n")}, {"t.hkl", laue}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  const auto lines = klvr_test::read_lines(a.dir / "t.int");
+  ASSERT_EQ(lines.size(), 4u + 3u);
+  EXPECT_EQ(rt::trim(lines[0]), "Laue data");
+  EXPECT_EQ(rt::trim(lines[3]), "# a comment");
+  EXPECT_EQ(lines[4].substr(0, 32), "   1   0   0    100.00     10.00");
+  EXPECT_NE(a.file("t.out").find(" Format of the reflections file => (3i4,2f10.2,f5.0,4f10.4)"), std::string::npos);
 }
 
 }  // namespace
