@@ -18,13 +18,23 @@ using klvr_math_general::zbelongv;
 
 // The next line into the reader's buffer, padded as a formatted read pads a
 // short record; false at the end of the file.
+int line_no = 0;  // of the reflection file
+
 bool next_line(std::string& line) {
   std::string raw;
   if (rt::read_record(unit_hkl, raw) != 0) return false;
+  ++line_no;
   rt::assign(last_line, raw);
   line = raw;
   if (line.size() < 160) line.resize(160, ' ');
   return true;
+}
+
+// A record that its layout cannot read: the run stops, naming the line.
+[[noreturn]] void unreadable() {
+  screen(" => Unreadable record at line " + std::to_string(line_no) + " of file " + trimmed(settings.hkl_file) + ": " +
+         trimmed(last_line));
+  stop_run();
 }
 
 Vec3f rounded(const Vec3f& h) { return Vec3f(std::round(h(1)), std::round(h(2)), std::round(h(3))); }
@@ -146,7 +156,7 @@ void read_laue_file() {
         .add(&o.two_theta)
         .add(&o.absorption)
         .add(&o.mean_path);
-    if (rt::read_formatted(line, fmt, items) != 0) return;
+    if (rt::read_formatted(line, fmt, items) != 0) unreadable();
     if (h == 0 && k == 0 && l == 0 && (!settings.kvec_given || o.knum == 0)) return;
     o.h = Vec3f(float(h), float(k), float(l));
     keep(o);
@@ -173,16 +183,25 @@ void read_observations() {
       while (next_line(line)) {
         Observation_Type o;
         int32_t h = 0, k = 0, l = 0;
-        if (rt::read_formatted(line, "(3i4,2f8.2)", rt::InList(&h, &k, &l, &o.intensity, &o.sigma)) != 0) break;
+        if (rt::read_formatted(line, "(3i4,2f8.2)", rt::InList(&h, &k, &l, &o.intensity, &o.sigma)) != 0) unreadable();
         if (h == 0 && k == 0 && l == 0) break;
         o.h = Vec3f(float(h), float(k), float(l));
         keep(o);
       }
       break;
     case 1:
-      for (;;) {
+      // Free format: a record may run over several lines; each starts on a new one.
+      while (next_line(line)) {
+        std::vector<std::string> records{trimmed(last_line)};
         Observation_Type o;
-        if (rt::list_read(unit_hkl, rt::InList(&o.h(1), &o.h(2), &o.h(3), &o.intensity, &o.sigma)) != 0) break;
+        rt::InList items(&o.h(1), &o.h(2), &o.h(3), &o.intensity, &o.sigma);
+        int rc = rt::list_read(records, items);
+        while (rc == rt::iostat_end && next_line(line)) {
+          records.push_back(trimmed(last_line));
+          rc = rt::list_read(records, items);
+        }
+        if (rc == rt::iostat_end) break;
+        if (rc != 0) unreadable();
         keep(o);
       }
       break;
@@ -192,7 +211,7 @@ void read_observations() {
         if (rt::read_formatted(line, "(i6,3f7.3,2f10.2,3f8.2)",
                                rt::InList(&o.numor, &o.h(1), &o.h(2), &o.h(3), &o.intensity, &o.sigma, &o.angles[1],
                                           &o.angles[2], &o.angles[3])) != 0)
-          break;
+          unreadable();
         std::string ignored;
         rt::read_record(unit_hkl, ignored);
         keep(o);
@@ -215,7 +234,7 @@ void read_observations() {
         if (rt::read_formatted(line, format,
                                rt::InList(&h, &k, &l, &o.intensity, &o.sigma, &ignored, &o.angles[0], &o.angles[1],
                                           &o.angles[2], &o.angles[3])) != 0)
-          break;
+          unreadable();
         o.h = Vec3f(float(h), float(k), float(l));
         keep(o);
       }
@@ -228,7 +247,7 @@ void read_observations() {
         if (rt::read_formatted(line, "(i6,3i4,2f10.2,4f8.2)",
                                rt::InList(&o.numor, &h, &k, &l, &o.intensity, &o.sigma, &o.angles[0], &o.angles[1],
                                           &o.angles[2], &o.angles[3])) != 0)
-          break;
+          unreadable();
         if (o.numor == 0) break;
         o.h = Vec3f(float(h), float(k), float(l));
         keep(o);
@@ -239,12 +258,13 @@ void read_observations() {
       if (!next_line(line)) break;
       const char* fmt = line[24] != ' ' ? "(i6,3f7.3,2f10.2,4f8.2)" : "(i6,3f6.2,f8.0,f4.0,4f8.2)";
       rt::rewind_unit(unit_hkl);
+      line_no = 0;
       while (next_line(line)) {
         Observation_Type o;
         if (rt::read_formatted(line, fmt,
                                rt::InList(&o.numor, &o.h(1), &o.h(2), &o.h(3), &o.intensity, &o.sigma, &o.angles[0],
                                           &o.angles[1], &o.angles[2], &o.angles[3])) != 0)
-          break;
+          unreadable();
         keep(o);
       }
       break;
@@ -256,7 +276,7 @@ void read_observations() {
         if (rt::read_formatted(line, code == 6 ? "(i4,3f6.2,2f10.2,4f8.2)" : "(i6,3f10.4,2f10.2,4f8.2)",
                                rt::InList(&o.numor, &o.h(1), &o.h(2), &o.h(3), &o.intensity, &o.sigma, &o.angles[0],
                                           &o.angles[1], &o.angles[2], &o.angles[3])) != 0)
-          break;
+          unreadable();
         keep(o);
       }
       break;
@@ -267,7 +287,7 @@ void read_observations() {
         if (rt::read_formatted(line, "(i8,6f8.3,2f10.2)",
                                rt::InList(&o.numor, &o.h(1), &o.h(2), &o.h(3), &o.angles[3], &o.angles[1], &o.angles[2],
                                           &o.intensity, &o.sigma)) != 0)
-          break;
+          unreadable();
         keep(o);
       }
       break;

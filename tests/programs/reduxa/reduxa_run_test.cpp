@@ -317,4 +317,25 @@ TEST(ReduxaRunLayouts, LaueHeaderAndCommentsAreCopied) {
   EXPECT_NE(a.file("t.out").find(" Format of the reflections file => (3i4,2f10.2,f5.0,4f10.4)"), std::string::npos);
 }
 
+TEST(ReduxaRunLayouts, AnUnreadableRecordNamesItsLine) {
+  struct Case {
+    int code;
+    std::string hkl;
+  };
+  const Case cases[] = {
+      {4, code4(1, 1, 0, 0, 100, 10, 11) + code4(2, 2, 0, 0, 50, 5, 22) + "     3   3   0   0    2x.00\n"},
+      {1, "1 0 0 100 10\n2 0 0\n 50 5\n3 0 0 20 two\n"},  // a record may run over two lines
+  };
+  for (const Case& c : cases) {
+    RunResult a = run("unreadable" + std::to_string(c.code),
+                      {{"t.red", red("HKL_T " + std::to_string(c.code) + "\nSPGR P 1\nCELL 5 5 5 90 90 90\nWAVE 1\n")},
+                       {"t.hkl", c.hkl}});
+    EXPECT_NE(a.r.status, 0) << c.code;
+    EXPECT_NE(a.r.out.find(" => Unreadable record at line " + std::to_string(c.code == 4 ? 3 : 4) + " of file t.hkl: "),
+              std::string::npos)
+        << c.code << a.r.out;
+    EXPECT_EQ(a.file("t.int"), "") << c.code;
+  }
+}
+
 }  // namespace
