@@ -7,6 +7,8 @@
 
 #include "library/math/math_general.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/units.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -134,6 +136,107 @@ TEST(ReduxaNormalBeam, ThePartsThreePoints) {
     const Vec3f z = z1_normal_beam(1.0f, c.gamma, c.omega, c.nu);
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(z(i), c.z(i), 1e-6f) << c.gamma << " " << c.omega;
   }
+}
+
+// Reads a block from a file on a unit, as the keyword reader hands it over.
+void read_block(const std::string& text) {
+  twin = Twin_Law_Type{};
+  klvr_test::write_file("block.red", text);
+  ASSERT_EQ(rt::open_old_readonly(32, "block.red"), 0);
+  read_twin_law(32);
+  rt::close_unit(32);
+}
+
+std::string report(const klvr_crystal_metrics::Cell_Type* cell = nullptr) {
+  rt::OpenOptions replace;
+  replace.status = rt::OpenStatus::replace;
+  EXPECT_EQ(rt::open_unit(33, "report.out", replace), 0);
+  prepare_twin_law(33, cell);
+  rt::close_unit(33);
+  return klvr_test::read_file("report.out");
+}
+
+TEST(ReduxaTwinBlock, ItemsAndTheirColumns) {
+  read_block(
+      "TWIN_nam   three blanks\nTWIN_mac D19-machine\ntwin_mat 1 0 0 0 1 0 0 0 1\nTWIN_typ 4\n"
+      "TWIN_rot 0 0 1 90\nTWIN_rot 1 0 0 180\nTWIN_spg P 21/c   ! comment that is cut\nTWIN_end\nSCALE 2\n");
+  EXPECT_TRUE(twin.read_flag);
+  EXPECT_EQ(twin.name.substr(0, 15), "   three blanks");
+  EXPECT_EQ(twin.diffractometer, " D19-m");
+  EXPECT_EQ(twin.domain_count, 3);  // the lower-case item is skipped
+  EXPECT_EQ(twin.spg_symbol, "P 21/c   ! comment t");
+  // Without TWIN_end the block runs to the end of the file, still read.
+  read_block("TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nSCALE 2\n");
+  EXPECT_TRUE(twin.read_flag);
+  EXPECT_EQ(twin.domain_count, 1);
+}
+
+TEST(ReduxaTwinBlock, FailingItemsLeaveTheFlagDown) {
+  struct Case {
+    const char* text;
+    int count;
+  };
+  const Case cases[] = {{"TWIN_typ 0\n", 0},
+                        {"TWIN_typ x\n", 0},
+                        {"TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0\nTWIN_end\n", 1},
+                        {"TWIN_ubm 1 0 0\n", 0},
+                        {"TWIN_typ 4\nTWIN_rot 0 0 1\n", 2}};
+  for (const Case& c : cases) {
+    read_block(c.text);
+    EXPECT_FALSE(twin.read_flag) << c.text;
+    EXPECT_EQ(twin.domain_count, c.count) << c.text;
+    EXPECT_EQ(report(), "") << c.text;
+  }
+  // A 25th domain is refused, not written past the 24 the record holds.
+  std::string many = "TWIN_typ 1\n";
+  for (int i = 0; i < 25; ++i) many += "TWIN_mat 1 0 0 0 1 0 0 0 1\n";
+  read_block(many + "TWIN_end\n");
+  EXPECT_FALSE(twin.read_flag);
+  EXPECT_EQ(twin.domain_count, 24);
+}
+
+TEST(ReduxaTwinReport, FinalMatricesByType) {
+  // Type 1: the inverse of diag(1/2, 1/2, 1) is diag(2, 2, 1).
+  read_block("TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 0.5 0 0 0 0.5 0 0 0 1\nTWIN_end\n");
+  std::string r = report();
+  EXPECT_NE(r.find(" => Matrices for domain Number:   2\n            0.50000   0.00000   0.00000        2.00000"),
+            std::string::npos)
+      << r;
+  // Type 2: domain 1 becomes the identity, domain 2 M(2) M(1)^-1; the input
+  // matrices are listed first, unchanged.
+  read_block("TWIN_typ 2\nTWIN_mat 2 0 0 0 1 0 0 0 1\nTWIN_mat 0 2 0 1 0 0 0 0 1\nTWIN_end\n");
+  r = report();
+  EXPECT_NE(r.find(" => Input matrix for domain Number:   1\n                      2.00000"), std::string::npos) << r;
+  EXPECT_NE(r.find(" => Matrices for domain Number:   1\n            1.00000   0.00000   0.00000"), std::string::npos);
+  EXPECT_NE(r.find(" => Matrices for domain Number:   2\n            0.00000   2.00000   0.00000"), std::string::npos);
+  EXPECT_NE(r.find("\n            0.50000   0.00000   0.00000        0.50000  -0.00000"), std::string::npos) << r;
+  // Type 3 with the Cartesian axes of an orthorhombic cell: the identity;
+  // without a cell no final matrices.
+  klvr_crystal_metrics::Cell_Type cell;
+  klvr_crystal_metrics::set_crystal_cell(Vec3f(4, 5, 6), Vec3f(90, 90, 90), cell);
+  read_block("TWIN_typ 3\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_end\n");
+  r = report(&cell);
+  EXPECT_NE(r.find(" => Matrices for domain Number:   1\n            1.00000   0.00000   0.00000        1.00000"),
+            std::string::npos)
+      << r;
+  read_block("TWIN_typ 3\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_end\n");
+  EXPECT_EQ(report().find(" => Final direct"), std::string::npos);
+  // UB times T, and the inverse of the transformed UB.
+  read_block(
+      "TWIN_typ 1\nTWIN_ubm 2 0 0 0 2 0 0 0 2\nTWIN_trf 0 1 0 1 0 0 0 0 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_end\n");
+  r = report();
+  EXPECT_NE(r.find(" => Transformed UB-Matrix:   \n                      0.00000   2.00000"), std::string::npos) << r;
+  // The inverse keeps the signs of its zero cofactors, as the listing prints them.
+  EXPECT_NE(r.find(" => Inverse of UB-Matrix:   \n                     -0.00000   0.50000  -0.00000\n"
+                   "                      0.50000  -0.00000   0.00000"),
+            std::string::npos)
+      << r;
+  // Type 4: axis, angle and rotation of domains 2 and 3, no final matrices.
+  read_block("TWIN_typ 4\nTWIN_rot 0 0 1 90\nTWIN_rot 1 0 0 180\nTWIN_end\n");
+  r = report();
+  EXPECT_NE(r.find(" => Input axis and angle for domain Number:   3"), std::string::npos);
+  EXPECT_EQ(r.find(" => Input axis and angle for domain Number:   1"), std::string::npos);
+  EXPECT_EQ(r.find(" => Final direct"), std::string::npos);
 }
 
 }  // namespace
