@@ -74,6 +74,10 @@ TEST(ReduxaRunCommandLine, TooFewReflectionsAndOutputCode) {
   EXPECT_EQ(b.r.status, 0) << b.r.out;
   EXPECT_TRUE(b.has("other.int"));
   EXPECT_NE(b.r.out.find("  => Press <cr> to finish ...."), std::string::npos);
+  // The final prompt ends at the end of standard input too.
+  RunResult c =
+      run("noinput", {{"t.red", red("HKL_T 4\nSPGR P 1\n")}, {"t.hkl", two + code4(3, 3, 0, 0, 20, 2, 30)}}, {"t"}, "");
+  EXPECT_EQ(c.r.status, 0) << c.r.out;
   // The title line of <code>.int is 132 characters long.
   EXPECT_EQ(klvr_test::read_lines(b.dir / "other.int").at(0).size(), 132u);
 }
@@ -172,6 +176,10 @@ TEST(ReduxaRunLayouts, EveryCodeReadsItsRecordsAndStopsAtItsEnd) {
     EXPECT_NE(a.r.out.find(rt::fmt("(a,i6)", " => Total number of reflections read: ", c.read)), std::string::npos)
         << c.code << a.r.out;
     EXPECT_EQ(klvr_test::read_lines(a.dir / "t.int").size(), 3u + c.read) << c.code;
+    // Both layouts of code 5 name layout B in the listing head.
+    if (c.code == 5)
+      EXPECT_NE(a.file("t.out").find(" Format of the reflections file =>  (i6,3f6.2,f8.0,f4.0,4f8.2) "),
+                std::string::npos);
   }
 }
 
@@ -336,6 +344,73 @@ TEST(ReduxaRunLayouts, AnUnreadableRecordNamesItsLine) {
         << c.code << a.r.out;
     EXPECT_EQ(a.file("t.int"), "") << c.code;
   }
+}
+
+std::string code9(int numor, float h, float k, float l, float i, float s, float tt) {
+  return rt::fmt("(i6,3f10.4,2f10.2,4f8.2)", numor, h, k, l, i, s, tt, 0.f, 0.f, 0.f) + "\n";
+}
+
+TEST(ReduxaRunPropagationVector, StarMatrixAndDomains) {
+  struct Case {
+    const char* name;
+    std::string keywords;
+    std::string hkl;
+    std::vector<std::string> int_lines;  // lines the .int must hold
+  };
+  const std::string integral =
+      code9(1, 1, 0, 0, 100, 10, 10) + code9(2, 2, 0, 0, 50, 5, 20) + code9(3, 0, 1, 0, 20, 2, 30);
+  const std::string sat = code9(1, 1.3f, 0, 0.1f, 100, 10, 10) + code9(2, 1.3f, 0, 0.1f, 120, 10, 10.3f) +
+                          code9(3, 1.3f, 0, 0.1f, 90, 10, 10.8f) + code9(4, 2, 0, 0, 50, 5, 20);
+  const Case cases[] = {
+      // An integral k: every integral observation has k number 1.
+      {"kzero", "KVEC 0 0 0\n", integral, {"   2   0   0    1       50.0000"}},
+      // With a matrix the star is that of M k; (0.75,0,0) becomes (1.5,0,0).
+      {"kmatrix",
+       "KVEC 0.25 0 0\nTRANS 2 0 0 0 1 0 0 0 1\n",
+       code9(1, 0.75f, 0, 0, 100, 10, 10) + integral,
+       {"   1    0.5000    0.0000    0.0000", "   1   0   0    1      100.0000"}},
+      // In P 2, k = (0.3,0,0.1) and -k form a star of two.
+      {"star2",
+       "",
+       sat,
+       {"     2  ! Number of Propagation vectors (star_k)", "   1    0.3000    0.0000    0.1000",
+        "   2   -0.3000    0.0000   -0.1000"}},
+      // Domain averaging over k and -k: the two groups 0.3 degree apart are
+      // averaged, the one 0.8 degree away stays alone.
+      {"domains",
+       "DOMAI\n",
+       sat,
+       {"     2  ! Number of Propagation vectors (Domain averaged: only k,-k)",
+        "   1   0   0    1      110.0000       10.0000    1   10.00    0.00    0.00    0.00         9.09    2",
+        "   1   0   0    1       90.0000       10.0000    1   10.80    0.00    0.00    0.00         0.00    1"}},
+  };
+  for (const Case& c : cases) {
+    const std::string kv = std::string(c.name) == "star2" || std::string(c.name) == "domains" ? "KVEC 0.3 0 0.1\n" : "";
+    RunResult a =
+        run(c.name,
+            {{"t.red", red("HKL_T 9\nSPGR " + std::string(kv.empty() ? "P 1" : "P 1 2 1") + "\n" + kv + c.keywords)},
+             {"t.hkl", c.hkl}});
+    ASSERT_EQ(a.r.status, 0) << c.name << a.r.out;
+    const std::string i = a.file("t.int");
+    for (const std::string& l : c.int_lines)
+      EXPECT_NE(i.find(l), std::string::npos) << c.name << "\n" << l << "\n" << i;
+  }
+}
+
+TEST(ReduxaRunOutputs, FlippingRatioValue) {
+  // gamma 90, nu 0: the unit scattering vector is horizontal, s = 1; nu 30
+  // with gamma 90: z = sin 30 / sqrt(2) = 0.35355, s = 0.875.
+  auto rec = [](int n, float h, float om, float ga, float nu, float r) {
+    return rt::fmt("(i8,6f8.3,2f10.2)", n, h, 0.f, 0.f, om, ga, nu, r, 0.01f) + "\n";
+  };
+  RunResult a =
+      run("flip", {{"t.red", red("HKL_T 8\nSPGR P 1\nCELL 5 5 5 90 90 90\nWAVE 1\n")},
+                   {"t.hkl", rec(1, 1, 10, 90, 0, 1.2f) + rec(2, 2, 20, 90, 30, 0.8f) + rec(3, 3, 5, 90, 0, 1.1f)}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  const std::string i = a.file("t.int");
+  EXPECT_NE(i.find("   1   0   0  1.200000  0.010000    1 1.00000    0.00    0.00    0.00"), std::string::npos) << i;
+  EXPECT_NE(i.find("   2   0   0  0.800000  0.010000    1 0.87500"), std::string::npos) << i;
+  EXPECT_NE(i.find("  1.00000   2   0   0.9400   0.9400  0  0"), std::string::npos) << i;
 }
 
 }  // namespace
