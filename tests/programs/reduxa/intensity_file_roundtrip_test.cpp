@@ -2,7 +2,9 @@
 // of integrated-intensity files: the same reflections and values.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,60 @@ TEST_F(ReduxaIntFileRoundTrip, PropagationVectorVariant) {
   propagation_vectors.value(1, 1, 1) = 0.5f;
   read_intensity_file(1, 1);
   expect_read_back(lines);
+}
+
+// The powder variant is a reflection list of F with multiplicities, read by
+// the refinement program as the reflections of a phase (F given, JBT -3).
+TEST(ReduxaIntFilePowder, ReadAsTheReflectionsOfAPhase) {
+  const fs::path dir = fs::current_path() / "powder";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  klvr_test::write_file(dir / "t.red", "TITLE powder\nINPFIL t.hkl\nOUTFIL t\nHKL_T 4\nSPGR P m -3 m\nPOWDER\n");
+  klvr_test::write_file(dir / "t.hkl", code4(1, 1, 0, 0, 400, 20, 21.6f) + code4(2, 0, 0, -1, 380, 20, 21.6f) +
+                                           code4(3, 1, 1, 0, 144, 6, 30.7f) + code4(4, 1, 1, 1, 90.25f, 5, 37.9f) +
+                                           code4(5, 2, 0, 0, 49, 4, 44.0f));
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  const auto r = klvr_test::run_process(REDUXA_EXE, {"t"}, "\n");
+  fs::current_path(back);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto all = klvr_test::split_lines(klvr_test::read_file(dir / "t.int"));
+  ASSERT_EQ(all.size(), 2u + 4u);
+  std::map<std::array<int, 3>, std::pair<int, float>> written;
+  for (std::size_t i = 2; i < all.size(); ++i) {
+    int h = 0, k = 0, l = 0, m = 0;
+    float f = 0, sf = 0;
+    ASSERT_EQ(rt::read_formatted(all[i], "(3i4,i6,2f14.4)", rt::InList(&h, &k, &l, &m, &f, &sf)), 0);
+    written[{h, k, l}] = {m, f};
+  }
+  reflections_test::start_run(1, 60, 20);
+  reflections_test::set_phase(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
+  auto& pc = pattern_control;
+  pc.uni[0] = 0;
+  pc.job[0] = 1;
+  pc.lambda1[0] = 1.5f;
+  pc.lambda2[0] = 0.0f;
+  pc.thmin[0] = 10.0f;
+  pc.step[0] = 0.1f;
+  pc.thmax[0] = 100.0f;
+  pc.wdt[0] = 4.0f;
+  phase_state.npr[0][0] = 5;
+  phase_pattern_parameters.value(1, 1, 1) = 1.0f;
+  rt::assign(phase_state.hkl_file[0][0], "phase1.hkl");
+  klvr_test::write_file("phase1.hkl", klvr_test::read_file(dir / "t.int"));
+  phase_control.irf[0][0] = 2;
+  phase_control.jbt[0] = -3;
+  read_reflection_file(1, 60, 1);
+  ASSERT_EQ(reflection_phases.nrefl[0][0], int(written.size()));
+  for (int i = 1; i <= reflection_phases.nrefl[0][0]; ++i) {
+    const auto u = unpack_reflection(irefs(i, 1));
+    const auto it = written.find({u.h, u.k, u.l});
+    ASSERT_NE(it, written.end()) << u.h << " " << u.k << " " << u.l;
+    EXPECT_FLOAT_EQ(ff(i, 1), it->second.second * it->second.second);
+  }
+  EXPECT_EQ(written.at({1, 0, 0}).first, 6);  // (1 0 0) and (0 0 -1) merged, multiplicity of the cube's faces
+  EXPECT_NEAR(written.at({1, 0, 0}).second, std::sqrt(390.0f), 5e-5f);  // F of the mean 390, to f14.4
+  reset_sink_bodies();
 }
 
 }  // namespace
