@@ -45,11 +45,10 @@ std::string keyboard_line() {
 
 void run_reduxa(int argc, char** argv) {
   rt::set_outputs_written_beside(true);
+  // The first argument, held in 132 characters; a blank one is no argument.
   std::string arg = argc > 1 ? std::string(argv[1]) : std::string();
   if (arg.size() > 132) arg.resize(132);
-  const std::string lead = trimmed(arg);
-  settings.file_mode = !trimmed(rt::adjustl(arg)).empty() && !(lead.empty());
-  if (!arg.empty() && arg.find_first_not_of(' ') == std::string::npos) settings.file_mode = false;
+  settings.file_mode = arg.find_first_not_of(' ') != std::string::npos;
   if (settings.file_mode) {
     // The code runs up to its first blank.
     const std::string code = arg.substr(0, arg.find(' '));
