@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/runtime/format.h"
@@ -124,17 +125,11 @@ TEST(ReduxaIntFilePowder, ReadAsTheReflectionsOfAPhase) {
   }
   reflections_test::start_run(1, 60, 20);
   reflections_test::set_phase(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
+  // A constant-wavelength pattern of 1.5 angstrom from 10 to 100 degrees.
   auto& pc = pattern_control;
-  pc.uni[0] = 0;
   pc.job[0] = 1;
-  pc.lambda1[0] = 1.5f;
-  pc.lambda2[0] = 0.0f;
-  pc.thmin[0] = 10.0f;
-  pc.step[0] = 0.1f;
-  pc.thmax[0] = 100.0f;
-  pc.wdt[0] = 4.0f;
-  phase_state.npr[0][0] = 5;
-  phase_pattern_parameters.value(1, 1, 1) = 1.0f;
+  std::tie(pc.lambda1[0], pc.lambda2[0]) = std::make_tuple(1.5f, 0.0f);  // no second wavelength
+  std::tie(pc.thmin[0], pc.step[0], pc.thmax[0]) = std::make_tuple(10.0f, 0.1f, 100.0f);
   rt::assign(phase_state.hkl_file[0][0], "phase1.hkl");
   klvr_test::write_file("phase1.hkl", klvr_test::read_file(dir / "t.int"));
   phase_control.irf[0][0] = 2;
