@@ -252,6 +252,22 @@ void prepare_twin_law(int unit, const klvr_crystal_metrics::Cell_Type* cell) {
       }
       break;
     }
+    case 4:
+      // Rotation domains: the report lists the rotations only. Domain n, turned
+      // by R(n) in the Busing-Levy frame of the crystal, has its reflection
+      // h(n) at the observed vector B h when R(n) B h(n) = B h, so its
+      // matrix is P(n) = B^-1 R(n)^T B. Without a cell there is no B, and
+      // domains 2 and up never contribute.
+      if (cell == nullptr) {
+        error_box_console(" => Error: for TWIN_typ=4 the cell must be given: only domain 1 contributes!");
+        return;
+      }
+      twin.direct[0] = twin.inverse[0] = Mat3f::identity();
+      for (int n = 2; n <= twin.domain_count; ++n) {
+        twin.direct[n - 1] = mat3_mul(mat3_mul(cell->BL_Minv, mat3_transpose(twin.rotation[n - 1])), cell->BL_M);
+        twin.inverse[n - 1] = invert_sp(twin.direct[n - 1]);
+      }
+      break;
     default: break;
   }
 }
@@ -298,6 +314,9 @@ void twin_domain_indices(const Vec3f& h, std::array<Vec3f, max_domains>& domain_
     domain_hkl[0] = h;
     contribution[0] = 1;
     for (int n = twin.domain_count; n >= 2; --n) {
+      // A rotation domain whose matrix could not be formed (no cell) does not
+      // contribute; its zero matrix would give the integral indices 0 0 0.
+      if (twin.type == 4 && twin.direct[n - 1] == Mat3f{}) continue;
       domain_hkl[n - 1] = mat3_vec(twin.direct[n - 1], h);
       if (zbelongv(domain_hkl[n - 1])) {
         contribution[n - 1] = 1;

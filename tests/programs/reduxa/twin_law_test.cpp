@@ -239,4 +239,30 @@ TEST(ReduxaTwinReport, FinalMatricesByType) {
   EXPECT_EQ(r.find(" => Final direct"), std::string::npos);
 }
 
+TEST(ReduxaTwinDomains, RotationDomainsNeedTheCell) {
+  // A cubic cell: B is 1/a, so P(2) = R(2)^T; 90 degrees about c take
+  // (1,0,0) to (0,-1,0) of domain 2, 45 degrees to no integral reflection.
+  klvr_crystal_metrics::Cell_Type cell;
+  klvr_crystal_metrics::set_crystal_cell(Vec3f(4, 4, 4), Vec3f(90, 90, 90), cell);
+  klvr_math_general::set_epsg(0.01f);
+  struct Case {
+    float angle;
+    bool with_cell;
+    int c2;
+    Vec3f h2;
+  };
+  const Case cases[] = {
+      {90, true, 1, Vec3f(0, -1, 0)}, {45, true, 0, Vec3f(0.70711f, -0.70711f, 0)}, {90, false, 0, Vec3f()}};
+  for (const Case& c : cases) {
+    read_block("TWIN_typ 4\nTWIN_rot 0 0 1 " + std::to_string(c.angle) + "\nTWIN_end\n");
+    report(c.with_cell ? &cell : nullptr);
+    std::array<Vec3f, max_domains> dh{};
+    std::array<int32_t, max_domains> con{};
+    twin_domain_indices(Vec3f(1, 0, 0), dh, con);
+    EXPECT_EQ(con[0], 1);
+    EXPECT_EQ(con[1], c.c2) << c.angle << c.with_cell;
+    for (int i = 1; i <= 3; ++i) EXPECT_NEAR(dh[1](i), c.h2(i), 1e-4f) << c.angle;
+  }
+}
+
 }  // namespace
