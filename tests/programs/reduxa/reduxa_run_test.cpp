@@ -1,0 +1,416 @@
+// Runs of the program reduxa as a child, each in a directory of its own,
+// on small reflection files of every layout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "tests/support/files.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+  klvr_test::ProcessResult r;
+  fs::path dir;
+  std::string file(const std::string& name) const { return klvr_test::read_file(dir / name); }
+  bool has(const std::string& name) const { return fs::exists(dir / name); }
+};
+
+// Writes the files into a fresh directory and runs reduxa there.
+RunResult run(const std::string& name, const std::map<std::string, std::string>& files,
+              const std::vector<std::string>& args = {"t"}, const std::string& in = "\n") {
+  RunResult out;
+  out.dir = fs::current_path() / name;
+  fs::remove_all(out.dir);
+  fs::create_directories(out.dir);
+  for (const auto& [f, text] : files) klvr_test::write_file(out.dir / f, text);
+  const fs::path back = fs::current_path();
+  fs::current_path(out.dir);
+  out.r = klvr_test::run_process(REDUXA_EXE, args, in);
+  fs::current_path(back);
+  return out;
+}
+
+std::string red(const std::string& keywords) { return "TITLE test\nINPFIL t.hkl\nOUTFIL t\n" + keywords; }
+
+std::string code4(int numor, int h, int k, int l, float i, float s, float tt) {
+  return rt::fmt("(i6,3i4,2f10.2,4f8.2)", numor, h, k, l, i, s, tt, tt / 2, 0.0f, 0.0f) + "\n";
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(ReduxaRunCommandLine, MissingFilesAndTheCodeAsGiven) {
+  RunResult a = run("missing", {});
+  EXPECT_NE(a.r.status, 0);
+  EXPECT_NE(a.r.out.find(" => File: t.red not found!"), std::string::npos);
+  EXPECT_EQ(a.r.out.find("DATA REDUCTION PROGRAM"), std::string::npos);  // stops before the banner
+  RunResult b = run("extension", {{"abc.red", red("")}}, {"abc.red"});
+  EXPECT_NE(b.r.out.find(" => File: abc.red.red not found!"), std::string::npos);
+  RunResult c = run("nohkl", {{"t.red", red("HKL_T 4\n")}});
+  EXPECT_NE(c.r.status, 0);
+  EXPECT_NE(c.r.out.find(" => File: t.hkl not found!"), std::string::npos);
+  EXPECT_FALSE(c.has("t.out"));
+}
+
+TEST(ReduxaRunCommandLine, TooFewReflectionsAndOutputCode) {
+  const std::string two = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, 2, 0, 0, 50, 5, 20);
+  RunResult a = run("two", {{"t.red", red("HKL_T 4\nSPGR P 1\n")}, {"t.hkl", two}});
+  EXPECT_NE(a.r.status, 0);
+  EXPECT_NE(a.r.out.find(" => The number of reflections is TOO LOW! ... there is a problem!"), std::string::npos);
+  EXPECT_TRUE(a.has("t.int"));
+  EXPECT_EQ(a.file("t.int"), "");
+  RunResult b = run("three", {{"t.red", "TITLE x\nINPFIL t.hkl\nOUTFIL other\nHKL_T 4\nSPGR P 1\n"},
+                              {"t.hkl", two + code4(3, 3, 0, 0, 20, 2, 30)}});
+  EXPECT_EQ(b.r.status, 0) << b.r.out;
+  EXPECT_TRUE(b.has("other.int"));
+  EXPECT_NE(b.r.out.find("  => Press <cr> to finish ...."), std::string::npos);
+  // The final prompt ends at the end of standard input too.
+  RunResult c =
+      run("noinput", {{"t.red", red("HKL_T 4\nSPGR P 1\n")}, {"t.hkl", two + code4(3, 3, 0, 0, 20, 2, 30)}}, {"t"}, "");
+  EXPECT_EQ(c.r.status, 0) << c.r.out;
+  // The title line of <code>.int is 132 characters long.
+  EXPECT_EQ(klvr_test::read_lines(b.dir / "other.int").at(0).size(), 132u);
+}
+
+TEST(ReduxaRunMerge, WindowFriedelAndWarningFraction) {
+  struct Case {
+    const char* name;
+    std::string keywords;
+    std::string hkl;
+    int groups;
+    int dubious;
+  };
+  const std::string pair = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, -1, 0, 0, 140, 10, 10.05f);
+  const std::string filler = code4(3, 0, 0, 2, 20, 2, 30) + code4(4, 0, 2, 0, 20, 2, 40);
+  const Case cases[] = {
+      {"friedel", "SPGR P 1\n", pair + filler, 3, 0},
+      {"nofriedel", "SPGR P 1\nNFRDL\n", pair + filler, 4, 0},
+      {"warn01", "SPGR P 1\nWARN 0.1\n", pair + filler, 3, 1},
+      {"split", "SPGR P 1\n", code4(1, 1, 0, 0, 100, 10, 10) + code4(2, -1, 0, 0, 100, 10, 10.21f) + filler, 4, 0},
+  };
+  for (const Case& c : cases) {
+    RunResult a = run(c.name, {{"t.red", red("HKL_T 4\n" + c.keywords)}, {"t.hkl", c.hkl}});
+    ASSERT_EQ(a.r.status, 0) << c.name << a.r.out;
+    EXPECT_EQ(klvr_test::read_lines(a.dir / "t.int").size(), 3u + c.groups) << c.name;
+    EXPECT_EQ(count(a.file("t.out"), "<- Dubious reflection"), c.dubious) << c.name;
+  }
+}
+
+TEST(ReduxaRunMerge, AbsencesGoToTheRejectFileOnly) {
+  const std::string hkl = code4(1, 0, 1, 0, 50, 5, 12) + code4(2, 0, 2, 0, 60, 6, 24) + code4(3, 0, 0, 1, 5, 1, 14) +
+                          code4(4, 1, 0, 0, 70, 7, 10);
+  RunResult a = run("absent", {{"t.red", red("HKL_T 4\nSPGR P 21/c\n")}, {"t.hkl", hkl}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_EQ(klvr_test::read_lines(a.dir / "t.rej").size(), 2u);
+  EXPECT_NE(a.file("t.rej").find("   0   1   0      50.000"), std::string::npos);
+  EXPECT_EQ(a.file("t.int").find("   0   1   0"), std::string::npos);
+  EXPECT_NE(a.r.out.find(" => Number of rejected (absences) reflections:      2"), std::string::npos);
+}
+
+// One observation of each layout at (1,0,0), (2,0,0), (3,0,0) (real
+// layouts: and a non-integral record that must be dropped).
+TEST(ReduxaRunLayouts, EveryCodeReadsItsRecordsAndStopsAtItsEnd) {
+  const std::string cellwave = "CELL 5 5 5 90 90 90\nWAVE 1.0\n";
+  struct Case {
+    int code;
+    std::string hkl;
+    int read;
+  };
+  auto f = [](const char* fmt, auto... xs) { return rt::fmt(fmt, xs...) + "\n"; };
+  // (1,0,0), (2,0,0) and (3,0,0) in a layout of numor, real indices,
+  // intensity, sigma and four angles.
+  auto three = [&](const char* fmt) {
+    std::string t;
+    const float in[3] = {100.f, 50.f, 20.f}, tt[3] = {11.f, 22.f, 34.f};
+    for (int j = 0; j < 3; ++j) t += f(fmt, j + 1, float(j + 1), 0.f, 0.f, in[j], in[j] / 10, tt[j], 0.f, 0.f, 0.f);
+    return t;
+  };
+  const Case cases[] = {
+      {0,
+       f("(3i4,2f8.2)", 1, 0, 0, 100.f, 10.f) + f("(3i4,2f8.2)", 2, 0, 0, 50.f, 5.f) +
+           f("(3i4,2f8.2)", 3, 0, 0, 20.f, 2.f) + f("(3i4,2f8.2)", 0, 0, 0, 0.f, 0.f) +
+           f("(3i4,2f8.2)", 4, 0, 0, 9.f, 1.f),
+       3},
+      {1, "1 0 0 100 10\n1.5 0 0 100 10\n2 0 0 50 5\n3 0 0 20 2\n", 3},
+      {2,
+       f("(i6,3f7.3,2f10.2,3f8.2)", 1, 1.f, 0.f, 0.f, 100.f, 10.f, 1.f, 2.f, 3.f) + "x\n" +
+           f("(i6,3f7.3,2f10.2,3f8.2)", 2, 2.f, 0.f, 0.f, 50.f, 5.f, 1.f, 2.f, 3.f) + "x\n" +
+           f("(i6,3f7.3,2f10.2,3f8.2)", 3, 3.f, 0.f, 0.f, 20.f, 2.f, 1.f, 2.f, 3.f),
+       3},
+      {3,
+       "title\n(3i4,2F14.4,i5,4f8.2)\n  1.00000   0   0\n" +
+           f("(3i4,2f14.4,i5,4f8.2)", 1, 0, 0, 100.f, 10.f, 1, 11.f, 0.f, 0.f, 0.f) +
+           f("(3i4,2f14.4,i5,4f8.2)", 2, 0, 0, 50.f, 5.f, 1, 22.f, 0.f, 0.f, 0.f) +
+           f("(3i4,2f14.4,i5,4f8.2)", 3, 0, 0, 20.f, 2.f, 1, 34.f, 0.f, 0.f, 0.f),
+       3},
+      {4,
+       code4(1, 1, 0, 0, 100, 10, 11) + code4(2, 2, 0, 0, 50, 5, 22) + code4(3, 3, 0, 0, 20, 2, 34) + "\n" +
+           code4(4, 4, 0, 0, 9, 1, 46),
+       3},
+      {5, three("(i6,3f7.3,2f10.2,4f8.2)"), 3},
+      {5, three("(i6,3f6.2,f8.0,f4.0,4f8.2)"), 3},
+      {6, three("(i4,3f6.2,2f10.2,4f8.2)"), 3},
+      {8,
+       f("(i8,6f8.3,2f10.2)", 1, 1.f, 0.f, 0.f, 10.f, 20.f, 5.f, 1.2f, 0.01f) +
+           f("(i8,6f8.3,2f10.2)", 2, 2.f, 0.f, 0.f, 10.f, 30.f, 5.f, 0.9f, 0.01f) +
+           f("(i8,6f8.3,2f10.2)", 3, 3.f, 0.f, 0.f, 10.f, 40.f, 5.f, 1.1f, 0.01f),
+       3},
+      {9, three("(i6,3f10.4,2f10.2,4f8.2)"), 3},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    RunResult a =
+        run("layout" + std::to_string(i++),
+            {{"t.red", red("HKL_T " + std::to_string(c.code) + "\nSPGR P 1\n" + cellwave)}, {"t.hkl", c.hkl}});
+    ASSERT_EQ(a.r.status, 0) << c.code << a.r.out;
+    EXPECT_NE(a.r.out.find(rt::fmt("(a,i6)", " => Total number of reflections read: ", c.read)), std::string::npos)
+        << c.code << a.r.out;
+    EXPECT_EQ(klvr_test::read_lines(a.dir / "t.int").size(), 3u + c.read) << c.code;
+    // Both layouts of code 5 name layout B in the listing head.
+    if (c.code == 5)
+      EXPECT_NE(a.file("t.out").find(" Format of the reflections file =>  (i6,3f6.2,f8.0,f4.0,4f8.2) "),
+                std::string::npos);
+  }
+}
+
+TEST(ReduxaRunLayouts, RemovalFloorsAndMissingCell) {
+  RunResult a = run("floors", {{"t.red", red("HKL_T 1\nSPGR P 1\nCELL 5 5 5 90 90 90\nWAVE 1\n")},
+                               {"t.hkl", "1 0 0 0 0\n1.5 0 0 100 10\n2 0 0 -5 0\n3 0 0 20 2\n"}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_NE(a.r.out.find(" => Removed reflection (non-integer):    1.500   0.000   0.000"), std::string::npos);
+  // Intensity floored at 0.0001, sigma then its square root.
+  EXPECT_NE(a.file("t.out").find("       0.000       0.010"), std::string::npos) << a.file("t.out");
+  RunResult b = run("nocell", {{"t.red", red("HKL_T 0\n")}, {"t.hkl", "   1   0   0  100.00   10.00\n"}});
+  EXPECT_NE(b.r.status, 0);
+  EXPECT_NE(b.r.out.find("  => UNIT CELL not GIVEN! Modify your input file."), std::string::npos);
+}
+
+TEST(ReduxaRunOutputs, PowderAndPropagationVector) {
+  const std::string hkl = code4(1, 1, 0, 0, 400, 20, 10) + code4(2, 2, 0, 0, 50, 5, 20) + code4(3, 3, 0, 0, 20, 2, 30);
+  RunResult a = run("powder", {{"t.red", red("HKL_T 4\nSPGR P 1\nPOWDER\n")}, {"t.hkl", hkl}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_NE(a.file("t.int").find("   1   0   0     2       20.0000        0.5000"), std::string::npos)
+      << a.file("t.int");
+  // k = (0.5, 0, 0): 1.5 and 1.4999 are satellites of (1,0,0), k number 1.
+  const std::string real =
+      rt::fmt("(i6,3f10.4,2f10.2,4f8.2)", 1, 1.5f, 0.f, 0.f, 100.f, 10.f, 15.f, 0.f, 0.f, 0.f) + "\n" +
+      rt::fmt("(i6,3f10.4,2f10.2,4f8.2)", 2, 1.4999f, 0.f, 3.f, 100.f, 10.f, 25.f, 0.f, 0.f, 0.f) + "\n" +
+      rt::fmt("(i6,3f10.4,2f10.2,4f8.2)", 3, 2.f, 0.f, 0.f, 50.f, 5.f, 20.f, 0.f, 0.f, 0.f) + "\n";
+  RunResult b = run("kvec", {{"t.red", red("HKL_T 9\nSPGR P 1\nkvec 0.5 0 0\n")}, {"t.hkl", real}});
+  ASSERT_EQ(b.r.status, 0) << b.r.out;
+  const std::string i = b.file("t.int");
+  EXPECT_NE(i.find("  ! Number of Propagation vectors (star_k)"), std::string::npos) << i;
+  EXPECT_NE(i.find("   1   0   0    1      100.0000"), std::string::npos) << i;
+  EXPECT_NE(i.find("   1   0   3    1      100.0000"), std::string::npos) << i;
+  EXPECT_NE(i.find("   2   0   0    0       50.0000"), std::string::npos) << i;
+  // A star of one vector with -k not equivalent: DOMAI is refused.
+  RunResult c = run("domai", {{"t.red", red("HKL_T 9\nSPGR P 1\nKVEC 0.3 0.1 0.2\nDOMAI\n")}, {"t.hkl", real}});
+  EXPECT_NE(c.r.status, 0);
+  EXPECT_NE(c.r.out.find(" => DOMAI refused"), std::string::npos) << c.r.out;
+}
+
+TEST(ReduxaRunTwin, BadBlocksAndTheTwinVariant) {
+  const std::string hkl = code4(1, 2, 1, 3, 100, 10, 10) + code4(2, 2, 4, 3, 50, 5, 20) + code4(3, 4, 2, 0, 20, 2, 30);
+  struct Case {
+    const char* name;
+    std::string block;
+    const char* message;
+  };
+  const Case bad[] = {
+      {"typ5", "TWIN_typ 5\nTWIN_end\n", " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3!"},
+      {"mat6", "TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0\nTWIN_end\n",
+       " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat"},
+  };
+  for (const Case& c : bad) {
+    RunResult a = run(c.name, {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\n" + c.block)}, {"t.hkl", hkl}});
+    EXPECT_NE(a.r.out.find(c.message), std::string::npos) << c.name << a.r.out;
+  }
+  // Domains 1 and 2 of the half law: (2,4,3) gets both, (2,1,3) domain 1 only.
+  RunResult t =
+      run("twin", {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\nTWIN_nam half\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"
+                                 "TWIN_mat 0.5 0 0 0 0.5 0 0 0 1 ! halved\nTWIN_end\n")},
+                   {"t.hkl", hkl}});
+  ASSERT_EQ(t.r.status, 0) << t.r.out;
+  const std::string i = t.file("t.int");
+  EXPECT_NE(i.find("   1   2   3       -1.0000        0.0000    2\n   2   4   3       50.0000"), std::string::npos)
+      << i;
+  EXPECT_NE(t.file("t.out").find(" => Matrices for domain Number:   2"), std::string::npos);
+}
+
+TEST(ReduxaRunInputFile, KeywordAndColumnRules) {
+  const std::string hkl = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, 2, 0, 0, 50, 5, 20) + code4(3, 3, 0, 0, 20, 2, 30);
+  // Comment after blanks, two SCALE lines (the second counts), a group text
+  // cut to 20 characters, a lower-case keyword.
+  RunResult a = run(
+      "keywords",
+      {{"t.red", red("   ! SCALE 7\nSCALE 3\nscale 2\nhkl_t 4\nSPGR P 1                    xx\n")}, {"t.hkl", hkl}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_NE(a.file("t.out").find(" => A scale factor   2.0000 has been applied"), std::string::npos);
+  EXPECT_NE(a.file("t.out").find(" => Input Space Group Symbol: P 1\n"), std::string::npos);
+  EXPECT_NE(a.file("t.int").find("      200.0000       20.0000"), std::string::npos);
+  // Line 2 with a tag of three letters: the first six characters go, "xxt.hkl"
+  // loses its first two.
+  RunResult b = run("shorttag", {{"t.red", "TITLE\nINP xxt.hkl\nOUTFIL t\nHKL_T 4\nSPGR P 1\n"}, {"t.hkl", hkl}});
+  EXPECT_EQ(b.r.status, 0) << b.r.out;
+  EXPECT_NE(b.r.out.find(" => Name of the input file: t.hkl"), std::string::npos);
+  // Unreadable values: the propagation vector has its own message, the other
+  // keywords name the file and the line.
+  RunResult c = run("badk", {{"t.red", red("KVEC 0.5 x 0\n")}, {"t.hkl", hkl}});
+  EXPECT_NE(c.r.status, 0);
+  EXPECT_NE(c.r.out.find(" => Error reading the propagation vector"), std::string::npos);
+  RunResult d = run("badscale", {{"t.red", red("HKL_T 4\nSCALE two\n")}, {"t.hkl", hkl}});
+  EXPECT_NE(d.r.status, 0);
+  EXPECT_NE(d.r.out.find("SCALE in file t.red, line 5"), std::string::npos) << d.r.out;
+}
+
+TEST(ReduxaRunConsole, DialogueAndBlankArgument) {
+  const std::string hkl = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, -1, 0, 0, 140, 10, 10) +
+                          code4(3, 3, 0, 0, 20, 2, 30) + code4(4, 2, 0, 0, 50, 5, 20);
+  // A blank argument is console mode; a non-centrosymmetric group asks for
+  // Friedel's law, and "n" keeps (1,0,0) and (-1,0,0) apart.
+  RunResult a = run("console", {{"t.hkl", hkl}}, {" "}, "t.hkl\nc\nn\nn\n4\nP 1\nn\n\n");
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_NE(a.r.out.find(" => Non-centrosymmetric group, is the Friedel law obeyed? (y/n): "), std::string::npos);
+  EXPECT_EQ(klvr_test::read_lines(a.dir / "c.int").size(), 3u + 4u);
+  EXPECT_NE(a.file("c.out").find(" Control file: interactive"), std::string::npos);
+  // Code 1 needs a cell, which the dialogue cannot give.
+  RunResult b = run("console1", {{"t.hkl", "1 0 0 10 1\n"}}, {}, "t.hkl\nc\nn\nn\n1\n");
+  EXPECT_NE(b.r.status, 0);
+  EXPECT_NE(b.r.out.find("  => UNIT CELL not GIVEN! Modify your input file."), std::string::npos);
+}
+
+TEST(ReduxaRunLayouts, BlankLinesLayoutBAndTheIntensityFileAsInput) {
+  // A blank line of code 9 is an observation 0 0 0 with the floors.
+  const std::string rec9 = rt::fmt("(i6,3f10.4,2f10.2,4f8.2)", 1, 1.f, 0.f, 0.f, 100.f, 10.f, 11.f, 0.f, 0.f, 0.f);
+  RunResult a = run("blank9", {{"t.red", red("HKL_T 9\nSPGR P 1\n")}, {"t.hkl", rec9 + "\n\n" + rec9 + "\n"}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_NE(a.file("t.int").find("   0   0   0        0.0010        0.0040"), std::string::npos) << a.file("t.int");
+  // Code 3 with CELL and WAVE: 2-theta comes from the file's wavelength 2.0,
+  // not from WAVE 1.0 (d(100) = 5: 2-theta = 23.07).
+  const std::string int3 =
+      "t\n(3i4,2F14.4,i5,4f8.2)\n  2.00000   0   0\n"
+      "   1   0   0      100.0000       10.0000    1    1.00    0.00    0.00    0.00\n"
+      "   2   0   0       50.0000        5.0000    1    2.00    0.00    0.00    0.00\n"
+      "   3   0   0       20.0000        2.0000    1    3.00    0.00    0.00    0.00\n";
+  RunResult b = run("code3", {{"t.red", red("HKL_T 3\nSPGR P 1\nCELL 5 5 5 90 90 90\nWAVE 1.0\n")}, {"t.hkl", int3}});
+  ASSERT_EQ(b.r.status, 0) << b.r.out;
+  EXPECT_NE(b.file("t.int").find("  2.00000   0   0"), std::string::npos);
+  EXPECT_NE(b.file("t.int").find("    1   23.07"), std::string::npos) << b.file("t.int");
+}
+
+TEST(ReduxaRunLayouts, LaueHeaderAndCommentsAreCopied) {
+  const std::string laue = "Laue data\n(3i4,2f10.2,f5.0,4f10.4)\n  1.0 0 0\n" +
+                           rt::fmt("(3i4,2f10.2,f5.0,4f10.4)", 1, 0, 0, 100.f, 10.f, 1.f, 1.5f, 90.f, 0.1f, 0.2f) +
+                           "\n" + "# a comment\n" +
+                           rt::fmt("(3i4,2f10.2,f5.0,4f10.4)", 2, 0, 0, 50.f, 5.f, 1.f, 1.6f, 90.f, 0.1f, 0.2f) + "\n" +
+                           rt::fmt("(3i4,2f10.2,f5.0,4f10.4)", 3, 0, 0, 20.f, 2.f, 1.f, 1.7f, 90.f, 0.1f, 0.2f) + "\n" +
+                           rt::fmt("(3i4,2f10.2,f5.0,4f10.4)", 0, 0, 0, 9.f, 1.f, 1.f, 1.7f, 90.f, 0.1f, 0.2f) + "\n";
+  RunResult a = run("laue", {{"t.red", red("HKL_T 7\nSPGR P 1\nCELL 5 5 5 90 90 90\n")}, {"t.hkl", laue}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  const auto lines = klvr_test::read_lines(a.dir / "t.int");
+  ASSERT_EQ(lines.size(), 4u + 3u);
+  EXPECT_EQ(rt::trim(lines[0]), "Laue data");
+  EXPECT_EQ(rt::trim(lines[3]), "# a comment");
+  EXPECT_EQ(lines[4].substr(0, 32), "   1   0   0    100.00     10.00");
+  EXPECT_NE(a.file("t.out").find(" Format of the reflections file => (3i4,2f10.2,f5.0,4f10.4)"), std::string::npos);
+}
+
+TEST(ReduxaRunLayouts, AnUnreadableRecordNamesItsLine) {
+  struct Case {
+    int code;
+    std::string hkl;
+  };
+  const Case cases[] = {
+      {4, code4(1, 1, 0, 0, 100, 10, 11) + code4(2, 2, 0, 0, 50, 5, 22) + "     3   3   0   0    2x.00\n"},
+      {1, "1 0 0 100 10\n2 0 0\n 50 5\n3 0 0 20 two\n"},  // a record may run over two lines
+  };
+  for (const Case& c : cases) {
+    RunResult a = run("unreadable" + std::to_string(c.code),
+                      {{"t.red", red("HKL_T " + std::to_string(c.code) + "\nSPGR P 1\nCELL 5 5 5 90 90 90\nWAVE 1\n")},
+                       {"t.hkl", c.hkl}});
+    EXPECT_NE(a.r.status, 0) << c.code;
+    EXPECT_NE(a.r.out.find(" => Unreadable record at line " + std::to_string(c.code == 4 ? 3 : 4) + " of file t.hkl: "),
+              std::string::npos)
+        << c.code << a.r.out;
+    EXPECT_EQ(a.file("t.int"), "") << c.code;
+  }
+}
+
+std::string code9(int numor, float h, float k, float l, float i, float s, float tt) {
+  return rt::fmt("(i6,3f10.4,2f10.2,4f8.2)", numor, h, k, l, i, s, tt, 0.f, 0.f, 0.f) + "\n";
+}
+
+TEST(ReduxaRunPropagationVector, StarMatrixAndDomains) {
+  struct Case {
+    const char* name;
+    std::string keywords;
+    std::string hkl;
+    std::vector<std::string> int_lines;  // lines the .int must hold
+  };
+  const std::string integral =
+      code9(1, 1, 0, 0, 100, 10, 10) + code9(2, 2, 0, 0, 50, 5, 20) + code9(3, 0, 1, 0, 20, 2, 30);
+  const std::string sat = code9(1, 1.3f, 0, 0.1f, 100, 10, 10) + code9(2, 1.3f, 0, 0.1f, 120, 10, 10.3f) +
+                          code9(3, 1.3f, 0, 0.1f, 90, 10, 10.8f) + code9(4, 2, 0, 0, 50, 5, 20);
+  const Case cases[] = {
+      // An integral k: every integral observation has k number 1.
+      {"kzero", "KVEC 0 0 0\n", integral, {"   2   0   0    1       50.0000"}},
+      // With a matrix the star is that of M k; (0.75,0,0) becomes (1.5,0,0).
+      {"kmatrix",
+       "KVEC 0.25 0 0\nTRANS 2 0 0 0 1 0 0 0 1\n",
+       code9(1, 0.75f, 0, 0, 100, 10, 10) + integral,
+       {"   1    0.5000    0.0000    0.0000", "   1   0   0    1      100.0000"}},
+      // In P 2, k = (0.3,0,0.1) and -k form a star of two.
+      {"star2",
+       "",
+       sat,
+       {"     2  ! Number of Propagation vectors (star_k)", "   1    0.3000    0.0000    0.1000",
+        "   2   -0.3000    0.0000   -0.1000"}},
+      // Domain averaging over k and -k: the two groups 0.3 degree apart are
+      // averaged, the one 0.8 degree away stays alone.
+      {"domains",
+       "DOMAI\n",
+       sat,
+       {"     2  ! Number of Propagation vectors (Domain averaged: only k,-k)",
+        "   1   0   0    1      110.0000       10.0000    1   10.00    0.00    0.00    0.00         9.09    2",
+        "   1   0   0    1       90.0000       10.0000    1   10.80    0.00    0.00    0.00         0.00    1"}},
+  };
+  for (const Case& c : cases) {
+    const std::string kv = std::string(c.name) == "star2" || std::string(c.name) == "domains" ? "KVEC 0.3 0 0.1\n" : "";
+    RunResult a =
+        run(c.name,
+            {{"t.red", red("HKL_T 9\nSPGR " + std::string(kv.empty() ? "P 1" : "P 1 2 1") + "\n" + kv + c.keywords)},
+             {"t.hkl", c.hkl}});
+    ASSERT_EQ(a.r.status, 0) << c.name << a.r.out;
+    const std::string i = a.file("t.int");
+    for (const std::string& l : c.int_lines)
+      EXPECT_NE(i.find(l), std::string::npos) << c.name << "\n" << l << "\n" << i;
+  }
+}
+
+TEST(ReduxaRunOutputs, FlippingRatioValue) {
+  // gamma 90, nu 0: the unit scattering vector is horizontal, s = 1; nu 30
+  // with gamma 90: z = sin 30 / sqrt(2) = 0.35355, s = 0.875.
+  auto rec = [](int n, float h, float om, float ga, float nu, float r) {
+    return rt::fmt("(i8,6f8.3,2f10.2)", n, h, 0.f, 0.f, om, ga, nu, r, 0.01f) + "\n";
+  };
+  RunResult a =
+      run("flip", {{"t.red", red("HKL_T 8\nSPGR P 1\nCELL 5 5 5 90 90 90\nWAVE 1\n")},
+                   {"t.hkl", rec(1, 1, 10, 90, 0, 1.2f) + rec(2, 2, 20, 90, 30, 0.8f) + rec(3, 3, 5, 90, 0, 1.1f)}});
+  ASSERT_EQ(a.r.status, 0) << a.r.out;
+  const std::string i = a.file("t.int");
+  EXPECT_NE(i.find("   1   0   0  1.200000  0.010000    1 1.00000    0.00    0.00    0.00"), std::string::npos) << i;
+  EXPECT_NE(i.find("   2   0   0  0.800000  0.010000    1 0.87500"), std::string::npos) << i;
+  EXPECT_NE(i.find("  1.00000   2   0   0.9400   0.9400  0  0"), std::string::npos) << i;
+}
+
+}  // namespace
