@@ -1,5 +1,7 @@
 // The main program of Valsum: the input file, the program's keywords, the
 // order of the steps and the listing code.bvs with its messages.
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "library/atoms/atom_lists.h"
@@ -78,6 +80,22 @@ void show_file(const std::string& name) {
   std::string line;
   while (rt::read_record(show_unit, line) == 0) rt::write_record(console_unit, line);
   rt::close_unit(show_unit);
+}
+
+// The first of the cell lengths and angles that a CIF file does not give
+// (blank when it gives all six): the reader takes 1 A and 90 degrees for
+// them, which is no cell of the structure.
+std::string missing_cif_cell_item(const sf::File_Lines_Type& lines) {
+  for (const char* item : {"_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha",
+                           "_cell_angle_beta", "_cell_angle_gamma"}) {
+    bool found = false;
+    for (int k = 1; k <= lines.n_lines && !found; ++k) {
+      const std::string line = su::l_case(rt::adjustl(lines.lines(k)));
+      found = line.rfind(item, 0) == 0 && (line.size() == std::strlen(item) || line[std::strlen(item)] == ' ');
+    }
+    if (!found) return item;
+  }
+  return {};
 }
 
 // End of every path past the reading of the structure.
@@ -164,8 +182,16 @@ int valsum_main() {
     rt::write_record(console_unit, " File: " + code + ".qzf (or .cif) does'nt exist!");
     return 1;
   }
+  std::string failure;
   if (sf::structure_files_error) {
-    rt::write_record(console_unit, std::string(rt::trim(sf::structure_files_message)));
+    failure = rt::trim(sf::structure_files_message);
+  } else if (input_is_cif) {
+    const std::string item = missing_cif_cell_item(input_lines);
+    if (!item.empty()) failure = " => No cell in the CIF file " + code + ".cif: " + item + " is missing";
+  }
+  if (!failure.empty()) {
+    rt::write_record(console_unit, failure);
+    rt::write_record(console_unit, "    in the file: " + code + (input_is_cif ? ".cif" : ".qzf"));
     rt::write_record(console_unit, "");
     rt::write_record(console_unit, finished_in_error);
     return 1;
@@ -249,11 +275,15 @@ int valsum_main() {
       report_bond_valence_end("    Species on list: ");
       return end_run(1);
     }
-    if (options.n_user_lines > 0)
-      bv::set_bv_parameter_table(bv_config, options.n_user_lines,
-                                 rt::View1<const std::string>(options.user_lines.data(), max_user_lines));
-    else
+    if (options.n_user_lines > 0) {
+      const rt::View1<const std::string> user(options.user_lines.data(), max_user_lines);
+      bv::set_bv_parameter_table(bv_config, options.n_user_lines, user);
+      // The table builder takes the user pairs only for cations it does not
+      // know; every BVPAR pair replaces the pair it names.
+      if (!bv::bond_valence_error) bv::set_bv_user_pairs(bv_config, options.n_user_lines, user);
+    } else {
       bv::set_bv_parameter_table(bv_config);
+    }
     if (bv::bond_valence_error) {
       report_bond_valence_end("    Setting Table: ");
       return end_run(1);
