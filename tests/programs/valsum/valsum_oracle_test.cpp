@@ -1,8 +1,8 @@
-// Bond-valence sums and coordination polyhedra of valsum against numpy and
-// scipy (oracles/bond_valence.py): rock salt, periclase, rutile, the
-// perovskite SrTiO3, a BVPAR pair, and the polyhedra of a small silicate;
-// the regular octahedron; and the report and summary equal to what a direct
-// call of the library's bond-valence report writes.
+// Bond-valence sums, bond distributions and coordination polyhedra of
+// valsum against numpy and scipy (oracles/bond_valence.py): rock salt,
+// periclase, rutile, the perovskite SrTiO3, a BVPAR pair, and the polyhedra
+// of a small silicate; the regular octahedron; and the report and summary
+// equal to what a direct call of the library's bond-valence report writes.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 

@@ -11,7 +11,10 @@ coordination polyhedra against numpy and scipy.
       listing with numpy: the nearest anions as vertices, the volume of
       their convex hull (scipy), the centre of the least-squares sphere
       through them (the circle's centre for three), the mean distance R
-      from it, sigma, the distance D of the central atom, and the indices.
+      from it, sigma, the distance D of the central atom, and the indices;
+      and the bond distributions of every structure: all neighbours within
+      3.2 A by ordered pair of chemical symbols in atom-list order, sorted,
+      each group taking the distances within 0.001 A of its first one.
       Prints each difference and exits 1 when there is any.
 
 NAME: nacl, mgo, rutile, srtio3 (hand values of the issue), nacl_user (a
@@ -191,6 +194,54 @@ def listed_polyhedra(text):
     return blocks
 
 
+def expected_distributions(s, dmax=DMAX):
+    """The rows of the bond distributions: every neighbour within dmax of
+    every atom, by ordered pair of chemical symbols in atom-list order,
+    sorted and grouped against the first distance of each group."""
+    m = np.diag(s["cell"])
+    species = []
+    for _, sym, _, _ in s["sites"]:
+        if sym.upper() not in species:
+            species.append(sym.upper())
+    found = {}
+    all_atoms = images(s)
+    for _, sym, _, x in s["sites"]:
+        centre = m @ np.array(x, float)
+        for sym2, _, p in all_atoms:
+            d = np.linalg.norm(p - centre)
+            if 1e-3 < d <= dmax:
+                found.setdefault((sym.upper(), sym2.upper()), []).append(d)
+    rows = []
+    for a in species:
+        for b in species:
+            if (a, b) not in found:
+                continue
+            ds = sorted(found[(a, b)])
+            groups = []
+            for d in ds:
+                if groups and d - groups[-1][1] <= 1e-3:
+                    groups[-1][0] += 1
+                else:
+                    groups.append([1, d])
+            rows.append((a, b, len(ds), [(n, round(d, 4)) for n, d in groups]))
+    return rows
+
+
+def listed_distributions(text):
+    rows = []
+    for part in text.split(" Bond type: ")[1:]:
+        head, _, rest = part.partition("\n")
+        mm = re.match(r"(..) - (..)      Num:\s*(\d+)", head)
+        groups = []
+        for line in rest.split("\n")[1:]:
+            w = line.split()
+            if len(w) != 2:
+                break
+            groups.append((int(w[0]), float(w[1])))
+        rows.append((mm.group(1).strip(), mm.group(2).strip(), int(mm.group(3)), groups))
+    return rows
+
+
 def check(name, listing, summary):
     s = STRUCTURES[name]
     bad = []
@@ -209,6 +260,16 @@ def check(name, listing, summary):
             bad.append(f"{label}: no sum in the summary")
         elif abs(got[label] - value) > 0.005:
             bad.append(f"{label}: valsum {got[label]} numpy {value:.4f}")
+    text = open(listing).read()
+    section = text.split("BONDS DISTRIBUTIONS")[1].split("Distortion for Coordination")[0].split("BOND-VALENCE AND")[0]
+    want_rows, got_rows = expected_distributions(s), listed_distributions(section)
+    if [r[:3] for r in want_rows] != [r[:3] for r in got_rows]:
+        bad.append(f"pairs: valsum {[r[:3] for r in got_rows]} numpy {[r[:3] for r in want_rows]}")
+    else:
+        for w, g in zip(want_rows, got_rows):
+            if [n for n, _ in w[3]] != [n for n, _ in g[3]] or any(
+                    abs(dw - dg) > 1.5e-4 for (_, dw), (_, dg) in zip(w[3], g[3])):
+                bad.append(f"{w[0]} - {w[1]}: valsum {g[3]} numpy {w[3]}")
     if "polyhedra" in s:
         blocks = listed_polyhedra(open(listing).read())
         for label, n in s["polyhedra"].items():
