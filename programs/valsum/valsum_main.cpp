@@ -1,0 +1,316 @@
+// The main program of Valsum: the input file, the program's keywords, the
+// order of the steps and the listing code.bvs with its messages.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "library/atoms/atom_lists.h"
+#include "library/geometry/distances_angles.h"
+#include "library/math/math_general.h"
+#include "library/math/string_utilities.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/listio.h"
+#include "platform/runtime/system.h"
+#include "platform/runtime/units.h"
+#include "programs/valsum/valsum.h"
+
+namespace valsum {
+
+namespace {
+
+namespace al = klvr_atom_lists;
+namespace bv = klvr_bond_valence;
+namespace cm = klvr_crystal_metrics;
+namespace cs = klvr_crystallographic_symmetry;
+namespace da = klvr_distances_angles;
+namespace mg = klvr_math_general;
+namespace sf = klvr_structure_files;
+namespace su = klvr_string_utilities;
+
+const char* const finished_in_error = " => PROGRAM VALSUM finished in error!";
+
+void write_banner(int unit) {
+  const std::string equals = std::string(22, ' ') + std::string(30, '=');
+  const std::string stars = "    " + std::string(71, '*');
+  const std::string lines[] = {"",
+                               "",
+                               equals,
+                               std::string(22, ' ') + "====== PROGRAM VALSUM ======",
+                               equals,
+                               stars,
+                               "    * Distances, angles and Bond-Valence Sums from  *.qzf or *.cif files  *",
+                               stars,
+                               std::string(22, ' ') + "(Version: February 2010)"};
+  for (const std::string& l : lines) rt::write_record(unit, l);
+}
+
+// The text of line from column `column` on (blank when shorter).
+std::string from_column(const std::string& line, std::size_t column) {
+  return line.size() >= column ? line.substr(column - 1) : std::string();
+}
+
+bool starts_with(const std::string& line, std::string_view key) { return line.rfind(key, 0) == 0; }
+
+// The configuration from the atom list with its species; false (and the
+// run's end reported) when the species cannot be found.
+bool configure_species() {
+  bv::set_up_bv_config(atoms, bv_config);
+  for (int i = 1; i <= atoms.n_atoms; ++i) bv_config.atoms(i) = atoms.atoms(i);
+  bv::init_err_bond_valence();
+  bv::set_bv_species(bv_config, spg.multiplicity, options.tol);
+  return !bv::bond_valence_error;
+}
+
+// A failure of the bond-valence module that ends the run, after `what`.
+void report_bond_valence_end(const std::string& what) {
+  const std::string text = what + std::string(rt::trim(bv::bond_valence_message));
+  for (int unit : {listing_unit, console_unit}) {
+    rt::write_record(unit, "");
+    rt::write_record(unit, text);
+    rt::write_record(unit, finished_in_error);
+  }
+  rt::write_record(console_unit, "");
+}
+
+// Copies the named file to the console, line by line.
+void show_file(const std::string& name) {
+  constexpr int show_unit = 4;
+  if (rt::open_old_readonly(show_unit, name) != 0) return;
+  std::string line;
+  while (rt::read_record(show_unit, line) == 0) rt::write_record(console_unit, line);
+  rt::close_unit(show_unit);
+}
+
+// The first of the cell lengths and angles that a CIF file does not give
+// (blank when it gives all six): the reader takes 1 A and 90 degrees for
+// them, which is no cell of the structure.
+std::string missing_cif_cell_item(const sf::File_Lines_Type& lines) {
+  for (const char* item : {"_cell_length_a", "_cell_length_b", "_cell_length_c", "_cell_angle_alpha",
+                           "_cell_angle_beta", "_cell_angle_gamma"}) {
+    bool found = false;
+    for (int k = 1; k <= lines.n_lines && !found; ++k) {
+      const std::string line = su::l_case(rt::adjustl(lines.lines(k)));
+      found = line.rfind(item, 0) == 0 && (line.size() == std::strlen(item) || line[std::strlen(item)] == ' ');
+    }
+    if (!found) return item;
+  }
+  return {};
+}
+
+// End of every path past the reading of the structure.
+int end_run(int status) {
+  rt::close_unit(listing_unit);
+  bv::free_bv_config(bv_config);
+  return status;
+}
+
+}  // namespace
+
+void init_valsum_state() {
+  code.clear();
+  input_is_cif = false;
+  cell = cm::Cell_Type{};
+  spg = cs::Spg_Type{};
+  atoms = al::Atom_Site_List_Type{};
+  input_lines = sf::File_Lines_Type{};
+  bv::free_bv_config(bv_config);
+  bv_config = bv::Bv_Atom_Config_Type{};
+  options = Options{};
+  bond_valence_possible = true;
+}
+
+void scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
+  opt.n_user_lines = 0;
+  for (std::string& l : opt.user_lines) l.assign(80, ' ');
+  for (int k = 1; k <= lines.n_lines; ++k) {
+    const std::string line(rt::trim(su::u_case(rt::adjustl(lines.lines(k)))));
+    if (starts_with(line, "BVPAR")) {
+      // A sixteenth pair finds no slot and is passed over.
+      if (opt.n_user_lines == max_user_lines) continue;
+      const std::size_t blank = line.find(' ');
+      const std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+      opt.user_lines[static_cast<std::size_t>(opt.n_user_lines++)] = rt::ftext(80, rt::adjustl(text));
+    } else if (starts_with(line, "DMAX")) {
+      if (rt::list_read(from_column(line, 5), rt::InList(&opt.dmax, &opt.dangl)) != 0) {
+        opt.dmax = 3.2f;
+        opt.dangl = 0.0f;
+      }
+    } else if (starts_with(line, "TOL")) {
+      if (rt::list_read(from_column(line, 4), rt::InList(&opt.tol)) != 0 || opt.tol < 0.001f) opt.tol = 20.0f;
+    } else if (starts_with(line, "DISTAN")) {
+      opt.list_distances = true;
+    } else if (starts_with(line, "RESTR")) {
+      opt.write_restraints = true;
+    } else if (starts_with(line, "MAP")) {
+      opt.bvs_map = true;
+      opt.map_probe.assign(4, ' ');
+      if (rt::list_read(from_column(line, 4), rt::InList(&opt.map_divisions[0], &opt.map_divisions[1],
+                                                         &opt.map_divisions[2], &opt.map_probe, &opt.map_distance)) !=
+          0) {
+        opt.map_divisions = {32, 32, 32};
+        opt.map_probe.assign(4, ' ');
+        opt.map_distance = 4.0f;
+      }
+    } else if (starts_with(line, "VDIST")) {
+      opt.polyhedra_distortion = true;
+    }
+  }
+}
+
+int valsum_main() {
+  init_valsum_state();
+  write_banner(console_unit);
+  rt::write_record(console_unit, "");
+  mg::set_epsg(0.001f);
+
+  if (rt::command_argument_count() >= 1) {
+    code = rt::get_command_argument(1);
+  } else {
+    rt::write_partial(console_unit, " => Code of the file xx.qzf(cif) (give xx): ");
+    if (rt::read_record(keyboard_unit, code) != 0) code.clear();
+  }
+  code = std::string(rt::trim(code.substr(0, 256)));
+  if (rt::trim(code).empty()) return 1;
+
+  if (rt::file_exists(code + ".qzf")) {
+    sf::read_structure_file(code + ".qzf", cell, spg, atoms, "QZF", std::nullopt, nullptr, &input_lines);
+  } else if (rt::file_exists(code + ".cif")) {
+    input_is_cif = true;
+    sf::read_structure_file(code + ".cif", cell, spg, atoms, "CIF", std::nullopt, nullptr, &input_lines);
+  } else {
+    rt::write_record(console_unit, " File: " + code + ".qzf (or .cif) does'nt exist!");
+    return 1;
+  }
+  std::string failure;
+  if (sf::structure_files_error) {
+    failure = rt::trim(sf::structure_files_message);
+  } else if (input_is_cif) {
+    const std::string item = missing_cif_cell_item(input_lines);
+    if (!item.empty()) failure = " => No cell in the CIF file " + code + ".cif: " + item + " is missing";
+  }
+  if (!failure.empty()) {
+    rt::write_record(console_unit, failure);
+    rt::write_record(console_unit, "    in the file: " + code + (input_is_cif ? ".cif" : ".qzf"));
+    rt::write_record(console_unit, "");
+    rt::write_record(console_unit, finished_in_error);
+    return 1;
+  }
+
+  const std::string listing = code + ".bvs";
+  if (rt::open_unit(listing_unit, listing, rt::OpenOptions{rt::OpenStatus::replace, rt::OpenAction::write}) != 0) {
+    rt::write_record(console_unit, " => The listing file " + listing + " cannot be created");
+    return 1;
+  }
+  write_banner(listing_unit);
+  rt::write_record(listing_unit, " ");
+  rt::write_record(listing_unit, "");
+
+  if (input_is_cif) {
+    rt::write_record(listing_unit, " => Data obtained from CIF file: " + code + ".cif");
+    rt::write_record(listing_unit, "");
+    const std::string qzf_name = "QZF_file.qzf";
+    if (rt::open_unit(qzf_unit, qzf_name, rt::OpenOptions{rt::OpenStatus::replace, rt::OpenAction::write}) == 0) {
+      rt::write_record(qzf_unit, "Title  QZF-file generated from CIF file: " + code + ".cif");
+      al::write_qzf(qzf_unit, cell, spg, atoms);
+      rt::close_unit(qzf_unit);
+      rt::write_record(console_unit, " => A QZF-file has been generated from CIF -> " + qzf_name);
+      rt::write_record(console_unit, "    This file may be used to add instructions for VALSUM");
+    } else {
+      rt::write_record(console_unit, " => The file " + qzf_name + " cannot be created");
+    }
+  } else {
+    rt::write_record(listing_unit, " => Content of the input file: ");
+    rt::write_record(listing_unit, "");
+    for (int k = 1; k <= input_lines.n_lines; ++k)
+      rt::write_record(listing_unit, std::string(10, ' ') + std::string(rt::trim(input_lines.lines(k))));
+  }
+
+  rt::write_record(listing_unit, " ");
+  rt::write_record(listing_unit, "");
+  cm::write_crystal_cell(cell, listing_unit);
+  cs::write_spacegroup(spg, console_unit);
+  al::write_atom_site_list(atoms, std::nullopt, listing_unit);
+
+  for (int i = 1; i <= atoms.n_atoms; ++i)
+    if (std::fabs(atoms.atoms(i).charge) <= 0.001f) {
+      bond_valence_possible = false;
+      break;
+    }
+
+  options.tol = 20.0f;
+  if (input_is_cif) options.list_distances = true;
+  else
+    scan_keywords(input_lines, options);
+
+  if (options.write_restraints)
+    da::write_restraints_file(options.dmax, options.dangl, cell, spg, atoms, listing_unit, restraints_unit);
+  else if (options.list_distances)
+    da::write_restraints_file(options.dmax, options.dangl, cell, spg, atoms, listing_unit);
+  else
+    da::write_restraints_file(options.dmax, options.dangl, cell, spg, atoms);
+  if (da::geometry_error) {
+    const std::string text(rt::trim(da::geometry_message));
+    for (int unit : {listing_unit, console_unit}) {
+      rt::write_record(unit, "");
+      rt::write_record(unit, text);
+    }
+    return end_run(1);
+  }
+
+  bond_distributions(atoms, options.dmax, listing_unit);
+
+  bool configured = false;
+  if (options.polyhedra_distortion) {
+    if (!configure_species()) {
+      report_bond_valence_end("    Species on list: ");
+      return end_run(1);
+    }
+    configured = true;
+    polyhedra_distortion(bv_config, spg, cell, listing_unit);
+  }
+
+  if (bond_valence_possible) {
+    if (!configured && !configure_species()) {
+      report_bond_valence_end("    Species on list: ");
+      return end_run(1);
+    }
+    if (options.n_user_lines > 0) {
+      const rt::View1<const std::string> user(options.user_lines.data(), max_user_lines);
+      bv::set_bv_parameter_table(bv_config, options.n_user_lines, user);
+      // The table builder takes the user pairs only for cations it does not
+      // know; every BVPAR pair replaces the pair it names.
+      if (!bv::bond_valence_error) bv::set_bv_user_pairs(bv_config, options.n_user_lines, user);
+    } else {
+      bv::set_bv_parameter_table(bv_config);
+    }
+    if (bv::bond_valence_error) {
+      report_bond_valence_end("    Setting Table: ");
+      return end_run(1);
+    }
+    bv::calc_bvs(bv_config, listing_unit, std::nullopt, std::nullopt, code);
+    if (options.bvs_map && !bv::bond_valence_error)
+      bv::write_bvs_map(bv_config, spg, cell, code, options.map_divisions[0], options.map_divisions[1],
+                        options.map_divisions[2], options.map_probe, options.map_distance);
+  } else {
+    rt::write_record(listing_unit, "");
+    rt::write_record(listing_unit, " => Bond-Valence calculations imposible: ionic charges must be provided!");
+  }
+  if (bv::bond_valence_error) {
+    const std::string text(rt::trim(bv::bond_valence_message));
+    for (int unit : {listing_unit, console_unit}) {
+      rt::write_record(unit, "");
+      rt::write_record(unit, text);
+    }
+  }
+
+  if (!input_is_cif && bond_valence_possible) show_file(code + "_sum.bvs");
+  for (int unit : {console_unit, listing_unit}) {
+    rt::write_record(unit, "");
+    rt::write_record(unit, " => Normal End of: PROGRAM VALSUM ");
+  }
+  rt::write_record(console_unit, " => Results in File: " + listing);
+  return end_run(0);
+}
+
+}  // namespace valsum

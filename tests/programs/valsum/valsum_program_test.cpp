@@ -1,0 +1,272 @@
+// The program valsum as a child: the choice of the input file, the
+// program's keywords, the outputs each option makes, the summary shown on
+// the console, and the ends in error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "library/structure_files/structure_files.h"
+#include "programs/valsum/valsum.h"
+#include "tests/programs/program_run.h"
+#include "tests/support/files.h"
+
+namespace {
+
+namespace sf = klvr_structure_files;
+
+using klvr_test::read_file;
+using klvr_test::read_lines;
+using klvr_test::write_file;
+using program_test::contains;
+using program_test::files_in;
+
+const std::string salt_structure =
+    "Title  NaCl\n"
+    "Cell  5.6402 5.6402 5.6402 90 90 90\n"
+    "Spgr  F m -3 m\n"
+    "Atom Na1 Na+1 0 0 0 1.0\n"
+    "Atom Cl1 Cl-1 0.5 0.5 0.5 1.0\n";
+
+std::string salt_cif(bool with_cell) {
+  std::string cell =
+      "_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+  return "data_salt\n" + (with_cell ? cell : std::string()) +
+         "_symmetry_space_group_name_H-M 'F m -3 m'\n"
+         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+         "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n_atom_site_occupancy\n"
+         "Na1 Na 0 0 0 0.0100 1\nCl1 Cl 0.5 0.5 0.5 0.0100 1\n";
+}
+
+sf::File_Lines_Type lines_of(const std::vector<std::string>& texts) {
+  sf::File_Lines_Type f;
+  f.n_lines = static_cast<int>(texts.size());
+  f.lines.resize(f.n_lines);
+  for (int k = 1; k <= f.n_lines; ++k) f.lines(k) = texts[static_cast<std::size_t>(k - 1)];
+  return f;
+}
+
+TEST(ValsumKeywords, LinesOfTheInputFile) {
+  struct Case {
+    std::string line;
+    float dmax, dangl, tol;
+  };
+  // Values from column 5 (DMAX) or 4 (TOL, MAP) of the line.
+  const Case cases[] = {
+      {"dmax 2.8 2.2", 2.8f, 2.2f, 20.0f},  {"DMAX 2.8", 3.2f, 0.0f, 20.0f},
+      {"   DMAX 2.5 0", 2.5f, 0.0f, 20.0f}, {"TOLERANCE 15", 3.2f, 0.0f, 20.0f},
+      {"TOL 15", 3.2f, 0.0f, 15.0f},        {"TOL 0", 3.2f, 0.0f, 20.0f},
+      {"tol 0.0005", 3.2f, 0.0f, 20.0f},    {"Cell 5 5 5 90 90 90", 3.2f, 0.0f, 20.0f},
+  };
+  for (const Case& c : cases) {
+    valsum::Options o;
+    valsum::scan_keywords(lines_of({c.line}), o);
+    EXPECT_FLOAT_EQ(o.dmax, c.dmax) << c.line;
+    EXPECT_FLOAT_EQ(o.dangl, c.dangl) << c.line;
+    EXPECT_FLOAT_EQ(o.tol, c.tol) << c.line;
+  }
+
+  valsum::Options o;
+  valsum::scan_keywords(lines_of({"MAP 40 40 40 O 3.5", "DISTANCES", "restraints", "VDIST"}), o);
+  EXPECT_TRUE(o.bvs_map && o.list_distances && o.write_restraints && o.polyhedra_distortion);
+  EXPECT_EQ(o.map_divisions, (std::array<int32_t, 3>{40, 40, 40}));
+  EXPECT_EQ(o.map_probe, "O   ");
+  EXPECT_FLOAT_EQ(o.map_distance, 3.5f);
+  // A later MAP line replaces the values; MAP alone gives the defaults.
+  valsum::scan_keywords(lines_of({"MAP 40 40 40 O 3.5", "MAP"}), o);
+  EXPECT_EQ(o.map_divisions, (std::array<int32_t, 3>{32, 32, 32}));
+  EXPECT_EQ(o.map_probe, "    ");
+  EXPECT_FLOAT_EQ(o.map_distance, 4.0f);
+
+  // BVPAR: the text after the first blank, in upper case; a sixteenth
+  // line finds no slot.
+  std::vector<std::string> pairs(16, "BVPAR  Fe+3 O-2 1.759 0.37");
+  pairs[1] = "bvparm Na+1 Cl-1 2.20";
+  valsum::Options p;
+  valsum::scan_keywords(lines_of(pairs), p);
+  EXPECT_EQ(p.n_user_lines, 15);
+  EXPECT_EQ(std::string(rt::trim(p.user_lines[0])), "FE+3 O-2 1.759 0.37");
+  EXPECT_EQ(std::string(rt::trim(p.user_lines[1])), "NA+1 CL-1 2.20");
+  EXPECT_EQ(p.user_lines[0].size(), 80u);
+}
+
+TEST(ValsumProgram, InputFileChoice) {
+  // Both files: the qzf one is read.
+  auto dir = program_test::fresh_dir("choice_both");
+  write_file(dir / "nacl.qzf", salt_structure);
+  write_file(dir / "nacl.cif", salt_cif(true));
+  auto r = program_test::run_in(dir, VALSUM_EXE, {"nacl"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(read_lines(dir / "nacl.bvs"), " => Content of the input file: "));
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{"nacl.bvs", "nacl.cif", "nacl.qzf", "nacl_sum.bvs"}));
+
+  // The code as typed: abc.qzf looks for abc.qzf.qzf and abc.qzf.cif.
+  dir = program_test::fresh_dir("choice_extension");
+  write_file(dir / "abc.qzf", salt_structure);
+  r = program_test::run_in(dir, VALSUM_EXE, {"abc.qzf"});
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find(" File: abc.qzf.qzf (or .cif) does'nt exist!"), std::string::npos) << r.out;
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{"abc.qzf"}));
+
+  // The code from the prompt; a blank answer (or none) stops at once.
+  dir = program_test::fresh_dir("choice_prompt");
+  write_file(dir / "nacl.qzf", salt_structure);
+  r = program_test::run_in(dir, VALSUM_EXE, {}, "nacl\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(" => Code of the file xx.qzf(cif) (give xx): "), std::string::npos);
+  EXPECT_NE(r.out.find(" => Results in File: nacl.bvs"), std::string::npos);
+  for (const std::string answer : {"   \n", ""}) {
+    dir = program_test::fresh_dir("choice_blank");
+    write_file(dir / "nacl.qzf", salt_structure);
+    r = program_test::run_in(dir, VALSUM_EXE, {}, answer);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out.find("does'nt exist"), std::string::npos);
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"nacl.qzf"}));
+  }
+}
+
+TEST(ValsumProgram, CifInputListsDistancesAndWritesAQzfFile) {
+  const auto dir = program_test::fresh_dir("cif_input");
+  write_file(dir / "salt.cif", salt_cif(true));
+  const auto r = program_test::run_in(dir, VALSUM_EXE, {"salt"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto listing = read_lines(dir / "salt.bvs");
+  EXPECT_TRUE(contains(listing, " => Data obtained from CIF file: salt.cif"));
+  EXPECT_TRUE(contains(listing, "Distances less than  3.2000  to atom:  Na1"));
+  EXPECT_TRUE(contains(listing, " Bond type: NA - CL      Num:    6"));
+  EXPECT_NE(r.out.find(" => A QZF-file has been generated from CIF -> QZF_file.qzf"), std::string::npos);
+  const auto qzf = read_lines(dir / "QZF_file.qzf");
+  ASSERT_FALSE(qzf.empty());
+  EXPECT_EQ(qzf[0], "Title  QZF-file generated from CIF file: salt.cif");
+  EXPECT_EQ(r.out.find("Summary"), std::string::npos);
+
+  // The generated file gives the same structure when valsum reads it.
+  std::filesystem::copy_file(dir / "QZF_file.qzf", dir / "again.qzf");
+  const auto again = program_test::run_in(dir, VALSUM_EXE, {"again"});
+  ASSERT_EQ(again.status, 0) << again.out;
+  const auto relisted = read_lines(dir / "again.bvs");
+  // The atom lines up to the multiplicity (the info text read back from
+  // the comment of the generated file keeps the blank after "#").
+  const auto atoms_of = [](const std::vector<std::string>& l) {
+    std::vector<std::string> v;
+    for (const auto& s : l)
+      if (s.rfind("    Na1 ", 0) == 0 || s.rfind("    Cl1 ", 0) == 0 ||
+          s.find("Direct Cell Volume") != std::string::npos)
+        v.push_back(s.substr(0, 80));
+    return v;
+  };
+  EXPECT_EQ(atoms_of(relisted), atoms_of(listing));
+  EXPECT_EQ(atoms_of(listing).size(), 3u);
+}
+
+TEST(ValsumProgram, OptionsAndTheirOutputs) {
+  struct Case {
+    std::string name, keywords;
+    std::vector<std::string> files;  // beside the input and the listing
+    std::vector<std::string> in_listing, not_in_listing;
+  };
+  const std::vector<Case> cases = {
+      {"plain", "", {"plain_sum.bvs"}, {" Bond type: NA - CL"}, {"Distances less than", "Distortion for"}},
+      {"restr",
+       "RESTRAINTS\nDMAX 3.0 3.0\n",
+       {"KLVR_Restraints.rbdx", "restr_sum.bvs"},
+       {"Distances less than  3.0000", "Angles around atom:", "(UP TO  3.000 )"},
+       {}},
+      {"map",
+       "MAP 8 8 8 NA 3.5\nVDIST\n",
+       {"map.map", "map_sum.bvs"},
+       {"---- Distortion for Coordination Polyhedra"},
+       {}},
+      // A charge of 0.0005 counts as none: no bond valence, the
+      // distributions and the distances still listed.
+      {"uncharged",
+       "DISTAN\n",
+       {},
+       {" => Bond-Valence calculations imposible: ionic charges must be provided!", "Distances less than",
+        " Bond type: CL - NA"},
+       {"BOND-VALENCE AND"}},
+  };
+  for (const Case& c : cases) {
+    const auto dir = program_test::fresh_dir("option_" + c.name);
+    std::string structure = salt_structure;
+    if (c.name == "uncharged")
+      structure.replace(structure.find("Atom Na1 Na+1 0 0 0 1.0"), 23, "Atom Na1 Na 0 0 0 1.0 1.0 0 0.0005");
+    write_file(dir / (c.name + ".qzf"), structure + c.keywords);
+    const auto r = program_test::run_in(dir, VALSUM_EXE, {c.name});
+    ASSERT_EQ(r.status, 0) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find(" => Normal End of: PROGRAM VALSUM "), std::string::npos) << c.name;
+    std::vector<std::string> expected = c.files;
+    expected.push_back(c.name + ".bvs");
+    expected.push_back(c.name + ".qzf");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files_in(dir), expected) << c.name;
+    const auto listing = read_lines(dir / (c.name + ".bvs"));
+    for (const auto& t : c.in_listing) EXPECT_TRUE(contains(listing, t)) << c.name << ": " << t;
+    for (const auto& t : c.not_in_listing) EXPECT_FALSE(contains(listing, t)) << c.name << ": " << t;
+    EXPECT_EQ(listing.back(), " => Normal End of: PROGRAM VALSUM ") << c.name;
+  }
+}
+
+TEST(ValsumProgram, SummaryShownOnTheConsole) {
+  const auto dir = program_test::fresh_dir("summary");
+  write_file(dir / "nacl.qzf", salt_structure);
+  const auto r = program_test::run_in(dir, VALSUM_EXE, {"nacl"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string summary = read_file(dir / "nacl_sum.bvs");
+  ASSERT_FALSE(summary.empty());
+  EXPECT_NE(r.out.find(summary + "\n => Normal End of: PROGRAM VALSUM \n => Results in File: nacl.bvs"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(ValsumProgram, EndsInError) {
+  struct Case {
+    std::string name, file, text;
+    std::vector<std::string> console;
+    bool listing;  // the listing holds what came before the failure
+  };
+  const std::vector<Case> cases = {
+      {"nocell",
+       "nocell.cif",
+       salt_cif(false),
+       {" => No cell in the CIF file nocell.cif: _cell_length_a is missing", "    in the file: nocell.cif"},
+       false},
+      {"badatom",
+       "badatom.qzf",
+       "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 x 0 1.0\n",
+       {"Error reading Coordinates of atom:Na1", "    in the file: badatom.qzf"},
+       false},
+      {"shortpair",
+       "shortpair.qzf",
+       salt_structure + "BVPAR Na+1 Cl-1\n",
+       {"    Setting Table: Cation-Anion d0 and B0 parameters must be provided"},
+       true},
+      {"nocharge",
+       "nocharge.qzf",
+       "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na 0 0 0 1.0\n"
+       "Atom Cl1 Cl-1 .5 .5 .5 1.0\nVDIST\n",
+       {"    Species on list:  The Atom Na1"},
+       true},
+  };
+  for (const Case& c : cases) {
+    const auto dir = program_test::fresh_dir("error_" + c.name);
+    write_file(dir / c.file, c.text);
+    const auto r = program_test::run_in(dir, VALSUM_EXE, {c.name});
+    EXPECT_NE(r.status, 0) << c.name;
+    for (const auto& t : c.console) EXPECT_NE(r.out.find(t), std::string::npos) << c.name << ": " << t << "\n" << r.out;
+    EXPECT_NE(r.out.find(" => PROGRAM VALSUM finished in error!"), std::string::npos) << c.name;
+    EXPECT_EQ(r.out.find("Normal End"), std::string::npos) << c.name;
+    std::vector<std::string> expected{c.file};
+    if (c.listing) expected.push_back(c.name + ".bvs");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files_in(dir), expected) << c.name;
+    if (c.listing) {
+      const auto listing = read_lines(dir / (c.name + ".bvs"));
+      EXPECT_EQ(listing.back(), " => PROGRAM VALSUM finished in error!") << c.name;
+      EXPECT_TRUE(contains(listing, c.console[0])) << c.name;
+    }
+  }
+}
+
+}  // namespace
