@@ -37,6 +37,7 @@ inline constexpr int max_assoc_unknowns = 45;
 // by the reader of a LITTLE_GROUP block, normalised and completed by the
 // listing (list_little_group_irreps).
 struct Little_Group_Irreps {
+  Vec3f kvec;  // the propagation vector, reciprocal-lattice units of the conventional cell
   int n_gk = 0;
   std::array<Mat3i, max_group_order> gk_rot{};
   std::array<Vec3f, max_group_order> gk_trans{};  // lattice units; [0, 1) after the listing
@@ -53,6 +54,9 @@ struct Little_Group_Irreps {
   std::array<int, max_group_order> gk_det{};
   std::vector<double> char_re = std::vector<double>(size_t(max_irreps) * max_group_order, 0.0);
   std::vector<double> char_im = std::vector<double>(size_t(max_irreps) * max_group_order, 0.0);
+  // The phase constants of the symbolic table: phase (turns) and symbol.
+  std::vector<float> const_phase;
+  std::vector<std::string> const_symbol;
 
   static size_t mat_index(int a, int b, int i, int e) {
     return (((size_t(e) - 1) * max_irreps + size_t(i) - 1) * 6 + size_t(b) - 1) * 6 + size_t(a) - 1;
@@ -119,5 +123,19 @@ bool associated_matrix(int n_v, int d, int r, const std::array<int, 8>& gen_pos,
                        int cur, std::array<std::array<float, 3>, 3>& assoc_mod,
                        std::array<std::array<float, 3>, 3>& assoc_phase, int& o1, int& o2, float& cor, int p,
                        const std::array<int, 48>& conj_phase2);
+
+// The listing of G_k and its irreps on the unit, which also reduces the
+// translations to [0, 1) with the compensating phase exp(2 pi i k.s) of the
+// matrices, and computes the characters and determinants.
+void list_little_group_irreps(int unit = 2);
+// The Seitz symbol "{R|t}" of an operator from its x,y,z text (fractions
+// of the 11 listed ones as letters p .. z), and, when the text of its
+// rotation (get_symkov) is given, the oriented symbol.
+void seitz_symbol(std::string_view xyz, std::string& plain, const std::string* rotation_text = nullptr,
+                  std::string* oriented = nullptr, std::string* element = nullptr);
+// The symbolic form of a phase constant: its exponent as a fraction, a
+// fraction of a component of k, or a fraction of a component plus a
+// listed fraction; blank when none fits.
+std::string phase_exponent_text(float phase, const Vec3f& k);
 
 }  // namespace normode

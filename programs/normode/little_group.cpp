@@ -169,6 +169,7 @@ void little_group_irreps(int unit, const Vec3f& kvec, std::string_view kvec_labe
     zak.release();
     return;
   }
+  g.kvec = kvec;
   g.n_irreps = n_irr;
   g.n_gk = order;
   for (int i = 1; i <= n_irr; ++i) g.irrep_dim[i - 1] = zak.zdim(i, buf);

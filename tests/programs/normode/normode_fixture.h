@@ -22,7 +22,7 @@ inline constexpr int listing_unit = 2;
 // Builds the space group, G_k and its irreps, listing on unit 2 into the
 // scratch file; true when no error was raised.
 inline bool build_gk(const std::string& symbol, float k1, float k2, float k3, const std::string& label = "GM",
-                     bool gen_given = false, const std::string& listing = "gk.lis") {
+                     bool gen_given = false, const std::string& listing = "gk.lis", bool with_listing = false) {
   rt::OpenOptions opt;
   opt.status = rt::OpenStatus::replace;
   opt.action = rt::OpenAction::write;
@@ -31,6 +31,7 @@ inline bool build_gk(const std::string& symbol, float k1, float k2, float k3, co
   normode::gk_data.n_gk = 0;
   const std::string text = rt::ftext(gen_given ? 120 : 20, symbol);
   normode::little_group_irreps(listing_unit, normode::Vec3f(k1, k2, k3), rt::ftext(5, label), text, gen_given);
+  if (with_listing && !normode::err_normode) normode::list_little_group_irreps(listing_unit);
   rt::close_unit(listing_unit);
   return !normode::err_normode;
 }
