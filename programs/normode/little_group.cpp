@@ -138,7 +138,7 @@ void little_group_irreps(int unit, const Vec3f& kvec, std::string_view kvec_labe
   }
   if (count > 1)
     rt::write_formatted(
-        unit, "(3a,i1,a)",
+        unit, "(2a,i1,a)",
         rt::OutList(std::string_view(" The little group can "), std::string_view("be generated from the following "),
                     int32_t(count), std::string_view(" elements:-")));
   else

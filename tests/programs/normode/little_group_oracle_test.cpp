@@ -30,6 +30,12 @@ TEST(NormodeLittleGroupOracle, RotationsOfAll230Groups) {
     const std::string symbol = std::to_string(n);
     for (const Kpoint& k : kTable) {
       ASSERT_TRUE(normode_test::build_gk(symbol, k.k1, k.k2, k.k3)) << n << ": " << normode::err_normode_mess;
+      // Each generator enlarges the group before it by an index of 2 or 3.
+      for (int j = 1; j <= normode::ngen_gk; ++j) {
+        const int before = normode::gen_pos[j] - 1;
+        const int after = j == normode::ngen_gk ? normode::gk_data.n_gk : normode::gen_pos[j + 1] - 1;
+        EXPECT_TRUE(after == 2 * before || after == 3 * before) << n << " generator " << j;
+      }
       const std::string name =
           symbol + " (" + std::to_string(k.k1) + "," + std::to_string(k.k2) + "," + std::to_string(k.k3) + ")";
       input += normode_test::dump_gk(name, symbol, k.k1, k.k2, k.k3, true);
