@@ -145,6 +145,7 @@ TEST(NormodeIrrepsListing, ExponentTexts) {
       {0.49f, Vec3f(0, 0.48f, 0), "-7/19.ky+2/3"},  // 0.49 lies in a gap of the fractions
       {0.49f, Vec3f(0, 0, 0), ""},
   };
+  klvr_math_general::set_epsg(0.001f);  // the reader's tolerance, which the fractions use
   for (const Case& c : cases) EXPECT_EQ(normode::phase_exponent_text(c.phase, c.k), c.text) << c.phase;
   // A constant without a text ends its line after the cosine and sine.
   set_record(Vec3f(0, 0, 0), {Vec3f(0, 0, 0), Vec3f(0, 0, 0)}, {1, 1}, {0.0f, 0.49f});
