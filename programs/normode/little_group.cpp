@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "library/math/math_3d.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
@@ -83,9 +84,7 @@ void little_group_irreps(int unit, const Vec3f& kvec, std::string_view kvec_labe
     const int trace = r(1, 1) + r(2, 2) + r(3, 3);
     fl[1] = trace == 0;
     fl[3] = true;
-    const int det = r(1, 1) * (r(2, 2) * r(3, 3) - r(2, 3) * r(3, 2)) -
-                    r(1, 2) * (r(2, 1) * r(3, 3) - r(2, 3) * r(3, 1)) +
-                    r(1, 3) * (r(2, 1) * r(3, 2) - r(2, 2) * r(3, 1));
+    const int det = klvr_math_3d::determ_a_i(r);
     if (det == 1) {
       fl[2] = trace == -1;
       fl[4] = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/math/math_3d.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -62,9 +63,7 @@ bool same_rotation(int n, const Seitz& a, const Seitz& b) {
 
 Seitz seitz_inverse(const Seitz& g) {
   const Mat3i r = seitz_rotation(g);
-  const int32_t det = r(1, 1) * (r(2, 2) * r(3, 3) - r(2, 3) * r(3, 2)) -
-                      r(1, 2) * (r(2, 1) * r(3, 3) - r(2, 3) * r(3, 1)) +
-                      r(1, 3) * (r(2, 1) * r(3, 2) - r(2, 2) * r(3, 1));
+  const int32_t det = klvr_math_3d::determ_a_i(r);
   Seitz inv;
   // Adjugate: inv(i, j) = cofactor(j, i).
   for (int i = 1; i <= 3; ++i)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "library/math/math_3d.h"
 #include "tests/programs/normode/normode_fixture.h"
 #include "tests/support/files.h"
 
@@ -89,9 +90,7 @@ TEST(NormodeLittleGroup, ImproperGeneratorWithoutInversion) {
   EXPECT_EQ(normode::gk_data.n_gk, 8);
   ASSERT_EQ(normode::ngen_gk, 3);
   const Mat3i m = normode::seitz_rotation(normode::at(normode::gk_ops, normode::gen_pos[3]));
-  EXPECT_EQ(m(1, 1) * (m(2, 2) * m(3, 3) - m(2, 3) * m(3, 2)) - m(1, 2) * (m(2, 1) * m(3, 3) - m(2, 3) * m(3, 1)) +
-                m(1, 3) * (m(2, 1) * m(3, 2) - m(2, 2) * m(3, 1)),
-            -1);
+  EXPECT_EQ(klvr_math_3d::determ_a_i(m), -1);
   EXPECT_EQ(normode::gk_data.n_irreps, 5);
 }
 
