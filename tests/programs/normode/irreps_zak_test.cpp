@@ -59,7 +59,9 @@ TEST(NormodeIrrepsZak, AssociatedMatrixOfATrivialConjugationIsMinusTheUnit) {
       for (int a = 0; a < d; ++a)
         for (int b = 0; b < d; ++b) {
           EXPECT_NEAR(mod[a][b], a == b ? 1.0f : 0.0f, 1e-5f) << d << " " << a << b;
-          if (a == b) EXPECT_NEAR(ph[a][b], 12.0f, 1e-3f);
+          if (a == b) {
+            EXPECT_NEAR(ph[a][b], 12.0f, 1e-3f);
+          }
         }
       EXPECT_EQ(o1, 1);
       EXPECT_EQ(o2, 1);
@@ -106,7 +108,9 @@ TEST(NormodeIrrepsZak, CapacitiesOfTheRecordOfGk) {
     for (int i = 0; i < 3; ++i) dims[i] = c.dims[i];
     EXPECT_EQ(normode::check_little_group_sizes(c.n_gk, c.n_irreps, dims.data()), c.fits) << c.n_gk;
     EXPECT_EQ(normode::err_normode, !c.fits);
-    if (!c.fits) EXPECT_NE(normode::err_normode_mess.find(c.says), std::string::npos) << normode::err_normode_mess;
+    if (!c.fits) {
+      EXPECT_NE(normode::err_normode_mess.find(c.says), std::string::npos) << normode::err_normode_mess;
+    }
   }
 }
 
