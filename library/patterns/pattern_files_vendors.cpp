@@ -519,16 +519,19 @@ void read_pattern_csv(int unit, Diffraction_Pattern& pat) {
   if (err_pattern_files) return;
   // A line that is not a point, or the end of the file, ends the data.
   int n = 0;
-  while (n < count && lines.next(line) == 0) {
+  int end = 0;  // the line that ended the data
+  while (n < count) {
+    const int ios = lines.next(line);
+    end = failed_line(lines, ios);
     float x = 0.0f;
     float y = 0.0f;
-    if (!csv_point(line, x, y)) break;
+    if (ios != 0 || !csv_point(line, x, y)) break;
     ++n;
     pat.x(n) = x;
     pat.y(n) = y;
   }
   pat.npts = n;
-  if (n < 1) return fail(msg_csv_points, file, lines.line() + 1);
+  if (n < 1) return fail(msg_csv_points, file, end);
   counts_variance(pat);
 }
 

@@ -240,8 +240,9 @@ def uxd():
     # Rates separated by tabs, no count: the 160 rule leaves room.
     write("uxd_cps_tab.dat", head + ["_CPS"] + ["\t".join(str(10 * (k + i)) for i in range(4)) for k in (1, 5)])
     # Angle and counts separated by ","; the keyword line holds "=", so the
-    # line after it is passed over, and so is the next "=" line.
-    write("uxd_2thetacounts.dat", head + ["_STEPCOUNT=6", "_2THETACOUNTS = 6", "; angle, counts", "_UNIT=counts",
+    # line after it is passed over, and as that holds "=" too, the comment
+    # line after it.
+    write("uxd_2thetacounts.dat", head + ["_STEPCOUNT=6", "_2THETACOUNTS = 6", "_UNIT=counts", "; angle, counts",
                                            ""] + ["{:.2f},{}".format(10.0 + 0.02 * i, 50 + i) for i in range(6)])
 
 
@@ -279,8 +280,8 @@ def exports():
                        "K-Alpha2 wavelength,1.54443", "Ratio K-Alpha2/K-Alpha1,0.50000",
                        "Data angle range,10.0,80.0", "Scan step size,0.02", "No. of points,3501",
                        "[Scan points]", "Angle,Intensity"] + ["{:.4f},{}".format(x, y) for x, y in zip(xs, ys)])
-    udf = ["UDF export fixture", "SampleIdent,fixture ,", "LabdaAlpha1,         1.54060 ,",
-           "LabdaAlpha2,         1.54443 ,", "RatioAlpha21,0.50000 ,", "DataAngleRange,10.0000,80.0000 ,",
+    udf = ["UDF export fixture", "SampleIdent,fixture ,", "LabdaAlpha1,          1.54060 ,",
+           "LabdaAlpha2,          1.54443 ,", "RatioAlpha21,0.50000 ,", "DataAngleRange,10.0000,80.0000 ,",
            "ScanStepSize,0.020 ,", "RawScan"]
     for k in range(0, n, 8):
         udf.append(",".join("{:8d}".format(y) for y in ys[k:k + 8]))
