@@ -38,8 +38,10 @@ constexpr std::string_view msg_dmc_sigma = " Error in Intensity file (sigmas), c
 constexpr std::string_view msg_zero_time = " Zero time in *.DAT ";
 
 // The number of points of a range first, step, last: the integer part of
-// (last - first)/step + add, as a real (not finite when the range is not).
+// (last - first)/step + add, as a real (not finite when the range is not,
+// NaN for a step of 0).
 double range_points(float first, float step, float last, float add) {
+  if (step == 0.0f) return std::numeric_limits<double>::quiet_NaN();
   return std::trunc(static_cast<double>((last - first) / step + add));
 }
 
@@ -108,8 +110,9 @@ void read_pattern_vk3(int unit, Diffraction_Pattern& pat) {
   pat.step = step;
   pat.xmin = x0;
   const float f = m[1] >= 1.0f ? m[0] / m[1] : 1.0f;
+  if (!(step > 0.0f)) return fail(msg_no_points, file, 2);
   const double lines_wanted = std::round(static_cast<double>(18.0f / step));
-  if (!(step > 0.0f) || !(lines_wanted >= 1.0)) return fail(msg_no_points, file, 2);
+  if (!(lines_wanted >= 1.0)) return fail(msg_no_points, file, 2);
   if (detail::exceeds_file(unit, 10.0 * lines_wanted, 10.0)) return fail(detail::msg_exceeds_file, file, 2);
   const int nl = static_cast<int>(lines_wanted);
   allocate_diffraction_pattern(pat, 10 * nl);

@@ -363,6 +363,8 @@ void read_pattern_uxd(int unit, Diffraction_Pattern& pat) {
   if (n < 1) return fail(msg_no_points, file, lines.line());
   pat.xmax = pat.xmin + static_cast<float>(n - 1) * pat.step;
   detail::set_equal_steps(pat);
+  // Rates without a step time above 0 take a step time of 1 s.
+  if (!(step_time > 0.0f)) step_time = 1.0f;
   for (int i = 1; i <= n; ++i) pat.variance(i) = counts ? pat.y(i) : std::abs(pat.y(i)) / step_time;
   detail::set_y_range(pat);
 }
@@ -556,11 +558,13 @@ void read_pattern_udf(int unit, Diffraction_Pattern& pat) {
       const std::size_t k = v.find(',');
       ok = k != std::string_view::npos && one_real(v.substr(0, k), pat.xmin) && one_real(v.substr(k + 1), pat.xmax);
     } else if (starts_with(line, "ScanStepSize,")) {
-      ok = one_real(value_text(line, 14, 2), pat.step);
-      const double points = std::trunc(static_cast<double>((pat.xmax - pat.xmin) / pat.step + 1.2f));
-      if (ok && !(points >= 1.0)) return fail(msg_udf_end, file, lines.line());
-      if (ok && detail::exceeds_file(unit, points, 0.2)) return fail(detail::msg_exceeds_file, file, lines.line());
-      if (ok) count = static_cast<int32_t>(points);
+      ok = one_real(value_text(line, 14, 2), pat.step) && pat.step != 0.0f;
+      if (ok) {
+        const double points = std::trunc(static_cast<double>((pat.xmax - pat.xmin) / pat.step + 1.2f));
+        if (!(points >= 1.0)) return fail(msg_udf_end, file, lines.line());
+        if (detail::exceeds_file(unit, points, 0.2)) return fail(detail::msg_exceeds_file, file, lines.line());
+        count = static_cast<int32_t>(points);
+      }
     }
     if (!ok) return fail(msg_udf, file, lines.line());
   }

@@ -287,6 +287,8 @@ TEST(PatternFilesVendors, BadInputNamesFileAndLine) {
        " Error in (Csv)Intensity file, Number of points negative or zero!", 5},
       {"UDF end in the header", pf::read_pattern_udf, "t\nScanStepSize,0.02 ,\n",
        " Error reading a profile UDF-DATA file: end of file", 3},
+      {"UDF step 0", pf::read_pattern_udf, "t\nDataAngleRange,1.0,2.0 ,\nScanStepSize,0 ,\nRawScan\n",
+       " Error reading a profile UDF-DATA file", 3},
       {"UDF no step", pf::read_pattern_udf, "t\nRawScan\n", " Error reading a profile UDF-DATA file: end of file", 2},
       {"UDF end in the data", pf::read_pattern_udf,
        "t\nDataAngleRange,1.0,2.0 ,\nScanStepSize,0.1 ,\nRawScan\n       1,       2,       3,       4,       5,       "
