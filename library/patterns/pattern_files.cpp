@@ -171,8 +171,13 @@ bool exceeds_file(int unit, double points, double points_per_byte) {
   return !(points <= limit);
 }
 
-void set_equal_steps(Diffraction_Pattern& pat) {
+bool set_equal_steps(Diffraction_Pattern& pat, std::string_view message, std::string_view file, int line) {
   for (int i = 1; i <= pat.npts; ++i) pat.x(i) = pat.xmin + static_cast<float>(i - 1) * pat.step;
+  if (pat.npts >= 1 && !std::isfinite(pat.x(pat.npts))) {
+    fail(message, file, line);
+    return false;
+  }
+  return true;
 }
 
 bool open_output(Output& out, std::string_view filename) {

@@ -137,7 +137,7 @@ void read_pattern_vk3(int unit, Diffraction_Pattern& pat) {
     return fail(msg_no_points, file, lines.line());
   }
   pat.xmax = pat.xmin + static_cast<float>(pat.npts - 1) * pat.step;
-  detail::set_equal_steps(pat);
+  if (!detail::set_equal_steps(pat, msg_instr, file, 2)) return;
   for (int i = 1; i <= pat.npts; ++i) {
     const int32_t n = c[static_cast<std::size_t>(i - 1)] == 0 ? 1 : c[static_cast<std::size_t>(i - 1)];
     pat.variance(i) = std::abs(pat.y(i)) * f / static_cast<float>(n);
@@ -168,7 +168,7 @@ void read_pattern_vk3_old(int unit, Diffraction_Pattern& pat) {
         seen.push_back(&pat.y(i));
       }))
     return;
-  detail::set_equal_steps(pat);
+  if (!detail::set_equal_steps(pat, msg_instr, file, 1)) return;
   for (int i = 1; i <= pat.npts; ++i) {
     const int32_t n = c[static_cast<std::size_t>(i - 1)] == 0 ? 1 : c[static_cast<std::size_t>(i - 1)];
     pat.variance(i) = std::abs(pat.y(i)) / static_cast<float>(n);
@@ -219,7 +219,7 @@ void read_pattern_nls(int unit, Diffraction_Pattern& pat) {
     const float s = pat.variance(i) < 1.0e-5f ? 1.0f : pat.variance(i);
     pat.variance(i) = s * s;
   }
-  detail::set_equal_steps(pat);
+  if (!detail::set_equal_steps(pat, msg_range, file, range_line)) return;
   detail::set_y_range(pat);
 }
 
@@ -257,7 +257,7 @@ void read_pattern_two_axis(int unit, Diffraction_Pattern& pat) {
   std::string after;
   if (lines.next(after) != 0) return fail(msg_instr, file, lines.line() + 1);
   pat.xmax = pat.xmin + static_cast<float>(n - 1) * pat.step;
-  detail::set_equal_steps(pat);
+  if (!detail::set_equal_steps(pat, msg_instr, file, 4)) return;
   for (int i = 1; i <= n; ++i) {
     const int32_t k = std::max(c[static_cast<std::size_t>(i - 1)], 1);
     pat.variance(i) = std::abs(pat.y(i)) / static_cast<float>(k);
@@ -299,6 +299,7 @@ void read_pattern_nb7(int unit, Diffraction_Pattern& pat) {
   float r[3];
   int at = 0;
   if (!read_free_reals(lines, r, 3, at)) return fail(msg_instr_nb7, file, at);
+  const int range_at = at;
   pat.xmin = r[0];
   pat.step = r[1];
   pat.xmax = r[2];
@@ -313,7 +314,7 @@ void read_pattern_nb7(int unit, Diffraction_Pattern& pat) {
       pat.variance(i) = v < 1.0e-6f ? 1.0f : v;
     }
   }
-  detail::set_equal_steps(pat);
+  if (!detail::set_equal_steps(pat, msg_instr_nb7, file, range_at)) return;
   detail::set_y_range(pat);
 }
 
@@ -361,7 +362,7 @@ void read_pattern_dmc(int unit, Diffraction_Pattern& pat) {
   } else {
     for (int i = 1; i <= n; ++i) pat.variance(i) = pat.y(i);
   }
-  detail::set_equal_steps(pat);
+  if (!detail::set_equal_steps(pat, msg_dmc_range, file, 3)) return;
   detail::set_y_range(pat);
 }
 
@@ -401,6 +402,7 @@ void read_pattern_time_variable(int unit, Diffraction_Pattern& pat) {
     pat.x(i) = pat.xmin + static_cast<float>(i - 1) * pat.step;
     sum += ti;
   }
+  if (!std::isfinite(pat.x(n))) return fail(msg_instr_2, file, 5);
   const float mean = static_cast<float>(sum / n);
   for (int i = 1; i <= n; ++i) {
     pat.y(i) = pat.y(i) * mean / t[static_cast<std::size_t>(i - 1)];

@@ -102,8 +102,10 @@ inline constexpr std::string_view msg_exceeds_file =
 // The number of records of per_record items that n items fill.
 inline int records_for(int n, int per_record) { return n <= 0 ? 0 : (n + per_record - 1) / per_record; }
 
-// x(i) = xmin + (i - 1) step for i = 1 .. npts.
-void set_equal_steps(Diffraction_Pattern& pat);
+// x(i) = xmin + (i - 1) step for i = 1 .. npts; false with the error state
+// set to the message and the line (of the range) when the last abscissa is
+// not finite.
+bool set_equal_steps(Diffraction_Pattern& pat, std::string_view message, std::string_view file, int line);
 
 // A file written by the module: a temporary beside it (the replacement of
 // the geometry's output files), renamed over it when complete; status is

@@ -183,7 +183,7 @@ void read_pattern_gsas(int unit, Diffraction_Pattern& pat, std::optional<std::st
     }
     if (!ok) return;
     pat.xmax = pat.xmin + static_cast<float>(n - 1) * pat.step;
-    detail::set_equal_steps(pat);
+    if (!detail::set_equal_steps(pat, msg_instr, file, bank_line)) return;
   } else if (b.type == "ALT") {
     std::vector<int> where(static_cast<std::size_t>(n), 0);
     if (!read_block(4, "(4(f8.0,f7.0,f5.0))", [&](int i, rt::InList& items, std::vector<float*>& seen) {
@@ -274,6 +274,7 @@ void read_pattern_uxd(int unit, Diffraction_Pattern& pat) {
   detail::Line_Reader lines(unit);
   std::string line;
   float step_time = 1.0f;
+  int step_line = 1;
   int32_t count = 0;
   bool counts = true;
   bool angle = false;
@@ -301,9 +302,10 @@ void read_pattern_uxd(int unit, Diffraction_Pattern& pat) {
     };
     bool ok = true;
     if (starts_with(key, "_2THETA") || starts_with(key, "_START")) ok = real(pat.xmin);
-    else if (starts_with(key, "_STEPSIZE"))
+    else if (starts_with(key, "_STEPSIZE")) {
       ok = real(pat.step);
-    else if (starts_with(key, "_STEPTIME"))
+      step_line = lines.line();
+    } else if (starts_with(key, "_STEPTIME"))
       ok = real(step_time);
     else if (starts_with(key, "_STEPCOUNT"))
       ok = one_integer(value, count);
@@ -362,7 +364,7 @@ void read_pattern_uxd(int unit, Diffraction_Pattern& pat) {
   pat.npts = n;
   if (n < 1) return fail(msg_no_points, file, lines.line());
   pat.xmax = pat.xmin + static_cast<float>(n - 1) * pat.step;
-  detail::set_equal_steps(pat);
+  if (!detail::set_equal_steps(pat, msg_uxd_instr, file, step_line)) return;
   // Rates without a step time above 0 take a step time of 1 s.
   if (!(step_time > 0.0f)) step_time = 1.0f;
   for (int i = 1; i <= n; ++i) pat.variance(i) = counts ? pat.y(i) : std::abs(pat.y(i)) / step_time;
@@ -450,7 +452,7 @@ void read_pattern_xrdml(int unit, Diffraction_Pattern& pat) {
   if (err_pattern_files) return;
   pat.step = (pat.xmax - pat.xmin) / static_cast<float>(n - 1);
   if (!detail::read_reals(values, pat.y.data(), n)) return fail(msg_xrdml, file, lines.line());
-  detail::set_equal_steps(pat);
+  if (!detail::set_equal_steps(pat, msg_xrdml, file, lines.line())) return;
   counts_variance(pat);
 }
 
@@ -543,6 +545,7 @@ void read_pattern_udf(int unit, Diffraction_Pattern& pat) {
   detail::Line_Reader lines(unit);
   std::string line;
   int32_t count = 0;
+  int step_line = 1;
   for (bool first = true;; first = false) {
     if (const int ios = lines.next(line, 132); ios != 0) return fail(msg_udf_end, file, failed_line(lines, ios));
     if (first) pat.title = line;
@@ -558,6 +561,7 @@ void read_pattern_udf(int unit, Diffraction_Pattern& pat) {
       const std::size_t k = v.find(',');
       ok = k != std::string_view::npos && one_real(v.substr(0, k), pat.xmin) && one_real(v.substr(k + 1), pat.xmax);
     } else if (starts_with(line, "ScanStepSize,")) {
+      step_line = lines.line();
       ok = one_real(value_text(line, 14, 2), pat.step) && pat.step != 0.0f;
       if (ok) {
         const double points = std::trunc(static_cast<double>((pat.xmax - pat.xmin) / pat.step + 1.2f));
@@ -579,7 +583,7 @@ void read_pattern_udf(int unit, Diffraction_Pattern& pat) {
     if (ios != 0) return fail(ios == rt::iostat_end ? msg_udf_end : msg_udf, file, failed_line(lines, ios));
     if (!detail::all_finite(&pat.y(first), m)) return fail(msg_udf, file, lines.line());
   }
-  detail::set_equal_steps(pat);
+  if (!detail::set_equal_steps(pat, msg_udf, file, step_line)) return;
   pat.xmax = pat.xmin + static_cast<float>(count - 1) * pat.step;
   counts_variance(pat);
 }

@@ -250,6 +250,8 @@ TEST(PatternFilesVendors, BadInputNamesFileAndLine) {
       {"GSAS a word in the data", gsas, "t\nBANK 1 2 1 CONST 100 1\n 1   abc\n", instr, 3},
       {"GSAS RALF bins not increasing", gsas,
        "t\nBANK 1 3 1 RALF 32 32 0 0 ALT\n      64    2.0  0.5      32    4.0  1.0      96    4.0  1.0\n", instr, 3},
+      {"GSAS abscissae beyond the largest real", gsas_tof("TOF1"),
+       "t\nBANK 1 3 1 CONST 0 3E38 0 0 STD\n       1       2       3\n", instr, 2},
       {"UXD end in the header", pf::read_pattern_uxd, uxd_head,
        " Error on Socabim UXD Intensity file, check your mode parameter!", 3},
       {"UXD no count and no step", pf::read_pattern_uxd, "_START=10\n_COUNTS\n1 2 3\n",
@@ -273,6 +275,11 @@ TEST(PatternFilesVendors, BadInputNamesFileAndLine) {
       {"XRDML a word among the intensities", pf::read_pattern_xrdml,
        xr_head + "<intensities unit=\"counts\">1 2 x 4</intensities>\n", xrdml_end, 8},
       {"XRDML no closing tag on the line", pf::read_pattern_xrdml, xr_head + "<intensities unit=\"counts\">1 2 3\n",
+       xrdml_end, 8},
+      {"XRDML a range beyond the largest real", pf::read_pattern_xrdml,
+       xr_head.substr(0, xr_head.find("<startPosition>")) +
+           "<startPosition>-3E38</startPosition>\n<endPosition>3E38</endPosition>\n<intensities "
+           "unit=\"counts\">1 2 3</intensities>\n",
        xrdml_end, 8},
       {"XRDML a scan of one intensity", pf::read_pattern_xrdml,
        xr_head + "<intensities unit=\"counts\">5</intensities>\n",
