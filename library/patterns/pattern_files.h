@@ -5,13 +5,16 @@
 // monitors, temperatures and seven per-point arrays. This module allocates
 // and releases those arrays, reads pattern files of the free format, of the
 // XYSigma column format, of the instruments' fixed layouts and of vendor
-// exports (one entry reads any of them by format keyword), the banks of
-// ISIS profile files, and writes the
-// free format, the multicolumn format 5 and the XYDATA form of XYSigma.
+// exports (read_pattern_file reads any of them by format keyword) and the
+// banks of ISIS profile files, and writes the free format, the multicolumn
+// format 5 and the XYDATA form of XYSigma.
 //
 // Readers get a unit open for reading at the start of the file and leave it
-// open; the caller closes it (read_pattern_file_multi opens and closes its
-// file itself). Every routine reports through the module's error state:
+// open; the caller closes it (read_pattern_file and read_pattern_file_multi
+// open and close their files themselves). A reader refuses a count of
+// points read from a header that its file cannot hold before it takes
+// memory for the points (" Error in Intensity file, the number of points
+// exceeds the size of the file!"). Every routine reports through the module's error state:
 // err_pattern_files and err_pattern_files_mess (150 characters, the
 // documented message texts), with err_pattern_files_where, " File: <name>
 // line: <n>", naming the file and the line where a reader failed (empty

@@ -252,6 +252,8 @@ TEST(PatternFilesInstruments, BadInputNamesFileAndLine) {
       {"old VK3 no range", pf::read_pattern_vk3_old, "10 0.1\n", instr, 1},
       {"old VK3 range backwards", pf::read_pattern_vk3_old, "11 0.1 10\n", nopts, 1},
       {"old VK3 step 0", pf::read_pattern_vk3_old, "10 0 11\n", nopts, 1},
+      {"old VK3 more points than the file holds", pf::read_pattern_vk3_old, "0 0.00001 100\n",
+       " Error in Intensity file, the number of points exceeds the size of the file!", 1},
       {"DMC step 0", pf::read_pattern_dmc, "t\n2\n4.0 0 5.9\n",
        " Number of points too low! check your instr parameter!", 3},
       {"old VK3 short data", pf::read_pattern_vk3_old, "10 0.1 11\n" + pair_line, instr, 3},

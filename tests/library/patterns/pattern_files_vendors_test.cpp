@@ -240,6 +240,8 @@ TEST(PatternFilesVendors, BadInputNamesFileAndLine) {
        " Error in Intensity file, BANK number:  4 not found!", 6},
       {"GSAS BANK words that are not numbers", gsas, "t\nBANK one 2 1 CONST 100 1\n", instr, 2},
       {"GSAS npts 0", gsas, "t\nBANK 1 0 1 CONST 100 1\n", instr, 2},
+      {"GSAS more points than the file holds", gsas, "t\nBANK 1 5000000 1 CONST 100 1\n",
+       " Error in Intensity file, the number of points exceeds the size of the file!", 2},
       {"GSAS ESD with RALF", gsas, "t\nBANK 1 2 1 RALF 100 1 0 0 ESD\n",
        " => Only BINTYP=CONST is allowed for ESD data", 2},
       {"GSAS ALT with another binning", gsas, "t\nBANK 1 2 1 LOG6 100 1 0 0 ALT\n",
