@@ -2,6 +2,7 @@
 // error state and the helpers its readers and writers share.
 #include "library/patterns/pattern_files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -134,6 +135,49 @@ std::int32_t locate(const rt::Array1<float>& x, int n, float v) {
   std::int32_t j = klvr_math_general::locate_r(rt::View1<const float>(x.data(), n), n, v);
   if (j >= 1 && j < n && x(j + 1) == v) ++j;
   return j;
+}
+
+std::string begin_reader(int unit, Diffraction_Pattern& pat) {
+  init_err_pattern_files();
+  pat.spare_value = pat.monitor = pat.tsample = pat.tsetting = 0.0f;
+  return unit_name(unit);
+}
+
+bool open_input(std::string_view filename, std::string& name, int& unit) {
+  name = std::string(rt::trim(filename));
+  if (!rt::file_exists(name)) {
+    fail(" The file " + name + " doesn't exist", name);
+    return false;
+  }
+  unit = -1;
+  klvr_string_utilities::get_logunit(unit);
+  if (unit < 0 || rt::open_old_readonly(unit, name) != 0) {
+    fail(" Error opening the file: " + name, name);
+    return false;
+  }
+  return true;
+}
+
+int read_fixed_record(Line_Reader& lines, std::string_view fmt, const rt::InList& items) {
+  std::string rec;
+  if (const int ios = lines.next(rec); ios != 0) return ios;
+  if (rec.size() < 256) rec.resize(256, ' ');
+  return rt::read_formatted(std::string_view(rec), fmt, items);
+}
+
+bool exceeds_file(int unit, double points, double points_per_byte) {
+  const std::int64_t size = unit_file_size(unit);
+  const double limit = size >= 0 ? std::max(points_per_byte * static_cast<double>(size + 1), 1.0e6) : 1.0e8;
+  return !(points <= limit);
+}
+
+bool set_equal_steps(Diffraction_Pattern& pat, std::string_view message, std::string_view file, int line) {
+  for (int i = 1; i <= pat.npts; ++i) pat.x(i) = pat.xmin + static_cast<float>(i - 1) * pat.step;
+  if (pat.npts >= 1 && !std::isfinite(pat.x(pat.npts))) {
+    fail(message, file, line);
+    return false;
+  }
+  return true;
 }
 
 bool open_output(Output& out, std::string_view filename) {

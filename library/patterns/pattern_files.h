@@ -4,12 +4,17 @@
 // one-dimensional pattern: its texts, the file it came from, ranges,
 // monitors, temperatures and seven per-point arrays. This module allocates
 // and releases those arrays, reads pattern files of the free format, of the
-// XYSigma column format and the banks of ISIS profile files, and writes the
-// free format, the multicolumn format 5 and the XYDATA form of XYSigma.
+// XYSigma column format, of the instruments' fixed layouts and of vendor
+// exports (read_pattern_file reads any of them by format keyword) and the
+// banks of ISIS profile files, and writes the free format, the multicolumn
+// format 5 and the XYDATA form of XYSigma.
 //
 // Readers get a unit open for reading at the start of the file and leave it
-// open; the caller closes it (read_pattern_file_multi opens and closes its
-// file itself). Every routine reports through the module's error state:
+// open; the caller closes it (read_pattern_file and read_pattern_file_multi
+// open and close their files themselves). A reader refuses a count of
+// points read from a header that its file cannot hold before it takes
+// memory for the points (" Error in Intensity file, the number of points
+// exceeds the size of the file!"). Every routine reports through the module's error state:
 // err_pattern_files and err_pattern_files_mess (150 characters, the
 // documented message texts), with err_pattern_files_where, " File: <name>
 // line: <n>", naming the file and the line where a reader failed (empty
@@ -123,6 +128,59 @@ void read_pattern_free(int unit, Diffraction_Pattern& pat);
 // abscissae must then increase: " Error in Intensity file, abscissae not
 // increasing, no interpolation possible!").
 void read_pattern_xysigma(int unit, Diffraction_Pattern& pat);
+
+// The fixed layouts of the instruments. VK3 (also TZ5, K9V, NB8): title,
+// step, first angle, two monitors, then lines of ten (count, intensity)
+// pairs up to a line whose first intensity is -1000; the last line before
+// it is not counted. Old VK3: a range line, then the pairs.
+void read_pattern_vk3(int unit, Diffraction_Pattern& pat);
+void read_pattern_vk3_old(int unit, Diffraction_Pattern& pat);
+// NLS: "!" lines, a range line, then pairs of lines of ten intensities and
+// their ten deviations (the last pair holds the points left over).
+void read_pattern_nls(int unit, Diffraction_Pattern& pat);
+// QM7 and RX6: three text lines, the fixed-column conditions line, the
+// count, pairs of (counters, intensity), and a record after the data.
+void read_pattern_two_axis(int unit, Diffraction_Pattern& pat);
+// NB7: three text lines, "!" lines, then in free form the count with the
+// temperatures, sigma flag and monitors, the range, the intensities and,
+// with the flag, the deviations (the layout write_pattern_instr5 writes).
+void read_pattern_nb7(int unit, Diffraction_Pattern& pat);
+// DMC and HRPT: title, a line, the range, intensities ten a line, and the
+// deviations when the record after them holds ten numbers.
+void read_pattern_dmc(int unit, Diffraction_Pattern& pat);
+// A counting time per point: the points are put on the scale of the mean
+// counting time (" Zero time in *.DAT " for a time below 1.0E-6).
+void read_pattern_time_variable(int unit, Diffraction_Pattern& pat);
+
+// The exports of diffractometer software. GSAS raw files: bank 1 of
+// constant-wavelength data in centidegrees without tof_bank; with it
+// ("TOF" and the bank's digit) that bank of time-of-flight data. STD, ESD
+// and ALT data, CONST and RALF binning.
+void read_pattern_gsas(int unit, Diffraction_Pattern& pat, std::optional<std::string_view> tof_bank = std::nullopt);
+// UXD: the header keywords, then a section of counts or count rates, with
+// or without an angle column, its fields split at tabs, ";", "," or blanks.
+// More intensities than the header's count (or the 160 rule) fail at the
+// line that holds the first one too many.
+void read_pattern_uxd(int unit, Diffraction_Pattern& pat);
+// XRDML: the wavelengths, then the 2theta positions and the intensities
+// in counts, each on one line of up to 256,000 characters; a scan of one
+// intensity is refused.
+void read_pattern_xrdml(int unit, Diffraction_Pattern& pat);
+// The CSV, UDF and JCP exports: header keywords, then their data blocks.
+void read_pattern_csv(int unit, Diffraction_Pattern& pat);
+void read_pattern_udf(int unit, Diffraction_Pattern& pat);
+void read_pattern_jcp(int unit, Diffraction_Pattern& pat);
+
+// Reads one pattern from filename by the format keyword mode (any case,
+// compared on its first 12 characters; the free format without one or for
+// a keyword it does not know), then sets pattern_kind, scat_var, legend_y,
+// instr (the format's number and the keyword as passed, 20 characters) and
+// for most formats constant_step. PANALYTICAL picks the reader by the
+// extension (.csv, .udf, .jcp, .xrdml) and refuses others. The file is
+// opened and closed here; file_name and file_path are set as
+// set_pattern_file_name sets them.
+void read_pattern_file(std::string_view filename, Diffraction_Pattern& pat,
+                       std::optional<std::string_view> mode = std::nullopt);
 
 // Every bank of the ISIS profile file open on unit, one pattern each, in
 // pats(1 .. numpat); numpat (in: the places, out: the banks read).

@@ -135,11 +135,9 @@ void estimate_background(Diffraction_Pattern& pat, int32_t niter, int32_t m, std
 
 void read_background_file(std::string_view filename, std::string_view mode, Diffraction_Pattern& pat) {
   init_err_pattern_files();
-  const std::string name(rt::trim(filename));
-  if (!rt::file_exists(name)) return fail(" The file " + name + " doesn't exist", name);
+  std::string name;
   int unit = -1;
-  su::get_logunit(unit);
-  if (unit < 0 || rt::open_old_readonly(unit, name) != 0) return fail(" Error opening the file: " + name, name);
+  if (!detail::open_input(filename, name, unit)) return;
 
   // The point lines after the two header lines; blank lines take no place.
   std::vector<float> a;

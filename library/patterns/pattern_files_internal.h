@@ -71,6 +71,42 @@ void set_legend_y(Diffraction_Pattern& pat, std::string_view text);
 // exactly (locate_r then gives the interval below it).
 std::int32_t locate(const rt::Array1<float>& x, int n, float v);
 
+// The start of a reader on the unit: the error state cleared, monitor,
+// temperatures and spare value zeroed; the name of the unit's file.
+std::string begin_reader(int unit, Diffraction_Pattern& pat);
+
+// The line a failed read of the next record names: the record read, or the
+// one past the end of the file.
+inline int failed_line(const Line_Reader& lines, int ios) {
+  return ios == rt::iostat_end ? lines.line() + 1 : lines.line();
+}
+
+// Opens the existing file filename (trimmed into name) on a free unit for
+// reading; false with the error state set (" The file <name> doesn't
+// exist", " Error opening the file: <name>") when it cannot.
+bool open_input(std::string_view filename, std::string& name, int& unit);
+
+// Reads the next record and its fields by the format fmt (fields past the
+// end of a short record read as blanks); the status of the record or of
+// the read, iostat_end when there is no record.
+int read_fixed_record(Line_Reader& lines, std::string_view fmt, const rt::InList& items);
+
+// True when a pattern of that many points cannot be in the file open on
+// the unit: more than points_per_byte points for every byte of it and more
+// than 1.0E6 (the limit is 1.0E8 points where the size is unknown). Readers check a count
+// read from a header with it before they take memory for the points.
+bool exceeds_file(int unit, double points, double points_per_byte);
+inline constexpr std::string_view msg_exceeds_file =
+    " Error in Intensity file, the number of points exceeds the size of the file!";
+
+// The number of records of per_record items that n items fill.
+inline int records_for(int n, int per_record) { return n <= 0 ? 0 : (n + per_record - 1) / per_record; }
+
+// x(i) = xmin + (i - 1) step for i = 1 .. npts; false with the error state
+// set to the message and the line (of the range) when the last abscissa is
+// not finite.
+bool set_equal_steps(Diffraction_Pattern& pat, std::string_view message, std::string_view file, int line);
+
 // A file written by the module: a temporary beside it (the replacement of
 // the geometry's output files), renamed over it when complete; status is
 // the first failing status of its writes.

@@ -1,6 +1,7 @@
 // The pattern files against independent readers: pyobjcryst reads the
-// XYDATA files we write, and scipy's natural cubic spline resamples the
-// irregular fixture as interpolation code 1 does.
+// XYDATA files we write and the DMC fixtures we read, xrayutilities our
+// XRDML fixture, and scipy's natural cubic spline resamples the irregular
+// fixture as interpolation code 1 does.
 // ctest-labels: oracle
 #include <cmath>
 #include <sstream>
@@ -49,6 +50,42 @@ TEST(PatternFilesOracle, PyobjcrystReadsOurXydata) {
     EXPECT_NEAR(x, p.x(i), 1e-5 * x) << i;
     EXPECT_NEAR(y, p.y(i), 1e-5 * y) << i;
     EXPECT_NEAR(s, std::sqrt(p.variance(i)), 1e-5 * s + 1e-5) << i;
+  }
+}
+
+// The points an oracle script prints after "POINTS n": x and y a line.
+void expect_same_points(const klvr_test::ProcessResult& r, const pf::Diffraction_Pattern& p, double tol_y) {
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::size_t at = r.out.find("POINTS");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  std::istringstream in(r.out.substr(at));
+  std::string word;
+  int n = 0;
+  in >> word >> n;
+  ASSERT_EQ(n, p.npts);
+  for (int i = 1; i <= n; ++i) {
+    double x = 0.0, y = 0.0;
+    ASSERT_TRUE(in >> x >> y) << i;
+    EXPECT_NEAR(x, p.x(i), 1e-5 * std::abs(x)) << i;
+    EXPECT_NEAR(y, p.y(i), tol_y * std::abs(y) + 1e-6) << i;
+  }
+}
+
+TEST(PatternFilesOracle, XrayutilitiesReadsOurXrdml) {
+  pf::Diffraction_Pattern p;
+  pf::read_pattern_file(fixture("scan.xrdml"), p, "PANALYTICAL");
+  ASSERT_FALSE(pf::err_pattern_files) << message();
+  expect_same_points(klvr_test::run_python(oracles + "xrdml_xrayutilities.py", {fixture("scan.xrdml")}), p, 0.0);
+}
+
+TEST(PatternFilesOracle, PyobjcrystReadsTheDmcLayout) {
+  for (const std::string file : {"dmc_plain.dat", "dmc_sigma.dat"}) {
+    SCOPED_TRACE(file);
+    pf::Diffraction_Pattern p;
+    pf::read_pattern_file(fixture(file), p, "DMC");
+    ASSERT_FALSE(pf::err_pattern_files) << message();
+    ASSERT_EQ(p.npts, 40);
+    expect_same_points(klvr_test::run_python(oracles + "dmc_pyobjcryst.py", {fixture(file)}), p, 1e-6);
   }
 }
 
