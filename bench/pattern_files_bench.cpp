@@ -24,7 +24,56 @@ namespace pf = klvr_pattern_files;
 
 constexpr int points = 100000;
 
-// The two files, written once by the library's writers.
+int count_at(int i) { return 1000 + i % 977; }
+
+// The vendor layouts as the instruments write them, counts count_at(i).
+void write_vendor_files(const fs::path& p) {
+  {
+    std::ofstream f(p / "scan.xrdml");
+    f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<xrdMeasurements xmlns=\"http://www.xrdml.com/XRDMeasurement/1.5\" status=\"Completed\">\n"
+         "  <xrdMeasurement measurementType=\"Scan\" status=\"Completed\">\n"
+         "    <usedWavelength intended=\"K-Alpha 1\">\n"
+         "      <kAlpha1 unit=\"Angstrom\">1.5405980</kAlpha1>\n"
+         "      <kAlpha2 unit=\"Angstrom\">1.5444260</kAlpha2>\n"
+         "      <kBeta unit=\"Angstrom\">1.3922500</kBeta>\n"
+         "      <ratioKAlpha2KAlpha1>0.5000</ratioKAlpha2KAlpha1>\n"
+         "    </usedWavelength>\n"
+         "    <scan appendNumber=\"0\" mode=\"Continuous\" scanAxis=\"Gonio\" status=\"Completed\">\n"
+         "      <dataPoints>\n"
+         "        <positions axis=\"2Theta\" unit=\"deg\">\n"
+         "          <startPosition>5.000000</startPosition>\n"
+         "          <endPosition>104.999000</endPosition>\n"
+         "        </positions>\n"
+         "        <commonCountingTime unit=\"seconds\">1.00</commonCountingTime>\n"
+         "        <intensities unit=\"counts\">";
+    for (int i = 1; i <= points; ++i) f << (i > 1 ? " " : "") << count_at(i);
+    f << "</intensities>\n      </dataPoints>\n    </scan>\n  </xrdMeasurement>\n</xrdMeasurements>\n";
+  }
+  {
+    std::ofstream f(p / "counts.uxd");
+    f << "; UXD benchmark file\n_FILEVERSION=1\n_WL1=1.540600\n_WL2=1.544390\n_WLRATIO=0.500000\n\n"
+         "_START=5.000\n_STEPSIZE=0.001\n_STEPTIME=1.0\n_STEPCOUNT="
+      << points << "\n_COUNTS\n";
+    for (int i = 1; i <= points; ++i) f << count_at(i) << (i % 8 == 0 || i == points ? "\n" : "   ");
+  }
+  {
+    // BCOEF 500 and BCOEF2 0.1 centidegrees: 5 degrees in steps of 0.001.
+    std::ofstream f(p / "gsas_std.dat");
+    char bank[81];
+    std::snprintf(
+        bank, sizeof bank, "%-80s",
+        ("BANK 1 " + std::to_string(points) + " " + std::to_string(points / 10) + " CONST 500.0 0.1 0 0 STD").c_str());
+    f << "GSAS constant wavelength benchmark\n" << bank << "\n";
+    char pair[9];
+    for (int i = 1; i <= points; ++i) {
+      std::snprintf(pair, sizeof pair, "%2d%6d", 1, count_at(i));
+      f << pair << (i % 10 == 0 || i == points ? "\n" : "");
+    }
+  }
+}
+
+// The files, written once (the first two by the library's writers).
 const fs::path& bench_dir() {
   static const fs::path d = [] {
     fs::path p = fs::temp_directory_path() / "pattern_files_bench";
@@ -43,6 +92,7 @@ const fs::path& bench_dir() {
     }
     pf::write_pattern_free((p / "free.dat").string(), pat);
     pf::write_pattern_xys((p / "pattern.xys").string(), pat);
+    write_vendor_files(p);
     return p;
   }();
   return d;
@@ -67,6 +117,11 @@ void read_file(benchmark::State& state, const char* name,
 
 void BM_FreeFormat100000(benchmark::State& state) { read_file(state, "free.dat", pf::read_pattern_free); }
 void BM_XySigma100000(benchmark::State& state) { read_file(state, "pattern.xys", pf::read_pattern_xysigma); }
+void BM_Xrdml100000(benchmark::State& state) { read_file(state, "scan.xrdml", pf::read_pattern_xrdml); }
+void BM_Uxd100000(benchmark::State& state) { read_file(state, "counts.uxd", pf::read_pattern_uxd); }
+void BM_GsasStd100000(benchmark::State& state) {
+  read_file(state, "gsas_std.dat", [](int unit, pf::Diffraction_Pattern& pat) { pf::read_pattern_gsas(unit, pat); });
+}
 
 // numpy.loadtxt on pattern.xys: each iteration's time is the fastest of
 // three reads inside one run of the interpreter (its start not counted).
@@ -96,6 +151,9 @@ void BM_NumpyLoadtxtXySigma100000(benchmark::State& state) {
 
 BENCHMARK(BM_FreeFormat100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XySigma100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Xrdml100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Uxd100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GsasStd100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NumpyLoadtxtXySigma100000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

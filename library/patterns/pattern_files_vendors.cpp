@@ -379,7 +379,6 @@ namespace {
 
 constexpr std::string_view msg_xrdml = " Error reading a profile XRDML-DATA file: end of file";
 constexpr std::string_view msg_xrdml_one = " Error reading a profile XRDML-DATA file: a scan of one intensity";
-constexpr std::size_t xrdml_line = 256000;
 
 // The text between the opening tag and the closing tag on the line; false
 // when the closing tag is not on it.
@@ -399,9 +398,9 @@ void read_pattern_xrdml(int unit, Diffraction_Pattern& pat) {
   detail::Line_Reader lines(unit);
   std::string line;
   const auto next = [&]() {
-    if (lines.next(line) != 0) return false;
-    if (line.size() > xrdml_line) line.resize(xrdml_line);
-    return true;
+    // A line is read whole: a scan of 100,000 intensities on one line
+    // passes any fixed length, and a line cut short loses its closing tag.
+    return lines.next(line) == 0;
   };
   const auto end = [&]() { fail(msg_xrdml, file, lines.line() + 1); };
   // A line holding the open tag; its value read into v.

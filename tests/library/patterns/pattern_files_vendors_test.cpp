@@ -159,6 +159,24 @@ TEST(PatternFilesXrdml, TwoThetaScanAfterAnotherAxis) {
       p, [](int i) { return 10.0f + 0.2f * (i - 1); }, y, y);
 }
 
+// A scan of 100,000 intensities stands on one line of more than 500,000
+// characters: the line is read whole, not cut where its closing tag is lost.
+TEST(PatternFilesXrdml, OneLineOfAHundredThousandIntensities) {
+  std::string text = klvr_test::read_file(fixture("scan.xrdml"));
+  const std::string open = "<intensities unit=\"counts\">";
+  const std::size_t a = text.find(open) + open.size(), b = text.find("</intensities>");
+  std::string counts;
+  for (int i = 1; i <= 100000; ++i) counts += (i > 1 ? " " : "") + std::to_string(100000 + i % 977);
+  text.replace(a, b - a, counts);
+  ASSERT_GT(counts.size(), 500000u);
+  const pf::Diffraction_Pattern p = read(pf::read_pattern_xrdml, scratch("long.xrdml", text));
+  ASSERT_FALSE(pf::err_pattern_files) << message();
+  ASSERT_EQ(p.npts, 100000);
+  EXPECT_FLOAT_EQ(p.y(1), 100001.0f);
+  EXPECT_FLOAT_EQ(p.y(100000), static_cast<float>(100000 + 100000 % 977));
+  EXPECT_FLOAT_EQ(p.xmax, 30.0f);
+}
+
 TEST(PatternFilesExports, CsvUdfJcp) {
   const auto y = [](int i) { return static_cast<float>(100 + (7 * (i - 1)) % 300); };
   pf::Diffraction_Pattern p;
