@@ -83,6 +83,11 @@ bool data_lines(rt::View1<const std::string> lines, int32_t first, int32_t last,
     const int take = l == last ? remainder : k;
     for (int j = 0; j < take && next <= nv; ++j) values(next++) = v[j];
   }
+  // A block cut short: the values read stay, the places not read are 0.
+  if (end - (first + std::max(nt, 0) + 1) < full) {
+    detail::fail(" The block holds fewer values than its count line announces", current_file, end + 1);
+    return false;
+  }
   return true;
 }
 

@@ -138,12 +138,17 @@ TEST(NumorDataBlocks, FieldRules) {
   EXPECT_FLOAT_EQ(nd::block_reals(3), -25.0f);
 }
 
-TEST(NumorDataBlocks, ShortValueBlocksKeepZeros) {
-  // 12 announced, two lines of 5: the last line gives only the remainder.
+TEST(NumorDataBlocks, ShortValueBlocksKeepZerosAndFail) {
+  // 12 announced, two lines of 5: the last line gives only the remainder,
+  // and the block is reported cut short.
   Held h(std::vector<std::string>{"FFFFFFFFFF", "      12       0", "     1.0     2.0     3.0     4.0     5.0",
                                   "             1.0             2.0             3.0             4.0             5.0"});
   h.l[2] = rt::ftext(80, "             1.0             2.0             3.0             4.0             5.0");
+  nd::set_block_file("short_f");
   nd::read_f_block(h.view(), 1, 4);
+  EXPECT_TRUE(nd::err_numor_data);
+  EXPECT_EQ(message(), " The block holds fewer values than its count line announces");
+  EXPECT_EQ(nd::err_numor_data_where, " File: short_f  line: 5");
   ASSERT_EQ(nd::n_block_reals, 12);
   EXPECT_FLOAT_EQ(nd::block_reals(5), 5.0f);
   EXPECT_FLOAT_EQ(nd::block_reals(7), 2.0f);
