@@ -4,11 +4,13 @@
 // zones of a TZ5 file).
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "library/math/string_utilities.h"
 #include "library/raw_data/numor_data.h"
 #include "library/raw_data/numor_data_internal.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
 
 namespace klvr_numor_data {
 
@@ -243,21 +245,35 @@ bool free_reals(const detail::File_Lines& f, int& l, std::size_t& at, int n, flo
 void read_calibration_rx6(std::string_view file_name, Detector_Calibration_Type& cal) {
   reset(cal);
   init_err_numor_data();
-  // The title line is any text; the values follow in free form.
-  const detail::File_Lines f = detail::load_lines(file_name, 512);
-  if (f.n < 1) {
-    detail::fail(" Problems reading Calibration File for RX6 Instrument", file_name);
+  // Lines of any length: the title, then the values in free form.
+  detail::File_Lines f;
+  int unit = -1;
+  su::get_logunit(unit);
+  const std::string name(rt::trim(file_name));
+  if (unit < 0 || !rt::file_exists(name) || rt::open_old_readonly(unit, name) != 0) {
+    detail::fail(" Problems reading Calibration File for RX6 Instrument", name);
     return;
   }
+  std::vector<std::string> raw;
+  std::string rec;
+  while (rt::read_record(unit, rec) == 0) raw.push_back(rec);
+  rt::close_unit(unit);
+  if (raw.empty()) {
+    detail::fail(" Problems reading Calibration File for RX6 Instrument", name, 1);
+    return;
+  }
+  f.n = static_cast<int32_t>(raw.size());
+  f.lines.resize(f.n);
+  for (int l = 1; l <= f.n; ++l) f.lines(l) = std::move(raw[static_cast<std::size_t>(l - 1)]);
   set_sizes(cal, "RX6", 1600, 1, true);
   int l = 2, bad = 0;
   std::size_t at = 0;
   if (!free_reals(f, l, at, 1600, cal.positions.data(), bad)) {
-    detail::fail(" Problem reading cell positions of RX6 detector", file_name, bad);
+    detail::fail(" Problem reading cell positions of RX6 detector", name, bad);
     return;
   }
   if (!free_reals(f, l, at, 1600, cal.efficiency.data(), bad)) {
-    detail::fail(" Problem reading efficiencies of RX6 detector", file_name, bad);
+    detail::fail(" Problem reading efficiencies of RX6 detector", name, bad);
     return;
   }
   mark_negative_inactive(cal);
