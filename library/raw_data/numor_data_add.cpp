@@ -134,7 +134,10 @@ void merge_series(std::vector<Series>& series, const Range& range, const Numor_P
     for (const Series& s : series) {
       if (!(s.lo <= x && x <= s.hi)) continue;
       const int ns = static_cast<int>(s.search.size());
-      const int j = mg::locate_r(rt::View1<const float>(s.search.data(), ns), ns, x);
+      // The cell j with search(j) <= x < search(j + 1): locate_r gives the
+      // interval below a point that x meets exactly.
+      int j = mg::locate_r(rt::View1<const float>(s.search.data(), ns), ns, x);
+      if (j >= 1 && j < ns && s.search[static_cast<std::size_t>(j)] == x) ++j;
       if (j < 1 || j > ns || !s.searched[static_cast<std::size_t>(j - 1)]) continue;
       const int np = static_cast<int>(s.x.size());
       float v = 0.0f;
