@@ -152,8 +152,9 @@ TEST(NumorDataCalibration, Refusals) {
     nd::read_calibration_file(c.file, c.instrument, cal);
     EXPECT_TRUE(nd::err_numor_data) << c.file;
     EXPECT_EQ(message(), c.message) << c.file;
-    if (c.instrument != "QM7" && c.instrument != "u7x")
+    if (c.instrument != "QM7" && c.instrument != "u7x") {
       EXPECT_NE(nd::err_numor_data_where.find(c.file), std::string::npos) << c.file;
+    }
   }
 }
 

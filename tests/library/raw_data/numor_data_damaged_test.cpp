@@ -89,7 +89,7 @@ TEST(NumorDataDamaged, ReadersAndAddersRefuseOrRead) {
   Stream r{0x9e3779b97f4a7c15ull};
   int refused = 0, read = 0;
   for (const auto& src : sources) {
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 3000; ++round) {
       nt::Numor_Writer w;
       w.lines = src.numor.lines;
       for (int k = 0, m = 1 + r.below(3); k < m; ++k) w.lines = damaged(w.lines, r);

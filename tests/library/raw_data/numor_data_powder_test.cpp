@@ -106,7 +106,9 @@ TEST(NumorDataPowder, Qm7Layouts) {
         EXPECT_EQ(num.header_ints[0], 25);
       } else {
         EXPECT_EQ(num.counts.allocated(), !only);
-        if (!only) EXPECT_EQ(num.counts(100, 1), 1000.0f);
+        if (!only) {
+          EXPECT_EQ(num.counts(100, 1), 1000.0f);
+        }
         EXPECT_EQ(num.header_ints[0], 88);
       }
     }
@@ -217,7 +219,9 @@ TEST(NumorDataPowder, BadInput) {
     nd::load_powder_numor(c.file, c.instrument, num);
     EXPECT_TRUE(nd::err_numor_data) << c.file;
     EXPECT_EQ(message(), c.message) << c.file;
-    if (!c.where.empty()) EXPECT_NE(nd::err_numor_data_where.find(c.where), std::string::npos) << c.file;
+    if (!c.where.empty()) {
+      EXPECT_NE(nd::err_numor_data_where.find(c.where), std::string::npos) << c.file;
+    }
   }
   // Blank arguments: nothing, no error.
   nd::Numor_Powder_Type num;

@@ -51,7 +51,9 @@ TEST(NumorDataRecords, InitialiserSizes) {
     EXPECT_EQ(p.frame_values.cols(), c.fv_cols);
     EXPECT_EQ(p.counts.rows(), c.c_rows);
     EXPECT_EQ(p.counts.cols(), c.c_cols);
-    if (p.counts.allocated()) EXPECT_EQ(p.counts(c.c_rows, c.c_cols), 0.0f);
+    if (p.counts.allocated()) {
+      EXPECT_EQ(p.counts(c.c_rows, c.c_cols), 0.0f);
+    }
   }
 }
 
@@ -101,7 +103,9 @@ TEST(NumorDataRecords, CheckNumorFile) {
     EXPECT_EQ(message(), c.message);
     EXPECT_EQ(h, c.header) << c.file;
     EXPECT_EQ(f, c.frame) << c.file;
-    if (!c.message.empty()) EXPECT_NE(nd::err_numor_data_where.find(c.file), std::string::npos);
+    if (!c.message.empty()) {
+      EXPECT_NE(nd::err_numor_data_where.find(c.file), std::string::npos);
+    }
   }
   // Already open: rewound and read on its own unit.
   const int unit = rt::unit_of_file("check_ok");
