@@ -17,9 +17,14 @@ void init_err_numor_data() {
   err_numor_data_where.clear();
 }
 
-void init_powder_numor(Numor_Powder_Type& num, std::optional<int32_t> n_angles, std::optional<int32_t> n_pixels,
-                       std::optional<int32_t> n_frames) {
-  num = Numor_Powder_Type{};
+namespace {
+
+// The initialisers' common part: texts blank, the sizes given (0 when
+// absent), the tables the sizes allow, zero filled.
+template <class Numor>
+void init_numor(Numor& num, std::optional<int32_t> n_angles, std::optional<int32_t> n_pixels,
+                std::optional<int32_t> n_frames) {
+  num = Numor{};
   num.header = "";
   num.instrument = "";
   num.title = "";
@@ -31,19 +36,17 @@ void init_powder_numor(Numor_Powder_Type& num, std::optional<int32_t> n_angles, 
   if (n_frames && n_pixels && *n_frames > 0 && *n_pixels > 0) num.counts.resize(*n_pixels, *n_frames, 0.0f);
 }
 
+}  // namespace
+
+void init_powder_numor(Numor_Powder_Type& num, std::optional<int32_t> n_angles, std::optional<int32_t> n_pixels,
+                       std::optional<int32_t> n_frames) {
+  init_numor(num, n_angles, n_pixels, n_frames);
+}
+
 void init_sxtal_numor(Numor_Sxtal_Type& num, std::optional<int32_t> n_angles, std::optional<int32_t> n_pixels,
                       std::optional<int32_t> n_frames) {
-  num = Numor_Sxtal_Type{};
+  init_numor(num, n_angles, n_pixels, n_frames);
   num.file_name = "";
-  num.header = "";
-  num.instrument = "";
-  num.title = "";
-  num.scan_type = "";
-  num.n_frames = n_frames.value_or(0);
-  num.n_pixels = n_pixels.value_or(0);
-  num.n_angles = n_angles.value_or(0);
-  if (n_frames && n_angles && *n_frames > 0 && *n_angles > 0) num.frame_values.resize(*n_angles, *n_frames, 0.0f);
-  if (n_frames && n_pixels && *n_frames > 0 && *n_pixels > 0) num.counts.resize(*n_pixels, *n_frames, 0.0f);
 }
 
 namespace {

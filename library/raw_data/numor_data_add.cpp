@@ -38,6 +38,16 @@ std::string pattern_title(const Numor_Powder_Type& num) {
 
 void clear_pattern(Diffraction_Pattern& pat) { pat = Diffraction_Pattern{}; }
 
+// ymin and ymax over y(1 .. npts).
+void set_y_range(Diffraction_Pattern& pat) {
+  pat.ymin = std::numeric_limits<float>::max();
+  pat.ymax = -std::numeric_limits<float>::max();
+  for (int i = 1; i <= pat.npts; ++i) {
+    pat.ymin = std::min(pat.ymin, pat.y(i));
+    pat.ymax = std::max(pat.ymax, pat.y(i));
+  }
+}
+
 // Positions of the active numors among list(1 .. n), in list order.
 std::vector<int> active_index(rt::View1<const bool> flags, int32_t n) {
   std::vector<int> ind;
@@ -102,6 +112,8 @@ struct Range {
 
 void merge_series(std::vector<Series>& series, const Range& range, const Numor_Powder_Type& first, float step,
                   float norm, float time, std::string_view instr, Diffraction_Pattern& pat) {
+  // The notes of the series left out stay in the where-text on success.
+  const std::string notes = err_numor_data_where;
   const float xmin = range.xmin, xmax = range.xmax;
   if (!(xmax >= xmin)) {
     detail::fail(" No series of two or more points to merge");
@@ -157,12 +169,8 @@ void merge_series(std::vector<Series>& series, const Range& range, const Numor_P
       pat.n_contrib(i) = 0;
     }
   }
-  pat.ymin = std::numeric_limits<float>::max();
-  pat.ymax = -std::numeric_limits<float>::max();
-  for (int i = 1; i <= npts; ++i) {
-    pat.ymin = std::min(pat.ymin, pat.y(i));
-    pat.ymax = std::max(pat.ymax, pat.y(i));
-  }
+  set_y_range(pat);
+  err_numor_data_where = notes;
 }
 
 // Series of fewer than two points are left out; the where-text names them.
@@ -224,12 +232,7 @@ void psd_numor_to_pattern(const Numor_Powder_Type& num, Diffraction_Pattern& pat
       detail::fail(" The numor's monitor is not positive: no normalisation." + numor_note(num.numor));
     }
   }
-  pat.ymin = std::numeric_limits<float>::max();
-  pat.ymax = -std::numeric_limits<float>::max();
-  for (int i = 1; i <= n; ++i) {
-    pat.ymin = std::min(pat.ymin, pat.y(i));
-    pat.ymax = std::max(pat.ymax, pat.y(i));
-  }
+  set_y_range(pat);
 }
 
 void sum_psd_numors(rt::View1<const Numor_Powder_Type> list, int32_t n, rt::View1<const bool> active_flags,
@@ -360,9 +363,7 @@ void add_numors_step_scan(rt::View1<const Numor_Powder_Type> list, int32_t n, rt
     }
   }
   const float step = std::abs(first.frame_values(3, 1) - first.frame_values(3, 2));
-  const std::string notes = err_numor_data_where;
   merge_series(series, range, first, step, norm, time, "VK3", pat);
-  if (!err_numor_data) err_numor_data_where = notes;
 }
 
 void add_numors_banks(rt::View1<const Numor_Powder_Type> list, int32_t n, rt::View1<const bool> active_flags,
@@ -430,9 +431,7 @@ void add_numors_banks(rt::View1<const Numor_Powder_Type> list, int32_t n, rt::Vi
       series.push_back(std::move(s));
     }
   }
-  const std::string notes = err_numor_data_where;
   merge_series(series, range, first, 0.125f, norm, time, "U7", pat);
-  if (!err_numor_data) err_numor_data_where = notes;
 }
 
 void numors_to_pattern(rt::View1<const Numor_Powder_Type> list, int32_t n, rt::View1<const bool> active_flags,
@@ -440,15 +439,8 @@ void numors_to_pattern(rt::View1<const Numor_Powder_Type> list, int32_t n, rt::V
                        const Detector_Calibration_Type* calibration) {
   clear_pattern(pat);
   init_err_numor_data();
-  if (n < 1) {
-    detail::fail(" Number of Numors in the List was zero!");
-    return;
-  }
-  const std::vector<int> ind = active_index(active_flags, n);
-  if (ind.empty()) {
-    detail::fail(" Number of active Numors in the List was zero!");
-    return;
-  }
+  std::vector<int> ind;
+  if (!check_list(n, active_flags, ind)) return;
   std::string name(list(ind.front()).instrument);
   std::replace(name.begin(), name.end(), '\0', ' ');
   const std::string key = detail::instrument_key(name);

@@ -47,6 +47,14 @@ bool count_line(rt::View1<const std::string> lines, int32_t first, int32_t (&c)[
 bool text_lines(rt::View1<const std::string> lines, int32_t first, int32_t last, int32_t nt, bool check,
                 std::string_view message) {
   if (nt < 1) return true;
+  // More text lines than the numor holds: the block is cut short (nothing
+  // is taken for lines that are not there).
+  if (nt > lines.size() - first - 1) {
+    n_block_text = nt;
+    detail::fail(check ? message : " The block holds fewer values than its count line announces", current_file,
+                 lines.size() + 1);
+    return false;
+  }
   block_text.resize(nt, std::string(80, ' '));
   n_block_text = nt;
   for (int i = 1; i <= nt; ++i) {
@@ -69,19 +77,28 @@ bool data_lines(rt::View1<const std::string> lines, int32_t first, int32_t last,
                 rt::Array1<T>& values, int32_t& count, Read read) {
   count = nv;
   if (nv < 1) return true;
-  values.resize(nv, T(0));
   const int full = (nv + k - 1) / k;
+  const int end = std::min(last, lines.size());
+  if (end - (first + std::max(nt, 0) + 1) < full) {
+    // Cut short: the values there are stored, the places not read stay 0
+    // (the table is sized by the lines the block holds, not by a count
+    // that may be any number).
+    const int lines_there = std::max(end - (first + std::max(nt, 0) + 1), 0);
+    values.resize(static_cast<int>(std::min<std::int64_t>(nv, std::int64_t{k} * lines_there + k)), T(0));
+    count = values.size();
+  } else {
+    values.resize(nv, T(0));
+  }
   const int remainder = nv - k * (full - 1);
   int next = 1;
   T v[10];
-  const int end = std::min(last, lines.size());
   for (int l = first + std::max(nt, 0) + 2; l <= end; ++l) {
     if (!read(lines(l), v)) {
       detail::fail(" A value of the block is not a finite number", current_file, l);
       return false;
     }
     const int take = l == last ? remainder : k;
-    for (int j = 0; j < take && next <= nv; ++j) values(next++) = v[j];
+    for (int j = 0; j < take && next <= values.size(); ++j) values(next++) = v[j];
   }
   // A block cut short: the values read stay, the places not read are 0.
   if (end - (first + std::max(nt, 0) + 1) < full) {
@@ -172,7 +189,7 @@ void read_f_block(rt::View1<const std::string> lines, int32_t first, int32_t las
   if (!start_block(lines, first, 4)) return;
   int32_t c[10];
   if (!count_line(lines, first, c)) return;
-  text_lines(lines, first, last, c[1], false, {});
+  if (!text_lines(lines, first, last, c[1], false, {})) return;
   data_lines(lines, first, last, c[1], c[0], 5, block_reals, n_block_reals,
              [](std::string_view l, float* v) { return detail::real_fields(l, 5, v); });
 }
@@ -184,7 +201,7 @@ void read_i_block(rt::View1<const std::string> lines, int32_t first, int32_t las
   if (!start_block(lines, first, 5)) return;
   int32_t c[10];
   if (!count_line(lines, first, c)) return;
-  text_lines(lines, first, last, c[1], false, {});
+  if (!text_lines(lines, first, last, c[1], false, {})) return;
   data_lines(lines, first, last, c[1], c[0], 10, block_ints, n_block_ints,
              [](std::string_view l, int32_t* v) { return detail::int_fields(l, 8, 10, v); });
 }
@@ -196,7 +213,7 @@ void read_j_block(rt::View1<const std::string> lines, int32_t first, int32_t las
   if (!start_block(lines, first, 6)) return;
   int32_t c[10];
   if (!count_line(lines, first, c)) return;
-  text_lines(lines, first, last, c[1], false, {});
+  if (!text_lines(lines, first, last, c[1], false, {})) return;
   data_lines(lines, first, last, c[1], c[0], 8, block_ints, n_block_ints,
              [](std::string_view l, int32_t* v) { return detail::int_fields(l, 10, 8, v); });
 }

@@ -55,12 +55,7 @@ void compare(const nd::Diffraction_Pattern& pat, const std::string& input) {
 TEST(NumorDataAddOracle, Vk3StepScans) {
   for (bool calibrated : {false, true}) {
     std::vector<nd::Numor_Powder_Type> list(2);
-    nd::Detector_Calibration_Type cal;
-    cal.n_detectors = 25;
-    cal.n_cells = 1;
-    cal.positions.resize(25, 0.0f);
-    cal.efficiency.resize(1, 25, 1.0f);
-    cal.active.resize(1, 25, 1);
+    nd::Detector_Calibration_Type cal = klvr_numor_test::plain_calibration(25, 1);
     std::string text = "vk3 2 25 " + std::string(calibrated ? "12000 1" : "0 0") + "\n";
     if (calibrated) {
       std::string p = "positions", e = "effic", a = "active";
@@ -108,12 +103,7 @@ TEST(NumorDataAddOracle, U7Banks) {
     std::optional<int32_t> bank;
   } cases[] = {{false, std::nullopt}, {true, std::nullopt}, {true, 3}};
   for (const auto& c : cases) {
-    nd::Detector_Calibration_Type cal;
-    cal.n_detectors = 9;
-    cal.n_cells = 64;
-    cal.positions.resize(9, 0.0f);
-    cal.efficiency.resize(64, 9, 1.0f);
-    cal.active.resize(64, 9, 1);
+    nd::Detector_Calibration_Type cal = klvr_numor_test::plain_calibration(9, 64);
     std::string text = "u7 2 0 " + std::string(c.calibrated ? "1 " : "0 ") + std::to_string(c.bank.value_or(0)) + "\n";
     if (c.calibrated) {
       std::string p = "positions";

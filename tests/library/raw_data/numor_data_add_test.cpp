@@ -200,13 +200,7 @@ TEST(NumorDataAdd, Vk3GaussianCentre) {
 TEST(NumorDataAdd, Vk3CalibratedVariance) {
   // Calibration: positions 0, efficiencies 1. With norm_monitor ten times
   // the frame monitor, v = 10 c and its variance c (N/M)^2 = 100 c.
-  nd::Detector_Calibration_Type cal;
-  cal.instrument = "VK3";
-  cal.n_detectors = 25;
-  cal.n_cells = 1;
-  cal.positions.resize(25, 0.0f);
-  cal.efficiency.resize(1, 25, 1.0f);
-  cal.active.resize(1, 25, 1);
+  nd::Detector_Calibration_Type cal = klvr_numor_test::plain_calibration(25, 1);
   cal.active(1, 2) = 0;
   std::vector<nd::Numor_Powder_Type> list = {vk3(1, 25, 11, 20.0f, 0.1f, [](float) { return 50.0f; })};
   const bool on[] = {true};
@@ -284,12 +278,7 @@ TEST(NumorDataAdd, U7BanksGapsAndMonitors) {
     EXPECT_EQ(pat.n_contrib(i) > 0, in3) << pat.x(i);
   }
   // Cell 10 of bank 1 switched off: the point it brackets has no data.
-  nd::Detector_Calibration_Type cal;
-  cal.n_detectors = 9;
-  cal.n_cells = 64;
-  cal.positions.resize(9, 0.0f);
-  cal.efficiency.resize(64, 9, 1.0f);
-  cal.active.resize(64, 9, 1);
+  nd::Detector_Calibration_Type cal = klvr_numor_test::plain_calibration(9, 64);
   cal.active(10, 1) = 0;
   std::vector<nd::Numor_Powder_Type> one = {list[0]};
   nd::add_numors_banks(view(one), 1, flags(on, 1), pat, std::nullopt, std::nullopt, &cal);

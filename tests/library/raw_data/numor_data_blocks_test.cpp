@@ -125,12 +125,11 @@ TEST(NumorDataBlocks, ValueBlocks) {
 TEST(NumorDataBlocks, FieldRules) {
   // "1600 0" inside the first 8 columns reads 16000 (blanks ignored); a
   // real without a point has eight implied decimals.
-  Held h(std::vector<std::string>{"IIIIIIIIII", "  1600 0       1", "  text", "       5", "FFFFFFFFFF",
-                                  "       3       0", "      12345678.0      1234567800     -2.5000E+01"});
-  nd::read_i_block(h.view(), 1, 4);
-  EXPECT_EQ(nd::n_block_ints, 16000);
-  EXPECT_EQ(nd::block_ints(1), 5);
-  EXPECT_EQ(nd::block_ints(16000), 0);
+  Held h(std::vector<std::string>{"RRRRRRRRRR", "  1600 0       0", "", "", "FFFFFFFFFF", "       3       0",
+                                  "      12345678.0      1234567800     -2.5000E+01"});
+  int32_t numor = 0, third = 0;
+  nd::read_r_block(h.view(), 1, 4, numor, third);
+  EXPECT_EQ(numor, 16000);
   nd::read_f_block(h.view(), 5, 7);
   ASSERT_EQ(nd::n_block_reals, 3);
   EXPECT_FLOAT_EQ(nd::block_reals(1), 12345678.0f);

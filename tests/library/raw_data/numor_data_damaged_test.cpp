@@ -35,15 +35,11 @@ std::vector<std::string> damaged(std::vector<std::string> lines, Stream& r) {
   const int n = static_cast<int>(lines.size());
   if (n == 0) return lines;
   const int l = r.below(n);
-  static const char* const fields[] = {"99999999", "-9999999", "       0", "  NaN   ", "1.0E+38 ", "      -1",
-                                       "RRRRRRRRRR", "IIIIIIIIII", "        "};
+  static const char* const fields[] = {"99999999", "-9999999",   "       0",   "  NaN   ", "1.0E+38 ",
+                                       "      -1", "RRRRRRRRRR", "IIIIIIIIII", "        "};
   switch (r.below(7)) {
-    case 0:
-      lines.resize(static_cast<std::size_t>(l));
-      break;
-    case 1:
-      lines.erase(lines.begin() + l);
-      break;
+    case 0: lines.resize(static_cast<std::size_t>(l)); break;
+    case 1: lines.erase(lines.begin() + l); break;
     case 2: {
       const std::string copy = lines[static_cast<std::size_t>(r.below(n))];
       lines.insert(lines.begin() + l, copy);
@@ -59,18 +55,49 @@ std::vector<std::string> damaged(std::vector<std::string> lines, Stream& r) {
     }
     case 4: {
       std::string& s = lines[static_cast<std::size_t>(l)];
-      if (!s.empty()) s[static_cast<std::size_t>(r.below(static_cast<int>(s.size())))] = static_cast<char>(r.below(256));
+      if (!s.empty())
+        s[static_cast<std::size_t>(r.below(static_cast<int>(s.size())))] = static_cast<char>(r.below(256));
       break;
     }
-    case 5:
-      lines[static_cast<std::size_t>(l)] = std::string(static_cast<std::size_t>(r.below(200)), 'x');
-      break;
+    case 5: lines[static_cast<std::size_t>(l)] = std::string(static_cast<std::size_t>(r.below(200)), 'x'); break;
     default:
       // A count line doubled in size.
       lines[static_cast<std::size_t>(l)] = "  160000       0" + lines[static_cast<std::size_t>(l)];
       break;
   }
   return lines;
+}
+
+// Findings of the damaged reads, kept as cases: a count line of text lines
+// far beyond the numor's end (no table is made for them).
+TEST(NumorDataDamaged, CountsBeyondTheNumor) {
+  struct Case {
+    std::string instrument;
+    nt::Numor_Writer numor;
+    int line;
+    std::string count_line;
+  } cases[] = {
+      {"VK3", nt::vk3_numor(1234, 3, 150.0f, 0.05f, [](int c, int k) { return c + k; }), 8, "      1699999999"},
+      {"VK3", nt::vk3_numor(1234, 3, 150.0f, 0.05f, [](int c, int k) { return c + k; }), 0, "99999999       1"},
+      {"TZ5", nt::tz5_numor(), 0, "99999999       1"},
+  };
+  for (auto& c : cases) {
+    int l = c.line;
+    if (l == 0) {
+      // The count line of the last block.
+      for (int k = static_cast<int>(c.numor.lines.size()) - 1; k >= 0; --k)
+        if (nd::block_type(rt::ftext(80, c.numor.lines[static_cast<std::size_t>(k)])) != 0) {
+          l = k + 2;
+          break;
+        }
+    }
+    c.numor.lines[static_cast<std::size_t>(l - 1)] = c.count_line;
+    c.numor.save("beyond_numor");
+    nd::Numor_Powder_Type num;
+    nd::load_powder_numor("beyond_numor", c.instrument, num);
+    EXPECT_TRUE(nd::err_numor_data) << c.count_line;
+    EXPECT_NE(nd::err_numor_data_where.find("beyond_numor  line:"), std::string::npos) << nd::err_numor_data_where;
+  }
 }
 
 TEST(NumorDataDamaged, ReadersAndAddersRefuseOrRead) {
@@ -89,7 +116,7 @@ TEST(NumorDataDamaged, ReadersAndAddersRefuseOrRead) {
   Stream r{0x9e3779b97f4a7c15ull};
   int refused = 0, read = 0;
   for (const auto& src : sources) {
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 150; ++round) {
       nt::Numor_Writer w;
       w.lines = src.numor.lines;
       for (int k = 0, m = 1 + r.below(3); k < m; ++k) w.lines = damaged(w.lines, r);

@@ -226,4 +226,16 @@ Numor_Writer u7_numor(int numor, float monitor, float first_angle, Fn count, int
   return w;
 }
 
+// A calibration that changes nothing: positions 0, efficiencies 1, every
+// cell in use.
+inline nd::Detector_Calibration_Type plain_calibration(int detectors, int cells) {
+  nd::Detector_Calibration_Type cal;
+  cal.n_detectors = detectors;
+  cal.n_cells = cells;
+  cal.positions.resize(detectors, 0.0f);
+  cal.efficiency.resize(cells, detectors, 1.0f);
+  cal.active.resize(cells, detectors, 1);
+  return cal;
+}
+
 }  // namespace klvr_numor_test
