@@ -193,7 +193,7 @@ double window_pairs() {
   const int maxreflx = run_dimensions.maxreflx;
   double pairs = 0.0;
   for (int p = 1; p <= run_dimensions.npatt; ++p)
-    for (int i = 1; i <= pattern_input.npts[static_cast<std::size_t>(p - 1)]; ++i) {
+    for (int i = 1; i <= pattern_input.npts(p); ++i) {
       const std::int32_t k = kr(i, p);
       if (k == maxreflx) continue;
       const int first = k % maxreflx, last = (k / maxreflx) % maxreflx;
@@ -212,8 +212,8 @@ int usable_cores() {
 void set_work_counters(benchmark::State& state, double seconds_per_cycle) {
   double points = 0.0, refl = 0.0;
   for (int p = 1; p <= run_dimensions.npatt; ++p) {
-    points += pattern_input.npts[static_cast<std::size_t>(p - 1)];
-    refl += reflection_phases.nrefl[0][static_cast<std::size_t>(p - 1)];
+    points += pattern_input.npts(p);
+    refl += reflection_phases.nrefl(1)(p);
   }
   state.counters["params"] = run_control.nref_par;
   state.counters["points"] = points;
@@ -350,13 +350,12 @@ void write_pbso4() {
   write_text("pbso4.pcr", pbso4_control_file(false));
   set_up_run("pbso4");
   for (int p = 1; p <= 2; ++p)
-    if (pattern_input.npts[static_cast<std::size_t>(p - 1)] != points_of(pbso4_patterns[p - 1]))
+    if (pattern_input.npts(p) != points_of(pbso4_patterns[p - 1]))
       fail("the PbSO4 patterns do not have the expected points");
   one_cycle();
   for (int p = 1; p <= 2; ++p) {
     double highest = 0.0;
-    for (int i = 1; i <= pattern_input.npts[static_cast<std::size_t>(p - 1)]; ++i)
-      highest = std::max(highest, static_cast<double>(yc(i, p)));
+    for (int i = 1; i <= pattern_input.npts(p); ++i) highest = std::max(highest, static_cast<double>(yc(i, p)));
     // A pattern without peaks well above the background would time nothing
     // of interest.
     if (highest < 1000.0) fail("a calculated PbSO4 pattern has no peaks");
@@ -445,7 +444,7 @@ void write_pbso4_neutron() {
   }
   write_text("pbso4_n7.pcr", npr7_control_file(npr7_start));
   set_up_run("pbso4_n7");
-  if (pattern_input.npts[0] != npr7_points || run_control.nref_par != npr7_refined)
+  if (pattern_input.npts(1) != npr7_points || run_control.nref_par != npr7_refined)
     fail("the PbSO4 neutron job does not have the expected points and parameters");
   rt::close_all_units();
 }

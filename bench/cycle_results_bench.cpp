@@ -21,15 +21,15 @@ void set_up(int n_refined) {
   run_dimensions.maxoverl = 8;
   deallocate_refinement_arrays();
   allocate_refinement_arrays();
-  run_dimensions.w_pat[0] = 1;
+  run_dimensions.w_pat(1) = 1;
   run_control.nph = 1;
   run_control.ncy = 5;
   run_control.sho = 1;
   run_control.nref_par = n_refined;
-  phase_control.ph_contr[0][0] = 1;
-  phase_control.laue[0] = 14;
+  phase_control.ph_contr(1)(1) = 1;
+  phase_control.laue(1) = 14;
   for (int s = 6; s <= 8; ++s) phase_pattern_parameters.value(1, s, 1) = 0.04f;
-  phase_pattern_state.cell_parameters[0][0] = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
+  phase_pattern_state.cell_parameters(1)(1) = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
   int n = 0;
   for (int s = 12; s <= 800 && n < n_refined / 2; s += 2) {
     ++n;

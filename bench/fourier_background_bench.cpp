@@ -24,14 +24,14 @@ void set_up(int npts) {
   run_dimensions.maxoverl = 8;
   deallocate_refinement_arrays();
   allocate_refinement_arrays();
-  pattern_input.npts[0] = npts;
-  pattern_input.const_step[0] = 1;
-  pattern_control.thmin[0] = 5.0f;
-  pattern_control.step[0] = 0.02f;
-  pattern_control.nex[0] = 1;
+  pattern_input.npts(1) = npts;
+  pattern_input.const_step(1) = 1;
+  pattern_control.thmin(1) = 5.0f;
+  pattern_control.step(1) = 0.02f;
+  pattern_control.nex(1) = 1;
   control_file_head.exc_low(1, 1) = 0.0f;
   control_file_head.exc_high(1, 1) = 6.0f;
-  pattern_blocks.fourier_window[0] = 20.0f;
+  pattern_blocks.fourier_window(1) = 20.0f;
   for (int i = 1; i <= npts; ++i) {
     const float x = static_cast<float>(i) / static_cast<float>(npts);
     bk(i, 1) = 100.0f;

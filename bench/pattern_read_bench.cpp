@@ -54,9 +54,9 @@ void start(int instr, const char* name) {
   run_dimensions.maxpoint = points;
   deallocate_refinement_arrays();
   allocate_refinement_arrays();
-  run_identity.data_file_name[0] = rt::ftext(512, (dir / name).string());
-  run_identity.data_file_ext[0] = rt::ftext(6, ".dat");
-  control_file_head.ins[0] = instr;
+  run_identity.data_file_name(1) = rt::ftext(512, (dir / name).string());
+  run_identity.data_file_ext(1) = rt::ftext(6, ".dat");
+  control_file_head.ins(1) = instr;
   rt::OpenOptions o;
   o.status = rt::OpenStatus::replace;
   o.action = rt::OpenAction::write;
@@ -70,9 +70,9 @@ void read_layout(benchmark::State& state, int instr, const char* name) {
   start(instr, name);
   for (auto _ : state) {
     read_pattern_data(1);
-    benchmark::DoNotOptimize(pattern_input.npts[0]);
+    benchmark::DoNotOptimize(pattern_input.npts(1));
   }
-  if (pattern_input.npts[0] != points) state.SkipWithError("wrong point count");
+  if (pattern_input.npts(1) != points) state.SkipWithError("wrong point count");
   state.counters["points/s"] = benchmark::Counter(static_cast<double>(points) * static_cast<double>(state.iterations()),
                                                   benchmark::Counter::kIsRate);
   rt::close_all_units();

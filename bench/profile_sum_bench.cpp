@@ -33,25 +33,25 @@ void set_up(int code, int n_refined) {
   reset_profile_state();
   run_control.nph = 1;
   run_control.nref_par = 0;
-  pattern_control.uni[0] = 0;
-  pattern_control.lambda1[0] = 1.5406f;
-  pattern_control.wdt[0] = 8.0f;
-  pattern_control.asylim[0] = 40.0f;
-  pattern_control.thmin[0] = 20.0f;
-  pattern_control.step[0] = 0.02f;
-  pattern_control.thmax[0] = 20.0f + 0.02f * (npts - 1);
-  control_file_head.w_pat[0] = 1.0f;
-  pattern_input.npts[0] = npts;
-  pattern_input.const_step[0] = 1;
+  pattern_control.uni(1) = 0;
+  pattern_control.lambda1(1) = 1.5406f;
+  pattern_control.wdt(1) = 8.0f;
+  pattern_control.asylim(1) = 40.0f;
+  pattern_control.thmin(1) = 20.0f;
+  pattern_control.step(1) = 0.02f;
+  pattern_control.thmax(1) = 20.0f + 0.02f * (npts - 1);
+  control_file_head.w_pat(1) = 1.0f;
+  pattern_input.npts(1) = npts;
+  pattern_input.const_step(1) = 1;
   for (int i = 1; i <= npts; ++i) {
     txv(i, 1) = 20.0f + 0.02f * static_cast<float>(i - 1);
     y(i, 1) = 100.0f;
     var(i, 1) = 100.0f;
   }
-  phase_control.jbt[0] = 2;
-  phase_control.ph_contr[0][0] = 1;
-  phase_state.npr[0][0] = code;
-  reflection_phases.nrefl[0][0] = nref;
+  phase_control.jbt(1) = 2;
+  phase_control.ph_contr(1)(1) = 1;
+  phase_state.npr(1)(1) = code;
+  reflection_phases.nrefl(1)(1) = nref;
   auto pp = [](int s) -> float& { return phase_pattern_parameters.value(1, s, 1); };
   for (int s = 6; s <= 8; ++s) pp(s) = 1.0f / (11.0f * 11.0f);
   pp(1) = 1.0f;
@@ -94,9 +94,9 @@ void profile_sum(benchmark::State& state) {
     for (int i = 1; i <= npts; ++i) {
       const int k = kr(i, 1);
       if (k == mx) continue;
-      sweep_state.sweep_first[0] = k % mx;
-      sweep_state.sweep_last[0] = k / mx % mx;
-      if (sweep_state.sweep_first[0] != 0) items += sweep_state.sweep_last[0] - sweep_state.sweep_first[0] + 1;
+      sweep_state.sweep_first(1) = k % mx;
+      sweep_state.sweep_last(1) = k / mx % mx;
+      if (sweep_state.sweep_first(1) != 0) items += sweep_state.sweep_last(1) - sweep_state.sweep_first(1) + 1;
       int ii = i;
       profile_sum_cw(ii, 1, txv(i, 1));
     }

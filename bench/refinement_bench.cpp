@@ -66,7 +66,7 @@ using namespace refinement_bench;
 double window_pairs() {
   const int maxreflx = run_dimensions.maxreflx;
   double pairs = 0.0;
-  for (int i = 1; i <= pattern_input.npts[0]; ++i) {
+  for (int i = 1; i <= pattern_input.npts(1); ++i) {
     const std::int32_t k = kr(i, 1);
     if (k == maxreflx) continue;
     const int first = k % maxreflx, last = (k / maxreflx) % maxreflx;
@@ -76,12 +76,12 @@ double window_pairs() {
 }
 
 void set_counters(benchmark::State& state, bool windows) {
-  const double refl = reflection_phases.nrefl[0][0];
+  const double refl = reflection_phases.nrefl(1)(1);
   state.counters["params"] = run_control.nref_par;
-  state.counters["points"] = pattern_input.npts[0];
+  state.counters["points"] = pattern_input.npts(1);
   state.counters["reflections"] = refl;
   if (windows) state.counters["points_x_refl"] = window_pairs();
-  state.counters["sf_terms"] = refl * phase_control.nat[0] * phase_control.nsym[0];
+  state.counters["sf_terms"] = refl * phase_control.nat(1) * phase_control.nsym(1);
 }
 
 void BM_RunSetUp_NaCl(benchmark::State& state) {

@@ -42,18 +42,18 @@ void start(int npatt) {
   opt.status = rt::OpenStatus::scratch;
   rt::open_unit(7, "", opt);
   klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(20.0f, 25.0f, 30.0f), rt::Vec3<float>(90.0f, 100.0f, 90.0f),
-                                         phase_cells[0]);
-  klvr_crystallographic_symmetry::set_spacegroup("P 1 21/c 1", phase_space_groups[0]);
+                                         phase_cells(1));
+  klvr_crystallographic_symmetry::set_spacegroup("P 1 21/c 1", phase_space_groups(1));
   auto& pc = pattern_control;
-  pc.uni[0] = 0;
-  pc.job[0] = 0;
-  pc.lambda1[0] = 0.5f;
-  pc.lambda2[0] = 0.0f;
-  pc.thmin[0] = 2.0f;
-  pc.thmax[0] = 59.0f;
-  pc.step[0] = 0.01f;
-  pc.wdt[0] = 4.0f;
-  reflection_phases.npr[0][0] = 5;
+  pc.uni(1) = 0;
+  pc.job(1) = 0;
+  pc.lambda1(1) = 0.5f;
+  pc.lambda2(1) = 0.0f;
+  pc.thmin(1) = 2.0f;
+  pc.thmax(1) = 59.0f;
+  pc.step(1) = 0.01f;
+  pc.wdt(1) = 4.0f;
+  reflection_phases.npr(1)(1) = 5;
   phase_pattern_parameters.value(1, 5, 1) = 0.001f;
 }
 
@@ -61,9 +61,9 @@ void BM_GenerateLargeCell(benchmark::State& state) {
   start(1);
   int n = 0;
   for (auto _ : state) {
-    reflection_phases.nrefl[0][0] = 0;
+    reflection_phases.nrefl(1)(1) = 0;
     generate_reflections(1, max_reflx, 1);
-    n = reflection_phases.nrefl[0][0];
+    n = reflection_phases.nrefl(1)(1);
     benchmark::DoNotOptimize(n);
   }
   state.counters["reflections"] = n;
@@ -74,7 +74,7 @@ BENCHMARK(BM_GenerateLargeCell)->Unit(benchmark::kMillisecond);
 void BM_SortScrambled(benchmark::State& state) {
   start(1);
   generate_reflections(1, max_reflx, 1);
-  const int n = reflection_phases.nrefl[0][0];
+  const int n = reflection_phases.nrefl(1)(1);
   std::vector<float> keys(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) keys[static_cast<std::size_t>(i)] = refs_at(i + 1, 2, 1);
   std::mt19937 gen(7);
@@ -94,17 +94,17 @@ BENCHMARK(BM_SortScrambled)->Unit(benchmark::kMillisecond);
 void BM_SortTwoPhasesCode1000(benchmark::State& state) {
   start(1);
   run_control.nph = 2;
-  pattern_control.thmax[0] = 45.0f;
+  pattern_control.thmax(1) = 45.0f;
   generate_reflections(1, max_reflx, 1);
-  const int n1 = reflection_phases.nrefl[0][0];
-  phase_cells[1] = phase_cells[0];
-  phase_space_groups[1] = phase_space_groups[0];
-  reflection_phases.npr[1][0] = 5;
+  const int n1 = reflection_phases.nrefl(1)(1);
+  phase_cells(2) = phase_cells(1);
+  phase_space_groups(2) = phase_space_groups(1);
+  reflection_phases.npr(2)(1) = 5;
   phase_pattern_parameters.value(2, 5, 1) = 0.001f;
   klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(20.3f, 25.1f, 29.6f), rt::Vec3<float>(90.0f, 101.0f, 90.0f),
-                                         phase_cells[1]);
+                                         phase_cells(2));
   generate_reflections(1, max_reflx, 2);
-  const int n = n1 + reflection_phases.nrefl[1][0];
+  const int n = n1 + reflection_phases.nrefl(2)(1);
   std::vector<float> keys(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) keys[static_cast<std::size_t>(i)] = refs_at(i + 1, 2, 1);
   for (auto _ : state) {
@@ -119,8 +119,8 @@ BENCHMARK(BM_SortTwoPhasesCode1000)->Unit(benchmark::kMillisecond);
 
 void BM_LorentzFactor(benchmark::State& state) {
   start(1);
-  pattern_control.mur[0] = 0.6f;
-  pattern_control.iabscor[0] = 4;
+  pattern_control.mur(1) = 0.6f;
+  pattern_control.iabscor(1) = 4;
   float sum = 0.0f;
   int i = 0;
   for (auto _ : state) {
@@ -137,12 +137,12 @@ BENCHMARK(BM_LorentzFactor);
 
 void BM_PreferredOrientationMarchWithDerivatives(benchmark::State& state) {
   start(1);
-  pattern_control.nor[0] = 1;
+  pattern_control.nor(1) = 1;
   phase_pattern_parameters.value(1, 12, 1) = 0.8f;
   phase_pattern_parameters.number(1, 12, 1) = 1;
-  reflection_phases.texture[0][0][0].p = rt::Vec3<float>(0.0f, 0.0f, 1.0f);
+  reflection_phases.texture(1)(1)[0].p = rt::Vec3<float>(0.0f, 0.0f, 1.0f);
   run_control.nref_par = 3;
-  const auto& g = phase_cells[0].GR;
+  const auto& g = phase_cells(1).GR;
   int i = 0;
   float sum = 0.0f;
   for (auto _ : state) {

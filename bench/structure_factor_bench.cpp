@@ -55,13 +55,13 @@ void set_up(bool refined) {
     cs::read_xsym(ops[j], 1, r, rt::View1<float>(tr));
     int code = 0;
     cs::searchop(r, 1, 24, code);
-    t::phase_state.rot_code[0][j] = code;
-    t::phase_state.rot_trans[0][j] = {tr(1), tr(2), tr(3)};
+    t::phase_state.rot_code(1)[j] = code;
+    t::phase_state.rot_trans(1)[j] = {tr(1), tr(2), tr(3)};
   }
-  t::phase_control.nsym[0] = 4;
-  t::phase_control.cen[0] = 2;
-  t::phase_state.sym_factor[0] = 2.0f;
-  t::phase_state.sym_factor_sq[0] = 4;
+  t::phase_control.nsym(1) = 4;
+  t::phase_control.cen(1) = 2;
+  t::phase_state.sym_factor(1) = 2.0f;
+  t::phase_state.sym_factor_sq(1) = 4;
   // IT92 coefficients, f' and f'' (Cu K-alpha) of Pb, S, O.
   const std::array<std::array<float, 9>, 3> coef = {{
       {31.0617f, 0.6902f, 13.0637f, 2.3576f, 18.442f, 8.618f, 5.9696f, 47.2579f, 13.4118f},
@@ -98,7 +98,7 @@ void set_up(bool refined) {
     t::scattering_tables.nuclear(a, 1) = s.species;
   }
   t::run_control.nref_par = k;
-  t::phase_atoms_fixed[0] = false;
+  t::phase_atoms_fixed(1) = false;
   t::asfa.resize(2000, t::limits::npatt, 0.0f);
   t::bsfa.resize(2000, t::limits::npatt, 0.0f);
   t::fhasen.resize(2000, t::limits::npatt, 0.0f);

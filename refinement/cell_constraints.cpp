@@ -21,7 +21,7 @@ void number_from_counter(float& c, std::int32_t& counter) {
 }
 
 char unique_axis(int phase) {
-  const std::string_view s = phase_space_groups[static_cast<std::size_t>(phase - 1)].setting_code.view();
+  const std::string_view s = phase_space_groups(phase).setting_code.view();
   if (s.empty()) return ' ';
   return s[0] == '-' ? (s.size() > 1 ? s[1] : ' ') : s[0];
 }
@@ -35,7 +35,7 @@ void cell_constraints_by_system(std::int32_t phase, std::int32_t pattern, std::i
   for (int k = 0; k < 6; ++k) c[k] = &ppp.code(phase, slots::cell_a + k, pattern);
   auto& v = working_cell;  // a b c alpha beta gamma
   if (counter) number_from_counter(*c[0], *counter);
-  switch (phase_control.laue[static_cast<std::size_t>(phase - 1)]) {
+  switch (phase_control.laue(phase)) {
     case 2:
       switch (unique_axis(phase)) {
         case 'b':
@@ -103,9 +103,9 @@ void cell_constraints_by_system(std::int32_t phase, std::int32_t pattern, std::i
   working_metric(1, 2) = 2.0f * cell.GR(1, 2);
   working_metric(1, 3) = 2.0f * cell.GR(1, 3);
   working_metric(2, 3) = 2.0f * cell.GR(2, 3);
-  if (!phase_cell_set[static_cast<std::size_t>(phase - 1)]) {
-    phase_cells[static_cast<std::size_t>(phase - 1)] = cell;
-    phase_cell_set[static_cast<std::size_t>(phase - 1)] = true;
+  if (!phase_cell_set(phase)) {
+    phase_cells(phase) = cell;
+    phase_cell_set(phase) = true;
   }
 }
 

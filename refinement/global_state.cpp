@@ -67,9 +67,9 @@ void init_pattern_defaults() {
   run_control.eps = 0.1f;
   run_control.r_at = run_control.r_an = run_control.r_pr = run_control.r_gl = 1.0f;
   run_control.npat_range = 1;
-  pc.lambda1[0] = 1.54056f;
-  pc.lambda2[0] = 1.54439f;
-  pc.ratio_pair[0] = {1.0f, 0.5f};
+  pc.lambda1(1) = 1.54056f;
+  pc.lambda2(1) = 1.54439f;
+  pc.ratio_pair(1) = {1.0f, 0.5f};
 }
 
 void init_phase_symmetry_state() {
@@ -92,7 +92,7 @@ void init_phase_defaults() {
   for (auto& d : pp.dlim) d.fill(0.0f);
   for (auto& r : phase_control.ph_contr) r.fill(0);
   for (auto& r : phase_control.job_phase) r.fill(0);
-  phase_control.job_phase[0][0] = 2;
+  phase_control.job_phase(1)(1) = 2;
   auto& pc = pattern_control;
   std::fill(pc.corr_x.begin(), pc.corr_x.end(), 1.0f);
   std::fill(pc.corr_y.begin(), pc.corr_y.end(), 1.0f);

@@ -75,8 +75,8 @@ struct Refinable_Quantity {
 
 // The magnetic-domain record of phase p, or none.
 inline Magdom_Type* magnetic_domains_of(int phase) {
-  const int i = phase_control.magdom_index[static_cast<std::size_t>(phase - 1)];
-  return (i >= 1 && i <= static_cast<int>(magdom.size())) ? &magdom[static_cast<std::size_t>(i - 1)] : nullptr;
+  const int i = phase_control.magdom_index(phase);
+  return (i >= 1 && i <= static_cast<int>(magdom.size())) ? &magdom(i) : nullptr;
 }
 
 // ---- the families, one block at a time ----

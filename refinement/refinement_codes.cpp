@@ -22,7 +22,7 @@ namespace su = klvr_string_utilities;
 constexpr float deg = 3.14159265358979f / 180.0f;
 
 bool profile_matching(int phase) {
-  const int j = std::abs(phase_control.jbt[phase - 1]);
+  const int j = std::abs(phase_control.jbt(phase));
   return j == 2 || j == 3;
 }
 
@@ -63,7 +63,7 @@ using Quantity = Refinable_Quantity;
 
 void helix_moment_rule(int phase, int atom, const float cosines[3]) {
   auto& a = atom_parameters;
-  const int jbt = phase_control.jbt[phase - 1];
+  const int jbt = phase_control.jbt(phase);
   if (jbt == 1 && a.number(atom, 8) != 0) {
     const float rx = a.value(atom, 6), ry = a.value(atom, 7), rz = a.value(atom, 8);
     const float ix = a.value(atom, 9), iy = a.value(atom, 10);
@@ -168,26 +168,26 @@ void number_refined_parameters() {
   const bool nothing_refined = !run_control.aut && run_control.nref_par == 0;
   const int npat = run_patterns();
   int wsum = 0;
-  for (int p = 1; p <= npat; ++p) wsum += run_dimensions.w_pat[p - 1];
+  for (int p = 1; p <= npat; ++p) wsum += run_dimensions.w_pat(p);
   if (wsum < npat) run_control.aut = true;
   for (int ph = 1; ph <= limits::npht; ++ph) {
     bool idle = true;
     for (int p = 1; p <= npat; ++p)
-      if (phase_control.ph_contr[ph - 1][p - 1] + run_dimensions.w_pat[p - 1] == 2) idle = false;
-    phase_control.phase_idle[ph - 1] = idle;
+      if (phase_control.ph_contr(ph)(p) + run_dimensions.w_pat(p) == 2) idle = false;
+    phase_control.phase_idle(ph) = idle;
   }
 
   // The codewords are decoded in the naming order, a block at a time.
   Walk walk;
   bool walk_ended = false;
   for (int ph = 1; ph <= run_phases() && !walk_ended; ++ph) {
-    const bool idle = phase_control.phase_idle[ph - 1];
+    const bool idle = phase_control.phase_idle(ph);
     if (!profile_matching(ph)) {
       float cosines[3] = {0.0f, 0.0f, 0.0f};
-      if (phase_control.hel[ph - 1] == 1)
+      if (phase_control.hel(ph) == 1)
         for (int k = 0; k < 3; ++k)
           cosines[k] = std::cos(phase_pattern_parameters.value(ph, slots::cell_alpha + k, 1) * deg);
-      auto& lines = phase_control.atom_lines[ph - 1];
+      auto& lines = phase_control.atom_lines(ph);
       lines = 0;
       const int first = first_atom(ph);
       for (int i = first; i < first + atom_count(ph); ++i) {
@@ -205,9 +205,9 @@ void number_refined_parameters() {
           if (q.slot >= 9 && q.slot <= 11 && std::fabs(*q.value) >= 1.0e-9f) lines = std::max(lines, 2);
         });
         if (bad) break;  // the remaining atoms of this phase are skipped
-        if (phase_control.hel[ph - 1] == 1) helix_moment_rule(ph, i, cosines);
+        if (phase_control.hel(ph) == 1) helix_moment_rule(ph, i, cosines);
       }
-      if (std::abs(phase_control.jbt[ph - 1]) == 4) lines = 1;
+      if (std::abs(phase_control.jbt(ph)) == 4) lines = 1;
     }
     for_phase_kvectors(ph, [&](const Quantity& q) {
       if (walk_ended) return;
@@ -232,7 +232,7 @@ void number_refined_parameters() {
     }
   }
   for (int pat = 1; pat <= npat && !walk_ended; ++pat) {
-    const bool excluded = run_dimensions.w_pat[pat - 1] == 0;
+    const bool excluded = run_dimensions.w_pat(pat) == 0;
     auto step = [&](const Quantity& q) {
       if (walk_ended) return;
       if (excluded) *q.code = 0.0f;
@@ -267,13 +267,13 @@ void flag_phases_without_atom_codes() {
   for (int p = 1; p <= run_phases(); ++p) {
     bool refined = false;
     for_phase_atoms(p, [&](const Quantity& q) { refined = refined || q.number() != 0; });
-    const int jbt = std::abs(phase_control.jbt[p - 1]);
+    const int jbt = std::abs(phase_control.jbt(p));
     if (!refined && (jbt == 4 || jbt == 6)) {
-      const int furth = std::clamp(phase_control.furth[p - 1], 0, limits::mpar - 97);
+      const int furth = std::clamp(phase_control.furth(p), 0, limits::mpar - 97);
       for (int s = 98; s <= 97 + furth; ++s)
         if (phase_pattern_parameters.number(p, s, 1) != 0) refined = true;
     }
-    if (!refined) phase_control.no_atom_codes[p - 1] = true;
+    if (!refined) phase_control.no_atom_codes(p) = true;
   }
 }
 

@@ -75,9 +75,9 @@ void open_run_file(std::int32_t nopf, std::int32_t pattern, std::int32_t phase) 
   }
   const bool pattern_known = pattern >= 1 && pattern <= limits::npatt;
   const std::string C(rt::trim(run_identity.file_code));
-  const std::string D = pattern_known ? std::string(rt::trim(run_identity.data_file_name[pattern - 1])) : std::string();
+  const std::string D = pattern_known ? std::string(rt::trim(run_identity.data_file_name(pattern))) : std::string();
   const std::string S = pattern_suffix;
-  const std::string X = pattern_known ? std::string(rt::trim(run_identity.data_file_ext[pattern - 1])) : std::string();
+  const std::string X = pattern_known ? std::string(rt::trim(run_identity.data_file_ext(pattern))) : std::string();
 
   // Options whose names carry the phase number need a phase of the table.
   auto phase_checked = [&]() {
@@ -127,7 +127,7 @@ void open_run_file(std::int32_t nopf, std::int32_t pattern, std::int32_t phase) 
     case 14: open_plain(14, C + ".sim", OpenStatus::replace, OpenAction::write); return;
     case 13: {
       const std::string name =
-          pattern_known ? std::string(rt::trim(run_identity.resolution_file_name[pattern - 1])) : std::string();
+          pattern_known ? std::string(rt::trim(run_identity.resolution_file_name(pattern))) : std::string();
       if (!try_open(13, name, options(OpenStatus::old_, OpenAction::read)))
         fail("Error opening Instrumental Resolution File: " + name);
       return;
@@ -171,7 +171,7 @@ void open_run_file(std::int32_t nopf, std::int32_t pattern, std::int32_t phase) 
       reflection_input_fallback = 0;
       const std::string P = phase_text(phase);
       const OpenOptions o = options(OpenStatus::old_, OpenAction::readwrite);
-      const bool integrated = pattern_known && run_identity.integrated_data[pattern - 1];
+      const bool integrated = pattern_known && run_identity.integrated_data(pattern);
       const std::vector<std::string> names = {integrated ? D + X : C + P + S + ".hkl", D + S + ".int",
                                               "hkl" + P + S + ".hkl", C + P + S + ".int"};
       for (std::size_t i = 0; i < names.size(); ++i) {
@@ -187,10 +187,10 @@ void open_run_file(std::int32_t nopf, std::int32_t pattern, std::int32_t phase) 
       const OpenOptions o = options(OpenStatus::old_, OpenAction::read, OpenPosition::rewind);
       static const std::array<const char*, 6> fallbacks = {".uxd", ".acq", ".csv", ".udf", ".jcp", ".xrdml"};
       std::string ext = X.empty() ? std::string(".dat") : X;
-      if (pattern_known) run_identity.data_file_ext[pattern - 1] = rt::ftext(6, ext);
+      if (pattern_known) run_identity.data_file_ext(pattern) = rt::ftext(6, ext);
       if (try_open(4, D + ext, o)) return;
       for (const char* f : fallbacks) {
-        if (pattern_known) run_identity.data_file_ext[pattern - 1] = rt::ftext(6, f);
+        if (pattern_known) run_identity.data_file_ext(pattern) = rt::ftext(6, f);
         if (try_open(4, D + f, o)) return;
       }
       fail(" ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=" +

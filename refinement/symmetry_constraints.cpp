@@ -75,7 +75,7 @@ void apply_dlim(int phase, std::string_view text) {
     window_message_writer(" Values of n_pat and dlim: " + rt::fmt("(i3,f8.3)", n_pat, dlim));
     if (!ok || n_pat < 1 || n_pat > limits::npatt) window_message_writer(" => W A R N I N G: Dlim not applied!");
     else
-      phase_parameters.dlim[static_cast<std::size_t>(phase - 1)][static_cast<std::size_t>(n_pat - 1)] = dlim;
+      phase_parameters.dlim(phase)(n_pat) = dlim;
     start = from;
   }
 }
@@ -193,8 +193,7 @@ void constrain_cell(int phase, const Phase_Requests& r) {
     // The values are the phase's cell parameters (slots 6 to 11 hold the
     // reciprocal-metric coefficients once the cell line is read); the
     // codes are those of the slots.
-    auto& cell =
-        phase_pattern_state.cell_parameters[static_cast<std::size_t>(phase - 1)][static_cast<std::size_t>(pat - 1)];
+    auto& cell = phase_pattern_state.cell_parameters(phase)(pat);
     for (int k = 0; k < 6; ++k) {
       float& c = ppp.code(phase, slots::cell_a + k, pat);
       if (r.vary_cell && std::fabs(c) < 0.001f) c = 1.0f;
@@ -207,7 +206,7 @@ void constrain_cell(int phase, const Phase_Requests& r) {
 }
 
 void constrain_atoms(int phase, const Phase_Requests& r) {
-  const Spg_Type& spg = phase_space_groups[static_cast<std::size_t>(phase - 1)];
+  const Spg_Type& spg = phase_space_groups(phase);
   cs::latsym(spg.lattice_letter.view());
   auto& a = atom_parameters;
   const int first = first_atom(phase);
@@ -338,8 +337,8 @@ int scan_maximum_lcode() {
 }
 
 void complete_minus_k(int phase) {
-  const int k = phase_control.nvk[phase - 1];
-  if (phase_control.pm_k[phase - 1] != 'Y' || k < 1 || 2 * k > limits::n_eq) return;
+  const int k = phase_control.nvk(phase);
+  if (phase_control.pm_k(phase) != 'Y' || k < 1 || 2 * k > limits::n_eq) return;
   auto& pv = propagation_vectors;
   for (int j = 1; j <= k; ++j)
     for (int c = 1; c <= 3; ++c) {
@@ -349,8 +348,8 @@ void complete_minus_k(int phase) {
       pv.value(c, k + j, phase) = -pv.value(c, j, phase);
       pv.code(c, k + j, phase) = -code;
     }
-  phase_control.nvk[phase - 1] = 2 * k;
-  phase_state.minus_k_completed[static_cast<std::size_t>(phase - 1)] = true;
+  phase_control.nvk(phase) = 2 * k;
+  phase_state.minus_k_completed(phase) = true;
 }
 
 }  // namespace
@@ -361,19 +360,19 @@ void symmetry_constraints() {
   for (int ph = 1; ph <= run_phases(); ++ph) {
     Phase_Requests r;
     complete_minus_k(ph);
-    const std::string name = phase_texts.name[static_cast<std::size_t>(ph - 1)].str();
+    const std::string name = phase_texts.name(ph).str();
     apply_dlim(ph, name);
     if (!run_control.aut || run_control.cry == 3) continue;
     read_phase_name(name, r);
     auto& lines = phase_texts.command_lines[static_cast<std::size_t>(ph - 1)];
-    const int n_lines = std::clamp(phase_control.n_command_lines[ph - 1], 0, static_cast<int>(lines.size()));
+    const int n_lines = std::clamp(phase_control.n_command_lines(ph), 0, static_cast<int>(lines.size()));
     for (int l = 0; l < n_lines; ++l) {
       std::string stored = lines[static_cast<std::size_t>(l)].str();
       read_command_line(ph, stored, r);
       lines[static_cast<std::size_t>(l)] = stored;
     }
     constrain_cell(ph, r);
-    const int jbt = phase_control.jbt[ph - 1];
+    const int jbt = phase_control.jbt(ph);
     if (jbt == 0 || std::abs(jbt) == 6 || std::abs(jbt) == 10) constrain_atoms(ph, r);
   }
   mg::set_epsg_default();

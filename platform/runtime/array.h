@@ -6,6 +6,7 @@
 //  View2<T>  a matrix view: pointer, rows, columns, row stride, column stride.
 //  Array1<T> an owning vector with a lower bound (default 1).
 //  Array2<T> an owning column-major matrix with lower bounds (default 1, 1).
+//  Fixed1<T, N> a vector of N elements held in place, indexed from 1.
 //  Vec3<T>, Mat3<T>  small fixed 3-vectors and column-major 3x3 matrices.
 //
 // Views never own; they are cheap to copy and pass by value. A routine that
@@ -158,6 +159,39 @@ class Array2 {
   }
   int r_ = 0, c_ = 0, lb1_ = 1, lb2_ = 1;
   std::vector<T> d_;
+};
+
+// A vector of N elements held in place (no allocation, copied by value),
+// indexed from 1: the tables of a run with one entry per pattern or per
+// phase. An aggregate, so `Fixed1<int, 4> a{}` is all zeros and
+// `Fixed1<int, 3> b{1, 2, 3}` holds b(1) = 1 .. b(3) = 3.
+template <class T, int N>
+struct Fixed1 {
+  using value_type = T;
+  T v[N];
+
+  static constexpr int size() { return N; }
+  T& operator()(int i) {
+    assert(i >= 1 && i <= N);
+    return v[i - 1];
+  }
+  const T& operator()(int i) const {
+    assert(i >= 1 && i <= N);
+    return v[i - 1];
+  }
+  // Storage order, from 0, for the loops that walk all N elements.
+  T& operator[](std::size_t i) { return v[i]; }
+  const T& operator[](std::size_t i) const { return v[i]; }
+  T* data() { return v; }
+  const T* data() const { return v; }
+  T* begin() { return v; }
+  T* end() { return v + N; }
+  const T* begin() const { return v; }
+  const T* end() const { return v + N; }
+  View1<T> view() { return View1<T>(v, N); }
+  View1<const T> view() const { return View1<const T>(v, N); }
+  void fill(const T& x) { std::fill(v, v + N, x); }
+  friend bool operator==(const Fixed1& a, const Fixed1& b) { return std::equal(a.v, a.v + N, b.v); }
 };
 
 template <class T>

@@ -226,7 +226,7 @@ void write_object_kind(int unit, int a, std::string_view typ) {
 
 void read_atom_form_factor_lines(int p, int k) {
   su::findfmt_status = 0;
-  const int jbt = std::abs(phase_control.jbt[at(p)]);
+  const int jbt = std::abs(phase_control.jbt(p));
   const std::string_view typ = atom_texts.typ[at(k)].view();
   int groups = 2;
   if (jbt == 10 && typ == "MULT") groups = 5;
@@ -241,7 +241,7 @@ void read_atom_form_factor_lines(int p, int k) {
 }
 
 void write_atom_form_factor_lines(int unit, int p, int k) {
-  const int jbt = std::abs(phase_control.jbt[at(p)]);
+  const int jbt = std::abs(phase_control.jbt(p));
   const std::string_view typ = atom_texts.typ[at(k)].view();
   if (jbt == 10) {
     if (object_kind(typ)) {

@@ -62,7 +62,7 @@ void write_betas(int unit, int a, std::string_view tail = {}) {
 }
 
 bool profile_matching(int p) {
-  const int j = std::abs(phase_control.jbt[at(p)]);
+  const int j = std::abs(phase_control.jbt(p));
   return j == 2 || j == 3;
 }
 
@@ -70,13 +70,13 @@ bool profile_matching(int p) {
 // file read and written without a run keeps its beta header line.
 void note_aniso_level(int p) {
   if (profile_matching(p)) return;  // the numbering leaves these phases alone
-  int& level = phase_control.atom_lines[at(p)];
-  if (std::abs(phase_control.jbt[at(p)]) == 4) {
+  int& level = phase_control.atom_lines(p);
+  if (std::abs(phase_control.jbt(p)) == 4) {
     level = 1;
     return;
   }
   const int base = atoms_before(p);
-  for (int a = base + 1; a <= base + phase_control.nat[at(p)] && a <= limits::nats; ++a) {
+  for (int a = base + 1; a <= base + phase_control.nat(p) && a <= limits::nats; ++a) {
     const int nt = atom_texts.n_t[at(a)];
     if (nt == 2 || nt == 3) level = std::max(level, 1);
     if (nt == 4 || nt == 5) level = std::max(level, 3);
@@ -122,10 +122,10 @@ void read_nuclear_atoms(int p, int n) {
 
 void write_nuclear_atoms(int unit, int p) {
   write_pcr_record(unit, "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes");
-  if (phase_control.atom_lines[at(p)] != 0)
+  if (phase_control.atom_lines(p) != 0)
     write_pcr_record(unit, "!    beta11   beta22   beta33   beta12   beta13   beta23  /Codes");
   const int base = atoms_before(p);
-  const int n = std::min(phase_control.nat[at(p)], limits::nats - base);
+  const int n = std::min(phase_control.nat(p), limits::nats - base);
   for (int a = base + 1; a <= base + n; ++a) {
     Pcr_Line l, c;
     l.text(atom_texts.label[at(a)].view()).blanks(1).text(atom_texts.typ[at(a)].view()).blanks(2);
@@ -150,13 +150,13 @@ void write_nuclear_atoms(int unit, int p) {
 }
 
 void reset_cell_transform(int p) {
-  auto& m = atom_state.cell_transform[at(p)];
+  auto& m = atom_state.cell_transform(p);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 4; ++j) m[i][j] = (i == j) ? 1.0f : 0.0f;
 }
 
 void read_cell_transform(int p) {
-  auto& m = atom_state.cell_transform[at(p)];
+  auto& m = atom_state.cell_transform(p);
   for (int i = 0; i < 3; ++i) {
     float v[4] = {};
     if (!read_fields("ffff", rt::InList(&v[0], &v[1], &v[2], &v[3]))) return;
@@ -165,11 +165,11 @@ void read_cell_transform(int p) {
 }
 
 void write_cell_transform(int unit, int p) {
-  const int jdi = phase_control.jdi[at(p)];
+  const int jdi = phase_control.jdi(p);
   write_pcr_record(unit, "! Multiple Cell Transformation (origin in old cell)");
   write_pcr_record(unit, jdi == 2 ? "! IT convention : (a',b',c') = (a, b, c) . M "
                                   : "! Transpose of IT convention : (a',b',c')t = M . (a, b, c)t  ");
-  const auto& m = atom_state.cell_transform[at(p)];
+  const auto& m = atom_state.cell_transform(p);
   for (const auto& row : m) {
     Pcr_Line l;
     l.f(6, 1, row[0]).f(6, 1, row[1]).f(6, 1, row[2]).f(9, 4, row[3]);
@@ -179,9 +179,9 @@ void write_cell_transform(int unit, int p) {
 
 // Whether the reading loop reads an atom list for phase p.
 bool list_is_read(int p) {
-  const int j = std::abs(phase_control.jbt[at(p)]);
+  const int j = std::abs(phase_control.jbt(p));
   if (j == 3) return false;
-  return !(j == 2 && phase_control.nat[at(p)] == 0);
+  return !(j == 2 && phase_control.nat(p) == 0);
 }
 
 }  // namespace
@@ -199,7 +199,7 @@ void atom_warning(std::string_view text, std::string_view label, std::string_vie
 
 void warn_atom_values(int p, int a, bool coordinate_spelling) {
   const std::string_view label = atom_texts.label[at(a)].view();
-  if (phase_state.layer_axis[at(p)] == 0) {
+  if (phase_state.layer_axis(p) == 0) {
     for (int s = 1; s <= 3; ++s)
       if (std::fabs(val(a, s)) > 1.2f)
         atom_warning(coordinate_spelling ? " Warning!!, Fractional coordinate of atom "
@@ -218,19 +218,19 @@ void warn_atom_betas(int a) {
 }
 
 float layer_factor(int p, int axis) {
-  const int layer = phase_state.layer_axis[at(p)];
-  if (layer < 1 || layer > 3 || axis != layer || !atom_state.layer_coordinates_divided[at(p)]) return 1.0f;
-  return phase_cells[at(p)].lengths(layer);
+  const int layer = phase_state.layer_axis(p);
+  if (layer < 1 || layer > 3 || axis != layer || !atom_state.layer_coordinates_divided(p)) return 1.0f;
+  return phase_cells(p).lengths(layer);
 }
 
 void divide_layer_coordinates(int p) {
-  const int layer = phase_state.layer_axis[at(p)];
-  if (layer < 1 || layer > 3 || atom_state.layer_coordinates_divided[at(p)]) return;
-  const float length = phase_cells[at(p)].lengths(layer);
+  const int layer = phase_state.layer_axis(p);
+  if (layer < 1 || layer > 3 || atom_state.layer_coordinates_divided(p)) return;
+  const float length = phase_cells(p).lengths(layer);
   if (length == 0.0f) return;
   const int base = atoms_before(p);
-  const bool rigid = std::abs(phase_control.jbt[at(p)]) == 4;
-  for (int a = base + 1; a <= base + phase_control.nat[at(p)] && a <= limits::nats; ++a) {
+  const bool rigid = std::abs(phase_control.jbt(p)) == 4;
+  for (int a = base + 1; a <= base + phase_control.nat(p) && a <= limits::nats; ++a) {
     const std::string_view label = atom_texts.label[at(a)].view();
     if (!rigid) {
       val(a, layer) /= length;
@@ -238,16 +238,16 @@ void divide_layer_coordinates(int p) {
       val(a, 11 + layer) /= length;
     }
   }
-  atom_state.layer_coordinates_divided[at(p)] = true;
+  atom_state.layer_coordinates_divided(p) = true;
 }
 
 void read_atom_list(int& p) {
   su::findfmt_status = 0;
   reset_cell_transform(p);
   if (!list_is_read(p)) return;
-  const int jbt = phase_control.jbt[at(p)];
-  const int n = std::max(0, phase_control.nat[at(p)]);
-  atom_state.layer_coordinates_divided[at(p)] = false;
+  const int jbt = phase_control.jbt(p);
+  const int n = std::max(0, phase_control.nat(p));
+  atom_state.layer_coordinates_divided(p) = false;
   switch (jbt) {
     case 0:
     case 2:
@@ -267,7 +267,7 @@ void read_atom_list(int& p) {
   }
   if (su::findfmt_status != 0) return;
   note_aniso_level(p);
-  if (std::abs(phase_control.jdi[at(p)]) == 2) read_cell_transform(p);
+  if (std::abs(phase_control.jdi(p)) == 2) read_cell_transform(p);
 }
 
 void write_atom_lists(int unit, int p) {
@@ -280,8 +280,8 @@ void write_atom_lists(int unit, int p) {
     atom_state.sash_count = 0;
     atom_state.ff_object_count = 0;
   }
-  const int jbt = phase_control.jbt[at(p)];
-  const bool atoms = phase_control.nat[at(p)] > 0;
+  const int jbt = phase_control.jbt(p);
+  const bool atoms = phase_control.nat(p) > 0;
   switch (jbt) {
     case 0:
     case 2:
@@ -308,7 +308,7 @@ void write_atom_lists(int unit, int p) {
       break;
   }
   // Written whenever the reader reads it, also after an empty list.
-  if (std::abs(phase_control.jdi[at(p)]) == 2) write_cell_transform(unit, p);
+  if (std::abs(phase_control.jdi(p)) == 2) write_cell_transform(unit, p);
 }
 
 }  // namespace tessaro

@@ -119,7 +119,7 @@ void codes_line(int unit, int a, int indent, int from, int to) {
 void read_rigid_body_atoms(int p) {
   auto& st = atom_state;
   const int base = atoms_before(p);
-  const int n = std::max(0, phase_control.nat[at(p)]);
+  const int n = std::max(0, phase_control.nat(p));
   int head = 0;
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
@@ -202,13 +202,13 @@ void read_rigid_body_atoms(int p) {
     st.deg[at(a)] = std::abs(st.deg[at(a)]);
     st.kind[at(a)] = conversion_target(st.kind[at(a)]);
   }
-  st.rigid_angles_in_radians[at(p)] = false;
+  st.rigid_angles_in_radians(p) = false;
 }
 
 void write_rigid_body_atoms(int unit, int p) {
   auto& st = atom_state;
   const int base = atoms_before(p);
-  const int n = std::min(phase_control.nat[at(p)], limits::nats - base);
+  const int n = std::min(phase_control.nat(p), limits::nats - base);
   write_pcr_record(unit, "!Atom   Typ       x        y        z         B      Occ       P6     THETA     PHI  Spc");
   bool zmatrix = false;
   for (int a = base + 1; a <= base + n; ++a)
@@ -218,7 +218,7 @@ void write_rigid_body_atoms(int unit, int p) {
                     : "!    r/xc/rho the/yc/phi phi/zc/z   X0       Y0       Z0      CHI    P16:SAT   DEG  KIND");
   // Angles are turned back to degrees only when the run's set-up stored
   // them in radians; a file read and written directly holds degrees.
-  const bool radians = st.rigid_angles_in_radians[at(p)];
+  const bool radians = st.rigid_angles_in_radians(p);
   for (int a = base + 1; a <= base + n; ++a) {
     const std::string_view label = atom_texts.label[at(a)].view();
     const Entry kind = entry_kind(label);
@@ -285,7 +285,7 @@ void write_rigid_body_atoms(int unit, int p) {
       codes_line(unit, a, 4, 9, 11);
     }
   }
-  if (radians) st.rigid_angles_in_radians[at(p)] = false;
+  if (radians) st.rigid_angles_in_radians(p) = false;
 }
 
 }  // namespace tessaro

@@ -83,14 +83,14 @@ bool count_too_large(int d, std::string_view which, const std::string& text, int
 void back_keyword_tests(int d) {
   const auto& h = control_file_head;
   int n = 0;
-  if (h.vary_flag[at(d)] && keyword_count(h.vary_line[at(d)], "back_", n) && n > 0) {
-    if (count_too_large(d, " VARY", h.vary_line[at(d)], n)) return;
+  if (h.vary_flag(d) && keyword_count(h.vary_line(d), "back_", n) && n > 0) {
+    if (count_too_large(d, " VARY", h.vary_line(d), n)) return;
     for (int j = 1; j <= n; ++j)
       if (std::fabs(cod(13 + j, d)) < 0.001f) cod(13 + j, d) = 1.0f;
   }
   n = 0;
-  if (h.fix_flag[at(d)] && keyword_count(h.fix_line[at(d)], "back_", n) && n > 0) {
-    if (count_too_large(d, " FIX", h.fix_line[at(d)], n)) return;
+  if (h.fix_flag(d) && keyword_count(h.fix_line(d), "back_", n) && n > 0) {
+    if (count_too_large(d, " FIX", h.fix_line(d), n)) return;
     for (int j = 1; j <= n; ++j) cod(13 + j, d) = 0.0f;
   }
 }
@@ -108,7 +108,7 @@ bool read_profiles(int d) {
         su::findfmt_line_count);
     return false;
   }
-  pb.n_background_profiles[at(d)] = n;
+  pb.n_background_profiles(d) = n;
   for (int t = 1; t <= n; ++t) val(290 + t, d) = v[t - 1];
   float c[max_profiles] = {};
   rt::InList codes;
@@ -141,7 +141,7 @@ bool read_profiles(int d) {
 void read_pattern_background_lines(int d) {
   auto& pb = pattern_blocks;
   pb.background_profile_codes[at(d)].fill(rt::FixedText<9>{});
-  const int more = pb.more[at(d)];
+  const int more = pb.more(d);
   if ((more == 2 || more == 3) && !read_profiles(d)) return;
 
   const int nba = signed_nba(d);
@@ -149,7 +149,7 @@ void read_pattern_background_lines(int d) {
     case -2: {
       float w = 0.0f;
       if (!read_fields("f", rt::InList(&w))) return;
-      pb.fourier_window[at(d)] = w;
+      pb.fourier_window(d) = w;
       return;
     }
     case 0:
@@ -214,16 +214,16 @@ void write_model_header(int unit, int d, int nba) {
 
 void write_pattern_background_lines(int unit, int d) {
   auto& pb = pattern_blocks;
-  const int more = pb.more[at(d)];
+  const int more = pb.more(d);
   if (more == 2 || more == 3) {
-    const int n = std::max(0, std::min(pb.n_background_profiles[at(d)], max_profiles));
+    const int n = std::max(0, std::min(pb.n_background_profiles(d), max_profiles));
     write_pcr_record(unit, "!");
     write_pcr_record(unit,
                      rt::format_text("(A,I3)", rt::OutList("! Number and coefficients of profiles contributing to "
                                                            "background of Pattern#",
                                                            d)));
     Pcr_Line v, c;
-    v.i(4, pb.n_background_profiles[at(d)]);
+    v.i(4, pb.n_background_profiles(d));
     c.blanks(4);
     for (int t = 1; t <= n; ++t) v.f(12, 4, val(290 + t, d));
     for (int t = 1; t <= n; ++t) c.f(12, 4, cod(290 + t, d));
@@ -245,8 +245,8 @@ void write_pattern_background_lines(int unit, int d) {
     case -2:
       write_pcr_record(unit, "!");
       write_pcr_record(
-          unit, rt::format_text("(F10.2,A,I3)", rt::OutList(pb.fourier_window[at(d)],
-                                                            "    Window for Fourier filtering for Pattern#", d)));
+          unit, rt::format_text("(F10.2,A,I3)",
+                                rt::OutList(pb.fourier_window(d), "    Window for Fourier filtering for Pattern#", d)));
       return;
     case 0:
     case -1:

@@ -15,9 +15,9 @@ int rewrite_control_file(std::string_view code, bool editor) {
   const std::string name = std::string(rt::trim(code));
   run_identity.file_code = rt::ftext(512, name);
   // No data file given: the answer to the prompt would be the code.
-  if (rt::len_trim(run_identity.data_file_name[0]) == 0) {
-    run_identity.data_file_name[0] = rt::ftext(512, name);
-    run_identity.data_file_ext[0] = rt::ftext(6);
+  if (rt::len_trim(run_identity.data_file_name(1)) == 0) {
+    run_identity.data_file_name(1) = rt::ftext(512, name);
+    run_identity.data_file_ext(1) = rt::ftext(6);
   }
   rt::OpenOptions o;
   o.status = rt::OpenStatus::old_;

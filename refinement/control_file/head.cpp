@@ -34,12 +34,12 @@ void set_job_ilo_flag(int d) {
 }
 
 bool check_nsc(int d) {
-  const int nsc = pattern_control.nsc[ix(d)];
+  const int nsc = pattern_control.nsc(d);
   if (std::abs(nsc) > 16) {
     set_reader_message(100, {"   Number of additional scattering factors: " + rt::fmt("(i6)", nsc),
                              "  Maximum number (absolute value) per pattern: " + rt::fmt("(i6)", 16),
                              " Too many additional scattering factors ",
-                             " => Please check your input file at line: " + rt::fmt("(i6)", job_lines[ix(d)]) + " !"});
+                             " => Please check your input file at line: " + rt::fmt("(i6)", job_lines(d)) + " !"});
     return false;
   }
   return true;
@@ -87,11 +87,11 @@ void read_weighting_of(int d, float first_default) {
       for (float& x : w) items.add(&x);
       items.add(&word);
       if (rt::list_read(rt::sub(line, 5, 132), items) == 0) {
-        h.weighting[ix(d)] = w;
-        h.weighting_refine[ix(d)] = rt::eq_padded(word, "refine");
+        h.weighting(d) = w;
+        h.weighting_refine(d) = rt::eq_padded(word, "refine");
       } else {
-        h.weighting[ix(d)] = {first_default, 0.0f, 0.0f, 0.0f, 0.0f, 0.33333334f};
-        h.weighting_refine[ix(d)] = false;
+        h.weighting(d) = {first_default, 0.0f, 0.0f, 0.0f, 0.0f, 0.33333334f};
+        h.weighting_refine(d) = false;
       }
       // In the multi-pattern layout each pattern takes its own line, as
       // the writer writes them one after the other.
@@ -157,7 +157,7 @@ void write_pcr_record(int unit, std::string_view record) {
   rt::write_record(unit, record);
 }
 
-int job_line_of_pattern(int d) { return job_lines[ix(d)]; }
+int job_line_of_pattern(int d) { return job_lines(d); }
 
 // ---------------------------------------------------------------------------
 // Reading
@@ -171,14 +171,14 @@ void read_job_lines() {
   std::int32_t opt = 0, aut = 0;
   if (h.single_pattern_layout) {
     if (!read_fields("iiiiiiiiiiiiiiiiiii",
-                     rt::InList(&pc.job[0], &pc.npr[0], &rc.nph, &pc.nba[0], &pc.nex[0], &pc.nsc[0], &pc.nor[0],
-                                &rc.dum, &pc.iwg[0], &pc.ilo[0], &rc.ias, &pc.res[0], &pc.ste[0], &rc.nre, &rc.cry,
-                                &pc.uni[0], &pc.cor[0], &opt, &aut)))
+                     rt::InList(&pc.job(1), &pc.npr(1), &rc.nph, &pc.nba(1), &pc.nex(1), &pc.nsc(1), &pc.nor(1),
+                                &rc.dum, &pc.iwg(1), &pc.ilo(1), &rc.ias, &pc.res(1), &pc.ste(1), &rc.nre, &rc.cry,
+                                &pc.uni(1), &pc.cor(1), &opt, &aut)))
       return;
-    job_lines[0] = su::findfmt_line_count;
+    job_lines(1) = su::findfmt_line_count;
     if (opt == 1) rc.opt = 1;
     if (aut == 1) rc.aut = true;
-    if (pc.uni[0] == 10 && rc.cry == 0) rc.cry = 1;
+    if (pc.uni(1) == 10 && rc.cry == 0) rc.cry = 1;
     set_job_ilo_flag(1);
     check_nsc(1);
     return;
@@ -203,11 +203,11 @@ void read_job_lines() {
 void read_weighting_lines() {
   const auto& pc = pattern_control;
   if (control_file_head.single_pattern_layout) {
-    if (pc.iwg[0] == 3) read_weighting_of(1, 0.1f);
+    if (pc.iwg(1) == 3) read_weighting_of(1, 0.1f);
     return;
   }
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    if (pc.iwg[ix(d)] != 3) continue;
+    if (pc.iwg(d) != 3) continue;
     read_weighting_of(d, 0.2f);
     if (failed()) return;
   }
@@ -225,8 +225,8 @@ void read_data_file_names() {
       return;
     }
     if (screen_state.run_mode == 1) {
-      id.data_file_name[k] = id.data_file_name[0];
-      id.data_file_ext[k] = id.data_file_ext[0];
+      id.data_file_name[k] = id.data_file_name(1);
+      id.data_file_ext[k] = id.data_file_ext(1);
       continue;
     }
     id.data_file_ext[k] = rt::ftext(6);
@@ -298,16 +298,16 @@ Per_Pattern<float> written_weights(int npatt) {
   int largest = 0;
   Per_Pattern<long> k{};
   for (int d = 1; d <= npatt; ++d) {
-    k[ix(d)] = std::lround(static_cast<double>(h.w_pat[ix(d)]) * 1000.0);
-    if (h.pattern_use_flag[ix(d)] == 0) continue;
-    sum += k[ix(d)];
-    if (largest == 0 || k[ix(d)] > k[ix(largest)]) largest = d;
+    k(d) = std::lround(static_cast<double>(h.w_pat(d)) * 1000.0);
+    if (h.pattern_use_flag(d) == 0) continue;
+    sum += k(d);
+    if (largest == 0 || k(d) > k(largest)) largest = d;
   }
   // Only a remainder that rounding explains is moved; weights that do not
   // add up to 1 (pattern 1 alone kept by Cry) are written as they are.
   const long rest = 1000 - sum;
-  if (largest != 0 && rest != 0 && std::labs(rest) <= npatt && k[ix(largest)] + rest > 0) k[ix(largest)] += rest;
-  for (int d = 1; d <= npatt; ++d) out[ix(d)] = static_cast<float>(static_cast<double>(k[ix(d)]) / 1000.0);
+  if (largest != 0 && rest != 0 && std::labs(rest) <= npatt && k(largest) + rest > 0) k(largest) += rest;
+  for (int d = 1; d <= npatt; ++d) out(d) = static_cast<float>(static_cast<double>(k(d)) / 1000.0);
   return out;
 }
 
@@ -318,11 +318,11 @@ void read_output_flags() {
   auto& pc = pattern_control;
   auto& h = control_file_head;
   if (h.single_pattern_layout) {
-    if (!read_fields("iiiiiiiiiiiiiiiii", rt::InList(&pc.ipr[0], &pc.ppl[0], &pc.ioc[0], &rc.mat, &rc.pcr, &pc.ls1[0],
-                                                     &pc.ls2[0], &pc.ls3[0], &rc.nli, &pc.prf[0], &h.ins[0], &rc.rpa,
-                                                     &h.sym, &pc.hkl[0], &pc.fou[0], &rc.sho, &h.ana[0])))
+    if (!read_fields("iiiiiiiiiiiiiiiii", rt::InList(&pc.ipr(1), &pc.ppl(1), &pc.ioc(1), &rc.mat, &rc.pcr, &pc.ls1(1),
+                                                     &pc.ls2(1), &pc.ls3(1), &rc.nli, &pc.prf(1), &h.ins(1), &rc.rpa,
+                                                     &h.sym, &pc.hkl(1), &pc.fou(1), &rc.sho, &h.ana(1))))
       return;
-    if (pc.res[0] != 0 && pc.ioc[0] == 0) pc.ioc[0] = 1;
+    if (pc.res(1) != 0 && pc.ioc(1) == 0) pc.ioc(1) = 1;
     read_spr_name(1);
     return;
   }
@@ -360,31 +360,31 @@ void write_head_lines(int unit) {
   auto wght_line = [&](int d) {
     Pcr_Line l;
     l.text("WGHT ");
-    for (float w : h.weighting[ix(d)]) l.f(9, 4, w);
-    l.text(h.weighting_refine[ix(d)] ? "  refine" : "  fixed");
+    for (float w : h.weighting(d)) l.f(9, 4, w);
+    l.text(h.weighting_refine(d) ? "  refine" : "  fixed");
     write_rec(unit, l.str());
   };
 
   if (h.single_pattern_layout) {
-    write_rec(unit, "! Files => DAT-file: " + cut(id.data_file_name[0]) + cut(id.data_file_ext[0]) +
+    write_rec(unit, "! Files => DAT-file: " + cut(id.data_file_name(1)) + cut(id.data_file_ext(1)) +
                         ",  PCR-file: " + cut(id.file_code));
     write_rec(unit, "!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut");
     Pcr_Line l;
-    for (int v : {pc.job[0], pc.npr[0], rc.nph, signed_nba(1), pc.nex[0], pc.nsc[0], pc.nor[0], rc.dum, pc.iwg[0],
-                  pc.ilo[0], rc.ias, pc.res[0], pc.ste[0], rc.nre, rc.cry, pc.uni[0], pc.cor[0], opt, aut})
+    for (int v : {pc.job(1), pc.npr(1), rc.nph, signed_nba(1), pc.nex(1), pc.nsc(1), pc.nor(1), rc.dum, pc.iwg(1),
+                  pc.ilo(1), rc.ias, pc.res(1), pc.ste(1), rc.nre, rc.cry, pc.uni(1), pc.cor(1), opt, aut})
       l.i(4, v);
     write_rec(unit, l.str());
-    if (pc.iwg[0] == 3 && !editor) wght_line(1);
+    if (pc.iwg(1) == 3 && !editor) wght_line(1);
     write_rec(unit, "!");
   } else {
     Pcr_Line n;
     n.text("NPATT  ").i(5, npatt).blanks(6);
-    for (int d = 1; d <= npatt; ++d) n.i(2, h.pattern_use_flag[ix(d)]);
+    for (int d = 1; d <= npatt; ++d) n.i(2, h.pattern_use_flag(d));
     write_rec(unit, std::string(rt::trim(n.str())) + " <- Flags for patterns (1:refined, 0: excluded)");
     Pcr_Line w;
     w.text("W_PAT  ");
     const Per_Pattern<float> weights = written_weights(npatt);
-    for (int d = 1; d <= npatt; ++d) w.f(6, 3, weights[ix(d)]);
+    for (int d = 1; d <= npatt; ++d) w.f(6, 3, weights(d));
     write_rec(unit, w.str());
     write_rec(unit, "!Nph Dum Ias Nre Cry Opt Aut");
     Pcr_Line g;
@@ -403,11 +403,11 @@ void write_head_lines(int unit) {
     write_rec(unit, "!");
     if (!editor)
       for (int d = 1; d <= npatt; ++d)
-        if (pc.iwg[ix(d)] == 3) wght_line(d);
+        if (pc.iwg(d) == 3) wght_line(d);
     write_rec(unit, "!File names of data(patterns) files");
     for (int d = 1; d <= npatt; ++d) {
-      const std::string name = cut(id.data_file_name[ix(d)]);
-      std::string ext = cut(id.data_file_ext[ix(d)]);
+      const std::string name = cut(id.data_file_name(d));
+      std::string ext = cut(id.data_file_ext(d));
       // A name read without extension (single-pattern layout) is written
       // with the one the reader would give it, so that it reads back alike.
       if (ext.empty()) ext = rt::file_exists(name + ".dat") || !rt::file_exists(name + ".int") ? ".dat" : ".int";
@@ -417,21 +417,21 @@ void write_head_lines(int unit) {
   }
 
   for (int d = 1; d <= npatt; ++d) {
-    if (pc.res[ix(d)] == 0) continue;
+    if (pc.res(d) == 0) continue;
     write_rec(unit, Pcr_Line().text("!  Resolution file for Pattern# ").i(3, d).str());
-    write_rec(unit, rt::trim(id.resolution_file_name[ix(d)]));
+    write_rec(unit, rt::trim(id.resolution_file_name(d)));
   }
 
   if (h.single_pattern_layout) {
     write_rec(unit, "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana");
     Pcr_Line l;
-    for (int v : {pc.ipr[0], pc.ppl[0], pc.ioc[0], rc.mat, rc.pcr, pc.ls1[0], pc.ls2[0], pc.ls3[0], rc.nli, pc.prf[0],
-                  h.ins[0], rpa, h.sym, pc.hkl[0], pc.fou[0], rc.sho, h.ana[0]})
+    for (int v : {pc.ipr(1), pc.ppl(1), pc.ioc(1), rc.mat, rc.pcr, pc.ls1(1), pc.ls2(1), pc.ls3(1), rc.nli, pc.prf(1),
+                  h.ins(1), rpa, h.sym, pc.hkl(1), pc.fou(1), rc.sho, h.ana(1)})
       l.i(4, v);
     write_rec(unit, l.str());
-    if (pc.ipr[0] == -2) {
+    if (pc.ipr(1) == -2) {
       write_rec(unit, "!  File name (or filecode) of the *.spr file containing profile points information");
-      write_rec(unit, rt::trim(h.spr_file_name[0]));
+      write_rec(unit, rt::trim(h.spr_file_name(1)));
     }
   } else {
     write_rec(unit, "!Mat Pcr NLI Rpa Sym Sho");

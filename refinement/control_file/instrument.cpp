@@ -16,7 +16,6 @@ namespace tessaro {
 
 namespace {
 
-std::size_t at(int d) { return static_cast<std::size_t>(d - 1); }
 float& val(int s, int d) { return pattern_parameters.value(s, d); }
 float& cod(int s, int d) { return pattern_parameters.code(s, d); }
 
@@ -34,12 +33,12 @@ float as_written(float v, int width, int decimals) {
 
 void vary_test(int d, std::string_view word, float& code) {
   const auto& h = control_file_head;
-  if (h.vary_flag[at(d)] && contains(h.vary_line[at(d)], word) && std::fabs(code) < 0.001f) code = 1.0f;
+  if (h.vary_flag(d) && contains(h.vary_line(d), word) && std::fabs(code) < 0.001f) code = 1.0f;
 }
 
 void fix_test(int d, std::string_view word, float& code) {
   const auto& h = control_file_head;
-  if (h.fix_flag[at(d)] && contains(h.fix_line[at(d)], word)) code = 0.0f;
+  if (h.fix_flag(d) && contains(h.fix_line(d), word)) code = 0.0f;
 }
 
 bool keyword_count(std::string_view text, std::string_view word, int& n) {
@@ -55,8 +54,8 @@ bool keyword_count(std::string_view text, std::string_view word, int& n) {
 void read_pattern_instrument_lines(int d) {
   auto& pc = pattern_control;
   auto& pb = pattern_blocks;
-  const int uni = pc.uni[at(d)];
-  const int res = pc.res[at(d)];
+  const int uni = pc.uni(d);
+  const int res = pc.res(d);
 
   float v1 = 0, c1 = 0, v2 = 0, c2 = 0, v3 = 0, c3 = 0, v9 = 0, c9 = 0;
   int more = 0;
@@ -69,7 +68,7 @@ void read_pattern_instrument_lines(int d) {
   cod(3, d) = c3;
   val(9, d) = v9;
   cod(9, d) = c9;
-  pb.more[at(d)] = more;
+  pb.more(d) = more;
 
   vary_test(d, "zero", cod(1, d));
   vary_test(d, "sycos", cod(2, d));
@@ -83,25 +82,25 @@ void read_pattern_instrument_lines(int d) {
   fix_test(d, "dtt2", cod(3, d));
 
   if (uni == 1 || uni == 2) {
-    pb.dtt1_total[at(d)] = val(2, d) + pb.dtt1_i[at(d)];
-    pb.dtt2_total[at(d)] = val(3, d) + pb.dtt2_i[at(d)];
-    if (res == 1 || res == 5 || res == 6) val(9, d) = pb.twothetabank_i[at(d)];
+    pb.dtt1_total(d) = val(2, d) + pb.dtt1_i(d);
+    pb.dtt2_total(d) = val(3, d) + pb.dtt2_i(d);
+    if (res == 1 || res == 5 || res == 6) val(9, d) = pb.twothetabank_i(d);
     const float t = val(9, d);
     if (t > 2.0f) {
-      pb.bank_two_theta[at(d)] = t;
+      pb.bank_two_theta(d) = t;
       val(9, d) = 2.0f * klvr_math_general::sind_sp(t / 2.0f);
     } else {
       float x = t / 2.0f;
       if (x > 1.0f) x = 1.0f;
       if (x < -1.0f) x = -1.0f;
-      pb.bank_two_theta[at(d)] = 2.0f * klvr_math_general::asind_sp(x);
+      pb.bank_two_theta(d) = 2.0f * klvr_math_general::asind_sp(x);
     }
     cod(9, d) = 0.0f;
-    if (uni == 2 && res == 0 && pb.dtt1_total[at(d)] <= 1.0e-6f && val(9, d) >= 0.001f) {
-      pb.dtt1_total[at(d)] = 12.398419f / val(9, d);
-      val(2, d) = pb.dtt1_total[at(d)];
+    if (uni == 2 && res == 0 && pb.dtt1_total(d) <= 1.0e-6f && val(9, d) >= 0.001f) {
+      pb.dtt1_total(d) = 12.398419f / val(9, d);
+      val(2, d) = pb.dtt1_total(d);
     }
-    if (pc.npr[at(d)] == 10) {
+    if (pc.npr(d) == 10) {
       float v[5] = {}, c[5] = {};
       if (!read_fields("fffff", rt::InList(&v[0], &v[1], &v[2], &v[3], &v[4]))) return;
       for (int s = 4; s <= 8; ++s) val(s, d) = v[s - 4];
@@ -110,8 +109,8 @@ void read_pattern_instrument_lines(int d) {
       static constexpr std::string_view words[5] = {"Zt", "dtt1t", "dtt2t", "xcross", "width"};
       for (int s = 4; s <= 8; ++s) vary_test(d, words[s - 4], cod(s, d));
       for (int s = 4; s <= 8; ++s) fix_test(d, words[s - 4], cod(s, d));
-      pb.dtt1t_total[at(d)] = val(5, d) + pb.dtt1t_i[at(d)];
-      pb.dtt2t_total[at(d)] = val(6, d) + pb.dtt2t_i[at(d)];
+      pb.dtt1t_total(d) = val(5, d) + pb.dtt1t_i(d);
+      pb.dtt2t_total(d) = val(6, d) + pb.dtt2t_i(d);
     }
   }
 
@@ -144,13 +143,12 @@ void write_sum_comment(int unit, std::string_view text, std::string_view fmt, co
 // The cross-over lines of a time-of-flight or energy pattern with Npr = 10.
 void write_cross_over_lines(int unit, int d) {
   auto& pb = pattern_blocks;
-  if (pattern_control.res[at(d)] == 6)
+  if (pattern_control.res(d) == 6)
     write_sum_comment(
         unit, "! Zerot_i+SHF    Dtt1t_i+SHF    Dtt2t_i+SHF   xcross_i+SHF   wcross_i+SHF", "(A,5F14.5)",
-        rt::OutList("!", pb.zerot_i[at(d)] + as_written(val(4, d), 14, 4),
-                    pb.dtt1t_i[at(d)] + as_written(val(5, d), 14, 4), pb.dtt2t_i[at(d)] + as_written(val(6, d), 14, 4),
-                    pb.xcross_i[at(d)] + as_written(val(7, d), 14, 4),
-                    pb.wcross_i[at(d)] + as_written(val(8, d), 14, 4)));
+        rt::OutList("!", pb.zerot_i(d) + as_written(val(4, d), 14, 4), pb.dtt1t_i(d) + as_written(val(5, d), 14, 4),
+                    pb.dtt2t_i(d) + as_written(val(6, d), 14, 4), pb.xcross_i(d) + as_written(val(7, d), 14, 4),
+                    pb.wcross_i(d) + as_written(val(8, d), 14, 4)));
   // The sums above are those of the values as written below, so that the
   // comment reads back as it is.
   write_pcr_record(unit, "!   Zerot/Code    Dtt1t/Code    Dtt2t/Code    x-cross/Code   Width/Code");
@@ -166,9 +164,9 @@ void write_cross_over_lines(int unit, int d) {
 void write_pattern_instrument_lines(int unit, int d) {
   auto& pc = pattern_control;
   auto& pb = pattern_blocks;
-  const int uni = pc.uni[at(d)];
-  const int res = pc.res[at(d)];
-  const int more = pb.more[at(d)];
+  const int uni = pc.uni(d);
+  const int res = pc.res(d);
+  const int more = pb.more(d);
   write_pcr_record(unit, "!");
   if (uni != 1 && uni != 2) {
     // Every pattern block is read with a zero line, whatever its Uni (a
@@ -186,7 +184,7 @@ void write_pattern_instrument_lines(int unit, int d) {
     // degrees is written in that form. Near 2 degrees three decimals of it
     // would read back above 2 degrees: from 0.03348 on (a value that four
     // decimals keep on the same side) it gets four decimals, same field.
-    const float bank = pb.bank_two_theta[at(d)];
+    const float bank = pb.bank_two_theta(d);
     const bool in_degrees = as_written(bank, 10, 3) > 2.0f;
     val(9, d) = in_degrees ? bank : 2.0f * klvr_math_general::sind_sp(bank / 2.0f);
     const int bank_decimals = in_degrees || val(9, d) < 0.03348f ? 3 : 4;
@@ -194,15 +192,14 @@ void write_pattern_instrument_lines(int unit, int d) {
     // The comments show the sums of the values as written on the zero line.
     const float v1 = as_written(val(1, d), 10, dec), v2 = as_written(val(2, d), 10, dec);
     const float v3 = as_written(val(3, d), 10, dec);
-    const rt::OutList sums("!", pb.zero_i[at(d)] + v1, pb.dtt1_i[at(d)] + v2, pb.dtt2_i[at(d)] + v3,
-                           pb.twothetabank_i[at(d)]);
+    const rt::OutList sums("!", pb.zero_i(d) + v1, pb.dtt1_i(d) + v2, pb.dtt2_i(d) + v3, pb.twothetabank_i(d));
     if (uni == 1) {
       if (res == 5)
         write_sum_comment(unit, "!    Zero_i+SHF    Dtt1_i+SHF    Dtt2_i+SHF    TwoThetaBank (Only shifts are refined)",
                           "(A,4F14.5)", sums);
       if (res == 6)
         write_sum_comment(unit, "! Zero_i+SHF      Dtt1_i+SHF     TwoThetaBank (Only shifts are refined)", "(A,3F14.5)",
-                          rt::OutList("!", pb.zero_i[at(d)] + v1, pb.dtt1_i[at(d)] + v2, pb.twothetabank_i[at(d)]));
+                          rt::OutList("!", pb.zero_i(d) + v1, pb.dtt1_i(d) + v2, pb.twothetabank_i(d)));
       write_pcr_record(unit, rt::format_text("(A,A,I2)", rt::OutList("!    Zero    Code      Dtt1    Code",
                                                                      "      Dtt2    Code   2ThetaBank  -> Patt#", d)));
     } else {
@@ -218,7 +215,7 @@ void write_pattern_instrument_lines(int unit, int d) {
     l.f(10, dec, val(1, d)).f(8, 2, cod(1, d)).f(10, dec, val(2, d)).f(8, 2, cod(2, d)).f(10, dec, val(3, d));
     l.f(8, 2, cod(3, d)).f(10, bank_decimals, val(9, d)).f(8, 2, cod(9, d)).i(4, more);
     write_pcr_record(unit, l.str());
-    if (pc.npr[at(d)] == 10) write_cross_over_lines(unit, d);
+    if (pc.npr(d) == 10) write_cross_over_lines(unit, d);
   }
   if (more == 1 || more == 3) {
     write_pcr_record(unit, "!");

@@ -22,7 +22,6 @@ namespace {
 constexpr int max_histogram_points = 260;
 constexpr int max_abs_coefficients = 12;
 
-std::size_t at(int d) { return static_cast<std::size_t>(d - 1); }
 float& val(int s, int d) { return pattern_parameters.value(s, d); }
 float& cod(int s, int d) { return pattern_parameters.code(s, d); }
 bool failed() { return su::findfmt_status != 0; }
@@ -64,8 +63,8 @@ bool refuse_count(std::string_view what, int d, const std::string& line, int n, 
 void vary_fix_keywords(int d) {
   const auto& h = control_file_head;
   auto& pb = pattern_blocks;
-  if (h.vary_flag[at(d)]) {
-    const std::string& l = h.vary_line[at(d)];
+  if (h.vary_flag(d)) {
+    const std::string& l = h.vary_line(d);
     int n = 0;
     if (keyword_count(l, "eff_", n))
       for (int j = 1; j <= std::min(n, 11); ++j)
@@ -83,10 +82,10 @@ void vary_fix_keywords(int d) {
         cod(28 + j, d) = 1.0f;
       }
     }
-    if (l.find("multiphase") != std::string::npos) pb.multiphase[at(d)] = true;
+    if (l.find("multiphase") != std::string::npos) pb.multiphase(d) = true;
   }
-  if (h.fix_flag[at(d)]) {
-    const std::string& l = h.fix_line[at(d)];
+  if (h.fix_flag(d)) {
+    const std::string& l = h.fix_line(d);
     int n = 0;
     if (keyword_count(l, "flux_", n)) {
       if (n < 1) {
@@ -128,16 +127,16 @@ void read_laue_block(int d) {
     return;
   }
   if (sstep <= 1.0e-6f) sstep = 0.01f;
-  pb.laue_sets[at(d)] = sets;
-  pb.inc_spect[at(d)] = inc;
-  pb.abs_model[at(d)] = abs_model;
-  pb.det_eff[at(d)] = det;
-  pb.sinthl_min[at(d)] = smin;
-  pb.sinthl_max[at(d)] = smax;
-  pb.sinthl_step[at(d)] = sstep;
+  pb.laue_sets(d) = sets;
+  pb.inc_spect(d) = inc;
+  pb.abs_model(d) = abs_model;
+  pb.det_eff(d) = det;
+  pb.sinthl_min(d) = smin;
+  pb.sinthl_max(d) = smax;
+  pb.sinthl_step(d) = sstep;
 
   // Names of the intensity files.
-  auto& files = pb.laue_intensity_files[at(d)];
+  auto& files = pb.laue_intensity_files(d);
   files.clear();
   int lines = 0;
   std::string line;
@@ -166,14 +165,14 @@ void read_laue_block(int d) {
     if (failed()) return;
   }
 
-  pb.lambda_min[at(d)] = 0.0f;
-  pb.lambda_max[at(d)] = 0.0f;
+  pb.lambda_min(d) = 0.0f;
+  pb.lambda_max(d) = 0.0f;
   if (inc == 1) {
     float a = 0, b = 0, c = 0;
     if (!read_fields("fff", rt::InList(&a, &b, &c))) return;
-    pb.lambda_min[at(d)] = a;
-    pb.lambda_max[at(d)] = b;
-    pb.lambda_norm[at(d)] = c;
+    pb.lambda_min(d) = a;
+    pb.lambda_max(d) = b;
+    pb.lambda_norm(d) = c;
     if (!read_value_lines(41, 60, d)) return;
   } else if (inc == 2) {
     int count = 0;
@@ -191,7 +190,7 @@ void read_laue_block(int d) {
       const int k = rt::index(line, "W_HISTOGRAM");
       if (k == 0) continue;
       const std::string name(rt::trim(rt::adjustl(line.substr(static_cast<std::size_t>(k - 1 + 11)))));
-      pb.histogram_file[at(d)] = name;
+      pb.histogram_file(d) = name;
       if (!rt::file_exists(name)) {
         set_reader_message(100, {" The F(L) histogram file: " + name + with_pattern(" does not exist! -> Pattern#", d),
                                  " => Please check your input file at line: " + rt::fmt("(i6)", start + count) + " !"});
@@ -201,7 +200,7 @@ void read_laue_block(int d) {
     }
     su::inc_linenum(count);
   } else if (inc >= 3) {
-    auto& wl = pb.spectrum_wavelengths[at(d)];
+    auto& wl = pb.spectrum_wavelengths(d);
     wl.assign(static_cast<std::size_t>(inc), 0.0f);
     for (int i = 1; i <= inc; ++i) {
       float w = 0, v = 0, c = 0;
@@ -210,8 +209,8 @@ void read_laue_block(int d) {
       val(40 + i, d) = v;
       cod(40 + i, d) = c;
     }
-    pb.lambda_min[at(d)] = wl.front();
-    pb.lambda_max[at(d)] = wl.back();
+    pb.lambda_min(d) = wl.front();
+    pb.lambda_max(d) = wl.back();
   }
 
   if (abs_model == 1) {
@@ -249,9 +248,9 @@ void write_value_lines(int unit, int s, int n, int d) {
 void write_laue_block(int unit, int d) {
   const auto& pb = pattern_blocks;
   const auto& h = control_file_head;
-  const int inc = pb.inc_spect[at(d)];
-  const int abs_model = pb.abs_model[at(d)];
-  const int det = pb.det_eff[at(d)];
+  const int inc = pb.inc_spect(d);
+  const int abs_model = pb.abs_model(d);
+  const int det = pb.det_eff(d);
   if (inc == 0 && abs_model == 0 && det == 0) {
     write_pcr_record(unit, "!   Information about Monochromatic multiphasic single crystals");
     write_pcr_record(unit,
@@ -264,22 +263,22 @@ void write_laue_block(int unit, int d) {
                      "Delta(SinT/Lamb)");
   }
   write_pcr_record(unit, Pcr_Line()
-                             .i(10, pb.laue_sets[at(d)])
+                             .i(10, pb.laue_sets(d))
                              .i(10, inc)
                              .i(10, abs_model)
                              .i(10, det)
-                             .f(17, 5, pb.sinthl_min[at(d)])
-                             .f(17, 5, pb.sinthl_max[at(d)])
-                             .f(17, 5, pb.sinthl_step[at(d)])
+                             .f(17, 5, pb.sinthl_min(d))
+                             .f(17, 5, pb.sinthl_max(d))
+                             .f(17, 5, pb.sinthl_step(d))
                              .str());
   write_pcr_record(unit, "!   List of Intensity files:");
-  for (const auto& f : pb.laue_intensity_files[at(d)]) write_pcr_record(unit, "     " + std::string(f.trimmed()));
-  if (h.vary_flag[at(d)]) {
+  for (const auto& f : pb.laue_intensity_files(d)) write_pcr_record(unit, "     " + std::string(f.trimmed()));
+  if (h.vary_flag(d)) {
     write_pcr_record(unit, "!");
-    write_pcr_record(unit, rt::trim(h.vary_line[at(d)]));
+    write_pcr_record(unit, rt::trim(h.vary_line(d)));
   }
-  if (h.fix_flag[at(d)]) {
-    write_pcr_record(unit, rt::trim(h.fix_line[at(d)]));
+  if (h.fix_flag(d)) {
+    write_pcr_record(unit, rt::trim(h.fix_line(d)));
     write_pcr_record(unit, "!");
   }
 
@@ -289,19 +288,18 @@ void write_laue_block(int unit, int d) {
     write_pcr_record(unit, "! Codes are hidden, for refining use: VARY flux_n (max: VARY flux_60)");
     write_pcr_record(unit, "!   Lambda_min     Lambda_max    Lambda_norm");
     write_pcr_record(
-        unit,
-        Pcr_Line().f(15, 5, pb.lambda_min[at(d)]).f(15, 5, pb.lambda_max[at(d)]).f(15, 5, pb.lambda_norm[at(d)]).str());
+        unit, Pcr_Line().f(15, 5, pb.lambda_min(d)).f(15, 5, pb.lambda_max(d)).f(15, 5, pb.lambda_norm(d)).str());
     write_pcr_record(unit, "!");
     write_value_lines(unit, 41, 60, d);
   } else if (inc == 2) {
     write_pcr_record(unit, "! The incident spectrum is fixed and stored in the file below");
-    write_pcr_record(unit, "W_HISTOGRAM  " + std::string(pb.histogram_file[at(d)].trimmed()));
+    write_pcr_record(unit, "W_HISTOGRAM  " + std::string(pb.histogram_file(d).trimmed()));
     write_pcr_record(unit, "!");
   } else if (inc >= 3) {
     write_pcr_record(unit, "!");
     write_pcr_record(unit, "! Histogram coefficients for interpolating the incident spectrum ");
     write_pcr_record(unit, "!    Wavelength         Flux             Code");
-    const auto& wl = pb.spectrum_wavelengths[at(d)];
+    const auto& wl = pb.spectrum_wavelengths(d);
     const int n = std::min(inc, max_histogram_points);
     for (int i = 1; i <= n; ++i) {
       const float w = static_cast<std::size_t>(i) <= wl.size() ? wl[static_cast<std::size_t>(i - 1)] : 0.0f;
@@ -337,7 +335,7 @@ void write_laue_block(int unit, int d) {
   if (det == 1) {
     write_pcr_record(unit, "!");
     write_pcr_record(unit, "! Detector Efficiency correction coefficients ... (codes hidden, use VARY eff_n)");
-    const int job = pattern_control.job[at(d)];
+    const int job = pattern_control.job(d);
     if (job == 0 || job == 2) write_pcr_record(unit, "! The First coefficient is the synchrotron polarisation: rho ");
     write_value_lines(unit, 1, 12, d);
   }

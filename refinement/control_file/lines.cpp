@@ -150,7 +150,7 @@ bool scattering_entry(int d, int e) {
 
 }  // namespace
 
-float& psd_value(int d) { return control_file_head.psd[ix(d)]; }
+float& psd_value(int d) { return control_file_head.psd(d); }
 
 // ---------------------------------------------------------------------------
 // Reading
@@ -159,7 +159,7 @@ float& psd_value(int d) { return control_file_head.psd[ix(d)]; }
 void read_wavelength_lines() {
   auto& pc = pattern_control;
   const auto& rc = run_control;
-  if (rc.cry != 0 && pc.uni[0] != 10) {
+  if (rc.cry != 0 && pc.uni(1) != 10) {
     pc.ratio_pair.fill({1.0f, 0.0f});
     return;
   }
@@ -186,11 +186,11 @@ void read_cycle_range_lines() {
     if (!read_fields("iffffffffff", rt::InList(&rc.ncy, &rc.eps, &rc.r_at, &rc.r_an, &rc.r_pr, &rc.r_gl, &r[0], &r[1],
                                                &r[2], &r[3], &r[4])))
       return;
-    if (pc.uni[0] != 10) store_range(1, r);
+    if (pc.uni(1) != 10) store_range(1, r);
   } else {
     if (!read_fields("ifffff", rt::InList(&rc.ncy, &rc.eps, &rc.r_at, &rc.r_an, &rc.r_pr, &rc.r_gl))) return;
     for (int d = 1; d <= run_dimensions.npatt; ++d) {
-      if (h.int_flag[ix(d)]) continue;
+      if (h.int_flag(d)) continue;
       if (!read_fields("fffff", rt::InList(&r[0], &r[1], &r[2], &r[3], &r[4]))) return;
       store_range(d, r);
     }
@@ -242,7 +242,7 @@ void read_background_points_and_regions() {
 
 void read_scattering_entries() {
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const int n = std::abs(pattern_control.nsc[ix(d)]);
+    const int n = std::abs(pattern_control.nsc(d));
     for (int e = 1; e <= n; ++e)
       if (!scattering_entry(d, e)) return;
   }
@@ -252,7 +252,7 @@ void read_refined_count() {
   auto& rc = run_control;
   if (!read_fields("i", rt::InList(&rc.nref_par))) return;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const int job = std::abs(pattern_control.job[ix(d)]);
+    const int job = std::abs(pattern_control.job(d));
     if (job > 1 && job != 4) rc.nref_par = 0;
   }
   if (rc.cry == 4) {
@@ -328,20 +328,20 @@ void write_cycle_range_lines(int unit) {
   const auto& pc = pattern_control;
   const auto& h = control_file_head;
   if (h.single_pattern_layout) {
-    const int uni = pc.uni[0];
+    const int uni = pc.uni(1);
     Pcr_Line l = cycle_values();
     if (uni == 1) {
       write_rec(unit, std::string(cycle_header) + "    TOF-min      <Step>       TOF-max ");
-      l.f(12, 4, pc.thmin[0]).f(12, 4, pc.step[0]).f(12, 4, pc.thmax[0]);
+      l.f(12, 4, pc.thmin(1)).f(12, 4, pc.step(1)).f(12, 4, pc.thmax(1));
     } else if (uni == 2) {
       write_rec(unit, std::string(cycle_header) + "      Emin       <Step>       Emax    ");
-      l.f(11, 4, pc.thmin[0]).f(11, 6, pc.step[0]).f(11, 4, pc.thmax[0]);
+      l.f(11, 4, pc.thmin(1)).f(11, 6, pc.step(1)).f(11, 4, pc.thmax(1));
     } else if (uni == 10) {
       write_rec(unit, cycle_header);
     } else {
       // Every other unit is read with the five range values.
       write_rec(unit, std::string(cycle_header) + "     Thmin       Step       Thmax    PSD    Sent0");
-      l.f(11, 4, pc.thmin[0]).f(11, 6, pc.step[0]).f(11, 4, pc.thmax[0]).f(8, 3, psd_value(1)).f(8, 3, pc.sent0[0]);
+      l.f(11, 4, pc.thmin(1)).f(11, 6, pc.step(1)).f(11, 4, pc.thmax(1)).f(8, 3, psd_value(1)).f(8, 3, pc.sent0(1));
     }
     write_rec(unit, l.str());
     write_rec(unit, "!");

@@ -34,7 +34,7 @@ namespace {
 
 std::size_t ix(int k) { return static_cast<std::size_t>(k - 1); }
 bool failed() { return su::findfmt_status != 0; }
-int jbt_of(int p) { return phase_control.jbt[ix(p)]; }
+int jbt_of(int p) { return phase_control.jbt(p); }
 float& val(int a, int s) { return atom_parameters.value(a, s); }
 float& code(int a, int s) { return atom_parameters.code(a, s); }
 
@@ -85,7 +85,7 @@ void warn_nuclear_magnetic_values(int a) {
 void flag_magnetic_vector(int p, int a) {
   if (atom_state.mag[ix(a)] == 0) return;
   const int vek = atom_state.vek[ix(a)];
-  phase_state.kvec_magnetic[ix(p)][static_cast<std::size_t>(vek == 0 ? 1 : vek)] = 1;
+  phase_state.kvec_magnetic(p)[static_cast<std::size_t>(vek == 0 ? 1 : vek)] = 1;
 }
 
 // Values (or codewords) of the given slots from one line of the mask.
@@ -140,7 +140,7 @@ Pcr_Line atom_line_head(int a) {
 // ---------------------------------------------------------------------------
 
 void read_magnetic_atoms(int p) {
-  const int n = phase_control.nat[ix(p)];
+  const int n = phase_control.nat(p);
   const int base = atoms_before(p);
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
@@ -167,12 +167,12 @@ void read_magnetic_atoms(int p) {
 }
 
 void write_magnetic_atoms(int unit, int p) {
-  const int n = phase_control.nat[ix(p)];
+  const int n = phase_control.nat(p);
   const int jbt = jbt_of(p);
   // The reader takes no atom list for a |Jbt| = 3 phase.
   if (n == 0 || std::abs(jbt) == 3) return;
-  const int isy = phase_control.isy[ix(p)];
-  const int hel = phase_control.hel[ix(p)];
+  const int isy = phase_control.isy(p);
+  const int hel = phase_control.hel(p);
   const std::string head = "!Atom   Typ  Mag Vek    X      Y      Z    ";
   if (jbt == 1 && isy != -2) {
     write_pcr_record(unit, head + "   Biso    Occ      Rx      Ry      Rz");
@@ -229,7 +229,7 @@ void write_magnetic_atoms(int unit, int p) {
 // ---------------------------------------------------------------------------
 
 void read_nuclear_magnetic_atoms(int p) {
-  const int n = phase_control.nat[ix(p)];
+  const int n = phase_control.nat(p);
   const int base = atoms_before(p);
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
@@ -272,11 +272,11 @@ void read_nuclear_magnetic_atoms(int p) {
 }
 
 void write_nuclear_magnetic_atoms(int unit, int p) {
-  const int n = phase_control.nat[ix(p)];
+  const int n = phase_control.nat(p);
   if (n == 0) return;
   const int jbt = jbt_of(p);
-  const int isy = phase_control.isy[ix(p)];
-  const int hel = phase_control.hel[ix(p)];
+  const int isy = phase_control.isy(p);
+  const int hel = phase_control.hel(p);
   write_pcr_record(unit, std::string("!Atom   Typ    Mag Vek      X         Y    ") +
                              "     Z       Biso      Occ    N_type  Spc/Fftype /Line below:Codes");
   if (jbt == 10 && isy != -2)
@@ -338,10 +338,10 @@ void write_nuclear_magnetic_atoms(int unit, int p) {
 // ---------------------------------------------------------------------------
 
 void read_modulated_atoms(int p) {
-  const int n = phase_control.nat[ix(p)];
+  const int n = phase_control.nat(p);
   const int base = atoms_before(p);
   const int jbt = jbt_of(p);
-  phase_state.modulation_kvec[ix(p)][0] = 1;
+  phase_state.modulation_kvec(p)[0] = 1;
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
     Head_Fields h;
@@ -396,13 +396,13 @@ void read_modulated_atoms(int p) {
       atom_state.dep[ix(a)][ix(j)] = dep;
       atom_state.dvek[ix(a)][ix(j)] = dvek;
       if (!read_seven(a, f, true)) return;
-      if (dep != 0) phase_state.modulation_kvec[ix(p)][static_cast<std::size_t>(dvek)] = 1;
+      if (dep != 0) phase_state.modulation_kvec(p)[static_cast<std::size_t>(dvek)] = 1;
     }
   }
 }
 
 void write_modulated_atoms(int unit, int p) {
-  const int n = phase_control.nat[ix(p)];
+  const int n = phase_control.nat(p);
   if (n == 0) return;
   const int jbt = jbt_of(p);
   write_pcr_record(unit, std::string("!Atom   Typ    Mag Vek      X         Y    ") +

@@ -21,7 +21,7 @@ void read_patterns_and_phases() {
 
   if (run_control.cry == 0) {
     for (int d = 1; d <= run_dimensions.npatt; ++d) {
-      if (control_file_head.int_flag[static_cast<std::size_t>(d - 1)]) continue;
+      if (control_file_head.int_flag(d)) continue;
       read_pattern_instrument_lines(d);
       if (failed()) return;
       read_pattern_background_lines(d);
@@ -36,11 +36,11 @@ void read_patterns_and_phases() {
   const auto& r = phase_section_readers;
   if (r.phase_header == nullptr) return;
   for (int p = 1; p <= run_control.nph; ++p) {
-    phase_species_count[static_cast<std::size_t>(p - 1)] = 0;
+    phase_species_count(p) = 0;
     r.phase_header(p);
     if (failed()) return;
-    const int jbt = phase_control.jbt[static_cast<std::size_t>(p - 1)];
-    const int nat = phase_control.nat[static_cast<std::size_t>(p - 1)];
+    const int jbt = phase_control.jbt(p);
+    const int nat = phase_control.nat(p);
     const bool no_atoms = jbt == 3 || jbt == -3 || ((jbt == 2 || jbt == -2) && nat == 0);
     if (!no_atoms && r.atoms != nullptr) {
       r.atoms(p);

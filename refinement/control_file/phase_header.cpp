@@ -99,18 +99,18 @@ void content_command(int p, const std::string& stored) {
     ps.content_z[k] = z;
   }
   ps.n_content = n;
-  ps.content_given[ix(p)] = true;
+  ps.content_given(p) = true;
 }
 
 // One MAGDOM or MAGDOMT line of phase p into domain record rec (1 .. 3).
 bool magdom_command(int p, int rec, int& n, const std::string& u, int line_no) {
-  auto& md = magdom[static_cast<std::size_t>(rec - 1)];
+  auto& md = magdom(rec);
   auto& ex = phase_state.magdom_extra[static_cast<std::size_t>(rec - 1)];
   if (n == 0) {
     md = Magdom_Type{};
     ex = Magdom_Extra{};
   }
-  phase_control.magdom_index[ix(p)] = rec;
+  phase_control.magdom_index(p) = rec;
   if (n == phase_limits::magdom_domains)
     return refuse(phase_text(" Too many magnetic domains (at most 24). Phase: ", p, "(i3)"), line_no);
   n += 1;
@@ -161,7 +161,7 @@ bool read_name_and_commands(int p) {
   pc.magdom_index[k] = 0;
   int rec = 1;
   for (int q = 1; q < p; ++q)
-    if (pc.magdom_index[ix(q)] > 0) rec = pc.magdom_index[ix(q)] + 1;
+    if (pc.magdom_index(q) > 0) rec = pc.magdom_index(q) + 1;
 
   const std::string name_error = phase_text(" Error reading the phase name in PCR file. Phase: ", p, "(i3)");
   std::string line;
@@ -239,7 +239,7 @@ bool read_name_and_commands(int p) {
 
 // The words of the phase name of a symmetry-mode phase.
 bool mode_phase_name_words(int p, int line_no) {
-  std::string name(phase_texts.name[ix(p)].view());
+  std::string name(phase_texts.name(p).view());
   if (const int i = rt::index(name, "VARY xyz"); i > 0) name.replace(static_cast<std::size_t>(i - 1), 8, 8, ' ');
   if (rt::index(name, "FIX xyz") == 0) {
     const int len = rt::len_trim(name);
@@ -249,7 +249,7 @@ bool mode_phase_name_words(int p, int line_no) {
                     line_no);
     name.replace(static_cast<std::size_t>(from - 1), 7, "FIX xyz");
   }
-  phase_texts.name[ix(p)] = name;
+  phase_texts.name(p) = name;
   return true;
 }
 
@@ -265,7 +265,7 @@ void file_hkl_commands(int p) {
     const std::string t(rt::trim(line));
     const std::size_t b = t.find_last_of(' ');
     const std::string fname = b == std::string::npos ? t : t.substr(b + 1);
-    phase_state.hkl_file[k][static_cast<std::size_t>(i - 1)] = rt::ftext(512, fname);
+    phase_state.hkl_file[k](i) = rt::ftext(512, fname);
   }
 }
 
@@ -274,8 +274,8 @@ void file_hkl_commands(int p) {
 // ---------------------------------------------------------------------------
 
 bool without_atoms(int p, int i, bool single) {
-  const int jbt = phase_control.jbt[ix(p)];
-  if (iabs(jbt) != 2 || phase_control.irf[ix(p)][ix(i)] != 0 || pattern_control.job[ix(i)] <= 1) return false;
+  const int jbt = phase_control.jbt(p);
+  if (iabs(jbt) != 2 || phase_control.irf(p)(i) != 0 || pattern_control.job(i) <= 1) return false;
   const std::string first =
       single ? "  ERROR: You are trying to perform a calculation of intensities without atoms for phase " +
                    rt::fmt("(i2)", p)
@@ -306,7 +306,7 @@ bool counts_fit(int p, int third, int line_no) {
 }
 
 bool domains_fit(int p, int line_no) {
-  const int n = phase_control.n_domains[ix(p)];
+  const int n = phase_control.n_domains(p);
   if (n > limits::max_domains)
     return refuse(phase_text(" Too many domains N_Domains (at most 24). Phase: ", p, "(i3)"), line_no);
   return true;
@@ -347,27 +347,27 @@ bool read_control_lines(int p) {
   const int npatt = run_dimensions.npatt;
   std::int32_t third = 0;
   if (is_single_layout()) {
-    auto& pr = ps.pr[k][0];
+    auto& pr = ps.pr[k](1);
     if (!read_fields("iiifffiiiiifiii", rt::InList(&pc.nat[k], &pc.dis[k], &third, &pr[0], &pr[1], &pr[2], &pc.jbt[k],
-                                                   &pc.irf[k][0], &pc.isy[k], &pc.str[k], &pc.furth[k], &ps.atz[k],
-                                                   &pc.nvk[k], &ps.npr[k][0], &pc.more[k])))
+                                                   &pc.irf[k](1), &pc.isy[k], &pc.str[k], &pc.furth[k], &ps.atz[k],
+                                                   &pc.nvk[k], &ps.npr[k](1), &pc.more[k])))
       return false;
     if (!counts_fit(p, third, su::findfmt_line_count)) return false;
     pc.mom[k] = third;
-    pc.job_phase[k][0] = pattern_control.job[0];
+    pc.job_phase[k](1) = pattern_control.job(1);
     if (without_atoms(p, 1, true)) return false;
     if (pc.more[k] != 0) {
       std::int32_t jtyp = 0;
       if (!read_fields("iiiiiiffffiiii",
                        rt::InList(&pc.jvi[k], &pc.jdi[k], &pc.hel[k], &pc.sol[k], &ps.mom_more[k], &pc.ter[k],
-                                  &ps.brind[k][0], &ps.rmua[k][0], &ps.rmub[k][0], &ps.rmuc[k][0], &jtyp,
-                                  &ps.nsp_ref[k][0], &ps.ph_shift[k][0], &pc.n_domains[k])))
+                                  &ps.brind[k](1), &ps.rmua[k](1), &ps.rmub[k](1), &ps.rmuc[k](1), &jtyp,
+                                  &ps.nsp_ref[k](1), &ps.ph_shift[k](1), &pc.n_domains[k])))
         return false;
       if (!domains_fit(p, su::findfmt_line_count)) return false;
       if (pc.n_domains[k] != 0) phase_state.domains_present = true;
-      pc.job_phase[k][0] = pattern_control.job[0];
+      pc.job_phase[k](1) = pattern_control.job(1);
     }
-    pc.ph_contr[k][0] = 1;
+    pc.ph_contr[k](1) = 1;
   } else {
     if (!read_fields("iiiiiiifii", rt::InList(&pc.nat[k], &pc.dis[k], &third, &pc.jbt[k], &pc.isy[k], &pc.str[k],
                                               &pc.furth[k], &ps.atz[k], &pc.nvk[k], &pc.more[k])))
@@ -385,7 +385,7 @@ bool read_control_lines(int p) {
     rt::InList items;
     for (auto& c : contr) items.add(&c);
     if (!read_fields(std::string(82, 'i'), items)) return false;
-    for (int i = 1; i <= npatt; ++i) pc.ph_contr[k][ix(i)] = contr[ix(i)];
+    for (int i = 1; i <= npatt; ++i) pc.ph_contr[k](i) = contr[ix(i)];
     for (int i = 1; i <= npatt; ++i) {
       const auto d = ix(i);
       if (pc.ph_contr[k][d] == 0) continue;
@@ -467,7 +467,7 @@ void write_pr(Pcr_Line& l, float v) {
 }
 
 void write_magdom_line(int unit, int k, std::string line, int& m) {
-  const auto& md = magdom[static_cast<std::size_t>(k - 1)];
+  const auto& md = magdom(k);
   const auto& ex = phase_state.magdom_extra[static_cast<std::size_t>(k - 1)];
   const int colon = rt::index(line, ":");
   if (colon == 0) {
@@ -505,7 +505,7 @@ void write_name_and_commands(int unit, int p) {
   if (n < 1) return;
   const int mk = phase_control.magdom_index[k];
   if (mk >= 1 && mk <= phase_limits::magdom_records) {
-    auto& md = magdom[static_cast<std::size_t>(mk - 1)];
+    auto& md = magdom(mk);
     if (md.count >= 1) {
       const auto last = static_cast<std::size_t>(std::min(md.count, limits::max_domains) - 1);
       md.code[last][md.two_components ? 1 : 0] = 0.0f;
@@ -538,17 +538,17 @@ void write_control_lines(int unit, int p) {
                   " Irf Isy Str Furth       ATZ    Nvk Npr More");
     Pcr_Line l;
     l.i(4, pc.nat[k]).i(4, pc.dis[k]).i(4, third);
-    for (float v : ps.pr[k][0]) write_pr(l, v);
-    l.i(4, pc.jbt[k]).i(4, pc.irf[k][0]).i(4, pc.isy[k]).i(4, pc.str[k]).i(4, pc.furth[k]);
-    l.f(15, 3, ps.atz[k]).i(4, nvk).i(4, ps.npr[k][0]).i(4, pc.more[k]);
+    for (float v : ps.pr[k](1)) write_pr(l, v);
+    l.i(4, pc.jbt[k]).i(4, pc.irf[k](1)).i(4, pc.isy[k]).i(4, pc.str[k]).i(4, pc.furth[k]);
+    l.f(15, 3, ps.atz[k]).i(4, nvk).i(4, ps.npr[k](1)).i(4, pc.more[k]);
     rec(unit, l.str());
     rec(unit, "!");
     if (pc.more[k] != 0) {
       rec(unit, "!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains");
       Pcr_Line m;
       m.i(4, pc.jvi[k]).i(4, pc.jdi[k]).i(4, pc.hel[k]).i(4, pc.sol[k]).i(4, ps.mom_more[k]).i(4, pc.ter[k]);
-      m.f(8, 4, ps.brind[k][0]).f(8, 4, ps.rmua[k][0]).f(8, 4, ps.rmub[k][0]).f(8, 4, ps.rmuc[k][0]);
-      m.i(5, pc.job_phase[k][0]).i(7, ps.nsp_ref[k][0]).i(7, ps.ph_shift[k][0]).i(7, pc.n_domains[k]);
+      m.f(8, 4, ps.brind[k](1)).f(8, 4, ps.rmua[k](1)).f(8, 4, ps.rmub[k](1)).f(8, 4, ps.rmuc[k](1));
+      m.i(5, pc.job_phase[k](1)).i(7, ps.nsp_ref[k](1)).i(7, ps.ph_shift[k](1)).i(7, pc.n_domains[k]);
       rec(unit, m.str());
       rec(unit, "!");
     }
@@ -569,7 +569,7 @@ void write_control_lines(int unit, int p) {
     const int npatt = run_dimensions.npatt;
     rec(unit, rt::fmt("(a,i3,a)", "!Contributions (0/1) of this phase to the", npatt, " patterns"));
     Pcr_Line c;
-    for (int i = 1; i <= npatt; ++i) c.i(2, pc.ph_contr[k][ix(i)]);
+    for (int i = 1; i <= npatt; ++i) c.i(2, pc.ph_contr[k](i));
     rec(unit, c.str());
     for (int i = 1; i <= npatt; ++i) {
       const auto d = ix(i);
@@ -632,8 +632,8 @@ void write_phase_header(int unit, int p) {
 void write_phases_and_tail(int unit, int iscale, int idif) {
   for (int p = 1; p <= run_control.nph; ++p) {
     write_phase_header(unit, p);
-    const int jbt = iabs(phase_control.jbt[ix(p)]);
-    const bool no_atoms = jbt == 3 || (jbt == 2 && phase_control.nat[ix(p)] == 0);
+    const int jbt = iabs(phase_control.jbt(p));
+    const bool no_atoms = jbt == 3 || (jbt == 2 && phase_control.nat(p) == 0);
     if (!no_atoms) write_atom_lists(unit, p);
     write_phase_pattern_blocks(unit, p);
     write_soft_constraints(unit, p);

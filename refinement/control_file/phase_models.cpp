@@ -258,15 +258,15 @@ bool size_code_known(int sm) { return std::abs(sm) <= 22 || sm == 30; }
 bool size_lines_read(int str) { return str <= 1 || str == 4; }
 
 bool lorentzian_line(int p, int n) {
-  const int str = phase_control.str[ix(p)];
-  const int model = phase_pattern_state.strain_model[ix(p)];
+  const int str = phase_control.str(p);
+  const int model = phase_pattern_state.strain_model(p);
   return phase_npr(p, n) >= 7 && (model != 0 || str == 1 || str == 3);
 }
 
 // Line of the half-width line that gave Size-Model (the last line read
 // when the profile reader did not record it).
 int size_model_line(int p) {
-  const int line = phase_pattern_state.size_model_line[ix(p)];
+  const int line = phase_pattern_state.size_model_line(p);
   return line > 0 ? line : su::findfmt_line_count;
 }
 
@@ -276,12 +276,12 @@ int size_model_line(int p) {
 
 bool read_shift_lines(int p, int n) {
   auto& ms = phase_model_state;
-  int& mods = ms.mods[ix(p)];
+  int& mods = ms.mods(p);
   if (!read_fields("fffi", rt::InList(&val(p, 38, n), &val(p, 39, n), &val(p, 40, n), &mods))) return false;
   const int mods_line = su::findfmt_line_count;
   if (!read_fields("fff", rt::InList(&cod(p, 38, n), &cod(p, 39, n), &cod(p, 40, n)))) return false;
   if (mods == 1 || mods == -1) {
-    auto& axis = phase_pattern_state.shift_axis[ix(p)];
+    auto& axis = phase_pattern_state.shift_axis(p);
     return read_fields("fff", rt::InList(&axis[0], &axis[1], &axis[2]));
   }
   if (mods < -1 && mods != -102) {
@@ -290,7 +290,7 @@ bool read_shift_lines(int p, int n) {
       return false;
     }
     for (int i = 1; i <= -mods; ++i) {
-      auto& c = ms.shift_cond_n[ix(p)][ix(i)];
+      auto& c = ms.shift_cond_n(p)[ix(i)];
       if (!read_fields("iiiiiff",
                        rt::InList(&c[0], &c[1], &c[2], &c[3], &c[4], &val(p, 63 + i, n), &cod(p, 63 + i, n))))
         return false;
@@ -304,20 +304,20 @@ bool read_shift_lines(int p, int n) {
 
 bool read_size_model_lines(int p, int n) {
   auto& ms = phase_model_state;
-  const int sm = phase_pattern_state.size_model[ix(p)];
+  const int sm = phase_pattern_state.size_model(p);
   if (std::abs(sm) == 1) {
-    auto& v = phase_pattern_state.size_axis[ix(p)];
+    auto& v = phase_pattern_state.size_axis(p);
     return read_fields("fff", rt::InList(&v[0], &v[1], &v[2]));
   }
   if (sm >= -9 && sm <= -2) {
-    ms.size_cond_any_count[ix(p)] = 0;
+    ms.size_cond_any_count(p) = 0;
     for (int j = 1; j <= -sm; ++j) {
-      auto& h = ms.size_cond_hkl[ix(p)][ix(j)];
-      auto& c = ms.size_cond_n[ix(p)][ix(j)];
+      auto& h = ms.size_cond_hkl(p)[ix(j)];
+      auto& c = ms.size_cond_n(p)[ix(j)];
       if (!read_fields("iiiiiiiiff", rt::InList(&h[0], &h[1], &h[2], &c[0], &c[1], &c[2], &c[3], &c[4],
                                                 &val(p, 50 + j, n), &cod(p, 50 + j, n))))
         return false;
-      if (c[0] == 0 && c[1] == 0 && c[2] == 0) ms.size_cond_any_count[ix(p)] += 1;
+      if (c[0] == 0 && c[1] == 0 && c[2] == 0) ms.size_cond_any_count(p) += 1;
     }
     return true;
   }
@@ -330,9 +330,9 @@ bool read_size_model_lines(int p, int n) {
 }
 
 bool read_strain_zero_lines(int p, int n) {
-  const int model = phase_pattern_state.strain_model[ix(p)];
+  const int model = phase_pattern_state.strain_model(p);
   if (model == 7) {
-    auto& v = phase_pattern_state.strain_axis[ix(p)];
+    auto& v = phase_pattern_state.strain_axis(p);
     return read_fields("fff", rt::InList(&v[0], &v[1], &v[2]));
   }
   if (model > 8) return read_slot_pair(p, n, 21, 5);
@@ -344,8 +344,8 @@ bool read_twelve_strain(int p, int n) { return read_slot_pair(p, n, 21, 6) && re
 // Refuses the size and strain codes whose lines the writer cannot give
 // back as they would be read.
 bool check_models(int p) {
-  const int str = phase_control.str[ix(p)];
-  const int sm = phase_pattern_state.size_model[ix(p)];
+  const int str = phase_control.str(p);
+  const int sm = phase_pattern_state.size_model(p);
   const std::string phase = rt::fmt("(i3)", p);
   if (!size_code_known(sm)) {
     reader_error_at_line(100, " Size-Model" + rt::fmt("(i5)", sm) + " of phase" + phase + " is not a size model",
@@ -372,16 +372,16 @@ void write_axis_line(int unit, const std::array<float, 4>& v, std::string_view t
 
 void write_shift_lines(int unit, int p, int n) {
   const auto& ms = phase_model_state;
-  const int mods = ms.mods[ix(p)];
+  const int mods = ms.mods(p);
   write_rec(unit, "!   Shift1    Shift2    Shift3    ModS");
   write_rec(unit, Pcr_Line().f(10, 5, val(p, 38, n)).f(10, 5, val(p, 39, n)).f(10, 5, val(p, 40, n)).i(8, mods).str());
   write_rec(unit, Pcr_Line().f(10, 2, cod(p, 38, n)).f(10, 2, cod(p, 39, n)).f(10, 2, cod(p, 40, n)).str());
   if (mods == 1 || mods == -1) {
-    write_axis_line(unit, phase_pattern_state.shift_axis[ix(p)], " Shift-cos(1) or Shift-sin(-1) axis");
+    write_axis_line(unit, phase_pattern_state.shift_axis(p), " Shift-cos(1) or Shift-sin(-1) axis");
   } else if (mods < -1 && mods != -102) {
     write_rec(unit, "! Shift integers (n1.h + n2.k + n3.l = n4.n + n5)   Shift-par    Code ");
     for (int i = 1; i <= std::min(-mods, model_limits::shift_conditions); ++i) {
-      const auto& c = ms.shift_cond_n[ix(p)][ix(i)];
+      const auto& c = ms.shift_cond_n(p)[ix(i)];
       Pcr_Line l;
       l.blanks(13);
       for (int k = 0; k < 5; ++k) l.i(7, c[static_cast<std::size_t>(k)]);
@@ -398,15 +398,15 @@ void write_shift_lines(int unit, int p, int n) {
 
 void write_size_model_lines(int unit, int p, int n) {
   const auto& ms = phase_model_state;
-  const int sm = phase_pattern_state.size_model[ix(p)];
+  const int sm = phase_pattern_state.size_model(p);
   if (std::abs(sm) == 1) {
-    write_axis_line(unit, phase_pattern_state.size_axis[ix(p)], " Platelet-Needle vector (Size)");
+    write_axis_line(unit, phase_pattern_state.size_axis(p), " Platelet-Needle vector (Size)");
   } else if (sm >= -9 && sm <= -2) {
     write_rec(unit, "! Selective Size-Broadening:");
     write_rec(unit, "! hkl cond.      (n1.h + n2.k + n3.l=n n4 +/- n5)   Size-par      Code");
     for (int j = 1; j <= -sm; ++j) {
-      const auto& h = ms.size_cond_hkl[ix(p)][ix(j)];
-      const auto& c = ms.size_cond_n[ix(p)][ix(j)];
+      const auto& h = ms.size_cond_hkl(p)[ix(j)];
+      const auto& c = ms.size_cond_n(p)[ix(j)];
       Pcr_Line l;
       for (int k = 0; k < 3; ++k) l.i(3, h[static_cast<std::size_t>(k)]);
       l.blanks(4);
@@ -449,10 +449,10 @@ void write_twelve_strain(int unit, int p, int n, std::string_view header) {
 
 void read_shift_strain_size_lines(int p, int n) {
   const auto& ph = phase_control;
-  const int str = ph.str[ix(p)];
-  const int strain = phase_pattern_state.strain_model[ix(p)];
-  const int sm = phase_pattern_state.size_model[ix(p)];
-  if (ph.sol[ix(p)] == 1 && !read_shift_lines(p, n)) return;
+  const int str = ph.str(p);
+  const int strain = phase_pattern_state.strain_model(p);
+  const int sm = phase_pattern_state.size_model(p);
+  if (ph.sol(p) == 1 && !read_shift_lines(p, n)) return;
   if (!check_models(p)) return;
   if (size_lines_read(str)) {
     if (!read_size_model_lines(p, n)) return;
@@ -474,8 +474,8 @@ void read_shift_strain_size_lines(int p, int n) {
   if (lorentzian_line(p, n) && !read_fields("ff", rt::InList(&val(p, 33, n), &cod(p, 33, n)))) return;
 
   // TLS parameter lines of a rigid-body phase.
-  const int furth = ph.furth[ix(p)];
-  if (furth != 0 && std::abs(ph.jbt[ix(p)]) == 4) {
+  const int furth = ph.furth(p);
+  if (furth != 0 && std::abs(ph.jbt(p)) == 4) {
     const int room = limits::mpar - 97;
     for (int i = 1; i <= furth; ++i) {
       std::string name = rt::ftext(9);
@@ -491,22 +491,22 @@ void read_shift_strain_size_lines(int p, int n) {
       val(p, 97 + i, n) = v;
       cod(p, 97 + i, n) = c;
     }
-    phase_control.isp_ref0[ix(p)] = furth + 97;
+    phase_control.isp_ref0(p) = furth + 97;
   }
 }
 
 void write_shift_strain_size_lines(int unit, int p, int n) {
   const auto& ph = phase_control;
-  const int str = ph.str[ix(p)];
-  const int strain = phase_pattern_state.strain_model[ix(p)];
-  const int sm = phase_pattern_state.size_model[ix(p)];
+  const int str = ph.str(p);
+  const int strain = phase_pattern_state.strain_model(p);
+  const int sm = phase_pattern_state.size_model(p);
   // The shift lines are read for Sol = 1 only.
-  if (ph.sol[ix(p)] == 1) write_shift_lines(unit, p, n);
+  if (ph.sol(p) == 1) write_shift_lines(unit, p, n);
   if (size_lines_read(str)) {
     write_size_model_lines(unit, p, n);
     if (str == 0) {
       if (strain == 7) {
-        write_axis_line(unit, phase_pattern_state.strain_axis[ix(p)], " Axial vector for microstrains");
+        write_axis_line(unit, phase_pattern_state.strain_axis(p), " Axial vector for microstrains");
       } else if (strain >= 9) {
         write_rec(unit, "! 5 additional strain parameters (IstrainModel>8)");
         write_slot_pair(unit, p, n, 21, 5, 14, 5, 2);
@@ -533,8 +533,8 @@ void write_shift_strain_size_lines(int unit, int p, int n) {
     write_rec(unit, "!  Lorentzian strain coeff.+ code ");
     write_rec(unit, Pcr_Line().f(14, 5, val(p, 33, n)).f(14, 5, cod(p, 33, n)).str());
   }
-  const int furth = ph.furth[ix(p)];
-  if (furth != 0 && std::abs(ph.jbt[ix(p)]) == 4) {
+  const int furth = ph.furth(p);
+  if (furth != 0 && std::abs(ph.jbt(p)) == 4) {
     write_rec(unit, "! TLS parameters: ");
     for (int i = 1; i <= std::min(furth, limits::mpar - 97); ++i)
       write_rec(unit, Pcr_Line()
@@ -553,12 +553,12 @@ namespace {
 
 int special_prior(int p, int n) {
   int prior = 0;
-  for (int q = 1; q < p; ++q) prior += std::max(0, phase_state.nsp_ref[ix(q)][ix(n)]);
+  for (int q = 1; q < p; ++q) prior += std::max(0, phase_state.nsp_ref(q)(n));
   return prior;
 }
 
 int special_first_slot(int p, int n, int j) {
-  return phase_control.isp_ref0[ix(p)] + 3 * (special_prior(p, n) + j - 1) + 1;
+  return phase_control.isp_ref0(p) + 3 * (special_prior(p, n) + j - 1) + 1;
 }
 
 bool special_table_holds(int j, int p, int n) {
@@ -570,7 +570,7 @@ bool special_table_holds(int j, int p, int n) {
 
 void read_special_reflection_lines(int p, int n) {
   auto& ms = phase_model_state;
-  const int nsp = phase_state.nsp_ref[ix(p)][ix(n)];
+  const int nsp = phase_state.nsp_ref(p)(n);
   if (nsp <= 0) return;
   if (ms.special_reflections.empty()) {
     ms.special_rows = std::max(model_limits::min_special_rows, nsp);
@@ -608,11 +608,11 @@ void read_special_reflection_lines(int p, int n) {
 
 void write_special_reflection_lines(int unit, int p, int n) {
   auto& ms = phase_model_state;
-  const int nsp = phase_state.nsp_ref[ix(p)][ix(n)];
+  const int nsp = phase_state.nsp_ref(p)(n);
   if (nsp == 0) return;
   write_rec(unit, "! Special reflections: ");
   write_rec(unit, "!  h   k   l  nvk       D-HG^2  Cod_D-HG^2      D-HL      Cod_D-HL      Shift    Cod_Shift");
-  const bool tof = pattern_control.uni[ix(n)] == 1;
+  const bool tof = pattern_control.uni(n) == 1;
   for (int j = 1; j <= nsp; ++j) {
     const int first = special_first_slot(p, n, j);
     if (first + 2 > limits::mpar) break;
@@ -643,7 +643,7 @@ void read_phase_propagation_vectors(int p) {
   auto& ph = phase_control;
   auto& ms = phase_model_state;
   auto& pv = propagation_vectors;
-  const int nvk = ph.nvk[ix(p)];
+  const int nvk = ph.nvk(p);
   for (int i = 1; i <= nvk; ++i) {
     std::array<float, 3> k{}, c{};
     if (!read_fields("fff", rt::InList(&k[0], &k[1], &k[2]))) return;
@@ -661,10 +661,10 @@ void read_phase_propagation_vectors(int p) {
       pv.code(j, i, p) = c[ix(j)];
     }
   }
-  if (nvk <= 0 || std::abs(ph.jbt[ix(p)]) != 1) return;
+  if (nvk <= 0 || std::abs(ph.jbt(p)) != 1) return;
 
   bool on = false;
-  const std::string letter(phase_space_groups[ix(p)].lattice_letter.view());
+  const std::string letter(phase_space_groups(p).lattice_letter.view());
   for (int i = 1; i <= nvk && !on; ++i) {
     const klvr_kvector_group::Vec3f k{pv.value(1, i, p), pv.value(2, i, p), pv.value(3, i, p)};
     on = !klvr_kvector_group::kvector_minus_equiv(k, letter);
@@ -678,7 +678,7 @@ void read_phase_propagation_vectors(int p) {
       const auto& h = control_file_head;
       if (h.pcr_echo && h.echo_unit > 0) rt::write_record(h.echo_unit, rt::trim(line));
       su::inc_linenum(1);
-      ms.chiral_fraction_on[ix(p)] = true;
+      ms.chiral_fraction_on(p) = true;
       for (int n = 1; n <= run_dimensions.npatt; ++n)
         if (!read_fields("ff", rt::InList(&val(p, 39, n), &cod(p, 39, n)))) return;
     } else {
@@ -686,18 +686,18 @@ void read_phase_propagation_vectors(int p) {
       rt::backspace_unit(control_unit);
     }
   }
-  ms.chiral_fraction_on[ix(p)] = on;
+  ms.chiral_fraction_on(p) = on;
   for (int n = 1; n <= run_dimensions.npatt; ++n)
-    if (ph.irf[ix(p)][ix(n)] == 0) ph.irf[ix(p)][ix(n)] = -1;
+    if (ph.irf(p)(n) == 0) ph.irf(p)(n) = -1;
 }
 
 void write_phase_propagation_vectors(int unit, int p) {
   const auto& ph = phase_control;
   auto& pv = propagation_vectors;
-  const int nvk = ph.nvk[ix(p)];
+  const int nvk = ph.nvk(p);
   if (nvk != 0) {
     write_rec(unit, "! Propagation vectors: ");
-    const int written = std::min(phase_state.minus_k_completed[ix(p)] ? nvk / 2 : nvk, limits::n_eq);
+    const int written = std::min(phase_state.minus_k_completed(p) ? nvk / 2 : nvk, limits::n_eq);
     for (int i = 1; i <= written; ++i) {
       write_rec(unit, Pcr_Line()
                           .f(12, 7, pv.value(1, i, p))
@@ -711,7 +711,7 @@ void write_phase_propagation_vectors(int unit, int p) {
                 Pcr_Line().f(12, 6, pv.code(1, i, p)).f(12, 6, pv.code(2, i, p)).f(12, 6, pv.code(3, i, p)).str());
     }
   }
-  if (phase_model_state.chiral_fraction_on[ix(p)]) {
+  if (phase_model_state.chiral_fraction_on(p)) {
     for (int n = 1; n <= run_dimensions.npatt; ++n) {
       write_rec(unit, "! Chiral fraction + code");
       write_rec(unit, Pcr_Line().f(14, 5, val(p, 39, n)).f(14, 5, cod(p, 39, n)).str());

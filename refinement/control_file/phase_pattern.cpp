@@ -22,9 +22,8 @@ namespace su = klvr_string_utilities;
 using namespace phase_pattern_support;
 
 float& pref_axis(int p, int n, int i, int component) {
-  if (i == 1) return phase_state.pr[ix(p)][ix(n)][static_cast<std::size_t>(component - 1)];
-  return phase_pattern_state
-      .pref_hkl[ix(p)][ix(n)][static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(component - 1)];
+  if (i == 1) return phase_state.pr(p)(n)[static_cast<std::size_t>(component - 1)];
+  return phase_pattern_state.pref_hkl(p)(n)[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(component - 1)];
 }
 
 namespace {
@@ -34,20 +33,20 @@ namespace {
 void read_profile_lines(int p, int n) {
   auto& pps = phase_pattern_state;
   const int npr = phase_npr(p, n);
-  const int uni = pattern_control.uni[ix(n)];
+  const int uni = pattern_control.uni(n);
   int strain_model = 0;
   static constexpr int scale_slots[6] = {1, 17, 2, 18, 19, 20};
   std::array<float, 6> v{};
   if (!read_fields("ffffffi", rt::InList(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &strain_model))) return;
   for (int k = 0; k < 6; ++k) val(p, scale_slots[k], n) = v[static_cast<std::size_t>(k)];
-  pps.strain_model[ix(p)] = strain_model;
-  pps.strain_model_line[ix(p)] = su::findfmt_line_count;
+  pps.strain_model(p) = strain_model;
+  pps.strain_model_line(p) = su::findfmt_line_count;
   if (npr < 4 || npr == 7) val(p, 17, n) = 0.0f;
   if (npr == 5) val(p, 17, n) = std::max(val(p, 17, n), 1.0e-5f);
   if (!read_codes(p, n, "ffffff", scale_slots)) return;
   if (npr < 4)
     for (int s : {17, 18, 19, 20}) cod(p, s, n) = 0.0f;
-  if (std::abs(phase_control.jbt[ix(p)]) == 2 && uni == 1) {
+  if (std::abs(phase_control.jbt(p)) == 2 && uni == 1) {
     val(p, 17, n) = 0.0f;
     cod(p, 17, n) = 0.0f;
   }
@@ -57,11 +56,11 @@ void read_profile_lines(int p, int n) {
   int size_model = 0;
   if (!read_fields("fffffffi", rt::InList(&h[0], &h[1], &h[2], &h[3], &h[4], &h[5], &h[6], &size_model))) return;
   for (int k = 0; k < 7; ++k) val(p, hw_slots[k], n) = h[static_cast<std::size_t>(k)];
-  pps.size_model[ix(p)] = size_model;
-  pps.size_model_line[ix(p)] = su::findfmt_line_count;
+  pps.size_model(p) = size_model;
+  pps.size_model_line(p) = su::findfmt_line_count;
   float sum = 0.0f;
   for (float x : h) sum += std::fabs(x);
-  if (sum < 1.0e-6f && pattern_control.res[ix(n)] == 0) {
+  if (sum < 1.0e-6f && pattern_control.res(n) == 0) {
     set_reader_message(
         100, {" Zero half-width parameters for phase" + rt::fmt("(i2)", p) + " and NO resolution-file provided! ",
               " Please provide a resolution file (Res/=0) or give appropriate values for U,V,W,X,Y ..",
@@ -80,11 +79,11 @@ void read_profile_lines(int p, int n) {
 void write_profile_lines(int unit, int p, int n) {
   const auto& pps = phase_pattern_state;
   const int npr = phase_npr(p, n);
-  const int uni = pattern_control.uni[ix(n)];
-  const int res = pattern_control.res[ix(n)];
-  const int str = phase_control.str[ix(p)];
-  const int strain_model = pps.strain_model[ix(p)];
-  const int size_model = pps.size_model[ix(p)];
+  const int uni = pattern_control.uni(n);
+  const int res = pattern_control.res(n);
+  const int str = phase_control.str(p);
+  const int strain_model = pps.strain_model(p);
+  const int size_model = pps.size_model(p);
 
   // Str1 .. Str3 stand in slots the strain models use for their own
   // parameters; LorSiz likewise for the size models.
@@ -156,11 +155,11 @@ void write_profile_lines(int unit, int p, int n) {
                    "!     Sig-2      Sig-1      Sig-0        Xt  "
                    "       Yt         Z1      Z0      Size-Model");
   if (res != 0) {
-    if (pp.irf_sig_gam_list[ix(n)]) {
+    if (pp.irf_sig_gam_list(n)) {
       write_pcr_record(
           unit, "!  Instrumental Sigma interpolated from list in IRF file (Only sample contribution is refined)");
     } else {
-      const auto& s = pp.irf_sigma[ix(n)];
+      const auto& s = pp.irf_sigma(n);
       write_pcr_record(unit,
                        rt::format_text("(A,F10.3,2F11.3,A)",
                                        rt::OutList("!", s[0] + val(p, 3, n), s[1] + val(p, 4, n), s[2] + val(p, 5, n),
@@ -179,11 +178,11 @@ void write_profile_lines(int unit, int p, int n) {
                    "!    Gam-2     Gam-1     Gam-0     LStr"
                    "       LSiz  ");
   if (res != 0) {
-    if (pp.irf_sig_gam_list[ix(n)]) {
+    if (pp.irf_sig_gam_list(n)) {
       write_pcr_record(
           unit, "!  Instrumental Gamma interpolated from list in IRF file (Only sample contribution is refined)");
     } else {
-      const auto& g = pp.irf_gamma[ix(n)];
+      const auto& g = pp.irf_gamma(n);
       write_pcr_record(
           unit, rt::format_text("(A,F9.3,2F10.3,A)",
                                 rt::OutList("!", g[0] + val(p, 46, n), g[1] + val(p, 47, n), g[2] + val(p, 48, n),
@@ -199,11 +198,11 @@ void write_profile_lines(int unit, int p, int n) {
 
 }  // namespace
 
-bool integrated_block(int p, int n) { return std::abs(phase_control.irf[ix(p)][ix(n)]) == 4 || run_control.cry == 4; }
+bool integrated_block(int p, int n) { return std::abs(phase_control.irf(p)(n)) == 4 || run_control.cry == 4; }
 
 void read_phase_pattern_blocks(int& p) {
   for (int n = 1; n <= run_dimensions.npatt; ++n) {
-    if (phase_control.ph_contr[ix(p)][ix(n)] == 0) continue;
+    if (phase_control.ph_contr(p)(n) == 0) continue;
     const bool integrated = integrated_block(p, n);
     if (integrated) read_integrated_scale_lines(p, n);
     else
@@ -234,7 +233,7 @@ void read_phase_pattern_blocks(int& p) {
 
 void write_phase_pattern_blocks(int unit, int p) {
   for (int n = 1; n <= run_dimensions.npatt; ++n) {
-    if (phase_control.ph_contr[ix(p)][ix(n)] == 0) continue;
+    if (phase_control.ph_contr(p)(n) == 0) continue;
     const bool integrated = integrated_block(p, n);
     if (integrated) write_integrated_scale_lines(unit, p, n);
     else

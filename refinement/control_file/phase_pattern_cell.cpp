@@ -64,7 +64,7 @@ std::string later_domain_header(int k1, int k2) {
 
 void write_domain_lines(int unit, int p, int n) {
   // Beyond 24 fractions there are no slots; the reader refuses such a count.
-  const int nd = std::min(phase_control.n_domains[ix(p)], max_scale_factors);
+  const int nd = std::min(phase_control.n_domains(p), max_scale_factors);
   write_pcr_record(unit, "!  Scale Factor + Domain Fractions ");
   float frac[max_scale_factors + 1] = {};
   for (int k = 1; k <= 23; ++k) frac[k] = val(p, fraction_slot(k), n);
@@ -115,7 +115,7 @@ void write_domain_lines(int unit, int p, int n) {
 }
 
 void write_scale_factor_lines(int unit, int p, int n) {
-  const int nsf = phase_pattern_state.num_scalefact[ix(p)][ix(n)];
+  const int nsf = phase_pattern_state.num_scalefact(p)(n);
   write_pcr_record(unit, "!  Scale Factors ");
   auto pair = [&](const int(&slots)[6], bool with_count) {
     Pcr_Line l, c;
@@ -148,7 +148,7 @@ void write_scale_factor_lines(int unit, int p, int n) {
 // The cell of the reflection file of phase p in pattern n replaces the
 // cell just read when the two differ by more than 4 in all.
 void check_cell_against_reflection_file(int p, int n) {
-  const std::string name(rt::trim(phase_state.hkl_file[ix(p)][ix(n)]));
+  const std::string name(rt::trim(phase_state.hkl_file[ix(p)](n)));
   if (rt::open_old_readonly(reflection_file_unit, name) != 0) {
     stop_warning_box(" => Error opening the file " + name + " when checking cell parameters", 1);
     return;
@@ -203,8 +203,8 @@ float squared_length(const std::array<float, 4>& v, int p, int n) {
 
 void read_integrated_scale_lines(int p, int n) {
   auto& pps = phase_pattern_state;
-  const int nd = phase_control.n_domains[ix(p)];
-  pps.strain_model[ix(p)] = 0;
+  const int nd = phase_control.n_domains(p);
+  pps.strain_model(p) = 0;
   if (nd < 0 || nd > max_scale_factors) {
     // The written block of such a count could not be read back.
     set_reader_message(100, {" N_Domains of the More line of phase" + rt::fmt("(i3)", p) + ":" + rt::fmt("(i6)", nd),
@@ -223,7 +223,7 @@ void read_integrated_scale_lines(int p, int n) {
       return;
     }
     for (int k = 0; k < 6; ++k) val(p, first_slots[k], n) = v[k];
-    pps.num_scalefact[ix(p)][ix(n)] = nsf;
+    pps.num_scalefact(p)(n) = nsf;
   }
   if (!read_codes(p, n, "ffffff", first_slots)) return;
   for (int row = 0; row < 3; ++row) {
@@ -232,29 +232,29 @@ void read_integrated_scale_lines(int p, int n) {
     if (!read_values(p, n, "ffffff", row_slots[row])) return;
     if (!read_codes(p, n, "ffffff", row_slots[row])) return;
   }
-  pps.size_model[ix(p)] = 0;
+  pps.size_model(p) = 0;
   static constexpr int ext_slots[7] = {13, 14, 15, 16, 17, 18, 19};
   float e[7] = {};
   int ext_model = 0;
   if (!read_fields("fffffffi", rt::InList(&e[0], &e[1], &e[2], &e[3], &e[4], &e[5], &e[6], &ext_model))) return;
   for (int k = 0; k < 7; ++k) val(p, ext_slots[k], n) = e[k];
-  pps.ext_model[ix(p)] = ext_model;
+  pps.ext_model(p) = ext_model;
   if (!read_codes(p, n, "fffffff", ext_slots)) return;
-  if (std::fabs(cod(p, 13, n)) > 0.001f && pps.ext_model[ix(p)] == 0) pps.ext_model[ix(p)] = 1;
+  if (std::fabs(cod(p, 13, n)) > 0.001f && pps.ext_model(p) == 0) pps.ext_model(p) = 1;
 }
 
 void write_integrated_scale_lines(int unit, int p, int n) {
   write_pcr_record(
       unit,
       rt::format_text("(A,I3)", rt::OutList("!-------> Scale, Extinction and  Cell Parameters for Pattern #", n)));
-  if (phase_control.n_domains[ix(p)] != 0) write_domain_lines(unit, p, n);
+  if (phase_control.n_domains(p) != 0) write_domain_lines(unit, p, n);
   else
     write_scale_factor_lines(unit, p, n);
   write_pcr_record(unit, "!  Extinction Parameters ");
   write_pcr_record(unit, "! Ext1       Ext2       Ext3       Ext4       Ext5       Ext6       Ext7   Ext-Model");
   Pcr_Line l, c;
   for (int s = 13; s <= 19; ++s) l.g(11, 4, val(p, s, n));
-  l.i(4, phase_pattern_state.ext_model[ix(p)]);
+  l.i(4, phase_pattern_state.ext_model(p));
   for (int s = 13; s <= 19; ++s) c.f(11, 2, cod(p, s, n));
   write_pair(unit, l, c);
 }
@@ -264,8 +264,8 @@ void read_phase_cell_line(int p, int n) {
   if (!read_values(p, n, "ffffff", cell_slots)) return;
   const std::size_t hash = pcr_line.find('#');
   if (hash != std::string::npos && n == 1)
-    phase_pattern_state.cell_info[ix(p)] = std::string_view(pcr_line).substr(hash, 80);
-  if (std::abs(phase_control.jbt[ix(p)]) == 3 && rt::len_trim(phase_state.hkl_file[ix(p)][ix(n)]) > 0)
+    phase_pattern_state.cell_info(p) = std::string_view(pcr_line).substr(hash, 80);
+  if (std::abs(phase_control.jbt(p)) == 3 && rt::len_trim(phase_state.hkl_file[ix(p)](n)) > 0)
     check_cell_against_reflection_file(p, n);
   if (!is_a_cell(p, n)) {
     set_reader_message(100, {" The cell parameters of phase" + rt::fmt("(i3)", p) + " are not those of a cell:" +
@@ -284,11 +284,11 @@ void read_phase_cell_line(int p, int n) {
 }
 
 void write_phase_cell_line(int unit, int p, int n) {
-  const auto& cell = phase_pattern_state.cell_parameters[ix(p)][ix(n)];
+  const auto& cell = phase_pattern_state.cell_parameters(p)(n);
   write_pcr_record(unit, "!     a          b         c        alpha      beta       gamma      #Cell Info");
   Pcr_Line l, c;
   for (float x : cell) l.f(11, 6, x);
-  l.text(rt::format_text("(3X,A)", rt::OutList(rt::trim(phase_pattern_state.cell_info[ix(p)].view()))));
+  l.text(rt::format_text("(3X,A)", rt::OutList(rt::trim(phase_pattern_state.cell_info(p).view()))));
   for (int s = 6; s <= 11; ++s) c.f(11, 5, cod(p, s, n));
   write_pair(unit, l, c);
   if (!integrated_block(p, n)) return;
@@ -302,7 +302,7 @@ void write_phase_cell_line(int unit, int p, int n) {
 void phase_pattern_cell_step(int p, int n) {
   for (int k = 0; k < 6; ++k) working_cell[static_cast<std::size_t>(k)] = val(p, 6 + k, n);
   cell_constraints_by_system(p, n);
-  phase_pattern_state.cell_parameters[ix(p)][ix(n)] = working_cell;
+  phase_pattern_state.cell_parameters(p)(n) = working_cell;
   const auto& g = working_metric;
   val(p, 6, n) = g(1, 1);
   val(p, 7, n) = g(2, 2);
@@ -311,10 +311,9 @@ void phase_pattern_cell_step(int p, int n) {
   val(p, 10, n) = g(1, 3);
   val(p, 11, n) = g(1, 2);
   auto& pps = phase_pattern_state;
-  for (auto* v : {&pps.strain_axis[ix(p)], &pps.size_axis[ix(p)], &pps.shift_axis[ix(p)]})
-    (*v)[3] = squared_length(*v, p, n);
-  const auto& pr = phase_state.pr[ix(p)][ix(n)];
-  phase_pattern_state.pr_q[ix(p)][ix(n)] = squared_length({pr[0], pr[1], pr[2], 0.0f}, p, n);
+  for (auto* v : {&pps.strain_axis(p), &pps.size_axis(p), &pps.shift_axis(p)}) (*v)[3] = squared_length(*v, p, n);
+  const auto& pr = phase_state.pr(p)(n);
+  phase_pattern_state.pr_q(p)(n) = squared_length({pr[0], pr[1], pr[2], 0.0f}, p, n);
 }
 
 }  // namespace tessaro

@@ -49,7 +49,7 @@ void read_orientation_asymmetry_line(int p, int n) {
   if (phase_npr(p, n) == 7) {
     if (!read_values(p, n, "ffffffff", main_slots_8)) return;
     if (!read_codes(p, n, "ffffffff", main_slots_8)) return;
-    if (pattern_control.uni[ix(n)] == 1)
+    if (pattern_control.uni(n) == 1)
       for (int s : {14, 35, 36, 37, 41, 42}) val(p, s, n) = cod(p, s, n) = 0.0f;
     return;
   }
@@ -59,17 +59,17 @@ void read_orientation_asymmetry_line(int p, int n) {
 
 void write_orientation_asymmetry_line(int unit, int p, int n) {
   const int npr = phase_npr(p, n);
-  if (pattern_control.uni[ix(n)] == 1) {
+  if (pattern_control.uni(n) == 1) {
     if (npr == 13) write_pcr_record(unit, "!      Pref1      Pref2        alph0       beta0       alph1       Kappa");
     else
       write_pcr_record(unit, "!      Pref1      Pref2        alph0       beta0       alph1       beta1");
-    if (pattern_control.res[ix(n)] != 0) {
+    if (pattern_control.res(n) != 0) {
       const auto& pp = phase_pattern_state;
-      if (pp.irf_alpha_beta_list[ix(n)]) {
+      if (pp.irf_alpha_beta_list(n)) {
         write_pcr_record(
             unit, "!  Instrumental alpha & beta interpolated from list in IRF file (Only shifts can be refined)");
       } else {
-        const auto& a = pp.irf_alfbe[ix(n)];
+        const auto& a = pp.irf_alfbe(n);
         write_pcr_record(
             unit, rt::format_text("(A,4F12.6,A)", rt::OutList("!  Instr. par. + shifts:", a[0] + val(p, 14, n),
                                                               a[1] + val(p, 35, n), a[2] + val(p, 36, n),
@@ -89,12 +89,12 @@ void write_orientation_asymmetry_line(int unit, int p, int n) {
 }
 
 void read_tof_alpha_beta_and_phase_zero_lines(int p, int n) {
-  if (pattern_control.uni[ix(n)] == 1 && phase_npr(p, n) == 10) {
+  if (pattern_control.uni(n) == 1 && phase_npr(p, n) == 10) {
     static constexpr int slots[4] = {60, 61, 62, 63};
     if (!read_values(p, n, "ffffff", slots)) return;
     if (!read_codes(p, n, "ffffff", slots)) return;
   }
-  if (phase_state.ph_shift[ix(p)][ix(n)] != 0) {
+  if (phase_state.ph_shift(p)(n) != 0) {
     static constexpr int slots[3] = {95, 96, 97};
     if (!read_values(p, n, "fff", slots)) return;
     read_codes(p, n, "fff", slots);
@@ -102,10 +102,10 @@ void read_tof_alpha_beta_and_phase_zero_lines(int p, int n) {
 }
 
 void write_tof_alpha_beta_and_phase_zero_lines(int unit, int p, int n) {
-  if (pattern_control.uni[ix(n)] == 1 && phase_npr(p, n) == 10) {
+  if (pattern_control.uni(n) == 1 && phase_npr(p, n) == 10) {
     write_pcr_record(unit, "!     alph0t      beta0t      alph1t      beta1t");
-    if (pattern_control.res[ix(n)] != 0) {
-      const auto& a = phase_pattern_state.irf_alfbt[ix(n)];
+    if (pattern_control.res(n) != 0) {
+      const auto& a = phase_pattern_state.irf_alfbt(n);
       write_pcr_record(
           unit, rt::format_text("(A,4F12.6,A)", rt::OutList("!  Instr. par. + shifts:", a[0] + val(p, 60, n),
                                                             a[1] + val(p, 61, n), a[2] + val(p, 62, n),
@@ -114,7 +114,7 @@ void write_tof_alpha_beta_and_phase_zero_lines(int unit, int p, int n) {
     static constexpr int slots[4] = {60, 61, 62, 63};
     write_slots(unit, p, n, slots, 12, 6, 2);
   }
-  if (phase_state.ph_shift[ix(p)][ix(n)] != 0) {
+  if (phase_state.ph_shift(p)(n) != 0) {
     write_pcr_record(unit, "!      Zero_ph      SyCos_ph      SySin_ph ");
     static constexpr int slots[3] = {95, 96, 97};
     write_slots(unit, p, n, slots, 14, 6, 6);
@@ -123,7 +123,7 @@ void write_tof_alpha_beta_and_phase_zero_lines(int unit, int p, int n) {
 
 void read_multiaxial_orientation(int p, int n) {
   auto& pps = phase_pattern_state;
-  const int nor = pattern_control.nor[ix(n)];
+  const int nor = pattern_control.nor(n);
   if (nor == 1) {
     if (val(p, 12, n) < 1.0e-5f) val(p, 12, n) = 1.0f;
     return;
@@ -139,8 +139,8 @@ void read_multiaxial_orientation(int p, int n) {
   int naxes = 0, steps = 0;
   if (!read_fields("ii", rt::InList(&naxes, &steps))) return;
   if (steps == 0 && nor == 3) steps = 20;
-  pps.naxes[ix(p)][ix(n)] = naxes;
-  pps.n_int_steps[ix(p)][ix(n)] = steps;
+  pps.naxes(p)(n) = naxes;
+  pps.n_int_steps(p)(n) = steps;
   if (naxes > max_axes) {
     set_reader_message(-2, {"  Maximum 5 preferred orientation directions", line_text(su::findfmt_line_count)});
     return;
@@ -161,15 +161,15 @@ void read_multiaxial_orientation(int p, int n) {
 
 void write_multiaxial_orientation(int unit, int p, int n) {
   const auto& pps = phase_pattern_state;
-  const int nor = pattern_control.nor[ix(n)];
+  const int nor = pattern_control.nor(n);
   if (nor < 2) return;
-  const int naxes = pps.naxes[ix(p)][ix(n)];
+  const int naxes = pps.naxes(p)(n);
   if (nor == 2) {
     write_pcr_record(unit, "!  March-Dollase multi-axial model for preferred orientation (naxes)");
     write_pcr_record(unit, Pcr_Line().i(6, naxes).str());
   } else if (nor == 3) {
     write_pcr_record(unit, "!  March-Dollase-Wright multi-axial model for preferred orientation (naxes, N_Int_steps)");
-    write_pcr_record(unit, Pcr_Line().i(6, naxes).i(6, pps.n_int_steps[ix(p)][ix(n)]).str());
+    write_pcr_record(unit, Pcr_Line().i(6, naxes).i(6, pps.n_int_steps(p)(n)).str());
   }
   write_pcr_record(unit, "!    Pref-hkl           MD-r   Code(MD-r)    Fraction  Code(Fract.)");
   for (int i = 1; i <= std::min(naxes, max_axes); ++i) {
@@ -182,7 +182,7 @@ void write_multiaxial_orientation(int unit, int p, int n) {
 }
 
 void read_lambda2_and_shape_lines(int p, int n) {
-  if (control_file_head.ratio_negative[ix(n)] == 1) {
+  if (control_file_head.ratio_negative(n) == 1) {
     static constexpr int slots[3] = {43, 44, 45};
     if (!read_values(p, n, "fff", slots)) return;
     if (!read_codes(p, n, "fff", slots)) return;
@@ -199,7 +199,7 @@ void read_lambda2_and_shape_lines(int p, int n) {
 }
 
 void write_lambda2_and_shape_lines(int unit, int p, int n) {
-  if (control_file_head.ratio_negative[ix(n)] == 1) {
+  if (control_file_head.ratio_negative(n) == 1) {
     write_pcr_record(unit, "!Additional U,V,W parameters for Lambda2");
     Pcr_Line a, b;
     for (int s = 43; s <= 45; ++s) a.f(11, 6, val(p, s, n));
@@ -210,7 +210,7 @@ void write_lambda2_and_shape_lines(int unit, int p, int n) {
   const int npr = phase_npr(p, n);
   if (npr == 4 || npr > 7) {
     std::string_view tail = "            Shape: Shp1 CShp1 & Shp2 CShp2";
-    if (pattern_control.job[ix(n)] == -1) {
+    if (pattern_control.job(n) == -1) {
       write_pcr_record(unit, "!Absorption correction parameters");
       tail = "            ABS: ABSCOR1  ABSCOR2";
     } else if (npr == 12) {

@@ -82,7 +82,7 @@ void check_reflection_files(int p) {
   auto& ps = phase_state;
   const auto k = ix(p);
   for (int i = 1; i <= run_dimensions.npatt; ++i) {
-    const std::string& name = ps.hkl_file[k][ix(i)];
+    const std::string& name = ps.hkl_file[k](i);
     if (rt::len_trim(name) == 0) continue;
     const int u = free_unit();
     if (rt::open_old_readonly(u, rt::trim(name)) != 0) {
@@ -283,7 +283,7 @@ bool read_count_line(int p, int& n, int& t_before) {
   if (n < 0 || n > max_ops)
     return refuse(phase_text(" Wrong number of symmetry operators (at most 48) in phase ", p, "(i2)"), line_no);
   t_before = 0;
-  for (int q = 1; q < p; ++q) t_before += iabs(pc.magmat[ix(q)]);
+  for (int q = 1; q < p; ++q) t_before += iabs(pc.magmat(q));
   const bool magnetic = is_magnetic(pc.jbt[k]);
   if (isy == -2 && magnetic) {
     ps.total_irreps = iabs(pc.magmat[k]) + t_before;

@@ -119,17 +119,17 @@ void data_file_prompt() {
   read_answer(answer, 0);
   answer = rt::ftext(512, rt::trim(rt::adjustl(answer)));
   if (rt::len_trim(answer) > 0) {
-    id.data_file_ext[0] = rt::ftext(6);
+    id.data_file_ext(1) = rt::ftext(6);
     const int dot = rt::index(answer, ".");
     if (dot > 0) {
-      id.data_file_ext[0] = rt::ftext(6, rt::sub(answer, dot, dot + 5));
-      id.data_file_name[0] = rt::ftext(512, rt::sub(answer, 1, dot - 1));
+      id.data_file_ext(1) = rt::ftext(6, rt::sub(answer, dot, dot + 5));
+      id.data_file_name(1) = rt::ftext(512, rt::sub(answer, 1, dot - 1));
     } else {
-      id.data_file_name[0] = answer;
+      id.data_file_name(1) = answer;
     }
   } else {
-    id.data_file_name[0] = rt::ftext(512, code);
-    id.data_file_ext[0] = rt::ftext(6);
+    id.data_file_name(1) = rt::ftext(512, code);
+    id.data_file_ext(1) = rt::ftext(6);
   }
 }
 
@@ -152,7 +152,7 @@ void read_sections(std::optional<int> run_option) {
   bool single = true;
   int npatt = 1;
   Per_Pattern<float> w_pat{};
-  w_pat[0] = 1.0f;
+  w_pat(1) = 1.0f;
   Per_Pattern<std::int32_t> use{};
   use.fill(1);
   float chi2 = 1.0e8f;
@@ -241,7 +241,7 @@ void read_sections(std::optional<int> run_option) {
     single = false;
   } else {
     rt::backspace_unit(control_unit);
-    if (!editor && rt::len_trim(run_identity.data_file_name[0]) == 0) data_file_prompt();
+    if (!editor && rt::len_trim(run_identity.data_file_name(1)) == 0) data_file_prompt();
   }
   const int wpat_line = nlines;
 
@@ -282,7 +282,7 @@ void read_sections(std::optional<int> run_option) {
 
   read_job_lines();
   if (failed()) return;
-  if (rc.cry >= 1) h.int_flag[0] = true;
+  if (rc.cry >= 1) h.int_flag(1) = true;
   if (rc.cry == 3 && !editor) allocate_annealing_arrays();
   read_weighting_lines();
   if (failed()) return;
@@ -298,7 +298,7 @@ void read_sections(std::optional<int> run_option) {
     for (auto* a : {&pc.npr, &pc.nba, &pc.nex, &pc.res, &pc.ste}) a->fill(0);
     rc.dum = 0;
     // Pattern 1 alone stays: its normalised weight is 1.
-    if (h.pattern_use_flag[0] != 0) h.w_pat[0] = 1.0f;
+    if (h.pattern_use_flag(1) != 0) h.w_pat(1) = 1.0f;
   }
   if (rc.dum == 3) h.dum_factor.fill(1.0f);
   if (rc.nph == 0) rc.nph = 1;
@@ -347,7 +347,7 @@ void read_sections(std::optional<int> run_option) {
   if (run_option.has_value() && *run_option == 1) {
     bool any4 = false;
     for (int d = 0; d < run_dimensions.npatt; ++d) any4 = any4 || pc.ls2[static_cast<std::size_t>(d)] == 4;
-    if (!any4) pc.ls2[0] = 4;
+    if (!any4) pc.ls2(1) = 4;
   }
   if (std::abs(rc.cry) >= 2) {
     for (auto* a : {&pc.ppl, &pc.ls1, &pc.ls3, &h.ana, &pc.hkl}) a->fill(0);
@@ -356,7 +356,7 @@ void read_sections(std::optional<int> run_option) {
     rc.sho = 0;
     if (rc.cry == 4) {
       rc.nph = 1;
-      int& j = pc.job[0];
+      int& j = pc.job(1);
       if (j == 0) {
         j = 2;
       } else if (j == 1) {

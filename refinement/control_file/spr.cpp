@@ -25,7 +25,7 @@ constexpr int values_per_line = 8;
 }  // namespace
 
 void read_profile_intensity_file(int d) {
-  const std::string given(rt::trim(control_file_head.spr_file_name[static_cast<std::size_t>(d - 1)]));
+  const std::string given(rt::trim(control_file_head.spr_file_name(d)));
   // The extension is sought in the file-name part only.
   const std::size_t slash = given.find_last_of("/\\");
   const std::size_t dot = given.find('.', slash == std::string::npos ? 0 : slash + 1);

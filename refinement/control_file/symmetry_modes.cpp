@@ -52,7 +52,7 @@ std::vector<std::string> tokens_of(std::string_view line) {
 
 bool read_vectors(int p) {
   auto& st = atom_state;
-  for (int i = 1; i <= st.n_vector_modes[at(p)]; ++i) {
+  for (int i = 1; i <= st.n_vector_modes(p); ++i) {
     std::string fmt(512, ' ');
     const int echo = control_file_head.pcr_echo ? control_file_head.echo_unit : 0;
     su::findfmt(control_unit, pcr_line, "i6cffff", fmt, echo);
@@ -118,7 +118,7 @@ bool read_a_modes_line(int p) {
     reader_error_at_line(100, " The list of the A_MODES line does not fit its count of amplitudes", line);
     return false;
   }
-  st.n_amplitudes[at(p)] = n;
+  st.n_amplitudes(p) = n;
   for (int k = 1; k <= limits::nats; ++k) st.amplitude_flag(p, k) = flags[at(k)];
   return true;
 }
@@ -129,13 +129,13 @@ void read_max_amplitude(int p) {
   std::string line;
   const int ios = read_raw_line(line, 80, true);
   if (ios != 0) {
-    st.max_amplitude_given[at(p)] = false;
+    st.max_amplitude_given(p) = false;
     return;
   }
   const std::string lower = su::l_case(line);
   const std::size_t k = lower.find("max_amplitude");
   if (k == std::string::npos) {
-    st.max_amplitude_given[at(p)] = false;
+    st.max_amplitude_given(p) = false;
     rt::backspace_unit(control_unit);
     const auto& h = control_file_head;
     if (h.pcr_echo && h.echo_unit > 0) rt::backspace_unit(h.echo_unit);
@@ -143,14 +143,14 @@ void read_max_amplitude(int p) {
   }
   float value = 2.0f;
   if (rt::list_read(std::string_view(line).substr(k + 13), rt::InList(&value)) != 0) value = 2.0f;
-  phase_parameters.max_amplitude[at(p)] = value;
-  st.max_amplitude_given[at(p)] = true;
+  phase_parameters.max_amplitude(p) = value;
+  st.max_amplitude_given(p) = true;
   su::inc_linenum(1);
 }
 
 bool read_amplitudes(int p) {
   auto& st = atom_state;
-  for (int k = 1; k <= st.n_amplitudes[at(p)]; ++k) {
+  for (int k = 1; k <= st.n_amplitudes(p); ++k) {
     std::string name = rt::ftext(14);
     float value = 0.0f, code = 0.0f;
     if (!read_fields("eff", rt::InList(&name, &value, &code))) {
@@ -270,28 +270,28 @@ void read_symmetry_modes(int p) {
   if (p == 1) {
     st.pol_rows = nv;
     st.pol_vectors.assign(static_cast<std::size_t>(nv) * limits::npht, Pol_Vector{});
-  } else if (nv > st.n_vector_modes[at(p - 1)] || nv > st.pol_rows) {
+  } else if (nv > st.n_vector_modes(p - 1) || nv > st.pol_rows) {
     set_reader_message(
         100, {" Allocation problem: The first phase must have the highest number of modes! ",
               " Change the order of phases in order to have N_vector_modes(Phase-1) > N_vector_modes(Phase-n) ",
               " => Please check your input file at line: " + rt::fmt("(i6)", line) + " !"});
     return;
   }
-  st.n_vector_modes[at(p)] = nv;
+  st.n_vector_modes(p) = nv;
   if (!read_vectors(p)) return;
   if (!read_a_modes_line(p)) return;
-  phase_control.furth[at(p)] = st.n_amplitudes[at(p)];
+  phase_control.furth(p) = st.n_amplitudes(p);
   read_max_amplitude(p);
   if (!read_amplitudes(p)) return;
-  phase_state.further_last_slot[at(p)] = phase_control.furth[at(p)] + first_amplitude_slot;
+  phase_state.further_last_slot(p) = phase_control.furth(p) + first_amplitude_slot;
 }
 
 void write_symmetry_modes(int unit, int p) {
   auto& st = atom_state;
   write_pcr_record(unit, "! Polarisation Vectors of Symmetry Modes for each atom ");
-  write_pcr_record(unit, Pcr_Line().text("V_MODES ").i(4, st.n_vector_modes[at(p)]).str());
+  write_pcr_record(unit, Pcr_Line().text("V_MODES ").i(4, st.n_vector_modes(p)).str());
   write_pcr_record(unit, "! Nm  Atm     Irrep               Vx        Vy        Vz         Coeff");
-  const int nv = std::min(st.n_vector_modes[at(p)], st.pol_rows);
+  const int nv = std::min(st.n_vector_modes(p), st.pol_rows);
   for (int i = 1; i <= nv; ++i) {
     const Pol_Vector& r = st.pol_vector(i, p);
     Pcr_Line l;
@@ -300,7 +300,7 @@ void write_symmetry_modes(int unit, int p) {
     write_pcr_record(unit, l.str());
   }
   write_pcr_record(unit, "! Amplitudes of Symmetry Modes  ");
-  const int n = std::clamp(st.n_amplitudes[at(p)], 0, limits::nats);
+  const int n = std::clamp(st.n_amplitudes(p), 0, limits::nats);
   std::vector<int> flags(static_cast<std::size_t>(n));
   for (int k = 1; k <= n; ++k) flags[at(k)] = st.amplitude_flag(p, k);
   int width = 2;
@@ -314,8 +314,8 @@ void write_symmetry_modes(int unit, int p) {
       l.i(width, rest[k]);
   }
   write_pcr_record(unit, l.str());
-  if (st.max_amplitude_given[at(p)])
-    write_pcr_record(unit, Pcr_Line().text("Max_Amplitude ").f(9, 4, phase_parameters.max_amplitude[at(p)]).str());
+  if (st.max_amplitude_given(p))
+    write_pcr_record(unit, Pcr_Line().text("Max_Amplitude ").f(9, 4, phase_parameters.max_amplitude(p)).str());
   const int na = std::min(n, limits::n_amplitudes_max);
   for (int k = 1; k <= na; ++k) {
     Pcr_Line a;

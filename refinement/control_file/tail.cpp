@@ -99,7 +99,7 @@ bool read_annealing_settings() {
   if (!read_fields("iiiii", rt::InList(&t.ncyclm, &t.nsolu, &rc.num_ref, &t.nscalef, &t.nalgor))) return false;
   int rest1 = 0, rest2 = 0, rest3 = 0;
   if (!read_fields("iiiii", rt::InList(&t.iswap, &t.var_real_imag, &rest1, &rest2, &rest3))) return false;
-  if (t.var_real_imag != 0 && phase_control.isy[0] == -2) {
+  if (t.var_real_imag != 0 && phase_control.isy(1) == -2) {
     if (t.var_real_imag > tail_limits::real_imag_coefficients) {
       reader_error_at_line(100,
                            " Var-Real/Imag =" + rt::fmt("(i6)", t.var_real_imag) + " exceeds the" +
@@ -115,7 +115,7 @@ bool read_annealing_settings() {
     for (int k = 0; k < std::max(t.var_real_imag, 0); ++k)
       t.real_imag_coefficients[static_cast<std::size_t>(k)] = c[static_cast<std::size_t>(k)];
   }
-  const int ipr = pattern_control.ipr[0];
+  const int ipr = pattern_control.ipr(1);
   if (ipr == -1 || ipr == -2) read_profile_intensity_file(1);
   return !failed();
 }
@@ -185,11 +185,11 @@ void restore_cell_limits() {
   if (!t.cell_limits_saved) return;
   for (int p = 1; p <= std::clamp(run_control.nph, 0, limits::npht); ++p)
     for (int n = 1; n <= std::clamp(run_dimensions.npatt, 0, limits::npatt); ++n) {
-      if (control_file_head.pattern_use_flag[ix(n)] == 0) continue;
+      if (control_file_head.pattern_use_flag(n) == 0) continue;
       for (int s = slots::cell_a; s <= slots::cell_gamma; ++s) {
         const int k = phase_pattern_parameters.number(p, s, n);
         if (!limit_number_ok(k) || ili(k) != 1) continue;
-        const auto& saved = t.saved_cell_limits[ix(p)][ix(n)][static_cast<std::size_t>(s - slots::cell_a)];
+        const auto& saved = t.saved_cell_limits[ix(p)](n)[static_cast<std::size_t>(s - slots::cell_a)];
         vlim1(k) = saved[0];
         vlim2(k) = saved[1];
       }
@@ -248,7 +248,7 @@ void write_search_settings(int unit) {
   write_rec(unit, Pcr_Line().i(8, t.ncyclm).i(8, t.nsolu).i(8, rc.num_ref).i(8, t.nscalef).i(8, t.nalgor).str());
   write_rec(unit, "! ISwap     Var-Real/Imag");
   write_rec(unit, Pcr_Line().i(8, t.iswap).i(8, t.var_real_imag).str());
-  if (t.var_real_imag != 0 && phase_control.isy[0] == -2) {
+  if (t.var_real_imag != 0 && phase_control.isy(1) == -2) {
     write_rec(unit, "! Coefficients for Real/Imag switch");
     Pcr_Line c;
     for (int k = 0; k < std::clamp(t.var_real_imag, 0, tail_limits::real_imag_coefficients); ++k)
@@ -302,7 +302,7 @@ void write_restraints(int unit) {
   }
 }
 
-bool wants_plot_range(int d) { return run_control.rpa == 2 || std::abs(pattern_control.ls2[ix(d)]) == 4; }
+bool wants_plot_range(int d) { return run_control.rpa == 2 || std::abs(pattern_control.ls2(d)) == 4; }
 
 }  // namespace
 
@@ -329,7 +329,7 @@ void write_control_file_tail(int unit, int iscale, int idif) {
   write_restraints(unit);
   write_plot_range_lines(unit);
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    if (pattern_control.ppl[ix(d)] != 1) continue;
+    if (pattern_control.ppl(d) != 1) continue;
     write_rec(unit, "! Iscale    Idif   --> Pattern#" + rt::fmt("(i3)", d));
     write_rec(unit, Pcr_Line().i(8, iscale).i(8, idif).str());
   }
@@ -358,11 +358,11 @@ void read_plot_range_lines() {
     }
     if (!found) break;
     // Values are taken up to the first that does not convert.
-    float th1 = t.th1_tof1[ix(d)], th2 = t.th2_tof2[ix(d)];
+    float th1 = t.th1_tof1(d), th2 = t.th2_tof2(d);
     int plot = t.plot_pattern;
     rt::list_read(std::string_view(line), rt::InList(&th1, &th2, &plot));
-    t.th1_tof1[ix(d)] = th1;
-    t.th2_tof2[ix(d)] = th2;
+    t.th1_tof1(d) = th1;
+    t.th2_tof2(d) = th2;
     pattern_line = su::findfmt_line_count + counted;
     t.plot_pattern = plot;
   }
@@ -376,7 +376,7 @@ void read_plot_range_lines() {
   if (t.plot_pattern == 0) t.plot_pattern = 1;
   // The plotted pattern always gets a plot range: a rewritten file carries
   // Ls2 4 and a range line for it.
-  if (pc.ls2[ix(t.plot_pattern)] == 0) pc.ls2[ix(t.plot_pattern)] = 4;
+  if (pc.ls2(t.plot_pattern) == 0) pc.ls2(t.plot_pattern) = 4;
 }
 
 void write_plot_range_lines(int unit) {
@@ -384,7 +384,7 @@ void write_plot_range_lines(int unit) {
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     if (!wants_plot_range(d)) continue;
     write_rec(unit, "!  2Th1/TOF1    2Th2/TOF2  Pattern #" + rt::fmt("(i2)", d));
-    write_rec(unit, Pcr_Line().f(12, 3, t.th1_tof1[ix(d)]).f(12, 3, t.th2_tof2[ix(d)]).i(8, t.plot_pattern).str());
+    write_rec(unit, Pcr_Line().f(12, 3, t.th1_tof1(d)).f(12, 3, t.th2_tof2(d)).i(8, t.plot_pattern).str());
   }
 }
 

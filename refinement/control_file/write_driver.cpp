@@ -24,17 +24,15 @@ namespace {
 
 constexpr int new_file_unit = 19;
 
-std::size_t at(int d) { return static_cast<std::size_t>(d - 1); }
-
 // Aut as written: cleared (with the number of refined parameters) when a
 // phase of type 2 has Irf = 0 for some pattern.
 void work_out_aut() {
   aut_to_write = -1;
   if (!run_control.aut) return;
   for (int p = 1; p <= run_control.nph && p <= limits::npht; ++p) {
-    if (phase_control.jbt[at(p)] != 2) continue;
+    if (phase_control.jbt(p) != 2) continue;
     for (int d = 1; d <= run_dimensions.npatt; ++d) {
-      if (phase_control.irf[at(p)][at(d)] == 0) {
+      if (phase_control.irf(p)(d) == 0) {
         aut_to_write = 0;
         run_control.nref_par = 0;
         return;
@@ -48,7 +46,7 @@ void prepare() {
   if (run_dimensions.npatt == 1 && rt::sub(h.title, 1, 4) != "COMM") h.single_pattern_layout = false;
   auto& pc = pattern_control;
   for (int d = 1; d <= run_dimensions.npatt; ++d)
-    if (h.nba_sign[at(d)] == -1 && pc.nba[at(d)] > 0) pc.nba[at(d)] = -pc.nba[at(d)];
+    if (h.nba_sign(d) == -1 && pc.nba(d) > 0) pc.nba(d) = -pc.nba(d);
   if (codes_decoded) compose_codewords();
   work_out_aut();
 }
@@ -59,9 +57,9 @@ void write_sections(int unit, int iscale, int idif) {
   const int npatt = run_dimensions.npatt;
   write_head_lines(unit);
   for (int d = 1; d <= npatt; ++d) {
-    if (pc.uni[at(d)] == 10) {
+    if (pc.uni(d) == 10) {
       if (!control_file_editor_mode) write_laue_block(unit, d);
-    } else if (!h.int_flag[at(d)]) {
+    } else if (!h.int_flag(d)) {
       write_wavelength_line(unit, d);
     }
   }
@@ -71,7 +69,7 @@ void write_sections(int unit, int iscale, int idif) {
   write_refined_count(unit);
   if (run_control.cry == 0) {
     for (int d = 1; d <= npatt; ++d) {
-      if (h.int_flag[at(d)]) continue;
+      if (h.int_flag(d)) continue;
       write_pattern_instrument_lines(unit, d);
       write_pattern_background_lines(unit, d);
     }
@@ -196,8 +194,8 @@ bool chi2_rule_applies() {
   const auto& h = control_file_head;
   if (std::abs(run_control.cry) >= 2) return false;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    if (h.pattern_use_flag[at(d)] == 0) continue;
-    const int job = pattern_control.job[at(d)];
+    if (h.pattern_use_flag(d) == 0) continue;
+    const int job = pattern_control.job(d);
     if (!(std::abs(job) <= 1 || job == 4)) return false;
   }
   if (run_control.pcr == 2 || screen_state.run_mode == 1) return false;

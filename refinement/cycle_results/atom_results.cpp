@@ -66,7 +66,7 @@ void phase_heading(int p, bool structural, bool rigid) {
   const std::string dashes87 = " " + std::string(87, '-');
   if (sc.list_out) {
     out("(a)", rt::OutList(dashes87));
-    out("(a,i2,a,a70)", rt::OutList(" => Phase ", p, " Name: ", phase_texts.name[at(p)].str()));
+    out("(a,i2,a,a70)", rt::OutList(" => Phase ", p, " Name: ", phase_texts.name(p).str()));
     out("(a)", rt::OutList(dashes87));
     if (structural) {
       out("(a)", rt::OutList(" => New parameters, shifts, and standard deviations"));
@@ -86,15 +86,14 @@ void phase_heading(int p, bool structural, bool rigid) {
   const std::string dashes78(78, '-');
   sum("(a)", rt::OutList(""));
   sum("(a)", rt::OutList(dashes78));
-  sum("(a,i2,1x,a40,a20)",
-      rt::OutList(" => Phase No. ", p, phase_texts.name[at(p)].str(), phase_state.sg_symbol[at(p)].str()));
+  sum("(a,i2,1x,a40,a20)", rt::OutList(" => Phase No. ", p, phase_texts.name(p).str(), phase_state.sg_symbol(p).str()));
   sum("(a)", rt::OutList(dashes78));
   sum("(a)", rt::OutList(""));
   for (int k = 1; k <= run_dimensions.npatt; ++k) {
-    if (run_dimensions.w_pat[at(k)] == 0 || phase_control.ph_contr[at(p)][at(k)] == 0) continue;
-    const bool integrated = std::abs(phase_control.irf[at(p)][at(k)]) == 4;
-    const int count = integrated ? reflection_phases.nobs[at(p)][at(k)] : reflection_phases.nrefl[at(p)][at(k)];
-    const bool doublet = std::fabs(pattern_control.lambda1[at(k)] - pattern_control.lambda2[at(k)]) > 1.0e-6f;
+    if (run_dimensions.w_pat(k) == 0 || phase_control.ph_contr(p)(k) == 0) continue;
+    const bool integrated = std::abs(phase_control.irf(p)(k)) == 4;
+    const int count = integrated ? reflection_phases.nobs(p)(k) : reflection_phases.nrefl(p)(k);
+    const bool doublet = std::fabs(pattern_control.lambda1(k) - pattern_control.lambda2(k)) > 1.0e-6f;
     sum("(a,i3,a,i6,a/)", rt::OutList(" =>  No. of reflections for pattern#: ", k, ":", count, doublet ? "/2" : "  "));
   }
   write_phase_records(p);
@@ -281,7 +280,7 @@ void anisotropic_block(int p, int first_atom, bool rigid, std::vector<Atom_Tripl
       sum("(a/)", rt::OutList("            sB11    sB22    sB33    sB12    sB13    sB23  "));
     }
   }
-  const int nat = phase_control.nat[at(p)];
+  const int nat = phase_control.nat(p);
   for (int a = first_atom; a < first_atom + nat; ++a) {
     Atom_Triplets& t = done[static_cast<std::size_t>(a - first_atom)];
     if (rigid) {
@@ -375,7 +374,7 @@ void form_factor_block(int p, int first_atom, bool betas_done, const std::vector
                           "        sbet11    sbet22    sbet33    sbet12    sbet13    sbet23          "})
       sum("(a)", rt::OutList(h));
   }
-  const int nat = phase_control.nat[at(p)];
+  const int nat = phase_control.nat(p);
   for (int a = first_atom; a < first_atom + nat; ++a) {
     const int nt = atom_texts.n_t[at(a)];
     if (nt < 4) continue;
@@ -448,22 +447,22 @@ void form_factor_block(int p, int first_atom, bool betas_done, const std::vector
 
 void apply_phase_atom_shifts(int p) {
   auto& sc = shift_call;
-  const int jbt = std::abs(phase_control.jbt[at(p)]);
-  const bool magnetic = jbt == 1 || jbt == 5 || ((jbt == 10 || jbt == 15) && phase_control.magmat[at(p)] != 0);
-  const bool waves = jbt == 15 && phase_state.depmat[at(p)] != 0;
+  const int jbt = std::abs(phase_control.jbt(p));
+  const bool magnetic = jbt == 1 || jbt == 5 || ((jbt == 10 || jbt == 15) && phase_control.magmat(p) != 0);
+  const bool waves = jbt == 15 && phase_state.depmat(p) != 0;
   const bool structural = jbt != 2 && jbt != 3;
   const bool rigid = jbt == 4;
-  const int level = phase_control.atom_lines[at(p)];
+  const int level = phase_control.atom_lines(p);
 
   sc.layer_scale = {1.0f, 1.0f, 1.0f, 1.0f};
-  const int axis = phase_state.layer_axis[at(p)];
-  if (axis >= 1 && axis <= 3) sc.layer_scale[static_cast<std::size_t>(axis - 1)] = phase_cells[at(p)].lengths(axis);
+  const int axis = phase_state.layer_axis(p);
+  if (axis >= 1 && axis <= 3) sc.layer_scale[static_cast<std::size_t>(axis - 1)] = phase_cells(p).lengths(axis);
 
   phase_heading(p, structural, rigid);
   if (!structural) return;
 
   const int first = first_atom(p);
-  const int nat = phase_control.nat[at(p)];
+  const int nat = phase_control.nat(p);
   const int s_last = magnetic ? 5 : 8;
   bool anisotropic_magnetic = false;
   for (int a = first; a < first + nat; ++a) {

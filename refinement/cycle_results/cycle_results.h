@@ -46,7 +46,7 @@ struct Shift_Call_State {
   std::vector<Logical_Byte> recorded, provisional;
   // By slot, the quantity being processed (one atom, one pattern).
   std::vector<float> result_sigma, result_shift;
-  std::array<std::string, limits::npatt> refinement_labels{};
+  Per_Pattern<std::string> refinement_labels{};
   int out_of_limit_count = 0;
   std::array<float, 4> layer_scale{1.0f, 1.0f, 1.0f, 1.0f};
 };
@@ -72,7 +72,7 @@ inline Profile_Shift_State profile_shift_state;
 
 // Per phase and pattern ([phase-1][pattern-1]): the cell volume, its
 // variance from the three lengths and the variance of the scale factor.
-inline std::array<Per_Pattern<std::array<float, 3>>, limits::npht> phase_volumes{};
+inline Per_Phase<Per_Pattern<std::array<float, 3>>> phase_volumes{};
 
 // The results of cycle `cycle`; cycle_status 123 when the driver judged
 // the cycle converged (its shifts are then zero).

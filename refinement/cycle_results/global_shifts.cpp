@@ -20,15 +20,14 @@ namespace tessaro {
 
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
-bool pattern_on(int p) { return run_dimensions.w_pat[at(p)] != 0; }
-bool intensity_pattern(int p) { return control_file_head.int_flag[at(p)]; }
+bool pattern_on(int p) { return run_dimensions.w_pat(p) != 0; }
+bool intensity_pattern(int p) { return control_file_head.int_flag(p); }
 void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(7, f, items); }
 void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(8, f, items); }
 
 bool magnetic_phase(int p) {
-  const int j = std::abs(phase_control.jbt[at(p)]);
-  return j == 1 || j == 5 || ((j == 10 || j == 15) && phase_control.magmat[at(p)] != 0);
+  const int j = std::abs(phase_control.jbt(p));
+  return j == 1 || j == 5 || ((j == 10 || j == 15) && phase_control.magmat(p) != 0);
 }
 
 }  // namespace
@@ -74,7 +73,7 @@ void start_shift_call(int cycle, int cycle_status) {
   const int npatt = run_dimensions.npatt;
   for (auto& l : sc.refinement_labels) l = "L.S.";
   for (int k = 1; k <= npatt; ++k)
-    if (pattern_on(k) && pattern_control.iwg[at(k)] == 1) sc.refinement_labels[at(k)] = "M.L.";
+    if (pattern_on(k) && pattern_control.iwg(k) == 1) sc.refinement_labels(k) = "M.L.";
   const std::size_t numbers =
       static_cast<std::size_t>(std::max({run_dimensions.maxparam, run_control.nref_par, 1})) + 1;
   sc.recorded.assign(numbers, 0);
@@ -120,7 +119,7 @@ void apply_global_shifts(int cycle, int cycle_status) {
   // 6. Phases.
   int last_phase = 0;
   for (int p = 1; p <= run_control.nph; ++p) {
-    if (phase_control.phase_idle[at(p)]) continue;
+    if (phase_control.phase_idle(p)) continue;
     last_phase = p;
     apply_phase_atom_shifts(p);
     list_phase_restraints(p);
@@ -129,15 +128,15 @@ void apply_global_shifts(int cycle, int cycle_status) {
       cycle_results_hooks.apply_magnetic_shifts(p);
     }
     for (int k = 1; k <= npatt; ++k)
-      if (pattern_on(k) && phase_control.ph_contr[at(p)][at(k)] != 0)
+      if (pattern_on(k) && phase_control.ph_contr(p)(k) != 0)
         apply_profile_shifts(k, p, sc.out_of_limit_count, sc.list_out, sc.list_sum, sc.recorded);
   }
 
   // 7. Patterns.
-  std::array<std::string, limits::npatt> labels = sc.refinement_labels;
+  Per_Pattern<std::string> labels = sc.refinement_labels;
   for (int k = 1; k <= npatt; ++k) {
     if (!pattern_on(k)) continue;
-    const bool laue = pattern_control.uni[at(k)] == 10;
+    const bool laue = pattern_control.uni(k) == 10;
     if (intensity_pattern(k) && !laue) continue;
     apply_pattern_global_shifts(k);
     if (!laue)
@@ -164,7 +163,7 @@ void apply_global_shifts(int cycle, int cycle_status) {
   // 11. Phase R-factors.
   bool r_factors = true;
   if (run_control.opt != 0 && last_phase != 0) {
-    const int j = std::abs(phase_control.jbt[at(last_phase)]);
+    const int j = std::abs(phase_control.jbt(last_phase));
     r_factors = j == 2 || j == 3;
   }
   if (r_factors) phase_r_factors(sc.list_out, cycle);
@@ -174,8 +173,8 @@ void apply_global_shifts(int cycle, int cycle_status) {
     for (int k = 1; k <= npatt; ++k) {
       if (!pattern_on(k) || intensity_pattern(k) || signed_nba(k) != -2) continue;
       if (cycle_results_hooks.fourier_filter_background == nullptr) routine_not_available("fourier_filter_background");
-      const int w = static_cast<int>(std::lround(pattern_blocks.fourier_window[at(k)]));
-      cycle_results_hooks.fourier_filter_background(k, 4 * (w + pattern_input.npts[at(k)]));
+      const int w = static_cast<int>(std::lround(pattern_blocks.fourier_window(k)));
+      cycle_results_hooks.fourier_filter_background(k, 4 * (w + pattern_input.npts(k)));
     }
   }
 }

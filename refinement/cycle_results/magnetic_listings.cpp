@@ -71,10 +71,10 @@ void magnetic_form_headings(int phase, Magnetic_Form form, bool list_out, bool l
       if (list_sum) {
         lines(8, {"", "", " ==>  COEFFICIENTS OF BASIS VECTORS: ", "",
                   "  =>  Real(0)-Imaginary(1) indicators of basis functions coefficients"});
-        const int nbas = std::clamp(phase_control.n_bas[at(phase)], 0, 12);
+        const int nbas = std::clamp(phase_control.n_bas(phase), 0, 12);
         rt::OutList l;
         for (int k = 1; k <= nbas; ++k)
-          l.add("  C").add(k).add(":").add(phase_state.ci_indicator[at(phase)][at(k)]).add("  ");
+          l.add("  C").add(k).add(":").add(phase_state.ci_indicator(phase)[at(k)]).add("  ");
         sum("(6x,9(a,i1,a,i1,a))", l);
         sum("(a)", rt::OutList(" "));
       }
@@ -179,10 +179,10 @@ void list_basis_atom(int a, bool list_out, bool list_sum) {
 }
 
 void list_moment_restraints(int phase, bool list_out, bool list_sum) {
-  if (phase_control.mom[at(phase)] == 0) return;
+  if (phase_control.mom(phase) == 0) return;
   const auto& cs = cycle_state;
-  const int n = cs.mom_count[at(phase)];
-  const float v = cs.mom_mean_wdev[at(phase)], rms = cs.mom_rms_dev[at(phase)];
+  const int n = cs.mom_count(phase);
+  const float v = cs.mom_mean_wdev(phase), rms = cs.mom_rms_dev(phase);
   const float chi2 = cs.chi2_bragg, s2 = cs.weighted_residual_sum;
   const float sm = static_cast<float>(n) * chi2 * v;
   // With no profile residual the ratio has no meaning; it is listed as 0.

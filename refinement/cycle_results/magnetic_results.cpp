@@ -62,11 +62,11 @@ float cosd(float degrees) { return static_cast<float>(std::cos(static_cast<doubl
 // refinement to which it contributes; the phase's cell record otherwise.
 std::array<float, 3> cell_cosines(int p) {
   for (int k = 1; k <= run_dimensions.npatt; ++k) {
-    if (run_dimensions.w_pat[at(k)] == 0 || phase_control.ph_contr[at(p)][at(k)] == 0) continue;
-    const auto& c = phase_pattern_state.cell_parameters[at(p)][at(k)];
+    if (run_dimensions.w_pat(k) == 0 || phase_control.ph_contr(p)(k) == 0) continue;
+    const auto& c = phase_pattern_state.cell_parameters(p)(k);
     return {cosd(c[3]), cosd(c[4]), cosd(c[5])};
   }
-  const auto& cell = phase_cells[at(p)];
+  const auto& cell = phase_cells(p);
   return {cosd(cell.angles(1)), cosd(cell.angles(2)), cosd(cell.angles(3))};
 }
 
@@ -93,11 +93,11 @@ bool real_vector(int p, int a) {
   if (vek == 0) return false;
   int index = vek;
   if (vek < 0) {
-    const int nvk = phase_control.nvk[at(p)];
-    index = phase_state.minus_k_completed[at(p)] ? nvk / 2 - vek : 1 - vek;
+    const int nvk = phase_control.nvk(p);
+    index = phase_state.minus_k_completed(p) ? nvk / 2 - vek : 1 - vek;
   }
   if (index < 1 || index > limits::n_eq) return false;
-  return k_equiv_minus_k[at(p)][static_cast<std::size_t>(index)] == 1;
+  return k_equiv_minus_k(p)[static_cast<std::size_t>(index)] == 1;
 }
 
 // ---- symmetry-mode link ----
@@ -122,11 +122,11 @@ Mode_Link find_mode_link(int p) {
   if (!atom_state.modes_present || p <= 1) return link;
   const std::string tag = link_tag(p);
   for (int k = 1; k < p; ++k) {
-    const int nat = phase_control.nat[at(k)];
+    const int nat = phase_control.nat(k);
     const int offset = atoms_before(k);
-    if (std::abs(phase_control.jbt[at(k)]) == 6 && phase_texts.name[at(k)].view().find(tag) != std::string_view::npos) {
+    if (std::abs(phase_control.jbt(k)) == 6 && phase_texts.name(k).view().find(tag) != std::string_view::npos) {
       link.phase = k;
-      const int modes = std::clamp(atom_state.n_vector_modes[at(k)], 0, std::max(atom_state.pol_rows, 0));
+      const int modes = std::clamp(atom_state.n_vector_modes(k), 0, std::max(atom_state.pol_rows, 0));
       for (int a = 1; a <= nat; ++a) {
         const int atom = offset + a;
         const rt::FixedText<6> label = atom_texts.label[at(atom)];
@@ -156,8 +156,8 @@ float turn(float x) { return std::fmod(x, 360.0f); }
 
 void range_rules(int p, int a, int s, int spherical) {
   auto v = [a](int slot) -> float& { return atom_parameters.value(a, slot); };
-  const int jbt = phase_control.jbt[at(p)];
-  if (phase_control.hel[at(p)] == 2) {
+  const int jbt = phase_control.jbt(p);
+  if (phase_control.hel(p) == 2) {
     if (std::fabs(v(6)) < 0.0001f) v(6) = 0.0001f;
     if (std::fabs(v(7)) < 0.0001f) v(7) = 0.0001f;
     if (s >= 8 && s <= 10) v(s) = turn(v(s));
@@ -208,13 +208,13 @@ void spherical_headings(bool list_out, bool list_sum) {
 
 void cartesian_atom(int p, int a, const std::array<float, 3>& cosines, bool list_out, bool list_sum) {
   const auto& w = magnetic_atom_work;
-  const cm::Cell_Type& cell = phase_cells[at(p)];
+  const cm::Cell_Type& cell = phase_cells(p);
   auto v = [a](int slot) { return atom_parameters.value(a, slot); };
   bool negative = false;
   const Moment_Length real =
       cartesian_moment_length(cell, cosines, {v(6), v(7), v(8)}, slot_covariance(a, 6), &negative);
   if (negative) window_message_writer(" Something is going wrong in magnetic moment!");
-  const bool imaginary = phase_control.atom_lines[at(p)] == 2 && !real_vector(p, a);
+  const bool imaginary = phase_control.atom_lines(p) == 2 && !real_vector(p, a);
   Moment_Length imag;
   if (imaginary) imag = cartesian_moment_length(cell, cosines, {v(9), v(10), v(11)}, slot_covariance(a, 9));
   const std::string label = atom_texts.label[at(a)].str();
@@ -258,12 +258,12 @@ void cartesian_atom(int p, int a, const std::array<float, 3>& cosines, bool list
 void spherical_atom(int p, int a, bool list_out, bool list_sum) {
   const auto& w = magnetic_atom_work;
   auto v = [a](int slot) { return atom_parameters.value(a, slot); };
-  const bool imaginary = phase_control.atom_lines[at(p)] == 2 && !real_vector(p, a);
+  const bool imaginary = phase_control.atom_lines(p) == 2 && !real_vector(p, a);
   const std::string label = atom_texts.label[at(a)].str();
   const bool rpa_on = list_sum && run_control.rpa > 0;
   Moment_Components real, imag;
   if (list_sum) {
-    const cm::Cell_Type& cell = phase_cells[at(p)];
+    const cm::Cell_Type& cell = phase_cells(p);
     real = spherical_moment_components(cell, v(6), v(7), v(8), slot_covariance(a, 6));
     if (imaginary) imag = spherical_moment_components(cell, v(9), v(10), v(11), slot_covariance(a, 9));
   }
@@ -324,9 +324,9 @@ void spherical_atom(int p, int a, bool list_out, bool list_sum) {
 // ---------------------------------------------------------------------------
 
 void apply_domain_shifts(int phase, int& out_of_limit_count, bool list_out, bool list_sum) {
-  const int index = phase_control.magdom_index[at(phase)];
+  const int index = phase_control.magdom_index(phase);
   if (index < 1 || index > static_cast<int>(magdom.size())) return;
-  Magdom_Type& set = magdom[at(index)];
+  Magdom_Type& set = magdom(index);
   auto& w = domain_work;
   w = Domain_Work{};
   const int nd = std::clamp(set.count, 0, limits::max_domains);
@@ -387,10 +387,10 @@ void apply_domain_shifts(int phase, int& out_of_limit_count, bool list_out, bool
 // ---------------------------------------------------------------------------
 
 Magnetic_Form magnetic_form(int phase) {
-  const int jbt = phase_control.jbt[at(phase)];
+  const int jbt = phase_control.jbt(phase);
   if (std::abs(jbt) == 5) return Magnetic_Form::user_defined;
-  if (phase_control.hel[at(phase)] == 2) return Magnetic_Form::helical;
-  if (phase_control.isy[at(phase)] == -2) return Magnetic_Form::basis;
+  if (phase_control.hel(phase) == 2) return Magnetic_Form::helical;
+  if (phase_control.isy(phase) == -2) return Magnetic_Form::basis;
   return jbt < 0 ? Magnetic_Form::spherical : Magnetic_Form::cartesian;
 }
 
@@ -445,7 +445,7 @@ Moment_Components spherical_moment_components(const cm::Cell_Type& cell, float l
 
 void orthogonal_imaginary_part(int phase, int a, const std::array<float, 3>& cosines) {
   auto v = [a](int slot) -> float& { return atom_parameters.value(a, slot); };
-  const int jbt = phase_control.jbt[at(phase)];
+  const int jbt = phase_control.jbt(phase);
   if (jbt == 1 && atom_parameters.number(a, 8) != 0) {
     const float ca = cosines[0], cb = cosines[1], cg = cosines[2];
     const float rx = v(6), ry = v(7), rz = v(8), ix = v(9), iy = v(10);
@@ -522,7 +522,7 @@ void apply_magnetic_shifts(int atom_count, int phase, int offset, int& out_of_li
       default: break;
     }
     const std::array<float, 3> cosines = cell_cosines(p);
-    if (phase_control.hel[at(p)] == 1 && phase_control.isy[at(p)] != -2) orthogonal_imaginary_part(p, a, cosines);
+    if (phase_control.hel(p) == 1 && phase_control.isy(p) != -2) orthogonal_imaginary_part(p, a, cosines);
     if (form == Magnetic_Form::cartesian) cartesian_atom(p, a, cosines, list_out, list_sum);
     else
       spherical_atom(p, a, list_out, list_sum);
@@ -534,8 +534,8 @@ void apply_magnetic_shifts(int atom_count, int phase, int offset, int& out_of_li
 
 void apply_magnetic_shifts_of_phase(int phase) {
   auto& sc = shift_call;
-  apply_magnetic_shifts(phase_control.nat[at(phase)], phase, atoms_before(phase), sc.out_of_limit_count,
-                        phase_control.jbt[at(phase)] < 0 ? 1 : 0, sc.list_out, sc.list_sum, sc.recorded);
+  apply_magnetic_shifts(phase_control.nat(phase), phase, atoms_before(phase), sc.out_of_limit_count,
+                        phase_control.jbt(phase) < 0 ? 1 : 0, sc.list_out, sc.list_sum, sc.recorded);
 }
 
 }  // namespace tessaro

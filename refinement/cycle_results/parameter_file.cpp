@@ -23,11 +23,11 @@ bool parameter_records_on() { return shift_call.list_sum && run_control.rpa > 0;
 
 void write_phase_records(int p) {
   if (!parameter_records_on()) return;
-  rpa("(a,i1,1x,a30)", rt::OutList("PHAS", p, phase_texts.name[at(p)].str()));
-  rpa("(a,a20)", rt::OutList("SPGR ", phase_state.sg_symbol[at(p)].str()));
-  rpa("(a,i4)", rt::OutList("NATM ", phase_control.nat[at(p)]));
-  rpa("(a,4i4)", rt::OutList("COND ", phase_control.jbt[at(p)], phase_control.atom_lines[at(p)],
-                             phase_control.str[at(p)], phase_control.furth[at(p)]));
+  rpa("(a,i1,1x,a30)", rt::OutList("PHAS", p, phase_texts.name(p).str()));
+  rpa("(a,a20)", rt::OutList("SPGR ", phase_state.sg_symbol(p).str()));
+  rpa("(a,i4)", rt::OutList("NATM ", phase_control.nat(p)));
+  rpa("(a,4i4)", rt::OutList("COND ", phase_control.jbt(p), phase_control.atom_lines(p), phase_control.str(p),
+                             phase_control.furth(p)));
 }
 
 void write_atom_records(int a, const std::array<float, 5>& values, const std::array<float, 5>& sigmas) {

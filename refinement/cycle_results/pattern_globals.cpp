@@ -16,7 +16,6 @@ namespace tessaro {
 
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(7, f, items); }
 void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(8, f, items); }
 void rpa(std::string_view f, const rt::OutList& items) { rt::write_formatted(2, f, items); }
@@ -142,7 +141,7 @@ void laue_group(int first, int k) {
 void laue_block(int k) {
   const auto& sc = shift_call;
   const auto& pb = pattern_blocks;
-  const int inc = pb.inc_spect[at(k)], abs_model = pb.abs_model[at(k)], det = pb.det_eff[at(k)];
+  const int inc = pb.inc_spect(k), abs_model = pb.abs_model(k), det = pb.det_eff(k);
   if (inc == 0 && abs_model == 0 && det == 0) {
     const char* text = " => Information about Monochromatic multiphasic single crystals: NO GLOBAL PARAMETERS";
     if (sc.list_out) out("(a)", rt::OutList(text));
@@ -164,7 +163,7 @@ void laue_block(int k) {
     }
   } else if (inc >= 3) {
     const int n = std::min(inc, 260);
-    const auto& wl = pb.spectrum_wavelengths[at(k)];
+    const auto& wl = pb.spectrum_wavelengths(k);
     out("(a)", rt::OutList(" =>  Histogram coefficients for interpolating the incident spectrum "));
     out("(a)", rt::OutList("    Wavelength       Flux          Shift          Sigma "));
     if (ls) sum("(a)", rt::OutList(" =>  Histogram coefficients for interpolating the incident spectrum "));
@@ -194,7 +193,7 @@ void laue_block(int k) {
   if (det == 1) {
     out("(a)", rt::OutList(" "));
     out("(a)", rt::OutList(" -> Detector Efficiency correction coefficients "));
-    const int job = pattern_control.job[at(k)];
+    const int job = pattern_control.job(k);
     if (job == 0 || job == 2)
       out("(a)", rt::OutList("    The First coefficient is the synchrotron polarisation: rho "));
     laue_group(1, k);
@@ -218,16 +217,16 @@ void apply_pattern_global_shifts(int k) {
   // 2 - 3. Heading; Laue patterns have their own block.
   if (lo) out("(/a,i3/)", rt::OutList(" ==> GLOBAL PARAMETERS FOR PATTERN#", k));
   if (ls) sum("(/a,i3/)", rt::OutList(" ==> GLOBAL PARAMETERS FOR PATTERN#", k));
-  const int uni = pattern_control.uni[at(k)];
+  const int uni = pattern_control.uni(k);
   if (uni == 10) {
     laue_block(k);
     return;
   }
   const int nba = signed_nba(k);
-  const int more = pattern_blocks.more[at(k)];
+  const int more = pattern_blocks.more(k);
   // Refined background points: linear (Nba >= 2) or spline (Nba <= -6)
   // interpolation through |Nba| points.
-  const bool points = control_file_head.background_refined[at(k)] && (nba >= 2 || nba <= -6);
+  const bool points = control_file_head.background_refined(k) && (nba >= 2 || nba <= -6);
 
   // 4. Derived values. A refined wavelength moves the doublet as a whole:
   // lambda2 keeps its ratio to lambda1.
@@ -235,14 +234,14 @@ void apply_pattern_global_shifts(int k) {
   const bool ratio_refined = pattern_parameters.number(13, k) != 0;
   const float lambda = pattern_parameters.value(9, k);
   if (lambda_refined && lambda > 0.0f) {
-    float& l1 = pattern_control.lambda1[at(k)];
-    float& l2 = pattern_control.lambda2[at(k)];
+    float& l1 = pattern_control.lambda1(k);
+    float& l2 = pattern_control.lambda2(k);
     const float ratio = l1 > 0.0f ? l2 / l1 : 1.0f;
     l1 = lambda;
     l2 = lambda * ratio;
   }
   if (ratio_refined && pattern_parameters.value(13, k) > 0.0f)
-    pattern_control.ratio_pair[at(k)][1] = pattern_parameters.value(13, k);
+    pattern_control.ratio_pair(k)[1] = pattern_parameters.value(13, k);
 
   // 5. Zero, wavelength and ratio in the output listing.
   auto v = [k](int s) { return pattern_parameters.value(s, k); };
@@ -326,7 +325,7 @@ void apply_pattern_global_shifts(int k) {
     }
   }
   if (more == 2 || more == 3) {
-    const int n = std::clamp(pattern_blocks.n_background_profiles[at(k)], 0, 10);
+    const int n = std::clamp(pattern_blocks.n_background_profiles(k), 0, 10);
     const char* title = " => Additional background coefficients (linear combination of user-given profiles)";
     if (lo) {
       out("(a)", rt::OutList(title));
@@ -350,9 +349,9 @@ void apply_pattern_global_shifts(int k) {
       sum("(/a,2f10.2)", rt::OutList(" => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):", v(2), sig(2)));
       sum("(a,2f10.2)", rt::OutList(" => T.O.F.- dtt2 (TOF=TOFo+dtt2*dsp*dsp):", v(3), sig(3)));
     }
-    pb.dtt1_total[at(k)] = pb.dtt1_i[at(k)] + v(2);
-    pb.dtt2_total[at(k)] = pb.dtt2_i[at(k)] + v(3);
-    if (pattern_control.npr[at(k)] == 10) {
+    pb.dtt1_total(k) = pb.dtt1_i(k) + v(2);
+    pb.dtt2_total(k) = pb.dtt2_i(k) + v(3);
+    if (pattern_control.npr(k) == 10) {
       static constexpr const char* texts[] = {
           " => T.O.F.- Zero-Thermal component      :", " => T.O.F.- dtt1t(    TOFo=dtt1t*dsp   ):",
           " => T.O.F.- dtt2t(TOF= TOFo - dtt2t/dsp):", " => T.O.F.- X-cross-over (in 1/dsp)     :",
@@ -361,8 +360,8 @@ void apply_pattern_global_shifts(int k) {
         if (lo) out("(a,3f10.4)", rt::OutList(texts[s - 4], v(s), dif(s), sig(s)));
         if (ls) sum("(a,2f10.4)", rt::OutList(texts[s - 4], v(s), sig(s)));
       }
-      pb.dtt1t_total[at(k)] = pb.dtt1t_i[at(k)] + v(5);
-      pb.dtt2t_total[at(k)] = pb.dtt2t_i[at(k)] + v(6);
+      pb.dtt1t_total(k) = pb.dtt1t_i(k) + v(5);
+      pb.dtt2t_total(k) = pb.dtt2t_i(k) + v(6);
     }
     return;
   }
@@ -375,13 +374,13 @@ void apply_pattern_global_shifts(int k) {
       sum("(/a,2f12.5)", rt::OutList(" => Energy-StE1 (       Eo=StE1*s       ):", v(2), sig(2)));
       sum("(a,2f12.5)", rt::OutList(" => Energy-StE2 (E(Kev)=Eo(Kev)+StE2*s^2):", v(3), sig(3)));
     }
-    pb.dtt1_total[at(k)] = pb.dtt1_i[at(k)] + v(2);
-    pb.dtt2_total[at(k)] = pb.dtt2_i[at(k)] + v(3);
+    pb.dtt1_total(k) = pb.dtt1_i(k) + v(2);
+    pb.dtt2_total(k) = pb.dtt2_i(k) + v(3);
     return;
   }
 
   // 9. The 2-theta shift terms.
-  const bool cos2 = reflection_patterns.displacement_model[at(k)] != 0;
+  const bool cos2 = reflection_patterns.displacement_model(k) != 0;
   const char* cos_text = cos2 ? " => Cos(2theta)-shift parameter : " : " => Cos( theta)-shift parameter : ";
   if (lo) {
     out("(/a,3f8.4)", rt::OutList(cos_text, v(2), dif(2), sig(2)));

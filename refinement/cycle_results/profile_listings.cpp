@@ -52,7 +52,7 @@ constexpr int fraction_slots[] = {2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25, 26
 // TLS parameters or symmetry-mode amplitudes of phase p in the first pattern.
 void list_further_parameters(int p, bool lo, bool ls) {
   const Slots x{p, 1};
-  const int jbt = phase_control.jbt[at(p)];
+  const int jbt = phase_control.jbt(p);
   if (jbt == 4 || jbt == -4) {
     if (lo) {
       out("(//a)", rt::OutList(" => TLS parameters ==>"));
@@ -72,7 +72,7 @@ void list_further_parameters(int p, bool lo, bool ls) {
       sum("(a)", rt::OutList("          Name            Value         Sigma"));
     }
   }
-  for (int w = 1; w <= phase_control.furth[at(p)] && 97 + w <= limits::mpar; ++w) {
+  for (int w = 1; w <= phase_control.furth(p) && 97 + w <= limits::mpar; ++w) {
     const int slot = 97 + w;
     const std::string name =
         w <= limits::n_amplitudes_max ? atom_state.amplitude_name_at(p, w).str() : std::string(14, ' ');
@@ -95,7 +95,7 @@ void list_further_parameters(int p, bool lo, bool ls) {
 // intensities: triplets in the output listing, pairs in the summary.
 void list_integrated_scales(int k, int p, bool listing) {
   const Slots x{p, k};
-  const int domains = phase_control.n_domains[at(p)];
+  const int domains = phase_control.n_domains(p);
   auto entry = [&](int slot) {
     if (listing) out("(a,3f16.6)", rt::OutList("     ", x.v(slot), x.d(slot), x.s(slot)));
     else
@@ -136,14 +136,14 @@ void list_integrated_scales(int k, int p, bool listing) {
       }
     }
   } else {
-    const int count = phase_pattern_state.num_scalefact[at(p)][at(k)];
+    const int count = phase_pattern_state.num_scalefact(p)(k);
     group(" => Scale factors ( 1: 6): ", {1, 2, 3, 4, 5, 12});
     if (count > 6) group(" => Scale factors ( 7:12): ", {20, 21, 22, 23, 24, 25});
     if (count > 12) group(" => Scale factors (13:18): ", {26, 27, 28, 29, 30, 31});
     if (count > 18) group(" => Scale factors (19:24): ", {32, 33, 34, 36, 37, 38});
   }
   group(listing ? " => Extinction Parameters: " : " => Extinction parameters: ", {13, 14, 15, 16, 17, 18, 19});
-  if (listing && pattern_control.uni[at(k)] != 10) {
+  if (listing && pattern_control.uni(k) != 10) {
     out("(/a)", rt::OutList(" => Lambda/2 param: "));
     out("(a,3f16.6)", rt::OutList("      ", x.v(35), x.d(35), x.s(35)));
   }
@@ -159,9 +159,9 @@ void list_multi_axial_orientation(int k, int p, int naxes, bool lo, bool ls) {
     auto put = [unit](std::string_view f, const rt::OutList& l) { rt::write_formatted(unit, f, l); };
     put("(//a)", rt::OutList(" =>  March-Dollase multi-axial model for preferred orientation "));
     put("(a,i5)", rt::OutList("     Number of Preferred Orientation Directions: ", naxes));
-    if (pattern_control.nor[at(k)] == 3)
+    if (pattern_control.nor(k) == 3)
       put("(a,i5)", rt::OutList("     Number of Steps for Integration of cones around (hkl): ",
-                                phase_pattern_state.n_int_steps[at(p)][at(k)]));
+                                phase_pattern_state.n_int_steps(p)(k)));
     put("(a)", rt::OutList("     Pref-hkl         March-Dollase(r)          Fraction  "));
     for (int d = 1; d <= naxes; ++d) {
       const auto& c = st.md_listing_copies[at(d)];
@@ -172,15 +172,15 @@ void list_multi_axial_orientation(int k, int p, int naxes, bool lo, bool ls) {
 }
 
 void list_special_reflections(int k, int p, bool lo) {
-  const int nsp = phase_state.nsp_ref[at(p)][at(k)];
+  const int nsp = phase_state.nsp_ref(p)(k);
   auto& ms = phase_model_state;
   if (!lo || nsp <= 0) return;
   const Slots x{p, k};
-  int base = 97 + phase_control.furth[at(p)];
-  for (int q = 1; q < p; ++q) base += 3 * phase_state.nsp_ref[at(q)][at(k)];
+  int base = 97 + phase_control.furth(p);
+  for (int q = 1; q < p; ++q) base += 3 * phase_state.nsp_ref(q)(k);
   out("(//a)", rt::OutList(" => Parameters of special reflections selected by the user:"));
   out("(a)", rt::OutList("   h   k   l  nvk      D-HG^2      Sigma       D-HL       Sigma       Shift       Sigma"));
-  const bool tof = pattern_control.uni[at(k)] == 1;
+  const bool tof = pattern_control.uni(k) == 1;
   for (int j = 1; j <= nsp; ++j) {
     const int s1 = base + 3 * j - 2;
     if (s1 + 2 > limits::mpar) break;
@@ -195,18 +195,18 @@ void list_special_reflections(int k, int p, bool lo) {
 void list_profile_parameters(int k, int p, bool lo, bool ls) {
   const Slots x{p, k};
   const auto& st = profile_shift_state;
-  const bool tof = pattern_control.uni[at(k)] == 1;
-  const int str = phase_control.str[at(p)];
-  int npr = phase_state.npr[at(p)][at(k)];
-  if (npr == 0) npr = pattern_control.npr[at(k)];
-  const int jbt = std::abs(phase_control.jbt[at(p)]);
-  const int nvk = std::min(std::abs(phase_control.nvk[at(p)]), limits::n_eq);
+  const bool tof = pattern_control.uni(k) == 1;
+  const int str = phase_control.str(p);
+  int npr = phase_state.npr(p)(k);
+  if (npr == 0) npr = pattern_control.npr(k);
+  const int jbt = std::abs(phase_control.jbt(p));
+  const int nvk = std::min(std::abs(phase_control.nvk(p)), limits::n_eq);
   const bool records = ls && run_control.rpa > 0;
 
-  const int irf = phase_control.irf[at(p)][at(k)];
+  const int irf = phase_control.irf(p)(k);
   const bool integrated = irf == 4 || irf == -4;
   // 1. Further parameters of the phase (first pattern only).
-  if (k == 1 && phase_control.furth[at(p)] > 0) list_further_parameters(p, lo, ls);
+  if (k == 1 && phase_control.furth(p) > 0) list_further_parameters(p, lo, ls);
 
   // 2 - 3. Heading and the warnings of the repairs.
   const char* heading =
@@ -382,7 +382,7 @@ void list_profile_parameters(int k, int p, bool lo, bool ls) {
   }
 
   // 11. Phase-dependent shifts.
-  if (phase_state.ph_shift[at(p)][at(k)] != 0) {
+  if (phase_state.ph_shift(p)(k) != 0) {
     const char* names[3] = {"       Zero_Ph: ", "      SyCos_Ph: ", "      SySin_Ph: "};
     if (lo) {
       out("(//a)", rt::OutList(" =>  Phase-dependent shift parameters "));

@@ -175,11 +175,11 @@ struct Model_Lister {
   }
 
   void additional_shifts() const {
-    const int mods = phase_model_state.mods[at(p)];
+    const int mods = phase_model_state.mods(p);
     const bool free_shifts = mods == 1 || mods == 2;
     const bool conditions = mods >= -10 && mods <= -2 && mods != -102;
     const int laue = mods == -102 ? -2 : (mods >= 101 && mods <= 114 ? mods - 100 : 0);
-    const auto& cond = phase_model_state.shift_cond_n[at(p)];
+    const auto& cond = phase_model_state.shift_cond_n(p);
     if (lo) {
       out("(//a/)", rt::OutList(" => Additional Shift Parameters"));
       if (free_shifts) {
@@ -223,9 +223,9 @@ struct Model_Lister {
   }
 
   void size_model() const {
-    const int model = phase_pattern_state.size_model[at(p)];
+    const int model = phase_pattern_state.size_model(p);
     if (model >= -9 && model <= -2) {
-      const auto& cond = phase_model_state.size_cond_n[at(p)];
+      const auto& cond = phase_model_state.size_cond_n(p);
       if (lo) {
         out("(/a)", rt::OutList(" => Size-broadening parameters + hkl-conditions:"));
         for (int i = 1; i <= -model; ++i) condition_line(7, cond[at(i)], "   Size-param:", 50 + i);

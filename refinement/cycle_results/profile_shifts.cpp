@@ -40,12 +40,12 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
   auto& st = profile_shift_state;
   st.warnings.clear();
   auto& pp = phase_pattern_parameters;
-  const int uni = pattern_control.uni[at(k)];
-  int npr = phase_state.npr[at(p)][at(k)];
-  if (npr == 0) npr = pattern_control.npr[at(k)];
-  const int irf = phase_control.irf[at(p)][at(k)];
+  const int uni = pattern_control.uni(k);
+  int npr = phase_state.npr(p)(k);
+  if (npr == 0) npr = pattern_control.npr(k);
+  const int irf = phase_control.irf(p)(k);
   const bool integrated = std::abs(irf) == 4;
-  const int nor = pattern_control.nor[at(k)];
+  const int nor = pattern_control.nor(k);
 
   // 1. Slot loop.
   for (int s = 1; s <= limits::mpar; ++s) {
@@ -77,9 +77,9 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
           fix(0.00001f, 1.0f, " WARNING, parameter L_Aniso_Strain < 0, fixed to 0.00001: Multiplier divided by 2");
       }
       if (uni == 1 && value < 0.0f) {
-        if (s == 41 && pattern_control.iabscor[at(k)] == 4)
+        if (s == 41 && pattern_control.iabscor(k) == 4)
           fix(0.0001f, 1.0f, " WARNING, Absorption parameter < 0, fixed to 0.0001: Multiplier divided by 2");
-        if (pattern_control.res[at(k)] == 0) {
+        if (pattern_control.res(k) == 0) {
           if (s == 4)
             fix(value - shift, 0.0f,
                 " WARNING, Gaussian sigma-1 < 0, fixed to previous value: Multiplier divided by 2");
@@ -93,9 +93,9 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
   }
 
   // 2. Further parameters (TLS or mode amplitudes), first pattern only.
-  if (k == 1 && atom_state.max_amplitude_given[at(p)]) {
-    const float limit = phase_parameters.max_amplitude[at(p)];
-    for (int w = 1; w <= phase_control.furth[at(p)] && 97 + w <= limits::mpar; ++w) {
+  if (k == 1 && atom_state.max_amplitude_given(p)) {
+    const float limit = phase_parameters.max_amplitude(p);
+    for (int w = 1; w <= phase_control.furth(p) && 97 + w <= limits::mpar; ++w) {
       float& value = pp.value(p, 97 + w, k);
       value = std::clamp(value, -limit, limit);
     }
@@ -129,7 +129,7 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
     warn(" Program is fixing Extinction to 0.0001 and dividing by 2 the multiplier of shifts",
          " WARNING, Extinction <0, fixed to 0.0001: Multiplier divided by 2");
   }
-  if (!integrated && uni == 1 && pattern_control.iabscor[at(k)] == 4 && pp.value(p, 41, k) < 0.0f) {
+  if (!integrated && uni == 1 && pattern_control.iabscor(k) == 4 && pp.value(p, 41, k) < 0.0f) {
     halve(41, 0.0001f);
     warn(" WARNING, Absorption parameter < 0, fixed to 0.0001: Multiplier divided by 2",
          " WARNING, Absorption <0, fixed to 0.0001: Multiplier divided by 2");
@@ -149,7 +149,7 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
 
   // 5. Propagation vectors: the standard deviation carries the multiplier,
   // as the shift does.
-  const int nvk = std::min(std::abs(phase_control.nvk[at(p)]), limits::n_eq);
+  const int nvk = std::min(std::abs(phase_control.nvk(p)), limits::n_eq);
   for (auto& v : st.kvec_sigma) v = {0.0f, 0.0f, 0.0f};
   for (auto& v : st.kvec_shift) v = {0.0f, 0.0f, 0.0f};
   for (int v = 1; v <= nvk; ++v) {
@@ -179,13 +179,13 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
     if (std::fabs(cell(i) - 90.0f) < 2.0e-5f) cell(i) = 90.0f;
     if (std::fabs(cell(i) - 120.0f) < 2.0e-5f) cell(i) = 120.0f;
   }
-  auto& stored = phase_pattern_state.cell_parameters[at(p)][at(k)];
+  auto& stored = phase_pattern_state.cell_parameters(p)(k);
   for (int i = 1; i <= 6; ++i) {
     st.slot_shift[static_cast<std::size_t>(5 + i)] = cell(i) - stored[at(i)];
     stored[at(i)] = cell(i);
     st.cell[at(i)] = cell(i);
   }
-  const int laue = phase_control.laue[at(p)];
+  const int laue = phase_control.laue(p);
   const bool hexagonal = laue >= 8 && laue <= 12;
   std::array<float, 6> sigmas{};
   for (int i = 1; i <= 6; ++i) sigmas[at(i)] = st.cell_covariance(i, i);
@@ -204,22 +204,21 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
   const float volume =
       cell(1) * cell(2) * cell(3) * std::sqrt(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg);
   const float sa = sigmas[0] / cell(1), sb = sigmas[1] / cell(2), sc = sigmas[2] / cell(3);
-  phase_volumes[at(p)][at(k)] = {volume, volume * volume * (sa * sa + sb * sb + sc * sc),
-                                 st.slot_sigma[1] * st.slot_sigma[1]};
-  phase_setup_state.cell_volume[at(p)][at(k)] = volume;
-  klvr_crystal_metrics::Cell_Type& record = phase_cells[at(p)];
+  phase_volumes(p)(k) = {volume, volume * volume * (sa * sa + sb * sb + sc * sc), st.slot_sigma[1] * st.slot_sigma[1]};
+  phase_setup_state.cell_volume(p)(k) = volume;
+  klvr_crystal_metrics::Cell_Type& record = phase_cells(p);
   klvr_crystal_metrics::set_crystal_cell(klvr_crystal_metrics::Vec3f(cell(1), cell(2), cell(3)),
                                          klvr_crystal_metrics::Vec3f(cell(4), cell(5), cell(6)), record,
                                          std::string_view("A"));
   record.lengths_sigma = klvr_crystal_metrics::Vec3f(sigmas[0], sigmas[1], sigmas[2]);
   record.angles_sigma = klvr_crystal_metrics::Vec3f(sigmas[3], sigmas[4], sigmas[5]);
-  phase_cell_set[at(p)] = true;
+  phase_cell_set(p) = true;
   auto& setup = phase_setup_state;
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 3; ++j) {
-      setup.orth_cr[at(p)](i, j) = record.Orth_Cr_cel(i, j);
-      setup.orth_cr_t[at(p)](i, j) = record.Orth_Cr_cel(j, i);
-      setup.cr_orth[at(p)](i, j) = record.Cr_Orth_cel(i, j);
+      setup.orth_cr(p)(i, j) = record.Orth_Cr_cel(i, j);
+      setup.orth_cr_t(p)(i, j) = record.Orth_Cr_cel(j, i);
+      setup.cr_orth(p)(i, j) = record.Cr_Orth_cel(i, j);
     }
   }
 
@@ -234,7 +233,7 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
 void multi_axial_orientation(int k, int p, bool list_out, bool list_sum) {
   auto& st = profile_shift_state;
   auto& pp = phase_pattern_parameters;
-  const int n = std::clamp(phase_pattern_state.naxes[at(p)][at(k)], 0, md_directions);
+  const int n = std::clamp(phase_pattern_state.naxes(p)(k), 0, md_directions);
   st.warnings.clear();
   for (int d = 1; d <= n; ++d) {
     const int sm = 83 + 2 * d, sf = 84 + 2 * d;

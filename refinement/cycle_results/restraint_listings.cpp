@@ -50,7 +50,7 @@ float calculated(const std::vector<float>& values, int i) {
 void restraint_block(int unit, int p, bool angles) {
   auto put = [unit](std::string_view f, const rt::OutList& l) { rt::write_formatted(unit, f, l); };
   const Restraint_Texts& tx = angles ? angle_texts : distance_texts;
-  const int count = angles ? phase_control.ang[at(p)] : phase_control.dis[at(p)];
+  const int count = angles ? phase_control.ang(p) : phase_control.dis(p);
   put("(/a/)", rt::OutList(tx.heading));
   if (count > 0) {
     if (angles) {
@@ -71,9 +71,9 @@ void restraint_block(int unit, int p, bool angles) {
       }
     }
   }
-  const int n = angles ? cycle_state.ang_count[at(p)] : cycle_state.dis_count[at(p)];
-  const float m = angles ? cycle_state.ang_mean_wdev[at(p)] : cycle_state.dis_mean_wdev[at(p)];
-  const float rms = angles ? cycle_state.ang_rms_dev[at(p)] : cycle_state.dis_rms_dev[at(p)];
+  const int n = angles ? cycle_state.ang_count(p) : cycle_state.dis_count(p);
+  const float m = angles ? cycle_state.ang_mean_wdev(p) : cycle_state.dis_mean_wdev(p);
+  const float rms = angles ? cycle_state.ang_rms_dev(p) : cycle_state.dis_rms_dev(p);
   const float chi2 = cycle_state.chi2_bragg, s2 = cycle_state.weighted_residual_sum;
   const float sm = static_cast<float>(n) * chi2 * m;
   put("(/a)", rt::OutList(tx.title));
@@ -105,7 +105,7 @@ std::string equation_line(int u, const Linear_Restraint& r) {
 void list_phase_restraints(int phase) {
   const auto& sc = shift_call;
   for (const bool angles : {false, true}) {
-    const int count = angles ? phase_control.ang[at(phase)] : phase_control.dis[at(phase)];
+    const int count = angles ? phase_control.ang(phase) : phase_control.dis(phase);
     if (count == 0) continue;
     if (sc.list_out) restraint_block(7, phase, angles);
     if (sc.list_sum) restraint_block(8, phase, angles);

@@ -30,9 +30,9 @@ constexpr int listing_unit = 7, summary_unit = 8, parameter_unit = 2;
 // included ([i - 1] for point i).
 std::vector<bool> excluded_points(int p, int npts) {
   std::vector<bool> out(static_cast<std::size_t>(npts > 0 ? npts : 0), false);
-  const int nex = pattern_control.nex[ix(p)];
-  const bool constant_step = pattern_input.const_step[ix(p)] == 1;
-  const float thmin = pattern_control.thmin[ix(p)], step = pattern_control.step[ix(p)];
+  const int nex = pattern_control.nex(p);
+  const bool constant_step = pattern_input.const_step(p) == 1;
+  const float thmin = pattern_control.thmin(p), step = pattern_control.step(p);
   for (int j = 1; j <= nex && j <= limits::iexcl; ++j) {
     const float lo = control_file_head.exc_low(j, p), hi = control_file_head.exc_high(j, p);
     int first = 0, last = 0;
@@ -138,11 +138,11 @@ void write_text(int unit, std::string_view text) { rt::write_formatted(unit, "(a
 }  // namespace
 
 void pattern_agreement_sums(int p, int cycle, int end_flag) {
-  Pattern_Agreement_Type& rec = pattern_agreement[ix(p)];
+  Pattern_Agreement_Type& rec = pattern_agreement(p);
   const float scor = rec.scor;
   rec = Pattern_Agreement_Type{};
   rec.scor = scor;
-  const int npts = pattern_input.npts[ix(p)];
+  const int npts = pattern_input.npts(p);
   const std::vector<bool> excluded = excluded_points(p, npts);
 
   Sums all, outside;
@@ -212,7 +212,7 @@ void pattern_agreement_sums(int p, int cycle, int end_flag) {
 }
 
 void pattern_fit_statistics(int p) {
-  Pattern_Agreement_Type& rec = pattern_agreement[ix(p)];
+  Pattern_Agreement_Type& rec = pattern_agreement(p);
   const int npar = run_control.nref_par / (run_dimensions.npatt > 0 ? run_dimensions.npatt : 1);
   auto stats = [&](Agreement_Set& s, int n) {
     s.df = static_cast<float>(std::abs(n - npar));
@@ -223,13 +223,13 @@ void pattern_fit_statistics(int p) {
     s.dw_exp = 2.0f * (quotient(static_cast<float>(n - 1), s.df) - 3.0902f / root(static_cast<float>(n + 2)));
     s.n_sigma = (s.chi2 - 1.0f) * root(s.df / 2.0f);
   };
-  stats(rec.all, fit_points_all[ix(p)]);
-  stats(rec.bragg, fit_points_bragg[ix(p)]);
+  stats(rec.all, fit_points_all(p));
+  stats(rec.bragg, fit_points_bragg(p));
 }
 
 void pattern_agreement_factors(int p, std::int32_t to_listing, std::int32_t to_summary, int cycle,
                                rt::View1<const std::string> labels) {
-  Pattern_Agreement_Type& rec = pattern_agreement[ix(p)];
+  Pattern_Agreement_Type& rec = pattern_agreement(p);
   const bool lst = (to_listing & 1) != 0, sum = (to_summary & 1) != 0;
   const bool rpa = sum && run_control.rpa > 0;
   const int npar = run_control.nref_par / (run_dimensions.npatt > 0 ? run_dimensions.npatt : 1);
@@ -241,7 +241,7 @@ void pattern_agreement_factors(int p, std::int32_t to_listing, std::int32_t to_s
     const float cratio = quotient(s.crwp, s.crexp);
     s.cchi2 = cratio * cratio;
     s.n_p_c = n - npar;
-    if (set_a) conventional_rexp[ix(p)] = s.crexp;
+    if (set_a) conventional_rexp(p) = s.crexp;
 
     const char* header = set_a ? " ==> RELIABILITY FACTORS WITH ALL NON-EXCLUDED POINTS FOR PATTERN:"
                                : " ==> RELIABILITY FACTORS FOR POINTS WITH BRAGG CONTRIBUTIONS FOR PATTERN:";
@@ -316,8 +316,8 @@ void pattern_agreement_factors(int p, std::int32_t to_listing, std::int32_t to_s
       write_line(summary_unit, f, rt::OutList(" => N-sigma of the GoF: ", s.n_sigma));
     }
   };
-  one_set(rec.all, fit_points_all[ix(p)], true);
-  one_set(rec.bragg, fit_points_bragg[ix(p)], false);
+  one_set(rec.all, fit_points_all(p), true);
+  one_set(rec.bragg, fit_points_bragg(p), false);
 }
 
 }  // namespace tessaro

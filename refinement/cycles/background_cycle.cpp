@@ -23,18 +23,17 @@ float coefficient(int k, int p) { return pattern_parameters.value(14 + k, p); } 
 // Interpolation between the background points; the list is extended to
 // Thmax with the last height when its last point is not beyond Thmax.
 void interpolated_points(int p, int n) {
-  const int npts_stored = pattern_control.nba[ix(p)];
+  const int npts_stored = pattern_control.nba(p);
   if (npts_stored < 1 || n < 1) return;
   std::vector<float> pos(static_cast<std::size_t>(npts_stored) + 1), h(pos.size());
   for (int j = 1; j <= npts_stored; ++j) {
     pos[ix(j)] = control_file_head.bkg_pos(j, p);
     h[ix(j)] = pattern_parameters.value(13 + j, p);
   }
-  const float thmin = pattern_control.thmin[ix(p)], thmax = pattern_control.thmax[ix(p)];
+  const float thmin = pattern_control.thmin(p), thmax = pattern_control.thmax(p);
   int m = 1;
   if (pos[0] - thmin >= 0.0f) {
-    if (pattern_input.const_step[ix(p)] == 1)
-      m = static_cast<int>((pos[0] - thmin) / pattern_control.step[ix(p)] + 1.5f);
+    if (pattern_input.const_step(p) == 1) m = static_cast<int>((pos[0] - thmin) / pattern_control.step(p) + 1.5f);
     else
       m = std::max(1, klvr_math_general::locate_r(rt::View1<const float>(&txv(1, p), n), n, pos[0]));
     m = std::min(m, n);
@@ -74,8 +73,8 @@ void interpolated_points(int p, int n) {
 }
 
 float debye_q(int p, float x) {
-  switch (pattern_control.uni[ix(p)]) {
-    case 0: return 12.566371f * std::sin(x / 114.59156f) / pattern_control.lambda1[ix(p)];
+  switch (pattern_control.uni(p)) {
+    case 0: return 12.566371f * std::sin(x / 114.59156f) / pattern_control.lambda1(p);
     case 1: return 6.2831855f * pattern_parameters.value(2, p) / x;
     case 2: return 6.2831855f * x / pattern_parameters.value(2, p);
     case 3: return x;
@@ -88,19 +87,19 @@ float debye_q(int p, float x) {
 
 void set_background_flags(int p) {
   const int n = signed_nba(p);
-  background_flags.bg_recompute[ix(p)] =
-      n == 0 || n == -1 || n == -3 || n == -4 || n == -5 || control_file_head.background_refined[ix(p)];
-  background_flags.bg_file_transformed[ix(p)] = n == 1;
+  background_flags.bg_recompute(p) =
+      n == 0 || n == -1 || n == -3 || n == -4 || n == -5 || control_file_head.background_refined(p);
+  background_flags.bg_file_transformed(p) = n == 1;
 }
 
 void background_cycle(int p) {
-  if (!background_flags.bg_recompute[ix(p)]) return;
-  const int n = std::min(pattern_input.npts[ix(p)], bk.allocated() ? bk.rows() : 0);
+  if (!background_flags.bg_recompute(p)) return;
+  const int n = std::min(pattern_input.npts(p), bk.allocated() ? bk.rows() : 0);
   const int nba = signed_nba(p);
-  if (control_file_head.background_refined[ix(p)]) {
+  if (control_file_head.background_refined(p)) {
     interpolated_points(p, n);
   } else if (nba == -5) {
-    const float lo = pattern_control.thmin[ix(p)], hi = pattern_control.thmax[ix(p)];
+    const float lo = pattern_control.thmin(p), hi = pattern_control.thmax(p);
     for (int i = 1; i <= n; ++i) {
       const float z = std::clamp((txv(i, p) - 0.5f * (lo + hi)) * 2.0f / (hi - lo), -1.0f, 1.0f);
       const float th = std::acos(z);
@@ -109,7 +108,7 @@ void background_cycle(int p) {
       bk(i, p) = v;
     }
   } else if (nba == -4) {
-    const float f = pattern_control.uni[ix(p)] == 1 ? 180.0f / pattern_control.thmax[ix(p)] : 1.0f;
+    const float f = pattern_control.uni(p) == 1 ? 180.0f / pattern_control.thmax(p) : 1.0f;
     for (int i = 1; i <= n; ++i) {
       float v = coefficient(0, p);
       for (int k = 1; k <= 17; ++k)
@@ -117,7 +116,7 @@ void background_cycle(int p) {
       bk(i, p) = v;
     }
   } else {
-    const float bkpos = pattern_control.bkpos[ix(p)];
+    const float bkpos = pattern_control.bkpos(p);
     for (int i = 1; i <= n; ++i) {
       const float x = std::max(0.1f, txv(i, p));
       const float t = x / bkpos - 1.0f;
@@ -142,9 +141,9 @@ void background_cycle(int p) {
       }
     }
   }
-  const int more = pattern_blocks.more[ix(p)];
+  const int more = pattern_blocks.more(p);
   if ((more == 2 || more == 3) && n >= 1) {
-    const int nprof = pattern_blocks.n_background_profiles[ix(p)];
+    const int nprof = pattern_blocks.n_background_profiles(p);
     const bool sized = setup_state.profile_points >= n && setup_state.profile_count >= nprof &&
                        setup_state.profiles.size() >= static_cast<std::size_t>(setup_state.profile_points) *
                                                           static_cast<std::size_t>(setup_state.profile_count) * p;
@@ -153,8 +152,8 @@ void background_cycle(int p) {
         for (int k = 1; k <= nprof; ++k)
           bk(i, p) += pattern_parameters.value(290 + k, p) * setup_state.profile_at(i, k, p);
   }
-  if (std::abs(pattern_control.job[ix(p)]) <= 1) {
-    const float ymax = pattern_input.ymax[ix(p)];
+  if (std::abs(pattern_control.job(p)) <= 1) {
+    const float ymax = pattern_input.ymax(p);
     for (int i = 1; i <= n; ++i)
       if (bk(i, p) < 0.0f || bk(i, p) > ymax) bk(i, p) = 0.0f;
   }

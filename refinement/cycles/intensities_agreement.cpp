@@ -137,8 +137,8 @@ void write_calculated_intensity_file(int p, int phi, const Intensity_Block& b) {
   // extinction and q, then the indices with the propagation vector.
   const char* record_format = nvk != 0 ? "(4i4,2f13.4,i3,2f14.4,4x,3f9.4)" : "(3i4,2f13.4,i3,2f8.4)";
   line(int_unit, nvk != 0 ? "(4i4,2f13.4,i3,2f14.4,4x,3f9.4)" : "(3i4,2f13.4,i3,4f8.4)");
-  const float lambda = reflection_phases.lambda[k][ix(p)];
-  const int itypdata = reflection_phases.itypdata[k][ix(p)], ipow = reflection_phases.ipow[k][ix(p)];
+  const float lambda = reflection_phases.lambda[k](p);
+  const int itypdata = reflection_phases.itypdata[k](p), ipow = reflection_phases.ipow[k](p);
   if (reflection_phases.ub_given[k]) {
     line(int_unit, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
     put(int_unit, "(f8.4,2i8,2f10.5,i5)", rt::OutList(lambda, itypdata, ipow, tail_state.polarp, tail_state.polarm, 1));

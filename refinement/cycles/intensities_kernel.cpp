@@ -105,7 +105,7 @@ float magnetic_part(int p, int r, int phi, int nsym, int nat, int offset, int ce
     if (n != 0 && !form.value_only) add_deriv(n, i2 - i1);
     return (1.0f - c) * i1 + c * i2;
   }
-  const Magdom_Type& md = magdom[ix(set)];
+  const Magdom_Type& md = magdom(set);
   const Magdom_Extra& ex = phase_state.magdom_extra[ix(set)];
   if (ex.twin) domain_kind = 'T';
   const int nd = std::clamp(md.count, 0, limits::max_domains);
@@ -179,7 +179,7 @@ int scale_code_slot(int code) {
 
 std::array<float, 25> domain_population_table(int phi, int p) {
   std::array<float, 25> f{};
-  const int nd = std::clamp(phase_control.n_domains[ix(phi)], 0, 24);
+  const int nd = std::clamp(phase_control.n_domains(phi), 0, 24);
   for (int d = 1; d <= 23; ++d)
     f[static_cast<std::size_t>(d)] = phase_pattern_parameters.value(phi, scale_code_slot(d + 1), p);
   if (nd > 0) {
@@ -194,11 +194,11 @@ Intensity_Block intensity_block(int phi, int p) {
   Intensity_Block b;
   int upto = 0;
   for (int f = 1; f <= run_control.nph; ++f) {
-    const int n = reflection_phases.nrefl_int[ix(f)][ix(p)];
+    const int n = reflection_phases.nrefl_int(f)(p);
     b.total += n;
     if (f <= phi) upto += n;
   }
-  const int n = reflection_phases.nrefl_int[ix(phi)][ix(p)];
+  const int n = reflection_phases.nrefl_int(phi)(p);
   b.first = std::max(0, run_dimensions.maxreflx - upto) + 1;
   b.last = b.first + n - 1;
   return b;
@@ -209,7 +209,7 @@ void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, 
   const auto k = ix(phi);
   domain_kind = 'N';
   const int jbt = phase_control.jbt[k];
-  const int itypdata = reflection_phases.itypdata[k][ix(p)];
+  const int itypdata = reflection_phases.itypdata[k](p);
   const int kv = ihkl(r, p);
   Domain_Values dv;
   float part = 0.0f;
@@ -277,7 +277,7 @@ void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, 
     }
     default: return;
   }
-  if (phase_control.magdom_index[k] != 0 && pattern_control.hkl[ix(p)] == 10 && cycle_state.current_cycle == 1)
+  if (phase_control.magdom_index[k] != 0 && pattern_control.hkl(p) == 10 && cycle_state.current_cycle == 1)
     intensity_detail::domain_listing_line(h, part, dv);
 }
 
@@ -286,7 +286,7 @@ void simulate_crystal_intensities(int p) {
     const auto k = ix(phi);
     const int nat = phase_control.nat[k], nsym = phase_control.nsym[k], cen = phase_control.cen[k];
     const int this_offset = atoms_before(phi);
-    if (std::abs(phase_control.irf[k][ix(p)]) != 4 && run_control.cry != 4) continue;
+    if (std::abs(phase_control.irf[k](p)) != 4 && run_control.cry != 4) continue;
     const Intensity_Block b = intensity_block(phi, p);
     need_routine(intensity_kernel_hooks.precompute_atom_reflection_terms, "precompute_atom_reflection_terms")(
         p, phi, this_offset, b.last, b.first);
@@ -295,10 +295,10 @@ void simulate_crystal_intensities(int p) {
     const float qa = phase_pattern_parameters.value(phi, 6, p), qb = phase_pattern_parameters.value(phi, 7, p),
                 qc = phase_pattern_parameters.value(phi, 8, p), qd = phase_pattern_parameters.value(phi, 9, p),
                 qe = phase_pattern_parameters.value(phi, 10, p), qf = phase_pattern_parameters.value(phi, 11, p);
-    const float lambda = reflection_phases.lambda[k][ix(p)];
-    const bool tof = phase_control.job_phase[k][ix(p)] == -1;
+    const float lambda = reflection_phases.lambda[k](p);
+    const bool tof = phase_control.job_phase[k](p) == -1;
     const int jbt = phase_control.jbt[k];
-    const int itypdata = reflection_phases.itypdata[k][ix(p)];
+    const int itypdata = reflection_phases.itypdata[k](p);
     const bool flipping = std::abs(jbt) == 10 && itypdata == 2;
     const Kernel_Form form{true, b.last};
     for (int r = b.last; r >= b.first; --r) {
@@ -362,7 +362,7 @@ void simulate_crystal_intensities(int p) {
       if (flipping) corr(r, p) = 1.0f;
       else
         extinction_correction(p, r, phi, h, s2, tof ? refs_at(r, 5, p) : lambda);
-      if (phase_control.magdom_index[k] != 0 && pattern_control.hkl[ix(p)] == 10 && cycle_state.current_cycle == 1)
+      if (phase_control.magdom_index[k] != 0 && pattern_control.hkl(p) == 10 && cycle_state.current_cycle == 1)
         intensity_detail::domain_listing_line(h, part, dv);
     }
   }

@@ -41,7 +41,7 @@ struct Twin_Domains {
 
 Twin_Domains twin_domains(int phi, int p) {
   Twin_Domains t;
-  t.nd = std::clamp(phase_control.n_domains[ix(phi)], 0, 24);
+  t.nd = std::clamp(phase_control.n_domains(phi), 0, 24);
   t.scale1 = pp(phi, 1, p);
   t.scale1_number = pn(phi, 1, p);
   for (int d = 1; d <= 24; ++d) {
@@ -116,12 +116,12 @@ Phase_Frame phase_frame(int phi, int p, int offset) {
   f.qd = pp(phi, 9, p);
   f.qe = pp(phi, 10, p);
   f.qf = pp(phi, 11, p);
-  f.lambda = reflection_phases.lambda[k][ix(p)];
-  f.tof = phase_control.job_phase[k][ix(p)] == -1;
+  f.lambda = reflection_phases.lambda[k](p);
+  f.tof = phase_control.job_phase[k](p) == -1;
   f.x_half = pp(phi, 35, p);
   f.x_half_number = pn(phi, 35, p);
   f.half = f.x_half_number != 0 || f.x_half > 0.0001f;
-  f.flipping = std::abs(phase_control.jbt[k]) == 10 && reflection_phases.itypdata[k][ix(p)] == 2;
+  f.flipping = std::abs(phase_control.jbt[k]) == 10 && reflection_phases.itypdata[k](p) == 2;
   return f;
 }
 
@@ -153,7 +153,7 @@ void extinction_entries_per_corr(int phi, int p, int r, int npar) {
   }
 }
 
-bool takes_part(int phi, int p) { return std::abs(phase_control.irf[ix(phi)][ix(p)]) == 4 || run_control.cry == 4; }
+bool takes_part(int phi, int p) { return std::abs(phase_control.irf(phi)(p)) == 4 || run_control.cry == 4; }
 
 void clear_deriv(int npar) {
   const int n = std::min(npar, deriv.size());
@@ -163,9 +163,9 @@ void clear_deriv(int npar) {
 void normal_equations(int p, int npar, bool twin) {
   const int maxreflx = run_dimensions.maxreflx;
   std::vector<float> g(static_cast<std::size_t>(std::max(npar, 0)) + 1, 0.0f);
-  const int iwg = pattern_control.iwg[ix(p)];
+  const int iwg = pattern_control.iwg(p);
   const Wght_Type wg = wght.allocated() && p <= wght.size() ? wght(p) : Wght_Type{};
-  const float wpat = twin ? 1.0f : control_file_head.w_pat[ix(p)];
+  const float wpat = twin ? 1.0f : control_file_head.w_pat(p);
   for (int phi = 1; phi <= run_control.nph; ++phi) {
     const auto k = ix(phi);
     const int this_offset = atoms_before(phi);
@@ -173,9 +173,9 @@ void normal_equations(int p, int npar, bool twin) {
     const Phase_Frame f = phase_frame(phi, p, this_offset);
     const Intensity_Block b = intensity_block(phi, p);
     const Twin_Domains td = twin ? twin_domains(phi, p) : Twin_Domains{};
-    const float rmua = phase_state.rmua[k][ix(p)], rmub = phase_state.rmub[k][ix(p)], rmuc = phase_state.rmuc[k][ix(p)];
-    const float chi2 = reflection_phases.correction_factor[k][ix(p)];
-    const float mean_variance = reflection_phases.stats[k][ix(p)].variance;
+    const float rmua = phase_state.rmua[k](p), rmub = phase_state.rmub[k](p), rmuc = phase_state.rmuc[k](p);
+    const float chi2 = reflection_phases.correction_factor[k](p);
+    const float mean_variance = reflection_phases.stats[k](p).variance;
     std::fill(g.begin(), g.end(), 0.0f);
     float ical = 0.0f;
     int companions = 0;
@@ -292,7 +292,7 @@ void simulate_flipping_ratios(int p, Per_Phase<float>& ratio) {
     if (!takes_part(phi, p)) continue;
     const Phase_Frame f = phase_frame(phi, p, this_offset);
     const Intensity_Block b = intensity_block(phi, p);
-    const float rmub = phase_state.rmub[k][ix(p)];
+    const float rmub = phase_state.rmub[k](p);
     float sum_obs = 0.0f, sum_calc = 0.0f, ical = 0.0f;
     int companions = 0;
     for (int r = b.last; r >= b.first; --r) {

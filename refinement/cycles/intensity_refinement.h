@@ -52,7 +52,7 @@ struct Intensity_Agreement_State {
   float largest_weighted_difference = 0.0f;
   // Sum of w o^2 of the last call: all, fundamental and satellite groups
   // ([phase-1][pattern-1]).
-  std::array<Per_Pattern<float>, limits::npht> sum_wo2{}, sum_wo2_k0{}, sum_wo2_k1{};
+  Per_Phase<Per_Pattern<float>> sum_wo2{}, sum_wo2_k0{}, sum_wo2_k1{};
   // Factors of the last call, in percent: RF2, RF2w, RF, Chi2; the flipping
   // ratio factors; fundamental and satellite RF2, RF, RF2w.
   float rf2 = 0.0f, rf2w = 0.0f, rf = 0.0f, chi2 = 0.0f;

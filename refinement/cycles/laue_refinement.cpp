@@ -86,7 +86,7 @@ Domain_Table domain_table(int phase, int p, int d) {
 // in the normal equations and in the agreement factors).
 void weight_of(int p, float o, float sc, float sigma, float s, float mean_variance, float& q, float& v) {
   q = 1.0f;
-  switch (pattern_control.iwg[ix(p)]) {
+  switch (pattern_control.iwg(p)) {
     case 1: v = mean_variance; break;
     case 2: {
       const float t = (o + 2.0f * sc) / 3.0f;
@@ -128,12 +128,12 @@ struct Group_Sums {
 void observation_step(int p, int phase, int r, int n, float w_extra, Group_Sums& gs) {
   const float o = fobs(r, p), sigma = sigm(r, p);
   const auto k = ix(phase);
-  const float rmub = phase_state.rmub[k][ix(p)];
+  const float rmub = phase_state.rmub[k](p);
   if (o >= rmub * sigma) {
     const float delta = o - gs.sc;
     float q = 1.0f, v = 1.0f;
-    weight_of(p, o, gs.sc, sigma, refs_at(r, 4, p), reflection_phases.stats[k][ix(p)].variance, q, v);
-    if (phase_state.rmuc[k][ix(p)] > 0.9f) v *= laue_agreement.chi2[k][ix(p)];
+    weight_of(p, o, gs.sc, sigma, refs_at(r, 4, p), reflection_phases.stats[k](p).variance, q, v);
+    if (phase_state.rmuc[k](p) > 0.9f) v *= laue_agreement.chi2[k](p);
     v = std::max(v, 1.0e-10f);
     const float w = q * w_extra / v;
     for (int i = 1; i <= n; ++i) {
@@ -225,7 +225,7 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
   const int n = row_length(n_refined);
   const int maxreflx = run_dimensions.maxreflx;
   for (int r = 1; r <= std::min(maxreflx, ff.rows()); ++r) ff(r, p) = 0.0f;
-  const float wpat = control_file_head.w_pat[ix(p)];
+  const float wpat = control_file_head.w_pat(p);
   auto& cl = laue_correction_list;
   Group_Sums gs;
   gs.g.assign(static_cast<std::size_t>(n), 0.0f);
@@ -234,7 +234,7 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
     const auto k = ix(phase);
     auto& list = laue_reflection_list[k];
     const int count = list.count();
-    if (phase_control.ph_contr[k][ix(p)] == 0 || count == 0) continue;
+    if (phase_control.ph_contr[k](p) == 0 || count == 0) continue;
     const int offset = phase_offset(phase);
     const int nsym = phase_control.nsym[k], nat = phase_control.nat[k], cen = phase_control.cen[k];
     list.intensity.assign(static_cast<std::size_t>(count), 0.0f);
@@ -280,7 +280,7 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
     }
 
     const Observed_Block blk = laue_observed_block(p, phase);
-    const float w_extra = phase_state.rmua[k][ix(p)] * wpat;
+    const float w_extra = phase_state.rmua[k](p) * wpat;
     gs.clear();
     int e = 0;
     for (int r = blk.last; r >= blk.first; --r) {
@@ -338,19 +338,19 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
   gs.g.assign(static_cast<std::size_t>(n), 0.0f);
   for (int phase = 1; phase <= run_control.nph; ++phase) {
     const auto k = ix(phase);
-    if (!(std::abs(phase_control.irf[k][ix(p)]) == 4 || run_control.cry == 4)) continue;
+    if (!(std::abs(phase_control.irf[k](p)) == 4 || run_control.cry == 4)) continue;
     const int offset = phase_offset(phase);
     const int nsym = phase_control.nsym[k], nat = phase_control.nat[k], cen = phase_control.cen[k];
     const Observed_Block blk = laue_observed_block(p, phase);
     auto& pp = phase_pattern_parameters;
     const float s1 = pp.value(phase, 1, p);
     const int n1 = pp.number(phase, 1, p);
-    const float lambda_phase = reflection_phases.lambda[k][ix(p)];
+    const float lambda_phase = reflection_phases.lambda[k](p);
     const float qa = pp.value(phase, 6, p), qb = pp.value(phase, 7, p), qc = pp.value(phase, 8, p),
                 qd = pp.value(phase, 9, p), qe = pp.value(phase, 10, p), qf = pp.value(phase, 11, p);
     const int nd = std::clamp(phase_control.n_domains[k], 0, limits::max_domains);
     const Domain_Table dt = domain_table(phase, p, nd);
-    const float w_extra = phase_state.rmua[k][ix(p)];
+    const float w_extra = phase_state.rmua[k](p);
     gs.clear();
     for (int r = blk.last; r >= blk.first; --r) {
       const rt::Vec3<std::int32_t> hkl = indices_of(irefs(r, p));
@@ -371,7 +371,7 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
         ff(r, p) = value;
         const float fc = dt.f[static_cast<std::size_t>(c)];
         scale = s1 * fc;
-        const float lambda = phase_control.job_phase[k][ix(p)] == -1 ? refs_at(r, 5, p) : lambda_phase;
+        const float lambda = phase_control.job_phase[k](p) == -1 ? refs_at(r, 5, p) : lambda_phase;
         need_routine(laue_hooks.extinction_correction, "extinction_correction")(p, r, phase, x, s2, lambda);
         for (int j = 1; j <= n; ++j) deriv(j) *= scale;
         if (n1 >= 1 && n1 <= n) deriv(n1) = fc * value;

@@ -21,8 +21,8 @@ namespace tessaro {
 // leave: Chi2 (read back by the next call and by the normal equations) and
 // the sums of w o^2 over all, fundamental and satellite groups.
 struct Laue_Agreement_State {
-  std::array<Per_Pattern<float>, limits::npht> chi2{};
-  std::array<Per_Pattern<std::array<float, 3>>, limits::npht> sum_wo2{};
+  Per_Phase<Per_Pattern<float>> chi2{};
+  Per_Phase<Per_Pattern<std::array<float, 3>>> sum_wo2{};
   // Largest |Delta/sigma| of the last agreement pass (mode 0).
   float largest_ratio = 0.0f;
   // Factors of the last call: [0] all, [1] fundamental, [2] satellite.

@@ -37,15 +37,14 @@ constexpr int out_unit = 7;
 
 float residual_sums_of_pattern(int p, int cycle, int mode) {
   pattern_agreement_sums(p, cycle, mode);
-  return pattern_agreement[static_cast<std::size_t>(p - 1)].bragg.residual;
+  return pattern_agreement(p).bragg.residual;
 }
 
 void put(std::string_view f, const rt::OutList& items) { rt::write_formatted(out_unit, f, items); }
 void line(std::string_view text) { rt::write_formatted(out_unit, "(a)", rt::OutList(text)); }
 
-std::size_t at(int p) { return static_cast<std::size_t>(p - 1); }
-bool pattern_on(int p) { return run_dimensions.w_pat[at(p)] != 0; }
-bool intensity_pattern(int p) { return control_file_head.int_flag[at(p)]; }
+bool pattern_on(int p) { return run_dimensions.w_pat(p) != 0; }
+bool intensity_pattern(int p) { return control_file_head.int_flag(p); }
 
 struct Sweep_Pair {
   void (*quantities)(int, int, bool&, bool&);
@@ -60,9 +59,9 @@ struct Sweep_Hooks {
 };
 bool sweep_hooks(int p, Sweep_Hooks& s) {
   const Cycle_Hooks& h = cycle_hooks;
-  switch (pattern_control.uni[at(p)]) {
+  switch (pattern_control.uni(p)) {
     case 0: {
-      const int mode = phase_setup_state.calculation_mode[at(p)];
+      const int mode = phase_setup_state.calculation_mode(p);
       if (mode == 1 || mode == 5)
         s = {{h.reflection_quantities_optimised, h.profile_sum_optimised},
              "reflection_quantities_optimised",
@@ -93,7 +92,7 @@ bool sweep_pair(int p, Sweep_Pair& pair) {
 
 void sweep_points(int p, bool& gauss_negative, bool& lorentz_negative) {
   Sweep_Pair pair{};
-  sweep_profiles[at(p)].valid = false;
+  sweep_profiles(p).valid = false;
   if (!sweep_pair(p, pair)) return;
   if (sweep_fits_blocks(p)) {
     sweep_points_in_blocks(p, pair.quantities, pair.sum, gauss_negative, lorentz_negative);
@@ -107,13 +106,13 @@ void profile_patterns(int cycle, int npatt) {
   for (int p = 1; p <= npatt; ++p) {
     if (!pattern_on(p) || intensity_pattern(p)) continue;
     if (run_control.ias == 1 || cycle == 1)
-      need_routine(cycle_hooks.order_point_reflections, "order_point_reflections")(p, pattern_input.npts[at(p)]);
+      need_routine(cycle_hooks.order_point_reflections, "order_point_reflections")(p, pattern_input.npts(p));
   }
   for (int p = 1; p <= npatt; ++p) {
     if (!pattern_on(p) || intensity_pattern(p)) continue;
-    sweep_state.n_swept[at(p)] = 0;
-    sweep_state.n_bragg[at(p)] = 0;
-    if (background_flags.bg_recompute[at(p)]) need_routine(cycle_hooks.background_cycle, "background_cycle")(p);
+    sweep_state.n_swept(p) = 0;
+    sweep_state.n_bragg(p) = 0;
+    if (background_flags.bg_recompute(p)) need_routine(cycle_hooks.background_cycle, "background_cycle")(p);
   }
   window_message_writer(" Calculation of Yi for all points + Normal Matrix & Vector...");
   cycle_state.negative_width_notice = false;
@@ -150,7 +149,7 @@ void intensity_patterns(int npatt, int n_refined) {
     }
     if (control_file_head.single_pattern_layout)
       window_message_writer(" Calculation of Integrated intensities/Flipping ratios + Normal Matrix & vector...");
-    if (pattern_control.uni[at(p)] == 10) {
+    if (pattern_control.uni(p) == 10) {
       if (domains)
         need_routine(cycle_hooks.laue_intensities_normal_matrix_domains, "laue_intensities_normal_matrix_domains")(
             p, n_refined);
@@ -176,25 +175,25 @@ float cycle_chi2(int cycle, int mode, int npatt, int n_refined, bool new_intensi
   for (int p = 1; p <= npatt; ++p) {
     if (!pattern_on(p)) continue;
     if (cry != 0 && !(intensity_pattern(p) || single)) continue;
-    const float wpat = control_file_head.w_pat[at(p)];
+    const float wpat = control_file_head.w_pat(p);
     if (intensity_pattern(p) || cry != 0) {
       if (!new_intensity_calls) continue;
       for (int phi = 1; phi <= run_control.nph; ++phi) {
         const auto ip = static_cast<std::size_t>(phi - 1);
-        if (phase_control.ph_contr[ip][at(p)] == 0) continue;
+        if (phase_control.ph_contr[ip](p) == 0) continue;
         float chi2 = 0.0f;
-        if (pattern_control.uni[at(p)] == 10)
+        if (pattern_control.uni(p) == 10)
           chi2 = need_routine(cycle_hooks.laue_agreement_factors, "laue_agreement_factors")(p, phi, 2, cycle);
         else
           chi2 = need_routine(cycle_hooks.intensity_agreement_factors, "intensity_agreement_factors")(p, phi, 2, cycle);
-        if (std::abs(phase_control.irf[ip][at(p)]) == 4) intensity_part += wpat * chi2;
+        if (std::abs(phase_control.irf[ip](p)) == 4) intensity_part += wpat * chi2;
       }
     } else {
-      fit_points_all[at(p)] = sweep_state.n_swept[at(p)];
-      fit_points_bragg[at(p)] = sweep_state.n_bragg[at(p)];
+      fit_points_all(p) = sweep_state.n_swept(p);
+      fit_points_bragg(p) = sweep_state.n_bragg(p);
       const float r = need_routine(cycle_hooks.pattern_residual_sums, "pattern_residual_sums")(p, cycle, mode);
       cycle_state.weighted_residual_sum += wpat * r;
-      int divisor = sweep_state.n_bragg[at(p)] - n_refined / run_dimensions.npatt;
+      int divisor = sweep_state.n_bragg(p) - n_refined / run_dimensions.npatt;
       if (divisor < 1) {
         // Fewer points with Bragg contribution than parameters per pattern:
         // the divisor would make this pattern's Chi2 term zero or negative.
@@ -264,7 +263,7 @@ void write_viewer_files() {
       const std::string tag = "magph" + (phi <= 9 ? digits + " " : digits);
       mode = -1;
       for (int e = 1; e < phi; ++e) {
-        if (phase_texts.name[static_cast<std::size_t>(e - 1)].view().find(tag) != std::string_view::npos) {
+        if (phase_texts.name(e).view().find(tag) != std::string_view::npos) {
           need_routine(cycle_hooks.write_viewer_file, "write_viewer_file")(phi, offset, 130 + e, e);
           into_other = true;
           break;
@@ -323,7 +322,7 @@ void list_cycle_routines(const std::function<void(bool filled, std::string_view 
   }
   for (int p = 1; p <= npatt && cycle_state.intensity_run; ++p) {
     if (!pattern_on(p)) continue;
-    const bool laue = pattern_control.uni[at(p)] == 10, domains = phase_state.domains_present;
+    const bool laue = pattern_control.uni(p) == 10, domains = phase_state.domains_present;
     if (cry == 4 && tail_state.itypd == 2) need(h.simulate_flipping_ratios, "simulate_flipping_ratios");
     else if (cry == 4)
       need(h.simulate_single_crystal_intensities, "simulate_single_crystal_intensities");
@@ -336,7 +335,7 @@ void list_cycle_routines(const std::function<void(bool filled, std::string_view 
     else
       need(h.intensities_normal_matrix, "intensities_normal_matrix");
   }
-  const int job1 = pattern_control.job[0];
+  const int job1 = pattern_control.job(1);
   if (std::abs(job1) > 1 && job1 != 4) return;  // calculation only
   // The agreement of the cycle (cycle_chi2), then its shifts.
   const bool single = control_file_head.single_pattern_layout;
@@ -347,8 +346,8 @@ void list_cycle_routines(const std::function<void(bool filled, std::string_view 
       continue;
     }
     for (int phi = 1; phi <= run_control.nph; ++phi) {
-      if (phase_control.ph_contr[static_cast<std::size_t>(phi - 1)][at(p)] == 0) continue;
-      if (pattern_control.uni[at(p)] == 10) need(h.laue_agreement_factors, "laue_agreement_factors");
+      if (phase_control.ph_contr(phi)(p) == 0) continue;
+      if (pattern_control.uni(p) == 10) need(h.laue_agreement_factors, "laue_agreement_factors");
       else
         need(h.intensity_agreement_factors, "intensity_agreement_factors");
     }
@@ -378,7 +377,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     if (!pattern_on(p)) continue;
     need_routine(cycle_hooks.set_background_flags, "set_background_flags")(p);
     cycle_state.header_lines[static_cast<std::size_t>(p)] =
-        " Pattern: " + rt::fmt("(i3)", p) + "  " + std::string(rt::trim(run_identity.data_file_name[at(p)]));
+        " Pattern: " + rt::fmt("(i3)", p) + "  " + std::string(rt::trim(run_identity.data_file_name(p)));
   }
   auto& previous = cycle_state.previous_shift;
   previous = rt::Array1<float>(std::max(1, n_refined));
@@ -389,8 +388,8 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
 
   for (int c = 1; c <= ncy; ++c) {
     for (int phi = 1; phi <= limits::npht; ++phi) {
-      mode_positions_ready[static_cast<std::size_t>(phi - 1)] = 0;
-      k_equiv_minus_k[static_cast<std::size_t>(phi - 1)][0] = 0;
+      mode_positions_ready(phi) = 0;
+      k_equiv_minus_k(phi)[0] = 0;
     }
     cycle_state.current_cycle = c;
     window_message_writer("   ");
@@ -405,7 +404,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     }
     if (run_control.cry == 0) profile_patterns(c, npatt);
     if (cycle_state.intensity_run) intensity_patterns(npatt, n_refined);
-    const int job1 = pattern_control.job[0];
+    const int job1 = pattern_control.job(1);
     if (std::abs(job1) > 1 && job1 != 4) break;  // calculation only
     if (n_refined > 0) window_message_writer(" Solving L.S. equations...");
 
@@ -459,7 +458,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       return;
     }
 
-    const int ls2 = pattern_control.ls2[0];
+    const int ls2 = pattern_control.ls2(1);
     if (ls2 == 4 || ls2 == -4) {
       refresh_live_plot(cycle_state.current_cycle);
       if (ls2 == -4) check_stop_request(cycle_state.current_cycle);
@@ -511,8 +510,8 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
   }
 
   // End of the call.
-  if (std::abs(pattern_control.ls2[0]) == 4 && std::abs(pattern_control.job[0]) > 1 && run_control.cry != 4) {
-    for (int i = 1; i <= pattern_input.npts[0]; ++i) y(i, 1) = yc(i, 1) + bk(i, 1);
+  if (std::abs(pattern_control.ls2(1)) == 4 && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
+    for (int i = 1; i <= pattern_input.npts(1); ++i) y(i, 1) = yc(i, 1) + bk(i, 1);
     refresh_live_plot(1);
   }
   if (cycle_state.negative_width_notice) {

@@ -56,10 +56,10 @@ const Pearson_Tables& pearson_tables() {
   return t;
 }
 
-float& cell(Per_Phase_Pattern<float>& a, int phase, int p) { return a[at(phase)][at(p)]; }
+float& cell(Per_Phase_Pattern<float>& a, int phase, int p) { return a(phase)(p); }
 
 float numerical_value(int p, float x_peak) {
-  const Numerical_Profile& tab = numerical_profiles[at(p)];
+  const Numerical_Profile& tab = numerical_profiles(p);
   const float h = peak_state.fwhm;
   const float t = peak_state.delta / h;
   if (tab.n_t < 2 || tab.n_pos < 1) return 0.0f;

@@ -12,19 +12,15 @@
 
 namespace tessaro {
 
-namespace {
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-}  // namespace
+namespace {}  // namespace
 
 bool phase_kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::Vec3<std::int32_t>& hkl, float ss,
                         bool with_modulated, float& c) {
-  const int nsym = phase_control.nsym[ix(phase)], nat = phase_control.nat[ix(phase)],
-            cen = phase_control.cen[ix(phase)];
+  const int nsym = phase_control.nsym(phase), nat = phase_control.nat(phase), cen = phase_control.cen(phase);
   const int offset = atoms_before(phase);
   auto magnetic = [&](float& v) {
-    if (phase_control.hel[ix(phase)] == 2)
-      structure_factor_helical<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
-    else if (phase_control.isy[ix(phase)] == -2)
+    if (phase_control.hel(phase) == 2) structure_factor_helical<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
+    else if (phase_control.isy(phase) == -2)
       structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
     else
       structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, v);
@@ -32,7 +28,7 @@ bool phase_kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const
   // The magnetic part of a main reflection is kept in the point tail.
   const int tail = run_dimensions.maxpoint - run_dimensions.maxreflx + i;
   c = 0.0f;
-  switch (std::abs(phase_control.jbt[ix(phase)])) {
+  switch (std::abs(phase_control.jbt(phase))) {
     case 0: structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, c); return true;
     case 1: magnetic(c); return true;
     case 2:
@@ -47,8 +43,8 @@ bool phase_kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const
       }
       float cn = 0.0f, cm = 0.0f;
       structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
-      if (phase_control.magmat[ix(phase)] >= 1 && phase_control.nvk[ix(phase)] == 0) {
-        if (phase_control.isy[ix(phase)] == -2)
+      if (phase_control.magmat(phase) >= 1 && phase_control.nvk(phase) == 0) {
+        if (phase_control.isy(phase) == -2)
           structure_factor_magnetic_basis<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
         else
           structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
@@ -62,8 +58,8 @@ bool phase_kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const
       float cn = 0.0f, cm = 0.0f;
       structure_factor_modulated(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
       const int n = ihkl(i, p);
-      if (n >= 1 && n <= limits::n_eq && phase_state.kvec_magnetic[ix(phase)][static_cast<std::size_t>(n)] == 1 &&
-          phase_control.magmat[ix(phase)] >= 1) {
+      if (n >= 1 && n <= limits::n_eq && phase_state.kvec_magnetic(phase)[static_cast<std::size_t>(n)] == 1 &&
+          phase_control.magmat(phase) >= 1) {
         structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);
         bk(tail, p) = cm;
       }

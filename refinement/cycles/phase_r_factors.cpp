@@ -33,21 +33,20 @@ constexpr float rad = 0.017453292f;
 // Factor on the window extents around the excluded regions.
 constexpr float excl_margin = 1.0f;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
 // The point of abscissa v by the mapping of the reflection windows.
 int point_of(int p, float v) {
-  const int npts = pattern_input.npts[ix(p)];
-  if (pattern_input.const_step[ix(p)] != 0) {
+  const int npts = pattern_input.npts(p);
+  if (pattern_input.const_step(p) != 0) {
     // Beyond the int range: beyond the ends; not a number: no point.
-    return rt::saturated_int((v - pattern_control.thmin[ix(p)]) / pattern_control.step[ix(p)] + 1.5f);
+    return rt::saturated_int((v - pattern_control.thmin(p)) / pattern_control.step(p) + 1.5f);
   }
   return klvr_math_general::locate_r(rt::View1<const float>(&txv(1, p), npts), npts, v);
 }
 
 // Width of point i; the last point takes the step before it.
 float point_width(int i, int p) {
-  const int npts = pattern_input.npts[ix(p)];
+  const int npts = pattern_input.npts(p);
   if (npts < 2) return 1.0f;
   if (i < npts) return txv(i + 1, p) - txv(i, p);
   return txv(npts, p) - txv(npts - 1, p);
@@ -63,21 +62,21 @@ void phase_r_factors(bool listing, int cycle) {
   Peak_State& ps = peak_state;
   const int maxreflx = run_dimensions.maxreflx;
   for (int p = 1; p <= run_dimensions.npatt; ++p) {
-    if (run_dimensions.w_pat[ix(p)] == 0) continue;
+    if (run_dimensions.w_pat(p) == 0) continue;
     report_line(listing, "(/a,i3)", rt::OutList(" => ---------> Pattern#", p));
     message_with_values(" => ---------> Pattern#", p, 0.0f, 1);
     int n_all = 0;
-    for (int phi = 1; phi <= run_control.nph; ++phi) n_all += reflection_phases.nrefl[ix(phi)][ix(p)];
-    const float threshold = 1.0e-6f * pattern_input.ymax[ix(p)];
-    const int npts = pattern_input.npts[ix(p)];
-    const int uni = pattern_control.uni[ix(p)];
-    const float w = pattern_control.wdt[ix(p)];
+    for (int phi = 1; phi <= run_control.nph; ++phi) n_all += reflection_phases.nrefl(phi)(p);
+    const float threshold = 1.0e-6f * pattern_input.ymax(p);
+    const int npts = pattern_input.npts(p);
+    const int uni = pattern_control.uni(p);
+    const float w = pattern_control.wdt(p);
     const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
                 sysin = pattern_parameters.value(3, p);
-    const bool cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+    const bool cos2 = reflection_patterns.displacement_model(p) != 0;
     // The profiles of this cycle's sweep, where it kept them: each
     // reflection's share of the calculated and of the observed counts.
-    const Sweep_Profiles& kept = sweep_profiles[ix(p)];
+    const Sweep_Profiles& kept = sweep_profiles(p);
     const bool from_sweep = kept.valid;
     std::vector<float> kept_c, kept_o;
     if (from_sweep) {
@@ -103,8 +102,8 @@ void phase_r_factors(bool listing, int cycle) {
     }
     for (int phi = 1; phi <= run_control.nph; ++phi) {
       ps.iph = phi;
-      const bool contributes = phase_control.ph_contr[ix(phi)][ix(p)] != 0;
-      if ((std::abs(phase_control.irf[ix(phi)][ix(p)]) == 4 && contributes) || run_control.cry == 4) {
+      const bool contributes = phase_control.ph_contr(phi)(p) != 0;
+      if ((std::abs(phase_control.irf(phi)(p)) == 4 && contributes) || run_control.cry == 4) {
         // Laue and single-crystal patterns have their own agreement routine.
         const bool laue = uni == 10;
         const auto routine = laue ? cycle_hooks.laue_agreement_factors : cycle_hooks.intensity_agreement_factors;
@@ -121,10 +120,10 @@ void phase_r_factors(bool listing, int cycle) {
         if (u.phase != phi) continue;
         const float h = refs_at(k, 1, p), xk = refs_at(k, 2, p);
         ps.fwhm = h;
-        ps.asym_on = xk <= pattern_control.asylim[ix(p)];
+        ps.asym_on = xk <= pattern_control.asylim(p);
         float left = w * h, right = w * h;
-        float& shape1 = profile_shapes.shape1[ix(phi)][ix(p)];
-        float& shape2 = profile_shapes.shape2[ix(phi)][ix(p)];
+        float& shape1 = profile_shapes.shape1(phi)(p);
+        float& shape2 = profile_shapes.shape2(phi)(p);
         if (n == 11) {
           shape2 = pp(phi, 50, p) * xk + pp(phi, 49, p);
           ps.fwhm_right = halfl(k, p);
@@ -159,7 +158,7 @@ void phase_r_factors(bool listing, int cycle) {
         }
         ps.x_peak = x_peak;
         bool excluded = false;
-        for (int j = 1; j <= pattern_control.nex[ix(p)] && !excluded; ++j)
+        for (int j = 1; j <= pattern_control.nex(p) && !excluded; ++j)
           excluded = control_file_head.exc_low(j, p) - left * excl_margin <= x_peak &&
                      x_peak <= control_file_head.exc_high(j, p) + right * excl_margin;
         if (excluded) continue;
@@ -230,7 +229,7 @@ void phase_r_factors(bool listing, int cycle) {
           sfo += fo;
           sfd += std::fabs(fo - fc);
         }
-        if (std::abs(phase_control.jbt[ix(phi)]) == 2) {
+        if (std::abs(phase_control.jbt(phi)) == 2) {
           bool twin = false;
           if (uni == 0 && u.component > 1) {
             for (int j = k - 1; j >= 1; --j) {
@@ -247,8 +246,8 @@ void phase_r_factors(bool listing, int cycle) {
       }
       const float rb = 100.0f * sd / std::max(1.0f, so);
       const float rf = 100.0f * sfd / std::max(1.0f, sfo);
-      phase_pattern_state.r_bragg[ix(phi)][ix(p)] = rb;
-      const int jbt = std::abs(phase_control.jbt[ix(phi)]);
+      phase_pattern_state.r_bragg(phi)(p) = rb;
+      const int jbt = std::abs(phase_control.jbt(phi));
       report_line(listing, "(a,i3)", rt::OutList(" => Phase:", phi));
       message_with_values(" => Phase:", phi, 0.0f, 1);
       if (jbt == 1 || jbt == 5) {

@@ -95,16 +95,16 @@ void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), vo
 }
 
 bool sweep_fits_blocks(int p) {
-  const int uni = pattern_control.uni[ix(p)];
+  const int uni = pattern_control.uni(p);
   if (uni != 0 && uni != 1 && uni != 2) return false;
   int reflections = 0;
-  for (int phi = 1; phi <= run_control.nph; ++phi) reflections += reflection_phases.nrefl[ix(phi)][ix(p)];
+  for (int phi = 1; phi <= run_control.nph; ++phi) reflections += reflection_phases.nrefl(phi)(p);
   return reflections <= run_dimensions.maxoverl;
 }
 
 void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
                             bool& gauss_negative, bool& lorentz_negative) {
-  const int npts = pattern_input.npts[ix(p)];
+  const int npts = pattern_input.npts(p);
   const int n_refined = run_control.nref_par;
 
   // 1. Windows, counters and reflection quantities, in order.
@@ -120,8 +120,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   // constant-wavelength sums keep it: the agreement factors of time of
   // flight and energy patterns share the counts out over windows of their
   // own).
-  const bool keep_profiles = pattern_control.uni[ix(p)] == 0;
-  Sweep_Profiles& kept = sweep_profiles[ix(p)];
+  const bool keep_profiles = pattern_control.uni(p) == 0;
+  Sweep_Profiles& kept = sweep_profiles(p);
   kept.point.resize(static_cast<std::size_t>(n_visits));
   kept.first.resize(static_cast<std::size_t>(n_visits));
   kept.last.resize(static_cast<std::size_t>(n_visits));
@@ -145,8 +145,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   std::vector<std::int32_t> seed_j(static_cast<std::size_t>(n_blocks)), seed_last(static_cast<std::size_t>(n_blocks));
   for (int v = 0; v < n_visits; ++v) {
     if (v % block_points == 0) {
-      seed_j[static_cast<std::size_t>(v / block_points)] = cursor.j[ix(p)];
-      seed_last[static_cast<std::size_t>(v / block_points)] = cursor.i_last[ix(p)];
+      seed_j[static_cast<std::size_t>(v / block_points)] = cursor.j(p);
+      seed_last[static_cast<std::size_t>(v / block_points)] = cursor.i_last(p);
     }
     const Visit& s = visits[static_cast<std::size_t>(v)];
     background_cursor_visit(s.i, p, txv(s.i, p), cursor);
@@ -169,8 +169,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
       sweep_state = start.sweep;
       deriv = start.row;
       Background_Cursor& c = sweep_cursor();
-      c.j[ix(p)] = seed_j[static_cast<std::size_t>(b)];
-      c.i_last[ix(p)] = seed_last[static_cast<std::size_t>(b)];
+      c.j(p) = seed_j[static_cast<std::size_t>(b)];
+      c.i_last(p) = seed_last[static_cast<std::size_t>(b)];
       struct Keep_Rows {
         explicit Keep_Rows(Point_Rows* r) { point_rows = r; }
         ~Keep_Rows() {
@@ -181,8 +181,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
       const int w1 = std::min(n_visits, (b + 1) * block_points);
       for (int v = b * block_points; v < w1; ++v) {
         const Visit& s = visits[static_cast<std::size_t>(v)];
-        sweep_state.sweep_first[ix(p)] = s.first;
-        sweep_state.sweep_last[ix(p)] = s.last;
+        sweep_state.sweep_first(p) = s.first;
+        sweep_state.sweep_last(p) = s.last;
         if (keep_profiles) {
           const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
           sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
@@ -211,8 +211,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   deriv = end.row;
   sweep_state = start.sweep;
   Background_Cursor& c = sweep_cursor();
-  c.j[ix(p)] = cursor.j[ix(p)];
-  c.i_last[ix(p)] = cursor.i_last[ix(p)];
+  c.j(p) = cursor.j(p);
+  c.i_last(p) = cursor.i_last(p);
 }
 
 }  // namespace tessaro

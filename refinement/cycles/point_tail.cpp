@@ -16,8 +16,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 float coefficient(int k, int p) { return pattern_parameters.value(14 + k, p); }
 int number_of(int k, int p) { return pattern_parameters.number(14 + k, p); }
 
@@ -26,15 +24,15 @@ int number_of(int k, int p) { return pattern_parameters.number(14 + k, p); }
 // beyond Thmax). The appended point's height is the last height, so its
 // derivative goes to that height's parameter.
 int point_count(int p) {
-  const int m = pattern_control.nba[ix(p)];
-  return m >= 1 && control_file_head.bkg_pos(m, p) <= pattern_control.thmax[ix(p)] ? m + 1 : m;
+  const int m = pattern_control.nba(p);
+  return m >= 1 && control_file_head.bkg_pos(m, p) <= pattern_control.thmax(p) ? m + 1 : m;
 }
 float point_position(int p, int j) {
-  const int m = pattern_control.nba[ix(p)];
-  return j <= m ? control_file_head.bkg_pos(j, p) : pattern_control.thmax[ix(p)];
+  const int m = pattern_control.nba(p);
+  return j <= m ? control_file_head.bkg_pos(j, p) : pattern_control.thmax(p);
 }
 int height_number(int p, int j) {
-  const int m = pattern_control.nba[ix(p)];
+  const int m = pattern_control.nba(p);
   return pattern_parameters.number(13 + std::min(j, m), p);
 }
 
@@ -43,8 +41,8 @@ void add(int number, float value) {
 }
 
 float debye_q(int p, float x) {
-  switch (pattern_control.uni[ix(p)]) {
-    case 0: return 12.566371f * std::sin(x / 114.59156f) / pattern_control.lambda1[ix(p)];
+  switch (pattern_control.uni(p)) {
+    case 0: return 12.566371f * std::sin(x / 114.59156f) / pattern_control.lambda1(p);
     case 1: return 6.2831855f * pattern_parameters.value(2, p) / x;
     case 2: return 6.2831855f * x / pattern_parameters.value(2, p);
     case 3: return x;
@@ -57,8 +55,8 @@ float debye_q(int p, float x) {
 // starts again, then at most one interval on. False when the background has
 // no interval to interpolate in.
 bool cursor_step(int i, int p, float x, Background_Cursor& cursor) {
-  int& j = cursor.j[ix(p)];
-  int& i_last = cursor.i_last[ix(p)];
+  int& j = cursor.j(p);
+  int& i_last = cursor.i_last(p);
   const int count = point_count(p);
   if (count < 2) return false;
   if (i < i_last) j = 1;
@@ -69,9 +67,9 @@ bool cursor_step(int i, int p, float x, Background_Cursor& cursor) {
 
 void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
   const int nba = signed_nba(p);
-  if (control_file_head.background_refined[ix(p)]) {
+  if (control_file_head.background_refined(p)) {
     if (!cursor_step(i, p, x, cursor)) return;
-    const int j = cursor.j[ix(p)];
+    const int j = cursor.j(p);
     const float lo = point_position(p, j), hi = point_position(p, j + 1);
     // Below the first point the background is flat at the first height.
     const float u = hi != lo ? std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f;
@@ -81,11 +79,11 @@ void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
   }
   add(number_of(0, p), 1.0f);
   if (nba == -4) {
-    const float f = pattern_control.uni[ix(p)] == 1 ? 180.0f / pattern_control.thmax[ix(p)] : 1.0f;
+    const float f = pattern_control.uni(p) == 1 ? 180.0f / pattern_control.thmax(p) : 1.0f;
     for (int k = 1; k <= 17; ++k)
       if (number_of(k, p) != 0) add(number_of(k, p), klvr_math_general::cosd_sp(static_cast<float>(k) * f * x));
   } else if (nba == -5) {
-    const float lo = pattern_control.thmin[ix(p)], hi = pattern_control.thmax[ix(p)];
+    const float lo = pattern_control.thmin(p), hi = pattern_control.thmax(p);
     const float z = std::clamp(2.0f * (x - 0.5f * (lo + hi)) / (hi - lo), -1.0f, 1.0f);
     const float th = std::acos(z);
     for (int k = 1; k <= 23; ++k)
@@ -93,7 +91,7 @@ void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
   } else {
     // The same abscissa as the value (at least 0.1).
     const float xx = std::max(0.1f, x);
-    const float t = xx / pattern_control.bkpos[ix(p)] - 1.0f;
+    const float t = xx / pattern_control.bkpos(p) - 1.0f;
     float power = 1.0f;
     for (int k = 1; k <= 8; ++k) {
       power *= t;
@@ -124,17 +122,17 @@ Background_Cursor& sweep_cursor() {
 }
 
 void background_cursor_visit(int i, int p, float x, Background_Cursor& cursor) {
-  if (background_flags.bg_recompute[ix(p)] && control_file_head.background_refined[ix(p)]) cursor_step(i, p, x, cursor);
+  if (background_flags.bg_recompute(p) && control_file_head.background_refined(p)) cursor_step(i, p, x, cursor);
 }
 
 float background_at_point(int i, int p) {
-  if (background_flags.bg_file_transformed[ix(p)]) {
-    const int n = pattern_input.npts[ix(p)];
+  if (background_flags.bg_file_transformed(p)) {
+    const int n = pattern_input.npts(p);
     const float x = txv(i, p);
     const float xp = (1.0f + coefficient(2, p)) * x + coefficient(3, p);
-    const float thmin = pattern_control.thmin[ix(p)];
+    const float thmin = pattern_control.thmin(p);
     float h = 1.0f;
-    if (pattern_input.const_step[ix(p)] == 1) h = 1.0f + (xp - thmin) / pattern_control.step[ix(p)];
+    if (pattern_input.const_step(p) == 1) h = 1.0f + (xp - thmin) / pattern_control.step(p);
     else if (i >= 2)
       h = 1.0f + static_cast<float>(i - 1) * (xp - thmin) / (x - thmin);
     int o = static_cast<int>(h);
@@ -149,10 +147,10 @@ float background_at_point(int i, int p) {
 
 void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
   const int n_refined = run_control.nref_par;
-  if (background_flags.bg_recompute[ix(p)]) background_derivatives(i, p, x, cursor);
-  if (background_flags.bg_file_transformed[ix(p)]) {
+  if (background_flags.bg_recompute(p)) background_derivatives(i, p, x, cursor);
+  if (background_flags.bg_file_transformed(p)) {
     // Forward difference; the last point takes the backward one.
-    const int n = pattern_input.npts[ix(p)];
+    const int n = pattern_input.npts(p);
     const int i1 = i < n ? i : std::max(1, i - 1);
     const int i2 = i < n ? i + 1 : i;
     const float b = background_at_point(i, p);
@@ -164,23 +162,23 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
     add(number_of(2, p), x * b0 * slope);
     add(number_of(3, p), b0 * slope);
   }
-  const int more = pattern_blocks.more[ix(p)];
+  const int more = pattern_blocks.more(p);
   if (more == 2 || more == 3) {
-    const int nprof = pattern_blocks.n_background_profiles[ix(p)];
+    const int nprof = pattern_blocks.n_background_profiles(p);
     if (setup_state.profile_points >= i && setup_state.profile_count >= nprof)
       for (int k = 1; k <= nprof; ++k) add(pattern_parameters.number(290 + k, p), setup_state.profile_at(i, k, p));
   }
   ::tessaro::yc(i, p) = yc;
-  if (std::abs(pattern_control.job[ix(p)]) > 1) return;
+  if (std::abs(pattern_control.job(p)) > 1) return;
   const float b = background_at_point(i, p);
   const float obs = y(i, p);
   const float r = obs - yc - b;
   peak_state.delta = r;
   const float ycal = yc + b;
   float w;
-  switch (pattern_control.iwg[ix(p)]) {
+  switch (pattern_control.iwg(p)) {
     case 1:
-      var(i, p) = std::fabs(ycal / static_cast<float>(iww(i, p))) * profile_inputs.count_factor[ix(p)];
+      var(i, p) = std::fabs(ycal / static_cast<float>(iww(i, p))) * profile_inputs.count_factor(p);
       w = 1.0f / var(i, p);
       break;
     case 2: {
@@ -196,7 +194,7 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
     }
     default: w = 1.0f / var(i, p); break;
   }
-  const float wp = w * control_file_head.w_pat[ix(p)];
+  const float wp = w * control_file_head.w_pat(p);
   if (Point_Rows* rows = point_rows) {
     rows->keep(i, r, wp, deriv);
     return;

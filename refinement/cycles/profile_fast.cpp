@@ -194,7 +194,7 @@ void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_n
   const int phase = phase_of(word);
   const int m = std::abs(word);
   const int w = (m >> 24) & 7;
-  if (phase < 1 || phase > limits::npht || phase_control.ph_contr[ix(phase)][ix(p)] == 0) return;
+  if (phase < 1 || phase > limits::npht || phase_control.ph_contr(phase)(p) == 0) return;
   const rt::Vec3<float> x{static_cast<float>(((m >> 16) & 255) - 128), static_cast<float>(((m >> 8) & 255) - 128),
                           static_cast<float>((m & 255) - 128)};
   const Row row{phase, p, n_refined};
@@ -209,7 +209,7 @@ void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_n
   mq(1, 2) = pp(phase, 11, p);
   const float s2 = mq(1, 1) * x(1) * x(1) + mq(2, 2) * x(2) * x(2) + mq(3, 3) * x(3) * x(3) + mq(2, 3) * x(2) * x(3) +
                    mq(1, 3) * x(1) * x(3) + mq(1, 2) * x(1) * x(2);
-  const float lambda = w == 2 ? pattern_control.lambda2[ix(p)] : pattern_control.lambda1[ix(p)];
+  const float lambda = w == 2 ? pattern_control.lambda2(p) : pattern_control.lambda1(p);
   const float sin2 = 0.25f * lambda * lambda * s2;
   if (sin2 > 1.0f) return;
   const float cos2 = 1.0f - sin2;
@@ -224,7 +224,7 @@ void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_n
   refs_at(k, 4, p) = std::sqrt(1.0f / s2);
   const float cos2t = std::cos(2.0f * theta), sin2t = std::sin(2.0f * theta);
   const float pos = refs_at(k, 2, p);
-  const bool asym = pos <= pattern_control.asylim[ix(p)];
+  const bool asym = pos <= pattern_control.asylim(p);
 
   const int su = w == 2 && lambda2_uvw(p) ? 43 : 3;
   const float u = pp(phase, su, p), v = pp(phase, su + 1, p), wv = pp(phase, su + 2, p);
@@ -251,7 +251,7 @@ void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_n
   }
   refs_at(k, 1, p) = h;
 
-  const int jbt = phase_control.jbt[ix(phase)];
+  const int jbt = phase_control.jbt(phase);
   float c = 0.0f;
   if (jbt == 0) {
     c = nuclear_intensity_simple(p, k, phase, x, 0.25f * s2);
@@ -299,9 +299,9 @@ void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_n
     row.slot(37, -c / tann2(slot));
   }
   row.global(1, c);
-  row.global(2, c * (reflection_patterns.displacement_model[ix(p)] != 0 ? cos2t : costh));
+  row.global(2, c * (reflection_patterns.displacement_model(p) != 0 ? cos2t : costh));
   row.global(3, c * sin2t);
-  row.global(9, c * 114.59155f * t / pattern_control.lambda1[ix(p)]);
+  row.global(9, c * 114.59155f * t / pattern_control.lambda1(p));
   for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
 }
 
@@ -312,26 +312,26 @@ void point_profile_simple(int& i, int p, float t) {
   ps.x_point = t;
   ps.hps_on = false;
   float y = 0.0f;
-  const int first = sweep_state.sweep_first[ix(p)], last = sweep_state.sweep_last[ix(p)];
-  const bool derivatives = std::abs(pattern_control.job[ix(p)]) <= 1 && n_refined > 0;
-  const float wdt2 = pattern_control.wdt[ix(p)] * pattern_control.wdt[ix(p)];
+  const int first = sweep_state.sweep_first(p), last = sweep_state.sweep_last(p);
+  const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
+  const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
   const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
               sysin = pattern_parameters.value(3, p);
-  const bool cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+  const bool cos2 = reflection_patterns.displacement_model(p) != 0;
   for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
     const int phase = phase_of(irefs(k, p));
     ps.iph = phase;
     const int s = (k % run_dimensions.maxoverl) + 1;
     const int npr = phase_npr(phase, p);
     const float xk = refs_at(k, 2, p), h = refs_at(k, 1, p);
-    ps.asym_on = xk <= pattern_control.asylim[ix(p)];
+    ps.asym_on = xk <= pattern_control.asylim(p);
     ps.fwhm = h;
     const float c1 = cos2 ? std::cos(xk * rad) : std::cos(0.5f * xk * rad);
     const float peak = xk + zero + sycos * c1 + sysin * std::sin(xk * rad);
     ps.x_peak = peak;
     const float delta = t - peak;
     ps.delta = delta;
-    float& eta_store = profile_shapes.shape1[ix(phase)][ix(p)];
+    float& eta_store = profile_shapes.shape1(phase)(p);
     const float eta = npr == 7 ? gam(k, p) : pp(phase, 17, p) + pp(phase, 15, p) * xk;
     eta_store = eta;
     ps.sl = sl_i(k, p) + pp(phase, 41, p);
@@ -392,7 +392,7 @@ float point_profile_value(int p, int code, float x) {
   const int phase = ps.iph;
   switch (code) {
     case 5: {
-      const float eta = profile_shapes.shape1[ix(phase)][ix(p)];
+      const float eta = profile_shapes.shape1(phase)(p);
       const float v = pv_normalised(eta, x);
       ps.dlog_dx = v != 0.0f ? pv_normalised_dx(eta, x) / v : 0.0f;
       return v / ps.fwhm;

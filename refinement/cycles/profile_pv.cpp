@@ -57,7 +57,7 @@ float pv_intensity(int p, int k, int phase, const rt::Vec3<float>& x, const rt::
   float c = 0.0f;
   if (phase_kernel_value(p, k, phase, x, hkl, ss, true, c)) return c;
   stop_warning_box(std::string(" No structure-factor routine for phase type JBT = ") +
-                       std::string(rt::trim(rt::adjustl(rt::fmt("(i6)", phase_control.jbt[ix(phase)])))) + " ",
+                       std::string(rt::trim(rt::adjustl(rt::fmt("(i6)", phase_control.jbt(phase))))) + " ",
                    1);
   return ff(k, p);
 }
@@ -71,7 +71,7 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
   const int phase = phase_of(word);
   const int m = std::abs(word);
   const int w = (m >> 24) & 7;
-  if (phase < 1 || phase > limits::npht || phase_control.ph_contr[ix(phase)][ix(p)] == 0) return;
+  if (phase < 1 || phase > limits::npht || phase_control.ph_contr(phase)(p) == 0) return;
   const rt::Vec3<std::int32_t> hkl{((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128};
   const Row row{phase, p, n_refined};
 
@@ -95,7 +95,7 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
   mq(1, 2) = pp(phase, 11, p);
   const float s2 = mq(1, 1) * x(1) * x(1) + mq(2, 2) * x(2) * x(2) + mq(3, 3) * x(3) * x(3) + mq(2, 3) * x(2) * x(3) +
                    mq(1, 3) * x(1) * x(3) + mq(1, 2) * x(1) * x(2);
-  const float lambda = w == 2 ? pattern_control.lambda2[ix(p)] : pattern_control.lambda1[ix(p)];
+  const float lambda = w == 2 ? pattern_control.lambda2(p) : pattern_control.lambda1(p);
   const float sin2 = 0.25f * lambda * lambda * s2;
   if (sin2 > 1.0f) return;
   const float cos2 = 1.0f - sin2;
@@ -116,7 +116,7 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
   refs_at(k, 2, p) = 114.59155f * theta + ss_pos + shift;
   refs_at(k, 4, p) = std::sqrt(1.0f / s2);
   const float pos = refs_at(k, 2, p);
-  const bool asym = pos <= pattern_control.asylim[ix(p)];
+  const bool asym = pos <= pattern_control.asylim(p);
 
   const float g2 =
       (u + (1.0f - xi) * (1.0f - xi) * strain) * t * t + v * t + wv + ggi(k, p) + gs + pp(phase, 34, p) / cos2;
@@ -176,7 +176,7 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
   row.slot(33, c * hss(slot) * t);
   row.slot(15, c);
   row.slot(16, c / costh);
-  if (phase_pattern_state.size_model[ix(phase)] != 0 || phase_control.str[ix(phase)] >= 2)
+  if (phase_pattern_state.size_model(phase) != 0 || phase_control.str(phase) >= 2)
     for (int j = 1; j <= 9; ++j) row.slot(50 + j, c * size_d[ix(j)] / costh);
   if (asym) {
     row.slot(41, c);
@@ -192,9 +192,9 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
     row.slot(code + 2, c);
   }
   row.global(1, c);
-  row.global(2, c * (reflection_patterns.displacement_model[ix(p)] != 0 ? cos2t : costh));
+  row.global(2, c * (reflection_patterns.displacement_model(p) != 0 ? cos2t : costh));
   row.global(3, c * sin2t);
-  row.global(9, c * 114.59155f * t / pattern_control.lambda1[ix(p)]);
+  row.global(9, c * 114.59155f * t / pattern_control.lambda1(p));
   for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
 }
 
@@ -205,25 +205,25 @@ void point_profile_pv(int& i, int p, float t) {
   ps.x_point = t;
   ps.hps_on = false;
   float y = 0.0f;
-  const int first = sweep_state.sweep_first[ix(p)], last = sweep_state.sweep_last[ix(p)];
-  const bool derivatives = std::abs(pattern_control.job[ix(p)]) <= 1 && n_refined > 0;
-  const float wdt2 = pattern_control.wdt[ix(p)] * pattern_control.wdt[ix(p)];
+  const int first = sweep_state.sweep_first(p), last = sweep_state.sweep_last(p);
+  const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
+  const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
   const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
               sysin = pattern_parameters.value(3, p);
-  const bool cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+  const bool cos2 = reflection_patterns.displacement_model(p) != 0;
   for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
     const int phase = phase_of(irefs(k, p));
     ps.iph = phase;
     const int s = (k % run_dimensions.maxoverl) + 1;
     const float xk = refs_at(k, 2, p), h = refs_at(k, 1, p);
-    ps.asym_on = xk <= pattern_control.asylim[ix(p)];
+    ps.asym_on = xk <= pattern_control.asylim(p);
     ps.fwhm = h;
     const float c1 = cos2 ? std::cos(xk * rad) : std::cos(0.5f * xk * rad);
     const float peak = xk + zero + sycos * c1 + sysin * std::sin(xk * rad);
     ps.x_peak = peak;
     const float delta = t - peak;
     ps.delta = delta;
-    profile_shapes.shape1[ix(phase)][ix(p)] = gam(k, p);
+    profile_shapes.shape1(phase)(p) = gam(k, p);
     ps.sl = sl_i(k, p) + pp(phase, 41, p);
     ps.dl = dl_i(k, p) + pp(phase, 42, p);
     // A vanishing detector height evaluates this reflection without axial
@@ -244,7 +244,7 @@ void point_profile_pv(int& i, int p, float t) {
     y += ck * ff(k, p) * corr(k, p);
     if (!derivatives) continue;
     const int code = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
-    const bool size_off = phase_pattern_state.size_model[ix(phase)] == 0 && phase_control.str[ix(phase)] < 2;
+    const bool size_off = phase_pattern_state.size_model(phase) == 0 && phase_control.str(phase) < 2;
     tch_derivative_rules(p, k, s, code, ck, prof, fa, fb, a, size_off);
   }
   point_tail(i, p, t, y, sweep_cursor());

@@ -18,7 +18,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 constexpr float rad = 0.017453292f;
 
 int phase_of(std::int32_t word) {
@@ -49,7 +48,7 @@ struct Rules {
   // propagation vectors.
   void cell(float v) const {
     slots(6, 11, v);
-    const int nvk = std::min(std::abs(phase_control.nvk[ix(phase)]), limits::n_eq);
+    const int nvk = std::min(std::abs(phase_control.nvk(phase)), limits::n_eq);
     for (int n = 1; n <= nvk; ++n)
       for (int c = 1; c <= 3; ++c) number(propagation_vectors.number(c, n, phase), v);
   }
@@ -76,7 +75,7 @@ struct Rules {
 // The cell and propagation-vector rows of a 2theta pattern are formed with
 // 360/pi (twice the position's 180/pi): their factor is half the
 // position's. Energy-dispersive rows are formed for the full factor.
-float cell_share(int p) { return pattern_control.uni[ix(p)] == 0 ? 0.5f : 1.0f; }
+float cell_share(int p) { return pattern_control.uni(p) == 0 ? 0.5f : 1.0f; }
 
 }  // namespace
 
@@ -172,14 +171,14 @@ void profile_sum_cw(int& i, int p, float x) {
   for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
   ps.x_point = x;
   float yc = 0.0f;
-  const int first = sweep_state.sweep_first[ix(p)];
-  const int last = sweep_state.sweep_last[ix(p)];
-  const bool derivatives = std::abs(pattern_control.job[ix(p)]) <= 1 && n_refined > 0;
+  const int first = sweep_state.sweep_first(p);
+  const int last = sweep_state.sweep_last(p);
+  const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
   const int maxoverl = run_dimensions.maxoverl;
-  const float wdt2 = pattern_control.wdt[ix(p)] * pattern_control.wdt[ix(p)];
+  const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
   const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
               sysin = pattern_parameters.value(3, p);
-  const bool cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+  const bool cos2 = reflection_patterns.displacement_model(p) != 0;
   for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
     const int phase = phase_of(irefs(k, p));
     ps.iph = phase;
@@ -187,15 +186,15 @@ void profile_sum_cw(int& i, int p, float x) {
     const int c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
     const int n = phase_npr(phase, p);
     const float xk = refs_at(k, 2, p), h = refs_at(k, 1, p);
-    float& shape1 = profile_shapes.shape1[ix(phase)][ix(p)];
-    float& shape2 = profile_shapes.shape2[ix(phase)][ix(p)];
+    float& shape1 = profile_shapes.shape1(phase)(p);
+    float& shape2 = profile_shapes.shape2(phase)(p);
     if (n == 5 || n == 11 || n == 12) shape1 = pp(phase, 15, p) * xk + pp(phase, 17, p) + pp(phase, 33, p) * h;
     if (n == 11) shape2 = pp(phase, 50, p) * xk + pp(phase, 49, p);
     if (n == 6) {
       shape1 = pp(phase, 17, p) + pp(phase, 15, p) * 100.0f / xk + pp(phase, 16, p) * 10000.0f / (xk * xk);
       pearson_vii_profile(p);
     }
-    ps.asym_on = xk <= pattern_control.asylim[ix(p)];
+    ps.asym_on = xk <= pattern_control.asylim(p);
     ps.fwhm = h;
     const float c1 = cos2 ? std::cos(xk * rad) : std::cos(0.5f * xk * rad);
     const float x_peak = xk + zero + pp(phase, 95, p) + (sysin + pp(phase, 97, p)) * std::sin(xk * rad) +
@@ -237,7 +236,7 @@ void profile_sum_cw(int& i, int p, float x) {
     yc += ff(k, p) * corr(k, p) * ck;
     if (!derivatives) continue;
     if (n == 7) {
-      const bool size_off = phase_pattern_state.size_model[ix(phase)] == 0 && phase_control.str[ix(phase)] < 2;
+      const bool size_off = phase_pattern_state.size_model(phase) == 0 && phase_control.str(phase) < 2;
       tch_derivative_rules(p, k, s, c, ck, omega, fa, fb, a, size_off);
       continue;
     }
@@ -315,9 +314,9 @@ void profile_sum_cw(int& i, int p, float x) {
         break;
       }
       case 6: {
-        const float w4 = profile_shapes.pv7_4w2[ix(phase)][ix(p)];
-        const float d = xx * profile_shapes.pv7_c1[ix(phase)][ix(p)] / (1.0f + w4 * xx) +
-                        profile_shapes.pv7_dlnc[ix(phase)][ix(p)] - std::log(1.0f + w4 * xx);
+        const float w4 = profile_shapes.pv7_4w2(phase)(p);
+        const float d = xx * profile_shapes.pv7_c1(phase)(p) / (1.0f + w4 * xx) + profile_shapes.pv7_dlnc(phase)(p) -
+                        std::log(1.0f + w4 * xx);
         r.slot(17, d);
         r.slot(15, d);
         r.slot(16, d);

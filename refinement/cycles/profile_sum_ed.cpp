@@ -19,8 +19,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 int phase_of(std::int32_t word) {
   const int q = word / 134217728;
   return q >= 0 ? q : 8 - q;
@@ -56,11 +54,11 @@ void profile_sum_ed(int& i, int p, float x) {
   for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
   ps.x_point = x;
   float yc = 0.0f;
-  const int first = sweep_state.sweep_first[ix(p)];
-  const int last = sweep_state.sweep_last[ix(p)];
-  const bool derivatives = std::abs(pattern_control.job[ix(p)]) <= 1 && n_refined > 0;
+  const int first = sweep_state.sweep_first(p);
+  const int last = sweep_state.sweep_last(p);
+  const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
   const int maxoverl = run_dimensions.maxoverl;
-  const float wdt2 = pattern_control.wdt[ix(p)] * pattern_control.wdt[ix(p)];
+  const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
   const float zero = pattern_parameters.value(1, p);
   const float d2_total_p = d2_total(p);
   for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
@@ -68,10 +66,10 @@ void profile_sum_ed(int& i, int p, float x) {
     if (phase < 1 || phase > limits::npht) continue;
     ps.iph = phase;
     const int s = (k % maxoverl) + 1;
-    const bool size_off = phase_pattern_state.size_model[ix(phase)] == 0 && phase_control.str[ix(phase)] < 2;
+    const bool size_off = phase_pattern_state.size_model(phase) == 0 && phase_control.str(phase) < 2;
     const int n = phase_npr(phase, p);
     const float ek = refs_at(k, 2, p), h = refs_at(k, 1, p), d = refs_at(k, 4, p);
-    float& shape1 = profile_shapes.shape1[ix(phase)][ix(p)];
+    float& shape1 = profile_shapes.shape1(phase)(p);
     if (n == 5) shape1 = pp(phase, 15, p) * ek + pp(phase, 17, p);
     if (n == 7) shape1 = gam(k, p);
     ps.asym_on = false;
@@ -103,7 +101,7 @@ void profile_sum_ed(int& i, int p, float x) {
     r.slots(38, 40, pf);
     r.slots(95, 97, pf);
     r.slots(6, 11, pf);
-    const int nvk = std::min(std::abs(phase_control.nvk[ix(phase)]), limits::n_eq);
+    const int nvk = std::min(std::abs(phase_control.nvk(phase)), limits::n_eq);
     for (int m = 1; m <= nvk; ++m)
       for (int cc = 1; cc <= 3; ++cc) r.number(propagation_vectors.number(cc, m, phase), pf);
     if (n == 5) {

@@ -22,8 +22,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 int phase_of(std::int32_t word) {
   const int q = word / 134217728;
   return q >= 0 ? q : 8 - q;
@@ -63,9 +61,9 @@ void profile_sum_tof(int& i, int p, float x) {
   for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
   ps.x_point = x;
   float yc = 0.0f;
-  const int first = sweep_state.sweep_first[ix(p)];
-  const int last = sweep_state.sweep_last[ix(p)];
-  const bool derivatives = std::abs(pattern_control.job[ix(p)]) <= 1 && n_refined > 0;
+  const int first = sweep_state.sweep_first(p);
+  const int last = sweep_state.sweep_last(p);
+  const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
   const int maxoverl = run_dimensions.maxoverl;
   // The resolution file's zero comes in through d2_zero.
   const float zero = pattern_parameters.value(1, p);
@@ -156,7 +154,7 @@ void profile_sum_tof(int& i, int p, float x) {
     r.reset();
     // From the least specific rule to the first of the list.
     r.slots(6, 11, pt);
-    const int nvk = std::min(std::abs(phase_control.nvk[ix(phase)]), limits::n_eq);
+    const int nvk = std::min(std::abs(phase_control.nvk(phase)), limits::n_eq);
     for (int m = 1; m <= nvk; ++m)
       for (int cc = 1; cc <= 3; ++cc) r.number(propagation_vectors.number(cc, m, phase), pt);
     if (shift_model(phase) != 0) r.slots(64, 84, pt);

@@ -56,7 +56,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   const int m = std::abs(word);
   const int w = (m >> 24) & 7;
   const rt::Vec3<std::int32_t> hkl{((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128};
-  if (phase < 1 || phase > limits::npht || phase_control.ph_contr[ix(phase)][ix(p)] == 0) return;
+  if (phase < 1 || phase > limits::npht || phase_control.ph_contr(phase)(p) == 0) return;
   const int n_refined = run_control.nref_par;
   const Row row{phase, p, n_refined};
   const int npr = phase_npr(phase, p);
@@ -83,7 +83,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   mq(2, 3) = row.value(9);
   const float s2 = mq(1, 1) * x(1) * x(1) + mq(2, 2) * x(2) * x(2) + mq(3, 3) * x(3) * x(3) + mq(1, 2) * x(1) * x(2) +
                    mq(1, 3) * x(1) * x(3) + mq(2, 3) * x(2) * x(3);
-  const float lambda = w == 2 ? pattern_control.lambda2[ix(p)] : pattern_control.lambda1[ix(p)];
+  const float lambda = w == 2 ? pattern_control.lambda2(p) : pattern_control.lambda1(p);
   const float sin2 = s2 * lambda * lambda / 4.0f;
   if (sin2 > 1.0f) return;
   const float ss = s2 / 4.0f;
@@ -99,11 +99,11 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   tann2(slot) = std::tan(tt);
 
   float layer = 0.0f;
-  const int axis = phase_state.layer_axis[ix(phase)];
+  const int axis = phase_state.layer_axis(phase);
   if (axis >= 1 && axis <= 3) {
     const int o1 = axis == 1 ? 2 : 1, o2 = axis == 3 ? 2 : 3;
     if (std::lround(x(o1)) != 0 || std::lround(x(o2)) != 0) {
-      const float rl = phase_cells[ix(phase)].rlengths(axis);
+      const float rl = phase_cells(phase).rlengths(axis);
       layer = x(axis) * rl * rl / std::sqrt(s2);
     }
   }
@@ -125,12 +125,12 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   refs_at(i, 2, p) = dpos + shift + tb;
   refs_at(i, 4, p) = std::sqrt(1.0f / s2);
   const float pos = refs_at(i, 2, p);
-  const bool asym = pos <= pattern_control.asylim[ix(p)];
+  const bool asym = pos <= pattern_control.asylim(p);
   const float t2 = asym ? tann2(slot) : 0.0f;
 
   float g2 = wv + ggi(i, p) + dg + ig / cos2 + tl * tl + (v + up * t) * t;
   float two_c = 0.0f;
-  const bool displ_cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+  const bool displ_cos2 = reflection_patterns.displacement_model(p) != 0;
   if (npr == 11) {
     const float c1 = displ_cos2 ? cos2t : costh;
     two_c = pos + pattern_parameters.value(2, p) * c1 + pattern_parameters.value(3, p) * sin2t;
@@ -217,8 +217,8 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
       break;
     default: break;
   }
-  if (npr == 7 && (phase_pattern_state.size_model[ix(phase)] != 0 || phase_control.str[ix(phase)] == 2 ||
-                   phase_control.str[ix(phase)] == 3))
+  if (npr == 7 &&
+      (phase_pattern_state.size_model(phase) != 0 || phase_control.str(phase) == 2 || phase_control.str(phase) == 3))
     for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer[ix(k)] * cp / costh);
   if (npr == 4 || npr == 5 || npr == 6 || npr == 11 || npr == 12) row.slot(17, cp);
   if (npr == 11) {
@@ -244,8 +244,8 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   row.global(1, cp);
   row.global(2, cp * sycos_factor);
   row.global(3, cp * sin2t);
-  row.global(9, cp * 114.59155f * t / pattern_control.lambda1[ix(p)]);
-  if (phase_state.ph_shift[ix(phase)][ix(p)] != 0) {
+  row.global(9, cp * 114.59155f * t / pattern_control.lambda1(p));
+  if (phase_state.ph_shift(phase)(p) != 0) {
     row.slot(95, cp);
     row.slot(96, cp * sycos_factor);
     row.slot(97, cp * sin2t);

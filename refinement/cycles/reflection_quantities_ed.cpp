@@ -46,7 +46,7 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   const int m = std::abs(word);
   const int w = (m >> 24) & 7;
   const rt::Vec3<std::int32_t> hkl{((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128};
-  if (phase < 1 || phase > limits::npht || phase_control.ph_contr[ix(phase)][ix(p)] == 0) return;
+  if (phase < 1 || phase > limits::npht || phase_control.ph_contr(phase)(p) == 0) return;
   const int n_refined = run_control.nref_par;
   const Row row{phase, p, n_refined};
   const int npr = phase_npr(phase, p);
@@ -114,10 +114,10 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   refs_at(i, 1, p) = h;
 
   float c = 0.0f;
-  switch (phase_control.jbt[ix(phase)]) {
+  switch (phase_control.jbt(phase)) {
     case 0: {
-      structure_factor_nuclear(p, i, phase, phase_control.nsym[ix(phase)], phase_control.nat[ix(phase)],
-                               atoms_before(phase), phase_control.cen[ix(phase)], x, ss, c);
+      structure_factor_nuclear(p, i, phase, phase_control.nsym(phase), phase_control.nat(phase), atoms_before(phase),
+                               phase_control.cen(phase), x, ss, c);
       break;
     }
     case 4: routine_not_available("structure_factor_rigid_body");
@@ -148,8 +148,7 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
     row.slot(33, hss(slot) * eb * cp);
     row.slot(15, cp);
     row.slot(16, cp);
-    if (phase_pattern_state.size_model[ix(phase)] != 0 || phase_control.str[ix(phase)] == 2 ||
-        phase_control.str[ix(phase)] == 3)
+    if (phase_pattern_state.size_model(phase) != 0 || phase_control.str(phase) == 2 || phase_control.str(phase) == 3)
       for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer[ix(k)] * cp);
   } else {
     // Y acts on the Lorentzian width of code 7 only.

@@ -93,11 +93,11 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   const float dtt1 = pb.dtt1_total[pi], dtt2 = pb.dtt2_total[pi];
   const float dtt1t = pb.dtt1t_total[pi], dtt2t = pb.dtt2t_total[pi];
   float layer = 0.0f;
-  const int axis = phase_state.layer_axis[ix(phase)];
+  const int axis = phase_state.layer_axis(phase);
   if (axis >= 1 && axis <= 3) {
     const int o1 = axis == 1 ? 2 : 1, o2 = axis == 3 ? 2 : 3;
     if (std::lround(x(o1)) != 0 || std::lround(x(o2)) != 0) {
-      const float rl = phase_cells[ix(phase)].rlengths(axis);
+      const float rl = phase_cells(phase).rlengths(axis);
       layer = x(axis) * rl * rl / std::sqrt(s2);
     }
   }

@@ -44,9 +44,9 @@ std::string int_format(int v, int width) {
 // the int range stands for one beyond the ends; one that is not a number
 // for no point (0, below the first).
 int point_of(int p, int m, float v) {
-  if (pattern_input.const_step[ix(p)] == 1) {
+  if (pattern_input.const_step(p) == 1) {
     // Beyond the int range: beyond the ends; not a number: no point.
-    return rt::saturated_int((v - pattern_control.thmin[ix(p)]) / pattern_control.step[ix(p)] + 1.5f);
+    return rt::saturated_int((v - pattern_control.thmin(p)) / pattern_control.step(p) + 1.5f);
   }
   return klvr_math_general::locate_r(rt::View1<const float>(&txv(1, p), m), m, v);
 }
@@ -54,7 +54,7 @@ int point_of(int p, int m, float v) {
 void list_reflections(int p, int nref) {
   bool any_kvec = false;
   for (int f = 1; f <= run_control.nph; ++f)
-    if (phase_control.nvk[ix(f)] != 0) any_kvec = true;
+    if (phase_control.nvk(f) != 0) any_kvec = true;
   for (int n = 1; n <= nref; ++n) {
     if ((n - 1) % 100 == 0)
       rt::write_record(out, any_kvec ? " No.  Code    H   K   L  IVK   Phase      Hw           2THETA/TOF "
@@ -81,7 +81,7 @@ void list_reflections(int p, int nref) {
 
 void list_points(int p, int m, const std::vector<std::int32_t>& first, const std::vector<std::int32_t>& last) {
   static std::string label = "  2theta  ";
-  switch (pattern_control.uni[ix(p)]) {
+  switch (pattern_control.uni(p)) {
     case 0: label = "  2theta  "; break;
     case 1: label = " T.O.F. us"; break;
     case 2: label = "Energy Kev"; break;
@@ -89,11 +89,10 @@ void list_points(int p, int m, const std::vector<std::int32_t>& first, const std
     case 4: label = "  S-value "; break;
     default: break;
   }
-  const float lo = pattern_control.thmin[ix(p)], hi = pattern_control.thmax[ix(p)];
-  if (pattern_input.const_step[ix(p)] == 1)
-    rt::write_formatted(
-        out, "(a,f14.6,a,f14.6,a,f12.6,1x,a)",
-        rt::OutList(" Pattern from ", lo, " to", hi, " in steps of ", pattern_control.step[ix(p)], label));
+  const float lo = pattern_control.thmin(p), hi = pattern_control.thmax(p);
+  if (pattern_input.const_step(p) == 1)
+    rt::write_formatted(out, "(a,f14.6,a,f14.6,a,f12.6,1x,a)",
+                        rt::OutList(" Pattern from ", lo, " to", hi, " in steps of ", pattern_control.step(p), label));
   else
     rt::write_formatted(out, "(a,f14.6,a,f14.6,a,1x,a)", rt::OutList("Pattern from ", lo, " to ", hi, " in", label));
   rt::write_record(out, "   " + label + "       Ytotal         Backg" + "         Ynet      Variance  K11  K21");
@@ -119,14 +118,14 @@ void order_point_reflections(int p, int m) {
     return;
   }
   int nref = 0;
-  for (int f = 1; f <= run_control.nph; ++f) nref += reflection_phases.nrefl[ix(f)][ix(p)];
+  for (int f = 1; f <= run_control.nph; ++f) nref += reflection_phases.nrefl(f)(p);
   if (run_control.nph > 1) sort_reflections(p, maxreflx, 1000);
-  if (pattern_control.ls3[ix(p)] != 0) list_reflections(p, nref);
+  if (pattern_control.ls3(p) != 0) list_reflections(p, nref);
 
   std::vector<std::int32_t> first(static_cast<std::size_t>(std::max(m, 1)), 0), last(first);
-  const int uni = pattern_control.uni[ix(p)];
-  const float wdt = pattern_control.wdt[ix(p)];
-  const bool cos2 = reflection_patterns.displacement_model[ix(p)] != 0;
+  const int uni = pattern_control.uni(p);
+  const float wdt = pattern_control.wdt(p);
+  const bool cos2 = reflection_patterns.displacement_model(p) != 0;
   const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
               sysin = pattern_parameters.value(3, p);
   const float d2_total_p = d2_total(p), d2_zero_p = d2_zero(p);
@@ -164,8 +163,8 @@ void order_point_reflections(int p, int m) {
     }
   }
 
-  const float thmin = pattern_control.thmin[ix(p)];
-  for (int j = 1; j <= pattern_control.nex[ix(p)]; ++j) {
+  const float thmin = pattern_control.thmin(p);
+  for (int j = 1; j <= pattern_control.nex(p); ++j) {
     const float lo = control_file_head.exc_low(j, p), hi = control_file_head.exc_high(j, p);
     if (!(hi > thmin)) continue;
     int b = point_of(p, m, lo);
@@ -188,7 +187,7 @@ void order_point_reflections(int p, int m) {
   for (int i = 1; i <= m; ++i)
     kr(i, p) = static_cast<std::int32_t>(first[ix(i)] + static_cast<std::int64_t>(maxreflx) * last[ix(i)]);
 
-  if (pattern_control.ls2[ix(p)] == 1) list_points(p, m, first, last);
+  if (pattern_control.ls2(p) == 1) list_points(p, m, first, last);
 
   // At most MaxOVERL reflections may reach one point: their rows share the
   // MaxOVERL ring slots.
@@ -224,7 +223,7 @@ void order_point_reflections(int p, int m) {
   }
 
   const int m0 = first[ix(i0)];
-  if (m0 >= 1 && refs_at(m0, 2, p) >= pattern_control.asylim[ix(p)] && phase_pattern_parameters.number(1, 14, p) != 0 &&
+  if (m0 >= 1 && refs_at(m0, 2, p) >= pattern_control.asylim(p) && phase_pattern_parameters.number(1, 14, p) != 0 &&
       uni == 0) {
     rt::write_record(out, " => Asymmetry parameters usage invalid !!");
     window_message_writer(" Asymmetry parameters usage invalid !! ... Check RLIM or diminish WDT!");

@@ -57,19 +57,18 @@ struct Deriv_Writer {
 std::array<float, 21> size_scratch{}, shift_scratch{};
 
 float size_factor(int pattern, int w) {
-  switch (pattern_control.uni[ix(pattern)]) {
-    case 0:
-      return (w == 2 ? pattern_control.lambda2[ix(pattern)] : pattern_control.lambda1[ix(pattern)]) * 0.036475625f;
-    case 1: return pattern_blocks.dtt1_total[ix(pattern)] * 6.3661975e-4f;
+  switch (pattern_control.uni(pattern)) {
+    case 0: return (w == 2 ? pattern_control.lambda2(pattern) : pattern_control.lambda1(pattern)) * 0.036475625f;
+    case 1: return pattern_blocks.dtt1_total(pattern) * 6.3661975e-4f;
     case 2: return pattern_parameters.value(2, pattern) * 6.3661975e-4f;
     default: return 0.0f;
   }
 }
 
 float shift_factor(int pattern, float x, float q) {
-  switch (pattern_control.uni[ix(pattern)]) {
+  switch (pattern_control.uni(pattern)) {
     case 0: return 0.02f * x / q;
-    case 1: return -0.01f * x * pattern_blocks.dtt1_total[ix(pattern)] / q;
+    case 1: return -0.01f * x * pattern_blocks.dtt1_total(pattern) / q;
     case 2: return 0.005f * pattern_parameters.value(2, pattern) / x;
     default: return 0.0f;
   }
@@ -339,8 +338,8 @@ void anisotropic_size_broadening(int pattern, int reflection, int w, float h, fl
   value = 0.0f;
   d.clear();
   const float fs = size_factor(pattern, w);
-  const int model = phase_pattern_state.size_model[ix(phase)];
-  const int str = phase_control.str[ix(phase)];
+  const int model = phase_pattern_state.size_model(phase);
+  const int str = phase_control.str(phase);
   auto p = [&](int i) { return pp(phase, 50 + i, pattern); };
   if (str == 2 || str == 3 || model == 30) {
     float* t = size_scratch.data();
@@ -365,7 +364,7 @@ void anisotropic_size_broadening(int pattern, int reflection, int w, float h, fl
   }
   const int nh = nint(h), nk = nint(k), nl = nint(l);
   if (model == 1 || model == -1) {
-    const float c = axis_cosine(phase_pattern_state.size_axis[ix(phase)], h, k, l, q, qf);
+    const float c = axis_cosine(phase_pattern_state.size_axis(phase), h, k, l, q, qf);
     const float t = model == 1 ? c : sine_of(c);
     value = fs * p(1) * t;
     d.set(1, fs * t);
@@ -378,11 +377,11 @@ void anisotropic_size_broadening(int pattern, int reflection, int w, float h, fl
   }
   if (model >= -9 && model <= -2) {
     const auto& ms = phase_model_state;
-    const int rows = -model - ms.size_cond_any_count[ix(phase)];
+    const int rows = -model - ms.size_cond_any_count(phase);
     for (int r = 1; r <= rows && r <= 10; ++r) {
-      const auto& t = ms.size_cond_hkl[ix(phase)][ix(r)];
+      const auto& t = ms.size_cond_hkl(phase)[ix(r)];
       if (!(filter_passes(nh, t[0]) && filter_passes(nk, t[1]) && filter_passes(nl, t[2]))) continue;
-      const int c = row_condition(ms.size_cond_n[ix(phase)][ix(r)], h, k, l, true);
+      const int c = row_condition(ms.size_cond_n(phase)[ix(r)], h, k, l, true);
       if (c < 0) return;
       if (c > 0) {
         value = fs * p(r);
@@ -413,7 +412,7 @@ void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k
   const Deriv_Writer d{deriv};
   value = 0.0f;
   d.clear();
-  const int mods = phase_model_state.mods[ix(phase)];
+  const int mods = phase_model_state.mods(phase);
   if (mods == 0) return;
   const float shift1 = pp(phase, 38, pattern);
   if ((mods >= 101 && mods <= 114) || mods == -102) {
@@ -432,7 +431,7 @@ void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k
     return;
   }
   if (mods >= -10 && mods <= -2) {
-    const auto& rows_n = phase_model_state.shift_cond_n[ix(phase)];
+    const auto& rows_n = phase_model_state.shift_cond_n(phase);
     int any = 0;
     for (int r = 1; r <= -mods; ++r) {
       const auto& n = rows_n[ix(r)];
@@ -451,14 +450,14 @@ void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k
     return;
   }
   if (mods == 1 || mods == -1) {
-    const float c = axis_cosine(phase_pattern_state.shift_axis[ix(phase)], h, k, l, q, qf);
+    const float c = axis_cosine(phase_pattern_state.shift_axis(phase), h, k, l, q, qf);
     const float t = mods == 1 ? c : sine_of(c);
     value = shift1 * t;
     d.set(1, t);
     return;
   }
   if (mods == 2) {
-    const float lam = w == 2 ? pattern_control.lambda2[ix(pattern)] : pattern_control.lambda1[ix(pattern)];
+    const float lam = w == 2 ? pattern_control.lambda2(pattern) : pattern_control.lambda1(pattern);
     const float s = lam * lam * q / 4.0f;
     const float tant = std::sqrt(std::fabs(s / (1.0f - s)));
     const float f = phase_factor(reflection, pattern);

@@ -21,7 +21,7 @@ namespace tessaro {
 namespace microstructure_harmonics {
 
 Unit_Vector cartesian_unit_vector(int phase, float h, float k, float l, float q) {
-  const auto& cell = phase_cells[static_cast<std::size_t>(phase - 1)];
+  const auto& cell = phase_cells(phase);
   const auto c = klvr_crystal_metrics::cart_vector("r", rt::Vec3<float>(h, k, l), cell);
   const float s = std::sqrt(q);
   return Unit_Vector{c(1) / s, c(2) / s, c(3) / s};
@@ -102,8 +102,8 @@ constexpr int first_strain_slot = 18;
 std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 
 float strain_unit_factor(int pattern) {
-  const float dtt1 = pattern_blocks.dtt1_total[ix(pattern)];
-  switch (pattern_control.uni[ix(pattern)]) {
+  const float dtt1 = pattern_blocks.dtt1_total(pattern);
+  switch (pattern_control.uni(pattern)) {
     case 0: return 1.8203743e-4f;
     case 1: return 2.5e-9f * dtt1 * dtt1;
     case 2: return 1.0e-8f * dtt1;
@@ -128,7 +128,7 @@ struct Strain_Context {
 // The refined direct cell of the phase in the pattern (a, b, c, alpha,
 // beta, gamma); slots 6 to 11 hold the metric coefficients instead.
 float cell_value(int phase, int slot, int pattern) {
-  return phase_pattern_state.cell_parameters[ix(phase)][ix(pattern)][static_cast<std::size_t>(slot - slots::cell_a)];
+  return phase_pattern_state.cell_parameters(phase)(pattern)[static_cast<std::size_t>(slot - slots::cell_a)];
 }
 
 // Family Str = 0.
@@ -196,7 +196,7 @@ void strain_model_family(const Strain_Context& c, int model, float h, float k, f
       break;
     }
     case 7: {
-      const auto& ax = phase_pattern_state.strain_axis[ix(c.phase)];
+      const auto& ax = phase_pattern_state.strain_axis(c.phase);
       const float hv[3] = {h, k, l};
       float s = 0.0f;
       for (int i = 1; i <= 3; ++i)
@@ -464,7 +464,7 @@ void cell_distribution_family(const Strain_Context& c, float h, float k, float l
   const float a = cell_value(c.phase, slots::cell_a, c.pattern), b = cell_value(c.phase, slots::cell_b, c.pattern),
               cc = cell_value(c.phase, slots::cell_c, c.pattern),
               beta = cell_value(c.phase, slots::cell_beta, c.pattern);
-  const int laue = phase_control.laue[ix(c.phase)];
+  const int laue = phase_control.laue(c.phase);
   if (laue >= 6 && laue <= 12) {
     const float sa = p[0], sc = p[1], rho = std::sin(p[2] * deg);
     const float da = -8.0f * (h * h + h * k + k * k) / (3.0f * a * a * a);
@@ -522,8 +522,8 @@ void strain_broadening_laue(int pattern, int reflection, float h, float k, float
   }
   value = 0.0f;
   for (int i = 0; i < 15; ++i) c.p[i] = phase_pattern_parameters.value(phase, first_strain_slot + i, pattern);
-  const int model = phase_pattern_state.strain_model[ix(phase)];
-  switch (phase_control.str[ix(phase)]) {
+  const int model = phase_pattern_state.strain_model(phase);
+  switch (phase_control.str(phase)) {
     case 0: strain_model_family(c, model, h, k, l, q, qf, value); break;
     case 1: {
       float t[15];

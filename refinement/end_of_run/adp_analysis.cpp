@@ -16,7 +16,7 @@ namespace tessaro {
 
 void analyse_adp(int p, rt::View1<const float> beta) {
   constexpr int out = 7;
-  const auto& cell = phase_cells[static_cast<std::size_t>(p - 1)];
+  const auto& cell = phase_cells(p);
   const rt::Mat3<float>& m = cell.Cr_Orth_cel;
   // B = beta / (2 pi^2), in double, stored single.
   const double to_b = 0.5 / std::numbers::pi / std::numbers::pi;

@@ -121,7 +121,7 @@ void write_graphics_file(const std::string& name, const std::string& x_legend, f
   rt::close_unit(u);
 }
 
-std::string data_name(int p) { return trimmed(run_identity.data_file_name[ix(p)]); }
+std::string data_name(int p) { return trimmed(run_identity.data_file_name(p)); }
 
 std::string file_base(int res, int ref) { return trimmed(run_identity.file_code) + anomalous_suffix(res, ref); }
 
@@ -162,8 +162,8 @@ void write_anomalous_difference_pgf(int res, int ref, int npts_res, int npts_ref
     r.x.assign(static_cast<std::size_t>(m), 0.0f);
     r.yo = r.x;
     r.yc = r.x;
-    const float k = pattern_control.rpolarz[ix(p)];
-    const float lambda = pattern_control.lambda1[ix(p)];
+    const float k = pattern_control.rpolarz(p);
+    const float lambda = pattern_control.lambda1(p);
     const float zero = pattern_parameters.value(1, p);
     for (int i = 1; i <= npts; ++i) {
       const float theta = (txv(i, p) - zero) * 0.5f;
@@ -248,11 +248,11 @@ float reflection_contribution(int j, int res, int ph, float x, float fsq) {
   ps.iph = ph;
   ps.x_point = x;
   const int n = phase_npr(ph, res);
-  const int uni = pattern_control.uni[ix(res)];
+  const int uni = pattern_control.uni(res);
   const float xk = refs_at(j, 2, res), h = refs_at(j, 1, res);
   const float zero = pattern_parameters.value(1, res);
-  float& shape1 = profile_shapes.shape1[ix(ph)][ix(res)];
-  float& shape2 = profile_shapes.shape2[ix(ph)][ix(res)];
+  float& shape1 = profile_shapes.shape1(ph)(res);
+  float& shape2 = profile_shapes.shape2(ph)(res);
   if (n == 5 || n == 11 || n == 12) shape1 = pp(ph, 15, res) * xk + pp(ph, 17, res) + pp(ph, 33, res) * h;
   if (n == 11) shape2 = pp(ph, 50, res) * xk + pp(ph, 49, res);
   if (n == 6) {
@@ -262,7 +262,7 @@ float reflection_contribution(int j, int res, int ph, float x, float fsq) {
   const float theta = xk / 57.29578f * 0.5f;
   const float tan_theta = std::tan(theta);
   const float tan_2theta = std::abs(xk - 90.0f) < 1.0e-5f ? 1.0e37f : std::tan(2.0f * theta);
-  ps.asym_on = uni == 0 && xk <= pattern_control.asylim[ix(res)];
+  ps.asym_on = uni == 0 && xk <= pattern_control.asylim(res);
   ps.fwhm = h;
   float x_peak = xk;
   if (uni == 1) {
@@ -280,7 +280,7 @@ float reflection_contribution(int j, int res, int ph, float x, float fsq) {
     ps.tof_d = 1.0f / refs_at(j, 4, res);
     x_peak = xk + zero + d2_total(res) * ps.tof_d * ps.tof_d;
   } else {
-    const bool cos2 = reflection_patterns.displacement_model[ix(res)] != 0;
+    const bool cos2 = reflection_patterns.displacement_model(res) != 0;
     const float c1 = cos2 ? std::cos(xk * rad) : std::cos(0.5f * xk * rad);
     x_peak = xk + zero + pp(ph, 95, res) + (pattern_parameters.value(3, res) + pp(ph, 97, res)) * std::sin(xk * rad) +
              (pattern_parameters.value(2, res) + pp(ph, 96, res)) * c1;
@@ -298,7 +298,7 @@ float reflection_contribution(int j, int res, int ph, float x, float fsq) {
     ps.fwhm_right = halfl(j, res);
     if (delta > 0.0f) hs = halfl(j, res);
   }
-  const float wdt = pattern_control.wdt[ix(res)];
+  const float wdt = pattern_control.wdt(res);
   const float x2 = delta * delta / (hs * hs);
   if (!(x2 <= wdt * wdt)) return 0.0f;
   if (n == 4) {
@@ -319,7 +319,7 @@ float reflection_contribution(int j, int res, int ph, float x, float fsq) {
   return pp(ph, 1, res) * refs_at(j, 3, res) * corr(j, res) * fsq * omega * a;
 }
 
-bool counted(int ph) { return !phase_control.phase_idle[ix(ph)]; }
+bool counted(int ph) { return !phase_control.phase_idle(ph); }
 
 }  // namespace
 
@@ -348,9 +348,9 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
   int nres = 0, nref = 0, nkv = 0;
   for (int ph = 1; ph <= nph; ++ph) {
     if (!counted(ph)) continue;
-    nres += reflection_phases.nrefl[ix(ph)][ix(res)];
-    nref += reflection_phases.nrefl[ix(ph)][ix(ref)];
-    nkv += phase_control.nvk[ix(ph)];
+    nres += reflection_phases.nrefl(ph)(res);
+    nref += reflection_phases.nrefl(ph)(ref);
+    nkv += phase_control.nvk(ph);
   }
   std::vector<int> match(static_cast<std::size_t>(std::max(nres, 0)), 0);
   int start = 1;
@@ -396,15 +396,15 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
   put(u, "Anomalous-Difference patterns for : " + title_without_comm());
   put(u, "(a,f9.4)", rt::OutList(std::string("3111   1.0000"), zero));
   put(u, "(2f8.3,f8.5,2i8)",
-      rt::OutList(pattern_control.thmax[ix(res)], pattern_control.thmin[ix(res)], pattern_control.step[ix(res)], 8,
-                  pattern_control.uni[ix(res)]));
+      rt::OutList(pattern_control.thmax(res), pattern_control.thmin(res), pattern_control.step(res), 8,
+                  pattern_control.uni(res)));
   put(u, "(i3,i7,5f10.5)",
-      rt::OutList(nph, npts, pattern_control.lambda1[ix(res)], pattern_control.lambda2[ix(res)], zero,
+      rt::OutList(nph, npts, pattern_control.lambda1(res), pattern_control.lambda2(res), zero,
                   pattern_parameters.value(2, res), pattern_parameters.value(3, res)));
   auto counts = [&](int first, int last) {
     rt::OutList l;
-    for (int ph = first; ph <= last; ++ph) l.add(static_cast<std::int32_t>(reflection_phases.nrefl[ix(ph)][ix(res)]));
-    for (int ph = first; ph <= last; ++ph) l.add(static_cast<std::int32_t>(phase_control.nvk[ix(ph)]));
+    for (int ph = first; ph <= last; ++ph) l.add(static_cast<std::int32_t>(reflection_phases.nrefl(ph)(res)));
+    for (int ph = first; ph <= last; ++ph) l.add(static_cast<std::int32_t>(phase_control.nvk(ph)));
     put(u, "(16i5)", l);
   };
   if (nph <= 8) {
@@ -426,13 +426,13 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
   }
   put(u, "(8i10)", rt::OutList().add(std::span<const std::int32_t>(words)));
   put(u, "(10f8.3)", rt::OutList().add(std::span<const float>(positions)));
-  const int nex = pattern_control.nex[ix(res)];
+  const int nex = pattern_control.nex(res);
   put(u, "(i8)", rt::OutList(nex));
   for (int e = 1; e <= nex; ++e)
     put(u, "(2f8.2)", rt::OutList(control_file_head.exc_low(e, res), control_file_head.exc_high(e, res)));
   if (nkv != 0) {
     for (int ph = 1; ph <= nph; ++ph) {
-      for (int v = 1; v <= phase_control.nvk[ix(ph)]; ++v)
+      for (int v = 1; v <= phase_control.nvk(ph); ++v)
         put(u, "(3f10.5)",
             rt::OutList(propagation_vectors.value(1, v, ph), propagation_vectors.value(2, v, ph),
                         propagation_vectors.value(3, v, ph)));
@@ -470,8 +470,8 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
                                    "#          RGBCOLOR : RGB(  255,  0,0)", "#             STYLE : 1", yn},
                                   {" Calculated: " + pr, "  Ycal(res)-Ycal(non-res)", "#              SIZE : 0.0",
                                    "#          RGBCOLOR : RGB(  0,  0,  0) ", "#             STYLE : 1", last}};
-  write_graphics_file(base + ".pgf", "# X LEGEND TEXT   : 2Theta (degrees)", pattern_control.thmin[ix(res)],
-                      pattern_control.thmax[ix(res)], ymin, ymax, xs, curves);
+  write_graphics_file(base + ".pgf", "# X LEGEND TEXT   : 2Theta (degrees)", pattern_control.thmin(res),
+                      pattern_control.thmax(res), ymin, ymax, xs, curves);
 }
 
 }  // namespace tessaro

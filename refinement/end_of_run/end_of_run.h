@@ -54,7 +54,7 @@ Packed_Reflection unpack_reflection_word(std::int32_t word);
 
 // The four R-factor accumulators of the run ([pattern-1][phase-1]).
 struct R_Factor_Sums {
-  std::array<std::array<float, limits::npht>, limits::npatt> bragg{}, second{}, sum_iobs{}, rf{};
+  Per_Pattern<Per_Phase<float>> bragg{}, second{}, sum_iobs{}, rf{};
   void clear() { *this = R_Factor_Sums{}; }
 };
 inline R_Factor_Sums r_factor_sums;

@@ -19,7 +19,6 @@ namespace tessaro {
 namespace {
 
 constexpr int out = 7, summary = 8, rpa_unit = 2;
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 std::string name_of(int i) { return std::string(nampar(i).view()); }
 
 }  // namespace
@@ -67,34 +66,34 @@ void write_correlations() {
 void weight_fractions(int u) {
   auto& st = end_of_run_state;
   const int nph = run_control.nph;
-  std::array<float, limits::npht> b{}, e{};
+  Per_Phase<float> b{}, e{};
   float s = 0.0f, t = 0.0f;
   for (int p = 1; p <= nph; ++p) {
-    if (phase_control.phase_idle[ix(p)]) continue;
-    const int jbt = phase_control.jbt[ix(p)];
+    if (phase_control.phase_idle(p)) continue;
+    const int jbt = phase_control.jbt(p);
     const int ajbt = std::abs(jbt);
     if (ajbt == 1 || ajbt == 5) continue;
-    float& brind = phase_state.brind[ix(p)][ix(u)];
+    float& brind = phase_state.brind(p)(u);
     if (brind < 1.0e-4f) brind = 1.0f;
-    const bool contributes = phase_control.ph_contr[ix(p)][ix(u)] == 1;
+    const bool contributes = phase_control.ph_contr(p)(u) == 1;
     if (contributes && (jbt == 0 || ajbt == 3 || ajbt == 4 || ajbt == 6 || ajbt == 10)) {
       const float scale = phase_pattern_parameters.value(p, 1, u);
-      const auto& v = phase_volumes[ix(p)][ix(u)];
-      b[ix(p)] = scale * v[0] * phase_state.atz[ix(p)] / brind;
+      const auto& v = phase_volumes(p)(u);
+      b(p) = scale * v[0] * phase_state.atz(p) / brind;
       // Relative variances; a zero scale or volume (a calculation, where
       // neither was refined nor the volume formed) adds no variance.
       const float es = scale != 0.0f ? v[2] / (scale * scale) : 0.0f;
       const float ev = v[0] != 0.0f ? v[1] / (v[0] * v[0]) : 0.0f;
-      e[ix(p)] = es + ev;
+      e(p) = es + ev;
     }
-    s += b[ix(p)];
-    t += b[ix(p)] * b[ix(p)] * e[ix(p)];
+    s += b(p);
+    t += b(p) * b(p) * e(p);
   }
   if (s < 1.0e-11f) s = 1.0f;
   for (int p = 1; p <= nph; ++p) {
-    const float w = 100.0f * b[ix(p)] / s;
-    st.w_fraction[ix(p)] = w;
-    st.w_sigma[ix(p)] = w * std::sqrt(std::fabs(e[ix(p)] + t / (s * s)));
+    const float w = 100.0f * b(p) / s;
+    st.w_fraction(p) = w;
+    st.w_sigma(p) = w * std::sqrt(std::fabs(e(p) + t / (s * s)));
   }
 }
 
@@ -108,13 +107,13 @@ void write_r_factor_block(int u) {
     rt::write_record(unit, rule);
   }
   for (int p = 1; p <= run_control.nph; ++p) {
-    if (std::abs(phase_control.irf[ix(p)][ix(u)]) == 4) continue;
-    const std::string name(rt::trim(phase_texts.name[ix(p)].view()));
-    const float rb = r_factor_sums.bragg[ix(u)][ix(p)], rf = r_factor_sums.rf[ix(u)][ix(p)];
-    const auto& v = phase_volumes[ix(p)][ix(u)];
-    const int ajbt = std::abs(phase_control.jbt[ix(p)]);
-    const float w = st.w_fraction[ix(p)], sw = st.w_sigma[ix(p)];
-    const float atz = phase_state.atz[ix(p)], brind = phase_state.brind[ix(p)][ix(u)];
+    if (std::abs(phase_control.irf(p)(u)) == 4) continue;
+    const std::string name(rt::trim(phase_texts.name(p).view()));
+    const float rb = r_factor_sums.bragg(u)(p), rf = r_factor_sums.rf(u)(p);
+    const auto& v = phase_volumes(p)(u);
+    const int ajbt = std::abs(phase_control.jbt(p));
+    const float w = st.w_fraction(p), sw = st.w_sigma(p);
+    const float atz = phase_state.atz(p), brind = phase_state.brind(p)(u);
     for (int unit : {out, summary}) {
       if (ajbt == 1 || ajbt == 5) {
         rt::write_formatted(unit, "(/,' => Phase:',i3,5x,a,/,' => Magnetic R-factor: ',e10.3)",

@@ -27,8 +27,6 @@
 namespace tessaro {
 namespace {
 
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
-
 void not_built(const char* name) {
   if (rt::unit_connected(7)) rt::write_record(7, std::string(" => Output not built yet: ") + name);
 }
@@ -44,13 +42,13 @@ void call(const std::function<F>& f, const char* name, A... a) {
   }
 }
 
-bool in_use(int u) { return run_dimensions.w_pat[ix(u)] != 0; }
+bool in_use(int u) { return run_dimensions.w_pat(u) != 0; }
 bool simulated(int u) {
-  const int job = pattern_control.job[ix(u)];
+  const int job = pattern_control.job(u);
   return std::abs(job) > 1 && job != 4;
 }
-bool integrated(int u) { return control_file_head.int_flag[ix(u)]; }
-int npts_of(int u) { return pattern_input.npts[ix(u)]; }
+bool integrated(int u) { return control_file_head.int_flag(u); }
+int npts_of(int u) { return pattern_input.npts(u); }
 
 std::string number_text(int n) { return std::to_string(n); }
 std::string code_text() { return std::string(rt::trim(run_identity.file_code)); }
@@ -94,8 +92,8 @@ void structure_files_of_phases() {
   for (int p = 1; p <= nph; ++p) {
     const int offset = atoms_before(p);
     const int unit = 130 + p;
-    const int jvi = phase_control.jvi[ix(p)];
-    const int jbt = std::abs(phase_control.jbt[ix(p)]);
+    const int jvi = phase_control.jvi(p);
+    const int jbt = std::abs(phase_control.jbt(p));
     if (jvi == 1 || jvi == 2) {
       call(end_of_run_writers.write_drawing_file, "write_drawing_file", p);
     } else if (jbt != 2 && jbt != 3) {
@@ -105,7 +103,7 @@ void structure_files_of_phases() {
         const std::string key = rt::ftext(7, "magph" + number_text(p));
         mode = -1;
         for (int k = 1; k < p; ++k) {
-          if (phase_texts.name[ix(k)].view().find(key) != std::string_view::npos) {
+          if (phase_texts.name(k).view().find(key) != std::string_view::npos) {
             mode = k;
             append = true;
             break;
@@ -129,7 +127,7 @@ void structure_files_of_phases() {
         }
       }
     }
-    const int jdi = phase_control.jdi[ix(p)];
+    const int jdi = phase_control.jdi(p);
     if (jdi == 3 || jdi == 4)
       call(end_of_run_writers.write_structure_and_distances, "write_structure_and_distances", p);
   }
@@ -140,15 +138,15 @@ void structure_files_of_phases() {
 
 void structure_solution_inputs(int u) {
   auto& w = end_of_run_writers;
-  int fou = pattern_control.fou[ix(u)];
+  int fou = pattern_control.fou(u);
   if (std::abs(fou) == 2) call(w.write_shelx_file, "write_shelx_file", u);
-  fou = pattern_control.fou[ix(u)];
+  fou = pattern_control.fou(u);
   if (std::abs(fou) == 7) {
     call(w.write_superflip_file, "write_superflip_file", u);
     call(w.write_edma_file, "write_edma_file", u);
   } else if (std::abs(fou) >= 3) {
     call(w.write_fourier_input_file, "write_fourier_input_file", u);
-    if (std::abs(pattern_control.fou[ix(u)]) == 7) {
+    if (std::abs(pattern_control.fou(u)) == 7) {
       call(w.write_superflip_file, "write_superflip_file", u);
       call(w.write_edma_file, "write_edma_file", u);
     }
@@ -158,10 +156,10 @@ void structure_solution_inputs(int u) {
 void profile_file_of_pattern(int u, int nrefl) {
   auto& w = end_of_run_writers;
   auto& st = end_of_run_state;
-  const int prf = pattern_control.prf[ix(u)];
+  const int prf = pattern_control.prf(u);
   if (prf == 0 || integrated(u)) return;
-  if (control_file_head.ins[ix(u)] == -11) call(w.renormalise_profile, "renormalise_profile", u);
-  const float ymax = st.ymax[ix(u)], bmin = st.bmin[ix(u)];
+  if (control_file_head.ins(u) == -11) call(w.renormalise_profile, "renormalise_profile", u);
+  const float ymax = st.ymax(u), bmin = st.bmin(u);
   switch (prf) {
     case 4: call(w.write_pl_files_code4, "write_pl_files_code4", u, nrefl, bmin, ymax); return;
     case 5: call(w.write_pl_files_code5, "write_pl_files_code5", u, nrefl, bmin, ymax); return;
@@ -171,7 +169,7 @@ void profile_file_of_pattern(int u, int nrefl) {
   }
   open_or_stop(11, u, 0);
   int nkv = 0;
-  for (int p = 1; p <= run_control.nph; ++p) nkv += phase_control.nvk[ix(p)];
+  for (int p = 1; p <= run_control.nph; ++p) nkv += phase_control.nvk(p);
   if (prf == 1) {
     call(w.write_prf_plain, "write_prf_plain", u, nkv, nrefl, pattern_parameters.value(1, u), ymax);
   } else if (prf == 2) {
@@ -201,24 +199,24 @@ void write_final_output(int nslots) {
   for (int u = 1; u <= npatt; ++u) {
     if (!in_use(u)) continue;
     if (simulated(u)) all_least_squares = false;
-    const int ppl = pattern_control.ppl[ix(u)];
+    const int ppl = pattern_control.ppl(u);
     if (ppl == 1) {
       read_printer_plot_scales(st.iscale, st.idif);
     } else if (ppl >= 2 && ppl <= 4) {
       call(w.write_pattern_point_file, "write_pattern_point_file", u, ppl);
     }
-    if (pattern_control.anm[ix(u)] == -1) {
+    if (pattern_control.anm(u) == -1) {
       anomalous = true;
       reference = u;
     }
   }
   if (anomalous) {
     for (int a = 1; a <= npatt; ++a) {
-      if (pattern_control.anm[ix(a)] == 1) {
+      if (pattern_control.anm(a) == 1) {
         call(w.write_anomalous_difference_pgf, "write_anomalous_difference_pgf", a, reference, npts_of(a),
              npts_of(reference));
         window_message_writer(" Calculating Anomalous_Difference_Patterns ");
-      } else if (pattern_control.anm[ix(a)] == 2) {
+      } else if (pattern_control.anm(a) == 2) {
         call(w.write_anomalous_difference_prf, "write_anomalous_difference_prf", a, reference, npts_of(a));
         window_message_writer(" Calculating Anomalous_Simulated_Difference_Patterns ");
       }
@@ -240,13 +238,13 @@ void write_final_output(int nslots) {
   rt::close_unit(1);
 
   for (int p = 1; p <= nph; ++p) {
-    if (std::abs(phase_control.jbt[ix(p)]) == 6) {
+    if (std::abs(phase_control.jbt(p)) == 6) {
       end_of_run_state.current_phase = p;
-      call(w.write_mode_structures, "write_mode_structures", p, phase_control.nat[ix(p)]);
+      call(w.write_mode_structures, "write_mode_structures", p, phase_control.nat(p));
     }
   }
   for (int p = 1; p <= nph; ++p) {
-    if (phase_control.magdom_index[ix(p)] != 0) call(w.write_domain_viewer_files, "write_domain_viewer_files", p);
+    if (phase_control.magdom_index(p) != 0) call(w.write_domain_viewer_files, "write_domain_viewer_files", p);
   }
   if (run_control.nref_par >= 2 && run_control.mat != 0) {
     if (run_control.mat == 3) call(w.write_inverse_matrix, "write_inverse_matrix");
@@ -256,7 +254,7 @@ void write_final_output(int nslots) {
   // Pass 2: the background goes into YC (and into Y of simulated patterns).
   for (int u = 1; u <= npatt; ++u) {
     if (!in_use(u)) continue;
-    if (pattern_control.ipr[ix(u)] == -1 && run_control.cry == 0)
+    if (pattern_control.ipr(u) == -1 && run_control.cry == 0)
       call(w.write_profile_point_file, "write_profile_point_file", u, npts_of(u));
     float ymax = 0.0f, bmin = 1.0e20f;
     for (int i = 1; i <= npts_of(u); ++i) {
@@ -267,15 +265,15 @@ void write_final_output(int nslots) {
       if (simulated(u)) y(i, u) = t;
       yc(i, u) = t;
     }
-    st.ymax[ix(u)] = ymax;
-    st.bmin[ix(u)] = bmin;
+    st.ymax(u) = ymax;
+    st.bmin(u) = bmin;
   }
 
   bool any_tof = false;
   Per_Pattern<bool> tof{};
   for (int m = 1; m <= npatt; ++m) {
-    tof[ix(m)] = pattern_control.res[ix(m)] == 0 && pattern_control.uni[ix(m)] == 1;
-    any_tof = any_tof || tof[ix(m)];
+    tof(m) = pattern_control.res(m) == 0 && pattern_control.uni(m) == 1;
+    any_tof = any_tof || tof(m);
   }
   if (any_tof) call(w.write_tof_table_header, "write_tof_table_header");
 
@@ -283,25 +281,25 @@ void write_final_output(int nslots) {
   bool first = true;
   for (int u = 1; u <= npatt; ++u) {
     if (!in_use(u)) continue;
-    st.nrefl[ix(u)] = 0;
+    st.nrefl(u) = 0;
     const float zero = pattern_parameters.value(1, u);
-    if (tof[ix(u)]) call(w.write_tof_bank_header, "write_tof_bank_header", u);
+    if (tof(u)) call(w.write_tof_bank_header, "write_tof_bank_header", u);
     if (w.weight_fractions) w.weight_fractions(u);
     int nrefl = 0;
     for (int p = 1; p <= nph; ++p) {
-      if (!phase_control.phase_idle[ix(p)]) nrefl += reflection_phases.nrefl[ix(p)][ix(u)];
+      if (!phase_control.phase_idle(p)) nrefl += reflection_phases.nrefl(p)(u);
     }
-    st.nrefl[ix(u)] = nrefl;
+    st.nrefl(u) = nrefl;
     if (first) structure_files_of_phases();
     first = false;
-    if (pattern_control.fou[ix(u)] != 0) open_or_stop(7, u, 0);
-    const int hkl = pattern_control.hkl[ix(u)];
+    if (pattern_control.fou(u) != 0) open_or_stop(7, u, 0);
+    const int hkl = pattern_control.hkl(u);
     if (hkl != 0 && hkl != 10) open_or_stop(8, u, 0);
     if (run_control.rpa == 2) open_or_stop(9, u, 0);
     structure_solution_inputs(u);
     if (run_control.rpa == 2) call(w.write_sav_header, "write_sav_header", u);
     for (int p = 1; p <= nph; ++p) {
-      if (phase_control.phase_idle[ix(p)] || phase_control.ph_contr[ix(p)][ix(u)] != 1) continue;
+      if (phase_control.phase_idle(p) || phase_control.ph_contr(p)(u) != 1) continue;
       call(w.phase_reflection_outputs, "final_reflection_list", u, p, zero);
     }
     if (run_control.cry == 0 && !integrated(u)) call(w.write_r_factor_block, "write_r_factor_block", u);
@@ -310,46 +308,45 @@ void write_final_output(int nslots) {
       rt::close_unit(11);
     }
     // |Job| > 1 also admits Job = 4, whose observed counts get the noise.
-    if (std::abs(pattern_control.job[ix(u)]) > 1 && run_control.dum != 0)
+    if (std::abs(pattern_control.job(u)) > 1 && run_control.dum != 0)
       call(w.write_simulated_counts, "write_simulated_counts", u);
     for (int p = 1; p <= nph; ++p) {
       const int offset = atoms_before(p);
-      if (reflection_phases.itypdata[ix(p)][ix(u)] == 2 && u == 1 && pattern_control.fou[0] == 4) {
+      if (reflection_phases.itypdata(p)(u) == 2 && u == 1 && pattern_control.fou(1) == 4) {
         window_message_writer(" => Generating binary file with calculated spin density ...");
-        sf::magnetization_density_map(p, offset, phase_control.nat[ix(p)]);
+        sf::magnetization_density_map(p, offset, phase_control.nat(p));
       }
-      if (phase_control.jdi[ix(p)] != 0 && u == 1)
+      if (phase_control.jdi(p) != 0 && u == 1)
         call(w.write_atom_coordinate_file, "write_atom_coordinate_file", p, offset);
     }
     if (run_control.cry != 0) break;
-    if (screen_state.run_mode == 1 && write_calc_file)
-      call(w.write_calc_pattern, "write_calc_pattern", u, st.ymax[ix(u)]);
+    if (screen_state.run_mode == 1 && write_calc_file) call(w.write_calc_pattern, "write_calc_pattern", u, st.ymax(u));
     profile_file_of_pattern(u, nrefl);
-    if (pattern_control.ipr[ix(u)] == 1) call(w.write_profile_table, "write_profile_table", u);
-    if (pattern_control.ppl[ix(u)] == 1)
+    if (pattern_control.ipr(u) == 1) call(w.write_profile_table, "write_profile_table", u);
+    if (pattern_control.ppl(u) == 1)
       call(w.write_printer_plot, "write_printer_plot", u, std::ref(st.iscale), std::ref(st.idif));
     for (int p = 1; p <= nph; ++p) {
-      const int irf = phase_control.irf[ix(p)][ix(u)];
-      if (phase_control.isy[ix(p)] != 0 && irf < 1 && irf != -4) {
+      const int irf = phase_control.irf(p)(u);
+      if (phase_control.isy(p) != 0 && irf < 1 && irf != -4) {
         end_of_run_state.current_phase = p;
         call(w.write_magnetic_structure_factors, "write_magnetic_structure_factors", u, nrefl, p);
       }
     }
-    if (tof[ix(u)]) call(w.close_tof_bank, "close_tof_bank", u);
+    if (tof(u)) call(w.close_tof_bank, "close_tof_bank", u);
   }
 
   bool any_fou = false, any_hkl = false;
   for (int a = 1; a <= npatt; ++a) {
-    any_fou = any_fou || pattern_control.fou[ix(a)] != 0;
-    any_hkl = any_hkl || pattern_control.hkl[ix(a)] != 0;
+    any_fou = any_fou || pattern_control.fou(a) != 0;
+    any_hkl = any_hkl || pattern_control.hkl(a) != 0;
   }
   if (any_fou) rt::close_unit(9);
   if (any_hkl) rt::close_unit(10);
 
   if (run_control.cry == 0) {
     for (int a = 1; a <= npatt; ++a) {
-      if (integrated(a) || std::abs(pattern_control.job[ix(a)]) >= 2) continue;
-      if (run_control.nref_par != 0 && control_file_head.ana[ix(a)] != 0)
+      if (integrated(a) || std::abs(pattern_control.job(a)) >= 2) continue;
+      if (run_control.nref_par != 0 && control_file_head.ana(a) != 0)
         call(w.write_refinement_analysis, "write_refinement_analysis", a);
     }
   }
@@ -364,13 +361,13 @@ void write_final_output(int nslots) {
     if (run_control.cry != 0 || npatt == 1) {
       call(w.write_cif_structure, "write_cif_structure", std::string_view(code + ".cif"), nph, 1);
       if (run_control.cry == 0) {
-        const std::string name = std::string(rt::trim(run_identity.data_file_name[0])) + "_prof.cif";
+        const std::string name = std::string(rt::trim(run_identity.data_file_name(1))) + "_prof.cif";
         call(w.write_cif_profile, "write_cif_profile", std::string_view(name), 1);
       }
     } else {
       for (int n = 1; n <= npatt; ++n) {
         if (!integrated(n)) {
-          const std::string name = std::string(rt::trim(run_identity.data_file_name[ix(n)])) + "_prof.cif";
+          const std::string name = std::string(rt::trim(run_identity.data_file_name(n))) + "_prof.cif";
           call(w.write_cif_profile, "write_cif_profile", std::string_view(name), n);
         }
         const std::string name = code + "_" + number_text(n) + ".cif";
@@ -386,9 +383,9 @@ void write_final_output(int nslots) {
   rt::close_unit(29);
 
   for (int a = 1; a <= npatt; ++a) {
-    if (pattern_control.ipr[ix(a)] <= 1) continue;
+    if (pattern_control.ipr(a) <= 1) continue;
     for (int p = 1; p <= nph; ++p) {
-      if (phase_control.ph_contr[ix(p)][ix(a)] == 1)
+      if (phase_control.ph_contr(p)(a) == 1)
         call(w.write_phase_contribution_file, "write_phase_contribution_file", a, p);
     }
   }

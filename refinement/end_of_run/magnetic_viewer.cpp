@@ -105,7 +105,7 @@ int vector_index(int k) {
 // Components along the unit vectors of the crystal axes of a Cartesian
 // vector c, in the cell of phase p.
 V3 crystal_components(int p, const V3& c) {
-  const auto& cell = phase_cells[ix(p)];
+  const auto& cell = phase_cells(p);
   V3 r;
   for (int i = 1; i <= 3; ++i)
     r(i) = cell.lengths(i) *
@@ -124,8 +124,8 @@ enum class Per_Atom_Form { crystal, spherical, helix };
 // The description of the per-atom moments of phase p in a block written
 // for mode.
 Per_Atom_Form per_atom_form(int p, int mode) {
-  const int jbt = phase_control.jbt[ix(p)];
-  if (phase_control.hel[ix(p)] == 2) return Per_Atom_Form::helix;
+  const int jbt = phase_control.jbt(p);
+  if (phase_control.hel(p) == 2) return Per_Atom_Form::helix;
   if ((mode == -10 && jbt == -10) || (mode != -10 && jbt == -1)) return Per_Atom_Form::spherical;
   return Per_Atom_Form::crystal;
 }
@@ -138,7 +138,7 @@ Moment per_atom_moment(int p, int k, Per_Atom_Form form) {
       m.imag = V3(slot(k, 9), slot(k, 10), slot(k, 11));
       break;
     case Per_Atom_Form::spherical: {
-      const auto& cell = phase_cells[ix(p)];
+      const auto& cell = phase_cells(p);
       moment_spherical_to_crystal(slot(k, 6), slot(k, 7), slot(k, 8), cell.Orth_Cr_cel, cell.lengths, m.real);
       moment_spherical_to_crystal(slot(k, 9), slot(k, 10), slot(k, 11), cell.Orth_Cr_cel, cell.lengths, m.imag);
       break;
@@ -166,13 +166,13 @@ constexpr std::array<int, 9> coefficient_slots{6, 7, 8, 9, 10, 11, 13, 14, 15};
 Moment basis_moment(int p, int k, int i) {
   Moment m;
   int r = atom_state.mag[ix(k)];
-  for (int q = 1; q < p; ++q) r += std::abs(phase_control.ireps[ix(q)]);
+  for (int q = 1; q < p; ++q) r += std::abs(phase_control.ireps(q));
   if (r < 1 || r > limits::nireps || i < 1 || i > phase_limits::operators) return m;
   // Only nine functions carry a coefficient slot.
-  const int nbas = std::min(std::max(phase_control.n_bas[ix(p)], 0), static_cast<int>(coefficient_slots.size()));
+  const int nbas = std::min(std::max(phase_control.n_bas(p), 0), static_cast<int>(coefficient_slots.size()));
   for (int j = 1; j <= nbas; ++j) {
     const float c = slot(k, coefficient_slots[ix(j)]);
-    const bool imaginary = phase_state.ci_indicator[ix(p)][ix(j)] == 1;
+    const bool imaginary = phase_state.ci_indicator(p)[ix(j)] == 1;
     const float re = imaginary ? 0.0f : 1.0f, im = imaginary ? 1.0f : 0.0f;
     for (int n = 1; n <= 3; ++n) {
       const float br = phase_state.basis_r(n, j, r, i), bi = phase_state.basis_i(n, j, r, i);
@@ -212,7 +212,7 @@ void atom_texts_of(int k, bool poly_cuts, std::string& envelope, std::string& di
 }
 
 void conical_records(int p, int k0, int unit, int mode) {
-  const int nat = phase_control.nat[ix(p)];
+  const int nat = phase_control.nat(p);
   if (nat <= 0) return;
   const bool own_file = mode == -1;
   const bool cuts = !own_file;  // POLY ends the display text of an appended block
@@ -220,9 +220,9 @@ void conical_records(int p, int k0, int unit, int mode) {
   const float cf = mg::cosd_sp(slot(k0 + 1, 9)), sf = mg::sind_sp(slot(k0 + 1, 9));
   const float ct = mg::cosd_sp(slot(k0 + 1, 10)), st = mg::sind_sp(slot(k0 + 1, 10));
   const V3 u(cf * ct, sf * ct, -st), v(-sf, cf, 0.0f), w(cf * st, sf * st, ct);
-  const auto& cell = phase_cells[ix(p)];
+  const auto& cell = phase_cells(p);
   const V3& len = cell.lengths;
-  const bool with_ferro = phase_control.irf[ix(p)][0] == 0;
+  const bool with_ferro = phase_control.irf(p)(1) == 0;
   const V3 k1(propagation_vectors.value(1, 1, p), propagation_vectors.value(2, 1, p),
               propagation_vectors.value(3, 1, p));
   // O times the vector whose components are first scaled by the cell lengths.
@@ -262,10 +262,10 @@ void conical_records(int p, int k0, int unit, int mode) {
 }
 
 void basis_records(int p, int k0, int unit, int mode) {
-  const int nat = phase_control.nat[ix(p)];
+  const int nat = phase_control.nat(p);
   const bool cuts = mode != -1;
   sf::Phase_Operators<float> ops;
-  sf::load_phase_operators<float>(p, phase_control.nsym[ix(p)], ops);
+  sf::load_phase_operators<float>(p, phase_control.nsym(p), ops);
   std::string envelope = rt::ftext(132), display;
   for (int j = 1; j <= nat; ++j) {
     const int k = k0 + j;
@@ -284,7 +284,7 @@ void basis_records(int p, int k0, int unit, int mode) {
 }
 
 void per_atom_records(int p, int k0, int unit, int mode) {
-  const int nat = phase_control.nat[ix(p)];
+  const int nat = phase_control.nat(p);
   const bool cuts = mode != -10 && mode != -1;
   const Per_Atom_Form form = per_atom_form(p, mode);
   std::string envelope = rt::ftext(132), display;
@@ -323,16 +323,15 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
   for (int q = 0; q < 9; ++q) rot.m[q] = static_cast<float>(set.dmat[ix(e)][static_cast<std::size_t>(q)]);
   const auto& dt = set.dt[ix(e)];
   const V3 t(dt[0], dt[1], dt[2]);
-  const std::string symbol(phase_state.sg_symbol[ix(p)].view());
+  const std::string symbol(phase_state.sg_symbol(p).view());
   put("!   FILE for Vistel: Magnetic Domain #" + rt::fmt("(i2)", e));
-  put("!Title: " + std::string(phase_texts.name[ix(p)].view()));
+  put("!Title: " + std::string(phase_texts.name(p).view()));
   put("SPACEG " + symbol);
-  vt::cell_and_box(unit, phase_pattern_state.cell_parameters[ix(p)][0].data(),
-                   phase_pattern_state.cell_info[ix(p)].view());
+  vt::cell_and_box(unit, phase_pattern_state.cell_parameters(p)(1).data(), phase_pattern_state.cell_info(p).view());
   put(" ");
   put("{");
   put("LATTICE " + symbol.substr(0, 1));
-  int nk = phase_control.nvk[ix(p)];
+  int nk = phase_control.nvk(p);
   if (nvk_negative(p) == 'Y') nk /= 2;
   if (nk <= 0) put("K     0.00000   0.00000   0.00000");
   for (int j = 1; j <= nk; ++j) {
@@ -340,15 +339,14 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
     for (int c = 1; c <= 3; ++c) r += output_fields::f(10, 5, propagation_vectors.value(c, j, p));
     put(r);
   }
-  const int nlines =
-      std::min<int>(phase_state.n_symlines[ix(p)], static_cast<int>(phase_state.sym_lines[ix(p)].size()));
-  if (nlines > 0 && phase_control.isy[ix(p)] != -2) {
+  const int nlines = std::min<int>(phase_state.n_symlines(p), static_cast<int>(phase_state.sym_lines[ix(p)].size()));
+  if (nlines > 0 && phase_control.isy(p) != -2) {
     for (int i = 1; i <= nlines; ++i) put(std::string(rt::trim(phase_state.sym_lines[ix(p)][ix(i)].view())));
   } else {
     put("SYMM  x,y,z");
     put("MSYM  u,v,w,0.0");
   }
-  const int nat = phase_control.nat[ix(p)];
+  const int nat = phase_control.nat(p);
   const int k0 = atoms_before(p);
   auto texts = [](int k, std::string& envelope, std::string& display) {
     const std::string w(atom_state.atom_comment[ix(k)].view());
@@ -368,9 +366,9 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
     return x;
   };
   std::string envelope, display;
-  if (phase_control.isy[ix(p)] == -2) {
+  if (phase_control.isy(p) == -2) {
     sf::Phase_Operators<float> ops;
-    sf::load_phase_operators<float>(p, phase_control.nsym[ix(p)], ops);
+    sf::load_phase_operators<float>(p, phase_control.nsym(p), ops);
     for (int j = 1; j <= nat; ++j) {
       const int k = k0 + j;
       if (kind_code(k) == 0 || kind_code(k) == 2) continue;
@@ -387,7 +385,7 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
       }
     }
   } else {
-    const Per_Atom_Form form = per_atom_form(p, phase_control.jbt[ix(p)] == -10 ? -10 : -1);
+    const Per_Atom_Form form = per_atom_form(p, phase_control.jbt(p) == -10 ? -10 : -1);
     for (int j = 1; j <= nat; ++j) {
       const int k = k0 + j;
       texts(k, envelope, display);
@@ -403,9 +401,9 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
 }  // namespace
 
 void write_moment_records(int p, int k0, int unit, int mode) {
-  if (std::abs(phase_control.jbt[ix(p)]) == 5 && mode != -10) {
+  if (std::abs(phase_control.jbt(p)) == 5 && mode != -10) {
     conical_records(p, k0, unit, mode);
-  } else if (phase_control.isy[ix(p)] == -2) {
+  } else if (phase_control.isy(p) == -2) {
     basis_records(p, k0, unit, mode);
   } else {
     per_atom_records(p, k0, unit, mode);
@@ -413,10 +411,10 @@ void write_moment_records(int p, int k0, int unit, int mode) {
 }
 
 void write_domain_viewer_files(int p) {
-  const int set = phase_control.magdom_index[ix(p)];
+  const int set = phase_control.magdom_index(p);
   if (set < 1 || set > phase_limits::magdom_records) return;
   const Magdom_Extra& extra = phase_state.magdom_extra[ix(set)];
-  const int count = std::min(magdom[ix(set)].count, phase_limits::magdom_domains);
+  const int count = std::min(magdom(set).count, phase_limits::magdom_domains);
   if (extra.twin || count <= 0) return;
   const std::string code(rt::trim(run_identity.file_code));
   for (int e = 1; e <= count; ++e) {

@@ -97,11 +97,11 @@ Phase_Modes prepare(int p, int nat) {
   pm.nat = std::min(nat, limits::nats);
   pm.k0 = atoms_before(p);
   pm.nat = std::max(0, std::min(pm.nat, limits::nats - pm.k0));
-  pm.nmodes = std::clamp(atom_state.n_amplitudes[ix(p)], 0, limits::n_amplitudes_max);
-  const int nv = std::min(atom_state.n_vector_modes[ix(p)], atom_state.pol_rows);
+  pm.nmodes = std::clamp(atom_state.n_amplitudes(p), 0, limits::n_amplitudes_max);
+  const int nv = std::min(atom_state.n_vector_modes(p), atom_state.pol_rows);
   for (int i = 1; i <= nv; ++i) pm.entries.push_back(atom_state.pol_vector(i, p));
   pm.base = trimmed(run_identity.file_code) + "_" + std::to_string(p);
-  const auto& cell = phase_cells[ix(p)];
+  const auto& cell = phase_cells(p);
   pm.a = cell.lengths(1);
   pm.b = cell.lengths(2);
   pm.c = cell.lengths(3);
@@ -110,7 +110,7 @@ Phase_Modes prepare(int p, int nat) {
   for (int i = 1; i <= 3; ++i) ct += of::f(11, 5, cell.lengths(i));
   for (int i = 1; i <= 3; ++i) ct += of::f(11, 4, cell.angles(i));
   pm.cell_text = rt::ftext(80, ct);
-  const auto& g = phase_space_groups[ix(p)];
+  const auto& g = phase_space_groups(p);
   pm.spaceg_text = rt::ftext(80, "SPACEG " + std::string(g.hm_symbol.view()));
   pm.lattice = g.lattice_letter.view()[0];
   int nops = g.centre_code == 0 ? 2 * g.reduced_count : g.reduced_count * g.centre_code;
@@ -280,8 +280,8 @@ void complete_structure(const Phase_Modes& pm, int qzf) {
   put(8, "                           X             Y             Z           Biso           Occ     ");
   put(qzf, "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
   const int p = pm.p;
-  const bool bvs = rt::eq_padded(phase_state.bvs_word[ix(p)].view(), "BVS");
-  const int ncat = phase_state.n_cations[ix(p)], nan = phase_state.n_anions[ix(p)];
+  const bool bvs = rt::eq_padded(phase_state.bvs_word(p).view(), "BVS");
+  const int ncat = phase_state.n_cations(p), nan = phase_state.n_anions(p);
   for (int j = 1; j <= pm.nat; ++j) {
     const int k = pm.k0 + j;
     const std::string label(atom_texts.label[ix(k)].view());
@@ -289,9 +289,9 @@ void complete_structure(const Phase_Modes& pm, int qzf) {
     if (bvs) {
       const int s = atom_state.spc[ix(k)];
       if (s >= 1 && s <= ncat && s <= phase_limits::bvs_names)
-        species = std::string(phase_state.cation_names[ix(p)][ix(s)].view());
+        species = std::string(phase_state.cation_names(p)[ix(s)].view());
       else if (s > ncat && s - ncat <= nan && s - ncat <= phase_limits::bvs_names)
-        species = std::string(phase_state.anion_names[ix(p)][ix(s - ncat)].view());
+        species = std::string(phase_state.anion_names(p)[ix(s - ncat)].view());
     }
     std::string record = "Atom " + label + " " + species;
     float d[3];
@@ -346,14 +346,14 @@ void write_mode_structures(int p, int nat) {
   const int qzf = open_file(pm.base + ".qzf");
   put(qzf, "!");
   put(qzf,
-      "Title " + trimmed(" QZF-file generated from Tessaro for phase: " + std::string(phase_texts.name[ix(p)].view())));
-  const auto& cell = phase_cells[ix(p)];
+      "Title " + trimmed(" QZF-file generated from Tessaro for phase: " + std::string(phase_texts.name(p).view())));
+  const auto& cell = phase_cells(p);
   std::string text = "CELL ";
   for (int i = 1; i <= 3; ++i) text = trimmed(text) + " " + setnum(cell.lengths(i), cell.lengths_sigma(i));
   for (int i = 1; i <= 3; ++i) text = trimmed(text) + " " + setnum(cell.angles(i), cell.angles_sigma(i));
   put(qzf, trimmed(text));
   put(qzf, "!");
-  put(qzf, "SpGR  " + trimmed(phase_space_groups[ix(p)].hm_symbol.view()));
+  put(qzf, "SpGR  " + trimmed(phase_space_groups(p).hm_symbol.view()));
   put(qzf, "!");
 
   if (pm.nat > 0) {
@@ -370,12 +370,12 @@ void write_mode_structures(int p, int nat) {
   put(8, "");
   put(7, "");
   put(qzf, "!   Valsum instructions ");
-  if (phase_control.jdi[ix(p)] != 4) {
+  if (phase_control.jdi(p) != 4) {
     put(qzf, "DISTANCE ");
     put(qzf, "RESTRAINTS ");
   }
-  put(qzf, "DMAX " + of::f(8, 4, phase_state.max_dst_dist[ix(p)]) + of::f(8, 4, phase_state.max_dst_angles[ix(p)]));
-  put(qzf, "TOL  " + of::f(8, 4, phase_state.tolerance[ix(p)]));
+  put(qzf, "DMAX " + of::f(8, 4, phase_state.max_dst_dist(p)) + of::f(8, 4, phase_state.max_dst_angles(p)));
+  put(qzf, "TOL  " + of::f(8, 4, phase_state.tolerance(p)));
   if (qzf > 0) rt::close_unit(qzf);
 }
 

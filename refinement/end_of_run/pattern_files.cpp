@@ -37,11 +37,11 @@ constexpr int bac_unit = 12, sav_unit = 11, sim_unit = 14, dat_unit = 4;
 
 std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
 
-int npts_of(int u) { return pattern_input.npts[ix(u)]; }
-float thmin_of(int u) { return pattern_control.thmin[ix(u)]; }
-float step_of(int u) { return pattern_control.step[ix(u)]; }
-float thmax_of(int u) { return pattern_control.thmax[ix(u)]; }
-bool constant_step(int u) { return pattern_input.const_step[ix(u)] == 1; }
+int npts_of(int u) { return pattern_input.npts(u); }
+float thmin_of(int u) { return pattern_control.thmin(u); }
+float step_of(int u) { return pattern_control.step(u); }
+float thmax_of(int u) { return pattern_control.thmax(u); }
+bool constant_step(int u) { return pattern_input.const_step(u) == 1; }
 
 std::string code_trimmed() { return std::string(rt::trim(run_identity.file_code)); }
 
@@ -134,12 +134,12 @@ int point_index(int u, float x) {
 float plot_position(int j, int u) {
   const float r2 = refs_at(j, 2, u);
   const float tt = r2 / 57.2958f;
-  const float c = reflection_patterns.displacement_model[ix(u)] != 0 ? std::cos(tt) : std::cos(0.5f * tt);
+  const float c = reflection_patterns.displacement_model(u) != 0 ? std::cos(tt) : std::cos(0.5f * tt);
   return r2 + pattern_parameters.value(1, u) + pattern_parameters.value(2, u) * c +
          pattern_parameters.value(3, u) * std::sin(tt);
 }
 
-int excluded_count(int u) { return std::clamp(pattern_control.nex[ix(u)], 0, limits::iexcl); }
+int excluded_count(int u) { return std::clamp(pattern_control.nex(u), 0, limits::iexcl); }
 
 bool inside_excluded(int u, float x) {
   for (int e = 1; e <= excluded_count(u); ++e) {
@@ -218,8 +218,8 @@ void write_pattern_point_file(int u, int kind) {
   if (kind < 2 || kind > 4) return;
   open_catalogue_or_stop(-12, u);
   const int n = npts_of(u);
-  const float z = pattern_parameters.value(1, u) + pattern_blocks.zero_i[ix(u)];
-  const std::string& data_name = run_identity.data_file_name[ix(u)];
+  const float z = pattern_parameters.value(1, u) + pattern_blocks.zero_i(u);
+  const std::string& data_name = run_identity.data_file_name(u);
   const std::string& code = run_identity.file_code;
   auto head = [&](const char* label, const std::string& name) {
     rt::write_record(bac_unit, of::f_wide(16, 6, thmin_of(u) - z, true) + of::f_wide(16, 6, step_of(u), true) +
@@ -252,7 +252,7 @@ void write_pattern_point_file(int u, int kind) {
     rt::write_record(bac_unit, "XYDATA");
     rt::write_record(bac_unit, "Zero-corrected difference pattern + background of:" + code);
     rt::write_record(bac_unit, "INTER   1.0  1.0  0" + of::f_wide(14, 6, step_of(u), true));
-    rt::write_record(bac_unit, "TEMP  " + of::f_wide(12, 4, pattern_input.tsamp[ix(u)], true));
+    rt::write_record(bac_unit, "TEMP  " + of::f_wide(12, 4, pattern_input.tsamp(u), true));
     rt::write_record(bac_unit, "2Theta/TOF/E(KeV)     Intensity         Sigma");
     rt::write_record(bac_unit, std::string(45, '-'));
     for (int i = 1; i <= n; ++i) {
@@ -268,16 +268,16 @@ void write_pattern_point_file(int u, int kind) {
 void write_sav_header(int u) {
   rt::write_record(sav_unit, title_for_files());
   rt::write_formatted(sav_unit, "(2i8,f8.2)",
-                      rt::OutList(run_control.nph, pattern_input.numor[ix(u)], pattern_input.tsamp[ix(u)]));
+                      rt::OutList(run_control.nph, pattern_input.numor(u), pattern_input.tsamp(u)));
 }
 
 void write_sav_record(int u, int p, int r, float intensity, float sigma) {
   (void)sigma;
-  if (std::abs(phase_control.jbt[ix(p)]) != 2) return;
+  if (std::abs(phase_control.jbt(p)) != 2) return;
   const Packed_Reflection w = unpack_reflection_word(irefs(r, u));
   if (w.code != 1) return;
   const float pos = refs_at(r, 2, u);
-  if (!(tail_state.th1_tof1[ix(u)] <= pos && pos <= tail_state.th2_tof2[ix(u)])) return;
+  if (!(tail_state.th1_tof1(u) <= pos && pos <= tail_state.th2_tof2(u))) return;
   std::string line;
   for (int v : {w.h, w.k, w.l, mlt(r, u)}) line += of::i_wide(4, v, true);
   line += of::f_wide(14, 3, std::max(intensity, 0.001f), true) + of::f_wide(12, 4, pos, true) +
@@ -305,7 +305,7 @@ void write_simulated_counts(int u) {
 // ---- renormalisation by the data file's weights ----
 
 void renormalise_profile(int u) {
-  const std::string name = std::string(rt::trim(run_identity.data_file_name[ix(u)])) + ".dat";
+  const std::string name = std::string(rt::trim(run_identity.data_file_name(u))) + ".dat";
   if (rt::open_old_readonly(dat_unit, name) != 0) {
     window_message_writer(" => Cannot open " + name + ": calculated profile not renormalised");
     return;
@@ -368,12 +368,12 @@ void renormalise_profile(int u) {
 // ---- calculated pattern ----
 
 void write_calc_pattern(int u, float ymax) {
-  const std::string data_name = std::string(rt::trim(run_identity.data_file_name[ix(u)]));
+  const std::string data_name = std::string(rt::trim(run_identity.data_file_name(u)));
   const int unit = open_own_file(data_name + ".calc");
   if (unit < 0) return;
   const int n = npts_of(u);
   const std::string title(rt::trim(control_file_head.title));
-  float th1 = tail_state.th1_tof1[ix(u)], th2 = tail_state.th2_tof2[ix(u)];
+  float th1 = tail_state.th1_tof1(u), th2 = tail_state.th2_tof2(u);
   if (constant_step(u)) {
     const float thmin = thmin_of(u), step = step_of(u);
     auto index = [&](float x) { return whole(static_cast<double>((x - thmin) / step + 1.05f), false); };
@@ -390,10 +390,10 @@ void write_calc_pattern(int u, float ymax) {
         th2 = thmin + static_cast<float>(n - 1) * step;
       }
     }
-    rt::write_record(unit, "! Calculated Pattern for " + run_identity.data_file_name[ix(u)]);
+    rt::write_record(unit, "! Calculated Pattern for " + run_identity.data_file_name(u));
     rt::write_record(unit, "! TITLE: " + title);
     rt::write_record(unit, of::f_wide(15, 6, th1, true) + of::f_wide(15, 6, step, true) + of::f_wide(15, 6, th2, true) +
-                               "   TSAMP " + of::f_wide(10, 3, pattern_input.tsamp[ix(u)], true));
+                               "   TSAMP " + of::f_wide(10, 3, pattern_input.tsamp(u), true));
     int w = 7, d = 4;
     if (ymax < 100.0f) {
       d = 4;
@@ -425,11 +425,11 @@ void write_calc_pattern(int u, float ymax) {
     }
   } else {
     rt::write_record(unit, "XYDATA");
-    rt::write_record(unit, "! Calculated pattern for data  file: " + run_identity.data_file_name[ix(u)]);
+    rt::write_record(unit, "! Calculated pattern for data  file: " + run_identity.data_file_name(u));
     rt::write_record(unit, "! Calculated pattern using PCR file: " + run_identity.file_code);
     rt::write_record(unit, "! Step size is not constant");
     rt::write_record(unit, "! TITLE: " + title);
-    rt::write_record(unit, "TEMP  " + of::f_wide(10, 3, pattern_input.tsamp[ix(u)], true));
+    rt::write_record(unit, "TEMP  " + of::f_wide(10, 3, pattern_input.tsamp(u), true));
     if (n > 0) {
       const int k1 = point_index(u, th1);
       const int k2 = point_index(u, th2);

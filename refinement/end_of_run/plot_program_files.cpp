@@ -58,7 +58,7 @@ void put(int unit, std::string_view line) {
 }
 
 bool excluded(int p, float x) {
-  for (int k = 1; k <= pattern_control.nex[ix(p)]; ++k) {
+  for (int k = 1; k <= pattern_control.nex(p); ++k) {
     if (control_file_head.exc_low(k, p) <= x && x <= control_file_head.exc_high(k, p)) return true;
   }
   return false;
@@ -80,10 +80,10 @@ std::string num(int k) { return std::to_string(k); }
 
 void write_igor_file(int p, int nrefl, int nph, int npts) {
   constexpr int u = 17;
-  const int job = pattern_control.job[ix(p)];
+  const int job = pattern_control.job(p);
   const bool fit = std::abs(job) < 2;
   const bool tof = job < 0;
-  const float thmin = pattern_control.thmin[ix(p)], thmax = pattern_control.thmax[ix(p)];
+  const float thmin = pattern_control.thmin(p), thmax = pattern_control.thmax(p);
 
   const std::string d = rt::date_text(), tm = rt::time_text();  // yyyymmdd, hhmmss.sss
   const std::string date = d.substr(6, 2) + "/" + d.substr(4, 2) + "/" + d.substr(0, 4);
@@ -118,7 +118,7 @@ void write_igor_file(int p, int nrefl, int nph, int npts) {
   std::string names;
   for (int k = 1; k <= nph; ++k) {
     label[ix(k)] = "Phase" + num(k);
-    std::string name = trimmed(phase_texts.name[ix(k)].view());
+    std::string name = trimmed(phase_texts.name(k).view());
     if (name.size() > 30) name.resize(30);
     if (k > 1) names += "\\r";
     names += name;
@@ -153,7 +153,7 @@ void write_igor_file(int p, int nrefl, int nph, int npts) {
     for (float x : ticks[ix(k)]) put(u, of::f_wide(12, 3, x, true) + " " + int_field(10, tick, false));
     put(u, "END");
   }
-  const int nex = pattern_control.nex[ix(p)];
+  const int nex = pattern_control.nex(p);
   for (int e = 1; e <= nex; ++e) {
     const float lo = std::max(thmin, control_file_head.exc_low(e, p));
     const float hi = std::min(thmax, control_file_head.exc_high(e, p));
@@ -194,7 +194,7 @@ void write_igor_file(int p, int nrefl, int nph, int npts) {
   const std::string box = "X TextBox /F=2/S=3/A=RT \"";
   if (fit) {
     put(u, box + "Files: " + code + "\\rDate of fit: \\Z09 " + date + "/ " + time + "\\Z12\\r" + names +
-               "\\rChi2 = " + of::f_wide(7, 2, pattern_agreement[ix(p)].all.chi2, false) + "\"");
+               "\\rChi2 = " + of::f_wide(7, 2, pattern_agreement(p).all.chi2, false) + "\"");
   } else if (run_control.dum != 0) {
     put(u, box + "File:" + code + "\\rPattern calculation: \\Z09 " + date + "/ " + time +
                "\\Z12\\rRandomized with Poisson noise\\r" + names + "\"");
@@ -474,7 +474,7 @@ void write_grace_project(int n, int m, float t, int npts) {
   date = rt::ftext(10);
   date_time_line(date, time);
 
-  const int uni = pattern_control.uni[ix(n)];
+  const int uni = pattern_control.uni(n);
   std::vector<float> d(static_cast<std::size_t>(std::max(npts, 0)));
   const float quarter = t / 4.0f;
   float dmin = std::numeric_limits<float>::max();
@@ -573,20 +573,19 @@ void write_grace_project(int n, int m, float t, int npts) {
     const float r2 = refs_at(j, 2, n);
     float s = 0.0f, z = 0.0f;
     if (uni == 1) {
-      if (pattern_control.npr[ix(n)] != 10) {
+      if (pattern_control.npr(n) != 10) {
         const float dj = refs_at(j, 4, n);
-        s = pattern_blocks.dtt2_total[ix(n)] * dj * dj;
-        z = zero + pattern_blocks.zero_i[ix(n)];
+        s = pattern_blocks.dtt2_total(n) * dj * dj;
+        z = zero + pattern_blocks.zero_i(n);
       }
     } else if (uni == 2) {
       const float dj = refs_at(j, 4, n);
-      s = pattern_blocks.dtt2_total[ix(n)] / (dj * dj);
+      s = pattern_blocks.dtt2_total(n) / (dj * dj);
     } else {
       const float a = r2 / 57.2958f;
       const float sycos = pattern_parameters.value(2, n), sysin = pattern_parameters.value(3, n);
-      s = reflection_patterns.displacement_model[ix(n)] != 0
-              ? sycos * std::cos(a) + sysin * std::sin(a)
-              : sycos * std::cos(r2 * 0.5f / 57.2958f) + sysin * std::sin(a);
+      s = reflection_patterns.displacement_model(n) != 0 ? sycos * std::cos(a) + sysin * std::sin(a)
+                                                         : sycos * std::cos(r2 * 0.5f / 57.2958f) + sysin * std::sin(a);
       z = zero;
     }
     const float x = (r2 + s) + z;

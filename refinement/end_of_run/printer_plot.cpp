@@ -21,8 +21,6 @@ namespace {
 constexpr int out = 7;
 constexpr int lines_per_block = 60, points_per_block = 240;
 
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
-
 // Column word and abscissa field of the table by the pattern's unit.
 struct Table_Layout {
   const char* word;
@@ -67,8 +65,8 @@ std::optional<int> plot_position(float v, int scale, int offset) {
 }  // namespace
 
 void write_profile_table(int p) {
-  const int npts = pattern_input.npts[ix(p)];
-  const Table_Layout l = table_layout(pattern_control.uni[ix(p)]);
+  const int npts = pattern_input.npts(p);
+  const Table_Layout l = table_layout(pattern_control.uni(p));
   const std::string header = table_header(l);
   const int nb = npts / points_per_block;
   for (int b = 0; b < nb; ++b) {
@@ -98,7 +96,7 @@ void write_printer_plot(int p, int& a1, int& a2) {
   for (int k = -5; k <= 6; ++k) difference.add(static_cast<std::int64_t>(10 * k) * s2);
   rt::write_formatted(out, "(1x,12i10)", difference);
 
-  const int npts = pattern_input.npts[ix(p)];
+  const int npts = pattern_input.npts(p);
   for (int i = 1; i <= npts; ++i) {
     std::string line(120, ' ');  // position k at line[k - 1]
     line[0] = line[60] = line[119] = '.';

@@ -23,32 +23,30 @@ namespace of = output_fields;
 constexpr int prf_unit = 17;
 const std::string tab = "\t";
 
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
-
 void put(const std::string& line) { rt::write_record(prf_unit, line); }
 
-int phase_reflections(int k, int p) { return reflection_phases.nrefl[ix(k)][ix(p)]; }
+int phase_reflections(int k, int p) { return reflection_phases.nrefl(k)(p); }
 
 // The run title without "COMM", two blanks, the cell and group of phase 1.
 std::string title_line() {
   std::string title = control_file_head.title;
   if (title.compare(0, 4, "COMM") == 0) title.erase(0, 4);
-  const auto& cell = phase_cells[0];
+  const auto& cell = phase_cells(1);
   std::string header = "  CELL: ";
   for (int i = 1; i <= 3; ++i) header += of::f(10, 5, cell.lengths(i));
   for (int i = 1; i <= 3; ++i) header += of::f(10, 4, cell.angles(i));
   header += "   SPGR: ";
-  header += std::string(phase_state.sg_symbol[0].view());
+  header += std::string(phase_state.sg_symbol(1).view());
   header = rt::ftext(200, header);
   return std::string(rt::trim(title)) + "  " + std::string(rt::trim(header));
 }
 
 // Zero, SyCos, SySin (2theta) or Zero + Zero_i and the total Dtt1, Dtt2.
 std::array<float, 3> position_constants(int p) {
-  const int uni = pattern_control.uni[ix(p)];
+  const int uni = pattern_control.uni(p);
   if (uni == 0) return {pattern_parameters.value(1, p), pattern_parameters.value(2, p), pattern_parameters.value(3, p)};
-  return {pattern_parameters.value(1, p) + pattern_blocks.zero_i[ix(p)], pattern_blocks.dtt1_total[ix(p)],
-          pattern_blocks.dtt2_total[ix(p)]};
+  return {pattern_parameters.value(1, p) + pattern_blocks.zero_i(p), pattern_blocks.dtt1_total(p),
+          pattern_blocks.dtt2_total(p)};
 }
 
 std::string counts_line(const std::vector<int>& counts, const std::vector<int>& nvk, int nex, bool with_nex, int w) {
@@ -62,11 +60,11 @@ std::string counts_line(const std::vector<int>& counts, const std::vector<int>& 
 // The count lines: phases 1..8 and, from phase 9 on, a second line.
 void write_counts(int p, int w, bool with_nex) {
   const int nph = run_control.nph;
-  const int nex = pattern_control.nex[ix(p)];
+  const int nex = pattern_control.nex(p);
   std::vector<int> c1, v1, c2, v2;
   for (int k = 1; k <= nph; ++k) {
     (k <= 8 ? c1 : c2).push_back(phase_reflections(k, p));
-    (k <= 8 ? v1 : v2).push_back(phase_control.nvk[ix(k)]);
+    (k <= 8 ? v1 : v2).push_back(phase_control.nvk(k));
   }
   if (nph <= 8) {
     put(counts_line(c1, v1, nex, with_nex, w));
@@ -78,7 +76,7 @@ void write_counts(int p, int w, bool with_nex) {
 
 void write_vectors() {
   for (int k = 1; k <= run_control.nph; ++k) {
-    for (int v = 1; v <= phase_control.nvk[ix(k)]; ++v) {
+    for (int v = 1; v <= phase_control.nvk(k); ++v) {
       std::string s;
       for (int c = 1; c <= 3; ++c) s += of::f_wide(10, 5, propagation_vectors.value(c, v, k), true);
       put(s);
@@ -87,7 +85,7 @@ void write_vectors() {
 }
 
 bool excluded(int p, float x) {
-  for (int k = 1; k <= pattern_control.nex[ix(p)]; ++k) {
+  for (int k = 1; k <= pattern_control.nex(p); ++k) {
     if (x >= control_file_head.exc_low(k, p) && x <= control_file_head.exc_high(k, p)) return true;
   }
   return false;
@@ -97,22 +95,22 @@ bool excluded(int p, float x) {
 // the merged rows add Zero to an energy position.
 float reflection_position(int j, int p, int phase, bool with_energy_zero) {
   const float r2 = refs_at(j, 2, p);
-  const int uni = pattern_control.uni[ix(p)];
+  const int uni = pattern_control.uni(p);
   const float zero = pattern_parameters.value(1, p);
   if (uni == 1) {
-    if (pattern_control.npr[ix(p)] == 10) return r2;
+    if (pattern_control.npr(p) == 10) return r2;
     const float d = refs_at(j, 4, p);
-    return r2 + zero + pattern_blocks.zero_i[ix(p)] + pattern_blocks.dtt2_total[ix(p)] * d * d;
+    return r2 + zero + pattern_blocks.zero_i(p) + pattern_blocks.dtt2_total(p) * d * d;
   }
   if (uni == 2) {
     const float d = refs_at(j, 4, p);
-    float x = r2 + pattern_blocks.dtt2_total[ix(p)] / (d * d);
+    float x = r2 + pattern_blocks.dtt2_total(p) / (d * d);
     if (with_energy_zero) x += zero;
     return x;
   }
   const float tt = r2 / 57.2958f;
   const float th = tt * 0.5f;
-  const float c = reflection_patterns.displacement_model[ix(p)] == 1 ? std::cos(tt) : std::cos(th);
+  const float c = reflection_patterns.displacement_model(p) == 1 ? std::cos(tt) : std::cos(th);
   return r2 + (zero + phase_pattern_parameters.value(phase, 95, p)) +
          (pattern_parameters.value(2, p) + phase_pattern_parameters.value(phase, 96, p)) * c +
          (pattern_parameters.value(3, p) + phase_pattern_parameters.value(phase, 97, p)) * std::sin(tt);
@@ -182,10 +180,10 @@ Packed_Reflection unpack_reflection_word(std::int32_t word) {
 }
 
 void write_prf_columns(int p, int nrefl, int nkv, float bmin, float ymax) {
-  int& prf = pattern_control.prf[ix(p)];
+  int& prf = pattern_control.prf(p);
   int total = 0;
   for (int k = 1; k <= limits::npht; ++k) total += phase_reflections(k, p);
-  const int npts = pattern_input.npts[ix(p)];
+  const int npts = pattern_input.npts(p);
   if (total > npts && prf == -3) prf = 3;
   if (prf != 3 && prf != -3) return;
   const bool merged = prf == -3;
@@ -194,16 +192,16 @@ void write_prf_columns(int p, int nrefl, int nkv, float bmin, float ymax) {
   put(title_line());
   const auto c = position_constants(p);
   std::string line = of::i_wide(3, run_control.nph, false) + of::i_wide(7, npts, true);
-  for (float v : {pattern_control.lambda1[ix(p)], pattern_control.lambda2[ix(p)], c[0], c[1], c[2]})
+  for (float v : {pattern_control.lambda1(p), pattern_control.lambda2(p), c[0], c[1], c[2]})
     line += of::f_wide(12, 5, v, true);
-  put(line + of::i_wide(5, pattern_control.uni[ix(p)], true));
+  put(line + of::i_wide(5, pattern_control.uni(p), true));
   write_counts(p, w, true);
   if (nkv != 0) write_vectors();
-  for (int k = 1; k <= pattern_control.nex[ix(p)]; ++k)
+  for (int k = 1; k <= pattern_control.nex(p); ++k)
     put(of::f_wide(14, 5, control_file_head.exc_low(k, p), true) +
         of::f_wide(14, 5, control_file_head.exc_high(k, p), true));
 
-  const int uni = pattern_control.uni[ix(p)];
+  const int uni = pattern_control.uni(p);
   if (uni >= 0 && uni <= 2) {
     static const char* names[] = {" 2Theta", " T.O.F.", " Energy"};
     std::string head = names[uni];
@@ -252,13 +250,12 @@ void write_intensities(int p, int npts, int n, bool calculated) {
 void write_prf_plain(int p, int nkv, int nrefl, float zero, float ymax) {
   put(title_line());
   put("3111   1.0000" + of::f_wide(9, 4, zero, true));
-  const int npts = pattern_input.npts[ix(p)];
-  put(of::f_wide(8, 3, pattern_control.thmax[ix(p)], true) + of::f_wide(8, 3, pattern_control.thmin[ix(p)], true) +
-      of::f_wide(8, 5, pattern_control.step[ix(p)], true) + of::i(8, 8) +
-      of::i_wide(8, pattern_control.uni[ix(p)], true));
+  const int npts = pattern_input.npts(p);
+  put(of::f_wide(8, 3, pattern_control.thmax(p), true) + of::f_wide(8, 3, pattern_control.thmin(p), true) +
+      of::f_wide(8, 5, pattern_control.step(p), true) + of::i(8, 8) + of::i_wide(8, pattern_control.uni(p), true));
   const auto c = position_constants(p);
   std::string line = of::i_wide(3, run_control.nph, false) + of::i_wide(7, npts, true);
-  for (float v : {pattern_control.lambda1[ix(p)], pattern_control.lambda2[ix(p)], c[0], c[1], c[2]})
+  for (float v : {pattern_control.lambda1(p), pattern_control.lambda2(p), c[0], c[1], c[2]})
     line += of::f_wide(10, 5, v, true);
   put(line);
   write_counts(p, 5, false);
@@ -280,7 +277,7 @@ void write_prf_plain(int p, int nkv, int nrefl, float zero, float ymax) {
       line.clear();
     }
   }
-  const int nex = pattern_control.nex[ix(p)];
+  const int nex = pattern_control.nex(p);
   put(of::i_wide(8, nex, true));
   for (int k = 1; k <= nex; ++k)
     put(of::f_wide(8, 2, control_file_head.exc_low(k, p), true) +

@@ -76,11 +76,11 @@ float reflection_position(const Pattern_View& pv, int j, int k) {
   const float zero = pattern_parameters.value(1, t);
   if (pv.uni == 1) {
     const float d = refs_at(j, 4, t);
-    return r2 + zero + pattern_blocks.zero_i[ix(t)] + pattern_blocks.dtt2_total[ix(t)] * d * d;
+    return r2 + zero + pattern_blocks.zero_i(t) + pattern_blocks.dtt2_total(t) * d * d;
   }
   if (pv.uni == 2) {
     const float d = refs_at(j, 4, t);
-    return r2 + zero + pattern_blocks.dtt2_total[ix(t)] / (d * d);
+    return r2 + zero + pattern_blocks.dtt2_total(t) / (d * d);
   }
   float zero_ph = 0.0f, sycos_ph = 0.0f, sysin_ph = 0.0f;
   if (k >= 1 && k <= limits::npht) {
@@ -89,7 +89,7 @@ float reflection_position(const Pattern_View& pv, int j, int k) {
     sysin_ph = phase_pattern_parameters.value(k, 97, t);
   }
   const float tt = r2 / 57.2958f;
-  const float c = reflection_patterns.displacement_model[ix(t)] == 1 ? std::cos(tt) : std::cos(0.5f * tt);
+  const float c = reflection_patterns.displacement_model(t) == 1 ? std::cos(tt) : std::cos(0.5f * tt);
   return r2 + zero + zero_ph + (pattern_parameters.value(2, t) + sycos_ph) * c +
          (pattern_parameters.value(3, t) + sysin_ph) * std::sin(tt);
 }
@@ -109,25 +109,25 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   npar = std::max(npar, 0);
   Pattern_View pv;
   pv.t = t;
-  pv.npts = pattern_input.npts[ix(t)];
+  pv.npts = pattern_input.npts(t);
   pv.maxreflx = std::max(run_dimensions.maxreflx, 1);
-  pv.uni = pattern_control.uni[ix(t)];
-  pv.equal_step = pattern_input.const_step[ix(t)] == 1;
-  pv.thmin = pattern_control.thmin[ix(t)];
-  pv.step = pattern_control.step[ix(t)];
+  pv.uni = pattern_control.uni(t);
+  pv.equal_step = pattern_input.const_step(t) == 1;
+  pv.thmin = pattern_control.thmin(t);
+  pv.step = pattern_control.step(t);
   const int npts = pv.npts;
-  const int nex = std::clamp(pattern_control.nex[ix(t)], 0, limits::iexcl);
-  const bool all_points = background_flags.bg_recompute[ix(t)];
-  const Agreement_Set& stats = all_points ? pattern_agreement[ix(t)].all : pattern_agreement[ix(t)].bragg;
+  const int nex = std::clamp(pattern_control.nex(t), 0, limits::iexcl);
+  const bool all_points = background_flags.bg_recompute(t);
+  const Agreement_Set& stats = all_points ? pattern_agreement(t).all : pattern_agreement(t).bragg;
   const float chi2 = stats.chi2;
   const int rpa = run_control.rpa;
 
-  auto irf = [&](int k) { return phase_control.irf[ix(k)][ix(t)]; };
-  auto present = [&](int k) { return phase_control.ph_contr[ix(k)][ix(t)] == 1 && !phase_control.phase_idle[ix(k)]; };
+  auto irf = [&](int k) { return phase_control.irf(k)(t); };
+  auto present = [&](int k) { return phase_control.ph_contr(k)(t) == 1 && !phase_control.phase_idle(k); };
   auto listed = [&](int k) { return present(k) && irf(k) != 4; };
 
   // 1. Weights of the phases and their averages.
-  std::array<float, limits::npht> w{};
+  Per_Phase<float> w{};
   float total = 0.0f;
   for (int k = 1; k <= nph; ++k)
     if (irf(k) != 4) total += intensity(k);
@@ -135,12 +135,12 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   for (int k = 1; k <= nph; ++k) {
     // A pattern without intensity gives every phase the weight 0.
     if (irf(k) == 4 || total == 0.0f) continue;
-    w[ix(k)] = intensity(k) / total;
-    bragg_av += w[ix(k)] * bragg_r(k);
-    rf_av += w[ix(k)] * rf_factor(k);
+    w(k) = intensity(k) / total;
+    bragg_av += w(k) * bragg_r(k);
+    rf_av += w(k) * rf_factor(k);
   }
-  auto weight = [&](int k) { return k >= 1 && k <= nph ? w[ix(k)] : 0.0f; };
-  std::array<float, limits::npht> sharp_fwhm{}, sharp_pos{};
+  auto weight = [&](int k) { return k >= 1 && k <= nph ? w(k) : 0.0f; };
+  Per_Phase<float> sharp_fwhm{}, sharp_pos{};
   sharp_fwhm.fill(1000.0f);
 
   // 2. A new random sequence for the simulated counts.
@@ -205,7 +205,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
     if (kd == Kind::orientation) orientation_refined = true;
   });
   int n_glob = 0, n_prof = 0, n_int = 0;
-  std::array<int, limits::npht> nprofp{}, nintdp{};
+  Per_Phase<int> nprofp{}, nintdp{};
   for (int n = 1; n <= npar; ++n) {
     const Kind kd = kind[static_cast<std::size_t>(n)];
     const int k = phase_of[static_cast<std::size_t>(n)];
@@ -213,10 +213,10 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
       ++n_glob;
     } else if (kd == Kind::profile) {
       ++n_prof;
-      ++nprofp[ix(k)];
+      ++nprofp(k);
     } else if (kd == Kind::orientation || kd == Kind::atom) {
       ++n_int;
-      ++nintdp[ix(k)];
+      ++nintdp(k);
     }
   }
 
@@ -232,14 +232,14 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   // 6. Effective numbers of reflections.
   int nrefl = 0;
   for (int k = 1; k <= nph; ++k)
-    if (!phase_control.phase_idle[ix(k)]) nrefl += reflection_phases.nrefl[ix(k)][ix(t)];
+    if (!phase_control.phase_idle(k)) nrefl += reflection_phases.nrefl(k)(t);
   nrefl = std::min(nrefl, pv.maxreflx);
-  const float range_factor = pattern_control.wdt[ix(t)] * excluded_margin;
+  const float range_factor = pattern_control.wdt(t) * excluded_margin;
   float fwhm_sum = 0.0f;
   int counted = 0, first_j = 0, last_j = 0, independent = 0;
   std::array<float, 3> enref{};
-  std::array<std::array<float, 3>, limits::npht> enref_k{};
-  std::array<int, limits::npht> nref{};
+  Per_Phase<std::array<float, 3>> enref_k{};
+  Per_Phase<int> nref{};
   for (int j = 1; j <= nrefl; ++j) {
     const Packed_Reflection rj = unpack_reflection_word(irefs(j, t));
     const int k = rj.phase;
@@ -263,9 +263,9 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
       last_r = std::min((code / pv.maxreflx) % pv.maxreflx, nrefl);
     }
     const bool own_phase = k >= 1 && k <= nph;
-    if (own_phase && h < sharp_fwhm[ix(k)]) {
-      sharp_fwhm[ix(k)] = h;
-      sharp_pos[ix(k)] = refs_at(j, 2, t);
+    if (own_phase && h < sharp_fwhm(k)) {
+      sharp_fwhm(k) = h;
+      sharp_pos(k) = refs_at(j, 2, t);
     }
     std::array<float, 3> s{}, own{};
     for (int r = first_r; r <= last_r; ++r) {
@@ -281,9 +281,9 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
     }
     for (std::size_t q = 0; q < 3; ++q) {
       enref[q] += weight(k) / std::max(s[q], 1.0f);
-      if (own_phase) enref_k[ix(k)][q] += weight(k) / std::max(own[q], 1.0f);
+      if (own_phase) enref_k(k)[q] += weight(k) / std::max(own[q], 1.0f);
     }
-    if (own_phase) ++nref[ix(k)];
+    if (own_phase) ++nref(k);
     ++independent;
   }
 
@@ -297,8 +297,8 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   }
 
   // 8. Range of the counted reflections (zeros when there is none).
-  const float dtt1 = pattern_blocks.dtt1_total[ix(t)];
-  const float lambda = pattern_control.lambda1[ix(t)];
+  const float dtt1 = pattern_blocks.dtt1_total(t);
+  const float lambda = pattern_control.lambda1(t);
   struct Range_Row {
     float pos = 0.0f, s = 0.0f, d = 0.0f, stl = 0.0f, q = 0.0f;
   };
@@ -325,7 +325,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   const float pessimistic = enref[0] / n_int_div, eclectic = enref[1] / n_int_div, optimistic = enref[2] / n_int_div;
 
   // 12. Scott's formula.
-  const int scott_k = to_int(static_cast<float>(n_glob - scott_count[ix(t)] + n_prof) + scott_sum[ix(t)]);
+  const int scott_k = to_int(static_cast<float>(n_glob - scott_count(t) + n_prof) + scott_sum(t));
   std::array<float, 3> scott{};
   for (std::size_t q = 0; q < 3; ++q)
     scott[q] = std::fabs(rt::quotient(static_cast<float>(scott_k), enref[q] - static_cast<float>(n_int)) + 1.0f);
@@ -401,7 +401,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   blank();
   for (int k = 1; k <= nph; ++k) {
     if (!listed(k)) continue;
-    const float p = sharp_pos[ix(k)], h = sharp_fwhm[ix(k)];
+    const float p = sharp_pos(k), h = sharp_fwhm(k);
     float q, dq, dd;
     if (pv.uni == 1 || pv.uni == 2) {
       q = pv.uni == 1 ? two_pi * dtt1 / p : two_pi * p / dtt1;
@@ -412,8 +412,8 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
       dq = 0.1096622f * h * klvr_math_general::cosd_sp(0.5f * p) / lambda;
       dd = rt::quotient(100.0f * dq, q);
     }
-    const float volume = phase_volumes[ix(k)][ix(t)][0];
-    const float delta = rt::quotient(19.739208f * static_cast<float>(phase_control.nsym[ix(k)]), volume * q * q);
+    const float volume = phase_volumes(k)(t)[0];
+    const float delta = rt::quotient(19.739208f * static_cast<float>(phase_control.nsym(k)), volume * q * q);
     put(i(8, k) + "  " + f(9, 2, p) + f(9, 4, h) + f(9, 4, q) + f(9, 5, dq) + f(9, 5, delta) + f(7, 3, dd));
   }
   blank();
@@ -422,18 +422,17 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   blank();
   put(" Phase    %Cont  Nintdp  Nprofp   Nref      Enref(Effective)");
   put("                                         R:p=1  R:p=1/2  R:p=1/4");
-  std::array<std::array<float, 3>, limits::npht> dof{}, chi2_phase{};
+  Per_Phase<std::array<float, 3>> dof{}, chi2_phase{};
   for (int k = 1; k <= nph; ++k) {
     if (!listed(k)) continue;
-    const auto& e = enref_k[ix(k)];
+    const auto& e = enref_k(k);
     std::array<float, 3> ratio{};
     for (std::size_t q = 0; q < 3; ++q) {
-      ratio[q] = e[q] / static_cast<float>(std::max(nintdp[ix(k)], 1));
-      dof[ix(k)][q] = std::max(1.0f, e[q] - static_cast<float>(nintdp[ix(k)]));
-      chi2_phase[ix(k)][q] = rt::quotient(chi2_int(k), dof[ix(k)][q]);
+      ratio[q] = e[q] / static_cast<float>(std::max(nintdp(k), 1));
+      dof(k)[q] = std::max(1.0f, e[q] - static_cast<float>(nintdp(k)));
+      chi2_phase(k)[q] = rt::quotient(chi2_int(k), dof(k)[q]);
     }
-    put(" " + i(5, k) + f(8, 2, 100.0f * w[ix(k)]) + i(8, nintdp[ix(k)]) + i(8, nprofp[ix(k)]) + i(8, nref[ix(k)]) +
-        f3(8, 2, e));
+    put(" " + i(5, k) + f(8, 2, 100.0f * w(k)) + i(8, nintdp(k)) + i(8, nprofp(k)) + i(8, nref(k)) + f3(8, 2, e));
     put(std::string(38, ' ') + f3(8, 2, ratio));
   }
   put("  Where:");
@@ -451,13 +450,13 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   blank();
   for (int k = 1; k <= nph; ++k) {
     if (!listed(k)) continue;
-    put("    Phase: " + i(2, k) + " Degrees of freedom for p=1, 1/2, 1/4: " + f3(8, 2, dof[ix(k)]));
-    put(std::string(13, ' ') + " Chi2 based on integrated intensities: " + f3(8, 2, chi2_phase[ix(k)]));
+    put("    Phase: " + i(2, k) + " Degrees of freedom for p=1, 1/2, 1/4: " + f3(8, 2, dof(k)));
+    put(std::string(13, ' ') + " Chi2 based on integrated intensities: " + f3(8, 2, chi2_phase(k)));
   }
   put(std::string(13, ' ') + " Calculated with Scott'S FORMULA     : " + f3(8, 2, scott));
 
   // 13. The factors of the standard deviations.
-  const float scor_berar = pattern_agreement[ix(t)].scor;
+  const float scor_berar = pattern_agreement(t).scor;
   const float scor_pawley = std::sqrt(fwhm_steps);
   blank();
   put(" => Standard deviations concern the PRECISION of parameters and");
@@ -471,7 +470,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   for (int k = 1; k <= nph; ++k) {
     if (!listed(k)) continue;
     std::array<float, 3> scor{};
-    for (std::size_t q = 0; q < 3; ++q) scor[q] = std::sqrt(rt::quotient(chi2_phase[ix(k)][q], chi2));
+    for (std::size_t q = 0; q < 3; ++q) scor[q] = std::sqrt(rt::quotient(chi2_phase(k)[q], chi2));
     put("    SCOR(p=1,1/2,1/4) = " + f3(8, 4, scor));
     // Phases from 10 on keep their number in the record (two digits).
     if (rpa > 0) rt::write_record(rpa_unit, "SCOR" + output_fields::i_wide(1, k, false) + "  " + f3(8, 2, scor));
@@ -510,7 +509,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
     put("  number of parameters");
     ++warnings;
   }
-  if (orientation_refined && std::abs(pattern_control.job[ix(t)]) == 1) {
+  if (orientation_refined && std::abs(pattern_control.job(t)) == 1) {
     put(" => WARNING!:");
     put("  Are you really dealing with a preferred orientation problem?");
     ++warnings;

@@ -33,15 +33,14 @@ constexpr int out = 7, fou_unit = 9, hkl_unit = 10, pm_unit = 16;
 // Factor on the peak range around the excluded regions (as in the cycles).
 constexpr float excluded_margin = 1.0f;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 float pp(int phase, int slot, int u) { return phase_pattern_parameters.value(phase, slot, u); }
 bool observed(int u) {
-  const int job = pattern_control.job[ix(u)];
+  const int job = pattern_control.job(u);
   return std::abs(job) < 2 || job == 4;
 }
-std::string phase_name(int p, std::size_t n) { return std::string(phase_texts.name[ix(p)].view().substr(0, n)); }
-std::string sg_trimmed(int p) { return std::string(rt::trim(phase_state.sg_symbol[ix(p)].view())); }
-const std::array<float, 6>& cell_of(int p, int u) { return phase_pattern_state.cell_parameters[ix(p)][ix(u)]; }
+std::string phase_name(int p, std::size_t n) { return std::string(phase_texts.name(p).view().substr(0, n)); }
+std::string sg_trimmed(int p) { return std::string(rt::trim(phase_state.sg_symbol(p).view())); }
+const std::array<float, 6>& cell_of(int p, int u) { return phase_pattern_state.cell_parameters(p)(u); }
 
 void not_built(const char* name) {
   if (rt::unit_connected(out)) rt::write_record(out, std::string(" => Output not built yet: ") + name);
@@ -56,10 +55,10 @@ void call(const std::function<F>& f, const char* name, A... a) {
 }
 
 int point_of(int u, float v) {
-  const int npts = pattern_input.npts[ix(u)];
-  if (pattern_input.const_step[ix(u)] != 0) {
+  const int npts = pattern_input.npts(u);
+  if (pattern_input.const_step(u) != 0) {
     // Beyond the int range: beyond the ends; not a number: no point.
-    return rt::saturated_int((v - pattern_control.thmin[ix(u)]) / pattern_control.step[ix(u)] + 1.5f);
+    return rt::saturated_int((v - pattern_control.thmin(u)) / pattern_control.step(u) + 1.5f);
   }
   return klvr_math_general::locate_r(rt::View1<const float>(&txv(1, u), npts), npts, v);
 }
@@ -78,7 +77,7 @@ struct Reflection_Values {
 // ---- .fou ----
 
 void fou_header(int u, int p) {
-  const int fou = pattern_control.fou[ix(u)];
+  const int fou = pattern_control.fou(u);
   if (std::abs(fou) > 0 && fou != 7)
     rt::write_formatted(fou_unit, "(a,i3,1x,a30)", rt::OutList(" Phase no.: ", p, phase_name(p, 30)));
 }
@@ -89,7 +88,7 @@ struct Primed {
 void fou_record(int u, int p, const Reflection_Values& x) {
   const float a = asfa(x.r, u), b = bsfa(x.r, u), phi = fhasen(x.r, u);
   Primed q;
-  const int jbt = std::abs(phase_control.jbt[ix(p)]);
+  const int jbt = std::abs(phase_control.jbt(p));
   if (jbt == 2 || jbt == 3) {
     q.fc = q.fo = std::sqrt(x.f2 / x.t);
   } else {
@@ -99,7 +98,7 @@ void fou_record(int u, int p, const Reflection_Values& x) {
   }
   if (q.sigma < 0.01f && q.fo < 0.01f) q.sigma = 1.0f;
   const float stl = 0.5f / x.d;
-  switch (pattern_control.fou[ix(u)]) {
+  switch (pattern_control.fou(u)) {
     case 1:
       rt::write_formatted(fou_unit, "(3i5,4f10.4)", rt::OutList(x.h, x.k, x.l, x.fc, phi, x.fo, x.sigma_f));
       break;
@@ -125,20 +124,20 @@ void fou_record(int u, int p, const Reflection_Values& x) {
 // ---- .hkl ----
 
 void hkl_header(int u, int p) {
-  const int hkl = pattern_control.hkl[ix(u)];
+  const int hkl = pattern_control.hkl(u);
   if (hkl == 0) return;
   if (hkl == -2) {
     rt::write_record(hkl_unit, ">  h   k   l          Fwhm         F2 ");
     return;
   }
   rt::write_formatted(hkl_unit, "(a,i3,1x,a15,1x,i6,a,i8,f8.2,a)",
-                      rt::OutList(">Phase no.: ", p, phase_name(p, 15), reflection_phases.nrefl[ix(p)][ix(u)],
-                                  " reflections, N&T: ", pattern_input.numor[ix(u)], pattern_input.tsamp[ix(u)],
+                      rt::OutList(">Phase no.: ", p, phase_name(p, 15), reflection_phases.nrefl(p)(u),
+                                  " reflections, N&T: ", pattern_input.numor(u), pattern_input.tsamp(u),
                                   "    (The # of eff. reflections may be lower)"));
   const auto& c = cell_of(p, u);
   rt::write_formatted(hkl_unit, "(a,6f12.5)",
                       rt::OutList("!  SPGR: " + sg_trimmed(p) + ";  CELL: ", c[0], c[1], c[2], c[3], c[4], c[5]));
-  const int nvk = phase_control.nvk[ix(p)];
+  const int nvk = phase_control.nvk(p);
   auto vectors = [&](const char* f) {
     for (int k = 1; k <= nvk; ++k)
       rt::write_formatted(hkl_unit, f,
@@ -158,7 +157,7 @@ void hkl_header(int u, int p) {
       break;
     case 4:
       rt::write_record(hkl_unit, nvk == 0 ? "(3i4,2f12.4,i4,3f8.4)" : "(4i4,2f12.4,i4,3f8.0)");
-      rt::write_formatted(hkl_unit, "(f8.4,a)", rt::OutList(pattern_control.lambda1[ix(u)], "   0   0"));
+      rt::write_formatted(hkl_unit, "(f8.4,a)", rt::OutList(pattern_control.lambda1(u), "   0   0"));
       if (nvk != 0) {
         rt::write_formatted(hkl_unit, "(i4)", rt::OutList(nvk));
         vectors("(i3,3f10.5)");
@@ -169,7 +168,7 @@ void hkl_header(int u, int p) {
         rt::write_formatted(hkl_unit, "(a,f15.4)",
                             rt::OutList("   h   k   l  Mult     S.Factor        2T             D(A)        Q(A-1)   "
                                         "      F^2    ATZ:",
-                                        phase_state.atz[ix(p)]));
+                                        phase_state.atz(p)));
       } else {
         rt::write_record(hkl_unit,
                          "   h   k   l ivk Mult     S.Factor        2T             D(A)        Q(A-1)         F^2");
@@ -182,9 +181,9 @@ void hkl_header(int u, int p) {
 }
 
 void hkl_record(int u, int p, const Reflection_Values& x) {
-  const int hkl = pattern_control.hkl[ix(u)];
-  const int nvk = phase_control.nvk[ix(p)];
-  const int uni = pattern_control.uni[ix(u)];
+  const int hkl = pattern_control.hkl(u);
+  const int nvk = phase_control.nvk(p);
+  const int uni = pattern_control.uni(u);
   const float f_abs = std::sqrt(std::fabs(x.f2));
   const float sigma_f2 = x.sigma / (x.lfac * x.scale * x.corr);
   const float q = 6.2831855f / x.d;
@@ -240,12 +239,11 @@ void pm_header(int u, int p) {
   const auto& c = cell_of(p, u);
   rt::write_formatted(pm_unit, "(2(a,i3),1x,a20,a,f9.6,a,6f10.4)",
                       rt::OutList(" Pattern#", u, " Phase No: ", p, phase_name(p, 20), " Lambda: ",
-                                  pattern_control.lambda1[ix(u)], " CELL: ", c[0], c[1], c[2], c[3], c[4], c[5]));
-  rt::write_formatted(
-      pm_unit, "(2i8,f8.2,3a)",
-      rt::OutList(reflection_phases.nrefl[ix(p)][ix(u)], pattern_input.numor[ix(u)], pattern_input.tsamp[ix(u)],
-                  "  SPGr: ", sg_trimmed(p), "  <-- The number of effective reflections may be lower"));
-  const int nvk = phase_control.nvk[ix(p)];
+                                  pattern_control.lambda1(u), " CELL: ", c[0], c[1], c[2], c[3], c[4], c[5]));
+  rt::write_formatted(pm_unit, "(2i8,f8.2,3a)",
+                      rt::OutList(reflection_phases.nrefl(p)(u), pattern_input.numor(u), pattern_input.tsamp(u),
+                                  "  SPGr: ", sg_trimmed(p), "  <-- The number of effective reflections may be lower"));
+  const int nvk = phase_control.nvk(p);
   if (nvk != 0) {
     rt::write_formatted(pm_unit, "(a,i3)", rt::OutList(" Number of propagation vectors:", nvk));
     for (int k = 1; k <= nvk; ++k)
@@ -256,16 +254,16 @@ void pm_header(int u, int p) {
 }
 
 void pm_record(int u, int p, const Reflection_Values& x, int& n_overlap) {
-  const int jbt = phase_control.jbt[ix(p)];
+  const int jbt = phase_control.jbt(p);
   const float j4 = static_cast<float>(jbt) / 4.0f;
   const float i_pm = std::max(x.i0 / x.t, 1.0e-6f) * (0.5f + j4) + std::sqrt(std::fabs(x.f2 / x.t)) * (0.5f - j4);
   const float s_pm = (0.5f + j4) * x.sigma + (0.5f - j4) * x.sigma_f;
-  const int jvi = phase_control.jvi[ix(p)];
+  const int jvi = phase_control.jvi(p);
   if (std::abs(jvi) == 11 || std::abs(jvi) == 12) {
     const float fq = std::max(x.f2 / x.t, 1.0e-4f);
     const float sq = std::max(x.sigma / (x.lfac * x.scale * x.corr), 2.0e-4f);
     float value, dev;
-    if (phase_control.job_phase[ix(p)][ix(u)] == -1) {
+    if (phase_control.job_phase(p)(u) == -1) {
       value = fq;
       dev = sq;
     } else if (jvi == -11) {
@@ -284,7 +282,7 @@ void pm_record(int u, int p, const Reflection_Values& x, int& n_overlap) {
     sigm(n_overlap, u) = dev;
   }
   const float iv = std::max(i_pm, 0.001f), sv = std::max(s_pm, 0.002f);
-  if (phase_control.nvk[ix(p)] == 0)
+  if (phase_control.nvk(p) == 0)
     rt::write_formatted(pm_unit, "(3i4,i5,2f15.3,2(1x,f12.4))",
                         rt::OutList(x.h, x.k, x.l, x.mult, iv, sv, x.pos, x.fwhm));
   else
@@ -395,8 +393,8 @@ void listing_row(int c, const Row_Layout& layout, int npr, int nvk, const Reflec
 }  // namespace
 
 float point_width(int i, int u) {
-  const int npts = pattern_input.npts[ix(u)];
-  if (npts < 2) return pattern_control.step[ix(u)];
+  const int npts = pattern_input.npts(u);
+  if (npts < 2) return pattern_control.step(u);
   if (i < npts) return txv(i + 1, u) - txv(i, u);
   return txv(npts, u) - txv(npts - 1, u);
 }
@@ -404,12 +402,12 @@ float point_width(int i, int u) {
 void final_reflection_list(int u, int p, float zero) {
   auto& w = end_of_run_writers;
   Peak_State& ps = peak_state;
-  const int jbt = phase_control.jbt[ix(p)];
-  const int nvk = phase_control.nvk[ix(p)];
-  const int uni = pattern_control.uni[ix(u)];
+  const int jbt = phase_control.jbt(p);
+  const int nvk = phase_control.nvk(p);
+  const int uni = pattern_control.uni(u);
   const int npr = phase_npr(p, u);
   const bool profile_matching = std::abs(jbt) == 2;
-  const bool contributes = phase_control.ph_contr[ix(p)][ix(u)] == 1;
+  const bool contributes = phase_control.ph_contr(p)(u) == 1;
 
   if (profile_matching) {
     io_error = false;
@@ -423,34 +421,34 @@ void final_reflection_list(int u, int p, float zero) {
   rt::write_formatted(out, "(2(a,i3),a,a30)",
                       rt::OutList(" Pattern#", u, " Phase No: ", p, " Phase name: ", phase_name(p, 30)));
   rt::write_record(out, hyphens);
-  if ((std::abs(phase_control.irf[ix(p)][ix(u)]) == 4 && contributes) || run_control.cry == 4) {
+  if ((std::abs(phase_control.irf(p)(u)) == 4 && contributes) || run_control.cry == 4) {
     if (uni == 10) laue_agreement_listing(u, p, 1, 1);
     else
       intensity_agreement_factors(u, p, 1, 1);
     return;
   }
-  const bool microstructure = pattern_control.res[ix(u)] != 0;
+  const bool microstructure = pattern_control.res(u) != 0;
   if (microstructure) call(w.open_microstructure_file, "open_microstructure_file", u, p);
-  const int fou = pattern_control.fou[ix(u)];
-  const int hkl = pattern_control.hkl[ix(u)];
+  const int fou = pattern_control.fou(u);
+  const int hkl = pattern_control.hkl(u);
   if (std::abs(fou) > 0 && fou != 7) fou_header(u, p);
   if (hkl != 0 && hkl != 10) hkl_header(u, p);
 
-  float& eta = profile_shapes.shape1[ix(p)][ix(u)];
+  float& eta = profile_shapes.shape1(p)(u);
   eta = pp(p, 17, u);
   float sum_io = 0, sum_di = 0, sum_chi = 0, sum_df = 0, sum_fo = 0;
   int c = 0, n_overlap = 0;
   int n_u = 0;
   for (int k = 1; k <= run_control.nph; ++k) {
-    if (!phase_control.phase_idle[ix(k)]) n_u += reflection_phases.nrefl[ix(k)][ix(u)];
+    if (!phase_control.phase_idle(k)) n_u += reflection_phases.nrefl(k)(u);
   }
-  const float wdt = pattern_control.wdt[ix(u)];
-  const float g_u = pattern_input.ymax[ix(u)];
+  const float wdt = pattern_control.wdt(u);
+  const float g_u = pattern_input.ymax(u);
   const float scale = pp(p, 1, u);
-  const int npts = pattern_input.npts[ix(u)];
+  const int npts = pattern_input.npts(u);
   const int maxreflx = run_dimensions.maxreflx;
   const Row_Layout layout = row_layout(npr, nvk, jbt, uni);
-  const int ioc = pattern_control.ioc[ix(u)];
+  const int ioc = pattern_control.ioc(u);
   ps.iph = p;
 
   for (int r = 1; r <= n_u; ++r) {
@@ -484,7 +482,7 @@ void final_reflection_list(int u, int p, float zero) {
     const float h = x.fwhm;
 
     ps.fwhm = h;
-    ps.asym_on = x.pos <= pattern_control.asylim[ix(u)];
+    ps.asym_on = x.pos <= pattern_control.asylim(u);
     float left = wdt * h, right = wdt * h;
     if (npr == 11) {
       right = wdt * halfl(r, u);
@@ -514,19 +512,19 @@ void final_reflection_list(int u, int p, float zero) {
     float s = 0.0f;
     if (uni == 0) {
       const float tt = x.pos / 57.2958f;
-      const float cc = reflection_patterns.displacement_model[ix(u)] == 1 ? std::cos(tt) : std::cos(0.5f * tt);
+      const float cc = reflection_patterns.displacement_model(u) == 1 ? std::cos(tt) : std::cos(0.5f * tt);
       s = (pattern_parameters.value(3, u) + pp(p, 97, u)) * std::sin(tt) + pp(p, 95, u) +
           (pattern_parameters.value(2, u) + pp(p, 96, u)) * cc;
     } else if (uni == 1) {
-      s = npr == 10 ? -zero : pattern_blocks.dtt2_total[ix(u)] * x.d * x.d;
+      s = npr == 10 ? -zero : pattern_blocks.dtt2_total(u) * x.d * x.d;
     } else if (uni == 2) {
-      s = pattern_blocks.dtt2_total[ix(u)] / (x.d * x.d);
+      s = pattern_blocks.dtt2_total(u) / (x.d * x.d);
     }
     const float xc = x.pos + s + zero;
     ps.x_peak = xc;
-    if (xc > pattern_control.thmax[ix(u)]) continue;
+    if (xc > pattern_control.thmax(u)) continue;
     bool excluded = false;
-    for (int e = 1; e <= pattern_control.nex[ix(u)] && !excluded; ++e)
+    for (int e = 1; e <= pattern_control.nex(u) && !excluded; ++e)
       excluded = control_file_head.exc_low(e, u) - excluded_margin * left <= xc &&
                  xc <= control_file_head.exc_high(e, u) + excluded_margin * right;
     if (excluded) continue;
@@ -548,7 +546,7 @@ void final_reflection_list(int u, int p, float zero) {
     if (npr == 11) {
       x.hwl = halfl(r, u);
       x.etar = pp(p, 50, u) * x.pos + pp(p, 49, u);
-      profile_shapes.shape2[ix(p)][ix(u)] = x.etar;
+      profile_shapes.shape2(p)(u) = x.etar;
     }
     x.eta = eta;
     const float mag_f2 = bk(run_dimensions.maxpoint - maxreflx + r, u);
@@ -624,8 +622,8 @@ void final_reflection_list(int u, int p, float zero) {
 
     if (x.code == 1 && fou != 0) fou_record(u, p, x);
     if (hkl != 0 && hkl != 10 && (x.code == 1 || (hkl == 1 && observed(u)))) hkl_record(u, p, x);
-    const int irf = phase_control.irf[ix(p)][ix(u)];
-    if (phase_control.isy[ix(p)] != 0 && irf < 1 && irf != -4) bsfa(r, u) = x.iobs / (x.lfac * scale * x.corr);
+    const int irf = phase_control.irf(p)(u);
+    if (phase_control.isy(p) != 0 && irf < 1 && irf != -4) bsfa(r, u) = x.iobs / (x.lfac * scale * x.corr);
     if (profile_matching && x.code == 1) pm_record(u, p, x, n_overlap);
 
     if (x.code == 2 && ioc < 2) continue;
@@ -647,14 +645,14 @@ void final_reflection_list(int u, int p, float zero) {
   }
   auto& acc = r_factor_sums;
   const float rb = 100.0f * sum_di / std::max(1.0f, sum_io);
-  acc.bragg[ix(u)][ix(p)] = rb;
-  acc.second[ix(u)][ix(p)] = sum_chi;
-  acc.sum_iobs[ix(u)][ix(p)] = sum_io;
-  acc.rf[ix(u)][ix(p)] = 100.0f * sum_df / std::max(1.0f, sum_fo);
-  phase_pattern_state.r_bragg[ix(p)][ix(u)] = rb;
+  acc.bragg(u)(p) = rb;
+  acc.second(u)(p) = sum_chi;
+  acc.sum_iobs(u)(p) = sum_io;
+  acc.rf(u)(p) = 100.0f * sum_df / std::max(1.0f, sum_fo);
+  phase_pattern_state.r_bragg(p)(u) = rb;
   if (profile_matching) {
     rt::close_unit(pm_unit);
-    const int jvi = std::abs(phase_control.jvi[ix(p)]);
+    const int jvi = std::abs(phase_control.jvi(p));
     if (jvi == 11 || jvi == 12) call(w.write_overlap_clusters, "write_overlap_clusters", n_overlap, p, u);
   }
   if (microstructure) call(w.close_microstructure_file, "close_microstructure_file", u, p);

@@ -53,7 +53,7 @@ struct Tolerance_Guard {
   Tolerance_Guard& operator=(const Tolerance_Guard&) = delete;
 };
 
-bool bvs_phase(int p) { return rt::eq_padded(phase_state.bvs_word[ix(p)].view(), "BVS"); }
+bool bvs_phase(int p) { return rt::eq_padded(phase_state.bvs_word(p).view(), "BVS"); }
 
 // The species text of atom k of phase p (cation or anion name in a
 // bond-valence phase).
@@ -61,11 +61,11 @@ std::string species_of(int p, int k) {
   std::string species(atom_texts.typ[ix(k)].view());
   if (bvs_phase(p)) {
     const int s = atom_state.spc[ix(k)];
-    const int ncat = phase_state.n_cations[ix(p)], nan = phase_state.n_anions[ix(p)];
+    const int ncat = phase_state.n_cations(p), nan = phase_state.n_anions(p);
     if (s >= 1 && s <= ncat && s <= phase_limits::bvs_names)
-      species = std::string(phase_state.cation_names[ix(p)][ix(s)].view());
+      species = std::string(phase_state.cation_names(p)[ix(s)].view());
     else if (s > ncat && s - ncat <= nan && s - ncat <= phase_limits::bvs_names)
-      species = std::string(phase_state.anion_names[ix(p)][ix(s - ncat)].view());
+      species = std::string(phase_state.anion_names(p)[ix(s - ncat)].view());
   }
   return species;
 }
@@ -80,16 +80,15 @@ bool write_qzf(int p, const std::string& base) {
     return false;
   }
   put(q, "!");
-  put(q,
-      "Title " + trimmed(" QZF-file generated from Tessaro for phase: " + std::string(phase_texts.name[ix(p)].view())));
+  put(q, "Title " + trimmed(" QZF-file generated from Tessaro for phase: " + std::string(phase_texts.name(p).view())));
   put(q, "!");
-  const auto& cell = phase_cells[ix(p)];
+  const auto& cell = phase_cells(p);
   std::string text = " ";
   for (int i = 1; i <= 3; ++i) text = trimmed(text) + " " + setnum(cell.lengths(i), cell.lengths_sigma(i));
   for (int i = 1; i <= 3; ++i) text = trimmed(text) + " " + setnum(cell.angles(i), cell.angles_sigma(i));
   put(q, "Cell  " + trimmed(text));
   put(q, "!");
-  const std::string symbol(phase_state.sg_symbol[ix(p)].view());
+  const std::string symbol(phase_state.sg_symbol(p).view());
   if (symbol.find("unknown") != std::string::npos) {
     put(q, " Space group unknown! Calculation impossible!");
     put(q, " In a future release the user-given symmetry operators will be used");
@@ -98,7 +97,7 @@ bool write_qzf(int p, const std::string& base) {
   }
   put(q, "SpGR  " + trimmed(symbol));
   put(q, "!");
-  const int nat = phase_control.nat[ix(p)];
+  const int nat = phase_control.nat(p);
   if (nat > 0) {
     const int k0 = atoms_before(p);
     put(q, "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
@@ -114,14 +113,13 @@ bool write_qzf(int p, const std::string& base) {
     put(q, "!");
   }
   put(q, "!   Valsum instructions ");
-  if (phase_control.jdi[ix(p)] != 4) {
+  if (phase_control.jdi(p) != 4) {
     put(q, "DISTANCE ");
     put(q, "RESTRAINTS ");
   }
-  rt::write_formatted(
-      q, "(a,2f8.4)",
-      rt::OutList("DMAX ", phase_parameters.max_dst_dist[ix(p)], phase_parameters.max_dst_angle[ix(p)]));
-  rt::write_formatted(q, "(a,f8.4)", rt::OutList("TOL  ", phase_state.tolerance[ix(p)]));
+  rt::write_formatted(q, "(a,2f8.4)",
+                      rt::OutList("DMAX ", phase_parameters.max_dst_dist(p), phase_parameters.max_dst_angle(p)));
+  rt::write_formatted(q, "(a,f8.4)", rt::OutList("TOL  ", phase_state.tolerance(p)));
   rt::close_unit(q);
   return true;
 }
@@ -145,7 +143,7 @@ void dis_header(int d, const sf::File_Lines_Type& lines) {
   for (int i = 1; i <= lines.n_lines; ++i) put(d, "         " + trimmed(lines.lines(i)));
   put(d, "");
   rt::write_formatted(d, "(a,i9,f10.3)",
-                      rt::OutList(" => PARVAL (Numfile/Temperature): ", sequence_counter + 1, pattern_input.tsamp[0]));
+                      rt::OutList(" => PARVAL (Numfile/Temperature): ", sequence_counter + 1, pattern_input.tsamp(1)));
   put(d, "");
 }
 
@@ -157,7 +155,7 @@ std::string restraints_file_base(int p) { return "KLVR_Restraints_" + std::to_st
 void write_structure_and_distances(int p) {
   const Tolerance_Guard tolerance;
   const std::string base = structure_file_base(p);
-  if (std::abs(phase_control.jbt[ix(p)]) != 6 && !write_qzf(p, base)) return;
+  if (std::abs(phase_control.jbt(p)) != 6 && !write_qzf(p, base)) return;
 
   klvr_crystal_metrics::Cell_Type cell;
   klvr_crystallographic_symmetry::Spg_Type spg;
@@ -210,15 +208,15 @@ void write_structure_and_distances(int p) {
       for (int i = 1; i <= config.n_atoms && i <= atoms.n_atoms; ++i) config.atoms(i) = atoms.atoms(i);
     }
     bv::init_err_bond_valence();
-    bv::set_bv_species(config, spg.multiplicity, phase_state.tolerance[ix(p)]);
+    bv::set_bv_species(config, spg.multiplicity, phase_state.tolerance(p));
     if (bv_failed()) return;
     bv::set_bv_parameter_table(config);
     if (bv_failed()) return;
   }
 
-  const float dmax = phase_parameters.max_dst_dist[ix(p)], dangl = phase_parameters.max_dst_angle[ix(p)];
+  const float dmax = phase_parameters.max_dst_dist(p), dangl = phase_parameters.max_dst_angle(p);
   da::init_err_geometry();
-  if (phase_control.jdi[ix(p)] != 4) {
+  if (phase_control.jdi(p) != 4) {
     int restraints = -1;
     su::get_logunit(restraints);
     const std::string rname = restraints_file_base(p) + ".rbdx";

@@ -21,15 +21,13 @@
 namespace tessaro {
 namespace {
 
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
-
 constexpr int seq_unit = 35;
 
 // Record 5: the label and the counter, then 25 (temperature, run number)
 // pairs a line.
 void write_parval(int npatt) {
   rt::OutList items("PARVAL ", sequence_counter);
-  for (int n = 1; n <= npatt; ++n) items.add(pattern_input.tsamp[ix(n)]).add(pattern_input.numor[ix(n)]);
+  for (int n = 1; n <= npatt; ++n) items.add(pattern_input.tsamp(n)).add(pattern_input.numor(n));
   rt::write_formatted(seq_unit, "(a,i5,2x,25(f10.4,i9))", items);
 }
 
@@ -41,7 +39,7 @@ struct Tof_Table {
 };
 Tof_Table tof_table;
 
-bool tof_bank_pattern(int m) { return pattern_control.res[ix(m)] == 0 && pattern_control.uni[ix(m)] == 1; }
+bool tof_bank_pattern(int m) { return pattern_control.res(m) == 0 && pattern_control.uni(m) == 1; }
 
 }  // namespace
 
@@ -65,7 +63,7 @@ void write_sequential_results() {
   if (run_control.rpa == -3) run_control.rpa = -2;
 
   const int npatt = run_dimensions.npatt, nph = run_control.nph, npar = run_control.nref_par;
-  rt::write_record(seq_unit, "NEW_REFINEMENT       " + std::string(rt::trim(run_identity.data_file_name[0])));
+  rt::write_record(seq_unit, "NEW_REFINEMENT       " + std::string(rt::trim(run_identity.data_file_name(1))));
   rt::write_formatted(seq_unit, "(a,i5)", rt::OutList("NUMPAR ", npar));
   rt::write_formatted(seq_unit, "(a,i5)", rt::OutList("N_PATT ", npatt));
   rt::write_formatted(seq_unit, "(a,i5)", rt::OutList("NPHASE ", nph));
@@ -73,14 +71,13 @@ void write_sequential_results() {
   rt::write_formatted(seq_unit, "(a,e17.6)", rt::OutList("GLOBAL_CHI_2 ", control_file_head.global_chi2));
   const auto& st = end_of_run_state;
   for (int p = 1; p <= nph; ++p) {
-    const auto& v = phase_volumes[ix(p)][0];
-    rt::write_formatted(
-        seq_unit, "(i6,a,2e18.8)",
-        rt::OutList(p, "         R_Bragg(%):", r_factor_sums.bragg[0][ix(p)], r_factor_sums.rf[0][ix(p)]));
+    const auto& v = phase_volumes(p)(1);
+    rt::write_formatted(seq_unit, "(i6,a,2e18.8)",
+                        rt::OutList(p, "         R_Bragg(%):", r_factor_sums.bragg(1)(p), r_factor_sums.rf(1)(p)));
     rt::write_formatted(seq_unit, "(i6,a,2e18.8)",
                         rt::OutList(p, "   Unit_Cell_Volume:", v[0], std::sqrt(std::fabs(v[1]))));
     rt::write_formatted(seq_unit, "(i6,a,2e18.8)",
-                        rt::OutList(p, "    Weight_Fraction:", st.w_fraction[ix(p)], st.w_sigma[ix(p)]));
+                        rt::OutList(p, "    Weight_Fraction:", st.w_fraction(p), st.w_sigma(p)));
   }
   for (int j = 1; j <= npar; ++j) {
     float v = valx(j), s = svalx(j);
@@ -123,13 +120,13 @@ void write_tof_bank_header(int u) {
   rt::write_record(lun, "!       Tof-min(us)       step      Tof-max(us)");
   rt::write_formatted(
       lun, "(a,3f14.5)",
-      rt::OutList("TOFRG", pattern_control.thmin[ix(u)], pattern_control.step[ix(u)], pattern_control.thmax[ix(u)]));
+      rt::OutList("TOFRG", pattern_control.thmin(u), pattern_control.step(u), pattern_control.thmax(u)));
   rt::write_record(lun, "!             Zero        Dtt1              Dtt2");
   rt::write_formatted(lun, "(a,3f14.5)",
                       rt::OutList("ZD2TOF", pattern_parameters.value(1, u), pattern_parameters.value(2, u),
                                   pattern_parameters.value(3, u)));
   rt::write_record(lun, "!     TOF-TWOTH of the bank");
-  rt::write_formatted(lun, "(a,f12.3)", rt::OutList("TWOTH", pattern_blocks.bank_two_theta[ix(u)]));
+  rt::write_formatted(lun, "(a,f12.3)", rt::OutList("TWOTH", pattern_blocks.bank_two_theta(u)));
   rt::write_formatted(lun, "(a,i2)",
                       rt::OutList("!  d-spacing       Sigma^2         Gamma         Alpha          Beta        Shift"
                                   "    for pattern #",
@@ -143,7 +140,7 @@ void write_tof_table_line(int u, int p, int r) {
   if (lun == 0 || !tof_bank_pattern(u)) return;
   const int npr = phase_npr(p, u);
   if (npr != 7 && npr != 9 && npr != 10 && npr != 13) return;
-  if (phase_control.nvk[ix(p)] != 0 || std::abs(phase_control.jbt[ix(p)]) == 10) return;
+  if (phase_control.nvk(p) != 0 || std::abs(phase_control.jbt(p)) == 10) return;
   const float d = refs_at(r, 4, u);
   if (!(d - tof_table.d_last > 0.001f)) return;
   float s = 0.0f;
@@ -167,7 +164,7 @@ void close_tof_bank(int u) {
   // The driver leaves the file open after its last bank: close it here.
   bool later = false;
   for (int m = u + 1; m <= run_dimensions.npatt; ++m)
-    later = later || (run_dimensions.w_pat[ix(m)] != 0 && tof_bank_pattern(m));
+    later = later || (run_dimensions.w_pat(m) != 0 && tof_bank_pattern(m));
   if (!later) {
     rt::close_unit(lun);
     tof_table = Tof_Table{};

@@ -22,8 +22,6 @@
 namespace tessaro {
 namespace {
 
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
-
 constexpr int mic_unit = 29;
 constexpr float pi = 3.1415927f, sqrt_pi = 1.7724539f, half_sqrt_pi = 0.88622695f;
 constexpr float sqrt_pi_ln2 = 2.1289341f, fwhm_sigma = 2.35482f, deg = 0.017453292f;
@@ -50,7 +48,7 @@ void write_microstructure_header(int unit, int p, int u) {
   w("!  MICRO-STRUCTURAL ANALYSIS FROM TESSARO (still under development!)");
   w("!  " + std::string(66, '='));
   rt::write_formatted(unit, "(2(a,i3),1x,a30)",
-                      rt::OutList("!  Pattern No:", u, " Phase No: ", p, std::string(phase_texts.name[ix(p)].view())));
+                      rt::OutList("!  Pattern No:", u, " Phase No: ", p, std::string(phase_texts.name(p).view())));
   w("!  Code of PCR-file: " + rt::ftext(512, run_identity.file_code));
   w("!  Date and Time   : " + rt::ftext(70, date_line));
   w("!  Micro-structural analysis based in the parameters used in the input control file PCR");
@@ -112,7 +110,7 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
   const Packed_Reflection word = unpack_reflection_word(irefs(r, u));
   const int k = word.phase;
   const int ivk = ihkl(r, u);
-  const int uni = pattern_control.uni[ix(u)];
+  const int uni = pattern_control.uni(u);
   const float hpvo = refs_at(r, 1, u), twtet = refs_at(r, 2, u), d = refs_at(r, 4, u);
   const float s = 1.0f / d;
   const float eta = gam(r, u);
@@ -124,8 +122,8 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
     hli = cci(r, u);
   } else if (uni == 1) {
     hgo = fwhm_sigma * std::sqrt(halfg(r, u));
-    hgi = fwhm_sigma * std::sqrt((rs.sig2_i[ix(u)] * d * d + rs.sig1_i[ix(u)]) * d * d + rs.sig0_i[ix(u)]);
-    hli = rs.gamma1_i[ix(u)] * d + rs.gamma0_i[ix(u)] + rs.gamma2_i[ix(u)] * d * d;
+    hgi = fwhm_sigma * std::sqrt((rs.sig2_i(u) * d * d + rs.sig1_i(u)) * d * d + rs.sig0_i(u));
+    hli = rs.gamma1_i(u) * d + rs.gamma0_i(u) + rs.gamma2_i(u) * d * d;
   }
   const float hg2 = hgo * hgo - hgi * hgi;
   const float hl = hlo - hli;
@@ -144,7 +142,7 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
     return;
   }
 
-  const bool satellite = phase_control.nvk[ix(k)] != 0 && ivk != 0;
+  const bool satellite = phase_control.nvk(k) != 0 && ivk != 0;
   float vh = static_cast<float>(word.h), vk = static_cast<float>(word.k), vl = static_cast<float>(word.l);
   if (satellite) {
     vh += propagation_vectors.value(1, ivk, k);
@@ -170,7 +168,7 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
       hls = tn * (pp(k, 15, u) + z * dst);
       hgz = std::sqrt(std::fabs(gs)) / cs;
       hlz = (fsz + pp(k, 16, u)) / cs;
-      c = cs / pattern_control.lambda1[ix(u)];
+      c = cs / pattern_control.lambda1(u);
       beta_g = 0.018578455f * wg * c;
       beta_l = 0.027415568f * hl * c;
       a = deg;
@@ -179,7 +177,7 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
       hls = d * (pp(k, 47, u) + pp(k, 49, u) + fwhm_sigma * z * dst);
       hgz = fwhm_sigma * d * d * std::sqrt(std::fabs(gs));
       hlz = (fsz + pp(k, 46, u)) * d * d;
-      c = 1.0f / pattern_blocks.dtt1_total[ix(u)];
+      c = 1.0f / pattern_blocks.dtt1_total(u);
       beta_g = 1.0644671f * wg * c;
       beta_l = 1.5707964f * hl * c;
       a = 1.0f;
@@ -246,7 +244,7 @@ void open_microstructure_file(int u, int p) {
   if (io_error) stop_warning_box(rt::trim(io_error_message), 1);
   microstructure_sums = Microstructure_Sums{};
   if (io_error || !rt::unit_connected(mic_unit)) return;
-  const int uni = pattern_control.uni[ix(u)];
+  const int uni = pattern_control.uni(u);
   if (uni == 0) write_microstructure_header(mic_unit, p, u);
   if (uni == 1) rt::write_record(mic_unit, "!   Microstructural analysis not available at present for T.O.F.");
 }

@@ -26,7 +26,6 @@
 namespace tessaro {
 namespace {
 
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
 constexpr float rad = 57.2958f;
 
 float pp(int p, int slot, int u) { return phase_pattern_parameters.value(p, slot, u); }
@@ -35,23 +34,23 @@ float pp(int p, int slot, int u) { return phase_pattern_parameters.value(p, slot
 // and the 2theta peak.
 float corrected_position(int u, int p, int r) {
   const float pos = refs_at(r, 2, u);
-  const int uni = pattern_control.uni[ix(u)];
+  const int uni = pattern_control.uni(u);
   if (uni == 0) {
     const float tt = pos / rad;
-    const float c = reflection_patterns.displacement_model[ix(u)] == 1 ? std::cos(tt) : std::cos(0.5f * tt);
+    const float c = reflection_patterns.displacement_model(u) == 1 ? std::cos(tt) : std::cos(0.5f * tt);
     const float s = (pattern_parameters.value(3, u) + pp(p, 97, u)) * std::sin(tt) + pp(p, 95, u) +
                     (pattern_parameters.value(2, u) + pp(p, 96, u)) * c;
     return pos + pattern_parameters.value(1, u) + s;
   }
   if (uni == 1 && phase_npr(p, u) != 10) {
     const float d = refs_at(r, 4, u);
-    return pos + pattern_parameters.value(1, u) + pattern_blocks.dtt2_total[ix(u)] * d * d;
+    return pos + pattern_parameters.value(1, u) + pattern_blocks.dtt2_total(u) * d * d;
   }
   return pos;
 }
 
 bool excluded(int u, float x) {
-  for (int e = 1; e <= pattern_control.nex[ix(u)]; ++e)
+  for (int e = 1; e <= pattern_control.nex(u); ++e)
     if (control_file_head.exc_low(e, u) <= x && x <= control_file_head.exc_high(e, u)) return true;
   return false;
 }
@@ -62,7 +61,7 @@ float contribution(int u, int p, int r, int i) {
   const float h = refs_at(r, 1, u), pos_r = refs_at(r, 2, u);
   const float lfac = refs_at(r, 3, u), d = refs_at(r, 4, u);
   const float alpha = refs_at(r, 5, u), beta = refs_at(r, 6, u);
-  if (pattern_control.uni[ix(u)] == 0) {
+  if (pattern_control.uni(u) == 0) {
     const float pos = corrected_position(u, p, r);
     const float delta = txv(i, u) - pos;
     Peak_State& ps = peak_state;
@@ -72,15 +71,15 @@ float contribution(int u, int p, int r, int i) {
     ps.delta = delta;
     ps.x_point = txv(i, u);
     ps.x_peak = pos;
-    ps.asym_on = pos_r <= pattern_control.asylim[ix(u)];
+    ps.asym_on = pos_r <= pattern_control.asylim(u);
     ps.sl = sl_i(r, u) + pp(p, 41, u);
     ps.dl = dl_i(r, u) + pp(p, 42, u);
-    float& eta = profile_shapes.shape1[ix(p)][ix(u)];
+    float& eta = profile_shapes.shape1(p)(u);
     if (npr == 5 || npr == 11 || npr == 12) eta = pp(p, 17, u) + pp(p, 15, u) * pos_r;
     if (npr == 7) eta = gam(r, u);
-    if (npr == 11) profile_shapes.shape2[ix(p)][ix(u)] = pp(p, 50, u) * pos_r + pp(p, 49, u);
+    if (npr == 11) profile_shapes.shape2(p)(u) = pp(p, 50, u) * pos_r + pp(p, 49, u);
     float a = 1.0f;
-    if (pos_r <= pattern_control.asylim[ix(u)]) {
+    if (pos_r <= pattern_control.asylim(u)) {
       float fa = 0.0f, fb = 0.0f;
       asymmetry_functions(delta / h, fa, fb);
       const float t1 = std::tan(0.5f * pos_r / rad), t2 = std::tan(pos_r / rad);
@@ -91,8 +90,8 @@ float contribution(int u, int p, int r, int i) {
     return omega * a * lfac * corr(r, u);
   }
   float omega = 0.0f;
-  const float delta9 = txv(i, u) - pattern_parameters.value(1, u) - pattern_blocks.dtt2_total[ix(u)] * d * d -
-                       pattern_blocks.zero_i[ix(u)] - pos_r;
+  const float delta9 = txv(i, u) - pattern_parameters.value(1, u) - pattern_blocks.dtt2_total(u) * d * d -
+                       pattern_blocks.zero_i(u) - pos_r;
   namespace tof = klvr_tof_profiles;
   switch (npr) {
     case 10: tof::tof_jorgensen_vondreele(txv(i, u) - pos_r, alpha, beta, h, gam(r, u), omega); break;
@@ -115,7 +114,7 @@ std::string profile_point_file_name(const std::string& name) {
 }
 
 void write_profile_point_file(int u, int npts) {
-  const std::string name = profile_point_file_name(control_file_head.spr_file_name[ix(u)]);
+  const std::string name = profile_point_file_name(control_file_head.spr_file_name(u));
   int lun = -1;
   klvr_string_utilities::get_logunit(lun);
   rt::OpenOptions o;
@@ -128,17 +127,17 @@ void write_profile_point_file(int u, int npts) {
     if (rt::unit_connected(7)) rt::write_record(7, msg);
     return;
   }
-  const int nph = run_control.nph, uni = pattern_control.uni[ix(u)];
+  const int nph = run_control.nph, uni = pattern_control.uni(u);
   const int maxreflx = run_dimensions.maxreflx;
   int n_all = 0;
-  for (int p = 1; p <= nph; ++p) n_all += reflection_phases.nrefl[ix(p)][ix(u)];
+  for (int p = 1; p <= nph; ++p) n_all += reflection_phases.nrefl(p)(u);
 
   // Running numbers and the points nearest the reflections.
   std::vector<int> running(static_cast<std::size_t>(n_all) + 1, 0);
   std::vector<int> points;
   int selected = 0;
   for (int p = 1; p <= nph; ++p) {
-    if (phase_control.jbt[ix(p)] != 2) continue;
+    if (phase_control.jbt(p) != 2) continue;
     selected = p;
     int counter = 0;
     for (int r = 1; r <= n_all; ++r) {
@@ -146,10 +145,10 @@ void write_profile_point_file(int u, int npts) {
       if (word.phase != p || word.code != 1) continue;
       running[static_cast<std::size_t>(r)] = ++counter;
       const float pos = corrected_position(u, p, r);
-      if (pos > pattern_control.thmax[ix(u)] || excluded(u, pos)) continue;
+      if (pos > pattern_control.thmax(u) || excluded(u, pos)) continue;
       int i = 0;
-      if (pattern_input.const_step[ix(u)] == 1) {
-        i = static_cast<int>((pos - pattern_control.thmin[ix(u)]) / pattern_control.step[ix(u)] + 1.5f);
+      if (pattern_input.const_step(u) == 1) {
+        i = static_cast<int>((pos - pattern_control.thmin(u)) / pattern_control.step(u) + 1.5f);
       } else {
         i = klvr_math_general::locate_r(rt::View1<const float>(&txv(1, u), npts), npts, pos);
       }

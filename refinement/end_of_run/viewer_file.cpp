@@ -34,20 +34,20 @@ void put(int unit, const std::string& record) { rt::write_record(unit, record); 
 std::string f(int w, int d, float v) { return rt::fmt("(f" + std::to_string(w) + "." + std::to_string(d) + ")", v); }
 
 void header(int p, int unit, int mode, const std::string& view, const std::string& background) {
-  const std::string name(phase_texts.name[ix(p)].view());
+  const std::string name(phase_texts.name(p).view());
   put(unit, "!   FILE for Vistel: generated automatically by Tessaro ");
   put(unit, mode == -10 ? "!Title: " + trimmed(name) : "!Title: " + name);
-  const std::string symbol(phase_state.sg_symbol[ix(p)].view());
-  if (mode != -10 || phase_control.isy[ix(p)] != -1) {
+  const std::string symbol(phase_state.sg_symbol(p).view());
+  if (mode != -10 || phase_control.isy(p) != -1) {
     put(unit, "SPACEG " + symbol);
   } else {
-    const int n = phase_state.n_symlines[ix(p)];
+    const int n = phase_state.n_symlines(p);
     const auto& lines = phase_state.sym_lines[ix(p)];
     for (int i = 1; i <= n && static_cast<std::size_t>(i) <= lines.size(); ++i) {
       const std::string_view l = lines[ix(i)].view();
       if (l.find("MSYM") == std::string_view::npos) put(unit, "GENR " + trimmed(l.substr(4)));
     }
-    if (phase_control.cen[ix(p)] == 2) put(unit, "GENR -x,-y,-z");
+    if (phase_control.cen(p) == 2) put(unit, "GENR -x,-y,-z");
     switch (symbol[0]) {
       case 'A': put(unit, "GENR x,y+1/2,z+1/2"); break;
       case 'B': put(unit, "GENR x+1/2,y,z+1/2"); break;
@@ -64,8 +64,8 @@ void header(int p, int unit, int mode, const std::string& view, const std::strin
       default: break;
     }
   }
-  viewer_texts::cell_and_box(unit, phase_pattern_state.cell_parameters[ix(p)][0].data(),
-                             phase_pattern_state.cell_info[ix(p)].view());
+  viewer_texts::cell_and_box(unit, phase_pattern_state.cell_parameters(p)(1).data(),
+                             phase_pattern_state.cell_info(p).view());
   if (!rt::trim(view).empty()) put(unit, trimmed(view));
   if (!rt::trim(background).empty()) {
     const std::string rgba = viewer_texts::colour_rgba(background);
@@ -74,7 +74,7 @@ void header(int p, int unit, int mode, const std::string& view, const std::strin
 }
 
 void atoms(int p, int k0, int unit, int mode) {
-  const int nat = phase_control.nat[ix(p)];
+  const int nat = phase_control.nat(p);
   for (int i = 1; i <= nat; ++i) {
     const int k = k0 + i;
     const std::string w(atom_state.atom_comment[ix(k)].view());
@@ -101,7 +101,7 @@ void atoms(int p, int k0, int unit, int mode) {
 
 void magnetic_block(int p, int k0, int unit, int mode) {
   auto& wr = end_of_run_writers;
-  const std::string symbol(phase_state.sg_symbol[ix(p)].view());
+  const std::string symbol(phase_state.sg_symbol(p).view());
   put(unit, " ");
   put(unit, "{");
   put(unit, "LATTICE " + symbol.substr(0, 1));
@@ -111,20 +111,20 @@ void magnetic_block(int p, int k0, int unit, int mode) {
     put(unit, r);
   };
   const std::string zero_k = "K     0.00000   0.00000   0.00000";
-  if (std::abs(phase_control.jbt[ix(p)]) == 5) {
-    if (phase_control.irf[ix(p)][0] == 0) put(unit, zero_k);
+  if (std::abs(phase_control.jbt(p)) == 5) {
+    if (phase_control.irf(p)(1) == 0) put(unit, zero_k);
     vector(1);
     put(unit, "SYMM  x,y,z");
     put(unit, "MSYM  u,v,w,0.0");
   } else {
-    int n = phase_control.nvk[ix(p)];
+    int n = phase_control.nvk(p);
     if (nvk_negative(p) == 'Y') n /= 2;
     if (n == 0) put(unit, zero_k);
     for (int j = 1; j <= n; ++j) vector(j);
-    const int nlines = phase_state.n_symlines[ix(p)];
-    const auto& g = phase_space_groups[ix(p)];
-    const auto& tr = phase_state.time_rev[ix(p)];
-    if (nlines > 0 && phase_control.isy[ix(p)] != -2) {
+    const int nlines = phase_state.n_symlines(p);
+    const auto& g = phase_space_groups(p);
+    const auto& tr = phase_state.time_rev(p);
+    if (nlines > 0 && phase_control.isy(p) != -2) {
       for (int i = 1; i <= nlines && static_cast<std::size_t>(i) <= phase_state.sym_lines[ix(p)].size(); ++i)
         put(unit, trimmed(phase_state.sym_lines[ix(p)][ix(i)].view()));
     } else if (mode == -10 && tr[0] == 1 && wr.moment_operator_symbol) {
@@ -155,7 +155,7 @@ void magnetic_block(int p, int k0, int unit, int mode) {
 }  // namespace
 
 void write_viewer_file(int p, int k0, int unit, int mode) {
-  const std::string name(phase_texts.name[ix(p)].view());
+  const std::string name(phase_texts.name(p).view());
   const std::string t = upper(name).substr(0, 132);
   std::string view = rt::ftext(132), background = rt::ftext(132);
   for (const char* key : {"ROTAX", "VIEW", "SVIEW", "ROTXYZ"}) {

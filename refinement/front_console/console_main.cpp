@@ -98,8 +98,8 @@ std::string parse_job(std::string_view line) {
     data.resize(static_cast<std::size_t>(dot - 1));
   }
   rt::assign(run_identity.file_code, job);
-  rt::assign(run_identity.data_file_name[0], data);
-  rt::assign(run_identity.data_file_ext[0], ext);
+  rt::assign(run_identity.data_file_name(1), data);
+  rt::assign(run_identity.data_file_ext(1), ext);
   return std::string(rt::trim(line));
 }
 
@@ -116,8 +116,8 @@ std::string third_word(std::string word) {
 
 void open_log_file(const std::string& word) {
   const std::string log_name = word + ".log";
-  const std::string data = std::string(rt::trim(run_identity.data_file_name[0]));
-  const std::string_view ext = rt::trim(run_identity.data_file_ext[0]);
+  const std::string data = std::string(rt::trim(run_identity.data_file_name(1)));
+  const std::string_view ext = rt::trim(run_identity.data_file_ext(1));
   console_message_writer("                       PCR file: " + std::string(rt::trim(run_identity.file_code)) + ".pcr");
   console_message_writer("                       DAT file: " + data +
                          (ext.empty() ? std::string(".dat") : std::string(ext)));
@@ -231,8 +231,8 @@ void console_main(const Run_Routine& run) {
         std::int32_t flag = 1;
         console_stop_warning("  No input file has been provided! ", flag);
       }
-      rt::assign(run_identity.data_file_name[0], "");
-      rt::assign(run_identity.data_file_ext[0], "");
+      rt::assign(run_identity.data_file_name(1), "");
+      rt::assign(run_identity.data_file_ext(1), "");
       if (selects_sequential(run_identity.file_code)) run_sequential(rt::ftext(256), run);
       have_job = true;
     }

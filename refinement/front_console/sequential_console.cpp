@@ -255,7 +255,7 @@ void keep_result_files(const Series& s, const std::string& name) {
 void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
   rt::assign(run_identity.file_code, "");
   screen_state.message_unit = log_unit;
-  rt::assign(run_identity.data_file_ext[0], "");
+  rt::assign(run_identity.data_file_ext(1), "");
   sequence_counter = 0;
   Series s;
   if (!rt::trim(rest).empty()) parse_command_line(rest, s);
@@ -289,12 +289,12 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
     const auto k = static_cast<std::int32_t>(s.first + i * step);
     const std::string name = data_name(s, k, width);
     if (!rt::file_exists(name + ext)) continue;
-    rt::assign(run_identity.data_file_name[0], name);
-    rt::assign(run_identity.data_file_ext[0], ext);
+    rt::assign(run_identity.data_file_name(1), name);
+    rt::assign(run_identity.data_file_ext(1), ext);
     run(0);
     ++sequence_counter;
     rt::write_formatted(screen_unit, "(t6,a,t60,a,g12.3)",
-                        rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", pattern_chi2[0]));
+                        rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", pattern_chi2(1)));
     remove_file(job + ".out");
     remove_file(job + ".sum");
     keep_result_files(s, name);

@@ -52,9 +52,9 @@ std::string_view prefix_of(int slot, int phase) {
   static constexpr std::string_view fixed[19] = {"", "X_", "Y_", "Z_", "Biso_", "Occ_", "",       "",       "",      "",
                                                  "", "",   "",   "",   "",      "",     "bet12_", "bet13_", "bet23_"};
   if (slot <= 5 || slot >= 16) return fixed[slot];
-  const int isy = phase_control.isy[ix(phase)];
-  const int hel = phase_control.hel[ix(phase)];
-  const int jbt = phase_control.jbt[ix(phase)];
+  const int isy = phase_control.isy(phase);
+  const int hel = phase_control.hel(phase);
+  const int jbt = phase_control.jbt(phase);
   if (slot <= 11) return moment_prefix(slot, isy, hel, jbt);
   return upper_prefix(slot, isy, jbt);
 }

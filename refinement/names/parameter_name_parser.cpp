@@ -167,8 +167,7 @@ int phase_word_slot(std::string_view stem, int p, int t) {  // stem in upper cas
       // Only the editor's build decides these by the table, and only where
       // the table agrees with the layout: the first special reflection of
       // a phase without further labelled parameters.
-      if (name_build.labelled_names || phase_control.furth[ix(p)] > 0 || phase_state.nsp_ref[ix(p)][ix(t)] == 0)
-        continue;
+      if (name_build.labelled_names || phase_control.furth(p) > 0 || phase_state.nsp_ref(p)(t) == 0) continue;
       if (stem.size() == w.text.size() + 1 && begins_with_word(stem, w.text) && stem.back() == '1') return w.slot;
       continue;
     }
@@ -200,7 +199,7 @@ bool parse_phase_pattern(Parse& r, std::string_view s, std::size_t h, std::size_
     return true;
   }
   if (!name_build.labelled_names) return r.not_recognised();
-  const int furth = std::clamp(phase_control.furth[ix(p)], 0, limits::mpar - 97);
+  const int furth = std::clamp(phase_control.furth(p), 0, limits::mpar - 97);
   for (int k = 1; k <= furth; ++k) {
     const std::string_view label = atom_state.amplitude_name_at(p, k).trimmed();
     if (!label.empty() && stem == upper(label)) {
@@ -208,7 +207,7 @@ bool parse_phase_pattern(Parse& r, std::string_view s, std::size_t h, std::size_
       return true;
     }
   }
-  if (phase_state.nsp_ref[ix(p)][ix(t)] != 0) {
+  if (phase_state.nsp_ref(p)(t) != 0) {
     for (const Special_Word& w : special_words) {
       if (stem.size() <= w.text.size() || std::string_view(stem).substr(0, w.text.size()) != w.text) continue;
       const std::string_view rest = std::string_view(stem).substr(w.text.size());
@@ -256,7 +255,7 @@ bool parse_kvector(Parse& r, std::string_view s, std::size_t h) {
   loc.phase = p;
   if ((r.status = read_integer(s.substr(3, h - 3), v)) != 0) return false;
   loc.vector = v;
-  if (p < 1 || p > run_phases() || v < 1 || v > std::clamp(phase_control.nvk[ix(p)], 0, limits::n_eq))
+  if (p < 1 || p > run_phases() || v < 1 || v > std::clamp(phase_control.nvk(p), 0, limits::n_eq))
     return r.not_recognised();
   return true;
 }
@@ -268,7 +267,7 @@ bool parse_atom(Parse& r, std::string_view s, std::size_t h) {
   int p = 0;
   if ((r.status = read_integer(s.substr(h + 3), p)) != 0) return false;
   loc.phase = p;
-  if (p < 1 || p > run_phases() || phase_control.nat[ix(p)] <= 0) return r.not_recognised();
+  if (p < 1 || p > run_phases() || phase_control.nat(p) <= 0) return r.not_recognised();
   const std::string_view body = s.substr(0, h);
   const std::string ubody = upper(body);
   // Every word the body begins with and whose rest is a label of the
@@ -282,7 +281,7 @@ bool parse_atom(Parse& r, std::string_view s, std::size_t h) {
     best_length = n;
     loc.atom = a;
     // A conical phase gives the magnetic phase to slot 8.
-    loc.slot = (w.slot == 12 && w.text == "Mphas_" && phase_control.jbt[ix(p)] == 5) ? 8 : w.slot;
+    loc.slot = (w.slot == 12 && w.text == "Mphas_" && phase_control.jbt(p) == 5) ? 8 : w.slot;
   }
   if (best_length > 0) return true;
   if (ubody.size() > 2 && ubody.substr(0, 2) == "FF") {

@@ -36,7 +36,7 @@ std::string ordinary_base(int slot, bool two_theta) {
 void pattern_parameter_name(int slot, int pattern, std::string& name) {
   blank(name);
   if (!pattern_in_range(pattern) || slot > limits::ngl) return;
-  const int uni = pattern_control.uni[ix(pattern)];
+  const int uni = pattern_control.uni(pattern);
   std::string base;
   if (uni == 10 && name_build.laue_names) {
     if (slot < 1) return;

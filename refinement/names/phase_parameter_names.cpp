@@ -123,7 +123,7 @@ void phase_parameter_name(int phase, int slot, int pattern, std::string& name) {
     return;
   }
   if (slot >= 98) {
-    const int furth = std::clamp(phase_control.furth[ix(phase)], 0, limits::mpar - 97);
+    const int furth = std::clamp(phase_control.furth(phase), 0, limits::mpar - 97);
     const int last_labelled = 97 + furth;
     if (furth > 0 && slot <= last_labelled) {
       const std::string label(atom_state.amplitude_name_at(phase, slot - 97).trimmed());
@@ -131,7 +131,7 @@ void phase_parameter_name(int phase, int slot, int pattern, std::string& name) {
       return;
     }
     const int k = slot - last_labelled;
-    if (phase_state.nsp_ref[ix(phase)][ix(pattern)] > 0 && k > 0) {
+    if (phase_state.nsp_ref(phase)(pattern) > 0 && k > 0) {
       const int g = (k - 1) / 3 + 1;
       const char* base = k % 3 == 1 ? "DHG2_ref" : k % 3 == 2 ? "DHLo_ref" : "Shft_ref";
       put_name(name, base + num(g) + suffix);
@@ -139,12 +139,12 @@ void phase_parameter_name(int phase, int slot, int pattern, std::string& name) {
     return;
   }
   Codes c{};
-  c.irf = phase_control.irf[ix(phase)][ix(pattern)];
-  c.npr = phase_state.npr[ix(phase)][ix(pattern)];
-  if (c.npr == 0) c.npr = pattern_control.npr[ix(pattern)];
-  c.uni = pattern_control.uni[ix(pattern)];
-  c.mods = phase_model_state.mods[ix(phase)];
-  c.domains = phase_control.n_domains[ix(phase)] != 0;
+  c.irf = phase_control.irf(phase)(pattern);
+  c.npr = phase_state.npr(phase)(pattern);
+  if (c.npr == 0) c.npr = pattern_control.npr(pattern);
+  c.uni = pattern_control.uni(pattern);
+  c.mods = phase_model_state.mods(phase);
+  c.domains = phase_control.n_domains(phase) != 0;
   std::string base;
   if (slot >= 6 && slot <= 11) base = common_base(slot, c);
   else if (slot <= 40)

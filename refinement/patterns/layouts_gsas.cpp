@@ -120,7 +120,7 @@ void read_gsas_pattern(int p) {
   if (nchan < 1) stop_with(bank_unreadable);
   const int n = nchan;
   npts(p) = n;
-  const bool tof = pattern_control.job[static_cast<std::size_t>(p - 1)] < 0;
+  const bool tof = pattern_control.job(p) < 0;
   const float s = tof ? 1.0f : 100.0f;
   const std::string_view type = rt::trim(dattyp), binning = rt::trim(bintyp);
   std::vector<int> lines;

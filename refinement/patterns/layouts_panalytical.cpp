@@ -292,7 +292,7 @@ void read_jcp_pattern(int p) {
 }
 
 void read_panalytical_pattern(int p) {
-  const std::string& ext = run_identity.data_file_ext[static_cast<std::size_t>(p - 1)];
+  const std::string& ext = run_identity.data_file_ext(p);
   listing("      Data from PANalytical formats");
   listing_fmt("(a,a)", "      Extension:  ", rt::ftext(6, ext));
   const std::string_view e = rt::trim(ext);

@@ -64,22 +64,22 @@ void listing_fmt(std::string_view fmt, const Ts&... xs) {
 void note_points_kept(int points, int line);
 
 // Per-pattern values (pattern p, 1-based).
-inline std::int32_t& npts(int p) { return pattern_input.npts[static_cast<std::size_t>(p - 1)]; }
-inline float& thmin(int p) { return pattern_control.thmin[static_cast<std::size_t>(p - 1)]; }
-inline float& step(int p) { return pattern_control.step[static_cast<std::size_t>(p - 1)]; }
-inline float& thmax(int p) { return pattern_control.thmax[static_cast<std::size_t>(p - 1)]; }
-inline std::int32_t& const_step(int p) { return pattern_input.const_step[static_cast<std::size_t>(p - 1)]; }
-inline float& cnorm(int p) { return pattern_input.cnorm[static_cast<std::size_t>(p - 1)]; }
-inline float& tsamp(int p) { return pattern_input.tsamp[static_cast<std::size_t>(p - 1)]; }
-inline std::int32_t& numor(int p) { return pattern_input.numor[static_cast<std::size_t>(p - 1)]; }
+inline std::int32_t& npts(int p) { return pattern_input.npts(p); }
+inline float& thmin(int p) { return pattern_control.thmin(p); }
+inline float& step(int p) { return pattern_control.step(p); }
+inline float& thmax(int p) { return pattern_control.thmax(p); }
+inline std::int32_t& const_step(int p) { return pattern_input.const_step(p); }
+inline float& cnorm(int p) { return pattern_input.cnorm(p); }
+inline float& tsamp(int p) { return pattern_input.tsamp(p); }
+inline std::int32_t& numor(int p) { return pattern_input.numor(p); }
 inline std::int32_t& iset() { return pr::iset; }
 inline std::int32_t maxpoint() { return run_dimensions.maxpoint; }
 inline std::int32_t run_rpa() { return run_control.rpa; }
 // True when the data file was open on entry (the pattern reads on after the
 // previous one); false when it has just been opened.
 inline bool continuing_file() { return pr::data_file_open; }
-inline float tof_range_min(int p) { return resolution_tables.tof_range_min[static_cast<std::size_t>(p - 1)]; }
-inline float tof_range_max(int p) { return resolution_tables.tof_range_max[static_cast<std::size_t>(p - 1)]; }
+inline float tof_range_min(int p) { return resolution_tables.tof_range_min(p); }
+inline float tof_range_max(int p) { return resolution_tables.tof_range_max(p); }
 
 // The range thmin, step, thmax of pattern p and its point count, checked
 // against the arrays before anything is stored; returns the count.

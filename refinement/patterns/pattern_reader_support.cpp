@@ -232,8 +232,8 @@ void check_point_limit(std::int64_t npts) {
 }
 
 void constant_step_abscissae(int p, std::int32_t npts) {
-  const float thmin = pattern_control.thmin[static_cast<std::size_t>(p - 1)];
-  const float step = pattern_control.step[static_cast<std::size_t>(p - 1)];
+  const float thmin = pattern_control.thmin(p);
+  const float step = pattern_control.step(p);
   for (std::int32_t i = 1; i <= npts; ++i) txv(i, p) = thmin + static_cast<float>(i - 1) * step;
 }
 

@@ -104,9 +104,8 @@ void lorentz_absorption_factor(int phase, int pattern, float x, float sinth, flo
   if (ilo == 5 || ilo == 6) {
     float abs_f = 1.0f;
     if (xray) {
-      for (int i = 1; i <= phase - 1; ++i)
-        abs_f *= std::exp(-2.0f * reflection_phases.layer_thickness[i - 1][ip] / sinth);
-      const float tp = reflection_phases.layer_thickness[phase - 1][ip];
+      for (int i = 1; i <= phase - 1; ++i) abs_f *= std::exp(-2.0f * reflection_phases.layer_thickness(i)[ip] / sinth);
+      const float tp = reflection_phases.layer_thickness(phase)[ip];
       if (tp > 1.0e-5f) abs_f *= 0.5f * (1.0f - std::exp(-2.0f * tp / sinth)) / tp;
     }
     l = abs_f / (base * f);

@@ -50,7 +50,7 @@ void require_flag_rows(int max_reflx) {
 
 void check_reflection_room(int n, int m, int pattern) {
   const long long maxreflx = run_dimensions.maxreflx, maxpoint = run_dimensions.maxpoint;
-  const long long npts = pattern_input.npts[static_cast<std::size_t>(pattern - 1)];
+  const long long npts = pattern_input.npts(pattern);
   if (!(maxreflx < static_cast<long long>(n) + m || m + maxpoint + n - maxreflx < npts)) return;
   rt::close_unit(data_unit);
   rt::write_formatted(listing, "(a,a)",

@@ -154,7 +154,7 @@ void generate_reflections_intensity(int max_reflx, int phase, const std::array<f
   }
 
   // Order the rows 1 .. count as the run of this phase alone.
-  std::array<std::int32_t, limits::npht> saved{};
+  Per_Phase<std::int32_t> saved{};
   for (int f = 0; f < limits::npht; ++f) saved[static_cast<std::size_t>(f)] = rph.nrefl[f][ip];
   for (int f = 0; f < ph; ++f) rph.nrefl[f][ip] = 0;
   rph.nrefl[ph][ip] = count;

@@ -86,13 +86,13 @@ void march_term(float g1, float c, float& m, float& dm) {
 // Number of equivalents of the averaging models and their rotations
 // (the second half, for centric groups, the negatives of the first).
 int equivalents(int phase) {
-  const auto& spg = phase_space_groups[phase - 1];
+  const auto& spg = phase_space_groups(phase);
   const int nops = std::max(1, spg.reduced_count);
   return spg.centre_code == 1 ? nops : 2 * nops;
 }
 
 rt::Vec3<float> image(const rt::Vec3<float>& h, int phase, int i) {
-  const auto& spg = phase_space_groups[phase - 1];
+  const auto& spg = phase_space_groups(phase);
   const int nops = std::max(1, spg.reduced_count);
   const bool neg = i > nops;
   const int k = neg ? i - nops : i;
@@ -230,7 +230,7 @@ void scale_derivatives(float factor) {
 // from the other factors so that P = 0 needs no division.
 void texture_derivatives(const Texture& t, int pattern, int phase, float v_over_p) {
   if (!t.formed) return;
-  const int nori = pattern_control.nor[pattern - 1];
+  const int nori = pattern_control.nor(pattern);
   if (nori <= 1) {
     add_derivative(phase_pattern_parameters.number(phase, 12, pattern), t.dg1 * v_over_p);
     add_derivative(phase_pattern_parameters.number(phase, 13, pattern), t.dg2 * v_over_p);
@@ -340,7 +340,7 @@ void preferred_orientation_tof(int pattern, int n, int phase, float hh, float ss
   const float c17 = phase_pattern_parameters.value(phase, 17, pattern);
   float e = 1.0f, de17 = 0.0f;
   if (c17 > 0.0f) {
-    const float vol = phase_cells[static_cast<std::size_t>(phase - 1)].volume;
+    const float vol = phase_cells(phase).volume;
     const float q = ff(n, pattern) * (lambda / vol) * (lambda / vol);
     const float xe = c17 * q;
     const float eb = 1.0f / std::sqrt(1.0f + xe);

@@ -8,8 +8,7 @@ namespace tessaro {
 int special_reflection_count(int p, int n) {
   const auto& st = phase_model_state;
   if (p < 1 || n < 1 || p > st.special_phases || n > st.special_patterns) return 0;
-  return std::clamp(phase_state.nsp_ref[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(n - 1)], 0,
-                    st.special_rows);
+  return std::clamp(phase_state.nsp_ref(p)(n), 0, st.special_rows);
 }
 
 void reset_reflection_state() {

@@ -226,7 +226,7 @@ int field_width(const std::vector<float>& values, int w, int d) {
 
 void merge_equivalent_reflections(int fourier_unit, int phase) {
   const auto ph = static_cast<std::size_t>(phase - 1);
-  const bool friedel = pattern_control.job[0] != 0;
+  const bool friedel = pattern_control.job(1) != 0;
   std::vector<Merge_Record> rec;
   rt::rewind_unit(fourier_unit);
   std::string text;

@@ -32,11 +32,11 @@ void sort_reflections(int pattern, int max_reflx, int phase_code) {
   int first = 1, length = 0, npr = 7;
   if (phase_code == 1000) {
     const int nph = std::clamp(run_control.nph, 0, limits::npht);
-    for (int f = 1; f <= nph; ++f) length += reflection_phases.nrefl[f - 1][ip];
+    for (int f = 1; f <= nph; ++f) length += reflection_phases.nrefl(f)[ip];
   } else {
     if (phase_code < 1 || phase_code > limits::npht) return;
-    for (int f = 1; f < phase_code; ++f) first += reflection_phases.nrefl[f - 1][ip];
-    length = reflection_phases.nrefl[phase_code - 1][ip];
+    for (int f = 1; f < phase_code; ++f) first += reflection_phases.nrefl(f)[ip];
+    length = reflection_phases.nrefl(phase_code)[ip];
     npr = phase_npr(phase_code, pattern);
   }
   length = std::min(length, max_reflx - first + 1);

@@ -217,10 +217,9 @@ void install_analysis_and_plot() {
   auto& w = end_of_run_writers;
   w.write_refinement_analysis = [](int a) {
     const auto& s = r_factor_sums;
-    auto row = [](const std::array<float, limits::npht>& r) { return rt::View1<const float>(r.data(), limits::npht); };
-    write_refinement_analysis(a, run_control.nph, run_control.nref_par, row(s.second[static_cast<std::size_t>(a - 1)]),
-                              row(s.bragg[static_cast<std::size_t>(a - 1)]), row(s.rf[static_cast<std::size_t>(a - 1)]),
-                              row(s.sum_iobs[static_cast<std::size_t>(a - 1)]));
+    auto row = [](const Per_Phase<float>& r) { return rt::View1<const float>(r.data(), limits::npht); };
+    write_refinement_analysis(a, run_control.nph, run_control.nref_par, row(s.second(a)), row(s.bragg(a)), row(s.rf(a)),
+                              row(s.sum_iobs(a)));
   };
   w.write_profile_table = [](int u) { write_profile_table(u); };
   w.write_printer_plot = [](int u, int& a1, int& a2) { write_printer_plot(u, a1, a2); };

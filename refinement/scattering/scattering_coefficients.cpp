@@ -203,7 +203,7 @@ void write_xray_line(std::string_view symbol, const Scattering_Record& rec) {
 // element part of its type. Form-factor keywords are kept whole: their
 // letters name no element ("mpol" would become polonium, "elli" lithium).
 bool magnetic_key(int phase, int a, int kw) {
-  const int jbt = std::abs(phase_control.jbt[static_cast<std::size_t>(phase - 1)]);
+  const int jbt = std::abs(phase_control.jbt(phase));
   const int nt = atom_texts.n_t[static_cast<std::size_t>(a - 1)];
   return (jbt == 10 || jbt == 15) && (nt == 1 || nt == 3) && kw == 0;
 }
@@ -325,11 +325,11 @@ void magnetic_pass(int p, int first, int nat, int nsc, int& m) {
     if (kw >= 10) continue;  // DIPO .. MULT: computed from the atom's own description
     coefficients_not_found(typ, atom_words(a, p));
   }
-  scattering_tables.species_count[static_cast<std::size_t>(p - 1)] = m;
+  scattering_tables.species_count(p) = m;
 }
 
 void neutron_branch(int p, int phase, int first, int nat, int nsc, int& m) {
-  const int jbt = std::abs(phase_control.jbt[static_cast<std::size_t>(phase - 1)]);
+  const int jbt = std::abs(phase_control.jbt(phase));
   if (jbt == 1 || jbt == 5) {
     magnetic_pass(p, first, nat, nsc, m);
     return;
@@ -380,7 +380,7 @@ void neutron_branch(int p, int phase, int first, int nat, int nsc, int& m) {
     write("(1X,a,3X,a,1X,a)", label_line);
     if (row != 0) write("(a,a,1X,F9.4)", rt::OutList(fermi, std::string_view(ckey), rec.dfp));
   }
-  scattering_tables.species_count[static_cast<std::size_t>(p - 1)] = m;
+  scattering_tables.species_count(p) = m;
   if (jbt == 10 || jbt == 15) magnetic_pass(p, first, nat, nsc, m);
 }
 
@@ -393,7 +393,7 @@ std::int32_t anode_column(float lambda) {
 }
 
 void take_supplied_species(int p) {
-  const int nsc = pattern_control.nsc[static_cast<std::size_t>(p - 1)];
+  const int nsc = pattern_control.nsc(p);
   const int n = std::min(std::abs(nsc), limits::n_spe);
   for (int s = 1; s <= n; ++s) {
     const Scattering_Entry& e = control_file_head.entry(s, p);
@@ -506,12 +506,12 @@ void set_scattering_coefficients(int p, int phase, int nat, int nsc, int k, int 
   const int first = first_atom(phase) - 1;  // the atoms are first + 1 .. first + nat
   assert(nat >= 0 && first + nat <= limits::nats);
   nsc = std::min(nsc, limits::n_spe);
-  int m = phase == 1 ? 0 : scattering_tables.species_count[static_cast<std::size_t>(p - 1)];
+  int m = phase == 1 ? 0 : scattering_tables.species_count(p);
   write("(a,/)", rt::OutList(" => Scattering coefficients from internal table"));
   if (r == 1 || r == 3) neutron_branch(p, phase, first, nat, nsc, m);
   else
     xray_branch(p, phase, first, nat, nsc, k, r, m);
-  scattering_tables.species_count[static_cast<std::size_t>(p - 1)] = m;
+  scattering_tables.species_count(p) = m;
 }
 
 }  // namespace tessaro

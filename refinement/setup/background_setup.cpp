@@ -48,14 +48,14 @@ void value_and_code_lines(int p, int first, std::string_view value_format, std::
   put(out, code_format, codes);
 }
 
-int npts_of(int p) { return std::min(pattern_input.npts[ix(p)], bk.allocated() ? bk.rows() : 0); }
+int npts_of(int p) { return std::min(pattern_input.npts(p), bk.allocated() ? bk.rows() : 0); }
 
-float x_min_of(int p) { return setup_state.x_min[ix(p)]; }
-float x_max_of(int p) { return setup_state.x_max[ix(p)]; }
+float x_min_of(int p) { return setup_state.x_min(p); }
+float x_max_of(int p) { return setup_state.x_max(p); }
 
 // Polynomial of the models 0, -3 and -1 at x.
 float polynomial_background(int p, float x) {
-  const float bkpos = pattern_control.bkpos[ix(p)];
+  const float bkpos = pattern_control.bkpos(p);
   float value = glb(14, p);
   const float u = x / bkpos - 1.0f;
   float power = 1.0f;
@@ -76,7 +76,7 @@ float polynomial_background(int p, float x) {
 }
 
 float debye_terms(int p, float x) {
-  const float lambda = pattern_control.lambda1[ix(p)];
+  const float lambda = pattern_control.lambda1(p);
   const float q = 4.0f * std::numbers::pi_v<float> * std::sin(0.5f * x * deg) / lambda;
   float value = 0.0f;
   for (int i = 1; i <= 6; ++i) {
@@ -106,7 +106,7 @@ float chebyshev(int p, float x, float lo, float hi) {
 void interpolate_points(int p, bool splines) {
   const int npts = npts_of(p);
   if (npts < 1) return;
-  const int n = std::abs(pattern_control.nba[ix(p)]);
+  const int n = std::abs(pattern_control.nba(p));
   if (n < 1) return;
   std::vector<float> pos(static_cast<std::size_t>(n) + 1), h(static_cast<std::size_t>(n) + 1);
   for (int i = 1; i <= n; ++i) {
@@ -128,8 +128,8 @@ void interpolate_points(int p, bool splines) {
   }
   int c = 1;
   if (pos[0] >= lo) {
-    if (pattern_input.const_step[ix(p)] == 1 && pattern_control.step[ix(p)] > 0.0f) {
-      c = static_cast<int>((pos[0] - lo) / pattern_control.step[ix(p)] + 1.5f);
+    if (pattern_input.const_step(p) == 1 && pattern_control.step(p) > 0.0f) {
+      c = static_cast<int>((pos[0] - lo) / pattern_control.step(p) + 1.5f);
     } else {
       c = npts;
       for (int k = 1; k <= npts; ++k)
@@ -180,7 +180,7 @@ void read_bac_file(int p) {
   const int npts = npts_of(p);
   std::string record;
   if (rt::read_record(bac_unit, record) != 0) end_of_bac_file();
-  if (pattern_input.const_step[ix(p)] == 1) {
+  if (pattern_input.const_step(p) == 1) {
     rt::InList items;
     for (int k = 1; k <= npts; ++k) items.add(&bk(k, p));
     if (npts > 0 && rt::list_read(bac_unit, items) != 0) end_of_bac_file();
@@ -208,10 +208,10 @@ void allocate_profile_store() {
   if (!setup_state.profiles.empty()) return;
   int points = 0, count = 0;
   for (int q = 1; q <= run_dimensions.npatt; ++q) {
-    const int more = pattern_blocks.more[ix(q)];
+    const int more = pattern_blocks.more(q);
     if (more != 2 && more != 3) continue;
-    points = std::max(points, pattern_input.npts[ix(q)]);
-    count = std::max(count, std::clamp(pattern_blocks.n_background_profiles[ix(q)], 0, 10));
+    points = std::max(points, pattern_input.npts(q));
+    count = std::max(count, std::clamp(pattern_blocks.n_background_profiles(q), 0, 10));
   }
   setup_state.profile_points = points;
   setup_state.profile_count = count;
@@ -231,7 +231,7 @@ void list_background_kind(int p) {
     case -1: line(out, " => Background refined by Debye-like and Polynomial functions"); return;
     case -2:
       line(out, " => Background adjusted by Fourier filtering ");
-      pattern_control.ppl[ix(p)] = 2;
+      pattern_control.ppl(p) = 2;
       return;
     case -3: line(out, " => Background adjusted by 12-terms polynomial function "); return;
     case -4: line(out, " => Background adjusted by 12/18-terms cosine Fourier series "); return;
@@ -249,14 +249,14 @@ void list_background_coefficients(int p) {
   const int nba = signed_nba(p);
   switch (nba) {
     case -2:
-      put(out, "(a,f8.2)", rt::OutList(" => Window for Fourier filtering :", pattern_blocks.fourier_window[ix(p)]));
-      put(sum, "(a,f8.2)", rt::OutList(" => Window for Fourier filtering :", pattern_blocks.fourier_window[ix(p)]));
+      put(out, "(a,f8.2)", rt::OutList(" => Window for Fourier filtering :", pattern_blocks.fourier_window(p)));
+      put(sum, "(a,f8.2)", rt::OutList(" => Window for Fourier filtering :", pattern_blocks.fourier_window(p)));
       return;
     case 0:
     case -3:
       line(out, " => Background parameters and codes ==>");
       put(out, "(a,f9.3,a)",
-          rt::OutList(" => Origin of polynomial at 2theta/TOF/E(KeV): ", pattern_control.bkpos[ix(p)], "  "));
+          rt::OutList(" => Origin of polynomial at 2theta/TOF/E(KeV): ", pattern_control.bkpos(p), "  "));
       value_and_code_lines(p, 14, "(6e12.5)", "(6f12.2)");
       if (nba == -3) value_and_code_lines(p, 20, "(6e15.6)", "(6f15.2)");
       return;
@@ -294,8 +294,8 @@ void list_background_coefficients(int p) {
 }
 
 void check_fourier_filter_size(int p) {
-  const int npts = pattern_input.npts[ix(p)];
-  const float window = pattern_blocks.fourier_window[ix(p)];
+  const int npts = pattern_input.npts(p);
+  const float window = pattern_blocks.fourier_window(p);
   const long long d = 2LL * (static_cast<long long>(npts) + std::llround(window));
   long long m = 2;
   if (d > 2)
@@ -310,10 +310,10 @@ void check_fourier_filter_size(int p) {
 }
 
 void read_additional_background_profiles(int p) {
-  const int n = std::clamp(pattern_blocks.n_background_profiles[ix(p)], 0, 10);
+  const int n = std::clamp(pattern_blocks.n_background_profiles(p), 0, 10);
   if (n < 1) return;
   allocate_profile_store();
-  const int npts = std::min(pattern_input.npts[ix(p)], setup_state.profile_points);
+  const int npts = std::min(pattern_input.npts(p), setup_state.profile_points);
   std::vector<std::string> names;
   for (int k = 1; k <= n; ++k) {
     const std::string name = profile_file_name(p, k);
@@ -323,7 +323,7 @@ void read_additional_background_profiles(int p) {
       stop_warning_box(" Error opening additional background file: " + name, 1);
     }
     std::string record;
-    if (control_file_head.ins[ix(p)] == 10) {
+    if (control_file_head.ins(p) == 10) {
       for (int i = 0; i < 6; ++i) (void)rt::read_record(profile_unit, record);
       for (int i = 1; i <= npts; ++i) {
         float x = 0.0f, v = 0.0f;
@@ -366,7 +366,7 @@ namespace {
 // names the pattern and the control file (the listing first, then the
 // screen).
 void check_polynomial_origin(int p) {
-  if (pattern_control.bkpos[ix(p)] != 0.0f) return;
+  if (pattern_control.bkpos(p) != 0.0f) return;
   const std::string where = " Origin of the polynomial background (Bkpos) is zero for pattern " + std::to_string(p) +
                             " of the control file " + std::string(rt::trim(run_identity.file_code)) + ".pcr";
   line(out, where);
@@ -391,7 +391,7 @@ void set_initial_background(int p) {
     case 1:
     case -2: read_bac_file(p); break;
     case -4: {
-      const float f = pattern_control.uni[ix(p)] == 1 && x_max_of(p) != 0.0f ? 180.0f / x_max_of(p) : 1.0f;
+      const float f = pattern_control.uni(p) == 1 && x_max_of(p) != 0.0f ? 180.0f / x_max_of(p) : 1.0f;
       for (int k = 1; k <= npts; ++k) bk(k, p) = cosine_series(p, txv(k, p), f);
       break;
     }
@@ -404,9 +404,9 @@ void set_initial_background(int p) {
         interpolate_points(p, false);
       break;
   }
-  const int more = pattern_blocks.more[ix(p)];
+  const int more = pattern_blocks.more(p);
   if ((more == 2 || more == 3) && !setup_state.profiles.empty()) {
-    const int n = std::min(std::clamp(pattern_blocks.n_background_profiles[ix(p)], 0, 10), setup_state.profile_count);
+    const int n = std::min(std::clamp(pattern_blocks.n_background_profiles(p), 0, 10), setup_state.profile_count);
     const int held = std::min(npts, setup_state.profile_points);
     for (int k = 1; k <= held; ++k) {
       float add = 0.0f;

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int out = 7;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
 void line(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 
@@ -52,9 +51,9 @@ void list_varied_parameters() {
   const bool have_valx = valx.allocated();
   for (int n = 1; n <= run_dimensions.npatt && have_valx; ++n)
     for (int p = 1; p <= run_control.nph; ++p) {
-      const int laue = phase_control.laue[ix(p)];
+      const int laue = phase_control.laue(p);
       const bool hexagonal_axes = laue >= 8 && laue <= 12;
-      const auto& cell = phase_pattern_state.cell_parameters[ix(p)][ix(n)];
+      const auto& cell = phase_pattern_state.cell_parameters(p)(n);
       for (int s = slots::cell_a; s <= slots::cell_gamma; ++s) {
         if (hexagonal_axes && s != slots::cell_a && s != slots::cell_c) continue;
         const int k = phase_pattern_parameters.number(p, s, n);
@@ -102,17 +101,17 @@ void check_normal_matrix_holes() {
       for (int s = 1; s <= limits::mpar; ++s) take(phase_pattern_parameters.number(p, s, n));
   for (int p = 1; p <= nph; ++p) {
     const int a0 = atoms_before(p);
-    for (int a = a0 + 1; a <= a0 + phase_control.nat[ix(p)]; ++a)
+    for (int a = a0 + 1; a <= a0 + phase_control.nat(p); ++a)
       for (int s = 1; s <= limits::nat_p; ++s)
-        if (take(atom_parameters.number(a, s))) counter[ix(p)] += 1;
+        if (take(atom_parameters.number(a, s))) counter(p) += 1;
   }
   for (int p = 1; p <= nph; ++p)
-    for (int v = 1; v <= std::min(phase_control.nvk[ix(p)], limits::n_eq); ++v)
+    for (int v = 1; v <= std::min(phase_control.nvk(p), limits::n_eq); ++v)
       for (int c = 1; c <= 3; ++c) take(propagation_vectors.number(c, v, p));
   for (int p = 1; p <= nph; ++p) {
-    const int set = phase_control.magdom_index[ix(p)];
+    const int set = phase_control.magdom_index(p);
     if (set < 1 || set > limits::npht) continue;
-    const Magdom_Type& d = magdom[ix(set)];
+    const Magdom_Type& d = magdom(set);
     for (int i = 0; i < std::min(d.count, limits::max_domains); ++i)
       for (int j = 0; j < 2; ++j) {
         // The population numbers are held as reals whose integer part is
@@ -134,8 +133,8 @@ void check_normal_matrix_holes() {
 void fix_zero_counts() {
   if (run_control.cry != 0) return;
   for (int n = 1; n <= run_dimensions.npatt; ++n) {
-    if (control_file_head.int_flag[ix(n)]) continue;
-    const int npts = std::min(pattern_input.npts[ix(n)], var.allocated() ? var.rows() : 0);
+    if (control_file_head.int_flag(n)) continue;
+    const int npts = std::min(pattern_input.npts(n), var.allocated() ? var.rows() : 0);
     for (int i = 1; i <= npts; ++i) {
       if (var(i, n) > 1.0e-6f) continue;
       put(out, "(a,i7,a,f14.4,a)",
@@ -157,24 +156,23 @@ void choose_calculation_modes() {
     bool all_seven = true;
     int contributing = 0;
     for (int p = 1; p <= nph; ++p) {
-      if (phase_control.ph_contr[ix(p)][ix(n)] == 0) continue;
+      if (phase_control.ph_contr(p)(n) == 0) continue;
       ++contributing;
       if (phase_npr(p, n) != 7) all_seven = false;
     }
     const int base = all_seven ? 10 : 0;
-    const int uni = pattern_control.uni[ix(n)];
+    const int uni = pattern_control.uni(n);
     // The fast paths need every phase of the pattern to qualify; phases
     // that do not contribute to it (and phases that do not exist) are not
     // asked.
     bool all_one = contributing > 0, all_five = contributing > 0;
     for (int p = 1; p <= nph; ++p) {
-      if (phase_control.ph_contr[ix(p)][ix(n)] == 0) continue;
+      if (phase_control.ph_contr(p)(n) == 0) continue;
       const int npr = phase_npr(p, n);
-      const bool simple = phase_pattern_state.size_model[ix(p)] == 0 && phase_control.str[ix(p)] == 0 &&
-                          phase_pattern_state.strain_model[ix(p)] == 0 &&
-                          (npr == 5 || (npr == 7 && uni == 0) || npr == 12);
-      const int jbt = phase_control.jbt[ix(p)];
-      const int jtyp = phase_control.job_phase[ix(p)][ix(n)];
+      const bool simple = phase_pattern_state.size_model(p) == 0 && phase_control.str(p) == 0 &&
+                          phase_pattern_state.strain_model(p) == 0 && (npr == 5 || (npr == 7 && uni == 0) || npr == 12);
+      const int jbt = phase_control.jbt(p);
+      const int jtyp = phase_control.job_phase(p)(n);
       int mode = 0;
       if (jbt == 4) {
         if (jtyp == 0 || jtyp == 2) mode = 7;
@@ -187,11 +185,11 @@ void choose_calculation_modes() {
       } else if (std::abs(jbt) == 1) {
         mode = 2;
       }
-      st.phase_mode[ix(p)] = mode;
+      st.phase_mode(p) = mode;
       all_one = all_one && mode == 1;
       all_five = all_five && mode == 5;
     }
-    st.calculation_mode[ix(n)] = base + (all_one ? 1 : all_five ? 5 : 0);
+    st.calculation_mode(n) = base + (all_one ? 1 : all_five ? 5 : 0);
   }
   if (!opt) {
     line(out, " => No optimization for routine tasks");
@@ -201,7 +199,7 @@ void choose_calculation_modes() {
   for (int n = 1; n <= run_dimensions.npatt; ++n)
     put(out, "(a,i3,2x,a)",
         rt::OutList(" => Calculation mode for patter#: ", n,
-                    std::string_view(rt::ftext(15, calculation_mode_name(st.calculation_mode[ix(n)])))));
+                    std::string_view(rt::ftext(15, calculation_mode_name(st.calculation_mode(n))))));
   line(out, " ");
 }
 

@@ -65,22 +65,22 @@ Correction_Value thermal_spectrum(const std::array<float, limits::nprc>& c, cons
 }  // namespace
 
 void apply_correction_function(int p) {
-  const int type = pattern_control.corr_mode[ix(p)];
+  const int type = pattern_control.corr_mode(p);
   if (type != 1 && type != 2) return;
-  const int n = std::min(setup_state.corrections_count[ix(p)], limits::nprc);
+  const int n = std::min(setup_state.corrections_count(p), limits::nprc);
   std::array<float, limits::nprc> c{}, s{};
   for (int i = 1; i <= n; ++i) {
     c[ix(i)] = pattern_control.corr_x_at(i, p);
     s[ix(i)] = pattern_control.corr_y_at(i, p);
   }
-  const int npts = pattern_input.npts[ix(p)];
+  const int npts = pattern_input.npts(p);
   for (int k = 1; k <= npts; ++k) {
     const float x = txv(k, p);
     const Correction_Value v = type == 1 ? polynomial(c, s, n, x) : thermal_spectrum(c, s, n, x);
     if (!(v.h > 0.0) || !std::isfinite(v.h)) {
       const std::string where = " Intensity-correction function not positive at point " + std::to_string(k) +
                                 " (x =" + rt::fmt("(g14.6)", x) + ") of pattern " + std::to_string(p);
-      const std::string file = " Corrections file: " + std::string(rt::trim(setup_state.corrections_file[ix(p)]));
+      const std::string file = " Corrections file: " + std::string(rt::trim(setup_state.corrections_file(p)));
       line(out, where);
       line(out, file);
       window_message_writer(where);
@@ -97,12 +97,12 @@ void apply_correction_function(int p) {
 
 void read_and_correct_pattern_data(int p) {
   std::string text = " => Reading intensity file of pattern " + rt::fmt("(i2)", p) + "  " +
-                     std::string(rt::trim(run_identity.data_file_name[ix(p)]));
-  const std::string_view ext = rt::trim(run_identity.data_file_ext[ix(p)]);
+                     std::string(rt::trim(run_identity.data_file_name(p)));
+  const std::string_view ext = rt::trim(run_identity.data_file_ext(p));
   if (!ext.empty()) text += std::string(ext);
   window_message_writer(text);
   read_pattern_data(p);
-  if (pattern_control.cor[ix(p)] == 2 && pattern_control.corr_kind[ix(p)] == 2) apply_correction_function(p);
+  if (pattern_control.cor(p) == 2 && pattern_control.corr_kind(p) == 2) apply_correction_function(p);
 }
 
 }  // namespace tessaro

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int sym_unit = 3, rpa_unit = 2;
 
-bool integrated(int p) { return control_file_head.int_flag[ix(p)]; }
+bool integrated(int p) { return control_file_head.int_flag(p); }
 
 }  // namespace
 
@@ -35,12 +35,12 @@ std::string job_title_text() {
 }
 
 std::string data_file_code_line(int p) {
-  const std::string code(rt::trim(run_identity.data_file_name[ix(p)]));
-  const std::string ext(rt::trim(run_identity.data_file_ext[ix(p)]));
+  const std::string code(rt::trim(run_identity.data_file_name(p)));
+  const std::string ext(rt::trim(run_identity.data_file_ext(p)));
   std::string name = code + ext;
   if (name.empty()) name = " ";
   const std::string l = rt::fmt("(a,a,t40,a,f7.4)", " => DAT file code: ", name,
-                                " -> Relative contribution:", control_file_head.w_pat[ix(p)]);
+                                " -> Relative contribution:", control_file_head.w_pat(p));
   return rt::ftext(std::max<std::size_t>(132, rt::trim(l).size()), l);
 }
 
@@ -53,7 +53,7 @@ void list_summary_title() { line(sum, " => Title:" + job_title_text()); }
 void list_corrections_file_line(int) { both(" => Intensities corrections in file *.cor"); }
 
 void list_xray_calculation_line(int p) {
-  setup_state.xray_flag[ix(p)] = true;
+  setup_state.xray_flag(p) = true;
   line(out, " => Pattern calculation, X-ray");
 }
 
@@ -63,17 +63,17 @@ void list_pattern_title_and_counts(int p) {
   line(out, " => Title:" + job_title_text());
   line(out, "");
   put(out, "(a,i4)", rt::OutList(" => Number of phases: ", run_control.nph));
-  put(out, "(a,i4)", rt::OutList(" => Number of excluded regions: ", pattern_control.nex[ix(p)]));
-  put(out, "(a,i4)", rt::OutList(" => Number of scattering factors supplied: ", std::abs(pattern_control.nsc[ix(p)])));
-  switch (pattern_control.nor[ix(p)]) {
+  put(out, "(a,i4)", rt::OutList(" => Number of excluded regions: ", pattern_control.nex(p)));
+  put(out, "(a,i4)", rt::OutList(" => Number of scattering factors supplied: ", std::abs(pattern_control.nsc(p))));
+  switch (pattern_control.nor(p)) {
     case 1: line(out, " => March-Dollase model for preferred orientation"); break;
     case 2: line(out, " => Multi-axial March-Dollase model for preferred orientation"); break;
     case 3: line(out, " => Multi-axial March-Dollase-Wright model for preferred orientation"); break;
     default: break;
   }
   const bool single = run_control.cry != 0 || integrated(p);
-  const auto& w = control_file_head.weighting[ix(p)];
-  switch (pattern_control.iwg[ix(p)]) {
+  const auto& w = control_file_head.weighting(p);
+  switch (pattern_control.iwg(p)) {
     case 1:
       line(out, single ? " => Same weights for all reflections will be applied, using average variance"
                        : " => Maximum Likelihood weighting scheme ( w=1/(calculated variance) )");
@@ -142,7 +142,7 @@ void write_run_record_options() {
   put(rpa_unit, "(a,a)", rt::OutList("TITL ", job_title_text()));
   put(rpa_unit, "(a,a)", rt::OutList("FILES => PCR-file : ", rt::trim(run_identity.file_code)));
   rt::OutList files("FILES => DAT-files: ");
-  for (int p = 1; p <= np; ++p) files.add(run_identity.data_file_name[ix(p)]);
+  for (int p = 1; p <= np; ++p) files.add(run_identity.data_file_name(p));
   put(rpa_unit, "(a,20a)", files);
   put(rpa_unit, "(a,a)", rt::OutList("DATE & TIME ", date_line));
   line(rpa_unit, "REM   NPHASE    IDUM   IASG    NRELL   ICRYG ");
@@ -150,30 +150,29 @@ void write_run_record_options() {
   line(rpa_unit, "REM   JOBTYP   NPROF  NBCKGD   NEXCRG   NSCAT   NORI");
   for (int p = 1; p <= np; ++p)
     put(rpa_unit, "(a,6(i5,3x))",
-        rt::OutList("GLB1 ", pc.job[ix(p)], pc.npr[ix(p)], signed_nba(p), pc.nex[ix(p)], pc.nsc[ix(p)], pc.nor[ix(p)]));
+        rt::OutList("GLB1 ", pc.job(p), pc.npr(p), signed_nba(p), pc.nex(p), pc.nsc(p), pc.nor(p)));
   line(rpa_unit, "REM    IWGT    ILOR   IRESO    ISTEP    IXUNIT  ICORR ");
   for (int p = 1; p <= np; ++p)
     put(rpa_unit, "(a,6(i5,3x))",
-        rt::OutList("GLB2 ", pc.iwg[ix(p)], pc.ilo[ix(p)], pc.res[ix(p)], pc.ste[ix(p)], pc.uni[ix(p)], pc.cor[ix(p)]));
+        rt::OutList("GLB2 ", pc.iwg(p), pc.ilo(p), pc.res(p), pc.ste(p), pc.uni(p), pc.cor(p)));
   put(rpa_unit, "(a,a)", rt::OutList("REM  ", " IOT   IPL   IPC   MAT   NXT  lst1  lst2  lst3  NLIN  PL_PRF"));
   for (int p = 1; p <= np; ++p)
     put(rpa_unit, "(a,10(i4,2x))",
-        rt::OutList("OUT1 ", pc.ipr[ix(p)], pc.ppl[ix(p)], pc.ioc[ix(p)], rc.mat, rc.pcr, pc.ls1[ix(p)], pc.ls2[ix(p)],
-                    pc.ls3[ix(p)], rc.nli, pc.prf[ix(p)]));
+        rt::OutList("OUT1 ", pc.ipr(p), pc.ppl(p), pc.ioc(p), rc.mat, rc.pcr, pc.ls1(p), pc.ls2(p), pc.ls3(p), rc.nli,
+                    pc.prf(p)));
   put(rpa_unit, "(a,a)", rt::OutList("REM  ", " instr  JCIL  JSY  jlkh  jfou ISHOR ianaly"));
   for (int p = 1; p <= np; ++p)
     put(rpa_unit, "(a,7(i4,2x))",
-        rt::OutList("OUT2 ", h.ins[ix(p)], rc.rpa, h.sym, pc.hkl[ix(p)], pc.fou[ix(p)], rc.sho, h.ana[ix(p)]));
+        rt::OutList("OUT2 ", h.ins(p), rc.rpa, h.sym, pc.hkl(p), pc.fou(p), rc.sho, h.ana(p)));
   line(rpa_unit, "REM    MAT   NXT   NLIN  JCIL  JSY  ISHOR ");
   put(rpa_unit, "(a,6(i4,2x))", rt::OutList("OUT1 ", rc.mat, rc.pcr, rc.nli, rc.rpa, h.sym, rc.sho));
   line(rpa_unit, "REM    IOT   IPL   IPC  LST1  LST2  LST3  ");
   for (int p = 1; p <= np; ++p)
     put(rpa_unit, "(a,10(i4,2x))",
-        rt::OutList("OUT2 ", pc.ipr[ix(p)], pc.ppl[ix(p)], pc.ioc[ix(p)], pc.ls1[ix(p)], pc.ls2[ix(p)], pc.ls3[ix(p)]));
+        rt::OutList("OUT2 ", pc.ipr(p), pc.ppl(p), pc.ioc(p), pc.ls1(p), pc.ls2(p), pc.ls3(p)));
   line(rpa_unit, "REM  PL_PRF INSTR  JLKH JFOU  IANALY");
   for (int p = 1; p <= np; ++p)
-    put(rpa_unit, "(a,10(i4,2x))",
-        rt::OutList("OUT3 ", pc.prf[ix(p)], h.ins[ix(p)], pc.hkl[ix(p)], pc.fou[ix(p)], h.ana[ix(p)]));
+    put(rpa_unit, "(a,10(i4,2x))", rt::OutList("OUT3 ", pc.prf(p), h.ins(p), pc.hkl(p), pc.fou(p), h.ana(p)));
 }
 
 }  // namespace
@@ -187,16 +186,16 @@ void list_input_output_options() {
     for (int p = 1; p <= run_dimensions.npatt; ++p) {
       if (integrated(p)) continue;
       const auto& pc = pattern_control;
-      if (pc.ipr[ix(p)] != 0) line(out, " => Output Obs and Calc intensities on last cycle");
-      switch (pc.ppl[ix(p)]) {
+      if (pc.ipr(p) != 0) line(out, " => Output Obs and Calc intensities on last cycle");
+      switch (pc.ppl(p)) {
         case 1: line(out, " => Generate line printer plot"); break;
         case 2: line(out, " => Generate bacground file *.bac"); break;
         case 3: line(out, " => Difference curve in file *.bac "); break;
         default: break;
       }
-      if (pc.prf[ix(p)] != 0) line(out, " => Generate file *.PRF for plot");
-      if (pc.ioc[ix(p)] != 0) line(out, " => Output Integrated Intensities");
-      if (pc.ls1[ix(p)] != 0) line(out, " => Print reflection list");
+      if (pc.prf(p) != 0) line(out, " => Generate file *.PRF for plot");
+      if (pc.ioc(p) != 0) line(out, " => Output Integrated Intensities");
+      if (pc.ls1(p) != 0) line(out, " => Print reflection list");
     }
   }
   if (run_control.mat != 0 && run_control.nref_par >= 2) line(out, " => Output Correlation Matrix");

@@ -48,9 +48,9 @@ bool convert_cell_limits() {
   std::vector<int> converted;
   bool any = false;
   for (int n = 1; n <= std::min(run_dimensions.npatt, limits::npatt); ++n) {
-    if (control_file_head.pattern_use_flag[ix(n)] == 0) continue;
+    if (control_file_head.pattern_use_flag(n) == 0) continue;
     for (int p = 1; p <= std::min(run_control.nph, limits::npht); ++p) {
-      const std::array<float, 6>& current = phase_pattern_state.cell_parameters[ix(p)][ix(n)];
+      const std::array<float, 6>& current = phase_pattern_state.cell_parameters(p)(n);
       std::array<float, 6> lo = current, hi = current;
       bool matched = false;
       for (int k : numbers) {
@@ -69,7 +69,7 @@ bool convert_cell_limits() {
                                              low_cell, "A");
       klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(hi[0], hi[1], hi[2]), rt::Vec3<float>(hi[3], hi[4], hi[5]),
                                              high_cell, "A");
-      auto& saved = t.saved_cell_limits[ix(p)][ix(n)];
+      auto& saved = t.saved_cell_limits[ix(p)](n);
       for (int s = 0; s < 6; ++s)
         saved[static_cast<std::size_t>(s)] = {lo[static_cast<std::size_t>(s)], hi[static_cast<std::size_t>(s)]};
       t.cell_limits_saved = true;

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int cor_unit = 25;
 
-bool integrated(int p) { return control_file_head.int_flag[ix(p)]; }
+bool integrated(int p) { return control_file_head.int_flag(p); }
 
 // Stops on a record of the corrections file that cannot be read.
 [[noreturn]] void corrections_read_failure(int p, const std::string& name, int record) {
@@ -42,14 +42,14 @@ void job_kind(int, std::string_view text) {
 }
 
 void list_job_kind(int p) {
-  const int job = pattern_control.job[ix(p)];
+  const int job = pattern_control.job(p);
   const bool single = run_control.cry != 0 || integrated(p);
   if (job == 0) {
-    setup_state.xray_flag[ix(p)] = true;
+    setup_state.xray_flag(p) = true;
     if (single) job_kind(p, " => Refinement/Calculation of X-ray integrated intensity data (Laue or Monochromatic)");
     else
       job_kind(p, " => Global Refinement of X-ray powder diffraction data");
-    if (pattern_control.uni[ix(p)] == 2) job_kind(p, " => Energy Dispersive X-ray data");
+    if (pattern_control.uni(p) == 2) job_kind(p, " => Energy Dispersive X-ray data");
   } else if (std::abs(job) == 1) {
     if (single)
       job_kind(p,
@@ -65,11 +65,11 @@ void list_job_kind(int p) {
       job_kind(p, " => Global Refinement of Electron diffraction data ");
     if (job == -4) job_kind(p, " => Calculation of Electron Diffraction structure factors");
   }
-  if (job == 2) setup_state.xray_flag[ix(p)] = true;
+  if (job == 2) setup_state.xray_flag(p) = true;
 }
 
 void list_abscissa(int p) {
-  switch (pattern_control.uni[ix(p)]) {
+  switch (pattern_control.uni(p)) {
     case 1: both(" => Abcisa variable is T.O.F. in microsecs"); break;
     case 2: both(" => Abcisa variable is Energy in Kev"); break;
     case 3: both(" => Abcisa variable is Q in recipr. Angstr"); break;
@@ -110,7 +110,7 @@ int background_point_count(int p) {
 }  // namespace
 
 void read_intensity_corrections(int p) {
-  const int cor = pattern_control.cor[ix(p)];
+  const int cor = pattern_control.cor(p);
   open_run_file(21, p, 0);
   if (io_error) stop_warning_box(io_error_message, 1);
   const std::string name = rt::unit_file_name(cor_unit);
@@ -130,8 +130,8 @@ void read_intensity_corrections(int p) {
       std::int32_t kind = 0, sub = 0, count = 0;
       if (rt::list_read(cor_unit, rt::InList(&kind, &sub, &count)) != 0) corrections_read_failure(p, name, 2);
       if (count < 0 || count > limits::nprc) corrections_read_failure(p, name, 2);
-      pattern_control.corr_kind[ix(p)] = kind;
-      pattern_control.corr_mode[ix(p)] = sub;
+      pattern_control.corr_kind(p) = kind;
+      pattern_control.corr_mode(p) = sub;
       if (kind == 1 || kind == 2) {
         for (int i = 1; i <= limits::nprc; ++i)
           pattern_control.corr_x_at(i, p) = pattern_control.corr_y_at(i, p) = 0.0f;
@@ -145,26 +145,26 @@ void read_intensity_corrections(int p) {
       }
     }
   }
-  setup_state.corrections_count[ix(p)] = n;
-  setup_state.corrections_file[ix(p)] = name;
+  setup_state.corrections_count(p) = n;
+  setup_state.corrections_file(p) = name;
   rt::close_unit(cor_unit);
 }
 
 void list_pattern_conditions(int p) {
   const int nba = signed_nba(p);
   const int abs_nba = std::abs(nba);
-  const int marker = control_file_head.nba_sign[ix(p)];
-  setup_state.background_from_file[ix(p)] =
+  const int marker = control_file_head.nba_sign(p);
+  setup_state.background_from_file(p) =
       (abs_nba == 1 && marker == 1) || ((abs_nba == 2 || abs_nba == 3) && marker == -1);
-  setup_state.xray_flag[ix(p)] = false;
+  setup_state.xray_flag(p) = false;
   put(out, "(/a,i3/)", rt::OutList(" ==> CONDITIONS OF THIS RUN FOR PATTERN No.:", p));
   put(sum, "(/a,i3/)", rt::OutList(" ==> CONDITIONS OF THIS RUN FOR PATTERN No.:", p));
   list_job_kind(p);
-  if (pattern_control.cor[ix(p)] != 0) list_corrections_file_line(p);
+  if (pattern_control.cor(p) != 0) list_corrections_file_line(p);
   if (run_control.cry != 0) return;
-  const int job = pattern_control.job[ix(p)];
+  const int job = pattern_control.job(p);
   if (job == 2) list_xray_calculation_line(p);
-  if (setup_state.xray_flag[ix(p)]) list_geometry_lines(p);
+  if (setup_state.xray_flag(p)) list_geometry_lines(p);
   list_abscissa(p);
   if (std::abs(job) == 3) list_neutron_calculation_line(p);
   if (std::abs(job) >= 5) stop_warning_box(" Invalid JOBTYP ", 1);
@@ -176,7 +176,7 @@ void list_pattern_conditions(int p) {
 }
 
 void list_pattern_data_options(int p) {
-  const int ins = control_file_head.ins[ix(p)];
+  const int ins = control_file_head.ins(p);
   const std::string text = data_format_text(ins);
   if (text.empty()) {
     put(sum, "(/a,i3)", rt::OutList(" => Invalid instr parameter for pattern:", p));
@@ -184,25 +184,25 @@ void list_pattern_data_options(int p) {
     put(out, "(/a,i3)", rt::OutList(text, p));
     put(sum, "(/a,i3)", rt::OutList(text, p));
   }
-  if (run_control.nph == 1) pattern_control.ls3[ix(p)] = 0;
-  if (pattern_control.ls3[ix(p)] != 0) line(out, " => Print merged reflection list");
-  if (pattern_control.ls2[ix(p)] == 1) line(out, " => Print corrected data");
-  if (std::abs(pattern_control.ls2[ix(p)]) == 4) line(out, " => Plot pattern at each cycle");
-  if (control_file_head.ana[ix(p)] == 1) line(sum, " => Analysis of refinement at the end");
-  if (pattern_control.uni[ix(p)] < 1) {
+  if (run_control.nph == 1) pattern_control.ls3(p) = 0;
+  if (pattern_control.ls3(p) != 0) line(out, " => Print merged reflection list");
+  if (pattern_control.ls2(p) == 1) line(out, " => Print corrected data");
+  if (std::abs(pattern_control.ls2(p)) == 4) line(out, " => Plot pattern at each cycle");
+  if (control_file_head.ana(p) == 1) line(sum, " => Analysis of refinement at the end");
+  if (pattern_control.uni(p) < 1) {
     list_radiation_lines(p);
   } else {
-    put(out, "(a,i2)", rt::OutList(" => Absorption correction type:", pattern_control.iabscor[ix(p)]));
-    put(sum, "(a,i2)", rt::OutList(" => Absorption correction type:", pattern_control.iabscor[ix(p)]));
+    put(out, "(a,i2)", rt::OutList(" => Absorption correction type:", pattern_control.iabscor(p)));
+    put(sum, "(a,i2)", rt::OutList(" => Absorption correction type:", pattern_control.iabscor(p)));
   }
-  put(out, "(a,f8.2)", rt::OutList(" => Base of peaks: 2.0*HW*", pattern_control.wdt[ix(p)]));
-  put(sum, "(a,f8.2)", rt::OutList(" => Base of peaks: 2.0*HW*", pattern_control.wdt[ix(p)]));
+  put(out, "(a,f8.2)", rt::OutList(" => Base of peaks: 2.0*HW*", pattern_control.wdt(p)));
+  put(sum, "(a,f8.2)", rt::OutList(" => Base of peaks: 2.0*HW*", pattern_control.wdt(p)));
 }
 
 void list_cycles() {
   bool force = false;
   for (int p = 1; p <= run_dimensions.npatt; ++p) {
-    const int job = std::abs(pattern_control.job[ix(p)]);
+    const int job = std::abs(pattern_control.job(p));
     if (job != 0 && job != 1 && job != 4) force = true;
   }
   if (run_control.cry >= 2 && run_dimensions.npatt >= 1) force = true;
@@ -219,16 +219,16 @@ void list_cycles() {
 }
 
 void list_low_angle_scale(int p) {
-  if (integrated(p) || !setup_state.xray_flag[ix(p)]) return;
-  const float t0 = pattern_control.sent0[ix(p)];
-  const int ilo = pattern_control.ilo[ix(p)];
+  if (integrated(p) || !setup_state.xray_flag(p)) return;
+  const float t0 = pattern_control.sent0(p);
+  const int ilo = pattern_control.ilo(p);
   if (t0 > 0.0f && (ilo == 0 || ilo == 3 || ilo == -1))
     put(out, "(a,f8.2)", rt::OutList(" => Low angle scale factor multiplied by sin(theta)/sin(t0), where t0=", t0));
 }
 
 void list_background_points_and_regions(int p) {
   const int npoints = background_point_count(p);
-  if (npoints > 0 && !setup_state.background_from_file[ix(p)]) {
+  if (npoints > 0 && !setup_state.background_from_file(p)) {
     line(out, " => Background ==> ");
     line(out, "    Position   Intensity");
     for (int i = 1; i <= npoints; ++i)
@@ -237,9 +237,9 @@ void list_background_points_and_regions(int p) {
                       pattern_parameters.code(13 + i, p)));
     line(out, " ");
   }
-  const int nex = pattern_control.nex[ix(p)];
+  const int nex = pattern_control.nex(p);
   if (nex < 1) return;
-  if (control_file_head.background_refined[ix(p)] && npoints > 0) {
+  if (control_file_head.background_refined(p) && npoints > 0) {
     for (int i = 1; i <= npoints; ++i) {
       const float pos = control_file_head.bkg_pos(i, p);
       for (int r = 1; r <= nex; ++r) {
@@ -263,19 +263,18 @@ void list_varied_count() {
 }
 
 void generate_calculation_points(int p) {
-  const float thmin = pattern_control.thmin[ix(p)], step = pattern_control.step[ix(p)],
-              thmax = pattern_control.thmax[ix(p)];
+  const float thmin = pattern_control.thmin(p), step = pattern_control.step(p), thmax = pattern_control.thmax(p);
   const double count = step != 0.0f ? std::floor((thmax - thmin) / step + 1.5f) : 1.0;
   // A count beyond the arrays is reported by the point check.
   const int npts = count < 1.0 ? 1 : (count > 2.0e9 ? 2000000000 : static_cast<int>(count));
-  pattern_input.npts[ix(p)] = npts;
-  pattern_input.const_step[ix(p)] = 1;
+  pattern_input.npts(p) = npts;
+  pattern_input.const_step(p) = 1;
   const int stored = std::min(npts, txv.allocated() ? txv.rows() : 0);
   for (int i = 1; i <= stored; ++i) txv(i, p) = static_cast<float>(i - 1) * step + thmin;
 }
 
 void check_point_count(int p) {
-  const int npts = pattern_input.npts[ix(p)];
+  const int npts = pattern_input.npts(p);
   const int maxpoint = run_dimensions.maxpoint;
   if (npts <= maxpoint) return;
   line(out, " => Program can handle only" + int_field(5, maxpoint) + " points");
@@ -289,7 +288,7 @@ void set_up_pattern_points(int p) {
   line(out, " =>--------------------------->");
   put(out, "(a,i3)", rt::OutList(" =>------->  PATTERN number:", p));
   line(out, " =>--------------------------->");
-  if (pattern_control.uni[ix(p)] == 10) {
+  if (pattern_control.uni(p) == 10) {
     list_integrated_intensity_setup(p);
     return;
   }
@@ -297,20 +296,20 @@ void set_up_pattern_points(int p) {
   put(out, "(a,2f10.4)",
       rt::OutList(" => Zero-point: ", pattern_parameters.value(1, p), pattern_parameters.code(1, p)));
   const float lambda = pattern_parameters.value(9, p), lambda_code = pattern_parameters.code(9, p);
-  if (lambda_code > 0.5f && lambda > 0.01f && pattern_control.uni[ix(p)] == 0) {
-    pattern_control.lambda1[ix(p)] = lambda;
-    pattern_control.lambda2[ix(p)] = lambda;
+  if (lambda_code > 0.5f && lambda > 0.01f && pattern_control.uni(p) == 0) {
+    pattern_control.lambda1(p) = lambda;
+    pattern_control.lambda2(p) = lambda;
     line(sum, " => Wavelength is refined");
     put(out, "(a,f9.6,f8.2)", rt::OutList(" => Refined Wavelength: ", lambda, lambda_code));
   }
-  const int more = pattern_blocks.more[ix(p)];
+  const int more = pattern_blocks.more(p);
   if (more == 1 || more == 3) list_microabsorption(p);
   list_background_coefficients(p);
-  const int uni = pattern_control.uni[ix(p)];
+  const int uni = pattern_control.uni(p);
   if (uni == 1 || uni == 2) {
     list_tof_constants(p);
   } else {
-    if (setup_state.displacement_components[ix(p)]) {
+    if (setup_state.displacement_components(p)) {
       put(out, "(a,2f8.2)",
           rt::OutList(" => Perpendicular Displacement parameter and code: ", pattern_parameters.value(2, p),
                       pattern_parameters.code(2, p)));
@@ -326,7 +325,7 @@ void set_up_pattern_points(int p) {
                       pattern_parameters.code(3, p)));
     }
   }
-  const int job = std::abs(pattern_control.job[ix(p)]);
+  const int job = std::abs(pattern_control.job(p));
   if (job >= 2 && job != 4) {
     generate_calculation_points(p);
   } else {
@@ -335,15 +334,15 @@ void set_up_pattern_points(int p) {
     list_point_reduction_and_ranges(p);
   }
   // The abscissa limits of the points held (the range stage may narrow them).
-  const int held = std::min(pattern_input.npts[ix(p)], txv.allocated() ? txv.rows() : 0);
+  const int held = std::min(pattern_input.npts(p), txv.allocated() ? txv.rows() : 0);
   if (held >= 1) {
     float lo = txv(1, p), hi = txv(1, p);
     for (int i = 2; i <= held; ++i) {
       lo = std::min(lo, txv(i, p));
       hi = std::max(hi, txv(i, p));
     }
-    setup_state.x_min[ix(p)] = lo;
-    setup_state.x_max[ix(p)] = hi;
+    setup_state.x_min(p) = lo;
+    setup_state.x_max(p) = hi;
   }
   // The stage itself knows whether the run was given a temperature file.
   read_sample_temperature(p);

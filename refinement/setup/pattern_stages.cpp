@@ -35,7 +35,7 @@ float code(int slot, int p) { return pattern_parameters.code(slot, p); }
 // ---- geometry and radiation ----
 
 void list_geometry_lines(int p) {
-  switch (pattern_control.ilo[ix(p)]) {
+  switch (pattern_control.ilo(p)) {
     case 0: both("    Bragg-Brentano(X-rays) or Debye-Scherrer geometry(Neutrons)"); break;
     case -1: both("    Lorentz-Polarisation not applied: profile LP-corrected"); break;
     case 1: both("    Flat plate with PSD"); break;
@@ -70,7 +70,7 @@ void list_radiation_lines(int p) {
 // ---- constants, microabsorption, ranges ----
 
 void list_microabsorption(int p) {
-  const int ilo = pattern_control.ilo[ix(p)];
+  const int ilo = pattern_control.ilo(p);
   if (ilo != 0 && ilo != 3 && ilo != -1) return;
   line(sum, " => Microabsorption is refined");
   put(out, "(a,3(f10.4,f8.2))",
@@ -148,8 +148,8 @@ void read_sample_temperature(int p) {
   if (!use_temperature_file) return;
   const std::string file(rt::trim(temperature_file));
   line(out, " => Trying to read temperature in the external file: " + file);
-  const std::string data_name = std::string(rt::trim(run_identity.data_file_name[ix(p)])) +
-                                std::string(rt::trim(run_identity.data_file_ext[ix(p)]));
+  const std::string data_name =
+      std::string(rt::trim(run_identity.data_file_name(p))) + std::string(rt::trim(run_identity.data_file_ext(p)));
   bool found = false;
   float t = 0.0f;
   if (!file.empty() && rt::open_old_readonly(temperature_unit, file) == 0) {
@@ -162,7 +162,7 @@ void read_sample_temperature(int p) {
     rt::close_unit(temperature_unit);
   }
   if (found) {
-    pattern_input.tsamp[ix(p)] = t;
+    pattern_input.tsamp(p) = t;
     put(out, "(a,i3,a,f8.2)", rt::OutList(" => The temperature of pattern ", p, " is ", t));
   } else {
     put(out, "(a,i3,a)", rt::OutList(" => Unable to read the temperature of pattern ", p, ":  " + file));

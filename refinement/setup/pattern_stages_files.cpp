@@ -57,8 +57,8 @@ void values_and_codes(int p, int first, int n) {
 void fill_profile_tables() {
   const auto& f = numerical_profile_file;
   for (int p = 1; p <= run_dimensions.npatt; ++p) {
-    if (pattern_control.npr[ix(p)] != 8) continue;
-    Numerical_Profile& t = numerical_profiles[ix(p)];
+    if (pattern_control.npr(p) != 8) continue;
+    Numerical_Profile& t = numerical_profiles(p);
     t.n_t = f.n_points;
     t.n_pos = f.n_profiles;
     t.t = f.abscissa;
@@ -119,15 +119,15 @@ void read_numerical_profile_file() {
 
 int read_spectrum_histogram(int p) {
   auto& pb = pattern_blocks;
-  const std::string name(rt::trim(pb.histogram_file[ix(p)].view()));
+  const std::string name(rt::trim(pb.histogram_file(p).view()));
   if (name.empty() || rt::open_old_readonly(histogram_unit, name) != 0)
     stop_with(" => The histogram file of the incident spectrum cannot be opened: " + name);
   std::string record;
   std::size_t lines = 0;
   while (rt::read_record(histogram_unit, record) == 0) ++lines;
   rt::rewind_unit(histogram_unit);
-  auto& wl = pb.spectrum_wavelengths[ix(p)];
-  auto& flux = laue_histogram_flux[ix(p)];
+  auto& wl = pb.spectrum_wavelengths(p);
+  auto& flux = laue_histogram_flux(p);
   wl.clear();
   flux.clear();
   try {
@@ -151,9 +151,9 @@ int read_spectrum_histogram(int p) {
   // The fluxes also go to the pattern's background column where it is held.
   if (bk.allocated() && p <= bk.cols())
     for (int i = 1; i <= std::min(n, bk.rows()); ++i) bk(i, p) = flux[ix(i)];
-  pb.lambda_min[ix(p)] = wl.front();
-  pb.lambda_max[ix(p)] = wl.back();
-  pb.lambda_norm[ix(p)] = 0.5f * (wl.front() + wl.back());
+  pb.lambda_min(p) = wl.front();
+  pb.lambda_max(p) = wl.back();
+  pb.lambda_norm(p) = 0.5f * (wl.front() + wl.back());
   return n;
 }
 

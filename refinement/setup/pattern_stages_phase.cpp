@@ -53,12 +53,12 @@ bool multipolar_kind(std::string_view key) {
 // ---- multiple cell and local frames ----
 
 void list_multiple_cell(int phase) {
-  const int jdi = phase_control.jdi[ix(phase)];
+  const int jdi = phase_control.jdi(phase);
   if (std::abs(jdi) != 2) return;
   line(out, " => Transformation Matrix for Multiple Cell coordinate calculations: ");
   line(out, jdi == 2 ? "    International Tables convention :   (a',b',c') = (a, b, c) . M "
                      : "    Transpose of International Tables convention :   (a',b',c')t = M . (a, b, c)t  ");
-  const auto& m = atom_state.cell_transform[ix(phase)];
+  const auto& m = atom_state.cell_transform(phase);
   for (int i = 0; i < 3; ++i) put(out, "(3f6.1,f8.5)", rt::OutList(m[i][0], m[i][1], m[i][2], m[i][3]));
 }
 
@@ -75,7 +75,7 @@ void atom_frame_rotation(int offset, int phase, std::string_view text, rt::Mat3<
   if (usable && (ia < 1 || ia > 3 || ip < 1 || ip > 3 || ia == ip)) usable = false;
   if (usable) {
     const int i3 = 6 - ia - ip;
-    const int nat = phase_control.nat[ix(phase)];
+    const int nat = phase_control.nat(phase);
     for (int f = 0; f < 4 && f + 2 < nw; ++f) {
       const std::string_view want = rt::trim(words[f + 2]);
       for (int a = offset + 1; a <= offset + nat; ++a) {
@@ -84,7 +84,7 @@ void atom_frame_rotation(int offset, int phase, std::string_view text, rt::Mat3<
         break;
       }
     }
-    const auto& c = phase_cells[ix(phase)].Cr_Orth_cel;
+    const auto& c = phase_cells(phase).Cr_Orth_cel;
     auto cart = [&](const rt::Vec3<float>& a, const rt::Vec3<float>& b) {
       rt::Vec3<float> d;
       for (int i = 1; i <= 3; ++i) d(i) = c(i, 1) * (a(1) - b(1)) + c(i, 2) * (a(2) - b(2)) + c(i, 3) * (a(3) - b(3));
@@ -130,7 +130,7 @@ void set_local_frames(int, int) {}
 
 // ---- the magnetic-domain file ----
 
-int domain_file_unit(int n) { return pattern_control.uni[ix(n)] == 10 ? 30 : magnetic_domain_unit; }
+int domain_file_unit(int n) { return pattern_control.uni(n) == 10 ? 30 : magnetic_domain_unit; }
 
 std::string domain_heading_line(int ndom, bool chiral) {
   std::string l(31, ' ');
@@ -141,9 +141,9 @@ std::string domain_heading_line(int ndom, bool chiral) {
 }
 
 void write_domain_file_header(int phase, int n) {
-  const int rec = phase_control.magdom_index[ix(phase)];
+  const int rec = phase_control.magdom_index(phase);
   if (rec < 1 || rec > phase_limits::magdom_records) return;
-  const Magdom_Type& md = magdom[ix(rec)];
+  const Magdom_Type& md = magdom(rec);
   const Magdom_Extra& ex = phase_state.magdom_extra[ix(rec)];
   const int unit = domain_file_unit(n);
   const bool new_run = phase < domain_header_phase || (phase == domain_header_phase && n <= domain_header_pattern);
@@ -201,22 +201,22 @@ void write_domain_file_header(int phase, int n) {
 
 void set_phase_anode_index(int phase, int n) {
   auto& ai = scattering_tables.anode_index;
-  if (anode_swap.active) ai[ix(anode_swap.pattern)] = anode_swap.saved;
+  if (anode_swap.active) ai(anode_swap.pattern) = anode_swap.saved;
   anode_swap = Anode_Swap{};
-  const int jtyp = std::abs(phase_control.job_phase[ix(phase)][ix(n)]);
-  if ((jtyp == 0 || jtyp == 2 || jtyp == 4) && std::abs(phase_control.irf[ix(phase)][ix(n)]) == 4) {
-    anode_swap = Anode_Swap{true, n, ai[ix(n)]};
-    ai[ix(n)] = anode_column(reflection_phases.lambda[ix(phase)][ix(n)]);
+  const int jtyp = std::abs(phase_control.job_phase(phase)(n));
+  if ((jtyp == 0 || jtyp == 2 || jtyp == 4) && std::abs(phase_control.irf(phase)(n)) == 4) {
+    anode_swap = Anode_Swap{true, n, ai(n)};
+    ai(n) = anode_column(reflection_phases.lambda(phase)(n));
   }
 }
 
 void set_initial_magnetic_form_factors(int phase, int n) {
   if (anode_swap.active && anode_swap.pattern == n) {
-    scattering_tables.anode_index[ix(n)] = anode_swap.saved;
+    scattering_tables.anode_index(n) = anode_swap.saved;
     anode_swap = Anode_Swap{};
   }
   const int offset = atoms_before(phase);
-  for (int a = offset + 1; a <= offset + phase_control.nat[ix(phase)]; ++a) {
+  for (int a = offset + 1; a <= offset + phase_control.nat(phase); ++a) {
     const std::string key(atom_texts.typ[ix(a)].view().substr(0, 4));
     const bool mpol = key == "MPOL";
     if (!mpol && !multipolar_kind(key)) continue;

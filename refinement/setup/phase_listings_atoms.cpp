@@ -62,7 +62,7 @@ void slot_range(std::string_view format, std::string_view label, int a, int firs
 
 // Multiplicity and occupation ratio Occ / (m / M) of atom a of phase p.
 void set_multiplicity(int p, int a) {
-  const auto& spg = phase_space_groups[ix(p)];
+  const auto& spg = phase_space_groups(p);
   const int m = cs::get_multip_pos(position(a), spg);
   phase_setup_state.atom_multiplicity[ix(a)] = m;
   const float big_m = static_cast<float>(spg.multiplicity);
@@ -211,7 +211,7 @@ void modulated_atom(int p, int a) {
 
 // The lines of an atom of a purely magnetic phase.
 void magnetic_atom(int p, int a) {
-  const int jbt = phase_control.jbt[ix(p)];
+  const int jbt = phase_control.jbt(p);
   rt::OutList l(label_of(a), typ_of(a));
   l.add(atom_state.mag[ix(a)]).add(atom_state.vek[ix(a)]);
   for (int s = 1; s <= 8; ++s) l.add(av(a, s));
@@ -219,13 +219,13 @@ void magnetic_atom(int p, int a) {
   slot_range("(17x,a,8f10.2)", "Codes: ", a, 1, 8, true);
   std::string_view second = " Imm-> ";
   if (std::abs(jbt) == 5) second = "P9-15->";
-  else if (phase_control.isy[ix(p)] == -2 || phase_control.hel[ix(p)] == 2)
+  else if (phase_control.isy(p) == -2 || phase_control.hel(p) == 2)
     second = "       ";
   slot_row("(17x,a,7f10.5)", second, a, {9, 10, 11, 13, 14, 15, 12}, false);
   slot_row("(17x,a,7f10.5)", "Codes: ", a, {9, 10, 11, 13, 14, 15, 12}, true);
   const int ikv = atom_state.vek[ix(a)];
   if (atom_state.mag[ix(a)] != 0 && ikv >= 1 && ikv <= limits::n_eq)
-    phase_state.kvec_magnetic[ix(p)][static_cast<std::size_t>(ikv)] = 1;
+    phase_state.kvec_magnetic(p)[static_cast<std::size_t>(ikv)] = 1;
 }
 
 }  // namespace
@@ -237,15 +237,15 @@ void list_atom_form_factor_rows(int a) {
 }
 
 void list_magnetic_atoms(int p) {
-  const int jbt = phase_control.jbt[ix(p)];
+  const int jbt = phase_control.jbt(p);
   const int abs_jbt = std::abs(jbt);
-  const int nat = phase_control.nat[ix(p)];
+  const int nat = phase_control.nat(p);
   if (abs_jbt == 0 || abs_jbt == 2 || abs_jbt == 4 || abs_jbt == 6) return;
   klvr_math_general::set_epsg(0.001f);
   if (abs_jbt == 1 || abs_jbt == 5)
     put(out, "(a,i4,/,a,i4,/,a,i4)",
-        rt::OutList(" => Number of atoms: ", nat, " => Number   of   distance    constraints: ",
-                    phase_control.dis[ix(p)], " => Number of magnetic moment constraints: ", phase_control.mom[ix(p)]));
+        rt::OutList(" => Number of atoms: ", nat, " => Number   of   distance    constraints: ", phase_control.dis(p),
+                    " => Number of magnetic moment constraints: ", phase_control.mom(p)));
   static constexpr std::string_view title = " => Initial parameters ==>";
   const auto heading = [](std::string_view t, std::string_view h1, std::string_view h2) {
     put(out, "(/,a,/,a,/,a)", rt::OutList(t, h1, h2));
@@ -262,7 +262,7 @@ void list_magnetic_atoms(int p) {
     heading(title,
             " Atom   Ntyp   R-Mag          x         y         z         B      occ.       Mom     Theta     Phase  ",
             "                            THETA       PHI       P11       P13       P14       P15       P12");
-  } else if (jbt == 1 && phase_control.isy[ix(p)] == -2) {
+  } else if (jbt == 1 && phase_control.isy(p) == -2) {
     heading(" => Initial parameters (Ci-> Coefficients of basis vectors) ==>",
             " Atom    Ntyp   R-Mag          x         y         z         B      occ.       C1        C2        C3 ",
             "                              C4        C5        C6        C7        C8       C9     MagPhase");
@@ -270,7 +270,7 @@ void list_magnetic_atoms(int p) {
     heading(title,
             " Atom    Ntyp   R-Mag          x         y         z         B      occ.      Mxr       Myr       Mzr",
             "                             Mxi       Myi       Mzi       b11       b22      b33    Magnetic Phase");
-  } else if (jbt == -1 && phase_control.hel[ix(p)] == 2) {
+  } else if (jbt == -1 && phase_control.hel(p) == 2) {
     heading(title,
             " Atom    Ntyp   R-Mag          x         y         z         B      occ.       Mr        Mi        Chi",
             "                            Phi       Theta    unused       b11       b22      b33    Mag-Phase");
@@ -344,7 +344,7 @@ void list_rigid_body_phase(int p) {
   text("");
   const int o = atoms_before(p);
   bool converted_any = false;
-  for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
+  for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
     set_multiplicity(p, a);
     const bool grouped = atom_state.deg[ix(a)] != 0;
     rt::OutList l(label_of(a), typ_of(a));
@@ -377,7 +377,7 @@ void list_rigid_body_phase(int p) {
   }
   // The writer turns the angles back into degrees only when they were
   // converted here.
-  if (converted_any) atom_state.rigid_angles_in_radians[ix(p)] = true;
+  if (converted_any) atom_state.rigid_angles_in_radians(p) = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -385,9 +385,9 @@ void list_rigid_body_phase(int p) {
 // ---------------------------------------------------------------------------
 
 void list_symmetry_modes(int p) {
-  const int nv = atom_state.pol_rows > 0 ? std::min(atom_state.n_vector_modes[ix(p)], atom_state.pol_rows) : 0;
+  const int nv = atom_state.pol_rows > 0 ? std::min(atom_state.n_vector_modes(p), atom_state.pol_rows) : 0;
   put(out, "(/,a)", rt::OutList(" ==>  Polarisation Vectors of Symmetry Modes for each atom "));
-  put(out, "(a,i4)", rt::OutList("      Number of vector modes: ", atom_state.n_vector_modes[ix(p)]));
+  put(out, "(a,i4)", rt::OutList("      Number of vector modes: ", atom_state.n_vector_modes(p)));
   put(out, "(/,a)",
       rt::OutList(" NumMode    Atom_Label    Mode_label              Vx        Vy        Vz       Coeff"));
   for (int i = 1; i <= nv; ++i) {
@@ -399,8 +399,7 @@ void list_symmetry_modes(int p) {
   for (int i = 1; i <= nv; ++i) {
     const Pol_Vector& v = atom_state.pol_vector(i, p);
     bool found = false;
-    for (int a = o + 1; a <= o + phase_control.nat[ix(p)] && !found; ++a)
-      found = rt::eq_padded(label_of(a), v.atm.view());
+    for (int a = o + 1; a <= o + phase_control.nat(p) && !found; ++a) found = rt::eq_padded(label_of(a), v.atm.view());
     if (found) continue;
     const std::string label(v.atm.view());
     put(out, "(/,a)", rt::OutList("  W A R N I N G! The following polarisation vector contribution not applied "));
@@ -408,9 +407,9 @@ void list_symmetry_modes(int p) {
     text("  The atom label " + label + " is not in the asymmetric unit! ");
     window_message_writer("  W A R N I N G! The atom label " + label + " is not in the asymmetric unit! ");
   }
-  const int nm = std::min(atom_state.n_amplitudes[ix(p)], limits::n_amplitudes_max);
+  const int nm = std::min(atom_state.n_amplitudes(p), limits::n_amplitudes_max);
   put(out, "(/,a)", rt::OutList(" ==>   Amplitudes of Symmetry Modes  "));
-  put(out, "(a,i4)", rt::OutList("       Number of independent modes: ", atom_state.n_amplitudes[ix(p)]));
+  put(out, "(a,i4)", rt::OutList("       Number of independent modes: ", atom_state.n_amplitudes(p)));
   put(out, "(/,a)", rt::OutList("   Amplitude_Name         Amplitude_value      Refinement_code     "));
   for (int k = 1; k <= nm; ++k)
     put(out, "(6x,a,3x,f14.6,10x,f10.4)",
@@ -424,14 +423,14 @@ void list_symmetry_modes(int p) {
 
 void list_site_symmetry(int p) {
   if (control_file_head.sym != 1 || !rt::unit_connected(sym_unit)) return;
-  const auto& spg = phase_space_groups[ix(p)];
+  const auto& spg = phase_space_groups(p);
   const int o = atoms_before(p);
   const int capacity = std::max(spg.multiplicity, 1);
   rt::Array1<cs::Vec3f> orbit(capacity);
   rt::Array1<int32_t> orbit_ops(capacity);
   rt::Array1<int32_t> stab_ops(48);
   rt::Array1<cs::Vec3f> stab_t(48);
-  for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
+  for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
     const cs::Vec3f x = position(a);
     int32_t m = 0, order = 0;
     cs::get_orbit(x, spg, m, orbit, rt::View1<int32_t>(orbit_ops), true);

@@ -63,8 +63,8 @@ void list_rigid_body_banner(int p) {
 }
 
 void list_phase_output_files(int p) {
-  if (phase_control.more[ix(p)] == 0) return;
-  const int jvi = phase_control.jvi[ix(p)];
+  if (phase_control.more(p) == 0) return;
+  const int jvi = phase_control.jvi(p);
   std::string_view t;
   if (jvi == 1) t = " => Schakal File (*.sch) is output for phase:";
   else if (jvi == 2)
@@ -78,21 +78,21 @@ void list_phase_output_files(int p) {
 }
 
 void list_phase_model_kind(int p, int n) {
-  const int jbt = phase_control.jbt[ix(p)];
+  const int jbt = phase_control.jbt(p);
   const int a = std::abs(jbt);
-  const int irf = phase_control.irf[ix(p)][ix(n)];
+  const int irf = phase_control.irf(p)(n);
   if (std::abs(irf) == 4) {
     for (int u : {out, sum}) {
       with_phase(u, " => Integrated intensities or Flipping Ratios as observations for phase: ", p);
       if (irf == -4) text(u, "    Partial Structure Factors, Fp=A+iB, read from file");
     }
-    phase_control.str[ix(p)] = 0;
+    phase_control.str(p) = 0;
   }
   if (jbt == 0) {
     text(out, " => Crystal Structure Refinement");
     with_phase(sum, " => Crystal Structure Refinement for phase:", p);
   }
-  const int layer = phase_state.layer_axis[ix(p)];
+  const int layer = phase_state.layer_axis(p);
   if (layer >= 1 && layer <= 3) {
     static constexpr std::string_view axis[] = {"a: x", "b: y", "c: z"};
     const std::string stem = " => Layered structure along " + std::string(axis[layer - 1]) +
@@ -124,7 +124,7 @@ void list_phase_model_kind(int p, int n) {
     text(out, t);
     with_phase(sum, std::string(t) + " for phase:", p);
   }
-  const int hel = phase_control.hel[ix(p)];
+  const int hel = phase_control.hel(p);
   if (hel == 1) {
     both_text(" => Fourier coefficients: S=1/2 (m1 u+ i m2 v), with u.v=0");
     text(out, "    ( -> M3(imag) or Phi(imag) is calculated to satisfy u.v=0 )");
@@ -147,11 +147,10 @@ void list_phase_model_kind(int p, int n) {
 
 void list_magnetic_domains(int p, int n) {
   (void)n;
-  if (phase_state.mag_sym_below[ix(p)] == 1)
-    text(out, " => Time reversal operations used to describe magnetic symmetry");
-  const int set = phase_control.magdom_index[ix(p)];
+  if (phase_state.mag_sym_below(p) == 1) text(out, " => Time reversal operations used to describe magnetic symmetry");
+  const int set = phase_control.magdom_index(p);
   if (set < 1 || set > phase_limits::magdom_records) return;
-  const Magdom_Type& d = magdom[ix(set)];
+  const Magdom_Type& d = magdom(set);
   const Magdom_Extra& e = phase_state.magdom_extra[ix(set)];
   for (int u : {out, sum}) with_phase(u, " => Magnetic Domains read for phase:", p);
   if (d.two_components) text(out, "    Chirality domains are included for this phase");
@@ -172,9 +171,9 @@ void list_magnetic_domains(int p, int n) {
 }
 
 void list_profile_matching(int p, int n) {
-  const int jbt = phase_control.jbt[ix(p)];
+  const int jbt = phase_control.jbt(p);
   const int a = std::abs(jbt);
-  const int irf = phase_control.irf[ix(p)][ix(n)];
+  const int irf = phase_control.irf(p)(n);
   const std::string_view input =
       jbt > 0 ? " => Input data if irf=2: Integrated Intensities" : " => Input data if irf=2: F(H)^2";
   if (a == 2) {
@@ -200,11 +199,11 @@ void list_profile_matching(int p, int n) {
 // ---------------------------------------------------------------------------
 
 void list_propagation_vectors(int p) {
-  const int nvk = std::min(phase_control.nvk[ix(p)], limits::n_eq);
+  const int nvk = std::min(phase_control.nvk(p), limits::n_eq);
   if (nvk <= 0) return;
-  const auto& spg = phase_space_groups[ix(p)];
+  const auto& spg = phase_space_groups(p);
   const std::string letter(spg.lattice_letter.view());
-  auto& equiv = k_equiv_minus_k[ix(p)];
+  auto& equiv = k_equiv_minus_k(p);
   std::vector<bool> used(static_cast<std::size_t>(nvk) + 1, true);
   for (int i = 1; i <= nvk; ++i) {
     const klvr_crystallographic_symmetry::Vec3f k(
@@ -267,9 +266,9 @@ constexpr std::string_view see_output = "    (See output file *.OUT for symmetry
 
 void list_soft_constraints(int p) {
   const auto& ps = phase_state;
-  const int nd = std::min<int>(phase_control.dis[ix(p)], static_cast<int>(ps.dis[ix(p)].size()));
-  const int na = std::min<int>(phase_control.ang[ix(p)], static_cast<int>(ps.ang[ix(p)].size()));
-  const int nm = std::min<int>(phase_control.mom[ix(p)], static_cast<int>(ps.mom[ix(p)].size()));
+  const int nd = std::min<int>(phase_control.dis(p), static_cast<int>(ps.dis[ix(p)].size()));
+  const int na = std::min<int>(phase_control.ang(p), static_cast<int>(ps.ang[ix(p)].size()));
+  const int nm = std::min<int>(phase_control.mom(p), static_cast<int>(ps.mom[ix(p)].size()));
   if (nd > 0) {
     put(out, "(/,a,i3,/)", rt::OutList(" => Constraints on distances for phase", p));
     put(sum, "(a,i3)", rt::OutList(" => Constraints on distances for phase", p));

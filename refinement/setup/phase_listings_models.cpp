@@ -46,7 +46,7 @@ rt::OutList slots_list(std::string_view label, int p, int n, std::initializer_li
   return l;
 }
 
-bool integrated_block(int p, int n) { return std::abs(phase_control.irf[ix(p)][ix(n)]) == 4 || run_control.cry == 4; }
+bool integrated_block(int p, int n) { return std::abs(phase_control.irf(p)(n)) == 4 || run_control.cry == 4; }
 
 // The slots of the scale factors 2 .. 24 (domain fractions 1 .. 23).
 constexpr std::array<int, 23> fraction_slots = {2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25, 26,
@@ -83,20 +83,20 @@ void domain_fraction_lines(int p, int n, int count, bool codes) {
 // ---------------------------------------------------------------------------
 
 void adjust_march_dollase_start(int p, int n) {
-  if (pattern_control.nor[ix(n)] != 1) return;
+  if (pattern_control.nor(n) != 1) return;
   if (std::fabs(cod(p, 12, n)) >= 0.2f && std::fabs(val(p, 12, n) - 1.0f) < 1.0e-5f) val(p, 12, n) = 0.999f;
 }
 
 void list_scale_extinction_cell(int p, int n) {
-  if (std::abs(phase_control.jbt[ix(p)]) == 2 && std::fabs(cod(p, 1, n)) >= 1.0e-7f) {
+  if (std::abs(phase_control.jbt(p)) == 2 && std::fabs(cod(p, 1, n)) >= 1.0e-7f) {
     message_with_values(" Scale factor fixed for phase:", p, 0.0f, 1);
     cod(p, 1, n) = 0.0f;
   }
-  const auto& cell = phase_pattern_state.cell_parameters[ix(p)][ix(n)];
+  const auto& cell = phase_pattern_state.cell_parameters(p)(n);
   if (integrated_block(p, n)) {
-    const int domains = phase_control.n_domains[ix(p)];
+    const int domains = phase_control.n_domains(p);
     if (domains == 0) {
-      const int nsf = phase_pattern_state.num_scalefact[ix(p)][ix(n)];
+      const int nsf = phase_pattern_state.num_scalefact(p)(n);
       put(out, "(/,a,6e14.6)", slots_list(" => Scale factors ( 1: 6) : ", p, n, {1, 2, 3, 4, 5, 12}, false));
       if (nsf > 6)
         put(out, "(/,a,6e14.6)", slots_list(" => Scale factors ( 7:12) :", p, n, {20, 21, 22, 23, 24, 25}, false));
@@ -117,7 +117,7 @@ void list_scale_extinction_cell(int p, int n) {
     put(out, "(/,a,7f14.4,/,a,6f14.4,/,a,f14.4,/)", tail);
     return;
   }
-  if (pattern_control.uni[ix(n)] != 1) return;
+  if (pattern_control.uni(n) != 1) return;
   adjust_march_dollase_start(p, n);
   rt::OutList l(" => Overall scale factor: ");
   l.add(val(p, 1, n)).add(" => T.O.F. Extinction parameter: ").add(val(p, 17, n));
@@ -150,12 +150,12 @@ void list_peak_shape_extras(int p, int n) {
   if (integrated_block(p, n)) return;
   adjust_march_dollase_start(p, n);
   const int npr = phase_npr(p, n);
-  const int uni = pattern_control.uni[ix(n)];
+  const int uni = pattern_control.uni(n);
   if (uni == 1 && npr == 10)
     put(out, "(a,4f10.4)",
         slots_list(" => Thermal alpha0t,beta0t,alpha1t,beta1t " + std::string(thermal_attribution) + ": ", p, n,
                    {60, 61, 62, 63}, false));
-  if (control_file_head.ratio_negative[ix(n)] == 1)
+  if (control_file_head.ratio_negative(n) == 1)
     put(out, "(a,3f10.5)", slots_list(" => U2,V2,W2 for lambda(2) :", p, n, {43, 44, 45}, false));
   if (npr == 11) {
     put(out, "(a,3f10.5)", slots_list(" => Split pV right halfwidth parameters Ur,Vr,Wr: ", p, n, {46, 47, 48}, false));
@@ -174,11 +174,11 @@ void list_peak_shape_extras(int p, int n) {
     if (val(p, 15, n) < 0.0f) val(p, 15, n) = 0.001f;
     if (val(p, 16, n) < 0.0f) val(p, 16, n) = 0.001f;
   }
-  const int nor = pattern_control.nor[ix(n)];
+  const int nor = pattern_control.nor(n);
   if (nor == 2 || nor == 3) {
-    const int naxes = phase_pattern_state.naxes[ix(p)][ix(n)];
+    const int naxes = phase_pattern_state.naxes(p)(n);
     text(" =>  March-Dollase multi-axial model for preferred orientation (naxes, NOrstp)");
-    put(out, "(i6,i6)", rt::OutList(naxes, phase_pattern_state.n_int_steps[ix(p)][ix(n)]));
+    put(out, "(i6,i6)", rt::OutList(naxes, phase_pattern_state.n_int_steps(p)(n)));
     text("!    Pref-hkl           MD-r   Code(MD-r)    Fraction  Code(Fract.)");
     for (int k = 1; k <= std::min(naxes, 5); ++k) {
       const int r = 85 + 2 * (k - 1), f = r + 1;
@@ -255,7 +255,7 @@ void anisotropic_strain_block(int p, int n, int s) {
 void profile_codewords(int p, int n) {
   put(out, "(/,a,i3)", rt::OutList(" ==> CODEWORDS FOR PROFILE PARAMETERS of PATTERN#", n));
   const int npr = phase_npr(p, n);
-  if (pattern_control.uni[ix(n)] == 1) {
+  if (pattern_control.uni(n) == 1) {
     rt::OutList l(" => Codeword - Overall scale factor: ");
     l.add(cod(p, 1, n)).add(" => Codeword  - T.O.F. Extinction parameter: ").add(cod(p, 17, n));
     l.add(" => Codeword  - Overall temperature factor: ").add(cod(p, 2, n));
@@ -292,7 +292,7 @@ void profile_codewords(int p, int n) {
           slots_list(" => Codewords - Thermal alpha0t,beta0t,alpha1t,beta1t " + std::string(thermal_attribution) + ": ",
                      p, n, {60, 61, 62, 63}, true));
   } else {
-    const bool strain = phase_control.str[ix(p)] == 0;
+    const bool strain = phase_control.str(p) == 0;
     rt::OutList l(" => Overall scale factor: ");
     l.add(cod(p, 1, n)).add(" => ETA (p-Voigt) OR M (Pearson VII): ").add(cod(p, 17, n));
     l.add(" => Overall temperature factor: ").add(cod(p, 2, n));
@@ -311,7 +311,7 @@ void profile_codewords(int p, int n) {
     l.add(" => Size   parameters        : ").add(cod(p, 34, n)).add(cod(p, 51, n));
     put(out, "(/,a,f8.3,/,a,f8.3,/,a,f8.3,/,a,3f8.3,/,a,2f8.3,/,a,6f8.3,/,a,2f8.3,/,a,4f8.3,/,a,3f8.3,/,a,2f8.3)", l);
   }
-  if (control_file_head.ratio_negative[ix(n)] == 1)
+  if (control_file_head.ratio_negative(n) == 1)
     put(out, "(a,3f8.3)", slots_list(" => CU2,CV2,CW2 for lambda(2) :", p, n, {43, 44, 45}, true));
   if (npr == 11) {
     put(out, "(a,3f8.3)",
@@ -324,9 +324,9 @@ void profile_codewords(int p, int n) {
 }
 
 void integrated_codewords(int p, int n) {
-  const int domains = phase_control.n_domains[ix(p)];
+  const int domains = phase_control.n_domains(p);
   if (domains == 0) {
-    const int nsf = phase_pattern_state.num_scalefact[ix(p)][ix(n)];
+    const int nsf = phase_pattern_state.num_scalefact(p)(n);
     put(out, "(/,a,i2)", rt::OutList(" ==> CODEWORDS FOR Scale and Extinction PARAMETERS for Pattern ", n));
     put(out, "(/,a,6f8.3)", slots_list(" => Scale factors ( 1: 6): ", p, n, {1, 2, 3, 4, 5, 12}, true));
     if (nsf > 6)
@@ -346,15 +346,15 @@ void integrated_codewords(int p, int n) {
 }  // namespace
 
 void list_phase_codewords(int p, int n) {
-  if (phase_control.ph_contr[ix(p)][ix(n)] == 0) return;
+  if (phase_control.ph_contr(p)(n) == 0) return;
   if (integrated_block(p, n)) integrated_codewords(p, n);
   else
     profile_codewords(p, n);
 
-  const int strain_model = phase_pattern_state.strain_model[ix(p)];
-  const int furth = phase_control.furth[ix(p)];
-  const int jbt = std::abs(phase_control.jbt[ix(p)]);
-  const int str = phase_control.str[ix(p)];
+  const int strain_model = phase_pattern_state.strain_model(p);
+  const int furth = phase_control.furth(p);
+  const int jbt = std::abs(phase_control.jbt(p));
+  const int str = phase_control.str(p);
   if (strain_model > 8) {
     rt::OutList l(" => Additional strain parameters and codes: ");
     for (int s = 21; s <= 25; ++s) l.add(val(p, s, n));
@@ -369,8 +369,8 @@ void list_phase_codewords(int p, int n) {
         put(out, "(2x,a,f12.4,f12.4)",
             rt::OutList(atom_state.amplitude_name_at(p, i).view(), val(p, 97 + i, n), cod(p, 97 + i, n)));
     } else if (jbt == 6) {
-      if (atom_state.max_amplitude_given[ix(p)]) {
-        const float a = phase_parameters.max_amplitude[ix(p)];
+      if (atom_state.max_amplitude_given(p)) {
+        const float a = phase_parameters.max_amplitude(p);
         put(out, "(a,2f8.4,a)", rt::OutList(" => Amplitudes of symmetry modes limited to interval: (", -a, a, " )"));
         for (int i = 1; i <= last; ++i) {
           float& v = val(p, 97 + i, n);
@@ -554,20 +554,20 @@ void harmonic_values(int p, int n, int first, int count) {
 }  // namespace
 
 void list_size_model(int p, int n) {
-  if (phase_control.str[ix(p)] > 1) return;
-  const int m = phase_pattern_state.size_model[ix(p)];
+  if (phase_control.str(p) > 1) return;
+  const int m = phase_pattern_state.size_model(p);
   if (m != 0) {
     put(out, "(a,i2,a,/)", rt::OutList(" => The ", m, "th model for size is used"));
     describe_size_model(m);
   }
   if (std::abs(m) == 1) {
-    const auto& axis = phase_pattern_state.size_axis[ix(p)];
+    const auto& axis = phase_pattern_state.size_axis(p);
     put(out, "(a,3f8.4,/)", rt::OutList(" => Platelet(1) or Needle(-1) axis: ", axis[0], axis[1], axis[2]));
   }
   if (m >= -9 && m <= -2) {
     text(" => Size-Broadening hkl-conditions and corresponding size parameter (p=1000/D): ");
-    const auto& cn = phase_model_state.size_cond_n[ix(p)];
-    const auto& ch = phase_model_state.size_cond_hkl[ix(p)];
+    const auto& cn = phase_model_state.size_cond_n(p);
+    const auto& ch = phase_model_state.size_cond_hkl(p);
     for (int i = 1; i <= -m; ++i) {
       const auto& c = cn[ix(i)];
       const auto& h = ch[ix(i)];
@@ -670,14 +670,14 @@ void describe_strain_model(int s) {
 
 void list_strain_model(int p, int n) {
   (void)n;
-  if (phase_control.str[ix(p)] != 0) return;
-  const int s = phase_pattern_state.strain_model[ix(p)];
+  if (phase_control.str(p) != 0) return;
+  const int s = phase_pattern_state.strain_model(p);
   if (s != 0) {
     put(out, "(a,i2,a,/)", rt::OutList(" => The ", s, "th model for strain is used"));
     describe_strain_model(s);
   }
   if (s == 7) {
-    const auto& axis = phase_pattern_state.strain_axis[ix(p)];
+    const auto& axis = phase_pattern_state.strain_axis(p);
     put(out, "(a,3f8.4,/)", rt::OutList(" => Microstrain axis: ", axis[0], axis[1], axis[2]));
   }
 }
@@ -687,7 +687,7 @@ void list_strain_model(int p, int n) {
 // ---------------------------------------------------------------------------
 
 void list_shift_model(int p, int n) {
-  const int mods = phase_model_state.mods[ix(p)];
+  const int mods = phase_model_state.mods(p);
   if (mods == 0) return;
   auto lines = [](std::initializer_list<std::string_view> ls) {
     for (auto l : ls) text(l);
@@ -724,14 +724,14 @@ void list_shift_model(int p, int n) {
   put(out, "(/,a,3f10.5)", slots_list(" => Shift parameters: ", p, n, {38, 39, 40}, false));
   put(out, "(a,3f10.5,/)", slots_list("              Codes : ", p, n, {38, 39, 40}, true));
   if (mods == 1 || mods == -1) {
-    const auto& axis = phase_pattern_state.shift_axis[ix(p)];
+    const auto& axis = phase_pattern_state.shift_axis(p);
     put(out, "(a,3f8.4,/)", rt::OutList(" => Shift-cos(1) or Shift-sin(-1) axis: ", axis[0], axis[1], axis[2]));
   }
   if (mods >= -10 && mods <= -2) {
     text(" => Shift conditions and shift parameters");
     // The profile calculation counts the void conditions (n1 = n2 = n3 = 0)
     // itself from the same table; only the listing is written here.
-    const auto& cond = phase_model_state.shift_cond_n[ix(p)];
+    const auto& cond = phase_model_state.shift_cond_n(p);
     for (int i = 1; i <= -mods; ++i) {
       const auto& c = cond[ix(i)];
       put(out, "(3x,5(i3,a),a,f12.5,a,f10.3)",

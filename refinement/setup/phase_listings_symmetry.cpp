@@ -64,7 +64,7 @@ std::string matrix_text(int code, bool hexagonal, char letter) {
 // continuation lines indented by 26 blanks.
 void basis_lines(int unit, std::string_view label, int p, int g, int j, bool imaginary) {
   auto& ps = phase_state;
-  const int nbas = std::clamp(phase_control.n_bas[ix(p)], 0, limits::nbasis);
+  const int nbas = std::clamp(phase_control.n_bas(p), 0, limits::nbasis);
   std::string l(label);
   for (int b = 1; b <= nbas; ++b) {
     if (b > 1 && (b - 1) % 6 == 0) {
@@ -122,7 +122,7 @@ void list_phase_symmetry(int p, int unit) {
   const int m = std::clamp(pc.nsym[k], 0, phase_limits::operators);
   const int t_before = [&] {
     int t = 0;
-    for (int q = 1; q < p; ++q) t += std::abs(pc.magmat[ix(q)]);
+    for (int q = 1; q < p; ++q) t += std::abs(pc.magmat(q));
     return t;
   }();
   for (int i = 1; i <= m; ++i) {
@@ -175,7 +175,7 @@ void list_phase_symmetry(int p, int unit) {
 }
 
 void write_space_group_listing(int p) {
-  const auto& spg = phase_space_groups[ix(p)];
+  const auto& spg = phase_space_groups(p);
   list_phase_symmetry(p, setup_output::out);
   cs::write_spacegroup(spg, setup_output::out);
   if (control_file_head.sym != 1 || !rt::unit_connected(sym_unit)) return;

@@ -43,7 +43,7 @@ klvr_crystallographic_symmetry::Vec3f position(int a) {
 
 // Multiplicity and occupation ratio Occ / (m / M) of atom a of phase p.
 void set_multiplicity(int p, int a) {
-  const auto& spg = phase_space_groups[ix(p)];
+  const auto& spg = phase_space_groups(p);
   const int m = klvr_crystallographic_symmetry::get_multip_pos(position(a), spg);
   phase_setup_state.atom_multiplicity[ix(a)] = m;
   const float big_m = static_cast<float>(spg.multiplicity);
@@ -82,15 +82,15 @@ std::string element_of(int a, float& w) {
 void list_phase_heading(int p) {
   line(out, ruler());
   put(out, "(a,i2)", rt::OutList(" => Phase  No.", p));
-  const std::string name(rt::trim(rt::sub(phase_texts.name[ix(p)].view(), 1, 70)));
+  const std::string name(rt::trim(rt::sub(phase_texts.name(p).view(), 1, 70)));
   line(out, "      " + name);
   line(out, ruler());
 }
 
 void list_phase_pattern_heading(int p, int n) {
   for (int u : {out, sum}) put(u, "(a,i3)", rt::OutList(" =>-------> Pattern#", n));
-  const int kind = phase_control.job_phase[ix(p)][ix(n)];
-  if (kind == pattern_control.job[ix(n)]) return;
+  const int kind = phase_control.job_phase(p)(n);
+  if (kind == pattern_control.job(n)) return;
   for (int u : {out, sum}) put(u, "(a,i2)", rt::OutList(" => Different job for phase: ", p));
   std::string_view text;
   switch (kind) {
@@ -105,33 +105,33 @@ void list_phase_pattern_heading(int p, int n) {
 
 void list_phase_profile_choice(int p, int n) {
   const int npr = phase_npr(p, n);
-  if (npr != pattern_control.npr[ix(n)] && std::abs(phase_control.irf[ix(p)][ix(n)]) != 4 && run_control.cry != 4) {
+  if (npr != pattern_control.npr(n) && std::abs(phase_control.irf(p)(n)) != 4 && run_control.cry != 4) {
     for (int u : {out, sum})
       put(u, "(a,i4,a,i2)", rt::OutList(" => The ", npr, "th profile function was selected for phase no. ", p));
     if ((npr == 7 || npr == 12) && !klvr_powderprofiles_finger::prof_val_tables_ready)
       klvr_powderprofiles_finger::init_prof_val();
   }
-  const auto& pr = phase_state.pr[ix(p)][ix(n)];
+  const auto& pr = phase_state.pr(p)(n);
   put(out, "(a,3f8.4)", rt::OutList(" => Preferred orientation vector: ", pr[0], pr[1], pr[2]));
 }
 
 void list_phase_counts(int p) {
   line(out, "");
   put(out, "(a,i2)", rt::OutList(" =>-------> Data for PHASE:", p));
-  const int jbt = std::abs(phase_control.jbt[ix(p)]);
+  const int jbt = std::abs(phase_control.jbt(p));
   if (jbt == 1 || jbt == 5) return;  // the magnetic counts are listed with the magnetic atoms
-  put(out, "(a,i4)", rt::OutList(" => Number of atoms: ", phase_control.nat[ix(p)]));
-  put(out, "(a,i4)", rt::OutList(" => Number of distance  constraints: ", phase_control.dis[ix(p)]));
-  put(out, "(a,i4)", rt::OutList(" => Number of angle     constraints: ", phase_control.ang[ix(p)]));
+  put(out, "(a,i4)", rt::OutList(" => Number of atoms: ", phase_control.nat(p)));
+  put(out, "(a,i4)", rt::OutList(" => Number of distance  constraints: ", phase_control.dis(p)));
+  put(out, "(a,i4)", rt::OutList(" => Number of angle     constraints: ", phase_control.ang(p)));
 }
 
 void set_phase_covalent_radii(int p) {
-  const int jbt = phase_control.jbt[ix(p)];
+  const int jbt = phase_control.jbt(p);
   const int a_jbt = std::abs(jbt);
-  const int hel = phase_control.hel[ix(p)];
+  const int hel = phase_control.hel(p);
   if (!(jbt == 0 || a_jbt == 4 || a_jbt == 10 || (a_jbt == 6 && (hel == 3 || hel == 4)))) return;
   const int o = atoms_before(p);
-  for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
+  for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
     const int nt = atom_texts.n_t[ix(a)];
     const std::string_view key =
         (nt == 1 || nt == 4 || nt == 5) ? atom_texts.label[ix(a)].view() : atom_texts.typ[ix(a)].view();
@@ -143,13 +143,13 @@ void set_phase_covalent_radii(int p) {
 
 void list_phase_atoms(int p) {
   klvr_math_general::set_epsg(0.001f);
-  if (!has_atom_listing(phase_control.jbt[ix(p)])) return;
+  if (!has_atom_listing(phase_control.jbt(p))) return;
   line(out, "");
   line(out, " => Initial parameters ==>");
   line(out, " Atom    Ntyp                  X         Y         Z         B         occ.         in  fin  Spc  Mult");
   line(out, "                             B11       B22       B33       B12       B13       B23");
   const int o = atoms_before(p);
-  for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
+  for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
     set_multiplicity(p, a);
     int& nt = atom_texts.n_t[ix(a)];
     if (nt == 1) nt = 0;
@@ -177,14 +177,14 @@ void list_phase_atoms(int p) {
 
 void list_phase_content(int p) {
   const int ph = static_cast<int>(ix(p));
-  const int jbt = phase_control.jbt[ix(p)];
+  const int jbt = phase_control.jbt(p);
   if (!has_content(jbt)) {
     klvr_math_general::set_epsg_default();
     return;
   }
   klvr_math_general::set_epsg(0.001f);
   auto& st = phase_setup_state;
-  const int nat = phase_control.nat[ix(p)];
+  const int nat = phase_control.nat(p);
   const int o = atoms_before(p);
   // Atoms whose listing (rigid bodies, crystal + magnetic) left no
   // multiplicity get theirs here.
@@ -222,9 +222,9 @@ void list_phase_content(int p) {
   }
 
   // Layered phases: the coordinate along the layer axis becomes fractional.
-  const int axis = phase_state.layer_axis[ix(p)];
-  if (axis >= 1 && axis <= 3 && !atom_state.layer_coordinates_divided[ix(p)]) {
-    const float length = phase_cells[ix(p)].lengths(axis);
+  const int axis = phase_state.layer_axis(p);
+  if (axis >= 1 && axis <= 3 && !atom_state.layer_coordinates_divided(p)) {
+    const float length = phase_cells(p).lengths(axis);
     if (length > 0.0f) {
       for (int a = o + 1; a <= o + nat; ++a) {
         if (std::abs(jbt) == 4) {
@@ -233,7 +233,7 @@ void list_phase_content(int p) {
           atom_parameters.value(a, axis) /= length;
         }
       }
-      if (std::abs(jbt) != 4) atom_state.layer_coordinates_divided[ix(p)] = true;
+      if (std::abs(jbt) != 4) atom_state.layer_coordinates_divided(p) = true;
     }
   }
 
@@ -253,7 +253,7 @@ void list_phase_content(int p) {
   }
 
   // ATZ.
-  float& atz = phase_state.atz[ix(p)];
+  float& atz = phase_state.atz(p);
   const float calculated = s * s * total;
   if (atz >= 2.0f) {
     put(out, "(a,f14.2,a,f14.2)",
@@ -288,7 +288,7 @@ void list_phase_content(int p) {
   }
 
   // Density.
-  const float volume = phase_cells[ix(p)].volume;
+  const float volume = phase_cells(p).volume;
   const float density = volume > 0.0f ? total * 1.66058f / volume : 0.0f;
   put(out, "(a,f8.3,a)", rt::OutList(" => The density (volumic mass) of the compound is: ", density, " g/cm3"));
   put(sum, "(a,i2,a,f8.3,a)", rt::OutList(" => The density (volumic mass) of phase", p, " is: ", density, " g/cm3"));

@@ -27,13 +27,11 @@ namespace {
 
 constexpr int out = 7;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 int npatt() { return run_dimensions.npatt; }
 
-bool integrated(int p) { return control_file_head.int_flag[ix(p)]; }
+bool integrated(int p) { return control_file_head.int_flag(p); }
 
-bool contributes(int phase, int p) { return phase_control.ph_contr[ix(phase)][ix(p)] != 0; }
+bool contributes(int phase, int p) { return phase_control.ph_contr(phase)(p) != 0; }
 
 void load_tables() {
   klvr_scattering_tables::set_element_table();
@@ -71,11 +69,11 @@ void open_or_stop(int option) {
 // Step 4: the conditions of each pattern.
 void first_pattern_loop() {
   for (int p = 1; p <= npatt(); ++p) {
-    if (pattern_control.npr[ix(p)] == 8 && !setup_state.numerical_profile_read) {
+    if (pattern_control.npr(p) == 8 && !setup_state.numerical_profile_read) {
       read_numerical_profile_file();
       setup_state.numerical_profile_read = true;
     }
-    if (pattern_control.cor[ix(p)] != 0) read_intensity_corrections(p);
+    if (pattern_control.cor(p) != 0) read_intensity_corrections(p);
     list_pattern_conditions(p);
   }
 }
@@ -112,7 +110,7 @@ void pattern_stages() {
   if (npatt() < 1) return;
   if (run_control.cry == 0) {
     if (run_control.nph == 1)
-      for (int p = 1; p <= npatt(); ++p) pattern_control.ls3[ix(p)] = 0;
+      for (int p = 1; p <= npatt(); ++p) pattern_control.ls3(p) = 0;
     for (int p = 1; p <= npatt(); ++p)
       if (!integrated(p)) list_pattern_data_options(p);
   }
@@ -122,14 +120,14 @@ void pattern_stages() {
     for (int p = 1; p <= npatt(); ++p)
       if (!integrated(p)) list_background_points_and_regions(p);
   for (int p = 1; p <= npatt(); ++p)
-    if (pattern_control.nsc[ix(p)] != 0) list_supplied_scattering_factors(p);
+    if (pattern_control.nsc(p) != 0) list_supplied_scattering_factors(p);
   for (int p = 1; p <= npatt(); ++p)
-    if (pattern_control.res[ix(p)] != 0) write_resolution_listing(p);
+    if (pattern_control.res(p) != 0) write_resolution_listing(p);
   list_varied_count();
   for (int p = 1; p <= npatt(); ++p)
-    if (!integrated(p) || pattern_control.uni[ix(p)] == 10) set_up_pattern_points(p);
+    if (!integrated(p) || pattern_control.uni(p) == 10) set_up_pattern_points(p);
   for (int p = 1; p <= npatt(); ++p) {
-    const int more = pattern_blocks.more[ix(p)];
+    const int more = pattern_blocks.more(p);
     if (!integrated(p) && (more == 2 || more == 3)) read_additional_background_profiles(p);
   }
   for (int p = 1; p <= npatt(); ++p)
@@ -139,7 +137,7 @@ void pattern_stages() {
 
 // Step 19.5: the atoms by the phase's model kind.
 void phase_atoms(int phase) {
-  const int jbt = phase_control.jbt[ix(phase)];
+  const int jbt = phase_control.jbt(phase);
   const int a = std::abs(jbt);
   set_phase_covalent_radii(phase);
   if (jbt == 0 || a == 2 || a == 6) list_phase_atoms(phase);
@@ -153,12 +151,11 @@ void phase_atoms(int phase) {
 // Step 19.9 after the reflections: the scattering set-up of the phase.
 void phase_scattering(int phase, int p) {
   set_phase_anode_index(phase, p);
-  const int jbt = std::abs(phase_control.jbt[ix(phase)]);
-  const int nat = phase_control.nat[ix(phase)];
+  const int jbt = std::abs(phase_control.jbt(phase));
+  const int nat = phase_control.nat(phase);
   if (jbt != 3 && (jbt != 2 || nat > 0)) {
-    const int r = std::abs(phase_control.job_phase[ix(phase)][ix(p)]);
-    set_scattering_coefficients(p, phase, nat, std::abs(pattern_control.nsc[ix(p)]),
-                                scattering_tables.anode_index[ix(p)], r);
+    const int r = std::abs(phase_control.job_phase(phase)(p));
+    set_scattering_coefficients(p, phase, nat, std::abs(pattern_control.nsc(p)), scattering_tables.anode_index(p), r);
   }
   set_initial_magnetic_form_factors(phase, p);
 }
@@ -173,7 +170,7 @@ void phase_loop() {
       list_phase_pattern_heading(phase, p);
       list_phase_model_kind(phase, p);
       list_magnetic_domains(phase, p);
-      if (pattern_control.hkl[ix(p)] == 10) write_domain_file_header(phase, p);
+      if (pattern_control.hkl(p) == 10) write_domain_file_header(phase, p);
       if (!integrated(p)) {
         list_profile_matching(phase, p);
         list_phase_profile_choice(phase, p);
@@ -223,7 +220,7 @@ void close_run() {
 
 bool any_calculation_pattern() {
   for (int p = 1; p <= npatt(); ++p)
-    if (std::abs(pattern_control.job[ix(p)]) >= 2) return true;
+    if (std::abs(pattern_control.job(p)) >= 2) return true;
   return false;
 }
 
@@ -241,7 +238,7 @@ void prepare_run() {
   pattern_stages();
   if (run_control.nph >= 1) phase_loop();
   for (int p = 1; p <= npatt(); ++p)
-    if (pattern_control.uni[ix(p)] == 10) {
+    if (pattern_control.uni(p) == 10) {
       set_up_laue_histograms();
       break;
     }

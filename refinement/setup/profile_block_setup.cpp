@@ -57,8 +57,8 @@ bool multipolar_keyword(std::string_view t) {
 }  // namespace
 
 void describe_profile_function(int n) {
-  const int npr = pattern_control.npr[ix(n)];
-  const int uni = pattern_control.uni[ix(n)];
+  const int npr = pattern_control.npr(n);
+  const int uni = pattern_control.uni(n);
   for (int u : {out, sum}) put(u, "(a,i4,a)", rt::OutList(" => The ", npr, "th default profile function was selected"));
   switch (npr) {
     case 4:
@@ -121,7 +121,7 @@ void describe_profile_function(int n) {
 
 void profile_block_head(int p, int n) {
   line(out, "");
-  if (phase_control.irf[ix(p)][ix(n)] == 4 || run_control.cry == 4)
+  if (phase_control.irf(p)(n) == 4 || run_control.cry == 4)
     put(out, "(a,i3)", rt::OutList(" =>-------> SCALE FACTORS, EXTINCTION AND CELL PARAMETERS FOR PATTERN:", n));
   else
     put(out, "(a,i3)", rt::OutList(" =>-------> PROFILE PARAMETERS FOR PATTERN:", n));
@@ -131,16 +131,16 @@ void profile_block_head(int p, int n) {
   const float ca = cosd_sp(pp(p, slots::cell_alpha, n)), cb = cosd_sp(pp(p, slots::cell_beta, n)),
               cg = cosd_sp(pp(p, slots::cell_gamma, n));
   const float q = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
-  phase_setup_state.cell_volume[ix(p)][ix(n)] = q > 0.0f ? a * b * c * std::sqrt(q) : 0.0f;
+  phase_setup_state.cell_volume(p)(n) = q > 0.0f ? a * b * c * std::sqrt(q) : 0.0f;
 
   const int npr = phase_npr(p, n);
-  const int abscor = pattern_control.iabscor[ix(n)];
-  if ((npr == 4 || npr >= 8) && pattern_control.uni[ix(n)] == 1 && (abscor == 2 || abscor == 4))
+  const int abscor = pattern_control.iabscor(n);
+  if ((npr == 4 || npr >= 8) && pattern_control.uni(n) == 1 && (abscor == 2 || abscor == 4))
     cylinder_absorption_coefficients(klvr_math_general::sind_sp(pattern_parameters.value(9, n) / 2.0f));
 }
 
 void profile_block_starting_parameters(int p, int n) {
-  if (pattern_control.uni[ix(n)] == 1) return;  // the time-of-flight list is written with the scale factors
+  if (pattern_control.uni(n) == 1) return;  // the time-of-flight list is written with the scale factors
   line(out, "");
   put(out, "(a,e14.6)", rt::OutList(" => Overall scale factor: ", pp(p, 1, n)));
   put(out, "(a,f8.4)", rt::OutList(" => ETA (p-Voigt) OR M (Pearson VII): ", pp(p, 17, n)));
@@ -150,7 +150,7 @@ void profile_block_starting_parameters(int p, int n) {
   // Slots 6 to 11 hold the reciprocal-metric coefficients once the cell
   // line is read; the direct cell is kept beside them.
   rt::OutList cell(" => Direct cell parameters: ");
-  for (float v : phase_pattern_state.cell_parameters[ix(p)][ix(n)]) cell.add(v);
+  for (float v : phase_pattern_state.cell_parameters(p)(n)) cell.add(v);
   put(out, "(a,6f9.4)", cell);
   put(out, "(a,2f8.4)", rt::OutList(" => Preferred orientation parameters: ", pp(p, 12, n), pp(p, 13, n)));
   put(out, "(a,4f12.5)",
@@ -161,16 +161,16 @@ void profile_block_starting_parameters(int p, int n) {
 
 void profile_block_cell(int p, int n) {
   (void)n;
-  const auto& spg = phase_space_groups[ix(p)];
+  const auto& spg = phase_space_groups(p);
   line(out, "");
   line(out, " => Cell constraints according to Laue symmetry: " + std::string(rt::trim(spg.laue_class.view())));
-  const auto& cell = phase_cells[ix(p)];
+  const auto& cell = phase_cells(p);
   auto& st = phase_setup_state;
   if (st.cell_report_phase != p) {
     st.cell_report_phase = p;
     klvr_crystal_metrics::write_crystal_cell(cell, out);
     const int o = atoms_before(p);
-    for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
+    for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
       const std::string_view key = atom_texts.typ[ix(a)].view();
       if (!multipolar_keyword(key)) continue;
       const int k = atom_state.spc[ix(a)];
@@ -194,10 +194,10 @@ void profile_block_cell(int p, int n) {
       line(out, "");
     }
   }
-  st.cr_orth[ix(p)] = cell.Cr_Orth_cel;
-  st.orth_cr[ix(p)] = cell.Orth_Cr_cel;
+  st.cr_orth(p) = cell.Cr_Orth_cel;
+  st.orth_cr(p) = cell.Orth_Cr_cel;
   for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) st.orth_cr_t[ix(p)](i, j) = cell.Orth_Cr_cel(j, i);
+    for (int j = 1; j <= 3; ++j) st.orth_cr_t(p)(i, j) = cell.Orth_Cr_cel(j, i);
 }
 
 }  // namespace tessaro

@@ -37,19 +37,19 @@ float pp(int p, int slot, int n) { return phase_pattern_parameters.value(p, slot
 // (Slots 6 to 11 hold the reciprocal-metric coefficients; the direct cell
 // is kept beside them.)
 void make_cell_current(int p, int n) {
-  const auto& c = phase_pattern_state.cell_parameters[ix(p)][ix(n)];
+  const auto& c = phase_pattern_state.cell_parameters(p)(n);
   const rt::Vec3<float> lengths(c[0], c[1], c[2]);
   const rt::Vec3<float> angles(c[3], c[4], c[5]);
   if (!(lengths(1) > 0.0f && lengths(2) > 0.0f && lengths(3) > 0.0f)) return;
-  auto& cell = phase_cells[ix(p)];
-  bool same = phase_cell_set[ix(p)];
+  auto& cell = phase_cells(p);
+  bool same = phase_cell_set(p);
   for (int i = 1; i <= 3 && same; ++i) same = cell.lengths(i) == lengths(i) && cell.angles(i) == angles(i);
   if (same) return;
   klvr_crystal_metrics::Cell_Type fresh;
   klvr_crystal_metrics::set_crystal_cell(lengths, angles, fresh);
   if (klvr_crystal_metrics::crys_error) return;  // keep the cell the phase was read with
   cell = fresh;
-  phase_cell_set[ix(p)] = true;
+  phase_cell_set(p) = true;
 }
 
 // Number of columns an integer needs.
@@ -104,16 +104,16 @@ void obtain_reflections(int p, int n) {
   auto& st = phase_setup_state;
   const int npr = phase_npr(p, n);
   // Widths of the two wavelengths.
-  st.width_uvw1[ix(n)] = {pp(p, 3, n), pp(p, 4, n), pp(p, 5, n)};
-  st.width_uvw2[ix(n)] = control_file_head.ratio_negative[ix(n)] == 1
-                             ? std::array<float, 3>{pp(p, 43, n), pp(p, 44, n), pp(p, 45, n)}
-                             : st.width_uvw1[ix(n)];
-  if (npr == 7) st.width_xy[ix(n)] = {pp(p, 15, n), pp(p, 16, n)};
+  st.width_uvw1(n) = {pp(p, 3, n), pp(p, 4, n), pp(p, 5, n)};
+  st.width_uvw2(n) = control_file_head.ratio_negative(n) == 1
+                         ? std::array<float, 3>{pp(p, 43, n), pp(p, 44, n), pp(p, 45, n)}
+                         : st.width_uvw1(n);
+  if (npr == 7) st.width_xy(n) = {pp(p, 15, n), pp(p, 16, n)};
   make_cell_current(p, n);
 
   const int maxreflx = run_dimensions.maxreflx;
-  const int irf = phase_control.irf[ix(p)][ix(n)];
-  const bool refined_pattern = control_file_head.pattern_use_flag[ix(n)] == 1;
+  const int irf = phase_control.irf(p)(n);
+  const bool refined_pattern = control_file_head.pattern_use_flag(n) == 1;
   if (run_control.cry == 4) {
     if (tail_state.ub_given) {
       std::array<float, 9> ub{};
@@ -136,7 +136,7 @@ void obtain_reflections(int p, int n) {
       read_reflection_file(n, maxreflx, p);
     }
   } else if (std::abs(irf) == 4) {
-    if (pattern_control.uni[ix(n)] == 10) {
+    if (pattern_control.uni(n) == 10) {
       if (setup_hooks.read_laue_intensities == nullptr) routine_not_available("read_laue_intensities");
       setup_hooks.read_laue_intensities(n, p);
     } else {
@@ -149,15 +149,15 @@ void obtain_reflections(int p, int n) {
   }
 
   // Range of the calculated pattern.
-  float lo = pattern_control.thmin[ix(n)], hi = pattern_control.thmax[ix(n)];
-  const int nex = pattern_control.nex[ix(n)];
+  float lo = pattern_control.thmin(n), hi = pattern_control.thmax(n);
+  const int nex = pattern_control.nex(n);
   if (nex > 0) {
     auto& h = control_file_head;
     if (h.exc_high(1, n) > lo && lo >= h.exc_low(1, n)) lo = h.exc_high(1, n);
     if (hi > h.exc_low(nex, n) && h.exc_high(nex, n) >= hi) hi = h.exc_low(nex, n);
   }
-  float& t1 = tail_state.th1_tof1[ix(n)];
-  float& t2 = tail_state.th2_tof2[ix(n)];
+  float& t1 = tail_state.th1_tof1(n);
+  float& t2 = tail_state.th2_tof2(n);
   if (0.01f * hi > t2 - t1) {
     t1 = lo;
     t2 = hi;
@@ -168,10 +168,10 @@ void obtain_reflections(int p, int n) {
 
 void finish_reflections(int p, int n) {
   int last = 0;
-  for (int f = 1; f <= p; ++f) last += reflection_phases.nrefl[ix(f)][ix(n)];
-  const int first = p == 1 ? 1 : last - reflection_phases.nrefl[ix(p)][ix(n)] + 1;
-  if (pattern_control.ls1[ix(n)] == 1) {
-    const int npr = phase_npr(p, n), nvk = phase_control.nvk[ix(p)];
+  for (int f = 1; f <= p; ++f) last += reflection_phases.nrefl(f)(n);
+  const int first = p == 1 ? 1 : last - reflection_phases.nrefl(p)(n) + 1;
+  if (pattern_control.ls1(n) == 1) {
+    const int npr = phase_npr(p, n), nvk = phase_control.nvk(p);
     for (int r = first; r <= last; ++r) list_reflection(r, n, npr, nvk);
   }
   for (int r = first; r <= last; ++r) refs_at(r, 3, n) *= static_cast<float>(mlt(r, n));
@@ -182,23 +182,23 @@ void check_pattern_reflections(int n) {
   int obs = 0, nref = 0;
   bool flipping = false;
   for (int p = 1; p <= nph; ++p) {
-    int& irf = phase_control.irf[ix(p)][ix(n)];
-    if (std::abs(phase_control.jbt[ix(p)]) == 2) irf = 2;
-    obs += reflection_phases.nobs[ix(p)][ix(n)];
-    nref += reflection_phases.nrefl[ix(p)][ix(n)];
+    int& irf = phase_control.irf(p)(n);
+    if (std::abs(phase_control.jbt(p)) == 2) irf = 2;
+    obs += reflection_phases.nobs(p)(n);
+    nref += reflection_phases.nrefl(p)(n);
     if (irf == 4 && run_control.cry != 4) flipping = true;
   }
-  if (run_dimensions.maxpoint - nref - obs <= pattern_input.npts[ix(n)]) {
+  if (run_dimensions.maxpoint - nref - obs <= pattern_input.npts(n)) {
     stop_warning_box(" Too many reflections or too many points! ", 1);
     return;
   }
-  if (!flipping || phase_state.domains_present || run_dimensions.npatt >= 2 || pattern_control.uni[ix(n)] == 10) return;
+  if (!flipping || phase_state.domains_present || run_dimensions.npatt >= 2 || pattern_control.uni(n) == 10) return;
   if (setup_hooks.simulate_flipping_ratios == nullptr) routine_not_available("simulate_flipping_ratios");
   Per_Phase<float> ratio{};
   setup_hooks.simulate_flipping_ratios(n, ratio);
   for (int p = 1; p <= nph; ++p) {
-    if (phase_control.irf[ix(p)][ix(n)] != 4) continue;
-    const float r = ratio[ix(p)];
+    if (phase_control.irf(p)(n) != 4) continue;
+    const float r = ratio(p);
     if (!(std::fabs(r - 1.0f) * 100.0f > 50.0f)) continue;
     if (!(r > 0.0f)) {
       // No ratio could be formed for the phase: scaling by it would wipe
@@ -209,7 +209,7 @@ void check_pattern_reflections(int n) {
       window_message_writer(text);
       continue;
     }
-    const int jbt = phase_control.jbt[ix(p)];
+    const int jbt = phase_control.jbt(p);
     if (refined(phase_pattern_parameters.number(p, 1, n)) || run_control.nref_par == 0) {
       if (std::abs(jbt) == 1) continue;
       auto scale = [&](int s) {
@@ -222,7 +222,7 @@ void check_pattern_reflections(int n) {
     } else {
       const float root = std::sqrt(r);
       const int o = atoms_before(p);
-      for (int a = o + 1; a <= o + phase_control.nat[ix(p)]; ++a) {
+      for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
         const int nt = atom_texts.n_t[ix(a)];
         if (nt != 1 && nt != 3) continue;
         auto moment = [&](int s) {

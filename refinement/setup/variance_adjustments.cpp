@@ -42,8 +42,8 @@ rt::OpenOptions replacing() {
 }
 
 void correct_from_file(int p) {
-  const int npts = std::min(pattern_input.npts[ix(p)], txv.allocated() ? txv.rows() : 0);
-  std::string name = std::string(rt::trim(run_identity.data_file_name[ix(p)])) + ".wgt";
+  const int npts = std::min(pattern_input.npts(p), txv.allocated() ? txv.rows() : 0);
+  std::string name = std::string(rt::trim(run_identity.data_file_name(p))) + ".wgt";
   if (!rt::file_exists(name)) name = "corr_var.wgt";
   if (!rt::file_exists(name)) {
     not_used(" => WARNING: File corr_var.wgt, for correcting variances, not found!");
@@ -94,13 +94,13 @@ void correct_from_file(int p) {
   }
 
   // Abscissa of each point in the file's variable.
-  const int uni = pattern_control.uni[ix(p)];
+  const int uni = pattern_control.uni(p);
   float m = 0.0f, o = 0.0f;
   if (code == 2) m = 1.0f, o = 1.0f;
   if (code == 3) m = 1.0f, o = 6.2831853f;
   const float zero = pattern_parameters.value(1, p);
-  const float lambda = pattern_control.lambda1[ix(p)];
-  const float dtt1 = pattern_blocks.dtt1_total[ix(p)];
+  const float lambda = pattern_control.lambda1(p);
+  const float dtt1 = pattern_blocks.dtt1_total(p);
   std::vector<float> corr(static_cast<std::size_t>(std::max(npts, 0)), 0.0f);
   // v_t, the last point taken, is not used: intervals j, j + 1 <= t - 1.
   const int last = taken - 1;
@@ -154,9 +154,9 @@ void correct_from_file(int p) {
 }  // namespace
 
 void adjust_variances(int p) {
-  const int iwg = pattern_control.iwg[ix(p)];
+  const int iwg = pattern_control.iwg(p);
   if (iwg == 2) {
-    const int npts = std::min(pattern_input.npts[ix(p)], var.allocated() ? var.rows() : 0);
+    const int npts = std::min(pattern_input.npts(p), var.allocated() ? var.rows() : 0);
     for (int k = 1; k <= npts; ++k) var(k, p) = 1.0f;
   } else if (iwg == 3) {
     correct_from_file(p);

@@ -19,6 +19,7 @@
 
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/array.h"
 #include "platform/runtime/ftext.h"
 
 namespace tessaro {
@@ -84,9 +85,9 @@ struct Refinable_Array {
 };
 
 template <class T>
-using Per_Pattern = std::array<T, limits::npatt>;  // pattern p at [p - 1]
+using Per_Pattern = rt::Fixed1<T, limits::npatt>;  // pattern p at (p)
 template <class T>
-using Per_Phase = std::array<T, limits::npht>;  // phase p at [p - 1]
+using Per_Phase = rt::Fixed1<T, limits::npht>;  // phase p at (p)
 
 // ---------------------------------------------------------------------------
 // Blocks
@@ -150,9 +151,9 @@ struct Phase_Control {
   // Index of the phase's magnetic-domain set (0 = none); left by the reset.
   Per_Phase<std::int32_t> magdom_index{};
   // Phase-and-pattern items.
-  std::array<Per_Pattern<std::int32_t>, limits::npht> ph_contr{};  // [phase-1][pattern-1]
-  std::array<Per_Pattern<std::int32_t>, limits::npht> job_phase{};
-  std::array<Per_Pattern<std::int32_t>, limits::npht> irf{};  // Irf of the phase for the pattern
+  Per_Phase<Per_Pattern<std::int32_t>> ph_contr{};  // [phase-1][pattern-1]
+  Per_Phase<Per_Pattern<std::int32_t>> job_phase{};
+  Per_Phase<Per_Pattern<std::int32_t>> irf{};  // Irf of the phase for the pattern
 };
 
 // One magnetic-domain set: populations with their codes and (real)
@@ -169,7 +170,7 @@ struct Phase_Parameters {
   Per_Phase<float> max_amplitude{};
   Per_Phase<float> max_dst_dist{};
   Per_Phase<float> max_dst_angle{};
-  std::array<Per_Pattern<float>, limits::npht> dlim{};  // [phase-1][pattern-1]
+  Per_Phase<Per_Pattern<float>> dlim{};  // [phase-1][pattern-1]
 };
 
 struct Phase_Texts {
@@ -320,8 +321,8 @@ inline Control_File_Head control_file_head;
 // The background type Nba of pattern d with its sign: the reader keeps |Nba|
 // in pattern_control and the sign in control_file_head.
 inline int signed_nba(int d) {
-  const int nba = pattern_control.nba[static_cast<std::size_t>(d - 1)];
-  if (control_file_head.nba_sign[static_cast<std::size_t>(d - 1)] == -1 && nba > 0) return -nba;
+  const int nba = pattern_control.nba(d);
+  if (control_file_head.nba_sign(d) == -1 && nba > 0) return -nba;
   return nba;
 }
 inline Pattern_Block_State pattern_blocks;
@@ -334,7 +335,7 @@ inline float sum_yobs = 0.0f, mean_sigma2 = 0.0f;
 // Reset by the pattern-and-phase reader before the phases are read.
 inline bool soft_constraints_present = false;
 inline std::int32_t integrated_intensities_used = 0;
-inline std::array<Per_Pattern<std::int32_t>, limits::npht> phase_pattern_counts{};  // [phase-1][pattern-1]
+inline Per_Phase<Per_Pattern<std::int32_t>> phase_pattern_counts{};  // [phase-1][pattern-1]
 inline Per_Phase<std::int32_t> phase_species_count{};
 
 // Refinable families.
@@ -344,11 +345,11 @@ inline Refinable_Array<limits::ngl, limits::npatt> pattern_parameters;
 // Propagation vectors: (component, vector, phase).
 inline Refinable_Array<3, limits::n_eq, limits::npht> propagation_vectors;
 // Magnetic-domain sets (left alone by the reset).
-inline std::array<Magdom_Type, limits::npht> magdom{};
+inline Per_Phase<Magdom_Type> magdom{};
 
 // Space group and cell of each phase (left alone by the reset).
-inline std::array<klvr_crystallographic_symmetry::Spg_Type, limits::npht> phase_space_groups{};
-inline std::array<klvr_crystal_metrics::Cell_Type, limits::npht> phase_cells{};
+inline Per_Phase<klvr_crystallographic_symmetry::Spg_Type> phase_space_groups{};
+inline Per_Phase<klvr_crystal_metrics::Cell_Type> phase_cells{};
 inline Per_Phase<bool> phase_cell_set{};
 // The cell being constrained (a, b, c, alpha, beta, gamma at [0..5]) and
 // the coefficients of 1/d^2 of the constrained cell.

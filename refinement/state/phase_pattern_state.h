@@ -23,21 +23,21 @@ struct Phase_Pattern_State {
   Per_Phase<std::int32_t> strain_model_line{};
   Per_Phase<std::int32_t> size_model_line{};
   // Per phase and pattern ([phase-1][pattern-1]).
-  std::array<Per_Pattern<std::int32_t>, limits::npht> num_scalefact{};  // Num_ScaleFact, 0 .. 24
+  Per_Phase<Per_Pattern<std::int32_t>> num_scalefact{};  // Num_ScaleFact, 0 .. 24
   // a, b, c, alpha, beta, gamma after the cell constraints ([0..5]).
-  std::array<Per_Pattern<std::array<float, 6>>, limits::npht> cell_parameters{};
+  Per_Phase<Per_Pattern<std::array<float, 6>>> cell_parameters{};
   // Free text of the first pattern's cell line from "#" on.
   Per_Phase<rt::FixedText<80>> cell_info{};
   // Multi-axial preferred orientation.
-  std::array<Per_Pattern<std::int32_t>, limits::npht> naxes{};
-  std::array<Per_Pattern<std::int32_t>, limits::npht> n_int_steps{};
+  Per_Phase<Per_Pattern<std::int32_t>> naxes{};
+  Per_Phase<Per_Pattern<std::int32_t>> n_int_steps{};
   // Pref-hkl: five axes of h, k, l and a fourth element. Axis 1 is the
   // phase's preferred-orientation direction Pr1 Pr2 Pr3 of the pattern
   // (phase_state.pr) with its fourth element in pr_q; slots [1..4] here hold
   // axes 2 .. 5 ([0] is unused). Reach them through pref_axis().
-  std::array<Per_Pattern<std::array<std::array<float, 4>, 5>>, limits::npht> pref_hkl{};
+  Per_Phase<Per_Pattern<std::array<std::array<float, 4>, 5>>> pref_hkl{};
   // Squared reciprocal length of Pr1 Pr2 Pr3 after the end-of-pattern cell step.
-  std::array<Per_Pattern<float>, limits::npht> pr_q{};
+  Per_Phase<Per_Pattern<float>> pr_q{};
   // Axis vectors of the phase, read by the shift, strain and size lines:
   // shift axis, axial strain vector, platelet-needle vector ([0..2] the
   // direction; [3] the squared reciprocal length, set by the end-of-pattern
@@ -47,7 +47,7 @@ struct Phase_Pattern_State {
   Per_Phase<std::array<float, 4>> size_axis{};
   // Agreement factor of the phase in the pattern (shown by the writer's
   // listings; kept here with the block it belongs to).
-  std::array<Per_Pattern<float>, limits::npht> r_bragg{};
+  Per_Phase<Per_Pattern<float>> r_bragg{};
   // Values of each pattern's resolution file that the writer shows beside
   // the refined shifts (set by the resolution-file reader; 0 without one):
   // SIGMA (Sig-2, Sig-1, Sig-0), GAMMA (Gam-2, Gam-1, Gam-0), ALFBE (alpha0,

@@ -38,7 +38,7 @@ struct Phase_Setup_State {
   std::array<float, limits::nats> covalent_radius{};
   Per_Phase<float> occupation_scale{};
   // ---- profile block ----
-  std::array<Per_Pattern<float>, limits::npht> cell_volume{};  // [phase-1][pattern-1]
+  Per_Phase<Per_Pattern<float>> cell_volume{};                 // [phase-1][pattern-1]
   std::array<rt::Mat3<float>, limits::nats> local_rotation{};  // atoms with multipolar form factors
   Per_Phase<rt::Mat3<float>> cr_orth{}, orth_cr{}, orth_cr_t{};
   // The phase whose first contributing pattern has been listed (cell report

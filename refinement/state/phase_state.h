@@ -68,12 +68,12 @@ struct Phase_State {
   Per_Phase<float> atz{};              // ATZ
   Per_Phase<std::int32_t> mom_more{};  // "Mom" field of the More line
   // Per phase and pattern, [phase-1][pattern-1].
-  std::array<Per_Pattern<std::int32_t>, limits::npht> npr{};         // Npr (0: the pattern's)
-  std::array<Per_Pattern<std::int32_t>, limits::npht> nsp_ref{};     // Nsp_Ref
-  std::array<Per_Pattern<std::int32_t>, limits::npht> ph_shift{};    // Ph_Shift
-  std::array<Per_Pattern<std::array<float, 3>>, limits::npht> pr{};  // Pr1, Pr2, Pr3
-  std::array<Per_Pattern<float>, limits::npht> brind{};
-  std::array<Per_Pattern<float>, limits::npht> rmua{}, rmub{}, rmuc{};
+  Per_Phase<Per_Pattern<std::int32_t>> npr{};         // Npr (0: the pattern's)
+  Per_Phase<Per_Pattern<std::int32_t>> nsp_ref{};     // Nsp_Ref
+  Per_Phase<Per_Pattern<std::int32_t>> ph_shift{};    // Ph_Shift
+  Per_Phase<Per_Pattern<std::array<float, 3>>> pr{};  // Pr1, Pr2, Pr3
+  Per_Phase<Per_Pattern<float>> brind{};
+  Per_Phase<Per_Pattern<float>> rmua{}, rmub{}, rmuc{};
   // Bond-valence lines (Jdi 3 or 4).
   Per_Phase<float> max_dst_dist{}, max_dst_angles{};
   Per_Phase<rt::FixedText<3>> bvs_word{};
@@ -171,13 +171,13 @@ struct Phase_State {
 inline Phase_State phase_state;
 
 // Nvk_negative of phase p ('Y' or 'N'), held in phase_control.pm_k.
-inline char& nvk_negative(int p) { return phase_control.pm_k[static_cast<std::size_t>(p - 1)]; }
+inline char& nvk_negative(int p) { return phase_control.pm_k(p); }
 
 // Npr of phase p in pattern n: the phase's own, or the pattern's when the
 // phase gives 0.
 inline int phase_npr(int p, int n) {
-  const int own = phase_state.npr[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(n - 1)];
-  return own != 0 ? own : pattern_control.npr[static_cast<std::size_t>(n - 1)];
+  const int own = phase_state.npr(p)(n);
+  return own != 0 ? own : pattern_control.npr(n);
 }
 
 // Back to the starting state (called by init_global_state). Clears in

@@ -43,12 +43,12 @@ struct Peak_State {
 };
 inline thread_local Peak_State peak_state;
 
-// Shape values of each phase in each pattern ([phase - 1][pattern - 1]):
+// Shape values of each phase in each pattern ((phase)(pattern)):
 // shape1 the mixing eta (left eta of the split pseudo-Voigt, exponent m of
 // a Pearson VII), shape2 the right eta of the split pseudo-Voigt, and the
 // seven Pearson VII constants.
 template <class T>
-using Per_Phase_Pattern = std::array<Per_Pattern<T>, limits::npht>;
+using Per_Phase_Pattern = Per_Phase<Per_Pattern<T>>;
 struct Profile_Shapes {
   Per_Phase_Pattern<float> shape1{}, shape2{};
   Per_Phase_Pattern<float> pv7_w{}, pv7_dlnw{}, pv7_c1{}, pv7_4mw2{}, pv7_dlnc{}, pv7_4w2{}, pv7_norm{};
@@ -97,17 +97,17 @@ inline Profile_Inputs profile_inputs;
 // Inputs the profile code reads from the control-file blocks, as they stand
 // (the cycle results change them between cycles).
 // The second wavelength of pattern p has its own U, V, W (slots 43-45).
-inline bool lambda2_uvw(int p) { return control_file_head.ratio_negative[static_cast<std::size_t>(p - 1)] == 1; }
+inline bool lambda2_uvw(int p) { return control_file_head.ratio_negative(p) == 1; }
 // Quadratic position coefficient of a time-of-flight or energy pattern: the
 // control file's Dtt2 plus the resolution file's.
-inline float d2_total(int p) { return pattern_blocks.dtt2_total[static_cast<std::size_t>(p - 1)]; }
+inline float d2_total(int p) { return pattern_blocks.dtt2_total(p); }
 // The resolution file's zero of a time-of-flight pattern, added to Zero.
 inline float d2_zero(int p) {
   const auto k = static_cast<std::size_t>(p - 1);
   return pattern_control.uni[k] == 1 ? pattern_blocks.zero_i[k] : 0.0f;
 }
 // hkl-dependent shift model of a phase (0: none).
-inline int shift_model(int phase) { return phase_model_state.mods[static_cast<std::size_t>(phase - 1)]; }
+inline int shift_model(int phase) { return phase_model_state.mods(phase); }
 // The shift coefficients in slots 64-84 move the peak: every model but
 // Shift1's own (1, -1 and 2).
 inline bool shift_terms_flag(int phase) {

@@ -61,44 +61,44 @@ struct Intensity_Statistics {
 
 struct Reflection_Phase_State {
   // Per phase and pattern ([phase-1][pattern-1]).
-  std::array<Per_Pattern<std::int32_t>, limits::npht> nrefl{};     // reflections of the phase
-  std::array<Per_Pattern<float>, limits::npht> layer_thickness{};  // mu.t of the layered geometries
+  Per_Phase<Per_Pattern<std::int32_t>> nrefl{};     // reflections of the phase
+  Per_Phase<Per_Pattern<float>> layer_thickness{};  // mu.t of the layered geometries
   // Header values of the phase's integrated-intensity file: wavelength,
   // kind of observation and iPow.
-  std::array<Per_Pattern<float>, limits::npht> lambda{};
-  std::array<Per_Pattern<std::int32_t>, limits::npht> itypdata{};
-  std::array<Per_Pattern<std::int32_t>, limits::npht> ipow{};
+  Per_Phase<Per_Pattern<float>> lambda{};
+  Per_Phase<Per_Pattern<std::int32_t>> itypdata{};
+  Per_Phase<Per_Pattern<std::int32_t>> ipow{};
   // Integrated-intensity and Laue lists: the count of the list (from row
   // MaxREFLX downward), the generation count and the statistics.
-  std::array<Per_Pattern<std::int32_t>, limits::npht> nrefl_int{};
-  std::array<Per_Pattern<std::int32_t>, limits::npht> gen_count{};
-  std::array<Per_Pattern<std::int32_t>, limits::npht> nobs{};
-  std::array<Per_Pattern<float>, limits::npht> sumf{}, sumf2{}, sumf2w{};
-  std::array<Per_Pattern<Intensity_Statistics>, limits::npht> stats{};
+  Per_Phase<Per_Pattern<std::int32_t>> nrefl_int{};
+  Per_Phase<Per_Pattern<std::int32_t>> gen_count{};
+  Per_Phase<Per_Pattern<std::int32_t>> nobs{};
+  Per_Phase<Per_Pattern<float>> sumf{}, sumf2{}, sumf2w{};
+  Per_Phase<Per_Pattern<Intensity_Statistics>> stats{};
   // Orientation matrix of the phase (by columns) read from its
   // integrated-intensity file, with its flag.
   Per_Phase<std::array<float, 9>> ub{};
   Per_Phase<bool> ub_given{};
   // Agreement-factor correction factor of the phase in the pattern (filled
   // by the agreement-factor routines; 0 until then).
-  std::array<Per_Pattern<float>, limits::npht> correction_factor{};
+  Per_Phase<Per_Pattern<float>> correction_factor{};
   // Flipping-ratio lists: true when the file gave the nuclear structure
   // factors (REFS columns 5 and 6), which the flipping-ratio kernel then
   // takes instead of computing them.
-  std::array<Per_Pattern<bool>, limits::npht> nuclear_given{};
+  Per_Phase<Per_Pattern<bool>> nuclear_given{};
 
   // No longer read by the reflection builders (they read phase_state.npr,
   // phase_control.job_phase, phase_state.sg_symbol and the orientation
   // axes of phase_state / phase_pattern_state); left while the run set-up,
   // its test support and the benchmarks still write them.
-  std::array<Per_Pattern<std::int32_t>, limits::npht> npr{};
-  std::array<Per_Pattern<std::int32_t>, limits::npht> jtyp{};
+  Per_Phase<Per_Pattern<std::int32_t>> npr{};
+  Per_Phase<Per_Pattern<std::int32_t>> jtyp{};
   Per_Phase<rt::FixedText<20>> symbol{};
   struct Texture_Axis {
     rt::Vec3<float> p{0.0f, 0.0f, 1.0f};
     float pgp = 0.0f;
   };
-  std::array<Per_Pattern<std::array<Texture_Axis, 8>>, limits::npht> texture{};
+  Per_Phase<Per_Pattern<std::array<Texture_Axis, 8>>> texture{};
 };
 
 inline Reflection_Pattern_State reflection_patterns;

@@ -76,8 +76,7 @@ struct Real_Constants {
 // neither a global search nor a simulation (|Cry| < 2) and the phase has a
 // refined atom parameter.
 inline bool derivatives_wanted(int phase) {
-  return run_control.nref_par != 0 && std::abs(run_control.cry) < 2 &&
-         !phase_atoms_fixed[static_cast<std::size_t>(phase - 1)];
+  return run_control.nref_par != 0 && std::abs(run_control.cry) < 2 && !phase_atoms_fixed(phase);
 }
 
 // The factor a nuclear kernel gives a derivative: the sign of the
@@ -172,9 +171,7 @@ template <class T>
 inline T centring_amplitude(int phase) {
   return static_cast<T>(phase_state.sym_factor[static_cast<std::size_t>(phase - 1)]);
 }
-inline std::int32_t centring_square(int phase) {
-  return phase_state.sym_factor_sq[static_cast<std::size_t>(phase - 1)];
-}
+inline std::int32_t centring_square(int phase) { return phase_state.sym_factor_sq(phase); }
 
 // ---------------------------------------------------------------------------
 // Form factors

@@ -60,20 +60,20 @@ void raise_warning(const rt::Vec3<float>& x) {
 
 // z of lambda on the spectrum's range.
 float reduced_wavelength(int p, float lambda) {
-  const float lmin = pattern_blocks.lambda_min[ix(p)], lmax = pattern_blocks.lambda_max[ix(p)];
+  const float lmin = pattern_blocks.lambda_min(p), lmax = pattern_blocks.lambda_max(p);
   const float mid = 0.5f * (lmin + lmax);
   const float width = lmax - lmin;
   return width != 0.0f ? 2.0f * (lambda - mid) / width : 0.0f;
 }
 
 float incident_spectrum(int p, float lambda) {
-  const int inc = pattern_blocks.inc_spect[ix(p)];
+  const int inc = pattern_blocks.inc_spect(p);
   auto& pp = pattern_parameters;
   if (inc == 1) {
     int n = 0;
     while (n < 60 && std::abs(pp.value(41 + n, p)) > 1.0e-10f) ++n;
     if (n == 0) return 1.0f;
-    const float z = reduced_wavelength(p, lambda), z0 = reduced_wavelength(p, pattern_blocks.lambda_norm[ix(p)]);
+    const float z = reduced_wavelength(p, lambda), z0 = reduced_wavelength(p, pattern_blocks.lambda_norm(p));
     float s = 0.0f;
     for (int k = 1; k <= n; ++k) {
       const float t = chebyshev(k, z) - chebyshev(k, z0);
@@ -82,7 +82,7 @@ float incident_spectrum(int p, float lambda) {
     }
     return std::exp(-s);
   }
-  const auto& wl = pattern_blocks.spectrum_wavelengths[ix(p)];
+  const auto& wl = pattern_blocks.spectrum_wavelengths(p);
   const int n = static_cast<int>(wl.size());
   if (inc == 2) {
     if (n < 1 || !bk.allocated()) return 1.0f;
@@ -113,7 +113,7 @@ float incident_spectrum(int p, float lambda) {
 }
 
 float detector_efficiency(int p, int i, float lambda) {
-  const int det = pattern_blocks.det_eff[ix(p)];
+  const int det = pattern_blocks.det_eff(p);
   float cosnu = std::cos(beti(i, p) * 0.017453292f);
   // A detector at 90 degrees has no defined factor; it is taken at the
   // smallest cosine the arithmetic keeps finite.
@@ -121,7 +121,7 @@ float detector_efficiency(int p, int i, float lambda) {
   if (det == 0) return 1.0f / cosnu;
   if (det != 1) return 1.0f;
   auto& pp = pattern_parameters;
-  const float z = reduced_wavelength(p, lambda), z0 = reduced_wavelength(p, pattern_blocks.lambda_norm[ix(p)]);
+  const float z = reduced_wavelength(p, lambda), z0 = reduced_wavelength(p, pattern_blocks.lambda_norm(p));
   float t[12];
   float e = 1.0f;
   for (int k = 1; k <= 12; ++k) {
@@ -137,8 +137,8 @@ float detector_efficiency(int p, int i, float lambda) {
 void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& x, float s, float lambda, float f2,
                                 int m) {
   const auto k = ix(phase);
-  const bool models = pattern_blocks.inc_spect[ix(p)] != 0 || pattern_blocks.abs_model[ix(p)] != 0 ||
-                      pattern_blocks.det_eff[ix(p)] != 0;
+  const bool models =
+      pattern_blocks.inc_spect(p) != 0 || pattern_blocks.abs_model(p) != 0 || pattern_blocks.det_eff(p) != 0;
   auto& cl = laue_correction_list;
   const bool entry = m >= 1 && m <= cl.size();
   float b = models ? refs_at(i, 3, p) : 1.0f;
@@ -172,7 +172,7 @@ void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& 
       corr(i, p) = b;
       return;
     }
-    const int jtyp = phase_control.job_phase[k][ix(p)];
+    const int jtyp = phase_control.job_phase[k](p);
     const float u = (jtyp == 0 || jtyp == 2) ? 1.0e-6f : 1.0e-3f;
     const float th = std::asin(sl);
     const float q = (u * f2 * lambda * lambda * lambda / std::sin(2.0f * th)) * 0.25f / (s * s);

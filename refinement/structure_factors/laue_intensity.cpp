@@ -86,7 +86,7 @@ float magnetic_part(const Call& c, int kv) {
                                 minus - plus);
     return (1.0f - f) * plus + f * minus;
   }
-  const Magdom_Type& md = magdom[ix(set)];
+  const Magdom_Type& md = magdom(set);
   const Magdom_Extra& ex = phase_state.magdom_extra[ix(set)];
   const int nd = std::clamp(md.count, 0, limits::max_domains);
   const bool chiral = md.two_components;
@@ -125,7 +125,7 @@ float magnetic_part(const Call& c, int kv) {
       }
     }
   }
-  if (laue_phase_switches.domain_listing && pattern_control.uni[ix(c.p)] == 10 && rt::unit_connected(domain_unit)) {
+  if (laue_phase_switches.domain_listing && pattern_control.uni(c.p) == 10 && rt::unit_connected(domain_unit)) {
     rt::OutList items(c.x(1), c.x(2), c.x(3), cm);
     for (int d = 1; d <= nd; ++d) items.add(cd[ix(d)]);
     if (chiral)
@@ -190,11 +190,11 @@ void laue_scale_ratio(int p, rt::View1<float> ratio) {
     const int nat = phase_control.nat[k];
     const int this_offset = atoms_before(f);
     if (f > ratio.size()) continue;
-    if (!(std::abs(phase_control.irf[k][ix(p)]) == 4 || run_control.cry == 4)) continue;
+    if (!(std::abs(phase_control.irf[k](p)) == 4 || run_control.cry == 4)) continue;
     const float a = phase_pattern_parameters.value(f, 6, p), b = phase_pattern_parameters.value(f, 7, p),
                 cc = phase_pattern_parameters.value(f, 8, p), d = phase_pattern_parameters.value(f, 9, p),
                 e = phase_pattern_parameters.value(f, 10, p), ff6 = phase_pattern_parameters.value(f, 11, p);
-    const float threshold = phase_state.rmub[k][ix(p)];
+    const float threshold = phase_state.rmub[k](p);
     float so = 0.0f, sc = 0.0f, carry = 0.0f;
     const Observed_Block blk = laue_observed_block(p, f);
     for (int j = blk.last; j >= blk.first; --j) {

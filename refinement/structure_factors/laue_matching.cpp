@@ -33,14 +33,14 @@ int unused_unit() {
 }
 
 bool single_crystal_phase(int phase, int p) {
-  return std::abs(phase_control.irf[ix(phase)][ix(p)]) == 4 || run_control.cry == 4;
+  return std::abs(phase_control.irf(phase)(p)) == 4 || run_control.cry == 4;
 }
 
 // Unique reflections of the phase between smin and smax (sin theta /
 // lambda), ascending, into its list; the capacity grows until the
 // enumeration no longer fills it.
 void generate_list(int phase, float smin, float smax, float vmax, int mmin) {
-  auto& list = laue_reflection_list[ix(phase)];
+  auto& list = laue_reflection_list(phase);
   list.clear();
   int capacity = std::max(ru::get_maxnumref(smax, vmax, smin, mmin), 0) + 16;
   std::vector<ru::Hkl_Entry_Type> work;
@@ -48,7 +48,7 @@ void generate_list(int phase, float smin, float smax, float vmax, int mmin) {
   for (;;) {
     work.assign(static_cast<std::size_t>(capacity), ru::Hkl_Entry_Type{});
     n = 0;
-    ru::hkl_uni_reflect(phase_cells[ix(phase)], phase_space_groups[ix(phase)], true, smin, smax, "s", n,
+    ru::hkl_uni_reflect(phase_cells(phase), phase_space_groups(phase), true, smin, smax, "s", n,
                         rt::View1<ru::Hkl_Entry_Type>(work.data(), capacity));
     if (n < capacity || capacity > (1 << 24)) break;
     capacity *= 2;
@@ -68,8 +68,8 @@ void generate_list(int phase, float smin, float smax, float vmax, int mmin) {
 Observed_Block laue_observed_block(int p, int phase) {
   const int maxreflx = run_dimensions.maxreflx;
   int before = 0;
-  for (int q = 1; q < phase; ++q) before += reflection_phases.nrefl_int[ix(q)][ix(p)];
-  const int n = reflection_phases.nrefl_int[ix(phase)][ix(p)];
+  for (int q = 1; q < phase; ++q) before += reflection_phases.nrefl_int(q)(p);
+  const int n = reflection_phases.nrefl_int(phase)(p);
   Observed_Block b;
   b.first = std::max(maxreflx - before - n, 0) + 1;
   b.last = maxreflx - before;
@@ -111,30 +111,30 @@ void set_up_laue_histograms() {
   float smin = 50.0f, smax = 0.0f;
   for (int f = 1; f <= nph; ++f)
     for (int p = 1; p <= npatt; ++p) {
-      if (phase_control.ph_contr[ix(f)][ix(p)] == 0 || pattern_control.uni[ix(p)] != 10) continue;
-      laue_phase[ix(f)] = true;
-      smax = std::max(smax, pattern_blocks.sinthl_max[ix(p)]);
-      smin = std::min(smin, pattern_blocks.sinthl_min[ix(p)]);
+      if (phase_control.ph_contr(f)(p) == 0 || pattern_control.uni(p) != 10) continue;
+      laue_phase(f) = true;
+      smax = std::max(smax, pattern_blocks.sinthl_max(p));
+      smin = std::min(smin, pattern_blocks.sinthl_min(p));
     }
   float vmax = 0.0f;
   int mmin = 0;
   for (int f = 1; f <= nph; ++f) {
-    vmax = std::max(vmax, phase_cells[ix(f)].volume);
-    const int m = phase_space_groups[ix(f)].multiplicity;
+    vmax = std::max(vmax, phase_cells(f).volume);
+    const int m = phase_space_groups(f).multiplicity;
     if (m > 0 && (mmin == 0 || m < mmin)) mmin = m;
   }
   for (int f = 1; f <= nph; ++f) {
-    if (laue_phase[ix(f)]) generate_list(f, smin, smax, vmax, std::max(mmin, 1));
+    if (laue_phase(f)) generate_list(f, smin, smax, vmax, std::max(mmin, 1));
     else
-      laue_reflection_list[ix(f)].clear();
+      laue_reflection_list(f).clear();
   }
   for (int p = 1; p <= npatt; ++p)
-    if (pattern_control.uni[ix(p)] == 10) write_wavelength_histogram(p);
+    if (pattern_control.uni(p) == 10) write_wavelength_histogram(p);
 }
 
 void write_wavelength_histogram(int p) {
-  const float lmin = pattern_blocks.lambda_min[ix(p)], lmax = pattern_blocks.lambda_max[ix(p)];
-  const float delta = pattern_blocks.sinthl_step[ix(p)];
+  const float lmin = pattern_blocks.lambda_min(p), lmax = pattern_blocks.lambda_max(p);
+  const float delta = pattern_blocks.sinthl_step(p);
   const float dl = (lmax - lmin) / 99.0f;
   std::array<std::int32_t, 100> bins{};
   std::array<float, 100> grid{};
@@ -143,12 +143,12 @@ void write_wavelength_histogram(int p) {
   // The correction list holds the largest observed block of any phase.
   int largest = 0;
   for (int f = 1; f <= run_control.nph; ++f)
-    if (single_crystal_phase(f, p)) largest = std::max(largest, reflection_phases.nrefl_int[ix(f)][ix(p)]);
+    if (single_crystal_phase(f, p)) largest = std::max(largest, reflection_phases.nrefl_int(f)(p));
   reset_laue_corrections(largest);
 
-  const bool multiphase = pattern_blocks.multiphase[ix(p)] && code_ph.allocated();
+  const bool multiphase = pattern_blocks.multiphase(p) && code_ph.allocated();
   for (int f = 1; f <= run_control.nph; ++f) {
-    auto& list = laue_reflection_list[ix(f)];
+    auto& list = laue_reflection_list(f);
     const int n = list.count();
     if (!single_crystal_phase(f, p) || n == 0) continue;
     // Counted per phase, so that each phase's lines give its own figures.
@@ -168,7 +168,7 @@ void write_wavelength_histogram(int p) {
       const ru::Vec3i obs(((w >> 16) & 255) - 128, ((w >> 8) & 255) - 128, (w & 255) - 128);
       int partner = 0;
       for (int m = m_lo; m <= m_hi; ++m) {
-        if (ru::hkl_equivi(obs, list.hkl[ix(m)], phase_space_groups[ix(f)], true)) {
+        if (ru::hkl_equivi(obs, list.hkl[ix(m)], phase_space_groups(f), true)) {
           partner = m;
           break;
         }

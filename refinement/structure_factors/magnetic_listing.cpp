@@ -93,7 +93,7 @@ void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na
   if (waves <= 0) return;
   if (waves > limits::n_waves) waves = limits::n_waves;
   const auto k = static_cast<std::size_t>(phase - 1);
-  const auto& cell = phase_pattern_state.cell_parameters[k][0];
+  const auto& cell = phase_pattern_state.cell_parameters[k](1);
   const float two_pi = sf::Real_Constants<float>::two_pi;
   for (int t = 1; t <= waves; ++t) {
     const int set = atom_state.dep[ja][static_cast<std::size_t>(t - 1)];

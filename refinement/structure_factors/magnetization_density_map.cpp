@@ -118,7 +118,7 @@ std::array<int, 3> density_grid_size(const klvr_crystal_metrics::Cell_Type& cell
 }
 
 void add_atom_densities(int phase, int offset, int nat, Density_Map& map) {
-  const auto& cell = phase_cells[static_cast<std::size_t>(phase - 1)];
+  const auto& cell = phase_cells(phase);
   for (int a = offset + 1; a <= offset + nat; ++a) {
     const std::string_view k = kind_of(a);
     if (!adds_density(k)) continue;
@@ -247,8 +247,8 @@ std::string density_map_name(int phase) {
 }
 
 void magnetization_density_map(int phase, int offset, int nat, std::optional<std::array<int, 3>> dims) {
-  const auto& cell = phase_cells[static_cast<std::size_t>(phase - 1)];
-  const auto& group = phase_space_groups[static_cast<std::size_t>(phase - 1)];
+  const auto& cell = phase_cells(phase);
+  const auto& group = phase_space_groups(phase);
   const std::array<int, 3> n = dims ? *dims : density_grid_size(cell);
   Density_Map map;
   map.na = n[0] < 2 ? 2 : n[0];

@@ -106,7 +106,7 @@ namespace sf::mag {
 inline constexpr int slot_magph = 12;
 
 // The first-call flag of the magnetic and modulated kernels of a phase.
-inline std::int32_t& first_call_flag(int phase) { return k_equiv_minus_k[static_cast<std::size_t>(phase - 1)][0]; }
+inline std::int32_t& first_call_flag(int phase) { return k_equiv_minus_k(phase)[0]; }
 
 // 1 when -k is equivalent to k for vector kv. The zero vector of a main
 // reflection is its own opposite (column 0 itself holds the first-call
@@ -114,12 +114,12 @@ inline std::int32_t& first_call_flag(int phase) { return k_equiv_minus_k[static_
 inline bool minus_k_equivalent(int phase, int kv) {
   if (kv == 0) return true;
   if (kv < 0 || kv > limits::n_eq) return false;
-  return k_equiv_minus_k[static_cast<std::size_t>(phase - 1)][static_cast<std::size_t>(kv)] != 0;
+  return k_equiv_minus_k(phase)[static_cast<std::size_t>(kv)] != 0;
 }
 
 // The cell a, b, c, alpha, beta, gamma of the phase for pattern p.
 inline const std::array<float, 6>& phase_pattern_state_cell(int phase, int p) {
-  return phase_pattern_state.cell_parameters[static_cast<std::size_t>(phase - 1)][static_cast<std::size_t>(p - 1)];
+  return phase_pattern_state.cell_parameters(phase)(p);
 }
 
 // The propagation-vector number of reflection i of pattern p (0 when the
@@ -204,7 +204,7 @@ inline bool atom_in_vector(int a, int phase, int kv) {
   const int av = vek < 0 ? -vek : vek;
   if (kv == av) return true;
   if (vek > 0) return false;
-  const int nvk = phase_control.nvk[static_cast<std::size_t>(phase - 1)];
+  const int nvk = phase_control.nvk(phase);
   const int partner = nvk_negative(phase) == 'Y' ? av + nvk / 2 : av + 1;
   return kv == partner;
 }

@@ -147,7 +147,7 @@ float mode_position_derivative(int a, int n, int c) {
   const auto& mc = sf::cache<float>();
   const auto ka = static_cast<std::size_t>(a - 1);
   const int phase = mc.owner[ka];
-  if (phase < 1 || !mc.valid[static_cast<std::size_t>(phase - 1)]) return 0.0f;
+  if (phase < 1 || !mc.valid(phase)) return 0.0f;
   const auto& list = mc.entries[static_cast<std::size_t>(phase - 1)];
   float d = 0.0f;
   for (int e = mc.first[ka]; e < mc.first[ka] + mc.count[ka]; ++e) {

@@ -53,8 +53,8 @@ TEST(TessaroCellConstraints, CodewordsPerLaueClass) {
       {0, "", v, c, v, c},
   };
   for (const auto& k : cases) {
-    phase_control.laue[1] = k.laue;
-    phase_space_groups[1].setting_code = k.setting;
+    phase_control.laue(2) = k.laue;
+    phase_space_groups(2).setting_code = k.setting;
     working_cell = k.values;
     load(2, 3, k.codes);
     std::int32_t counter = 7;
@@ -66,7 +66,7 @@ TEST(TessaroCellConstraints, CodewordsPerLaueClass) {
 }
 
 TEST(TessaroCellConstraints, CounterNumbersNewCodewords) {
-  phase_control.laue[0] = 7;
+  phase_control.laue(1) = 7;
   working_cell = {5.0f, 5.0f, 5.0f, 80.0f, 80.0f, 80.0f};
   load(1, 1, {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f});
   std::int32_t counter = 4;
@@ -74,7 +74,7 @@ TEST(TessaroCellConstraints, CounterNumbersNewCodewords) {
   EXPECT_EQ(counter, 6);
   EXPECT_EQ(codes_of(1, 1), (Six{51, 51, 51, 61, 61, 61}));
   // Hexagonal: gamma takes the codeword of a.
-  phase_control.laue[0] = 10;
+  phase_control.laue(1) = 10;
   load(1, 1, {21.0f, 0.0f, 31.0f, 0.0f, 0.0f, 0.0f});
   cell_constraints_by_system(1, 1, &counter);
   EXPECT_EQ(codes_of(1, 1), (Six{21, 21, 31, 0, 0, 21}));
@@ -82,12 +82,12 @@ TEST(TessaroCellConstraints, CounterNumbersNewCodewords) {
 
 TEST(TessaroCellConstraints, PhaseRecordAndMetric) {
   phase_cell_set.fill(false);
-  phase_control.laue[2] = 12;
+  phase_control.laue(3) = 12;
   working_cell = {4.0f, 4.1f, 6.0f, 90.0f, 90.0f, 100.0f};
   cell_constraints_by_system(3, 1);
-  ASSERT_TRUE(phase_cell_set[2]);
-  EXPECT_EQ(phase_cells[2].lengths(2), 4.0f);
-  EXPECT_EQ(phase_cells[2].angles(3), 120.0f);
+  ASSERT_TRUE(phase_cell_set(3));
+  EXPECT_EQ(phase_cells(3).lengths(2), 4.0f);
+  EXPECT_EQ(phase_cells(3).angles(3), 120.0f);
   // 1/d^2 of a hexagonal cell: 4/3 (h^2 + k^2 + hk) / a^2 + l^2 / c^2.
   EXPECT_NEAR(working_metric(1, 1), 4.0f / (3.0f * 16.0f), 1e-6);
   EXPECT_NEAR(working_metric(1, 2), 4.0f / (3.0f * 16.0f), 1e-6);
@@ -96,14 +96,14 @@ TEST(TessaroCellConstraints, PhaseRecordAndMetric) {
   // A second pattern updates the metric but not the phase's record.
   working_cell = {5.0f, 5.0f, 6.0f, 90.0f, 90.0f, 120.0f};
   cell_constraints_by_system(3, 2);
-  EXPECT_EQ(phase_cells[2].lengths(1), 4.0f);
+  EXPECT_EQ(phase_cells(3).lengths(1), 4.0f);
   EXPECT_NEAR(working_metric(1, 1), 4.0f / (3.0f * 25.0f), 1e-6);
   // Laue 0 changes nothing but still builds the cell.
-  phase_control.laue[3] = 0;
+  phase_control.laue(4) = 0;
   working_cell = {3.0f, 4.0f, 5.0f, 90.0f, 90.0f, 90.0f};
   cell_constraints_by_system(4, 1);
-  EXPECT_TRUE(phase_cell_set[3]);
-  EXPECT_EQ(phase_cells[3].lengths(3), 5.0f);
+  EXPECT_TRUE(phase_cell_set(4));
+  EXPECT_EQ(phase_cells(4).lengths(3), 5.0f);
 }
 
 }  // namespace

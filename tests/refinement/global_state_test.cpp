@@ -71,7 +71,7 @@ void expect_defaults() {
   for (float v : pattern_parameters.codes) ASSERT_EQ(v, 0.0f);
   EXPECT_FALSE(io_error);
   EXPECT_EQ(io_error_message, std::string(512, ' '));
-  EXPECT_EQ(phase_texts.name[3].view(), std::string(164, ' '));
+  EXPECT_EQ(phase_texts.name(4).view(), std::string(164, ' '));
   EXPECT_EQ(atom_texts.label[10].view(), "      ");
 }
 
@@ -83,17 +83,17 @@ TEST(TessaroGlobalState, DefaultsAfterOneAndTwoResets) {
   run_control.ncy = 20;
   run_control.nref_par = 12;
   run_control.aut = true;
-  pattern_control.job[4] = 1;
-  pattern_control.lambda1[2] = 1.2f;
+  pattern_control.job(5) = 1;
+  pattern_control.lambda1(3) = 1.2f;
   pattern_control.corr_x[7] = 0.3f;
-  phase_control.isp_ref0[5] = 101;
-  phase_control.nat[0] = 4;
-  phase_parameters.max_dst_dist[2] = 3.0f;
+  phase_control.isp_ref0(6) = 101;
+  phase_control.nat(1) = 4;
+  phase_parameters.max_dst_dist(3) = 3.0f;
   phase_pattern_parameters.code(2, 40, 3) = 11.0f;
   phase_pattern_parameters.value(1, slots::scale, 1) = 5.0f;
   atom_parameters.value(7, 2) = 0.25f;
   atom_texts.label[0] = "O1";
-  phase_texts.name[0] = "NaCl";
+  phase_texts.name(1) = "NaCl";
   io_error = true;
   io_error_message = rt::ftext(512, "x");
   run_identity.file_code = rt::ftext(512, "keep");

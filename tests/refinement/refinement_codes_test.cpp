@@ -85,8 +85,8 @@ class TessaroNumbering : public ::testing::Test {
     phase_pattern_parameters.value(1, slots::scale, 1) = 0.0f;
     run_control.nph = 1;
     run_control.aut = false;
-    phase_control.nat[0] = 2;
-    phase_control.ph_contr[0][0] = 1;
+    phase_control.nat(1) = 2;
+    phase_control.ph_contr(1)(1) = 1;
     su::findfmt_status = 0;
   }
   static float& acode(int atom, int slot) { return atom_parameters.code(atom, slot); }
@@ -161,8 +161,8 @@ TEST_F(TessaroNumbering, AutomaticNumberingCases) {
 
 TEST_F(TessaroNumbering, ExcludedPatternAndNothingRefined) {
   run_dimensions.npatt = 2;
-  run_dimensions.w_pat[1] = 0;
-  phase_control.ph_contr[0][1] = 1;
+  run_dimensions.w_pat(2) = 0;
+  phase_control.ph_contr(1)(2) = 1;
   phase_pattern_parameters.code(1, 3, 2) = 11.0f;
   pattern_parameters.code(1, 2) = 21.0f;
   acode(1, 1) = 1.0f;
@@ -189,14 +189,14 @@ TEST_F(TessaroNumbering, IdlePhaseAndComposeModes) {
   EXPECT_EQ(acode(1, 1), 0.5f);  // Aut on: it stays
   // A phase in no active pattern is idle: its codes are cleared.
   SetUp();
-  phase_control.ph_contr[0][0] = 0;
+  phase_control.ph_contr(1)(1) = 0;
   acode(1, 1) = 11.0f;
   run_control.nref_par = 1;
   number_refined_parameters();
-  EXPECT_TRUE(phase_control.phase_idle[0]);
+  EXPECT_TRUE(phase_control.phase_idle(1));
   EXPECT_EQ(anum(1, 1), 0);
   flag_phases_without_atom_codes();
-  EXPECT_TRUE(phase_control.no_atom_codes[0]);
+  EXPECT_TRUE(phase_control.no_atom_codes(1));
 }
 
 TEST_F(TessaroNumbering, ParameterLimit) {
@@ -234,8 +234,8 @@ TEST_F(TessaroNumbering, ParameterLimit) {
 }
 
 TEST_F(TessaroNumbering, HelixAndAtomLines) {
-  phase_control.jbt[0] = 1;
-  phase_control.hel[0] = 1;
+  phase_control.jbt(1) = 1;
+  phase_control.hel(1) = 1;
   for (int k = 0; k < 3; ++k) phase_pattern_parameters.value(1, slots::cell_alpha + k, 1) = 90.0f;
   atom_texts.n_t[0] = 2;
   auto& a = atom_parameters;
@@ -252,7 +252,7 @@ TEST_F(TessaroNumbering, HelixAndAtomLines) {
   EXPECT_FLOAT_EQ(a.value(1, 11), -1.0f);
   EXPECT_EQ(acode(1, 11), 0.0f);
   EXPECT_EQ(anum(1, 11), 0);
-  EXPECT_EQ(phase_control.atom_lines[0], 2);
+  EXPECT_EQ(phase_control.atom_lines(1), 2);
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ class TessaroRunFiles : public ::testing::Test {
     run_identity.file_code = rt::ftext(512, "job");
     for (auto& d : run_identity.data_file_name) d = rt::ftext(512);
     for (auto& e : run_identity.data_file_ext) e = rt::ftext(6);
-    run_identity.data_file_name[0] = rt::ftext(512, "dat1");
-    run_identity.data_file_name[1] = rt::ftext(512, "dat2");
-    run_identity.data_file_name[11] = rt::ftext(512, "dat12");
+    run_identity.data_file_name(1) = rt::ftext(512, "dat1");
+    run_identity.data_file_name(2) = rt::ftext(512, "dat2");
+    run_identity.data_file_name(12) = rt::ftext(512, "dat12");
     run_identity.integrated_data.fill(false);
   }
   void TearDown() override {
@@ -160,7 +160,7 @@ TEST_F(TessaroRunFiles, ReadOptionsWithFallbacks) {
   EXPECT_FALSE(io_error);
   EXPECT_EQ(rt::unit_file_name(24), "global.shp");
   // 13: the resolution file's own message.
-  run_identity.resolution_file_name[0] = rt::ftext(512, "inst.irf");
+  run_identity.resolution_file_name(1) = rt::ftext(512, "inst.irf");
   open_run_file(13, 1, 1);
   EXPECT_TRUE(io_error);
   EXPECT_EQ(msg(), "Error opening Instrumental Resolution File: inst.irf");
@@ -188,7 +188,7 @@ TEST_F(TessaroRunFiles, BackgroundFiles) {
   fs::create_directory("x.bac");
   fs::create_directory("dat9.bac");
   run_identity.file_code = rt::ftext(512, "x");
-  run_identity.data_file_name[8] = rt::ftext(512, "dat9");
+  run_identity.data_file_name(9) = rt::ftext(512, "dat9");
   open_run_file(-12, 9, 1);
   EXPECT_EQ(msg(), " => Error opening a BAC-file: dat9.bac");
 }
@@ -211,14 +211,14 @@ TEST_F(TessaroRunFiles, ReflectionInputAndItsOutput) {
   EXPECT_EQ(rt::unit_file_name(16), "job3_2.hkl");
   // Integrated data: D + X first.
   rt::close_all_units();
-  run_identity.integrated_data[1] = true;
-  run_identity.data_file_ext[1] = rt::ftext(6, ".int1");
+  run_identity.integrated_data(2) = true;
+  run_identity.data_file_ext(2) = rt::ftext(6, ".int1");
   touch("dat2.int1");
   open_run_file(6, 2, 3);
   EXPECT_EQ(rt::unit_file_name(15), "dat2.int1");
   // All four fail: the four names tried.
   rt::close_all_units();
-  run_identity.integrated_data[1] = false;
+  run_identity.integrated_data(2) = false;
   fs::remove("dat2_2.int");
   open_run_file(6, 2, 4);
   EXPECT_TRUE(io_error);
@@ -230,19 +230,19 @@ TEST_F(TessaroRunFiles, PatternDataAndItsExtension) {
   open_run_file(5, 1, 1);
   EXPECT_FALSE(io_error);
   EXPECT_EQ(rt::unit_file_name(4), "dat1.csv");
-  EXPECT_EQ(run_identity.data_file_ext[0], rt::ftext(6, ".csv"));
+  EXPECT_EQ(run_identity.data_file_ext(1), rt::ftext(6, ".csv"));
   rt::close_all_units();
   touch("dat1.dat");
-  run_identity.data_file_ext[0] = rt::ftext(6);
+  run_identity.data_file_ext(1) = rt::ftext(6);
   open_run_file(5, 1, 1);
   EXPECT_EQ(rt::unit_file_name(4), "dat1.dat");
-  EXPECT_EQ(run_identity.data_file_ext[0], rt::ftext(6, ".dat"));
+  EXPECT_EQ(run_identity.data_file_ext(1), rt::ftext(6, ".dat"));
   rt::close_all_units();
-  run_identity.data_file_ext[1] = rt::ftext(6, ".xy");
+  run_identity.data_file_ext(2) = rt::ftext(6, ".xy");
   open_run_file(5, 2, 1);
   EXPECT_TRUE(io_error);
   EXPECT_EQ(msg(), " ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=dat2 Unit: 4");
-  EXPECT_EQ(run_identity.data_file_ext[1], rt::ftext(6, ".xrdml"));
+  EXPECT_EQ(run_identity.data_file_ext(2), rt::ftext(6, ".xrdml"));
 }
 
 TEST_F(TessaroRunFiles, IllegalCodesAndPhases) {

@@ -35,18 +35,18 @@ class TessaroSymmetryConstraints : public ::testing::Test {
     run_control.nph = 1;
     run_control.aut = true;
     run_control.cry = 0;
-    phase_control.jbt[0] = 0;
-    phase_control.laue[0] = 3;
-    cs::set_spacegroup("P n m a", phase_space_groups[0]);
+    phase_control.jbt(1) = 0;
+    phase_control.laue(1) = 3;
+    cs::set_spacegroup("P n m a", phase_space_groups(1));
     const float cell[6] = {5.5f, 7.8f, 5.4f, 90.0f, 90.0f, 90.0f};
     for (int k = 0; k < 6; ++k) phase_pattern_parameters.value(1, slots::cell_a + k, 1) = cell[k];
-    cm::set_crystal_cell(cm::Vec3f(5.5f, 7.8f, 5.4f), cm::Vec3f(90.0f, 90.0f, 90.0f), phase_cells[0], "A");
+    cm::set_crystal_cell(cm::Vec3f(5.5f, 7.8f, 5.4f), cm::Vec3f(90.0f, 90.0f, 90.0f), phase_cells(1), "A");
     const std::vector<Atom> atoms = {
         {"Ca1", "CA", 0.03f, 0.25f, 0.99f, 0.5f, 0}, {"Ti1", "TI", 0.0f, 0.0f, 0.5f, 0.3f, 0},
         {"O1", "O", 0.49f, 0.25f, 0.05f, 0.6f, 2},   {"O2", "O", 0.29f, 0.04f, 0.71f, 0.7f, 0},
         {"O3", "O", 0.29f, 0.04f, 0.71f, 0.7f, 0},   {"O4", "O", 0.49f, 0.25f, 0.05f, 0.8f, -2},
     };
-    phase_control.nat[0] = static_cast<int>(atoms.size());
+    phase_control.nat(1) = static_cast<int>(atoms.size());
     for (std::size_t i = 0; i < atoms.size(); ++i) {
       const int a = static_cast<int>(i) + 1;
       atom_texts.label[i] = atoms[i].label;
@@ -65,13 +65,13 @@ class TessaroSymmetryConstraints : public ::testing::Test {
   }
   static float code(int atom, int slot) { return atom_parameters.code(atom, slot); }
   static void commands(std::vector<std::string> l) {
-    phase_control.n_command_lines[0] = static_cast<int>(l.size());
+    phase_control.n_command_lines(1) = static_cast<int>(l.size());
     for (std::size_t i = 0; i < l.size(); ++i) phase_texts.command_lines[0][i] = l[i];
   }
 };
 
 TEST_F(TessaroSymmetryConstraints, PhaseNameVaryAndFix) {
-  phase_texts.name[0] = "CaTiO3 VARY xyz 0.5 cell FIX b";
+  phase_texts.name(1) = "CaTiO3 VARY xyz 0.5 cell FIX b";
   atom_parameters.code(1, slots::atom_biso) = 71.0f;
   symmetry_constraints();
   // Cell: refined, Laue mmm fixes the angles; a took the first new number
@@ -102,11 +102,11 @@ TEST_F(TessaroSymmetryConstraints, PhaseNameVaryAndFix) {
 }
 
 TEST_F(TessaroSymmetryConstraints, CommandLines) {
-  phase_texts.name[0] = "CaTiO3 DLIM 1 1.5";
+  phase_texts.name(1) = "CaTiO3 DLIM 1 1.5";
   commands({"VARY xyz_O2 b_Ti1", "FIX_SP CA", "SAME     O -0.8 TI 0.4", "  FIX y_O2 xyz_Ca1", "DLIM x", "NOTHING b"});
   atom_parameters.code(1, 1) = 11.0f;  // Ca1: fixed by FIX_ later
   symmetry_constraints();
-  EXPECT_EQ(phase_parameters.dlim[0][0], 1.5f);
+  EXPECT_EQ(phase_parameters.dlim(1)(1), 1.5f);
   EXPECT_EQ(lines, (std::vector<std::string>{" => Values of n_pat and dlim:   1   1.500",
                                              " => Values of n_pat and dlim:   0   0.000",
                                              " => W A R N I N G: Dlim not applied!"}));
@@ -139,25 +139,25 @@ TEST_F(TessaroSymmetryConstraints, CommandLines) {
 
 TEST_F(TessaroSymmetryConstraints, AutOffAndMinusK) {
   run_control.aut = false;
-  phase_texts.name[0] = "CaTiO3 VARY xyz DLIM 1 2.0";
-  phase_control.pm_k[0] = 'Y';
-  phase_control.nvk[0] = 1;
+  phase_texts.name(1) = "CaTiO3 VARY xyz DLIM 1 2.0";
+  phase_control.pm_k(1) = 'Y';
+  phase_control.nvk(1) = 1;
   propagation_vectors.value(1, 1, 1) = 0.5f;
   propagation_vectors.value(3, 1, 1) = 0.1f;
   propagation_vectors.code(3, 1, 1) = -1.0f;
   symmetry_constraints();
   // Only the DLIM of the name and the -k completion take effect.
-  EXPECT_EQ(phase_parameters.dlim[0][0], 2.0f);
+  EXPECT_EQ(phase_parameters.dlim(1)(1), 2.0f);
   EXPECT_EQ(xyz_codes(1), (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
-  EXPECT_EQ(phase_control.nvk[0], 2);
+  EXPECT_EQ(phase_control.nvk(1), 2);
   EXPECT_EQ(propagation_vectors.value(1, 2, 1), -0.5f);
   EXPECT_EQ(propagation_vectors.value(3, 2, 1), -0.1f);
   EXPECT_EQ(propagation_vectors.code(3, 1, 1), -1.0f);  // no number without Aut
   EXPECT_EQ(propagation_vectors.code(3, 2, 1), 1.0f);
   // With Aut the lone multiplier gets a number first, sign kept.
   SetUp();
-  phase_control.pm_k[0] = 'Y';
-  phase_control.nvk[0] = 1;
+  phase_control.pm_k(1) = 'Y';
+  phase_control.nvk(1) = 1;
   propagation_vectors.code(3, 1, 1) = -1.0f;
   symmetry_constraints();
   EXPECT_EQ(propagation_vectors.code(3, 1, 1), -11.0f);
@@ -165,8 +165,8 @@ TEST_F(TessaroSymmetryConstraints, AutOffAndMinusK) {
 }
 
 TEST_F(TessaroSymmetryConstraints, ProfileMatchingPhaseGetsCellOnly) {
-  phase_control.jbt[0] = 2;
-  phase_texts.name[0] = "VARY xyz cell";
+  phase_control.jbt(1) = 2;
+  phase_texts.name(1) = "VARY xyz cell";
   symmetry_constraints();
   EXPECT_EQ(phase_pattern_parameters.code(1, slots::cell_a, 1), 11.0f);
   EXPECT_EQ(xyz_codes(4), (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
@@ -179,10 +179,10 @@ namespace {
 TEST(TessaroBisoToBetas, ReciprocalMetricAndCodes) {
   using namespace tessaro;
   namespace cm = klvr_crystal_metrics;
-  cm::set_crystal_cell(cm::Vec3f(4.0f, 5.0f, 6.0f), cm::Vec3f(90.0f, 100.0f, 90.0f), phase_cells[4], "A");
+  cm::set_crystal_cell(cm::Vec3f(4.0f, 5.0f, 6.0f), cm::Vec3f(90.0f, 100.0f, 90.0f), phase_cells(5), "A");
   std::array<float, 6> b{}, c{};
   biso_to_betas(5, 0.8f, 41.0f, b, c);
-  const auto& g = phase_cells[4].GR;
+  const auto& g = phase_cells(5).GR;
   const std::array<float, 6> expect = {0.2f * g(1, 1), 0.2f * g(2, 2), 0.2f * g(3, 3),
                                        0.2f * g(1, 2), 0.2f * g(1, 3), 0.2f * g(2, 3)};
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(b[k], expect[k], 1e-7f) << k;

@@ -30,7 +30,7 @@ int read_lines_of(int jbt, const std::string& typ, const std::string& text) {
 }
 
 std::string lines_written(int jbt) {
-  phase_control.jbt[0] = jbt;
+  phase_control.jbt(1) = jbt;
   atom_state.sash_count = 0;
   atom_state.ff_object_count = 0;
   return written([](int u) { write_atom_form_factor_lines(u, 1, 1); });

@@ -47,9 +47,9 @@ TEST(ControlFileRigidBodies, EntriesReadAndWriteBack) {
   // in degrees again; read and written directly they are left alone.
   for (int s : {7, 8, 15, 10, 11}) atom_parameters.value(1, s) /= 57.29577951308232f;
   for (int s : {10, 11}) atom_parameters.value(2, s) /= 57.29577951308232f;
-  atom_state.rigid_angles_in_radians[0] = true;
+  atom_state.rigid_angles_in_radians(1) = true;
   EXPECT_EQ(written(write_atom_lists), text);
-  EXPECT_FALSE(atom_state.rigid_angles_in_radians[0]);
+  EXPECT_FALSE(atom_state.rigid_angles_in_radians(1));
 }
 
 TEST(ControlFileRigidBodies, ConversionsAgreeWithNumpy) {
@@ -133,7 +133,7 @@ TEST(ControlFileRigidBodies, SingleAtomGroupComesBackTheSame) {
 TEST(ControlFileRigidBodies, LayerAxisOriginAndRefusals) {
   // X0 .. Z0 of a head along the layer axis: a length, written as read.
   set_phases({{4, 1, 0, 3}});
-  phase_cells[0].lengths = klvr_crystal_metrics::Vec3f(4.0f, 4.0f, 30.0f);
+  phase_cells(1).lengths = klvr_crystal_metrics::Vec3f(4.0f, 4.0f, 30.0f);
   ASSERT_EQ(read_lists("C1 C 0 0 0 0 1 0 0 0\n0 0 0 0 0 0 0 0\n1 0 0 0 0 15 0 0 0 1\n0 0 0 0 0 0 0\n"), 0);
   EXPECT_NE(written(write_atom_lists).find(" 15.00000"), std::string::npos);
   divide_layer_coordinates(1);

@@ -41,8 +41,8 @@ TEST(ControlFileAtoms, NuclearListReadsAndWritesBack) {
   EXPECT_FLOAT_EQ(value(4, 18), 0.003f);
   EXPECT_FLOAT_EQ(code(4, 18), 101.0f);
   // Transformation rows.
-  EXPECT_FLOAT_EQ(atom_state.cell_transform[0][2][2], 2.0f);
-  EXPECT_FLOAT_EQ(atom_state.cell_transform[0][0][3], 0.5f);
+  EXPECT_FLOAT_EQ(atom_state.cell_transform(1)[2][2], 2.0f);
+  EXPECT_FLOAT_EQ(atom_state.cell_transform(1)[0][3], 0.5f);
   EXPECT_EQ(written(write_atom_lists), text);
 }
 
@@ -102,7 +102,7 @@ TEST(ControlFileAtoms, LayerAxisLengths) {
   auto line_with_z = [](const std::string& z) {
     return header + "Fe1    FE      0.00000  0.00000" + z + "  0.00000   1.00000   0   0   0    0  \n" + codes0;
   };
-  auto set_c = [] { phase_cells[0].lengths = klvr_crystal_metrics::Vec3f(5.0f, 5.0f, 20.0f); };
+  auto set_c = [] { phase_cells(1).lengths = klvr_crystal_metrics::Vec3f(5.0f, 5.0f, 20.0f); };
   // Read and written without a set-up between: the length stays as read.
   set_phases({{0, 1, 0, 3}});
   set_c();
@@ -132,7 +132,7 @@ TEST(ControlFileAtoms, CellTransformationWithEveryList) {
   // An empty list of a Jdi -2 phase still holds (and gets back) the rows.
   set_phases({{0, 0, -2, 0}});
   ASSERT_EQ(read_lists(rows), 0) << last_message();
-  EXPECT_FLOAT_EQ(atom_state.cell_transform[0][2][3], 0.5f);
+  EXPECT_FLOAT_EQ(atom_state.cell_transform(1)[2][3], 0.5f);
   EXPECT_EQ(written(write_atom_lists),
             "! Multiple Cell Transformation (origin in old cell)\n"
             "! Transpose of IT convention : (a',b',c')t = M . (a, b, c)t  \n"
@@ -141,9 +141,9 @@ TEST(ControlFileAtoms, CellTransformationWithEveryList) {
             "   0.0   0.0   1.0   0.5000\n");
   // Without rows the matrix is reset to the identity.
   set_phases({{0, 1, 0, 0}});
-  atom_state.cell_transform[0][0][0] = 7.0f;
+  atom_state.cell_transform(1)[0][0] = 7.0f;
   ASSERT_EQ(read_lists("Fe1 FE 0 0 0 0 1\n0 0 0 0 0\n"), 0);
-  EXPECT_FLOAT_EQ(atom_state.cell_transform[0][0][0], 1.0f);
+  EXPECT_FLOAT_EQ(atom_state.cell_transform(1)[0][0], 1.0f);
   // A profile-matching phase of type 3 has no list: nothing is written.
   set_phases({{3, 2, 2, 0}});
   EXPECT_EQ(written(write_atom_lists), "");

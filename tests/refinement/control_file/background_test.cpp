@@ -42,7 +42,7 @@ class ControlFileBackground : public ::testing::Test {
 
 TEST_F(ControlFileBackground, ModelsReadTheirCoefficients) {
   ASSERT_EQ(rewrite(corpus("background_models")), 0) << last_message();
-  EXPECT_FLOAT_EQ(pattern_blocks.fourier_window[0], 25.0f);  // -2
+  EXPECT_FLOAT_EQ(pattern_blocks.fourier_window(1), 25.0f);  // -2
   EXPECT_FLOAT_EQ(v(25, 2), 11.0f);                          // -3: 12 coefficients
   EXPECT_FLOAT_EQ(v(14, 3), 1.0f);                           // 1: V14 of 0 becomes 1
   EXPECT_FLOAT_EQ(v(17, 3), 0.125f);
@@ -99,7 +99,7 @@ TEST_F(ControlFileBackground, LookAheadAtTheEndOfTheFile) {
 TEST_F(ControlFileBackground, ProfilesAndTheirCodes) {
   const std::string base = corpus("instrument_energy");
   ASSERT_EQ(rewrite(base), 0) << last_message();
-  EXPECT_EQ(pattern_blocks.n_background_profiles[0], 3);
+  EXPECT_EQ(pattern_blocks.n_background_profiles(1), 3);
   EXPECT_EQ(pattern_blocks.background_profile_codes[0][2].trimmed(), "prof3");
   EXPECT_FLOAT_EQ(v(293, 1), 3.0f);
   EXPECT_FLOAT_EQ(v(32, 1), 1.0f);  // Debye-like: V32 of 0 becomes 1

@@ -138,7 +138,7 @@ inline std::string written(void (*write_phase)(int unit, int p), int p = 1) {
 // editor) does; returns the status, and the file as it was left in out.
 inline int rewrite(const std::string& text, std::string* out = nullptr, bool editor = false) {
   klvr_test::write_file("rewrite.pcr", text);
-  tessaro::run_identity.data_file_name[0] = rt::ftext(512);
+  tessaro::run_identity.data_file_name(1) = rt::ftext(512);
   const int st = tessaro::rewrite_control_file("rewrite", editor);
   if (out != nullptr) *out = klvr_test::read_file("rewrite.pcr");
   return st;
@@ -150,7 +150,7 @@ inline std::string rewritten(const std::string& code, const std::string& text, b
   namespace fs = std::filesystem;
   fs::remove(code + ".new");
   klvr_test::write_file(code + ".pcr", text);
-  tessaro::run_identity.data_file_name[0] = rt::ftext(512);
+  tessaro::run_identity.data_file_name(1) = rt::ftext(512);
   tessaro::screen_state.run_mode = 0;
   const int st = tessaro::rewrite_control_file(code, editor);
   EXPECT_EQ(st, 0) << messages();

@@ -27,9 +27,7 @@ class ControlFileInstrument : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* n : {"data1.dat", "res1.irf", "res2.irf"}) klvr_test::write_file(n, "1 1\n");
-    resolution_file_reader = [](int d) {
-      pattern_blocks.twothetabank_i[static_cast<std::size_t>(d - 1)] = bank_from_file;
-    };
+    resolution_file_reader = [](int d) { pattern_blocks.twothetabank_i(d) = bank_from_file; };
     bank_from_file = 0.0f;
   }
   void TearDown() override { resolution_file_reader = nullptr; }
@@ -58,13 +56,13 @@ TEST_F(ControlFileInstrument, TimeOfFlightBankAngle) {
     bank_from_file = c.irf_bank;
     std::string out;
     ASSERT_EQ(rewrite(c.text, &out), 0) << last_message();
-    EXPECT_NEAR(pattern_blocks.bank_two_theta[0], c.bank, 1e-3f);
+    EXPECT_NEAR(pattern_blocks.bank_two_theta(1), c.bank, 1e-3f);
     EXPECT_EQ(pattern_parameters.code(9, 1), 0.0f);
     EXPECT_NE(out.find(c.written), std::string::npos);
     // Read again: the written angle gives the same 2 sin(theta).
     ASSERT_EQ(rewrite(out), 0);
     bank_from_file = c.irf_bank;
-    EXPECT_NEAR(pattern_blocks.bank_two_theta[0], c.bank, 1e-3f);
+    EXPECT_NEAR(pattern_blocks.bank_two_theta(1), c.bank, 1e-3f);
   }
 }
 
@@ -82,7 +80,7 @@ TEST_F(ControlFileInstrument, TwoSinThetaOfTheBank) {
   rt::close_unit(control_unit);
   ASSERT_EQ(su::findfmt_status, 0) << last_message();
   EXPECT_NEAR(pattern_parameters.value(9, 1), 1.9318516f, 1e-6f);
-  EXPECT_FLOAT_EQ(pattern_blocks.dtt1_total[0], pattern_parameters.value(2, 1));
+  EXPECT_FLOAT_EQ(pattern_blocks.dtt1_total(1), pattern_parameters.value(2, 1));
 }
 
 TEST_F(ControlFileInstrument, EnergyStE1FromTheBankAngle) {
@@ -132,11 +130,11 @@ TEST_F(ControlFileInstrument, MoreAfterTheTimeOfFlightZeroLine) {
   // MORE = 3 on a time-of-flight zero line is read back from the written line.
   std::string out;
   ASSERT_EQ(rewrite(corpus("instrument_tof_res5"), &out), 0);
-  EXPECT_EQ(pattern_blocks.more[0], 3);
+  EXPECT_EQ(pattern_blocks.more(1), 3);
   ASSERT_EQ(rewrite(out), 0);
-  EXPECT_EQ(pattern_blocks.more[0], 3);
+  EXPECT_EQ(pattern_blocks.more(1), 3);
   EXPECT_FLOAT_EQ(pattern_parameters.value(10, 1), 0.1f);
-  EXPECT_EQ(pattern_blocks.n_background_profiles[0], 2);
+  EXPECT_EQ(pattern_blocks.n_background_profiles(1), 2);
 }
 
 TEST_F(ControlFileInstrument, BrokenLinesNameTheirLine) {

@@ -32,8 +32,8 @@ constexpr const char* fix_line = "FIX flux_5";
 TEST_F(ControlFileLaue, KeywordsFreeAndFixHiddenCodes) {
   const std::string base = corpus("laue_chebychev");
   ASSERT_EQ(rewrite(base), 0) << last_message();
-  EXPECT_EQ(pattern_blocks.laue_sets[0], 2);
-  EXPECT_TRUE(pattern_blocks.multiphase[0]);
+  EXPECT_EQ(pattern_blocks.laue_sets(1), 2);
+  EXPECT_TRUE(pattern_blocks.multiphase(1));
   for (int s = 1; s <= 11; ++s) EXPECT_EQ(c(s), 1.0f) << s;
   EXPECT_EQ(c(12), 0.0f);
   for (int s = 41; s <= 44; ++s) EXPECT_EQ(c(s), 1.0f) << s;
@@ -44,7 +44,7 @@ TEST_F(ControlFileLaue, KeywordsFreeAndFixHiddenCodes) {
 
   ASSERT_EQ(rewrite(replaced(replaced(base, vary_line, "VARY flux_300"), fix_line, "FIX abs_2")), 0);
   for (int s = 41; s <= 300; ++s) EXPECT_EQ(c(s), 1.0f) << s;
-  EXPECT_FALSE(pattern_blocks.multiphase[0]);
+  EXPECT_FALSE(pattern_blocks.multiphase(1));
 
   ASSERT_EQ(rewrite(replaced(replaced(base, vary_line, "VARY abs_3"), fix_line, "FIX abs_2")), 0);
   EXPECT_EQ(c(17), 1.0f);
@@ -86,8 +86,8 @@ TEST_F(ControlFileLaue, NamesAndLineCounts) {
   std::string t = replaced(base, "     data3.int\n     data2.dat\n", "     data3.int   \n! a comment\n  data2.dat  \n");
   t = replaced(t, "        0.50000        3.00000        1.00000", "        0.50000        3.0x000        1.00000");
   EXPECT_NE(rewrite(t), 0);
-  EXPECT_EQ(pattern_blocks.laue_intensity_files[0].size(), 2u);
-  EXPECT_EQ(pattern_blocks.laue_intensity_files[0][1].trimmed(), "data2.dat");
+  EXPECT_EQ(pattern_blocks.laue_intensity_files(1).size(), 2u);
+  EXPECT_EQ(pattern_blocks.laue_intensity_files(1)[1].trimmed(), "data2.dat");
   EXPECT_EQ(last_message(), at_line(line_of(t, "        0.50000        3.0x000")));
 
   struct Case {
@@ -124,16 +124,16 @@ TEST_F(ControlFileLaue, NamesAndLineCounts) {
 
 TEST_F(ControlFileLaue, SpectrumValues) {
   ASSERT_EQ(rewrite(corpus("laue_histogram")), 0) << last_message();
-  EXPECT_FLOAT_EQ(pattern_blocks.lambda_min[0], 3.0f);
-  EXPECT_FLOAT_EQ(pattern_blocks.lambda_max[0], 1.5f);
+  EXPECT_FLOAT_EQ(pattern_blocks.lambda_min(1), 3.0f);
+  EXPECT_FLOAT_EQ(pattern_blocks.lambda_max(1), 1.5f);
   EXPECT_EQ(c(42), 31.0f);
   ASSERT_EQ(rewrite(corpus("laue_incident_from_file")), 0) << last_message();
-  EXPECT_EQ(pattern_blocks.histogram_file[0].trimmed(), "data2.dat");
+  EXPECT_EQ(pattern_blocks.histogram_file(1).trimmed(), "data2.dat");
   // A step of 0 becomes 0.01 and is written so.
   std::string out;
   ASSERT_EQ(
       rewrite(replaced(corpus("laue_monochromatic"), "0.80000          0.01000", "0.80000          0.00000"), &out), 0);
-  EXPECT_FLOAT_EQ(pattern_blocks.sinthl_step[0], 0.01f);
+  EXPECT_FLOAT_EQ(pattern_blocks.sinthl_step(1), 0.01f);
   EXPECT_EQ(out, corpus("laue_monochromatic"));
 }
 

@@ -56,8 +56,8 @@ TEST_F(ControlFileMagneticAtoms, HeadersFollowIsyAndHel) {
   EXPECT_EQ(line(out, 1), "!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      C1      C2      C3");
   EXPECT_EQ(line(out, 2), "!     C4     C5     C6      C7      C8      C9      MagPh");
   EXPECT_EQ(line(out, 3), line(text, 3));
-  phase_control.jbt[0] = -1;
-  phase_control.isy[0] = 0;
+  phase_control.jbt(1) = -1;
+  phase_control.isy(1) = 0;
   out = written(write_magnetic_atoms);
   EXPECT_EQ(line(out, 1), "!Atom   Typ  Mag Vek    X      Y      Z       Biso    Occ      Rm      Rphi  Rtheta");
   EXPECT_EQ(line(out, 2), "!     Im   Iphi   Itheta  beta11  beta22  beta33    MagPh");
@@ -66,9 +66,9 @@ TEST_F(ControlFileMagneticAtoms, HeadersFollowIsyAndHel) {
 TEST_F(ControlFileMagneticAtoms, SlotsFlagsAndComment) {
   start_phase(1, 2);
   // Phase 2 after a phase of three atoms: its atoms are 4 and 5.
-  phase_control.nat[1] = 2;
-  phase_control.jbt[1] = 1;
-  phase_control.nat[0] = 3;
+  phase_control.nat(2) = 2;
+  phase_control.jbt(2) = 1;
+  phase_control.nat(1) = 3;
   ASSERT_EQ(read_fragment(fixture("magnetic_jbt1.pcr"), read_magnetic_atoms, 2), 0) << last_message();
   EXPECT_EQ(atom_texts.label[3].view(), "Fe1   ");
   EXPECT_EQ(atom_texts.typ[4].view(), "MMN2");
@@ -83,16 +83,16 @@ TEST_F(ControlFileMagneticAtoms, SlotsFlagsAndComment) {
   EXPECT_FLOAT_EQ(c(5, 9), 81.0f);
   EXPECT_EQ(rt::trim(atom_state.atom_comment[3].view()), "# iron site");
   // Vek 1 and (Mag 2, Vek 0) both flag vector 1 of phase 2; nothing else.
-  EXPECT_EQ(phase_state.kvec_magnetic[1][1], 1);
-  EXPECT_EQ(phase_state.kvec_magnetic[0][1], 0);
-  for (int k = 2; k <= 48; ++k) EXPECT_EQ(phase_state.kvec_magnetic[1][static_cast<std::size_t>(k)], 0) << k;
+  EXPECT_EQ(phase_state.kvec_magnetic(2)[1], 1);
+  EXPECT_EQ(phase_state.kvec_magnetic(1)[1], 0);
+  for (int k = 2; k <= 48; ++k) EXPECT_EQ(phase_state.kvec_magnetic(2)[static_cast<std::size_t>(k)], 0) << k;
 }
 
 TEST_F(ControlFileMagneticAtoms, AtomWithoutMomentSetsNoFlag) {
   const std::string text = fixture("magnetic_helix.pcr");
   start_phase(-1, 1, 0, 2);
   ASSERT_EQ(read_fragment(replaced(text, "MCO2  1  2", "MCO2  0  2"), read_magnetic_atoms), 0);
-  EXPECT_EQ(phase_state.kvec_magnetic[0][2], 0);
+  EXPECT_EQ(phase_state.kvec_magnetic(1)[2], 0);
   EXPECT_EQ(atom_state.vek[0], 2);
 }
 
@@ -191,9 +191,9 @@ TEST_F(ControlFileMagneticAtoms, RefusalsNameTheLine) {
 
 TEST_F(ControlFileMagneticAtoms, AtomsPastTheTableAreRefused) {
   start_phase(1, 2);
-  phase_control.nat[0] = limits::nats - 1;
-  phase_control.jbt[1] = 1;
-  phase_control.nat[1] = 2;
+  phase_control.nat(1) = limits::nats - 1;
+  phase_control.jbt(2) = 1;
+  phase_control.nat(2) = 2;
   EXPECT_EQ(read_fragment(fixture("magnetic_jbt1.pcr"), read_magnetic_atoms, 2), 100);
   EXPECT_EQ(message(0), " Too many atoms: all phases together hold at most 830");
   EXPECT_EQ(last_message(), at_line(7));
@@ -229,11 +229,11 @@ TEST_F(ControlFileMagneticAtoms, FullFieldsKeepABlank) {
 TEST_F(ControlFileMagneticAtoms, LayerCoordinateUndoesOnlyTheSetUp) {
   const std::string text = fixture("magnetic_jbt1.pcr");
   start_phase(1, 2);
-  phase_state.layer_axis[0] = 3;
-  phase_cells[0].lengths(3) = 20.0f;
+  phase_state.layer_axis(1) = 3;
+  phase_cells(1).lengths(3) = 20.0f;
   ASSERT_EQ(read_fragment(text, read_magnetic_atoms), 0);
   EXPECT_EQ(written(write_magnetic_atoms), text);  // no set-up: as read
-  atom_state.layer_coordinates_divided[0] = true;  // z of Mn2 is 0.5 of c
+  atom_state.layer_coordinates_divided(1) = true;  // z of Mn2 is 0.5 of c
   const std::string out = written(write_magnetic_atoms);
   EXPECT_EQ(line(out, 7), "Mn2    MMN2  2  0  0.50000 0.50000 10.00000 0.75000  0.50000   0.000   3.000   0.000  ");
   start_phase(1, 2);
@@ -244,9 +244,9 @@ TEST_F(ControlFileMagneticAtoms, LayerCoordinateUndoesOnlyTheSetUp) {
 TEST_F(ControlFileMagneticAtoms, ProfileMatchingPhaseGetsNoMagneticList) {
   start_phase(1, 2);
   ASSERT_EQ(read_fragment(fixture("magnetic_jbt1.pcr"), read_magnetic_atoms), 0);
-  phase_control.jbt[0] = 3;
+  phase_control.jbt(1) = 3;
   EXPECT_EQ(written(write_magnetic_atoms), "");
-  phase_control.jbt[0] = -3;
+  phase_control.jbt(1) = -3;
   EXPECT_EQ(written(write_magnetic_atoms), "");
 }
 

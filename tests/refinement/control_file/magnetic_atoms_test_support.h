@@ -47,10 +47,10 @@ class Atoms_Test : public ::testing::Test {
   void start_phase(int jbt, int nat, int isy = 0, int hel = 0) {
     tessaro::init_global_state();
     auto& pc = tessaro::phase_control;
-    pc.jbt[0] = jbt;
-    pc.nat[0] = nat;
-    pc.isy[0] = isy;
-    pc.hel[0] = hel;
+    pc.jbt(1) = jbt;
+    pc.nat(1) = nat;
+    pc.isy(1) = isy;
+    pc.hel(1) = hel;
     caught_.reset();
     caught_ = std::make_unique<control_file_test::Warnings>();
   }
@@ -63,7 +63,7 @@ class Atoms_Test : public ::testing::Test {
   void expect_warnings(void (*reader)(int), int jbt, int nat, int layer_axis, const std::string& text,
                        const std::vector<std::string>& expected, int isy = 0) {
     start_phase(jbt, nat, isy);
-    tessaro::phase_state.layer_axis[0] = layer_axis;
+    tessaro::phase_state.layer_axis(1) = layer_axis;
     ASSERT_EQ(control_file_test::read_fragment(text, reader), 0) << control_file_test::last_message();
     EXPECT_EQ(warnings(), expected);
   }

@@ -44,9 +44,9 @@ TEST_F(ControlFileModulatedAtoms, EntriesAndWavesReadAndWriteBack) {
   EXPECT_FLOAT_EQ(v(4, 16), 0.001f);
   // Vector 0 for every such phase; 2 and 1 from waves with a matrix; the
   // wave of Fe1 with Dep 0 leaves vector 3 alone.
-  const auto& mod = phase_state.modulation_kvec[0];
+  const auto& mod = phase_state.modulation_kvec(1);
   for (int k = 0; k <= 48; ++k) EXPECT_EQ(mod[static_cast<std::size_t>(k)], k <= 2 ? 1 : 0) << k;
-  const auto& mag = phase_state.kvec_magnetic[0];
+  const auto& mag = phase_state.kvec_magnetic(1);
   for (int k = 0; k <= 48; ++k) EXPECT_EQ(mag[static_cast<std::size_t>(k)], k == 1 || k == 2 ? 1 : 0) << k;
 }
 
@@ -59,7 +59,7 @@ TEST_F(ControlFileModulatedAtoms, SphericalHeaderAndEmptyList) {
   // A phase without atoms still marks vector 0.
   start_phase(15, 0);
   ASSERT_EQ(read_fragment("", read_modulated_atoms), 0);
-  EXPECT_EQ(phase_state.modulation_kvec[0][0], 1);
+  EXPECT_EQ(phase_state.modulation_kvec(1)[0], 1);
   EXPECT_EQ(written(write_modulated_atoms), "");
 }
 
@@ -165,11 +165,11 @@ TEST_F(ControlFileModulatedAtoms, RefusalsNameTheLine) {
 TEST_F(ControlFileModulatedAtoms, LayerCoordinateUndoesOnlyTheSetUp) {
   const std::string base = fixture("magnetic_jbt15.pcr");
   start_phase(15, 4);
-  phase_state.layer_axis[0] = 3;
-  phase_cells[0].lengths(3) = 40.0f;
+  phase_state.layer_axis(1) = 3;
+  phase_cells(1).lengths(3) = 40.0f;
   ASSERT_EQ(read_fragment(base, read_modulated_atoms), 0);
   EXPECT_EQ(written(write_modulated_atoms), base);
-  atom_state.layer_coordinates_divided[0] = true;
+  atom_state.layer_coordinates_divided(1) = true;
   // z of O2 is 0.75 of c: 30 A.
   EXPECT_EQ(line(written(write_modulated_atoms), 24).substr(0, 52),
             "O2     O         0  0    0.50000   0.00000  30.00000");

@@ -40,7 +40,7 @@ TEST_F(ControlFileNuclearMagneticAtoms, EntriesReadAndWriteBack) {
   EXPECT_FLOAT_EQ(c(4, 12), 101.0f);
   EXPECT_FLOAT_EQ(v(4, 15), 0.006f);
   // Fe1 (Mag 1, Vek 1) and Mn3 (Mag 2, Vek 3) carry moments; O1 and Cu2 not.
-  const auto& flags = phase_state.kvec_magnetic[0];
+  const auto& flags = phase_state.kvec_magnetic(1);
   for (int k = 0; k <= 48; ++k) EXPECT_EQ(flags[static_cast<std::size_t>(k)], k == 1 || k == 3 ? 1 : 0) << k;
 
   start_phase(-10, 1, 0, 2);
@@ -54,8 +54,8 @@ TEST_F(ControlFileNuclearMagneticAtoms, MomentHeaderByPhase) {
   ASSERT_EQ(read_fragment(fixture("magnetic_jbt10.pcr"), read_nuclear_magnetic_atoms), 0);
   EXPECT_EQ(line(written(write_nuclear_magnetic_atoms), 2),
             "!       C1       C2        C3        C4        C5        C6      MagPh  / Line below:Codes");
-  phase_control.jbt[0] = -10;
-  phase_control.isy[0] = 0;
+  phase_control.jbt(1) = -10;
+  phase_control.isy(1) = 0;
   EXPECT_EQ(line(written(write_nuclear_magnetic_atoms), 2),
             "!       Rm      Rphi   Rtheta        Im       Rphi     Rtheta      MagPh  / Line below:Codes");
 }
@@ -64,7 +64,7 @@ TEST_F(ControlFileNuclearMagneticAtoms, AtomWithoutMomentLineStillFlagsItsVector
   start_phase(10, 4);
   const std::string text = replaced(fixture("magnetic_jbt10.pcr"), "O         0  0", "O         1  5");
   ASSERT_EQ(read_fragment(text, read_nuclear_magnetic_atoms), 0) << last_message();
-  EXPECT_EQ(phase_state.kvec_magnetic[0][5], 1);
+  EXPECT_EQ(phase_state.kvec_magnetic(1)[5], 1);
 }
 
 TEST_F(ControlFileNuclearMagneticAtoms, SeventhNumberOfTheBetaCodesIsIgnored) {
@@ -159,11 +159,11 @@ TEST_F(ControlFileNuclearMagneticAtoms, RefusalsNameTheLine) {
 TEST_F(ControlFileNuclearMagneticAtoms, LayerCoordinate) {
   const std::string base = fixture("magnetic_jbt10.pcr");
   start_phase(10, 4);
-  phase_state.layer_axis[0] = 2;
-  phase_cells[0].lengths(2) = 12.5f;
+  phase_state.layer_axis(1) = 2;
+  phase_cells(1).lengths(2) = 12.5f;
   ASSERT_EQ(read_fragment(base, read_nuclear_magnetic_atoms), 0);
   EXPECT_EQ(written(write_nuclear_magnetic_atoms), base);
-  atom_state.layer_coordinates_divided[0] = true;
+  atom_state.layer_coordinates_divided(1) = true;
   EXPECT_EQ(line(written(write_nuclear_magnetic_atoms), 14).substr(0, 42),
             "Mn3    MN3+      2  3    0.25000   9.37500");
 }

@@ -39,8 +39,8 @@ void header(int& p) {
   int v = 0;
   if (!read_fields("i", rt::InList(&v))) return;
   first_values.push_back(v);
-  phase_control.jbt[static_cast<std::size_t>(p - 1)] = jbt_of[p - 1];
-  phase_control.nat[static_cast<std::size_t>(p - 1)] = nat_of[p - 1];
+  phase_control.jbt(p) = jbt_of[p - 1];
+  phase_control.nat(p) = nat_of[p - 1];
   if (p == failing_phase) set_reader_message(100, {" broken phase"});
 }
 void atoms(int& p) { calls.push_back("A" + std::to_string(p)); }
@@ -68,12 +68,12 @@ TEST_F(ControlFilePatternLoop, PhasesFollowThePatternBlocks) {
       replaced(corpus_head("pattern_loop_cry2"), "   1   0   0   0   2   0   0", "   3   0   0   0   2   0   0");
   cry += "  41\n  42\n  43\n";
   soft_constraints_present = true;
-  phase_pattern_counts[2][3] = 7;
+  phase_pattern_counts(3)(4) = 7;
   ASSERT_EQ(rewrite(cry), 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"H1", "P1", "S1", "H2", "P2", "S2", "H3", "A3", "P3", "S3", "T"}));
   EXPECT_EQ(first_values, (std::vector<int>{41, 42, 43}));
   EXPECT_FALSE(soft_constraints_present);
-  EXPECT_EQ(phase_pattern_counts[2][3], 0);
+  EXPECT_EQ(phase_pattern_counts(3)(4), 0);
 
   // Cry 0: pattern 1 has Int set and no block; pattern 2's block comes first.
   calls.clear();

@@ -91,33 +91,33 @@ class ControlFilePhaseHeader : public ::testing::Test {
   void two_patterns() {
     run_dimensions.npatt = 2;
     control_file_head.single_pattern_layout = false;
-    pattern_control.job[1] = 1;
+    pattern_control.job(2) = 1;
   }
 };
 
 TEST_F(ControlFilePhaseHeader, SinglePatternHeadReadsAndWritesBack) {
   ASSERT_EQ(read(single), 0) << last_message();
   auto& ps = phase_state;
-  EXPECT_EQ(phase_control.n_command_lines[0], 4);
+  EXPECT_EQ(phase_control.n_command_lines(1), 4);
   EXPECT_EQ(ps.n_content, 2);
   EXPECT_EQ(ps.content_symbol[0].view(), "Fe");
   EXPECT_EQ(ps.content_symbol[1].view(), "O ");
   EXPECT_EQ(ps.content_count[1], 3);
   EXPECT_EQ(ps.content_z[0], 26);
   EXPECT_EQ(ps.content_z[1], 8);
-  EXPECT_TRUE(ps.content_given[0]);
-  EXPECT_EQ(ps.layer_axis[0], 3);
-  EXPECT_EQ(ps.layer_order[0], 4);
-  EXPECT_TRUE(ps.mag_merge[0]);
-  EXPECT_FALSE(ps.eff_moment[0]);
-  EXPECT_FLOAT_EQ(ps.atz[0], 1234.567f);
-  EXPECT_EQ(ps.npr[0][0], 5);
-  EXPECT_EQ(phase_control.ph_contr[0][0], 1);
-  EXPECT_EQ(ps.bvs_word[0].view(), "BVS");
-  EXPECT_EQ(ps.cation_names[0][0].view(), "FE+3");
-  EXPECT_EQ(ps.anion_names[0][0].view(), "O-2 ");
-  EXPECT_EQ(ps.sg_symbol[0].view(), rt::ftext(20, "R -3 c"));
-  EXPECT_EQ(phase_control.nsym[0], 6);
+  EXPECT_TRUE(ps.content_given(1));
+  EXPECT_EQ(ps.layer_axis(1), 3);
+  EXPECT_EQ(ps.layer_order(1), 4);
+  EXPECT_TRUE(ps.mag_merge(1));
+  EXPECT_FALSE(ps.eff_moment(1));
+  EXPECT_FLOAT_EQ(ps.atz(1), 1234.567f);
+  EXPECT_EQ(ps.npr(1)(1), 5);
+  EXPECT_EQ(phase_control.ph_contr(1)(1), 1);
+  EXPECT_EQ(ps.bvs_word(1).view(), "BVS");
+  EXPECT_EQ(ps.cation_names(1)[0].view(), "FE+3");
+  EXPECT_EQ(ps.anion_names(1)[0].view(), "O-2 ");
+  EXPECT_EQ(ps.sg_symbol(1).view(), rt::ftext(20, "R -3 c"));
+  EXPECT_EQ(phase_control.nsym(1), 6);
   EXPECT_EQ(write(), single);
 }
 
@@ -128,11 +128,11 @@ TEST_F(ControlFilePhaseHeader, MultiPatternHeadWritesProfileMatchingIrfAsTwo) {
   in = replaced(in, "   2   7    0      0      0", "   0   7    5      0      0");  // Jtyp 5, Job 0
   in = replaced(in, "   2   5    1      0      0", "   1   5    0      0      0");
   ASSERT_EQ(read(in), 0) << last_message();
-  EXPECT_EQ(phase_control.job_phase[0][1], 1);  // the pattern's Job, not the line's
+  EXPECT_EQ(phase_control.job_phase(1)(2), 1);  // the pattern's Job, not the line's
   EXPECT_EQ(run_control.ias, 1);
   EXPECT_EQ(run_control.dum, 1);
   EXPECT_EQ(write(), with_r_bragg_of_two(multi));
-  EXPECT_EQ(phase_control.irf[0][0], 2);
+  EXPECT_EQ(phase_control.irf(1)(1), 2);
 }
 
 TEST_F(ControlFilePhaseHeader, ControlLineConsequences) {
@@ -145,35 +145,35 @@ TEST_F(ControlFilePhaseHeader, ControlLineConsequences) {
       {"Jbt -1 with Isy -2 becomes 1",
        "   0   0   2 0.0 0.0 1.0  -1   0  -2   0   0  0.0   0   0   0\nP 1\n   1   1   1   1   1\n 0\nSYMM x,y,z\nBASR "
        "1 0 0",
-       [] { EXPECT_EQ(phase_control.jbt[0], 1); }},
+       [] { EXPECT_EQ(phase_control.jbt(1), 1); }},
       {"third field of a nuclear phase is Ang", "   0   0   4 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   0",
        [] {
-         EXPECT_EQ(phase_control.ang[0], 4);
-         EXPECT_EQ(phase_control.mom[0], 0);
+         EXPECT_EQ(phase_control.ang(1), 4);
+         EXPECT_EQ(phase_control.mom(1), 0);
          EXPECT_TRUE(soft_constraints_present);
        }},
       {"third field of a magnetic phase is Mom", "   0   0   2 0.0 0.0 1.0   1   0   0   0   0  0.0   0   0   0",
        [] {
-         EXPECT_EQ(phase_control.mom[0], 2);
-         EXPECT_EQ(phase_control.ang[0], 0);
+         EXPECT_EQ(phase_control.mom(1), 2);
+         EXPECT_EQ(phase_control.ang(1), 0);
        }},
       {"negative Nvk", "   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0  -2   0   0",
        [] {
-         EXPECT_EQ(phase_control.nvk[0], 2);
+         EXPECT_EQ(phase_control.nvk(1), 2);
          EXPECT_EQ(nvk_negative(1), 'Y');
        }},
       {"zero Pr gives Pr3 1, Brind 1, the pattern's Npr",
        "   0   0   0 0.0 0.0 0.0   0   0   0   0   0  0.0   0   0   0",
        [] {
-         EXPECT_FLOAT_EQ(phase_state.pr[0][0][2], 1.0f);
-         EXPECT_FLOAT_EQ(phase_state.brind[0][0], 1.0f);
-         EXPECT_EQ(phase_state.npr[0][0], 5);
+         EXPECT_FLOAT_EQ(phase_state.pr(1)(1)[2], 1.0f);
+         EXPECT_FLOAT_EQ(phase_state.brind(1)(1), 1.0f);
+         EXPECT_EQ(phase_state.npr(1)(1), 5);
        }},
       {"Irf -4 of a magnetic phase becomes 4, RMua 1", "   0   0   0 0.0 0.0 1.0   1  -4   0   0   0  0.0   0   0   0",
        [] {
-         EXPECT_EQ(phase_control.irf[0][0], 4);
+         EXPECT_EQ(phase_control.irf(1)(1), 4);
          EXPECT_EQ(integrated_intensities_used, 1);
-         EXPECT_FLOAT_EQ(phase_state.rmua[0][0], 1.0f);
+         EXPECT_FLOAT_EQ(phase_state.rmua(1)(1), 1.0f);
        }},
   };
   for (const auto& c : cases) {
@@ -190,15 +190,15 @@ TEST_F(ControlFilePhaseHeader, IntFlagAndCryForceIntegratedIntensities) {
   const std::string text =
       "Name\n   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   1\n"
       "   0   0   0   1   0   0  1.0 0.0 0.0 0.0  0 0 0 0\nP 1\n";
-  control_file_head.int_flag[0] = true;
+  control_file_head.int_flag(1) = true;
   ASSERT_EQ(read(text), 0) << last_message();
-  EXPECT_EQ(phase_control.irf[0][0], 4);
-  EXPECT_EQ(phase_control.sol[0], 0);
+  EXPECT_EQ(phase_control.irf(1)(1), 4);
+  EXPECT_EQ(phase_control.sol(1), 0);
   EXPECT_EQ(integrated_intensities_used, 1);
   fresh_state();
   run_control.cry = 1;
   ASSERT_EQ(read(text), 0) << last_message();
-  EXPECT_EQ(phase_control.irf[0][0], 4);
+  EXPECT_EQ(phase_control.irf(1)(1), 4);
   EXPECT_EQ(integrated_intensities_used, 0);
 }
 
@@ -211,8 +211,8 @@ TEST_F(ControlFilePhaseHeader, PrReadsBackWhateverItsSize) {
   EXPECT_NE(out.find("   0   0   0 1.0 12.5 0.25   0"), std::string::npos) << out;
   fresh_state();
   ASSERT_EQ(read(out), 0) << last_message();
-  EXPECT_FLOAT_EQ(phase_state.pr[0][0][1], 12.5f);
-  EXPECT_FLOAT_EQ(phase_state.pr[0][0][2], 0.25f);
+  EXPECT_FLOAT_EQ(phase_state.pr(1)(1)[1], 12.5f);
+  EXPECT_FLOAT_EQ(phase_state.pr(1)(1)[2], 0.25f);
 }
 
 TEST_F(ControlFilePhaseHeader, CommandBlockForms) {
@@ -224,16 +224,16 @@ TEST_F(ControlFilePhaseHeader, CommandBlockForms) {
                            "MAG_MERGE\nLAYER_A 2 MAG_MERGE\n end\n"
                            "   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   0\nP 1\n";
   ASSERT_EQ(read(text), 0) << last_message();
-  EXPECT_EQ(phase_texts.name[0].view().substr(0, 5), "#Name");
-  EXPECT_EQ(phase_control.n_command_lines[0], 2);
+  EXPECT_EQ(phase_texts.name(1).view().substr(0, 5), "#Name");
+  EXPECT_EQ(phase_control.n_command_lines(1), 2);
   EXPECT_EQ(phase_state.content_symbol[0].view(), "Fe");
-  EXPECT_EQ(phase_state.layer_axis[0], 1);
-  EXPECT_EQ(phase_state.layer_order[0], 2);
-  EXPECT_TRUE(phase_state.mag_merge[0]);  // from the CONTENT line only
+  EXPECT_EQ(phase_state.layer_axis(1), 1);
+  EXPECT_EQ(phase_state.layer_order(1), 2);
+  EXPECT_TRUE(phase_state.mag_merge(1));  // from the CONTENT line only
   // A CONTENT line that cannot be converted is ignored without a message.
   fresh_state();
   ASSERT_EQ(read(replaced(text, "CONTENT FE 1 O 1 H 0", "CONTENT FE x O 1 H 0")), 0) << last_message();
-  EXPECT_FALSE(phase_state.content_given[0]);
+  EXPECT_FALSE(phase_state.content_given(1));
 }
 
 // The line counter after the commands: a CONTENT command scans its line
@@ -304,7 +304,7 @@ TEST_F(ControlFilePhaseHeader, RefusalsNameTheirLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fresh_state();
-    if (std::string(c.what) == "calculation without atoms") pattern_control.job[0] = 2;
+    if (std::string(c.what) == "calculation without atoms") pattern_control.job(1) = 2;
     ASSERT_EQ(read(c.text), 100) << last_message();
     if (!c.message.empty()) {
       EXPECT_EQ(message(0), rt::trim(c.message));
@@ -324,28 +324,28 @@ TEST_F(ControlFilePhaseHeader, MagneticDomainsWrittenWithTheLastPopulationFixed)
       "magdom  u,-v, w, 0.0: 0.2 31.0\nEND\n"
       "   0   0   0 0.0 0.0 1.0   1   0   0   0   0  0.0   0   0   0\nP 1\n";
   ASSERT_EQ(read(text), 0) << last_message();
-  EXPECT_EQ(phase_control.magdom_index[0], 1);
-  EXPECT_EQ(magdom[0].count, 3);
+  EXPECT_EQ(phase_control.magdom_index(1), 1);
+  EXPECT_EQ(magdom(1).count, 3);
   EXPECT_TRUE(phase_state.magdom_extra[0].twin);
-  EXPECT_FALSE(magdom[0].two_components);
+  EXPECT_FALSE(magdom(1).two_components);
   EXPECT_EQ(phase_state.magdom_extra[0].dmat[1][0], -1);
   const std::string out = write();
   EXPECT_NE(out.find("MAGDOM  u, v, w, 0.0:   0.50000   11.00    TWIN\n"), std::string::npos) << out;
   EXPECT_NE(out.find("magdom  u,-v, w, 0.0:   0.20000    0.00    TWIN\n"), std::string::npos) << out;
-  EXPECT_FLOAT_EQ(magdom[0].code[2][0], 0.0f);
+  EXPECT_FLOAT_EQ(magdom(1).code[2][0], 0.0f);
   // A fourth phase with domains finds no free record: its lines stay as read.
-  phase_control.magdom_index[0] = 1;
-  phase_control.magdom_index[1] = 2;
-  phase_control.magdom_index[2] = 3;
+  phase_control.magdom_index(1) = 1;
+  phase_control.magdom_index(2) = 2;
+  phase_control.magdom_index(3) = 3;
   ASSERT_EQ(read(text, 4), 0) << last_message();
-  EXPECT_EQ(phase_control.magdom_index[3], 0);
+  EXPECT_EQ(phase_control.magdom_index(4), 0);
   EXPECT_NE(written(write_phase_header, 4).find("MAGDOM -u,-v,-w, 0.0: 0.3 21.0 TWIN\n"), std::string::npos);
 }
 
 TEST_F(ControlFilePhaseHeader, ModePhaseNameAndReflectionFiles) {
   ASSERT_EQ(read("ABC VARY xyz\n   0   0   0 0.0 0.0 1.0   6   0   0   0   0  0.0   0   0   0\nP 1\n"), 0)
       << last_message();
-  const std::string name(rt::trim(phase_texts.name[0].view()));
+  const std::string name(rt::trim(phase_texts.name(1).view()));
   EXPECT_EQ(name, "ABC" + std::string(28, ' ') + "FIX xyz");
   // FILE_HKL of a |Jbt| 3 phase: with a number for that pattern, without for
   // pattern 1; the symbol of the file's second line replaces a different one.
@@ -356,10 +356,10 @@ TEST_F(ControlFilePhaseHeader, ModePhaseNameAndReflectionFiles) {
       "Name\nCOMMANDS\nFILE_HKL 2 refl2.hkl\nfile_hkl refl1.hkl\nEND\n"
       "   0   0   0 0.0 0.0 1.0   3   0   0   0   0  0.0   0   0   0\nP 1\n";
   ASSERT_EQ(read(text), 0) << last_message();
-  EXPECT_EQ(rt::trim(phase_state.hkl_file[0][1]), "refl2.hkl");
-  EXPECT_EQ(rt::trim(phase_state.hkl_file[0][0]), "refl1.hkl");
-  EXPECT_EQ(rt::trim(phase_state.sg_symbol[0].view()), "P 21/c");
-  EXPECT_EQ(phase_control.nsym[0], 2);
+  EXPECT_EQ(rt::trim(phase_state.hkl_file[0](2)), "refl2.hkl");
+  EXPECT_EQ(rt::trim(phase_state.hkl_file[0](1)), "refl1.hkl");
+  EXPECT_EQ(rt::trim(phase_state.sg_symbol(1).view()), "P 21/c");
+  EXPECT_EQ(phase_control.nsym(1), 2);
   // A reflection file that cannot be opened stops the program.
   fresh_state();
   rt::throw_on_stop();
@@ -376,15 +376,15 @@ TEST_F(ControlFilePhaseHeader, MagneticDomainOperatorsWithTranslationsOrPhases) 
   EXPECT_TRUE(ex.trans);
   EXPECT_FLOAT_EQ(ex.dt[0][2], 0.5f);
   EXPECT_EQ(ex.dmat[0][8], 1);
-  EXPECT_FALSE(magdom[0].two_components);
+  EXPECT_FALSE(magdom(1).two_components);
   // An operator with a phase: two populations and two codes per domain.
   fresh_state();
   const std::string chiral =
       "Name\nCOMMANDS\nMAGDOM u,v,w,0.5: 0.4 0.6 11.0 21.0\nEND\n"
       "   0   0   0 0.0 0.0 1.0   1   0   0   0   0  0.0   0   0   0\nP 1\n";
   ASSERT_EQ(read(chiral), 0) << last_message();
-  EXPECT_TRUE(magdom[0].two_components);
-  EXPECT_FLOAT_EQ(magdom[0].pop[0][1], 0.6f);
+  EXPECT_TRUE(magdom(1).two_components);
+  EXPECT_FLOAT_EQ(magdom(1).pop[0][1], 0.6f);
   EXPECT_NE(write().find("MAGDOM u,v,w,0.5:   0.40000   0.60000   11.00    0.00\n"), std::string::npos) << write();
 }
 

@@ -37,14 +37,14 @@ void set_models(const Models& m) {
   run_dimensions.npatt = 1;
   run_control.nph = 1;
   auto& ph = phase_control;
-  ph.sol[0] = m.sol;
-  ph.str[0] = m.str;
-  ph.jbt[0] = m.jbt;
-  ph.furth[0] = m.furth;
-  phase_model_state.mods[0] = m.mods;
-  phase_pattern_state.strain_model[0] = m.strain;
-  phase_pattern_state.size_model[0] = m.size;
-  phase_state.npr[0][0] = m.npr;
+  ph.sol(1) = m.sol;
+  ph.str(1) = m.str;
+  ph.jbt(1) = m.jbt;
+  ph.furth(1) = m.furth;
+  phase_model_state.mods(1) = m.mods;
+  phase_pattern_state.strain_model(1) = m.strain;
+  phase_pattern_state.size_model(1) = m.size;
+  phase_state.npr(1)(1) = m.npr;
 }
 
 // Distinct values in every slot the models may use, and the per-phase
@@ -54,13 +54,13 @@ void fill_state() {
     val(s) = 0.001f * static_cast<float>(s) + 0.5f;
     cod(s) = static_cast<float>(10 * s + 1);
   }
-  phase_pattern_state.shift_axis[0] = {1.0f, -1.0f, 0.5f, 0.0f};
-  phase_pattern_state.size_axis[0] = {0.0f, 0.0f, 1.0f, 0.0f};
-  phase_pattern_state.strain_axis[0] = {1.0f, 1.0f, 0.0f, 0.0f};
+  phase_pattern_state.shift_axis(1) = {1.0f, -1.0f, 0.5f, 0.0f};
+  phase_pattern_state.size_axis(1) = {0.0f, 0.0f, 1.0f, 0.0f};
+  phase_pattern_state.strain_axis(1) = {1.0f, 1.0f, 0.0f, 0.0f};
   for (int i = 0; i < 10; ++i) {
-    phase_model_state.shift_cond_n[0][static_cast<std::size_t>(i)] = {1, 0, i, 2, -1};
-    phase_model_state.size_cond_hkl[0][static_cast<std::size_t>(i)] = {1, 1, i};
-    phase_model_state.size_cond_n[0][static_cast<std::size_t>(i)] = {i % 2, 0, 0, 2, 1};
+    phase_model_state.shift_cond_n(1)[static_cast<std::size_t>(i)] = {1, 0, i, 2, -1};
+    phase_model_state.size_cond_hkl(1)[static_cast<std::size_t>(i)] = {1, 1, i};
+    phase_model_state.size_cond_n(1)[static_cast<std::size_t>(i)] = {i % 2, 0, 0, 2, 1};
   }
   for (int i = 1; i <= 3; ++i) atom_state.amplitude_name_at(1, i) = rt::FixedText<14>("Tls_" + std::to_string(i));
 }
@@ -166,9 +166,9 @@ TEST(ControlFilePhaseModels, ShortLinesLeaveTheRestOfTheirSlotsAtZero) {
   EXPECT_EQ(val(59), 0.0f);
   // Selective conditions with n1 = n2 = n3 = 0 are counted anew in each block.
   set_models({.size = -3});
-  phase_model_state.size_cond_any_count[0] = 5;
+  phase_model_state.size_cond_any_count(1) = 5;
   ASSERT_EQ(read_lines("0 0 1  0 0 0 2 0  0.1 0\n1 0 0  1 0 0 2 0  0.2 0\n0 1 0  0 0 0 2 1  0.3 0\n"), 0);
-  EXPECT_EQ(phase_model_state.size_cond_any_count[0], 2);
+  EXPECT_EQ(phase_model_state.size_cond_any_count(1), 2);
   EXPECT_FLOAT_EQ(val(53), 0.3f);
 }
 
@@ -186,7 +186,7 @@ TEST(ControlFilePhaseModels, RefusedCodesNameTheirLine) {
   for (const Case c : {Case{0, 25}, Case{0, -30}, Case{1, 31}, Case{4, -23}, Case{2, 1}, Case{3, -5}, Case{5, 15}}) {
     SCOPED_TRACE(std::to_string(c.str) + " " + std::to_string(c.size));
     set_models({.str = c.str, .size = c.size});
-    phase_pattern_state.size_model_line[0] = 17;
+    phase_pattern_state.size_model_line(1) = 17;
     EXPECT_EQ(read_lines("1 2 3 4 5 6\n0 0 0 0 0 0\n"), 100);
     EXPECT_EQ(last_message(), rt::trim(at_line(17)));
     // Nothing of the block was read.
@@ -212,7 +212,7 @@ TEST(ControlFilePhaseModels, BrokenLinesNameTheTrueLine) {
 TEST(ControlFilePhaseModels, TlsLinesSetTheLastFurtherSlot) {
   set_models({.jbt = -4, .furth = 2});
   ASSERT_EQ(read_lines("T11  0.25 11.0\nL33 -0.5 0\n"), 0) << last_message();
-  EXPECT_EQ(phase_control.isp_ref0[0], 99);
+  EXPECT_EQ(phase_control.isp_ref0(1), 99);
   EXPECT_EQ(atom_state.amplitude_name_at(1, 2).view(), "L33           ");
   EXPECT_FLOAT_EQ(val(98), 0.25f);
   EXPECT_FLOAT_EQ(cod(98), 11.0f);
@@ -225,7 +225,7 @@ TEST(ControlFilePhaseModels, TlsLinesSetTheLastFurtherSlot) {
   // Furth with another phase kind reads no TLS line and keeps the slot.
   set_models({.jbt = 1, .furth = 2});
   ASSERT_EQ(read_lines(""), 0);
-  EXPECT_EQ(phase_control.isp_ref0[0], 97);
+  EXPECT_EQ(phase_control.isp_ref0(1), 97);
 }
 
 TEST(ControlFilePhaseModels, ConditionsAndVectorsArePerPhase) {
@@ -246,7 +246,7 @@ TEST(ControlFilePhaseModels, ConditionsAndVectorsArePerPhase) {
   EXPECT_FLOAT_EQ(val(38, 2), 0.2f);
   EXPECT_FLOAT_EQ(val(64, 1), 0.5f);
   const std::array<int, 5> second{0, 0, 1, 2, 1};
-  EXPECT_EQ(phase_model_state.shift_cond_n[0][0], second);
+  EXPECT_EQ(phase_model_state.shift_cond_n(1)[0], second);
 }
 
 // ---------------------------------------------------------------------------
@@ -263,9 +263,9 @@ class ControlFileSpecialReflections : public ::testing::Test {
 };
 
 TEST_F(ControlFileSpecialReflections, SlotsFollowThePhasesBefore) {
-  phase_state.nsp_ref[0][0] = 3;
-  phase_state.nsp_ref[1][0] = 1;
-  phase_control.isp_ref0[1] = 120;
+  phase_state.nsp_ref(1)(1) = 3;
+  phase_state.nsp_ref(2)(1) = 1;
+  phase_control.isp_ref0(2) = 120;
   const std::string text =
       "   1   0   0    1  0.1 11 0.2 21 0.3 31\n   0   1   0    1 0.4 0 0.5 0 0.6 0\n"
       "   0   0   1    2 0.7 0 0.8 0 0.9 0\n   1   1   1    1  1.5e-3 41 2.5 51 3.5 61\n";
@@ -290,7 +290,7 @@ TEST_F(ControlFileSpecialReflections, SlotsFollowThePhasesBefore) {
   const std::string cw = written([](int u) { write_special_reflection_lines(u, 2, 1); });
   EXPECT_EQ(klvr_test::split_lines(cw).at(2),
             "   1   1   1    1  0.15000E-02      41.000     2.50000      51.000     3.50000      61.000");
-  pattern_control.uni[0] = 1;
+  pattern_control.uni(1) = 1;
   const std::string tof = written([](int u) { write_special_reflection_lines(u, 2, 1); });
   EXPECT_EQ(klvr_test::split_lines(tof).at(2),
             "   1   1   1    1       0.002      41.000     2.50000      51.000     3.50000      61.000");
@@ -298,7 +298,7 @@ TEST_F(ControlFileSpecialReflections, SlotsFollowThePhasesBefore) {
 
 TEST_F(ControlFileSpecialReflections, AFailedLineStaysAFailure) {
   // The status of a rejected line survives later reads of the block.
-  phase_state.nsp_ref[0][0] = 2;
+  phase_state.nsp_ref(1)(1) = 2;
   EXPECT_NE(read_fragment("1 0 0 1 0.1 0 0.2 0 0.3 0\n1 0 0 1 0.1 0 0.2 0 zz 0\n",
                           [] { read_special_reflection_lines(1, 1); }),
             0);
@@ -306,8 +306,8 @@ TEST_F(ControlFileSpecialReflections, AFailedLineStaysAFailure) {
 }
 
 TEST_F(ControlFileSpecialReflections, TheTableKeepsItsFirstSize) {
-  phase_state.nsp_ref[0][0] = 1;
-  phase_state.nsp_ref[0][1] = 81;
+  phase_state.nsp_ref(1)(1) = 1;
+  phase_state.nsp_ref(1)(2) = 81;
   std::string text = "1 0 0 1 0.1 0 0.2 0 0.3 0\n";
   for (int j = 0; j < 81; ++j) text += "0 0 1 1 0 0 0 0 0 0\n";
   EXPECT_EQ(read_fragment(text,
@@ -321,8 +321,8 @@ TEST_F(ControlFileSpecialReflections, TheTableKeepsItsFirstSize) {
   init_global_state();
   run_control.nph = 1;
   run_dimensions.npatt = 1;
-  phase_state.nsp_ref[0][0] = 2;
-  phase_control.isp_ref0[0] = 795;
+  phase_state.nsp_ref(1)(1) = 2;
+  phase_control.isp_ref0(1) = 795;
   EXPECT_EQ(read_fragment("1 0 0 1 0 0 0 0 0 0\n1 0 0 1 0 0 0 0 0 0\n", [] { read_special_reflection_lines(1, 1); }),
             100);
   EXPECT_EQ(last_message(), rt::trim(at_line(2)));
@@ -338,7 +338,7 @@ class ControlFilePropagationVectors : public ::testing::Test {
     init_global_state();
     run_control.nph = 1;
     run_dimensions.npatt = 2;
-    phase_space_groups[0].lattice_letter = rt::FixedText<1>("P");
+    phase_space_groups(1).lattice_letter = rt::FixedText<1>("P");
   }
   static int read(const std::string& text) {
     return read_fragment(text, [] { read_phase_propagation_vectors(1); });
@@ -346,27 +346,27 @@ class ControlFilePropagationVectors : public ::testing::Test {
 };
 
 TEST_F(ControlFilePropagationVectors, ChiralFractionsOfMagneticPhases) {
-  phase_control.jbt[0] = -1;
-  phase_control.nvk[0] = 1;
-  phase_control.irf[0] = {0, 2};
+  phase_control.jbt(1) = -1;
+  phase_control.nvk(1) = 1;
+  phase_control.irf(1) = {0, 2};
   // k not equivalent to -k: the chiral line and one fraction per pattern.
   const std::string text =
       "! Propagation vectors: \n   0.1000000   0.0000000   0.0000000          Propagation Vector  1\n"
       "    0.000000    0.000000    0.000000\n! Chiral fraction + code\n       0.75000      31.00000\n"
       "! Chiral fraction + code\n       0.25000       0.00000\n";
   ASSERT_EQ(read(text), 0) << last_message();
-  EXPECT_TRUE(phase_model_state.chiral_fraction_on[0]);
+  EXPECT_TRUE(phase_model_state.chiral_fraction_on(1));
   EXPECT_FLOAT_EQ(val(39, 1), 0.75f);
   EXPECT_FLOAT_EQ(val(39, 2), 0.25f);
-  EXPECT_EQ(phase_control.irf[0][0], -1);
-  EXPECT_EQ(phase_control.irf[0][1], 2);
+  EXPECT_EQ(phase_control.irf(1)(1), -1);
+  EXPECT_EQ(phase_control.irf(1)(2), 2);
   EXPECT_EQ(su::findfmt_line_count, 7);
   EXPECT_EQ(written([](int u) { write_phase_propagation_vectors(u, 1); }), text);
 }
 
 TEST_F(ControlFilePropagationVectors, LinesWithoutChiralBelongToTheNextSection) {
-  phase_control.jbt[0] = 1;
-  phase_control.nvk[0] = 1;
+  phase_control.jbt(1) = 1;
+  phase_control.nvk(1) = 1;
   const std::string text = "0.1 0 0\n0 0 0\n 2.5 next\n";
   ASSERT_EQ(read_fragment(text,
                           [] {
@@ -379,11 +379,11 @@ TEST_F(ControlFilePropagationVectors, LinesWithoutChiralBelongToTheNextSection) 
                           }),
             0)
       << last_message();
-  EXPECT_FALSE(phase_model_state.chiral_fraction_on[0]);
+  EXPECT_FALSE(phase_model_state.chiral_fraction_on(1));
   EXPECT_EQ(su::findfmt_line_count, 3);
   // End of file where the chiral line may stand: no fractions, no error.
   ASSERT_EQ(read("0.1 0 0\n0 0 0\n"), 0);
-  EXPECT_FALSE(phase_model_state.chiral_fraction_on[0]);
+  EXPECT_FALSE(phase_model_state.chiral_fraction_on(1));
 }
 
 TEST_F(ControlFilePropagationVectors, VectorsEquivalentToTheirOppositeOrNonMagnetic) {
@@ -396,13 +396,13 @@ TEST_F(ControlFilePropagationVectors, VectorsEquivalentToTheirOppositeOrNonMagne
        {Case{1, 0.5f, 0.5f, "P"}, Case{1, 0.0f, 0.0f, "P"}, Case{1, 1.0f, 0.0f, "I"}, Case{0, 0.1f, 0.0f, "P"}}) {
     SCOPED_TRACE(c.jbt);
     SetUp();
-    phase_space_groups[0].lattice_letter = rt::FixedText<1>(c.letter);
-    phase_control.jbt[0] = c.jbt;
-    phase_control.nvk[0] = 1;
+    phase_space_groups(1).lattice_letter = rt::FixedText<1>(c.letter);
+    phase_control.jbt(1) = c.jbt;
+    phase_control.nvk(1) = 1;
     const std::string text = std::to_string(c.kx) + " " + std::to_string(c.ky) + " 0\n0 0 0\n! Chiral fraction\n";
     ASSERT_EQ(read(text), 0) << last_message();
-    EXPECT_FALSE(phase_model_state.chiral_fraction_on[0]);
-    EXPECT_EQ(phase_control.irf[0][0], c.jbt == 1 ? -1 : 0);
+    EXPECT_FALSE(phase_model_state.chiral_fraction_on(1));
+    EXPECT_EQ(phase_control.irf(1)(1), c.jbt == 1 ? -1 : 0);
   }
 }
 
@@ -414,8 +414,8 @@ TEST_F(ControlFilePropagationVectors, TooManyVectorsNameTheLineBeyondTheTable) {
   };
   for (const Case c : {Case{49, 'N', 48}, Case{25, 'Y', 24}}) {
     SetUp();
-    phase_control.nvk[0] = c.nvk;
-    phase_control.pm_k[0] = c.negative;
+    phase_control.nvk(1) = c.nvk;
+    phase_control.pm_k(1) = c.negative;
     std::string text;
     for (int i = 0; i < c.nvk; ++i) text += "0.5 0 0\n0 0 0\n";
     EXPECT_EQ(read(text), 100);
@@ -424,9 +424,9 @@ TEST_F(ControlFilePropagationVectors, TooManyVectorsNameTheLineBeyondTheTable) {
 }
 
 TEST_F(ControlFilePropagationVectors, NegativeCountWritesTheGivenHalf) {
-  phase_control.nvk[0] = 2;  // doubled after the reading
-  phase_control.pm_k[0] = 'Y';
-  phase_state.minus_k_completed[0] = true;
+  phase_control.nvk(1) = 2;  // doubled after the reading
+  phase_control.pm_k(1) = 'Y';
+  phase_state.minus_k_completed(1) = true;
   propagation_vectors.value(1, 1, 1) = 0.25f;
   propagation_vectors.value(1, 2, 1) = -0.25f;
   const auto lines = klvr_test::split_lines(written([](int u) { write_phase_propagation_vectors(u, 1); }));

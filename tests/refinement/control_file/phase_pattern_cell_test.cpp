@@ -37,7 +37,7 @@ std::string integrated_fixture() { return fixture("phase_pattern_integrated_bloc
 void integrated_state() {
   integrated_block_state();
   phase_pattern_parameters.clear();
-  phase_pattern_state.cell_parameters[0][0] = {5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f};
+  phase_pattern_state.cell_parameters(1)(1) = {5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f};
 }
 
 std::vector<std::string> lines_of(const std::string& text) { return klvr_test::split_lines(text); }
@@ -60,16 +60,16 @@ TEST(ControlFilePhasePatternCell, CellStepAgreesWithGemmiReciprocalMetric) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.system);
     fresh_state(1);
-    phase_control.laue[0] = k.laue;
-    phase_state.pr[0][0] = {1.0f, 2.0f, 3.0f};
+    phase_control.laue(1) = k.laue;
+    phase_state.pr(1)(1) = {1.0f, 2.0f, 3.0f};
     ASSERT_EQ(read_blocks(with_cell(std::string("  ") + k.cell)), 0) << last_message();
-    const auto& cell = phase_pattern_state.cell_parameters[0][0];
+    const auto& cell = phase_pattern_state.cell_parameters(1)(1);
     std::ostringstream s;
     s.precision(9);
     for (float x : cell) s << x << ' ';
     input += s.str() + "\n";
     coefficients.push_back({v(6), v(7), v(8), v(9), v(10), v(11)});
-    q123.push_back(phase_pattern_state.pr_q[0][0]);
+    q123.push_back(phase_pattern_state.pr_q(1)(1));
   }
   const auto r =
       klvr_test::run_python("tests/refinement/control_file/oracles/phase_pattern_reciprocal_metric.py", {}, input);
@@ -88,7 +88,7 @@ TEST(ControlFilePhasePatternCell, CellStepAgreesWithGemmiReciprocalMetric) {
 
 TEST(ControlFilePhasePatternCell, ConstraintsOfTheSystemReachTheWrittenCell) {
   fresh_state(1);
-  phase_control.laue[0] = 4;  // tetragonal: b := a, angles 90
+  phase_control.laue(1) = 4;  // tetragonal: b := a, angles 90
   ASSERT_EQ(read_blocks(with_cell("  4.0 4.2 9.0 90.5 90.0 90.0")), 0) << last_message();
   EXPECT_EQ(c(7), 61.0f);
   EXPECT_EQ(c(9), 0.0f);
@@ -102,7 +102,7 @@ TEST(ControlFilePhasePatternCell, CellInfoComesFromTheFirstPattern) {
   fresh_state(2);
   const std::string text = with_cell("  5 6 7 90 90 90   # from the first") + with_cell("  5 6 7 90 90 90 # other");
   ASSERT_EQ(read_blocks(text), 0) << last_message();
-  EXPECT_EQ(phase_pattern_state.cell_info[0].trimmed(), "# from the first");
+  EXPECT_EQ(phase_pattern_state.cell_info(1).trimmed(), "# from the first");
   const std::string out = written(write_phase_pattern_blocks);
   const auto lines = lines_of(out);
   int shown = 0;
@@ -113,7 +113,7 @@ TEST(ControlFilePhasePatternCell, CellInfoComesFromTheFirstPattern) {
   // A long text is kept to 80 characters.
   fresh_state(1);
   ASSERT_EQ(read_blocks(with_cell("  5 6 7 90 90 90 #" + std::string(100, 'x'))), 0);
-  EXPECT_EQ(phase_pattern_state.cell_info[0].trimmed(), "#" + std::string(79, 'x'));
+  EXPECT_EQ(phase_pattern_state.cell_info(1).trimmed(), "#" + std::string(79, 'x'));
 }
 
 TEST(ControlFilePhasePatternCell, CheckAgainstTheReflectionFile) {
@@ -133,24 +133,24 @@ TEST(ControlFilePhasePatternCell, CheckAgainstTheReflectionFile) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.second_line);
     fresh_state(1);
-    phase_control.jbt[0] = -3;
-    phase_control.laue[0] = 13;
+    phase_control.jbt(1) = -3;
+    phase_control.laue(1) = 13;
     klvr_test::write_file("phase_pattern_si.hkl", std::string("Si reflections\n") + k.second_line + "\n  1 1 1\n");
-    rt::assign(phase_state.hkl_file[0][0], "phase_pattern_si.hkl");
+    rt::assign(phase_state.hkl_file[0](1), "phase_pattern_si.hkl");
     ASSERT_EQ(read_blocks(with_cell("  5.43 5.43 5.43 90 90 90")), 0) << last_message();
-    EXPECT_FLOAT_EQ(phase_pattern_state.cell_parameters[0][0][0], k.a);
+    EXPECT_FLOAT_EQ(phase_pattern_state.cell_parameters(1)(1)[0], k.a);
     EXPECT_FALSE(rt::unit_connected(29));
   }
   // No reflection file given, or a phase that reads none: no check.
   fresh_state(1);
-  phase_control.jbt[0] = 1;
-  rt::assign(phase_state.hkl_file[0][0], "phase_pattern_missing.hkl");
+  phase_control.jbt(1) = 1;
+  rt::assign(phase_state.hkl_file[0](1), "phase_pattern_missing.hkl");
   ASSERT_EQ(read_blocks(with_cell("  5.43 5.43 5.43 90 90 90")), 0);
 
   // A reflection file that cannot be opened stops the program.
   fresh_state(1);
-  phase_control.jbt[0] = 3;
-  rt::assign(phase_state.hkl_file[0][0], "phase_pattern_missing.hkl");
+  phase_control.jbt(1) = 3;
+  rt::assign(phase_state.hkl_file[0](1), "phase_pattern_missing.hkl");
   rt::throw_on_stop();
   std::string shown;
   std::int32_t stop_flag = 0;
@@ -182,7 +182,7 @@ TEST(ControlFilePhasePatternScale, DomainFractions) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.nd);
     integrated_state();
-    phase_control.n_domains[0] = k.nd;
+    phase_control.n_domains(1) = k.nd;
     v(1) = 0.5f;
     const int slots[5] = {2, 3, 4, 5, 12};
     const float fr3[2] = {0.5f, 0.3f};
@@ -213,13 +213,13 @@ TEST(ControlFilePhasePatternScale, CountsOutsideTheTablesAreRefused) {
   for (int nd : {25, -1}) {
     SCOPED_TRACE(nd);
     integrated_state();
-    phase_control.n_domains[0] = nd;
+    phase_control.n_domains(1) = nd;
     EXPECT_EQ(read_blocks(integrated_fixture()), 100);
     EXPECT_EQ(message(0), " N_Domains of the More line of phase  1:" + rt::fmt("(i6)", nd));
   }
   // 24 domain fractions are written on four lines and read back.
   integrated_state();
-  phase_control.n_domains[0] = 24;
+  phase_control.n_domains(1) = 24;
   for (int s : {2, 3, 4, 5, 12, 20, 26, 32, 36, 38}) v(s) = 0.04f;
   const std::string out = written(write_phase_pattern_blocks);
   EXPECT_NE(out.find("!       Dom18       Dom19       Dom20       Dom21       Dom22       Dom23       Dom24\n"),
@@ -238,7 +238,7 @@ TEST(ControlFilePhasePatternScale, CountsOutsideTheTablesAreRefused) {
 TEST(ControlFilePhasePatternScale, ScaleFactorsExtinctionAndXLambdaLine) {
   // Num_ScaleFact 22: the x-Lambda/2 line, read last, owns slot 36 (Sc22).
   integrated_state();
-  phase_pattern_state.num_scalefact[0][0] = 22;
+  phase_pattern_state.num_scalefact(1)(1) = 22;
   v(36) = 0.5f;
   std::string text = written(write_phase_pattern_blocks);
   text = replaced(text, "     0.00000     0.50000     0.00000     0.00000     0.00000\n",
@@ -263,9 +263,9 @@ TEST(ControlFilePhasePatternScale, ScaleFactorsExtinctionAndXLambdaLine) {
     std::string t = replaced(integrated_fixture(), "0.000       1\n", "0.000       0\n");
     t = replaced(t, "      41.00       0.00       0.00", std::string(k.code) + "  0.00       0.00");
     ASSERT_EQ(read_blocks(t), 0) << last_message();
-    EXPECT_EQ(phase_pattern_state.ext_model[0], k.model);
-    EXPECT_EQ(phase_pattern_state.strain_model[0], 0);
-    EXPECT_EQ(phase_pattern_state.size_model[0], 0);
+    EXPECT_EQ(phase_pattern_state.ext_model(1), k.model);
+    EXPECT_EQ(phase_pattern_state.strain_model(1), 0);
+    EXPECT_EQ(phase_pattern_state.size_model(1), 0);
   }
 
   // The cell is never refined in an integrated-intensity block.

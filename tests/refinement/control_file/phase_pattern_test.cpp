@@ -19,31 +19,31 @@ using namespace phase_pattern_test;
 // The state of each fixture.
 void cw_blocks_state() {
   fresh_state(3);
-  phase_control.ph_contr[0][1] = 0;
-  pattern_control.npr[2] = 11;
-  pattern_control.nor[2] = 3;
-  phase_state.ph_shift[0][2] = 1;
-  control_file_head.ratio_negative[2] = 1;
-  phase_control.laue[0] = 13;
+  phase_control.ph_contr(1)(2) = 0;
+  pattern_control.npr(3) = 11;
+  pattern_control.nor(3) = 3;
+  phase_state.ph_shift(1)(3) = 1;
+  control_file_head.ratio_negative(3) = 1;
+  phase_control.laue(1) = 13;
 }
 void tof_block_state() {
   fresh_state(1);
-  pattern_control.uni[0] = 1;
-  pattern_control.res[0] = 1;
-  pattern_control.npr[0] = 10;
-  pattern_control.nor[0] = 2;
-  pattern_control.job[0] = -1;
-  phase_control.laue[0] = 8;
+  pattern_control.uni(1) = 1;
+  pattern_control.res(1) = 1;
+  pattern_control.npr(1) = 10;
+  pattern_control.nor(1) = 2;
+  pattern_control.job(1) = -1;
+  phase_control.laue(1) = 8;
   auto& pp = phase_pattern_state;
-  pp.irf_sigma[0] = {10.0f, 20.0f, 0.0f};
-  pp.irf_alfbe[0] = {0.1f, 0.03f, 0.5f, 0.04f};
-  pp.irf_alfbt[0] = {0.1f, 0.05f, 0.5f, 0.001f};
+  pp.irf_sigma(1) = {10.0f, 20.0f, 0.0f};
+  pp.irf_alfbe(1) = {0.1f, 0.03f, 0.5f, 0.04f};
+  pp.irf_alfbt(1) = {0.1f, 0.05f, 0.5f, 0.001f};
 }
 void domains_block_state() {
   fresh_state(1);
   run_control.cry = 4;
-  phase_control.n_domains[0] = 20;
-  phase_control.laue[0] = 3;
+  phase_control.n_domains(1) = 20;
+  phase_control.laue(1) = 3;
 }
 
 // A small constant-wavelength block (Npr 5, triclinic) that the cases edit.
@@ -88,25 +88,25 @@ TEST(ControlFilePhasePatternBlocks, StateAfterReading) {
   EXPECT_EQ(v(43, 3), 0.001f);  // U2
   EXPECT_EQ(v(42, 3), 0.2f);    // Shp2
   EXPECT_EQ(c(42, 3), 151.0f);
-  EXPECT_EQ(phase_pattern_state.n_int_steps[0][2], 20);
+  EXPECT_EQ(phase_pattern_state.n_int_steps(1)(3), 20);
   // The lines that gave the models (the last block's), for messages about them.
   const std::string text = fixture("phase_pattern_cw_blocks.txt");
-  EXPECT_EQ(phase_pattern_state.strain_model_line[0], line_of(text, "  1.2345 "));
-  EXPECT_EQ(phase_pattern_state.size_model_line[0], line_of(text, "   0.020000  -0.030000   0.015000   0.001000"));
+  EXPECT_EQ(phase_pattern_state.strain_model_line(1), line_of(text, "  1.2345 "));
+  EXPECT_EQ(phase_pattern_state.size_model_line(1), line_of(text, "   0.020000  -0.030000   0.015000   0.001000"));
   EXPECT_EQ(pref_axis(1, 3, 2, 3), -1.0f);
-  EXPECT_EQ(phase_state.pr[0][2][2], 1.0f);  // axis 1 is Pr1 Pr2 Pr3
-  EXPECT_EQ(std::string(phase_pattern_state.cell_info[0].trimmed()), "# Si standard");
+  EXPECT_EQ(phase_state.pr(1)(3)[2], 1.0f);  // axis 1 is Pr1 Pr2 Pr3
+  EXPECT_EQ(std::string(phase_pattern_state.cell_info(1).trimmed()), "# Si standard");
   // After the cell step: the cell kept apart, slots 6 .. 11 hold A .. F.
-  EXPECT_FLOAT_EQ(phase_pattern_state.cell_parameters[0][0][0], 5.431f);
+  EXPECT_FLOAT_EQ(phase_pattern_state.cell_parameters(1)(1)[0], 5.431f);
   EXPECT_FLOAT_EQ(v(6), 1.0f / (5.431f * 5.431f));
   EXPECT_NEAR(v(11), 0.0f, 1e-9f);
   EXPECT_EQ(c(7), 61.0f);  // b takes a's code in a cubic phase
-  EXPECT_FLOAT_EQ(phase_pattern_state.pr_q[0][2], 1.0f / (5.431f * 5.431f));
+  EXPECT_FLOAT_EQ(phase_pattern_state.pr_q(1)(3), 1.0f / (5.431f * 5.431f));
 }
 
 TEST(ControlFilePhasePatternBlocks, NoBlockWhereThePhaseDoesNotContribute) {
   fresh_state(2);
-  phase_control.ph_contr[0] = {};
+  phase_control.ph_contr(1) = {};
   ASSERT_EQ(read_blocks("! nothing\n  1.0 2.0\n"), 0);
   EXPECT_EQ(su::findfmt_line_count, 0);  // not a data line read
   EXPECT_EQ(written(write_phase_pattern_blocks), "");
@@ -127,9 +127,9 @@ TEST(ControlFilePhasePatternProfile, ReadingRulesOfNprAndJbt) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     fresh_state(1);
-    pattern_control.npr[0] = k.npr;
-    pattern_control.uni[0] = k.uni;
-    phase_control.jbt[0] = k.jbt;
+    pattern_control.npr(1) = k.npr;
+    pattern_control.uni(1) = k.uni;
+    phase_control.jbt(1) = k.jbt;
     std::string text = cw_block;
     if (k.uni == 1)
       text = replaced(text, "  0.0   0.0   0.0   0.0   0.0   0.0   0.0\n",
@@ -168,9 +168,9 @@ TEST(ControlFilePhasePatternProfile, StrainAndSizeSlotsWrittenAsZero) {
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "Str " << k.str << " strain " << k.strain_model << " size " << k.size_model);
     fresh_state(1);
-    phase_control.str[0] = k.str;
-    phase_pattern_state.strain_model[0] = k.strain_model;
-    phase_pattern_state.size_model[0] = k.size_model;
+    phase_control.str(1) = k.str;
+    phase_pattern_state.strain_model(1) = k.strain_model;
+    phase_pattern_state.size_model(1) = k.size_model;
     v(18) = 0.001f, v(19) = 0.002f, v(20) = 0.003f;
     c(18) = 31.0f, c(19) = 41.0f, c(20) = 51.0f;
     v(51) = 0.004f, c(51) = 61.0f;
@@ -193,16 +193,16 @@ TEST(ControlFilePhasePatternProfile, ZeroHalfWidth) {
   EXPECT_EQ(last_message(), at_line(4));
 
   fresh_state(1);
-  pattern_control.res[0] = 1;
+  pattern_control.res(1) = 1;
   EXPECT_EQ(read_blocks(zero), 0) << last_message();
 
   // Five numbers only: GauSiz, LorSiz and Size-Model read as 0.
   fresh_state(1);
-  phase_pattern_state.size_model[0] = 7;
+  phase_pattern_state.size_model(1) = 7;
   v(34) = 9.0f;
   ASSERT_EQ(read_blocks(replaced(cw_block, "  0.02  -0.03  0.015  0.0  0.05  0.0  0.0  0", "  0.02 0 0 0 0")), 0);
   EXPECT_EQ(v(34), 0.0f);
-  EXPECT_EQ(phase_pattern_state.size_model[0], 0);
+  EXPECT_EQ(phase_pattern_state.size_model(1), 0);
   fresh_state(1);
   EXPECT_EQ(read_blocks(replaced(cw_block, "  0.02  -0.03  0.015  0.0  0.05  0.0  0.0  0", "  0 0 0 0 0")), 100);
 }
@@ -225,8 +225,8 @@ TEST(ControlFilePhasePatternProfile, ResolutionCommentsOfTimeOfFlight) {
     SCOPED_TRACE(k.res);
     tof_block_state();
     ASSERT_EQ(read_blocks(fixture("phase_pattern_tof_block.txt")), 0) << last_message();
-    pattern_control.res[0] = k.res;
-    phase_pattern_state.irf_sig_gam_list[0] = k.list;
+    pattern_control.res(1) = k.res;
+    phase_pattern_state.irf_sig_gam_list(1) = k.list;
     const std::string out = written(write_phase_pattern_blocks);
     const auto lines = klvr_test::split_lines(out);
     ASSERT_GE(lines.size(), 12u);
@@ -251,7 +251,7 @@ TEST(ControlFilePhasePatternOrientation, MainLine) {
   // Npr 7: eight values; on a time-of-flight pattern the six asymmetry
   // parameters and their codes are cleared.
   fresh_state(1);
-  pattern_control.npr[0] = 7;
+  pattern_control.npr(1) = 7;
   std::string text = cw_block;
   text = replaced(text, "  0.5   0.1   0.2   0.3   0.4   0.6\n  0.0   0.0   0.0   0.0   0.0   0.0\n",
                   "  0.5 0.1 0.2 0.3 0.4 0.6 0.7 0.8\n 11 21 31 41 51 61 71 81\n");
@@ -266,8 +266,8 @@ TEST(ControlFilePhasePatternOrientation, MainLine) {
       << out;
 
   fresh_state(1);
-  pattern_control.npr[0] = 7;
-  pattern_control.uni[0] = 1;
+  pattern_control.npr(1) = 7;
+  pattern_control.uni(1) = 1;
   text = replaced(text, "  0.0   0.0   0.0   0.0   0.0   0.0   0.0\n",
                   "  0.0   0.0   0.0   0.0   0.0   0.0   0.0\n 0 0 0 0 0\n 0 0 0 0 0\n");
   ASSERT_EQ(read_blocks(text), 0) << last_message();
@@ -278,7 +278,7 @@ TEST(ControlFilePhasePatternOrientation, MainLine) {
     EXPECT_EQ(c(s), 0.0f) << s;
   }
   // Npr 13 on time of flight: the header names Kappa, the values are the same six.
-  pattern_control.npr[0] = 13;
+  pattern_control.npr(1) = 13;
   EXPECT_NE(written(write_phase_pattern_blocks)
                 .find("!      Pref1      Pref2        alph0       beta0       alph1       Kappa\n"
                       "    0.500000    0.100000    0.000000"),
@@ -304,11 +304,11 @@ TEST(ControlFilePhasePatternOrientation, MultiAxialModels) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     fresh_state(1);
-    pattern_control.nor[0] = k.nor;
+    pattern_control.nor(1) = k.nor;
     const std::string text = replaced(cw_block, axes_head, axes_head + k.lines);
     ASSERT_EQ(read_blocks(text), k.status) << last_message();
-    EXPECT_EQ(phase_pattern_state.naxes[0][0], k.naxes);
-    EXPECT_EQ(phase_pattern_state.n_int_steps[0][0], k.steps);
+    EXPECT_EQ(phase_pattern_state.naxes(1)(1), k.naxes);
+    EXPECT_EQ(phase_pattern_state.n_int_steps(1)(1), k.steps);
     if (k.status != 0) {
       EXPECT_EQ(message(0), "  Maximum 5 preferred orientation directions");
       EXPECT_EQ(last_message(), at_line(10));
@@ -338,7 +338,7 @@ TEST(ControlFilePhasePatternOrientation, MultiAxialModels) {
 
 TEST(ControlFilePhasePatternOrientation, MarchDollaseOneDirectionAndUnknownModels) {
   fresh_state(1);
-  pattern_control.nor[0] = 1;
+  pattern_control.nor(1) = 1;
   ASSERT_EQ(read_blocks(replaced(cw_block, "  0.5   0.1   0.2", "  0.0   0.1   0.2")), 0);
   EXPECT_EQ(v(12), 1.0f);
   EXPECT_NE(written(write_phase_pattern_blocks).find("\n  1.00000  0.10000"), std::string::npos);
@@ -346,7 +346,7 @@ TEST(ControlFilePhasePatternOrientation, MarchDollaseOneDirectionAndUnknownModel
   // A model the reader has no lines for is refused rather than misread.
   for (int nor : {4, 7}) {
     fresh_state(1);
-    pattern_control.nor[0] = nor;
+    pattern_control.nor(1) = nor;
     EXPECT_EQ(read_blocks(cw_block), 100);
     EXPECT_EQ(message(0),
               " Preferred-orientation model Nor =" + rt::fmt("(i4)", nor) + " of pattern  1 is not known (0 to 3)");
@@ -362,33 +362,33 @@ TEST(ControlFilePhasePatternExtra, WhichOptionalLinesStand) {
     const char* absent;
   };
   const Case cases[] = {
-      {"constant wavelength, Npr 10: no alph0t line, a shape line", [] { pattern_control.npr[0] = 10; },
+      {"constant wavelength, Npr 10: no alph0t line, a shape line", [] { pattern_control.npr(1) = 10; },
        "!Additional shape parameters", "alph0t"},
-      {"Npr 7: no shape line", [] { pattern_control.npr[0] = 7, v(17) = 0.0f; }, "S_L      D_L", "!Additional"},
-      {"Npr 4", [] { pattern_control.npr[0] = 4; }, "!Additional shape parameters", "ABS:"},
-      {"Npr 12", [] { pattern_control.npr[0] = 12; },
+      {"Npr 7: no shape line", [] { pattern_control.npr(1) = 7, v(17) = 0.0f; }, "S_L      D_L", "!Additional"},
+      {"Npr 4", [] { pattern_control.npr(1) = 4; }, "!Additional shape parameters", "ABS:"},
+      {"Npr 12", [] { pattern_control.npr(1) = 12; },
        "!Additional asymmetry parameters (S_L, D_L)\n   0.00000    0.00   0.00000    0.00            Shape:", "ABS:"},
       {"Job -1 with Npr 12: the absorption line wins",
        [] {
-         pattern_control.npr[0] = 12;
-         pattern_control.job[0] = -1;
+         pattern_control.npr(1) = 12;
+         pattern_control.job(1) = -1;
        },
        "!Absorption correction parameters\n   0.00000    0.00   0.00000    0.00            ABS: ABSCOR1  ABSCOR2",
        "asymmetry"},
       {"time of flight, Npr 10, Res 0: the values follow the header",
        [] {
-         pattern_control.uni[0] = 1;
-         pattern_control.npr[0] = 10;
+         pattern_control.uni(1) = 1;
+         pattern_control.npr(1) = 10;
        },
        "!     alph0t      beta0t      alph1t      beta1t\n    0.000000", "Instr"},
       {"Ph_Shift in an integrated block: no Zero_ph line",
        [] {
-         phase_control.irf[0][0] = -4;
-         phase_state.ph_shift[0][0] = 1;
+         phase_control.irf(1)(1) = -4;
+         phase_state.ph_shift(1)(1) = 1;
        },
        "x-Lambda/2", "Zero_ph"},
       {"a positive ratio: no lambda(2) line", [] {}, "Pref1", "Lambda2"},
-      {"a negative ratio: the lambda(2) line", [] { control_file_head.ratio_negative[0] = 1; },
+      {"a negative ratio: the lambda(2) line", [] { control_file_head.ratio_negative(1) = 1; },
        "!Additional U,V,W parameters for Lambda2\n   0.000000   0.000000   0.000000   <--  U2,V2,W2 for lambda(2) \n",
        "ABS:"},
   };
@@ -397,7 +397,7 @@ TEST(ControlFilePhasePatternExtra, WhichOptionalLinesStand) {
     fresh_state(1);
     v(1) = 1.0f, v(17) = 0.5f;
     // A cell, so that the block reads back (a cell of zeros is refused).
-    phase_pattern_state.cell_parameters[0][0] = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
+    phase_pattern_state.cell_parameters(1)(1) = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
     k.state();
     const std::string out = written(write_phase_pattern_blocks);
     EXPECT_NE(out.find(k.present), std::string::npos) << out;

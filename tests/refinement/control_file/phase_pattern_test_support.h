@@ -23,14 +23,14 @@ inline void fresh_state(int npatt = 1) {
   run_control.nph = 1;
   run_control.cry = 0;
   for (int n = 0; n < npatt; ++n) {
-    phase_control.ph_contr[0][static_cast<std::size_t>(n)] = 1;
+    phase_control.ph_contr(1)[static_cast<std::size_t>(n)] = 1;
     pattern_control.npr[static_cast<std::size_t>(n)] = 5;
     pattern_control.uni[static_cast<std::size_t>(n)] = 0;
     pattern_control.res[static_cast<std::size_t>(n)] = 0;
   }
-  phase_control.laue[0] = 1;
-  phase_control.jbt[0] = 0;
-  phase_control.str[0] = 0;
+  phase_control.laue(1) = 1;
+  phase_control.jbt(1) = 0;
+  phase_control.str(1) = 0;
 }
 
 // The state of the integrated-intensity fixture block: one pattern of
@@ -38,9 +38,9 @@ inline void fresh_state(int npatt = 1) {
 inline void integrated_block_state() {
   using namespace tessaro;
   fresh_state(1);
-  phase_control.irf[0][0] = 4;
-  pattern_control.npr[0] = 4;
-  phase_control.laue[0] = 3;
+  phase_control.irf(1)(1) = 4;
+  pattern_control.npr(1) = 4;
+  phase_control.laue(1) = 3;
 }
 
 // Reads the fragment (the lines of the blocks of phase p, the first of them

@@ -54,12 +54,12 @@ class ControlFilePhaseSymmetry : public ::testing::Test {
 // origin; rotations row by row, translations in 24ths.
 std::set<std::string> expanded_operators() {
   const auto& ps = phase_state;
-  const auto& g = phase_space_groups[0];
+  const auto& g = phase_space_groups(1);
   std::set<std::string> out;
-  for (int n = 0; n < phase_control.nsym[0]; ++n) {
-    const int c = ps.rot_code[0][static_cast<std::size_t>(n)];
+  for (int n = 0; n < phase_control.nsym(1); ++n) {
+    const int c = ps.rot_code(1)[static_cast<std::size_t>(n)];
     const auto& ref = cs::reference_rotations[static_cast<std::size_t>(std::abs(c) - 1)];
-    for (int inv = 0; inv < (phase_control.cen[0] == 2 ? 2 : 1); ++inv) {
+    for (int inv = 0; inv < (phase_control.cen(1) == 2 ? 2 : 1); ++inv) {
       const int s = (c < 0 ? -1 : 1) * (inv == 1 ? -1 : 1);
       for (int l = 0; l < g.centring_count; ++l) {
         std::ostringstream o;
@@ -67,7 +67,7 @@ std::set<std::string> expanded_operators() {
           for (int j = 1; j <= 3; ++j) o << s * ref(i, j) << ' ';
         for (int i = 0; i < 3; ++i) {
           const float t =
-              (inv == 1 ? -1.0f : 1.0f) * ps.rot_trans[0][static_cast<std::size_t>(n)][static_cast<std::size_t>(i)] +
+              (inv == 1 ? -1.0f : 1.0f) * ps.rot_trans(1)[static_cast<std::size_t>(n)][static_cast<std::size_t>(i)] +
               g.centring_vectors[static_cast<std::size_t>(l)](i + 1);
           const int k = ((static_cast<int>(std::lround(t * 24.0f)) % 24) + 24) % 24;
           o << k << (i < 2 ? " " : "");
@@ -162,25 +162,25 @@ TEST_F(ControlFilePhaseSymmetry, GroupsFromSymbolsAgreeWithGemmi) {
     fresh_state();
     ASSERT_EQ(read(0, 0, cases[i].line + "\n"), 0) << last_message();
     const auto& e = expected[i];
-    const auto& g = phase_space_groups[0];
+    const auto& g = phase_space_groups(1);
     EXPECT_EQ(g.centring_count, e.ncent);
-    EXPECT_EQ(phase_control.cen[0] == 2, e.inversion_at_origin);
+    EXPECT_EQ(phase_control.cen(1) == 2, e.inversion_at_origin);
     EXPECT_EQ(g.centre_code != 1, e.centric);
     EXPECT_EQ(plain_laue(std::string(rt::trim(g.laue_class.view()))), plain_laue(e.laue));
-    EXPECT_GT(phase_control.laue[0], 0);
+    EXPECT_GT(phase_control.laue(1), 0);
     EXPECT_EQ(expanded_operators(), e.ops);
     const int expected_nsym = static_cast<int>(e.ops.size()) / e.ncent / (e.inversion_at_origin ? 2 : 1);
-    EXPECT_EQ(phase_control.nsym[0], expected_nsym);
-    EXPECT_FLOAT_EQ(phase_state.sym_factor[0], static_cast<float>(phase_control.cen[0] * e.ncent));
-    EXPECT_EQ(phase_state.sym_factor_sq[0], (phase_control.cen[0] * e.ncent) * (phase_control.cen[0] * e.ncent));
+    EXPECT_EQ(phase_control.nsym(1), expected_nsym);
+    EXPECT_FLOAT_EQ(phase_state.sym_factor(1), static_cast<float>(phase_control.cen(1) * e.ncent));
+    EXPECT_EQ(phase_state.sym_factor_sq(1), (phase_control.cen(1) * e.ncent) * (phase_control.cen(1) * e.ncent));
   }
   // The case of the documentation: F m -3 m.
   fresh_state();
   ASSERT_EQ(read(0, 0, "F m -3 m\n"), 0) << last_message();
-  EXPECT_EQ(phase_control.nsym[0], 24);
-  EXPECT_EQ(phase_control.cen[0], 2);
-  EXPECT_FLOAT_EQ(phase_state.sym_factor[0], 8.0f);
-  EXPECT_EQ(phase_state.sym_factor_sq[0], 64);
+  EXPECT_EQ(phase_control.nsym(1), 24);
+  EXPECT_EQ(phase_control.cen(1), 2);
+  EXPECT_FLOAT_EQ(phase_state.sym_factor(1), 8.0f);
+  EXPECT_EQ(phase_state.sym_factor_sq(1), 64);
 }
 
 TEST_F(ControlFilePhaseSymmetry, OperatorListsAgreeWithGemmi) {
@@ -211,10 +211,10 @@ SYMM x,-y+1/2,z+1/2
     fresh_state();
     const std::string& in = isy > 0 ? matrix : text;
     ASSERT_EQ(read(0, isy, in), 0) << last_message();
-    EXPECT_EQ(phase_state.sg_source[0], 2);
-    EXPECT_EQ(phase_control.nsym[0], 4);
+    EXPECT_EQ(phase_state.sg_source(1), 2);
+    EXPECT_EQ(phase_control.nsym(1), 4);
     std::set<std::string> got;
-    const auto& g = phase_space_groups[0];
+    const auto& g = phase_space_groups(1);
     for (int n = 0; n < g.multiplicity; ++n) {
       std::ostringstream o;
       const auto& op = g.operators[static_cast<std::size_t>(n)];
@@ -242,8 +242,8 @@ TEST_F(ControlFilePhaseSymmetry, MagneticAndDisplacementMatricesReadAndWriteBack
   -1   0   0   0  -1   0   0   0  -1    0.500000
 )";
   ASSERT_EQ(read(1, 1, matrix), 0) << last_message();
-  EXPECT_EQ(phase_state.mag_code[0][1][0], -1);
-  EXPECT_FLOAT_EQ(phase_state.mag_phase[0][1][0], 0.5f);
+  EXPECT_EQ(phase_state.mag_code(1)[1][0], -1);
+  EXPECT_FLOAT_EQ(phase_state.mag_phase(1)[1][0], 0.5f);
   EXPECT_EQ(write(), matrix);
   // Text form of a modulated phase: a comment before a displacement line
   // is kept, one before a magnetic line is not.
@@ -260,15 +260,15 @@ MSYM -u,-v,-w,0.25
 !
 )";
   ASSERT_EQ(read(15, -1, text), 0) << last_message();
-  EXPECT_EQ(phase_state.dep_code[0][0][0], 1);
-  EXPECT_EQ(phase_state.mag_code[0][0][0], -1);
-  EXPECT_FLOAT_EQ(phase_state.mag_phase[0][0][0], 0.25f);
+  EXPECT_EQ(phase_state.dep_code(1)[0][0], 1);
+  EXPECT_EQ(phase_state.mag_code(1)[0][0], -1);
+  EXPECT_FLOAT_EQ(phase_state.mag_phase(1)[0][0], 0.25f);
   EXPECT_EQ(write(), replaced(text, "! dropped before the magnetic line\n", ""));
   // A nuclear phase reads no magnetic lines whatever its MagMat.
   fresh_state();
   ASSERT_EQ(read(0, 1, "P 1\n   1   1   1   2\n   1   0   0  0.0   0   1   0  0.0   0   0   1  0.0\n"), 0)
       << last_message();
-  EXPECT_EQ(phase_control.magmat[0], 0);
+  EXPECT_EQ(phase_control.magmat(1), 0);
 }
 
 TEST_F(ControlFilePhaseSymmetry, BasisFunctions) {
@@ -284,7 +284,7 @@ BASI  0 0 0  0 0 1
 !
 )";
   ASSERT_EQ(read(1, -2, text), 0) << last_message();
-  EXPECT_EQ(phase_state.ci_indicator[0][1], 1);
+  EXPECT_EQ(phase_state.ci_indicator(1)[1], 1);
   EXPECT_FLOAT_EQ(phase_state.basis_r(1, 1, 1, 1), 1.0f);
   EXPECT_FLOAT_EQ(phase_state.basis_r(2, 2, 1, 1), 1.0f);
   EXPECT_FLOAT_EQ(phase_state.basis_i(3, 2, 1, 1), 1.0f);
@@ -292,12 +292,12 @@ BASI  0 0 0  0 0 1
   EXPECT_EQ(write(), text);
   // The representations of a later phase follow those of the earlier ones.
   fresh_state();
-  phase_control.magmat[0] = 3;
+  phase_control.magmat(1) = 3;
   ASSERT_EQ(read(1, -2, text, 2), 0) << last_message();
   EXPECT_EQ(phase_state.total_irreps, 4);
   EXPECT_FLOAT_EQ(phase_state.basis_i(3, 2, 4, 1), 1.0f);
   fresh_state();
-  phase_control.magmat[0] = 7;
+  phase_control.magmat(1) = 7;
   ASSERT_EQ(read(1, -2, replaced(text, "    -1     2", "    -3     2"), 2), 100);
   EXPECT_EQ(message(0), " Too many irreducible representations. Phase:   2");
   EXPECT_EQ(last_message(), rt::trim(at_line(line("     1     1     1"))));
@@ -311,9 +311,9 @@ TEST_F(ControlFilePhaseSymmetry, TimeReversalOfMagneticPhases) {
       "F m -3 m             Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n" + signs +
       "\n";
   ASSERT_EQ(read(10, 0, fm3m), 0) << last_message();
-  EXPECT_EQ(phase_state.mag_sym_below[0], 1);
-  EXPECT_EQ(phase_control.magmat[0], 1);
-  EXPECT_EQ(phase_state.mag_code[0][1][0], -phase_state.rot_code[0][1]);
+  EXPECT_EQ(phase_state.mag_sym_below(1), 1);
+  EXPECT_EQ(phase_control.magmat(1), 1);
+  EXPECT_EQ(phase_state.mag_code(1)[1][0], -phase_state.rot_code(1)[1]);
   EXPECT_EQ(write(), fm3m);
   // A centre off the origin: all 48 operators need a sign, on two lines;
   // the Hall prefix is kept with the magnetic tag.
@@ -326,9 +326,9 @@ TEST_F(ControlFilePhaseSymmetry, TimeReversalOfMagneticPhases) {
       "! Time Reversal Operations on Crystal Space Group\n" +
       l1 + "\n" + l2 + "\n";
   ASSERT_EQ(read(10, 0, hall), 0) << last_message();
-  EXPECT_EQ(phase_control.nsym[0], 48);
-  EXPECT_EQ(phase_control.cen[0], 1);
-  EXPECT_EQ(phase_state.time_rev[0][47], -1);
+  EXPECT_EQ(phase_control.nsym(1), 48);
+  EXPECT_EQ(phase_control.cen(1), 1);
+  EXPECT_EQ(phase_state.time_rev(1)[47], -1);
   EXPECT_EQ(write(), hall);
   // A zero among the signs.
   fresh_state();
@@ -338,7 +338,7 @@ TEST_F(ControlFilePhaseSymmetry, TimeReversalOfMagneticPhases) {
   // The tag means nothing to a phase of another kind.
   fresh_state();
   ASSERT_EQ(read(1, 0, "F m -3 m             Magnetic symmetry below\n"), 0) << last_message();
-  EXPECT_EQ(phase_state.mag_sym_below[0], 0);
+  EXPECT_EQ(phase_state.mag_sym_below(1), 0);
 }
 
 TEST_F(ControlFilePhaseSymmetry, SymbolLineForms) {
@@ -359,8 +359,8 @@ TEST_F(ControlFilePhaseSymmetry, SymbolLineForms) {
     SCOPED_TRACE(c.line);
     fresh_state();
     ASSERT_EQ(read(0, 0, c.line + "\n"), 0) << last_message();
-    EXPECT_EQ(rt::trim(phase_state.sg_symbol[0].view()), c.symbol);
-    EXPECT_EQ(phase_state.sg_source[0], c.source);
+    EXPECT_EQ(rt::trim(phase_state.sg_symbol(1).view()), c.symbol);
+    EXPECT_EQ(phase_state.sg_source(1), c.source);
   }
   EXPECT_EQ(write(), "HALL -P 2ac 2ab          \n");
 }

@@ -53,8 +53,8 @@ inline int read_pcr(const std::string& text, bool editor = false, const char* na
   o.status = rt::OpenStatus::old_;
   if (rt::open_unit(tessaro::control_unit, file, o) != 0) return -999;
   tessaro::run_identity.file_code = rt::ftext(512, name);
-  tessaro::run_identity.data_file_name[0] = rt::ftext(512, name);
-  tessaro::run_identity.data_file_ext[0] = rt::ftext(6);
+  tessaro::run_identity.data_file_name(1) = rt::ftext(512, name);
+  tessaro::run_identity.data_file_ext(1) = rt::ftext(6);
   tessaro::control_file_editor_mode = editor;
   // These files end before the first phase.
   tessaro::phase_section_readers = {nullptr, nullptr, nullptr, nullptr, nullptr};
@@ -113,7 +113,7 @@ TEST_F(ControlFileRead, MinimalSingleFileReads) {
   EXPECT_EQ(rt::trim(h.title), "COMM reader test");
   EXPECT_FLOAT_EQ(h.initial_chi2, 1.0e8f);
   EXPECT_EQ(run_control.ncy, 10);
-  EXPECT_FLOAT_EQ(pc.thmax[0], 120.0f);
+  EXPECT_FLOAT_EQ(pc.thmax(1), 120.0f);
   EXPECT_FLOAT_EQ(h.bkg_pos(2, 1), 120.0f);
   EXPECT_FLOAT_EQ(pattern_parameters.value(15, 1), 100.0f);
 }
@@ -136,12 +136,12 @@ TEST_F(ControlFileRead, WeightsAndFlags) {
     ASSERT_EQ(read_pcr(multi_file(c.npatt, c.wpat)), 0) << messages();
     EXPECT_FALSE(h.single_pattern_layout);
     EXPECT_EQ(run_dimensions.npatt, 2);
-    EXPECT_FLOAT_EQ(h.w_pat[0], c.w1);
-    EXPECT_FLOAT_EQ(h.w_pat[1], c.w2);
-    EXPECT_EQ(h.pattern_use_flag[0], c.f1);
-    EXPECT_EQ(h.pattern_use_flag[1], c.f2);
+    EXPECT_FLOAT_EQ(h.w_pat(1), c.w1);
+    EXPECT_FLOAT_EQ(h.w_pat(2), c.w2);
+    EXPECT_EQ(h.pattern_use_flag(1), c.f1);
+    EXPECT_EQ(h.pattern_use_flag(2), c.f2);
     // A name without a dot falls back to .int when no .dat exists.
-    EXPECT_EQ(rt::trim(run_identity.data_file_ext[1]), ".int");
+    EXPECT_EQ(rt::trim(run_identity.data_file_ext(2)), ".int");
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(ControlFileRead, SingleCrystalKeepsOnePatternOfWeightOne) {
       "!NCY\n 10  0.10  1.00  1.00  1.00  1.00\n  10.0 0.02 120.0 0 0\n       0    !N\n";
   ASSERT_EQ(read_pcr(t), 0) << messages();
   EXPECT_EQ(run_dimensions.npatt, 1);
-  EXPECT_FLOAT_EQ(h.w_pat[0], 1.0f);
+  EXPECT_FLOAT_EQ(h.w_pat(1), 1.0f);
 }
 
 TEST_F(ControlFileRead, ChiCommentAndEcho) {
@@ -195,16 +195,16 @@ TEST_F(ControlFileRead, JobAndWavelengthRules) {
     f.wave = c.wave;
     f.cycle = c.cycle;
     ASSERT_EQ(read_pcr(f.text()), 0) << messages();
-    EXPECT_EQ(pc.job[0], c.job1);
+    EXPECT_EQ(pc.job(1), c.job1);
     EXPECT_EQ(run_control.nph, c.nph);
-    EXPECT_EQ(pc.iabscor[0], c.iabscor);
-    EXPECT_FLOAT_EQ(pc.wdt[0], c.wdt);
-    EXPECT_FLOAT_EQ(pc.ratio_pair[0][1], c.ratio);
-    EXPECT_FLOAT_EQ(pc.mur[0], c.mur);
+    EXPECT_EQ(pc.iabscor(1), c.iabscor);
+    EXPECT_FLOAT_EQ(pc.wdt(1), c.wdt);
+    EXPECT_FLOAT_EQ(pc.ratio_pair(1)[1], c.ratio);
+    EXPECT_FLOAT_EQ(pc.mur(1), c.mur);
     EXPECT_FLOAT_EQ(run_control.eps, c.eps);
-    EXPECT_FLOAT_EQ(pc.bkpos[0], c.bkpos);
+    EXPECT_FLOAT_EQ(pc.bkpos(1), c.bkpos);
     EXPECT_EQ(run_control.ncy, c.ncy);
-    EXPECT_EQ(h.ratio_negative[0], c.ratio_negative);
+    EXPECT_EQ(h.ratio_negative(1), c.ratio_negative);
   }
 }
 
@@ -214,11 +214,11 @@ TEST_F(ControlFileRead, CryFourMapsJobAndSkipsWavelength) {
   t += "   0   0   1   0   1   0   0   0   0   1   0   0   0   0   0   0   0\n";
   t += " 10  0.10  1.00  1.00  1.00  1.00\n       5    !Number of refined parameters\n";
   ASSERT_EQ(read_pcr(t), 0) << messages();
-  EXPECT_EQ(pc.job[0], 3);
+  EXPECT_EQ(pc.job(1), 3);
   EXPECT_EQ(run_control.nph, 1);
   EXPECT_EQ(run_control.nref_par, 0);
-  EXPECT_TRUE(h.int_flag[0]);
-  EXPECT_FLOAT_EQ(pc.ratio_pair[0][1], 0.0f);
+  EXPECT_TRUE(h.int_flag(1));
+  EXPECT_FLOAT_EQ(pc.ratio_pair(1)[1], 0.0f);
 }
 
 TEST_F(ControlFileRead, BackgroundCountsAndRegions) {
@@ -244,8 +244,8 @@ TEST_F(ControlFileRead, BackgroundCountsAndRegions) {
       EXPECT_NE(m.find(c.nba > 277 ? "Too many background points" : "Too many excluded regions"), std::string::npos);
       EXPECT_NE(m.find("at line:      4 !"), std::string::npos) << m;
     } else {
-      EXPECT_EQ(pc.nba[0], std::abs(c.nba));
-      EXPECT_EQ(h.nba_sign[0], c.nba < 0 ? -1 : 1);
+      EXPECT_EQ(pc.nba(1), std::abs(c.nba));
+      EXPECT_EQ(h.nba_sign(1), c.nba < 0 ? -1 : 1);
     }
   }
 }
@@ -259,11 +259,11 @@ TEST_F(ControlFileRead, VaryBackgdSkipsExcludedPoints) {
   ASSERT_EQ(read_pcr(f.text()), 0) << messages();
   EXPECT_FLOAT_EQ(pattern_parameters.code(14, 1), 1.0f);
   EXPECT_FLOAT_EQ(pattern_parameters.code(15, 1), 0.0f);
-  EXPECT_TRUE(h.background_refined[0]);
+  EXPECT_TRUE(h.background_refined(1));
   f.vary_fix = "VARY backgd\nFIX backgd\n";
   ASSERT_EQ(read_pcr(f.text()), 0) << messages();
   EXPECT_FLOAT_EQ(pattern_parameters.code(14, 1), 0.0f);
-  EXPECT_FALSE(h.background_refined[0]);
+  EXPECT_FALSE(h.background_refined(1));
   // The editor reads no VARY/FIX lines.
   f.vary_fix.clear();
   ASSERT_EQ(read_pcr(f.text(), true), 0) << messages();
@@ -327,8 +327,8 @@ TEST_F(ControlFileRead, WeightingLines) {
     f.job = "   0   7   1   2   0   0   0   0   3   0   0   0   0   0   0   0   0   0   0";
     f.wght = std::string("! weights\n") + c.line;
     ASSERT_EQ(read_pcr(f.text()), 0) << messages();
-    EXPECT_FLOAT_EQ(h.weighting[0][0], c.w1);
-    EXPECT_EQ(h.weighting_refine[0], c.refine);
+    EXPECT_FLOAT_EQ(h.weighting(1)[0], c.w1);
+    EXPECT_EQ(h.weighting_refine(1), c.refine);
     EXPECT_EQ(run_control.ncy, 10);
   }
 }
@@ -412,12 +412,12 @@ TEST_F(ControlFileRead, ResolutionFileThroughItsReader) {
   f.cycle = " 10  0.10  1.00  1.00  1.00  1.00     10.0000   0.020000    90.0000   0.000   0.000";
   resolution_file_reader = irf_stub_ok;
   ASSERT_EQ(read_pcr(f.text()), 0) << messages();
-  EXPECT_EQ(rt::trim(run_identity.resolution_file_name[0]), "t.irf");
-  EXPECT_FLOAT_EQ(pc.thmin[0], 10.0f);
-  EXPECT_FLOAT_EQ(pc.step[0], 0.02f);
-  EXPECT_FLOAT_EQ(pc.thmax[0], 100.0f);
-  EXPECT_FLOAT_EQ(pc.lambda1[0], 1.9f);  // the file's wavelengths stay
-  EXPECT_EQ(pc.ioc[0], 1);
+  EXPECT_EQ(rt::trim(run_identity.resolution_file_name(1)), "t.irf");
+  EXPECT_FLOAT_EQ(pc.thmin(1), 10.0f);
+  EXPECT_FLOAT_EQ(pc.step(1), 0.02f);
+  EXPECT_FLOAT_EQ(pc.thmax(1), 100.0f);
+  EXPECT_FLOAT_EQ(pc.lambda1(1), 1.9f);  // the file's wavelengths stay
+  EXPECT_EQ(pc.ioc(1), 1);
   resolution_file_reader = irf_stub_fails;
   EXPECT_EQ(read_pcr(f.text()), 100);
   EXPECT_EQ(messages(), " Error in the resolution file: no keyword found\n");

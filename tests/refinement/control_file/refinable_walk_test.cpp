@@ -88,9 +88,9 @@ TEST_F(RefinableWalk, BothOrdersVisitTheSameMagneticDomainPopulations) {
        {Case{"one component", 3, false, 1, 3}, Case{"two components", 3, true, 1, 6}, Case{"no record", 3, true, 0, 0},
         Case{"more domains than the record holds", limits::max_domains + 5, false, 1, limits::max_domains}}) {
     SCOPED_TRACE(c.name);
-    magdom[0].count = c.count;
-    magdom[0].two_components = c.two_components;
-    phase_control.magdom_index[1] = c.phase_index;
+    magdom(1).count = c.count;
+    magdom(1).two_components = c.two_components;
+    phase_control.magdom_index(2) = c.phase_index;
     int repeated_numbering = 0, repeated_naming = 0;
     const auto numbering = visits(Walk_Order::numbering, repeated_numbering);
     const auto naming = visits(Walk_Order::naming, repeated_naming);
@@ -114,9 +114,9 @@ TEST_F(RefinableWalk, FirstAtomAndAtomCountOfEachPhase) {
   const auto saved = phase_control.nat;
   const auto saved_nph = run_control.nph;
   run_control.nph = 3;
-  phase_control.nat[0] = 5;
-  phase_control.nat[1] = 0;
-  phase_control.nat[2] = limits::nats;
+  phase_control.nat(1) = 5;
+  phase_control.nat(2) = 0;
+  phase_control.nat(3) = limits::nats;
   EXPECT_EQ(first_atom(1), 1);
   EXPECT_EQ(first_atom(2), 6);
   EXPECT_EQ(first_atom(3), 6);

@@ -33,12 +33,12 @@ class ControlFileSoftConstraints : public ::testing::Test {
   // Phase 2 of a run whose phase 1 has two atoms; labels of phase 2.
   void phase_two(const std::vector<std::string>& labels, int dis, int ang, int mom) {
     run_control.nph = 2;
-    phase_control.nat[0] = 2;
-    phase_control.nat[1] = static_cast<int>(labels.size());
-    phase_control.jbt[1] = 1;
-    phase_control.dis[1] = dis;
-    phase_control.ang[1] = ang;
-    phase_control.mom[1] = mom;
+    phase_control.nat(1) = 2;
+    phase_control.nat(2) = static_cast<int>(labels.size());
+    phase_control.jbt(2) = 1;
+    phase_control.dis(2) = dis;
+    phase_control.ang(2) = ang;
+    phase_control.mom(2) = mom;
     atom_texts.label[0] = "O1";
     atom_texts.label[1] = "Fe";
     for (std::size_t i = 0; i < labels.size(); ++i) atom_texts.label[2 + i] = labels[i];

@@ -23,7 +23,7 @@ const std::string fixture = "tests/refinement/control_file/fixtures/spr_points.s
 
 void read_spr(const std::string& name, int num_ref) {
   su::findfmt_status = 0;
-  control_file_head.spr_file_name[0] = rt::ftext(512, name);
+  control_file_head.spr_file_name(1) = rt::ftext(512, name);
   run_control.num_ref = num_ref;
   run_dimensions.maxreflx = 20000;
   read_profile_intensity_file(1);

@@ -39,13 +39,13 @@ TEST(ControlFileSymmetryModes, BlockReadsAndWritesBack) {
   set_phases({{6, 1, 0, 0}});
   ASSERT_EQ(read_lists(text), 0) << last_message();
   EXPECT_TRUE(atom_state.modes_present);
-  EXPECT_EQ(atom_state.n_vector_modes[0], 3);
+  EXPECT_EQ(atom_state.n_vector_modes(1), 3);
   EXPECT_EQ(atom_state.pol_vector(2, 1).irrep.view(), "X3+         ");
   EXPECT_FLOAT_EQ(atom_state.pol_vector(3, 1).coeff, 0.707107f);
   EXPECT_EQ(flags_of(1, 3), (std::vector<int>{1, -1, 0}));
-  EXPECT_EQ(phase_control.furth[0], 3);
-  EXPECT_EQ(phase_state.further_last_slot[0], 100);
-  EXPECT_FLOAT_EQ(phase_parameters.max_amplitude[0], 0.8f);
+  EXPECT_EQ(phase_control.furth(1), 3);
+  EXPECT_EQ(phase_state.further_last_slot(1), 100);
+  EXPECT_FLOAT_EQ(phase_parameters.max_amplitude(1), 0.8f);
   EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 100, 1), 1.5f);
   EXPECT_FLOAT_EQ(phase_pattern_parameters.code(1, 98, 1), 11.0f);
   EXPECT_EQ(written(write_atom_lists), text);
@@ -66,9 +66,9 @@ TEST(ControlFileSymmetryModes, MaximumAmplitudeLine) {
   for (const Case& c : cases) {
     set_phases({{6, 0, 0, 0}});
     ASSERT_EQ(read_lists(block(1, "1 1", 1, c.line)), 0) << c.line << last_message();
-    EXPECT_EQ(atom_state.max_amplitude_given[0], c.given) << c.line;
+    EXPECT_EQ(atom_state.max_amplitude_given(1), c.given) << c.line;
     if (c.given) {
-      EXPECT_FLOAT_EQ(phase_parameters.max_amplitude[0], c.value) << c.line;
+      EXPECT_FLOAT_EQ(phase_parameters.max_amplitude(1), c.value) << c.line;
     }
     // The line counter still names the lines after it.
     EXPECT_EQ(su::findfmt_line_count, c.given ? 5 : 4) << c.line;
@@ -129,7 +129,7 @@ TEST(ControlFileSymmetryModes, WrittenFormsReadBack) {
     const int n = static_cast<int>(c.flags.size());
     set_phases({{6, 0, 0, 0}});
     ASSERT_EQ(read_lists(block(1, "1 1", 1)), 0) << last_message();
-    atom_state.n_amplitudes[0] = n;
+    atom_state.n_amplitudes(1) = n;
     for (int k = 1; k <= n; ++k) atom_state.amplitude_flag(1, k) = c.flags[static_cast<std::size_t>(k - 1)];
     const std::string out = written(write_atom_lists);
     EXPECT_NE(out.find("\n" + c.line + "\n"), std::string::npos) << out;
@@ -160,7 +160,7 @@ TEST(ControlFileSymmetryModes, FlagsPastTheHundredth) {
   const int n = 150;
   set_phases({{6, 0, 0, 0}});
   ASSERT_EQ(read_lists(block(1, "1 1", 1)), 0) << last_message();
-  atom_state.n_amplitudes[0] = n;
+  atom_state.n_amplitudes(1) = n;
   std::vector<int> flags;
   for (int k = 1; k <= n; ++k) flags.push_back(k % 7 == 0 ? 0 : (k % 3 == 0 ? 1 : -1));
   for (int k = 1; k <= n; ++k) atom_state.amplitude_flag(1, k) = flags[static_cast<std::size_t>(k - 1)];
@@ -175,7 +175,7 @@ TEST(ControlFileSymmetryModes, VectorCountsOfThePhases) {
   // The first phase holds the most vectors.
   set_phases({{6, 0, 0, 0}, {6, 0, 0, 0}});
   ASSERT_EQ(read_lists(block(12, "1 1", 1) + block(8, "1 1", 1), 2), 0) << last_message();
-  EXPECT_EQ(atom_state.n_vector_modes[1], 8);
+  EXPECT_EQ(atom_state.n_vector_modes(2), 8);
   set_phases({{6, 0, 0, 0}, {6, 0, 0, 0}});
   EXPECT_EQ(read_lists(block(8, "1 1", 1) + block(12, "1 1", 1), 2), 100);
   EXPECT_EQ(message(0), " Allocation problem: The first phase must have the highest number of modes!");

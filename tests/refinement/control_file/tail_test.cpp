@@ -67,7 +67,7 @@ TEST_F(ControlFileTail, AnnealingTailReadsBackAsWritten) {
       "       0       2\n"
       "! Coefficients for Real/Imag switch\n"
       "       3       4\n";
-  phase_control.isy[0] = -2;
+  phase_control.isy(1) = -2;
   round_trip(limits_text + settings);
   const auto& t = tail_state;
   EXPECT_EQ(run_control.nref_par, 123);  // the highest limited parameter
@@ -83,8 +83,8 @@ TEST_F(ControlFileTail, AnnealingTailReadsBackAsWritten) {
 
 TEST_F(ControlFileTail, AnnealingOnProfilePointsReadsTheSprFile) {
   run_control.cry = 3;
-  pattern_control.ipr[0] = -1;
-  control_file_head.spr_file_name[0] = rt::ftext(512, "pts");
+  pattern_control.ipr(1) = -1;
+  control_file_head.spr_file_name(1) = rt::ftext(512, "pts");
   klvr_test::write_file("pts.spr",
                         "! points\n 1 25\n! a\n! b\n 1 1 1 2 10.0 1.0 9.0 0.5 20.0\n"
                         "                            0.5000      0.5000\n");
@@ -95,8 +95,8 @@ TEST_F(ControlFileTail, AnnealingOnProfilePointsReadsTheSprFile) {
   // A missing file stops the reading with its message.
   SetUp();
   run_control.cry = 3;
-  pattern_control.ipr[0] = -2;
-  control_file_head.spr_file_name[0] = rt::ftext(512, "none");
+  pattern_control.ipr(1) = -2;
+  control_file_head.spr_file_name(1) = rt::ftext(512, "none");
   EXPECT_EQ(read(settings), 100);
   EXPECT_EQ(message(0), " Error reading the profile intensity file: none.spr");
 }
@@ -153,7 +153,7 @@ TEST_F(ControlFileTail, RefusedCountsNameTheirLine) {
     run_control.cry = c.cry;
     run_control.nre = c.nre;
     run_control.nli = c.nli;
-    phase_control.isy[0] = c.isy;
+    phase_control.isy(1) = c.isy;
     EXPECT_NE(read(c.text), 0);
     EXPECT_EQ(last_message(), rt::trim(at_line(c.line)));
   }
@@ -211,7 +211,7 @@ TEST_F(ControlFileTail, SingleCrystalLines) {
 
 TEST_F(ControlFileTail, CellLimitsComeBackOnlyWhenTheSetUpSavedThem) {
   run_control.nre = 1;
-  control_file_head.pattern_use_flag[0] = 1;
+  control_file_head.pattern_use_flag(1) = 1;
   ASSERT_EQ(read(" 4 4.0 6.0 0 0 Cell_a\n"), 0);
   phase_pattern_parameters.number(1, slots::cell_a, 1) = 4;
   // Read then written with no set-up between: the limits as read.
@@ -220,7 +220,7 @@ TEST_F(ControlFileTail, CellLimitsComeBackOnlyWhenTheSetUpSavedThem) {
   // The set-up converted them and saved the values read.
   vlim1(4) = 0.04f;
   vlim2(4) = 0.06f;
-  tail_state.saved_cell_limits[0][0][0] = {4.0f, 6.0f};
+  tail_state.saved_cell_limits[0](1)[0] = {4.0f, 6.0f};
   tail_state.cell_limits_saved = true;
   EXPECT_EQ(klvr_test::split_lines(write()).at(1),
             "   4      4.0000      6.0000      0.0000   0  Cell_a              ");
@@ -229,14 +229,14 @@ TEST_F(ControlFileTail, CellLimitsComeBackOnlyWhenTheSetUpSavedThem) {
 TEST_F(ControlFileTail, PlotRangeAndScaleLines) {
   run_dimensions.npatt = 2;
   run_control.rpa = 2;
-  pattern_control.ppl[1] = 1;
+  pattern_control.ppl(2) = 1;
   const std::string text =
       "!  2Th1/TOF1    2Th2/TOF2  Pattern # 1\n      10.000      90.000       0\n"
       "!  2Th1/TOF1    2Th2/TOF2  Pattern # 2\n    1000.000   20000.000       0\n";
   ASSERT_EQ(read_fragment(text, [] { read_plot_range_lines(); }), 0) << last_message();
-  EXPECT_FLOAT_EQ(tail_state.th2_tof2[1], 20000.0f);
+  EXPECT_FLOAT_EQ(tail_state.th2_tof2(2), 20000.0f);
   EXPECT_EQ(tail_state.plot_pattern, 1);  // 0 is pattern 1
-  EXPECT_EQ(pattern_control.ls2[0], 4);
+  EXPECT_EQ(pattern_control.ls2(1), 4);
   EXPECT_EQ(su::findfmt_line_count, 4);
   const std::string out = write(80, -3);
   EXPECT_EQ(out, "! Limits for selected parameters :\n" +
@@ -245,21 +245,21 @@ TEST_F(ControlFileTail, PlotRangeAndScaleLines) {
   // Ls2 = 4 asks for its pattern's range also when Rpa is not 2.
   SetUp();
   run_dimensions.npatt = 2;
-  pattern_control.ls2[1] = -4;
+  pattern_control.ls2(2) = -4;
   ASSERT_EQ(read_fragment("! range\n  5.0 50.0 2\n", [] { read_plot_range_lines(); }), 0) << last_message();
-  EXPECT_FLOAT_EQ(tail_state.th1_tof1[1], 5.0f);
-  EXPECT_EQ(pattern_control.ls2[1], -4);
+  EXPECT_FLOAT_EQ(tail_state.th1_tof1(2), 5.0f);
+  EXPECT_EQ(pattern_control.ls2(2), -4);
   // A file with no range section: the plot rule makes Ls2 of pattern 1
   // 4, and its range section is written.
   SetUp();
   ASSERT_EQ(read_fragment("", [] { read_plot_range_lines(); }), 0);
-  EXPECT_EQ(pattern_control.ls2[0], 4);
+  EXPECT_EQ(pattern_control.ls2(1), 4);
   EXPECT_EQ(write(),
             "! Limits for selected parameters :\n!  2Th1/TOF1    2Th2/TOF2  Pattern # 1\n"
             "       0.000       0.000       1\n");
   SetUp();
   run_dimensions.npatt = 2;
-  pattern_control.ls2[1] = -4;
+  pattern_control.ls2(2) = -4;
   // The end of the file leaves the ranges; a pattern that is not in the
   // file is refused naming its line.
   ASSERT_EQ(read_fragment("! nothing\n", [] { read_plot_range_lines(); }), 0);

@@ -44,11 +44,11 @@ TEST(ControlFileVaryFix, LookAheadTable) {
     control_file_head = Control_File_Head{};
     su::init_findfmt(10);
     read_vary_fix_lines(3);
-    EXPECT_EQ(control_file_head.vary_flag[2], c.vary);
-    EXPECT_EQ(control_file_head.fix_flag[2], c.fix);
-    EXPECT_EQ(rt::trim(control_file_head.vary_line[2]), c.vary_line);
-    EXPECT_EQ(rt::trim(control_file_head.fix_line[2]), c.fix_line);
-    EXPECT_EQ(control_file_head.vary_line[2].size(), 512u);
+    EXPECT_EQ(control_file_head.vary_flag(3), c.vary);
+    EXPECT_EQ(control_file_head.fix_flag(3), c.fix);
+    EXPECT_EQ(rt::trim(control_file_head.vary_line(3)), c.vary_line);
+    EXPECT_EQ(rt::trim(control_file_head.fix_line(3)), c.fix_line);
+    EXPECT_EQ(control_file_head.vary_line(3).size(), 512u);
     EXPECT_EQ(su::findfmt_line_count, 10 + c.counted);
     std::string rec;
     const int ios = rt::read_record(control_unit, rec);

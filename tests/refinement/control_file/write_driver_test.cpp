@@ -32,7 +32,7 @@ std::vector<std::string> shown;
 int read_run_file(const std::string& code, const std::string& text) {
   klvr_test::write_file(code + ".pcr", text);
   run_identity.file_code = rt::ftext(512, code);
-  run_identity.data_file_name[0] = rt::ftext(512, code);
+  run_identity.data_file_name(1) = rt::ftext(512, code);
   rt::OpenOptions o;
   o.status = rt::OpenStatus::old_;
   EXPECT_EQ(rt::open_unit(control_unit, code + ".pcr", o), 0);
@@ -187,7 +187,7 @@ TEST_F(ControlFileWriteDriver, ValueThatIsNotFiniteIsRefused) {
 TEST_F(ControlFileWriteDriver, SignsAndLayoutArePutBackOnce) {
   // A file read with Nba = -4 is written back with -4, also when written twice.
   ASSERT_EQ(read_run_file("signs", corpus("instrument_tof_res5")), 0);
-  EXPECT_EQ(pattern_control.nba[0], 4);
+  EXPECT_EQ(pattern_control.nba(1), 4);
   run_control.pcr = 2;
   fs::remove("signs.new");
   write_control_file(0, 0);
@@ -195,7 +195,7 @@ TEST_F(ControlFileWriteDriver, SignsAndLayoutArePutBackOnce) {
   write_control_file(0, 0);
   EXPECT_EQ(klvr_test::read_file("signs.new"), first);
   EXPECT_NE(first.find("  -1  10  -4   0"), std::string::npos);
-  EXPECT_EQ(pattern_control.nba[0], -4);
+  EXPECT_EQ(pattern_control.nba(1), -4);
 }
 
 TEST_F(ControlFileWriteDriver, SinglePatternLayoutOnlyWithCommTitle) {
@@ -216,13 +216,13 @@ TEST_F(ControlFileWriteDriver, AutIsClearedForAPhaseOfType2WithoutIrf) {
   ASSERT_EQ(read_run_file("aut", corpus("instrument_cw")), 0);
   run_control.aut = true;
   run_control.nref_par = 7;
-  phase_control.jbt[0] = 2;
-  phase_control.irf[0][0] = 0;
+  phase_control.jbt(1) = 2;
+  phase_control.irf(1)(1) = 0;
   run_control.pcr = 2;
   write_control_file(0, 0);
   EXPECT_EQ(aut_to_write, 0);
   EXPECT_EQ(run_control.nref_par, 0);
-  phase_control.irf[0][0] = 1;
+  phase_control.irf(1)(1) = 1;
   run_control.nref_par = 7;
   write_control_file(0, 0);
   EXPECT_EQ(aut_to_write, -1);

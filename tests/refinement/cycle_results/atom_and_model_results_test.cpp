@@ -76,9 +76,9 @@ class CycleResultsFixture : public ::testing::Test {
     t::run_control.nref_par = 200;
     t::run_control.r_at = 1.0f;
     t::run_control.r_an = 0.5f;
-    t::phase_control.ph_contr[0][0] = 1;
-    t::pattern_control.lambda1[0] = 1.5406f;
-    t::pattern_control.lambda2[0] = 1.5444f;
+    t::phase_control.ph_contr(1)(1) = 1;
+    t::pattern_control.lambda1(1) = 1.5406f;
+    t::pattern_control.lambda2(1) = 1.5444f;
     open_units("job");
     sink_lines.clear();
     t::Sink_Bodies b;
@@ -110,11 +110,11 @@ class CycleResultsPhaseBlock : public CycleResultsFixture {
  protected:
   // Phase 1 with two atoms, every slot refined with its own number.
   static void two_atoms(int jbt, int level, const char* name, const char* group) {
-    t::phase_control.jbt[0] = jbt;
-    t::phase_control.nat[0] = 2;
-    t::phase_control.atom_lines[0] = level;
-    t::phase_texts.name[0] = name;
-    t::phase_state.sg_symbol[0] = group;
+    t::phase_control.jbt(1) = jbt;
+    t::phase_control.nat(1) = 2;
+    t::phase_control.atom_lines(1) = level;
+    t::phase_texts.name(1) = name;
+    t::phase_state.sg_symbol(1) = group;
     const char* labels[] = {"Na", "Cl"};
     for (int a = 1; a <= 2; ++a) {
       t::atom_texts.label[static_cast<std::size_t>(a - 1)] = labels[a - 1];
@@ -146,8 +146,8 @@ TEST_F(CycleResultsPhaseBlock, LayeredAnisotropicOrdinaryAndFinalCalls) {
   two_atoms(0, 1, "Layered", "P 4/m m m");
   t::run_control.sho = 0;
   t::run_control.rpa = 1;
-  t::phase_state.layer_axis[0] = 3;
-  t::phase_cells[0].lengths = {5.0f, 5.0f, 20.0f};
+  t::phase_state.layer_axis(1) = 3;
+  t::phase_cells(1).lengths = {5.0f, 5.0f, 20.0f};
   std::vector<std::vector<float>> eigen_input;
   static std::vector<std::vector<float>>* sink = nullptr;
   sink = &eigen_input;
@@ -174,8 +174,8 @@ TEST_F(CycleResultsPhaseBlock, LayeredAnisotropicOrdinaryAndFinalCalls) {
 // where only the10 is an angle.
 TEST_F(CycleResultsPhaseBlock, RigidBodies) {
   two_atoms(4, 1, "Rigid", "P -1");
-  t::phase_state.layer_axis[0] = 2;
-  t::phase_cells[0].lengths = {5.0f, 10.0f, 5.0f};
+  t::phase_state.layer_axis(1) = 2;
+  t::phase_cells(1).lengths = {5.0f, 10.0f, 5.0f};
   t::atom_state.deg[1] = 1;
   t::atom_state.kind[1] = 2;
   phase_call(5);
@@ -189,7 +189,7 @@ TEST_F(CycleResultsPhaseBlock, RigidBodies) {
 // wave amplitude with sigma 1.2 is listed capped.
 TEST_F(CycleResultsPhaseBlock, DisplacementWaves) {
   two_atoms(15, 0, "Modulated", "P m m m");
-  t::phase_state.depmat[0] = 1;
+  t::phase_state.depmat(1) = 1;
   t::atom_state.nki[0] = 2;
   t::atom_state.nki[1] = 1;
   phase_call(5);
@@ -240,9 +240,9 @@ TEST_F(CycleResultsPhaseBlock, PhaseRecordsOnlyWhenKept) {
     phase_call(c.cycle);
     EXPECT_EQ(lines(2, "records.rpa").size(), c.records);
   }
-  t::phase_texts.name[11] = "Twelfth";
-  t::phase_state.sg_symbol[11] = "P 1";
-  t::phase_control.nat[11] = 3;
+  t::phase_texts.name(12) = "Twelfth";
+  t::phase_state.sg_symbol(12) = "P 1";
+  t::phase_control.nat(12) = 3;
   open_units("twelve");
   t::run_control.rpa = 1;
   t::start_shift_call(5, 0);
@@ -260,11 +260,11 @@ TEST_F(CycleResultsPhaseBlock, RecordsOfAFinalCallInBlockOrder) {
   two_atoms(0, 0, "Ordered", "F m -3 m");
   t::run_control.rpa = 1;
   t::run_control.opt = 1;  // no phase R-factors for a structural phase
-  t::phase_control.laue[0] = 14;
+  t::phase_control.laue(1) = 14;
   for (int s = 6; s <= 11; ++s) t::phase_pattern_parameters.value(1, s, 1) = s <= 8 ? 0.04f : 0.0f;
-  t::phase_pattern_state.cell_parameters[0][0] = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
-  t::phase_control.str[0] = 1;
-  t::phase_pattern_state.strain_model[0] = 14;
+  t::phase_pattern_state.cell_parameters(1)(1) = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
+  t::phase_control.str(1) = 1;
+  t::phase_pattern_state.strain_model(1) = 14;
   t::apply_global_shifts(5, 0);
   std::vector<std::string> tags;
   for (const std::string& l : lines(2, "job.rpa")) {
@@ -286,7 +286,7 @@ class CycleResultsModelListings : public CycleResultsFixture {
   void SetUp() override {
     CycleResultsFixture::SetUp();
     t::run_control.rpa = 1;
-    t::phase_control.jbt[0] = 0;
+    t::phase_control.jbt(1) = 0;
     for (int s = 1; s <= 100; ++s) {
       t::phase_pattern_parameters.value(1, s, 1) = static_cast<float>(s) * 0.125f - 3.0f;
       t::profile_shift_state.slot_shift[static_cast<std::size_t>(s)] = static_cast<float>(s) * 0.001f;
@@ -299,12 +299,12 @@ class CycleResultsModelListings : public CycleResultsFixture {
   };
   static void list_case(const std::string& name, const Models& m) {
     for (int u : {7, 8, 2}) rt::write_formatted(u, "(2a)", rt::OutList("#case ", name));
-    t::phase_control.sol[0] = m.sol;
-    t::phase_model_state.mods[0] = m.mods;
-    t::phase_control.str[0] = m.str;
-    t::phase_pattern_state.strain_model[0] = m.strain_model;
-    t::phase_pattern_state.size_model[0] = m.size_model;
-    t::phase_state.npr[0][0] = m.npr;
+    t::phase_control.sol(1) = m.sol;
+    t::phase_model_state.mods(1) = m.mods;
+    t::phase_control.str(1) = m.str;
+    t::phase_pattern_state.strain_model(1) = m.strain_model;
+    t::phase_pattern_state.size_model(1) = m.size_model;
+    t::phase_state.npr(1)(1) = m.npr;
     t::list_profile_models(1, 1, true, true);
   }
 };
@@ -320,12 +320,12 @@ TEST_F(CycleResultsModelListings, EveryModelByLaueClass) {
     const int mods = c == -2 ? -102 : 100 + c;
     list_case("shift model " + std::to_string(mods), {.sol = 1, .mods = mods});
   }
-  auto& conditions = t::phase_model_state.shift_cond_n[0];
+  auto& conditions = t::phase_model_state.shift_cond_n(1);
   conditions[0] = {1, 0, 1, 2, -1};
   conditions[1] = {2, 0, 1, 2, -2};
   list_case("shift model -2", {.sol = 1, .mods = -2});
   list_case("additional strain", {.strain_model = 9});
-  auto& sizes = t::phase_model_state.size_cond_n[0];
+  auto& sizes = t::phase_model_state.size_cond_n(1);
   for (int k = 1; k <= 3; ++k) sizes[static_cast<std::size_t>(k - 1)] = {0, 0, 1, k, 0};
   list_case("size model -3", {.size_model = -3});
   list_case("size model 30", {.size_model = 30});
@@ -343,8 +343,8 @@ TEST_F(CycleResultsModelListings, EveryModelByLaueClass) {
 TEST_F(CycleResultsModelListings, NothingWithoutModelsOrOutsideTheFinalCall) {
   t::start_shift_call(2, 0);
   t::list_profile_models(1, 1, false, false);
-  t::phase_control.str[0] = 1;
-  t::phase_pattern_state.strain_model[0] = 4;
+  t::phase_control.str(1) = 1;
+  t::phase_pattern_state.strain_model(1) = 4;
   t::list_profile_models(1, 1, true, false);
   EXPECT_TRUE(lines(8, "job.sum").empty());
   EXPECT_TRUE(lines(2, "job.rpa").empty());

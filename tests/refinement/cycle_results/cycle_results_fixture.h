@@ -29,7 +29,7 @@ inline void start_small_run(int npatt, int maxparam) {
   t::reset_pattern_input_state();
   t::reset_cycle_state();
   t::cycle_results_hooks = {};
-  t::run_dimensions.w_pat[0] = 1;
+  t::run_dimensions.w_pat(1) = 1;
 }
 
 }  // namespace cycle_results_test

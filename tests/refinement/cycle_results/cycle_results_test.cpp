@@ -58,9 +58,9 @@ class CycleResults : public ::testing::Test {
     t::run_control.ncy = 5;
     t::run_control.sho = 1;  // ordinary cycles write no listing
     t::run_control.nref_par = 8;
-    t::phase_control.ph_contr[0][0] = 1;
-    t::phase_control.jbt[0] = 2;
-    t::phase_control.laue[0] = 14;
+    t::phase_control.ph_contr(1)(1) = 1;
+    t::phase_control.jbt(1) = 2;
+    t::phase_control.laue(1) = 14;
     set_cubic_cell(5.0f);
     for (int u : {2, 7, 8}) {
       std::string name = u == 2 ? "job.rpa" : (u == 7 ? "job.out" : "job.sum");
@@ -87,7 +87,7 @@ class CycleResults : public ::testing::Test {
       t::phase_pattern_parameters.value(1, s, 1) = s <= 8 ? 1.0f / (a * a) : 0.0f;
       t::phase_pattern_parameters.number(1, s, 1) = 0;
     }
-    t::phase_pattern_state.cell_parameters[0][0] = {a, a, a, 90.0f, 90.0f, 90.0f};
+    t::phase_pattern_state.cell_parameters(1)(1) = {a, a, a, 90.0f, 90.0f, 90.0f};
   }
   static void solution(int n, float vx, float c) {
     t::vx(n) = vx;
@@ -175,13 +175,13 @@ TEST_F(CycleResults, RecordingByParameterNumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     t::init_global_state();
-    t::run_dimensions.w_pat[0] = 1;
+    t::run_dimensions.w_pat(1) = 1;
     t::run_control.nph = 1;
     t::run_control.ncy = 5;
     t::run_control.sho = 1;
     t::run_control.nref_par = 8;
-    t::phase_control.ph_contr[0][0] = 1;
-    t::phase_control.laue[0] = 14;
+    t::phase_control.ph_contr(1)(1) = 1;
+    t::phase_control.laue(1) = 14;
     set_cubic_cell(5.0f);
     for (int n = 1; n <= 12; ++n) t::valx(n) = t::svalx(n) = t::dvx(n) = -99.0f;
     solution(3, c.status == 123 ? 0.0f : 0.2f, 1.0e-4f);
@@ -252,12 +252,12 @@ TEST_F(CycleResults, RangeRepairs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    t::pattern_control.npr[0] = c.npr;
-    t::pattern_control.uni[0] = c.uni;
-    t::pattern_control.iabscor[0] = c.iabscor;
-    t::pattern_control.res[0] = c.res;
-    t::pattern_control.nor[0] = c.nor;
-    t::pattern_blocks.more[0] = 1;
+    t::pattern_control.npr(1) = c.npr;
+    t::pattern_control.uni(1) = c.uni;
+    t::pattern_control.iabscor(1) = c.iabscor;
+    t::pattern_control.res(1) = c.res;
+    t::pattern_control.nor(1) = c.nor;
+    t::pattern_blocks.more(1) = 1;
     t::pattern_parameters.value(10, 1) = 0.5f;  // P0 and Cp in range
     t::pattern_parameters.value(11, 1) = 0.1f;
     t::phase_pattern_parameters.value(1, 1, 1) = 1.0f;
@@ -291,15 +291,15 @@ TEST_F(CycleResults, RefinedWavelengthKeepsTheRatio) {
     float l1, l2, refined;
   };
   for (const Case c : {Case{1.5406f, 1.5444f, 1.5410f}, Case{1.5406f, 1.5406f, 1.5410f}}) {
-    t::pattern_control.lambda1[0] = c.l1;
-    t::pattern_control.lambda2[0] = c.l2;
+    t::pattern_control.lambda1(1) = c.l1;
+    t::pattern_control.lambda2(1) = c.l2;
     t::pattern_parameters.value(9, 1) = c.l1;
     t::pattern_parameters.code(9, 1) = 1.0f;
     t::pattern_parameters.number(9, 1) = 1;
     solution(1, c.refined - c.l1, 1.0e-8f);
     one_pair();
-    EXPECT_FLOAT_EQ(t::pattern_control.lambda1[0], t::pattern_parameters.value(9, 1));
-    EXPECT_NEAR(t::pattern_control.lambda2[0] / t::pattern_control.lambda1[0], c.l2 / c.l1, 1e-6f);
+    EXPECT_FLOAT_EQ(t::pattern_control.lambda1(1), t::pattern_parameters.value(9, 1));
+    EXPECT_NEAR(t::pattern_control.lambda2(1) / t::pattern_control.lambda1(1), c.l2 / c.l1, 1e-6f);
   }
 }
 
@@ -323,7 +323,7 @@ TEST_F(CycleResults, CellRebuiltFromTheRefinedMetric) {
     const double* sig = cell + 6;
     const double volume = sig[6];
     const double* orth = sig + 7;
-    t::phase_control.laue[0] = c.laue;
+    t::phase_control.laue(1) = c.laue;
     for (int s = 0; s < 6; ++s) {
       t::phase_pattern_parameters.value(1, 6 + s, 1) = static_cast<float>(o[6 + static_cast<std::size_t>(s)]);
       t::phase_pattern_parameters.code(1, 6 + s, 1) = 1.0f;
@@ -334,7 +334,7 @@ TEST_F(CycleResults, CellRebuiltFromTheRefinedMetric) {
       for (int i = 1; i <= k; ++i) t::rjac(i, j) = static_cast<float>(cov[(j - 1) * k + (i - 1)]);
     for (int n = 1; n <= 12; ++n) t::valx(n) = t::svalx(n) = -1.0f;
     one_pair();
-    const auto& rec = t::phase_cells[0];
+    const auto& rec = t::phase_cells(1);
     const auto& st = t::profile_shift_state;
     for (int i = 1; i <= 6; ++i) {
       const float got = i <= 3 ? rec.lengths(i) : rec.angles(i - 3);
@@ -350,7 +350,7 @@ TEST_F(CycleResults, CellRebuiltFromTheRefinedMetric) {
       }
     }
     EXPECT_NEAR(rec.volume, volume, 1e-5 * volume);
-    EXPECT_NEAR(t::phase_volumes[0][0][0], volume, 1e-5 * volume);
+    EXPECT_NEAR(t::phase_volumes(1)(1)[0], volume, 1e-5 * volume);
     for (int i = 1; i <= 3; ++i)
       for (int j = 1; j <= 3; ++j) EXPECT_NEAR(rec.Cr_Orth_cel(i, j), orth[(i - 1) * 3 + (j - 1)], 1e-4) << i << j;
     const bool hexagonal = c.laue >= 8 && c.laue <= 12;
@@ -374,9 +374,9 @@ TEST_F(CycleResults, CellRebuiltFromTheRefinedMetric) {
 // the results, but the Chi2 line reaches the sink in both.
 TEST_F(CycleResults, CallFlagsAndChi2Line) {
   t::run_control.opt = 1;  // with a structural phase last: no phase R-factors
-  t::phase_control.jbt[0] = 0;
+  t::phase_control.jbt(1) = 0;
   t::run_control.rpa = 1;
-  t::pattern_input.npts[0] = 0;
+  t::pattern_input.npts(1) = 0;
   t::cycle_state.chi2_bragg = 2.5f;
   t::pattern_parameters.value(1, 1) = 0.03f;
   t::pattern_parameters.code(1, 1) = 1.0f;
@@ -437,13 +437,13 @@ TEST_F(CycleResults, FinalCallListings) {
   t::run_control.rpa = 1;
   t::run_control.nref_par = 4;
   t::run_control.opt = 1;
-  t::phase_control.jbt[0] = 0;
-  t::phase_control.nat[0] = 1;
-  t::phase_control.atom_lines[0] = 1;
-  t::phase_texts.name[0] = "NaCl";
-  t::phase_state.sg_symbol[0] = "F m -3 m";
-  t::phase_state.layer_axis[0] = 3;
-  t::phase_cells[0].lengths = {5.0f, 5.0f, 20.0f};
+  t::phase_control.jbt(1) = 0;
+  t::phase_control.nat(1) = 1;
+  t::phase_control.atom_lines(1) = 1;
+  t::phase_texts.name(1) = "NaCl";
+  t::phase_state.sg_symbol(1) = "F m -3 m";
+  t::phase_state.layer_axis(1) = 3;
+  t::phase_cells(1).lengths = {5.0f, 5.0f, 20.0f};
   t::atom_texts.label[0] = "Na";
   t::atom_state.in[0] = 0;
   t::atom_state.spc[0] = 1;
@@ -524,7 +524,7 @@ namespace {
 // Propagation vectors carry the multiplier in their standard deviation as
 // in their shift.
 TEST_F(CycleResults, PropagationVectorSigmaCarriesTheMultiplier) {
-  t::phase_control.nvk[0] = 1;
+  t::phase_control.nvk(1) = 1;
   t::propagation_vectors.value(1, 1, 1) = 0.5f;
   t::propagation_vectors.code(1, 1, 1) = 0.5f;
   t::propagation_vectors.number(1, 1, 1) = 2;
@@ -544,8 +544,8 @@ TEST_F(CycleResults, PropagationVectorSigmaCarriesTheMultiplier) {
 // Integrated intensities: every scale factor stays positive, reported by
 // its number (slot 12 is scale factor 6).
 TEST_F(CycleResults, NegativeScaleFactorsOfIntegratedIntensities) {
-  t::phase_control.irf[0][0] = 4;
-  t::phase_pattern_state.num_scalefact[0][0] = 6;
+  t::phase_control.irf(1)(1) = 4;
+  t::phase_pattern_state.num_scalefact(1)(1) = 6;
   for (int s : {1, 12}) {
     t::phase_pattern_parameters.value(1, s, 1) = -0.2f;
     t::phase_pattern_parameters.code(1, s, 1) = 1.0f;
@@ -570,8 +570,8 @@ TEST_F(CycleResults, NegativeScaleFactorsOfIntegratedIntensities) {
 // the third becomes -0.2, then all three 1/3; the listing keeps -0.2. A
 // March-Dollase parameter above 3 goes back to its previous value.
 TEST_F(CycleResults, MultiAxialPreferredOrientation) {
-  t::pattern_control.nor[0] = 2;
-  t::phase_pattern_state.naxes[0][0] = 3;
+  t::pattern_control.nor(1) = 2;
+  t::phase_pattern_state.naxes(1)(1) = 3;
   auto& pp = t::phase_pattern_parameters;
   const float md[3] = {1.0f, 2.9f, 1.0f}, fr[3] = {0.6f, 0.6f, 0.3f};
   for (int d = 1; d <= 3; ++d) {
@@ -603,10 +603,10 @@ TEST_F(CycleResults, MultiAxialPreferredOrientation) {
 // Mode amplitudes are clamped to the phase's maximum in the first pattern;
 // small amplitudes with large deviations are marked in the summary.
 TEST_F(CycleResults, FurtherParametersClampAndCandidates) {
-  t::phase_control.jbt[0] = 6;
-  t::phase_control.furth[0] = 3;
-  t::atom_state.max_amplitude_given[0] = true;
-  t::phase_parameters.max_amplitude[0] = 0.5f;
+  t::phase_control.jbt(1) = 6;
+  t::phase_control.furth(1) = 3;
+  t::atom_state.max_amplitude_given(1) = true;
+  t::phase_parameters.max_amplitude(1) = 0.5f;
   t::atom_state.amplitude_name_at(1, 1) = "A1";
   t::atom_state.amplitude_name_at(1, 2) = "A2";
   t::atom_state.amplitude_name_at(1, 3) = "A3";
@@ -644,7 +644,7 @@ TEST_F(CycleResults, EmptyRestraintAndModelBlocks) {
 // Phases and patterns passed over by the call.
 TEST_F(CycleResults, PassedOverPhasesAndPatterns) {
   t::run_control.opt = 1;
-  t::phase_control.jbt[0] = 0;
+  t::phase_control.jbt(1) = 0;
   t::run_control.nre = 1;
   t::run_control.nref_par = 2;
   // A number above the fitted parameters: added without a limit check.
@@ -652,11 +652,11 @@ TEST_F(CycleResults, PassedOverPhasesAndPatterns) {
   t::pattern_parameters.code(1, 1) = 1.0f;
   t::pattern_parameters.number(1, 1) = 5;
   solution(5, 0.01f, 1.0e-6f);
-  t::phase_control.phase_idle[0] = true;
+  t::phase_control.phase_idle(1) = true;
   t::atom_parameters.value(1, 1) = 0.1f;
   t::atom_parameters.code(1, 1) = 1.0f;
   t::atom_parameters.number(1, 1) = 5;
-  t::phase_control.nat[0] = 1;
+  t::phase_control.nat(1) = 1;
   t::apply_global_shifts(5, 0);
   EXPECT_FLOAT_EQ(t::pattern_parameters.value(1, 1), 0.01f);
   EXPECT_FLOAT_EQ(t::atom_parameters.value(1, 1), 0.1f);  // idle phase: untouched
@@ -667,9 +667,9 @@ TEST_F(CycleResults, PassedOverPhasesAndPatterns) {
   // An integrated-intensity pattern that is not a Laue pattern: no globals.
   SetUp();
   t::run_control.opt = 1;
-  t::phase_control.jbt[0] = 0;
-  t::phase_control.irf[0][0] = 4;
-  t::control_file_head.int_flag[0] = true;
+  t::phase_control.jbt(1) = 0;
+  t::phase_control.irf(1)(1) = 4;
+  t::control_file_head.int_flag(1) = true;
   t::apply_global_shifts(5, 0);
   out = listing(7, "job.out");
   EXPECT_FALSE(contains(out, "GLOBAL PARAMETERS")) << out;
@@ -710,8 +710,8 @@ TEST_F(CycleResults, BackgroundKindsInTheFinalCall) {
     SetUp();
     t::run_control.rpa = 1;
     // The reader keeps |Nba| and its sign apart.
-    t::pattern_control.nba[0] = std::abs(c.nba);
-    t::control_file_head.nba_sign[0] = c.nba < 0 ? -1 : 1;
+    t::pattern_control.nba(1) = std::abs(c.nba);
+    t::control_file_head.nba_sign(1) = c.nba < 0 ? -1 : 1;
     t::start_shift_call(5, 0);
     t::apply_pattern_global_shifts(1);
     const std::vector<std::string> lines = klvr_test::split_lines(listing(7, "job.out"));
@@ -732,7 +732,7 @@ TEST_F(CycleResults, BackgroundKindsInTheFinalCall) {
 // A transformed background: c and d that run away go back to 0, listed
 // with the deviation 0.9999; their multipliers stay.
 TEST_F(CycleResults, TransformingBackgroundRepair) {
-  t::pattern_control.nba[0] = 1;
+  t::pattern_control.nba(1) = 1;
   auto& gp = t::pattern_parameters;
   for (int s : {16, 17}) {
     gp.code(s, 1) = 1.0f;
@@ -758,17 +758,17 @@ TEST_F(CycleResults, TimeOfFlightConstants) {
   for (const int npr : {9, 10}) {
     SCOPED_TRACE(npr);
     SetUp();
-    t::pattern_control.uni[0] = 1;
-    t::pattern_control.npr[0] = npr;
-    t::pattern_blocks.dtt1_i[0] = 6000.0f;
-    t::pattern_blocks.dtt1t_i[0] = 100.0f;
-    t::pattern_blocks.dtt1t_total[0] = -1.0f;
+    t::pattern_control.uni(1) = 1;
+    t::pattern_control.npr(1) = npr;
+    t::pattern_blocks.dtt1_i(1) = 6000.0f;
+    t::pattern_blocks.dtt1t_i(1) = 100.0f;
+    t::pattern_blocks.dtt1t_total(1) = -1.0f;
     t::pattern_parameters.value(2, 1) = 3.0f;
     t::pattern_parameters.value(5, 1) = 2.0f;
     t::start_shift_call(5, 0);
     t::apply_pattern_global_shifts(1);
-    EXPECT_FLOAT_EQ(t::pattern_blocks.dtt1_total[0], 6003.0f);
-    EXPECT_FLOAT_EQ(t::pattern_blocks.dtt1t_total[0], npr == 10 ? 102.0f : -1.0f);
+    EXPECT_FLOAT_EQ(t::pattern_blocks.dtt1_total(1), 6003.0f);
+    EXPECT_FLOAT_EQ(t::pattern_blocks.dtt1t_total(1), npr == 10 ? 102.0f : -1.0f);
     const std::string out = listing(7, "job.out");
     EXPECT_TRUE(contains(out, "\n => T.O.F.- dtt1 (    TOFo=dtt1*dsp    ):      3.00      0.00      0.00\n"));
     EXPECT_EQ(contains(out, "Zero-Thermal"), npr == 10);
@@ -778,14 +778,14 @@ TEST_F(CycleResults, TimeOfFlightConstants) {
 // Laue patterns: without spectrum, absorption or efficiency models only a
 // notice; with a fixed spectrum only the heading.
 TEST_F(CycleResults, LauePatternGlobals) {
-  t::pattern_control.uni[0] = 10;
+  t::pattern_control.uni(1) = 10;
   t::start_shift_call(5, 0);
   t::apply_pattern_global_shifts(1);
   EXPECT_TRUE(contains(listing(7, "job.out"),
                        " => Information about Monochromatic multiphasic single crystals: NO GLOBAL PARAMETERS\n"));
   SetUp();
-  t::pattern_control.uni[0] = 10;
-  t::pattern_blocks.inc_spect[0] = 2;
+  t::pattern_control.uni(1) = 10;
+  t::pattern_blocks.inc_spect(1) = 2;
   t::start_shift_call(5, 0);
   t::apply_pattern_global_shifts(1);
   const std::string out = listing(7, "job.out");
@@ -804,16 +804,16 @@ TEST_F(CycleResults, RestraintListings) {
   t::start_shift_call(5, 0);
   t::cycle_state.chi2_bragg = 2.0f;
   t::cycle_state.weighted_residual_sum = 400.0f;
-  t::phase_control.dis[0] = 1;
+  t::phase_control.dis(1) = 1;
   t::phase_state.dis[0].resize(1);
   t::phase_state.dis[0][0].labels = {"Na", "Cl"};
   t::phase_state.dis[0][0].value = 2.10f;
   t::phase_state.dis[0][0].sigma = 0.02f;
   t::cycle_state.dis_calculated[0] = {2.05f};
-  t::cycle_state.dis_count[0] = 1;
-  t::cycle_state.dis_mean_wdev[0] = 6.25f;
-  t::cycle_state.dis_rms_dev[0] = 0.05f;
-  t::phase_control.ang[0] = -1;  // heading and sums only
+  t::cycle_state.dis_count(1) = 1;
+  t::cycle_state.dis_mean_wdev(1) = 6.25f;
+  t::cycle_state.dis_rms_dev(1) = 0.05f;
+  t::phase_control.ang(1) = -1;  // heading and sums only
   t::list_phase_restraints(1);
   const std::string out = listing(7, "job.out");
   EXPECT_TRUE(contains(out,

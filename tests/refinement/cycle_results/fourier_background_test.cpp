@@ -59,16 +59,16 @@ class FourierBackground : public ::testing::Test {
   }
   // A pattern of npts points from 10 degrees in steps of 0.05.
   static void pattern(int npts, float window) {
-    t::pattern_input.npts[0] = npts;
-    t::pattern_input.const_step[0] = 1;
-    t::pattern_control.thmin[0] = 10.0f;
-    t::pattern_control.step[0] = 0.05f;
-    t::pattern_control.nex[0] = 0;
-    t::pattern_blocks.fourier_window[0] = window;
+    t::pattern_input.npts(1) = npts;
+    t::pattern_input.const_step(1) = 1;
+    t::pattern_control.thmin(1) = 10.0f;
+    t::pattern_control.step(1) = 0.05f;
+    t::pattern_control.nex(1) = 0;
+    t::pattern_blocks.fourier_window(1) = window;
     for (int i = 1; i <= npts; ++i) t::txv(i, 1) = 10.0f + 0.05f * static_cast<float>(i - 1);
   }
   static int work_length() {
-    return 4 * (static_cast<int>(std::lround(t::pattern_blocks.fourier_window[0])) + t::pattern_input.npts[0]);
+    return 4 * (static_cast<int>(std::lround(t::pattern_blocks.fourier_window(1))) + t::pattern_input.npts(1));
   }
 };
 
@@ -169,7 +169,7 @@ TEST_F(FourierBackground, ExcludedRegions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     pattern(n, 6.0f);
-    t::pattern_input.const_step[0] = c.constant_step ? 1 : 0;
+    t::pattern_input.const_step(1) = c.constant_step ? 1 : 0;
     std::vector<std::pair<int, int>> cleared = c.cleared;
     if (!c.constant_step) {
       for (int i = 1; i <= n; ++i) {
@@ -184,7 +184,7 @@ TEST_F(FourierBackground, ExcludedRegions) {
       }
       cleared = {{first, last}};
     }
-    t::pattern_control.nex[0] = static_cast<int>(c.regions.size());
+    t::pattern_control.nex(1) = static_cast<int>(c.regions.size());
     for (std::size_t j = 0; j < c.regions.size(); ++j) {
       t::control_file_head.exc_low(static_cast<int>(j + 1), 1) = c.regions[j].low;
       t::control_file_head.exc_high(static_cast<int>(j + 1), 1) = c.regions[j].high;

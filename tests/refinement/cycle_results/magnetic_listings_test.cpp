@@ -40,10 +40,10 @@ class MagneticListings : public ::testing::Test {
     t::run_control.ncy = 5;
     t::run_control.rpa = 1;
     t::run_control.nref_par = 6;
-    t::phase_control.ph_contr[0][0] = 1;
-    t::phase_control.nat[0] = 1;
+    t::phase_control.ph_contr(1)(1) = 1;
+    t::phase_control.nat(1) = 1;
     t::atom_texts.n_t[0] = 1;
-    t::phase_control.magdom_index[0] = 0;  // kept by the reset of the state
+    t::phase_control.magdom_index(1) = 0;  // kept by the reset of the state
     t::reset_sink_bodies();
     set_cell(5.0f, 6.0f, 7.0f, 90.0f);
   }
@@ -52,8 +52,8 @@ class MagneticListings : public ::testing::Test {
     t::deallocate_refinement_arrays();
   }
   static void set_cell(float a, float b, float c, float gamma) {
-    cm::set_crystal_cell(cm::Vec3f(a, b, c), cm::Vec3f(90.0f, 90.0f, gamma), t::phase_cells[0], std::string_view("A"));
-    t::phase_pattern_state.cell_parameters[0][0] = {a, b, c, 90.0f, 90.0f, gamma};
+    cm::set_crystal_cell(cm::Vec3f(a, b, c), cm::Vec3f(90.0f, 90.0f, gamma), t::phase_cells(1), std::string_view("A"));
+    t::phase_pattern_state.cell_parameters(1)(1) = {a, b, c, 90.0f, 90.0f, gamma};
   }
   static void values(int a, int first_slot, std::initializer_list<float> v) {
     int s = first_slot;
@@ -87,9 +87,9 @@ class MagneticListings : public ::testing::Test {
 };
 
 TEST_F(MagneticListings, Cartesian) {
-  t::phase_control.jbt[0] = 1;
-  t::phase_control.atom_lines[0] = 2;  // imaginary components present
-  t::phase_control.mom[0] = 1;
+  t::phase_control.jbt(1) = 1;
+  t::phase_control.atom_lines(1) = 2;  // imaginary components present
+  t::phase_control.mom(1) = 1;
   t::atom_texts.label[0] = "Fe1";
   values(1, 6, {1.5f, -0.75f, 2.25f, 0.1f, 0.2f, 0.3f, 0.125f});
   refine(6, 1, 1.0f, 0.01f, 1.0e-4f);
@@ -98,8 +98,8 @@ TEST_F(MagneticListings, Cartesian) {
   refine(9, 3, 1.0f, 0.001f, 1.0e-6f);
   refine(12, 4, 1.0f, 1.0f, 2.5e-5f);
   // A chiral set of two domains; the second population has multiplier -1.
-  t::phase_control.magdom_index[0] = 1;
-  auto& set = t::magdom[0];
+  t::phase_control.magdom_index(1) = 1;
+  auto& set = t::magdom(1);
   set = t::Magdom_Type{};
   set.count = 2;
   set.two_components = true;
@@ -113,9 +113,9 @@ TEST_F(MagneticListings, Cartesian) {
   t::rjac(5, 5) = 1.0e-4f;
   t::vx(6) = 0.01f;
   t::rjac(6, 6) = 4.0e-4f;
-  t::cycle_state.mom_count[0] = 3;
-  t::cycle_state.mom_mean_wdev[0] = 0.0123f;
-  t::cycle_state.mom_rms_dev[0] = 0.05f;
+  t::cycle_state.mom_count(1) = 3;
+  t::cycle_state.mom_mean_wdev(1) = 0.0123f;
+  t::cycle_state.mom_rms_dev(1) = 0.05f;
   t::cycle_state.chi2_bragg = 2.5f;
   t::cycle_state.weighted_residual_sum = 1234.5f;
   compare("cartesian");
@@ -123,9 +123,9 @@ TEST_F(MagneticListings, Cartesian) {
 
 TEST_F(MagneticListings, Spherical) {
   set_cell(4.0f, 4.0f, 9.0f, 120.0f);
-  t::phase_control.jbt[0] = -1;
-  t::phase_control.atom_lines[0] = 2;
-  t::phase_control.mom[0] = 2;
+  t::phase_control.jbt(1) = -1;
+  t::phase_control.atom_lines(1) = 2;
+  t::phase_control.mom(1) = 2;
   t::atom_texts.label[0] = "Mn1";
   values(1, 6, {3.0f, 30.0f, 60.0f, 1.0f, 120.0f, 90.0f, 0.0f});
   refine(6, 1, 1.0f, 0.05f, 1.0e-4f);
@@ -133,17 +133,17 @@ TEST_F(MagneticListings, Spherical) {
   refine(10, 3, 1.0f, 250.0f, 1.0f);
   refine(12, 4, 1.0f, 0.3f, 1.0e-4f);
   // More restraint terms than the count's field holds.
-  t::cycle_state.mom_count[0] = 120;
-  t::cycle_state.mom_mean_wdev[0] = 1.5e-3f;
-  t::cycle_state.mom_rms_dev[0] = 0.2f;
+  t::cycle_state.mom_count(1) = 120;
+  t::cycle_state.mom_mean_wdev(1) = 1.5e-3f;
+  t::cycle_state.mom_rms_dev(1) = 0.2f;
   t::cycle_state.chi2_bragg = 1.1f;
   t::cycle_state.weighted_residual_sum = 500.0f;
   compare("spherical");
 }
 
 TEST_F(MagneticListings, MultiHelical) {
-  t::phase_control.jbt[0] = -1;
-  t::phase_control.hel[0] = 2;
+  t::phase_control.jbt(1) = -1;
+  t::phase_control.hel(1) = 2;
   t::atom_texts.label[0] = "Ho1";
   values(1, 6, {5.0f, 0.00005f, 350.0f, 45.0f, 90.0f, 0.0f, 0.9f});
   refine(6, 1, 1.0f, 0.1f, 1.0e-4f);
@@ -154,10 +154,10 @@ TEST_F(MagneticListings, MultiHelical) {
 }
 
 TEST_F(MagneticListings, BasisFunctions) {
-  t::phase_control.jbt[0] = 1;
-  t::phase_control.isy[0] = -2;
-  t::phase_control.n_bas[0] = 11;
-  t::phase_state.ci_indicator[0] = {0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0};
+  t::phase_control.jbt(1) = 1;
+  t::phase_control.isy(1) = -2;
+  t::phase_control.n_bas(1) = 11;
+  t::phase_state.ci_indicator(1) = {0, 1, 0, 1, 0, 0, 1, 1, 0, 1, 0, 0};
   t::atom_texts.label[0] = "Er1";
   values(1, 6, {1.0f, 0.5f, -0.5f, 0.25f, 0.0f, 0.0f, 0.3f, 0.7f, -0.1f, 0.2f});
   // A standard deviation of 0.00016 lists as 2 (nearest), not 1.
@@ -169,9 +169,9 @@ TEST_F(MagneticListings, BasisFunctions) {
 
 // Without basis functions the indicator line is empty.
 TEST_F(MagneticListings, BasisFunctionsWithoutIndicators) {
-  t::phase_control.jbt[0] = 1;
-  t::phase_control.isy[0] = -2;
-  t::phase_control.n_bas[0] = 0;
+  t::phase_control.jbt(1) = 1;
+  t::phase_control.isy(1) = -2;
+  t::phase_control.n_bas(1) = 0;
   t::atom_texts.label[0] = "Er1";
   rt::OpenOptions o;
   o.status = rt::OpenStatus::replace;
@@ -187,7 +187,7 @@ TEST_F(MagneticListings, BasisFunctionsWithoutIndicators) {
 }
 
 TEST_F(MagneticListings, UserDefined) {
-  t::phase_control.jbt[0] = 5;
+  t::phase_control.jbt(1) = 5;
   t::atom_texts.label[0] = "Tb1";
   values(1, 6, {4.0f, 30.0f, 0.25f, 10.0f, 20.0f, 0.0f, 0.3f, 1.0f, 2.0f, 3.0f});
   refine(6, 1, 1.0f, 0.1f, 1.0e-4f);

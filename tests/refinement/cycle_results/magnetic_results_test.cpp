@@ -95,11 +95,11 @@ class MagneticResults : public ::testing::Test {
     t::run_control.ncy = 5;
     t::run_control.sho = 0;
     t::run_control.nref_par = 6;
-    t::phase_control.ph_contr[0][0] = 1;
-    t::phase_control.jbt[0] = 1;
-    t::phase_control.nat[0] = 2;
-    t::phase_control.hel[0] = 0;
-    t::phase_control.magdom_index[0] = 0;
+    t::phase_control.ph_contr(1)(1) = 1;
+    t::phase_control.jbt(1) = 1;
+    t::phase_control.nat(1) = 2;
+    t::phase_control.hel(1) = 0;
+    t::phase_control.magdom_index(1) = 0;
     t::k_equiv_minus_k = {};
     for (int a = 1; a <= 2; ++a) {
       t::atom_texts.label[static_cast<std::size_t>(a - 1)] = a == 1 ? "Fe1   " : "Fe2   ";
@@ -124,8 +124,8 @@ class MagneticResults : public ::testing::Test {
     t::deallocate_refinement_arrays();
   }
   static void set_cell(const Cell6& c) {
-    t::phase_cells[0] = make_cell(c);
-    t::phase_pattern_state.cell_parameters[0][0] = {c.a, c.b, c.c, c.alpha, c.beta, c.gamma};
+    t::phase_cells(1) = make_cell(c);
+    t::phase_pattern_state.cell_parameters(1)(1) = {c.a, c.b, c.c, c.alpha, c.beta, c.gamma};
   }
   // Slot s of atom a refined as parameter n with multiplier m and solution
   // (vx, C).
@@ -233,9 +233,9 @@ TEST_F(MagneticResults, RangeRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     t::atom_parameters.clear();
-    t::phase_control.jbt[0] = c.jbt;
-    t::phase_control.hel[0] = c.hel;
-    t::phase_control.nat[0] = 1;
+    t::phase_control.jbt(1) = c.jbt;
+    t::phase_control.hel(1) = c.hel;
+    t::phase_control.nat(1) = 1;
     t::atom_parameters.value(1, 6) = 1.0f;
     t::atom_parameters.value(1, 7) = 1.0f;
     if (c.other_slot != 0) t::atom_parameters.value(1, c.other_slot) = c.other_start;
@@ -275,7 +275,7 @@ TEST_F(MagneticResults, OrthogonalImaginaryPart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     t::atom_parameters.clear();
-    t::phase_control.jbt[0] = c.jbt;
+    t::phase_control.jbt(1) = c.jbt;
     for (int s = 6; s <= 11; ++s) t::atom_parameters.value(1, s) = c.v[static_cast<std::size_t>(s - 6)];
     t::atom_parameters.number(1, c.jbt == 1 ? 8 : 7) = 1;
     t::orthogonal_imaginary_part(1, 1, cosines(c.cell));
@@ -382,9 +382,9 @@ TEST_F(MagneticResults, DomainPopulations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    t::magdom[0] = t::Magdom_Type{};
-    t::phase_control.magdom_index[0] = 1;
-    auto& set = t::magdom[0];
+    t::magdom(1) = t::Magdom_Type{};
+    t::phase_control.magdom_index(1) = 1;
+    auto& set = t::magdom(1);
     set.count = c.count;
     set.two_components = c.chiral;
     for (const Pop& p : c.pops) {
@@ -477,12 +477,12 @@ TEST_F(MagneticResults, ImaginaryPartListed) {
       ASSERT_EQ(rt::open_unit(u, u == 7 ? "mag.out" : "mag.sum", o), 0);
     }
     t::k_equiv_minus_k = {};
-    if (c.equivalent_column != 0) t::k_equiv_minus_k[0][static_cast<std::size_t>(c.equivalent_column)] = 1;
-    t::phase_control.atom_lines[0] = c.level;
-    t::phase_control.nvk[0] = c.nvk;
-    t::phase_state.minus_k_completed[0] = c.completed;
+    if (c.equivalent_column != 0) t::k_equiv_minus_k(1)[static_cast<std::size_t>(c.equivalent_column)] = 1;
+    t::phase_control.atom_lines(1) = c.level;
+    t::phase_control.nvk(1) = c.nvk;
+    t::phase_state.minus_k_completed(1) = c.completed;
     t::atom_state.vek[0] = c.vek;
-    t::phase_control.nat[0] = 1;
+    t::phase_control.nat(1) = 1;
     for (int s = 6; s <= 11; ++s) t::atom_parameters.value(1, s) = 0.5f;
     cycle(true);
     EXPECT_EQ(contains(listing(7, "mag.out"), "-> Imaginary components"), c.listed);
@@ -494,14 +494,14 @@ TEST_F(MagneticResults, ImaginaryPartListed) {
 // name carries its tag.
 TEST_F(MagneticResults, SymmetryModeLink) {
   t::run_control.nph = 2;
-  t::phase_control.jbt[0] = 6;
-  t::phase_control.nat[0] = 1;
-  t::phase_control.jbt[1] = 1;
-  t::phase_control.nat[1] = 2;
-  t::phase_control.ph_contr[1][0] = 1;
-  t::phase_cells[1] = t::phase_cells[0];
+  t::phase_control.jbt(1) = 6;
+  t::phase_control.nat(1) = 1;
+  t::phase_control.jbt(2) = 1;
+  t::phase_control.nat(2) = 2;
+  t::phase_control.ph_contr(2)(1) = 1;
+  t::phase_cells(2) = t::phase_cells(1);
   t::atom_state.modes_present = true;
-  t::atom_state.n_vector_modes[0] = 2;
+  t::atom_state.n_vector_modes(1) = 2;
   t::atom_state.pol_rows = 2;
   t::atom_state.pol_vectors.assign(2 * t::limits::npht, t::Pol_Vector{});
   t::Pol_Vector& m1 = t::atom_state.pol_vector(1, 1);
@@ -531,7 +531,7 @@ TEST_F(MagneticResults, SymmetryModeLink) {
   const Case cases[] = {{"modes of magph1 ", false}, {"modes of magph2 ", true}, {"modes of magph21", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    t::phase_texts.name[0] = c.name;
+    t::phase_texts.name(1) = c.name;
     for (int s = 1; s <= 3; ++s) t::atom_parameters.value(2, s) = 0.0f;
     t::start_shift_call(2, 0);
     t::apply_magnetic_shifts_of_phase(2);

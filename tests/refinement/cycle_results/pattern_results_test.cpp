@@ -111,8 +111,8 @@ class PatternResults : public ::testing::Test {
     t::rjac(n, n) = c;
   }
   static void set_nba(int k, int nba) {
-    t::pattern_control.nba[static_cast<std::size_t>(k - 1)] = std::abs(nba);
-    t::control_file_head.nba_sign[static_cast<std::size_t>(k - 1)] = nba < 0 ? -1 : 1;
+    t::pattern_control.nba(k) = std::abs(nba);
+    t::control_file_head.nba_sign(k) = nba < 0 ? -1 : 1;
   }
   static void clear_pattern(int k) {
     for (int s = 1; s <= t::limits::ngl; ++s) {
@@ -144,18 +144,18 @@ class PatternResultsNaCl : public PatternResults {
     t::run_control.opt = 1;  // a structural phase last: no phase R-factors
     t::run_control.nref_par = 10;
     t::run_control.nli = 1;
-    t::pattern_control.npr[0] = 5;
-    t::pattern_control.lambda1[0] = 1.5406f;
-    t::pattern_control.lambda2[0] = 1.5444f;
+    t::pattern_control.npr(1) = 5;
+    t::pattern_control.lambda1(1) = 1.5406f;
+    t::pattern_control.lambda2(1) = 1.5444f;
     set_nba(1, 0);
     // The phase and its atoms; only the B are refined, sigma(B) of Cl 1.2.
-    t::phase_control.ph_contr[0][0] = 1;
-    t::phase_control.jbt[0] = 0;
-    t::phase_control.laue[0] = 14;
-    t::phase_control.nat[0] = 2;
-    t::phase_texts.name[0] = "NaCl";
-    t::phase_state.sg_symbol[0] = "F m -3 m";
-    t::reflection_phases.nrefl[0][0] = 12;
+    t::phase_control.ph_contr(1)(1) = 1;
+    t::phase_control.jbt(1) = 0;
+    t::phase_control.laue(1) = 14;
+    t::phase_control.nat(1) = 2;
+    t::phase_texts.name(1) = "NaCl";
+    t::phase_state.sg_symbol(1) = "F m -3 m";
+    t::reflection_phases.nrefl(1)(1) = 12;
     const char* labels[] = {"Na", "Cl"};
     for (int a = 1; a <= 2; ++a) {
       const auto i = static_cast<std::size_t>(a - 1);
@@ -174,7 +174,7 @@ class PatternResultsNaCl : public PatternResults {
     t::vx(2) = -0.1f;
     t::rjac(2, 2) = 1.44f;
     // Restraints: a difference too wide for its field, a count too wide.
-    t::phase_control.dis[0] = 2;
+    t::phase_control.dis(1) = 2;
     t::phase_state.dis[0].resize(2);
     t::phase_state.dis[0][0].labels = {"Na", "Cl"};
     t::phase_state.dis[0][0].value = 2.82f;
@@ -183,18 +183,18 @@ class PatternResultsNaCl : public PatternResults {
     t::phase_state.dis[0][1].value = 3.99f;
     t::phase_state.dis[0][1].sigma = 1.0e-9f;
     t::cycle_state.dis_calculated[0] = {2.8205f, 3.9877f};
-    t::cycle_state.dis_count[0] = 2;
-    t::cycle_state.dis_mean_wdev[0] = 0.0125f;
-    t::cycle_state.dis_rms_dev[0] = 0.0016f;
-    t::phase_control.ang[0] = 1;
+    t::cycle_state.dis_count(1) = 2;
+    t::cycle_state.dis_mean_wdev(1) = 0.0125f;
+    t::cycle_state.dis_rms_dev(1) = 0.0016f;
+    t::phase_control.ang(1) = 1;
     t::phase_state.ang[0].resize(1);
     t::phase_state.ang[0][0].labels = {"Cl", "Na", "Cl"};
     t::phase_state.ang[0][0].value = 90.0f;
     t::phase_state.ang[0][0].sigma = 0.5f;
     t::cycle_state.ang_calculated[0] = {89.2f};
-    t::cycle_state.ang_count[0] = 1000;
-    t::cycle_state.ang_mean_wdev[0] = 2.56f;
-    t::cycle_state.ang_rms_dev[0] = 0.8f;
+    t::cycle_state.ang_count(1) = 1000;
+    t::cycle_state.ang_mean_wdev(1) = 2.56f;
+    t::cycle_state.ang_rms_dev(1) = 0.8f;
     t::cycle_state.chi2_bragg = 1.85f;
     t::cycle_state.weighted_residual_sum = 2345.6f;
     auto& r = t::tail_state.restraints[0];
@@ -221,7 +221,7 @@ class PatternResultsNaCl : public PatternResults {
     }
     const float a = 5.64f;
     for (int s = 6; s <= 8; ++s) t::phase_pattern_parameters.value(1, s, 1) = 1.0f / (a * a);
-    t::phase_pattern_state.cell_parameters[0][0] = {a, a, a, 90.0f, 90.0f, 90.0f};
+    t::phase_pattern_state.cell_parameters(1)(1) = {a, a, a, 90.0f, 90.0f, 90.0f};
     // Globals: zero and two background coefficients.
     t::pattern_parameters.value(1, 1) = -0.012f;
     t::pattern_parameters.value(14, 1) = 120.0f;
@@ -239,7 +239,7 @@ class PatternResultsNaCl : public PatternResults {
          6.0e5f},
         {800, 11.0f, 15.0f, 14.0f, 17.5f, 2.4f, 1.9f, 0.04f, 8.0e5f, 1.6e5f, 1.5e5f, 9.0e4f, 8.9e4f, 7.0e4f, 5.0e5f}};
     for (int i = 0; i < 2; ++i) {
-      t::Agreement_Set& s = i == 0 ? t::pattern_agreement[0].all : t::pattern_agreement[0].bragg;
+      t::Agreement_Set& s = i == 0 ? t::pattern_agreement(1).all : t::pattern_agreement(1).bragg;
       const Sums& v = sums[i];
       s.rp = v.rp;
       s.rwp = v.rwp;
@@ -255,7 +255,7 @@ class PatternResultsNaCl : public PatternResults {
       s.sum_ycal = v.syc;
       s.sum_ynet = v.syn;
       s.sum_wynet_sq = v.swn;
-      (i == 0 ? t::fit_points_all : t::fit_points_bragg)[0] = v.n;
+      (i == 0 ? t::fit_points_all : t::fit_points_bragg)(1) = v.n;
     }
     t::normal_matrix_condition = 0.0f;
   }
@@ -298,10 +298,10 @@ TEST_F(PatternResults, EveryBackgroundKind) {
     SCOPED_TRACE(c.nba);
     clear_pattern(1);
     set_nba(1, c.nba);
-    t::control_file_head.background_refined[0] = c.points;
-    t::pattern_blocks.more[0] = c.more;
-    t::pattern_blocks.n_background_profiles[0] = c.more == 2 ? 5 : 0;
-    t::reflection_patterns.displacement_model[0] = 1;
+    t::control_file_head.background_refined(1) = c.points;
+    t::pattern_blocks.more(1) = c.more;
+    t::pattern_blocks.n_background_profiles(1) = c.more == 2 ? 5 : 0;
+    t::reflection_patterns.displacement_model(1) = 1;
     auto& gp = t::pattern_parameters;
     gp.value(1, 1) = 0.0123f;
     for (int j = 1; j <= 24; ++j) {
@@ -338,7 +338,7 @@ TEST_F(PatternResults, EveryBackgroundKind) {
 // call Cp and Tau are both negative and only Cp is reset.
 TEST_F(PatternResults, MicroabsorptionRepairsAndShortOutput) {
   t::run_control.sho = 1;
-  t::pattern_blocks.more[0] = 1;
+  t::pattern_blocks.more(1) = 1;
   auto& gp = t::pattern_parameters;
   gp.value(9, 1) = 1.5406f;
   gp.value(13, 1) = 0.5f;
@@ -366,16 +366,16 @@ TEST_F(PatternResults, MicroabsorptionRepairsAndShortOutput) {
 // Time of flight with the thermal constants (Npr 10) in pattern 1, whose
 // dtt1 overflows its fields, and energy-dispersive constants in pattern 2.
 TEST_F(PatternResults, TimeOfFlightAndEnergyConstants) {
-  t::run_dimensions.w_pat[1] = 1;
-  t::pattern_control.uni[0] = 1;
-  t::pattern_control.npr[0] = 10;
-  t::pattern_control.uni[1] = 2;
-  t::pattern_control.npr[1] = 5;
+  t::run_dimensions.w_pat(2) = 1;
+  t::pattern_control.uni(1) = 1;
+  t::pattern_control.npr(1) = 10;
+  t::pattern_control.uni(2) = 2;
+  t::pattern_control.npr(2) = 5;
   auto& pb = t::pattern_blocks;
-  pb.dtt1_i[0] = 6000.0f;
-  pb.dtt2_i[0] = 1.0f;
-  pb.dtt1t_i[0] = 100.0f;
-  pb.dtt2t_i[0] = 2.0f;
+  pb.dtt1_i(1) = 6000.0f;
+  pb.dtt2_i(1) = 1.0f;
+  pb.dtt1t_i(1) = 100.0f;
+  pb.dtt2t_i(1) = 2.0f;
   auto& gp = t::pattern_parameters;
   gp.value(2, 1) = 1.0e8f;
   gp.value(3, 1) = -2.5f;
@@ -391,8 +391,8 @@ TEST_F(PatternResults, TimeOfFlightAndEnergyConstants) {
   t::start_shift_call(5, 0);
   t::apply_pattern_global_shifts(1);
   t::apply_pattern_global_shifts(2);
-  EXPECT_FLOAT_EQ(pb.dtt1t_total[0], 100.0f + 5 * 1.5f + 0.05f);
-  EXPECT_FLOAT_EQ(pb.dtt2_total[1], pb.dtt2_i[1] + gp.value(3, 2));
+  EXPECT_FLOAT_EQ(pb.dtt1t_total(1), 100.0f + 5 * 1.5f + 0.05f);
+  EXPECT_FLOAT_EQ(pb.dtt2_total(2), pb.dtt2_i(2) + gp.value(3, 2));
   compare("calibrations");
 }
 
@@ -401,17 +401,17 @@ TEST_F(PatternResults, TimeOfFlightAndEnergyConstants) {
 // Chebychev spectrum with the pseudo-spherical absorption, whose refined
 // coefficients have multiplier -1 and share numbers.
 TEST_F(PatternResults, LauePatternBlocks) {
-  t::run_dimensions.w_pat[1] = 1;
+  t::run_dimensions.w_pat(2) = 1;
   auto& pb = t::pattern_blocks;
-  t::pattern_control.uni[0] = 10;
-  t::pattern_control.uni[1] = 10;
-  t::pattern_control.job[0] = 0;
-  pb.inc_spect[0] = 4;
-  pb.abs_model[0] = 1;
-  pb.det_eff[0] = 1;
-  pb.spectrum_wavelengths[0] = {0.8f, 1.2f, 1.6f, 2.4f};
-  pb.inc_spect[1] = 1;
-  pb.abs_model[1] = 2;
+  t::pattern_control.uni(1) = 10;
+  t::pattern_control.uni(2) = 10;
+  t::pattern_control.job(1) = 0;
+  pb.inc_spect(1) = 4;
+  pb.abs_model(1) = 1;
+  pb.det_eff(1) = 1;
+  pb.spectrum_wavelengths(1) = {0.8f, 1.2f, 1.6f, 2.4f};
+  pb.inc_spect(2) = 1;
+  pb.abs_model(2) = 2;
   auto& gp = t::pattern_parameters;
   for (int s = 1; s <= 44; ++s) {
     gp.value(s, 1) = 0.01f * static_cast<float>(s);
@@ -442,7 +442,7 @@ TEST_F(PatternResults, ConvergenceCallBeforeTheLastCycle) {
   t::run_control.ncy = 10;
   t::run_control.sho = 1;
   t::run_control.opt = 1;
-  t::phase_control.jbt[0] = 0;
+  t::phase_control.jbt(1) = 0;
   set_nba(1, 1);
   auto& gp = t::pattern_parameters;
   gp.value(1, 1) = 0.03f;

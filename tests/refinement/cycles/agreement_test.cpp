@@ -56,11 +56,11 @@ class CyclesAgreement : public ::testing::Test {
     t::allocate_refinement_arrays();
     t::init_global_state();
     t::reset_pattern_input_state();
-    t::pattern_input.npts[0] = npts;
-    t::pattern_input.const_step[0] = 1;
-    t::pattern_control.thmin[0] = 10.0f;
-    t::pattern_control.step[0] = 0.1f;
-    t::pattern_control.nex[0] = 3;
+    t::pattern_input.npts(1) = npts;
+    t::pattern_input.const_step(1) = 1;
+    t::pattern_control.thmin(1) = 10.0f;
+    t::pattern_control.step(1) = 0.1f;
+    t::pattern_control.nex(1) = 3;
     t::control_file_head.exc_low(1, 1) = 9.0f;
     t::control_file_head.exc_high(1, 1) = 10.1f;  // points 1, 2
     t::control_file_head.exc_low(2, 1) = 11.0f;
@@ -160,8 +160,8 @@ TEST_F(CyclesAgreement, FactorsAgainstDoublePrecision) {
   double scor = 0;
   reference(a, b, scor);
   ASSERT_EQ(a.n, npts - static_cast<int>(excluded.size()));
-  t::fit_points_all[0] = a.n;
-  t::fit_points_bragg[0] = b.n;
+  t::fit_points_all(1) = a.n;
+  t::fit_points_bragg(1) = b.n;
   rt::OpenOptions o;
   o.status = rt::OpenStatus::replace;
   ASSERT_EQ(rt::open_unit(7, "factors.out", o), 0);
@@ -170,7 +170,7 @@ TEST_F(CyclesAgreement, FactorsAgainstDoublePrecision) {
   t::pattern_fit_statistics(1);
   const std::string labels_text[1] = {"L.S."};
   t::pattern_agreement_factors(1, 0, 0, 5, rt::View1<const std::string>(labels_text, 1));
-  const auto& rec = t::pattern_agreement[0];
+  const auto& rec = t::pattern_agreement(1);
   const int p = 3;
   for (const auto& [s, r] : {std::pair{&rec.all, &a}, std::pair{&rec.bragg, &b}}) {
     const double df = std::abs(r->n - p);
@@ -193,22 +193,22 @@ TEST_F(CyclesAgreement, FactorsAgainstDoublePrecision) {
     EXPECT_EQ(s->n_p_c, r->n - p);
   }
   expect_rel(rec.scor, scor, "Scor");
-  expect_rel(t::conventional_rexp[0], rec.all.crexp, "cRexp kept for the CIF");
+  expect_rel(t::conventional_rexp(1), rec.all.crexp, "cRexp kept for the CIF");
 }
 
 // Without a constant step the region bounds are located in the abscissae:
 // regions that cover the same points give the same sums.
 TEST_F(CyclesAgreement, ExcludedRegionsLocatedInTheAbscissae) {
   t::pattern_agreement_sums(1, 1, 0);
-  const t::Pattern_Agreement_Type by_step = t::pattern_agreement[0];
-  t::pattern_input.const_step[0] = 0;
+  const t::Pattern_Agreement_Type by_step = t::pattern_agreement(1);
+  t::pattern_input.const_step(1) = 0;
   const float bounds[3][2] = {{5.0f, 10.15f}, {11.05f, 11.25f}, {12.85f, 20.0f}};
   for (int j = 0; j < 3; ++j) {
     t::control_file_head.exc_low(j + 1, 1) = bounds[j][0];
     t::control_file_head.exc_high(j + 1, 1) = bounds[j][1];
   }
   t::pattern_agreement_sums(1, 1, 0);
-  const auto& located = t::pattern_agreement[0];
+  const auto& located = t::pattern_agreement(1);
   EXPECT_EQ(located.all.sum_yobs, by_step.all.sum_yobs);
   EXPECT_EQ(located.all.residual, by_step.all.residual);
   EXPECT_EQ(located.all.dw_numerator, by_step.all.dw_numerator);
@@ -219,15 +219,15 @@ TEST_F(CyclesAgreement, ExcludedRegionsLocatedInTheAbscissae) {
 TEST_F(CyclesAgreement, ParametersAreSharedAmongPatterns) {
   t::run_dimensions.npatt = 2;
   t::run_control.nref_par = 21;
-  t::fit_points_all[0] = 23;
-  t::fit_points_bragg[0] = 15;
+  t::fit_points_all(1) = 23;
+  t::fit_points_bragg(1) = 15;
   t::pattern_agreement_sums(1, 1, 0);
   t::pattern_fit_statistics(1);
   const std::string labels_text[2] = {"L.S.", "L.S."};
   t::pattern_agreement_factors(1, 0, 0, 1, rt::View1<const std::string>(labels_text, 2));
-  EXPECT_EQ(t::pattern_agreement[0].all.n_p_c, 23 - 10);
-  EXPECT_EQ(t::pattern_agreement[0].bragg.n_p_c, 15 - 10);
-  EXPECT_EQ(t::pattern_agreement[0].bragg.df, 5.0f);
+  EXPECT_EQ(t::pattern_agreement(1).all.n_p_c, 23 - 10);
+  EXPECT_EQ(t::pattern_agreement(1).bragg.n_p_c, 15 - 10);
+  EXPECT_EQ(t::pattern_agreement(1).bragg.df, 5.0f);
 }
 
 // Scor is computed and written only at the end of the cycles, and kept
@@ -237,15 +237,15 @@ TEST_F(CyclesAgreement, ScorOnlyOnTheFinalPass) {
   o.status = rt::OpenStatus::replace;
   ASSERT_EQ(rt::open_unit(7, "scor.out", o), 0);
   ASSERT_EQ(rt::open_unit(8, "scor.sum", o), 0);
-  t::pattern_agreement[0].scor = 7.5f;
+  t::pattern_agreement(1).scor = 7.5f;
   t::pattern_agreement_sums(1, 2, 0);
-  EXPECT_EQ(t::pattern_agreement[0].scor, 7.5f);
+  EXPECT_EQ(t::pattern_agreement(1).scor, 7.5f);
   rt::flush_unit(7);
   rt::flush_unit(8);
   EXPECT_EQ(klvr_test::read_file("scor.out"), "");
   EXPECT_EQ(klvr_test::read_file("scor.sum"), "");
   t::pattern_agreement_sums(1, 2, 123);
-  const float scor = t::pattern_agreement[0].scor;
+  const float scor = t::pattern_agreement(1).scor;
   EXPECT_NE(scor, 7.5f);
   rt::close_unit(7);
   rt::close_unit(8);
@@ -262,8 +262,8 @@ TEST_F(CyclesAgreement, ScorOnlyOnTheFinalPass) {
 }
 
 TEST_F(CyclesAgreement, ListingSummaryAndParameterFile) {
-  t::fit_points_all[0] = 23;
-  t::fit_points_bragg[0] = 15;
+  t::fit_points_all(1) = 23;
+  t::fit_points_bragg(1) = 15;
   t::normal_matrix_condition = 12.5f;
   t::run_control.rpa = 1;
   rt::OpenOptions o;
@@ -294,8 +294,8 @@ TEST_F(CyclesAgreement, ListingSummaryAndParameterFile) {
 // lines are written, even with the listing flag; with Rpa = 0 the
 // parameter file receives nothing.
 TEST_F(CyclesAgreement, FlagsGateTheirFiles) {
-  t::fit_points_all[0] = 23;
-  t::fit_points_bragg[0] = 15;
+  t::fit_points_all(1) = 23;
+  t::fit_points_bragg(1) = 15;
   const std::string labels_text[1] = {"L.S."};
   struct Case {
     int listing, summary, rpa;
@@ -364,10 +364,10 @@ TEST_F(CyclesAgreement, QuotientsWithoutAValueAreZeroNeverNaN) {
     t::pattern_agreement_sums(1, t::run_control.ncy, 0);
     // With no parameter and no point counted, df is 0 for both sets.
     const bool counted = c.name != std::string("no_degree_of_freedom");
-    t::fit_points_all[0] = counted ? npts - 7 : 0;
-    t::fit_points_bragg[0] = counted && c.name != std::string("no_bragg_point") ? 18 : 0;
+    t::fit_points_all(1) = counted ? npts - 7 : 0;
+    t::fit_points_bragg(1) = counted && c.name != std::string("no_bragg_point") ? 18 : 0;
     t::pattern_fit_statistics(1);
-    const auto& rec = t::pattern_agreement[0];
+    const auto& rec = t::pattern_agreement(1);
     for (const t::Agreement_Set* s : {&rec.all, &rec.bragg}) {
       for (float v : {s->rp, s->rwp, s->crp, s->crwp, s->dw_stat, s->rexp, s->chi2, s->dev_star, s->dw_exp, s->n_sigma,
                       s->residual, s->sum_wyobs_sq, s->inverse_sum, s->deviance})

@@ -28,30 +28,30 @@ class CyclesBackground : public ::testing::Test {
   void SetUp() override {
     reflections_test::start_run(1, 20, 100);
     reset_profile_state();
-    pattern_control.uni[0] = 0;
-    pattern_control.thmin[0] = 10.0f;
-    pattern_control.step[0] = 1.0f;
-    pattern_control.thmax[0] = 20.0f;
-    pattern_control.bkpos[0] = 15.0f;
-    pattern_control.lambda1[0] = 1.5406f;
-    pattern_control.job[0] = 0;
-    pattern_input.npts[0] = npts;
-    pattern_input.const_step[0] = 1;
-    pattern_input.ymax[0] = 1.0e6f;
+    pattern_control.uni(1) = 0;
+    pattern_control.thmin(1) = 10.0f;
+    pattern_control.step(1) = 1.0f;
+    pattern_control.thmax(1) = 20.0f;
+    pattern_control.bkpos(1) = 15.0f;
+    pattern_control.lambda1(1) = 1.5406f;
+    pattern_control.job(1) = 0;
+    pattern_input.npts(1) = npts;
+    pattern_input.const_step(1) = 1;
+    pattern_input.ymax(1) = 1.0e6f;
     for (int i = 1; i <= npts; ++i) {
       txv(i, 1) = 10.0f + static_cast<float>(i - 1);
       bk(i, 1) = -1.0f;  // what the set-up left
     }
   }
   static void model(int n) {
-    pattern_control.nba[0] = std::abs(n);
-    control_file_head.nba_sign[0] = n < 0 ? -1 : 1;
+    pattern_control.nba(1) = std::abs(n);
+    control_file_head.nba_sign(1) = n < 0 ? -1 : 1;
     set_background_flags(1);
   }
   static float& b(int k) { return pattern_parameters.value(14 + k, 1); }
   static void points(const std::vector<float>& pos, const std::vector<float>& h) {
     model(static_cast<int>(pos.size()));
-    control_file_head.background_refined[0] = true;
+    control_file_head.background_refined(1) = true;
     set_background_flags(1);
     for (std::size_t j = 0; j < pos.size(); ++j) {
       control_file_head.bkg_pos(static_cast<int>(j) + 1, 1) = pos[j];
@@ -60,7 +60,7 @@ class CyclesBackground : public ::testing::Test {
   }
   std::vector<double> numpy_values(int n) {
     std::ostringstream in;
-    in << n << " 10 20 15 " << pattern_control.uni[0] << " 1.5406\ncoefficients";
+    in << n << " 10 20 15 " << pattern_control.uni(1) << " 1.5406\ncoefficients";
     for (int k = 0; k <= 23; ++k) in << ' ' << rt::fmt("(es16.9)", b(k));
     in << "\nx";
     for (int i = 1; i <= npts; ++i) in << ' ' << rt::fmt("(es16.9)", txv(i, 1));
@@ -82,8 +82,8 @@ TEST_F(CyclesBackground, AnalyticModelsAgreeWithNumpy) {
   for (const Case& c :
        std::vector<Case>{{-5, 0, 8.5f}, {-4, 0, 10.0f}, {-4, 1, 10.0f}, {-3, 0, 0.05f}, {-1, 0, 10.0f}}) {
     SCOPED_TRACE("model " + std::to_string(c.n) + " uni " + std::to_string(c.uni));
-    pattern_control.uni[0] = c.uni;
-    pattern_control.job[0] = 2;  // a calculation: no clipping
+    pattern_control.uni(1) = c.uni;
+    pattern_control.job(1) = 2;  // a calculation: no clipping
     txv(1, 1) = c.x_first;
     for (int k = 0; k <= 23; ++k) b(k) = 0.0f;
     const int used = c.n == -5 ? 24 : c.n == -4 ? 18 : c.n == -3 ? 12 : 6;
@@ -130,10 +130,10 @@ TEST_F(CyclesBackground, ClippingOnlyInARefinement) {
   b(1) = 2000.0f;  // from -50 - 1000/3 .. -50 + 666: negative at the start
   background_cycle(1);
   EXPECT_EQ(bk(1, 1), 0.0f);
-  pattern_input.ymax[0] = 500.0f;
+  pattern_input.ymax(1) = 500.0f;
   background_cycle(1);
   EXPECT_EQ(bk(11, 1), 0.0f);  // above the largest observation: 0, not ymax
-  pattern_control.job[0] = 2;
+  pattern_control.job(1) = 2;
   background_cycle(1);
   EXPECT_LT(bk(1, 1), 0.0f);
   EXPECT_GT(bk(11, 1), 500.0f);
@@ -141,8 +141,8 @@ TEST_F(CyclesBackground, ClippingOnlyInARefinement) {
 
 TEST_F(CyclesBackground, FileBackgroundIsShiftedAndScaled) {
   model(1);
-  EXPECT_TRUE(background_flags.bg_file_transformed[0]);
-  EXPECT_FALSE(background_flags.bg_recompute[0]);
+  EXPECT_TRUE(background_flags.bg_file_transformed(1));
+  EXPECT_FALSE(background_flags.bg_recompute(1));
   for (int i = 1; i <= npts; ++i) bk(i, 1) = 10.0f * static_cast<float>(i);
   b(0) = 2.0f;
   b(1) = 5.0f;
@@ -177,7 +177,7 @@ TEST_F(CyclesBackground, DerivativesMatchDifferences) {
     }
     run_control.nref_par = static_cast<int>(c.slots.size());
     for (std::size_t m = 0; m < c.slots.size(); ++m) pattern_parameters.number(c.slots[m], 1) = static_cast<int>(m) + 1;
-    pattern_control.job[0] = 2;  // no clipping, no normal equations
+    pattern_control.job(1) = 2;  // no clipping, no normal equations
     cursor = Background_Cursor{};
     for (int i = 1; i <= npts; ++i) {
       for (int j = 1; j <= run_control.nref_par; ++j) deriv(j) = 0.0f;
@@ -205,11 +205,11 @@ TEST_F(CyclesBackground, DerivativesMatchDifferences) {
 // calculation only stores the intensity.
 TEST_F(CyclesBackground, PointTermsOfTheNormalEquations) {
   model(-3);  // a fixed analytic background: no background derivatives
-  background_flags.bg_recompute[0] = false;
+  background_flags.bg_recompute(1) = false;
   bk(4, 1) = 10.0f;
   y(4, 1) = 50.0f;
   var(4, 1) = 2.0f;
-  control_file_head.w_pat[0] = 1.0f;
+  control_file_head.w_pat(1) = 1.0f;
   run_control.nref_par = 2;
   Background_Cursor cursor;
   auto point = [&] {
@@ -227,13 +227,13 @@ TEST_F(CyclesBackground, PointTermsOfTheNormalEquations) {
   EXPECT_FLOAT_EQ(rjac(2, 2), 4.5f);
   EXPECT_EQ(rjac(2, 1), 0.0f);
 
-  pattern_control.iwg[0] = 1;
+  pattern_control.iwg(1) = 1;
   iww(4, 1) = 4;
-  profile_inputs.count_factor[0] = 2.0f;
+  profile_inputs.count_factor(1) = 2.0f;
   point();
   EXPECT_FLOAT_EQ(var(4, 1), 40.0f / 4.0f * 2.0f);
 
-  pattern_control.job[0] = 2;
+  pattern_control.job(1) = 2;
   var(4, 1) = 7.0f;
   const float v1 = vx(1);
   point_tail(4, 1, txv(4, 1), 12.0f, cursor);

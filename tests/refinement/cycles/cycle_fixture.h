@@ -29,34 +29,34 @@ inline void one_reflection_pattern(int uni, int n, float x0, float step, float i
   reflections_test::start_run(1, 20, 400);
   reset_profile_state();
   run_dimensions.maxoverl = 8;
-  pattern_control.uni[0] = uni;
-  pattern_control.job[0] = 0;
-  pattern_control.iwg[0] = 0;
-  control_file_head.w_pat[0] = 1.0f;
-  pattern_input.npts[0] = n;
+  pattern_control.uni(1) = uni;
+  pattern_control.job(1) = 0;
+  pattern_control.iwg(1) = 0;
+  control_file_head.w_pat(1) = 1.0f;
+  pattern_input.npts(1) = n;
   for (int i = 1; i <= n; ++i) {
     txv(i, 1) = x0 + step * static_cast<float>(i - 1);
     var(i, 1) = 1.0f;
   }
-  phase_control.jbt[0] = 2;  // profile matching: the intensity held in FF
-  phase_control.ph_contr[0][0] = 1;
-  phase_control.nat[0] = 0;
+  phase_control.jbt(1) = 2;  // profile matching: the intensity held in FF
+  phase_control.ph_contr(1)(1) = 1;
+  phase_control.nat(1) = 0;
   const float a = 1.0f / (5.64f * 5.64f);
   for (int s = 6; s <= 8; ++s) pp(s) = a;
   pp(1) = 1.0f;                                              // scale
   irefs(1, 1) = (9 << 24) | (130 << 16) | (128 << 8) | 128;  // 2 0 0, phase 1, wavelength 1
   refs_at(1, 3, 1) = 1.0f;
   ff(1, 1) = intensity;
-  sweep_state.sweep_first[0] = 1;
-  sweep_state.sweep_last[0] = 1;
+  sweep_state.sweep_first(1) = 1;
+  sweep_state.sweep_last(1) = 1;
 }
 
 // Cu K-alpha1, a window of 30 widths and the widths and shape of the
 // constant-wavelength tests: U V W, eta0, Y and the axial-divergence pair.
 inline void cw_profile() {
   using namespace tessaro;
-  pattern_control.lambda1[0] = 1.5406f;
-  pattern_control.wdt[0] = 30.0f;
+  pattern_control.lambda1(1) = 1.5406f;
+  pattern_control.wdt(1) = 30.0f;
   pp(3) = 0.02f;   // U
   pp(4) = -0.01f;  // V
   pp(5) = 0.01f;   // W

@@ -46,19 +46,19 @@ class CyclesEdProfile : public ::testing::Test {
     reflections_test::start_run(1, 20, 400);
     reset_profile_state();
     run_dimensions.maxoverl = 8;
-    pattern_control.uni[0] = 2;
-    pattern_control.wdt[0] = 30.0f;
-    pattern_control.job[0] = 0;
-    pattern_control.iwg[0] = 0;
-    control_file_head.w_pat[0] = 1.0f;
-    pattern_input.npts[0] = npts;
+    pattern_control.uni(1) = 2;
+    pattern_control.wdt(1) = 30.0f;
+    pattern_control.job(1) = 0;
+    pattern_control.iwg(1) = 0;
+    control_file_head.w_pat(1) = 1.0f;
+    pattern_input.npts(1) = npts;
     for (int i = 1; i <= npts; ++i) {
       txv(i, 1) = x0 + step * static_cast<float>(i - 1);
       var(i, 1) = 1.0f;
     }
-    phase_control.jbt[0] = 2;
-    phase_control.ph_contr[0][0] = 1;
-    phase_control.nat[0] = 0;
+    phase_control.jbt(1) = 2;
+    phase_control.ph_contr(1)(1) = 1;
+    phase_control.nat(1) = 0;
     const float a = 1.0f / (5.64f * 5.64f);
     for (int s = 6; s <= 8; ++s) pp(s) = a;
     pp(1) = 1.0f;
@@ -71,12 +71,12 @@ class CyclesEdProfile : public ::testing::Test {
     pattern_parameters.value(1, 1) = 0.05f;   // Zero
     pattern_parameters.value(2, 1) = 100.0f;  // Dtt1: E = Dtt1 / d
     pattern_parameters.value(3, 1) = 0.5f;    // Dtt2
-    pattern_blocks.dtt2_total[0] = 0.5f;
+    pattern_blocks.dtt2_total(1) = 0.5f;
     irefs(1, 1) = (9 << 24) | (130 << 16) | (128 << 8) | 128;  // 2 0 0, phase 1
     refs_at(1, 3, 1) = 1.0f;
     ff(1, 1) = 100.0f;
-    sweep_state.sweep_first[0] = 1;
-    sweep_state.sweep_last[0] = 1;
+    sweep_state.sweep_first(1) = 1;
+    sweep_state.sweep_last(1) = 1;
   }
   void TearDown() override { reset_sink_bodies(); }
 
@@ -90,7 +90,7 @@ class CyclesEdProfile : public ::testing::Test {
       case w_width: return pp(5);
       case zero: return pattern_parameters.value(1, 1);
       case dtt1: return pattern_parameters.value(2, 1);
-      case dtt2: return pattern_blocks.dtt2_total[0];
+      case dtt2: return pattern_blocks.dtt2_total(1);
       case eta0: return pp(17);
       case x_width: return pp(15);
       case y_width: return pp(16);
@@ -139,7 +139,7 @@ TEST_F(CyclesEdProfile, DerivativesMatchCentralDifferences) {
   };
   for (const Rule_Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + " parameter " + std::to_string(c.k));
-    phase_state.npr[0][0] = c.code;
+    phase_state.npr(1)(1) = c.code;
     number_parameters();
     std::vector<double> analytic;
     profile(&analytic, c.k);
@@ -166,7 +166,7 @@ TEST_F(CyclesEdProfile, DerivativesMatchCentralDifferences) {
 // Negative widths are replaced and flagged; the Gaussian line names
 // "2theta" and prints the energy.
 TEST_F(CyclesEdProfile, NegativeWidthsAreReplacedAndFlagged) {
-  phase_state.npr[0][0] = 7;
+  phase_state.npr(1)(1) = 7;
   pp(5) = -1.0f;
   pp(16) = -1.0f;
   bool gn = false, ln = false;
@@ -186,7 +186,7 @@ TEST_F(CyclesEdProfile, NegativeWidthsAreReplacedAndFlagged) {
 // Asymmetry left on by a reflection of another pattern does not reach the
 // energy-dispersive peaks.
 TEST_F(CyclesEdProfile, NoAsymmetryFromEarlierPatterns) {
-  phase_state.npr[0][0] = 7;
+  phase_state.npr(1)(1) = 7;
   const std::vector<double> clean = profile();
   peak_state.asym_on = true;
   pp(41) = 0.05f;
@@ -198,9 +198,9 @@ TEST_F(CyclesEdProfile, NoAsymmetryFromEarlierPatterns) {
 // Phase types without an energy-dispersive kernel (magnetic, modulated)
 // receive no structure factor.
 TEST_F(CyclesEdProfile, MagneticPhaseGetsNoStructureFactor) {
-  phase_state.npr[0][0] = 5;
+  phase_state.npr(1)(1) = 5;
   for (int jbt : {1, -1, 10, 15}) {
-    phase_control.jbt[0] = jbt;
+    phase_control.jbt(1) = jbt;
     ff(1, 1) = 100.0f;
     bool gn = false, ln = false;
     reflection_quantities_ed(1, 1, gn, ln);

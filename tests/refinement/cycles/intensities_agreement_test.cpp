@@ -40,17 +40,17 @@ class CyclesIntensityAgreement : public ::testing::TestWithParam<Case> {};
 TEST_P(CyclesIntensityAgreement, FactorsRecomputedInDouble) {
   const Case& c = GetParam();
   small_crystal(crystal);
-  phase_state.rmub[0][0] = 1.0f;
-  phase_state.rmuc[0][0] = c.rmuc;
-  reflection_phases.ipow[0][0] = c.ipow;
-  reflection_phases.correction_factor[0][0] = c.stored_chi2;
-  reflection_phases.stats[0][0].variance = 6.0f;
-  pattern_control.iwg[0] = c.iwg;
+  phase_state.rmub(1)(1) = 1.0f;
+  phase_state.rmuc(1)(1) = c.rmuc;
+  reflection_phases.ipow(1)(1) = c.ipow;
+  reflection_phases.correction_factor(1)(1) = c.stored_chi2;
+  reflection_phases.stats(1)(1).variance = 6.0f;
+  pattern_control.iwg(1) = c.iwg;
   wght(1) = c.wg;
-  reflection_phases.sumf2[0][0] = 700.0f;
-  reflection_phases.sumf[0][0] = 60.0f;
-  reflection_phases.nobs[0][0] = 9;
-  phase_setup_state.refined_atom_parameters[0] = 3;
+  reflection_phases.sumf2(1)(1) = 700.0f;
+  reflection_phases.sumf(1)(1) = 60.0f;
+  reflection_phases.nobs(1)(1) = 9;
+  phase_setup_state.refined_atom_parameters(1) = 3;
   intensity_normal_equations(1, 0);
 
   // Groups in double: a negative value is a member only when iPow is not 0.
@@ -88,8 +88,8 @@ TEST_P(CyclesIntensityAgreement, FactorsRecomputedInDouble) {
   EXPECT_NEAR(st.rf2w, 100.0 * std::sqrt(swd / swo), 1e-4 * st.rf2w) << c.name;
   EXPECT_NEAR(chi2, swd / 6.0, 1e-4 * chi2) << c.name;
   // Chi2 is kept for the next call and RF2 is the phase's Bragg factor.
-  EXPECT_EQ(reflection_phases.correction_factor[0][0], chi2);
-  EXPECT_EQ(phase_pattern_state.r_bragg[0][0], st.rf2);
+  EXPECT_EQ(reflection_phases.correction_factor(1)(1), chi2);
+  EXPECT_EQ(phase_pattern_state.r_bragg(1)(1), st.rf2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the silent mode leaves it alone.
 TEST(CyclesIntensityAgreementPass, LargestWeightedDifference) {
   small_crystal(crystal);
-  phase_state.rmub[0][0] = 1.0f;
-  reflection_phases.nobs[0][0] = 9;
+  phase_state.rmub(1)(1) = 1.0f;
+  reflection_phases.nobs(1)(1) = 9;
   intensity_normal_equations(1, 0);
   intensity_agreement_state.largest_weighted_difference = 1.0e6f;
   intensity_agreement_factors(1, 1, 2, 0);
@@ -143,11 +143,11 @@ struct CyclesIntensityReadback : ::testing::Test {
       irefs(j, 1) = icod(j, 1) = ihkl(j, 1) = 0;
       for (int c = 1; c <= 6; ++c) refs_at(j, c, 1) = 0.0f;
     }
-    run_identity.integrated_data[0] = true;
-    run_identity.data_file_name[0] = rt::ftext(512, "xtal");
-    run_identity.data_file_ext[0] = rt::ftext(6, ".int");
+    run_identity.integrated_data(1) = true;
+    run_identity.data_file_name(1) = rt::ftext(512, "xtal");
+    run_identity.data_file_ext(1) = rt::ftext(6, ".int");
     run_control.cry = 0;
-    for (int f = 1; f < phi; ++f) reflection_phases.nrefl_int[static_cast<std::size_t>(f - 1)][0] = 0;
+    for (int f = 1; f < phi; ++f) reflection_phases.nrefl_int(f)(1) = 0;
     read_intensity_file(1, phi);
   }
 };
@@ -158,7 +158,7 @@ TEST_F(CyclesIntensityReadback, SatelliteRecordsReadBackWithTheirExtinctionAndQ)
                                   {1, 1, 0, 1, 0, 0.0f, 1.0f, 1},
                                   {0, 0, 2, 1, 0, 0.0f, 1.0f, 0}};
   small_crystal({});
-  phase_control.nvk[0] = 1;
+  phase_control.nvk(1) = 1;
   propagation_vectors.value(1, 1, 1) = 0.5f;
   propagation_vectors.value(3, 1, 1) = 0.25f;
   place_reflections(1, list);
@@ -176,7 +176,7 @@ TEST_F(CyclesIntensityReadback, SatelliteRecordsReadBackWithTheirExtinctionAndQ)
     g0[static_cast<std::size_t>(t)] = gam(row_of(t), 1);
   }
   write_and_read(1);
-  ASSERT_EQ(reflection_phases.nrefl_int[0][0], 4);
+  ASSERT_EQ(reflection_phases.nrefl_int(1)(1), 4);
   for (int t = 1; t <= 4; ++t) {
     const int j = row_of(t);
     const Refl& r = list[static_cast<std::size_t>(t - 1)];
@@ -203,7 +203,7 @@ TEST_F(CyclesIntensityReadback, WithoutVectorsOnlyReflectionsWithQInsideTheRange
     gam(row_of(t), 1) = q[t - 1];
   }
   write_and_read(1);
-  ASSERT_EQ(reflection_phases.nrefl_int[0][0], 2);
+  ASSERT_EQ(reflection_phases.nrefl_int(1)(1), 2);
   const Unpacked_Reflection u1 = unpack_reflection(irefs(row_of(1), 1)), u2 = unpack_reflection(irefs(row_of(2), 1));
   EXPECT_EQ(u1.k, 1);
   EXPECT_EQ(u2.l, 2);
@@ -238,13 +238,13 @@ TEST(CyclesIntensityDomains, PopulationTable) {
   for (int code = 2; code <= 24; ++code) phase_pattern_parameters.value(1, scale_code_slot(code), 1) = 0.01f * code;
   phase_pattern_parameters.value(1, 2, 1) = 0.5f;
   phase_pattern_parameters.value(1, 3, 1) = 0.3f;
-  phase_control.n_domains[0] = 3;
+  phase_control.n_domains(1) = 3;
   std::array<float, 25> f = domain_population_table(1, 1);
   EXPECT_EQ(f[0], 0.0f);
   EXPECT_EQ(f[1], 0.5f);
   EXPECT_EQ(f[2], 0.3f);
   EXPECT_NEAR(f[3], 0.2f, 1e-6f);
-  phase_control.n_domains[0] = 24;
+  phase_control.n_domains(1) = 24;
   f = domain_population_table(1, 1);
   float others = 0.0f;
   for (int d = 1; d <= 23; ++d) others += f[static_cast<std::size_t>(d)];
@@ -260,7 +260,7 @@ TEST(CyclesIntensityDomains, PopulationTable) {
 // its domain.
 TEST(CyclesIntensityDomains, ScaleOfADomain) {
   small_crystal({{1, 0, 0, 3, 0, 50.0f, 1.0f}, {0, 1, 0, 1, 0, 50.0f, 1.0f}});
-  phase_control.n_domains[0] = 3;
+  phase_control.n_domains(1) = 3;
   value_of(Kind::scale1) = 2.0f;
   phase_pattern_parameters.value(1, 2, 1) = 0.5f;
   phase_pattern_parameters.value(1, 3, 1) = 0.3f;
@@ -313,13 +313,13 @@ TEST(CyclesIntensityCompanions, PositionsAndScales) {
 // factors are those of all groups over the fundamental denominators.
 TEST(CyclesIntensityAgreementSplit, NoSatellitesGiveZero) {
   small_crystal(crystal);
-  phase_state.rmub[0][0] = 1.0f;
-  phase_control.nvk[0] = 1;
+  phase_state.rmub(1)(1) = 1.0f;
+  phase_control.nvk(1) = 1;
   auto& rph = reflection_phases;
-  rph.sumf2[0][0] = rph.stats[0][0].sumf2_k0 = 700.0f;
-  rph.sumf[0][0] = rph.stats[0][0].sumf_k0 = 60.0f;
-  rph.stats[0][0].sumf_k1 = 0.5f;
-  rph.nobs[0][0] = 9;
+  rph.sumf2(1)(1) = rph.stats(1)(1).sumf2_k0 = 700.0f;
+  rph.sumf(1)(1) = rph.stats(1)(1).sumf_k0 = 60.0f;
+  rph.stats(1)(1).sumf_k1 = 0.5f;
+  rph.nobs(1)(1) = 9;
   intensity_normal_equations(1, 0);
   intensity_agreement_factors(1, 1, 2, 0);
   const Intensity_Agreement_State& st = intensity_agreement_state;

@@ -36,12 +36,12 @@ void reopen(int unit, const std::string& name) {
 void common_run() {
   run_identity.file_code = rt::ftext(512, "gold");
   rt::assign(control_file_head.title, "COMM Golden intensities");
-  phase_texts.name[0] = "Golden phase";
+  phase_texts.name(1) = "Golden phase";
   run_control.nph = 2;  // a second, empty phase: the Fourier file stays open
   run_control.cry = 1;
-  phase_state.rmub[0][0] = 1.0f;
-  phase_setup_state.refined_atom_parameters[0] = 0;
-  pattern_control.iwg[0] = 0;
+  phase_state.rmub(1)(1) = 1.0f;
+  phase_setup_state.refined_atom_parameters(1) = 0;
+  pattern_control.iwg(1) = 0;
   intensity_agreement_state.largest_weighted_difference = 0.0f;
 }
 
@@ -73,11 +73,11 @@ void intensity_fixture(int fou) {
     refs_at(j, 4, 1) = r.s;
   }
   extrasxinfo(row_of(1), 1) = "run 1 frame 12";
-  reflection_phases.sumf2[0][0] = 930.0f;
-  reflection_phases.sumf[0][0] = 45.0f;
-  reflection_phases.nobs[0][0] = 3;
-  pattern_control.prf[0] = 1;
-  pattern_control.fou[0] = fou;
+  reflection_phases.sumf2(1)(1) = 930.0f;
+  reflection_phases.sumf(1)(1) = 45.0f;
+  reflection_phases.nobs(1)(1) = 3;
+  pattern_control.prf(1) = 1;
+  pattern_control.fou(1) = fou;
 }
 
 TEST(CyclesIntensityGolden, ListingProfileBadReflectionsAndFourierLayouts) {
@@ -106,10 +106,10 @@ TEST(CyclesIntensityGolden, FlippingRatiosListingAndReflectionFile) {
       {1, 0, 1, 1, 0, 1.25f, 0.05f}, {0, 1, 1, 1, 0, 0.02f, 0.03f}, {2, 1, 0, 1, 0, 0.8f, 0.04f}};
   small_crystal(list);
   common_run();
-  phase_control.jbt[0] = 10;
-  reflection_phases.itypdata[0][0] = 2;
-  reflection_phases.ipow[0][0] = 0;
-  pattern_control.hkl[0] = 2;
+  phase_control.jbt(1) = 10;
+  reflection_phases.itypdata(1)(1) = 2;
+  reflection_phases.ipow(1)(1) = 0;
+  pattern_control.hkl(1) = 2;
   const float calc[3] = {1.2f, 1.05f, 0.83f}, s[3] = {0.11f, 0.22f, 0.33f}, q[3] = {0.9f, 0.8f, 0.7f};
   for (int t = 1; t <= 3; ++t) {
     const int j = row_of(t);
@@ -122,10 +122,10 @@ TEST(CyclesIntensityGolden, FlippingRatiosListingAndReflectionFile) {
     refs_at(j, 4, 1) = s[t - 1];
     gam(j, 1) = q[t - 1];
   }
-  reflection_phases.sumf2[0][0] = 0.45f;
-  reflection_phases.stats[0][0].sum_r = 2.05f;
-  reflection_phases.stats[0][0].sum_r2w = 1200.0f;
-  reflection_phases.nobs[0][0] = 2;
+  reflection_phases.sumf2(1)(1) = 0.45f;
+  reflection_phases.stats(1)(1).sum_r = 2.05f;
+  reflection_phases.stats(1)(1).sum_r2w = 1200.0f;
+  reflection_phases.nobs(1)(1) = 2;
   reopen(7, "flip.out");
   reopen(8, "flip.sum");
   intensity_agreement_factors(1, 1, 1, 1);
@@ -139,7 +139,7 @@ TEST(CyclesIntensityGolden, FlippingRatiosListingAndReflectionFile) {
 // agreement pass yet every group with a non-zero difference is listed.
 TEST(CyclesIntensityGolden, BadReflectionListRules) {
   intensity_fixture(0);
-  pattern_control.prf[0] = 0;
+  pattern_control.prf(1) = 0;
   std::remove("gold_bad_refl.hkl");
   run_control.cry = 4;
   intensity_agreement_factors(1, 1, 1, 1);
@@ -147,7 +147,7 @@ TEST(CyclesIntensityGolden, BadReflectionListRules) {
   rt::close_unit(15);
 
   intensity_fixture(0);
-  pattern_control.prf[0] = 0;
+  pattern_control.prf(1) = 0;
   intensity_agreement_factors(1, 1, 1, 1);
   const std::vector<std::string> lines = klvr_test::read_lines("gold_bad_refl.hkl");
   ASSERT_EQ(lines.size(), 8u);  // five header lines and the three used groups
@@ -168,8 +168,8 @@ TEST(CyclesIntensityGolden, ProfileFileThatCannotBeOpenedStops) {
 TEST(CyclesIntensityGolden, ListingLayoutsByIpow) {
   for (int ipow : {0, 2}) {
     intensity_fixture(0);
-    pattern_control.prf[0] = 0;
-    reflection_phases.ipow[0][0] = ipow;
+    pattern_control.prf(1) = 0;
+    reflection_phases.ipow(1)(1) = ipow;
     for (int t = 1; t <= 7; ++t) mlt(row_of(t), 1) = 2 * t;
     reopen(7, "variant.out");
     reopen(8, "variant.sum");

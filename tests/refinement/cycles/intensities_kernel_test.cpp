@@ -45,10 +45,10 @@ struct CyclesIntensityKernel : ::testing::Test {
 TEST_F(CyclesIntensityKernel, ValueByPhaseKind) {
   const int r = row_of(2);
   for (int jbt : {2, -2, 3, -3, 7}) {
-    phase_control.jbt[0] = jbt;
+    phase_control.jbt(1) = jbt;
     EXPECT_EQ(value(r), -7.0f) << "phase kind " << jbt << " leaves the value as passed";
   }
-  phase_control.jbt[0] = 0;
+  phase_control.jbt(1) = 0;
   float nuclear = 0.0f;
   const rt::Vec3<float> h(2.0f, 1.0f, 1.0f);
   structure_factor_nuclear(1, r, 1, 1, 2, 0, 1, h, s2_of(h), nuclear);
@@ -57,7 +57,7 @@ TEST_F(CyclesIntensityKernel, ValueByPhaseKind) {
 
   // Nuclear-and-magnetic phase without magnetic symmetry: the nuclear part
   // of a reflection that is calculated, nothing for one that is not.
-  phase_control.jbt[0] = 10;
+  phase_control.jbt(1) = 10;
   EXPECT_EQ(value(r), nuclear);
   icod(r, 1) = 0;
   iww(r, 1) = 3;
@@ -69,7 +69,7 @@ TEST_F(CyclesIntensityKernel, ValueByPhaseKind) {
 TEST_F(CyclesIntensityKernel, KernelsOfOtherModulesThroughHooks) {
   const int r = row_of(1);
   for (int jbt : {4, -4}) {
-    phase_control.jbt[0] = jbt;
+    phase_control.jbt(1) = jbt;
     EXPECT_THROW(value(r), rt::ProgramStopped);
     EXPECT_EQ(stop_text, " Routine not available: structure_factor_rigid_body ");
   }
@@ -77,8 +77,8 @@ TEST_F(CyclesIntensityKernel, KernelsOfOtherModulesThroughHooks) {
                                                           float, float& v) { v = 42.0f; };
   EXPECT_EQ(value(r), 42.0f);
 
-  phase_control.jbt[0] = -10;
-  reflection_phases.itypdata[0][0] = 2;
+  phase_control.jbt(1) = -10;
+  reflection_phases.itypdata(1)(1) = 2;
   EXPECT_THROW(value(r), rt::ProgramStopped);
   EXPECT_EQ(stop_text, " Routine not available: structure_factor_multipolar ");
   intensity_kernel_hooks.structure_factor_multipolar = [](int, int, int, int, int, int, int, const rt::Vec3<float>& h,
@@ -129,7 +129,7 @@ void magnetic_phases(bool twin_first, bool twin_second) {
     phase_control.magmat[k] = 1;
     phase_control.nat[k] = 1;
     phase_state.mag_code[k][0][0] = 1;
-    phase_pattern_state.cell_parameters[k][0] = {cell_a, cell_b, cell_c, 90.0f, 90.0f, 90.0f};
+    phase_pattern_state.cell_parameters[k](1) = {cell_a, cell_b, cell_c, 90.0f, 90.0f, 90.0f};
     const int a = phi;
     for (int q = 1; q <= 12; ++q) atom_parameters.value(a, q) = 0.0f;
     atom_parameters.value(a, 5) = 1.0f;
@@ -184,8 +184,8 @@ TEST_F(CyclesIntensityKernel, SimulationStartsEveryPhaseWithMagneticDomains) {
 // intensity, and the dependent population has no derivative.
 TEST_F(CyclesIntensityKernel, SingleDomainHasNoPopulationDerivative) {
   magnetic_phases(false, false);
-  magdom[0].pop[0][0] = 0.8f;
-  magdom[0].number[0][0] = 5.0f;
+  magdom(1).pop[0][0] = 0.8f;
+  magdom(1).number[0][0] = 5.0f;
   run_control.nref_par = 6;
   for (int j = 1; j <= 6; ++j) deriv(j) = 0.0f;
   const int r = row_of(2);
@@ -197,12 +197,12 @@ TEST_F(CyclesIntensityKernel, SingleDomainHasNoPopulationDerivative) {
 // one takes I_d (or J_d) minus J of the last domain.
 TEST_F(CyclesIntensityKernel, ChiralDomainDerivatives) {
   magnetic_phases(false, false);
-  magdom[0].count = 2;
-  magdom[0].two_components = true;
-  magdom[0].pop[0] = {0.4f, 0.1f};
-  magdom[0].pop[1] = {0.3f, 0.2f};
-  magdom[0].number[0] = {1.0f, 2.0f};
-  magdom[0].number[1] = {3.0f, 0.0f};
+  magdom(1).count = 2;
+  magdom(1).two_components = true;
+  magdom(1).pop[0] = {0.4f, 0.1f};
+  magdom(1).pop[1] = {0.3f, 0.2f};
+  magdom(1).number[0] = {1.0f, 2.0f};
+  magdom(1).number[1] = {3.0f, 0.0f};
   phase_state.magdom_extra[0].dmat[1] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   atom_parameters.value(1, 9) = 0.5f;  // an imaginary part: the chiralities differ
   run_control.nref_par = 4;
@@ -243,14 +243,14 @@ class CyclesFastNuclearKernel : public ::testing::TestWithParam<Phase_Case> {};
 TEST_P(CyclesFastNuclearKernel, AgreesWithTheGeneralKernel) {
   const Phase_Case& c = GetParam();
   small_crystal({{1, 0, 0}, {2, 1, 1}, {0, 1, 3}, {3, 2, 1}});
-  phase_control.cen[0] = c.cen;
-  phase_control.nsym[0] = c.nsym;
-  phase_state.rot_code[0][1] = 2;
-  phase_state.rot_trans[0][1] = {0.5f, 0.0f, 0.5f};
-  phase_control.irf[0][0] = c.irf;
-  reflection_phases.ipow[0][0] = c.ipow;
-  phase_control.job_phase[0][0] = c.jtyp;
-  pattern_control.fou[0] = c.fou;
+  phase_control.cen(1) = c.cen;
+  phase_control.nsym(1) = c.nsym;
+  phase_state.rot_code(1)[1] = 2;
+  phase_state.rot_trans(1)[1] = {0.5f, 0.0f, 0.5f};
+  phase_control.irf(1)(1) = c.irf;
+  reflection_phases.ipow(1)(1) = c.ipow;
+  phase_control.job_phase(1)(1) = c.jtyp;
+  pattern_control.fou(1) = c.fou;
   scattering_tables.record(1, 1).species_coefficients[10] = 26.0f;
   scattering_tables.record(2, 1).species_coefficients[10] = 8.0f;
   if (c.anisotropic) {

@@ -48,17 +48,17 @@ struct Case {
 
 void prepare(const Case& c) {
   small_crystal(crystal);
-  phase_state.rmub[0][0] = 1.0f;
-  phase_state.rmuc[0][0] = c.rmuc;
-  reflection_phases.correction_factor[0][0] = c.chi2;
-  reflection_phases.stats[0][0].variance = 7.5f;
-  pattern_control.iwg[0] = c.iwg;
+  phase_state.rmub(1)(1) = 1.0f;
+  phase_state.rmuc(1)(1) = c.rmuc;
+  reflection_phases.correction_factor(1)(1) = c.chi2;
+  reflection_phases.stats(1)(1).variance = 7.5f;
+  pattern_control.iwg(1) = c.iwg;
   wght(1) = c.wg;
-  control_file_head.w_pat[0] = c.wpat;
-  phase_pattern_state.ext_model[0] = 1;
+  control_file_head.w_pat(1) = c.wpat;
+  phase_pattern_state.ext_model(1) = 1;
   value_of(Kind::extinction) = 0.2f;
   value_of(Kind::half) = 0.1f;
-  if (c.twin) phase_control.n_domains[0] = 2;
+  if (c.twin) phase_control.n_domains(1) = 2;
   refine(kinds);
 }
 
@@ -255,9 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
 // own value, clusters count once, a phase without observed groups gets 0.
 TEST(CyclesIntensitySimulation, FlippingRatioScaleRatio) {
   small_crystal(crystal);
-  phase_state.rmub[0][0] = 1.0f;
+  phase_state.rmub(1)(1) = 1.0f;
   Per_Phase<float> ratio{};
-  ratio[1] = 7.0f;  // a phase that does not take part keeps its entry
+  ratio(2) = 7.0f;  // a phase that does not take part keeps its entry
   simulate_flipping_ratios(1, ratio);
   double obs = 0.0, calc = 0.0;
   const Case plain{"", 0, {}, 0.0f, 1.0f, 1.0f, false};
@@ -267,13 +267,13 @@ TEST(CyclesIntensitySimulation, FlippingRatioScaleRatio) {
     obs += crystal[static_cast<std::size_t>(groups[o].back() - 1)].fobs;
     calc += ical[o];
   }
-  EXPECT_NEAR(ratio[0], obs / calc, 1e-5 * obs / calc);
-  EXPECT_EQ(ratio[1], 7.0f);
+  EXPECT_NEAR(ratio(1), obs / calc, 1e-5 * obs / calc);
+  EXPECT_EQ(ratio(2), 7.0f);
 
   for (int t = 1; t <= static_cast<int>(crystal.size()); ++t) fobs(row_of(t), 1) = 0.5f;
   sigm(row_of(1), 1) = 1.0f;
   simulate_flipping_ratios(1, ratio);
-  EXPECT_EQ(ratio[0], 0.0f);  // every observation below Rmub sigma
+  EXPECT_EQ(ratio(1), 0.0f);  // every observation below Rmub sigma
 }
 
 }  // namespace

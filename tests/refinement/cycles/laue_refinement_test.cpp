@@ -78,21 +78,21 @@ class LaueRefinement : public ::testing::Test {
 
     run_control.nph = 1;
     run_control.cry = 0;
-    pattern_control.uni[0] = 10;
-    pattern_control.iwg[0] = 2;
-    control_file_head.w_pat[0] = 1.0f;
-    pattern_blocks.inc_spect[0] = 1;
-    pattern_blocks.lambda_min[0] = 0.8f;
-    pattern_blocks.lambda_max[0] = 3.2f;
-    pattern_blocks.lambda_norm[0] = 1.6f;
-    phase_control.irf[0][0] = 4;
-    phase_control.ph_contr[0][0] = 1;
-    phase_control.nat[0] = 2;
-    phase_control.nsym[0] = 1;
-    phase_control.cen[0] = 1;
-    phase_state.rot_code[0][0] = 1;
-    phase_state.rmua[0][0] = 1.0f;
-    phase_state.rmub[0][0] = 1.0f;
+    pattern_control.uni(1) = 10;
+    pattern_control.iwg(1) = 2;
+    control_file_head.w_pat(1) = 1.0f;
+    pattern_blocks.inc_spect(1) = 1;
+    pattern_blocks.lambda_min(1) = 0.8f;
+    pattern_blocks.lambda_max(1) = 3.2f;
+    pattern_blocks.lambda_norm(1) = 1.6f;
+    phase_control.irf(1)(1) = 4;
+    phase_control.ph_contr(1)(1) = 1;
+    phase_control.nat(1) = 2;
+    phase_control.nsym(1) = 1;
+    phase_control.cen(1) = 1;
+    phase_state.rot_code(1)[0] = 1;
+    phase_state.rmua(1)(1) = 1.0f;
+    phase_state.rmub(1)(1) = 1.0f;
     phase_pattern_parameters.value(1, 1, 1) = 0.05f;
     for (int j = 6; j <= 8; ++j) phase_pattern_parameters.value(1, j, 1) = static_cast<float>(1.0 / (cell * cell));
     pattern_parameters.value(41, 1) = 0.3f;
@@ -138,7 +138,7 @@ class LaueRefinement : public ::testing::Test {
   }
   // The phase's generated list (entries 1..10) and the observed rows.
   void place() {
-    auto& list = laue_reflection_list[0];
+    auto& list = laue_reflection_list(1);
     list.clear();
     const int hkl[10][3] = {{1, 0, 0}, {0, 1, 1}, {1, 1, 0}, {2, 1, 0}, {1, 1, 1},
                             {2, 0, 1}, {2, 2, 1}, {3, 1, 0}, {0, 2, 3}, {1, 2, 2}};
@@ -149,7 +149,7 @@ class LaueRefinement : public ::testing::Test {
       list.ivk.push_back(0);
     }
     list.intensity.assign(10, 0.0f);
-    reflection_phases.nrefl_int[0][0] = static_cast<int>(obs.size());
+    reflection_phases.nrefl_int(1)(1) = static_cast<int>(obs.size());
     int r = maxreflx;
     for (const Obs& o : obs) {
       irefs(r, 1) = packed(o.h, o.k, o.l);
@@ -258,10 +258,10 @@ TEST_F(LaueRefinement, NormalEquationsAgreeWithLeastSquaresOnTheJacobian) {
 TEST_F(LaueRefinement, AgreementFactorsRecomputedInDouble) {
   place();
   laue_intensities_normal_matrix(1, 0);
-  reflection_phases.nobs[0][0] = 8;
-  reflection_phases.sumf[0][0] = 55.0f;
-  reflection_phases.sumf2[0][0] = 580.0f;
-  phase_setup_state.refined_atom_parameters[0] = 3;
+  reflection_phases.nobs(1)(1) = 8;
+  reflection_phases.sumf(1)(1) = 55.0f;
+  reflection_phases.sumf2(1)(1) = 580.0f;
+  phase_setup_state.refined_atom_parameters(1) = 3;
   const float chi2 = laue_agreement_factors(1, 1, 2, 1);
 
   double sc = 0, s_abs = 0, s_sqrt = 0, s_wd = 0, s_wo = 0;
@@ -284,21 +284,21 @@ TEST_F(LaueRefinement, AgreementFactorsRecomputedInDouble) {
   EXPECT_NEAR(a.rf[0], 100 * s_sqrt / 55.0, 1e-4 * a.rf[0]);
   EXPECT_NEAR(a.rf2w[0], 100 * std::sqrt(s_wd / s_wo), 1e-4 * a.rf2w[0]);
   EXPECT_NEAR(chi2, s_wd / 5.0, 1e-4 * chi2);
-  EXPECT_EQ(phase_pattern_state.r_bragg[0][0], a.rf2[0]);
+  EXPECT_EQ(phase_pattern_state.r_bragg(1)(1), a.rf2[0]);
   EXPECT_TRUE(messages.empty());
 
   // Rmuc: variances scaled by the stored Chi2 only above 0.1.
-  phase_state.rmuc[0][0] = 0.95f;
-  laue_agreement.chi2[0][0] = 2.0f;
+  phase_state.rmuc(1)(1) = 0.95f;
+  laue_agreement.chi2(1)(1) = 2.0f;
   EXPECT_NEAR(laue_agreement_factors(1, 1, 2, 1), s_wd / 5.0 / 2.0, 1e-4 * chi2);
-  laue_agreement.chi2[0][0] = 0.05f;
+  laue_agreement.chi2(1)(1) = 0.05f;
   EXPECT_NEAR(laue_agreement_factors(1, 1, 2, 1), s_wd / 5.0, 1e-4 * chi2);
 }
 
 TEST_F(LaueRefinement, DomainsCloseTheirSumAtTheLastDomain) {
   // 24 domains: the last population is 1 minus the 23 before it.
-  phase_control.n_domains[0] = 24;
-  pattern_blocks.inc_spect[0] = 0;
+  phase_control.n_domains(1) = 24;
+  pattern_blocks.inc_spect(1) = 0;
   place();
   for (int c = 2; c <= 24; ++c) {
     const int slot = laue_scale_slot(c);
@@ -316,15 +316,15 @@ TEST_F(LaueRefinement, DomainsCloseTheirSumAtTheLastDomain) {
   const float f40 = ff(40, 1), f37 = ff(37, 1);
   ASSERT_GT(f40, 0.0f);
   // Ical of row 40 (domain 24) and row 37 (domain 1) in the agreement.
-  reflection_phases.sumf2[0][0] = 1.0f;
-  reflection_phases.nrefl_int[0][0] = 1;  // row 40 alone
+  reflection_phases.sumf2(1)(1) = 1.0f;
+  reflection_phases.nrefl_int(1)(1) = 1;  // row 40 alone
   fobs(40, 1) = 0.0f;
   sigm(40, 1) = 0.0f;
   laue_agreement_factors(1, 1, 2, 1);
   EXPECT_NEAR(laue_agreement.rf2[0], 100.0f * 0.05f * 0.77f * f40, 1e-4f * f40);
   // Derivatives of the domain routine: the scale gets f[c] FF, the
   // refined population of domain 1 (slot of code 2) -S1 FF for the closing domain.
-  reflection_phases.nrefl_int[0][0] = 1;
+  reflection_phases.nrefl_int(1)(1) = 1;
   fobs(40, 1) = 100.0f;
   sigm(40, 1) = 10.0f;
   vx(1) = vx(2) = 0.0f;
@@ -340,10 +340,10 @@ TEST_F(LaueRefinement, EntryPartsAreStoredUnderTheObservation) {
   // A nuclear-and-magnetic phase with its magnetic part on main
   // reflections: the list entry's magnetic part and A, B belong to the
   // observation's row, and the row numbered like the entry is untouched.
-  phase_control.jbt[0] = 10;
-  phase_control.magmat[0] = 1;
-  phase_state.mag_code[0][0][0] = 1;
-  phase_pattern_state.cell_parameters[0][0] = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
+  phase_control.jbt(1) = 10;
+  phase_control.magmat(1) = 1;
+  phase_state.mag_code(1)[0][0] = 1;
+  phase_pattern_state.cell_parameters(1)(1) = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
   scattering_tables.record(3, 1).species_coefficients[6] = 1.0f;
   scattering_tables.magnetic(1, 1) = 3;
   atom_texts.n_t[0] = 1;
@@ -351,7 +351,7 @@ TEST_F(LaueRefinement, EntryPartsAreStoredUnderTheObservation) {
   atom_parameters.value(1, 6) = 1.5f;
   atom_parameters.value(1, 7) = -0.5f;
   atom_parameters.value(1, 8) = 2.0f;
-  pattern_control.fou[0] = 1;
+  pattern_control.fou(1) = 1;
   place();
   const int tail = maxpoint - maxreflx;
   for (int r = 1; r <= maxreflx; ++r) {
@@ -361,7 +361,7 @@ TEST_F(LaueRefinement, EntryPartsAreStoredUnderTheObservation) {
   laue_intensities_normal_matrix(1, 0);
   // Row 38 is entry 3 (1 1 0); row 3 is no observation.
   float f2 = 0.0f, mag = 0.0f;
-  k_equiv_minus_k[0][0] = 0;
+  k_equiv_minus_k(1)[0] = 0;
   laue_reflection_intensity(1, 5, 1, 1, 2, 0, 1, rt::Vec3<std::int32_t>(1, 1, 0), rt::Vec3<float>(1, 1, 0),
                             stl(1, 1, 0) * stl(1, 1, 0), f2, 0, &mag);
   ASSERT_GT(mag, 0.0f);
@@ -383,7 +383,7 @@ class LaueListing : public LaueRefinement {
   void fill() {
     run_identity.file_code = rt::ftext(512, "laue");
     control_file_head.title = rt::ftext(150, "Laue test");
-    phase_texts.name[0] = rt::FixedText<164>("Test crystal");
+    phase_texts.name(1) = rt::FixedText<164>("Test crystal");
     obs = {{1, 0, 0, 1, 1, 1.2f, 1.0f, 10.0f, 100.0f, 5.0f}, {0, 1, 1, 2, 1, 1.3f, 1.1f, 12.0f, -1.0f, 1.0f},
            {1, 1, 0, 3, 0, 1.4f, 1.2f, 14.0f, -1.0f, 1.0f},  {1, 1, 1, 4, 1, 1.5f, 1.3f, 16.0f, 220.0f, 8.0f},
            {2, 1, 0, 5, 1, 2.2f, 1.4f, 18.0f, 40.0f, 3.0f},  {3, 1, 0, 6, 1, 2.8f, 1.8f, 26.0f, 25.0f, 3.0f}};
@@ -407,11 +407,11 @@ class LaueListing : public LaueRefinement {
       cl.hkl(e) = rt::Vec3<std::int32_t>(e, 0, 1);
     }
     cl.count = 4;
-    reflection_phases.nobs[0][0] = 4;
-    reflection_phases.sumf[0][0] = 36.0f;
-    reflection_phases.sumf2[0][0] = 385.0f;
-    reflection_phases.ipow[0][0] = 0;
-    phase_setup_state.refined_atom_parameters[0] = 1;
+    reflection_phases.nobs(1)(1) = 4;
+    reflection_phases.sumf(1)(1) = 36.0f;
+    reflection_phases.sumf2(1)(1) = 385.0f;
+    reflection_phases.ipow(1)(1) = 0;
+    phase_setup_state.refined_atom_parameters(1) = 1;
     rt::OpenOptions opt;
     opt.status = rt::OpenStatus::replace;
     rt::open_unit(7, "laue.out", opt);
@@ -425,7 +425,7 @@ class LaueListing : public LaueRefinement {
 TEST_F(LaueListing, EndOfRunFilesMatchTheirGoldens) {
   fill();
   run_control.cry = 1;  // Fourier entries are formed off plain refinement only
-  pattern_control.fou[0] = 1;
+  pattern_control.fou(1) = 1;
   rt::OpenOptions opt;
   opt.status = rt::OpenStatus::replace;
   rt::open_unit(9, "laue.fou", opt);

@@ -113,11 +113,11 @@ void start(int n_refined = 1, int npatt = 1) {
   yc = rt::Array2<float>(points, npatt, 2.0f);
   bk = rt::Array2<float>(points, npatt, 0.5f);
   for (int p = 1; p <= npatt; ++p) {
-    run_dimensions.w_pat[static_cast<std::size_t>(p - 1)] = 1;
-    control_file_head.w_pat[static_cast<std::size_t>(p - 1)] = 1.0f;
-    control_file_head.int_flag[static_cast<std::size_t>(p - 1)] = false;
-    pattern_input.npts[static_cast<std::size_t>(p - 1)] = points;
-    rt::assign(run_identity.data_file_name[static_cast<std::size_t>(p - 1)], "nacl" + std::to_string(p) + ".dat");
+    run_dimensions.w_pat(p) = 1;
+    control_file_head.w_pat(p) = 1.0f;
+    control_file_head.int_flag(p) = false;
+    pattern_input.npts(p) = points;
+    rt::assign(run_identity.data_file_name(p), "nacl" + std::to_string(p) + ".dat");
     const int windows[points][2] = {{-1, 0}, {0, 0}, {1, 1}, {1, 2}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 3}, {3, 3}};
     for (int i = 1; i <= points; ++i) {
       txv(i, p) = static_cast<float>(i);
@@ -215,7 +215,7 @@ TEST_F(CyclesDriver, SweepComputesEachReflectionOnceBeforeItsFirstPoint) {
     SCOPED_TRACE(refined_background);
     start();
     run_control.ncy = 1;
-    background_flags.bg_recompute[0] = refined_background;
+    background_flags.bg_recompute(1) = refined_background;
     int abnormal = 0;
     lsq_cycles(abnormal, 1);
     std::vector<std::string> sweep;
@@ -249,8 +249,8 @@ TEST_F(CyclesDriver, SweepComputesEachReflectionOnceBeforeItsFirstPoint) {
       const auto at_s = std::find(sweep.begin(), sweep.end(), *needs);
       EXPECT_LT(at_q - sweep.begin(), at_s - sweep.begin()) << lazy[q] << " after " << *needs;
     }
-    EXPECT_EQ(sweep_state.n_swept[0], 9);  // the excluded point is not swept
-    EXPECT_EQ(sweep_state.n_bragg[0], 8);
+    EXPECT_EQ(sweep_state.n_swept(1), 9);  // the excluded point is not swept
+    EXPECT_EQ(sweep_state.n_bragg(1), 8);
   }
 }
 
@@ -411,8 +411,8 @@ TEST_F(CyclesDriver, NoCycleAndNoParameter) {
 
 TEST_F(CyclesDriver, CalculationOnlyShowsTheCalculatedProfileAsData) {
   start();
-  pattern_control.job[0] = 2;
-  pattern_control.ls2[0] = -4;
+  pattern_control.job(1) = 2;
+  pattern_control.ls2(1) = -4;
   int abnormal = 0;
   lsq_cycles(abnormal, 1);
   EXPECT_FALSE(has(world.lines, " Solving L.S. equations..."));
@@ -424,7 +424,7 @@ TEST_F(CyclesDriver, CalculationOnlyShowsTheCalculatedProfileAsData) {
 TEST_F(CyclesDriver, FinishRequestEndsAfterTheCurrentCycle) {
   start();
   run_control.ncy = 10;
-  pattern_control.ls2[0] = -4;
+  pattern_control.ls2(1) = -4;
   world.frozen = true;  // never converges by itself
   world.finish_at = 3;
   int abnormal = 0;
@@ -494,15 +494,15 @@ TEST_F(CyclesDriver, ViewerFilesPerPhaseAndMagneticPhasesIntoTheirHost) {
   start();
   run_control.ncy = 1;
   run_control.nph = 3;
-  pattern_control.ls2[0] = 5;
-  phase_texts.name[0] = "NaCl nuclear, magph3 here";
-  phase_texts.name[1] = "second";
+  pattern_control.ls2(1) = 5;
+  phase_texts.name(1) = "NaCl nuclear, magph3 here";
+  phase_texts.name(2) = "second";
   phase_control.jbt = {};
-  phase_control.jbt[1] = 10;
-  phase_control.jbt[2] = -1;
+  phase_control.jbt(2) = 10;
+  phase_control.jbt(3) = -1;
   phase_control.nat = {};
-  phase_control.nat[0] = 2;
-  phase_control.nat[1] = 3;
+  phase_control.nat(1) = 2;
+  phase_control.nat(2) = 3;
   for (const char* f : {"nacl1.qvx", "nacl2.qvx", "nacl3.qvx"}) std::filesystem::remove(f);
   int abnormal = 0;
   lsq_cycles(abnormal, 1);

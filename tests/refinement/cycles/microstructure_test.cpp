@@ -34,9 +34,9 @@ void set_cell(float a, float b, float c, float al, float be, float ga) {
   // As the control-file reader leaves them: the cell record, the direct
   // cell of the phase in the pattern and the metric coefficients in slots
   // 6 to 11.
-  auto& cell = t::phase_cells[0];
+  auto& cell = t::phase_cells(1);
   klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, b, c), rt::Vec3<float>(al, be, ga), cell);
-  t::phase_pattern_state.cell_parameters[0][0] = {a, b, c, al, be, ga};
+  t::phase_pattern_state.cell_parameters(1)(1) = {a, b, c, al, be, ga};
   const float metric[6] = {cell.GR(1, 1),        cell.GR(2, 2),        cell.GR(3, 3),
                            2.0f * cell.GR(2, 3), 2.0f * cell.GR(1, 3), 2.0f * cell.GR(1, 2)};
   for (int i = 0; i < 6; ++i) t::phase_pattern_parameters.value(1, 6 + i, 1) = metric[i];
@@ -65,10 +65,10 @@ class CyclesMicrostructure : public ::testing::Test {
     t::run_dimensions.maxoverl = 10;
     t::allocate_refinement_arrays();
     t::init_global_state();
-    t::pattern_control.uni[0] = 0;
-    t::pattern_control.lambda1[0] = 1.54056f;
-    t::pattern_control.lambda2[0] = 1.54439f;
-    t::pattern_blocks.dtt1_total[0] = 5000.0f;
+    t::pattern_control.uni(1) = 0;
+    t::pattern_control.lambda1(1) = 1.54056f;
+    t::pattern_control.lambda2(1) = 1.54439f;
+    t::pattern_blocks.dtt1_total(1) = 5000.0f;
     t::pattern_parameters.value(2, 1) = 4000.0f;
     set_cell(5.1f, 6.3f, 7.2f, 90.0f, 100.0f, 90.0f);
     stop_text.clear();
@@ -103,8 +103,8 @@ class CyclesMicrostructure : public ::testing::Test {
 };
 
 TEST_F(CyclesMicrostructure, ReflectionNumberLimit) {
-  t::phase_control.str[0] = 0;
-  t::phase_pattern_state.strain_model[0] = 2;
+  t::phase_control.str(1) = 0;
+  t::phase_pattern_state.strain_model(1) = 2;
   slot(18) = 1.0f;
   float v = -1.0f;
   strain(1, 0, 0, v, nullptr, 10);  // equal to MaxREFLX: accepted
@@ -121,8 +121,8 @@ TEST_F(CyclesMicrostructure, ZeroModels) {
     int str, model;
   } cases[] = {{0, 0}, {0, 12}, {0, -3}, {4, 0}, {4, 15}, {4, -5}};
   for (const auto& c : cases) {
-    t::phase_control.str[0] = c.str;
-    t::phase_pattern_state.strain_model[0] = c.model;
+    t::phase_control.str(1) = c.str;
+    t::phase_pattern_state.strain_model(1) = c.model;
     Derivs d;
     d.fill(9.0f);
     float v = 9.0f;
@@ -131,9 +131,9 @@ TEST_F(CyclesMicrostructure, ZeroModels) {
     for (float x : d) EXPECT_EQ(x, 0.0f) << c.str << " " << c.model;
   }
   // Size model 0 and shift model 0 likewise.
-  t::phase_control.str[0] = 0;
-  t::phase_pattern_state.size_model[0] = 0;
-  t::phase_model_state.mods[0] = 0;
+  t::phase_control.str(1) = 0;
+  t::phase_pattern_state.size_model(1) = 0;
+  t::phase_model_state.mods(1) = 0;
   slot(51) = 1.0f;
   slot(38) = 1.0f;
   Derivs d;
@@ -150,17 +150,17 @@ TEST_F(CyclesMicrostructure, ZeroModels) {
 }
 
 TEST_F(CyclesMicrostructure, ModelNineIgnoresThePatternKind) {
-  t::phase_control.str[0] = 0;
-  t::phase_pattern_state.strain_model[0] = 9;
+  t::phase_control.str(1) = 0;
+  t::phase_pattern_state.strain_model(1) = 9;
   slot(18) = 0.37f;
   for (int uni : {0, 1, 2, 7}) {
-    t::pattern_control.uni[0] = uni;
+    t::pattern_control.uni(1) = uni;
     float v = 0.0f;
     strain(1, 2, 3, v);
     EXPECT_FLOAT_EQ(v, 0.37f) << uni;
   }
   // Any other model returns 0 in a pattern of unknown kind.
-  t::phase_pattern_state.strain_model[0] = 2;
+  t::phase_pattern_state.strain_model(1) = 2;
   float v = 1.0f;
   strain(1, 2, 3, v);
   EXPECT_EQ(v, 0.0f);
@@ -168,14 +168,14 @@ TEST_F(CyclesMicrostructure, ModelNineIgnoresThePatternKind) {
 
 TEST_F(CyclesMicrostructure, QuarticFormWithoutLaueCodeIsTheCellDistribution) {
   for (int i = 18; i <= 32; ++i) slot(i) = 0.01f * static_cast<float>(i - 15);
-  t::phase_control.laue[0] = 2;
-  t::phase_control.str[0] = 3;
+  t::phase_control.laue(1) = 2;
+  t::phase_control.str(1) = 3;
   float ref = 0.0f;
   strain(1, 2, 3, ref);
   ASSERT_GT(ref, 0.0f);
-  t::phase_control.str[0] = 1;
+  t::phase_control.str(1) = 1;
   for (int code : {0, -1, -3, 15}) {
-    t::phase_pattern_state.strain_model[0] = code;
+    t::phase_pattern_state.strain_model(1) = code;
     float v = 0.0f;
     strain(1, 2, 3, v);
     EXPECT_EQ(v, ref) << code;
@@ -184,8 +184,8 @@ TEST_F(CyclesMicrostructure, QuarticFormWithoutLaueCodeIsTheCellDistribution) {
 
 TEST_F(CyclesMicrostructure, HexagonalCellDistributionCorrelation) {
   set_cell(4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 120.0f);
-  t::phase_control.str[0] = 3;
-  t::phase_control.laue[0] = 12;
+  t::phase_control.str(1) = 3;
+  t::phase_control.laue(1) = 12;
   slot(18) = 0.02f;
   slot(19) = 0.03f;
   const float h = 1, k = 1, l = 2;
@@ -203,8 +203,8 @@ TEST_F(CyclesMicrostructure, HexagonalCellDistributionCorrelation) {
 }
 
 TEST_F(CyclesMicrostructure, HarmonicsWithTheUniqueAxisB) {
-  t::phase_control.str[0] = 4;
-  t::phase_pattern_state.strain_model[0] = 2;
+  t::phase_control.str(1) = 4;
+  t::phase_pattern_state.strain_model(1) = 2;
   for (int i = 18; i <= 32; ++i) slot(i) = 0.0f;
   slot(19) = 1.0f;  // Y20 alone
   float v = 0.0f;
@@ -222,8 +222,8 @@ TEST_F(CyclesMicrostructure, HarmonicsWithTheUniqueAxisB) {
 TEST_F(CyclesMicrostructure, TrigonalQuarticTermIsInvariant) {
   set_cell(4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 120.0f);
   for (int code : {6, 7}) {
-    t::phase_control.str[0] = 1;
-    t::phase_pattern_state.strain_model[0] = code;
+    t::phase_control.str(1) = 1;
+    t::phase_pattern_state.strain_model(1) = code;
     for (int i = 18; i <= 32; ++i) slot(i) = 0.0f;
     slot(21) = 1.0f;  // S_211
     float a = 0.0f, b = 0.0f;
@@ -231,7 +231,7 @@ TEST_F(CyclesMicrostructure, TrigonalQuarticTermIsInvariant) {
     strain(0, -1, 1, b);
     EXPECT_GT(a, 0.0f);
     EXPECT_FLOAT_EQ(a, b) << code;
-    t::phase_model_state.mods[0] = 100 + code;
+    t::phase_model_state.mods(1) = 100 + code;
     for (int i = 64; i <= 90; ++i) slot(i) = 0.0f;
     slot(73) = 1.0f;  // D4_211
     shift(1, 0, 1, a);
@@ -245,7 +245,7 @@ TEST_F(CyclesMicrostructure, TrigonalQuarticTermIsInvariant) {
 TEST_F(CyclesMicrostructure, CubicQuadraticShiftIsInvariant) {
   set_cell(5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f);
   for (int mods : {113, 114}) {
-    t::phase_model_state.mods[0] = mods;
+    t::phase_model_state.mods(1) = mods;
     for (int i = 64; i <= 90; ++i) slot(i) = 0.0f;
     slot(64) = 0.5f;
     float a = 0.0f, b = 0.0f, c = 0.0f;
@@ -275,9 +275,9 @@ TEST_F(CyclesMicrostructure, LaueFormsAgainstGemmiEquivalents) {
     const auto r =
         klvr_test::run_python("tests/refinement/cycles/oracles/pv_equivalent_reflections.py", {g.symbol}, reflections);
     ASSERT_EQ(r.status, 0) << r.err;
-    t::phase_control.str[0] = 1;
-    t::phase_pattern_state.strain_model[0] = g.code;
-    t::phase_model_state.mods[0] = g.code == -2 ? -102 : 100 + g.code;
+    t::phase_control.str(1) = 1;
+    t::phase_pattern_state.strain_model(1) = g.code;
+    t::phase_model_state.mods(1) = g.code == -2 ? -102 : 100 + g.code;
     std::istringstream lines(r.out);
     std::string line;
     int rows = 0;
@@ -332,11 +332,11 @@ TEST_F(CyclesMicrostructure, HarmonicFormsAgainstGemmiEquivalents) {
   const char* reflections = "1 2 3\n2 -1 4\n3 1 1\n1 0 2\n";
   for (int i = 18; i <= 32; ++i) slot(i) = 0.1f + 0.03f * static_cast<float>(i - 18);
   for (int i = 51; i <= 59; ++i) slot(i) = 0.4f - 0.07f * static_cast<float>(i - 51);
-  t::phase_control.str[0] = 4;
+  t::phase_control.str(1) = 4;
   for (const auto& g : groups) {
     set_cell(g.a, g.b, g.c, g.al, g.be, g.ga);
-    t::phase_pattern_state.strain_model[0] = g.code;
-    t::phase_pattern_state.size_model[0] = g.size_model;
+    t::phase_pattern_state.strain_model(1) = g.code;
+    t::phase_pattern_state.size_model(1) = g.size_model;
     const auto r =
         klvr_test::run_python("tests/refinement/cycles/oracles/pv_equivalent_reflections.py", {g.symbol}, reflections);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -402,14 +402,14 @@ TEST_F(CyclesMicrostructure, StrainModelsAgainstNumpy) {
   std::ostringstream in;
   std::vector<float> got;
   for (const auto& k : kinds) {
-    t::pattern_control.uni[0] = k.uni;
+    t::pattern_control.uni(1) = k.uni;
     for (const auto& c : cases) {
       const float* cv = c.cell->v;
       set_cell(cv[0], cv[1], cv[2], cv[3], cv[4], cv[5]);
-      t::phase_control.str[0] = c.str;
-      t::phase_control.laue[0] = c.laue;
-      t::phase_pattern_state.strain_model[0] = c.model;
-      t::phase_pattern_state.strain_axis[0] = {axis[0], axis[1], axis[2], q_of(axis[0], axis[1], axis[2])};
+      t::phase_control.str(1) = c.str;
+      t::phase_control.laue(1) = c.laue;
+      t::phase_pattern_state.strain_model(1) = c.model;
+      t::phase_pattern_state.strain_axis(1) = {axis[0], axis[1], axis[2], q_of(axis[0], axis[1], axis[2])};
       for (const auto& r : refl) {
         float v = 0.0f;
         strain(r[0], r[1], r[2], v);
@@ -462,15 +462,15 @@ TEST_F(CyclesMicrostructure, DerivativesAgainstDifferences) {
   const int shift_counts[][3] = {{101, 6, 15}, {102, 4, 9}, {-102, 4, 9}, {103, 3, 6},
                                  {104, 2, 4},  {106, 2, 4}, {108, 2, 3},  {113, 1, 2}};
   for (const auto& c : shift_counts) cases.push_back({"shift", 2, 0, c[0], 3, c[1] + c[2], shift_slot(c[1])});
-  t::phase_pattern_state.strain_axis[0] = {0.3f, 0.2f, 1.0f, q_of(0.3f, 0.2f, 1.0f)};
-  t::phase_pattern_state.size_axis[0] = {1.0f, 0.0f, 0.2f, q_of(1.0f, 0.0f, 0.2f)};
+  t::phase_pattern_state.strain_axis(1) = {0.3f, 0.2f, 1.0f, q_of(0.3f, 0.2f, 1.0f)};
+  t::phase_pattern_state.size_axis(1) = {1.0f, 0.0f, 0.2f, q_of(1.0f, 0.0f, 0.2f)};
   const float hkl[3] = {2.0f, 1.0f, 3.0f};
   for (const auto& c : cases) {
-    t::phase_control.str[0] = c.str;
-    t::phase_control.laue[0] = c.laue;
-    t::phase_pattern_state.strain_model[0] = c.model;
-    t::phase_pattern_state.size_model[0] = c.model;
-    t::phase_model_state.mods[0] = c.model;
+    t::phase_control.str(1) = c.str;
+    t::phase_control.laue(1) = c.laue;
+    t::phase_pattern_state.strain_model(1) = c.model;
+    t::phase_pattern_state.size_model(1) = c.model;
+    t::phase_model_state.mods(1) = c.model;
     for (int i = 1; i <= 21; ++i) {
       slot(17 + i) = 0.05f + 0.01f * static_cast<float>(i);
       slot(50 + i) = 0.3f + 0.05f * static_cast<float>(i);
@@ -514,10 +514,10 @@ TEST_F(CyclesMicrostructure, DerivativesAgainstDifferences) {
 // which pass no quadratic form: it comes from the phase's cell.
 TEST_F(CyclesMicrostructure, BuilderHooksReachTheRoutines) {
   t::install_profile_hooks();
-  t::phase_control.str[0] = 0;
-  t::phase_pattern_state.strain_model[0] = 5;
-  t::phase_pattern_state.size_model[0] = 22;
-  t::phase_model_state.mods[0] = 101;
+  t::phase_control.str(1) = 0;
+  t::phase_pattern_state.strain_model(1) = 5;
+  t::phase_pattern_state.size_model(1) = 22;
+  t::phase_model_state.mods(1) = 101;
   for (int i = 1; i <= 21; ++i) {
     slot(17 + i) = 0.05f * static_cast<float>(i);
     slot(50 + i) = 0.1f * static_cast<float>(i);
@@ -528,7 +528,7 @@ TEST_F(CyclesMicrostructure, BuilderHooksReachTheRoutines) {
   strain(h, k, l, direct);
   t::reflection_hooks.strain_broadening_laue(1, 1, h, k, l, 1, hooked, q);
   EXPECT_EQ(hooked, direct);
-  t::pattern_control.lambda2[0] = 2.0f;
+  t::pattern_control.lambda2(1) = 2.0f;
   t::anisotropic_size_broadening(1, 1, 2, h, k, l, 1, direct, q, t::reciprocal_quadratic_form(1, 1));
   t::reflection_hooks.strain_broadening_model(1, 1, 2, h, k, l, 1, hooked, q);
   EXPECT_EQ(hooked, direct);
@@ -541,7 +541,7 @@ TEST_F(CyclesMicrostructure, BuilderHooksReachTheRoutines) {
 }
 
 TEST_F(CyclesMicrostructure, SelectiveSizeModels) {
-  t::phase_control.str[0] = 0;
+  t::phase_control.str(1) = 0;
   slot(51) = 2.0f;
   struct Case {
     int model;
@@ -556,7 +556,7 @@ TEST_F(CyclesMicrostructure, SelectiveSizeModels) {
   };
   const float fs = 1.54056f * 0.036475625f;
   for (const auto& c : cases) {
-    t::phase_pattern_state.size_model[0] = c.model;
+    t::phase_pattern_state.size_model(1) = c.model;
     Derivs d;
     float v = -1.0f;
     size(c.h, c.k, c.l, v, &d);
@@ -564,7 +564,7 @@ TEST_F(CyclesMicrostructure, SelectiveSizeModels) {
     EXPECT_FLOAT_EQ(d[0], c.broadened ? fs : 0.0f) << c.model;
   }
   // Model 8 broadens satellites only.
-  t::phase_pattern_state.size_model[0] = 8;
+  t::phase_pattern_state.size_model(1) = 8;
   float v = 0.0f;
   t::ihkl(1, 1) = 0;
   size(1, 0, 0, v);
@@ -573,8 +573,8 @@ TEST_F(CyclesMicrostructure, SelectiveSizeModels) {
   size(1, 0, 0, v);
   EXPECT_FLOAT_EQ(v, fs * 2.0f);
   // Str 2 uses the quadratic form whatever Size-Model holds.
-  t::phase_control.str[0] = 2;
-  t::phase_pattern_state.size_model[0] = 0;
+  t::phase_control.str(1) = 2;
+  t::phase_pattern_state.size_model(1) = 0;
   for (int i = 51; i <= 56; ++i) slot(i) = 0.0f;
   slot(51) = 1.0f;
   size(2, 0, 0, v);
@@ -582,18 +582,18 @@ TEST_F(CyclesMicrostructure, SelectiveSizeModels) {
 }
 
 TEST_F(CyclesMicrostructure, SizeConditionRows) {
-  t::phase_control.str[0] = 0;
-  t::phase_pattern_state.size_model[0] = -3;
+  t::phase_control.str(1) = 0;
+  t::phase_pattern_state.size_model(1) = -3;
   auto& ms = t::phase_model_state;
   // Row 1: h + k = 2n + 1 on reflections with l divisible by 2; row 2: l =
   // 3n; row 3 holds no indices (counted in Z), so only rows 1 and 2 are tried.
-  ms.size_cond_hkl[0][0] = {0, 0, -2};
-  ms.size_cond_n[0][0] = {1, 1, 0, 2, 1};
-  ms.size_cond_hkl[0][1] = {0, 0, 0};
-  ms.size_cond_n[0][1] = {0, 0, 1, 3, 0};
-  ms.size_cond_hkl[0][2] = {0, 0, 0};
-  ms.size_cond_n[0][2] = {0, 0, 0, 1, 1};
-  ms.size_cond_any_count[0] = 1;
+  ms.size_cond_hkl(1)[0] = {0, 0, -2};
+  ms.size_cond_n(1)[0] = {1, 1, 0, 2, 1};
+  ms.size_cond_hkl(1)[1] = {0, 0, 0};
+  ms.size_cond_n(1)[1] = {0, 0, 1, 3, 0};
+  ms.size_cond_hkl(1)[2] = {0, 0, 0};
+  ms.size_cond_n(1)[2] = {0, 0, 0, 1, 1};
+  ms.size_cond_any_count(1) = 1;
   slot(51) = 1.0f;
   slot(52) = 2.0f;
   slot(53) = 3.0f;
@@ -620,9 +620,9 @@ TEST_F(CyclesMicrostructure, SizeConditionRows) {
 
 TEST_F(CyclesMicrostructure, ShiftConditionRowsAndAxisModels) {
   auto& ms = t::phase_model_state;
-  ms.mods[0] = -2;
-  ms.shift_cond_n[0][0] = {1, 0, 0, 2, 1};  // h odd
-  ms.shift_cond_n[0][1] = {0, 0, 1, 2, 0};  // l even
+  ms.mods(1) = -2;
+  ms.shift_cond_n(1)[0] = {1, 0, 0, 2, 1};  // h odd
+  ms.shift_cond_n(1)[1] = {0, 0, 1, 2, 0};  // l even
   slot(64) = 0.5f;
   slot(65) = 0.25f;
   const float q = q_of(3, 0, 1), fh = 0.02f * 0.3f / q;
@@ -634,23 +634,23 @@ TEST_F(CyclesMicrostructure, ShiftConditionRowsAndAxisModels) {
   shift(2, 0, 2, v);
   EXPECT_FLOAT_EQ(v, 0.02f * 0.3f / q_of(2, 0, 2) * 0.25f);
   // Axis models carry no unit factor.
-  ms.mods[0] = 1;
-  t::phase_pattern_state.shift_axis[0] = {0.0f, 0.0f, 1.0f, q_of(0, 0, 1)};
+  ms.mods(1) = 1;
+  t::phase_pattern_state.shift_axis(1) = {0.0f, 0.0f, 1.0f, q_of(0, 0, 1)};
   slot(38) = 0.1f;
   shift(0, 0, 3, v);
   EXPECT_NEAR(v, 0.1f, 1e-6f);
-  ms.mods[0] = -1;
+  ms.mods(1) = -1;
   shift(0, 0, 3, v);
   EXPECT_NEAR(v, 0.0f, 2e-4f);
   // They still give their value in a pattern of unknown kind.
-  ms.mods[0] = 1;
-  t::pattern_control.uni[0] = 9;
+  ms.mods(1) = 1;
+  t::pattern_control.uni(1) = 9;
   shift(0, 0, 3, v);
   EXPECT_NEAR(v, 0.1f, 1e-6f);
   // Model 2: Shift1 tan(theta) FHASEN; a reflection the arrays do not hold
   // yet (the builders ask before storing) reads FHASEN as 0.
-  t::pattern_control.uni[0] = 0;
-  ms.mods[0] = 2;
+  t::pattern_control.uni(1) = 0;
+  ms.mods(1) = 2;
   t::fhasen(1, 1) = 0.5f;
   const float q2 = q_of(1, 1, 1), s2 = 1.54056f * 1.54056f * q2 / 4.0f;
   shift(1, 1, 1, v);

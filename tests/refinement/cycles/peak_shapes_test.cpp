@@ -30,8 +30,8 @@ class CyclesPeakShapes : public ::testing::Test {
     peak_state.iph = 1;
   }
   void TearDown() override { reset_sink_bodies(); }
-  float& shape1() { return profile_shapes.shape1[0][0]; }
-  float& shape2() { return profile_shapes.shape2[0][0]; }
+  float& shape1() { return profile_shapes.shape1(1)(1); }
+  float& shape2() { return profile_shapes.shape2(1)(1); }
   // Value of the code at distance d from the peak of FWHM h.
   float value(int code, float h, float d) {
     peak_state.fwhm = h;
@@ -87,8 +87,8 @@ TEST_F(CyclesPeakShapes, PearsonConstantsMatchGammaAndDigamma) {
   for (const Case& c : cases) {
     shape1() = c.m;
     pearson_vii_profile(1);
-    in << "pearson " << rt::fmt("(es16.9)", c.m) << ' ' << rt::fmt("(es16.9)", profile_shapes.pv7_norm[0][0]) << ' '
-       << rt::fmt("(es16.9)", profile_shapes.pv7_dlnc[0][0]) << '\n';
+    in << "pearson " << rt::fmt("(es16.9)", c.m) << ' ' << rt::fmt("(es16.9)", profile_shapes.pv7_norm(1)(1)) << ' '
+       << rt::fmt("(es16.9)", profile_shapes.pv7_dlnc(1)(1)) << '\n';
   }
   const auto r = klvr_test::run_python("tests/refinement/cycles/oracles/peak_shapes_reference.py", {}, in.str());
   ASSERT_EQ(r.status, 0) << r.err;
@@ -103,8 +103,8 @@ TEST_F(CyclesPeakShapes, PearsonConstantsMatchGammaAndDigamma) {
   // m = 1: B = Gamma(1)/Gamma(1/2) = 1/sqrt(pi).
   shape1() = 1.0f;
   pearson_vii_profile(1);
-  const float w = profile_shapes.pv7_w[0][0];
-  EXPECT_NEAR(profile_shapes.pv7_norm[0][0] * 1.7724538f / (2.0f * w), 0.5641896f, 2e-6f);
+  const float w = profile_shapes.pv7_w(1)(1);
+  EXPECT_NEAR(profile_shapes.pv7_norm(1)(1) * 1.7724538f / (2.0f * w), 0.5641896f, 2e-6f);
 }
 
 TEST_F(CyclesPeakShapes, PearsonExponentBelowLimitStops) {
@@ -226,7 +226,7 @@ TEST_F(CyclesPeakShapes, AtThePeakAndSplitSides) {
 }
 
 TEST_F(CyclesPeakShapes, NumericalProfileInterpolatesAndEndsAtZero) {
-  Numerical_Profile& t = numerical_profiles[0];
+  Numerical_Profile& t = numerical_profiles(1);
   t.n_t = 5;
   t.n_pos = 2;
   t.t = {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f};

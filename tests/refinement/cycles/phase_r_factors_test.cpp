@@ -45,19 +45,19 @@ Expected load_fixture() {
   in >> n >> thmin >> step >> wdt >> nref;
   run_dimensions = Run_Dimensions{};
   run_dimensions.npatt = 1;
-  run_dimensions.w_pat[0] = 1;
+  run_dimensions.w_pat(1) = 1;
   run_dimensions.maxreflx = maxreflx;
   run_control = Run_Control{};
   run_control.nph = 2;
   pattern_control = Pattern_Control{};
-  pattern_control.uni[0] = 0;
-  pattern_control.npr[0] = 0;  // Gaussian
-  pattern_control.wdt[0] = static_cast<float>(wdt);
-  pattern_control.thmin[0] = static_cast<float>(thmin);
-  pattern_control.step[0] = static_cast<float>(step);
-  pattern_control.asylim[0] = 0.0f;
-  pattern_input.npts[0] = n;
-  pattern_input.const_step[0] = 1;
+  pattern_control.uni(1) = 0;
+  pattern_control.npr(1) = 0;  // Gaussian
+  pattern_control.wdt(1) = static_cast<float>(wdt);
+  pattern_control.thmin(1) = static_cast<float>(thmin);
+  pattern_control.step(1) = static_cast<float>(step);
+  pattern_control.asylim(1) = 0.0f;
+  pattern_input.npts(1) = n;
+  pattern_input.const_step(1) = 1;
   phase_control = Phase_Control{};
   for (auto& row : phase_state.npr) row.fill(0);
   pattern_parameters.clear();
@@ -78,8 +78,8 @@ Expected load_fixture() {
     int ph = 0;
     double pos = 0, h = 0, i = 0, f = 0, c = 0;
     in >> ph >> pos >> h >> i >> f >> c;
-    phase_control.ph_contr[static_cast<std::size_t>(ph - 1)][0] = 1;
-    reflection_phases.nrefl[static_cast<std::size_t>(ph - 1)][0] += 1;
+    phase_control.ph_contr(ph)(1) = 1;
+    reflection_phases.nrefl(ph)(1) += 1;
     std::int32_t word = 0;
     pack_reflection(k, 0, 0, 1, ph, word);
     irefs(k, 1) = word;
@@ -103,7 +103,7 @@ Expected load_fixture() {
     bk(i, 1) = static_cast<float>(c);
     ymax = std::max(ymax, y(i, 1));
   }
-  pattern_input.ymax[0] = ymax;
+  pattern_input.ymax(1) = ymax;
   Expected e{};
   double v = 0;
   for (int ph = 0; ph < 2; ++ph) {
@@ -142,7 +142,7 @@ TEST_F(CyclesPhaseR, BraggAndRfFactorsAgreeWithTheShareOut) {
   rt::close_unit(7);
   for (int ph = 1; ph <= 2; ++ph) {
     SCOPED_TRACE(ph);
-    EXPECT_NEAR(phase_pattern_state.r_bragg[static_cast<std::size_t>(ph - 1)][0], e.rb[ph - 1], 2e-3f * e.rb[ph - 1]);
+    EXPECT_NEAR(phase_pattern_state.r_bragg(ph)(1), e.rb[ph - 1], 2e-3f * e.rb[ph - 1]);
   }
   ASSERT_EQ(values.size(), 4u);
   EXPECT_NEAR(values[1], e.rf[0], 2e-3f * e.rf[0]);
@@ -164,7 +164,7 @@ TEST_F(CyclesPhaseR, BraggAndRfFactorsAgreeWithTheShareOut) {
 
 TEST_F(CyclesPhaseR, MagneticPhaseReportsOnlyItsMagneticFactor) {
   load_fixture();
-  phase_control.jbt[1] = -5;
+  phase_control.jbt(2) = -5;
   phase_r_factors(false, 1);
   EXPECT_EQ(lines, (std::vector<std::string>{" => ---------> Pattern#|1", " => Phase:|1", " =>    Bragg R-factor:|",
                                              " =>    RF-factor     :|", " => Phase:|2", " => Magnetic R-factor:|"}));
@@ -172,9 +172,9 @@ TEST_F(CyclesPhaseR, MagneticPhaseReportsOnlyItsMagneticFactor) {
 
 TEST_F(CyclesPhaseR, ProfileMatchedPhaseRescalesItsIntensitiesExceptExcludedOnes) {
   load_fixture();
-  phase_control.jbt[0] = 2;
-  phase_control.jbt[1] = -2;
-  pattern_control.nex[0] = 1;
+  phase_control.jbt(1) = 2;
+  phase_control.jbt(2) = -2;
+  pattern_control.nex(1) = 1;
   control_file_head.exc_low(1, 1) = 39.95f;  // widened by the window, it covers the peak at 40
   control_file_head.exc_high(1, 1) = 39.97f;
   phase_r_factors(false, 1);
@@ -186,7 +186,7 @@ TEST_F(CyclesPhaseR, ProfileMatchedPhaseRescalesItsIntensitiesExceptExcludedOnes
 
 TEST_F(CyclesPhaseR, SecondWavelengthTakesItsTwinsIntensity) {
   load_fixture();
-  phase_control.jbt[1] = 2;
+  phase_control.jbt(2) = 2;
   // Reflection 5 becomes the second-wavelength twin of reflection 3.
   std::int32_t word = 0;
   pack_reflection(3, 0, 0, 2, 2, word);

@@ -55,7 +55,7 @@ class CyclesProfileFast : public ::testing::Test {
       case y_width: return pp(16);
       case eta0: return pp(17);
       case x_mix: return pp(15);
-      case lambda_p: return pattern_control.lambda1[0];
+      case lambda_p: return pattern_control.lambda1(1);
       case sy_cos: return pattern_parameters.value(2, 1);
       case asym1: return pp(14);
     }
@@ -144,8 +144,8 @@ TEST_F(CyclesProfileFast, DerivativesMatchCentralDifferences) {
   };
   for (const Rule_Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + (c.asym ? " asym" : "") + " parameter " + std::to_string(c.k));
-    phase_state.npr[0][0] = c.code;
-    pattern_control.asylim[0] = c.asym ? 180.0f : 0.0f;
+    phase_state.npr(1)(1) = c.code;
+    pattern_control.asylim(1) = c.asym ? 180.0f : 0.0f;
     // The position rows take the asymmetry factor's own slope in its
     // approximate form (as the general path does), so they are checked
     // with the asymmetry switched on but Asy1 = 0.
@@ -169,8 +169,8 @@ TEST_F(CyclesProfileFast, AgreesWithGeneralPath) {
   for (int code : {5, 7, 12}) {
     for (bool asym : {false, true}) {
       SCOPED_TRACE("code " + std::to_string(code) + (asym ? " asym" : ""));
-      phase_state.npr[0][0] = code;
-      pattern_control.asylim[0] = asym ? 180.0f : 0.0f;
+      phase_state.npr(1)(1) = code;
+      pattern_control.asylim(1) = asym ? 180.0f : 0.0f;
       pp(14) = asym ? 0.05f : 0.0f;
       number_parameters();
       std::vector<std::vector<double>> df, dg;
@@ -192,8 +192,8 @@ TEST_F(CyclesProfileFast, AgreesWithGeneralPath) {
 }
 
 TEST_F(CyclesProfileFast, UnobservableReflectionWritesNothing) {
-  phase_state.npr[0][0] = 5;
-  pattern_control.lambda1[0] = 5.7f;  // sin^2 theta just above 1 for 200 of a = 5.64
+  phase_state.npr(1)(1) = 5;
+  pattern_control.lambda1(1) = 5.7f;  // sin^2 theta just above 1 for 200 of a = 5.64
   refs_at(1, 1, 1) = -7.0f;
   refs_at(1, 2, 1) = -8.0f;
   halfg(1, 1) = -9.0f;
@@ -216,7 +216,7 @@ TEST_F(CyclesProfileFast, NegativeWidthsAreFixedAndFlagged) {
        {Case{5, 5, -1.0f, true, false}, Case{7, 5, -1.0f, true, false}, Case{7, 16, -1.0f, false, true}}) {
     SCOPED_TRACE("code " + std::to_string(c.code) + " slot " + std::to_string(c.slot));
     SetUp();
-    phase_state.npr[0][0] = c.code;
+    phase_state.npr(1)(1) = c.code;
     pp(c.slot) = c.value;
     bool gn = false, ln = false;
     reflection_setup_simple(1, 1, gn, ln);
@@ -237,8 +237,8 @@ TEST_F(CyclesProfileFast, NegativeWidthsAreFixedAndFlagged) {
 // With Wdt = 0 a reflection reaches only a point exactly at its shifted
 // position.
 TEST_F(CyclesProfileFast, ZeroWindowReachesOnlyThePeakPoint) {
-  phase_state.npr[0][0] = 5;
-  pattern_control.wdt[0] = 0.0f;
+  phase_state.npr(1)(1) = 5;
+  pattern_control.wdt(1) = 0.0f;
   pattern_parameters.value(1, 1) = 0.0f;
   pattern_parameters.value(2, 1) = 0.0f;
   bool gn = false, ln = false;
@@ -254,8 +254,8 @@ TEST_F(CyclesProfileFast, ZeroWindowReachesOnlyThePeakPoint) {
 // A simulated pattern (|Job| 2) gets its profile but no derivatives or
 // normal equations.
 TEST_F(CyclesProfileFast, SimulationTouchesNoDerivatives) {
-  phase_state.npr[0][0] = 7;
-  pattern_control.job[0] = 2;
+  phase_state.npr(1)(1) = 7;
+  pattern_control.job(1) = 2;
   number_parameters();
   for (int a = 1; a <= 10; ++a) vx(a) = 0.0f;
   const std::vector<double> y = profile(true);
@@ -271,8 +271,8 @@ TEST_F(CyclesProfileFast, SimulationTouchesNoDerivatives) {
 TEST_F(CyclesProfileFast, AsymmetryLimitBelowReflectionLeavesAsymmetryRowsEmpty) {
   for (int code : {5, 7, 12}) {
     SCOPED_TRACE("code " + std::to_string(code));
-    phase_state.npr[0][0] = code;
-    pattern_control.asylim[0] = 10.0f;
+    phase_state.npr(1)(1) = code;
+    pattern_control.asylim(1) = 10.0f;
     pp(14) = 0.05f;
     number_parameters();
     phase_pattern_parameters.number(1, 41, 1) = 1;  // S/L in place of the cell
@@ -290,7 +290,7 @@ TEST_F(CyclesProfileFast, AsymmetryLimitBelowReflectionLeavesAsymmetryRowsEmpty)
 }
 
 TEST_F(CyclesProfileFast, IllegalProfileCodeStops) {
-  phase_state.npr[0][0] = 6;
+  phase_state.npr(1)(1) = 6;
   bool gn = false, ln = false;
   reflection_setup_simple(1, 1, gn, ln);
   int i = 100;

@@ -55,20 +55,20 @@ class CyclesProfilePv : public ::testing::Test {
     install_sink_bodies({.stop_warning = [](std::string_view t, std::int32_t) { stop_text = std::string(t); }});
     stop_text.clear();
     run_dimensions.maxoverl = 8;
-    pattern_control.uni[0] = 0;
-    pattern_control.lambda1[0] = 1.5406f;
-    pattern_control.wdt[0] = 30.0f;
-    pattern_control.job[0] = 0;
-    pattern_control.iwg[0] = 0;
-    control_file_head.w_pat[0] = 1.0f;
-    pattern_input.npts[0] = npts;
+    pattern_control.uni(1) = 0;
+    pattern_control.lambda1(1) = 1.5406f;
+    pattern_control.wdt(1) = 30.0f;
+    pattern_control.job(1) = 0;
+    pattern_control.iwg(1) = 0;
+    control_file_head.w_pat(1) = 1.0f;
+    pattern_input.npts(1) = npts;
     for (int i = 1; i <= npts; ++i) {
       txv(i, 1) = x0 + step * static_cast<float>(i - 1);
       var(i, 1) = 1.0f;
     }
-    phase_control.jbt[0] = 2;  // profile matching: the intensity held in FF
-    phase_control.ph_contr[0][0] = 1;
-    phase_control.nat[0] = 0;
+    phase_control.jbt(1) = 2;  // profile matching: the intensity held in FF
+    phase_control.ph_contr(1)(1) = 1;
+    phase_control.nat(1) = 0;
     const float a = 1.0f / (5.64f * 5.64f);
     for (int s = 6; s <= 8; ++s) pp(s) = a;
     pp(1) = 1.0f;                                              // scale
@@ -86,9 +86,9 @@ class CyclesProfilePv : public ::testing::Test {
     refs_at(1, 3, 1) = 1.0f;
     ff(1, 1) = 100.0f;
     corr(1, 1) = 1.0f;
-    phase_state.npr[0][0] = 7;
-    sweep_state.sweep_first[0] = 1;
-    sweep_state.sweep_last[0] = 1;
+    phase_state.npr(1)(1) = 7;
+    sweep_state.sweep_first(1) = 1;
+    sweep_state.sweep_last(1) = 1;
   }
   void TearDown() override { reset_sink_bodies(); }
 
@@ -102,7 +102,7 @@ class CyclesProfilePv : public ::testing::Test {
       case y_width: return pp(16);
       case eta0: return pp(17);
       case x_mix: return pp(15);
-      case lambda_p: return pattern_control.lambda1[0];
+      case lambda_p: return pattern_control.lambda1(1);
       case sy_cos: return pattern_parameters.value(2, 1);
       case asym1: return pp(14);
       case sp_g: return pp(special_slot);
@@ -178,7 +178,7 @@ TEST_F(CyclesProfilePv, DerivativesMatchCentralDifferences) {
   };
   for (const Rule_Case& c : cases) {
     SCOPED_TRACE(std::string(c.asym ? "asym " : "") + "parameter " + std::to_string(c.k));
-    pattern_control.asylim[0] = c.asym ? 180.0f : 0.0f;
+    pattern_control.asylim(1) = c.asym ? 180.0f : 0.0f;
     pp(14) = c.k == asym1 ? 0.05f : 0.0f;
     const bool special = c.k >= sp_g;
     spec_ref(1, 1) = special ? 1 : 0;
@@ -186,8 +186,8 @@ TEST_F(CyclesProfilePv, DerivativesMatchCentralDifferences) {
     pp(special_slot) = 0.002f;
     pp(special_slot + 1) = 0.01f;
     pp(special_slot + 2) = 0.01f;
-    phase_model_state.mods[0] = c.k == shift1 ? 1 : 0;
-    phase_pattern_state.shift_axis[0] = {1.0f, 0.0f, 0.0f, pp(6)};  // a*, its squared length
+    phase_model_state.mods(1) = c.k == shift1 ? 1 : 0;
+    phase_pattern_state.shift_axis(1) = {1.0f, 0.0f, 0.0f, pp(6)};  // a*, its squared length
     pp(38) = c.k == shift1 ? 0.01f : 0.0f;
     number_parameters();
     std::vector<std::vector<double>> analytic;
@@ -216,7 +216,7 @@ TEST_F(CyclesProfilePv, AgreesWithGeneralPath) {
   for (bool special : {false, true}) {
     for (bool asym : {false, true}) {
       SCOPED_TRACE(std::string(special ? "special " : "") + (asym ? "asym" : ""));
-      pattern_control.asylim[0] = asym ? 180.0f : 0.0f;
+      pattern_control.asylim(1) = asym ? 180.0f : 0.0f;
       spec_ref(1, 1) = special ? 1 : 0;
       icod(1, 1) = special ? special_slot : 0;
       pp(special_slot) = 0.002f;
@@ -274,7 +274,7 @@ TEST_F(CyclesProfilePv, IntensityByPhaseType) {
                         Case{-1000, " No structure-factor routine for phase type JBT = -1000 "}}) {
     SCOPED_TRACE("JBT " + std::to_string(c.jbt));
     SetUp();
-    phase_control.jbt[0] = c.jbt;
+    phase_control.jbt(1) = c.jbt;
     ff(1, 1) = 123.0f;  // left over from an earlier cycle
     bool gn = false, ln = false;
     if (c.stop.empty()) {
@@ -289,7 +289,7 @@ TEST_F(CyclesProfilePv, IntensityByPhaseType) {
 
 // A detector height below 1e-5 is treated as none.
 TEST_F(CyclesProfilePv, VanishingDetectorHeightMeansNoAxialDivergence) {
-  pattern_control.asylim[0] = 180.0f;
+  pattern_control.asylim(1) = 180.0f;
   pp(42) = 0.0f;
   const std::vector<double> none = profile(true);
   pp(42) = 5.0e-6f;

@@ -109,8 +109,8 @@ TEST_F(CyclesProfileSum, DerivativesMatchCentralDifferences) {
   };
   for (const Rule_Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + (c.asym ? " asym" : "") + " parameter " + std::to_string(c.k));
-    phase_state.npr[0][0] = c.code;
-    pattern_control.asylim[0] = c.asym ? 180.0f : 0.0f;
+    phase_state.npr(1)(1) = c.code;
+    pattern_control.asylim(1) = c.asym ? 180.0f : 0.0f;
     number_parameters();
     std::vector<double> analytic;
     profile(&analytic, c.k);
@@ -124,11 +124,11 @@ TEST_F(CyclesProfileSum, DerivativesMatchCentralDifferences) {
 }
 
 TEST_F(CyclesProfileSum, PointWithoutReflectionsGetsOnlyBackground) {
-  phase_state.npr[0][0] = 5;
+  phase_state.npr(1)(1) = 5;
   number_parameters();
   bool gn = false, ln = false;
   reflection_quantities_cw(1, 1, gn, ln);
-  sweep_state.sweep_first[0] = 0;
+  sweep_state.sweep_first(1) = 0;
   yc(100, 1) = 5.0f;
   int i = 100;
   profile_sum_cw(i, 1, txv(100, 1));
@@ -137,15 +137,15 @@ TEST_F(CyclesProfileSum, PointWithoutReflectionsGetsOnlyBackground) {
 }
 
 TEST_F(CyclesProfileSum, AsymmetryFactorKeepsContributionPositive) {
-  phase_state.npr[0][0] = 5;
-  pattern_control.asylim[0] = 180.0f;
+  phase_state.npr(1)(1) = 5;
+  pattern_control.asylim(1) = 180.0f;
   pp(14) = 50.0f;  // Asym1, far beyond what the factor can take
   const std::vector<double> y = profile();
   for (double v : y) EXPECT_GT(v, 0.0);
 }
 
 TEST_F(CyclesProfileSum, NegativeGaussianWidthIsReplacedAndFlagged) {
-  phase_state.npr[0][0] = 5;
+  phase_state.npr(1)(1) = 5;
   pp(5) = -1.0f;
   bool gn = false, ln = false;
   reflection_quantities_cw(1, 1, gn, ln);

@@ -27,15 +27,15 @@ class CyclesReflectionQuantities : public ::testing::Test {
     reflections_test::start_run(1, 20, 100);
     reset_profile_state();
     run_dimensions.maxoverl = 4;
-    pattern_control.uni[0] = 0;
-    pattern_control.lambda1[0] = 1.5406f;
-    pattern_control.lambda2[0] = 1.5444f;
-    pattern_control.asylim[0] = 0.0f;
+    pattern_control.uni(1) = 0;
+    pattern_control.lambda1(1) = 1.5406f;
+    pattern_control.lambda2(1) = 1.5444f;
+    pattern_control.asylim(1) = 0.0f;
     run_control.nph = 16;
     for (int f = 1; f <= 16; ++f) {
-      phase_control.jbt[static_cast<std::size_t>(f - 1)] = 2;
-      phase_control.ph_contr[static_cast<std::size_t>(f - 1)][0] = 1;
-      phase_state.npr[static_cast<std::size_t>(f - 1)][0] = 5;
+      phase_control.jbt(f) = 2;
+      phase_control.ph_contr(f)(1) = 1;
+      phase_state.npr(f)(1) = 5;
       for (int s = 6; s <= 8; ++s) phase_pattern_parameters.value(f, s, 1) = 1.0f / 25.0f;  // a = 5
       phase_pattern_parameters.value(f, 1, 1) = 1.0f;
       phase_pattern_parameters.value(f, 5, 1) = 0.01f;  // W
@@ -51,7 +51,7 @@ class CyclesReflectionQuantities : public ::testing::Test {
 
 TEST_F(CyclesReflectionQuantities, PhaseSixteenDecodes) {
   irefs(1, 1) = packed(16, 1, 1, -2, 3);
-  phase_control.ph_contr[0][0] = 0;  // phase 1 would not contribute
+  phase_control.ph_contr(1)(1) = 0;  // phase 1 would not contribute
   reflection_quantities_cw(1, 1, gn, ln);
   EXPECT_NEAR(refs_at(1, 2, 1), two_theta(1, -2, 3, 1.5406f), 2e-4f);
   EXPECT_NEAR(refs_at(1, 4, 1), 5.0f / std::sqrt(14.0f), 1e-5f);
@@ -64,15 +64,15 @@ TEST_F(CyclesReflectionQuantities, EarlyReturnsWriteNothing) {
   irefs(1, 1) = packed(2, 1, 9, 9, 9);  // sin^2 theta > 1
   reflection_quantities_cw(1, 1, gn, ln);
   EXPECT_EQ(refs_at(1, 2, 1), -7.0f);
-  phase_control.ph_contr[2][0] = 0;
+  phase_control.ph_contr(3)(1) = 0;
   irefs(1, 1) = packed(3, 1, 1, 0, 0);
   reflection_quantities_cw(1, 1, gn, ln);
   EXPECT_EQ(refs_at(1, 2, 1), -7.0f);
 }
 
 TEST_F(CyclesReflectionQuantities, SecondWavelengthWidthsAndRow) {
-  control_file_head.ratio_negative[0] = 1;
-  pattern_control.ratio_pair[0][1] = 0.5f;           // intensity ratio of the second wavelength
+  control_file_head.ratio_negative(1) = 1;
+  pattern_control.ratio_pair(1)[1] = 0.5f;           // intensity ratio of the second wavelength
   phase_pattern_parameters.value(1, 45, 1) = 0.04f;  // W of the second wavelength
   phase_pattern_parameters.number(1, 5, 1) = 1;
   phase_pattern_parameters.number(1, 45, 1) = 2;
@@ -88,7 +88,7 @@ TEST_F(CyclesReflectionQuantities, SecondWavelengthWidthsAndRow) {
 }
 
 TEST_F(CyclesReflectionQuantities, NegativeWidthsAreReplacedAndFlagged) {
-  phase_state.npr[0][0] = 7;
+  phase_state.npr(1)(1) = 7;
   phase_pattern_parameters.value(1, 5, 1) = -0.5f;
   phase_pattern_parameters.value(1, 16, 1) = -0.3f;  // Y
   irefs(1, 1) = packed(1, 1, 1, 1, 1);
@@ -114,10 +114,10 @@ TEST_F(CyclesReflectionQuantities, AsymmetryFromTheLimitDown) {
   run_control.nref_par = 1;
   reflection_quantities_cw(1, 1, gn, ln);
   const float at = refs_at(1, 2, 1);
-  pattern_control.asylim[0] = at;  // exactly at the limit: on
+  pattern_control.asylim(1) = at;  // exactly at the limit: on
   reflection_quantities_cw(1, 1, gn, ln);
   EXPECT_LT(dersto(2, 1), 0.0f);
-  pattern_control.asylim[0] = std::nextafter(at, 0.0f);
+  pattern_control.asylim(1) = std::nextafter(at, 0.0f);
   reflection_quantities_cw(1, 1, gn, ln);
   EXPECT_EQ(dersto(2, 1), 0.0f);
 }

@@ -22,17 +22,17 @@ class CyclesReflectionWindows : public ::testing::Test {
   void SetUp() override {
     reflections_test::start_run(1, 20, 100);
     reset_profile_state();
-    pattern_control.uni[0] = 0;
-    pattern_control.thmin[0] = 10.0f;
-    pattern_control.step[0] = 0.1f;
-    pattern_control.thmax[0] = 19.9f;
-    pattern_control.wdt[0] = 2.0f;
-    pattern_control.asylim[0] = 180.0f;
-    pattern_input.npts[0] = 100;
-    pattern_input.const_step[0] = 1;
+    pattern_control.uni(1) = 0;
+    pattern_control.thmin(1) = 10.0f;
+    pattern_control.step(1) = 0.1f;
+    pattern_control.thmax(1) = 19.9f;
+    pattern_control.wdt(1) = 2.0f;
+    pattern_control.asylim(1) = 180.0f;
+    pattern_input.npts(1) = 100;
+    pattern_input.const_step(1) = 1;
     for (int i = 1; i <= 100; ++i) txv(i, 1) = 10.0f + 0.1f * static_cast<float>(i - 1);
-    phase_state.npr[0][0] = 5;
-    reflection_phases.nrefl[0][0] = 3;
+    phase_state.npr(1)(1) = 5;
+    reflection_phases.nrefl(1)(1) = 3;
     const float pos[3] = {12.03f, 12.33f, 15.03f};
     for (int n = 1; n <= 3; ++n) {
       irefs(n, 1) = (9 << 24) | (129 << 16) | (128 << 8) | 128;
@@ -50,7 +50,7 @@ class CyclesReflectionWindows : public ::testing::Test {
 };
 
 TEST_F(CyclesReflectionWindows, WindowsAndExcludedRegions) {
-  pattern_control.nex[0] = 3;
+  pattern_control.nex(1) = 3;
   control_file_head.exc_low(1, 1) = 14.02f;  // points 41 .. 49
   control_file_head.exc_high(1, 1) = 14.83f;
   control_file_head.exc_low(2, 1) = 19.52f;  // points 96 .. 100, reaching the end
@@ -118,17 +118,17 @@ TEST_F(CyclesReflectionWindows, ChecksThatEndTheRun) {
     const char* stop;
   };
   const std::vector<Case> cases = {
-      {"no reflections", [] { reflection_phases.nrefl[0][0] = 0; }, " NO REFLECTIONS FOUND -> Check your input data"},
+      {"no reflections", [] { reflection_phases.nrefl(1)(1) = 0; }, " NO REFLECTIONS FOUND -> Check your input data"},
       {"whole pattern excluded",
        [] {
-         pattern_control.nex[0] = 1;
+         pattern_control.nex(1) = 1;
          control_file_head.exc_low(1, 1) = 9.0f;
          control_file_head.exc_high(1, 1) = 30.0f;
        },
        " NO REFLECTIONS FOUND -> Check your input data"},
       {"asymmetry beyond its limit",
        [] {
-         pattern_control.asylim[0] = 11.0f;
+         pattern_control.asylim(1) = 11.0f;
          phase_pattern_parameters.number(1, 14, 1) = 1;
        },
        " Asymmetry parameters usage invalid !!"},

@@ -35,15 +35,15 @@ void start(bool refined, int n_refined = 9) {
   run_control.nph = 1;
   run_control.nref_par = n_refined;
   phase_control = Phase_Control{};
-  phase_control.nat[0] = 3;
+  phase_control.nat(1) = 3;
   phase_state.dis.assign(limits::npht, {});
   phase_state.ang.assign(limits::npht, {});
   phase_state.mom.assign(limits::npht, {});
   reset_cycle_state();
   atom_parameters.clear();
   for (int i = 0; i < 3; ++i) {
-    phase_cells[0].lengths(i + 1) = cell6[i];
-    phase_cells[0].angles(i + 1) = cell6[3 + i];
+    phase_cells(1).lengths(i + 1) = cell6[i];
+    phase_cells(1).angles(i + 1) = cell6[3 + i];
   }
   for (int a = 1; a <= 3; ++a)
     for (int c = 1; c <= 3; ++c) {
@@ -81,9 +81,9 @@ Phase_State::Angle angle(int a, int b, int c, int opb, int opc, std::array<float
 
 // The restraints of the fixture: two distances and one angle.
 void add_fixture_restraints() {
-  phase_control.dis[0] = 2;
+  phase_control.dis(1) = 2;
   phase_state.dis[0] = {distance(1, 2, 1, {1, 0, 0}, 8.0f, 1.0f), distance(1, 2, -1, {0.5f, 0.5f, 0.5f}, 1.5f, 1.0f)};
-  phase_control.ang[0] = 1;
+  phase_control.ang(1) = 1;
   phase_state.ang[0] = {angle(1, 2, 3, 1, -1, {0, 0, 0, 0.5f, 0.5f, 0.5f}, 45.0f, 1.0f)};
 }
 
@@ -128,11 +128,11 @@ TEST_F(CyclesRestraints, DistancesAndAngleAgreeWithGemmi) {
   EXPECT_NEAR(c.theta, theta, 1e-3);
   // Nothing refined: nothing in the equations, the summaries all the same.
   for (int i = 1; i <= 12; ++i) EXPECT_EQ(vx(i), 0.0f);
-  EXPECT_EQ(cycle_state.dis_count[0], 2);
+  EXPECT_EQ(cycle_state.dis_count(1), 2);
   const float e1 = 8.0f - c.d1, e2 = 1.5f - c.d2;
-  EXPECT_NEAR(cycle_state.dis_mean_wdev[0], (e1 * e1 + e2 * e2) / 2.0f, 1e-5f);
-  EXPECT_NEAR(cycle_state.dis_rms_dev[0], std::sqrt((e1 * e1 + e2 * e2) / 2.0f), 1e-5f);
-  EXPECT_EQ(cycle_state.ang_count[0], 1);
+  EXPECT_NEAR(cycle_state.dis_mean_wdev(1), (e1 * e1 + e2 * e2) / 2.0f, 1e-5f);
+  EXPECT_NEAR(cycle_state.dis_rms_dev(1), std::sqrt((e1 * e1 + e2 * e2) / 2.0f), 1e-5f);
+  EXPECT_EQ(cycle_state.ang_count(1), 1);
 }
 
 TEST_F(CyclesRestraints, GradientsAgreeWithFiniteDifferences) {
@@ -148,11 +148,11 @@ TEST_F(CyclesRestraints, GradientsAgreeWithFiniteDifferences) {
     // Only restraint `which` active.
     add_fixture_restraints();
     if (k.which < 2) {
-      phase_control.ang[0] = 0;
+      phase_control.ang(1) = 0;
       phase_state.dis[0] = {phase_state.dis[0][static_cast<std::size_t>(k.which)]};
-      phase_control.dis[0] = 1;
+      phase_control.dis(1) = 1;
     } else {
-      phase_control.dis[0] = 0;
+      phase_control.dis(1) = 0;
     }
     auto value = [&]() {
       run_restraints();
@@ -182,7 +182,7 @@ TEST_F(CyclesRestraints, GradientsAgreeWithFiniteDifferences) {
 
 TEST_F(CyclesRestraints, DistanceFillsTheBlockOfEachAtomOnly) {
   start(true);
-  phase_control.dis[0] = 1;
+  phase_control.dis(1) = 1;
   phase_state.dis[0] = {distance(1, 2, 1, {1, 0, 0}, 8.0f, 0.5f)};
   run_restraints();
   // Weight chi2 / sigma^2 = 4.
@@ -203,13 +203,13 @@ TEST_F(CyclesRestraints, DistanceFillsTheBlockOfEachAtomOnly) {
 TEST_F(CyclesRestraints, AngleStepReachesItsTargetWithoutOvershoot) {
   // A right angle in an orthogonal cell, one coordinate of A refined.
   start(false, 1);
-  phase_cells[0].lengths = {5.0f, 5.0f, 5.0f};
-  phase_cells[0].angles = {90.0f, 90.0f, 90.0f};
+  phase_cells(1).lengths = {5.0f, 5.0f, 5.0f};
+  phase_cells(1).angles = {90.0f, 90.0f, 90.0f};
   atom_parameters.value(1, 1) = 0.5f, atom_parameters.value(1, 2) = 0.0f, atom_parameters.value(1, 3) = 0.0f;
   for (int c = 1; c <= 3; ++c) atom_parameters.value(2, c) = 0.0f;
   atom_parameters.value(3, 1) = 0.0f, atom_parameters.value(3, 2) = 0.5f, atom_parameters.value(3, 3) = 0.0f;
   atom_parameters.number(1, 2) = 1;  // y of A moves the angle
-  phase_control.ang[0] = 1;
+  phase_control.ang(1) = 1;
   phase_state.ang[0] = {angle(1, 2, 3, 1, 1, {0, 0, 0, 0, 0, 0}, 80.0f, 1.0f)};
   float theta = 0.0f;
   for (int cycle = 1; cycle <= 3; ++cycle) {
@@ -226,28 +226,28 @@ TEST_F(CyclesRestraints, AngleStepReachesItsTargetWithoutOvershoot) {
 
 TEST_F(CyclesRestraints, ConstraintWithMissingAtomIsSkippedWithAWarning) {
   start(true);
-  phase_control.dis[0] = 2;
+  phase_control.dis(1) = 2;
   phase_state.dis[0] = {distance(1, 0, 1, {0, 0, 0}, 2.0f, 1.0f), distance(1, 2, 1, {1, 0, 0}, 8.0f, 1.0f)};
-  phase_control.ang[0] = 1;
+  phase_control.ang(1) = 1;
   phase_state.ang[0] = {angle(1, 2, 0, 1, 1, {}, 90.0f, 1.0f)};
   run_restraints();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], " => Warning distance constraint:   1 not applied!");
   EXPECT_EQ(messages[1], " => Warning angle constraint:   1 not applied!");
-  EXPECT_EQ(cycle_state.dis_count[0], 1);
-  EXPECT_EQ(cycle_state.ang_count[0], 0);
-  EXPECT_EQ(cycle_state.ang_mean_wdev[0], 0.0f);  // no constraint applied
-  EXPECT_EQ(cycle_state.ang_rms_dev[0], 0.0f);
+  EXPECT_EQ(cycle_state.dis_count(1), 1);
+  EXPECT_EQ(cycle_state.ang_count(1), 0);
+  EXPECT_EQ(cycle_state.ang_mean_wdev(1), 0.0f);  // no constraint applied
+  EXPECT_EQ(cycle_state.ang_rms_dev(1), 0.0f);
 }
 
 TEST_F(CyclesRestraints, MomentsOfEveryAtomWhoseLabelMatches) {
   for (const int jbt : {1, 0}) {
     SCOPED_TRACE(jbt);
     start(false, 9);
-    phase_cells[0].lengths = {4.0f, 4.0f, 4.0f};
-    phase_cells[0].angles = {90.0f, 90.0f, 90.0f};
-    phase_control.jbt[0] = jbt;
-    phase_control.mom[0] = 1;
+    phase_cells(1).lengths = {4.0f, 4.0f, 4.0f};
+    phase_cells(1).angles = {90.0f, 90.0f, 90.0f};
+    phase_control.jbt(1) = jbt;
+    phase_control.mom(1) = 1;
     Phase_State::Moment m;
     m.name = "Fe";
     m.value = 6.0f;
@@ -264,7 +264,7 @@ TEST_F(CyclesRestraints, MomentsOfEveryAtomWhoseLabelMatches) {
       }
     }
     run_restraints();
-    EXPECT_EQ(cycle_state.mom_count[0], 2);  // Fe1 and Fe2, not Ni1
+    EXPECT_EQ(cycle_state.mom_count(1), 2);  // Fe1 and Fe2, not Ni1
     const float w = 4.0f;
     if (jbt == 1) {
       // |M| = 5, delta = 1, gradient M / |M|.
@@ -272,14 +272,14 @@ TEST_F(CyclesRestraints, MomentsOfEveryAtomWhoseLabelMatches) {
       EXPECT_NEAR(vx(2), w * 0.8f, 1e-5f);
       EXPECT_NEAR(vx(5), w * 0.8f, 1e-5f);
       EXPECT_NEAR(rjac(1, 2), w * 0.48f, 1e-5f);
-      EXPECT_NEAR(cycle_state.mom_rms_dev[0], 1.0f, 1e-6f);
+      EXPECT_NEAR(cycle_state.mom_rms_dev(1), 1.0f, 1e-6f);
     } else {
       // The moment is the value of slot 6: delta = 3.
       EXPECT_NEAR(vx(1), w * 3.0f, 1e-5f);
       EXPECT_EQ(vx(2), 0.0f);
       EXPECT_NEAR(rjac(1, 1), w, 1e-6f);
       EXPECT_NEAR(rjac(4, 4), w, 1e-6f);
-      EXPECT_NEAR(cycle_state.mom_mean_wdev[0], w * 9.0f, 1e-4f);
+      EXPECT_NEAR(cycle_state.mom_mean_wdev(1), w * 9.0f, 1e-4f);
     }
     EXPECT_EQ(vx(7), 0.0f);
   }

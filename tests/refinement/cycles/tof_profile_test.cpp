@@ -64,18 +64,18 @@ class CyclesTofProfile : public ::testing::Test {
     reflections_test::start_run(1, 20, 400);
     reset_profile_state();
     run_dimensions.maxoverl = 8;
-    pattern_control.uni[0] = 1;
-    pattern_control.job[0] = 0;
-    pattern_control.iwg[0] = 0;
-    control_file_head.w_pat[0] = 1.0f;
-    pattern_input.npts[0] = npts;
+    pattern_control.uni(1) = 1;
+    pattern_control.job(1) = 0;
+    pattern_control.iwg(1) = 0;
+    control_file_head.w_pat(1) = 1.0f;
+    pattern_input.npts(1) = npts;
     for (int i = 1; i <= npts; ++i) {
       txv(i, 1) = x0 + step * static_cast<float>(i - 1);
       var(i, 1) = 1.0f;
     }
-    phase_control.jbt[0] = 2;  // profile matching: the intensity held in FF
-    phase_control.ph_contr[0][0] = 1;
-    phase_control.nat[0] = 0;
+    phase_control.jbt(1) = 2;  // profile matching: the intensity held in FF
+    phase_control.ph_contr(1)(1) = 1;
+    phase_control.nat(1) = 0;
     const float a = 1.0f / (5.64f * 5.64f);
     for (int s = 6; s <= 8; ++s) pp(s) = a;
     pp(1) = 1.0f;
@@ -86,21 +86,21 @@ class CyclesTofProfile : public ::testing::Test {
     pp(47) = 2.0f;                          // Gam-1
     pp(48) = 1.0f;                          // Gam-0
     pattern_parameters.value(1, 1) = 3.0f;  // Zero
-    pattern_blocks.dtt1_total[0] = 5000.0f;
+    pattern_blocks.dtt1_total(1) = 5000.0f;
     pattern_parameters.value(9, 1) = 1.414f;                   // 2 sin(theta) of the bank
     irefs(1, 1) = (9 << 24) | (130 << 16) | (128 << 8) | 128;  // 2 0 0, phase 1
     refs_at(1, 3, 1) = 1.0f;
     ff(1, 1) = 1000.0f;
-    sweep_state.sweep_first[0] = 1;
-    sweep_state.sweep_last[0] = 1;
+    sweep_state.sweep_first(1) = 1;
+    sweep_state.sweep_last(1) = 1;
   }
   void TearDown() override { reset_sink_bodies(); }
 
   // The constants of each shape, with the quadratic term of the position
   // shared by the derivative rows (Dtt2) and the point sum.
   void use_code(int code) {
-    phase_state.npr[0][0] = code;
-    pattern_blocks.dtt2_total[0] = code == 9 || code == 13 || code == 7 ? -2.0f : 0.0f;
+    phase_state.npr(1)(1) = code;
+    pattern_blocks.dtt2_total(1) = code == 9 || code == 13 || code == 7 ? -2.0f : 0.0f;
     switch (code) {
       case 9:
         pp(14) = 0.0f;
@@ -115,8 +115,8 @@ class CyclesTofProfile : public ::testing::Test {
         pp(35) = pp(61) = 30.0f;
         pp(36) = pp(37) = pp(62) = pp(63) = 0.0f;
         pattern_parameters.value(4, 1) = -4.0f;  // Ztherm
-        pattern_blocks.dtt1t_total[0] = 4990.0f;
-        pattern_blocks.dtt2t_total[0] = 8.0f;
+        pattern_blocks.dtt1t_total(1) = 4990.0f;
+        pattern_blocks.dtt2t_total(1) = 8.0f;
         pattern_parameters.value(7, 1) = 0.36f;  // Xcross, 1/d = 0.3546
         pattern_parameters.value(8, 1) = 20.0f;  // Wcross
         break;
@@ -153,15 +153,15 @@ class CyclesTofProfile : public ::testing::Test {
       case gam0: return pp(48);
       case lstr: return pp(49);
       case zero: return pattern_parameters.value(1, 1);
-      case dtt1: return pattern_blocks.dtt1_total[0];
-      case dtt2: return pattern_blocks.dtt2_total[0];
+      case dtt1: return pattern_blocks.dtt1_total(1);
+      case dtt2: return pattern_blocks.dtt2_total(1);
       case alpha0: return pp(14);
       case alpha1: return pp(36);
       case beta0: return pp(35);
       case beta1: return pp(37);
       case ztherm: return pattern_parameters.value(4, 1);
-      case dtt1t: return pattern_blocks.dtt1t_total[0];
-      case dtt2t: return pattern_blocks.dtt2t_total[0];
+      case dtt1t: return pattern_blocks.dtt1t_total(1);
+      case dtt2t: return pattern_blocks.dtt2t_total(1);
       case xcross: return pattern_parameters.value(7, 1);
       case wcross: return pattern_parameters.value(8, 1);
       case alph0t: return pp(60);
@@ -322,19 +322,19 @@ TEST_F(CyclesTofProfile, SwitchOverPositionIsContinuous) {
 // the sum evaluates every reflection of the range, far in its tail too.
 TEST_F(CyclesTofProfile, UnsupportedTypesAndCodesAddNothing) {
   use_code(9);
-  phase_control.jbt[0] = 15;
+  phase_control.jbt(1) = 15;
   bool gn = false, ln = false;
   reflection_quantities_tof(1, 1, gn, ln);
   EXPECT_EQ(ff(1, 1), 0.0f);
 
-  phase_control.jbt[0] = 2;
+  phase_control.jbt(1) = 2;
   ff(1, 1) = 1000.0f;
   reflection_quantities_tof(1, 1, gn, ln);
   int i = 1;
   profile_sum_tof(i, 1, txv(1, 1) - 500.0f);
   EXPECT_GT(yc(1, 1), 0.0f);  // 650 us before the peak: the rise tail
 
-  phase_state.npr[0][0] = 5;
+  phase_state.npr(1)(1) = 5;
   reflection_quantities_tof(1, 1, gn, ln);
   const std::vector<double> y = profile();
   for (double v : y) EXPECT_EQ(v, 0.0);

@@ -92,7 +92,7 @@ void run_control_file(const std::string& code) {
 // it holds the Bragg part plus the background) and BK.
 std::vector<Point> program_profile() {
   std::vector<Point> points;
-  for (int i = 1; i <= pattern_input.npts[0]; ++i) points.push_back({txv(i, 1), yc(i, 1), bk(i, 1), 0.0});
+  for (int i = 1; i <= pattern_input.npts(1); ++i) points.push_back({txv(i, 1), yc(i, 1), bk(i, 1), 0.0});
   return points;
 }
 

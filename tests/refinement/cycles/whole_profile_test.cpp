@@ -49,8 +49,7 @@ void run_fixture(const std::string& code, const std::vector<std::string>& data_f
 // and BK.
 std::vector<Point> program_profile(int p) {
   std::vector<Point> points;
-  for (int i = 1; i <= pattern_input.npts[static_cast<std::size_t>(p - 1)]; ++i)
-    points.push_back({txv(i, p), yc(i, p), bk(i, p), 0.0});
+  for (int i = 1; i <= pattern_input.npts(p); ++i) points.push_back({txv(i, p), yc(i, p), bk(i, p), 0.0});
   return points;
 }
 

@@ -33,7 +33,7 @@ struct Adp_Case {
 // The listing analyse_adp writes for one atom of phase 1 in this cell.
 std::vector<std::string> listing(const Adp_Case& c) {
   klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(c.cell[0], c.cell[1], c.cell[2]),
-                                         rt::Vec3<float>(c.cell[3], c.cell[4], c.cell[5]), phase_cells[0]);
+                                         rt::Vec3<float>(c.cell[3], c.cell[4], c.cell[5]), phase_cells(1));
   const std::string name = std::string("adp_") + std::to_string(std::hash<std::string>{}(c.what)) + ".out";
   rt::OpenOptions o;
   o.status = rt::OpenStatus::replace;

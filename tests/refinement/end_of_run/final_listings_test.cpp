@@ -90,25 +90,25 @@ TEST(EndOfRunListings, RFactorBlockAndWeightFractionsMatchGolden) {
   run_control.nph = 2;
   run_control.rpa = 1;
   phase_control = Phase_Control{};
-  phase_control.ph_contr[0][0] = phase_control.ph_contr[1][0] = 1;
-  phase_control.jbt[1] = 1;
-  phase_texts.name[0] = "NaCl";
-  phase_texts.name[1] = "NaCl magnetic";
+  phase_control.ph_contr(1)(1) = phase_control.ph_contr(2)(1) = 1;
+  phase_control.jbt(2) = 1;
+  phase_texts.name(1) = "NaCl";
+  phase_texts.name(2) = "NaCl magnetic";
   phase_pattern_parameters.clear();
   phase_pattern_parameters.value(1, 1, 1) = 0.5f;
-  phase_volumes[0][0] = {179.4f, 0.0004f, 1.0e-6f};
-  phase_volumes[1][0] = {0.0f, 0.0f, 0.0f};
-  phase_state.atz[0] = 233.77f;
-  phase_state.atz[1] = 0.0f;
-  phase_state.brind[0][0] = 0.0f;  // below 1e-4: taken and kept as 1
-  phase_state.brind[1][0] = 0.0f;
+  phase_volumes(1)(1) = {179.4f, 0.0004f, 1.0e-6f};
+  phase_volumes(2)(1) = {0.0f, 0.0f, 0.0f};
+  phase_state.atz(1) = 233.77f;
+  phase_state.atz(2) = 0.0f;
+  phase_state.brind(1)(1) = 0.0f;  // below 1e-4: taken and kept as 1
+  phase_state.brind(2)(1) = 0.0f;
   r_factor_sums.clear();
-  r_factor_sums.bragg[0][0] = 3.21f;
-  r_factor_sums.rf[0][0] = 2.1f;
-  r_factor_sums.bragg[0][1] = 7.5f;
+  r_factor_sums.bragg(1)(1) = 3.21f;
+  r_factor_sums.rf(1)(1) = 2.1f;
+  r_factor_sums.bragg(1)(2) = 7.5f;
   weight_fractions(1);
-  EXPECT_FLOAT_EQ(phase_state.brind[0][0], 1.0f);
-  EXPECT_FLOAT_EQ(end_of_run_state.w_fraction[1], 0.0f);
+  EXPECT_FLOAT_EQ(phase_state.brind(1)(1), 1.0f);
+  EXPECT_FLOAT_EQ(end_of_run_state.w_fraction(2), 0.0f);
   open_out(7, "block.out");
   open_out(8, "block.sum");
   open_out(2, "block.rpa");
@@ -122,10 +122,10 @@ TEST(EndOfRunListings, RFactorBlockAndWeightFractionsMatchGolden) {
 
   // Only a magnetic phase: the sum becomes 1 and every fraction is 0; an
   // integrated-intensity phase is left out of the block.
-  phase_control.jbt[0] = 5;
+  phase_control.jbt(1) = 5;
   weight_fractions(1);
-  EXPECT_FLOAT_EQ(end_of_run_state.w_fraction[0], 0.0f);
-  phase_control.irf[0][0] = 4;
+  EXPECT_FLOAT_EQ(end_of_run_state.w_fraction(1), 0.0f);
+  phase_control.irf(1)(1) = 4;
   run_control.rpa = 0;
   open_out(7, "irf.out");
   open_out(8, "irf.sum");
@@ -140,15 +140,15 @@ TEST(EndOfRunListings, PhaseTenKeepsItsNumberInTheParameterFile) {
   run_control.nph = 10;
   run_control.rpa = 1;
   phase_control = Phase_Control{};
-  phase_control.ph_contr[9][0] = 1;
-  phase_texts.name[9] = "Phase ten";
+  phase_control.ph_contr(10)(1) = 1;
+  phase_texts.name(10) = "Phase ten";
   phase_pattern_parameters.clear();
   phase_pattern_parameters.value(10, 1, 1) = 0.5f;
-  phase_volumes[9][0] = {100.0f, 0.0f, 0.0f};
-  phase_state.atz[9] = 50.0f;
-  phase_state.brind[9][0] = 1.0f;
+  phase_volumes(10)(1) = {100.0f, 0.0f, 0.0f};
+  phase_state.atz(10) = 50.0f;
+  phase_state.brind(10)(1) = 1.0f;
   r_factor_sums.clear();
-  r_factor_sums.bragg[0][9] = 4.5f;
+  r_factor_sums.bragg(1)(10) = 4.5f;
   weight_fractions(1);
   open_out(7, "ten.out");
   open_out(8, "ten.sum");

@@ -74,7 +74,7 @@ void load(int npatt = 1) {
     eor_test::allocate(npatt);
     eor_test::load_profile_fixture();
     eor_test::allocate(npatt);
-    for (int u = 1; u <= npatt; ++u) pattern_input.npts[static_cast<std::size_t>(u - 1)] = 10;
+    for (int u = 1; u <= npatt; ++u) pattern_input.npts(u) = 10;
   }
   run_dimensions.npatt = npatt;
   for (int u = 0; u < npatt; ++u) run_dimensions.w_pat[static_cast<std::size_t>(u)] = 1;
@@ -91,8 +91,8 @@ void load(int npatt = 1) {
     phase_control.jbt[static_cast<std::size_t>(p)] = 0;
     phase_texts.name[static_cast<std::size_t>(p)] = "phase";
   }
-  phase_control.jvi[0] = 2;  // drawing file instead of a viewer file
-  phase_control.jvi[1] = 2;
+  phase_control.jvi(1) = 2;  // drawing file instead of a viewer file
+  phase_control.jvi(2) = 2;
   calls.clear();
   messages.clear();
   install_doubles();
@@ -111,9 +111,9 @@ class EndOfRunDriver : public ::testing::Test {
 };
 
 TEST_F(EndOfRunDriver, StepsOfARefinementInOrder) {
-  pattern_control.prf[0] = 3;
+  pattern_control.prf(1) = 3;
   run_control.mat = 3;
-  control_file_head.ana[0] = 1;
+  control_file_head.ana(1) = 1;
   const float yc1 = yc(1, 1), bk1 = bk(1, 1);
   write_final_output(16);
   const std::vector<std::string> expect{
@@ -122,8 +122,8 @@ TEST_F(EndOfRunDriver, StepsOfARefinementInOrder) {
       "final_parameters",       "dimensions 7"};
   EXPECT_EQ(calls, expect);
   EXPECT_FLOAT_EQ(yc(1, 1), yc1 + bk1);
-  EXPECT_FLOAT_EQ(end_of_run_state.ymax[0], std::max(980.5f, 960.25f + bk(5, 1)));
-  EXPECT_FLOAT_EQ(end_of_run_state.bmin[0], 100.0f);
+  EXPECT_FLOAT_EQ(end_of_run_state.ymax(1), std::max(980.5f, 960.25f + bk(5, 1)));
+  EXPECT_FLOAT_EQ(end_of_run_state.bmin(1), 100.0f);
 }
 
 TEST_F(EndOfRunDriver, ProfileFileByPrfCode) {
@@ -144,8 +144,8 @@ TEST_F(EndOfRunDriver, ProfileFileByPrfCode) {
                                 {0, false, ""}};
   for (const Case& c : cases) {
     load();
-    pattern_control.prf[0] = c.prf;
-    control_file_head.int_flag[0] = c.integrated;
+    pattern_control.prf(1) = c.prf;
+    control_file_head.int_flag(1) = c.integrated;
     write_final_output(16);
     std::vector<std::string> profile;
     for (const auto& call : calls) {
@@ -158,7 +158,7 @@ TEST_F(EndOfRunDriver, ProfileFileByPrfCode) {
 
 TEST_F(EndOfRunDriver, OutputsNotBuiltYetAreNotedInTheListing) {
   end_of_run_writers.write_igor_file = nullptr;
-  pattern_control.prf[0] = 2;
+  pattern_control.prf(1) = 2;
   rt::OpenOptions o;
   o.status = rt::OpenStatus::replace;
   o.action = rt::OpenAction::write;
@@ -193,7 +193,7 @@ TEST_F(EndOfRunDriver, Chi2RuleOfTheControlFile) {
     control_file_head.global_chi2 = c.final_chi2;
     control_file_head.initial_chi2 = c.reference;
     run_control.pcr = c.pcr;
-    pattern_control.job[0] = c.job;
+    pattern_control.job(1) = c.job;
     screen_state.run_mode = c.run_mode;
     run_control.cry = c.cry;
     write_final_output(16);
@@ -210,7 +210,7 @@ TEST_F(EndOfRunDriver, Chi2RuleOfTheControlFile) {
 TEST_F(EndOfRunDriver, PrinterPlotScalesFromTheLastLineRead) {
   klvr_test::write_file("scales.pcr", "! comment\n 50 20\n! another\n 75 30\n");
   rt::open_old_readonly(1, "scales.pcr");
-  pattern_control.ppl[0] = 1;
+  pattern_control.ppl(1) = 1;
   write_final_output(16);
   EXPECT_FALSE(rt::unit_connected(1));
   EXPECT_EQ(calls.front(), "control_file 50 20 1");
@@ -219,7 +219,7 @@ TEST_F(EndOfRunDriver, PrinterPlotScalesFromTheLastLineRead) {
   load(2);
   klvr_test::write_file("scales.pcr", "! comment\n 50 20\n! another\n 75 30\n");
   rt::open_old_readonly(1, "scales.pcr");
-  pattern_control.ppl[0] = pattern_control.ppl[1] = 1;
+  pattern_control.ppl(1) = pattern_control.ppl(2) = 1;
   write_final_output(16);
   EXPECT_EQ(calls.front(), "control_file 75 30 1");
   EXPECT_NE(std::find(calls.begin(), calls.end(), "printer_plot 2 75 30"), calls.end());
@@ -232,9 +232,9 @@ TEST_F(EndOfRunDriver, MagneticPhaseJoinsTheViewerFileThatNamesIt) {
     phase_control.ph_contr[static_cast<std::size_t>(p)].fill(0);
     phase_control.nat[static_cast<std::size_t>(p)] = p + 2;
   }
-  phase_texts.name[0] = "NaCl nuclear magph3 here";
-  phase_control.jbt[1] = 10;
-  phase_control.jbt[2] = 1;
+  phase_texts.name(1) = "NaCl nuclear magph3 here";
+  phase_control.jbt(2) = 10;
+  phase_control.jbt(3) = 1;
   write_final_output(16);
   const std::vector<std::string> expect{"viewer 1 0 131 0", "viewer 2 2 132 -10", "viewer 3 5 131 1"};
   std::vector<std::string> viewer;
@@ -249,9 +249,9 @@ TEST_F(EndOfRunDriver, MagneticPhaseJoinsTheViewerFileThatNamesIt) {
 TEST_F(EndOfRunDriver, CifReportsOfTwoPatterns) {
   load(2);
   run_control.rpa = -1;
-  control_file_head.int_flag[1] = true;
-  run_identity.data_file_name[0] = rt::ftext(512, "nacl_d1");
-  run_identity.data_file_name[1] = rt::ftext(512, "nacl_d2");
+  control_file_head.int_flag(2) = true;
+  run_identity.data_file_name(1) = rt::ftext(512, "nacl_d1");
+  run_identity.data_file_name(2) = rt::ftext(512, "nacl_d2");
   write_final_output(16);
   std::vector<std::string> cif;
   for (const auto& c : calls)
@@ -263,7 +263,7 @@ TEST_F(EndOfRunDriver, CifReportsOfTwoPatterns) {
 }
 
 TEST_F(EndOfRunDriver, SimulatedPatternTakesTheCalculatedProfile) {
-  pattern_control.job[0] = 2;
+  pattern_control.job(1) = 2;
   bk(3, 1) = 7.0f;
   const float t = yc(3, 1) + 7.0f;
   write_final_output(16);
@@ -275,8 +275,8 @@ TEST_F(EndOfRunDriver, SimulatedPatternTakesTheCalculatedProfile) {
 TEST_F(EndOfRunDriver, SingleCrystalRunsHandleOnlyTheirFirstPattern) {
   load(2);
   run_control.cry = 1;
-  pattern_control.prf[0] = pattern_control.prf[1] = 3;
-  pattern_control.ppl[0] = 1;
+  pattern_control.prf(1) = pattern_control.prf(2) = 3;
+  pattern_control.ppl(1) = 1;
   write_final_output(16);
   for (const auto& c : calls) {
     EXPECT_NE(c, "reflections 2 1");
@@ -299,7 +299,7 @@ TEST(EndOfRunDriverInstalled, LeavesTheProfileFileOfTheRun) {
   run_control.pcr = 0;
   run_control.nref_par = 0;
   for (auto& row : phase_control.ph_contr) row.fill(0);
-  phase_control.jvi[0] = phase_control.jvi[1] = 2;
+  phase_control.jvi(1) = phase_control.jvi(2) = 2;
   end_of_run_writers = End_Of_Run_Writers{};
   install_end_of_run_writers();
   EXPECT_EQ(cycle_hooks.write_viewer_file, &write_viewer_file);

@@ -59,8 +59,8 @@ void reset() {
 }
 
 void set_cell(int p, const std::array<float, 6>& c) {
-  klvr_crystal_metrics::set_crystal_cell(V3(c[0], c[1], c[2]), V3(c[3], c[4], c[5]), phase_cells[p - 1]);
-  phase_pattern_state.cell_parameters[p - 1][0] = c;
+  klvr_crystal_metrics::set_crystal_cell(V3(c[0], c[1], c[2]), V3(c[3], c[4], c[5]), phase_cells(p));
+  phase_pattern_state.cell_parameters(p)(1) = c;
 }
 
 void atom(int k, const char* label, const char* species, V3 x, const char* comment = "", int nt = 1) {
@@ -209,8 +209,8 @@ TEST(EndOfRunMomentVectors, MomentFormOfOperators) {
 
 TEST(EndOfRunMomentRecords, PerAtomSitesEnvelopesAndCuts) {
   reset();
-  phase_control.nat[0] = 3;
-  phase_control.jbt[0] = 1;
+  phase_control.nat(1) = 3;
+  phase_control.jbt(1) = 1;
   set_cell(1, {5, 5, 5, 90, 90, 90});
   atom(1, "Mn1", "MMN3", V3(0, 0, 0), "# ENVELOP 0.5 0.5 0.5 1");
   atom(2, "Mn2", "MMN3", V3(0.0004f, 0, 0));
@@ -251,9 +251,9 @@ TEST(EndOfRunMomentRecords, DescriptionsAgainstTheCartesianReference) {
   const std::array<float, 6> cell{5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f};
   auto load = [&](int jbt, int hel) {
     reset();
-    phase_control.nat[0] = 1;
-    phase_control.jbt[0] = jbt;
-    phase_control.hel[0] = hel;
+    phase_control.nat(1) = 1;
+    phase_control.jbt(1) = jbt;
+    phase_control.hel(1) = hel;
     set_cell(1, cell);
     atom(1, "Co1", "MCO2", V3(0.1f, 0.2f, 0.3f));
     atom_state.mag[0] = 1;
@@ -264,7 +264,7 @@ TEST(EndOfRunMomentRecords, DescriptionsAgainstTheCartesianReference) {
   // Spherical triples: Jbt -1 in a file of its own, -10 in mode -10.
   for (const auto& [jbt, mode] : std::vector<std::pair<int, int>>{{-1, -1}, {-1, 3}, {-10, -10}}) {
     load(jbt, 0);
-    phase_control.nat[0] = 1;
+    phase_control.nat(1) = 1;
     atom_texts.n_t[0] = 1;
     slots(1, {{6, 2.0f}, {7, 30.0f}, {8, 40.0f}, {9, 1.0f}, {10, 120.0f}, {11, 90.0f}});
     const auto n = skp_numbers(records(1, 0, mode).back());
@@ -292,9 +292,9 @@ TEST(EndOfRunMomentRecords, DescriptionsAgainstTheCartesianReference) {
 TEST(EndOfRunMomentRecords, ConicalModel) {
   auto load = [](const std::array<float, 6>& cell, int irf) {
     reset();
-    phase_control.nat[0] = 2;
-    phase_control.jbt[0] = 5;
-    phase_control.irf[0][0] = irf;
+    phase_control.nat(1) = 2;
+    phase_control.jbt(1) = 5;
+    phase_control.irf(1)(1) = irf;
     set_cell(1, cell);
     propagation_vectors.value(1, 1, 1) = 0.25f;
     propagation_vectors.value(3, 1, 1) = 0.5f;
@@ -342,17 +342,17 @@ TEST(EndOfRunMomentRecords, BasisFunctionsOfTheRepresentationAcrossPhases) {
   reset();
   // Phase 1 holds two representations; the atom of phase 2 with Mag 1
   // takes representation 3.
-  phase_control.nat[0] = 1;
-  phase_control.ireps[0] = -2;
-  phase_control.nat[1] = 2;
-  phase_control.isy[1] = -2;
-  phase_control.n_bas[1] = 1;
-  phase_control.nsym[1] = 2;
-  phase_state.ci_indicator[1][0] = 1;
-  phase_state.rot_code[1][0] = code_of(rt::Mat3<int>::identity());
-  phase_state.rot_code[1][1] = code_of(rt::Mat3<int>::rows(-1, 0, 0, 0, 1, 0, 0, 0, -1));
-  ASSERT_GT(phase_state.rot_code[1][1], 0);
-  phase_state.rot_trans[1][1] = {0.5f, 0.0f, 0.5f};
+  phase_control.nat(1) = 1;
+  phase_control.ireps(1) = -2;
+  phase_control.nat(2) = 2;
+  phase_control.isy(2) = -2;
+  phase_control.n_bas(2) = 1;
+  phase_control.nsym(2) = 2;
+  phase_state.ci_indicator(2)[0] = 1;
+  phase_state.rot_code(2)[0] = code_of(rt::Mat3<int>::identity());
+  phase_state.rot_code(2)[1] = code_of(rt::Mat3<int>::rows(-1, 0, 0, 0, 1, 0, 0, 0, -1));
+  ASSERT_GT(phase_state.rot_code(2)[1], 0);
+  phase_state.rot_trans(2)[1] = {0.5f, 0.0f, 0.5f};
   for (int c = 1; c <= 3; ++c) {
     phase_state.basis_r(c, 1, 3, 1) = 0.5f * c;
     phase_state.basis_i(c, 1, 3, 2) = -0.25f * c;
@@ -381,18 +381,18 @@ void load_domain_phase() {
   reset();
   run_identity.file_code = rt::ftext(512, "domain");
   run_control.nph = 1;
-  phase_control.nat[0] = 2;
-  phase_control.jbt[0] = 1;
-  phase_control.isy[0] = -1;
-  phase_control.nvk[0] = 1;
+  phase_control.nat(1) = 2;
+  phase_control.jbt(1) = 1;
+  phase_control.isy(1) = -1;
+  phase_control.nvk(1) = 1;
   propagation_vectors.value(1, 1, 1) = 0.5f;
-  phase_texts.name[0] = "Fe test phase";
-  phase_state.sg_symbol[0] = "P 2";
-  phase_state.n_symlines[0] = 2;
+  phase_texts.name(1) = "Fe test phase";
+  phase_state.sg_symbol(1) = "P 2";
+  phase_state.n_symlines(1) = 2;
   phase_state.sym_lines[0].assign(2, rt::FixedText<256>{});
   phase_state.sym_lines[0][0] = "SYMM -x,y,-z";
   phase_state.sym_lines[0][1] = "MSYM -u,v,-w,0.0";
-  phase_pattern_state.cell_info[0] = "# magnetic cell";
+  phase_pattern_state.cell_info(1) = "# magnetic cell";
   set_cell(1, {5, 6, 7, 90, 90, 90});
   atom(1, "Fe1", "MFE3", V3(0.1f, 0.2f, 0.3f), "# COLOR RED BOND Fe1 Fe1 0 3");
   atom(2, "Fe2", "MFE2", V3(0.6f, 0.7f, 0.8f), "# ENVELOP 1 0 0 1");
@@ -401,8 +401,8 @@ void load_domain_phase() {
   atom_state.vek[0] = 1;
   atom_state.mag[0] = 1;
   atom_state.mag[1] = 2;
-  phase_control.magdom_index[0] = 1;
-  magdom[0].count = 2;
+  phase_control.magdom_index(1) = 1;
+  magdom(1).count = 2;
   auto& set = phase_state.magdom_extra[0];
   set.trans = true;
   set.dmat[0] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -448,10 +448,10 @@ TEST(EndOfRunDomainFiles, RotatedDomainsTwinsAndNames) {
   // Domain 12 of phase 3 with the set 2.
   load_domain_phase();
   run_identity.file_code = rt::ftext(512, "abc");
-  phase_control.nat[0] = phase_control.nat[1] = 0;
-  phase_control.nat[2] = 0;
-  phase_control.magdom_index[2] = 2;
-  magdom[1].count = 12;
+  phase_control.nat(1) = phase_control.nat(2) = 0;
+  phase_control.nat(3) = 0;
+  phase_control.magdom_index(3) = 2;
+  magdom(2).count = 12;
   write_domain_viewer_files(3);
   const auto d12 = klvr_test::read_lines("abc_ph3_dom12.qvx");
   ASSERT_FALSE(d12.empty());
@@ -466,7 +466,7 @@ TEST(EndOfRunDomainFiles, RotatedDomainsTwinsAndNames) {
 void load_mode_phase(int p) {
   reset();
   run_identity.file_code = rt::ftext(512, "abc");
-  for (int q = 1; q < p; ++q) phase_control.nat[static_cast<std::size_t>(q - 1)] = 0;
+  for (int q = 1; q < p; ++q) phase_control.nat(q) = 0;
   const auto k = static_cast<std::size_t>(p - 1);
   phase_control.nat[k] = 2;
   phase_control.jbt[k] = 6;
@@ -551,7 +551,7 @@ TEST(EndOfRunModeStructures, NamesDeviationsAndValsumRecords) {
   // DISTANCE and RESTRAINTS records; deviations of the refined amplitudes
   // add in quadrature.
   load_mode_phase(12);
-  phase_control.jdi[11] = 4;
+  phase_control.jdi(12) = 4;
   svalx(1) = 0.02f;
   atom_state.pol_vector(2, 12).nm = 1;  // O1 moves along x and z by mode 1
   open_listings();
@@ -573,7 +573,7 @@ TEST(EndOfRunModeStructures, IrrepsCountEachModeOnce) {
   load_mode_phase(1);
   atom_state.amplitude_flag(1, 1) = 2;
   // Mode 2 is listed under GM4- and again under GM1+.
-  atom_state.n_vector_modes[0] = 3;
+  atom_state.n_vector_modes(1) = 3;
   atom_state.pol_vector(3, 1) = Pol_Vector{2, rt::FixedText<6>("Ti1"), rt::FixedText<12>("GM1+"), 1.0f, {1, 0, 0}};
   open_listings();
   write_mode_structures(1, 2);

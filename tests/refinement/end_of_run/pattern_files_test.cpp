@@ -69,20 +69,20 @@ void load_pattern25(bool constant) {
   run_control = Run_Control{};
   run_control.nph = 2;
   pattern_control = Pattern_Control{};
-  pattern_control.thmin[0] = 5.0f;
-  pattern_control.step[0] = 0.25f;
-  pattern_control.thmax[0] = 11.0f;
-  pattern_input.npts[0] = 25;
-  pattern_input.const_step[0] = constant ? 1 : 0;
-  pattern_input.tsamp[0] = 295.5f;
-  pattern_input.numor[0] = 1234;
+  pattern_control.thmin(1) = 5.0f;
+  pattern_control.step(1) = 0.25f;
+  pattern_control.thmax(1) = 11.0f;
+  pattern_input.npts(1) = 25;
+  pattern_input.const_step(1) = constant ? 1 : 0;
+  pattern_input.tsamp(1) = 295.5f;
+  pattern_input.numor(1) = 1234;
   pattern_parameters.clear();
   pattern_parameters.value(1, 1) = 0.01f;
-  pattern_blocks.zero_i[0] = 0.005f;
+  pattern_blocks.zero_i(1) = 0.005f;
   background_flags = Background_Flags{};
   run_identity = Run_Identity{};
   run_identity.file_code = rt::ftext(512, "pfile");
-  run_identity.data_file_name[0] = rt::ftext(512, "pfile_data");
+  run_identity.data_file_name(1) = rt::ftext(512, "pfile_data");
   suffix_mode = false;
   control_file_head.title = rt::ftext(150, "COMMTest of pattern files");
   for (int i = 1; i <= 25; ++i) {
@@ -100,12 +100,12 @@ void load_fixture() {
   eor_test::load_profile_fixture();
   run_identity = Run_Identity{};
   run_identity.file_code = rt::ftext(512, "eorfix");
-  run_identity.data_file_name[0] = rt::ftext(512, "eorfix_data");
+  run_identity.data_file_name(1) = rt::ftext(512, "eorfix_data");
   suffix_mode = false;
-  pattern_input.tsamp[0] = 295.5f;
-  tail_state.th1_tof1[0] = 10.2f;
-  tail_state.th2_tof2[0] = 14.0f;
-  reflection_patterns.displacement_model[0] = 0;
+  pattern_input.tsamp(1) = 295.5f;
+  tail_state.th1_tof1(1) = 10.2f;
+  tail_state.th2_tof2(1) = 14.0f;
+  reflection_patterns.displacement_model(1) = 0;
 }
 
 class EndOfRunPatternFiles : public ::testing::Test {
@@ -191,7 +191,7 @@ TEST_F(EndOfRunPatternFiles, PatternPointFileFallsBackOnTheDataFileName) {
 TEST_F(EndOfRunPatternFiles, PatternPointFileThatCannotBeOpenedStopsTheRun) {
   load_pattern25(true);
   run_identity.file_code = rt::ftext(512, "no_such_folder/pfile");
-  run_identity.data_file_name[0] = rt::ftext(512, "no_such_folder/pfile_data");
+  run_identity.data_file_name(1) = rt::ftext(512, "no_such_folder/pfile_data");
   catch_messages();
   EXPECT_THROW(write_pattern_point_file(1, 3), rt::ProgramStopped);
   ASSERT_EQ(messages.size(), 1u);
@@ -203,10 +203,10 @@ TEST_F(EndOfRunPatternFiles, PatternPointFileThatCannotBeOpenedStopsTheRun) {
 // Four reflections of phase 1 (profile matching) and one of phase 2.
 void load_sav_reflections() {
   phase_control = Phase_Control{};
-  phase_control.jbt[0] = 2;
-  phase_control.jbt[1] = 0;
-  tail_state.th1_tof1[0] = 10.0f;
-  tail_state.th2_tof2[0] = 15.0f;
+  phase_control.jbt(1) = 2;
+  phase_control.jbt(2) = 0;
+  tail_state.th1_tof1(1) = 10.0f;
+  tail_state.th2_tof2(1) = 15.0f;
   struct R {
     int ph, code, h, k, l, mult;
     float pos, d;
@@ -283,7 +283,7 @@ TEST_F(EndOfRunPatternFiles, SimulatedCountsArePoissonDeviatesOfTheLastPattern) 
   write_simulated_counts(1);
   // A second pattern replaces the file.
   for (int i = 1; i <= 25; ++i) y(i, 1) = i == 1 ? 0.0f : 400.0f;
-  pattern_control.thmin[0] = 6.0f;
+  pattern_control.thmin(1) = 6.0f;
   write_simulated_counts(1);
   const auto lines = klvr_test::read_lines("simrun.sim");
   ASSERT_EQ(lines.size(), 1u + 4u);  // header, then 8, 8, 8 and 1 counts
@@ -376,7 +376,7 @@ TEST_F(EndOfRunPatternFiles, RenormalisationByTheDataFileWeights) {
 
 TEST_F(EndOfRunPatternFiles, RenormalisationWithoutADataFileSaysSoAndGoesOn) {
   load_fixture();
-  run_identity.data_file_name[0] = rt::ftext(512, "no_such_file");
+  run_identity.data_file_name(1) = rt::ftext(512, "no_such_file");
   catch_messages();
   std::vector<float> before;
   for (int i = 1; i <= 10; ++i) before.push_back(yc(i, 1));
@@ -392,7 +392,7 @@ TEST_F(EndOfRunPatternFiles, CalculatedPatternMatchesItsGoldens) {
   for (bool constant : {true, false}) {
     SCOPED_TRACE(constant ? "constant step" : "XYDATA");
     load_fixture();
-    pattern_input.const_step[0] = constant ? 1 : 0;
+    pattern_input.const_step(1) = constant ? 1 : 0;
     write_calc_pattern(1, eor_test::fixture_ymax);
     const auto lines = klvr_test::read_lines("eorfix_data.calc");
     EXPECT_EQ(lines, golden(constant ? "calc_step.calc" : "calc_xy.calc"));
@@ -452,8 +452,8 @@ TEST_F(EndOfRunPatternFiles, CalculatedPatternIntervals) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     load_fixture();
-    tail_state.th1_tof1[0] = c.th1;
-    tail_state.th2_tof2[0] = c.th2;
+    tail_state.th1_tof1(1) = c.th1;
+    tail_state.th2_tof2(1) = c.th2;
     write_calc_pattern(1, eor_test::fixture_ymax);
     const auto lines = klvr_test::read_lines("eorfix_data.calc");
     ASSERT_GE(lines.size(), 4u);
@@ -594,10 +594,10 @@ TEST_F(EndOfRunPatternFiles, DriverWritesPatternPointAndCountsFiles) {
   load_fixture();
   run_control.pcr = 0;
   run_control.dum = 1;
-  pattern_control.job[0] = 4;
-  pattern_control.ppl[0] = 3;
-  pattern_control.prf[0] = 0;
-  phase_control.jvi[0] = phase_control.jvi[1] = 2;
+  pattern_control.job(1) = 4;
+  pattern_control.ppl(1) = 3;
+  pattern_control.prf(1) = 0;
+  phase_control.jvi(1) = phase_control.jvi(2) = 2;
   std::vector<float> observed, difference;
   for (int i = 1; i <= 10; ++i) {
     observed.push_back(y(i, 1));

@@ -76,7 +76,7 @@ class EndOfRunPlotGrace : public ::testing::Test {
   void SetUp() override {
     eor_test::load_profile_fixture();
     run_identity.file_code = rt::ftext(512, "fixt");
-    pattern_control.prf[0] = 7;
+    pattern_control.prf(1) = 7;
   }
   std::vector<std::string> grace(int n = 1, int m = 9, float t = eor_test::fixture_ymax, int npts = 10) {
     write_grace_project(n, m, t, npts);
@@ -141,7 +141,7 @@ TEST_F(EndOfRunPlotGrace, FileNamesOfOneAndOfSeveralPatterns) {
   eor_test::allocate(12);
   run_identity.file_code = rt::ftext(512, "abc");
   for (int n : {7, 12}) {
-    pattern_input.npts[static_cast<std::size_t>(n - 1)] = 2;
+    pattern_input.npts(n) = 2;
     txv(1, n) = 1.0f;
     txv(2, n) = 2.0f;
     write_grace_project(n, 0, 100.0f, 2);
@@ -157,12 +157,12 @@ TEST_F(EndOfRunPlotGrace, BraggMarkersByAbscissaAndPhase) {
     float r2, d, t;
     std::string row;  // the one S3 row, or "" for none
   };
-  pattern_control.nex[0] = 1;
+  pattern_control.nex(1) = 1;
   pattern_parameters.value(1, 1) = 3.0f;
   pattern_parameters.value(2, 1) = 0.1f;
   pattern_parameters.value(3, 1) = 0.0f;
-  pattern_blocks.zero_i[0] = 1.0f;
-  pattern_blocks.dtt2_total[0] = 0.5f;
+  pattern_blocks.zero_i(1) = 1.0f;
+  pattern_blocks.dtt2_total(1) = 0.5f;
   const std::vector<Case> cases{
       {"tof", 1, 9, 1, 0, 1000.0f, 2.0f, 980.5f, "    1006.000         0"},
       {"tof, stored positions", 1, 10, 2, 0, 1000.0f, 2.0f, 980.5f, "    1000.000       -61"},
@@ -173,9 +173,9 @@ TEST_F(EndOfRunPlotGrace, BraggMarkersByAbscissaAndPhase) {
       {"corrected into the region", 0, 0, 1, 0, 12.9f, 1.0f, 980.5f, ""},
   };
   for (const Case& c : cases) {
-    pattern_control.uni[0] = c.uni;
-    pattern_control.npr[0] = c.npr;
-    reflection_patterns.displacement_model[0] = c.cos2;
+    pattern_control.uni(1) = c.uni;
+    pattern_control.npr(1) = c.npr;
+    reflection_patterns.displacement_model(1) = c.cos2;
     control_file_head.exc_low(1, 1) = c.uni == 0 ? 15.5f : 5000.0f;
     control_file_head.exc_high(1, 1) = c.uni == 0 ? 16.1f : 5001.0f;
     irefs(1, 1) = eor_test::pack(c.phase, 0, 1, 1, 1);
@@ -207,15 +207,15 @@ TEST_F(EndOfRunPlotGrace, TitlesAxisLabelsAndWideValues) {
     control_file_head.title = rt::ftext(150, c.title);
     EXPECT_EQ(line_starting(grace(), "@    title \""), c.line) << c.title;
   }
-  pattern_control.uni[0] = 2;
+  pattern_control.uni(1) = 2;
   EXPECT_EQ(line_starting(grace(), "@    xaxis  label \""), "@    xaxis  label \"Energy(KeV)\"  ");
-  pattern_control.uni[0] = 1;
+  pattern_control.uni(1) = 1;
   const auto tof = grace();
   EXPECT_EQ(line_starting(tof, "@    xaxis  label \""), "@    xaxis  label \"T.O.F.(micro-seconds)\"");
   EXPECT_EQ(line_starting(tof, "@    xaxis  tick major"), "@    xaxis  tick major     500");
   // A maximum too wide for F14.2 is written whole after one blank, so that
   // the world box still reads back.
-  pattern_control.uni[0] = 0;
+  pattern_control.uni(1) = 0;
   const std::string ymax = line_starting(grace(1, 9, 1.0e12f), "@    world ymax ");
   EXPECT_EQ(ymax.find('*'), std::string::npos) << ymax;
   EXPECT_FLOAT_EQ(std::stof(ymax.substr(16)), 1.0e12f);
@@ -230,11 +230,11 @@ class EndOfRunPlotIgor : public ::testing::Test {
   void SetUp() override {
     eor_test::load_profile_fixture();
     run_identity.file_code = rt::ftext(512, "fixt");
-    pattern_control.job[0] = 0;
+    pattern_control.job(1) = 0;
     run_control.dum = 0;
-    phase_texts.name[0] = "NaCl";
-    phase_texts.name[1] = "Magnetic phase of the fixture";
-    pattern_agreement[0].all.chi2 = 1.234f;
+    phase_texts.name(1) = "NaCl";
+    phase_texts.name(2) = "Magnetic phase of the fixture";
+    pattern_agreement(1).all.chi2 = 1.234f;
   }
   std::vector<std::string> igor(int nph = 2) {
     return eor_test::written("fixt.itx", [nph] { write_igor_file(1, 9, nph, 10); });
@@ -264,7 +264,7 @@ TEST_F(EndOfRunPlotIgor, PatternCalculationWritesTheCalculatedWaveOnly) {
       {-2, 0, "WAVES     TOF,       Icalc", "X Display Icalc vs TOF", "File:fixt   \\rPattern calculation: "},
   };
   for (const Case& c : cases) {
-    pattern_control.job[0] = c.job;
+    pattern_control.job(1) = c.job;
     run_control.dum = c.dum;
     const auto lines = igor();
     EXPECT_EQ(lines[1], c.waves) << c.job;
@@ -273,15 +273,15 @@ TEST_F(EndOfRunPlotIgor, PatternCalculationWritesTheCalculatedWaveOnly) {
     EXPECT_EQ(line_starting(lines, "X Modify offset(Diff)"), "<none>") << c.job;
     EXPECT_NE(line_starting(lines, "X TextBox").find(c.box_part), std::string::npos) << c.job;
   }
-  pattern_control.job[0] = -1;
+  pattern_control.job(1) = -1;
   const auto tof_fit = igor();
   EXPECT_EQ(tof_fit[1], "WAVES     TOF,       Iobs,   Icalc,  Diff");
   EXPECT_EQ(line_starting(tof_fit, "X Label bottom"), "X Label bottom \"\\Z14 TOF(in micro-seconds)\"");
 }
 
 TEST_F(EndOfRunPlotIgor, NoPointInRangeDrawsEverythingAtZero) {
-  pattern_control.thmin[0] = 50.0f;
-  pattern_control.thmax[0] = 60.0f;
+  pattern_control.thmin(1) = 50.0f;
+  pattern_control.thmax(1) = 60.0f;
   const auto lines = igor();
   const auto tik = section(lines, "WAVES     Phase1, tik1", "END");
   ASSERT_EQ(tik.size(), 6u);
@@ -292,7 +292,7 @@ TEST_F(EndOfRunPlotIgor, NoPointInRangeDrawsEverythingAtZero) {
 }
 
 TEST_F(EndOfRunPlotIgor, TwoDigitRegionsAndPhasesAndEmptyPhases) {
-  pattern_control.nex[0] = 11;
+  pattern_control.nex(1) = 11;
   for (int e = 2; e <= 11; ++e) {
     control_file_head.exc_low(e, 1) = 20.0f + static_cast<float>(e);
     control_file_head.exc_high(e, 1) = 20.5f + static_cast<float>(e);
@@ -352,14 +352,14 @@ class EndOfRunPlotAnomalous : public ::testing::Test {
   void SetUp() override {
     two_pattern_state();
     run_identity.file_code = rt::ftext(512, "anom");
-    run_identity.data_file_name[0] = rt::ftext(512, "reffile");
-    run_identity.data_file_name[1] = rt::ftext(512, "resfile");
+    run_identity.data_file_name(1) = rt::ftext(512, "reffile");
+    run_identity.data_file_name(2) = rt::ftext(512, "resfile");
     set_pattern(1, {20.0f, 22.5f, 25.0f, 27.5f, 30.0f}, {150, 320, 210, 480, 260}, {40, 210, 100, 370, 150},
                 {100, 102, 104, 106, 108});
     set_pattern(2, {20.0f, 21.5f, 23.0f, 24.5f, 26.0f, 27.5f, 29.5f}, {140, 260, 330, 205, 250, 470, 240},
                 {35, 150, 230, 95, 140, 360, 130}, {95, 96, 97, 98, 99, 100, 101});
-    for (int p : {1, 2}) pattern_control.lambda1[static_cast<std::size_t>(p - 1)] = 1.5406f;
-    pattern_control.rpolarz[1] = 0.5f;
+    for (int p : {1, 2}) pattern_control.lambda1(p) = 1.5406f;
+    pattern_control.rpolarz(2) = 0.5f;
     pattern_parameters.value(1, 1) = 0.01f;
     pattern_parameters.value(1, 2) = -0.02f;
   }
@@ -420,34 +420,34 @@ class EndOfRunPlotSimulated : public ::testing::Test {
   void SetUp() override {
     two_pattern_state();
     run_identity.file_code = rt::ftext(512, "sim");
-    run_identity.data_file_name[0] = rt::ftext(512, "ref_sim");
-    run_identity.data_file_name[1] = rt::ftext(512, "res_sim");
+    run_identity.data_file_name(1) = rt::ftext(512, "ref_sim");
+    run_identity.data_file_name(2) = rt::ftext(512, "res_sim");
     control_file_head.title = rt::ftext(150, "COMM Anomalous sim");
     run_control.nph = 2;
     set_pattern(2, {30.0f, 30.5f, 31.0f, 31.5f, 32.0f, 32.5f}, {12, 35, 80, 41, 18, 9}, {10, 30, 85, 40, 20, 8},
                 {0, 0, 0, 0, 0, 0});
     set_pattern(1, {30.0f, 30.5f}, {1, 1}, {1, 1}, {0, 0});
     auto& pc = pattern_control;
-    pc.thmin[1] = 30.0f;
-    pc.thmax[1] = 32.5f;
-    pc.step[1] = 0.5f;
-    pc.lambda1[1] = 1.5406f;
-    pc.lambda2[1] = 1.5444f;
-    pc.nex[1] = 1;
-    pc.wdt[1] = 20.0f;
-    pc.npr[1] = 5;
+    pc.thmin(2) = 30.0f;
+    pc.thmax(2) = 32.5f;
+    pc.step(2) = 0.5f;
+    pc.lambda1(2) = 1.5406f;
+    pc.lambda2(2) = 1.5444f;
+    pc.nex(2) = 1;
+    pc.wdt(2) = 20.0f;
+    pc.npr(2) = 5;
     control_file_head.exc_low(1, 2) = 31.8f;
     control_file_head.exc_high(1, 2) = 32.0f;
     pattern_parameters.value(1, 2) = 0.015f;
     pattern_parameters.value(2, 2) = -0.002f;
     pattern_parameters.value(3, 2) = 0.003f;
-    phase_control.nvk[1] = 1;
+    phase_control.nvk(2) = 1;
     propagation_vectors.value(1, 1, 2) = 0.5f;
     propagation_vectors.value(3, 1, 2) = 0.25f;
-    reflection_phases.nrefl[0][1] = 2;
-    reflection_phases.nrefl[1][1] = 1;
-    reflection_phases.nrefl[0][0] = 1;
-    reflection_phases.nrefl[1][0] = 1;
+    reflection_phases.nrefl(1)(2) = 2;
+    reflection_phases.nrefl(2)(2) = 1;
+    reflection_phases.nrefl(1)(1) = 1;
+    reflection_phases.nrefl(2)(1) = 1;
     irefs(1, 2) = eor_test::pack(1, 0, 1, 1, 1);
     irefs(2, 2) = eor_test::pack(1, 0, 2, 0, 0);
     irefs(3, 2) = eor_test::pack(2, 0, 1, 0, 0);
@@ -490,7 +490,7 @@ TEST_F(EndOfRunPlotSimulated, UnmatchedReflectionsMatchGoldens) {
 }
 
 TEST_F(EndOfRunPlotSimulated, WithoutPropagationVectorsTheFileEndsWithTheRegions) {
-  phase_control.nvk[1] = 0;
+  phase_control.nvk(2) = 0;
   write_anomalous_difference_prf(2, 1, 6);
   const auto lines = klvr_test::read_lines("sim_21.prf");
   EXPECT_EQ(lines.back(), "   31.80   32.00");
@@ -509,7 +509,7 @@ TEST_F(EndOfRunPlotSimulated, NonResonantProfileTakesTheMatchedStructureFactor) 
     float asylim, p1;
   };
   for (const Case& c : {Case{"symmetric", 0.0f, 0.0f}, Case{"asymmetric", 90.0f, 0.05f}}) {
-    pattern_control.asylim[1] = c.asylim;
+    pattern_control.asylim(2) = c.asylim;
     phase_pattern_parameters.value(1, 14, 2) = c.p1;
     write_anomalous_difference_prf(2, 1, 6);
     const auto yn = curve(klvr_test::read_lines("sim_21.pgf"), 3);
@@ -539,13 +539,13 @@ TEST_F(EndOfRunPlotSimulated, TimeOfFlightPeakTakesThePositionLawAndTheExponenti
   irefs(1, 1) = irefs(2, 2);
   ff(1, 1) = 40.0f;
   phase_pattern_parameters.value(1, 1, 2) = 0.5f;
-  pattern_control.uni[1] = 1;
-  pattern_control.npr[1] = 9;
-  pattern_control.asylim[1] = 1.0e6f;
+  pattern_control.uni(2) = 1;
+  pattern_control.npr(2) = 9;
+  pattern_control.asylim(2) = 1.0e6f;
   phase_pattern_parameters.value(1, 14, 2) = 0.05f;  // no effect on time of flight
   pattern_parameters.value(1, 2) = 2.0f;
-  pattern_blocks.zero_i[1] = 1.0f;
-  pattern_blocks.dtt2_total[1] = 0.5f;
+  pattern_blocks.zero_i(2) = 1.0f;
+  pattern_blocks.dtt2_total(2) = 0.5f;
   const double h = 10.0, alpha = 0.2, beta = 0.05, x_peak = 10000.0 + 2.0 + 1.0 + 0.5 * 2.0 * 2.0;
   for (int j = 1; j <= 3; ++j) refs_at(j, 2, 2) = 10000.0f + 50.0f * static_cast<float>(j - 2);
   refs_at(2, 1, 2) = static_cast<float>(h);

@@ -33,9 +33,9 @@ void load_points(int npts, int uni) {
   run_dimensions = Run_Dimensions{};
   for (auto* a : {&txv, &y, &yc, &bk, &var}) *a = rt::Array2<float>(npts, 1, 0.0f);
   pattern_control = Pattern_Control{};
-  pattern_control.uni[0] = uni;
+  pattern_control.uni(1) = uni;
   pattern_input = Pattern_Input_State{};
-  pattern_input.npts[0] = npts;
+  pattern_input.npts(1) = npts;
   for (int i = 1; i <= npts; ++i) {
     const float k = static_cast<float>(i - 1);
     txv(i, 1) = uni == 0 ? 5.0f + 0.025f * k : uni == 1 ? 2000.0f + 4.5f * k : 8.0f + 0.125f * k;

@@ -43,7 +43,7 @@ class EndOfRunProfileFile : public ::testing::Test {
 
 TEST_F(EndOfRunProfileFile, LayoutsMatchGoldens) {
   EXPECT_EQ(columns("prf3.prf"), golden("fixture_prf3.prf"));
-  pattern_control.prf[0] = -3;
+  pattern_control.prf(1) = -3;
   // npts = nrefl + 1: nine merged rows, then the tenth point alone.
   EXPECT_EQ(columns("prfm3.prf"), golden("fixture_prfm3.prf"));
   const auto plain =
@@ -52,10 +52,10 @@ TEST_F(EndOfRunProfileFile, LayoutsMatchGoldens) {
 }
 
 TEST_F(EndOfRunProfileFile, MoreReflectionsThanPointsSwitchesToReflectionRows) {
-  pattern_control.prf[0] = -3;
-  reflection_phases.nrefl[15][0] = 2;  // an unused slot still counts: 11 > 10 points
+  pattern_control.prf(1) = -3;
+  reflection_phases.nrefl(16)(1) = 2;  // an unused slot still counts: 11 > 10 points
   const auto lines = columns("switch.prf");
-  EXPECT_EQ(pattern_control.prf[0], 3);
+  EXPECT_EQ(pattern_control.prf(1), 3);
   const auto g = golden("fixture_prf3.prf");
   // Same layout as Prf = 3 apart from the count line (width 6).
   ASSERT_EQ(lines.size(), g.size());
@@ -72,7 +72,7 @@ TEST_F(EndOfRunProfileFile, ScaleDecimalsAndMarkers) {
   // 2 500 000: b = 0.1, A = 250 000, no decimals, M = 15625;
   // 50: b = 1, four decimals, M = 3.
   const std::vector<Case> cases{{2500000.0f, "     12.", "  -15625"}, {50.0f, "120.5000", "      -3"}};
-  pattern_control.prf[0] = -3;
+  pattern_control.prf(1) = -3;
   for (const Case& c : cases) {
     const auto lines = written("scale.prf", [&] { write_prf_columns(1, 9, 1, 100.0f, c.ymax); });
     const auto row2 = fields(lines[6]);
@@ -91,7 +91,7 @@ TEST_F(EndOfRunProfileFile, ExcludedPointsShowMinusQuarterOfMaximum) {
 }
 
 TEST_F(EndOfRunProfileFile, HeaderByUnitAndCountLinesOfNinePhases) {
-  pattern_control.uni[0] = 5;
+  pattern_control.uni(1) = 5;
   const auto lines = columns("uni5.prf");
   // No column header: the first point row follows the excluded region.
   EXPECT_EQ(lines[5].substr(0, 12), "     10.0000");
@@ -100,8 +100,8 @@ TEST_F(EndOfRunProfileFile, HeaderByUnitAndCountLinesOfNinePhases) {
 
   eor_test::load_profile_fixture();
   run_control.nph = 9;
-  reflection_phases.nrefl[8][0] = 0;
-  phase_control.nvk[8] = 2;
+  reflection_phases.nrefl(9)(1) = 0;
+  phase_control.nvk(9) = 2;
   const auto nine = columns("nine.prf");
   EXPECT_EQ(nine[2],
             "     5     4     0     0     0     0     0     0     0     1     0     0     0     0     0     0");
@@ -115,7 +115,7 @@ TEST_F(EndOfRunProfileFile, ValuesThatOutgrowTheirColumnsStayReadable) {
   yc(1, 1) = 90000.0f;
   // An index of -100 needs more than I3.
   irefs(1, 1) = eor_test::pack(1, 0, -100, 0, 0);
-  pattern_control.prf[0] = -3;
+  pattern_control.prf(1) = -3;
   const auto lines = written("wide.prf", [] { write_prf_columns(1, 9, 1, 100.0f, 99000.0f); });
   const auto row = fields(lines[6]);
   EXPECT_EQ(row[3], "-104750.");
@@ -125,11 +125,11 @@ TEST_F(EndOfRunProfileFile, ValuesThatOutgrowTheirColumnsStayReadable) {
   // Prf = 1, time of flight: Thmax 20000, positions above 9999.999, Dtt1
   // 48000 and 7476.5, a packed word of phase 16.
   eor_test::load_profile_fixture();
-  pattern_control.uni[0] = 1;
-  pattern_control.thmax[0] = 20000.0f;
-  pattern_control.thmin[0] = 1000.0f;
-  pattern_blocks.dtt1_total[0] = 48000.0f;
-  pattern_blocks.dtt2_total[0] = 7476.5f;
+  pattern_control.uni(1) = 1;
+  pattern_control.thmax(1) = 20000.0f;
+  pattern_control.thmin(1) = 1000.0f;
+  pattern_blocks.dtt1_total(1) = 48000.0f;
+  pattern_blocks.dtt2_total(1) = 7476.5f;
   refs_at(1, 2, 1) = 12345.678f;
   irefs(2, 1) = eor_test::pack(16, 0, 1, 0, 0);
   const auto plain = written("tof.prf", [] { write_prf_plain(1, 1, 9, 0.0f, 980.5f); });

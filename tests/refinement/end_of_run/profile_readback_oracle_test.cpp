@@ -90,7 +90,7 @@ void check_columns(const Recovered& r, float ymax) {
 TEST(EndOfRunProfileReadBack, ColumnLayoutsGiveBackTheState) {
   eor_test::load_profile_fixture();
   for (int prf : {3, -3}) {
-    pattern_control.prf[0] = prf;
+    pattern_control.prf(1) = prf;
     const std::string name = prf == 3 ? "read3.prf" : "readm3.prf";
     eor_test::written(name, [] { write_prf_columns(1, 9, 1, eor_test::fixture_bmin, eor_test::fixture_ymax); });
     const Recovered r = parse(read_back("columns", name));

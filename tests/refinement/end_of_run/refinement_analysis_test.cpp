@@ -76,23 +76,23 @@ void load_golden_fixture() {
   run_control.nph = 3;
   run_control.nref_par = 9;
   run_control.rpa = 1;
-  pattern_control.uni[0] = 0;
-  pattern_control.nex[0] = 1;
-  pattern_control.thmin[0] = 10.0f;
-  pattern_control.step[0] = 0.5f;
-  pattern_control.lambda1[0] = 1.5406f;
-  pattern_control.wdt[0] = 2.0f;
-  pattern_control.job[0] = 1;
+  pattern_control.uni(1) = 0;
+  pattern_control.nex(1) = 1;
+  pattern_control.thmin(1) = 10.0f;
+  pattern_control.step(1) = 0.5f;
+  pattern_control.lambda1(1) = 1.5406f;
+  pattern_control.wdt(1) = 2.0f;
+  pattern_control.job(1) = 1;
   control_file_head.exc_low(1, 1) = 14.0f;
   control_file_head.exc_high(1, 1) = 14.6f;
   phase_control.nat = {2, 1, 0};
   phase_control.nsym = {48, 4, 1};
-  for (int k = 0; k < 3; ++k) phase_control.ph_contr[static_cast<std::size_t>(k)][0] = 1;
-  phase_control.irf[2][0] = 4;  // integrated intensities: left out
-  phase_volumes[0][0][0] = 179.4f;
-  phase_volumes[1][0][0] = 64.0f;
-  pattern_input.npts[0] = 16;
-  pattern_input.const_step[0] = 1;
+  for (int k = 0; k < 3; ++k) phase_control.ph_contr[static_cast<std::size_t>(k)](1) = 1;
+  phase_control.irf(3)(1) = 4;  // integrated intensities: left out
+  phase_volumes(1)(1)[0] = 179.4f;
+  phase_volumes(2)(1)[0] = 64.0f;
+  pattern_input.npts(1) = 16;
+  pattern_input.const_step(1) = 1;
   pattern_parameters.value(1, 1) = 0.01f;
   pattern_parameters.value(2, 1) = 0.002f;
 
@@ -110,22 +110,22 @@ void load_golden_fixture() {
   atom_parameters.number(1, 2) = 6;
   atom_parameters.number(3, 5) = 2;
 
-  auto& a = pattern_agreement[0].bragg;
+  auto& a = pattern_agreement(1).bragg;
   a.rp = 8.5f;
   a.crp = 12.25f;
   a.chi2 = 2.5f;
   a.sum_yobs = 1234.5f;
   a.sum_ynet = 800.0f;
-  pattern_agreement[0].scor = 1.75f;
-  scott_count[0] = 2;
-  scott_sum[0] = 1.5f;
+  pattern_agreement(1).scor = 1.75f;
+  scott_count(1) = 2;
+  scott_sum(1) = 1.5f;
   const std::array<float, 3> c2i{12.0f, 5.0f, 1.0f}, rb{3.5f, 6.0f, 9.9f}, rf{2.5f, 4.0f, 7.7f},
       inten{700.0f, 300.0f, 500.0f};
   for (std::size_t k = 0; k < 3; ++k) {
-    r_factor_sums.second[0][k] = c2i[k];
-    r_factor_sums.bragg[0][k] = rb[k];
-    r_factor_sums.rf[0][k] = rf[k];
-    r_factor_sums.sum_iobs[0][k] = inten[k];
+    r_factor_sums.second(1)[k] = c2i[k];
+    r_factor_sums.bragg(1)[k] = rb[k];
+    r_factor_sums.rf(1)[k] = rf[k];
+    r_factor_sums.sum_iobs(1)[k] = inten[k];
   }
 
   const std::array<std::int32_t, 16> ranges{0,          1 + 2 * mr, 1 + 4 * mr, 3 + 4 * mr, 4 + 6 * mr, 5 + 6 * mr,
@@ -157,8 +157,8 @@ void load_golden_fixture() {
     refs_at(j, 2, 1) = r.pos;
     refs_at(j, 4, 1) = 3.0f;
   }
-  reflection_phases.nrefl[0][0] = 5;
-  reflection_phases.nrefl[1][0] = 3;
+  reflection_phases.nrefl(1)(1) = 5;
+  reflection_phases.nrefl(2)(1) = 3;
 }
 
 // Runs the analysis of pattern 1 through the driver's entry; returns the
@@ -218,10 +218,10 @@ TEST_F(EndOfRunAnalysis, RecordsOnlyWithPositiveRpaAndTwoDigitPhases) {
   // Phase 10 of ten, the only one present besides the first two.
   run_control.rpa = 1;
   run_control.nph = 10;
-  phase_control.ph_contr[2][0] = 0;
-  phase_control.ph_contr[9][0] = 1;
-  r_factor_sums.second[0][9] = 2.0f;
-  r_factor_sums.sum_iobs[0][9] = 100.0f;
+  phase_control.ph_contr(3)(1) = 0;
+  phase_control.ph_contr(10)(1) = 1;
+  r_factor_sums.second(1)(10) = 2.0f;
+  r_factor_sums.sum_iobs(1)(10) = 100.0f;
   const auto rpa = run_entry().second;
   EXPECT_EQ(line_starting(rpa, "SCOR1 ").substr(0, 7), "SCOR1  ");
   EXPECT_EQ(line_starting(rpa, "SCOR10").substr(0, 8), "SCOR10  ");
@@ -233,16 +233,16 @@ void load_isolated(int n, float chi2) {
   eor_test::allocate();
   clear_state();
   run_control.nph = 1;
-  pattern_control.thmin[0] = 10.0f;
-  pattern_control.step[0] = 0.5f;
-  pattern_control.lambda1[0] = 1.5406f;
-  pattern_control.wdt[0] = 2.0f;
-  phase_control.ph_contr[0][0] = 1;
-  phase_control.nsym[0] = 1;
-  phase_volumes[0][0][0] = 100.0f;
-  pattern_input.npts[0] = 20;
-  pattern_input.const_step[0] = 1;
-  pattern_agreement[0].bragg.chi2 = chi2;
+  pattern_control.thmin(1) = 10.0f;
+  pattern_control.step(1) = 0.5f;
+  pattern_control.lambda1(1) = 1.5406f;
+  pattern_control.wdt(1) = 2.0f;
+  phase_control.ph_contr(1)(1) = 1;
+  phase_control.nsym(1) = 1;
+  phase_volumes(1)(1)[0] = 100.0f;
+  pattern_input.npts(1) = 20;
+  pattern_input.const_step(1) = 1;
+  pattern_agreement(1).bragg.chi2 = chi2;
   for (int i = 1; i <= 20; ++i) txv(i, 1) = 10.0f + 0.5f * static_cast<float>(i - 1);
   for (int j = 1; j <= n; ++j) {
     irefs(j, 1) = eor_test::pack(1, 1, j, 0, 0);
@@ -251,7 +251,7 @@ void load_isolated(int n, float chi2) {
     refs_at(j, 4, 1) = 2.0f;
     kr(2 * j + 2, 1) = j + mr * j;
   }
-  reflection_phases.nrefl[0][0] = n;
+  reflection_phases.nrefl(1)(1) = n;
 }
 
 std::vector<std::string> verdict(int n, float chi2, float bragg, bool orientation = false) {
@@ -259,7 +259,7 @@ std::vector<std::string> verdict(int n, float chi2, float bragg, bool orientatio
   if (orientation) {
     run_control.nref_par = 1;
     phase_pattern_parameters.number(1, 12, 1) = 1;
-    pattern_control.job[0] = -1;
+    pattern_control.job(1) = -1;
   }
   const std::array<float, 16> b{bragg}, one{1.0f}, zero{};
   open_out(8, "verdict.sum");
@@ -352,16 +352,16 @@ TEST_F(EndOfRunAnalysis, ExpectedResidualsFromSimulatedCounts) {
     irefs = rt::Array2<std::int32_t>(mr, 1, 0);
     refs = rt::Array2<float>(mr, 6, 0.0f);
     run_control.nph = 1;
-    pattern_control.step[0] = 1.0f;
-    pattern_input.npts[0] = n;
-    pattern_input.const_step[0] = 1;
+    pattern_control.step(1) = 1.0f;
+    pattern_input.npts(1) = n;
+    pattern_input.const_step(1) = 1;
     for (int i = 1; i <= n; ++i) {
       txv(i, 1) = static_cast<float>(i);
       y(i, 1) = c.y;
       var(i, 1) = c.variance;
     }
-    pattern_agreement[0].bragg.sum_yobs = static_cast<float>(n) * c.y;
-    pattern_agreement[0].bragg.sum_ynet = 0.5f * static_cast<float>(n) * c.y;
+    pattern_agreement(1).bragg.sum_yobs = static_cast<float>(n) * c.y;
+    pattern_agreement(1).bragg.sum_ynet = 0.5f * static_cast<float>(n) * c.y;
     const std::array<float, 16> zero{};
     const rt::View1<const float> z(zero.data(), 16);
     open_out(8, "expected.sum");

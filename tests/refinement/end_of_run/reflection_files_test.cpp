@@ -22,19 +22,19 @@ void load() {
   run_control = Run_Control{};
   run_control.nph = 1;
   pattern_control = Pattern_Control{};
-  pattern_control.job[0] = 2;
-  pattern_control.thmin[0] = 10.0f;
-  pattern_control.step[0] = 0.5f;
-  pattern_control.thmax[0] = 90.0f;
-  pattern_control.wdt[0] = 4.0f;
-  pattern_control.lambda1[0] = 1.5406f;
+  pattern_control.job(1) = 2;
+  pattern_control.thmin(1) = 10.0f;
+  pattern_control.step(1) = 0.5f;
+  pattern_control.thmax(1) = 90.0f;
+  pattern_control.wdt(1) = 4.0f;
+  pattern_control.lambda1(1) = 1.5406f;
   phase_control = Phase_Control{};
-  phase_control.ph_contr[0][0] = 1;
+  phase_control.ph_contr(1)(1) = 1;
   for (auto& row : phase_state.npr) row.fill(0);
-  phase_state.sg_symbol[0] = "F m -3 m";
-  phase_state.atz[0] = 233.77f;
-  phase_texts.name[0] = "NaCl";
-  phase_pattern_state.cell_parameters[0][0] = {5.6402f, 5.6402f, 5.6402f, 90.0f, 90.0f, 90.0f};
+  phase_state.sg_symbol(1) = "F m -3 m";
+  phase_state.atz(1) = 233.77f;
+  phase_texts.name(1) = "NaCl";
+  phase_pattern_state.cell_parameters(1)(1) = {5.6402f, 5.6402f, 5.6402f, 90.0f, 90.0f, 90.0f};
   pattern_parameters.clear();
   phase_pattern_parameters.clear();
   phase_pattern_parameters.value(1, 1, 1) = 2.0f;
@@ -42,12 +42,12 @@ void load() {
   propagation_vectors.value(1, 1, 1) = 0.5f;
   propagation_vectors.value(3, 1, 1) = 0.25f;
   for (auto& row : reflection_phases.nrefl) row.fill(0);
-  reflection_phases.nrefl[0][0] = 3;
+  reflection_phases.nrefl(1)(1) = 3;
   reflection_patterns = Reflection_Pattern_State{};
-  pattern_input.npts[0] = 160;
-  pattern_input.const_step[0] = 1;
-  pattern_input.numor[0] = 1234;
-  pattern_input.tsamp[0] = 295.5f;
+  pattern_input.npts(1) = 160;
+  pattern_input.const_step(1) = 1;
+  pattern_input.numor(1) = 1234;
+  pattern_input.tsamp(1) = 295.5f;
   for (int i = 1; i <= 160; ++i) txv(i, 1) = 10.0f + 0.5f * static_cast<float>(i - 1);
   struct R {
     int h, k, l, code, mult, icod, ivk;
@@ -97,8 +97,8 @@ TEST(EndOfRunReflectionFiles, HklLayoutsMatchGoldens) {
     for (int hkl : {1, 2, -2, 3, -3, 4, 5}) {
       if (nvk == 1 && hkl != 4 && hkl != 5) continue;
       load();
-      phase_control.nvk[0] = nvk;
-      pattern_control.hkl[0] = hkl;
+      phase_control.nvk(1) = nvk;
+      pattern_control.hkl(1) = hkl;
       const std::string name = "hkl_" + std::to_string(hkl) + "_k" + std::to_string(nvk) + ".hkl";
       EXPECT_EQ(records(10, name), golden(name)) << name;
     }
@@ -109,7 +109,7 @@ TEST(EndOfRunReflectionFiles, FouLayoutsMatchGoldens) {
   // Fou = 7 writes the records without the phase header.
   for (int fou : {1, -1, 2, -2, 3, 4, 6, -6, 7}) {
     load();
-    pattern_control.fou[0] = fou;
+    pattern_control.fou(1) = fou;
     const std::string name = "fou_" + std::to_string(fou) + ".fou";
     EXPECT_EQ(records(9, name), golden(name)) << name;
   }
@@ -117,23 +117,23 @@ TEST(EndOfRunReflectionFiles, FouLayoutsMatchGoldens) {
 
 TEST(EndOfRunReflectionFiles, ObservedHklOneListsEveryCode) {
   load();
-  pattern_control.job[0] = 0;
-  pattern_control.hkl[0] = 1;
+  pattern_control.job(1) = 0;
+  pattern_control.hkl(1) = 1;
   for (int i = 1; i <= 160; ++i) kr(i, 1) = 1 + eor_test::maxreflx;
   const auto lines = records(10, "observed.hkl");
   ASSERT_EQ(lines.size(), 6u);  // two header lines, the column line, three reflections
   EXPECT_EQ(lines[2], " Code h   k   l  Mult     D(A)      2T         HW       Iobs    Icalc   io-ic");
   EXPECT_EQ(lines[5].substr(0, 3), "  0");
-  pattern_control.hkl[0] = 2;
+  pattern_control.hkl(1) = 2;
   load();
-  pattern_control.job[0] = 0;
-  pattern_control.hkl[0] = 2;
+  pattern_control.job(1) = 0;
+  pattern_control.hkl(1) = 2;
   EXPECT_EQ(records(10, "observed2.hkl").size(), 5u);  // code-1 reflections only
 }
 
 TEST(EndOfRunReflectionFiles, ProfileMatchingFileFloorsIntensityAndSigma) {
   load();
-  phase_control.jbt[0] = 2;
+  phase_control.jbt(1) = 2;
   ff(1, 1) = 0.0f;  // I_pm = 0 and sigma_pm = 0 are written as 0.001 and 0.002
   run_identity.file_code = rt::ftext(512, "nacl");
   rt::OpenOptions o;

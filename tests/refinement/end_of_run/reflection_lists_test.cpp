@@ -128,9 +128,9 @@ TEST(EndOfRunReflectionList, ObservedEqualToCalculatedGivesZeroR) {
     EXPECT_FLOAT_EQ(r.iobs, r.icalc) << r.no;
     EXPECT_NEAR(r.icalc, scale * lfac * four[static_cast<std::size_t>(r.no - 1)].f2, 1.0f) << r.no;
   }
-  EXPECT_NEAR(r_factor_sums.bragg[0][0], 0.0f, 1e-4f);
-  EXPECT_NEAR(r_factor_sums.rf[0][0], 0.0f, 1e-4f);
-  EXPECT_NEAR(phase_pattern_state.r_bragg[0][0], 0.0f, 1e-4f);
+  EXPECT_NEAR(r_factor_sums.bragg(1)(1), 0.0f, 1e-4f);
+  EXPECT_NEAR(r_factor_sums.rf(1)(1), 0.0f, 1e-4f);
+  EXPECT_NEAR(phase_pattern_state.r_bragg(1)(1), 0.0f, 1e-4f);
 }
 
 TEST(EndOfRunReflectionList, BraggRAndRfOfAUniformExcess) {
@@ -138,8 +138,8 @@ TEST(EndOfRunReflectionList, BraggRAndRfOfAUniformExcess) {
   load(four, [](float) { return 1.21f; });
   const auto rows = rows_of(run_list());
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_NEAR(r_factor_sums.bragg[0][0], 100.0f * 0.21f / 1.21f, 1e-3f);
-  EXPECT_NEAR(r_factor_sums.rf[0][0], 100.0f * 0.1f / 1.1f, 1e-3f);
+  EXPECT_NEAR(r_factor_sums.bragg(1)(1), 100.0f * 0.21f / 1.21f, 1e-3f);
+  EXPECT_NEAR(r_factor_sums.rf(1)(1), 100.0f * 0.1f / 1.1f, 1e-3f);
   float sum_iobs = 0.0f;
   for (const Row& r : rows) {
     sum_iobs += r.iobs;
@@ -147,7 +147,7 @@ TEST(EndOfRunReflectionList, BraggRAndRfOfAUniformExcess) {
     const float i0 = scale * lfac * r.f2;
     EXPECT_NEAR(r.sigma, r.iobs / i0 * (r.iobs - r.icalc), 0.02f * r.sigma + 0.01f) << r.no;
   }
-  EXPECT_NEAR(r_factor_sums.sum_iobs[0][0], sum_iobs, 0.5f);
+  EXPECT_NEAR(r_factor_sums.sum_iobs(1)(1), sum_iobs, 0.5f);
 }
 
 TEST(EndOfRunReflectionList, OverlappingReflectionsShareInTheirCalculatedRatio) {
@@ -170,7 +170,7 @@ TEST(EndOfRunReflectionList, VarianceEntersSigma) {
   float counts = 0.0f;
   for (int i = 1; i <= npts; ++i) {
     const float x = txv(i, 1);
-    if (std::fabs(x - 22.0f) < 2.0f && yc(i, 1) - 50.0f >= 1.0e-6f * pattern_input.ymax[0]) counts += var(i, 1);
+    if (std::fabs(x - 22.0f) < 2.0f && yc(i, 1) - 50.0f >= 1.0e-6f * pattern_input.ymax(1)) counts += var(i, 1);
   }
   EXPECT_NEAR(rows[0].sigma, std::sqrt(counts) * rows[0].icalc / (scale * lfac * 1000.0f), 0.5f);
 }
@@ -186,7 +186,7 @@ TEST(EndOfRunReflectionList, WhichReflectionsAreListedAndCounted) {
   const std::vector<Case> cases{{1, {19.0f, 22.0f}}, {2, {19.0f, 22.0f, 23.0f}}, {0, {}}};
   for (const Case& c : cases) {
     load(refl, [](float) { return 1.1f; });
-    pattern_control.ioc[0] = c.ioc;
+    pattern_control.ioc(1) = c.ioc;
     const auto rows = rows_of(run_list());
     ASSERT_EQ(rows.size(), c.listed.size()) << c.ioc;
     for (std::size_t j = 0; j < rows.size(); ++j) {
@@ -194,7 +194,7 @@ TEST(EndOfRunReflectionList, WhichReflectionsAreListedAndCounted) {
       EXPECT_EQ(rows[j].no, static_cast<int>(j + 1)) << c.ioc;
     }
     // Ioc = 0 still sums: the same R as with Ioc = 1.
-    EXPECT_NEAR(r_factor_sums.bragg[0][0], 100.0f * 0.1f / 1.1f, 0.05f) << c.ioc;
+    EXPECT_NEAR(r_factor_sums.bragg(1)(1), 100.0f * 0.1f / 1.1f, 0.05f) << c.ioc;
   }
 }
 
@@ -233,8 +233,8 @@ TEST(EndOfRunReflectionList, NoReflectionInRangeWarnsAndLeavesRZero) {
   reset_sink_bodies();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Sum(Iobs)=0: have you really reflections?|0");
-  EXPECT_EQ(r_factor_sums.bragg[0][0], 0.0f);
-  EXPECT_EQ(r_factor_sums.sum_iobs[0][0], 1.0f);
+  EXPECT_EQ(r_factor_sums.bragg(1)(1), 0.0f);
+  EXPECT_EQ(r_factor_sums.sum_iobs(1)(1), 1.0f);
 }
 
 TEST(EndOfRunReflectionList, LastPointWidthIsThatOfTheStepBefore) {

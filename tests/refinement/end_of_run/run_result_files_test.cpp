@@ -62,23 +62,23 @@ void seq_run(float chi2, int counter, float v1, float s1, float v2, float s2, fl
   run_dimensions.npatt = 1;
   run_control.nph = 2;
   run_control.nref_par = 3;
-  run_identity.data_file_name[0] = rt::ftext(512, "data/run07");
+  run_identity.data_file_name(1) = rt::ftext(512, "data/run07");
   sequence_counter = counter;
-  pattern_input.tsamp[0] = 295.5f;
-  pattern_input.numor[0] = 12345;
+  pattern_input.tsamp(1) = 295.5f;
+  pattern_input.numor(1) = 12345;
   control_file_head.global_chi2 = chi2;
   r_factor_sums.clear();
-  r_factor_sums.bragg[0][0] = 4.56f;
-  r_factor_sums.rf[0][0] = 3.21f;
-  r_factor_sums.bragg[0][1] = 7.5f;
-  r_factor_sums.rf[0][1] = 6.25f;
-  phase_volumes[0][0] = {179.4321f, 0.0004f, 0.0f};
-  phase_volumes[1][0] = {64.1f, 0.0025f, 0.0f};
+  r_factor_sums.bragg(1)(1) = 4.56f;
+  r_factor_sums.rf(1)(1) = 3.21f;
+  r_factor_sums.bragg(1)(2) = 7.5f;
+  r_factor_sums.rf(1)(2) = 6.25f;
+  phase_volumes(1)(1) = {179.4321f, 0.0004f, 0.0f};
+  phase_volumes(2)(1) = {64.1f, 0.0025f, 0.0f};
   // Phase 2 is magnetic only: no weight fraction.
-  end_of_run_state.w_fraction[0] = 100.0f;
-  end_of_run_state.w_sigma[0] = 1.25f;
-  end_of_run_state.w_fraction[1] = 0.0f;
-  end_of_run_state.w_sigma[1] = 0.0f;
+  end_of_run_state.w_fraction(1) = 100.0f;
+  end_of_run_state.w_sigma(1) = 1.25f;
+  end_of_run_state.w_fraction(2) = 0.0f;
+  end_of_run_state.w_sigma(2) = 0.0f;
   nampar = rt::Array1<rt::FixedText<20>>(3);
   valx = rt::Array1<float>(3, 0.0f);
   svalx = rt::Array1<float>(3, 0.0f);
@@ -113,16 +113,16 @@ TEST(RunResultSeq, ThirtyPatternsContinueTheParvalRecord) {
   run_control.rpa = -2;
   run_control.nph = 1;
   run_control.nref_par = 0;
-  run_identity.data_file_name[0] = rt::ftext(512, "ramp");
+  run_identity.data_file_name(1) = rt::ftext(512, "ramp");
   sequence_counter = 0;
   control_file_head.global_chi2 = 0.0f;
   r_factor_sums.clear();
-  phase_volumes[0][0] = {0.0f, 0.0f, 0.0f};
-  end_of_run_state.w_fraction[0] = 0.0f;
-  end_of_run_state.w_sigma[0] = 0.0f;
+  phase_volumes(1)(1) = {0.0f, 0.0f, 0.0f};
+  end_of_run_state.w_fraction(1) = 0.0f;
+  end_of_run_state.w_sigma(1) = 0.0f;
   for (int n = 1; n <= 30; ++n) {
-    pattern_input.tsamp[static_cast<std::size_t>(n - 1)] = 10.0f * static_cast<float>(n) + 0.25f;
-    pattern_input.numor[static_cast<std::size_t>(n - 1)] = 1000 + n;
+    pattern_input.tsamp(n) = 10.0f * static_cast<float>(n) + 0.25f;
+    pattern_input.numor(n) = 1000 + n;
   }
   rt::close_unit(35);
   std::remove("abc.seq");
@@ -156,8 +156,8 @@ void tof_run() {
   base_run(2);
   run_control.nph = 2;
   for (int u = 1; u <= 2; ++u) {
-    pattern_control.uni[static_cast<std::size_t>(u - 1)] = 1;
-    pattern_control.res[static_cast<std::size_t>(u - 1)] = 0;
+    pattern_control.uni(u) = 1;
+    pattern_control.res(u) = 0;
   }
   pattern_control.thmin = {5000.0f, 3000.0f};
   pattern_control.step = {2.5f, 1.25f};
@@ -168,12 +168,12 @@ void tof_run() {
   pattern_parameters.value(1, 2) = 0.5f;
   pattern_parameters.value(2, 2) = 3100.0f;
   pattern_parameters.value(3, 2) = 0.25f;
-  pattern_blocks.bank_two_theta[0] = 144.85f;
-  pattern_blocks.bank_two_theta[1] = 90.0f;
-  phase_state.npr[0][0] = 10;
-  phase_state.npr[0][1] = 5;
-  phase_state.npr[1][0] = 9;
-  phase_control.jbt[1] = -10;
+  pattern_blocks.bank_two_theta(1) = 144.85f;
+  pattern_blocks.bank_two_theta(2) = 90.0f;
+  phase_state.npr(1)(1) = 10;
+  phase_state.npr(1)(2) = 5;
+  phase_state.npr(2)(1) = 9;
+  phase_control.jbt(2) = -10;
   const float d[] = {1.1f, 1.2345f, 1.2350f, 1.0f, 2.0f}, pos[] = {6870.5f, 7712.0f, 7715.25f, 6248.0f, 12497.5f};
   const float hg[] = {12.5f, 14.75f, 14.8f, 11.0f, 40.5f}, hl[] = {3.25f, 3.5f, 3.5f, 3.0f, 6.125f};
   const float al[] = {0.125f, 0.11f, 0.11f, 0.13f, 0.0625f}, be[] = {0.03125f, 0.029f, 0.029f, 0.033f, 0.0175f};
@@ -214,11 +214,11 @@ TEST(RunResultTof, TwoBanksWithTheDSpacingRuleAndTheFileClosedAfterTheLast) {
 
 TEST(RunResultTof, PhaseWithPropagationVectorGetsNoLine) {
   tof_run();
-  phase_control.nvk[0] = 1;
+  phase_control.nvk(1) = 1;
   write_tof_table_header();
   write_tof_bank_header(1);
   for (int r = 1; r <= 5; ++r) write_tof_table_line(1, 1, r);
-  pattern_control.res[1] = 1;  // no second bank: the first closes the file
+  pattern_control.res(2) = 1;  // no second bank: the first closes the file
   close_tof_bank(1);
   const auto lines = klvr_test::read_lines("TOF_irf_file.irf");
   ASSERT_EQ(lines.size(), 15u);
@@ -236,14 +236,14 @@ struct Mic_Row {
 void mic_run(int uni) {
   base_run();
   run_control.nph = 2;
-  pattern_control.uni[0] = uni;
-  pattern_control.res[0] = 1;
-  pattern_control.lambda1[0] = 1.5406f;
-  phase_texts.name[0] = "Corundum test phase";
-  phase_texts.name[1] = "Magnetic phase with a k vector";
+  pattern_control.uni(1) = uni;
+  pattern_control.res(1) = 1;
+  pattern_control.lambda1(1) = 1.5406f;
+  phase_texts.name(1) = "Corundum test phase";
+  phase_texts.name(2) = "Magnetic phase with a k vector";
   date_line = rt::ftext(70, "    Date: 26/12/2026  Time: 10:30:00.000");
-  phase_state.npr[0][0] = 7;
-  phase_state.npr[1][0] = 5;
+  phase_state.npr(1)(1) = 7;
+  phase_state.npr(2)(1) = 5;
   phase_pattern_parameters.value(1, 3, 1) = 0.02f;
   phase_pattern_parameters.value(1, 15, 1) = 0.01f;
   phase_pattern_parameters.value(1, 16, 1) = 0.05f;
@@ -253,7 +253,7 @@ void mic_run(int uni) {
     phase_pattern_parameters.value(p, 7, 1) = 0.03f;
     phase_pattern_parameters.value(p, 8, 1) = 0.005f;
   }
-  phase_control.nvk[1] = 1;
+  phase_control.nvk(2) = 1;
   propagation_vectors.value(1, 1, 2) = 0.33f;
   propagation_vectors.value(3, 1, 2) = 0.5f;
   const Mic_Row rows[] = {
@@ -311,7 +311,7 @@ TEST(RunResultMic, TimeOfFlightAndEnergyPatterns) {
   // Time of flight: the notice in place of the header, one record a
   // reflection and the summary of profile code 7.
   mic_run(1);
-  pattern_blocks.dtt1_total[0] = 6250.0f;
+  pattern_blocks.dtt1_total(1) = 6250.0f;
   phase_pattern_parameters.value(1, 4, 1) = 0.5f;    // Sig-1
   phase_pattern_parameters.value(1, 47, 1) = 0.02f;  // Gam-1
   mic_phase(1, 1, 1);
@@ -343,21 +343,21 @@ TEST(RunResultMic, TimeOfFlightAndEnergyPatterns) {
 void spr_run() {
   base_run();
   run_control.nph = 1;
-  phase_control.jbt[0] = 2;
-  pattern_control.uni[0] = 0;
-  pattern_control.nex[0] = 1;
-  pattern_control.thmin[0] = 20.0f;
-  pattern_control.step[0] = 0.25f;
-  pattern_control.thmax[0] = 24.75f;
-  pattern_control.asylim[0] = 0.0f;
-  pattern_input.npts[0] = 20;
-  pattern_input.const_step[0] = 1;
+  phase_control.jbt(1) = 2;
+  pattern_control.uni(1) = 0;
+  pattern_control.nex(1) = 1;
+  pattern_control.thmin(1) = 20.0f;
+  pattern_control.step(1) = 0.25f;
+  pattern_control.thmax(1) = 24.75f;
+  pattern_control.asylim(1) = 0.0f;
+  pattern_input.npts(1) = 20;
+  pattern_input.const_step(1) = 1;
   control_file_head.exc_low(1, 1) = 22.0f;
   control_file_head.exc_high(1, 1) = 22.5f;
-  control_file_head.spr_file_name[0] = rt::ftext(512, "profile_points");
+  control_file_head.spr_file_name(1) = rt::ftext(512, "profile_points");
   pattern_parameters.value(1, 1) = 0.02f;
   phase_pattern_parameters.value(1, 1, 1) = 0.5f;
-  reflection_phases.nrefl[0][0] = 11;
+  reflection_phases.nrefl(1)(1) = 11;
   for (int j = 1; j <= 11; ++j) {
     const float fj = static_cast<float>(j);
     irefs(j, 1) = pack(1, 1, j, 0, 0);
@@ -396,7 +396,7 @@ TEST(RunResultSpr, FileNames) {
 TEST(RunResultSpr, FewPointsAndReflectionsOutsideThePattern) {
   // One selected point: the header says 0 points and no record follows.
   spr_run();
-  reflection_phases.nrefl[0][0] = 1;
+  reflection_phases.nrefl(1)(1) = 1;
   write_profile_point_file(1, 20);
   auto lines = klvr_test::read_lines("profile_points.spr");
   ASSERT_EQ(lines.size(), 4u);
@@ -406,12 +406,12 @@ TEST(RunResultSpr, FewPointsAndReflectionsOutsideThePattern) {
   // type 2 nothing is selected.
   spr_run();
   refs_at(1, 2, 1) = 5.0f;
-  reflection_phases.nrefl[0][0] = 2;
+  reflection_phases.nrefl(1)(1) = 2;
   write_profile_point_file(1, 20);
   lines = klvr_test::read_lines("profile_points.spr");
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "     0     0     0");
-  phase_control.jbt[0] = 0;
+  phase_control.jbt(1) = 0;
   write_profile_point_file(1, 20);
   EXPECT_EQ(klvr_test::read_lines("profile_points.spr")[1], "     0     0     0");
 }
@@ -522,7 +522,7 @@ TEST(RunResultDistances, NamesOfPhaseTwelveAndTheBondValenceOnlyRun) {
   distance_run::rock_salt(12, false);
   EXPECT_EQ(structure_file_base(12), "abc_12");
   EXPECT_EQ(restraints_file_base(12), "KLVR_Restraints_12");
-  phase_control.jdi[11] = 4;
+  phase_control.jdi(12) = 4;
   run_control.rpa = 0;
   std::remove("KLVR_Restraints_12.rbdx");
   write_structure_and_distances(12);

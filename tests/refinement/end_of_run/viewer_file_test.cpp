@@ -24,12 +24,12 @@ void load() {
   run_control = Run_Control{};
   run_control.nph = 2;
   phase_control = Phase_Control{};
-  phase_control.nat[0] = 2;
-  phase_texts.name[0] = "NaCl rocksalt VIEW 0 0 1 BKG WHITE";
-  phase_state.sg_symbol[0] = "F m -3 m";
-  phase_state.n_symlines[0] = 0;
-  phase_pattern_state.cell_info[0] = "# Na-Cl cell BOX -0.1 1.1 -0.1 1.1 -0.1 1.1";
-  phase_pattern_state.cell_parameters[0][0] = {5.6402f, 5.6402f, 5.6402f, 90.0f, 90.0f, 90.0f};
+  phase_control.nat(1) = 2;
+  phase_texts.name(1) = "NaCl rocksalt VIEW 0 0 1 BKG WHITE";
+  phase_state.sg_symbol(1) = "F m -3 m";
+  phase_state.n_symlines(1) = 0;
+  phase_pattern_state.cell_info(1) = "# Na-Cl cell BOX -0.1 1.1 -0.1 1.1 -0.1 1.1";
+  phase_pattern_state.cell_parameters(1)(1) = {5.6402f, 5.6402f, 5.6402f, 90.0f, 90.0f, 90.0f};
   atom_parameters.clear();
   atom_texts.label[0] = "Na";
   atom_texts.typ[0] = "Na";
@@ -71,21 +71,21 @@ TEST(EndOfRunViewerFile, ViewAndBackgroundOfThePhaseName) {
   };
   for (const Case& c : cases) {
     load();
-    phase_control.nat[0] = 0;
-    phase_texts.name[0] = c.name;
+    phase_control.nat(1) = 0;
+    phase_texts.name(1) = c.name;
     const auto lines = viewer(1, 0, 0);
     const std::vector<std::string> after(lines.begin() + 5, lines.end());
     EXPECT_EQ(after, c.records) << c.name;
   }
   // Cell comments: "#" only, none.
   load();
-  phase_control.nat[0] = 0;
-  phase_texts.name[0] = "NaCl";
-  phase_pattern_state.cell_info[0] = "#";
+  phase_control.nat(1) = 0;
+  phase_texts.name(1) = "NaCl";
+  phase_pattern_state.cell_info(1) = "#";
   auto lines = viewer(1, 0, 0);
   EXPECT_EQ(lines[3], "CELL     5.640200    5.640200    5.640200  90.0000  90.0000  90.0000  ");
   EXPECT_EQ(lines[4], "BOX   -0.15  1.15   -0.15  1.15    -0.15  1.15 ");
-  phase_pattern_state.cell_info[0] = "";
+  phase_pattern_state.cell_info(1) = "";
   lines = viewer(1, 0, 0);
   EXPECT_EQ(lines[3], "CELL     5.640200    5.640200    5.640200  90.0000  90.0000  90.0000   DISPLAY MULTIPLE");
 }
@@ -102,11 +102,11 @@ TEST(EndOfRunViewerFile, MagneticBlocks) {
   // two are written.
   load();
   install();
-  phase_texts.name[1] = "NaCl magnetic";
-  phase_state.sg_symbol[1] = "P 1";
-  phase_control.jbt[1] = 1;
-  phase_control.nvk[1] = 4;
-  phase_control.pm_k[1] = 'Y';
+  phase_texts.name(2) = "NaCl magnetic";
+  phase_state.sg_symbol(2) = "P 1";
+  phase_control.jbt(2) = 1;
+  phase_control.nvk(2) = 4;
+  phase_control.pm_k(2) = 'Y';
   propagation_vectors.value(1, 1, 2) = 0.5f;
   propagation_vectors.value(3, 2, 2) = 0.25f;
   propagation_vectors.value(1, 3, 2) = -0.5f;
@@ -136,10 +136,10 @@ TEST(EndOfRunViewerFile, MagneticBlocks) {
   // stored lines in the block; atoms of kind 1 get the magnetic element.
   load();
   install();
-  phase_control.jbt[0] = 10;
-  phase_control.isy[0] = -1;
-  phase_control.cen[0] = 2;
-  phase_state.n_symlines[0] = 2;
+  phase_control.jbt(1) = 10;
+  phase_control.isy(1) = -1;
+  phase_control.cen(1) = 2;
+  phase_state.n_symlines(1) = 2;
   phase_state.sym_lines[0].assign(2, rt::FixedText<256>{});
   phase_state.sym_lines[0][0] = "SYMM -x,y,-z";
   phase_state.sym_lines[0][1] = "MSYM -u,v,-w,0.0";
@@ -159,19 +159,19 @@ TEST(EndOfRunViewerFile, MagneticBlocks) {
 
 TEST(EndOfRunViewerFile, OperatorsAndTheirMomentFormInMode10) {
   load();
-  phase_control.jbt[0] = 10;
-  phase_control.nat[0] = 0;
-  phase_state.n_symlines[0] = 0;
-  auto& g = phase_space_groups[0];
+  phase_control.jbt(1) = 10;
+  phase_control.nat(1) = 0;
+  phase_state.n_symlines(1) = 0;
+  auto& g = phase_space_groups(1);
   g.reduced_count = 2;
   g.centre_code = 2;
   g.operator_symbols[0] = "x,y,z";
   g.operator_symbols[1] = "-x,y,-z";
   g.operator_symbols[2] = "-x,-y,-z";
-  phase_state.time_rev[0] = {};
-  phase_state.time_rev[0][0] = 1;
-  phase_state.time_rev[0][1] = -1;
-  phase_state.time_rev[0][2] = -1;
+  phase_state.time_rev(1) = {};
+  phase_state.time_rev(1)[0] = 1;
+  phase_state.time_rev(1)[1] = -1;
+  phase_state.time_rev(1)[2] = -1;
   std::vector<int> indicators;
   end_of_run_writers.moment_operator_symbol = [&](const rt::Mat3<int>&, int t) {
     indicators.push_back(t);

@@ -189,8 +189,8 @@ TEST(FrontConsoleMain, DataFilesOfEveryPatternAreListed) {
   Fake_Run run;
   run.write_results = false;
   run.patterns = 2;
-  tessaro::run_identity.data_file_name[1] = rt::ftext(512, "second");
-  tessaro::run_identity.data_file_ext[1] = rt::ftext(6, ".dat");
+  tessaro::run_identity.data_file_name(2) = rt::ftext(512, "second");
+  tessaro::run_identity.data_file_ext(2) = rt::ftext(6, ".dat");
   EXPECT_EQ(run_main(run), 0);
   const std::string screen = s.screen();
   EXPECT_NE(screen.find(" => Data Files :\n =>             - d1.xy\n =>             - second.dat\n"

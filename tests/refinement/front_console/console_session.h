@@ -103,15 +103,15 @@ struct Fake_Run {
     using namespace tessaro;
     Run_Call c;
     c.job = std::string(rt::trim(run_identity.file_code));
-    c.data = std::string(rt::trim(run_identity.data_file_name[0]));
-    c.ext = std::string(rt::trim(run_identity.data_file_ext[0]));
+    c.data = std::string(rt::trim(run_identity.data_file_name(1)));
+    c.ext = std::string(rt::trim(run_identity.data_file_ext(1)));
     c.mode = mode;
     c.run_mode = screen_state.run_mode;
     c.message_unit = screen_state.message_unit;
     c.counter = sequence_counter;
     window_message_writer(" Run of " + c.job);
     const std::size_t n = calls.size();
-    pattern_chi2[0] = chi2[std::min(n, chi2.size() - 1)];
+    pattern_chi2(1) = chi2[std::min(n, chi2.size() - 1)];
     run_control.nph = phases;
     run_dimensions.npatt = patterns;
     calls.push_back(c);

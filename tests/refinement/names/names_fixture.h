@@ -37,16 +37,16 @@ inline std::size_t at(int k) { return static_cast<std::size_t>(k - 1); }
 inline void add_phase(std::initializer_list<const char*> labels) {
   int first = 1;
   const int p = ++run_control.nph;
-  for (int q = 1; q < p; ++q) first += phase_control.nat[at(q)];
-  phase_control.nat[at(p)] = static_cast<int>(labels.size());
+  for (int q = 1; q < p; ++q) first += phase_control.nat(q);
+  phase_control.nat(p) = static_cast<int>(labels.size());
   int a = first;
   for (const char* l : labels) atom_texts.label[at(a++)] = l;
-  phase_control.ph_contr[at(p)].fill(1);
+  phase_control.ph_contr(p).fill(1);
 }
 
 inline void set_further_labels(int phase, std::initializer_list<const char*> labels) {
-  phase_control.furth[at(phase)] = static_cast<int>(labels.size());
-  phase_control.isp_ref0[at(phase)] = 97 + static_cast<int>(labels.size());
+  phase_control.furth(phase) = static_cast<int>(labels.size());
+  phase_control.isp_ref0(phase) = 97 + static_cast<int>(labels.size());
   int k = 1;
   for (const char* l : labels) atom_state.amplitude_name_at(phase, k++) = l;
 }

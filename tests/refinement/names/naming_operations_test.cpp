@@ -21,9 +21,9 @@ class TessaroNamesOperations : public ::testing::Test {
     add_phase({"Fe1", "O1"});
   }
   static void phase_codes(int p, int jbt, int isy, int hel) {
-    phase_control.jbt[at(p)] = jbt;
-    phase_control.isy[at(p)] = isy;
-    phase_control.hel[at(p)] = hel;
+    phase_control.jbt(p) = jbt;
+    phase_control.isy(p) = isy;
+    phase_control.hel(p) = hel;
   }
 };
 
@@ -251,11 +251,11 @@ TEST_F(TessaroNamesOperations, PhaseSlotsByTreatmentAndAbscissa) {
       {0, 0, 0, 7, 0, 97, "phSySin"},
   };
   for (const Case& c : cases) {
-    phase_control.irf[0][0] = c.irf;
-    phase_control.n_domains[0] = c.n_domains;
-    pattern_control.uni[0] = c.uni;
-    phase_state.npr[0][0] = c.npr;
-    phase_model_state.mods[0] = c.mods;
+    phase_control.irf(1)(1) = c.irf;
+    phase_control.n_domains(1) = c.n_domains;
+    pattern_control.uni(1) = c.uni;
+    phase_state.npr(1)(1) = c.npr;
+    phase_model_state.mods(1) = c.mods;
     const std::string want = *c.base ? std::string(c.base) + "_ph1_pat1" : "";
     EXPECT_EQ(phase_name(1, c.slot, 1), padded(want))
         << "Irf " << c.irf << " domains " << c.n_domains << " Uni " << c.uni << " Npr " << c.npr << " ModS " << c.mods
@@ -264,8 +264,8 @@ TEST_F(TessaroNamesOperations, PhaseSlotsByTreatmentAndAbscissa) {
 }
 
 TEST_F(TessaroNamesOperations, PhaseProfileFunctionOfThePatternWhenThePhaseGivesNone) {
-  phase_state.npr[0][0] = 0;
-  pattern_control.npr[0] = 11;
+  phase_state.npr(1)(1) = 0;
+  pattern_control.npr(1) = 11;
   EXPECT_EQ(phase_name(1, 3, 1), padded("U-left_ph1_pat1"));
 }
 
@@ -280,26 +280,26 @@ TEST_F(TessaroNamesOperations, PhaseSuffixesAndUnknownSlot) {
 
 TEST_F(TessaroNamesOperations, FurtherLabelsAndSpecialReflections) {
   set_further_labels(1, {"Tls_a", "L22"});
-  phase_state.nsp_ref[0][0] = 1;
+  phase_state.nsp_ref(1)(1) = 1;
   EXPECT_EQ(phase_name(1, 98, 1), padded("Tls_a_ph1_pat1"));
   EXPECT_EQ(phase_name(1, 99, 1), padded("L22_ph1_pat1"));
   EXPECT_EQ(phase_name(1, 100, 1), padded("DHG2_ref1_ph1_pat1"));
   EXPECT_EQ(phase_name(1, 101, 1), padded("DHLo_ref1_ph1_pat1"));
   EXPECT_EQ(phase_name(1, 102, 1), padded("Shft_ref1_ph1_pat1"));
-  phase_state.nsp_ref[0][0] = 0;
+  phase_state.nsp_ref(1)(1) = 0;
   EXPECT_EQ(phase_name(1, 100, 1), padded(""));
   // No further parameters: the special reflections start at slot 98.
   set_further_labels(1, {});
-  phase_state.nsp_ref[0][0] = 2;
+  phase_state.nsp_ref(1)(1) = 2;
   const char* want[6] = {"DHG2_ref1", "DHLo_ref1", "Shft_ref1", "DHG2_ref2", "DHLo_ref2", "Shft_ref2"};
   for (int s = 98; s <= 103; ++s) EXPECT_EQ(phase_name(1, s, 1), padded(std::string(want[s - 98]) + "_ph1_pat1"));
   // A composition past 20 characters is marked.
-  phase_state.nsp_ref[15][49] = 100;
+  phase_state.nsp_ref(16)(50) = 100;
   EXPECT_EQ(phase_name(16, 97 + 3 * 99 + 1, 50), "DHG2_ref100_ph16 ..?");
 }
 
 TEST_F(TessaroNamesOperations, LongFurtherLabelIsCutWithoutMark) {
-  phase_control.irf[9][9] = 0;
+  phase_control.irf(10)(10) = 0;
   set_further_labels(10, {"ABCDEFGHIJKLMN"});
   EXPECT_EQ(phase_name(10, 98, 10), "ABCDEFGHIJKLMN_ph10_");
 }
@@ -350,14 +350,14 @@ TEST_F(TessaroNamesOperations, PatternGlobalsByAbscissa) {
       {10, 0, 2, ""},
   };
   for (const Case& c : cases) {
-    pattern_control.uni[at(c.pattern)] = c.uni;
+    pattern_control.uni(c.pattern) = c.uni;
     EXPECT_EQ(pattern_name(c.slot, c.pattern), padded(c.name)) << "Uni " << c.uni << " slot " << c.slot;
   }
 }
 
 TEST_F(TessaroNamesOperations, EditorBuildHasNoLaueNames) {
   name_build = {223, false, false};
-  pattern_control.uni[1] = 10;
+  pattern_control.uni(2) = 10;
   EXPECT_EQ(pattern_name(12, 2), padded("Tau_mabs_pat2"));
   EXPECT_EQ(pattern_name(40, 2), padded("Bck_26_pat2"));
 }

@@ -48,10 +48,10 @@ class TessaroNamesParser : public ::testing::Test {
     reset_names_state(3);
     add_phase({"O1", "Fe1", "O11"});
     add_phase({"Mn1"});
-    phase_control.nvk[0] = 2;
+    phase_control.nvk(1) = 2;
     set_further_labels(1, {"Tls_a", "L22"});
     set_further_labels(2, {"Tls1"});
-    phase_state.nsp_ref[1][0] = 2;
+    phase_state.nsp_ref(2)(1) = 2;
   }
 };
 
@@ -118,9 +118,9 @@ TEST_F(TessaroNamesParser, WholeWordsAndNumberedFamilies) {
 }
 
 TEST_F(TessaroNamesParser, MagneticPhaseOfAConicalPhase) {
-  phase_control.jbt[0] = 5;
+  phase_control.jbt(1) = 5;
   EXPECT_EQ(parse("Mphas_Fe1_ph1").loc.slot, 8);
-  phase_control.jbt[0] = 1;
+  phase_control.jbt(1) = 1;
   EXPECT_EQ(parse("Mphas_Fe1_ph1").loc.slot, 12);
 }
 
@@ -254,25 +254,25 @@ void set_up_all_codes() {
   const int unis[4] = {0, 1, 2, 10};
   const int nprs[5] = {5, 6, 7, 11, 12};
   for (int t = 1; t <= 20; ++t) {
-    pattern_control.uni[at(t)] = unis[(t - 1) / 5];
-    pattern_control.npr[at(t)] = nprs[(t - 1) % 5];
+    pattern_control.uni(t) = unis[(t - 1) / 5];
+    pattern_control.npr(t) = nprs[(t - 1) % 5];
   }
   for (int p = 1; p <= 12; ++p) {
     // Labels that hold one another, and one that holds "_ph".
     add_phase({"Fe1", "O1", "O11", "Mn_ph"});
     const Model& m = models[p - 1];
-    phase_control.jbt[at(p)] = m.jbt;
-    phase_control.isy[at(p)] = m.isy;
-    phase_control.hel[at(p)] = m.hel;
-    phase_control.nvk[at(p)] = 2;
-    phase_control.n_domains[at(p)] = (p - 1) % 2;
-    phase_model_state.mods[at(p)] = ((p - 1) / 2) % 2 ? -100 : 5;
+    phase_control.jbt(p) = m.jbt;
+    phase_control.isy(p) = m.isy;
+    phase_control.hel(p) = m.hel;
+    phase_control.nvk(p) = 2;
+    phase_control.n_domains(p) = (p - 1) % 2;
+    phase_model_state.mods(p) = ((p - 1) / 2) % 2 ? -100 : 5;
     const int extra = (p - 1) % 3;
     if (extra == 1) set_further_labels(p, {"Tls_a", "L22"});
     for (int t = 1; t <= 20; ++t) {
-      phase_control.irf[at(p)][at(t)] = (((p - 1) / 2 + t) % 2) ? 4 : 0;
-      phase_state.npr[at(p)][at(t)] = 0;  // the pattern's
-      phase_state.nsp_ref[at(p)][at(t)] = extra;
+      phase_control.irf(p)(t) = (((p - 1) / 2 + t) % 2) ? 4 : 0;
+      phase_state.npr(p)(t) = 0;  // the pattern's
+      phase_state.nsp_ref(p)(t) = extra;
     }
   }
 }
@@ -282,10 +282,10 @@ TEST(TessaroNamesParserRoundTrip, EveryNameOverAllSlotsAndCodes) {
   Round_Trip rt_check;
   int first = 1;
   for (int p = 1; p <= run_control.nph; ++p) {
-    for (int a = first; a < first + phase_control.nat[at(p)]; ++a)
+    for (int a = first; a < first + phase_control.nat(p); ++a)
       for (int s = 1; s <= limits::nat_p; ++s) rt_check.check(atom_name(a, s, p), {atom, s, a, 0, p, 0});
-    first += phase_control.nat[at(p)];
-    for (int v = 1; v <= phase_control.nvk[at(p)]; ++v)
+    first += phase_control.nat(p);
+    for (int v = 1; v <= phase_control.nvk(p); ++v)
       for (int c = 1; c <= 3; ++c) rt_check.check(kvector_name(p, v, c), {kvec, c, 0, v, p, 0});
   }
   for (int t = 1; t <= run_dimensions.npatt; ++t) {

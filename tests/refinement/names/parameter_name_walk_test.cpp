@@ -24,15 +24,15 @@ class TessaroNamesWalk : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_names_state(2);
-    magdom[0] = Magdom_Type{};  // the reset leaves the domain records alone
+    magdom(1) = Magdom_Type{};  // the reset leaves the domain records alone
     add_phase({"Fe1", "O1"});
     add_phase({"Mn1"});
-    phase_control.nvk[0] = 1;
-    phase_control.magdom_index[0] = 1;
-    magdom[0].count = 3;  // the numbering fixes the last domain
-    magdom[0].two_components = true;
+    phase_control.nvk(1) = 1;
+    phase_control.magdom_index(1) = 1;
+    magdom(1).count = 3;  // the numbering fixes the last domain
+    magdom(1).two_components = true;
   }
-  void TearDown() override { magdom[0] = Magdom_Type{}; }
+  void TearDown() override { magdom(1) = Magdom_Type{}; }
 };
 
 // Codewords of parameter number n with multiplier 1.
@@ -45,7 +45,7 @@ TEST_F(TessaroNamesWalk, SharedNumberTakesTheFirstNameOfTheWalk) {
   const Setter biso_fe1 = [](float c) { atom_parameters.code(1, 4) = c; };
   const Setter biso_mn1 = [](float c) { atom_parameters.code(3, 4) = c; };
   const Setter kx_ph1 = [](float c) { propagation_vectors.code(1, 1, 1) = c; };
-  const Setter chir_ph1 = [](float c) { magdom[0].code[1][1] = c; };
+  const Setter chir_ph1 = [](float c) { magdom(1).code[1][1] = c; };
   const Setter scale_ph1_pat1 = [](float c) { phase_pattern_parameters.code(1, 1, 1) = c; };
   const Setter scale_ph1_pat2 = [](float c) { phase_pattern_parameters.code(1, 1, 2) = c; };
   const Setter scale_ph2_pat1 = [](float c) { phase_pattern_parameters.code(2, 1, 1) = c; };
@@ -102,8 +102,8 @@ TEST_F(TessaroNamesWalk, NumberArraysAndCodewordsGiveTheSameNames) {
   atom_parameters.code(1, 4) = code_of(1);
   atom_parameters.code(2, 5) = -code_of(2);
   propagation_vectors.code(3, 1, 1) = code_of(3);
-  magdom[0].code[0][0] = code_of(4);
-  magdom[0].code[1][1] = code_of(5);
+  magdom(1).code[0][0] = code_of(4);
+  magdom(1).code[1][1] = code_of(5);
   phase_pattern_parameters.code(2, 6, 2) = code_of(6);
   phase_pattern_parameters.code(1, 1, 1) = code_of(6);
   pattern_parameters.code(16, 2) = code_of(7);

@@ -35,7 +35,7 @@ TEST_F(PatternsFreeFormat, RangeLineAfterTitlesAndComments) {
   EXPECT_FLOAT_EQ(thmax(), 45.0f);
   EXPECT_FLOAT_EQ(tsamp(), 295.5f);
   EXPECT_FLOAT_EQ(cnorm(), 1.0f);
-  EXPECT_EQ(t::pattern_input.const_step[0], 1);
+  EXPECT_EQ(t::pattern_input.const_step(1), 1);
   EXPECT_FLOAT_EQ(t::y(1, 1), 101.0f);
   EXPECT_FLOAT_EQ(t::var(1, 1), 101.0f);
   EXPECT_FLOAT_EQ(t::y(401, 1), 501.0f);
@@ -47,7 +47,7 @@ TEST_F(PatternsFreeFormat, RangeLineAfterTitlesAndComments) {
   EXPECT_FLOAT_EQ(t::txv(1, 1), 5.0f);
   EXPECT_FLOAT_EQ(t::txv(401, 1), 5.0f + 400.0f * 0.1f);
   EXPECT_EQ(t::iww(401, 1), 1);
-  EXPECT_FLOAT_EQ(t::pattern_input.ymax[0], 501.0f);
+  EXPECT_FLOAT_EQ(t::pattern_input.ymax(1), 501.0f);
   const auto out = listing();
   ASSERT_GE(out.size(), 3u);
   EXPECT_EQ(out[0], "");
@@ -72,7 +72,7 @@ TEST_F(PatternsFreeFormat, RangeLineCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     start(1, 3000);
-    t::pattern_input.tsamp[0] = -1.0f;
+    t::pattern_input.tsamp(1) = -1.0f;
     data_file(1, "case", c.text);
     ASSERT_EQ(read(1), std::nullopt);
     EXPECT_EQ(npts(), c.npts);

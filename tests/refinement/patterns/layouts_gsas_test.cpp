@@ -89,8 +89,8 @@ TEST(PatternLayoutsGsas, AltConstantAndRangeCut) {
   for (const char* type : {"ESD", "STD"}) {
     SCOPED_TRACE(type);
     start_run(1);
-    resolution_tables.tof_range_min[0] = 1010.0f;
-    resolution_tables.tof_range_max[0] = 1030.0f;
+    resolution_tables.tof_range_min(1) = 1010.0f;
+    resolution_tables.tof_range_max(1) = 1030.0f;
     const std::string text = std::string("t\nBANK 1 5 1 CONST 1000.0 10.0 0 0 ") + type + "\n" +
                              (std::string(type) == "ESD"
                                   ? "     1.0     1.0     2.0     1.0     3.0     1.0     4.0     1.0     5.0     1.0\n"

@@ -85,7 +85,7 @@ TEST(PatternLayoutsMultibank, RalfBinning) {
 TEST(PatternLayoutsMultibank, RangeLimitAndOrder) {
   // The resolution file's lower limit drops the points below it.
   start_run(1);
-  resolution_tables.tof_range_min[0] = 1015.0f;
+  resolution_tables.tof_range_min(1) = 1015.0f;
   set_pattern(1, 14, fixture("mb_two_banks"));
   ASSERT_TRUE(read(1)) << stop_text;
   EXPECT_EQ(npts(1), 3);

@@ -131,7 +131,7 @@ TEST(PatternLayoutsPanalytical, JcpTableStoresOnlyThePattern) {
 
   // "## LASTX=" without its blank is not the label.
   start_run(1);
-  pattern_control.thmax[0] = 3.0f;
+  pattern_control.thmax(1) = 3.0f;
   set_pattern(
       1, 13,
       scratch_file(

@@ -111,14 +111,14 @@ inline std::vector<std::string> layout_listing() {
   return out;
 }
 
-inline int npts(int p) { return pattern_input.npts[static_cast<std::size_t>(p - 1)]; }
-inline float thmin(int p) { return pattern_control.thmin[static_cast<std::size_t>(p - 1)]; }
-inline float step(int p) { return pattern_control.step[static_cast<std::size_t>(p - 1)]; }
-inline float thmax(int p) { return pattern_control.thmax[static_cast<std::size_t>(p - 1)]; }
-inline float cnorm(int p) { return pattern_input.cnorm[static_cast<std::size_t>(p - 1)]; }
-inline float tsamp(int p) { return pattern_input.tsamp[static_cast<std::size_t>(p - 1)]; }
-inline int numor(int p) { return pattern_input.numor[static_cast<std::size_t>(p - 1)]; }
-inline int const_step(int p) { return pattern_input.const_step[static_cast<std::size_t>(p - 1)]; }
+inline int npts(int p) { return pattern_input.npts(p); }
+inline float thmin(int p) { return pattern_control.thmin(p); }
+inline float step(int p) { return pattern_control.step(p); }
+inline float thmax(int p) { return pattern_control.thmax(p); }
+inline float cnorm(int p) { return pattern_input.cnorm(p); }
+inline float tsamp(int p) { return pattern_input.tsamp(p); }
+inline int numor(int p) { return pattern_input.numor(p); }
+inline int const_step(int p) { return pattern_input.const_step(p); }
 
 // Column p of an array over points 1..n.
 template <class A>

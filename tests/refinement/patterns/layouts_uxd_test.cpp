@@ -92,7 +92,7 @@ TEST(PatternLayoutsUxd, BlockLayoutsAndSeparators) {
 
 TEST(PatternLayoutsUxd, KeywordsAndTemperature) {
   start_run(1);
-  pattern_control.thmin[0] = 7.0f;
+  pattern_control.thmin(1) = 7.0f;
   set_pattern(1, 9, scratch_file("kw", "_2THETA=12\n_start=5\nTSAMP=300\n_STEPSIZE=0.5\n_COUNTS\n1 2\n", ".uxd"),
               ".uxd");
   ASSERT_TRUE(read(1)) << stop_text;

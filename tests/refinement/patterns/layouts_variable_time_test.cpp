@@ -48,7 +48,7 @@ TEST(PatternLayoutsVariableTime, EqualTimesAndUnreadableTemperature) {
   for (const char* title : {"title TSAMP none", "title TSAMP=300"}) {
     SCOPED_TRACE(title);
     start_run(1);
-    pattern_input.tsamp[0] = 77.0f;
+    pattern_input.tsamp(1) = 77.0f;
     const std::string text =
         std::string(title) + "\n2\n3\n4\n1 1 3\n   5.0     100.0   5.0     200.0   5.0     300.0\n";
     set_pattern(1, 11, scratch_file("eq", text));

@@ -100,7 +100,7 @@ TEST_F(PatternsFrame, DataReduction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ste);
     start(1, 100);
-    t::pattern_control.ste[0] = c.ste;
+    t::pattern_control.ste(1) = c.ste;
     data_file(1, "ten", "1 1 10\n" + counts(10, 10));
     ASSERT_EQ(read(1), std::nullopt);
     EXPECT_EQ(npts(), c.npts);
@@ -113,7 +113,7 @@ TEST_F(PatternsFrame, DataReduction) {
       EXPECT_FLOAT_EQ(t::txv(3, 1), 7.0f);
       EXPECT_FLOAT_EQ(t::var(3, 1), 16.0f);
       // The maximum is that of the points kept.
-      EXPECT_FLOAT_EQ(t::pattern_input.ymax[0], 16.0f);
+      EXPECT_FLOAT_EQ(t::pattern_input.ymax(1), 16.0f);
     }
   }
 }
@@ -124,7 +124,7 @@ TEST_F(PatternsFrame, TailClearsProfileAndExtrapolates) {
   ASSERT_EQ(read(1), std::nullopt);
   for (int i = 1; i <= 100; ++i) ASSERT_EQ(t::yc(i, 1), 0.0f) << i;
   EXPECT_FLOAT_EQ(t::txv(6, 1), 4.5f);
-  EXPECT_FLOAT_EQ(t::pattern_input.ymax[0], 5.0f);
+  EXPECT_FLOAT_EQ(t::pattern_input.ymax(1), 5.0f);
 }
 
 TEST_F(PatternsFrame, PointLimit) {
@@ -155,7 +155,7 @@ TEST_F(PatternsFrame, PointLimit) {
 
 TEST_F(PatternsFrame, DattLineKeepsTheTemperatureOfTheLastReading) {
   t::run_control.rpa = 1;
-  t::pattern_input.numor[0] = 1234;
+  t::pattern_input.numor(1) = 1234;
   data_file(1, "first", "1 1 2 TSAMP 295.5\n1 2\n");
   ASSERT_EQ(read(1), std::nullopt);
   // The next reading of the pattern gives no temperature of its own.

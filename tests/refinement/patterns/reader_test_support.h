@@ -50,8 +50,8 @@ class ReaderRun : public ::testing::Test {
     t::run_identity.file_code = rt::ftext(512, "run");
     t::run_control.rpa = 0;
     for (int p = 1; p <= npatt; ++p) {
-      t::control_file_head.ins[static_cast<std::size_t>(p - 1)] = 0;
-      t::pattern_control.ste[static_cast<std::size_t>(p - 1)] = 0;
+      t::control_file_head.ins(p) = 0;
+      t::pattern_control.ste(p) = 0;
     }
     rt::OpenOptions o;
     o.status = rt::OpenStatus::replace;
@@ -76,14 +76,14 @@ class ReaderRun : public ::testing::Test {
     name_pattern(p, name, ext);
   }
   static void name_pattern(int p, const std::string& name, const std::string& ext = ".dat") {
-    t::run_identity.data_file_name[static_cast<std::size_t>(p - 1)] = rt::ftext(512, name);
-    t::run_identity.data_file_ext[static_cast<std::size_t>(p - 1)] = rt::ftext(6, ext);
+    t::run_identity.data_file_name(p) = rt::ftext(512, name);
+    t::run_identity.data_file_ext(p) = rt::ftext(6, ext);
   }
   // Pattern p reads the fixture data/<name><ext> of the source tree.
   static void fixture(int p, const std::string& name, const std::string& ext) {
     name_pattern(p, klvr_test::source_path("tests/refinement/patterns/data/" + name).string(), ext);
   }
-  static void instr(int p, int code) { t::control_file_head.ins[static_cast<std::size_t>(p - 1)] = code; }
+  static void instr(int p, int code) { t::control_file_head.ins(p) = code; }
 
   // Reads pattern p; the stop text when the program stopped, else nullopt.
   static std::optional<std::string> read(int p) {
@@ -109,12 +109,12 @@ class ReaderRun : public ::testing::Test {
     return klvr_test::read_lines("run.rpa");
   }
 
-  static int npts(int p = 1) { return t::pattern_input.npts[static_cast<std::size_t>(p - 1)]; }
-  static float thmin(int p = 1) { return t::pattern_control.thmin[static_cast<std::size_t>(p - 1)]; }
-  static float step(int p = 1) { return t::pattern_control.step[static_cast<std::size_t>(p - 1)]; }
-  static float thmax(int p = 1) { return t::pattern_control.thmax[static_cast<std::size_t>(p - 1)]; }
-  static float cnorm(int p = 1) { return t::pattern_input.cnorm[static_cast<std::size_t>(p - 1)]; }
-  static float tsamp(int p = 1) { return t::pattern_input.tsamp[static_cast<std::size_t>(p - 1)]; }
+  static int npts(int p = 1) { return t::pattern_input.npts(p); }
+  static float thmin(int p = 1) { return t::pattern_control.thmin(p); }
+  static float step(int p = 1) { return t::pattern_control.step(p); }
+  static float thmax(int p = 1) { return t::pattern_control.thmax(p); }
+  static float cnorm(int p = 1) { return t::pattern_input.cnorm(p); }
+  static float tsamp(int p = 1) { return t::pattern_input.tsamp(p); }
 };
 
 }  // namespace patterns_test

@@ -54,41 +54,41 @@ TEST_F(PatternsResolutionFile, ConstantWavelengthKeywords) {
   use_fixture(1, "irf_cw.irf", 1);
   ASSERT_EQ(read_irf(1), std::nullopt);
   const auto& pc = t::pattern_control;
-  EXPECT_EQ(rt::trim(r().irf_title[0]), "Constant wavelength test instrument");
-  EXPECT_EQ(pc.job[0], 1);
-  EXPECT_FLOAT_EQ(pc.lambda1[0], 1.5406f);
-  EXPECT_FLOAT_EQ(pc.lambda2[0], 1.5444f);
-  EXPECT_FLOAT_EQ(pc.ratio_pair[0][0], 1.0f);
-  EXPECT_FLOAT_EQ(pc.ratio_pair[0][1], 0.5f);
-  EXPECT_FLOAT_EQ(pc.thmin[0], 5.0f);
-  EXPECT_FLOAT_EQ(pc.step[0], 0.02f);
-  EXPECT_FLOAT_EQ(pc.thmax[0], 120.0f);
+  EXPECT_EQ(rt::trim(r().irf_title(1)), "Constant wavelength test instrument");
+  EXPECT_EQ(pc.job(1), 1);
+  EXPECT_FLOAT_EQ(pc.lambda1(1), 1.5406f);
+  EXPECT_FLOAT_EQ(pc.lambda2(1), 1.5444f);
+  EXPECT_FLOAT_EQ(pc.ratio_pair(1)[0], 1.0f);
+  EXPECT_FLOAT_EQ(pc.ratio_pair(1)[1], 0.5f);
+  EXPECT_FLOAT_EQ(pc.thmin(1), 5.0f);
+  EXPECT_FLOAT_EQ(pc.step(1), 0.02f);
+  EXPECT_FLOAT_EQ(pc.thmax(1), 120.0f);
   // Neutron data: no monochromator angle, whatever the file said.
-  EXPECT_FLOAT_EQ(pc.cthm[0], 0.0f);
-  EXPECT_FLOAT_EQ(pc.rpolarz[0], 0.91f);
-  EXPECT_EQ(pc.ilo[0], 3);
-  EXPECT_EQ(pc.npr[0], 5);
+  EXPECT_FLOAT_EQ(pc.cthm(1), 0.0f);
+  EXPECT_FLOAT_EQ(pc.rpolarz(1), 0.91f);
+  EXPECT_EQ(pc.ilo(1), 3);
+  EXPECT_EQ(pc.npr(1), 5);
   for (int ph = 1; ph <= 2; ++ph) {
     EXPECT_FLOAT_EQ(t::phase_pattern_parameters.value(ph, t::slots::shape1, 1), 0.1f);
     EXPECT_FLOAT_EQ(t::phase_pattern_parameters.value(ph, t::slots::x, 1), 0.2f);
     EXPECT_FLOAT_EQ(t::phase_pattern_parameters.value(ph, t::slots::y, 1), 0.3f);
   }
-  EXPECT_TRUE(r().given_asym[0]);
-  EXPECT_EQ(r().tab_count[0], 1);
+  EXPECT_TRUE(r().given_asym(1));
+  EXPECT_EQ(r().tab_count(1), 1);
   EXPECT_FLOAT_EQ(r().tab_sl[0][0], 0.02f);
   EXPECT_FLOAT_EQ(r().tab_dl[0][0], 0.03f);
-  EXPECT_FLOAT_EQ(r().u_inst[0][0], 0.01f);
-  EXPECT_FLOAT_EQ(r().z_inst[0][0], 0.0f);
-  EXPECT_FLOAT_EQ(r().u_inst[0][1], 0.02f);
-  EXPECT_FLOAT_EQ(r().z_inst[0][1], 0.1f);
-  for (bool f : {r().given_wave[0], r().given_range[0], r().given_cthm[0], r().given_rkk[0], r().given_geom[0]})
+  EXPECT_FLOAT_EQ(r().u_inst(1)[0], 0.01f);
+  EXPECT_FLOAT_EQ(r().z_inst(1)[0], 0.0f);
+  EXPECT_FLOAT_EQ(r().u_inst(1)[1], 0.02f);
+  EXPECT_FLOAT_EQ(r().z_inst(1)[1], 0.1f);
+  for (bool f : {r().given_wave(1), r().given_range(1), r().given_cthm(1), r().given_rkk(1), r().given_geom(1)})
     EXPECT_TRUE(f);
-  EXPECT_FALSE(r().given_sig_gam[0]);
+  EXPECT_FALSE(r().given_sig_gam(1));
   // What the control-file reader keeps from the file.
-  EXPECT_TRUE(t::control_file_head.irf_lambda_set[0]);
-  EXPECT_TRUE(t::control_file_head.irf_cthm_set[0]);
-  EXPECT_TRUE(t::control_file_head.irf_rpolarz_set[0]);
-  EXPECT_FLOAT_EQ(t::control_file_head.irf_range[0][2], 120.0f);
+  EXPECT_TRUE(t::control_file_head.irf_lambda_set(1));
+  EXPECT_TRUE(t::control_file_head.irf_cthm_set(1));
+  EXPECT_TRUE(t::control_file_head.irf_rpolarz_set(1));
+  EXPECT_FLOAT_EQ(t::control_file_head.irf_range(1)[2], 120.0f);
   EXPECT_FALSE(r().irf_file_open);
   EXPECT_FALSE(rt::unit_connected(13));
 }
@@ -110,7 +110,7 @@ TEST_F(PatternsResolutionFile, JobWords) {
       irf_text(1, "title\nJOBT " + std::string(c.word) + "\n" + (c.uni == 1 ? "END\n" : "1 2 3 4 5 6\n"), 1, c.uni,
                c.before);
       ASSERT_EQ(read_irf(1, editor), std::nullopt);
-      EXPECT_EQ(t::pattern_control.job[0], editor ? c.editor_after : c.after);
+      EXPECT_EQ(t::pattern_control.job(1), editor ? c.editor_after : c.after);
     }
   }
 }
@@ -133,20 +133,20 @@ TEST_F(PatternsResolutionFile, GeometryWords) {
     for (bool editor : {false, true}) {
       SCOPED_TRACE(std::string(c.line) + (editor ? " editor" : ""));
       start(1, 100);
-      t::pattern_control.ilo[0] = 7;
+      t::pattern_control.ilo(1) = 7;
       irf_text(1, "title\n" + std::string(c.line) + "\n1 2 3 4 5 6\n", 1);
       ASSERT_EQ(read_irf(1, editor), std::nullopt);
-      EXPECT_EQ(t::pattern_control.ilo[0], editor ? c.editor_ilo : c.ilo);
-      EXPECT_TRUE(r().given_geom[0]);
-      EXPECT_EQ(r().given_rkk[0], c.rkk);
-      EXPECT_FLOAT_EQ(t::pattern_control.rpolarz[0], c.rpolarz);
-      EXPECT_FLOAT_EQ(t::control_file_head.psd[0], c.psd);
+      EXPECT_EQ(t::pattern_control.ilo(1), editor ? c.editor_ilo : c.ilo);
+      EXPECT_TRUE(r().given_geom(1));
+      EXPECT_EQ(r().given_rkk(1), c.rkk);
+      EXPECT_FLOAT_EQ(t::pattern_control.rpolarz(1), c.rpolarz);
+      EXPECT_FLOAT_EQ(t::control_file_head.psd(1), c.psd);
       // The control file's range line keeps the larger PSD only when the
       // file gave one.
       if (c.psd > 0.0f) {
-        EXPECT_FLOAT_EQ(t::control_file_head.irf_range[0][3], c.psd);
+        EXPECT_FLOAT_EQ(t::control_file_head.irf_range(1)[3], c.psd);
       } else {
-        EXPECT_LT(t::control_file_head.irf_range[0][3], -1.0e37f);
+        EXPECT_LT(t::control_file_head.irf_range(1)[3], -1.0e37f);
       }
     }
   }
@@ -158,57 +158,57 @@ TEST_F(PatternsResolutionFile, ConstantWavelengthLineCases) {
   t::phase_pattern_parameters.value(1, t::slots::shape1, 1) = 0.7f;
   irf_text(1, "title\nPROF 7 0.1 0.2 0.3\nRKK 0.8\n1 2 3 4 5 6\n! the second set is a copy\n", 1);
   ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_EQ(t::pattern_control.npr[0], 7);
+  EXPECT_EQ(t::pattern_control.npr(1), 7);
   EXPECT_FLOAT_EQ(t::phase_pattern_parameters.value(1, t::slots::shape1, 1), 0.7f);
-  EXPECT_FLOAT_EQ(t::pattern_control.rpolarz[0], 0.8f);
-  EXPECT_FLOAT_EQ(r().u_inst[0][1], 1.0f);
-  EXPECT_FLOAT_EQ(r().z_inst[0][1], 6.0f);
+  EXPECT_FLOAT_EQ(t::pattern_control.rpolarz(1), 0.8f);
+  EXPECT_FLOAT_EQ(r().u_inst(1)[1], 1.0f);
+  EXPECT_FLOAT_EQ(r().z_inst(1)[1], 6.0f);
 
   // A keyword whose values cannot be read changes nothing.
   start(1, 100);
-  t::pattern_control.lambda1[0] = 1.1f;
+  t::pattern_control.lambda1(1) = 1.1f;
   irf_text(1, "title\nWAVE 1.5 x 0.5\nCTHM\n1 2 3 4 5 6\n", 1);
   ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_FLOAT_EQ(t::pattern_control.lambda1[0], 1.1f);
-  EXPECT_FALSE(r().given_wave[0]);
-  EXPECT_FALSE(r().given_cthm[0]);
+  EXPECT_FLOAT_EQ(t::pattern_control.lambda1(1), 1.1f);
+  EXPECT_FALSE(r().given_wave(1));
+  EXPECT_FALSE(r().given_cthm(1));
 
   // End of file before any parameter line: the parameters are kept.
   start(1, 100);
-  t::resolution_tables.w_inst[0][0] = 0.5f;
+  t::resolution_tables.w_inst(1)[0] = 0.5f;
   irf_text(1, "title\nWAVE 1 1 0\n", 1);
   ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_FLOAT_EQ(r().w_inst[0][0], 0.5f);
+  EXPECT_FLOAT_EQ(r().w_inst(1)[0], 0.5f);
 }
 
 TEST_F(PatternsResolutionFile, TimeOfFlightKeywordsAndTable) {
   use_fixture(1, "irf_tof.irf", 5, 1, -1);
-  t::pattern_control.cthm[0] = 0.5f;
+  t::pattern_control.cthm(1) = 0.5f;
   ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_EQ(t::pattern_control.npr[0], 9);
-  EXPECT_FLOAT_EQ(t::pattern_control.thmin[0], 5000.0f);
-  EXPECT_FLOAT_EQ(r().tof_range_min[0], 5000.0f);
-  EXPECT_FLOAT_EQ(r().tof_range_max[0], 20000.0f);
-  EXPECT_FLOAT_EQ(r().zero_i[0], -5.0f);
-  EXPECT_FLOAT_EQ(r().dtt1_i[0], 7476.9f);
-  EXPECT_FLOAT_EQ(r().dtt2_i[0], -1.5f);
-  EXPECT_FLOAT_EQ(r().twothetabank[0], 145.0f);
+  EXPECT_EQ(t::pattern_control.npr(1), 9);
+  EXPECT_FLOAT_EQ(t::pattern_control.thmin(1), 5000.0f);
+  EXPECT_FLOAT_EQ(r().tof_range_min(1), 5000.0f);
+  EXPECT_FLOAT_EQ(r().tof_range_max(1), 20000.0f);
+  EXPECT_FLOAT_EQ(r().zero_i(1), -5.0f);
+  EXPECT_FLOAT_EQ(r().dtt1_i(1), 7476.9f);
+  EXPECT_FLOAT_EQ(r().dtt2_i(1), -1.5f);
+  EXPECT_FLOAT_EQ(r().twothetabank(1), 145.0f);
   // Reading ended at END.
-  EXPECT_FLOAT_EQ(r().sig2_i[0], 10.0f);
-  EXPECT_FLOAT_EQ(r().gamma1_i[0], 2.0f);
-  EXPECT_FLOAT_EQ(r().beta1_i[0], 0.04f);
-  EXPECT_FLOAT_EQ(r().alpha1t_i[0], 1.3f);
-  EXPECT_FLOAT_EQ(r().dtt1t_i[0], 7000.0f);
-  EXPECT_FLOAT_EQ(r().wcross_i[0], 0.1f);
-  EXPECT_EQ(r().tab_count[0], 3);
-  EXPECT_TRUE(r().given_sig_gam[0]);
-  EXPECT_TRUE(r().given_alf_bet[0]);
-  EXPECT_TRUE(r().given_shift[0]);
+  EXPECT_FLOAT_EQ(r().sig2_i(1), 10.0f);
+  EXPECT_FLOAT_EQ(r().gamma1_i(1), 2.0f);
+  EXPECT_FLOAT_EQ(r().beta1_i(1), 0.04f);
+  EXPECT_FLOAT_EQ(r().alpha1t_i(1), 1.3f);
+  EXPECT_FLOAT_EQ(r().dtt1t_i(1), 7000.0f);
+  EXPECT_FLOAT_EQ(r().wcross_i(1), 0.1f);
+  EXPECT_EQ(r().tab_count(1), 3);
+  EXPECT_TRUE(r().given_sig_gam(1));
+  EXPECT_TRUE(r().given_alf_bet(1));
+  EXPECT_TRUE(r().given_shift(1));
   EXPECT_FLOAT_EQ(r().tab_shift[0][0], 0.5f);
   EXPECT_FLOAT_EQ(r().tab_hg[0][2], 40.0f);
-  EXPECT_FLOAT_EQ(t::pattern_control.cthm[0], 0.0f);
-  EXPECT_FLOAT_EQ(t::pattern_blocks.dtt1_i[0], 7476.9f);
-  EXPECT_TRUE(t::phase_pattern_state.irf_sig_gam_list[0]);
+  EXPECT_FLOAT_EQ(t::pattern_control.cthm(1), 0.0f);
+  EXPECT_FLOAT_EQ(t::pattern_blocks.dtt1_i(1), 7476.9f);
+  EXPECT_TRUE(t::phase_pattern_state.irf_sig_gam_list(1));
 }
 
 TEST_F(PatternsResolutionFile, TimeOfFlightConversionLines) {
@@ -226,14 +226,14 @@ TEST_F(PatternsResolutionFile, TimeOfFlightConversionLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line) + " res " + std::to_string(c.res));
     start(1, 100);
-    t::resolution_tables.zero_i[0] = t::resolution_tables.dtt1_i[0] = t::resolution_tables.dtt2_i[0] = 9.0f;
-    t::pattern_control.npr[0] = 4;
+    t::resolution_tables.zero_i(1) = t::resolution_tables.dtt1_i(1) = t::resolution_tables.dtt2_i(1) = 9.0f;
+    t::pattern_control.npr(1) = 4;
     irf_text(1, "title\n" + std::string(c.line) + "\n", c.res, 1, -1);
     ASSERT_EQ(read_irf(1), std::nullopt);
-    EXPECT_FLOAT_EQ(r().zero_i[0], c.zero);
-    EXPECT_FLOAT_EQ(r().dtt1_i[0], c.dtt1);
-    EXPECT_FLOAT_EQ(r().dtt2_i[0], c.dtt2);
-    EXPECT_EQ(t::pattern_control.npr[0], c.npr);
+    EXPECT_FLOAT_EQ(r().zero_i(1), c.zero);
+    EXPECT_FLOAT_EQ(r().dtt1_i(1), c.dtt1);
+    EXPECT_FLOAT_EQ(r().dtt2_i(1), c.dtt2);
+    EXPECT_EQ(t::pattern_control.npr(1), c.npr);
   }
 }
 
@@ -242,9 +242,9 @@ TEST_F(PatternsResolutionFile, TimeOfFlightTableCases) {
   irf_text(1, "t\nLIST_SIG_GAM_ALF_BET 2\n1 2 3 4 5\n2 3 4 5 6\n", 5, 1, -1);
   t::resolution_tables.tab_shift[0][0] = 7.0f;
   ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_TRUE(r().given_sig_gam[0]);
-  EXPECT_TRUE(r().given_alf_bet[0]);
-  EXPECT_FALSE(r().given_shift[0]);
+  EXPECT_TRUE(r().given_sig_gam(1));
+  EXPECT_TRUE(r().given_alf_bet(1));
+  EXPECT_FALSE(r().given_shift(1));
   EXPECT_FLOAT_EQ(r().tab_shift[0][0], 0.0f);
   EXPECT_FLOAT_EQ(r().tab_beta[0][1], 6.0f);
 
@@ -253,8 +253,8 @@ TEST_F(PatternsResolutionFile, TimeOfFlightTableCases) {
   start(1, 100);
   irf_text(1, "t\nLISTALFBET 2\n1 0.1\n0.2 2\n0.3 0.4\nLISTSIGGAM 2\n1 5 6\nEND\n", 5, 1, -1);
   ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_TRUE(r().given_alf_bet[0]);
-  EXPECT_FALSE(r().given_sig_gam[0]);
+  EXPECT_TRUE(r().given_alf_bet(1));
+  EXPECT_FALSE(r().given_sig_gam(1));
   EXPECT_FLOAT_EQ(r().tab_beta[0][1], 0.4f);
   EXPECT_FLOAT_EQ(r().tab_hg[0][0], 5.0f);
 
@@ -266,24 +266,24 @@ TEST_F(PatternsResolutionFile, TimeOfFlightTableCases) {
            "1 2 3 4 5 6\nTWOTH 90\n",
            5, 1, -1);
   ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_FALSE(r().given_sig_gam[0]);
-  EXPECT_FLOAT_EQ(r().twothetabank[0], 90.0f);
+  EXPECT_FALSE(r().given_sig_gam(1));
+  EXPECT_FLOAT_EQ(r().twothetabank(1), 90.0f);
 
   // A second reading without the shift table clears the flag.
   start(1, 100);
   irf_text(1, "t\nLIST_SHIFT 1\n1 0.5\n", 5, 1, -1);
   ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_TRUE(r().given_shift[0]);
+  EXPECT_TRUE(r().given_shift(1));
   irf_text(1, "t\nTWOTH 90\n", 5, 1, -1);
   ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_FALSE(r().given_shift[0]);
+  EXPECT_FALSE(r().given_shift(1));
 }
 
 TEST_F(PatternsResolutionFile, TableModes) {
   use_fixture(1, "irf_table4.irf", 4);
   ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_TRUE(r().given_wave[0]);
-  EXPECT_EQ(r().tab_count[0], 2);
+  EXPECT_TRUE(r().given_wave(1));
+  EXPECT_EQ(r().tab_count(1), 2);
   EXPECT_FLOAT_EQ(r().tab_x[0][1], 40.0f);
   EXPECT_FLOAT_EQ(r().tab_hl[0][1], 0.04f);
 
@@ -307,15 +307,15 @@ TEST_F(PatternsResolutionFile, SharedByConsecutivePatterns) {
   ASSERT_EQ(read_irf(3), std::nullopt);
   EXPECT_FALSE(rt::unit_connected(13));
   const auto& pc = t::pattern_control;
-  EXPECT_FLOAT_EQ(pc.lambda1[0], 1.0f);
-  EXPECT_FLOAT_EQ(r().u_inst[0][0], 0.1f);
-  EXPECT_FLOAT_EQ(r().u_inst[0][1], 0.1f);
-  EXPECT_FLOAT_EQ(pc.lambda1[1], 2.0f);
-  EXPECT_FLOAT_EQ(r().z_inst[1][0], 6.0f);
-  EXPECT_FLOAT_EQ(r().z_inst[1][1], 6.0f);
-  EXPECT_EQ(rt::trim(r().irf_title[1]), "Two patterns in one resolution file");
-  EXPECT_EQ(rt::trim(r().irf_title[2]), "third file");
-  EXPECT_FLOAT_EQ(r().u_inst[2][0], 9.0f);
+  EXPECT_FLOAT_EQ(pc.lambda1(1), 1.0f);
+  EXPECT_FLOAT_EQ(r().u_inst(1)[0], 0.1f);
+  EXPECT_FLOAT_EQ(r().u_inst(1)[1], 0.1f);
+  EXPECT_FLOAT_EQ(pc.lambda1(2), 2.0f);
+  EXPECT_FLOAT_EQ(r().z_inst(2)[0], 6.0f);
+  EXPECT_FLOAT_EQ(r().z_inst(2)[1], 6.0f);
+  EXPECT_EQ(rt::trim(r().irf_title(2)), "Two patterns in one resolution file");
+  EXPECT_EQ(rt::trim(r().irf_title(3)), "third file");
+  EXPECT_FLOAT_EQ(r().u_inst(3)[0], 9.0f);
 }
 
 TEST_F(PatternsResolutionFile, InputErrorsNameTheFileAndLine) {

@@ -44,11 +44,11 @@ class PatternsResolutionListing : public ReaderRun {
   }
   static void read_text(const std::string& text, int res, int uni, int job, int npr) {
     klvr_test::write_file("res.irf", text);
-    t::run_identity.resolution_file_name[0] = rt::ftext(512, "res.irf");
-    t::pattern_control.res[0] = res;
-    t::pattern_control.uni[0] = uni;
-    t::pattern_control.job[0] = job;
-    t::pattern_control.npr[0] = npr;
+    t::run_identity.resolution_file_name(1) = rt::ftext(512, "res.irf");
+    t::pattern_control.res(1) = res;
+    t::pattern_control.uni(1) = uni;
+    t::pattern_control.job(1) = job;
+    t::pattern_control.npr(1) = npr;
     t::resolution_file_error = false;
     t::read_resolution_file(1);
     ASSERT_FALSE(t::resolution_file_error) << t::resolution_file_message;
@@ -90,7 +90,7 @@ TEST_F(PatternsResolutionListing, ListingsMatchTheirGoldens) {
     SCOPED_TRACE(c.golden);
     start(1, 100);
     read_text(c.text, c.res, c.uni, c.job, c.npr);
-    if (c.npr_after != -99) t::pattern_control.npr[0] = c.npr_after;
+    if (c.npr_after != -99) t::pattern_control.npr(1) = c.npr_after;
     rt::OpenOptions o;
     o.status = rt::OpenStatus::replace;
     o.action = rt::OpenAction::write;
@@ -130,37 +130,37 @@ TEST_F(PatternsResolutionListing, SigmaGammaTableOfItsOwn) {
   ASSERT_GE(lines.size(), tail.size());
   EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<std::ptrdiff_t>(tail.size()), lines.end()), tail);
   const auto& r = t::resolution_tables;
-  for (float v : {r.sig2_i[0], r.sig0_i[0], r.gamma2_i[0], r.gamma0_i[0]}) EXPECT_EQ(v, 0.0f);
-  EXPECT_FLOAT_EQ(r.alpha0_i[0], 0.1f);
-  EXPECT_FLOAT_EQ(r.beta1_i[0], 0.4f);
+  for (float v : {r.sig2_i(1), r.sig0_i(1), r.gamma2_i(1), r.gamma0_i(1)}) EXPECT_EQ(v, 0.0f);
+  EXPECT_FLOAT_EQ(r.alpha0_i(1), 0.1f);
+  EXPECT_FLOAT_EQ(r.beta1_i(1), 0.4f);
 }
 
 TEST_F(PatternsResolutionListing, TimeOfFlightTablesClearTheCoefficientsTheyReplace) {
   read_text(fixture_text("irf_tof.irf"), 5, 1, -1, 9);
   t::write_resolution_listing(1);
   const auto& r = t::resolution_tables;
-  for (float v : {r.sig2_i[0], r.sig0_i[0], r.gamma1_i[0], r.alpha0_i[0], r.beta1_i[0]}) EXPECT_EQ(v, 0.0f);
-  EXPECT_EQ(t::phase_pattern_state.irf_sigma[0][0], 0.0f);
+  for (float v : {r.sig2_i(1), r.sig0_i(1), r.gamma1_i(1), r.alpha0_i(1), r.beta1_i(1)}) EXPECT_EQ(v, 0.0f);
+  EXPECT_EQ(t::phase_pattern_state.irf_sigma(1)[0], 0.0f);
   // The thermal set stays.
-  EXPECT_FLOAT_EQ(r.alpha0t_i[0], 1.1f);
+  EXPECT_FLOAT_EQ(r.alpha0t_i(1), 1.1f);
 
   start(1, 100);
   read_text(fixture_text("irf_tof.irf"), 5, 1, -1, 9);
-  t::pattern_control.npr[0] = 7;
+  t::pattern_control.npr(1) = 7;
   t::write_resolution_listing(1);
-  EXPECT_FLOAT_EQ(t::resolution_tables.sig2_i[0], 10.0f);
+  EXPECT_FLOAT_EQ(t::resolution_tables.sig2_i(1), 10.0f);
 }
 
 TEST_F(PatternsResolutionListing, FormulaWidths) {
   auto& r = t::resolution_tables;
   auto set = [&](int res, float u, float v, float w, float x, float yv, float z) {
-    t::pattern_control.res[0] = res;
-    r.u_inst[0] = {u, u};
-    r.v_inst[0] = {v, v};
-    r.w_inst[0] = {w, w};
-    r.x_inst[0] = {x, x};
-    r.y_inst[0] = {yv, yv};
-    r.z_inst[0] = {z, z};
+    t::pattern_control.res(1) = res;
+    r.u_inst(1) = {u, u};
+    r.v_inst(1) = {v, v};
+    r.w_inst(1) = {w, w};
+    r.x_inst(1) = {x, x};
+    r.y_inst(1) = {yv, yv};
+    r.z_inst(1) = {z, z};
   };
   set(1, 0.01f, -0.02f, 0.03f, 0.1f, 0.2f, 0.0f);
   t::instrumental_widths(1, 1, 1, 90.0f, 1.0f, 1.0f, 0.5f);
@@ -176,7 +176,7 @@ TEST_F(PatternsResolutionListing, FormulaWidths) {
   EXPECT_FLOAT_EQ(t::ggi(3, 1), (2.0f + 2.0f) * 2.0f + 3.0f);
 
   // The asymmetry row of an ASYM line goes with the formula modes.
-  r.given_asym[0] = true;
+  r.given_asym(1) = true;
   r.tab_sl[0][0] = 0.02f;
   r.tab_dl[0][0] = 0.03f;
   t::instrumental_widths(1, 1, 3, 2.0f, 4.0f, 3.0f, 0.5f);
@@ -206,8 +206,8 @@ TEST_F(PatternsResolutionListing, FormulaWidths) {
 
 TEST_F(PatternsResolutionListing, TableWidths) {
   auto& r = t::resolution_tables;
-  t::pattern_control.res[0] = 4;
-  r.tab_count[0] = 2;
+  t::pattern_control.res(1) = 4;
+  r.tab_count(1) = 2;
   r.tab_x[0][0] = 20;
   r.tab_hg[0][0] = 0.1f;
   r.tab_hl[0][0] = 0.02f;
@@ -225,7 +225,7 @@ TEST_F(PatternsResolutionListing, TableWidths) {
     EXPECT_FLOAT_EQ(t::cci(1, 1), c.cci);
   }
   // Res 8 gives the asymmetry from the same look-up.
-  t::pattern_control.res[0] = 8;
+  t::pattern_control.res(1) = 8;
   r.tab_sl[0][0] = 0.01f;
   r.tab_sl[0][1] = 0.03f;
   r.tab_dl[0][0] = 0.02f;
@@ -235,16 +235,16 @@ TEST_F(PatternsResolutionListing, TableWidths) {
   EXPECT_FLOAT_EQ(t::dl_i(2, 1), 0.04f);
   t::ggi(3, 1) = 9.0f;
   // An empty table writes nothing.
-  r.tab_count[0] = 0;
+  r.tab_count(1) = 0;
   t::instrumental_widths(1, 1, 3, 58.0f, 0, 0, 1);
   EXPECT_FLOAT_EQ(t::ggi(3, 1), 9.0f);
 }
 
 TEST_F(PatternsResolutionListing, TimeOfFlightValuesByFlag) {
-  t::pattern_control.res[0] = 5;
-  t::pattern_control.uni[0] = 1;
+  t::pattern_control.res(1) = 5;
+  t::pattern_control.uni(1) = 1;
   klvr_test::write_file("tof.irf", fixture_text("irf_tof.irf"));
-  t::run_identity.resolution_file_name[0] = rt::ftext(512, "tof.irf");
+  t::run_identity.resolution_file_name(1) = rt::ftext(512, "tof.irf");
   t::read_resolution_file(1);
   ASSERT_FALSE(t::resolution_file_error);
   t::instrumental_tof_values(1, 1, 1.5f);
@@ -254,7 +254,7 @@ TEST_F(PatternsResolutionListing, TimeOfFlightValuesByFlag) {
   EXPECT_FLOAT_EQ(t::beti(1, 1), 0.025f);
   EXPECT_FLOAT_EQ(t::sl_i(1, 1), 0.15f);
   // Only the shift table: the other values stay.
-  t::resolution_tables.given_sig_gam[0] = t::resolution_tables.given_alf_bet[0] = false;
+  t::resolution_tables.given_sig_gam(1) = t::resolution_tables.given_alf_bet(1) = false;
   t::ggi(2, 1) = t::alfi(2, 1) = -1.0f;
   t::instrumental_tof_values(1, 2, 0.1f);
   EXPECT_FLOAT_EQ(t::ggi(2, 1), -1.0f);

@@ -41,7 +41,7 @@ TEST_F(PatternsXySigma, PlainHeadingFloorsAndDroppedLine) {
   EXPECT_FLOAT_EQ(thmax(), 10.25f);
   EXPECT_FLOAT_EQ(step(), (10.25f - 10.0f) / 5.0f);
   EXPECT_FLOAT_EQ(tsamp(), 12.5f);
-  EXPECT_EQ(t::pattern_input.const_step[0], 0);
+  EXPECT_EQ(t::pattern_input.const_step(1), 0);
   EXPECT_FLOAT_EQ(t::y(1, 1), 100.0f);
   EXPECT_FLOAT_EQ(t::var(1, 1), 100.0f);
   // Zero count with zero and with non-zero sigma.
@@ -66,12 +66,12 @@ TEST_F(PatternsXySigma, KeywordHeadingScalesAndInterpolates) {
   ASSERT_EQ(read(1), std::nullopt);
   // x doubled (40 .. 42), counts and sigmas halved, grid of 0.05.
   EXPECT_EQ(npts(), 41);
-  EXPECT_EQ(t::pattern_input.const_step[0], 1);
+  EXPECT_EQ(t::pattern_input.const_step(1), 1);
   EXPECT_FLOAT_EQ(thmin(), 40.0f);
   EXPECT_FLOAT_EQ(step(), 0.05f);
   EXPECT_FLOAT_EQ(thmax(), 42.0f);
   EXPECT_FLOAT_EQ(tsamp(), 300.0f);
-  EXPECT_EQ(t::pattern_input.numor[0], 1);
+  EXPECT_EQ(t::pattern_input.numor(1), 1);
   EXPECT_EQ(t::pattern_reader::iset, 1);
   for (int i = 1; i <= 41; ++i) {
     const float x = 40.0f + static_cast<float>(i - 1) * 0.05f;
@@ -132,7 +132,7 @@ TEST_F(PatternsXySigma, HeadingAndInterpolationCases) {
     EXPECT_FLOAT_EQ(t::y(1, 1), c.y1);
     EXPECT_FLOAT_EQ(t::var(1, 1), c.var1);
     EXPECT_FLOAT_EQ(cnorm(), c.cnorm);
-    EXPECT_EQ(t::pattern_input.const_step[0], c.const_step);
+    EXPECT_EQ(t::pattern_input.const_step(1), c.const_step);
   }
 }
 
@@ -145,8 +145,8 @@ TEST_F(PatternsXySigma, GridAbscissaeReplaceThoseRead) {
 }
 
 TEST_F(PatternsXySigma, TimeOfFlightRangeUsesTheAbscissaAsRead) {
-  t::resolution_tables.tof_range_min[0] = 5000.0f;
-  t::resolution_tables.tof_range_max[0] = 7000.0f;
+  t::resolution_tables.tof_range_min(1) = 5000.0f;
+  t::resolution_tables.tof_range_max(1) = 7000.0f;
   data_file(1, "tof", "XYDATA\nINTER 0.5 1 0 0\nc\nc\nc\nc\n4000 1 1\n5000 2 1\n6000 3 1\n8000 4 1\n");
   ASSERT_EQ(read(1), std::nullopt);
   EXPECT_EQ(npts(), 2);
@@ -155,7 +155,7 @@ TEST_F(PatternsXySigma, TimeOfFlightRangeUsesTheAbscissaAsRead) {
 
   // Limits at 1.0 or below drop nothing.
   restart();
-  t::resolution_tables.tof_range_min[0] = 1.0f;
+  t::resolution_tables.tof_range_min(1) = 1.0f;
   data_file(1, "tof", six_comments + "0.5 1 1\n0.7 2 1\n");
   ASSERT_EQ(read(1), std::nullopt);
   EXPECT_EQ(npts(), 2);

@@ -27,8 +27,8 @@ class ReflectionsExtinction : public ::testing::Test {
     return ff(1, 1) * corr(1, 1);
   }
   void check(int model, int jtyp, std::initializer_list<std::pair<int, float>> params) {
-    phase_pattern_state.ext_model[0] = model;
-    phase_control.job_phase[0][0] = jtyp;
+    phase_pattern_state.ext_model(1) = model;
+    phase_control.job_phase(1)(1) = jtyp;
     run_control.nref_par = static_cast<int>(params.size());
     int n = 0;
     for (const auto& [slot, v] : params) {
@@ -70,7 +70,7 @@ TEST_F(ReflectionsExtinction, DerivativesMatchDifferencesForEveryModel) {
 
 TEST_F(ReflectionsExtinction, ZeroMosaicParametersGiveTheirLimits) {
   for (int model : {2, 3}) {
-    phase_pattern_state.ext_model[0] = model;
+    phase_pattern_state.ext_model(1) = model;
     run_control.nref_par = 2;
     phase_pattern_parameters.value(1, 13, 1) = 0.0f;
     phase_pattern_parameters.value(1, 14, 1) = 0.3f;
@@ -99,30 +99,30 @@ TEST_F(ReflectionsExtinction, ZeroMosaicParametersGiveTheirLimits) {
 }
 
 TEST_F(ReflectionsExtinction, StartingFactorsAndSpecialCases) {
-  phase_pattern_state.ext_model[0] = 2;
+  phase_pattern_state.ext_model(1) = 2;
   phase_pattern_parameters.value(1, 13, 1) = 0.6f;
   phase_pattern_parameters.value(1, 14, 1) = 0.3f;
   // (0,0,0): the starting factor, Nvk with EFF_MOMENT and -k.
-  phase_control.pm_k[0] = 'Y';
-  phase_control.nvk[0] = 4;
-  phase_state.eff_moment[0] = true;
+  phase_control.pm_k(1) = 'Y';
+  phase_control.nvk(1) = 4;
+  phase_state.eff_moment(1) = true;
   ihkl(1, 1) = 2;
   hkl = rt::Vec3<float>(0.0f, 0.0f, 0.0f);
   value();
   EXPECT_FLOAT_EQ(corr(1, 1), 4.0f);
   // Time of flight multiplies by the absorption factor of row 6.
-  phase_control.job_phase[0][0] = -1;
+  phase_control.job_phase(1)(1) = -1;
   refs_at(1, 6, 1) = 0.5f;
   value();
   EXPECT_FLOAT_EQ(corr(1, 1), 2.0f);
   // Clusters: the factor of row 1.
   hkl = rt::Vec3<float>(1.0f, 0.0f, 0.0f);
-  reflection_phases.ipow[0][0] = 2;
+  reflection_phases.ipow(1)(1) = 2;
   value();
   EXPECT_FLOAT_EQ(corr(1, 1), 1.3f);
   // Shelx isotropic with a negative parameter: set to 1e-5.
   SetUp();
-  phase_pattern_state.ext_model[0] = 1;
+  phase_pattern_state.ext_model(1) = 1;
   phase_pattern_parameters.value(1, 13, 1) = -0.2f;
   value();
   EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 13, 1), 1e-5f);
@@ -140,7 +140,7 @@ TEST_F(ReflectionsExtinction, StartingFactorsAndSpecialCases) {
             "parameters !!!");
   // Model 0 and unknown models.
   for (int m : {0, 7}) {
-    phase_pattern_state.ext_model[0] = m;
+    phase_pattern_state.ext_model(1) = m;
     s2 = 0.09f;
     value();
     EXPECT_EQ(corr(1, 1), 1.0f);

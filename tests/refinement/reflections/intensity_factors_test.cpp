@@ -114,31 +114,31 @@ class ReflectionsLorentzFactor : public ::testing::Test {
  protected:
   void SetUp() override { reflections_test::start_run(1, 50, 20); }
   void configure(const Lp_Case& k) {
-    pattern_control.uni[0] = 0;
-    pattern_control.ilo[0] = k.ilo;
-    pattern_control.job[0] = k.job;
-    control_file_head.ins[0] = k.ins;
-    pattern_control.mur[0] = k.mu;
-    pattern_control.iabscor[0] = k.iabscor;
-    pattern_control.sent0[0] = k.sent0;
-    control_file_head.psd[0] = k.psd;
-    pattern_control.cthm[0] = k.cthm;
-    pattern_control.rpolarz[0] = k.rpolarz;
-    pattern_control.cor[0] = k.cor == 1 ? 1 : 0;
+    pattern_control.uni(1) = 0;
+    pattern_control.ilo(1) = k.ilo;
+    pattern_control.job(1) = k.job;
+    control_file_head.ins(1) = k.ins;
+    pattern_control.mur(1) = k.mu;
+    pattern_control.iabscor(1) = k.iabscor;
+    pattern_control.sent0(1) = k.sent0;
+    control_file_head.psd(1) = k.psd;
+    pattern_control.cthm(1) = k.cthm;
+    pattern_control.rpolarz(1) = k.rpolarz;
+    pattern_control.cor(1) = k.cor == 1 ? 1 : 0;
     auto& rp = reflection_patterns;
-    rp.correction_points[0] = 3;
-    rp.correction_x[0][0] = 10.0f;
-    rp.correction_x[0][1] = 60.0f;
-    rp.correction_x[0][2] = 120.0f;
-    rp.correction_y[0][0] = 1.0f;
-    rp.correction_y[0][1] = 1.5f;
-    rp.correction_y[0][2] = 0.5f;
-    rp.correction_poly_flag[0] = k.cor == 2 ? 1 : 0;
-    rp.correction_poly_count[0] = 3;
-    rp.correction_poly[0][0] = 1.2f;
-    rp.correction_poly[0][1] = 0.01f;
-    rp.correction_poly[0][2] = -1.0e-4f;
-    for (int i = 0; i < 3; ++i) reflection_phases.layer_thickness[static_cast<std::size_t>(i)][0] = layers[i];
+    rp.correction_points(1) = 3;
+    rp.correction_x(1)[0] = 10.0f;
+    rp.correction_x(1)[1] = 60.0f;
+    rp.correction_x(1)[2] = 120.0f;
+    rp.correction_y(1)[0] = 1.0f;
+    rp.correction_y(1)[1] = 1.5f;
+    rp.correction_y(1)[2] = 0.5f;
+    rp.correction_poly_flag(1) = k.cor == 2 ? 1 : 0;
+    rp.correction_poly_count(1) = 3;
+    rp.correction_poly(1)[0] = 1.2f;
+    rp.correction_poly(1)[1] = 0.01f;
+    rp.correction_poly(1)[2] = -1.0e-4f;
+    for (int i = 0; i < 3; ++i) reflection_phases.layer_thickness[static_cast<std::size_t>(i)](1) = layers[i];
   }
   float lp(const Lp_Case& k) {
     const float th = k.two_theta / 2.0f;
@@ -184,10 +184,10 @@ TEST_F(ReflectionsLorentzFactor, MatchesTheFormulasInDoublePrecision) {
 
 TEST_F(ReflectionsLorentzFactor, TimeOfFlightEnergyAndCorrectionForms) {
   pattern_parameters.value(9, 1) = 1.8f;  // 2 sin theta of the bank
-  pattern_control.uni[0] = 1;
-  reflection_patterns.correction_poly_flag[0] = 1;
-  reflection_patterns.correction_poly_count[0] = 1;
-  reflection_patterns.correction_poly[0][0] = 2.5f;  // a single coefficient: the constant
+  pattern_control.uni(1) = 1;
+  reflection_patterns.correction_poly_flag(1) = 1;
+  reflection_patterns.correction_poly_count(1) = 1;
+  reflection_patterns.correction_poly(1)[0] = 2.5f;  // a single coefficient: the constant
   float l = 0.0f;
   lorentz_absorption_factor(1, 1, 1.3f, 0.0f, 0.0f, 9000.0f, l, 1);
   EXPECT_FLOAT_EQ(l, 0.5f * 1.3f * 1.3f * 1.3f * 1.3f * 1.8f * 2.5f);
@@ -198,7 +198,7 @@ TEST_F(ReflectionsLorentzFactor, TimeOfFlightEnergyAndCorrectionForms) {
   pattern_intensity_correction(1, 9000.0f, c);
   EXPECT_FLOAT_EQ(c, 2.5f);
   // Energy: d^2, the correction ignored.
-  pattern_control.uni[0] = 2;
+  pattern_control.uni(1) = 2;
   lorentz_absorption_factor(1, 1, 1.3f, 0.0f, 0.0f, 30.0f, l, 1);
   EXPECT_FLOAT_EQ(l, 1.3f * 1.3f);
 }
@@ -210,7 +210,7 @@ TEST_F(ReflectionsLorentzFactor, CorrectionTableBeyondItsEndsUsesTheEndIntervals
   EXPECT_NEAR(c, 0.5f + (0.5f - 1.5f) * 30.0f / 60.0f, 1e-6f);  // last interval continued
   pattern_intensity_correction(1, 5.0f, c);
   EXPECT_NEAR(c, 1.0f - 0.5f * 5.0f / 50.0f, 1e-6f);  // first interval continued
-  reflection_patterns.correction_points[0] = 1;
+  reflection_patterns.correction_points(1) = 1;
   pattern_intensity_correction(1, 150.0f, c);
   EXPECT_FLOAT_EQ(c, 1.0f);
 }

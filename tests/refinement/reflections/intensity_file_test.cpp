@@ -33,7 +33,7 @@ TEST_F(ReflectionsIntensityFile, SquaredStructureFactorsWithCompletedFormat) {
       "   1   1   1     16.00      2.00  25\n"
       "   2   0   0     36.00      3.00   2\n");
   const auto& rph = reflection_phases;
-  ASSERT_EQ(rph.nrefl_int[0][0], 4);
+  ASSERT_EQ(rph.nrefl_int(1)(1), 4);
   std::int32_t w = 0;
   pack_reflection(1, 0, 0, 1, 1, w);
   EXPECT_EQ(irefs(row_of(1), 1), w);
@@ -44,11 +44,11 @@ TEST_F(ReflectionsIntensityFile, SquaredStructureFactorsWithCompletedFormat) {
   EXPECT_EQ(icod(row_of(3), 1), 0);           // code 25
   EXPECT_EQ(icod(row_of(4), 1), 2);
   EXPECT_FLOAT_EQ(refs_at(row_of(4), 4, 1), 0.25f);
-  EXPECT_EQ(rph.nobs[0][0], 2);
-  EXPECT_FLOAT_EQ(rph.sumf[0][0], 16.0f);
-  EXPECT_FLOAT_EQ(rph.sumf2[0][0], 136.0f);
-  EXPECT_FLOAT_EQ(rph.sumf2w[0][0], 544.0f);
-  EXPECT_FLOAT_EQ(rph.stats[0][0].variance, 17.0f);
+  EXPECT_EQ(rph.nobs(1)(1), 2);
+  EXPECT_FLOAT_EQ(rph.sumf(1)(1), 16.0f);
+  EXPECT_FLOAT_EQ(rph.sumf2(1)(1), 136.0f);
+  EXPECT_FLOAT_EQ(rph.sumf2w(1)(1), 544.0f);
+  EXPECT_FLOAT_EQ(rph.stats(1)(1).variance, 17.0f);
   EXPECT_TRUE(said(" WARNING: For integrated intensity data the program expect to read 3 final real numbers"));
   EXPECT_TRUE(said(" WARNING: The format has been changed accordingly to: (3i4,2f10.2,i4,3f8.0)"));
   const std::string out = listing();
@@ -66,11 +66,11 @@ TEST_F(ReflectionsIntensityFile, StructureFactorsBecomeSquaresAndZeroFAddsNoNan)
   const auto& rph = reflection_phases;
   EXPECT_FLOAT_EQ(fobs(row_of(1), 1), 100.0f);
   EXPECT_FLOAT_EQ(sigm(row_of(1), 1), 20.0f);
-  EXPECT_EQ(rph.nobs[0][0], 2);
-  EXPECT_FLOAT_EQ(rph.sumf[0][0], 10.0f);
-  EXPECT_FLOAT_EQ(rph.sumf2[0][0], 100.0f);
-  EXPECT_FLOAT_EQ(rph.sumf2w[0][0], 25.0f);  // F = 0: sigma(F^2) = 0 adds nothing
-  EXPECT_FLOAT_EQ(rph.stats[0][0].variance, 200.0f);
+  EXPECT_EQ(rph.nobs(1)(1), 2);
+  EXPECT_FLOAT_EQ(rph.sumf(1)(1), 10.0f);
+  EXPECT_FLOAT_EQ(rph.sumf2(1)(1), 100.0f);
+  EXPECT_FLOAT_EQ(rph.sumf2w(1)(1), 25.0f);  // F = 0: sigma(F^2) = 0 adds nothing
+  EXPECT_FLOAT_EQ(rph.stats(1)(1).variance, 200.0f);
 }
 
 TEST_F(ReflectionsIntensityFile, EndsOfDataNameFileLineAndLinesLeft) {
@@ -80,7 +80,7 @@ TEST_F(ReflectionsIntensityFile, EndsOfDataNameFileLineAndLinesLeft) {
   // An end marker with data after it: a note, the data before it kept.
   start();
   read(head + "   0   0   0      1.00      1.00   1\n" + after);
-  EXPECT_EQ(reflection_phases.nrefl_int[0][0], 1);
+  EXPECT_EQ(reflection_phases.nrefl_int(1)(1), 1);
   EXPECT_TRUE(said(" => Data of file run1.int end at line 5 (indices 0 0 0): 2 data lines left unread"))
       << all_messages();
   // A damaged line with data after it stops the run, naming file and line.
@@ -117,8 +117,8 @@ TEST_F(ReflectionsIntensityFile, FailuresStopWithTheirTexts) {
   };
   for (const auto& c : cases) {
     start();
-    phase_control.nvk[0] = c.nvk;
-    phase_control.job_phase[0][0] = 0;  // X-rays: the cluster case has its powder line
+    phase_control.nvk(1) = c.nvk;
+    phase_control.job_phase(1)(1) = 0;  // X-rays: the cluster case has its powder line
     propagation_vectors.value(1, 1, 1) = 0.5f;
     EXPECT_THROW(read(c.text), rt::ProgramStopped) << c.stop;
     EXPECT_EQ(stopped, c.stop);
@@ -133,7 +133,7 @@ TEST_F(ReflectionsIntensityFile, PerPointFlagsHoldTheRowsWhenMaxPointIsSmaller) 
   // reflection goes to row MaxREFLX.
   start("P m -3 m", 60, 59);
   EXPECT_NO_THROW(read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n")) << stopped;
-  EXPECT_EQ(reflection_phases.nrefl_int[0][0], 1);
+  EXPECT_EQ(reflection_phases.nrefl_int(1)(1), 1);
   EXPECT_GE(iww.rows(), 60);
 }
 
@@ -142,10 +142,10 @@ TEST_F(ReflectionsIntensityFile, TwoPhasesFollowEachOtherAndPhaseNineIsNegative)
       "t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n   1   1   0     10.00      1.00   "
       "1\n");
   reflections_test::set_phase(9, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
-  phase_control.irf[8][0] = 4;
-  for (int f = 1; f < 8; ++f) reflection_phases.nrefl_int[static_cast<std::size_t>(f)][0] = 0;
+  phase_control.irf(9)(1) = 4;
+  for (int f = 1; f < 8; ++f) reflection_phases.nrefl_int[static_cast<std::size_t>(f)](1) = 0;
   read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   2   3     10.00      1.00   1\n", 9);
-  EXPECT_EQ(reflection_phases.nrefl_int[8][0], 1);
+  EXPECT_EQ(reflection_phases.nrefl_int(9)(1), 1);
   EXPECT_EQ(irefs(58, 1), -((1 << 27) + (1 << 24) + 65536 * 129 + 256 * 130 + 131));
   EXPECT_EQ(unpack_reflection(irefs(58, 1)).phase, 9);
 }
@@ -156,14 +156,14 @@ TEST_F(ReflectionsIntensityFile, AbsentReflectionsByPhaseKind) {
   };
   for (const auto& c : {Case{0, 0, 0}, Case{0, 1, -2}, Case{1, 0, 2}}) {
     start("I m -3 m");
-    phase_control.jbt[0] = c.jbt;
-    phase_control.magmat[0] = c.magmat;
+    phase_control.jbt(1) = c.jbt;
+    phase_control.magmat(1) = c.magmat;
     read(
         "t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   2\n   1   1   0     10.00      1.00   "
         "2\n");
     EXPECT_EQ(icod(row_of(1), 1), c.icod) << c.jbt << " " << c.magmat;
     EXPECT_EQ(icod(row_of(2), 1), 2);
-    EXPECT_EQ(reflection_phases.nobs[0][0], c.icod != 0 ? 2 : 1);
+    EXPECT_EQ(reflection_phases.nobs(1)(1), c.icod != 0 ? 2 : 1);
   }
   EXPECT_EQ(listing().find(" is forbidden"), std::string::npos);  // the last case lists nothing
   start("I m -3 m");
@@ -182,10 +182,10 @@ TEST_F(ReflectionsIntensityFile, FlippingRatiosWithDefaultPolarisations) {
   EXPECT_FLOAT_EQ(gam(row_of(1), 1), 0.5f);
   EXPECT_FLOAT_EQ(refs_at(row_of(1), 1, 1), 1.0f);
   EXPECT_FLOAT_EQ(refs_at(row_of(2), 3, 1), 6.0f);
-  EXPECT_EQ(rph.nobs[0][0], 2);
-  EXPECT_NEAR(rph.sumf2[0][0], 0.25f, 1e-6f);  // |R - 1|
-  EXPECT_NEAR(rph.stats[0][0].sum_r, 2.15f, 1e-6f);
-  EXPECT_FLOAT_EQ(rph.sumf[0][0], rph.sumf2[0][0]);
+  EXPECT_EQ(rph.nobs(1)(1), 2);
+  EXPECT_NEAR(rph.sumf2(1)(1), 0.25f, 1e-6f);  // |R - 1|
+  EXPECT_NEAR(rph.stats(1)(1).sum_r, 2.15f, 1e-6f);
+  EXPECT_FLOAT_EQ(rph.sumf(1)(1), rph.sumf2(1)(1));
   const std::string out = listing();
   EXPECT_NE(out.find(" => Header of the Flipping Ratios file:"), std::string::npos);
   EXPECT_NE(out.find("   Polarization degree of beam +:   1.0000"), std::string::npos) << out;
@@ -196,8 +196,8 @@ TEST_F(ReflectionsIntensityFile, FlippingRatiosWithMatrixAndNuclearFactors) {
   read(
       "t\n(3i4,2f10.4,i4,5f8.3)\n 0.84 2 0 0.9 0.8 1 0 1\n 0.25 0.0 0.0\n 0.0 0.25 0.0\n 0.0 0.0 0.5\n"
       "   1   0   1    1.2000    0.1000   1   7.000   8.000   1.000   2.000   3.000   0.000\n");
-  EXPECT_EQ(reflection_phases.ub[0][6], 0.0f);
-  EXPECT_FLOAT_EQ(reflection_phases.ub[0][8], 0.5f);
+  EXPECT_EQ(reflection_phases.ub(1)[6], 0.0f);
+  EXPECT_FLOAT_EQ(reflection_phases.ub(1)[8], 0.5f);
   EXPECT_FLOAT_EQ(gam(row_of(1), 1), 1.0f - 0.25f / (0.0625f + 0.25f));
   EXPECT_FLOAT_EQ(refs_at(row_of(1), 5, 1), 7.0f);  // nuclear structure factor
   EXPECT_FLOAT_EQ(refs_at(row_of(1), 6, 1), 8.0f);
@@ -212,8 +212,8 @@ TEST_F(ReflectionsIntensityFile, FlippingRatiosWithMatrixAndNuclearFactors) {
 }
 
 TEST_F(ReflectionsIntensityFile, TimeOfFlightSingleCrystalTerms) {
-  phase_control.job_phase[0][0] = -1;
-  phase_pattern_state.ext_model[0] = 2;
+  phase_control.job_phase(1)(1) = -1;
+  phase_pattern_state.ext_model(1) = 2;
   read("t\n(3i4,2f10.2,i4,4f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1    1.20   60.00    0.90    1.50\n");
   const int j = row_of(1);
   EXPECT_FLOAT_EQ(refs_at(j, 5, 1), 1.2f);
@@ -227,8 +227,8 @@ TEST_F(ReflectionsIntensityFile, TimeOfFlightSingleCrystalTerms) {
 TEST_F(ReflectionsIntensityFile, TooManyReflectionsWritesTheLimitInFull) {
   start("P m -3 m", 20000, 20000);
   reflections_test::set_phase(2, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
-  phase_control.irf[1][0] = 4;
-  reflection_phases.nrefl[0][0] = 20000;  // the generated list of phase 1 fills the pattern
+  phase_control.irf(2)(1) = 4;
+  reflection_phases.nrefl(1)(1) = 20000;  // the generated list of phase 1 fills the pattern
   EXPECT_THROW(read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n", 2),
                rt::ProgramStopped);
   EXPECT_EQ(stopped, " Too many reflections ");
@@ -236,7 +236,7 @@ TEST_F(ReflectionsIntensityFile, TooManyReflectionsWritesTheLimitInFull) {
 }
 
 TEST_F(ReflectionsIntensityFile, PropagationVectorLayout) {
-  phase_control.nvk[0] = 1;
+  phase_control.nvk(1) = 1;
   propagation_vectors.value(1, 1, 1) = 0.5f;
   read(
       "t\n(4i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n1\n 1  0.5 0.0 0.0\n"
@@ -244,8 +244,8 @@ TEST_F(ReflectionsIntensityFile, PropagationVectorLayout) {
       "   0   0   0   1     20.00      0.00   1\n"
       "   1   0   0   2     20.00      1.00   1\n"
       "   1   1   0   1     30.00      2.00   1\n");
-  const auto& st = reflection_phases.stats[0][0];
-  ASSERT_EQ(reflection_phases.nrefl_int[0][0], 3);  // vector 2 skipped
+  const auto& st = reflection_phases.stats(1)(1);
+  ASSERT_EQ(reflection_phases.nrefl_int(1)(1), 3);  // vector 2 skipped
   EXPECT_TRUE(said("Reflection skipped (no such propagation vector) in file run1.int, line 8")) << all_messages();
   EXPECT_EQ(ihkl(row_of(2), 1), 1);
   EXPECT_FLOAT_EQ(sigm(row_of(2), 1), 0.001f);
@@ -256,11 +256,11 @@ TEST_F(ReflectionsIntensityFile, PropagationVectorLayout) {
 }
 
 TEST_F(ReflectionsIntensityFile, NothingObservedGivesMeanVarianceZero) {
-  phase_state.rmub[0][0] = 100.0f;
+  phase_state.rmub(1)(1) = 100.0f;
   read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n");
-  EXPECT_EQ(reflection_phases.nobs[0][0], 0);
-  EXPECT_EQ(reflection_phases.stats[0][0].variance, 0.0f);
-  EXPECT_FALSE(std::isnan(reflection_phases.sumf2w[0][0]));
+  EXPECT_EQ(reflection_phases.nobs(1)(1), 0);
+  EXPECT_EQ(reflection_phases.stats(1)(1).variance, 0.0f);
+  EXPECT_FALSE(std::isnan(reflection_phases.sumf2w(1)(1)));
 }
 
 }  // namespace

@@ -17,19 +17,19 @@ class ReflectionsIntensityGeneration : public ::testing::Test {
  protected:
   void SetUp() override {
     reflections_test::start_run(1, 200, 10);
-    pattern_control.thmin[0] = 0.0f;
-    pattern_control.thmax[0] = 40.0f;
+    pattern_control.thmin(1) = 0.0f;
+    pattern_control.thmax(1) = 40.0f;
   }
   static void phase(int p, const char* symbol, float a) {
     reflections_test::set_phase(p, a, a, a, 90.0f, 90.0f, 90.0f, symbol);
-    reflection_phases.lambda[static_cast<std::size_t>(p - 1)][0] = 1.0f;
+    reflection_phases.lambda(p)(1) = 1.0f;
   }
 };
 
 TEST_F(ReflectionsIntensityGeneration, ListsSitAtTheTopPhaseAfterPhase) {
   phase(1, "F m -3 m", 5.0f);
   generate_reflections_intensity(200, 1);
-  const int n1 = reflection_phases.nrefl_int[0][0];
+  const int n1 = reflection_phases.nrefl_int(1)(1);
   ASSERT_EQ(n1, 4);  // 111, 200, 220, 311 below 2theta 40 at lambda 1
   for (int j = 0; j < n1; ++j) {
     EXPECT_EQ(icod(200 - j, 1), 1);
@@ -39,11 +39,11 @@ TEST_F(ReflectionsIntensityGeneration, ListsSitAtTheTopPhaseAfterPhase) {
   auto u = unpack_reflection(irefs(200, 1));
   EXPECT_EQ(std::make_tuple(u.h, u.k, u.l), std::make_tuple(1, 1, 1));
   EXPECT_FLOAT_EQ(refs_at(200, 4, 1), std::sqrt(3.0f) / 10.0f);
-  EXPECT_EQ(reflection_phases.nobs[0][0], 4);
+  EXPECT_EQ(reflection_phases.nobs(1)(1), 4);
   // Phase 16 continues below phase 1, its words negative and in range.
   phase(16, "P m -3 m", 3.0f);
   generate_reflections_intensity(200, 16);
-  const int n16 = reflection_phases.nrefl_int[15][0];
+  const int n16 = reflection_phases.nrefl_int(16)(1);
   ASSERT_GT(n16, 0);
   u = unpack_reflection(irefs(200, 1));
   EXPECT_EQ(u.phase, 1);  // phase 1 untouched
@@ -56,8 +56,8 @@ TEST_F(ReflectionsIntensityGeneration, ListsSitAtTheTopPhaseAfterPhase) {
 
 TEST_F(ReflectionsIntensityGeneration, UserLimitAndLowEdge) {
   phase(1, "P m -3 m", 5.0f);
-  pattern_control.thmax[0] = 90.0f;  // s_max = 0.7071
-  phase_parameters.dlim[0][0] = 0.9f;
+  pattern_control.thmax(1) = 90.0f;  // s_max = 0.7071
+  phase_parameters.dlim(1)(1) = 0.9f;
   generate_reflections_intensity(200, 1);
   rt::close_unit(7);
   const std::string text = klvr_test::read_file("listing.out");
@@ -67,13 +67,13 @@ TEST_F(ReflectionsIntensityGeneration, UserLimitAndLowEdge) {
 
 TEST_F(ReflectionsIntensityGeneration, SatellitesOnlyAndOrientation) {
   phase(1, "P m -3 m", 5.0f);
-  phase_control.nvk[0] = 2;
+  phase_control.nvk(1) = 2;
   propagation_vectors.value(3, 1, 1) = 0.5f;
   propagation_vectors.value(3, 2, 1) = -0.5f;
-  phase_control.irf[0][0] = -1;
+  phase_control.irf(1)(1) = -1;
   const std::array<float, 9> ub = {0.2f, 0.0f, 0.0f, 0.0f, 0.2f, 0.0f, 0.0f, 0.0f, 0.2f};
   generate_reflections_intensity(200, 1, &ub);
-  const int n = reflection_phases.nrefl_int[0][0];
+  const int n = reflection_phases.nrefl_int(1)(1);
   ASSERT_GT(n, 0);
   for (int j = 0; j < n; ++j) {
     const int row = 200 - j;

@@ -27,7 +27,7 @@ class Intensity_Fixture : public ::testing::Test {
     start_run(1, maxreflx, maxpoint);
     set_phase(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, symbol);
     run_identity.file_code = rt::ftext(512, "run");
-    phase_control.irf[0][0] = 4;
+    phase_control.irf(1)(1) = 4;
     messages.clear();
     stopped.clear();
     Sink_Bodies b;

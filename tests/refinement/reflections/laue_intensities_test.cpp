@@ -17,10 +17,10 @@ class ReflectionsLaueIntensities : public reflections_test::Intensity_Fixture {
     prepare();
   }
   void prepare() {
-    pattern_blocks.laue_sets[0] = 2;
-    pattern_blocks.laue_intensity_files[0] = {rt::FixedText<80>("set1.dat"), rt::FixedText<80>("set2.dat")};
-    pattern_blocks.lambda_min[0] = 0.8f;
-    pattern_blocks.lambda_max[0] = 3.2f;
+    pattern_blocks.laue_sets(1) = 2;
+    pattern_blocks.laue_intensity_files(1) = {rt::FixedText<80>("set1.dat"), rt::FixedText<80>("set2.dat")};
+    pattern_blocks.lambda_min(1) = 0.8f;
+    pattern_blocks.lambda_max(1) = 3.2f;
   }
   // h k l F2 sigma u1 d u2 u3 lambda u4 u5
   static std::string record(int h, int k, int l, float f2, float s, float d, float lam) {
@@ -30,7 +30,7 @@ class ReflectionsLaueIntensities : public reflections_test::Intensity_Fixture {
 };
 
 TEST_F(ReflectionsLaueIntensities, TwoFilesFillRowsDownwardWithTheirValues) {
-  phase_parameters.dlim[0][0] = 1.0f;
+  phase_parameters.dlim(1)(1) = 1.0f;
   klvr_test::write_file("set1.dat", "title 1\n" + record(1, 0, 0, 100.0f, 10.0f, 4.0f, 1.0f) + "! comment\n" +
                                         record(1, 1, 0, 50.0f, 0.0f, 1.0f, 0.8f) +
                                         record(2, 0, 0, 10.0f, 1.0f, 0.99f, 2.0f) + "0 0 0 0 0 0 0 0 0 0 0 0\n" +
@@ -39,7 +39,7 @@ TEST_F(ReflectionsLaueIntensities, TwoFilesFillRowsDownwardWithTheirValues) {
       "set2.dat", "title 2\n" + record(1, 1, 1, 40.0f, 2.0f, 2.3f, 3.2f) + record(2, 1, 0, 40.0f, 2.0f, 1.8f, 3.3f));
   read_laue_intensities(1, 1);
   const auto& rph = reflection_phases;
-  ASSERT_EQ(rph.nrefl_int[0][0], 4);  // d 0.99 skipped, the zero record ends set 1
+  ASSERT_EQ(rph.nrefl_int(1)(1), 4);  // d 0.99 skipped, the zero record ends set 1
   EXPECT_TRUE(said(" => Reading Laue intensities from file set1.dat"));
   EXPECT_TRUE(said(" => Data of file set1.dat end at line 6 (indices 0 0 0): 1 data lines left unread"))
       << all_messages();
@@ -54,10 +54,10 @@ TEST_F(ReflectionsLaueIntensities, TwoFilesFillRowsDownwardWithTheirValues) {
   EXPECT_EQ(iww(58, 1), 2);
   EXPECT_EQ(icod(58, 1), 1);  // lambda = Lambda_max accepted
   EXPECT_EQ(icod(57, 1), 0);  // lambda above the range
-  EXPECT_EQ(rph.nobs[0][0], 3);
-  EXPECT_FLOAT_EQ(rph.sumf2[0][0], 190.0f);
-  EXPECT_FLOAT_EQ(rph.sumf[0][0], 10.0f + std::sqrt(50.0f) + std::sqrt(40.0f));
-  EXPECT_FLOAT_EQ(rph.stats[0][0].variance, (100.0f + 4.0f + 4.0f) / 3.0f);
+  EXPECT_EQ(rph.nobs(1)(1), 3);
+  EXPECT_FLOAT_EQ(rph.sumf2(1)(1), 190.0f);
+  EXPECT_FLOAT_EQ(rph.sumf(1)(1), 10.0f + std::sqrt(50.0f) + std::sqrt(40.0f));
+  EXPECT_FLOAT_EQ(rph.stats(1)(1).variance, (100.0f + 4.0f + 4.0f) / 3.0f);
   const std::string out = listing();
   EXPECT_NE(out.find(" -> Reflection: (   2   1   0) with intensity:       40.00(        2.00)  of set  2 is excluded\n"
                      "    because it is outside then considered wavelength range. Observed Lambda = 3.30000"),
@@ -66,12 +66,12 @@ TEST_F(ReflectionsLaueIntensities, TwoFilesFillRowsDownwardWithTheirValues) {
   // A second phase of the pattern reads nothing and gets a count of 0.
   reflections_test::set_phase(2, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
   read_laue_intensities(1, 2);
-  EXPECT_EQ(rph.nrefl_int[1][0], 0);
-  EXPECT_EQ(rph.nobs[1][0], 0);
+  EXPECT_EQ(rph.nrefl_int(2)(1), 0);
+  EXPECT_EQ(rph.nobs(2)(1), 0);
 }
 
 TEST_F(ReflectionsLaueIntensities, UnreadableRecordBeforeMoreDataStopsTheRun) {
-  pattern_blocks.laue_sets[0] = 1;
+  pattern_blocks.laue_sets(1) = 1;
   klvr_test::write_file("set1.dat", "t\n" + record(1, 0, 0, 100.0f, 10.0f, 4.0f, 1.0f) + "1 0 x\n" +
                                         record(1, 1, 0, 50.0f, 1.0f, 2.0f, 1.0f));
   EXPECT_THROW(read_laue_intensities(1, 1), rt::ProgramStopped);
@@ -85,22 +85,22 @@ TEST_F(ReflectionsLaueIntensities, AbsentReflectionsByPhaseKindAndUnitWeights) {
   for (const auto& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{0, 1, -1}}) {
     start("I m -3 m");
     prepare();
-    pattern_blocks.laue_sets[0] = 1;
-    pattern_control.iwg[0] = 1;
-    phase_control.jbt[0] = c.jbt;
-    phase_control.magmat[0] = c.magmat;
+    pattern_blocks.laue_sets(1) = 1;
+    pattern_control.iwg(1) = 1;
+    phase_control.jbt(1) = c.jbt;
+    phase_control.magmat(1) = c.magmat;
     klvr_test::write_file(
         "set1.dat", "t\n" + record(1, 0, 0, 100.0f, 10.0f, 4.0f, 1.0f) + record(1, 1, 0, 36.0f, 2.0f, 2.0f, 1.0f));
     read_laue_intensities(1, 1);
     EXPECT_EQ(icod(60, 1), c.icod);
     const float var = c.icod != 0 ? (100.0f + 4.0f) / 2.0f : 4.0f;
     const float w = c.icod != 0 ? 100.0f + 324.0f : 324.0f;
-    EXPECT_FLOAT_EQ(reflection_phases.sumf2w[0][0], w / var);  // divided by the mean variance
+    EXPECT_FLOAT_EQ(reflection_phases.sumf2w(1)(1), w / var);  // divided by the mean variance
   }
 }
 
 TEST_F(ReflectionsLaueIntensities, NoReflectionAtAllStops) {
-  pattern_blocks.laue_sets[0] = 1;
+  pattern_blocks.laue_sets(1) = 1;
   klvr_test::write_file("set1.dat", "t\n");
   EXPECT_THROW(read_laue_intensities(1, 1), rt::ProgramStopped);
   EXPECT_EQ(stopped, " Zero reflections!! ");

@@ -21,14 +21,14 @@ class ReflectionsNewReflection : public ::testing::Test {
     reflections_test::start_run(1, 50, 20);
     reflections_test::set_phase(1, 4.0f, 4.0f, 9.0f, 90.0f, 90.0f, 90.0f, "P 4/m m m");
     auto& pc = pattern_control;
-    pc.uni[0] = 0;
-    pc.job[0] = 1;  // neutrons: L without polarisation
-    pc.lambda1[0] = 1.5f;
-    pc.lambda2[0] = 0.0f;
-    pc.thmin[0] = 5.0f;
-    pc.step[0] = 0.1f;
-    pc.thmax[0] = 150.0f;
-    phase_state.npr[0][0] = 7;
+    pc.uni(1) = 0;
+    pc.job(1) = 1;  // neutrons: L without polarisation
+    pc.lambda1(1) = 1.5f;
+    pc.lambda2(1) = 0.0f;
+    pc.thmin(1) = 5.0f;
+    pc.step(1) = 0.1f;
+    pc.thmax(1) = 150.0f;
+    phase_state.npr(1)(1) = 7;
     phase_pattern_parameters.value(1, 1, 1) = 2.0f;   // scale
     phase_pattern_parameters.value(1, 5, 1) = 0.01f;  // W
     ctx.x_lo = 5.0f;
@@ -38,7 +38,7 @@ class ReflectionsNewReflection : public ::testing::Test {
   int store(int h, int k, int l, int mult = 4) {
     New_Reflection_Input in;
     in.v = rt::Vec3<float>(static_cast<float>(h), static_cast<float>(k), static_cast<float>(l));
-    in.s = klvr_reflections_utilities::hs_r(in.v, phase_cells[0]);
+    in.s = klvr_reflections_utilities::hs_r(in.v, phase_cells(1));
     in.h = h;
     in.k = k;
     in.l = l;
@@ -57,15 +57,15 @@ class ReflectionsNewReflection : public ::testing::Test {
 };
 
 TEST_F(ReflectionsNewReflection, LayerOrderAndLayerBroadening) {
-  phase_state.layer_axis[0] = 3;
-  phase_state.layer_order[0] = 3;
+  phase_state.layer_axis(1) = 3;
+  phase_state.layer_order(1) = 3;
   const int a = store(0, 0, 3);
   const int b = store(1, 0, 3);
   EXPECT_FLOAT_EQ(refs_at(a, 3, 1), lorentz(a) * 3.0f);
   EXPECT_FLOAT_EQ(refs_at(b, 3, 1), lorentz(b));
   // B = l c*^2 d widens the Gaussian width of 1 0 3 only.
   const float hg_a = halfg(a, 1), hg_b = halfg(b, 1);
-  phase_state.layer_axis[0] = 0;
+  phase_state.layer_axis(1) = 0;
   r = 0;
   store(0, 0, 3);
   store(1, 0, 3);
@@ -78,9 +78,9 @@ TEST_F(ReflectionsNewReflection, LayerOrderAndLayerBroadening) {
 }
 
 TEST_F(ReflectionsNewReflection, StartingIntensityOfProfileMatchingPhases) {
-  phase_control.jbt[0] = 2;
-  pattern_input.npts[0] = 20;
-  pattern_input.const_step[0] = 1;
+  phase_control.jbt(1) = 2;
+  pattern_input.npts(1) = 20;
+  pattern_input.const_step(1) = 1;
   for (int i = 1; i <= 20; ++i) {
     txv(i, 1) = 5.0f + 0.1f * static_cast<float>(i - 1);
     y(i, 1) = 100.0f;
@@ -89,7 +89,7 @@ TEST_F(ReflectionsNewReflection, StartingIntensityOfProfileMatchingPhases) {
   const int i = store(1, 0, 0);
   EXPECT_FLOAT_EQ(ff(i, 1), 0.001f / (refs_at(i, 3, 1) * 2.0f * corr(i, 1) * 4.0f));
   // With atoms the structure-factor routine gives it.
-  phase_control.nat[0] = 3;
+  phase_control.nat(1) = 3;
   reflections_test::f_table[{1, 1, 0}] = 42.5f;
   const int j = store(1, 1, 0);
   EXPECT_FLOAT_EQ(ff(j, 1), 42.5f);
@@ -97,7 +97,7 @@ TEST_F(ReflectionsNewReflection, StartingIntensityOfProfileMatchingPhases) {
 
 TEST_F(ReflectionsNewReflection, IndividuallyTreatedReflectionsGetTheirCodes) {
   reflections_test::set_special_reflections(1, 1, {{1, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}});
-  phase_control.furth[0] = 2;
+  phase_control.furth(1) = 2;
   ctx.special_offset = 4;
   const int a = store(1, 0, 0);
   const int b = store(1, 1, 0);
@@ -112,9 +112,9 @@ TEST_F(ReflectionsNewReflection, DroppedComponentsAndDoublets) {
   EXPECT_EQ(store(1, 0, 0), 0);  // 2theta 21.6 beyond the window
   ctx.x_hi = 150.0f;
   EXPECT_EQ(store(9, 0, 0), 0);               // sin^2 theta above 1
-  pattern_control.lambda2[0] = 1.5f + 5e-7f;  // equal within 1e-6: one component
+  pattern_control.lambda2(1) = 1.5f + 5e-7f;  // equal within 1e-6: one component
   EXPECT_EQ(store(1, 0, 0), 1);
-  pattern_control.lambda2[0] = 1.52f;
+  pattern_control.lambda2(1) = 1.52f;
   EXPECT_EQ(store(1, 0, 0), 3);
   EXPECT_EQ(unpack_reflection(irefs(2, 1)).component, 1);
   EXPECT_EQ(unpack_reflection(irefs(3, 1)).component, 2);
@@ -125,7 +125,7 @@ TEST_F(ReflectionsNewReflection, DroppedComponentsAndDoublets) {
   in.v = rt::Vec3<float>(1.0f, 0.0f, 0.0f);
   in.s = 0.125f;
   in.h = 1;
-  phase_cells[10] = phase_cells[0];
+  phase_cells(11) = phase_cells(1);
   store_new_reflection(in, ctx, r);
   EXPECT_LT(irefs(r, 1), 0);
   EXPECT_EQ(unpack_reflection(irefs(r, 1)).phase, 11);
@@ -133,8 +133,8 @@ TEST_F(ReflectionsNewReflection, DroppedComponentsAndDoublets) {
 
 TEST_F(ReflectionsNewReflection, CrossOverPositionCarriesBothZeros) {
   auto& pc = pattern_control;
-  pc.uni[0] = 1;
-  pc.npr[0] = 10;
+  pc.uni(1) = 1;
+  pc.npr(1) = 10;
   pattern_parameters.value(1, 1) = 5.0f;     // Zero
   pattern_parameters.value(2, 1) = 9000.0f;  // Dtt1
   pattern_parameters.value(4, 1) = -3.0f;    // Ztherm

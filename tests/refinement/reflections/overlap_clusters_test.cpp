@@ -36,14 +36,14 @@ class ReflectionsOverlapClusters : public reflections_test::Intensity_Fixture {
     }
   }
   void prepare(int more) {
-    phase_control.more[0] = more;
-    phase_control.jbt[0] = 2;
-    phase_control.job_phase[0][0] = 0;
-    pattern_control.lambda1[0] = 1.5406f;
-    pattern_control.mur[0] = 0.3f;
-    pattern_control.cthm[0] = 0.8f;
-    pattern_control.rpolarz[0] = 0.5f;
-    phase_texts.name[0] = "test phase";
+    phase_control.more(1) = more;
+    phase_control.jbt(1) = 2;
+    phase_control.job_phase(1)(1) = 0;
+    pattern_control.lambda1(1) = 1.5406f;
+    pattern_control.mur(1) = 0.3f;
+    pattern_control.cthm(1) = 0.8f;
+    pattern_control.rpolarz(1) = 0.5f;
+    phase_texts.name(1) = "test phase";
     control_file_head.title = rt::ftext(150, "cluster title");
   }
   static std::string golden(const std::string& name) {
@@ -66,8 +66,8 @@ TEST_F(ReflectionsOverlapClusters, GroupingRules) {
   for (const auto& c : cases) {
     start();
     prepare(11);
-    phase_state.rmub[0][0] = c.rmub;
-    phase_state.rmuc[0][0] = c.rmuc;
+    phase_state.rmub(1)(1) = c.rmub;
+    phase_state.rmuc(1)(1) = c.rmuc;
     peaks({{1, 0, 0, 30.0f, 0.1f, 100.0f, 3.0f},
            {1, 1, 0, 30.0f + c.delta, 0.1f, c.second, 4.0f},
            {1, 1, 1, 50.0f, 0.1f, 20.0f, 1.0f}});
@@ -93,11 +93,11 @@ TEST_F(ReflectionsOverlapClusters, ClusterFileReadsBackAsClusters) {
   EXPECT_EQ(text, golden("clusters_cltr.int")) << text;
   // Read back: iPow 2, the members with F = -1, muR kept from the header.
   start();
-  phase_control.job_phase[0][0] = 0;
-  run_identity.data_file_name[0] = rt::ftext(512, "run1_cltr");
+  phase_control.job_phase(1)(1) = 0;
+  run_identity.data_file_name(1) = rt::ftext(512, "run1_cltr");
   read_intensity_file(1, 1);
-  ASSERT_EQ(reflection_phases.nrefl_int[0][0], 3);
-  EXPECT_EQ(reflection_phases.ipow[0][0], 2);
+  ASSERT_EQ(reflection_phases.nrefl_int(1)(1), 3);
+  EXPECT_EQ(reflection_phases.ipow(1)(1), 2);
   EXPECT_FLOAT_EQ(fobs(60, 1), -1.0f);
   EXPECT_FLOAT_EQ(fobs(59, 1), 150.0f);
   EXPECT_FLOAT_EQ(sigm(59, 1), 5.0f);
@@ -114,8 +114,8 @@ TEST_F(ReflectionsOverlapClusters, ClusterFileReadsBackAsClusters) {
 
 TEST_F(ReflectionsOverlapClusters, TimeOfFlightWritesFromTheLastPlaceWithMembersFirst) {
   prepare(11);
-  pattern_control.uni[0] = 1;
-  phase_control.job_phase[0][0] = -1;
+  pattern_control.uni(1) = 1;
+  phase_control.job_phase(1)(1) = -1;
   pattern_parameters.value(9, 1) = 90.0f;
   peaks({{1, 0, 0, 3000.0f, 10.0f, 100.0f, 3.0f},
          {1, 1, 0, 3005.0f, 10.0f, 50.0f, 4.0f},

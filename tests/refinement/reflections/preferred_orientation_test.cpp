@@ -20,10 +20,10 @@ class ReflectionsPreferredOrientation : public ::testing::Test {
   void SetUp() override {
     reflections_test::start_run(1, 20, 20);
     reflections_test::set_phase(1, 4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 90.0f, "P 4/m m m");
-    g = phase_cells[0].GR;
-    phase_state.pr[0][0] = {0.0f, 0.0f, 1.0f};
-    phase_pattern_state.pr_q[0][0] = g(3, 3);
-    phase_pattern_state.pref_hkl[0][0][1] = {1.0f, 1.0f, 0.0f, 0.0f};
+    g = phase_cells(1).GR;
+    phase_state.pr(1)(1) = {0.0f, 0.0f, 1.0f};
+    phase_pattern_state.pr_q(1)(1) = g(3, 3);
+    phase_pattern_state.pref_hkl(1)(1)[1] = {1.0f, 1.0f, 0.0f, 0.0f};
     phase_pattern_parameters.value(1, 2, 1) = 0.7f;  // Bov
     // The TOF reflection's d, |F|^2, the bank and its coefficients.
     refs_at(1, 4, 1) = 1.6f;
@@ -104,7 +104,7 @@ TEST_F(ReflectionsPreferredOrientation, DerivativesMatchDifferencesForEveryModel
        {Case{"cw exponential", Kind::cw, 0}, Case{"cw March", Kind::cw, 1}, Case{"tof exponential", Kind::tof, 0},
         Case{"tof March", Kind::tof, 1}, Case{"ed exponential", Kind::ed, 0}, Case{"ed March", Kind::ed, 1}}) {
     SCOPED_TRACE(c.name);
-    pattern_control.nor[0] = c.nori;
+    pattern_control.nor(1) = c.nori;
     phase_pattern_parameters.value(1, 12, 1) = c.nori == 0 ? 0.35f : 0.8f;
     phase_pattern_parameters.value(1, 13, 1) = 0.2f;
     check_derivatives(c.kind, 1, {phase_slot("Bov", 2), phase_slot("G1", 12), phase_slot("G2", 13)});
@@ -112,31 +112,31 @@ TEST_F(ReflectionsPreferredOrientation, DerivativesMatchDifferencesForEveryModel
 }
 
 TEST_F(ReflectionsPreferredOrientation, SeveralAxesDerivativesForAxisG1AndFraction) {
-  phase_pattern_state.naxes[0][0] = 2;
-  phase_pattern_state.n_int_steps[0][0] = 5;
+  phase_pattern_state.naxes(1)(1) = 2;
+  phase_pattern_state.n_int_steps(1)(1) = 5;
   phase_pattern_parameters.value(1, 85, 1) = 0.7f;   // G1 axis 1
   phase_pattern_parameters.value(1, 86, 1) = 0.35f;  // fraction axis 1
   phase_pattern_parameters.value(1, 87, 1) = 1.3f;   // G1 axis 2
   for (int nori : {2, 3}) {
     SCOPED_TRACE(nori);
-    pattern_control.nor[0] = nori;
+    pattern_control.nor(1) = nori;
     check_derivatives(Kind::cw, 1,
                       {phase_slot("G1 axis 1", 85), phase_slot("fraction 1", 86), phase_slot("G1 axis 2", 87)});
   }
-  pattern_control.nor[0] = 2;
+  pattern_control.nor(1) = 2;
   check_derivatives(Kind::tof, 1,
                     {phase_slot("G1 axis 1", 85), phase_slot("fraction 1", 86), phase_slot("G1 axis 2", 87)});
 }
 
 TEST_F(ReflectionsPreferredOrientation, WavelengthRatioAndMicroabsorptionDerivatives) {
-  pattern_control.ratio_pair[0] = {1.0f, 0.48f};
-  pattern_control.job[0] = 0;
-  pattern_control.ilo[0] = 0;
-  pattern_blocks.more[0] = 1;
+  pattern_control.ratio_pair(1) = {1.0f, 0.48f};
+  pattern_control.job(1) = 0;
+  pattern_control.ilo(1) = 0;
+  pattern_blocks.more(1) = 1;
   pattern_parameters.value(10, 1) = 0.1f;
   pattern_parameters.value(11, 1) = 0.3f;
   pattern_parameters.value(12, 1) = 0.25f;
-  Param ratio{"Lambda_rat", []() -> float& { return pattern_control.ratio_pair[0][1]; },
+  Param ratio{"Lambda_rat", []() -> float& { return pattern_control.ratio_pair(1)[1]; },
               []() -> int& { return pattern_parameters.number(13, 1); }};
   check_derivatives(Kind::cw, 2, {ratio, pattern_slot("P0", 10), pattern_slot("Cp", 11), pattern_slot("Tau", 12)});
   // The first component's weight is fixed at 1: no derivative.
@@ -153,17 +153,17 @@ TEST_F(ReflectionsPreferredOrientation, TimeOfFlightAbsorptionAndExtinctionDeriv
   phase_pattern_parameters.value(1, 17, 1) = 0.0f;
   for (int iab : {1, 2, 3, 4}) {
     SCOPED_TRACE(iab);
-    pattern_control.iabscor[0] = iab;
+    pattern_control.iabscor(1) = iab;
     std::vector<Param> ps = {phase_slot("c41", 41)};
     if (iab == 1) ps.push_back(phase_slot("c42", 42));
     check_derivatives(Kind::tof, 1, ps);
   }
   // Lobanov form beyond x = 3.
-  pattern_control.iabscor[0] = 4;
+  pattern_control.iabscor(1) = 4;
   phase_pattern_parameters.value(1, 41, 1) = 1.4f;
   check_derivatives(Kind::tof, 1, {phase_slot("c41 x>3", 41)});
   // Extinction on both sides of x_e = 1 (volume 96, lambda 2.72).
-  pattern_control.iabscor[0] = 0;
+  pattern_control.iabscor(1) = 0;
   for (float c17 : {0.3f, 200.0f}) {
     SCOPED_TRACE(c17);
     phase_pattern_parameters.value(1, 17, 1) = c17;
@@ -175,14 +175,14 @@ TEST_F(ReflectionsPreferredOrientation, NumericCasesOfTheModels) {
   phase_pattern_parameters.value(1, 2, 1) = 0.0f;
   // Perpendicular to the axis under the exponential model.
   h = rt::Vec3<float>(1.0f, 0.0f, 0.0f);
-  pattern_control.nor[0] = 0;
+  pattern_control.nor(1) = 0;
   phase_pattern_parameters.value(1, 12, 1) = 0.3f;
   phase_pattern_parameters.value(1, 13, 1) = 0.0f;
   call(Kind::cw, 1, 1.0f, 0);
   EXPECT_FLOAT_EQ(corr(1, 1), std::exp(0.3f * 2.4674013f));
   // Along the axis under March, energy dispersion: G2 + (1 - G2) G1^-3.
   h = rt::Vec3<float>(0.0f, 0.0f, 2.0f);
-  pattern_control.nor[0] = 1;
+  pattern_control.nor(1) = 1;
   phase_pattern_parameters.value(1, 12, 1) = 0.8f;
   phase_pattern_parameters.value(1, 13, 1) = 0.1f;
   call(Kind::ed, 1, 1.0f, 0);
@@ -192,15 +192,15 @@ TEST_F(ReflectionsPreferredOrientation, NumericCasesOfTheModels) {
   phase_pattern_parameters.value(1, 12, 1) = 0.0f;
   phase_pattern_parameters.value(1, 13, 1) = 0.0f;
   for (int nori : {0, 1}) {
-    pattern_control.nor[0] = nori;
+    pattern_control.nor(1) = nori;
     call(Kind::cw, 1, 1.0f, 0);
     EXPECT_FLOAT_EQ(corr(1, 1), std::exp(-2.0f * 0.5f * hvec_len2() / 4.0f));
   }
   // Several axes with one axis: its fraction is 1 whatever is stored.
   phase_pattern_parameters.value(1, 2, 1) = 0.0f;
   h = rt::Vec3<float>(1.0f, 2.0f, 3.0f);
-  pattern_control.nor[0] = 2;
-  phase_pattern_state.naxes[0][0] = 1;
+  pattern_control.nor(1) = 2;
+  phase_pattern_state.naxes(1)(1) = 1;
   phase_pattern_parameters.value(1, 85, 1) = 0.8f;
   phase_pattern_parameters.value(1, 86, 1) = 0.3f;
   call(Kind::cw, 1, 1.0f, 0);
@@ -208,7 +208,7 @@ TEST_F(ReflectionsPreferredOrientation, NumericCasesOfTheModels) {
   phase_pattern_parameters.value(1, 86, 1) = 0.9f;
   call(Kind::cw, 1, 1.0f, 0);
   EXPECT_FLOAT_EQ(corr(1, 1), one_axis);
-  pattern_control.nor[0] = 1;
+  pattern_control.nor(1) = 1;
   phase_pattern_parameters.value(1, 12, 1) = 0.8f;
   call(Kind::cw, 1, 1.0f, 0);
   EXPECT_NEAR(corr(1, 1), one_axis, 1e-6f);  // the March model with G2 = 0
@@ -216,7 +216,7 @@ TEST_F(ReflectionsPreferredOrientation, NumericCasesOfTheModels) {
 
 TEST_F(ReflectionsPreferredOrientation, TimeOfFlightSeriesBelowTheLimit) {
   phase_pattern_parameters.value(1, 2, 1) = 0.0f;
-  pattern_control.iabscor[0] = 1;
+  pattern_control.iabscor(1) = 1;
   phase_pattern_parameters.value(1, 41, 1) = 0.0f;
   phase_pattern_parameters.value(1, 42, 1) = 0.001f;
   call(Kind::tof, 1, 1.0f, 0);
@@ -240,7 +240,7 @@ TEST_F(ReflectionsPreferredOrientation, ZeroMarchCoefficientIsFinite) {
   run_control.nref_par = 1;
   phase_pattern_parameters.number(1, 12, 1) = 1;
   for (int nori : {1, 2, 3}) {
-    pattern_control.nor[0] = nori;
+    pattern_control.nor(1) = nori;
     phase_pattern_parameters.value(1, 85, 1) = 0.0f;
     deriv.fill(0.0f);
     const float v = call(Kind::cw, 1, 1.0f, 1);
@@ -263,7 +263,7 @@ TEST_F(ReflectionsPreferredOrientation, IllegalModelCodesStopWithTheirTexts) {
     Sink_Bodies bodies;
     bodies.stop_warning = [&](std::string_view t, std::int32_t) { shown = std::string(t); };
     install_sink_bodies(bodies);
-    pattern_control.nor[0] = c.nori;
+    pattern_control.nor(1) = c.nori;
     phase_pattern_parameters.value(1, 12, 1) = 0.5f;
     EXPECT_THROW(call(c.kind, 1, 1.0f, 0), rt::ProgramStopped) << c.nori;
     EXPECT_EQ(std::string(rt::trim(shown)), std::string(" ") + c.text);

@@ -19,18 +19,18 @@ class ReflectionsReflectionFile : public ::testing::Test {
     reflections_test::start_run(1, 60, 20);
     reflections_test::set_phase(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
     auto& pc = pattern_control;
-    pc.uni[0] = 0;
-    pc.job[0] = 1;
-    pc.lambda1[0] = 1.5f;
-    pc.lambda2[0] = 0.0f;
-    pc.thmin[0] = 10.0f;
-    pc.step[0] = 0.1f;
-    pc.thmax[0] = 100.0f;
-    pc.wdt[0] = 4.0f;
-    phase_state.npr[0][0] = 5;
+    pc.uni(1) = 0;
+    pc.job(1) = 1;
+    pc.lambda1(1) = 1.5f;
+    pc.lambda2(1) = 0.0f;
+    pc.thmin(1) = 10.0f;
+    pc.step(1) = 0.1f;
+    pc.thmax(1) = 100.0f;
+    pc.wdt(1) = 4.0f;
+    phase_state.npr(1)(1) = 5;
     phase_pattern_parameters.value(1, 1, 1) = 1.0f;
     phase_pattern_parameters.value(1, 5, 1) = 0.04f;  // W: edge widened by 0.8 degrees
-    rt::assign(phase_state.hkl_file[0][0], "phase1.hkl");
+    rt::assign(phase_state.hkl_file[0](1), "phase1.hkl");
     Sink_Bodies b;
     b.message_line = [this](std::string_view t) { messages.emplace_back(t); };
     b.value_line = [this](std::string_view t, std::int32_t iv, float, std::int32_t) {
@@ -42,12 +42,12 @@ class ReflectionsReflectionFile : public ::testing::Test {
   void TearDown() override { reset_sink_bodies(); }
   void read(const std::string& text, int irf) {
     klvr_test::write_file("phase1.hkl", text);
-    phase_control.irf[0][0] = irf;
+    phase_control.irf(1)(1) = irf;
     read_reflection_file(1, 60, 1);
   }
   static std::vector<std::array<int, 3>> indices() {
     std::vector<std::array<int, 3>> v;
-    for (int i = 1; i <= reflection_phases.nrefl[0][0]; ++i) {
+    for (int i = 1; i <= reflection_phases.nrefl(1)(1); ++i) {
       const auto u = unpack_reflection(irefs(i, 1));
       v.push_back({u.h, u.k, u.l});
     }
@@ -78,7 +78,7 @@ TEST_F(ReflectionsReflectionFile, KindOneSkipsBadRecordsNamingFileAndLine) {
       1);
   EXPECT_EQ(indices(), (Hkls{{1, 0, 0}, {1, 1, 0}, {2, 0, 0}}));  // ordered; 9 9 9 beyond s_max
   EXPECT_EQ(mlt(2, 1), 12);
-  EXPECT_FLOAT_EQ(phase_state.atz[0], 123.5f);
+  EXPECT_FLOAT_EQ(phase_state.atz(1), 123.5f);
   EXPECT_TRUE(said("Record skipped (unreadable) in file phase1.hkl, line 5"));
   EXPECT_TRUE(said("Record skipped (indices outside -128..127) in file phase1.hkl, line 7"));
   rt::close_unit(7);
@@ -89,22 +89,22 @@ TEST_F(ReflectionsReflectionFile, KindOneSkipsBadRecordsNamingFileAndLine) {
 
 TEST_F(ReflectionsReflectionFile, HeaderVariants) {
   // A third line beginning with "!" is the header line; ATZ without a number keeps ATZ.
-  phase_state.atz[0] = 7.0f;
+  phase_state.atz(1) = 7.0f;
   read("title\n!one\n!header ATZ:\n1 0 0 6\n", 1);
   EXPECT_EQ(indices(), (Hkls{{1, 0, 0}}));
-  EXPECT_FLOAT_EQ(phase_state.atz[0], 7.0f);
+  EXPECT_FLOAT_EQ(phase_state.atz(1), 7.0f);
   // Empty list: count 0.
   SetUp();
   read("title\nheader\n", 1);
-  EXPECT_EQ(reflection_phases.nrefl[0][0], 0);
+  EXPECT_EQ(reflection_phases.nrefl(1)(1), 0);
   // A file without a header line stops naming it.
   SetUp();
   EXPECT_THROW(read("title only\n", 1), rt::ProgramStopped);
   EXPECT_NE(stopped.find("phase1.hkl, line 1"), std::string::npos) << stopped;
   // A missing file.
   SetUp();
-  rt::assign(phase_state.hkl_file[0][0], "absent.hkl");
-  phase_control.irf[0][0] = 1;
+  rt::assign(phase_state.hkl_file[0](1), "absent.hkl");
+  phase_control.irf(1)(1) = 1;
   EXPECT_THROW(read_reflection_file(1, 60, 1), rt::ProgramStopped);
   EXPECT_EQ(stopped, " => Error opening the file absent.hkl");
 }
@@ -112,18 +112,18 @@ TEST_F(ReflectionsReflectionFile, HeaderVariants) {
 TEST_F(ReflectionsReflectionFile, IntensitiesAndStructureFactorParts) {
   // Kind 2, a nuclear phase: the intensity multiplies L.
   read("t\nh\n1 0 0 6 50.0\n", 2);
-  ASSERT_EQ(reflection_phases.nrefl[0][0], 1);
+  ASSERT_EQ(reflection_phases.nrefl(1)(1), 1);
   const float q = refs_at(1, 4, 1);
   float l = 0.0f;
   lorentz_absorption_factor(1, 1, q, std::sqrt(q), std::sqrt(1.0f - q), refs_at(1, 2, 1), l, 1);
   EXPECT_FLOAT_EQ(refs_at(1, 3, 1), 50.0f * l);
   // Kind 2, profile matching with F given (JBT -2): FF = F^2; JBT 2: I w / (m L S CORR).
   SetUp();
-  phase_control.jbt[0] = -2;
+  phase_control.jbt(1) = -2;
   read("t\nh\n1 0 0 6 5.0\n", 2);
   EXPECT_FLOAT_EQ(ff(1, 1), 25.0f);
   SetUp();
-  phase_control.jbt[0] = 2;
+  phase_control.jbt(1) = 2;
   phase_pattern_parameters.value(1, 1, 1) = 2.0f;
   read("t\nh\n1 0 0 6 60.0\n", 2);
   EXPECT_FLOAT_EQ(ff(1, 1), 60.0f / (6.0f * refs_at(1, 3, 1) * 2.0f * corr(1, 1)));
@@ -134,35 +134,35 @@ TEST_F(ReflectionsReflectionFile, IntensitiesAndStructureFactorParts) {
   EXPECT_FLOAT_EQ(bsfa(1, 1), -2.5f);
   // Kind 1 with Sol = 1: the phase.
   SetUp();
-  phase_control.sol[0] = 1;
+  phase_control.sol(1) = 1;
   read("t\nh\n1 1 0 12 45.0\n", 1);
   EXPECT_FLOAT_EQ(fhasen(1, 1), 45.0f);
 }
 
 TEST_F(ReflectionsReflectionFile, PropagationVectors) {
-  phase_control.nvk[0] = 1;
+  phase_control.nvk(1) = 1;
   propagation_vectors.value(1, 1, 1) = 0.5f;
   read("t\nh\n1\n1 0.5 0.0 0.0\n1 0 0 0 6\n0 0 0 1 2\n1 0 0 2 6\n", 1);
-  EXPECT_EQ(reflection_phases.nrefl[0][0], 2);
+  EXPECT_EQ(reflection_phases.nrefl(1)(1), 2);
   EXPECT_EQ(ihkl(1, 1), 1);  // (0.5,0,0) lies below (1,0,0)
   EXPECT_TRUE(said("no such propagation vector) in file phase1.hkl, line 7"));
   // A different vector in the file: warning only.
   SetUp();
-  phase_control.nvk[0] = 1;
+  phase_control.nvk(1) = 1;
   propagation_vectors.value(1, 1, 1) = 0.5f;
   read("t\nh\n1\n1 0.5 0.2 0.0\n1 0 0 0 6\n", 1);
   EXPECT_TRUE(said(" Warning! difference between read and supplied K-vectors:1"));
-  EXPECT_EQ(reflection_phases.nrefl[0][0], 1);
+  EXPECT_EQ(reflection_phases.nrefl(1)(1), 1);
   // Wrong count.
   SetUp();
-  phase_control.nvk[0] = 1;
+  phase_control.nvk(1) = 1;
   EXPECT_THROW(read("t\nheader text\n2\n", 1), rt::ProgramStopped);
   EXPECT_EQ(stopped, " Wrong number of k-vectors!! ");
   EXPECT_TRUE(said(" => Header: header text"));
 }
 
 TEST_F(ReflectionsReflectionFile, UserLimitAndPhaseAboveEight) {
-  phase_parameters.dlim[0][0] = 1.5f;  // d > 1.5: h^2 + k^2 + l^2 < 7.1
+  phase_parameters.dlim(1)(1) = 1.5f;  // d > 1.5: h^2 + k^2 + l^2 < 7.1
   read("t\nh\n1 0 0 6\n2 1 1 24\n2 2 0 12\n", 1);
   EXPECT_EQ(indices(), (Hkls{{1, 0, 0}, {2, 1, 1}}));
   rt::close_unit(7);
@@ -171,12 +171,12 @@ TEST_F(ReflectionsReflectionFile, UserLimitAndPhaseAboveEight) {
   // Phase 9: negative words, p' = 1.
   SetUp();
   reflections_test::set_phase(9, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
-  phase_state.npr[8][0] = 5;
-  rt::assign(phase_state.hkl_file[8][0], "phase1.hkl");
-  phase_control.irf[8][0] = 1;
+  phase_state.npr(9)(1) = 5;
+  rt::assign(phase_state.hkl_file[8](1), "phase1.hkl");
+  phase_control.irf(9)(1) = 1;
   klvr_test::write_file("phase1.hkl", "t\nh\n1 0 0 6\n");
   read_reflection_file(1, 60, 9);
-  ASSERT_EQ(reflection_phases.nrefl[8][0], 1);
+  ASSERT_EQ(reflection_phases.nrefl(9)(1), 1);
   EXPECT_LT(irefs(1, 1), 0);
   EXPECT_EQ(unpack_reflection(irefs(1, 1)).phase, 9);
 }

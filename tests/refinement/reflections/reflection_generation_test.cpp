@@ -39,22 +39,22 @@ class ReflectionsGeneration : public ::testing::Test {
   void configure(const Gen_Case& k) {
     reflections_test::set_phase(1, k.a, k.b, k.c, k.al, k.be, k.ga, k.symbol);
     auto& pc = pattern_control;
-    pc.uni[0] = 0;
-    pc.job[0] = 0;
-    pc.ilo[0] = 0;
-    pc.cthm[0] = 0.8f;
-    pc.thmin[0] = k.thmin;
-    pc.thmax[0] = k.thmax;
-    pc.step[0] = 0.02f;
-    pc.wdt[0] = 8.0f;
-    pc.lambda1[0] = k.lambda1;
-    pc.lambda2[0] = k.lambda2;
-    pc.ratio_pair[0] = {1.0f, 0.5f};
-    phase_control.isy[0] = 0;
-    phase_control.jbt[0] = 0;
-    phase_control.irf[0][0] = 0;
-    phase_state.npr[0][0] = 5;
-    phase_parameters.dlim[0][0] = k.dlim;
+    pc.uni(1) = 0;
+    pc.job(1) = 0;
+    pc.ilo(1) = 0;
+    pc.cthm(1) = 0.8f;
+    pc.thmin(1) = k.thmin;
+    pc.thmax(1) = k.thmax;
+    pc.step(1) = 0.02f;
+    pc.wdt(1) = 8.0f;
+    pc.lambda1(1) = k.lambda1;
+    pc.lambda2(1) = k.lambda2;
+    pc.ratio_pair(1) = {1.0f, 0.5f};
+    phase_control.isy(1) = 0;
+    phase_control.jbt(1) = 0;
+    phase_control.irf(1)(1) = 0;
+    phase_state.npr(1)(1) = 5;
+    phase_parameters.dlim(1)(1) = k.dlim;
     phase_pattern_parameters.value(1, 3, 1) = 0.02f;
     phase_pattern_parameters.value(1, 4, 1) = -0.02f;
     phase_pattern_parameters.value(1, 5, 1) = 0.01f;
@@ -78,7 +78,7 @@ class ReflectionsGeneration : public ::testing::Test {
   };
   static std::vector<Row> rows() {
     std::vector<Row> out;
-    for (int i = 1; i <= reflection_phases.nrefl[0][0]; ++i) {
+    for (int i = 1; i <= reflection_phases.nrefl(1)(1); ++i) {
       const auto u = unpack_reflection(irefs(i, 1));
       out.push_back({u.h, u.k, u.l, u.component, mlt(i, 1), refs_at(i, 2, 1), refs_at(i, 4, 1), refs_at(i, 3, 1)});
     }
@@ -179,7 +179,7 @@ TEST_F(ReflectionsGeneration, ListingLinesAndTheUserLimit) {
   const double edge = std::stod(text.substr(at + 55, 14));
   EXPECT_NEAR(edge, 2.0 * std::asin(1.5406 / 2.0) / deg, 1e-4);
   EXPECT_EQ(text.substr(at + 69, 9), " degrees ");
-  EXPECT_EQ(reflection_phases.nrefl[0][0], 11);  // d > 1: h^2 + k^2 + l^2 <= 31.8
+  EXPECT_EQ(reflection_phases.nrefl(1)(1), 11);  // d > 1: h^2 + k^2 + l^2 <= 31.8
   EXPECT_NE(text.find(" => The effective number of generated reflections is:       11"), std::string::npos) << text;
   // DLIM = 0.001 counts as not given.
   SetUp();
@@ -191,12 +191,12 @@ TEST_F(ReflectionsGeneration, ListingLinesAndTheUserLimit) {
 
 TEST_F(ReflectionsGeneration, PropagationVectorsGiveOriginSatellitesAndNoDuplicates) {
   configure({"", 4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 90.0f, "P 4/m m m", 20.0f, 60.0f, 1.5406f, 0.0f, 0.0f});
-  phase_control.nvk[0] = 2;
-  phase_control.pm_k[0] = 'N';
+  phase_control.nvk(1) = 2;
+  phase_control.pm_k(1) = 'N';
   propagation_vectors.value(1, 1, 1) = 0.5f;
   propagation_vectors.value(1, 2, 1) = -0.5f;
   generate_reflections(1, 3000, 1);
-  const int n = reflection_phases.nrefl[0][0];
+  const int n = reflection_phases.nrefl(1)(1);
   int origin = 0, outside = 0;
   std::vector<std::array<float, 3>> vecs;
   for (int i = 1; i <= n; ++i) {
@@ -227,20 +227,20 @@ TEST_F(ReflectionsGeneration, PropagationVectorsGiveOriginSatellitesAndNoDuplica
   // Satellites only, without vectors: nothing.
   SetUp();
   configure({"", 4.0f, 4.0f, 6.0f, 90.0f, 90.0f, 90.0f, "P 4/m m m", 10.0f, 60.0f, 1.5406f, 0.0f, 0.0f});
-  phase_control.irf[0][0] = -1;
+  phase_control.irf(1)(1) = -1;
   generate_reflections(1, 3000, 1);
-  EXPECT_EQ(reflection_phases.nrefl[0][0], 0);
+  EXPECT_EQ(reflection_phases.nrefl(1)(1), 0);
 }
 
 TEST_F(ReflectionsGeneration, MagneticLatticeOnlySymbolBecomesCentric) {
   configure({"", 5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f, "C 1 2/m 1", 10.0f, 60.0f, 1.5406f, 0.0f, 0.0f});
-  phase_state.sg_symbol[0] = "C 1";
-  phase_control.isy[0] = 1;
-  phase_control.jbt[0] = 1;
+  phase_state.sg_symbol(1) = "C 1";
+  phase_control.isy(1) = 1;
+  phase_control.jbt(1) = 1;
   generate_reflections(1, 3000, 1);
-  EXPECT_EQ(std::string(phase_state.sg_symbol[0].trimmed()), "C -1");
-  EXPECT_GT(reflection_phases.nrefl[0][0], 0);
-  for (int i = 1; i <= reflection_phases.nrefl[0][0]; ++i) {
+  EXPECT_EQ(std::string(phase_state.sg_symbol(1).trimmed()), "C -1");
+  EXPECT_GT(reflection_phases.nrefl(1)(1), 0);
+  for (int i = 1; i <= reflection_phases.nrefl(1)(1); ++i) {
     const auto u = unpack_reflection(irefs(i, 1));
     EXPECT_EQ((u.h + u.k) % 2, 0);  // C centring kept
   }

@@ -44,7 +44,7 @@ TEST_F(ReflectionsMergeOracle, UniqueListHoldsOneReflectionPerGemmiOrbit) {
     for (int job : {0, 1}) {
       start();
       reflections_test::set_phase(1, c.a, c.b, c.c, c.al, c.be, c.ga, c.symbol);
-      pattern_control.job[0] = job;
+      pattern_control.job(1) = job;
       const auto res = klvr_test::run_python("tests/refinement/reflections/oracles/merge_orbits.py",
                                              {c.symbol, job == 0 ? "0" : "1"}, input);
       ASSERT_EQ(res.status, 0) << res.err;
@@ -63,7 +63,7 @@ TEST_F(ReflectionsMergeOracle, UniqueListHoldsOneReflectionPerGemmiOrbit) {
       for (const auto& hk : hkls) {
         const float s = klvr_reflections_utilities::hs_r(
             rt::Vec3<float>(static_cast<float>(hk[0]), static_cast<float>(hk[1]), static_cast<float>(hk[2])),
-            phase_cells[0]);
+            phase_cells(1));
         rt::write_formatted(40, "(3i4,5f14.6)", rt::OutList(hk[0], hk[1], hk[2], 1.0f, 0.0f, 1.0f, 1.0f, s));
       }
       rt::flush_unit(40);

@@ -26,7 +26,7 @@ class ReflectionsMerge : public reflections_test::Intensity_Fixture {
 };
 
 TEST_F(ReflectionsMerge, MagneticMergeKeepsAssignedReflectionsInTheirGroup) {
-  phase_control.jbt[0] = 1;
+  phase_control.jbt(1) = 1;
   control_file_head.title = rt::ftext(150, "merge title");
   read_int(
       "t\n(3i4,2f10.2,i4,3f8.2)\n 1.5 0 0\n"
@@ -54,9 +54,9 @@ TEST_F(ReflectionsMerge, MagneticMergeKeepsAssignedReflectionsInTheirGroup) {
 
   // The merged file reads back with the same reflections and values.
   start();
-  run_identity.data_file_name[0] = rt::ftext(512, "run_1_1_merged");
+  run_identity.data_file_name(1) = rt::ftext(512, "run_1_1_merged");
   read_intensity_file(1, 1);
-  ASSERT_EQ(reflection_phases.nrefl_int[0][0], 3);
+  ASSERT_EQ(reflection_phases.nrefl_int(1)(1), 3);
   const auto u = unpack_reflection(irefs(58, 1));
   EXPECT_EQ(u.h * 100 + u.k * 10 + u.l, 110);
   EXPECT_FLOAT_EQ(fobs(58, 1), 3000.0f);
@@ -66,8 +66,8 @@ TEST_F(ReflectionsMerge, MagneticMergeKeepsAssignedReflectionsInTheirGroup) {
 }
 
 TEST_F(ReflectionsMerge, MagneticMergeWithPropagationVectorsReadsBack) {
-  phase_control.jbt[0] = 1;
-  phase_control.nvk[0] = 1;
+  phase_control.jbt(1) = 1;
+  phase_control.nvk(1) = 1;
   propagation_vectors.value(1, 1, 1) = 0.5f;
   read_int(
       "t\n(4i4,2f10.2,i4,3f8.2)\n 1.5 0 0\n1\n 1  0.5 0.0 0.0\n"
@@ -90,11 +90,11 @@ TEST_F(ReflectionsMerge, MagneticMergeWithPropagationVectorsReadsBack) {
             std::string::npos)
       << mrg;
   start();
-  phase_control.nvk[0] = 1;
+  phase_control.nvk(1) = 1;
   propagation_vectors.value(1, 1, 1) = 0.5f;
-  run_identity.data_file_name[0] = rt::ftext(512, "run_1_1_merged");
+  run_identity.data_file_name(1) = rt::ftext(512, "run_1_1_merged");
   read_intensity_file(1, 1);
-  ASSERT_EQ(reflection_phases.nrefl_int[0][0], 2);
+  ASSERT_EQ(reflection_phases.nrefl_int(1)(1), 2);
   EXPECT_FALSE(said("Difference between read and supplied K-vectors"));
   EXPECT_EQ(ihkl(60, 1), 1);
   EXPECT_FLOAT_EQ(fobs(60, 1), 30.0f);  // sorted: 0 1 0 (s 0.1398) first
@@ -107,7 +107,7 @@ TEST_F(ReflectionsMerge, FourierMergeFollowsFriedelRuleAndZeroSigma) {
   };
   for (const auto& c : {Case{0, 3}, Case{1, 2}}) {
     start("P 4");
-    pattern_control.job[0] = c.job;
+    pattern_control.job(1) = c.job;
     run_identity.file_code = rt::ftext(512, "four" + std::to_string(c.job));
     rt::OpenOptions opt;
     opt.status = rt::OpenStatus::replace;

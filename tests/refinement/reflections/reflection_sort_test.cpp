@@ -17,10 +17,10 @@ class ReflectionsSort : public ::testing::Test {
   void SetUp() override {
     reflections_test::start_run(1, 40, 10);
     run_control.nph = 2;
-    reflection_phases.nrefl[0][0] = 3;
-    reflection_phases.nrefl[1][0] = 2;
-    phase_state.npr[0][0] = 7;
-    phase_state.npr[1][0] = 7;
+    reflection_phases.nrefl(1)(1) = 3;
+    reflection_phases.nrefl(2)(1) = 2;
+    phase_state.npr(1)(1) = 7;
+    phase_state.npr(2)(1) = 7;
     const float pos[5] = {30.0f, 10.0f, 20.0f, 25.0f, 5.0f};
     for (int i = 1; i <= 5; ++i) fill_row(i, pos[i - 1]);
   }
@@ -54,8 +54,8 @@ class ReflectionsSort : public ::testing::Test {
 using V = std::vector<float>;
 
 TEST_F(ReflectionsSort, OnePhaseRunMovesEveryCarriedArray) {
-  pattern_control.res[0] = 1;
-  pattern_control.uni[0] = 0;
+  pattern_control.res(1) = 1;
+  pattern_control.uni(1) = 0;
   sort_reflections(1, 40, 1);
   EXPECT_EQ(keys(1, 5), (V{10, 20, 30, 25, 5}));  // phase 2 untouched
   for (int i = 1; i <= 3; ++i) {
@@ -84,9 +84,9 @@ TEST_F(ReflectionsSort, ConditionalArraysFollowProfileCodeResolutionAndKind) {
   for (const Case& c : {Case{5, 1, 0, false, false, false}, Case{7, 0, 0, true, false, false},
                         Case{8, 1, 1, true, true, true}, Case{7, 1, 2, true, true, false}}) {
     SetUp();
-    phase_state.npr[0][0] = c.npr;
-    pattern_control.res[0] = c.res;
-    pattern_control.uni[0] = c.uni;
+    phase_state.npr(1)(1) = c.npr;
+    pattern_control.res(1) = c.res;
+    pattern_control.uni(1) = c.uni;
     sort_reflections(1, 40, 1);
     const V sorted{10, 20, 30}, kept{30, 10, 20};
     SCOPED_TRACE(c.npr * 100 + c.res * 10 + c.uni);
@@ -103,7 +103,7 @@ TEST_F(ReflectionsSort, ConditionalArraysFollowProfileCodeResolutionAndKind) {
 TEST_F(ReflectionsSort, AllPhasesTogetherInterleaveAndKeepTies) {
   fill_row(4, 10.0f);  // a phase-2 reflection at the position of one of phase 1
   refs_at(4, 1, 1) = 99.0f;
-  phase_state.npr[0][0] = 1;  // ignored by the code 1000
+  phase_state.npr(1)(1) = 1;  // ignored by the code 1000
   sort_reflections(1, 40, 1000);
   EXPECT_EQ(keys(1, 5), (V{5, 10, 10, 20, 30}));
   EXPECT_EQ(irefs(1, 1), 1005);  // the phase-2 reflection below all comes first
@@ -113,8 +113,8 @@ TEST_F(ReflectionsSort, AllPhasesTogetherInterleaveAndKeepTies) {
   EXPECT_EQ(code_ph(1, 1), 30);
   EXPECT_FLOAT_EQ(fhasen(1, 1), 30.0f);
   // Runs of one and of none change nothing.
-  reflection_phases.nrefl[0][0] = 1;
-  reflection_phases.nrefl[1][0] = 0;
+  reflection_phases.nrefl(1)(1) = 1;
+  reflection_phases.nrefl(2)(1) = 0;
   const V before = keys(1, 5);
   sort_reflections(1, 40, 1);
   sort_reflections(1, 40, 2);
@@ -149,8 +149,8 @@ TEST_F(ReflectionsSort, SameOrderAsTheTranspositionSortWithTies) {
     const int n = 1 + static_cast<int>(gen() % 38);
     std::vector<float> x(static_cast<std::size_t>(n));
     for (auto& v : x) v = static_cast<float>(gen() % 12);  // many ties
-    reflection_phases.nrefl[0][0] = n;
-    reflection_phases.nrefl[1][0] = 0;
+    reflection_phases.nrefl(1)(1) = n;
+    reflection_phases.nrefl(2)(1) = 0;
     for (int i = 1; i <= n; ++i) {
       refs_at(i, 2, 1) = x[static_cast<std::size_t>(i - 1)];
       irefs(i, 1) = i;

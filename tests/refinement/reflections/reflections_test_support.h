@@ -73,11 +73,10 @@ inline void start_run(int npatt = 1, int maxreflx = 2000, int maxpoint = 200) {
 
 inline void set_phase(int phase, float a, float b, float c, float al, float be, float ga, const char* symbol) {
   using namespace tessaro;
-  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, b, c), rt::Vec3<float>(al, be, ga),
-                                         phase_cells[static_cast<std::size_t>(phase - 1)]);
-  klvr_crystallographic_symmetry::set_spacegroup(symbol, phase_space_groups[static_cast<std::size_t>(phase - 1)]);
-  phase_state.sg_symbol[static_cast<std::size_t>(phase - 1)] = symbol;
-  phase_cell_set[static_cast<std::size_t>(phase - 1)] = true;
+  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, b, c), rt::Vec3<float>(al, be, ga), phase_cells(phase));
+  klvr_crystallographic_symmetry::set_spacegroup(symbol, phase_space_groups(phase));
+  phase_state.sg_symbol(phase) = symbol;
+  phase_cell_set(phase) = true;
 }
 
 // The individually treated reflections (h, k, l, vector) of phase p in
@@ -91,7 +90,7 @@ inline void set_special_reflections(int p, int n, const std::vector<std::array<i
     st.special_patterns = limits::npatt;
     st.special_reflections.assign(static_cast<std::size_t>(st.special_rows) * limits::npht * limits::npatt, {});
   }
-  phase_state.nsp_ref[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(n - 1)] = static_cast<int>(list.size());
+  phase_state.nsp_ref(p)(n) = static_cast<int>(list.size());
   for (std::size_t j = 0; j < list.size(); ++j) st.special_reflection(static_cast<int>(j) + 1, p, n) = list[j];
 }
 

@@ -64,12 +64,12 @@ TEST_F(ScatteringAnode, ColumnOfAWavelengthAndOfEachPattern) {
   const int jobs[] = {0, 1, 2, -1, 3, 4, -4, -3};
   const int want[] = {3, 0, 3, 0, 0, 3, 3, 0};
   for (int p = 1; p <= 8; ++p) set_pattern(p, jobs[p - 1], 1.5406f);
-  t::pattern_control.job[8] = 0;
-  t::pattern_control.lambda1[8] = 1.5406f;
-  t::scattering_tables.anode_index[8] = 7;
+  t::pattern_control.job(9) = 0;
+  t::pattern_control.lambda1(9) = 1.5406f;
+  t::scattering_tables.anode_index(9) = 7;
   t::set_anode_columns();
-  for (int p = 1; p <= 8; ++p) EXPECT_EQ(t::scattering_tables.anode_index[p - 1], want[p - 1]) << "pattern " << p;
-  EXPECT_EQ(t::scattering_tables.anode_index[8], 0);
+  for (int p = 1; p <= 8; ++p) EXPECT_EQ(t::scattering_tables.anode_index(p), want[p - 1]) << "pattern " << p;
+  EXPECT_EQ(t::scattering_tables.anode_index(9), 0);
 }
 
 using ScatteringXray = ScatteringRun;

@@ -29,14 +29,14 @@ TEST_F(ScatteringListingGolden, Scenarios) {
          set_pattern(1, 0, 1.5406f);
          t::set_anode_columns();
          set_phase(1, 0, {{"Na1", "Na+1"}, {"Cl1", "Cl-1"}, {"Na2", "Na+1"}, {"Cl2", "SPHS"}});
-         t::set_scattering_coefficients(1, 1, 4, 0, t::scattering_tables.anode_index[0], 0);
+         t::set_scattering_coefficients(1, 1, 4, 0, t::scattering_tables.anode_index(1), 0);
        }},
       {"electron.txt",
        [] {
          set_pattern(1, 4, 1.5406f);
          t::set_anode_columns();
          set_phase(1, 0, {{"O1", "O"}, {"Fe2", "SPHE"}});
-         t::set_scattering_coefficients(1, 1, 2, 0, t::scattering_tables.anode_index[0], 4);
+         t::set_scattering_coefficients(1, 1, 2, 0, t::scattering_tables.anode_index(1), 4);
        }},
       {"neutron_magnetic.txt",
        [] {

@@ -60,7 +60,7 @@ TEST_F(ScatteringOracle, XraySpeciesOfNeutralAtomsAtCopperKalpha) {
   ASSERT_EQ(refs.size(), elements.size());
   set_pattern(1, 0, 1.54051f);
   t::set_anode_columns();
-  const int k = t::scattering_tables.anode_index[0];
+  const int k = t::scattering_tables.anode_index(1);
   ASSERT_EQ(k, 3);
   set_phase(1, 0, atoms_of(elements));
   t::set_scattering_coefficients(1, 1, static_cast<int>(elements.size()), 0, k, 0);

@@ -72,9 +72,9 @@ class ScatteringRun : public ::testing::Test {
   // phases before it.
   static void set_phase(int phase, int jbt, const std::vector<Atom>& atoms) {
     int first = 0;
-    for (int q = 1; q < phase; ++q) first += t::phase_control.nat[static_cast<std::size_t>(q - 1)];
-    t::phase_control.nat[static_cast<std::size_t>(phase - 1)] = static_cast<int>(atoms.size());
-    t::phase_control.jbt[static_cast<std::size_t>(phase - 1)] = jbt;
+    for (int q = 1; q < phase; ++q) first += t::phase_control.nat(q);
+    t::phase_control.nat(phase) = static_cast<int>(atoms.size());
+    t::phase_control.jbt(phase) = jbt;
     if (phase > t::run_control.nph) t::run_control.nph = phase;
     for (std::size_t i = 0; i < atoms.size(); ++i) {
       const std::size_t a = static_cast<std::size_t>(first) + i;
@@ -83,13 +83,13 @@ class ScatteringRun : public ::testing::Test {
       t::atom_texts.n_t[a] = atoms[i].n_t;
     }
   }
-  static int nat(int phase) { return t::phase_control.nat[static_cast<std::size_t>(phase - 1)]; }
+  static int nat(int phase) { return t::phase_control.nat(phase); }
 
   static void set_pattern(int p, int job, float lambda, int nsc = 0) {
     if (p > t::run_dimensions.npatt) t::run_dimensions.npatt = p;
-    t::pattern_control.job[static_cast<std::size_t>(p - 1)] = job;
-    t::pattern_control.lambda1[static_cast<std::size_t>(p - 1)] = lambda;
-    t::pattern_control.nsc[static_cast<std::size_t>(p - 1)] = nsc;
+    t::pattern_control.job(p) = job;
+    t::pattern_control.lambda1(p) = lambda;
+    t::pattern_control.nsc(p) = nsc;
   }
 
   // A supplied species as the control-file reader leaves it: nine
@@ -111,7 +111,7 @@ class ScatteringRun : public ::testing::Test {
   static const t::Scattering_Record& rec(int s, int p = 1) { return t::scattering_tables.record(s, p); }
   static int nuclear(int a, int p = 1) { return t::scattering_tables.nuclear(a, p); }
   static int magnetic(int a, int p = 1) { return t::scattering_tables.magnetic(a, p); }
-  static int species_count(int p = 1) { return t::scattering_tables.species_count[static_cast<std::size_t>(p - 1)]; }
+  static int species_count(int p = 1) { return t::scattering_tables.species_count(p); }
   static float slot(int s, int k, int p = 1) { return rec(s, p).species_coefficients[static_cast<std::size_t>(k - 1)]; }
 };
 

@@ -24,7 +24,7 @@ class SetupBackground : public SetupRun {
   }
   static std::vector<float> background(int p) {
     std::vector<float> r;
-    for (int k = 1; k <= t::pattern_input.npts[ix(p)]; ++k) r.push_back(t::bk(k, p));
+    for (int k = 1; k <= t::pattern_input.npts(p); ++k) r.push_back(t::bk(k, p));
     return r;
   }
   static std::string list(const std::vector<float>& v) {
@@ -37,7 +37,7 @@ class SetupBackground : public SetupRun {
   }
   static std::vector<float> abscissae(int p) {
     std::vector<float> r;
-    for (int k = 1; k <= t::pattern_input.npts[ix(p)]; ++k) r.push_back(t::txv(k, p));
+    for (int k = 1; k <= t::pattern_input.npts(p); ++k) r.push_back(t::txv(k, p));
     return r;
   }
   // The oracle's values for the JSON fields (x added here).
@@ -66,7 +66,7 @@ TEST_F(SetupBackground, PolynomialModelsMatchNumpy) {
     start();
     points(1, 181, 10.0f, 0.5f);
     nba(1, code);
-    t::pattern_control.bkpos[0] = 55.0f;
+    t::pattern_control.bkpos(1) = 55.0f;
     slots(1, 14, poly12);
     t::set_initial_background(1);
     std::string b = "\"b\":" + list(poly12);
@@ -77,8 +77,8 @@ TEST_F(SetupBackground, PolynomialModelsMatchNumpy) {
 TEST_F(SetupBackground, DebyeTermsMatchNumpy) {
   points(1, 181, 5.0f, 0.75f);
   nba(1, -1);
-  t::pattern_control.bkpos[0] = 60.0f;
-  t::pattern_control.lambda1[0] = 1.5406f;
+  t::pattern_control.bkpos(1) = 60.0f;
+  t::pattern_control.lambda1(1) = 1.5406f;
   const std::vector<float> bc = {30.0f, -12.0f, 8.0f, 0.0f, 5.0f, 2.5f};
   const std::vector<float> d = {2.8f, 4.1f, 5.9f, 1.0f, 0.0f, 7.3f};  // D = 0 takes Bc alone
   slots(1, 14, {50.0f, 3.0f, -1.0f, 0.5f, 0.0f, 0.0f});
@@ -104,7 +104,7 @@ TEST_F(SetupBackground, CosineSeriesScalesTimeOfFlightByItsLastAbscissa) {
     start();
     points(1, 181, c.first, c.step);
     nba(1, -4);
-    t::pattern_control.uni[0] = c.uni;
+    t::pattern_control.uni(1) = c.uni;
     slots(1, 14, b);
     t::set_initial_background(1);
     const double f = c.uni == 1 ? 180.0 / t::txv(181, 1) : 1.0;
@@ -183,7 +183,7 @@ TEST_F(SetupBackground, CloseBackgroundPointsGiveAFlatSegment) {
 TEST_F(SetupBackground, UnusedInverseTermsKeepAPointAtZeroFinite) {
   points(1, 5, 0.0f, 1.0f);
   nba(1, 0);
-  t::pattern_control.bkpos[0] = 2.0f;
+  t::pattern_control.bkpos(1) = 2.0f;
   slots(1, 14, {5.0f, 1.0f});
   t::set_initial_background(1);
   EXPECT_FLOAT_EQ(t::bk(1, 1), 4.0f);
@@ -200,7 +200,7 @@ TEST_F(SetupBackground, BacFileEquallySpacedAndByPairs) {
   start();
   klvr_test::write_file("run.bac", "title\n! comment\n10 7\n11.3 8\n12.9 9\n");
   points(1, 4, 10.0f, 1.0f);
-  t::pattern_input.const_step[0] = 0;
+  t::pattern_input.const_step(1) = 0;
   nba(1, -2);
   t::set_initial_background(1);
   EXPECT_EQ(background(1), (std::vector<float>{7, 8, 9, 0}));
@@ -219,10 +219,10 @@ TEST_F(SetupBackground, BacFileEndsTooEarly) {
 TEST_F(SetupBackground, AdditionalProfilesAreReadListedAndAdded) {
   points(1, 4, 10.0f, 1.0f);
   nba(1, 0);
-  t::pattern_control.bkpos[0] = 10.0f;
+  t::pattern_control.bkpos(1) = 10.0f;
   slots(1, 14, {100.0f});
-  t::pattern_blocks.more[0] = 2;
-  t::pattern_blocks.n_background_profiles[0] = 10;
+  t::pattern_blocks.more(1) = 2;
+  t::pattern_blocks.n_background_profiles(1) = 10;
   for (int k = 1; k <= 10; ++k) {
     t::pattern_parameters.value(290 + k, 1) = static_cast<float>(k);
     if (k < 10)
@@ -247,9 +247,9 @@ TEST_F(SetupBackground, AdditionalProfilesAreReadListedAndAdded) {
 
 TEST_F(SetupBackground, ShortXyProfileLeavesZerosWithOneLinePerPoint) {
   points(1, 5, 10.0f, 1.0f);
-  t::control_file_head.ins[0] = 10;
-  t::pattern_blocks.more[0] = 3;
-  t::pattern_blocks.n_background_profiles[0] = 1;
+  t::control_file_head.ins(1) = 10;
+  t::pattern_blocks.more(1) = 3;
+  t::pattern_blocks.n_background_profiles(1) = 1;
   klvr_test::write_file("run_1.bac", "1\n2\n3\n4\n5\n6\n10 4\n11 5\n12 6\n");
   t::read_additional_background_profiles(1);
   for (int k = 1; k <= 5; ++k) EXPECT_EQ(t::setup_state.profile_at(k, 1, 1), k <= 3 ? 3.0f + k : 0.0f) << k;
@@ -260,15 +260,15 @@ TEST_F(SetupBackground, ShortXyProfileLeavesZerosWithOneLinePerPoint) {
 TEST_F(SetupBackground, MissingOrBadProfileFileStops) {
   std::filesystem::remove("run_1.bac");
   points(1, 5, 10.0f, 1.0f);
-  t::pattern_blocks.more[0] = 2;
-  t::pattern_blocks.n_background_profiles[0] = 1;
+  t::pattern_blocks.more(1) = 2;
+  t::pattern_blocks.n_background_profiles(1) = 1;
   EXPECT_EQ(stop_text([] { t::read_additional_background_profiles(1); }),
             " Error opening additional background file: run_1.bac");
   EXPECT_EQ(screen().front(), " Error opening the file: run_1.bac");
   start();
   points(1, 5, 10.0f, 1.0f);
-  t::pattern_blocks.more[0] = 2;
-  t::pattern_blocks.n_background_profiles[0] = 1;
+  t::pattern_blocks.more(1) = 2;
+  t::pattern_blocks.n_background_profiles(1) = 1;
   klvr_test::write_file("run_1.bac", "title\n1 2 x\n");
   EXPECT_EQ(stop_text([] { t::read_additional_background_profiles(1); }),
             " Error reading background profile in the file: run_1.bac");
@@ -291,8 +291,8 @@ TEST_F(SetupBackground, FourierFilterSizeRoundsTheWindowAwayFromZero) {
   };
   for (const Case& c : cases) {
     start(1, c.maxpoint);
-    t::pattern_input.npts[0] = c.npts;
-    t::pattern_blocks.fourier_window[0] = c.window;
+    t::pattern_input.npts(1) = c.npts;
+    t::pattern_blocks.fourier_window(1) = c.window;
     if (!c.stops) {
       t::check_fourier_filter_size(1);
       EXPECT_TRUE(screen().empty()) << c.npts;
@@ -327,13 +327,13 @@ TEST_F(SetupBackground, ModelTextsAndFourierPlotOption) {
     nba(1, c.code);
     t::list_background_kind(1);
     EXPECT_EQ(lines_of(7), std::vector<std::string>{c.text});
-    EXPECT_EQ(t::pattern_control.ppl[0], c.code == -2 ? 2 : 0);
+    EXPECT_EQ(t::pattern_control.ppl(1), c.code == -2 ? 2 : 0);
   }
 }
 
 TEST_F(SetupBackground, CoefficientLinesOfThePolynomialAndFileModels) {
   nba(1, 0);
-  t::pattern_control.bkpos[0] = 40.0f;
+  t::pattern_control.bkpos(1) = 40.0f;
   slots(1, 14, {123.456f, -1.5f, 0.0f, 0.0f, 0.0f, 2.0e-3f});
   t::pattern_parameters.code(14, 1) = 21.0f;
   t::list_background_coefficients(1);
@@ -349,8 +349,8 @@ TEST_F(SetupBackground, CoefficientListingsOfEveryModelMatchTheGolden) {
   for (int code : {0, -3, -4, -5, -1, 1, -2}) {
     start();
     nba(1, code);
-    t::pattern_control.bkpos[0] = 40.0f;
-    t::pattern_blocks.fourier_window[0] = 20.6f;
+    t::pattern_control.bkpos(1) = 40.0f;
+    t::pattern_blocks.fourier_window(1) = 20.6f;
     for (int s = 1; s <= 300; ++s) {
       t::pattern_parameters.value(s, 1) = static_cast<float>(s - 13) * 1.5f - 7.0f;
       t::pattern_parameters.code(s, 1) = 0.0f;

@@ -35,7 +35,7 @@ void nacl_refined() {
 
 TEST(SetupClosingVaried, NamesAndStartingValues) {
   nacl_refined();
-  phase_pattern_state.cell_parameters[0][0][0] = 5.6402f;
+  phase_pattern_state.cell_parameters(1)(1)[0] = 5.6402f;
   list_varied_parameters();
   const auto lines = finish();
   const std::string dashes = "     " + std::string(62, '-');
@@ -65,12 +65,12 @@ TEST(SetupClosingVaried, NothingWhenNoParameterIsVaried) {
 TEST(SetupClosingVaried, HexagonalAxesCopyOnlyAAndC) {
   nacl_refined();
   s2_test::add_phase(1, "P 63/m m c", 3.0f, 3.0f, 5.0f, 90, 90, 120, {});
-  phase_control.laue[0] = 9;
+  phase_control.laue(1) = 9;
   phase_pattern_parameters.number(1, 6, 1) = 3;
   phase_pattern_parameters.number(1, 7, 1) = 3;  // b follows a, its value not a second copy
   phase_pattern_parameters.number(1, 8, 1) = 4;
   run_control.nref_par = 4;
-  phase_pattern_state.cell_parameters[0][0] = {3.1f, 3.2f, 5.1f, 90, 90, 120};
+  phase_pattern_state.cell_parameters(1)(1) = {3.1f, 3.2f, 5.1f, 90, 90, 120};
   list_varied_parameters();
   finish();
   EXPECT_FLOAT_EQ(valx(3), 3.1f);
@@ -87,15 +87,15 @@ TEST(SetupClosingHoles, EveryCarrierCountsAndAtomsAreCounted) {
   atom_parameters.number(1, 4) = 3;   // phase 1
   atom_parameters.number(3, 64) = 4;  // phase 2
   atom_parameters.number(2, 5) = 1;   // shares number 1 with the zero point: not an atom hit
-  phase_control.nvk[1] = 1;
+  phase_control.nvk(2) = 1;
   propagation_vectors.number(3, 1, 2) = 5;
-  phase_control.magdom_index[1] = 2;
-  magdom[1].count = 1;
-  magdom[1].number[0][1] = 6.0f;  // only a domain population carries 6
+  phase_control.magdom_index(2) = 2;
+  magdom(2).count = 1;
+  magdom(2).number[0][1] = 6.0f;  // only a domain population carries 6
   check_normal_matrix_holes();
   EXPECT_TRUE(finish().empty());
-  EXPECT_EQ(phase_setup_state.refined_atom_parameters[0], 1);
-  EXPECT_EQ(phase_setup_state.refined_atom_parameters[1], 1);
+  EXPECT_EQ(phase_setup_state.refined_atom_parameters(1), 1);
+  EXPECT_EQ(phase_setup_state.refined_atom_parameters(2), 1);
 }
 
 TEST(SetupClosingHoles, MissingNumbersListedThenStop) {
@@ -116,15 +116,15 @@ TEST(SetupClosingHoles, MissingNumbersListedThenStop) {
 TEST(SetupClosingZeroCounts, VarianceAtOrBelowTheLimit) {
   s2_test::start_run(2, 100, 10);
   pattern_input.npts = {};
-  pattern_input.npts[0] = 4;
-  pattern_input.npts[1] = 2;
+  pattern_input.npts(1) = 4;
+  pattern_input.npts(2) = 2;
   const float v[4] = {0.0f, 1.0e-6f, 1.1e-6f, 5.0f};
   for (int i = 1; i <= 4; ++i) {
     txv(i, 1) = 10.0f + static_cast<float>(i);
     y(i, 1) = 7.0f;
     var(i, 1) = v[i - 1];
   }
-  control_file_head.int_flag[1] = true;  // integrated intensities are left alone
+  control_file_head.int_flag(2) = true;  // integrated intensities are left alone
   var(1, 2) = 0.0f;
   y(1, 2) = 3.0f;
   fix_zero_counts();
@@ -139,7 +139,7 @@ TEST(SetupClosingZeroCounts, VarianceAtOrBelowTheLimit) {
   EXPECT_EQ(var(1, 2), 0.0f);
   // Single-crystal runs skip the fix.
   s2_test::start_run(1, 100, 10);
-  pattern_input.npts[0] = 1;
+  pattern_input.npts(1) = 1;
   var(1, 1) = 0.0f;
   run_control.cry = 1;
   fix_zero_counts();
@@ -171,21 +171,21 @@ TEST(SetupClosingModes, ModesOfContributingPhases) {
   };
   for (const auto& c : cases) {
     s2_test::start_run();
-    pattern_control.job[0] = c.job;
-    pattern_control.uni[0] = c.uni;
+    pattern_control.job(1) = c.job;
+    pattern_control.uni(1) = c.uni;
     run_control.opt = 1;
     int p = 0;
     for (const auto& ph : c.phases) {
       ++p;
       s2_test::add_phase(p, "P 1", 4, 4, 4, 90, 90, 90, {}, {1}, ph.jbt);
-      phase_control.job_phase[static_cast<std::size_t>(p - 1)][0] = ph.jtyp;
-      phase_state.npr[static_cast<std::size_t>(p - 1)][0] = ph.npr;
-      phase_pattern_state.strain_model[static_cast<std::size_t>(p - 1)] = ph.strain;
-      if (!ph.contributes) phase_control.ph_contr[static_cast<std::size_t>(p - 1)][0] = 0;
+      phase_control.job_phase(p)(1) = ph.jtyp;
+      phase_state.npr(p)(1) = ph.npr;
+      phase_pattern_state.strain_model(p) = ph.strain;
+      if (!ph.contributes) phase_control.ph_contr(p)(1) = 0;
     }
     choose_calculation_modes();
     const auto lines = finish();
-    EXPECT_EQ(phase_setup_state.calculation_mode[0], c.mode) << c.what;
+    EXPECT_EQ(phase_setup_state.calculation_mode(1), c.mode) << c.what;
     ASSERT_EQ(lines.size(), 3u) << c.what;
     EXPECT_EQ(lines[0], " => Optimizations for routine tasks applied:");
     EXPECT_EQ(lines[1], " => Calculation mode for patter#:   1  " + rt::ftext(15, calculation_mode_name(c.mode)));
@@ -204,23 +204,23 @@ TEST(SetupClosingModes, NamesAndNoOptimisation) {
   run_control.opt = 0;
   choose_calculation_modes();
   EXPECT_EQ(finish(), std::vector<std::string>{" => No optimization for routine tasks"});
-  EXPECT_EQ(phase_setup_state.calculation_mode[0], 0);
+  EXPECT_EQ(phase_setup_state.calculation_mode(1), 0);
 }
 
 TEST(SetupClosingModes, LinesMatchTheGfortranGolden) {
   std::vector<std::string> got;
   nacl_refined();
-  phase_pattern_state.cell_parameters[0][0][0] = 5.6402f;
+  phase_pattern_state.cell_parameters(1)(1)[0] = 5.6402f;
   list_varied_parameters();
   run_control.opt = 1;
-  phase_control.job_phase[0][0] = 1;
+  phase_control.job_phase(1)(1) = 1;
   choose_calculation_modes();  // neutrons, pseudo-Voigt
-  pattern_control.job[0] = 0;
-  phase_control.job_phase[0][0] = 0;
-  pattern_control.npr[0] = 7;
-  phase_state.npr[0][0] = 7;
+  pattern_control.job(1) = 0;
+  phase_control.job_phase(1)(1) = 0;
+  pattern_control.npr(1) = 7;
+  phase_state.npr(1)(1) = 7;
   choose_calculation_modes();  // X-rays, TCH pseudo-Voigt
-  pattern_input.npts[0] = 2;
+  pattern_input.npts(1) = 2;
   for (int i = 1; i <= 2; ++i) {
     txv(i, 1) = 10.0f + static_cast<float>(i);
     var(i, 1) = 0.0f;

@@ -20,14 +20,14 @@ class SetupDataCorrections : public SetupRun {
     std::string text = "title\n10 10 " + std::to_string(10 * n) + "\n";
     for (int i = 1; i <= n; ++i) text += std::to_string(100 * i) + "\n";
     klvr_test::write_file("pat" + ext, text);
-    t::run_identity.data_file_name[0] = rt::ftext(512, "pat");
-    t::run_identity.data_file_ext[0] = rt::ftext(6, ext);
-    t::control_file_head.ins[0] = 0;
+    t::run_identity.data_file_name(1) = rt::ftext(512, "pat");
+    t::run_identity.data_file_ext(1) = rt::ftext(6, ext);
+    t::control_file_head.ins(1) = 0;
   }
   // Pattern 1 with Cor = 2 and the corrections file text.
   static void corrections(const std::string& text) {
     klvr_test::write_file("run.cor", text);
-    t::pattern_control.cor[0] = 2;
+    t::pattern_control.cor(1) = 2;
     t::read_intensity_corrections(1);
   }
 };
@@ -113,22 +113,22 @@ TEST_F(SetupDataCorrections, AnnouncementNamesTheExtensionOnlyWhenGiven) {
 
 TEST_F(SetupDataCorrections, CorrectionTableOfPairsStopsAtTheEndOfTheFile) {
   klvr_test::write_file("run.cor", "header\n10 1.1\n20 1.2\n30 1.3\n");
-  t::pattern_control.cor[0] = 1;
+  t::pattern_control.cor(1) = 1;
   t::read_intensity_corrections(1);
-  EXPECT_EQ(t::setup_state.corrections_count[0], 3);
+  EXPECT_EQ(t::setup_state.corrections_count(1), 3);
   EXPECT_EQ(t::pattern_control.corr_x_at(3, 1), 30.0f);
   EXPECT_EQ(t::pattern_control.corr_y_at(3, 1), 1.3f);
   EXPECT_FALSE(rt::unit_connected(25));
 }
 
 TEST_F(SetupDataCorrections, MissingOrDamagedCorrectionsFileStops) {
-  t::pattern_control.cor[0] = 2;
+  t::pattern_control.cor(1) = 2;
   std::filesystem::remove("run.cor");
   std::filesystem::remove("cor.cor");
   EXPECT_NE(stop_text([] { t::read_intensity_corrections(1); }).find(".cor"), std::string::npos);
   start();
   klvr_test::write_file("run.cor", "header\n2 1 200\n");  // more than 150 coefficients
-  t::pattern_control.cor[0] = 2;
+  t::pattern_control.cor(1) = 2;
   EXPECT_NE(stop_text([] { t::read_intensity_corrections(1); }).find("run.cor"), std::string::npos);
 }
 

@@ -222,8 +222,8 @@ TEST(SetupFullListing, ListingAndSummaryMatchTheGoldens) {
 TEST(SetupFullListing, CalculationJobMakesItsPointsAndReturnsAfterTheEndLine) {
   stage("nacl_job3");
   ASSERT_TRUE(run_setup("nacl_job3"));
-  EXPECT_EQ(pattern_input.npts[0], 2801);
-  EXPECT_EQ(pattern_input.const_step[0], 1);
+  EXPECT_EQ(pattern_input.npts(1), 2801);
+  EXPECT_EQ(pattern_input.const_step(1), 1);
   const Lines out = klvr_test::read_lines("nacl_job3.out");
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.back(), "  ");  // no closing checks, no calculation modes
@@ -233,9 +233,9 @@ TEST(SetupFullListing, ReflectionNumbersRunOnOverPhasesAndWidenPastFourDigits) {
   stage("two_phases");
   ASSERT_TRUE(run_setup("two_phases"));
   const Lines out = klvr_test::read_lines("two_phases.out");
-  const int nacl_rows = reflection_phases.nrefl[0][0];
+  const int nacl_rows = reflection_phases.nrefl(1)(1);
   ASSERT_GT(nacl_rows, 0);
-  ASSERT_GT(nacl_rows + reflection_phases.nrefl[1][0], 10000);
+  ASSERT_GT(nacl_rows + reflection_phases.nrefl(2)(1), 10000);
   // The first row of the second phase carries the next number, without a
   // heading of its own unless that number starts a block of 60.
   const std::string first = rt::fmt("(1x,i4)", nacl_rows + 1) + " ";

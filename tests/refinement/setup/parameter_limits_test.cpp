@@ -32,13 +32,13 @@ class SetupParameterLimits : public ::testing::Test {
     phase_pattern_parameters.clear();
     run_dimensions.npatt = 1;
     run_control.nph = 2;
-    control_file_head.pattern_use_flag[0] = 1;
+    control_file_head.pattern_use_flag(1) = 1;
     vlim1 = rt::Array1<float>(40, 0.0f);
     vlim2 = rt::Array1<float>(40, 0.0f);
   }
   void TearDown() override { rt::close_all_units(); }
 
-  static void cell(int p, std::array<float, 6> c) { phase_pattern_state.cell_parameters[p - 1][0] = c; }
+  static void cell(int p, std::array<float, 6> c) { phase_pattern_state.cell_parameters(p)(1) = c; }
   static void limits(const std::vector<Limit>& l) {
     run_control.nre = static_cast<int>(l.size());
     for (const Limit& e : l) {
@@ -119,7 +119,7 @@ TEST_F(SetupParameterLimits, LengthAndAngleLimitsOfOnePhaseBecomeMetricLimits) {
   check(7, 4);
   // The lattice-constant limits are kept for the control-file writer.
   ASSERT_TRUE(tail_state.cell_limits_saved);
-  const auto& saved = tail_state.saved_cell_limits[1][0];
+  const auto& saved = tail_state.saved_cell_limits[1](1);
   EXPECT_EQ(saved[0][0], 7.1f);
   EXPECT_EQ(saved[2][1], 9.9f);
   EXPECT_EQ(saved[4][0], 103.0f);

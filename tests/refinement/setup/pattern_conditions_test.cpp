@@ -60,10 +60,10 @@ TEST_F(SetupPatternConditions, JobKindLinesAndTheLineKept) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.job) + "/" + std::to_string(c.cry));
     start();
-    t::pattern_control.job[0] = c.job;
+    t::pattern_control.job(1) = c.job;
     t::run_control.cry = c.cry;
-    t::control_file_head.int_flag[0] = c.integrated;
-    t::pattern_control.uni[0] = c.uni;
+    t::control_file_head.int_flag(1) = c.integrated;
+    t::pattern_control.uni(1) = c.uni;
     t::list_pattern_conditions(1);
     Lines want = {"", " ==> CONDITIONS OF THIS RUN FOR PATTERN No.:  1", ""};
     want.insert(want.end(), c.kind.begin(), c.kind.end());
@@ -76,13 +76,13 @@ TEST_F(SetupPatternConditions, JobKindLinesAndTheLineKept) {
     for (const auto& l : c.kind)
       if (l.rfind(" => Abcisa", 0) != 0 && l.rfind("    ", 0) != 0) last = l;
     EXPECT_EQ(std::string(rt::trim(t::setup_state.job_kind_line)), last);
-    EXPECT_EQ(t::setup_state.xray_flag[0], c.job == 0);
+    EXPECT_EQ(t::setup_state.xray_flag(1), c.job == 0);
   }
 }
 
 TEST_F(SetupPatternConditions, InvalidJobStopsAfterItsLines) {
-  t::pattern_control.job[0] = 5;
-  t::pattern_control.uni[0] = 1;
+  t::pattern_control.job(1) = 5;
+  t::pattern_control.uni(1) = 1;
   EXPECT_EQ(stop_text([] { t::list_pattern_conditions(1); }), " Invalid JOBTYP ");
   EXPECT_EQ(lines_of(7), (Lines{"", " ==> CONDITIONS OF THIS RUN FOR PATTERN No.:  1", "",
                                 " => Abcisa variable is T.O.F. in microsecs"}));
@@ -100,7 +100,7 @@ TEST_F(SetupPatternConditions, BackgroundFromFileFlag) {
     nba(1, c.code);
     t::run_control.cry = 1;  // the heading and job kind only
     t::list_pattern_conditions(1);
-    EXPECT_EQ(t::setup_state.background_from_file[0], c.from_file) << c.code;
+    EXPECT_EQ(t::setup_state.background_from_file(1), c.from_file) << c.code;
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(SetupPatternConditions, CyclesForcedToOneAndRelaxationForms) {
   };
   for (const Case& c : cases) {
     start();
-    t::pattern_control.job[0] = c.job;
+    t::pattern_control.job(1) = c.job;
     t::run_control.cry = c.cry;
     t::run_control.ncy = 7;
     t::run_control.r_at = 0.5f;
@@ -151,13 +151,13 @@ TEST_F(SetupPatternConditions, CyclesForcedToOneAndRelaxationForms) {
 
 TEST_F(SetupPatternConditions, SinglePhaseClearsTheMergedListAndUnknownFormatsGoToTheSummary) {
   t::run_control.nph = 1;
-  t::pattern_control.ls3[0] = 1;
-  t::pattern_control.uni[0] = 1;
-  t::control_file_head.ins[0] = 13;
-  t::pattern_control.wdt[0] = 8.0f;
-  t::pattern_control.iabscor[0] = 3;
+  t::pattern_control.ls3(1) = 1;
+  t::pattern_control.uni(1) = 1;
+  t::control_file_head.ins(1) = 13;
+  t::pattern_control.wdt(1) = 8.0f;
+  t::pattern_control.iabscor(1) = 3;
   t::list_pattern_data_options(1);
-  EXPECT_EQ(t::pattern_control.ls3[0], 0);
+  EXPECT_EQ(t::pattern_control.ls3(1), 0);
   EXPECT_EQ(lines_of(7), (Lines{" => Absorption correction type: 3", " => Base of peaks: 2.0*HW*    8.00"}));
   EXPECT_EQ(lines_of(8), (Lines{"", " => Invalid instr parameter for pattern:  1", " => Absorption correction type: 3",
                                 " => Base of peaks: 2.0*HW*    8.00"}));
@@ -171,8 +171,8 @@ TEST_F(SetupPatternConditions, BackgroundHeightsInExcludedRegionsAreFixed) {
     t::pattern_parameters.value(13 + i, 1) = 100.0f * i;
     t::pattern_parameters.code(13 + i, 1) = 11.0f + 10.0f * i;
   }
-  t::control_file_head.background_refined[0] = true;
-  t::pattern_control.nex[0] = 2;
+  t::control_file_head.background_refined(1) = true;
+  t::pattern_control.nex(1) = 2;
   t::control_file_head.exc_low(1, 1) = 0.0f;
   t::control_file_head.exc_high(1, 1) = 10.0f;  // a point on the limit is inside
   t::control_file_head.exc_low(2, 1) = 120.0f;
@@ -208,17 +208,17 @@ TEST_F(SetupPatternConditions, RefinedWavelengthNeedsCodeAndValue) {
   };
   for (const Case c : {Case{1.0f, 1.54f, true}, Case{0.5f, 1.54f, false}, Case{1.0f, 0.01f, false}}) {
     start();
-    t::pattern_control.job[0] = 2;  // calculation: no data file
-    t::pattern_control.thmin[0] = 10.0f;
-    t::pattern_control.step[0] = 1.0f;
-    t::pattern_control.thmax[0] = 20.0f;
-    t::pattern_control.lambda1[0] = 1.5406f;
-    t::pattern_control.lambda2[0] = 1.5444f;
+    t::pattern_control.job(1) = 2;  // calculation: no data file
+    t::pattern_control.thmin(1) = 10.0f;
+    t::pattern_control.step(1) = 1.0f;
+    t::pattern_control.thmax(1) = 20.0f;
+    t::pattern_control.lambda1(1) = 1.5406f;
+    t::pattern_control.lambda2(1) = 1.5444f;
     t::pattern_parameters.value(9, 1) = c.lambda;
     t::pattern_parameters.code(9, 1) = c.code;
     t::set_up_pattern_points(1);
-    EXPECT_EQ(t::pattern_control.lambda1[0], c.refined ? c.lambda : 1.5406f);
-    EXPECT_EQ(t::pattern_control.lambda2[0], c.refined ? c.lambda : 1.5444f);
+    EXPECT_EQ(t::pattern_control.lambda1(1), c.refined ? c.lambda : 1.5406f);
+    EXPECT_EQ(t::pattern_control.lambda2(1), c.refined ? c.lambda : 1.5444f);
     const std::string out = text_of(7);
     EXPECT_EQ(out.find(" => Refined Wavelength:  1.540000    1.00") != std::string::npos, c.refined) << out;
   }
@@ -226,16 +226,16 @@ TEST_F(SetupPatternConditions, RefinedWavelengthNeedsCodeAndValue) {
 
 TEST_F(SetupPatternConditions, CalculationJobGeneratesItsGrid) {
   start(1, 3000);
-  t::pattern_control.job[0] = -3;
-  t::pattern_control.thmin[0] = 10.0f;
-  t::pattern_control.step[0] = 0.05f;
-  t::pattern_control.thmax[0] = 150.0f;
-  t::pattern_input.const_step[0] = 0;
+  t::pattern_control.job(1) = -3;
+  t::pattern_control.thmin(1) = 10.0f;
+  t::pattern_control.step(1) = 0.05f;
+  t::pattern_control.thmax(1) = 150.0f;
+  t::pattern_input.const_step(1) = 0;
   t::set_up_pattern_points(1);
-  EXPECT_EQ(t::pattern_input.npts[0], 2801);
-  EXPECT_EQ(t::pattern_input.const_step[0], 1);
+  EXPECT_EQ(t::pattern_input.npts(1), 2801);
+  EXPECT_EQ(t::pattern_input.const_step(1), 1);
   EXPECT_FLOAT_EQ(t::txv(2801, 1), 150.0f);
-  EXPECT_EQ(t::setup_state.x_max[0], t::txv(2801, 1));
+  EXPECT_EQ(t::setup_state.x_max(1), t::txv(2801, 1));
   const Lines out = lines_of(7);
   EXPECT_EQ(Lines(out.begin(), out.begin() + 6),
             (Lines{" ", " =>--------------------------->", " =>------->  PATTERN number:  1",
@@ -255,10 +255,10 @@ TEST_F(SetupPatternConditions, TooManyPointsStopsAfterItsLinesWideningOnlyWhatOv
   };
   for (const Case& c : cases) {
     start(1, c.maxpoint);
-    t::pattern_control.job[0] = 2;
-    t::pattern_control.thmin[0] = 0.0f;
-    t::pattern_control.step[0] = 1.0f;
-    t::pattern_control.thmax[0] = static_cast<float>(c.npts - 1);
+    t::pattern_control.job(1) = 2;
+    t::pattern_control.thmin(1) = 0.0f;
+    t::pattern_control.step(1) = 1.0f;
+    t::pattern_control.thmax(1) = static_cast<float>(c.npts - 1);
     EXPECT_EQ(stop_text([] { t::set_up_pattern_points(1); }), " Too many data points ");
     const Lines out = lines_of(7);
     ASSERT_GE(out.size(), 2u);
@@ -268,7 +268,7 @@ TEST_F(SetupPatternConditions, TooManyPointsStopsAfterItsLinesWideningOnlyWhatOv
 }
 
 TEST_F(SetupPatternConditions, CyclesAndPointLinesMatchTheGolden) {
-  t::pattern_control.job[0] = 1;
+  t::pattern_control.job(1) = 1;
   t::run_control.ncy = 15;
   t::run_control.r_at = 0.95f;
   t::run_control.r_an = 0.9f;
@@ -281,7 +281,7 @@ TEST_F(SetupPatternConditions, CyclesAndPointLinesMatchTheGolden) {
   EXPECT_EQ(lines_of(7), golden_section("cycles"));
   // A count that fits keeps the field of the fixed layout.
   start(1, 70000);
-  t::pattern_input.npts[0] = 70001;
+  t::pattern_input.npts(1) = 70001;
   (void)stop_text([] { t::check_point_count(1); });
   EXPECT_EQ(lines_of(7), golden_section("points"));
 }

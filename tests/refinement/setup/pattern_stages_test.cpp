@@ -52,8 +52,8 @@ std::string stop_text(F f) {
 void begin_shape_run(const std::string& text) {
   start_run(2);
   reset_setup_state();
-  pattern_control.npr[0] = 8;
-  pattern_control.npr[1] = 8;
+  pattern_control.npr(1) = 8;
+  pattern_control.npr(2) = 8;
   run_identity.file_code = rt::ftext(512, "shape");
   klvr_test::write_file("shape.shp", text);
 }
@@ -71,7 +71,7 @@ TEST(SetupPatternStagesShapeFile, ReadsCountsValuesAndPairsOnceForEveryPattern) 
   EXPECT_FLOAT_EQ(f.first(2, 2), 3.0f);
   EXPECT_FLOAT_EQ(numerical_profile_file.pair(2, 3, 2), 0.8f);
   for (int p : {1, 2}) {
-    const Numerical_Profile& t = numerical_profiles[ix(p)];
+    const Numerical_Profile& t = numerical_profiles(p);
     ASSERT_EQ(t.n_t, 3);
     ASSERT_EQ(t.n_pos, 2);
     EXPECT_FLOAT_EQ(t.value(1, 1), 0.1f);
@@ -139,12 +139,12 @@ TEST(SetupPatternStagesTemperature, FirstLineNamingFileAndExtensionWithTsampCoun
     temperature_file = rt::ftext(512, "temps.txt");
     klvr_test::write_file("temps.txt", c.text);
     for (int p : {1, 2}) {
-      run_identity.data_file_name[ix(p)] = rt::ftext(512, "run1");
-      run_identity.data_file_ext[ix(p)] = rt::ftext(6, ".dat");
-      pattern_input.tsamp[ix(p)] = -1.0f;
+      run_identity.data_file_name(p) = rt::ftext(512, "run1");
+      run_identity.data_file_ext(p) = rt::ftext(6, ".dat");
+      pattern_input.tsamp(p) = -1.0f;
       read_sample_temperature(p);
       // Every pattern searches from the start of the file.
-      EXPECT_FLOAT_EQ(pattern_input.tsamp[ix(p)], c.found ? c.t : -1.0f);
+      EXPECT_FLOAT_EQ(pattern_input.tsamp(p), c.found ? c.t : -1.0f);
     }
     const Lines out = finish();
     EXPECT_TRUE(has_line(out, " => Trying to read temperature in the external file: temps.txt"));
@@ -159,14 +159,14 @@ TEST(SetupPatternStagesTemperature, MissingFileOrLookUpOff) {
   start_run();
   use_temperature_file = true;
   temperature_file = rt::ftext(512, "no_such_temps.txt");
-  pattern_input.tsamp[0] = 3.0f;
+  pattern_input.tsamp(1) = 3.0f;
   read_sample_temperature(1);
   use_temperature_file = false;
   read_sample_temperature(1);
   const Lines out = finish();
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[1], " => Unable to read the temperature of pattern   1:  no_such_temps.txt");
-  EXPECT_FLOAT_EQ(pattern_input.tsamp[0], 3.0f);
+  EXPECT_FLOAT_EQ(pattern_input.tsamp(1), 3.0f);
 }
 
 // ---------------------------------------------------------------------------
@@ -217,10 +217,10 @@ TEST(SetupPatternStagesLocalFrame, UnusableTextsGiveTheUnitMatrixAndAWarning) {
 TEST(SetupPatternStagesLocalFrame, MultipleCellListingByConvention) {
   start_run();
   run_control.nph = 1;
-  phase_control.jdi[0] = -2;
-  atom_state.cell_transform[0] = {{{2.0f, 0.0f, 0.0f, 0.5f}, {0.0f, 1.0f, 0.0f, 0.25f}, {0.0f, 0.0f, -1.0f, 0.0f}}};
+  phase_control.jdi(1) = -2;
+  atom_state.cell_transform(1) = {{{2.0f, 0.0f, 0.0f, 0.5f}, {0.0f, 1.0f, 0.0f, 0.25f}, {0.0f, 0.0f, -1.0f, 0.0f}}};
   list_multiple_cell(1);
-  phase_control.jdi[0] = 1;
+  phase_control.jdi(1) = 1;
   list_multiple_cell(1);
   const Lines out = finish();
   const Lines want = {" => Transformation Matrix for Multiple Cell coordinate calculations:",
@@ -237,8 +237,8 @@ void domain_phase(bool chiral) {
   start_run();
   run_identity.file_code = rt::ftext(512, "dom");
   run_control.nph = 1;
-  phase_control.magdom_index[0] = 1;
-  Magdom_Type& md = magdom[0];
+  phase_control.magdom_index(1) = 1;
+  Magdom_Type& md = magdom(1);
   md.count = 2;
   md.two_components = chiral;
   md.pop[0] = {0.6f, 0.1f};
@@ -294,7 +294,7 @@ TEST(SetupPatternStagesDomainFile, ChiralityAndANewRunReplacesTheFile) {
   EXPECT_EQ(got[15], std::string(31, ' ') + "      D: 1      D: 2     Ch: 1     Ch: 2");
   finish();
   // A Laue pattern keeps the file on unit 30, where the Laue writer adds its lines.
-  pattern_control.uni[0] = 10;
+  pattern_control.uni(1) = 10;
   EXPECT_EQ(domain_file_unit(1), 30);
 }
 
@@ -308,7 +308,7 @@ TEST(SetupJobListings, TitleAndDataFileLines) {
   EXPECT_EQ(job_title_text(), "  NaCl test");
   control_file_head.title = rt::ftext(150, "COM NaCl");
   EXPECT_EQ(job_title_text(), "COM NaCl");
-  control_file_head.w_pat[0] = 0.5f;
+  control_file_head.w_pat(1) = 0.5f;
   struct Case {
     const char *code, *ext, *line;
   } cases[] = {
@@ -319,8 +319,8 @@ TEST(SetupJobListings, TitleAndDataFileLines) {
        " => DAT file code: a_rather_long_data_f -> Relative contribution: 0.5000"},
   };
   for (const auto& c : cases) {
-    run_identity.data_file_name[0] = rt::ftext(512, c.code);
-    run_identity.data_file_ext[0] = rt::ftext(6, c.ext);
+    run_identity.data_file_name(1) = rt::ftext(512, c.code);
+    run_identity.data_file_ext(1) = rt::ftext(6, c.ext);
     // An empty code leaves one blank after the label.
     const std::string want =
         c.line ? c.line : " => DAT file code:" + std::string(21, ' ') + " -> Relative contribution: 0.5000";
@@ -367,7 +367,7 @@ TEST(SetupJobListings, WeightingSchemeByIwgAndKind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     start_run();
-    pattern_control.iwg[0] = c.iwg;
+    pattern_control.iwg(1) = c.iwg;
     run_control.cry = c.cry;
     list_pattern_title_and_counts(1);
     const Lines out = finish();
@@ -375,8 +375,8 @@ TEST(SetupJobListings, WeightingSchemeByIwgAndKind) {
     EXPECT_EQ(out[5], c.first);
   }
   start_run();
-  pattern_control.iwg[0] = 3;
-  control_file_head.weighting[0] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+  pattern_control.iwg(1) = 3;
+  control_file_head.weighting(1) = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
   list_pattern_title_and_counts(1);
   EXPECT_EQ(finish().back(),
             std::string("    WGHT                            ") + "   0.1000   0.2000   0.4000   0.6000");
@@ -393,10 +393,10 @@ TEST(SetupJobListings, RunRecordOptionRecords) {
   run_control.pcr = 0;
   control_file_head.title = rt::ftext(150, "COMMTitle");
   run_identity.file_code = rt::ftext(512, "job");
-  run_identity.data_file_name[0] = rt::ftext(512, "a.dat");
-  run_identity.data_file_name[1] = rt::ftext(512, "b.dat");
-  pattern_control.ipr[1] = 2;
-  for (int p : {1, 2}) pattern_control.ioc[ix(p)] = pattern_control.prf[ix(p)] = 0;
+  run_identity.data_file_name(1) = rt::ftext(512, "a.dat");
+  run_identity.data_file_name(2) = rt::ftext(512, "b.dat");
+  pattern_control.ipr(2) = 2;
+  for (int p : {1, 2}) pattern_control.ioc(p) = pattern_control.prf(p) = 0;
   list_input_output_options();
   rt::close_unit(2);
   const Lines got = klvr_test::read_lines("job.rpa");
@@ -453,10 +453,10 @@ TEST(SetupPatternStagesRadiation, PolarisationAndAbsorptionLines) {
   };
   for (const auto& c : cases) {
     start_run();
-    control_file_head.ins[0] = c.ins;
-    pattern_control.iabscor[0] = c.iabscor;
-    pattern_control.mur[0] = c.mur;
-    pattern_control.rpolarz[0] = 0.25f;
+    control_file_head.ins(1) = c.ins;
+    pattern_control.iabscor(1) = c.iabscor;
+    pattern_control.mur(1) = c.mur;
+    pattern_control.rpolarz(1) = 0.25f;
     list_radiation_lines(1);
     rt::close_unit(7);
     const Lines sum = finish(8);
@@ -467,7 +467,7 @@ TEST(SetupPatternStagesRadiation, PolarisationAndAbsorptionLines) {
     }
   }
   start_run();
-  pattern_control.ilo[0] = 4;
+  pattern_control.ilo(1) = 4;
   list_geometry_lines(1);
   EXPECT_TRUE(finish().empty());
 }
@@ -479,9 +479,9 @@ TEST(SetupPatternStagesTof, ConstantLinesByProfileAndAbscissa) {
   } cases[] = {{1, 10, 8}, {1, 9, 3}, {2, 10, 3}, {0, 10, 0}};
   for (const auto& c : cases) {
     start_run();
-    pattern_control.uni[0] = c.uni;
-    pattern_control.npr[0] = c.npr;
-    pattern_blocks.dtt1_total[0] = 7000.5f;
+    pattern_control.uni(1) = c.uni;
+    pattern_control.npr(1) = c.npr;
+    pattern_blocks.dtt1_total(1) = 7000.5f;
     list_tof_constants(1);
     const Lines out = finish();
     EXPECT_EQ(out.size(), c.lines) << c.uni << " " << c.npr;
@@ -490,15 +490,15 @@ TEST(SetupPatternStagesTof, ConstantLinesByProfileAndAbscissa) {
 
 TEST(SetupPatternStagesRanges, ProfileFileCodeReductionAndRange) {
   start_run();
-  pattern_control.uni[0] = 2;
-  pattern_control.prf[0] = 1;
-  pattern_control.ste[0] = 2;
-  pattern_control.thmin[0] = 5.0f;
-  pattern_control.thmax[0] = 60.0f;
-  pattern_input.const_step[0] = 0;
-  pattern_input.npts[0] = 1234;
+  pattern_control.uni(1) = 2;
+  pattern_control.prf(1) = 1;
+  pattern_control.ste(1) = 2;
+  pattern_control.thmin(1) = 5.0f;
+  pattern_control.thmax(1) = 60.0f;
+  pattern_input.const_step(1) = 0;
+  pattern_input.npts(1) = 1234;
   list_point_reduction_and_ranges(1);
-  EXPECT_EQ(pattern_control.prf[0], -3);
+  EXPECT_EQ(pattern_control.prf(1), -3);
   rt::close_unit(7);
   const Lines out = klvr_test::read_lines("s2.out");
   const Lines want = {" => The number of data points has been reduced by a factor of  2",
@@ -508,10 +508,10 @@ TEST(SetupPatternStagesRanges, ProfileFileCodeReductionAndRange) {
   EXPECT_EQ(finish(8), Lines(want.begin() + 1, want.end()));
   // Prf = 2 and constant steps are left alone.
   start_run();
-  pattern_control.prf[0] = 2;
-  pattern_input.const_step[0] = 0;
+  pattern_control.prf(1) = 2;
+  pattern_input.const_step(1) = 0;
   list_point_reduction_and_ranges(1);
-  EXPECT_EQ(pattern_control.prf[0], 2);
+  EXPECT_EQ(pattern_control.prf(1), 2);
   finish();
 }
 
@@ -521,23 +521,23 @@ TEST(SetupPatternStagesRanges, ProfileFileCodeReductionAndRange) {
 
 TEST(SetupPatternStagesLaue, FixedHistogramSkipsCommentsAndUnreadableLines) {
   start_run();
-  pattern_control.uni[0] = 10;
-  pattern_blocks.inc_spect[0] = 2;
-  pattern_blocks.histogram_file[0] = "hist.dat";
+  pattern_control.uni(1) = 10;
+  pattern_blocks.inc_spect(1) = 2;
+  pattern_blocks.histogram_file(1) = "hist.dat";
   klvr_test::write_file("hist.dat", "TITLE spectrum\nXYDATA\n! comment\n0.8 10\n1.0 20\nbad line\n2.5 5\n");
   list_integrated_intensity_setup(1);
-  EXPECT_FLOAT_EQ(pattern_blocks.lambda_min[0], 0.8f);
-  EXPECT_FLOAT_EQ(pattern_blocks.lambda_max[0], 2.5f);
-  EXPECT_FLOAT_EQ(pattern_blocks.lambda_norm[0], 1.65f);
-  EXPECT_EQ(laue_histogram_flux[0], (std::vector<float>{10.0f, 20.0f, 5.0f}));
+  EXPECT_FLOAT_EQ(pattern_blocks.lambda_min(1), 0.8f);
+  EXPECT_FLOAT_EQ(pattern_blocks.lambda_max(1), 2.5f);
+  EXPECT_FLOAT_EQ(pattern_blocks.lambda_norm(1), 1.65f);
+  EXPECT_EQ(laue_histogram_flux(1), (std::vector<float>{10.0f, 20.0f, 5.0f}));
   const Lines out = finish();
   EXPECT_TRUE(has_line(out, "    The histogram is stored in file: hist.dat"));
   EXPECT_TRUE(has_line(
       out, "    It contains     3 points between Lambda_min =   0.80000 and lambda_max =   2.50000 angstroms"));
   // A missing histogram file stops the run.
   start_run();
-  pattern_blocks.inc_spect[0] = 2;
-  pattern_blocks.histogram_file[0] = "missing.dat";
+  pattern_blocks.inc_spect(1) = 2;
+  pattern_blocks.histogram_file(1) = "missing.dat";
   EXPECT_EQ(stop_text([] { list_integrated_intensity_setup(1); }),
             " => The histogram file of the incident spectrum cannot be opened: missing.dat");
   finish();
@@ -546,13 +546,13 @@ TEST(SetupPatternStagesLaue, FixedHistogramSkipsCommentsAndUnreadableLines) {
 TEST(SetupPatternStagesLaue, RefinableHistogramAndPolarisationLine) {
   for (int job : {0, 1}) {
     start_run();
-    pattern_control.job[0] = job;
-    pattern_blocks.inc_spect[0] = 5;
-    pattern_blocks.det_eff[0] = 1;
-    pattern_blocks.spectrum_wavelengths[0] = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f};
+    pattern_control.job(1) = job;
+    pattern_blocks.inc_spect(1) = 5;
+    pattern_blocks.det_eff(1) = 1;
+    pattern_blocks.spectrum_wavelengths(1) = {0.5f, 1.0f, 1.5f, 2.0f, 3.0f};
     list_integrated_intensity_setup(1);
-    EXPECT_FLOAT_EQ(pattern_blocks.lambda_max[0], 3.0f);
-    EXPECT_FLOAT_EQ(pattern_blocks.lambda_norm[0], 1.75f);
+    EXPECT_FLOAT_EQ(pattern_blocks.lambda_max(1), 3.0f);
+    EXPECT_FLOAT_EQ(pattern_blocks.lambda_norm(1), 1.75f);
     const Lines out = finish();
     int rows = 0;
     for (const auto& l : out)
@@ -576,14 +576,14 @@ TEST(SetupPatternStagesAnode, IntegratedXrayPhaseUsesItsWavelengthWhileSetUp) {
   for (const auto& c : cases) {
     start_run();
     s2_test::add_nacl();
-    phase_control.job_phase[0][0] = c.jtyp;
-    phase_control.irf[0][0] = c.irf;
-    reflection_phases.lambda[0][0] = c.lambda;
-    scattering_tables.anode_index[0] = 2;
+    phase_control.job_phase(1)(1) = c.jtyp;
+    phase_control.irf(1)(1) = c.irf;
+    reflection_phases.lambda(1)(1) = c.lambda;
+    scattering_tables.anode_index(1) = 2;
     set_phase_anode_index(1, 1);
-    EXPECT_EQ(scattering_tables.anode_index[0], c.column);
+    EXPECT_EQ(scattering_tables.anode_index(1), c.column);
     set_initial_magnetic_form_factors(1, 1);
-    EXPECT_EQ(scattering_tables.anode_index[0], 2);  // the pattern's own column again
+    EXPECT_EQ(scattering_tables.anode_index(1), 2);  // the pattern's own column again
     EXPECT_TRUE(finish().empty());                   // ordinary species list nothing
   }
 }

@@ -41,10 +41,10 @@ class SetupPhaseListings : public setup_s1_test::SetupRun {
   void SetUp() override {
     start();
     t::reset_phase_setup_state();
-    t::phase_control.ph_contr[0][0] = 1;
-    t::phase_control.nat[0] = 0;
-    t::magdom[0] = t::Magdom_Type{};
-    t::phase_control.magdom_index[0] = 0;
+    t::phase_control.ph_contr(1)(1) = 1;
+    t::phase_control.nat(1) = 0;
+    t::magdom(1) = t::Magdom_Type{};
+    t::phase_control.magdom_index(1) = 0;
     t::phase_pattern_parameters.clear();
     t::atom_parameters.clear();
     t::propagation_vectors.clear();
@@ -72,9 +72,9 @@ class SetupPhaseListings : public setup_s1_test::SetupRun {
 
 TEST_F(SetupPhaseListings, ShiftModelConditionsSorryLineAndOverflowingModelNumber) {
   auto& m = t::phase_model_state;
-  m.mods[0] = -2;
-  m.shift_cond_n[0][0] = {0, 0, 0, 0, 0};
-  m.shift_cond_n[0][1] = {1, 0, 0, 2, 0};
+  m.mods(1) = -2;
+  m.shift_cond_n(1)[0] = {0, 0, 0, 0, 0};
+  m.shift_cond_n(1)[1] = {1, 0, 0, 2, 0};
   val(1, 64) = 0.5f;
   cod(1, 65) = 21.0f;
   val(1, 38) = 0.125f;
@@ -114,8 +114,8 @@ TEST_F(SetupPhaseListings, ShiftModelTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mods);
     SetUp();
-    t::phase_model_state.mods[0] = c.mods;
-    t::phase_pattern_state.shift_axis[0] = {0.0f, 0.0f, 1.0f, 0.0f};
+    t::phase_model_state.mods(1) = c.mods;
+    t::phase_pattern_state.shift_axis(1) = {0.0f, 0.0f, 1.0f, 0.0f};
     t::list_shift_model(1, 1);
     const Lines l = out();
     ASSERT_GE(l.size(), 4u);
@@ -163,9 +163,9 @@ TEST_F(SetupPhaseListings, SizeModelsByCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
     SetUp();
-    t::phase_pattern_state.size_model[0] = c.model;
-    t::phase_control.str[0] = c.str;
-    t::phase_pattern_state.size_axis[0] = {0.0f, 0.0f, 1.0f, 0.0f};
+    t::phase_pattern_state.size_model(1) = c.model;
+    t::phase_control.str(1) = c.str;
+    t::phase_pattern_state.size_axis(1) = {0.0f, 0.0f, 1.0f, 0.0f};
     val(1, 51) = 0.25f;
     cod(1, 51) = 111.0f;
     t::list_size_model(1, 1);
@@ -174,9 +174,9 @@ TEST_F(SetupPhaseListings, SizeModelsByCode) {
 }
 
 TEST_F(SetupPhaseListings, AntiphaseSizeConditionsUseSlotsFromFiftyOne) {
-  t::phase_pattern_state.size_model[0] = -5;
-  for (int i = 0; i < 5; ++i) t::phase_model_state.size_cond_n[0][static_cast<std::size_t>(i)] = {1, 1, 0, 2, i};
-  t::phase_model_state.size_cond_hkl[0][4] = {1, 0, 2};
+  t::phase_pattern_state.size_model(1) = -5;
+  for (int i = 0; i < 5; ++i) t::phase_model_state.size_cond_n(1)[static_cast<std::size_t>(i)] = {1, 1, 0, 2, i};
+  t::phase_model_state.size_cond_hkl(1)[4] = {1, 0, 2};
   val(1, 55) = 3.5f;
   cod(1, 55) = 41.0f;
   t::list_size_model(1, 1);
@@ -208,8 +208,8 @@ TEST_F(SetupPhaseListings, StrainModelsOnlyWithStrZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model * 10 + c.str);
     SetUp();
-    t::phase_pattern_state.strain_model[0] = c.model;
-    t::phase_control.str[0] = c.str;
+    t::phase_pattern_state.strain_model(1) = c.model;
+    t::phase_control.str(1) = c.str;
     t::list_strain_model(1, 1);
     EXPECT_EQ(out(), c.head);
   }
@@ -220,7 +220,7 @@ TEST_F(SetupPhaseListings, StrainModelsOnlyWithStrZero) {
 // ---------------------------------------------------------------------------
 
 TEST_F(SetupPhaseListings, CodewordsSkipAPhaseOutsideThePattern) {
-  t::phase_control.ph_contr[0][0] = 0;
+  t::phase_control.ph_contr(1)(1) = 0;
   t::list_phase_codewords(1, 1);
   EXPECT_TRUE(out().empty());
 }
@@ -239,8 +239,8 @@ TEST_F(SetupPhaseListings, CodewordBlocksByStr) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.str * 100 + c.strain_model);
     SetUp();
-    t::phase_control.str[0] = c.str;
-    t::phase_pattern_state.strain_model[0] = c.strain_model;
+    t::phase_control.str(1) = c.str;
+    t::phase_pattern_state.strain_model(1) = c.strain_model;
     cod(1, 18) = 121.0f;
     t::list_phase_codewords(1, 1);
     const Lines l = out();
@@ -259,10 +259,10 @@ TEST_F(SetupPhaseListings, CodewordBlocksByStr) {
 }
 
 TEST_F(SetupPhaseListings, SymmetryModeAmplitudesClampedToTheirLimit) {
-  t::phase_control.jbt[0] = 6;
-  t::phase_control.furth[0] = 2;
-  t::atom_state.max_amplitude_given[0] = true;
-  t::phase_parameters.max_amplitude[0] = 0.5f;
+  t::phase_control.jbt(1) = 6;
+  t::phase_control.furth(1) = 2;
+  t::atom_state.max_amplitude_given(1) = true;
+  t::phase_parameters.max_amplitude(1) = 0.5f;
   val(1, 98) = 0.7f;
   val(1, 99) = -0.2f;
   t::list_phase_codewords(1, 1);
@@ -271,8 +271,8 @@ TEST_F(SetupPhaseListings, SymmetryModeAmplitudesClampedToTheirLimit) {
   EXPECT_FLOAT_EQ(val(1, 99), -0.2f);
 
   SetUp();
-  t::phase_control.jbt[0] = 6;
-  t::phase_control.furth[0] = 1;
+  t::phase_control.jbt(1) = 6;
+  t::phase_control.furth(1) = 1;
   val(1, 98) = 0.7f;
   t::list_phase_codewords(1, 1);
   EXPECT_NE(find(out(), " => Amplitudes of symmetry modes not constrained "), -1);
@@ -280,9 +280,9 @@ TEST_F(SetupPhaseListings, SymmetryModeAmplitudesClampedToTheirLimit) {
 }
 
 TEST_F(SetupPhaseListings, TimeOfFlightCodewordsThenThermalLineBeforeLambdaTwo) {
-  t::pattern_control.uni[0] = 1;
-  t::phase_state.npr[0][0] = 10;
-  t::control_file_head.ratio_negative[0] = 1;
+  t::pattern_control.uni(1) = 1;
+  t::phase_state.npr(1)(1) = 10;
+  t::control_file_head.ratio_negative(1) = 1;
   cod(1, 60) = 11.0f;
   t::list_phase_codewords(1, 1);
   const Lines l = out();
@@ -297,8 +297,8 @@ TEST_F(SetupPhaseListings, TimeOfFlightCodewordsThenThermalLineBeforeLambdaTwo) 
 }
 
 TEST_F(SetupPhaseListings, StrainModelNineGetsAdditionalAndLorentzianLines) {
-  t::phase_pattern_state.strain_model[0] = 9;
-  t::phase_state.npr[0][0] = 7;
+  t::phase_pattern_state.strain_model(1) = 9;
+  t::phase_state.npr(1)(1) = 7;
   val(1, 33) = 0.25f;
   cod(1, 33) = 31.0f;
   t::list_phase_codewords(1, 1);
@@ -329,8 +329,8 @@ TEST_F(SetupPhaseListings, DomainFractionLinesByCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.domains);
     SetUp();
-    t::phase_control.irf[0][0] = 4;
-    t::phase_control.n_domains[0] = c.domains;
+    t::phase_control.irf(1)(1) = 4;
+    t::phase_control.n_domains(1) = c.domains;
     const int slots[] = {2, 3, 4, 5, 12, 20, 21};
     for (int i = 0; i < 7; ++i) val(1, slots[i]) = 0.1f * static_cast<float>(i + 1);
     val(1, 1) = 2.0f;
@@ -349,7 +349,7 @@ TEST_F(SetupPhaseListings, DomainFractionLinesByCount) {
 
 TEST_F(SetupPhaseListings, SevenScaleFactorsGiveTwoFullLines) {
   t::run_control.cry = 4;
-  t::phase_pattern_state.num_scalefact[0][0] = 7;
+  t::phase_pattern_state.num_scalefact(1)(1) = 7;
   val(1, 25) = 3.0f;
   t::list_scale_extinction_cell(1, 1);
   const Lines l = out();
@@ -364,7 +364,7 @@ TEST_F(SetupPhaseListings, SevenScaleFactorsGiveTwoFullLines) {
 }
 
 TEST_F(SetupPhaseListings, FixedScaleProfileMatchingClearsARefinedScaleCode) {
-  t::phase_control.jbt[0] = -2;
+  t::phase_control.jbt(1) = -2;
   cod(1, 1) = 1.0e-8f;
   t::list_scale_extinction_cell(1, 1);
   EXPECT_TRUE(screen().empty());
@@ -381,7 +381,7 @@ TEST_F(SetupPhaseListings, FixedScaleProfileMatchingClearsARefinedScaleCode) {
 // ---------------------------------------------------------------------------
 
 TEST_F(SetupPhaseListings, MarchDollaseOneMovesOnlyWhenRefined) {
-  t::pattern_control.nor[0] = 1;
+  t::pattern_control.nor(1) = 1;
   val(1, 12) = 1.0f;
   cod(1, 12) = 11.0f;
   t::adjust_march_dollase_start(1, 1);
@@ -401,8 +401,8 @@ TEST_F(SetupPhaseListings, NegativeXOrYOfFunctionSevenSetToOneThousandth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.npr * 10 + c.uni);
     SetUp();
-    t::phase_state.npr[0][0] = c.npr;
-    t::pattern_control.uni[0] = c.uni;
+    t::phase_state.npr(1)(1) = c.npr;
+    t::pattern_control.uni(1) = c.uni;
     val(1, 15) = -0.01f;
     val(1, 16) = 0.02f;
     t::list_peak_shape_extras(1, 1);
@@ -415,11 +415,11 @@ TEST_F(SetupPhaseListings, NegativeXOrYOfFunctionSevenSetToOneThousandth) {
 }
 
 TEST_F(SetupPhaseListings, SplitPseudoVoigtAfterLambdaTwoAndMultiAxialTable) {
-  t::phase_state.npr[0][0] = 11;
-  t::control_file_head.ratio_negative[0] = 1;
-  t::pattern_control.nor[0] = 3;
-  t::phase_pattern_state.naxes[0][0] = 2;
-  t::phase_pattern_state.n_int_steps[0][0] = 20;
+  t::phase_state.npr(1)(1) = 11;
+  t::control_file_head.ratio_negative(1) = 1;
+  t::pattern_control.nor(1) = 3;
+  t::phase_pattern_state.naxes(1)(1) = 2;
+  t::phase_pattern_state.n_int_steps(1)(1) = 20;
   t::pref_axis(1, 1, 2, 1) = 1.0f;
   val(1, 87) = 0.8f;
   cod(1, 88) = 41.0f;
@@ -439,8 +439,8 @@ TEST_F(SetupPhaseListings, SplitPseudoVoigtAfterLambdaTwoAndMultiAxialTable) {
 
 TEST_F(SetupPhaseListings, AugmentedPropagationVectorsMarkTheEquivalentOpposite) {
   namespace cs = klvr_crystallographic_symmetry;
-  cs::set_spacegroup("P 1", t::phase_space_groups[0]);
-  t::phase_control.nvk[0] = 4;
+  cs::set_spacegroup("P 1", t::phase_space_groups(1));
+  t::phase_control.nvk(1) = 4;
   t::nvk_negative(1) = 'Y';
   const float k[4][3] = {{0.5f, 0.0f, 0.0f}, {0.1f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.0f}, {-0.1f, 0.0f, 0.0f}};
   for (int i = 0; i < 4; ++i)
@@ -457,22 +457,22 @@ TEST_F(SetupPhaseListings, AugmentedPropagationVectorsMarkTheEquivalentOpposite)
   EXPECT_EQ(l[8], "          Code:   2   21.00    0.00    0.00");
   EXPECT_EQ(l[9], " => Vector [K]:   3 -0.5000  0.0000  0.0000 -> Not used (eq. to a previous k-vector)");
   EXPECT_EQ(l[11], " => Vector [K]:   4 -0.1000  0.0000  0.0000");
-  const auto& eq = t::k_equiv_minus_k[0];
+  const auto& eq = t::k_equiv_minus_k(1);
   EXPECT_EQ(eq[1], 1);
   EXPECT_EQ(eq[2], 0);
 }
 
 TEST_F(SetupPhaseListings, SinglePropagationVectorHeader) {
   namespace cs = klvr_crystallographic_symmetry;
-  cs::set_spacegroup("P 1", t::phase_space_groups[0]);
-  t::phase_control.nvk[0] = 1;
+  cs::set_spacegroup("P 1", t::phase_space_groups(1));
+  t::phase_control.nvk(1) = 1;
   t::nvk_negative(1) = 'N';
   t::list_propagation_vectors(1);
   const Lines l = out();
   ASSERT_EQ(l.size(), 4u);
   EXPECT_EQ(l[1], " => Number of propagation vectors [K] =   1");
   EXPECT_EQ(l[2], " => Vector [K]:   1  0.0000  0.0000  0.0000");
-  EXPECT_EQ(t::k_equiv_minus_k[0][1], 1);
+  EXPECT_EQ(t::k_equiv_minus_k(1)[1], 1);
 }
 
 TEST_F(SetupPhaseListings, DistanceOperatorsFromBothTables) {
@@ -488,7 +488,7 @@ TEST_F(SetupPhaseListings, DistanceOperatorsFromBothTables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     SetUp();
-    t::phase_control.dis[0] = 1;
+    t::phase_control.dis(1) = 1;
     auto& d = t::phase_state.dis[0];
     d.assign(1, {});
     d[0].labels[0] = rt::FixedText<4>("Fe1");
@@ -510,7 +510,7 @@ TEST_F(SetupPhaseListings, DistanceOperatorsFromBothTables) {
 }
 
 TEST_F(SetupPhaseListings, MomentConstraintsOnlyWriteNoSymmetryNote) {
-  t::phase_control.mom[0] = 1;
+  t::phase_control.mom(1) = 1;
   auto& m = t::phase_state.mom[0];
   m.assign(1, {});
   m[0].name = rt::FixedText<2>("M1");
@@ -528,25 +528,25 @@ TEST_F(SetupPhaseListings, MomentConstraintsOnlyWriteNoSymmetryNote) {
 // ---------------------------------------------------------------------------
 
 TEST_F(SetupPhaseListings, VariableScaleProfileMatchingNeedsIrfTwo) {
-  t::phase_control.jbt[0] = -3;
-  t::phase_control.irf[0][0] = 2;
+  t::phase_control.jbt(1) = -3;
+  t::phase_control.irf(1)(1) = 2;
   t::list_profile_matching(1, 1);
   EXPECT_EQ(out(), (Lines{" => Profile Matching (variable scale)", " => Input data if irf=2: F(H)^2"}));
   EXPECT_EQ(sum(), (Lines{" => Profile Matching (variable scale) for phase: 1"}));
 
   SetUp();
-  t::phase_control.jbt[0] = -3;
-  t::phase_control.irf[0][0] = 0;
+  t::phase_control.jbt(1) = -3;
+  t::phase_control.irf(1)(1) = 0;
   EXPECT_EQ(setup_s1_test::stop_text([] { t::list_profile_matching(1, 1); }), " Illegal JBT and IRF ");
   ASSERT_GE(screen().size(), 3u);
   EXPECT_EQ(screen()[1], "  If ABS(JBT)=3 then IRF must be = 2");
 }
 
 TEST_F(SetupPhaseListings, ModelKindLinesToListingAndSummary) {
-  t::phase_control.jbt[0] = 15;
-  t::phase_control.irf[0][0] = -4;
-  t::phase_control.str[0] = 3;
-  t::phase_control.hel[0] = 1;
+  t::phase_control.jbt(1) = 15;
+  t::phase_control.irf(1)(1) = -4;
+  t::phase_control.str(1) = 3;
+  t::phase_control.hel(1) = 1;
   t::list_phase_model_kind(1, 1);
   EXPECT_EQ(out(),
             (Lines{" => Integrated intensities or Flipping Ratios as observations for phase:  1",
@@ -558,23 +558,23 @@ TEST_F(SetupPhaseListings, ModelKindLinesToListingAndSummary) {
                           "    Partial Structure Factors, Fp=A+iB, read from file",
                           " => Crystal+Magnetic Structure or Magnetic Form-Factor Refinement for phase: 1",
                           " => Fourier coefficients: S=1/2 (m1 u+ i m2 v), with u.v=0"}));
-  EXPECT_EQ(t::phase_control.str[0], 0);
+  EXPECT_EQ(t::phase_control.str(1), 0);
 }
 
 TEST_F(SetupPhaseListings, VisualisationLineNeedsTheSecondControlLine) {
-  t::phase_control.jvi[0] = 1;
+  t::phase_control.jvi(1) = 1;
   t::list_phase_output_files(1);
   EXPECT_TRUE(out().empty());
   SetUp();
-  t::phase_control.jvi[0] = -12;
-  t::phase_control.more[0] = 1;
+  t::phase_control.jvi(1) = -12;
+  t::phase_control.more(1) = 1;
   t::list_phase_output_files(1);
   EXPECT_EQ(out(), (Lines{" => Clusters of overlapped reflections is output for phase: 1"}));
 }
 
 TEST_F(SetupPhaseListings, ChiralDomainsListBothPopulations) {
-  t::phase_control.magdom_index[0] = 1;
-  auto& d = t::magdom[0];
+  t::phase_control.magdom_index(1) = 1;
+  auto& d = t::magdom(1);
   d.count = 1;
   d.two_components = true;
   d.pop[0] = {0.75f, 0.0f};
@@ -611,14 +611,14 @@ TEST_F(SetupPhaseListings, HelicalPhaseHeadingAndSecondLineLabels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.jbt);
     SetUp();
-    t::phase_control.jbt[0] = c.jbt;
-    t::phase_control.isy[0] = c.isy;
-    t::phase_control.hel[0] = c.hel;
-    t::phase_control.nat[0] = 1;
+    t::phase_control.jbt(1) = c.jbt;
+    t::phase_control.isy(1) = c.isy;
+    t::phase_control.hel(1) = c.hel;
+    t::phase_control.nat(1) = 1;
     atom(1, "Fe1", "MFE3", {0.1f, 0.2f, 0.3f, 0.5f, 1.0f, 2.0f});
     t::atom_state.mag[0] = 0;
     t::atom_state.vek[0] = 1;
-    t::phase_state.kvec_magnetic[0][1] = 0;
+    t::phase_state.kvec_magnetic(1)[1] = 0;
     t::list_magnetic_atoms(1);
     const Lines l = out();
     const int h = find(l, c.heading1);
@@ -626,15 +626,15 @@ TEST_F(SetupPhaseListings, HelicalPhaseHeadingAndSecondLineLabels) {
     ASSERT_GE(static_cast<int>(l.size()), h + 6);
     EXPECT_EQ(l[h + 2].substr(0, 44), " Fe1    MFE3      0   1    0.10000   0.20000");
     EXPECT_EQ(l[h + 4].substr(0, 24), std::string(17, ' ') + c.label);
-    EXPECT_EQ(t::phase_state.kvec_magnetic[0][1], 0);  // Imag = 0 leaves the flag alone
+    EXPECT_EQ(t::phase_state.kvec_magnetic(1)[1], 0);  // Imag = 0 leaves the flag alone
   }
 }
 
 TEST_F(SetupPhaseListings, ModulatedAtomBranchesByNtype) {
   namespace cs = klvr_crystallographic_symmetry;
-  cs::set_spacegroup("P 1", t::phase_space_groups[0]);
-  t::phase_control.jbt[0] = 15;
-  t::phase_control.nat[0] = 2;
+  cs::set_spacegroup("P 1", t::phase_space_groups(1));
+  t::phase_control.jbt(1) = 15;
+  t::phase_control.nat(1) = 2;
   atom(1, "Fe1", "FE", {0.1f, 0.2f, 0.3f, 0.5f, 1.0f});
   atom(2, "Fe2", "FE", {0.6f, 0.2f, 0.3f, 0.5f, 1.0f});
   t::atom_texts.n_t[0] = 5;
@@ -676,9 +676,9 @@ TEST_F(SetupPhaseListings, CrystalMagneticAtomBlocksByKindAndNtype) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.typ) + std::to_string(c.n_type));
     SetUp();
-    cs::set_spacegroup("P 1", t::phase_space_groups[0]);
-    t::phase_control.jbt[0] = 10;
-    t::phase_control.nat[0] = 1;
+    cs::set_spacegroup("P 1", t::phase_space_groups(1));
+    t::phase_control.jbt(1) = 10;
+    t::phase_control.nat(1) = 1;
     atom(1, "Fe1", c.typ, {0.1f, 0.2f, 0.3f, 0.5f, 1.0f});
     t::atom_texts.n_t[0] = c.n_type;
     t::atom_state.spc[0] = 1;
@@ -710,9 +710,9 @@ TEST_F(SetupPhaseListings, CrystalMagneticAtomBlocksByKindAndNtype) {
 
 TEST_F(SetupPhaseListings, RigidBodyAnglesTurnedIntoRadians) {
   namespace cs = klvr_crystallographic_symmetry;
-  cs::set_spacegroup("P 1", t::phase_space_groups[0]);
-  t::phase_control.jbt[0] = 4;
-  t::phase_control.nat[0] = 3;
+  cs::set_spacegroup("P 1", t::phase_space_groups(1));
+  t::phase_control.jbt(1) = 4;
+  t::phase_control.nat(1) = 3;
   const std::initializer_list<float> p = {0.0f, 0.0f,  0.0f,   1.0f, 1.0f, 0.0f, 90.0f, 45.0f,
                                           1.5f, 90.0f, 180.0f, 0.0f, 0.0f, 0.0f, 30.0f, 0.0f};
   atom(1, "C1", "C", p);
@@ -738,16 +738,16 @@ TEST_F(SetupPhaseListings, RigidBodyAnglesTurnedIntoRadians) {
   const std::string head = "   0.00000   0.00000   0.00000   1.00000   1.00000   0.00000";
   EXPECT_NE(find(l, " C1     C   " + std::string(12, ' ') + head + "    90.000    45.000    0    1"), -1);
   EXPECT_NE(find(l, " C3     C   " + std::string(12, ' ') + head + "  90.00000  45.00000    0    1"), -1);
-  EXPECT_TRUE(t::atom_state.rigid_angles_in_radians[0]);
+  EXPECT_TRUE(t::atom_state.rigid_angles_in_radians(1));
 }
 
 TEST_F(SetupPhaseListings, AnnealingLimitsOfAnglesConvertedOnce) {
   namespace cs = klvr_crystallographic_symmetry;
-  cs::set_spacegroup("P 1", t::phase_space_groups[0]);
+  cs::set_spacegroup("P 1", t::phase_space_groups(1));
   t::run_control.cry = 3;
   t::run_control.nre = 1;
-  t::phase_control.jbt[0] = 4;
-  t::phase_control.nat[0] = 2;
+  t::phase_control.jbt(1) = 4;
+  t::phase_control.nat(1) = 2;
   atom(1, "C1", "C", {});
   atom(2, "C11", "C", {});
   t::atom_state.deg[0] = 1;
@@ -766,14 +766,14 @@ TEST_F(SetupPhaseListings, AnnealingLimitsOfAnglesConvertedOnce) {
 }
 
 TEST_F(SetupPhaseListings, PolarisationVectorOfAnUnknownAtomIsWarned) {
-  t::phase_control.jbt[0] = 6;
-  t::phase_control.nat[0] = 2;
+  t::phase_control.jbt(1) = 6;
+  t::phase_control.nat(1) = 2;
   atom(1, "Fe1", "FE", {});
   atom(2, "O2", "O", {});
   auto& as = t::atom_state;
   as.pol_rows = 2;
   as.pol_vectors.assign(2 * t::limits::npht, {});
-  as.n_vector_modes[0] = 2;
+  as.n_vector_modes(1) = 2;
   as.pol_vector(1, 1).nm = 1;
   as.pol_vector(1, 1).atm = rt::FixedText<6>("O1");
   as.pol_vector(1, 1).irrep = rt::FixedText<12>("GM1+");
@@ -781,7 +781,7 @@ TEST_F(SetupPhaseListings, PolarisationVectorOfAnUnknownAtomIsWarned) {
   as.pol_vector(1, 1).v = {0.0f, 0.0f, 1.0f};
   as.pol_vector(2, 1).nm = 1;
   as.pol_vector(2, 1).atm = rt::FixedText<6>("O2");  // trailing blanks do not count
-  as.n_amplitudes[0] = 0;
+  as.n_amplitudes(1) = 0;
   t::list_symmetry_modes(1);
   const Lines l = out();
   EXPECT_EQ(l[4], " NumMode    Atom_Label    Mode_label              Vx        Vy        Vz       Coeff");
@@ -802,12 +802,12 @@ TEST_F(SetupPhaseListings, PolarisationVectorOfAnUnknownAtomIsWarned) {
 
 TEST_F(SetupPhaseListings, SymmetryOfPMinusOneAndOfHexagonalOperatorsRead) {
   namespace cs = klvr_crystallographic_symmetry;
-  auto& spg = t::phase_space_groups[0];
+  auto& spg = t::phase_space_groups(1);
   cs::set_spacegroup("P -1", spg);
-  t::phase_state.sg_symbol[0] = rt::FixedText<20>("P -1");
-  t::phase_control.nsym[0] = 2;
-  t::phase_state.rot_code[0][0] = 1;
-  t::phase_state.rot_code[0][1] = -1;
+  t::phase_state.sg_symbol(1) = rt::FixedText<20>("P -1");
+  t::phase_control.nsym(1) = 2;
+  t::phase_state.rot_code(1)[0] = 1;
+  t::phase_state.rot_code(1)[1] = -1;
   t::list_phase_symmetry(1, 7);
   const Lines l = out();
   ASSERT_EQ(l.size(), 10u);
@@ -819,16 +819,16 @@ TEST_F(SetupPhaseListings, SymmetryOfPMinusOneAndOfHexagonalOperatorsRead) {
   EXPECT_EQ(l[9], "   2: (25)  -1            -->     (-x,-y,-z) + {  0.0000  0.0000  0.0000}");
 
   SetUp();
-  t::phase_control.isy[0] = 1;
-  t::phase_control.laue[0] = 12;
-  t::phase_control.cen[0] = 1;
-  t::phase_control.nsym[0] = 2;
-  t::phase_control.jbt[0] = 1;
-  t::phase_control.magmat[0] = 1;
-  t::phase_state.rot_code[0][0] = 25;
-  t::phase_state.rot_code[0][1] = 26;
-  t::phase_state.mag_code[0][1][0] = 26;
-  t::phase_state.time_rev[0][1] = -1;
+  t::phase_control.isy(1) = 1;
+  t::phase_control.laue(1) = 12;
+  t::phase_control.cen(1) = 1;
+  t::phase_control.nsym(1) = 2;
+  t::phase_control.jbt(1) = 1;
+  t::phase_control.magmat(1) = 1;
+  t::phase_state.rot_code(1)[0] = 25;
+  t::phase_state.rot_code(1)[1] = 26;
+  t::phase_state.mag_code(1)[1][0] = 26;
+  t::phase_state.time_rev(1)[1] = -1;
   t::list_phase_symmetry(1, 7);
   const Lines h = out();
   EXPECT_EQ(h[3], "  => NUMSPG: 12 NMAGR:  1");
@@ -841,21 +841,21 @@ TEST_F(SetupPhaseListings, SymmetryOfPMinusOneAndOfHexagonalOperatorsRead) {
 }
 
 TEST_F(SetupPhaseListings, UnknownSpaceGroupStops) {
-  t::phase_state.sg_symbol[0] = rt::FixedText<20>("Q 9");
-  t::phase_space_groups[0] = klvr_crystallographic_symmetry::Spg_Type{};
+  t::phase_state.sg_symbol(1) = rt::FixedText<20>("Q 9");
+  t::phase_space_groups(1) = klvr_crystallographic_symmetry::Spg_Type{};
   EXPECT_EQ(setup_s1_test::stop_text([] { t::list_phase_symmetry(1, 7); }),
             " Space Group Symbol Q 9 is illegal: reflections cannot be generated!");
 }
 
 TEST_F(SetupPhaseListings, SiteSymmetryOfGeneralAndInversionSites) {
   namespace cs = klvr_crystallographic_symmetry;
-  cs::set_spacegroup("P -1", t::phase_space_groups[0]);
+  cs::set_spacegroup("P -1", t::phase_space_groups(1));
   t::control_file_head.sym = 1;
   rt::OpenOptions o;
   o.status = rt::OpenStatus::replace;
   o.action = rt::OpenAction::write;
   ASSERT_EQ(rt::open_unit(3, "run.sym", o), 0);
-  t::phase_control.nat[0] = 2;
+  t::phase_control.nat(1) = 2;
   atom(1, "C1", "C", {0.1234f, 0.2345f, 0.3456f});
   atom(2, "C2", "C", {0.5f, 0.5f, 0.5f});
   t::list_site_symmetry(1);

@@ -39,7 +39,7 @@ float value_after(const std::vector<std::string>& lines, const std::string& star
 TEST(SetupPhaseHeading, RulersNumberAndNameCutAt70) {
   s2_test::start_run();
   s2_test::add_nacl();
-  phase_texts.name[0] = std::string(75, 'x');
+  phase_texts.name(1) = std::string(75, 'x');
   list_phase_heading(1);
   const auto lines = finish();
   const std::string ruler = " " + std::string(80, '-');
@@ -66,7 +66,7 @@ TEST(SetupPhaseHeading, PatternHeadingAndDifferentJob) {
   for (const auto& c : cases) {
     s2_test::start_run();
     s2_test::add_nacl();
-    phase_control.job_phase[0][0] = c.phase_job;
+    phase_control.job_phase(1)(1) = c.phase_job;
     list_phase_pattern_heading(1, 1);
     EXPECT_EQ(finish(7), c.lines) << c.phase_job;
     EXPECT_EQ(klvr_test::read_lines("s2.sum"), c.lines) << c.phase_job;
@@ -76,13 +76,13 @@ TEST(SetupPhaseHeading, PatternHeadingAndDifferentJob) {
 TEST(SetupPhaseHeading, ProfileChoiceOnlyWhenItDiffers) {
   s2_test::start_run();
   s2_test::add_nacl();
-  phase_state.pr[0][0] = {0.0f, 0.0f, 1.0f};
+  phase_state.pr(1)(1) = {0.0f, 0.0f, 1.0f};
   list_phase_profile_choice(1, 1);  // same function as the pattern
-  phase_state.npr[0][0] = 7;
+  phase_state.npr(1)(1) = 7;
   klvr_powderprofiles_finger::prof_val_tables_ready = false;
   list_phase_profile_choice(1, 1);
   EXPECT_TRUE(klvr_powderprofiles_finger::prof_val_tables_ready);
-  phase_control.irf[0][0] = -4;  // integrated intensities: no function line
+  phase_control.irf(1)(1) = -4;  // integrated intensities: no function line
   list_phase_profile_choice(1, 1);
   const std::string po = " => Preferred orientation vector:   0.0000  0.0000  1.0000";
   const std::string choice = " => The    7th profile function was selected for phase no.  1";
@@ -93,8 +93,8 @@ TEST(SetupPhaseHeading, ProfileChoiceOnlyWhenItDiffers) {
 TEST(SetupPhaseHeading, CountsOfAtomsAndConstraints) {
   s2_test::start_run();
   s2_test::add_nacl();
-  phase_control.dis[0] = 3;
-  phase_control.ang[0] = 12;
+  phase_control.dis(1) = 3;
+  phase_control.ang(1) = 12;
   list_phase_counts(1);
   EXPECT_EQ(finish(), (std::vector<std::string>{"", " =>-------> Data for PHASE: 1", " => Number of atoms:    2",
                                                 " => Number of distance  constraints:    3",
@@ -125,12 +125,12 @@ TEST(SetupPhaseAtoms, NaclListingContentAtzAndDensity) {
   // By hand: 4 (22.990 + 35.453) = 233.77; D = 233.77 x 1.66058 / 5.64^3.
   const float atz = value_after(lines, " => The suggested value of ATZ is");
   EXPECT_NEAR(atz, 233.77f, 0.02f);
-  EXPECT_NEAR(phase_state.atz[0], atz, 0.006f);
+  EXPECT_NEAR(phase_state.atz(1), atz, 0.006f);
   EXPECT_TRUE(has_line(lines, " => The density (volumic mass) of the compound is:    2.164 g/cm3"));
   EXPECT_TRUE(has_line(sum, " => The density (volumic mass) of phase 1 is:    2.164 g/cm3"));
   EXPECT_EQ(phase_setup_state.atom_multiplicity[0], 4);
   EXPECT_FLOAT_EQ(phase_setup_state.site_occupation[0], 1.0f);
-  EXPECT_FLOAT_EQ(phase_setup_state.occupation_scale[0], 1.0f);
+  EXPECT_FLOAT_EQ(phase_setup_state.occupation_scale(1), 1.0f);
 }
 
 TEST(SetupPhaseAtoms, MultiplicitiesEqualOrbitSizes) {
@@ -199,7 +199,7 @@ TEST(SetupPhaseAtoms, OccupationScaleAndItsReport) {
     s2_test::add_phase(1, "P 1", 4.0f, 4.0f, 4.0f, 90, 90, 90, c.atoms);
     content();
     const auto lines = finish();
-    EXPECT_FLOAT_EQ(phase_setup_state.occupation_scale[0], c.scale) << c.what;
+    EXPECT_FLOAT_EQ(phase_setup_state.occupation_scale(1), c.scale) << c.what;
     const bool partial = has_line(lines, "    The phase contains sites partially occupied");
     const bool scaled = has_text(lines, "obtained mutiplying m/M by");
     if (c.report == nullptr) {
@@ -222,28 +222,28 @@ TEST(SetupPhaseAtoms, EmptyFirstSiteDoesNotPoisonTheContent) {
   content();
   const auto lines = finish();
   for (const auto& l : lines) EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
-  EXPECT_TRUE(std::isfinite(phase_state.atz[0]));
-  EXPECT_NEAR(phase_state.atz[0], 4.0f * 35.453f, 0.05f);
+  EXPECT_TRUE(std::isfinite(phase_state.atz(1)));
+  EXPECT_NEAR(phase_state.atz(1), 4.0f * 35.453f, 0.05f);
 }
 
 TEST(SetupPhaseAtoms, GivenAtzKeptFromTwoOn) {
   for (float given : {1.9f, 2.0f}) {
     s2_test::start_run();
     s2_test::add_nacl();
-    phase_state.atz[0] = given;
+    phase_state.atz(1) = given;
     content();
     const auto lines = finish();
     if (given < 2.0f) {
       EXPECT_TRUE(has_text(lines, " => The suggested value of ATZ is    233.7"));
       EXPECT_TRUE(
           has_line(lines, "    This value will be used for quantitative analysis and ouput to the PCR/NEW file"));
-      EXPECT_NEAR(phase_state.atz[0], 233.77f, 0.02f);
+      EXPECT_NEAR(phase_state.atz(1), 233.77f, 0.02f);
     } else {
       EXPECT_TRUE(
           has_text(lines, " => The given value of ATZ is          2.00 the program has calculated:         233.7"));
       EXPECT_TRUE(
           has_line(lines, "    The value of ATZ given in the input PCR file will be used for quantitative analysis"));
-      EXPECT_EQ(phase_state.atz[0], 2.0f);
+      EXPECT_EQ(phase_state.atz(1), 2.0f);
     }
   }
 }
@@ -300,12 +300,12 @@ TEST(SetupPhaseAtoms, LayeredCoordinatesBecomeFractions) {
   s2_test::start_run();
   s2_test::add_phase(1, "P 1", 4.0f, 5.0f, 20.0f, 90, 90, 90,
                      {{"C1", "C", 0.1f, 0.2f, 5.0f, 0, 1.0f}, {"C2", "C", 0.3f, 0.4f, 15.0f, 0, 1.0f}});
-  phase_state.layer_axis[0] = 3;
+  phase_state.layer_axis(1) = 3;
   content();
   EXPECT_FLOAT_EQ(atom_parameters.value(1, 3), 0.25f);
   EXPECT_FLOAT_EQ(atom_parameters.value(2, 3), 0.75f);
   EXPECT_FLOAT_EQ(atom_parameters.value(1, 1), 0.1f);
-  EXPECT_TRUE(atom_state.layer_coordinates_divided[0]);
+  EXPECT_TRUE(atom_state.layer_coordinates_divided(1));
   // A second pass (a phase listed again) leaves fractions alone.
   list_phase_content(1);
   finish();
@@ -325,7 +325,7 @@ TEST(SetupPhaseAtoms, CovalentRadiiByLabelOrType) {
   EXPECT_EQ(phase_setup_state.covalent_radius[0], r_o);
   EXPECT_EQ(phase_setup_state.covalent_radius[1], r_o);
   // A profile-matching phase needs none.
-  phase_control.jbt[0] = 2;
+  phase_control.jbt(1) = 2;
   phase_setup_state.covalent_radius.fill(0.0f);
   set_phase_covalent_radii(1);
   EXPECT_EQ(phase_setup_state.covalent_radius[0], 0.0f);
@@ -338,7 +338,7 @@ TEST(SetupPhaseAtoms, LinesMatchTheGfortranGolden) {
     s2_test::start_run();
     s2_test::add_nacl();
     atom_parameters.code(2, 4) = 41.0f;
-    phase_state.atz[0] = atz;
+    phase_state.atz(1) = atz;
     content();
     for (const auto& l : finish(7)) got.push_back(l);
     for (const auto& l : klvr_test::read_lines("s2.sum")) got.push_back(l);

@@ -24,14 +24,14 @@ class SetupPrepareRun : public SetupRun {
   void run_of(int job, int maxpoint = 500) {
     start(1, maxpoint);
     t::run_control.nph = 0;
-    t::run_dimensions.w_pat[0] = 1;
+    t::run_dimensions.w_pat(1) = 1;
     t::run_control.cry = 0;
-    t::pattern_control.job[0] = job;
-    t::pattern_control.npr[0] = 5;
-    t::pattern_control.thmin[0] = 10.0f;
-    t::pattern_control.step[0] = 0.5f;
-    t::pattern_control.thmax[0] = 60.0f;
-    t::pattern_control.lambda1[0] = 1.5406f;
+    t::pattern_control.job(1) = job;
+    t::pattern_control.npr(1) = 5;
+    t::pattern_control.thmin(1) = 10.0f;
+    t::pattern_control.step(1) = 0.5f;
+    t::pattern_control.thmax(1) = 60.0f;
+    t::pattern_control.lambda1(1) = 1.5406f;
     nba(1, 3);
     for (int i = 1; i <= 3; ++i) {
       t::control_file_head.bkg_pos(i, 1) = 10.0f * static_cast<float>(i);
@@ -40,8 +40,8 @@ class SetupPrepareRun : public SetupRun {
     std::string data = "title\n10 0.5 60\n";
     for (int i = 0; i < 101; ++i) data += "50\n";
     klvr_test::write_file("pat.dat", data);
-    t::run_identity.data_file_name[0] = rt::ftext(512, "pat");
-    t::run_identity.data_file_ext[0] = rt::ftext(6, ".dat");
+    t::run_identity.data_file_name(1) = rt::ftext(512, "pat");
+    t::run_identity.data_file_ext(1) = rt::ftext(6, ".dat");
   }
   static bool has(const Lines& lines, const std::string& l) {
     return std::find(lines.begin(), lines.end(), l) != lines.end();
@@ -57,13 +57,13 @@ TEST_F(SetupPrepareRun, CalculationJobsReturnRightAfterTheEndLine) {
   for (const Case c : {Case{2, 0.5f, 60.0f, 101}, Case{-3, 0.05f, 150.0f, 2801}}) {
     SCOPED_TRACE(c.job);
     run_of(c.job, 3000);
-    t::pattern_control.step[0] = c.step;
-    t::pattern_control.thmax[0] = c.thmax;
+    t::pattern_control.step(1) = c.step;
+    t::pattern_control.thmax(1) = c.thmax;
     t::control_file_head.sym = 1;
     t::prepare_run();
     ASSERT_FALSE(screen().empty());
     EXPECT_EQ(screen().back(), end_line);
-    EXPECT_EQ(t::pattern_input.npts[0], c.npts);
+    EXPECT_EQ(t::pattern_input.npts(1), c.npts);
     EXPECT_FLOAT_EQ(t::bk(c.npts, 1), 100.0f);
     // Tables stay loaded and the symmetry file open.
     EXPECT_TRUE(t::setup_state.tables_loaded);
@@ -87,8 +87,8 @@ TEST_F(SetupPrepareRun, RunWithoutPatternsWritesNoPatternLines) {
 
 TEST_F(SetupPrepareRun, IntegratedLauePatternStillGetsItsHeading) {
   run_of(1);
-  t::control_file_head.int_flag[0] = true;
-  t::pattern_control.uni[0] = 10;
+  t::control_file_head.int_flag(1) = true;
+  t::pattern_control.uni(1) = 10;
   t::prepare_run();
   const Lines out = lines_of(7);
   EXPECT_TRUE(has(out, " =>------->  PATTERN number:  1"));
@@ -102,7 +102,7 @@ TEST_F(SetupPrepareRun, MeasuredPatternRunsToTheEndAndFreesTheTables) {
     t::prepare_run();
     EXPECT_TRUE(has(screen(), end_line));
     EXPECT_FALSE(t::setup_state.tables_loaded);
-    EXPECT_EQ(t::pattern_input.npts[0], 101);
+    EXPECT_EQ(t::pattern_input.npts(1), 101);
     EXPECT_FLOAT_EQ(t::y(1, 1), 50.0f);
     // Sym = 1 closes the symmetry file at the end, Sym = 2 leaves it open.
     EXPECT_EQ(rt::unit_connected(3), sym == 2) << sym;
@@ -132,7 +132,7 @@ TEST_F(SetupPrepareRun, StopsWriteTheirLinesFirstAndNothingAfter) {
     std::string last_listing_line;  // empty: not checked
   };
   const Case cases[] = {
-      {"invalid job", [] { t::pattern_control.job[0] = 5; }, " Invalid JOBTYP ", ""},
+      {"invalid job", [] { t::pattern_control.job(1) = 5; }, " Invalid JOBTYP ", ""},
       {"Monte Carlo without limits",
        [] {
          t::run_control.cry = 2;
@@ -153,15 +153,15 @@ TEST_F(SetupPrepareRun, StopsWriteTheirLinesFirstAndNothingAfter) {
        "", ""},
       {"corrections file missing",
        [] {
-         t::pattern_control.cor[0] = 2;
+         t::pattern_control.cor(1) = 2;
          std::filesystem::remove("run.cor");
          std::filesystem::remove("cor.cor");
        },
        "", ""},
       {"too many points",
        [] {
-         t::pattern_control.job[0] = 2;
-         t::pattern_control.thmax[0] = 400.0f;
+         t::pattern_control.job(1) = 2;
+         t::pattern_control.thmax(1) = 400.0f;
        },
        " Too many data points ", "       781 points were input"},
       {"run-record file cannot be opened",
@@ -172,15 +172,15 @@ TEST_F(SetupPrepareRun, StopsWriteTheirLinesFirstAndNothingAfter) {
        "", ""},
       {"Fourier filtering too large",
        [] {
-         t::pattern_control.nba[0] = 2;
-         t::control_file_head.nba_sign[0] = -1;
-         t::pattern_blocks.fourier_window[0] = 200.0f;
+         t::pattern_control.nba(1) = 2;
+         t::control_file_head.nba_sign(1) = -1;
+         t::pattern_blocks.fourier_window(1) = 200.0f;
        },
        " You should diminish your maximum 2Theta/TOF/En ! ", ""},
       {"background file missing",
        [] {
-         t::pattern_control.nba[0] = 2;
-         t::control_file_head.nba_sign[0] = -1;
+         t::pattern_control.nba(1) = 2;
+         t::control_file_head.nba_sign(1) = -1;
          std::filesystem::remove("run.bac");
          std::filesystem::remove("pat.bac");
        },
@@ -211,8 +211,8 @@ TEST_F(SetupPrepareRun, AdditionalProfilesAreSizedAgainForEachRun) {
   // Two runs in one process, the second with fewer points: the store and
   // its count of bytes follow the run.
   run_of(1);
-  t::pattern_blocks.more[0] = 2;
-  t::pattern_blocks.n_background_profiles[0] = 1;
+  t::pattern_blocks.more(1) = 2;
+  t::pattern_blocks.n_background_profiles(1) = 1;
   t::pattern_parameters.value(291, 1) = 2.0f;
   const std::int64_t bytes = t::run_dimensions.allocated_bytes;
   for (int n : {101, 51}) {

@@ -51,8 +51,8 @@ TEST(SetupProfileDescriptions, FirstAndLastLinesByFunction) {
   };
   for (const auto& c : cases) {
     s2_test::start_run();
-    pattern_control.npr[0] = c.npr;
-    pattern_control.uni[0] = c.uni;
+    pattern_control.npr(1) = c.npr;
+    pattern_control.uni(1) = c.uni;
     klvr_powderprofiles_finger::prof_val_tables_ready = false;
     describe_profile_function(1);
     const auto lines = finish();
@@ -69,15 +69,15 @@ TEST(SetupProfileDescriptions, FirstAndLastLinesByFunction) {
 
 TEST(SetupProfileDescriptions, TimeOfFlightFormIsShortAndAxialFormLong) {
   s2_test::start_run();
-  pattern_control.npr[0] = 7;
-  pattern_control.uni[0] = 1;
+  pattern_control.npr(1) = 7;
+  pattern_control.uni(1) = 1;
   describe_profile_function(1);
   auto lines = finish();
   EXPECT_EQ(lines.size(), 4u);  // selected line, two lines, empty line
   EXPECT_FALSE(has_text(lines, "axial"));
   s2_test::start_run();
-  pattern_control.npr[0] = 7;
-  pattern_control.uni[0] = 0;
+  pattern_control.npr(1) = 7;
+  pattern_control.uni(1) = 0;
   describe_profile_function(1);
   lines = finish();
   EXPECT_EQ(lines.size(), 10u);  // selected line, heading, seven axial lines, empty line
@@ -88,7 +88,7 @@ TEST(SetupProfileDescriptions, TimeOfFlightFormIsShortAndAxialFormLong) {
 TEST(SetupProfileDescriptions, CodesWithoutDescription) {
   for (int npr : {0, 1, 2, 3, 14, 20}) {
     s2_test::start_run();
-    pattern_control.npr[0] = npr;
+    pattern_control.npr(1) = npr;
     describe_profile_function(1);
     EXPECT_EQ(finish().size(), 1u) << npr;
   }
@@ -127,7 +127,7 @@ TEST(SetupProfileBlock, NaclStartingParameters) {
   };
   ASSERT_GE(lines.size(), want.size());
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(want.size())), want);
-  EXPECT_NEAR(phase_setup_state.cell_volume[0][0], 5.64 * 5.64 * 5.64, 1e-3);
+  EXPECT_NEAR(phase_setup_state.cell_volume(1)(1), 5.64 * 5.64 * 5.64, 1e-3);
 }
 
 TEST(SetupProfileBlock, CellVolumes) {
@@ -146,21 +146,21 @@ TEST(SetupProfileBlock, CellVolumes) {
     const double d = 3.14159265358979323846 / 180.0;
     const double ca = std::cos(c.al * d), cb = std::cos(c.be * d), cg = std::cos(c.ga * d);
     const double v = double(c.a) * c.b * c.c * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
-    EXPECT_NEAR(phase_setup_state.cell_volume[0][0], v, 2e-6 * v) << c.a;
+    EXPECT_NEAR(phase_setup_state.cell_volume(1)(1), v, 2e-6 * v) << c.a;
   }
   // The cubic cell of edge 4.
   s2_test::start_run();
   s2_test::add_phase(1, "P 1", 4, 4, 4, 90, 90, 90, {});
   profile_block_head(1, 1);
   finish();
-  EXPECT_FLOAT_EQ(phase_setup_state.cell_volume[0][0], 64.0f);
+  EXPECT_FLOAT_EQ(phase_setup_state.cell_volume(1)(1), 64.0f);
 }
 
 TEST(SetupProfileBlock, IntegratedIntensityHeader) {
   for (int mode : {0, 1}) {
     s2_test::start_run();
     s2_test::add_nacl();
-    if (mode == 0) phase_control.irf[0][0] = 4;
+    if (mode == 0) phase_control.irf(1)(1) = 4;
     else
       run_control.cry = 4;
     profile_block_head(1, 1);
@@ -216,12 +216,12 @@ TEST(SetupProfileBlock, MatricesCopiedFromTheCell) {
   s2_test::add_phase(1, "P 1", 5.1f, 6.2f, 7.3f, 84.0f, 101.5f, 97.0f, {});
   profile_block_cell(1, 1);
   finish();
-  const auto& cell = phase_cells[0];
+  const auto& cell = phase_cells(1);
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) {
-      EXPECT_EQ(phase_setup_state.cr_orth[0](i, j), cell.Cr_Orth_cel(i, j));
-      EXPECT_EQ(phase_setup_state.orth_cr[0](i, j), cell.Orth_Cr_cel(i, j));
-      EXPECT_EQ(phase_setup_state.orth_cr_t[0](i, j), cell.Orth_Cr_cel(j, i));
+      EXPECT_EQ(phase_setup_state.cr_orth(1)(i, j), cell.Cr_Orth_cel(i, j));
+      EXPECT_EQ(phase_setup_state.orth_cr(1)(i, j), cell.Orth_Cr_cel(i, j));
+      EXPECT_EQ(phase_setup_state.orth_cr_t(1)(i, j), cell.Orth_Cr_cel(j, i));
     }
 }
 
@@ -234,10 +234,10 @@ TEST(SetupProfileBlock, TimeOfFlightCylinderAbsorption) {
   for (const auto& c : cases) {
     s2_test::start_run();
     s2_test::add_nacl();
-    pattern_control.uni[0] = 1;
-    pattern_control.npr[0] = c.npr;
-    phase_state.npr[0][0] = c.npr;
-    pattern_control.iabscor[0] = c.abscor;
+    pattern_control.uni(1) = 1;
+    pattern_control.npr(1) = c.npr;
+    phase_state.npr(1)(1) = c.npr;
+    pattern_control.iabscor(1) = c.abscor;
     pattern_parameters.value(9, 1) = 145.0f;
     cylinder_coefficients.fill(0.0f);
     profile_block_head(1, 1);
@@ -266,15 +266,15 @@ TEST(SetupProfileBlock, LinesMatchTheGfortranGolden) {
   ppp.value(1, 34, 1) = 0.1f;
   ppp.value(1, 15, 1) = 0.0123f;
   ppp.value(1, 16, 1) = -0.0456f;
-  pattern_control.npr[0] = 7;
+  pattern_control.npr(1) = 7;
   describe_profile_function(1);
-  phase_state.npr[0][0] = 5;
-  pattern_control.npr[0] = 5;
+  phase_state.npr(1)(1) = 5;
+  pattern_control.npr(1) = 5;
   whole_block(1, 1);
-  pattern_control.npr[0] = 7;
-  phase_state.npr[0][0] = 7;
-  pattern_control.npr[0] = 5;
-  phase_state.pr[0][0] = {0.0f, 0.0f, 1.0f};
+  pattern_control.npr(1) = 7;
+  phase_state.npr(1)(1) = 7;
+  pattern_control.npr(1) = 5;
+  phase_state.pr(1)(1) = {0.0f, 0.0f, 1.0f};
   list_phase_profile_choice(1, 1);
   auto got = finish(7);
   for (const auto& l : klvr_test::read_lines("s2.sum")) got.push_back(l);

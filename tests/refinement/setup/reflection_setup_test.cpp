@@ -25,7 +25,7 @@ namespace {
 std::vector<std::string> reader_calls;
 void intensity_double(int n, int p) {
   reader_calls.push_back("intensity " + std::to_string(n) + " " + std::to_string(p));
-  reflection_phases.nrefl[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(n - 1)] = 1;
+  reflection_phases.nrefl(p)(n) = 1;
 }
 void laue_double(int n, int p) { reader_calls.push_back("laue " + std::to_string(n) + " " + std::to_string(p)); }
 
@@ -34,14 +34,14 @@ void xray_nacl() {
   s2_test::start_run(1, 3000, 100);
   reflections_test::install_doubles();
   auto& pc = pattern_control;
-  pc.job[0] = 0;
-  pc.uni[0] = 0;
-  pc.thmin[0] = 20.0f;
-  pc.thmax[0] = 60.0f;
-  pc.step[0] = 0.02f;
-  pc.wdt[0] = 8.0f;
-  pc.lambda1[0] = 1.5406f;
-  pc.cthm[0] = 0.8f;
+  pc.job(1) = 0;
+  pc.uni(1) = 0;
+  pc.thmin(1) = 20.0f;
+  pc.thmax(1) = 60.0f;
+  pc.step(1) = 0.02f;
+  pc.wdt(1) = 8.0f;
+  pc.lambda1(1) = 1.5406f;
+  pc.cthm(1) = 0.8f;
   s2_test::add_nacl();
   phase_pattern_parameters.value(1, 3, 1) = 0.02f;
   phase_pattern_parameters.value(1, 4, 1) = -0.02f;
@@ -84,8 +84,8 @@ TEST(SetupReflections, SourceBySelectorAndRefinementFlag) {
   };
   for (const auto& c : cases) {
     xray_nacl();
-    phase_control.irf[0][0] = c.irf;
-    control_file_head.pattern_use_flag[0] = c.use_flag;
+    phase_control.irf(1)(1) = c.irf;
+    control_file_head.pattern_use_flag(1) = c.use_flag;
     obtain_reflections(1, 1);
     finish();
     EXPECT_EQ(has_text(s2_test::screen, "Generating reflections for pattern:       1"), c.generated) << c.irf;
@@ -93,15 +93,15 @@ TEST(SetupReflections, SourceBySelectorAndRefinementFlag) {
     if (c.irf == 0) {
       // 111, 200, 220, 311 and 222 lie between 20 and 60 degrees.
       int main = 0;
-      for (int r = 1; r <= reflection_phases.nrefl[0][0]; ++r) main += unpack_reflection(irefs(r, 1)).component == 1;
+      for (int r = 1; r <= reflection_phases.nrefl(1)(1); ++r) main += unpack_reflection(irefs(r, 1)).component == 1;
       EXPECT_EQ(main, c.generated ? 5 : 0);
     }
     EXPECT_EQ(reader_calls, c.reader.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.reader});
   }
   // Laue data read their own way.
   xray_nacl();
-  phase_control.irf[0][0] = 4;
-  pattern_control.uni[0] = 10;
+  phase_control.irf(1)(1) = 4;
+  pattern_control.uni(1) = 10;
   obtain_reflections(1, 1);
   finish();
   EXPECT_EQ(reader_calls, std::vector<std::string>{"laue 1 1"});
@@ -110,19 +110,19 @@ TEST(SetupReflections, SourceBySelectorAndRefinementFlag) {
 TEST(SetupReflections, ReflectionFileOnlyForRefinedPatterns) {
   for (int irf : {1, 2, -2, 3, -3}) {
     xray_nacl();
-    phase_control.irf[0][0] = irf;
-    control_file_head.pattern_use_flag[0] = 0;
+    phase_control.irf(1)(1) = irf;
+    control_file_head.pattern_use_flag(1) = 0;
     obtain_reflections(1, 1);  // no file is opened for an excluded pattern
     finish();
     EXPECT_FALSE(has_text(s2_test::screen, "Reading reflections")) << irf;
-    EXPECT_EQ(reflection_phases.nrefl[0][0], 0);
+    EXPECT_EQ(reflection_phases.nrefl(1)(1), 0);
   }
 }
 
 TEST(SetupReflections, IllegalSelectorStops) {
   for (int irf : {5, -5, 7}) {
     xray_nacl();
-    phase_control.irf[0][0] = irf;
+    phase_control.irf(1)(1) = irf;
     EXPECT_THROW(obtain_reflections(1, 1), rt::ProgramStopped) << irf;
     finish();
     ASSERT_FALSE(s2_test::screen.empty());
@@ -134,17 +134,17 @@ TEST(SetupReflections, WidthsAndCellMadeCurrent) {
   xray_nacl();
   phase_pattern_parameters.value(1, 43, 1) = 0.5f;
   phase_pattern_parameters.value(1, 15, 1) = 0.07f;
-  phase_state.npr[0][0] = 7;
-  phase_pattern_state.cell_parameters[0][0][0] = 5.70f;  // refined a of the phase in this pattern
-  control_file_head.pattern_use_flag[0] = 0;
+  phase_state.npr(1)(1) = 7;
+  phase_pattern_state.cell_parameters(1)(1)[0] = 5.70f;  // refined a of the phase in this pattern
+  control_file_head.pattern_use_flag(1) = 0;
   obtain_reflections(1, 1);
-  EXPECT_EQ(phase_setup_state.width_uvw2[0][0], 0.02f);  // no separate second-wavelength widths
-  EXPECT_EQ(phase_setup_state.width_xy[0][0], 0.07f);
-  EXPECT_FLOAT_EQ(phase_cells[0].lengths(1), 5.70f);
-  control_file_head.ratio_negative[0] = 1;
+  EXPECT_EQ(phase_setup_state.width_uvw2(1)[0], 0.02f);  // no separate second-wavelength widths
+  EXPECT_EQ(phase_setup_state.width_xy(1)[0], 0.07f);
+  EXPECT_FLOAT_EQ(phase_cells(1).lengths(1), 5.70f);
+  control_file_head.ratio_negative(1) = 1;
   obtain_reflections(1, 1);
   finish();
-  EXPECT_EQ(phase_setup_state.width_uvw2[0][0], 0.5f);
+  EXPECT_EQ(phase_setup_state.width_uvw2(1)[0], 0.5f);
 }
 
 TEST(SetupReflections, CalculatedPatternRange) {
@@ -168,27 +168,27 @@ TEST(SetupReflections, CalculatedPatternRange) {
   };
   for (const auto& c : cases) {
     xray_nacl();
-    control_file_head.pattern_use_flag[0] = 0;
-    tail_state.th1_tof1[0] = c.t1;
-    tail_state.th2_tof2[0] = c.t2;
-    pattern_control.nex[0] = static_cast<int>(c.excluded.size() / 2);
+    control_file_head.pattern_use_flag(1) = 0;
+    tail_state.th1_tof1(1) = c.t1;
+    tail_state.th2_tof2(1) = c.t2;
+    pattern_control.nex(1) = static_cast<int>(c.excluded.size() / 2);
     for (std::size_t k = 0; k < c.excluded.size() / 2; ++k) {
       control_file_head.exc_low(static_cast<int>(k) + 1, 1) = c.excluded[2 * k];
       control_file_head.exc_high(static_cast<int>(k) + 1, 1) = c.excluded[2 * k + 1];
     }
     obtain_reflections(1, 1);
     finish();
-    EXPECT_EQ(tail_state.th1_tof1[0], c.want1) << c.what;
-    EXPECT_EQ(tail_state.th2_tof2[0], c.want2) << c.what;
+    EXPECT_EQ(tail_state.th1_tof1(1), c.want1) << c.what;
+    EXPECT_EQ(tail_state.th2_tof2(1), c.want2) << c.what;
   }
 }
 
 TEST(SetupReflections, ListingHeadersEverySixtyAcrossPhases) {
   s2_test::start_run(1, 200, 10);
   run_control.nph = 2;
-  pattern_control.ls1[0] = 1;
-  reflection_phases.nrefl[0][0] = 50;
-  reflection_phases.nrefl[1][0] = 20;
+  pattern_control.ls1(1) = 1;
+  reflection_phases.nrefl(1)(1) = 50;
+  reflection_phases.nrefl(2)(1) = 20;
   fill_rows(1, 1, 70);
   finish_reflections(1, 1);
   finish_reflections(2, 1);
@@ -230,10 +230,10 @@ TEST(SetupReflections, ListingLayoutsByProfileAndVectors) {
   for (const auto& c : cases) {
     s2_test::start_run(1, 20, 10);
     run_control.nph = 1;
-    pattern_control.ls1[0] = 1;
-    pattern_control.npr[0] = c.npr;
-    phase_control.nvk[0] = c.nvk;
-    reflection_phases.nrefl[0][0] = 1;
+    pattern_control.ls1(1) = 1;
+    pattern_control.npr(1) = c.npr;
+    phase_control.nvk(1) = c.nvk;
+    reflection_phases.nrefl(1)(1) = 1;
     fill_rows(1, 1, 1);
     finish_reflections(1, 1);
     const auto lines = finish();
@@ -246,8 +246,8 @@ TEST(SetupReflections, ListingLayoutsByProfileAndVectors) {
 TEST(SetupReflections, NumbersFromTenThousandKeepTheirDigits) {
   s2_test::start_run(1, 10001, 10);
   run_control.nph = 1;
-  pattern_control.ls1[0] = 1;
-  reflection_phases.nrefl[0][0] = 10001;
+  pattern_control.ls1(1) = 1;
+  reflection_phases.nrefl(1)(1) = 10001;
   fill_rows(1, 9999, 10001);
   for (int r = 1; r < 9999; ++r) irefs(r, 1) = irefs(9999, 1);
   finish_reflections(1, 1);
@@ -268,15 +268,15 @@ TEST(SetupReflections, CapacityCheckAndProfileMatchingSelector) {
   s2_test::start_run(1, 100, 100);
   s2_test::add_nacl();
   s2_test::add_phase(2, "P 1", 4, 4, 4, 90, 90, 90, {}, {1}, 2);
-  phase_control.irf[1][0] = 0;
-  reflection_phases.nrefl[0][0] = 30;
-  reflection_phases.nrefl[1][0] = 10;
-  reflection_phases.nobs[0][0] = 9;
-  pattern_input.npts[0] = 50;  // 100 - 40 - 9 = 51 > 50: room left
+  phase_control.irf(2)(1) = 0;
+  reflection_phases.nrefl(1)(1) = 30;
+  reflection_phases.nrefl(2)(1) = 10;
+  reflection_phases.nobs(1)(1) = 9;
+  pattern_input.npts(1) = 50;  // 100 - 40 - 9 = 51 > 50: room left
   check_pattern_reflections(1);
-  EXPECT_EQ(phase_control.irf[1][0], 2);
-  EXPECT_EQ(phase_control.irf[0][0], 0);
-  pattern_input.npts[0] = 51;  // 51 <= 51: full
+  EXPECT_EQ(phase_control.irf(2)(1), 2);
+  EXPECT_EQ(phase_control.irf(1)(1), 0);
+  pattern_input.npts(1) = 51;  // 51 <= 51: full
   EXPECT_THROW(check_pattern_reflections(1), rt::ProgramStopped);
   finish();
   EXPECT_EQ(s2_test::screen.back(), " Too many reflections or too many points! ");
@@ -308,7 +308,7 @@ TEST(SetupReflections, FlippingRatioRescaling) {
   for (const auto& c : cases) {
     s2_test::start_run(1, 100, 100);
     s2_test::add_phase(1, "P 1", 4, 4, 4, 90, 90, 90, {{"Fe1", "MFE3", 0, 0, 0, 0, 1, 1}}, {1}, c.jbt);
-    phase_control.irf[0][0] = 4;
+    phase_control.irf(1)(1) = 4;
     run_control.nref_par = 3;
     auto& ppp = phase_pattern_parameters;
     ppp.value(1, 1, 1) = 2.0f;
@@ -348,8 +348,8 @@ TEST(SetupReflections, FlippingRatiosOnlyForOneIntensityPattern) {
   for (const auto& c : cases) {
     s2_test::start_run(c.npatt, 100, 100);
     s2_test::add_phase(1, "P 1", 4, 4, 4, 90, 90, 90, {}, {1});
-    phase_control.irf[0][0] = 4;
-    pattern_control.uni[0] = c.uni;
+    phase_control.irf(1)(1) = 4;
+    pattern_control.uni(1) = c.uni;
     run_control.cry = c.cry;
     phase_state.domains_present = c.domains;
     phase_pattern_parameters.value(1, 1, 1) = 2.0f;
@@ -369,11 +369,11 @@ TEST(SetupReflections, RowsMatchTheGfortranGolden) {
     for (int nvk : {0, 1}) {
       s2_test::start_run(1, 10000, 10);
       run_control.nph = 1;
-      pattern_control.ls1[0] = 1;
-      pattern_control.npr[0] = npr;
-      phase_control.nvk[0] = nvk;
+      pattern_control.ls1(1) = 1;
+      pattern_control.npr(1) = npr;
+      phase_control.nvk(1) = nvk;
       const int n = npr == 5 && nvk == 0 ? 10000 : 1;
-      reflection_phases.nrefl[0][0] = n;
+      reflection_phases.nrefl(1)(1) = n;
       fill_rows(1, 1, 1);
       if (n > 1) fill_rows(1, n, n);
       finish_reflections(1, 1);
@@ -395,17 +395,17 @@ TEST(SetupReflections, LargeTriclinicListAgainstGemmi) {
   s2_test::start_run(1, 20000, 100);
   reflections_test::install_doubles();
   auto& pc = pattern_control;
-  pc.job[0] = 0;
-  pc.uni[0] = 0;
-  pc.thmin[0] = 1.0f;
-  pc.thmax[0] = 80.0f;
-  pc.step[0] = 0.02f;
-  pc.wdt[0] = 8.0f;
-  pc.lambda1[0] = 0.8f;
-  pc.lambda2[0] = 0.0f;
-  pc.ls1[0] = 1;
+  pc.job(1) = 0;
+  pc.uni(1) = 0;
+  pc.thmin(1) = 1.0f;
+  pc.thmax(1) = 80.0f;
+  pc.step(1) = 0.02f;
+  pc.wdt(1) = 8.0f;
+  pc.lambda1(1) = 0.8f;
+  pc.lambda2(1) = 0.0f;
+  pc.ls1(1) = 1;
   s2_test::add_phase(1, "P -1", 11.2f, 11.25f, 11.3f, 88.0f, 91.0f, 92.0f, {});
-  phase_parameters.dlim[0][0] = 0.65f;
+  phase_parameters.dlim(1)(1) = 0.65f;
   phase_pattern_parameters.value(1, 5, 1) = 0.01f;
   obtain_reflections(1, 1);
   finish_reflections(1, 1);
@@ -415,7 +415,7 @@ TEST(SetupReflections, LargeTriclinicListAgainstGemmi) {
   ASSERT_EQ(res.status, 0) << res.err;
   const int want = std::stoi(res.out);
   ASSERT_GT(want, 10000);
-  EXPECT_EQ(reflection_phases.nrefl[0][0], want);
+  EXPECT_EQ(reflection_phases.nrefl(1)(1), want);
   // Every row number in order, none filled with asterisks.
   int expected = 1;
   for (const auto& l : lines) {

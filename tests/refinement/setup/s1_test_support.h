@@ -79,20 +79,20 @@ class SetupRun : public ::testing::Test {
 
   // Equally spaced points x = first + (i - 1) step for pattern p.
   static void points(int p, int n, float first, float step) {
-    t::pattern_input.npts[ix(p)] = n;
-    t::pattern_input.const_step[ix(p)] = 1;
-    t::pattern_control.thmin[ix(p)] = first;
-    t::pattern_control.step[ix(p)] = step;
+    t::pattern_input.npts(p) = n;
+    t::pattern_input.const_step(p) = 1;
+    t::pattern_control.thmin(p) = first;
+    t::pattern_control.step(p) = step;
     for (int i = 1; i <= n; ++i) t::txv(i, p) = first + static_cast<float>(i - 1) * step;
-    t::pattern_control.thmax[ix(p)] = t::txv(n, p);
-    t::setup_state.x_min[ix(p)] = t::txv(1, p);
-    t::setup_state.x_max[ix(p)] = t::txv(n, p);
+    t::pattern_control.thmax(p) = t::txv(n, p);
+    t::setup_state.x_min(p) = t::txv(1, p);
+    t::setup_state.x_max(p) = t::txv(n, p);
   }
 
   // The background code as the control file gives it (signed).
   static void nba(int p, int code) {
-    t::pattern_control.nba[ix(p)] = code < 0 ? -code : code;
-    t::control_file_head.nba_sign[ix(p)] = code < 0 ? -1 : 1;
+    t::pattern_control.nba(p) = code < 0 ? -code : code;
+    t::control_file_head.nba_sign(p) = code < 0 ? -1 : 1;
   }
 };
 

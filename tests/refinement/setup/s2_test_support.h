@@ -56,9 +56,9 @@ inline void start_run(int npatt = 1, int maxreflx = 2000, int maxpoint = 200) {
   run_control.nph = 0;
   run_control.nref_par = 0;
   for (int n = 1; n <= npatt; ++n) {
-    control_file_head.pattern_use_flag[ix(n)] = 1;
-    pattern_control.job[ix(n)] = 1;
-    pattern_control.npr[ix(n)] = 5;
+    control_file_head.pattern_use_flag(n) = 1;
+    pattern_control.job(n) = 1;
+    pattern_control.npr(n) = 5;
   }
   rt::OpenOptions opt;
   opt.status = rt::OpenStatus::replace;
@@ -90,14 +90,14 @@ inline void add_phase(int p, const char* symbol, float a, float b, float c, floa
                       const std::vector<Atom>& atoms, const std::vector<int>& patterns = {1}, int jbt = 0) {
   using namespace tessaro;
   run_control.nph = std::max(run_control.nph, p);
-  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, b, c), rt::Vec3<float>(al, be, ga), phase_cells[ix(p)]);
-  phase_cell_set[ix(p)] = true;
-  klvr_crystallographic_symmetry::set_spacegroup(symbol, phase_space_groups[ix(p)]);
-  reflection_phases.symbol[ix(p)] = symbol;
-  phase_control.jbt[ix(p)] = jbt;
-  phase_control.nat[ix(p)] = static_cast<int>(atoms.size());
+  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, b, c), rt::Vec3<float>(al, be, ga), phase_cells(p));
+  phase_cell_set(p) = true;
+  klvr_crystallographic_symmetry::set_spacegroup(symbol, phase_space_groups(p));
+  reflection_phases.symbol(p) = symbol;
+  phase_control.jbt(p) = jbt;
+  phase_control.nat(p) = static_cast<int>(atoms.size());
   int o = 0;
-  for (int f = 1; f < p; ++f) o += phase_control.nat[ix(f)];
+  for (int f = 1; f < p; ++f) o += phase_control.nat(f);
   for (std::size_t i = 0; i < atoms.size(); ++i) {
     const int at = o + static_cast<int>(i) + 1;
     atom_texts.label[ix(at)] = atoms[i].label;
@@ -110,13 +110,13 @@ inline void add_phase(int p, const char* symbol, float a, float b, float c, floa
     atom_parameters.value(at, 5) = atoms[i].occ;
   }
   for (int n : patterns) {
-    phase_control.ph_contr[ix(p)][ix(n)] = 1;
-    phase_control.job_phase[ix(p)][ix(n)] = pattern_control.job[ix(n)];
-    phase_state.npr[ix(p)][ix(n)] = pattern_control.npr[ix(n)];
+    phase_control.ph_contr(p)(n) = 1;
+    phase_control.job_phase(p)(n) = pattern_control.job(n);
+    phase_state.npr(p)(n) = pattern_control.npr(n);
     const float cell[6] = {a, b, c, al, be, ga};
     for (int s = 0; s < 6; ++s) {
       phase_pattern_parameters.value(p, 6 + s, n) = cell[s];
-      phase_pattern_state.cell_parameters[ix(p)][ix(n)][static_cast<std::size_t>(s)] = cell[s];
+      phase_pattern_state.cell_parameters(p)(n)[static_cast<std::size_t>(s)] = cell[s];
     }
   }
 }

@@ -29,11 +29,11 @@ class SetupVarianceAdjustments : public ::testing::Test {
   void SetUp() override {
     reflections_test::start_run(1, 50, 100);
     reset_pattern_input_state();
-    pattern_input.npts[0] = npts;
-    pattern_control.uni[0] = 0;
-    pattern_control.lambda1[0] = 1.5406f;
+    pattern_input.npts(1) = npts;
+    pattern_control.uni(1) = 0;
+    pattern_control.lambda1(1) = 1.5406f;
     pattern_parameters.value(1, 1) = 0.05f;  // zero point
-    run_identity.data_file_name[0] = rt::ftext(512, "sample");
+    run_identity.data_file_name(1) = rt::ftext(512, "sample");
     for (int i = 1; i <= npts; ++i) {
       txv(i, 1) = 20.0f + 2.0f * static_cast<float>(i - 1);  // 20 .. 100 degrees
       var(i, 1) = 1000.0f + 10.0f * static_cast<float>(i);
@@ -51,7 +51,7 @@ class SetupVarianceAdjustments : public ::testing::Test {
 };
 
 TEST_F(SetupVarianceAdjustments, UnitVariancesWhateverWasRead) {
-  pattern_control.iwg[0] = 2;
+  pattern_control.iwg(1) = 2;
   adjust_variances(1);
   for (int i = 1; i <= npts; ++i) EXPECT_EQ(var(i, 1), 1.0f);
 }
@@ -59,7 +59,7 @@ TEST_F(SetupVarianceAdjustments, UnitVariancesWhateverWasRead) {
 TEST_F(SetupVarianceAdjustments, TableAgainstSOfTwoThetaData) {
   // s = 1/d from 0.2 to 0.7 (2theta 17.7 .. 65.2 at 1.5406 A), w^2
   // interpolated linearly; the last line of the file is not used.
-  pattern_control.iwg[0] = 3;
+  pattern_control.iwg(1) = 3;
   const std::vector<double> s{0.2, 0.3, 0.4, 0.5, 0.6, 0.7}, w{1.0, 2.0, 3.0, 2.0, 4.0, 100.0};
   std::string text = "A correction table\n  2  0.5\n";
   for (std::size_t i = 0; i < s.size(); ++i) text += std::to_string(s[i]) + "  " + std::to_string(w[i]) + "\n";
@@ -108,7 +108,7 @@ TEST_F(SetupVarianceAdjustments, FilesThatCannotServeLeaveTheVariances) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    pattern_control.iwg[0] = 3;
+    pattern_control.iwg(1) = 3;
     if (c.file != nullptr) klvr_test::write_file("corr_var.wgt", c.file);
     adjust_variances(1);
     for (int i = 1; i <= npts; ++i) EXPECT_EQ(var(i, 1), 1000.0f + 10.0f * static_cast<float>(i));
@@ -119,7 +119,7 @@ TEST_F(SetupVarianceAdjustments, FilesThatCannotServeLeaveTheVariances) {
 }
 
 TEST_F(SetupVarianceAdjustments, AVarianceThatWouldNotStayPositiveIsKept) {
-  pattern_control.iwg[0] = 3;
+  pattern_control.iwg(1) = 3;
   klvr_test::write_file("corr_var.wgt", "header\n 0 1.0\n10 1000\n30 1000\n50 1000\n70 1000\n90 1000\n110 1000\n");
   adjust_variances(1);
   for (int i = 1; i <= npts; ++i) EXPECT_EQ(var(i, 1), 1000.0f + 10.0f * static_cast<float>(i));

@@ -56,10 +56,10 @@ class FlippingRatio : public kernel_test::KernelRun {
     t::phase_pattern_parameters.value(1, 1, 1) = 1.0f;
     t::tail_state.polarp = 1.0f;
     t::tail_state.polarm = 1.0f;
-    t::reflection_phases.lambda[0][0] = 0.84f;
-    t::reflection_phases.ipow[0][0] = 0;
+    t::reflection_phases.lambda(1)(1) = 0.84f;
+    t::reflection_phases.ipow(1)(1) = 0;
     klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(5.1f, 6.2f, 7.3f), rt::Vec3<float>(90.0f, 104.0f, 90.0f),
-                                           t::phase_cells[0]);
+                                           t::phase_cells(1));
     for (auto& m : t::phase_setup_state.local_rotation) m = rt::Mat3<float>::identity();
     t::atom_state.ff_object_count = 0;
     t::atom_state.spc.fill(0);
@@ -103,7 +103,7 @@ class FlippingRatio : public kernel_test::KernelRun {
     t::atom_state.ff_object[static_cast<std::size_t>(k - 1)].ns = ns;
   }
   static void nuclear_from_file(int i, float re, float im) {
-    t::reflection_phases.nuclear_given[0][0] = true;
+    t::reflection_phases.nuclear_given(1)(1) = true;
     t::refs_at(i, 5, 1) = re;
     t::refs_at(i, 6, 1) = im;
   }
@@ -147,7 +147,7 @@ TEST_F(FlippingRatio, OrdinaryAtomsGiveUnitRatio) {
   set_length(1, 0.58);
   set_atom(1, Atom{1, 0.1, 0.2, 0.3, 0.4});
   set_atom(2, Atom{1, 0.6, 0.25, 0.7, 0.3, 0.5});
-  t::pattern_control.fou[0] = 1;
+  t::pattern_control.fou(1) = 1;
   const rt::Vec3<double> h(1, 2, -1);
   const double s2 = 0.05;
   EXPECT_EQ(ratio<double>(1, h, s2, 2), 1.0);
@@ -176,7 +176,7 @@ TEST_F(FlippingRatio, HandValueAndStoredStructureFactors) {
   pp(1) = 1.5f;
   t::tail_state.polarp = 0.95f;
   t::tail_state.polarm = 0.9f;
-  t::pattern_control.fou[0] = 1;
+  t::pattern_control.fou(1) = 1;
   const double fm = 1.5 * 0.2696 * j0, q2 = 0.8;
   const double ip = 4 + q2 * fm * fm + 2 * 0.95 * q2 * 2 * fm, im = 4 + q2 * fm * fm - 2 * 0.9 * q2 * 2 * fm;
   EXPECT_NEAR(ratio<double>(1, {1, 0, 0}, s2, 1), ip / im, 1e-7);  // float coefficients
@@ -199,7 +199,7 @@ TEST_F(FlippingRatio, CentrosymmetricPhaseDoublesTheStoredFactors) {
   set_mpol(1, Atom{-2, 0.1, 0.0, 0.2}, {1.0f, 0.0f, 0.0f, 0.0f});
   set_operators(1, {"x,y,z"}, 2);
   pp(1) = -1.0f;  // a negative scale turns FM: phase pi
-  t::pattern_control.fou[0] = 1;
+  t::pattern_control.fou(1) = 1;
   const rt::Vec3<double> h(1, 1, 0);
   ratio<double>(1, h, 0.0, 1, 2);
   const double phi = 2 * M_PI * 0.1;
@@ -242,7 +242,7 @@ TEST_F(FlippingRatio, DensityModelsAndTheirAbsence) {
   EXPECT_EQ(t::asfa(1, 1), 0.0f);
   EXPECT_EQ(t::bsfa(1, 1), 0.0f);
   // Without the file the nuclear form factor is needed.
-  t::reflection_phases.nuclear_given[0][0] = false;
+  t::reflection_phases.nuclear_given(1)(1) = false;
   EXPECT_THROW(ratio<double>(1, {1, 0, 0}, 0.05, 1), rt::ProgramStopped);
 
   // A p orbital along the scattering vector's local direction: FM equals
@@ -253,7 +253,7 @@ TEST_F(FlippingRatio, DensityModelsAndTheirAbsence) {
   t::atom_parameters.value(1, 19) = 1.0f;
   t::atom_parameters.value(1, 23) = 1.0f;  // A(10+): along z
   nuclear_from_file(1, 1.0f, 0.0f);
-  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(5, 5, 5), rt::Vec3<float>(90, 90, 90), t::phase_cells[0]);
+  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(5, 5, 5), rt::Vec3<float>(90, 90, 90), t::phase_cells(1));
   ratio<double>(1, {0, 0, 1}, 1.0, 1);  // H along c = local z
   const double j0 = 1.0 + 0.3 * std::exp(-4.0);
   EXPECT_NEAR(t::asfa(1, 1), 0.2696 * (j0 - 2 * 0.3), 1e-6);
@@ -288,8 +288,8 @@ TEST_F(FlippingRatio, ExtinctionFactorsOfTheSpinStates) {
       {"no magnetic scattering", 4, 0, {1, 2, -1}, 0.8f, 0.0, 0.0, false},
   };
   for (const Case& c : cases) {
-    t::phase_pattern_state.ext_model[0] = c.model;
-    t::reflection_phases.ipow[0][0] = c.ipow;
+    t::phase_pattern_state.ext_model(1) = c.model;
+    t::reflection_phases.ipow(1)(1) = c.ipow;
     t::gam(1, 1) = c.q2;
     double y1 = 0, y2 = 0, y3 = 0;
     A6 g1{}, g2{}, g3{}, gf{};
@@ -374,7 +374,7 @@ TEST_F(FlippingRatio, DerivativesOfScaleExtinctionAndMpolCoefficients) {
   t::atom_parameters.code(1, 21) = 1.0f;
 
   for (int model : {1, 2, 3, 4}) {
-    t::phase_pattern_state.ext_model[0] = model;
+    t::phase_pattern_state.ext_model(1) = model;
     for (int k = 13; k <= 18; ++k) {
       pp(k) = model == 2 || model == 3 ? 0.4f + 0.1f * static_cast<float>(k - 12) : 0.05f * static_cast<float>(k - 10);
       refine_pp(k, 7 + k - 13);
@@ -393,7 +393,7 @@ TEST_F(FlippingRatio, DerivativesOfDensityModelSlots) {
   set_magnetic_species(1.0f, 0.3f, 0.1f);
   set_length(2, 0.5);
   set_group(1, "P 21");
-  t::phase_pattern_state.ext_model[0] = 1;
+  t::phase_pattern_state.ext_model(1) = 1;
   pp(13) = 0.1f;
   refine_pp(1, 1);
   t::tail_state.polarp = 0.95f;

@@ -34,7 +34,7 @@ class GeneralisedFormFactors : public kernel_test::KernelRun {
     t::sf::reset_object_cache();
     t::cycle_state.current_cycle = 1;
     cm::set_crystal_cell(cm::Vec3f(float(cell_a), float(cell_b), float(cell_c)), cm::Vec3f(90, 90, 90),
-                         t::phase_cells[0]);
+                         t::phase_cells(1));
     window_lines.clear();
     t::Sink_Bodies b;
     b.message_line = [](std::string_view text) { window_lines.emplace_back(text); };
@@ -201,7 +201,7 @@ TEST_F(GeneralisedFormFactors, KindsWithoutShapeGiveOneAndNoListing) {
 TEST_F(GeneralisedFormFactors, AnomalousAtomUsesItsOwnTerms) {
   const std::array<double, 3> h = {1, 1, 2};
   for (int jtyp : {0, 4}) {
-    t::phase_control.job_phase[0][0] = jtyp;
+    t::phase_control.job_phase(1)(1) = jtyp;
     place(1, "ANOM", {{19, 0.7}, {20, 1.3}});
     const auto f = eval<double>(1, h);
     const double s2 = f[2];
@@ -211,7 +211,7 @@ TEST_F(GeneralisedFormFactors, AnomalousAtomUsesItsOwnTerms) {
     EXPECT_NEAR(f[0], g + 0.7, 1e-6) << jtyp;  // no species f', no electron conversion
     EXPECT_NEAR(f[1], 1.3, 1e-7) << jtyp;
   }
-  t::phase_control.job_phase[0][0] = 0;
+  t::phase_control.job_phase(1)(1) = 0;
   check_derivatives(1, h, {{19, 1e-3}, {20, 1e-3}});
 }
 
@@ -219,7 +219,7 @@ TEST_F(GeneralisedFormFactors, ShellsAndSpheresAgainstQuadrature) {
   const std::array<double, 3> h = {1, 2, 1};
   place(1, "SPHS", {{19, 1.2}, {20, 6.0}});
   for (int jtyp : {0, 4}) {
-    t::phase_control.job_phase[0][0] = jtyp;
+    t::phase_control.job_phase(1)(1) = jtyp;
     const auto f = eval<double>(1, h);
     const double s2 = f[2], q = 4 * M_PI * std::sqrt(s2);
     const double a[4] = {2.31, 1.02, 1.59, 0.87}, b[4] = {20.84, 10.21, 0.57, 51.65};
@@ -229,7 +229,7 @@ TEST_F(GeneralisedFormFactors, ShellsAndSpheresAgainstQuadrature) {
     EXPECT_NEAR(f[0], fx * 6.0 * oracle("shell 1.2 " + std::to_string(q)), 1e-5) << jtyp;
     EXPECT_NEAR(f[1], 0.2, 1e-7);
   }
-  t::phase_control.job_phase[0][0] = 0;
+  t::phase_control.job_phase(1)(1) = 0;
   check_derivatives(1, h, {{19, 1e-3}, {20, 1e-3}});
 
   // Profile type from slot 21 truncated: 2.7 is type 2; 3 and -1 are none.
@@ -449,7 +449,7 @@ class SashFormFactors : public GeneralisedFormFactors {
 TEST_F(SashFormFactors, OrderZeroIsASphericalShell) {
   set_sash(1, "ylmp", {{0, 0, 1}}, {0.8});
   for (int jtyp : {0, 4}) {
-    t::phase_control.job_phase[0][0] = jtyp;
+    t::phase_control.job_phase(1)(1) = jtyp;
     const auto f = eval<double>(1, {1, 2, 1}, nullptr, nullptr, true);
     const double s2 = f[2], q = 4 * M_PI * std::sqrt(s2);
     const double a[4] = {2.31, 1.02, 1.59, 0.87}, b[4] = {20.84, 10.21, 0.57, 51.65};

@@ -59,13 +59,13 @@ class LaueRun : public ::testing::Test {
     laue_correction_list = Laue_Correction_List{};
     laue_phase_switches = Laue_Phase_Switches{};
     reflection_warning_pending = false;
-    pattern_control.uni[0] = 10;
-    pattern_blocks.sinthl_min[0] = 0.05f;
-    pattern_blocks.sinthl_max[0] = 0.45f;
-    pattern_blocks.sinthl_step[0] = 0.01f;
-    pattern_blocks.lambda_min[0] = 0.8f;
-    pattern_blocks.lambda_max[0] = 3.2f;
-    pattern_blocks.lambda_norm[0] = 1.6f;
+    pattern_control.uni(1) = 10;
+    pattern_blocks.sinthl_min(1) = 0.05f;
+    pattern_blocks.sinthl_max(1) = 0.45f;
+    pattern_blocks.sinthl_step(1) = 0.01f;
+    pattern_blocks.lambda_min(1) = 0.8f;
+    pattern_blocks.lambda_max(1) = 3.2f;
+    pattern_blocks.lambda_norm(1) = 1.6f;
   }
   void TearDown() override { rt::close_unit(6); }
 
@@ -73,8 +73,8 @@ class LaueRun : public ::testing::Test {
     const auto k = static_cast<std::size_t>(phase - 1);
     klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, a, a), rt::Vec3<float>(90, 90, 90), phase_cells[k]);
     klvr_crystallographic_symmetry::set_spacegroup(group, phase_space_groups[k]);
-    phase_control.irf[k][0] = 4;
-    phase_control.ph_contr[k][0] = 1;
+    phase_control.irf[k](1) = 4;
+    phase_control.ph_contr[k](1) = 1;
     run_control.nph = std::max(run_control.nph, phase);
   }
   // Observed rows of the phases, in order: the block of phase f below the
@@ -85,9 +85,9 @@ class LaueRun : public ::testing::Test {
   };
   static void observe(int phase, const std::vector<Obs>& rows) {
     int before = 0;
-    for (int q = 1; q < phase; ++q) before += reflection_phases.nrefl_int[static_cast<std::size_t>(q - 1)][0];
-    reflection_phases.nrefl_int[static_cast<std::size_t>(phase - 1)][0] = static_cast<int>(rows.size());
-    const float a = phase_cells[static_cast<std::size_t>(phase - 1)].lengths(1);
+    for (int q = 1; q < phase; ++q) before += reflection_phases.nrefl_int(q)(1);
+    reflection_phases.nrefl_int(phase)(1) = static_cast<int>(rows.size());
+    const float a = phase_cells(phase).lengths(1);
     int r = maxreflx - before;
     for (const auto& o : rows) {
       irefs(r, 1) = packed(o.h, o.k, o.l, phase);
@@ -122,7 +122,7 @@ TEST_F(LaueRun, MatchingTiesEquivalentsWithinTheWindow) {
               {0, 3, 1, 0, 2.5f}});  // 36
   refs_at(36, 4, 1) = 0.3f;          // far outside the window of (0 3 1)
   std::vector<std::string> out = screen_lines([] { set_up_laue_histograms(); });
-  const auto& list = laue_reflection_list[0];
+  const auto& list = laue_reflection_list(1);
   ASSERT_GT(list.count(), 10);
   for (int m = 2; m <= list.count(); ++m)
     EXPECT_LE(list.s[static_cast<std::size_t>(m - 2)], list.s[static_cast<std::size_t>(m - 1)]);
@@ -153,7 +153,7 @@ TEST_F(LaueRun, CountsArePerPhaseAndCorrectionsHoldTheLargestBlock) {
   refs_at(34, 4, 1) = 0.02f;  // (9 9 9) of phase 2: no partner
   std::vector<std::string> out = screen_lines([] { set_up_laue_histograms(); });
   ASSERT_EQ(out.size(), 8u);
-  const int n1 = laue_reflection_list[0].count(), n2 = laue_reflection_list[1].count();
+  const int n1 = laue_reflection_list(1).count(), n2 = laue_reflection_list(2).count();
   EXPECT_EQ(out[0], " => Unasigned    reflections:     0");
   EXPECT_EQ(out[1], " => Asigned      reflections:     2");
   EXPECT_EQ(out[2], " => Non measured reflections: " + rt::fmt("(i5)", n1 - 2));
@@ -168,7 +168,7 @@ TEST_F(LaueRun, CountsArePerPhaseAndCorrectionsHoldTheLargestBlock) {
 
 TEST_F(LaueRun, BlockOfAnotherPhaseIsSkippedWhole) {
   cubic_phase(1, 4.0f);
-  pattern_blocks.multiphase[0] = true;
+  pattern_blocks.multiphase(1) = true;
   observe(1, {{1, 0, 0, 0, 1.2f}, {1, 1, 0, 0, 1.3f}});
   code_ph(39, 1) = 2;  // the block's first row
   std::vector<std::string> out = screen_lines([] { set_up_laue_histograms(); });
@@ -238,7 +238,7 @@ TEST_F(LaueCorrections, ExtinctionModels) {
   const float s = std::sqrt(5.0f) / 8.0f, lambda = 1.4f;
   const double th = std::asin(double(s) * lambda);
   // No model code: the base is 1 and CORR is the extinction factor alone.
-  phase_pattern_state.ext_model[0] = 1;
+  phase_pattern_state.ext_model(1) = 1;
   phase_pattern_parameters.value(1, 13, 1) = 0.35f;
   phase_pattern_parameters.number(1, 13, 1) = 3;
   run_control.nref_par = 3;
@@ -253,7 +253,7 @@ TEST_F(LaueCorrections, ExtinctionModels) {
   EXPECT_EQ(phase_pattern_parameters.value(1, 13, 1), 1.0e-5f);
 
   // Anisotropic: the quadratic form of the six parameters, u by Jtyp.
-  phase_pattern_state.ext_model[0] = 4;
+  phase_pattern_state.ext_model(1) = 4;
   const float e[6] = {0.8f, 0.6f, 0.4f, 0.3f, 0.2f, 0.1f};
   for (int j = 0; j < 6; ++j) {
     phase_pattern_parameters.value(1, 13 + j, 1) = e[j];
@@ -261,7 +261,7 @@ TEST_F(LaueCorrections, ExtinctionModels) {
   }
   run_control.nref_par = 9;
   for (int jtyp : {0, 1}) {
-    phase_control.job_phase[0][0] = jtyp;
+    phase_control.job_phase(1)(1) = jtyp;
     const double u = jtyp == 0 ? 1e-6 : 1e-3;
     const double q = u * 800.0 * std::pow(1.4, 3) / std::sin(2 * th) * 0.25 / (double(s) * s);
     const double form = 0.8 * 1 + 0.6 * 4 + 0 + 0.3 * 2 + 0 + 0;
@@ -283,8 +283,8 @@ TEST_F(LaueCorrections, ExtinctionModels) {
 }
 
 TEST_F(LaueCorrections, ChebyshevSpectrumIsOneAtTheReferenceWavelength) {
-  pattern_blocks.inc_spect[0] = 1;
-  pattern_blocks.det_eff[0] = 2;  // efficiency 1: the spectrum alone with the base
+  pattern_blocks.inc_spect(1) = 1;
+  pattern_blocks.det_eff(1) = 2;  // efficiency 1: the spectrum alone with the base
   const float c[4] = {0.7f, -0.3f, 0.25f, 0.1f};
   for (int k = 0; k < 4; ++k) {
     pattern_parameters.value(41 + k, 1) = c[k];
@@ -310,10 +310,10 @@ TEST_F(LaueCorrections, ChebyshevSpectrumIsOneAtTheReferenceWavelength) {
 
 TEST_F(LaueCorrections, TabulatedSpectrumAndHistogram) {
   const rt::Vec3<float> x(1, 0, 0);
-  pattern_blocks.det_eff[0] = 2;
+  pattern_blocks.det_eff(1) = 2;
   // Table of three points, values in slots 41..43.
-  pattern_blocks.inc_spect[0] = 3;
-  pattern_blocks.spectrum_wavelengths[0] = {1.0f, 2.0f, 3.0f};
+  pattern_blocks.inc_spect(1) = 3;
+  pattern_blocks.spectrum_wavelengths(1) = {1.0f, 2.0f, 3.0f};
   const float v[3] = {2.0f, 4.0f, 3.0f};
   for (int j = 0; j < 3; ++j) {
     pattern_parameters.value(41 + j, 1) = v[j];
@@ -337,8 +337,8 @@ TEST_F(LaueCorrections, TabulatedSpectrumAndHistogram) {
   EXPECT_EQ(out[0], "  Error in Incident_Spectrum_Interpolate");
 
   // Histogram in BK, clamped at its ends.
-  pattern_blocks.inc_spect[0] = 2;
-  pattern_blocks.spectrum_wavelengths[0] = {1.0f, 1.5f, 2.0f, 2.5f};
+  pattern_blocks.inc_spect(1) = 2;
+  pattern_blocks.spectrum_wavelengths(1) = {1.0f, 1.5f, 2.0f, 2.5f};
   const float b[4] = {1.0f, 3.0f, 2.0f, 4.0f};
   for (int j = 0; j < 4; ++j) bk(j + 1, 1) = b[j];
   for (const Case& c : {Case{1.25f, 2.0f}, Case{2.25f, 3.0f}, Case{0.9f, 1.0f}, Case{2.8f, 4.0f}})
@@ -348,11 +348,11 @@ TEST_F(LaueCorrections, TabulatedSpectrumAndHistogram) {
 TEST_F(LaueCorrections, DetectorEfficiency) {
   const rt::Vec3<float> x(1, 0, 0);
   const double cosnu = std::cos(20.0 * 3.14159265358979 / 180.0);
-  pattern_blocks.det_eff[0] = 0;
-  pattern_blocks.abs_model[0] = 1;  // a model code on: the base is REFS row 3
+  pattern_blocks.det_eff(1) = 0;
+  pattern_blocks.abs_model(1) = 1;  // a model code on: the base is REFS row 3
   EXPECT_NEAR(corr_at(x, 0.125f, 1.9f), 2.5 / cosnu, 1e-5);
   EXPECT_NEAR(laue_correction_list.absorption(2), 1.0f, 0.0f);
-  pattern_blocks.det_eff[0] = 1;
+  pattern_blocks.det_eff(1) = 1;
   for (int k = 1; k <= 12; ++k) {
     pattern_parameters.value(k, 1) = 0.05f * static_cast<float>(k % 4) - 0.04f;
     pattern_parameters.number(k, 1) = k;
@@ -378,17 +378,17 @@ class LaueMagnetic : public LaueRun {
   void SetUp() override {
     LaueRun::SetUp();
     cubic_phase(1, 5.0f);
-    phase_control.jbt[0] = 1;
-    phase_control.magmat[0] = 1;
-    phase_control.nsym[0] = 2;
-    phase_control.cen[0] = 1;
-    phase_control.nat[0] = 1;
-    phase_pattern_state.cell_parameters[0][0] = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
-    phase_state.rot_code[0][0] = 1;
-    phase_state.rot_code[0][1] = 4;
-    phase_state.rot_trans[0][1] = {0.5f, 0.0f, 0.5f};
-    phase_state.mag_code[0][0][0] = 1;
-    phase_state.mag_code[0][1][0] = -4;
+    phase_control.jbt(1) = 1;
+    phase_control.magmat(1) = 1;
+    phase_control.nsym(1) = 2;
+    phase_control.cen(1) = 1;
+    phase_control.nat(1) = 1;
+    phase_pattern_state.cell_parameters(1)(1) = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
+    phase_state.rot_code(1)[0] = 1;
+    phase_state.rot_code(1)[1] = 4;
+    phase_state.rot_trans(1)[1] = {0.5f, 0.0f, 0.5f};
+    phase_state.mag_code(1)[0][0] = 1;
+    phase_state.mag_code(1)[1][0] = -4;
     scattering_tables.record(1, 1).species_coefficients[6] = 1.0f;  // <j0> = 1
     atom_parameters.value(1, 1) = 0.125f;
     atom_parameters.value(1, 2) = 0.25f;
@@ -410,19 +410,19 @@ class LaueMagnetic : public LaueRun {
     const rt::Vec3<float> x(static_cast<float>(hkl(1)), static_cast<float>(hkl(2)), static_cast<float>(hkl(3)));
     const float s2 = static_cast<float>(hkl(1) * hkl(1) + hkl(2) * hkl(2) + hkl(3) * hkl(3)) / 100.0f;
     float f2 = -1.0f;
-    k_equiv_minus_k[0][0] = 0;
+    k_equiv_minus_k(1)[0] = 0;
     laue_reflection_intensity(1, 3, 1, 2, 1, 0, 1, hkl, x, s2, f2, kv, mag);
     return f2;
   }
   // Two domains: the identity and the twofold about z.
   static void two_domains(float p1, float p2, bool chiral = false) {
-    phase_control.magdom_index[0] = 1;
-    magdom[0].count = 2;
-    magdom[0].two_components = chiral;
-    magdom[0].pop[0] = {p1, 0.25f};
-    magdom[0].pop[1] = {p2, 0.15f};
-    magdom[0].number[0] = {4.0f, chiral ? 6.0f : 0.0f};
-    magdom[0].number[1] = {5.0f, chiral ? 7.0f : 0.0f};
+    phase_control.magdom_index(1) = 1;
+    magdom(1).count = 2;
+    magdom(1).two_components = chiral;
+    magdom(1).pop[0] = {p1, 0.25f};
+    magdom(1).pop[1] = {p2, 0.15f};
+    magdom(1).number[0] = {4.0f, chiral ? 6.0f : 0.0f};
+    magdom(1).number[1] = {5.0f, chiral ? 7.0f : 0.0f};
     phase_state.magdom_extra[0].dmat[0] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     phase_state.magdom_extra[0].dmat[1] = {-1, 0, 0, 0, -1, 0, 0, 0, 1};
     run_control.nref_par = chiral ? 7 : 5;
@@ -433,11 +433,11 @@ TEST_F(LaueMagnetic, DomainsSumTheirPopulationsAndWeighTheirDerivatives) {
   const rt::Vec3<std::int32_t> hkl(1, 2, 1);
   const float single = intensity(hkl);
   two_domains(1.0f, 0.0f);
-  magdom[0].count = 1;
+  magdom(1).count = 1;
   run_control.nref_par = 5;
   deriv.fill(0.0f);
   // One domain of population 0.6: 0.6 c_1 and no population derivative.
-  magdom[0].pop[0][0] = 0.6f;
+  magdom(1).pop[0][0] = 0.6f;
   EXPECT_NEAR(intensity(hkl), 0.6f * single, 1e-5f * single);
   EXPECT_EQ(deriv(4), 0.0f);
 
@@ -459,19 +459,19 @@ TEST_F(LaueMagnetic, DomainsSumTheirPopulationsAndWeighTheirDerivatives) {
           << "slot " << q << (chiral ? " chiral" : "");
     }
     // Population derivatives against the closing domain.
-    magdom[0].pop[0][0] = 1.0f;
-    magdom[0].pop[1][0] = 0.0f;
-    magdom[0].pop[0][1] = magdom[0].pop[1][1] = 0.0f;
+    magdom(1).pop[0][0] = 1.0f;
+    magdom(1).pop[1][0] = 0.0f;
+    magdom(1).pop[0][1] = magdom(1).pop[1][1] = 0.0f;
     const float c1 = intensity(hkl);
-    magdom[0].pop[0][0] = 0.0f;
-    magdom[0].pop[1][0] = 1.0f;
+    magdom(1).pop[0][0] = 0.0f;
+    magdom(1).pop[1][0] = 1.0f;
     const float c2 = intensity(hkl);
     if (!chiral) {
       EXPECT_NEAR(row[3], c1 - c2, 1e-4f * std::abs(c1) + 1e-5f);
       EXPECT_EQ(row[4], 0.0f);
     } else {
-      magdom[0].pop[1][0] = 0.0f;
-      magdom[0].pop[1][1] = 1.0f;
+      magdom(1).pop[1][0] = 0.0f;
+      magdom(1).pop[1][1] = 1.0f;
       const float c2m = intensity(hkl);
       EXPECT_NEAR(row[3], c1 - c2m, 1e-4f * std::abs(c1) + 1e-5f);
       EXPECT_NEAR(row[4], c2 - c2m, 1e-4f * std::abs(c1) + 1e-5f);
@@ -496,7 +496,7 @@ TEST_F(LaueMagnetic, ChiralityMixWeighsValueAndDerivatives) {
   structure_factor_magnetic<float>(1, 3, 1, 2, 1, 0, 1, rt::Vec3<float>(1, 2, 1), 0.06f, plus, same);
   structure_factor_magnetic<float>(1, 3, 1, 2, 1, 0, 1, rt::Vec3<float>(1, 2, 1), 0.06f, minus, other);
   ASSERT_GT(std::abs(plus - minus), 1e-3f);
-  phase_model_state.chiral_fraction_on[0] = true;
+  phase_model_state.chiral_fraction_on(1) = true;
   phase_pattern_parameters.value(1, 39, 1) = 0.3f;
   phase_pattern_parameters.number(1, 39, 1) = 4;
   run_control.nref_par = 4;
@@ -521,7 +521,7 @@ TEST_F(LaueMagnetic, NuclearAndMagneticPhaseParts) {
   const rt::Vec3<std::int32_t> hkl(1, 2, 1);
   const float cm = intensity(hkl);
   // Type 10: the nuclear part of species 2 on main reflections.
-  phase_control.jbt[0] = 10;
+  phase_control.jbt(1) = 10;
   scattering_tables.nuclear(1, 1) = 2;
   scattering_tables.record(2, 1).dfp = 0.5f;
   run_control.nref_par = 0;
@@ -533,20 +533,20 @@ TEST_F(LaueMagnetic, NuclearAndMagneticPhaseParts) {
   EXPECT_NEAR(intensity(hkl), cn + cm, 1e-5f * (cn + cm));
   EXPECT_NEAR(bk(tail, 1), cm, 1e-5f * cm);
   // Without magnetic matrices the tail is left alone.
-  phase_control.magmat[0] = 0;
+  phase_control.magmat(1) = 0;
   bk(tail, 1) = -5.0f;
   EXPECT_NEAR(intensity(hkl), cn, 1e-5f * cn);
   EXPECT_EQ(bk(tail, 1), -5.0f);
   // A satellite has no nuclear part; the magnetic part may go to the caller.
-  phase_control.magmat[0] = 1;
-  phase_control.nvk[0] = 1;
+  phase_control.magmat(1) = 1;
+  phase_control.nvk(1) = 1;
   float mag = 0.0f, direct = 0.0f;
   const float sat = intensity(hkl, 1, &mag);
   EXPECT_EQ(sat, mag);
   EXPECT_EQ(bk(tail, 1), -5.0f);
   Magnetic_Options opt;
   opt.kv = 1;
-  k_equiv_minus_k[0][0] = 0;
+  k_equiv_minus_k(1)[0] = 0;
   structure_factor_magnetic<float>(1, 3, 1, 2, 1, 0, 1, rt::Vec3<float>(1, 2, 1), 0.06f, direct, opt);
   EXPECT_NEAR(sat, direct, 1e-5f * direct);
 }
@@ -559,18 +559,18 @@ void unit_extinction(int p, int i, int, const rt::Vec3<float>&, float, float) { 
 
 TEST_F(LaueRun, ScaleRatioOverStrongObservations) {
   cubic_phase(1, 4.0f);
-  phase_control.jbt[0] = 0;
-  phase_control.nsym[0] = 1;
-  phase_control.cen[0] = 1;
-  phase_control.nat[0] = 1;
-  phase_state.rot_code[0][0] = 1;
+  phase_control.jbt(1) = 0;
+  phase_control.nsym(1) = 1;
+  phase_control.cen(1) = 1;
+  phase_control.nat(1) = 1;
+  phase_state.rot_code(1)[0] = 1;
   scattering_tables.nuclear(1, 1) = 1;
   scattering_tables.record(1, 1).dfp = 1.0f;  // |F|^2 = 1 at every reflection
   atom_parameters.value(1, 5) = 1.0f;
   phase_pattern_parameters.value(1, 1, 1) = 2.0f;
   phase_pattern_parameters.value(1, 6, 1) = phase_pattern_parameters.value(1, 7, 1) =
       phase_pattern_parameters.value(1, 8, 1) = 1.0f / 16.0f;
-  phase_state.rmub[0][0] = 3.0f;
+  phase_state.rmub(1)(1) = 3.0f;
   laue_hooks.extinction_correction = unit_extinction;
   observe(1, {{1, 0, 0, 0, 1.0f}, {1, 1, 0, 0, 1.0f}, {1, 1, 1, 0, 1.0f}, {2, 0, 0, 0, 1.0f}, {2, 1, 0, 0, 1.0f}});
   // Visit order 40, 39, ...: a negative weak one carries its 2 into the next.
@@ -587,7 +587,7 @@ TEST_F(LaueRun, ScaleRatioOverStrongObservations) {
   Per_Phase<float> ratio{};
   laue_scale_ratio(1, rt::View1<float>(ratio.data(), 16));
   // Strong: 39 (2 + carried 2), 37 (excluded, 0), 36 (2); 38 is weak and dropped.
-  EXPECT_NEAR(ratio[0], (9.0f + 5.0f + 3.5f) / (4.0f + 0.0f + 2.0f), 1e-5f);
+  EXPECT_NEAR(ratio(1), (9.0f + 5.0f + 3.5f) / (4.0f + 0.0f + 2.0f), 1e-5f);
   EXPECT_EQ(ff(37, 1), 0.0f);
   EXPECT_NEAR(ff(36, 1), 1.0f, 1e-6f);
 }

@@ -30,14 +30,14 @@ struct Magnetic_Phase {
     phase_atoms_fixed = {};
     run_control.nref_par = 0;
     run_control.cry = 0;
-    phase_control.jbt[0] = jbt;
-    phase_control.magmat[0] = 1;
-    phase_control.nvk[0] = 0;
-    phase_state.sym_factor[0] = 1.0f;
-    phase_state.sym_factor_sq[0] = 1;
-    phase_pattern_state.cell_parameters[0][0] = cell;
+    phase_control.jbt(1) = jbt;
+    phase_control.magmat(1) = 1;
+    phase_control.nvk(1) = 0;
+    phase_state.sym_factor(1) = 1.0f;
+    phase_state.sym_factor_sq(1) = 1;
+    phase_pattern_state.cell_parameters(1)(1) = cell;
     klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(cell[0], cell[1], cell[2]),
-                                           rt::Vec3<float>(cell[3], cell[4], cell[5]), phase_cells[0]);
+                                           rt::Vec3<float>(cell[3], cell[4], cell[5]), phase_cells(1));
     set_operator(1, 1, {0, 0, 0}, 1, 0.0f);
     // species 1: <j0> = 1 at every s (D = 1)
     scattering_tables.record(1, 1).species_coefficients = {};
@@ -48,10 +48,10 @@ struct Magnetic_Phase {
     deriv.fill(0.0f);
   }
   void set_operator(int s, int rot_code, std::array<float, 3> t, int mag_code, float psi, int set = 1) {
-    phase_state.rot_code[0][s - 1] = rot_code;
-    phase_state.rot_trans[0][s - 1] = t;
-    phase_state.mag_code[0][s - 1][set - 1] = mag_code;
-    phase_state.mag_phase[0][s - 1][set - 1] = psi;
+    phase_state.rot_code(1)[s - 1] = rot_code;
+    phase_state.rot_trans(1)[s - 1] = t;
+    phase_state.mag_code(1)[s - 1][set - 1] = mag_code;
+    phase_state.mag_phase(1)[s - 1][set - 1] = psi;
   }
   // Atom a with position, moment R and I (slots 6-11), MagPh, Biso, Occ.
   void set_atom(int a, std::array<float, 3> x, std::array<float, 3> r, std::array<float, 3> im, float magph = 0.0f,
@@ -81,7 +81,7 @@ struct Magnetic_Phase {
 
 // 1/(4 d^2) of h in the cell of phase 1.
 double s2_of(const rt::Vec3<double>& h) {
-  const auto& g = phase_cells[0].GR;
+  const auto& g = phase_cells(1).GR;
   double s = 0.0;
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) s += h(i) * static_cast<double>(g(i, j)) * h(j);
@@ -97,7 +97,7 @@ void expect_derivatives_match(const Kernel_D& run, int natoms, int last_slot, co
   const double step = 1.0 / 16384.0;
   double base = 0.0;
   deriv_double.fill(0.0);
-  k_equiv_minus_k[0][0] = 0;
+  k_equiv_minus_k(1)[0] = 0;
   run(0.0, base);
   std::vector<double> analytic(static_cast<std::size_t>(deriv_double.size() + 1), 0.0);
   for (int k = 1; k <= deriv_double.size(); ++k) analytic[static_cast<std::size_t>(k)] = deriv_double(k);
@@ -113,10 +113,10 @@ void expect_derivatives_match(const Kernel_D& run, int natoms, int last_slot, co
       auto central = [&](double hh) {
         double up = 0.0, down = 0.0;
         v = v0 + static_cast<float>(hh);
-        k_equiv_minus_k[0][0] = 0;
+        k_equiv_minus_k(1)[0] = 0;
         run(0.0, up);
         v = v0 - static_cast<float>(hh);
-        k_equiv_minus_k[0][0] = 0;
+        k_equiv_minus_k(1)[0] = 0;
         run(0.0, down);
         v = v0;
         return (up - down) / (2.0 * hh);
@@ -130,23 +130,23 @@ void expect_derivatives_match(const Kernel_D& run, int natoms, int last_slot, co
       const double scale = std::max(std::abs(fd), 1e-3 * std::abs(base));
       EXPECT_NEAR(got, fd, rel * scale + 1e-12) << "atom " << a << " slot " << q;
     }
-  k_equiv_minus_k[0][0] = 0;
+  k_equiv_minus_k(1)[0] = 0;
 }
 
 // The derivative row of the float instance against the double one.
 void expect_float_matches_double(const std::function<void()>& run_float, const std::function<void()>& run_double) {
   deriv.fill(0.0f);
   deriv_double.fill(0.0);
-  k_equiv_minus_k[0][0] = 0;
+  k_equiv_minus_k(1)[0] = 0;
   run_float();
-  k_equiv_minus_k[0][0] = 0;
+  k_equiv_minus_k(1)[0] = 0;
   run_double();
   double big = 0.0;
   for (int k = 1; k <= deriv.size(); ++k) big = std::max(big, std::abs(deriv_double(k)));
   for (int k = 1; k <= deriv.size(); ++k)
     EXPECT_NEAR(deriv(k), deriv_double(k), 1e-4 * std::max(std::abs(deriv_double(k)), 1e-2 * big) + 1e-9)
         << "entry " << k;
-  k_equiv_minus_k[0][0] = 0;
+  k_equiv_minus_k(1)[0] = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -156,8 +156,8 @@ void expect_float_matches_double(const std::function<void()>& run_float, const s
 TEST(MagneticOperatorKernel, OneMomentAlongAScattersOnlyPerpendicularToIt) {
   Magnetic_Phase ph({4, 4, 4, 90, 90, 90});
   ph.set_atom(1, {0, 0, 0}, {1, 0, 0}, {0, 0, 0});
-  phase_state.sym_factor[0] = 2.0f;
-  phase_state.sym_factor_sq[0] = 4;
+  phase_state.sym_factor(1) = 2.0f;
+  phase_state.sym_factor_sq(1) = 4;
   float r = -1.0f;
   rt::Vec3<float> h(0, 0, 1);
   structure_factor_magnetic<float>(1, 1, 1, 1, 1, 0, 1, h, 1.0f / 64.0f, r);
@@ -294,11 +294,11 @@ TEST(MagneticOperatorKernel, AgreesWithCartesianReference) {
     in >> s2 >> expected;
     EXPECT_NEAR(s2, s2_of(c.h), 1e-6 * s2);
     double got = 0.0;
-    k_equiv_minus_k[0][0] = 0;
+    k_equiv_minus_k(1)[0] = 0;
     structure_factor_magnetic<double>(1, 1, 1, static_cast<int>(c.ops.size()), 2, 0, c.cen, c.h, s2, got);
     EXPECT_NEAR(got, expected, 1e-6 * expected + 1e-12);
     float gotf = 0.0f;
-    k_equiv_minus_k[0][0] = 0;
+    k_equiv_minus_k(1)[0] = 0;
     rt::Vec3<float> hf(static_cast<float>(c.h(1)), static_cast<float>(c.h(2)), static_cast<float>(c.h(3)));
     structure_factor_magnetic<float>(1, 1, 1, static_cast<int>(c.ops.size()), 2, 0, c.cen, hf, static_cast<float>(s2),
                                      gotf);
@@ -406,10 +406,10 @@ TEST(MagneticOperatorKernel, WeightSignAndVectorRules) {
     SCOPED_TRACE(c.name);
     Magnetic_Phase ph({4, 4, 4, 90, 90, 90});
     ph.set_atom(1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-    phase_control.nvk[0] = c.nvk;
-    phase_control.hel[0] = c.hel;
+    phase_control.nvk(1) = c.nvk;
+    phase_control.hel(1) = c.hel;
     for (int k = 0; k < 3; ++k)
-      k_equiv_minus_k[0][static_cast<std::size_t>(k + 1)] = c.equiv[static_cast<std::size_t>(k)];
+      k_equiv_minus_k(1)[static_cast<std::size_t>(k + 1)] = c.equiv[static_cast<std::size_t>(k)];
     Magnetic_Options opt;
     opt.kv = c.kv;
     double first = 0.0, second = 0.0;
@@ -428,7 +428,7 @@ TEST(MagneticOperatorKernel, SignOfSecondHalfReversesMagneticPhase) {
   Magnetic_Phase ph({4, 4, 4, 90, 90, 90});
   ph.set_atom(1, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 0.125f);
   ph.set_atom(2, {0.25f, 0, 0}, {1, 0, 0}, {0, 0, 0}, 0.0f);
-  phase_control.nvk[0] = 2;
+  phase_control.nvk(1) = 2;
   const rt::Vec3<double> h(1, 0, 1);
   const double s2 = s2_of(h);
   double r1 = 0.0, r2 = 0.0;
@@ -463,7 +463,7 @@ TEST(MagneticOperatorKernel, AtomFilters) {
     ph.set_atom(1, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 0.0f, 0.0f, 1.0f);
     atom_texts.n_t[0] = c.nt;
     atom_state.vek[0] = c.vek;
-    phase_control.nvk[0] = 6;
+    phase_control.nvk(1) = 6;
     nvk_negative(1) = c.partner;
     ph.refine_all(1, 12);
     Magnetic_Options opt;
@@ -483,9 +483,9 @@ TEST(MagneticOperatorKernel, CentringByTimeReversalOfTheInversion) {
   // carries time reversal -1 (Cen' 1, full p0, no doubling).
   for (int tr : {1, -1}) {
     Magnetic_Phase ph({4, 4, 4, 90, 90, 90}, 10);
-    phase_control.nsym[0] = 1;
-    phase_state.time_rev[0][0] = 1;
-    phase_state.time_rev[0][1] = tr;
+    phase_control.nsym(1) = 1;
+    phase_state.time_rev(1)[0] = 1;
+    phase_state.time_rev(1)[1] = tr;
     ph.set_atom(1, {0, 0, 0.125f}, {1, 0, 0}, {0, 0, 0});
     double r = 0.0;
     structure_factor_magnetic<double>(1, 1, 1, 1, 1, 0, 2, rt::Vec3<double>(0, 0, 1), 1.0 / 64.0, r);
@@ -507,7 +507,7 @@ TEST(MagneticOperatorKernel, DomainsTwinsChiralityAndPhaseReduction) {
   EXPECT_EQ(atom_parameters.value(1, 12), 1.25f);
   atom_parameters.number(1, 12) = 1;
   atom_parameters.value(1, 12) = -1.3f;
-  k_equiv_minus_k[0][0] = 0;
+  k_equiv_minus_k(1)[0] = 0;
   structure_factor_magnetic<double>(1, 1, 1, 1, 1, 0, 1, h, 1.0 / 64.0, plain);
   EXPECT_NEAR(atom_parameters.value(1, 12), -0.3f, 1e-6f);
   atom_parameters.value(1, 12) = 0.0f;
@@ -573,11 +573,11 @@ TEST(MagneticOperatorKernel, ValueFormTakesTheSearchTableAndFormsNoDerivatives) 
 // columns of the moment rotation of that operator: coefficients C1..C3 = R
 // then describe the operator phase with moment R.
 void basis_from_operators(const Magnetic_Phase& ph, int nops) {
-  phase_control.ireps[0] = 1;
-  phase_control.n_bas[0] = 3;
-  phase_control.isy[0] = -2;
+  phase_control.ireps(1) = 1;
+  phase_control.n_bas(1) = 3;
+  phase_control.isy(1) = -2;
   for (int s = 1; s <= nops; ++s) {
-    const rt::Mat3<double> m = magnetic_rotation<double>(phase_state.mag_code[0][static_cast<std::size_t>(s - 1)][0]);
+    const rt::Mat3<double> m = magnetic_rotation<double>(phase_state.mag_code(1)[static_cast<std::size_t>(s - 1)][0]);
     for (int n = 1; n <= 3; ++n)
       for (int c = 1; c <= 3; ++c) phase_state.basis_r(c, n, 1, s) = static_cast<float>(m(c, n));
   }
@@ -612,9 +612,9 @@ Magnetic_Phase basis_phase(int cen) {
   Magnetic_Phase ph({5.5f, 6.25f, 7.125f, 90, 103.5f, 90});
   ph.nat = 2;
   ph.set_operator(2, 3, {0, 0.5f, 0}, 3, 0.0f);
-  phase_control.ireps[0] = 1;
-  phase_control.n_bas[0] = 4;
-  phase_state.ci_indicator[0] = {0, 1, 0, 1};
+  phase_control.ireps(1) = 1;
+  phase_control.n_bas(1) = 4;
+  phase_state.ci_indicator(1) = {0, 1, 0, 1};
   const float br[2][4][3] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5f, 0.5f, 0}},
                              {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0.5f, 0.5f}}};
   const float bi[2][4][3] = {{{0, 0.25f, 0}, {0, 0, 0}, {0.5f, 0, 0}, {0, 0, 0.75f}},
@@ -644,7 +644,7 @@ TEST(MagneticBasisKernel, DerivativesMatchCentralDifferences) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Magnetic_Phase ph = basis_phase(c.cen);
-    phase_control.nvk[0] = 2;
+    phase_control.nvk(1) = 2;
     ph.refine_all(2, 15, -0.5f);
     Magnetic_Options opt;
     opt.kv = c.kv;
@@ -686,7 +686,7 @@ TEST(MagneticBasisKernel, EmptyBasisChiralityAndFilters) {
   EXPECT_NEAR(plain, other, 1e-14);
   // No basis functions, or no operators: zero value, vector and derivatives.
   for (int nb_ns : {0, 1}) {
-    phase_control.n_bas[0] = nb_ns == 0 ? 0 : 4;
+    phase_control.n_bas(1) = nb_ns == 0 ? 0 : 4;
     const int ns = nb_ns == 0 ? 2 : 0;
     double r = 1.0;
     deriv_double.fill(0.0);
@@ -696,7 +696,7 @@ TEST(MagneticBasisKernel, EmptyBasisChiralityAndFilters) {
     for (int k = 1; k <= deriv_double.size(); ++k) EXPECT_EQ(deriv_double(k), 0.0);
   }
   // Atoms of type 0 or 2 take no part.
-  phase_control.n_bas[0] = 4;
+  phase_control.n_bas(1) = 4;
   double both = 0.0, first_only = 0.0, with_second_off = 0.0;
   structure_factor_magnetic_basis<double>(1, 1, 1, 2, 1, 0, 1, h, s2_of(h), first_only);
   atom_texts.n_t[1] = 2;
@@ -734,14 +734,14 @@ TEST(MagneticHelicalKernel, EqualsOperatorKernelWithHalfSemiAxes) {
     double op = 0.0, hel = 0.0;
     structure_factor_magnetic<double>(1, 1, 1, 3, 1, 0, cen, h, s2_of(h), op);
     set_helix(1, 2.0f, 1.0f, 0.0f, 0.0f, 0.0f);
-    k_equiv_minus_k[0][0] = 0;
-    phase_state.sym_factor[0] = 1.0f;
+    k_equiv_minus_k(1)[0] = 0;
+    phase_state.sym_factor(1) = 1.0f;
     std::array<std::complex<double>, 3> perp{};
     structure_factor_helical<double>(1, 1, 1, 3, 1, 0, cen, h, s2_of(h), hel, {}, &perp);
     EXPECT_NEAR(hel, op, 1e-7 * op);  // the frame conversion is single precision
     if (cen == 1) {
       // |M_perp|^2 in the cell metric of the returned perpendicular part.
-      const auto& cell = phase_pattern_state.cell_parameters[0][0];
+      const auto& cell = phase_pattern_state.cell_parameters(1)(1);
       double sq = 0.0;
       for (int m = 0; m < 3; ++m) sq += std::norm(perp[static_cast<std::size_t>(m)]);
       (void)cell;
@@ -764,8 +764,8 @@ TEST(MagneticHelicalKernel, DerivativesMatchCentralDifferences) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Magnetic_Phase ph({5.5f, 6.25f, 7.125f, 90, 103.5f, 90});
-    phase_control.nvk[0] = 2;
-    phase_control.hel[0] = 2;
+    phase_control.nvk(1) = 2;
+    phase_control.hel(1) = 2;
     ph.set_operator(2, 3, {0, 0.5f, 0}, -3, 0.375f);
     ph.set_atom(1, {0.125f, 0.3125f, 0.0625f}, {}, {}, 0.1875f, 0.5f, 0.75f);
     ph.set_atom(2, {0.625f, 0.1875f, 0.4375f}, {}, {}, -0.3125f, 0.25f, 0.5f);
@@ -805,7 +805,7 @@ TEST(MagneticHelicalKernel, FirstSemiAxisAloneWhenMiIsZero) {
   double r = 0.0;
   structure_factor_helical<double>(1, 1, 1, 1, 1, 0, 1, rt::Vec3<double>(0, 0, 1), 1.0 / 64.0, r);
   EXPECT_NEAR(r, 0.2696 * 0.2696, 1e-12);  // |0.5 Mr|^2 p0^2
-  k_equiv_minus_k[0][0] = 0;
+  k_equiv_minus_k(1)[0] = 0;
   structure_factor_helical<double>(1, 1, 1, 1, 1, 0, 1, rt::Vec3<double>(1, 0, 0), 1.0 / 64.0, r);
   EXPECT_NEAR(r, 0.0, 1e-15);
 }
@@ -817,7 +817,7 @@ TEST(MagneticHelicalKernel, FirstSemiAxisAloneWhenMiIsZero) {
 Magnetic_Phase conical_phase() {
   Magnetic_Phase ph({4.25f, 5.5f, 6.75f, 90, 90, 90}, 5);
   ph.nat = 2;
-  phase_control.nvk[0] = 2;
+  phase_control.nvk(1) = 2;
   // x, y, z, Biso, Occ, Mom, Phic, Phase, Phi, Theta
   const float v[2][10] = {{0.125f, 0.3125f, 0.0625f, 0.5f, 0.75f, 2.5f, 30.5f, 0.1875f, 20.25f, 60.5f},
                           {0.625f, 0.1875f, 0.4375f, 0.25f, 0.5f, 1.5f, 50.0f, -0.3125f, 70.0f, 10.0f}};
@@ -846,7 +846,7 @@ TEST(MagneticConicalKernel, GeometricFactorOfAxisAndSatellites) {
   for (const auto& c : cases) {
     const rt::Vec3<double> h(c.hkl(1), c.hkl(2), c.hkl(3));
     double r = 0.0;
-    k_equiv_minus_k[0][0] = 0;
+    k_equiv_minus_k(1)[0] = 0;
     structure_factor_conical<double>(1, 1, 1, 0, 2, 0, 1, c.hkl, h, s2_of(h), r, c.kv);
     // the amplitude sum by hand
     double a = 0.0, b = 0.0;
@@ -906,7 +906,7 @@ TEST(MagneticConicalKernel, WarnsAtTheFirstCallOfACycle) {
   structure_factor_conical<double>(1, 1, 1, 2, 2, 0, 2, hkl, h, s2_of(h), with_ops, 1);
   structure_factor_conical<double>(1, 1, 1, 2, 2, 0, 2, hkl, h, s2_of(h), with_ops, 1);  // same cycle: quiet
   rt::close_unit(7);
-  k_equiv_minus_k[0][0] = 0;
+  k_equiv_minus_k(1)[0] = 0;
   structure_factor_conical<double>(1, 1, 1, 0, 2, 0, 1, hkl, h, s2_of(h), without, 1);
   EXPECT_EQ(with_ops, without);
   const auto lines = klvr_test::read_lines("conical_listing.out");
@@ -927,9 +927,9 @@ TEST(MagneticKernelRules, SecondHalfVectorConjugatesTheFirst) {
   for (Kind kind : {operators, basis, helix}) {
     SCOPED_TRACE("kernel " + std::to_string(kind));
     (void)basis_phase(1);
-    phase_control.nvk[0] = 2;
-    phase_state.mag_code[0][1][0] = -3;
-    phase_state.mag_phase[0][1][0] = 0.375f;
+    phase_control.nvk(1) = 2;
+    phase_state.mag_code(1)[1][0] = -3;
+    phase_state.mag_phase(1)[1][0] = 0.375f;
     if (kind == helix) {
       set_helix(1, 2.5f, 1.25f, 20.5f, 30.25f, 60.5f);
       set_helix(2, 1.5f, 1.5f, -10.0f, 100.5f, 45.0f);
@@ -938,7 +938,7 @@ TEST(MagneticKernelRules, SecondHalfVectorConjugatesTheFirst) {
       Magnetic_Options opt;
       opt.kv = kv;
       double r = 0.0;
-      k_equiv_minus_k[0][0] = 0;
+      k_equiv_minus_k(1)[0] = 0;
       if (kind == operators) structure_factor_magnetic<double>(1, 1, 1, 2, 2, 0, 1, h, s2_of(h), r, opt);
       if (kind == basis) structure_factor_magnetic_basis<double>(1, 1, 1, 2, 2, 0, 1, h, s2_of(h), r, opt);
       if (kind == helix) structure_factor_helical<double>(1, 1, 1, 2, 2, 0, 1, h, s2_of(h), r, opt);

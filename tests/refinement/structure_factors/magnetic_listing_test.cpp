@@ -14,9 +14,9 @@ namespace tessaro {
 namespace {
 
 void set_cell(std::array<float, 6> cell) {
-  phase_pattern_state.cell_parameters[0][0] = cell;
+  phase_pattern_state.cell_parameters(1)(1) = cell;
   klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(cell[0], cell[1], cell[2]),
-                                         rt::Vec3<float>(cell[3], cell[4], cell[5]), phase_cells[0]);
+                                         rt::Vec3<float>(cell[3], cell[4], cell[5]), phase_cells(1));
 }
 
 std::vector<std::string> listing_of(int nat) {
@@ -24,7 +24,7 @@ std::vector<std::string> listing_of(int nat) {
   o.status = rt::OpenStatus::replace;
   o.action = rt::OpenAction::write;
   EXPECT_EQ(rt::open_unit(7, "fourier_components.out", o), 0);
-  phase_control.nat[0] = nat;
+  phase_control.nat(1) = nat;
   write_magnetic_fourier_components(1, 1, 0);
   rt::close_unit(7);
   return klvr_test::read_lines("fourier_components.out");
@@ -90,7 +90,7 @@ TEST(MagneticListing, CommensurateCellMultipliers) {
     for (std::size_t v = 0; v < c.k.size(); ++v) {
       for (int m = 0; m < 3; ++m)
         propagation_vectors.value(m + 1, static_cast<int>(v) + 1, 1) = c.k[v][static_cast<std::size_t>(m)];
-      phase_state.kvec_magnetic[0][v + 1] = c.magnetic_flag[v];
+      phase_state.kvec_magnetic(1)[v + 1] = c.magnetic_flag[v];
     }
     rt::Vec3<std::int32_t> mult;
     commensurate_cell_multipliers(1, static_cast<int>(c.k.size()), mult);
@@ -104,9 +104,9 @@ TEST(MagneticListing, CommensurateCellMultipliers) {
 TEST(MagneticListing, ModulationDisplacement) {
   init_global_state();
   atom_parameters.clear();
-  phase_pattern_state.cell_parameters[0][0] = {5.0f, 6.0f, 7.0f, 90, 90, 90};
-  phase_state.dep_code[0][0][0] = 1;
-  phase_state.dep_phase[0][0][0] = 0.0f;
+  phase_pattern_state.cell_parameters(1)(1) = {5.0f, 6.0f, 7.0f, 90, 90, 90};
+  phase_state.dep_code(1)[0][0] = 1;
+  phase_state.dep_phase(1)[0][0] = 0.0f;
   propagation_vectors.value(1, 1, 1) = 0.25f;
   atom_state.dep[0][0] = 1;
   atom_state.dvek[0][0] = 1;
@@ -128,7 +128,7 @@ TEST(MagneticListing, ModulationDisplacement) {
   // and operator -1 (a signed rotation) reverses the displacement.
   modulation_displacement(u, 1, 1, 1, 1, 0, 0);
   EXPECT_NEAR(u(1), -0.02f, 1e-7f);
-  phase_state.dep_code[0][0][0] = -1;
+  phase_state.dep_code(1)[0][0] = -1;
   modulation_displacement(u, 1, 1, 1, 1, 0, 0);
   EXPECT_NEAR(u(1), 0.02f, 1e-7f);
 }

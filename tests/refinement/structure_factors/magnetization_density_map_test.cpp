@@ -43,10 +43,10 @@ class DensityMap : public ::testing::Test {
   void TearDown() override { t::reset_sink_bodies(); }
 
   static void set_cell(double a, double b, double c) {
-    cm::set_crystal_cell(cm::Vec3f(float(a), float(b), float(c)), cm::Vec3f(90, 90, 90), t::phase_cells[0]);
+    cm::set_crystal_cell(cm::Vec3f(float(a), float(b), float(c)), cm::Vec3f(90, 90, 90), t::phase_cells(1));
   }
   static void set_group(const char* symbol) {
-    cs::set_spacegroup(symbol, t::phase_space_groups[0]);
+    cs::set_spacegroup(symbol, t::phase_space_groups(1));
     ASSERT_FALSE(cs::symm_error);
   }
 
@@ -100,7 +100,7 @@ TEST_F(DensityMap, GridFromCellLengths) {
   for (const Case& c : {Case{4, 4, 4, {32, 32, 32}}, Case{10, 10, 10, {50, 50, 50}}, Case{15, 15, 15, {61, 61, 61}},
                         Case{6.45, 20, 7.0, {32, 61, 35}}}) {
     set_cell(c.a, c.b, c.c);
-    EXPECT_EQ(t::sf::density_grid_size(t::phase_cells[0]), c.n) << c.a << " " << c.b << " " << c.c;
+    EXPECT_EQ(t::sf::density_grid_size(t::phase_cells(1)), c.n) << c.a << " " << c.b << " " << c.c;
   }
 }
 
@@ -216,7 +216,7 @@ TEST_F(DensityMap, SymmetryExpansion) {
   dipole(1, {0.1f, 0.2f, 0.3f});
   auto m = empty(11);
   t::sf::add_atom_densities(1, 0, 1, m);
-  t::sf::expand_density_by_symmetry(t::phase_space_groups[0], m);
+  t::sf::expand_density_by_symmetry(t::phase_space_groups(1), m);
   for (int i = 1; i <= 11; ++i)
     for (int j = 1; j <= 11; ++j)
       for (int k = 1; k <= 11; ++k) {
@@ -228,7 +228,7 @@ TEST_F(DensityMap, SymmetryExpansion) {
   set_group("C -1");
   auto c = empty(11);
   t::sf::add_atom_densities(1, 0, 1, c);
-  t::sf::expand_density_by_symmetry(t::phase_space_groups[0], c);
+  t::sf::expand_density_by_symmetry(t::phase_space_groups(1), c);
   auto wrap = [](int x) { return ((x % 10) + 10) % 10 + 1; };
   for (int i = 0; i < 10; ++i)
     for (int j = 0; j < 10; ++j)
@@ -250,7 +250,7 @@ TEST_F(DensityMap, FilesOfAPhase) {
   t::sf::magnetization_density_map(1, 0, 2);
   auto m = empty(32);
   t::sf::add_atom_densities(1, 0, 2, m);
-  t::sf::expand_density_by_symmetry(t::phase_space_groups[0], m);
+  t::sf::expand_density_by_symmetry(t::phase_space_groups(1), m);
 
   const std::string bin = klvr_test::read_file("abc_dens_1.bin");
   ASSERT_GT(bin.size(), 85u + m.cell.size() * 4);

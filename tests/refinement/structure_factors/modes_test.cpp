@@ -34,14 +34,14 @@ class StructureFactorModes : public KernelRun {
     label(1, "Ti1");
     label(2, "O1");
     label(3, "O2");
-    t::phase_control.nat[0] = 3;
-    t::phase_control.jbt[0] = 6;
+    t::phase_control.nat(1) = 3;
+    t::phase_control.jbt(1) = 6;
     t::atom_state.pol_rows = 8;
     t::atom_state.pol_vectors.assign(static_cast<std::size_t>(8 * t::limits::npht), t::Pol_Vector{});
   }
   static void label(int a, const char* s) { t::atom_texts.label[static_cast<std::size_t>(a - 1)] = s; }
   static void set_modes(int phase, const std::vector<Mode_Record>& recs, const std::vector<double>& amps) {
-    t::atom_state.n_vector_modes[static_cast<std::size_t>(phase - 1)] = static_cast<int>(recs.size());
+    t::atom_state.n_vector_modes(phase) = static_cast<int>(recs.size());
     for (std::size_t m = 0; m < recs.size(); ++m) {
       t::Pol_Vector& pv = t::atom_state.pol_vector(static_cast<int>(m + 1), phase);
       pv.nm = recs[m].nm;
@@ -50,7 +50,7 @@ class StructureFactorModes : public KernelRun {
       for (int c = 0; c < 3; ++c)
         pv.v[static_cast<std::size_t>(c)] = static_cast<float>(recs[m].v[static_cast<std::size_t>(c)]);
     }
-    t::atom_state.n_amplitudes[static_cast<std::size_t>(phase - 1)] = static_cast<int>(amps.size());
+    t::atom_state.n_amplitudes(phase) = static_cast<int>(amps.size());
     for (std::size_t n = 0; n < amps.size(); ++n)
       amplitude(phase, static_cast<int>(n + 1)) = static_cast<float>(amps[n]);
   }
@@ -132,7 +132,7 @@ TEST_F(StructureFactorModes, AmplitudeDerivativesMatchCentralDifferences) {
   refine(2, 16, 7);
   const std::vector<rt::Vec3<double>> hkl = {{1, 1, 1}, {2, 1, 3}, {-3, 2, 4}};
   for (const auto& h : hkl) {
-    t::mode_positions_ready[0] = 0;
+    t::mode_positions_ready(1) = 0;
     clear_rows();
     const double v = modes<double>(h, 0.15);
     modes<float>(h, 0.15);
@@ -140,7 +140,7 @@ TEST_F(StructureFactorModes, AmplitudeDerivativesMatchCentralDifferences) {
     const std::vector<float> row_f(&t::deriv(1), &t::deriv(1) + 7);
     EXPECT_EQ(row[3], 0.0);
     const auto eval = [&] {
-      t::mode_positions_ready[0] = 0;
+      t::mode_positions_ready(1) = 0;
       return modes<double>(h, 0.15);
     };
     const double sign[3] = {1, -1, 1};
@@ -171,7 +171,7 @@ TEST_F(StructureFactorModes, RefinedCoordinateBlocksTheAmplitudesThroughItOnly) 
   modes<double>(h, 0.1);
   const double through_z = t::deriv_double(1), dx = t::deriv_double(2);
   // Without the x path: the amplitude keeps only the z part.
-  t::mode_positions_ready[0] = 0;
+  t::mode_positions_ready(1) = 0;
   const double gx = -dx;  // d result / d x (multiplier -2: sign -1)
   EXPECT_NEAR(through_z, both - double(0.02f) * gx, 1e-9 * std::abs(both) + 1e-12);
   EXPECT_NE(through_z, both);
@@ -198,7 +198,7 @@ TEST_F(StructureFactorModes, PositionsStayFixedForTheCycleAndPerPhase) {
   // An amplitude changed within the cycle waits for the next one.
   amplitude(1, 1) = 1.5f;
   EXPECT_EQ(modes<float>(h, 0.1), before);
-  t::mode_positions_ready[0] = 0;
+  t::mode_positions_ready(1) = 0;
   EXPECT_NE(modes<float>(h, 0.1), before);
   EXPECT_NEAR(t::mode_position(1)(1), 0.11f + 1.5f * 0.5f * 0.02f, 1e-7);
   // An amplitude that is not refined moves the atoms but has no table entry.
@@ -206,7 +206,7 @@ TEST_F(StructureFactorModes, PositionsStayFixedForTheCycleAndPerPhase) {
   EXPECT_NEAR(t::mode_position(3)(3), 0.19f + 0.6f * 0.04f, 1e-7);
   // Two records of one amplitude on one atom and component add.
   refine_amplitude(1, 2, 3);
-  t::mode_positions_ready[0] = 0;
+  t::mode_positions_ready(1) = 0;
   modes<float>(h, 0.1);
   EXPECT_NEAR(t::mode_position_derivative(2, 2, 1), 0.01f + 0.5f * 0.02f, 1e-7);
 }

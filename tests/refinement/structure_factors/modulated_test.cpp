@@ -20,15 +20,15 @@ class StructureFactorModulated : public KernelRun {
  protected:
   void SetUp() override {
     KernelRun::SetUp();
-    t::phase_pattern_state.cell_parameters[0][0] = {4.0f, 5.0f, 6.0f, 90.0f, 90.0f, 90.0f};
-    t::phase_control.jbt[0] = 15;
-    t::phase_control.pm_k[0] = 'N';
+    t::phase_pattern_state.cell_parameters(1)(1) = {4.0f, 5.0f, 6.0f, 90.0f, 90.0f, 90.0f};
+    t::phase_control.jbt(1) = 15;
+    t::phase_control.pm_k(1) = 'N';
     set_species(1, {8.0, 2.0, 4.0, 12.0, 0, 0, 0, 0, 1.5}, 22, 0.2, 1.8);
     set_species(2, {3.0, 13.0, 2.3, 5.7, 0, 0, 0, 0, 0.25}, 8, 0.05, 0.03);
   }
   static void set_kvectors(const std::vector<std::array<float, 3>>& k, char minus = 'N') {
-    t::phase_control.nvk[0] = static_cast<int>(k.size());
-    t::phase_control.pm_k[0] = minus;
+    t::phase_control.nvk(1) = static_cast<int>(k.size());
+    t::phase_control.pm_k(1) = minus;
     for (std::size_t v = 0; v < k.size(); ++v)
       for (int c = 1; c <= 3; ++c)
         t::propagation_vectors.value(c, static_cast<int>(v + 1), 1) = k[v][static_cast<std::size_t>(c - 1)];
@@ -50,11 +50,11 @@ class StructureFactorModulated : public KernelRun {
   }
   // Displacement matrix u of every operator: its own rotation, phase ph.
   static void displacement_matrices(double ph) {
-    t::phase_state.depmat[0] = 1;
-    for (int s = 0; s < t::phase_control.nsym[0]; ++s) {
-      t::phase_state.dep_code[0][static_cast<std::size_t>(s)][0] =
-          t::phase_state.rot_code[0][static_cast<std::size_t>(s)];
-      t::phase_state.dep_phase[0][static_cast<std::size_t>(s)][0] = s == 0 ? 0.0f : static_cast<float>(ph);
+    t::phase_state.depmat(1) = 1;
+    for (int s = 0; s < t::phase_control.nsym(1); ++s) {
+      t::phase_state.dep_code(1)[static_cast<std::size_t>(s)][0] =
+          t::phase_state.rot_code(1)[static_cast<std::size_t>(s)];
+      t::phase_state.dep_phase(1)[static_cast<std::size_t>(s)][0] = s == 0 ? 0.0f : static_cast<float>(ph);
     }
   }
   template <class T>
@@ -98,8 +98,8 @@ TEST_F(StructureFactorModulated, CellMultipliers) {
   };
   for (const auto& e : table) {
     set_kvectors(e.k, e.minus);
-    t::phase_state.kvec_magnetic[0].fill(0);
-    for (int v : e.magnetic) t::phase_state.kvec_magnetic[0][static_cast<std::size_t>(v)] = 1;
+    t::phase_state.kvec_magnetic(1).fill(0);
+    for (int v : e.magnetic) t::phase_state.kvec_magnetic(1)[static_cast<std::size_t>(v)] = 1;
     EXPECT_EQ(sf::modulated_cell_multipliers(1), e.l) << e.what;
   }
 }
@@ -147,8 +147,8 @@ TEST_F(StructureFactorModulated, CentricPairAveragesTheInvertedImage) {
   set_kvectors({});
   set_atom(1, {1, 0.12, 0.31, 0.77, 0.5, 1.0});
   set_atom(2, {2, 0.41, 0.07, 0.23, 0.9, 0.8});
-  t::phase_state.sym_factor[0] = 1.0f;
-  t::phase_state.sym_factor_sq[0] = 1;
+  t::phase_state.sym_factor(1) = 1.0f;
+  t::phase_state.sym_factor_sq(1) = 1;
   set_operators(2, {"x,y,z", "-x,-y,-z"}, 1);
   for (int a = 1; a <= 2; ++a) {
     for (int q = 1; q <= 5; ++q) t::atom_parameters.value(a + 2, q) = t::atom_parameters.value(a, q);
@@ -158,14 +158,14 @@ TEST_F(StructureFactorModulated, CentricPairAveragesTheInvertedImage) {
   EXPECT_NEAR(modulated<double>(2, h, 0.2), nuclear<double>(2, 2, 2, h, 0.2) / 4, 1e-12);
   // The supplied partial amplitude is added unscaled, the amplitude stored
   // without c_amp.
-  t::phase_state.sym_factor[0] = 2.0f;
-  t::phase_state.sym_factor_sq[0] = 4;
-  t::phase_control.irf[0][0] = 3;
+  t::phase_state.sym_factor(1) = 2.0f;
+  t::phase_state.sym_factor_sq(1) = 4;
+  t::phase_control.irf(1)(1) = 3;
   t::asfa(1, 1) = 3.0f;
   t::bsfa(1, 1) = 4.0f;
   EXPECT_FLOAT_EQ(modulated<float>(0, h, 0.2), 25.0f);
   EXPECT_EQ(t::asfa(1, 1), 3.0f);
-  t::phase_control.irf[0][0] = 0;
+  t::phase_control.irf(1)(1) = 0;
   const double v = modulated<double>(1, {1, 0, 0}, 0.2);
   EXPECT_NEAR(double(t::asfa(1, 1)) * t::asfa(1, 1) + double(t::bsfa(1, 1)) * t::bsfa(1, 1), v, 1e-5 * v);
 }
@@ -173,13 +173,13 @@ TEST_F(StructureFactorModulated, CentricPairAveragesTheInvertedImage) {
 TEST_F(StructureFactorModulated, PhaseAngleOnlyWhenThePatternAsksForIt) {
   set_operators(1, {"x,y,z"}, 1);
   set_kvectors({});
-  t::phase_control.irf[0][0] = 3;
+  t::phase_control.irf(1)(1) = 3;
   t::asfa(1, 1) = 0.0f;
   t::bsfa(1, 1) = -1.0f;
   t::run_control.nli = -1;
   modulated<float>(0, {1, 0, 0}, 0.1);
   EXPECT_EQ(t::fhasen(1, 1), -9.0f);
-  t::pattern_control.fou[0] = 1;
+  t::pattern_control.fou(1) = 1;
   modulated<float>(0, {1, 0, 0}, 0.1);
   EXPECT_NEAR(t::fhasen(1, 1), 1.5 * 3.14159265, 1e-6);
 }
@@ -195,7 +195,7 @@ TEST_F(StructureFactorModulated, FirstCallReducesRefinedMagneticPhases) {
   modulated<float>(2, {1, 0, 0}, 0.1);
   EXPECT_NEAR(t::atom_parameters.value(1, 12), -0.3f, 1e-6);
   EXPECT_EQ(t::atom_parameters.value(2, 12), 2.75f);  // not refined
-  EXPECT_EQ(t::k_equiv_minus_k[0][0], 1);
+  EXPECT_EQ(t::k_equiv_minus_k(1)[0], 1);
   // Once per cycle.
   t::atom_parameters.value(1, 12) = 1.5f;
   modulated<float>(2, {1, 0, 0}, 0.1);
@@ -236,8 +236,8 @@ TEST_F(StructureFactorModulated, DerivativesMatchCentralDifferences) {
       set_operators(1, {"x,y,z", "-x,y+1/2,-z"}, 2);
     displacement_matrices(0.15);
     set_kvectors({{0.5f, 0, 0}, {0, 0.3333333f, 0.0f}});
-    t::phase_control.irf[0][0] = c.irf;
-    t::reflection_phases.ipow[0][0] = c.ipow;
+    t::phase_control.irf(1)(1) = c.irf;
+    t::reflection_phases.ipow(1)(1) = c.ipow;
     set_atom(1, {1, 0.10, 0.20, 0.30, 0.4, 1.0, 2, {0.004, 0.006, 0.005, 0.001, -0.001, 0.0005}});
     set_wave(1, 1, {0.05, 0.02, -0.03}, {0.01, -0.04, 0.03}, 0.1, 1, 1);
     set_wave(1, 2, {0.02, 0.06, 0.01}, {-0.03, 0.02, 0.05}, -0.2, 1, 2);

@@ -92,14 +92,14 @@ class StructureFactorNuclear : public KernelRun {
     set_atom(3, {3, 0.9080, 0.25, 0.5950, 0, half, 2, {0.0050, 0.0110, 0.0080, 0.0, 0.0010, 0.0}});
     set_atom(4, {3, 0.1940, 0.25, 0.5430, 0, half, 2, {0.0060, 0.0100, 0.0070, 0.0, -0.0012, 0.0}});
     set_atom(5, {3, 0.0810, 0.0260, 0.8090, 0, 1.0, 2, {0.0055, 0.0120, 0.0075, 0.0015, -0.0009, 0.0020}});
-    t::phase_control.nat[0] = 5;
+    t::phase_control.nat(1) = 5;
     if (object) {
       set_atom(6, {-3, 0.33, 0.12, 0.71, 0.9, 0.6, 4, {0.004, 0.006, 0.005, 0.001, 0.0005, -0.0007}, "GFFX"});
       t::atom_parameters.value(6, 19) = 0.7f;
       t::atom_parameters.value(6, 20) = 0.05f;
       t::atom_parameters.value(6, 21) = 0.4f;
       t::atom_parameters.value(6, 22) = -0.03f;
-      t::phase_control.nat[0] = 6;
+      t::phase_control.nat(1) = 6;
       sf::form_factor_hooks<float>().generalized_form_factor = &object_ff<float>;
       sf::form_factor_hooks<double>().generalized_form_factor = &object_ff<double>;
     }
@@ -119,8 +119,8 @@ TEST_F(StructureFactorNuclear, NaClAgreesWithGemmiXrayAndNeutron) {
     const Oracle_Coefficients o = run_oracle("nuclear_gemmi.py", {mode});
     ASSERT_EQ(o.coef.size(), 2u);
     set_group(1, "F m -3 m");
-    ASSERT_EQ(t::phase_control.nsym[0], 24);
-    ASSERT_EQ(t::phase_state.sym_factor_sq[0], 64);
+    ASSERT_EQ(t::phase_control.nsym(1), 24);
+    ASSERT_EQ(t::phase_state.sym_factor_sq(1), 64);
     // gemmi's neutron F^2 is in fm^2, the program's lengths in 1e-12 cm.
     const double unit = mode == "xray" ? 1.0 : 100.0;
     for (int s = 1; s <= 2; ++s) {
@@ -148,17 +148,17 @@ TEST_F(StructureFactorNuclear, PbSO4AgreesWithCctbxCentricAndAcentric) {
     ASSERT_EQ(o.coef.size(), 3u);
     ASSERT_EQ(o.anom.size(), 3u);
     pbso4(group, &o, false);
-    EXPECT_EQ(t::phase_control.cen[0], group == "P n m a" ? 2 : 1);
+    EXPECT_EQ(t::phase_control.cen(1), group == "P n m a" ? 2 : 1);
     // Float accuracy: relative to each value and to the strongest one.
     double strongest = 0;
     for (const auto& row : o.f2) strongest = std::max(strongest, row[3]);
     for (const auto& row : o.f2) {
       const rt::Vec3<double> h(row[0], row[1], row[2]);
       // Friedel average for a powder list, |F(h)|^2 for an intensity list.
-      t::phase_control.irf[0][0] = 0;
+      t::phase_control.irf(1)(1) = 0;
       EXPECT_NEAR(nuclear<float>(5, h, s2_of(h)), row[3], 1e-5 * row[3] + 1e-6 * strongest)
           << row[0] << row[1] << row[2];
-      t::phase_control.irf[0][0] = 4;
+      t::phase_control.irf(1)(1) = 4;
       EXPECT_NEAR(nuclear<float>(5, h, s2_of(h)), row[4], 1e-5 * row[4] + 1e-6 * strongest)
           << row[0] << row[1] << row[2];
       EXPECT_NEAR(nuclear<double>(5, h, s2_of(h)), row[4], 1e-5 * row[4] + 1e-6 * strongest)
@@ -191,8 +191,8 @@ TEST_F(StructureFactorNuclear, DerivativesMatchCentralDifferences) {
     SCOPED_TRACE(std::string(c.group) + " Irf " + std::to_string(c.irf) + " ipow " + std::to_string(c.ipow));
     SetUp();
     pbso4(c.group, nullptr, true);
-    t::phase_control.irf[0][0] = c.irf;
-    t::reflection_phases.ipow[0][0] = c.ipow;
+    t::phase_control.irf(1)(1) = c.irf;
+    t::reflection_phases.ipow(1)(1) = c.ipow;
     std::vector<std::pair<int, int>> params;  // (atom, slot) of parameter k at [k - 1]
     for (int a = 1; a <= 6; ++a)
       for (int q : {1, 2, 3, 4, 5, 13, 14, 15, 16, 17, 18}) params.emplace_back(a, q);
@@ -285,7 +285,7 @@ TEST_F(StructureFactorNuclear, SlotsAndGateLeaveTheRowAlone) {
   for (const auto& g : closed) {
     t::run_control.nref_par = g.nref;
     t::run_control.cry = g.cry;
-    t::phase_atoms_fixed[0] = g.fixed;
+    t::phase_atoms_fixed(1) = g.fixed;
     t::deriv_double.fill(5.0);
     t::deriv.fill(5.0f);
     const double v = nuclear<double>(5, h, s2_of(h));
@@ -323,7 +323,7 @@ TEST_F(StructureFactorNuclear, CentricReducedSetEqualsTheFullAcentricList) {
   EXPECT_NEAR(nuclear<double>(2, h, s2), centric, 1e-12 * centric);
   for (int j = 1; j <= k; ++j) EXPECT_NEAR(t::deriv_double(j), dc[static_cast<std::size_t>(j - 1)], 1e-9) << j;
   // Centric: F(-H) = F(H).
-  t::phase_control.irf[0][0] = 4;
+  t::phase_control.irf(1)(1) = 4;
   set_operators(1, {"x,y,z"}, 2);
   EXPECT_NEAR(nuclear<double>(2, h, s2), nuclear<double>(2, rt::Vec3<double>(-2, 1, -3), s2), 1e-9);
 }
@@ -380,12 +380,12 @@ TEST_F(StructureFactorNuclear, ScatteringFactorKinds) {
   set_species(1, {6.0, 1.5, 3.0, 10.0, 0, 0, 0, 0, 2.0}, 26, 0.4, 1.3);
   for (const auto& e : table) {
     set_atom(1, {e.species, 0, 0, 0, 0.6, 0.7});
-    t::phase_control.job_phase[0][0] = e.jtyp;
+    t::phase_control.job_phase(1)(1) = e.jtyp;
     const double want = (e.f * e.f + e.fpp * e.fpp) * occ * occ * tiso * tiso;
     EXPECT_NEAR(nuclear<double>(1, {1, 0, 0}, s2), want, 1e-9 * want) << e.what;
   }
   // A negative species: f = 1, the whole amplitude from the object form factor.
-  t::phase_control.job_phase[0][0] = 0;
+  t::phase_control.job_phase(1)(1) = 0;
   set_atom(1, {-1, 0, 0, 0, 0.6, 0.7, 4, {}, "GFFX"});
   t::atom_parameters.value(1, 19) = 0.7f;
   t::atom_parameters.value(1, 21) = 0.4f;
@@ -394,7 +394,7 @@ TEST_F(StructureFactorNuclear, ScatteringFactorKinds) {
   const double g2 = double(0.7f) * double(0.7f) + double(0.4f) * double(0.4f);
   EXPECT_NEAR(nuclear<double>(1, {1, 0, 0}, s2), g2 * occ * occ * tiso * tiso, 1e-12);
   // A tabulated species (Nsc < 0): linear interpolation at 2000 sin(theta)/lambda, plus f'.
-  t::pattern_control.nsc[0] = -1;
+  t::pattern_control.nsc(1) = -1;
   auto& rec = t::scattering_tables.record(1, 1);
   rec.table_points = 3;
   rec.table_abscissa[0] = 0.0f;
@@ -422,14 +422,14 @@ TEST_F(StructureFactorNuclear, AmplitudesAndPartialStructureFactors) {
   EXPECT_EQ(t::bsfa(1, 1), 0.0f);
   EXPECT_EQ(t::deriv(1), 0.0f);
   // Irf 3 with no atoms: c_sq (A0^2 + B0^2), A0 = ASFA / c_amp, kept.
-  t::phase_control.irf[0][0] = 3;
+  t::phase_control.irf(1)(1) = 3;
   t::asfa(1, 1) = 3.0f;
   t::bsfa(1, 1) = 4.0f;
   EXPECT_FLOAT_EQ(nuclear<float>(0, {1, 1, 0}, 0.1), 25.0f);
   EXPECT_EQ(t::asfa(1, 1), 3.0f);
   EXPECT_EQ(t::bsfa(1, 1), 4.0f);
   // One atom: ASFA = c_amp A, result c_sq F2.
-  t::phase_control.irf[0][0] = 0;
+  t::phase_control.irf(1)(1) = 0;
   set_species(1, {0, 0, 0, 0, 0, 0, 0, 0, 2.0}, 0, 0, 0.5);
   set_atom(1, {1, 0.125, 0, 0, 0, 1.0});
   const double r = nuclear<double>(1, {1, 0, 0}, 0.1);
@@ -441,12 +441,12 @@ TEST_F(StructureFactorNuclear, AmplitudesAndPartialStructureFactors) {
   // |Irf| = 4, |ipow| < 2 with an anomalous scatterer: |F(H)|^2 differs from |F(-H)|^2.
   set_species(2, {0, 0, 0, 0, 0, 0, 0, 0, 1.0}, 0, 0, 3.0);
   set_atom(2, {2, 0.3, 0.1, 0.2, 0, 1.0});
-  t::phase_control.irf[0][0] = -4;
+  t::phase_control.irf(1)(1) = -4;
   t::asfa(1, 1) = 0.0f;
   t::bsfa(1, 1) = 0.0f;
   const double plus = nuclear<double>(2, {1, 2, 0}, 0.1), minus = nuclear<double>(2, {-1, -2, 0}, 0.1);
   EXPECT_GT(std::abs(plus - minus), 1e-3);
-  t::phase_control.irf[0][0] = 0;
+  t::phase_control.irf(1)(1) = 0;
   EXPECT_NEAR(nuclear<double>(2, {1, 2, 0}, 0.1), nuclear<double>(2, {-1, -2, 0}, 0.1), 1e-12);
   EXPECT_NEAR(nuclear<double>(2, {1, 2, 0}, 0.1), 0.5 * (plus + minus), 1e-9);
   // Zero occupancy with Occ refined: the derivative is the contribution without it.
@@ -464,7 +464,7 @@ TEST_F(StructureFactorNuclear, AmplitudesAndPartialStructureFactors) {
 
 TEST_F(StructureFactorNuclear, PhaseAngles) {
   set_operators(1, {"x,y,z"}, 1);
-  t::phase_control.irf[0][0] = 3;  // F from the supplied partial amplitude
+  t::phase_control.irf(1)(1) = 3;  // F from the supplied partial amplitude
   struct {
     float a, b;
     double angle;
@@ -474,15 +474,15 @@ TEST_F(StructureFactorNuclear, PhaseAngles) {
   for (const auto& e : table) {
     t::asfa(1, 1) = e.a;
     t::bsfa(1, 1) = e.b;
-    t::pattern_control.fou[0] = 0;
+    t::pattern_control.fou(1) = 0;
     t::run_control.nli = 0;
     t::fhasen(1, 1) = -9.0f;
     nuclear<float>(0, {1, 0, 0}, 0.1);
     EXPECT_EQ(t::fhasen(1, 1), -9.0f) << "not asked for";
-    t::pattern_control.fou[0] = 1;
+    t::pattern_control.fou(1) = 1;
     nuclear<float>(0, {1, 0, 0}, 0.1);
     EXPECT_NEAR(t::fhasen(1, 1), e.angle, 1e-6) << e.a << " " << e.b;
-    t::pattern_control.fou[0] = 0;
+    t::pattern_control.fou(1) = 0;
     t::run_control.nli = -1;
     t::fhasen(1, 1) = -9.0f;
     nuclear<float>(0, {1, 0, 0}, 0.1);
