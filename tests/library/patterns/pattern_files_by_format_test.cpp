@@ -70,8 +70,9 @@ TEST(PatternFilesByFormat, KeywordTable) {
     EXPECT_FLOAT_EQ(p.xmin, c.xmin);
     EXPECT_EQ(p.npts, c.npts);
     // XYSigma keeps the reader's legend.
-    if (klvr_string_utilities::u_case(c.mode.value_or("")) != "XYSIGMA")
+    if (klvr_string_utilities::u_case(c.mode.value_or("")) != "XYSIGMA") {
       EXPECT_EQ(p.legend_y, rt::ftext(30, "Intensity (arb. units)"));
+    }
   }
 }
 

@@ -204,8 +204,9 @@ TEST(PatternFilesDmc, DeviationBlockFoundByTrying) {
     EXPECT_EQ(p.monitor, 0.0f);
     // With the block: the squares of sqrt(y) to three decimals.
     expect_points(p, y, y, c.sigmas ? 0.01f : 0.0f);
-    if (!c.sigmas)
+    if (!c.sigmas) {
       for (int i = 1; i <= p.npts; ++i) EXPECT_EQ(p.variance(i), p.y(i));
+    }
   }
 }
 
