@@ -12,8 +12,8 @@ import time
 
 import numpy as np
 
-kind, path, spec = sys.argv[1], sys.argv[2], sys.argv[3]
-shape = tuple(int(s) for s in spec.split("x"))
+kind, path, extents = sys.argv[1], sys.argv[2], sys.argv[3]
+shape = tuple(int(s) for s in extents.split("x"))
 x = np.fromfile(path, dtype="<c8").reshape(shape, order="F")
 if kind == "fft":
     call = lambda: np.fft.fft(x)

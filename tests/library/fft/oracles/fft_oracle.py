@@ -98,8 +98,8 @@ def main():
             for line in convolution(m, xmin, step, hf, hg, npts):
                 f.write(" ".join(f"{v:.17g}" for v in line) + "\n")
         return
-    for i, spec in enumerate(sys.argv[3:]):
-        shape = tuple(int(s) for s in spec.split("x"))
+    for i, extents in enumerate(sys.argv[3:]):
+        shape = tuple(int(s) for s in extents.split("x"))
         x = data(shape, 5100 + i)
         write_case(f"{prefix}_{i}.bin", x, transforms(kind, x))
 
