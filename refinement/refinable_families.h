@@ -100,7 +100,7 @@ void for_phase_slots(int phase, int pattern, F&& f) {
 template <class F>
 void for_phase_kvectors(int phase, F&& f) {
   auto& a = propagation_vectors;
-  const int nvk = std::clamp(phase_control.nvk[static_cast<std::size_t>(phase - 1)], 0, limits::n_eq);
+  const int nvk = std::clamp(phase_control.nvk(phase), 0, limits::n_eq);
   for (int k = 1; k <= nvk; ++k)
     for (int c = 1; c <= 3; ++c)
       f(Refinable_Quantity{Refinable_Family::kvector, phase, 0, 0, k, c, &a.value(c, k, phase), &a.code(c, k, phase),

@@ -268,7 +268,7 @@ void get_atombet_ctr(const Vec3f& x, std::array<float, 6>& betas, const Spg_Type
 
 void biso_to_betas(std::int32_t phase, float biso, float biso_code, std::array<float, 6>& betas,
                    std::array<float, 6>& codes) {
-  const auto& mm = phase_cells[static_cast<std::size_t>(std::clamp(phase, 1, limits::npht) - 1)].Orth_Cr_cel;
+  const auto& mm = phase_cells(std::clamp(phase, 1, limits::npht)).Orth_Cr_cel;
   auto mmt = [&](int i, int j) {
     float s = 0.0f;
     for (int k = 1; k <= 3; ++k) s += mm(i, k) * mm(j, k);

@@ -179,9 +179,6 @@ struct Fixed1 {
     assert(i >= 1 && i <= N);
     return v[i - 1];
   }
-  // Storage order, from 0, for the loops that walk all N elements.
-  T& operator[](std::size_t i) { return v[i]; }
-  const T& operator[](std::size_t i) const { return v[i]; }
   T* data() { return v; }
   const T* data() const { return v; }
   T* begin() { return v; }

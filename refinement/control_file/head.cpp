@@ -28,9 +28,9 @@ bool failed() { return su::findfmt_status != 0; }
 
 void set_job_ilo_flag(int d) {
   const auto k = ix(d);
-  const int job = pattern_control.job[k];
-  const int ilo = pattern_control.ilo[k];
-  control_file_head.job_ilo_flag[k] = job == 1 || job == 3 || ilo == 3 || ilo == -2;
+  const int job = pattern_control.job(k + 1);
+  const int ilo = pattern_control.ilo(k + 1);
+  control_file_head.job_ilo_flag(k + 1) = job == 1 || job == 3 || ilo == 3 || ilo == -2;
 }
 
 bool check_nsc(int d) {
@@ -190,11 +190,12 @@ void read_job_lines() {
     const auto k = ix(d);
     std::int32_t int_value = 0;
     if (!read_fields("iiiiiiiiiiiiii",
-                     rt::InList(&pc.job[k], &pc.npr[k], &pc.nba[k], &pc.nex[k], &pc.nsc[k], &pc.nor[k], &pc.iwg[k],
-                                &pc.ilo[k], &pc.res[k], &pc.ste[k], &pc.uni[k], &pc.cor[k], &pc.anm[k], &int_value)))
+                     rt::InList(&pc.job(k + 1), &pc.npr(k + 1), &pc.nba(k + 1), &pc.nex(k + 1), &pc.nsc(k + 1),
+                                &pc.nor(k + 1), &pc.iwg(k + 1), &pc.ilo(k + 1), &pc.res(k + 1), &pc.ste(k + 1),
+                                &pc.uni(k + 1), &pc.cor(k + 1), &pc.anm(k + 1), &int_value)))
       return;
-    job_lines[k] = su::findfmt_line_count;
-    h.int_flag[k] = int_value != 0;
+    job_lines(k + 1) = su::findfmt_line_count;
+    h.int_flag(k + 1) = int_value != 0;
     set_job_ilo_flag(d);
     if (!check_nsc(d)) return;
   }
@@ -225,21 +226,21 @@ void read_data_file_names() {
       return;
     }
     if (screen_state.run_mode == 1) {
-      id.data_file_name[k] = id.data_file_name(1);
-      id.data_file_ext[k] = id.data_file_ext(1);
+      id.data_file_name(k + 1) = id.data_file_name(1);
+      id.data_file_ext(k + 1) = id.data_file_ext(1);
       continue;
     }
-    id.data_file_ext[k] = rt::ftext(6);
+    id.data_file_ext(k + 1) = rt::ftext(6);
     const int dot = rt::index(line, ".");
     if (dot > 0) {
-      id.data_file_ext[k] = rt::ftext(6, rt::sub(line, dot, dot + 5));
-      id.data_file_name[k] = rt::ftext(512, rt::sub(line, 1, dot - 1));
+      id.data_file_ext(k + 1) = rt::ftext(6, rt::sub(line, dot, dot + 5));
+      id.data_file_name(k + 1) = rt::ftext(512, rt::sub(line, 1, dot - 1));
     } else {
-      id.data_file_name[k] = rt::ftext(512, rt::trim(line));
-      id.data_file_ext[k] = rt::ftext(6, ".dat");
-      if (!rt::file_exists(cut(id.data_file_name[k]) + ".dat")) id.data_file_ext[k] = rt::ftext(6, ".int");
+      id.data_file_name(k + 1) = rt::ftext(512, rt::trim(line));
+      id.data_file_ext(k + 1) = rt::ftext(6, ".dat");
+      if (!rt::file_exists(cut(id.data_file_name(k + 1)) + ".dat")) id.data_file_ext(k + 1) = rt::ftext(6, ".int");
     }
-    const std::string full = cut(id.data_file_name[k]) + cut(id.data_file_ext[k]);
+    const std::string full = cut(id.data_file_name(k + 1)) + cut(id.data_file_ext(k + 1));
     if (!rt::file_exists(full)) {
       set_reader_message(100, {" The data file: " + full + " does not exist! -> Pattern#" + rt::fmt("(i3)", d),
                                at_line(su::findfmt_line_count)});
@@ -252,14 +253,14 @@ void read_resolution_file_names() {
   auto& id = run_identity;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     const auto k = ix(d);
-    if (pattern_control.res[k] == 0) continue;
+    if (pattern_control.res(k + 1) == 0) continue;
     std::string line;
     if (read_name_line(line, 512) != 0) {
       set_reader_message(100, {" Error reading the name of resolution file of pattern " + rt::fmt("(i3)", d),
                                at_line(su::findfmt_line_count + 1)});
       return;
     }
-    id.resolution_file_name[k] = line;
+    id.resolution_file_name(k + 1) = line;
     if (!rt::file_exists(rt::trim(line))) {
       set_reader_message(100, {" The IRF file: " + cut(line) + " does not exist! -> Pattern#" + rt::fmt("(i3)", d),
                                at_line(su::findfmt_line_count)});
@@ -273,7 +274,7 @@ namespace {
 void read_spr_name(int d) {
   auto& h = control_file_head;
   const auto k = ix(d);
-  const int ipr = pattern_control.ipr[k];
+  const int ipr = pattern_control.ipr(k + 1);
   if (ipr == -2) {
     std::string line;
     if (read_name_line(line, 512) != 0) {
@@ -281,9 +282,9 @@ void read_spr_name(int d) {
                                at_line(su::findfmt_line_count + 1)});
       return;
     }
-    h.spr_file_name[k] = line;
+    h.spr_file_name(k + 1) = line;
   } else if (ipr == -1) {
-    h.spr_file_name[k] = h.single_pattern_layout ? rt::adjustl(run_identity.file_code) : run_identity.file_code;
+    h.spr_file_name(k + 1) = h.single_pattern_layout ? rt::adjustl(run_identity.file_code) : run_identity.file_code;
   }
 }
 
@@ -329,10 +330,11 @@ void read_output_flags() {
   if (!read_fields("iiiiii", rt::InList(&rc.mat, &rc.pcr, &rc.nli, &rc.rpa, &h.sym, &rc.sho))) return;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     const auto k = ix(d);
-    if (!read_fields("iiiiiiiiiii", rt::InList(&pc.ipr[k], &pc.ppl[k], &pc.ioc[k], &pc.ls1[k], &pc.ls2[k], &pc.ls3[k],
-                                               &pc.prf[k], &h.ins[k], &pc.hkl[k], &pc.fou[k], &h.ana[k])))
+    if (!read_fields("iiiiiiiiiii", rt::InList(&pc.ipr(k + 1), &pc.ppl(k + 1), &pc.ioc(k + 1), &pc.ls1(k + 1),
+                                               &pc.ls2(k + 1), &pc.ls3(k + 1), &pc.prf(k + 1), &h.ins(k + 1),
+                                               &pc.hkl(k + 1), &pc.fou(k + 1), &h.ana(k + 1))))
       return;
-    if (pc.res[k] != 0 && pc.ioc[k] == 0) pc.ioc[k] = 1;
+    if (pc.res(k + 1) != 0 && pc.ioc(k + 1) == 0) pc.ioc(k + 1) = 1;
     read_spr_name(d);
     if (failed()) return;
   }
@@ -394,8 +396,9 @@ void write_head_lines(int unit) {
     for (int d = 1; d <= npatt; ++d) {
       const auto k = ix(d);
       Pcr_Line l;
-      for (int v : {pc.job[k], pc.npr[k], signed_nba(d), pc.nex[k], pc.nsc[k], pc.nor[k], pc.iwg[k], pc.ilo[k],
-                    pc.res[k], pc.ste[k], pc.uni[k], pc.cor[k], pc.anm[k], h.int_flag[k] ? 1 : 0})
+      for (int v : {pc.job(k + 1), pc.npr(k + 1), signed_nba(d), pc.nex(k + 1), pc.nsc(k + 1), pc.nor(k + 1),
+                    pc.iwg(k + 1), pc.ilo(k + 1), pc.res(k + 1), pc.ste(k + 1), pc.uni(k + 1), pc.cor(k + 1),
+                    pc.anm(k + 1), h.int_flag(k + 1) ? 1 : 0})
         l.i(4, v);
       l.text("  !-> Patt#:").i(2, d);
       write_rec(unit, l.str());
@@ -442,14 +445,14 @@ void write_head_lines(int unit) {
     for (int d = 1; d <= npatt; ++d) {
       const auto k = ix(d);
       Pcr_Line l;
-      for (int v : {pc.ipr[k], pc.ppl[k], pc.ioc[k], pc.ls1[k], pc.ls2[k], pc.ls3[k], pc.prf[k], h.ins[k], pc.hkl[k],
-                    pc.fou[k], h.ana[k]})
+      for (int v : {pc.ipr(k + 1), pc.ppl(k + 1), pc.ioc(k + 1), pc.ls1(k + 1), pc.ls2(k + 1), pc.ls3(k + 1),
+                    pc.prf(k + 1), h.ins(k + 1), pc.hkl(k + 1), pc.fou(k + 1), h.ana(k + 1)})
         l.i(4, v);
       l.text("  !-> Patt#:").i(2, d);
       write_rec(unit, l.str());
-      if (pc.ipr[k] == -2) {
+      if (pc.ipr(k + 1) == -2) {
         write_rec(unit, "!  File name of the *.spr file containing profile points information");
-        write_rec(unit, rt::trim(h.spr_file_name[k]));
+        write_rec(unit, rt::trim(h.spr_file_name(k + 1)));
       }
     }
   }

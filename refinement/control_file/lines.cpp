@@ -30,18 +30,18 @@ void write_rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
 void read_tof_energy_line(int d) {
   auto& pc = pattern_control;
   const auto k = ix(d);
-  if (!read_fields("ffi", rt::InList(&pc.bkpos[k], &pc.wdt[k], &pc.iabscor[k]))) return;
+  if (!read_fields("ffi", rt::InList(&pc.bkpos(k + 1), &pc.wdt(k + 1), &pc.iabscor(k + 1)))) return;
   if (!control_file_editor_mode) {
     read_vary_fix_lines(d);
     if (failed()) return;
   }
-  pc.lambda1[k] = 1.0f;
-  pc.lambda2[k] = 1.0f;
-  pc.ratio_pair[k] = {1.0f, 1.0f};
-  if (pc.uni[k] == 1) {
-    if (std::abs(pc.job[k]) == 3 || pc.prf[k] == 1) pc.prf[k] = 3;
-    const int npr = pc.npr[k];
-    if (npr != 7 && npr != 9 && npr != 10 && npr != 13) pc.npr[k] = 9;
+  pc.lambda1(k + 1) = 1.0f;
+  pc.lambda2(k + 1) = 1.0f;
+  pc.ratio_pair(k + 1) = {1.0f, 1.0f};
+  if (pc.uni(k + 1) == 1) {
+    if (std::abs(pc.job(k + 1)) == 3 || pc.prf(k + 1) == 1) pc.prf(k + 1) = 3;
+    const int npr = pc.npr(k + 1);
+    if (npr != 7 && npr != 9 && npr != 10 && npr != 13) pc.npr(k + 1) = 9;
   }
 }
 
@@ -50,46 +50,46 @@ void read_constant_wavelength_line(int d) {
   auto& h = control_file_head;
   const auto k = ix(d);
   float l1 = 0, l2 = 0, ratio = 0, cthm = 0, rpol = 0, mur = 0;
-  if (!read_fields("ffffffffff", rt::InList(&l1, &l2, &ratio, &pc.bkpos[k], &pc.wdt[k], &cthm, &mur, &pc.asylim[k],
-                                            &rpol, &h.mur2[k])))
+  if (!read_fields("ffffffffff", rt::InList(&l1, &l2, &ratio, &pc.bkpos(k + 1), &pc.wdt(k + 1), &cthm, &mur,
+                                            &pc.asylim(k + 1), &rpol, &h.mur2(k + 1))))
     return;
-  if (pc.res[k] != 0 && h.irf_lambda_set[k]) {
-    ratio = pc.ratio_pair[k][1];
+  if (pc.res(k + 1) != 0 && h.irf_lambda_set(k + 1)) {
+    ratio = pc.ratio_pair(k + 1)[1];
   } else {
-    pc.lambda1[k] = l1;
-    pc.lambda2[k] = l2;
+    pc.lambda1(k + 1) = l1;
+    pc.lambda2(k + 1) = l2;
   }
   // Every position of the pattern is a quotient by the wavelength.
-  if (!(pc.lambda1[k] > 0.0f)) {
+  if (!(pc.lambda1(k + 1) > 0.0f)) {
     set_reader_message(100, {" The wavelength Lambda1 of pattern" + rt::fmt("(i3)", d) +
-                                 " is not above zero:" + rt::fmt("(f10.5)", pc.lambda1[k]) +
-                                 (pc.res[k] != 0 && h.irf_lambda_set[k] ? " (from the resolution file)" : ""),
+                                 " is not above zero:" + rt::fmt("(f10.5)", pc.lambda1(k + 1)) +
+                                 (pc.res(k + 1) != 0 && h.irf_lambda_set(k + 1) ? " (from the resolution file)" : ""),
                              at_line(su::findfmt_line_count)});
     return;
   }
-  if (pc.res[k] == 0 || !h.irf_cthm_set[k]) pc.cthm[k] = cthm;
-  if (pc.res[k] == 0 || !h.irf_rpolarz_set[k]) pc.rpolarz[k] = rpol;
+  if (pc.res(k + 1) == 0 || !h.irf_cthm_set(k + 1)) pc.cthm(k + 1) = cthm;
+  if (pc.res(k + 1) == 0 || !h.irf_rpolarz_set(k + 1)) pc.rpolarz(k + 1) = rpol;
   if (mur < 0.0f) {
-    pc.iabscor[k] = 4;
+    pc.iabscor(k + 1) = 4;
     mur = -mur;
   } else if (mur > 0.0001f) {
-    pc.iabscor[k] = pc.ilo[k] == 2 ? 1 : 2;
+    pc.iabscor(k + 1) = pc.ilo(k + 1) == 2 ? 1 : 2;
   }
-  pc.mur[k] = mur;
+  pc.mur(k + 1) = mur;
   if (ratio < 0.0f) {
-    h.ratio_negative[k] = 1;
+    h.ratio_negative(k + 1) = 1;
     ratio = -ratio;
   } else {
-    h.ratio_negative[k] = 0;
+    h.ratio_negative(k + 1) = 0;
   }
-  pc.ratio_pair[k] = {1.0f, ratio};
-  if (ratio > 0.0f && ratio < 1.0f && h.mur2[k] < 1.0e-9f) h.mur2[k] = pc.mur[k];
-  pc.wdt[k] = std::max(pc.wdt[k], 3.0f);
+  pc.ratio_pair(k + 1) = {1.0f, ratio};
+  if (ratio > 0.0f && ratio < 1.0f && h.mur2(k + 1) < 1.0e-9f) h.mur2(k + 1) = pc.mur(k + 1);
+  pc.wdt(k + 1) = std::max(pc.wdt(k + 1), 3.0f);
   if (!control_file_editor_mode) {
     read_vary_fix_lines(d);
     if (failed()) return;
   }
-  if (h.vary_flag[k] && holds(h.vary_line[k], "ratio")) {
+  if (h.vary_flag(k + 1) && holds(h.vary_line(k + 1), "ratio")) {
     pattern_parameters.value(lambda_rat_slot, d) = ratio;
     pattern_parameters.code(lambda_rat_slot, d) = 1.0f;
   }
@@ -98,9 +98,10 @@ void read_constant_wavelength_line(int d) {
 void store_range(int d, const std::array<float, 5>& v) {
   auto& pc = pattern_control;
   const auto k = ix(d);
-  const std::array<float*, 5> dst = {&pc.thmin[k], &pc.step[k], &pc.thmax[k], &psd_value(d), &pc.sent0[k]};
-  const auto& irf = control_file_head.irf_range[k];
-  for (std::size_t i = 0; i < 5; ++i) *dst[i] = pc.res[k] != 0 ? std::max(irf[i], v[i]) : v[i];
+  const std::array<float*, 5> dst = {&pc.thmin(k + 1), &pc.step(k + 1), &pc.thmax(k + 1), &psd_value(d),
+                                     &pc.sent0(k + 1)};
+  const auto& irf = control_file_head.irf_range(k + 1);
+  for (std::size_t i = 0; i < 5; ++i) *dst[i] = pc.res(k + 1) != 0 ? std::max(irf[i], v[i]) : v[i];
 }
 
 bool scattering_entry(int d, int e) {
@@ -111,11 +112,11 @@ bool scattering_entry(int d, int e) {
   std::string name = rt::ftext(4);
   if (!read_fields("4ffi", rt::InList(&name, &s.value1, &s.value2, &s.type))) return false;
   s.name = name;
-  const int job = std::abs(pc.job[k]);
+  const int job = std::abs(pc.job(k + 1));
   if ((job == 1 || job == 3) && s.type == 0) return true;
   if (s.type == 0) s.name = su::l_case(name);
   if (s.type == 2) return true;
-  if (pc.nsc[k] < 0) {
+  if (pc.nsc(k + 1) < 0) {
     for (;;) {
       float x = 0, f = 0;
       if (!read_fields("ff", rt::InList(&x, &f))) return false;
@@ -165,10 +166,10 @@ void read_wavelength_lines() {
   }
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     const auto k = ix(d);
-    if (control_file_head.int_flag[k] && pc.uni[k] != 10) continue;
-    if (pc.uni[k] == 10) {
+    if (control_file_head.int_flag(k + 1) && pc.uni(k + 1) != 10) continue;
+    if (pc.uni(k + 1) == 10) {
       if (!control_file_editor_mode) read_laue_block(d);
-    } else if (pc.uni[k] == 1 || pc.uni[k] == 2) {
+    } else if (pc.uni(k + 1) == 1 || pc.uni(k + 1) == 2) {
       read_tof_energy_line(d);
     } else {
       read_constant_wavelength_line(d);
@@ -200,7 +201,7 @@ void read_cycle_range_lines() {
   if (rc.cry == 0)
     for (int d = 1; d <= run_dimensions.npatt; ++d) {
       const auto k = ix(d);
-      if (pc.bkpos[k] <= 0.0f) pc.bkpos[k] = (pc.thmax[k] - pc.thmin[k]) * 0.5f;
+      if (pc.bkpos(k + 1) <= 0.0f) pc.bkpos(k + 1) = (pc.thmax(k + 1) - pc.thmin(k + 1)) * 0.5f;
     }
 }
 
@@ -210,32 +211,32 @@ void read_background_points_and_regions() {
   if (run_control.cry != 0) return;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     const auto k = ix(d);
-    if (h.int_flag[k]) continue;
-    const int nba = pc.nba[k];
-    const bool points = (h.nba_sign[k] == 1 && nba >= 2) || (h.nba_sign[k] == -1 && nba >= 6);
+    if (h.int_flag(k + 1)) continue;
+    const int nba = pc.nba(k + 1);
+    const bool points = (h.nba_sign(k + 1) == 1 && nba >= 2) || (h.nba_sign(k + 1) == -1 && nba >= 6);
     if (points)
       for (int j = 1; j <= nba; ++j) {
         if (!read_fields("fff", rt::InList(&h.bkg_pos(j, d), &pattern_parameters.value(13 + j, d),
                                            &pattern_parameters.code(13 + j, d))))
           return;
-        if (std::abs(pattern_parameters.code(13 + j, d)) > 0.5f) h.background_refined[k] = true;
+        if (std::abs(pattern_parameters.code(13 + j, d)) > 0.5f) h.background_refined(k + 1) = true;
       }
-    for (int j = 1; j <= pc.nex[k]; ++j)
+    for (int j = 1; j <= pc.nex(k + 1); ++j)
       if (!read_fields("ff", rt::InList(&h.exc_low(j, d), &h.exc_high(j, d)))) return;
-    if (h.vary_flag[k] && holds(h.vary_line[k], "backgd")) {
+    if (h.vary_flag(k + 1) && holds(h.vary_line(k + 1), "backgd")) {
       if (points)
         for (int j = 1; j <= nba; ++j) {
           const float x = h.bkg_pos(j, d);
           bool inside = false;
-          for (int e = 1; e <= pc.nex[k]; ++e) inside = inside || (h.exc_low(e, d) <= x && x <= h.exc_high(e, d));
+          for (int e = 1; e <= pc.nex(k + 1); ++e) inside = inside || (h.exc_low(e, d) <= x && x <= h.exc_high(e, d));
           if (!inside && std::abs(pattern_parameters.code(13 + j, d)) < 0.05f)
             pattern_parameters.code(13 + j, d) = 1.0f;
         }
-      h.background_refined[k] = true;
+      h.background_refined(k + 1) = true;
     }
-    if (h.fix_flag[k] && holds(h.fix_line[k], "backgd")) {
+    if (h.fix_flag(k + 1) && holds(h.fix_line(k + 1), "backgd")) {
       for (int j = 1; j <= nba; ++j) pattern_parameters.code(13 + j, d) = 0.0f;
-      h.background_refined[k] = false;
+      h.background_refined(k + 1) = false;
     }
   }
 }
@@ -271,42 +272,42 @@ void write_wavelength_line(int unit, int d) {
   const auto k = ix(d);
   // With Cry not 0 the reader reads no wavelength line (Laue blocks aside).
   if (run_control.cry != 0) return;
-  if (pc.uni[k] == 1 || pc.uni[k] == 2) {
+  if (pc.uni(k + 1) == 1 || pc.uni(k + 1) == 2) {
     write_rec(unit, Pcr_Line().text("!  Bkpos        Wdt    Iabscor for Pattern#").i(3, d).str());
-    write_rec(unit, Pcr_Line().f(12, 3, pc.bkpos[k]).f(8, 2, pc.wdt[k]).i(6, pc.iabscor[k]).str());
-    if (h.vary_flag[k]) {
+    write_rec(unit, Pcr_Line().f(12, 3, pc.bkpos(k + 1)).f(8, 2, pc.wdt(k + 1)).i(6, pc.iabscor(k + 1)).str());
+    if (h.vary_flag(k + 1)) {
       write_rec(unit, "!");
-      write_rec(unit, rt::trim(h.vary_line[k]));
+      write_rec(unit, rt::trim(h.vary_line(k + 1)));
     }
-    if (h.fix_flag[k]) write_rec(unit, rt::trim(h.fix_line[k]));
+    if (h.fix_flag(k + 1)) write_rec(unit, rt::trim(h.fix_line(k + 1)));
     return;
   }
   // Ratio and muR carry their signs back in the written file only.
-  const float ratio = h.ratio_negative[k] == 1 ? -pc.ratio_pair[k][1] : pc.ratio_pair[k][1];
-  const float mur = pc.iabscor[k] == 4 ? -pc.mur[k] : pc.mur[k];
+  const float ratio = h.ratio_negative(k + 1) == 1 ? -pc.ratio_pair(k + 1)[1] : pc.ratio_pair(k + 1)[1];
+  const float mur = pc.iabscor(k + 1) == 4 ? -pc.mur(k + 1) : pc.mur(k + 1);
   write_rec(unit, Pcr_Line()
                       .text("! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  "
                             "2nd-muR -> Patt#")
                       .i(2, d)
                       .str());
   write_rec(unit, Pcr_Line()
-                      .f(9, 6, pc.lambda1[k])
-                      .f(9, 6, pc.lambda2[k])
+                      .f(9, 6, pc.lambda1(k + 1))
+                      .f(9, 6, pc.lambda2(k + 1))
                       .f(9, 5, ratio)
-                      .f(9, 3, pc.bkpos[k])
-                      .f(8, 4, pc.wdt[k])
-                      .f(8, 4, pc.cthm[k])
+                      .f(9, 3, pc.bkpos(k + 1))
+                      .f(8, 4, pc.wdt(k + 1))
+                      .f(8, 4, pc.cthm(k + 1))
                       .f(8, 4, mur)
-                      .f(8, 2, pc.asylim[k])
+                      .f(8, 2, pc.asylim(k + 1))
                       .blanks(1)
-                      .f(9, 4, pc.rpolarz[k])
-                      .f(8, 4, h.mur2[k])
+                      .f(9, 4, pc.rpolarz(k + 1))
+                      .f(8, 4, h.mur2(k + 1))
                       .str());
-  if (h.vary_flag[k]) {
+  if (h.vary_flag(k + 1)) {
     write_rec(unit, "!");
-    write_rec(unit, rt::trim(h.vary_line[k]));
+    write_rec(unit, rt::trim(h.vary_line(k + 1)));
   }
-  if (h.fix_flag[k]) write_rec(unit, rt::trim(h.fix_line[k]));
+  if (h.fix_flag(k + 1)) write_rec(unit, rt::trim(h.fix_line(k + 1)));
   write_rec(unit, "!");
 }
 
@@ -351,24 +352,24 @@ void write_cycle_range_lines(int unit) {
   write_rec(unit, cycle_values().str());
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     const auto k = ix(d);
-    if (h.int_flag[k]) continue;
-    const int uni = pc.uni[k];
+    if (h.int_flag(k + 1)) continue;
+    const int uni = pc.uni(k + 1);
     if (uni == 1) {
       write_rec(unit, Pcr_Line().text("!    TOF-min      <Step>       TOF-max  -> Patt#:").i(2, d).str());
-      write_rec(unit, Pcr_Line().f(12, 4, pc.thmin[k]).f(12, 4, pc.step[k]).f(12, 4, pc.thmax[k]).str());
+      write_rec(unit, Pcr_Line().f(12, 4, pc.thmin(k + 1)).f(12, 4, pc.step(k + 1)).f(12, 4, pc.thmax(k + 1)).str());
     } else if (uni == 2) {
       write_rec(unit, Pcr_Line().text("!      Emin      <Step>       Emax    -> Patt#:").i(2, d).str());
-      write_rec(unit, Pcr_Line().f(11, 4, pc.thmin[k]).f(11, 6, pc.step[k]).f(11, 4, pc.thmax[k]).str());
+      write_rec(unit, Pcr_Line().f(11, 4, pc.thmin(k + 1)).f(11, 6, pc.step(k + 1)).f(11, 4, pc.thmax(k + 1)).str());
     } else {
       // Every pattern without integrated intensities has its range line,
       // a Laue pattern included: the reader reads one for each.
       write_rec(unit, Pcr_Line().text("!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#:").i(2, d).str());
       write_rec(unit, Pcr_Line()
-                          .f(11, 4, pc.thmin[k])
-                          .f(11, 6, pc.step[k])
-                          .f(11, 4, pc.thmax[k])
+                          .f(11, 4, pc.thmin(k + 1))
+                          .f(11, 6, pc.step(k + 1))
+                          .f(11, 4, pc.thmax(k + 1))
                           .f(8, 3, psd_value(d))
-                          .f(8, 3, pc.sent0[k])
+                          .f(8, 3, pc.sent0(k + 1))
                           .str());
     }
   }
@@ -381,7 +382,7 @@ void write_background_points_and_regions(int unit) {
   if (run_control.cry != 0) return;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     const auto k = ix(d);
-    if (h.int_flag[k]) continue;
+    if (h.int_flag(k + 1)) continue;
     const int nba = signed_nba(d);
     if (nba <= -6 || nba >= 2) {
       write_rec(unit, Pcr_Line().text("!2Theta/TOF/E(Kev)   Background  for Pattern#").i(3, d).str());
@@ -393,9 +394,9 @@ void write_background_points_and_regions(int unit) {
       }
       write_rec(unit, "! ");
     }
-    if (pc.nex[k] >= 1) {
+    if (pc.nex(k + 1) >= 1) {
       write_rec(unit, Pcr_Line().text("! Excluded regions (LowT  HighT) for Pattern#").i(3, d).str());
-      for (int j = 1; j <= pc.nex[k]; ++j)
+      for (int j = 1; j <= pc.nex(k + 1); ++j)
         write_rec(unit, Pcr_Line().f(12, 2, h.exc_low(j, d)).f(12, 2, h.exc_high(j, d)).str());
       write_rec(unit, "! ");
     }
@@ -407,10 +408,10 @@ void write_scattering_entries(int unit) {
   auto& h = control_file_head;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     const auto k = ix(d);
-    const int nsc = pc.nsc[k];
+    const int nsc = pc.nsc(k + 1);
     if (nsc == 0) continue;
     write_rec(unit, Pcr_Line().text("! Additional scattering factors for Pattern#").i(3, d).str());
-    const int job = std::abs(pc.job[k]);
+    const int job = std::abs(pc.job(k + 1));
     for (int e = 1; e <= std::abs(nsc); ++e) {
       const Scattering_Entry& s = h.entry(e, d);
       write_rec(

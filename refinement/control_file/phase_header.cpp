@@ -158,7 +158,7 @@ bool read_name_and_commands(int p) {
   auto& pc = phase_control;
   auto& ps = phase_state;
   const auto k = ix(p);
-  pc.magdom_index[k] = 0;
+  pc.magdom_index(k + 1) = 0;
   int rec = 1;
   for (int q = 1; q < p; ++q)
     if (pc.magdom_index(q) > 0) rec = pc.magdom_index(q) + 1;
@@ -171,7 +171,7 @@ bool read_name_and_commands(int p) {
     counted += 1;
     if (line[0] != '!') break;
   }
-  phase_texts.name[k] = line;
+  phase_texts.name(k + 1) = line;
   su::inc_linenum(counted);
 
   const std::string cmd_error = phase_text(" Error reading the command lines of Phase: ", p, "(i3)");
@@ -211,19 +211,19 @@ bool read_name_and_commands(int p) {
         if (rt::index(u, std::string("LAYER_") + char('A' + c)) > 0) axis = c + 1;
       if (axis > 0) {
         const int at = rt::index(u, std::string("LAYER_") + char('A' + axis - 1));
-        ps.layer_axis[k] = axis;
+        ps.layer_axis(k + 1) = axis;
         std::int32_t order = 0;
         if (rt::list_read(rt::sub(u, at + 7, static_cast<int>(u.size())), rt::InList(&order)) != 0)
           return refuse(
               phase_text(" Error reading the order of the supercell in layered structure. Phase: ", p, "(i3)"),
               line_no);
-        ps.layer_order[k] = order;
+        ps.layer_order(k + 1) = order;
       } else if (rt::index(u, "MAG_MERGE") > 0) {
-        ps.mag_merge[k] = true;
+        ps.mag_merge(k + 1) = true;
       } else if (rt::index(u, "EFF_MOMENT") > 0) {
-        ps.eff_moment[k] = true;
+        ps.eff_moment(k + 1) = true;
       } else if (rt::index(u, "SAVE_MAG_STRF") > 0) {
-        ps.save_mag_strf[k] = true;
+        ps.save_mag_strf(k + 1) = true;
       } else if (rt::index(u, "MAGDOM") > 0) {
         if (rec <= phase_limits::magdom_records && !magdom_command(p, rec, n_dom, u, line_no)) return false;
       }
@@ -233,7 +233,7 @@ bool read_name_and_commands(int p) {
   if (h > phase_limits::command_lines)
     return refuse(" Too many command lines for Phase: " + rt::fmt("(i3)", p) + " # limited to: " + rt::fmt("(i3)", 20),
                   su::findfmt_line_count);
-  pc.n_command_lines[k] = h;
+  pc.n_command_lines(k + 1) = h;
   return true;
 }
 
@@ -256,7 +256,7 @@ bool mode_phase_name_words(int p, int line_no) {
 // FILE_HKL commands of a phase with |Jbt| = 3.
 void file_hkl_commands(int p) {
   const auto k = ix(p);
-  for (int j = 1; j <= phase_control.n_command_lines[k]; ++j) {
+  for (int j = 1; j <= phase_control.n_command_lines(k + 1); ++j) {
     const std::string line(phase_texts.command_lines[k][static_cast<std::size_t>(j - 1)].view());
     if (upper_adjusted(line).compare(0, 8, "FILE_HKL") != 0) continue;
     std::int32_t i = 1;
@@ -291,16 +291,16 @@ bool counts_fit(int p, int third, int line_no) {
   const auto& pc = phase_control;
   const auto k = ix(p);
   const int atoms = atoms_before(p + 1);  // the atoms of phases 1 .. p
-  if (pc.nat[k] < 0 || atoms > limits::nats)
+  if (pc.nat(k + 1) < 0 || atoms > limits::nats)
     return refuse(phase_text(" Wrong number of atoms (all phases together at most 830). Phase: ", p, "(i3)"), line_no);
-  if (pc.dis[k] < 0 || pc.dis[k] > limits::nconst || third < 0 || third > limits::nconst)
+  if (pc.dis(k + 1) < 0 || pc.dis(k + 1) > limits::nconst || third < 0 || third > limits::nconst)
     return refuse(phase_text(" Wrong number of soft constraints (0 to 500 of each kind). Phase: ", p, "(i3)"), line_no);
-  const int nvk = pc.nvk[k];
+  const int nvk = pc.nvk(k + 1);
   if (nvk > limits::n_eq || nvk < -limits::n_eq / 2)
     return refuse(
         phase_text(" Wrong number of propagation vectors (at most 48, or 24 given negative). Phase: ", p, "(i3)"),
         line_no);
-  if (pc.furth[k] < 0 || pc.furth[k] > 703)
+  if (pc.furth(k + 1) < 0 || pc.furth(k + 1) > 703)
     return refuse(phase_text(" Wrong number of further parameters Furth (0 to 703). Phase: ", p, "(i3)"), line_no);
   return true;
 }
@@ -316,18 +316,18 @@ bool read_bond_valence_lines(int p) {
   auto& ps = phase_state;
   const auto k = ix(p);
   std::string word = rt::ftext(3);
-  if (!read_fields("ff3", rt::InList(&ps.max_dst_dist[k], &ps.max_dst_angles[k], &word))) return false;
-  ps.bvs_word[k] = su::u_case(word);
-  if (!rt::eq_padded(ps.bvs_word[k].view(), "BVS")) return true;
-  if (!read_fields("iif", rt::InList(&ps.n_cations[k], &ps.n_anions[k], &ps.tolerance[k]))) return false;
-  if (ps.n_cations[k] < 0 || ps.n_cations[k] > phase_limits::bvs_names || ps.n_anions[k] < 0 ||
-      ps.n_anions[k] > phase_limits::bvs_names)
+  if (!read_fields("ff3", rt::InList(&ps.max_dst_dist(k + 1), &ps.max_dst_angles(k + 1), &word))) return false;
+  ps.bvs_word(k + 1) = su::u_case(word);
+  if (!rt::eq_padded(ps.bvs_word(k + 1).view(), "BVS")) return true;
+  if (!read_fields("iif", rt::InList(&ps.n_cations(k + 1), &ps.n_anions(k + 1), &ps.tolerance(k + 1)))) return false;
+  if (ps.n_cations(k + 1) < 0 || ps.n_cations(k + 1) > phase_limits::bvs_names || ps.n_anions(k + 1) < 0 ||
+      ps.n_anions(k + 1) > phase_limits::bvs_names)
     return refuse(
         phase_text(" Wrong number of cations or anions for the bond-valence calculation (0 to 16). Phase: ", p, "(i3)"),
         su::findfmt_line_count);
   for (int kind = 0; kind < 2; ++kind) {
-    auto& names = kind == 0 ? ps.cation_names[k] : ps.anion_names[k];
-    const int n = kind == 0 ? ps.n_cations[k] : ps.n_anions[k];
+    auto& names = kind == 0 ? ps.cation_names(k + 1) : ps.anion_names(k + 1);
+    const int n = kind == 0 ? ps.n_cations(k + 1) : ps.n_anions(k + 1);
     std::array<std::string, phase_limits::bvs_names> t;
     rt::InList items;
     for (int i = 0; i < n; ++i) {
@@ -347,100 +347,103 @@ bool read_control_lines(int p) {
   const int npatt = run_dimensions.npatt;
   std::int32_t third = 0;
   if (is_single_layout()) {
-    auto& pr = ps.pr[k](1);
-    if (!read_fields("iiifffiiiiifiii", rt::InList(&pc.nat[k], &pc.dis[k], &third, &pr[0], &pr[1], &pr[2], &pc.jbt[k],
-                                                   &pc.irf[k](1), &pc.isy[k], &pc.str[k], &pc.furth[k], &ps.atz[k],
-                                                   &pc.nvk[k], &ps.npr[k](1), &pc.more[k])))
+    auto& pr = ps.pr(k + 1)(1);
+    if (!read_fields("iiifffiiiiifiii",
+                     rt::InList(&pc.nat(k + 1), &pc.dis(k + 1), &third, &pr[0], &pr[1], &pr[2], &pc.jbt(k + 1),
+                                &pc.irf(k + 1)(1), &pc.isy(k + 1), &pc.str(k + 1), &pc.furth(k + 1), &ps.atz(k + 1),
+                                &pc.nvk(k + 1), &ps.npr(k + 1)(1), &pc.more(k + 1))))
       return false;
     if (!counts_fit(p, third, su::findfmt_line_count)) return false;
-    pc.mom[k] = third;
-    pc.job_phase[k](1) = pattern_control.job(1);
+    pc.mom(k + 1) = third;
+    pc.job_phase(k + 1)(1) = pattern_control.job(1);
     if (without_atoms(p, 1, true)) return false;
-    if (pc.more[k] != 0) {
+    if (pc.more(k + 1) != 0) {
       std::int32_t jtyp = 0;
       if (!read_fields("iiiiiiffffiiii",
-                       rt::InList(&pc.jvi[k], &pc.jdi[k], &pc.hel[k], &pc.sol[k], &ps.mom_more[k], &pc.ter[k],
-                                  &ps.brind[k](1), &ps.rmua[k](1), &ps.rmub[k](1), &ps.rmuc[k](1), &jtyp,
-                                  &ps.nsp_ref[k](1), &ps.ph_shift[k](1), &pc.n_domains[k])))
+                       rt::InList(&pc.jvi(k + 1), &pc.jdi(k + 1), &pc.hel(k + 1), &pc.sol(k + 1), &ps.mom_more(k + 1),
+                                  &pc.ter(k + 1), &ps.brind(k + 1)(1), &ps.rmua(k + 1)(1), &ps.rmub(k + 1)(1),
+                                  &ps.rmuc(k + 1)(1), &jtyp, &ps.nsp_ref(k + 1)(1), &ps.ph_shift(k + 1)(1),
+                                  &pc.n_domains(k + 1))))
         return false;
       if (!domains_fit(p, su::findfmt_line_count)) return false;
-      if (pc.n_domains[k] != 0) phase_state.domains_present = true;
-      pc.job_phase[k](1) = pattern_control.job(1);
+      if (pc.n_domains(k + 1) != 0) phase_state.domains_present = true;
+      pc.job_phase(k + 1)(1) = pattern_control.job(1);
     }
-    pc.ph_contr[k](1) = 1;
+    pc.ph_contr(k + 1)(1) = 1;
   } else {
-    if (!read_fields("iiiiiiifii", rt::InList(&pc.nat[k], &pc.dis[k], &third, &pc.jbt[k], &pc.isy[k], &pc.str[k],
-                                              &pc.furth[k], &ps.atz[k], &pc.nvk[k], &pc.more[k])))
+    if (!read_fields("iiiiiiifii",
+                     rt::InList(&pc.nat(k + 1), &pc.dis(k + 1), &third, &pc.jbt(k + 1), &pc.isy(k + 1), &pc.str(k + 1),
+                                &pc.furth(k + 1), &ps.atz(k + 1), &pc.nvk(k + 1), &pc.more(k + 1))))
       return false;
     if (!counts_fit(p, third, su::findfmt_line_count)) return false;
-    pc.mom[k] = third;
-    if (pc.more[k] != 0) {
-      if (!read_fields("iiiiiii", rt::InList(&pc.jvi[k], &pc.jdi[k], &pc.hel[k], &pc.sol[k], &ps.mom_more[k],
-                                             &pc.ter[k], &pc.n_domains[k])))
+    pc.mom(k + 1) = third;
+    if (pc.more(k + 1) != 0) {
+      if (!read_fields("iiiiiii", rt::InList(&pc.jvi(k + 1), &pc.jdi(k + 1), &pc.hel(k + 1), &pc.sol(k + 1),
+                                             &ps.mom_more(k + 1), &pc.ter(k + 1), &pc.n_domains(k + 1))))
         return false;
       if (!domains_fit(p, su::findfmt_line_count)) return false;
-      if (pc.n_domains[k] != 0) phase_state.domains_present = true;
+      if (pc.n_domains(k + 1) != 0) phase_state.domains_present = true;
     }
     std::array<std::int32_t, 82> contr{};
     rt::InList items;
     for (auto& c : contr) items.add(&c);
     if (!read_fields(std::string(82, 'i'), items)) return false;
-    for (int i = 1; i <= npatt; ++i) pc.ph_contr[k](i) = contr[ix(i)];
+    for (int i = 1; i <= npatt; ++i) pc.ph_contr(k + 1)(i) = contr[ix(i)];
     for (int i = 1; i <= npatt; ++i) {
       const auto d = ix(i);
-      if (pc.ph_contr[k][d] == 0) continue;
-      if (!read_fields("iiiii", rt::InList(&pc.irf[k][d], &ps.npr[k][d], &pc.job_phase[k][d], &ps.nsp_ref[k][d],
-                                           &ps.ph_shift[k][d])))
+      if (pc.ph_contr(k + 1)(d + 1) == 0) continue;
+      if (!read_fields("iiiii", rt::InList(&pc.irf(k + 1)(d + 1), &ps.npr(k + 1)(d + 1), &pc.job_phase(k + 1)(d + 1),
+                                           &ps.nsp_ref(k + 1)(d + 1), &ps.ph_shift(k + 1)(d + 1))))
         return false;
       if (without_atoms(p, i, false)) return false;
-      pc.job_phase[k][d] = pattern_control.job[d];
-      auto& pr = ps.pr[k][d];
-      if (!read_fields("fffffff", rt::InList(&pr[0], &pr[1], &pr[2], &ps.brind[k][d], &ps.rmua[k][d], &ps.rmub[k][d],
-                                             &ps.rmuc[k][d])))
+      pc.job_phase(k + 1)(d + 1) = pattern_control.job(d + 1);
+      auto& pr = ps.pr(k + 1)(d + 1);
+      if (!read_fields("fffffff", rt::InList(&pr[0], &pr[1], &pr[2], &ps.brind(k + 1)(d + 1), &ps.rmua(k + 1)(d + 1),
+                                             &ps.rmub(k + 1)(d + 1), &ps.rmuc(k + 1)(d + 1))))
         return false;
     }
   }
   const int control_line = su::findfmt_line_count;
 
   // Consequences.
-  if (iabs(pc.jbt[k]) == 6 && !mode_phase_name_words(p, control_line)) return false;
-  if (pc.isy[k] == -2 && pc.jbt[k] == -1) pc.jbt[k] = 1;
-  const int jbt = iabs(pc.jbt[k]);
+  if (iabs(pc.jbt(k + 1)) == 6 && !mode_phase_name_words(p, control_line)) return false;
+  if (pc.isy(k + 1) == -2 && pc.jbt(k + 1) == -1) pc.jbt(k + 1) = 1;
+  const int jbt = iabs(pc.jbt(k + 1));
   if (jbt != 1 && jbt != 5) {
-    pc.ang[k] = third;
-    pc.mom[k] = 0;
+    pc.ang(k + 1) = third;
+    pc.mom(k + 1) = 0;
   }
   if (jbt == 3) file_hkl_commands(p);
   const int cry = run_control.cry;
   for (int i = 1; i <= npatt; ++i) {
     const auto d = ix(i);
-    int& irf = pc.irf[k][d];
-    if (control_file_head.int_flag[d]) irf = 4;
+    int& irf = pc.irf(k + 1)(d + 1);
+    if (control_file_head.int_flag(d + 1)) irf = 4;
     if (iabs(irf) == 4 || cry == 4) {
       integrated_intensities_used = 1;
       if (jbt == 1 && irf == -4) irf = 4;
     } else if (cry != 0) {
       irf = 4;
     }
-    auto& pr = ps.pr[k][d];
+    auto& pr = ps.pr(k + 1)(d + 1);
     if (std::abs(pr[0]) + std::abs(pr[1]) + std::abs(pr[2]) < 0.01f) pr[2] = 1.0f;
-    if (pc.sol[k] == 1 && irf == 1) pattern_control.fou[d] = 0;
+    if (pc.sol(k + 1) == 1 && irf == 1) pattern_control.fou(d + 1) = 0;
     if (iabs(irf) == 4 || cry == 4) {
-      pc.sol[k] = 0;
-      if (iabs(irf) == 4 && ps.rmua[k][d] < 1.0e-5f) ps.rmua[k][d] = 1.0f;
+      pc.sol(k + 1) = 0;
+      if (iabs(irf) == 4 && ps.rmua(k + 1)(d + 1) < 1.0e-5f) ps.rmua(k + 1)(d + 1) = 1.0f;
     }
-    if (ps.brind[k][d] < 1.0e-15f) ps.brind[k][d] = 1.0f;
-    if (ps.npr[k][d] == 0) ps.npr[k][d] = pattern_control.npr[d];
-    if (pc.job_phase[k][d] == 0 && pc.more[k] == 0) pc.job_phase[k][d] = pattern_control.job[d];
+    if (ps.brind(k + 1)(d + 1) < 1.0e-15f) ps.brind(k + 1)(d + 1) = 1.0f;
+    if (ps.npr(k + 1)(d + 1) == 0) ps.npr(k + 1)(d + 1) = pattern_control.npr(d + 1);
+    if (pc.job_phase(k + 1)(d + 1) == 0 && pc.more(k + 1) == 0) pc.job_phase(k + 1)(d + 1) = pattern_control.job(d + 1);
   }
-  if (pc.dis[k] != 0 || pc.mom[k] != 0 || pc.ang[k] != 0) soft_constraints_present = true;
-  if (pc.nvk[k] < 0) {
+  if (pc.dis(k + 1) != 0 || pc.mom(k + 1) != 0 || pc.ang(k + 1) != 0) soft_constraints_present = true;
+  if (pc.nvk(k + 1) < 0) {
     nvk_negative(p) = 'Y';
-    pc.nvk[k] = -pc.nvk[k];
+    pc.nvk(k + 1) = -pc.nvk(k + 1);
   } else {
     nvk_negative(p) = 'N';
   }
-  if (pc.more[k] != 0 && (pc.jdi[k] == 3 || pc.jdi[k] == 4)) return read_bond_valence_lines(p);
+  if (pc.more(k + 1) != 0 && (pc.jdi(k + 1) == 3 || pc.jdi(k + 1) == 4)) return read_bond_valence_lines(p);
   return true;
 }
 
@@ -494,16 +497,16 @@ void write_name_and_commands(int unit, int p) {
   rec(unit, dashes());
   for (int i = 1; i <= run_dimensions.npatt; ++i) {
     const auto d = ix(i);
-    if (control_file_head.pattern_use_flag[d] == 0 || phase_control.ph_contr[k][d] == 0) continue;
+    if (control_file_head.pattern_use_flag(d + 1) == 0 || phase_control.ph_contr(k + 1)(d + 1) == 0) continue;
     rec(unit, rt::fmt("(a,i3,a,i3,a,f8.2)", "!  Data for PHASE number: ", p, "  ==> Current R_Bragg for Pattern#", i,
-                      ": ", phase_pattern_state.r_bragg[k][d]));
+                      ": ", phase_pattern_state.r_bragg(k + 1)(d + 1)));
   }
   rec(unit, dashes());
-  rec(unit, rt::trim(phase_texts.name[k].view()));
+  rec(unit, rt::trim(phase_texts.name(k + 1).view()));
   rec(unit, "!");
-  const int n = phase_control.n_command_lines[k];
+  const int n = phase_control.n_command_lines(k + 1);
   if (n < 1) return;
-  const int mk = phase_control.magdom_index[k];
+  const int mk = phase_control.magdom_index(k + 1);
   if (mk >= 1 && mk <= phase_limits::magdom_records) {
     auto& md = magdom(mk);
     if (md.count >= 1) {
@@ -528,27 +531,32 @@ void write_control_lines(int unit, int p) {
   auto& pc = phase_control;
   auto& ps = phase_state;
   const auto k = ix(p);
-  const int jbt = iabs(pc.jbt[k]);
+  const int jbt = iabs(pc.jbt(k + 1));
   const bool mom_kind = jbt == 1 || jbt == 5;
-  const int third = mom_kind ? pc.mom[k] : pc.ang[k];
-  const int given = phase_state.minus_k_completed[k] ? pc.nvk[k] / 2 : pc.nvk[k];
+  const int third = mom_kind ? pc.mom(k + 1) : pc.ang(k + 1);
+  const int given = phase_state.minus_k_completed(k + 1) ? pc.nvk(k + 1) / 2 : pc.nvk(k + 1);
   const int nvk = nvk_negative(p) == 'Y' ? -given : given;
   if (is_single_layout()) {
     rec(unit, std::string(mom_kind ? "!Nat Dis Mom Pr1 Pr2 Pr3 Jbt" : "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt") +
                   " Irf Isy Str Furth       ATZ    Nvk Npr More");
     Pcr_Line l;
-    l.i(4, pc.nat[k]).i(4, pc.dis[k]).i(4, third);
-    for (float v : ps.pr[k](1)) write_pr(l, v);
-    l.i(4, pc.jbt[k]).i(4, pc.irf[k](1)).i(4, pc.isy[k]).i(4, pc.str[k]).i(4, pc.furth[k]);
-    l.f(15, 3, ps.atz[k]).i(4, nvk).i(4, ps.npr[k](1)).i(4, pc.more[k]);
+    l.i(4, pc.nat(k + 1)).i(4, pc.dis(k + 1)).i(4, third);
+    for (float v : ps.pr(k + 1)(1)) write_pr(l, v);
+    l.i(4, pc.jbt(k + 1)).i(4, pc.irf(k + 1)(1)).i(4, pc.isy(k + 1)).i(4, pc.str(k + 1)).i(4, pc.furth(k + 1));
+    l.f(15, 3, ps.atz(k + 1)).i(4, nvk).i(4, ps.npr(k + 1)(1)).i(4, pc.more(k + 1));
     rec(unit, l.str());
     rec(unit, "!");
-    if (pc.more[k] != 0) {
+    if (pc.more(k + 1) != 0) {
       rec(unit, "!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains");
       Pcr_Line m;
-      m.i(4, pc.jvi[k]).i(4, pc.jdi[k]).i(4, pc.hel[k]).i(4, pc.sol[k]).i(4, ps.mom_more[k]).i(4, pc.ter[k]);
-      m.f(8, 4, ps.brind[k](1)).f(8, 4, ps.rmua[k](1)).f(8, 4, ps.rmub[k](1)).f(8, 4, ps.rmuc[k](1));
-      m.i(5, pc.job_phase[k](1)).i(7, ps.nsp_ref[k](1)).i(7, ps.ph_shift[k](1)).i(7, pc.n_domains[k]);
+      m.i(4, pc.jvi(k + 1))
+          .i(4, pc.jdi(k + 1))
+          .i(4, pc.hel(k + 1))
+          .i(4, pc.sol(k + 1))
+          .i(4, ps.mom_more(k + 1))
+          .i(4, pc.ter(k + 1));
+      m.f(8, 4, ps.brind(k + 1)(1)).f(8, 4, ps.rmua(k + 1)(1)).f(8, 4, ps.rmub(k + 1)(1)).f(8, 4, ps.rmuc(k + 1)(1));
+      m.i(5, pc.job_phase(k + 1)(1)).i(7, ps.nsp_ref(k + 1)(1)).i(7, ps.ph_shift(k + 1)(1)).i(7, pc.n_domains(k + 1));
       rec(unit, m.str());
       rec(unit, "!");
     }
@@ -556,50 +564,68 @@ void write_control_lines(int unit, int p) {
     rec(unit, mom_kind ? "!Nat Dis Mom Jbt Isy Str Furth        ATZ     Nvk More"
                        : "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More");
     Pcr_Line l;
-    l.i(4, pc.nat[k]).i(4, pc.dis[k]).i(4, third).i(4, pc.jbt[k]).i(4, pc.isy[k]).i(4, pc.str[k]).i(4, pc.furth[k]);
-    l.f(16, 4, ps.atz[k]).i(4, nvk).i(4, pc.more[k]);
+    l.i(4, pc.nat(k + 1))
+        .i(4, pc.dis(k + 1))
+        .i(4, third)
+        .i(4, pc.jbt(k + 1))
+        .i(4, pc.isy(k + 1))
+        .i(4, pc.str(k + 1))
+        .i(4, pc.furth(k + 1));
+    l.f(16, 4, ps.atz(k + 1)).i(4, nvk).i(4, pc.more(k + 1));
     rec(unit, l.str());
-    if (pc.more[k] != 0) {
+    if (pc.more(k + 1) != 0) {
       rec(unit, "!Jvi Jdi Hel Sol Mom Ter  N_Domains");
       Pcr_Line m;
-      m.i(4, pc.jvi[k]).i(4, pc.jdi[k]).i(4, pc.hel[k]).i(4, pc.sol[k]).i(4, ps.mom_more[k]).i(4, pc.ter[k]);
-      m.i(7, pc.n_domains[k]);
+      m.i(4, pc.jvi(k + 1))
+          .i(4, pc.jdi(k + 1))
+          .i(4, pc.hel(k + 1))
+          .i(4, pc.sol(k + 1))
+          .i(4, ps.mom_more(k + 1))
+          .i(4, pc.ter(k + 1));
+      m.i(7, pc.n_domains(k + 1));
       rec(unit, m.str());
     }
     const int npatt = run_dimensions.npatt;
     rec(unit, rt::fmt("(a,i3,a)", "!Contributions (0/1) of this phase to the", npatt, " patterns"));
     Pcr_Line c;
-    for (int i = 1; i <= npatt; ++i) c.i(2, pc.ph_contr[k](i));
+    for (int i = 1; i <= npatt; ++i) c.i(2, pc.ph_contr(k + 1)(i));
     rec(unit, c.str());
     for (int i = 1; i <= npatt; ++i) {
       const auto d = ix(i);
-      if (pc.ph_contr[k][d] == 0) continue;
-      if (jbt == 2) pc.irf[k][d] = 2;
+      if (pc.ph_contr(k + 1)(d + 1) == 0) continue;
+      if (jbt == 2) pc.irf(k + 1)(d + 1) = 2;
       rec(unit, rt::fmt("(a,i3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", i));
       Pcr_Line a;
-      a.i(4, pc.irf[k][d]).i(4, ps.npr[k][d]).i(5, pc.job_phase[k][d]).i(7, ps.nsp_ref[k][d]).i(7, ps.ph_shift[k][d]);
+      a.i(4, pc.irf(k + 1)(d + 1))
+          .i(4, ps.npr(k + 1)(d + 1))
+          .i(5, pc.job_phase(k + 1)(d + 1))
+          .i(7, ps.nsp_ref(k + 1)(d + 1))
+          .i(7, ps.ph_shift(k + 1)(d + 1));
       rec(unit, a.str());
       rec(unit, rt::fmt("(a,i3)", "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", i));
       Pcr_Line b;
-      for (float v : ps.pr[k][d]) b.f(7, 3, v);
-      b.f(7, 3, ps.brind[k][d]).f(7, 3, ps.rmua[k][d]).f(7, 3, ps.rmub[k][d]).f(7, 3, ps.rmuc[k][d]);
+      for (float v : ps.pr(k + 1)(d + 1)) b.f(7, 3, v);
+      b.f(7, 3, ps.brind(k + 1)(d + 1))
+          .f(7, 3, ps.rmua(k + 1)(d + 1))
+          .f(7, 3, ps.rmub(k + 1)(d + 1))
+          .f(7, 3, ps.rmuc(k + 1)(d + 1));
       rec(unit, b.str());
     }
     rec(unit, "!");
   }
-  if (pc.jdi[k] == 3 || pc.jdi[k] == 4) {
+  if (pc.jdi(k + 1) == 3 || pc.jdi(k + 1) == 4) {
     rec(unit, "! Max_dst(dist) (angles)  Bond-Valence Calc.");
     Pcr_Line l;
-    l.f(12, 4, ps.max_dst_dist[k]).f(12, 4, ps.max_dst_angles[k]).blanks(8).text(ps.bvs_word[k].view());
+    l.f(12, 4, ps.max_dst_dist(k + 1)).f(12, 4, ps.max_dst_angles(k + 1)).blanks(8).text(ps.bvs_word(k + 1).view());
     rec(unit, l.str());
-    if (rt::eq_padded(ps.bvs_word[k].view(), "BVS")) {
+    if (rt::eq_padded(ps.bvs_word(k + 1).view(), "BVS")) {
       rec(unit, "!  N_cations   N_anions     Tolerance(%) / Name or cations/ and Anions");
       Pcr_Line n;
-      n.i(8, ps.n_cations[k]).blanks(4).i(8, ps.n_anions[k]).blanks(4).blanks(8).f(8, 2, ps.tolerance[k]);
+      n.i(8, ps.n_cations(k + 1)).blanks(4).i(8, ps.n_anions(k + 1)).blanks(4).blanks(8).f(8, 2, ps.tolerance(k + 1));
       rec(unit, n.str());
       for (int kind = 0; kind < 2; ++kind) {
-        const auto& names = kind == 0 ? ps.cation_names[k] : ps.anion_names[k];
-        const int cnt = std::clamp(kind == 0 ? ps.n_cations[k] : ps.n_anions[k], 0, phase_limits::bvs_names);
+        const auto& names = kind == 0 ? ps.cation_names(k + 1) : ps.anion_names(k + 1);
+        const int cnt = std::clamp(kind == 0 ? ps.n_cations(k + 1) : ps.n_anions(k + 1), 0, phase_limits::bvs_names);
         std::string t;
         for (int i = 0; i < cnt; ++i) t += std::string(names[static_cast<std::size_t>(i)].view()) + " ";
         rec(unit, t);
@@ -617,7 +643,7 @@ void read_phase_header(int& p) {
   read_space_group_and_symmetry(p);
   if (failed()) return;
   const auto k = ix(p);
-  if (iabs(phase_control.jbt[k]) == 2) {
+  if (iabs(phase_control.jbt(k + 1)) == 2) {
     run_control.ias = 1;
     if (run_control.dum == 0) run_control.dum = 1;
   }

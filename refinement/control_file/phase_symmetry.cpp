@@ -97,8 +97,8 @@ void check_reflection_files(int p) {
     const int b = rt::index(l2, ";");
     if (a == 0 || b <= a) continue;
     const std::string t = l2.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a - 1));
-    const std::string sym(rt::trim(ps.sg_symbol[k].view()));
-    if (t.find(sym) == std::string::npos) ps.sg_symbol[k] = rt::ftext(20, rt::adjustl(t));
+    const std::string sym(rt::trim(ps.sg_symbol(k + 1).view()));
+    if (t.find(sym) == std::string::npos) ps.sg_symbol(k + 1) = rt::ftext(20, rt::adjustl(t));
   }
 }
 
@@ -135,33 +135,33 @@ bool read_space_group_line(int p, int& line_no) {
     sym.erase(dbl + 1, 1);
     sym += ' ';
   }
-  ps.sg_symbol[k] = sym;
-  const int jbt = iabs(phase_control.jbt[k]);
+  ps.sg_symbol(k + 1) = sym;
+  const int jbt = iabs(phase_control.jbt(k + 1));
   if (jbt == 3) {
     check_reflection_files(p);
     if (failed()) return false;
   }
-  ps.mag_sym_below[k] = 0;
+  ps.mag_sym_below(k + 1) = 0;
   if (jbt == 10 || jbt == 15) {
     const std::size_t m = tag.find("Mag");
-    if (m != std::string::npos && m < 8) ps.mag_sym_below[k] = 1;
+    if (m != std::string::npos && m < 8) ps.mag_sym_below(k + 1) = 1;
   }
-  auto& group = phase_space_groups[k];
-  if (phase_control.isy[k] == 0) {
-    const std::string a = rt::adjustl(std::string(ps.sg_symbol[k].view()));
+  auto& group = phase_space_groups(k + 1);
+  if (phase_control.isy(k + 1) == 0) {
+    const std::string a = rt::adjustl(std::string(ps.sg_symbol(k + 1).view()));
     cs::init_err_symm();
     group = cs::Spg_Type{};
     std::string used;
     if (su::u_case(a.substr(0, 4)) == "HALL") {
-      ps.sg_source[k] = 1;
-      ps.sg_symbol[k] = rt::ftext(20, rt::adjustl(std::string(rt::sub(a, 5, 20))));
-      used = std::string(rt::trim(ps.sg_symbol[k].view()));
-      cs::set_spacegroup(ps.sg_symbol[k].view(), group, std::nullopt, std::nullopt, "HAL");
+      ps.sg_source(k + 1) = 1;
+      ps.sg_symbol(k + 1) = rt::ftext(20, rt::adjustl(std::string(rt::sub(a, 5, 20))));
+      used = std::string(rt::trim(ps.sg_symbol(k + 1).view()));
+      cs::set_spacegroup(ps.sg_symbol(k + 1).view(), group, std::nullopt, std::nullopt, "HAL");
     } else {
-      ps.sg_source[k] = 0;
-      ps.sg_symbol[k] = rt::ftext(20, a);
+      ps.sg_source(k + 1) = 0;
+      ps.sg_symbol(k + 1) = rt::ftext(20, a);
       used = std::string(rt::trim(a));
-      cs::set_spacegroup(ps.sg_symbol[k].view(), group);
+      cs::set_spacegroup(ps.sg_symbol(k + 1).view(), group);
     }
     if (cs::symm_error || group.multiplicity < 1) {
       const std::string why = take_symm_error();
@@ -169,12 +169,12 @@ bool read_space_group_line(int p, int& line_no) {
                                " => Please check your input file at line: " + rt::fmt("(i6)", line_no) + " !"});
       return false;
     }
-    phase_control.nsym[k] = group.reduced_count;
+    phase_control.nsym(k + 1) = group.reduced_count;
   } else {
-    ps.sg_source[k] = 2;
+    ps.sg_source(k + 1) = 2;
   }
-  ps.sym_factor_sq[k] = 1;
-  ps.sym_factor[k] = 1.0f;
+  ps.sym_factor_sq(k + 1) = 1;
+  ps.sym_factor(k + 1) = 1.0f;
   return true;
 }
 
@@ -237,9 +237,9 @@ bool read_matrix(Symmetry_Reading& s, bool keep_comments, cs::Mat3i& m, float& p
 bool read_basis_lines(Symmetry_Reading& s, int j, int t_before) {
   auto& ps = phase_state;
   auto& pc = phase_control;
-  const int nreps = iabs(pc.magmat[s.k]);
-  const int nbas = pc.n_bas[s.k];
-  const bool complex_basis = pc.magmat[s.k] < 0;
+  const int nreps = iabs(pc.magmat(s.k + 1));
+  const int nbas = pc.n_bas(s.k + 1);
+  const bool complex_basis = pc.magmat(s.k + 1) < 0;
   for (int r = 1; r <= nreps; ++r) {
     const int g = t_before + r;
     for (int part = 0; part < (complex_basis ? 2 : 1); ++part) {
@@ -270,41 +270,43 @@ bool read_count_line(int p, int& n, int& t_before) {
   auto& pc = phase_control;
   auto& ps = phase_state;
   const auto k = ix(p);
-  const int jbt = iabs(pc.jbt[k]);
-  const int isy = pc.isy[k];
+  const int jbt = iabs(pc.jbt(k + 1));
+  const int isy = pc.isy(k + 1);
   if (jbt == 15) {
-    if (!read_fields("iiiii", rt::InList(&n, &pc.cen[k], &pc.laue[k], &ps.depmat[k], &pc.magmat[k]))) return false;
+    if (!read_fields("iiiii", rt::InList(&n, &pc.cen(k + 1), &pc.laue(k + 1), &ps.depmat(k + 1), &pc.magmat(k + 1))))
+      return false;
   } else if (isy == -2) {
-    if (!read_fields("iiiii", rt::InList(&n, &pc.cen[k], &pc.laue[k], &pc.magmat[k], &pc.n_bas[k]))) return false;
+    if (!read_fields("iiiii", rt::InList(&n, &pc.cen(k + 1), &pc.laue(k + 1), &pc.magmat(k + 1), &pc.n_bas(k + 1))))
+      return false;
   } else {
-    if (!read_fields("iiii", rt::InList(&n, &pc.cen[k], &pc.laue[k], &pc.magmat[k]))) return false;
+    if (!read_fields("iiii", rt::InList(&n, &pc.cen(k + 1), &pc.laue(k + 1), &pc.magmat(k + 1)))) return false;
   }
   const int line_no = su::findfmt_line_count;
   if (n < 0 || n > max_ops)
     return refuse(phase_text(" Wrong number of symmetry operators (at most 48) in phase ", p, "(i2)"), line_no);
   t_before = 0;
   for (int q = 1; q < p; ++q) t_before += iabs(pc.magmat(q));
-  const bool magnetic = is_magnetic(pc.jbt[k]);
+  const bool magnetic = is_magnetic(pc.jbt(k + 1));
   if (isy == -2 && magnetic) {
-    ps.total_irreps = iabs(pc.magmat[k]) + t_before;
+    ps.total_irreps = iabs(pc.magmat(k + 1)) + t_before;
     if (ps.total_irreps > limits::nireps)
       return refuse(phase_text(" Too many irreducible representations. Phase: ", p, "(i3)"), line_no);
   }
-  if (!magnetic) pc.magmat[k] = 0;
-  if (jbt != 15) ps.depmat[k] = 0;
-  if (pc.magmat[k] > max_mats)
+  if (!magnetic) pc.magmat(k + 1) = 0;
+  if (jbt != 15) ps.depmat(k + 1) = 0;
+  if (pc.magmat(k + 1) > max_mats)
     return refuse(phase_text(" Too many magnetic rotation matrices in phase ", p, "(i2)"), line_no);
-  if (ps.depmat[k] > max_mats)
+  if (ps.depmat(k + 1) > max_mats)
     return refuse(phase_text(" Too many atomic shifts rotation matrices in phase ", p, "(i2)"), line_no);
   if (isy == -2) {
-    if (pc.n_bas[k] < 0 || pc.n_bas[k] > 12)
+    if (pc.n_bas(k + 1) < 0 || pc.n_bas(k + 1) > 12)
       return refuse(phase_text(" Wrong number of basis functions N_Bas (0 to 12) in phase ", p, "(i2)"), line_no);
     std::array<std::int32_t, 12> ci{};
     rt::InList items;
     for (auto& c : ci) items.add(&c);
     if (!read_fields("iiiiiiiiiiii", items)) return false;
     for (int b = 0; b < 12; ++b)
-      ps.ci_indicator[k][static_cast<std::size_t>(b)] = b < pc.n_bas[k] ? ci[static_cast<std::size_t>(b)] : 0;
+      ps.ci_indicator(k + 1)[static_cast<std::size_t>(b)] = b < pc.n_bas(k + 1) ? ci[static_cast<std::size_t>(b)] : 0;
   }
   return true;
 }
@@ -315,10 +317,10 @@ bool read_time_reversal(int p) {
   auto& pc = phase_control;
   auto& ps = phase_state;
   const auto k = ix(p);
-  pc.magmat[k] = 1;
-  const int nsym = pc.nsym[k];
-  const int m = pc.cen[k] == 1 ? nsym : nsym + 1;
-  auto& tr = ps.time_rev[k];
+  pc.magmat(k + 1) = 1;
+  const int nsym = pc.nsym(k + 1);
+  const int m = pc.cen(k + 1) == 1 ? nsym : nsym + 1;
+  auto& tr = ps.time_rev(k + 1);
   tr.fill(0);
   int got = 0;
   while (got < m) {
@@ -336,11 +338,11 @@ bool read_time_reversal(int p) {
           su::findfmt_line_count);
   for (int n = 1; n <= nsym; ++n) {
     const auto j = static_cast<std::size_t>(n - 1);
-    const int c = ps.rot_code[k][j];
+    const int c = ps.rot_code(k + 1)[j];
     int theta = tr[j];
     if (klvr_math_3d::determ_a_i(rotation_of(c)) < 0) theta = -theta;
-    ps.mag_code[k][j][0] = theta * c;
-    ps.mag_phase[k][j][0] = 0.0f;
+    ps.mag_code(k + 1)[j][0] = theta * c;
+    ps.mag_phase(k + 1)[j][0] = 0.0f;
   }
   return true;
 }
@@ -349,10 +351,10 @@ bool read_phase_symmetry(int p) {
   auto& pc = phase_control;
   auto& ps = phase_state;
   const auto k = ix(p);
-  const int isy = pc.isy[k];
-  const int jbt = iabs(pc.jbt[k]);
-  const bool magnetic = is_magnetic(pc.jbt[k]);
-  auto& group = phase_space_groups[k];
+  const int isy = pc.isy(k + 1);
+  const int jbt = iabs(pc.jbt(k + 1));
+  const bool magnetic = is_magnetic(pc.jbt(k + 1));
+  auto& group = phase_space_groups(k + 1);
   Symmetry_Reading s;
   s.p = p;
   s.k = k;
@@ -364,33 +366,33 @@ bool read_phase_symmetry(int p) {
   int t_before = 0;
   if (isy == 0) {
     n = group.multiplicity;
-    pc.laue[k] = cs::get_laue_num(group.laue_class.view());
-    pc.cen[k] = std::max(group.centre_code, 1);
+    pc.laue(k + 1) = cs::get_laue_num(group.laue_class.view());
+    pc.cen(k + 1) = std::max(group.centre_code, 1);
     // The centring of the group built (a symbol given by its number has no
     // lattice letter of its own).
     cs::latsym(group.lattice_letter.view());
     cs::init_err_symm();
     ncent = cs::current_lattice_count;
-    ps.sym_factor_sq[k] = (pc.cen[k] * ncent) * (pc.cen[k] * ncent);
-    ps.sym_factor[k] = static_cast<float>(pc.cen[k] * ncent);
+    ps.sym_factor_sq(k + 1) = (pc.cen(k + 1) * ncent) * (pc.cen(k + 1) * ncent);
+    ps.sym_factor(k + 1) = static_cast<float>(pc.cen(k + 1) * ncent);
     hexagonal = group.hexagonal;
-    pc.magmat[k] = magnetic ? pc.magmat[k] : 0;
-    ps.depmat[k] = 0;
+    pc.magmat(k + 1) = magnetic ? pc.magmat(k + 1) : 0;
+    ps.depmat(k + 1) = 0;
   } else {
     if (!read_count_line(p, n, t_before)) return false;
-    pc.nsym[k] = n;
-    cs::latsym(ps.sg_symbol[k].view());
+    pc.nsym(k + 1) = n;
+    cs::latsym(ps.sg_symbol(k + 1).view());
     cs::init_err_symm();
     ncent = cs::current_lattice_count;
-    if (pc.magmat[k] == 0) {
-      ps.sym_factor[k] = static_cast<float>(ncent * pc.cen[k]);
-      ps.sym_factor_sq[k] = (ncent * pc.cen[k]) * (ncent * pc.cen[k]);
+    if (pc.magmat(k + 1) == 0) {
+      ps.sym_factor(k + 1) = static_cast<float>(ncent * pc.cen(k + 1));
+      ps.sym_factor_sq(k + 1) = (ncent * pc.cen(k + 1)) * (ncent * pc.cen(k + 1));
       ncent = 1;
     } else {
-      ps.sym_factor[k] = static_cast<float>(ncent);
-      ps.sym_factor_sq[k] = ncent * ncent;
+      ps.sym_factor(k + 1) = static_cast<float>(ncent);
+      ps.sym_factor_sq(k + 1) = ncent * ncent;
     }
-    hexagonal = pc.laue[k] >= 8 && pc.laue[k] <= 12;
+    hexagonal = pc.laue(k + 1) >= 8 && pc.laue(k + 1) <= 12;
   }
   std::vector<std::string> texts(static_cast<std::size_t>(max_ops), rt::ftext(80));
   const bool basis_mode = isy == -2 && magnetic;
@@ -433,18 +435,18 @@ bool read_phase_symmetry(int p) {
     std::array<cs::Mat3i, max_mats> dep{}, mag{};
     if (isy != 0) {
       if (jbt == 15)
-        for (int q = 1; q <= ps.depmat[k]; ++q) {
+        for (int q = 1; q <= ps.depmat(k + 1); ++q) {
           float ph = 0.0f;
           if (!read_matrix(s, true, dep[static_cast<std::size_t>(q - 1)], ph)) return false;
-          ps.dep_phase[k][static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(q - 1)] = ph;
+          ps.dep_phase(k + 1)[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(q - 1)] = ph;
         }
       if (basis_mode) {
         if (!read_basis_lines(s, j, t_before)) return false;
       } else if (magnetic) {
-        for (int q = 1; q <= pc.magmat[k]; ++q) {
+        for (int q = 1; q <= pc.magmat(k + 1); ++q) {
           float ph = 0.0f;
           if (!read_matrix(s, false, mag[static_cast<std::size_t>(q - 1)], ph)) return false;
-          ps.mag_phase[k][static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(q - 1)] = ph;
+          ps.mag_phase(k + 1)[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(q - 1)] = ph;
         }
       }
       if (s.text_form) su::inc_linenum(s.counted);
@@ -454,8 +456,8 @@ bool read_phase_symmetry(int p) {
     bool copy = false;
     if (j > 1 && ncent != 1) {
       for (int u = std::min(count, max_ops); u >= 1 && !copy; --u) {
-        if (ps.rot_code[k][static_cast<std::size_t>(u - 1)] != code) continue;
-        const auto& tu = ps.rot_trans[k][static_cast<std::size_t>(u - 1)];
+        if (ps.rot_code(k + 1)[static_cast<std::size_t>(u - 1)] != code) continue;
+        const auto& tu = ps.rot_trans(k + 1)[static_cast<std::size_t>(u - 1)];
         for (int c = 2; c <= ncent && !copy; ++c) {
           const cs::Vec3f& lc = cs::current_lattice_vectors[static_cast<std::size_t>(c - 1)];
           float sum = 0.0f;
@@ -472,8 +474,8 @@ bool read_phase_symmetry(int p) {
       count += 1;
       if (count <= max_ops) {
         const auto c = static_cast<std::size_t>(count - 1);
-        ps.rot_trans[k][c] = {t(1), t(2), t(3)};
-        ps.rot_code[k][c] = code;
+        ps.rot_trans(k + 1)[c] = {t(1), t(2), t(3)};
+        ps.rot_code(k + 1)[c] = code;
       } else {
         window_message_writer(" Warning!!, symmetry op. are possibly wrong!");
         window_message_writer(" Please, supply your own symmetry operators");
@@ -482,13 +484,14 @@ bool read_phase_symmetry(int p) {
     }
     if (isy != 0) {
       const auto jj = static_cast<std::size_t>(j - 1);
-      for (int q = 1; q <= ps.depmat[k]; ++q) {
-        ps.dep_code[k][jj][static_cast<std::size_t>(q - 1)] = search_code(dep[static_cast<std::size_t>(q - 1)], 1, 36);
+      for (int q = 1; q <= ps.depmat(k + 1); ++q) {
+        ps.dep_code(k + 1)[jj][static_cast<std::size_t>(q - 1)] =
+            search_code(dep[static_cast<std::size_t>(q - 1)], 1, 36);
         cs::init_err_symm();
       }
       if (magnetic && !basis_mode)
-        for (int q = 1; q <= pc.magmat[k]; ++q) {
-          ps.mag_code[k][jj][static_cast<std::size_t>(q - 1)] =
+        for (int q = 1; q <= pc.magmat(k + 1); ++q) {
+          ps.mag_code(k + 1)[jj][static_cast<std::size_t>(q - 1)] =
               search_code(mag[static_cast<std::size_t>(q - 1)], 1, 36);
           if (cs::symm_error) window_message_writer(take_symm_error());
         }
@@ -497,7 +500,7 @@ bool read_phase_symmetry(int p) {
   if (isy != 0 && n > 0) {
     cs::init_err_symm();
     group = cs::Spg_Type{};
-    cs::set_spacegroup(ps.sg_symbol[k].view(), group, rt::View1<const std::string>(texts.data(), n), n,
+    cs::set_spacegroup(ps.sg_symbol(k + 1).view(), group, rt::View1<const std::string>(texts.data(), n), n,
                        generators ? "GEN" : "FIX");
     if (cs::symm_error) {
       const std::string why = take_symm_error();
@@ -505,20 +508,20 @@ bool read_phase_symmetry(int p) {
                     su::findfmt_line_count);
     }
   }
-  ps.n_symlines[k] = static_cast<int>(ps.sym_lines[k].size());
+  ps.n_symlines(k + 1) = static_cast<int>(ps.sym_lines[k].size());
   int kept = count;
-  if (isy == 0 && pc.cen[k] == 2) {
+  if (isy == 0 && pc.cen(k + 1) == 2) {
     kept = 0;
     for (int u = 1; u <= count; ++u) {
       const auto c = static_cast<std::size_t>(u - 1);
-      if (ps.rot_code[k][c] < 0) continue;
-      ps.rot_code[k][static_cast<std::size_t>(kept)] = ps.rot_code[k][c];
-      ps.rot_trans[k][static_cast<std::size_t>(kept)] = ps.rot_trans[k][c];
+      if (ps.rot_code(k + 1)[c] < 0) continue;
+      ps.rot_code(k + 1)[static_cast<std::size_t>(kept)] = ps.rot_code(k + 1)[c];
+      ps.rot_trans(k + 1)[static_cast<std::size_t>(kept)] = ps.rot_trans(k + 1)[c];
       kept += 1;
     }
   }
-  pc.nsym[k] = kept;
-  if (isy == 0 && (jbt == 10 || jbt == 15) && ps.mag_sym_below[k] == 1) return read_time_reversal(p);
+  pc.nsym(k + 1) = kept;
+  if (isy == 0 && (jbt == 10 || jbt == 15) && ps.mag_sym_below(k + 1) == 1) return read_time_reversal(p);
   return true;
 }
 
@@ -545,30 +548,30 @@ void write_space_group_and_symmetry(int unit, int p) {
   const auto& pc = phase_control;
   const auto& ps = phase_state;
   const auto k = ix(p);
-  const int jbt = iabs(pc.jbt[k]);
-  const std::string sym(rt::trim(ps.sg_symbol[k].view()));
+  const int jbt = iabs(pc.jbt(k + 1));
+  const std::string sym(rt::trim(ps.sg_symbol(k + 1).view()));
   // The reader takes the symbol from the first 20 columns: a Hall symbol
   // of 16 characters follows its prefix without a blank.
   const std::string prefix = sym.size() < 16 ? "HALL " : "HALL";
-  if (ps.mag_sym_below[k] == 1) {
+  if (ps.mag_sym_below(k + 1) == 1) {
     // The magnetic tag begins in column 22; a Hall symbol keeps its prefix
     // (it is no Hermann-Mauguin symbol).
-    rec(unit, rt::ftext(20, ps.sg_source[k] == 1 ? prefix + sym : sym) + " Magnetic symmetry below");
-  } else if (ps.sg_source[k] == 1) {
+    rec(unit, rt::ftext(20, ps.sg_source(k + 1) == 1 ? prefix + sym : sym) + " Magnetic symmetry below");
+  } else if (ps.sg_source(k + 1) == 1) {
     rec(unit, prefix + rt::ftext(20, sym));
   } else if (jbt == 1 || jbt == 5) {
     rec(unit, rt::ftext(20, sym) + "     <--Space group symbol for hkl generation");
   } else {
     rec(unit, rt::ftext(20, sym) + "     <--Space group symbol");
   }
-  const int isy = pc.isy[k];
+  const int isy = pc.isy(k + 1);
   if (isy == 0) {
-    if ((jbt == 10 || jbt == 15) && ps.mag_sym_below[k] == 1) {
+    if ((jbt == 10 || jbt == 15) && ps.mag_sym_below(k + 1) == 1) {
       rec(unit, "! Time Reversal Operations on Crystal Space Group");
-      const int m = std::min(pc.cen[k] == 1 ? pc.nsym[k] : pc.nsym[k] + 1, phase_limits::time_reversal);
+      const int m = std::min(pc.cen(k + 1) == 1 ? pc.nsym(k + 1) : pc.nsym(k + 1) + 1, phase_limits::time_reversal);
       for (int from = 0; from < m; from += 25) {
         Pcr_Line l;
-        for (int i = from; i < std::min(m, from + 25); ++i) l.i(3, ps.time_rev[k][static_cast<std::size_t>(i)]);
+        for (int i = from; i < std::min(m, from + 25); ++i) l.i(3, ps.time_rev(k + 1)[static_cast<std::size_t>(i)]);
         rec(unit, l.str());
       }
     }
@@ -576,31 +579,45 @@ void write_space_group_and_symmetry(int unit, int p) {
   }
   if (jbt == 15) {
     rec(unit, "!Nsym Cen Laue DepMat MagMat");
-    rec(unit, Pcr_Line().i(4, pc.nsym[k]).i(4, pc.cen[k]).i(4, pc.laue[k]).i(4, ps.depmat[k]).i(4, pc.magmat[k]).str());
+    rec(unit, Pcr_Line()
+                  .i(4, pc.nsym(k + 1))
+                  .i(4, pc.cen(k + 1))
+                  .i(4, pc.laue(k + 1))
+                  .i(4, ps.depmat(k + 1))
+                  .i(4, pc.magmat(k + 1))
+                  .str());
   } else if (isy == -2) {
     rec(unit, "! Nsym   Cen  Laue Ireps N_Bas");
-    rec(unit, Pcr_Line().i(6, pc.nsym[k]).i(6, pc.cen[k]).i(6, pc.laue[k]).i(6, pc.magmat[k]).i(6, pc.n_bas[k]).str());
+    rec(unit, Pcr_Line()
+                  .i(6, pc.nsym(k + 1))
+                  .i(6, pc.cen(k + 1))
+                  .i(6, pc.laue(k + 1))
+                  .i(6, pc.magmat(k + 1))
+                  .i(6, pc.n_bas(k + 1))
+                  .str());
     rec(unit, "! Real(0)-Imaginary(1) indicator for Ci");
     Pcr_Line l;
-    for (int b = 0; b < std::clamp(pc.n_bas[k], 0, 12); ++b) l.i(3, ps.ci_indicator[k][static_cast<std::size_t>(b)]);
+    for (int b = 0; b < std::clamp(pc.n_bas(k + 1), 0, 12); ++b)
+      l.i(3, ps.ci_indicator(k + 1)[static_cast<std::size_t>(b)]);
     rec(unit, l.str());
   } else {
     rec(unit, "!Nsym Cen Laue MagMat");
-    rec(unit, Pcr_Line().i(4, pc.nsym[k]).i(4, pc.cen[k]).i(4, pc.laue[k]).i(4, pc.magmat[k]).str());
+    rec(unit, Pcr_Line().i(4, pc.nsym(k + 1)).i(4, pc.cen(k + 1)).i(4, pc.laue(k + 1)).i(4, pc.magmat(k + 1)).str());
   }
   if (isy < 0) {
     rec(unit, "!");
-    for (int i = 0; i < ps.n_symlines[k]; ++i) rec(unit, rt::trim(ps.sym_lines[k][static_cast<std::size_t>(i)].view()));
+    for (int i = 0; i < ps.n_symlines(k + 1); ++i)
+      rec(unit, rt::trim(ps.sym_lines[k][static_cast<std::size_t>(i)].view()));
     rec(unit, "!");
     return;
   }
-  if (pc.nsym[k] == 0) return;
+  if (pc.nsym(k + 1) == 0) return;
   rec(unit, "!S11 S12 S13     T1        S21 S22 S23     T2    S31 S32 S33       T3");
-  if (pc.magmat[k] != 0) rec(unit, "!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph");
-  if (ps.depmat[k] != 0) rec(unit, "!D11 D12 D13  D21 D22 D23  D31 D32 D33     Ph");
-  const auto& group = phase_space_groups[k];
-  const bool magnetic = is_magnetic(pc.jbt[k]);
-  for (int j = 1; j <= std::min(pc.nsym[k], max_ops); ++j) {
+  if (pc.magmat(k + 1) != 0) rec(unit, "!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph");
+  if (ps.depmat(k + 1) != 0) rec(unit, "!D11 D12 D13  D21 D22 D23  D31 D32 D33     Ph");
+  const auto& group = phase_space_groups(k + 1);
+  const bool magnetic = is_magnetic(pc.jbt(k + 1));
+  for (int j = 1; j <= std::min(pc.nsym(k + 1), max_ops); ++j) {
     const auto jj = static_cast<std::size_t>(j - 1);
     const auto& op = group.operators[jj];
     Pcr_Line l;
@@ -610,13 +627,13 @@ void write_space_group_and_symmetry(int unit, int p) {
     }
     rec(unit, l.str());
     if (jbt == 15)
-      for (int q = 0; q < std::min(ps.depmat[k], max_mats); ++q)
-        write_matrix_line(unit, ps.dep_code[k][jj][static_cast<std::size_t>(q)],
-                          ps.dep_phase[k][jj][static_cast<std::size_t>(q)]);
+      for (int q = 0; q < std::min(ps.depmat(k + 1), max_mats); ++q)
+        write_matrix_line(unit, ps.dep_code(k + 1)[jj][static_cast<std::size_t>(q)],
+                          ps.dep_phase(k + 1)[jj][static_cast<std::size_t>(q)]);
     if (magnetic)
-      for (int q = 0; q < std::min(pc.magmat[k], max_mats); ++q)
-        write_matrix_line(unit, ps.mag_code[k][jj][static_cast<std::size_t>(q)],
-                          ps.mag_phase[k][jj][static_cast<std::size_t>(q)]);
+      for (int q = 0; q < std::min(pc.magmat(k + 1), max_mats); ++q)
+        write_matrix_line(unit, ps.mag_code(k + 1)[jj][static_cast<std::size_t>(q)],
+                          ps.mag_phase(k + 1)[jj][static_cast<std::size_t>(q)]);
   }
 }
 

@@ -218,7 +218,7 @@ void read_sections(std::optional<int> run_option) {
     npatt = n;
     rt::InList flags;
     Per_Pattern<std::int32_t> f{};
-    for (int d = 0; d < npatt; ++d) flags.add(&f[static_cast<std::size_t>(d)]);
+    for (int d = 0; d < npatt; ++d) flags.add(&f(d + 1));
     if (rt::list_read(rt::sub(line, 15, 132), flags) == 0) {
       use = f;
     } else {
@@ -232,11 +232,11 @@ void read_sections(std::optional<int> run_option) {
     nlines += 1;
     rt::InList wl;
     Per_Pattern<float> w{};
-    for (int d = 0; d < npatt; ++d) wl.add(&w[static_cast<std::size_t>(d)]);
+    for (int d = 0; d < npatt; ++d) wl.add(&w(d + 1));
     if (rt::list_read(rt::sub(wline, 6, 132), wl) == 0) {
       w_pat = w;
     } else {
-      for (int d = 0; d < npatt; ++d) w_pat[static_cast<std::size_t>(d)] = 1.0f;
+      for (int d = 0; d < npatt; ++d) w_pat(d + 1) = 1.0f;
     }
     single = false;
   } else {
@@ -265,18 +265,17 @@ void read_sections(std::optional<int> run_option) {
   h.pattern_use_flag = use;
   h.dum_factor.fill(0.0f);
   run_dimensions.npatt = npatt;
-  for (int d = 0; d < limits::npatt; ++d)
-    run_dimensions.w_pat[static_cast<std::size_t>(d)] = use[static_cast<std::size_t>(d)];
+  for (int d = 0; d < limits::npatt; ++d) run_dimensions.w_pat(d + 1) = use(d + 1);
 
   // Weights.
   float sum = 0.0f;
   for (int d = 0; d < npatt; ++d)
-    if (use[static_cast<std::size_t>(d)] != 0) sum += w_pat[static_cast<std::size_t>(d)];
+    if (use(d + 1) != 0) sum += w_pat(d + 1);
   if (sum == 0.0f) {
     reader_error_at_line(100, " The weights W_PAT of the patterns in use add up to zero", wpat_line);
     return;
   }
-  for (int d = 0; d < npatt; ++d) h.w_pat[static_cast<std::size_t>(d)] = w_pat[static_cast<std::size_t>(d)] / sum;
+  for (int d = 0; d < npatt; ++d) h.w_pat(d + 1) = w_pat(d + 1) / sum;
 
   su::init_findfmt(nlines);
 
@@ -308,26 +307,26 @@ void read_sections(std::optional<int> run_option) {
 
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     const auto k = static_cast<std::size_t>(d - 1);
-    if (pc.nba[k] < 0) {
-      pc.nba[k] = -pc.nba[k];
-      h.nba_sign[k] = -1;
+    if (pc.nba(k + 1) < 0) {
+      pc.nba(k + 1) = -pc.nba(k + 1);
+      h.nba_sign(k + 1) = -1;
     } else {
-      h.nba_sign[k] = 1;
+      h.nba_sign(k + 1) = 1;
     }
     const int jline = job_line_of_pattern(d);
-    if (pc.nba[k] >= limits::ibacp + 1) {
-      set_reader_message(100, {"         Number of backg. points/pattern:" + rt::fmt("(i4)", pc.nba[k]),
+    if (pc.nba(k + 1) >= limits::ibacp + 1) {
+      set_reader_message(100, {"         Number of backg. points/pattern:" + rt::fmt("(i4)", pc.nba(k + 1)),
                                " Maximum Number of backg. points/pattern:" + rt::fmt("(i4)", limits::ibacp),
                                " Too many background points ", line_number_text(jline)});
       return;
     }
-    if (pc.nex[k] >= limits::iexcl + 1) {
-      set_reader_message(100, {"          Number of excl. regions/pattern: " + rt::fmt("(i4)", pc.nex[k]),
+    if (pc.nex(k + 1) >= limits::iexcl + 1) {
+      set_reader_message(100, {"          Number of excl. regions/pattern: " + rt::fmt("(i4)", pc.nex(k + 1)),
                                "  Maximum number of excl. regions/pattern: " + rt::fmt("(i4)", limits::iexcl),
                                " Too many excluded regions ", line_number_text(jline)});
       return;
     }
-    if (pc.res[k] != 0) {
+    if (pc.res(k + 1) != 0) {
       resolution_file_error = false;
       if (resolution_file_reader == nullptr) {
         reader_error_at_line(100, " No reader of resolution files is available", jline);
@@ -346,7 +345,7 @@ void read_sections(std::optional<int> run_option) {
 
   if (run_option.has_value() && *run_option == 1) {
     bool any4 = false;
-    for (int d = 0; d < run_dimensions.npatt; ++d) any4 = any4 || pc.ls2[static_cast<std::size_t>(d)] == 4;
+    for (int d = 0; d < run_dimensions.npatt; ++d) any4 = any4 || pc.ls2(d + 1) == 4;
     if (!any4) pc.ls2(1) = 4;
   }
   if (std::abs(rc.cry) >= 2) {

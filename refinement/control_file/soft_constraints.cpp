@@ -34,7 +34,7 @@ void resolve(int p, const std::array<rt::FixedText<4>, N>& labels, std::array<st
       if (!d) return false;
     return true;
   };
-  for (int n = 1; n <= phase_control.nat[ix(p)] && !all_done(); ++n) {
+  for (int n = 1; n <= phase_control.nat(p) && !all_done(); ++n) {
     const auto& label = atom_texts.label[static_cast<std::size_t>(a0 + n - 1)];
     for (std::size_t e = 0; e < N; ++e)
       if (rt::eq_padded(label.view(), labels[e].view())) {
@@ -62,7 +62,7 @@ void read_soft_constraints(int& p) {
   dis.clear();
   ang.clear();
   mom.clear();
-  for (int c = 1; c <= pc.dis[k]; ++c) {
+  for (int c = 1; c <= pc.dis(k + 1); ++c) {
     Phase_State::Distance d;
     std::string l1 = rt::ftext(4), l2 = rt::ftext(4);
     if (!read_fields("44ifffff",
@@ -73,7 +73,7 @@ void read_soft_constraints(int& p) {
     resolve(p, d.labels, d.atoms, su::findfmt_line_count);
     dis.push_back(d);
   }
-  for (int c = 1; c <= pc.ang[k]; ++c) {
+  for (int c = 1; c <= pc.ang(k + 1); ++c) {
     Phase_State::Angle a;
     std::array<std::string, 3> l = {rt::ftext(4), rt::ftext(4), rt::ftext(4)};
     rt::InList items(&l[0], &l[1], &l[2], &a.ops[0], &a.ops[1]);
@@ -86,7 +86,7 @@ void read_soft_constraints(int& p) {
     resolve(p, a.labels, a.atoms, su::findfmt_line_count);
     ang.push_back(a);
   }
-  for (int c = 1; c <= pc.mom[k]; ++c) {
+  for (int c = 1; c <= pc.mom(k + 1); ++c) {
     Phase_State::Moment m;
     std::string name = rt::ftext(2);
     if (!read_fields("2ff", rt::InList(&name, &m.value, &m.sigma))) return;
@@ -99,7 +99,7 @@ void write_soft_constraints(int unit, int p) {
   const auto& pc = phase_control;
   const auto& ps = phase_state;
   const auto k = ix(p);
-  if (pc.dis[k] != 0) {
+  if (pc.dis(k + 1) != 0) {
     write_pcr_record(unit, "! Soft distance constraints:");
     for (const auto& d : ps.dis[k]) {
       Pcr_Line l;
@@ -109,7 +109,7 @@ void write_soft_constraints(int unit, int p) {
       write_pcr_record(unit, l.str());
     }
   }
-  if (pc.ang[k] != 0) {
+  if (pc.ang(k + 1) != 0) {
     write_pcr_record(unit, "! Soft angle constraints:");
     for (const auto& a : ps.ang[k]) {
       Pcr_Line l;
@@ -123,7 +123,7 @@ void write_soft_constraints(int unit, int p) {
       write_pcr_record(unit, l.str());
     }
   }
-  if (pc.mom[k] != 0) {
+  if (pc.mom(k + 1) != 0) {
     write_pcr_record(unit, "! Soft moment constraints:");
     for (const auto& m : ps.mom[k]) {
       Pcr_Line l;

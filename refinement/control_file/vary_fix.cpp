@@ -39,16 +39,16 @@ void read_vary_fix_lines(int d) {
   std::string line;
   if (next_command_line(line, counted)) {
     if (holds(line, "VARY")) {
-      h.vary_line[k] = line;
-      h.vary_flag[k] = true;
+      h.vary_line(k + 1) = line;
+      h.vary_flag(k + 1) = true;
       counted += 1;
     } else {
       rt::backspace_unit(control_unit);
     }
     if (next_command_line(line, counted)) {
       if (holds(line, "FIX")) {
-        h.fix_line[k] = line;
-        h.fix_flag[k] = true;
+        h.fix_line(k + 1) = line;
+        h.fix_flag(k + 1) = true;
         counted += 1;
       } else {
         rt::backspace_unit(control_unit);

@@ -131,18 +131,18 @@ void write_calculated_intensity_file(int p, int phi, const Intensity_Block& b) {
   o.action = rt::OpenAction::write;
   o.position = rt::OpenPosition::rewind;
   rt::open_unit(int_unit, std::string(rt::trim(run_identity.file_code)) + ".int", o);
-  const int nvk = phase_control.nvk[k];
+  const int nvk = phase_control.nvk(k + 1);
   line(int_unit, rt::trim(control_file_head.title));
   // The record layout of the satellite list: h k l ivk, value, sigma, code,
   // extinction and q, then the indices with the propagation vector.
   const char* record_format = nvk != 0 ? "(4i4,2f13.4,i3,2f14.4,4x,3f9.4)" : "(3i4,2f13.4,i3,2f8.4)";
   line(int_unit, nvk != 0 ? "(4i4,2f13.4,i3,2f14.4,4x,3f9.4)" : "(3i4,2f13.4,i3,4f8.4)");
-  const float lambda = reflection_phases.lambda[k](p);
-  const int itypdata = reflection_phases.itypdata[k](p), ipow = reflection_phases.ipow[k](p);
-  if (reflection_phases.ub_given[k]) {
+  const float lambda = reflection_phases.lambda(k + 1)(p);
+  const int itypdata = reflection_phases.itypdata(k + 1)(p), ipow = reflection_phases.ipow(k + 1)(p);
+  if (reflection_phases.ub_given(k + 1)) {
     line(int_unit, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
     put(int_unit, "(f8.4,2i8,2f10.5,i5)", rt::OutList(lambda, itypdata, ipow, tail_state.polarp, tail_state.polarm, 1));
-    const auto& u = reflection_phases.ub[k];
+    const auto& u = reflection_phases.ub(k + 1);
     for (int r = 0; r < 3; ++r)
       put(int_unit, "(3f9.4)",
           rt::OutList(u[static_cast<std::size_t>(r)], u[static_cast<std::size_t>(r + 3)],
@@ -187,25 +187,25 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   const auto k = ix(phi), ip = ix(p);
   Intensity_Agreement_State& st = intensity_agreement_state;
   auto& rph = reflection_phases;
-  const Intensity_Statistics& stats = rph.stats[k][ip];
+  const Intensity_Statistics& stats = rph.stats(k + 1)(ip + 1);
   const int maxreflx = run_dimensions.maxreflx, maxpoint = run_dimensions.maxpoint;
   const int cry = run_control.cry;
-  const int nd = std::clamp(phase_control.n_domains[k], 0, 24);
-  const int nvk = phase_control.nvk[k];
-  const int itypdata = rph.itypdata[k][ip], ipow = rph.ipow[k][ip];
+  const int nd = std::clamp(phase_control.n_domains(k + 1), 0, 24);
+  const int nvk = phase_control.nvk(k + 1);
+  const int itypdata = rph.itypdata(k + 1)(ip + 1), ipow = rph.ipow(k + 1)(ip + 1);
   const bool flipping = itypdata == 2;
-  const int iwg = pattern_control.iwg[ip];
-  const int prf = pattern_control.prf[ip], hkl = pattern_control.hkl[ip], fou = pattern_control.fou[ip];
-  const bool plot_points = pattern_control.ls2[ip] == 4 && pattern_control.ipr[ip] >= 0;
+  const int iwg = pattern_control.iwg(ip + 1);
+  const int prf = pattern_control.prf(ip + 1), hkl = pattern_control.hkl(ip + 1), fou = pattern_control.fou(ip + 1);
+  const bool plot_points = pattern_control.ls2(ip + 1) == 4 && pattern_control.ipr(ip + 1) >= 0;
   const Wght_Type wg = wght.allocated() && p <= wght.size() ? wght(p) : Wght_Type{};
-  const float rmub = phase_state.rmub[k][ip], rmuc = phase_state.rmuc[k][ip];
-  const float stored_chi2 = rph.correction_factor[k][ip];
+  const float rmub = phase_state.rmub(k + 1)(ip + 1), rmuc = phase_state.rmuc(k + 1)(ip + 1);
+  const float stored_chi2 = rph.correction_factor(k + 1)(ip + 1);
   const bool listing = mode == 1;
 
   // Entry.
   const std::array<float, 25> f = domain_population_table(phi, p);
   const Intensity_Block b = intensity_block(phi, p);
-  st.sum_wo2[k][ip] = st.sum_wo2_k0[k][ip] = st.sum_wo2_k1[k][ip] = 0.0f;
+  st.sum_wo2(k + 1)(ip + 1) = st.sum_wo2_k0(k + 1)(ip + 1) = st.sum_wo2_k1(k + 1)(ip + 1) = 0.0f;
   if (mode == 0) st.largest_weighted_difference = 0.0f;
   const float x_half = pp(phi, 35, p);
   const bool half = phase_pattern_parameters.number(phi, 35, p) != 0 || x_half > 0.0001f;
@@ -216,7 +216,7 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   if (listing) {
     if (prf != 0) open_profile_file(p, phi);
     if (std::abs(fou) > 0 && std::abs(fou) < 3)
-      put(fourier_unit, "(a,i3,1x,a30)", rt::OutList(" Phase no.: ", phi, phase_texts.name[k].view()));
+      put(fourier_unit, "(a,i3,1x,a30)", rt::OutList(" Phase no.: ", phi, phase_texts.name(k + 1).view()));
     if (ipow == 2) {
       line(out_unit, " => Ical= scale*j*LP*Corr*F2  (C.W.)");
       line(out_unit,
@@ -331,8 +331,8 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
       sum_w[part] += wd;
       const float ov = flipping ? o - 1.0f : o;
       const float wo = q * ov * ov / w;
-      st.sum_wo2[k][ip] += wo;
-      (part == 1 ? st.sum_wo2_k0 : st.sum_wo2_k1)[k][ip] += wo;
+      st.sum_wo2(k + 1)(ip + 1) += wo;
+      (part == 1 ? st.sum_wo2_k0 : st.sum_wo2_k1)(k + 1)(ip + 1) += wo;
       marker = blank_marker;
     } else {
       delta = 0.0f;
@@ -416,7 +416,7 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   // After the loop.
   if (listing && prf != 0) write_profile_file(profile, flipping);
   if (plot_points) {
-    pattern_input.npts[ip] = m;
+    pattern_input.npts(ip + 1) = m;
     refresh_live_plot(plot);
   }
   if (listing) {
@@ -427,8 +427,8 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
     }
     if (bad_file) rt::close_unit(bad_unit);
     if (prf != 0) rt::close_unit(prf_unit);
-    const int ajbt = std::abs(phase_control.jbt[k]);
-    if ((ajbt == 1 || ajbt == 5) && phase_state.mag_merge[k]) {
+    const int ajbt = std::abs(phase_control.jbt(k + 1));
+    if ((ajbt == 1 || ajbt == 5) && phase_state.mag_merge(k + 1)) {
       float rf = 0.0f;
       merge_magnetic_reflections(p, phi, rf);
     }
@@ -437,13 +437,13 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   // Factors. A zero denominator (no observation, N = P) gives 0.
   const auto ratio = [](float a, float d) { return d > 0.0f ? 100.0f * a / d : 0.0f; };
   const auto root_ratio = [](float a, float d) { return d > 0.0f ? 100.0f * std::sqrt(a / d) : 0.0f; };
-  st.rf2 = ratio(sum_d[0], rph.sumf2[k][ip]);
-  st.rf = ratio(sum_f[0], rph.sumf[k][ip]);
-  st.rf2w = root_ratio(sum_w[0], st.sum_wo2[k][ip]);
-  const int dof = rph.nobs[k][ip] - phase_setup_state.refined_atom_parameters[k];
+  st.rf2 = ratio(sum_d[0], rph.sumf2(k + 1)(ip + 1));
+  st.rf = ratio(sum_f[0], rph.sumf(k + 1)(ip + 1));
+  st.rf2w = root_ratio(sum_w[0], st.sum_wo2(k + 1)(ip + 1));
+  const int dof = rph.nobs(k + 1)(ip + 1) - phase_setup_state.refined_atom_parameters(k + 1);
   st.chi2 = dof > 0 ? sum_w[0] / static_cast<float>(dof) : 0.0f;
-  rph.correction_factor[k][ip] = st.chi2;
-  phase_pattern_state.r_bragg[k][ip] = st.rf2;
+  rph.correction_factor(k + 1)(ip + 1) = st.chi2;
+  phase_pattern_state.r_bragg(k + 1)(ip + 1) = st.rf2;
   if (flipping) {
     st.r_flip = 100.0f * sum_d[0] / std::max(1.0f, stats.sum_r);
     st.r_flip_w = 100.0f * std::sqrt(sum_w[0] / std::max(1.0f, stats.sum_r2w));
@@ -453,10 +453,10 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   if (nvk != 0) {
     if (stats.sumf_k0 > 1.0f)
       st.fundamental = {ratio(sum_d[1], stats.sumf2_k0), ratio(sum_f[1], stats.sumf_k0),
-                        root_ratio(sum_w[1], st.sum_wo2_k0[k][ip])};
+                        root_ratio(sum_w[1], st.sum_wo2_k0(k + 1)(ip + 1))};
     if (stats.sumf_k1 > 1.0f)
       st.satellite = {ratio(sum_d[2], stats.sumf2_k1), ratio(sum_f[2], stats.sumf_k1),
-                      root_ratio(sum_w[2], st.sum_wo2_k1[k][ip])};
+                      root_ratio(sum_w[2], st.sum_wo2_k1(k + 1)(ip + 1))};
   }
 
   // Reports.

@@ -107,21 +107,21 @@ Phase_Frame phase_frame(int phi, int p, int offset) {
   const auto k = ix(phi);
   Phase_Frame f;
   f.offset = offset;
-  f.nat = phase_control.nat[k];
-  f.nsym = phase_control.nsym[k];
-  f.cen = phase_control.cen[k];
+  f.nat = phase_control.nat(k + 1);
+  f.nsym = phase_control.nsym(k + 1);
+  f.cen = phase_control.cen(k + 1);
   f.qa = pp(phi, 6, p);
   f.qb = pp(phi, 7, p);
   f.qc = pp(phi, 8, p);
   f.qd = pp(phi, 9, p);
   f.qe = pp(phi, 10, p);
   f.qf = pp(phi, 11, p);
-  f.lambda = reflection_phases.lambda[k](p);
-  f.tof = phase_control.job_phase[k](p) == -1;
+  f.lambda = reflection_phases.lambda(k + 1)(p);
+  f.tof = phase_control.job_phase(k + 1)(p) == -1;
   f.x_half = pp(phi, 35, p);
   f.x_half_number = pn(phi, 35, p);
   f.half = f.x_half_number != 0 || f.x_half > 0.0001f;
-  f.flipping = std::abs(phase_control.jbt[k]) == 10 && reflection_phases.itypdata[k](p) == 2;
+  f.flipping = std::abs(phase_control.jbt(k + 1)) == 10 && reflection_phases.itypdata(k + 1)(p) == 2;
   return f;
 }
 
@@ -173,9 +173,9 @@ void normal_equations(int p, int npar, bool twin) {
     const Phase_Frame f = phase_frame(phi, p, this_offset);
     const Intensity_Block b = intensity_block(phi, p);
     const Twin_Domains td = twin ? twin_domains(phi, p) : Twin_Domains{};
-    const float rmua = phase_state.rmua[k](p), rmub = phase_state.rmub[k](p), rmuc = phase_state.rmuc[k](p);
-    const float chi2 = reflection_phases.correction_factor[k](p);
-    const float mean_variance = reflection_phases.stats[k](p).variance;
+    const float rmua = phase_state.rmua(k + 1)(p), rmub = phase_state.rmub(k + 1)(p), rmuc = phase_state.rmuc(k + 1)(p);
+    const float chi2 = reflection_phases.correction_factor(k + 1)(p);
+    const float mean_variance = reflection_phases.stats(k + 1)(p).variance;
     std::fill(g.begin(), g.end(), 0.0f);
     float ical = 0.0f;
     int companions = 0;
@@ -197,7 +197,7 @@ void normal_equations(int p, int npar, bool twin) {
         }
       } else {
         float v = 0.0f;
-        calculated_intensity(p, r, phi, f.nsym, f.nat, f.offset, phase_control.cen[k], ri.hkl, ri.h, s2, v);
+        calculated_intensity(p, r, phi, f.nsym, f.nat, f.offset, phase_control.cen(k + 1), ri.hkl, ri.h, s2, v);
         ff(r, p) = v;
         if (f.flipping) {
           corr(r, p) = 1.0f;
@@ -292,7 +292,7 @@ void simulate_flipping_ratios(int p, Per_Phase<float>& ratio) {
     if (!takes_part(phi, p)) continue;
     const Phase_Frame f = phase_frame(phi, p, this_offset);
     const Intensity_Block b = intensity_block(phi, p);
-    const float rmub = phase_state.rmub[k](p);
+    const float rmub = phase_state.rmub(k + 1)(p);
     float sum_obs = 0.0f, sum_calc = 0.0f, ical = 0.0f;
     int companions = 0;
     for (int r = b.last; r >= b.first; --r) {
@@ -344,7 +344,7 @@ void simulate_flipping_ratios(int p, Per_Phase<float>& ratio) {
       }
       ical = 0.0f;
     }
-    ratio[k] = sum_calc > 0.0f ? sum_obs / sum_calc : 0.0f;
+    ratio(k + 1) = sum_calc > 0.0f ? sum_obs / sum_calc : 0.0f;
   }
   if (reflection_warning_pending) window_message_writer(reflection_warning_line);
 }

@@ -128,12 +128,12 @@ struct Group_Sums {
 void observation_step(int p, int phase, int r, int n, float w_extra, Group_Sums& gs) {
   const float o = fobs(r, p), sigma = sigm(r, p);
   const auto k = ix(phase);
-  const float rmub = phase_state.rmub[k](p);
+  const float rmub = phase_state.rmub(k + 1)(p);
   if (o >= rmub * sigma) {
     const float delta = o - gs.sc;
     float q = 1.0f, v = 1.0f;
-    weight_of(p, o, gs.sc, sigma, refs_at(r, 4, p), reflection_phases.stats[k](p).variance, q, v);
-    if (phase_state.rmuc[k](p) > 0.9f) v *= laue_agreement.chi2[k](p);
+    weight_of(p, o, gs.sc, sigma, refs_at(r, 4, p), reflection_phases.stats(k + 1)(p).variance, q, v);
+    if (phase_state.rmuc(k + 1)(p) > 0.9f) v *= laue_agreement.chi2(k + 1)(p);
     v = std::max(v, 1.0e-10f);
     const float w = q * w_extra / v;
     for (int i = 1; i <= n; ++i) {
@@ -232,11 +232,11 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
   rt::Array2<float> entry_derivatives;
   for (int phase = 1; phase <= run_control.nph; ++phase) {
     const auto k = ix(phase);
-    auto& list = laue_reflection_list[k];
+    auto& list = laue_reflection_list(k + 1);
     const int count = list.count();
-    if (phase_control.ph_contr[k](p) == 0 || count == 0) continue;
+    if (phase_control.ph_contr(k + 1)(p) == 0 || count == 0) continue;
     const int offset = phase_offset(phase);
-    const int nsym = phase_control.nsym[k], nat = phase_control.nat[k], cen = phase_control.cen[k];
+    const int nsym = phase_control.nsym(k + 1), nat = phase_control.nat(k + 1), cen = phase_control.cen(k + 1);
     list.intensity.assign(static_cast<std::size_t>(count), 0.0f);
     entry_derivatives.resize(std::max(count, 1), std::max(n, 1), 0.0f);
     // What the kernels leave for an entry (magnetic part, A, B, phase) is
@@ -280,7 +280,7 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
     }
 
     const Observed_Block blk = laue_observed_block(p, phase);
-    const float w_extra = phase_state.rmua[k](p) * wpat;
+    const float w_extra = phase_state.rmua(k + 1)(p) * wpat;
     gs.clear();
     int e = 0;
     for (int r = blk.last; r >= blk.first; --r) {
@@ -338,19 +338,19 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
   gs.g.assign(static_cast<std::size_t>(n), 0.0f);
   for (int phase = 1; phase <= run_control.nph; ++phase) {
     const auto k = ix(phase);
-    if (!(std::abs(phase_control.irf[k](p)) == 4 || run_control.cry == 4)) continue;
+    if (!(std::abs(phase_control.irf(k + 1)(p)) == 4 || run_control.cry == 4)) continue;
     const int offset = phase_offset(phase);
-    const int nsym = phase_control.nsym[k], nat = phase_control.nat[k], cen = phase_control.cen[k];
+    const int nsym = phase_control.nsym(k + 1), nat = phase_control.nat(k + 1), cen = phase_control.cen(k + 1);
     const Observed_Block blk = laue_observed_block(p, phase);
     auto& pp = phase_pattern_parameters;
     const float s1 = pp.value(phase, 1, p);
     const int n1 = pp.number(phase, 1, p);
-    const float lambda_phase = reflection_phases.lambda[k](p);
+    const float lambda_phase = reflection_phases.lambda(k + 1)(p);
     const float qa = pp.value(phase, 6, p), qb = pp.value(phase, 7, p), qc = pp.value(phase, 8, p),
                 qd = pp.value(phase, 9, p), qe = pp.value(phase, 10, p), qf = pp.value(phase, 11, p);
-    const int nd = std::clamp(phase_control.n_domains[k], 0, limits::max_domains);
+    const int nd = std::clamp(phase_control.n_domains(k + 1), 0, limits::max_domains);
     const Domain_Table dt = domain_table(phase, p, nd);
-    const float w_extra = phase_state.rmua[k](p);
+    const float w_extra = phase_state.rmua(k + 1)(p);
     gs.clear();
     for (int r = blk.last; r >= blk.first; --r) {
       const rt::Vec3<std::int32_t> hkl = indices_of(irefs(r, p));
@@ -371,7 +371,7 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
         ff(r, p) = value;
         const float fc = dt.f[static_cast<std::size_t>(c)];
         scale = s1 * fc;
-        const float lambda = phase_control.job_phase[k](p) == -1 ? refs_at(r, 5, p) : lambda_phase;
+        const float lambda = phase_control.job_phase(k + 1)(p) == -1 ? refs_at(r, 5, p) : lambda_phase;
         need_routine(laue_hooks.extinction_correction, "extinction_correction")(p, r, phase, x, s2, lambda);
         for (int j = 1; j <= n; ++j) deriv(j) *= scale;
         if (n1 >= 1 && n1 <= n) deriv(n1) = fc * value;
@@ -399,18 +399,18 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
 
 float laue_agreement_factors(int p, int phi, int mode, int plot) {
   const auto k = ix(phi), ip = ix(p);
-  const int nd = std::clamp(phase_control.n_domains[k], 0, limits::max_domains);
+  const int nd = std::clamp(phase_control.n_domains(k + 1), 0, limits::max_domains);
   const Domain_Table dt = nd > 0 ? domain_table(phi, p, nd) : Domain_Table{};
   const float s1 = phase_pattern_parameters.value(phi, 1, p);
-  const int prf = pattern_control.prf[ip], fou = pattern_control.fou[ip];
+  const int prf = pattern_control.prf(ip + 1), fou = pattern_control.fou(ip + 1);
   const int cry = run_control.cry;
-  const int ipow = reflection_phases.ipow[k][ip];
-  const int itypdata = reflection_phases.itypdata[k][ip];
-  const int nvk = phase_control.nvk[k];
+  const int ipow = reflection_phases.ipow(k + 1)(ip + 1);
+  const int itypdata = reflection_phases.itypdata(k + 1)(ip + 1);
+  const int nvk = phase_control.nvk(k + 1);
   const bool listing_mode = mode == 1;
-  const bool live = pattern_control.ls2[ip] == 4 && pattern_control.ipr[ip] >= 0;
-  const auto& st = reflection_phases.stats[k][ip];
-  const float rmub = phase_state.rmub[k][ip], rmuc = phase_state.rmuc[k][ip];
+  const bool live = pattern_control.ls2(ip + 1) == 4 && pattern_control.ipr(ip + 1) >= 0;
+  const auto& st = reflection_phases.stats(k + 1)(ip + 1);
+  const float rmub = phase_state.rmub(k + 1)(ip + 1), rmuc = phase_state.rmuc(k + 1)(ip + 1);
 
   auto scale_for = [&](int code) {
     return nd > 0 ? s1 * dt.f[static_cast<std::size_t>(std::min(code, 24))] : scale_of_code(phi, code, p);
@@ -436,7 +436,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
     }
     if (std::abs(fou) > 0 && std::abs(fou) < 3)
       out(fourier_unit, "(a,i3,1x,a30)",
-          rt::OutList(" Phase no.: ", phi, std::string(phase_texts.name[k].view().substr(0, 30))));
+          rt::OutList(" Phase no.: ", phi, std::string(phase_texts.name(k + 1).view().substr(0, 30))));
     line(listing, " => Ical= scale*Corr*F2=scale*Lp*Flux*Abs*Eff*Ext*F2");
     line(listing,
          "   h   k   l ivk   cod      Iobs         Ical       Ical(mag)"
@@ -455,7 +455,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   }
 
   // 2. Sums over the groups. Index 0 all, 1 fundamental, 2 satellite.
-  auto& wo2 = laue_agreement.sum_wo2[k][ip];
+  auto& wo2 = laue_agreement.sum_wo2(k + 1)(ip + 1);
   wo2 = {0.0f, 0.0f, 0.0f};
   std::array<float, 3> sum_sqrt{}, sum_delta{}, sum_wd2{};
   if (mode == 0) laue_agreement.largest_ratio = 0.0f;
@@ -508,7 +508,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
       sum_delta[0] += std::abs(delta);
       sum_delta[part] += std::abs(delta);
       weight_of(p, o, sc, sigma, refs_at(i, 4, p), st.variance, q, w);
-      if (rmuc > 0.9f && laue_agreement.chi2[k][ip] > 0.1f) w *= laue_agreement.chi2[k][ip];
+      if (rmuc > 0.9f && laue_agreement.chi2(k + 1)(ip + 1) > 0.1f) w *= laue_agreement.chi2(k + 1)(ip + 1);
       const float wd = q * delta * delta / w, wo = q * o * o / w;
       sum_wd2[0] += wd;
       sum_wd2[part] += wd;
@@ -582,7 +582,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
     }
   }
   if (live && p == std::max(tail_state.plot_pattern, 1)) {
-    pattern_input.npts[ip] = m;
+    pattern_input.npts(ip + 1) = m;
     refresh_live_plot(plot);
   }
   if (listing_mode) {
@@ -593,8 +593,8 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
     }
     rt::close_unit(bad_unit);
     if (prf != 0) rt::close_unit(profile_unit);
-    const int ajbt = std::abs(phase_control.jbt[k]);
-    if ((ajbt == 1 || ajbt == 5) && phase_state.mag_merge[k]) {
+    const int ajbt = std::abs(phase_control.jbt(k + 1));
+    if ((ajbt == 1 || ajbt == 5) && phase_state.mag_merge(k + 1)) {
       float rf_merged = 0.0f;
       merge_magnetic_reflections(p, phi, rf_merged);
     }
@@ -605,12 +605,12 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   auto pct = [](float num, float den) { return den > 0.0f ? 100.0f * num / den : 0.0f; };
   auto pct_sqrt = [](float num, float den) { return den > 0.0f ? 100.0f * std::sqrt(num / den) : 0.0f; };
   a.rf2w[0] = pct_sqrt(sum_wd2[0], wo2[0]);
-  const int dof = reflection_phases.nobs[k][ip] - phase_setup_state.refined_atom_parameters[k];
+  const int dof = reflection_phases.nobs(k + 1)(ip + 1) - phase_setup_state.refined_atom_parameters(k + 1);
   a.last_chi2 = sum_wd2[0] / static_cast<float>(std::max(dof, 1));
-  a.chi2[k][ip] = a.last_chi2;
-  a.rf[0] = pct(sum_sqrt[0], reflection_phases.sumf[k][ip]);
-  a.rf2[0] = pct(sum_delta[0], reflection_phases.sumf2[k][ip]);
-  phase_pattern_state.r_bragg[k][ip] = a.rf2[0];
+  a.chi2(k + 1)(ip + 1) = a.last_chi2;
+  a.rf[0] = pct(sum_sqrt[0], reflection_phases.sumf(k + 1)(ip + 1));
+  a.rf2[0] = pct(sum_delta[0], reflection_phases.sumf2(k + 1)(ip + 1));
+  phase_pattern_state.r_bragg(k + 1)(ip + 1) = a.rf2[0];
   a.rf2[1] = a.rf2[2] = a.rf2w[1] = a.rf2w[2] = a.rf[1] = a.rf[2] = 0.0f;
   if (nvk != 0) {
     if (st.sumf_k0 > 1.0f) {

@@ -63,25 +63,25 @@ template <class Visit_Point>
 void walk_points(int p, void (*quantities)(int, int, bool&, bool&), bool& gauss_negative, bool& lorentz_negative,
                  Visit_Point visit) {
   const int maxreflx = run_dimensions.maxreflx;
-  const int npts = pattern_input.npts[ix(p)];
+  const int npts = pattern_input.npts(p);
   int next_reflection = 1;
   for (int i = 1; i <= npts; ++i) {
     const std::int32_t k = kr(i, p);
     if (k == maxreflx) continue;
     const int first = k % maxreflx;
     int last = (k / maxreflx) % maxreflx;
-    sweep_state.sweep_first[ix(p)] = first;
-    sweep_state.n_swept[ix(p)] += 1;
-    sweep_state.sweep_last[ix(p)] = last;
+    sweep_state.sweep_first(p) = first;
+    sweep_state.n_swept(p) += 1;
+    sweep_state.sweep_last(p) = last;
     if (first != 0 && last != 0) {
-      sweep_state.n_bragg[ix(p)] += 1;
+      sweep_state.n_bragg(p) += 1;
       if (last >= next_reflection) {
         for (int r = next_reflection; r <= last; ++r) quantities(r, p, gauss_negative, lorentz_negative);
-        last = sweep_state.sweep_last[ix(p)];
+        last = sweep_state.sweep_last(p);
       }
       next_reflection = std::max(next_reflection, last + 1);
       visit(i, first, last);
-    } else if (background_flags.bg_recompute[ix(p)]) {
+    } else if (background_flags.bg_recompute(p)) {
       visit(i, first, last);
     }
   }

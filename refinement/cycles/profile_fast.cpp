@@ -65,12 +65,13 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
   // reflections, and the atom derivatives of the squared modulus.
   constexpr float two_pi = 6.2831855f;
   const auto kph = ix(phase), kp = ix(p);
-  const int nsym = phase_control.nsym[kph], nat = std::max(phase_control.nat[kph], 0);
-  const bool acentric = phase_control.cen[kph] == 1;
+  const int nsym = phase_control.nsym(kph + 1), nat = std::max(phase_control.nat(kph + 1), 0);
+  const bool acentric = phase_control.cen(kph + 1) == 1;
   const int offset = atoms_before(phase);
   const float c_amp = sf::centring_amplitude<float>(phase);
   const float c_sq = static_cast<float>(sf::centring_square(phase));
-  const bool gate = run_control.nref_par > 0 && std::abs(run_control.cry) != 2 && nat > 0 && !phase_atoms_fixed[kph];
+  const bool gate =
+      run_control.nref_par > 0 && std::abs(run_control.cry) != 2 && nat > 0 && !phase_atoms_fixed(kph + 1);
 
   static sf::Phase_Operators<float> ops;
   sf::load_phase_operators<float>(phase, nsym, ops);
@@ -137,7 +138,7 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
     bi += at.g * at.fpp * at.bj;
   }
 
-  const int irf = phase_control.irf[kph][kp];
+  const int irf = phase_control.irf(kph + 1)(kp + 1);
   if (irf == 3 || irf == -4) {
     ar += asfa(k, p) / c_amp;
     br += bsfa(k, p) / c_amp;
@@ -145,10 +146,10 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
     asfa(k, p) = (ar - bi) * c_amp;
     bsfa(k, p) = (ai + br) * c_amp;
   }
-  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow[kph][kp]) < 2;
+  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow(kph + 1)(kp + 1)) < 2;
   float f2 = ar * ar + ai * ai + br * br + bi * bi;
   if (single) f2 += 2.0f * (ai * br - bi * ar);
-  if (pattern_control.fou[kp] != 0 || run_control.nli == -1) {
+  if (pattern_control.fou(kp + 1) != 0 || run_control.nli == -1) {
     const float w = ar * ar + ai * ai + br * br + bi * bi + 2.0f * (ai * br - bi * ar);
     float e = std::fabs(w) < 1.0e-5f ? 0.0f : (ai + br) / std::sqrt(w);
     e = std::clamp(e, -1.0f, 1.0f);

@@ -111,7 +111,7 @@ void soft_restraints(float chi2) {
   for (int phi = 1; phi <= nph; ++phi) {
     const auto ip = static_cast<std::size_t>(phi - 1);
     const int offset = atoms_before(phi);
-    const auto& cellp = phase_cells[ip];
+    const auto& cellp = phase_cells(ip + 1);
     const Metric m{cellp.lengths(1),
                    cellp.lengths(2),
                    cellp.lengths(3),
@@ -120,7 +120,7 @@ void soft_restraints(float chi2) {
                    klvr_math_general::cosd_sp(cellp.angles(3))};
     // Distances.
     Sums sd;
-    const int ndis = phase_control.dis[ip];
+    const int ndis = phase_control.dis(ip + 1);
     auto& dcalc = cycle_state.dis_calculated[ip];
     if (ndis > 0) dcalc.assign(static_cast<std::size_t>(ndis), 0.0f);
     for (int k = 1; k <= ndis && k <= static_cast<int>(phase_state.dis[ip].size()); ++k) {
@@ -144,13 +144,13 @@ void soft_restraints(float chi2) {
       accumulate(ia, 1, ga, w, delta, n_refined);
       accumulate(ib, 1, gb, w, delta, n_refined);
     }
-    cycle_state.dis_count[ip] = sd.count;
-    cycle_state.dis_mean_wdev[ip] = sd.mean_wdev();
-    cycle_state.dis_rms_dev[ip] = sd.rms_dev();
+    cycle_state.dis_count(ip + 1) = sd.count;
+    cycle_state.dis_mean_wdev(ip + 1) = sd.mean_wdev();
+    cycle_state.dis_rms_dev(ip + 1) = sd.rms_dev();
 
     // Angles, vertex at the image of B.
     Sums sa;
-    const int nang = phase_control.ang[ip];
+    const int nang = phase_control.ang(ip + 1);
     auto& acalc = cycle_state.ang_calculated[ip];
     if (nang > 0) acalc.assign(static_cast<std::size_t>(nang), 0.0f);
     for (int k = 1; k <= nang && k <= static_cast<int>(phase_state.ang[ip].size()); ++k) {
@@ -188,16 +188,16 @@ void soft_restraints(float chi2) {
       accumulate(ib, 1, gb, w, delta, n_refined);
       accumulate(ic, 1, gc, w, delta, n_refined);
     }
-    cycle_state.ang_count[ip] = sa.count;
-    cycle_state.ang_mean_wdev[ip] = sa.mean_wdev();
-    cycle_state.ang_rms_dev[ip] = sa.rms_dev();
+    cycle_state.ang_count(ip + 1) = sa.count;
+    cycle_state.ang_mean_wdev(ip + 1) = sa.mean_wdev();
+    cycle_state.ang_rms_dev(ip + 1) = sa.rms_dev();
 
     // Moments of the atoms whose label starts with a constraint's code.
     Sums sm;
-    const int nmom = phase_control.mom[ip];
+    const int nmom = phase_control.mom(ip + 1);
     if (nmom != 0) {
-      const int jbt = phase_control.jbt[ip];
-      for (int i = offset + 1; i <= offset + phase_control.nat[ip]; ++i) {
+      const int jbt = phase_control.jbt(ip + 1);
+      for (int i = offset + 1; i <= offset + phase_control.nat(ip + 1); ++i) {
         const int nt = atom_texts.n_t[static_cast<std::size_t>(i - 1)];
         if (nt == 0 || nt == 2) continue;
         const std::string_view label = atom_texts.label[static_cast<std::size_t>(i - 1)].view();
@@ -225,9 +225,9 @@ void soft_restraints(float chi2) {
         }
       }
     }
-    cycle_state.mom_count[ip] = sm.count;
-    cycle_state.mom_mean_wdev[ip] = sm.mean_wdev();
-    cycle_state.mom_rms_dev[ip] = sm.rms_dev();
+    cycle_state.mom_count(ip + 1) = sm.count;
+    cycle_state.mom_mean_wdev(ip + 1) = sm.mean_wdev();
+    cycle_state.mom_rms_dev(ip + 1) = sm.rms_dev();
   }
 }
 

@@ -182,7 +182,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   auto valid = [&](int n) { return n >= 1 && n <= npar; };
   auto atoms_of = [&](int k, auto&& visit) {
     const int offset = atoms_before(k);
-    const int nat = phase_control.nat[ix(k)];
+    const int nat = phase_control.nat(k);
     for (int a = offset + 1; a <= std::min(offset + nat, limits::nats); ++a) visit(a);
   };
   // Every slot carrying a number, in the order of the classes: the global

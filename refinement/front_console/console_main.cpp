@@ -161,8 +161,8 @@ void list_data_files() {
   console_message_writer(" => Data Files : ");
   const int npatt = std::clamp(run_dimensions.npatt, 1, limits::npatt);
   for (int i = 0; i < npatt; ++i)
-    console_message_writer("            - " + std::string(rt::trim(run_identity.data_file_name[i])) +
-                           std::string(rt::trim(run_identity.data_file_ext[i])));
+    console_message_writer("            - " + std::string(rt::trim(run_identity.data_file_name(i + 1))) +
+                           std::string(rt::trim(run_identity.data_file_ext(i + 1))));
   console_message_writer(" => PCR  File  : " + std::string(rt::trim(run_identity.file_code)));
 }
 

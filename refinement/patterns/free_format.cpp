@@ -35,10 +35,10 @@ void read_bank_line(int p, const std::string& line) {
   if (s != 0) pr::fail_input_read(s);
   if (n < 1 || !std::isfinite(start) || !std::isfinite(step) || step == 0.0f) pr::fail_intensity_file();
   pr::iset = bank;
-  pattern_input.npts[k] = n;
-  pc.thmin[k] = start;
-  pc.step[k] = step;
-  pc.thmax[k] = start + static_cast<float>(n - 1) * step;
+  pattern_input.npts(k + 1) = n;
+  pc.thmin(k + 1) = start;
+  pc.step(k + 1) = step;
+  pc.thmax(k + 1) = start + static_cast<float>(n - 1) * step;
 }
 
 }  // namespace
@@ -63,14 +63,14 @@ void read_free_format_pattern(int p) {
       if (rejected <= 7) continue;
       pr::fail_intensity_file();
     }
-    pc.thmin[k] = a;
-    pc.step[k] = b;
-    pc.thmax[k] = c;
-    pr::read_tsamp_keyword(line, pi.tsamp[k]);
-    pi.npts[k] = pr::point_count_from_range(a, b, c);
+    pc.thmin(k + 1) = a;
+    pc.step(k + 1) = b;
+    pc.thmax(k + 1) = c;
+    pr::read_tsamp_keyword(line, pi.tsamp(k + 1));
+    pi.npts(k + 1) = pr::point_count_from_range(a, b, c);
     break;
   }
-  const std::int32_t n = pi.npts[k];
+  const std::int32_t n = pi.npts(k + 1);
   pr::check_point_limit(n);
 
   std::span<float> ys(&y(1, p), static_cast<std::size_t>(n));

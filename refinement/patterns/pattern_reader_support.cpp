@@ -241,7 +241,7 @@ void write_datt_line(int p) {
   if (run_control.rpa < 1) return;
   const auto k = static_cast<std::size_t>(p - 1);
   rt::write_formatted(rpa_unit, "(a,i8,i4,f12.2)",
-                      rt::OutList("DATT ", pattern_input.numor[k], iset, pattern_input.tsamp[k]));
+                      rt::OutList("DATT ", pattern_input.numor(k + 1), iset, pattern_input.tsamp(k + 1)));
 }
 
 bool read_tsamp_keyword(std::string_view line, float& tsamp) {

@@ -108,7 +108,7 @@ bool word_is(std::string_view word, std::string_view upper) {
 }
 
 void jobt_constant_wavelength(int k, std::string_view word) {
-  auto& job = pattern_control.job[static_cast<std::size_t>(k)];
+  auto& job = pattern_control.job(k + 1);
   if (word_is(word, "NEUC")) job = 3;
   if (word_is(word, "NEUT") && (editor_rules || job != 3)) job = 1;
   if (word_is(word, "XR") && (editor_rules || job != 2)) job = 0;
@@ -116,7 +116,7 @@ void jobt_constant_wavelength(int k, std::string_view word) {
 }
 
 void jobt_time_of_flight(int k, std::string_view word) {
-  auto& job = pattern_control.job[static_cast<std::size_t>(k)];
+  auto& job = pattern_control.job(k + 1);
   if (word_is(word, "TOF") && (editor_rules || job != -3)) job = -1;
   if (word_is(word, "TOFC")) job = -3;
 }
@@ -139,22 +139,22 @@ void geom(int k, std::string_view adj) {
   auto& pc = pattern_control;
   auto& rt_ = resolution_tables;
   const std::string w = first_word(from_column(adj, 5));
-  rt_.given_geom[k] = true;
-  auto& ilo = pc.ilo[static_cast<std::size_t>(k)];
+  rt_.given_geom(k + 1) = true;
+  auto& ilo = pc.ilo(k + 1);
   float v = 0;
   if (word_is(w, "BRAG")) ilo = 0;
   if (word_is(w, "DEBY")) ilo = editor_rules ? 0 : -2;
   if (word_is(w, "SYNC")) {
     ilo = 3;
     if (geom_number(adj, "SYNC", v)) {
-      pc.rpolarz[static_cast<std::size_t>(k)] = v;
-      rt_.given_rkk[k] = true;
+      pc.rpolarz(k + 1) = v;
+      rt_.given_rkk(k + 1) = true;
     }
   }
   if (word_is(w, "PSD")) {
     ilo = 1;
     if (geom_number(adj, "PSD", v)) {
-      control_file_head.psd[static_cast<std::size_t>(k)] = v;
+      control_file_head.psd(k + 1) = v;
       psd_read = true;
     }
   }
@@ -162,7 +162,7 @@ void geom(int k, std::string_view adj) {
   if (word_is(w, "TRMF")) {
     ilo = 4;
     if (geom_number(adj, "TRMF", v)) {
-      control_file_head.psd[static_cast<std::size_t>(k)] = v;
+      control_file_head.psd(k + 1) = v;
       psd_read = true;
     }
   }
@@ -173,10 +173,10 @@ bool wave_line(int k, std::string_view adj) {
   float v[3];
   if (reals(from_column(adj, 5), v, 3)) {
     auto& pc = pattern_control;
-    pc.lambda1[static_cast<std::size_t>(k)] = v[0];
-    pc.lambda2[static_cast<std::size_t>(k)] = v[1];
-    pc.ratio_pair[static_cast<std::size_t>(k)] = {1.0f, v[2]};
-    resolution_tables.given_wave[k] = true;
+    pc.lambda1(k + 1) = v[0];
+    pc.lambda2(k + 1) = v[1];
+    pc.ratio_pair(k + 1) = {1.0f, v[2]};
+    resolution_tables.given_wave(k + 1) = true;
   }
   return true;
 }
@@ -185,19 +185,19 @@ bool s2enrg_line(int k, std::string_view adj) {
   if (!starts(adj, "S2ENRG")) return false;
   float v[3];
   if (reals(from_column(adj, 7), v, 3)) {
-    resolution_tables.dtt1_i[k] = v[0];
-    resolution_tables.dtt2_i[k] = v[1];
-    resolution_tables.zero_i[k] = v[2];
+    resolution_tables.dtt1_i(k + 1) = v[0];
+    resolution_tables.dtt2_i(k + 1) = v[1];
+    resolution_tables.zero_i(k + 1) = v[2];
   }
   return true;
 }
 
 void set_range(int k, const float* v) {
   auto& pc = pattern_control;
-  pc.thmin[static_cast<std::size_t>(k)] = v[0];
-  pc.step[static_cast<std::size_t>(k)] = v[1];
-  pc.thmax[static_cast<std::size_t>(k)] = v[2];
-  resolution_tables.given_range[k] = true;
+  pc.thmin(k + 1) = v[0];
+  pc.step(k + 1) = v[1];
+  pc.thmax(k + 1) = v[2];
+  resolution_tables.given_range(k + 1) = true;
 }
 
 void constant_wavelength_mode(int k) {
@@ -215,16 +215,16 @@ void constant_wavelength_mode(int k) {
       if (reals(from_column(adj, 5), v, 3)) set_range(k, v);
     } else if (s2enrg_line(k, adj)) {
     } else if (starts(adj, "TWOTH")) {
-      if (reals(from_column(adj, 6), v, 1)) r.twothetabank[kk] = v[0];
+      if (reals(from_column(adj, 6), v, 1)) r.twothetabank(kk + 1) = v[0];
     } else if (starts(adj, "CTHM")) {
       if (reals(from_column(adj, 5), v, 1)) {
-        pc.cthm[kk] = v[0];
-        r.given_cthm[kk] = true;
+        pc.cthm(kk + 1) = v[0];
+        r.given_cthm(kk + 1) = true;
       }
     } else if (starts(adj, "RKK")) {
       if (reals(from_column(adj, 4), v, 1)) {
-        pc.rpolarz[kk] = v[0];
-        r.given_rkk[kk] = true;
+        pc.rpolarz(kk + 1) = v[0];
+        r.given_rkk(kk + 1) = true;
       }
     } else if (starts(adj, "GEOM")) {
       geom(k, adj);
@@ -235,7 +235,7 @@ void constant_wavelength_mode(int k) {
       for (const float x : s)
         if (read && std::isinf(x)) input_error("A value that is not a finite number");
       if (read && n != INT_MIN && !std::isnan(s[0]) && !std::isnan(s[1]) && !std::isnan(s[2])) {
-        pc.npr[kk] = n;
+        pc.npr(kk + 1) = n;
         if (n != 7) {
           for (int ph = 1; ph <= run_control.nph && ph <= limits::npht; ++ph) {
             phase_pattern_parameters.value(ph, slots::shape1, k + 1) = s[0];
@@ -246,29 +246,29 @@ void constant_wavelength_mode(int k) {
       }
     } else if (starts(adj, "ASYM")) {
       if (reals(from_column(adj, 5), v, 2)) {
-        r.tab_count[kk] = 1;
+        r.tab_count(kk + 1) = 1;
         r.tab_sl[kk][0] = v[0];
         r.tab_dl[kk][0] = v[1];
-        r.given_asym[kk] = true;
+        r.given_asym(kk + 1) = true;
       }
     } else {
       // The parameter line of the first wavelength, and perhaps the second.
       if (!reals(adj, v, 6)) input_error("Six resolution parameters (U V W X Y Z) expected");
       for (int w = 0; w < 2; ++w) {
-        r.u_inst[kk][w] = v[0];
-        r.v_inst[kk][w] = v[1];
-        r.w_inst[kk][w] = v[2];
-        r.x_inst[kk][w] = v[3];
-        r.y_inst[kk][w] = v[4];
-        r.z_inst[kk][w] = v[5];
+        r.u_inst(kk + 1)[w] = v[0];
+        r.v_inst(kk + 1)[w] = v[1];
+        r.w_inst(kk + 1)[w] = v[2];
+        r.x_inst(kk + 1)[w] = v[3];
+        r.y_inst(kk + 1)[w] = v[4];
+        r.z_inst(kk + 1)[w] = v[5];
       }
       if (next_line(adj) && reals(adj, v, 6)) {
-        r.u_inst[kk][1] = v[0];
-        r.v_inst[kk][1] = v[1];
-        r.w_inst[kk][1] = v[2];
-        r.x_inst[kk][1] = v[3];
-        r.y_inst[kk][1] = v[4];
-        r.z_inst[kk][1] = v[5];
+        r.u_inst(kk + 1)[1] = v[0];
+        r.v_inst(kk + 1)[1] = v[1];
+        r.w_inst(kk + 1)[1] = v[2];
+        r.x_inst(kk + 1)[1] = v[3];
+        r.y_inst(kk + 1)[1] = v[4];
+        r.z_inst(kk + 1)[1] = v[5];
       }
       return;
     }
@@ -286,7 +286,7 @@ bool table_count(int k, std::string_view text, std::int32_t& n) {
   if (!integer(text, n)) return false;
   if (n < 0 || n > resolution_table_rows)
     input_error("Table of" + rt::fmt("(i12)", n) + " rows (at most" + rt::fmt("(i4)", resolution_table_rows) + ")");
-  resolution_tables.tab_count[static_cast<std::size_t>(k)] = n;
+  resolution_tables.tab_count(k + 1) = n;
   return true;
 }
 
@@ -320,9 +320,9 @@ void line_table(int k, std::int32_t n, bool with_shift) {
     r.tab_beta[kk][ii] = v[4];
     r.tab_shift[kk][ii] = with_shift ? v[5] : 0.0f;
   }
-  r.given_sig_gam[kk] = true;
-  r.given_alf_bet[kk] = true;
-  if (with_shift) r.given_shift[kk] = true;
+  r.given_sig_gam(kk + 1) = true;
+  r.given_alf_bet(kk + 1) = true;
+  if (with_shift) r.given_shift(kk + 1) = true;
 }
 
 // Free-format tables: n rows of `cols` numbers over as many lines as they
@@ -368,7 +368,7 @@ void time_of_flight_mode(int k) {
   auto& pc = pattern_control;
   auto& r = resolution_tables;
   const auto kk = static_cast<std::size_t>(k);
-  const int res = pc.res[kk];
+  const int res = pc.res(kk + 1);
   std::string adj;
   while (next_line(adj)) {
     if (rt::len_trim(adj) == 0 || adj[0] == '!' || adj[0] == '#') continue;
@@ -378,82 +378,82 @@ void time_of_flight_mode(int k) {
     if (starts(adj, "JOBT")) {
       jobt_time_of_flight(k, first_word(from_column(adj, 5)));
     } else if (starts(adj, "NPROF") || starts(adj, "PROF")) {
-      if (integer(from_column(adj, 6), n)) pc.npr[kk] = n;
+      if (integer(from_column(adj, 6), n)) pc.npr(kk + 1) = n;
     } else if (starts(adj, "ZD2TOF")) {
       if (res == 5 && reals(from_column(adj, 7), v, 3)) {
-        r.zero_i[kk] = v[0];
-        r.dtt1_i[kk] = v[1];
-        r.dtt2_i[kk] = v[2];
+        r.zero_i(kk + 1) = v[0];
+        r.dtt1_i(kk + 1) = v[1];
+        r.dtt2_i(kk + 1) = v[2];
       } else if (res == 6 && reals(from_column(adj, 7), v, 2)) {
-        r.zero_i[kk] = v[0];
-        r.dtt1_i[kk] = v[1];
-        r.dtt2_i[kk] = 0.0f;
+        r.zero_i(kk + 1) = v[0];
+        r.dtt1_i(kk + 1) = v[1];
+        r.dtt2_i(kk + 1) = 0.0f;
       }
     } else if (starts(adj, "D2TOF")) {
       if (res == 5) {
         const std::string_view rest = from_column(adj, 6);
         if (count_words_with_separator(rest) == 3) {
           if (reals(rest, v, 3)) {
-            r.dtt1_i[kk] = v[0];
-            r.dtt2_i[kk] = v[1];
-            r.zero_i[kk] = v[2];
+            r.dtt1_i(kk + 1) = v[0];
+            r.dtt2_i(kk + 1) = v[1];
+            r.zero_i(kk + 1) = v[2];
           }
         } else if (reals(rest, v, 2)) {
-          r.dtt1_i[kk] = v[0];
-          r.dtt2_i[kk] = v[1];
+          r.dtt1_i(kk + 1) = v[0];
+          r.dtt2_i(kk + 1) = v[1];
         }
       } else if (res == 6 && reals(from_column(adj, 6), v, 1)) {
-        pc.npr[kk] = 10;
-        r.dtt1_i[kk] = v[0];
+        pc.npr(kk + 1) = 10;
+        r.dtt1_i(kk + 1) = v[0];
       }
     } else if (starts(adj, "TOFRG")) {
       if (reals(from_column(adj, 6), v, 3)) {
         set_range(k, v);
-        r.tof_range_min[kk] = v[0];
-        r.tof_range_max[kk] = v[2];
+        r.tof_range_min(kk + 1) = v[0];
+        r.tof_range_max(kk + 1) = v[2];
       }
     } else if (starts(adj, "D2TOT")) {
       if (reals(from_column(adj, 6), v, 4)) {
-        r.dtt1t_i[kk] = v[0];
-        r.dtt2t_i[kk] = v[1];
-        r.xcross_i[kk] = v[2];
-        r.wcross_i[kk] = v[3];
+        r.dtt1t_i(kk + 1) = v[0];
+        r.dtt2t_i(kk + 1) = v[1];
+        r.xcross_i(kk + 1) = v[2];
+        r.wcross_i(kk + 1) = v[3];
       }
     } else if (starts(adj, "ZD2TOT")) {
       if (reals(from_column(adj, 7), v, 5)) {
-        r.zerot_i[kk] = v[0];
-        r.dtt1t_i[kk] = v[1];
-        r.dtt2t_i[kk] = v[2];
-        r.xcross_i[kk] = v[3];
-        r.wcross_i[kk] = v[4];
+        r.zerot_i(kk + 1) = v[0];
+        r.dtt1t_i(kk + 1) = v[1];
+        r.dtt2t_i(kk + 1) = v[2];
+        r.xcross_i(kk + 1) = v[3];
+        r.wcross_i(kk + 1) = v[4];
       }
     } else if (starts(adj, "TWOTH")) {
-      if (reals(from_column(adj, 6), v, 1)) r.twothetabank[kk] = v[0];
+      if (reals(from_column(adj, 6), v, 1)) r.twothetabank(kk + 1) = v[0];
     } else if (starts(adj, "SIGMA")) {
       if (reals(from_column(adj, 6), v, 3)) {
-        r.sig2_i[kk] = v[0];
-        r.sig1_i[kk] = v[1];
-        r.sig0_i[kk] = v[2];
+        r.sig2_i(kk + 1) = v[0];
+        r.sig1_i(kk + 1) = v[1];
+        r.sig0_i(kk + 1) = v[2];
       }
     } else if (starts(adj, "GAMMA")) {
       if (reals(from_column(adj, 6), v, 3)) {
-        r.gamma2_i[kk] = v[0];
-        r.gamma1_i[kk] = v[1];
-        r.gamma0_i[kk] = v[2];
+        r.gamma2_i(kk + 1) = v[0];
+        r.gamma1_i(kk + 1) = v[1];
+        r.gamma0_i(kk + 1) = v[2];
       }
     } else if (starts(adj, "ALFBE")) {
       if (reals(from_column(adj, 6), v, 4)) {
-        r.alpha0_i[kk] = v[0];
-        r.beta0_i[kk] = v[1];
-        r.alpha1_i[kk] = v[2];
-        r.beta1_i[kk] = v[3];
+        r.alpha0_i(kk + 1) = v[0];
+        r.beta0_i(kk + 1) = v[1];
+        r.alpha1_i(kk + 1) = v[2];
+        r.beta1_i(kk + 1) = v[3];
       }
     } else if (starts(adj, "ALFBT")) {
       if (reals(from_column(adj, 6), v, 4)) {
-        r.alpha0t_i[kk] = v[0];
-        r.beta0t_i[kk] = v[1];
-        r.alpha1t_i[kk] = v[2];
-        r.beta1t_i[kk] = v[3];
+        r.alpha0t_i(kk + 1) = v[0];
+        r.beta0t_i(kk + 1) = v[1];
+        r.alpha1t_i(kk + 1) = v[2];
+        r.beta1t_i(kk + 1) = v[3];
       }
     } else if (starts(adj, "LIST_SIG_GAM_ALF_BET_SHIFT")) {
       if (table_count(k, from_column(adj, 27), n)) {
@@ -468,13 +468,13 @@ void time_of_flight_mode(int k) {
     } else if (starts(adj, "LISTALFBET")) {
       if (table_count(k, from_column(adj, 11), n) &&
           free_table(k, n, 3, {&r.tab_x[kk], &r.tab_alpha[kk], &r.tab_beta[kk]}))
-        r.given_alf_bet[kk] = true;
+        r.given_alf_bet(kk + 1) = true;
     } else if (starts(adj, "LIST_SHIFT")) {
       if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 2, {&r.tab_x[kk], &r.tab_shift[kk]}))
-        r.given_shift[kk] = true;
+        r.given_shift(kk + 1) = true;
     } else if (starts(adj, "LISTSIGGAM")) {
       if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 3, {&r.tab_x[kk], &r.tab_hg[kk], &r.tab_hl[kk]}))
-        r.given_sig_gam[kk] = true;
+        r.given_sig_gam(kk + 1) = true;
     }
   }
 }
@@ -507,28 +507,29 @@ void publish(int k) {
   auto& h = control_file_head;
   auto& pb = pattern_blocks;
   auto& pp = phase_pattern_state;
-  h.irf_lambda_set[kk] = r.given_wave[kk];
-  h.irf_cthm_set[kk] = r.given_cthm[kk];
-  h.irf_rpolarz_set[kk] = r.given_rkk[kk];
+  h.irf_lambda_set(kk + 1) = r.given_wave(kk + 1);
+  h.irf_cthm_set(kk + 1) = r.given_cthm(kk + 1);
+  h.irf_rpolarz_set(kk + 1) = r.given_rkk(kk + 1);
   const float none = -std::numeric_limits<float>::max();
   const auto& pc = pattern_control;
-  h.irf_range[kk] = {r.given_range[kk] ? pc.thmin[kk] : none, r.given_range[kk] ? pc.step[kk] : none,
-                     r.given_range[kk] ? pc.thmax[kk] : none, psd_read ? h.psd[kk] : none, none};
-  pb.zero_i[kk] = r.zero_i[kk];
-  pb.dtt1_i[kk] = r.dtt1_i[kk];
-  pb.dtt2_i[kk] = r.dtt2_i[kk];
-  pb.twothetabank_i[kk] = r.twothetabank[kk];
-  pb.zerot_i[kk] = r.zerot_i[kk];
-  pb.dtt1t_i[kk] = r.dtt1t_i[kk];
-  pb.dtt2t_i[kk] = r.dtt2t_i[kk];
-  pb.xcross_i[kk] = r.xcross_i[kk];
-  pb.wcross_i[kk] = r.wcross_i[kk];
-  pp.irf_sigma[kk] = {r.sig2_i[kk], r.sig1_i[kk], r.sig0_i[kk]};
-  pp.irf_gamma[kk] = {r.gamma2_i[kk], r.gamma1_i[kk], r.gamma0_i[kk]};
-  pp.irf_alfbe[kk] = {r.alpha0_i[kk], r.beta0_i[kk], r.alpha1_i[kk], r.beta1_i[kk]};
-  pp.irf_alfbt[kk] = {r.alpha0t_i[kk], r.beta0t_i[kk], r.alpha1t_i[kk], r.beta1t_i[kk]};
-  pp.irf_sig_gam_list[kk] = r.given_sig_gam[kk];
-  pp.irf_alpha_beta_list[kk] = r.given_alf_bet[kk];
+  h.irf_range(kk + 1) = {r.given_range(kk + 1) ? pc.thmin(kk + 1) : none,
+                         r.given_range(kk + 1) ? pc.step(kk + 1) : none,
+                         r.given_range(kk + 1) ? pc.thmax(kk + 1) : none, psd_read ? h.psd(kk + 1) : none, none};
+  pb.zero_i(kk + 1) = r.zero_i(kk + 1);
+  pb.dtt1_i(kk + 1) = r.dtt1_i(kk + 1);
+  pb.dtt2_i(kk + 1) = r.dtt2_i(kk + 1);
+  pb.twothetabank_i(kk + 1) = r.twothetabank(kk + 1);
+  pb.zerot_i(kk + 1) = r.zerot_i(kk + 1);
+  pb.dtt1t_i(kk + 1) = r.dtt1t_i(kk + 1);
+  pb.dtt2t_i(kk + 1) = r.dtt2t_i(kk + 1);
+  pb.xcross_i(kk + 1) = r.xcross_i(kk + 1);
+  pb.wcross_i(kk + 1) = r.wcross_i(kk + 1);
+  pp.irf_sigma(kk + 1) = {r.sig2_i(kk + 1), r.sig1_i(kk + 1), r.sig0_i(kk + 1)};
+  pp.irf_gamma(kk + 1) = {r.gamma2_i(kk + 1), r.gamma1_i(kk + 1), r.gamma0_i(kk + 1)};
+  pp.irf_alfbe(kk + 1) = {r.alpha0_i(kk + 1), r.beta0_i(kk + 1), r.alpha1_i(kk + 1), r.beta1_i(kk + 1)};
+  pp.irf_alfbt(kk + 1) = {r.alpha0t_i(kk + 1), r.beta0t_i(kk + 1), r.alpha1t_i(kk + 1), r.beta1t_i(kk + 1)};
+  pp.irf_sig_gam_list(kk + 1) = r.given_sig_gam(kk + 1);
+  pp.irf_alpha_beta_list(kk + 1) = r.given_alf_bet(kk + 1);
 }
 
 void read_part(int d) {
@@ -551,36 +552,36 @@ void read_part(int d) {
       return;
     }
     irf_line = 0;
-    irf_name = std::string(rt::trim(run_identity.resolution_file_name[kk]));
+    irf_name = std::string(rt::trim(run_identity.resolution_file_name(kk + 1)));
     std::string adj, raw;
     if (!next_line(adj, &raw)) input_error("End of file before the title line");
-    r.irf_title[kk] = rt::ftext(132, raw);
+    r.irf_title(kk + 1) = rt::ftext(132, raw);
   } else {
-    r.irf_title[kk] = rt::ftext(132, r.irf_title[static_cast<std::size_t>(std::max(0, k - 1))]);
+    r.irf_title(kk + 1) = rt::ftext(132, r.irf_title(std::max(1, k)));
   }
   for (auto* f : {&r.given_sig_gam, &r.given_alf_bet, &r.given_shift, &r.given_asym, &r.given_geom, &r.given_cthm,
                   &r.given_range, &r.given_rkk, &r.given_wave})
-    (*f)[kk] = false;
+    (*f)(kk + 1) = false;
 
-  const int res = pc.res[kk];
+  const int res = pc.res(kk + 1);
   if (res == 4) table_mode(k, false);
   else if (res == 8)
     table_mode(k, true);
-  else if (pc.uni[kk] == 1)
+  else if (pc.uni(kk + 1) == 1)
     time_of_flight_mode(k);
   else
     constant_wavelength_mode(k);
 
   const int npatt = run_dimensions.npatt;
   if (npatt > 1 && d < npatt && d < limits::npatt &&
-      run_identity.resolution_file_name[kk] == run_identity.resolution_file_name[kk + 1]) {
+      run_identity.resolution_file_name(kk + 1) == run_identity.resolution_file_name(kk + 2)) {
     r.irf_file_open = true;
   } else {
     rt::close_unit(irf_unit);
     r.irf_file_open = false;
   }
-  const int job = pc.job[kk];
-  if (job == 1 || job == -1 || job == 3 || job == -3) pc.cthm[kk] = 0.0f;
+  const int job = pc.job(kk + 1);
+  if (job == 1 || job == -1 || job == 3 || job == -3) pc.cthm(kk + 1) = 0.0f;
   publish(k);
 }
 

@@ -59,9 +59,9 @@ bool look_up(const Column& xs, const Column& f, int n, float arg, float& out) {
 void energy_coefficients(std::size_t k, std::string_view ste1_tail) {
   const auto& r = resolution_tables;
   put(" => The resolution function is for Energy Dispersive mode");
-  put(" =>    Zero-inst: " + rt::fmt("(f10.5)", r.zero_i[k]) + " |");
-  put(" =>    StE1-inst: " + rt::fmt("(f10.5)", r.dtt1_i[k]) + std::string(ste1_tail));
-  put(" =>    StE2-inst: " + rt::fmt("(f10.5)", r.dtt2_i[k]) + " |");
+  put(" =>    Zero-inst: " + rt::fmt("(f10.5)", r.zero_i(k + 1)) + " |");
+  put(" =>    StE1-inst: " + rt::fmt("(f10.5)", r.dtt1_i(k + 1)) + std::string(ste1_tail));
+  put(" =>    StE2-inst: " + rt::fmt("(f10.5)", r.dtt2_i(k + 1)) + " |");
 }
 
 // A table of two parameters against d-spacing (rows 1 .. n of pattern k),
@@ -87,34 +87,35 @@ void sigma_gamma_lines(std::size_t k) {
   const auto& r = resolution_tables;
   put("");
   put("        Sig2_i        Sig1_i        Sig0_i");
-  put_fmt("(3f14.5)", r.sig2_i[k], r.sig1_i[k], r.sig0_i[k]);
+  put_fmt("(3f14.5)", r.sig2_i(k + 1), r.sig1_i(k + 1), r.sig0_i(k + 1));
   put("");
   put("      Gamma2_i      Gamma1_i      Gamma0_i");
-  put_fmt("(3f14.5)", r.gamma2_i[k], r.gamma1_i[k], r.gamma0_i[k]);
+  put_fmt("(3f14.5)", r.gamma2_i(k + 1), r.gamma1_i(k + 1), r.gamma0_i(k + 1));
 }
 
 void clear_mirror(std::size_t k) {
   const auto& r = resolution_tables;
   auto& pp = phase_pattern_state;
-  pp.irf_sigma[k] = {r.sig2_i[k], r.sig1_i[k], r.sig0_i[k]};
-  pp.irf_gamma[k] = {r.gamma2_i[k], r.gamma1_i[k], r.gamma0_i[k]};
-  pp.irf_alfbe[k] = {r.alpha0_i[k], r.beta0_i[k], r.alpha1_i[k], r.beta1_i[k]};
+  pp.irf_sigma(k + 1) = {r.sig2_i(k + 1), r.sig1_i(k + 1), r.sig0_i(k + 1)};
+  pp.irf_gamma(k + 1) = {r.gamma2_i(k + 1), r.gamma1_i(k + 1), r.gamma0_i(k + 1)};
+  pp.irf_alfbe(k + 1) = {r.alpha0_i(k + 1), r.beta0_i(k + 1), r.alpha1_i(k + 1), r.beta1_i(k + 1)};
 }
 
 void time_of_flight_listing(std::size_t k) {
   auto& r = resolution_tables;
-  const int res = pattern_control.res[k];
-  const int npr = pattern_control.npr[k];
-  const int n = r.tab_count[k];
+  const int res = pattern_control.res(k + 1);
+  const int npr = pattern_control.npr(k + 1);
+  const int n = r.tab_count(k + 1);
   if (res == 5) {
     put("");
     put("        Dtt1_i       Dtt2_i     TwoThetaBank      Zero_i");
-    put_fmt("(4f14.5)", r.dtt1_i[k], r.dtt2_i[k], r.twothetabank[k], r.zero_i[k]);
+    put_fmt("(4f14.5)", r.dtt1_i(k + 1), r.dtt2_i(k + 1), r.twothetabank(k + 1), r.zero_i(k + 1));
     sigma_gamma_lines(k);
     if (npr == 7) {
-    } else if (r.given_alf_bet[k] && r.given_sig_gam[k]) {
-      for (float* c : {&r.sig2_i[k], &r.sig1_i[k], &r.sig0_i[k], &r.gamma2_i[k], &r.gamma1_i[k], &r.gamma0_i[k],
-                       &r.alpha0_i[k], &r.beta0_i[k], &r.alpha1_i[k], &r.beta1_i[k]})
+    } else if (r.given_alf_bet(k + 1) && r.given_sig_gam(k + 1)) {
+      for (float* c :
+           {&r.sig2_i(k + 1), &r.sig1_i(k + 1), &r.sig0_i(k + 1), &r.gamma2_i(k + 1), &r.gamma1_i(k + 1),
+            &r.gamma0_i(k + 1), &r.alpha0_i(k + 1), &r.beta0_i(k + 1), &r.alpha1_i(k + 1), &r.beta1_i(k + 1)})
         *c = 0.0f;
       put("");
       put("      Variation of sigma, gamma, alpha, beta and shift parameters with d-spacing:");
@@ -128,12 +129,13 @@ void time_of_flight_listing(std::size_t k) {
       put("  The instrumental coefficients: sig_i,gamma_i, alpha_i and beta_i have been put to zero! ");
       put("  The calculation of the instrumental parameters are done by interpolating the above  values for each "
           "reflection");
-    } else if (r.given_alf_bet[k]) {
-      for (float* c : {&r.alpha0_i[k], &r.beta0_i[k], &r.alpha1_i[k], &r.beta1_i[k]}) *c = 0.0f;
+    } else if (r.given_alf_bet(k + 1)) {
+      for (float* c : {&r.alpha0_i(k + 1), &r.beta0_i(k + 1), &r.alpha1_i(k + 1), &r.beta1_i(k + 1)}) *c = 0.0f;
       two_parameter_table(k, n, "alpha and beta decay parameters", "          d-spacing          Alpha            Beta",
                           r.tab_alpha[k], r.tab_beta[k], "Alfa0_i, Beta0_i, Alfa1_i & Beta1_i", "Alpha and Beta");
-    } else if (r.given_sig_gam[k]) {
-      for (float* c : {&r.sig2_i[k], &r.sig1_i[k], &r.sig0_i[k], &r.gamma2_i[k], &r.gamma1_i[k], &r.gamma0_i[k]})
+    } else if (r.given_sig_gam(k + 1)) {
+      for (float* c : {&r.sig2_i(k + 1), &r.sig1_i(k + 1), &r.sig0_i(k + 1), &r.gamma2_i(k + 1), &r.gamma1_i(k + 1),
+                       &r.gamma0_i(k + 1)})
         *c = 0.0f;
       two_parameter_table(k, n, "Sigma and Gamma FWHM parameters",
                           "          d-spacing          Sigma            Gamma", r.tab_hg[k], r.tab_hl[k],
@@ -142,31 +144,31 @@ void time_of_flight_listing(std::size_t k) {
       put("");
       put(npr == 13 ? "      Alpha0_i       Beta0_i       Alpha1_i      Kappa_i"
                     : "      Alpha0_i       Beta0_i       Alpha1_i      Beta1_i");
-      put_fmt("(4f14.5)", r.alpha0_i[k], r.beta0_i[k], r.alpha1_i[k], r.beta1_i[k]);
+      put_fmt("(4f14.5)", r.alpha0_i(k + 1), r.beta0_i(k + 1), r.alpha1_i(k + 1), r.beta1_i(k + 1));
       put("");
     }
     clear_mirror(k);
   } else if (res == 6) {
     put("");
     put("        Dtt1_i  TwoThetaBank");
-    put_fmt("(2f14.5)", r.dtt1_i[k], r.twothetabank[k]);
+    put_fmt("(2f14.5)", r.dtt1_i(k + 1), r.twothetabank(k + 1));
     put("");
     put("       Dtt1t_i       Dtt2t_i      xcross_i      wcross_i");
-    put_fmt("(4f14.5)", r.dtt1t_i[k], r.dtt2t_i[k], r.xcross_i[k], r.wcross_i[k]);
+    put_fmt("(4f14.5)", r.dtt1t_i(k + 1), r.dtt2t_i(k + 1), r.xcross_i(k + 1), r.wcross_i(k + 1));
     sigma_gamma_lines(k);
     put("");
     put("      Alpha0_i       Beta0_i       Alpha1_i      Beta1_i");
-    put_fmt("(4f14.5)", r.alpha0_i[k], r.beta0_i[k], r.alpha1_i[k], r.beta1_i[k]);
+    put_fmt("(4f14.5)", r.alpha0_i(k + 1), r.beta0_i(k + 1), r.alpha1_i(k + 1), r.beta1_i(k + 1));
     put("");
     put("");
     put("     Alpha0t_i      Beta0t_i     Alpha1t_i      Beta1t_i");
-    put_fmt("(4f14.5)", r.alpha0t_i[k], r.beta0t_i[k], r.alpha1t_i[k], r.beta1t_i[k]);
+    put_fmt("(4f14.5)", r.alpha0t_i(k + 1), r.beta0t_i(k + 1), r.alpha1t_i(k + 1), r.beta1t_i(k + 1));
     put("");
   }
-  if (r.given_range[k]) {
+  if (r.given_range(k + 1)) {
     put("");
-    put("  => Time of flight limited to the range: [" + rt::fmt("(f12.2)", r.tof_range_min[k]) + " , " +
-        rt::fmt("(f12.2)", r.tof_range_max[k]) + "] microseconds");
+    put("  => Time of flight limited to the range: [" + rt::fmt("(f12.2)", r.tof_range_min(k + 1)) + " , " +
+        rt::fmt("(f12.2)", r.tof_range_max(k + 1)) + "] microseconds");
   }
 }
 
@@ -176,13 +178,13 @@ void write_resolution_listing(int p) {
   const auto k = static_cast<std::size_t>(p - 1);
   const auto& r = resolution_tables;
   const auto& pc = pattern_control;
-  const int res = pc.res[k];
-  const int uni = pc.uni[k];
-  put(" => Instrumental Resolution read from file: " + std::string(rt::trim(run_identity.resolution_file_name[k])));
-  put(" => Title of data: " + std::string(rt::trim(r.irf_title[k])));
+  const int res = pc.res(k + 1);
+  const int uni = pc.uni(k + 1);
+  put(" => Instrumental Resolution read from file: " + std::string(rt::trim(run_identity.resolution_file_name(k + 1))));
+  put(" => Title of data: " + std::string(rt::trim(r.irf_title(k + 1))));
   put("");
   put(" => The resolution function is IRESOL:" + rt::fmt("(i4)", res) + " for profile function #" +
-      rt::fmt("(i4)", pc.npr[k]));
+      rt::fmt("(i4)", pc.npr(k + 1)));
   put("    Input resolution parameters:");
 
   if (res == 4 || res == 8) {
@@ -191,7 +193,7 @@ void write_resolution_listing(int p) {
     put(res == 4 ? "   2-Theta/Energy    Gaussian-HW   Lorentzian-HW"
                  : "   2-Theta/Energy    Gaussian-HW   Lorentzian-HW      S_L(ins)    D_L(ins)");
     put("");
-    for (int i = 0; i < r.tab_count[k]; ++i) {
+    for (int i = 0; i < r.tab_count(k + 1); ++i) {
       const auto ii = static_cast<std::size_t>(i);
       if (res == 4) put_fmt("(f12.4,4x,f12.6,3x,f12.6)", r.tab_x[k][ii], r.tab_hg[k][ii], r.tab_hl[k][ii]);
       else
@@ -209,18 +211,19 @@ void write_resolution_listing(int p) {
     energy_coefficients(k, "  > En = Zero-inst + StE1_inst * S + StE2_inst * S^2");
     put("    The U,V,W parameters correspond to HG^2 = U * En^2 + V * En + W");
     put("    The X,Y,Z parameters correspond to HL = X * En + Y  (Z is not used)");
-    if (pc.npr[k] == 7) put("    Strains affect U and Sizes affect W in energy space");
+    if (pc.npr(k + 1) == 7) put("    Strains affect U and Sizes affect W in energy space");
   }
   put("");
   if (res == -1) {
     put("   U-inst    V-inst     W-inst     Eta-inst    X-inst   ");
     for (int w = 0; w < 2; ++w)
-      put_fmt("(5f11.5)", r.u_inst[k][w], r.v_inst[k][w], r.w_inst[k][w], r.x_inst[k][w], r.y_inst[k][w]);
+      put_fmt("(5f11.5)", r.u_inst(k + 1)[w], r.v_inst(k + 1)[w], r.w_inst(k + 1)[w], r.x_inst(k + 1)[w],
+              r.y_inst(k + 1)[w]);
   } else {
     put("     U-inst     V-inst     W-inst     X-inst     Y-inst     Z-inst");
     for (int w = 0; w < 2; ++w)
-      put_fmt("(6f11.5)", r.u_inst[k][w], r.v_inst[k][w], r.w_inst[k][w], r.x_inst[k][w], r.y_inst[k][w],
-              r.z_inst[k][w]);
+      put_fmt("(6f11.5)", r.u_inst(k + 1)[w], r.v_inst(k + 1)[w], r.w_inst(k + 1)[w], r.x_inst(k + 1)[w],
+              r.y_inst(k + 1)[w], r.z_inst(k + 1)[w]);
   }
   put("");
 }
@@ -229,9 +232,9 @@ void instrumental_widths(int p, int k, int i, float x, float t2, float t1, float
   const auto q = static_cast<std::size_t>(p - 1);
   const auto w = static_cast<std::size_t>(k - 1);
   const auto& r = resolution_tables;
-  const int res = pattern_control.res[q];
-  const float u = r.u_inst[q][w], v = r.v_inst[q][w], ww = r.w_inst[q][w];
-  const float xx = r.x_inst[q][w], yy = r.y_inst[q][w], z = r.z_inst[q][w];
+  const int res = pattern_control.res(q + 1);
+  const float u = r.u_inst(q + 1)[w], v = r.v_inst(q + 1)[w], ww = r.w_inst(q + 1)[w];
+  const float xx = r.x_inst(q + 1)[w], yy = r.y_inst(q + 1)[w], z = r.z_inst(q + 1)[w];
   switch (res) {
     case -1: {
       if (breadth_to_gauss_lorentz == nullptr) {
@@ -260,7 +263,7 @@ void instrumental_widths(int p, int k, int i, float x, float t2, float t1, float
       break;
     case 4:
     case 8: {
-      const int n = r.tab_count[q];
+      const int n = r.tab_count(q + 1);
       float hg = 0.0f, hl = 0.0f;
       if (look_up(r.tab_x[q], r.tab_hg[q], n, x, hg) && look_up(r.tab_x[q], r.tab_hl[q], n, x, hl)) {
         ggi(i, p) = hg * hg;
@@ -277,7 +280,7 @@ void instrumental_widths(int p, int k, int i, float x, float t2, float t1, float
     }
     default: return;
   }
-  if (r.given_asym[q]) {
+  if (r.given_asym(q + 1)) {
     sl_i(i, p) = r.tab_sl[q][0];
     dl_i(i, p) = r.tab_dl[q][0];
   }
@@ -286,18 +289,19 @@ void instrumental_widths(int p, int k, int i, float x, float t2, float t1, float
 void instrumental_tof_values(int p, int i, float d) {
   const auto q = static_cast<std::size_t>(p - 1);
   const auto& r = resolution_tables;
-  const int n = r.tab_count[q];
+  const int n = r.tab_count(q + 1);
   float a = 0.0f, b = 0.0f;
-  if (r.given_sig_gam[q] && look_up(r.tab_x[q], r.tab_hg[q], n, d, a) && look_up(r.tab_x[q], r.tab_hl[q], n, d, b)) {
+  if (r.given_sig_gam(q + 1) && look_up(r.tab_x[q], r.tab_hg[q], n, d, a) &&
+      look_up(r.tab_x[q], r.tab_hl[q], n, d, b)) {
     ggi(i, p) = a;
     cci(i, p) = b;
   }
-  if (r.given_alf_bet[q] && look_up(r.tab_x[q], r.tab_alpha[q], n, d, a) &&
+  if (r.given_alf_bet(q + 1) && look_up(r.tab_x[q], r.tab_alpha[q], n, d, a) &&
       look_up(r.tab_x[q], r.tab_beta[q], n, d, b)) {
     alfi(i, p) = a;
     beti(i, p) = b;
   }
-  if (r.given_shift[q] && look_up(r.tab_x[q], r.tab_shift[q], n, d, a)) sl_i(i, p) = a;
+  if (r.given_shift(q + 1) && look_up(r.tab_x[q], r.tab_shift[q], n, d, a)) sl_i(i, p) = a;
 }
 
 int count_words_with_separator(std::string_view text, std::optional<char> sep) {

@@ -49,23 +49,23 @@ void impossible_angle(const rt::Vec3<float>& hkl) {
 
 void extinction_correction(int pattern, int i, int phase, const rt::Vec3<float>& hkl, float s2, float lambda) {
   const int ip = pattern - 1, ph = phase - 1;
-  const int jtyp = phase_control.job_phase[ph][ip];
+  const int jtyp = phase_control.job_phase(ph + 1)(ip + 1);
   float y0 = 1.0f;
-  if (phase_control.pm_k[ph] == 'Y' && phase_state.eff_moment[ph] && ihkl(i, pattern) != 0)
-    y0 = static_cast<float>(phase_control.nvk[ph]);
+  if (phase_control.pm_k(ph + 1) == 'Y' && phase_state.eff_moment(ph + 1) && ihkl(i, pattern) != 0)
+    y0 = static_cast<float>(phase_control.nvk(ph + 1));
   if (jtyp == -1 && refs_at(i, 6, pattern) > 0.0f) y0 *= refs_at(i, 6, pattern);
   if (std::fabs(hkl(1)) + std::fabs(hkl(2)) + std::fabs(hkl(3)) <= 1.0e-5f) {
     corr(i, pattern) = y0;
     return;
   }
-  if (std::abs(reflection_phases.ipow[ph][ip]) > 1) {
+  if (std::abs(reflection_phases.ipow(ph + 1)(ip + 1)) > 1) {
     corr(i, pattern) = refs_at(i, 1, pattern);
     return;
   }
   auto& pp = phase_pattern_parameters;
   const float f = ff(i, pattern);
   const float sinth = lambda * std::sqrt(s2);
-  const int model = phase_pattern_state.ext_model[ph];
+  const int model = phase_pattern_state.ext_model(ph + 1);
   if (model == 1 || model == 4) {
     if (std::fabs(sinth) > 1.0f) {
       impossible_angle(hkl);

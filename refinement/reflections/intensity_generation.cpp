@@ -30,13 +30,13 @@ void generate_reflections_intensity(int max_reflx, int phase, const std::array<f
   auto& rph = reflection_phases;
   const auto& pc = pattern_control;
   const int cap = std::min(max_reflx, irefs.rows());
-  const float lam = rph.lambda[ph][ip];
-  const float dlim = phase_parameters.dlim[ph][ip];
-  const auto& cell = phase_cells[static_cast<std::size_t>(ph)];
+  const float lam = rph.lambda(ph + 1)(ip + 1);
+  const float dlim = phase_parameters.dlim(ph + 1)(ip + 1);
+  const auto& cell = phase_cells(ph + 1);
 
   // Limits.
-  float smin = std::sin(pc.thmin[ip] / 2.0f * 0.017453292f) / lam;
-  float smax = std::sin(pc.thmax[ip] / 2.0f * 0.017453292f) / lam;
+  float smin = std::sin(pc.thmin(ip + 1) / 2.0f * 0.017453292f) / lam;
+  float smax = std::sin(pc.thmax(ip + 1) / 2.0f * 0.017453292f) / lam;
   if (smin < 0.001f) smin = 0.001f;
   if (dlim > 0.001f) {
     rt::write_formatted(listing, "(a,f14.6,a)",
@@ -47,10 +47,10 @@ void generate_reflections_intensity(int max_reflx, int phase, const std::array<f
 
   // Group.
   klvr_crystallographic_symmetry::Spg_Type group;
-  if (phase_control.isy[ph] == 0) {
-    group = phase_space_groups[static_cast<std::size_t>(ph)];
+  if (phase_control.isy(ph + 1) == 0) {
+    group = phase_space_groups(ph + 1);
   } else {
-    klvr_crystallographic_symmetry::set_spacegroup(phase_state.sg_symbol[ph].view(), group);
+    klvr_crystallographic_symmetry::set_spacegroup(phase_state.sg_symbol(ph + 1).view(), group);
   }
   rt::write_formatted(
       listing, "(/,a,a,a,i3)",
@@ -71,11 +71,11 @@ void generate_reflections_intensity(int max_reflx, int phase, const std::array<f
 
   // Rows taken from the top by the phases before this one.
   int offset = 0;
-  for (int f = 0; f < ph; ++f) offset += rph.nrefl_int[f][ip];
+  for (int f = 0; f < ph; ++f) offset += rph.nrefl_int(f + 1)(ip + 1);
   const int limit = (cap - offset) / 2 - 2;
 
-  const int nvk = phase_control.nvk[ph];
-  const int irf = phase_control.irf[ph][ip];
+  const int nvk = phase_control.nvk(ph + 1);
+  const int irf = phase_control.irf(ph + 1)(ip + 1);
   std::vector<rt::Vec3<float>> stored;
   int count = 0;
   auto kvec = [&](int j) {
@@ -118,7 +118,7 @@ void generate_reflections_intensity(int max_reflx, int phase, const std::array<f
       const auto kv = kvec(j);
       if (std::fabs(kv(1)) + std::fabs(kv(2)) + std::fabs(kv(3)) < 1.0e-5f) continue;
       if (count > limit) break;
-      store(kv, 0, 0, 0, phase_control.pm_k[ph] == 'Y' ? 1 : 2, j);
+      store(kv, 0, 0, 0, phase_control.pm_k(ph + 1) == 'Y' ? 1 : 2, j);
     }
   }
   for (int i = 1; i <= g; ++i) {
@@ -155,11 +155,11 @@ void generate_reflections_intensity(int max_reflx, int phase, const std::array<f
 
   // Order the rows 1 .. count as the run of this phase alone.
   Per_Phase<std::int32_t> saved{};
-  for (int f = 0; f < limits::npht; ++f) saved[static_cast<std::size_t>(f)] = rph.nrefl[f][ip];
-  for (int f = 0; f < ph; ++f) rph.nrefl[f][ip] = 0;
-  rph.nrefl[ph][ip] = count;
+  for (int f = 0; f < limits::npht; ++f) saved(f + 1) = rph.nrefl(f + 1)(ip + 1);
+  for (int f = 0; f < ph; ++f) rph.nrefl(f + 1)(ip + 1) = 0;
+  rph.nrefl(ph + 1)(ip + 1) = count;
   sort_reflections(n, max_reflx, p);
-  for (int f = 0; f < limits::npht; ++f) rph.nrefl[f][ip] = saved[static_cast<std::size_t>(f)];
+  for (int f = 0; f < limits::npht; ++f) rph.nrefl(f + 1)(ip + 1) = saved(f + 1);
 
   // Move to the top, below the phases before this one.
   for (int j = 0; j < count; ++j) {
@@ -173,10 +173,10 @@ void generate_reflections_intensity(int max_reflx, int phase, const std::array<f
     sigm(to, n) = 0.1f;
   }
   rt::write_formatted(listing, "(a,i6)", rt::OutList(" => The final number of reflections is: ", count));
-  rph.nrefl_int[ph][ip] = count;
-  rph.gen_count[ph][ip] = count;
-  rph.nobs[ph][ip] = count;
-  rph.sumf[ph][ip] = rph.sumf2[ph][ip] = rph.sumf2w[ph][ip] = 1.0f;
+  rph.nrefl_int(ph + 1)(ip + 1) = count;
+  rph.gen_count(ph + 1)(ip + 1) = count;
+  rph.nobs(ph + 1)(ip + 1) = count;
+  rph.sumf(ph + 1)(ip + 1) = rph.sumf2(ph + 1)(ip + 1) = rph.sumf2w(ph + 1)(ip + 1) = 1.0f;
 }
 
 }  // namespace tessaro

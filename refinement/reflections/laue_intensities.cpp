@@ -35,25 +35,25 @@ void read_laue_intensities(int pattern, int phase) {
   const int n = pattern, p = phase;
   const auto ip = static_cast<std::size_t>(n - 1), ph = static_cast<std::size_t>(p - 1);
   auto& rph = reflection_phases;
-  auto& st = rph.stats[ph][ip];
+  auto& st = rph.stats(ph + 1)(ip + 1);
   const int max_reflx = run_dimensions.maxreflx;
-  const int nvk = phase_control.nvk[ph];
-  const int jbt = phase_control.jbt[ph];
-  const bool multiphase = pattern_blocks.multiphase[ip];
-  const bool magnetic_symmetry = phase_state.mag_sym_below[ph] == 1 || phase_control.magmat[ph] != 0;
-  const float dmin = phase_parameters.dlim[ph][ip];
-  const float rmub = phase_state.rmub[ph][ip];
-  const float lmin = pattern_blocks.lambda_min[ip], lmax = pattern_blocks.lambda_max[ip];
-  const auto& spg = phase_space_groups[ph];
+  const int nvk = phase_control.nvk(ph + 1);
+  const int jbt = phase_control.jbt(ph + 1);
+  const bool multiphase = pattern_blocks.multiphase(ip + 1);
+  const bool magnetic_symmetry = phase_state.mag_sym_below(ph + 1) == 1 || phase_control.magmat(ph + 1) != 0;
+  const float dmin = phase_parameters.dlim(ph + 1)(ip + 1);
+  const float rmub = phase_state.rmub(ph + 1)(ip + 1);
+  const float lmin = pattern_blocks.lambda_min(ip + 1), lmax = pattern_blocks.lambda_max(ip + 1);
+  const auto& spg = phase_space_groups(ph + 1);
 
   int n0 = 0, m0 = 0;
   for (std::size_t f = 0; f < ph; ++f) {
-    n0 += rph.nrefl_int[f][ip];
-    m0 += rph.nrefl[f][ip];
+    n0 += rph.nrefl_int(f + 1)(ip + 1);
+    m0 += rph.nrefl(f + 1)(ip + 1);
   }
-  rph.nrefl_int[ph][ip] = 0;
-  rph.nobs[ph][ip] = 0;
-  rph.sumf[ph][ip] = rph.sumf2[ph][ip] = rph.sumf2w[ph][ip] = 0.0f;
+  rph.nrefl_int(ph + 1)(ip + 1) = 0;
+  rph.nobs(ph + 1)(ip + 1) = 0;
+  rph.sumf(ph + 1)(ip + 1) = rph.sumf2(ph + 1)(ip + 1) = rph.sumf2w(ph + 1)(ip + 1) = 0.0f;
   st = Intensity_Statistics{};
 
   rt::write_formatted(listing, "(/,a)", rt::OutList(" => Reading Laue (or monochromatic) raw intensity data:"));
@@ -62,10 +62,10 @@ void read_laue_intensities(int pattern, int phase) {
                         rt::OutList(" => Only reflections with d > dmin: ", dmin, " Angstroms are considered"));
 
   int nr = n0;
-  if (!reflection_patterns.laue_data_read[ip]) {
+  if (!reflection_patterns.laue_data_read(ip + 1)) {
     require_flag_rows(max_reflx);
-    const auto& files = pattern_blocks.laue_intensity_files[ip];
-    const int sets = std::min<int>(pattern_blocks.laue_sets[ip], static_cast<int>(files.size()));
+    const auto& files = pattern_blocks.laue_intensity_files(ip + 1);
+    const int sets = std::min<int>(pattern_blocks.laue_sets(ip + 1), static_cast<int>(files.size()));
     for (int js = 1; js <= sets; ++js) {
       const std::string name(rt::trim(files[static_cast<std::size_t>(js - 1)].view()));
       std::string rec;
@@ -144,9 +144,9 @@ void read_laue_intensities(int pattern, int phase) {
         sl_i(r, n) = u4;
         dl_i(r, n) = u5;
         if (observed(f2, sig, code, rmub)) {
-          ++rph.nobs[ph][ip];
-          rph.sumf2[ph][ip] += f2;
-          rph.sumf2w[ph][ip] += (f2 / sig) * (f2 / sig);
+          ++rph.nobs(ph + 1)(ip + 1);
+          rph.sumf2(ph + 1)(ip + 1) += f2;
+          rph.sumf2w(ph + 1)(ip + 1) += (f2 / sig) * (f2 / sig);
           st.variance += sig * sig;
           if (mv == 0) {
             ++st.nobs_k0;
@@ -168,14 +168,14 @@ void read_laue_intensities(int pattern, int phase) {
     window_message_writer(" No reflection read: Probably the format given in the INT file is wrong");
     stop_text(" Zero reflections!! ");
   }
-  reflection_patterns.laue_data_read[ip] = true;
+  reflection_patterns.laue_data_read(ip + 1) = true;
   const int count = nr - n0;
-  rph.nrefl_int[ph][ip] = count;
+  rph.nrefl_int(ph + 1)(ip + 1) = count;
   const int top = std::max(max_reflx - n0, 0), bottom = std::max(max_reflx - nr, 0) + 1;
   for (int r = top; count > 0 && r >= bottom; --r) {
     if (!observed(fobs(r, n), sigm(r, n), icod(r, n), rmub)) continue;
     const float f = std::sqrt(std::max(fobs(r, n), 0.0f));
-    rph.sumf[ph][ip] += f;
+    rph.sumf(ph + 1)(ip + 1) += f;
     (ihkl(r, n) == 0 ? st.sumf_k0 : st.sumf_k1) += f;
   }
   finish_statistics(n, p, count, nvk != 0);

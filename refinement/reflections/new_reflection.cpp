@@ -62,17 +62,17 @@ int nint(float x) { return static_cast<int>(std::lround(x)); }
 
 void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context& ctx, int& r) {
   const int n = in.pattern, ip = n - 1, p = in.phase, ph = p - 1;
-  const int uni = pattern_control.uni[ip];
-  const float lam1 = pattern_control.lambda1[ip], lam2 = pattern_control.lambda2[ip];
+  const int uni = pattern_control.uni(ip + 1);
+  const float lam1 = pattern_control.lambda1(ip + 1), lam2 = pattern_control.lambda2(ip + 1);
   const int ncomp = (uni != 0 || std::fabs(lam2) < 0.001f || std::fabs(lam2 - lam1) < 1.0e-6f) ? 1 : 2;
-  const int nvk = phase_control.nvk[ph];
+  const int nvk = phase_control.nvk(ph + 1);
   const float vx = in.v(1), vy = in.v(2), vz = in.v(3);
   const float s2 = in.s * in.s;
   const float dd = 4.0f * s2;
   const float d = 1.0f / (2.0f * in.s);
   const int npr = phase_npr(p, n);
-  const int pattern_npr = pattern_control.npr[ip];
-  const auto& cell = phase_cells[static_cast<std::size_t>(ph)];
+  const int pattern_npr = pattern_control.npr(ip + 1);
+  const auto& cell = phase_cells(ph + 1);
   auto& hooks = reflection_hooks;
   ctx.n_last = 0;
 
@@ -93,8 +93,8 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         need_routine(hooks.size_broadening, "size_broadening")(n, r + 1, c, vx, vy, vz, p, tant, shift, dd);
         x = tt * 57.29577951f + shift;
         const float sycos = pattern_parameters.value(2, n), sysin = pattern_parameters.value(3, n);
-        delta =
-            reflection_patterns.displacement_model[ip] != 0 ? sysin * s2t + sycos * c2t : sysin * s2t + sycos * costh;
+        delta = reflection_patterns.displacement_model(ip + 1) != 0 ? sysin * s2t + sycos * c2t
+                                                                    : sysin * s2t + sycos * costh;
         q = sin2;
         rho_c = ctx.density * sin2 * costh;
         break;
@@ -104,11 +104,11 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         const float dtt1 = pattern_parameters.value(2, n), dtt2 = pattern_parameters.value(3, n);
         if (pattern_npr == 10) {
           const auto& pb = pattern_blocks;
-          const float xc = pattern_parameters.value(7, n) + pb.xcross_i[ip];
-          const float wc = pattern_parameters.value(8, n) + pb.wcross_i[ip];
+          const float xc = pattern_parameters.value(7, n) + pb.xcross_i(ip + 1);
+          const float wc = pattern_parameters.value(8, n) + pb.wcross_i(ip + 1);
           ne = 0.5f * klvr_tof_profiles::erfcc((xc - 1.0f / d) * wc);
-          const float zero = pattern_parameters.value(1, n) + pb.zero_i[ip];
-          const float ztherm = pattern_parameters.value(4, n) + pb.zerot_i[ip];
+          const float zero = pattern_parameters.value(1, n) + pb.zero_i(ip + 1);
+          const float ztherm = pattern_parameters.value(4, n) + pb.zerot_i(ip + 1);
           const float dtt1t = pattern_parameters.value(5, n), dtt2t = pattern_parameters.value(6, n);
           x = (zero + dtt1 * d) * ne + (ztherm + dtt1t * d - dtt2t / d) * (1.0f - ne);
           delta = shift;
@@ -163,7 +163,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       ctx.stored->push_back(in.v);
     }
     const int rr = r + 1;
-    mlt(rr, n) = in.origin_satellite ? (phase_control.pm_k[ph] == 'Y' ? 1 : 2) : in.multiplicity;
+    mlt(rr, n) = in.origin_satellite ? (phase_control.pm_k(ph + 1) == 'Y' ? 1 : 2) : in.multiplicity;
     r = rr;
     irefs(rr, n) = word;
     ihkl(rr, n) = in.kvec;
@@ -176,7 +176,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
           std::abs(s[0] - hk[0]) + std::abs(s[1] - hk[1]) + std::abs(s[2] - hk[2]) + std::abs(s[3] - hk[3]);
       if (diff == 0) {
         spec_ref(rr, n) = 1;
-        icod(rr, n) = 3 * (e - 1) + phase_control.furth[ph] + 1 + 3 * ctx.special_offset;
+        icod(rr, n) = 3 * (e - 1) + phase_control.furth(ph + 1) + 1 + 3 * ctx.special_offset;
       }
     }
 
@@ -184,11 +184,11 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     lorentz_absorption_factor(p, n, q, sinth, costh, x, lf, c);
 
     ggi(rr, n) = cci(rr, n) = alfi(rr, n) = beti(rr, n) = 0.0f;
-    if (pattern_control.res[ip] != 0) {
+    if (pattern_control.res(ip + 1) != 0) {
       if (uni == 0) {
         instrumental_widths(n, c, rr, x, tan2, tant, costh);
       } else if (uni == 1) {
-        if (reflection_patterns.tof_table_flags[ip] != 0) instrumental_tof_values(n, rr, d);
+        if (reflection_patterns.tof_table_flags(ip + 1) != 0) instrumental_tof_values(n, rr, d);
       } else if (uni == 2) {
         instrumental_widths(n, c, rr, energy, energy * energy, energy, 1.0f);
       }
@@ -198,8 +198,8 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     need_routine(hooks.strain_broadening_model, "strain_broadening_model")(n, rr, c, vx, vy, vz, p, ls, dd);
 
     // Layer term.
-    const int lcode = phase_state.layer_axis[ph];
-    const int lorder = phase_state.layer_order[ph];
+    const int lcode = phase_state.layer_axis(ph + 1);
+    const int lorder = phase_state.layer_order(ph + 1);
     float blayer = 0.0f;
     const float ra = cell.rlengths(1), rb = cell.rlengths(2), rc = cell.rlengths(3);
     if (lcode == 1 && (nint(vy) != 0 || nint(vz) != 0)) blayer = vx * ra * ra * d;
@@ -321,8 +321,8 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     if (ctx.from_file) continue;
 
     // Starting intensity of profile-matching phases.
-    if (std::abs(phase_control.jbt[ph]) == 2) {
-      if (phase_control.nat[ph] == 0) {
+    if (std::abs(phase_control.jbt(ph + 1)) == 2) {
+      if (phase_control.nat(ph + 1) == 0) {
         float one = 1.0f;
         if (uni == 0) preferred_orientation_cw(n, c, rr, p, dd, s2, in.v, cell.GR, sinth, one, 0);
         else if (uni == 1)
@@ -331,10 +331,10 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
           preferred_orientation_ed(n, rr, p, dd, s2, in.v, cell.GR, one, 0);
         else
           corr(rr, n) = 1.0f;
-        const int npts = std::max(1, pattern_input.npts[ip]);
+        const int npts = std::max(1, pattern_input.npts(ip + 1));
         int i = 1;
-        if (pattern_input.const_step[ip] != 0 && pattern_control.step[ip] != 0.0f) {
-          const float fi = (full - pattern_control.thmin[ip]) / pattern_control.step[ip] + 1.5f;
+        if (pattern_input.const_step(ip + 1) != 0 && pattern_control.step(ip + 1) != 0.0f) {
+          const float fi = (full - pattern_control.thmin(ip + 1)) / pattern_control.step(ip + 1) + 1.5f;
           i = fi < 1.0f ? 1 : (fi > static_cast<float>(npts) ? npts : static_cast<int>(fi));
         } else if (txv.allocated()) {
           i = klvr_math_general::locate_r(rt::View1<const float>(&txv(1, n), npts), npts, full);
@@ -349,8 +349,8 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       } else {
         float fv = 0.0f;
         need_routine(hooks.structure_factor_nuclear, "structure_factor_nuclear")(
-            n, rr, p, phase_control.nsym[ph], phase_control.cen[ph], phase_control.nat[ph], ctx.atom_offset, in.v, s2,
-            fv);
+            n, rr, p, phase_control.nsym(ph + 1), phase_control.cen(ph + 1), phase_control.nat(ph + 1), ctx.atom_offset,
+            in.v, s2, fv);
         ff(rr, n) = fv;
       }
     }

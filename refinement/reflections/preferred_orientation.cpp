@@ -29,11 +29,11 @@ struct Texture_Axis {
 std::array<Texture_Axis, max_axes> texture_axes(int p, int n) {
   const auto ph = static_cast<std::size_t>(p - 1), ip = static_cast<std::size_t>(n - 1);
   std::array<Texture_Axis, max_axes> axes{};
-  const auto& pr = phase_state.pr[ph][ip];
+  const auto& pr = phase_state.pr(ph + 1)(ip + 1);
   axes[0].p = rt::Vec3<float>(pr[0], pr[1], pr[2]);
-  axes[0].pgp = phase_pattern_state.pr_q[ph][ip];
+  axes[0].pgp = phase_pattern_state.pr_q(ph + 1)(ip + 1);
   for (std::size_t i = 1; i < axes.size(); ++i) {
-    const auto& a = phase_pattern_state.pref_hkl[ph][ip][i];
+    const auto& a = phase_pattern_state.pref_hkl(ph + 1)(ip + 1)[i];
     axes[i].p = rt::Vec3<float>(a[0], a[1], a[2]);
     axes[i].pgp = 0.0f;
   }
@@ -150,7 +150,7 @@ Texture texture_factor(Kind kind, int pattern, int phase, float hh, const rt::Ve
                        float sin2) {
   Texture t;
   const int ip = pattern - 1, ph = phase - 1;
-  const int nori = pattern_control.nor[ip];
+  const int nori = pattern_control.nor(ip + 1);
   // Model codes.
   if (kind == Kind::ed) {
     if (nori == 2) stop_model(" P.Orient. Model not available ");
@@ -189,8 +189,8 @@ Texture texture_factor(Kind kind, int pattern, int phase, float hh, const rt::Ve
     t.dg1 = (1.0f - g2) * dm;
     t.dg2 = 1.0f - m;
   } else {
-    const int nax = std::clamp(phase_pattern_state.naxes[ph][ip], 1, max_axes);
-    const int d = nori == 3 ? std::max(1, phase_pattern_state.n_int_steps[ph][ip]) : 0;
+    const int nax = std::clamp(phase_pattern_state.naxes(ph + 1)(ip + 1), 1, max_axes);
+    const int d = nori == 3 ? std::max(1, phase_pattern_state.n_int_steps(ph + 1)(ip + 1)) : 0;
     t.axes = nax;
     std::array<float, max_axes> m{}, dm{}, f{};
     float fsum = 0.0f;
@@ -253,10 +253,10 @@ void preferred_orientation_cw(int pattern, int component, int n, int phase, floa
   const Texture t = texture_factor(Kind::cw, pattern, phase, hh, h, g, sinth * sinth);
   const float bov = phase_pattern_parameters.value(phase, 2, pattern);
   const float b = std::exp(-2.0f * bov * ss);
-  const float wc = component == 2 ? pattern_control.ratio_pair[ip][1] : 1.0f;
-  const int job = pattern_control.job[ip];
-  const int ilo = pattern_control.ilo[ip];
-  const int mabs = pattern_blocks.more[ip];
+  const float wc = component == 2 ? pattern_control.ratio_pair(ip + 1)[1] : 1.0f;
+  const int job = pattern_control.job(ip + 1);
+  const int ilo = pattern_control.ilo(ip + 1);
+  const int mabs = pattern_blocks.more(ip + 1);
   const bool micro =
       (mabs == 1 || mabs == 3) && (ilo == 0 || ilo == 3 || ilo == -1 || ilo == -2) && (job == 0 || job == 2);
   float s = 1.0f, bm = 0.0f;
@@ -299,7 +299,7 @@ void preferred_orientation_tof(int pattern, int n, int phase, float hh, float ss
   const auto& k = cylinder_coefficients;
   float a = 1.0f, da41 = 0.0f, da42 = 0.0f;  // derivatives of A
   const float x = c41 * lambda;
-  switch (pattern_control.iabscor[ip]) {
+  switch (pattern_control.iabscor(ip + 1)) {
     case 1: {
       const float yv = c41 * lambda + c42;
       float dady;

@@ -65,41 +65,41 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
   auto& rph = reflection_phases;
   const auto& pc = pattern_control;
   const int cap = std::min(max_reflx, irefs.rows());
-  const int irf = phase_control.irf[ph][ip];
-  const int jbt = phase_control.jbt[ph];
-  const int nvk = phase_control.nvk[ph];
-  const int sol = phase_control.sol[ph];
-  const auto& cell = phase_cells[static_cast<std::size_t>(ph)];
+  const int irf = phase_control.irf(ph + 1)(ip + 1);
+  const int jbt = phase_control.jbt(ph + 1);
+  const int nvk = phase_control.nvk(ph + 1);
+  const int sol = phase_control.sol(ph + 1);
+  const auto& cell = phase_cells(ph + 1);
 
   // Set-up.
   const float ca = cosd_sp(cell.angles(1)), cb = cosd_sp(cell.angles(2)), cg = cosd_sp(cell.angles(3));
   const float vol = cell.lengths(1) * cell.lengths(2) * cell.lengths(3) *
                     std::sqrt(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg);
-  const int npts = pattern_input.npts[ip];
-  float step = pc.step[ip];
+  const int npts = pattern_input.npts(ip + 1);
+  float step = pc.step(ip + 1);
   if (npts > 1 && txv.allocated()) step = (txv(npts, n) - txv(1, n)) / static_cast<float>(npts - 1);
   int r0 = 0, special_offset = 0;
   for (int f = 0; f < ph; ++f) {
-    r0 += rph.nrefl[f][ip];
+    r0 += rph.nrefl(f + 1)(ip + 1);
     special_offset += special_reflection_count(f + 1, n);
   }
   int r = r0;
 
   // Limits.
-  const int uni = pc.uni[ip];
-  const float lam1 = pc.lambda1[ip], lam2 = pc.lambda2[ip];
-  const float dlim = phase_parameters.dlim[ph][ip];
+  const int uni = pc.uni(ip + 1);
+  const float lam1 = pc.lambda1(ip + 1), lam2 = pc.lambda2(ip + 1);
+  const float dlim = phase_parameters.dlim(ph + 1)(ip + 1);
   const bool dlim_set = dlim > 0.001f;
   const float dtt1 = pattern_parameters.value(2, n);
-  float smax = 0.0f, xlo = pc.thmin[ip], xhi = pc.thmax[ip];
+  float smax = 0.0f, xlo = pc.thmin(ip + 1), xhi = pc.thmax(ip + 1);
   switch (uni) {
     case 0: {
-      float edge = pc.thmax[ip];
+      float edge = pc.thmax(ip + 1);
       if (std::abs(jbt) != 2) {
-        const float t = std::tan(pc.thmax[ip] / 2.0f * 0.017453292f);
+        const float t = std::tan(pc.thmax(ip + 1) / 2.0f * 0.017453292f);
         const float u = phase_pattern_parameters.value(p, 3, n), v = phase_pattern_parameters.value(p, 4, n),
                     w = phase_pattern_parameters.value(p, 5, n);
-        edge += std::min(std::sqrt(std::fabs(u * t * t + v * t + w)) * pc.wdt[ip], 10.0f);
+        edge += std::min(std::sqrt(std::fabs(u * t * t + v * t + w)) * pc.wdt(ip + 1), 10.0f);
       }
       const float thm = std::min(edge / 2.0f * 0.017453292f, 1.56206965f);
       smax = std::sin(thm) / lam1;
@@ -109,7 +109,7 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
       break;
     }
     case 1: {
-      float dlo = pc.thmin[ip] / dtt1;
+      float dlo = pc.thmin(ip + 1) / dtt1;
       dlo -= dlo < 0.5f ? 0.05f : dlo < 0.6f ? 0.08f : dlo < 0.7f ? 0.1f : 0.15f;
       dlo = std::max(dlo, 0.1f);
       if (dlim_set) dlo = std::max(dlo, dlim);
@@ -117,9 +117,9 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
       xlo = dtt1 * dlo;
       break;
     }
-    case 2: smax = 0.5f * pc.thmax[ip] / dtt1; break;
-    case 3: smax = pc.thmax[ip] / 12.5663706f; break;
-    case 4: smax = 0.5f * pc.thmax[ip]; break;
+    case 2: smax = 0.5f * pc.thmax(ip + 1) / dtt1; break;
+    case 3: smax = pc.thmax(ip + 1) / 12.5663706f; break;
+    case 4: smax = 0.5f * pc.thmax(ip + 1); break;
     default:
       xlo = 1.0f;
       xhi = 0.0f;
@@ -142,14 +142,13 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
                           rt::OutList("                                Energy(max) = ", xhi, " KeV "));
     }
   }
-  rt::write_formatted(
-      listing, "(a,a,a)",
-      rt::OutList(" => Given Laue symmetry ", phase_space_groups[static_cast<std::size_t>(ph)].laue_class.view(),
-                  " Indices are read from file"));
+  rt::write_formatted(listing, "(a,a,a)",
+                      rt::OutList(" => Given Laue symmetry ", phase_space_groups(ph + 1).laue_class.view(),
+                                  " Indices are read from file"));
 
   // Opening.
   Hkl_Reader in;
-  const std::string& given = phase_state.hkl_file[ph][ip];
+  const std::string& given = phase_state.hkl_file[ph](ip + 1);
   if (!blank(given)) {
     in.name = std::string(rt::trim(given));
     if (rt::open_old_readonly(unit, in.name) != 0) stop_text(" => Error opening the file " + in.name);
@@ -171,7 +170,7 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
   if (atz_at > 0) {
     float atz = 0.0f;
     const std::string rest = header.substr(static_cast<std::size_t>(atz_at + 3));
-    if (!blank(rest) && rt::list_read(rest, rt::InList(&atz)) == 0) phase_state.atz[ph] = atz;
+    if (!blank(rest) && rt::list_read(rest, rt::InList(&atz)) == 0) phase_state.atz(ph + 1) = atz;
   }
   const bool magnetic_kind1 = irf == 1 && std::abs(jbt) == 1;
   if (nvk > 0) {
@@ -201,7 +200,7 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
   New_Reflection_Context ctx;
   ctx.x_lo = xlo;
   ctx.x_hi = xhi;
-  ctx.zero = pattern_parameters.value(1, n) + pattern_blocks.zero_i[ip];
+  ctx.zero = pattern_parameters.value(1, n) + pattern_blocks.zero_i(ip + 1);
   ctx.density = uni == 0 ? 0.877298176f * vol * step / (lam1 * lam1 * lam1) : 12.5663706f * vol * step / dtt1;
   ctx.weight = 1.0f;
   ctx.max_reflx = cap;
@@ -255,7 +254,7 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
     for (int e = 0; e < ctx.n_last; ++e) {
       const auto& st = ctx.last[static_cast<std::size_t>(e)];
       const int row = st.row;
-      const float wc = st.component == 2 ? pc.ratio_pair[ip][1] : 1.0f;
+      const float wc = st.component == 2 ? pc.ratio_pair(ip + 1)[1] : 1.0f;
       const bool matching = std::abs(jbt) == 2 || std::abs(jbt) == 3;
       if (!matching && irf == 2) refs_at(row, 3, n) = extra1 * st.lorentz;
       if (matching) {
@@ -285,8 +284,8 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
         const float full = st.full;
         int j = 1;
         const int np = std::max(1, npts);
-        if (pattern_input.const_step[ip] != 0 && step != 0.0f) {
-          const float fj = (full - pc.thmin[ip]) / step + 1.5f;
+        if (pattern_input.const_step(ip + 1) != 0 && step != 0.0f) {
+          const float fj = (full - pc.thmin(ip + 1)) / step + 1.5f;
           j = fj < 1.0f ? 1 : (fj > static_cast<float>(np) ? np : static_cast<int>(fj));
         } else if (txv.allocated()) {
           j = klvr_math_general::locate_r(rt::View1<const float>(&txv(1, n), np), np, full);
@@ -299,7 +298,7 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
     }
   }
 
-  rph.nrefl[ph][ip] = r - r0;
+  rph.nrefl(ph + 1)(ip + 1) = r - r0;
   rt::write_formatted(
       listing, "(a,i3,a,i3,a,i6)",
       rt::OutList(" => The Number of Reflections read for phase ", p, " and pattern# ", n, " is: ", r - r0));

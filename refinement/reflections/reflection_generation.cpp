@@ -65,9 +65,9 @@ std::string_view centric_suffix(std::string_view laue) {
 // Chooses the symmetry of the generation (the work group) and lists it.
 void choose_symmetry(int pattern, int phase) {
   const int ph = phase - 1;
-  const int isy = phase_control.isy[ph];
-  const int jbt = std::abs(phase_control.jbt[ph]);
-  auto& symbol = phase_state.sg_symbol[ph];
+  const int isy = phase_control.isy(ph + 1);
+  const int jbt = std::abs(phase_control.jbt(ph + 1));
+  auto& symbol = phase_state.sg_symbol(ph + 1);
   if (isy != 0) {
     if (jbt == 1 || jbt == 5 || jbt == 10) {
       const std::string_view t = symbol.trimmed();
@@ -81,8 +81,8 @@ void choose_symmetry(int pattern, int phase) {
     rt::assign(work_symbol, symbol.view());
     ks::set_spacegroup(work_symbol, work_group);
     write_laue_line(work_group.laue_class.view(), pattern);
-  } else if ((jbt == 10 || jbt == 15) && phase_state.mag_sym_below[ph] == 1) {
-    const auto& spg = phase_space_groups[static_cast<std::size_t>(ph)];
+  } else if ((jbt == 10 || jbt == 15) && phase_state.mag_sym_below(ph + 1) == 1) {
+    const auto& spg = phase_space_groups(ph + 1);
     rt::assign(work_symbol,
                std::string(spg.lattice_letter.view()) + std::string(centric_suffix(spg.laue_class.view())));
     ks::set_spacegroup(work_symbol, work_group);
@@ -90,7 +90,7 @@ void choose_symmetry(int pattern, int phase) {
     rt::write_formatted(listing, "(a)",
                         rt::OutList(" => Only Lattice reflection conditions are considered (magnetic phase)"));
   } else {
-    work_group = phase_space_groups[static_cast<std::size_t>(ph)];
+    work_group = phase_space_groups(ph + 1);
     write_laue_line(work_group.laue_class.view(), pattern);
   }
 }
@@ -113,29 +113,29 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   int r0 = 0, special_offset = 0;
   const int atom_offset = atoms_before(p);
   for (int f = 0; f < ph; ++f) {
-    r0 += rph.nrefl[f][ip];
+    r0 += rph.nrefl(f + 1)(ip + 1);
     special_offset += special_reflection_count(f + 1, n);
   }
   int r = r0;
 
-  const int nvk = phase_control.nvk[ph];
-  const bool pmk = phase_control.pm_k[ph] == 'Y';
-  const bool minus_only = pmk && phase_state.eff_moment[ph];
+  const int nvk = phase_control.nvk(ph + 1);
+  const bool pmk = phase_control.pm_k(ph + 1) == 'Y';
+  const bool minus_only = pmk && phase_state.eff_moment(ph + 1);
   const float tol = minus_only ? 1.0e-5f : 1.0e-4f;
   const float weight = minus_only ? static_cast<float>(nvk) : 1.0f;
 
   // Pattern quantities.
-  const int npts = pattern_input.npts[ip];
-  float step = pc.step[ip];
+  const int npts = pattern_input.npts(ip + 1);
+  float step = pc.step(ip + 1);
   if (npts > 1 && txv.allocated()) step = (txv(npts, n) - txv(1, n)) / static_cast<float>(npts - 1);
-  const float zero = pattern_parameters.value(1, n) + pattern_blocks.zero_i[ip];
-  const auto& cell = phase_cells[static_cast<std::size_t>(ph)];
-  const float dlim = phase_parameters.dlim[ph][ip];
+  const float zero = pattern_parameters.value(1, n) + pattern_blocks.zero_i(ip + 1);
+  const auto& cell = phase_cells(ph + 1);
+  const float dlim = phase_parameters.dlim(ph + 1)(ip + 1);
   const bool dlim_set = dlim > 0.001f;
-  const float lam1 = pc.lambda1[ip], lam2 = pc.lambda2[ip];
-  const float thmin = pc.thmin[ip], thmax = pc.thmax[ip];
-  const int uni = pc.uni[ip];
-  const int nex = pc.nex[ip];
+  const float lam1 = pc.lambda1(ip + 1), lam2 = pc.lambda2(ip + 1);
+  const float thmin = pc.thmin(ip + 1), thmax = pc.thmax(ip + 1);
+  const int uni = pc.uni(ip + 1);
+  const int nex = pc.nex(ip + 1);
   const float dtt1 = pattern_parameters.value(2, n);
 
   float smin = 0.0f, smax = 0.0f, dmax = 0.0f, dmin = 0.0f, xlo = 0.0f, xhi = 0.0f, rho = 0.0f;
@@ -156,10 +156,10 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
         reflection_hooks.tch_fwhm_eta(h, hl, htot, eta);
         h = htot;
       }
-      float m = h * pc.wdt[ip] * (nvk > 0 ? 6.0f : 2.0f);
+      float m = h * pc.wdt(ip + 1) * (nvk > 0 ? 6.0f : 2.0f);
       if (lam1 < 0.5f) m *= 0.5f;
       if (lam1 > 2.5f) m *= 3.0f;
-      if (std::abs(phase_control.jbt[ph]) == 2) m = 0.0f;
+      if (std::abs(phase_control.jbt(ph + 1)) == 2) m = 0.0f;
       const float ang = std::min(thmx * 0.017453292f + (m / 2.0f) * 0.017453292f, 1.56206965f);
       smax = std::sin(ang) / lam1;
       xhi = std::min(thmax + m, 179.0f);
@@ -177,7 +177,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
         tlo = control_file_head.exc_high(1, n);
       // A Dtt1 of zero puts every d-spacing at infinity: no reflection is
       // made, and the run stops with the message for no reflections.
-      dmax = rt::quotient(thmax, pc.npr[ip] == 10 ? pattern_parameters.value(5, n) : dtt1);
+      dmax = rt::quotient(thmax, pc.npr(ip + 1) == 10 ? pattern_parameters.value(5, n) : dtt1);
       const float d0 = rt::quotient(tlo, dtt1);
       const float mm = d0 < 0.5f ? 0.05f : d0 < 0.6f ? 0.08f : d0 < 0.7f ? 0.1f : 0.15f;
       dmin = std::max(0.1f, d0 - mm);
@@ -233,8 +233,8 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   rt::write_formatted(listing, "(a,i6)", rt::OutList(" => The number of reflections generated is: ", g));
   rt::write_formatted(listing, "(a,f14.4)", rt::OutList(" => The max. scatt. variable (gen.ref.) is: ", xhi));
 
-  const int irf = phase_control.irf[ph][ip];
-  if (phase_control.isy[ph] != 0) {
+  const int irf = phase_control.irf(ph + 1)(ip + 1);
+  if (phase_control.isy(ph + 1) != 0) {
     if (irf == 0) {
       rt::write_formatted(listing, "(a)",
                           rt::OutList(" => A new file with relevant HKLs for the present model will be written"));
@@ -280,8 +280,8 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
     return rt::Vec3<float>(propagation_vectors.value(1, j, p), propagation_vectors.value(2, j, p),
                            propagation_vectors.value(3, j, p));
   };
-  const int lcode = phase_state.layer_axis[ph];
-  const int lorder = phase_state.layer_order[ph];
+  const int lcode = phase_state.layer_axis(ph + 1);
+  const int lorder = phase_state.layer_order(ph + 1);
   bool origin_done = false;
   for (int i = 1; i <= g; ++i) {
     const auto& item = list[static_cast<std::size_t>(i - 1)];
@@ -345,7 +345,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
     }
   }
 
-  rph.nrefl[ph][ip] = r - r0;
+  rph.nrefl(ph + 1)(ip + 1) = r - r0;
   if (dlim_set)
     rt::write_formatted(listing, "(a,i8)",
                         rt::OutList(" => The effective number of generated reflections is: ", r - r0));

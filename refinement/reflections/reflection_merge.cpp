@@ -241,11 +241,11 @@ void merge_equivalent_reflections(int fourier_unit, int phase) {
   const int mrg = create_file(code_stem() + ".mrg");
   line(mrg, " DATA REDUCTION FILE ");
   line(mrg, "");
-  klvr_crystallographic_symmetry::write_spacegroup(phase_space_groups[ph], mrg, true);
-  klvr_crystal_metrics::write_crystal_cell(phase_cells[ph], mrg);
+  klvr_crystallographic_symmetry::write_spacegroup(phase_space_groups(ph + 1), mrg, true);
+  klvr_crystal_metrics::write_crystal_cell(phase_cells(ph + 1), mrg);
   detailed_head(mrg, "  No    h   k   l  NEqv   Ini   Fin     <Fobs2>       Sigma       Sin(theta)/lambda");
   sort_records(rec);
-  const auto res = merge(rec, Mode::fourier, false, &phase_space_groups[ph], friedel, mrg);
+  const auto res = merge(rec, Mode::fourier, false, &phase_space_groups(ph + 1), friedel, mrg);
   final_head(mrg, "   h   k   l       Fobs        SigmaFobs       Fcalc       Phase   Sin(Theta)/Lambda");
   // The Fourier file is written again with the unique list.
   const std::string fname = rt::unit_file_name(fourier_unit);
@@ -266,14 +266,14 @@ void merge_equivalent_reflections(int fourier_unit, int phase) {
 void merge_magnetic_reflections(int pattern, int phase, float& rf) {
   const auto ip = static_cast<std::size_t>(pattern - 1), ph = static_cast<std::size_t>(phase - 1);
   const auto& rph = reflection_phases;
-  const int nvk = phase_control.nvk[ph];
+  const int nvk = phase_control.nvk(ph + 1);
   const bool kcols = nvk != 0;
   const std::string base = code_stem() + "_" + std::to_string(phase) + "_" + std::to_string(pattern);
 
   // The phase's reflections, from the top slot downward.
-  const int n = std::max(0, rph.nrefl_int[ph][ip]);
+  const int n = std::max(0, rph.nrefl_int(ph + 1)(ip + 1));
   int upto = 0;
-  for (std::size_t f = 0; f <= ph; ++f) upto += rph.nrefl_int[f][ip];
+  for (std::size_t f = 0; f <= ph; ++f) upto += rph.nrefl_int(f + 1)(ip + 1);
   const int top = std::max(0, run_dimensions.maxreflx - upto) + n;
   std::vector<Merge_Record> rec;
   for (int j = top; j > top - n && j >= 1; --j) {
@@ -326,19 +326,20 @@ void merge_magnetic_reflections(int pattern, int phase, float& rf) {
   const int mi = create_file(base + "_merged.int");
   line(mi, rt::trim(control_file_head.title));
   line(mi, head_fmt);
-  if (rph.ub_given[ph]) {
+  if (rph.ub_given(ph + 1)) {
     line(mi, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
     put(mi, "(f8.4,2i8,2f10.5,i5)",
-        rt::OutList(rph.lambda[ph][ip], rph.itypdata[ph][ip], rph.ipow[ph][ip], tail_state.polarp, tail_state.polarm,
-                    1));
-    const auto& u = rph.ub[ph];
+        rt::OutList(rph.lambda(ph + 1)(ip + 1), rph.itypdata(ph + 1)(ip + 1), rph.ipow(ph + 1)(ip + 1),
+                    tail_state.polarp, tail_state.polarm, 1));
+    const auto& u = rph.ub(ph + 1);
     for (int row = 0; row < 3; ++row)
       put(mi, "(3f9.4)",
           rt::OutList(u[static_cast<std::size_t>(row)], u[static_cast<std::size_t>(row + 3)],
                       u[static_cast<std::size_t>(row + 6)]));
   } else {
     line(mi, "!  Lambda  Itypdata  iPow ");
-    put(mi, "(f8.4,2i8)", rt::OutList(rph.lambda[ph][ip], rph.itypdata[ph][ip], rph.ipow[ph][ip]));
+    put(mi, "(f8.4,2i8)",
+        rt::OutList(rph.lambda(ph + 1)(ip + 1), rph.itypdata(ph + 1)(ip + 1), rph.ipow(ph + 1)(ip + 1)));
   }
   if (kcols) {
     put(mi, "(i5)", rt::OutList(nvk));

@@ -32,11 +32,11 @@ void sort_reflections(int pattern, int max_reflx, int phase_code) {
   int first = 1, length = 0, npr = 7;
   if (phase_code == 1000) {
     const int nph = std::clamp(run_control.nph, 0, limits::npht);
-    for (int f = 1; f <= nph; ++f) length += reflection_phases.nrefl(f)[ip];
+    for (int f = 1; f <= nph; ++f) length += reflection_phases.nrefl(f)(ip + 1);
   } else {
     if (phase_code < 1 || phase_code > limits::npht) return;
-    for (int f = 1; f < phase_code; ++f) first += reflection_phases.nrefl(f)[ip];
-    length = reflection_phases.nrefl(phase_code)[ip];
+    for (int f = 1; f < phase_code; ++f) first += reflection_phases.nrefl(f)(ip + 1);
+    length = reflection_phases.nrefl(phase_code)(ip + 1);
     npr = phase_npr(phase_code, pattern);
   }
   length = std::min(length, max_reflx - first + 1);
@@ -66,10 +66,10 @@ void sort_reflections(int pattern, int max_reflx, int phase_code) {
     gather(halfl, first, length, pattern, perm, rbuf);
     gather(halfg, first, length, pattern, perm, rbuf);
     gather(spec_ref, first, length, pattern, perm, bbuf);
-    if (pattern_control.res[ip] != 0) {
+    if (pattern_control.res(ip + 1) != 0) {
       gather(cci, first, length, pattern, perm, rbuf);
       gather(ggi, first, length, pattern, perm, rbuf);
-      if (pattern_control.uni[ip] == 1) {
+      if (pattern_control.uni(ip + 1) == 1) {
         gather(alfi, first, length, pattern, perm, rbuf);
         gather(beti, first, length, pattern, perm, rbuf);
       } else {

@@ -49,16 +49,17 @@ void list_geometry_lines(int p) {
 void list_radiation_lines(int p) {
   const auto& pc = pattern_control;
   const auto i = ix(p);
-  both_put("(a,2f8.5)", rt::OutList(" => Wavelengths: ", pc.lambda1[i], pc.lambda2[i]));
-  put(out, "(a,f8.4)", rt::OutList(" => Alpha2/Alpha1 ratio: ", pc.ratio_pair[i][1]));
-  if (control_file_head.ratio_negative[i] == 1) line(out, " => Different U,V,W parameters for Lambda(2) will be read");
-  both_put("(a,f8.4)", rt::OutList(" => Cos(Monochromator angle)= ", pc.cthm[i]));
-  if (control_file_head.ins[i] == 4) both_put("(a,f8.4)", rt::OutList(" => Polarization= ", pc.rpolarz[i]));
-  put(out, "(a,f8.3,a)", rt::OutList(" => Asymmetry correction for angles lower than ", pc.asylim[i], " degrees"));
+  both_put("(a,2f8.5)", rt::OutList(" => Wavelengths: ", pc.lambda1(i + 1), pc.lambda2(i + 1)));
+  put(out, "(a,f8.4)", rt::OutList(" => Alpha2/Alpha1 ratio: ", pc.ratio_pair(i + 1)[1]));
+  if (control_file_head.ratio_negative(i + 1) == 1)
+    line(out, " => Different U,V,W parameters for Lambda(2) will be read");
+  both_put("(a,f8.4)", rt::OutList(" => Cos(Monochromator angle)= ", pc.cthm(i + 1)));
+  if (control_file_head.ins(i + 1) == 4) both_put("(a,f8.4)", rt::OutList(" => Polarization= ", pc.rpolarz(i + 1)));
+  put(out, "(a,f8.3,a)", rt::OutList(" => Asymmetry correction for angles lower than ", pc.asylim(i + 1), " degrees"));
   both_put("(a,2f8.4)",
-           rt::OutList(" => Absorption correction (AC), muR-eff = ", pc.mur[i], control_file_head.mur2[i]));
-  if (pc.mur[i] > 1.0e-6f) {
-    switch (pc.iabscor[i]) {
+           rt::OutList(" => Absorption correction (AC), muR-eff = ", pc.mur(i + 1), control_file_head.mur2(i + 1)));
+  if (pc.mur(i + 1) > 1.0e-6f) {
+    switch (pc.iabscor(i + 1)) {
       case 1: both(" => AC : Transmission geometry (STOE)"); break;
       case 2: both(" => AC : Cylinder Debye-Scherrer (Hewat formula)"); break;
       case 4: both(" => AC : Cylinder Debye-Scherrer (Sabine formula)"); break;
@@ -82,36 +83,41 @@ void list_tof_constants(int p) {
   const auto& pb = pattern_blocks;
   const auto i = ix(p);
   const char* pair = "(a,2f12.3)";
-  if (pattern_control.uni[i] == 1) {
-    put(out, pair, rt::OutList(" => D-spacing to T.O.F. coefficient dtt1 and code: ", pb.dtt1_total[i], code(2, p)));
-    put(out, pair, rt::OutList(" => D-spacing to T.O.F. coefficient dtt2 and code: ", pb.dtt2_total[i], code(3, p)));
-    put(out, "(a,f12.3)", rt::OutList(" => T.O.F. 2theta average detector angle      : ", pb.bank_two_theta[i]));
-    if (pattern_control.npr[i] == 10) {
+  if (pattern_control.uni(i + 1) == 1) {
+    put(out, pair,
+        rt::OutList(" => D-spacing to T.O.F. coefficient dtt1 and code: ", pb.dtt1_total(i + 1), code(2, p)));
+    put(out, pair,
+        rt::OutList(" => D-spacing to T.O.F. coefficient dtt2 and code: ", pb.dtt2_total(i + 1), code(3, p)));
+    put(out, "(a,f12.3)", rt::OutList(" => T.O.F. 2theta average detector angle      : ", pb.bank_two_theta(i + 1)));
+    if (pattern_control.npr(i + 1) == 10) {
       put(out, pair, rt::OutList(" => T.O.F. Zero for Thermal spectrum and code : ", value(4, p), code(4, p)));
-      put(out, pair, rt::OutList(" => D-spacing to T.O.F. coefficient 1 and code: ", pb.dtt1t_total[i], code(5, p)));
-      put(out, pair, rt::OutList(" => D-spacing to T.O.F. coefficient 2 and code: ", pb.dtt2t_total[i], code(6, p)));
+      put(out, pair,
+          rt::OutList(" => D-spacing to T.O.F. coefficient 1 and code: ", pb.dtt1t_total(i + 1), code(5, p)));
+      put(out, pair,
+          rt::OutList(" => D-spacing to T.O.F. coefficient 2 and code: ", pb.dtt2t_total(i + 1), code(6, p)));
       put(out, pair, rt::OutList(" => Cross-over position in s=1/d      and code: ", value(7, p), code(7, p)));
       put(out, pair, rt::OutList(" => Width of the cross-over region    and code: ", value(8, p), code(8, p)));
     }
-  } else if (pattern_control.uni[i] == 2) {
+  } else if (pattern_control.uni(i + 1) == 2) {
     put(out, pair,
-        rt::OutList(" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", pb.dtt1_total[i], code(2, p)));
+        rt::OutList(" =>    s=1/d to Energy(Kev) coefficient dtt1 and code: ", pb.dtt1_total(i + 1), code(2, p)));
     put(out, pair,
-        rt::OutList(" =>    s=1/d to Energy(Kev) coefficient dtt2 and code: ", pb.dtt2_total[i], code(3, p)));
-    put(out, "(a,f12.3)", rt::OutList(" => X-rays Energy Dispersive 2theta detector angle: ", pb.bank_two_theta[i]));
+        rt::OutList(" =>    s=1/d to Energy(Kev) coefficient dtt2 and code: ", pb.dtt2_total(i + 1), code(3, p)));
+    put(out, "(a,f12.3)",
+        rt::OutList(" => X-rays Energy Dispersive 2theta detector angle: ", pb.bank_two_theta(i + 1)));
   }
 }
 
 void list_point_reduction_and_ranges(int p) {
   const auto i = ix(p);
   auto& pc = pattern_control;
-  if (pattern_input.const_step[i] == 0 && pc.prf[i] == 1) pc.prf[i] = -3;
-  if (pc.ste[i] >= 2)
-    put(out, "(a,i2)", rt::OutList(" => The number of data points has been reduced by a factor of ", pc.ste[i]));
-  const float lo = pc.thmin[i], hi = pc.thmax[i], step = pc.step[i];
-  const int npts = pattern_input.npts[i];
+  if (pattern_input.const_step(i + 1) == 0 && pc.prf(i + 1) == 1) pc.prf(i + 1) = -3;
+  if (pc.ste(i + 1) >= 2)
+    put(out, "(a,i2)", rt::OutList(" => The number of data points has been reduced by a factor of ", pc.ste(i + 1)));
+  const float lo = pc.thmin(i + 1), hi = pc.thmax(i + 1), step = pc.step(i + 1);
+  const int npts = pattern_input.npts(i + 1);
   for (const int u : {sum, out}) {
-    switch (pc.uni[i]) {
+    switch (pc.uni(i + 1)) {
       case 1:
         line(u, " ==> T.O.F. range, and number of points:");
         put(u, "(a,f14.6,a,f14.6)", rt::OutList("    TOFmin: ", lo, "  TOFmax: ", hi));

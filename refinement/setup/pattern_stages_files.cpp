@@ -160,21 +160,21 @@ int read_spectrum_histogram(int p) {
 void list_integrated_intensity_setup(int p) {
   auto& pb = pattern_blocks;
   const auto i = ix(p);
-  const auto& files = pb.laue_intensity_files[i];
-  const int nfiles = pb.laue_sets[i];
+  const auto& files = pb.laue_intensity_files(i + 1);
+  const int nfiles = pb.laue_sets(i + 1);
   line(out, "");
   put(out, "(a,i4)", rt::OutList(" => Number of Integrated intensity files to be read: ", nfiles));
   for (int k = 1; k <= std::min<int>(nfiles, static_cast<int>(files.size())); ++k)
     put(out, "(a,i4,a,a)", rt::OutList("      -> File #", k, ":", rt::trim(files[ix(k)].view())));
   line(out, "");
   put(out, "(a,2f9.5,a)",
-      rt::OutList(" => Calculated intensities to be generated in the sinTheta/Lambda range: ", pb.sinthl_min[i],
-                  pb.sinthl_max[i], " reciprocal angstroms"));
+      rt::OutList(" => Calculated intensities to be generated in the sinTheta/Lambda range: ", pb.sinthl_min(i + 1),
+                  pb.sinthl_max(i + 1), " reciprocal angstroms"));
   put(out, "(a,f9.5,a)",
-      rt::OutList(" => The width for indexing is Delta(sinTheta/Lambda): ", pb.sinthl_step[i],
+      rt::OutList(" => The width for indexing is Delta(sinTheta/Lambda): ", pb.sinthl_step(i + 1),
                   " reciprocal angstroms"));
 
-  const int inc = pb.inc_spect[i];
+  const int inc = pb.inc_spect(i + 1);
   if (inc == 0) {
     line(out, "");
     line(out, " => Incident spectrum assumed to be constant and equal to 1.0 for all wavelegths");
@@ -182,32 +182,32 @@ void list_integrated_intensity_setup(int p) {
     line(out, "");
     line(out, " => Modelling of incident spectrum with exponential of Chebychev polynomials");
     line(out, "           Lambda_min          Lambda_max         Lambda_norm  (in angstroms)");
-    put(out, "(3f20.5)", rt::OutList(pb.lambda_min[i], pb.lambda_max[i], pb.lambda_norm[i]));
+    put(out, "(3f20.5)", rt::OutList(pb.lambda_min(i + 1), pb.lambda_max(i + 1), pb.lambda_norm(i + 1)));
     line(out, " -> Chebychev coefficients and refinement codes:  ");
     for (int k = 0; k < 10; ++k) values_and_codes(p, 41 + 6 * k, 6);
   } else if (inc == 2) {
     const int n = read_spectrum_histogram(p);
     line(out, "");
     line(out, " => Modelling of incident spectrum with FIXED Histogram");
-    line(out, "    The histogram is stored in file: " + std::string(rt::trim(pb.histogram_file[i].view())));
+    line(out, "    The histogram is stored in file: " + std::string(rt::trim(pb.histogram_file(i + 1).view())));
     put(out, "(a,i5,a,f10.5,a,f10.5,a)",
-        rt::OutList("    It contains ", n, " points between Lambda_min =", pb.lambda_min[i],
-                    " and lambda_max =", pb.lambda_max[i], " angstroms"));
+        rt::OutList("    It contains ", n, " points between Lambda_min =", pb.lambda_min(i + 1),
+                    " and lambda_max =", pb.lambda_max(i + 1), " angstroms"));
   } else if (inc >= 3) {
-    const auto& wl = pb.spectrum_wavelengths[i];
+    const auto& wl = pb.spectrum_wavelengths(i + 1);
     const int n = std::min<int>(inc, static_cast<int>(wl.size()));
     line(out, "");
     line(out, "=> Histogram coefficients for interpolating the incident spectrum ");
     line(out, "    Wavelength       Flux             Code ");
     for (int k = 1; k <= n; ++k) put(out, "(2f15.5,f15.2)", rt::OutList(wl[ix(k)], value(40 + k, p), code(40 + k, p)));
     if (n >= 1) {
-      pb.lambda_min[i] = wl.front();
-      pb.lambda_max[i] = wl[ix(n)];
-      pb.lambda_norm[i] = 0.5f * (pb.lambda_min[i] + pb.lambda_max[i]);
+      pb.lambda_min(i + 1) = wl.front();
+      pb.lambda_max(i + 1) = wl[ix(n)];
+      pb.lambda_norm(i + 1) = 0.5f * (pb.lambda_min(i + 1) + pb.lambda_max(i + 1));
     }
   }
 
-  switch (pb.abs_model[i]) {
+  switch (pb.abs_model(i + 1)) {
     case 0:
       line(out, "");
       line(out, " => No absorption correction (Transmission factor A=1)");
@@ -235,7 +235,7 @@ void list_integrated_intensity_setup(int p) {
     default: break;
   }
 
-  switch (pb.det_eff[i]) {
+  switch (pb.det_eff(i + 1)) {
     case 0:
       line(out, "");
       line(out, " => No Efficiency correction (just use 1/cos(Nu))");
@@ -243,7 +243,7 @@ void list_integrated_intensity_setup(int p) {
     case 1: {
       line(out, "");
       line(out, " => Detector Efficiency correction coefficients and codes");
-      const int job = pattern_control.job[i];
+      const int job = pattern_control.job(i + 1);
       if (job == 0 || job == 2) line(out, " -> The First coefficient is the synchrotron polarisation: rho ");
       values_and_codes(p, 1, 6);
       values_and_codes(p, 7, 6);

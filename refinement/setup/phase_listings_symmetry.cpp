@@ -85,24 +85,24 @@ void list_phase_symmetry(int p, int unit) {
   const auto k = ix(p);
   const auto& pc = phase_control;
   auto& ps = phase_state;
-  const auto& spg = phase_space_groups[k];
-  const int jbt = pc.jbt[k];
-  const int isy = pc.isy[k];
-  const int nmagr = pc.magmat[k];
+  const auto& spg = phase_space_groups(k + 1);
+  const int jbt = pc.jbt(k + 1);
+  const int isy = pc.isy(k + 1);
+  const int nmagr = pc.magmat(k + 1);
   const std::string_view column_line = "  No.  IT   Symmetry symbol    Rotation part";
   bool hexagonal = false;
-  const int centro = pc.cen[k];
+  const int centro = pc.cen(k + 1);
   if (isy != 0) {
-    hexagonal = pc.laue[k] >= 8 && pc.laue[k] <= 12;
+    hexagonal = pc.laue(k + 1) >= 8 && pc.laue(k + 1) <= 12;
     put(unit, "(/,a,/)", rt::OutList(" => Symmetry operators read from file"));
-    put(unit, "(a,i3,a,i3,/)", rt::OutList("  => NUMSPG:", pc.laue[k], " NMAGR:", nmagr));
-    put(unit, "(a,i4)", rt::OutList(" -> The multiplicity of the general position is:", pc.nsym[k]));
+    put(unit, "(a,i3,a,i3,/)", rt::OutList("  => NUMSPG:", pc.laue(k + 1), " NMAGR:", nmagr));
+    put(unit, "(a,i4)", rt::OutList(" -> The multiplicity of the general position is:", pc.nsym(k + 1)));
     put(unit, "(a,a)",
         rt::OutList(" -> The structure is treated as", centro == 1 ? "non-centrosymmetric" : "centrosymmetric"));
     put(unit, "(/,a,a)", rt::OutList(column_line, "     Associated Translation"));
   } else {
     hexagonal = spg.hexagonal;
-    const std::string symbol(rt::trim(ps.sg_symbol[k].view()));
+    const std::string symbol(rt::trim(ps.sg_symbol(k + 1).view()));
     put(unit, "(/,a,a)", rt::OutList(" => Symmetry information on space group: ", symbol));
     if (spg.number == 0) {
       rt::assign(setup_state.job_kind_line,
@@ -119,16 +119,16 @@ void list_phase_symmetry(int p, int unit) {
     put(unit, "(a,a)", rt::OutList(column_line, "     Associated Translation"));
   }
   const bool basis = isy == -2 && is_magnetic_kind(jbt);
-  const int m = std::clamp(pc.nsym[k], 0, phase_limits::operators);
+  const int m = std::clamp(pc.nsym(k + 1), 0, phase_limits::operators);
   const int t_before = [&] {
     int t = 0;
     for (int q = 1; q < p; ++q) t += std::abs(pc.magmat(q));
     return t;
   }();
   for (int i = 1; i <= m; ++i) {
-    const int code = ps.rot_code[k][ix(i)];
+    const int code = ps.rot_code(k + 1)[ix(i)];
     const int entry = table_entry(code, hexagonal);
-    const auto& t = ps.rot_trans[k][ix(i)];
+    const auto& t = ps.rot_trans(k + 1)[ix(i)];
     put(unit, "(i4,a,i2,a,a14,a,a14,a,3f8.4,a)",
         rt::OutList(i, ": (", entry, ") ", entry_text(cs::symmetry_element_symbols, entry, hexagonal, "  ?"), " --> ",
                     entry_text(cs::xyz_forms, entry, hexagonal, "(   ?   )"), " + {", t[0], t[1], t[2], "}"));
@@ -143,22 +143,22 @@ void list_phase_symmetry(int p, int unit) {
       continue;
     }
     if (std::abs(jbt) == 15)
-      for (int j = 1; j <= std::clamp(ps.depmat[k], 0, phase_limits::matrices); ++j)
+      for (int j = 1; j <= std::clamp(ps.depmat(k + 1), 0, phase_limits::matrices); ++j)
         put(unit, "(4x,a,i2,a,a,a,f12.4)",
-            rt::OutList("  (", j, "): ", matrix_text(ps.dep_code[k][ix(i)][ix(j)], hexagonal, 'D'),
-                        " DPhas: ", ps.dep_phase[k][ix(i)][ix(j)]));
+            rt::OutList("  (", j, "): ", matrix_text(ps.dep_code(k + 1)[ix(i)][ix(j)], hexagonal, 'D'),
+                        " DPhas: ", ps.dep_phase(k + 1)[ix(i)][ix(j)]));
     if (is_magnetic_kind(jbt))
       for (int j = 1; j <= std::clamp(nmagr, 0, phase_limits::matrices); ++j)
         put(unit, "(4x,a,i2,a,a,a,f12.4)",
-            rt::OutList("  (", j, "): ", matrix_text(ps.mag_code[k][ix(i)][ix(j)], hexagonal, 'M'),
-                        " MPhas: ", ps.mag_phase[k][ix(i)][ix(j)]));
+            rt::OutList("  (", j, "): ", matrix_text(ps.mag_code(k + 1)[ix(i)][ix(j)], hexagonal, 'M'),
+                        " MPhas: ", ps.mag_phase(k + 1)[ix(i)][ix(j)]));
   }
   if (basis) {
     put(unit, "(/,a)", rt::OutList(" => Real(0)-Imaginary(1) indicators of basis functions coefficients"));
-    const int nc = std::clamp(pc.n_bas[k], 0, 12);
+    const int nc = std::clamp(pc.n_bas(k + 1), 0, 12);
     std::string l = "    ";
     for (int c = 1; c <= nc; ++c) {
-      l += "  C" + std::to_string(c) + ":" + rt::fmt("(i2)", ps.ci_indicator[k][ix(c)]) + (c < nc ? "," : "");
+      l += "  C" + std::to_string(c) + ":" + rt::fmt("(i2)", ps.ci_indicator(k + 1)[ix(c)]) + (c < nc ? "," : "");
       if (c % 9 == 0 && c < nc) {
         put(unit, "(a)", rt::OutList(l));
         l = "    ";
@@ -167,7 +167,7 @@ void list_phase_symmetry(int p, int unit) {
     put(unit, "(a)", rt::OutList(l));
   }
   if (m >= 1 && m <= phase_limits::time_reversal) {
-    const int tr = ps.time_rev[k][ix(m)];
+    const int tr = ps.time_rev(k + 1)[ix(m)];
     if (tr == -1) put(unit, "(/,a,/)", rt::OutList(" => The magnetic structure is non-centrosymmetric"));
     else if (tr == 1)
       put(unit, "(/,a,/)", rt::OutList(" => The magnetic structure is centrosymmetric"));

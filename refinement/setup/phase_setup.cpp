@@ -204,7 +204,7 @@ void list_phase_content(int p) {
   // A first site given as empty leaves nothing to scale by: the ratios
   // are kept as they are rather than divided by zero.
   if (!(s > 0.0f)) s = 1.0f;
-  st.occupation_scale[static_cast<std::size_t>(ph)] = s;
+  st.occupation_scale(ph + 1) = s;
 
   line(out, "");
   line(out, " => IT IS ASSUMED THAT THE FIRST GIVEN SITE IS FULLY OCCUPIED ");

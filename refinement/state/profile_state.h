@@ -104,7 +104,7 @@ inline float d2_total(int p) { return pattern_blocks.dtt2_total(p); }
 // The resolution file's zero of a time-of-flight pattern, added to Zero.
 inline float d2_zero(int p) {
   const auto k = static_cast<std::size_t>(p - 1);
-  return pattern_control.uni[k] == 1 ? pattern_blocks.zero_i[k] : 0.0f;
+  return pattern_control.uni(k + 1) == 1 ? pattern_blocks.zero_i(k + 1) : 0.0f;
 }
 // hkl-dependent shift model of a phase (0: none).
 inline int shift_model(int phase) { return phase_model_state.mods(phase); }

@@ -357,7 +357,7 @@ void generalized_form_factor(int p, int phase, int species, int atom, T s2, cons
   if (is_kind(kind, "SPHS")) {
     const Scattering_Record& rec = scattering_tables.record(k, p);
     T fx = gaussian_sum(rec) + static_cast<T>(rec.dfp);
-    const int jtyp = phase_control.job_phase[static_cast<std::size_t>(phase - 1)][static_cast<std::size_t>(p - 1)];
+    const int jtyp = phase_control.job_phase(phase)(p);
     if (std::abs(jtyp) == 4) fx = static_cast<T>(0.023934) * (static_cast<T>(rec.species_coefficients[10]) - fx) / s2;
     fi = static_cast<T>(rec.dfpp);
     const T r = atom_value<T>(atom, 19), n = atom_value<T>(atom, 20);
@@ -438,7 +438,7 @@ void generalized_form_factor(int p, int phase, int species, int atom, T s2, cons
     ent.m = euler_matrix(ent.phi, ent.theta, ent.chi);
     write_object_listing(kind, atom);
   }
-  const auto& cell = phase_cells[static_cast<std::size_t>(phase - 1)];
+  const auto& cell = phase_cells(phase);
   rt::Vec3<T> v;
   for (int i = 1; i <= 3; ++i)
     v(i) = static_cast<T>(cell.Orth_Cr_cel(i, 1)) * h(1) + static_cast<T>(cell.Orth_Cr_cel(i, 2)) * h(2) +

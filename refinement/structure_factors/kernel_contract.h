@@ -154,8 +154,8 @@ inline void load_phase_operators(int phase, int n, Phase_Operators<T>& ops) {
   ops.count = n < 0 ? 0 : (n > phase_limits::operators ? phase_limits::operators : n);
   for (int s = 1; s <= ops.count; ++s) {
     const auto j = static_cast<std::size_t>(s - 1);
-    ops.rotation[j] = rotation_of_code<T>(phase_state.rot_code[k][j]);
-    const auto& t = phase_state.rot_trans[k][j];
+    ops.rotation[j] = rotation_of_code<T>(phase_state.rot_code(k + 1)[j]);
+    const auto& t = phase_state.rot_trans(k + 1)[j];
     ops.translation[j] = rt::Vec3<T>(static_cast<T>(t[0]), static_cast<T>(t[1]), static_cast<T>(t[2]));
   }
 }
@@ -169,7 +169,7 @@ inline void rotate_row(const rt::Vec3<T>& h, const rt::Mat3<T>& r, rt::Vec3<T>& 
 // Centring factors of a phase: c_amp = Cen x lattice translations, c_sq its square.
 template <class T>
 inline T centring_amplitude(int phase) {
-  return static_cast<T>(phase_state.sym_factor[static_cast<std::size_t>(phase - 1)]);
+  return static_cast<T>(phase_state.sym_factor(phase));
 }
 inline std::int32_t centring_square(int phase) { return phase_state.sym_factor_sq(phase); }
 

@@ -52,7 +52,7 @@ void to_edges(const rt::Mat3<float>& e, const T a[3], const T v[3], T out[3]) {
 
 template <class T>
 void prepare_helices(int phase, int nat, int offset, const Frame<T>& fr, Helical_Work<T>& wk) {
-  const rt::Mat3<float>& e = phase_cells[static_cast<std::size_t>(phase - 1)].Orth_Cr_cel;
+  const rt::Mat3<float>& e = phase_cells(phase).Orth_Cr_cel;
   const T deg = sf::Real_Constants<T>::degree;
   for (int j = 1; j <= nat; ++j) {
     const int a = offset + j;
@@ -115,7 +115,7 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
 
   const int ns = nsym < 0 ? 0 : (nsym > phase_limits::operators ? phase_limits::operators : nsym);
   sf::load_phase_operators<T>(phase, ns, wk.ops);
-  int magmat = phase_control.magmat[k];
+  int magmat = phase_control.magmat(k + 1);
   if (magmat > limits::nmagm) magmat = limits::nmagm;
   for (int s = 1; s <= ns; ++s) {
     const auto js = static_cast<std::size_t>(s - 1);
@@ -128,7 +128,7 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
       wk.tau[js] = fr.hp(1) * t(1) + fr.hp(2) * t(2) + fr.hp(3) * t(3);
     }
     for (int jm = 1; jm <= magmat; ++jm) {
-      rt::Mat3<T> m = magnetic_rotation<T>(phase_state.mag_code[k][js][static_cast<std::size_t>(jm - 1)]);
+      rt::Mat3<T> m = magnetic_rotation<T>(phase_state.mag_code(k + 1)[js][static_cast<std::size_t>(jm - 1)]);
       if (fr.domain) {
         rt::Mat3<T> md;
         for (int r = 1; r <= 3; ++r)
@@ -175,7 +175,7 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
     for (int s = 1; s <= ns; ++s) {
       const auto js = static_cast<std::size_t>(s - 1);
       const rt::Vec3<T>& hv = wk.hs[js];
-      const T psi = static_cast<T>(phase_state.mag_phase[k][js][static_cast<std::size_t>(set - 1)]);
+      const T psi = static_cast<T>(phase_state.mag_phase(k + 1)[js][static_cast<std::size_t>(set - 1)]);
       const T tt =
           std::exp(-(beta[0] * hv(1) * hv(1) + beta[1] * hv(2) * hv(2) + beta[2] * hv(3) * hv(3) +
                      T(2) * beta[3] * hv(1) * hv(2) + T(2) * beta[4] * hv(1) * hv(3) + T(2) * beta[5] * hv(2) * hv(3)));
@@ -217,7 +217,7 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
   if (perp_out != nullptr) {
     // M - e (M.e) in fractional components, e = H'/(2s) carried to the
     // direct lattice by the reciprocal metric.
-    const auto& gr = phase_cells[static_cast<std::size_t>(phase - 1)].GR;
+    const auto& gr = phase_cells(phase).GR;
     const T two_s = T(2) * std::sqrt(s2);
     T ed[3];
     for (int m = 1; m <= 3; ++m)

@@ -104,8 +104,8 @@ void to_cell_edges(const rt::Mat3<float>& e, const T a[3], const T v[3], T out[3
 template <class T>
 void prepare_moments(int phase, int nat, int offset, const Frame<T>& fr,
                      std::array<Prepared_Moment<T>, limits::nats>& pm) {
-  const int jbt = phase_control.jbt[static_cast<std::size_t>(phase - 1)];
-  const rt::Mat3<float>& e = phase_cells[static_cast<std::size_t>(phase - 1)].Orth_Cr_cel;
+  const int jbt = phase_control.jbt(phase);
+  const rt::Mat3<float>& e = phase_cells(phase).Orth_Cr_cel;
   const T deg = sf::Real_Constants<T>::degree;
   for (int j = 1; j <= nat; ++j) {
     const int a = offset + j;
@@ -164,7 +164,7 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
   // Operators, rotated vectors and moment rotations.
   const int ns = nsym < 0 ? 0 : (nsym > phase_limits::operators ? phase_limits::operators : nsym);
   sf::load_phase_operators<T>(phase, ns, wk.ops);
-  int magmat = phase_control.magmat[k];
+  int magmat = phase_control.magmat(k + 1);
   if (magmat > limits::nmagm) magmat = limits::nmagm;
   for (int s = 1; s <= ns; ++s) {
     const auto js = static_cast<std::size_t>(s - 1);
@@ -177,7 +177,7 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
       wk.tau[js] = fr.hp(1) * t(1) + fr.hp(2) * t(2) + fr.hp(3) * t(3);
     }
     for (int jm = 1; jm <= magmat; ++jm) {
-      rt::Mat3<T> m = magnetic_rotation<T>(phase_state.mag_code[k][js][static_cast<std::size_t>(jm - 1)]);
+      rt::Mat3<T> m = magnetic_rotation<T>(phase_state.mag_code(k + 1)[js][static_cast<std::size_t>(jm - 1)]);
       if (fr.domain) {
         rt::Mat3<T> md;
         for (int r = 1; r <= 3; ++r)
@@ -212,7 +212,7 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
     for (int s = 1; s <= ns; ++s) {
       const auto js = static_cast<std::size_t>(s - 1);
       const rt::Vec3<T>& hv = wk.hs[js];
-      const T psi = static_cast<T>(phase_state.mag_phase[k][js][static_cast<std::size_t>(set - 1)]);
+      const T psi = static_cast<T>(phase_state.mag_phase(k + 1)[js][static_cast<std::size_t>(set - 1)]);
       const T tt =
           exp(-(beta[0] * hv(1) * hv(1) + beta[1] * hv(2) * hv(2) + beta[2] * hv(3) * hv(3) +
                 T(2) * beta[3] * hv(1) * hv(2) + T(2) * beta[4] * hv(1) * hv(3) + T(2) * beta[5] * hv(2) * hv(3)));
@@ -264,7 +264,7 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
 
   // Derivatives: each slot's change of F, through the atom's matrices A, B
   // (the value's B is zero for Cen' = 2) and its moments.
-  const int jbt = phase_control.jbt[k];
+  const int jbt = phase_control.jbt(k + 1);
   for (int j = 1; j <= nat; ++j) {
     const int a = offset + j;
     const auto ja = static_cast<std::size_t>(a - 1);

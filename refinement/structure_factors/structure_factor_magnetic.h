@@ -161,16 +161,16 @@ Frame<T> make_frame(int p, int i, int phase, int cen, const rt::Vec3<T>& h, cons
   } else {
     f.hp = h;
   }
-  const int jbt = phase_control.jbt[k];
+  const int jbt = phase_control.jbt(k + 1);
   const int ajbt = jbt < 0 ? -jbt : jbt;
-  const int nsym = phase_control.nsym[k];
+  const int nsym = phase_control.nsym(k + 1);
   f.cenp = cen;
   if ((ajbt == 10 || ajbt == 15) && nsym >= 0 && nsym < phase_limits::time_reversal &&
-      phase_state.time_rev[k][static_cast<std::size_t>(nsym)] == -1)
+      phase_state.time_rev(k + 1)[static_cast<std::size_t>(nsym)] == -1)
     f.cenp = 1;
-  const int nvk = phase_control.nvk[k];
+  const int nvk = phase_control.nvk(k + 1);
   const bool equiv = minus_k_equivalent(phase, f.kv);
-  f.w = (nvk == 0 || (phase_control.hel[k] != 1 && equiv)) ? T(1) : T(0.5);
+  f.w = (nvk == 0 || (phase_control.hel(k + 1) != 1 && equiv)) ? T(1) : T(0.5);
   f.sigma = (f.kv > nvk / 2 && !equiv) ? T(1) : T(-1);
   f.u = opt.other_chirality ? T(-1) : T(1);
   const auto& cell = phase_pattern_state_cell(phase, p);
@@ -189,7 +189,7 @@ Frame<T> make_frame(int p, int i, int phase, int cen, const rt::Vec3<T>& h, cons
 template <class T>
 T magnetic_form_factor(int p, int sp, T s2) {
   if (sp < 1 || sp > limits::n_spe) return T(0);
-  const int nsc = pattern_control.nsc[static_cast<std::size_t>(p - 1)];
+  const int nsc = pattern_control.nsc(p);
   if (nsc < 0 && sp <= -nsc) return interpolate_form_factor<T>(p, T(2000) * std::sqrt(s2), sp);
   const auto& c = scattering_tables.record(sp, p).species_coefficients;
   return static_cast<T>(c[0]) * std::exp(-static_cast<T>(c[1]) * s2) +

@@ -59,7 +59,7 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
   const rt::Mat3<T> d = fr.domain ? fr.d : rt::Mat3<T>::identity();
 
   int r0 = 0;
-  for (int q = 0; q < phase - 1; ++q) r0 += std::abs(phase_control.ireps[static_cast<std::size_t>(q)]);
+  for (int q = 0; q < phase - 1; ++q) r0 += std::abs(phase_control.ireps(q + 1));
 
   if (sf::mag::first_call_flag(phase) == 0) {
     sf::mag::reduce_refined_phases(nat, offset, sf::mag::slot_magph);
@@ -79,12 +79,12 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
       wk.tau[js] = fr.hp(1) * t(1) + fr.hp(2) * t(2) + fr.hp(3) * t(3);
     }
   }
-  int nbas = phase_control.n_bas[k];
+  int nbas = phase_control.n_bas(k + 1);
   if (nbas > max_coefficients) nbas = max_coefficients;
   if (nbas < 0) nbas = 0;
   std::array<C, max_coefficients> cn{};
   for (int n = 0; n < nbas; ++n) {
-    const int iota = phase_state.ci_indicator[k][static_cast<std::size_t>(n)];
+    const int iota = phase_state.ci_indicator(k + 1)[static_cast<std::size_t>(n)];
     cn[static_cast<std::size_t>(n)] = C(T(1 - iota), -sigma * static_cast<T>(iota));
   }
 

@@ -62,7 +62,7 @@ void rebuild(int phase, int nat, int offset) {
   const auto k = static_cast<std::size_t>(phase - 1);
   std::vector<Entry<T>>& list = mc.entries[k];
   list.clear();
-  const int nv = atom_state.pol_rows > 0 ? std::min(atom_state.n_vector_modes[k], atom_state.pol_rows) : 0;
+  const int nv = atom_state.pol_rows > 0 ? std::min(atom_state.n_vector_modes(k + 1), atom_state.pol_rows) : 0;
   for (int a = offset + 1; a <= offset + nat; ++a) {
     const auto ka = static_cast<std::size_t>(a - 1);
     rt::Vec3<T> r(atom_value<T>(a, 1), atom_value<T>(a, 2), atom_value<T>(a, 3));
@@ -86,14 +86,14 @@ void rebuild(int phase, int nat, int offset) {
 template <class T>
 void prepare(int phase, int nat, int offset) {
   const auto k = static_cast<std::size_t>(phase - 1);
-  if (mode_positions_ready[k] == 0) ++generation[k];
+  if (mode_positions_ready(k + 1) == 0) ++generation(k + 1);
   Mode_Cache<T>& mc = cache<T>();
-  if (!mc.valid[k] || mc.built[k] != generation[k]) {
+  if (!mc.valid(k + 1) || mc.built(k + 1) != generation(k + 1)) {
     rebuild<T>(phase, nat, offset);
-    mc.built[k] = generation[k];
-    mc.valid[k] = true;
+    mc.built(k + 1) = generation(k + 1);
+    mc.valid(k + 1) = true;
   }
-  mode_positions_ready[k] = 1;
+  mode_positions_ready(k + 1) = 1;
 }
 
 // G = d result / d r_c of atom a: to the coordinate itself when it is

@@ -212,7 +212,7 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
   }
 
   // Partial structure factor of the list, or the amplitude for later use.
-  const int irf = phase_control.irf[kphase][kpat];
+  const int irf = phase_control.irf(kphase + 1)(kpat + 1);
   const T c_amp = centring_amplitude<T>(phase);
   const T c_sq = static_cast<T>(centring_square(phase));
   if (irf == 3 || irf == -4) {
@@ -221,14 +221,14 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
   }
   const T fa = sq - sn - so - sp_, fb = sv - sr + ss + su;
   const T fam = sq + sn + so - sp_, fbm = sv + sr - ss + su;
-  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow[kphase][kpat]) < 2;
+  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow(kphase + 1)(kpat + 1)) < 2;
   const T f2 = single ? fa * fa + fb * fb : T(0.5) * (fa * fa + fb * fb + fam * fam + fbm * fbm);
   result = c_sq * f2;
   if (irf != 3 && irf != -4) {
     asfa(i, p) = static_cast<float>(c_amp * fa);
     bsfa(i, p) = static_cast<float>(c_amp * fb);
   }
-  if (pattern_control.fou[kpat] != 0 || run_control.nli == -1)
+  if (pattern_control.fou(kpat + 1) != 0 || run_control.nli == -1)
     fhasen(i, p) = static_cast<float>(structure_factor_phase(fa, fb));
   if (!gate) return;
 
@@ -291,7 +291,7 @@ void species_scattering_factor(int p, int phase, int sp, T s2, T& f, T& fpp) {
     return;
   }
   const Scattering_Record& rec = scattering_tables.record(sp, p);
-  const int nsc = pattern_control.nsc[static_cast<std::size_t>(p - 1)];
+  const int nsc = pattern_control.nsc(p);
   fpp = static_cast<T>(rec.dfpp);
   if (nsc < 0 && sp <= -nsc && rec.table_points > 0) {
     f = interpolate_form_factor<T>(p, T(2000) * std::sqrt(s2), sp) + static_cast<T>(rec.dfp);
@@ -302,7 +302,7 @@ void species_scattering_factor(int p, int phase, int sp, T s2, T& f, T& fpp) {
   for (int n = 0; n < 4; ++n)
     g += static_cast<T>(c[static_cast<std::size_t>(2 * n)]) *
          std::exp(-static_cast<T>(c[static_cast<std::size_t>(2 * n + 1)]) * s2);
-  const int jtyp = phase_control.job_phase[static_cast<std::size_t>(phase - 1)][static_cast<std::size_t>(p - 1)];
+  const int jtyp = phase_control.job_phase(phase)(p);
   if (std::abs(jtyp) == 4) g = (static_cast<T>(c[10]) - g) * static_cast<T>(0.023934) / s2;
   f = g;
 }

@@ -34,7 +34,7 @@ std::complex<T> i_power(int l) {
 
 template <class T>
 rt::Vec3<T> unit_reciprocal(const rt::Vec3<T>& h, int phase) {
-  const auto& cell = phase_cells[static_cast<std::size_t>(phase - 1)];
+  const auto& cell = phase_cells(phase);
   if constexpr (std::is_same_v<T, float>) {
     return klvr_reflections_utilities::unit_cart_hklr(h, cell);
   } else {
@@ -71,7 +71,7 @@ void symmetry_adapted_harmonics(int p, int phase, int species, int atom, T s2, c
   const auto& c = rec.species_coefficients;
   T fx = static_cast<T>(c[8]) + static_cast<T>(rec.dfp);
   for (std::size_t m = 0; m < 4; ++m) fx += static_cast<T>(c[2 * m]) * std::exp(-static_cast<T>(c[2 * m + 1]) * s2);
-  const int jtyp = phase_control.job_phase[static_cast<std::size_t>(phase - 1)][static_cast<std::size_t>(p - 1)];
+  const int jtyp = phase_control.job_phase(phase)(p);
   if (std::abs(jtyp) == 4) fx = static_cast<T>(0.023934) * (static_cast<T>(c[10]) - fx) / s2;
   const T amp = atom_value<T>(atom, 20);
   const std::complex<T> g0 = static_cast<T>(3.5449077018110318) * std::complex<T>(fx, static_cast<T>(rec.dfpp));

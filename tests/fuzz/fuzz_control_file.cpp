@@ -58,7 +58,7 @@ int read_and_write(const std::string& text) {
     std::ofstream f(scratch() / "fz.pcr", std::ios::binary | std::ios::trunc);
     f << text;
   }
-  tessaro::run_identity.data_file_name[0] = rt::ftext(512);
+  tessaro::run_identity.data_file_name(1) = rt::ftext(512);
   tessaro::screen_state.run_mode = 0;
   return tessaro::rewrite_control_file("fz");
 }

@@ -90,17 +90,17 @@ void read_data_file(int choice, int sel, std::uint8_t flags, const std::uint8_t*
   t::run_dimensions.npatt = two ? 2 : 1;
   for (int p = 1; p <= 2; ++p) {
     const auto k = static_cast<std::size_t>(p - 1);
-    t::run_identity.data_file_name[k] = rt::ftext(512, "fz");
-    t::run_identity.data_file_ext[k] = rt::ftext(6, ext);
-    t::control_file_head.ins[k] = instr;
-    t::pattern_control.ste[k] = (flags >> 2) & 3;
-    t::pattern_control.job[k] = (flags & 0x10) != 0 ? -1 : 0;
-    t::resolution_tables.tof_range_min[k] = tof_range ? 2.0f : 0.0f;
-    t::resolution_tables.tof_range_max[k] = tof_range ? 60.0f : 0.0f;
+    t::run_identity.data_file_name(k + 1) = rt::ftext(512, "fz");
+    t::run_identity.data_file_ext(k + 1) = rt::ftext(6, ext);
+    t::control_file_head.ins(k + 1) = instr;
+    t::pattern_control.ste(k + 1) = (flags >> 2) & 3;
+    t::pattern_control.job(k + 1) = (flags & 0x10) != 0 ? -1 : 0;
+    t::resolution_tables.tof_range_min(k + 1) = tof_range ? 2.0f : 0.0f;
+    t::resolution_tables.tof_range_max(k + 1) = tof_range ? 60.0f : 0.0f;
   }
   for (int p = 1; p <= t::run_dimensions.npatt; ++p) {
     t::read_pattern_data(p);
-    const int n = t::pattern_input.npts[static_cast<std::size_t>(p - 1)];
+    const int n = t::pattern_input.npts(p);
     if (n < 1 || n > t::run_dimensions.maxpoint) __builtin_trap();
   }
 }
@@ -116,10 +116,10 @@ void read_resolution(std::uint8_t flags, const std::uint8_t* data, std::size_t s
   t::run_control.nph = 2;
   for (int p = 1; p <= 2; ++p) {
     const auto k = static_cast<std::size_t>(p - 1);
-    t::run_identity.resolution_file_name[k] = rt::ftext(512, "fz.irf");
-    t::pattern_control.res[k] = res;
-    t::pattern_control.uni[k] = uni;
-    t::pattern_control.job[k] = uni == 1 ? -1 : 0;
+    t::run_identity.resolution_file_name(k + 1) = rt::ftext(512, "fz.irf");
+    t::pattern_control.res(k + 1) = res;
+    t::pattern_control.uni(k + 1) = uni;
+    t::pattern_control.job(k + 1) = uni == 1 ? -1 : 0;
   }
   for (int p = 1; p <= t::run_dimensions.npatt; ++p) {
     t::resolution_file_error = false;
@@ -127,8 +127,7 @@ void read_resolution(std::uint8_t flags, const std::uint8_t* data, std::size_t s
     else
       t::read_resolution_file(p);
     if (t::resolution_file_error) break;
-    if (t::resolution_tables.tab_count[static_cast<std::size_t>(p - 1)] > tessaro::resolution_table_rows)
-      __builtin_trap();
+    if (t::resolution_tables.tab_count(p) > tessaro::resolution_table_rows) __builtin_trap();
     t::write_resolution_listing(p);
     for (int i = 1; i <= 8; ++i) {
       const float x = 5.0f * static_cast<float>(i);

@@ -25,36 +25,37 @@ void expect_defaults() {
   EXPECT_EQ(rc.cry, 0);
   const auto& pc = pattern_control;
   for (int p = 0; p < limits::npatt; ++p) {
-    EXPECT_EQ(pc.ioc[p], 1);
-    EXPECT_EQ(pc.job[p], 2);
-    EXPECT_EQ(pc.npr[p], 7);
-    EXPECT_EQ(pc.prf[p], 1);
-    EXPECT_EQ(pc.iabscor[p], 2);
-    EXPECT_EQ(pc.thmin[p], 1.0f);
-    EXPECT_EQ(pc.step[p], 0.02f);
-    EXPECT_EQ(pc.thmax[p], 150.0f);
-    EXPECT_EQ(pc.cthm[p], 0.91f);
-    EXPECT_EQ(pc.bkpos[p], 40.0f);
-    EXPECT_EQ(pc.wdt[p], 8.0f);
-    EXPECT_EQ(pc.var_ratio[p], 1.0f);
-    EXPECT_EQ(pc.corr_kind[p], 1);
-    EXPECT_EQ(pc.corr_mode[p], 1);
-    EXPECT_EQ(pc.ipr[p], 0);
-    EXPECT_EQ(pc.uni[p], 0);
-    EXPECT_EQ(pc.lambda1[p], p == 0 ? 1.54056f : 0.0f);
-    EXPECT_EQ(pc.lambda2[p], p == 0 ? 1.54439f : 0.0f);
-    EXPECT_EQ(pc.ratio_pair[p][0], p == 0 ? 1.0f : 0.0f);
-    EXPECT_EQ(pc.ratio_pair[p][1], p == 0 ? 0.5f : 0.0f);
+    EXPECT_EQ(pc.ioc(p + 1), 1);
+    EXPECT_EQ(pc.job(p + 1), 2);
+    EXPECT_EQ(pc.npr(p + 1), 7);
+    EXPECT_EQ(pc.prf(p + 1), 1);
+    EXPECT_EQ(pc.iabscor(p + 1), 2);
+    EXPECT_EQ(pc.thmin(p + 1), 1.0f);
+    EXPECT_EQ(pc.step(p + 1), 0.02f);
+    EXPECT_EQ(pc.thmax(p + 1), 150.0f);
+    EXPECT_EQ(pc.cthm(p + 1), 0.91f);
+    EXPECT_EQ(pc.bkpos(p + 1), 40.0f);
+    EXPECT_EQ(pc.wdt(p + 1), 8.0f);
+    EXPECT_EQ(pc.var_ratio(p + 1), 1.0f);
+    EXPECT_EQ(pc.corr_kind(p + 1), 1);
+    EXPECT_EQ(pc.corr_mode(p + 1), 1);
+    EXPECT_EQ(pc.ipr(p + 1), 0);
+    EXPECT_EQ(pc.uni(p + 1), 0);
+    EXPECT_EQ(pc.lambda1(p + 1), p == 0 ? 1.54056f : 0.0f);
+    EXPECT_EQ(pc.lambda2(p + 1), p == 0 ? 1.54439f : 0.0f);
+    EXPECT_EQ(pc.ratio_pair(p + 1)[0], p == 0 ? 1.0f : 0.0f);
+    EXPECT_EQ(pc.ratio_pair(p + 1)[1], p == 0 ? 0.5f : 0.0f);
   }
   for (float v : pc.corr_x) ASSERT_EQ(v, 1.0f);
   for (float v : pc.corr_y) ASSERT_EQ(v, 1.0f);
   for (int ph = 0; ph < limits::npht; ++ph) {
-    EXPECT_EQ(phase_control.isp_ref0[ph], 97);
-    EXPECT_EQ(phase_parameters.max_amplitude[ph], 2.0f);
-    EXPECT_EQ(phase_parameters.max_dst_dist[ph], 2.5f);
-    EXPECT_EQ(phase_parameters.max_dst_angle[ph], 0.0f);
-    EXPECT_EQ(phase_control.nat[ph], 0);
-    for (int p = 0; p < limits::npatt; ++p) EXPECT_EQ(phase_control.job_phase[ph][p], (ph == 0 && p == 0) ? 2 : 0);
+    EXPECT_EQ(phase_control.isp_ref0(ph + 1), 97);
+    EXPECT_EQ(phase_parameters.max_amplitude(ph + 1), 2.0f);
+    EXPECT_EQ(phase_parameters.max_dst_dist(ph + 1), 2.5f);
+    EXPECT_EQ(phase_parameters.max_dst_angle(ph + 1), 0.0f);
+    EXPECT_EQ(phase_control.nat(ph + 1), 0);
+    for (int p = 0; p < limits::npatt; ++p)
+      EXPECT_EQ(phase_control.job_phase(ph + 1)(p + 1), (ph == 0 && p == 0) ? 2 : 0);
   }
   auto& ppp = phase_pattern_parameters;
   EXPECT_EQ(ppp.value(1, slots::scale, 1), 0.001f);

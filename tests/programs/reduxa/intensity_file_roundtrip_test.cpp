@@ -59,7 +59,7 @@ class ReduxaIntFileRoundTrip : public reflections_test::Intensity_Fixture {
   }
   static int row_of(int i) { return 60 - i + 1; }
   void expect_read_back(const std::vector<Line>& lines) {
-    ASSERT_EQ(reflection_phases.nrefl_int[0][0], int(lines.size())) << all_messages() << stopped;
+    ASSERT_EQ(reflection_phases.nrefl_int(1)(1), int(lines.size())) << all_messages() << stopped;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const int row = row_of(int(i) + 1);
       std::int32_t w = 0;
@@ -93,7 +93,7 @@ TEST_F(ReduxaIntFileRoundTrip, PropagationVectorVariant) {
       rec(1, 1, 0, 0, 100, 10) + rec(2, 1.5f, 0, 0, 30, 12) + rec(3, 0.5f, 1, 0, 20, 13) + rec(4, 2, 0, 0, 50, 20);
   const auto lines = reduce("kvec", "HKL_T 9\nSPGR P 1\nKVEC 0.5 0 0\n", hkl, true);
   ASSERT_EQ(lines.size(), 4u);
-  phase_control.nvk[0] = 1;
+  phase_control.nvk(1) = 1;
   propagation_vectors.value(1, 1, 1) = 0.5f;
   read_intensity_file(1, 1);
   expect_read_back(lines);
@@ -127,16 +127,16 @@ TEST(ReduxaIntFilePowder, ReadAsTheReflectionsOfAPhase) {
   reflections_test::set_phase(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
   // A constant-wavelength pattern of 1.5 angstrom from 10 to 100 degrees.
   auto& pc = pattern_control;
-  pc.job[0] = 1;
-  std::tie(pc.lambda1[0], pc.lambda2[0]) = std::make_tuple(1.5f, 0.0f);  // no second wavelength
-  std::tie(pc.thmin[0], pc.step[0], pc.thmax[0]) = std::make_tuple(10.0f, 0.1f, 100.0f);
-  rt::assign(phase_state.hkl_file[0][0], "phase1.hkl");
+  pc.job(1) = 1;
+  std::tie(pc.lambda1(1), pc.lambda2(1)) = std::make_tuple(1.5f, 0.0f);  // no second wavelength
+  std::tie(pc.thmin(1), pc.step(1), pc.thmax(1)) = std::make_tuple(10.0f, 0.1f, 100.0f);
+  rt::assign(phase_state.hkl_file[0](1), "phase1.hkl");
   klvr_test::write_file("phase1.hkl", klvr_test::read_file(dir / "t.int"));
-  phase_control.irf[0][0] = 2;
-  phase_control.jbt[0] = -3;
+  phase_control.irf(1)(1) = 2;
+  phase_control.jbt(1) = -3;
   read_reflection_file(1, 60, 1);
-  ASSERT_EQ(reflection_phases.nrefl[0][0], int(written.size()));
-  for (int i = 1; i <= reflection_phases.nrefl[0][0]; ++i) {
+  ASSERT_EQ(reflection_phases.nrefl(1)(1), int(written.size()));
+  for (int i = 1; i <= reflection_phases.nrefl(1)(1); ++i) {
     const auto u = unpack_reflection(irefs(i, 1));
     const auto it = written.find({u.h, u.k, u.l});
     ASSERT_NE(it, written.end()) << u.h << " " << u.k << " " << u.l;

@@ -32,10 +32,10 @@ inline void set_phases(const std::vector<Phase>& phases) {
   tessaro::init_global_state();
   tessaro::run_control.nph = static_cast<int>(phases.size());
   for (std::size_t i = 0; i < phases.size(); ++i) {
-    tessaro::phase_control.jbt[i] = phases[i].jbt;
-    tessaro::phase_control.nat[i] = phases[i].nat;
-    tessaro::phase_control.jdi[i] = phases[i].jdi;
-    tessaro::phase_state.layer_axis[i] = phases[i].layer_axis;
+    tessaro::phase_control.jbt(i + 1) = phases[i].jbt;
+    tessaro::phase_control.nat(i + 1) = phases[i].nat;
+    tessaro::phase_control.jdi(i + 1) = phases[i].jdi;
+    tessaro::phase_state.layer_axis(i + 1) = phases[i].layer_axis;
   }
   su::init_findfmt(0);
   su::findfmt_status = 0;

@@ -125,11 +125,11 @@ void magnetic_phases(bool twin_first, bool twin_second) {
   scattering_tables.record(3, 1).species_coefficients[6] = 1.0f;
   for (int phi = 1; phi <= 2; ++phi) {
     const auto k = static_cast<std::size_t>(phi - 1);
-    phase_control.jbt[k] = 1;
-    phase_control.magmat[k] = 1;
-    phase_control.nat[k] = 1;
-    phase_state.mag_code[k][0][0] = 1;
-    phase_pattern_state.cell_parameters[k](1) = {cell_a, cell_b, cell_c, 90.0f, 90.0f, 90.0f};
+    phase_control.jbt(k + 1) = 1;
+    phase_control.magmat(k + 1) = 1;
+    phase_control.nat(k + 1) = 1;
+    phase_state.mag_code(k + 1)[0][0] = 1;
+    phase_pattern_state.cell_parameters(k + 1)(1) = {cell_a, cell_b, cell_c, 90.0f, 90.0f, 90.0f};
     const int a = phi;
     for (int q = 1; q <= 12; ++q) atom_parameters.value(a, q) = 0.0f;
     atom_parameters.value(a, 5) = 1.0f;
@@ -137,10 +137,10 @@ void magnetic_phases(bool twin_first, bool twin_second) {
     atom_texts.n_t[k] = 1;
     atom_state.mag[k] = 1;
     scattering_tables.magnetic(a, 1) = 3;
-    phase_control.magdom_index[k] = phi;
-    magdom[k] = Magdom_Type{};
-    magdom[k].count = 1;
-    magdom[k].pop[0][0] = 1.0f;
+    phase_control.magdom_index(k + 1) = phi;
+    magdom(k + 1) = Magdom_Type{};
+    magdom(k + 1).count = 1;
+    magdom(k + 1).pop[0][0] = 1.0f;
     phase_state.magdom_extra[k] = Magdom_Extra{};
     phase_state.magdom_extra[k].twin = phi == 1 ? twin_first : twin_second;
     phase_state.magdom_extra[k].dmat[0] = {0, 1, 0, 1, 0, 0, 0, 0, 1};

@@ -77,7 +77,7 @@ void load(int npatt = 1) {
     for (int u = 1; u <= npatt; ++u) pattern_input.npts(u) = 10;
   }
   run_dimensions.npatt = npatt;
-  for (int u = 0; u < npatt; ++u) run_dimensions.w_pat[static_cast<std::size_t>(u)] = 1;
+  for (int u = 0; u < npatt; ++u) run_dimensions.w_pat(u + 1) = 1;
   run_identity.file_code = rt::ftext(512, "nacl");
   run_control.pcr = 1;
   run_control.nref_par = 5;
@@ -87,9 +87,9 @@ void load(int npatt = 1) {
   control_file_head.ana = {};
   screen_state.run_mode = 0;
   for (int p = 0; p < 2; ++p) {
-    phase_control.ph_contr[static_cast<std::size_t>(p)].fill(1);
-    phase_control.jbt[static_cast<std::size_t>(p)] = 0;
-    phase_texts.name[static_cast<std::size_t>(p)] = "phase";
+    phase_control.ph_contr(p + 1).fill(1);
+    phase_control.jbt(p + 1) = 0;
+    phase_texts.name(p + 1) = "phase";
   }
   phase_control.jvi(1) = 2;  // drawing file instead of a viewer file
   phase_control.jvi(2) = 2;
@@ -228,9 +228,9 @@ TEST_F(EndOfRunDriver, PrinterPlotScalesFromTheLastLineRead) {
 TEST_F(EndOfRunDriver, MagneticPhaseJoinsTheViewerFileThatNamesIt) {
   run_control.nph = 3;
   for (int p = 0; p < 3; ++p) {
-    phase_control.jvi[static_cast<std::size_t>(p)] = 0;
-    phase_control.ph_contr[static_cast<std::size_t>(p)].fill(0);
-    phase_control.nat[static_cast<std::size_t>(p)] = p + 2;
+    phase_control.jvi(p + 1) = 0;
+    phase_control.ph_contr(p + 1).fill(0);
+    phase_control.nat(p + 1) = p + 2;
   }
   phase_texts.name(1) = "NaCl nuclear magph3 here";
   phase_control.jbt(2) = 10;

@@ -87,7 +87,7 @@ void load_golden_fixture() {
   control_file_head.exc_high(1, 1) = 14.6f;
   phase_control.nat = {2, 1, 0};
   phase_control.nsym = {48, 4, 1};
-  for (int k = 0; k < 3; ++k) phase_control.ph_contr[static_cast<std::size_t>(k)](1) = 1;
+  for (int k = 0; k < 3; ++k) phase_control.ph_contr(k + 1)(1) = 1;
   phase_control.irf(3)(1) = 4;  // integrated intensities: left out
   phase_volumes(1)(1)[0] = 179.4f;
   phase_volumes(2)(1)[0] = 64.0f;
@@ -122,10 +122,10 @@ void load_golden_fixture() {
   const std::array<float, 3> c2i{12.0f, 5.0f, 1.0f}, rb{3.5f, 6.0f, 9.9f}, rf{2.5f, 4.0f, 7.7f},
       inten{700.0f, 300.0f, 500.0f};
   for (std::size_t k = 0; k < 3; ++k) {
-    r_factor_sums.second(1)[k] = c2i[k];
-    r_factor_sums.bragg(1)[k] = rb[k];
-    r_factor_sums.rf(1)[k] = rf[k];
-    r_factor_sums.sum_iobs(1)[k] = inten[k];
+    r_factor_sums.second(1)(k + 1) = c2i[k];
+    r_factor_sums.bragg(1)(k + 1) = rb[k];
+    r_factor_sums.rf(1)(k + 1) = rf[k];
+    r_factor_sums.sum_iobs(1)(k + 1) = inten[k];
   }
 
   const std::array<std::int32_t, 16> ranges{0,          1 + 2 * mr, 1 + 4 * mr, 3 + 4 * mr, 4 + 6 * mr, 5 + 6 * mr,

@@ -40,14 +40,14 @@ void load(const std::vector<Refl>& refl, F factor) {
   run_control = Run_Control{};
   run_control.nph = 1;
   pattern_control = Pattern_Control{};
-  pattern_control.thmin[0] = 20.0f;
-  pattern_control.step[0] = 0.1f;
-  pattern_control.thmax[0] = 29.9f;
-  pattern_control.wdt[0] = 4.0f;
-  pattern_control.ioc[0] = 1;
-  pattern_control.npr[0] = 0;
+  pattern_control.thmin(1) = 20.0f;
+  pattern_control.step(1) = 0.1f;
+  pattern_control.thmax(1) = 29.9f;
+  pattern_control.wdt(1) = 4.0f;
+  pattern_control.ioc(1) = 1;
+  pattern_control.npr(1) = 0;
   phase_control = Phase_Control{};
-  phase_control.ph_contr[0][0] = 1;
+  phase_control.ph_contr(1)(1) = 1;
   for (auto& row : phase_state.npr) row.fill(0);
   pattern_parameters.clear();
   phase_pattern_parameters.clear();
@@ -55,10 +55,10 @@ void load(const std::vector<Refl>& refl, F factor) {
   background_flags = Background_Flags{};
   reflection_patterns = Reflection_Pattern_State{};
   for (auto& row : reflection_phases.nrefl) row.fill(0);
-  reflection_phases.nrefl[0][0] = static_cast<int>(refl.size());
-  pattern_input.npts[0] = npts;
-  pattern_input.const_step[0] = 1;
-  phase_texts.name[0] = "NaCl";
+  reflection_phases.nrefl(1)(1) = static_cast<int>(refl.size());
+  pattern_input.npts(1) = npts;
+  pattern_input.const_step(1) = 1;
+  phase_texts.name(1) = "NaCl";
   for (std::size_t j = 0; j < refl.size(); ++j) {
     const int r = static_cast<int>(j + 1);
     irefs(r, 1) = eor_test::pack(1, refl[j].code, r % 5, 1, 0);
@@ -84,7 +84,7 @@ void load(const std::vector<Refl>& refl, F factor) {
     y(i, 1) = 50.0f + factor(x) * net;
     gmax = std::max(gmax, y(i, 1));
   }
-  pattern_input.ymax[0] = gmax;
+  pattern_input.ymax(1) = gmax;
 }
 
 struct Row {

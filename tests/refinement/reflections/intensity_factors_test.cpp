@@ -138,7 +138,7 @@ class ReflectionsLorentzFactor : public ::testing::Test {
     rp.correction_poly(1)[0] = 1.2f;
     rp.correction_poly(1)[1] = 0.01f;
     rp.correction_poly(1)[2] = -1.0e-4f;
-    for (int i = 0; i < 3; ++i) reflection_phases.layer_thickness[static_cast<std::size_t>(i)](1) = layers[i];
+    for (int i = 0; i < 3; ++i) reflection_phases.layer_thickness(i + 1)(1) = layers[i];
   }
   float lp(const Lp_Case& k) {
     const float th = k.two_theta / 2.0f;

@@ -143,7 +143,7 @@ TEST_F(ReflectionsIntensityFile, TwoPhasesFollowEachOtherAndPhaseNineIsNegative)
       "1\n");
   reflections_test::set_phase(9, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
   phase_control.irf(9)(1) = 4;
-  for (int f = 1; f < 8; ++f) reflection_phases.nrefl_int[static_cast<std::size_t>(f)](1) = 0;
+  for (int f = 1; f < 8; ++f) reflection_phases.nrefl_int(f + 1)(1) = 0;
   read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   2   3     10.00      1.00   1\n", 9);
   EXPECT_EQ(reflection_phases.nrefl_int(9)(1), 1);
   EXPECT_EQ(irefs(58, 1), -((1 << 27) + (1 << 24) + 65536 * 129 + 256 * 130 + 131));

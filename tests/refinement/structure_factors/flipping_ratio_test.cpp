@@ -118,7 +118,7 @@ class FlippingRatio : public kernel_test::KernelRun {
   static T ratio(int i, const rt::Vec3<double>& h, double s2, int nat, int cen = 1) {
     T r = 0;
     const rt::Vec3<T> hv(static_cast<T>(h(1)), static_cast<T>(h(2)), static_cast<T>(h(3)));
-    t::sf::flipping_ratio<T>(1, i, 1, t::phase_control.nsym[0], nat, 0, cen, hv, static_cast<T>(s2), r);
+    t::sf::flipping_ratio<T>(1, i, 1, t::phase_control.nsym(1), nat, 0, cen, hv, static_cast<T>(s2), r);
     return r;
   }
 

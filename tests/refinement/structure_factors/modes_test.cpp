@@ -63,15 +63,15 @@ class StructureFactorModes : public KernelRun {
   template <class T>
   static T modes(const rt::Vec3<double>& h, double s2, int phase = 1, int nat = 3, int offset = 0) {
     T r = T(-1);
-    sf::modes_structure_factor<T>(1, 1, phase, t::phase_control.nsym[static_cast<std::size_t>(phase - 1)], nat, offset,
-                                  1, rt::Vec3<T>(T(h(1)), T(h(2)), T(h(3))), T(s2), r);
+    sf::modes_structure_factor<T>(1, 1, phase, t::phase_control.nsym(phase), nat, offset, 1,
+                                  rt::Vec3<T>(T(h(1)), T(h(2)), T(h(3))), T(s2), r);
     return r;
   }
   template <class T>
   static T nuclear(const rt::Vec3<double>& h, double s2, int phase = 1, int nat = 3, int offset = 0) {
     T r = T(-1);
-    sf::nuclear_structure_factor<T>(1, 1, phase, t::phase_control.nsym[static_cast<std::size_t>(phase - 1)], nat,
-                                    offset, 1, rt::Vec3<T>(T(h(1)), T(h(2)), T(h(3))), T(s2), r, nullptr);
+    sf::nuclear_structure_factor<T>(1, 1, phase, t::phase_control.nsym(phase), nat, offset, 1,
+                                    rt::Vec3<T>(T(h(1)), T(h(2)), T(h(3))), T(s2), r, nullptr);
     return r;
   }
 };

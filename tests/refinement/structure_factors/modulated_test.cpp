@@ -60,7 +60,7 @@ class StructureFactorModulated : public KernelRun {
   template <class T>
   static T modulated(int nat, const rt::Vec3<double>& h, double s2, int i = 1) {
     T r = T(-1);
-    sf::modulated_structure_factor<T>(1, i, 1, t::phase_control.nsym[0], nat, 0, t::phase_control.cen[0],
+    sf::modulated_structure_factor<T>(1, i, 1, t::phase_control.nsym(1), nat, 0, t::phase_control.cen(1),
                                       rt::Vec3<T>(T(h(1)), T(h(2)), T(h(3))), T(s2), r);
     return r;
   }
@@ -68,7 +68,7 @@ class StructureFactorModulated : public KernelRun {
   static T nuclear(int phase, int nat, int offset, const rt::Vec3<double>& h, double s2) {
     T r = T(-1);
     const auto k = static_cast<std::size_t>(phase - 1);
-    sf::nuclear_structure_factor<T>(1, 1, phase, t::phase_control.nsym[k], nat, offset, t::phase_control.cen[k],
+    sf::nuclear_structure_factor<T>(1, 1, phase, t::phase_control.nsym(k + 1), nat, offset, t::phase_control.cen(k + 1),
                                     rt::Vec3<T>(T(h(1)), T(h(2)), T(h(3))), T(s2), r, nullptr);
     return r;
   }
