@@ -95,6 +95,10 @@ TEST_F(WindowedProgram, SequentialFormsOfTheCommandLine) {
     ASSERT_EQ(runs_.size(), 2u);
     EXPECT_EQ(runs_[0].data, "pat1");
     EXPECT_EQ(runs_[1].data, "pat2");
+    // Run repeats the series of the command line.
+    klvr_gui_test::click_menu(tessaro::menu_run);
+    ASSERT_TRUE(handle_pending());
+    EXPECT_EQ(runs_.size(), 4u);
     tessaro::windowed_end();
   }
 }
@@ -177,6 +181,28 @@ TEST_F(WindowedProgram, LoadScansTheHead) {
   }
 }
 
+TEST_F(WindowedProgram, WindowSizeFromTheDimensionsFile) {
+  struct Case {
+    const char* dim;  // nullptr: no file
+    int width;        // of the 800 x 800 offscreen screen
+  };
+  const Case cases[] = {
+      {nullptr, 560},           {"MaxPOINT = 1000\n shorten = 0.5\n", 400}, {"shorten=0.9 ! larger\n", 720},
+      {"shorten 0.5\n", 560},    // no "=": the default
+      {"shorten = big\n", 560},  // no number: the default
+      {"MaxREFLX = 10\n", 560},  // no key
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dim ? c.dim : "no file");
+    fs::remove(home_ / "tessaro.dim");
+    if (c.dim) klvr_test::write_file(home_ / "tessaro.dim", c.dim);
+    ASSERT_TRUE(start(home_, {}));
+    EXPECT_EQ(gui::window_width(0), c.width);
+    EXPECT_EQ(gui::window_height(0), c.width);
+    tessaro::windowed_end();
+  }
+}
+
 TEST_F(WindowedProgram, ModeItemsSwitchTheChecks) {
   ASSERT_TRUE(start(home_, {}));
   EXPECT_TRUE(gui::menu_checked(tessaro::menu_normal));
@@ -228,6 +254,22 @@ TEST_F(WindowedProgram, EndWritesTheLastDirectoryFile) {
   ASSERT_TRUE(start(home_, {}));
   EXPECT_EQ(std::string(rt::trim(tessaro::run_identity.work_dir)), sub.string() + "/");
   EXPECT_EQ(fs::current_path(), sub);
+}
+
+TEST_F(WindowedProgram, CloseRequestDuringARunEndsTheProgramAfterIt) {
+  klvr_test::write_file(home_ / "x.pcr", head_job0);
+  klvr_test::write_file(home_ / "x.dat", "");
+  bool ran = false;
+  tessaro::set_window_run([&](std::int32_t, std::optional<std::int32_t>) {
+    klvr_gui_test::request_close();
+    gui::pump_display(true);
+    ran = true;
+  });
+  ASSERT_TRUE(start(home_, {"x"}));
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(handle_pending());
+  tessaro::windowed_end();
+  EXPECT_EQ(klvr_test::read_file(home_ / ".tessaro_dir"), home_.string() + "/\nx\n");
 }
 
 TEST_F(WindowedProgram, EditPcrNeedsAJobAndReportsAMissingEditor) {

@@ -110,6 +110,31 @@ TEST_F(WindowedSequence, NamesOfTheSeries) {
   }
 }
 
+TEST_F(WindowedSequence, OptionLettersCounterAndTemperatureFile) {
+  record_runs();
+  ASSERT_TRUE(start(home_, {}));
+  for (const char* f :
+       {"pat1.dat", "x.out", "x.sum", "x.prf", "x1.hkl", "x1.mic", "x_strain_1.str", "x_size_1.siz", "x_1.dis"})
+    klvr_test::write_file(home_ / f, f);
+  tessaro::run_control.nph = 1;
+  std::string line = "x pat 1 1 yn y n y 5 -temp temps.dat";
+  tessaro::sequential_mode(line);
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(tessaro::sequence_counter, 6);  // the preset count goes on
+  EXPECT_TRUE(tessaro::use_temperature_file);
+  EXPECT_EQ(std::string(rt::trim(tessaro::temperature_file)), "temps.dat");
+  EXPECT_TRUE(tessaro::write_calc_file);
+  // PRF and MIC/STR/SIZ kept, HKL and DIS not; listing and summary gone.
+  EXPECT_EQ(klvr_test::read_file(home_ / "pat1.prf"), "x.prf");
+  EXPECT_EQ(klvr_test::read_file(home_ / "pat1_1.mic"), "x1.mic");
+  EXPECT_EQ(klvr_test::read_file(home_ / "pat1_strain_1.str"), "x_strain_1.str");
+  EXPECT_EQ(klvr_test::read_file(home_ / "pat1_size_1.siz"), "x_size_1.siz");
+  EXPECT_FALSE(fs::exists(home_ / "pat1_1.hkl"));
+  EXPECT_FALSE(fs::exists(home_ / "pat1_1.dis"));
+  EXPECT_FALSE(fs::exists(home_ / "x.out"));
+  EXPECT_FALSE(fs::exists(home_ / "x.sum"));
+}
+
 TEST_F(WindowedSequence, UnmatchedNamesStopTheSeries) {
   record_runs();
   ASSERT_TRUE(start(home_, {}));
