@@ -9,6 +9,8 @@
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
+#include "platform/runtime/ftext.h"
+#include "refinement/cycles/agreement.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
@@ -130,6 +132,63 @@ TEST_F(LivePlot, ZoomBoxFromThePlotLimits) {
     EXPECT_FLOAT_EQ(z.y_margin, 0.08f * (z.y_max - z.y_min));
     EXPECT_GT(z.y_margin, 0.0f);
   }
+}
+
+TEST_F(LivePlot, IntegratedIntensitiesAsThreeMarkerSets) {
+  set_pattern(2);
+  tessaro::run_control.cry = 1;
+  tessaro::live_plot_ranges();
+  const tessaro::Zoom_Box& z = tessaro::live_plot.zoom_box;
+  EXPECT_FLOAT_EQ(z.x_min, 10.0f - 0.02f);
+  EXPECT_FLOAT_EQ(z.x_max, 60.0f + 0.02f);
+  EXPECT_FLOAT_EQ(z.y_min, 0.0f);
+  EXPECT_FLOAT_EQ(z.y_margin, 0.08f * z.y_max);
+  tessaro::clear_live_plot();
+  tessaro::draw_live_plot();
+  const gui::Image img = gui::grab(tessaro::live_plot.plot_window);
+  const auto pixel = [&](float x, float yv) {
+    float gx, gy;
+    gui::data_to_gr(x, yv, gx, gy);
+    int px, py;
+    gui::gr_to_pixel(gx, gy, px, py);
+    return img.at(px, py);
+  };
+  gui::gr_select(tessaro::live_plot.plot_window);
+  const float off = z.y_min - 2.0f * z.y_margin;
+  const int i = 40;
+  const float x = tessaro::txv(i, 1);
+  // The calculated set as markers (no background added), the difference as
+  // red markers on the red line at off; no reflection marks.
+  EXPECT_EQ(pixel(x, tessaro::yc(i, 1)), 0x0000FFu);
+  EXPECT_EQ(pixel(x, tessaro::y(i, 1) - tessaro::yc(i, 1) + off), 0xFF0000u);
+  EXPECT_EQ(pixel(x + 0.25f, off), 0xFF0000u);
+  for (int phase = 1; phase <= 2; ++phase)
+    EXPECT_FALSE(green_at(img, tessaro::refs_at(phase, 2, 1), z.y_min - 2.0f * z.y_margin / 4.0f));
+}
+
+TEST_F(LivePlot, CaptionOfTheCycle) {
+  struct Case {
+    int cry;
+    float temperature;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {0, 0.0f, "Cycle: 12     Chi2:  2.50    pat.dat"},
+      {0, 295.5f, "Temperature:   295.50    Cycle: 12     Chi2:  2.50    pat.dat"},
+      {3, 295.5f, "Function evaluations:         12           pat.dat"},
+  };
+  set_pattern(1);
+  rt::assign(tessaro::run_identity.data_file_name(1), "pat");
+  rt::assign(tessaro::run_identity.data_file_ext(1), ".dat");
+  tessaro::pattern_agreement(1).all.chi2 = 2.5f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    tessaro::run_control.cry = c.cry;
+    tessaro::pattern_input.tsamp(1) = c.temperature;
+    tessaro::refresh_live_plot_window(12);
+    EXPECT_EQ(tessaro::live_plot.caption, rt::ftext(120, c.caption));
+  }
+  tessaro::pattern_input.tsamp(1) = 0.0f;
 }
 
 TEST_F(LivePlot, RefreshWithCountZeroDrawsNothing) {
