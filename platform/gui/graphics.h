@@ -86,6 +86,10 @@ void pg_units(float xmin, float ymin, float xmax, float ymax);
 void data_to_gr(float dx, float dy, float& gx, float& gy);
 void gr_to_data(float gx, float gy, float& dx, float& dy);
 
+// Clipping of the figures in data units to the plotting region (off at
+// start): a marker outside it is left out, a line or polyline keeps its
+// part inside; rectangles are not clipped.
+void pg_clip(bool on);
 // A data set as markers (small crosses) or as a polyline, in data units.
 void pg_markers(rt::View1<const float> x, rt::View1<const float> y);
 void pg_polyline(rt::View1<const float> x, rt::View1<const float> y);

@@ -129,11 +129,39 @@ void clear_area(Surface& s) {
     for (int x = x0; x < x1; ++x) s.px[static_cast<std::size_t>(y) * s.w + x] = white;
 }
 
+namespace {
+
+bool in_region(const Frame& f, float gx, float gy) {
+  const auto& r = f.pg_area;
+  return std::min(r[0], r[2]) <= gx && gx <= std::max(r[0], r[2]) && std::min(r[1], r[3]) <= gy &&
+         gy <= std::max(r[1], r[3]);
+}
+
+}  // namespace
+
+void data_line(Surface& s, const Pen& pen, float x1, float y1, float x2, float y2) {
+  float a, b, c, d;
+  data_to_gr(s.frame, x1, y1, a, b);
+  data_to_gr(s.frame, x2, y2, c, d);
+  if (pen.clip_region) {
+    const auto& r = s.frame.pg_area;
+    double p0 = a, q0 = b, p1 = c, q1 = d;
+    if (!clip(p0, q0, p1, q1, std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]), std::max(r[1], r[3])))
+      return;
+    a = static_cast<float>(p0);
+    b = static_cast<float>(q0);
+    c = static_cast<float>(p1);
+    d = static_cast<float>(q1);
+  }
+  line(s, pen, a, b, c, d);
+}
+
 void markers(Surface& s, const Pen& pen, rt::View1<const float> x, rt::View1<const float> y) {
   const int n = std::min(x.size(), y.size());
   for (int i = 1; i <= n; ++i) {
     float gx, gy;
     data_to_gr(s.frame, x(i), y(i), gx, gy);
+    if (pen.clip_region && !in_region(s.frame, gx, gy)) continue;
     double fx, fy;
     to_pixel_f(s, gx, gy, fx, fy);
     if (!std::isfinite(fx) || !std::isfinite(fy) || fx < -4 || fy < -4 || fx > s.w + 4 || fy > s.h + 4) continue;
@@ -147,12 +175,7 @@ void markers(Surface& s, const Pen& pen, rt::View1<const float> x, rt::View1<con
 
 void polyline(Surface& s, const Pen& pen, rt::View1<const float> x, rt::View1<const float> y) {
   const int n = std::min(x.size(), y.size());
-  for (int i = 2; i <= n; ++i) {
-    float a, b, c, d;
-    data_to_gr(s.frame, x(i - 1), y(i - 1), a, b);
-    data_to_gr(s.frame, x(i), y(i), c, d);
-    line(s, pen, a, b, c, d);
-  }
+  for (int i = 2; i <= n; ++i) data_line(s, pen, x(i - 1), y(i - 1), x(i), y(i));
 }
 
 std::uint32_t colour_by_name(std::string_view name) {

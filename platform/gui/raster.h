@@ -51,6 +51,8 @@ struct Pen {
   int line_type = 0;
   float text_w = 0.01f;
   float text_h = 0.03f;
+  // Figures in data units are clipped to the plotting region.
+  bool clip_region = false;
 };
 
 inline constexpr std::uint32_t opaque = 0xff000000u;
@@ -95,7 +97,10 @@ void rectangle(Surface& s, const Pen& pen, float x1, float y1, float x2, float y
 // Fills the graphics area with white.
 void clear_area(Surface& s);
 
-// Figures in data units.
+// Figures in data units; with the pen's clip_region, a marker whose point
+// lies outside the plotting region is left out and a line keeps only its
+// part inside it.
+void data_line(Surface& s, const Pen& pen, float x1, float y1, float x2, float y2);
 void markers(Surface& s, const Pen& pen, rt::View1<const float> x, rt::View1<const float> y);
 void polyline(Surface& s, const Pen& pen, rt::View1<const float> x, rt::View1<const float> y);
 

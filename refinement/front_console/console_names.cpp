@@ -8,16 +8,6 @@
 
 namespace tessaro {
 
-void digits_format(std::int32_t n, std::string& format, std::int32_t* digits) {
-  std::int32_t d = 9;
-  if (n >= 1 && n <= 99999999) {
-    d = 1;
-    for (std::int32_t bound = 10; d < 8 && n >= bound; bound *= 10) ++d;
-  }
-  format = rt::ftext(10, "(a,i" + std::to_string(d) + ")");
-  if (digits) *digits = d;
-}
-
 int file_name_dot(std::string_view name, bool last) {
   const std::size_t start = name.find_last_of("/\\");
   const std::size_t from = start == std::string_view::npos ? 0 : start + 1;

@@ -7,12 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace tessaro {
+#include "refinement/data_file_numbers.h"
 
-// Format "(a,i1)" ... "(a,i8)" for n from 1 to 99999999 by its number of
-// decimal digits, and that count; "(a,i9)" and 9 for every other n (0 and
-// negative numbers included). format is a text of 10 characters.
-void digits_format(std::int32_t n, std::string& format, std::int32_t* digits = nullptr);
+namespace tessaro {
 
 // 1-based position of the first (or, with last, the last) "." of the
 // file-name part of a path, the part after its last "/" or "\"; 0 when that

@@ -35,6 +35,8 @@ void to_pane(std::string_view line) {
 
 }  // namespace
 
+void text_pane_line(std::string_view line) { to_pane(line); }
+
 void window_line_body(std::string_view text) {
   const int unit = screen_state.message_unit;
   if (unit != screen_unit) {

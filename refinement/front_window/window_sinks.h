@@ -23,6 +23,10 @@ void window_values_body(std::string_view text, std::int32_t ivalue, float rvalue
 void window_stop_body(std::string_view text, std::int32_t stop);
 void window_answer_body(std::string& answer, std::int32_t flag);
 
+// One line to the text pane as it is (no prefix), or to the screen unit
+// while no pane is open.
+void text_pane_line(std::string_view line);
+
 // The line of message_with_values as the windowed build writes it: prefix,
 // text, then the integer in 8 columns and/or the real in general editing of
 // width 12; never cut, however long.

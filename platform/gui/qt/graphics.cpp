@@ -32,6 +32,7 @@ void reset_graphics() {
   g.pen.colour = 0;
   g.pen.xor_mode = false;
   g.pen.line_type = 0;
+  g.pen.clip_region = false;
 }
 
 Surface* surface(int target) {
@@ -174,6 +175,7 @@ void gr_colour_rgb(std::uint32_t rrggbb) { graphics_state().pen.colour = rrggbb 
 std::uint32_t gr_current_colour() { return pen().colour; }
 void gr_plot_mode(PlotMode mode) { graphics_state().pen.xor_mode = mode == PlotMode::exclusive_or; }
 void gr_line_type(int type) { graphics_state().pen.line_type = type; }
+void pg_clip(bool on) { graphics_state().pen.clip_region = on; }
 
 void gr_line(float x1, float y1, float x2, float y2) {
   if (Surface* s = sel()) {
@@ -350,7 +352,12 @@ void pg_polyline(rt::View1<const float> x, rt::View1<const float> y) {
   repaint_selected();
 }
 
-void pg_line(float x1, float y1, float x2, float y2) { data_figure(raster::line, x1, y1, x2, y2); }
+void pg_line(float x1, float y1, float x2, float y2) {
+  Surface* s = sel();
+  if (!s) return;
+  raster::data_line(*s, pen(), x1, y1, x2, y2);
+  repaint_selected();
+}
 void pg_rectangle(float x1, float y1, float x2, float y2) { data_figure(raster::rectangle, x1, y1, x2, y2); }
 
 void pg_frame() {

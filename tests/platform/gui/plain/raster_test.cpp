@@ -246,6 +246,35 @@ TEST(GuiRasterMarkers, PolylineJoinsThePoints) {
                         }));
 }
 
+TEST(GuiRasterMarkers, ClippedToThePlottingRegion) {
+  // A region of graphics units 2 to 8 across and 1 to 4 up (its right edge
+  // in pixel 8), with data units equal to the graphics units.
+  Surface s = blank(10, 5);
+  s.frame.pg_area = {2.0f, 1.0f, 8.0f, 4.0f};
+  s.frame.pg_units = {2.0f, 1.0f, 8.0f, 4.0f};
+  const Pen clipped{.clip_region = true};
+  // A line across the whole surface keeps the pixels inside the region; a
+  // line wholly outside draws nothing.
+  gui::raster::data_line(s, clipped, -5.0f, 2.5f, 15.0f, 2.5f);
+  gui::raster::data_line(s, clipped, 0.5f, 0.5f, 9.5f, 0.5f);
+  // Markers: the one inside is drawn whole, those outside are left out.
+  const std::array<float, 3> x{5.5f, 0.5f, 9.5f};
+  const std::array<float, 3> y{2.5f, 2.5f, 4.5f};
+  gui::raster::markers(s, clipped, rt::View1<const float>(x.data(), 3), rt::View1<const float>(y.data(), 3));
+  EXPECT_EQ(picture(s), (std::vector<std::string>{
+                            ".....#....",
+                            ".....#....",
+                            "..#######.",
+                            ".....#....",
+                            ".....#....",
+                        }));
+  // Without clipping the same line runs over the whole surface.
+  Surface u = blank(10, 5);
+  u.frame = s.frame;
+  gui::raster::data_line(u, Pen{}, -5.0f, 2.5f, 15.0f, 2.5f);
+  EXPECT_EQ(picture(u)[2], "##########");
+}
+
 TEST(GuiRasterSurface, ClearResizeAndColours) {
   Surface s = blank(10, 4);
   s.frame.area = {0.2f, 0.5f, 0.6f, 1.0f};

@@ -1,0 +1,324 @@
+// Real runs of the windowed program: the NaCl job from the command line
+// against the console program's result, the live plot probed at the pixels
+// its units give, the zoom with the rubber box, and the stop-request file.
+// ctest-labels: golden
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/gui/graphics.h"
+#include "platform/runtime/format.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/end_of_run/end_of_run.h"
+#include "refinement/front_window/resources.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/run/run_refinement.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/reflection_state.h"
+#include "tests/refinement/front_window/windowed_fixture.h"
+
+using klvr_gui_test::Modal;
+
+namespace {
+
+constexpr std::uint32_t black = 0x000000, blue = 0x0000FF, red = 0xFF0000, green = 0x008000;
+
+struct Pixel {
+  int x = 0, y = 0;
+};
+
+// The pixel of a point in the data units of the plot pane.
+Pixel pixel_of(float x, float y) {
+  gui::gr_select(tessaro::live_plot.plot_window);
+  float gx, gy;
+  gui::data_to_gr(x, y, gx, gy);
+  Pixel p;
+  gui::gr_to_pixel(gx, gy, p.x, p.y);
+  return p;
+}
+
+bool has_colour_near(const gui::Image& img, Pixel p, std::uint32_t colour, int radius) {
+  for (int dy = -radius; dy <= radius; ++dy)
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const int x = p.x + dx, y = p.y + dy;
+      if (x >= 0 && y >= 0 && x < img.width && y < img.height && img.at(x, y) == colour) return true;
+    }
+  return false;
+}
+
+// The point of pattern 1 nearest to an abscissa.
+int point_at(float x) {
+  int best = 1;
+  for (int i = 1; i <= tessaro::pattern_input.npts(1); ++i)
+    if (std::fabs(tessaro::txv(i, 1) - x) < std::fabs(tessaro::txv(best, 1) - x)) best = i;
+  return best;
+}
+
+// The highest point of pattern 1 between two abscissae.
+int peak_between(float a, float b) {
+  int best = point_at(a);
+  for (int i = 1; i <= tessaro::pattern_input.npts(1); ++i)
+    if (tessaro::txv(i, 1) >= a && tessaro::txv(i, 1) <= b && tessaro::y(i, 1) > tessaro::y(best, 1)) best = i;
+  return best;
+}
+
+float calculated(int i) { return tessaro::yc(i, 1) + tessaro::background_at_point(i, 1); }
+
+// The lines of a summary that hold the final agreement and the cell.
+std::vector<std::string> result_lines(const fs::path& sum) {
+  std::vector<std::string> out;
+  const std::vector<std::string> lines = klvr_test::read_lines(sum);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find("Chi2") != std::string::npos || lines[i].find("Rwp") != std::string::npos)
+      out.push_back(lines[i]);
+    if (lines[i].find("Cell parameters") != std::string::npos)
+      for (std::size_t k = i; k < std::min(lines.size(), i + 7); ++k) out.push_back(lines[k]);
+  }
+  return out;
+}
+
+// The number of the last cycle the text pane reports.
+int last_cycle_of(const std::string& text) {
+  const std::string key = "Writing results for cycle";
+  int last = 0;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+    last = std::atoi(text.c_str() + at + key.size());
+  return last;
+}
+
+class WindowedRun : public WindowedProgram {};
+
+TEST_F(WindowedRun, NaclFromTheCommandLineAsTheConsoleProgramRefinesIt) {
+  const fs::path console = nacl_copy("console");
+  fs::current_path(console);
+  ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}, true), 0);
+  const std::vector<std::string> console_results = result_lines(console / "nacl.sum");
+  ASSERT_FALSE(console_results.empty());
+
+  const fs::path dir = nacl_copy("window");
+  ASSERT_TRUE(start(dir, {"nacl"}));
+  EXPECT_EQ(result_lines(dir / "nacl.sum"), console_results);
+  EXPECT_EQ(gui::window_title(0), "Tessaro Program");
+  EXPECT_EQ(gui::window_width(0), 560);  // 800 x 0.7 offscreen
+
+  const std::string text = pane();
+  EXPECT_NE(text.find(" =>  ** PROGRAM Tessaro.2k (Version 5.30 - March 2012)"), std::string::npos) << text;
+  EXPECT_NE(text.find("(Multi_Pattern:  Linux-version)"), std::string::npos);
+  const int last = last_cycle_of(text);
+  ASSERT_GT(last, 1);
+
+  const gui::Image img = gui::grab(tessaro::live_plot.plot_window);
+  const tessaro::Zoom_Box z = tessaro::live_plot.zoom_box;
+  // The full view: the range of the control file, the margin 8% of the
+  // observed range.
+  EXPECT_FLOAT_EQ(z.x_min, 20.0f);
+  EXPECT_NEAR(z.x_max, 120.0f, 0.02f);
+  EXPECT_FLOAT_EQ(z.y_margin, 0.08f * (z.y_max - z.y_min));
+
+  // Observed markers (their vertical arms) at three background points and
+  // the calculated line through the top of the 200 peak.
+  for (float x : {25.0f, 55.0f, 100.0f}) {
+    const int i = point_at(x);
+    const Pixel p = pixel_of(tessaro::txv(i, 1), tessaro::y(i, 1));
+    EXPECT_TRUE(img.at(p.x, p.y - 2) == black || img.at(p.x, p.y + 2) == black) << x;
+    // The difference line, in red, below the data.
+    const float off = z.y_min - 2.0f * z.y_margin;
+    const Pixel d = pixel_of(tessaro::txv(i, 1), tessaro::y(i, 1) - calculated(i) + off);
+    EXPECT_TRUE(has_colour_near(img, d, red, 1)) << x;
+  }
+  const int top = peak_between(31.0f, 32.5f);
+  const Pixel c = pixel_of(tessaro::txv(top, 1), calculated(top));
+  EXPECT_TRUE(has_colour_near(img, c, blue, 1));
+  EXPECT_LE(std::abs(pixel_of(tessaro::txv(top, 1), tessaro::y(top, 1)).y - c.y), 4);
+
+  // The green marks of 200 and 220 below y_min, none above it.
+  const float h = z.y_margin / 4.0f;
+  std::vector<int> found;
+  for (int j = 1; j <= tessaro::reflection_phases.nrefl(1)(1); ++j) {
+    const tessaro::Packed_Reflection r = tessaro::unpack_reflection_word(tessaro::irefs(j, 1));
+    const int sq = r.h * r.h + r.k * r.k + r.l * r.l;
+    if (sq != 4 && sq != 8) continue;
+    const float x = tessaro::refs_at(j, 2, 1);
+    EXPECT_EQ(img.at(pixel_of(x, z.y_min - 2.0f * h).x, pixel_of(x, z.y_min - 2.0f * h).y), green) << sq;
+    EXPECT_NE(img.at(pixel_of(x, z.y_min - 0.5f * h).x, pixel_of(x, z.y_min - 0.5f * h).y), green) << sq;
+    found.push_back(sq);
+  }
+  EXPECT_NE(std::find(found.begin(), found.end(), 4), found.end());
+  EXPECT_NE(std::find(found.begin(), found.end(), 8), found.end());
+
+  const std::string caption(rt::trim(tessaro::live_plot.caption));
+  EXPECT_EQ(caption.substr(0, 19), "Cycle:" + rt::fmt("(i3)", last) + "     Chi2:") << caption;
+  EXPECT_EQ(caption.substr(19, 10), rt::fmt("(g10.3)", tessaro::live_plot_chi2(1))) << caption;
+  EXPECT_EQ(caption.substr(caption.size() - 8), "nacl.dat") << caption;
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(img, "tests/refinement/front_window/golden/nacl_live_plot.png", false),
+            "");
+}
+
+TEST_F(WindowedRun, ZoomWithTheRubberBoxAndBack) {
+  const fs::path dir = nacl_copy("zoom");
+  ASSERT_TRUE(start(dir, {"nacl"}));
+  const int pane = tessaro::live_plot.plot_window;
+  const tessaro::Zoom_Box full = tessaro::live_plot.zoom_box;
+
+  // The corners in the data units of the full view.
+  const Pixel a = pixel_of(30.0f, full.y_max * 1.05f), b = pixel_of(40.0f, full.y_min + 0.05f * full.y_max);
+  float gx, gy, x1, y1, x2, y2;
+  gui::gr_from_pixel(a.x, a.y, gx, gy);
+  gui::gr_to_data(gx, gy, x1, y1);
+  gui::gr_from_pixel(b.x, b.y, gx, gy);
+  gui::gr_to_data(gx, gy, x2, y2);
+
+  // A click without moving changes nothing.
+  klvr_gui_test::mouse(pane, gui::msg_mouse_down, a.x, a.y);
+  klvr_gui_test::mouse(pane, gui::msg_mouse_up, a.x, a.y);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(tessaro::live_plot.zoom_box.x_min, full.x_min);
+  EXPECT_FLOAT_EQ(tessaro::live_plot.zoom_box.x_max, full.x_max);
+  tessaro::draw_live_plot();  // takes the click's dot away
+  const gui::Image before = gui::grab(pane);
+
+  // The drag: the exclusive-or box shows while the button is down.
+  klvr_gui_test::mouse(pane, gui::msg_mouse_down, a.x, a.y);
+  ASSERT_TRUE(handle_pending());
+  klvr_gui_test::mouse(pane, gui::msg_mouse_move, b.x, b.y);
+  ASSERT_TRUE(handle_pending());
+  const gui::Image during = gui::grab(pane);
+  const int mid_x = (a.x + b.x) / 2;
+  EXPECT_EQ(during.at(mid_x, a.y), before.at(mid_x, a.y) ^ 0xFF0000u);
+  EXPECT_EQ(during.at(mid_x, b.y), before.at(mid_x, b.y) ^ 0xFF0000u);
+  klvr_gui_test::mouse(pane, gui::msg_mouse_up, b.x, b.y);
+  ASSERT_TRUE(handle_pending());
+
+  // The box of the two corners, 8% of its height as margin.
+  const tessaro::Zoom_Box& z = tessaro::live_plot.zoom_box;
+  EXPECT_FLOAT_EQ(z.x_min, std::min(x1, x2));
+  EXPECT_FLOAT_EQ(z.x_max, std::max(x1, x2));
+  EXPECT_FLOAT_EQ(z.y_min, std::min(y1, y2));
+  EXPECT_FLOAT_EQ(z.y_max, std::max(y1, y2));
+  EXPECT_FLOAT_EQ(z.y_margin, 0.08f * (z.y_max - z.y_min));
+  EXPECT_NEAR(z.x_min, 30.0f, 0.3f);
+  EXPECT_NEAR(z.x_max, 40.0f, 0.3f);
+  const gui::Image zoomed = gui::grab(pane);
+  tessaro::clear_live_plot();
+  tessaro::draw_live_plot();
+  EXPECT_EQ(gui::grab(pane).pixels, zoomed.pixels);
+
+  // Only 30-40 degrees are drawn: the calculated line lies on the observed
+  // top of the 200 peak, with the background added as during the run.
+  const int top = peak_between(31.0f, 32.5f);
+  const Pixel c = pixel_of(tessaro::txv(top, 1), calculated(top));
+  EXPECT_TRUE(has_colour_near(zoomed, c, blue, 1));
+  EXPECT_LE(std::abs(pixel_of(tessaro::txv(top, 1), tessaro::y(top, 1)).y - c.y), 4);
+  const int outside = point_at(25.0f);
+  const Pixel o = pixel_of(tessaro::txv(outside, 1), tessaro::y(outside, 1));
+  EXPECT_FALSE(o.x >= 0 && o.x < zoomed.width && o.y >= 0 && o.y < zoomed.height && zoomed.at(o.x, o.y) == black &&
+               zoomed.at(o.x, o.y - 2) == black);
+
+  // Expose copies the bitmap back; resize redraws; right click gives the
+  // full view again.
+  gui::gr_select(pane);
+  gui::gr_clear();
+  gui::post_message(gui::Message{gui::msg_expose, pane});
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(gui::grab(pane).pixels, zoomed.pixels);
+  gui::post_message(gui::Message{gui::msg_resize, pane});
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(gui::grab(pane).pixels, zoomed.pixels);
+  klvr_gui_test::mouse(pane, gui::msg_mouse_down, a.x, a.y, 3);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(tessaro::live_plot.zoom_box.x_min, full.x_min);
+  EXPECT_FLOAT_EQ(tessaro::live_plot.zoom_box.x_max, full.x_max);
+}
+
+// The NaCl job polling the stop-request file after every cycle (Ls2 = -4).
+// The run is made without the windowed reader option: with it the reader
+// turns the Ls2 of pattern 1 into 4 whenever no pattern has 4, so that a
+// one-pattern job never polls in the windowed program.
+fs::path polling_copy(WindowedProgram& t, const fs::path& dir) {
+  tessaro::set_window_run([](std::int32_t source, std::optional<std::int32_t>) { tessaro::run_refinement(source); });
+  const fs::path pcr = dir / "nacl.pcr";
+  std::string text = klvr_test::read_file(pcr);
+  const std::string flags = "   0   0   1   0   4   0   3   0   5   0   0  !-> Patt#: 1";
+  const std::size_t at = text.find(flags);
+  EXPECT_NE(at, std::string::npos);
+  text.replace(at, flags.size(), "   0   0   1   0  -4   0   3   0   5   0   0  !-> Patt#: 1");
+  klvr_test::write_file(pcr, text);
+  (void)t;
+  return dir;
+}
+
+TEST_F(WindowedRun, FinishRequestEndsTheCyclesWithTheFinalOutput) {
+  const fs::path suite = home_ / "suite";
+  fs::create_directories(suite);
+  klvr_test::write_file(suite / "tessaro.tmp", "   TESSARO FINISH REQUIRED   \n");
+  setenv("TESSARO", suite.c_str(), 1);
+  const fs::path dir = polling_copy(*this, nacl_copy("finish"));
+  ASSERT_TRUE(start(dir, {"nacl"}));
+  const std::string text = pane();
+  EXPECT_NE(text.find(" => Termination forced by user at cycle       1"), std::string::npos) << text;
+  EXPECT_NE(text.find(" => The program proceeds with final calculations"), std::string::npos);
+  const std::string sum = klvr_test::read_file(dir / "nacl.sum");
+  EXPECT_NE(sum.find("BRAGG R-Factors and weight fractions for Pattern #  1"), std::string::npos);
+  EXPECT_NE(sum.find(" => Run finished at:"), std::string::npos);
+  // The request is read, never consumed.
+  EXPECT_EQ(klvr_test::read_file(suite / "tessaro.tmp"), "   TESSARO FINISH REQUIRED   \n");
+}
+
+TEST_F(WindowedRun, StopRequestShowsTheBoxAndEndsTheProgram) {
+  const fs::path suite = home_ / "suite";
+  fs::create_directories(suite);
+  klvr_test::write_file(suite / "tessaro.tmp", "TESSARO STOP REQUIRED\n");
+  setenv("TESSARO", suite.c_str(), 1);
+  const fs::path dir = polling_copy(*this, nacl_copy("stop"));
+  std::string title, text;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    title = m.title();
+    text = m.text();
+    m.press("OK");
+  });
+  try {
+    start(dir, {"nacl"});
+    ADD_FAILURE() << "the stop request did not end the program";
+  } catch (const rt::ProgramStopped& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  EXPECT_EQ(title, "Stop/Warning Box");
+  EXPECT_EQ(text, "TESSARO INTERRUPTED");
+}
+
+TEST_F(WindowedRun, OtherStopRequestTextsDoNothing) {
+  struct Case {
+    const char* name;
+    const char* dir;  // TESSARO, "" unset
+    const char* content;
+    int cycle;
+  };
+  const Case cases[] = {
+      {"finish", "suite", "TESSARO FINISH REQUIRED", 16},         {"lower case", "suite", "tessaro finish required", 3},
+      {"blank line", "suite", "   \nTESSARO FINISH REQUIRED", 3}, {"missing file", "suite", nullptr, 3},
+      {"current folder", "", "  TESSARO FINISH REQUIRED", 16},
+  };
+  tessaro::run_control.ncy = 15;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home_ / "suite");
+    fs::remove(home_ / "tessaro.tmp");
+    fs::path where = home_;
+    if (*c.dir) {
+      where = home_ / c.dir;
+      fs::create_directories(where);
+      setenv("TESSARO", where.c_str(), 1);
+    } else {
+      unsetenv("TESSARO");
+    }
+    if (c.content) klvr_test::write_file(where / "tessaro.tmp", c.content);
+    std::int32_t cycle = 3;
+    tessaro::check_stop_request_window(cycle);
+    EXPECT_EQ(cycle, c.cycle);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Sequential mode of the windowed program: real series over copies of the
+// NaCl data from dialog 101 and from the command line, and the naming
+// rules with the runs recorded.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "refinement/front_window/resources.h"
+#include "refinement/front_window/sequential_window.h"
+#include "tests/refinement/front_window/windowed_fixture.h"
+
+using klvr_gui_test::Modal;
+
+namespace {
+
+class WindowedSequence : public WindowedProgram {
+ protected:
+  // The NaCl job with pat1.dat to pat3.dat, copies of its data.
+  fs::path series() {
+    const fs::path dir = nacl_copy("series");
+    for (int i = 1; i <= 3; ++i) fs::copy_file(dir / "nacl.dat", dir / ("pat" + std::to_string(i) + ".dat"));
+    return dir;
+  }
+  void expect_series_done(const fs::path& dir) {
+    const std::string text = pane();
+    for (int i = 1; i <= 3; ++i) {
+      const std::string name = "pat" + std::to_string(i);
+      EXPECT_NE(text.find("      ## Tessaro processing " + name + ".dat"), std::string::npos) << name;
+      EXPECT_TRUE(fs::exists(dir / (name + ".prf"))) << name;
+      EXPECT_FALSE(fs::exists(dir / (name + "_1.hkl"))) << name;
+    }
+    EXPECT_NE(text.find(" => Number of processed files:       3"), std::string::npos) << text;
+    EXPECT_NE(text.find(" => Normal end...Details in nacl.log file"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "nacl.out"));
+    EXPECT_FALSE(fs::exists(dir / "nacl.sum"));
+    const std::vector<std::string> log = klvr_test::read_lines(dir / "nacl.log");
+    ASSERT_GT(log.size(), 16u);
+    EXPECT_EQ(log[9], "                     L O G   F I L E");
+    EXPECT_EQ(log[12], " => Analysis of data files of code: pat");
+    EXPECT_EQ(log[13], "    between  numbers    1 and    3");
+    EXPECT_EQ(log[14], " => The code of the starting *.pcr file is:nacl");
+    int separators = 0;
+    for (const std::string& l : log) separators += l == std::string(80, '-');
+    EXPECT_EQ(separators, 3);
+    EXPECT_EQ(tessaro::sequence_counter, 3);
+  }
+};
+
+TEST_F(WindowedSequence, DialogRunsTheSeries) {
+  const fs::path dir = series();
+  ASSERT_TRUE(start(dir, {}));
+  klvr_gui_test::click_menu(tessaro::menu_sequential);
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_EQ(m.title(), "Tessaro Sequential Options");
+    m.set_field_text(tessaro::dialog101::pcr_code, "nacl");
+    m.set_field_text(tessaro::dialog101::data_code, "pat");
+    m.set_field_text(tessaro::dialog101::extension, "dat");
+    m.set_spin(tessaro::dialog101::first, 1);
+    m.set_spin(tessaro::dialog101::last, 3);
+    m.set_check(tessaro::dialog101::save_prf, true);
+    m.press("OK");
+  });
+  klvr_gui_test::click_menu(tessaro::menu_load);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(tessaro::screen_state.job_loaded);
+  expect_series_done(dir);
+}
+
+TEST_F(WindowedSequence, CommandLineRunsTheSeries) {
+  const fs::path dir = series();
+  ASSERT_TRUE(start(dir, {"seq", "nacl", "pat.dat", "1", "3", "ynnnn"}));
+  expect_series_done(dir);
+  // The control file as it was before the series is kept.
+  EXPECT_TRUE(fs::exists(dir / "nacl_init_save.pcr"));
+}
+
+TEST_F(WindowedSequence, NamesOfTheSeries) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    std::string line;
+    std::vector<std::string> runs;
+  };
+  const std::vector<Case> cases = {
+      {"downwards",
+       {"pat1.dat", "pat2.dat", "pat3.dat", "pat4.dat", "pat5.dat"},
+       "x pat 5 1",
+       {"pat5", "pat4", "pat3", "pat2", "pat1"}},
+      {"padded to four",
+       {"pat0001.dat", "pat0002.dat", "pat0010.dat"},
+       "x pat 1 10",
+       {"pat0001", "pat0002", "pat0010"}},
+      {"other extension", {"s7.xy", "s9.xy"}, "x s.xy 7 9", {"s7", "s9"}},
+  };
+  record_runs();
+  ASSERT_TRUE(start(home_, {}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = home_ / c.name;
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    for (const std::string& f : c.files) klvr_test::write_file(dir / f, "");
+    runs_.clear();
+    std::string line = c.line;
+    tessaro::sequential_mode(line);
+    std::vector<std::string> names;
+    for (const Run_Record& r : runs_) names.push_back(r.data);
+    EXPECT_EQ(names, c.runs);
+  }
+}
+
+TEST_F(WindowedSequence, OptionLettersCounterAndTemperatureFile) {
+  record_runs();
+  ASSERT_TRUE(start(home_, {}));
+  for (const char* f :
+       {"pat1.dat", "x.out", "x.sum", "x.prf", "x1.hkl", "x1.mic", "x_strain_1.str", "x_size_1.siz", "x_1.dis"})
+    klvr_test::write_file(home_ / f, f);
+  tessaro::run_control.nph = 1;
+  std::string line = "x pat 1 1 yn y n y 5 -temp temps.dat";
+  tessaro::sequential_mode(line);
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(tessaro::sequence_counter, 6);  // the preset count goes on
+  EXPECT_TRUE(tessaro::use_temperature_file);
+  EXPECT_EQ(std::string(rt::trim(tessaro::temperature_file)), "temps.dat");
+  EXPECT_TRUE(tessaro::write_calc_file);
+  // PRF and MIC/STR/SIZ kept, HKL and DIS not; listing and summary gone.
+  EXPECT_EQ(klvr_test::read_file(home_ / "pat1.prf"), "x.prf");
+  EXPECT_EQ(klvr_test::read_file(home_ / "pat1_1.mic"), "x1.mic");
+  EXPECT_EQ(klvr_test::read_file(home_ / "pat1_strain_1.str"), "x_strain_1.str");
+  EXPECT_EQ(klvr_test::read_file(home_ / "pat1_size_1.siz"), "x_size_1.siz");
+  EXPECT_FALSE(fs::exists(home_ / "pat1_1.hkl"));
+  EXPECT_FALSE(fs::exists(home_ / "pat1_1.dis"));
+  EXPECT_FALSE(fs::exists(home_ / "x.out"));
+  EXPECT_FALSE(fs::exists(home_ / "x.sum"));
+}
+
+TEST_F(WindowedSequence, UnmatchedNamesStopTheSeries) {
+  record_runs();
+  ASSERT_TRUE(start(home_, {}));
+  std::string text;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_EQ(m.title(), "Error Message");
+    text = m.text();
+    m.press("OK");
+  });
+  std::string line = "x pat 1 3";
+  tessaro::sequential_mode(line);
+  EXPECT_TRUE(runs_.empty());
+  EXPECT_EQ(text, "Abnormal end... Illegal format of data files' names!: pat0");
+  EXPECT_NE(pane().find("  Initial file name: pat1.dat"), std::string::npos) << pane();
+}
+
+TEST_F(WindowedSequence, CommandLineWithoutNumbersStops) {
+  ASSERT_TRUE(start(home_, {}));
+  std::string text;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    text = m.text();
+    m.press("OK");
+  });
+  std::string line = "x pat.dat one";
+  EXPECT_THROW(tessaro::sequential_mode(line), rt::ProgramStopped);
+  EXPECT_EQ(text, "Tessaro stopped!");
+  EXPECT_NE(pane().find("==> Error in command line! cmd_line=x pat.dat one"), std::string::npos) << pane();
+}
+
+}  // namespace
