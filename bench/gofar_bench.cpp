@@ -22,22 +22,29 @@
 
 namespace {
 
-void BM_PdfCalcNaclSupercell(benchmark::State& bs) {
+// The state of a keyword file text, PDF_INI run.
+void load(const std::string& text, gofar::Cell_Type& cell, gofar::Cell_Atom_List& atoms) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("gofar_bench_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::ofstream(dir / "nacl.qzf") << "CELL 5.6402 5.6402 5.6402 90 90 90\nSPGR F m -3 m\n"
-                                     "ATOM Na1 Na 0 0 0 0.8\nATOM Cl1 Cl 0.5 0.5 0.5 0.9\n"
-                                     "CHEM_FORM NaCl\nSUPCEL 4 4 4 N\nPDF_R 0.1 0.01 20.0\n";
+  std::ofstream(dir / "b.qzf") << text;
   gofar::reset_state();
   gofar::Gofar_State& st = gofar::state();
   rt::open_unit(st.lun, "/dev/null", {rt::OpenStatus::unknown, rt::OpenAction::write});
-  gofar::Cell_Type cell;
-  gofar::Cell_Atom_List atoms;
-  gofar::QZF_READ((dir / "nacl").string(), "QZF", cell, atoms);
+  gofar::QZF_READ((dir / "b").string(), "QZF", cell, atoms);
   rt::close_unit(st.lun);
   fs::remove_all(dir);
   gofar::PDF_INI(cell);
+}
+
+void BM_PdfCalcNaclSupercell(benchmark::State& bs) {
+  gofar::Cell_Type cell;
+  gofar::Cell_Atom_List atoms;
+  load(
+      "CELL 5.6402 5.6402 5.6402 90 90 90\nSPGR F m -3 m\nATOM Na1 Na 0 0 0 0.8\nATOM Cl1 Cl 0.5 0.5 0.5 0.9\n"
+      "CHEM_FORM NaCl\nSUPCEL 4 4 4 N\nPDF_R 0.1 0.01 20.0\n",
+      cell, atoms);
+  gofar::Gofar_State& st = gofar::state();
   int32_t n = 0;
   rt::Array2<float> tr;
   gofar::get_translations(cell, st.pdf.rmin, st.pdf.rmax, n, tr);
@@ -56,21 +63,6 @@ void BM_PdfCalcNaclSupercell(benchmark::State& bs) {
   bs.counters["distances"] = double(rows);
 }
 BENCHMARK(BM_PdfCalcNaclSupercell)->Unit(benchmark::kMillisecond);
-
-// The state of a keyword file text, PDF_INI run.
-void load(const std::string& text, gofar::Cell_Type& cell, gofar::Cell_Atom_List& atoms) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("gofar_bench_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "b.qzf") << text;
-  gofar::reset_state();
-  gofar::Gofar_State& st = gofar::state();
-  rt::open_unit(st.lun, "/dev/null", {rt::OpenStatus::unknown, rt::OpenAction::write});
-  gofar::QZF_READ((dir / "b").string(), "QZF", cell, atoms);
-  rt::close_unit(st.lun);
-  fs::remove_all(dir);
-  gofar::PDF_INI(cell);
-}
 
 const char* kNaclCell =
     "CELL 5.6402 5.6402 5.6402 90 90 90\nSPGR P 1\n"

@@ -97,6 +97,21 @@ void debug_end(std::string_view text, float tini) {
   if (st.debug_unit == 10) rt::close_unit(10);
 }
 
+void start_pair_tables(int32_t natoms, const int32_t h[3], PDF_Pairs& pair_list) {
+  Gofar_State& st = state();
+  const int32_t nk = st.npair_types;
+  st.RECALC.assign(static_cast<std::size_t>(std::max(nk, 0)), 1);
+  st.PAIR_IJ.release();
+  st.PAIR_IJ.resize(natoms, natoms, 0);
+  pair_list.nkind = nk;
+  pair_list.PAIRS.resize(nk);
+  rt::Array1<float>* box[3] = {&pair_list.NA, &pair_list.NB, &pair_list.NC};
+  for (int ax = 0; ax < 3; ++ax) {
+    box[ax]->resize(2 * h[ax] + 1);
+    for (int m = 1; m <= 2 * h[ax] + 1; ++m) (*box[ax])(m) = float(m - h[ax] - 1);
+  }
+}
+
 void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n_indices, const rt::Array2<float>& LTR,
               PDF_Pairs& pair_list) {
   Gofar_State& st = state();
@@ -110,16 +125,7 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
 
   const int32_t N = cell_atoms.count();
   const int32_t nk = st.npair_types;
-  st.RECALC.assign(static_cast<std::size_t>(nk), 1);
-  st.PAIR_IJ.release();
-  st.PAIR_IJ.resize(N, N, 0);
-  pair_list.nkind = nk;
-  pair_list.PAIRS.resize(nk);
-  rt::Array1<float>* box[3] = {&pair_list.NA, &pair_list.NB, &pair_list.NC};
-  for (int i = 0; i < 3; ++i) {
-    box[i]->resize(2 * nbox[i] + 1);
-    for (int m = 1; m <= 2 * nbox[i] + 1; ++m) (*box[i])(m) = float(m - nbox[i] - 1);
-  }
+  start_pair_tables(N, nbox, pair_list);
 
   Distance_Table table(nk, lim.half);
   // The tensor of every super-cell atom along pair directions.

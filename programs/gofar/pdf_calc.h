@@ -31,7 +31,11 @@ void add_pair_gaussians(const std::vector<Kind_Rows>& rows, const rt::Array1<flo
 // (0.93943727 / h) exp(-(2.7725887 / h^2) x^2) for every offset x.
 std::vector<float> GAUSS_VAL(const std::vector<float>& x, float h);
 
-// What the G(r) routines share from the pair enumeration on.
+// What the G(r) routines share.
+
+// RECALC all true, PAIR_IJ natoms x natoms of zeros (the old ones released),
+// the kinds of pair_list and its translation lists -h .. h along each axis.
+void start_pair_tables(int32_t natoms, const int32_t h[3], PDF_Pairs& pair_list);
 
 // The window of squared distances and the tolerance of a match, from the
 // grid of the run's pattern.

@@ -112,16 +112,7 @@ void PDF_CALC_PRIME(const Cell_Type& cell, PDF_Pairs& pair_list) {
   }
   const Pair_Limits lim = pair_limits();
   const int32_t nk = st.npair_types;
-  st.RECALC.assign(static_cast<std::size_t>(std::max(nk, 0)), 1);
-  st.PAIR_IJ.release();
-  st.PAIR_IJ.resize(natm, natm, 0);
-  pair_list.nkind = nk;
-  pair_list.PAIRS.resize(nk);
-  rt::Array1<float>* box[3] = {&pair_list.NA, &pair_list.NB, &pair_list.NC};
-  for (int ax = 0; ax < 3; ++ax) {
-    box[ax]->resize(2 * h[ax] + 1);
-    for (int m = 1; m <= 2 * h[ax] + 1; ++m) (*box[ax])(m) = float(m - h[ax] - 1);
-  }
+  start_pair_tables(natm, h, pair_list);
   const rt::Array1<float>&NA = pair_list.NA, &NB = pair_list.NB, &NC = pair_list.NC;
 
   Distance_Table table(nk, lim.half);
