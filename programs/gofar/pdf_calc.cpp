@@ -132,9 +132,7 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
   std::vector<Tensor6> F(static_cast<std::size_t>(N));
   for (int32_t i = 0; i < N; ++i)
     F[static_cast<std::size_t>(i)] = tensor_along_pairs(cell, cell_atoms.atoms[static_cast<std::size_t>(i)].uij);
-  float O[3][3];
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) O[r][c] = cell.Cr_Orth_cel(r + 1, c + 1);
+  const Orth_Matrix orth(cell);
 
   for (int32_t i = 1; i <= N; ++i) {
     const Cell_Atom& ai = cell_atoms.atoms[static_cast<std::size_t>(i - 1)];
@@ -145,24 +143,14 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
       if (pair_list.PAIRS(k).kind == 0) pair_list.PAIRS(k).kind = k;
       const int32_t w = j == i ? 1 : 2;
       const float dx[3] = {ai.xyz(1) - aj.xyz(1), ai.xyz(2) - aj.xyz(2), ai.xyz(3) - aj.xyz(3)};
+      const Tensor6& Fi = F[static_cast<std::size_t>(i - 1)];
+      const Tensor6& Fj = F[static_cast<std::size_t>(j - 1)];
+      float U[6];
+      for (int q = 0; q < 6; ++q) U[q] = Fi[static_cast<std::size_t>(q)] + Fj[static_cast<std::size_t>(q)];
       for (int32_t t = 1; t <= n_indices; ++t) {
         const float f[3] = {LTR(1, t) + dx[0], LTR(2, t) + dx[1], LTR(3, t) + dx[2]};
         if (st.debug) rt::list_write(st.debug_unit, rt::OutList(LTR(1, t), LTR(2, t), LTR(3, t)));
-        float c[3];
-        for (int r = 0; r < 3; ++r) c[r] = O[r][0] * f[0] + O[r][1] * f[1] + O[r][2] * f[2];
-        const float s = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-        if (s < lim.lower || s > lim.upper) continue;
-        const float d = std::sqrt(s);
-        if (const int32_t row = table.match(k, d); row > 0) {
-          table.add_to(k, row, w);
-          continue;
-        }
-        const float u[3] = {f[0] / d, f[1] / d, f[2] / d};
-        const Tensor6& Fi = F[static_cast<std::size_t>(i - 1)];
-        const Tensor6& Fj = F[static_cast<std::size_t>(j - 1)];
-        float U[6];
-        for (int q = 0; q < 6; ++q) U[q] = Fi[static_cast<std::size_t>(q)] + Fj[static_cast<std::size_t>(q)];
-        table.new_row(k, d, w, project_tensor(U, u));
+        table.add_translation(orth, lim, k, f, w, U);
       }
     }
   }

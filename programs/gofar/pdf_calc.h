@@ -2,6 +2,7 @@
 // their widths and multiplicities, and the sum of their Gaussian peaks.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -46,6 +47,23 @@ struct Pair_Limits {
 };
 Pair_Limits pair_limits();
 
+// Cr_Orth_cel of a cell, for squared lengths of fractional vectors.
+struct Orth_Matrix {
+  float O[3][3];
+  explicit Orth_Matrix(const Cell_Type& cell) {
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) O[r][c] = cell.Cr_Orth_cel(r + 1, c + 1);
+  }
+  float length2(const float f[3]) const {
+    float c[3];
+    for (int r = 0; r < 3; ++r) c[r] = O[r][0] * f[0] + O[r][1] * f[1] + O[r][2] * f[2];
+    return c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+  }
+};
+
+// u' U u for the six components 11 22 33 12 13 23 of U.
+float project_tensor(const float U[6], const float u[3]);
+
 // The rows of every kind while pairs are enumerated. A distance joins the
 // row of the smallest stored distance within half a step (the first of
 // equal ones) or starts a row; the tables grow as needed.
@@ -56,6 +74,20 @@ class Distance_Table {
   int32_t match(int32_t k, float d) const;
   void add_to(int32_t k, int32_t row, int32_t weight) { rows_[idx(k)].mult[std::size_t(row - 1)] += weight; }
   void new_row(int32_t k, float d, int32_t weight, float q);
+  // A pair of kind k at the fractional difference f: inside the limits its
+  // distance joins a row, or starts one with the projection of U on it.
+  void add_translation(const Orth_Matrix& orth, const Pair_Limits& lim, int32_t k, const float f[3], int32_t weight,
+                       const float U[6]) {
+    const float s = orth.length2(f);
+    if (s < lim.lower || s > lim.upper) return;
+    const float d = std::sqrt(s);
+    if (const int32_t row = match(k, d); row > 0) {
+      add_to(k, row, weight);
+      return;
+    }
+    const float u[3] = {f[0] / d, f[1] / d, f[2] / d};
+    new_row(k, d, weight, project_tensor(U, u));
+  }
   std::vector<Kind_Rows>& rows() { return rows_; }
 
  private:
@@ -64,9 +96,6 @@ class Distance_Table {
   std::vector<Kind_Rows> rows_;
   std::vector<std::multimap<float, int32_t>> sorted_;
 };
-
-// u' U u for the six components 11 22 33 12 13 23 of U.
-float project_tensor(const float U[6], const float u[3]);
 
 // From the projections to the profile: widths with their corrections (and
 // the warning on negative factors), the peaks, the normalisation by natoms,

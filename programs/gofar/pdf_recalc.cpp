@@ -13,36 +13,8 @@ namespace gofar {
 
 namespace {
 
-struct Orth {
-  float O[3][3];
-  explicit Orth(const Cell_Type& cell) {
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) O[r][c] = cell.Cr_Orth_cel(r + 1, c + 1);
-  }
-  float length2(const float f[3]) const {
-    float c[3];
-    for (int r = 0; r < 3; ++r) c[r] = O[r][0] * f[0] + O[r][1] * f[1] + O[r][2] * f[2];
-    return c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-  }
-};
-
 void kind_tensor(int32_t k, float U[6]) {
   for (int q = 0; q < 6; ++q) U[q] = state().U(q + 1, k);
-}
-
-// One translation of the pair (i, j) of kind k: the distance joins its row
-// or starts one with the projection of U on the pair.
-void add_translation(Distance_Table& table, const Orth& orth, const Pair_Limits& lim, int32_t k, const float f[3],
-                     int32_t weight, const float U[6]) {
-  const float s = orth.length2(f);
-  if (s < lim.lower || s > lim.upper) return;
-  const float d = std::sqrt(s);
-  if (const int32_t row = table.match(k, d); row > 0) {
-    table.add_to(k, row, weight);
-    return;
-  }
-  const float u[3] = {f[0] / d, f[1] / d, f[2] / d};
-  table.new_row(k, d, weight, project_tensor(U, u));
 }
 
 // The recalculation on positions x(1 .. N); tensor(i, j, k, U) gives the
@@ -52,7 +24,7 @@ void recalc(const Cell_Type& cell, int32_t N, Positions&& x, Tensor&& tensor, PD
   Gofar_State& st = state();
   const float tini = debug_start(" => (Re)calculating G(R) ... please be patient!");
   const Pair_Limits lim = pair_limits();
-  const Orth orth(cell);
+  const Orth_Matrix orth(cell);
   Distance_Table table(st.npair_types, lim.half);
   const int32_t nijr = st.PAIR_IJ.rows(), nijc = st.PAIR_IJ.cols();
   for (int32_t i = 1; i <= N; ++i)
@@ -72,7 +44,7 @@ void recalc(const Cell_Type& cell, int32_t N, Positions&& x, Tensor&& tensor, PD
         for (int32_t q = 1; q <= pair_list.NB.size(); ++q)
           for (int32_t s = 1; s <= pair_list.NC.size(); ++s) {
             const float f[3] = {pair_list.NA(p) + dx[0], pair_list.NB(q) + dx[1], pair_list.NC(s) + dx[2]};
-            add_translation(table, orth, lim, k, f, w, U);
+            table.add_translation(orth, lim, k, f, w, U);
           }
     }
   finish_profile(table.rows(), N);
@@ -116,7 +88,7 @@ void PDF_CALC_PRIME(const Cell_Type& cell, PDF_Pairs& pair_list) {
   const rt::Array1<float>&NA = pair_list.NA, &NB = pair_list.NB, &NC = pair_list.NC;
 
   Distance_Table table(nk, lim.half);
-  const Orth orth(cell);
+  const Orth_Matrix orth(cell);
   const int du = st.debug_unit;
   for (int32_t i = 1; i <= nat; ++i) {
     const auto& ai = st.asym_atoms.atoms(i);
@@ -150,7 +122,7 @@ void PDF_CALC_PRIME(const Cell_Type& cell, PDF_Pairs& pair_list) {
               if (st.debug) rt::list_write(du, rt::OutList("cycling o"));
               continue;
             }
-            add_translation(table, orth, lim, k, f, w, U);
+            table.add_translation(orth, lim, k, f, w, U);
           }
       }
     }
