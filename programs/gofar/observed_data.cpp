@@ -147,8 +147,13 @@ void read_pdf_file(std::string_view filename, bool& ok) {
     }
   }
   p.npts = n;
-  if (n > 0) summarise(p, n);
-  ok = n > 0;
+  if (n == 0) {
+    // Two columns are read from line 1 on: a header there stops the read.
+    warn("Warning: no point could be read from the file '" + std::string(filename) + "' (line 1: " + lines[0] + ")");
+    return;
+  }
+  summarise(p, n);
+  ok = true;
 }
 
 void READ_ASCII(std::string_view file_name, rt::Array2<float>& ALL_DATA, std::optional<std::string_view> delimiter,

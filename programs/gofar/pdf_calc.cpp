@@ -189,9 +189,10 @@ void finish_profile(std::vector<Kind_Rows>& rows, int32_t natoms) {
   }
 
   add_pair_gaussians(rows, st.AMP);
-  // At r = 0 no pair contributes: G(0) = 0 (the sum over r would be 0/0).
+  // At r = 0 no pair contributes: G(0) = 0 (the sum over r would be 0/0);
+  // without atoms there is no pair at all.
   for (int32_t g = 1; g <= p.npts; ++g)
-    p.YCALC(g) = p.R(g) == 0.0f ? 0.0f : p.YCALC(g) * p.scale_factor / float(natoms) / p.R(g);
+    p.YCALC(g) = p.R(g) == 0.0f || natoms < 1 ? 0.0f : p.YCALC(g) * p.scale_factor / float(natoms) / p.R(g);
   for (int32_t g = 1; g <= p.npts; ++g)
     p.YCALC(g) = static_cast<float>(double(p.YCALC(g)) - 12.566370614359172 * double(st.rho0) * double(p.R(g)));
   if (st.damp > 0.0f)

@@ -396,6 +396,19 @@ TEST_F(Readers, WindowOfTheMarkerLayout) {
   }
 }
 
+TEST_F(Readers, TwoColumnsWithAHeaderAreRefused) {
+  // Two columns are read from the first line on: the header stops them.
+  std::string text = "# r G\n";
+  for (int i = 1; i <= 40; ++i) text += std::to_string(i) + " 1.5\n";
+  write_file("obs_b.dat", text);
+  bool ok = true;
+  testing::internal::CaptureStdout();
+  read_pdf_file("obs_b.dat", ok);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(ok);
+  EXPECT_NE(out.find("'obs_b.dat' (line 1: # r G)"), std::string::npos) << out;
+}
+
 TEST_F(Readers, PlainFileStopsAtItsFirstBadLine) {
   std::string text = "! comment\n";
   for (int i = 1; i <= 35; ++i) text += std::to_string(i) + " " + std::to_string(i % 7) + " 0.5\n";
@@ -477,6 +490,19 @@ TEST_F(Ascii, LongLinesAndLongFiles) {
   EXPECT_EQ(n, 2u);
   EXPECT_EQ(shape[0], 10002.0f);
   EXPECT_EQ(table(10002, 1), 10002.0f);
+}
+
+TEST_F(Ascii, MissingFileAndBlankMarker) {
+  std::filesystem::remove("table.txt");
+  testing::internal::CaptureStdout();
+  READ_ASCII("table.txt", table, std::nullopt, std::nullopt, shape);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("'table.txt'"), std::string::npos);
+  EXPECT_EQ(shape, (std::array<float, 2>{0.0f, 0.0f}));
+  EXPECT_FALSE(table.allocated());
+  // A blank comment marker makes blank lines comments too: the counts
+  // disagree and the reader says so.
+  const std::string out = read("\n1 2\n3 4\n", std::nullopt, " ");
+  EXPECT_NE(out.find("\n   Warning: mismatch with the number of lines !!!\n\n"), std::string::npos) << out;
 }
 
 TEST_F(Ascii, CommentAfterTheDataShiftsTheWindow) {
