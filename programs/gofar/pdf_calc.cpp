@@ -50,47 +50,89 @@ void add_pair_gaussians(const std::vector<Kind_Rows>& rows, const rt::Array1<flo
   }
 }
 
-void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n_indices, const rt::Array2<float>& LTR,
-              PDF_Pairs& pair_list) {
-  Gofar_State& st = state();
-  PDF_Pattern& p = st.pdf;
-  pair_list = PDF_Pairs();
-  float tini = 0.0f;
-  if (st.debug) {
-    tini = rt::cpu_time();
-    rt::list_write(6, rt::OutList(" => Calculating G(R) for the first time ... please be patient!"));
-    if (st.debug_unit == 10) rt::open_unit(10, st.debug_file, {rt::OpenStatus::replace, rt::OpenAction::write});
-  }
+Pair_Limits pair_limits() {
+  const PDF_Pattern& p = state().pdf;
   const float r1 = p.rmax + 1.0f;
-  int32_t nbox[3];
-  for (int i = 0; i < 3; ++i) nbox[i] = static_cast<int32_t>(std::lround(r1 / cell.lengths(i + 1) + 3.0f));
-  const float upper = r1 * r1;
-  const float lower = std::max((p.rmin - 1.0f) * (p.rmin - 1.0f), 0.1f);
-  const float half = 0.5f * p.rstep;
+  return {std::max((p.rmin - 1.0f) * (p.rmin - 1.0f), 0.1f), r1 * r1, 0.5f * p.rstep};
+}
 
-  const int32_t N = cell_atoms.count();
+Distance_Table::Distance_Table(int32_t nkinds, float half)
+    : half_(half), rows_(static_cast<std::size_t>(std::max(nkinds, 0))), sorted_(rows_.size()) {}
+
+int32_t Distance_Table::match(int32_t k, float d) const {
+  const auto& order = sorted_[idx(k)];
+  auto it = order.lower_bound(d - half_);
+  if (it != order.begin()) --it;
+  for (; it != order.end() && it->first < d + half_; ++it)
+    if (std::fabs(it->first - d) < half_) return it->second;
+  return 0;
+}
+
+void Distance_Table::new_row(int32_t k, float d, int32_t weight, float q) {
+  Kind_Rows& kr = rows_[idx(k)];
+  kr.dist.push_back(d);
+  kr.mult.push_back(weight);
+  kr.fwhm.push_back(q);
+  sorted_[idx(k)].emplace(d, static_cast<int32_t>(kr.dist.size()));
+}
+
+float project_tensor(const float U[6], const float u[3]) {
+  return U[0] * u[0] * u[0] + U[1] * u[1] * u[1] + U[2] * u[2] * u[2] +
+         2.0f * (U[3] * u[0] * u[1] + U[4] * u[0] * u[2] + U[5] * u[1] * u[2]);
+}
+
+float debug_start(std::string_view announcement) {
+  const Gofar_State& st = state();
+  if (!st.debug) return 0.0f;
+  const float tini = rt::cpu_time();
+  rt::list_write(6, rt::OutList(announcement));
+  if (st.debug_unit == 10) rt::open_unit(10, st.debug_file, {rt::OpenStatus::replace, rt::OpenAction::write});
+  return tini;
+}
+
+void debug_end(std::string_view text, float tini) {
+  const Gofar_State& st = state();
+  if (!st.debug) return;
+  report_cpu_time(text, rt::cpu_time() - tini);
+  if (st.debug_unit == 10) rt::close_unit(10);
+}
+
+void start_pair_tables(int32_t natoms, const int32_t h[3], PDF_Pairs& pair_list) {
+  Gofar_State& st = state();
   const int32_t nk = st.npair_types;
-  st.RECALC.assign(static_cast<std::size_t>(nk), 1);
-  st.PAIR_IJ.resize(N, N, 0);
+  st.RECALC.assign(static_cast<std::size_t>(std::max(nk, 0)), 1);
+  st.PAIR_IJ.release();
+  st.PAIR_IJ.resize(natoms, natoms, 0);
   pair_list.nkind = nk;
   pair_list.PAIRS.resize(nk);
   rt::Array1<float>* box[3] = {&pair_list.NA, &pair_list.NB, &pair_list.NC};
-  for (int i = 0; i < 3; ++i) {
-    box[i]->resize(2 * nbox[i] + 1);
-    for (int m = 1; m <= 2 * nbox[i] + 1; ++m) (*box[i])(m) = float(m - nbox[i] - 1);
+  for (int ax = 0; ax < 3; ++ax) {
+    box[ax]->resize(2 * h[ax] + 1);
+    for (int m = 1; m <= 2 * h[ax] + 1; ++m) (*box[ax])(m) = float(m - h[ax] - 1);
   }
+}
 
-  // Per kind: the rows in the order found, and the stored distances in
-  // ascending order for the search of a matching row.
-  std::vector<Kind_Rows> rows(static_cast<std::size_t>(nk));
-  std::vector<std::multimap<float, int32_t>> sorted(static_cast<std::size_t>(nk));
+void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n_indices, const rt::Array2<float>& LTR,
+              PDF_Pairs& pair_list) {
+  Gofar_State& st = state();
+  const PDF_Pattern& p = st.pdf;
+  pair_list = PDF_Pairs();
+  const float tini = debug_start(" => Calculating G(R) for the first time ... please be patient!");
+  const float r1 = p.rmax + 1.0f;
+  int32_t nbox[3];
+  for (int i = 0; i < 3; ++i) nbox[i] = static_cast<int32_t>(std::lround(r1 / cell.lengths(i + 1) + 3.0f));
+  const Pair_Limits lim = pair_limits();
+
+  const int32_t N = cell_atoms.count();
+  const int32_t nk = st.npair_types;
+  start_pair_tables(N, nbox, pair_list);
+
+  Distance_Table table(nk, lim.half);
   // The tensor of every super-cell atom along pair directions.
   std::vector<Tensor6> F(static_cast<std::size_t>(N));
   for (int32_t i = 0; i < N; ++i)
     F[static_cast<std::size_t>(i)] = tensor_along_pairs(cell, cell_atoms.atoms[static_cast<std::size_t>(i)].uij);
-  float O[3][3];
-  for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) O[r][c] = cell.Cr_Orth_cel(r + 1, c + 1);
+  const Orth_Matrix orth(cell);
 
   for (int32_t i = 1; i <= N; ++i) {
     const Cell_Atom& ai = cell_atoms.atoms[static_cast<std::size_t>(i - 1)];
@@ -99,46 +141,28 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
       const int32_t k = st.PAIR_IND(ai.asym, aj.asym);
       if (st.PAIR_IJ(i, j) == 0) st.PAIR_IJ(i, j) = k;
       if (pair_list.PAIRS(k).kind == 0) pair_list.PAIRS(k).kind = k;
-      Kind_Rows& kr = rows[static_cast<std::size_t>(k - 1)];
-      auto& order = sorted[static_cast<std::size_t>(k - 1)];
       const int32_t w = j == i ? 1 : 2;
       const float dx[3] = {ai.xyz(1) - aj.xyz(1), ai.xyz(2) - aj.xyz(2), ai.xyz(3) - aj.xyz(3)};
+      const Tensor6& Fi = F[static_cast<std::size_t>(i - 1)];
+      const Tensor6& Fj = F[static_cast<std::size_t>(j - 1)];
+      float U[6];
+      for (int q = 0; q < 6; ++q) U[q] = Fi[static_cast<std::size_t>(q)] + Fj[static_cast<std::size_t>(q)];
       for (int32_t t = 1; t <= n_indices; ++t) {
         const float f[3] = {LTR(1, t) + dx[0], LTR(2, t) + dx[1], LTR(3, t) + dx[2]};
         if (st.debug) rt::list_write(st.debug_unit, rt::OutList(LTR(1, t), LTR(2, t), LTR(3, t)));
-        float c[3];
-        for (int r = 0; r < 3; ++r) c[r] = O[r][0] * f[0] + O[r][1] * f[1] + O[r][2] * f[2];
-        const float s = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
-        if (s < lower || s > upper) continue;
-        const float d = std::sqrt(s);
-        // The smallest stored distance within half a step.
-        auto it = order.lower_bound(d - half);
-        if (it != order.begin()) --it;
-        int32_t row = 0;
-        for (; it != order.end() && it->first < d + half; ++it)
-          if (std::fabs(it->first - d) < half) {
-            row = it->second;
-            break;
-          }
-        if (row > 0) {
-          kr.mult[static_cast<std::size_t>(row - 1)] += w;
-          continue;
-        }
-        const float u[3] = {f[0] / d, f[1] / d, f[2] / d};
-        const Tensor6& Fi = F[static_cast<std::size_t>(i - 1)];
-        const Tensor6& Fj = F[static_cast<std::size_t>(j - 1)];
-        float U[6];
-        for (int q = 0; q < 6; ++q) U[q] = Fi[static_cast<std::size_t>(q)] + Fj[static_cast<std::size_t>(q)];
-        const float q = U[0] * u[0] * u[0] + U[1] * u[1] * u[1] + U[2] * u[2] * u[2] +
-                        2.0f * (U[3] * u[0] * u[1] + U[4] * u[0] * u[2] + U[5] * u[1] * u[2]);
-        kr.dist.push_back(d);
-        kr.mult.push_back(w);
-        kr.fwhm.push_back(q);
-        order.emplace(d, static_cast<int32_t>(kr.dist.size()));
+        table.add_translation(orth, lim, k, f, w, U);
       }
     }
   }
 
+  finish_profile(table.rows(), N);
+  store_kind_rows(table.rows(), pair_list);
+  debug_end(" => CPU-time used to calculate PDF: ", tini);
+}
+
+void finish_profile(std::vector<Kind_Rows>& rows, int32_t natoms) {
+  const Gofar_State& st = state();
+  PDF_Pattern& p = state().pdf;
   // Widths, with the corrections up to rcut.
   const bool correct = st.broad > 0.0f || st.delta1 > 0.0f || st.delta2 > 0.0f;
   bool negative = false;
@@ -165,9 +189,10 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
   }
 
   add_pair_gaussians(rows, st.AMP);
-  // At r = 0 no pair contributes: G(0) = 0 (the sum over r would be 0/0).
+  // At r = 0 no pair contributes: G(0) = 0 (the sum over r would be 0/0);
+  // without atoms there is no pair at all.
   for (int32_t g = 1; g <= p.npts; ++g)
-    p.YCALC(g) = p.R(g) == 0.0f ? 0.0f : p.YCALC(g) * p.scale_factor / float(N) / p.R(g);
+    p.YCALC(g) = p.R(g) == 0.0f || natoms < 1 ? 0.0f : p.YCALC(g) * p.scale_factor / float(natoms) / p.R(g);
   for (int32_t g = 1; g <= p.npts; ++g)
     p.YCALC(g) = static_cast<float>(double(p.YCALC(g)) - 12.566370614359172 * double(st.rho0) * double(p.R(g)));
   if (st.damp > 0.0f)
@@ -185,7 +210,10 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
     rt::Array1<std::complex<float>> back = ft::fft_mixed_1d(tr.view(), std::nullopt, true);
     for (int32_t m = 1; m <= p.npts; ++m) p.YCALC(m) = back(m).real();
   }
+}
 
+void store_kind_rows(std::vector<Kind_Rows>& rows, PDF_Pairs& pair_list) {
+  const int32_t nk = std::min(static_cast<int32_t>(rows.size()), pair_list.PAIRS.size());
   for (int32_t k = 1; k <= nk; ++k) {
     Kind_Rows& kr = rows[static_cast<std::size_t>(k - 1)];
     const int32_t nd = static_cast<int32_t>(kr.dist.size());
@@ -203,10 +231,6 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
       pk.FWHM(m) = kr.fwhm[o];
       pk.MULT(m) = kr.mult[o];
     }
-  }
-  if (st.debug) {
-    report_cpu_time(" => CPU-time used to calculate PDF: ", rt::cpu_time() - tini);
-    if (st.debug_unit == 10) rt::close_unit(10);
   }
 }
 
