@@ -15,6 +15,7 @@
 
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
 #include "refinement/rigid_bodies/rigid_bodies.h"
 #include "refinement/run/run_refinement.h"
 #include "refinement/state/global_state.h"
@@ -78,18 +79,25 @@ TEST(RigidBodyRefinement, RingGroupComesBackFromAPerturbedStart) {
   }
   // The rewritten control file reads back and is written again unchanged.
   const std::string first = klvr_test::read_file("ring.pcr");
-  klvr_test::write_file("again.pcr", first);
-  std::string again = first;
-  for (const std::string& l : {std::string("\n!NCY")}) {
-    const std::size_t k = again.find(l);
-    ASSERT_NE(k, std::string::npos);
-    const std::size_t e = again.find('\n', again.find('\n', k + 1) + 1);
-    again.replace(again.find('\n', k + 1) + 1, e - again.find('\n', k + 1) - 1, "  0  0.10  1.00  1.00  1.00  1.00");
-  }
-  klvr_test::write_file("again.pcr", again);
-  run_code("again");
-  const std::string second = klvr_test::read_file("again.pcr");
-  EXPECT_EQ(second.substr(second.find("!  Data for PHASE")), again.substr(again.find("!  Data for PHASE")));
+  klvr_test::write_file("back.pcr", first);
+  init_global_state();
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::old_;
+  ASSERT_EQ(rt::open_unit(control_unit, "back.pcr", o), 0);
+  run_identity.file_code = rt::ftext(512, "back");
+  read_control_file();
+  write_control_file(0, 0);
+  rt::close_all_units();
+  // Only the agreement comments of the run are not written without one.
+  const auto model = [](const std::string& text) {
+    std::string m;
+    for (const std::string& l : klvr_test::split_lines(text)) {
+      if (l.rfind("! Current global Chi2", 0) == 0) continue;
+      m += l.substr(0, l.find("==> Current R_Bragg")) + "\n";
+    }
+    return m;
+  };
+  EXPECT_EQ(model(klvr_test::read_file("back.pcr")), model(first));
 }
 
 }  // namespace
