@@ -87,7 +87,7 @@ void open_run_file(std::int32_t nopf, std::int32_t pattern, std::int32_t phase) 
   };
 
   switch (nopf) {
-    case 27:  // rigid-body orientation file of a phase, on unit 139 + phase
+    case 139:  // rigid-body orientation file of a phase, on unit 139 + phase
       if (!phase_checked()) return;
       open_plain(139 + phase, C + phase_text(phase) + ".ort", OpenStatus::unknown, OpenAction::write);
       return;

@@ -118,7 +118,7 @@ void write_banner() {
 void open_orientation_file(int phase) {
   auto& st = rigid_body_state;
   if (st.ort_written || st.ort_open) return;
-  open_run_file(27, 0, phase);
+  open_run_file(139, 0, phase);
   if (io_error) {
     window_message_writer(std::string(rt::trim(io_error_message)));
     io_error = false;

@@ -60,7 +60,8 @@ Work<T>& work() {
 }
 
 // The groups of the phase for the current cycle: rebuilt at the first call
-// of a cycle (by either kernel), then kept.
+// of a cycle (by either kernel), then kept. A cycle number that differs from
+// the last one, lower ones of a later run in the process included, rebuilds.
 void ensure_groups(int p, int phase, int nat, int offset, bool full) {
   auto& st = rigid_body_state;
   if (cycle_state.current_cycle != st.last_cycle) {

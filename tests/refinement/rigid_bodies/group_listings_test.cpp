@@ -6,10 +6,12 @@
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/units.h"
+#include "refinement/rigid_bodies/zchain_molecules.h"
 #include "tests/refinement/rigid_bodies/rigid_fixture.h"
 #include "tests/support/files.h"
 
@@ -56,6 +58,32 @@ TEST_F(GroupListings, StandardSatelliteAndTlsGroupsMatchTheGoldens) {
             klvr_test::read_file(klvr_test::source_path("tests/refinement/rigid_bodies/golden/group_listings.out")));
   EXPECT_EQ(klvr_test::read_file("listing.sum"),
             klvr_test::read_file(klvr_test::source_path("tests/refinement/rigid_bodies/golden/group_listings.sum")));
+}
+
+TEST_F(GroupListings, ChainIsListedThreeTimesInTheFirstCycle) {
+  set_cell(1, 10.0, 10.0, 10.0, 90.0, 90.0, 90.0);
+  set_lines({
+      line("Z1", {{4, 1.0}, {6, 4.0}, {12, 0.2}, {13, 0.3}, {14, 0.4}}),
+      line("Z2", {{4, 1.1}, {6, 1.0}, {9, 1.5}}),
+      line("Z3", {{4, 1.2}, {6, 1.0}, {7, 2.0}, {9, 1.4}, {10, 109.5 * M_PI / 180.0}}),
+  });
+  t::rigid_body_state.ort_written = true;
+  t::set_up_rigid_body_groups(1, 1, 3, 0);
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  ASSERT_EQ(rt::open_unit(7, "chain.out", o), 0);
+  t::rigid_body_state.last_cycle = 1;
+  t::build_zchain_molecules(1);
+  rt::close_unit(7);
+  EXPECT_EQ(klvr_test::read_file("chain.out"),
+            klvr_test::read_file(klvr_test::source_path("tests/refinement/rigid_bodies/golden/chain_listings.out")));
+  // In later cycles nothing is listed.
+  ASSERT_EQ(rt::open_unit(7, "chain2.out", o), 0);
+  t::rigid_body_state.last_cycle = 2;
+  t::build_zchain_molecules(1);
+  rt::close_unit(7);
+  EXPECT_EQ(klvr_test::read_file("chain2.out"), "");
 }
 
 }  // namespace
