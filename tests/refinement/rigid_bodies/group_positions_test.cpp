@@ -178,6 +178,65 @@ TEST_F(GroupPositions, ChainRoundTripsThroughCartesianToZmatrix) {
       EXPECT_NEAR(m.i_coor[static_cast<std::size_t>(i)](k + 1), z[i][k], 2e-3) << i << " " << k;
 }
 
+// Uij of a plain atom are those of a CIF: the betas equal cctbx's
+// u_cif_as_beta on the oblique cell, and slot 15 reads 0 afterwards.
+TEST_F(GroupPositions, UijOfPlainAtomsBecomeBetasAsInACif) {
+  set_cell(1, 7.0, 9.0, 11.0, 90.0, 105.0, 90.0);
+  const double u[6] = {0.021, 0.017, 0.025, 0.003, -0.004, 0.002};
+  set_lines({line("O", {{1, 0.1},
+                        {2, 0.2},
+                        {3, 0.3},
+                        {9, u[0]},
+                        {10, u[1]},
+                        {11, u[2]},
+                        {12, u[3]},
+                        {13, u[4]},
+                        {14, u[5]},
+                        {15, 1.0}})});
+  t::rigid_body_state.ort_written = true;
+  t::set_up_rigid_body_groups(1, 1, 1, 0);
+  EXPECT_EQ(t::atom_parameters.value(1, 15), 0.0f);
+  EXPECT_EQ(t::run_control.dum, 1);
+  const auto r = klvr_test::run_python_code(
+      "from cctbx import adptbx, uctbx\n"
+      "uc = uctbx.unit_cell((7, 9, 11, 90, 105, 90))\n"
+      "print(*adptbx.u_cif_as_beta(uc, (0.021, 0.017, 0.025, 0.003, -0.004, 0.002)))\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream in(r.out);
+  for (int q = 0; q < 6; ++q) {
+    double b = 0;
+    in >> b;
+    EXPECT_NEAR(t::atom_parameters.value(1, 9 + q), b, 1e-6 * std::abs(b) + 1e-9) << q;
+  }
+  // A second set-up sees betas and leaves them.
+  const float b11 = t::atom_parameters.value(1, 9);
+  rebuild();
+  t::set_up_rigid_body_groups(1, 1, 1, 0);
+  EXPECT_EQ(t::atom_parameters.value(1, 9), b11);
+}
+
+// The value-only set-up gives a three-point group, which it cannot build,
+// the full set-up first.
+TEST_F(GroupPositions, ValueSetUpBuildsThreePointGroupsThroughTheFullSetUp) {
+  set_cell(1, 7.0, 9.0, 11.0, 90.0, 105.0, 90.0);
+  set_lines({line("R1", {{1, 0.41},
+                         {2, 0.52},
+                         {3, 0.18},
+                         {6, 3.0},
+                         {9, 0.55},
+                         {10, 0.61},
+                         {11, 0.22},
+                         {12, 0.38},
+                         {13, 0.47},
+                         {14, 0.29}}),
+             line("R2", {{1, 0.33}, {2, 0.61}, {3, 0.27}})});
+  t::rigid_body_state.ort_written = true;
+  t::set_up_rigid_body_groups_value(1, 2, 0);
+  EXPECT_EQ(t::atom_parameters.value(1, 6), 1.0f);
+  EXPECT_NEAR(t::atom_parameters.value(2, 1), 0.33f, 1e-5);
+  EXPECT_TRUE(t::rigid_body_state.built_full(1));
+}
+
 TEST(GroupLabels, SplitTable) {
   struct Case {
     const char* label;
