@@ -35,6 +35,30 @@ float angle_between(const Vec3f& u, const Vec3f& v) {
 
 std::string trimmed(const std::string& s) { return std::string(rt::trim(s)); }
 
+// The sensitivities of the chain's positions to the distances, bond angles
+// and torsions (slots 9, 10, 11 of each atom, angles in radians), by
+// central differences of the placement: an atom moves with every earlier
+// atom it is built on.
+void add_internal_sensitivities(const Rigid_Molecule_Type& r, int a1, const Mat3f& oc) {
+  auto& st = rigid_body_state;
+  const int nat = r.natoms;
+  constexpr float h = 5.0e-3f;  // Angstrom, or radians for the angles
+  for (int k = 2; k <= nat; ++k)
+    for (int q = 1; q <= 3; ++q) {
+      const float step = q == 1 ? h : static_cast<float>(h * to_degrees);
+      Rigid_Molecule_Type up = r, down = r;
+      up.i_coor[ix(k)](q) += step;
+      down.i_coor[ix(k)](q) -= step;
+      molecule_zmatrix_to_cartesian(up);
+      molecule_zmatrix_to_cartesian(down);
+      for (int j = 1; j <= nat; ++j) {
+        const Vec3f dc = m3::vec3_scale(m3::vec3_sub(up.i_coor[ix(j)], down.i_coor[ix(j)]), 1.0f / (2.0f * h));
+        if (m3::vec3_norm(dc) < 1.0e-6f) continue;
+        st.sensitivities[ix(a1 + j - 1)].push_back({a1 + k - 1, 8 + q, m3::mat3_vec(oc, m3::mat3_vec(r.euler, dc))});
+      }
+    }
+}
+
 }  // namespace
 
 void reset_zchain_molecules() {
@@ -188,6 +212,7 @@ void build_zchain_molecules(int phase) {
       list_a.push_back({a1, 8, m3::mat3_vec(oc, m3::mat3_vec(g.d_phi, c))});
       list_a.push_back({a1, 15, m3::mat3_vec(oc, m3::mat3_vec(g.d_chi, c))});
     }
+    add_internal_sensitivities(r, a1, oc);
     molecule_cartesian_to_fractional(w, phase_cells(phase));
     for (int j = 1; j <= nat; ++j) {
       const int a = a1 + j - 1;

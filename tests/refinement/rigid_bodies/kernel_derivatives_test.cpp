@@ -173,6 +173,41 @@ TEST_F(RigidDerivatives, CentricGroupEveryParameterMatchesCentralDifferences) {
   check(2);
 }
 
+// A Z-matrix chain: origin, orientation and every distance, bond angle and
+// torsion of its atoms.
+TEST_F(RigidDerivatives, ChainParametersMatchCentralDifferences) {
+  set_cell(1, 7.0, 9.0, 11.0, 90.0, 105.0, 90.0);
+  set_group(1, "P 21");
+  set_species(1, {2.31, 20.84, 1.02, 10.21, 1.59, 0.57, 0.87, 51.65, 0.22}, 6, 0.3, 0.4);
+  set_lines({
+      line("O", {{1, 0.11}, {2, 0.23}, {3, 0.37}, {4, 0.6}}),
+      line("Z1", {{4, 0.8}, {6, 4.0}, {7, 0.6}, {8, 1.2}, {12, 0.15}, {13, 0.25}, {14, 0.65}, {15, 0.4}}),
+      line("Z2", {{4, 0.8}, {6, 1}, {9, 1.52}}),
+      line("Z3", {{4, 0.8}, {6, 2}, {7, 1}, {9, 1.43}, {10, 1.91}}),
+      line("Z4", {{4, 0.8}, {6, 3}, {7, 2}, {8, 1}, {9, 1.39}, {10, 2.05}, {11, 1.05}}),
+      line("Z5", {{4, 0.8}, {6, 4}, {7, 3}, {8, 2}, {9, 1.21}, {10, 1.95}, {11, -2.6}}),
+  });
+  const std::vector<Slot> chain_slots = {{2, 7},  {2, 8}, {2, 15}, {2, 12}, {2, 13}, {2, 14}, {3, 9},  {4, 9},
+                                         {4, 10}, {5, 9}, {5, 10}, {5, 11}, {6, 9},  {6, 10}, {6, 11}, {6, 4}};
+  int k = 0;
+  for (const Slot& sl : chain_slots) refine(sl.atom, sl.slot, ++k);
+  t::run_control.nref_par = k;
+  for (const auto& h : {rt::Vec3<double>(1, 2, -1), rt::Vec3<double>(-2, 1, 3)}) {
+    clear_rows();
+    const double f2 = value(h);
+    const std::vector<double> an(t::deriv_double.data(), t::deriv_double.data() + k);
+    for (std::size_t n = 0; n < chain_slots.size(); ++n) {
+      const Slot& sl = chain_slots[n];
+      const double step = sl.slot >= 12 && sl.slot <= 14 ? 1e-3 : 3e-2;
+      const double cd =
+          kernel_test::central_difference(t::atom_parameters.value(sl.atom, sl.slot), step, [&] { return value(h); });
+      // The chain's internal sensitivities are differences of the
+      // single-precision placement: a floor of 1e-4 of |F|^2.
+      EXPECT_NEAR(an[n], cd, 2e-3 * std::abs(cd) + 1e-4 * f2) << "atom " << sl.atom << " slot " << sl.slot;
+    }
+  }
+}
+
 TEST_F(RigidDerivatives, TlsAtomAtTheOriginHasUEqualToTAndNoLOrSDerivative) {
   std::array<double, 21> d{};
   rt::Mat3<double> mr = rt::Mat3<double>::identity();
