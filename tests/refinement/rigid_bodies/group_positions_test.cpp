@@ -5,6 +5,7 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -235,6 +236,61 @@ TEST_F(GroupPositions, ValueSetUpBuildsThreePointGroupsThroughTheFullSetUp) {
   EXPECT_EQ(t::atom_parameters.value(1, 6), 1.0f);
   EXPECT_NEAR(t::atom_parameters.value(2, 1), 0.33f, 1e-5);
   EXPECT_TRUE(t::rigid_body_state.built_full(1));
+}
+
+// Bonds of the connectivity search: two atoms named "H" are never bonded,
+// the window's ends are inside it. A chain 2-3-4-5 (atom 1 far away) shows
+// the bond 2-3 in the third reference of atom 5: the lower neighbour 2 of
+// its second reference 3 when bonded, else the lowest free number, 1.
+TEST(MoleculeConnectivity, BondWindowAndHydrogenPairs) {
+  struct Case {
+    const char* name2;
+    const char* name3;
+    float distance;
+    bool bonded;
+  } cases[] = {{"H", "H", 1.0f, false},  {"H", "H2", 1.0f, true},    {"C2", "C3", 0.6f, true},
+               {"C2", "C3", 3.0f, true}, {"C2", "C3", 0.59f, false}, {"C2", "C3", 3.01f, false}};
+  for (const Case& c : cases) {
+    tessaro::Rigid_Molecule_Type m;
+    tessaro::init_rigid_molecule(m, 5);
+    const char* names[5] = {"X1", c.name2, c.name3, "C4", "C5"};
+    for (int i = 0; i < 5; ++i) m.at_name[static_cast<std::size_t>(i)] = rt::FixedText<6>(names[i]);
+    const float d = c.distance;
+    m.i_coor[0] = rt::Vec3<float>(0.0f, 50.0f, 0.0f);
+    m.i_coor[1] = rt::Vec3<float>(0.0f, 0.0f, 0.0f);
+    m.i_coor[2] = rt::Vec3<float>(d, 0.0f, 0.0f);
+    m.i_coor[3] = rt::Vec3<float>(d + 2.9f, 0.0f, 0.0f);
+    m.i_coor[4] = rt::Vec3<float>(d + 2.9f, 2.9f, 0.0f);
+    tessaro::rigid_molecule_error = false;
+    tessaro::Connectivity(m);
+    EXPECT_FALSE(tessaro::rigid_molecule_error);
+    const std::array<int, 3> want = {4, 3, c.bonded ? 2 : 1};
+    EXPECT_EQ(m.conn[4], want) << c.name2 << "-" << c.name3 << " at " << d;
+  }
+}
+
+TEST(MoleculeConnectivity, ErrorFlagLeftSetStopsTheConversionUnlessConnected) {
+  tessaro::Rigid_Molecule_Type m;
+  tessaro::init_rigid_molecule(m, 3);
+  m.i_coor[1] = rt::Vec3<float>(1.5f, 0.0f, 0.0f);
+  m.i_coor[2] = rt::Vec3<float>(2.0f, 1.2f, 0.0f);
+  m.euler = rt::Mat3<float>::identity();
+  klvr_crystal_metrics::Cell_Type cell;
+  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(10, 10, 10), rt::Vec3<float>(90, 90, 90), cell, "A");
+  tessaro::rigid_molecule_error = true;
+  tessaro::Rigid_Molecule_Type a = m;
+  tessaro::Cartesian_to_Zmatrix(a, cell);
+  EXPECT_EQ(rt::trim(tessaro::rigid_molecule_error_message),
+            "Error in Cartesian_to_Zmatrix: the connectivity is wrong");
+  EXPECT_EQ(a.coor_type, m.coor_type);
+  tessaro::Rigid_Molecule_Type b = m;
+  b.connected = true;
+  b.conn[2] = {2, 1, 0};
+  tessaro::Cartesian_to_Zmatrix(b, cell);
+  EXPECT_EQ(b.coor_type, 'Z');
+  EXPECT_NEAR(b.i_coor[1](1), 1.5f, 1e-6);
+  EXPECT_NEAR(b.i_coor[2](1), std::sqrt(0.25f + 1.44f), 1e-5);
+  tessaro::rigid_molecule_error = false;
 }
 
 TEST(GroupLabels, SplitTable) {
