@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/rigid_bodies/rigid_bodies.h"
@@ -98,6 +99,33 @@ TEST(RigidBodyRefinement, RingGroupComesBackFromAPerturbedStart) {
     return m;
   };
   EXPECT_EQ(model(klvr_test::read_file("back.pcr")), model(first));
+}
+
+// A group whose labels change prefix stops the run with status 1 before any
+// output, and the control file stays as it was.
+TEST(RigidBodyRefinement, BadGroupStopsTheRunAndLeavesTheControlFile) {
+  const std::string dir = "tests/refinement/rigid_bodies/fixtures/";
+  klvr_test::write_file("ring_true.pcr", klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr")));
+  const std::string cwd = std::filesystem::current_path().string() + "/";
+  const auto g = klvr_test::run_python("tests/refinement/recovery/make_pattern.py",
+                                       {cwd + "ring_true.pcr", cwd + "ring_n.dat", "--seed", "7"});
+  ASSERT_EQ(g.status, 0) << g.out << g.err;
+  std::string pcr = klvr_test::read_file(klvr_test::source_path(dir + "ring_n_rigid.pcr"));
+  const std::size_t k = pcr.find("\nC3     C");
+  ASSERT_NE(k, std::string::npos);
+  pcr.replace(k + 1, 2, "O3");
+  klvr_test::write_file("bad.pcr", pcr);
+  rt::throw_on_stop();
+  int code = 0;
+  try {
+    run_code("bad");
+  } catch (const rt::ProgramStopped& e) {
+    code = e.code;
+  }
+  rt::set_stop_handler({});
+  rt::close_all_units();
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(klvr_test::read_file("bad.pcr"), pcr);
 }
 
 }  // namespace
