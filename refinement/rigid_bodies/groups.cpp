@@ -188,6 +188,21 @@ void reset_rigid_body_state(bool keep_ort) {
   reset_zchain_molecules();
 }
 
+int group_atom_offset_derivatives(int gnum, int j, std::array<float, 18>& deriv) {
+  const auto& st = rigid_body_state;
+  const Rigid_Body_Group& g = st.group(gnum);
+  const Vec3f& sph = st.atom_sph[at(j)];
+  const Vec3f v = spherical_vector(sph(1), sph(2), sph(3));
+  const int kind = atom_state.kind[at(j)];
+  const Vec3f d[3] = {m3::mat3_vec(g.d_theta, v), m3::mat3_vec(g.d_phi, v), m3::mat3_vec(g.d_chi, v)};
+  const Mat3f mj = m3::mat3_mul(g.orient, internal_jacobian(kind, sph, val(j, 9), val(j, 10)));
+  for (int c = 1; c <= 3; ++c) {
+    for (int q = 0; q < 3; ++q) deriv[static_cast<std::size_t>((c - 1) * 6 + q)] = d[q](c);
+    for (int q = 1; q <= 3; ++q) deriv[static_cast<std::size_t>((c - 1) * 6 + 2 + q)] = mj(c, q);
+  }
+  return kind;
+}
+
 void build_orientation(Rigid_Body_Group& g, bool with_derivatives) {
   const float st = std::sin(g.theta), ct = std::cos(g.theta);
   const float sp = std::sin(g.phi), cp = std::cos(g.phi);

@@ -216,6 +216,39 @@ TEST_F(RigidDerivatives, TlsAtomAtTheOriginHasUEqualToTAndNoLOrSDerivative) {
   EXPECT_NE(d[0], 0.0);
 }
 
+// The offset derivatives of a group atom and of a spherical offset agree
+// with differences of the offset they describe.
+TEST_F(RigidDerivatives, OffsetDerivativeTablesMatchDifferencesOfTheOffset) {
+  const float th = 0.7f, ph = -0.4f, ch = 1.1f, d = 1.3f, al = 0.9f, rz = 0.5f;
+  std::array<float, 18> der{};
+  t::spherical_offset_derivatives(th, ph, ch, d, al, rz, der);
+  const auto offset = [](double q[6]) {
+    const double st = std::sin(q[0]), ct = std::cos(q[0]), sp = std::sin(q[1]), cp = std::cos(q[1]);
+    const double u[3] = {std::sin(q[4]) * std::cos(q[2] + q[5]), std::sin(q[4]) * std::sin(q[2] + q[5]),
+                         std::cos(q[4])};
+    return std::array<double, 3>{q[3] * (ct * cp * u[0] - sp * u[1] + st * cp * u[2]),
+                                 q[3] * (ct * sp * u[0] + cp * u[1] + st * sp * u[2]), q[3] * (-st * u[0] + ct * u[2])};
+  };
+  for (int k = 0; k < 6; ++k) {
+    double up[6] = {th, ph, ch, d, al, rz}, dn[6] = {th, ph, ch, d, al, rz};
+    up[k] += 1e-5;
+    dn[k] -= 1e-5;
+    const auto a = offset(up), b = offset(dn);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(der[static_cast<std::size_t>(c * 6 + k)],
+                  (a[static_cast<std::size_t>(c)] - b[static_cast<std::size_t>(c)]) / 2e-5, 1e-4)
+          << "q " << k << " c " << c;
+  }
+  // A Cartesian group atom: its internal columns are those of M.
+  prepare("P 21");
+  value(rt::Vec3<double>(1, 0, 0));
+  std::array<float, 18> g{};
+  EXPECT_EQ(t::group_atom_offset_derivatives(2, 6, g), 1);
+  const auto& m = t::rigid_body_state.group(2).orient;
+  for (int c = 1; c <= 3; ++c)
+    for (int q = 1; q <= 3; ++q) EXPECT_FLOAT_EQ(g[static_cast<std::size_t>((c - 1) * 6 + 2 + q)], m(c, q));
+}
+
 TEST_F(RigidDerivatives, DerivativesAreNotFormedForAGlobalSearch) {
   prepare("P 21");
   t::run_control.cry = 2;
