@@ -87,6 +87,10 @@ void open_run_file(std::int32_t nopf, std::int32_t pattern, std::int32_t phase) 
   };
 
   switch (nopf) {
+    case 139:  // rigid-body orientation file of a phase, on unit 139 + phase
+      if (!phase_checked()) return;
+      open_plain(139 + phase, C + phase_text(phase) + ".ort", OpenStatus::unknown, OpenAction::write);
+      return;
     case 26: open_plain(32, "edma.input", OpenStatus::replace, OpenAction::write); return;
     case 25: open_plain(31, C + ".spf", OpenStatus::replace, OpenAction::write); return;
     case 24:

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdlib>
 
+#include "refinement/cycles/intensity_refinement.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
@@ -33,7 +34,10 @@ bool phase_kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const
     case 1: magnetic(c); return true;
     case 2:
     case 3: c = ff(i, p); return true;
-    case 4: routine_not_available("structure_factor_rigid_body");
+    case 4:
+      need_routine(intensity_kernel_hooks.structure_factor_rigid_body, "structure_factor_rigid_body")(
+          p, i, phase, nsym, nat, offset, cen, x, ss, c);
+      return true;
     case 5: structure_factor_conical<float>(p, i, phase, nsym, nat, offset, cen, hkl, x, ss, c); return true;
     case 6: structure_factor_modes(p, i, phase, nsym, nat, offset, cen, x, ss, c); return true;
     case 10: {

@@ -8,6 +8,7 @@
 
 #include "platform/runtime/format.h"
 #include "refinement/cycles/derivative_row.h"
+#include "refinement/cycles/intensity_refinement.h"
 #include "refinement/cycles/microstructure.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/profile_sums_tof_ed.h"
@@ -120,7 +121,12 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
                                phase_control.cen(phase), x, ss, c);
       break;
     }
-    case 4: routine_not_available("structure_factor_rigid_body");
+    case 4:
+    case -4:
+      need_routine(intensity_kernel_hooks.structure_factor_rigid_body, "structure_factor_rigid_body")(
+          p, i, phase, phase_control.nsym(phase), phase_control.nat(phase), atoms_before(phase),
+          phase_control.cen(phase), x, ss, c);
+      break;
     case 2:
     case -2:
     case 3:

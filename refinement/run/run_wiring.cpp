@@ -34,6 +34,7 @@
 #include "refinement/end_of_run/run_result_files.h"
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/reflections/reflection_lists.h"
+#include "refinement/rigid_bodies/rigid_bodies.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
 #include "refinement/state/end_of_run_writers.h"
@@ -111,6 +112,8 @@ void install_intensity_refinement() {
   };
   cycle_hooks.simulate_single_crystal_intensities = [](int p) { simulate_crystal_intensities(p); };
   intensity_kernel_hooks.structure_factor_multipolar = &structure_factor_multipolar;
+  intensity_kernel_hooks.structure_factor_rigid_body = &structure_factor_rigid_body;
+  intensity_kernel_hooks.structure_factor_rigid_body_value = &structure_factor_rigid_body_value;
   cycle_hooks.intensity_agreement_factors = [](int p, int phi, int mode, int plot) {
     return intensity_agreement_factors(p, phi, mode, plot);
   };
@@ -121,6 +124,7 @@ void install_laue_refinement() {
   cycle_hooks.laue_intensities_normal_matrix_domains = laue_intensities_normal_matrix_domains;
   cycle_hooks.laue_agreement_factors = laue_agreement_factors;
   laue_hooks.extinction_correction = extinction_correction;
+  laue_hooks.structure_factor_rigid_body = &structure_factor_rigid_body;
 }
 
 void install_generalised_form_factors() {

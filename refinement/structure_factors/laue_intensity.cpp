@@ -157,7 +157,7 @@ void laue_reflection_intensity(int p, int i, int phase, int nsym, int nat, int o
   const Call c{p, i, phase, nsym, nat, offset, cen, x, s2};
   if (jbt == 0) {
     structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, s2, f2);
-  } else if (jbt == 4) {
+  } else if (ajbt == 4) {
     need_routine(laue_hooks.structure_factor_rigid_body, "structure_factor_rigid_body")(p, i, phase, nsym, nat, offset,
                                                                                         cen, x, s2, f2);
   } else if (ajbt == 6) {

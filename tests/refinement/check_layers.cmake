@@ -18,6 +18,7 @@ set(_layers
   "names"
   "scattering"
   "structure_factors"
+  "rigid_bodies"
   "cycles"
   "cycle_results"
   "end_of_run"
