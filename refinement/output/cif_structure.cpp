@@ -269,10 +269,12 @@ bool anisotropic(int a) {
 void atoms(const Report& r, int p, int first, int nat) {
   r.block(tpl::atoms_head);
   if (nat <= 0) {
-    // A loop needs values: an empty structure gets one row of unknowns.
-    r.write(" ?  ?  ?  ?  ?  ?  ?  ?");
+    // A loop without values is not CIF, and a row of unknowns would read as
+    // an atom: a block without atoms has no atom loop.
+    r.write("# No atoms in this block.");
     return;
   }
+  r.block(tpl::atom_site_loop);
   const auto& g = phase_space_groups(p);
   const auto& metrics = phase_cells(p);
   const float general = g.multiplicity > 0 ? static_cast<float>(g.multiplicity) : 1.0f;

@@ -46,10 +46,11 @@ inline constexpr std::string_view dictionary_address = "http://www.iucr.org";
 inline constexpr std::string_view maintainer = "Tessaro developers (through the project's repository)";
 
 // The blocks in the order the report writes them (see cif_template.cpp).
+// ATOMS-HEAD is atoms_head followed by atom_site_loop.
 extern const Block header, global_1, global_2, chemical, type_head_xray, type_head_neutron, crystal_head, cell_tail,
     crystal_sx, specimen_pd, absorption, experimental_head, location_pd, diffrn_common, measurement_pd, reflns_sx,
     refinement_head, refine_pd_head, refine_pd_corr, refine_pd_chi, refine_pd_ls, refine_pd_angle, refine_pd_tail,
-    refine_sx, computing_head, atoms_head, aniso_head, geometry, trailer;
+    refine_sx, computing_head, atoms_head, atom_site_loop, aniso_head, geometry, trailer;
 
 // The character-set test line that closes a report and a powder block
 // (35 characters).
