@@ -419,11 +419,7 @@ constexpr std::array refine_sx_items{
 constexpr std::array computing_head_items{B, L("# The following items are used to identify the programs used."), B};
 
 constexpr std::array atoms_head_items{
-    B,
-    SEP,
-    B,
-    L("# 9. ATOMIC COORDINATES AND DISPLACEMENT PARAMETERS"),
-    B,
+    B, SEP, B, L("# 9. ATOMIC COORDINATES AND DISPLACEMENT PARAMETERS"), B,
 };
 
 constexpr std::array atom_site_loop_items{
@@ -574,6 +570,7 @@ const Block header{header_items}, global_1{global_1_items}, global_2{global_2_it
     refinement_head{refinement_head_items}, refine_pd_head{refine_pd_head_items}, refine_pd_corr{refine_pd_corr_items},
     refine_pd_chi{refine_pd_chi_items}, refine_pd_ls{refine_pd_ls_items}, refine_pd_angle{refine_pd_angle_items},
     refine_pd_tail{refine_pd_tail_items}, refine_sx{refine_sx_items}, computing_head{computing_head_items},
-    atoms_head{atoms_head_items}, atom_site_loop{atom_site_loop_items}, aniso_head{aniso_head_items}, geometry{geometry_items}, trailer{trailer_items};
+    atoms_head{atoms_head_items}, atom_site_loop{atom_site_loop_items}, aniso_head{aniso_head_items},
+    geometry{geometry_items}, trailer{trailer_items};
 
 }  // namespace tessaro::cif_template

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <sstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,7 +78,8 @@ TEST(OutputCifStructure, EveryKindOfReportReadsBackWithTheConsumersItems) {
   // name of the phase with its blank replaced.
   int blocks = 0;
   for (const std::string& l : report)
-    if (l.rfind("block ", 0) == 0 && (l.find(" Sodium_chloride") != std::string::npos || l.find(" P63m") != std::string::npos))
+    if (l.rfind("block ", 0) == 0 &&
+        (l.find(" Sodium_chloride") != std::string::npos || l.find(" P63m") != std::string::npos))
       ++blocks;
   EXPECT_EQ(blocks, 2 * static_cast<int>(variants().size()));
 }
@@ -167,7 +168,8 @@ TEST(OutputCifStructure, AtomRowsByKindOfDisplacement) {
   for (int k = 1; k <= 6; ++k) {
     double expected = 0.0;
     in >> expected;
-    EXPECT_NEAR(std::stod(aniso[0][static_cast<std::size_t>(k)]), expected, half[static_cast<std::size_t>(k - 1)] + 1e-9)
+    EXPECT_NEAR(std::stod(aniso[0][static_cast<std::size_t>(k)]), expected,
+                half[static_cast<std::size_t>(k - 1)] + 1e-9)
         << k;
   }
   // Ueq of the cubic tensor: 0.00693(11) in the atom loop.
@@ -188,8 +190,8 @@ TEST(OutputCifStructure, RadiationAndPatternLinesByKind) {
         "_refine_ls_number_parameters                 9", "# 6. POWDER SPECIMEN AND CRYSTAL DATA"},
        {wavelength}},
       {1,
-       {"_diffrn_source          'Synchrotron' ", "_diffrn_radiation_type  ?  # Put here the name of the beam-line and site",
-        wavelength},
+       {"_diffrn_source          'Synchrotron' ",
+        "_diffrn_radiation_type  ?  # Put here the name of the beam-line and site", wavelength},
        {}},
       {2,
        {"_diffrn_radiation_type   'Constant Wavelength Neutron Diffraction' ", wavelength,
