@@ -161,11 +161,11 @@ std::string observed_text(float yobs, float variance) {
   return std::string(rt::trim(t)) + " ";
 }
 
-int point_lines(int unit, int n) {
+std::vector<std::string> point_lines(int n) {
+  std::vector<std::string> lines;
   const int uni = pattern_control.uni(n);
   const float zero = pattern_parameters.value(1, n);
   const float dtt1 = pattern_blocks.dtt1_total(n);
-  int count = 0;
   for (int i = 1; i <= pattern_input.npts(n); ++i) {
     const float x = txv(i, n);
     if (pattern_control.nex(n) > 0 && excluded(x, n)) continue;
@@ -184,13 +184,13 @@ int point_lines(int unit, int n) {
       line = padded(line, 20);
     }
     line += observed_text(y(i, n), var(i, n)) + fw(18, 4, yc(i, n)) + fw(18, 4, bk(i, n));
-    rt::write_record(unit, padded(line, 132));
-    ++count;
+    lines.push_back(padded(line, 132));
   }
-  return count;
+  return lines;
 }
 
-void reflection_lines(int unit, int n) {
+std::vector<std::string> reflection_lines(int n) {
+  std::vector<std::string> lines;
   int total = 0;
   for (int p = 1; p <= limits::npht; ++p) total += reflection_phases.nrefl(p)(n);
   const float zero = pattern_parameters.value(1, n);
@@ -211,8 +211,9 @@ void reflection_lines(int unit, int n) {
     }
     line += iw(3, mlt(j, n)) + iw(3, p) + "  o  " + fw(14, 4, fobs(j, n)) + fw(14, 4, ff(j, n)) +
             fw(8, 2, fhasen(j, n) * 57.29578f) + fw(10, 5, refs_at(j, 4, n));
-    rt::write_record(unit, line);
+    lines.push_back(line);
   }
+  return lines;
 }
 
 // The files written by this writer in the current end of run, and the last
@@ -228,6 +229,7 @@ void write_cif_profile(std::string_view file, int n) {
   last_pattern = n;
   const std::string name(rt::trim(file));
   const bool again = written_names.count(name) != 0;
+  const bool appending = again || rt::unit_of_file(name) > 0;
   const int unit = cif_units::open_for_block(name, again);
   written_names.insert(name);
   const auto out = [&](std::string_view s) { rt::write_record(unit, s); };
@@ -238,13 +240,17 @@ void write_cif_profile(std::string_view file, int n) {
   out("#" + std::string(46, '='));
   out(" ");
   const std::string data_name = n != 0 ? std::string(rt::trim(run_identity.data_file_name(n))) : std::string();
+  // A block appended to a file holds the pattern number in its name: the
+  // patterns that share a file share their data-file name, and two blocks of
+  // one name make the file unreadable.
+  const std::string suffix = appending ? "_" + std::to_string(n) : std::string();
   if (!data_name.empty()) {
-    out("data_" + cif_block_code(data_name, "profile"));
+    out("data_" + cif_block_code(data_name, "profile") + suffix);
     out(" ");
     const char quote = data_name.find('\'') == std::string::npos ? '\'' : '"';
     out("_pd_block_id    " + std::string(1, quote) + data_name + std::string(1, quote));
   } else {
-    out("data_profile");
+    out("data_profile" + suffix);
     out(" ");
     out("_pd_block_id      ?");
   }
@@ -313,23 +319,35 @@ void write_cif_profile(std::string_view file, int n) {
     range("_pd_proc_2theta_range_max ", pattern_control.thmax(n) - zero);
     range("_pd_proc_2theta_range_inc ", pattern_control.step(n));
   }
+  // A loop without values is not CIF: a pattern without points or without
+  // reflections has a comment in place of that loop.
   out(" ");
-  out("loop_");
-  out("_pd_proc_point_id");
-  out(uni == 1 ? "_pd_proc_d_spacing " : uni == 2 ? "_pd_proc_energy_incident  " : "_pd_proc_2theta_corrected   ");
-  out("_pd_proc_intensity_total");
-  out("_pd_calc_intensity_total");
-  out("_pd_proc_intensity_bkg_calc");
+  const std::vector<std::string> points = point_lines(n);
+  if (points.empty()) {
+    out("# No points outside the excluded regions.");
+  } else {
+    out("loop_");
+    out("_pd_proc_point_id");
+    out(uni == 1 ? "_pd_proc_d_spacing " : uni == 2 ? "_pd_proc_energy_incident  " : "_pd_proc_2theta_corrected   ");
+    out("_pd_proc_intensity_total");
+    out("_pd_calc_intensity_total");
+    out("_pd_proc_intensity_bkg_calc");
+    out(" ");
+    for (const std::string& l : points) out(l);
+  }
+  out("_pd_proc_number_of_points" + rt::fmt("(i7)", static_cast<int>(points.size())));
   out(" ");
-  const int points = point_lines(unit, n);
-  out("_pd_proc_number_of_points" + rt::fmt("(i7)", points));
-  out(" ");
-  out(padded("loop_", 31));
-  for (std::string_view item : {"_refln_index_h", "_refln_index_k", "_refln_index_l", "_refln_mult",
-                                "_pd_refln_phase_id", "_refln_observed_status", "_refln_F_squared_meas",
-                                "_refln_F_squared_calc", "_refln_phase_calc", "_refln_d_spacing"})
-    out(padded("      " + std::string(item), 31));
-  reflection_lines(unit, n);
+  const std::vector<std::string> reflections = reflection_lines(n);
+  if (reflections.empty()) {
+    out("# No reflections in the range of the pattern.");
+  } else {
+    out(padded("loop_", 31));
+    for (std::string_view item : {"_refln_index_h", "_refln_index_k", "_refln_index_l", "_refln_mult",
+                                  "_pd_refln_phase_id", "_refln_observed_status", "_refln_F_squared_meas",
+                                  "_refln_F_squared_calc", "_refln_phase_calc", "_refln_d_spacing"})
+      out(padded("      " + std::string(item), 31));
+    for (const std::string& l : reflections) out(l);
+  }
   out(" ");
   out(padded("# The following lines are used to test the character set of files sent by", 78));
   out(padded("# network email or other means. They are not part of the CIF data set.", 78));
