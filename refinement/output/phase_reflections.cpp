@@ -1,7 +1,6 @@
 // The reflection file of a phase in a pattern (equivalent reflections merged,
 // the Bragg agreement factor RF2, the satellites of the propagation vectors)
 // and the magnetic structure-factor file with the interaction vectors.
-#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -18,6 +17,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_state.h"
@@ -41,11 +41,11 @@ std::array<float, 3> scattering_vector(int i, int n, int p, int& v) {
   return h;
 }
 
-// Component c of the magnetic structure factor of reflection i: each
-// element of Mhv holds one single-precision complex number.
+// Component c of the magnetic structure factor of reflection i, as the
+// magnetic kernels left it (zero for a reflection they never saw).
 std::complex<float> magnetic_component(int c, int i) {
-  if (!mhv.allocated() || i > mhv.cols()) return {};
-  return std::bit_cast<std::complex<float>>(mhv(c, i));
+  if (!magnetic_vectors.allocated() || i > magnetic_vectors.cols()) return {};
+  return std::complex<float>(magnetic_vectors(c, i));
 }
 
 void write_mstf(int nrefl, int n, int p) {

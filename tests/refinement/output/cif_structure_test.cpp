@@ -176,6 +176,27 @@ TEST(OutputCifStructure, AtomRowsByKindOfDisplacement) {
   EXPECT_TRUE(has_line(lines, " Cl1  0.50000  0.50000  0.50000  0.00693(11)  1.00000 Uani CL  "));
 }
 
+// A phase described by symmetry modes: the coordinates of Na1 take the su of
+// the refined mode amplitude acting on them (Coeff x V x su), none from the
+// amplitude that is not refined.
+TEST(OutputCifStructure, CoordinatesOfAModePhaseTakeTheSuOfTheirModes) {
+  cif_test::load_structure_model();
+  std::vector<std::pair<float, float>> refined(9, {0.0f, 0.0f});
+  for (int k = 1; k <= 9; ++k) refined[static_cast<std::size_t>(k - 1)] = {valx(k), svalx(k)};
+  refined.push_back({0.2f, 0.01f});  // amplitude 1, number 10
+  cif_test::set_refined(refined);
+  phase_control.jbt(1) = 6;
+  atom_state.pol_rows = 2;
+  atom_state.pol_vectors.assign(2 * limits::npht, Pol_Vector{});
+  atom_state.n_vector_modes(1) = 2;
+  atom_state.pol_vector(1, 1) = {1, rt::FixedText<6>("Na1"), rt::FixedText<12>("GM4"), 0.5f, {1.0f, 0.0f, 2.0f}};
+  atom_state.pol_vector(2, 1) = {2, rt::FixedText<6>("Na1"), rt::FixedText<12>("GM5"), 1.0f, {0.0f, 3.0f, 0.0f}};
+  phase_pattern_parameters.number(1, 98, 1) = 10;
+  write_cif_structure("modes.cif", 2, 1);
+  const std::vector<std::string> lines = klvr_test::read_lines("modes.cif");
+  EXPECT_TRUE(has_line(lines, " Na1  0.000(5)  0.00000  0.000(10)  0.0077(3)  1.00000 Uiso NA  "));
+}
+
 TEST(OutputCifStructure, RadiationAndPatternLinesByKind) {
   struct Case {
     std::size_t variant;

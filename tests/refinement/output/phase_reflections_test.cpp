@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "refinement/output/cif_reports.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 #include "tests/refinement/end_of_run/end_of_run_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
@@ -126,7 +126,7 @@ void load_magnetic(const std::array<float, 6>& cell, const std::string& code) {
   run_identity.file_code = rt::ftext(512, code);
   phase_state.save_mag_strf(1) = true;
   klvr_crystal_metrics::set_crystal_cell({cell[0], cell[1], cell[2]}, {cell[3], cell[4], cell[5]}, phase_cells(1));
-  mhv = rt::Array2<double>(3, eor_test::maxreflx, 0.0);
+  magnetic_vectors = rt::Array2<std::complex<double>>(3, 3, {});
   const std::array<std::array<int, 3>, 3> hkl{{{1, 0, 0}, {0, 0, 1}, {1, 1, 1}}};
   const std::array<std::array<std::complex<float>, 3>, 3> m{{{{{1.5f, 0.5f}, {0.0f, 0.0f}, {2.0f, -1.0f}}},
                                                              {{{0.0f, 0.0f}, {1.0f, 0.25f}, {3.0f, 0.0f}}},
@@ -142,7 +142,7 @@ void load_magnetic(const std::array<float, 6>& cell, const std::string& code) {
     refs_at(j, 4, 1) = 1.0f / std::sqrt(q);
     ff(j, 1) = 0.0f;  // below the threshold of the reflection file
     for (int c = 1; c <= 3; ++c)
-      mhv(c, j) = std::bit_cast<double>(m[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(c - 1)]);
+      magnetic_vectors(c, j) = m[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(c - 1)];
   }
 }
 
