@@ -29,18 +29,13 @@ namespace {
 
 using namespace tessaro;
 
-std::string replace_once(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t k = text.find(from);
-  EXPECT_NE(k, std::string::npos) << from;
-  if (k != std::string::npos) text.replace(k, from.size(), to);
-  return text;
-}
-
 // The fixture `fixture` with CIF output, its data generated (noise seed),
 // refined as job `code`.
 void refine(const std::string& fixture, const std::string& code, const std::string& dat, int seed) {
   std::string pcr = klvr_test::read_file(klvr_test::source_path("tests/refinement/recovery/fixtures/" + fixture));
-  pcr = replace_once(pcr, "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0", "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0  -1");
+  const std::string rpa = "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0";
+  ASSERT_NE(pcr.find(rpa), std::string::npos);
+  pcr.replace(pcr.find(rpa), rpa.size(), "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0  -1");
   klvr_test::write_file(code + ".pcr", pcr);
   const std::string cwd = std::filesystem::current_path().string() + "/";
   const klvr_test::ProcessResult g = klvr_test::run_python(
