@@ -83,7 +83,7 @@ contains
       call w('_diffrn_source_type      ?  # Put here the diffractometer and site')
     case (4)
       call w("_diffrn_source          'Synchrotron' ")
-      ! The opened quote of the Part's line is left out (the file would not read).
+      ! An unquoted "?": a quote opened and never closed would make the file unreadable.
       call w('_diffrn_radiation_type  ?  # Put here the name of the beam-line and site')
       write(u, '(a,f12.5)') wl, 1.5406
     case (5)
