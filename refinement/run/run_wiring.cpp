@@ -32,6 +32,7 @@
 #include "refinement/end_of_run/pattern_files.h"
 #include "refinement/end_of_run/plot_files.h"
 #include "refinement/end_of_run/run_result_files.h"
+#include "refinement/output/cif_reports.h"
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/rigid_bodies/rigid_bodies.h"
@@ -241,6 +242,14 @@ void install_magnetic_viewer() {
   w.write_domain_viewer_files = [](int p) { write_domain_viewer_files(p); };
 }
 
+// The CIF reports and the phase reflection files.
+void install_cif_reports() {
+  auto& w = end_of_run_writers;
+  w.write_cif_structure = [](std::string_view file, int nph, int n) { write_cif_structure(file, nph, n); };
+  w.write_cif_profile = [](std::string_view file, int n) { write_cif_profile(file, n); };
+  w.write_magnetic_structure_factors = [](int n, int nrefl, int p) { write_magnetic_structure_factors(n, nrefl, p); };
+}
+
 void install_pattern_stages() { setup_hooks.local_frame_from_atoms = local_frame_from_atoms; }
 
 void install_run_modules() {
@@ -256,6 +265,7 @@ void install_run_modules() {
   install_plot_files();
   install_analysis_and_plot();
   install_magnetic_viewer();
+  install_cif_reports();
   install_pattern_stages();
   install_generalised_form_factors();
   install_intensity_refinement();

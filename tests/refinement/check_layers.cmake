@@ -22,6 +22,7 @@ set(_layers
   "cycles"
   "cycle_results"
   "end_of_run"
+  "output"
   "setup"
   "run"
   "front_console front_window")
