@@ -30,6 +30,7 @@
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/end_of_run/pattern_files.h"
+#include "refinement/end_of_run/phase_files.h"
 #include "refinement/end_of_run/plot_files.h"
 #include "refinement/end_of_run/run_result_files.h"
 #include "refinement/patterns/resolution_file.h"
@@ -237,6 +238,15 @@ void install_magnetic_viewer() {
   w.write_domain_viewer_files = [](int p) { write_domain_viewer_files(p); };
 }
 
+void install_phase_files() {
+  auto& w = end_of_run_writers;
+  w.write_drawing_file = [](int p) { write_drawing_file(p); };
+  w.write_shelx_file = [](int u) { write_shelx_file(u); };
+  w.write_superflip_file = [](int u) { write_superflip_file(u); };
+  w.write_edma_file = [](int u) { write_edma_file(u); };
+  w.write_fourier_input_file = [](int u) { write_fourier_input_file(u); };
+}
+
 void install_pattern_stages() { setup_hooks.local_frame_from_atoms = local_frame_from_atoms; }
 
 void install_run_modules() {
@@ -252,6 +262,7 @@ void install_run_modules() {
   install_plot_files();
   install_analysis_and_plot();
   install_magnetic_viewer();
+  install_phase_files();
   install_pattern_stages();
   install_generalised_form_factors();
   install_intensity_refinement();
