@@ -245,6 +245,7 @@ void install_phase_files() {
   w.write_superflip_file = [](int u) { write_superflip_file(u); };
   w.write_edma_file = [](int u) { write_edma_file(u); };
   w.write_fourier_input_file = [](int u) { write_fourier_input_file(u); };
+  w.write_phase_contribution_file = [](int a, int p) { write_phase_contribution_file(a, p); };
 }
 
 void install_pattern_stages() { setup_hooks.local_frame_from_atoms = local_frame_from_atoms; }
