@@ -245,6 +245,7 @@ void install_phase_files() {
   w.write_superflip_file = [](int u) { write_superflip_file(u); };
   w.write_edma_file = [](int u) { write_edma_file(u); };
   w.write_fourier_input_file = [](int u) { write_fourier_input_file(u); };
+  w.write_atom_coordinate_file = [](int p, int before) { write_atom_coordinate_file(p, before); };
   w.write_phase_contribution_file = [](int a, int p) { write_phase_contribution_file(a, p); };
 }
 
