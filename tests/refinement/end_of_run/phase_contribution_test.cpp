@@ -13,6 +13,7 @@
 
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/phase_files.h"
 #include "refinement/refinement_arrays.h"
@@ -226,6 +227,24 @@ TEST_F(PhaseContribution, EnergyPatternAtVaryingStepsHasItsHeaderOnly) {
   const auto lines = klvr_test::read_lines("sub2.sub");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "! Phase No:   2 Second phase                  ");
+}
+
+// A Pearson VII exponent below 0.6 stops the run in the middle of the
+// file: with the outputs written beside their files, as the program writes
+// them, the file of the last run stays whole.
+TEST_F(PhaseContribution, RunStoppedWhileWritingLeavesThePreviousFileWhole) {
+  rt::set_outputs_written_beside(true);
+  load_pattern(true);
+  write_phase_contribution_file(1, 1);
+  const std::string before = klvr_test::read_file("sub1.sub");
+  ASSERT_FALSE(before.empty());
+  phase_state.npr(1)(1) = 6;
+  phase_pattern_parameters.value(1, 17, 1) = 0.3f;
+  EXPECT_THROW(write_phase_contribution_file(1, 1), rt::ProgramStopped);
+  EXPECT_EQ(klvr_test::read_file("sub1.sub"), before);
+  rt::discard_unit(23);
+  rt::set_outputs_written_beside(false);
+  EXPECT_EQ(klvr_test::read_file("sub1.sub"), before);
 }
 
 TEST_F(PhaseContribution, FileThatCannotBeOpenedStopsTheRun) {
