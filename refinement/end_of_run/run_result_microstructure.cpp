@@ -11,6 +11,7 @@
 #include "refinement/cycles/microstructure.h"
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/end_of_run/end_of_run.h"
+#include "refinement/end_of_run/phase_files.h"
 #include "refinement/end_of_run/run_result_files.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/run_files.h"
@@ -291,6 +292,11 @@ void close_microstructure_file(int u, int p) {
   }
   rt::flush_unit(mic_unit);
   rt::close_unit(mic_unit);
+  // A phase asking for the direction files maps its size and strain.
+  if (std::abs(phase_control.jvi(p)) == 5) {
+    if (sm.n_size > 0) write_size_file(p, u);
+    if (sm.n_strain > 0) write_strain_file(p, u);
+  }
 }
 
 }  // namespace tessaro

@@ -30,6 +30,7 @@
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/end_of_run/pattern_files.h"
+#include "refinement/end_of_run/phase_files.h"
 #include "refinement/end_of_run/plot_files.h"
 #include "refinement/end_of_run/run_result_files.h"
 #include "refinement/output/cif_reports.h"
@@ -250,6 +251,18 @@ void install_cif_reports() {
   w.write_magnetic_structure_factors = [](int n, int nrefl, int p) { write_magnetic_structure_factors(n, nrefl, p); };
 }
 
+// The files of one phase for other programs.
+void install_phase_files() {
+  auto& w = end_of_run_writers;
+  w.write_drawing_file = [](int p) { write_drawing_file(p); };
+  w.write_shelx_file = [](int u) { write_shelx_file(u); };
+  w.write_superflip_file = [](int u) { write_superflip_file(u); };
+  w.write_edma_file = [](int u) { write_edma_file(u); };
+  w.write_fourier_input_file = [](int u) { write_fourier_input_file(u); };
+  w.write_atom_coordinate_file = [](int p, int before) { write_atom_coordinate_file(p, before); };
+  w.write_phase_contribution_file = [](int a, int p) { write_phase_contribution_file(a, p); };
+}
+
 void install_pattern_stages() { setup_hooks.local_frame_from_atoms = local_frame_from_atoms; }
 
 void install_run_modules() {
@@ -266,6 +279,7 @@ void install_run_modules() {
   install_analysis_and_plot();
   install_magnetic_viewer();
   install_cif_reports();
+  install_phase_files();
   install_pattern_stages();
   install_generalised_form_factors();
   install_intensity_refinement();

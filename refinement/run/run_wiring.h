@@ -60,6 +60,7 @@ void install_run_result_files();
 void install_plot_files();
 void install_analysis_and_plot();
 void install_magnetic_viewer();
+void install_phase_files();
 // The set-up's local frames from atoms.
 void install_pattern_stages();
 

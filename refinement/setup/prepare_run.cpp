@@ -144,7 +144,6 @@ void phase_atoms(int phase) {
   if (a == 1 || a == 5 || a == 10 || a == 15) list_magnetic_atoms(phase);
   if (a == 4) list_rigid_body_phase(phase);
   list_site_symmetry(phase);
-  list_form_factor_atoms(phase);
   if (a == 6) list_symmetry_modes(phase);
 }
 

@@ -1,8 +1,5 @@
 // The stages of the run set-up that prepare_run calls, in the order it
-// calls them. Stages whose bodies are not built yet have empty bodies in
-// stages_pending.cpp: they write nothing and change nothing, so the
-// sequence runs in full. Whoever builds a stage removes its empty body from
-// that file and defines it in its own source.
+// calls them.
 //
 // Stages of the phase listings, profile block, reflections and closing
 // checks are declared in phase_setup_state.h; the scattering stages in
@@ -156,7 +153,6 @@ void describe_strain_model(int s);
 void list_magnetic_atoms(int phase);
 void list_rigid_body_phase(int phase);
 void list_site_symmetry(int phase);
-void list_form_factor_atoms(int phase);
 void list_symmetry_modes(int phase);
 void list_multiple_cell(int phase);
 // Scale factors, extinction and cell of integrated-intensity and
