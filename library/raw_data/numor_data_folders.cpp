@@ -35,10 +35,14 @@ namespace fs = std::filesystem;
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// The trimmed folder with a separator at its end; blank stays blank.
+// The trimmed folder ending in the host's separator (one that ends in the
+// other separator gets the host's in its place); blank stays blank.
 std::string with_separator(std::string_view folder) {
   std::string f(rt::trim(folder));
-  if (!f.empty() && !is_separator(f.back())) f += folder_separator;
+  if (f.empty()) return f;
+  if (is_separator(f.back())) f.back() = folder_separator;
+  else
+    f += folder_separator;
   return f;
 }
 
