@@ -5,9 +5,14 @@
 // (R, A, S, F, I, J, V). This module holds numors in two records,
 // Numor_Powder_Type and Numor_Sxtal_Type, reads the blocks of a numor held
 // as lines, reads the numors of the powder instruments (RX6, VK3, QM7, TZ5,
-// U7) through one loader, reads the detector calibration files of the
-// multi-detector instruments and adds lists of powder numors into one
-// Diffraction_Pattern.
+// U7) and of the single-crystal instruments (J2, ZP4, YN2, XL9) through one
+// loader each, reads RX6 numors with all their named values, lists numors
+// as text, reads the detector calibration files of the multi-detector
+// instruments and adds lists of powder numors into one Diffraction_Pattern.
+// It finds a numor's file in the facility's data tree (unpacking a
+// compressed one with an outside archiver, run without a shell), and keeps
+// the current instrument and crystal orientation, read from and written to
+// instrument files.
 //
 // In the numor files counting times are in milliseconds and motor angles in
 // thousandths of a degree; the readers multiply both by 0.001, so that the
@@ -18,7 +23,9 @@
 // err_numor_data_where, " File: <name>  line: <n>", naming the file (and
 // the line, when there is one) where a read failed; it is empty after
 // clearing. The records belong to the caller; the module keeps its error
-// state, the block tables of the numor last read and the header-only flag.
+// state, the block tables of the numor last read, the header-only flag, the
+// folder settings, the cycle position, the current instrument and
+// orientation, and the XL9 reader's open file.
 #pragma once
 
 #include <array>
