@@ -39,7 +39,6 @@
 #include "platform/runtime/array.h"
 #include "platform/runtime/error_state.h"
 #include "platform/runtime/ftext.h"
-#include "platform/runtime/units.h"
 
 namespace klvr_numor_data {
 

@@ -6,6 +6,7 @@
 
 #include "library/raw_data/numor_data.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
 
 namespace klvr_numor_data {
 
