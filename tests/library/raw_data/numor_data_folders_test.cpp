@@ -141,7 +141,9 @@ TEST(NumorDataFolders, PathsInTheTree) {
     EXPECT_EQ(path, c.want) << c.numor << " " << c.instrument;
     EXPECT_EQ(z, c.want_z) << c.numor << " " << c.instrument;
     EXPECT_FALSE(nd::err_numor_data);
-    if (c.want == temp_copy) EXPECT_EQ(klvr_test::read_file(temp_copy), "unpacked numor\n");
+    if (c.want == temp_copy) {
+      EXPECT_EQ(klvr_test::read_file(temp_copy), "unpacked numor\n");
+    }
   }
   EXPECT_EQ(nd::data_root, t.root.string() + sep);  // the separator added
   EXPECT_EQ(nd::uncompress_command, "7z e -y -so");

@@ -271,7 +271,9 @@ void round_trip(const char* what) {
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) {
       EXPECT_NEAR(after.setting(i, j), before.setting(i, j), 0.05) << what;
-      if (!laue) EXPECT_NEAR(nd::current_orientation.ub(i, j), orient.ub(i, j), 1e-8) << what << i << j;
+      if (!laue) {
+        EXPECT_NEAR(nd::current_orientation.ub(i, j), orient.ub(i, j), 1e-8) << what << i << j;
+      }
     }
   EXPECT_EQ(after.det_alphas.rows(), before.det_alphas.rows()) << what;
 }

@@ -153,8 +153,10 @@ TEST(NumorDataSxtal, FrameValuesByReader) {
     EXPECT_EQ(num.scan_type.trimmed(), c.scan) << c.frame2.size();
     ASSERT_EQ(num.frame_values.rows(), 5);
     EXPECT_FLOAT_EQ(num.frame_values(1, 1), 1.0f);
-    if (*c.message == '\0') EXPECT_FLOAT_EQ(num.frame_values(1, 2), c.frame2.empty() ? 0.0f : 2.0f);
-    if (*c.message == '\0') EXPECT_FLOAT_EQ(num.frame_values(5, 2), c.frame2.empty() ? 0.0f : 6.0f);
+    if (*c.message == '\0') {
+      EXPECT_FLOAT_EQ(num.frame_values(1, 2), c.frame2.empty() ? 0.0f : 2.0f);
+      EXPECT_FLOAT_EQ(num.frame_values(5, 2), c.frame2.empty() ? 0.0f : 6.0f);
+    }
   }
   // A numor that announces more frames than it holds.
   frame_numor("J2", {2000, 30, 40, 5000, 6000}, 3).save("frame.numor");
