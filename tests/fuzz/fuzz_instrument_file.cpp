@@ -1,6 +1,7 @@
 // The instrument-file reader on arbitrary files. Byte 1: bit 0 loads the
-// four-circle default first (else the Laue default), bit 1 updates the
-// file's wavelength and UB afterwards; the rest is the file. A failure
+// Laue default first (else the four-circle default, whose small detector
+// keeps the runs quick), bit 1 updates the file's wavelength and UB
+// afterwards; the rest is the file. A failure
 // must end in the module's error state naming the file, never in a crash;
 // what reads is written in both forms, and the file form read again.
 #include <unistd.h>
@@ -53,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
   }
   nd::init_err_numor_data();
-  if (data[0] & 1) nd::load_default_diffractometer();
+  if (data[0] & 1) nd::load_default_diffractometer(true);
   else
-    nd::load_default_diffractometer(true);
+    nd::load_default_diffractometer();
   nd::Read_Current_Instrm(file);
   const nd::Instrument_Setup_Type& ins = nd::current_instrument;
   if (nd::err_numor_data) {

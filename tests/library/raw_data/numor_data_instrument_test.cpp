@@ -207,6 +207,15 @@ TEST(NumorDataInstrument, UnreadableValues) {
   EXPECT_EQ(nd::current_instrument.ipsd, 2);
 }
 
+TEST(NumorDataInstrument, WindowsLineEnds) {
+  fresh_instrument();
+  klvr_test::write_file("crlf.instr", "UBMAT\r\n1 0 0\r\n0 2 0\r\n0 0 4\r\nWAVE 1.5\r\n");
+  nd::Read_Current_Instrm("crlf.instr");
+  ASSERT_FALSE(nd::err_numor_data) << nt::message();
+  EXPECT_TRUE(nd::current_orientation.is_set);
+  EXPECT_FLOAT_EQ(nd::current_orientation.ub(3, 3), 4.0f);
+}
+
 TEST(NumorDataInstrument, GeomCutTo15Characters) {
   fresh_instrument();
   klvr_test::write_file("geom.instr", "GEOM 2  4C-Diff High-Chi\n");
