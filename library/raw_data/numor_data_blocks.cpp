@@ -114,6 +114,29 @@ void set_block_file(std::string_view name) { current_file = std::string(rt::trim
 
 namespace detail {
 const std::string& block_file() { return current_file; }
+
+bool read_block_at(rt::View1<const std::string> lines, int t, int i) {
+  const int first = block_pos.at(t, i, 1);
+  const int last = block_pos.at(t, i, 2);
+  switch (t) {
+    case 4: read_f_block(lines, first, last); break;
+    case 5: read_i_block(lines, first, last); break;
+    case 6: read_j_block(lines, first, last); break;
+    default: break;
+  }
+  return !err_numor_data;
+}
+
+bool read_r_at(rt::View1<const std::string> lines, int32_t& numor) {
+  int32_t third = 0;
+  read_r_block(lines, block_pos.at(1, 1, 1), block_pos.at(1, 1, 2), numor, third);
+  return !err_numor_data;
+}
+
+bool read_a_at(rt::View1<const std::string> lines, int i, int32_t& nc, std::string& text) {
+  read_a_block(lines, block_pos.at(2, i, 1), block_pos.at(2, i, 2), nc, text);
+  return !err_numor_data;
+}
 }  // namespace detail
 
 int block_type(std::string_view line) {

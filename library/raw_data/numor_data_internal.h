@@ -27,6 +27,13 @@ struct File_Lines {
 };
 File_Lines load_lines(std::string_view file, int width);
 
+// Occurrence i of block type t (F 4, I 5, J 6) of the lines, by the block
+// table; the R and first-or-second A block. False when the block reader
+// failed.
+bool read_block_at(rt::View1<const std::string> lines, int t, int i);
+bool read_r_at(rt::View1<const std::string> lines, int32_t& numor);
+bool read_a_at(rt::View1<const std::string> lines, int i, int32_t& nc, std::string& text);
+
 // The numor written with six digits and leading zeros.
 std::string numor_text(int32_t numor);
 

@@ -52,28 +52,10 @@ bool counts_are(const std::array<int32_t, 7>& row) {
                                            rt::View1<const int32_t>(row.data(), 7), 7);
 }
 
-// Reads occurrence i of block type t; false when the block reader failed.
-bool read_block(const Numor_Lines& L, int t, int i) {
-  const int first = block_pos.at(t, i, 1);
-  const int last = block_pos.at(t, i, 2);
-  switch (t) {
-    case F: read_f_block(L.view(), first, last); break;
-    case I: read_i_block(L.view(), first, last); break;
-    case J: read_j_block(L.view(), first, last); break;
-    default: break;
-  }
-  return !err_numor_data;
-}
-
-bool read_r(const Numor_Lines& L, int32_t& numor) {
-  int32_t third = 0;
-  read_r_block(L.view(), block_pos.at(R, 1, 1), block_pos.at(R, 1, 2), numor, third);
-  return !err_numor_data;
-}
-
+bool read_block(const Numor_Lines& L, int t, int i) { return detail::read_block_at(L.view(), t, i); }
+bool read_r(const Numor_Lines& L, int32_t& numor) { return detail::read_r_at(L.view(), numor); }
 bool read_a(const Numor_Lines& L, int i, int32_t& nc, std::string& text) {
-  read_a_block(L.view(), block_pos.at(A, i, 1), block_pos.at(A, i, 2), nc, text);
-  return !err_numor_data;
+  return detail::read_a_at(L.view(), i, nc, text);
 }
 
 // Value k of the last F or I/J block, when the block holds it.

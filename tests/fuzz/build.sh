@@ -21,6 +21,8 @@ srcs+=("$root"/library/math/math_3d*.cpp "$root"/library/tables/*.cpp "$root"/li
        "$root"/library/molecules/*.cpp)
 # The library's pattern files, for fuzz_pattern_files.
 srcs+=("$root"/library/patterns/*.cpp)
+# The numor module, for fuzz_numor_blocks and the other numor drivers.
+srcs+=("$root"/library/raw_data/*.cpp)
 # The refinement engine, its control-file reader and writer and the pattern
 # data input, for the drivers of the engine only (fuzz_control_file,
 # fuzz_pattern_data, fuzz_reflection_files; a compiler that fails on them

@@ -12,7 +12,9 @@
 
 #include "library/raw_data/numor_data.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
 #include "tests/library/raw_data/numor_fixtures.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -141,6 +143,69 @@ TEST(NumorDataDamaged, ReadersAndAddersRefuseOrRead) {
       }
     }
   }
+  EXPECT_GT(refused, 100);
+  EXPECT_GT(read, 100);
+}
+
+// The single-crystal readers and the keyed RX6 reader on damaged numors;
+// what reads is listed and laid out as images.
+TEST(NumorDataDamaged, SxtalAndKeyedReadersRefuseOrRead) {
+  const auto fixture = [](const char* name) {
+    return klvr_test::read_lines(klvr_test::source_path(std::string("tests/library/raw_data/data/") + name));
+  };
+  struct Source {
+    std::string instrument;
+    std::vector<std::string> lines;
+  } sources[] = {{"J2", fixture("j2.numor")},
+                 {"ZP4", fixture("zp4_area.numor")},
+                 {"YN2", fixture("yn2.numor")},
+                 {"XL9", fixture("xl9.numor")},
+                 {"KEYED", fixture("rx6_keyed_170.numor")}};
+  nd::load_default_diffractometer();
+  nd::current_instrument.horiz_pxel = 3;
+  nd::current_instrument.vert_pxel = 2;
+  const int32_t frames[] = {3, 1, 2};
+  ASSERT_EQ(rt::open_unit(79, "listings.txt", {.status = rt::OpenStatus::replace, .action = rt::OpenAction::write}), 0);
+  Stream r{0x2545f4914f6cdd1dull};
+  int refused = 0, read = 0;
+  for (const auto& src : sources) {
+    for (int round = 0; round < 150; ++round) {
+      std::vector<std::string> lines = src.lines;
+      for (int k = 0, m = 1 + r.below(3); k < m; ++k) lines = damaged(lines, r);
+      // A new name each time: the XL9 reader keeps its file open.
+      const std::string name = "damaged_" + src.instrument + std::to_string(round);
+      std::string text;
+      for (const auto& l : lines) text += l + "\n";
+      klvr_test::write_file(name, text);
+      if (src.instrument == "KEYED") {
+        nd::Numor_Keyed_Type num;
+        nd::read_numor_rx6_keyed(name, num);
+        if (nd::err_numor_data) ++refused;
+        else
+          ++read;
+        nd::list_keyed_numor(num, 79);
+        continue;
+      }
+      nd::Numor_Sxtal_Type num;
+      for (int pass = 0; pass < 3; ++pass) {
+        nd::load_sxtal_numor(name, src.instrument, num, pass == 0,
+                             pass == 2 ? std::optional(rt::View1<const int32_t>(frames, 3)) : std::nullopt);
+        ASSERT_FALSE(nd::header_only);
+        if (nd::err_numor_data) {
+          ++refused;
+          EXPECT_GT(rt::len_trim(nd::err_numor_data_mess), 0) << src.instrument << " " << round;
+          continue;
+        }
+        ++read;
+        nd::list_sxtal_numor_full(num, 79);
+        rt::Array2<float> image;
+        nd::numor_frame_image(1, 4, num, image, true);
+      }
+      const int unit = rt::unit_of_file(name);
+      if (unit > 0) rt::close_unit(unit);
+    }
+  }
+  rt::close_unit(79);
   EXPECT_GT(refused, 100);
   EXPECT_GT(read, 100);
 }
