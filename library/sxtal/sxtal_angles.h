@@ -44,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/array.h"
@@ -203,8 +204,9 @@ void chi_phi_bisecting(const Vec3<T>& z, T& chi, T& phi);
 // (2theta and omega set).
 template <class T>
 void angles_four_circle(const Orientation_Values& current, const Instrument_Values& instrument, const Vec3<T>& h,
-                        T& two_theta, T& omega, T& chi, T& phi, int32_t& err, std::optional<T> lambda = std::nullopt,
-                        const Mat3<T>* ub = nullptr, std::optional<int32_t> mode = std::nullopt);
+                        T& two_theta, T& omega, T& chi, T& phi, int32_t& err,
+                        std::optional<std::type_identity_t<T>> lambda = std::nullopt,
+                        const std::type_identity_t<Mat3<T>>* ub = nullptr, std::optional<int32_t> mode = std::nullopt);
 // Orthonormal triad T = [a | t2 | t3] of a and b; a and b are replaced by
 // a / |a| and t2. err -1 (T not written) for a null a or parallel vectors.
 template <class T>
@@ -252,7 +254,7 @@ void angles_normal_beam_tilted(T lambda, const Vec3<T>& z, T chi, T phi, T& gamm
 // horizontal component out of reach, 3 |cos gamma| > 1; angles stay zero.
 template <class T>
 void angles_normal_beam_signed(T lambda, const Mat3<T>& ub, const Vec3<T>& h, int32_t& sense, rt::View1<T> angles,
-                               int32_t& err, const Vec3<T>* offsets = nullptr,
+                               int32_t& err, const std::type_identity_t<Vec3<T>>* offsets = nullptr,
                                std::optional<int32_t> up = std::nullopt);
 // Four-circle chi, phi, omega and detector gamma for a detector at fixed nu:
 // Omega X Phi z = Q(gamma, nu). err 1, 2 as above, -2 cos 2theta / cos nu

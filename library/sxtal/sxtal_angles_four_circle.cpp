@@ -49,8 +49,9 @@ void angles_bisecting(T lambda, const Vec3<T>& z, T& two_theta, T& omega, T& chi
 
 template <class T>
 void angles_four_circle(const Orientation_Values& current, const Instrument_Values& instrument, const Vec3<T>& h,
-                        T& two_theta, T& omega, T& chi, T& phi, int32_t& err, std::optional<T> lambda,
-                        const Mat3<T>* ub, std::optional<int32_t> mode) {
+                        T& two_theta, T& omega, T& chi, T& phi, int32_t& err,
+                        std::optional<std::type_identity_t<T>> lambda, const std::type_identity_t<Mat3<T>>* ub,
+                        std::optional<int32_t> mode) {
   T wave, tt_min, tt_max, chi_max;
   Mat3<T> m;
   int32_t geom;

@@ -62,7 +62,7 @@ void angles_normal_beam_tilted(T lambda, const Vec3<T>& z, T chi, T phi, T& gamm
 
 template <class T>
 void angles_normal_beam_signed(T lambda, const Mat3<T>& ub, const Vec3<T>& h, int32_t& sense, rt::View1<T> angles,
-                               int32_t& err, const Vec3<T>* offsets, std::optional<int32_t> up) {
+                               int32_t& err, const std::type_identity_t<Vec3<T>>* offsets, std::optional<int32_t> up) {
   angles.fill(T(0));
   const T upv = static_cast<T>(up.value_or(1));
   if (sense == 0) sense = 1;
