@@ -83,8 +83,11 @@ void ub_from_plane(float lambda, const Cell_Type& cell, Zone_Basis_Type& plane, 
                                 " is not perpendicular to: ", uvw(1), uvw(2), uvw(3)));
     return;
   }
+  // The two shortest reciprocal vectors h with h.uvw = 0 (the zone of uvw):
+  // the search without a mode. With a mode it would look for direct vectors
+  // shorter than 1 angstrom, which no real cell has.
   const rt::Vec3<int32_t> direction = plane.uvw;
-  klvr_crystal_metrics::get_basis_from_uvw(1.0f, direction, cell, plane, ok, 0);
+  klvr_crystal_metrics::get_basis_from_uvw(1.0f, direction, cell, plane, ok);
   if (!ok) {
     rt::assign(message, "Error in the calculation of reflection plane ");
     return;
@@ -126,7 +129,9 @@ void cell_from_ub(const Mat3f& ub, std::optional<int32_t> unit, std::array<float
   const Mat3f ubi = klvr_math_3d::invert_sp(ub);
   const char* const row_names[3] = {"          H", "          K", "          L"};
   for (int i = 1; i <= 3; ++i)
-    rt::write_formatted(lun, "(a,3f14.8)", rt::OutList(row_names[i - 1], ubi(i, 1), ubi(i, 2), ubi(i, 3)));
+    // + 0 writes a zero cofactor as 0, not -0.
+    rt::write_formatted(lun, "(a,3f14.8)",
+                        rt::OutList(row_names[i - 1], ubi(i, 1) + 0.0f, ubi(i, 2) + 0.0f, ubi(i, 3) + 0.0f));
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 3; ++j) {
       const float x = ub(i, j) / rec[j - 1];
