@@ -193,7 +193,25 @@ void pixel_to_reciprocal_vector(float lambda, int32_t row, int32_t column, int32
     zvec = Vec3f();
     return;
   }
-  lab_to_phi_frame(detector_q(lambda, gamma, nu), omega, chi, phi, zvec);
+  // The frame's rotation is the same for all its pixels: its sines, cosines
+  // and the chi-phi matrix are kept for the last angles seen, and applied in
+  // the order of lab_to_phi_frame, so the result is the same to the bit.
+  struct Frame_Rotation {
+    float omega = 0.0f, chi = 0.0f, phi = 0.0f;
+    bool valid = false;
+    float c = 1.0f, s = 0.0f;
+    Mat3f xp_t;
+  };
+  static Frame_Rotation last;
+  if (!last.valid || last.omega != omega || last.chi != chi || last.phi != phi) {
+    Mat3f x, p;
+    chi_matrix(chi, x);
+    phi_matrix(phi, p);
+    last = Frame_Rotation{omega, chi, phi, true, cosd(omega), sind(omega), transpose(mul(x, p))};
+  }
+  const Vec3f q = detector_q(lambda, gamma, nu);
+  const Vec3f w(last.c * q(1) - last.s * q(2), last.s * q(1) + last.c * q(2), q(3));
+  zvec = mul(last.xp_t, w);
 }
 
 }  // namespace klvr_sxtal_angles

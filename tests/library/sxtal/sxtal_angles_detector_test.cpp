@@ -213,3 +213,27 @@ TEST(SxtalDetector, ReciprocalVectorOfAPixel) {
   sx::pixel_to_reciprocal_vector(lam, 50, 50, 1, numor, z);
   EXPECT_EQ(z, Vec3f(0, 0, 0));
 }
+
+TEST(SxtalDetector, FramesOfAScanGiveTheVectorsOfTheirOwnAngles) {
+  // The frame's rotation is kept between calls: alternating frames must
+  // still give exactly the vector of each frame's own setting.
+  small_detector(2);
+  sx::Numor_Angles numor;
+  numor.scan_type = "omega";
+  numor.phi = 12.0f;
+  numor.chi = -35.0f;
+  numor.gamma = 28.0f;
+  const float table[8 * 3] = {0, 0, 0, 0, 1.5f, 0, 0, 0, 0, 0, 0, 0, -7.25f, 0, 0, 0, 0, 0, 0, 0, 33.0f, 0, 0, 0};
+  numor.frames = rt::View2<const float>(table, 8, 3);
+  for (int32_t frame : {1, 2, 1, 3, 3, 2}) {
+    Vec3f z;
+    sx::pixel_to_reciprocal_vector(1.1f, 17, 83, frame, numor, z);
+    float g, nu, x, zz, px = 83.0f, pz = 17.0f;
+    int32_t err;
+    sx::pixel_angles(0, numor.gamma, g, nu, x, zz, px, pz, err);
+    Vec3f q, expected;
+    sx::q_from_detector(1.1f, g, nu, q);
+    sx::lab_to_phi_frame(q, table[4 + 8 * (frame - 1)], numor.chi, numor.phi, expected);
+    EXPECT_EQ(z, expected) << frame;
+  }
+}
