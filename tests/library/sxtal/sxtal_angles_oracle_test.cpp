@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "library/sxtal/sxtal_angles.h"
@@ -84,6 +85,12 @@ void settings(const std::string& p, Lines& out, uint64_t seed) {
   Random r(seed);
   const sx::Orientation_Values no_orientation;
   const sx::Instrument_Values no_instrument;
+  // A wavelength, a UB matrix and a reflection within the sphere.
+  auto draw = [&] {
+    const T lam = static_cast<T>(r.uniform(0.5, 2.5));
+    const Mat3<T> ub = random_ub<T>(r);
+    return std::tuple<T, Mat3<T>, Vec3<T>>(lam, ub, random_h(r, ub, lam));
+  };
   auto fill = [&](const std::string& tag, const std::function<bool(Lines&, const std::string&)>& one) {
     int tries = 0;
     while (out.count[tag] < kSamples && tries < 20 * kSamples) {
@@ -93,9 +100,7 @@ void settings(const std::string& p, Lines& out, uint64_t seed) {
   };
   for (int mode = 1; mode <= 4; ++mode) {
     fill("mode" + std::to_string(mode) + p, [&](Lines& o, const std::string& tag) {
-      const T lam = static_cast<T>(r.uniform(0.5, 2.5));
-      const Mat3<T> ub = random_ub<T>(r);
-      const Vec3<T> h = random_h(r, ub, lam);
+      const auto [lam, ub, h] = draw();
       T tt = 0, om = 0, chi = 0, phi = 0;
       int32_t err = 9;
       sx::angles_four_circle(no_orientation, no_instrument, h, tt, om, chi, phi, err, std::optional<T>(lam), &ub,
@@ -106,9 +111,7 @@ void settings(const std::string& p, Lines& out, uint64_t seed) {
     });
   }
   fill("bisecting" + p, [&](Lines& o, const std::string& tag) {
-    const T lam = static_cast<T>(r.uniform(0.5, 2.5));
-    const Mat3<T> ub = random_ub<T>(r);
-    const Vec3<T> h = random_h(r, ub, lam);
+    const auto [lam, ub, h] = draw();
     T tt, om, chi, phi;
     int32_t err;
     sx::angles_bisecting(lam, sxtal_test::mul(ub, h), tt, om, chi, phi, err);
@@ -117,9 +120,7 @@ void settings(const std::string& p, Lines& out, uint64_t seed) {
     return true;
   });
   fill("at_psi" + p, [&](Lines& o, const std::string& tag) {
-    const T lam = static_cast<T>(r.uniform(0.5, 2.5));
-    const Mat3<T> ub = random_ub<T>(r);
-    const Vec3<T> h = random_h(r, ub, lam);
+    const auto [lam, ub, h] = draw();
     const Vec3<T> z = sxtal_test::mul(ub, h);
     T tt, om, chi, phi;
     int32_t err;
@@ -131,9 +132,7 @@ void settings(const std::string& p, Lines& out, uint64_t seed) {
     return true;
   });
   fill("normal_beam" + p, [&](Lines& o, const std::string& tag) {
-    const T lam = static_cast<T>(r.uniform(0.5, 2.5));
-    const Mat3<T> ub = random_ub<T>(r);
-    const Vec3<T> h = random_h(r, ub, lam);
+    const auto [lam, ub, h] = draw();
     T g, om, nu;
     int32_t err;
     sx::angles_normal_beam(lam, sxtal_test::mul(ub, h), g, om, nu, err);
@@ -143,9 +142,7 @@ void settings(const std::string& p, Lines& out, uint64_t seed) {
     return true;
   });
   fill("tilted" + p, [&](Lines& o, const std::string& tag) {
-    const T lam = static_cast<T>(r.uniform(0.5, 2.5));
-    const Mat3<T> ub = random_ub<T>(r);
-    const Vec3<T> h = random_h(r, ub, lam);
+    const auto [lam, ub, h] = draw();
     const T chi = static_cast<T>(r.uniform(-180, 180)), phi = static_cast<T>(r.uniform(-180, 180));
     T g, om, nu;
     int32_t err;
@@ -163,9 +160,7 @@ void settings(const std::string& p, Lines& out, uint64_t seed) {
   for (const Signed s : {Signed{"signed_plus", "nb", 1, 1}, Signed{"signed_minus", "nbm", -1, 1},
                          Signed{"signed_down", "nbup", 1, -1}}) {
     fill(s.name + p, [&](Lines& o, const std::string& tag) {
-      const T lam = static_cast<T>(r.uniform(0.5, 2.5));
-      const Mat3<T> ub = random_ub<T>(r);
-      const Vec3<T> h = random_h(r, ub, lam);
+      const auto [lam, ub, h] = draw();
       int32_t sense = s.sense, err;
       T a[4];
       sx::angles_normal_beam_signed(lam, ub, h, sense, rt::View1<T>(a, 4), err, static_cast<const Vec3<T>*>(nullptr),
@@ -176,9 +171,7 @@ void settings(const std::string& p, Lines& out, uint64_t seed) {
     });
   }
   fill("fixed_nu" + p, [&](Lines& o, const std::string& tag) {
-    const T lam = static_cast<T>(r.uniform(0.5, 2.5));
-    const Mat3<T> ub = random_ub<T>(r);
-    const Vec3<T> h = random_h(r, ub, lam);
+    const auto [lam, ub, h] = draw();
     const T nu = static_cast<T>(r.uniform(-60, 60));
     T chi, phi, g, om;
     int32_t err;
@@ -188,9 +181,7 @@ void settings(const std::string& p, Lines& out, uint64_t seed) {
     return true;
   });
   fill("axis_rotation" + p, [&](Lines& o, const std::string& tag) {
-    const T lam = static_cast<T>(r.uniform(0.5, 2.5));
-    const Mat3<T> ub = random_ub<T>(r);
-    const Vec3<T> h = random_h(r, ub, lam);
+    const auto [lam, ub, h] = draw();
     Vec3<T> uvw(static_cast<T>(std::round(r.uniform(-3.5, 3.5))), static_cast<T>(std::round(r.uniform(-3.5, 3.5))),
                 static_cast<T>(std::round(r.uniform(-3.5, 3.5))));
     T psi, chi, phi, g, om, nu;

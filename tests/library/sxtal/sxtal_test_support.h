@@ -3,14 +3,13 @@
 #pragma once
 
 #include <cmath>
-#include <functional>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "library/sxtal/sxtal_angles.h"
-#include "platform/runtime/units.h"
+#include "tests/library/geometry/geometry_test_support.h"
 #include "tests/support/files.h"
 
 namespace sxtal_test {
@@ -72,15 +71,7 @@ T norm(const Vec3<T>& v) {
 }
 
 // What a routine writes on a unit opened on a scratch file.
-inline std::string on_unit(const std::string& file, const std::function<void(int)>& write, int unit) {
-  rt::OpenOptions opt;
-  opt.status = rt::OpenStatus::replace;
-  opt.action = rt::OpenAction::write;
-  EXPECT_EQ(rt::open_unit(unit, file, opt), 0);
-  write(unit);
-  rt::close_unit(unit);
-  return klvr_test::read_file(file);
-}
+using klvr_geometry_test::on_unit;
 
 inline std::string golden(const std::string& name) {
   return klvr_test::read_file(klvr_test::source_path("tests/library/sxtal/golden/" + name));
