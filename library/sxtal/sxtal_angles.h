@@ -344,7 +344,8 @@ void pixel_angles_tof(int32_t direction, float gamma0, float& lambda, float& nu,
                       float& px, float& t, float& pz, int32_t& err);
 // Phi-frame vector seen by pixel (row, column) of a frame of the numor at
 // wavelength lambda (the current orientation's). A detector type other
-// than 1, 2 or 3 gives the zero vector.
+// than 1, 2 or 3, or a frame that the table of an omega, phi or q-scan
+// does not hold, gives the zero vector.
 void pixel_to_reciprocal_vector(float lambda, int32_t row, int32_t column, int32_t frame, const Numor_Angles& numor,
                                 Vec3f& zvec);
 

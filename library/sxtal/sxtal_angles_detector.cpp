@@ -177,6 +177,14 @@ void pixel_to_reciprocal_vector(float lambda, int32_t row, int32_t column, int32
                                 Vec3f& zvec) {
   float phi = numor.phi, chi = numor.chi, omega = numor.omega, gamma0 = numor.gamma;
   const std::string_view scan = numor.scan_type.trimmed();
+  // A frame the table does not hold (or a table too short for the scan)
+  // has no angles: the zero vector, as for a detector without a direction.
+  const int32_t entries = scan == "q-scan" ? 8 : 5;
+  if ((scan == "omega" || scan == "phi" || scan == "q-scan") &&
+      (frame < 1 || frame > numor.frames.cols || numor.frames.rows < entries)) {
+    zvec = Vec3f();
+    return;
+  }
   if (scan == "omega") {
     omega = numor.frames(5, frame);
   } else if (scan == "phi") {

@@ -208,7 +208,20 @@ TEST(SxtalDetector, ReciprocalVectorOfAPixel) {
     const Vec3f hb = sxtal_test::mul(ubi, zv);
     for (int i = 1; i <= 3; ++i) EXPECT_NEAR(hb(i), h(i), 1e-3);
   }
-  // Another detector type has no direction: the zero vector.
+  // A frame beyond the table, or a table without the q-scan's entries, has
+  // no angles; another detector type has no direction: the zero vector.
+  numor.scan_type = "omega";
+  numor.frames = rt::View2<const float>(table, 8, 3);
+  for (int32_t frame : {0, 4}) {
+    z = Vec3f(1, 1, 1);
+    sx::pixel_to_reciprocal_vector(lam, 50, 50, frame, numor, z);
+    EXPECT_EQ(z, Vec3f(0, 0, 0)) << frame;
+  }
+  numor.scan_type = "q-scan";
+  numor.frames = rt::View2<const float>(table, 6, 4);
+  z = Vec3f(1, 1, 1);
+  sx::pixel_to_reciprocal_vector(lam, 50, 50, 1, numor, z);
+  EXPECT_EQ(z, Vec3f(0, 0, 0));
   small_detector(5);
   sx::pixel_to_reciprocal_vector(lam, 50, 50, 1, numor, z);
   EXPECT_EQ(z, Vec3f(0, 0, 0));
