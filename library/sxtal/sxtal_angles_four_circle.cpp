@@ -115,23 +115,10 @@ void angles_four_circle(const Orientation_Values& current, const Instrument_Valu
 
 template <class T>
 void frame_from_two_vectors(Vec3<T>& a, Vec3<T>& b, Mat3<T>& t, int32_t& err) {
-  const T a2 = dot(a, a);
-  if (a2 > T(0)) {
-    const T an = std::sqrt(a2);
-    a = Vec3<T>(a(1) / an, a(2) / an, a(3) / an);
-    err = 0;
-  } else {
-    err = -1;
-  }
+  // Steps one and two go on after a failure; the third decides.
+  unit_vector_in_place(a, err);
   Vec3<T> t3 = cross(a, b);
-  const T t32 = dot(t3, t3);
-  if (t32 > T(0)) {
-    const T n = std::sqrt(t32);
-    t3 = Vec3<T>(t3(1) / n, t3(2) / n, t3(3) / n);
-    err = 0;
-  } else {
-    err = -1;
-  }
+  unit_vector_in_place(t3, err);
   const Vec3<T> t2 = cross(t3, a);
   const T t22 = dot(t2, t2);
   if (t22 <= T(0)) {

@@ -31,11 +31,7 @@ const CellCase kCells[] = {{"triclinic", {5.1f, 6.2f, 7.3f, 81.0f, 97.0f, 104.0f
                            {"hexagonal", {4.9f, 4.9f, 5.4f, 90.0f, 90.0f, 120.0f}}};
 const float kHkl[][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {1, -2, 3}, {-2, 3, 1}, {4, 0, -1}, {3, 3, 3}};
 
-cm::Cell_Type make_cell(const float* p) {
-  cm::Cell_Type c;
-  cm::set_crystal_cell(Vec3f(p[0], p[1], p[2]), Vec3f(p[3], p[4], p[5]), c);
-  return c;
-}
+cm::Cell_Type make_cell(const float* p) { return sxtal_test::make_cell(p[0], p[1], p[2], p[3], p[4], p[5]); }
 
 // Numbers printed by the oracle for one cell: the reciprocal metric (11, 22,
 // 33, 12, 13, 23) of cctbx, gemmi's reciprocal parameters, then for each

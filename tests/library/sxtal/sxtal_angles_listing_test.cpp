@@ -15,17 +15,12 @@
 namespace sx = klvr_sxtal_angles;
 namespace cm = klvr_crystal_metrics;
 using sxtal_test::golden;
+using sxtal_test::make_cell;
 using sxtal_test::on_unit;
 using Vec3f = rt::Vec3<float>;
 using Mat3f = rt::Mat3<float>;
 
 namespace {
-
-cm::Cell_Type make_cell(float a, float b, float c, float al, float be, float ga) {
-  cm::Cell_Type cell;
-  cm::set_crystal_cell(Vec3f(a, b, c), Vec3f(al, be, ga), cell);
-  return cell;
-}
 
 // A general UB: a rotation about (1, 2, 2) by 35 degrees times the B of a
 // triclinic cell.

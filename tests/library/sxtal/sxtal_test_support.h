@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "library/sxtal/sxtal_angles.h"
+#include "library/symmetry/crystal_metrics.h"
 #include "tests/library/geometry/geometry_test_support.h"
 #include "tests/support/files.h"
 
@@ -72,6 +73,12 @@ T norm(const Vec3<T>& v) {
 
 // What a routine writes on a unit opened on a scratch file.
 using klvr_geometry_test::on_unit;
+
+inline klvr_crystal_metrics::Cell_Type make_cell(float a, float b, float c, float al, float be, float ga) {
+  klvr_crystal_metrics::Cell_Type cell;
+  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, b, c), rt::Vec3<float>(al, be, ga), cell);
+  return cell;
+}
 
 inline std::string golden(const std::string& name) {
   return klvr_test::read_file(klvr_test::source_path("tests/library/sxtal/golden/" + name));
