@@ -4,7 +4,9 @@
 # library/<group>/ (target klvr_<group>) and its tests in tests/library/<group>/;
 # a group is added here when its folder is made, and a listed folder that
 # is missing stops the configuration.
-set(KLVR_LIBRARY_GROUPS math tables symmetry reflections atoms geometry structure_files molecules patterns raw_data fft lsq maps)
+set(KLVR_LIBRARY_GROUPS math tables symmetry reflections atoms geometry structure_files molecules patterns raw_data
+  sxtal
+  fft lsq maps)
 
 # klvr_require_dir(<path relative to the top of the tree>)
 function(klvr_require_dir rel)

@@ -5,10 +5,10 @@
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "library/reflections/reflections_utilities.h"
+#include "library/sxtal/sxtal_angles.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
-#include "programs/reduxa/normal_beam_stand_in.h"
 #include "refinement/front_console/console_messages.h"
 
 namespace reduxa_twin_law {
@@ -344,7 +344,7 @@ void twin_domain_indices(const Vec3f& h, std::array<Vec3f, max_domains>& domain_
 Vec3f z1_normal_beam(float wavelength, float gamma, float omega, float nu) {
   using namespace klvr_math_general;
   Vec3f z4;
-  reduxa_geometry::normal_beam_z4(wavelength, gamma, nu, z4);
+  klvr_sxtal_angles::q_from_detector(wavelength, gamma, nu, z4);
   const float c = cosd_sp(omega), s = sind_sp(omega);
   return Vec3f(c * z4(1) - s * z4(2), s * z4(1) + c * z4(2), z4(3));
 }
