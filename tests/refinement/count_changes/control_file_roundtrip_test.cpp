@@ -15,6 +15,7 @@
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
+#include "tests/refinement/count_changes/count_changes_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -22,27 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tessaro;
 using namespace control_file_test;
-
-// Writes text as <code>.pcr, reads it as a run does, applies change and
-// writes the control file; returns what was written.
-std::string rewritten_after(const std::string& code, const std::string& text, const std::function<void()>& change) {
-  fs::remove(code + ".new");
-  klvr_test::write_file(code + ".pcr", text);
-  screen_state.run_mode = 0;
-  run_identity.file_code = rt::ftext(512, code);
-  run_identity.data_file_name(1) = rt::ftext(512, code);
-  run_identity.data_file_ext(1) = rt::ftext(6);
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::old_;
-  EXPECT_EQ(rt::open_unit(control_unit, code + ".pcr", o), 0);
-  read_control_file();
-  EXPECT_EQ(klvr_string_utilities::findfmt_status, 0) << messages();
-  control_file_head.global_chi2 = initial_chi2_read ? control_file_head.initial_chi2 : 0.0f;
-  change();
-  write_control_file(0, 0);
-  rt::close_unit(control_unit);
-  return fs::exists(code + ".new") ? klvr_test::read_file(code + ".new") : klvr_test::read_file(code + ".pcr");
-}
+using count_changes_test::rewritten_after;
 
 // Every pattern copied behind the others, then the originals deleted from
 // the front: the copies, moved down through every slot, are the file again.

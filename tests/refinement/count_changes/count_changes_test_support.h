@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
 #include "refinement/count_changes/slot_tables.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
@@ -74,6 +78,29 @@ std::vector<std::string> check_table(Table visit, const std::function<int(int)>&
     }
   });
   return wrong;
+}
+
+// Writes text as <code>.pcr, reads it as a run does, applies change and
+// writes the control file; returns what was written.
+inline std::string rewritten_after(const std::string& code, const std::string& text,
+                                   const std::function<void()>& change) {
+  std::filesystem::remove(code + ".new");
+  klvr_test::write_file(code + ".pcr", text);
+  tessaro::screen_state.run_mode = 0;
+  tessaro::run_identity.file_code = rt::ftext(512, code);
+  tessaro::run_identity.data_file_name(1) = rt::ftext(512, code);
+  tessaro::run_identity.data_file_ext(1) = rt::ftext(6);
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::old_;
+  EXPECT_EQ(rt::open_unit(tessaro::control_unit, code + ".pcr", o), 0);
+  tessaro::read_control_file();
+  EXPECT_EQ(klvr_string_utilities::findfmt_status, 0) << control_file_test::messages();
+  tessaro::control_file_head.global_chi2 = tessaro::initial_chi2_read ? tessaro::control_file_head.initial_chi2 : 0.0f;
+  change();
+  tessaro::write_control_file(0, 0);
+  rt::close_unit(tessaro::control_unit);
+  return std::filesystem::exists(code + ".new") ? klvr_test::read_file(code + ".new")
+                                                : klvr_test::read_file(code + ".pcr");
 }
 
 inline auto pattern_table = [](auto&& v) { tessaro::count_changes::visit_pattern_fields(v); };
