@@ -41,7 +41,9 @@ Column_Array<T> column_array(const char* name, rt::Array2<T>& a, int rows, int p
   return Column_Array<T>{name, &a, per_pattern, r, min_columns, {}};
 }
 
-// The arrays in the order the reflection and point blocks declare them.
+// The arrays in the order the reflection and point blocks declare them;
+// Y is the one at y_index.
+constexpr std::size_t y_index = 24;
 auto column_arrays() {
   const int r = run_dimensions.maxreflx, q = run_dimensions.maxpoint;
   return std::make_tuple(column_array("SPEC_REF", spec_ref, r), column_array("IREFS", irefs, r),
@@ -113,13 +115,13 @@ bool resize_pattern_arrays(int patterns, int removed) {
     const int from = source_pattern(j, removed);
     if (from >= wght.lbound() && from <= wght.ubound()) new_wght(j) = wght(from);
   }
-  const std::int64_t old_y = columns_of(std::get<24>(arrays));
+  const std::int64_t old_y = columns_of(std::get<y_index>(arrays));
   std::apply([](auto&... c) { (std::swap(*c.array, c.fresh), ...); }, arrays);
   std::swap(wght, new_wght);
   // One pattern column of the reflection arrays and of the six point arrays
   // besides Y, and whatever columns Y gained or lost.
   const std::int64_t sign = removed != 0 ? -1 : 1;
-  const std::int64_t new_y = columns_of(std::get<24>(arrays));
+  const std::int64_t new_y = columns_of(std::get<y_index>(arrays));
   run_dimensions.allocated_bytes += sign * (121LL * run_dimensions.maxreflx + 24LL * run_dimensions.maxpoint) +
                                     4LL * run_dimensions.maxpoint * (new_y - old_y);
   return true;
