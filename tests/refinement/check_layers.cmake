@@ -12,6 +12,7 @@
 set(_layers
   "state"
   "engine"
+  "count_changes"
   "patterns"
   "control_file"
   "reflections"
