@@ -115,7 +115,8 @@ void for_phase_domains(int phase, F&& f) {
   const int populations = m->two_components ? 2 : 1;
   for (int d = 1; d <= nd; ++d)
     for (int c = 1; c <= populations; ++c) {
-      const auto di = static_cast<std::size_t>(d - 1), ci = static_cast<std::size_t>(c - 1);
+      const auto di = static_cast<std::size_t>(d - 1);
+      const auto ci = static_cast<std::size_t>(c - 1);
       f(Refinable_Quantity{Refinable_Family::magnetic_domain, phase, 0, 0, d, c, &m->pop[di][ci], &m->code[di][ci],
                            nullptr, &m->number[di][ci]});
     }

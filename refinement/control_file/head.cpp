@@ -22,15 +22,12 @@ namespace {
 
 Per_Pattern<int> job_lines{};
 
-std::size_t ix(int d) { return static_cast<std::size_t>(d - 1); }
-
 bool failed() { return su::findfmt_status != 0; }
 
 void set_job_ilo_flag(int d) {
-  const auto k = ix(d);
-  const int job = pattern_control.job(k + 1);
-  const int ilo = pattern_control.ilo(k + 1);
-  control_file_head.job_ilo_flag(k + 1) = job == 1 || job == 3 || ilo == 3 || ilo == -2;
+  const int job = pattern_control.job(d);
+  const int ilo = pattern_control.ilo(d);
+  control_file_head.job_ilo_flag(d) = job == 1 || job == 3 || ilo == 3 || ilo == -2;
 }
 
 bool check_nsc(int d) {
@@ -187,15 +184,13 @@ void read_job_lines() {
   if (opt == 1) rc.opt = 1;
   if (aut == 1) rc.aut = true;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const auto k = ix(d);
     std::int32_t int_value = 0;
     if (!read_fields("iiiiiiiiiiiiii",
-                     rt::InList(&pc.job(k + 1), &pc.npr(k + 1), &pc.nba(k + 1), &pc.nex(k + 1), &pc.nsc(k + 1),
-                                &pc.nor(k + 1), &pc.iwg(k + 1), &pc.ilo(k + 1), &pc.res(k + 1), &pc.ste(k + 1),
-                                &pc.uni(k + 1), &pc.cor(k + 1), &pc.anm(k + 1), &int_value)))
+                     rt::InList(&pc.job(d), &pc.npr(d), &pc.nba(d), &pc.nex(d), &pc.nsc(d), &pc.nor(d), &pc.iwg(d),
+                                &pc.ilo(d), &pc.res(d), &pc.ste(d), &pc.uni(d), &pc.cor(d), &pc.anm(d), &int_value)))
       return;
-    job_lines(k + 1) = su::findfmt_line_count;
-    h.int_flag(k + 1) = int_value != 0;
+    job_lines(d) = su::findfmt_line_count;
+    h.int_flag(d) = int_value != 0;
     set_job_ilo_flag(d);
     if (!check_nsc(d)) return;
   }
@@ -217,7 +212,6 @@ void read_weighting_lines() {
 void read_data_file_names() {
   auto& id = run_identity;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const auto k = ix(d);
     std::string line;
     if (read_name_line(line, 132) != 0) {
       reader_error_at_line(
@@ -226,21 +220,21 @@ void read_data_file_names() {
       return;
     }
     if (screen_state.run_mode == 1) {
-      id.data_file_name(k + 1) = id.data_file_name(1);
-      id.data_file_ext(k + 1) = id.data_file_ext(1);
+      id.data_file_name(d) = id.data_file_name(1);
+      id.data_file_ext(d) = id.data_file_ext(1);
       continue;
     }
-    id.data_file_ext(k + 1) = rt::ftext(6);
+    id.data_file_ext(d) = rt::ftext(6);
     const int dot = rt::index(line, ".");
     if (dot > 0) {
-      id.data_file_ext(k + 1) = rt::ftext(6, rt::sub(line, dot, dot + 5));
-      id.data_file_name(k + 1) = rt::ftext(512, rt::sub(line, 1, dot - 1));
+      id.data_file_ext(d) = rt::ftext(6, rt::sub(line, dot, dot + 5));
+      id.data_file_name(d) = rt::ftext(512, rt::sub(line, 1, dot - 1));
     } else {
-      id.data_file_name(k + 1) = rt::ftext(512, rt::trim(line));
-      id.data_file_ext(k + 1) = rt::ftext(6, ".dat");
-      if (!rt::file_exists(cut(id.data_file_name(k + 1)) + ".dat")) id.data_file_ext(k + 1) = rt::ftext(6, ".int");
+      id.data_file_name(d) = rt::ftext(512, rt::trim(line));
+      id.data_file_ext(d) = rt::ftext(6, ".dat");
+      if (!rt::file_exists(cut(id.data_file_name(d)) + ".dat")) id.data_file_ext(d) = rt::ftext(6, ".int");
     }
-    const std::string full = cut(id.data_file_name(k + 1)) + cut(id.data_file_ext(k + 1));
+    const std::string full = cut(id.data_file_name(d)) + cut(id.data_file_ext(d));
     if (!rt::file_exists(full)) {
       set_reader_message(100, {" The data file: " + full + " does not exist! -> Pattern#" + rt::fmt("(i3)", d),
                                at_line(su::findfmt_line_count)});
@@ -252,15 +246,14 @@ void read_data_file_names() {
 void read_resolution_file_names() {
   auto& id = run_identity;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const auto k = ix(d);
-    if (pattern_control.res(k + 1) == 0) continue;
+    if (pattern_control.res(d) == 0) continue;
     std::string line;
     if (read_name_line(line, 512) != 0) {
       set_reader_message(100, {" Error reading the name of resolution file of pattern " + rt::fmt("(i3)", d),
                                at_line(su::findfmt_line_count + 1)});
       return;
     }
-    id.resolution_file_name(k + 1) = line;
+    id.resolution_file_name(d) = line;
     if (!rt::file_exists(rt::trim(line))) {
       set_reader_message(100, {" The IRF file: " + cut(line) + " does not exist! -> Pattern#" + rt::fmt("(i3)", d),
                                at_line(su::findfmt_line_count)});
@@ -273,8 +266,7 @@ namespace {
 
 void read_spr_name(int d) {
   auto& h = control_file_head;
-  const auto k = ix(d);
-  const int ipr = pattern_control.ipr(k + 1);
+  const int ipr = pattern_control.ipr(d);
   if (ipr == -2) {
     std::string line;
     if (read_name_line(line, 512) != 0) {
@@ -282,9 +274,9 @@ void read_spr_name(int d) {
                                at_line(su::findfmt_line_count + 1)});
       return;
     }
-    h.spr_file_name(k + 1) = line;
+    h.spr_file_name(d) = line;
   } else if (ipr == -1) {
-    h.spr_file_name(k + 1) = h.single_pattern_layout ? rt::adjustl(run_identity.file_code) : run_identity.file_code;
+    h.spr_file_name(d) = h.single_pattern_layout ? rt::adjustl(run_identity.file_code) : run_identity.file_code;
   }
 }
 
@@ -329,12 +321,10 @@ void read_output_flags() {
   }
   if (!read_fields("iiiiii", rt::InList(&rc.mat, &rc.pcr, &rc.nli, &rc.rpa, &h.sym, &rc.sho))) return;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const auto k = ix(d);
-    if (!read_fields("iiiiiiiiiii", rt::InList(&pc.ipr(k + 1), &pc.ppl(k + 1), &pc.ioc(k + 1), &pc.ls1(k + 1),
-                                               &pc.ls2(k + 1), &pc.ls3(k + 1), &pc.prf(k + 1), &h.ins(k + 1),
-                                               &pc.hkl(k + 1), &pc.fou(k + 1), &h.ana(k + 1))))
+    if (!read_fields("iiiiiiiiiii", rt::InList(&pc.ipr(d), &pc.ppl(d), &pc.ioc(d), &pc.ls1(d), &pc.ls2(d), &pc.ls3(d),
+                                               &pc.prf(d), &h.ins(d), &pc.hkl(d), &pc.fou(d), &h.ana(d))))
       return;
-    if (pc.res(k + 1) != 0 && pc.ioc(k + 1) == 0) pc.ioc(k + 1) = 1;
+    if (pc.res(d) != 0 && pc.ioc(d) == 0) pc.ioc(d) = 1;
     read_spr_name(d);
     if (failed()) return;
   }
@@ -394,11 +384,9 @@ void write_head_lines(int unit) {
     write_rec(unit, g.str());
     write_rec(unit, "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int");
     for (int d = 1; d <= npatt; ++d) {
-      const auto k = ix(d);
       Pcr_Line l;
-      for (int v : {pc.job(k + 1), pc.npr(k + 1), signed_nba(d), pc.nex(k + 1), pc.nsc(k + 1), pc.nor(k + 1),
-                    pc.iwg(k + 1), pc.ilo(k + 1), pc.res(k + 1), pc.ste(k + 1), pc.uni(k + 1), pc.cor(k + 1),
-                    pc.anm(k + 1), h.int_flag(k + 1) ? 1 : 0})
+      for (int v : {pc.job(d), pc.npr(d), signed_nba(d), pc.nex(d), pc.nsc(d), pc.nor(d), pc.iwg(d), pc.ilo(d),
+                    pc.res(d), pc.ste(d), pc.uni(d), pc.cor(d), pc.anm(d), h.int_flag(d) ? 1 : 0})
         l.i(4, v);
       l.text("  !-> Patt#:").i(2, d);
       write_rec(unit, l.str());
@@ -443,16 +431,15 @@ void write_head_lines(int unit) {
     write_rec(unit, g.str());
     write_rec(unit, "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana");
     for (int d = 1; d <= npatt; ++d) {
-      const auto k = ix(d);
       Pcr_Line l;
-      for (int v : {pc.ipr(k + 1), pc.ppl(k + 1), pc.ioc(k + 1), pc.ls1(k + 1), pc.ls2(k + 1), pc.ls3(k + 1),
-                    pc.prf(k + 1), h.ins(k + 1), pc.hkl(k + 1), pc.fou(k + 1), h.ana(k + 1)})
+      for (int v : {pc.ipr(d), pc.ppl(d), pc.ioc(d), pc.ls1(d), pc.ls2(d), pc.ls3(d), pc.prf(d), h.ins(d), pc.hkl(d),
+                    pc.fou(d), h.ana(d)})
         l.i(4, v);
       l.text("  !-> Patt#:").i(2, d);
       write_rec(unit, l.str());
-      if (pc.ipr(k + 1) == -2) {
+      if (pc.ipr(d) == -2) {
         write_rec(unit, "!  File name of the *.spr file containing profile points information");
-        write_rec(unit, rt::trim(h.spr_file_name(k + 1)));
+        write_rec(unit, rt::trim(h.spr_file_name(d)));
       }
     }
   }

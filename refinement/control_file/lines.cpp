@@ -21,7 +21,6 @@ constexpr int lambda_rat_slot = 13;
 constexpr int max_table_points = 59;
 constexpr int max_pairs = 59;
 
-std::size_t ix(int d) { return static_cast<std::size_t>(d - 1); }
 bool failed() { return su::findfmt_status != 0; }
 bool holds(const std::string& line, std::string_view word) { return line.find(word) != std::string::npos; }
 std::string at_line(int line) { return " => Please check your input file at line: " + rt::fmt("(i6)", line) + " !"; }
@@ -29,67 +28,65 @@ void write_rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
 
 void read_tof_energy_line(int d) {
   auto& pc = pattern_control;
-  const auto k = ix(d);
-  if (!read_fields("ffi", rt::InList(&pc.bkpos(k + 1), &pc.wdt(k + 1), &pc.iabscor(k + 1)))) return;
+  if (!read_fields("ffi", rt::InList(&pc.bkpos(d), &pc.wdt(d), &pc.iabscor(d)))) return;
   if (!control_file_editor_mode) {
     read_vary_fix_lines(d);
     if (failed()) return;
   }
-  pc.lambda1(k + 1) = 1.0f;
-  pc.lambda2(k + 1) = 1.0f;
-  pc.ratio_pair(k + 1) = {1.0f, 1.0f};
-  if (pc.uni(k + 1) == 1) {
-    if (std::abs(pc.job(k + 1)) == 3 || pc.prf(k + 1) == 1) pc.prf(k + 1) = 3;
-    const int npr = pc.npr(k + 1);
-    if (npr != 7 && npr != 9 && npr != 10 && npr != 13) pc.npr(k + 1) = 9;
+  pc.lambda1(d) = 1.0f;
+  pc.lambda2(d) = 1.0f;
+  pc.ratio_pair(d) = {1.0f, 1.0f};
+  if (pc.uni(d) == 1) {
+    if (std::abs(pc.job(d)) == 3 || pc.prf(d) == 1) pc.prf(d) = 3;
+    const int npr = pc.npr(d);
+    if (npr != 7 && npr != 9 && npr != 10 && npr != 13) pc.npr(d) = 9;
   }
 }
 
 void read_constant_wavelength_line(int d) {
   auto& pc = pattern_control;
   auto& h = control_file_head;
-  const auto k = ix(d);
   float l1 = 0, l2 = 0, ratio = 0, cthm = 0, rpol = 0, mur = 0;
-  if (!read_fields("ffffffffff", rt::InList(&l1, &l2, &ratio, &pc.bkpos(k + 1), &pc.wdt(k + 1), &cthm, &mur,
-                                            &pc.asylim(k + 1), &rpol, &h.mur2(k + 1))))
+  if (!read_fields("ffffffffff", rt::InList(&l1, &l2, &ratio, &pc.bkpos(d), &pc.wdt(d), &cthm, &mur, &pc.asylim(d),
+                                            &rpol, &h.mur2(d))))
     return;
-  if (pc.res(k + 1) != 0 && h.irf_lambda_set(k + 1)) {
-    ratio = pc.ratio_pair(k + 1)[1];
+  if (pc.res(d) != 0 && h.irf_lambda_set(d)) {
+    ratio = pc.ratio_pair(d)[1];
   } else {
-    pc.lambda1(k + 1) = l1;
-    pc.lambda2(k + 1) = l2;
+    pc.lambda1(d) = l1;
+    pc.lambda2(d) = l2;
   }
   // Every position of the pattern is a quotient by the wavelength.
-  if (!(pc.lambda1(k + 1) > 0.0f)) {
+  if (!(pc.lambda1(d) > 0.0f)) {
     set_reader_message(100, {" The wavelength Lambda1 of pattern" + rt::fmt("(i3)", d) +
-                                 " is not above zero:" + rt::fmt("(f10.5)", pc.lambda1(k + 1)) +
-                                 (pc.res(k + 1) != 0 && h.irf_lambda_set(k + 1) ? " (from the resolution file)" : ""),
+                                 " is not above zero:" + rt::fmt("(f10.5)", pc.lambda1(d)) +
+                                 (pc.res(d) != 0 && h.irf_lambda_set(d) ? " (from the resolution file)" : ""),
                              at_line(su::findfmt_line_count)});
     return;
   }
-  if (pc.res(k + 1) == 0 || !h.irf_cthm_set(k + 1)) pc.cthm(k + 1) = cthm;
-  if (pc.res(k + 1) == 0 || !h.irf_rpolarz_set(k + 1)) pc.rpolarz(k + 1) = rpol;
+  if (pc.res(d) == 0 || !h.irf_cthm_set(d)) pc.cthm(d) = cthm;
+  if (pc.res(d) == 0 || !h.irf_rpolarz_set(d)) pc.rpolarz(d) = rpol;
   if (mur < 0.0f) {
-    pc.iabscor(k + 1) = 4;
+    pc.iabscor(d) = 4;
     mur = -mur;
   } else if (mur > 0.0001f) {
-    pc.iabscor(k + 1) = pc.ilo(k + 1) == 2 ? 1 : 2;
+    pc.iabscor(d) = pc.ilo(d) == 2 ? 1 : 2;
   }
-  pc.mur(k + 1) = mur;
+  pc.mur(d) = mur;
   if (ratio < 0.0f) {
-    h.ratio_negative(k + 1) = 1;
+    h.ratio_negative(d) = 1;
     ratio = -ratio;
   } else {
-    h.ratio_negative(k + 1) = 0;
+    h.ratio_negative(d) = 0;
   }
-  pc.ratio_pair(k + 1) = {1.0f, ratio};
-  if (ratio > 0.0f && ratio < 1.0f && h.mur2(k + 1) < 1.0e-9f) h.mur2(k + 1) = pc.mur(k + 1);
-  pc.wdt(k + 1) = std::max(pc.wdt(k + 1), 3.0f);
+  pc.ratio_pair(d) = {1.0f, ratio};
+  if (ratio > 0.0f && ratio < 1.0f && h.mur2(d) < 1.0e-9f) h.mur2(d) = pc.mur(d);
+  pc.wdt(d) = std::max(pc.wdt(d), 3.0f);
   if (!control_file_editor_mode) {
     read_vary_fix_lines(d);
     if (failed()) return;
   }
-  if (h.vary_flag(k + 1) && holds(h.vary_line(k + 1), "ratio")) {
+  if (h.vary_flag(d) && holds(h.vary_line(d), "ratio")) {
     pattern_parameters.value(lambda_rat_slot, d) = ratio;
     pattern_parameters.code(lambda_rat_slot, d) = 1.0f;
   }
@@ -97,26 +94,23 @@ void read_constant_wavelength_line(int d) {
 
 void store_range(int d, const std::array<float, 5>& v) {
   auto& pc = pattern_control;
-  const auto k = ix(d);
-  const std::array<float*, 5> dst = {&pc.thmin(k + 1), &pc.step(k + 1), &pc.thmax(k + 1), &psd_value(d),
-                                     &pc.sent0(k + 1)};
-  const auto& irf = control_file_head.irf_range(k + 1);
-  for (std::size_t i = 0; i < 5; ++i) *dst[i] = pc.res(k + 1) != 0 ? std::max(irf[i], v[i]) : v[i];
+  const std::array<float*, 5> dst = {&pc.thmin(d), &pc.step(d), &pc.thmax(d), &psd_value(d), &pc.sent0(d)};
+  const auto& irf = control_file_head.irf_range(d);
+  for (std::size_t i = 0; i < 5; ++i) *dst[i] = pc.res(d) != 0 ? std::max(irf[i], v[i]) : v[i];
 }
 
 bool scattering_entry(int d, int e) {
   auto& pc = pattern_control;
-  const auto k = ix(d);
   Scattering_Entry& s = control_file_head.entry(e, d);
   s = Scattering_Entry{};
   std::string name = rt::ftext(4);
   if (!read_fields("4ffi", rt::InList(&name, &s.value1, &s.value2, &s.type))) return false;
   s.name = name;
-  const int job = std::abs(pc.job(k + 1));
+  const int job = std::abs(pc.job(d));
   if ((job == 1 || job == 3) && s.type == 0) return true;
   if (s.type == 0) s.name = su::l_case(name);
   if (s.type == 2) return true;
-  if (pc.nsc(k + 1) < 0) {
+  if (pc.nsc(d) < 0) {
     for (;;) {
       float x = 0, f = 0;
       if (!read_fields("ff", rt::InList(&x, &f))) return false;
@@ -165,11 +159,10 @@ void read_wavelength_lines() {
     return;
   }
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const auto k = ix(d);
-    if (control_file_head.int_flag(k + 1) && pc.uni(k + 1) != 10) continue;
-    if (pc.uni(k + 1) == 10) {
+    if (control_file_head.int_flag(d) && pc.uni(d) != 10) continue;
+    if (pc.uni(d) == 10) {
       if (!control_file_editor_mode) read_laue_block(d);
-    } else if (pc.uni(k + 1) == 1 || pc.uni(k + 1) == 2) {
+    } else if (pc.uni(d) == 1 || pc.uni(d) == 2) {
       read_tof_energy_line(d);
     } else {
       read_constant_wavelength_line(d);
@@ -200,8 +193,7 @@ void read_cycle_range_lines() {
   if (rc.ncy < 1) rc.ncy = 1;
   if (rc.cry == 0)
     for (int d = 1; d <= run_dimensions.npatt; ++d) {
-      const auto k = ix(d);
-      if (pc.bkpos(k + 1) <= 0.0f) pc.bkpos(k + 1) = (pc.thmax(k + 1) - pc.thmin(k + 1)) * 0.5f;
+      if (pc.bkpos(d) <= 0.0f) pc.bkpos(d) = (pc.thmax(d) - pc.thmin(d)) * 0.5f;
     }
 }
 
@@ -210,33 +202,32 @@ void read_background_points_and_regions() {
   auto& h = control_file_head;
   if (run_control.cry != 0) return;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const auto k = ix(d);
-    if (h.int_flag(k + 1)) continue;
-    const int nba = pc.nba(k + 1);
-    const bool points = (h.nba_sign(k + 1) == 1 && nba >= 2) || (h.nba_sign(k + 1) == -1 && nba >= 6);
+    if (h.int_flag(d)) continue;
+    const int nba = pc.nba(d);
+    const bool points = (h.nba_sign(d) == 1 && nba >= 2) || (h.nba_sign(d) == -1 && nba >= 6);
     if (points)
       for (int j = 1; j <= nba; ++j) {
         if (!read_fields("fff", rt::InList(&h.bkg_pos(j, d), &pattern_parameters.value(13 + j, d),
                                            &pattern_parameters.code(13 + j, d))))
           return;
-        if (std::abs(pattern_parameters.code(13 + j, d)) > 0.5f) h.background_refined(k + 1) = true;
+        if (std::abs(pattern_parameters.code(13 + j, d)) > 0.5f) h.background_refined(d) = true;
       }
-    for (int j = 1; j <= pc.nex(k + 1); ++j)
+    for (int j = 1; j <= pc.nex(d); ++j)
       if (!read_fields("ff", rt::InList(&h.exc_low(j, d), &h.exc_high(j, d)))) return;
-    if (h.vary_flag(k + 1) && holds(h.vary_line(k + 1), "backgd")) {
+    if (h.vary_flag(d) && holds(h.vary_line(d), "backgd")) {
       if (points)
         for (int j = 1; j <= nba; ++j) {
           const float x = h.bkg_pos(j, d);
           bool inside = false;
-          for (int e = 1; e <= pc.nex(k + 1); ++e) inside = inside || (h.exc_low(e, d) <= x && x <= h.exc_high(e, d));
+          for (int e = 1; e <= pc.nex(d); ++e) inside = inside || (h.exc_low(e, d) <= x && x <= h.exc_high(e, d));
           if (!inside && std::abs(pattern_parameters.code(13 + j, d)) < 0.05f)
             pattern_parameters.code(13 + j, d) = 1.0f;
         }
-      h.background_refined(k + 1) = true;
+      h.background_refined(d) = true;
     }
-    if (h.fix_flag(k + 1) && holds(h.fix_line(k + 1), "backgd")) {
+    if (h.fix_flag(d) && holds(h.fix_line(d), "backgd")) {
       for (int j = 1; j <= nba; ++j) pattern_parameters.code(13 + j, d) = 0.0f;
-      h.background_refined(k + 1) = false;
+      h.background_refined(d) = false;
     }
   }
 }
@@ -269,45 +260,44 @@ void read_refined_count() {
 void write_wavelength_line(int unit, int d) {
   const auto& pc = pattern_control;
   const auto& h = control_file_head;
-  const auto k = ix(d);
   // With Cry not 0 the reader reads no wavelength line (Laue blocks aside).
   if (run_control.cry != 0) return;
-  if (pc.uni(k + 1) == 1 || pc.uni(k + 1) == 2) {
+  if (pc.uni(d) == 1 || pc.uni(d) == 2) {
     write_rec(unit, Pcr_Line().text("!  Bkpos        Wdt    Iabscor for Pattern#").i(3, d).str());
-    write_rec(unit, Pcr_Line().f(12, 3, pc.bkpos(k + 1)).f(8, 2, pc.wdt(k + 1)).i(6, pc.iabscor(k + 1)).str());
-    if (h.vary_flag(k + 1)) {
+    write_rec(unit, Pcr_Line().f(12, 3, pc.bkpos(d)).f(8, 2, pc.wdt(d)).i(6, pc.iabscor(d)).str());
+    if (h.vary_flag(d)) {
       write_rec(unit, "!");
-      write_rec(unit, rt::trim(h.vary_line(k + 1)));
+      write_rec(unit, rt::trim(h.vary_line(d)));
     }
-    if (h.fix_flag(k + 1)) write_rec(unit, rt::trim(h.fix_line(k + 1)));
+    if (h.fix_flag(d)) write_rec(unit, rt::trim(h.fix_line(d)));
     return;
   }
   // Ratio and muR carry their signs back in the written file only.
-  const float ratio = h.ratio_negative(k + 1) == 1 ? -pc.ratio_pair(k + 1)[1] : pc.ratio_pair(k + 1)[1];
-  const float mur = pc.iabscor(k + 1) == 4 ? -pc.mur(k + 1) : pc.mur(k + 1);
+  const float ratio = h.ratio_negative(d) == 1 ? -pc.ratio_pair(d)[1] : pc.ratio_pair(d)[1];
+  const float mur = pc.iabscor(d) == 4 ? -pc.mur(d) : pc.mur(d);
   write_rec(unit, Pcr_Line()
                       .text("! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  "
                             "2nd-muR -> Patt#")
                       .i(2, d)
                       .str());
   write_rec(unit, Pcr_Line()
-                      .f(9, 6, pc.lambda1(k + 1))
-                      .f(9, 6, pc.lambda2(k + 1))
+                      .f(9, 6, pc.lambda1(d))
+                      .f(9, 6, pc.lambda2(d))
                       .f(9, 5, ratio)
-                      .f(9, 3, pc.bkpos(k + 1))
-                      .f(8, 4, pc.wdt(k + 1))
-                      .f(8, 4, pc.cthm(k + 1))
+                      .f(9, 3, pc.bkpos(d))
+                      .f(8, 4, pc.wdt(d))
+                      .f(8, 4, pc.cthm(d))
                       .f(8, 4, mur)
-                      .f(8, 2, pc.asylim(k + 1))
+                      .f(8, 2, pc.asylim(d))
                       .blanks(1)
-                      .f(9, 4, pc.rpolarz(k + 1))
-                      .f(8, 4, h.mur2(k + 1))
+                      .f(9, 4, pc.rpolarz(d))
+                      .f(8, 4, h.mur2(d))
                       .str());
-  if (h.vary_flag(k + 1)) {
+  if (h.vary_flag(d)) {
     write_rec(unit, "!");
-    write_rec(unit, rt::trim(h.vary_line(k + 1)));
+    write_rec(unit, rt::trim(h.vary_line(d)));
   }
-  if (h.fix_flag(k + 1)) write_rec(unit, rt::trim(h.fix_line(k + 1)));
+  if (h.fix_flag(d)) write_rec(unit, rt::trim(h.fix_line(d)));
   write_rec(unit, "!");
 }
 
@@ -351,25 +341,24 @@ void write_cycle_range_lines(int unit) {
   write_rec(unit, cycle_header);
   write_rec(unit, cycle_values().str());
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const auto k = ix(d);
-    if (h.int_flag(k + 1)) continue;
-    const int uni = pc.uni(k + 1);
+    if (h.int_flag(d)) continue;
+    const int uni = pc.uni(d);
     if (uni == 1) {
       write_rec(unit, Pcr_Line().text("!    TOF-min      <Step>       TOF-max  -> Patt#:").i(2, d).str());
-      write_rec(unit, Pcr_Line().f(12, 4, pc.thmin(k + 1)).f(12, 4, pc.step(k + 1)).f(12, 4, pc.thmax(k + 1)).str());
+      write_rec(unit, Pcr_Line().f(12, 4, pc.thmin(d)).f(12, 4, pc.step(d)).f(12, 4, pc.thmax(d)).str());
     } else if (uni == 2) {
       write_rec(unit, Pcr_Line().text("!      Emin      <Step>       Emax    -> Patt#:").i(2, d).str());
-      write_rec(unit, Pcr_Line().f(11, 4, pc.thmin(k + 1)).f(11, 6, pc.step(k + 1)).f(11, 4, pc.thmax(k + 1)).str());
+      write_rec(unit, Pcr_Line().f(11, 4, pc.thmin(d)).f(11, 6, pc.step(d)).f(11, 4, pc.thmax(d)).str());
     } else {
       // Every pattern without integrated intensities has its range line,
       // a Laue pattern included: the reader reads one for each.
       write_rec(unit, Pcr_Line().text("!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#:").i(2, d).str());
       write_rec(unit, Pcr_Line()
-                          .f(11, 4, pc.thmin(k + 1))
-                          .f(11, 6, pc.step(k + 1))
-                          .f(11, 4, pc.thmax(k + 1))
+                          .f(11, 4, pc.thmin(d))
+                          .f(11, 6, pc.step(d))
+                          .f(11, 4, pc.thmax(d))
                           .f(8, 3, psd_value(d))
-                          .f(8, 3, pc.sent0(k + 1))
+                          .f(8, 3, pc.sent0(d))
                           .str());
     }
   }
@@ -381,8 +370,7 @@ void write_background_points_and_regions(int unit) {
   auto& h = control_file_head;
   if (run_control.cry != 0) return;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const auto k = ix(d);
-    if (h.int_flag(k + 1)) continue;
+    if (h.int_flag(d)) continue;
     const int nba = signed_nba(d);
     if (nba <= -6 || nba >= 2) {
       write_rec(unit, Pcr_Line().text("!2Theta/TOF/E(Kev)   Background  for Pattern#").i(3, d).str());
@@ -394,9 +382,9 @@ void write_background_points_and_regions(int unit) {
       }
       write_rec(unit, "! ");
     }
-    if (pc.nex(k + 1) >= 1) {
+    if (pc.nex(d) >= 1) {
       write_rec(unit, Pcr_Line().text("! Excluded regions (LowT  HighT) for Pattern#").i(3, d).str());
-      for (int j = 1; j <= pc.nex(k + 1); ++j)
+      for (int j = 1; j <= pc.nex(d); ++j)
         write_rec(unit, Pcr_Line().f(12, 2, h.exc_low(j, d)).f(12, 2, h.exc_high(j, d)).str());
       write_rec(unit, "! ");
     }
@@ -407,11 +395,10 @@ void write_scattering_entries(int unit) {
   const auto& pc = pattern_control;
   auto& h = control_file_head;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const auto k = ix(d);
-    const int nsc = pc.nsc(k + 1);
+    const int nsc = pc.nsc(d);
     if (nsc == 0) continue;
     write_rec(unit, Pcr_Line().text("! Additional scattering factors for Pattern#").i(3, d).str());
-    const int job = std::abs(pc.job(k + 1));
+    const int job = std::abs(pc.job(d));
     for (int e = 1; e <= std::abs(nsc); ++e) {
       const Scattering_Entry& s = h.entry(e, d);
       write_rec(

@@ -289,18 +289,17 @@ bool without_atoms(int p, int i, bool single) {
 // Counts of the phase line that the tables cannot hold.
 bool counts_fit(int p, int third, int line_no) {
   const auto& pc = phase_control;
-  const auto k = ix(p);
   const int atoms = atoms_before(p + 1);  // the atoms of phases 1 .. p
-  if (pc.nat(k + 1) < 0 || atoms > limits::nats)
+  if (pc.nat(p) < 0 || atoms > limits::nats)
     return refuse(phase_text(" Wrong number of atoms (all phases together at most 830). Phase: ", p, "(i3)"), line_no);
-  if (pc.dis(k + 1) < 0 || pc.dis(k + 1) > limits::nconst || third < 0 || third > limits::nconst)
+  if (pc.dis(p) < 0 || pc.dis(p) > limits::nconst || third < 0 || third > limits::nconst)
     return refuse(phase_text(" Wrong number of soft constraints (0 to 500 of each kind). Phase: ", p, "(i3)"), line_no);
-  const int nvk = pc.nvk(k + 1);
+  const int nvk = pc.nvk(p);
   if (nvk > limits::n_eq || nvk < -limits::n_eq / 2)
     return refuse(
         phase_text(" Wrong number of propagation vectors (at most 48, or 24 given negative). Phase: ", p, "(i3)"),
         line_no);
-  if (pc.furth(k + 1) < 0 || pc.furth(k + 1) > 703)
+  if (pc.furth(p) < 0 || pc.furth(p) > 703)
     return refuse(phase_text(" Wrong number of further parameters Furth (0 to 703). Phase: ", p, "(i3)"), line_no);
   return true;
 }
@@ -314,20 +313,19 @@ bool domains_fit(int p, int line_no) {
 
 bool read_bond_valence_lines(int p) {
   auto& ps = phase_state;
-  const auto k = ix(p);
   std::string word = rt::ftext(3);
-  if (!read_fields("ff3", rt::InList(&ps.max_dst_dist(k + 1), &ps.max_dst_angles(k + 1), &word))) return false;
-  ps.bvs_word(k + 1) = su::u_case(word);
-  if (!rt::eq_padded(ps.bvs_word(k + 1).view(), "BVS")) return true;
-  if (!read_fields("iif", rt::InList(&ps.n_cations(k + 1), &ps.n_anions(k + 1), &ps.tolerance(k + 1)))) return false;
-  if (ps.n_cations(k + 1) < 0 || ps.n_cations(k + 1) > phase_limits::bvs_names || ps.n_anions(k + 1) < 0 ||
-      ps.n_anions(k + 1) > phase_limits::bvs_names)
+  if (!read_fields("ff3", rt::InList(&ps.max_dst_dist(p), &ps.max_dst_angles(p), &word))) return false;
+  ps.bvs_word(p) = su::u_case(word);
+  if (!rt::eq_padded(ps.bvs_word(p).view(), "BVS")) return true;
+  if (!read_fields("iif", rt::InList(&ps.n_cations(p), &ps.n_anions(p), &ps.tolerance(p)))) return false;
+  if (ps.n_cations(p) < 0 || ps.n_cations(p) > phase_limits::bvs_names || ps.n_anions(p) < 0 ||
+      ps.n_anions(p) > phase_limits::bvs_names)
     return refuse(
         phase_text(" Wrong number of cations or anions for the bond-valence calculation (0 to 16). Phase: ", p, "(i3)"),
         su::findfmt_line_count);
   for (int kind = 0; kind < 2; ++kind) {
-    auto& names = kind == 0 ? ps.cation_names(k + 1) : ps.anion_names(k + 1);
-    const int n = kind == 0 ? ps.n_cations(k + 1) : ps.n_anions(k + 1);
+    auto& names = kind == 0 ? ps.cation_names(p) : ps.anion_names(p);
+    const int n = kind == 0 ? ps.n_cations(p) : ps.n_anions(p);
     std::array<std::string, phase_limits::bvs_names> t;
     rt::InList items;
     for (int i = 0; i < n; ++i) {
@@ -343,107 +341,101 @@ bool read_bond_valence_lines(int p) {
 bool read_control_lines(int p) {
   auto& pc = phase_control;
   auto& ps = phase_state;
-  const auto k = ix(p);
   const int npatt = run_dimensions.npatt;
   std::int32_t third = 0;
   if (is_single_layout()) {
-    auto& pr = ps.pr(k + 1)(1);
-    if (!read_fields("iiifffiiiiifiii",
-                     rt::InList(&pc.nat(k + 1), &pc.dis(k + 1), &third, &pr[0], &pr[1], &pr[2], &pc.jbt(k + 1),
-                                &pc.irf(k + 1)(1), &pc.isy(k + 1), &pc.str(k + 1), &pc.furth(k + 1), &ps.atz(k + 1),
-                                &pc.nvk(k + 1), &ps.npr(k + 1)(1), &pc.more(k + 1))))
+    auto& pr = ps.pr(p)(1);
+    if (!read_fields("iiifffiiiiifiii", rt::InList(&pc.nat(p), &pc.dis(p), &third, &pr[0], &pr[1], &pr[2], &pc.jbt(p),
+                                                   &pc.irf(p)(1), &pc.isy(p), &pc.str(p), &pc.furth(p), &ps.atz(p),
+                                                   &pc.nvk(p), &ps.npr(p)(1), &pc.more(p))))
       return false;
     if (!counts_fit(p, third, su::findfmt_line_count)) return false;
-    pc.mom(k + 1) = third;
-    pc.job_phase(k + 1)(1) = pattern_control.job(1);
+    pc.mom(p) = third;
+    pc.job_phase(p)(1) = pattern_control.job(1);
     if (without_atoms(p, 1, true)) return false;
-    if (pc.more(k + 1) != 0) {
+    if (pc.more(p) != 0) {
       std::int32_t jtyp = 0;
       if (!read_fields("iiiiiiffffiiii",
-                       rt::InList(&pc.jvi(k + 1), &pc.jdi(k + 1), &pc.hel(k + 1), &pc.sol(k + 1), &ps.mom_more(k + 1),
-                                  &pc.ter(k + 1), &ps.brind(k + 1)(1), &ps.rmua(k + 1)(1), &ps.rmub(k + 1)(1),
-                                  &ps.rmuc(k + 1)(1), &jtyp, &ps.nsp_ref(k + 1)(1), &ps.ph_shift(k + 1)(1),
-                                  &pc.n_domains(k + 1))))
+                       rt::InList(&pc.jvi(p), &pc.jdi(p), &pc.hel(p), &pc.sol(p), &ps.mom_more(p), &pc.ter(p),
+                                  &ps.brind(p)(1), &ps.rmua(p)(1), &ps.rmub(p)(1), &ps.rmuc(p)(1), &jtyp,
+                                  &ps.nsp_ref(p)(1), &ps.ph_shift(p)(1), &pc.n_domains(p))))
         return false;
       if (!domains_fit(p, su::findfmt_line_count)) return false;
-      if (pc.n_domains(k + 1) != 0) phase_state.domains_present = true;
-      pc.job_phase(k + 1)(1) = pattern_control.job(1);
+      if (pc.n_domains(p) != 0) phase_state.domains_present = true;
+      pc.job_phase(p)(1) = pattern_control.job(1);
     }
-    pc.ph_contr(k + 1)(1) = 1;
+    pc.ph_contr(p)(1) = 1;
   } else {
-    if (!read_fields("iiiiiiifii",
-                     rt::InList(&pc.nat(k + 1), &pc.dis(k + 1), &third, &pc.jbt(k + 1), &pc.isy(k + 1), &pc.str(k + 1),
-                                &pc.furth(k + 1), &ps.atz(k + 1), &pc.nvk(k + 1), &pc.more(k + 1))))
+    if (!read_fields("iiiiiiifii", rt::InList(&pc.nat(p), &pc.dis(p), &third, &pc.jbt(p), &pc.isy(p), &pc.str(p),
+                                              &pc.furth(p), &ps.atz(p), &pc.nvk(p), &pc.more(p))))
       return false;
     if (!counts_fit(p, third, su::findfmt_line_count)) return false;
-    pc.mom(k + 1) = third;
-    if (pc.more(k + 1) != 0) {
-      if (!read_fields("iiiiiii", rt::InList(&pc.jvi(k + 1), &pc.jdi(k + 1), &pc.hel(k + 1), &pc.sol(k + 1),
-                                             &ps.mom_more(k + 1), &pc.ter(k + 1), &pc.n_domains(k + 1))))
+    pc.mom(p) = third;
+    if (pc.more(p) != 0) {
+      if (!read_fields("iiiiiii", rt::InList(&pc.jvi(p), &pc.jdi(p), &pc.hel(p), &pc.sol(p), &ps.mom_more(p),
+                                             &pc.ter(p), &pc.n_domains(p))))
         return false;
       if (!domains_fit(p, su::findfmt_line_count)) return false;
-      if (pc.n_domains(k + 1) != 0) phase_state.domains_present = true;
+      if (pc.n_domains(p) != 0) phase_state.domains_present = true;
     }
     std::array<std::int32_t, 82> contr{};
     rt::InList items;
     for (auto& c : contr) items.add(&c);
     if (!read_fields(std::string(82, 'i'), items)) return false;
-    for (int i = 1; i <= npatt; ++i) pc.ph_contr(k + 1)(i) = contr[ix(i)];
+    for (int i = 1; i <= npatt; ++i) pc.ph_contr(p)(i) = contr[ix(i)];
     for (int i = 1; i <= npatt; ++i) {
-      const auto d = ix(i);
-      if (pc.ph_contr(k + 1)(d + 1) == 0) continue;
-      if (!read_fields("iiiii", rt::InList(&pc.irf(k + 1)(d + 1), &ps.npr(k + 1)(d + 1), &pc.job_phase(k + 1)(d + 1),
-                                           &ps.nsp_ref(k + 1)(d + 1), &ps.ph_shift(k + 1)(d + 1))))
+      if (pc.ph_contr(p)(i) == 0) continue;
+      if (!read_fields("iiiii", rt::InList(&pc.irf(p)(i), &ps.npr(p)(i), &pc.job_phase(p)(i), &ps.nsp_ref(p)(i),
+                                           &ps.ph_shift(p)(i))))
         return false;
       if (without_atoms(p, i, false)) return false;
-      pc.job_phase(k + 1)(d + 1) = pattern_control.job(d + 1);
-      auto& pr = ps.pr(k + 1)(d + 1);
-      if (!read_fields("fffffff", rt::InList(&pr[0], &pr[1], &pr[2], &ps.brind(k + 1)(d + 1), &ps.rmua(k + 1)(d + 1),
-                                             &ps.rmub(k + 1)(d + 1), &ps.rmuc(k + 1)(d + 1))))
+      pc.job_phase(p)(i) = pattern_control.job(i);
+      auto& pr = ps.pr(p)(i);
+      if (!read_fields("fffffff", rt::InList(&pr[0], &pr[1], &pr[2], &ps.brind(p)(i), &ps.rmua(p)(i), &ps.rmub(p)(i),
+                                             &ps.rmuc(p)(i))))
         return false;
     }
   }
   const int control_line = su::findfmt_line_count;
 
   // Consequences.
-  if (iabs(pc.jbt(k + 1)) == 6 && !mode_phase_name_words(p, control_line)) return false;
-  if (pc.isy(k + 1) == -2 && pc.jbt(k + 1) == -1) pc.jbt(k + 1) = 1;
-  const int jbt = iabs(pc.jbt(k + 1));
+  if (iabs(pc.jbt(p)) == 6 && !mode_phase_name_words(p, control_line)) return false;
+  if (pc.isy(p) == -2 && pc.jbt(p) == -1) pc.jbt(p) = 1;
+  const int jbt = iabs(pc.jbt(p));
   if (jbt != 1 && jbt != 5) {
-    pc.ang(k + 1) = third;
-    pc.mom(k + 1) = 0;
+    pc.ang(p) = third;
+    pc.mom(p) = 0;
   }
   if (jbt == 3) file_hkl_commands(p);
   const int cry = run_control.cry;
   for (int i = 1; i <= npatt; ++i) {
-    const auto d = ix(i);
-    int& irf = pc.irf(k + 1)(d + 1);
-    if (control_file_head.int_flag(d + 1)) irf = 4;
+    int& irf = pc.irf(p)(i);
+    if (control_file_head.int_flag(i)) irf = 4;
     if (iabs(irf) == 4 || cry == 4) {
       integrated_intensities_used = 1;
       if (jbt == 1 && irf == -4) irf = 4;
     } else if (cry != 0) {
       irf = 4;
     }
-    auto& pr = ps.pr(k + 1)(d + 1);
+    auto& pr = ps.pr(p)(i);
     if (std::abs(pr[0]) + std::abs(pr[1]) + std::abs(pr[2]) < 0.01f) pr[2] = 1.0f;
-    if (pc.sol(k + 1) == 1 && irf == 1) pattern_control.fou(d + 1) = 0;
+    if (pc.sol(p) == 1 && irf == 1) pattern_control.fou(i) = 0;
     if (iabs(irf) == 4 || cry == 4) {
-      pc.sol(k + 1) = 0;
-      if (iabs(irf) == 4 && ps.rmua(k + 1)(d + 1) < 1.0e-5f) ps.rmua(k + 1)(d + 1) = 1.0f;
+      pc.sol(p) = 0;
+      if (iabs(irf) == 4 && ps.rmua(p)(i) < 1.0e-5f) ps.rmua(p)(i) = 1.0f;
     }
-    if (ps.brind(k + 1)(d + 1) < 1.0e-15f) ps.brind(k + 1)(d + 1) = 1.0f;
-    if (ps.npr(k + 1)(d + 1) == 0) ps.npr(k + 1)(d + 1) = pattern_control.npr(d + 1);
-    if (pc.job_phase(k + 1)(d + 1) == 0 && pc.more(k + 1) == 0) pc.job_phase(k + 1)(d + 1) = pattern_control.job(d + 1);
+    if (ps.brind(p)(i) < 1.0e-15f) ps.brind(p)(i) = 1.0f;
+    if (ps.npr(p)(i) == 0) ps.npr(p)(i) = pattern_control.npr(i);
+    if (pc.job_phase(p)(i) == 0 && pc.more(p) == 0) pc.job_phase(p)(i) = pattern_control.job(i);
   }
-  if (pc.dis(k + 1) != 0 || pc.mom(k + 1) != 0 || pc.ang(k + 1) != 0) soft_constraints_present = true;
-  if (pc.nvk(k + 1) < 0) {
+  if (pc.dis(p) != 0 || pc.mom(p) != 0 || pc.ang(p) != 0) soft_constraints_present = true;
+  if (pc.nvk(p) < 0) {
     nvk_negative(p) = 'Y';
-    pc.nvk(k + 1) = -pc.nvk(k + 1);
+    pc.nvk(p) = -pc.nvk(p);
   } else {
     nvk_negative(p) = 'N';
   }
-  if (pc.more(k + 1) != 0 && (pc.jdi(k + 1) == 3 || pc.jdi(k + 1) == 4)) return read_bond_valence_lines(p);
+  if (pc.more(p) != 0 && (pc.jdi(p) == 3 || pc.jdi(p) == 4)) return read_bond_valence_lines(p);
   return true;
 }
 
@@ -496,10 +488,9 @@ void write_name_and_commands(int unit, int p) {
   const auto k = ix(p);
   rec(unit, dashes());
   for (int i = 1; i <= run_dimensions.npatt; ++i) {
-    const auto d = ix(i);
-    if (control_file_head.pattern_use_flag(d + 1) == 0 || phase_control.ph_contr(k + 1)(d + 1) == 0) continue;
+    if (control_file_head.pattern_use_flag(i) == 0 || phase_control.ph_contr(k + 1)(i) == 0) continue;
     rec(unit, rt::fmt("(a,i3,a,i3,a,f8.2)", "!  Data for PHASE number: ", p, "  ==> Current R_Bragg for Pattern#", i,
-                      ": ", phase_pattern_state.r_bragg(k + 1)(d + 1)));
+                      ": ", phase_pattern_state.r_bragg(k + 1)(i)));
   }
   rec(unit, dashes());
   rec(unit, rt::trim(phase_texts.name(k + 1).view()));
@@ -530,33 +521,27 @@ void write_name_and_commands(int unit, int p) {
 void write_control_lines(int unit, int p) {
   auto& pc = phase_control;
   auto& ps = phase_state;
-  const auto k = ix(p);
-  const int jbt = iabs(pc.jbt(k + 1));
+  const int jbt = iabs(pc.jbt(p));
   const bool mom_kind = jbt == 1 || jbt == 5;
-  const int third = mom_kind ? pc.mom(k + 1) : pc.ang(k + 1);
-  const int given = phase_state.minus_k_completed(k + 1) ? pc.nvk(k + 1) / 2 : pc.nvk(k + 1);
+  const int third = mom_kind ? pc.mom(p) : pc.ang(p);
+  const int given = phase_state.minus_k_completed(p) ? pc.nvk(p) / 2 : pc.nvk(p);
   const int nvk = nvk_negative(p) == 'Y' ? -given : given;
   if (is_single_layout()) {
     rec(unit, std::string(mom_kind ? "!Nat Dis Mom Pr1 Pr2 Pr3 Jbt" : "!Nat Dis Ang Pr1 Pr2 Pr3 Jbt") +
                   " Irf Isy Str Furth       ATZ    Nvk Npr More");
     Pcr_Line l;
-    l.i(4, pc.nat(k + 1)).i(4, pc.dis(k + 1)).i(4, third);
-    for (float v : ps.pr(k + 1)(1)) write_pr(l, v);
-    l.i(4, pc.jbt(k + 1)).i(4, pc.irf(k + 1)(1)).i(4, pc.isy(k + 1)).i(4, pc.str(k + 1)).i(4, pc.furth(k + 1));
-    l.f(15, 3, ps.atz(k + 1)).i(4, nvk).i(4, ps.npr(k + 1)(1)).i(4, pc.more(k + 1));
+    l.i(4, pc.nat(p)).i(4, pc.dis(p)).i(4, third);
+    for (float v : ps.pr(p)(1)) write_pr(l, v);
+    l.i(4, pc.jbt(p)).i(4, pc.irf(p)(1)).i(4, pc.isy(p)).i(4, pc.str(p)).i(4, pc.furth(p));
+    l.f(15, 3, ps.atz(p)).i(4, nvk).i(4, ps.npr(p)(1)).i(4, pc.more(p));
     rec(unit, l.str());
     rec(unit, "!");
-    if (pc.more(k + 1) != 0) {
+    if (pc.more(p) != 0) {
       rec(unit, "!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains");
       Pcr_Line m;
-      m.i(4, pc.jvi(k + 1))
-          .i(4, pc.jdi(k + 1))
-          .i(4, pc.hel(k + 1))
-          .i(4, pc.sol(k + 1))
-          .i(4, ps.mom_more(k + 1))
-          .i(4, pc.ter(k + 1));
-      m.f(8, 4, ps.brind(k + 1)(1)).f(8, 4, ps.rmua(k + 1)(1)).f(8, 4, ps.rmub(k + 1)(1)).f(8, 4, ps.rmuc(k + 1)(1));
-      m.i(5, pc.job_phase(k + 1)(1)).i(7, ps.nsp_ref(k + 1)(1)).i(7, ps.ph_shift(k + 1)(1)).i(7, pc.n_domains(k + 1));
+      m.i(4, pc.jvi(p)).i(4, pc.jdi(p)).i(4, pc.hel(p)).i(4, pc.sol(p)).i(4, ps.mom_more(p)).i(4, pc.ter(p));
+      m.f(8, 4, ps.brind(p)(1)).f(8, 4, ps.rmua(p)(1)).f(8, 4, ps.rmub(p)(1)).f(8, 4, ps.rmuc(p)(1));
+      m.i(5, pc.job_phase(p)(1)).i(7, ps.nsp_ref(p)(1)).i(7, ps.ph_shift(p)(1)).i(7, pc.n_domains(p));
       rec(unit, m.str());
       rec(unit, "!");
     }
@@ -564,68 +549,49 @@ void write_control_lines(int unit, int p) {
     rec(unit, mom_kind ? "!Nat Dis Mom Jbt Isy Str Furth        ATZ     Nvk More"
                        : "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More");
     Pcr_Line l;
-    l.i(4, pc.nat(k + 1))
-        .i(4, pc.dis(k + 1))
-        .i(4, third)
-        .i(4, pc.jbt(k + 1))
-        .i(4, pc.isy(k + 1))
-        .i(4, pc.str(k + 1))
-        .i(4, pc.furth(k + 1));
-    l.f(16, 4, ps.atz(k + 1)).i(4, nvk).i(4, pc.more(k + 1));
+    l.i(4, pc.nat(p)).i(4, pc.dis(p)).i(4, third).i(4, pc.jbt(p)).i(4, pc.isy(p)).i(4, pc.str(p)).i(4, pc.furth(p));
+    l.f(16, 4, ps.atz(p)).i(4, nvk).i(4, pc.more(p));
     rec(unit, l.str());
-    if (pc.more(k + 1) != 0) {
+    if (pc.more(p) != 0) {
       rec(unit, "!Jvi Jdi Hel Sol Mom Ter  N_Domains");
       Pcr_Line m;
-      m.i(4, pc.jvi(k + 1))
-          .i(4, pc.jdi(k + 1))
-          .i(4, pc.hel(k + 1))
-          .i(4, pc.sol(k + 1))
-          .i(4, ps.mom_more(k + 1))
-          .i(4, pc.ter(k + 1));
-      m.i(7, pc.n_domains(k + 1));
+      m.i(4, pc.jvi(p)).i(4, pc.jdi(p)).i(4, pc.hel(p)).i(4, pc.sol(p)).i(4, ps.mom_more(p)).i(4, pc.ter(p));
+      m.i(7, pc.n_domains(p));
       rec(unit, m.str());
     }
     const int npatt = run_dimensions.npatt;
     rec(unit, rt::fmt("(a,i3,a)", "!Contributions (0/1) of this phase to the", npatt, " patterns"));
     Pcr_Line c;
-    for (int i = 1; i <= npatt; ++i) c.i(2, pc.ph_contr(k + 1)(i));
+    for (int i = 1; i <= npatt; ++i) c.i(2, pc.ph_contr(p)(i));
     rec(unit, c.str());
     for (int i = 1; i <= npatt; ++i) {
-      const auto d = ix(i);
-      if (pc.ph_contr(k + 1)(d + 1) == 0) continue;
-      if (jbt == 2) pc.irf(k + 1)(d + 1) = 2;
+      if (pc.ph_contr(p)(i) == 0) continue;
+      if (jbt == 2) pc.irf(p)(i) = 2;
       rec(unit, rt::fmt("(a,i3)", "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#", i));
       Pcr_Line a;
-      a.i(4, pc.irf(k + 1)(d + 1))
-          .i(4, ps.npr(k + 1)(d + 1))
-          .i(5, pc.job_phase(k + 1)(d + 1))
-          .i(7, ps.nsp_ref(k + 1)(d + 1))
-          .i(7, ps.ph_shift(k + 1)(d + 1));
+      a.i(4, pc.irf(p)(i)).i(4, ps.npr(p)(i)).i(5, pc.job_phase(p)(i)).i(7, ps.nsp_ref(p)(i)).i(7, ps.ph_shift(p)(i));
       rec(unit, a.str());
       rec(unit, rt::fmt("(a,i3)", "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#", i));
       Pcr_Line b;
-      for (float v : ps.pr(k + 1)(d + 1)) b.f(7, 3, v);
-      b.f(7, 3, ps.brind(k + 1)(d + 1))
-          .f(7, 3, ps.rmua(k + 1)(d + 1))
-          .f(7, 3, ps.rmub(k + 1)(d + 1))
-          .f(7, 3, ps.rmuc(k + 1)(d + 1));
+      for (float v : ps.pr(p)(i)) b.f(7, 3, v);
+      b.f(7, 3, ps.brind(p)(i)).f(7, 3, ps.rmua(p)(i)).f(7, 3, ps.rmub(p)(i)).f(7, 3, ps.rmuc(p)(i));
       rec(unit, b.str());
     }
     rec(unit, "!");
   }
-  if (pc.jdi(k + 1) == 3 || pc.jdi(k + 1) == 4) {
+  if (pc.jdi(p) == 3 || pc.jdi(p) == 4) {
     rec(unit, "! Max_dst(dist) (angles)  Bond-Valence Calc.");
     Pcr_Line l;
-    l.f(12, 4, ps.max_dst_dist(k + 1)).f(12, 4, ps.max_dst_angles(k + 1)).blanks(8).text(ps.bvs_word(k + 1).view());
+    l.f(12, 4, ps.max_dst_dist(p)).f(12, 4, ps.max_dst_angles(p)).blanks(8).text(ps.bvs_word(p).view());
     rec(unit, l.str());
-    if (rt::eq_padded(ps.bvs_word(k + 1).view(), "BVS")) {
+    if (rt::eq_padded(ps.bvs_word(p).view(), "BVS")) {
       rec(unit, "!  N_cations   N_anions     Tolerance(%) / Name or cations/ and Anions");
       Pcr_Line n;
-      n.i(8, ps.n_cations(k + 1)).blanks(4).i(8, ps.n_anions(k + 1)).blanks(4).blanks(8).f(8, 2, ps.tolerance(k + 1));
+      n.i(8, ps.n_cations(p)).blanks(4).i(8, ps.n_anions(p)).blanks(4).blanks(8).f(8, 2, ps.tolerance(p));
       rec(unit, n.str());
       for (int kind = 0; kind < 2; ++kind) {
-        const auto& names = kind == 0 ? ps.cation_names(k + 1) : ps.anion_names(k + 1);
-        const int cnt = std::clamp(kind == 0 ? ps.n_cations(k + 1) : ps.n_anions(k + 1), 0, phase_limits::bvs_names);
+        const auto& names = kind == 0 ? ps.cation_names(p) : ps.anion_names(p);
+        const int cnt = std::clamp(kind == 0 ? ps.n_cations(p) : ps.n_anions(p), 0, phase_limits::bvs_names);
         std::string t;
         for (int i = 0; i < cnt; ++i) t += std::string(names[static_cast<std::size_t>(i)].view()) + " ";
         rec(unit, t);
@@ -642,8 +608,7 @@ void read_phase_header(int& p) {
   if (!read_control_lines(p)) return;
   read_space_group_and_symmetry(p);
   if (failed()) return;
-  const auto k = ix(p);
-  if (iabs(phase_control.jbt(k + 1)) == 2) {
+  if (iabs(phase_control.jbt(p)) == 2) {
     run_control.ias = 1;
     if (run_control.dum == 0) run_control.dum = 1;
   }

@@ -105,7 +105,6 @@ void check_reflection_files(int p) {
 // Reads the space-group line; false with the message set on failure.
 bool read_space_group_line(int p, int& line_no) {
   auto& ps = phase_state;
-  const auto k = ix(p);
   std::string line;
   std::string sym, tag;
   int counted = 0;
@@ -135,33 +134,33 @@ bool read_space_group_line(int p, int& line_no) {
     sym.erase(dbl + 1, 1);
     sym += ' ';
   }
-  ps.sg_symbol(k + 1) = sym;
-  const int jbt = iabs(phase_control.jbt(k + 1));
+  ps.sg_symbol(p) = sym;
+  const int jbt = iabs(phase_control.jbt(p));
   if (jbt == 3) {
     check_reflection_files(p);
     if (failed()) return false;
   }
-  ps.mag_sym_below(k + 1) = 0;
+  ps.mag_sym_below(p) = 0;
   if (jbt == 10 || jbt == 15) {
     const std::size_t m = tag.find("Mag");
-    if (m != std::string::npos && m < 8) ps.mag_sym_below(k + 1) = 1;
+    if (m != std::string::npos && m < 8) ps.mag_sym_below(p) = 1;
   }
-  auto& group = phase_space_groups(k + 1);
-  if (phase_control.isy(k + 1) == 0) {
-    const std::string a = rt::adjustl(std::string(ps.sg_symbol(k + 1).view()));
+  auto& group = phase_space_groups(p);
+  if (phase_control.isy(p) == 0) {
+    const std::string a = rt::adjustl(std::string(ps.sg_symbol(p).view()));
     cs::init_err_symm();
     group = cs::Spg_Type{};
     std::string used;
     if (su::u_case(a.substr(0, 4)) == "HALL") {
-      ps.sg_source(k + 1) = 1;
-      ps.sg_symbol(k + 1) = rt::ftext(20, rt::adjustl(std::string(rt::sub(a, 5, 20))));
-      used = std::string(rt::trim(ps.sg_symbol(k + 1).view()));
-      cs::set_spacegroup(ps.sg_symbol(k + 1).view(), group, std::nullopt, std::nullopt, "HAL");
+      ps.sg_source(p) = 1;
+      ps.sg_symbol(p) = rt::ftext(20, rt::adjustl(std::string(rt::sub(a, 5, 20))));
+      used = std::string(rt::trim(ps.sg_symbol(p).view()));
+      cs::set_spacegroup(ps.sg_symbol(p).view(), group, std::nullopt, std::nullopt, "HAL");
     } else {
-      ps.sg_source(k + 1) = 0;
-      ps.sg_symbol(k + 1) = rt::ftext(20, a);
+      ps.sg_source(p) = 0;
+      ps.sg_symbol(p) = rt::ftext(20, a);
       used = std::string(rt::trim(a));
-      cs::set_spacegroup(ps.sg_symbol(k + 1).view(), group);
+      cs::set_spacegroup(ps.sg_symbol(p).view(), group);
     }
     if (cs::symm_error || group.multiplicity < 1) {
       const std::string why = take_symm_error();
@@ -169,12 +168,12 @@ bool read_space_group_line(int p, int& line_no) {
                                " => Please check your input file at line: " + rt::fmt("(i6)", line_no) + " !"});
       return false;
     }
-    phase_control.nsym(k + 1) = group.reduced_count;
+    phase_control.nsym(p) = group.reduced_count;
   } else {
-    ps.sg_source(k + 1) = 2;
+    ps.sg_source(p) = 2;
   }
-  ps.sym_factor_sq(k + 1) = 1;
-  ps.sym_factor(k + 1) = 1.0f;
+  ps.sym_factor_sq(p) = 1;
+  ps.sym_factor(p) = 1.0f;
   return true;
 }
 
@@ -269,44 +268,41 @@ bool read_basis_lines(Symmetry_Reading& s, int j, int t_before) {
 bool read_count_line(int p, int& n, int& t_before) {
   auto& pc = phase_control;
   auto& ps = phase_state;
-  const auto k = ix(p);
-  const int jbt = iabs(pc.jbt(k + 1));
-  const int isy = pc.isy(k + 1);
+  const int jbt = iabs(pc.jbt(p));
+  const int isy = pc.isy(p);
   if (jbt == 15) {
-    if (!read_fields("iiiii", rt::InList(&n, &pc.cen(k + 1), &pc.laue(k + 1), &ps.depmat(k + 1), &pc.magmat(k + 1))))
-      return false;
+    if (!read_fields("iiiii", rt::InList(&n, &pc.cen(p), &pc.laue(p), &ps.depmat(p), &pc.magmat(p)))) return false;
   } else if (isy == -2) {
-    if (!read_fields("iiiii", rt::InList(&n, &pc.cen(k + 1), &pc.laue(k + 1), &pc.magmat(k + 1), &pc.n_bas(k + 1))))
-      return false;
+    if (!read_fields("iiiii", rt::InList(&n, &pc.cen(p), &pc.laue(p), &pc.magmat(p), &pc.n_bas(p)))) return false;
   } else {
-    if (!read_fields("iiii", rt::InList(&n, &pc.cen(k + 1), &pc.laue(k + 1), &pc.magmat(k + 1)))) return false;
+    if (!read_fields("iiii", rt::InList(&n, &pc.cen(p), &pc.laue(p), &pc.magmat(p)))) return false;
   }
   const int line_no = su::findfmt_line_count;
   if (n < 0 || n > max_ops)
     return refuse(phase_text(" Wrong number of symmetry operators (at most 48) in phase ", p, "(i2)"), line_no);
   t_before = 0;
   for (int q = 1; q < p; ++q) t_before += iabs(pc.magmat(q));
-  const bool magnetic = is_magnetic(pc.jbt(k + 1));
+  const bool magnetic = is_magnetic(pc.jbt(p));
   if (isy == -2 && magnetic) {
-    ps.total_irreps = iabs(pc.magmat(k + 1)) + t_before;
+    ps.total_irreps = iabs(pc.magmat(p)) + t_before;
     if (ps.total_irreps > limits::nireps)
       return refuse(phase_text(" Too many irreducible representations. Phase: ", p, "(i3)"), line_no);
   }
-  if (!magnetic) pc.magmat(k + 1) = 0;
-  if (jbt != 15) ps.depmat(k + 1) = 0;
-  if (pc.magmat(k + 1) > max_mats)
+  if (!magnetic) pc.magmat(p) = 0;
+  if (jbt != 15) ps.depmat(p) = 0;
+  if (pc.magmat(p) > max_mats)
     return refuse(phase_text(" Too many magnetic rotation matrices in phase ", p, "(i2)"), line_no);
-  if (ps.depmat(k + 1) > max_mats)
+  if (ps.depmat(p) > max_mats)
     return refuse(phase_text(" Too many atomic shifts rotation matrices in phase ", p, "(i2)"), line_no);
   if (isy == -2) {
-    if (pc.n_bas(k + 1) < 0 || pc.n_bas(k + 1) > 12)
+    if (pc.n_bas(p) < 0 || pc.n_bas(p) > 12)
       return refuse(phase_text(" Wrong number of basis functions N_Bas (0 to 12) in phase ", p, "(i2)"), line_no);
     std::array<std::int32_t, 12> ci{};
     rt::InList items;
     for (auto& c : ci) items.add(&c);
     if (!read_fields("iiiiiiiiiiii", items)) return false;
     for (int b = 0; b < 12; ++b)
-      ps.ci_indicator(k + 1)[static_cast<std::size_t>(b)] = b < pc.n_bas(k + 1) ? ci[static_cast<std::size_t>(b)] : 0;
+      ps.ci_indicator(p)[static_cast<std::size_t>(b)] = b < pc.n_bas(p) ? ci[static_cast<std::size_t>(b)] : 0;
   }
   return true;
 }
@@ -316,11 +312,10 @@ bool read_count_line(int p, int& n, int& t_before) {
 bool read_time_reversal(int p) {
   auto& pc = phase_control;
   auto& ps = phase_state;
-  const auto k = ix(p);
-  pc.magmat(k + 1) = 1;
-  const int nsym = pc.nsym(k + 1);
-  const int m = pc.cen(k + 1) == 1 ? nsym : nsym + 1;
-  auto& tr = ps.time_rev(k + 1);
+  pc.magmat(p) = 1;
+  const int nsym = pc.nsym(p);
+  const int m = pc.cen(p) == 1 ? nsym : nsym + 1;
+  auto& tr = ps.time_rev(p);
   tr.fill(0);
   int got = 0;
   while (got < m) {
@@ -338,11 +333,11 @@ bool read_time_reversal(int p) {
           su::findfmt_line_count);
   for (int n = 1; n <= nsym; ++n) {
     const auto j = static_cast<std::size_t>(n - 1);
-    const int c = ps.rot_code(k + 1)[j];
+    const int c = ps.rot_code(p)[j];
     int theta = tr[j];
     if (klvr_math_3d::determ_a_i(rotation_of(c)) < 0) theta = -theta;
-    ps.mag_code(k + 1)[j][0] = theta * c;
-    ps.mag_phase(k + 1)[j][0] = 0.0f;
+    ps.mag_code(p)[j][0] = theta * c;
+    ps.mag_phase(p)[j][0] = 0.0f;
   }
   return true;
 }

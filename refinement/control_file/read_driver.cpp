@@ -218,7 +218,7 @@ void read_sections(std::optional<int> run_option) {
     npatt = n;
     rt::InList flags;
     Per_Pattern<std::int32_t> f{};
-    for (int d = 0; d < npatt; ++d) flags.add(&f(d + 1));
+    for (int d = 1; d <= npatt; ++d) flags.add(&f(d));
     if (rt::list_read(rt::sub(line, 15, 132), flags) == 0) {
       use = f;
     } else {
@@ -232,11 +232,11 @@ void read_sections(std::optional<int> run_option) {
     nlines += 1;
     rt::InList wl;
     Per_Pattern<float> w{};
-    for (int d = 0; d < npatt; ++d) wl.add(&w(d + 1));
+    for (int d = 1; d <= npatt; ++d) wl.add(&w(d));
     if (rt::list_read(rt::sub(wline, 6, 132), wl) == 0) {
       w_pat = w;
     } else {
-      for (int d = 0; d < npatt; ++d) w_pat(d + 1) = 1.0f;
+      for (int d = 1; d <= npatt; ++d) w_pat(d) = 1.0f;
     }
     single = false;
   } else {
@@ -265,7 +265,7 @@ void read_sections(std::optional<int> run_option) {
   h.pattern_use_flag = use;
   h.dum_factor.fill(0.0f);
   run_dimensions.npatt = npatt;
-  for (int d = 0; d < limits::npatt; ++d) run_dimensions.w_pat(d + 1) = use(d + 1);
+  for (int d = 1; d <= limits::npatt; ++d) run_dimensions.w_pat(d) = use(d);
 
   // Weights.
   float sum = 0.0f;
@@ -275,7 +275,7 @@ void read_sections(std::optional<int> run_option) {
     reader_error_at_line(100, " The weights W_PAT of the patterns in use add up to zero", wpat_line);
     return;
   }
-  for (int d = 0; d < npatt; ++d) h.w_pat(d + 1) = w_pat(d + 1) / sum;
+  for (int d = 1; d <= npatt; ++d) h.w_pat(d) = w_pat(d) / sum;
 
   su::init_findfmt(nlines);
 
@@ -306,27 +306,26 @@ void read_sections(std::optional<int> run_option) {
   if (failed()) return;
 
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    const auto k = static_cast<std::size_t>(d - 1);
-    if (pc.nba(k + 1) < 0) {
-      pc.nba(k + 1) = -pc.nba(k + 1);
-      h.nba_sign(k + 1) = -1;
+    if (pc.nba(d) < 0) {
+      pc.nba(d) = -pc.nba(d);
+      h.nba_sign(d) = -1;
     } else {
-      h.nba_sign(k + 1) = 1;
+      h.nba_sign(d) = 1;
     }
     const int jline = job_line_of_pattern(d);
-    if (pc.nba(k + 1) >= limits::ibacp + 1) {
-      set_reader_message(100, {"         Number of backg. points/pattern:" + rt::fmt("(i4)", pc.nba(k + 1)),
+    if (pc.nba(d) >= limits::ibacp + 1) {
+      set_reader_message(100, {"         Number of backg. points/pattern:" + rt::fmt("(i4)", pc.nba(d)),
                                " Maximum Number of backg. points/pattern:" + rt::fmt("(i4)", limits::ibacp),
                                " Too many background points ", line_number_text(jline)});
       return;
     }
-    if (pc.nex(k + 1) >= limits::iexcl + 1) {
-      set_reader_message(100, {"          Number of excl. regions/pattern: " + rt::fmt("(i4)", pc.nex(k + 1)),
+    if (pc.nex(d) >= limits::iexcl + 1) {
+      set_reader_message(100, {"          Number of excl. regions/pattern: " + rt::fmt("(i4)", pc.nex(d)),
                                "  Maximum number of excl. regions/pattern: " + rt::fmt("(i4)", limits::iexcl),
                                " Too many excluded regions ", line_number_text(jline)});
       return;
     }
-    if (pc.res(k + 1) != 0) {
+    if (pc.res(d) != 0) {
       resolution_file_error = false;
       if (resolution_file_reader == nullptr) {
         reader_error_at_line(100, " No reader of resolution files is available", jline);
@@ -345,7 +344,7 @@ void read_sections(std::optional<int> run_option) {
 
   if (run_option.has_value() && *run_option == 1) {
     bool any4 = false;
-    for (int d = 0; d < run_dimensions.npatt; ++d) any4 = any4 || pc.ls2(d + 1) == 4;
+    for (int d = 1; d <= run_dimensions.npatt; ++d) any4 = any4 || pc.ls2(d) == 4;
     if (!any4) pc.ls2(1) = 4;
   }
   if (std::abs(rc.cry) >= 2) {

@@ -34,21 +34,20 @@ bool holds(const std::string& line, std::string_view word) { return line.find(wo
 
 void read_vary_fix_lines(int d) {
   auto& h = control_file_head;
-  const auto k = static_cast<std::size_t>(d - 1);
   int counted = 0;
   std::string line;
   if (next_command_line(line, counted)) {
     if (holds(line, "VARY")) {
-      h.vary_line(k + 1) = line;
-      h.vary_flag(k + 1) = true;
+      h.vary_line(d) = line;
+      h.vary_flag(d) = true;
       counted += 1;
     } else {
       rt::backspace_unit(control_unit);
     }
     if (next_command_line(line, counted)) {
       if (holds(line, "FIX")) {
-        h.fix_line(k + 1) = line;
-        h.fix_flag(k + 1) = true;
+        h.fix_line(d) = line;
+        h.fix_flag(d) = true;
         counted += 1;
       } else {
         rt::backspace_unit(control_unit);

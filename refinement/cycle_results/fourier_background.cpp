@@ -147,8 +147,7 @@ void fourier_smooth(rt::View1<float> y, int n, float pts, int capacity) {
 }
 
 void fourier_filter_background(int k, int work_length) {
-  const auto ik = static_cast<std::size_t>(k - 1);
-  const int npts = std::min(pattern_input.npts(ik + 1), y.rows());
+  const int npts = std::min(pattern_input.npts(k), y.rows());
   if (npts <= 0) return;
   // The work array holds the residuals and as many zeros after them even
   // when the length given is shorter (the smoother then stops the run).
@@ -157,9 +156,9 @@ void fourier_filter_background(int k, int work_length) {
   for (int i = 1; i <= npts; ++i) w(i) = y(i, k) - yc(i, k) - bk(i, k);
 
   // Excluded regions leave no residual.
-  const int regions = std::clamp(pattern_control.nex(ik + 1), 0, limits::iexcl);
-  const float thmin = pattern_control.thmin(ik + 1), step = pattern_control.step(ik + 1);
-  const bool constant_step = pattern_input.const_step(ik + 1) == 1;
+  const int regions = std::clamp(pattern_control.nex(k), 0, limits::iexcl);
+  const float thmin = pattern_control.thmin(k), step = pattern_control.step(k);
+  const bool constant_step = pattern_input.const_step(k) == 1;
   for (int j = 1; j <= regions; ++j) {
     const float lo = control_file_head.exc_low(j, k), hi = control_file_head.exc_high(j, k);
     if (!(thmin < hi)) continue;
@@ -178,7 +177,7 @@ void fourier_filter_background(int k, int work_length) {
     if (i2 == npts) break;
   }
 
-  const float window = pattern_blocks.fourier_window(ik + 1);
+  const float window = pattern_blocks.fourier_window(k);
   fourier_smooth(w, 2 * npts, window, work_length);
   // The smoother has unit gain: its output is the smooth part itself.
   for (int i = 1; i <= npts; ++i) bk(i, k) += w(i);

@@ -348,13 +348,12 @@ struct Model_Lister {
 }  // namespace
 
 void list_profile_models(int pattern, int phase, bool list_out, bool list_sum) {
-  const auto p = at(phase);
-  const int str = phase_control.str(p + 1);
-  const int strain_model = phase_pattern_state.strain_model(p + 1);
-  const int size_model = phase_pattern_state.size_model(p + 1);
+  const int str = phase_control.str(phase);
+  const int strain_model = phase_pattern_state.strain_model(phase);
+  const int size_model = phase_pattern_state.size_model(phase);
   const int npr = phase_npr(phase, pattern);
   const Model_Lister m{phase, pattern, list_out, list_sum, list_sum && run_control.rpa > 0};
-  if (phase_control.sol(p + 1) != 0) m.additional_shifts();
+  if (phase_control.sol(phase) != 0) m.additional_shifts();
   if (strain_model > 8 && str == 0) m.additional_strain();
   if (size_model_listed(size_model)) m.size_model();
   if (str == 1 || str == 3) {

@@ -86,15 +86,14 @@ struct Domain_Values {
 // chirality mixing, the chirality domains and the population derivatives.
 float magnetic_part(int p, int r, int phi, int nsym, int nat, int offset, int cen, const rt::Vec3<float>& h, float s2,
                     bool at_nuclear, Domain_Values& dv, Kernel_Form form = {}) {
-  const auto k = ix(phi);
   Magnetic_Kernel kind = Magnetic_Kernel::general;
-  if (!at_nuclear && phase_control.hel(k + 1) == 2) kind = Magnetic_Kernel::helical;
-  else if (phase_control.isy(k + 1) == -2)
+  if (!at_nuclear && phase_control.hel(phi) == 2) kind = Magnetic_Kernel::helical;
+  else if (phase_control.isy(phi) == -2)
     kind = Magnetic_Kernel::basis;
-  const int set = phase_control.magdom_index(k + 1);
+  const int set = phase_control.magdom_index(phi);
   dv.nd = 0;
   if (set < 1 || set > phase_limits::magdom_records) {
-    if (at_nuclear || !phase_model_state.chiral_fraction_on(k + 1))
+    if (at_nuclear || !phase_model_state.chiral_fraction_on(phi))
       return call_magnetic(kind, p, r, phi, nsym, nat, offset, cen, h, s2, {}, form);
     Magnetic_Options other;
     other.other_chirality = true;
@@ -206,10 +205,9 @@ Intensity_Block intensity_block(int phi, int p) {
 
 void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, int cen, const rt::Vec3<int>& hkl,
                           const rt::Vec3<float>& h, float s2, float& result) {
-  const auto k = ix(phi);
   domain_kind = 'N';
-  const int jbt = phase_control.jbt(k + 1);
-  const int itypdata = reflection_phases.itypdata(k + 1)(p);
+  const int jbt = phase_control.jbt(phi);
+  const int itypdata = reflection_phases.itypdata(phi)(p);
   const int kv = ihkl(r, p);
   Domain_Values dv;
   float part = 0.0f;
@@ -240,8 +238,7 @@ void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, 
         float nuclear = 0.0f;
         if (icod(r, p) > 0 || iww(r, p) > 0)
           structure_factor_nuclear(p, r, phi, nsym, nat, offset, cen, h, s2, nuclear);
-        if ((phase_control.magmat(k + 1) > 0 && phase_control.nvk(k + 1) == 0) ||
-            phase_state.mag_sym_below(k + 1) == 1) {
+        if ((phase_control.magmat(phi) > 0 && phase_control.nvk(phi) == 0) || phase_state.mag_sym_below(phi) == 1) {
           part = magnetic_part(p, r, phi, nsym, nat, offset, cen, h, s2, true, dv);
           magnetic_slot(r, p) = part;
         }
@@ -255,11 +252,11 @@ void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, 
     case 15: {
       float structural = 0.0f;
       const bool kv_ok = kv >= 0 && kv <= limits::n_eq;
-      if (kv == 0 || (kv_ok && phase_state.modulation_kvec(k + 1)[static_cast<std::size_t>(kv)] != 0))
+      if (kv == 0 || (kv_ok && phase_state.modulation_kvec(phi)[static_cast<std::size_t>(kv)] != 0))
         structure_factor_modulated(p, r, phi, nsym, nat, offset, cen, h, s2, structural);
-      if (kv_ok && kv > 0 && phase_state.kvec_magnetic(k + 1)[static_cast<std::size_t>(kv)] != 0 &&
-          phase_control.magmat(k + 1) > 0) {
-        if (phase_model_state.chiral_fraction_on(k + 1)) {
+      if (kv_ok && kv > 0 && phase_state.kvec_magnetic(phi)[static_cast<std::size_t>(kv)] != 0 &&
+          phase_control.magmat(phi) > 0) {
+        if (phase_model_state.chiral_fraction_on(phi)) {
           Magnetic_Options other;
           other.other_chirality = true;
           const float i1 = call_magnetic(Magnetic_Kernel::general, p, r, phi, nsym, nat, offset, cen, h, s2, {});
@@ -278,16 +275,15 @@ void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, 
     }
     default: return;
   }
-  if (phase_control.magdom_index(k + 1) != 0 && pattern_control.hkl(p) == 10 && cycle_state.current_cycle == 1)
+  if (phase_control.magdom_index(phi) != 0 && pattern_control.hkl(p) == 10 && cycle_state.current_cycle == 1)
     intensity_detail::domain_listing_line(h, part, dv);
 }
 
 void simulate_crystal_intensities(int p) {
   for (int phi = 1; phi <= run_control.nph; ++phi) {
-    const auto k = ix(phi);
-    const int nat = phase_control.nat(k + 1), nsym = phase_control.nsym(k + 1), cen = phase_control.cen(k + 1);
+    const int nat = phase_control.nat(phi), nsym = phase_control.nsym(phi), cen = phase_control.cen(phi);
     const int this_offset = atoms_before(phi);
-    if (std::abs(phase_control.irf(k + 1)(p)) != 4 && run_control.cry != 4) continue;
+    if (std::abs(phase_control.irf(phi)(p)) != 4 && run_control.cry != 4) continue;
     const Intensity_Block b = intensity_block(phi, p);
     need_routine(intensity_kernel_hooks.precompute_atom_reflection_terms, "precompute_atom_reflection_terms")(
         p, phi, this_offset, b.last, b.first);
@@ -296,10 +292,10 @@ void simulate_crystal_intensities(int p) {
     const float qa = phase_pattern_parameters.value(phi, 6, p), qb = phase_pattern_parameters.value(phi, 7, p),
                 qc = phase_pattern_parameters.value(phi, 8, p), qd = phase_pattern_parameters.value(phi, 9, p),
                 qe = phase_pattern_parameters.value(phi, 10, p), qf = phase_pattern_parameters.value(phi, 11, p);
-    const float lambda = reflection_phases.lambda(k + 1)(p);
-    const bool tof = phase_control.job_phase(k + 1)(p) == -1;
-    const int jbt = phase_control.jbt(k + 1);
-    const int itypdata = reflection_phases.itypdata(k + 1)(p);
+    const float lambda = reflection_phases.lambda(phi)(p);
+    const bool tof = phase_control.job_phase(phi)(p) == -1;
+    const int jbt = phase_control.jbt(phi);
+    const int itypdata = reflection_phases.itypdata(phi)(p);
     const bool flipping = std::abs(jbt) == 10 && itypdata == 2;
     const Kernel_Form form{true, b.last};
     for (int r = b.last; r >= b.first; --r) {
@@ -345,7 +341,7 @@ void simulate_crystal_intensities(int p) {
           } else if (kv == 0) {
             need_routine(intensity_kernel_hooks.structure_factor_nuclear_value, "structure_factor_nuclear_value")(
                 p, b.last, r, phi, nsym, nat, this_offset, cen, h, s2, value);
-            if (phase_control.magmat(k + 1) > 0 && phase_control.nvk(k + 1) == 0) {
+            if (phase_control.magmat(phi) > 0 && phase_control.nvk(phi) == 0) {
               part = magnetic_part(p, r, phi, nsym, nat, this_offset, cen, h, s2, true, dv, form);
               magnetic_slot(r, p) = part;
               value += part;
@@ -363,7 +359,7 @@ void simulate_crystal_intensities(int p) {
       if (flipping) corr(r, p) = 1.0f;
       else
         extinction_correction(p, r, phi, h, s2, tof ? refs_at(r, 5, p) : lambda);
-      if (phase_control.magdom_index(k + 1) != 0 && pattern_control.hkl(p) == 10 && cycle_state.current_cycle == 1)
+      if (phase_control.magdom_index(phi) != 0 && pattern_control.hkl(p) == 10 && cycle_state.current_cycle == 1)
         intensity_detail::domain_listing_line(h, part, dv);
     }
   }

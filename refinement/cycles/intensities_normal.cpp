@@ -104,24 +104,23 @@ struct Phase_Frame {
 };
 
 Phase_Frame phase_frame(int phi, int p, int offset) {
-  const auto k = ix(phi);
   Phase_Frame f;
   f.offset = offset;
-  f.nat = phase_control.nat(k + 1);
-  f.nsym = phase_control.nsym(k + 1);
-  f.cen = phase_control.cen(k + 1);
+  f.nat = phase_control.nat(phi);
+  f.nsym = phase_control.nsym(phi);
+  f.cen = phase_control.cen(phi);
   f.qa = pp(phi, 6, p);
   f.qb = pp(phi, 7, p);
   f.qc = pp(phi, 8, p);
   f.qd = pp(phi, 9, p);
   f.qe = pp(phi, 10, p);
   f.qf = pp(phi, 11, p);
-  f.lambda = reflection_phases.lambda(k + 1)(p);
-  f.tof = phase_control.job_phase(k + 1)(p) == -1;
+  f.lambda = reflection_phases.lambda(phi)(p);
+  f.tof = phase_control.job_phase(phi)(p) == -1;
   f.x_half = pp(phi, 35, p);
   f.x_half_number = pn(phi, 35, p);
   f.half = f.x_half_number != 0 || f.x_half > 0.0001f;
-  f.flipping = std::abs(phase_control.jbt(k + 1)) == 10 && reflection_phases.itypdata(k + 1)(p) == 2;
+  f.flipping = std::abs(phase_control.jbt(phi)) == 10 && reflection_phases.itypdata(phi)(p) == 2;
   return f;
 }
 
@@ -167,15 +166,14 @@ void normal_equations(int p, int npar, bool twin) {
   const Wght_Type wg = wght.allocated() && p <= wght.size() ? wght(p) : Wght_Type{};
   const float wpat = twin ? 1.0f : control_file_head.w_pat(p);
   for (int phi = 1; phi <= run_control.nph; ++phi) {
-    const auto k = ix(phi);
     const int this_offset = atoms_before(phi);
     if (!takes_part(phi, p)) continue;
     const Phase_Frame f = phase_frame(phi, p, this_offset);
     const Intensity_Block b = intensity_block(phi, p);
     const Twin_Domains td = twin ? twin_domains(phi, p) : Twin_Domains{};
-    const float rmua = phase_state.rmua(k + 1)(p), rmub = phase_state.rmub(k + 1)(p), rmuc = phase_state.rmuc(k + 1)(p);
-    const float chi2 = reflection_phases.correction_factor(k + 1)(p);
-    const float mean_variance = reflection_phases.stats(k + 1)(p).variance;
+    const float rmua = phase_state.rmua(phi)(p), rmub = phase_state.rmub(phi)(p), rmuc = phase_state.rmuc(phi)(p);
+    const float chi2 = reflection_phases.correction_factor(phi)(p);
+    const float mean_variance = reflection_phases.stats(phi)(p).variance;
     std::fill(g.begin(), g.end(), 0.0f);
     float ical = 0.0f;
     int companions = 0;
@@ -197,7 +195,7 @@ void normal_equations(int p, int npar, bool twin) {
         }
       } else {
         float v = 0.0f;
-        calculated_intensity(p, r, phi, f.nsym, f.nat, f.offset, phase_control.cen(k + 1), ri.hkl, ri.h, s2, v);
+        calculated_intensity(p, r, phi, f.nsym, f.nat, f.offset, phase_control.cen(phi), ri.hkl, ri.h, s2, v);
         ff(r, p) = v;
         if (f.flipping) {
           corr(r, p) = 1.0f;
@@ -287,12 +285,11 @@ void twin_intensity_normal_equations(int p, int n_refined) { normal_equations(p,
 void simulate_flipping_ratios(int p, Per_Phase<float>& ratio) {
   const int maxreflx = run_dimensions.maxreflx;
   for (int phi = 1; phi <= run_control.nph; ++phi) {
-    const auto k = ix(phi);
     const int this_offset = atoms_before(phi);
     if (!takes_part(phi, p)) continue;
     const Phase_Frame f = phase_frame(phi, p, this_offset);
     const Intensity_Block b = intensity_block(phi, p);
-    const float rmub = phase_state.rmub(k + 1)(p);
+    const float rmub = phase_state.rmub(phi)(p);
     float sum_obs = 0.0f, sum_calc = 0.0f, ical = 0.0f;
     int companions = 0;
     for (int r = b.last; r >= b.first; --r) {
@@ -344,7 +341,7 @@ void simulate_flipping_ratios(int p, Per_Phase<float>& ratio) {
       }
       ical = 0.0f;
     }
-    ratio(k + 1) = sum_calc > 0.0f ? sum_obs / sum_calc : 0.0f;
+    ratio(phi) = sum_calc > 0.0f ? sum_obs / sum_calc : 0.0f;
   }
   if (reflection_warning_pending) window_message_writer(reflection_warning_line);
 }

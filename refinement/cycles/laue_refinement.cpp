@@ -127,13 +127,12 @@ struct Group_Sums {
 };
 void observation_step(int p, int phase, int r, int n, float w_extra, Group_Sums& gs) {
   const float o = fobs(r, p), sigma = sigm(r, p);
-  const auto k = ix(phase);
-  const float rmub = phase_state.rmub(k + 1)(p);
+  const float rmub = phase_state.rmub(phase)(p);
   if (o >= rmub * sigma) {
     const float delta = o - gs.sc;
     float q = 1.0f, v = 1.0f;
-    weight_of(p, o, gs.sc, sigma, refs_at(r, 4, p), reflection_phases.stats(k + 1)(p).variance, q, v);
-    if (phase_state.rmuc(k + 1)(p) > 0.9f) v *= laue_agreement.chi2(k + 1)(p);
+    weight_of(p, o, gs.sc, sigma, refs_at(r, 4, p), reflection_phases.stats(phase)(p).variance, q, v);
+    if (phase_state.rmuc(phase)(p) > 0.9f) v *= laue_agreement.chi2(phase)(p);
     v = std::max(v, 1.0e-10f);
     const float w = q * w_extra / v;
     for (int i = 1; i <= n; ++i) {
@@ -231,12 +230,11 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
   gs.g.assign(static_cast<std::size_t>(n), 0.0f);
   rt::Array2<float> entry_derivatives;
   for (int phase = 1; phase <= run_control.nph; ++phase) {
-    const auto k = ix(phase);
-    auto& list = laue_reflection_list(k + 1);
+    auto& list = laue_reflection_list(phase);
     const int count = list.count();
-    if (phase_control.ph_contr(k + 1)(p) == 0 || count == 0) continue;
+    if (phase_control.ph_contr(phase)(p) == 0 || count == 0) continue;
     const int offset = phase_offset(phase);
-    const int nsym = phase_control.nsym(k + 1), nat = phase_control.nat(k + 1), cen = phase_control.cen(k + 1);
+    const int nsym = phase_control.nsym(phase), nat = phase_control.nat(phase), cen = phase_control.cen(phase);
     list.intensity.assign(static_cast<std::size_t>(count), 0.0f);
     entry_derivatives.resize(std::max(count, 1), std::max(n, 1), 0.0f);
     // What the kernels leave for an entry (magnetic part, A, B, phase) is
@@ -280,7 +278,7 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
     }
 
     const Observed_Block blk = laue_observed_block(p, phase);
-    const float w_extra = phase_state.rmua(k + 1)(p) * wpat;
+    const float w_extra = phase_state.rmua(phase)(p) * wpat;
     gs.clear();
     int e = 0;
     for (int r = blk.last; r >= blk.first; --r) {
@@ -337,20 +335,19 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
   Group_Sums gs;
   gs.g.assign(static_cast<std::size_t>(n), 0.0f);
   for (int phase = 1; phase <= run_control.nph; ++phase) {
-    const auto k = ix(phase);
-    if (!(std::abs(phase_control.irf(k + 1)(p)) == 4 || run_control.cry == 4)) continue;
+    if (!(std::abs(phase_control.irf(phase)(p)) == 4 || run_control.cry == 4)) continue;
     const int offset = phase_offset(phase);
-    const int nsym = phase_control.nsym(k + 1), nat = phase_control.nat(k + 1), cen = phase_control.cen(k + 1);
+    const int nsym = phase_control.nsym(phase), nat = phase_control.nat(phase), cen = phase_control.cen(phase);
     const Observed_Block blk = laue_observed_block(p, phase);
     auto& pp = phase_pattern_parameters;
     const float s1 = pp.value(phase, 1, p);
     const int n1 = pp.number(phase, 1, p);
-    const float lambda_phase = reflection_phases.lambda(k + 1)(p);
+    const float lambda_phase = reflection_phases.lambda(phase)(p);
     const float qa = pp.value(phase, 6, p), qb = pp.value(phase, 7, p), qc = pp.value(phase, 8, p),
                 qd = pp.value(phase, 9, p), qe = pp.value(phase, 10, p), qf = pp.value(phase, 11, p);
-    const int nd = std::clamp(phase_control.n_domains(k + 1), 0, limits::max_domains);
+    const int nd = std::clamp(phase_control.n_domains(phase), 0, limits::max_domains);
     const Domain_Table dt = domain_table(phase, p, nd);
-    const float w_extra = phase_state.rmua(k + 1)(p);
+    const float w_extra = phase_state.rmua(phase)(p);
     gs.clear();
     for (int r = blk.last; r >= blk.first; --r) {
       const rt::Vec3<std::int32_t> hkl = indices_of(irefs(r, p));
@@ -371,7 +368,7 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
         ff(r, p) = value;
         const float fc = dt.f[static_cast<std::size_t>(c)];
         scale = s1 * fc;
-        const float lambda = phase_control.job_phase(k + 1)(p) == -1 ? refs_at(r, 5, p) : lambda_phase;
+        const float lambda = phase_control.job_phase(phase)(p) == -1 ? refs_at(r, 5, p) : lambda_phase;
         need_routine(laue_hooks.extinction_correction, "extinction_correction")(p, r, phase, x, s2, lambda);
         for (int j = 1; j <= n; ++j) deriv(j) *= scale;
         if (n1 >= 1 && n1 <= n) deriv(n1) = fc * value;

@@ -179,14 +179,13 @@ float cycle_chi2(int cycle, int mode, int npatt, int n_refined, bool new_intensi
     if (intensity_pattern(p) || cry != 0) {
       if (!new_intensity_calls) continue;
       for (int phi = 1; phi <= run_control.nph; ++phi) {
-        const auto ip = static_cast<std::size_t>(phi - 1);
-        if (phase_control.ph_contr(ip + 1)(p) == 0) continue;
+        if (phase_control.ph_contr(phi)(p) == 0) continue;
         float chi2 = 0.0f;
         if (pattern_control.uni(p) == 10)
           chi2 = need_routine(cycle_hooks.laue_agreement_factors, "laue_agreement_factors")(p, phi, 2, cycle);
         else
           chi2 = need_routine(cycle_hooks.intensity_agreement_factors, "intensity_agreement_factors")(p, phi, 2, cycle);
-        if (std::abs(phase_control.irf(ip + 1)(p)) == 4) intensity_part += wpat * chi2;
+        if (std::abs(phase_control.irf(phi)(p)) == 4) intensity_part += wpat * chi2;
       }
     } else {
       fit_points_all(p) = sweep_state.n_swept(p);
@@ -252,11 +251,10 @@ void write_viewer_files() {
   const int nph = run_control.nph;
   const std::string code(rt::trim(run_identity.file_code));
   for (int phi = 1; phi <= nph; ++phi) {
-    const auto ip = static_cast<std::size_t>(phi - 1);
     const int offset = atoms_before(phi);
     const std::string digits = phi <= 9 ? rt::fmt("(i1)", phi) : rt::fmt("(i2)", phi);
     const std::string name = code + digits + ".qvx";
-    const int jbt = std::abs(phase_control.jbt(ip + 1));
+    const int jbt = std::abs(phase_control.jbt(phi));
     int mode = 0;
     bool into_other = false;
     if (jbt == 1 || jbt == 5) {

@@ -63,7 +63,6 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   const int npr = phase_npr(phase, p);
   const auto& rt_ = resolution_tables;
   const auto& pb = pattern_blocks;
-  const std::size_t pi = ix(p);
 
   const bool special = (spec_ref(i, p) & 1) != 0;
   const int code = special ? icod(i, p) : 0;
@@ -90,8 +89,8 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   const float lambda_d = tof_2theta * d;
   const int slot = (i % run_dimensions.maxoverl) + 1;
 
-  const float dtt1 = pb.dtt1_total(pi + 1), dtt2 = pb.dtt2_total(pi + 1);
-  const float dtt1t = pb.dtt1t_total(pi + 1), dtt2t = pb.dtt2t_total(pi + 1);
+  const float dtt1 = pb.dtt1_total(p), dtt2 = pb.dtt2_total(p);
+  const float dtt1t = pb.dtt1t_total(p), dtt2t = pb.dtt2t_total(p);
   float layer = 0.0f;
   const int axis = phase_state.layer_axis(phase);
   if (axis >= 1 && axis <= 3) {
@@ -111,18 +110,18 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
 
   // Rise and decay constants: phase value plus the instrument's.
   const bool alfbe = npr >= 8;
-  const float alpha0 = alfbe ? row.value(14) + rt_.alpha0_i(pi + 1) : 0.0f;
-  const float alpha1 = alfbe ? row.value(36) + rt_.alpha1_i(pi + 1) : 0.0f;
-  const float beta0 = alfbe ? row.value(35) + rt_.beta0_i(pi + 1) : 0.0f;
-  const float beta1 = alfbe ? row.value(37) + rt_.beta1_i(pi + 1) : 0.0f;
-  const float alph0t = alfbe ? row.value(60) + rt_.alpha0t_i(pi + 1) : 0.0f;
-  const float beta0t = alfbe ? row.value(61) + rt_.beta0t_i(pi + 1) : 0.0f;
-  const float alph1t = alfbe ? row.value(62) + rt_.alpha1t_i(pi + 1) : 0.0f;
-  const float beta1t = alfbe ? row.value(63) + rt_.beta1t_i(pi + 1) : 0.0f;
-  const float zero = pattern_parameters.value(1, p) + pb.zero_i(pi + 1);
-  const float ztherm = pattern_parameters.value(4, p) + pb.zerot_i(pi + 1);
-  const float xcross = pattern_parameters.value(7, p) + pb.xcross_i(pi + 1);
-  const float wcross = pattern_parameters.value(8, p) + pb.wcross_i(pi + 1);
+  const float alpha0 = alfbe ? row.value(14) + rt_.alpha0_i(p) : 0.0f;
+  const float alpha1 = alfbe ? row.value(36) + rt_.alpha1_i(p) : 0.0f;
+  const float beta0 = alfbe ? row.value(35) + rt_.beta0_i(p) : 0.0f;
+  const float beta1 = alfbe ? row.value(37) + rt_.beta1_i(p) : 0.0f;
+  const float alph0t = alfbe ? row.value(60) + rt_.alpha0t_i(p) : 0.0f;
+  const float beta0t = alfbe ? row.value(61) + rt_.beta0t_i(p) : 0.0f;
+  const float alph1t = alfbe ? row.value(62) + rt_.alpha1t_i(p) : 0.0f;
+  const float beta1t = alfbe ? row.value(63) + rt_.beta1t_i(p) : 0.0f;
+  const float zero = pattern_parameters.value(1, p) + pb.zero_i(p);
+  const float ztherm = pattern_parameters.value(4, p) + pb.zerot_i(p);
+  const float xcross = pattern_parameters.value(7, p) + pb.xcross_i(p);
+  const float wcross = pattern_parameters.value(8, p) + pb.wcross_i(p);
 
   float alpha = 0.0f, beta = 0.0f, n = 0.0f, e_term = 0.0f;
   float tof_e = 0.0f, tof_t = 0.0f;
@@ -156,10 +155,10 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   refs_at(i, 6, p) = beta;
   const float pos = refs_at(i, 2, p);
 
-  const float sig2 = row.value(3) + rt_.sig2_i(pi + 1), sig1 = row.value(4) + rt_.sig1_i(pi + 1),
-              sig0 = row.value(5) + rt_.sig0_i(pi + 1);
-  const float gam2 = row.value(46) + rt_.gamma2_i(pi + 1), gam1 = row.value(47) + rt_.gamma1_i(pi + 1),
-              gam0 = row.value(48) + rt_.gamma0_i(pi + 1);
+  const float sig2 = row.value(3) + rt_.sig2_i(p), sig1 = row.value(4) + rt_.sig1_i(p),
+              sig0 = row.value(5) + rt_.sig0_i(p);
+  const float gam2 = row.value(46) + rt_.gamma2_i(p), gam1 = row.value(47) + rt_.gamma1_i(p),
+              gam0 = row.value(48) + rt_.gamma0_i(p);
   const float ig = row.value(34), xi = row.value(33), lstr = row.value(49);
   const float d_2 = d * d;
   const float var =

@@ -40,8 +40,6 @@ constexpr float two_pi = 6.2831855f, four_pi = 12.566371f;
 // The three levels p of the effective counts, in the order 1, 1/2, 1/4.
 constexpr std::array<float, 3> levels{1.0f, 0.5f, 0.25f};
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 void put(const std::string& s) { rt::write_record(summary, s); }
 void blank() { put(""); }
 

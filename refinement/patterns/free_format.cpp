@@ -25,7 +25,6 @@ constexpr float unset = std::numeric_limits<float>::quiet_NaN();
 // The BANK line: bank number and point count from columns 5-41, start and
 // step from columns 47-90.
 void read_bank_line(int p, const std::string& line) {
-  const auto k = static_cast<std::size_t>(p - 1);
   auto& pc = pattern_control;
   std::int32_t bank = 0, n = 0;
   int s = pr::list_read_text(rt::sub(line, 5, 41), rt::InList(&bank, &n));
@@ -35,16 +34,15 @@ void read_bank_line(int p, const std::string& line) {
   if (s != 0) pr::fail_input_read(s);
   if (n < 1 || !std::isfinite(start) || !std::isfinite(step) || step == 0.0f) pr::fail_intensity_file();
   pr::iset = bank;
-  pattern_input.npts(k + 1) = n;
-  pc.thmin(k + 1) = start;
-  pc.step(k + 1) = step;
-  pc.thmax(k + 1) = start + static_cast<float>(n - 1) * step;
+  pattern_input.npts(p) = n;
+  pc.thmin(p) = start;
+  pc.step(p) = step;
+  pc.thmax(p) = start + static_cast<float>(n - 1) * step;
 }
 
 }  // namespace
 
 void read_free_format_pattern(int p) {
-  const auto k = static_cast<std::size_t>(p - 1);
   auto& pc = pattern_control;
   auto& pi = pattern_input;
   std::string line(132, ' ');
@@ -63,14 +61,14 @@ void read_free_format_pattern(int p) {
       if (rejected <= 7) continue;
       pr::fail_intensity_file();
     }
-    pc.thmin(k + 1) = a;
-    pc.step(k + 1) = b;
-    pc.thmax(k + 1) = c;
-    pr::read_tsamp_keyword(line, pi.tsamp(k + 1));
-    pi.npts(k + 1) = pr::point_count_from_range(a, b, c);
+    pc.thmin(p) = a;
+    pc.step(p) = b;
+    pc.thmax(p) = c;
+    pr::read_tsamp_keyword(line, pi.tsamp(p));
+    pi.npts(p) = pr::point_count_from_range(a, b, c);
     break;
   }
-  const std::int32_t n = pi.npts(k + 1);
+  const std::int32_t n = pi.npts(p);
   pr::check_point_limit(n);
 
   std::span<float> ys(&y(1, p), static_cast<std::size_t>(n));

@@ -28,9 +28,7 @@ namespace su = klvr_string_utilities;
 namespace {
 
 std::string file_key(int p) {
-  const auto k = static_cast<std::size_t>(p - 1);
-  return std::string(rt::trim(run_identity.data_file_name(k + 1))) +
-         std::string(rt::trim(run_identity.data_file_ext(k + 1)));
+  return std::string(rt::trim(run_identity.data_file_name(p))) + std::string(rt::trim(run_identity.data_file_ext(p)));
 }
 
 void dispatch(int p, int instr) {
@@ -60,7 +58,6 @@ void dispatch(int p, int instr) {
 }
 
 void common_tail(int p) {
-  const auto k = static_cast<std::size_t>(p - 1);
   auto& pc = pattern_control;
   auto& pi = pattern_input;
   const int npatt = run_dimensions.npatt;
@@ -75,12 +72,12 @@ void common_tail(int p) {
   }
 
   // Data reduction: every Ste-th point (at least one point stays).
-  const int ste = pc.ste(k + 1);
+  const int ste = pc.ste(p);
   if (ste > 1) {
-    const int n = std::max(1, pi.npts(k + 1) / ste);
-    pi.npts(k + 1) = n;
-    pc.step(k + 1) = pc.step(k + 1) * static_cast<float>(ste);
-    pc.thmax(k + 1) = pc.thmin(k + 1) + static_cast<float>(n - 1) * pc.step(k + 1);
+    const int n = std::max(1, pi.npts(p) / ste);
+    pi.npts(p) = n;
+    pc.step(p) = pc.step(p) * static_cast<float>(ste);
+    pc.thmax(p) = pc.thmin(p) + static_cast<float>(n - 1) * pc.step(p);
     for (int i = 2; i <= n; ++i) {
       const int j = 1 + (i - 1) * ste;
       y(i, p) = y(j, p);
@@ -89,7 +86,7 @@ void common_tail(int p) {
       txv(i, p) = txv(j, p);
     }
   }
-  const int npts = pi.npts(k + 1);
+  const int npts = pi.npts(p);
 
   // The values read are finite and bounded; a count or a variance that a
   // layout forms from them (a bin width, a monitor, a counting time) must
@@ -105,7 +102,7 @@ void common_tail(int p) {
   for (int i = npts + 1; i <= maxpoint; ++i) y(i, p) = 0.0f;
   float ymax = -std::numeric_limits<float>::max();
   for (int i = 1; i <= maxpoint; ++i) ymax = std::max(ymax, y(i, p));
-  pi.ymax(k + 1) = ymax;
+  pi.ymax(p) = ymax;
 
   for (int i = 1; i <= maxpoint; ++i) yc(i, p) = 0.0f;
 
@@ -113,7 +110,7 @@ void common_tail(int p) {
   if (npts < maxpoint) {
     if (npts >= 2) txv(npts + 1, p) = 2.0f * txv(npts, p) - txv(npts - 1, p);
     else if (npts == 1)
-      txv(2, p) = txv(1, p) + pc.step(k + 1);
+      txv(2, p) = txv(1, p) + pc.step(p);
   }
 }
 
@@ -121,10 +118,9 @@ void common_tail(int p) {
 
 void read_pattern_data(int p) {
   assert(p >= 1 && p <= run_dimensions.npatt);
-  const auto k = static_cast<std::size_t>(p - 1);
   auto& pi = pattern_input;
-  pi.const_step(k + 1) = 1;
-  pi.cnorm(k + 1) = 1.0f;
+  pi.const_step(p) = 1;
+  pi.cnorm(p) = 1.0f;
 
   if (!pr::data_file_open) {
     su::init_findfmt();
@@ -144,7 +140,7 @@ void read_pattern_data(int p) {
 
   for (int i = 1; i <= run_dimensions.maxpoint; ++i) iww(i, p) = 1;
 
-  dispatch(p, control_file_head.ins(k + 1));
+  dispatch(p, control_file_head.ins(p));
   common_tail(p);
 }
 

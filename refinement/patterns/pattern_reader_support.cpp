@@ -239,9 +239,8 @@ void constant_step_abscissae(int p, std::int32_t npts) {
 
 void write_datt_line(int p) {
   if (run_control.rpa < 1) return;
-  const auto k = static_cast<std::size_t>(p - 1);
   rt::write_formatted(rpa_unit, "(a,i8,i4,f12.2)",
-                      rt::OutList("DATT ", pattern_input.numor(k + 1), iset, pattern_input.tsamp(k + 1)));
+                      rt::OutList("DATT ", pattern_input.numor(p), iset, pattern_input.tsamp(p)));
 }
 
 bool read_tsamp_keyword(std::string_view line, float& tsamp) {

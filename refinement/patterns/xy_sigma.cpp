@@ -63,14 +63,13 @@ void read_inter_line(std::string line, std::int32_t& code, float& step) {
 }  // namespace
 
 void read_xy_sigma_pattern(int p) {
-  const auto k = static_cast<std::size_t>(p - 1);
   auto& pc = pattern_control;
   auto& pi = pattern_input;
   const int maxpoint = run_dimensions.maxpoint;
   fac_x = fac_y = 1.0f;
   std::int32_t code = 0;
   float h = 0.0f;
-  pi.const_step(k + 1) = 0;
+  pi.const_step(p) = 0;
 
   // Heading.
   const std::string first = heading_line();
@@ -86,8 +85,8 @@ void read_xy_sigma_pattern(int p) {
         float t = std::numeric_limits<float>::quiet_NaN();
         const int s = pr::list_read_text(rt::sub(line, 5, 80), rt::InList(&t));
         if (s != 0 || std::isnan(t)) pr::fail_input_read(s == 0 ? rt::ioerr_bad_list_item : s);
-        pi.tsamp(k + 1) = t;
-        pi.numor(k + 1) = 1;
+        pi.tsamp(p) = t;
+        pi.numor(p) = 1;
         pr::iset = 1;
         pr::write_datt_line(p);
       }
@@ -110,16 +109,16 @@ void read_xy_sigma_pattern(int p) {
     pr::listing_line(" -> COMMENT: " + std::string(rt::trim(first)));
     for (int l = 2; l <= 6; ++l) {
       const std::string line = heading_line();
-      pr::read_tsamp_keyword(line, pi.tsamp(k + 1));
+      pr::read_tsamp_keyword(line, pi.tsamp(p));
       pr::listing_line(" -> COMMENT: " + std::string(rt::trim(line)));
     }
   }
   if (code == 1) {
     pr::listing_line(" -> Internal interpolation for constant STEP =" + rt::fmt("(f9.5)", h));
-    pi.const_step(k + 1) = 1;
+    pi.const_step(p) = 1;
   } else if (code == 2) {
     pr::listing_line(" -> XY-DATA are supplied with constant STEP =" + rt::fmt("(f9.5)", h));
-    pi.const_step(k + 1) = 1;
+    pi.const_step(p) = 1;
   }
 
   // Data.
@@ -127,7 +126,7 @@ void read_xy_sigma_pattern(int p) {
   std::int32_t n = 0, m = 0;
   std::vector<std::int32_t> lines;
   std::string line(132, ' '), fmt(132, ' ');
-  const float tmin = resolution_tables.tof_range_min(k + 1), tmax = resolution_tables.tof_range_max(k + 1);
+  const float tmin = resolution_tables.tof_range_min(p), tmax = resolution_tables.tof_range_max(p);
   for (;;) {
     const int s = pr::findfmt_data(line, "fff", fmt);
     if (s == -1) break;
@@ -164,19 +163,19 @@ void read_xy_sigma_pattern(int p) {
   if (n == 0) pr::fail_intensity_file();
   pr::order_abscissae(p, n, lines.data());
 
-  pi.npts(k + 1) = m + 1;
-  std::int32_t npts = pi.npts(k + 1);
-  pc.thmin(k + 1) = txv(1, p);
-  pc.thmax(k + 1) = txv(npts, p);
+  pi.npts(p) = m + 1;
+  std::int32_t npts = pi.npts(p);
+  pc.thmin(p) = txv(1, p);
+  pc.thmax(p) = txv(npts, p);
   if (!(sv >= 1.0e-5f)) {
     for (std::int32_t i = 1; i <= npts; ++i) var(i, p) = pr::floored_variance(y(i, p));
-    pi.cnorm(k + 1) = 1.0f;
+    pi.cnorm(p) = 1.0f;
   } else {
-    pi.cnorm(k + 1) = cnorm / static_cast<float>(npts);
+    pi.cnorm(p) = cnorm / static_cast<float>(npts);
   }
 
   if (code == 0) {
-    pc.step(k + 1) = npts > 1 ? (pc.thmax(k + 1) - pc.thmin(k + 1)) / static_cast<float>(npts - 1) : 0.0f;
+    pc.step(p) = npts > 1 ? (pc.thmax(p) - pc.thmin(p)) / static_cast<float>(npts - 1) : 0.0f;
     return;
   }
 
@@ -188,8 +187,8 @@ void read_xy_sigma_pattern(int p) {
   if (!(q < 2.0e9f)) pr::check_point_limit(std::numeric_limits<std::int64_t>::max() / 2);
   pr::check_point_limit(static_cast<std::int64_t>(q));
   npts = static_cast<std::int32_t>(q);
-  pc.step(k + 1) = h;
-  pi.npts(k + 1) = npts;
+  pc.step(p) = h;
+  pi.npts(p) = npts;
 
   const rt::View1<const float> xa(&txv(1, p), n0);
   const rt::View1<float> y2(&bk(1, p), maxpoint);
@@ -208,7 +207,7 @@ void read_xy_sigma_pattern(int p) {
     }
     for (std::int32_t i = 1; i <= std::max(n0, npts); ++i) bk(i, p) = 0.0f;
   }
-  pc.thmax(k + 1) = pc.thmin(k + 1) + static_cast<float>(npts - 1) * h;
+  pc.thmax(p) = pc.thmin(p) + static_cast<float>(npts - 1) * h;
   // The abscissae of the grid replace those read.
   for (std::int32_t i = 1; i <= npts; ++i) txv(i, p) = x1 + static_cast<float>(i - 1) * h;
 }

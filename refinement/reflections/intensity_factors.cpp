@@ -20,13 +20,12 @@ bool is_xray(int job) { return job == 0 || job == 2; }
 // polynomial when its flag is 1, else 1. Beyond the table's ends the first
 // or the last interval is used.
 float correction_factor(int pattern, float x) {
-  const int ip = pattern - 1;
   auto& rp = reflection_patterns;
-  if (pattern_control.cor(ip + 1) == 1) {
-    const int n = rp.correction_points(ip + 1);
+  if (pattern_control.cor(pattern) == 1) {
+    const int n = rp.correction_points(pattern);
     if (n <= 0) return 1.0f;
-    const float* xs = rp.correction_x(ip + 1).data();
-    const float* ys = rp.correction_y(ip + 1).data();
+    const float* xs = rp.correction_x(pattern).data();
+    const float* ys = rp.correction_y(pattern).data();
     if (n == 1) return ys[0];
     int j = klvr_math_general::locate_r(rt::View1<const float>(xs, n), n, x);
     j = std::clamp(j, 1, n - 1);
@@ -35,9 +34,9 @@ float correction_factor(int pattern, float x) {
     if (x2 == x1) return y1;
     return y1 + (y2 - y1) * (x - x1) / (x2 - x1);
   }
-  if (rp.correction_poly_flag(ip + 1) == 1) {
-    const int n = std::clamp(rp.correction_poly_count(ip + 1), 1, limits::nprc);
-    const float* c = rp.correction_poly(ip + 1).data();
+  if (rp.correction_poly_flag(pattern) == 1) {
+    const int n = std::clamp(rp.correction_poly_count(pattern), 1, limits::nprc);
+    const float* c = rp.correction_poly(pattern).data();
     float v = c[0];
     float xk = 1.0f;
     for (int k = 1; k <= n - 1; ++k) {
@@ -73,8 +72,7 @@ void cylinder_absorption_coefficients(float s) { cylinder_coefficients = cylinde
 
 void lorentz_absorption_factor(int phase, int pattern, float x, float sinth, float costh, float position, float& l,
                                int component) {
-  const int ip = pattern - 1;
-  const int uni = pattern_control.uni(ip + 1);
+  const int uni = pattern_control.uni(pattern);
   if (uni == 1) {
     const float t = pattern_parameters.value(9, pattern);
     l = 0.5f * x * x * x * x * t;
@@ -85,34 +83,34 @@ void lorentz_absorption_factor(int phase, int pattern, float x, float sinth, flo
     l = x * x;
     return;
   }
-  const int ilo = pattern_control.ilo(ip + 1);
-  const int job = pattern_control.job(ip + 1);
+  const int ilo = pattern_control.ilo(pattern);
+  const int job = pattern_control.job(pattern);
   const bool xray = is_xray(job);
   const float s2 = x;
   float f = 1.0f, a = 1.0f;
-  const float sent0 = pattern_control.sent0(ip + 1);
+  const float sent0 = pattern_control.sent0(pattern);
   const float psi = sent0 / 2.0f;
   if (sent0 > 0.0f && (ilo == 0 || ilo == 3 || ilo == -1) && xray) {
     const float spsi = sind_sp(psi);
     if (spsi >= sinth) a = sinth / spsi;
   }
-  const float omega = control_file_head.psd(ip + 1);
+  const float omega = control_file_head.psd(pattern);
   if (ilo == 1) f = 1.0f + sind_sp(omega) / sind_sp(position - omega);
 
-  const float mu = component == 2 ? control_file_head.mur2(ip + 1) : pattern_control.mur(ip + 1);
+  const float mu = component == 2 ? control_file_head.mur2(pattern) : pattern_control.mur(pattern);
   const float base = 2.0f * s2 * costh;
   if (ilo == 5 || ilo == 6) {
     float abs_f = 1.0f;
     if (xray) {
       for (int i = 1; i <= phase - 1; ++i)
-        abs_f *= std::exp(-2.0f * reflection_phases.layer_thickness(i)(ip + 1) / sinth);
-      const float tp = reflection_phases.layer_thickness(phase)(ip + 1);
+        abs_f *= std::exp(-2.0f * reflection_phases.layer_thickness(i)(pattern) / sinth);
+      const float tp = reflection_phases.layer_thickness(phase)(pattern);
       if (tp > 1.0e-5f) abs_f *= 0.5f * (1.0f - std::exp(-2.0f * tp / sinth)) / tp;
     }
     l = abs_f / (base * f);
   } else if (mu >= 1.0e-6f && (ilo == 0 || ilo == 3 || ilo == -2)) {
     float abs_f = 1.0f;
-    const int iab = pattern_control.iabscor(ip + 1);
+    const int iab = pattern_control.iabscor(pattern);
     if (iab == 2) {
       abs_f = std::exp((-1.7133f + 0.0368f * s2) * mu + (0.0927f + 0.375f * s2) * mu * mu);
     } else if (iab == 4) {
@@ -141,9 +139,9 @@ void lorentz_absorption_factor(int phase, int pattern, float x, float sinth, flo
   // Polarisation.
   if (job == 0 || (job == 2 && ilo != -1)) {
     const float c = (1.0f - 2.0f * s2) * (1.0f - 2.0f * s2);
-    const float pz = pattern_control.rpolarz(ip + 1);
-    const float kk = pattern_control.cthm(ip + 1);
-    if (control_file_head.ins(ip + 1) == 4) {
+    const float pz = pattern_control.rpolarz(pattern);
+    const float kk = pattern_control.cthm(pattern);
+    if (control_file_head.ins(pattern) == 4) {
       l *= 1.0f - pz + c * pz;
     } else if (ilo == 0 || ilo == 1 || ilo == 6) {
       l *= a * (1.0f + kk * c);

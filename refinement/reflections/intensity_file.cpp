@@ -60,29 +60,28 @@ void check_reflection_room(int n, int m, int pattern) {
 }
 
 void finish_statistics(int pattern, int phase, int count, bool with_kvectors) {
-  const auto ip = static_cast<std::size_t>(pattern - 1), ph = static_cast<std::size_t>(phase - 1);
   auto& rph = reflection_phases;
-  auto& st = rph.stats(ph + 1)(ip + 1);
-  const int nobs = rph.nobs(ph + 1)(ip + 1);
+  auto& st = rph.stats(phase)(pattern);
+  const int nobs = rph.nobs(phase)(pattern);
   // With no observed reflection the mean variance is 0 and the weighted
   // sums are left as they are.
   st.variance = nobs > 0 ? st.variance / static_cast<float>(nobs) : 0.0f;
-  const int iwg = pattern_control.iwg(ip + 1);
+  const int iwg = pattern_control.iwg(pattern);
   if (iwg == 1 && st.variance > 0.0f) {
-    rph.sumf2w(ph + 1)(ip + 1) /= st.variance;
+    rph.sumf2w(phase)(pattern) /= st.variance;
     if (with_kvectors) {
       st.sumf2w_k0 /= st.variance;
       st.sumf2w_k1 /= st.variance;
     }
   }
-  const float rmub = phase_state.rmub(ph + 1)(ip + 1);
+  const float rmub = phase_state.rmub(phase)(pattern);
   rt::write_formatted(listing, "(a,f4.1,a)", rt::OutList(" -> Reflections included only when F2>", rmub, "* sF2"));
   rt::write_formatted(listing, "(a,a,a,a)",
                       rt::OutList(" -> Nobserv (I>n*sigma): ", count_text(nobs, 6),
                                   " -> Total Number of reflections: ", count_text(count, 10)));
   rt::write_formatted(listing, "(a,f12.1,a,f12.1,a,f12.1)",
-                      rt::OutList(" -> SumF:", rph.sumf(ph + 1)(ip + 1), " SumF2:", rph.sumf2(ph + 1)(ip + 1),
-                                  " SumF2w:", rph.sumf2w(ph + 1)(ip + 1)));
+                      rt::OutList(" -> SumF:", rph.sumf(phase)(pattern), " SumF2:", rph.sumf2(phase)(pattern),
+                                  " SumF2w:", rph.sumf2w(phase)(pattern)));
   rt::write_formatted(listing, "(/,a)", rt::OutList(" => Weighting Scheme:"));
   if (iwg == 1) {
     rt::write_formatted(listing, "(a)",
@@ -209,31 +208,30 @@ constexpr const char* extinction_names[5] = {"No correction", "Shelx-like Isotro
 
 void read_intensity_file(int pattern, int phase) {
   const int n = pattern, p = phase;
-  const auto ip = static_cast<std::size_t>(n - 1), ph = static_cast<std::size_t>(p - 1);
   auto& rph = reflection_phases;
-  auto& st = rph.stats(ph + 1)(ip + 1);
+  auto& st = rph.stats(p)(n);
   const int max_reflx = run_dimensions.maxreflx;
-  const int jbt = phase_control.jbt(ph + 1);
-  const int nvk = phase_control.nvk(ph + 1);
-  const int jtyp = phase_control.job_phase(ph + 1)(ip + 1);
-  const int irf = phase_control.irf(ph + 1)(ip + 1);
-  const bool magnetic_symmetry = phase_state.mag_sym_below(ph + 1) == 1 || phase_control.magmat(ph + 1) != 0;
+  const int jbt = phase_control.jbt(p);
+  const int nvk = phase_control.nvk(p);
+  const int jtyp = phase_control.job_phase(p)(n);
+  const int irf = phase_control.irf(p)(n);
+  const bool magnetic_symmetry = phase_state.mag_sym_below(p) == 1 || phase_control.magmat(p) != 0;
   const bool nuclear_kind = jbt == 0 || jbt == 4 || jbt == 10;
-  const float dmin = phase_parameters.dlim(ph + 1)(ip + 1);
-  const float rmub = phase_state.rmub(ph + 1)(ip + 1);
-  const auto& cell = phase_cells(ph + 1);
-  const auto& spg = phase_space_groups(ph + 1);
+  const float dmin = phase_parameters.dlim(p)(n);
+  const float rmub = phase_state.rmub(p)(n);
+  const auto& cell = phase_cells(p);
+  const auto& spg = phase_space_groups(p);
   const float vol = cell_volume(cell);
 
   // Preparation.
   int n0 = 0, m = 0;
-  for (std::size_t f = 0; f < ph; ++f) {
-    n0 += rph.nrefl_int(f + 1)(ip + 1);
-    m += rph.nrefl(f + 1)(ip + 1);
+  for (int f = 1; f < p; ++f) {
+    n0 += rph.nrefl_int(f)(n);
+    m += rph.nrefl(f)(n);
   }
-  rph.nrefl_int(ph + 1)(ip + 1) = 0;
-  rph.nobs(ph + 1)(ip + 1) = 0;
-  rph.sumf(ph + 1)(ip + 1) = rph.sumf2(ph + 1)(ip + 1) = rph.sumf2w(ph + 1)(ip + 1) = 0.0f;
+  rph.nrefl_int(p)(n) = 0;
+  rph.nobs(p)(n) = 0;
+  rph.sumf(p)(n) = rph.sumf2(p)(n) = rph.sumf2w(p)(n) = 0.0f;
   st = Intensity_Statistics{};
   const bool half_lambda =
       phase_pattern_parameters.number(p, 35, n) != 0 || phase_pattern_parameters.value(p, 35, n) > 0.0001f;
@@ -289,7 +287,7 @@ void read_intensity_file(int pattern, int phase) {
     if (ipow == -2) {
       rt::write_formatted(listing, "(a,f10.5)", rt::OutList(" -> T.O.F. Powder data, Sin(Theta_BANK) : ", lambda));
     } else {
-      const int model = std::clamp(phase_pattern_state.ext_model(ph + 1), 0, 4);
+      const int model = std::clamp(phase_pattern_state.ext_model(p), 0, 4);
       rt::write_formatted(listing, "(a)", rt::OutList(" -> T.O.F. Single Xtal data "));
       rt::write_formatted(listing, "(a,a)",
                           rt::OutList(" -> Extinction correction of type: ", rt::ftext(25, extinction_names[model])));
@@ -316,7 +314,7 @@ void read_intensity_file(int pattern, int phase) {
       rt::write_formatted(listing, "(a,f8.4)", rt::OutList("                  Polarization constant=", c2));
       rt::write_formatted(listing, "(a,f8.4)", rt::OutList("             Absorption correction(muR)=", mur));
     } else if (jtyp == -1) {
-      pattern_blocks.bank_two_theta(ip + 1) = lambda;
+      pattern_blocks.bank_two_theta(n) = lambda;
       pattern_parameters.value(9, n) = 2.0f * sind_sp(pattern_parameters.value(9, n) / 2.0f);
     }
   }
@@ -329,8 +327,8 @@ void read_intensity_file(int pattern, int phase) {
       ub[static_cast<std::size_t>(row + 3)] = b;
       ub[static_cast<std::size_t>(row + 6)] = c;
     }
-    rph.ub(ph + 1) = ub;
-    rph.ub_given(ph + 1) = true;
+    rph.ub(p) = ub;
+    rph.ub_given(p) = true;
   }
   std::string kind;
   if (itypdata == 0)
@@ -348,7 +346,7 @@ void read_intensity_file(int pattern, int phase) {
 
   // Format completion. The flipping-ratio kernel takes the nuclear structure
   // factors a flipping-ratio file gives.
-  rph.nuclear_given(ph + 1)(ip + 1) = itypdata == 2 && inuc != 0;
+  rph.nuclear_given(p)(n) = itypdata == 2 && inuc != 0;
   int need = 5;
   if (itypdata == 2) {
     need = inuc != 0 ? 8 : 7;
@@ -375,7 +373,7 @@ void read_intensity_file(int pattern, int phase) {
   ncol = std::clamp(ncol, 0, line_length);
   const bool ub_given = ub_mat == 1;
   if (ub_given) {
-    const auto& u = rph.ub(ph + 1);
+    const auto& u = rph.ub(p);
     rt::write_formatted(listing, "(a,3f9.5)", rt::OutList(" -> Orientation Matrix (UB): ", u[0], u[3], u[6]));
     for (int row = 1; row < 3; ++row)
       rt::write_formatted(listing, "(29x,3f9.5)",
@@ -497,10 +495,10 @@ void read_intensity_file(int pattern, int phase) {
     if (icod(j, n) != 0) {
       const float gv = flipping ? std::fabs(g - 1.0f) : g;
       if (gv >= t) {
-        ++rph.nobs(ph + 1)(ip + 1);
+        ++rph.nobs(p)(n);
         st.variance += sig * sig;
-        rph.sumf2(ph + 1)(ip + 1) += gv;
-        rph.sumf2w(ph + 1)(ip + 1) += (gv / sig) * (gv / sig);
+        rph.sumf2(p)(n) += gv;
+        rph.sumf2w(p)(n) += (gv / sig) * (gv / sig);
         if (flipping) {
           st.sum_r += g;
           st.sum_r2w += (g / sig) * (g / sig);
@@ -523,9 +521,9 @@ void read_intensity_file(int pattern, int phase) {
       asfa(j, n) = a[0];
       bsfa(j, n) = a[1];
     }
-    if (!kvec_layout && control_file_head.int_flag(ip + 1)) {
-      pattern_control.thmin(ip + 1) = std::min(pattern_control.thmin(ip + 1), s);
-      pattern_control.thmax(ip + 1) = std::max(pattern_control.thmax(ip + 1), s);
+    if (!kvec_layout && control_file_head.int_flag(n)) {
+      pattern_control.thmin(n) = std::min(pattern_control.thmin(n), s);
+      pattern_control.thmax(n) = std::max(pattern_control.thmax(n), s);
     }
     if (std::abs(ipow) < 2) {
       if (flipping) {
@@ -534,7 +532,7 @@ void read_intensity_file(int pattern, int phase) {
           gam(j, n) = a[0];
           o = 1;
         } else {
-          const auto& u = rph.ub(ph + 1);
+          const auto& u = rph.ub(p);
           float uv[3];
           for (int r = 0; r < 3; ++r)
             uv[r] = u[static_cast<std::size_t>(r)] * hv(1) + u[static_cast<std::size_t>(r + 3)] * hv(2) +
@@ -554,7 +552,7 @@ void read_intensity_file(int pattern, int phase) {
         const float sh = sind_sp(a[1] / 2.0f);
         refs_at(j, 1, n) =
             sh != 0.0f && vol > 0.0f ? 1000.0f * a[3] * a[0] * a[0] * a[0] * a[0] / (vol * vol * sh * sh) : 0.0f;
-        const int model = phase_pattern_state.ext_model(ph + 1);
+        const int model = phase_pattern_state.ext_model(p);
         const float x = cosd_sp(a[1]);
         if (model == 2) {
           refs_at(j, 2, n) = bc_a_gaussian(x);
@@ -609,7 +607,7 @@ void read_intensity_file(int pattern, int phase) {
   }
 
   const int count = nr - n0;
-  rph.nrefl_int(ph + 1)(ip + 1) = count;
+  rph.nrefl_int(p)(n) = count;
   check_reflection_room(nr, m, n);
   if (count <= 0) {
     rt::close_unit(data_unit);
@@ -626,12 +624,12 @@ void read_intensity_file(int pattern, int phase) {
   // Conversion and sums.
   const int top = std::max(max_reflx - n0, 0), bottom = std::max(max_reflx - nr, 0) + 1;
   if (itypdata == 1) {
-    rph.sumf(ph + 1)(ip + 1) = rph.sumf2(ph + 1)(ip + 1);
+    rph.sumf(p)(n) = rph.sumf2(p)(n);
     st.sumf_k0 = st.sumf2_k0;
     st.sumf_k1 = st.sumf2_k1;
     float var = 0.0f, s2sum = 0.0f, s2w = 0.0f, s2k0 = 0.0f, s2wk0 = 0.0f, s2k1 = 0.0f, s2wk1 = 0.0f;
-    const float cf = rph.correction_factor(ph + 1)(ip + 1);
-    const bool apply_cf = phase_state.rmuc(ph + 1)(ip + 1) > 0.9f && cf > 0.1f;
+    const float cf = rph.correction_factor(p)(n);
+    const bool apply_cf = phase_state.rmuc(p)(n) > 0.9f && cf > 0.1f;
     for (int j = top; j >= bottom; --j) {
       const float f = fobs(j, n), sf = sigm(j, n);
       if (f < 0.0f) continue;
@@ -643,7 +641,7 @@ void read_intensity_file(int pattern, int phase) {
       s2sum += f2;
       // A reflection with F = 0 has sigma(F^2) = 0: it adds nothing to
       // the weighted sum instead of 0/0.
-      const float w = pattern_control.iwg(ip + 1) == 1 ? 1.0f : s2 * s2;
+      const float w = pattern_control.iwg(n) == 1 ? 1.0f : s2 * s2;
       float add = w > 0.0f ? f2 * f2 / w : 0.0f;
       if (apply_cf) add *= cf;
       s2w += add;
@@ -653,8 +651,8 @@ void read_intensity_file(int pattern, int phase) {
       }
     }
     st.variance = var;
-    rph.sumf2(ph + 1)(ip + 1) = s2sum;
-    rph.sumf2w(ph + 1)(ip + 1) = s2w;
+    rph.sumf2(p)(n) = s2sum;
+    rph.sumf2w(p)(n) = s2w;
     st.sumf2_k0 = s2k0;
     st.sumf2w_k0 = s2wk0;
     st.sumf2_k1 = s2k1;
@@ -664,16 +662,16 @@ void read_intensity_file(int pattern, int phase) {
       const float g = fobs(j, n);
       if (icod(j, n) == 0 || !(g >= rmub * sigm(j, n))) continue;
       const float r = std::sqrt(std::max(g, 0.0f));
-      rph.sumf(ph + 1)(ip + 1) += r;
+      rph.sumf(p)(n) += r;
       if (kvec_layout) (ihkl(j, n) == 0 ? st.sumf_k0 : st.sumf_k1) += r;
     }
   } else if (itypdata == 2) {
-    rph.sumf(ph + 1)(ip + 1) = rph.sumf2(ph + 1)(ip + 1);
+    rph.sumf(p)(n) = rph.sumf2(p)(n);
   }
   rt::close_unit(data_unit);
-  rph.lambda(ph + 1)(ip + 1) = lambda;
-  rph.itypdata(ph + 1)(ip + 1) = itypdata;
-  rph.ipow(ph + 1)(ip + 1) = ipow;
+  rph.lambda(p)(n) = lambda;
+  rph.itypdata(p)(n) = itypdata;
+  rph.ipow(p)(n) = ipow;
   finish_statistics(n, p, count, kvec_layout);
 }
 

@@ -71,7 +71,7 @@ void generate_reflections_intensity(int max_reflx, int phase, const std::array<f
 
   // Rows taken from the top by the phases before this one.
   int offset = 0;
-  for (int f = 0; f < ph; ++f) offset += rph.nrefl_int(f + 1)(ip + 1);
+  for (int f = 1; f <= ph; ++f) offset += rph.nrefl_int(f)(ip + 1);
   const int limit = (cap - offset) / 2 - 2;
 
   const int nvk = phase_control.nvk(ph + 1);
@@ -155,11 +155,11 @@ void generate_reflections_intensity(int max_reflx, int phase, const std::array<f
 
   // Order the rows 1 .. count as the run of this phase alone.
   Per_Phase<std::int32_t> saved{};
-  for (int f = 0; f < limits::npht; ++f) saved(f + 1) = rph.nrefl(f + 1)(ip + 1);
-  for (int f = 0; f < ph; ++f) rph.nrefl(f + 1)(ip + 1) = 0;
+  for (int f = 1; f <= limits::npht; ++f) saved(f) = rph.nrefl(f)(ip + 1);
+  for (int f = 1; f <= ph; ++f) rph.nrefl(f)(ip + 1) = 0;
   rph.nrefl(ph + 1)(ip + 1) = count;
   sort_reflections(n, max_reflx, p);
-  for (int f = 0; f < limits::npht; ++f) rph.nrefl(f + 1)(ip + 1) = saved(f + 1);
+  for (int f = 1; f <= limits::npht; ++f) rph.nrefl(f)(ip + 1) = saved(f);
 
   // Move to the top, below the phases before this one.
   for (int j = 0; j < count; ++j) {

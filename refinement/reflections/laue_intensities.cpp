@@ -33,27 +33,26 @@ bool observed(float f2, float sig, int code, float rmub) { return code != 0 && f
 
 void read_laue_intensities(int pattern, int phase) {
   const int n = pattern, p = phase;
-  const auto ip = static_cast<std::size_t>(n - 1), ph = static_cast<std::size_t>(p - 1);
   auto& rph = reflection_phases;
-  auto& st = rph.stats(ph + 1)(ip + 1);
+  auto& st = rph.stats(p)(n);
   const int max_reflx = run_dimensions.maxreflx;
-  const int nvk = phase_control.nvk(ph + 1);
-  const int jbt = phase_control.jbt(ph + 1);
-  const bool multiphase = pattern_blocks.multiphase(ip + 1);
-  const bool magnetic_symmetry = phase_state.mag_sym_below(ph + 1) == 1 || phase_control.magmat(ph + 1) != 0;
-  const float dmin = phase_parameters.dlim(ph + 1)(ip + 1);
-  const float rmub = phase_state.rmub(ph + 1)(ip + 1);
-  const float lmin = pattern_blocks.lambda_min(ip + 1), lmax = pattern_blocks.lambda_max(ip + 1);
-  const auto& spg = phase_space_groups(ph + 1);
+  const int nvk = phase_control.nvk(p);
+  const int jbt = phase_control.jbt(p);
+  const bool multiphase = pattern_blocks.multiphase(n);
+  const bool magnetic_symmetry = phase_state.mag_sym_below(p) == 1 || phase_control.magmat(p) != 0;
+  const float dmin = phase_parameters.dlim(p)(n);
+  const float rmub = phase_state.rmub(p)(n);
+  const float lmin = pattern_blocks.lambda_min(n), lmax = pattern_blocks.lambda_max(n);
+  const auto& spg = phase_space_groups(p);
 
   int n0 = 0, m0 = 0;
-  for (std::size_t f = 0; f < ph; ++f) {
-    n0 += rph.nrefl_int(f + 1)(ip + 1);
-    m0 += rph.nrefl(f + 1)(ip + 1);
+  for (int f = 1; f < p; ++f) {
+    n0 += rph.nrefl_int(f)(n);
+    m0 += rph.nrefl(f)(n);
   }
-  rph.nrefl_int(ph + 1)(ip + 1) = 0;
-  rph.nobs(ph + 1)(ip + 1) = 0;
-  rph.sumf(ph + 1)(ip + 1) = rph.sumf2(ph + 1)(ip + 1) = rph.sumf2w(ph + 1)(ip + 1) = 0.0f;
+  rph.nrefl_int(p)(n) = 0;
+  rph.nobs(p)(n) = 0;
+  rph.sumf(p)(n) = rph.sumf2(p)(n) = rph.sumf2w(p)(n) = 0.0f;
   st = Intensity_Statistics{};
 
   rt::write_formatted(listing, "(/,a)", rt::OutList(" => Reading Laue (or monochromatic) raw intensity data:"));
@@ -62,10 +61,10 @@ void read_laue_intensities(int pattern, int phase) {
                         rt::OutList(" => Only reflections with d > dmin: ", dmin, " Angstroms are considered"));
 
   int nr = n0;
-  if (!reflection_patterns.laue_data_read(ip + 1)) {
+  if (!reflection_patterns.laue_data_read(n)) {
     require_flag_rows(max_reflx);
-    const auto& files = pattern_blocks.laue_intensity_files(ip + 1);
-    const int sets = std::min<int>(pattern_blocks.laue_sets(ip + 1), static_cast<int>(files.size()));
+    const auto& files = pattern_blocks.laue_intensity_files(n);
+    const int sets = std::min<int>(pattern_blocks.laue_sets(n), static_cast<int>(files.size()));
     for (int js = 1; js <= sets; ++js) {
       const std::string name(rt::trim(files[static_cast<std::size_t>(js - 1)].view()));
       std::string rec;
@@ -144,9 +143,9 @@ void read_laue_intensities(int pattern, int phase) {
         sl_i(r, n) = u4;
         dl_i(r, n) = u5;
         if (observed(f2, sig, code, rmub)) {
-          ++rph.nobs(ph + 1)(ip + 1);
-          rph.sumf2(ph + 1)(ip + 1) += f2;
-          rph.sumf2w(ph + 1)(ip + 1) += (f2 / sig) * (f2 / sig);
+          ++rph.nobs(p)(n);
+          rph.sumf2(p)(n) += f2;
+          rph.sumf2w(p)(n) += (f2 / sig) * (f2 / sig);
           st.variance += sig * sig;
           if (mv == 0) {
             ++st.nobs_k0;
@@ -168,14 +167,14 @@ void read_laue_intensities(int pattern, int phase) {
     window_message_writer(" No reflection read: Probably the format given in the INT file is wrong");
     stop_text(" Zero reflections!! ");
   }
-  reflection_patterns.laue_data_read(ip + 1) = true;
+  reflection_patterns.laue_data_read(n) = true;
   const int count = nr - n0;
-  rph.nrefl_int(ph + 1)(ip + 1) = count;
+  rph.nrefl_int(p)(n) = count;
   const int top = std::max(max_reflx - n0, 0), bottom = std::max(max_reflx - nr, 0) + 1;
   for (int r = top; count > 0 && r >= bottom; --r) {
     if (!observed(fobs(r, n), sigm(r, n), icod(r, n), rmub)) continue;
     const float f = std::sqrt(std::max(fobs(r, n), 0.0f));
-    rph.sumf(ph + 1)(ip + 1) += f;
+    rph.sumf(p)(n) += f;
     (ihkl(r, n) == 0 ? st.sumf_k0 : st.sumf_k1) += f;
   }
   finish_statistics(n, p, count, nvk != 0);

@@ -27,13 +27,12 @@ struct Texture_Axis {
 // axis 1 is Pr1 Pr2 Pr3 with its squared length, axes 2 .. 5 the further
 // directions of the multi-axial model.
 std::array<Texture_Axis, max_axes> texture_axes(int p, int n) {
-  const auto ph = static_cast<std::size_t>(p - 1), ip = static_cast<std::size_t>(n - 1);
   std::array<Texture_Axis, max_axes> axes{};
-  const auto& pr = phase_state.pr(ph + 1)(ip + 1);
+  const auto& pr = phase_state.pr(p)(n);
   axes[0].p = rt::Vec3<float>(pr[0], pr[1], pr[2]);
-  axes[0].pgp = phase_pattern_state.pr_q(ph + 1)(ip + 1);
+  axes[0].pgp = phase_pattern_state.pr_q(p)(n);
   for (std::size_t i = 1; i < axes.size(); ++i) {
-    const auto& a = phase_pattern_state.pref_hkl(ph + 1)(ip + 1)[i];
+    const auto& a = phase_pattern_state.pref_hkl(p)(n)[i];
     axes[i].p = rt::Vec3<float>(a[0], a[1], a[2]);
     axes[i].pgp = 0.0f;
   }
@@ -249,14 +248,13 @@ void texture_derivatives(const Texture& t, int pattern, int phase, float v_over_
 void preferred_orientation_cw(int pattern, int component, int n, int phase, float hh, float ss,
                               const rt::Vec3<float>& h, const rt::Mat3<float>& g, float sinth, float& value,
                               int switch_deriv) {
-  const int ip = pattern - 1;
   const Texture t = texture_factor(Kind::cw, pattern, phase, hh, h, g, sinth * sinth);
   const float bov = phase_pattern_parameters.value(phase, 2, pattern);
   const float b = std::exp(-2.0f * bov * ss);
-  const float wc = component == 2 ? pattern_control.ratio_pair(ip + 1)[1] : 1.0f;
-  const int job = pattern_control.job(ip + 1);
-  const int ilo = pattern_control.ilo(ip + 1);
-  const int mabs = pattern_blocks.more(ip + 1);
+  const float wc = component == 2 ? pattern_control.ratio_pair(pattern)[1] : 1.0f;
+  const int job = pattern_control.job(pattern);
+  const int ilo = pattern_control.ilo(pattern);
+  const int mabs = pattern_blocks.more(pattern);
   const bool micro =
       (mabs == 1 || mabs == 3) && (ilo == 0 || ilo == 3 || ilo == -1 || ilo == -2) && (job == 0 || job == 2);
   float s = 1.0f, bm = 0.0f;
@@ -287,7 +285,6 @@ void preferred_orientation_cw(int pattern, int component, int n, int phase, floa
 
 void preferred_orientation_tof(int pattern, int n, int phase, float hh, float ss, const rt::Vec3<float>& h,
                                const rt::Mat3<float>& g, float& value, int switch_deriv) {
-  const int ip = pattern - 1;
   const Texture t = texture_factor(Kind::tof, pattern, phase, hh, h, g, 0.0f);
   const float bov = phase_pattern_parameters.value(phase, 2, pattern);
   const float b = std::exp(-2.0f * bov * ss);
@@ -299,7 +296,7 @@ void preferred_orientation_tof(int pattern, int n, int phase, float hh, float ss
   const auto& k = cylinder_coefficients;
   float a = 1.0f, da41 = 0.0f, da42 = 0.0f;  // derivatives of A
   const float x = c41 * lambda;
-  switch (pattern_control.iabscor(ip + 1)) {
+  switch (pattern_control.iabscor(pattern)) {
     case 1: {
       const float yv = c41 * lambda + c42;
       float dady;

@@ -64,10 +64,9 @@ std::string_view centric_suffix(std::string_view laue) {
 
 // Chooses the symmetry of the generation (the work group) and lists it.
 void choose_symmetry(int pattern, int phase) {
-  const int ph = phase - 1;
-  const int isy = phase_control.isy(ph + 1);
-  const int jbt = std::abs(phase_control.jbt(ph + 1));
-  auto& symbol = phase_state.sg_symbol(ph + 1);
+  const int isy = phase_control.isy(phase);
+  const int jbt = std::abs(phase_control.jbt(phase));
+  auto& symbol = phase_state.sg_symbol(phase);
   if (isy != 0) {
     if (jbt == 1 || jbt == 5 || jbt == 10) {
       const std::string_view t = symbol.trimmed();
@@ -81,8 +80,8 @@ void choose_symmetry(int pattern, int phase) {
     rt::assign(work_symbol, symbol.view());
     ks::set_spacegroup(work_symbol, work_group);
     write_laue_line(work_group.laue_class.view(), pattern);
-  } else if ((jbt == 10 || jbt == 15) && phase_state.mag_sym_below(ph + 1) == 1) {
-    const auto& spg = phase_space_groups(ph + 1);
+  } else if ((jbt == 10 || jbt == 15) && phase_state.mag_sym_below(phase) == 1) {
+    const auto& spg = phase_space_groups(phase);
     rt::assign(work_symbol,
                std::string(spg.lattice_letter.view()) + std::string(centric_suffix(spg.laue_class.view())));
     ks::set_spacegroup(work_symbol, work_group);
@@ -90,7 +89,7 @@ void choose_symmetry(int pattern, int phase) {
     rt::write_formatted(listing, "(a)",
                         rt::OutList(" => Only Lattice reflection conditions are considered (magnetic phase)"));
   } else {
-    work_group = phase_space_groups(ph + 1);
+    work_group = phase_space_groups(phase);
     write_laue_line(work_group.laue_class.view(), pattern);
   }
 }

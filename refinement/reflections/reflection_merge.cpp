@@ -225,7 +225,6 @@ int field_width(const std::vector<float>& values, int w, int d) {
 }  // namespace
 
 void merge_equivalent_reflections(int fourier_unit, int phase) {
-  const auto ph = static_cast<std::size_t>(phase - 1);
   const bool friedel = pattern_control.job(1) != 0;
   std::vector<Merge_Record> rec;
   rt::rewind_unit(fourier_unit);
@@ -241,11 +240,11 @@ void merge_equivalent_reflections(int fourier_unit, int phase) {
   const int mrg = create_file(code_stem() + ".mrg");
   line(mrg, " DATA REDUCTION FILE ");
   line(mrg, "");
-  klvr_crystallographic_symmetry::write_spacegroup(phase_space_groups(ph + 1), mrg, true);
-  klvr_crystal_metrics::write_crystal_cell(phase_cells(ph + 1), mrg);
+  klvr_crystallographic_symmetry::write_spacegroup(phase_space_groups(phase), mrg, true);
+  klvr_crystal_metrics::write_crystal_cell(phase_cells(phase), mrg);
   detailed_head(mrg, "  No    h   k   l  NEqv   Ini   Fin     <Fobs2>       Sigma       Sin(theta)/lambda");
   sort_records(rec);
-  const auto res = merge(rec, Mode::fourier, false, &phase_space_groups(ph + 1), friedel, mrg);
+  const auto res = merge(rec, Mode::fourier, false, &phase_space_groups(phase), friedel, mrg);
   final_head(mrg, "   h   k   l       Fobs        SigmaFobs       Fcalc       Phase   Sin(Theta)/Lambda");
   // The Fourier file is written again with the unique list.
   const std::string fname = rt::unit_file_name(fourier_unit);
@@ -264,16 +263,16 @@ void merge_equivalent_reflections(int fourier_unit, int phase) {
 }
 
 void merge_magnetic_reflections(int pattern, int phase, float& rf) {
-  const auto ip = static_cast<std::size_t>(pattern - 1), ph = static_cast<std::size_t>(phase - 1);
+  const auto ph = static_cast<std::size_t>(phase - 1);
   const auto& rph = reflection_phases;
   const int nvk = phase_control.nvk(ph + 1);
   const bool kcols = nvk != 0;
   const std::string base = code_stem() + "_" + std::to_string(phase) + "_" + std::to_string(pattern);
 
   // The phase's reflections, from the top slot downward.
-  const int n = std::max(0, rph.nrefl_int(ph + 1)(ip + 1));
+  const int n = std::max(0, rph.nrefl_int(ph + 1)(pattern));
   int upto = 0;
-  for (std::size_t f = 0; f <= ph; ++f) upto += rph.nrefl_int(f + 1)(ip + 1);
+  for (std::size_t f = 0; f <= ph; ++f) upto += rph.nrefl_int(f + 1)(pattern);
   const int top = std::max(0, run_dimensions.maxreflx - upto) + n;
   std::vector<Merge_Record> rec;
   for (int j = top; j > top - n && j >= 1; --j) {
@@ -329,7 +328,7 @@ void merge_magnetic_reflections(int pattern, int phase, float& rf) {
   if (rph.ub_given(ph + 1)) {
     line(mi, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
     put(mi, "(f8.4,2i8,2f10.5,i5)",
-        rt::OutList(rph.lambda(ph + 1)(ip + 1), rph.itypdata(ph + 1)(ip + 1), rph.ipow(ph + 1)(ip + 1),
+        rt::OutList(rph.lambda(ph + 1)(pattern), rph.itypdata(ph + 1)(pattern), rph.ipow(ph + 1)(pattern),
                     tail_state.polarp, tail_state.polarm, 1));
     const auto& u = rph.ub(ph + 1);
     for (int row = 0; row < 3; ++row)
@@ -339,7 +338,7 @@ void merge_magnetic_reflections(int pattern, int phase, float& rf) {
   } else {
     line(mi, "!  Lambda  Itypdata  iPow ");
     put(mi, "(f8.4,2i8)",
-        rt::OutList(rph.lambda(ph + 1)(ip + 1), rph.itypdata(ph + 1)(ip + 1), rph.ipow(ph + 1)(ip + 1)));
+        rt::OutList(rph.lambda(ph + 1)(pattern), rph.itypdata(ph + 1)(pattern), rph.ipow(ph + 1)(pattern)));
   }
   if (kcols) {
     put(mi, "(i5)", rt::OutList(nvk));

@@ -28,15 +28,14 @@ void gather(rt::Array2<T>& a, int first, int length, int pattern, const std::vec
 }  // namespace
 
 void sort_reflections(int pattern, int max_reflx, int phase_code) {
-  const int ip = pattern - 1;
   int first = 1, length = 0, npr = 7;
   if (phase_code == 1000) {
     const int nph = std::clamp(run_control.nph, 0, limits::npht);
-    for (int f = 1; f <= nph; ++f) length += reflection_phases.nrefl(f)(ip + 1);
+    for (int f = 1; f <= nph; ++f) length += reflection_phases.nrefl(f)(pattern);
   } else {
     if (phase_code < 1 || phase_code > limits::npht) return;
-    for (int f = 1; f < phase_code; ++f) first += reflection_phases.nrefl(f)(ip + 1);
-    length = reflection_phases.nrefl(phase_code)(ip + 1);
+    for (int f = 1; f < phase_code; ++f) first += reflection_phases.nrefl(f)(pattern);
+    length = reflection_phases.nrefl(phase_code)(pattern);
     npr = phase_npr(phase_code, pattern);
   }
   length = std::min(length, max_reflx - first + 1);
@@ -66,10 +65,10 @@ void sort_reflections(int pattern, int max_reflx, int phase_code) {
     gather(halfl, first, length, pattern, perm, rbuf);
     gather(halfg, first, length, pattern, perm, rbuf);
     gather(spec_ref, first, length, pattern, perm, bbuf);
-    if (pattern_control.res(ip + 1) != 0) {
+    if (pattern_control.res(pattern) != 0) {
       gather(cci, first, length, pattern, perm, rbuf);
       gather(ggi, first, length, pattern, perm, rbuf);
-      if (pattern_control.uni(ip + 1) == 1) {
+      if (pattern_control.uni(pattern) == 1) {
         gather(alfi, first, length, pattern, perm, rbuf);
         gather(beti, first, length, pattern, perm, rbuf);
       } else {

@@ -244,8 +244,7 @@ void phase_totals(int p, int i, int phase, int nat, bool acentric, bool with_pha
       BI += s.ss * s.fppa;
     }
   }
-  const auto kphase = static_cast<std::size_t>(phase - 1), kpat = static_cast<std::size_t>(p - 1);
-  const int irf = phase_control.irf(kphase + 1)(kpat + 1);
+  const int irf = phase_control.irf(phase)(p);
   const T m = sf::centring_amplitude<T>(phase);
   if (irf == 3 || irf == -4) {
     A += static_cast<T>(asfa(i, p)) / m;
@@ -255,9 +254,9 @@ void phase_totals(int p, int i, int phase, int nat, bool acentric, bool with_pha
     bsfa(i, p) = static_cast<float>((AI + B) * m);
   }
   T f2 = A * A + B * B + AI * AI + BI * BI;
-  if (with_phase && (pattern_control.fou(kpat + 1) != 0 || run_control.nli == -1))
+  if (with_phase && (pattern_control.fou(p) != 0 || run_control.nli == -1))
     fhasen(i, p) = static_cast<float>(sf::structure_factor_phase<T>(A - BI, AI + B));
-  if (std::abs(irf) == 4 && std::abs(reflection_phases.ipow(kphase + 1)(kpat + 1)) < 2) f2 += T(2) * (AI * B - BI * A);
+  if (std::abs(irf) == 4 && std::abs(reflection_phases.ipow(phase)(p)) < 2) f2 += T(2) * (AI * B - BI * A);
   result = static_cast<T>(sf::centring_square(phase)) * f2;
   ta = A, tb = B, tai = AI, tbi = BI;
 }
@@ -352,9 +351,7 @@ void rigid_body_structure_factor(int p, int i, int phase, int nsym, int nat, int
   // d result / d(A, B, AI, BI).
   const T m2 = static_cast<T>(sf::centring_square(phase));
   T ga = T(2) * A, gb = T(2) * B, gai = T(2) * AI, gbi = T(2) * BI;
-  const auto kphase = static_cast<std::size_t>(phase - 1), kpat = static_cast<std::size_t>(p - 1);
-  if (std::abs(phase_control.irf(kphase + 1)(kpat + 1)) == 4 &&
-      std::abs(reflection_phases.ipow(kphase + 1)(kpat + 1)) < 2) {
+  if (std::abs(phase_control.irf(phase)(p)) == 4 && std::abs(reflection_phases.ipow(phase)(p)) < 2) {
     ga -= T(2) * BI;
     gb += T(2) * AI;
     gai += T(2) * B;

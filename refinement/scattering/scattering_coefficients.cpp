@@ -425,12 +425,11 @@ void xray_coefficients_from_table(int s, int p) {
 }
 
 void list_supplied_scattering_factors(int p) {
-  const auto ip = static_cast<std::size_t>(p - 1);
-  const int nsc = pattern_control.nsc(ip + 1);
+  const int nsc = pattern_control.nsc(p);
   if (nsc == 0) return;
   take_supplied_species(p);
   const int n = std::min(std::abs(nsc), limits::n_spe);
-  const int job = pattern_control.job(ip + 1);
+  const int job = pattern_control.job(p);
   const bool neutron = std::abs(job) == 1 || std::abs(job) == 3;
   int kinds = 0;
   for (int s = 1; s <= n; ++s) {
@@ -495,9 +494,8 @@ void set_anode_columns() {
   auto& ai = scattering_tables.anode_index;
   ai.fill(0);
   for (int p = 1; p <= std::min(run_dimensions.npatt, limits::npatt); ++p) {
-    const auto ip = static_cast<std::size_t>(p - 1);
-    const int job = pattern_control.job(ip + 1);
-    if (job == 0 || job == 2 || std::abs(job) == 4) ai(ip + 1) = anode_column(pattern_control.lambda1(ip + 1));
+    const int job = pattern_control.job(p);
+    if (job == 0 || job == 2 || std::abs(job) == 4) ai(p) = anode_column(pattern_control.lambda1(p));
   }
 }
 

@@ -102,10 +102,7 @@ inline bool lambda2_uvw(int p) { return control_file_head.ratio_negative(p) == 1
 // control file's Dtt2 plus the resolution file's.
 inline float d2_total(int p) { return pattern_blocks.dtt2_total(p); }
 // The resolution file's zero of a time-of-flight pattern, added to Zero.
-inline float d2_zero(int p) {
-  const auto k = static_cast<std::size_t>(p - 1);
-  return pattern_control.uni(k + 1) == 1 ? pattern_blocks.zero_i(k + 1) : 0.0f;
-}
+inline float d2_zero(int p) { return pattern_control.uni(p) == 1 ? pattern_blocks.zero_i(p) : 0.0f; }
 // hkl-dependent shift model of a phase (0: none).
 inline int shift_model(int phase) { return phase_model_state.mods(phase); }
 // The shift coefficients in slots 64-84 move the peak: every model but

@@ -150,12 +150,11 @@ inline rt::Mat3<T> rotation_of_code(int code) {
 // Fills ops with operators 1 .. n of the phase (n clipped to 0 .. 48).
 template <class T>
 inline void load_phase_operators(int phase, int n, Phase_Operators<T>& ops) {
-  const auto k = static_cast<std::size_t>(phase - 1);
   ops.count = n < 0 ? 0 : (n > phase_limits::operators ? phase_limits::operators : n);
   for (int s = 1; s <= ops.count; ++s) {
     const auto j = static_cast<std::size_t>(s - 1);
-    ops.rotation[j] = rotation_of_code<T>(phase_state.rot_code(k + 1)[j]);
-    const auto& t = phase_state.rot_trans(k + 1)[j];
+    ops.rotation[j] = rotation_of_code<T>(phase_state.rot_code(phase)[j]);
+    const auto& t = phase_state.rot_trans(phase)[j];
     ops.translation[j] = rt::Vec3<T>(static_cast<T>(t[0]), static_cast<T>(t[1]), static_cast<T>(t[2]));
   }
 }

@@ -136,21 +136,20 @@ float detector_efficiency(int p, int i, float lambda) {
 
 void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& x, float s, float lambda, float f2,
                                 int m) {
-  const auto k = ix(phase);
   const bool models =
       pattern_blocks.inc_spect(p) != 0 || pattern_blocks.abs_model(p) != 0 || pattern_blocks.det_eff(p) != 0;
   auto& cl = laue_correction_list;
   const bool entry = m >= 1 && m <= cl.size();
   float b = models ? refs_at(i, 3, p) : 1.0f;
-  if (phase_control.pm_k(k + 1) == 'Y' && phase_state.eff_moment(k + 1) && ihkl(i, p) != 0)
-    b *= static_cast<float>(phase_control.nvk(k + 1));
+  if (phase_control.pm_k(phase) == 'Y' && phase_state.eff_moment(phase) && ihkl(i, p) != 0)
+    b *= static_cast<float>(phase_control.nvk(phase));
   if (std::abs(x(1)) + std::abs(x(2)) + std::abs(x(3)) <= 1.0e-5f) {
     corr(i, p) = b;
     return;
   }
 
   auto& ppp = phase_pattern_parameters;
-  const int model = phase_pattern_state.ext_model(k + 1);
+  const int model = phase_pattern_state.ext_model(phase);
   const float sl = s * lambda;
   float by = b;
   if (model == 1) {
@@ -172,7 +171,7 @@ void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& 
       corr(i, p) = b;
       return;
     }
-    const int jtyp = phase_control.job_phase(k + 1)(p);
+    const int jtyp = phase_control.job_phase(phase)(p);
     const float u = (jtyp == 0 || jtyp == 2) ? 1.0e-6f : 1.0e-3f;
     const float th = std::asin(sl);
     const float q = (u * f2 * lambda * lambda * lambda / std::sin(2.0f * th)) * 0.25f / (s * s);

@@ -40,10 +40,10 @@ int row_length() { return std::min(run_control.nref_par, deriv.allocated() ? der
 // The magnetic kernel of the phase.
 float magnetic_kernel(const Call& c, const Magnetic_Options& opt) {
   float v = 0.0f;
-  const auto k = ix(c.phase);
-  if (phase_control.hel(k + 1) == 2)
+  const int k = c.phase;
+  if (phase_control.hel(k) == 2)
     structure_factor_helical<float>(c.p, c.i, c.phase, c.nsym, c.nat, c.offset, c.cen, c.x, c.s2, v, opt);
-  else if (phase_control.isy(k + 1) == -2)
+  else if (phase_control.isy(k) == -2)
     structure_factor_magnetic_basis<float>(c.p, c.i, c.phase, c.nsym, c.nat, c.offset, c.cen, c.x, c.s2, v, opt);
   else
     structure_factor_magnetic<float>(c.p, c.i, c.phase, c.nsym, c.nat, c.offset, c.cen, c.x, c.s2, v, opt);
@@ -70,12 +70,12 @@ void add_population_derivative(float number, float v) {
 
 // The magnetic part c_M of the observation (kv: the kernels' vector).
 float magnetic_part(const Call& c, int kv) {
-  const auto k = ix(c.phase);
+  const int k = c.phase;
   Magnetic_Options base;
   base.kv = kv;
-  const int set = phase_control.magdom_index(k + 1);
+  const int set = phase_control.magdom_index(k);
   if (set < 1 || set > phase_limits::magdom_records) {
-    if (!phase_model_state.chiral_fraction_on(k + 1)) return magnetic_kernel(c, base);
+    if (!phase_model_state.chiral_fraction_on(k)) return magnetic_kernel(c, base);
     const float f = phase_pattern_parameters.value(c.phase, chiral_fraction_slot, c.p);
     const float plus = weighted_kernel(c, base, 1.0f - f);
     Magnetic_Options other = base;
@@ -90,7 +90,7 @@ float magnetic_part(const Call& c, int kv) {
   const Magdom_Extra& ex = phase_state.magdom_extra[ix(set)];
   const int nd = std::clamp(md.count, 0, limits::max_domains);
   const bool chiral = md.two_components;
-  const bool plain_kernel = phase_control.hel(k + 1) != 2 && phase_control.isy(k + 1) != -2;
+  const bool plain_kernel = phase_control.hel(k) != 2 && phase_control.isy(k) != -2;
   std::array<float, limits::max_domains> cd{}, cc{};
   float cm = 0.0f;
   for (int d = 1; d <= nd; ++d) {
@@ -150,10 +150,9 @@ void store_magnetic(int p, int i, float v, float* magnetic) {
 void laue_reflection_intensity(int p, int i, int phase, int nsym, int nat, int offset, int cen,
                                const rt::Vec3<std::int32_t>& hkl, const rt::Vec3<float>& x, float s2, float& f2, int kv,
                                float* magnetic) {
-  const auto k = ix(phase);
-  const int jbt = phase_control.jbt(k + 1);
+  const int jbt = phase_control.jbt(phase);
   const int ajbt = std::abs(jbt);
-  const int kernel_kv = kv != 0 ? kv : (phase_control.nvk(k + 1) > 0 ? 1 : 0);
+  const int kernel_kv = kv != 0 ? kv : (phase_control.nvk(phase) > 0 ? 1 : 0);
   const Call c{p, i, phase, nsym, nat, offset, cen, x, s2};
   if (jbt == 0) {
     structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, s2, f2);
@@ -172,8 +171,8 @@ void laue_reflection_intensity(int p, int i, int phase, int nsym, int nat, int o
     if (kv == 0) {
       float cn = 0.0f, cm = 0.0f;
       structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, s2, cn);
-      if ((phase_control.magmat(k + 1) >= 1 && phase_control.nvk(k + 1) == 0) ||
-          laue_phase_switches.force_magnetic_main(k + 1)) {
+      if ((phase_control.magmat(phase) >= 1 && phase_control.nvk(phase) == 0) ||
+          laue_phase_switches.force_magnetic_main(phase)) {
         cm = magnetic_part(c, kernel_kv);
         store_magnetic(p, i, cm, magnetic);
       }
@@ -187,15 +186,14 @@ void laue_reflection_intensity(int p, int i, int phase, int nsym, int nat, int o
 
 void laue_scale_ratio(int p, rt::View1<float> ratio) {
   for (int f = 1; f <= run_control.nph; ++f) {
-    const auto k = ix(f);
-    const int nat = phase_control.nat(k + 1);
+    const int nat = phase_control.nat(f);
     const int this_offset = atoms_before(f);
     if (f > ratio.size()) continue;
-    if (!(std::abs(phase_control.irf(k + 1)(p)) == 4 || run_control.cry == 4)) continue;
+    if (!(std::abs(phase_control.irf(f)(p)) == 4 || run_control.cry == 4)) continue;
     const float a = phase_pattern_parameters.value(f, 6, p), b = phase_pattern_parameters.value(f, 7, p),
                 cc = phase_pattern_parameters.value(f, 8, p), d = phase_pattern_parameters.value(f, 9, p),
                 e = phase_pattern_parameters.value(f, 10, p), ff6 = phase_pattern_parameters.value(f, 11, p);
-    const float threshold = phase_state.rmub(k + 1)(p);
+    const float threshold = phase_state.rmub(f)(p);
     float so = 0.0f, sc = 0.0f, carry = 0.0f;
     const Observed_Block blk = laue_observed_block(p, f);
     for (int j = blk.last; j >= blk.first; --j) {
@@ -216,8 +214,8 @@ void laue_scale_ratio(int p, rt::View1<float> ratio) {
         const int n = row_length();
         if (n > 0) std::fill(deriv.data(), deriv.data() + n, 0.0f);
         float f2 = 0.0f;
-        laue_reflection_intensity(p, j, f, phase_control.nsym(k + 1), nat, this_offset, phase_control.cen(k + 1), hkl,
-                                  x, s2, f2, kv);
+        laue_reflection_intensity(p, j, f, phase_control.nsym(f), nat, this_offset, phase_control.cen(f), hkl, x, s2,
+                                  f2, kv);
         ff(j, p) = f2;
         const int slot = laue_scale_slot(std::abs(icod(j, p)));
         const float scale = slot == 0 ? 0.0f : phase_pattern_parameters.value(f, slot, p);

@@ -34,16 +34,15 @@ std::int32_t scan_denominator(float kappa) {
 }  // namespace
 
 void write_magnetic_fourier_components(int p, int phase, int offset) {
-  const auto k = static_cast<std::size_t>(phase - 1);
   rt::write_record(7, " ");
   rt::write_record(7, " => Crystallographic components of Fourier Coefficients of Magnetic Moments");
   rt::write_record(7, " ");
   rt::write_record(7, "    Atom        Rx        Ry        Rz        Ix        Iy        Iz    Phase(mod 2pi)");
   rt::write_record(7, " ");
   const auto& cell = sf::mag::phase_pattern_state_cell(phase, p);
-  const rt::Mat3<float>& e = phase_cells(k + 1).Orth_Cr_cel;
+  const rt::Mat3<float>& e = phase_cells(phase).Orth_Cr_cel;
   const float deg = sf::Real_Constants<float>::degree;
-  for (int j = 1; j <= phase_control.nat(k + 1); ++j) {
+  for (int j = 1; j <= phase_control.nat(phase); ++j) {
     const int a = offset + j;
     float comp[6];
     for (int part = 0; part < 2; ++part) {
@@ -63,15 +62,14 @@ void write_magnetic_fourier_components(int p, int phase, int offset) {
 }
 
 void commensurate_cell_multipliers(int phase, int n, rt::Vec3<std::int32_t>& mult) {
-  const auto k = static_cast<std::size_t>(phase - 1);
   mult = rt::Vec3<std::int32_t>(1, 1, 1);
   if (n > limits::n_eq) n = limits::n_eq;
   for (int v = 1; v <= n; ++v) {
-    auto& den = denominators(k + 1)[static_cast<std::size_t>(v - 1)];
+    auto& den = denominators(phase)[static_cast<std::size_t>(v - 1)];
     for (int c = 1; c <= 3; ++c) {
       const float kappa = propagation_vectors.value(c, v, phase);
       auto& d = den[static_cast<std::size_t>(c - 1)];
-      if (klvr_math_general::zbelongn(kappa) || phase_state.kvec_magnetic(k + 1)[static_cast<std::size_t>(v)] != 0) {
+      if (klvr_math_general::zbelongn(kappa) || phase_state.kvec_magnetic(phase)[static_cast<std::size_t>(v)] != 0) {
         d = 1;
       } else {
         float mag = std::abs(kappa);
@@ -92,8 +90,7 @@ void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na
   int waves = atom_state.nki[ja];
   if (waves <= 0) return;
   if (waves > limits::n_waves) waves = limits::n_waves;
-  const auto k = static_cast<std::size_t>(phase - 1);
-  const auto& cell = phase_pattern_state.cell_parameters(k + 1)(1);
+  const auto& cell = phase_pattern_state.cell_parameters(phase)(1);
   const float two_pi = sf::Real_Constants<float>::two_pi;
   for (int t = 1; t <= waves; ++t) {
     const int set = atom_state.dep[ja][static_cast<std::size_t>(t - 1)];
@@ -111,9 +108,10 @@ void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na
       kd = propagation_vectors.value(1, vec, phase) * static_cast<float>(na) +
            propagation_vectors.value(2, vec, phase) * static_cast<float>(nb) +
            propagation_vectors.value(3, vec, phase) * static_cast<float>(nc);
-    const auto js = static_cast<std::size_t>(s - 1), jm = static_cast<std::size_t>(set - 1);
-    const float alpha = two_pi * (kd + phase_state.dep_phase(k + 1)[js][jm] + psi);
-    const rt::Mat3<float> m = magnetic_rotation<float>(phase_state.dep_code(k + 1)[js][jm]);
+    const auto js = static_cast<std::size_t>(s - 1);
+    const auto jm = static_cast<std::size_t>(set - 1);
+    const float alpha = two_pi * (kd + phase_state.dep_phase(phase)[js][jm] + psi);
+    const rt::Mat3<float> m = magnetic_rotation<float>(phase_state.dep_code(phase)[js][jm]);
     const float co = std::cos(alpha), si = std::sin(alpha);
     for (int r = 1; r <= 3; ++r)
       u(r) += (m(r, 1) * ca[0] + m(r, 2) * ca[1] + m(r, 3) * ca[2]) * co +

@@ -44,13 +44,12 @@ void structure_factor_conical(int p, int i, int phase, int nsym, int nat, int of
                               const rt::Vec3<std::int32_t>& hkl, const rt::Vec3<T>& h, T s2, T& result,
                               std::optional<int> kv_arg) {
   Conical_Work<T>& wk = conical_work<T>();
-  const auto k = static_cast<std::size_t>(phase - 1);
   const int kv = kv_arg ? *kv_arg : sf::mag::reflection_vector(i, p);
-  const int nvk = phase_control.nvk(k + 1);
+  const int nvk = phase_control.nvk(phase);
   const T sigma = (kv > nvk / 2 && !sf::mag::minus_k_equivalent(phase, kv)) ? T(1) : T(-1);
   const T s = std::sqrt(s2);
   const T two_pi = sf::Real_Constants<T>::two_pi, deg = sf::Real_Constants<T>::degree;
-  Cone_Axis<T>& ax = wk.axis(k + 1);
+  Cone_Axis<T>& ax = wk.axis(phase);
 
   if (sf::mag::first_call_flag(phase) == 0) {
     if (cen != 1) rt::write_record(7, " Warning! ICENT should be equal to 1");
@@ -60,7 +59,7 @@ void structure_factor_conical(int p, int i, int phase, int nsym, int nat, int of
     const T u[3] = {std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th)};
     const T up[3] = {-deg * std::sin(th) * std::sin(ph), deg * std::sin(th) * std::cos(ph), T(0)};
     const T ut[3] = {deg * std::cos(th) * std::cos(ph), deg * std::cos(th) * std::sin(ph), -deg * std::sin(th)};
-    const rt::Mat3<float>& e = phase_cells(k + 1).Orth_Cr_cel;
+    const rt::Mat3<float>& e = phase_cells(phase).Orth_Cr_cel;
     frac_of(e, u, ax.e);
     frac_of(e, up, ax.de_phi);
     frac_of(e, ut, ax.de_theta);

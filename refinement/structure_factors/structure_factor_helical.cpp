@@ -100,7 +100,6 @@ template <class T>
 void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int offset, int cen, const rt::Vec3<T>& h,
                               T s2, T& result, const Magnetic_Options& opt, std::array<std::complex<T>, 3>* perp_out) {
   Helical_Work<T>& wk = helical_work<T>();
-  const auto k = static_cast<std::size_t>(phase - 1);
   const Frame<T> fr = sf::mag::make_frame<T>(p, i, phase, cen, h, opt, true);
   const T two_pi = sf::Real_Constants<T>::two_pi;
   const T w = T(-0.5) * fr.sigma * fr.u;
@@ -115,7 +114,7 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
 
   const int ns = nsym < 0 ? 0 : (nsym > phase_limits::operators ? phase_limits::operators : nsym);
   sf::load_phase_operators<T>(phase, ns, wk.ops);
-  int magmat = phase_control.magmat(k + 1);
+  int magmat = phase_control.magmat(phase);
   if (magmat > limits::nmagm) magmat = limits::nmagm;
   for (int s = 1; s <= ns; ++s) {
     const auto js = static_cast<std::size_t>(s - 1);
@@ -128,7 +127,7 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
       wk.tau[js] = fr.hp(1) * t(1) + fr.hp(2) * t(2) + fr.hp(3) * t(3);
     }
     for (int jm = 1; jm <= magmat; ++jm) {
-      rt::Mat3<T> m = magnetic_rotation<T>(phase_state.mag_code(k + 1)[js][static_cast<std::size_t>(jm - 1)]);
+      rt::Mat3<T> m = magnetic_rotation<T>(phase_state.mag_code(phase)[js][static_cast<std::size_t>(jm - 1)]);
       if (fr.domain) {
         rt::Mat3<T> md;
         for (int r = 1; r <= 3; ++r)
@@ -175,7 +174,7 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
     for (int s = 1; s <= ns; ++s) {
       const auto js = static_cast<std::size_t>(s - 1);
       const rt::Vec3<T>& hv = wk.hs[js];
-      const T psi = static_cast<T>(phase_state.mag_phase(k + 1)[js][static_cast<std::size_t>(set - 1)]);
+      const T psi = static_cast<T>(phase_state.mag_phase(phase)[js][static_cast<std::size_t>(set - 1)]);
       const T tt =
           std::exp(-(beta[0] * hv(1) * hv(1) + beta[1] * hv(2) * hv(2) + beta[2] * hv(3) * hv(3) +
                      T(2) * beta[3] * hv(1) * hv(2) + T(2) * beta[4] * hv(1) * hv(3) + T(2) * beta[5] * hv(2) * hv(3)));

@@ -147,7 +147,6 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
   using std::exp;
   using std::sin;
   Operator_Work<T>& wk = operator_work<T>();
-  const auto k = static_cast<std::size_t>(phase - 1);
   const Frame<T> fr = sf::mag::make_frame<T>(p, i, phase, cen, h, opt, !value_form);
   const T two_pi = sf::Real_Constants<T>::two_pi;
   const T v = fr.sigma * fr.u * fr.w;
@@ -164,7 +163,7 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
   // Operators, rotated vectors and moment rotations.
   const int ns = nsym < 0 ? 0 : (nsym > phase_limits::operators ? phase_limits::operators : nsym);
   sf::load_phase_operators<T>(phase, ns, wk.ops);
-  int magmat = phase_control.magmat(k + 1);
+  int magmat = phase_control.magmat(phase);
   if (magmat > limits::nmagm) magmat = limits::nmagm;
   for (int s = 1; s <= ns; ++s) {
     const auto js = static_cast<std::size_t>(s - 1);
@@ -177,7 +176,7 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
       wk.tau[js] = fr.hp(1) * t(1) + fr.hp(2) * t(2) + fr.hp(3) * t(3);
     }
     for (int jm = 1; jm <= magmat; ++jm) {
-      rt::Mat3<T> m = magnetic_rotation<T>(phase_state.mag_code(k + 1)[js][static_cast<std::size_t>(jm - 1)]);
+      rt::Mat3<T> m = magnetic_rotation<T>(phase_state.mag_code(phase)[js][static_cast<std::size_t>(jm - 1)]);
       if (fr.domain) {
         rt::Mat3<T> md;
         for (int r = 1; r <= 3; ++r)
@@ -212,7 +211,7 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
     for (int s = 1; s <= ns; ++s) {
       const auto js = static_cast<std::size_t>(s - 1);
       const rt::Vec3<T>& hv = wk.hs[js];
-      const T psi = static_cast<T>(phase_state.mag_phase(k + 1)[js][static_cast<std::size_t>(set - 1)]);
+      const T psi = static_cast<T>(phase_state.mag_phase(phase)[js][static_cast<std::size_t>(set - 1)]);
       const T tt =
           exp(-(beta[0] * hv(1) * hv(1) + beta[1] * hv(2) * hv(2) + beta[2] * hv(3) * hv(3) +
                 T(2) * beta[3] * hv(1) * hv(2) + T(2) * beta[4] * hv(1) * hv(3) + T(2) * beta[5] * hv(2) * hv(3)));
@@ -264,7 +263,7 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
 
   // Derivatives: each slot's change of F, through the atom's matrices A, B
   // (the value's B is zero for Cen' = 2) and its moments.
-  const int jbt = phase_control.jbt(k + 1);
+  const int jbt = phase_control.jbt(phase);
   for (int j = 1; j <= nat; ++j) {
     const int a = offset + j;
     const auto ja = static_cast<std::size_t>(a - 1);

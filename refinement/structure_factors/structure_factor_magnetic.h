@@ -148,7 +148,6 @@ template <class T>
 Frame<T> make_frame(int p, int i, int phase, int cen, const rt::Vec3<T>& h, const Magnetic_Options& opt,
                     bool take_kv_option) {
   Frame<T> f;
-  const auto k = static_cast<std::size_t>(phase - 1);
   f.kv = (take_kv_option && opt.kv) ? *opt.kv : reflection_vector(i, p);
   const char kind = (opt.matrix && opt.kind) ? *opt.kind : 'N';
   f.twin = opt.matrix.has_value() && kind == 'T';
@@ -161,16 +160,16 @@ Frame<T> make_frame(int p, int i, int phase, int cen, const rt::Vec3<T>& h, cons
   } else {
     f.hp = h;
   }
-  const int jbt = phase_control.jbt(k + 1);
+  const int jbt = phase_control.jbt(phase);
   const int ajbt = jbt < 0 ? -jbt : jbt;
-  const int nsym = phase_control.nsym(k + 1);
+  const int nsym = phase_control.nsym(phase);
   f.cenp = cen;
   if ((ajbt == 10 || ajbt == 15) && nsym >= 0 && nsym < phase_limits::time_reversal &&
-      phase_state.time_rev(k + 1)[static_cast<std::size_t>(nsym)] == -1)
+      phase_state.time_rev(phase)[static_cast<std::size_t>(nsym)] == -1)
     f.cenp = 1;
-  const int nvk = phase_control.nvk(k + 1);
+  const int nvk = phase_control.nvk(phase);
   const bool equiv = minus_k_equivalent(phase, f.kv);
-  f.w = (nvk == 0 || (phase_control.hel(k + 1) != 1 && equiv)) ? T(1) : T(0.5);
+  f.w = (nvk == 0 || (phase_control.hel(phase) != 1 && equiv)) ? T(1) : T(0.5);
   f.sigma = (f.kv > nvk / 2 && !equiv) ? T(1) : T(-1);
   f.u = opt.other_chirality ? T(-1) : T(1);
   const auto& cell = phase_pattern_state_cell(phase, p);

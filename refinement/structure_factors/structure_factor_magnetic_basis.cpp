@@ -50,7 +50,6 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
                   const rt::Vec3<T>& h, T s2, T& result, const Magnetic_Options& opt) {
   using C = std::complex<T>;
   Basis_Work<T>& wk = basis_work<T>();
-  const auto k = static_cast<std::size_t>(phase - 1);
   const Frame<T> fr = sf::mag::make_frame<T>(p, i, phase, cen, h, opt, !value_form);
   const T two_pi = sf::Real_Constants<T>::two_pi;
   const T sigma = fr.sigma, u = fr.sigma * fr.u;
@@ -79,12 +78,12 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
       wk.tau[js] = fr.hp(1) * t(1) + fr.hp(2) * t(2) + fr.hp(3) * t(3);
     }
   }
-  int nbas = phase_control.n_bas(k + 1);
+  int nbas = phase_control.n_bas(phase);
   if (nbas > max_coefficients) nbas = max_coefficients;
   if (nbas < 0) nbas = 0;
   std::array<C, max_coefficients> cn{};
   for (int n = 0; n < nbas; ++n) {
-    const int iota = phase_state.ci_indicator(k + 1)[static_cast<std::size_t>(n)];
+    const int iota = phase_state.ci_indicator(phase)[static_cast<std::size_t>(n)];
     cn[static_cast<std::size_t>(n)] = C(T(1 - iota), -sigma * static_cast<T>(iota));
   }
 

@@ -85,15 +85,14 @@ void rebuild(int phase, int nat, int offset) {
 // Makes the cache of instance T current for the phase.
 template <class T>
 void prepare(int phase, int nat, int offset) {
-  const auto k = static_cast<std::size_t>(phase - 1);
-  if (mode_positions_ready(k + 1) == 0) ++generation(k + 1);
+  if (mode_positions_ready(phase) == 0) ++generation(phase);
   Mode_Cache<T>& mc = cache<T>();
-  if (!mc.valid(k + 1) || mc.built(k + 1) != generation(k + 1)) {
+  if (!mc.valid(phase) || mc.built(phase) != generation(phase)) {
     rebuild<T>(phase, nat, offset);
-    mc.built(k + 1) = generation(k + 1);
-    mc.valid(k + 1) = true;
+    mc.built(phase) = generation(phase);
+    mc.valid(phase) = true;
   }
-  mode_positions_ready(k + 1) = 1;
+  mode_positions_ready(phase) = 1;
 }
 
 // G = d result / d r_c of atom a: to the coordinate itself when it is

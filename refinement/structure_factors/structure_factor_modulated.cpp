@@ -105,9 +105,8 @@ Work<T>& work() {
 }  // namespace
 
 std::array<int, 3> modulated_cell_multipliers(int phase) {
-  const auto k = static_cast<std::size_t>(phase - 1);
-  const int stored = phase_control.nvk(k + 1);
-  int nk = phase_control.pm_k(k + 1) == 'Y' ? stored / 2 : stored;
+  const int stored = phase_control.nvk(phase);
+  int nk = phase_control.pm_k(phase) == 'Y' ? stored / 2 : stored;
   if (stored == 0) nk = 1;
   nk = std::clamp(nk, 0, limits::n_eq);
   std::array<int, 3> l = {1, 1, 1};
@@ -115,7 +114,7 @@ std::array<int, 3> modulated_cell_multipliers(int phase) {
     for (int v = 1; v <= nk; ++v) {
       const float x = propagation_vectors.value(c, v, phase);
       const int d =
-          phase_state.kvec_magnetic(k + 1)[static_cast<std::size_t>(v)] != 0 ? 1 : denominator(phase, v, c, x);
+          phase_state.kvec_magnetic(phase)[static_cast<std::size_t>(v)] != 0 ? 1 : denominator(phase, v, c, x);
       l[static_cast<std::size_t>(c - 1)] = mg::ppcm(l[static_cast<std::size_t>(c - 1)], d);
     }
   return l;
@@ -127,8 +126,6 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
   const T tp = Real_Constants<T>::two_pi;
   Work<T>& w = work<T>();
   if (nat < 0) nat = 0;
-  const auto kph = static_cast<std::size_t>(phase - 1);
-  const auto kpat = static_cast<std::size_t>(p - 1);
   const bool centric = cen == 2;
   const T cen_t = static_cast<T>(cen);
   const bool gate = derivatives_wanted(phase);
@@ -136,7 +133,7 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
   // Enlarged cell and the phases of its cells.
   const std::array<int, 3> lm = modulated_cell_multipliers(phase);
   const int ncell = lm[0] * lm[1] * lm[2];
-  const int nstored = std::clamp(phase_control.nvk(kph + 1), 0, limits::n_eq);
+  const int nstored = std::clamp(phase_control.nvk(phase), 0, limits::n_eq);
   const std::size_t need = static_cast<std::size_t>(ncell) * limits::n_eq;
   if (w.cphi.size() < need) {
     w.cphi.resize(need);
@@ -164,7 +161,7 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
   // Operator data.
   load_phase_operators<T>(phase, nsym, w.ops);
   const int nops = w.ops.count;
-  const int depmat = std::clamp(phase_state.depmat(kph + 1), 0, phase_limits::matrices);
+  const int depmat = std::clamp(phase_state.depmat(phase), 0, phase_limits::matrices);
   for (int s = 1; s <= nops; ++s) {
     const auto ks = static_cast<std::size_t>(s - 1);
     rt::Vec3<T>& hv = w.hs[ks];
@@ -182,19 +179,19 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
       rt::Vec3<T>& d = w.hd[ks * phase_limits::matrices + static_cast<std::size_t>(u - 1)];
       if (s == 1) d = h;
       else
-        rotate_row(h, rotation_of_code<T>(phase_state.dep_code(kph + 1)[ks][static_cast<std::size_t>(u - 1)]), d);
+        rotate_row(h, rotation_of_code<T>(phase_state.dep_code(phase)[ks][static_cast<std::size_t>(u - 1)]), d);
     }
   }
 
   // First call of the cycle for the phase: the refined magnetic phases are
   // brought into one cycle.
-  if (k_equiv_minus_k(kph + 1)[0] == 0) {
+  if (k_equiv_minus_k(phase)[0] == 0) {
     for (int a = offset + 1; a <= offset + nat; ++a)
       if (atom_number(a, 12) != 0) {
         float& v = atom_parameters.value(a, 12);
         v = v - std::trunc(v);
       }
-    k_equiv_minus_k(kph + 1)[0] = 1;
+    k_equiv_minus_k(phase)[0] = 1;
   }
 
   if (static_cast<int>(w.atoms.size()) < nat) {
@@ -202,7 +199,7 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
     w.dc.resize(static_cast<std::size_t>(nat) * limits::nat_p);
     w.ds.resize(static_cast<std::size_t>(nat) * limits::nat_p);
   }
-  const auto& cell = phase_pattern_state.cell_parameters(kph + 1)(kpat + 1);
+  const auto& cell = phase_pattern_state.cell_parameters(phase)(p);
   const std::array<T, 3> axis = {static_cast<T>(cell[0]), static_cast<T>(cell[1]), static_cast<T>(cell[2])};
   const T norm = T(1) / (static_cast<T>(ncell) * cen_t);
 
@@ -267,7 +264,7 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
         const int u = atom_state.dep[ka][static_cast<std::size_t>(m - 1)];
         const rt::Vec3<T>& hd = w.hd[ks * phase_limits::matrices + static_cast<std::size_t>(u - 1)];
         const T psi = atom_value<T>(a, 19 + 7 * (m - 1) + 6);
-        const T th0 = tp * (psi + static_cast<T>(phase_state.dep_phase(kph + 1)[ks][static_cast<std::size_t>(u - 1)]));
+        const T th0 = tp * (psi + static_cast<T>(phase_state.dep_phase(phase)[ks][static_cast<std::size_t>(u - 1)]));
         wv.cos0 = std::cos(th0);
         wv.sin0 = std::sin(th0);
         wv.p = wv.q = wv.pp = wv.qp = T(0);
@@ -365,19 +362,19 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
     sw += aw.fr * aw.s;
   }
 
-  const int irf = phase_control.irf(kph + 1)(kpat + 1);
+  const int irf = phase_control.irf(phase)(p);
   if (irf == 3 || irf == -4) {
     sx += static_cast<T>(asfa(i, p));
     sw += static_cast<T>(bsfa(i, p));
   }
   const T fa = sx - sy, fb = sz + sw;
-  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow(kph + 1)(kpat + 1)) < 2;
+  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow(phase)(p)) < 2;
   result = single ? fa * fa + fb * fb : sx * sx + sy * sy + sz * sz + sw * sw;
   if (irf != 3 && irf != -4) {
     asfa(i, p) = static_cast<float>(fa);
     bsfa(i, p) = static_cast<float>(fb);
   }
-  if (pattern_control.fou(kpat + 1) != 0) fhasen(i, p) = static_cast<float>(structure_factor_phase(fa, fb));
+  if (pattern_control.fou(p) != 0) fhasen(i, p) = static_cast<float>(structure_factor_phase(fa, fb));
   if (!gate) return;
 
   for (int j = 1; j <= nat; ++j) {

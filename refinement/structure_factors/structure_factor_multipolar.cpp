@@ -108,11 +108,9 @@ void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T
   g3.fill(T(0));
   gf.fill(T(0));
   y1 = y2 = y3 = T(1);
-  const auto kph = static_cast<std::size_t>(phase - 1);
-  const auto kp = static_cast<std::size_t>(p - 1);
-  const int ipow = reflection_phases.ipow(kph + 1)(kp + 1);
+  const int ipow = reflection_phases.ipow(phase)(p);
   if (std::lround(std::abs(h(1)) + std::abs(h(2)) + std::abs(h(3))) == 0 || std::abs(ipow) > 1) return;
-  const T lambda = static_cast<T>(reflection_phases.lambda(kph + 1)(kp + 1));
+  const T lambda = static_cast<T>(reflection_phases.lambda(phase)(p));
   const T st2 = s2 * lambda * lambda;
   const T sin2t = T(2) * std::sqrt(st2 * (T(1) - st2));
   // No scattering angle (lambda not set, or back scattering): nothing to
@@ -131,7 +129,7 @@ void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T
     e[static_cast<std::size_t>(k - 1)] = static_cast<T>(phase_pattern_parameters.value(phase, 12 + k, p));
   std::array<T*, 3> ys = {&y1, &y2, &y3};
   std::array<std::array<T, 6>*, 3> gs = {&g1, &g2, &g3};
-  const int model = phase_pattern_state.ext_model(kph + 1);
+  const int model = phase_pattern_state.ext_model(phase);
   const T c = static_cast<T>(0.001) * lambda * lambda * lambda;
   if (model == 1 || model == 4) {
     T gsum = e[0];
@@ -190,17 +188,16 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
   Work<T>& w = work<T>();
   if (nat < 0) nat = 0;
   w.reserve(nat);
-  const auto kph = static_cast<std::size_t>(phase - 1);
-  const auto kp = static_cast<std::size_t>(p - 1);
+  const int kp = p;
   const bool gate = run_control.nref_par != 0 && std::abs(run_control.cry) < 2;
-  const bool from_file = reflection_phases.nuclear_given(kph + 1)(kp + 1);
+  const bool from_file = reflection_phases.nuclear_given(phase)(kp);
   const bool acentric = cen == 1;
 
   load_phase_operators<T>(phase, nsym, w.ops);
   const int nops = w.ops.count;
 
   // The unit Cartesian vector of H and the cell matrices.
-  const auto& cell = phase_cells(kph + 1);
+  const auto& cell = phase_cells(phase);
   const rt::Mat3<T> gr = to_real<T>(cell.GR), c_o = to_real<T>(cell.Cr_Orth_cel), o_c = to_real<T>(cell.Orth_Cr_cel);
   rt::Vec3<T> uh = mul(c_o, mul(gr, h));
   {
@@ -363,7 +360,7 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
   const T pp = static_cast<T>(tail_state.polarp), pm = static_cast<T>(tail_state.polarm);
   const T fn2 = fn_r * fn_r + fn_i * fn_i;
   const T xx = fn_r * fm_r + fn_i * fm_i;
-  const int ext_model = phase_pattern_state.ext_model(kph + 1);
+  const int ext_model = phase_pattern_state.ext_model(phase);
 
   T ip = T(0), im = T(0);
   // dI/dFM (r, i) of the two states, and dI/dy (1, 2, 3) with extinction.
@@ -403,7 +400,7 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
   const bool defined = im != T(0);
   result = defined ? ip / im : T(1);
 
-  if (pattern_control.fou(kp + 1) != 0) {
+  if (pattern_control.fou(kp) != 0) {
     constexpr T pi = static_cast<T>(3.14159265358979);
     T angle = T(0);
     if (acentric) {

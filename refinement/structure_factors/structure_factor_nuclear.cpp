@@ -91,8 +91,6 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
   Work<T>& w = work<T>();
   if (nat < 0) nat = 0;
   w.reserve(nat);
-  const auto kphase = static_cast<std::size_t>(phase - 1);
-  const auto kpat = static_cast<std::size_t>(p - 1);
   const bool acentric = cen == 1;
   const bool gate = derivatives_wanted(phase);
 
@@ -212,7 +210,7 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
   }
 
   // Partial structure factor of the list, or the amplitude for later use.
-  const int irf = phase_control.irf(kphase + 1)(kpat + 1);
+  const int irf = phase_control.irf(phase)(p);
   const T c_amp = centring_amplitude<T>(phase);
   const T c_sq = static_cast<T>(centring_square(phase));
   if (irf == 3 || irf == -4) {
@@ -221,14 +219,14 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
   }
   const T fa = sq - sn - so - sp_, fb = sv - sr + ss + su;
   const T fam = sq + sn + so - sp_, fbm = sv + sr - ss + su;
-  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow(kphase + 1)(kpat + 1)) < 2;
+  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow(phase)(p)) < 2;
   const T f2 = single ? fa * fa + fb * fb : T(0.5) * (fa * fa + fb * fb + fam * fam + fbm * fbm);
   result = c_sq * f2;
   if (irf != 3 && irf != -4) {
     asfa(i, p) = static_cast<float>(c_amp * fa);
     bsfa(i, p) = static_cast<float>(c_amp * fb);
   }
-  if (pattern_control.fou(kpat + 1) != 0 || run_control.nli == -1)
+  if (pattern_control.fou(p) != 0 || run_control.nli == -1)
     fhasen(i, p) = static_cast<float>(structure_factor_phase(fa, fb));
   if (!gate) return;
 

@@ -89,14 +89,13 @@ void read_data_file(int choice, int sel, std::uint8_t flags, const std::uint8_t*
   t::run_control.rpa = 1;
   t::run_dimensions.npatt = two ? 2 : 1;
   for (int p = 1; p <= 2; ++p) {
-    const auto k = static_cast<std::size_t>(p - 1);
-    t::run_identity.data_file_name(k + 1) = rt::ftext(512, "fz");
-    t::run_identity.data_file_ext(k + 1) = rt::ftext(6, ext);
-    t::control_file_head.ins(k + 1) = instr;
-    t::pattern_control.ste(k + 1) = (flags >> 2) & 3;
-    t::pattern_control.job(k + 1) = (flags & 0x10) != 0 ? -1 : 0;
-    t::resolution_tables.tof_range_min(k + 1) = tof_range ? 2.0f : 0.0f;
-    t::resolution_tables.tof_range_max(k + 1) = tof_range ? 60.0f : 0.0f;
+    t::run_identity.data_file_name(p) = rt::ftext(512, "fz");
+    t::run_identity.data_file_ext(p) = rt::ftext(6, ext);
+    t::control_file_head.ins(p) = instr;
+    t::pattern_control.ste(p) = (flags >> 2) & 3;
+    t::pattern_control.job(p) = (flags & 0x10) != 0 ? -1 : 0;
+    t::resolution_tables.tof_range_min(p) = tof_range ? 2.0f : 0.0f;
+    t::resolution_tables.tof_range_max(p) = tof_range ? 60.0f : 0.0f;
   }
   for (int p = 1; p <= t::run_dimensions.npatt; ++p) {
     t::read_pattern_data(p);
@@ -115,11 +114,10 @@ void read_resolution(std::uint8_t flags, const std::uint8_t* data, std::size_t s
   t::run_dimensions.npatt = two ? 2 : 1;
   t::run_control.nph = 2;
   for (int p = 1; p <= 2; ++p) {
-    const auto k = static_cast<std::size_t>(p - 1);
-    t::run_identity.resolution_file_name(k + 1) = rt::ftext(512, "fz.irf");
-    t::pattern_control.res(k + 1) = res;
-    t::pattern_control.uni(k + 1) = uni;
-    t::pattern_control.job(k + 1) = uni == 1 ? -1 : 0;
+    t::run_identity.resolution_file_name(p) = rt::ftext(512, "fz.irf");
+    t::pattern_control.res(p) = res;
+    t::pattern_control.uni(p) = uni;
+    t::pattern_control.job(p) = uni == 1 ? -1 : 0;
   }
   for (int p = 1; p <= t::run_dimensions.npatt; ++p) {
     t::resolution_file_error = false;

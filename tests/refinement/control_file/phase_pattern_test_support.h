@@ -22,11 +22,11 @@ inline void fresh_state(int npatt = 1) {
   run_dimensions.npatt = npatt;
   run_control.nph = 1;
   run_control.cry = 0;
-  for (int n = 0; n < npatt; ++n) {
-    phase_control.ph_contr(1)(n + 1) = 1;
-    pattern_control.npr(n + 1) = 5;
-    pattern_control.uni(n + 1) = 0;
-    pattern_control.res(n + 1) = 0;
+  for (int n = 1; n <= npatt; ++n) {
+    phase_control.ph_contr(1)(n) = 1;
+    pattern_control.npr(n) = 5;
+    pattern_control.uni(n) = 0;
+    pattern_control.res(n) = 0;
   }
   phase_control.laue(1) = 1;
   phase_control.jbt(1) = 0;

@@ -391,12 +391,11 @@ TEST_F(ControlFileRead, BadInputNamesItsLine) {
 
 void irf_stub_ok(int d) {
   auto& hd = control_file_head;
-  const auto k = static_cast<std::size_t>(d - 1);
-  hd.irf_range(k + 1) = {5.0f, 0.01f, 100.0f, 0.0f, 0.0f};
-  hd.irf_lambda_set(k + 1) = true;
-  pattern_control.lambda1(k + 1) = 1.9f;
-  pattern_control.lambda2(k + 1) = 1.9f;
-  pattern_control.ratio_pair(k + 1) = {1.0f, 0.0f};
+  hd.irf_range(d) = {5.0f, 0.01f, 100.0f, 0.0f, 0.0f};
+  hd.irf_lambda_set(d) = true;
+  pattern_control.lambda1(d) = 1.9f;
+  pattern_control.lambda2(d) = 1.9f;
+  pattern_control.ratio_pair(d) = {1.0f, 0.0f};
 }
 
 void irf_stub_fails(int) {

@@ -42,8 +42,7 @@ inline int row_of(int t, int before = 0) { return run_dimensions.maxreflx - befo
 
 // Places the reflections of phase phi (its block below `before` rows).
 inline void place_reflections(int phi, const std::vector<Refl>& list, int before = 0) {
-  const auto k = static_cast<std::size_t>(phi - 1);
-  reflection_phases.nrefl_int(k + 1)(1) = static_cast<int>(list.size());
+  reflection_phases.nrefl_int(phi)(1) = static_cast<int>(list.size());
   for (std::size_t t = 0; t < list.size(); ++t) {
     const Refl& r = list[t];
     const int j = row_of(static_cast<int>(t) + 1, before);
@@ -64,20 +63,19 @@ inline void place_reflections(int phi, const std::vector<Refl>& list, int before
 
 // Phase phi: P1, two atoms (atoms offset+1, offset+2), in pattern 1.
 inline void set_phase(int phi, int offset) {
-  const auto k = static_cast<std::size_t>(phi - 1);
-  phase_control.jbt(k + 1) = 0;
-  phase_control.nat(k + 1) = 2;
-  phase_control.nsym(k + 1) = 1;
-  phase_control.cen(k + 1) = 1;
-  phase_control.irf(k + 1)(1) = 4;
-  phase_control.ph_contr(k + 1)(1) = 1;
-  phase_control.job_phase(k + 1)(1) = 0;
-  phase_state.rot_code(k + 1)[0] = 1;
-  phase_state.rmua(k + 1)(1) = 1.0f;
-  phase_state.rmub(k + 1)(1) = 0.0f;
-  reflection_phases.lambda(k + 1)(1) = 0.8f;
-  reflection_phases.itypdata(k + 1)(1) = 0;
-  reflection_phases.ipow(k + 1)(1) = 1;
+  phase_control.jbt(phi) = 0;
+  phase_control.nat(phi) = 2;
+  phase_control.nsym(phi) = 1;
+  phase_control.cen(phi) = 1;
+  phase_control.irf(phi)(1) = 4;
+  phase_control.ph_contr(phi)(1) = 1;
+  phase_control.job_phase(phi)(1) = 0;
+  phase_state.rot_code(phi)[0] = 1;
+  phase_state.rmua(phi)(1) = 1.0f;
+  phase_state.rmub(phi)(1) = 0.0f;
+  reflection_phases.lambda(phi)(1) = 0.8f;
+  reflection_phases.itypdata(phi)(1) = 0;
+  reflection_phases.ipow(phi)(1) = 1;
   phase_pattern_parameters.value(phi, 6, 1) = 1.0f / (cell_a * cell_a);
   phase_pattern_parameters.value(phi, 7, 1) = 1.0f / (cell_b * cell_b);
   phase_pattern_parameters.value(phi, 8, 1) = 1.0f / (cell_c * cell_c);

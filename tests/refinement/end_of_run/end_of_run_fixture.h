@@ -37,7 +37,7 @@ inline void allocate(int npatt = 1) {
   run_dimensions.npatt = npatt;
   run_dimensions.maxpoint = maxpoint;
   run_dimensions.maxreflx = maxreflx;
-  for (int p = 0; p < npatt; ++p) run_dimensions.w_pat(p + 1) = 1;
+  for (int p = 1; p <= npatt; ++p) run_dimensions.w_pat(p) = 1;
   irefs = rt::Array2<std::int32_t>(maxreflx, npatt, 0);
   ihkl = rt::Array2<std::int32_t>(maxreflx, npatt, 0);
   mlt = rt::Array2<std::int32_t>(maxreflx, npatt, 0);

@@ -77,7 +77,7 @@ void load(int npatt = 1) {
     for (int u = 1; u <= npatt; ++u) pattern_input.npts(u) = 10;
   }
   run_dimensions.npatt = npatt;
-  for (int u = 0; u < npatt; ++u) run_dimensions.w_pat(u + 1) = 1;
+  for (int u = 1; u <= npatt; ++u) run_dimensions.w_pat(u) = 1;
   run_identity.file_code = rt::ftext(512, "nacl");
   run_control.pcr = 1;
   run_control.nref_par = 5;
@@ -86,10 +86,10 @@ void load(int npatt = 1) {
   control_file_head.int_flag = {};
   control_file_head.ana = {};
   screen_state.run_mode = 0;
-  for (int p = 0; p < 2; ++p) {
-    phase_control.ph_contr(p + 1).fill(1);
-    phase_control.jbt(p + 1) = 0;
-    phase_texts.name(p + 1) = "phase";
+  for (int p = 1; p <= 2; ++p) {
+    phase_control.ph_contr(p).fill(1);
+    phase_control.jbt(p) = 0;
+    phase_texts.name(p) = "phase";
   }
   phase_control.jvi(1) = 2;  // drawing file instead of a viewer file
   phase_control.jvi(2) = 2;

@@ -467,21 +467,20 @@ void load_mode_phase(int p) {
   reset();
   run_identity.file_code = rt::ftext(512, "abc");
   for (int q = 1; q < p; ++q) phase_control.nat(q) = 0;
-  const auto k = static_cast<std::size_t>(p - 1);
-  phase_control.nat(k + 1) = 2;
-  phase_control.jbt(k + 1) = 6;
-  phase_texts.name(k + 1) = "TiO test";
-  klvr_crystal_metrics::set_crystal_cell(V3(4, 4, 4.2f), V3(90, 90, 90), phase_cells(k + 1));
-  auto& g = phase_space_groups(k + 1);
+  phase_control.nat(p) = 2;
+  phase_control.jbt(p) = 6;
+  phase_texts.name(p) = "TiO test";
+  klvr_crystal_metrics::set_crystal_cell(V3(4, 4, 4.2f), V3(90, 90, 90), phase_cells(p));
+  auto& g = phase_space_groups(p);
   g.hm_symbol = "P 1 2 1";
   g.lattice_letter = "P";
   g.reduced_count = 2;
   g.centre_code = 1;
   g.operator_symbols[0] = "x,y,z";
   g.operator_symbols[1] = "-x+1/2,y,-z";
-  phase_state.max_dst_dist(k + 1) = 3.0f;
-  phase_state.max_dst_angles(k + 1) = 2.5f;
-  phase_state.tolerance(k + 1) = 20.0f;
+  phase_state.max_dst_dist(p) = 3.0f;
+  phase_state.max_dst_angles(p) = 2.5f;
+  phase_state.tolerance(p) = 20.0f;
   atom(1, "Ti1", "Ti", V3(0, 0, 0), "# COLOR DARKGREEN BOND Ti1 O1 1.5 2.5", 0);
   atom(2, "O1", "O", V3(0.5f, 0.5f, 0), "", 0);
   slots(1, {{4, 0.5f}, {5, 1.0f}});
@@ -489,7 +488,7 @@ void load_mode_phase(int p) {
   auto& st = atom_state;
   st.pol_rows = 3;
   st.pol_vectors.assign(static_cast<std::size_t>(3 * limits::npht), Pol_Vector{});
-  st.n_vector_modes(k + 1) = 3;
+  st.n_vector_modes(p) = 3;
   auto entry = [&](int i, int nm, const char* atm, const char* irrep, float coeff, std::array<float, 3> v) {
     Pol_Vector& e = st.pol_vector(i, p);
     e.nm = nm;
@@ -501,7 +500,7 @@ void load_mode_phase(int p) {
   entry(1, 1, "Ti1", "GM1+", 1.0f, {0, 0, 1});
   entry(2, 2, "O1", "GM4-", 0.5f, {1, 0, 0});
   entry(3, 1, "O1", "GM1+", -1.0f, {0, 0, 1});
-  st.n_amplitudes(k + 1) = 2;
+  st.n_amplitudes(p) = 2;
   st.amplitude_name_at(p, 1) = "A1";
   st.amplitude_name_at(p, 2) = "A2";
   st.amplitude_flag(p, 1) = 1;

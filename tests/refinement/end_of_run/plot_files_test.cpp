@@ -322,8 +322,7 @@ TEST_F(EndOfRunPlotIgor, TitleBeginningWithComm) {
 
 void set_pattern(int p, const std::vector<float>& x, const std::vector<float>& yo, const std::vector<float>& ycal,
                  const std::vector<float>& b) {
-  const auto k = static_cast<std::size_t>(p - 1);
-  pattern_input.npts(k + 1) = static_cast<int>(x.size());
+  pattern_input.npts(p) = static_cast<int>(x.size());
   for (std::size_t i = 0; i < x.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
     txv(n, p) = x[i];

@@ -87,7 +87,7 @@ void load_golden_fixture() {
   control_file_head.exc_high(1, 1) = 14.6f;
   phase_control.nat = {2, 1, 0};
   phase_control.nsym = {48, 4, 1};
-  for (int k = 0; k < 3; ++k) phase_control.ph_contr(k + 1)(1) = 1;
+  for (int k = 1; k <= 3; ++k) phase_control.ph_contr(k)(1) = 1;
   phase_control.irf(3)(1) = 4;  // integrated intensities: left out
   phase_volumes(1)(1)[0] = 179.4f;
   phase_volumes(2)(1)[0] = 64.0f;

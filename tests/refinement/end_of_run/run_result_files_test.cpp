@@ -431,15 +431,14 @@ void rock_salt(int p, bool bvs, const char* symbol = "F m -3 m") {
   atom_parameters.clear();
   atom_texts = Atom_Texts{};
   atom_state = Atom_State{};
-  const auto q = static_cast<std::size_t>(p - 1);
-  phase_control.nat(q + 1) = 2;
-  phase_control.jdi(q + 1) = 3;
-  phase_texts.name(q + 1) = "Rock salt";
-  phase_state.sg_symbol(q + 1) = symbol;
-  phase_parameters.max_dst_dist(q + 1) = 3.2f;
-  phase_parameters.max_dst_angle(q + 1) = 3.0f;
-  phase_state.tolerance(q + 1) = 20.0f;
-  auto& cell = phase_cells(q + 1);
+  phase_control.nat(p) = 2;
+  phase_control.jdi(p) = 3;
+  phase_texts.name(p) = "Rock salt";
+  phase_state.sg_symbol(p) = symbol;
+  phase_parameters.max_dst_dist(p) = 3.2f;
+  phase_parameters.max_dst_angle(p) = 3.0f;
+  phase_state.tolerance(p) = 20.0f;
+  auto& cell = phase_cells(p);
   for (int i = 1; i <= 3; ++i) {
     cell.lengths(i) = 5.6402f;
     cell.lengths_sigma(i) = 0.0003f;
@@ -462,11 +461,11 @@ void rock_salt(int p, bool bvs, const char* symbol = "F m -3 m") {
   svalx = rt::Array1<float>(1, 0.0f);
   svalx(1) = 0.03f;
   if (bvs) {
-    phase_state.bvs_word(q + 1) = "BVS";
-    phase_state.n_cations(q + 1) = 1;
-    phase_state.n_anions(q + 1) = 1;
-    phase_state.cation_names(q + 1)[0] = "NA+1";
-    phase_state.anion_names(q + 1)[0] = "CL-1";
+    phase_state.bvs_word(p) = "BVS";
+    phase_state.n_cations(p) = 1;
+    phase_state.n_anions(p) = 1;
+    phase_state.cation_names(p)[0] = "NA+1";
+    phase_state.anion_names(p)[0] = "CL-1";
     atom_state.spc[0] = 1;
     atom_state.spc[1] = 2;
   }

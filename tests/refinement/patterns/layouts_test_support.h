@@ -58,11 +58,10 @@ inline void start_run(int npatt, int maxpoint = 2000, int rpa = 0) {
 
 // Pattern p reads the file `name` + `ext` with the layout instr.
 inline void set_pattern(int p, int instr, const std::string& name, const std::string& ext = ".dat", int job = 0) {
-  const auto k = static_cast<std::size_t>(p - 1);
-  control_file_head.ins(k + 1) = instr;
-  pattern_control.job(k + 1) = job;
-  run_identity.data_file_name(k + 1) = rt::ftext(512, name);
-  run_identity.data_file_ext(k + 1) = rt::ftext(6, ext);
+  control_file_head.ins(p) = instr;
+  pattern_control.job(p) = job;
+  run_identity.data_file_name(p) = rt::ftext(512, name);
+  run_identity.data_file_ext(p) = rt::ftext(6, ext);
 }
 
 // A fixture of the source tree (without its extension).

@@ -21,11 +21,10 @@ class PatternsResolutionFile : public ReaderRun {
  protected:
   void SetUp() override { start(1, 100); }
   static void use(int p, const std::string& path, int res, int uni = 0, int job = 0) {
-    const auto k = static_cast<std::size_t>(p - 1);
-    t::run_identity.resolution_file_name(k + 1) = rt::ftext(512, path);
-    t::pattern_control.res(k + 1) = res;
-    t::pattern_control.uni(k + 1) = uni;
-    t::pattern_control.job(k + 1) = job;
+    t::run_identity.resolution_file_name(p) = rt::ftext(512, path);
+    t::pattern_control.res(p) = res;
+    t::pattern_control.uni(p) = uni;
+    t::pattern_control.job(p) = job;
   }
   static void use_fixture(int p, const std::string& name, int res, int uni = 0, int job = 0) {
     use(p, klvr_test::source_path("tests/refinement/patterns/data/" + name).string(), res, uni, job);

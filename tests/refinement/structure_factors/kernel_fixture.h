@@ -68,20 +68,19 @@ class KernelRun : public ::testing::Test {
   // for cen = 2, no inverted ones); c_amp = cen x ncent.
   static void set_operators(int phase, const std::vector<std::string>& ops, int cen, int ncent = 1,
                             bool hexagonal = false) {
-    const auto k = static_cast<std::size_t>(phase - 1);
     for (std::size_t j = 0; j < ops.size(); ++j) {
       cs::Mat3i r;
       cs::Vec3f tr;
       cs::read_xsym(ops[j], 1, r, rt::View1<float>(tr));
       int code = 0;
       cs::searchop(r, hexagonal ? 25 : 1, hexagonal ? 36 : 24, code);
-      t::phase_state.rot_code(k + 1)[j] = code;
-      t::phase_state.rot_trans(k + 1)[j] = {tr(1), tr(2), tr(3)};
+      t::phase_state.rot_code(phase)[j] = code;
+      t::phase_state.rot_trans(phase)[j] = {tr(1), tr(2), tr(3)};
     }
-    t::phase_control.nsym(k + 1) = static_cast<int>(ops.size());
-    t::phase_control.cen(k + 1) = cen;
-    t::phase_state.sym_factor(k + 1) = static_cast<float>(cen * ncent);
-    t::phase_state.sym_factor_sq(k + 1) = cen * ncent * cen * ncent;
+    t::phase_control.nsym(phase) = static_cast<int>(ops.size());
+    t::phase_control.cen(phase) = cen;
+    t::phase_state.sym_factor(phase) = static_cast<float>(cen * ncent);
+    t::phase_state.sym_factor_sq(phase) = cen * ncent * cen * ncent;
   }
 
   // The listed operators of a group from its symbol, as the control-file
@@ -114,17 +113,16 @@ class KernelRun : public ::testing::Test {
       if (copy) continue;
       kept.emplace_back(op.rotation, op.translation);
     }
-    const auto k = static_cast<std::size_t>(phase - 1);
     for (std::size_t j = 0; j < kept.size(); ++j) {
       int code = 0;
       cs::searchop(kept[j].first, g.hexagonal ? 25 : 1, g.hexagonal ? 36 : 24, code);
-      t::phase_state.rot_code(k + 1)[j] = code;
-      t::phase_state.rot_trans(k + 1)[j] = {kept[j].second(1), kept[j].second(2), kept[j].second(3)};
+      t::phase_state.rot_code(phase)[j] = code;
+      t::phase_state.rot_trans(phase)[j] = {kept[j].second(1), kept[j].second(2), kept[j].second(3)};
     }
-    t::phase_control.nsym(k + 1) = static_cast<int>(kept.size());
-    t::phase_control.cen(k + 1) = cen;
-    t::phase_state.sym_factor(k + 1) = static_cast<float>(cen * ncent);
-    t::phase_state.sym_factor_sq(k + 1) = cen * ncent * cen * ncent;
+    t::phase_control.nsym(phase) = static_cast<int>(kept.size());
+    t::phase_control.cen(phase) = cen;
+    t::phase_state.sym_factor(phase) = static_cast<float>(cen * ncent);
+    t::phase_state.sym_factor_sq(phase) = cen * ncent * cen * ncent;
   }
 
   // Species s of pattern p: a1 b1 .. a4 b4 c (nine values), Z, f', f''.

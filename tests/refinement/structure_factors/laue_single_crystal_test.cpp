@@ -70,11 +70,10 @@ class LaueRun : public ::testing::Test {
   void TearDown() override { rt::close_unit(6); }
 
   static void cubic_phase(int phase, float a, const char* group = "P m -3 m") {
-    const auto k = static_cast<std::size_t>(phase - 1);
-    klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, a, a), rt::Vec3<float>(90, 90, 90), phase_cells(k + 1));
-    klvr_crystallographic_symmetry::set_spacegroup(group, phase_space_groups(k + 1));
-    phase_control.irf(k + 1)(1) = 4;
-    phase_control.ph_contr(k + 1)(1) = 1;
+    klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(a, a, a), rt::Vec3<float>(90, 90, 90), phase_cells(phase));
+    klvr_crystallographic_symmetry::set_spacegroup(group, phase_space_groups(phase));
+    phase_control.irf(phase)(1) = 4;
+    phase_control.ph_contr(phase)(1) = 1;
     run_control.nph = std::max(run_control.nph, phase);
   }
   // Observed rows of the phases, in order: the block of phase f below the

@@ -67,8 +67,7 @@ class StructureFactorModulated : public KernelRun {
   template <class T>
   static T nuclear(int phase, int nat, int offset, const rt::Vec3<double>& h, double s2) {
     T r = T(-1);
-    const auto k = static_cast<std::size_t>(phase - 1);
-    sf::nuclear_structure_factor<T>(1, 1, phase, t::phase_control.nsym(k + 1), nat, offset, t::phase_control.cen(k + 1),
+    sf::nuclear_structure_factor<T>(1, 1, phase, t::phase_control.nsym(phase), nat, offset, t::phase_control.cen(phase),
                                     rt::Vec3<T>(T(h(1)), T(h(2)), T(h(3))), T(s2), r, nullptr);
     return r;
   }

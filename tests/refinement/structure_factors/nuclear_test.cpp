@@ -24,8 +24,7 @@ constexpr double pi = 3.14159265358979;
 template <class T>
 T nuclear(int nat, const rt::Vec3<double>& h, double s2, int p = 1, int i = 1, int phase = 1, int offset = 0) {
   T r = T(-1);
-  const auto k = static_cast<std::size_t>(phase - 1);
-  sf::nuclear_structure_factor<T>(p, i, phase, t::phase_control.nsym(k + 1), nat, offset, t::phase_control.cen(k + 1),
+  sf::nuclear_structure_factor<T>(p, i, phase, t::phase_control.nsym(phase), nat, offset, t::phase_control.cen(phase),
                                   rt::Vec3<T>(T(h(1)), T(h(2)), T(h(3))), T(s2), r, nullptr);
   return r;
 }
