@@ -62,8 +62,12 @@ void site_analysis(int s) {
       for (int i = 0; i < n && image == 0; ++i) {
         const Vec3f d = sub(site.xyz[size_t(i)], y);
         if (sym::lattice_trans(d, run.lattice_letter)) {
+          // A lattice vector found within the tolerance: its components are
+          // multiples of 1/6 (integers and centring translations), kept
+          // exact so that coordinates given to four places (0.3333) do not
+          // bend the phases k.a.
           image = i + 1;
-          a = d;
+          for (int c = 1; c <= 3; ++c) a(c) = float(std::lround(6.0 * double(d(c)))) / 6.0f;
         }
       }
       if (image == 0) {

@@ -12,7 +12,7 @@ V(g) = R (polar) or det(R) R (axial). For each case:
     equal the listed ones, and sum n_i d_i = 3 N;
   - the counts for the other kind of vector follow from the same formula
     with det R, and differ where numpy says they do (reported, not failed);
-  - for every irrep with n_i > 0 the span of the listed functions (BASR +
+  - for every irrep with n_i > 0 exactly n_i d_i functions are listed, the span of the listed functions (BASR +
     i BASI per atom and component) equals, to 1e-4, the span of P_i applied
     to the 3N unit vectors, and each function is fixed by P_i.
 Prints "ok <case>" or "FAIL <case>: reason" per case.
@@ -31,11 +31,12 @@ def lattice_vectors(symbol):
 
 
 def lattice_shift(d, ltr):
+    """The lattice vector within 1e-3 of d (integers plus a centring), or None."""
     for t in ltr:
         x = d - t
         if np.max(np.abs(x - np.round(x))) < 1e-3:
-            return True
-    return False
+            return np.round(x) + t
+    return None
 
 
 def representation(ops, atoms, k, ltr, axial):
@@ -48,8 +49,9 @@ def representation(ops, atoms, k, ltr, axial):
             y = rot @ x + tr
             img = None
             for i, z in enumerate(atoms):
-                if lattice_shift(z - y, ltr):
-                    img, a = i, z - y
+                a = lattice_shift(z - y, ltr)
+                if a is not None:
+                    img = i
                     break
             if img is None:
                 return None
@@ -144,6 +146,8 @@ def check(case):
         both = rank(np.hstack([p, f]))
         if got != want or both != want:
             return "irrep %d: ranks listed %d, projector %d, together %d" % (i + 1, got, want, both)
+        if f.shape[1] != c * dim:
+            return "irrep %d: %d functions listed, n_i d_i = %d" % (i + 1, f.shape[1], c * dim)
         if np.max(np.abs(p @ f - f)) > 1e-3 * max(1.0, np.max(np.abs(f))):
             return "irrep %d: a listed function is not fixed by the projector" % (i + 1)
     return None

@@ -26,6 +26,10 @@ const std::vector<Site_Case> kCases = {
     {"P21/c D general", "P 1 21/c 1", "SPGR P 21/c\nKVEC 0.5 0 0.5 D\nBASIR AXI\nATOM Co1 Co 0.1 0.2 0.3\n"},
     {"P63/mmc K 2c", "P 63/m m c",
      "SPGR P 63/m m c\nKVEC 0.3333 0.3333 0 K\nBASIR AXI\nATOM Fe Fe 0.333333 0.666667 0.25\n"},
+    // Coordinates to four places: the returning vectors are lattice vectors
+    // all the same, and a complex multiple of a function is not listed again.
+    {"P63/mmc K 2c four places", "P 63/m m c",
+     "SPGR P 63/m m c\nKVEC 0.3333 0.3333 0 K\nBASIR AXI\nATOM Fe Fe 0.3333 0.6667 0.25\n"},
     {"Pm-3m GM polar 3d", "P m -3 m", "SPGR P m -3 m\nKVEC 0 0 0 GM\nATOM O O 0.5 0.5 0\n"},
     {"Fm-3m W 8c axial", "F m -3 m", "SPGR F m -3 m\nKVEC 1 0.5 0 W\nBASIR AXI\nATOM F F 0.25 0.25 0.25\n"},
 };
