@@ -283,7 +283,7 @@ void read_input_file() {
 namespace {
 
 std::string symsymbi(const Mat3i& r, const Vec3f& t) {
-  std::string text;
+  std::string text(60, ' ');
   sym::get_symsymbi(r, t, text);
   return std::string(rt::trim(su::pack_string(text)));
 }

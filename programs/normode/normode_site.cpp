@@ -47,7 +47,7 @@ void site_analysis(int s) {
     float& cre = run.char_perm_re[size_t(e - 1)];
     float& cim = run.char_perm_im[size_t(e - 1)];
     cre = cim = 0.0f;
-    std::string rot_text, vec_text;
+    std::string rot_text(30, ' '), vec_text(60, ' ');
     sym::get_symkov(rot, rot_text);
     sym::get_symsymbi(v, Vec3f(0.0f, 0.0f, 0.0f), vec_text);
     rt::write_formatted(listing_unit, "(a,a10,4a)",
