@@ -1,0 +1,185 @@
+// The normode run through its main program: the command line and the
+// choice of the input file, the reader's lines, the sites, the k line, the
+// normalisation of the functions, the block file's columns, and the bad
+// inputs with their messages and exit status.
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/math/math_general.h"
+#include "tests/programs/normode/normode_run_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using normode::run;
+using normode_test::run_normode;
+using normode_test::write_input;
+
+const std::string kPnma = "SPGR P n m a\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Mn1 Mn 0.1 0.25 0.3\n";
+
+bool contains(const std::string& file, const std::string& text) {
+  return klvr_test::read_file(file).find(text) != std::string::npos;
+}
+
+TEST(NormodeRun, CommandLineChoosesTheInputAndNamesTheOutputs) {
+  struct Case {
+    const char* argument;
+    std::vector<const char*> files;  // inputs present
+    const char* read;                // the input read
+    const char* code;
+  };
+  const std::vector<Case> cases = {
+      {"aa", {"aa.smb"}, "aa.smb", "aa"},           {"bb.smb", {"bb.smb"}, "bb.smb", "bb"},
+      {"cc.qzf", {"cc.qzf"}, "cc.qzf", "cc"},       {"dd ! a comment", {"dd.smb"}, "dd.smb", "dd"},
+      {"ee", {"ee.qzf", "ee.smb"}, "ee.qzf", "ee"},
+  };
+  for (const Case& c : cases) {
+    for (const char* f : c.files) write_input(f, kPnma);
+    EXPECT_EQ(run_normode(c.argument), 0) << c.argument;
+    EXPECT_EQ(run.input_file, c.read) << c.argument;
+    EXPECT_TRUE(fs::exists(std::string(c.code) + ".nrbx")) << c.argument;
+    EXPECT_TRUE(fs::exists(std::string(c.code) + ".tsx")) << c.argument;
+  }
+}
+
+TEST(NormodeRun, MissingKvecOrAtomsEndsWithItsMessage) {
+  write_input("nok.smb", "SPGR P n m a\nBASIR AXI\n");
+  EXPECT_EQ(run_normode("nok"), 1);
+  EXPECT_TRUE(contains("nok.nrbx", " => Calculation of IRreps omitted ... no KVEC keyword given! "));
+  EXPECT_EQ(klvr_test::read_lines("nok.tsx").size(), 6u);
+  // A missing input: both outputs are still created, the run stops at KVEC.
+  EXPECT_EQ(run_normode("absent"), 1);
+  EXPECT_TRUE(fs::exists("absent.nrbx") && fs::exists("absent.tsx"));
+  write_input("noat.smb", "SPGR P n m a\nKVEC 0 0 0 GM\n");
+  EXPECT_EQ(run_normode("noat"), 0);
+  EXPECT_TRUE(contains("noat.nrbx", " => Calculation of basis functions omitted ... no ATOM keywords given! "));
+}
+
+TEST(NormodeRun, ReaderLines) {
+  struct Case {
+    const char* input;
+    float k1, k2, k3;
+    const char* label;
+    int polar;
+  };
+  const std::vector<Case> cases = {
+      {"   spgr P 21/c\n   kvec 0.3333 0 0.5 X\n", 1.0f / 3, 0.0f, 0.5f, " X", 1},
+      {"SPGR P 21/c\nKVEC 0.5 0.5 0\nBASIR AXI CEL\n", 0.5f, 0.5f, 0.0f, " 0", 0},
+      {"SPGR P 21/c\nKVEC 0.332 0 0 A\nBASIR\n", 0.332f, 0.0f, 0.0f, " A", 1},
+      {"! SPGR P 1\nSPGR P 21/c\n# KVEC 0 0 0\nKVEC 0,0,0.5 Z\n", 0.0f, 0.0f, 0.5f, " Z", 1},
+  };
+  for (const Case& c : cases) {
+    write_input("rd.smb", c.input);
+    EXPECT_EQ(run_normode("rd"), 0) << c.input;
+    EXPECT_EQ(run.spgr_symbol, "P 21/c") << c.input;
+    EXPECT_EQ(run.kvec(1), c.k1) << c.input;
+    EXPECT_EQ(run.kvec(2), c.k2) << c.input;
+    EXPECT_EQ(run.kvec(3), c.k3) << c.input;
+    EXPECT_EQ(run.kvec_label, c.label) << c.input;
+    EXPECT_EQ(run.polar_vectors, c.polar) << c.input;
+  }
+}
+
+TEST(NormodeRun, KLineOfTheExplanatoryBlock) {
+  write_input("k0.smb", kPnma);
+  ASSERT_EQ(run_normode("k0"), 0);
+  EXPECT_TRUE(contains("k0.nrbx", "m(L,j) = Sk(j) for all L"));
+  write_input("kd.smb", "SPGR P 21/c\nKVEC 0.5 0 0.5 D\nBASIR AXI\nATOM Co1 Co 0.1 0.2 0.3\n");
+  ASSERT_EQ(run_normode("kd"), 0);
+  EXPECT_TRUE(contains("kd.nrbx", "m(L,j) = Sk(j)(-1)^{1 L1 + 0 L2 + 1 L3 }"));
+}
+
+TEST(NormodeRun, SplitSitesAndTheirLabels) {
+  // Under G_k of k = (0, 0, 1/2) in P m -3 m the 3d orbit splits in two.
+  write_input("sp.smb", "SPGR P m -3 m\nKVEC 0 0 0.5 X\nBASIR AXI\nATOM Mn1 Mn 0.5 0 0\n");
+  ASSERT_EQ(run_normode("sp"), 0);
+  ASSERT_GE(run.n_sites, 2);
+  EXPECT_EQ(run.sites[1].label[0], "Mn11_1");
+  EXPECT_EQ(run.sites[2].label[0], "Mn12_1");
+  EXPECT_TRUE(contains("sp.nrbx", "   -> The atom site: Mn1   is split in  2 orbits"));
+  EXPECT_TRUE(contains("sp.nrbx", "   -> The total number of sites has been increased consequently"));
+}
+
+TEST(NormodeRun, NormalisationCases) {
+  klvr_math_general::set_epsg(0.002f);
+  using cf = std::complex<float>;
+  struct Case {
+    std::vector<cf> in, want;
+    std::vector<float> constants;
+  };
+  const std::vector<Case> cases = {
+      {{cf(0.5f, 0), cf(-1.0f, 0), cf(0, 0)}, {cf(1, 0), cf(-2, 0), cf(0, 0)}, {}},
+      {{cf(1.0f / 3, 0), cf(0.5f, 0), cf(0, 0)}, {cf(1, 0), cf(1.5f, 0), cf(0, 0)}, {}},
+      {{cf(0, 0.5f), cf(0, 1.0f), cf(0, 0)}, {cf(0, 1), cf(0, 2), cf(0, 0)}, {}},
+      {{cf(0.866f, 0), cf(0.5f, 0), cf(0, 0)}, {cf(0.866f, 0), cf(0.5f, 0), cf(0, 0)}, {0.866f, 0.5f}},
+      {{cf(2.0f, 0), cf(0.866f, 0), cf(0, 0)}, {cf(1, 0), cf(0.433f, 0), cf(0, 0)}, {0.433f}},
+  };
+  for (const Case& c : cases) {
+    std::vector<cf> f = c.in;
+    std::vector<float> constants;
+    normode::normalise_function(f.data(), int(f.size()), constants);
+    for (size_t i = 0; i < f.size(); ++i) {
+      EXPECT_NEAR(f[i].real(), c.want[i].real(), 1e-4) << i;
+      EXPECT_NEAR(f[i].imag(), c.want[i].imag(), 1e-4) << i;
+    }
+    ASSERT_EQ(constants.size(), c.constants.size());
+    for (size_t i = 0; i < constants.size(); ++i) EXPECT_NEAR(constants[i], c.constants[i], 1e-4);
+  }
+}
+
+TEST(NormodeRun, FactorVectorText) {
+  EXPECT_EQ(normode::factor_vector_text({"r0.u", "-r0.v", "0"}), "r0.(u,-v,0)");
+  EXPECT_EQ(normode::factor_vector_text({"u-v", "-2w", "0"}), "(u-v,-2w,0)");
+  EXPECT_EQ(normode::factor_vector_text({"r0.u-r1.v", "r0.v", "0"}), "(r0.u-r1.v,r0.v,0)");
+}
+
+TEST(NormodeRun, BlockFileColumns) {
+  write_input("bk.smb", "SPGR P m -3 m\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Fe Fe 0 0 0\n");
+  ASSERT_EQ(run_normode("bk"), 0);
+  const std::vector<std::string> lines = klvr_test::read_lines("bk.tsx");
+  bool seen = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("BASR", 0) != 0) continue;
+    seen = true;
+    // Three functions of three integers: columns 6-14, 16-24, 26-34.
+    EXPECT_EQ(lines[i].size(), 34u) << lines[i];
+    EXPECT_EQ(lines[i - 4], "     1     1     1    -1     3");
+    EXPECT_EQ(lines[i + 1], "BASI   0  0  0   0  0  0   0  0  0");
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST(NormodeRun, BadInputGivesItsMessageAndStatus) {
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* message;  // in the listing
+  };
+  const std::vector<Case> cases = {
+      {"kvec", "SPGR P n m a\nKVEC 0 zero 0\n", " => Error reading the propagation vector at line 2 of file bad.smb"},
+      {"nospg", "KVEC 0 0 0\n", " => No information on space group is given, please provide SPGR/GEN before KVEC !"},
+      {"subl", "SPGR P n m a\nKVEC 0 0 0\nSUBL Mn 2\nAt  0.1 0.25 0.3\nAt  0.2 0.3 0.4\n",
+       " => The atom at (  0.2000  0.3000  0.4000) does not belong to the same sublattice"},
+      {"group", "SPGR X q 7\nKVEC 0 0 0\n", " => Error building the group of k from line 2 of file bad.smb"},
+      {"atom", "SPGR P n m a\nKVEC 0 0 0\nATOM Mn Mn 0.1\n", " => Error reading the ATOM line 3 of file bad.smb"},
+      {"order", "SPGR P n m a\nATOM Mn Mn 0.1 0.2 0.3\nKVEC 0 0 0\n", " => ATOM line before KVEC at line 2"},
+  };
+  for (const Case& c : cases) {
+    write_input("bad.smb", c.input);
+    EXPECT_EQ(run_normode("bad"), 1) << c.name;
+    EXPECT_TRUE(contains("bad.nrbx", c.message)) << c.name << "\n" << klvr_test::read_file("bad.nrbx");
+  }
+  // A LITTLE_GROUP block that ends early stops with the line on the console.
+  write_input("lg.smb", "SPGR P -1\nLITTLE_GROUP 2 2 1 1\nSYMM_K(1) x,y,z\n 1\n 1\n");
+  EXPECT_EQ(run_normode("lg"), 1);
+  // Lines of 132 characters and more are cut and read.
+  write_input("long.smb", "TITLE " + std::string(200, 'x') + "\n" + kPnma);
+  EXPECT_EQ(run_normode("long"), 0);
+  EXPECT_EQ(run.title.size(), 125u);
+}
+
+}  // namespace
