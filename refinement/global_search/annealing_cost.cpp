@@ -61,7 +61,7 @@ float annealing_cost(int p, int g, int offset, int last, int first, float observ
     const int c = ihkl(r, p);
     if (c > 0 && c <= limits::n_eq)
       for (int k = 1; k <= 3; ++k) h(k) += propagation_vectors.value(k, c, g);
-    const float s = refs_at(4, r, p);
+    const float s = refs_at(r, 4, p);
     const float s2 = s * s;
     float v = 0.0f;
     switch (std::abs(jbt)) {
@@ -147,7 +147,7 @@ float annealing_cost(int p, int g, int offset, int last, int first, float observ
       ++m;
       y(m, p) = fo;
       yc(m, p) = acc;
-      txv(m, p) = refs_at(4, r, p);
+      txv(m, p) = refs_at(r, 4, p);
     }
     if (!chi2) {
       num += std::abs(d);
@@ -156,7 +156,7 @@ float annealing_cost(int p, int g, int offset, int last, int first, float observ
       float w;
       if (iwg == 3) {
         const Wght_Type& wg = wght(p);
-        const float s = refs_at(4, r, p);
+        const float s = refs_at(r, 4, p);
         const float pp = wg.f * fo + (1.0f - wg.f) * acc;
         if (wg.c > 0.0001f) q = std::exp(wg.c * s * s);
         else if (wg.c < -0.0001f)

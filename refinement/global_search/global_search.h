@@ -28,6 +28,12 @@ inline constexpr float no_cost = 9.9999e34f;
 // refinement_arrays.h, one column per place).
 inline std::array<float, search_limits::solutions> solution_costs{};
 
+// Scattering factor (column 1) and magnetic form factor (column 2) of
+// every (reflection, atom) pair of the reflection range last .. first of
+// one phase: entry (last - r) x Nat + i for reflection r and atom i. Kept
+// apart from the point variances, which a run may still need.
+inline rt::Array2<float> form_factor_table;
+
 // The limited parameters of the run as the search reads them, entry i at
 // [i - 1]: parameter number, limits, step, step-given-negative flag and
 // boundary condition (0 clamps, other values wrap).

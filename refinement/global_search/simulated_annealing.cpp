@@ -66,9 +66,14 @@ void open_progress_file(int unit, const std::string& ext) {
 void parameter_rows(const std::vector<Limited_Parameter>& lim, const std::vector<float>& v, bool screen) {
   const int nre = static_cast<int>(lim.size());
   for (int row = 0; row <= nre / 8; ++row) {
+    // The list refers to its items: the names are kept until the lines
+    // are written.
+    std::vector<std::string> kept;
+    kept.reserve(8);
     rt::OutList names, numbers, values;
     for (int i = row * 8; i < std::min(nre, row * 8 + 8); ++i) {
-      names.add(name8(lim[static_cast<std::size_t>(i)].number));
+      kept.push_back(name8(lim[static_cast<std::size_t>(i)].number));
+      names.add(kept.back());
       numbers.add(lim[static_cast<std::size_t>(i)].number);
       values.add(v[static_cast<std::size_t>(i)]);
     }
@@ -133,20 +138,24 @@ void simulated_annealing(int p, int nre) {
     reset_cost_warning();
     const std::string title = " **** SIMULATED ANNEALING SEARCH FOR STARTING CONFIGURATION ****";
     {
-      rt::OutList names;
-      for (int i = 0; i < std::min(nre, listed_max); ++i) names.add(name8(lim[static_cast<std::size_t>(i)].number));
+      std::vector<std::string> names;
+      for (int i = 0; i < std::min(nre, listed_max); ++i)
+        names.push_back(name8(lim[static_cast<std::size_t>(i)].number));
+      const std::string anl_head = "! NT    Temp  <R-Factor>   %Accpt     <Step>     Cp   ";
+      const std::string cfg_head = "! NT    Temp   R-optimum";
+      const std::string phase_name = "! ";
+      const std::string phase_line(phase_texts.name(g).view().substr(0, 30));
       if (rt::unit_connected(anl_unit)) {
-        rt::write_formatted(anl_unit, "(a,a30)",
-                            rt::OutList(std::string("! "), std::string(phase_texts.name(g).view().substr(0, 30))));
+        rt::write_formatted(anl_unit, "(a,a30)", rt::OutList(phase_name, phase_line));
         rt::OutList h;
-        h.add(std::string("! NT    Temp  <R-Factor>   %Accpt     <Step>     Cp   "));
-        for (int i = 0; i < std::min(nre, listed_max); ++i) h.add(name8(lim[static_cast<std::size_t>(i)].number));
+        h.add(anl_head);
+        for (const std::string& nm : names) h.add(nm);
         rt::write_formatted(anl_unit, "(a,46(2x,a8))", h);
       }
       if (rt::unit_connected(cfg_unit)) {
         rt::OutList h;
-        h.add(std::string("! NT    Temp   R-optimum"));
-        for (int i = 0; i < std::min(nre, listed_max); ++i) h.add(name8(lim[static_cast<std::size_t>(i)].number));
+        h.add(cfg_head);
+        for (const std::string& nm : names) h.add(nm);
         rt::write_formatted(cfg_unit, "(a,46(2x,a8))", h);
       }
     }

@@ -63,7 +63,7 @@ void value_sums(int p, int last, int r, int g, int nsym, int nat, int offset, in
   for (int i = 1; i <= nat; ++i) {
     const int j = offset + i;
     const float t = std::exp(-atom_parameters.value(j, 4) * s2);
-    const float f = var((last - r) * nat + i, 1);
+    const float f = form_factor_table((last - r) * nat + i, 1);
     const int sp = std::abs(scattering_tables.nuclear(j, p));
     const float fpp = sp >= 1 && sp <= limits::n_spe ? scattering_tables.record(sp, p).dfpp : 0.0f;
     const rt::Vec3<float> x = pos(j);
@@ -132,6 +132,8 @@ void precompute_atom_reflection_terms(int p, int g, int offset, int last, int fi
     return;
   }
   invalidate_mode_positions(g);
+  if (form_factor_table.rows() < pairs || form_factor_table.cols() < 2)
+    form_factor_table.resize(static_cast<int>(std::max<long>(pairs, 1)), 2, 0.0f);
   const float ma = phase_pattern_parameters.value(g, 6, p), mb = phase_pattern_parameters.value(g, 7, p),
               mc = phase_pattern_parameters.value(g, 8, p), md = phase_pattern_parameters.value(g, 9, p),
               me = phase_pattern_parameters.value(g, 10, p), mf = phase_pattern_parameters.value(g, 11, p);
@@ -148,7 +150,7 @@ void precompute_atom_reflection_terms(int p, int g, int offset, int last, int fi
       for (int k = 1; k <= 3; ++k) h(k) += propagation_vectors.value(k, c, g);
     const float s2 = 0.25f * (ma * h(1) * h(1) + mf * h(1) * h(2) + me * h(1) * h(3) + mb * h(2) * h(2) +
                               md * h(2) * h(3) + mc * h(3) * h(3));
-    const float lambda = own_lambda ? refs_at(5, r, p) : reflection_phases.lambda(g)(p);
+    const float lambda = own_lambda ? refs_at(r, 5, p) : reflection_phases.lambda(g)(p);
     extinction_correction(p, r, g, h, s2, lambda);
     const float x = 2000.0f * std::sqrt(std::max(s2, 0.0f));
     for (int i = 1; i <= nat; ++i) {
@@ -167,18 +169,19 @@ void precompute_atom_reflection_terms(int p, int g, int offset, int last, int fi
           if (electrons && s2 > 0.0f) f = 0.023934f * (q[10] - f) / s2;
         }
       }
-      var(e, 1) = f;
+      form_factor_table(e, 1) = f;
       const int mg = std::abs(scattering_tables.magnetic(a, p));
       if (mg >= 1 && mg <= limits::n_spe) {
         const Scattering_Record& rec = scattering_tables.record(mg, p);
         if (ntab < 0 && mg <= -ntab) {
-          var(e, 2) = sf::interpolate_form_factor<float>(p, x, mg);
+          form_factor_table(e, 2) = sf::interpolate_form_factor<float>(p, x, mg);
         } else {
           const auto& q = rec.species_coefficients;
-          var(e, 2) = q[0] * std::exp(-q[1] * s2) + q[2] * std::exp(-q[3] * s2) + q[4] * std::exp(-q[5] * s2) + q[6];
+          form_factor_table(e, 2) =
+              q[0] * std::exp(-q[1] * s2) + q[2] * std::exp(-q[3] * s2) + q[4] * std::exp(-q[5] * s2) + q[6];
         }
       } else {
-        var(e, 2) = f;
+        form_factor_table(e, 2) = f;
       }
     }
   }
