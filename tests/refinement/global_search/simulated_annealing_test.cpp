@@ -2,8 +2,12 @@
 // keeps the store and the model consistent.
 #include <cmath>
 
+#include <limits>
+#include <string>
+
 #include "refinement/global_search/global_search.h"
 #include "tests/refinement/global_search/search_fixture.h"
+#include "tests/support/files.h"
 
 namespace search_test {
 namespace {
@@ -57,6 +61,38 @@ TEST_F(SearchRun, CostOfTheTrueStructureIsZeroAndOfAWrongOneIsNot) {
   EXPECT_GT(t::annealing_cost(1, 1, 0, last, first, t::reflection_phases.sumf(1)(1)), 1.0f);
   // No observed sum: a defined, huge cost instead of a division by zero.
   EXPECT_EQ(t::annealing_cost(1, 1, 0, last, first, 0.0f), t::search_limits::no_cost);
+}
+
+TEST_F(SearchRun, SameSeedRepeatsTheFilesAndAnotherSeedDoesNot) {
+  set_observations({0.31, 0.17, 0.42});
+  t::tail_state.num_temps = 5;
+  const auto run = [&](int seed) {
+    SetUp();
+    set_observations({0.31, 0.17, 0.42});
+    t::tail_state.num_temps = 5;
+    t::tail_state.seed_random = seed;
+    t::tail_state.seed_array.fill(seed);
+    t::simulated_annealing(1, 3);
+    return std::make_pair(klvr_test::read_file("search_case.anl"), klvr_test::read_file("search_case.cfg"));
+  };
+  const auto a = run(4711), b = run(4711), c = run(815);
+  EXPECT_EQ(a.first, b.first);
+  EXPECT_EQ(a.second, b.second);
+  EXPECT_NE(a.second, c.second);
+}
+
+// A cost that is not a number must not be taken as an improvement: with
+// every cost NaN, every trial is rejected and counted, and the model keeps
+// its start configuration.
+TEST_F(SearchRun, NonFiniteCostsAreRejectedAndCounted) {
+  set_observations({0.31, 0.17, 0.42});
+  t::tail_state.num_temps = 2;
+  t::scattering_tables.record(2, 1).species_coefficients[8] = std::numeric_limits<float>::quiet_NaN();
+  t::simulated_annealing(1, 3);
+  EXPECT_EQ(t::search_counts.non_finite, t::search_counts.trials - 1);
+  EXPECT_GT(t::search_counts.non_finite, 0);
+  for (int n = 1; n <= 3; ++n) EXPECT_TRUE(std::isfinite(t::atom_parameters.value(2, n)));
+  EXPECT_EQ(t::solution_costs[0], t::search_limits::no_cost);
 }
 
 }  // namespace
