@@ -27,6 +27,7 @@
 #include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/end_of_run/analysis_and_plot.h"
+#include "refinement/global_search/global_search.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/end_of_run/pattern_files.h"
@@ -284,6 +285,7 @@ void install_run_modules() {
   install_generalised_form_factors();
   install_intensity_refinement();
   install_laue_refinement();
+  install_global_search();
   setup_hooks.read_intensity_file = read_intensity_file;
   setup_hooks.read_laue_intensities = read_laue_intensities;
   setup_hooks.simulate_flipping_ratios = simulate_flipping_ratios;

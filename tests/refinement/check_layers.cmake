@@ -21,6 +21,7 @@ set(_layers
   "structure_factors"
   "rigid_bodies"
   "cycles"
+  "global_search"
   "cycle_results"
   "end_of_run"
   "output"

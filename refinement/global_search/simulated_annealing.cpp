@@ -1,0 +1,356 @@
+// The simulated-annealing search: phase by phase, the Metropolis walk over
+// the limited parameters under a geometric cooling schedule, with the
+// Corana step control, its listings and the .anl and .cfg progress files.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/random.h"
+#include "platform/runtime/units.h"
+#include "refinement/cycles/intensity_refinement.h"
+#include "refinement/global_search/global_search.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/sinks.h"
+#include "refinement/state/cycle_state.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
+#include "refinement/state/tail_state.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int anl_unit = 99, cfg_unit = 98;
+constexpr int listed_max = 46;  // parameters on one line of the progress files
+
+void to_listings(const std::string& line) {
+  for (int u : {7, 8})
+    if (rt::unit_connected(u)) rt::write_record(u, line);
+}
+void to_all(const std::string& line) {
+  window_message_writer(line);
+  to_listings(line);
+}
+
+std::string trimmed(std::string_view s) {
+  const auto e = s.find_last_not_of(' ');
+  return e == std::string_view::npos ? std::string() : std::string(s.substr(0, e + 1));
+}
+
+std::string name8(int n) {
+  const std::string s(n >= 1 && n <= nampar.size() ? nampar(n).view() : std::string_view{});
+  return s.substr(0, std::min<std::size_t>(8, s.size()));
+}
+
+int atoms_before(int g) {
+  int n = 0;
+  for (int f = 1; f < g; ++f) n += phase_control.nat(f);
+  return n;
+}
+
+void open_progress_file(int unit, const std::string& ext) {
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::unknown;
+  o.action = rt::OpenAction::write;
+  const std::string name = trimmed(run_identity.file_code) + ext;
+  if (rt::open_unit(unit, name, o) != 0) return;
+  rt::write_record(unit, "! Simulated Anneling Run from Tessaro 2000");
+}
+
+// Rows of eight parameters: names, numbers and the given values.
+void parameter_rows(const std::vector<Limited_Parameter>& lim, const std::vector<float>& v, bool screen) {
+  const int nre = static_cast<int>(lim.size());
+  for (int row = 0; row <= nre / 8; ++row) {
+    // The list refers to its items: the names are kept until the lines
+    // are written.
+    std::vector<std::string> kept;
+    kept.reserve(8);
+    rt::OutList names, numbers, values;
+    for (int i = row * 8; i < std::min(nre, row * 8 + 8); ++i) {
+      kept.push_back(name8(lim[static_cast<std::size_t>(i)].number));
+      names.add(kept.back());
+      numbers.add(lim[static_cast<std::size_t>(i)].number);
+      values.add(v[static_cast<std::size_t>(i)]);
+    }
+    for (const std::string& line : {rt::format_text("(2x,8(1x,a8))", names), rt::format_text("(2x,8i9)", numbers),
+                                    rt::format_text("(2x,8f9.4)", values)}) {
+      if (screen) to_all(line);
+      else
+        to_listings(line);
+    }
+  }
+}
+
+void progress_line(int unit, int nt, const std::vector<float>& head, const std::vector<float>& x) {
+  if (!rt::unit_connected(unit)) return;
+  rt::OutList l;
+  l.add(nt);
+  for (float v : head) l.add(v);
+  for (std::size_t i = 0; i < x.size() && i < static_cast<std::size_t>(listed_max); ++i) l.add(x[i]);
+  rt::write_formatted(unit, "(i4,51f10.4)", l);
+}
+
+}  // namespace
+
+std::vector<std::int32_t> init_random_seed() {
+  std::vector<std::int32_t> seed;
+  if (tail_state.seed_random == 0) {
+    rt::random_seed_from_clock();
+    seed = rt::random_seed_get();
+  } else {
+    seed.assign(tail_state.seed_array.begin(), tail_state.seed_array.end());
+    seed[0] = tail_state.seed_random;
+    rt::random_seed_put(seed);
+  }
+  return seed;
+}
+
+void simulated_annealing(int p, int nre) {
+  const std::vector<std::int32_t> seed = init_random_seed();
+  {
+    rt::OutList l;
+    for (std::int32_t s : seed) l.add(s);
+    // The seed goes to the listings, so that a clock-seeded run can be
+    // repeated with it.
+    to_listings(" => Random seed words used:" + rt::format_text("(8i12)", l));
+  }
+  const std::vector<Limited_Parameter> lim = limited_parameters();
+  nre = static_cast<int>(lim.size());
+  std::string cost_label = "<R-factor(F2)> ";
+  if (pattern_control.ipr(p) == -1 || pattern_control.ipr(p) == -2) cost_label = "<Rp-Factor(y)> ";
+  open_progress_file(anl_unit, ".anl");
+  open_progress_file(cfg_unit, ".cfg");
+  const auto& ts = tail_state;
+  const int nsolu = std::clamp(ts.nsolu, 1, search_limits::solutions);
+  std::vector<float> v(static_cast<std::size_t>(nre), 0.0f);
+  bool searched = false;
+  bool switch_stop = false;
+  for (int g = 1; g <= run_control.nph; ++g) {
+    if (reflection_phases.itypdata(g)(p) == 2) cost_label = "<R-factor(Flip)";
+    if (ts.accept_negative) cost_label = "<Chi-squared>  ";
+    if (std::abs(phase_control.irf(g)(p)) != 4) continue;
+    searched = true;
+    reset_cost_warning();
+    const std::string title = " **** SIMULATED ANNEALING SEARCH FOR STARTING CONFIGURATION ****";
+    {
+      std::vector<std::string> names;
+      for (int i = 0; i < std::min(nre, listed_max); ++i)
+        names.push_back(name8(lim[static_cast<std::size_t>(i)].number));
+      const std::string anl_head = "! NT    Temp  <R-Factor>   %Accpt     <Step>     Cp   ";
+      const std::string cfg_head = "! NT    Temp   R-optimum";
+      const std::string phase_name = "! ";
+      const std::string phase_line(phase_texts.name(g).view().substr(0, 30));
+      if (rt::unit_connected(anl_unit)) {
+        rt::write_formatted(anl_unit, "(a,a30)", rt::OutList(phase_name, phase_line));
+        rt::OutList h;
+        h.add(anl_head);
+        for (const std::string& nm : names) h.add(nm);
+        rt::write_formatted(anl_unit, "(a,46(2x,a8))", h);
+      }
+      if (rt::unit_connected(cfg_unit)) {
+        rt::OutList h;
+        h.add(cfg_head);
+        for (const std::string& nm : names) h.add(nm);
+        rt::write_formatted(cfg_unit, "(a,46(2x,a8))", h);
+      }
+    }
+    const Intensity_Block b = intensity_block(g, p);
+    const int offset = atoms_before(g);
+    const int nat = phase_control.nat(g);
+    const int ng = b.last - b.first + 1;
+    precompute_atom_reflection_terms(p, g, offset, b.last, b.first);
+    if (run_control.num_ref <= 0 || run_control.num_ref > ng) run_control.num_ref = ng;
+    const int first = b.last - run_control.num_ref + 1, last = b.last;
+    cycle_state.current_cycle = 0;
+    float observed = 0.0f;
+    const float rmub = phase_state.rmub(g)(p);
+    for (int q = first; q <= last; ++q)
+      if (fobs(q, p) >= rmub * sigm(q, p) && fobs(q, p) > 0.0f) observed += fobs(q, p);
+    std::fill(solution_costs.begin(), solution_costs.end(), search_limits::no_cost);
+    for (int i = 0; i < nre; ++i) {
+      const Limited_Parameter& l = lim[static_cast<std::size_t>(i)];
+      v[static_cast<std::size_t>(i)] = (ts.nalgor == 0 && !l.own_step) ? l.high - l.low : l.step;
+    }
+    const std::vector<float> corana(static_cast<std::size_t>(nre), 2.0f);
+    std::vector<float> x = start_configuration(p, g, offset, nat, lim);
+    const Slot_Maps maps = build_slot_maps(p, g, offset, nat, lim);
+    const auto cost = [&]() {
+      ++cycle_state.current_cycle;
+      ++search_counts.trials;
+      return annealing_cost(p, g, offset, last, first, observed);
+    };
+    search_counts = {};
+    float c = cost();
+    if (!std::isfinite(c)) c = search_limits::no_cost;
+    float best = c;
+    store_solution(p, 1, g, offset, nat, c);
+    window_message_writer(" ");
+    window_message_writer(title);
+    to_listings(" ");
+    to_listings(title);
+    to_listings(" ");
+    to_all(rt::format_text("(a,f8.2)", rt::OutList(std::string(" => Initial configuration cost: "), c)));
+    to_all(" => Initial configuration state vector: ");
+    parameter_rows(lim, x, true);
+
+    // The temperature loop.
+    const int window = ts.ncyclm - ts.num_th_cyc;
+    float t = ts.t_ini / ts.anneal;
+    std::vector<int> accepted(static_cast<std::size_t>(nre), 0);
+    long trial_counter = 0;
+    for (int nt = 1;; ++nt) {
+      std::vector<double> sx(static_cast<std::size_t>(nre), 0.0), sx2(static_cast<std::size_t>(nre), 0.0);
+      int k_acc = 0, k_sw = 0;
+      long rejected_non_finite = 0;
+      float s_abs = 0.0f, s_c = 0.0f, s_d = 0.0f, s_d2 = 0.0f, last_abs = 0.0f;
+      t *= ts.anneal;
+      const auto metropolis = [&](float d_c) {
+        if (!(d_c > 0.0f)) return true;
+        const float ratio = d_c / t;
+        const float pacc = ratio > 88.7228f ? 0.0f : std::exp(-ratio);
+        return rt::random_number() < pacc;
+      };
+      for (int n = 1; n <= ts.ncyclm; ++n) {
+        int cursor = nre;
+        for (int i = 1; i <= nre; ++i) {
+          const auto k = static_cast<std::size_t>(i - 1);
+          const Limited_Parameter& l = lim[k];
+          float trial = x[k] + (2.0f * rt::random_number() - 1.0f) * v[k];
+          if (l.bound == 0) trial = std::min(l.high, std::max(l.low, trial));
+          else {
+            if (trial < l.low) trial += l.high - l.low;
+            if (trial > l.high) trial -= l.high - l.low;
+          }
+          float d = trial - x[k];
+          const int cursor0 = cursor;
+          bool shortened = false;
+          apply_annealing_move(p, g, i, cursor, maps, d, shortened);
+          if (shortened) trial = x[k] + d;
+          const float c_new = cost();
+          ++trial_counter;
+          const float d_c = c_new - c;
+          last_abs = std::abs(d_c);
+          // A cost that is not a number would pass the test (NaN > 0 is
+          // false) and poison every later difference: such a trial is
+          // rejected and counted.
+          const bool finite = std::isfinite(c_new);
+          if (!finite) ++rejected_non_finite;
+          if (!finite || !metropolis(d_c)) {
+            cursor = cursor0;
+            float back = -d;
+            apply_annealing_move(p, g, i, cursor, maps, back, shortened);
+            continue;
+          }
+          c = c_new;
+          x[k] = trial;
+          if (c < best) {
+            best = c;
+            store_solution(p, 1, g, offset, nat, c);
+          }
+          if (n > ts.num_th_cyc) {
+            ++accepted[k];
+            ++k_acc;
+            s_abs += std::abs(d_c);
+            s_c += c;
+            s_d += d_c;
+            s_d2 += d_c * d_c;
+          }
+        }
+        progress_line(cfg_unit, nt, {t, c}, x);
+        if (n > ts.num_th_cyc)
+          for (std::size_t k = 0; k < x.size(); ++k) {
+            sx[k] += x[k];
+            sx2[k] += static_cast<double>(x[k]) * x[k];
+          }
+      }
+      // End of the temperature.
+      const float w = static_cast<float>(window) * static_cast<float>(nre);
+      const float pct = w > 0.0f ? 100.0f * static_cast<float>(k_acc) / w : 0.0f;
+      if (w > 0.0f && 100.0f * static_cast<float>(k_sw) / w < 5.0f) switch_stop = true;
+      float c_mean = c, d_mean = last_abs, cp = 0.0f;
+      if (k_acc > 0) {
+        const float ka = static_cast<float>(k_acc);
+        c_mean = s_c / ka;
+        d_mean = s_abs / ka;
+        cp = (s_d2 / ka - (s_d / ka) * (s_d / ka)) / (t * t);
+      }
+      std::vector<float> mean(static_cast<std::size_t>(nre), 0.0f), sigma(static_cast<std::size_t>(nre), 0.0f);
+      float step_mean = 0.0f;
+      for (std::size_t k = 0; k < mean.size(); ++k) {
+        const double nw = window > 0 ? window : 1;
+        mean[k] = static_cast<float>(sx[k] / nw);
+        sigma[k] = static_cast<float>(std::sqrt(std::abs(sx2[k] / nw - static_cast<double>(mean[k]) * mean[k])));
+        step_mean += v[k];
+        const int num = lim[k].number;
+        if (num >= 1 && num < valx.size()) {
+          valx(num) = mean[k];
+          svalx(num) = sigma[k];
+        }
+      }
+      if (nre > 0) step_mean /= static_cast<float>(nre);
+      to_listings(" ");
+      to_all(rt::format_text("(a,i3,2(a,f6.2),2(a,f8.4))",
+                             rt::OutList(std::string(" => NT:"), nt, std::string(" Temp:"), t, std::string(" (%Acc):"),
+                                         pct, std::string("  <Step>:"), step_mean, "  " + cost_label + ":", c_mean)));
+      to_all(rt::format_text(
+          "(a,f10.4,a,e14.5,a,i10)",
+          rt::OutList(std::string("   Abs|R-F|:"), d_mean, std::string("     Cp:"), cp,
+                      std::string("     Num-RF-Evaluations: "), static_cast<std::int32_t>(trial_counter))));
+      if (rejected_non_finite > 0)
+        to_all(rt::format_text("(a,i10)", rt::OutList(std::string("   Trials rejected, cost not finite: "),
+                                                      static_cast<std::int32_t>(rejected_non_finite))));
+      search_counts.non_finite += rejected_non_finite;
+      to_listings(" => Average value of parameters, sigmas and steps:");
+      parameter_rows(lim, mean, false);
+      {
+        rt::OutList l;
+        for (float s : sigma) l.add(s);
+        to_listings(rt::format_text("(2x,8f9.4)", l));
+      }
+      progress_line(anl_unit, nt, {t, c_mean, pct, step_mean, cp}, mean);
+      if (pct <= ts.accept) break;
+      if ((ts.nalgor == 0 || ts.nalgor == 1) && ts.accept > step_mean) break;
+      if (ts.nalgor == 0 || ts.nalgor == 1)
+        for (std::size_t k = 0; k < v.size(); ++k) {
+          const float rho = window > 0 ? static_cast<float>(accepted[k]) / static_cast<float>(window) : 0.0f;
+          if (rho > 0.6f) v[k] *= 1.0f + corana[k] * (rho - 0.6f) / 0.4f;
+          else if (rho < 0.4f)
+            v[k] /= 1.0f + corana[k] * (0.4f - rho) / 0.4f;
+          v[k] = std::min(v[k], lim[k].high - lim[k].low);
+        }
+      std::fill(accepted.begin(), accepted.end(), 0);
+      if (nt + 1 > ts.num_temps) break;
+    }
+    (void)switch_stop;
+
+    // End of the phase: solution 1 back into the model.
+    restore_best_solution(p, g, offset, nat);
+    ++cycle_state.current_cycle;
+    const float cf = annealing_cost(p, g, offset, b.last, b.first, reflection_phases.sumf(g)(p));
+    phase_pattern_state.r_bragg(g)(p) = cf;
+    window_message_writer(" ");
+    message_with_values("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:", g, 0.0f, 1);
+    to_listings(rt::format_text(
+        "(/,5x,a,i3,/)", rt::OutList(std::string("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:"), g)));
+    for (int s = 1; s <= nsolu; ++s) {
+      to_all(rt::format_text("(a,i2,a,f8.3,a)",
+                             rt::OutList(std::string(" Sol#:"), s, " " + trimmed(cost_label) + ": ",
+                                         solution_costs[static_cast<std::size_t>(s - 1)], std::string(" :: "))));
+      std::vector<float> sv;
+      for (const auto& l : lim) sv.push_back(l.number >= 1 && l.number <= soluc.rows() ? soluc(l.number, s) : 0.0f);
+      parameter_rows(lim, sv, true);
+    }
+  }
+  if (searched)
+    for (int i = 0; i < nre && static_cast<std::size_t>(i) < tail_state.limit_step.size(); ++i)
+      tail_state.limit_step[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i)];
+  for (int u : {anl_unit, cfg_unit})
+    if (rt::unit_connected(u)) rt::close_unit(u);
+}
+
+}  // namespace tessaro

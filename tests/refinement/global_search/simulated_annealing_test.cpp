@@ -1,0 +1,99 @@
+// The annealing search finds a known structure from a fixed seed, and
+// keeps the store and the model consistent.
+#include <cmath>
+
+#include <limits>
+#include <string>
+
+#include "refinement/global_search/global_search.h"
+#include "tests/refinement/global_search/search_fixture.h"
+#include "tests/support/files.h"
+
+namespace search_test {
+namespace {
+
+// Distance on the unit torus between a and +-b (the intensities of P1 do
+// not tell a structure from its inverse).
+double torus_distance(const std::array<float, 3>& a, const std::array<double, 3>& b) {
+  double best = 1e9;
+  for (double sign : {1.0, -1.0}) {
+    double d2 = 0;
+    for (int c = 0; c < 3; ++c) {
+      double d = a[static_cast<std::size_t>(c)] - sign * b[static_cast<std::size_t>(c)];
+      d -= std::round(d);
+      d2 += d * d;
+    }
+    best = std::min(best, std::sqrt(d2));
+  }
+  return best;
+}
+
+TEST_F(SearchRun, AnnealingFromRandomStartFindsTheSearchedAtom) {
+  const std::array<double, 3> truth = {0.31, 0.17, 0.42};
+  set_observations(truth);
+  t::simulated_annealing(1, 3);
+  const std::array<float, 3> found = {t::atom_parameters.value(2, 1), t::atom_parameters.value(2, 2),
+                                      t::atom_parameters.value(2, 3)};
+  EXPECT_LT(torus_distance(found, truth), 0.01) << found[0] << " " << found[1] << " " << found[2];
+  EXPECT_LT(t::solution_costs[0], 5.0f);
+  // The model holds solution 1; the numbers and multipliers are unchanged.
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_FLOAT_EQ(t::atom_parameters.value(2, n), t::soluc(n, 1));
+    EXPECT_EQ(t::atom_parameters.number(2, n), n);
+    EXPECT_FLOAT_EQ(t::atom_parameters.code(2, n), 1.0f);
+  }
+  // Solutions are kept best first.
+  EXPECT_LE(t::solution_costs[0], t::solution_costs[1]);
+  EXPECT_EQ(t::search_counts.non_finite, 0);
+}
+
+TEST_F(SearchRun, CostOfTheTrueStructureIsZeroAndOfAWrongOneIsNot) {
+  const std::array<double, 3> truth = {0.31, 0.17, 0.42};
+  set_observations(truth);
+  const int n = t::reflection_phases.nrefl_int(1)(1);
+  const int last = t::run_dimensions.maxreflx, first = last - n + 1;
+  t::precompute_atom_reflection_terms(1, 1, 0, last, first);
+  for (int c = 0; c < 3; ++c)
+    t::atom_parameters.value(2, c + 1) = static_cast<float>(truth[static_cast<std::size_t>(c)]);
+  t::tail_state.nscalef = 0;
+  EXPECT_LT(t::annealing_cost(1, 1, 0, last, first, t::reflection_phases.sumf(1)(1)), 1e-3f);
+  t::atom_parameters.value(2, 1) = 0.1f;
+  EXPECT_GT(t::annealing_cost(1, 1, 0, last, first, t::reflection_phases.sumf(1)(1)), 1.0f);
+  // No observed sum: a defined, huge cost instead of a division by zero.
+  EXPECT_EQ(t::annealing_cost(1, 1, 0, last, first, 0.0f), t::search_limits::no_cost);
+}
+
+TEST_F(SearchRun, SameSeedRepeatsTheFilesAndAnotherSeedDoesNot) {
+  set_observations({0.31, 0.17, 0.42});
+  t::tail_state.num_temps = 5;
+  const auto run = [&](int seed) {
+    SetUp();
+    set_observations({0.31, 0.17, 0.42});
+    t::tail_state.num_temps = 5;
+    t::tail_state.seed_random = seed;
+    t::tail_state.seed_array.fill(seed);
+    t::simulated_annealing(1, 3);
+    return std::make_pair(klvr_test::read_file("search_case.anl"), klvr_test::read_file("search_case.cfg"));
+  };
+  const auto a = run(4711), b = run(4711), c = run(815);
+  EXPECT_EQ(a.first, b.first);
+  EXPECT_EQ(a.second, b.second);
+  EXPECT_NE(a.second, c.second);
+}
+
+// A cost that is not a number must not be taken as an improvement: with
+// every cost NaN, every trial is rejected and counted, and the model keeps
+// its start configuration.
+TEST_F(SearchRun, NonFiniteCostsAreRejectedAndCounted) {
+  set_observations({0.31, 0.17, 0.42});
+  t::tail_state.num_temps = 2;
+  t::scattering_tables.record(2, 1).species_coefficients[8] = std::numeric_limits<float>::quiet_NaN();
+  t::simulated_annealing(1, 3);
+  EXPECT_EQ(t::search_counts.non_finite, t::search_counts.trials - 1);
+  EXPECT_GT(t::search_counts.non_finite, 0);
+  for (int n = 1; n <= 3; ++n) EXPECT_TRUE(std::isfinite(t::atom_parameters.value(2, n)));
+  EXPECT_EQ(t::solution_costs[0], t::search_limits::no_cost);
+}
+
+}  // namespace
+}  // namespace search_test
