@@ -13,6 +13,7 @@
 #include "platform/runtime/units_commit.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/cycles/lsq_cycles.h"
+#include "refinement/rigid_bodies/rigid_bodies.h"
 #include "refinement/run/run_wiring.h"
 #include "refinement/run_files.h"
 #include "refinement/setup/prepare_run.h"
@@ -101,6 +102,8 @@ void write_run_banner(int unit) {
 
 void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_option) {
   settle_last_run(std::string(rt::trim(run_identity.file_code)));
+  // Each run builds its own rigid-body groups; one .ort file per process.
+  reset_rigid_body_state(true);
   cpu_time(1);
   open_run_file(source == 1 ? -1 : 1, 0, 0);
   stop_on_run_error();

@@ -3,10 +3,11 @@
 // a C6 ring and an O atom in P 21/c is refined with the ring as one group
 // from a perturbed origin, orientation and B; the values come back within
 // three standard deviations and the rewritten control file reads back to
-// the character.
+// the character. Two runs in one process each build their own groups.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +100,57 @@ TEST(RigidBodyRefinement, RingGroupComesBackFromAPerturbedStart) {
     return m;
   };
   EXPECT_EQ(model(klvr_test::read_file("back.pcr")), model(first));
+}
+
+// Lines of a run's listing that show its groups and its result: the banner,
+// the origin lines of the listed groups and the refined values.
+std::vector<std::string> group_and_result_lines(const std::string& out) {
+  std::vector<std::string> kept;
+  for (const std::string& l : klvr_test::split_lines(out))
+    if (l.find("Rigid-body-constraints") != std::string::npos || l.rfind(" C  :", 0) == 0 ||
+        l.find("->  Parameter number") != std::string::npos)
+      kept.push_back(l);
+  return kept;
+}
+
+// The second of two runs in one process (both of one cycle, so that its
+// first cycle number equals the first run's last) builds its groups from
+// its own control file, as a run in a fresh process does.
+TEST(RigidBodyRefinement, SecondRunInTheProcessBuildsItsOwnGroups) {
+  const std::string dir = "tests/refinement/rigid_bodies/fixtures/";
+  klvr_test::write_file("ring_true.pcr", klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr")));
+  const std::string cwd = std::filesystem::current_path().string() + "/";
+  const auto g = klvr_test::run_python("tests/refinement/recovery/make_pattern.py",
+                                       {cwd + "ring_true.pcr", cwd + "ring_n.dat", "--seed", "7"});
+  ASSERT_EQ(g.status, 0) << g.out << g.err;
+  std::string pcr = klvr_test::read_file(klvr_test::source_path(dir + "ring_n_rigid.pcr"));
+  const auto replace = [&pcr](const std::string& from, const std::string& to) {
+    const std::size_t k = pcr.find(from);
+    ASSERT_NE(k, std::string::npos) << from;
+    pcr.replace(k, from.size(), to);
+  };
+  // One cycle, the group listed.
+  replace("\n 40  0.10", "\n  1  0.10");
+  replace("1.00000  1.00000   38.000", "1.00000 -1.00000   38.000");
+  klvr_test::write_file("seq1.pcr", pcr);
+  // The second control file moves and turns the group.
+  replace("1.39000   90.000    0.000  0.25600", "1.39000   90.000    0.000  0.21600");
+  replace("-1.00000   38.000", "-1.00000   30.000");
+  klvr_test::write_file("seq2.pcr", pcr);
+  klvr_test::write_file("solo.pcr", pcr);
+  reset_rigid_body_state();
+  for (const char* code : {"seq1", "seq2"}) {
+    run_identity.file_code = rt::ftext(512, code);
+    install_run_modules();
+    run_refinement(0);
+    rt::close_all_units();
+  }
+  run_code("solo");
+  const std::vector<std::string> solo = group_and_result_lines(klvr_test::read_file("solo.out"));
+  ASSERT_FALSE(solo.empty());
+  EXPECT_NE(std::find(solo.begin(), solo.end(), " C  : 0.216 0.145 0.304    Theta : 0.524  Phi : 0.314  Chi : 0.227"),
+            solo.end());
+  EXPECT_EQ(group_and_result_lines(klvr_test::read_file("seq2.out")), solo);
 }
 
 // A group whose labels change prefix stops the run with status 1 before any
