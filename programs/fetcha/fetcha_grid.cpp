@@ -36,11 +36,12 @@ sa::Numor_Angles angles_of(const nd::Numor_Sxtal_Type& n) {
   return a;
 }
 
-// hkl = UB^-1 z of the pixel (row, column) of a frame.
+// hkl = UB^-1 z of the pixel (row 1 .. nrow, column 1 .. ncol) of a frame.
+// The detector geometry counts its pixels from 0 (centre at (n - 1) / 2).
 std::array<float, 3> pixel_hkl(int32_t row, int32_t column, int32_t frame, const sa::Numor_Angles& a) {
   const auto& o = nd::current_orientation;
   sa::Vec3f z;
-  sa::pixel_to_reciprocal_vector(o.wavelength, row, column, frame, a, z);
+  sa::pixel_to_reciprocal_vector(o.wavelength, row - 1, column - 1, frame, a, z);
   std::array<float, 3> h{};
   for (int i = 1; i <= 3; ++i)
     h[i - 1] = o.ub_inverse(i, 1) * z(1) + o.ub_inverse(i, 2) * z(2) + o.ub_inverse(i, 3) * z(3);
