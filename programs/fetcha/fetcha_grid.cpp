@@ -10,16 +10,19 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
 #include "programs/fetcha/fetcha.h"
+#include "programs/fetcha/fetcha_internal.h"
 
 namespace fetcha {
 
 namespace {
 
+using detail::nint;
+using detail::say;
+using detail::trim;
+
 namespace sa = klvr_sxtal_angles;
 
 constexpr int grid_unit = 45;
-
-void say(std::string_view text) { rt::write_record(6, text); }
 
 // Box and divisions keep the values of the last successful read.
 std::array<float, 3> box_lower{}, box_upper{};
@@ -227,12 +230,7 @@ void build_hkl_grid(int32_t& status, rt::View1<const nd::Numor_Sxtal_Type> numor
   put_f32(out, reciprocal[4]);
   for (int i = 0; i < 3; ++i) put_i32(out, divisions[i]);
   for (float v : intensity) put_f32(out, v);
-  rt::OpenOptions opt;
-  opt.status = rt::OpenStatus::replace;
-  opt.action = rt::OpenAction::write;
-  opt.access = rt::OpenAccess::stream;
-  opt.form = rt::OpenForm::unformatted;
-  if (rt::open_unit(grid_unit, name, opt) != 0) {
+  if (detail::open_replacing(grid_unit, name, true) != 0) {
     say(" => Error opening the file: " + name + " for writing!");
     return;
   }

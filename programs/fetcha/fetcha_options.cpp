@@ -7,23 +7,20 @@
 
 #include "platform/runtime/units.h"
 #include "programs/fetcha/fetcha.h"
+#include "programs/fetcha/fetcha_internal.h"
 #include "refinement/front_console/console_messages.h"
 
 namespace fetcha {
 
 namespace {
 
+using detail::nint;
+using detail::say;
+using detail::trim;
+
 namespace cm = klvr_console_messages;
 
-void say(std::string_view text) { rt::write_record(6, text); }
 void error(std::string_view text) { cm::error_box_console(text); }
-
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  const auto e = s.find_last_not_of(' ');
-  return std::string(s.substr(b, e - b + 1));
-}
 
 std::string lower(std::string_view s) {
   std::string r(s);

@@ -8,11 +8,16 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "programs/fetcha/fetcha.h"
+#include "programs/fetcha/fetcha_internal.h"
 #include "refinement/front_console/console_messages.h"
 
 namespace fetcha {
 
 namespace {
+
+using detail::nint;
+using detail::say;
+using detail::trim;
 
 namespace cm = klvr_console_messages;
 namespace sa = klvr_sxtal_angles;
@@ -21,20 +26,9 @@ namespace pf = klvr_pattern_files;
 constexpr int buffer_unit = 43;
 constexpr int image_unit = 44;
 
-void say(std::string_view text) { rt::write_record(6, text); }
-
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
-
 std::string message() { return trim(nd::err_numor_data_mess); }
 
 std::string information_file_name() { return "info_data_" + trim(options.instrument) + ".inf"; }
-
-// The nearest integer, halves away from zero.
-int32_t nint(float x) { return static_cast<int32_t>(std::lround(x)); }
 
 void both(std::string_view text) {
   rt::write_record(info_unit, text);
@@ -49,20 +43,10 @@ std::string text_of(std::string_view s) {
   return r;
 }
 
-rt::OpenOptions replacing() {
-  rt::OpenOptions opt;
-  opt.status = rt::OpenStatus::replace;
-  opt.action = rt::OpenAction::write;
-  return opt;
-}
-
 // The calibration image of the tube bank: 128, 128, then the efficiencies
 // times 1000 of the active cells.
 void write_calibration_image(const nd::Detector_Calibration_Type& cal) {
-  rt::OpenOptions opt = replacing();
-  opt.access = rt::OpenAccess::stream;
-  opt.form = rt::OpenForm::unformatted;
-  if (rt::open_unit(image_unit, "calib_pxa.bin", opt) != 0) {
+  if (detail::open_replacing(image_unit, "calib_pxa.bin", true) != 0) {
     cm::error_box_console(" Error opening the file: calib_pxa.bin for writing!");
     return;
   }
@@ -119,7 +103,7 @@ void write_sxtal_grid(Line_Numors& line, const std::string& key) {
 
 void open_information_file(const Line_Numors& line) {
   Line_Numors& l = const_cast<Line_Numors&>(line);
-  if (rt::open_unit(info_unit, information_file_name(), replacing()) != 0) {
+  if (detail::open_replacing(info_unit, information_file_name()) != 0) {
     cm::error_box_console(" Error opening the file: " + information_file_name() + " for writing!");
     return;
   }
@@ -205,7 +189,7 @@ void write_line_outputs(Line_Numors& line) {
   const fetcha_options& o = options;
   const std::string key = upper(trim(o.instrument));
   const bool buffer = line.output_groups >= 6;
-  if (buffer && rt::open_unit(buffer_unit, trim(o.code) + ".buf", replacing()) != 0)
+  if (buffer && detail::open_replacing(buffer_unit, trim(o.code) + ".buf") != 0)
     cm::error_box_console(" Error opening the file: " + trim(o.code) + ".buf for writing!");
   const std::optional<float> monitor = o.monitor > 0.01f ? std::optional<float>(o.monitor) : std::nullopt;
   for (int32_t g = 1; g <= line.output_groups; ++g) {

@@ -8,22 +8,21 @@
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "programs/fetcha/fetcha.h"
+#include "programs/fetcha/fetcha_internal.h"
 #include "refinement/front_console/console_messages.h"
 
 namespace fetcha {
 
 namespace {
 
+using detail::nint;
+using detail::say;
+using detail::trim;
+
 namespace cm = klvr_console_messages;
 namespace fs = std::filesystem;
 
-void say(std::string_view text) { rt::write_record(6, text); }
-
-std::string message() {
-  std::string m = nd::err_numor_data_mess;
-  while (!m.empty() && m.back() == ' ') m.pop_back();
-  return m;
-}
+std::string message() { return trim(nd::err_numor_data_mess); }
 
 // The numor's name: its number as six digits with leading zeros.
 std::string numor_name(int32_t t) { return rt::fmt("(i6.6)", t); }

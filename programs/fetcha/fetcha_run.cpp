@@ -6,23 +6,20 @@
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "programs/fetcha/fetcha.h"
+#include "programs/fetcha/fetcha_internal.h"
 #include "refinement/front_console/console_messages.h"
 
 namespace fetcha {
 
 namespace {
 
+using detail::nint;
+using detail::say;
+using detail::trim;
+
 namespace cm = klvr_console_messages;
 
 constexpr int instruction_unit = 42;
-
-void say(std::string_view text) { rt::write_record(6, text); }
-
-std::string trim(std::string_view s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
-}
 
 // The one way the run ends: the closing prompt, answered by one line.
 void finish_fetcha() {

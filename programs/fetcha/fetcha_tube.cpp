@@ -8,10 +8,15 @@
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "programs/fetcha/fetcha.h"
+#include "programs/fetcha/fetcha_internal.h"
 
 namespace fetcha {
 
 namespace {
+
+using detail::nint;
+using detail::say;
+using detail::trim;
 
 namespace mg = klvr_math_general;
 
@@ -25,8 +30,6 @@ void fail(const std::string& text) {
   nd::err_numor_data_mess = rt::ftext(150, text);
 }
 
-int32_t nint(float x) { return static_cast<int32_t>(std::lround(x)); }
-
 // The pixel of cell c of tube t: the second tube of each pair is stored in
 // reverse.
 int32_t pixel_of(int32_t c, int32_t t) {
@@ -38,12 +41,7 @@ void write_image(const std::vector<float>& image, int32_t npts) {
   std::vector<int32_t> v{n_cells, npts};
   v.reserve(2 + image.size());
   for (float x : image) v.push_back(nint(x));
-  rt::OpenOptions opt;
-  opt.status = rt::OpenStatus::replace;
-  opt.action = rt::OpenAction::write;
-  opt.access = rt::OpenAccess::stream;
-  opt.form = rt::OpenForm::unformatted;
-  if (rt::open_unit(tube_unit, "pxa.bin", opt) != 0) {
+  if (detail::open_replacing(tube_unit, "pxa.bin", true) != 0) {
     fail(" Error opening the file: pxa.bin for writing!");
     return;
   }

@@ -8,44 +8,20 @@ columns, A blocks as their character count and the characters in lines of
 80. Every numor has 3 frames of an omega scan (omega = frame number in
 degrees, detector arm at 40 degrees); pixel p of frame f of numor k (0 for
 the first) counts count(p, f, k)."""
+import importlib.util
 import pathlib
 import sys
 
 
-class Numor:
-    def __init__(self):
-        self.lines = []
-
-    def header(self, c):
-        self.lines.append((c * 10).ljust(80))
-
-    def counts(self, values):
-        self.lines.append("".join("%8d" % v for v in values))
-
-    def a(self, chars):
-        self.header("A")
-        self.counts([len(chars), 0])
-        for k in range(0, len(chars), 80):
-            self.lines.append(chars[k:k + 80])
-
-    def f(self, values):
-        self.header("F")
-        self.counts([len(values), 1])
-        self.lines.append("  reals")
-        for k in range(0, len(values), 5):
-            self.lines.append("".join("%16.8E" % v for v in values[k:k + 5]))
-
-    def i(self, values):
-        self.header("I")
-        self.counts([len(values), 1])
-        self.lines.append("  integers")
-        for k in range(0, len(values), 10):
-            self.lines.append("".join("%8d" % v for v in values[k:k + 10]))
+# The block writer of the numor module's own fixtures.
+_spec = importlib.util.spec_from_file_location(
+    "raw_data_numors", pathlib.Path(__file__).resolve().parents[2] / "library" / "raw_data" / "data" / "make_numors.py")
+_raw = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_raw)
+Numor = _raw.Numor
 
 
 UB = [0.2, 0.05, 0.0, 0.0, 0.25, 0.0, 0.0, 0.0, 0.1]  # row by row
-
-
 WAVELENGTH = 1.54
 GAMMA = 40.0
 
@@ -56,9 +32,7 @@ def count(p, f, k):
 
 def sxtal_numor(numor, first, n_pixels=1024, n_frames=3):
     w = Numor()
-    w.header("R")
-    w.counts([numor, 1, 0])
-    w.lines.append("  numor text")
+    w.r(numor)
     w.a("J2".ljust(4) + "HEADER-ONE" + "28-Dec-26 12:00:00")
     w.a("J2 grid scan".ljust(72) + "omega".ljust(8))
     v = [0] * 31
