@@ -1,0 +1,132 @@
+// The program's entry, its loop over the lines of the command line or of
+// the instruction file, and its end.
+#include <filesystem>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/system.h"
+#include "platform/runtime/units.h"
+#include "programs/fetcha/fetcha.h"
+#include "programs/fetcha/fetcha_internal.h"
+#include "refinement/front_console/console_messages.h"
+
+namespace fetcha {
+
+namespace {
+
+using detail::nint;
+using detail::say;
+using detail::trim;
+
+namespace cm = klvr_console_messages;
+
+constexpr int instruction_unit = 42;
+
+// The one way the run ends: the closing prompt, answered by one line.
+void finish_fetcha() {
+  say("");
+  rt::write_partial(6, " => Press <enter> to finish ");
+  std::string answer;
+  rt::read_record(5, answer);
+  rt::flush_unit(6);
+}
+
+// One line of options: parse, retrieve, group, write. False when the run
+// is to end.
+bool process_line(const std::string& text, float line_start) {
+  if (parse_fetcha_options(text) != 0) {
+    write_fetcha_help();
+    say(" => The input cmdline was: " + text);
+    return false;
+  }
+  Line_Numors line;
+  if (!retrieve_numors(line)) return false;
+  if (options.info) return false;
+  if (!group_numors(line)) return false;
+  say(" => CPU-time for copying-reading data: " + rt::fmt("(f8.2)", rt::cpu_time() - line_start) + " seconds");
+  if (line.output_groups > 0) write_line_outputs(line);
+  return true;
+}
+
+}  // namespace
+
+void set_archiver_command(std::optional<std::string_view> text) {
+  archiver_command = text ? trim(*text).substr(0, 80) : std::string("7z e -y");
+}
+
+void run_fetcha(const std::vector<std::string>& args) {
+  const float run_start = rt::cpu_time();
+  set_archiver_command();
+  std::string command;
+  for (const auto& a : args) command += (command.empty() ? "" : " ") + a;
+  if (trim(command).empty()) {
+    write_fetcha_help();
+    finish_fetcha();
+    return;
+  }
+  if (const auto gt = command.find('>'); gt != std::string::npos) command.resize(gt);
+  const bool file_mode = command.find("-fil") != std::string::npos;
+  std::string file_name;
+  if (file_mode) {
+    file_name = args.size() >= 2 ? trim(args[1]) : std::string();
+    std::error_code ec;
+    if (file_name.empty()) {
+      cm::error_box_console(" Need the name of the file for Instructions!!");
+      finish_fetcha();
+      return;
+    }
+    if (!std::filesystem::is_regular_file(file_name, ec)) {
+      cm::error_box_console(" File with instructions to run the program not found!");
+      finish_fetcha();
+      return;
+    }
+    if (rt::open_old_readonly(instruction_unit, file_name) != 0) {
+      cm::error_box_console(" Problems when try to open the file with instructions to run the program!");
+      finish_fetcha();
+      return;
+    }
+  }
+  say("");
+  say(" => PROGRAM  Fetcha running ... ");
+  say("");
+
+  int lines_read = 0;
+  bool first = true;
+  while (true) {
+    std::string text;
+    if (file_mode) {
+      std::string record;
+      ++lines_read;
+      if (rt::read_record(instruction_unit, record) != 0) {
+        --lines_read;
+        if (first) {
+          cm::error_box_console(" Problems reading the instructions to run the program!");
+          rt::close_unit(instruction_unit);
+          finish_fetcha();
+          return;
+        }
+        record.clear();
+      }
+      text = trim(record.substr(0, std::min<std::size_t>(record.size(), 1024)));
+      if (text.empty()) {
+        say(" => Number of processed lines: " + rt::fmt("(i2)", lines_read));
+        say(" => No more lines in " + file_name + " to process");
+        break;
+      }
+    } else {
+      text = trim(command);
+    }
+    const float line_start = rt::cpu_time();
+    if (!process_line(text, line_start)) {
+      if (file_mode) rt::close_unit(instruction_unit);
+      finish_fetcha();
+      return;
+    }
+    first = false;
+    if (!file_mode) break;
+  }
+  if (file_mode) rt::close_unit(instruction_unit);
+  say(" => Total CPU-time: " + rt::fmt("(f8.2)", rt::cpu_time() - run_start) + " seconds");
+  finish_fetcha();
+}
+
+}  // namespace fetcha

@@ -1,0 +1,171 @@
+// The program fetcha as a child, in a folder of the scratch directory: its
+// command line and instruction files, the numors it finds, unpacks, skips
+// and sums, the pattern, buffer and information files it writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/patterns/pattern_files.h"
+#include "tests/library/raw_data/numor_fixtures.h"
+#include "tests/programs/program_run.h"
+#include "tests/support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using klvr_test::read_file;
+using klvr_test::read_lines;
+using klvr_test::split_lines;
+using klvr_test::write_file;
+using program_test::contains;
+using program_test::files_in;
+using program_test::fresh_dir;
+
+klvr_test::ProcessResult fetcha(const fs::path& dir, const std::vector<std::string>& args) {
+  return program_test::run_in(dir, FETCHA_EXE, args, "\n");
+}
+
+std::string six(int n) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%06d", n);
+  return b;
+}
+
+// A folder "data" below dir holding the QM7 numors of the numbers given.
+fs::path data_with(const fs::path& dir, const std::vector<int>& numors) {
+  const fs::path data = dir / "data";
+  fs::create_directories(data);
+  for (int n : numors) klvr_numor_test::qm7_numor(n, true, 100).save((data / six(n)).string());
+  return data;
+}
+
+// Compresses a numor of the data folder into its ".Z" form.
+void compress_numor(const fs::path& data, int n) {
+  const std::string f = (data / six(n)).string();
+  ASSERT_EQ(std::system(("compress -f '" + f + "'").c_str()), 0);
+  ASSERT_TRUE(fs::exists(f + ".Z"));
+}
+
+TEST(FetchaProgram, CommandLineAndInstructionFiles) {
+  const fs::path dir = fresh_dir("command_line");
+  const auto help = fetcha(dir, {});
+  EXPECT_TRUE(contains(split_lines(help.out), "  FETCHA PROGRAM"));
+  EXPECT_TRUE(contains(split_lines(help.out), " => Press <enter> to finish "));
+
+  const auto no_name = fetcha(dir, {"-fil"});
+  EXPECT_TRUE(contains(split_lines(no_name.out), " Need the name of the file for Instructions!!"));
+  EXPECT_FALSE(contains(split_lines(no_name.out), "PROGRAM  Fetcha running"));
+
+  EXPECT_TRUE(contains(split_lines(fetcha(dir, {"-fil", "none.txt"}).out),
+                       " File with instructions to run the program not found!"));
+  write_file(dir / "empty.txt", "");
+  EXPECT_TRUE(contains(split_lines(fetcha(dir, {"-fil", "empty.txt"}).out),
+                       " Problems reading the instructions to run the program!"));
+
+  data_with(dir, {1000, 1001});
+  write_file(dir / "three.txt",
+             "-ins pxf -num 1000 -dir data\n  -ins pxf -num 1001 -dir data -cod b\n-ins pxf -num 1000 -dir data "
+             "-cod c\n");
+  auto r = fetcha(dir, {"-fil", "three.txt"});
+  EXPECT_TRUE(contains(split_lines(r.out), " => Number of processed lines:  3")) << r.out;
+  EXPECT_TRUE(contains(split_lines(r.out), " => No more lines in three.txt to process"));
+  EXPECT_TRUE(fs::exists(dir / "pxf_001000.xys"));
+  EXPECT_TRUE(fs::exists(dir / "b_001001.xys"));
+  EXPECT_TRUE(fs::exists(dir / "c_001000.xys"));
+
+  write_file(dir / "blank.txt", "-ins pxf -num 1000 -dir data -cod d\n\n-ins pxf -num 1000 -dir data -cod e\n");
+  r = fetcha(dir, {"-fil", "blank.txt"});
+  EXPECT_TRUE(contains(split_lines(r.out), " => Number of processed lines:  2"));
+  EXPECT_TRUE(fs::exists(dir / "d_001000.xys"));
+  EXPECT_FALSE(fs::exists(dir / "e_001000.xys"));
+
+  // A bad line ends the run after the help text; earlier lines' files stay.
+  write_file(dir / "bad.txt",
+             "-ins pxf -num 1001 -dir data -cod f\n-ins pxf -num 1 2 3 4 5 -dir data\n"
+             "-ins pxf -num 1000 -dir data -cod g\n");
+  r = fetcha(dir, {"-fil", "bad.txt"});
+  EXPECT_TRUE(contains(split_lines(r.out), " => The input cmdline was: -ins pxf -num 1 2 3 4 5 -dir data"));
+  EXPECT_TRUE(fs::exists(dir / "f_001001.xys"));
+  EXPECT_FALSE(fs::exists(dir / "g_001000.xys"));
+
+  // A redirection passed through by a shell is ignored.
+  r = fetcha(dir, {"-ins", "pxf", "-num", "1001", "-dir", "data", "-cod", "h", ">", "out.txt"});
+  EXPECT_TRUE(fs::exists(dir / "h_001001.xys"));
+  EXPECT_FALSE(fs::exists(dir / "out.txt"));
+}
+
+TEST(FetchaProgram, MissingCompressedAndDamagedNumors) {
+  const fs::path dir = fresh_dir("numors");
+  const fs::path data = data_with(dir, {1000, 1001, 1003, 1004});
+  compress_numor(data, 1001);
+  write_file(data / six(1003), "this is no numor\n");
+  // A file of the user's that has a numor's name is neither replaced nor
+  // removed by the unpacking.
+  write_file(dir / six(1001), "the user's own file\n");
+  const auto r = fetcha(dir, {"-ins", "pxf", "-num", "1000", "1004", "-dir", "data"});
+  const auto out = split_lines(r.out);
+  EXPECT_TRUE(contains(out, "The Numor data/001002 doesn't exist")) << r.out;
+  EXPECT_EQ(read_file(dir / six(1001)), "the user's own file\n");
+  EXPECT_TRUE(fs::exists(data / (six(1001) + ".Z")));
+  for (int n : {1000, 1001, 1004}) EXPECT_TRUE(fs::exists(dir / ("pxf_" + six(n) + ".xys"))) << n;
+  EXPECT_FALSE(fs::exists(dir / "pxf_001003.xys"));
+  EXPECT_TRUE(contains(out, " => Total CPU-time: "));
+
+  // The unpacked numor gives the same pattern as the plain one.
+  const auto plain = read_lines(dir / "pxf_001000.xys");
+  const auto unpacked = read_lines(dir / "pxf_001001.xys");
+  ASSERT_EQ(plain.size(), unpacked.size());
+  EXPECT_EQ(plain.back(), unpacked.back());
+
+  // Without the archiver on the path: a message naming it, the line goes on.
+  fs::remove(dir / "pxf_001000.xys");
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", "/nonexistent", 1);
+  const auto no7z = fetcha(dir, {"-ins", "pxf", "-num", "1000", "1001", "-dir", "data"});
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(contains(split_lines(no7z.out), "The archiver 7z could not be run")) << no7z.out;
+  EXPECT_TRUE(fs::exists(dir / "pxf_001000.xys"));
+
+  // A ".Z" that the archiver cannot unpack: skipped with the library's message.
+  write_file(data / (six(1002) + ".Z"), "not compressed at all");
+  const auto bad = fetcha(dir, {"-ins", "pxf", "-num", "1002", "-dir", "data", "-cod", "z"});
+  EXPECT_FALSE(fs::exists(dir / "z_001002.xys"));
+  EXPECT_TRUE(contains(split_lines(bad.out), " => Message Error: ")) << bad.out;
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST(FetchaProgram, BufferFileAndInformationListing) {
+  const fs::path dir = fresh_dir("buffer");
+  data_with(dir, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+  fetcha(dir, {"-ins", "pxf", "-num", "1", "12", "-dir", "data", "-add", "N", "2", "-cod", "six"});
+  const auto names = read_lines(dir / "six.buf");
+  ASSERT_EQ(names.size(), 6u);
+  EXPECT_EQ(names.front(), "six_0001.xys");
+  EXPECT_EQ(names.back(), "six_0006.xys");
+  fetcha(dir, {"-ins", "pxf", "-num", "1", "12", "-dir", "data", "-add", "N", "3", "-cod", "four"});
+  EXPECT_FALSE(fs::exists(dir / "four.buf"));
+  EXPECT_TRUE(fs::exists(dir / "four_0004.xys"));
+
+  // -fmt 3 names a file it does not write.
+  const auto fmt3 = fetcha(dir, {"-ins", "pxf", "-num", "1", "-dir", "data", "-fmt", "3", "-cod", "none"});
+  EXPECT_TRUE(contains(split_lines(fmt3.out), " => Writing file: none_000001"));
+  EXPECT_FALSE(fs::exists(dir / "none_000001"));
+
+  fs::remove(dir / "data" / six(2));
+  const auto info = fetcha(dir, {"-ins", "pxf", "-num", "1", "3", "-dir", "data", "-inf", "-yc", "2012", "3"});
+  const auto lines = read_lines(dir / "info_data_pxf.inf");
+  ASSERT_EQ(lines.size(), 6u) << info.out;
+  EXPECT_EQ(lines[0], "  INFORMATION ABOUT NUMORS 000001 TO 000003 OF CYCLE000003 AND YEAR 002012 FROM PXF");
+  EXPECT_EQ(lines[1], "  " + std::string(67, '='));
+  EXPECT_EQ(lines[2], " ");
+  EXPECT_EQ(lines[3].substr(0, 8), "   Numor");
+  EXPECT_EQ(lines[4].substr(0, 8), "       1");
+  EXPECT_EQ(lines[5].substr(0, 8), "       3");
+  EXPECT_TRUE(contains(split_lines(info.out), "The Numor data/000002 doesn't exist"));
+  EXPECT_TRUE(contains(split_lines(info.out), " => The information about read Numors are in file: info_data_pxf.inf"));
+}
+
+}  // namespace
