@@ -61,6 +61,7 @@ void calc_fourier_fft() {
                 static_cast<std::size_t>(nx) * (wrap(k, ny) + static_cast<std::size_t>(ny) * wrap(l, nz))];
   };
   const float two_pi = 2.0f * std::numbers::pi_v<float>;
+  const bool patterson = state.synthesis_type == 4 || state.synthesis_type == 5;
   for (const auto& r : state.reflections) {
     if (r.s < state.smin || r.s > state.smax) continue;
     if (r.sigma * state.sigma_cut > r.fo) continue;
@@ -74,7 +75,8 @@ void calc_fourier_fft() {
       }
       const float ht = static_cast<float>(r.h(1)) * op.translation(1) + static_cast<float>(r.h(2)) * op.translation(2) +
                        static_cast<float>(r.h(3)) * op.translation(3);
-      const std::complex<float> cp = c * std::polar(1.0f, -two_pi * ht);
+      // |F|^2 is the same at every equivalent: no phase shift for a Patterson.
+      const std::complex<float> cp = patterson ? c : c * std::polar(1.0f, -two_pi * ht);
       // Both members of the Friedel pair: the map is the full real density.
       at(hp[0], hp[1], hp[2]) = cp;
       at(-hp[0], -hp[1], -hp[2]) = std::conj(cp);
