@@ -122,6 +122,9 @@ void check_fourier_input();
 std::array<int, 3> fourier_grid(bool given, const std::array<int, 3>& grid, const std::array<int, 3>& index_max,
                                 const Vec3f& cell_lengths, bool* modified = nullptr);
 
+// The coefficients of the stored reflections, expanded by the operators
+// with their Friedel mates, on the reciprocal grid (nx*ny*nz, h fastest).
+void place_fourier_coefficients(std::vector<std::complex<float>>& grid);
 void calc_fourier_fft();
 void read_mem_density();
 

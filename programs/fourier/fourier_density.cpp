@@ -42,19 +42,10 @@ void statistics() {
 
 }  // namespace
 
-void calc_fourier_fft() {
-  state.error = false;
+void place_fourier_coefficients(std::vector<std::complex<float>>& grid) {
   const int nx = state.grid[0], ny = state.grid[1], nz = state.grid[2];
-  state.n = state.grid;
-  state.step = {1.0f / nx, 1.0f / ny, 1.0f / nz};
   state.reflections_used = 0;
   state.coefficients_placed = 0;
-  state.limits = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
-  for (auto& r : state.reflections) r.coefficient = coefficient(r, state.synthesis_type);
-
-  const std::size_t npoints = static_cast<std::size_t>(nx) * ny * nz;
-  state.rho.assign(npoints, 0.0f);
-  std::vector<std::complex<float>> grid(npoints);
   const float volume = state.cell.volume;
   const auto at = [&](int h, int k, int l) -> std::complex<float>& {
     return grid[wrap(h, nx) +
@@ -83,6 +74,20 @@ void calc_fourier_fft() {
       state.coefficients_placed += 1;
     }
   }
+}
+
+void calc_fourier_fft() {
+  state.error = false;
+  const int nx = state.grid[0], ny = state.grid[1], nz = state.grid[2];
+  state.n = state.grid;
+  state.step = {1.0f / nx, 1.0f / ny, 1.0f / nz};
+  state.limits = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+  for (auto& r : state.reflections) r.coefficient = coefficient(r, state.synthesis_type);
+
+  const std::size_t npoints = static_cast<std::size_t>(nx) * ny * nz;
+  state.rho.assign(npoints, 0.0f);
+  std::vector<std::complex<float>> grid(npoints);
+  place_fourier_coefficients(grid);
   int32_t status = 0;
   klvr_fourier_transforms::fft_3d(klvr_fourier_transforms::View_N<std::complex<float>, 3>(grid.data(), {nx, ny, nz}),
                                   -1, status);
@@ -93,7 +98,7 @@ void calc_fourier_fft() {
     return;
   }
   const float n_total = static_cast<float>(npoints);
-  const float f000v = state.f000 / volume;
+  const float f000v = state.f000 / state.cell.volume;
   for (std::size_t p = 0; p < npoints; ++p) state.rho[p] = state.scale * (n_total * grid[p].real() + f000v);
   statistics();
 }
