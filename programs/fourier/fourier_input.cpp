@@ -129,7 +129,10 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
       const std::size_t m = rest.find("mem");
       if (m != std::string::npos) {
         state.mem = true;
-        state.mem_file = std::string(rt::trim(rt::adjustl(rest.substr(m + 3))));
+        // The name keeps its case: the same place of the written line.
+        std::string written_rest;
+        first_word(wrest, &written_rest);
+        state.mem_file = std::string(rt::trim(rt::adjustl(written_rest.substr(m + 3))));
         if (state.mem_file.empty() || !rt::file_exists(state.mem_file)) {
           fourier_error("File with Maximum Entropy Density doesn't exist!");
           return false;

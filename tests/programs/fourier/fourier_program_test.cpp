@@ -207,8 +207,9 @@ TEST(FourierProgram, MaximumEntropyMapCompletedBySymmetry) {
     if (++count % 8 == 0) mem += "\n";
   }
   const fs::path dir = program_test::fresh_dir("mem");
-  klvr_test::write_file(dir / "m.mem", mem);
-  klvr_test::write_file(dir / "x.inp", "cell 5 5 5 90 90 90\nspgr P -1\nfour fobs mem m.mem\nfile bin\n");
+  // the name keeps its case
+  klvr_test::write_file(dir / "Half.mem", mem);
+  klvr_test::write_file(dir / "x.inp", "cell 5 5 5 90 90 90\nspgr P -1\nfour fobs mem Half.mem\nfile bin\n");
   const auto run = program_test::run_in(dir, FOURIER_EXE, {"x"});
   ASSERT_EQ(run.status, 0) << run.out;
   const auto rho = density_of(dir / "x.bin", 512);

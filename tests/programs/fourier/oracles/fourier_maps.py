@@ -7,7 +7,9 @@ check CASE DIR reads DIR/CASE.bin with a reader of its own (struct, from the
                transform_f_phi_to_map of the same coefficients and with
                numpy.fft of the full Hermitian grid; after a peak search it
                checks the peaks against the atoms and the site occupancy
-               factors against the orbits of gemmi's operators.
+               factors against the orbits of gemmi's operators; the
+               .vts grid (VTK's reader) must hold the map and the .pdb
+               file (gemmi's reader) every atom of the cell.
 """
 import math
 import struct
@@ -234,11 +236,43 @@ def check(case, folder):
         failures.append('statistics %s %s' % (head['max'], head['min']))
     if case == 'peaks':
         failures += check_peaks(st, sg, rho, peaks, head)
+    failures += check_exports(case, folder, st, rho)
     if failures:
         print(case + ': ' + '; '.join(failures))
         return 1
     print(case + ': ok')
     return 0
+
+
+def check_exports(case, folder, st, rho):
+    """The VTK grid holds the map (x fastest); the PDB file every atom of the cell."""
+    import vtk
+    from vtk.util.numpy_support import vtk_to_numpy
+    failures = []
+    reader = vtk.vtkXMLStructuredGridReader()
+    reader.SetFileName('%s/%s.vts' % (folder, case))
+    reader.Update()
+    grid = reader.GetOutput()
+    dims = grid.GetDimensions()
+    values = vtk_to_numpy(grid.GetPointData().GetArray('density'))
+    if tuple(dims) != rho.shape or np.max(np.abs(values.reshape(dims[::-1]).transpose(2, 1, 0) - rho)) > 1e-6:
+        failures.append('the .vts grid %s does not hold the map' % (dims,))
+    pdb = gemmi.read_structure('%s/%s.pdb' % (folder, case))
+    sg = gemmi.SpaceGroup(STRUCTURES[CASES[case][0]][0])
+    images = []
+    for site in st.sites:
+        for op in sg.operations():
+            x = np.mod(np.array(op.apply_to_xyz([site.fract.x, site.fract.y, site.fract.z])), 1.0)
+            if not any(np.all(np.abs((x - y + 0.5) % 1.0 - 0.5) < 1e-3) for y in images):
+                images.append(x)
+    positions = [pdb.cell.fractionalize(a.pos) for ch in pdb[0] for r in ch for a in r]
+    if len(positions) != len(images):
+        failures.append('%d atoms in the .pdb file, %d in the cell' % (len(positions), len(images)))
+    for f in positions:
+        x = np.array([f.x, f.y, f.z])
+        if not any(np.all(np.abs((x - y + 0.5) % 1.0 - 0.5) < 2e-3) for y in images):
+            failures.append('.pdb atom at %s is no atom of the cell' % x)
+    return failures
 
 
 def check_peaks(st, sg, rho, peaks, head):
