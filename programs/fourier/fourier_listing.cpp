@@ -59,7 +59,7 @@ void fft_information(int unit) {
     const int hi = state.mem ? 0 : state.index_max[i], lo = state.mem ? 0 : state.index_min[i];
     rt::write_record(unit, placed("", 28,
                                   std::string(names[i]) + " max = " + rt::fmt("(i4)", hi) + "     " + names[i] +
-                                      " min = " + rt::fmt("(i4)", lo) + "     "));
+                                      " min = " + rt::fmt("(i4)", lo)));
   }
   rt::write_record(unit, "");
   rt::write_record(unit, placed(placed("", 8, "F000 = " + rt::fmt("(f10.3)", state.f000)), 38,
