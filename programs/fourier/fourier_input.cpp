@@ -135,6 +135,7 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
         state.mem_file = std::string(rt::trim(rt::adjustl(written_rest.substr(m + 3))));
         if (state.mem_file.empty() || !rt::file_exists(state.mem_file)) {
           fourier_error("File with Maximum Entropy Density doesn't exist!");
+          fourier_note("File: " + state.mem_file);
           return false;
         }
       }

@@ -114,6 +114,7 @@ void open_fourier_files() {
   state.error = false;
   if (!rt::file_exists(state.input_file)) {
     fourier_error("Input Control File does not exist", 6);
+    fourier_note("File: " + state.input_file, 6);
     return;
   }
   if (rt::open_old_readonly(lun_input, state.input_file) != 0) {

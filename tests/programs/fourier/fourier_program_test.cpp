@@ -68,7 +68,7 @@ TEST(FourierProgram, CommandLines) {
   {
     const auto r = run_case("no_input", base_input, {"nothere"});
     EXPECT_NE(r.result.status, 0);
-    EXPECT_NE(r.result.out.find("Input Control File does not exist"), std::string::npos);
+    EXPECT_NE(r.result.out.find("Input Control File does not exist\n => File: nothere.inp"), std::string::npos);
     EXPECT_NE(r.result.out.find("Fourier Program finished in Error"), std::string::npos);
   }
   {
@@ -108,7 +108,7 @@ TEST(FourierProgram, ReaderMessages) {
       {"file xyz", "In File command..."},
       {"file fou missing.fou", "Opening the HKL - F's Data File: missing.fou"},
       {"file atom missing.atm", "Opening the ATM Data File: missing.atm"},
-      {"four fobs mem none.mem", "File with Maximum Entropy Density doesn't exist!"},
+      {"four fobs mem None.mem", "File with Maximum Entropy Density doesn't exist!"},
       {"tran matr 1 0", "In U transformation matrix"},
       {"tran matr 1 0 0\n0 1", "Invalid format for transformation U matrix"},
       {"scan", "You need indicate the number of peaks to found..."},
@@ -128,6 +128,8 @@ TEST(FourierProgram, ReaderMessages) {
   }
   const auto r = run_case("reader_line", base_input + "\n! a comment\nbogus\n", {"x"});
   EXPECT_TRUE(contains(r.listing, " => File: x.inp, line 10"));
+  const auto mem = run_case("reader_mem", base_input + "four fobs mem None.mem\n", {"x"});
+  EXPECT_TRUE(contains(mem.listing, " => File: None.mem"));
 }
 
 TEST(FourierProgram, ReaderValues) {

@@ -314,7 +314,35 @@ def check_peaks(st, sg, rho, peaks, head):
             failures.append('occupancy %.4f at %s, orbit says %.4f' % (occ, x, want))
     if len(peaks) < len(atoms):
         failures.append('the merged list of atoms and peaks holds %d entries' % len(peaks))
+    # the same order as the periodic local maxima of |rho| on the grid,
+    # symmetry copies dropped
+    maxima = local_maxima(np.abs(rho), ops, len(atoms))
+    for k, (grid_x, p) in enumerate(zip(maxima, strongest)):
+        if distance(p[0], grid_x) > step:
+            failures.append('peak %d at %s, local maximum %d at %s' % (k + 1, p[0], k + 1, grid_x))
     return failures
+
+
+def local_maxima(a, ops, count):
+    """The count highest grid points above their 26 periodic neighbours, one per orbit."""
+    n = np.array(a.shape)
+    higher = np.ones(a.shape, dtype=bool)
+    for dx in (-1, 0, 1):
+        for dy in (-1, 0, 1):
+            for dz in (-1, 0, 1):
+                if dx or dy or dz:
+                    higher &= a > np.roll(a, (dx, dy, dz), axis=(0, 1, 2))
+    points = sorted(zip(*np.nonzero(higher)), key=lambda p: -a[p])
+    out = []
+    for p in points:
+        x = np.array(p) / n
+        if any(np.all(np.abs((np.array(op.apply_to_xyz(list(x))) - y + 0.5) % 1.0 - 0.5) < 1e-3)
+               for op in ops for y in out):
+            continue
+        out.append(x)
+        if len(out) == count:
+            break
+    return out
 
 
 PKS_PATH = []
