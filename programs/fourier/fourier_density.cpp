@@ -2,6 +2,7 @@
 // reciprocal grid and transformed, or a maximum-entropy map read from a file
 // and completed by symmetry.
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "library/fft/fourier_transforms.h"
@@ -85,8 +86,21 @@ void calc_fourier_fft() {
   for (auto& r : state.reflections) r.coefficient = coefficient(r, state.synthesis_type);
 
   const std::size_t npoints = static_cast<std::size_t>(nx) * ny * nz;
-  state.rho.assign(npoints, 0.0f);
-  std::vector<std::complex<float>> grid(npoints);
+  std::vector<std::complex<float>> grid;
+  try {
+    state.rho.assign(npoints, 0.0f);
+  } catch (const std::bad_alloc&) {
+    state.rho.clear();
+    fourier_error("Allocating memory for RHO array");
+    return;
+  }
+  try {
+    grid.assign(npoints, {});
+  } catch (const std::bad_alloc&) {
+    state.rho.clear();
+    fourier_error("Allocating memory for Re[RHO]");
+    return;
+  }
   place_fourier_coefficients(grid);
   int32_t status = 0;
   klvr_fourier_transforms::fft_3d(klvr_fourier_transforms::View_N<std::complex<float>, 3>(grid.data(), {nx, ny, nz}),
@@ -163,8 +177,16 @@ void read_mem_density() {
   if (!complete) f = {1, 1, 1};
   std::array<int, 3> full{f[0] * nb[0], f[1] * nb[1], f[2] * nb[2]};
   const std::size_t total = static_cast<std::size_t>(full[0]) * full[1] * full[2];
-  state.rho.assign(total, 0.0f);
-  std::vector<char> mask(total, 0);
+  std::vector<char> mask;
+  try {
+    state.rho.assign(total, 0.0f);
+    mask.assign(total, 0);
+  } catch (const std::bad_alloc&) {
+    state.rho.clear();
+    rt::close_unit(lun_mem);
+    fourier_error("Allocating memory for RHO array");
+    return;
+  }
   auto index = [&](int i, int j, int k) {
     return static_cast<std::size_t>(i - 1) + full[0] * (static_cast<std::size_t>(j - 1) + full[1] * (k - 1));
   };

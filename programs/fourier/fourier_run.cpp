@@ -1,5 +1,6 @@
 // Run state, command line and file names, banner, end report and the main
 // sequence of the run.
+#include <algorithm>
 #include <cstdio>
 
 #include "library/geometry/export.h"
@@ -201,6 +202,10 @@ int run_fourier() {
   state.error = failed;
   // The exports, whatever happened; nothing to export without a code.
   if (!state.code.empty()) {
+    // A map that was not made exports as an empty grid.
+    const std::size_t points =
+        static_cast<std::size_t>(std::max(state.n[0], 0)) * std::max(state.n[1], 0) * std::max(state.n[2], 0);
+    if (state.rho.size() != points) state.n = {0, 0, 0};
     klvr_export::export_vts_grid(state.rho, state.n[0], state.n[1], state.n[2], state.cell, state.limits[0],
                                  state.limits[1], state.limits[2], state.limits[3], state.limits[4], state.limits[5],
                                  state.code);

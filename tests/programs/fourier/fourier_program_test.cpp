@@ -61,13 +61,13 @@ TEST(FourierProgram, CommandLines) {
   EXPECT_TRUE(fs::exists(run_case("listing_name", base_input, {"x.inp", "out.lst"}).dir / "out.lst"));
   {
     const auto r = run_case("three_names", base_input, {"x", "y", "z"});
-    EXPECT_NE(r.result.status, 0);
+    EXPECT_EQ(r.result.status, 1);
     EXPECT_NE(r.result.out.find(" => Message Error: Wrong arguments in command line"), std::string::npos);
     EXPECT_NE(r.result.out.find("Fourier Program finished in Error"), std::string::npos);
   }
   {
     const auto r = run_case("no_input", base_input, {"nothere"});
-    EXPECT_NE(r.result.status, 0);
+    EXPECT_EQ(r.result.status, 1);
     EXPECT_NE(r.result.out.find("Input Control File does not exist\n => File: nothere.inp"), std::string::npos);
     EXPECT_NE(r.result.out.find("Fourier Program finished in Error"), std::string::npos);
   }
@@ -116,12 +116,14 @@ TEST(FourierProgram, ReaderMessages) {
       {"list dist 3.0", "In List Dist values"},
       {"list what", "In List command..."},
       {"bogus line", "Unknown command name: bogu"},
+      // a grid far beyond any memory
+      {"grid 1048576 1048576 1048576", "Allocating memory for RHO array"},
   };
   int k = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     const auto r = run_case("reader_" + std::to_string(++k), base_input + c.line + "\n", {"x"});
-    EXPECT_NE(r.result.status, 0);
+    EXPECT_EQ(r.result.status, 1);
     EXPECT_TRUE(contains(r.listing, " => Message Error: " + c.message));
     EXPECT_TRUE(contains(r.listing, "Fourier Program finished in Error"));
     EXPECT_FALSE(fs::exists(r.dir / "x.bin"));
@@ -167,7 +169,7 @@ TEST(FourierProgram, ReflectionColumns) {
   EXPECT_TRUE(contains(phases.listing, "Reflections used:        5"));
   // a fourth text line stops the run, naming the file and line
   const auto bad = run_case("fourth_text", base_input, {"x"}, reflections + "more text\n");
-  EXPECT_NE(bad.result.status, 0);
+  EXPECT_EQ(bad.result.status, 1);
   EXPECT_TRUE(contains(bad.listing, " => Message Error: In the Reflections File..."));
   EXPECT_TRUE(contains(bad.listing, " => File: r.fou, line 9"));
   EXPECT_FALSE(fs::exists(bad.dir / "x.bin"));
