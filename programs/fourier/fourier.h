@@ -79,6 +79,7 @@ struct Fourier_State {
   bool msf = false, sflist = false, mem = false;
   std::array<std::array<float, 3>, 3> transformation{};
   float smin = 0.0f, smax = 0.0f, sigma_cut = 0.0f;
+  bool smin_given = false, smax_given = false;  // by "refl"
   std::array<int, 3> grid{};
   std::array<int, 9> columns{};  // 1-based positions, 0 absent
   int peaks_wanted = 0, peaks_found = 0;

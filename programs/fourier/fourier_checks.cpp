@@ -210,13 +210,9 @@ void check_fourier_input() {
     dmin = std::min(dmin, r.s);
     dmax = std::max(dmax, r.s);
   }
-  if (state.has_refl) {
-    state.smin = std::max(state.smin, dmin);
-    state.smax = std::min(state.smax, dmax);
-  } else {
-    state.smin = dmin;
-    state.smax = dmax;
-  }
+  // A limit that the input did not give is the data's.
+  state.smin = state.smin_given ? std::max(state.smin, dmin) : dmin;
+  state.smax = state.smax_given ? std::min(state.smax, dmax) : dmax;
   std::array<int, 3> m{};
   for (int i = 0; i < 3; ++i) m[i] = std::max(std::abs(state.index_min[i]), state.index_max[i]);
   bool modified = false;

@@ -85,6 +85,10 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
       fourier_error(std::string(rt::trim(cm::crys_error_message)));
       return false;
     }
+    if (!(state.cell.volume > 0.0f)) {
+      fourier_error("Cell Parameters in Input File");
+      return false;
+    }
     state.has_cell = 1;
   } else if (key == "f000") {
     Numbers n = numbers(lrest);
@@ -190,6 +194,7 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
       }
       state.smin = std::min(n.reals(1), n.reals(2));
       state.smax = std::max(n.reals(1), n.reals(2));
+      state.smin_given = state.smax_given = true;
     } else if (word == "smax" || word == "smin" || word == "sigm") {
       if (n.count != 1) {
         fourier_error(word == "smax" ? "Write the value for Smax"
@@ -197,6 +202,8 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
         return false;
       }
       (word == "smax" ? state.smax : (word == "smin" ? state.smin : state.sigma_cut)) = n.reals(1);
+      if (word == "smax") state.smax_given = true;
+      if (word == "smin") state.smin_given = true;
     } else {
       fourier_error("In reflections limits");
       return false;

@@ -94,6 +94,7 @@ TEST(FourierProgram, ReaderMessages) {
   };
   const Case cases[] = {
       {"cell 5 5", "Cell Parameters in Input File"},
+      {"cell 0 0 0 0 0 0", "Cell Parameters in Input File"},
       {"f000 1 2 3", "F000 Parameters in Input File"},
       {"atom 12 0 0 0", "Name of the atom not found"},
       {"atom C1 0 0", "Coordinates of the atom are wrong"},
@@ -163,6 +164,12 @@ TEST(FourierProgram, ReflectionColumns) {
   const auto msf =
       run_case("msf", base_input + "four fobs msf sflist\nform h k l fobs\n", {"x"}, "  1 0 0 -12.5 0 0\n");
   EXPECT_TRUE(contains(msf.listing, "        1   0   0         12.50000      12.50000       180.000"));
+  // a limit the input does not give is the data's; sigm alone keeps them all
+  for (const auto& [line, used] : std::vector<std::pair<std::string, std::string>>{
+           {"refl smin 0.12", "2"}, {"refl smax 0.15", "4"}, {"refl sigm 3", "5"}, {"refl sran 0.15 0.12", "1"}}) {
+    const auto limited = run_case("limits", base_input + line + "\n", {"x"});
+    EXPECT_TRUE(contains(limited.listing, "Reflections used:        " + used)) << line;
+  }
   // a second phase block is not read
   const auto phases =
       run_case("phases", base_input, {"x"}, reflections + "Phase 2\n  2 0 0 1 1 0\n  0 2 0 1 1 0\n  0 0 2 1 1 0\n");
