@@ -151,6 +151,27 @@ TEST(FourierProgram, ReaderValues) {
   EXPECT_FALSE(contains(fcal.listing, "LIST OF HKL AND STRUCTURE FACTORS"));
 }
 
+TEST(FourierProgram, ListingSections) {
+  const auto with = run_case("sections", base_input + "scan 3\nlist atom\nlist dist\natom Fe1 0.1 0.2 0.3\n", {"x"});
+  ASSERT_EQ(with.result.status, 0) << with.result.out;
+  for (const char* section :
+       {" !----     Atoms Information", " !----     Scan Peaks Information", " !----     Atoms List in the Unit Cell",
+        " !----     List of Distance/Angles (Atoms - Peaks)"})
+    EXPECT_TRUE(contains(with.listing, section)) << section;
+  EXPECT_TRUE(contains(with.listing, "   is close to a given atom, or to ** when no atom is close to the found peak"));
+  EXPECT_TRUE(fs::exists(with.dir / "x.pks"));
+  // without atoms: neither atom section; without "file bin" no binary line
+  std::string input = base_input;
+  input.replace(input.find("file bin\n"), 9, "");
+  const auto without = run_case("no_atoms", input + "list atom\n", {"x"});
+  ASSERT_EQ(without.result.status, 0) << without.result.out;
+  EXPECT_FALSE(contains(without.listing, "Atoms Information"));
+  EXPECT_FALSE(contains(without.listing, "Atoms List in the Unit Cell"));
+  EXPECT_FALSE(contains(without.listing, " Binary Data:  "));
+  EXPECT_FALSE(contains(without.listing, "   Atom Data:  "));
+  EXPECT_FALSE(fs::exists(without.dir / "x.bin"));
+}
+
 TEST(FourierProgram, ReflectionColumns) {
   // A and B without Fc or phase; 0 0 0 ends the list
   const std::string ab =
