@@ -251,7 +251,10 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
     const std::string name = first_word(after);
     if (word == "bin ") {
       state.has_binary = 1;
-      if (!name.empty()) state.binary_file = name.find('.') == std::string::npos ? name + ".bin" : name;
+      // ".bin" unless the last component of the name holds a "."
+      const std::size_t slash = name.find_last_of("/\\");
+      const bool dotted = name.find('.', slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+      if (!name.empty()) state.binary_file = dotted ? name : name + ".bin";
     } else if (word == "fou ") {
       if (!name.empty()) {
         state.reflections_file = name;

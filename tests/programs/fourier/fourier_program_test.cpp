@@ -147,6 +147,13 @@ TEST(FourierProgram, ReaderValues) {
   EXPECT_TRUE(fs::exists(r.dir / "maps.bin"));
   // the structure-factor list: 2 sin(theta)/lambda of 1 0 0 in a cell of 5 A
   EXPECT_TRUE(contains(r.listing, "        1   0   0         10.00000      10.00000         0.000         0.20000"));
+  // a "." in the directory of the name does not keep ".bin" off
+  const fs::path dir = program_test::fresh_dir("bin_in_dir");
+  fs::create_directories(dir / "maps.d");
+  klvr_test::write_file(dir / "r.fou", reflections);
+  klvr_test::write_file(dir / "x.inp", base_input + "file bin maps.d/x\n");
+  ASSERT_EQ(program_test::run_in(dir, FOURIER_EXE, {"x"}).status, 0);
+  EXPECT_TRUE(fs::exists(dir / "maps.d/x.bin"));
   const auto fcal = run_case("fcal_sflist", base_input + "four fcal sflist\n", {"x"});
   EXPECT_FALSE(contains(fcal.listing, "LIST OF HKL AND STRUCTURE FACTORS"));
 }
