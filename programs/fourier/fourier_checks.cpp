@@ -1,0 +1,223 @@
+// Checks after the input file: completeness, the atoms file, the site
+// occupancies, the reflections file, the s range and the FFT grid.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "library/math/math_general.h"
+#include "library/math/string_utilities.h"
+#include "library/reflections/reflections_utilities.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "programs/fourier/fourier.h"
+
+namespace fourier {
+
+namespace su = klvr_string_utilities;
+namespace cs = klvr_crystallographic_symmetry;
+namespace ru = klvr_reflections_utilities;
+
+namespace {
+
+// The smallest power of two >= n, at least 8; n above 2^20 stays.
+int power_of_two(int n) {
+  if (n > (1 << 20)) return n;
+  int p = 8;
+  while (p < n) p *= 2;
+  return p;
+}
+
+void read_atoms_file() {
+  state.atoms.n_atoms = 0;
+  if (rt::open_old_readonly(lun_atoms, state.atoms_file) != 0) {
+    fourier_error("Opening the ATM Data File: " + state.atoms_file);
+    return;
+  }
+  state.reading_file = state.atoms_file;
+  state.reading_line = 0;
+  rt::Array1<float> reals(40);
+  rt::Array1<int32_t> ints(40);
+  for (;;) {
+    std::string line;
+    state.reading_line += 1;
+    const int ios = rt::read_record(lun_atoms, line);
+    if (ios < 0) break;
+    if (ios > 0) {
+      fourier_error("Reading the Atom File...");
+      break;
+    }
+    if (line.size() > 80) line.resize(80);
+    std::string rest = rt::ftext(80, std::string(rt::adjustl(line)));
+    std::string word(150, ' ');
+    int wlen = 0;
+    su::cutst(rest, nullptr, &word, &wlen);
+    const std::string label = word.substr(0, static_cast<std::size_t>(std::clamp(wlen, 0, 10)));
+    int count = 0;
+    su::getnum(label, reals, ints, count);
+    if (label.empty() || count > 0) {
+      fourier_error("Name of the atom not found");
+      break;
+    }
+    su::getnum(rest, reals, ints, count);
+    if (count < 3) {
+      fourier_error("In coordinates of the atom");
+      break;
+    }
+    add_fourier_atom(label, Vec3f(reals(1), reals(2), reals(3)), "You have exceeded the maximum number of atoms");
+  }
+  rt::close_unit(lun_atoms);
+  if (!state.error) state.has_atoms = 1;
+}
+
+void read_reflections_file() {
+  state.reflections.clear();
+  if (!rt::file_exists(state.reflections_file) || rt::open_old_readonly(lun_reflections, state.reflections_file) != 0) {
+    fourier_error("Opening the HKL - F's Data File: " + state.reflections_file);
+    return;
+  }
+  state.reading_file = state.reflections_file;
+  state.reading_line = 0;
+  const auto& col = state.columns;
+  rt::Array1<float> reals(40);
+  rt::Array1<int32_t> ints(40);
+  int counted = 0, short_lines = 0;
+  for (;;) {
+    std::string line;
+    state.reading_line += 1;
+    const int ios = rt::read_record(lun_reflections, line);
+    if (ios < 0) break;
+    if (ios > 0) {
+      fourier_error("In the Reflections File");
+      break;
+    }
+    if (line.size() > 80) line.resize(80);
+    if (!line.empty() && (line[0] == '!' || line[0] == '#')) continue;
+    counted += 1;
+    if (counted > 5 && line.find("Phase") != std::string::npos) break;
+    int count = 0;
+    su::getnum(rt::ftext(80, line), reals, ints, count);
+    if (count < 5) {
+      short_lines += 1;
+      if (short_lines > 3) {
+        fourier_error("In the Reflections File...");
+        break;
+      }
+      continue;
+    }
+    auto real_of = [&](Column c) { return col[c] > 0 && col[c] <= count ? reals(col[c]) : 0.0f; };
+    auto int_of = [&](Column c) { return col[c] > 0 && col[c] <= count ? ints(col[c]) : 0; };
+    Fourier_Reflection r;
+    r.h = Vec3i(int_of(col_h), int_of(col_k), int_of(col_l));
+    if (r.h(1) == 0 && r.h(2) == 0 && r.h(3) == 0) break;
+    r.fo = real_of(col_fo);
+    r.fc = real_of(col_fc);
+    r.sigma = real_of(col_sigma);
+    r.phase = real_of(col_phase);
+    r.a = real_of(col_a);
+    r.b = real_of(col_b);
+    if (col[col_fc] == 0 && !(r.a == 0.0f && r.b == 0.0f)) r.fc = std::sqrt(r.a * r.a + r.b * r.b);
+    if (col[col_phase] == 0 && r.a != 0.0f) r.phase = klvr_math_general::atan2d_sp(r.b, r.a);
+    if (state.msf) {
+      r.phase = r.fo >= 0.0f ? 0.0f : 180.0f;
+      r.fo = std::abs(r.fo);
+      r.fc = r.fo;
+    }
+    if (static_cast<int>(state.reflections.size()) >= max_reflections) {
+      fourier_note("You have more than " + std::to_string(max_reflections) + " reflections");
+      break;
+    }
+    r.multiplicity = ru::hkl_multi(r.h, state.spg, false);
+    r.s = ru::hs_i(r.h, state.cell);
+    r.weight = 1.0f;
+    r.phase = std::fmod(r.phase + 3600.0f, 360.0f);
+    state.reflections.push_back(r);
+  }
+  rt::close_unit(lun_reflections);
+}
+
+}  // namespace
+
+std::array<int, 3> fourier_grid(bool given, const std::array<int, 3>& grid, const std::array<int, 3>& index_max,
+                                const Vec3f& cell_lengths, bool* modified) {
+  std::array<int, 3> n{};
+  bool fits = given;
+  for (int i = 0; i < 3 && given; ++i) fits = fits && grid[i] > 2 * index_max[i];
+  if (modified) *modified = given && !fits;
+  for (int i = 0; i < 3; ++i) {
+    if (fits) {
+      n[i] = grid[i];
+    } else {
+      n[i] = static_cast<int>(std::lround(cell_lengths(i + 1) / 0.25f));
+      if (n[i] <= 2 * index_max[i]) n[i] = 2 * index_max[i] + 1;
+    }
+    n[i] = power_of_two(n[i]);
+  }
+  return n;
+}
+
+void check_fourier_input() {
+  state.error = false;
+  if (!state.has_cell) {
+    fourier_error("You must provide cell parameters");
+    return;
+  }
+  if (!state.has_spg) {
+    fourier_error("You must provide the symbol of the Space Group");
+    return;
+  }
+  if (state.file_state == 2 || state.file_state == 3) {
+    read_atoms_file();
+    state.reading_file.clear();
+    state.reading_line = 0;
+    if (state.error) return;
+  }
+  for (int i = 1; i <= state.atoms.n_atoms; ++i) {
+    auto& atom = state.atoms.atoms(i);
+    atom.occupancy = cs::get_occ_site(atom.coords, state.spg);
+  }
+  if (!state.has_type) {
+    fourier_error("You need give the type of Fourier synthesis");
+    return;
+  }
+  if (state.mem) return;
+  if (state.file_state == 0 || state.file_state == 2) {
+    fourier_error("You must provide a Reflections File");
+    return;
+  }
+  auto& col = state.columns;
+  if (!state.has_form) {
+    col = {1, 2, 3, 4, 5, 0, 6, 0, 0};
+  } else if (col[col_h] == 0 || col[col_k] == 0 || col[col_l] == 0) {
+    fourier_error("No defined HKL-index");
+    return;
+  }
+  read_reflections_file();
+  state.reading_file.clear();
+  state.reading_line = 0;
+  if (state.error) return;
+
+  constexpr float huge = std::numeric_limits<float>::max();
+  float dmin = huge, dmax = -huge;
+  state.index_max = {0, 0, 0};
+  state.index_min = {0, 0, 0};
+  bool first = true;
+  for (const auto& r : state.reflections) {
+    for (int i = 0; i < 3; ++i) {
+      state.index_max[i] = first ? r.h(i + 1) : std::max(state.index_max[i], r.h(i + 1));
+      state.index_min[i] = first ? r.h(i + 1) : std::min(state.index_min[i], r.h(i + 1));
+    }
+    first = false;
+    dmin = std::min(dmin, r.s);
+    dmax = std::max(dmax, r.s);
+  }
+  // A limit that the input did not give is the data's.
+  state.smin = state.smin_given ? std::max(state.smin, dmin) : dmin;
+  state.smax = state.smax_given ? std::min(state.smax, dmax) : dmax;
+  std::array<int, 3> m{};
+  for (int i = 0; i < 3; ++i) m[i] = std::max(std::abs(state.index_min[i]), state.index_max[i]);
+  bool modified = false;
+  state.grid = fourier_grid(state.has_grid != 0, state.grid, m, state.cell.lengths, &modified);
+  if (modified) fourier_note("Modifying your Grid dimensions: Grid > 2 H max");
+}
+
+}  // namespace fourier

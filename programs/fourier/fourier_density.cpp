@@ -1,0 +1,240 @@
+// The density map: synthesis coefficients expanded by symmetry onto the
+// reciprocal grid and transformed, or a maximum-entropy map read from a file
+// and completed by symmetry.
+#include <cmath>
+#include <new>
+#include <numbers>
+
+#include "library/fft/fourier_transforms.h"
+#include "library/maps/density_maps.h"
+#include "library/math/math_general.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "programs/fourier/fourier.h"
+
+namespace fourier {
+
+namespace cs = klvr_crystallographic_symmetry;
+namespace mg = klvr_math_general;
+
+namespace {
+
+std::complex<float> coefficient(const Fourier_Reflection& r, int type) {
+  const float c = mg::cosd_sp(r.phase), s = mg::sind_sp(r.phase);
+  switch (type) {
+    case 1: return {r.weight * r.fo * c, r.weight * r.fo * s};
+    case 2: return {r.weight * r.fc * c, r.weight * r.fc * s};
+    case 3: return {(r.fo - r.fc) * c, (r.fo - r.fc) * s};
+    case 4: return {r.fo * r.fo, 0.0f};
+    case 5: return {r.fc * r.fc, 0.0f};
+    default: return {r.a, r.b};
+  }
+}
+
+int wrap(int h, int n) {
+  const int m = h % n;
+  return m < 0 ? m + n : m;
+}
+
+void statistics() {
+  klvr_density_maps::map_statistics(state.rho, state.n[0], state.n[1], state.n[2], state.rho_max, state.rho_min,
+                                    state.rho_mean, state.rho_sigma);
+}
+
+}  // namespace
+
+void place_fourier_coefficients(std::vector<std::complex<float>>& grid) {
+  const int nx = state.grid[0], ny = state.grid[1], nz = state.grid[2];
+  state.reflections_used = 0;
+  state.coefficients_placed = 0;
+  const float volume = state.cell.volume;
+  const auto at = [&](int h, int k, int l) -> std::complex<float>& {
+    return grid[wrap(h, nx) +
+                static_cast<std::size_t>(nx) * (wrap(k, ny) + static_cast<std::size_t>(ny) * wrap(l, nz))];
+  };
+  const float two_pi = 2.0f * std::numbers::pi_v<float>;
+  const bool patterson = state.synthesis_type == 4 || state.synthesis_type == 5;
+  for (const auto& r : state.reflections) {
+    if (r.s < state.smin || r.s > state.smax) continue;
+    if (r.sigma * state.sigma_cut > r.fo) continue;
+    state.reflections_used += 1;
+    const std::complex<float> c = r.coefficient / volume;
+    for (int j = 1; j <= state.spg.multiplicity; ++j) {
+      const auto& op = state.spg.operators[j - 1];
+      int hp[3];
+      for (int m = 1; m <= 3; ++m) {
+        hp[m - 1] = r.h(1) * op.rotation(1, m) + r.h(2) * op.rotation(2, m) + r.h(3) * op.rotation(3, m);
+      }
+      const float ht = static_cast<float>(r.h(1)) * op.translation(1) + static_cast<float>(r.h(2)) * op.translation(2) +
+                       static_cast<float>(r.h(3)) * op.translation(3);
+      // |F|^2 is the same at every equivalent: no phase shift for a Patterson.
+      const std::complex<float> cp = patterson ? c : c * std::polar(1.0f, -two_pi * ht);
+      // Both members of the Friedel pair: the map is the full real density.
+      at(hp[0], hp[1], hp[2]) = cp;
+      at(-hp[0], -hp[1], -hp[2]) = std::conj(cp);
+      state.coefficients_placed += 1;
+    }
+  }
+}
+
+void calc_fourier_fft() {
+  state.error = false;
+  const int nx = state.grid[0], ny = state.grid[1], nz = state.grid[2];
+  state.n = state.grid;
+  state.step = {1.0f / nx, 1.0f / ny, 1.0f / nz};
+  state.limits = {0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f};
+  for (auto& r : state.reflections) r.coefficient = coefficient(r, state.synthesis_type);
+
+  const std::size_t npoints = static_cast<std::size_t>(nx) * ny * nz;
+  std::vector<std::complex<float>> grid;
+  try {
+    state.rho.assign(npoints, 0.0f);
+  } catch (const std::bad_alloc&) {
+    state.rho.clear();
+    fourier_error("Allocating memory for RHO array");
+    return;
+  }
+  try {
+    grid.assign(npoints, {});
+  } catch (const std::bad_alloc&) {
+    state.rho.clear();
+    fourier_error("Allocating memory for Re[RHO]");
+    return;
+  }
+  place_fourier_coefficients(grid);
+  int32_t status = 0;
+  klvr_fourier_transforms::fft_3d(klvr_fourier_transforms::View_N<std::complex<float>, 3>(grid.data(), {nx, ny, nz}),
+                                  -1, status);
+  if (status != 0) {
+    fourier_error("The FFT refused the grid " + std::to_string(nx) + " x " + std::to_string(ny) + " x " +
+                  std::to_string(nz) + " (each dimension a power of two from 8 to 1048576)");
+    state.rho.clear();
+    return;
+  }
+  const float n_total = static_cast<float>(npoints);
+  const float f000v = state.f000 / state.cell.volume;
+  for (std::size_t p = 0; p < npoints; ++p) state.rho[p] = state.scale * (n_total * grid[p].real() + f000v);
+  statistics();
+}
+
+void read_mem_density() {
+  state.error = false;
+  if (rt::open_old_readonly(lun_mem, state.mem_file) != 0) {
+    fourier_error("File with Maximum Entropy Density doesn't exist!");
+    return;
+  }
+  state.reading_file = state.mem_file;
+  state.reading_line = 0;
+  std::string line;
+  auto next = [&]() {
+    state.reading_line += 1;
+    line.clear();
+    return rt::read_record(lun_mem, line) == 0;
+  };
+  // Real of a fixed field: a point given in the text wins over the implied
+  // three decimals.
+  auto field = [&](int from, int width, float& v) {
+    std::string f = from < static_cast<int>(line.size()) ? line.substr(from, width) : std::string();
+    const std::string t(rt::trim(rt::adjustl(f)));
+    if (t.empty()) {
+      v = 0.0f;
+      return true;
+    }
+    char* end = nullptr;
+    const double d = std::strtod(t.c_str(), &end);
+    if (end == t.c_str() || *end != '\0') return false;
+    v = static_cast<float>(t.find_first_of(".eE") == std::string::npos ? d / 1000.0 : d);
+    return true;
+  };
+  auto fail = [&]() {
+    fourier_error("Reading the Maximum Entropy Density file: " + state.mem_file);
+    rt::close_unit(lun_mem);
+    state.rho.clear();
+  };
+  std::array<int, 3> nb{};
+  std::array<float, 6> lim{};
+  if (!next() || !next()) return fail();
+  for (int i = 0; i < 3; ++i) {
+    float v = 0.0f;
+    if (!field(4 * i, 4, v)) return fail();
+    nb[i] = static_cast<int>(line.substr(4 * i, 4).find('.') == std::string::npos ? std::lround(v * 1000.0f)
+                                                                                  : std::lround(v));
+    if (nb[i] < 1) return fail();
+  }
+  for (int a = 0; a < 3; ++a) {
+    if (!next() || !field(0, 6, lim[2 * a]) || !field(6, 6, lim[2 * a + 1])) return fail();
+  }
+  if (!next()) return fail();
+  std::array<int, 3> f{1, 1, 1};
+  bool complete = false;
+  for (int a = 0; a < 3; ++a) {
+    if (lim[2 * a + 1] < 1.0f) {
+      complete = true;
+      f[a] = lim[2 * a + 1] > 0.0f ? static_cast<int>(std::lround(1.0f / lim[2 * a + 1])) : 1;
+      lim[2 * a + 1] = 1.0f;
+    }
+  }
+  if (!complete) f = {1, 1, 1};
+  std::array<int, 3> full{f[0] * nb[0], f[1] * nb[1], f[2] * nb[2]};
+  const std::size_t total = static_cast<std::size_t>(full[0]) * full[1] * full[2];
+  std::vector<char> mask;
+  try {
+    state.rho.assign(total, 0.0f);
+    mask.assign(total, 0);
+  } catch (const std::bad_alloc&) {
+    state.rho.clear();
+    rt::close_unit(lun_mem);
+    fourier_error("Allocating memory for RHO array");
+    return;
+  }
+  auto index = [&](int i, int j, int k) {
+    return static_cast<std::size_t>(i - 1) + full[0] * (static_cast<std::size_t>(j - 1) + full[1] * (k - 1));
+  };
+  const long nread = static_cast<long>(nb[0]) * nb[1] * nb[2];
+  long done = 0;
+  while (done < nread) {
+    if (!next()) return fail();
+    for (int q = 0; q < 8 && done < nread; ++q) {
+      float v = 0.0f;
+      if (!field(10 * q, 10, v)) return fail();
+      const int i = static_cast<int>(done % nb[0]) + 1;
+      const int j = static_cast<int>((done / nb[0]) % nb[1]) + 1;
+      const int k = static_cast<int>(done / (static_cast<long>(nb[0]) * nb[1])) + 1;
+      state.rho[index(i, j, k)] = v;
+      mask[index(i, j, k)] = 1;
+      ++done;
+    }
+  }
+  rt::close_unit(lun_mem);
+  if (complete) {
+    std::vector<Vec3f> orbit(cs::max_operators);
+    for (int k = 1; k <= nb[2]; ++k)
+      for (int j = 1; j <= nb[1]; ++j)
+        for (int i = 1; i <= nb[0]; ++i) {
+          const Vec3f x(static_cast<float>(i - 1) / full[0], static_cast<float>(j - 1) / full[1],
+                        static_cast<float>(k - 1) / full[2]);
+          int32_t mult = 0;
+          cs::get_orbit(x, state.spg, mult, rt::View1<Vec3f>(orbit.data(), static_cast<int>(orbit.size())));
+          for (int o = 2; o <= mult; ++o) {
+            int t[3];
+            bool inside = true;
+            for (int a = 0; a < 3; ++a) {
+              t[a] = static_cast<int>(std::lround(orbit[o - 1](a + 1) * full[a])) + 1;
+              inside = inside && t[a] >= 1 && t[a] <= full[a];
+            }
+            if (!inside || mask[index(t[0], t[1], t[2])]) continue;
+            mask[index(t[0], t[1], t[2])] = 1;
+            state.rho[index(t[0], t[1], t[2])] = state.rho[index(i, j, k)];
+          }
+        }
+  }
+  state.n = full;
+  state.grid = full;
+  state.limits = lim;
+  state.step = {1.0f / full[0], 1.0f / full[1], 1.0f / full[2]};
+  state.reading_file.clear();
+  state.reading_line = 0;
+  statistics();
+}
+
+}  // namespace fourier

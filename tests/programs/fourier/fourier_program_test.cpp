@@ -1,0 +1,280 @@
+// fourier run as a console program: command lines, the keyword reader and
+// its messages, the reflections and atoms files, the atom limit, the
+// maximum-entropy map and the size of the binary map file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/programs/program_run.h"
+#include "tests/support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using program_test::contains;
+
+// Three header lines, then h k l Fo Fc phase; P 1, cell 5 5 5.
+const std::string reflections =
+    "Reflections of a small P 1 fixture\n"
+    "    made by hand\n"
+    "  h   k   l    Fo      Fc   phase\n"
+    "  1   0   0  10.0   10.0    0.0\n"
+    "  0   1   0   8.0    8.0   90.0\n"
+    "  0   0   1   6.0    6.0  180.0\n"
+    "  1   1   0   4.0    4.0   45.0\n"
+    "  1   1   1   2.0    2.0  270.0\n";
+
+const std::string base_input =
+    "titl small map\ncell 5 5 5 90 90 90\nspgr P 1\nfour fcal\ngrid 8 8 8\nfile fou r.fou\nfile bin\n";
+
+struct Run {
+  fs::path dir;
+  klvr_test::ProcessResult result;
+  std::vector<std::string> listing;
+};
+
+Run run_case(const std::string& name, const std::string& input, const std::vector<std::string>& args,
+             const std::string& refl = reflections) {
+  Run r;
+  r.dir = program_test::fresh_dir(name);
+  klvr_test::write_file(r.dir / "r.fou", refl);
+  klvr_test::write_file(r.dir / "x.inp", input);
+  r.result = program_test::run_in(r.dir, FOURIER_EXE, args);
+  if (fs::exists(r.dir / "x.fout")) r.listing = klvr_test::read_lines(r.dir / "x.fout");
+  return r;
+}
+
+TEST(FourierProgram, CommandLines) {
+  {
+    const auto r = run_case("one_name", base_input, {"x"});
+    EXPECT_EQ(r.result.status, 0) << r.result.out;
+    EXPECT_TRUE(contains(r.listing, "  Input Data:  x.inp"));
+    EXPECT_TRUE(contains(r.listing, "Fourier Program finished OK"));
+    for (const char* f : {"x.bin", "x.vts", "x.pdb"}) EXPECT_TRUE(fs::exists(r.dir / f)) << f;
+    EXPECT_EQ(r.result.out, "");
+  }
+  EXPECT_TRUE(fs::exists(run_case("two_names", base_input, {"x.inp", "out"}).dir / "out.fout"));
+  EXPECT_TRUE(fs::exists(run_case("listing_name", base_input, {"x.inp", "out.lst"}).dir / "out.lst"));
+  {
+    const auto r = run_case("three_names", base_input, {"x", "y", "z"});
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_NE(r.result.out.find(" => Message Error: Wrong arguments in command line"), std::string::npos);
+    EXPECT_NE(r.result.out.find("Fourier Program finished in Error"), std::string::npos);
+  }
+  {
+    const auto r = run_case("no_input", base_input, {"nothere"});
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_NE(r.result.out.find("Input Control File does not exist\n => File: nothere.inp"), std::string::npos);
+    EXPECT_NE(r.result.out.find("Fourier Program finished in Error"), std::string::npos);
+  }
+  {
+    // the directory keeps its "."; the default reflections file is beside the input
+    const fs::path dir = program_test::fresh_dir("dotted");
+    fs::create_directories(dir / "run.1");
+    klvr_test::write_file(dir / "run.1/abc.inp",
+                          "titl dotted\ncell 5 5 5 90 90 90\nspgr P 1\nfour fcal\ngrid 8 8 8\nfile fou\n");
+    klvr_test::write_file(dir / "run.1/abc.fou", reflections);
+    const auto result = program_test::run_in(dir, FOURIER_EXE, {"run.1/abc.inp"});
+    EXPECT_EQ(result.status, 0) << result.out;
+    const auto listing = klvr_test::read_lines(dir / "run.1/abc.fout");
+    EXPECT_TRUE(contains(listing, " HKL- F Data:  run.1/abc.fou"));
+    EXPECT_TRUE(contains(listing, "Reflections used:        5"));
+  }
+}
+
+// One input line more (or other) than the base input: the message in the
+// listing, with the file and line of the input, and the end in error.
+TEST(FourierProgram, ReaderMessages) {
+  struct Case {
+    std::string line, message;
+  };
+  const Case cases[] = {
+      {"cell 5 5", "Cell Parameters in Input File"},
+      {"cell 0 0 0 0 0 0", "Cell Parameters in Input File"},
+      {"f000 1 2 3", "F000 Parameters in Input File"},
+      {"atom 12 0 0 0", "Name of the atom not found"},
+      {"atom C1 0 0", "Coordinates of the atom are wrong"},
+      {"four xxxx", "Fourier Synthesis Type Wrong"},
+      {"four patt zzzz", "Patterson type wrong"},
+      {"refl sran 0.1", "You must write the values for (Smax-Smin) range"},
+      {"refl smax", "Write the value for Smax"},
+      {"refl what 1", "In reflections limits"},
+      {"grid 8 8", "In Grid values"},
+      {"form h k l f", "In the format instructions"},
+      {"form", "You are using an incorrect format for reading data..."},
+      {"file xyz", "In File command..."},
+      {"file fou missing.fou", "Opening the HKL - F's Data File: missing.fou"},
+      {"file atom missing.atm", "Opening the ATM Data File: missing.atm"},
+      {"four fobs mem None.mem", "File with Maximum Entropy Density doesn't exist!"},
+      {"tran matr 1 0", "In U transformation matrix"},
+      {"tran matr 1 0 0\n0 1", "Invalid format for transformation U matrix"},
+      {"scan", "You need indicate the number of peaks to found..."},
+      {"scan 0", "Number of peaks to found is zero"},
+      {"list dist 3.0", "In List Dist values"},
+      {"list what", "In List command..."},
+      {"bogus line", "Unknown command name: bogu"},
+      // a grid far beyond any memory
+      {"grid 1048576 1048576 1048576", "Allocating memory for RHO array"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto r = run_case("reader_" + std::to_string(++k), base_input + c.line + "\n", {"x"});
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_TRUE(contains(r.listing, " => Message Error: " + c.message));
+    EXPECT_TRUE(contains(r.listing, "Fourier Program finished in Error"));
+    EXPECT_FALSE(fs::exists(r.dir / "x.bin"));
+  }
+  const auto r = run_case("reader_line", base_input + "\n! a comment\nbogus\n", {"x"});
+  EXPECT_TRUE(contains(r.listing, " => File: x.inp, line 10"));
+  const auto mem = run_case("reader_mem", base_input + "four fobs mem None.mem\n", {"x"});
+  EXPECT_TRUE(contains(mem.listing, " => File: None.mem"));
+}
+
+TEST(FourierProgram, ReaderValues) {
+  const auto r = run_case("values",
+                          "! comment\n\ntitl My Map\ncell 5 5 5 90 90 90\nspgr P 1\nfour fobs sflist\n"
+                          "list dist 3.0 1.0\ngrid 8 8 8\nfile fou r.fou\nfile bin maps\nend\nbogus\n",
+                          {"x"});
+  EXPECT_EQ(r.result.status, 0) << r.result.out;
+  EXPECT_TRUE(contains(r.listing, " !----  my map"));
+  EXPECT_TRUE(contains(r.listing, "Type: Fourier Fo"));
+  EXPECT_TRUE(contains(r.listing, " Binary Data:  maps.bin"));
+  EXPECT_TRUE(fs::exists(r.dir / "maps.bin"));
+  // the structure-factor list: 2 sin(theta)/lambda of 1 0 0 in a cell of 5 A
+  EXPECT_TRUE(contains(r.listing, "        1   0   0         10.00000      10.00000         0.000         0.20000"));
+  // a "." in the directory of the name does not keep ".bin" off
+  const fs::path dir = program_test::fresh_dir("bin_in_dir");
+  fs::create_directories(dir / "maps.d");
+  klvr_test::write_file(dir / "r.fou", reflections);
+  klvr_test::write_file(dir / "x.inp", base_input + "file bin maps.d/x\n");
+  ASSERT_EQ(program_test::run_in(dir, FOURIER_EXE, {"x"}).status, 0);
+  EXPECT_TRUE(fs::exists(dir / "maps.d/x.bin"));
+  const auto fcal = run_case("fcal_sflist", base_input + "four fcal sflist\n", {"x"});
+  EXPECT_FALSE(contains(fcal.listing, "LIST OF HKL AND STRUCTURE FACTORS"));
+}
+
+TEST(FourierProgram, ListingSections) {
+  const auto with = run_case("sections", base_input + "scan 3\nlist atom\nlist dist\natom Fe1 0.1 0.2 0.3\n", {"x"});
+  ASSERT_EQ(with.result.status, 0) << with.result.out;
+  for (const char* section :
+       {" !----     Atoms Information", " !----     Scan Peaks Information", " !----     Atoms List in the Unit Cell",
+        " !----     List of Distance/Angles (Atoms - Peaks)"})
+    EXPECT_TRUE(contains(with.listing, section)) << section;
+  EXPECT_TRUE(contains(with.listing, "   is close to a given atom, or to ** when no atom is close to the found peak"));
+  EXPECT_TRUE(fs::exists(with.dir / "x.pks"));
+  // without atoms: neither atom section; without "file bin" no binary line
+  std::string input = base_input;
+  input.replace(input.find("file bin\n"), 9, "");
+  const auto without = run_case("no_atoms", input + "list atom\n", {"x"});
+  ASSERT_EQ(without.result.status, 0) << without.result.out;
+  EXPECT_FALSE(contains(without.listing, "Atoms Information"));
+  EXPECT_FALSE(contains(without.listing, "Atoms List in the Unit Cell"));
+  EXPECT_FALSE(contains(without.listing, " Binary Data:  "));
+  EXPECT_FALSE(contains(without.listing, "   Atom Data:  "));
+  EXPECT_FALSE(fs::exists(without.dir / "x.bin"));
+}
+
+TEST(FourierProgram, ReflectionColumns) {
+  // A and B without Fc or phase; 0 0 0 ends the list
+  const std::string ab =
+      "text 1\ntext 2\ntext 3\n  1 0 0  1.0 3.0 4.0\n  0 1 0  1.0 0.0 2.0\n  0 0 0 0 0 0\n  1 1 1 1 1 1\n";
+  const auto r = run_case("ab", base_input + "four fobs sflist\nform h k l fobs a b\n", {"x"}, ab);
+  EXPECT_EQ(r.result.status, 0) << r.result.out;
+  EXPECT_TRUE(contains(r.listing, "        1   0   0          1.00000       5.00000        53.130"));
+  EXPECT_TRUE(contains(r.listing, "        0   1   0          1.00000       2.00000         0.000"));
+  EXPECT_TRUE(contains(r.listing, "Reflections used:        2"));
+  // signed structure factors
+  const auto msf =
+      run_case("msf", base_input + "four fobs msf sflist\nform h k l fobs\n", {"x"}, "  1 0 0 -12.5 0 0\n");
+  EXPECT_TRUE(contains(msf.listing, "        1   0   0         12.50000      12.50000       180.000"));
+  // a limit the input does not give is the data's; sigm alone keeps them all
+  for (const auto& [line, used] : std::vector<std::pair<std::string, std::string>>{
+           {"refl smin 0.12", "2"}, {"refl smax 0.15", "4"}, {"refl sigm 3", "5"}, {"refl sran 0.15 0.12", "1"}}) {
+    const auto limited = run_case("limits", base_input + line + "\n", {"x"});
+    EXPECT_TRUE(contains(limited.listing, "Reflections used:        " + used)) << line;
+  }
+  // a second phase block is not read
+  const auto phases =
+      run_case("phases", base_input, {"x"}, reflections + "Phase 2\n  2 0 0 1 1 0\n  0 2 0 1 1 0\n  0 0 2 1 1 0\n");
+  EXPECT_TRUE(contains(phases.listing, "Reflections used:        5"));
+  // a fourth text line stops the run, naming the file and line
+  const auto bad = run_case("fourth_text", base_input, {"x"}, reflections + "more text\n");
+  EXPECT_EQ(bad.result.status, 1);
+  EXPECT_TRUE(contains(bad.listing, " => Message Error: In the Reflections File..."));
+  EXPECT_TRUE(contains(bad.listing, " => File: r.fou, line 9"));
+  EXPECT_FALSE(fs::exists(bad.dir / "x.bin"));
+  const auto none = run_case("no_reflections", "cell 5 5 5 90 90 90\nspgr P 1\nfour fcal\n", {"x"});
+  EXPECT_TRUE(contains(none.listing, " => Message Error: You must provide a Reflections File"));
+}
+
+TEST(FourierProgram, AtomsAndTheirLimit) {
+  std::string input = base_input;
+  for (int i = 0; i < 801; ++i) input += "atom C" + std::to_string(i % 100) + " 0.1 0.2 0.3\n";
+  const auto r = run_case("atoms", input, {"x"});
+  EXPECT_EQ(r.result.status, 0);
+  EXPECT_EQ(program_test::count(r.listing, "You have exceeded the maximum number of atoms, skipping..."), 1);
+  // an atoms file replaces the occupancy by the site occupancy factor
+  const fs::path dir = program_test::fresh_dir("atoms_file");
+  klvr_test::write_file(dir / "r.fou", reflections);
+  klvr_test::write_file(dir / "a.atm", "Fe1 0.1 0.2 0.3 0.5\nO1 0 0 0\n");
+  klvr_test::write_file(dir / "x.inp", "cell 5 5 5 90 90 90\nspgr P -1\nfour fcal\nfile fou r.fou\nfile atom a.atm\n");
+  ASSERT_EQ(program_test::run_in(dir, FOURIER_EXE, {"x"}).status, 0);
+  const auto listing = klvr_test::read_lines(dir / "x.fout");
+  EXPECT_TRUE(contains(listing, "    Fe1        Fe       0.1000    0.2000    0.3000    0.0000    1.0000        2"));
+  EXPECT_TRUE(contains(listing, "    O1         O        0.0000    0.0000    0.0000    0.0000    0.5000        1"));
+}
+
+std::vector<float> density_of(const fs::path& bin, int npoints) {
+  const std::string bytes = klvr_test::read_file(bin);
+  std::vector<float> v(npoints);
+  std::memcpy(v.data(), bytes.data() + bytes.size() - 4 * static_cast<std::size_t>(npoints), 4 * v.size());
+  return v;
+}
+
+TEST(FourierProgram, MaximumEntropyMapCompletedBySymmetry) {
+  // half a cell on x (4 of 8 points) in P -1: the other half from -x, -y, -z
+  std::string mem = "maximum entropy map\n   4   8   8\n 0.000 0.500\n 0.000 1.000\n 0.000 1.000\ndensities\n";
+  int count = 0;
+  for (int p = 0; p < 4 * 8 * 8; ++p) {
+    const std::string value = std::to_string(1000 + p).insert(1, ".");
+    mem += std::string(10 - value.size(), ' ') + value;
+    if (++count % 8 == 0) mem += "\n";
+  }
+  const fs::path dir = program_test::fresh_dir("mem");
+  // the name keeps its case
+  klvr_test::write_file(dir / "Half.mem", mem);
+  klvr_test::write_file(dir / "x.inp", "cell 5 5 5 90 90 90\nspgr P -1\nfour fobs mem Half.mem\nfile bin\n");
+  const auto run = program_test::run_in(dir, FOURIER_EXE, {"x"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto rho = density_of(dir / "x.bin", 512);
+  // stored x slowest, z fastest
+  auto at = [&](int i, int j, int k) { return rho[(i % 8) * 64 + (j % 8) * 8 + (k % 8)]; };
+  auto read = [&](int i, int j, int k) { return static_cast<float>(1000 + i + 4 * j + 32 * k) / 1000.0f; };
+  EXPECT_FLOAT_EQ(at(0, 0, 0), read(0, 0, 0));
+  EXPECT_FLOAT_EQ(at(3, 5, 7), read(3, 5, 7));
+  for (int i = 5; i < 8; ++i)
+    for (int j = 0; j < 8; ++j)
+      for (int k = 0; k < 8; ++k) EXPECT_FLOAT_EQ(at(i, j, k), read(8 - i, (8 - j) % 8, (8 - k) % 8)) << i << j << k;
+  const auto listing = klvr_test::read_lines(dir / "x.fout");
+  EXPECT_TRUE(contains(listing, "Grid Dimensions:    Nx =    8"));
+  EXPECT_TRUE(contains(listing, "Reflections used:        0"));
+}
+
+TEST(FourierProgram, BinaryFileSizeGrowsWithTheGrid) {
+  // cell 10 x 10 x 20 and small indices: the default grid is 64 x 64 x 128
+  const std::string input = "titl sizes\ncell 10 10 20 90 90 90\nspgr P 1\nfour fcal\nfile fou r.fou\nfile bin\n";
+  const auto big = run_case("big", input, {"x"});
+  ASSERT_EQ(big.result.status, 0) << big.result.out;
+  EXPECT_TRUE(contains(big.listing, "Grid Dimensions:    Nx =   64"));
+  EXPECT_TRUE(contains(big.listing, "Nz =  128"));
+  const auto small = run_case("small", input + "grid 8 8 8\n", {"x"});
+  ASSERT_EQ(small.result.status, 0) << small.result.out;
+  EXPECT_EQ(fs::file_size(big.dir / "x.bin") - fs::file_size(small.dir / "x.bin"), 2097152u - 4u * 512u);
+}
+
+}  // namespace
