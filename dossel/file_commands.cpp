@@ -133,7 +133,11 @@ void mark_modified() { session.modified = true; }
 
 bool keep_or_save_edits() {
   if (!session.has_model || !session.modified) return true;
-  gui::message_box(4, 2, 1, "The model was changed." "\n" "Save the changes?", "");
+  gui::message_box(4, 2, 1,
+                   "The model was changed."
+                   "\n"
+                   "Save the changes?",
+                   "");
   switch (gui::last_answer()) {
     case 1: return save_control_file();
     case 2: return true;
@@ -215,6 +219,10 @@ void load_control_file() {
   }
   session.file_record = file_information(code + ".pcr");
   blank_data_file_names();
+  // A file that names no data file gets the control file's own name, as
+  // the refinement program takes it; a blank name would be written as a
+  // bare extension.
+  run_identity.data_file_name(1) = rt::ftext(512, fs::path(code).filename().string());
   if (!read_model(code)) return;
   enter_model_state(true);
 }
@@ -230,8 +238,8 @@ void reload_control_file() {
 
 bool save_control_file() {
   if (model_code().empty()) {
-    const auto path = gui::select_save_file(pcr_title, session.last_directory.empty() ? "" : session.last_directory + "/",
-                                            pcr_filter);
+    const auto path = gui::select_save_file(
+        pcr_title, session.last_directory.empty() ? "" : session.last_directory + "/", pcr_filter);
     if (!path) return false;
     set_code(path_before_last_dot(*path));
   }

@@ -139,7 +139,7 @@ inline constexpr std::array toolbar_30102{
 };
 
 // The entries that need a model, in this order.
-inline constexpr std::array<int, 9> model_entries{cmd_close,  cmd_save,     cmd_save_as, cmd_reload, cmd_print,
+inline constexpr std::array<int, 9> model_entries{cmd_close,  cmd_save,     cmd_save_as,  cmd_reload, cmd_print,
                                                   cmd_editor, cmd_view_pcr, cmd_view_out, cmd_tessaro};
 
 // The Editor entries with the extension each lists (code + "*." + extension).
@@ -148,10 +148,22 @@ struct Editor_Entry {
   std::string_view extension;
 };
 inline constexpr std::array<Editor_Entry, 16> editor_entries{{
-    {cmd_view_pcr, "pcr"}, {cmd_view_dat, "dat"}, {cmd_view_irf, "irf"}, {cmd_view_shp, "shp"},
-    {cmd_view_cor, "cor"}, {cmd_view_mic, "mic"}, {cmd_view_out, "out"}, {cmd_view_sym, "sym"},
-    {cmd_view_bac, "bac"}, {cmd_view_sum, "sum"}, {cmd_view_sub, "sub"}, {cmd_view_hkl, "hkl"},
-    {cmd_view_int, "int"}, {cmd_view_atm, "atm"}, {cmd_view_dis, "dis"}, {cmd_view_inp, "inp"},
+    {cmd_view_pcr, "pcr"},
+    {cmd_view_dat, "dat"},
+    {cmd_view_irf, "irf"},
+    {cmd_view_shp, "shp"},
+    {cmd_view_cor, "cor"},
+    {cmd_view_mic, "mic"},
+    {cmd_view_out, "out"},
+    {cmd_view_sym, "sym"},
+    {cmd_view_bac, "bac"},
+    {cmd_view_sum, "sum"},
+    {cmd_view_sub, "sub"},
+    {cmd_view_hkl, "hkl"},
+    {cmd_view_int, "int"},
+    {cmd_view_atm, "atm"},
+    {cmd_view_dis, "dis"},
+    {cmd_view_inp, "inp"},
 }};
 
 // The main panel 181: seven buttons, each with its description.
@@ -162,7 +174,8 @@ struct Panel_Button {
 };
 inline constexpr std::array<Panel_Button, 7> panel_181{{
     {1002, "General", "Title, type of job: Rietveld, Integrated Intensities,  Simulated Annealing, ..."},
-    {1004, "Patterns", "Type of Patterns, profile, background, diffraction geometry, user-given scattering factors ..."},
+    {1004, "Patterns",
+     "Type of Patterns, profile, background, diffraction geometry, user-given scattering factors ..."},
     {1005, "Phases", "Phase name, type of calculations (JBT),  ATZ, contribution to patterns, symmetry, ..."},
     {1030, "Refinement",
      "Number of cycles, relaxation factors, access to patterns and phases (atoms and profile) parameters"},

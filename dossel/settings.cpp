@@ -149,7 +149,8 @@ void start_refinement_run() {
   if (!session.saved || session.modified) save_control_file();
   std::string data;
   std::error_code ec;
-  const bool no_data = !fs::exists(name + ".dat", ec) && !fs::exists(name + ".int", ec) && !fs::exists(name + ".csv", ec);
+  const bool no_data =
+      !fs::exists(name + ".dat", ec) && !fs::exists(name + ".int", ec) && !fs::exists(name + ".csv", ec);
   if (tessaro::control_file_head.single_pattern_layout && no_data && std::abs(tessaro::pattern_control.job(1)) <= 1) {
     const auto path =
         gui::select_open_file("Tessaro Files (DAT, INT, etc)", "", "Tessaro Data File|*.dat;*.int;*.csv|");

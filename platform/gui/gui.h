@@ -173,9 +173,9 @@ std::optional<std::string> select_open_file(std::string_view title, std::string_
 // where the identifier is 0. A button posts msg_menu with its identifier,
 // as the menu item of the same identifier does.
 struct ToolItem {
-  int id;                   // 0: a separator
-  std::string_view text;    // the button's text
-  std::string_view tip;     // its tooltip
+  int id;                 // 0: a separator
+  std::string_view text;  // the button's text
+  std::string_view tip;   // its tooltip
 };
 void toolbar_install(std::span<const ToolItem> items);
 // Enables or disables a command: the menu item (a popup too, by its

@@ -86,7 +86,8 @@ void menu_insert_after(int after_id, int id, std::string_view text) {
   auto it = m.find(after_id);
   if (it == m.end()) return;
   QAction* after = it->second;
-  QWidget* holder = after->associatedObjects().isEmpty() ? nullptr : qobject_cast<QWidget*>(after->associatedObjects().front());
+  QWidget* holder =
+      after->associatedObjects().isEmpty() ? nullptr : qobject_cast<QWidget*>(after->associatedObjects().front());
   if (!holder) return;
   const QList<QAction*> list = holder->actions();
   const qsizetype at = list.indexOf(after);

@@ -7,11 +7,11 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QMenu>
-#include <QToolBar>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QToolBar>
 #include <QWidget>
 
 #include <deque>
