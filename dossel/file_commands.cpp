@@ -17,6 +17,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/symmetry_constraints.h"
 
 namespace dossel {
@@ -75,7 +76,7 @@ bool read_model(const std::string& code) {
   control_file_editor_mode = editor_mode;
   rt::close_unit(control_unit);
   if (su::findfmt_status != 0) {
-    error_box(reader_message());
+    error_box(code + ".pcr:\n" + reader_message());
     return false;
   }
   // The Chi2 comment of the file survives the rewrite.
@@ -83,16 +84,20 @@ bool read_model(const std::string& code) {
   // The editor shows Nba signed.
   for (int d = 1; d <= run_dimensions.npatt; ++d)
     if (control_file_head.nba_sign(d) == -1) pattern_control.nba(d) = -pattern_control.nba(d);
+  // The model holds each propagation vector of a phase given Nvk < 0
+  // together with its -k, as a run does.
+  symmetry_constraints();
   number_refined_parameters();
   compose_codewords();
   return true;
 }
 
-void enter_model_state(bool with_panel) {
+void enter_model_state(bool with_panel, bool read) {
   session.has_model = true;
   set_file_menu_state(true);
   if (with_panel) set_panel_button_state(true);
-  update_editor_menu();
+  // The Editor entries follow the files on disk after a read.
+  if (read) update_editor_menu();
   show_status_bar();
 }
 
@@ -161,8 +166,10 @@ bool write_model(const std::string& path) {
   run_control.pcr = 1;
   for (int d = 1; d <= run_dimensions.npatt; ++d)
     if (control_file_head.nba_sign(d) == -1) pattern_control.nba(d) = -pattern_control.nba(d);
+  // Only vectors that were completed are halved: a count not doubled yet
+  // would lose its vectors.
   for (int ph = 1; ph <= run_control.nph; ++ph)
-    if (phase_control.pm_k(ph) == 'Y') phase_control.nvk(ph) /= 2;
+    if (phase_control.pm_k(ph) == 'Y' && phase_state.minus_k_completed(ph)) phase_control.nvk(ph) /= 2;
   symmetry_constraints();
   number_refined_parameters();
   su::findfmt_status = 0;
@@ -191,7 +198,7 @@ void new_control_file() {
   run_control.nph = 0;
   control_file_head.single_pattern_layout = true;
   run_control.pcr = 1;
-  enter_model_state(true);
+  enter_model_state(true, false);
 }
 
 void open_control_file() {
@@ -224,7 +231,7 @@ void load_control_file() {
   // bare extension.
   run_identity.data_file_name(1) = rt::ftext(512, fs::path(code).filename().string());
   if (!read_model(code)) return;
-  enter_model_state(true);
+  enter_model_state(true, true);
 }
 
 void reload_control_file() {
@@ -233,7 +240,7 @@ void reload_control_file() {
   const std::string code = model_code();
   if (code.empty()) return;
   if (!read_model(code)) return;
-  enter_model_state(false);
+  enter_model_state(false, true);
 }
 
 bool save_control_file() {

@@ -92,6 +92,9 @@ TEST_F(Dossel, OpenedAndSavedFilesAreWhatTheRefinementRewriteWrites) {
     if (status != 0) continue;  // a file the reader refuses is a case of the bad-input test
     const fs::path original = copy_folder(file, case_dir / "editor");
     const std::string before = klvr_test::read_file(original);
+    // The dialogs start in the file's folder, as after the user's last
+    // visit there.
+    session.last_directory = original.parent_path().string();
     choose(original);
     command(cmd_open);
     const fs::path saved = case_dir / "editor" / "saved_copy.pcr";
