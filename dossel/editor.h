@@ -21,8 +21,8 @@ File_Record file_information(const std::string& path);
 
 struct User_Tool {
   int id = 0;
-  std::string label;    // at most 20 characters
-  std::string command;  // at most 80 characters
+  std::string label;  // at most 20 characters
+  std::string command;
 };
 
 struct Editor_Session {

@@ -66,7 +66,9 @@ void read_settings() {
       if (line.empty() || line[0] == '!') continue;
       const std::string key = line.substr(0, 5);
       const auto eq = line.find('=');
-      const std::string value = cut(eq == std::string::npos ? line : ltrim(line.substr(eq + 1)), 80);
+      // Values are kept whole: a folder cut at a fixed width would name
+      // another folder.
+      const std::string value = eq == std::string::npos ? line : ltrim(line.substr(eq + 1));
       if (key == "Edito") {
         s.editor = value;
       } else if (key == "Tessa") {
@@ -82,10 +84,10 @@ void read_settings() {
         const std::string rest = line.substr(eq + 1);
         const auto tx = rest.find("Text=");
         if (tx != std::string::npos) {
-          t.command = cut(rtrim(ltrim(rest.substr(0, tx))), 80);
+          t.command = rtrim(ltrim(rest.substr(0, tx)));
           t.label = cut(ltrim(rest.substr(tx + 5)), 20);
         } else {
-          t.command = cut(ltrim(rest), 80);
+          t.command = ltrim(rest);
           t.label = cut(t.command, 20);
         }
       }

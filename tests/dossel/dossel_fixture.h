@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -66,6 +69,13 @@ class Dossel : public ::testing::Test {
   static void choose(const fs::path& path) {
     klvr_gui_test::on_next_modal([path](klvr_gui_test::Modal& m) {
       ASSERT_TRUE(m.is_file_dialog());
+      // A file dialog shown with its name field focused keeps the field's
+      // text when a file is selected: the name is typed, as a user would.
+      if (QWidget* w = QApplication::activeModalWidget())
+        if (auto* edit = w->findChild<QLineEdit*>("fileNameEdit")) {
+          edit->clearFocus();
+          edit->setText(QString::fromStdString(path.filename().string()));
+        }
       m.choose_file(path.string());
     });
   }
