@@ -75,24 +75,29 @@ void set_file_menu_state(bool enabled) {
 
 void set_panel_button_state(bool enabled) { session.panel_enabled.fill(enabled); }
 
-void update_editor_menu() {
-  const std::string code = model_code();
+std::vector<std::string> matching_run_files(std::string_view extension) {
   // The code's own folder, else the working directory.
+  const std::string code = model_code();
   const fs::path cp(code);
-  const fs::path dir = cp.has_parent_path() ? cp.parent_path() : fs::current_path();
+  const fs::path dir = cp.has_parent_path() ? cp.parent_path() : fs::path(".");
   const std::string stem = cp.filename().string();
-  std::vector<std::string> names;
+  const std::string tail = "." + std::string(extension);
+  std::vector<std::string> found;
+  if (stem.empty()) return found;
   std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
-  for (const Editor_Entry& entry : editor_entries) {
-    bool found = false;
-    const std::string tail = "." + std::string(entry.extension);
-    for (const std::string& n : names)
-      if (!stem.empty() && n.size() >= stem.size() + tail.size() && n.compare(0, stem.size(), stem) == 0 &&
-          n.compare(n.size() - tail.size(), tail.size(), tail) == 0)
-        found = true;
-    gui::command_enable(entry.id, found);
+  for (const auto& e : fs::directory_iterator(dir, ec)) {
+    const std::string n = e.path().filename().string();
+    if (n.size() >= stem.size() + tail.size() && n.compare(0, stem.size(), stem) == 0 &&
+        n.compare(n.size() - tail.size(), tail.size(), tail) == 0)
+      found.push_back(cp.has_parent_path() ? (dir / n).string() : n);
   }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+void update_editor_menu() {
+  for (const Editor_Entry& entry : editor_entries)
+    gui::command_enable(entry.id, !matching_run_files(entry.extension).empty());
 }
 
 void build_tools_menu() {

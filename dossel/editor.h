@@ -67,6 +67,8 @@ void show_status_bar();
 void set_file_menu_state(bool enabled);
 void set_panel_button_state(bool enabled);
 void update_editor_menu();
+// The files of the code's folder that match code + "*." + extension.
+std::vector<std::string> matching_run_files(std::string_view extension);
 void build_tools_menu();
 void dispatch_command(int id);
 void dispatch_panel(int id);

@@ -182,21 +182,8 @@ void edit_unsaved_model() {
 }
 
 void view_run_file(std::string_view extension) {
-  const std::string code = model_code();
-  const fs::path cp(code);
-  const fs::path dir = cp.has_parent_path() ? cp.parent_path() : fs::path(".");
-  const std::string stem = cp.filename().string();
-  const std::string tail = "." + std::string(extension);
-  std::string file;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec)) {
-    const std::string n = e.path().filename().string();
-    if (!stem.empty() && n.size() >= stem.size() + tail.size() && n.compare(0, stem.size(), stem) == 0 &&
-        n.compare(n.size() - tail.size(), tail.size(), tail) == 0) {
-      file = (cp.has_parent_path() ? (dir / n).string() : n);
-      break;
-    }
-  }
+  const std::vector<std::string> files = matching_run_files(extension);
+  const std::string file = files.empty() ? std::string() : files.front();
   if (file.empty()) return;
   if (rtrim(session.editor).empty()) {
     gui::text_editor(file, "External Dossel Text Editor");
