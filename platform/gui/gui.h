@@ -113,10 +113,12 @@ int current_window();
 
 // ---------------------------------------------------------------- menus
 
-enum class MenuKind { command, popup, popup_item };
+// A submenu stands in the last popup before it and holds the popup items
+// after it up to its submenu_end.
+enum class MenuKind { command, popup, popup_item, submenu, submenu_end };
 struct MenuItem {
   MenuKind kind;
-  int id;  // 0 for a popup
+  int id;  // a popup's or submenu's identifier (0: none) enables it whole
   std::string_view text;
   bool checked = false;
 };
@@ -131,6 +133,9 @@ void menu_set_check(int id, bool checked);
 bool menu_checked(int id);
 // Text of a menu item ("" when none has that identifier).
 std::string menu_text(int id);
+void menu_set_text(int id, std::string_view text);
+// Adds a command item right after the item after_id, in the same popup.
+void menu_insert_after(int after_id, int id, std::string_view text);
 
 // ---------------------------------------------------------------- text view
 
@@ -161,5 +166,40 @@ std::string convert_filter(std::string_view filter);
 // cancelling returns nothing.
 std::optional<std::string> select_open_file(std::string_view title, std::string_view start_dir, std::string_view filter,
                                             bool must_exist = true);
+
+// ---------------------------------------------------------------- bars
+
+// The toolbar of the root window: buttons from left to right, a separator
+// where the identifier is 0. A button posts msg_menu with its identifier,
+// as the menu item of the same identifier does.
+struct ToolItem {
+  int id;                 // 0: a separator
+  std::string_view text;  // the button's text
+  std::string_view tip;   // its tooltip
+};
+void toolbar_install(std::span<const ToolItem> items);
+// Enables or disables a command: the menu item (a popup too, by its
+// identifier) and the toolbar button of that identifier together.
+void command_enable(int id, bool enabled);
+// False when the command is disabled in the menu or on the toolbar (true
+// for an identifier neither holds).
+bool command_enabled(int id);
+// The status bar of the root window: parts of the given widths in
+// ten-thousandths of the window's width; texts by part, from 1.
+void status_bar_parts(std::span<const int> widths);
+void status_put(int part, std::string_view text);
+std::string status_text(int part);
+
+// Lets the user name a file to write: starts at initial (a folder, or a
+// folder and a name), offers the filter; confirming makes the chosen
+// file's folder the current directory and returns the full path,
+// cancelling returns nothing. The file need not exist.
+std::optional<std::string> select_save_file(std::string_view title, std::string_view initial, std::string_view filter);
+
+// A modal plain-text editor window over a file: shows the file, Save
+// writes the text back (beside the file, then renamed over it), Close or
+// the close button ends it. Blocks until closed; the program's messages
+// wait meanwhile.
+void text_editor(std::string_view file, std::string_view title);
 
 }  // namespace gui

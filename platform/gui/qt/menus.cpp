@@ -12,7 +12,10 @@ MenuState& menu_state() {
   return m;
 }
 
-void reset_menus() { menu_state().actions.clear(); }
+void reset_menus() {
+  menu_state().actions.clear();
+  menu_state().popups.clear();
+}
 
 }  // namespace gui::qt
 
@@ -28,11 +31,23 @@ void menu_install(const MenuDecl& menu) {
   QMenuBar* bar = mw->menuBar();
   bar->clear();
   s.actions.clear();
+  s.popups.clear();
   QMenu* popup = nullptr;
+  QMenu* top = nullptr;
   for (const MenuItem& it : menu.items) {
     const QString text = QString::fromUtf8(it.text.data(), static_cast<int>(it.text.size()));
-    if (it.kind == MenuKind::popup) {
-      popup = bar->addMenu(text);
+    if (it.kind == MenuKind::popup || it.kind == MenuKind::submenu) {
+      if (it.kind == MenuKind::popup || !top) {
+        top = popup = bar->addMenu(text);
+      } else {
+        popup = top->addMenu(text);
+      }
+      popup->setObjectName(QString("popup") + QString::number(it.id));
+      if (it.id != 0) s.popups[it.id] = popup;
+      continue;
+    }
+    if (it.kind == MenuKind::submenu_end) {
+      popup = top;
       continue;
     }
     QAction* a = (it.kind == MenuKind::popup_item && popup) ? popup->addAction(text) : bar->addAction(text);
@@ -59,6 +74,33 @@ bool menu_checked(int id) {
   auto& m = menu_state().actions;
   auto it = m.find(id);
   return it != m.end() && it->second->isChecked();
+}
+
+void menu_set_text(int id, std::string_view text) {
+  auto& m = menu_state().actions;
+  if (auto it = m.find(id); it != m.end()) it->second->setText(qs(text));
+}
+
+void menu_insert_after(int after_id, int id, std::string_view text) {
+  auto& m = menu_state().actions;
+  auto it = m.find(after_id);
+  if (it == m.end()) return;
+  QAction* after = it->second;
+  QWidget* holder =
+      after->associatedObjects().isEmpty() ? nullptr : qobject_cast<QWidget*>(after->associatedObjects().front());
+  if (!holder) return;
+  const QList<QAction*> list = holder->actions();
+  const qsizetype at = list.indexOf(after);
+  QAction* before = (at >= 0 && at + 1 < list.size()) ? list[at + 1] : nullptr;
+  auto* a = new QAction(qs(text), holder);
+  a->setCheckable(true);
+  a->setObjectName(QString::number(id));
+  QObject::connect(a, &QAction::triggered, a, [a, id](bool) {
+    a->setChecked(!a->isChecked());
+    post_message(Message{msg_menu, 0, id});
+  });
+  holder->insertAction(before, a);
+  m[id] = a;
 }
 
 std::string menu_text(int id) {

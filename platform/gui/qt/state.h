@@ -6,9 +6,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QToolBar>
 #include <QWidget>
 
 #include <deque>
@@ -21,6 +24,9 @@
 #include "platform/gui/raster.h"
 
 class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
 
 namespace gui::qt {
 
@@ -90,6 +96,15 @@ struct GraphicsState {
 // Menu items of the root window by identifier (menus.cpp).
 struct MenuState {
   std::map<int, QAction*> actions;
+  // Popups by the identifier the program gives them (menu_popup_id).
+  std::map<int, QPointer<QMenu>> popups;
+};
+
+// The toolbar's buttons by identifier and the status bar's parts (bars.cpp).
+struct BarState {
+  QPointer<QToolBar> toolbar;
+  std::map<int, QPointer<QAction>> buttons;
+  std::vector<QPointer<QLabel>> parts;
 };
 
 // A loaded dialog (dialogs.cpp); the widget is gone when its owner window
@@ -110,6 +125,7 @@ MessageState& message_state();
 WindowState& window_state();
 GraphicsState& graphics_state();
 MenuState& menu_state();
+BarState& bar_state();
 DialogState& dialog_state();
 
 // What finish() asks of each owner: let go of its widgets and start afresh.
