@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/phase_operators_bench_support.h"
 #include "library/symmetry/crystal_metrics.h"
-#include "library/symmetry/crystallographic_symmetry.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/rigid_bodies/rigid_bodies.h"
 #include "refinement/state/atom_state.h"
@@ -28,7 +28,6 @@
 namespace {
 
 namespace t = tessaro;
-namespace cs = klvr_crystallographic_symmetry;
 
 struct Reflection {
   rt::Vec3<float> h;
@@ -63,17 +62,7 @@ klvr_crystal_metrics::Cell_Type set_up(bool tls, bool refined) {
   t::phase_cells(1) = cell;
   t::phase_setup_state.cr_orth(1) = cell.Cr_Orth_cel;
   t::phase_setup_state.orth_cr(1) = cell.Orth_Cr_cel;
-  const std::vector<std::string> ops = {"x,y,z", "-x,y+1/2,-z+1/2"};
-  for (std::size_t j = 0; j < ops.size(); ++j) {
-    cs::Mat3i r;
-    cs::Vec3f tr;
-    cs::read_xsym(ops[j], 1, r, rt::View1<float>(tr));
-    int code = 0;
-    cs::searchop(r, 1, 24, code);
-    t::phase_state.rot_code(1)[j] = code;
-    t::phase_state.rot_trans(1)[j] = {tr(1), tr(2), tr(3)};
-  }
-  t::phase_control.nsym(1) = 2;
+  refinement_bench::set_phase_operators(1, {"x,y,z", "-x,y+1/2,-z+1/2"});
   t::phase_control.cen(1) = 2;
   t::phase_control.jbt(1) = 4;
   t::phase_state.sym_factor(1) = 2.0f;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "library/symmetry/crystallographic_symmetry.h"
+#include "bench/phase_operators_bench_support.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
@@ -24,7 +24,6 @@
 namespace {
 
 namespace t = tessaro;
-namespace cs = klvr_crystallographic_symmetry;
 
 struct Reflection {
   rt::Vec3<float> h;
@@ -48,17 +47,7 @@ std::vector<Reflection> reflections() {
 void set_up(bool refined) {
   t::init_global_state();
   t::reset_scattering_tables();
-  const std::vector<std::string> ops = {"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z", "x+1/2,-y+1/2,-z+1/2"};
-  for (std::size_t j = 0; j < ops.size(); ++j) {
-    cs::Mat3i r;
-    cs::Vec3f tr;
-    cs::read_xsym(ops[j], 1, r, rt::View1<float>(tr));
-    int code = 0;
-    cs::searchop(r, 1, 24, code);
-    t::phase_state.rot_code(1)[j] = code;
-    t::phase_state.rot_trans(1)[j] = {tr(1), tr(2), tr(3)};
-  }
-  t::phase_control.nsym(1) = 4;
+  refinement_bench::set_phase_operators(1, {"x,y,z", "-x+1/2,-y,z+1/2", "-x,y+1/2,-z", "x+1/2,-y+1/2,-z+1/2"});
   t::phase_control.cen(1) = 2;
   t::phase_state.sym_factor(1) = 2.0f;
   t::phase_state.sym_factor_sq(1) = 4;
