@@ -46,6 +46,10 @@ struct Run_State {
   bool basir_given = false, atoms_given = false, too_many_sites = false, cell_option = false;
   bool k_equiv_minus_k = false;
   int polar_vectors = 1;
+  // The LITTLE_GROUP block as read: the index of its keyword line and the
+  // dimensions with their signs (a negative one had a line of phases).
+  int little_group_line = -1;
+  std::vector<int> little_group_dims;
   klvr_kvector_group::Kvector_Group_Type gk;
   std::vector<std::string> split_msgs;
   // Sites.
