@@ -300,13 +300,15 @@ void read_input_file() {
     rt::write_formatted(
         listing_unit, "(a,i2)",
         rt::OutList(std::string_view("                 X       Y       Z           for site: "), int32_t(s)));
-    for (int j = 0; j < site.natoms; ++j)
-      rt::write_formatted(
-          listing_unit, "(a,a8,a,3f8.4,2a)",
-          rt::OutList(std::string_view(" -> "), std::string_view(site.label[size_t(j)]), std::string_view(": "),
-                      site.xyz[size_t(j)](1), site.xyz[size_t(j)](2), site.xyz[size_t(j)](3), std::string_view("  : "),
-                      std::string_view(site.op_text[size_t(j)])));
+    for (int j = 0; j < site.natoms; ++j) out(atom_list_line(site, j));
   }
+}
+
+std::string atom_list_line(const Site& site, int j) {
+  // The label is an 8-character text: left-adjusted in its field.
+  return rt::fmt("(a,a8,a,3f8.4,2a)", std::string_view(" -> "), std::string_view(rt::ftext(8, site.label[size_t(j)])),
+                 std::string_view(": "), site.xyz[size_t(j)](1), site.xyz[size_t(j)](2), site.xyz[size_t(j)](3),
+                 std::string_view("  : "), std::string_view(site.op_text[size_t(j)]));
 }
 
 // ---------------------------------------------------------------------------

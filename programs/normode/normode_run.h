@@ -87,6 +87,8 @@ void add_atom_site(std::string_view line, int line_number);
 void add_sublattice_site(int line_index);
 void generate_site_atoms(bool cell_option, std::string_view label, const Vec3f& x, int s);
 void check_sublattice(int s);
+// The line of atom j (0-based) in the lists of atoms of a site.
+std::string atom_list_line(const Site& site, int j);
 // Site analysis and decomposition of site s.
 void site_analysis(int s);
 void decompose_representation();

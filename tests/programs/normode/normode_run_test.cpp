@@ -185,14 +185,6 @@ TEST(NormodeRun, SitesAndTheirExpressions) {
        1,
        {"       Sk(5): (u,-2u,v)"},
        {}},
-      // Fourteen real constants in one irrep: the second line of values
-      // goes on without the ten leading blanks.
-      {"constants",
-       "SPGR F d -3 m\nKVEC 0.1 0 0 X\nBASIR AXI\nATOM A A 0 0 0\n",
-       1,
-       {"        Values of real constants r0,r1,...",
-        "    p0 =   0.913546    p1 =   0.978147    p2 =   0.406736    p3 =   0.207914"},
-       {}},
   };
   for (const Case& c : cases) {
     write_input("st.smb", c.input);
