@@ -267,9 +267,7 @@ void write_irrep(int s, int e, int d, int count) {
   out("");
   if (e == 1) {
     blk(rt::fmt("(a,i2)", sv("                 X       Y       Z           for site: "), int32_t(s)));
-    for (int j = 0; j < n_at; ++j)
-      blk(rt::fmt("(a,a8,a,3f8.4,2a)", sv(" -> "), sv(site.label[size_t(j)]), sv(": "), site.xyz[size_t(j)](1),
-                  site.xyz[size_t(j)](2), site.xyz[size_t(j)](3), sv("  : "), sv(site.op_text[size_t(j)])));
+    for (int j = 0; j < n_at; ++j) blk(atom_list_line(site, j));
   }
   blk("");
   blk(sentence);

@@ -67,6 +67,37 @@ float snap_fraction(float v) {
   return v;
 }
 
+// The echo of the LITTLE_GROUP block: the space group, the k line, then
+// the block's lines as they were read. A line of phases is echoed when the
+// block had one (a negative dimension), whatever its values, so that the
+// echo keeps step with the block.
+void list_read_little_group() {
+  space_group_generators(listing_unit, rt::ftext(20, run.spgr_symbol), false);
+  out("  " + std::string(46, '-'));
+  out("  LIST OF READ LITTLE GROUP OPERATORS AND IRREPS");
+  out("  " + std::string(46, '-'));
+  out("");
+  rt::write_formatted(
+      listing_unit, "(a,3f9.5,a)",
+      rt::OutList(std::string_view(" => The conventional k-vector is: ("), run.kvec(1), run.kvec(2), run.kvec(3),
+                  std::string_view(" )  with label: " + std::string(rt::trim(run.kvec_label)))));
+  out("");
+  if (run.little_group_line < 0) return;
+  int at = run.little_group_line;
+  const auto echo = [&] {
+    if (at < int(run.lines.size())) out(rt::ftext(130, run.lines[size_t(at)]));
+    ++at;
+  };
+  echo();
+  for (int e = 1; e <= gk_data.n_gk; ++e) {
+    echo();
+    for (int d : run.little_group_dims) {
+      echo();
+      if (d < 0) echo();
+    }
+  }
+}
+
 void kvec_handler(const std::string& line, int line_number) {
   float k[3];
   if (!read_free(columns(line, 6, 130), 3, k)) {
@@ -86,7 +117,7 @@ void kvec_handler(const std::string& line, int line_number) {
     fail(" => No information on space group is given, please provide SPGR/GEN before KVEC !");
   if (run.little_group_given) {
     out(" => The representations of Gk are read from the input file ");
-    space_group_generators(listing_unit, rt::ftext(20, run.spgr_symbol), false);
+    list_read_little_group();
   } else {
     out(" => The representations of Gk will be calculated ");
     if (!run.gens_given)
@@ -166,6 +197,8 @@ void little_group_block(int i) {
   }
   for (int r = 0; r < n_irr; ++r) g.irrep_dim[size_t(r)] = std::abs(dims[r]);
   run.little_group_given = true;
+  run.little_group_line = i;
+  run.little_group_dims.assign(dims, dims + n_irr);
 }
 
 }  // namespace
@@ -267,13 +300,15 @@ void read_input_file() {
     rt::write_formatted(
         listing_unit, "(a,i2)",
         rt::OutList(std::string_view("                 X       Y       Z           for site: "), int32_t(s)));
-    for (int j = 0; j < site.natoms; ++j)
-      rt::write_formatted(
-          listing_unit, "(a,a8,a,3f8.4,2a)",
-          rt::OutList(std::string_view(" -> "), std::string_view(site.label[size_t(j)]), std::string_view(": "),
-                      site.xyz[size_t(j)](1), site.xyz[size_t(j)](2), site.xyz[size_t(j)](3), std::string_view("  : "),
-                      std::string_view(site.op_text[size_t(j)])));
+    for (int j = 0; j < site.natoms; ++j) out(atom_list_line(site, j));
   }
+}
+
+std::string atom_list_line(const Site& site, int j) {
+  // The label is an 8-character text: left-adjusted in its field.
+  return rt::fmt("(a,a8,a,3f8.4,2a)", std::string_view(" -> "), std::string_view(rt::ftext(8, site.label[size_t(j)])),
+                 std::string_view(": "), site.xyz[size_t(j)](1), site.xyz[size_t(j)](2), site.xyz[size_t(j)](3),
+                 std::string_view("  : "), std::string_view(site.op_text[size_t(j)]));
 }
 
 // ---------------------------------------------------------------------------

@@ -46,6 +46,10 @@ struct Run_State {
   bool basir_given = false, atoms_given = false, too_many_sites = false, cell_option = false;
   bool k_equiv_minus_k = false;
   int polar_vectors = 1;
+  // The LITTLE_GROUP block as read: the index of its keyword line and the
+  // dimensions with their signs (a negative one had a line of phases).
+  int little_group_line = -1;
+  std::vector<int> little_group_dims;
   klvr_kvector_group::Kvector_Group_Type gk;
   std::vector<std::string> split_msgs;
   // Sites.
@@ -83,6 +87,8 @@ void add_atom_site(std::string_view line, int line_number);
 void add_sublattice_site(int line_index);
 void generate_site_atoms(bool cell_option, std::string_view label, const Vec3f& x, int s);
 void check_sublattice(int s);
+// The line of atom j (0-based) in the lists of atoms of a site.
+std::string atom_list_line(const Site& site, int j);
 // Site analysis and decomposition of site s.
 void site_analysis(int s);
 void decompose_representation();

@@ -3,6 +3,7 @@
 // independent numpy calculation from the diffractometer's geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -110,6 +111,28 @@ TEST(FetchaGrid, CellIndexAtTheBoxEdges) {
                                          {-0.125f, 0.25f, -1},
                                          {0.37f, 0.25f, 1}})
     EXPECT_EQ(fetcha::grid_index(c.d, c.step), c.index) << c.d;
+}
+
+// The large area detector (640 x 256 pixels) of the fixture script: its
+// numor is read and its pixels fill the grid.
+TEST(FetchaGrid, LargeAreaDetector) {
+  const fs::path dir = fresh_dir("sqa");
+  const auto w =
+      klvr_test::run_python("tests/programs/fetcha/make_numors.py", {(dir / "data").string(), "2001", "sqa", "1"});
+  ASSERT_EQ(w.status, 0) << w.err;
+  const auto r = program_test::run_in(dir, FETCHA_EXE, {"-ins", "SQA", "-num", "2001", "-dir", "data"},
+                                      "-1 -2.9 -1.6\n4 0.5 1.6\n10 10 10\n\n");
+  EXPECT_FALSE(contains(split_lines(r.out), " => Message Error")) << r.out;
+  const auto b = bytes_of(dir / "Z_hkl_002001_002001.bin");
+  ASSERT_EQ(b.size(), 112u + 4u * 1000u) << r.out;
+  int32_t counts[3];
+  std::memcpy(counts, b.data() + 100, 12);
+  EXPECT_EQ(counts[0], 10);
+  EXPECT_EQ(counts[1], 10);
+  EXPECT_EQ(counts[2], 10);
+  std::vector<float> cells(1000);
+  std::memcpy(cells.data(), b.data() + 112, 4000);
+  EXPECT_GT(std::count_if(cells.begin(), cells.end(), [](float v) { return v > 0.0f; }), 100);
 }
 
 }  // namespace

@@ -10,12 +10,14 @@
 
 #include "library/patterns/pattern_files.h"
 #include "tests/library/raw_data/numor_fixtures.h"
+#include "tests/programs/fetcha/fetcha_test_support.h"
 #include "tests/programs/program_run.h"
 #include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using fetcha_test::fetcha;
 using klvr_test::read_file;
 using klvr_test::read_lines;
 using klvr_test::split_lines;
@@ -23,10 +25,6 @@ using klvr_test::write_file;
 using program_test::contains;
 using program_test::files_in;
 using program_test::fresh_dir;
-
-klvr_test::ProcessResult fetcha(const fs::path& dir, const std::vector<std::string>& args) {
-  return program_test::run_in(dir, FETCHA_EXE, args, "\n");
-}
 
 std::string six(int n) {
   char b[16];

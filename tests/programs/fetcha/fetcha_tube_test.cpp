@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "programs/fetcha/fetcha.h"
+#include "tests/programs/fetcha/fetcha_test_support.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 namespace nd = klvr_numor_data;
 namespace fs = std::filesystem;
+using fetcha_test::read_ints;
 
 // A numor of the tube bank: frames at the given bank angles, monitor
 // 1000 + 100 f, counts varying over pixel and frame.
@@ -39,13 +41,6 @@ nd::Numor_Powder_Type bank_numor(int numor, const std::vector<float>& angles, in
     for (int p = 1; p <= 16384; ++p) n.counts(p, f) = static_cast<float>((p * 7 + f * 13 + seed * 5) % 97);
   }
   return n;
-}
-
-std::vector<int32_t> read_ints(const fs::path& file) {
-  const std::string bytes = klvr_test::read_file(file);
-  std::vector<int32_t> v(bytes.size() / 4);
-  std::memcpy(v.data(), bytes.data(), v.size() * 4);
-  return v;
 }
 
 TEST(FetchaTube, ImageAndIntegrationAgreeWithNumpy) {

@@ -4,12 +4,17 @@
 // inputs with their messages and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <complex>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "platform/runtime/ftext.h"
 #include "tests/programs/normode/normode_run_fixture.h"
 
 namespace {
@@ -20,6 +25,10 @@ using normode_test::run_normode;
 using normode_test::write_input;
 
 const std::string kPnma = "SPGR P n m a\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Mn1 Mn 0.1 0.25 0.3\n";
+
+struct Vec3fCopy {
+  float x, y, z;
+};
 
 bool contains(const std::string& file, const std::string& text) {
   return klvr_test::read_file(file).find(text) != std::string::npos;
@@ -151,6 +160,129 @@ TEST(NormodeRun, BlockFileColumns) {
     EXPECT_EQ(lines[i + 1], "BASI   0  0  0   0  0  0   0  0  0");
   }
   EXPECT_TRUE(seen);
+}
+
+TEST(NormodeRun, SitesAndTheirExpressions) {
+  struct Case {
+    const char* name;
+    const char* input;
+    int sites;
+    std::vector<const char*> listing;  // lines of the listing
+    std::vector<const char*> block;    // lines of the block file
+  };
+  const std::vector<Case> cases = {
+      // G_k is the identity alone: every ATOM line is a site of one atom.
+      {"identity",
+       "SPGR P 1\nKVEC 0 0 0 GM\nBASIR\nATOM A A 0.1 0.2 0.3\nATOM B B 0.4 0.5 0.6\n",
+       2,
+       {" -> GAMMA(Mechanic):   3 Irep_k( 1)", "       Sk(1): (u,v,w)"},
+       {"     1     1     1    -1     3", "  0  0  0",
+        "SYMM x,y,z                                                       ", "BASR   1  0  0   0  1  0   0  0  1"}},
+      // -6m2 with a along -a: the fifth atom gets (1, -2, 0) in function 1
+      // and (0, 0, 1) in function 2.
+      {"hexagonal",
+       "GEN  y,-x-y,-z ; -x-y,y,z\nKVEC 0 0 0 GM\nBASIR\nATOM A A 0.5 0 0.25\n",
+       1,
+       {"       Sk(5): (u,-2u,v)"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    write_input("st.smb", c.input);
+    ASSERT_EQ(run_normode("st"), 0) << c.name;
+    EXPECT_EQ(run.n_sites, c.sites) << c.name;
+    const std::vector<std::string> listing = klvr_test::read_lines("st.nrbx");
+    const std::vector<std::string> block = klvr_test::read_lines("st.tsx");
+    for (const char* l : c.listing)
+      EXPECT_NE(std::find(listing.begin(), listing.end(), l), listing.end()) << c.name << ": " << l;
+    for (const char* l : c.block)
+      EXPECT_NE(std::find(block.begin(), block.end(), l), block.end()) << c.name << ": " << l;
+  }
+}
+
+// The BASR and BASI lines of every atom, by its position in the cell, for
+// each irrep block of the block file.
+std::map<std::string, std::vector<std::string>> lines_by_position(const std::string& tsx) {
+  std::map<std::string, std::vector<std::string>> by;
+  std::vector<std::string> positions;
+  size_t atom = 0;
+  for (const std::string& l : klvr_test::read_lines(tsx)) {
+    if (l.rfind(" -> ", 0) == 0) {
+      float x, y, z;
+      std::sscanf(l.c_str() + 14, "%f %f %f", &x, &y, &z);
+      char key[64];
+      auto cell = [](float v) { return v - std::floor(v + 1e-4f); };
+      std::snprintf(key, sizeof key, "%.4f %.4f %.4f", cell(x), cell(y), cell(z));
+      positions.push_back(key);
+    } else if (l.rfind("SYMM ", 0) == 0) {
+      ++atom;
+    } else if (l.rfind("BASR", 0) == 0 || l.rfind("BASI", 0) == 0) {
+      by[positions.at(atom - 1)].push_back(l);
+    } else if (l.rfind(" => Basis functions", 0) == 0) {
+      atom = 0;
+    }
+  }
+  return by;
+}
+
+TEST(NormodeRun, SublatticeInAnotherOrderGivesTheSameFunctions) {
+  // The 4c orbit of P n m a from an ATOM line, then the same positions in
+  // SUBL blocks in other orders (the first one kept, as the functions are
+  // projected from it), and with two positions moved by a lattice vector.
+  write_input("at.smb", kPnma);
+  ASSERT_EQ(run_normode("at"), 0);
+  ASSERT_EQ(run.sites[1].natoms, 4);
+  std::vector<Vec3fCopy> xyz;
+  for (int j = 0; j < 4; ++j)
+    xyz.push_back({run.sites[1].xyz[size_t(j)](1), run.sites[1].xyz[size_t(j)](2), run.sites[1].xyz[size_t(j)](3)});
+  const std::array<int, 4> counts{run.irrep_count[0], run.irrep_count[1], run.irrep_count[2], run.irrep_count[3]};
+  const auto want = lines_by_position("at.tsx");
+  ASSERT_EQ(want.size(), 4u);
+  struct Order {
+    std::array<int, 4> at;
+    std::array<float, 4> shift;  // added to x of each listed position
+  };
+  const std::vector<Order> orders = {
+      {{0, 3, 2, 1}, {0, 0, 0, 0}}, {{0, 2, 3, 1}, {0, 0, 0, 0}}, {{0, 1, 3, 2}, {0, 1, -1, 0}}};
+  for (const Order& o : orders) {
+    std::string input = "SPGR P n m a\nKVEC 0 0 0 GM\nBASIR AXI\nSUBL Mn1 4\n";
+    for (int k = 0; k < 4; ++k) {
+      char line[96];
+      const Vec3fCopy& p = xyz[size_t(o.at[size_t(k)])];
+      std::snprintf(line, sizeof line, "At  %.4f %.4f %.4f\n", p.x + o.shift[size_t(k)], p.y, p.z);
+      input += line;
+    }
+    write_input("sb.smb", input);
+    ASSERT_EQ(run_normode("sb"), 0) << input;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(run.irrep_count[size_t(i)], counts[size_t(i)]) << input;
+    EXPECT_EQ(lines_by_position("sb.tsx"), want) << input;
+  }
+}
+
+TEST(NormodeRun, LittleGroupBlockIsEchoedInTheListing) {
+  // The block of P -1 at k = 0 with the inversion's phases on a line of
+  // their own for irrep 2; the phase line of the identity holds 0 and is
+  // echoed all the same.
+  const std::vector<std::string> block = {"LITTLE_GROUP 2 2 1 -1", "SYMM_K(1) x,y,z", "IRREP(1)  1",
+                                          "IRREP(2)  1",           "PHASE(2)  0",     "SYMM_K(2) -x,-y,-z",
+                                          "IRREP(1)  1",           "IRREP(2)  1",     "PHASE(2)  0.5"};
+  std::string input = "SPGR P -1\n";
+  for (const std::string& l : block) input += l + "\n";
+  input += "KVEC 0 0 0 GM\nBASIR AXI\nATOM Fe Fe 0.1 0.2 0.3\n";
+  write_input("lge.smb", input);
+  ASSERT_EQ(run_normode("lge"), 0);
+  const std::vector<std::string> lines = klvr_test::read_lines("lge.nrbx");
+  auto at = std::find(lines.begin(), lines.end(), "  LIST OF READ LITTLE GROUP OPERATORS AND IRREPS");
+  ASSERT_NE(at, lines.end());
+  ASSERT_GE(lines.end() - at, 13);
+  EXPECT_EQ(at[-1], "  " + std::string(46, '-'));
+  EXPECT_EQ(at[1], at[-1]);
+  EXPECT_EQ(at[2], "");
+  EXPECT_EQ(at[3], " => The conventional k-vector is: (  0.00000  0.00000  0.00000 )  with label: GM");
+  EXPECT_EQ(at[4], "");
+  for (size_t i = 0; i < block.size(); ++i) EXPECT_EQ(at[5 + long(i)], rt::ftext(130, block[i])) << i;
+  // The irreps read are those of the run: three functions of each.
+  EXPECT_EQ(run.irrep_count[0], 3);
+  EXPECT_EQ(run.irrep_count[1], 3);
 }
 
 TEST(NormodeRun, BadInputGivesItsMessageAndStatus) {
