@@ -112,8 +112,9 @@ void reset_cost_warning();
 
 // Counts of the search, kept for the listings and the tests.
 struct Search_Counts {
-  long trials = 0;      // cost evaluations of the last call
-  long non_finite = 0;  // trials rejected because their cost was not finite
+  long trials = 0;        // cost evaluations of the last call
+  long non_finite = 0;    // trials rejected because their cost was not finite
+  std::int32_t seed = 0;  // Seed_Random of the last search (drawn when 0)
 };
 inline Search_Counts search_counts;
 
@@ -121,8 +122,22 @@ inline Search_Counts search_counts;
 void simulated_annealing(int p, int nre);
 
 // Seeds the run's random stream from Seed_Random and the six words after
-// it, or from the clock when Seed_Random is 0; returns the seed words used.
+// it. Seed_Random 0 draws a positive integer from the clock and seeds with
+// it as if it had been given; returns the seed words used, the first being
+// the Seed_Random that repeats the run.
 std::vector<std::int32_t> init_random_seed();
+// The Seed_Random of a search to the screen and the two listings.
+void list_random_seed(const std::vector<std::int32_t>& seed);
+
+// The Monte Carlo search (Cry 2) or its grid form (Cry -2) of pattern p.
+void monte_carlo_search(int p);
+// One random configuration of the limited parameters of phase g, drawn
+// between their limits, constrained partners moved along (the domain
+// populations are not drawn).
+void draw_trial_configuration(int p, int g, int offset, int nat);
+// The stored solutions 1 .. min(Nsolu, 9) as control-file phase blocks in
+// <code>.so1 .. <code>.so9; the model ends at solution 1.
+void write_best_solutions(int p);
 
 // Installs the searches and the value kernels in the run's hooks.
 void install_global_search();

@@ -12,6 +12,8 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycles/intensity_refinement.h"
 #include "refinement/global_search/global_search.h"
+#include "refinement/global_search/search_detail.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/cycle_state.h"
@@ -23,19 +25,13 @@
 
 namespace tessaro {
 
+using search_detail::to_all;
+using search_detail::to_listings;
+
 namespace {
 
 constexpr int anl_unit = 99, cfg_unit = 98;
 constexpr int listed_max = 46;  // parameters on one line of the progress files
-
-void to_listings(const std::string& line) {
-  for (int u : {7, 8})
-    if (rt::unit_connected(u)) rt::write_record(u, line);
-}
-void to_all(const std::string& line) {
-  window_message_writer(line);
-  to_listings(line);
-}
 
 std::string trimmed(std::string_view s) {
   const auto e = s.find_last_not_of(' ');
@@ -45,12 +41,6 @@ std::string trimmed(std::string_view s) {
 std::string name8(int n) {
   const std::string s(n >= 1 && n <= nampar.size() ? nampar(n).view() : std::string_view{});
   return s.substr(0, std::min<std::size_t>(8, s.size()));
-}
-
-int atoms_before(int g) {
-  int n = 0;
-  for (int f = 1; f < g; ++f) n += phase_control.nat(f);
-  return n;
 }
 
 void open_progress_file(int unit, const std::string& ext) {
@@ -98,27 +88,29 @@ void progress_line(int unit, int nt, const std::vector<float>& head, const std::
 }  // namespace
 
 std::vector<std::int32_t> init_random_seed() {
-  std::vector<std::int32_t> seed;
-  if (tail_state.seed_random == 0) {
+  std::int32_t first = tail_state.seed_random;
+  std::vector<std::int32_t> seed(tail_state.seed_array.begin(), tail_state.seed_array.end());
+  if (first == 0) {
+    // A seed drawn from the clock is one positive integer used as a
+    // Seed_Random would be, so that the listed number repeats the run.
     rt::random_seed_from_clock();
-    seed = rt::random_seed_get();
-  } else {
-    seed.assign(tail_state.seed_array.begin(), tail_state.seed_array.end());
-    seed[0] = tail_state.seed_random;
-    rt::random_seed_put(seed);
+    first = 1 + static_cast<std::int32_t>(rt::random_number_dp() * 2147483646.0);
+    std::fill(seed.begin(), seed.end(), first);
   }
+  seed[0] = first;
+  rt::random_seed_put(seed);
+  search_counts.seed = first;
   return seed;
 }
 
+void list_random_seed(const std::vector<std::int32_t>& seed) {
+  const std::string line =
+      rt::format_text("(a,i11)", rt::OutList(std::string(" => Seed_Random of this search:"), seed.front()));
+  to_all(line);
+}
+
 void simulated_annealing(int p, int nre) {
-  const std::vector<std::int32_t> seed = init_random_seed();
-  {
-    rt::OutList l;
-    for (std::int32_t s : seed) l.add(s);
-    // The seed goes to the listings, so that a clock-seeded run can be
-    // repeated with it.
-    to_listings(" => Random seed words used:" + rt::format_text("(8i12)", l));
-  }
+  list_random_seed(init_random_seed());
   const std::vector<Limited_Parameter> lim = limited_parameters();
   nre = static_cast<int>(lim.size());
   std::string cost_label = "<R-factor(F2)> ";
@@ -184,7 +176,8 @@ void simulated_annealing(int p, int nre) {
       ++search_counts.trials;
       return annealing_cost(p, g, offset, last, first, observed);
     };
-    search_counts = {};
+    search_counts.trials = 0;
+    search_counts.non_finite = 0;
     float c = cost();
     if (!std::isfinite(c)) c = search_limits::no_cost;
     float best = c;
@@ -351,6 +344,7 @@ void simulated_annealing(int p, int nre) {
       tail_state.limit_step[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i)];
   for (int u : {anl_unit, cfg_unit})
     if (rt::unit_connected(u)) rt::close_unit(u);
+  if (searched) write_best_solutions(p);
 }
 
 }  // namespace tessaro
