@@ -139,6 +139,15 @@ void draw_trial_configuration(int p, int g, int offset, int nat);
 // <code>.so1 .. <code>.so9; the model ends at solution 1.
 void write_best_solutions(int p);
 
+// The current structure of phase g (symmetry modes applied) as a viewer
+// structure text on unit 30, which the caller has opened.
+void write_current_structure(int g);
+// One nuclear frame of the frames file: every position of the orbit of
+// every atom of phase g; the labels appear in the program's first frame.
+void write_nuclear_frame(int g, int offset, int unit);
+// The frames-file header of phase g in pattern p.
+void write_frames_header(int p, int g, int unit);
+
 // Installs the searches and the value kernels in the run's hooks.
 void install_global_search();
 

@@ -127,6 +127,13 @@ void solution_rows(const std::vector<Limited_Parameter>& lim, int j, const std::
 
 }  // namespace
 
+void search_detail::list_configuration_line(int num_ref) {
+  std::string conf = " -> Configuration parameters (       reflections):";
+  conf.replace(30, 6, rt::format_text("(i6)", rt::OutList(num_ref)));
+  window_message_writer(conf);
+  to_listings(rt::format_text("(a/)", rt::OutList(rt::ftext(80, conf))));
+}
+
 void draw_trial_configuration(int p, int g, int offset, int nat) {
   const std::vector<Limited_Parameter> lim = limited_parameters();
   const std::vector<char> limited = limited_flags(lim);
@@ -213,10 +220,7 @@ void monte_carlo_search(int p) {
     const std::string head = "     => BEST STARTING CONFIGURATIONS FOR PHASE:";
     message_with_values(head, g, 0.0f, 1);
     to_listings(rt::format_text("(/5x,a,i3/)", rt::OutList(head, g)));
-    std::string conf = " -> Configuration parameters (       reflections):";
-    conf.replace(30, 6, rt::format_text("(i6)", rt::OutList(run_control.num_ref)));
-    window_message_writer(conf);
-    to_listings(rt::format_text("(a/)", rt::OutList(rt::ftext(80, conf))));
+    search_detail::list_configuration_line(run_control.num_ref);
     for (int q = 1; q <= nsolu; ++q) {
       const std::string sol = " Sol#:", rf = " RF2=", sep = " :: ";
       const rt::OutList items(sol, q, rf, solution_costs[static_cast<std::size_t>(q - 1)], sep);

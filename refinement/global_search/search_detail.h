@@ -55,4 +55,13 @@ inline void to_all(const std::string& line) {
   to_listings(line);
 }
 
+// Position of atom a of mode phase g: slots 1-3 plus the displacements of
+// the phase's modes that name the atom's label.
+rt::Vec3<float> mode_position(int g, int a);
+
+// " -> Configuration parameters (       reflections):" with the count in
+// columns 31-36, to the screen and, with an empty line after it, to the
+// listings.
+void list_configuration_line(int num_ref);
+
 }  // namespace tessaro::search_detail

@@ -1,0 +1,144 @@
+// What the annealing writes for the viewer and the live plot: the frames
+// file header and nuclear frames, the current structure of a mode phase,
+// simann.qvx and the live plot once per temperature.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/units.h"
+#include "refinement/global_search/global_search.h"
+#include "refinement/sinks.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/end_of_run_writers.h"
+#include "tests/refinement/global_search/search_fixture.h"
+#include "tests/support/files.h"
+
+namespace search_test {
+namespace {
+
+std::vector<std::string> written(const std::string& name, void (*write)(int unit)) {
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  EXPECT_EQ(rt::open_unit(40, name, o), 0);
+  write(40);
+  rt::close_unit(40);
+  auto lines = klvr_test::read_lines(name);
+  std::filesystem::remove(name);
+  return lines;
+}
+
+TEST_F(SearchRun, FramesHeaderOfCrystalAndConicalPhases) {
+  t::control_file_head.title = rt::ftext(150, "Search test");
+  t::phase_cells(1).lengths = {5.0f, 5.0f, 5.0f};
+  t::phase_cells(1).angles = {90.0f, 90.0f, 90.0f};
+  klvr_crystallographic_symmetry::set_spacegroup("I 2 3", t::phase_space_groups(1));
+  t::tail_state.num_temps = 200;
+  t::tail_state.ncyclm = 100;
+  const auto crystal = written("crystal.snl", [](int u) { t::write_frames_header(1, 1, u); });
+  const std::vector<std::string> expected = {
+      "   Tessaro Simulated Annealing for: Search test",
+      "NFRAMES 9999",
+      "CELL    5.0000000   5.0000000   5.0000000  90.0000000  90.0000000  90.0000000",
+      "LATT I",
+      "Crystal Structure ",
+  };
+  EXPECT_EQ(crystal, expected);
+
+  // A conical phase without intensities: the zero vector and its first
+  // propagation vector, nk + 1 in the VECK line.
+  t::phase_control.jbt(1) = -5;
+  t::phase_control.irf(1)(1) = 0;
+  t::phase_control.nvk(1) = 2;
+  for (int c = 1; c <= 3; ++c) t::propagation_vectors.value(c, 1, 1) = 0.1f * static_cast<float>(c);
+  const auto conical = written("conical.snl", [](int u) { t::write_frames_header(1, 1, u); });
+  ASSERT_EQ(conical.size(), 8u);
+  EXPECT_EQ(conical[4], "Magnetic Structure ");
+  EXPECT_EQ(conical[5], "VECK   3");
+  EXPECT_EQ(conical[6], "Vk_1    0.00000  0.00000  0.00000");
+  EXPECT_EQ(conical[7], "Vk_2   0.10000  0.20000  0.30000");
+}
+
+TEST_F(SearchRun, NuclearFramesListTheOrbitsAndLabelTheFirstFrameOnly) {
+  klvr_crystallographic_symmetry::set_spacegroup("P -1", t::phase_space_groups(1));
+  t::atom_texts.label[1] = rt::FixedText<6>("Ca1");
+  t::atom_texts.typ[1] = rt::FixedText<4>("CA");
+  t::phase_control.nat(1) = 2;
+  for (int c = 1; c <= 3; ++c) t::atom_parameters.value(2, c) = 0.25f;
+  const auto frames = written("frames.snl", [](int u) {
+    t::write_nuclear_frame(1, 0, u);
+    t::write_nuclear_frame(1, 0, u);
+  });
+  // The atom at the origin has one position, the other two.
+  ASSERT_EQ(frames.size(), 8u);
+  EXPECT_EQ(frames[0], "   ");
+  EXPECT_EQ(frames[2], "    0.25000000    0.25000000    0.25000000          CA    Ca1       ");
+  EXPECT_EQ(frames[3], "    0.75000000    0.75000000    0.75000000          CA    Ca1       ");
+  EXPECT_EQ(frames[7], "    0.75000000    0.75000000    0.75000000                          ");
+}
+
+TEST_F(SearchRun, CurrentStructureOfAModePhase) {
+  t::phase_state.sg_symbol(1) = rt::FixedText<20>("P 1");
+  t::phase_cells(1).lengths = {5.0f, 5.0f, 5.0f};
+  t::phase_cells(1).angles = {90.0f, 90.0f, 90.0f};
+  t::atom_texts.label[0] = rt::FixedText<6>("O1");
+  t::atom_texts.typ[0] = rt::FixedText<4>("O");
+  t::atom_texts.label[1] = rt::FixedText<6>("Ca1");
+  t::atom_texts.typ[1] = rt::FixedText<4>("CA");
+  t::atom_parameters.value(2, 1) = -0.125f;
+  t::atom_parameters.value(2, 2) = 0.5f;
+  t::atom_parameters.value(2, 3) = 0.75f;
+  t::atom_state.atom_comment[0] = rt::FixedText<80>("# bond O1 Ca1 0.0 2.5");
+  t::atom_state.atom_comment[1] = rt::FixedText<80>("# radius 0.5 color red");
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  ASSERT_EQ(rt::open_unit(30, "current.qvx", o), 0);
+  t::write_current_structure(1);
+  rt::close_unit(30);
+  const auto lines = klvr_test::read_lines("current.qvx");
+  std::filesystem::remove("current.qvx");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "!Title: Current Structure output by Simulated Annealing");
+  EXPECT_EQ(lines[1], rt::ftext(80, "SPACEG P 1"));
+  EXPECT_EQ(lines[2], rt::ftext(80, "CELL      5.00000     5.00000     5.00000      90.000      90.000      90.000"));
+  EXPECT_EQ(lines[3], "box -0.29 1.29  -0.31 1.31 -0.25 1.25");
+  EXPECT_EQ(lines[4], "Atom O1     O    0.00000     0.00000     0.00000  ");
+  EXPECT_EQ(lines[5], "Atom Ca1    CA  -0.12500     0.50000     0.75000   radius 0.5 color  1.00 0.00 0.00 1.00");
+  EXPECT_EQ(lines[6], "bond O1 Ca1 0.0 2.5" + std::string(59, ' '));
+}
+
+// Ls2 = 4: after each temperature's .anl line, the live plot is refreshed
+// with the temperature's number, and simann.qvx holds the structure of
+// the last cycle.
+TEST_F(SearchRun, LivePlotOncePerTemperatureAndViewerFileEveryCycle) {
+  set_observations({0.31, 0.17, 0.42});
+  t::tail_state.num_temps = 4;
+  t::pattern_control.ls2(1) = 4;
+  std::vector<int> plots;
+  t::Sink_Bodies bodies;
+  bodies.live_plot = [&](std::int32_t nt) { plots.push_back(nt); };
+  t::install_sink_bodies(bodies);
+  int viewer_calls = 0;
+  t::end_of_run_writers.write_viewer_file = [&](int p, int offset, int unit, int mode) {
+    ++viewer_calls;
+    rt::write_record(
+        unit, "phase " + std::to_string(p) + " offset " + std::to_string(offset) + " mode " + std::to_string(mode));
+  };
+  t::simulated_annealing(1, 3);
+  t::reset_sink_bodies();
+  t::end_of_run_writers.write_viewer_file = nullptr;
+  const auto anl = klvr_test::read_lines("search_case.anl");
+  const int temperatures = static_cast<int>(anl.size()) - 3;
+  ASSERT_GE(temperatures, 1);
+  std::vector<int> expected;
+  for (int nt = 1; nt <= temperatures; ++nt) expected.push_back(nt);
+  EXPECT_EQ(plots, expected);
+  EXPECT_EQ(viewer_calls, temperatures * t::tail_state.ncyclm);
+  EXPECT_EQ(klvr_test::read_file("simann.qvx"), "phase 1 offset 0 mode 0\n");
+  std::filesystem::remove("simann.qvx");
+}
+
+}  // namespace
+}  // namespace search_test
