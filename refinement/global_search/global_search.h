@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/runtime/array.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 
 namespace tessaro {
 
@@ -32,7 +33,8 @@ inline std::array<float, search_limits::solutions> solution_costs{};
 // every (reflection, atom) pair of the reflection range last .. first of
 // one phase: entry (last - r) x Nat + i for reflection r and atom i. Kept
 // apart from the point variances, which a run may still need.
-inline rt::Array2<float> form_factor_table;
+// The magnetic value kernels read their form factors from the same table.
+inline rt::Array2<float>& form_factor_table = search_form_factors;
 
 // The limited parameters of the run as the search reads them, entry i at
 // [i - 1]: parameter number, limits, step, step-given-negative flag and

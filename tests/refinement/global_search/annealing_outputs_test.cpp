@@ -11,6 +11,8 @@
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/end_of_run_writers.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 #include "tests/refinement/global_search/search_fixture.h"
 #include "tests/support/files.h"
 
@@ -138,6 +140,52 @@ TEST_F(SearchRun, LivePlotOncePerTemperatureAndViewerFileEveryCycle) {
   EXPECT_EQ(viewer_calls, temperatures * t::tail_state.ncyclm);
   EXPECT_EQ(klvr_test::read_file("simann.qvx"), "phase 1 offset 0 mode 0\n");
   std::filesystem::remove("simann.qvx");
+}
+
+}  // namespace
+}  // namespace search_test
+
+namespace search_test {
+namespace {
+
+// A magnetic phase is searched on its magnetic values: the cost's table
+// of form factors feeds the value kernel, which gives what the full
+// kernel gives, and the magnetic part goes to the background column.
+TEST_F(SearchRun, MagneticPhaseCostUsesTheMagneticValues) {
+  set_observations({0.31, 0.17, 0.42});
+  t::phase_control.jbt(1) = 1;
+  t::phase_control.magmat(1) = 1;
+  t::phase_state.mag_code(1)[0][0] = 1;
+  t::phase_pattern_state.cell_parameters(1)(1) = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
+  t::scattering_tables.record(3, 1).species_coefficients = {};
+  t::scattering_tables.record(3, 1).species_coefficients[6] = 1.0f;
+  for (int a : {1, 2}) {
+    t::atom_texts.n_t[static_cast<std::size_t>(a - 1)] = 1;
+    t::atom_state.mag[static_cast<std::size_t>(a - 1)] = 1;
+    t::scattering_tables.magnetic(a, 1) = 3;
+  }
+  t::atom_parameters.value(1, 6) = 2.0f;  // moment of atom 1 along a
+  t::atom_parameters.value(2, 8) = 1.5f;  // moment of atom 2 along c
+  for (int c = 1; c <= 3; ++c) t::atom_parameters.value(2, c) = 0.2f * static_cast<float>(c);
+  const int n = t::reflection_phases.nrefl_int(1)(1);
+  const int last = t::run_dimensions.maxreflx, first = last - n + 1;
+  t::precompute_atom_reflection_terms(1, 1, 0, last, first);
+  t::tail_state.nscalef = 0;
+  t::annealing_cost(1, 1, 0, last, first, t::reflection_phases.sumf(1)(1));
+  int non_zero = 0;
+  for (int r = first; r <= last; ++r) {
+    const int m = t::irefs(r, 1);
+    const rt::Vec3<float> h(static_cast<float>(((m >> 16) & 255) - 128), static_cast<float>(((m >> 8) & 255) - 128),
+                            static_cast<float>((m & 255) - 128));
+    const float s = t::refs_at(r, 4, 1);
+    t::sf::mag::first_call_flag(1) = 0;
+    float full = 0.0f;
+    t::structure_factor_magnetic<float>(1, r, 1, 1, 2, 0, 1, h, s * s, full);
+    EXPECT_NEAR(t::ff(r, 1), full, 1e-4f * std::max(1.0f, full)) << "reflection " << r;
+    EXPECT_EQ(t::bk(r + t::run_dimensions.maxpoint - t::run_dimensions.maxreflx, 1), t::ff(r, 1));
+    if (t::ff(r, 1) > 1e-3f) ++non_zero;
+  }
+  EXPECT_GT(non_zero, n / 2);
 }
 
 }  // namespace
