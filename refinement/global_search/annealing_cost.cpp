@@ -11,10 +11,10 @@
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_model_state.h"
-#include "refinement/structure_factors/structure_factor_magnetic.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/tail_state.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 
 namespace tessaro {
 

@@ -149,6 +149,21 @@ void write_current_structure(int g);
 void write_nuclear_frame(int g, int offset, int unit);
 // The frames-file header of phase g in pattern p.
 void write_frames_header(int p, int g, int unit);
+// One magnetic frame of phase g (atoms offset + 1 ..) on the unit: at the
+// phase's first frame of the program the MULT and SYMM header, then every
+// magnetic atom and its distinct images with their moments and phases.
+void write_magnetic_frame(int g, int offset, int unit);
+
+// The moment conversions of the viewer files, installed with the run's
+// writers: (m, phi, theta) in degrees to components along the crystal
+// axes, by the angle gamma of a cell or by the Cartesian-to-fractional
+// matrix and the cell lengths.
+struct Moment_Conversions {
+  void (*by_gamma)(float m, float phi, float theta, float gamma, rt::Vec3<float>& out) = nullptr;
+  void (*by_matrix)(float m, float phi, float theta, const rt::Mat3<float>& b, const rt::Vec3<float>& s,
+                    rt::Vec3<float>& out) = nullptr;
+};
+inline Moment_Conversions moment_conversions;
 
 // Installs the searches and the value kernels in the run's hooks.
 void install_global_search();

@@ -126,6 +126,8 @@ void viewer_output(int p, int g, int offset) {
   }
   if (ls2 == 6 && rt::unit_connected(frames_unit)) {
     if (jbt == 0 || jbt == 4) write_nuclear_frame(g, offset, frames_unit);
+    else if (jbt == 1 || jbt == 5 || jbt == 10)
+      write_magnetic_frame(g, offset, frames_unit);
   }
 }
 

@@ -190,3 +190,51 @@ TEST_F(SearchRun, MagneticPhaseCostUsesTheMagneticValues) {
 
 }  // namespace
 }  // namespace search_test
+
+namespace search_test {
+namespace {
+
+// A centrosymmetric magnetic phase: two operators (the second the
+// inversion, with the first's moment matrix); the header comes with the
+// phase's first frame only; an image that falls on a written one is left
+// out.
+TEST_F(SearchRun, MagneticFramesListTheImagesWithTheirMoments) {
+  klvr_crystallographic_symmetry::set_spacegroup("P 1", t::phase_space_groups(1));
+  t::phase_control.jbt(1) = 1;
+  t::phase_control.cen(1) = 2;
+  t::phase_control.nat(1) = 2;
+  t::phase_control.magmat(1) = 1;
+  t::phase_state.mag_code(1)[0][0] = 1;
+  t::phase_cells(1).lengths = {5.0f, 5.0f, 5.0f};
+  t::phase_cells(1).angles = {90.0f, 90.0f, 90.0f};
+  t::atom_texts.label[1] = rt::FixedText<6>("Ca1");
+  t::atom_texts.typ[1] = rt::FixedText<4>("CA");
+  t::atom_texts.n_t[0] = 0;  // not magnetic: passed over
+  t::atom_texts.n_t[1] = 1;
+  t::atom_state.mag[1] = 1;
+  for (int c = 1; c <= 3; ++c) t::atom_parameters.value(2, c) = 0.25f;
+  t::atom_parameters.value(2, 6) = 1.0f;
+  t::atom_parameters.value(2, 10) = -2.0f;
+  const auto lines = written("frames.snl", [](int u) {
+    t::write_magnetic_frame(1, 0, u);
+    t::write_magnetic_frame(1, 0, u);
+  });
+  const std::string atom1 = "ATOM Ca1         0.25000     0.25000     0.25000     CA  ";
+  const std::string atom2 = "ATOM Ca1         0.75000     0.75000     0.75000     CA  ";
+  const std::string moment =
+      "Sk_j           1.00000     0.00000     0.00000     0.00000    -2.00000     0.00000  0.00000";
+  const std::vector<std::string> frame = {"     2", atom1, moment, atom2, moment};
+  std::vector<std::string> expected = {"MULT   2  1", "SYMM " + rt::ftext(40, "x,y,z")};
+  expected.insert(expected.end(), frame.begin(), frame.end());
+  expected.insert(expected.end(), frame.begin(), frame.end());
+  EXPECT_EQ(lines, expected);
+
+  // An atom on the inversion centre has one image.
+  for (int c = 1; c <= 3; ++c) t::atom_parameters.value(2, c) = 0.5f;
+  const auto centred = written("centred.snl", [](int u) { t::write_magnetic_frame(1, 0, u); });
+  ASSERT_EQ(centred.size(), 3u);
+  EXPECT_EQ(centred[1], "ATOM Ca1         0.50000     0.50000     0.50000     CA  ");
+}
+
+}  // namespace
+}  // namespace search_test
