@@ -127,6 +127,14 @@ void solution_rows(const std::vector<Limited_Parameter>& lim, int j, const std::
 
 }  // namespace
 
+float search_detail::observed_sum(int p, int g, int first, int last) {
+  const float rmub = phase_state.rmub(g)(p);
+  float sum = 0.0f;
+  for (int q = first; q <= last; ++q)
+    if (fobs(q, p) > 0.0f && fobs(q, p) >= rmub * sigm(q, p)) sum += fobs(q, p);
+  return sum;
+}
+
 void search_detail::list_configuration_line(int num_ref) {
   std::string conf = " -> Configuration parameters (       reflections):";
   conf.replace(30, 6, rt::format_text("(i6)", rt::OutList(num_ref)));
@@ -174,10 +182,7 @@ void monte_carlo_search(int p) {
     const int first = std::max(0, blk.last - run_control.num_ref) + 1, last = blk.last;
     if (std::abs(phase_control.irf(g)(p)) != 4) continue;
     const Searched_Phase s = searched_phase(p, g);
-    const float rmub = phase_state.rmub(g)(p);
-    float observed = 0.0f;
-    for (int q = first; q <= last; ++q)
-      if (fobs(q, p) > 0.0f && fobs(q, p) >= rmub * sigm(q, p)) observed += fobs(q, p);
+    const float observed = search_detail::observed_sum(p, g, first, last);
     std::fill(solution_costs.begin(), solution_costs.end(), unfilled);
     int insertions = 0;
     float scale = 1.0f;
@@ -231,7 +236,7 @@ void monte_carlo_search(int p) {
       solution_rows(lim, q, "2x,", true);
     }
     ++cycle_state.current_cycle;
-    const float rf2 = evaluate(s, blk.first, blk.last, reflection_phases.sumf(g)(p), scale);
+    const float rf2 = evaluate(s, blk.first, blk.last, search_detail::observed_sum(p, g, blk.first, blk.last), scale);
     window_message_writer(" ");
     window_message_writer(rt::format_text(
         "(a,f8.3)", rt::OutList(std::string(" => RF2-Factor for the best solution (all reflections): "), rf2)));

@@ -55,6 +55,13 @@ inline void to_all(const std::string& line) {
   to_listings(line);
 }
 
+// Sum of the observed values FOBS of reflections first .. last of phase g
+// in pattern p that count as observed (FOBS > 0 and FOBS >= RMub x SIGM):
+// the denominator of the R factors of the searches. The whole phase takes
+// the same sum (the intensity reader's per-phase sum is one of |F|, not
+// of the squared values the costs compare).
+float observed_sum(int p, int g, int first, int last);
+
 // Position of atom a of mode phase g: slots 1-3 plus the displacements of
 // the phase's modes that name the atom's label.
 rt::Vec3<float> mode_position(int g, int a);

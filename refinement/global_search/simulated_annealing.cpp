@@ -212,10 +212,7 @@ void simulated_annealing(int p, int nre) {
     if (run_control.num_ref <= 0 || run_control.num_ref > ng) run_control.num_ref = ng;
     const int first = b.last - run_control.num_ref + 1, last = b.last;
     cycle_state.current_cycle = 0;
-    float observed = 0.0f;
-    const float rmub = phase_state.rmub(g)(p);
-    for (int q = first; q <= last; ++q)
-      if (fobs(q, p) >= rmub * sigm(q, p) && fobs(q, p) > 0.0f) observed += fobs(q, p);
+    const float observed = search_detail::observed_sum(p, g, first, last);
     std::fill(solution_costs.begin(), solution_costs.end(), search_limits::no_cost);
     for (int i = 0; i < nre; ++i) {
       const Limited_Parameter& l = lim[static_cast<std::size_t>(i)];
@@ -404,7 +401,7 @@ void simulated_annealing(int p, int nre) {
     // End of the phase: solution 1 back into the model.
     restore_best_solution(p, g, offset, nat);
     ++cycle_state.current_cycle;
-    const float cf = annealing_cost(p, g, offset, b.last, b.first, reflection_phases.sumf(g)(p));
+    const float cf = annealing_cost(p, g, offset, b.last, b.first, search_detail::observed_sum(p, g, b.first, b.last));
     phase_pattern_state.r_bragg(g)(p) = cf;
     window_message_writer(" ");
     message_with_values("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:", g, 0.0f, 1);

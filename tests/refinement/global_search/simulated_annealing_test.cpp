@@ -6,6 +6,7 @@
 #include <string>
 
 #include "refinement/global_search/global_search.h"
+#include "refinement/state/phase_pattern_state.h"
 #include "tests/refinement/global_search/search_fixture.h"
 #include "tests/support/files.h"
 
@@ -15,7 +16,14 @@ namespace {
 TEST_F(SearchRun, AnnealingFromRandomStartFindsTheSearchedAtom) {
   const std::array<double, 3> truth = {0.31, 0.17, 0.42};
   set_observations(truth);
+  // The intensity reader's per-phase sum is one of |F|: the final cost
+  // over all reflections must not be normalised by it.
+  float sum_f = 0.0f;
+  for (int r = t::run_dimensions.maxreflx - static_cast<int>(hkls.size()) + 1; r <= t::run_dimensions.maxreflx; ++r)
+    sum_f += std::sqrt(t::fobs(r, 1));
+  t::reflection_phases.sumf(1)(1) = sum_f;
   t::simulated_annealing(1, 3);
+  EXPECT_NEAR(t::phase_pattern_state.r_bragg(1)(1), t::solution_costs[0], 0.05f * t::solution_costs[0] + 1e-3f);
   const std::array<float, 3> found = {t::atom_parameters.value(2, 1), t::atom_parameters.value(2, 2),
                                       t::atom_parameters.value(2, 3)};
   EXPECT_LT(torus_distance(found, truth), 0.01) << found[0] << " " << found[1] << " " << found[2];
