@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/run/run_refinement.h"
 #include "refinement/run/run_wiring.h"
@@ -76,6 +78,42 @@ TEST(SearchExample, MonteCarloSearchPutsLeadAndSulphurBack) {
   EXPECT_EQ(pcr[k + 1], "  100000       3     141       1");
   // The seed of the clock-seeded search is in the listing.
   EXPECT_NE(klvr_test::read_file("pbso4.out").find(" => Seed_Random of this search:"), std::string::npos);
+
+  // Each file of best solutions is a phase block that the control-file
+  // reader takes back: pasted into a single-pattern control file, it gives
+  // the atoms at that solution's values.
+  std::string head =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/head_cry2_single.pcr"));
+  const std::size_t at_phase = head.find("!  Data for PHASE"), at_scale = head.find("!-------> Scale");
+  ASSERT_NE(at_phase, std::string::npos);
+  const std::string before = head.substr(0, at_phase);
+  std::string after = head.substr(at_scale);
+  after.replace(after.find("   5.640000   5.640000   5.640000"), 33, "   8.482000   5.398000   6.959000");
+  for (int k = 1; k <= 3; ++k) {
+    const std::string so = "pbso4.so" + std::to_string(k);
+    const auto lines = klvr_test::read_lines(so);
+    klvr_test::write_file("readback.pcr", before + klvr_test::read_file(so) + after);
+    run_identity.file_code = rt::ftext(512, "readback");
+    rt::OpenOptions o;
+    o.status = rt::OpenStatus::old_;
+    ASSERT_EQ(rt::open_unit(1, "readback.pcr", o), 0);
+    std::string said;
+    Sink_Bodies m;
+    m.message_line = [&](std::string_view t) { said += std::string(t) + "\n"; };
+    m.stop_warning = [&](std::string_view t, std::int32_t) { said += std::string(t) + "\n"; };
+    install_sink_bodies(m);
+    read_control_file();
+    reset_sink_bodies();
+    rt::close_unit(1);
+    for (int i = 0; i < klvr_string_utilities::findfmt_message.count; ++i)
+      said += std::string(klvr_string_utilities::findfmt_message.lines[static_cast<std::size_t>(i)].view()) + "\n";
+    ASSERT_EQ(phase_control.nat(1), 5) << so << " status " << klvr_string_utilities::findfmt_status << "\n" << said;
+    const auto pbk = atom_position(lines, "Pb1"), sk = atom_position(lines, "S1");
+    EXPECT_FLOAT_EQ(atom_parameters.value(1, 1), pbk[0]) << so;
+    EXPECT_FLOAT_EQ(atom_parameters.value(1, 3), pbk[2]) << so;
+    EXPECT_FLOAT_EQ(atom_parameters.value(2, 1), sk[0]) << so;
+    EXPECT_EQ(std::string(rt::trim(atom_texts.label[4].view())), "O3") << so;
+  }
 }
 
 }  // namespace
