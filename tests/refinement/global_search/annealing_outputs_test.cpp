@@ -238,3 +238,51 @@ TEST_F(SearchRun, MagneticFramesListTheImagesWithTheirMoments) {
 
 }  // namespace
 }  // namespace search_test
+
+namespace search_test {
+namespace {
+
+// With 50 limited parameters the progress files carry the first 46: the
+// headers name them, the .cfg line holds NT, T, C and 46 values, the .anl
+// line NT, five statistics and 46 averages.
+TEST_F(SearchRun, ProgressFilesCarryTheFirst46Parameters) {
+  set_observations({0.31, 0.17, 0.42});
+  auto& ts = t::tail_state;
+  t::run_control.nre = 50;
+  for (int n = 4; n <= 50; ++n) {
+    // Parameters of unused phase slots: they move, the cost does not see
+    // them.
+    ts.limit_param_number.push_back(n);
+    ts.limit_step.push_back(0.1f);
+    ts.limit_step_negative.push_back(0);
+    ts.limit_bound_cond.push_back(1);
+    t::phase_pattern_parameters.number(1, 196 + n, 1) = static_cast<float>(n);
+    t::phase_pattern_parameters.code(1, 196 + n, 1) = 1.0f;
+    t::vlim1(n) = 0.0f;
+    t::vlim2(n) = 1.0f;
+    t::nampar(n) = rt::FixedText<20>("Par" + std::to_string(n) + "_long_name");
+  }
+  ts.num_temps = 1;
+  ts.ncyclm = 3;
+  ts.num_th_cyc = 1;
+  t::simulated_annealing(1, 50);
+  const auto anl = klvr_test::read_lines("search_case.anl");
+  const auto cfg = klvr_test::read_lines("search_case.cfg");
+  ASSERT_EQ(anl.size(), 4u);
+  ASSERT_EQ(cfg.size(), 2u + 3u);
+  EXPECT_EQ(anl[0], "! Simulated Anneling Run from Tessaro 2000");
+  EXPECT_EQ(cfg[0], anl[0]);
+  std::string names;
+  for (const char* n : {"Atom2_x", "Atom2_y", "Atom2_z"}) names += "  " + rt::ftext(8, n);
+  for (int n = 4; n <= 46; ++n) names += "  " + rt::ftext(8, ("Par" + std::to_string(n) + "_long_name").substr(0, 8));
+  EXPECT_EQ(anl[1], "! " + rt::ftext(30, ""));
+  EXPECT_EQ(anl[2], "! NT    Temp  <R-Factor>   %Accpt     <Step>     Cp   " + names);
+  EXPECT_EQ(cfg[1], "! NT    Temp   R-optimum" + names);
+  EXPECT_EQ(cfg[2].size(), 4u + 48u * 10u);
+  EXPECT_EQ(cfg[2].substr(0, 14), "   1   10.0000");
+  EXPECT_EQ(anl[3].size(), 4u + 51u * 10u);
+  EXPECT_EQ(anl[3].substr(0, 14), "   1   10.0000");
+}
+
+}  // namespace
+}  // namespace search_test
