@@ -4,8 +4,10 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "refinement/global_search/global_search.h"
+#include "refinement/sinks.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "tests/refinement/global_search/search_fixture.h"
 #include "tests/support/files.h"
@@ -85,6 +87,40 @@ TEST_F(SearchRun, NonFiniteCostsAreRejectedAndCounted) {
   EXPECT_GT(t::search_counts.non_finite, 0);
   for (int n = 1; n <= 3; ++n) EXPECT_TRUE(std::isfinite(t::atom_parameters.value(2, n)));
   EXPECT_EQ(t::solution_costs[0], t::search_limits::no_cost);
+}
+
+}  // namespace
+}  // namespace search_test
+
+namespace search_test {
+namespace {
+
+// Too few points for the table of (reflection, atom) form factors: the
+// search stops with the advice to raise MaxPOINT, before any cost.
+TEST_F(SearchRun, TooSmallPointLimitStopsWithItsAdvice) {
+  set_observations({0.31, 0.17, 0.42});
+  t::run_dimensions.maxpoint = 100;
+  std::vector<std::string> boxes, values;
+  t::Sink_Bodies b;
+  b.stop_warning = [&](std::string_view s, std::int32_t) { boxes.emplace_back(s); };
+  b.value_line = [&](std::string_view s, std::int32_t n, float, std::int32_t) {
+    values.emplace_back(std::string(s) + std::to_string(n));
+  };
+  t::install_sink_bodies(b);
+  int code = 0;
+  try {
+    t::simulated_annealing(1, 3);
+  } catch (const rt::ProgramStopped& e) {
+    code = e.code;
+  }
+  t::reset_sink_bodies();
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], " To overcome this problem increase MaxPOINT above NATM x NREF in tessaro.dim");
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(values[0],
+            "W A R N I N G: Number of atoms x Reflections too big!: NATM x NREF =" + std::to_string(2 * hkls.size()));
+  EXPECT_EQ(t::search_counts.trials, 0);
 }
 
 }  // namespace
