@@ -87,6 +87,15 @@ int highest_limited_parameter() {
   return top;
 }
 
+// The best-solution store keeps ten places: a larger Nsolu is refused on
+// its line.
+bool nsolu_fits() {
+  if (tail_state.nsolu <= 10) return true;
+  reader_error_at_line(100, " Nsolu =" + rt::fmt("(i6)", tail_state.nsolu) + " exceeds the 10 best solutions kept",
+                       su::findfmt_line_count);
+  return false;
+}
+
 bool read_annealing_settings() {
   auto& rc = run_control;
   auto& t = tail_state;
@@ -97,6 +106,7 @@ bool read_annealing_settings() {
   t.accept_negative = t.accept < 0.0f;
   if (t.accept_negative) t.accept = -t.accept;
   if (!read_fields("iiiii", rt::InList(&t.ncyclm, &t.nsolu, &rc.num_ref, &t.nscalef, &t.nalgor))) return false;
+  if (!nsolu_fits()) return false;
   int rest1 = 0, rest2 = 0, rest3 = 0;
   if (!read_fields("iiiii", rt::InList(&t.iswap, &t.var_real_imag, &rest1, &rest2, &rest3))) return false;
   if (t.var_real_imag != 0 && phase_control.isy(1) == -2) {
@@ -313,6 +323,7 @@ void read_control_file_tail() {
     rc.nref_par = highest_limited_parameter();
     auto& t = tail_state;
     if (!read_fields("iiii", rt::InList(&t.ncyclm, &t.nsolu, &rc.num_ref, &t.nscalef))) return;
+    if (!nsolu_fits()) return;
   } else if (rc.cry == 3) {
     rc.nref_par = highest_limited_parameter();
     if (!read_annealing_settings()) return;

@@ -10,9 +10,11 @@
 #include "refinement/rigid_bodies/rigid_bodies.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/tail_state.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 
 namespace tessaro {
 
@@ -46,12 +48,63 @@ float weight(int iwg, float sigma2, float fo, float fc, float mean_variance) {
   }
 }
 
+float& magnetic_slot(int r, int p) { return bk(r + run_dimensions.maxpoint - run_dimensions.maxreflx, p); }
+
+// The magnetic part M of reflection r of phase g: the helical, basis or
+// general kernel, mixed by the chiral fraction, or summed over the
+// magnetic domains with their populations. A twin record turns the kind of
+// domain to 'T' for the rest of the call.
+float magnetic_value(int p, int last, int r, int g, int nsym, int nat, int offset, int cen, const rt::Vec3<float>& h,
+                     float s2, char& twin) {
+  const auto kernel = [&](const Magnetic_Options& opt) {
+    float k = 0.0f;
+    if (phase_control.hel(g) == 2) structure_factor_helical<float>(p, r, g, nsym, nat, offset, cen, h, s2, k, opt);
+    else if (phase_control.isy(g) == -2)
+      structure_factor_magnetic_basis_value<float>(p, last, r, g, nsym, nat, offset, cen, h, s2, k, opt);
+    else
+      structure_factor_magnetic_value<float>(p, last, r, g, nsym, nat, offset, cen, h, s2, k, opt);
+    return k;
+  };
+  const int set = phase_control.magdom_index(g);
+  if (set < 1 || set > static_cast<int>(magdom.size()) || set > phase_limits::magdom_records) {
+    if (!phase_model_state.chiral_fraction_on(g)) return kernel({});
+    Magnetic_Options other;
+    other.other_chirality = true;
+    const float eta = phase_pattern_parameters.value(g, 39, p);
+    return (1.0f - eta) * kernel({}) + eta * kernel(other);
+  }
+  const Magdom_Type& md = magdom(set);
+  const Magdom_Extra& ex = phase_state.magdom_extra[static_cast<std::size_t>(set - 1)];
+  if (ex.twin) twin = 'T';
+  float sum = 0.0f;
+  for (int d = 1; d <= std::min(md.count, limits::max_domains); ++d) {
+    const auto kd = static_cast<std::size_t>(d - 1);
+    Magnetic_Options opt;
+    rt::Mat3<std::int32_t> mat;
+    for (int col = 1; col <= 3; ++col)
+      for (int row = 1; row <= 3; ++row) mat(row, col) = ex.dmat[kd][static_cast<std::size_t>(3 * (col - 1) + row - 1)];
+    opt.matrix = mat;
+    opt.kind = twin;
+    if (ex.trans) opt.translation = rt::Vec3<float>(ex.dt[kd][0], ex.dt[kd][1], ex.dt[kd][2]);
+    sum += md.pop[kd][0] * kernel(opt);
+    if (md.two_components) {
+      opt.other_chirality = true;
+      sum += md.pop[kd][1] * kernel(opt);
+    }
+  }
+  return sum;
+}
+
 }  // namespace
 
 void reset_cost_warning() { warned = false; }
 
 float annealing_cost(int p, int g, int offset, int last, int first, float observed_sum, bool plot) {
   invalidate_mode_positions(g);
+  // The magnetic kernels prepare the phase's moments again from the
+  // configuration of this call.
+  sf::mag::first_call_flag(g) = 0;
+  char twin = 'N';
   const int nat = phase_control.nat(g), nsym = phase_control.nsym(g), cen = phase_control.cen(g);
   const int jbt = phase_control.jbt(g);
   for (int r = last; r >= first; --r) {
@@ -68,8 +121,31 @@ float annealing_cost(int p, int g, int offset, int last, int first, float observ
       case 0: structure_factor_nuclear_value(p, last, r, g, nsym, nat, offset, cen, h, s2, v); break;
       case 4: structure_factor_rigid_body_value(p, r, g, nsym, nat, offset, cen, h, s2, v); break;
       case 6: structure_factor_modes_value(p, last, r, g, nsym, nat, offset, cen, h, s2, v); break;
+      case 1:
+        v = magnetic_value(p, last, r, g, nsym, nat, offset, cen, h, s2, twin);
+        magnetic_slot(r, p) = v;
+        break;
+      case 5: {
+        const rt::Vec3<std::int32_t> hkl(((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128);
+        structure_factor_conical<float>(p, r, g, nsym, nat, offset, cen, hkl, h, s2, v);
+        magnetic_slot(r, p) = v;
+        break;
+      }
       case 10:
-        if (c == 0) structure_factor_nuclear_value(p, last, r, g, nsym, nat, offset, cen, h, s2, v);
+        if (reflection_phases.itypdata(g)(p) == 2) {
+          need_routine(intensity_kernel_hooks.structure_factor_multipolar, "structure_factor_multipolar")(
+              p, r, g, nsym, nat, offset, cen, h, s2, v);
+        } else if (c != 0) {
+          v = magnetic_value(p, last, r, g, nsym, nat, offset, cen, h, s2, twin);
+          magnetic_slot(r, p) = v;
+        } else {
+          structure_factor_nuclear_value(p, last, r, g, nsym, nat, offset, cen, h, s2, v);
+          if ((phase_control.magmat(g) > 0 && phase_control.nvk(g) == 0) || phase_state.mag_sym_below(g) == 1) {
+            const float mv = magnetic_value(p, last, r, g, nsym, nat, offset, cen, h, s2, twin);
+            magnetic_slot(r, p) = mv;
+            v += mv;
+          }
+        }
         break;
       default: break;  // no value form for this kind of phase
     }

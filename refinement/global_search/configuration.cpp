@@ -7,6 +7,7 @@
 
 #include "platform/runtime/random.h"
 #include "refinement/global_search/global_search.h"
+#include "refinement/global_search/search_detail.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -14,35 +15,11 @@
 
 namespace tessaro {
 
+using search_detail::domains_of;
+using search_detail::for_each_slot;
+using search_detail::limited_flags;
+
 namespace {
-
-// The magnetic-domain record of phase g, or nullptr.
-Magdom_Type* domains_of(int g) {
-  const int idx = phase_control.magdom_index(g);
-  if (idx < 1 || idx > limits::npht) return nullptr;
-  Magdom_Type& m = magdom(idx);
-  return m.count >= 1 ? &m : nullptr;
-}
-
-// Calls f(value, number, multiplier) for every slot of phase g in the slot
-// order.
-template <class F>
-void for_each_slot(int p, int g, int offset, int nat, F&& f) {
-  for (int a = offset + 1; a <= offset + nat; ++a)
-    for (int q = 1; q <= limits::nat_p; ++q)
-      f(atom_parameters.value(a, q), static_cast<int>(atom_parameters.number(a, q)), atom_parameters.code(a, q));
-  for (int q = 1; q <= limits::mpar; ++q)
-    f(phase_pattern_parameters.value(g, q, p), static_cast<int>(phase_pattern_parameters.number(g, q, p)),
-      phase_pattern_parameters.code(g, q, p));
-  if (Magdom_Type* m = domains_of(g)) {
-    const int d = std::min(m->count, limits::max_domains);
-    for (int k = 0; k < d; ++k)
-      for (int c = 0; c < 2; ++c)
-        f(m->pop[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)],
-          static_cast<int>(m->number[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)]),
-          m->code[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)]);
-  }
-}
 
 float& balancing_population(Magdom_Type& m) {
   const auto d = static_cast<std::size_t>(std::min(m.count, limits::max_domains) - 1);
@@ -55,6 +32,19 @@ int highest_number(const std::vector<Limited_Parameter>& lim) {
   return n;
 }
 
+float draw(float low, float high) { return low + rt::random_number() * (high - low); }
+
+}  // namespace
+
+namespace search_detail {
+
+Magdom_Type* domains_of(int g) {
+  const int idx = phase_control.magdom_index(g);
+  if (idx < 1 || idx > static_cast<int>(magdom.size())) return nullptr;
+  Magdom_Type& m = magdom(idx);
+  return m.count >= 1 ? &m : nullptr;
+}
+
 // Flag per parameter number: one of the limited parameters.
 std::vector<char> limited_flags(const std::vector<Limited_Parameter>& lim) {
   std::vector<char> f(static_cast<std::size_t>(highest_number(lim) + 1), 0);
@@ -63,9 +53,7 @@ std::vector<char> limited_flags(const std::vector<Limited_Parameter>& lim) {
   return f;
 }
 
-float draw(float low, float high) { return low + rt::random_number() * (high - low); }
-
-}  // namespace
+}  // namespace search_detail
 
 std::vector<Limited_Parameter> limited_parameters() {
   std::vector<Limited_Parameter> lim;

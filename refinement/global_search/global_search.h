@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/runtime/array.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 
 namespace tessaro {
 
@@ -32,7 +33,8 @@ inline std::array<float, search_limits::solutions> solution_costs{};
 // every (reflection, atom) pair of the reflection range last .. first of
 // one phase: entry (last - r) x Nat + i for reflection r and atom i. Kept
 // apart from the point variances, which a run may still need.
-inline rt::Array2<float> form_factor_table;
+// The magnetic value kernels read their form factors from the same table.
+inline rt::Array2<float>& form_factor_table = search_form_factors;
 
 // The limited parameters of the run as the search reads them, entry i at
 // [i - 1]: parameter number, limits, step, step-given-negative flag and
@@ -112,8 +114,9 @@ void reset_cost_warning();
 
 // Counts of the search, kept for the listings and the tests.
 struct Search_Counts {
-  long trials = 0;      // cost evaluations of the last call
-  long non_finite = 0;  // trials rejected because their cost was not finite
+  long trials = 0;        // cost evaluations of the last call
+  long non_finite = 0;    // trials rejected because their cost was not finite
+  std::int32_t seed = 0;  // Seed_Random of the last search (drawn when 0)
 };
 inline Search_Counts search_counts;
 
@@ -121,8 +124,46 @@ inline Search_Counts search_counts;
 void simulated_annealing(int p, int nre);
 
 // Seeds the run's random stream from Seed_Random and the six words after
-// it, or from the clock when Seed_Random is 0; returns the seed words used.
+// it. Seed_Random 0 draws a positive integer from the clock and seeds with
+// it as if it had been given; returns the seed words used, the first being
+// the Seed_Random that repeats the run.
 std::vector<std::int32_t> init_random_seed();
+// The Seed_Random of a search to the screen and the two listings.
+void list_random_seed(const std::vector<std::int32_t>& seed);
+
+// The Monte Carlo search (Cry 2) or its grid form (Cry -2) of pattern p.
+void monte_carlo_search(int p);
+// One random configuration of the limited parameters of phase g, drawn
+// between their limits, constrained partners moved along (the domain
+// populations are not drawn).
+void draw_trial_configuration(int p, int g, int offset, int nat);
+// The stored solutions 1 .. min(Nsolu, 9) as control-file phase blocks in
+// <code>.so1 .. <code>.so9; the model ends at solution 1.
+void write_best_solutions(int p);
+
+// The current structure of phase g (symmetry modes applied) as a viewer
+// structure text on unit 30, which the caller has opened.
+void write_current_structure(int g);
+// One nuclear frame of the frames file: every position of the orbit of
+// every atom of phase g; the labels appear in the program's first frame.
+void write_nuclear_frame(int g, int offset, int unit);
+// The frames-file header of phase g in pattern p.
+void write_frames_header(int p, int g, int unit);
+// One magnetic frame of phase g (atoms offset + 1 ..) on the unit: at the
+// phase's first frame of the program the MULT and SYMM header, then every
+// magnetic atom and its distinct images with their moments and phases.
+void write_magnetic_frame(int g, int offset, int unit);
+
+// The moment conversions of the viewer files, installed with the run's
+// writers: (m, phi, theta) in degrees to components along the crystal
+// axes, by the angle gamma of a cell or by the Cartesian-to-fractional
+// matrix and the cell lengths.
+struct Moment_Conversions {
+  void (*by_gamma)(float m, float phi, float theta, float gamma, rt::Vec3<float>& out) = nullptr;
+  void (*by_matrix)(float m, float phi, float theta, const rt::Mat3<float>& b, const rt::Vec3<float>& s,
+                    rt::Vec3<float>& out) = nullptr;
+};
+inline Moment_Conversions moment_conversions;
 
 // Installs the searches and the value kernels in the run's hooks.
 void install_global_search();

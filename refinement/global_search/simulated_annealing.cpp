@@ -12,30 +12,28 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycles/intensity_refinement.h"
 #include "refinement/global_search/global_search.h"
+#include "refinement/global_search/search_detail.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/cycle_state.h"
+#include "refinement/state/end_of_run_writers.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/tail_state.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 
 namespace tessaro {
 
+using search_detail::to_all;
+using search_detail::to_listings;
+
 namespace {
 
-constexpr int anl_unit = 99, cfg_unit = 98;
+constexpr int anl_unit = 99, cfg_unit = 98, frames_unit = 97, viewer_unit = 30;
 constexpr int listed_max = 46;  // parameters on one line of the progress files
-
-void to_listings(const std::string& line) {
-  for (int u : {7, 8})
-    if (rt::unit_connected(u)) rt::write_record(u, line);
-}
-void to_all(const std::string& line) {
-  window_message_writer(line);
-  to_listings(line);
-}
 
 std::string trimmed(std::string_view s) {
   const auto e = s.find_last_not_of(' ');
@@ -45,12 +43,6 @@ std::string trimmed(std::string_view s) {
 std::string name8(int n) {
   const std::string s(n >= 1 && n <= nampar.size() ? nampar(n).view() : std::string_view{});
   return s.substr(0, std::min<std::size_t>(8, s.size()));
-}
-
-int atoms_before(int g) {
-  int n = 0;
-  for (int f = 1; f < g; ++f) n += phase_control.nat(f);
-  return n;
 }
 
 void open_progress_file(int unit, const std::string& ext) {
@@ -95,34 +87,86 @@ void progress_line(int unit, int nt, const std::vector<float>& head, const std::
   rt::write_formatted(unit, "(i4,51f10.4)", l);
 }
 
+// The 2d populations of the phase's magnetic domains divided by their sum.
+void normalise_domain_populations(int g) {
+  Magdom_Type* md = search_detail::domains_of(g);
+  if (md == nullptr) return;
+  const int d = std::min(md->count, limits::max_domains);
+  float sum = 0.0f;
+  for (int k = 0; k < d; ++k) sum += md->pop[static_cast<std::size_t>(k)][0] + md->pop[static_cast<std::size_t>(k)][1];
+  if (sum == 0.0f) return;
+  for (int k = 0; k < d; ++k)
+    for (float& v : md->pop[static_cast<std::size_t>(k)]) v /= sum;
+}
+
+// The viewer output of a cycle: the current structure in simann.qvx
+// (Ls2 4 or 5) or a frame of the .snl file (Ls2 6).
+void viewer_output(int p, int g, int offset) {
+  const int ls2 = pattern_control.ls2(p);
+  const int jbt = std::abs(phase_control.jbt(g));
+  if (ls2 == 4 || ls2 == 5) {
+    int mode = 0;
+    if (jbt == 0 || jbt == 4) mode = 0;
+    else if (jbt == 1 || jbt == 5)
+      mode = -1;
+    else if (jbt == 10)
+      mode = -10;
+    else if (jbt != 6)
+      return;
+    if (jbt != 6 && !end_of_run_writers.write_viewer_file) return;
+    rt::OpenOptions o;
+    o.status = rt::OpenStatus::replace;
+    o.action = rt::OpenAction::write;
+    if (rt::open_unit(viewer_unit, "simann.qvx", o) != 0) return;
+    if (jbt == 6) write_current_structure(g);
+    else
+      end_of_run_writers.write_viewer_file(g, offset, viewer_unit, mode);
+    rt::close_unit(viewer_unit);
+    return;
+  }
+  if (ls2 == 6 && rt::unit_connected(frames_unit)) {
+    if (jbt == 0 || jbt == 4) write_nuclear_frame(g, offset, frames_unit);
+    else if (jbt == 1 || jbt == 5 || jbt == 10)
+      write_magnetic_frame(g, offset, frames_unit);
+  }
+}
+
 }  // namespace
 
 std::vector<std::int32_t> init_random_seed() {
-  std::vector<std::int32_t> seed;
-  if (tail_state.seed_random == 0) {
+  std::int32_t first = tail_state.seed_random;
+  std::vector<std::int32_t> seed(tail_state.seed_array.begin(), tail_state.seed_array.end());
+  if (first == 0) {
+    // A seed drawn from the clock is one positive integer used as a
+    // Seed_Random would be, so that the listed number repeats the run.
     rt::random_seed_from_clock();
-    seed = rt::random_seed_get();
-  } else {
-    seed.assign(tail_state.seed_array.begin(), tail_state.seed_array.end());
-    seed[0] = tail_state.seed_random;
-    rt::random_seed_put(seed);
+    first = 1 + static_cast<std::int32_t>(rt::random_number_dp() * 2147483646.0);
+    std::fill(seed.begin(), seed.end(), first);
   }
+  seed[0] = first;
+  rt::random_seed_put(seed);
+  search_counts.seed = first;
   return seed;
 }
 
+void list_random_seed(const std::vector<std::int32_t>& seed) {
+  const std::string line =
+      rt::format_text("(a,i11)", rt::OutList(std::string(" => Seed_Random of this search:"), seed.front()));
+  to_all(line);
+}
+
 void simulated_annealing(int p, int nre) {
-  const std::vector<std::int32_t> seed = init_random_seed();
-  {
-    rt::OutList l;
-    for (std::int32_t s : seed) l.add(s);
-    // The seed goes to the listings, so that a clock-seeded run can be
-    // repeated with it.
-    to_listings(" => Random seed words used:" + rt::format_text("(8i12)", l));
-  }
+  list_random_seed(init_random_seed());
   const std::vector<Limited_Parameter> lim = limited_parameters();
   nre = static_cast<int>(lim.size());
   std::string cost_label = "<R-factor(F2)> ";
   if (pattern_control.ipr(p) == -1 || pattern_control.ipr(p) == -2) cost_label = "<Rp-Factor(y)> ";
+  if (pattern_control.ls2(p) == 6) {
+    rt::OpenOptions o;
+    o.status = rt::OpenStatus::unknown;
+    o.action = rt::OpenAction::write;
+    rt::open_unit(frames_unit, trimmed(run_identity.file_code) + ".snl", o);
+  }
   open_progress_file(anl_unit, ".anl");
   open_progress_file(cfg_unit, ".cfg");
   const auto& ts = tail_state;
@@ -158,6 +202,7 @@ void simulated_annealing(int p, int nre) {
         for (const std::string& nm : names) h.add(nm);
         rt::write_formatted(cfg_unit, "(a,46(2x,a8))", h);
       }
+      if (rt::unit_connected(frames_unit)) write_frames_header(p, g, frames_unit);
     }
     const Intensity_Block b = intensity_block(g, p);
     const int offset = atoms_before(g);
@@ -167,10 +212,7 @@ void simulated_annealing(int p, int nre) {
     if (run_control.num_ref <= 0 || run_control.num_ref > ng) run_control.num_ref = ng;
     const int first = b.last - run_control.num_ref + 1, last = b.last;
     cycle_state.current_cycle = 0;
-    float observed = 0.0f;
-    const float rmub = phase_state.rmub(g)(p);
-    for (int q = first; q <= last; ++q)
-      if (fobs(q, p) >= rmub * sigm(q, p) && fobs(q, p) > 0.0f) observed += fobs(q, p);
+    const float observed = search_detail::observed_sum(p, g, first, last);
     std::fill(solution_costs.begin(), solution_costs.end(), search_limits::no_cost);
     for (int i = 0; i < nre; ++i) {
       const Limited_Parameter& l = lim[static_cast<std::size_t>(i)];
@@ -184,7 +226,8 @@ void simulated_annealing(int p, int nre) {
       ++search_counts.trials;
       return annealing_cost(p, g, offset, last, first, observed);
     };
-    search_counts = {};
+    search_counts.trials = 0;
+    search_counts.non_finite = 0;
     float c = cost();
     if (!std::isfinite(c)) c = search_limits::no_cost;
     float best = c;
@@ -215,6 +258,34 @@ void simulated_annealing(int p, int nre) {
         const float pacc = ratio > 88.7228f ? 0.0f : std::exp(-ratio);
         return rt::random_number() < pacc;
       };
+      // The cost of the model as it stands after a trial move, taken or
+      // left by the Metropolis test. A cost that is not a number would pass
+      // the test (NaN > 0 is false) and poison every later difference: such
+      // a trial is rejected and counted. An accepted trial becomes the
+      // current cost (the best one is stored) and enters the statistics
+      // after the thermalisation cycles.
+      const auto trial_accepted = [&](int n) {
+        const float c_new = cost();
+        ++trial_counter;
+        const float d_c = c_new - c;
+        last_abs = std::abs(d_c);
+        const bool finite = std::isfinite(c_new);
+        if (!finite) ++rejected_non_finite;
+        if (!finite || !metropolis(d_c)) return false;
+        c = c_new;
+        if (c < best) {
+          best = c;
+          store_solution(p, 1, g, offset, nat, c);
+        }
+        if (n > ts.num_th_cyc) {
+          ++k_acc;
+          s_abs += std::abs(d_c);
+          s_c += c;
+          s_d += d_c;
+          s_d2 += d_c * d_c;
+        }
+        return true;
+      };
       for (int n = 1; n <= ts.ncyclm; ++n) {
         int cursor = nre;
         for (int i = 1; i <= nre; ++i) {
@@ -231,41 +302,36 @@ void simulated_annealing(int p, int nre) {
           bool shortened = false;
           apply_annealing_move(p, g, i, cursor, maps, d, shortened);
           if (shortened) trial = x[k] + d;
-          const float c_new = cost();
-          ++trial_counter;
-          const float d_c = c_new - c;
-          last_abs = std::abs(d_c);
-          // A cost that is not a number would pass the test (NaN > 0 is
-          // false) and poison every later difference: such a trial is
-          // rejected and counted.
-          const bool finite = std::isfinite(c_new);
-          if (!finite) ++rejected_non_finite;
-          if (!finite || !metropolis(d_c)) {
+          if (!trial_accepted(n)) {
             cursor = cursor0;
             float back = -d;
             apply_annealing_move(p, g, i, cursor, maps, back, shortened);
             continue;
           }
-          c = c_new;
           x[k] = trial;
-          if (c < best) {
-            best = c;
-            store_solution(p, 1, g, offset, nat, c);
-          }
-          if (n > ts.num_th_cyc) {
-            ++accepted[k];
-            ++k_acc;
-            s_abs += std::abs(d_c);
-            s_c += c;
-            s_d += d_c;
-            s_d2 += d_c * d_c;
-          }
+          if (n > ts.num_th_cyc) ++accepted[k];
         }
         progress_line(cfg_unit, nt, {t, c}, x);
+        viewer_output(p, g, offset);
         if (n > ts.num_th_cyc)
           for (std::size_t k = 0; k < x.size(); ++k) {
             sx[k] += x[k];
             sx2[k] += static_cast<double>(x[k]) * x[k];
+          }
+        // Switch moves: a coefficient of the phase turned real or
+        // imaginary at random, kept by the same Metropolis test.
+        if (ts.var_real_imag > 0 && !switch_stop)
+          for (int sw = 0; sw < std::min(ts.var_real_imag, tail_limits::real_imag_coefficients); ++sw) {
+            const int coefficient = ts.real_imag_coefficients[static_cast<std::size_t>(sw)];
+            if (coefficient < 1 || coefficient > 12) continue;
+            std::int32_t& flag = phase_state.ci_indicator(g)[static_cast<std::size_t>(coefficient - 1)];
+            const std::int32_t old = flag;
+            flag = rt::random_number() < 0.5f ? 0 : 1;
+            if (!trial_accepted(n)) {
+              flag = old;
+              continue;
+            }
+            if (n > ts.num_th_cyc) ++k_sw;
           }
       }
       // End of the temperature.
@@ -313,6 +379,10 @@ void simulated_annealing(int p, int nre) {
         to_listings(rt::format_text("(2x,8f9.4)", l));
       }
       progress_line(anl_unit, nt, {t, c_mean, pct, step_mean, cp}, mean);
+      if (pattern_control.ls2(p) == 4) {
+        annealing_cost(p, g, offset, last, first, observed, true);
+        refresh_live_plot(nt);
+      }
       if (pct <= ts.accept) break;
       if ((ts.nalgor == 0 || ts.nalgor == 1) && ts.accept > step_mean) break;
       if (ts.nalgor == 0 || ts.nalgor == 1)
@@ -323,34 +393,49 @@ void simulated_annealing(int p, int nre) {
             v[k] /= 1.0f + corana[k] * (0.4f - rho) / 0.4f;
           v[k] = std::min(v[k], lim[k].high - lim[k].low);
         }
+      normalise_domain_populations(g);
       std::fill(accepted.begin(), accepted.end(), 0);
       if (nt + 1 > ts.num_temps) break;
     }
-    (void)switch_stop;
 
     // End of the phase: solution 1 back into the model.
     restore_best_solution(p, g, offset, nat);
     ++cycle_state.current_cycle;
-    const float cf = annealing_cost(p, g, offset, b.last, b.first, reflection_phases.sumf(g)(p));
+    const float cf = annealing_cost(p, g, offset, b.last, b.first, search_detail::observed_sum(p, g, b.first, b.last));
     phase_pattern_state.r_bragg(g)(p) = cf;
     window_message_writer(" ");
     message_with_values("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:", g, 0.0f, 1);
     to_listings(rt::format_text(
         "(/,5x,a,i3,/)", rt::OutList(std::string("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:"), g)));
+    search_detail::list_configuration_line(run_control.num_ref);
     for (int s = 1; s <= nsolu; ++s) {
-      to_all(rt::format_text("(a,i2,a,f8.3,a)",
-                             rt::OutList(std::string(" Sol#:"), s, " " + trimmed(cost_label) + ": ",
-                                         solution_costs[static_cast<std::size_t>(s - 1)], std::string(" :: "))));
+      const std::string sol = " Sol#:", label = " " + trimmed(cost_label) + ": ", sep = " :: ";
+      const rt::OutList items(sol, s, label, solution_costs[static_cast<std::size_t>(s - 1)], sep);
+      window_message_writer("   ");
+      window_message_writer(rt::format_text("(a,i2,a,f8.3,a)", items));
+      for (int u : {8, 7})
+        if (rt::unit_connected(u)) rt::write_formatted(u, "(/a,i2,a,f8.3,a)", items);
       std::vector<float> sv;
       for (const auto& l : lim) sv.push_back(l.number >= 1 && l.number <= soluc.rows() ? soluc(l.number, s) : 0.0f);
       parameter_rows(lim, sv, true);
     }
+    if (phase_control.jbt(g) < 0) write_magnetic_fourier_components(p, g, offset);
   }
   if (searched)
     for (int i = 0; i < nre && static_cast<std::size_t>(i) < tail_state.limit_step.size(); ++i)
       tail_state.limit_step[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i)];
-  for (int u : {anl_unit, cfg_unit})
+  for (int u : {anl_unit, cfg_unit, frames_unit})
     if (rt::unit_connected(u)) rt::close_unit(u);
+  if (searched) write_best_solutions(p);
+  const int ipr = pattern_control.ipr(p);
+  if (searched && (ipr == -1 || ipr == -2) && rt::unit_connected(7)) {
+    const std::string dashes(92, '-');
+    rt::write_formatted(7, "(/,/,a)", rt::OutList(dashes));
+    rt::write_record(7, "--- OBSERVED AND CALCULATED PROFILE FOR THE BEST CONFIGURATION USING SIMULATED ANNEALING ---");
+    rt::write_formatted(7, "(a,/,/)", rt::OutList(dashes));
+    for (const Profile_Point_Type& pt : profile_points)
+      rt::write_formatted(7, "(4f14.5)", rt::OutList(pt.x_value, pt.yobs + pt.backg, pt.ycal + pt.backg, pt.backg));
+  }
 }
 
 }  // namespace tessaro

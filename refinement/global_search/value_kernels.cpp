@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "refinement/global_search/global_search.h"
+#include "refinement/global_search/search_detail.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -35,19 +36,8 @@ Mode_Table& mode_table() {
 
 void build_mode_positions(int g, int nat, int offset) {
   Mode_Table& t = mode_table();
-  const int nv = atom_state.pol_rows > 0 ? std::min(atom_state.n_vector_modes(g), atom_state.pol_rows) : 0;
-  for (int a = offset + 1; a <= offset + nat; ++a) {
-    rt::Vec3<float> r(atom_parameters.value(a, 1), atom_parameters.value(a, 2), atom_parameters.value(a, 3));
-    const auto ka = static_cast<std::size_t>(a - 1);
-    for (int e = 1; e <= nv; ++e) {
-      const Pol_Vector& pv = atom_state.pol_vector(e, g);
-      if (!rt::eq_padded(pv.atm.view(), atom_texts.label[ka].view())) continue;
-      if (pv.nm < 1 || amplitude_slot0 + pv.nm > limits::mpar) continue;
-      const float amp = phase_pattern_parameters.value(g, amplitude_slot0 + pv.nm, 1);
-      for (int c = 1; c <= 3; ++c) r(c) += pv.coeff * pv.v[static_cast<std::size_t>(c - 1)] * amp;
-    }
-    t.position[ka] = r;
-  }
+  for (int a = offset + 1; a <= offset + nat; ++a)
+    t.position[static_cast<std::size_t>(a - 1)] = search_detail::mode_position(g, a);
   t.ready(g) = true;
 }
 
@@ -105,6 +95,20 @@ void value_sums(int p, int last, int r, int g, int nsym, int nat, int offset, in
 }
 
 }  // namespace
+
+rt::Vec3<float> search_detail::mode_position(int g, int a) {
+  rt::Vec3<float> r(atom_parameters.value(a, 1), atom_parameters.value(a, 2), atom_parameters.value(a, 3));
+  const int nv = atom_state.pol_rows > 0 ? std::min(atom_state.n_vector_modes(g), atom_state.pol_rows) : 0;
+  const auto ka = static_cast<std::size_t>(a - 1);
+  for (int e = 1; e <= nv; ++e) {
+    const Pol_Vector& pv = atom_state.pol_vector(e, g);
+    if (!rt::eq_padded(pv.atm.view(), atom_texts.label[ka].view())) continue;
+    if (pv.nm < 1 || amplitude_slot0 + pv.nm > limits::mpar) continue;
+    const float amp = phase_pattern_parameters.value(g, amplitude_slot0 + pv.nm, 1);
+    for (int c = 1; c <= 3; ++c) r(c) += pv.coeff * pv.v[static_cast<std::size_t>(c - 1)] * amp;
+  }
+  return r;
+}
 
 void structure_factor_nuclear_value(int p, int last, int r, int g, int nsym, int nat, int offset, int cen,
                                     const rt::Vec3<float>& h, float s2, float& value) {

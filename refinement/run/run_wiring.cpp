@@ -286,6 +286,7 @@ void install_run_modules() {
   install_intensity_refinement();
   install_laue_refinement();
   install_global_search();
+  moment_conversions = {&moment_spherical_to_crystal_cell, &moment_spherical_to_crystal};
   setup_hooks.read_intensity_file = read_intensity_file;
   setup_hooks.read_laue_intensities = read_laue_intensities;
   setup_hooks.simulate_flipping_ratios = simulate_flipping_ratios;

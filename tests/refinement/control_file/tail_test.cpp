@@ -141,6 +141,8 @@ TEST_F(ControlFileTail, RefusedCountsNameTheirLine) {
       {"parameter number 0", 0, 2, 0, 0, "! Limits\n 1 0 1 0 0 A\n 0 0 1 0 0 B\n", 3},
       {"parameter number past MaxPARAM", 0, 1, 0, 0, "501 0 1 0 0 A\n", 1},
       {"Var-Real/Imag 13", 3, 0, 0, -2, "1 1 1 1 1 1 1\n1 1 1 1 1\n0 13\n", 3},
+      {"annealing Nsolu 11", 3, 0, 0, 0, "1 1 1 1 1 1 1\n! NCyclM   Nsolu\n1 11 0 1 0\n0 0\n", 3},
+      {"Monte Carlo Nsolu 11", 2, 0, 0, 0, "! Nconfg   Nsolu  Num_Ref  Nscalef\n 100 11 0 1\n", 2},
       {"eleven coefficients", 0, 0, 1, 0, "! restraint\nR1 11 0.0 1.0\n", 2},
       {"no coefficient", 0, 0, 1, 0, "R1 0 0.0 1.0\n 0.0 0\n", 1},
       {"31 restraints", 0, 0, 31, 0, many, 61},

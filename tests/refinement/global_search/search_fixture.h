@@ -42,6 +42,22 @@ inline double intensity(const Hkl& q, const std::vector<double>& f, const std::v
   return std::norm(F);
 }
 
+// Distance on the unit torus between a and +-b (the intensities of P1 do
+// not tell a structure from its inverse).
+inline double torus_distance(const std::array<float, 3>& a, const std::array<double, 3>& b) {
+  double best = 1e9;
+  for (double sign : {1.0, -1.0}) {
+    double d2 = 0;
+    for (int c = 0; c < 3; ++c) {
+      double d = a[static_cast<std::size_t>(c)] - sign * b[static_cast<std::size_t>(c)];
+      d -= std::round(d);
+      d2 += d * d;
+    }
+    best = std::min(best, std::sqrt(d2));
+  }
+  return best;
+}
+
 class SearchRun : public ::testing::Test {
  protected:
   std::vector<Hkl> hkls;

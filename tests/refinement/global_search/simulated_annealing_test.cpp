@@ -4,34 +4,28 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "refinement/global_search/global_search.h"
+#include "refinement/sinks.h"
+#include "refinement/state/phase_pattern_state.h"
 #include "tests/refinement/global_search/search_fixture.h"
 #include "tests/support/files.h"
 
 namespace search_test {
 namespace {
 
-// Distance on the unit torus between a and +-b (the intensities of P1 do
-// not tell a structure from its inverse).
-double torus_distance(const std::array<float, 3>& a, const std::array<double, 3>& b) {
-  double best = 1e9;
-  for (double sign : {1.0, -1.0}) {
-    double d2 = 0;
-    for (int c = 0; c < 3; ++c) {
-      double d = a[static_cast<std::size_t>(c)] - sign * b[static_cast<std::size_t>(c)];
-      d -= std::round(d);
-      d2 += d * d;
-    }
-    best = std::min(best, std::sqrt(d2));
-  }
-  return best;
-}
-
 TEST_F(SearchRun, AnnealingFromRandomStartFindsTheSearchedAtom) {
   const std::array<double, 3> truth = {0.31, 0.17, 0.42};
   set_observations(truth);
+  // The intensity reader's per-phase sum is one of |F|: the final cost
+  // over all reflections must not be normalised by it.
+  float sum_f = 0.0f;
+  for (int r = t::run_dimensions.maxreflx - static_cast<int>(hkls.size()) + 1; r <= t::run_dimensions.maxreflx; ++r)
+    sum_f += std::sqrt(t::fobs(r, 1));
+  t::reflection_phases.sumf(1)(1) = sum_f;
   t::simulated_annealing(1, 3);
+  EXPECT_NEAR(t::phase_pattern_state.r_bragg(1)(1), t::solution_costs[0], 0.05f * t::solution_costs[0] + 1e-3f);
   const std::array<float, 3> found = {t::atom_parameters.value(2, 1), t::atom_parameters.value(2, 2),
                                       t::atom_parameters.value(2, 3)};
   EXPECT_LT(torus_distance(found, truth), 0.01) << found[0] << " " << found[1] << " " << found[2];
@@ -93,6 +87,40 @@ TEST_F(SearchRun, NonFiniteCostsAreRejectedAndCounted) {
   EXPECT_GT(t::search_counts.non_finite, 0);
   for (int n = 1; n <= 3; ++n) EXPECT_TRUE(std::isfinite(t::atom_parameters.value(2, n)));
   EXPECT_EQ(t::solution_costs[0], t::search_limits::no_cost);
+}
+
+}  // namespace
+}  // namespace search_test
+
+namespace search_test {
+namespace {
+
+// Too few points for the table of (reflection, atom) form factors: the
+// search stops with the advice to raise MaxPOINT, before any cost.
+TEST_F(SearchRun, TooSmallPointLimitStopsWithItsAdvice) {
+  set_observations({0.31, 0.17, 0.42});
+  t::run_dimensions.maxpoint = 100;
+  std::vector<std::string> boxes, values;
+  t::Sink_Bodies b;
+  b.stop_warning = [&](std::string_view s, std::int32_t) { boxes.emplace_back(s); };
+  b.value_line = [&](std::string_view s, std::int32_t n, float, std::int32_t) {
+    values.emplace_back(std::string(s) + std::to_string(n));
+  };
+  t::install_sink_bodies(b);
+  int code = 0;
+  try {
+    t::simulated_annealing(1, 3);
+  } catch (const rt::ProgramStopped& e) {
+    code = e.code;
+  }
+  t::reset_sink_bodies();
+  EXPECT_EQ(code, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], " To overcome this problem increase MaxPOINT above NATM x NREF in tessaro.dim");
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(values[0],
+            "W A R N I N G: Number of atoms x Reflections too big!: NATM x NREF =" + std::to_string(2 * hkls.size()));
+  EXPECT_EQ(t::search_counts.trials, 0);
 }
 
 }  // namespace

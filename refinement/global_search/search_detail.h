@@ -1,0 +1,74 @@
+// Pieces shared by the searches: the walk over the refinable slots of a
+// phase in the slot order, and the lines that go to the screen and the two
+// listings.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "refinement/global_search/global_search.h"
+
+#include "platform/runtime/units.h"
+#include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+
+namespace tessaro::search_detail {
+
+// The magnetic-domain record of phase g, or nullptr.
+Magdom_Type* domains_of(int g);
+
+// Flag per parameter number: one of the limited parameters (index 0 up
+// to the highest limited number).
+std::vector<char> limited_flags(const std::vector<Limited_Parameter>& lim);
+
+// Calls f(value, number, multiplier) for every slot of phase g in the slot
+// order: the atoms offset + 1 .. offset + nat with their 64 slots, the 800
+// phase-pattern slots of pattern p and, with domains, the two populations
+// of every magnetic domain.
+template <class F>
+void for_each_slot(int p, int g, int offset, int nat, F&& f, bool with_domains = true) {
+  for (int a = offset + 1; a <= offset + nat; ++a)
+    for (int q = 1; q <= limits::nat_p; ++q)
+      f(atom_parameters.value(a, q), static_cast<int>(atom_parameters.number(a, q)), atom_parameters.code(a, q));
+  for (int q = 1; q <= limits::mpar; ++q)
+    f(phase_pattern_parameters.value(g, q, p), static_cast<int>(phase_pattern_parameters.number(g, q, p)),
+      phase_pattern_parameters.code(g, q, p));
+  if (!with_domains) return;
+  if (Magdom_Type* m = domains_of(g)) {
+    const int d = std::min(m->count, limits::max_domains);
+    for (int k = 0; k < d; ++k)
+      for (int c = 0; c < 2; ++c)
+        f(m->pop[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)],
+          static_cast<int>(m->number[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)]),
+          m->code[static_cast<std::size_t>(k)][static_cast<std::size_t>(c)]);
+  }
+}
+
+inline void to_listings(const std::string& line) {
+  for (int u : {7, 8})
+    if (rt::unit_connected(u)) rt::write_record(u, line);
+}
+inline void to_all(const std::string& line) {
+  window_message_writer(line);
+  to_listings(line);
+}
+
+// Sum of the observed values FOBS of reflections first .. last of phase g
+// in pattern p that count as observed (FOBS > 0 and FOBS >= RMub x SIGM):
+// the denominator of the R factors of the searches. The whole phase takes
+// the same sum (the intensity reader's per-phase sum is one of |F|, not
+// of the squared values the costs compare).
+float observed_sum(int p, int g, int first, int last);
+
+// Position of atom a of mode phase g: slots 1-3 plus the displacements of
+// the phase's modes that name the atom's label.
+rt::Vec3<float> mode_position(int g, int a);
+
+// " -> Configuration parameters (       reflections):" with the count in
+// columns 31-36, to the screen and, with an empty line after it, to the
+// listings.
+void list_configuration_line(int num_ref);
+
+}  // namespace tessaro::search_detail

@@ -1,0 +1,120 @@
+// The bundled search example runs as a user runs it: the control file and
+// intensities of examples/search, the program's own wiring, a Monte Carlo
+// search that puts Pb and S back where the structure has them, the files
+// of best solutions, and the control file rewritten with its search lines.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "library/math/string_utilities.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/cycles/lsq_cycles.h"
+#include "refinement/run/run_refinement.h"
+#include "refinement/run/run_wiring.h"
+#include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/run_hooks.h"
+#include "tests/support/files.h"
+
+namespace tessaro {
+namespace {
+
+// x, y, z of the atom line that starts with label.
+std::vector<float> atom_position(const std::vector<std::string>& lines, const std::string& label) {
+  for (const std::string& l : lines)
+    if (l.rfind(label, 0) == 0) {
+      std::istringstream in(l.substr(12));
+      std::vector<float> x(3);
+      in >> x[0] >> x[1] >> x[2];
+      return x;
+    }
+  return {};
+}
+
+TEST(SearchExample, MonteCarloSearchPutsLeadAndSulphurBack) {
+  for (const char* f : {"pbso4.pcr", "pbso4.int"})
+    klvr_test::write_file(f, klvr_test::read_file(klvr_test::source_path(std::string("examples/search/") + f)));
+  std::vector<std::string> boxes;
+  Sink_Bodies b;
+  b.stop_warning = [&](std::string_view s, std::int32_t) { boxes.emplace_back(s); };
+  install_sink_bodies(b);
+  rt::throw_on_stop();
+  cycle_hooks = default_cycle_hooks();
+  run_hooks = {};
+  install_run_modules();
+  run_identity.file_code = rt::ftext(512, "pbso4");
+  bool stopped = false;
+  try {
+    run_refinement(0);
+  } catch (const rt::ProgramStopped&) {
+    stopped = true;
+  }
+  rt::close_all_units();
+  reset_sink_bodies();
+  ASSERT_FALSE(stopped) << (boxes.empty() ? "" : boxes[0]);
+
+  // Solution 1 within 0.02 of the published Pb (0.188, 0.167) and S
+  // (x = 0.437); the limits hold one copy of the structure.
+  const auto so1 = klvr_test::read_lines("pbso4.so1");
+  const auto pb = atom_position(so1, "Pb1"), s = atom_position(so1, "S1");
+  ASSERT_EQ(pb.size(), 3u);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_NEAR(pb[0], 0.188f, 0.02f);
+  EXPECT_NEAR(pb[2], 0.167f, 0.02f);
+  EXPECT_NEAR(s[0], 0.437f, 0.02f);
+  for (const char* f : {"pbso4.so2", "pbso4.so3"}) EXPECT_FALSE(klvr_test::read_file(f).empty()) << f;
+  // The rewritten control file keeps the search and its settings, Num_Ref
+  // clamped to the reflections searched.
+  const auto pcr = klvr_test::read_lines("pbso4.pcr");
+  std::size_t k = 0;
+  while (k < pcr.size() && pcr[k] != "! Nconfg   Nsolu  Num_Ref  Nscalef") ++k;
+  ASSERT_LT(k + 1, pcr.size());
+  EXPECT_EQ(pcr[k + 1], "  100000       3     141       1");
+  // The seed of the clock-seeded search is in the listing.
+  EXPECT_NE(klvr_test::read_file("pbso4.out").find(" => Seed_Random of this search:"), std::string::npos);
+
+  // Each file of best solutions is a phase block that the control-file
+  // reader takes back: pasted into a single-pattern control file, it gives
+  // the atoms at that solution's values.
+  std::string head =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/head_cry2_single.pcr"));
+  const std::size_t at_phase = head.find("!  Data for PHASE"), at_scale = head.find("!-------> Scale");
+  ASSERT_NE(at_phase, std::string::npos);
+  const std::string before = head.substr(0, at_phase);
+  std::string after = head.substr(at_scale);
+  after.replace(after.find("   5.640000   5.640000   5.640000"), 33, "   8.482000   5.398000   6.959000");
+  for (int k = 1; k <= 3; ++k) {
+    const std::string so = "pbso4.so" + std::to_string(k);
+    const auto lines = klvr_test::read_lines(so);
+    klvr_test::write_file("readback.pcr", before + klvr_test::read_file(so) + after);
+    run_identity.file_code = rt::ftext(512, "readback");
+    rt::OpenOptions o;
+    o.status = rt::OpenStatus::old_;
+    ASSERT_EQ(rt::open_unit(1, "readback.pcr", o), 0);
+    std::string said;
+    Sink_Bodies m;
+    m.message_line = [&](std::string_view t) { said += std::string(t) + "\n"; };
+    m.stop_warning = [&](std::string_view t, std::int32_t) { said += std::string(t) + "\n"; };
+    install_sink_bodies(m);
+    read_control_file();
+    reset_sink_bodies();
+    rt::close_unit(1);
+    for (int i = 0; i < klvr_string_utilities::findfmt_message.count; ++i)
+      said += std::string(klvr_string_utilities::findfmt_message.lines[static_cast<std::size_t>(i)].view()) + "\n";
+    ASSERT_EQ(phase_control.nat(1), 5) << so << " status " << klvr_string_utilities::findfmt_status << "\n" << said;
+    const auto pbk = atom_position(lines, "Pb1"), sk = atom_position(lines, "S1");
+    EXPECT_FLOAT_EQ(atom_parameters.value(1, 1), pbk[0]) << so;
+    EXPECT_FLOAT_EQ(atom_parameters.value(1, 3), pbk[2]) << so;
+    EXPECT_FLOAT_EQ(atom_parameters.value(2, 1), sk[0]) << so;
+    EXPECT_EQ(std::string(rt::trim(atom_texts.label[4].view())), "O3") << so;
+  }
+}
+
+}  // namespace
+}  // namespace tessaro
