@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/gui.h"
 #include "refinement/names/parameter_names.h"
 #include "refinement/refinable_families.h"
 
@@ -57,6 +58,8 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 Rgb state_colour(std::string_view state);
+// The same as 24-bit RRGGBB, -1 for the default.
+int state_rgb(std::string_view state);
 
 // The code a refine box gives: unticked 0; ticked 1 when code was fixed;
 // otherwise code unchanged (a numbered or constrained code survives).
@@ -146,13 +149,12 @@ void put_parameter_cell_simple(int grid, int column, int row, float value, float
 void put_coloured_cell(int grid, int column, int row, float value, std::string_view state, std::string_view format);
 // The box at (column, row) read into code (refine_box_code).
 void read_refine_checkbox(int grid, int column, int row, float& code);
-// A change inside a grid, as the message gives it: the grid and the cells
-// left and entered. Acts only on a click on one box whose column is a
-// multiple of step: cell_code from the box, then the value cell at
+// A grid's message of a changed cell (value1 the grid, its column and
+// row): acts only on a box whose column is a multiple of step (2 in grids
+// of value-and-box pairs): cell_code from the box, then the value cell at
 // column - 1 recoloured and rewritten by its state; a value cell holding
 // no number is left alone. The model is not touched.
-void refine_checkbox_changed(int grid, int column_left, int row_left, int column_entered, int row_entered, int step,
-                             std::string_view format);
+void refine_checkbox_changed(const gui::Message& m, int step, std::string_view format);
 // Refine All and Fix All: every value cell of the grid's rows at the
 // given columns that holds a number is rewritten "refin" (box ticked) or
 // "fixed" (box unticked).
