@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "dossel/resources_atoms.h"
 #include "platform/gui/gui.h"
 
 namespace dossel {
