@@ -16,6 +16,9 @@
 namespace dossel::atom_dialog {
 
 inline constexpr std::string_view value_format = "(f10.5)";
+// The range of the number-of-atoms spins: the whole atom list (the
+// atom-list service refuses more atoms in all phases together).
+inline constexpr int atom_count_limit = 830;
 
 // head followed by "Phase " (or what) and the number in four characters.
 std::string caption(std::string_view head, int number, std::string_view what = "Phase ");

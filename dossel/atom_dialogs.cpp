@@ -43,7 +43,8 @@ const Atom_Row* Atoms_Part::stored(int r) const {
 }
 
 void Atoms_Part::fill() {
-  gui::dialog_range_integer(spin_atoms, 0, 500);
+  // A spin that stopped at 500 would drop the atoms of a larger phase.
+  gui::dialog_range_integer(spin_atoms, 0, ad::atom_count_limit);
   gui::dialog_put_background(spin_atoms, gui::colour_yellow);
   gui::dialog_enable(thermal_, false);
   const int n = static_cast<int>(model_.atoms.size());

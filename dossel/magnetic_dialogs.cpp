@@ -130,7 +130,8 @@ class Magnetic_Dialog {
     static const gui::DialogDecl* decls[4] = {&atom_resources::dialog_178, &atom_resources::dialog_183,
                                               &atom_resources::dialog_185, &atom_resources::dialog_189};
     ad::load(*decls[kind == 1 ? 0 : kind == 5 ? 1 : kind == 10 ? 2 : 3], ad::caption("Atoms Information: ", phase_));
-    gui::dialog_range_integer(spin_atoms, 0, 500);
+    // A spin that stopped at 500 would drop the atoms of a larger phase.
+    gui::dialog_range_integer(spin_atoms, 0, ad::atom_count_limit);
     gui::dialog_put_background(spin_atoms, gui::colour_yellow);
     fill();
     ad::Handlers h;

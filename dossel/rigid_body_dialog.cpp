@@ -61,7 +61,8 @@ void edit_rigid_body_atoms(int phase) {
   ad::load(atom_resources::dialog_167, ad::caption("Atoms Information: ", phase));
   const Rigid_Atoms model = fill_rigid_body_atoms(phase);
   for (int spin : {spin_free, spin_blocks}) {
-    gui::dialog_range_integer(spin, 0, 500);
+    // A spin that stopped at 500 would drop the atoms of a larger phase.
+    gui::dialog_range_integer(spin, 0, ad::atom_count_limit);
     gui::dialog_put_background(spin, gui::colour_yellow);
   }
   gui::dialog_put_check(box_z_matrix, 0);

@@ -48,6 +48,23 @@ TEST_F(Atom_Grids, EveryDialogConfirmedWithoutAChangeKeepsTheFile) {
   }
 }
 
+TEST_F(Atom_Grids, APhaseOfMoreThan500AtomsKeepsThemAll) {
+  open("atoms_nuclear_sash.pcr");
+  std::string message;
+  ASSERT_TRUE(resize_phase_atoms(1, 600, message)) << message;
+  for (int a = 5; a <= 600; ++a) {
+    ts::atom_texts.label[static_cast<std::size_t>(a - 1)] = "O" + std::to_string(a);
+    ts::atom_texts.typ[static_cast<std::size_t>(a - 1)] = "O";
+  }
+  then([](Modal& m) {
+    EXPECT_EQ(m.spin_value(1356), 600);
+    m.press_button(gui::dialog_ok);
+  });
+  open_atom_grid(1);
+  EXPECT_EQ(ts::phase_control.nat(1), 600);
+  EXPECT_EQ(label(600), "O600");
+}
+
 TEST_F(Atom_Grids, NoDialogForProfileMatchingPhases) {
   open("atoms_two_phases.pcr");
   for (int jbt : {3, -3, 7, 16}) {
