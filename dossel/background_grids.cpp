@@ -16,7 +16,9 @@ namespace dossel {
 using namespace tessaro;
 namespace su = klvr_string_utilities;
 
-float& background_height(int k, int pattern) { return pattern_parameters.value(background_first_slot - 1 + k, pattern); }
+float& background_height(int k, int pattern) {
+  return pattern_parameters.value(background_first_slot - 1 + k, pattern);
+}
 float& background_height_code(int k, int pattern) {
   return pattern_parameters.code(background_first_slot - 1 + k, pattern);
 }

@@ -69,9 +69,9 @@ constexpr std::array<int, 11> size_codes = {22, 15, 16, 17, 17, 18, 19, 19, 20, 
 // "4/m", "4/mmm", "-3R", "-3mR", "-3H", "-3m1", "-31m", "6/m", "6/mmm",
 // "m3", "m3m".
 constexpr std::array<int, 15> shift_codes = {101, 102, -102, 103, 104, 105, 106, 107,
-                                             108, 109, 110, 111, 112, 113, 114};
+                                             108, 109, 110,  111, 112, 113, 114};
 constexpr std::array<int, 15> shift_representatives = {101, 102, -102, 103, 104, 105, 106, 106,
-                                                       108, 108, 108, 108, 108, 113, 113};
+                                                       108, 108, 108,  108, 108, 113, 113};
 
 template <std::size_t N>
 int code_of(const std::array<int, N>& codes, int option) {

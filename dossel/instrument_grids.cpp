@@ -21,7 +21,9 @@ Grid_Place global_place(int grid, int column, int slot, int pattern, std::string
 
 }  // namespace
 
-bool instrument_crossover(int pattern) { return pattern_control.uni(pattern) == 1 && pattern_control.npr(pattern) == 10; }
+bool instrument_crossover(int pattern) {
+  return pattern_control.uni(pattern) == 1 && pattern_control.npr(pattern) == 10;
+}
 
 std::string_view instrument_format(int pattern) { return pattern_control.uni(pattern) == 0 ? "(f11.6)" : "(f10.4)"; }
 

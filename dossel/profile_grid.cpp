@@ -74,8 +74,8 @@ std::vector<Grid_Place> profile_places(int phase, int pattern) {
     v.push_back({1378, 2 * k + 1, 1, &cell[static_cast<std::size_t>(k)],
                  &phase_pattern_parameters.code(phase, 6 + k, pattern), k < 3 ? "(f11.6)" : "(f11.3)", cell_group});
   if (time_of_flight(pattern)) {
-    add(v, 1381, phase, pattern,
-        {{1, 3}, {3, 4}, {5, 5}, {7, 34}, {9, 46}, {11, 47}, {13, 48}, {15, 49}, {17, 50}}, f6, shape_page_group);
+    add(v, 1381, phase, pattern, {{1, 3}, {3, 4}, {5, 5}, {7, 34}, {9, 46}, {11, 47}, {13, 48}, {15, 49}, {17, 50}}, f6,
+        shape_page_group);
     add(v, 1380, phase, pattern, {{1, 17}}, f6, shape_page_group);
     if (tof_abscor(npr)) add(v, 1380, phase, pattern, {{3, 41}, {5, 42}}, f6, shape_page_group);
   } else {

@@ -49,8 +49,8 @@ std::vector<Grid_Place> shift_model_places(int phase, int pattern, int mods) {
     const Shift_Terms t = shift_general_terms(mods);
     for (std::size_t k = 0; k < t.labels.size(); ++k) {
       const int s = first_shift_coefficient_slot - 1 + t.coefficients[k];
-      v.push_back({1412, 2 * static_cast<int>(k) + 1, 1, &value(phase, s, pattern), &code(phase, s, pattern),
-                   "(f12.5)"});
+      v.push_back(
+          {1412, 2 * static_cast<int>(k) + 1, 1, &value(phase, s, pattern), &code(phase, s, pattern), "(f12.5)"});
     }
   }
   return v;

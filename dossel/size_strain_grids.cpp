@@ -110,8 +110,7 @@ std::vector<Grid_Layout> size_strain_layouts(int phase, int pattern) {
   return v;
 }
 
-// The quartic strain grid as the Laue-class box sets it.
-Grid_Layout strain_class_terms_layout(int code) { return class_terms_layout(1402, strain_quartic_terms(code)); }
-Grid_Layout size_class_terms_layout(int code) { return class_terms_layout(1391, size_harmonic_terms(code)); }
+Grid_Layout strain_class_layout(int code) { return class_terms_layout(1402, strain_quartic_terms(code)); }
+Grid_Layout size_class_layout(int code) { return class_terms_layout(1391, size_harmonic_terms(code)); }
 
 }  // namespace dossel
