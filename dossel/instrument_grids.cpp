@@ -3,7 +3,11 @@
 // wavelength or the bank angle, the crossover form of time of flight) and
 // the integrated intensities of a phase in a pattern (dialog 194: cell,
 // six scale factors, seven extinction parameters).
+#include "dossel/codewords.h"
+#include "dossel/editor.h"
 #include "dossel/parameter_grids.h"
+#include "dossel/resources_grids.h"
+#include "platform/gui/dialogs.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_pattern_state.h"
 
@@ -88,6 +92,67 @@ std::vector<Grid_Place> intensity_places(int phase, int pattern) {
     v.push_back({1369, 2 * k + 1, 1, &phase_pattern_parameters.value(phase, 13 + k, pattern),
                  &phase_pattern_parameters.code(phase, 13 + k, pattern), "(g10.5)", extinction_group});
   return v;
+}
+
+// ---------------------------------------------------------------- the dialogs
+
+void edit_instrument_parameters(int pattern) {
+  namespace res = grid_resources;
+  constexpr int dialog = 131;
+  load_grid_dialog(res::instrument_dialog, "Instrumental Parameters Refinement: " + pattern_caption(pattern));
+  const int uni = pattern_control.uni(pattern);
+  if (uni >= 0 && uni <= 2) gui::dialog_put_string(1345, instrument_group_title(pattern));
+  // The crossover group is out of use unless the pattern has that form.
+  const bool crossover = instrument_crossover(pattern);
+  gui::dialog_enable(1050, crossover);
+  apply_grid_layouts(instrument_layouts(pattern), dialog);
+  const auto places = instrument_places(pattern);
+  put_grid_places(places, dialog);
+  run_grid_dialog(dialog, [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed) {
+      if (m.value1 == 1416) refine_checkbox_changed(m, 2, "(f14.6)");
+      else if (m.value1 == 1415)
+        refine_checkbox_changed(m, 2, instrument_format(pattern));
+      return false;
+    }
+    if (m.type != gui::msg_push_button) return false;
+    if (m.value1 == 1342 || m.value1 == 1343) {
+      refine_grid_places(places, m.value1 == 1342, "", dialog);
+    } else if (m.value1 == gui::dialog_ok) {
+      mark_modified();
+      if (read_grid_places(places, -1, dialog)) return true;
+      error_box("Some fields are undefined");
+    }
+    return false;
+  });
+}
+
+void edit_integrated_intensities(int phase, int pattern) {
+  namespace res = grid_resources;
+  constexpr int dialog = 194;
+  load_grid_dialog(res::intensity_dialog,
+                   "Integrate Intensities: " + phase_caption(phase) + "    " + pattern_caption(pattern));
+  const auto places = intensity_places(phase, pattern);
+  put_grid_places(places, dialog);
+  run_grid_dialog(dialog, [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed) {
+      if (m.value1 != 1267) refine_checkbox_changed(m, 2, "(g10.5)");
+      return false;
+    }
+    if (m.type != gui::msg_push_button) return false;
+    if (m.value1 == 1342 || m.value1 == 1343) {
+      refine_grid_places(places, m.value1 == 1342, "(g10.5)", dialog);
+    } else if (m.value1 == gui::dialog_ok) {
+      mark_modified();
+      for (int group = cell_values_group; group <= extinction_group; ++group)
+        if (!read_grid_places(places, group, dialog)) {
+          error_box("Some fields are undefined");
+          return false;
+        }
+      return true;
+    }
+    return false;
+  });
 }
 
 }  // namespace dossel

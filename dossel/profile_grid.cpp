@@ -12,8 +12,13 @@
 // Etar0 Xr / Gam-2 Gam-1 Gam-0 LStr LSiz 46 to 50, LorSiz 51, alph0t ..
 // beta1t 60 to 63, MD-r and Fraction of axis k 83 + 2k and 84 + 2k.
 #include <array>
+#include <cstdlib>
 
+#include "dossel/codewords.h"
+#include "dossel/editor.h"
 #include "dossel/parameter_grids.h"
+#include "dossel/resources_grids.h"
+#include "platform/gui/dialogs.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
@@ -173,6 +178,131 @@ std::string_view profile_group_message(int group) {
     case orientation_page_group: return "Some fields are undefined (3)";
     default: return "Some fields are undefined";
   }
+}
+
+// ---------------------------------------------------------------- the dialog
+
+namespace {
+
+constexpr int profile_dialog = 200, fwhm_page = 143, asymmetry_page = 266, orientation_page = 287;
+constexpr int tab_control = 1441, second_box = 1104, axes_spin = 1511, steps_spin = 1512, axes_grid = 1069;
+
+int profile_page(int grid) {
+  switch (grid) {
+    case 1381:
+    case 1380:
+    case 1222: return fwhm_page;
+    case 1383:
+    case 1382:
+    case 1384: return asymmetry_page;
+    case 1068:
+    case 1069: return orientation_page;
+    default: return 0;
+  }
+}
+
+// Rows 1 .. n of the axis grid open, the fraction box of the last one and
+// the rows below locked.
+void shape_axes(int n) {
+  gui::dialog_select(orientation_page);
+  for (int r = 1; r <= 5; ++r)
+    for (int c = 1; c <= 7; ++c)
+      gui::grid_state_cell(axes_grid, c, r,
+                           r <= n && !(r == n && c == 7) ? gui::CellState::enabled : gui::CellState::read_only);
+  gui::dialog_select(profile_dialog);
+}
+
+// The profile grids' titles and spins as the pattern's kind, the
+// function and the orientation model want them.
+void shape_profile_pages(int phase, int pattern) {
+  const int uni = pattern_control.uni(pattern);
+  const int nor = pattern_control.nor(pattern);
+  gui::dialog_select(fwhm_page);
+  gui::dialog_put_check(second_box, control_file_head.ratio_negative(pattern) == 1 ? 1 : 0);
+  gui::dialog_enable(second_box, uni != 1);
+  gui::dialog_select(orientation_page);
+  if (nor >= 2) {
+    gui::dialog_put_integer(axes_spin, phase_pattern_state.naxes(phase)(pattern));
+    gui::dialog_put_integer(steps_spin, phase_pattern_state.n_int_steps(phase)(pattern));
+    gui::dialog_enable(steps_spin, nor != 2);
+  } else {
+    gui::dialog_put_integer(axes_spin, 1);
+    gui::dialog_enable(axes_spin, false);
+    gui::dialog_enable(steps_spin, false);
+  }
+  gui::dialog_select(profile_dialog);
+}
+
+}  // namespace
+
+void edit_profile_parameters(int phase, int pattern) {
+  namespace res = grid_resources;
+  load_grid_dialog(res::profile_dialog,
+                   "Profile Parameters: " + phase_caption(phase) + "   " + pattern_caption(pattern));
+  apply_grid_layouts(profile_layouts(phase, pattern), profile_dialog, profile_page);
+  shape_profile_pages(phase, pattern);
+  put_grid_places(profile_places(phase, pattern), profile_dialog, profile_page);
+  run_grid_dialog(profile_dialog, [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed) {
+      const int grid = m.value1;
+      if (grid == 1266) {
+        refine_checkbox_changed(m, 2, "(g12.5)");
+      } else if (grid == 1378) {
+        refine_checkbox_changed(m, 2, m.column >= 7 ? "(f11.3)" : "(f11.6)");
+      } else if (grid == second_box) {
+        gui::dialog_enable(1222, gui::dialog_get_check(second_box) == 1);
+      } else if (grid == axes_spin) {
+        shape_axes(gui::dialog_get_integer(axes_spin));
+      } else if (grid == axes_grid) {
+        if (m.column == 5 || m.column == 7) refine_checkbox_changed(m, m.column, "(f12.6)");
+      } else if (profile_page(grid) == fwhm_page) {
+        refine_checkbox_changed(m, 2, "(f10.3)");
+      } else if (profile_page(grid) != 0) {
+        refine_checkbox_changed(m, 2, "(f12.6)");
+      }
+      return false;
+    }
+    if (m.type != gui::msg_push_button) return false;
+    if (m.value1 == 1342 || m.value1 == 1343) {
+      const bool refine = m.value1 == 1342;
+      const auto places = profile_places(phase, pattern);
+      refine_grid_places(places, refine, "(g12.5)", profile_dialog, profile_page, 1266);
+      refine_grid_places(places, refine, "(f11.6)", profile_dialog, profile_page, 1378);
+      gui::dialog_select(profile_dialog);
+      const int shown = gui::dialog_get_tab(tab_control);
+      for (int grid : {1381, 1380, 1222, 1383, 1382, 1384, 1068})
+        if (profile_page(grid) == shown)
+          refine_grid_places(places, refine, "(f10.3)", profile_dialog, profile_page, grid);
+      return false;
+    }
+    if (m.value1 != gui::dialog_ok) return false;
+    mark_modified();
+    for (int group = factors_group; group <= orientation_page_group; ++group) {
+      if (group == shape_page_group) {
+        gui::dialog_select(fwhm_page);
+        control_file_head.ratio_negative(pattern) = gui::dialog_get_check(second_box);
+        gui::dialog_select(profile_dialog);
+      } else if (group == orientation_page_group && pattern_control.nor(pattern) >= 2) {
+        gui::dialog_select(orientation_page);
+        phase_pattern_state.naxes(phase)(pattern) = gui::dialog_get_integer(axes_spin);
+        if (pattern_control.nor(pattern) == 3)
+          phase_pattern_state.n_int_steps(phase)(pattern) = gui::dialog_get_integer(steps_spin);
+        gui::dialog_select(profile_dialog);
+      }
+      // The places as the switches just stored want them.
+      if (!read_grid_places(profile_places(phase, pattern), group, profile_dialog, profile_page)) {
+        error_box(profile_group_message(group));
+        return false;
+      }
+    }
+    return true;
+  });
+}
+
+void open_profile_grid(int pattern, int phase) {
+  if (std::abs(phase_control.irf(phase)(pattern)) == 4) edit_integrated_intensities(phase, pattern);
+  else
+    edit_profile_parameters(phase, pattern);
 }
 
 }  // namespace dossel

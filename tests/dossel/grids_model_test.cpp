@@ -9,7 +9,7 @@
 #include "refinement/refinement_codes.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/grids_fixture.h"
 
 namespace {
 
@@ -258,7 +258,7 @@ std::vector<float> snapshot(Dialog d, int phase, int pattern) {
   return v;
 }
 
-class Grids : public Dossel {
+class Grid_Places : public Grids {
  protected:
   // A time-of-flight pattern of the crossover form (pattern Npr 10): the
   // corpus file of that form without its resolution file and its VARY and
@@ -276,31 +276,9 @@ class Grids : public Dossel {
     klvr_test::write_file(dir / "tof_crossover.pcr", out);
     return dir / "tof_crossover.pcr";
   }
-  fs::path copy_job(const std::string& source, const fs::path& dir) {
-    fs::create_directories(dir);
-    const fs::path file = klvr_test::source_path(source);
-    for (const auto& e : fs::directory_iterator(file.parent_path()))
-      if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
-    // The reader wants the data files the corpus names to be there.
-    for (const char* name : {"data1.dat", "data2.dat", "data3.int"})
-      if (!fs::exists(dir / name)) klvr_test::write_file(dir / name, "");
-    return dir / file.filename();
-  }
-  // The file dialogs start in the file's folder, as after the user's last
-  // visit there.
-  void open(const fs::path& file) {
-    session.last_directory = file.parent_path().string();
-    choose(file);
-    command(cmd_open);
-  }
-  void save_as(const fs::path& file) {
-    session.last_directory = file.parent_path().string();
-    choose(file);
-    command(cmd_save_as);
-  }
 };
 
-TEST_F(Grids, OneEditPerGridLandsAtItsSlot) {
+TEST_F(Grid_Places, OneEditPerGridLandsAtItsSlot) {
   ASSERT_TRUE(start(home_));
   int k = 0;
   for (const Edit& e : edits()) {

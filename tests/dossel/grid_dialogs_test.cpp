@@ -1,0 +1,243 @@
+// The grid dialogs as the user drives them: what they show for the model,
+// what OK stores, the refusals, and runs of the refinement program on the
+// files saved after an edit.
+#include <cmath>
+
+#include "dossel/parameter_grids.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "tests/dossel/grids_fixture.h"
+
+namespace {
+
+using namespace dossel;
+using klvr_gui_test::Modal;
+using tessaro::pattern_parameters;
+using tessaro::phase_pattern_parameters;
+
+double cell_a(const fs::path& pcr) {
+  const auto lines = klvr_test::read_lines(pcr);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i].find("#Cell Info") != std::string::npos) return std::stod(lines[i + 1]);
+  return 0.0;
+}
+
+class GridDialogs : public Grids {
+ protected:
+  fs::path job(const std::string& source, const std::string& folder) { return copy_job(source, home_ / folder); }
+  void open(const fs::path& file) {
+    Grids::open(file);
+    ASSERT_TRUE(session.has_model);
+  }
+  // Runs the refinement program on the saved file; the cell it reaches.
+  double run(const fs::path& file) {
+#ifdef TESSARUN_PROGRAM
+    fs::current_path(file.parent_path());
+    EXPECT_EQ(rt::execute_program(TESSARUN_PROGRAM, {file.stem().string()}), 0);
+    fs::current_path(home_);
+    return cell_a(file);
+#else
+    ADD_FAILURE() << "no refinement program";
+    return 0.0;
+#endif
+  }
+  // The next modal is an error box: its text, then OK.
+  static void expect_error(std::string* text) { answer(text, "OK"); }
+};
+
+// ---- background coefficients
+
+TEST_F(GridDialogs, CoefficientsKeepTypedValuesOnRefineAll) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "6 Coefficients Polynomial Background: Pattern 1 ");
+    EXPECT_EQ(m.cell_text(1042, 1, 1), "100.00");
+    EXPECT_TRUE(m.cell_checked(1042, 2, 1));
+    EXPECT_FALSE(m.enabled(1106));
+    m.set_cell(1042, 3, 1, "150.5");
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1342); });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.cell_text(1042, 3, 1), "150.50") << "the typed value stays";
+    EXPECT_TRUE(m.cell_checked(1042, 4, 1));
+    m.press_button(gui::dialog_ok);
+  });
+  edit_background(1);
+  EXPECT_FLOAT_EQ(pattern_parameters.value(15, 1), 150.5f);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(15, 1), 1.0f);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(14, 1), 21.0f) << "a numbered code survives a tick";
+}
+
+TEST_F(GridDialogs, ChebyshevBackgroundOpensItsTwentyFourCoefficients) {
+  ASSERT_TRUE(start(home_));
+  open(job("tests/refinement/control_file/corpus/background_models.pcr", "bg"));
+  ASSERT_EQ(tessaro::pattern_control.nba(5), -5);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_FALSE(m.enabled(1042));
+    m.set_cell(1197, 11, 2, "");
+  });
+  std::string text;
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  expect_error(&text);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  edit_background(5);
+  EXPECT_EQ(text, "Some fields are undefined");
+  EXPECT_EQ(tessaro::pattern_control.nba(5), -5);
+}
+
+// ---- background points
+
+TEST_F(GridDialogs, PointsRefuseCountsOfAnotherKind) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  store_background_kind(1, 5);
+  std::string cubic_refusal, cubic_on_ok, blank;
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Linear interpolation between a set of Background Points: Pattern 1 ");
+    EXPECT_EQ(m.radio(1198), 1);
+    EXPECT_EQ(m.spin_value(1200), 5);
+    m.choose_radio(1199);
+  });
+  expect_error(&cubic_refusal);
+  // The radio stays as the user set it, and OK reads it.
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  expect_error(&cubic_on_ok);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.choose_radio(1198); });
+  // The spin holds no count below the minimum of linear interpolation.
+  klvr_gui_test::on_next_modal([](Modal& m) { m.set_spin(1200, 1); });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.spin_value(1200), 2);
+    m.set_cell(1201, 2, 2, "");
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  expect_error(&blank);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  edit_background(1);
+  EXPECT_EQ(cubic_refusal, "Number of Points: you need 6 points as minimum");
+  EXPECT_EQ(cubic_on_ok, cubic_refusal);
+  EXPECT_EQ(background_count_refusal(1, false), "Number of Points: you need 2 points as minimum");
+  EXPECT_EQ(blank, "Some fields are undefined");
+  EXPECT_EQ(tessaro::pattern_control.nba(1), 5) << "Nba keeps its value";
+}
+
+TEST_F(GridDialogs, ImportGivesPointsOrSaysWhyNot) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  store_background_kind(1, 2);
+  klvr_test::write_file(home_ / "nacl" / "two.bgr", "20.0 150.3\n30.0 140.1 1.0\n");
+  std::string missing, refusal;
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1506); });
+  klvr_gui_test::on_next_modal([this](Modal& m) {
+    ASSERT_TRUE(m.is_file_dialog());
+    m.choose_file((home_ / "nacl" / "none.bgr").string());
+  });
+  expect_error(&missing);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.spin_value(1200), 2) << "the grid is kept";
+    m.press_button(1506);
+  });
+  choose(home_ / "nacl" / "two.bgr");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.radio(1198), 2) << "a code on a line: cubic splines";
+    EXPECT_EQ(m.spin_value(1200), 2);
+    EXPECT_EQ(m.cell_text(1201, 1, 2), "30.000");
+    EXPECT_EQ(m.cell_text(1201, 2, 1), "150.300");
+    m.press_button(gui::dialog_ok);
+  });
+  expect_error(&refusal);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  edit_background(1);
+  EXPECT_NE(missing.find("none.bgr"), std::string::npos) << missing;
+  EXPECT_EQ(refusal, "Number of Points: you need 6 points as minimum");
+  EXPECT_FLOAT_EQ(background_height_code(2, 1), 1.0f) << "the import stores at once";
+  EXPECT_EQ(tessaro::pattern_control.nba(1), 2);
+}
+
+TEST_F(GridDialogs, SixLinearPointsInPlaceOfThePolynomialRefine) {
+  ASSERT_TRUE(start(home_));
+  const fs::path file = job("examples/nacl/nacl.pcr", "nacl");
+  open(file);
+  // The pattern dialog gives the kind; the points dialog its points.
+  store_background_kind(1, 6);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    const char* positions[] = {"22", "40", "60", "80", "100", "118"};
+    for (int i = 1; i <= 6; ++i) {
+      m.set_cell(1201, 1, i, positions[i - 1]);
+      m.set_cell(1201, 2, i, "100");
+      m.tick_cell(1201, 3, i, true);
+    }
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  edit_background(1);
+  ASSERT_EQ(tessaro::pattern_control.nba(1), 6);
+  EXPECT_FLOAT_EQ(background_position(6, 1), 118.0f);
+  EXPECT_FLOAT_EQ(background_height_code(3, 1), 1.0f);
+  save_as(home_ / "nacl" / "points.pcr");
+  open(home_ / "nacl" / "points.pcr");
+  EXPECT_EQ(tessaro::pattern_control.nba(1), 6);
+  EXPECT_FLOAT_EQ(background_height(6, 1), 100.0f);
+  EXPECT_NEAR(run(home_ / "nacl" / "points.pcr"), 5.6402, 2e-4);
+}
+
+// ---- profile
+
+TEST_F(GridDialogs, ProfileEditOfWidthsAndCellRefines) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  for (int s = 6; s <= 8; ++s) phase_pattern_parameters.code(1, s, 1) = 0.0f;
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Profile Parameters: Phase  1   Pattern 1 ");
+    Modal fwhm = m.page(143);
+    fwhm.set_cell(1381, 1, 1, "0.03");
+    fwhm.set_cell(1381, 3, 1, "-0.02");
+    fwhm.set_cell(1381, 5, 1, "0.01");
+    m.tick_cell(1378, 2, 1, true);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  open_profile_grid(1, 1);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 3, 1), 0.03f);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 4, 1), -0.02f);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.code(1, 6, 1), 1.0f);
+  save_as(home_ / "nacl" / "widths.pcr");
+  EXPECT_NEAR(run(home_ / "nacl" / "widths.pcr"), 5.6402, 2e-4);
+}
+
+TEST_F(GridDialogs, ProfileStopsAtTheFirstUndefinedGroup) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  std::string text;
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.set_cell(1266, 1, 1, "2.5");
+    m.set_cell(1378, 1, 1, "");
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  expect_error(&text);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  edit_profile_parameters(1, 1);
+  EXPECT_EQ(text, "Undefine Cell parameters");
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 1, 1), 2.5f) << "the factors were stored before";
+}
+
+// ---- instrument
+
+TEST_F(GridDialogs, InstrumentEditOfTheSecondPatternRefines) {
+  ASSERT_TRUE(start(home_));
+  open(job("tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr", "zno"));
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Instrumental Parameters Refinement: Pattern 2 ");
+    EXPECT_EQ(m.field_text(1345), "2_Theta");
+    EXPECT_FALSE(m.enabled(1416));
+    m.set_cell(1415, 1, 1, "0.01");
+    m.tick_cell(1415, 2, 1, true);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  edit_instrument_parameters(2);
+  EXPECT_FLOAT_EQ(pattern_parameters.value(1, 2), 0.01f);
+  save_as(home_ / "zno" / "zero.pcr");
+  open(home_ / "zno" / "zero.pcr");
+  EXPECT_FLOAT_EQ(pattern_parameters.value(1, 2), 0.01f);
+  EXPECT_GT(pattern_parameters.code(1, 2), 10.0f) << "numbered by the automatic numbering";
+  run(home_ / "zno" / "zero.pcr");
+}
+
+}  // namespace
