@@ -176,6 +176,65 @@ inline constexpr std::array<gui::ControlDecl, 10> profile_controls{{
 }};
 inline constexpr gui::DialogDecl profile_dialog{200, "Profile Parameters", profile_controls};
 
+// ---- dialog 172, the further parameters
+inline constexpr std::array<GridColumn, 3> further_columns{
+    {{ColumnKind::text, "Name", 0, {}}, value("Coefficients"), box()}};
+inline constexpr std::array<gui::ControlDecl, 8> further_controls{{
+    {1, ControlKind::label, "Number of Parameters:"},
+    {1274, ControlKind::spin, "", 0, {}, 0, 100},
+    grid(1350, 1, further_columns),
+    refine_all,
+    fix_all,
+    help,
+    ok,
+    cancel,
+}};
+inline constexpr gui::DialogDecl further_dialog{172, "Further Parameters", further_controls};
+
+// ---- dialog 199 "Shift Parameters" and its pages 130, 207, 261
+inline constexpr std::array<GridColumn, 6> shift_columns{
+    {value("Shf1"), box(), value("Shf2"), box(), value("Shf3"), box()}};
+inline constexpr std::array<GridColumn, 3> shift_axis_columns{{value("Sh1"), value("Sh2"), value("Sh3")}};
+inline constexpr std::array<gui::ControlDecl, 1> shift_axis_controls{{grid(1260, 1, shift_axis_columns)}};
+inline constexpr gui::DialogDecl shift_axis_page{130, "Shift Axis Vector", shift_axis_controls};
+inline constexpr GridColumn whole(std::string_view header) { return {ColumnKind::integer, header, 0, {}}; }
+inline constexpr std::array<GridColumn, 7> rule_columns{
+    {whole("n1"), whole("n2"), whole("n3"), whole("n4"), whole("n5"), value("Shift"), box()}};
+inline constexpr std::array<gui::ControlDecl, 2> shift_rule_controls{{
+    grid(1277, 10, rule_columns),
+    {1, ControlKind::label, "n1 H+ n2 K+ n3 L=n4 N + n5"},
+}};
+inline constexpr gui::DialogDecl shift_rule_page{207, "Rules for Shifts on Bragg Pos.", shift_rule_controls};
+inline constexpr std::array<std::string_view, 15> laue_shift_entries{"-1",    "1 2/m 1", "1 1 2/m", "mmm", "4/m",
+                                                                     "4/mmm", "-3R",     "-3mR",    "-3H", "-3m1",
+                                                                     "-31m",  "6/m",     "6/mmm",   "m3",  "m3m"};
+// Twenty-one terms, each with its box.
+inline constexpr std::array<GridColumn, 42> general_shift_columns{
+    {value(""), box(), value(""), box(), value(""), box(), value(""), box(), value(""), box(), value(""), box(),
+     value(""), box(), value(""), box(), value(""), box(), value(""), box(), value(""), box(), value(""), box(),
+     value(""), box(), value(""), box(), value(""), box(), value(""), box(), value(""), box(), value(""), box(),
+     value(""), box(), value(""), box(), value(""), box()}};
+inline constexpr std::array<gui::ControlDecl, 3> shift_general_controls{{
+    {2, ControlKind::label, "Laue Class:"},
+    {1284, ControlKind::combo, "", 1, laue_shift_entries},
+    grid(1412, 1, general_shift_columns),
+}};
+inline constexpr gui::DialogDecl shift_general_page{261, "General Shift Formulation", shift_general_controls};
+inline constexpr std::array<const gui::DialogDecl*, 3> shift_pages{&shift_axis_page, &shift_rule_page,
+                                                                   &shift_general_page};
+inline constexpr std::array<gui::ControlDecl, 9> shift_controls{{
+    {1386, ControlKind::check, "Shift Parameters in use"},
+    {1, ControlKind::group, "hkl-dependent shift parameters"},
+    grid(1259, 1, shift_columns),
+    tabs(1204, shift_pages),
+    refine_all,
+    fix_all,
+    help,
+    ok,
+    cancel,
+}};
+inline constexpr gui::DialogDecl shift_dialog{199, "Shift Parameters", shift_controls};
+
 }  // namespace grid_resources
 
 }  // namespace dossel

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "dossel/parameter_grids.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/dossel/grids_fixture.h"
 
 namespace {
@@ -238,6 +241,93 @@ TEST_F(GridDialogs, InstrumentEditOfTheSecondPatternRefines) {
   EXPECT_FLOAT_EQ(pattern_parameters.value(1, 2), 0.01f);
   EXPECT_GT(pattern_parameters.code(1, 2), 10.0f) << "numbered by the automatic numbering";
   run(home_ / "zno" / "zero.pcr");
+}
+
+// ---- shifts and further parameters
+
+TEST_F(GridDialogs, ShiftClassChangeRelabelsAndOkReadsUnderTheNewLabels) {
+  ASSERT_TRUE(start(home_));
+  open(job("tests/refinement/control_file/corpus/tail_models_shifts.pcr", "shifts"));
+  ASSERT_EQ(tessaro::phase_model_state.mods(1), 101);
+  const float d2_020 = phase_pattern_parameters.value(1, 65, 1);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "HKL Shifts: Phase 1 Pattern 1");
+    EXPECT_EQ(m.tab(1204), 261);
+    Modal general = m.page(261);
+    EXPECT_EQ(general.option(1284), 1);
+    general.choose_option(1284, 15);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal general = m.page(261);
+    EXPECT_EQ(gui::grid_column_header(1412, 3), "D4_400");
+    EXPECT_EQ(gui::grid_column_header(1412, 7), " ");
+    EXPECT_EQ(gui::grid_cell_state(1412, 7, 1), gui::CellState::read_only);
+    (void)general;
+    m.press_button(gui::dialog_ok);
+  });
+  edit_hkl_shifts(1, 1);
+  EXPECT_EQ(tessaro::phase_model_state.mods(1), 114);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 70, 1), d2_020) << "D4_400 is coefficient 7";
+}
+
+TEST_F(GridDialogs, ShiftRulesStopAtTheFirstIncompleteRow) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  // Not in use: everything but the box is out of use, OK changes nothing.
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_FALSE(m.checked(1386));
+    EXPECT_FALSE(m.enabled(1259));
+    EXPECT_FALSE(m.enabled(1204));
+    m.press_button(gui::dialog_ok);
+  });
+  edit_hkl_shifts(1, 1);
+  EXPECT_EQ(tessaro::phase_control.sol(1), 0);
+  tessaro::phase_control.sol(1) = 1;
+  tessaro::phase_model_state.mods(1) = -3;
+  for (int r = 0; r < 3; ++r) tessaro::phase_model_state.shift_cond_n(1)[static_cast<std::size_t>(r)] = {1, 0, 0, 2, r};
+  std::string text;
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.tab(1204), 207);
+    Modal rules = m.page(207);
+    EXPECT_EQ(rules.cell_text(1277, 4, 2), "2");
+    rules.set_cell(1277, 6, 3, "");
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  edit_hkl_shifts(1, 1);
+  EXPECT_EQ(tessaro::phase_model_state.mods(1), -2);
+  // One complete row is not enough.
+  klvr_gui_test::on_next_modal([](Modal& m) { m.page(207).set_cell(1277, 1, 2, ""); });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  expect_error(&text);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  edit_hkl_shifts(1, 1);
+  EXPECT_EQ(text, "Insufficient number of relations");
+}
+
+TEST_F(GridDialogs, FurtherParametersFollowTheirCount) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Futher Parameters: Phase 1 Pattern 1");
+    EXPECT_FALSE(m.enabled(1350));
+    EXPECT_EQ(m.background(1274), gui::colour_yellow);
+    m.set_spin(1274, 2);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1350));
+    EXPECT_EQ(gui::grid_row_header(1350, 2), "Parameter #2");
+    m.set_cell(1350, 1, 1, "Tx");
+    m.set_cell(1350, 2, 1, "0.5");
+    m.set_cell(1350, 1, 2, "Ty");
+    m.set_cell(1350, 2, 2, "0.25");
+    m.tick_cell(1350, 3, 2, true);
+    m.press_button(gui::dialog_ok);
+  });
+  edit_further_parameters(1, 1);
+  EXPECT_EQ(tessaro::phase_control.furth(1), 2);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 99, 1), 0.25f);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.code(1, 99, 1), 1.0f);
+  EXPECT_EQ(rt::trim(tessaro::atom_state.amplitude_name_at(1, 2).view()), "Ty");
 }
 
 }  // namespace
