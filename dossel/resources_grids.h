@@ -235,6 +235,102 @@ inline constexpr std::array<gui::ControlDecl, 9> shift_controls{{
 }};
 inline constexpr gui::DialogDecl shift_dialog{199, "Shift Parameters", shift_controls};
 
+// ---- dialog 198, size and strain, with its pages 210 (169, 244, 269) and
+// 134 (205, 265, 280, 286)
+inline constexpr std::array<GridColumn, 3> vector_columns_ax{{value("Ax1"), value("Ax2"), value("Ax3")}};
+inline constexpr std::array<GridColumn, 3> vector_columns_v{{value("V1"), value("V2"), value("V3")}};
+inline constexpr std::array<GridColumn, 6> str_columns{
+    {value("Str1"), box(), value("Str2"), box(), value("Str3"), box()}};
+inline constexpr std::array<GridColumn, 2> xi_columns{{value("XI"), box()}};
+inline constexpr std::array<GridColumn, 24> additional_columns{
+    {value("Str4"),  box(), value("Str5"), box(), value("Str6"),  box(), value("Str7"),  box(),
+     value("Str8"),  box(), value("Str9"), box(), value("Str10"), box(), value("Str11"), box(),
+     value("Str12"), box(), value(""),     box(), value(""),      box(), value(""),      box()}};
+inline constexpr std::array<GridColumn, 30> quartic_columns{
+    {value("Label1"),  box(), value("Label2"),  box(), value("Label3"),  box(), value("Label4"),  box(),
+     value("Label5"),  box(), value("Label6"),  box(), value("Label7"),  box(), value("Label8"),  box(),
+     value("Label9"),  box(), value("Label10"), box(), value("Label11"), box(), value("Label12"), box(),
+     value("Label13"), box(), value("Label14"), box(), value("Label15"), box()}};
+inline constexpr std::array<GridColumn, 18> harmonic_columns{
+    {value("Label1"), box(), value("Label2"), box(), value("Label3"), box(), value("Label4"), box(), value("Label5"),
+     box(), value("Label6"), box(), value("Label7"), box(), value("Label8"), box(), value("Label9"), box()}};
+inline constexpr std::array<GridColumn, 12> sz_columns{{value("Sz1"), box(), value("Sz2"), box(), value("Sz3"), box(),
+                                                        value("Sz4"), box(), value("Sz5"), box(), value("Sz6"), box()}};
+inline constexpr std::array<GridColumn, 7> size_rule_columns{
+    {whole("n1"), whole("n2"), whole("n3"), whole("n4"), whole("n5"), value("Sz"), box()}};
+inline constexpr std::array<std::string_view, 15> laue_strain_entries{"-1",    "1 2/m 1", "1 1 2/m", "mmm", "4/m",
+                                                                      "4/mmm", "-3R",     "-3mR",    "-3",  "-3m1",
+                                                                      "-31m",  "6/m",     "6/mmm",   "m3",  "m3m"};
+inline constexpr std::array<std::string_view, 11> laue_size_entries{"-1",  "2/m",   "-3mH", "m3",  "m3m",  "mmm",
+                                                                    "6/m", "6/mmm", "-3H",  "4/m", "4/mmm"};
+inline constexpr std::array<std::string_view, 5> formulation_entries{
+    "Strain/Size parameters according to selected models", "General Strain formulation", "General Size formulation",
+    "General Size and Strain formulation (Quadratic form)", "General Size and Strain formulation"};
+inline constexpr std::array<std::string_view, 4> strain_entries{"None", "Axial Vector", "Additional Strain Parameters",
+                                                                "Broadening Model (Quartic form)"};
+inline constexpr std::array<std::string_view, 4> size_entries{
+    "None", "Platelets Vector Size", "Rules for Broadening on reflections",
+    "Anisotropic Lorentzian size broadening (Spherical Harmonic)"};
+
+inline constexpr std::array<gui::ControlDecl, 1> axial_controls{{grid(1247, 1, vector_columns_ax)}};
+inline constexpr gui::DialogDecl axial_page{169, "Axial Vector", axial_controls};
+inline constexpr std::array<gui::ControlDecl, 1> additional_controls{{grid(1398, 1, additional_columns)}};
+inline constexpr gui::DialogDecl additional_page{244, "Additional Parameters", additional_controls};
+inline constexpr std::array<gui::ControlDecl, 3> quartic_controls{{
+    {1, ControlKind::label, "Laue class:"},
+    {1392, ControlKind::combo, "", 1, laue_strain_entries},
+    grid(1402, 1, quartic_columns),
+}};
+inline constexpr gui::DialogDecl quartic_page{269, "Broadening model (Quartic form)", quartic_controls};
+inline constexpr std::array<const gui::DialogDecl*, 3> strain_pages{&axial_page, &additional_page, &quartic_page};
+inline constexpr std::array<gui::ControlDecl, 7> strain_controls{{
+    {1, ControlKind::label, "Model:"},
+    {1310, ControlKind::combo, "", 1, strain_entries},
+    {2, ControlKind::group, "Anisotropic strain parameters"},
+    grid(1385, 1, str_columns),
+    {3, ControlKind::group, "Lorentzian strain mixing coefficient"},
+    grid(1414, 1, xi_columns),
+    tabs(1410, strain_pages),
+}};
+inline constexpr gui::DialogDecl strain_page{210, "Strain", strain_controls};
+
+inline constexpr std::array<gui::ControlDecl, 1> platelet_controls{{grid(1294, 1, vector_columns_v)}};
+inline constexpr gui::DialogDecl platelet_page{205, "Platelets Vector", platelet_controls};
+inline constexpr std::array<gui::ControlDecl, 2> size_rule_controls{{
+    grid(1387, 9, size_rule_columns),
+    {1, ControlKind::label, "n1 H + n2 K + n3 L = n4 N + n5"},
+}};
+inline constexpr gui::DialogDecl size_rule_page{265, "Broadening rules on reflections", size_rule_controls};
+inline constexpr std::array<gui::ControlDecl, 3> harmonic_controls{{
+    {1, ControlKind::label, "Laue class:"},
+    {1393, ControlKind::combo, "", 1, laue_size_entries},
+    grid(1391, 1, harmonic_columns),
+}};
+inline constexpr gui::DialogDecl harmonic_page{280, "Broadening Size (SH)", harmonic_controls};
+inline constexpr std::array<gui::ControlDecl, 1> sz_controls{{grid(1394, 1, sz_columns)}};
+inline constexpr gui::DialogDecl sz_page{286, "Generalized Size Parameters", sz_controls};
+inline constexpr std::array<const gui::DialogDecl*, 4> size_pages{&platelet_page, &size_rule_page, &harmonic_page,
+                                                                  &sz_page};
+inline constexpr std::array<gui::ControlDecl, 3> size_controls{{
+    {1, ControlKind::label, "Model:"},
+    {1255, ControlKind::combo, "", 1, size_entries},
+    tabs(1290, size_pages),
+}};
+inline constexpr gui::DialogDecl size_page{134, "Size", size_controls};
+inline constexpr std::array<const gui::DialogDecl*, 2> microstructure_pages{&strain_page, &size_page};
+inline constexpr std::array<gui::ControlDecl, 8> microstructure_controls{{
+    {1, ControlKind::label, "Model:"},
+    {1413, ControlKind::combo, "", 1, formulation_entries},
+    tabs(1208, microstructure_pages),
+    refine_all,
+    fix_all,
+    help,
+    ok,
+    cancel,
+}};
+inline constexpr gui::DialogDecl microstructure_dialog{198, "Anisotropic Microestructure Information",
+                                                       microstructure_controls};
+
 }  // namespace grid_resources
 
 }  // namespace dossel

@@ -330,4 +330,62 @@ TEST_F(GridDialogs, FurtherParametersFollowTheirCount) {
   EXPECT_EQ(rt::trim(tessaro::atom_state.amplitude_name_at(1, 2).view()), "Ty");
 }
 
+// ---- size and strain
+
+TEST_F(GridDialogs, SizeStrainShowsTheLaueClassesOfTheModel) {
+  ASSERT_TRUE(start(home_));
+  open(job("tests/refinement/control_file/corpus/tail_models_cubic.pcr", "cubic"));
+  ASSERT_EQ(tessaro::phase_pattern_state.strain_model(1), 14);
+  ASSERT_EQ(tessaro::phase_pattern_state.size_model(1), 17);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Size / Strain Information: Phase  1   Pattern 1 ");
+    EXPECT_EQ(m.option(1413), 2);
+    Modal strain = m.page(210);
+    EXPECT_EQ(strain.option(1310), 4);
+    EXPECT_EQ(strain.tab(1410), 269);
+    Modal quartic = m.page(269);
+    EXPECT_EQ(quartic.option(1392), 15);
+    EXPECT_EQ(gui::grid_column_header(1402, 3), "S_220");
+    EXPECT_EQ(gui::grid_cell_state(1402, 5, 1), gui::CellState::read_only);
+    EXPECT_EQ(quartic.cell_text(1402, 3, 1), "0.03400");
+    Modal harmonics = m.page(280);
+    EXPECT_EQ(harmonics.option(1393), 4) << "code 17 shows as m3";
+    harmonics.choose_option(1393, 5);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.page(269).set_cell(1402, 1, 1, "0.5");
+    m.press_button(gui::dialog_ok);
+  });
+  edit_size_strain_parameters(1, 1);
+  EXPECT_EQ(tessaro::phase_pattern_state.strain_model(1), 14);
+  EXPECT_EQ(tessaro::phase_pattern_state.size_model(1), 17) << "m3m keeps code 17";
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 18, 1), 0.5f);
+}
+
+TEST_F(GridDialogs, SizeRulesCountTheCompleteRows) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  std::string text;
+  klvr_gui_test::on_next_modal([](Modal& m) { m.page(134).choose_option(1255, 3); });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal rules = m.page(265);
+    rules.set_cell(1387, 1, 1, "1");
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 2; c <= 6; ++c) rules.set_cell(1387, c, r, r == 3 && c == 6 ? "0.1" : "0");
+    m.press_button(gui::dialog_ok);
+  });
+  expect_error(&text);  // row 1 lacks nothing, rows 2 and 3 lack n1
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal rules = m.page(265);
+    rules.set_cell(1387, 1, 2, "0");
+    rules.set_cell(1387, 1, 3, "2");
+    m.press_button(gui::dialog_ok);
+  });
+  edit_size_strain_parameters(1, 1);
+  EXPECT_EQ(text, "Incorrect number of rules");
+  EXPECT_EQ(tessaro::phase_pattern_state.size_model(1), -3);
+  EXPECT_EQ(tessaro::phase_model_state.size_cond_n(1)[2][0], 2);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 53, 1), 0.1f);
+}
+
 }  // namespace
