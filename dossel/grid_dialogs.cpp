@@ -60,7 +60,10 @@ bool read_grid_places(const std::vector<Grid_Place>& places, int group, int numb
       all = false;
       continue;
     }
-    *p.value = static_cast<float>(v);
+    // A cell that still shows the model's value keeps the value's own
+    // precision: the formats of the grids are narrower than the file's.
+    const auto shown = gui::real_of_text(gui::real_text(*p.value, p.format));
+    if (!shown || *shown != v) *p.value = static_cast<float>(v);
     if (p.code) read_refine_checkbox(p.grid, p.column + 1, p.row, *p.code);
   }
   gui::dialog_select(number);

@@ -308,6 +308,10 @@ void edit_size_strain_parameters(int phase, int pattern) {
     size_model_chosen(size_option);
   if (general_size && size_option == 1) open_only(size_tabs, size_tab, {generalised}, generalised, generalised);
 
+  // A size model the dialog does not offer (the quadratic form of code
+  // 30) is kept unless the user chooses another.
+  const bool size_known = size == 0 || size_option != 1;
+  bool size_chosen = false;
   run_grid_dialog(dialog, [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed) {
       switch (m.value1) {
@@ -321,7 +325,10 @@ void edit_size_strain_parameters(int phase, int pattern) {
           apply_grid_layouts({strain_class_layout(strain_class_code(option_of(quartic_box, quartic)))}, dialog,
                              microstructure_page);
           break;
-        case size_box: size_model_chosen(option_of(size_box, size_tab)); break;
+        case size_box:
+          size_chosen = true;
+          size_model_chosen(option_of(size_box, size_tab));
+          break;
         case harmonic_box:
           apply_grid_layouts({size_class_layout(size_class_code(option_of(harmonic_box, harmonics)))}, dialog,
                              microstructure_page);
@@ -407,7 +414,7 @@ void edit_size_strain_parameters(int phase, int pattern) {
       }
     const int size_choice = option_of(size_box, size_tab);
     if (size_choice == 1) {
-      pps.size_model(phase) = 0;
+      if (size_known || size_chosen) pps.size_model(phase) = 0;
     } else if (size_choice == 2) {
       pps.size_model(phase) = 1;
       if (!read_grid_places(of_grid(size_strain_places(phase, pattern), 1294), -1, dialog, microstructure_page)) {

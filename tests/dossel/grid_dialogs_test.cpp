@@ -388,4 +388,51 @@ TEST_F(GridDialogs, SizeRulesCountTheCompleteRows) {
   EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 53, 1), 0.1f);
 }
 
+// ---- OK without a change
+
+std::vector<std::string> without_files_line(std::vector<std::string> lines) {
+  std::erase_if(lines, [](const std::string& l) { return l.find("Files =>") != std::string::npos; });
+  return lines;
+}
+
+TEST_F(GridDialogs, OkWithoutChangeSavesTheSameFile) {
+  ASSERT_TRUE(start(home_));
+  const char* files[] = {"examples/nacl/nacl.pcr",
+                         "tests/refinement/control_file/corpus/background_models.pcr",
+                         "tests/refinement/control_file/corpus/head_single_tof_points.pcr",
+                         "tests/refinement/control_file/corpus/phase_pattern_cw_multiaxial.pcr",
+                         "tests/refinement/control_file/corpus/phase_pattern_tof_npr10.pcr",
+                         "tests/refinement/control_file/corpus/instrument_cw.pcr",
+                         "tests/refinement/control_file/corpus/instrument_energy.pcr",
+                         "tests/refinement/control_file/corpus/tail_models_cubic.pcr",
+                         "tests/refinement/control_file/corpus/tail_models_shifts.pcr",
+                         "tests/refinement/control_file/corpus/tail_single_crystal.pcr",
+                         "tests/refinement/cycles/data/whole_profile/rutile_x_tch.pcr",
+                         "tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr"};
+  int k = 0;
+  for (const char* source : files) {
+    SCOPED_TRACE(source);
+    const fs::path file = job(source, "ok" + std::to_string(++k));
+    open(file);
+    save_as(file.parent_path() / "plain.pcr");
+    auto ok = [](std::function<void()> dialog) {
+      klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+      dialog();
+    };
+    for (int p = 1; p <= tessaro::run_dimensions.npatt; ++p) {
+      if (background_dialog(tessaro::pattern_control.nba(p)) != 0) ok([p] { edit_background(p); });
+      if (tessaro::run_control.cry == 0) ok([p] { edit_instrument_parameters(p); });
+      for (int f = 1; f <= tessaro::run_control.nph; ++f) {
+        if (tessaro::phase_control.ph_contr(f)(p) == 0) continue;
+        ok([f, p] { open_profile_grid(p, f); });
+        ok([f, p] { edit_size_strain_parameters(f, p); });
+        ok([f, p] { edit_hkl_shifts(f, p); });
+      }
+    }
+    save_as(file.parent_path() / "after_ok.pcr");
+    EXPECT_EQ(without_files_line(klvr_test::read_lines(file.parent_path() / "after_ok.pcr")),
+              without_files_line(klvr_test::read_lines(file.parent_path() / "plain.pcr")));
+  }
+}
+
 }  // namespace
