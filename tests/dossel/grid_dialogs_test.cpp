@@ -435,4 +435,17 @@ TEST_F(GridDialogs, OkWithoutChangeSavesTheSameFile) {
   }
 }
 
+TEST_F(GridDialogs, ProfileDialogOfNaclAsShown) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    // The refined values in blue, the fixed ones black.
+    EXPECT_EQ(gui::grid_cell_text_colour(1266, 1, 1), 0x0000ff);
+    EXPECT_EQ(gui::grid_cell_text_colour(1266, 3, 1), 0x000000);
+    EXPECT_EQ(klvr_gui_test::compare_with_golden(m.grab(), "tests/dossel/golden/profile_nacl.png", false), "");
+    m.press_button(gui::dialog_cancel);
+  });
+  edit_profile_parameters(1, 1);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "refinement/refinement_codes.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/dossel/grids_fixture.h"
 
 namespace {
@@ -131,6 +132,74 @@ TEST_F(Dossel, BackgroundFileGivesPointsAndTheirMethod) {
   EXPECT_FLOAT_EQ(background_position(277, 4), 286.0f);
   EXPECT_FLOAT_EQ(background_position(1, 5), 0.0f);
   (void)control_file_head;
+}
+
+// ---- layouts of the profile dialog by Uni, Npr, Nor and naxes
+
+// A grid's layout in a line: column count, labels, locked columns (row 0)
+// or cells, enabled.
+std::string summary(const std::vector<Grid_Layout>& layouts, int grid) {
+  const Grid_Layout* l = find_layout(layouts, grid);
+  if (!l) return "none";
+  std::string s = std::to_string(l->columns);
+  for (const auto& [c, label] : l->labels) s += " " + std::to_string(c) + ":" + label;
+  if (!l->read_only.empty()) s += " ro";
+  for (const auto& [c, r] : l->read_only) s += " " + std::to_string(c) + (r ? "/" + std::to_string(r) : "");
+  if (!l->enabled) s += " off";
+  return s;
+}
+
+TEST_F(Dossel, ProfileLayoutsFollowTheKindAndTheFunction) {
+  struct Case {
+    int uni, npr;
+    const char* fwhm;
+    const char* shape;
+    const char* decay;    // 1382
+    const char* decay_t;  // 1384
+    const char* lorentz;  // 1383
+    int shape_values;     // value cells of the shape grid
+  };
+  const Case cases[] = {
+      {0, 0, "8", "8 1:  3:  5:  7:  ro 1 2 3 4 5 6 7 8", "8 1:Asym1 3:Asym2 5:Asym3 7:Asym4", "8 off", "4 off", 0},
+      {0, 3, "8", "8 1:  3:  5:  7:  ro 1 2 3 4 5 6 7 8", "8 1:Asym1 3:Asym2 5:Asym3 7:Asym4", "8 off", "4 off", 0},
+      {0, 5, "8", "8 1:Eta_0 3:X 5:  7:  ro 5 6 7 8", "8 1:Asym1 3:Asym2 5:Asym3 7:Asym4", "8 off", "4 off", 2},
+      {0, 7, "8", "8 1:X 3:Y 5:SZ 7:  ro 7 8", "8 1:Asym1 3:Asym2 5:Asym3 7:Asym4", "8 off", "4", 3},
+      {0, 11, "18 1:Ul 3:Vl 5:Wl", "8 1:Eta_0l 3:X_l 5:Eta_0r 7:X_r ", "8 1:Asym1 3:Asym2 5:Asym3 7:Asym4", "8 off",
+       "4 off", 4},
+      {0, 13, "8", "8", "8 1:Asym1 3:Asym2 5:Asym3 7:Asym4", "8 off", "4 off", 0},
+      {1, 5, "18 1:Sig_2 3:Sig_1 5:Sig_0 7:Z1 9:Gam_2 11:Gam_1 13:Gam_0 15:LStr 17:LSiz",
+       "8 1:Extinc 3:Abs1 5:Abs2 7:  ro 7 8 3 4 5 6", "8 1:Alph0 3:Beta0 5:Alph1 7:Beta1", "8 off", "4 off", 1},
+      {1, 9, "18 1:Sig_2 3:Sig_1 5:Sig_0 7:Z1 9:Gam_2 11:Gam_1 13:Gam_0 15:LStr 17:LSiz",
+       "8 1:Extinc 3:Abs1 5:Abs2 7:  ro 7 8", "8 1:Alph0 3:Beta0 5:Alph1 7:Beta1", "8 off", "4 off", 3},
+      {1, 10, "18 1:Sig_2 3:Sig_1 5:Sig_0 7:Z1 9:Gam_2 11:Gam_1 13:Gam_0 15:LStr 17:LSiz",
+       "8 1:Extinc 3:Abs1 5:Abs2 7:  ro 7 8", "8 1:Alph0 3:Beta0 5:Alph1 7:Beta1",
+       "8 1:Alph0T 3:Beta0T 5:Alph1T 7:Beta1T", "4 off", 3},
+      {2, 7, "8", "8 1:X 3:Y 5:SZ 7:  ro 7 8", "8 1:Alph0 3:Beta0 5:Alph1 7:Beta1", "8 off", "4", 3},
+      {2, 13, "8", "8", "8 1:Alph0 3:Beta0 5:Alph1 7:kappa", "8 off", "4 off", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("Uni " + std::to_string(c.uni) + " Npr " + std::to_string(c.npr));
+    tessaro::pattern_control.uni(1) = c.uni;
+    tessaro::phase_state.npr(1)(1) = c.npr;
+    const auto layouts = profile_layouts(1, 1);
+    EXPECT_EQ(summary(layouts, 1381), c.fwhm);
+    EXPECT_EQ(summary(layouts, 1380), c.shape);
+    EXPECT_EQ(summary(layouts, 1382), c.decay);
+    EXPECT_EQ(summary(layouts, 1384), c.decay_t);
+    EXPECT_EQ(summary(layouts, 1383), c.lorentz);
+    int shape_values = 0;
+    for (const Grid_Place& p : profile_places(1, 1)) shape_values += p.grid == 1380;
+    EXPECT_EQ(shape_values, c.shape_values);
+  }
+  // The axes: Nor 2 with 3 axes, and a single axis below Nor 2.
+  tessaro::pattern_control.uni(1) = 0;
+  tessaro::pattern_control.nor(1) = 2;
+  tessaro::phase_pattern_state.naxes(1)(1) = 3;
+  EXPECT_EQ(summary(profile_layouts(1, 1), 1069), "7 ro 7/3 1/4 2/4 3/4 4/4 5/4 6/4 7/4 1/5 2/5 3/5 4/5 5/5 6/5 7/5");
+  tessaro::pattern_control.nor(1) = 0;
+  EXPECT_EQ(summary(profile_layouts(1, 1), 1069),
+            "7 ro 4/1 5/1 6/1 7/1 1/2 2/2 3/2 4/2 5/2 6/2 7/2 1/3 2/3 3/3 4/3 5/3 6/3 7/3 1/4 2/4 3/4 4/4 5/4 6/4 7/4 "
+            "1/5 2/5 3/5 4/5 5/5 6/5 7/5");
 }
 
 // ---- places through the reader
