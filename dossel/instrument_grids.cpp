@@ -63,7 +63,8 @@ std::vector<Grid_Layout> instrument_layouts(int pattern) {
   const int uni = pattern_control.uni(pattern);
   Grid_Layout main{1415, 8}, crossover{1416, 10};
   crossover.enabled = instrument_crossover(pattern);
-  const std::string bank = "2Theta(\xBA)";
+  // The window layer's texts are UTF-8: the ordinal indicator.
+  const std::string bank = "2Theta(\u00BA)";
   switch (uni) {
     case 1:
       if (instrument_crossover(pattern))
@@ -102,9 +103,6 @@ void edit_instrument_parameters(int pattern) {
   load_grid_dialog(res::instrument_dialog, "Instrumental Parameters Refinement: " + pattern_caption(pattern));
   const int uni = pattern_control.uni(pattern);
   if (uni >= 0 && uni <= 2) gui::dialog_put_string(1345, instrument_group_title(pattern));
-  // The crossover group is out of use unless the pattern has that form.
-  const bool crossover = instrument_crossover(pattern);
-  gui::dialog_enable(1050, crossover);
   apply_grid_layouts(instrument_layouts(pattern), dialog);
   const auto places = instrument_places(pattern);
   put_grid_places(places, dialog);

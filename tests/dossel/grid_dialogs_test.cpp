@@ -448,4 +448,45 @@ TEST_F(GridDialogs, ProfileDialogOfNaclAsShown) {
   edit_profile_parameters(1, 1);
 }
 
+TEST_F(GridDialogs, InstrumentOfAnEnergyPattern) {
+  ASSERT_TRUE(start(home_));
+  open(job("tests/refinement/control_file/corpus/instrument_energy.pcr", "energy"));
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.field_text(1345), "Energy");
+    EXPECT_EQ(gui::grid_column_header(1415, 3), "Energy Pos.1");
+    EXPECT_EQ(gui::grid_column_header(1415, 7), "2Theta(\u00BA)");
+    EXPECT_EQ(gui::grid_cell_state(1415, 8, 1), gui::CellState::read_only);
+    m.set_cell(1415, 7, 1, "12.5");
+    m.press_button(1342);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_FALSE(m.cell_checked(1415, 8, 1)) << "the bank angle has no refine box";
+    EXPECT_TRUE(m.cell_checked(1415, 6, 1));
+    m.press_button(gui::dialog_ok);
+  });
+  edit_instrument_parameters(1);
+  EXPECT_FLOAT_EQ(tessaro::pattern_blocks.bank_two_theta(1), 12.5f);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(3, 1), 1.0f);
+}
+
+TEST_F(GridDialogs, IntensitiesOfASingleCrystalStoreGroupByGroup) {
+  ASSERT_TRUE(start(home_));
+  open(job("tests/refinement/control_file/corpus/tail_single_crystal.pcr", "single"));
+  ASSERT_EQ(std::abs(tessaro::phase_control.irf(1)(1)), 4);
+  std::string text;
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Integrate Intensities: Phase  1    Pattern 1 ");
+    m.set_cell(1267, 1, 1, "7.25");
+    m.set_cell(1359, 11, 1, "0.75");
+    m.set_cell(1369, 13, 1, "");
+    m.press_button(gui::dialog_ok);
+  });
+  expect_error(&text);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  open_profile_grid(1, 1);
+  EXPECT_EQ(text, "Some fields are undefined");
+  EXPECT_FLOAT_EQ(tessaro::phase_pattern_state.cell_parameters(1)(1)[0], 7.25f);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 12, 1), 0.75f) << "Sc6 stored before the extinction group";
+}
+
 }  // namespace
