@@ -3,7 +3,9 @@
 // Every page is filled from the model when the dialog opens, so what the
 // user types on a page stays when another page is brought up, and OK
 // stores the model's own values for pages never looked at.
+#include "dossel/atom_grids.h"
 #include "dossel/editor.h"
+#include "dossel/parameter_grids.h"
 #include "dossel/refinement_info.h"
 #include "dossel/resources.h"
 #include "platform/gui/dialogs.h"
@@ -18,19 +20,19 @@ constexpr std::string_view relaxation_format = "(f5.2)";
 
 Grid_Entries make_grid_entries() {
   Grid_Entries e;
-  // One line a family, as its dialog comes:
-  // e.background_points = open_background_points;
-  // e.background_coefficients = open_background_coefficients;
-  // e.instrumental = open_instrument_grid;
-  // e.micro_absorption = open_micro_absorption_grid;
-  // e.atoms = open_atom_grid;
-  // e.symmetry_mode_atoms = open_symmetry_mode_grid;
-  // e.propagation_vectors = open_propagation_vector_grid;
-  // e.profile = open_profile_grid;
-  // e.intensities = open_intensity_grid;
-  // e.size_strain = open_size_strain_grid;
-  // e.hkl_shifts = open_hkl_shift_grid;
-  // e.further_parameters = open_further_parameter_grid;
+  // One line a family; a family left out keeps its button disabled.
+  e.background_points = edit_background_points;
+  e.background_coefficients = edit_background_coefficients;
+  e.instrumental = edit_instrument_parameters;
+  e.micro_absorption = edit_microabsorption;
+  e.atoms = open_atom_grid;
+  e.symmetry_mode_atoms = open_atom_grid;
+  e.propagation_vectors = edit_propagation_vectors;
+  e.profile = edit_profile_parameters;
+  e.intensities = edit_integrated_intensities;
+  e.size_strain = edit_size_strain_parameters;
+  e.hkl_shifts = edit_hkl_shifts;
+  e.further_parameters = edit_further_parameters;
   return e;
 }
 

@@ -272,4 +272,61 @@ TEST_F(Refinement_Dialogs, RefinementInformationOkThenSave) {
   EXPECT_EQ(tessaro::pattern_control.iwg(1), 2);
 }
 
+TEST_F(Dossel, RestraintsOfTheSecondPhase) {
+  fs::copy_file(klvr_test::source_path("tests/refinement/control_file/corpus/atoms_two_phases.pcr"), home_ / "two.pcr");
+  for (const char* n : {"data1.dat", "data2.dat"}) klvr_test::write_file(home_ / n, "1 1\n");
+  ASSERT_TRUE(start(home_, {"two"}));
+  ASSERT_EQ(tessaro::run_control.nph, 2);
+  const auto first = tessaro::phase_state.dis[0].size();
+  on_next_modal([](Modal& m) { m.page(297).set_spin(1507, 2); });
+  on_next_modal([](Modal& m) {
+    Modal d = m.page(311);
+    EXPECT_EQ(d.spin_value(1507), 2) << "the phase field of every soft page follows";
+    m.page(297).set_spin(1256, 1);
+  });
+  on_next_modal([](Modal& m) {
+    Modal d = m.page(297);
+    d.set_cell(1320, 1, 1, "A");
+    d.set_cell(1320, 2, 1, "B");
+    d.choose_cell_option(1320, 3, 1, 3);
+    d.set_cell(1320, 6, 1, "1.5");
+    d.set_cell(1320, 7, 1, "0.01");
+    m.page(297).set_spin(1507, 1);
+  });
+  on_next_modal([first](Modal& m) {
+    EXPECT_EQ(m.page(297).spin_value(1256), static_cast<int>(first)) << "phase 1 as it was";
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1006);
+  EXPECT_EQ(tessaro::phase_state.dis[0].size(), first);
+  ASSERT_EQ(tessaro::phase_state.dis[1].size(), 1u);
+  EXPECT_FLOAT_EQ(tessaro::phase_state.dis[1][0].value, 1.5f);
+  EXPECT_EQ(tessaro::phase_control.dis(2), 1);
+}
+
+TEST_F(Refinement_Dialogs, PageButtonsOpenTheGridsAndComeBack) {
+  std::vector<std::string> titles;
+  auto open_and_cancel = [&](int page, int button) {
+    on_next_modal([page, button](Modal& m) {
+      EXPECT_EQ(m.title(), "Refinement Information");
+      EXPECT_TRUE(m.page(page).enabled(button)) << button;
+      m.page(page).press_button(button);
+    });
+    on_next_modal([&titles](Modal& m) {
+      titles.push_back(m.title());
+      m.press_button(gui::dialog_cancel);
+    });
+  };
+  open_and_cancel(263, 1271);  // Profile
+  open_and_cancel(263, 1034);  // Atoms
+  open_and_cancel(124, 1125);  // Background
+  on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Refinement Information") << "dialog 104 is back";
+    m.press_button(gui::dialog_cancel);
+  });
+  dispatch_panel(1030);
+  ASSERT_EQ(titles.size(), 3u);
+  for (const std::string& t : titles) EXPECT_NE(t, "Refinement Information");
+}
+
 }  // namespace
