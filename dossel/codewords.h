@@ -1,0 +1,179 @@
+// Refinement codewords as the editor shows them: making, splitting,
+// counting and classifying a codeword, the grid cells that show a
+// refinable value with its refine box, and the lists of refined
+// quantities by name.
+//
+// A codeword c = sign(m) (10 n + |m|) packs a parameter number n and a
+// multiplier m; it is read exactly as the refinement reads it
+// (decode_codeword), so the editor and the refinement agree on the number
+// of every codeword: 29.7 is parameter 2 with multiplier 9.7, 9.6 is
+// refined without a number.
+//
+// The counted quantities are those of the model's codeword arrays: for
+// each phase its atoms (64 slots) and its propagation-vector components;
+// for each pattern the 800 slots of each phase and its 223 global slots.
+// Magnetic-domain populations are not counted.
+//
+// The model is the refinement program's state (refinement/state/); none
+// of the routines here but the cell routines touch a widget, and those
+// only through the window layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gui/gui.h"
+#include "refinement/names/parameter_names.h"
+#include "refinement/refinable_families.h"
+
+namespace dossel {
+
+// The global slots of a pattern that the editor shows, names and counts.
+inline constexpr int editor_global_slots = 223;
+
+// ---- codewords
+
+float make_codeword(int n, float m);
+
+struct Split_Codeword {
+  int n = 0;    // parameter number, 0 when none
+  float m = 0;  // multiplier, with the sign of the codeword
+};
+Split_Codeword split_codeword(float c);
+
+// The number of counted quantities, other than one, whose codeword
+// carries the parameter number of c; -1 when c carries none.
+int count_codeword_uses(float c);
+
+// "fixed", "refin" (refined, its number its own or none yet) or "refco"
+// (its number shared with another counted quantity).
+std::string codeword_state(float c);
+
+// The carriers of every parameter number among the counted quantities,
+// counted once: a dialog that classifies many cells asks it instead of
+// walking the model for each cell. It sees the codewords as they were
+// when it was made.
+class Codeword_Uses {
+ public:
+  Codeword_Uses();
+  int carriers(int n) const;
+  // As codeword_state, from the counts.
+  std::string state(float c) const;
+
+ private:
+  std::unordered_map<int, int> carriers_;
+};
+
+// Text colour of a value cell in each state; -1 in every component for a
+// text that is not one of the three (the cell keeps its colours).
+struct Rgb {
+  int red = -1, green = -1, blue = -1;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+Rgb state_colour(std::string_view state);
+// The same as 24-bit RRGGBB, -1 for the default.
+int state_rgb(std::string_view state);
+
+// The code a refine box gives: unticked 0; ticked 1 when code was fixed;
+// otherwise code unchanged (a numbered or constrained code survives).
+float refine_box_code(bool ticked, float code);
+
+// ---- the counted quantities
+
+enum class Counted_Order {
+  // per phase its atoms and vectors, then per pattern every phase's slots
+  // and its global slots (the order of the names of refined parameters)
+  counting,
+  // per pattern every phase's slots and its global slots, then per phase
+  // its atoms and vectors (the order of a relation's members)
+  members,
+};
+
+template <class F>
+void for_each_counted_quantity(Counted_Order order, F&& f) {
+  using namespace tessaro;
+  auto globals = [&](int t) {
+    for_pattern_globals(t, [&](const Refinable_Quantity& q) {
+      if (q.slot <= editor_global_slots) f(q);
+    });
+  };
+  auto patterns = [&] {
+    for (int t = 1; t <= run_patterns(); ++t) {
+      for (int p = 1; p <= run_phases(); ++p) for_phase_slots(p, t, f);
+      globals(t);
+    }
+  };
+  auto phases = [&] {
+    for (int p = 1; p <= run_phases(); ++p) {
+      for_phase_atoms(p, f);
+      for_phase_kvectors(p, f);
+    }
+  };
+  if (order == Counted_Order::counting) {
+    phases();
+    patterns();
+  } else {
+    patterns();
+    phases();
+  }
+}
+
+// The 20-character name of one counted quantity.
+std::string quantity_name(const tessaro::Refinable_Quantity& q);
+
+// The codeword of the quantity a parsed name stands for, or none (a
+// locator of no family, or out of the model's ranges).
+float* quantity_codeword(const tessaro::Parameter_Locator& where);
+// The codeword of the quantity named (trailing blanks ignored), or none.
+float* named_codeword(std::string_view name);
+
+// ---- name lists
+
+// One list per group: the names of the group's quantities whose codeword
+// carries a parameter number, in the counting order.
+inline std::vector<std::string> gl_names;  // global parameters of every pattern
+inline std::vector<std::string> xl_names;  // atom parameters
+inline std::vector<std::string> pa_names;  // phase parameters of every phase in every pattern
+inline std::vector<std::string> nv_names;  // propagation-vector components
+
+// Group codes: the first two letters, in either case, of "gl" ("glb"),
+// "xl", "pa" ("par") or "nv" ("nvk"). The list of a group, or none for
+// another code.
+std::vector<std::string>* parameter_name_list(std::string_view group);
+// Rebuilds the list of a group; another code does nothing.
+void build_parameter_name_lists(std::string_view group);
+void free_parameter_name_lists();
+
+// ---- grid cells (the current dialog's grids)
+
+// Scratch shared by the grid dialogs: the code of the box last clicked,
+// the value read and its state.
+inline float cell_code = 0.0f;
+inline float cell_value = 0.0f;
+inline std::string cell_state = "fixed";
+
+// Colours the value cell (column, row) by state, writes value with format
+// ("(f10.5)", "(g12.5)") and ticks the box at column + 1 unless fixed.
+void put_parameter_cell(int grid, int column, int row, float value, std::string_view state, std::string_view format);
+// As put_parameter_cell with the state from the code alone ("fixed" or
+// "refin"), left in cell_state.
+void put_parameter_cell_simple(int grid, int column, int row, float value, float code, std::string_view format);
+// Colours and writes the value cell only.
+void put_coloured_cell(int grid, int column, int row, float value, std::string_view state, std::string_view format);
+// The box at (column, row) read into code (refine_box_code).
+void read_refine_checkbox(int grid, int column, int row, float& code);
+// A grid's message of a changed cell (value1 the grid, its column and
+// row): acts only on a box whose column is a multiple of step (2 in grids
+// of value-and-box pairs): cell_code from the box, then the value cell at
+// column - 1 recoloured and rewritten by its state; a value cell holding
+// no number is left alone. The model is not touched.
+void refine_checkbox_changed(const gui::Message& m, int step, std::string_view format);
+// Refine All and Fix All: every value cell of the grid's rows at the
+// given columns that holds a number is rewritten "refin" (box ticked) or
+// "fixed" (box unticked).
+void set_all_refine_boxes(int grid, const std::vector<int>& value_columns, bool refine, std::string_view format);
+
+}  // namespace dossel
