@@ -178,6 +178,13 @@ TEST_F(Dossel, ModelPictureFollowsExposeAndComesBackAfterClose) {
   EXPECT_TRUE(same_image(gui::picture_shown(panel_picture), plain(12, 12, 0x10a010)));
   command(cmd_close);
   EXPECT_TRUE(same_image(gui::picture_shown(panel_picture), default_picture(240)));
+  // Resizing the window writes the date and time again.
+  gui::status_put(4, "stale");
+  gui::status_put(5, "stale");
+  gui::window_resize(0, 700, 600);
+  handle_pending();
+  EXPECT_NE(gui::status_text(4), "stale");
+  EXPECT_NE(gui::status_text(5), "stale");
 }
 
 TEST_F(Dossel, BrokenModelPictureIsReportedOnceAndKeepsTheField) {
