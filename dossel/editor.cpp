@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "dossel/editor.h"
+#include "dossel/importers.h"
 #include "dossel/resources.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
@@ -134,10 +135,19 @@ void dispatch_command(int id) {
     case cmd_unsaved: edit_unsaved_model(); break;
     case cmd_tabryx:
     case cmd_moment:
-    case cmd_cif:
-    case cmd_shelx:
     case cmd_simple:
     case cmd_irf_template: info_box(under_construction); break;
+    case cmd_cif:
+    case cmd_shelx:
+      if (id == cmd_cif) select_cif_file();
+      else
+        select_shelx_file();
+      if (session.has_model && tessaro::run_dimensions.npatt >= 1 && tessaro::run_control.nph >= 1) {
+        set_file_menu_state(true);
+        set_panel_button_state(true);
+        show_status_bar();
+      }
+      break;
     case cmd_normode: start_program("gnormode", {}, false); break;
     case cmd_gdensel: start_program("gdensel", {}, false); break;
     case cmd_tessaro:

@@ -204,7 +204,10 @@ Image picture_shown(int id) {
 }
 
 WaitCursor::WaitCursor() : active_(started()) {
-  if (active_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (!active_) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Shown before the job that follows holds the loop.
+  pump_display(true);
 }
 
 WaitCursor::~WaitCursor() {
