@@ -4,6 +4,7 @@
 #include "dossel/importers.h"
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -150,6 +151,15 @@ Import_Outcome reader_failed(const std::string& file) {
   return refuse(why.empty() ? std::string("The structure could not be read") : why, file);
 }
 
+// A line that may hold the keyword "atom" (any case, not a comment).
+bool mentions_atom(std::string_view line) {
+  const std::string t = trimmed(line);
+  if (t.empty() || t[0] == '!') return false;
+  std::string lower(t);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("atom") != std::string::npos;
+}
+
 void end_of_import(const Import_Outcome& outcome) {
   if (!outcome.built) return;
   session.has_model = true;
@@ -284,9 +294,13 @@ Import_Outcome import_keyword_file(const std::string& file) {
 
   int j = 0;
   for (int i = 1; i <= n;) {
-    // The next atom line from line i on (none: the rest is blank).
+    // The next atom line from line i on (none: the rest is blank, and no
+    // line after it can hold one: the search ends instead of starting
+    // again from every later line).
     std::string rest(80, ' ');
+    const int from = i;
     su::read_key_str(all, i, n, "atom", rest, '!');
+    if (i == from && rt::len_trim(rest) == 0 && !mentions_atom(lines[static_cast<std::size_t>(i - 1)])) break;
     ++i;
     std::string label(6, ' '), type(2, ' ');
     su::cutst(rest, nullptr, &label);
