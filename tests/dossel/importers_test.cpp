@@ -302,6 +302,18 @@ TEST_F(Dossel, BadStructureFilesAreRefusedNamingTheFile) {
       EXPECT_FALSE(session.has_model);
     }
   }
+  // Cut files: read as far as they go, or refused naming the file; never
+  // a crash.
+  const std::string nacl = klvr_test::read_file(structures("nacl.cif"));
+  for (std::size_t cut : {std::size_t{40}, std::size_t{200}, nacl.find("_atom_site_fract_y") + 5}) {
+    SCOPED_TRACE(cut);
+    set_code_of(write("cut.cif", nacl.substr(0, cut)));
+    const Import_Outcome out = import_cif_file();
+    if (!out.built) EXPECT_NE(out.message.find("cut.cif"), std::string::npos) << out.message;
+  }
+  set_code_of(write("cut.ins", "TITL cut\nCELL 1.54 4 4 4 90 90 90\nSFAC C\nC1 1 0.1"));
+  const Import_Outcome out = import_shelx_file();
+  if (!out.built) EXPECT_NE(out.message.find("cut.ins"), std::string::npos) << out.message;
 }
 
 TEST_F(Dossel, ConversionsMenuBuildsANewModelFromACif) {
