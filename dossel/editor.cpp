@@ -10,6 +10,7 @@
 #include "dossel/constraints.h"
 #include "dossel/editor.h"
 #include "dossel/refinement_info.h"
+#include "dossel/importers.h"
 #include "dossel/resources.h"
 #include "dossel/restraints.h"
 #include "platform/gui/gui.h"
@@ -77,7 +78,10 @@ void set_file_menu_state(bool enabled) {
   for (int id : model_entries) gui::command_enable(id, enabled);
 }
 
-void set_panel_button_state(bool enabled) { session.panel_enabled.fill(enabled); }
+void set_panel_button_state(bool enabled) {
+  session.panel_enabled.fill(enabled);
+  for (const Panel_Button& b : panel_181) gui::panel_enable(b.id, enabled);
+}
 
 std::vector<std::string> matching_run_files(std::string_view extension) {
   // The code's own folder, else the working directory.
@@ -135,24 +139,37 @@ void dispatch_command(int id) {
     case cmd_unsaved: edit_unsaved_model(); break;
     case cmd_tabryx:
     case cmd_moment:
-    case cmd_cif:
-    case cmd_shelx:
     case cmd_simple:
     case cmd_irf_template: info_box(under_construction); break;
+    case cmd_cif:
+    case cmd_shelx:
+      if (id == cmd_cif) select_cif_file();
+      else
+        select_shelx_file();
+      if (session.has_model && tessaro::run_dimensions.npatt >= 1 && tessaro::run_control.nph >= 1) {
+        set_file_menu_state(true);
+        set_panel_button_state(true);
+        show_status_bar();
+      }
+      break;
     case cmd_normode: start_program("gnormode", {}, false); break;
     case cmd_gdensel: start_program("gdensel", {}, false); break;
     case cmd_tessaro:
       start_refinement_run();
       update_editor_menu();
       break;
-    case cmd_about: info_box("Dossel (version 2.00)"); break;
-    case cmd_manual: info_box(under_construction); break;
+    case cmd_about: show_about_box(); break;
+    case cmd_manual: show_help_page("index.htm"); break;
     default: break;
   }
   start_tool(id);
 }
 
 void dispatch_panel(int id) {
+  if (id == panel_help) {
+    show_help_page("dialog_main.htm");
+    return;
+  }
   for (std::size_t i = 0; i < panel_181.size(); ++i)
     if (panel_181[i].id == id && session.panel_enabled[i]) {
       if (id == 1030) refinement_info_dialog();
@@ -174,8 +191,12 @@ bool dossel_start() {
   gui::root_open("Editor of PCR Files", 760, 560);
   gui::menu_install(menu_30001);
   gui::toolbar_install(toolbar_30102);
+  gui::panel_install(panel_decl_181);
+  gui::panel_put_text(panel_footer, release_notice);
+  show_default_picture();
   gui::status_bar_parts(status_parts);
   show_status_bar();
+  show_model_picture();
   build_tools_menu();
   set_file_menu_state(false);
   set_panel_button_state(false);
@@ -195,9 +216,14 @@ bool dossel_handle(const gui::Message& m) {
       if (m.value1 == cmd_exit || m.value1 == cmd_exit_bar) return false;
       dispatch_command(m.value1);
       break;
-    case gui::msg_push_button: dispatch_panel(m.value1); break;
+    case gui::msg_push_button:
+      if (m.dialog == panel_decl_181.number) dispatch_panel(m.value1);
+      break;
     case gui::msg_expose:
-    case gui::msg_resize: show_status_bar(); break;
+    case gui::msg_resize:
+      show_status_bar();
+      show_model_picture();
+      break;
     case gui::msg_close_request: return false;
     default: break;
   }

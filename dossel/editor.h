@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 
 namespace dossel {
@@ -40,6 +41,9 @@ struct Editor_Session {
   bool has_model = false;
   std::array<bool, 7> panel_enabled{};
   File_Record file_record{};
+  // The model picture last found unreadable, with its size and time, so
+  // that it is reported once and not at every expose.
+  std::string bad_picture;
 };
 inline Editor_Session session;
 
@@ -72,6 +76,23 @@ std::vector<std::string> matching_run_files(std::string_view extension);
 void build_tools_menu();
 void dispatch_command(int id);
 void dispatch_panel(int id);
+
+// ---- the panel's picture, About, help (panel.cpp)
+
+// The model's picture, code + ".png" (else ".bmp"), into the panel's
+// picture field; without one the field keeps what it shows.
+void show_model_picture();
+// The panel's own picture back in the field (New, Close).
+void show_default_picture();
+// The editor's drawn picture, size x size pixels: the default picture of
+// the panel and the About box's.
+gui::Image default_picture(int size);
+void show_about_box();
+// A page of the help directory: in the Browser program when one is set,
+// else in the help window; a missing page gives an error box.
+void show_help_page(std::string_view name);
+// The help of a dialog (its push button 9): the page dialog_<topic>.htm.
+void show_help_topic(std::string_view topic);
 
 // Boxes of the editor.
 void error_box(std::string_view text);

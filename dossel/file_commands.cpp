@@ -9,6 +9,7 @@
 #include "dossel/editor.h"
 #include "dossel/resources.h"
 #include "library/math/string_utilities.h"
+#include "platform/gui/documents.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -199,6 +200,7 @@ void new_control_file() {
   control_file_head.single_pattern_layout = true;
   run_control.pcr = 1;
   enter_model_state(true, false);
+  show_default_picture();
 }
 
 void open_control_file() {
@@ -232,6 +234,7 @@ void load_control_file() {
   run_identity.data_file_name(1) = rt::ftext(512, fs::path(code).filename().string());
   if (!read_model(code)) return;
   enter_model_state(true, true);
+  show_model_picture();
 }
 
 void reload_control_file() {
@@ -283,12 +286,17 @@ void close_control_file() {
   set_panel_button_state(false);
   set_file_menu_state(false);
   show_status_bar();
+  show_default_picture();
 }
 
 void print_text_file() {
   const auto path = gui::select_open_file("Print Tessaro Files", "", "Tessaro Files|*.pcr;*.out|");
   if (!path) return;
-  info_box("Sorry! This option is under construction!");
+  switch (gui::print_text_file(*path)) {
+    case gui::PrintResult::unreadable: error_box("The file " + *path + " cannot be read"); break;
+    case gui::PrintResult::failed: error_box("The file " + *path + " could not be printed"); break;
+    default: break;
+  }
 }
 
 void check_external_change() {

@@ -8,7 +8,9 @@
 
 #include "dossel/resources_atoms.h"
 #include "dossel/resources_refinement.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/panel.h"
 
 namespace dossel {
 
@@ -169,11 +171,7 @@ inline constexpr std::array<Editor_Entry, 16> editor_entries{{
 }};
 
 // The main panel 181: seven buttons, each with its description.
-struct Panel_Button {
-  int id;
-  std::string_view caption;
-  std::string_view description;
-};
+using Panel_Button = gui::PanelButton;
 inline constexpr std::array<Panel_Button, 7> panel_181{{
     {1002, "General", "Title, type of job: Rietveld, Integrated Intensities,  Simulated Annealing, ..."},
     {1004, "Patterns",
@@ -185,6 +183,45 @@ inline constexpr std::array<Panel_Button, 7> panel_181{{
     {1006, "Box/Restraints", "Fixing range of parameters, distances, angles, magnetic moments and linear restraints"},
     {1008, "Output", "Output options for patterns and phases:  Reflection lists, Fourier, distances, BVS..."},
 }};
+
+// The panel's other fields: the group box of the buttons, the picture of
+// the model, the footer and the Help button (its help topic is "main").
+enum Panel_Field : int {
+  panel_help = 9,
+  panel_information = 1015,
+  panel_picture = 1287,
+  panel_footer = 1389,
+};
+inline constexpr gui::PanelDecl panel_decl_181{
+    .number = 181,
+    .buttons = panel_181,
+    .group_id = panel_information,
+    .group_text = "Information",
+    .picture_id = panel_picture,
+    .footer_id = panel_footer,
+    .help_id = panel_help,
+};
+// The footer's release notice (40 characters).
+inline constexpr std::string_view release_notice = "Dossel 2.00: editor of Tessaro PCR files";
+
+// The About box 102: the picture 1289, the name and version 1351, the
+// release date 1312.
+enum About_Field : int {
+  about_version = 1351,
+  about_date = 1312,
+  about_picture = 1289,
+  about_purpose = 1313,
+};
+inline constexpr std::array dialog_102_controls{
+    gui::ControlDecl{about_picture, gui::ControlKind::label, ""},
+    gui::ControlDecl{about_version, gui::ControlKind::label, ""},
+    gui::ControlDecl{about_date, gui::ControlKind::label, ""},
+    gui::ControlDecl{about_purpose, gui::ControlKind::label, "Editor of the control files of the Tessaro program"},
+    gui::ControlDecl{gui::dialog_ok, gui::ControlKind::ok, "OK"},
+};
+inline constexpr gui::DialogDecl dialog_102{102, "About...", dialog_102_controls};
+inline constexpr std::string_view program_version = "Dossel (version 2.00)";
+inline constexpr std::string_view release_date = "December 2026";
 
 // Status bar parts in ten-thousandths of the window's width.
 inline constexpr std::array<int, 5> status_parts{6400, 900, 900, 900, 900};

@@ -6,6 +6,7 @@
 
 #include "dossel/editor.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/panel.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 #include "refinement/state/global_state.h"
@@ -162,7 +163,12 @@ void start_refinement_run() {
   std::vector<std::string> args{file_name_of(name)};
   if (!data.empty()) args.push_back(file_name_of(data));
   const std::string program = refinement_program();
-  if (start_program(program, args, true) == -1) {
+  int started = 0;
+  {
+    gui::WaitCursor busy;
+    started = start_program(program, args, true);
+  }
+  if (started == -1) {
     error_box("The program " + program + " could not be started");
     return;
   }

@@ -146,6 +146,29 @@ void DrawPane::wheelEvent(QWheelEvent* e) {
   post_message(mouse_message(this, msg_mouse_down, e->position(), e->angleDelta().y() > 0 ? 4 : 5));
 }
 
+QImage to_qimage(const Image& img) {
+  QImage q(img.width, img.height, QImage::Format_RGB32);
+  for (int y = 0; y < img.height; ++y) {
+    auto* line = reinterpret_cast<std::uint32_t*>(q.scanLine(y));
+    for (int x = 0; x < img.width; ++x) line[x] = opaque | img.at(x, y);
+  }
+  return q;
+}
+
+Image from_qimage(const QImage& image) {
+  Image img;
+  if (image.isNull()) return img;
+  const QImage q = image.convertToFormat(QImage::Format_RGB32);
+  img.width = q.width();
+  img.height = q.height();
+  img.pixels.resize(static_cast<std::size_t>(img.width) * img.height);
+  for (int y = 0; y < img.height; ++y) {
+    const auto* line = reinterpret_cast<const std::uint32_t*>(q.constScanLine(y));
+    for (int x = 0; x < img.width; ++x) img.pixels[static_cast<std::size_t>(y) * img.width + x] = line[x] & 0xffffffu;
+  }
+  return img;
+}
+
 }  // namespace gui::qt
 
 namespace gui {
@@ -274,37 +297,17 @@ Image grab_window(int handle) {
   WindowRec* r = window(handle);
   if (!r) return img;
   flush_text();
-  const QImage q = r->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  img.width = q.width();
-  img.height = q.height();
-  img.pixels.resize(static_cast<std::size_t>(img.width) * img.height);
-  for (int y = 0; y < img.height; ++y) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(q.constScanLine(y));
-    for (int x = 0; x < img.width; ++x) img.pixels[static_cast<std::size_t>(y) * img.width + x] = line[x] & 0xffffffu;
-  }
-  return img;
+  return from_qimage(r->widget->grab().toImage());
 }
 
 bool write_png(const Image& img, const std::string& path) {
-  QImage q(img.width, img.height, QImage::Format_RGB32);
-  for (int y = 0; y < img.height; ++y) {
-    auto* line = reinterpret_cast<std::uint32_t*>(q.scanLine(y));
-    for (int x = 0; x < img.width; ++x) line[x] = opaque | img.at(x, y);
-  }
-  return q.save(QString::fromStdString(path), "PNG");
+  return to_qimage(img).save(QString::fromStdString(path), "PNG");
 }
 
 bool read_png(const std::string& path, Image& img) {
   QImage q;
   if (!q.load(QString::fromStdString(path), "PNG")) return false;
-  q = q.convertToFormat(QImage::Format_RGB32);
-  img.width = q.width();
-  img.height = q.height();
-  img.pixels.resize(static_cast<std::size_t>(img.width) * img.height);
-  for (int y = 0; y < img.height; ++y) {
-    const auto* line = reinterpret_cast<const std::uint32_t*>(q.constScanLine(y));
-    for (int x = 0; x < img.width; ++x) img.pixels[static_cast<std::size_t>(y) * img.width + x] = line[x] & 0xffffffu;
-  }
+  img = from_qimage(q);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/raster.h"
 
@@ -140,6 +142,9 @@ long long now_ms();
 // Moves the text appended since the last call into the views (before
 // anything is shown or read back).
 void flush_text();
+// The layer's images as Qt images and back (graphics.cpp).
+QImage to_qimage(const Image& img);
+Image from_qimage(const QImage& image);
 // A text of the layer's callers as a Qt text.
 inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
