@@ -258,6 +258,13 @@ TEST_F(DialogControls, TabPagesAreDialogsOfTheirOwn) {
   gui::dialog_unload(104);
   for (int page : {104, 124, 125, 151}) EXPECT_FALSE(gui::dialog_loaded(page)) << page;
   EXPECT_EQ(gui::dialog_current(), 0);
+  // Unloading while a page is current frees the dialog that holds it.
+  gui::dialog_load(field_dialog);
+  gui::dialog_load(hub);
+  ASSERT_TRUE(gui::dialog_select(125));
+  gui::dialog_unload();
+  for (int page : {104, 124, 125, 151}) EXPECT_FALSE(gui::dialog_loaded(page)) << page;
+  EXPECT_EQ(gui::dialog_current(), 60);
 }
 
 TEST_F(DialogControls, ModalDialogEndsAtAPushButtonAndStaysLoaded) {
