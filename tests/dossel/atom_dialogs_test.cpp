@@ -319,4 +319,49 @@ TEST_F(Atom_Grids, AHarmonicFormFactorWithBetasKeepsItsRecord) {
   EXPECT_EQ(saved("after.pcr"), before);
 }
 
+TEST_F(Atom_Grids, APhaseWithoutAtomsGetsItsFirstRow) {
+  open("atoms_nuclear_sash.pcr");
+  std::string message;
+  ASSERT_TRUE(resize_phase_atoms(1, 0, message));
+  then([](Modal& m) {
+    for (int grid : {1353, 1354, 1355}) EXPECT_FALSE(m.enabled(grid)) << grid;
+    m.set_spin(1356, 1);
+  });
+  then([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1353));
+    EXPECT_EQ(gui::grid_row_count(1353), 1);
+    EXPECT_EQ(gui::grid_row_header(1353, 1), "Atom #  1");
+    EXPECT_EQ(m.cell_text(1353, 1, 1), "");
+    // Jdi 2: no bond-valence sums, the Species cell only shows.
+    EXPECT_EQ(gui::grid_cell_state(1353, 14, 1), gui::CellState::read_only);
+    for (int c : {1, 2}) m.set_cell(1353, c, 1, c == 1 ? "Zn1" : "ZN");
+    for (int c : {3, 5, 7, 9, 11}) m.set_cell(1353, c, 1, "0.5");
+    m.press_button(gui::dialog_ok);
+  });
+  open_atom_grid(1);
+  ASSERT_EQ(ts::phase_control.nat(1), 1);
+  EXPECT_EQ(label(1), "Zn1");
+  EXPECT_FLOAT_EQ(value(1, 5), 0.5f);
+}
+
+TEST_F(Atom_Grids, ConeDialogWithoutAtomsGrowsBothGrids) {
+  open("magnetic_cone.pcr");
+  std::string message;
+  ASSERT_TRUE(resize_phase_atoms(1, 0, message));
+  then([](Modal& m) {
+    EXPECT_FALSE(m.enabled(1360));
+    EXPECT_FALSE(m.enabled(1440));
+    m.set_spin(1356, 2);
+  });
+  then([](Modal& m) {
+    for (int grid : {1360, 1440}) {
+      EXPECT_TRUE(m.enabled(grid)) << grid;
+      EXPECT_EQ(gui::grid_row_count(grid), 2) << grid;
+    }
+    m.press_button(gui::dialog_cancel);
+  });
+  open_atom_grid(1);
+  EXPECT_EQ(ts::phase_control.nat(1), 0);
+}
+
 }  // namespace
