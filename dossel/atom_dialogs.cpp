@@ -325,6 +325,7 @@ void edit_nuclear_atoms(int phase) {
     if (m.value1 == 1353 && m.column == 13 && atoms.choice_changed()) lay_out_sash(false);
   };
   h.button = [&](int id) { atoms.mark(id); };
+  h.help_topic = "refphaatm1";
   ad::run(174, h);
 }
 

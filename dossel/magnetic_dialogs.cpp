@@ -138,6 +138,10 @@ class Magnetic_Dialog {
     h.ok = [this] { return store_magnetic_atoms(phase_, read()); };
     h.changed = [this](const gui::Message& m) { changed(m); };
     h.button = [this](int id) { mark(id); };
+    h.help_topic = l_.dialog == 178   ? "refphaatm2"
+                   : l_.dialog == 183 ? "refphaatm4"
+                   : l_.dialog == 185 ? "refphaatm5"
+                                      : "refphaatm6";
     ad::run(l_.dialog, h);
   }
 

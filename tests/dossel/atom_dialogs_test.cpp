@@ -4,6 +4,7 @@
 // a count the model cannot hold keeps the dialog open with its message.
 #include <algorithm>
 
+#include "dossel/atom_dialog_frame.h"
 #include "dossel/atom_dialogs_internal.h"
 #include "platform/gui/dialogs.h"
 #include "tests/dossel/atom_grids_fixture.h"
@@ -362,6 +363,32 @@ TEST_F(Atom_Grids, ConeDialogWithoutAtomsGrowsBothGrids) {
   });
   open_atom_grid(1);
   EXPECT_EQ(ts::phase_control.nat(1), 0);
+}
+
+TEST_F(Atom_Grids, HelpShowsEachDialogsTopicAndTheDialogStays) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  atom_dialog::help_topic_viewer = [](std::string_view topic) { shown.emplace_back(topic); };
+  const std::pair<const char*, const char*> cases[] = {
+      {"atoms_nuclear_sash.pcr", "refphaatm1"}, {"atoms_rigid_groups.pcr", "refphaatm3"},
+      {"magnetic_jbt1_cw.pcr", "refphaatm2"},   {"magnetic_cone.pcr", "refphaatm4"},
+      {"magnetic_jbt10_cw.pcr", "refphaatm5"},  {"magnetic_jbt15_cw.pcr", "refphaatm6"}};
+  std::vector<std::string> expected;
+  for (const auto& [file, topic] : cases) {
+    copy_case(file);
+    if (!session.has_model) {
+      ASSERT_TRUE(start(home_, {file}));
+    } else {
+      choose(home_ / file);
+      command(cmd_open);
+    }
+    then([](Modal& m) { m.press_button(gui::dialog_help); });
+    press_cancel();
+    open_atom_grid(1);
+    expected.push_back(topic);
+  }
+  atom_dialog::help_topic_viewer = nullptr;
+  EXPECT_EQ(shown, expected);
 }
 
 }  // namespace
