@@ -391,4 +391,20 @@ TEST_F(Atom_Grids, HelpShowsEachDialogsTopicAndTheDialogStays) {
   EXPECT_EQ(shown, expected);
 }
 
+TEST_F(Atom_Grids, MomentsOfAPhaseWithoutBasisFunctions) {
+  open("magnetic_jbt1_cw.pcr");
+  ts::phase_control.jbt(1) = -1;
+  then([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1358));
+    EXPECT_EQ(gui::grid_column_header(1358, 1), "Re[M]");
+    EXPECT_EQ(gui::grid_column_header(1358, 11), "Im[The]");
+    EXPECT_EQ(gui::grid_column_header(1272, 5), "B33");
+    EXPECT_EQ(gui::grid_column_header(1272, 7), "");
+    EXPECT_EQ(gui::grid_cell_state(1272, 7, 1), gui::CellState::read_only);
+    EXPECT_EQ(m.cell_text(1272, 1, 1), "0.00100");  // beta11 of Fe1
+    m.press_button(gui::dialog_cancel);
+  });
+  open_atom_grid(1);
+}
+
 }  // namespace
