@@ -9,6 +9,7 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/refinement_arrays.h"
 #include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/numbering_support.h"
 
 namespace {
 
@@ -162,10 +163,7 @@ TEST_F(Constraints, OperationsWriteTheCodewords) {
 
   // OK renumbered: 1 .. N without holes; V and W still tied, U and Cl1's
   // Biso on numbers of their own.
-  std::set<int> numbers;
-  for_each_counted_quantity(Counted_Order::counting, [&](const tessaro::Refinable_Quantity& q) {
-    if (const int n = split_codeword(*q.code).n) numbers.insert(n);
-  });
+  const std::set<int> numbers = dossel_test::refined_numbers();
   const int count = tessaro::run_control.nref_par;
   EXPECT_EQ(numbers.size(), static_cast<std::size_t>(count));
   EXPECT_EQ(*numbers.rbegin(), count);
@@ -180,21 +178,14 @@ TEST_F(Constraints, OperationsWriteTheCodewords) {
   // Saved and read back by the refinement's reader: the same codewords,
   // and the count on its line.
   ASSERT_TRUE(save_control_file());
-  bool count_line = false;
-  for (const std::string& line : klvr_test::read_lines(home_ / "nacl.pcr"))
-    if (line.find("!Number of refined parameters") != std::string::npos) count_line = std::stoi(line) == count;
-  EXPECT_TRUE(count_line);
+  EXPECT_TRUE(dossel_test::count_on_its_line(home_ / "nacl.pcr", count));
   load_control_file();
   const float got[] = {biso(1), biso(2), profile(3), profile(4), profile(5)};
   for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << i;
 
 #ifdef TESSARUN_PROGRAM
   ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
-  const auto lines = klvr_test::read_lines(home_ / "nacl.pcr");
-  double a = 0.0;
-  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-    if (lines[i].find("#Cell Info") != std::string::npos) a = std::stod(lines[i + 1]);
-  EXPECT_NEAR(a, 5.6402, 2e-4);
+  EXPECT_NEAR(dossel_test::cell_a(home_ / "nacl.pcr"), 5.6402, 2e-4);
 #endif
 }
 

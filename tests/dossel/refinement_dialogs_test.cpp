@@ -3,6 +3,7 @@
 // restraints editor's pages, and dialog 104, each followed by a Save that
 // the refinement's reader reads back.
 #include <climits>
+#include <set>
 
 #include "dossel/codewords.h"
 #include "dossel/constraints.h"
@@ -12,6 +13,7 @@
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
 #include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/numbering_support.h"
 
 namespace {
 
@@ -327,6 +329,36 @@ TEST_F(Refinement_Dialogs, PageButtonsOpenTheGridsAndComeBack) {
   dispatch_panel(1030);
   ASSERT_EQ(titles.size(), 3u);
   for (const std::string& t : titles) EXPECT_NE(t, "Refinement Information");
+}
+
+TEST_F(Refinement_Dialogs, BoxesTickedInTheGridsAreSavedNumberedAndRun) {
+  on_next_modal([](Modal& m) { m.page(263).press_button(1034); });
+  on_next_modal([](Modal& m) {
+    m.tick_cell(1353, 10, 2, false);  // Cl1's Biso fixed
+    m.press_button(gui::dialog_ok);
+  });
+  on_next_modal([](Modal& m) { m.page(124).press_button(1125); });
+  on_next_modal([](Modal& m) {
+    m.tick_cell(1042, 4, 1, true);  // the background's a_1 refined
+    m.press_button(gui::dialog_ok);
+  });
+  on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1030);
+  ASSERT_TRUE(save_control_file());
+  load_control_file();
+  EXPECT_EQ(biso(2), 0.0f);
+  const float* a1 = named_codeword("Bck_1_pat1");
+  ASSERT_NE(a1, nullptr);
+  EXPECT_GE(split_codeword(*a1).n, 1);
+  // Numbered 1 .. N without holes, N on its line.
+  const std::set<int> numbers = dossel_test::refined_numbers();
+  const int count = static_cast<int>(numbers.size());
+  EXPECT_EQ(*numbers.rbegin(), count);
+  EXPECT_TRUE(dossel_test::count_on_its_line(home_ / "nacl.pcr", count));
+#ifdef TESSARUN_PROGRAM
+  ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
+  EXPECT_NEAR(dossel_test::cell_a(home_ / "nacl.pcr"), 5.6402, 2e-4);
+#endif
 }
 
 }  // namespace
