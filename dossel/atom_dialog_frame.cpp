@@ -81,8 +81,11 @@ void run(int number, const Handlers& h) {
         gui::dialog_select(number);
         continue;
       }
-      // The help topics are shown by the editor's help viewer.
-      if (m.value1 != gui::dialog_help && h.button) h.button(m.value1);
+      if (m.value1 == gui::dialog_help) {
+        if (help_topic_viewer && !h.help_topic.empty()) help_topic_viewer(h.help_topic);
+      } else if (h.button) {
+        h.button(m.value1);
+      }
     } else if (m.type == gui::msg_field_changed && h.changed) {
       h.changed(m);
     }

@@ -41,7 +41,13 @@ void set_cell_state(int grid, int column, int row, bool editable);
 // Every row of a grid, its count.
 void label_rows(int grid, int rows, const std::function<std::string(int)>& label);
 
+// Shows the help page dialog_<topic>.htm of a dialog (its push button 9).
+// Filled where the editor starts its help viewer; while it is empty the
+// help button does nothing.
+inline void (*help_topic_viewer)(std::string_view topic) = nullptr;
+
 struct Handlers {
+  std::string help_topic;                            // "refphaatm1" for dialog_refphaatm1.htm
   std::function<std::string()> ok;                   // "" when stored
   std::function<void(const gui::Message&)> changed;  // a field changed
   std::function<void(int)> button;                   // another push button

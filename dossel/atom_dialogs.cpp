@@ -3,6 +3,7 @@
 // harmonic form factors. The atoms part is shared with the symmetry-mode
 // dialog (mode_dialogs.cpp).
 #include <cstdlib>
+#include <map>
 
 #include "dossel/atom_dialog_frame.h"
 #include "dossel/atom_dialogs_internal.h"
@@ -274,23 +275,32 @@ void edit_nuclear_atoms(int phase) {
   const Nuclear_Atoms& model = atoms.model();
   atoms.fill();
   gui::dialog_enable(grid_sash, false);
+  // The records of the phase's "SASH" atoms by the atom they belong to; an
+  // atom whose N_t no option carries keeps its record unseen.
+  std::map<int, Sash_Rows> records;
+  {
+    std::size_t k = 0;
+    for (const Atom_Row& r : model.atoms)
+      if (is_sash_row(r) && k < model.sash.size()) records[r.source] = model.sash[k++];
+  }
+  auto record_of = [&](int source) { return records.count(source) ? records[source] : Sash_Rows{}; };
   auto lay_out_sash = [&](bool refill) {
     const std::vector<Atom_Row> rows = atoms.read();
     std::vector<int> sash_rows;
     for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].option == 3 && rows[i].typ == "SASH") sash_rows.push_back(static_cast<int>(i) + 1);
+      if (rows[i].option == 3 && rows[i].typ == "SASH") sash_rows.push_back(static_cast<int>(i));
     gui::dialog_enable(grid_sash, !sash_rows.empty());
     if (sash_rows.empty()) return;
     gui::grid_rows(grid_sash, 3 * static_cast<int>(sash_rows.size()));
-    std::size_t stored = 0;
     for (std::size_t k = 0; k < sash_rows.size(); ++k) {
-      const int r = sash_rows[k];
+      const Atom_Row& r = rows[static_cast<std::size_t>(sash_rows[k])];
+      const int first_row = 3 * static_cast<int>(k) + 1;
       if (refill) {
-        put_sash_rows(static_cast<int>(k) + 1, r, stored < model.sash.size() ? model.sash[stored++] : Sash_Rows{});
+        put_sash_rows(static_cast<int>(k) + 1, sash_rows[k] + 1, record_of(r.source));
       } else {
-        gui::grid_put_row_header(grid_sash, 3 * static_cast<int>(k) + 1, ad::atom_label(r));
+        gui::grid_put_row_header(grid_sash, first_row, ad::atom_label(sash_rows[k] + 1));
         for (int i = 1; i <= 2; ++i)
-          for (int c : {1, 2, 6}) ad::set_cell_state(grid_sash, c, 3 * static_cast<int>(k) + 1 + i, false);
+          for (int c : {1, 2, 6}) ad::set_cell_state(grid_sash, c, first_row + i, false);
       }
     }
   };
@@ -302,7 +312,7 @@ void edit_nuclear_atoms(int phase) {
     g.sash.clear();
     int k = 0;
     for (const Atom_Row& r : g.atoms)
-      if (is_sash_row(r)) g.sash.push_back(r.option == 3 ? read_sash_rows(++k) : Sash_Rows{});
+      if (is_sash_row(r)) g.sash.push_back(r.option == 3 ? read_sash_rows(++k) : record_of(r.source));
     return store_nuclear_atoms(phase, g);
   };
   h.changed = [&](const gui::Message& m) {
@@ -315,6 +325,7 @@ void edit_nuclear_atoms(int phase) {
     if (m.value1 == 1353 && m.column == 13 && atoms.choice_changed()) lay_out_sash(false);
   };
   h.button = [&](int id) { atoms.mark(id); };
+  h.help_topic = "refphaatm1";
   ad::run(174, h);
 }
 

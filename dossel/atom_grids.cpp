@@ -108,8 +108,16 @@ bool store_atom_rows(int phase, const std::vector<Atom_Row>& rows, unsigned fiel
   }
   atom_state.ff_object = ff_before;
   atom_state.ff_object_count = ff_count_before;
-  return renumber_form_factor_objects(sash != nullptr ? phase : 0, sash != nullptr ? *sash : std::vector<Sash_Object>{},
-                                      message);
+  if (renumber_form_factor_objects(sash != nullptr ? phase : 0, sash != nullptr ? *sash : std::vector<Sash_Object>{},
+                                   message))
+    return true;
+  // Refused: the phase's atoms and the objects as they were.
+  std::string unused;
+  resize_phase_atoms(phase, saved.count(), unused, false);
+  for (int k = 1; k <= saved.count(); ++k) saved.put(k, first + k);
+  atom_state.sash_object = sash_before;
+  atom_state.sash_count = sash_count_before;
+  return false;
 }
 
 // ---- nuclear phases

@@ -138,6 +138,10 @@ class Magnetic_Dialog {
     h.ok = [this] { return store_magnetic_atoms(phase_, read()); };
     h.changed = [this](const gui::Message& m) { changed(m); };
     h.button = [this](int id) { mark(id); };
+    h.help_topic = l_.dialog == 178   ? "refphaatm2"
+                   : l_.dialog == 183 ? "refphaatm4"
+                   : l_.dialog == 185 ? "refphaatm5"
+                                      : "refphaatm6";
     ad::run(l_.dialog, h);
   }
 
@@ -225,6 +229,10 @@ class Magnetic_Dialog {
         gui::grid_put_row_header(g.grid, static_cast<int>(k) + 1,
                                  own_labels ? ad::atom_label_left(owners[k]) : ad::atom_label(owners[k]));
       if (g.grid == 1364 || g.grid == 1367) lay_out_thermal(g, owners);
+      // Without basis functions grid 1272 holds only the three betas.
+      if (g.grid == 1272 && phase_control.isy(phase_) != -2)
+        for (int r = 1; r <= static_cast<int>(owners.size()); ++r)
+          for (int c = 7; c <= 20; ++c) ad::set_cell_state(1272, c, r, false);
     }
     if (l_.waves) {
       int total = 0;

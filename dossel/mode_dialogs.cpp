@@ -170,6 +170,7 @@ void edit_propagation_vectors(int phase) {
       for (int r = 1; r <= gui::dialog_get_integer(spin_k); ++r)
         for (int c : {1, 3, 5}) ad::mark_value(grid_k, c, r, id == 1342, k_format);
   };
+  h.help_topic = "refphapropvec";
   ad::run(170, h);
 }
 
@@ -204,6 +205,7 @@ void edit_microabsorption(int pattern) {
     if ((id == 1342 || id == 1343) && gui::dialog_enabled(grid_p))
       for (int c : {1, 3, 5}) ad::mark_value(grid_p, c, 1, id == 1342);
   };
+  h.help_topic = "refpatmicroabs";
   ad::run(132, h);
 }
 

@@ -2,7 +2,7 @@
 // dialogs as tables, by number: 174 nuclear atoms, 167 rigid blocks, 115
 // symmetry modes, 170 propagation vectors, 132 micro-absorption, and the
 // magnetic atoms 178, 183, 185 and 189. A grid's rows are set when the
-// dialog is filled.
+// dialog is filled; the labels before the spins are numbered from 6401.
 #pragma once
 
 #include <array>
@@ -68,7 +68,8 @@ inline constexpr GridColumn sash_1355[] = {{ColumnKind::combo, "SASH-Type", 0, s
                                            integer("#12")};
 
 inline constexpr ControlDecl dialog_174_controls[] = {
-    {1356, ControlKind::spin, "Number of Atoms:", 0, {}, 0, 500},
+    {6401, ControlKind::label, "Number of Atoms:"},
+    {1356, ControlKind::spin, "", 0, {}, 0, 500},
     {1012, ControlKind::group, "List of Atoms"},
     {1353, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, atoms_1353},
     {1352, ControlKind::label, "Anisotropic Thermal Factors / Form Factors"},
@@ -95,10 +96,12 @@ inline constexpr GridColumn internal_1408[] = {text("Type"), real("R"), box(), r
                                                box(),        real("B"), box(), real("Occ"),   box(), integer("N")};
 inline constexpr ControlDecl dialog_167_controls[] = {
     {1015, ControlKind::group, "Free Atoms"},
-    {1411, ControlKind::spin, "Number of free Atoms:", 0, {}, 0, 500},
+    {6402, ControlKind::label, "Number of free Atoms:"},
+    {1411, ControlKind::spin, "", 0, {}, 0, 500},
     {1361, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, free_1361},
     {1050, ControlKind::group, "Rigid Block Definition"},
-    {1409, ControlKind::spin, "Number of rigid blocks:", 0, {}, 0, 500},
+    {6403, ControlKind::label, "Number of rigid blocks:"},
+    {1409, ControlKind::spin, "", 0, {}, 0, 500},
     {1407, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, blocks_1407},
     {1010, ControlKind::group, "Internal Coordinates"},
     {1311, ControlKind::check, "Z Matrix Representation"},
@@ -118,14 +121,17 @@ inline constexpr GridColumn vectors_1065[] = {
     real("Coefficient")};
 inline constexpr GridColumn modes_1066[] = {text("Label Amplitude"), real("Amplitude"), box(), integer("QVX Output")};
 inline constexpr ControlDecl dialog_115_controls[] = {
-    {1356, ControlKind::spin, "Number of Atoms:", 0, {}, 0, 500},
+    {6404, ControlKind::label, "Number of Atoms:"},
+    {1356, ControlKind::spin, "", 0, {}, 0, 500},
     {1028, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, atoms_1353},
     {1352, ControlKind::label, "Anisotropic Thermal Factors / Form Factors"},
     {1064, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, thermal_28},
     {1013, ControlKind::group, "Symmetry Modes Information"},
-    {1062, ControlKind::spin, "Number of Polarisation Vectors", 0, {}, 0, 500},
+    {6405, ControlKind::label, "Number of Polarisation Vectors"},
+    {1062, ControlKind::spin, "", 0, {}, 0, 500},
     {1065, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, vectors_1065},
-    {1061, ControlKind::spin, "Number of Symmetry Modes", 0, {}, 0, 500},
+    {6406, ControlKind::label, "Number of Symmetry Modes"},
+    {1061, ControlKind::spin, "", 0, {}, 0, 500},
     {1066, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, modes_1066},
     {1269, ControlKind::push, "Refine Positions"},
     {1509, ControlKind::push, "Refine B_iso"},
@@ -141,7 +147,8 @@ inline constexpr DialogDecl dialog_115{115, "Atoms information (Symmetry Modes)"
 
 inline constexpr GridColumn vectors_1349[] = {real("X"), box(), real("Y"), box(), real("Z"), box()};
 inline constexpr ControlDecl dialog_170_controls[] = {
-    {1347, ControlKind::spin, "Number of Propagation vectors:", 0, {}, 0, 50},
+    {6407, ControlKind::label, "Number of Propagation vectors:"},
+    {1347, ControlKind::spin, "", 0, {}, 0, 50},
     {1348, ControlKind::check, "-k is added to the list"},
     {1349, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, vectors_1349},
     {1342, ControlKind::push, "Refine All"},
@@ -186,7 +193,8 @@ inline constexpr GridColumn other_1272[] = {
     real("C1"), box(), real("C2"), box(), real("C3"), box(), real("C4"), box(), real("C5"),     box(),
     real("C6"), box(), real("C7"), box(), real("C8"), box(), real("C9"), box(), real("MPhase"), box()};
 inline constexpr ControlDecl dialog_178_controls[] = {
-    {1356, ControlKind::spin, "Number of Atoms:", 0, {}, 0, 500},
+    {6408, ControlKind::label, "Number of Atoms:"},
+    {1356, ControlKind::spin, "", 0, {}, 0, 500},
     {1357, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, atoms_1357},
     {1406, ControlKind::label, "Magnetic Parameters"},
     {1358, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, magnetic_1358},
@@ -206,7 +214,8 @@ inline constexpr GridColumn atoms_1360[] = {text("Label"), text("NTyp"), real("X
 inline constexpr GridColumn cone_1440[] = {real("Moment"),     box(), real("Beta"),         box(), real("Phase"), box(),
                                            real("Cone (Phi)"), box(), real("Cone (Theta)"), box()};
 inline constexpr ControlDecl dialog_183_controls[] = {
-    {1356, ControlKind::spin, "Number of Atoms:", 0, {}, 0, 500},
+    {6409, ControlKind::label, "Number of Atoms:"},
+    {1356, ControlKind::spin, "", 0, {}, 0, 500},
     {1360, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, atoms_1360},
     {1440, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, cone_1440},
     {1269, ControlKind::push, "Refine Positions"},
@@ -257,7 +266,8 @@ inline constexpr GridColumn waves_1368[] = {real("Dx"),    box(), real("Dy"),   
                                             real("Dxi"),   box(), real("Dyi"),    box(),          real("Dzi"), box(),
                                             real("DPhas"), box(), integer("Dep"), integer("Dvek")};
 inline constexpr ControlDecl dialog_185_controls[] = {
-    {1356, ControlKind::spin, "Number of Atoms:", 0, {}, 0, 500},
+    {6410, ControlKind::label, "Number of Atoms:"},
+    {1356, ControlKind::spin, "", 0, {}, 0, 500},
     {1362, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, atoms_1362},
     {1363, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, magnetic_1363},
     {1364, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, thermal_28},
@@ -271,7 +281,8 @@ inline constexpr ControlDecl dialog_185_controls[] = {
 };
 inline constexpr DialogDecl dialog_185{185, "Atoms Information", dialog_185_controls};
 inline constexpr ControlDecl dialog_189_controls[] = {
-    {1356, ControlKind::spin, "Number of Atoms:", 0, {}, 0, 500},
+    {6411, ControlKind::label, "Number of Atoms:"},
+    {1356, ControlKind::spin, "", 0, {}, 0, 500},
     {1365, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, atoms_1365},
     {1366, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, magnetic_1363},
     {1367, ControlKind::grid, "", 0, {}, INT_MIN, INT_MAX, thermal_28},

@@ -174,6 +174,7 @@ void edit_rigid_body_atoms(int phase) {
     for (int r = 1; r <= gui::grid_row_count(grid_internal); ++r)
       for (int c : internal_columns) ad::mark_value(grid_internal, c, r, refine);
   };
+  h.help_topic = "refphaatm3";
   ad::run(167, h);
 }
 

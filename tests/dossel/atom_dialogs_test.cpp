@@ -2,6 +2,9 @@
 // corpus file and confirmed without a change writes the file as before;
 // edits typed into the grids reach the model; a cell without a number or
 // a count the model cannot hold keeps the dialog open with its message.
+#include <algorithm>
+
+#include "dossel/atom_dialog_frame.h"
 #include "dossel/atom_dialogs_internal.h"
 #include "platform/gui/dialogs.h"
 #include "tests/dossel/atom_grids_fixture.h"
@@ -202,6 +205,206 @@ TEST_F(Atom_Grids, ModulatedDialogWaves) {
   press_cancel();
   open_atom_grid(1);
   EXPECT_NE(message.find("Ndvk"), std::string::npos) << message;
+}
+
+TEST_F(Atom_Grids, SwitchingBackToIsotropicRemovesTheThermalRow) {
+  open("atoms_nuclear_sash.pcr");
+  then([](Modal& m) { m.choose_cell_option(1353, 13, 1, 2); });
+  then([](Modal& m) {
+    EXPECT_EQ(m.cell_text(1354, 1, 1), "0.00000");
+    m.choose_cell_option(1353, 13, 1, 1);
+  });
+  then([](Modal& m) {
+    // Back to O1's betas in the first row, Fe1's B editable again.
+    EXPECT_EQ(m.cell_text(1354, 1, 1), "0.00100");
+    m.set_cell(1353, 9, 1, "0.55");
+    m.press_button(gui::dialog_ok);
+  });
+  open_atom_grid(1);
+  const Atom_Row fe = phase_atom_rows(1)[0];
+  EXPECT_EQ(fe.n_t, 0);
+  EXPECT_FLOAT_EQ(fe.slot[4].value, 0.55f);
+}
+
+TEST_F(Atom_Grids, RigidBlocksOfTheLabelList) {
+  open("atoms_rigid_groups.pcr");
+  std::string message;
+  ASSERT_TRUE(resize_phase_atoms(1, 7, message));
+  const char* labels[] = {"O", "C1", "C2", "C3", "N1", "N2", "Fe0"};
+  for (int a = 1; a <= 7; ++a) ts::atom_texts.label[static_cast<std::size_t>(a - 1)] = labels[a - 1];
+  const Rigid_Atoms g = fill_rigid_body_atoms(1);
+  EXPECT_EQ(g.free.size(), 2u);
+  then([](Modal& m) {
+    EXPECT_EQ(m.spin_value(1411), 2);
+    EXPECT_EQ(m.cell_text(1361, 1, 2), "Fe0");
+    EXPECT_EQ(m.spin_value(1409), 2);
+    EXPECT_EQ(m.cell_text(1407, 2, 1), "3");
+    EXPECT_EQ(m.cell_text(1407, 2, 2), "2");
+    ASSERT_EQ(gui::grid_row_count(1408), 5);
+    for (int r = 1; r <= 5; ++r) EXPECT_EQ(gui::grid_row_header(1408, r), r <= 3 ? "#1" : "#2") << r;
+    m.press_button(gui::dialog_cancel);
+  });
+  open_atom_grid(1);
+}
+
+TEST_F(Atom_Grids, MagneticDialogOfBasisFunctions) {
+  open("magnetic_jbt1_cw.pcr");
+  ts::phase_control.isy(1) = -2;
+  then([](Modal& m) {
+    EXPECT_FALSE(m.enabled(1358));
+    const auto texts = m.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Basis Functions Coefficients"), texts.end());
+    EXPECT_EQ(m.cell_text(1272, 1, 1), "2.50000");   // C1 in slot 6
+    EXPECT_EQ(m.cell_text(1272, 13, 1), "0.00100");  // C7 in slot 13
+    EXPECT_EQ(m.cell_text(1272, 19, 1), "0.25000");  // the magnetic phase
+    m.set_cell(1272, 17, 2, "0.125");                // C9 of Mn2
+    m.press_button(gui::dialog_ok);
+  });
+  open_atom_grid(1);
+  EXPECT_FLOAT_EQ(phase_atom_rows(1)[1].slot[15].value, 0.125f);
+}
+
+TEST_F(Atom_Grids, NuclearAndMagneticDialogWithAFormFactorAtom) {
+  open("magnetic_jbt10_cw.pcr");
+  const std::string before = saved("before.pcr");
+  std::string message;
+  then([](Modal& m) {
+    EXPECT_EQ(m.cell_option(1362, 15, 3), 3);  // Cu2 anisotropic
+    m.choose_cell_option(1362, 15, 1, 5);      // O1 gets a form factor
+  });
+  then([](Modal& m) {
+    // The thermal grid relabelled, its rows left where they were: O1's
+    // form factor is not filled in yet.
+    m.press_button(gui::dialog_ok);
+  });
+  answer(&message, "OK");
+  press_cancel();
+  open_atom_grid(1);
+  EXPECT_EQ(message, "Some Cells are undefined");
+  EXPECT_EQ(saved("after.pcr"), before);
+}
+
+TEST_F(Atom_Grids, ModulatedDialogShowsEachWave) {
+  open("magnetic_jbt15_cw.pcr");
+  then([](Modal& m) {
+    EXPECT_EQ(m.cell_text(1365, 16, 1), "2");
+    EXPECT_TRUE(m.enabled(1368));
+    m.set_cell(1368, 13, 2, "0.5");  // DPhas of the second wave
+    m.press_button(gui::dialog_ok);
+  });
+  open_atom_grid(1);
+  EXPECT_FLOAT_EQ(phase_atom_rows(1)[0].slot[32].value, 0.5f);
+}
+
+TEST_F(Atom_Grids, AHarmonicFormFactorWithBetasKeepsItsRecord) {
+  // S1 with N_t 5 (form factor and betas): no option of its own, so the
+  // dialog shows it isotropic and leaves N_t and its record as they were.
+  std::string text = klvr_test::read_file(corpus("atoms_nuclear_sash.pcr"));
+  const std::string s1 = "1.00000   1.00000   0   0   4    1";
+  ASSERT_NE(text.find(s1), std::string::npos);
+  text.replace(text.find(s1), s1.size(), "1.00000   1.00000   0   0   5    1");
+  const std::string indices = "   1  0  0   2 -1  1\n";
+  text.insert(text.find(indices) + indices.size(),
+              "      0.00100  0.00200  0.00300  0.00000  0.00000   0.00000\n"
+              "         0.00     0.00     0.00     0.00     0.00      0.00\n");
+  klvr_test::write_file(home_ / "sash5.pcr", text);
+  ASSERT_TRUE(start(home_, {"sash5.pcr"}));
+  ASSERT_EQ(ts::atom_state.sash_count, 1);
+  const std::string before = saved("before.pcr");
+  then([](Modal& m) {
+    EXPECT_EQ(m.cell_option(1353, 13, 3), 1);
+    EXPECT_FALSE(m.enabled(1355));
+    m.press_button(gui::dialog_ok);
+  });
+  open_atom_grid(1);
+  EXPECT_EQ(saved("after.pcr"), before);
+}
+
+TEST_F(Atom_Grids, APhaseWithoutAtomsGetsItsFirstRow) {
+  open("atoms_nuclear_sash.pcr");
+  std::string message;
+  ASSERT_TRUE(resize_phase_atoms(1, 0, message));
+  then([](Modal& m) {
+    for (int grid : {1353, 1354, 1355}) EXPECT_FALSE(m.enabled(grid)) << grid;
+    m.set_spin(1356, 1);
+  });
+  then([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1353));
+    EXPECT_EQ(gui::grid_row_count(1353), 1);
+    EXPECT_EQ(gui::grid_row_header(1353, 1), "Atom #  1");
+    EXPECT_EQ(m.cell_text(1353, 1, 1), "");
+    // Jdi 2: no bond-valence sums, the Species cell only shows.
+    EXPECT_EQ(gui::grid_cell_state(1353, 14, 1), gui::CellState::read_only);
+    for (int c : {1, 2}) m.set_cell(1353, c, 1, c == 1 ? "Zn1" : "ZN");
+    for (int c : {3, 5, 7, 9, 11}) m.set_cell(1353, c, 1, "0.5");
+    m.press_button(gui::dialog_ok);
+  });
+  open_atom_grid(1);
+  ASSERT_EQ(ts::phase_control.nat(1), 1);
+  EXPECT_EQ(label(1), "Zn1");
+  EXPECT_FLOAT_EQ(value(1, 5), 0.5f);
+}
+
+TEST_F(Atom_Grids, ConeDialogWithoutAtomsGrowsBothGrids) {
+  open("magnetic_cone.pcr");
+  std::string message;
+  ASSERT_TRUE(resize_phase_atoms(1, 0, message));
+  then([](Modal& m) {
+    EXPECT_FALSE(m.enabled(1360));
+    EXPECT_FALSE(m.enabled(1440));
+    m.set_spin(1356, 2);
+  });
+  then([](Modal& m) {
+    for (int grid : {1360, 1440}) {
+      EXPECT_TRUE(m.enabled(grid)) << grid;
+      EXPECT_EQ(gui::grid_row_count(grid), 2) << grid;
+    }
+    m.press_button(gui::dialog_cancel);
+  });
+  open_atom_grid(1);
+  EXPECT_EQ(ts::phase_control.nat(1), 0);
+}
+
+TEST_F(Atom_Grids, HelpShowsEachDialogsTopicAndTheDialogStays) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  atom_dialog::help_topic_viewer = [](std::string_view topic) { shown.emplace_back(topic); };
+  const std::pair<const char*, const char*> cases[] = {
+      {"atoms_nuclear_sash.pcr", "refphaatm1"}, {"atoms_rigid_groups.pcr", "refphaatm3"},
+      {"magnetic_jbt1_cw.pcr", "refphaatm2"},   {"magnetic_cone.pcr", "refphaatm4"},
+      {"magnetic_jbt10_cw.pcr", "refphaatm5"},  {"magnetic_jbt15_cw.pcr", "refphaatm6"}};
+  std::vector<std::string> expected;
+  for (const auto& [file, topic] : cases) {
+    copy_case(file);
+    if (!session.has_model) {
+      ASSERT_TRUE(start(home_, {file}));
+    } else {
+      choose(home_ / file);
+      command(cmd_open);
+    }
+    then([](Modal& m) { m.press_button(gui::dialog_help); });
+    press_cancel();
+    open_atom_grid(1);
+    expected.push_back(topic);
+  }
+  atom_dialog::help_topic_viewer = nullptr;
+  EXPECT_EQ(shown, expected);
+}
+
+TEST_F(Atom_Grids, MomentsOfAPhaseWithoutBasisFunctions) {
+  open("magnetic_jbt1_cw.pcr");
+  ts::phase_control.jbt(1) = -1;
+  then([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1358));
+    EXPECT_EQ(gui::grid_column_header(1358, 1), "Re[M]");
+    EXPECT_EQ(gui::grid_column_header(1358, 11), "Im[The]");
+    EXPECT_EQ(gui::grid_column_header(1272, 5), "B33");
+    EXPECT_EQ(gui::grid_column_header(1272, 7), "");
+    EXPECT_EQ(gui::grid_cell_state(1272, 7, 1), gui::CellState::read_only);
+    EXPECT_EQ(m.cell_text(1272, 1, 1), "0.00100");  // beta11 of Fe1
+    m.press_button(gui::dialog_cancel);
+  });
+  open_atom_grid(1);
 }
 
 }  // namespace
