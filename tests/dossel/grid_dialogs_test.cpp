@@ -489,4 +489,25 @@ TEST_F(GridDialogs, IntensitiesOfASingleCrystalStoreGroupByGroup) {
   EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 12, 1), 0.75f) << "Sc6 stored before the extinction group";
 }
 
+TEST_F(GridDialogs, InstrumentEditOfATimeOfFlightPatternRuns) {
+  ASSERT_TRUE(start(home_));
+  const fs::path file = job("tests/refinement/cycles/data/whole_profile_codes/caf2_n_tof.pcr", "tof");
+  // Placeholder counts for the calculation the file asks for.
+  std::string data = "Placeholder counts\n 4000.0000    4.0000 20000.0000\n";
+  for (int i = 1; i <= 4001; ++i) data += std::string("     100") + (i % 10 == 0 || i == 4001 ? "\n" : "");
+  klvr_test::write_file(file.parent_path() / "caf2_n_tof.dat", data);
+  open(file);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.field_text(1345), "T.O.F. (TOF vs D_Spacing -> quadratic)");
+    EXPECT_EQ(gui::grid_column_header(1415, 3), "Dtt1");
+    m.set_cell(1415, 5, 1, "-2.5");
+    m.press_button(gui::dialog_ok);
+  });
+  edit_instrument_parameters(1);
+  EXPECT_FLOAT_EQ(pattern_parameters.value(3, 1), -2.5f);
+  save_as(file.parent_path() / "dtt2.pcr");
+  run(file.parent_path() / "dtt2.pcr");
+  EXPECT_TRUE(fs::exists(file.parent_path() / "dtt2.out"));
+}
+
 }  // namespace
