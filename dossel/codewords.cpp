@@ -42,13 +42,36 @@ int count_codeword_uses(float c) {
   return count_carriers(p) - 1;
 }
 
-std::string codeword_state(float c) {
+namespace {
+
+template <class Carriers>
+std::string state_of(float c, Carriers&& carriers) {
   const float a = std::fabs(c);
   if (a <= 0.001f) return "fixed";
   if (std::fabs(1.0f - a) <= 0.001f) return "refin";
   const int p = decode_codeword(c).n;
   if (p == 0) return "refin";
-  return count_carriers(p) >= 2 ? "refco" : "refin";
+  return carriers(p) >= 2 ? "refco" : "refin";
+}
+
+}  // namespace
+
+std::string codeword_state(float c) { return state_of(c, count_carriers); }
+
+Codeword_Uses::Codeword_Uses() {
+  for_each_counted_quantity(Counted_Order::counting, [&](const Refinable_Quantity& q) {
+    const int n = decode_codeword(*q.code).n;
+    if (n != 0) ++carriers_[n];
+  });
+}
+
+int Codeword_Uses::carriers(int n) const {
+  const auto it = carriers_.find(n);
+  return it == carriers_.end() ? 0 : it->second;
+}
+
+std::string Codeword_Uses::state(float c) const {
+  return state_of(c, [this](int p) { return carriers(p); });
 }
 
 Rgb state_colour(std::string_view state) {

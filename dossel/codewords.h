@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gui/gui.h"
@@ -50,6 +51,21 @@ int count_codeword_uses(float c);
 // "fixed", "refin" (refined, its number its own or none yet) or "refco"
 // (its number shared with another counted quantity).
 std::string codeword_state(float c);
+
+// The carriers of every parameter number among the counted quantities,
+// counted once: a dialog that classifies many cells asks it instead of
+// walking the model for each cell. It sees the codewords as they were
+// when it was made.
+class Codeword_Uses {
+ public:
+  Codeword_Uses();
+  int carriers(int n) const;
+  // As codeword_state, from the counts.
+  std::string state(float c) const;
+
+ private:
+  std::unordered_map<int, int> carriers_;
+};
 
 // Text colour of a value cell in each state; -1 in every component for a
 // text that is not one of the three (the cell keeps its colours).

@@ -83,4 +83,7 @@ float named_factor(std::string_view name);
 // OK: renumbers when an operation completed.
 void accept_constraints();
 
+// The editor: dialog 129 from opening to closing (panel button 1457).
+void constraints_editor();
+
 }  // namespace dossel

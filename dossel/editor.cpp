@@ -7,11 +7,15 @@
 #include <filesystem>
 #include <regex>
 
+#include "dossel/constraints.h"
 #include "dossel/editor.h"
+#include "dossel/refinement_info.h"
 #include "dossel/resources.h"
+#include "dossel/restraints.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
+#include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
 
 namespace dossel {
@@ -150,7 +154,15 @@ void dispatch_command(int id) {
 
 void dispatch_panel(int id) {
   for (std::size_t i = 0; i < panel_181.size(); ++i)
-    if (panel_181[i].id == id && session.panel_enabled[i]) info_box(under_construction);
+    if (panel_181[i].id == id && session.panel_enabled[i]) {
+      if (id == 1030) refinement_info_dialog();
+      else if (id == 1457)
+        constraints_editor();
+      else if (id == 1006)
+        restraints_editor();
+      else
+        info_box(under_construction);
+    }
 }
 
 bool dossel_start() {
@@ -168,6 +180,11 @@ bool dossel_start() {
   set_file_menu_state(false);
   set_panel_button_state(false);
   update_editor_menu();
+  // The limits, names and steps by parameter number live in these arrays.
+  if (!tessaro::nampar.allocated()) {
+    tessaro::read_dimensions_file();
+    tessaro::allocate_refinement_arrays();
+  }
   load_control_file();
   return true;
 }

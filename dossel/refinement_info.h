@@ -75,4 +75,30 @@ struct Pattern_Values {
 void store_refinement_info(const Refinement_Info_Fields& fields,
                            const std::array<Pattern_Values, info_pattern_pages>& patterns);
 
+// ---- the dialog (refinement_info_dialog.cpp)
+
+// The grid dialogs the page buttons open, each given its pattern, its
+// phase, or its phase and the pattern chosen on the phase page; each
+// returns with dialog 104 current again. A family whose dialog is not
+// there is left empty, and its button stays disabled.
+struct Grid_Entries {
+  void (*background_points)(int pattern) = nullptr;
+  void (*background_coefficients)(int pattern) = nullptr;
+  void (*instrumental)(int pattern) = nullptr;
+  void (*micro_absorption)(int pattern) = nullptr;
+  void (*atoms)(int phase) = nullptr;
+  void (*symmetry_mode_atoms)(int phase) = nullptr;
+  void (*propagation_vectors)(int phase) = nullptr;
+  void (*profile)(int phase, int pattern) = nullptr;
+  void (*intensities)(int phase, int pattern) = nullptr;
+  void (*size_strain)(int phase, int pattern) = nullptr;
+  void (*hkl_shifts)(int phase, int pattern) = nullptr;
+  void (*further_parameters)(int phase, int pattern) = nullptr;
+};
+// The entries of the families built; tests may put others in their place.
+Grid_Entries& grid_entries();
+
+// Dialog 104 from opening to closing (panel button 1030).
+void refinement_info_dialog();
+
 }  // namespace dossel

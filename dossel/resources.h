@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "dossel/resources_atoms.h"
+#include "dossel/resources_refinement.h"
 #include "platform/gui/gui.h"
 
 namespace dossel {

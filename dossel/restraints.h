@@ -32,6 +32,45 @@ int variable_number(int entry);
 
 // The rotation menu of 39 entries: blank, the frame headings and the 36
 // rotations.
+inline constexpr std::array<std::string_view, 39> rotation_menu_entries{"",
+                                                                        "Non-Hexagonal Frames",
+                                                                        "( x, y, z)",
+                                                                        "(-x,-y, z)",
+                                                                        "(-x, y,-z)",
+                                                                        "( x,-y,-z)",
+                                                                        "( z, x, y)",
+                                                                        "( z,-x,-y)",
+                                                                        "(-z,-x, y)",
+                                                                        "(-z, x,-y)",
+                                                                        "( y, z, x)",
+                                                                        "(-y, z,-x)",
+                                                                        "( y,-z,-x)",
+                                                                        "(-y,-z, x)",
+                                                                        "( y, x,-z)",
+                                                                        "(-y,-x,-z)",
+                                                                        "( y,-x, z)",
+                                                                        "(-y, x, z)",
+                                                                        "( x, z,-y)",
+                                                                        "(-x, z, y)",
+                                                                        "(-x,-z,-y)",
+                                                                        "( x,-z, y)",
+                                                                        "( z, y,-x)",
+                                                                        "( z,-y, x)",
+                                                                        "(-z, y, x)",
+                                                                        "(-z,-y,-x)",
+                                                                        "Hexagonal Frames",
+                                                                        "( x,    y, z)",
+                                                                        "(  -y, x-y, z)",
+                                                                        "(-x+y,-x  , z)",
+                                                                        "(-x   ,   -y, z)",
+                                                                        "(   y,-x+y, z)",
+                                                                        "( x-y, x  , z)",
+                                                                        "(    y, x  ,-z)",
+                                                                        "( x-y,   -y,-z)",
+                                                                        "(-x   ,-x+y,-z)",
+                                                                        "(   -y,-x   ,-z)",
+                                                                        "(-x+y,   y,-z)",
+                                                                        "( x   , x-y,-z)"};
 const std::vector<std::string>& rotation_menu();
 // A code +-c shows as entry c + 2 (c <= 24) or c + 3 (c <= 36), "C" ticked
 // when negative; 0 and codes beyond +-36 show the blank entry.
@@ -117,5 +156,8 @@ Store_Result store_linear_restraints(const std::vector<Linear_Row>& rows);
 Store_Result store_distances(int phase, const std::vector<Distance_Row>& rows);
 Store_Result store_angles(int phase, const std::vector<Angle_Row>& rows);
 Store_Result store_moments(int phase, const std::vector<Moment_Row>& rows);
+
+// The editor: dialog 139 from opening to closing (panel button 1006).
+void restraints_editor();
 
 }  // namespace dossel

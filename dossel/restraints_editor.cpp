@@ -58,45 +58,7 @@ int variable_entry(int n) {
 }
 
 const std::vector<std::string>& rotation_menu() {
-  static const std::vector<std::string> menu = {"",
-                                                "Non-Hexagonal Frames",
-                                                "( x, y, z)",
-                                                "(-x,-y, z)",
-                                                "(-x, y,-z)",
-                                                "( x,-y,-z)",
-                                                "( z, x, y)",
-                                                "( z,-x,-y)",
-                                                "(-z,-x, y)",
-                                                "(-z, x,-y)",
-                                                "( y, z, x)",
-                                                "(-y, z,-x)",
-                                                "( y,-z,-x)",
-                                                "(-y,-z, x)",
-                                                "( y, x,-z)",
-                                                "(-y,-x,-z)",
-                                                "( y,-x, z)",
-                                                "(-y, x, z)",
-                                                "( x, z,-y)",
-                                                "(-x, z, y)",
-                                                "(-x,-z,-y)",
-                                                "( x,-z, y)",
-                                                "( z, y,-x)",
-                                                "( z,-y, x)",
-                                                "(-z, y, x)",
-                                                "(-z,-y,-x)",
-                                                "Hexagonal Frames",
-                                                "( x,    y, z)",
-                                                "(  -y, x-y, z)",
-                                                "(-x+y,-x  , z)",
-                                                "(-x   ,   -y, z)",
-                                                "(   y,-x+y, z)",
-                                                "( x-y, x  , z)",
-                                                "(    y, x  ,-z)",
-                                                "( x-y,   -y,-z)",
-                                                "(-x   ,-x+y,-z)",
-                                                "(   -y,-x   ,-z)",
-                                                "(-x+y,   y,-z)",
-                                                "( x   , x-y,-z)"};
+  static const std::vector<std::string> menu(rotation_menu_entries.begin(), rotation_menu_entries.end());
   return menu;
 }
 

@@ -89,7 +89,13 @@ TEST(Codewords, StatesAndUsesCountTheModel) {
     const char* state;
   } states[] = {{0.0f, "fixed"},    {0.0005f, "fixed"}, {1.0f, "refin"}, {-1.0f, "refin"},
                 {1.0008f, "refin"}, {5.0f, "refin"},    {9.6f, "refin"}, {31.0f, "refin"}};
-  for (const auto& s : states) EXPECT_EQ(codeword_state(s.c), s.state) << s.c;
+  const Codeword_Uses uses;
+  for (const auto& s : states) {
+    EXPECT_EQ(codeword_state(s.c), s.state) << s.c;
+    EXPECT_EQ(uses.state(s.c), s.state) << s.c;
+  }
+  EXPECT_EQ(uses.carriers(2), 4);
+  EXPECT_EQ(uses.state(21.0f), "refco");
   for (float c : {0.0f, 0.5f, 9.6f}) EXPECT_EQ(count_codeword_uses(c), -1) << c;
   // A magnetic-domain population is no counted quantity: an atom on 3
   // and a population on 3 leave the atom's 31 alone.
@@ -202,6 +208,7 @@ TEST_F(Codewords_Files, EditorAgreesWithTheRefinementNumbering) {
     ++compared;
     std::size_t i = 0;
     std::map<int, std::string> first_name;
+    const Codeword_Uses uses;
     for_each_counted_quantity(Counted_Order::counting, [&](const Refinable_Quantity& q) {
       ASSERT_LT(i, want.size());
       const Seen& w = want[i++];
@@ -211,6 +218,7 @@ TEST_F(Codewords_Files, EditorAgreesWithTheRefinementNumbering) {
         EXPECT_NEAR(s.m, w.m, 1e-3f) << quantity_name(q);
       }
       EXPECT_EQ(codeword_state(*q.code), w.state) << quantity_name(q) << " " << *q.code;
+      EXPECT_EQ(uses.state(*q.code), w.state) << quantity_name(q);
       if (s.n == 0) return;
       const std::string name = quantity_name(q);
       if (!first_name.count(s.n)) first_name[s.n] = name;

@@ -1,0 +1,66 @@
+// The nuclear atom grid of the editor with a phase of 830 atoms (the
+// model's whole atom list), offscreen: the dialog opened and filled from
+// the model, then closed by Cancel (the opening alone) or by OK (the
+// opening, every cell and box read back and the atoms stored through the
+// atom-list service).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "dossel/atom_dialogs_internal.h"
+#include "dossel/atom_grids.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/gui.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+
+namespace {
+
+using namespace tessaro;
+
+// One nuclear phase of 830 atoms: every fifth anisotropic, codes on the
+// positions of every third.
+void make_model() {
+  init_global_state();
+  run_control.nph = 1;
+  run_dimensions.npatt = 1;
+  phase_control.jbt(1) = 0;
+  phase_control.nat(1) = limits::nats;
+  for (int a = 1; a <= limits::nats; ++a) {
+    atom_texts.label[static_cast<std::size_t>(a - 1)] = "A" + std::to_string(a);
+    atom_texts.typ[static_cast<std::size_t>(a - 1)] = "O";
+    atom_texts.n_t[static_cast<std::size_t>(a - 1)] = a % 5 == 0 ? 2 : 0;
+    for (int s = 1; s <= 5; ++s) atom_parameters.value(a, s) = 0.001f * static_cast<float>(a) + 0.1f * static_cast<float>(s);
+    for (int s = 13; s <= 18; ++s) atom_parameters.value(a, s) = 0.001f;
+    if (a % 3 == 0) atom_parameters.code(a, 1) = 10.0f * static_cast<float>(a) + 1.0f;
+  }
+}
+
+void run_grid(benchmark::State& state, int button) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!gui::init()) {
+    state.SkipWithError("no display");
+    return;
+  }
+  gui::root_open("Bench", 800, 600);
+  make_model();
+  for (auto _ : state) {
+    // The button is waiting when the dialog's loop starts.
+    gui::Message m;
+    m.type = gui::msg_push_button;
+    m.value1 = button;
+    m.dialog = 174;
+    gui::post_message(m);
+    dossel::open_atom_grid(1);
+  }
+  if (phase_control.nat(1) != limits::nats) state.SkipWithError("the atoms were not stored");
+  state.counters["atoms"] = limits::nats;
+}
+
+void BM_NuclearAtomGridOpen(benchmark::State& state) { run_grid(state, gui::dialog_cancel); }
+void BM_NuclearAtomGridOpenAndOk(benchmark::State& state) { run_grid(state, gui::dialog_ok); }
+
+}  // namespace
+
+BENCHMARK(BM_NuclearAtomGridOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NuclearAtomGridOpenAndOk)->Unit(benchmark::kMillisecond);
