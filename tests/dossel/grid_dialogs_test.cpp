@@ -83,12 +83,31 @@ TEST_F(GridDialogs, ChebyshevBackgroundOpensItsTwentyFourCoefficients) {
   klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
   expect_error(&text);
   klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
-  edit_background(5);
+  // Asked for points, as the kind's sign alone would suggest, it still
+  // opens the coefficients.
+  edit_background_points(5);
   EXPECT_EQ(text, "Some fields are undefined");
   EXPECT_EQ(tessaro::pattern_control.nba(5), -5);
 }
 
 // ---- background points
+
+TEST_F(GridDialogs, CubicSplinePointsHaveNoRefineBoxes) {
+  ASSERT_TRUE(start(home_));
+  open(job("tests/refinement/control_file/corpus/head_single_tof_points.pcr", "tof"));
+  ASSERT_EQ(tessaro::pattern_control.nba(1), -6);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Interpolation by Cubic splines between a set of Background Points: Pattern 1 ");
+    EXPECT_EQ(m.radio(1198), 2);
+    EXPECT_EQ(gui::grid_row_count(1201), 6);
+    EXPECT_EQ(gui::grid_row_header(1201, 6), "  6");
+    EXPECT_EQ(gui::grid_cell_state(1201, 3, 4), gui::CellState::read_only);
+    EXPECT_FALSE(m.enabled(1342));
+    EXPECT_FALSE(m.enabled(1343));
+    m.press_button(gui::dialog_cancel);
+  });
+  edit_background(1);
+}
 
 TEST_F(GridDialogs, PointsRefuseCountsOfAnotherKind) {
   ASSERT_TRUE(start(home_));
