@@ -218,6 +218,12 @@ void import_points(int pattern, bool& cubic) {
 void edit_background_points(int pattern) {
   using namespace tessaro;
   const int nba = pattern_control.nba(pattern);
+  // A caller that asks for points of a coefficient kind (the Chebyshev
+  // polynomial -5 among them) gets the dialog of that kind.
+  if (background_dialog(nba) != dialog_background_points) {
+    if (background_dialog(nba) == dialog_background_coefficients) edit_background_coefficients(pattern);
+    return;
+  }
   bool cubic = nba < 0;
   load_grid_dialog(res::points_dialog, (cubic ? "Interpolation by Cubic splines between a set of Background Points: "
                                               : "Linear interpolation between a set of Background Points: ") +
@@ -283,6 +289,10 @@ void edit_background_points(int pattern) {
 
 void edit_background_coefficients(int pattern) {
   const int nba = tessaro::pattern_control.nba(pattern);
+  if (background_dialog(nba) != dialog_background_coefficients) {
+    if (background_dialog(nba) == dialog_background_points) edit_background_points(pattern);
+    return;
+  }
   std::string_view title;
   switch (nba) {
     case 0: title = "6 Coefficients Polynomial Background: "; break;

@@ -83,12 +83,31 @@ TEST_F(GridDialogs, ChebyshevBackgroundOpensItsTwentyFourCoefficients) {
   klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
   expect_error(&text);
   klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
-  edit_background(5);
+  // Asked for points, as the kind's sign alone would suggest, it still
+  // opens the coefficients.
+  edit_background_points(5);
   EXPECT_EQ(text, "Some fields are undefined");
   EXPECT_EQ(tessaro::pattern_control.nba(5), -5);
 }
 
 // ---- background points
+
+TEST_F(GridDialogs, CubicSplinePointsHaveNoRefineBoxes) {
+  ASSERT_TRUE(start(home_));
+  open(job("tests/refinement/control_file/corpus/head_single_tof_points.pcr", "tof"));
+  ASSERT_EQ(tessaro::pattern_control.nba(1), -6);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Interpolation by Cubic splines between a set of Background Points: Pattern 1 ");
+    EXPECT_EQ(m.radio(1198), 2);
+    EXPECT_EQ(gui::grid_row_count(1201), 6);
+    EXPECT_EQ(gui::grid_row_header(1201, 6), "  6");
+    EXPECT_EQ(gui::grid_cell_state(1201, 3, 4), gui::CellState::read_only);
+    EXPECT_FALSE(m.enabled(1342));
+    EXPECT_FALSE(m.enabled(1343));
+    m.press_button(gui::dialog_cancel);
+  });
+  edit_background(1);
+}
 
 TEST_F(GridDialogs, PointsRefuseCountsOfAnotherKind) {
   ASSERT_TRUE(start(home_));
@@ -487,6 +506,27 @@ TEST_F(GridDialogs, IntensitiesOfASingleCrystalStoreGroupByGroup) {
   EXPECT_EQ(text, "Some fields are undefined");
   EXPECT_FLOAT_EQ(tessaro::phase_pattern_state.cell_parameters(1)(1)[0], 7.25f);
   EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 12, 1), 0.75f) << "Sc6 stored before the extinction group";
+}
+
+TEST_F(GridDialogs, InstrumentEditOfATimeOfFlightPatternRuns) {
+  ASSERT_TRUE(start(home_));
+  const fs::path file = job("tests/refinement/cycles/data/whole_profile_codes/caf2_n_tof.pcr", "tof");
+  // Placeholder counts for the calculation the file asks for.
+  std::string data = "Placeholder counts\n 4000.0000    4.0000 20000.0000\n";
+  for (int i = 1; i <= 4001; ++i) data += std::string("     100") + (i % 10 == 0 || i == 4001 ? "\n" : "");
+  klvr_test::write_file(file.parent_path() / "caf2_n_tof.dat", data);
+  open(file);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.field_text(1345), "T.O.F. (TOF vs D_Spacing -> quadratic)");
+    EXPECT_EQ(gui::grid_column_header(1415, 3), "Dtt1");
+    m.set_cell(1415, 5, 1, "-2.5");
+    m.press_button(gui::dialog_ok);
+  });
+  edit_instrument_parameters(1);
+  EXPECT_FLOAT_EQ(pattern_parameters.value(3, 1), -2.5f);
+  save_as(file.parent_path() / "dtt2.pcr");
+  run(file.parent_path() / "dtt2.pcr");
+  EXPECT_TRUE(fs::exists(file.parent_path() / "dtt2.out"));
 }
 
 }  // namespace
