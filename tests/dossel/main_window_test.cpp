@@ -115,14 +115,15 @@ TEST_F(Dossel, PanelButtonsFollowTheModelAndPostTheirCommands) {
 
   command(cmd_new);
   for (const Panel_Button& b : panel_181) EXPECT_TRUE(gui::panel_enabled(b.id)) << b.id << " after New";
-  // Each button reaches the dispatch of the panel: until its dialog is
-  // there, the box of an unfinished command.
+  // Each button reaches the dispatch of the panel: its dialog (or a box
+  // telling why it cannot open), or the box of an unfinished command.
   for (const Panel_Button& b : panel_181) {
     std::string text;
     answer(&text, "OK");
+    const int shown = klvr_gui_test::modals_handled();
     press_panel(b.id);
     handle_pending();
-    EXPECT_EQ(text, "Sorry! This option is under construction!") << b.id;
+    EXPECT_EQ(klvr_gui_test::modals_handled(), shown + 1) << b.id;
   }
   // A push button of another dialog with the same identifier is not the
   // panel's.
