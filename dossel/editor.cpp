@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <regex>
 
+#include "dossel/atom_dialog_frame.h"
 #include "dossel/constraints.h"
 #include "dossel/editor.h"
-#include "dossel/refinement_info.h"
 #include "dossel/importers.h"
+#include "dossel/refinement_info.h"
 #include "dossel/resources.h"
 #include "dossel/restraints.h"
 #include "platform/gui/gui.h"
@@ -187,6 +188,8 @@ bool dossel_start() {
   if (rt::command_argument_count() >= 1) code = code_from_argument(rt::get_command_argument(1));
   tessaro::run_identity.file_code = rt::ftext(512, code);
   read_settings();
+  // Push button 9 of the atom dialogs opens their help page.
+  if (!atom_dialog::help_topic_viewer) atom_dialog::help_topic_viewer = show_help_topic;
   if (!gui::init()) return false;
   gui::root_open("Editor of PCR Files", 760, 560);
   gui::menu_install(menu_30001);
