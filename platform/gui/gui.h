@@ -45,6 +45,7 @@ enum MessageType : int {
   msg_resize = 8,
   msg_close_request = 9,
   msg_field_changed = 10,  // value1 = the field's identifier (modeless dialogs)
+  msg_tab_changed = 11,    // value1 = the tab control, value2 = the page's dialog number
 };
 
 struct Message {
@@ -57,6 +58,9 @@ struct Message {
   float gy = 0.0f;
   // Number of the dialog it comes from (dialog messages), else 0.
   int dialog = 0;
+  // The cell of a grid's message (from 1), else 0.
+  int row = 0;
+  int column = 0;
 };
 
 // Waits for the next message (the toolkit's loop runs meanwhile). With no

@@ -254,6 +254,28 @@ std::vector<std::string> Modal::texts() const {
   return v;
 }
 
+Modal Modal::page(int) const { return Modal(nullptr); }
+void Modal::press_button(int) {}
+bool Modal::enabled(int) const { return false; }
+int Modal::background(int) const { return -1; }
+void Modal::choose_radio(int) {}
+int Modal::radio(int) const { return 0; }
+std::vector<std::string> Modal::options(int) const { return {}; }
+int Modal::option(int) const { return 0; }
+void Modal::choose_option(int, int) {}
+void Modal::choose_tab(int, int) {}
+int Modal::tab(int) const { return 0; }
+void Modal::set_cell(int, int, int, std::string_view) {}
+std::string Modal::cell_text(int, int, int) const { return {}; }
+void Modal::tick_cell(int, int, int, bool) {}
+bool Modal::cell_checked(int, int, int) const { return false; }
+void Modal::choose_cell_option(int, int, int, int) {}
+int Modal::cell_option(int, int, int) const { return 0; }
+gui::Image Modal::grab_cell(int, int, int) const { return {}; }
+void Modal::choose_tree_item(int, std::string_view) {}
+std::vector<std::string> Modal::tree_texts(int) const { return {}; }
+gui::Image Modal::grab() const { return {}; }
+
 std::vector<std::string> Modal::name_filters() const {
   std::vector<std::string> v;
   if (auto* f = qobject_cast<QFileDialog*>(static_cast<QWidget*>(w_)))

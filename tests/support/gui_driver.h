@@ -43,6 +43,45 @@ class Modal {
   void set_check(int id, bool on);
   // Every text the dialog shows (captions, labels, check boxes, buttons).
   std::vector<std::string> texts() const;
+  // The page of a tab control by its dialog number (fails the test when
+  // the dialog holds none), to be read and filled as the dialog itself.
+  Modal page(int number) const;
+  // Presses a push button (OK, Cancel and help too) by its identifier.
+  void press_button(int id);
+  bool enabled(int id) const;
+  // Background colour of a field as RRGGBB, -1 for the default.
+  int background(int id) const;
+  // Radio buttons: click one by identifier; the position (from 1) of the
+  // marked button in the group of id, 0 for none.
+  void choose_radio(int id);
+  int radio(int id) const;
+  // Combos: the entries, the position chosen (from 1, 0 for none); choose
+  // an entry by position as the user would.
+  std::vector<std::string> options(int id) const;
+  int option(int id) const;
+  void choose_option(int id, int position);
+  // Tab controls: bring up a page by its dialog number, as a click on its
+  // tab (a disabled page cannot be brought up: fails the test); the page
+  // on show.
+  void choose_tab(int tab, int page);
+  int tab(int tab) const;
+  // Grids, cells by column and row from 1: type a text into a cell (a
+  // read-only or disabled cell refuses: fails the test), tick or untick a
+  // cell's box, choose a combo cell's entry; read them back.
+  void set_cell(int grid, int column, int row, std::string_view text);
+  std::string cell_text(int grid, int column, int row) const;
+  void tick_cell(int grid, int column, int row, bool on);
+  bool cell_checked(int grid, int column, int row) const;
+  void choose_cell_option(int grid, int column, int row, int position);
+  int cell_option(int grid, int column, int row) const;
+  // The pixels of one cell as shown.
+  gui::Image grab_cell(int grid, int column, int row) const;
+  // Tree views: select the first item with that text, as a click; the
+  // texts depth first, two blanks of indent per level below the top.
+  void choose_tree_item(int tree, std::string_view text);
+  std::vector<std::string> tree_texts(int tree) const;
+  // The dialog as shown.
+  gui::Image grab() const;
   // File dialogs: the filters offered and the folder shown; choose a file
   // (confirms) or cancel.
   std::vector<std::string> name_filters() const;
@@ -55,7 +94,12 @@ class Modal {
 };
 
 using ModalAction = std::function<void(Modal&)>;
-// Queues an action for the next modal window that appears.
+// Queues an action for the next modal window that appears. A dialog shown
+// for the program's own loop (gui::dialog_show_own_loop) counts as modal
+// while it is on top: an action runs on it only while the program waits
+// for a message with none queued, so each action sees what the program did
+// with the messages of the one before; pressing OK or Cancel leaves it to
+// the program to end the dialog.
 void on_next_modal(ModalAction action);
 // Fails for every queued action that has not run (call at a test's end).
 void expect_all_handled();

@@ -157,6 +157,7 @@ void dialog_load(const DialogDecl& decl) {
         w = b;
         break;
       }
+      default: break;
     }
     if (w) w->setObjectName(name);
   }
