@@ -46,8 +46,8 @@ std::string store_excluded_regions(int c, int count, const std::vector<std::arra
   for (int column = 0; column < 2; ++column) {
     std::vector<float> v;
     for (int j = 0; j < count; ++j) {
-      const auto r = j < static_cast<int>(rows.size()) ? read_real(rows[static_cast<std::size_t>(j)][column])
-                                                        : std::nullopt;
+      const auto r =
+          j < static_cast<int>(rows.size()) ? read_real(rows[static_cast<std::size_t>(j)][column]) : std::nullopt;
       if (!r) return std::string(cells_undefined);
       v.push_back(*r);
     }
@@ -109,9 +109,12 @@ Scattering_Grids open_scattering_sets(int c) {
     }
     int cells = 0;
     if (s.type == 0 && neutron) cells = 2;
-    else if (s.type == 0) cells = 12;
-    else if (s.type == 1) cells = 10;
-    else if (s.type == 2) cells = 3;
+    else if (s.type == 0)
+      cells = 12;
+    else if (s.type == 1)
+      cells = 10;
+    else if (s.type == 2)
+      cells = 3;
     if (cells == 0) {
       ++g.tabulated_count;  // a kind the grids do not show
       continue;
@@ -129,8 +132,9 @@ std::vector<std::string> store_scattering_sets(int c, const Scattering_Grids& g)
   const int na = std::max(g.analytic_count, 0), nt = std::max(g.tabulated_count, 0);
   if (na + nt > scattering_sets) return {too_many_sets()};
 
-  // Tabulated sets: a set begins at a row whose symbol is filled; its
-  // points are its rows with both abscissa and value.
+  // Tabulated sets: a set begins at a row whose symbol, Df' or Df'' is
+  // filled (a set may have a blank symbol); its points are its rows with
+  // both abscissa and value.
   struct Table {
     std::string symbol;
     std::optional<float> df1, df2;
@@ -140,7 +144,7 @@ std::vector<std::string> store_scattering_sets(int c, const Scattering_Grids& g)
   std::vector<Table> tables;
   if (nt > 0)
     for (const auto& r : g.tabulated) {
-      if (!rt::trim(rt::adjustl(r[0])).empty()) {
+      if (!rt::trim(rt::adjustl(r[0])).empty() || !rt::trim(r[1]).empty() || !rt::trim(r[2]).empty()) {
         if (static_cast<int>(tables.size()) == nt) break;
         tables.push_back({std::string(rt::trim(rt::adjustl(r[0]))), read_real(r[1]), read_real(r[2]), {}, false});
         if (!tables.back().df1 || !tables.back().df2) tables.back().bad = true;
@@ -149,22 +153,25 @@ std::vector<std::string> store_scattering_sets(int c, const Scattering_Grids& g)
       const auto x = read_real(r[3]), y = read_real(r[4]);
       const bool blank_x = rt::trim(r[3]).empty(), blank_y = rt::trim(r[4]).empty();
       if (x && y) tables.back().points.emplace_back(*x, *y);
-      else if (!(blank_x && blank_y)) tables.back().bad = true;
+      else if (!(blank_x && blank_y))
+        tables.back().bad = true;
     }
   for (std::size_t t = 0; t < tables.size(); ++t)
-    if (static_cast<int>(tables[t].points.size()) > tabulated_points)
-      return {too_many_points(static_cast<int>(t) + 1)};
+    if (static_cast<int>(tables[t].points.size()) > tabulated_points) return {too_many_points(static_cast<int>(t) + 1)};
 
   // Analytic rows: the number of cells filled from the first decides the
   // kind. A pattern with tabulated sets writes every set with coefficients
   // as a table: such sets cannot stand beside tabulated ones.
+  // The symbol counts as filled: a set may have a blank one.
   auto filled_cells = [&](int r) {
-    int filled = 0;
+    int filled = 1;
     if (r < static_cast<int>(g.analytic.size()))
-      while (filled < 12 && !rt::trim(g.analytic[static_cast<std::size_t>(r)][static_cast<std::size_t>(filled)]).empty())
+      while (filled < 12 &&
+             !rt::trim(g.analytic[static_cast<std::size_t>(r)][static_cast<std::size_t>(filled)]).empty())
         ++filled;
     return filled;
   };
+  const bool neutron = neutron_pattern(c);
   if (nt > 0)
     for (int r = 0; r < na; ++r)
       if (filled_cells(r) == 10 || filled_cells(r) == 12) return {std::string(coefficients_with_tables)};
@@ -181,10 +188,16 @@ std::vector<std::string> store_scattering_sets(int c, const Scattering_Grids& g)
       v.push_back(x.value_or(0.0f));
     }
     int kind = -1;
-    if (filled == 2) kind = 0;
-    else if (filled == 3) kind = 2;
-    else if (filled == 10) kind = 1;
-    else if (filled == 12) kind = 0;
+    if (filled == 2 && neutron) kind = 0;
+    else if (filled == 3)
+      kind = 2;
+    else if (filled == 10)
+      kind = 1;
+    else if (filled == 12)
+      kind = 0;
+    // Coefficient lines are told from table points by their third
+    // coefficient: a set with it zero would be read back as a table.
+    if ((filled == 10 || filled == 12) && numbers && std::fabs(v[4]) <= 0.001f) kind = -1;
     if (kind < 0 || !numbers) {
       messages.emplace_back(format_incompatible);
       continue;
@@ -210,6 +223,8 @@ std::vector<std::string> store_scattering_sets(int c, const Scattering_Grids& g)
     }
     s.x[static_cast<std::size_t>(s.count)] = -100.0f;
   }
+  // A faulty row keeps the dialog open: its set keeps what it held.
+  if (!messages.empty()) return messages;
   if (nt > 0) {
     bool ok = static_cast<int>(tables.size()) == nt;
     for (const auto& t : tables) ok = ok && !t.bad && !t.points.empty();

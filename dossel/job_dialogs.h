@@ -57,11 +57,11 @@ std::string shown_title(std::string_view title);
 std::string stored_title(std::string_view text, bool single_pattern_layout);
 
 struct General_Information {
-  std::string title;    // 1023
-  Choice kind;          // 1001 .. 1003
-  bool optimise = false;  // 1038
+  std::string title;               // 1023
+  Choice kind;                     // 1001 .. 1003
+  bool optimise = false;           // 1038
   bool annealing_enabled = false;  // 1040
-  std::string message;  // information shown when the dialog opens
+  std::string message;             // information shown when the dialog opens
 };
 General_Information open_general_information();
 void store_general_information(const General_Information& g);
@@ -162,14 +162,16 @@ inline constexpr std::string_view input_incorrect = "Input values are incorrect"
 inline constexpr std::string_view coefficients_with_tables =
     "Sets with form-factor coefficients cannot be given together with tabulated sets";
 struct Scattering_Grids {
-  std::vector<std::array<std::string, 12>> analytic;   // grid 1193, one set a row
-  std::vector<std::array<std::string, 5>> tabulated;   // grid 1194, a set over several rows
+  std::vector<std::array<std::string, 12>> analytic;  // grid 1193, one set a row
+  std::vector<std::array<std::string, 5>> tabulated;  // grid 1194, a set over several rows
   int analytic_count = 0, tabulated_count = 0;
 };
 Scattering_Grids open_scattering_sets(int c);
-// The messages shown (each "Format is incompatible" once per faulty row);
-// the last one refuses OK when it is "Input values are incorrect" or a
-// limit of the pattern's sets.
+// The messages shown, empty when stored. Any message keeps the dialog
+// open: "Format is incompatible" once per faulty analytic row (the rows
+// read before stay stored, Nsc unchanged), "Input values are incorrect"
+// for a table without points, and the limits of the pattern's sets (then
+// nothing is stored).
 std::vector<std::string> store_scattering_sets(int c, const Scattering_Grids& g);
 std::string too_many_sets();
 std::string too_many_points(int set);
@@ -223,13 +225,13 @@ struct Symmetry_Edit {
   bool centric = false;
   int nsym = 0, magmat = 0, depmat = 0, ireps = 0, n_bas = 0;
   bool complex_basis = false;
-  std::vector<std::string> operators;                    // grid 1237, one per operator
-  std::vector<std::pair<std::string, float>> magnetic;   // grid 1241
+  std::vector<std::string> operators;                       // grid 1237, one per operator
+  std::vector<std::pair<std::string, float>> magnetic;      // grid 1241
   std::vector<std::pair<std::string, float>> displacement;  // grid 1242
-  std::vector<std::string> basis;                        // grid 1243, Real and Imag rows in turn
-  std::vector<int> ci_types;                             // grid 1244
-  std::vector<bool> time_reversal;                       // TR cells
-  bool inversion_time_reversal = false;                  // 1248
+  std::vector<std::string> basis;                           // grid 1243, Real and Imag rows in turn
+  std::vector<int> ci_types;                                // grid 1244
+  std::vector<bool> time_reversal;                          // TR cells
+  bool inversion_time_reversal = false;                     // 1248
 };
 Symmetry_Edit open_phase_symmetry(int p, int jbt);
 inline constexpr std::string_view operators_undefined = "Symmetry Operators undefined";

@@ -73,8 +73,8 @@ Output_Options open_output_options() {
   o.dum = run_control.dum == 1;
   o.list_reflections = run_control.rpa == 2;
   for (int k = 1; k <= shown_patterns(); ++k) {
-    o.listings.push_back({pc.ls1(k) == 1, pc.ls2(k) == 1, pc.ls3(k) == 1, pc.ipr(k) == 1, pc.ioc(k) == 1 || pc.ioc(k) == 2,
-                          pc.ioc(k) == 2});
+    o.listings.push_back({pc.ls1(k) == 1, pc.ls2(k) == 1, pc.ls3(k) == 1, pc.ipr(k) == 1,
+                          pc.ioc(k) == 1 || pc.ioc(k) == 2, pc.ioc(k) == 2});
     o.analysis.push_back(control_file_head.ana(k) != 0);
     o.ppl.push_back({pc.ppl(k) == 2, pc.ppl(k) == 3});
     o.fou.push_back(row_of<4>(pc.fou(k)));
@@ -193,7 +193,8 @@ void store_output_options(const Output_Options& o) {
     control_file_head.title = rt::ftext(150, title_for_layout(control_file_head.title, o.single_layout));
   }
   if (o.rpa_summary) run_control.rpa = 1;
-  else if (o.rpa_cif) run_control.rpa = -1;
+  else if (o.rpa_cif)
+    run_control.rpa = -1;
   control_file_head.sym = o.sym ? 1 : 0;
 }
 

@@ -55,21 +55,21 @@ inline constexpr std::string_view accept_step_label = "Lowest admissible average
 // ---- dialog 304: data formats, in the group's reading order
 inline constexpr std::array<Choice_Entry, 16> data_formats{{
     {1, 1, "Two-axis instruments, first format (Old Format)"},  // 1100
-    {2, 6, "Two-axis format of four instruments"},    // 1101
-    {3, 2, "Second two-axis format (Old Format)"},    // 1102
-    {4, 3, "Second two-axis format"},                 // 1142
-    {5, 7, "Two-axis format of two instruments"},     // 1143
-    {6, 8, "DMC/HRPD (P.S.I.)"},                      // 1144
-    {7, 0, "Free Format (2thetaI, step, 2ThetaF)"},   // 1145
+    {2, 6, "Two-axis format of four instruments"},              // 1101
+    {3, 2, "Second two-axis format (Old Format)"},              // 1102
+    {4, 3, "Second two-axis format"},                           // 1142
+    {5, 7, "Two-axis format of two instruments"},               // 1143
+    {6, 8, "DMC/HRPD (P.S.I.)"},                                // 1144
+    {7, 0, "Free Format (2thetaI, step, 2ThetaF)"},             // 1145
     {8, 5, "Two Axis Instrument, multidetector"},               // 1146
-    {9, 12, "GSAS Format"},                           // 1147
-    {10, 9, "Socabim Software"},                      // 1148
-    {11, 4, "Synchroton (Brookhaven)"},               // 1149
-    {12, -4, "Synchroton (DBWS Software)"},           // 1150
-    {13, 11, "Variable Time X-ray Data"},             // 1151
-    {14, 10, "X,Y,SIGMA (XYDATA)"},                   // 1152
-    {15, 13, "X'Celerator (PANalytical)"},            // 1170
-    {16, 14, "ISIS multi-bank normalized"},           // 1171
+    {9, 12, "GSAS Format"},                                     // 1147
+    {10, 9, "Socabim Software"},                                // 1148
+    {11, 4, "Synchroton (Brookhaven)"},                         // 1149
+    {12, -4, "Synchroton (DBWS Software)"},                     // 1150
+    {13, 11, "Variable Time X-ray Data"},                       // 1151
+    {14, 10, "X,Y,SIGMA (XYDATA)"},                             // 1152
+    {15, 13, "X'Celerator (PANalytical)"},                      // 1170
+    {16, 14, "ISIS multi-bank normalized"},                     // 1171
 }};
 inline constexpr int data_format_default = 7;
 
@@ -84,7 +84,8 @@ inline constexpr std::array<Choice_Entry, 6> pattern_jobs{{
 }};
 // Combo 1207: entry 1 "User Defined", entries 2 .. 8 the anodes of the
 // library's wavelength table, in its order.
-inline constexpr std::array<std::string_view, 8> anode_entries{"User Defined", "Cr", "Fe", "Cu", "Mo", "Ag", "Co", "Ni"};
+inline constexpr std::array<std::string_view, 8> anode_entries{"User Defined", "Cr", "Fe", "Cu",
+                                                               "Mo",           "Ag", "Co", "Ni"};
 
 // ---- dialog 109: peak shape of the pattern (combo 1107)
 inline constexpr std::array<Choice_Entry, 14> pattern_peak_shapes{{
@@ -103,9 +104,8 @@ inline constexpr std::array<Choice_Entry, 14> pattern_peak_shapes{{
     {13, 10, "T.O.F. p-Voigt * B-t-B exponential (TOF versus d-spacing)"},
     {14, 13, "T.O.F. Ikeda-Carpenter * pVoigt"},
 }};
-inline constexpr std::array<Choice_Entry, 3> scattering_variables{{{1, 0, "2Theta"},
-                                                                   {2, 1, "T.O.F. (microseconds)"},
-                                                                   {3, 2, "Energy (keV)"}}};
+inline constexpr std::array<Choice_Entry, 3> scattering_variables{
+    {{1, 0, "2Theta"}, {2, 1, "T.O.F. (microseconds)"}, {3, 2, "Energy (keV)"}}};
 
 // ---- dialog 302
 inline constexpr std::array<Choice_Entry, 5> geometries{{
@@ -215,8 +215,8 @@ inline constexpr std::array<Choice_Entry, 3> symmetry_sources{{
     {2, -1, "User defined"},
     {3, -2, "Basis functions of the irreducible representations of the propagation vector group"},
 }};
-inline constexpr std::array<std::string_view, 14> laue_classes{"-1",  "2/m", "mmm", "4/m",  "4/mmm", "-3 R", "-3m R",
-                                                               "-3",  "-3m1", "-31m", "6/m", "6/mmm", "m3",   "m3m"};
+inline constexpr std::array<std::string_view, 14> laue_classes{"-1", "2/m",  "mmm",  "4/m", "4/mmm", "-3 R", "-3m R",
+                                                               "-3", "-3m1", "-31m", "6/m", "6/mmm", "m3",   "m3m"};
 
 // ---- dialog 326
 inline constexpr std::array<Choice_Entry, 2> pcr_updates{{{1, 1, "Overwrite PCR File"}, {2, 2, "Create CODFIL.NEW"}}};

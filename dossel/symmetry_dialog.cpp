@@ -107,10 +107,14 @@ Symmetry_Edit open_phase_symmetry(int p, int jbt) {
     const auto blank = l.find(' ');
     const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : l.substr(blank + 1);
     if (head == "SYMM") e.operators.push_back(trim(rest.substr(0, 120)));
-    else if (head == "MSYM") e.magnetic.push_back(matrix_line(rest));
-    else if (head == "DSYM") e.displacement.push_back(matrix_line(rest));
-    else if (head == "BASR") put_basis(2 * real_rows++, trim(rest.substr(0, 120)));
-    else if (head == "BASI") put_basis(2 * imaginary_rows++ + 1, trim(rest.substr(0, 120)));
+    else if (head == "MSYM")
+      e.magnetic.push_back(matrix_line(rest));
+    else if (head == "DSYM")
+      e.displacement.push_back(matrix_line(rest));
+    else if (head == "BASR")
+      put_basis(2 * real_rows++, trim(rest.substr(0, 120)));
+    else if (head == "BASI")
+      put_basis(2 * imaginary_rows++ + 1, trim(rest.substr(0, 120)));
   }
   if (magnetic_time_reversal(p, jbt)) {
     for (int k = 0; k < e.nsym; ++k)
@@ -134,6 +138,9 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
   phase_state.sg_symbol(p) = rt::adjustl(e.symbol);
   if (upper(trim(e.symbol)) != upper(trim(e.symbol_at_opening)) && std::abs(jbt) == 2)
     for (int k = 1; k <= limits::npatt; ++k) pc.irf(p)(k) = 0;
+  // Operators given as matrices (Isy 1 and 2) have no text to show: while
+  // the source is not changed they stay as they are.
+  if (!e.source.changed && e.source.code > 0) return {};
   pc.isy(p) = isy;
   pc.nsym(p) = 0;
   pc.magmat(p) = 0;
@@ -159,17 +166,20 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
     for (int k = 0; k < e.nsym && !undefined; ++k) {
       const std::string op = trim(nth(e.operators, k));
       if (op.empty()) undefined = true;
-      else out.push_back("SYMM " + op.substr(0, 80));
+      else
+        out.push_back("SYMM " + op.substr(0, 80));
       for (int j = 0; j < e.magmat && !undefined; ++j, ++m) {
         if (m >= static_cast<int>(e.magnetic.size()) || trim(e.magnetic[static_cast<std::size_t>(m)].first).empty())
           undefined = true;
-        else out.push_back(matrix_text("MSYM ", e.magnetic[static_cast<std::size_t>(m)]));
+        else
+          out.push_back(matrix_text("MSYM ", e.magnetic[static_cast<std::size_t>(m)]));
       }
       for (int j = 0; j < depmat && !undefined; ++j, ++d) {
         if (d >= static_cast<int>(e.displacement.size()) ||
             trim(e.displacement[static_cast<std::size_t>(d)].first).empty())
           undefined = true;
-        else out.push_back(matrix_text("DSYM ", e.displacement[static_cast<std::size_t>(d)]));
+        else
+          out.push_back(matrix_text("DSYM ", e.displacement[static_cast<std::size_t>(d)]));
       }
     }
     put_lines(out);
@@ -186,7 +196,8 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
       for (int k = 0; k < e.nsym && !undefined; ++k) {
         const std::string op = trim(nth(e.operators, k));
         if (op.empty()) undefined = true;
-        else out.push_back("SYMM " + op.substr(0, 80));
+        else
+          out.push_back("SYMM " + op.substr(0, 80));
         for (int r = 0; r < std::abs(e.ireps) && !undefined; ++r, row += 2) {
           out.push_back("BASR " + trim(nth(e.basis, row)).substr(0, 80));
           if (e.complex_basis) out.push_back("BASI " + trim(nth(e.basis, row + 1)).substr(0, 80));
