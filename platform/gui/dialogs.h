@@ -137,8 +137,8 @@ void dialog_put_check(int id, int state);
 void dialog_range_integer(int id, int low, int high);
 
 // Reals. A format "(f10.5)", "(e12.4)" or "(g12.5)" gives the text, blanks
-// around it removed; a value too wide for the format is written in the E
-// form with as many decimals instead of asterisks. A blank field, or one
+// around it removed; a value too wide for the format is written wider with
+// as many decimals (real_text), never as asterisks. A blank field, or one
 // holding no number, reads 0 and sets the no-value state.
 void dialog_put_real(int id, double value, std::string_view format);
 double dialog_get_real(int id);
@@ -229,9 +229,10 @@ void dialog_unload(int number);
 // What the fields and cells show and read; no toolkit involved.
 
 // The text of a value by a format such as "(f10.5)" or "(g12.5)", blanks
-// around it removed; a value too wide for it in the E form with the
-// format's decimals. A format that cannot be used gives the shortest text
-// that reads back the same value.
+// around it removed. A value too wide for it (asterisks) is written with
+// the format's decimals in a wider F form, or in the E form from 1e15 on. A
+// format that cannot be used gives the shortest text that reads back the
+// same value.
 std::string real_text(double value, std::string_view format);
 // The value of a field's text: nothing for a blank text or one that is
 // not a number (as the refinement reads numbers: "1.5", "-2", "3e-4",

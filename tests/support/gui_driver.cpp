@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -16,14 +18,19 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 
 #include "platform/gui/gui.h"
+#include "platform/gui/qt/controls.h"
 #include "platform/gui/qt/state.h"
 #include "tests/support/files.h"
 
@@ -53,7 +60,10 @@ std::string strip_marks(const QString& s) {
 }
 
 void close_modal(QWidget* w) {
-  if (auto* d = qobject_cast<QDialog*>(w)) d->done(0);
+  // A dialog of the program's own loop is cancelled: the program ends it.
+  if (w->property(gui::qt::own_loop_property).toBool()) static_cast<QDialog*>(w)->reject();
+  else if (auto* d = qobject_cast<QDialog*>(w))
+    d->done(0);
   else
     w->close();
 }
@@ -67,14 +77,17 @@ void tick() {
     d.seen = m;
     d.seen_since = now;
   }
-  if (m && !d.actions.empty()) {
+  // A dialog of the program's own loop is acted on only while the program
+  // has taken every message the last action caused.
+  const bool own_loop = m && m->property(gui::qt::own_loop_property).toBool();
+  if (m && !d.actions.empty() && (!own_loop || gui::pending_messages() == 0)) {
     ModalAction act = std::move(d.actions.front().first);
     d.actions.pop_front();
     Modal modal(m);
     act(modal);
     ++d.handled;
     QPointer<QWidget> guard(m);
-    if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
+    if (!own_loop && guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
       ADD_FAILURE() << "the driver's action left the modal window \"" << guard->windowTitle().toStdString()
                     << "\" open";
       close_modal(guard);
@@ -190,7 +203,8 @@ std::string Modal::field_text(int id) const {
   if (auto* e = find<QLineEdit>(w_, id)) return e->text().toStdString();
   if (auto* l = find<QLabel>(w_, id)) return l->text().toStdString();
   if (auto* g = find<QGroupBox>(w_, id)) return g->title().toStdString();
-  if (auto* c = find<QCheckBox>(w_, id)) return c->text().toStdString();
+  if (auto* b = find<QAbstractButton>(w_, id)) return strip_marks(b->text());
+  if (auto* c = find<QComboBox>(w_, id)) return c->currentText().toStdString();
   ADD_FAILURE() << "no field " << id;
   return {};
 }
@@ -254,27 +268,203 @@ std::vector<std::string> Modal::texts() const {
   return v;
 }
 
-Modal Modal::page(int) const { return Modal(nullptr); }
-void Modal::press_button(int) {}
-bool Modal::enabled(int) const { return false; }
-int Modal::background(int) const { return -1; }
-void Modal::choose_radio(int) {}
-int Modal::radio(int) const { return 0; }
-std::vector<std::string> Modal::options(int) const { return {}; }
-int Modal::option(int) const { return 0; }
-void Modal::choose_option(int, int) {}
-void Modal::choose_tab(int, int) {}
-int Modal::tab(int) const { return 0; }
-void Modal::set_cell(int, int, int, std::string_view) {}
-std::string Modal::cell_text(int, int, int) const { return {}; }
-void Modal::tick_cell(int, int, int, bool) {}
-bool Modal::cell_checked(int, int, int) const { return false; }
-void Modal::choose_cell_option(int, int, int, int) {}
-int Modal::cell_option(int, int, int) const { return 0; }
-gui::Image Modal::grab_cell(int, int, int) const { return {}; }
-void Modal::choose_tree_item(int, std::string_view) {}
-std::vector<std::string> Modal::tree_texts(int) const { return {}; }
-gui::Image Modal::grab() const { return {}; }
+Modal Modal::page(int number) const {
+  auto* p = static_cast<QWidget*>(w_)->findChild<QDialog*>(QString::number(number));
+  if (!p) ADD_FAILURE() << "no page " << number << " in \"" << title() << "\"";
+  return Modal(p);
+}
+
+namespace {
+
+// A control the user can reach: found and enabled, else the test fails.
+template <class T>
+T* reach(void* w, int id, const char* what) {
+  T* c = find<T>(w, id);
+  if (!c) ADD_FAILURE() << "no " << what << " " << id;
+  else if (!c->isEnabled()) {
+    ADD_FAILURE() << "the " << what << " " << id << " is disabled";
+    return nullptr;
+  }
+  return c;
+}
+
+gui::Image image_of(const QImage& shown) {
+  const QImage q = shown.convertToFormat(QImage::Format_RGB32);
+  gui::Image img;
+  img.width = q.width();
+  img.height = q.height();
+  img.pixels.reserve(static_cast<std::size_t>(img.width) * img.height);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) img.pixels.push_back(q.pixel(x, y) & 0xffffffu);
+  return img;
+}
+
+// A grid's cell (fails the test when there is none).
+QTableWidgetItem* grid_cell(void* w, int grid, int column, int row, QTableWidget** table = nullptr) {
+  auto* t = find<QTableWidget>(w, grid);
+  QTableWidgetItem* item = t && column >= 1 && row >= 1 ? t->item(row - 1, column - 1) : nullptr;
+  if (!item) ADD_FAILURE() << "no cell (" << column << ", " << row << ") in grid " << grid;
+  if (table) *table = t;
+  return item;
+}
+
+bool cell_allows(QTableWidgetItem* item, Qt::ItemFlag what, int grid) {
+  if (item->flags().testFlag(Qt::ItemIsEnabled) && item->flags().testFlag(what)) return true;
+  ADD_FAILURE() << "cell (" << item->column() + 1 << ", " << item->row() + 1 << ") of grid " << grid
+                << " cannot be changed";
+  return false;
+}
+
+void tree_lines(QTreeWidgetItem* item, int depth, std::vector<std::string>& out) {
+  out.push_back(std::string(2 * depth, ' ') + item->text(0).toStdString());
+  for (int k = 0; k < item->childCount(); ++k) tree_lines(item->child(k), depth + 1, out);
+}
+
+}  // namespace
+
+void Modal::press_button(int id) {
+  if (auto* b = reach<QAbstractButton>(w_, id, "button")) b->click();
+}
+
+bool Modal::enabled(int id) const {
+  auto* c = find<QWidget>(w_, id);
+  if (!c) ADD_FAILURE() << "no control " << id;
+  return c && c->isEnabled();
+}
+
+int Modal::background(int id) const {
+  auto* c = find<QWidget>(w_, id);
+  const QVariant v = c ? c->property("klvr_background") : QVariant();
+  return v.isValid() ? v.toInt() : -1;
+}
+
+void Modal::choose_radio(int id) {
+  if (auto* r = reach<QRadioButton>(w_, id, "radio button")) r->click();
+}
+
+int Modal::radio(int id) const {
+  auto* r = find<QRadioButton>(w_, id);
+  if (!r || !r->group()) {
+    ADD_FAILURE() << "no radio button " << id;
+    return 0;
+  }
+  return std::max(r->group()->checkedId(), 0);
+}
+
+std::vector<std::string> Modal::options(int id) const {
+  std::vector<std::string> v;
+  if (auto* c = find<QComboBox>(w_, id))
+    for (int i = 0; i < c->count(); ++i) v.push_back(c->itemText(i).toStdString());
+  else
+    ADD_FAILURE() << "no combo " << id;
+  return v;
+}
+
+int Modal::option(int id) const {
+  auto* c = find<QComboBox>(w_, id);
+  if (!c) ADD_FAILURE() << "no combo " << id;
+  return c ? c->currentIndex() + 1 : 0;
+}
+
+void Modal::choose_option(int id, int position) {
+  auto* c = reach<QComboBox>(w_, id, "combo");
+  if (!c) return;
+  if (position < 1 || position > c->count()) ADD_FAILURE() << "combo " << id << " has no entry " << position;
+  else
+    c->setCurrentIndex(position - 1);
+}
+
+void Modal::choose_tab(int tab, int page) {
+  auto* t = reach<QTabWidget>(w_, tab, "tab control");
+  if (!t) return;
+  for (int i = 0; i < t->count(); ++i)
+    if (t->widget(i)->objectName().toInt() == page) {
+      if (!t->isTabEnabled(i)) ADD_FAILURE() << "page " << page << " of tab control " << tab << " is disabled";
+      else
+        t->setCurrentIndex(i);
+      return;
+    }
+  ADD_FAILURE() << "tab control " << tab << " has no page " << page;
+}
+
+int Modal::tab(int tab) const {
+  auto* t = find<QTabWidget>(w_, tab);
+  if (!t) ADD_FAILURE() << "no tab control " << tab;
+  return t && t->currentWidget() ? t->currentWidget()->objectName().toInt() : 0;
+}
+
+void Modal::set_cell(int grid, int column, int row, std::string_view text) {
+  QTableWidgetItem* item = grid_cell(w_, grid, column, row);
+  if (item && cell_allows(item, Qt::ItemIsEditable, grid))
+    item->setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+}
+
+std::string Modal::cell_text(int grid, int column, int row) const {
+  QTableWidget* t = nullptr;
+  QTableWidgetItem* item = grid_cell(w_, grid, column, row, &t);
+  if (!item) return {};
+  if (auto* box = qobject_cast<QComboBox*>(t->cellWidget(row - 1, column - 1))) return box->currentText().toStdString();
+  return item->text().toStdString();
+}
+
+void Modal::tick_cell(int grid, int column, int row, bool on) {
+  QTableWidgetItem* item = grid_cell(w_, grid, column, row);
+  if (item && cell_allows(item, Qt::ItemIsUserCheckable, grid)) item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+bool Modal::cell_checked(int grid, int column, int row) const {
+  QTableWidgetItem* item = grid_cell(w_, grid, column, row);
+  return item && item->checkState() == Qt::Checked;
+}
+
+void Modal::choose_cell_option(int grid, int column, int row, int position) {
+  QTableWidget* t = nullptr;
+  if (!grid_cell(w_, grid, column, row, &t)) return;
+  auto* box = qobject_cast<QComboBox*>(t->cellWidget(row - 1, column - 1));
+  if (!box || !box->isEnabled())
+    ADD_FAILURE() << "cell (" << column << ", " << row << ") of grid " << grid << " is no combo the user can reach";
+  else if (position < 1 || position > box->count())
+    ADD_FAILURE() << "the combo cell has no entry " << position;
+  else
+    box->setCurrentIndex(position - 1);
+}
+
+int Modal::cell_option(int grid, int column, int row) const {
+  QTableWidget* t = nullptr;
+  if (!grid_cell(w_, grid, column, row, &t)) return 0;
+  auto* box = qobject_cast<QComboBox*>(t->cellWidget(row - 1, column - 1));
+  return box ? box->currentIndex() + 1 : 0;
+}
+
+gui::Image Modal::grab_cell(int grid, int column, int row) const {
+  QTableWidget* t = nullptr;
+  QTableWidgetItem* item = grid_cell(w_, grid, column, row, &t);
+  if (!item) return {};
+  t->clearSelection();  // the selection's colour would hide the cell's own
+  t->scrollToItem(item);
+  return image_of(t->viewport()->grab(t->visualItemRect(item)).toImage());
+}
+
+void Modal::choose_tree_item(int tree, std::string_view text) {
+  auto* t = reach<QTreeWidget>(w_, tree, "tree");
+  if (!t) return;
+  const QList<QTreeWidgetItem*> found = t->findItems(QString::fromUtf8(text.data(), static_cast<int>(text.size())),
+                                                     Qt::MatchExactly | Qt::MatchRecursive);
+  if (found.isEmpty()) ADD_FAILURE() << "tree " << tree << " has no item \"" << text << "\"";
+  else
+    t->setCurrentItem(found.front());
+}
+
+std::vector<std::string> Modal::tree_texts(int tree) const {
+  std::vector<std::string> v;
+  auto* t = find<QTreeWidget>(w_, tree);
+  if (!t) ADD_FAILURE() << "no tree " << tree;
+  else
+    for (int k = 0; k < t->topLevelItemCount(); ++k) tree_lines(t->topLevelItem(k), 0, v);
+  return v;
+}
+
+gui::Image Modal::grab() const { return image_of(static_cast<QWidget*>(w_)->grab().toImage()); }
 
 std::vector<std::string> Modal::name_filters() const {
   std::vector<std::string> v;

@@ -1,19 +1,26 @@
 // Declared dialogs over Qt Widgets: controls laid out in the order of the
 // table, each widget named by its identifier; several loaded at once, by
 // number, modal or modeless.
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 #include "platform/gui/dialogs.h"
+#include "platform/gui/qt/controls.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui::qt {
@@ -31,27 +38,28 @@ void close_dialogs() {
   d.current = 0;
 }
 
-namespace {
+void DeclaredDialog::post(Message m) {
+  m.dialog = number;
+  post_message(m);
+}
 
-class DeclaredDialog : public QDialog {
- public:
-  DeclaredDialog(int number, QWidget* parent) : QDialog(parent), number(number) {}
-  // Escape and the close button count as Cancel.
-  void reject() override { press(dialog_cancel); }
-  // A modal dialog ends with the button; a modeless one only tells the
-  // program.
-  void press(int code) {
-    if (modeless) post_message(Message{.type = msg_push_button, .value1 = code, .dialog = number});
-    else
-      done(code);
-  }
-  void field_changed(int id) {
-    if (modeless && !writing) post_message(Message{.type = msg_field_changed, .value1 = id, .dialog = number});
-  }
-  const int number;
-  bool modeless = false;
-  bool writing = false;  // the program is writing a field
-};
+void DeclaredDialog::press(int code) {
+  DeclaredDialog& t = top();
+  if (t.modeless) post(Message{.type = msg_push_button, .value1 = code});
+  else
+    t.done(code);
+}
+
+void DeclaredDialog::field_changed(int id, int value2, int row, int column) {
+  const DeclaredDialog& t = top();
+  if (t.modeless && !t.writing)
+    post(Message{.type = msg_field_changed, .value1 = id, .value2 = value2, .row = row, .column = column});
+}
+
+void DeclaredDialog::tab_changed(int tab, int page) {
+  const DeclaredDialog& t = top();
+  if (t.modeless && !t.writing) post(Message{.type = msg_tab_changed, .value1 = tab, .value2 = page});
+}
 
 DeclaredDialog* current_dialog() {
   DialogState& d = dialog_state();
@@ -65,14 +73,166 @@ QWidget* field(int id) {
   return d->findChild<QWidget*>(QString::number(id));
 }
 
-// The program writes a field of the current dialog: no message.
-template <class Write>
-void put_field(Write write) {
-  DeclaredDialog* d = current_dialog();
-  if (!d) return;
-  d->writing = true;
-  write();
-  d->writing = false;
+namespace {
+
+// Builds the controls of a table into a dialog or a page; the pages of its
+// tab controls are built and registered as they come.
+void build(DeclaredDialog* d, const DialogDecl& decl) {
+  auto* top = new QVBoxLayout(d);
+  QVBoxLayout* into = top;
+  QHBoxLayout* buttons = nullptr;
+  QHBoxLayout* row = nullptr;       // a label and the field after it share a row
+  QHBoxLayout* push_row = nullptr;  // push buttons after one another share a row
+  QButtonGroup* radios = nullptr;   // the group of the radio buttons before
+  // A field stands after its label, else on a line of its own.
+  auto place = [&](QWidget* w) {
+    if (row) row->addWidget(w);
+    else
+      into->addWidget(w);
+    row = nullptr;
+  };
+  for (const ControlDecl& c : decl.controls) {
+    const QString name = QString::number(c.id);
+    QWidget* w = nullptr;
+    if (c.kind != ControlKind::radio) radios = nullptr;
+    if (c.kind != ControlKind::push || c.id == dialog_help) push_row = nullptr;
+    switch (c.kind) {
+      case ControlKind::group: {
+        auto* g = new QGroupBox(qs(c.text), d);
+        into = new QVBoxLayout(g);
+        top->addWidget(g);
+        row = nullptr;
+        w = g;
+        break;
+      }
+      case ControlKind::label: {
+        row = new QHBoxLayout;
+        into->addLayout(row);
+        w = new QLabel(qs(c.text), d);
+        row->addWidget(w);
+        break;
+      }
+      case ControlKind::edit:
+      case ControlKind::real: {
+        auto* e = new QLineEdit(qs(c.text), d);
+        QObject::connect(e, &QLineEdit::textChanged, d, [d, id = c.id] { d->field_changed(id); });
+        w = e;
+        place(e);
+        break;
+      }
+      case ControlKind::spin: {
+        auto* sp = new QSpinBox(d);
+        sp->setRange(c.low, std::max(c.low, c.high));
+        sp->setValue(c.initial);
+        QObject::connect(sp, &QSpinBox::valueChanged, d, [d, id = c.id] { d->field_changed(id); });
+        w = sp;
+        place(sp);
+        break;
+      }
+      case ControlKind::check: {
+        auto* cb = new QCheckBox(qs(c.text), d);
+        cb->setChecked(c.initial != 0);
+        QObject::connect(cb, &QCheckBox::toggled, d, [d, id = c.id] { d->field_changed(id); });
+        w = cb;
+        into->addWidget(cb);
+        row = nullptr;
+        break;
+      }
+      case ControlKind::radio: {
+        auto* rb = new QRadioButton(qs(c.text), d);
+        if (!radios) radios = new QButtonGroup(d);
+        radios->addButton(rb, int(radios->buttons().size()) + 1);
+        rb->setChecked(c.initial != 0);
+        QObject::connect(rb, &QRadioButton::toggled, d, [d, id = c.id](bool on) {
+          if (on) d->field_changed(id);
+        });
+        w = rb;
+        into->addWidget(rb);
+        row = nullptr;
+        break;
+      }
+      case ControlKind::combo: {
+        auto* cb = new QComboBox(d);
+        for (std::string_view item : c.items) cb->addItem(qs(item));
+        if (cb->count() > 0) cb->setCurrentIndex(std::clamp(c.initial, 1, cb->count()) - 1);
+        QObject::connect(cb, &QComboBox::currentIndexChanged, d, [d, id = c.id] { d->field_changed(id); });
+        w = cb;
+        place(cb);
+        break;
+      }
+      case ControlKind::push: {
+        auto* b = new QPushButton(qs(c.text), d);
+        b->setAutoDefault(false);
+        QObject::connect(b, &QPushButton::clicked, d, [d, code = c.id] { d->press(code); });
+        if (c.id == dialog_help) {
+          if (!buttons) {
+            buttons = new QHBoxLayout;
+            buttons->addStretch(1);
+          }
+          buttons->addWidget(b);
+        } else {
+          if (!push_row) {
+            push_row = new QHBoxLayout;
+            into->addLayout(push_row);
+          }
+          push_row->addWidget(b);
+        }
+        row = nullptr;
+        w = b;
+        break;
+      }
+      case ControlKind::tab: {
+        auto* tabs = new QTabWidget(d);
+        DialogState& s = dialog_state();
+        for (const DialogDecl* page : c.pages) {
+          if (!page) continue;
+          dialog_unload(page->number);
+          auto* p = new DeclaredDialog(page->number, tabs, &d->top());
+          p->setWindowFlags(Qt::Widget);
+          p->setObjectName(QString::number(page->number));
+          build(p, *page);
+          tabs->addTab(p, qs(page->caption));
+          s.dialogs[page->number] = DialogRec{p, ++s.loads};
+        }
+        QObject::connect(tabs, &QTabWidget::currentChanged, d, [d, tabs, id = c.id](int index) {
+          if (QWidget* p = tabs->widget(index)) d->tab_changed(id, p->objectName().toInt());
+        });
+        w = tabs;
+        into->addWidget(tabs);
+        row = nullptr;
+        break;
+      }
+      case ControlKind::grid: {
+        w = new GridWidget(grid_columns(c), c.initial, d, c.id);
+        into->addWidget(w);
+        row = nullptr;
+        break;
+      }
+      case ControlKind::tree: {
+        w = new TreeWidget(d, c.id);
+        into->addWidget(w);
+        row = nullptr;
+        break;
+      }
+      case ControlKind::ok:
+      case ControlKind::cancel: {
+        if (!buttons) {
+          buttons = new QHBoxLayout;
+          buttons->addStretch(1);
+        }
+        const bool ok = c.kind == ControlKind::ok;
+        auto* b = new QPushButton(c.text.empty() ? QString(ok ? "OK" : "Cancel") : qs(c.text), d);
+        const int code = ok ? dialog_ok : dialog_cancel;
+        QObject::connect(b, &QPushButton::clicked, d, [d, code] { d->press(code); });
+        if (ok) b->setDefault(true);
+        buttons->addWidget(b);
+        w = b;
+        break;
+      }
+    }
+    if (w) w->setObjectName(name);
+  }
+  if (buttons) top->addLayout(buttons);
 }
 
 }  // namespace
@@ -88,80 +248,7 @@ void dialog_load(const DialogDecl& decl) {
   auto d = std::make_unique<DeclaredDialog>(decl.number, parent_widget());
   d->setWindowTitle(qs(decl.caption));
   d->setObjectName(QString::number(decl.number));
-  auto* top = new QVBoxLayout(d.get());
-  QVBoxLayout* into = top;
-  QHBoxLayout* buttons = nullptr;
-  QHBoxLayout* row = nullptr;  // a label and the field after it share a row
-  for (const ControlDecl& c : decl.controls) {
-    const QString name = QString::number(c.id);
-    QWidget* w = nullptr;
-    switch (c.kind) {
-      case ControlKind::group: {
-        auto* g = new QGroupBox(qs(c.text), d.get());
-        into = new QVBoxLayout(g);
-        top->addWidget(g);
-        row = nullptr;
-        w = g;
-        break;
-      }
-      case ControlKind::label: {
-        row = new QHBoxLayout;
-        into->addLayout(row);
-        w = new QLabel(qs(c.text), d.get());
-        row->addWidget(w);
-        break;
-      }
-      case ControlKind::edit: {
-        auto* e = new QLineEdit(qs(c.text), d.get());
-        QObject::connect(e, &QLineEdit::textChanged, d.get(), [dp = d.get(), id = c.id] { dp->field_changed(id); });
-        w = e;
-        if (row) row->addWidget(e);
-        else
-          into->addWidget(e);
-        row = nullptr;
-        break;
-      }
-      case ControlKind::spin: {
-        auto* sp = new QSpinBox(d.get());
-        sp->setRange(INT_MIN, INT_MAX);
-        sp->setValue(c.initial);
-        QObject::connect(sp, &QSpinBox::valueChanged, d.get(), [dp = d.get(), id = c.id] { dp->field_changed(id); });
-        w = sp;
-        if (row) row->addWidget(sp);
-        else
-          into->addWidget(sp);
-        row = nullptr;
-        break;
-      }
-      case ControlKind::check: {
-        auto* cb = new QCheckBox(qs(c.text), d.get());
-        cb->setChecked(c.initial != 0);
-        QObject::connect(cb, &QCheckBox::toggled, d.get(), [dp = d.get(), id = c.id] { dp->field_changed(id); });
-        w = cb;
-        into->addWidget(cb);
-        row = nullptr;
-        break;
-      }
-      case ControlKind::ok:
-      case ControlKind::cancel: {
-        if (!buttons) {
-          buttons = new QHBoxLayout;
-          buttons->addStretch(1);
-        }
-        const bool ok = c.kind == ControlKind::ok;
-        auto* b = new QPushButton(c.text.empty() ? QString(ok ? "OK" : "Cancel") : qs(c.text), d.get());
-        const int code = ok ? dialog_ok : dialog_cancel;
-        QObject::connect(b, &QPushButton::clicked, d.get(), [dp = d.get(), code] { dp->press(code); });
-        if (ok) b->setDefault(true);
-        buttons->addWidget(b);
-        w = b;
-        break;
-      }
-      default: break;
-    }
-    if (w) w->setObjectName(name);
-  }
-  if (buttons) top->addLayout(buttons);
+  build(d.get(), decl);
   DialogState& s = dialog_state();
   s.dialogs[decl.number] = DialogRec{d.release(), ++s.loads};
   s.current = decl.number;
@@ -184,17 +271,42 @@ bool dialog_loaded(int number) {
 int dialog_show_modal() {
   DeclaredDialog* d = current_dialog();
   if (!d) return 0;
+  DeclaredDialog& t = d->top();
   flush_text();
-  d->modeless = false;
-  return d->exec();
+  t.modeless = false;
+  t.setProperty(own_loop_property, false);
+  return t.exec();
 }
 
-void dialog_show_modeless() {
+namespace {
+
+// Shows the current dialog for messages: for the program's own loop the
+// other windows take no input meanwhile.
+void show_for_messages(bool own_loop) {
   DeclaredDialog* d = current_dialog();
   if (!d) return;
+  DeclaredDialog& t = d->top();
   flush_text();
-  d->modeless = true;
-  d->show();
+  const Qt::WindowModality modality = own_loop ? Qt::ApplicationModal : Qt::NonModal;
+  if (t.windowModality() != modality) {
+    t.hide();  // the modality changes only while hidden
+    t.setWindowModality(modality);
+  }
+  t.modeless = true;
+  t.setProperty(own_loop_property, own_loop);
+  t.show();
+  t.raise();
+  t.activateWindow();
+}
+
+}  // namespace
+
+void dialog_show_modeless() { show_for_messages(false); }
+
+void dialog_show_own_loop() { show_for_messages(true); }
+
+void dialog_hide() {
+  if (DeclaredDialog* d = current_dialog()) d->top().hide();
 }
 
 std::string dialog_get_string(int id) {
@@ -203,7 +315,8 @@ std::string dialog_get_string(int id) {
   if (auto* sp = qobject_cast<QSpinBox*>(w)) return std::to_string(sp->value());
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
   if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title().toStdString();
-  if (auto* c = qobject_cast<QCheckBox*>(w)) return c->text().toStdString();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text().toStdString();
+  if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
   return {};
 }
 
@@ -229,6 +342,10 @@ void dialog_put_string(int id, std::string_view text) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(qs(text));
     else if (auto* l = qobject_cast<QLabel*>(w))
       l->setText(qs(text));
+    else if (auto* g = qobject_cast<QGroupBox*>(w))
+      g->setTitle(qs(text));
+    else if (auto* b = qobject_cast<QAbstractButton*>(w))
+      b->setText(qs(text));
   });
 }
 

@@ -1,0 +1,96 @@
+// The widgets of declared dialogs shared by the layer's dialog sources
+// (dialogs.cpp builds them; dialog_controls.cpp, grids.cpp and trees.cpp
+// serve their routines): the dialog and its pages, grids and trees. Nothing
+// outside platform/gui/qt/ includes this file (tests aside).
+#pragma once
+
+#include <QDialog>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <map>
+#include <vector>
+
+#include "platform/gui/dialogs.h"
+#include "platform/gui/gui.h"
+
+namespace gui::qt {
+
+// A loaded dialog, or a page of a tab control inside one (its owner is
+// then the dialog that holds the tab control). Messages leave through the
+// owner's mode: modal dialogs end at a push button, modeless ones post.
+class DeclaredDialog : public QDialog {
+ public:
+  DeclaredDialog(int number, QWidget* parent, DeclaredDialog* owner = nullptr)
+      : QDialog(parent), number(number), owner_(owner) {}
+  // Escape and the close button count as Cancel.
+  void reject() override { press(dialog_cancel); }
+  DeclaredDialog& top() { return owner_ ? owner_->top() : *this; }
+  void press(int code);
+  void field_changed(int id, int value2 = 0, int row = 0, int column = 0);
+  void tab_changed(int tab, int page);
+  const int number;
+  bool modeless = false;
+  bool writing = false;  // the program is writing a field
+
+ private:
+  void post(Message m);
+  DeclaredDialog* owner_;
+};
+
+DeclaredDialog* current_dialog();
+// A control of the current dialog (its pages included) by identifier.
+QWidget* field(int id);
+// The program writes a control of the current dialog: no message.
+template <class Write>
+void put_field(Write write) {
+  DeclaredDialog* d = current_dialog();
+  if (!d) return;
+  DeclaredDialog& t = d->top();
+  const bool was = t.writing;
+  t.writing = true;
+  write();
+  t.writing = was;
+}
+
+// The no-value state of reads (dialog_controls.cpp).
+void set_no_value();
+
+// A grid: its columns' kinds and combo entries; cells are items, combo
+// cells combo boxes (grids.cpp).
+class GridWidget : public QTableWidget {
+ public:
+  GridWidget(const std::vector<GridColumn>& columns, int rows, DeclaredDialog* dialog, int id);
+  void set_rows(int rows);
+  // The cell (column, row from 1), nullptr outside the grid.
+  QTableWidgetItem* cell(int column, int row) const;
+  ColumnKind kind(int column) const { return kinds_[column - 1]; }
+  bool has_column(int column) const { return column >= 1 && column <= int(kinds_.size()); }
+  void set_options(int column, const QStringList& entries);
+
+ private:
+  void fill_row(int row0);
+  std::vector<ColumnKind> kinds_;
+  std::vector<QStringList> options_;
+  DeclaredDialog* dialog_;
+  int id_;
+};
+
+// A tree: its items by number (trees.cpp).
+class TreeWidget : public QTreeWidget {
+ public:
+  TreeWidget(DeclaredDialog* dialog, int id);
+  std::map<int, QTreeWidgetItem*> items;
+  int next = 1;
+  // The number of an item (0 for none).
+  static int number_of(const QTreeWidgetItem* item);
+};
+
+// Marks a dialog shown for the program's own loop (the test driver reads it).
+inline constexpr const char* own_loop_property = "klvr_own_loop";
+
+// Item data roles of the layer's cells.
+inline constexpr int cell_state_role = Qt::UserRole + 1;
+inline constexpr int item_number_role = Qt::UserRole + 2;
+
+}  // namespace gui::qt
