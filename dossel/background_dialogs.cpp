@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
+#include "dossel/resources.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
 
@@ -235,6 +237,95 @@ std::vector<std::string> store_scattering_sets(int c, const Scattering_Grids& g)
   }
   pattern_control.nsc(c) = nt == 0 ? na : -(na + nt);
   return messages;
+}
+
+}  // namespace dossel
+
+// ---- dialogs 118 and 119 on the screen
+
+namespace dossel {
+
+namespace {
+
+// The file name of a path.
+std::string fs_name(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void background_fields(int position) {
+  gui::dialog_enable(1178, position == 6);
+  gui::dialog_enable(1105, position == 6);
+  gui::dialog_enable(1112, position == background_fourier_filter);
+}
+
+void region_rows(int n) {
+  gui::dialog_enable(1182, n > 0);
+  if (n <= 0) return;
+  gui::grid_rows(1182, n);
+  for (int j = 1; j <= n; ++j) gui::grid_put_row_header(1182, j, "Region " + std::to_string(j));
+}
+
+}  // namespace
+
+void edit_background(int c) {
+  if (c < 1) return;
+  gui::dialog_load(dialog_118);
+  gui::dialog_put_real(1180, pattern_control.bkpos(c), "(f10.3)");
+  const int position = background_position(pattern_control.nba(c));
+  gui::dialog_put_radio(1171, position);
+  background_fields(position);
+  if (position == background_fourier_filter) gui::dialog_put_real(1112, pattern_blocks.fourier_window(c), "(f10.2)");
+  run_own_loop(dialog_background, [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed && m.value1 != 1178 && m.value1 != 1180 && m.value1 != 1112)
+      background_fields(gui::dialog_get_radio(1171));
+    if (m.type == gui::msg_push_button && m.value1 == 1105) {
+      const auto chosen = gui::select_open_file("Tessaro Input Files", "", "Name of Background Data File|*.bac|");
+      std::string name = chosen.value_or("");
+      if (chosen && fs_name(name).find('.') == std::string::npos) name += ".bac";
+      gui::dialog_select(dialog_background);
+      gui::dialog_put_string(1178, name);
+    }
+    if (m.type != gui::msg_push_button || (m.value1 != gui::dialog_ok && m.value1 != gui::dialog_cancel)) return true;
+    if (m.value1 == gui::dialog_ok) {
+      const float bkpos = static_cast<float>(gui::dialog_get_real(1180));
+      const float window = static_cast<float>(gui::dialog_get_real(1112));
+      gui::take_no_value();
+      store_background(c, gui::dialog_get_radio(1171), bkpos, window);
+      mark_modified();
+    }
+    return false;
+  });
+  gui::dialog_select(dialog_patterns);
+}
+
+void edit_excluded_regions(int c) {
+  if (c < 1) return;
+  gui::dialog_load(dialog_119);
+  gui::dialog_put_background(1181, gui::colour_yellow);
+  const int n = std::clamp(pattern_control.nex(c), 0, excluded_region_rows);
+  gui::dialog_put_integer(1181, n);
+  region_rows(n);
+  for (int j = 1; j <= n; ++j) {
+    gui::grid_put_cell_real(1182, 1, j, control_file_head.exc_low(j, c), "(f12.2)");
+    gui::grid_put_cell_real(1182, 2, j, control_file_head.exc_high(j, c), "(f12.2)");
+  }
+  run_own_loop(dialog_excluded_regions, [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed && m.value1 == 1181) region_rows(gui::dialog_get_integer(1181));
+    if (m.type != gui::msg_push_button || (m.value1 != gui::dialog_ok && m.value1 != gui::dialog_cancel)) return true;
+    if (m.value1 == gui::dialog_cancel) return false;
+    const int count = gui::dialog_get_integer(1181);
+    std::vector<std::array<std::string, 2>> rows;
+    for (int j = 1; j <= count; ++j)
+      rows.push_back({gui::grid_get_cell_string(1182, 1, j), gui::grid_get_cell_string(1182, 2, j)});
+    mark_modified();
+    const std::string refused = store_excluded_regions(c, count, rows);
+    if (refused.empty()) return false;
+    error_box(refused);
+    gui::dialog_select(dialog_excluded_regions);
+    return true;
+  });
+  gui::dialog_select(dialog_patterns);
 }
 
 }  // namespace dossel

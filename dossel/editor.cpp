@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "dossel/editor.h"
+#include "dossel/job_dialogs.h"
 #include "dossel/resources.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
@@ -149,6 +150,7 @@ void dispatch_command(int id) {
 }
 
 void dispatch_panel(int id) {
+  if (dispatch_job_dialogs(id)) return;
   for (std::size_t i = 0; i < panel_181.size(); ++i)
     if (panel_181[i].id == id && session.panel_enabled[i]) info_box(under_construction);
 }

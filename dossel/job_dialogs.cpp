@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
+#include "dossel/resources.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/tail_state.h"
@@ -166,6 +168,168 @@ std::string store_annealing_options(const Annealing_Options& a) {
     }
   }
   return {};
+}
+
+}  // namespace dossel
+
+// ---- the dialogs on the screen
+
+namespace dossel {
+
+void run_own_loop(int number, const std::function<bool(const gui::Message&)>& handle) {
+  gui::dialog_select(number);
+  gui::dialog_show_own_loop();
+  for (;;) {
+    const gui::Message m = gui::wait_message();
+    if (m.dialog == 0) continue;
+    if (!handle(m)) break;
+  }
+  gui::dialog_unload(number);
+}
+
+void put_choice(int id, Choice& c, bool radio) {
+  // A code the control cannot show leaves it as it is; what it then shows
+  // is what a later pick is told from.
+  if (c.position != 0) {
+    if (radio) gui::dialog_put_radio(id, c.position);
+    else
+      gui::dialog_put_option(id, c.position);
+  }
+  c.position = radio ? gui::dialog_get_radio(id) : gui::dialog_get_option(id);
+}
+
+void take_choice(int id, Choice& c, bool radio) {
+  const int p = radio ? gui::dialog_get_radio(id) : gui::dialog_get_option(id);
+  if (p != 0 && p != c.position) c.pick(p);
+}
+
+namespace {
+
+bool ends(const gui::Message& m, int number) {
+  return m.type == gui::msg_push_button && m.dialog == number &&
+         (m.value1 == gui::dialog_ok || m.value1 == gui::dialog_cancel);
+}
+
+void show_switch_rows(int n, const Annealing_Options& a) {
+  gui::grid_rows(1231, n);
+  for (int k = 1; k <= n; ++k) {
+    gui::grid_put_row_header(1231, k, "Coefficient #" + std::to_string(k));
+    const bool on = k <= static_cast<int>(a.switches.size()) && a.switches[static_cast<std::size_t>(k - 1)];
+    gui::grid_put_cell_check(1231, 1, k, on ? 1 : 0);
+  }
+}
+
+}  // namespace
+
+void edit_annealing_options() {
+  Annealing_Options a = open_annealing_options();
+  gui::dialog_load(dialog_146);
+  gui::dialog_put_background(1230, gui::colour_yellow);
+  gui::dialog_enable(1229, false);
+  gui::dialog_enable(1231, false);
+  put_choice(1220, a.algorithm, false);
+  gui::dialog_put_string(1009, a.accept_label);
+  put_choice(1223, a.initial_configuration, false);
+  if (a.interchange) {
+    gui::dialog_put_check(1228, 1);
+    gui::dialog_enable(1229, true);
+    gui::dialog_put_integer(1229, a.iswap);
+  }
+  gui::dialog_put_integer(1217, a.nsolu);
+  gui::dialog_put_integer(1218, a.num_ref);
+  gui::dialog_put_check(1219, a.scale_automatic ? 1 : 0);
+  gui::dialog_put_real(1221, a.t_ini, "(f8.3)");
+  gui::dialog_put_real(1285, a.anneal, "(f8.3)");
+  gui::dialog_put_integer(1224, a.num_temps);
+  gui::dialog_put_integer(1226, a.ncyclm);
+  gui::dialog_put_real(1225, a.accept, "(f8.3)");
+  gui::dialog_put_integer(1227, a.num_th_cyc);
+  if (a.seed > 0) gui::dialog_put_integer(1029, a.seed);
+  if (a.switch_count != 0) {
+    gui::dialog_put_integer(1230, a.switch_count);
+    show_switch_rows(std::clamp(a.switch_count, 0, 50), a);
+  }
+  run_own_loop(dialog_annealing_options, [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed && m.value1 == 1228)
+      gui::dialog_enable(1229, gui::dialog_get_check(1228) != 0);
+    if (m.type == gui::msg_field_changed && m.value1 == 1220)
+      gui::dialog_put_string(1009, gui::dialog_get_option(1220) == 1 ? accept_percentage_label : accept_step_label);
+    if (m.type == gui::msg_field_changed && m.value1 == 1230) {
+      const int n = gui::dialog_get_integer(1230);
+      gui::dialog_enable(1231, n != 0);
+      if (n != 0) show_switch_rows(n, a);
+    }
+    if (!ends(m, dialog_annealing_options)) return true;
+    if (m.value1 == gui::dialog_cancel) return false;
+    take_choice(1220, a.algorithm, false);
+    take_choice(1223, a.initial_configuration, false);
+    a.interchange = gui::dialog_get_check(1228) != 0;
+    a.iswap = gui::dialog_get_integer(1229);
+    a.num_ref = gui::dialog_get_integer(1218);
+    a.scale_automatic = gui::dialog_get_check(1219) != 0;
+    a.nsolu = gui::dialog_get_integer(1217);
+    a.t_ini = static_cast<float>(gui::dialog_get_real(1221));
+    a.anneal = static_cast<float>(gui::dialog_get_real(1285));
+    a.num_temps = gui::dialog_get_integer(1224);
+    a.ncyclm = gui::dialog_get_integer(1226);
+    a.accept = static_cast<float>(gui::dialog_get_real(1225));
+    a.num_th_cyc = gui::dialog_get_integer(1227);
+    a.seed = gui::dialog_get_integer(1029);
+    gui::take_no_value();
+    a.switch_count = gui::dialog_get_integer(1230);
+    a.switches.clear();
+    for (int k = 1; k <= std::min(a.switch_count, gui::grid_row_count(1231)); ++k)
+      a.switches.push_back(gui::grid_get_cell_check(1231, 1, k) != 0);
+    const std::string refused = store_annealing_options(a);
+    if (!refused.empty()) {
+      error_box(refused);
+      gui::dialog_select(dialog_annealing_options);
+      return true;
+    }
+    mark_modified();
+    return false;
+  });
+  gui::dialog_select(dialog_general_information);
+}
+
+void edit_general_information() {
+  General_Information g = open_general_information();
+  gui::dialog_load(dialog_103);
+  gui::dialog_enable(1040, g.annealing_enabled);
+  gui::dialog_put_string(1023, g.title);
+  if (!g.message.empty()) info_box(g.message);
+  put_choice(1001, g.kind, true);
+  gui::dialog_put_check(1038, g.optimise ? 1 : 0);
+  run_own_loop(dialog_general_information, [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed && (m.value1 == 1001 || m.value1 == 1002 || m.value1 == 1003))
+      gui::dialog_enable(1040, gui::dialog_get_radio(1001) == 3);
+    if (m.type == gui::msg_push_button && m.value1 == 1040) edit_annealing_options();
+    if (!ends(m, dialog_general_information)) return true;
+    if (m.value1 == gui::dialog_ok) {
+      g.title = gui::dialog_get_string(1023);
+      take_choice(1001, g.kind, true);
+      g.optimise = gui::dialog_get_check(1038) != 0;
+      store_general_information(g);
+      mark_modified();
+    }
+    return false;
+  });
+}
+
+bool dispatch_job_dialogs(int id) {
+  for (std::size_t i = 0; i < panel_181.size(); ++i) {
+    if (panel_181[i].id != id) continue;
+    if (!session.panel_enabled[i]) return true;
+    switch (id) {
+      case 1002: edit_general_information(); break;
+      case 1004: edit_patterns(); break;
+      case 1005: edit_phases(); break;
+      default: return false;
+    }
+    show_status_bar();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace dossel

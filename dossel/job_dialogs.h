@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "dossel/resources_jobs.h"
+#include "platform/gui/gui.h"
 
 namespace dossel {
 
@@ -276,5 +278,29 @@ Output_Options open_output_options();
 void store_output_options(const Output_Options& o);
 // The title after check box 1299 is set or cleared.
 std::string title_for_layout(std::string_view title, bool single_layout);
+
+// ---- the dialogs on the screen (entry routines)
+
+// Each runs its dialog under the program's own loop until OK or Cancel;
+// what OK stores marks the model modified.
+void edit_general_information();               // 103, from the panel's "General"
+void edit_annealing_options();                 // 146, inside 103
+void edit_patterns();                          // 107, from the panel's "Patterns"
+void edit_background(int pattern);             // 118
+void edit_excluded_regions(int pattern);       // 119
+void edit_phases();                            // 101, from the panel's "Phases"
+void edit_phase_symmetry(int phase, int jbt);  // 148
+// The panel buttons of these dialogs; false for another button.
+bool dispatch_job_dialogs(int id);
+
+// Runs the loaded dialog number under the program's own loop: every
+// message of it (or of its pages) goes to handle until handle returns
+// false; then the dialog is unloaded.
+void run_own_loop(int number, const std::function<bool(const gui::Message&)>& handle);
+// Shows a choice in a radio group or combo (position 0 leaves the control
+// as it is, and takes the position it shows) and takes the user's pick back
+// from it: a position other than the one shown.
+void put_choice(int id, Choice& c, bool radio);
+void take_choice(int id, Choice& c, bool radio);
 
 }  // namespace dossel

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
+#include "dossel/resources.h"
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/count_changes/count_changes.h"
@@ -188,6 +190,109 @@ std::string store_pattern_geometry(const Pattern_Geometry& g, bool new_model) {
   }
   if (pc.uni(c) != 0) pc.iabscor(c) = chosen_code(absorption_corrections, g.absorption);
   return {};
+}
+
+}  // namespace dossel
+
+// ---- dialog 107 on the screen
+
+namespace dossel {
+
+namespace {
+
+constexpr std::array<int, 5> sub_dialog_buttons{1022, 1133, 1134, 1039, 1129};
+
+void enable_all(std::initializer_list<int> ids, bool on) {
+  for (int id : ids) gui::dialog_enable(id, on);
+}
+
+void show_pattern(int c) {
+  gui::dialog_put_string(1035, "Pattern: " + std::to_string(c) + "/" + std::to_string(run_dimensions.npatt));
+  if (c > 0) gui::dialog_put_real(1132, control_file_head.w_pat(c), "(f6.4)");
+}
+
+void take_weight(int c) {
+  if (c <= 0 || !gui::dialog_enabled(1132)) return;
+  const double w = gui::dialog_get_real(1132);
+  if (!gui::take_no_value()) control_file_head.w_pat(c) = static_cast<float>(std::clamp(w, 0.0, 1.0));
+}
+
+// The walking buttons for pattern c of NPATT.
+void set_walk_buttons(int c) {
+  const int n = run_dimensions.npatt;
+  enable_all({1136, 1137}, c > 1);
+  enable_all({1140, 1141}, c >= 1 && c < n);
+  gui::dialog_enable(1139, c >= 1);
+  for (int id : sub_dialog_buttons) gui::dialog_enable(id, n > 0);
+  gui::dialog_enable(1133, n > 0);
+  gui::dialog_enable(1132, n > 0 && !(n == 1 && control_file_head.single_pattern_layout));
+}
+
+}  // namespace
+
+void edit_patterns() {
+  gui::dialog_load(dialog_107);
+  int c = run_dimensions.npatt >= 1 ? 1 : 0;
+  set_walk_buttons(c);
+  show_pattern(c);
+  if (run_control.cry != 0) gui::dialog_enable(1133, false);
+  run_own_loop(dialog_patterns, [&](const gui::Message& m) {
+    if (m.type != gui::msg_push_button || m.dialog != dialog_patterns) return true;
+    const int n = run_dimensions.npatt;
+    switch (m.value1) {
+      case 1136:
+        take_weight(c);
+        c = 1;
+        break;
+      case 1137:
+        take_weight(c);
+        c = std::max(c - 1, 1);
+        break;
+      case 1140:
+        take_weight(c);
+        c = std::min(c + 1, n);
+        break;
+      case 1141:
+        take_weight(c);
+        c = n;
+        break;
+      case 1138: {
+        take_weight(c);
+        const std::string refused = add_pattern(c);
+        if (!refused.empty()) error_box(refused);
+        mark_modified();
+        break;
+      }
+      case 1139: {
+        take_weight(c);
+        const std::string refused = delete_pattern_at(c);
+        if (!refused.empty()) error_box(refused);
+        mark_modified();
+        break;
+      }
+      // The sub-dialogs leave the fields of this one as the user left them.
+      case 1133: edit_background(c); return true;
+      case 1134: edit_excluded_regions(c); return true;
+      case 1022:
+      case 1039:
+      case 1129:
+        info_box("Sorry! This option is under construction!");
+        gui::dialog_select(dialog_patterns);
+        return true;
+      case gui::dialog_ok:
+        take_weight(c);
+        if (run_dimensions.npatt != 1) control_file_head.single_pattern_layout = false;
+        mark_modified();
+        return false;
+      case gui::dialog_cancel: return false;
+      default: return true;
+    }
+    gui::dialog_select(dialog_patterns);
+    show_pattern(c);
+    set_walk_buttons(c);
+    if (run_control.cry != 0 && run_dimensions.npatt > 1) gui::dialog_enable(1133, false);
+    return true;
+  });
 }
 
 }  // namespace dossel

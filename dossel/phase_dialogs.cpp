@@ -3,7 +3,9 @@
 // weight-percentage coefficient and the seven contribution pages.
 #include <cmath>
 
+#include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
+#include "dossel/resources.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/count_changes/count_changes.h"
 #include "refinement/state/global_state.h"
@@ -109,6 +111,107 @@ void read_back_contribution(int p, int k, const Contribution_Page& page) {
   if (std::abs(phase_control.irf(p)(k)) == 4) phase_state.rmua(p)(k) = page.rmua;
   phase_state.rmub(p)(k) = page.rmub;
   phase_state.rmuc(p)(k) = page.rmuc;
+}
+
+}  // namespace dossel
+
+// ---- dialog 101 on the screen
+
+namespace dossel {
+
+namespace {
+
+void phase_walk_buttons(int c) {
+  const int n = run_control.nph;
+  for (int id : {1136, 1137}) gui::dialog_enable(id, c > 1);
+  for (int id : {1140, 1141}) gui::dialog_enable(id, c >= 1 && c < n);
+  gui::dialog_enable(1139, c >= 1);
+  for (int id : {1232, 1239, 1270}) gui::dialog_enable(id, n > 0);
+}
+
+void put_phase(Phase_Information& p) {
+  gui::dialog_put_string(1239, p.name);
+  put_choice(1270, p.kind, false);
+  gui::dialog_put_radio(1205, p.atz_by_user ? 2 : 1);
+  gui::dialog_put_string(1268, rt::adjustl(p.atz_text));
+  gui::dialog_enable(1268, p.atz_by_user);
+}
+
+}  // namespace
+
+void edit_phases() {
+  gui::dialog_load(dialog_101);
+  Phase_Information shown = open_phases();
+  phase_walk_buttons(shown.phase);
+  if (shown.phase > 0) put_phase(shown);
+  auto show = [&](int c) {
+    shown = show_phase(c, gui::dialog_get_radio(1205) == 2);
+    put_phase(shown);
+    phase_walk_buttons(c);
+  };
+  run_own_loop(dialog_phases, [&](const gui::Message& m) {
+    if (m.dialog != dialog_phases) return true;
+    int c = shown.phase;
+    if (m.type == gui::msg_field_changed && (m.value1 == 1205 || m.value1 == 1206)) {
+      const bool user = gui::dialog_get_radio(1205) == 2;
+      gui::dialog_enable(1268, user);
+      gui::dialog_put_string(1268,
+                             rt::adjustl(user && c > 0 ? real_text(phase_state.atz(c), 8, 2) : real_text(0, 8, 2)));
+      shown.atz_by_user = user;
+      shown.atz_text = gui::dialog_get_string(1268);
+      return true;
+    }
+    if (m.type != gui::msg_push_button) return true;
+    const int n = run_control.nph;
+    switch (m.value1) {
+      case 1136: show(1); break;
+      case 1137: show(std::max(c - 1, 1)); break;
+      case 1140: show(std::min(c + 1, n)); break;
+      case 1141: show(n); break;
+      case 1138: {
+        const std::string refused = add_phase(c);
+        if (!refused.empty()) error_box(refused);
+        gui::dialog_select(dialog_phases);
+        show(c);
+        mark_modified();
+        break;
+      }
+      case 1139: {
+        const std::string refused = delete_phase_at(c);
+        if (!refused.empty()) error_box(refused);
+        gui::dialog_select(dialog_phases);
+        if (c > 0) show(c);
+        else {
+          shown.phase = 0;
+          phase_walk_buttons(0);
+        }
+        mark_modified();
+        break;
+      }
+      case 1232:
+        if (c > 0) {
+          Choice kind = shown.kind;
+          take_choice(1270, kind, false);
+          edit_phase_symmetry(c, chosen_code(calculation_kinds, kind));
+          gui::dialog_select(dialog_phases);
+        }
+        break;
+      case gui::dialog_ok: {
+        shown.name = gui::dialog_get_string(1239);
+        take_choice(1270, shown.kind, false);
+        shown.atz_by_user = gui::dialog_get_radio(1205) == 2;
+        shown.atz_text = gui::dialog_get_string(1268);
+        if (shown.atz_text == rt::adjustl(real_text(phase_state.atz(c > 0 ? c : 1), 8, 2)))
+          shown.atz_text = real_text(phase_state.atz(c > 0 ? c : 1), 8, 2);
+        store_phase(shown);
+        mark_modified();
+        return false;
+      }
+      case gui::dialog_cancel: return false;
+      default: break;
+    }
+    return true;
+  });
 }
 
 }  // namespace dossel

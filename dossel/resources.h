@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string_view>
+#include "dossel/resources_jobs.h"
 
 #include "platform/gui/gui.h"
 

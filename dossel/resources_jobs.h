@@ -7,6 +7,8 @@
 #include <climits>
 #include <string_view>
 
+#include "platform/gui/dialogs.h"
+
 namespace dossel {
 
 // A position of a radio group or combo box and the model code it stands
@@ -31,6 +33,7 @@ inline constexpr int dialog_phases = 101;
 inline constexpr int dialog_pattern_contribution = 168;
 inline constexpr int dialog_phase_symmetry = 148;
 inline constexpr int dialog_output = 326;
+inline constexpr int excluded_region_rows_shown = 30;  // the regions a pattern holds
 
 // ---- dialog 103: kind of job (radios 1001, 1002, 1003)
 inline constexpr std::array<Choice_Entry, 3> job_kinds{{
@@ -222,5 +225,177 @@ inline constexpr std::array<std::string_view, 14> laue_classes{"-1", "2/m",  "mm
 inline constexpr std::array<Choice_Entry, 2> pcr_updates{{{1, 1, "Overwrite PCR File"}, {2, 2, "Create CODFIL.NEW"}}};
 inline constexpr std::array<Choice_Entry, 3> matrix_outputs{
     {{1, 0, "None"}, {2, 1, "Correlation Matrix"}, {3, 2, "Diagonal L.S. Matrix (every cycle)"}}};
+
+// ---- the dialogs, as the window layer lays them out
+
+namespace job_tables {
+using K = gui::ControlKind;
+template <std::size_t N>
+constexpr std::array<std::string_view, N> texts(const std::array<Choice_Entry, N>& t) {
+  std::array<std::string_view, N> a{};
+  for (std::size_t i = 0; i < N; ++i) a[i] = t[i].text;
+  return a;
+}
+inline constexpr auto algorithm_texts = texts(annealing_algorithms);
+inline constexpr auto configuration_texts = texts(initial_configurations);
+inline constexpr auto calculation_texts = texts(calculation_kinds);
+inline constexpr auto source_texts = texts(symmetry_sources);
+inline constexpr std::array<gui::GridColumn, 1> switch_columns{{{gui::ColumnKind::check, "Switch", 0, {}}}};
+inline constexpr std::array<gui::GridColumn, 2> region_columns{
+    {{gui::ColumnKind::real, "Low bound", 0, {}}, {gui::ColumnKind::real, "High bound", 0, {}}}};
+inline constexpr std::array<gui::GridColumn, 6> operator_columns{{{gui::ColumnKind::text, "Num", 0, {}},
+                                                                  {gui::ColumnKind::text, "Symmetry", 0, {}},
+                                                                  {gui::ColumnKind::check, "TR", 0, {}},
+                                                                  {gui::ColumnKind::text, "Num", 0, {}},
+                                                                  {gui::ColumnKind::text, "Symmetry", 0, {}},
+                                                                  {gui::ColumnKind::check, "TR", 0, {}}}};
+}  // namespace job_tables
+
+inline constexpr std::array<gui::ControlDecl, 11> dialog_103_controls{{
+    {0, job_tables::K::group, "Title"},
+    {1023, job_tables::K::edit, ""},
+    {0, job_tables::K::group, "Type of Job"},
+    {1001, job_tables::K::radio, job_kinds[0].text, 1},
+    {1002, job_tables::K::radio, job_kinds[1].text},
+    {1003, job_tables::K::radio, job_kinds[2].text},
+    {1040, job_tables::K::push, "S.A. Options"},
+    {1038, job_tables::K::check, "Optimize calculations according to the particular options used in this Job"},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_103{dialog_general_information, "General Information", dialog_103_controls};
+
+inline constexpr std::array<gui::ControlDecl, 35> dialog_146_controls{{
+    {0, job_tables::K::group, "General Conditions for Simulated Annealing"},
+    {0, job_tables::K::label, "Algorithm:"},
+    {1220, job_tables::K::combo, "", 1, job_tables::algorithm_texts},
+    {0, job_tables::K::label, "Initial Configuration:"},
+    {1223, job_tables::K::combo, "", 1, job_tables::configuration_texts},
+    {0, job_tables::K::label, "Starting Temperature:"},
+    {1221, job_tables::K::real, ""},
+    {0, job_tables::K::label, "Cooling rate:"},
+    {1285, job_tables::K::real, ""},
+    {0, job_tables::K::label, "Max. number of tested Temperatures:"},
+    {1224, job_tables::K::spin, "", 0, {}, 0, 10000},
+    {1009, job_tables::K::label, accept_percentage_label},
+    {1225, job_tables::K::real, ""},
+    {0, job_tables::K::label,
+     "Number of Montecarlo cycles per Temperature: (>10-20 times the number of free parameters)"},
+    {1226, job_tables::K::spin, "", 0, {}, 0, 10000},
+    {0, job_tables::K::label, "Number of Montecarlo cycles excluded from average calculations:"},
+    {1227, job_tables::K::spin, "", 0, {}, 0, 1000},
+    {0, job_tables::K::label, "Number of select best solutions (lower R-factor):"},
+    {1217, job_tables::K::spin, "", 1, {}, 1, 1000},
+    {0, job_tables::K::label, "Number of reflections to be used in the current run:"},
+    {1218, job_tables::K::spin, "", 0, {}, 0, 10000},
+    {0, job_tables::K::label, "Seed for Random number Generator (Optional):"},
+    {1029, job_tables::K::spin, "", 0, {}, 0, 1000000},
+    {1219, job_tables::K::check, "Scale factor calculated automatically"},
+    {1228, job_tables::K::check, "Allow interchange of atoms in S.A. Algorithm each"},
+    {1229, job_tables::K::spin, "", 0, {}, 0, 10000},
+    {0, job_tables::K::label, "Montecarlo cycles"},
+    {0, job_tables::K::group, "Magnetic Structures"},
+    {0, job_tables::K::label, "(Useful only when basis functions of Irreducible representations are used)"},
+    {0, job_tables::K::label, "Number of coefficients to be switched between real or pure imaginary:"},
+    {1230, job_tables::K::spin, "", 0, {}, 0, 50},
+    {1231, job_tables::K::grid, "", 25, {}, INT_MIN, INT_MAX, job_tables::switch_columns},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_146{dialog_annealing_options, "Simulated Annealing Options",
+                                            dialog_146_controls};
+
+inline constexpr std::array<gui::ControlDecl, 17> dialog_107_controls{{
+    {1035, job_tables::K::label, "Pattern: "},
+    {0, job_tables::K::label, "Weight:"},
+    {1132, job_tables::K::real, ""},
+    {1136, job_tables::K::push, "Initial"},
+    {1137, job_tables::K::push, "Previous"},
+    {1138, job_tables::K::push, "Add"},
+    {1139, job_tables::K::push, "Del"},
+    {1140, job_tables::K::push, "Next"},
+    {1141, job_tables::K::push, "Last"},
+    {1022, job_tables::K::push, "Data file/Peak shape"},
+    {1133, job_tables::K::push, "Background Type"},
+    {1134, job_tables::K::push, "Excluded Regions"},
+    {1039, job_tables::K::push, "Geometry/IRF"},
+    {1129, job_tables::K::push, "User Scatt. Factors"},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_107{dialog_patterns, "Patterns Information", dialog_107_controls};
+
+inline constexpr std::array<gui::ControlDecl, 18> dialog_118_controls{{
+    {0, job_tables::K::group, "Background Mode"},
+    {1171, job_tables::K::radio, background_kinds[0].text, 1},
+    {1176, job_tables::K::radio, background_kinds[1].text},
+    {1177, job_tables::K::radio, background_kinds[2].text},
+    {1181, job_tables::K::radio, background_kinds[3].text},
+    {1174, job_tables::K::radio, background_kinds[4].text},
+    {1172, job_tables::K::radio, background_kinds[5].text},
+    {1173, job_tables::K::radio, background_kinds[6].text},
+    {1175, job_tables::K::radio, background_kinds[7].text},
+    {0, job_tables::K::label, "Origin of the polynomial:"},
+    {1180, job_tables::K::real, ""},
+    {0, job_tables::K::label, "Number of points taken for Fourier Filter:"},
+    {1112, job_tables::K::real, ""},
+    {1178, job_tables::K::edit, ""},
+    {1105, job_tables::K::push, "Browse..."},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_118{dialog_background, "Background Information", dialog_118_controls};
+
+inline constexpr std::array<gui::ControlDecl, 6> dialog_119_controls{{
+    {0, job_tables::K::label, "Number of excluded Regions:"},
+    {1181, job_tables::K::spin, "", 0, {}, 0, excluded_region_rows_shown},
+    {1182, job_tables::K::grid, "", excluded_region_rows_shown, {}, INT_MIN, INT_MAX, job_tables::region_columns},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_119{dialog_excluded_regions, "Exclude Regions: ", dialog_119_controls};
+
+inline constexpr std::array<gui::ControlDecl, 17> dialog_101_controls{{
+    {0, job_tables::K::label, "Name of Phase :"},
+    {1239, job_tables::K::edit, ""},
+    {0, job_tables::K::label, "Calculation:"},
+    {1270, job_tables::K::combo, "", 1, job_tables::calculation_texts},
+    {1205, job_tables::K::radio, "Calculated automatically", 1},
+    {1206, job_tables::K::radio, "Provided by user"},
+    {1268, job_tables::K::real, ""},
+    {1136, job_tables::K::push, "Initial"},
+    {1137, job_tables::K::push, "Previous"},
+    {1138, job_tables::K::push, "Add"},
+    {1139, job_tables::K::push, "Del"},
+    {1140, job_tables::K::push, "Next"},
+    {1141, job_tables::K::push, "Last"},
+    {1232, job_tables::K::push, "Symmetry"},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_101{dialog_phases, "Phases Information", dialog_101_controls};
+
+inline constexpr std::array<gui::ControlDecl, 13> dialog_148_controls{{
+    {0, job_tables::K::label, "Spacegroup:"},
+    {1233, job_tables::K::edit, ""},
+    {0, job_tables::K::label, "Symmetry Operators:"},
+    {1236, job_tables::K::combo, "", 1, job_tables::source_texts},
+    {1246, job_tables::K::push, "Symm.Op. Automatic"},
+    {0, job_tables::K::label, "Laue Class:"},
+    {1235, job_tables::K::combo, "", 1, laue_classes},
+    {1238, job_tables::K::check, "Centrosymmetric Case"},
+    {0, job_tables::K::label, "Number of Symmetry Operators:"},
+    {1234, job_tables::K::spin, "", 0, {}, 0, 48},
+    {1237, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::operator_columns},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+}};
+inline constexpr gui::DialogDecl dialog_148{dialog_phase_symmetry, "Symmetry Information", dialog_148_controls};
 
 }  // namespace dossel

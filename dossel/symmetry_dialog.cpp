@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
+#include "dossel/resources.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
@@ -218,6 +220,86 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
           e.inversion_time_reversal ? -1 : 1;
   }
   return {};
+}
+
+}  // namespace dossel
+
+// ---- dialog 148 on the screen
+
+namespace dossel {
+
+namespace {
+
+void show_operators(const std::vector<std::string>& ops, int n) {
+  gui::dialog_enable(1237, n > 0);
+  gui::grid_rows(1237, std::max((n + 1) / 2, 0));
+  for (int k = 1; k <= n; ++k) {
+    const int row = (k + 1) / 2, col = k % 2 == 1 ? 1 : 4;
+    gui::grid_put_cell_string(1237, col, row, std::to_string(k));
+    gui::grid_put_cell_string(1237, col + 1, row, nth(ops, k - 1));
+  }
+}
+
+// Page of the operators for the source and symbol shown.
+void refresh(Symmetry_Edit& e, int source_position) {
+  const bool generated = source_position == 1;
+  gui::dialog_enable(1246, generated);
+  for (int id : {1235, 1238, 1234}) gui::dialog_enable(id, !generated);
+  if (generated) {
+    const Symbol_Group g = group_from_symbol(gui::dialog_get_string(1233));
+    if (g.laue > 0) gui::dialog_put_option(1235, g.laue);
+    gui::dialog_put_check(1238, g.centric ? 1 : 0);
+    gui::dialog_put_integer(1234, g.multiplicity);
+    show_operators(g.operators, g.reduced);
+    for (int r = 1; r <= gui::grid_row_count(1237); ++r)
+      for (int col : {2, 5}) gui::grid_state_cell(1237, col, r, gui::CellState::read_only);
+  } else {
+    if (e.laue > 0) gui::dialog_put_option(1235, e.laue);
+    gui::dialog_put_check(1238, e.centric ? 1 : 0);
+    gui::dialog_put_integer(1234, e.nsym);
+    show_operators(e.operators, e.nsym);
+  }
+}
+
+}  // namespace
+
+void edit_phase_symmetry(int p, int jbt) {
+  Symmetry_Edit e = open_phase_symmetry(p, jbt);
+  gui::dialog_load(dialog_148);
+  gui::dialog_put_background(1233, gui::colour_yellow);
+  gui::dialog_put_background(1234, gui::colour_yellow);
+  if (!rt::trim(e.symbol).empty()) gui::dialog_put_string(1233, e.symbol);
+  put_choice(1236, e.source, false);
+  refresh(e, e.source.position);
+  run_own_loop(dialog_phase_symmetry, [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed && m.value1 == 1236) refresh(e, gui::dialog_get_option(1236));
+    if (m.type == gui::msg_field_changed && m.value1 == 1234) {
+      e.nsym = gui::dialog_get_integer(1234);
+      if (gui::dialog_get_option(1236) != 1) show_operators(e.operators, e.nsym);
+    }
+    if (m.type == gui::msg_push_button && m.value1 == 1246) {
+      refresh(e, 1);
+      gui::dialog_enable(1246, false);
+    }
+    if (m.type != gui::msg_push_button || (m.value1 != gui::dialog_ok && m.value1 != gui::dialog_cancel)) return true;
+    if (m.value1 == gui::dialog_cancel) return false;
+    e.symbol = gui::dialog_get_string(1233);
+    take_choice(1236, e.source, false);
+    if (gui::dialog_get_option(1236) != 1) {
+      e.laue = gui::dialog_get_option(1235);
+      e.centric = gui::dialog_get_check(1238) != 0;
+      e.nsym = gui::dialog_get_integer(1234);
+      e.operators.clear();
+      for (int k = 1; k <= e.nsym; ++k)
+        e.operators.push_back(gui::grid_get_cell_string(1237, k % 2 == 1 ? 2 : 5, (k + 1) / 2));
+    }
+    mark_modified();
+    const std::string refused = store_phase_symmetry(p, jbt, e);
+    if (refused.empty()) return false;
+    info_box(refused);
+    gui::dialog_select(dialog_phase_symmetry);
+    return true;
+  });
 }
 
 }  // namespace dossel

@@ -1,0 +1,206 @@
+// The job, pattern, phase and symmetry dialogs driven on the screen from
+// the panel buttons, as the user would, and the model after their OK.
+#include "dossel/job_dialogs.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/tail_state.h"
+#include "tests/dossel/dossel_fixture.h"
+
+namespace {
+
+using namespace dossel;
+using namespace tessaro;
+using klvr_gui_test::Modal;
+
+class JobWindows : public Dossel {
+ protected:
+  void open(const fs::path& file) {
+    fs::create_directories(home_ / "job");
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), home_ / "job" / e.path().filename());
+    if (!fs::exists(home_ / "job" / "data3.int")) klvr_test::write_file(home_ / "job" / "data3.int", "");
+    ASSERT_TRUE(start(home_ / "job", {file.filename().string()}));
+    ASSERT_TRUE(session.has_model);
+  }
+  static void act(std::function<void(Modal&)> f) { klvr_gui_test::on_next_modal(std::move(f)); }
+  // The next modal window is a box: its text kept, then OK.
+  static void box(std::string* text) {
+    act([text](Modal& m) {
+      *text = m.text();
+      m.press("OK");
+    });
+  }
+};
+
+fs::path nacl() { return klvr_test::source_path("examples/nacl/nacl.pcr"); }
+
+TEST_F(JobWindows, GeneralInformationKeepsAKindWithoutButton) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/pattern_loop_cry2.pcr"));
+  std::string message;
+  box(&message);
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "General Information");
+    EXPECT_EQ(m.radio(1001), 1);  // the resource's mark stays
+    EXPECT_FALSE(m.enabled(1040));
+    m.set_field_text(1023, "Edited title");
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1002);
+  EXPECT_EQ(message, "Option not available in Dossel");
+  EXPECT_EQ(run_control.cry, 2);
+  EXPECT_EQ(shown_title(control_file_head.title), "Edited title");
+  EXPECT_TRUE(session.modified);
+}
+
+TEST_F(JobWindows, AnnealingOptionsFromTheGeneralInformation) {
+  open(nacl());
+  act([](Modal& m) { m.choose_radio(1003); });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1040));
+    m.press_button(1040);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Simulated Annealing Options");
+    EXPECT_EQ(m.background(1230), 0xffff00);
+    m.choose_option(1220, 3);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1009), "Lowest admissible average step for convergence:");
+    m.set_spin(1230, 12);
+  });
+  act([](Modal& m) { m.tick_cell(1231, 1, 12, true); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  // Cancel of the calling dialog keeps what the annealing dialog stored.
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1002);
+  EXPECT_EQ(run_control.cry, 0);
+  EXPECT_EQ(tail_state.nalgor, 1);
+  EXPECT_EQ(tail_state.var_real_imag, 12);
+  EXPECT_EQ(tail_state.real_imag_coefficients[11], 1);
+}
+
+TEST_F(JobWindows, PatternsAddWalkExcludeAndDelete) {
+  open(nacl());
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1035), "Pattern: 1/1");
+    EXPECT_FALSE(m.enabled(1140));
+    m.press_button(1138);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1035), "Pattern: 2/2");
+    EXPECT_EQ(m.field_text(1132), "1.0000");
+    m.set_field_text(1132, "0.5");
+  });
+  act([](Modal& m) { m.press_button(1134); });
+  act([](Modal& m) {
+    EXPECT_FALSE(m.enabled(1182));
+    m.set_spin(1181, 2);
+  });
+  act([](Modal& m) {
+    m.set_cell(1182, 1, 1, "10");
+    m.set_cell(1182, 2, 1, "12");
+  });
+  act([](Modal& m) { m.set_cell(1182, 1, 2, "30"); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });  // a cell left empty
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.set_cell(1182, 2, 2, "31.5"); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(1136); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1035), "Pattern: 1/2");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1004);
+  EXPECT_EQ(message, cells_undefined);
+  ASSERT_EQ(run_dimensions.npatt, 2);
+  EXPECT_FLOAT_EQ(control_file_head.w_pat(2), 0.5f);
+  EXPECT_EQ(pattern_control.nex(2), 2);
+  EXPECT_FLOAT_EQ(control_file_head.exc_high(2, 2), 31.5f);
+  EXPECT_FALSE(control_file_head.single_pattern_layout);
+  // Pattern 1 removed: the second takes its place.
+  act([](Modal& m) { m.press_button(1139); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1035), "Pattern: 1/1");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1004);
+  EXPECT_EQ(run_dimensions.npatt, 1);
+  EXPECT_EQ(pattern_control.nex(1), 2);
+}
+
+TEST_F(JobWindows, BackgroundKindOnTheScreen) {
+  open(nacl());
+  act([](Modal& m) { m.press_button(1133); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.radio(1171), 1);
+    EXPECT_FALSE(m.enabled(1112));
+    m.choose_radio(1174);
+  });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1112));
+    m.set_field_text(1112, "250.5");
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1004);
+  EXPECT_EQ(pattern_control.nba(1), -2);
+  EXPECT_FLOAT_EQ(pattern_blocks.fourier_window(1), 250.5f);
+}
+
+TEST_F(JobWindows, PhasesRefuseASeventeenthAndKeepKinds) {
+  open(nacl());
+  run_control.nph = 16;
+  phase_control.jbt(16) = 6;  // symmetry modes: not in the list
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Phases Information");
+    m.press_button(1141);
+  });
+  act([](Modal& m) { m.press_button(1138); });
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  EXPECT_EQ(message, too_many_phases);
+  EXPECT_EQ(run_control.nph, 16);
+  EXPECT_EQ(phase_control.jbt(16), 6);
+}
+
+TEST_F(JobWindows, PhaseNameKindAndCoefficient) {
+  open(nacl());
+  act([](Modal& m) { m.set_field_text(1239, "Rock salt"); });
+  act([](Modal& m) { m.choose_option(1270, 4); });
+  act([](Modal& m) { m.choose_radio(1206); });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1268));
+    m.set_field_text(1268, "12.5");
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  EXPECT_EQ(phase_texts.name(1).trimmed(), "Rock salt");
+  EXPECT_EQ(phase_control.jbt(1), 2);
+  EXPECT_FLOAT_EQ(phase_state.atz(1), 12.5f);
+}
+
+TEST_F(JobWindows, SymbolTheLibraryCannotReadIsRefused) {
+  open(nacl());
+  const std::string symbol(phase_state.sg_symbol(1).trimmed());
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Symmetry Information");
+    EXPECT_EQ(m.option(1235), 14);  // F m -3 m: m3m
+    m.set_field_text(1233, "Q 9 9");
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.set_field_text(1233, "P 21/c"); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1005);
+  EXPECT_NE(message, "");
+  EXPECT_NE(symbol, "P 21/c");
+  EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P 21/c");
+  EXPECT_EQ(phase_control.nsym(1), 2);
+}
+
+}  // namespace
