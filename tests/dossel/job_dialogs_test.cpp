@@ -356,6 +356,28 @@ TEST_F(JobDialogs, PatternCountChanges) {
   EXPECT_FLOAT_EQ(control_file_head.w_pat(50), 0.25f);
 }
 
+// Pattern 1 of two removed: the saved file reads back with the other one,
+// its weight and the phases' contributions and values for it.
+TEST_F(JobDialogs, DeletedPatternReadsBack) {
+  open(klvr_test::source_path("tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr"));
+  ASSERT_EQ(run_dimensions.npatt, 2);
+  const int job = pattern_control.job(2);
+  const float lambda = pattern_control.lambda1(2), scale = phase_pattern_parameters.value(1, 1 /* Scale */, 2);
+  const float weight = control_file_head.w_pat(2);
+  const int contributes = phase_control.ph_contr(1)(2);
+  int c = 1;
+  ASSERT_EQ(delete_pattern_at(c), "");
+  EXPECT_EQ(c, 1);
+  save_and_reload("one_pattern");
+  ASSERT_EQ(run_dimensions.npatt, 1);
+  EXPECT_EQ(pattern_control.job(1), job);
+  EXPECT_FLOAT_EQ(pattern_control.lambda1(1), lambda);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 1 /* Scale */, 1), scale);
+  EXPECT_NE(weight, 1.0f);
+  EXPECT_FLOAT_EQ(control_file_head.w_pat(1), 1.0f);  // the one pattern takes the whole weight
+  EXPECT_EQ(phase_control.ph_contr(1)(1), contributes);
+}
+
 // ---- background, excluded regions, scattering sets
 
 TEST(JobDialogTables, BackgroundKinds) {
@@ -543,6 +565,11 @@ TEST_F(JobDialogs, PhaseCountChangesAndTheCoefficient) {
   EXPECT_EQ(c, 4);
   phase_texts.name(3) = "third";
   phase_texts.name(4) = "fourth";
+  for (int p = 3; p <= 4; ++p) {
+    Symmetry_Edit e = open_phase_symmetry(p, 0);
+    e.symbol = "F m -3 m";
+    ASSERT_EQ(store_phase_symmetry(p, 0, e), "");
+  }
   phase_control.jbt(4) = 2;
   phase_state.atz(4) = 0.002f;
   // The coefficient shown with two decimals: OK keeps the stored value.
@@ -570,6 +597,18 @@ TEST_F(JobDialogs, PhaseCountChangesAndTheCoefficient) {
   EXPECT_EQ(c, 16);
   store_phase(show_phase(16, false));
   EXPECT_EQ(phase_control.jbt(16), -15);
+  // A phase other than the last removed from a file: the saved file reads
+  // back with the one left.
+  open(corpus("atoms_two_phases.pcr"), "job");
+  const std::string second(phase_texts.name(2).trimmed());
+  const int atoms = phase_control.nat(2);
+  c = 1;
+  ASSERT_EQ(delete_phase_at(c), "");
+  save_and_reload("one_phase");
+  ASSERT_EQ(run_control.nph, 1);
+  EXPECT_EQ(phase_texts.name(1).trimmed(), second);
+  EXPECT_EQ(phase_control.nat(1), atoms);
+  EXPECT_EQ(phase_control.ph_contr(1)(1), 1);
 }
 
 TEST_F(JobDialogs, ContributionPages) {
