@@ -203,4 +203,49 @@ TEST_F(JobWindows, SymbolTheLibraryCannotReadIsRefused) {
   EXPECT_EQ(phase_control.nsym(1), 2);
 }
 
+// The refined cell a of a control file after a run.
+double cell_a(const fs::path& pcr) {
+  const auto lines = klvr_test::read_lines(pcr);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i].find("#Cell Info") != std::string::npos) return std::stod(lines[i + 1]);
+  return 0.0;
+}
+
+#ifdef TESSARUN_PROGRAM
+// NaCl with a second pattern added and removed again and its wavelength
+// changed and changed back refines to the cell of the original.
+TEST_F(JobWindows, EditedNaclRefinesAsTheOriginal) {
+  open(nacl());
+  act([](Modal& m) { m.press_button(1138); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1004);
+  ASSERT_EQ(run_dimensions.npatt, 2);
+  const float lambda1 = pattern_control.lambda1(1), lambda2 = pattern_control.lambda2(1);
+  Pattern_Data d = open_pattern_data(1);
+  d.anode = 5;
+  d.lambda1 = anode_wavelengths(5)[0];
+  d.lambda2 = anode_wavelengths(5)[1];
+  store_pattern_data(d);
+  EXPECT_NEAR(pattern_control.lambda1(1), 0.70932f, 1e-6);
+  d.lambda1 = lambda1;
+  d.lambda2 = lambda2;
+  store_pattern_data(d);
+  act([](Modal& m) { m.press_button(1141); });
+  act([](Modal& m) { m.press_button(1139); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1035), "Pattern: 1/1");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1004);
+  ASSERT_EQ(run_dimensions.npatt, 1);
+  choose(home_ / "job" / "saved.pcr");
+  command(cmd_save_as);
+  ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"saved"}), 0);
+  ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
+  const double a = cell_a(home_ / "job" / "saved.pcr");
+  EXPECT_NEAR(a, 5.6402, 2e-4);
+  EXPECT_NEAR(a, cell_a(home_ / "job" / "nacl.pcr"), 1e-6);
+}
+#endif
+
 }  // namespace
