@@ -324,6 +324,7 @@ bool dispatch_job_dialogs(int id) {
       case 1002: edit_general_information(); break;
       case 1004: edit_patterns(); break;
       case 1005: edit_phases(); break;
+      case 1008: edit_output_options(); break;
       default: return false;
     }
     show_status_bar();

@@ -290,6 +290,7 @@ void edit_background(int pattern);             // 118
 void edit_excluded_regions(int pattern);       // 119
 void edit_phases();                            // 101, from the panel's "Phases"
 void edit_phase_symmetry(int phase, int jbt);  // 148
+void edit_output_options();                    // 326, from the panel's "Output"
 // The panel buttons of these dialogs; false for another button.
 bool dispatch_job_dialogs(int id);
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
+#include "dossel/resources.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
@@ -196,6 +198,186 @@ void store_output_options(const Output_Options& o) {
   else if (o.rpa_cif)
     run_control.rpa = -1;
   control_file_head.sym = o.sym ? 1 : 0;
+}
+
+}  // namespace dossel
+
+// ---- dialog 326 on the screen
+
+namespace dossel {
+
+namespace {
+
+constexpr std::array<int, 5> exclusive_pattern_grids{1517, 1518, 1519, 1520, 1521};
+constexpr std::array<int, 3> exclusive_phase_grids{1523, 1522, 1513};
+
+template <std::size_t N>
+void put_column(int grid, int column, const std::array<bool, N>& rows) {
+  for (std::size_t r = 0; r < N; ++r) gui::grid_put_cell_check(grid, column, static_cast<int>(r) + 1, rows[r] ? 1 : 0);
+}
+template <std::size_t N>
+void take_column(int grid, int column, std::array<bool, N>& rows) {
+  for (std::size_t r = 0; r < N; ++r) rows[r] = gui::grid_get_cell_check(grid, column, static_cast<int>(r) + 1) != 0;
+}
+
+// Columns past the patterns or phases shown: "-" and out of reach.
+void lock_columns(int grid, int from, int columns) {
+  for (int col = from; col <= columns; ++col) {
+    gui::grid_put_column_header(grid, col, "-");
+    for (int r = 1; r <= gui::grid_row_count(grid); ++r) gui::grid_state_cell(grid, col, r, gui::CellState::disabled);
+  }
+}
+
+void fill_output(Output_Options& o) {
+  gui::dialog_select(dialog_output);
+  put_choice(1016, o.pcr, false);
+  gui::dialog_put_check(1299, o.single_layout ? 1 : 0);
+  gui::dialog_enable(1299, o.single_layout_enabled);
+  gui::dialog_put_check(1019, o.rpa_summary ? 1 : 0);
+  gui::dialog_put_check(1020, o.rpa_cif ? 1 : 0);
+  gui::dialog_put_check(1018, o.sym ? 1 : 0);
+  const int np = static_cast<int>(o.listings.size()), nph = static_cast<int>(o.jvi.size());
+  gui::dialog_select(108);
+  gui::dialog_put_check(1031, o.sho ? 1 : 0);
+  put_choice(1032, o.matrix, false);
+  for (int k = 1; k <= np; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    put_column(1514, k, o.listings[i]);
+    gui::grid_put_cell_check(1516, k, 1, o.analysis[i] ? 1 : 0);
+    const bool calculated = std::abs(pattern_control.job(k)) >= 2;
+    gui::grid_put_cell_check(1515, k, 1, calculated && o.dum ? 1 : 0);
+    if (!calculated) gui::grid_state_cell(1515, k, 1, gui::CellState::disabled);
+  }
+  for (int g : {1514, 1515, 1516}) lock_columns(g, np + 1, output_pattern_columns);
+  gui::dialog_select(327);
+  for (int k = 1; k <= np; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    put_column(1517, k, o.ppl[i]);
+    put_column(1518, k, o.fou[i]);
+    put_column(1519, k, o.hkl[i]);
+    put_column(1520, k, o.prf[i]);
+    put_column(1521, k, o.ipr[i]);
+  }
+  for (int g : exclusive_pattern_grids) lock_columns(g, np + 1, output_pattern_columns);
+  for (int g : {1525, 1526}) {
+    gui::grid_rows(g, std::max(np, 4));
+    for (int k = 1; k <= std::max(np, 4); ++k) {
+      gui::grid_put_row_header(g, k, k <= np ? "Pattern " + std::to_string(k) : "");
+      if (k > np) {
+        for (int col = 1; col <= 3; ++col) gui::grid_state_cell(g, col, k, gui::CellState::disabled);
+        continue;
+      }
+      const bool on = g == 1525 ? o.list_reflections : o.plot_on_screen[static_cast<std::size_t>(k - 1)];
+      gui::grid_put_cell_check(g, 1, k, on ? 1 : 0);
+      gui::grid_put_cell_real(g, 2, k, o.limits[static_cast<std::size_t>(k - 1)][0], "(f10.3)");
+      gui::grid_put_cell_real(g, 3, k, o.limits[static_cast<std::size_t>(k - 1)][1], "(f10.3)");
+    }
+  }
+  gui::dialog_select(328);
+  gui::grid_rows(1524, std::max(nph, 3));
+  for (int p = 1; p <= nph; ++p) {
+    const auto i = static_cast<std::size_t>(p - 1);
+    put_column(1523, p, o.jvi[i]);
+    gui::grid_put_cell_check(1513, p, 1, o.overlapped[i] ? 1 : 0);
+    put_column(1522, p, o.atom_files[i]);
+    gui::grid_put_row_header(1524, p, "Phase " + std::to_string(p));
+    gui::grid_put_cell_check(1524, 1, p, o.gc[i] ? 1 : 0);
+    gui::grid_put_cell_real(1524, 2, p, o.distances[i][0], "(f8.4)");
+    gui::grid_put_cell_real(1524, 3, p, o.distances[i][1], "(f8.4)");
+    gui::grid_put_cell_check(1524, 4, p, o.bvs[i] ? 1 : 0);
+    gui::grid_put_cell_integer(1524, 5, p, o.n_cations[i]);
+    gui::grid_put_cell_integer(1524, 6, p, o.n_anions[i]);
+    gui::grid_put_cell_real(1524, 7, p, o.tolerance[i], "(f8.3)");
+  }
+  for (int g : exclusive_phase_grids) lock_columns(g, nph + 1, limits::npht);
+  gui::dialog_select(dialog_output);
+}
+
+void read_output(Output_Options& o) {
+  gui::dialog_select(dialog_output);
+  take_choice(1016, o.pcr, false);
+  o.single_layout = gui::dialog_get_check(1299) != 0;
+  o.rpa_summary = gui::dialog_get_check(1019) != 0;
+  o.rpa_cif = gui::dialog_get_check(1020) != 0;
+  o.sym = gui::dialog_get_check(1018) != 0;
+  const int np = static_cast<int>(o.listings.size()), nph = static_cast<int>(o.jvi.size());
+  gui::dialog_select(108);
+  o.sho = gui::dialog_get_check(1031) != 0;
+  take_choice(1032, o.matrix, false);
+  for (int k = 1; k <= np; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    take_column(1514, k, o.listings[i]);
+    o.analysis[i] = gui::grid_get_cell_check(1516, k, 1) != 0;
+    if (gui::grid_get_cell_check(1515, k, 1) != 0) o.dum = true;
+  }
+  gui::dialog_select(327);
+  o.list_reflections = false;
+  for (int k = 1; k <= np; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    take_column(1517, k, o.ppl[i]);
+    take_column(1518, k, o.fou[i]);
+    take_column(1519, k, o.hkl[i]);
+    take_column(1520, k, o.prf[i]);
+    take_column(1521, k, o.ipr[i]);
+    if (gui::grid_get_cell_check(1525, 1, k) != 0) o.list_reflections = true;
+    o.plot_on_screen[i] = gui::grid_get_cell_check(1526, 1, k) != 0;
+    const int limits_grid = o.plot_on_screen[i] ? 1526 : 1525;
+    o.limits[i] = {static_cast<float>(gui::grid_get_cell_real(limits_grid, 2, k)),
+                   static_cast<float>(gui::grid_get_cell_real(limits_grid, 3, k))};
+  }
+  gui::dialog_select(328);
+  for (int p = 1; p <= nph; ++p) {
+    const auto i = static_cast<std::size_t>(p - 1);
+    take_column(1523, p, o.jvi[i]);
+    o.overlapped[i] = gui::grid_get_cell_check(1513, p, 1) != 0;
+    take_column(1522, p, o.atom_files[i]);
+    o.gc[i] = gui::grid_get_cell_check(1524, 1, p) != 0;
+    o.distances[i] = {static_cast<float>(gui::grid_get_cell_real(1524, 2, p)),
+                      static_cast<float>(gui::grid_get_cell_real(1524, 3, p))};
+    o.bvs[i] = gui::grid_get_cell_check(1524, 4, p) != 0;
+    o.n_cations[i] = gui::grid_get_cell_integer(1524, 5, p);
+    o.n_anions[i] = gui::grid_get_cell_integer(1524, 6, p);
+    o.tolerance[i] = static_cast<float>(gui::grid_get_cell_real(1524, 7, p));
+  }
+  gui::take_no_value();
+}
+
+}  // namespace
+
+void edit_output_options() {
+  Output_Options o = open_output_options();
+  gui::dialog_load(dialog_326);
+  fill_output(o);
+  run_own_loop(dialog_output, [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed) {
+      gui::dialog_select(m.dialog);
+      const int grid = m.value1, col = m.column, row = m.row;
+      const bool set = col > 0 && row > 0 && gui::grid_get_cell_check(grid, col, row) != 0;
+      const bool exclusive = std::find(exclusive_pattern_grids.begin(), exclusive_pattern_grids.end(), grid) !=
+                                 exclusive_pattern_grids.end() ||
+                             std::find(exclusive_phase_grids.begin(), exclusive_phase_grids.end(), grid) !=
+                                 exclusive_phase_grids.end();
+      if (exclusive && set)
+        for (int r = 1; r <= gui::grid_row_count(grid); ++r)
+          if (r != row) gui::grid_put_cell_check(grid, col, r, 0);
+      // The grids of codes they may not show give them up once changed.
+      if (grid >= 1517 && grid <= 1520 && col >= 1 && col <= static_cast<int>(o.touched.size()))
+        o.touched[static_cast<std::size_t>(col - 1)][static_cast<std::size_t>(grid - 1517)] = true;
+      if (grid == 1514 && row == 5 && !set) gui::grid_put_cell_check(1514, col, 6, 0);
+      if (grid == 1514 && row == 6 && set) gui::grid_put_cell_check(1514, col, 5, 1);
+      if (m.dialog == dialog_output && (grid == 1019 || grid == 1020) && gui::dialog_get_check(grid) != 0)
+        gui::dialog_put_check(grid == 1019 ? 1020 : 1019, 0);
+      gui::dialog_select(dialog_output);
+      return true;
+    }
+    if (m.type != gui::msg_push_button || m.dialog != dialog_output) return true;
+    if (m.value1 == gui::dialog_cancel) return false;
+    if (m.value1 != gui::dialog_ok) return true;
+    read_output(o);
+    store_output_options(o);
+    mark_modified();
+    return false;
+  });
 }
 
 }  // namespace dossel

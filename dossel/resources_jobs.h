@@ -398,4 +398,76 @@ inline constexpr std::array<gui::ControlDecl, 13> dialog_148_controls{{
 }};
 inline constexpr gui::DialogDecl dialog_148{dialog_phase_symmetry, "Symmetry Information", dialog_148_controls};
 
+// ---- dialog 326: three pages of grids
+namespace job_tables {
+inline constexpr std::array<gui::GridColumn, 7> pattern_columns{{{gui::ColumnKind::check, "1", 0, {}},
+                                                                 {gui::ColumnKind::check, "2", 0, {}},
+                                                                 {gui::ColumnKind::check, "3", 0, {}},
+                                                                 {gui::ColumnKind::check, "4", 0, {}},
+                                                                 {gui::ColumnKind::check, "5", 0, {}},
+                                                                 {gui::ColumnKind::check, "6", 0, {}},
+                                                                 {gui::ColumnKind::check, "7", 0, {}}}};
+inline constexpr std::array<gui::GridColumn, 16> phase_columns{{
+    {gui::ColumnKind::check, "1", 0, {}},  {gui::ColumnKind::check, "2", 0, {}},  {gui::ColumnKind::check, "3", 0, {}},
+    {gui::ColumnKind::check, "4", 0, {}},  {gui::ColumnKind::check, "5", 0, {}},  {gui::ColumnKind::check, "6", 0, {}},
+    {gui::ColumnKind::check, "7", 0, {}},  {gui::ColumnKind::check, "8", 0, {}},  {gui::ColumnKind::check, "9", 0, {}},
+    {gui::ColumnKind::check, "10", 0, {}}, {gui::ColumnKind::check, "11", 0, {}}, {gui::ColumnKind::check, "12", 0, {}},
+    {gui::ColumnKind::check, "13", 0, {}}, {gui::ColumnKind::check, "14", 0, {}}, {gui::ColumnKind::check, "15", 0, {}},
+    {gui::ColumnKind::check, "16", 0, {}},
+}};
+inline constexpr std::array<gui::GridColumn, 3> limit_columns{{{gui::ColumnKind::check, "", 0, {}},
+                                                               {gui::ColumnKind::real, "TH_min", 0, {}},
+                                                               {gui::ColumnKind::real, "TH_max", 0, {}}}};
+inline constexpr std::array<gui::GridColumn, 7> distance_columns{{{gui::ColumnKind::check, "GC", 0, {}},
+                                                                  {gui::ColumnKind::real, "Max. Distance", 0, {}},
+                                                                  {gui::ColumnKind::real, "Max. Distance (Angle)", 0, {}},
+                                                                  {gui::ColumnKind::check, "BVS", 0, {}},
+                                                                  {gui::ColumnKind::integer, "N. Cations", 0, {}},
+                                                                  {gui::ColumnKind::integer, "N. Anions", 0, {}},
+                                                                  {gui::ColumnKind::real, "(%) Tolerance", 0, {}}}};
+inline constexpr std::array<std::string_view, 2> pcr_texts{pcr_updates[0].text, pcr_updates[1].text};
+inline constexpr auto matrix_texts = texts(matrix_outputs);
+}  // namespace job_tables
+
+inline constexpr std::array<gui::ControlDecl, 6> dialog_108_controls{{
+    {1031, job_tables::K::check, "Only Information from the last cycle is printed"},
+    {0, job_tables::K::label, "Correlation Matrix Ouput:"},
+    {1032, job_tables::K::combo, "", 1, job_tables::matrix_texts},
+    {1514, job_tables::K::grid, "", 6, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
+    {1515, job_tables::K::grid, "", 1, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
+    {1516, job_tables::K::grid, "", 1, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
+}};
+inline constexpr gui::DialogDecl dialog_108{108, "General Output Information", dialog_108_controls};
+inline constexpr std::array<gui::ControlDecl, 7> dialog_327_controls{{
+    {1517, job_tables::K::grid, "", 2, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
+    {1518, job_tables::K::grid, "", 4, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
+    {1519, job_tables::K::grid, "", 5, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
+    {1520, job_tables::K::grid, "", 5, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
+    {1521, job_tables::K::grid, "", 2, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
+    {1525, job_tables::K::grid, "", 4, {}, INT_MIN, INT_MAX, job_tables::limit_columns},
+    {1526, job_tables::K::grid, "", 4, {}, INT_MIN, INT_MAX, job_tables::limit_columns},
+}};
+inline constexpr gui::DialogDecl dialog_327{327, "Patterns Output Information", dialog_327_controls};
+inline constexpr std::array<gui::ControlDecl, 4> dialog_328_controls{{
+    {1523, job_tables::K::grid, "", 2, {}, INT_MIN, INT_MAX, job_tables::phase_columns},
+    {1513, job_tables::K::grid, "", 1, {}, INT_MIN, INT_MAX, job_tables::phase_columns},
+    {1524, job_tables::K::grid, "", 3, {}, INT_MIN, INT_MAX, job_tables::distance_columns},
+    {1522, job_tables::K::grid, "", 3, {}, INT_MIN, INT_MAX, job_tables::phase_columns},
+}};
+inline constexpr gui::DialogDecl dialog_328{328, "Phases Output Information", dialog_328_controls};
+inline constexpr std::array<const gui::DialogDecl*, 3> output_pages{&dialog_108, &dialog_327, &dialog_328};
+inline constexpr std::array<gui::ControlDecl, 10> dialog_326_controls{{
+    {0, job_tables::K::label, "PCR Update:"},
+    {1016, job_tables::K::combo, "", 1, job_tables::pcr_texts},
+    {1299, job_tables::K::check, "Classical Output Format for a Single Pattern in PCR File"},
+    {1019, job_tables::K::check, "Summary of refined parameters (RPA)"},
+    {1020, job_tables::K::check, "Crystallographic Information File (CIF)"},
+    {1018, job_tables::K::check, "List of Symmetry operators on file (SYM)"},
+    {1550, job_tables::K::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, output_pages},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_326{dialog_output, "Output Information", dialog_326_controls};
+
 }  // namespace dossel

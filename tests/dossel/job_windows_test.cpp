@@ -203,6 +203,47 @@ TEST_F(JobWindows, SymbolTheLibraryCannotReadIsRefused) {
   EXPECT_EQ(phase_control.nsym(1), 2);
 }
 
+TEST_F(JobWindows, OutputOptionsKeepWhatTheGridsCannotShow) {
+  open(nacl());
+  pattern_control.prf(1) = -3;
+  pattern_control.ppl(1) = 1;
+  pattern_control.hkl(1) = -2;
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Output Information");
+    m.choose_tab(1550, 327);
+  });
+  act([](Modal& m) {
+    Modal page = m.page(327);
+    EXPECT_TRUE(page.cell_checked(1520, 1, 1));  // -3 shows the first layout
+    EXPECT_FALSE(page.cell_checked(1517, 1, 1));
+    EXPECT_FALSE(page.cell_checked(1517, 1, 2));
+    EXPECT_TRUE(page.cell_checked(1519, 1, 2));
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1008);
+  EXPECT_EQ(pattern_control.prf(1), -3);
+  EXPECT_EQ(pattern_control.ppl(1), 1);
+  EXPECT_EQ(pattern_control.hkl(1), -2);
+  // A row set by the user clears the others of its column and is stored.
+  act([](Modal& m) { m.choose_tab(1550, 327); });
+  act([](Modal& m) { m.page(327).tick_cell(1520, 1, 5, true); });
+  act([](Modal& m) {
+    EXPECT_FALSE(m.page(327).cell_checked(1520, 1, 1));
+    m.choose_tab(1550, 108);
+  });
+  act([](Modal& m) { m.page(108).tick_cell(1514, 1, 6, true); });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.page(108).cell_checked(1514, 1, 5));
+    m.set_check(1019, true);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1008);
+  EXPECT_EQ(pattern_control.prf(1), 5);
+  EXPECT_EQ(pattern_control.ioc(1), 2);
+  EXPECT_EQ(run_control.rpa, 1);
+  EXPECT_EQ(pattern_control.hkl(1), -2);
+}
+
 // The refined cell a of a control file after a run.
 double cell_a(const fs::path& pcr) {
   const auto lines = klvr_test::read_lines(pcr);
