@@ -286,6 +286,8 @@ std::string title_for_layout(std::string_view title, bool single_layout);
 void edit_general_information();               // 103, from the panel's "General"
 void edit_annealing_options();                 // 146, inside 103
 void edit_patterns();                          // 107, from the panel's "Patterns"
+void edit_pattern_data(int pattern);      // 300
+void edit_pattern_geometry(int pattern);  // 302
 void edit_background(int pattern);             // 118
 void edit_excluded_regions(int pattern);       // 119
 void edit_phases();                            // 101, from the panel's "Phases"

@@ -470,4 +470,136 @@ inline constexpr std::array<gui::ControlDecl, 10> dialog_326_controls{{
 }};
 inline constexpr gui::DialogDecl dialog_326{dialog_output, "Output Information", dialog_326_controls};
 
+// ---- dialogs 300 and 302: pages of the data file, radiation, peak shape,
+// resolution function and corrections
+namespace job_tables {
+inline constexpr auto anode_texts = anode_entries;
+inline constexpr auto peak_texts = texts(pattern_peak_shapes);
+inline constexpr auto geometry_texts = texts(geometries);
+inline constexpr auto absorption_texts = texts(absorption_corrections);
+}  // namespace job_tables
+
+inline constexpr std::array<gui::ControlDecl, 20> dialog_304_controls{{
+    {0, job_tables::K::label, "Data File:"},
+    {1099, job_tables::K::edit, ""},
+    {1105, job_tables::K::push, "Browse..."},
+    {0, job_tables::K::group, "Format"},
+    {1100, job_tables::K::radio, data_formats[0].text},
+    {1101, job_tables::K::radio, data_formats[1].text},
+    {1102, job_tables::K::radio, data_formats[2].text},
+    {1142, job_tables::K::radio, data_formats[3].text},
+    {1143, job_tables::K::radio, data_formats[4].text},
+    {1144, job_tables::K::radio, data_formats[5].text},
+    {1145, job_tables::K::radio, data_formats[6].text, 1},
+    {1146, job_tables::K::radio, data_formats[7].text},
+    {1147, job_tables::K::radio, data_formats[8].text},
+    {1148, job_tables::K::radio, data_formats[9].text},
+    {1149, job_tables::K::radio, data_formats[10].text},
+    {1150, job_tables::K::radio, data_formats[11].text},
+    {1151, job_tables::K::radio, data_formats[12].text},
+    {1152, job_tables::K::radio, data_formats[13].text},
+    {1170, job_tables::K::radio, data_formats[14].text},
+    {1171, job_tables::K::radio, data_formats[15].text},
+}};
+inline constexpr gui::DialogDecl dialog_304{304, "Data File / Format", dialog_304_controls};
+inline constexpr std::array<gui::ControlDecl, 15> dialog_303_controls{{
+    {0, job_tables::K::group, "Simulation / Refinement Data"},
+    {1153, job_tables::K::radio, pattern_jobs[0].text, 1},
+    {1154, job_tables::K::radio, pattern_jobs[1].text},
+    {1155, job_tables::K::radio, pattern_jobs[2].text},
+    {1156, job_tables::K::radio, pattern_jobs[3].text},
+    {1157, job_tables::K::radio, pattern_jobs[4].text},
+    {1158, job_tables::K::radio, pattern_jobs[5].text},
+    {0, job_tables::K::group, "Wavelength"},
+    {1207, job_tables::K::combo, "", 1, job_tables::anode_texts},
+    {0, job_tables::K::label, "Lambda1"},
+    {1159, job_tables::K::real, ""},
+    {0, job_tables::K::label, "Lambda2"},
+    {1160, job_tables::K::real, ""},
+    {0, job_tables::K::label, "(I2/I1)"},
+    {1161, job_tables::K::real, ""},
+}};
+inline constexpr gui::DialogDecl dialog_303{303, "Refinement / Simulation", dialog_303_controls};
+inline constexpr std::array<gui::ControlDecl, 18> dialog_109_controls{{
+    {0, job_tables::K::group, "Peak Shape"},
+    {1107, job_tables::K::combo, "", 1, job_tables::peak_texts},
+    {1286, job_tables::K::radio, "Codefil.SHP", 1},
+    {1288, job_tables::K::radio, "Global.SHP"},
+    {0, job_tables::K::group, "Scattering Variable"},
+    {1162, job_tables::K::radio, "2Theta", 1},
+    {1163, job_tables::K::radio, "T.O.F. (microseconds)"},
+    {1164, job_tables::K::radio, "Energy (keV)"},
+    {1098, job_tables::K::label, "Theta_min:"},
+    {1165, job_tables::K::real, ""},
+    {1130, job_tables::K::label, "Theta_max:"},
+    {1166, job_tables::K::real, ""},
+    {0, job_tables::K::label, "Step:"},
+    {1167, job_tables::K::real, ""},
+    {0, job_tables::K::label, "Range of calculation of a single reflection in units of FWHM:"},
+    {1168, job_tables::K::real, ""},
+    {0, job_tables::K::label, "Incident beam angle at sample surface (deg):"},
+    {1169, job_tables::K::real, ""},
+}};
+inline constexpr gui::DialogDecl dialog_109{109, "Pattern Calculation/Peak Shape", dialog_109_controls};
+inline constexpr std::array<const gui::DialogDecl*, 3> pattern_data_pages{&dialog_304, &dialog_303, &dialog_109};
+inline constexpr std::array<gui::ControlDecl, 4> dialog_300_controls{{
+    {1441, job_tables::K::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, pattern_data_pages},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_300{dialog_pattern_data, "Profile Data Information: ", dialog_300_controls};
+
+inline constexpr std::array<gui::ControlDecl, 12> dialog_121_controls{{
+    {0, job_tables::K::group, "Instrumental Resolution Function"},
+    {1108, job_tables::K::radio, resolution_functions[0].text, 1},
+    {1295, job_tables::K::radio, resolution_functions[1].text},
+    {20001, job_tables::K::radio, resolution_functions[2].text},
+    {1296, job_tables::K::radio, resolution_functions[3].text},
+    {20002, job_tables::K::radio, resolution_functions[4].text},
+    {1297, job_tables::K::radio, resolution_functions[5].text},
+    {1298, job_tables::K::radio, resolution_functions[6].text},
+    {1299, job_tables::K::radio, resolution_functions[7].text},
+    {0, job_tables::K::label, "Name of IRF file:"},
+    {1185, job_tables::K::edit, ""},
+    {1105, job_tables::K::push, "Browse..."},
+}};
+inline constexpr gui::DialogDecl dialog_121{121, "IRF", dialog_121_controls};
+inline constexpr std::array<gui::ControlDecl, 22> dialog_301_controls{{
+    {0, job_tables::K::group, "External Correction of Integrated/Profile Intensities"},
+    {1291, job_tables::K::radio, intensity_corrections[0].text, 1},
+    {1292, job_tables::K::radio, intensity_corrections[1].text},
+    {1293, job_tables::K::radio, intensity_corrections[2].text},
+    {0, job_tables::K::group, "Preferred Orientation"},
+    {1110, job_tables::K::radio, orientation_functions[0].text, 1},
+    {1187, job_tables::K::radio, orientation_functions[1].text},
+    {1188, job_tables::K::radio, orientation_functions[2].text},
+    {1189, job_tables::K::radio, orientation_functions[3].text},
+    {0, job_tables::K::group, "Corrections"},
+    {0, job_tables::K::label, "Correction for iluminated area exceeding the Sample surface:"},
+    {1183, job_tables::K::real, ""},
+    {0, job_tables::K::label, "Monochromator Polarization Correction (cos^2ThetaMon):"},
+    {1096, job_tables::K::real, ""},
+    {1184, job_tables::K::label, "Fraction of mosaic-crystal (transmission):"},
+    {1095, job_tables::K::real, ""},
+    {0, job_tables::K::label, "Absorption Correction Coefficient (muR):"},
+    {1036, job_tables::K::real, ""},
+    {0, job_tables::K::label, "Peaks below this 2Theta limit are corrected for asymmetry:"},
+    {1037, job_tables::K::real, ""},
+    {0, job_tables::K::group, "Absorption correction (T.O.F.)"},
+    {1109, job_tables::K::combo, "", 1, job_tables::absorption_texts},
+}};
+inline constexpr gui::DialogDecl dialog_301{301, "Corrections", dialog_301_controls};
+inline constexpr std::array<const gui::DialogDecl*, 2> geometry_pages{&dialog_121, &dialog_301};
+inline constexpr std::array<gui::ControlDecl, 6> dialog_302_controls{{
+    {0, job_tables::K::group, "Diffraction Geometry"},
+    {1114, job_tables::K::combo, "", 1, job_tables::geometry_texts},
+    {1487, job_tables::K::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, geometry_pages},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_302{dialog_pattern_geometry, "Pattern Diffraction Geometry Information: ",
+                                            dialog_302_controls};
+
 }  // namespace dossel

@@ -128,6 +128,42 @@ TEST_F(JobWindows, PatternsAddWalkExcludeAndDelete) {
   EXPECT_EQ(pattern_control.nex(1), 2);
 }
 
+TEST_F(JobWindows, DataFileAndGeometryOnTheScreen) {
+  open(nacl());
+  act([](Modal& m) { m.press_button(1022); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.page(304).field_text(1099), "nacl.dat");
+    EXPECT_EQ(m.page(304).radio(1100), 7);  // free format
+    m.choose_tab(1441, 303);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.page(303).option(1207), 4);  // 1.54056: Cu
+    m.page(303).choose_option(1207, 5);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.page(303).field_text(1159), "0.709320");
+    EXPECT_EQ(m.page(303).field_text(1160), "0.713600");
+    EXPECT_EQ(m.page(303).field_text(1161), "0.5000");
+    m.choose_tab(1441, 109);
+  });
+  act([](Modal& m) { m.page(109).choose_option(1107, 10); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(1039); });
+  act([](Modal& m) { m.page(121).choose_radio(1295); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.page(121).choose_radio(1108); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1004);
+  EXPECT_EQ(message, irf_name_missing);
+  EXPECT_NEAR(pattern_control.lambda1(1), 0.70932f, 1e-6);
+  EXPECT_FLOAT_EQ(pattern_control.ratio_pair(1)[1], 0.5f);
+  EXPECT_EQ(pattern_control.npr(1), 7);
+  EXPECT_EQ(pattern_control.res(1), 0);
+}
+
 TEST_F(JobWindows, BackgroundKindOnTheScreen) {
   open(nacl());
   act([](Modal& m) { m.press_button(1133); });
