@@ -286,8 +286,8 @@ std::string title_for_layout(std::string_view title, bool single_layout);
 void edit_general_information();               // 103, from the panel's "General"
 void edit_annealing_options();                 // 146, inside 103
 void edit_patterns();                          // 107, from the panel's "Patterns"
-void edit_pattern_data(int pattern);      // 300
-void edit_pattern_geometry(int pattern);  // 302
+void edit_pattern_data(int pattern);           // 300
+void edit_pattern_geometry(int pattern);       // 302
 void edit_background(int pattern);             // 118
 void edit_excluded_regions(int pattern);       // 119
 void edit_phases();                            // 101, from the panel's "Phases"
@@ -305,5 +305,12 @@ void run_own_loop(int number, const std::function<bool(const gui::Message&)>& ha
 // from it: a position other than the one shown.
 void put_choice(int id, Choice& c, bool radio);
 void take_choice(int id, Choice& c, bool radio);
+// A real field filled from stored with format: the stored value itself
+// while the field shows what it was filled with (the format's decimals
+// would otherwise round it), else the value typed.
+float real_kept(int id, float stored, std::string_view format);
+float cell_kept(int grid, int column, int row, float stored, std::string_view format);
+// The full text of a real, read back to the same value.
+std::string exact_text(float v);
 
 }  // namespace dossel

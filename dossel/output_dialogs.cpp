@@ -322,8 +322,8 @@ void read_output(Output_Options& o) {
     if (gui::grid_get_cell_check(1525, 1, k) != 0) o.list_reflections = true;
     o.plot_on_screen[i] = gui::grid_get_cell_check(1526, 1, k) != 0;
     const int limits_grid = o.plot_on_screen[i] ? 1526 : 1525;
-    o.limits[i] = {static_cast<float>(gui::grid_get_cell_real(limits_grid, 2, k)),
-                   static_cast<float>(gui::grid_get_cell_real(limits_grid, 3, k))};
+    o.limits[i] = {cell_kept(limits_grid, 2, k, o.limits[i][0], "(f10.3)"),
+                   cell_kept(limits_grid, 3, k, o.limits[i][1], "(f10.3)")};
   }
   gui::dialog_select(328);
   for (int p = 1; p <= nph; ++p) {
@@ -332,12 +332,12 @@ void read_output(Output_Options& o) {
     o.overlapped[i] = gui::grid_get_cell_check(1513, p, 1) != 0;
     take_column(1522, p, o.atom_files[i]);
     o.gc[i] = gui::grid_get_cell_check(1524, 1, p) != 0;
-    o.distances[i] = {static_cast<float>(gui::grid_get_cell_real(1524, 2, p)),
-                      static_cast<float>(gui::grid_get_cell_real(1524, 3, p))};
+    o.distances[i] = {cell_kept(1524, 2, p, o.distances[i][0], "(f8.4)"),
+                      cell_kept(1524, 3, p, o.distances[i][1], "(f8.4)")};
     o.bvs[i] = gui::grid_get_cell_check(1524, 4, p) != 0;
     o.n_cations[i] = gui::grid_get_cell_integer(1524, 5, p);
     o.n_anions[i] = gui::grid_get_cell_integer(1524, 6, p);
-    o.tolerance[i] = static_cast<float>(gui::grid_get_cell_real(1524, 7, p));
+    o.tolerance[i] = cell_kept(1524, 7, p, o.tolerance[i], "(f8.3)");
   }
   gui::take_no_value();
 }
@@ -353,10 +353,10 @@ void edit_output_options() {
       gui::dialog_select(m.dialog);
       const int grid = m.value1, col = m.column, row = m.row;
       const bool set = col > 0 && row > 0 && gui::grid_get_cell_check(grid, col, row) != 0;
-      const bool exclusive = std::find(exclusive_pattern_grids.begin(), exclusive_pattern_grids.end(), grid) !=
-                                 exclusive_pattern_grids.end() ||
-                             std::find(exclusive_phase_grids.begin(), exclusive_phase_grids.end(), grid) !=
-                                 exclusive_phase_grids.end();
+      const bool exclusive =
+          std::find(exclusive_pattern_grids.begin(), exclusive_pattern_grids.end(), grid) !=
+              exclusive_pattern_grids.end() ||
+          std::find(exclusive_phase_grids.begin(), exclusive_phase_grids.end(), grid) != exclusive_phase_grids.end();
       if (exclusive && set)
         for (int r = 1; r <= gui::grid_row_count(grid); ++r)
           if (r != row) gui::grid_put_cell_check(grid, col, r, 0);

@@ -213,8 +213,8 @@ void show_pattern(int c) {
 
 void take_weight(int c) {
   if (c <= 0 || !gui::dialog_enabled(1132)) return;
-  const double w = gui::dialog_get_real(1132);
-  if (!gui::take_no_value()) control_file_head.w_pat(c) = static_cast<float>(std::clamp(w, 0.0, 1.0));
+  const float w = real_kept(1132, control_file_head.w_pat(c), "(f6.4)");
+  if (!gui::take_no_value()) control_file_head.w_pat(c) = std::clamp(w, 0.0f, 1.0f);
 }
 
 // The walking buttons for pattern c of NPATT.
@@ -322,8 +322,6 @@ void variable_fields(int position) {
   gui::dialog_enable(1169, position == 1);
 }
 
-float real_field(int id) { return static_cast<float>(gui::dialog_get_real(id)); }
-
 }  // namespace
 
 void edit_pattern_data(int c) {
@@ -367,7 +365,8 @@ void edit_pattern_data(int c) {
       gui::dialog_select(303);
       const int entry = gui::dialog_get_option(1207);
       if (entry >= 2) put_wavelengths(anode_wavelengths(entry)[0], anode_wavelengths(entry)[1], 0.5f);
-      else put_wavelengths(d.lambda1, d.lambda2, d.ratio);
+      else
+        put_wavelengths(d.lambda1, d.lambda2, d.ratio);
     }
     if (m.type == gui::msg_field_changed && m.dialog == 109 && m.value1 == 1107) {
       gui::dialog_select(109);
@@ -393,16 +392,16 @@ void edit_pattern_data(int c) {
     take_choice(1100, d.format, true);
     gui::dialog_select(303);
     take_choice(1153, d.job, true);
-    d.lambda1 = real_field(1159);
-    d.lambda2 = real_field(1160);
-    d.ratio = real_field(1161);
+    d.lambda1 = real_kept(1159, d.lambda1, "(f9.6)");
+    d.lambda2 = real_kept(1160, d.lambda2, "(f9.6)");
+    d.ratio = real_kept(1161, d.ratio, "(f8.4)");
     gui::dialog_select(109);
     take_choice(1162, d.variable, true);
-    d.psd = real_field(1169);
-    d.thmin = real_field(1165);
-    d.thmax = real_field(1166);
-    d.step = real_field(1167);
-    d.wdt = real_field(1168);
+    d.psd = real_kept(1169, d.psd, "(f8.3)");
+    d.thmin = real_kept(1165, d.thmin, "(f11.4)");
+    d.thmax = real_kept(1166, d.thmax, "(f11.4)");
+    d.step = real_kept(1167, d.step, "(f11.4)");
+    d.wdt = real_kept(1168, d.wdt, "(f8.4)");
     take_choice(1107, d.peak_shape, false);
     gui::take_no_value();
     store_pattern_data(d);
@@ -452,8 +451,8 @@ void edit_pattern_geometry(int c) {
     if (m.type == gui::msg_field_changed && m.dialog == dialog_pattern_geometry && m.value1 == 1114 && powder) {
       const bool synchrotron = gui::dialog_get_option(1114) == 5;
       gui::dialog_select(301);
-      gui::dialog_put_string(1184, synchrotron ? "Polarisation factor (Synchroton):"
-                                               : "Fraction of mosaic-crystal(transmission):");
+      gui::dialog_put_string(
+          1184, synchrotron ? "Polarisation factor (Synchroton):" : "Fraction of mosaic-crystal(transmission):");
       const int position = gui::dialog_get_option(1114);
       gui::dialog_enable(1095, position == 4 || position == 5);
     }
@@ -475,13 +474,14 @@ void edit_pattern_geometry(int c) {
     gui::dialog_select(301);
     take_choice(1291, g.correction, true);
     take_choice(1110, g.orientation, true);
-    g.sent0 = real_field(1183);
-    g.cthm = real_field(1096);
-    g.mur = real_field(1036);
-    g.asylim = real_field(1037);
+    g.sent0 = real_kept(1183, g.sent0, "(f8.3)");
+    g.cthm = real_kept(1096, g.cthm, "(f8.4)");
+    g.mur = real_kept(1036, g.mur, "(f8.4)");
+    g.asylim = real_kept(1037, g.asylim, "(f8.2)");
+    const std::optional<float> rpolarz = g.rpolarz;
     g.rpolarz.reset();
     if (gui::dialog_enabled(1095)) {
-      const float r = real_field(1095);
+      const float r = real_kept(1095, rpolarz.value_or(0.0f), "(f9.4)");
       if (!gui::take_no_value()) g.rpolarz = r;
     }
     take_choice(1109, g.absorption, false);

@@ -408,23 +408,34 @@ inline constexpr std::array<gui::GridColumn, 7> pattern_columns{{{gui::ColumnKin
                                                                  {gui::ColumnKind::check, "6", 0, {}},
                                                                  {gui::ColumnKind::check, "7", 0, {}}}};
 inline constexpr std::array<gui::GridColumn, 16> phase_columns{{
-    {gui::ColumnKind::check, "1", 0, {}},  {gui::ColumnKind::check, "2", 0, {}},  {gui::ColumnKind::check, "3", 0, {}},
-    {gui::ColumnKind::check, "4", 0, {}},  {gui::ColumnKind::check, "5", 0, {}},  {gui::ColumnKind::check, "6", 0, {}},
-    {gui::ColumnKind::check, "7", 0, {}},  {gui::ColumnKind::check, "8", 0, {}},  {gui::ColumnKind::check, "9", 0, {}},
-    {gui::ColumnKind::check, "10", 0, {}}, {gui::ColumnKind::check, "11", 0, {}}, {gui::ColumnKind::check, "12", 0, {}},
-    {gui::ColumnKind::check, "13", 0, {}}, {gui::ColumnKind::check, "14", 0, {}}, {gui::ColumnKind::check, "15", 0, {}},
+    {gui::ColumnKind::check, "1", 0, {}},
+    {gui::ColumnKind::check, "2", 0, {}},
+    {gui::ColumnKind::check, "3", 0, {}},
+    {gui::ColumnKind::check, "4", 0, {}},
+    {gui::ColumnKind::check, "5", 0, {}},
+    {gui::ColumnKind::check, "6", 0, {}},
+    {gui::ColumnKind::check, "7", 0, {}},
+    {gui::ColumnKind::check, "8", 0, {}},
+    {gui::ColumnKind::check, "9", 0, {}},
+    {gui::ColumnKind::check, "10", 0, {}},
+    {gui::ColumnKind::check, "11", 0, {}},
+    {gui::ColumnKind::check, "12", 0, {}},
+    {gui::ColumnKind::check, "13", 0, {}},
+    {gui::ColumnKind::check, "14", 0, {}},
+    {gui::ColumnKind::check, "15", 0, {}},
     {gui::ColumnKind::check, "16", 0, {}},
 }};
 inline constexpr std::array<gui::GridColumn, 3> limit_columns{{{gui::ColumnKind::check, "", 0, {}},
                                                                {gui::ColumnKind::real, "TH_min", 0, {}},
                                                                {gui::ColumnKind::real, "TH_max", 0, {}}}};
-inline constexpr std::array<gui::GridColumn, 7> distance_columns{{{gui::ColumnKind::check, "GC", 0, {}},
-                                                                  {gui::ColumnKind::real, "Max. Distance", 0, {}},
-                                                                  {gui::ColumnKind::real, "Max. Distance (Angle)", 0, {}},
-                                                                  {gui::ColumnKind::check, "BVS", 0, {}},
-                                                                  {gui::ColumnKind::integer, "N. Cations", 0, {}},
-                                                                  {gui::ColumnKind::integer, "N. Anions", 0, {}},
-                                                                  {gui::ColumnKind::real, "(%) Tolerance", 0, {}}}};
+inline constexpr std::array<gui::GridColumn, 7> distance_columns{
+    {{gui::ColumnKind::check, "GC", 0, {}},
+     {gui::ColumnKind::real, "Max. Distance", 0, {}},
+     {gui::ColumnKind::real, "Max. Distance (Angle)", 0, {}},
+     {gui::ColumnKind::check, "BVS", 0, {}},
+     {gui::ColumnKind::integer, "N. Cations", 0, {}},
+     {gui::ColumnKind::integer, "N. Anions", 0, {}},
+     {gui::ColumnKind::real, "(%) Tolerance", 0, {}}}};
 inline constexpr std::array<std::string_view, 2> pcr_texts{pcr_updates[0].text, pcr_updates[1].text};
 inline constexpr auto matrix_texts = texts(matrix_outputs);
 }  // namespace job_tables
@@ -599,7 +610,7 @@ inline constexpr std::array<gui::ControlDecl, 6> dialog_302_controls{{
     {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
     {gui::dialog_help, job_tables::K::push, "Help"},
 }};
-inline constexpr gui::DialogDecl dialog_302{dialog_pattern_geometry, "Pattern Diffraction Geometry Information: ",
-                                            dialog_302_controls};
+inline constexpr gui::DialogDecl dialog_302{dialog_pattern_geometry,
+                                            "Pattern Diffraction Geometry Information: ", dialog_302_controls};
 
 }  // namespace dossel

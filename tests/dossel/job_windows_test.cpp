@@ -1,6 +1,7 @@
 // The job, pattern, phase and symmetry dialogs driven on the screen from
 // the panel buttons, as the user would, and the model after their OK.
 #include "dossel/job_dialogs.h"
+#include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
 #include "tests/dossel/dossel_fixture.h"
@@ -32,6 +33,110 @@ class JobWindows : public Dossel {
 };
 
 fs::path nacl() { return klvr_test::source_path("examples/nacl/nacl.pcr"); }
+
+std::vector<std::string> saved_lines(const fs::path& file) {
+  std::vector<std::string> out;
+  for (const auto& l : klvr_test::read_lines(file))
+    if (l.rfind("! Files => DAT-file: ", 0) != 0) out.push_back(l);
+  return out;
+}
+
+// Every dialog opened from the panel and closed with OK at once, on every
+// pattern and phase: the saved file is the one saved before.
+TEST_F(JobWindows, OkOnTheScreenWithoutChangeSavesTheSameFile) {
+  const char* files[] = {"examples/nacl/nacl.pcr",
+                         "tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr",
+                         "tests/refinement/control_file/corpus/pattern_loop_cry2.pcr",
+                         "tests/refinement/control_file/corpus/pattern_loop_cry4.pcr",
+                         "tests/refinement/control_file/corpus/atoms_symmetry_modes.pcr",
+                         "tests/refinement/control_file/corpus/phase_symmetry_text_hall.pcr",
+                         "tests/refinement/control_file/fixtures/magnetic_jbt1.pcr",
+                         "tests/refinement/control_file/fixtures/magnetic_jbt10.pcr",
+                         "tests/refinement/control_file/fixtures/magnetic_jbt15.pcr",
+                         "tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr",
+                         "tests/refinement/control_file/corpus/background_models.pcr",
+                         "tests/refinement/cycles/data/whole_profile_codes/caf2_n_tof.pcr",
+                         "tests/refinement/setup/data/full_listing/bkg_m5.pcr",
+                         "tests/refinement/setup/data/full_listing/two_phases.pcr",
+                         "tests/refinement/cycles/data/whole_profile_codes/caf2_x_ed.pcr",
+                         "tests/refinement/control_file/corpus/instrument_energy.pcr",
+                         "tests/refinement/control_file/corpus/instrument_tof_res5.pcr",
+                         "tests/refinement/control_file/corpus/head_tof_energy_resolution.pcr"};
+  bool started = false;
+  int k = 0;
+  for (const char* f : files) {
+    SCOPED_TRACE(f);
+    const fs::path dir = home_ / ("case" + std::to_string(++k));
+    fs::create_directories(dir);
+    const fs::path file = klvr_test::source_path(f);
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+    if (!fs::exists(dir / "data3.int")) klvr_test::write_file(dir / "data3.int", "");
+    // The reader asks only that a data file named by the code be there.
+    if (!fs::exists(dir / (file.stem().string() + ".dat")))
+      klvr_test::write_file(dir / (file.stem().string() + ".dat"), "");
+    // A file the editor's reader refuses is no case here.
+    {
+      const fs::path oracle = dir / "oracle";
+      fs::create_directories(oracle);
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) fs::copy_file(e.path(), oracle / e.path().filename());
+      const fs::path cwd = fs::current_path();
+      fs::current_path(oracle);
+      tessaro::run_identity = tessaro::Run_Identity{};
+      const int status = tessaro::rewrite_control_file(file.stem().string(), true);
+      fs::current_path(cwd);
+      if (status != 0) continue;
+    }
+    if (!started) {
+      ASSERT_TRUE(start(dir, {file.filename().string()}));
+      started = true;
+    } else {
+      choose(dir / file.filename());
+      command(cmd_open);
+    }
+    ASSERT_TRUE(session.has_model);
+    if (run_control.nph == 1 && run_dimensions.npatt == 1) phase_control.ph_contr(1)(1) = 1;
+    choose(dir / "before.pcr");
+    command(cmd_save_as);
+    const auto before = saved_lines(dir / "before.pcr");
+    auto ok = [](Modal& m) { m.press_button(gui::dialog_ok); };
+    // General information (and the annealing options of a search).
+    std::string message;
+    if (run_control.cry == 2) box(&message);
+    if (run_control.cry == 3) {
+      act([](Modal& m) { m.press_button(1040); });
+      act(ok);
+    }
+    act(ok);
+    dispatch_panel(1002);
+    // The patterns and their sub-dialogs, pattern by pattern.
+    for (int c = 1; c <= run_dimensions.npatt; ++c) {
+      for (int button : {1022, 1039, 1133, 1134}) {
+        if (button == 1133 && run_control.cry != 0) continue;
+        act([button](Modal& m) { m.press_button(button); });
+        act(ok);
+      }
+      if (c < run_dimensions.npatt) act([](Modal& m) { m.press_button(1140); });
+    }
+    act(ok);
+    dispatch_panel(1004);
+    // The phases with their symmetry.
+    for (int p = 1; p <= run_control.nph; ++p) {
+      act([](Modal& m) { m.press_button(1232); });
+      act(ok);
+      if (p < run_control.nph) act([](Modal& m) { m.press_button(1140); });
+    }
+    act(ok);
+    dispatch_panel(1005);
+    act(ok);
+    dispatch_panel(1008);
+    choose(dir / "after.pcr");
+    command(cmd_save_as);
+    const auto after = saved_lines(dir / "after.pcr");
+    EXPECT_EQ(after, before);
+  }
+}
 
 TEST_F(JobWindows, GeneralInformationKeepsAKindWithoutButton) {
   open(klvr_test::source_path("tests/refinement/control_file/corpus/pattern_loop_cry2.pcr"));
