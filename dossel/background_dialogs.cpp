@@ -337,3 +337,76 @@ void edit_excluded_regions(int c) {
 }
 
 }  // namespace dossel
+
+// ---- dialog 122 on the screen
+
+namespace dossel {
+
+namespace {
+
+void scattering_counts() {
+  const int na = gui::dialog_get_integer(1186), nt = gui::dialog_get_integer(1297);
+  const bool analytic = gui::dialog_get_check(1189) != 0, tabulated = gui::dialog_get_check(1192) != 0;
+  gui::dialog_enable(1186, analytic);
+  gui::dialog_enable(1193, analytic && na > 0);
+  gui::dialog_enable(1297, tabulated);
+  gui::dialog_enable(1194, tabulated && nt > 0);
+  if (na > gui::grid_row_count(1193)) gui::grid_rows(1193, na);
+}
+
+}  // namespace
+
+void edit_scattering_sets(int c) {
+  if (c < 1) return;
+  const Scattering_Grids g = open_scattering_sets(c);
+  gui::dialog_load(dialog_122);
+  gui::dialog_put_background(1186, gui::colour_yellow);
+  gui::dialog_put_background(1297, gui::colour_yellow);
+  gui::dialog_put_string(1188, std::to_string(std::abs(pattern_control.nsc(c))));
+  gui::grid_rows(1193, std::max(g.analytic_count, 1));
+  for (int r = 1; r <= g.analytic_count; ++r)
+    for (int col = 1; col <= 12; ++col)
+      gui::grid_put_cell_string(1193, col, r,
+                                g.analytic[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(col - 1)]);
+  // Room below the sets shown for the points of more sets.
+  gui::grid_rows(1194, static_cast<int>(g.tabulated.size()) + tabulated_points + 1);
+  for (std::size_t r = 0; r < g.tabulated.size(); ++r)
+    for (int col = 1; col <= 5; ++col)
+      gui::grid_put_cell_string(1194, col, static_cast<int>(r) + 1, g.tabulated[r][static_cast<std::size_t>(col - 1)]);
+  gui::dialog_put_integer(1186, g.analytic_count);
+  gui::dialog_put_integer(1297, g.tabulated_count);
+  gui::dialog_put_check(1189, g.analytic_count > 0 ? 1 : 0);
+  gui::dialog_put_check(1192, g.tabulated_count > 0 ? 1 : 0);
+  scattering_counts();
+  run_own_loop(dialog_scattering_sets, [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed &&
+        (m.value1 == 1186 || m.value1 == 1297 || m.value1 == 1189 || m.value1 == 1192))
+      scattering_counts();
+    if (m.type != gui::msg_push_button || (m.value1 != gui::dialog_ok && m.value1 != gui::dialog_cancel)) return true;
+    if (m.value1 == gui::dialog_cancel) return false;
+    Scattering_Grids read;
+    read.analytic_count = gui::dialog_get_integer(1186);
+    read.tabulated_count = gui::dialog_get_integer(1297);
+    for (int r = 1; r <= std::min(read.analytic_count, gui::grid_row_count(1193)); ++r) {
+      std::array<std::string, 12> row{};
+      for (int col = 1; col <= 12; ++col)
+        row[static_cast<std::size_t>(col - 1)] = gui::grid_get_cell_string(1193, col, r);
+      read.analytic.push_back(row);
+    }
+    for (int r = 1; r <= gui::grid_row_count(1194); ++r) {
+      std::array<std::string, 5> row{};
+      for (int col = 1; col <= 5; ++col)
+        row[static_cast<std::size_t>(col - 1)] = gui::grid_get_cell_string(1194, col, r);
+      read.tabulated.push_back(row);
+    }
+    mark_modified();
+    const std::vector<std::string> messages = store_scattering_sets(c, read);
+    for (const auto& text : messages) error_box(text);
+    if (messages.empty()) return false;
+    gui::dialog_select(dialog_scattering_sets);
+    return true;
+  });
+  gui::dialog_select(dialog_patterns);
+}
+
+}  // namespace dossel

@@ -158,7 +158,6 @@ inline constexpr std::string_view cells_undefined = "Cells are undefined. Please
 // as the dialog does).
 std::string store_excluded_regions(int c, int count, const std::vector<std::array<std::string, 2>>& rows);
 
-inline constexpr int scattering_sets = 16, tabulated_points = 59;
 inline constexpr std::string_view format_incompatible = "Format is incompatible";
 inline constexpr std::string_view input_incorrect = "Input values are incorrect";
 inline constexpr std::string_view coefficients_with_tables =
@@ -290,8 +289,10 @@ void edit_pattern_data(int pattern);           // 300
 void edit_pattern_geometry(int pattern);       // 302
 void edit_background(int pattern);             // 118
 void edit_excluded_regions(int pattern);       // 119
+void edit_scattering_sets(int pattern);        // 122
 void edit_phases();                            // 101, from the panel's "Phases"
 void edit_phase_symmetry(int phase, int jbt);  // 148
+void edit_pattern_contributions(int phase);    // 168
 void edit_output_options();                    // 326, from the panel's "Output"
 // The panel buttons of these dialogs; false for another button.
 bool dispatch_job_dialogs(int id);

@@ -275,10 +275,7 @@ void edit_patterns() {
       case 1134: edit_excluded_regions(c); return true;
       case 1022: edit_pattern_data(c); return true;
       case 1039: edit_pattern_geometry(c); return true;
-      case 1129:
-        info_box("Sorry! This option is under construction!");
-        gui::dialog_select(dialog_patterns);
-        return true;
+      case 1129: edit_scattering_sets(c); return true;
       case gui::dialog_ok:
         take_weight(c);
         if (run_dimensions.npatt != 1) control_file_head.single_pattern_layout = false;

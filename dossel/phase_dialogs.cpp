@@ -127,6 +127,7 @@ void phase_walk_buttons(int c) {
   for (int id : {1140, 1141}) gui::dialog_enable(id, c >= 1 && c < n);
   gui::dialog_enable(1139, c >= 1);
   for (int id : {1232, 1239, 1270}) gui::dialog_enable(id, n > 0);
+  gui::dialog_enable(1283, n > 0 && run_dimensions.npatt > 0);
 }
 
 void put_phase(Phase_Information& p) {
@@ -188,6 +189,10 @@ void edit_phases() {
         mark_modified();
         break;
       }
+      case 1283:
+        edit_pattern_contributions(c);
+        gui::dialog_select(dialog_phases);
+        break;
       case 1232:
         if (c > 0) {
           Choice kind = shown.kind;
@@ -212,6 +217,121 @@ void edit_phases() {
     }
     return true;
   });
+}
+
+}  // namespace dossel
+
+// ---- dialog 168 on the screen
+
+namespace dossel {
+
+namespace {
+
+constexpr std::array<int, 11> page_fields{1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309, 1313, 1314};
+
+struct Page_State {
+  Contribution_Page page;  // as filled: the stored values of its reals
+};
+
+void reflection_rule(int p) {
+  const bool integrated = gui::dialog_get_option(1308) == 6;
+  gui::dialog_enable(1313, integrated && gui::dialog_get_check(1568) != 0);
+  if (integrated) {
+    gui::dialog_put_string(1317, "Factor for excluding reflections [ < Factor * Sigma(I)]: ");
+    gui::dialog_put_string(1318, "Weights are divide by reduced Chi**2 of precedent cycle: ");
+  } else if (phase_control.jvi(p) == 11 && std::abs(phase_control.jbt(p)) == 2) {
+    gui::dialog_put_string(1317, " Reflections on same cluster: Condition I");
+    gui::dialog_put_string(1318, " Reflections on same cluster: Condition II");
+  }
+}
+
+void page_enabled(bool on) {
+  for (int id : page_fields) gui::dialog_enable(id, on);
+  gui::dialog_enable(1315, on);
+  gui::dialog_enable(1286, on && gui::dialog_get_option(1307) == 5);
+  gui::dialog_enable(1288, on && gui::dialog_get_option(1307) == 5);
+}
+
+void fill_page(int p, int k, Page_State& s) {
+  gui::dialog_select(215 + k);
+  s.page = fill_contribution(p, k);
+  Contribution_Page& page = s.page;
+  if (!page.contributes) {
+    page_enabled(false);
+    return;
+  }
+  gui::dialog_put_check(1300, 1);
+  put_choice(1301, page.kind, true);
+  put_choice(1307, page.peak_shape, false);
+  put_choice(1308, page.reflections, false);
+  page_enabled(true);
+  gui::dialog_put_check(1568, page.special ? 1 : 0);
+  const std::array<float, 4> values{page.brind, page.rmua, page.rmub, page.rmuc};
+  const std::array<int, 4> ids{1309, 1313, 1314, 1315};
+  for (std::size_t i = 0; i < 4; ++i) gui::dialog_put_real(ids[i], values[i], "(f7.3)");
+  for (int id : {1309, 1313, 1314, 1315}) gui::dialog_enable(id, page.special);
+  if (page.special) reflection_rule(p);
+}
+
+void read_page(int p, int k, Page_State& s) {
+  gui::dialog_select(215 + k);
+  Contribution_Page& page = s.page;
+  page.contributes = gui::dialog_get_check(1300) != 0;
+  take_choice(1301, page.kind, true);
+  take_choice(1307, page.peak_shape, false);
+  take_choice(1308, page.reflections, false);
+  page.special = gui::dialog_get_check(1568) != 0;
+  page.brind = real_kept(1309, page.brind, "(f7.3)");
+  page.rmua = real_kept(1313, page.rmua, "(f7.3)");
+  page.rmub = real_kept(1314, page.rmub, "(f7.3)");
+  page.rmuc = real_kept(1315, page.rmuc, "(f7.3)");
+  gui::take_no_value();
+  read_back_contribution(p, k, page);
+}
+
+}  // namespace
+
+void edit_pattern_contributions(int p) {
+  if (p < 1) return;
+  gui::dialog_load(dialog_168);
+  const int pages = std::min(run_dimensions.npatt, 7);
+  for (int k = pages + 1; k <= 7; ++k) gui::dialog_tab_enable(1170, 215 + k, false);
+  std::array<Page_State, 7> state{};
+  for (int k = 1; k <= pages; ++k) fill_page(p, k, state[static_cast<std::size_t>(k - 1)]);
+  int shown = 1;
+  run_own_loop(dialog_pattern_contribution, [&](const gui::Message& m) {
+    if (m.type == gui::msg_tab_changed && m.value1 == 1170) {
+      const int entered = m.value2 - 215;
+      if (shown >= 1 && shown <= pages) read_page(p, shown, state[static_cast<std::size_t>(shown - 1)]);
+      if (entered >= 1 && entered <= pages) fill_page(p, entered, state[static_cast<std::size_t>(entered - 1)]);
+      shown = entered;
+      mark_modified();
+      return true;
+    }
+    if (m.type == gui::msg_field_changed && m.dialog >= 216 && m.dialog <= 222) {
+      gui::dialog_select(m.dialog);
+      if (m.value1 == 1300) page_enabled(gui::dialog_get_check(1300) != 0);
+      if (m.value1 == 1307) page_enabled(gui::dialog_get_check(1300) != 0);
+      if (m.value1 == 1308) reflection_rule(p);
+      if (m.value1 == 1568) {
+        const bool on = gui::dialog_get_check(1568) != 0;
+        if (!on) info_box("Disabling this option could be affect other options. See the manual");
+        gui::dialog_select(m.dialog);
+        for (int id : {1309, 1314, 1315}) gui::dialog_enable(id, on);
+        if (on) reflection_rule(p);
+        else
+          gui::dialog_enable(1313, false);
+      }
+      return true;
+    }
+    if (m.type != gui::msg_push_button || m.dialog != dialog_pattern_contribution) return true;
+    if (m.value1 == gui::dialog_cancel) return false;
+    if (m.value1 != gui::dialog_ok) return true;
+    for (int k = 1; k <= pages; ++k) read_page(p, k, state[static_cast<std::size_t>(k - 1)]);
+    mark_modified();
+    return false;
+  });
+  gui::dialog_select(dialog_phases);
 }
 
 }  // namespace dossel

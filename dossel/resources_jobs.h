@@ -34,6 +34,8 @@ inline constexpr int dialog_pattern_contribution = 168;
 inline constexpr int dialog_phase_symmetry = 148;
 inline constexpr int dialog_output = 326;
 inline constexpr int excluded_region_rows_shown = 30;  // the regions a pattern holds
+// Additional scattering sets of a pattern and points of a tabulated set.
+inline constexpr int scattering_sets = 16, tabulated_points = 59;
 
 // ---- dialog 103: kind of job (radios 1001, 1002, 1003)
 inline constexpr std::array<Choice_Entry, 3> job_kinds{{
@@ -360,7 +362,7 @@ inline constexpr std::array<gui::ControlDecl, 6> dialog_119_controls{{
 }};
 inline constexpr gui::DialogDecl dialog_119{dialog_excluded_regions, "Exclude Regions: ", dialog_119_controls};
 
-inline constexpr std::array<gui::ControlDecl, 17> dialog_101_controls{{
+inline constexpr std::array<gui::ControlDecl, 18> dialog_101_controls{{
     {0, job_tables::K::label, "Name of Phase :"},
     {1239, job_tables::K::edit, ""},
     {0, job_tables::K::label, "Calculation:"},
@@ -375,6 +377,7 @@ inline constexpr std::array<gui::ControlDecl, 17> dialog_101_controls{{
     {1140, job_tables::K::push, "Next"},
     {1141, job_tables::K::push, "Last"},
     {1232, job_tables::K::push, "Symmetry"},
+    {1283, job_tables::K::push, "Contribution to Patterns"},
     {gui::dialog_ok, job_tables::K::ok, "OK"},
     {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
     {gui::dialog_help, job_tables::K::push, "Help"},
@@ -612,5 +615,96 @@ inline constexpr std::array<gui::ControlDecl, 6> dialog_302_controls{{
 }};
 inline constexpr gui::DialogDecl dialog_302{dialog_pattern_geometry,
                                             "Pattern Diffraction Geometry Information: ", dialog_302_controls};
+
+// ---- dialog 168: seven pages of one layout, one per pattern
+namespace job_tables {
+inline constexpr auto phase_kind_texts = texts(phase_pattern_kinds);
+inline constexpr auto phase_peak_texts = texts(phase_peak_shapes);
+inline constexpr std::array<std::string_view, 6> reflection_texts{reflection_lists[0].text, reflection_lists[1].text,
+                                                                  reflection_lists[2].text, reflection_lists[3].text,
+                                                                  reflection_lists[4].text, reflection_lists[5].text};
+}  // namespace job_tables
+inline constexpr std::array<gui::ControlDecl, 23> contribution_page_controls{{
+    {1300, job_tables::K::check, "Current Phase contributes to the pattern"},
+    {0, job_tables::K::group, "Pattern"},
+    {1301, job_tables::K::radio, phase_pattern_kinds[0].text, 1},
+    {1302, job_tables::K::radio, phase_pattern_kinds[1].text},
+    {1303, job_tables::K::radio, phase_pattern_kinds[2].text},
+    {1304, job_tables::K::radio, phase_pattern_kinds[3].text},
+    {1305, job_tables::K::radio, phase_pattern_kinds[4].text},
+    {1306, job_tables::K::radio, phase_pattern_kinds[5].text},
+    {0, job_tables::K::group, "Peak Shape"},
+    {1307, job_tables::K::combo, "", 1, job_tables::phase_peak_texts},
+    {1286, job_tables::K::radio, "Codefil.shp", 1},
+    {1288, job_tables::K::radio, "Global.shp"},
+    {0, job_tables::K::label, "Reflection list:"},
+    {1308, job_tables::K::combo, "", 1, job_tables::reflection_texts},
+    {1568, job_tables::K::check,
+     "Use special control of parameters for peak overlap, rejected reflections for current phase"},
+    {0, job_tables::K::label, "Brindley coefficient:"},
+    {1309, job_tables::K::real, ""},
+    {1316, job_tables::K::label, "Global weight of the integrated intensity data vs profile data:"},
+    {1313, job_tables::K::real, ""},
+    {1317, job_tables::K::label, "Factor for excluding reflections [  I < Factor * Sigma(I) ]:"},
+    {1314, job_tables::K::real, ""},
+    {1318, job_tables::K::label, "Weights are divided by reduced Chi**2 of precedent cycle:"},
+    {1315, job_tables::K::real, ""},
+}};
+inline constexpr std::array<gui::DialogDecl, 7> contribution_pages{{
+    {216, "Pattern 1", contribution_page_controls},
+    {217, "Pattern 2", contribution_page_controls},
+    {218, "Pattern 3", contribution_page_controls},
+    {219, "Pattern 4", contribution_page_controls},
+    {220, "Pattern 5", contribution_page_controls},
+    {221, "Pattern 6", contribution_page_controls},
+    {222, "Pattern 7", contribution_page_controls},
+}};
+inline constexpr std::array<const gui::DialogDecl*, 7> contribution_page_list{
+    &contribution_pages[0], &contribution_pages[1], &contribution_pages[2], &contribution_pages[3],
+    &contribution_pages[4], &contribution_pages[5], &contribution_pages[6]};
+inline constexpr std::array<gui::ControlDecl, 4> dialog_168_controls{{
+    {1170, job_tables::K::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, contribution_page_list},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_168{dialog_pattern_contribution, "Pattern Contribution Information",
+                                            dialog_168_controls};
+
+// ---- dialog 122
+namespace job_tables {
+inline constexpr std::array<gui::GridColumn, 12> analytic_columns{{{gui::ColumnKind::text, "Symbol", 0, {}},
+                                                                   {gui::ColumnKind::text, "Df' / b", 0, {}},
+                                                                   {gui::ColumnKind::text, "Df\"", 0, {}},
+                                                                   {gui::ColumnKind::text, "A1 / A", 0, {}},
+                                                                   {gui::ColumnKind::text, "B1 / a", 0, {}},
+                                                                   {gui::ColumnKind::text, "A2 / B", 0, {}},
+                                                                   {gui::ColumnKind::text, "B2 / b", 0, {}},
+                                                                   {gui::ColumnKind::text, "A3 / C", 0, {}},
+                                                                   {gui::ColumnKind::text, "B3 / c", 0, {}},
+                                                                   {gui::ColumnKind::text, "A4 / D", 0, {}},
+                                                                   {gui::ColumnKind::text, "B4", 0, {}},
+                                                                   {gui::ColumnKind::text, "C", 0, {}}}};
+inline constexpr std::array<gui::GridColumn, 5> tabulated_columns{{{gui::ColumnKind::text, "Symbol", 0, {}},
+                                                                   {gui::ColumnKind::text, "Df'", 0, {}},
+                                                                   {gui::ColumnKind::text, "Df\"", 0, {}},
+                                                                   {gui::ColumnKind::text, "Sin_T/L", 0, {}},
+                                                                   {gui::ColumnKind::text, "Value", 0, {}}}};
+}  // namespace job_tables
+inline constexpr std::array<gui::ControlDecl, 11> dialog_122_controls{{
+    {0, job_tables::K::label, "Total Number of Scattering Sets:"},
+    {1188, job_tables::K::label, "0"},
+    {1189, job_tables::K::check, "Analytical Function / Df',Df'' + internal exponential expansion coefficients"},
+    {1186, job_tables::K::spin, "", 0, {}, 0, scattering_sets},
+    {1193, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::analytic_columns},
+    {1192, job_tables::K::check, "Tabulated Form Factors"},
+    {1297, job_tables::K::spin, "", 0, {}, 0, scattering_sets},
+    {1194, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::tabulated_columns},
+    {gui::dialog_ok, job_tables::K::ok, "OK"},
+    {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
+}};
+inline constexpr gui::DialogDecl dialog_122{dialog_scattering_sets,
+                                            "User given Scattering Sets: ", dialog_122_controls};
 
 }  // namespace dossel

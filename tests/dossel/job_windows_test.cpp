@@ -112,7 +112,7 @@ TEST_F(JobWindows, OkOnTheScreenWithoutChangeSavesTheSameFile) {
     dispatch_panel(1002);
     // The patterns and their sub-dialogs, pattern by pattern.
     for (int c = 1; c <= run_dimensions.npatt; ++c) {
-      for (int button : {1022, 1039, 1133, 1134}) {
+      for (int button : {1022, 1039, 1133, 1134, 1129}) {
         if (button == 1133 && run_control.cry != 0) continue;
         act([button](Modal& m) { m.press_button(button); });
         act(ok);
@@ -269,6 +269,33 @@ TEST_F(JobWindows, DataFileAndGeometryOnTheScreen) {
   EXPECT_EQ(pattern_control.res(1), 0);
 }
 
+TEST_F(JobWindows, ScatteringSetsOnTheScreen) {
+  open(nacl());
+  act([](Modal& m) { m.press_button(1129); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "User given Scattering Sets: ");
+    EXPECT_FALSE(m.enabled(1186));
+    m.set_check(1189, true);
+  });
+  act([](Modal& m) { m.set_spin(1186, 1); });
+  act([](Modal& m) {
+    for (int col = 1; col <= 3; ++col) m.set_cell(1193, col, 1, col == 1 ? "Fe" : "0.5");
+  });
+  act([](Modal& m) { m.set_check(1192, true); });
+  act([](Modal& m) { m.set_spin(1297, 16); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });  // 17 sets
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.set_spin(1297, 0); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1004);
+  EXPECT_EQ(message, too_many_sets());
+  EXPECT_EQ(pattern_control.nsc(1), 1);
+  EXPECT_EQ(control_file_head.entry(1, 1).type, 2);
+  EXPECT_FLOAT_EQ(control_file_head.entry(1, 1).value2, 0.5f);
+}
+
 TEST_F(JobWindows, BackgroundKindOnTheScreen) {
   open(nacl());
   act([](Modal& m) { m.press_button(1133); });
@@ -320,6 +347,27 @@ TEST_F(JobWindows, PhaseNameKindAndCoefficient) {
   EXPECT_EQ(phase_texts.name(1).trimmed(), "Rock salt");
   EXPECT_EQ(phase_control.jbt(1), 2);
   EXPECT_FLOAT_EQ(phase_state.atz(1), 12.5f);
+}
+
+TEST_F(JobWindows, PatternContributionsPageByPage) {
+  open(klvr_test::source_path("tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr"));
+  ASSERT_EQ(run_dimensions.npatt, 2);
+  const float brind = phase_state.brind(1)(1);
+  act([](Modal& m) { m.press_button(1283); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Pattern Contribution Information");
+    EXPECT_TRUE(m.page(216).checked(1300));
+    m.page(216).choose_option(1308, 6);  // integrated intensities
+  });
+  act([](Modal& m) { m.choose_tab(1170, 217); });
+  act([](Modal& m) { m.page(217).set_check(1300, false); });
+  // Cancel keeps page 1, read back when page 2 was brought up.
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  EXPECT_EQ(phase_control.irf(1)(1), 4);
+  EXPECT_EQ(phase_control.ph_contr(1)(2), 1);
+  EXPECT_FLOAT_EQ(phase_state.brind(1)(1), brind);
 }
 
 TEST_F(JobWindows, SymbolTheLibraryCannotReadIsRefused) {
