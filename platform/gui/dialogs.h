@@ -223,6 +223,7 @@ std::vector<int> tree_children(int tree, int item);  // in order
 // becomes the current one.
 void dialog_unload();
 // Frees the dialog of that number (when it is the current one, as above).
+// Freeing a tab page frees the dialog that holds it.
 void dialog_unload(int number);
 
 // ---------------------------------------------------------------- plain text of reals

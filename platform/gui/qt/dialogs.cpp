@@ -367,6 +367,11 @@ void dialog_unload(int number) {
   DialogState& s = dialog_state();
   auto it = s.dialogs.find(number);
   if (it == s.dialogs.end()) return;
+  // A tab page goes with the dialog that holds it.
+  if (auto* d = static_cast<DeclaredDialog*>(it->second.widget.data()); d && &d->top() != d) {
+    dialog_unload(d->top().number);
+    return;
+  }
   if (it->second.widget) delete it->second.widget.data();
   s.dialogs.erase(it);
   // Dialogs whose owner window has gone are gone too.

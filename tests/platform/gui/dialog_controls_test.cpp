@@ -258,6 +258,13 @@ TEST_F(DialogControls, TabPagesAreDialogsOfTheirOwn) {
   gui::dialog_unload(104);
   for (int page : {104, 124, 125, 151}) EXPECT_FALSE(gui::dialog_loaded(page)) << page;
   EXPECT_EQ(gui::dialog_current(), 0);
+  // Unloading while a page is current frees the dialog that holds it.
+  gui::dialog_load(field_dialog);
+  gui::dialog_load(hub);
+  ASSERT_TRUE(gui::dialog_select(125));
+  gui::dialog_unload();
+  for (int page : {104, 124, 125, 151}) EXPECT_FALSE(gui::dialog_loaded(page)) << page;
+  EXPECT_EQ(gui::dialog_current(), 60);
 }
 
 TEST_F(DialogControls, ModalDialogEndsAtAPushButtonAndStaysLoaded) {
@@ -364,6 +371,33 @@ TEST_F(DialogControls, GridCellsByKind) {
   gui::grid_put_column_options(70, 5, entries);
   gui::grid_put_cell_option(70, 5, 2, 4);
   EXPECT_EQ(gui::grid_get_cell_string(70, 5, 2), "d");
+}
+
+// A grid whose columns come from a one-row template dialog.
+constexpr std::array<gui::ControlDecl, 4> template_row{{
+    {1, gui::ControlKind::label, "Name"},
+    {2, gui::ControlKind::edit, ""},
+    {3, gui::ControlKind::real, "Biso"},
+    {4, gui::ControlKind::check, ""},
+}};
+constexpr gui::DialogDecl row_template{500, "", template_row};
+constexpr std::array<gui::ControlDecl, 1> templated_controls{{
+    {71, gui::ControlKind::grid, "", 1, {}, INT_MIN, INT_MAX, {}, &row_template},
+}};
+constexpr gui::DialogDecl templated{64, "Templated", templated_controls};
+
+TEST_F(DialogControls, GridColumnsFromATemplateRow) {
+  gui::dialog_load(templated);
+  EXPECT_FALSE(gui::dialog_loaded(500)) << "the template is a table, not a dialog";
+  ASSERT_EQ(gui::grid_column_count(71), 3);
+  EXPECT_EQ(gui::grid_column_header(71, 1), "Name");
+  EXPECT_EQ(gui::grid_column_header(71, 2), "Biso");
+  gui::grid_put_cell_real(71, 2, 1, 0.5, "(f10.5)");
+  gui::grid_put_cell_check(71, 3, 1, 1);
+  EXPECT_EQ(gui::grid_get_cell_real(71, 2, 1), 0.5);
+  EXPECT_EQ(gui::grid_get_cell_check(71, 3, 1), 1);
+  gui::grid_put_cell_check(71, 2, 1, 1);  // not a check-box column
+  EXPECT_EQ(gui::grid_get_cell_check(71, 2, 1), 0);
 }
 
 // The cell's pixels that are of a colour.
