@@ -268,7 +268,7 @@ void region_rows(int n) {
 
 }  // namespace
 
-void edit_background(int c) {
+void edit_background_kind(int c) {
   if (c < 1) return;
   gui::dialog_load(dialog_118);
   gui::dialog_put_real(1180, pattern_control.bkpos(c), "(f10.3)");

@@ -287,7 +287,7 @@ void edit_annealing_options();                 // 146, inside 103
 void edit_patterns();                          // 107, from the panel's "Patterns"
 void edit_pattern_data(int pattern);           // 300
 void edit_pattern_geometry(int pattern);       // 302
-void edit_background(int pattern);             // 118
+void edit_background_kind(int pattern);        // 118
 void edit_excluded_regions(int pattern);       // 119
 void edit_scattering_sets(int pattern);        // 122
 void edit_phases();                            // 101, from the panel's "Phases"

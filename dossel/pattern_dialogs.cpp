@@ -271,7 +271,7 @@ void edit_patterns() {
         break;
       }
       // The sub-dialogs leave the fields of this one as the user left them.
-      case 1133: edit_background(c); return true;
+      case 1133: edit_background_kind(c); return true;
       case 1134: edit_excluded_regions(c); return true;
       case 1022: edit_pattern_data(c); return true;
       case 1039: edit_pattern_geometry(c); return true;
