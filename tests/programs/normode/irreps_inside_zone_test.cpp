@@ -326,3 +326,30 @@ TEST(NormodeIrrepsInsideZone, DecompositionOfASiteAddsUpToThreePerAtom) {
 }
 
 }  // namespace
+
+// Every group (the settings the library gives for the number) on lines and
+// planes inside the zone: the matrices obey the factor system of their own
+// translations and the orthogonality relations.
+TEST(NormodeIrrepsInsideZone, AlgebraOfAll230GroupsOnLinesAndPlanes) {
+  const std::array<std::array<double, 3>, 7> ks = {{{0.1, 0.0, 0.0},
+                                                    {0.0, 0.1, 0.0},
+                                                    {0.0, 0.0, 0.1},
+                                                    {0.1, 0.1, 0.0},
+                                                    {0.1, 0.1, 0.1},
+                                                    {0.1, 0.2, 0.0},
+                                                    {0.5, 0.1, 0.0}}};
+  for (int n = 1; n <= 230; ++n)
+    for (const auto& k : ks) {
+      Table_Case c;
+      c.symbol = std::to_string(n);
+      c.k = k;
+      ASSERT_TRUE(normode_test::build_gk(c.symbol, float(k[0]), float(k[1]), float(k[2])))
+          << n << ": " << normode::err_normode_mess;
+      const auto& spg = normode::normode_spg;
+      for (int l = 0; l < spg.centring_count; ++l) {
+        const auto& v = spg.centring_vectors[size_t(l)];
+        c.centring.push_back({v(1), v(2), v(3)});
+      }
+      EXPECT_EQ(check_algebra(record(), c), "") << name(c);
+    }
+}
