@@ -90,7 +90,7 @@ bool complex_null_space(const System& s, std::array<C, 9>& x) {
 bool associated_matrix(int n_v, int d, int r, const std::array<int, 8>& gen_pos, const std::array<int, 48>& conj_index2,
                        int cur, std::array<std::array<float, 3>, 3>& assoc_mod,
                        std::array<std::array<float, 3>, 3>& assoc_phase, int& o1, int& o2, float& cor, int p,
-                       const std::array<int, 48>& conj_phase2) {
+                       const std::array<float, 48>& conj_phase2) {
   if (d < 1 || d > 3 || n_v * d * d > max_assoc_unknowns) {
     rt::set_error(err_normode, err_normode_mess, " => Associated matrix with more than 45 unknowns");
     return false;
@@ -101,7 +101,7 @@ bool associated_matrix(int n_v, int d, int r, const std::array<int, 8>& gen_pos,
   s.cols = d * d;
   for (int v = 1; v <= n_v; ++v) {
     const int e = gen_pos[v], ep = conj_index2[e - 1];
-    const float c = float(conj_phase2[e - 1]);
+    const float c = conj_phase2[e - 1];
     std::array<std::array<C, 3>, 3> av{}, bv{};
     for (int a = 1; a <= d; ++a)
       for (int b = 1; b <= d; ++b) {

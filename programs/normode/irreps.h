@@ -122,7 +122,7 @@ void build_irreps_zak(const Vec3f& k, const std::array<int, 8>& gen_pos, int n_g
 bool associated_matrix(int n_v, int d, int r, const std::array<int, 8>& gen_pos, const std::array<int, 48>& conj_index2,
                        int cur, std::array<std::array<float, 3>, 3>& assoc_mod,
                        std::array<std::array<float, 3>, 3>& assoc_phase, int& o1, int& o2, float& cor, int p,
-                       const std::array<int, 48>& conj_phase2);
+                       const std::array<float, 48>& conj_phase2);
 
 // The listing of G_k and its irreps on the unit, which also reduces the
 // translations to [0, 1) with the compensating phase exp(2 pi i k.s) of the

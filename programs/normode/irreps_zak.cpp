@@ -92,7 +92,11 @@ void build_irreps_zak(const Vec3f& k, const std::array<int, 8>& gen_pos, int n_g
     order = 0;
     return;
   }
-  std::array<int, 48> conj_index2{}, conj_index3{}, conj_phase2{}, conj_phase3{};
+  std::array<int, 48> conj_index2{}, conj_index3{};
+  // The phases of the lattice vectors that return a conjugate to its
+  // element of H, k.L in 24ths: fractional whenever k is not a multiple of
+  // 1/24 of the reciprocal lattice along L, so they are never rounded.
+  std::array<float, 48> conj_phase2{}, conj_phase3{};
   for (int j = 1; j <= n_gen; ++j) {
     const int cur = z.buffer, nw = cur % 2 + 1;
     z.nirr[nw - 1] = 0;
@@ -124,13 +128,12 @@ void build_irreps_zak(const Vec3f& k, const std::array<int, 8>& gen_pos, int n_g
           order = 0;
           return;
         }
-        conj_phase2[h - 1] = int(std::lround(kt_phase24(k, conjugates2[h - 1], at(gk_ops, conj_index2[h - 1]))));
-        if (p == 3)
-          conj_phase3[h - 1] = int(std::lround(kt_phase24(k, conjugates3[h - 1], at(gk_ops, conj_index3[h - 1]))));
+        conj_phase2[h - 1] = kt_phase24(k, conjugates2[h - 1], at(gk_ops, conj_index2[h - 1]));
+        if (p == 3) conj_phase3[h - 1] = kt_phase24(k, conjugates3[h - 1], at(gk_ops, conj_index3[h - 1]));
       }
     }
     auto cidx = [&](int c, int h) { return c == 1 ? h : (c == 2 ? conj_index2[h - 1] : conj_index3[h - 1]); };
-    auto cph = [&](int c, int h) { return c == 1 ? 0 : (c == 2 ? conj_phase2[h - 1] : conj_phase3[h - 1]); };
+    auto cph = [&](int c, int h) { return c == 1 ? 0.0f : (c == 2 ? conj_phase2[h - 1] : conj_phase3[h - 1]); };
     // g^p and the element u0 of H with its rotation.
     Seitz gp = seitz_mul(g, g);
     if (p == 3) gp = seitz_mul(g, gp);
@@ -160,7 +163,7 @@ void build_irreps_zak(const Vec3f& k, const std::array<int, 8>& gen_pos, int n_g
               match = false;
               break;
             }
-            float f = std::fmod(float(cph(c, hp)) + 24.0f + z.cph(r, ep, cur), 24.0f);
+            float f = std::fmod(cph(c, hp) + 24.0f + z.cph(r, ep, cur), 24.0f);
             if (24.0f - f < 1.0e-4f) f = 0.0f;
             if (!(z.cmod(r, ep, cur) < 1.0e-4f || std::fabs(f - z.cph(dd, hp, cur)) < 1.0e-4f)) match = false;
           }
@@ -255,7 +258,7 @@ void build_irreps_zak(const Vec3f& k, const std::array<int, 8>& gen_pos, int n_g
               for (int b = 1; b <= d; ++b) {
                 const int ra = (c - 1) * d + a, rb = (c - 1) * d + b;
                 z.mmod(ra, rb, q, h, nw) = z.mmod(a, b, r, hc, cur);
-                z.mph(ra, rb, q, h, nw) = std::fmod(z.mph(a, b, r, hc, cur) + float(cph(c, h)) + 24.0f, 24.0f);
+                z.mph(ra, rb, q, h, nw) = std::fmod(z.mph(a, b, r, hc, cur) + cph(c, h) + 24.0f, 24.0f);
                 if (a == b) trace += from_mod_phase(z.mmod(ra, rb, q, h, nw), z.mph(ra, rb, q, h, nw));
               }
           }

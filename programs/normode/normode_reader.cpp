@@ -238,7 +238,8 @@ void read_input_file() {
       run.spgr_given = true;
       run.gens_given = false;
       klvr_symmetry_tables::err_symmetry_tables = false;
-      std::string gens;
+      // The table's generators are written into a text of their length.
+      std::string gens(120, ' ');
       klvr_symmetry_tables::get_generators(run.spgr_symbol, gens);
       if (!klvr_symmetry_tables::err_symmetry_tables) {
         run.gen_text = gens;

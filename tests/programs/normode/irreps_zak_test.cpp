@@ -45,7 +45,8 @@ void set_irrep(int d, int n_v) {
 
 TEST(NormodeIrrepsZak, AssociatedMatrixOfATrivialConjugationIsMinusTheUnit) {
   std::array<int, 8> gen_pos = {1, 2, 3, 4, 5, 6, 7, 0};
-  std::array<int, 48> conj_index{}, conj_phase{};
+  std::array<int, 48> conj_index{};
+  std::array<float, 48> conj_phase{};
   for (int h = 0; h < 48; ++h) conj_index[h] = h + 1;
   for (int p : {2, 3}) {
     for (int d : {2, 3}) {
@@ -73,7 +74,8 @@ TEST(NormodeIrrepsZak, AssociatedMatrixOfATrivialConjugationIsMinusTheUnit) {
 
 TEST(NormodeIrrepsZak, LargestAssociatedSystemAndItsCapacity) {
   std::array<int, 8> gen_pos = {1, 2, 3, 4, 5, 6, 7, 0};
-  std::array<int, 48> conj_index{}, conj_phase{};
+  std::array<int, 48> conj_index{};
+  std::array<float, 48> conj_phase{};
   for (int h = 0; h < 48; ++h) conj_index[h] = h + 1;
   std::array<std::array<float, 3>, 3> mod{}, ph{};
   int o1 = 0, o2 = 0;

@@ -93,6 +93,25 @@ TEST(NormodeRun, ReaderLines) {
   }
 }
 
+// A tabulated SPGR symbol echoes its generators: they were once written into
+// a text of no length, so the line came out empty for every symbol.
+TEST(NormodeRun, SpgrEchoesTheTabulatedGenerators) {
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"P -6 m 2", "-y,x-y,z; x,y,-z; -y,-x,z"},
+      {"P -6 2 m", "-y,x-y,z; x,y,-z; y,x,-z"},
+      {"P n m a", "-x+1/2,-y,z+1/2; -x,y+1/2,-z; -x,-y,-z"},
+      {"187", "-y,x-y,z; x,y,-z; -y,-x,z"},
+  };
+  for (const auto& [symbol, gens] : cases) {
+    write_input("sg.smb", std::string("SPGR ") + symbol + "\nKVEC 0 0 0 GM\n");
+    EXPECT_EQ(run_normode("sg"), 0) << symbol;
+    EXPECT_NE(run.gen_text.find(gens), std::string::npos) << symbol << ": " << run.gen_text;
+    EXPECT_TRUE(contains("sg.nrbx", " => List of space group generators: " + std::string(rt::trim(run.gen_text))))
+        << symbol;
+    EXPECT_FALSE(contains("sg.nrbx", " => List of space group generators: \n")) << symbol;
+  }
+}
+
 TEST(NormodeRun, KLineOfTheExplanatoryBlock) {
   write_input("k0.smb", kPnma);
   ASSERT_EQ(run_normode("k0"), 0);

@@ -114,6 +114,63 @@ def read_cases(lines):
         yield name, symbol, k, ops, dims, mats
 
 
+def factor_system(ops, k, ltr):
+    """For representatives (R, t) of a group closed by rotations: prod[a, b]
+    the index of the product's rotation and omega[a, b] = exp(2 pi i k.L),
+    L = t_a + R_a t_b - t_ab; None when some L is no lattice vector."""
+    n = len(ops)
+    index = {key(r): e for e, (r, _) in enumerate(ops)}
+    prod = np.zeros((n, n), dtype=int)
+    omega = np.zeros((n, n), dtype=complex)
+    for a, (ra, ta) in enumerate(ops):
+        for b, (rb, tb) in enumerate(ops):
+            c = index[key(ra @ rb)]
+            lvec = ta + ra @ tb - ops[c][1]
+            if not in_lattice(lvec, ltr):
+                return None
+            prod[a, b] = c
+            omega[a, b] = np.exp(2j * np.pi * (k @ lvec))
+    return prod, omega
+
+
+def regular_characters(prod, omega):
+    """The characters of the irreps of a finite group with the factor
+    system omega (prod[a, b] the index of the product), from the projective
+    regular representation: a random element of the centre of the twisted
+    group algebra, diagonalised, gives one eigenspace per irrep."""
+    n = prod.shape[0]
+    reg = []
+    for a in range(n):
+        p = np.zeros((n, n), dtype=complex)
+        for h in range(n):
+            p[prod[a, h], h] = omega[a, h]
+        reg.append(p)
+    # Central elements z = sum c_h P(h): [P(g), z] = 0 for all g.
+    rows = []
+    for g in range(n):
+        cols = [(reg[g] @ reg[h] - reg[h] @ reg[g]).flatten() for h in range(n)]
+        rows.append(np.array(cols).T)
+    system = np.vstack(rows)
+    _, s, vh = np.linalg.svd(system, full_matrices=False)
+    null = vh[np.sum(s > 1e-8):].conj().T
+    rng = np.random.default_rng(7)
+    c = null @ (rng.normal(size=null.shape[1]) + 1j * rng.normal(size=null.shape[1]))
+    z = sum(c[h] * reg[h] for h in range(n))
+    w, v = np.linalg.eig(z)
+    ref = []
+    used = np.zeros(n, dtype=bool)
+    for i in range(n):
+        if used[i]:
+            continue
+        cluster = np.abs(w - w[i]) < 1e-6 * max(1.0, np.max(np.abs(w)))
+        used |= cluster
+        q, _ = np.linalg.qr(v[:, cluster])
+        proj = q @ q.conj().T
+        d = int(round(np.sqrt(cluster.sum())))
+        ref.append(np.array([np.trace(reg[g] @ proj) / d for g in range(n)]))
+    return ref
+
+
 def check(name, symbol, k, ops, dims, mats):
     group, allr, ltr = cctbx_ops(symbol)
     want = {key(r) for r in allr if in_reciprocal(k @ r - k, ltr)}
@@ -130,18 +187,10 @@ def check(name, symbol, k, ops, dims, mats):
     if not mats:
         return None
     n = len(ops)
-    index = {key(r): e for e, (r, _) in enumerate(ops)}
-    # Factor system.
-    prod = np.zeros((n, n), dtype=int)
-    omega = np.zeros((n, n), dtype=complex)
-    for a, (ra, ta) in enumerate(ops):
-        for b, (rb, tb) in enumerate(ops):
-            c = index[key(ra @ rb)]
-            lvec = ta + ra @ tb - ops[c][1]
-            if not in_lattice(lvec, ltr):
-                return "product off the lattice"
-            prod[a, b] = c
-            omega[a, b] = np.exp(2j * np.pi * (k @ lvec))
+    system = factor_system(ops, k, ltr)
+    if system is None:
+        return "product off the lattice"
+    prod, omega = system
     for i, mi in enumerate(mats):
         for a in range(n):
             for b in range(n):
@@ -155,40 +204,9 @@ def check(name, symbol, k, ops, dims, mats):
         return "characters not orthogonal"
     if sum(d * d for d in dims) != n:
         return "sum of squared dimensions %d, order %d" % (sum(d * d for d in dims), n)
-    # Projective regular representation and its commutant.
-    reg = []
-    for a in range(n):
-        p = np.zeros((n, n), dtype=complex)
-        for h in range(n):
-            p[prod[a, h], h] = omega[a, h]
-        reg.append(p)
-    # Central elements z = sum c_h P(h): [P(g), z] = 0 for all g.
-    rows = []
-    for g in range(n):
-        cols = [(reg[g] @ reg[h] - reg[h] @ reg[g]).flatten() for h in range(n)]
-        rows.append(np.array(cols).T)
-    system = np.vstack(rows)
-    _, s, vh = np.linalg.svd(system, full_matrices=False)
-    null = vh[np.sum(s > 1e-8):].conj().T
-    if null.shape[1] != len(mats):
-        return "%d irreps, %d regular classes" % (len(mats), null.shape[1])
-    rng = np.random.default_rng(7)
-    c = null @ (rng.normal(size=null.shape[1]) + 1j * rng.normal(size=null.shape[1]))
-    z = sum(c[h] * reg[h] for h in range(n))
-    w, v = np.linalg.eig(z)
-    ref = []
-    used = np.zeros(n, dtype=bool)
-    for i in range(n):
-        if used[i]:
-            continue
-        cluster = np.abs(w - w[i]) < 1e-6 * max(1.0, np.max(np.abs(w)))
-        used |= cluster
-        q, _ = np.linalg.qr(v[:, cluster])
-        proj = q @ q.conj().T
-        d = int(round(np.sqrt(cluster.sum())))
-        ref.append(np.array([np.trace(reg[g] @ proj) / d for g in range(n)]))
+    ref = regular_characters(prod, omega)
     if len(ref) != len(mats):
-        return "numpy finds %d irreps" % len(ref)
+        return "%d irreps, %d regular classes" % (len(mats), len(ref))
     for i, ch in enumerate(chars):
         if not any(np.max(np.abs(ch - r)) < 1e-3 for r in ref):
             return "character of irrep %d not in numpy's table" % (i + 1)
