@@ -349,6 +349,41 @@ TEST_F(GridDialogs, FurtherParametersFollowTheirCount) {
   EXPECT_EQ(rt::trim(tessaro::atom_state.amplitude_name_at(1, 2).view()), "Ty");
 }
 
+// The file reads a further parameter's name as one word of at most nine
+// characters: a longer name, one with a blank or none at all is refused and
+// the dialog stays with nothing stored.
+TEST_F(GridDialogs, FurtherParameterNamesTheFileCanRead) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  for (const char* bad : {"T22_abcdef", "T 22", ""}) {
+    SCOPED_TRACE(bad);
+    std::string text;
+    klvr_gui_test::on_next_modal([](Modal& m) { m.set_spin(1274, 2); });
+    klvr_gui_test::on_next_modal([bad](Modal& m) {
+      m.set_cell(1350, 1, 1, "T11");
+      m.set_cell(1350, 2, 1, "0.5");
+      m.set_cell(1350, 1, 2, bad);
+      m.set_cell(1350, 2, 2, "0.25");
+      m.press_button(gui::dialog_ok);
+    });
+    expect_error(&text);
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    edit_further_parameters(1, 1);
+    EXPECT_EQ(text, "Parameter #2: a name of 1 to 9 characters without blanks is needed");
+    EXPECT_EQ(tessaro::phase_control.furth(1), 0);
+  }
+  klvr_gui_test::on_next_modal([](Modal& m) { m.set_spin(1274, 1); });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.set_cell(1350, 1, 1, "T22_abcde");
+    m.set_cell(1350, 2, 1, "0.5");
+    m.press_button(gui::dialog_ok);
+  });
+  edit_further_parameters(1, 1);
+  EXPECT_EQ(tessaro::phase_control.furth(1), 1);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 98, 1), 0.5f);
+  EXPECT_EQ(rt::trim(tessaro::atom_state.amplitude_name_at(1, 1).view()), "T22_abcde");
+}
+
 // ---- size and strain
 
 TEST_F(GridDialogs, SizeStrainShowsTheLaueClassesOfTheModel) {
