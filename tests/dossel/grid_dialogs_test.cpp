@@ -9,6 +9,7 @@
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/dossel/grids_fixture.h"
+#include "tests/dossel/numbering_support.h"
 
 namespace {
 
@@ -260,6 +261,34 @@ TEST_F(GridDialogs, InstrumentEditOfTheSecondPatternRefines) {
   EXPECT_FLOAT_EQ(pattern_parameters.value(1, 2), 0.01f);
   EXPECT_GT(pattern_parameters.code(1, 2), 10.0f) << "numbered by the automatic numbering";
   run(home_ / "zno" / "zero.pcr");
+}
+
+// A file that numbers its parameters by hand (Aut 0, 12 refined, numbers
+// up to 11): boxes ticked on fixed quantities come back from a Save refined,
+// each with a number of its own after the last, and the count of refined
+// parameters follows.
+TEST_F(GridDialogs, BoxesTickedWithoutAutomaticNumberingAreRefinedAfterSave) {
+  ASSERT_TRUE(start(home_));
+  open(job("tests/refinement/control_file/corpus/phase_pattern_cw_multiaxial.pcr", "hand"));
+  ASSERT_FALSE(tessaro::run_control.aut);
+  ASSERT_EQ(tessaro::run_control.nref_par, 12);
+  ASSERT_EQ(pattern_parameters.code(3, 1), 0.0f);
+  ASSERT_EQ(pattern_parameters.code(9, 1), 0.0f);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.tick_cell(1415, 6, 1, true);  // SySin
+    m.tick_cell(1415, 8, 1, true);  // Lambda
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  edit_instrument_parameters(1);
+  EXPECT_EQ(split_codeword(pattern_parameters.code(3, 1)).n, 0) << "numbered only when saved";
+  save_as(home_ / "hand" / "ticked.pcr");
+  open(home_ / "hand" / "ticked.pcr");
+  EXPECT_FALSE(tessaro::run_control.aut);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(3, 1), 131.0f);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(9, 1), 141.0f);
+  EXPECT_EQ(tessaro::run_control.nref_par, 14);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(1, 1), 11.0f) << "the numbers given by hand stay";
+  EXPECT_TRUE(dossel_test::count_on_its_line(home_ / "hand" / "ticked.pcr", 14));
 }
 
 // ---- shifts and further parameters
