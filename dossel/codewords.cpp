@@ -1,6 +1,7 @@
 // Codewords, their states and the name lists of refined quantities.
 #include "dossel/codewords.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/math/string_utilities.h"
@@ -84,6 +85,22 @@ Rgb state_colour(std::string_view state) {
 float refine_box_code(bool ticked, float code) {
   if (!ticked) return 0.0f;
   return std::fabs(code) < 0.001f ? 1.0f : code;
+}
+
+void number_ticked_codewords() {
+  if (run_control.aut || codes_decoded) return;
+  auto ticked = [](float c) { return std::fabs(1.0f - std::fabs(c)) <= 0.001f; };
+  int top = std::max(run_control.nref_par, 0);
+  bool any = false;
+  for_each_refinable(Walk_Order::numbering, [&](const Refinable_Quantity& q) {
+    top = std::max(top, decode_codeword(*q.code).n);
+    any = any || ticked(*q.code);
+  });
+  if (!any) return;
+  for_each_refinable(Walk_Order::numbering, [&](const Refinable_Quantity& q) {
+    if (ticked(*q.code)) *q.code = make_codeword(next_parameter_number(top), *q.code);
+  });
+  run_control.nref_par = top;
 }
 
 std::string quantity_name(const Refinable_Quantity& q) {

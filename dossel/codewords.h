@@ -81,6 +81,15 @@ int state_rgb(std::string_view state);
 // otherwise code unchanged (a numbered or constrained code survives).
 float refine_box_code(bool ticked, float code);
 
+// In a model that numbers its parameters by hand (Aut off) the numbering
+// drops a code of +-1 (refined without a number): before the model is
+// numbered for a Save, each such code of a quantity gets the next free
+// number (above every number in use and the count of refined parameters),
+// in the order automatic numbering hands them out, and the count of
+// refined parameters grows to the last. Does nothing with Aut on (the
+// numbering gives them numbers) or while the codes are split.
+void number_ticked_codewords();
+
 // ---- the counted quantities
 
 enum class Counted_Order {

@@ -62,6 +62,7 @@ std::string constraint_item_name(std::string_view text) {
 void renumber_refined_parameters(bool close_up) {
   for (int ph = 1; ph <= run_control.nph; ++ph)
     if (phase_control.pm_k(ph) == 'Y' && phase_state.minus_k_completed(ph)) phase_control.nvk(ph) /= 2;
+  number_ticked_codewords();
   symmetry_constraints();
   // A codeword a Delete left refined without a number gets one, and the
   // numbers close up, also in a file that numbers its parameters by hand.

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "dossel/codewords.h"
 #include "dossel/editor.h"
 #include "dossel/resources.h"
 #include "library/math/string_utilities.h"
@@ -171,6 +172,7 @@ bool write_model(const std::string& path) {
   // would lose its vectors.
   for (int ph = 1; ph <= run_control.nph; ++ph)
     if (phase_control.pm_k(ph) == 'Y' && phase_state.minus_k_completed(ph)) phase_control.nvk(ph) /= 2;
+  number_ticked_codewords();
   symmetry_constraints();
   number_refined_parameters();
   su::findfmt_status = 0;

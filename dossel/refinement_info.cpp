@@ -88,6 +88,10 @@ Phase_Page phase_page(int f) {
   }
   const int jbt = std::abs(phase_control.jbt(f));
   if (jbt == 2 || jbt == 3) g.atoms = false;
+  // The control file keeps further parameters only as the TLS lines of a
+  // rigid-body phase (a symmetry-mode phase edits its amplitudes in its
+  // atom dialog): on any other phase an edit would be lost on Save.
+  if (jbt != 4) g.further = false;
   return g;
 }
 

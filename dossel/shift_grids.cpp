@@ -112,6 +112,15 @@ void edit_further_parameters(int phase, int pattern) {
     if (m.value1 == 1342 || m.value1 == 1343) {
       refine_grid_places(further_parameter_places(phase, pattern, n), m.value1 == 1342, "(f10.4)", further_dialog);
     } else if (m.value1 == gui::dialog_ok) {
+      // The control file reads a name as one word of at most nine
+      // characters before the value: another name would spoil the file.
+      for (int i = 1; i <= n; ++i) {
+        const std::string name(rt::trim(gui::grid_get_cell_string(further_grid, 1, i)));
+        if (name.empty() || name.size() > 9 || name.find(' ') != std::string::npos) {
+          error_box("Parameter #" + std::to_string(i) + ": a name of 1 to 9 characters without blanks is needed");
+          return false;
+        }
+      }
       mark_modified();
       phase_control.furth(phase) = n;
       phase_control.isp_ref0(phase) = 97 + n;

@@ -61,12 +61,15 @@ std::string symbol_from_word(std::string_view w) {
   return s;
 }
 
-void value_std(std::string_view word, float& v, float& s) {
+// The value and standard deviation of a word; false (both 0) when the
+// word is no number.
+bool value_std(std::string_view word, float& v, float& s) {
   std::array<float, 1> a{}, b{};
   int n = 0;
   su::getnum_std(word, rt::View1<float>(a.data(), 1), rt::View1<float>(b.data(), 1), n);
   v = a[0];
   s = b[0];
+  return n == 1;
 }
 
 // Column headers from line `line` on: every line beginning with one of the
@@ -222,9 +225,9 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
     value_std(word(col_x), a.coords(1), a.coords_sigma(1));
     value_std(word(col_y), a.coords(2), a.coords_sigma(2));
     value_std(word(col_z), a.coords(3), a.coords_sigma(3));
-    if (col_occ > 0) {
-      value_std(word(col_occ), a.occupancy, a.occupancy_sigma);
-    } else {
+    // An occupancy that is not given ("?", ".") is that of a full site,
+    // as without the column; a given 0 stays 0.
+    if (col_occ == 0 || word(col_occ) == "." || !value_std(word(col_occ), a.occupancy, a.occupancy_sigma)) {
       a.occupancy = 1.0f;
       a.occupancy_sigma = 0.0f;
     }
@@ -456,8 +459,7 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
     al::Atom_Site_Type& a = atoms.atoms(i);
     a.site_multiplicity = cs::get_multip_pos(a.coords, spg);
     const float ratio = static_cast<float>(a.site_multiplicity) / static_cast<float>(spg.multiplicity);
-    const float q = a.occupancy * ratio;
-    a.occupancy = q >= 0.00001f ? q : ratio;
+    a.occupancy *= ratio;
     if (rt::trim(a.thermal_kind.view()) == "aniso") {
       a.aniso = cm::convert_u_betas(a.aniso, cell);
       a.aniso_kind = "beta";

@@ -33,30 +33,40 @@ struct Word {
 
 // Words of the phase parameters, in table order (several share a slot).
 constexpr Word phase_name_words[] = {
-    {"Scale1", 1},     {"Scale", 1},     {"Scale2", 2},    {"Bover", 2},     {"Scale3", 3},    {"Sig-2", 3},
-    {"U-left", 3},     {"U-cagl", 3},    {"Scale4", 4},    {"Sig-1", 4},     {"V-left", 4},    {"V-cagl", 4},
-    {"Scale5", 5},     {"Sig-0", 5},     {"W-left", 5},    {"W-cagl", 5},    {"Cell_A", 6},    {"Cell_B", 7},
-    {"Cell_C", 8},     {"Cell_D", 9},    {"Cell_E", 10},   {"Cell_F", 11},   {"Scale6", 12},   {"Or1", 12},
-    {"Ext1", 13},      {"Or2", 13},      {"Ext2", 14},     {"Alpha0", 14},   {"Asym1", 14},    {"Ext3", 15},
-    {"XTOF", 15},      {"X-left", 15},   {"X-tan", 15},    {"Ext4", 16},     {"YTOF", 16},     {"Y-left", 16},
-    {"Y-cos", 16},     {"Ext5", 17},     {"ExtTOF", 17},   {"EtaPV", 17},    {"MPears", 17},   {"Ext6", 18},
-    {"Strain1", 18},   {"Ext7", 19},     {"Strain2", 19},  {"Strain3", 20},  {"Strain4", 21},  {"Strain5", 22},
-    {"Strain6", 23},   {"Strain7", 24},  {"Strain8", 25},  {"Strain9", 26},  {"Strain10", 27}, {"Strain11", 28},
-    {"Strain12", 29},  {"Strain13", 30}, {"Strain14", 31}, {"Strain15", 32}, {"LorStr", 33},   {"Z1", 34},
-    {"G-Size", 34},    {"Beta0", 35},    {"Asym2", 35},    {"Alpha1", 36},   {"Asym3", 36},    {"Beta1", 37},
-    {"Asym4", 37},     {"Shift1", 38},   {"Shift2", 39},   {"Shift3", 40},   {"TOF_Abs1", 41}, {"SL_asym", 41},
-    {"Shp1", 41},      {"TOF_Abs2", 42}, {"DL_asym", 42},  {"Shp2", 42},     {"U-Lam2", 43},   {"V-Lam2", 44},
-    {"W-Lam2", 45},    {"Gam-2", 46},    {"U-Rght", 46},   {"Gam-1", 47},    {"V-Rght", 47},   {"Gam-0", 48},
-    {"W-Rght", 48},    {"LStr", 49},     {"EtaRght0", 49}, {"LSiz", 50},     {"X-Rght", 50},   {"Z0", 51},
-    {"L-Size", 51},    {"Size1", 51},    {"Size2", 52},    {"Size3", 53},    {"Size4", 54},    {"Size5", 55},
-    {"Size6", 56},     {"Size7", 57},    {"Size8", 58},    {"Size9", 59},    {"Alph0t", 60},   {"Beta0t", 61},
-    {"Alph1t", 62},    {"Beta1t", 63},   {"D2_Shf", 64},   {"D4_Shf", 70},   {"Shf", 64},      {"PO_MDol_", 85},
-    {"PO_Frac_", 86},  {"phZero", 95},   {"phSyCos", 96},  {"phSySin", 97},  {"DHG2_ref", 98}, {"DHLo_ref", 99},
-    {"Shft_ref", 100}, {"Scale7", 20},   {"Scale8", 21},   {"Scale9", 22},   {"Scale10", 23},  {"Scale11", 24},
-    {"Scale12", 25},   {"Scale13", 26},  {"Scale14", 27},  {"Scale15", 28},  {"Scale16", 29},  {"Scale17", 30},
-    {"Scale18", 31},   {"Scale19", 32},  {"Scale20", 33},  {"Scale21", 34},  {"Scale22", 36},  {"Scale23", 37},
-    {"Scale24", 38},
+    {"Scale1", 1},     {"Scale", 1},     {"Scale2", 2},     {"Bover", 2},      {"Scale3", 3},    {"Sig-2", 3},
+    {"U-left", 3},     {"U-cagl", 3},    {"Scale4", 4},     {"Sig-1", 4},      {"V-left", 4},    {"V-cagl", 4},
+    {"Scale5", 5},     {"Sig-0", 5},     {"W-left", 5},     {"W-cagl", 5},     {"Cell_A", 6},    {"Cell_B", 7},
+    {"Cell_C", 8},     {"Cell_D", 9},    {"Cell_E", 10},    {"Cell_F", 11},    {"Scale6", 12},   {"Or1", 12},
+    {"Ext1", 13},      {"Or2", 13},      {"Ext2", 14},      {"Alpha0", 14},    {"Asym1", 14},    {"Ext3", 15},
+    {"XTOF", 15},      {"X-left", 15},   {"X-tan", 15},     {"Ext4", 16},      {"YTOF", 16},     {"Y-left", 16},
+    {"Y-cos", 16},     {"Ext5", 17},     {"ExtTOF", 17},    {"EtaPV", 17},     {"MPears", 17},   {"Ext6", 18},
+    {"Strain1", 18},   {"Ext7", 19},     {"Strain2", 19},   {"Strain3", 20},   {"Strain4", 21},  {"Strain5", 22},
+    {"Strain6", 23},   {"Strain7", 24},  {"Strain8", 25},   {"Strain9", 26},   {"Strain10", 27}, {"Strain11", 28},
+    {"Strain12", 29},  {"Strain13", 30}, {"Strain14", 31},  {"Strain15", 32},  {"LorStr", 33},   {"Z1", 34},
+    {"G-Size", 34},    {"Beta0", 35},    {"Asym2", 35},     {"Alpha1", 36},    {"Asym3", 36},    {"Beta1", 37},
+    {"Asym4", 37},     {"Shift1", 38},   {"Shift2", 39},    {"Shift3", 40},    {"TOF_Abs1", 41}, {"SL_asym", 41},
+    {"Shp1", 41},      {"TOF_Abs2", 42}, {"DL_asym", 42},   {"Shp2", 42},      {"U-Lam2", 43},   {"V-Lam2", 44},
+    {"W-Lam2", 45},    {"Gam-2", 46},    {"U-Rght", 46},    {"Gam-1", 47},     {"V-Rght", 47},   {"Gam-0", 48},
+    {"W-Rght", 48},    {"LStr", 49},     {"EtaRght0", 49},  {"LSiz", 50},      {"X-Rght", 50},   {"Z0", 51},
+    {"L-Size", 51},    {"Size1", 51},    {"Size2", 52},     {"Size3", 53},     {"Size4", 54},    {"Size5", 55},
+    {"Size6", 56},     {"Size7", 57},    {"Size8", 58},     {"Size9", 59},     {"Alph0t", 60},   {"Beta0t", 61},
+    {"Alph1t", 62},    {"Beta1t", 63},   {"D2_Shf", 64},    {"D4_Shf", 70},    {"Shf", 64},      {"PO_MDol_", 85},
+    {"PO_Frac_", 86},  {"phZero", 95},   {"phSyCos", 96},   {"phSySin", 97},   {"DHG2_ref", 98}, {"DHLo_ref", 99},
+    {"Shft_ref", 100}, {"Scale7", 20},   {"Scale8", 21},    {"Scale9", 22},    {"Scale10", 23},  {"Scale11", 24},
+    {"Scale12", 25},   {"Scale13", 26},  {"Scale14", 27},   {"Scale15", 28},   {"Scale16", 29},  {"Scale17", 30},
+    {"Scale18", 31},   {"Scale19", 32},  {"Scale20", 33},   {"Scale21", 34},   {"Scale22", 36},  {"Scale23", 37},
+    {"Scale24", 38},   {"Shape1", 17},   {"x-Lamb1_2", 35}, {"Chir_frac", 39},
 };
+
+// The slot of scale factor k (1 .. 24) of the integrated-intensity layout;
+// the domain fraction "Dom_x" k stands in the slot of scale k + 1.
+constexpr int scale_slot(int k) {
+  if (k <= 5) return k;
+  if (k == 6) return 12;
+  if (k <= 21) return k + 13;
+  return k + 14;
+}
+constexpr int domain_fractions = 23;
 
 // Words of the phase table followed by a number: the slot of number k is
 // first + step (k - 1), k from 1 to count.
@@ -87,7 +97,7 @@ constexpr Word atom_name_words[] = {
     {"Imon_", 9},   {"Dm_In_", 9},  {"HPhi_", 9},   {"C5_", 10},    {"Iy_", 10},    {"IPhi_", 10},  {"TheIn_", 10},
     {"HThet_", 10}, {"C6_", 11},    {"Iz_", 11},    {"IThet_", 11}, {"PhiIn_", 11}, {"Mphas_", 12}, {"X_RGB_", 12},
     {"C7_", 13},    {"bet11_", 13}, {"Y_RGB_", 13}, {"C8_", 14},    {"bet22_", 14}, {"Z_RGB_", 14}, {"C9_", 15},
-    {"bet33_", 15}, {"ChRGB_", 15}, {"bet12_", 16}, {"bet13_", 17}, {"bet23_", 18},
+    {"bet33_", 15}, {"ChRGB_", 15}, {"bet12_", 16}, {"bet13_", 17}, {"bet23_", 18}, {"PhCon_", 9},  {"ThCon_", 10},
 };  // then "FF" followed by k and "_": slot 18 + k
 
 constexpr Word pattern_name_words[] = {
@@ -174,13 +184,17 @@ int phase_word_slot(std::string_view stem, int p, int t) {  // stem in upper cas
     if (is_numbered_word(w.text)) continue;  // only with its number, below
     if (same_word(stem, w.text)) return w.slot;
   }
-  for (const Numbered_Word& w : numbered_phase_words) {
-    if (stem.size() <= w.text.size() || !begins_with_word(stem, w.text)) continue;
-    const std::string_view rest = stem.substr(w.text.size());
+  // The number after a numbered word, or 0.
+  auto number_after = [&](std::string_view word, int count) {
+    if (stem.size() <= word.size() || !begins_with_word(stem, word)) return 0;
+    const std::string_view rest = std::string_view(stem).substr(word.size());
     int k = 0;
-    if (!all_digits(rest) || read_integer(rest, k) != 0 || k < 1 || k > w.count) continue;
-    return w.first + w.step * (k - 1);
-  }
+    if (!all_digits(rest) || read_integer(rest, k) != 0 || k < 1 || k > count) return 0;
+    return k;
+  };
+  for (const Numbered_Word& w : numbered_phase_words)
+    if (const int k = number_after(w.text, w.count); k != 0) return w.first + w.step * (k - 1);
+  if (const int k = number_after("Dom_x", domain_fractions); k != 0) return scale_slot(k + 1);
   return 0;
 }
 
@@ -235,6 +249,27 @@ bool parse_pattern_global(Parse& r, std::string_view s, std::size_t pat) {
       loc.slot = w.slot;
       return true;
     }
+  if (name_build.laue_names) {
+    // The layout of an integrated-intensity pattern: efficiencies 1 .. 12,
+    // absorption terms from 0 in slots 13 .. 40, the spectrum from 0 on.
+    struct Laue_Word {
+      std::string_view text;
+      int first_slot, first_number, last_slot;
+    };
+    static constexpr Laue_Word laue_words[] = {
+        {"LAUE_DEFF_", 1, 1, 12}, {"LAUE_ABS_", 13, 0, 40}, {"LAUE_FLUX_", 41, 0, limits::ngl}};
+    for (const Laue_Word& w : laue_words) {
+      if (stem.size() <= w.text.size() || stem.substr(0, w.text.size()) != w.text) continue;
+      const std::string_view rest = std::string_view(stem).substr(w.text.size());
+      int k = 0;
+      if (!all_digits(rest) || read_integer(rest, k) != 0) return r.not_recognised();
+      const int slot = w.first_slot + k - w.first_number;
+      if (slot < w.first_slot || slot > std::min(w.last_slot, std::clamp(name_build.global_slots, 0, limits::ngl)))
+        return r.not_recognised();
+      loc.slot = slot;
+      return true;
+    }
+  }
   if (stem.size() > 4 && stem.substr(0, 4) == "BCK_") {
     int b = 0;
     if ((r.status = read_integer(std::string_view(stem).substr(4), b)) != 0) return false;

@@ -67,10 +67,13 @@ std::string profile_base(int slot, const Codes& c) {
       if (c.tof()) return "YTOF";
       return c.two_theta() ? (c.npr == 11 ? "Y-left" : "Y-cos") : "";
     case 17:
+      // The shape parameter of every other profile (the left one of the
+      // split pseudo-Voigt) keeps the name of its column in the file: a
+      // refined parameter must have a name the constraints can use.
       if (c.tof()) return "ExtTOF";
-      if (!c.two_theta()) return {};
-      if (c.npr == 5 || c.npr == 12) return "EtaPV";
-      return c.npr == 6 ? "MPears" : "";
+      if (c.two_theta() && (c.npr == 5 || c.npr == 12)) return "EtaPV";
+      if (c.two_theta() && c.npr == 6) return "MPears";
+      return "Shape1";
     case 33: return "LorStr";
     case 34: return c.tof() ? "Z1" : "G-Size";
     case 35: return c.tof() ? "Beta0" : "Asym2";

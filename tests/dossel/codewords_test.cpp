@@ -50,6 +50,48 @@ TEST(Codewords, MakeAndSplit) {
   }
 }
 
+// Without automatic numbering the codes +-1 of ticked boxes get the numbers
+// after the last in use and the count of refined parameters, in the order
+// automatic numbering hands them out (pattern globals before phase slots
+// before atoms), with the sign of the code; other codes are left alone.
+TEST(Codewords, TickedCodesNumberedByHand) {
+  small_model();
+  auto& control = tessaro::run_control;
+  auto& atoms = tessaro::atom_parameters;
+  auto& phase_slots = tessaro::phase_pattern_parameters;
+  auto& globals = tessaro::pattern_parameters;
+  auto set_codes = [&] {
+    atoms.code(1, 1) = 61.0f;  // number 6, above the count of 3
+    atoms.code(2, 4) = 1.0f;
+    phase_slots.code(1, 6, 1) = -1.0f;
+    globals.code(1, 1) = 1.0f;
+    globals.code(2, 1) = 0.5f;
+    control.nref_par = 3;
+  };
+  set_codes();
+  control.aut = true;
+  number_ticked_codewords();
+  EXPECT_EQ(atoms.code(2, 4), 1.0f) << "automatic numbering numbers it";
+  EXPECT_EQ(control.nref_par, 3);
+
+  control.aut = false;
+  number_ticked_codewords();
+  EXPECT_EQ(globals.code(1, 1), 71.0f);
+  EXPECT_EQ(phase_slots.code(1, 6, 1), -81.0f);
+  EXPECT_EQ(atoms.code(2, 4), 91.0f);
+  EXPECT_EQ(globals.code(2, 1), 0.5f);
+  EXPECT_EQ(atoms.code(1, 1), 61.0f);
+  EXPECT_EQ(control.nref_par, 9);
+
+  // Numbered above the count when no code carries a number that high.
+  set_codes();
+  atoms.code(1, 1) = 0.0f;
+  control.nref_par = 12;
+  number_ticked_codewords();
+  EXPECT_EQ(globals.code(1, 1), 131.0f);
+  EXPECT_EQ(control.nref_par, 15);
+}
+
 TEST(Codewords, RefineBoxAndColours) {
   EXPECT_EQ(refine_box_code(true, 21.0f), 21.0f);
   EXPECT_EQ(refine_box_code(true, 0.0f), 1.0f);

@@ -9,6 +9,7 @@
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/dossel/grids_fixture.h"
+#include "tests/dossel/numbering_support.h"
 
 namespace {
 
@@ -262,6 +263,34 @@ TEST_F(GridDialogs, InstrumentEditOfTheSecondPatternRefines) {
   run(home_ / "zno" / "zero.pcr");
 }
 
+// A file that numbers its parameters by hand (Aut 0, 12 refined, numbers
+// up to 11): boxes ticked on fixed quantities come back from a Save refined,
+// each with a number of its own after the last, and the count of refined
+// parameters follows.
+TEST_F(GridDialogs, BoxesTickedWithoutAutomaticNumberingAreRefinedAfterSave) {
+  ASSERT_TRUE(start(home_));
+  open(job("tests/refinement/control_file/corpus/phase_pattern_cw_multiaxial.pcr", "hand"));
+  ASSERT_FALSE(tessaro::run_control.aut);
+  ASSERT_EQ(tessaro::run_control.nref_par, 12);
+  ASSERT_EQ(pattern_parameters.code(3, 1), 0.0f);
+  ASSERT_EQ(pattern_parameters.code(9, 1), 0.0f);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.tick_cell(1415, 6, 1, true);  // SySin
+    m.tick_cell(1415, 8, 1, true);  // Lambda
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  edit_instrument_parameters(1);
+  EXPECT_EQ(split_codeword(pattern_parameters.code(3, 1)).n, 0) << "numbered only when saved";
+  save_as(home_ / "hand" / "ticked.pcr");
+  open(home_ / "hand" / "ticked.pcr");
+  EXPECT_FALSE(tessaro::run_control.aut);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(3, 1), 131.0f);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(9, 1), 141.0f);
+  EXPECT_EQ(tessaro::run_control.nref_par, 14);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(1, 1), 11.0f) << "the numbers given by hand stay";
+  EXPECT_TRUE(dossel_test::count_on_its_line(home_ / "hand" / "ticked.pcr", 14));
+}
+
 // ---- shifts and further parameters
 
 TEST_F(GridDialogs, ShiftClassChangeRelabelsAndOkReadsUnderTheNewLabels) {
@@ -347,6 +376,41 @@ TEST_F(GridDialogs, FurtherParametersFollowTheirCount) {
   EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 99, 1), 0.25f);
   EXPECT_FLOAT_EQ(phase_pattern_parameters.code(1, 99, 1), 1.0f);
   EXPECT_EQ(rt::trim(tessaro::atom_state.amplitude_name_at(1, 2).view()), "Ty");
+}
+
+// The file reads a further parameter's name as one word of at most nine
+// characters: a longer name, one with a blank or none at all is refused and
+// the dialog stays with nothing stored.
+TEST_F(GridDialogs, FurtherParameterNamesTheFileCanRead) {
+  ASSERT_TRUE(start(home_));
+  open(job("examples/nacl/nacl.pcr", "nacl"));
+  for (const char* bad : {"T22_abcdef", "T 22", ""}) {
+    SCOPED_TRACE(bad);
+    std::string text;
+    klvr_gui_test::on_next_modal([](Modal& m) { m.set_spin(1274, 2); });
+    klvr_gui_test::on_next_modal([bad](Modal& m) {
+      m.set_cell(1350, 1, 1, "T11");
+      m.set_cell(1350, 2, 1, "0.5");
+      m.set_cell(1350, 1, 2, bad);
+      m.set_cell(1350, 2, 2, "0.25");
+      m.press_button(gui::dialog_ok);
+    });
+    expect_error(&text);
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    edit_further_parameters(1, 1);
+    EXPECT_EQ(text, "Parameter #2: a name of 1 to 9 characters without blanks is needed");
+    EXPECT_EQ(tessaro::phase_control.furth(1), 0);
+  }
+  klvr_gui_test::on_next_modal([](Modal& m) { m.set_spin(1274, 1); });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.set_cell(1350, 1, 1, "T22_abcde");
+    m.set_cell(1350, 2, 1, "0.5");
+    m.press_button(gui::dialog_ok);
+  });
+  edit_further_parameters(1, 1);
+  EXPECT_EQ(tessaro::phase_control.furth(1), 1);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 98, 1), 0.5f);
+  EXPECT_EQ(rt::trim(tessaro::atom_state.amplitude_name_at(1, 1).view()), "T22_abcde");
 }
 
 // ---- size and strain

@@ -118,6 +118,16 @@ TEST(RefinementInfo, OpenedStates) {
          EXPECT_EQ(atom_grid(3), Atom_Grid::symmetry_modes);
          EXPECT_EQ(atom_grid(4), Atom_Grid::nuclear);
        }},
+      {"Further Parameters only where the file keeps them (rigid bodies)",
+       [] {
+         model(1, 6);
+         const int jbt[6] = {0, 1, 2, 4, -4, 6};
+         for (int f = 1; f <= 6; ++f) phase_control.jbt(f) = jbt[f - 1];
+       },
+       [] {
+         for (int f = 1; f <= 6; ++f)
+           EXPECT_EQ(phase_page(f).further, std::abs(phase_control.jbt(f)) == 4) << "Jbt " << phase_control.jbt(f);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -327,10 +327,29 @@ TEST(StructureFilesCifRead, RowsOverLinesCommentsAndSpecialPositions) {
   EXPECT_EQ(rt::trim(r.atoms.atoms(1).scattering_symbol.view()), "Fe3+");
   EXPECT_EQ(rt::trim(r.atoms.atoms(2).element_symbol.view()), "O");
   EXPECT_FLOAT_EQ(r.atoms.atoms(1).occupancy, 1.0f / 8.0f);
-  EXPECT_FLOAT_EQ(r.atoms.atoms(2).occupancy, 2.0f / 8.0f);  // occupancy 0: the site's share
+  EXPECT_FLOAT_EQ(r.atoms.atoms(2).occupancy, 0.0f);  // an empty site stays empty
   // The rows of the next loop never reach the atoms.
   EXPECT_EQ(rt::trim(r.atoms.atoms(1).thermal_kind.view()), "isotr");
   EXPECT_EQ(rt::trim(r.atoms.atoms(2).thermal_kind.view()), "aniso");
+}
+
+// Occupancies in the library's convention: the given occupancy times the
+// site's share of the general position (1/8 on the special site of P m m m,
+// 1 on a general one); 0 and tiny occupancies are kept, an occupancy that
+// is not given counts as a full site.
+TEST(StructureFilesCifRead, OccupanciesGivenZeroAndUnknown) {
+  const Read r = read_cif(
+      "data_o\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_symmetry_space_group_name_H-M 'P m m m'\n"
+      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+      "_atom_site_occupancy\n"
+      "Va1 0.5 0.5 0.5 0\nVa2 0.1 0.2 0.3 0.0(0)\nLi1 0.1 0.2 0.3 0.000001\nNa1 0 0 0 ?\nK1 0.1 0.2 0.3 .\n"
+      "Cs1 0.1 0.2 0.3 0.5(1)\n");
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  ASSERT_EQ(r.atoms.n_atoms, 6);
+  const float want[6] = {0.0f, 0.0f, 0.000001f, 1.0f / 8.0f, 1.0f, 0.5f};
+  for (int i = 1; i <= 6; ++i)
+    EXPECT_FLOAT_EQ(r.atoms.atoms(i).occupancy, want[i - 1]) << rt::trim(r.atoms.atoms(i).label.view());
+  EXPECT_FLOAT_EQ(r.atoms.atoms(4).occupancy_sigma, 0.0f);
 }
 
 TEST(StructureFilesCifLocate, BlocksPhasesAndExtensions) {

@@ -176,11 +176,12 @@ TEST_F(TessaroNamesOperations, PhaseSlotsByTreatmentAndAbscissa) {
       {4, 1, 0, 7, 0, 38, "Dom_x23"},
       {4, 0, 0, 7, 0, 39, "Chir_frac"},
       {4, 0, 0, 7, 0, 40, ""},
-      // energy: no 2-theta or TOF names where the table gives none
+      // energy: no 2-theta or TOF names where the table gives none; the
+      // shape parameter keeps the name of its column
       {0, 0, 2, 7, 0, 4, ""},
       {0, 0, 2, 7, 0, 15, ""},
       {0, 0, 2, 5, 0, 16, ""},
-      {0, 0, 2, 5, 0, 17, ""},
+      {0, 0, 2, 5, 0, 17, "Shape1"},
       {0, 0, 2, 7, 0, 14, "Asym1"},
       {0, 0, 2, 7, 0, 46, "U-Rght"},
       // profile functions 11 and 12 in 2-theta
@@ -189,12 +190,12 @@ TEST_F(TessaroNamesOperations, PhaseSlotsByTreatmentAndAbscissa) {
       {0, 0, 0, 11, 0, 5, "W-left"},
       {0, 0, 0, 11, 0, 15, "X-left"},
       {0, 0, 0, 11, 0, 16, "Y-left"},
-      {0, 0, 0, 11, 0, 17, ""},
+      {0, 0, 0, 11, 0, 17, "Shape1"},
       {0, 0, 0, 12, 0, 17, "EtaPV"},
       {0, 0, 0, 12, 0, 41, "SL_asym"},
       {0, 0, 0, 5, 0, 17, "EtaPV"},
       {0, 0, 0, 6, 0, 17, "MPears"},
-      {0, 0, 0, 7, 0, 17, ""},
+      {0, 0, 0, 7, 0, 17, "Shape1"},
       {0, 0, 0, 7, 0, 15, "X-tan"},
       {0, 0, 0, 7, 0, 16, "Y-cos"},
       {0, 0, 0, 7, 0, 42, "DL_asym"},

@@ -4,7 +4,6 @@
 // name the naming operations make over all slots and selecting codes.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -150,8 +149,9 @@ TEST_F(TessaroNamesParser, NotRecognised) {
            "ShfX_ph1_pat1",       //
            "Cell_Ax_ph1_pat1",    //
            "Zerox_pat1",          //
-           "Laue_DEff_1_pat1",    // words the table lacks
-           "Dom_x1_ph1_pat1",     //
+           "Laue_DEff_13_pat1",   // past the family
+           "Laue_Abs_28_pat1",    //
+           "Dom_x24_ph1_pat1",    //
            "DHG2_ref1_ph1_pat1",  // phase 1 has no special reflections
            "DHG2_refx_ph2_pat1",  // reflection number cannot be read
            "Tls1_ph1_pat1",       // the label of another phase
@@ -203,37 +203,15 @@ TEST_F(TessaroNamesParser, EditorBuildKnowsOnlyTheWordTables) {
 
 // ---------------------------------------------------------------------------
 // Round trip: every name made over all slots and selecting codes parses back
-// to the place it was made from, except names whose word the tables lack,
-// which are never recognised (so no name ties another parameter's code).
+// to the place it was made from.
 // ---------------------------------------------------------------------------
-
-// Words the naming operations make and the parser's tables lack.
-constexpr std::array<std::string_view, 6> lacking_words = {
-    "Dom_x",      // domain fractions of the integrated-intensity layout
-    "x-Lamb1_2",  // the lambda/2 parameter of that layout
-    "Chir_frac",  // the chirality fraction of that layout
-    "PhCon_",     // the cone angles of a conical phase
-    "ThCon_",     //
-    "Laue_",      // the globals of an integrated-intensity pattern
-};
-bool lacking(std::string_view name) {
-  for (std::string_view w : lacking_words)
-    if (name.substr(0, w.size()) == w) return true;
-  return false;
-}
 
 struct Round_Trip {
   std::vector<std::string> faults;
-  int parsed = 0, lacking_seen = 0;
+  int parsed = 0;
   void check(const std::string& name, const Parameter_Locator& want) {
     if (rt::trim(name).empty()) return;
     const Parsed r = parse(name);
-    if (lacking(name)) {
-      ++lacking_seen;
-      if (r.status == 0)
-        faults.push_back(std::string(rt::trim(name)) + " (a word the tables lack) gave " + text(r.loc));
-      return;
-    }
     ++parsed;
     if (r.status != 0 || !(r.loc == want))
       faults.push_back(std::string(rt::trim(name)) + ": status " + std::to_string(r.status) + ", " + text(r.loc) +
@@ -300,9 +278,7 @@ TEST(TessaroNamesParserRoundTrip, EveryNameOverAllSlotsAndCodes) {
   std::string shown;
   for (std::size_t i = 0; i < rt_check.faults.size() && i < 25; ++i) shown += rt_check.faults[i] + "\n";
   EXPECT_TRUE(rt_check.faults.empty()) << rt_check.faults.size() << " faults, the first:\n" << shown;
-  // Both kinds of names occurred.
   EXPECT_GT(rt_check.parsed, 0);
-  EXPECT_GT(rt_check.lacking_seen, 0);
 }
 
 // Names the walk stores parse back too, in the editor's build as well.
