@@ -124,8 +124,9 @@ Search_Fields search_fields() {
 }
 
 // A Monte Carlo file read, written, read again: every limit and setting
-// the same, the second writing identical to the first, and each limit line
-// as the file gave it (its name padded to 20 characters).
+// the same, the second writing identical to the first, the editor's
+// writing identical too, and each limit line as the file gave it (its name
+// padded to 20 characters).
 TEST_F(ControlFileRoundTrip, MonteCarloLimitLinesSurviveTheRewrite) {
   const std::vector<std::string> corpus_limits = {
       "   1      0.0000      0.5000      0.0500   1  X_Na1",
@@ -157,6 +158,7 @@ TEST_F(ControlFileRoundTrip, MonteCarloLimitLinesSurviveTheRewrite) {
     const std::string second = rewritten(c.code, first);
     EXPECT_EQ(search_fields(), read_first);
     EXPECT_EQ(second, first);
+    EXPECT_EQ(rewritten(c.code, c.text, true), first);  // the editor's path
     const auto written = klvr_test::split_lines(first);
     for (const std::string& l : c.limit_lines)
       EXPECT_NE(std::find(written.begin(), written.end(), l + std::string(66 - l.size(), ' ')), written.end())
