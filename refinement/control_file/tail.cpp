@@ -49,6 +49,7 @@ bool read_limits() {
   t.limit_step_negative.clear();
   t.limit_bound_cond.clear();
   t.limit_name.clear();
+  t.limit_in_radians.clear();
   if (rc.nre != 0 && rc.nref_par > 0)
     for (int k = 1; k <= std::min(rc.nref_par, limit_bound()); ++k) {
       ili(k) = 0;
@@ -223,15 +224,16 @@ void write_limits(int unit) {
   for (int m = 1; m <= entries; ++m) {
     const int k = t.limit_param_number[ix(m)];
     const bool ok = limit_number_ok(k);
-    float step = t.limit_step[ix(m)];
+    const float unit_factor = ix(m) < t.limit_in_radians.size() && t.limit_in_radians[ix(m)] ? 57.29578f : 1.0f;
+    float step = t.limit_step[ix(m)] * unit_factor;
     if (ix(m) < t.limit_step_negative.size() && t.limit_step_negative[ix(m)] > 0.01f) step = -std::max(step, 0.001f);
     const std::string_view name = ix(m) < t.limit_name.size() ? t.limit_name[ix(m)].view()
                                   : ok                        ? nampar(k).view()
                                                               : std::string_view("                    ");
     write_rec(unit, Pcr_Line()
                         .i(4, k)
-                        .f(12, 4, ok ? vlim1(k) : 0.0f)
-                        .f(12, 4, ok ? vlim2(k) : 0.0f)
+                        .f(12, 4, ok ? vlim1(k) * unit_factor : 0.0f)
+                        .f(12, 4, ok ? vlim2(k) * unit_factor : 0.0f)
                         .f(12, 4, step)
                         .i(4, t.limit_bound_cond[ix(m)])
                         .blanks(2)

@@ -154,6 +154,28 @@ TEST_F(ControlFileTail, LimitLinesComeBackWholeForEveryRun) {
   }
 }
 
+// The run set-up holds the angles of rigid bodies in radians; the file
+// gets back the degrees that were read, the search's steps in degrees too.
+TEST_F(ControlFileTail, AngleLimitsTurnedIntoRadiansAreWrittenInDegrees) {
+  run_control.cry = 3;
+  run_control.nre = 1;
+  const std::string text =
+      "! Limits for selected parameters (+ steps & BoundCond for SA):\n"
+      "   9      0.0000    180.0000     10.0000   1  PhiIn_1             \n"
+      "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf\n   1.000   0.900   0.500       10        3        0\n"
+      "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n       1       1       1       1       1\n"
+      "! ISwap     Var-Real/Imag\n       0       0\n";
+  ASSERT_EQ(read(text), 0) << last_message();
+  constexpr float degree = 0.017453292519943295f;
+  vlim2(9) *= degree;
+  tail_state.limit_step[0] *= degree;
+  tail_state.limit_in_radians = {true};
+  EXPECT_EQ(write(), text);
+  tail_state.limit_step[0] = 2.5f * degree;  // the step the search ended with
+  EXPECT_EQ(klvr_test::split_lines(write()).at(1),
+            "   9      0.0000    180.0000      2.5000   1  PhiIn_1             ");
+}
+
 TEST_F(ControlFileTail, RefusedCountsNameTheirLine) {
   struct Case {
     const char* what;
