@@ -48,6 +48,8 @@ bool read_limits() {
   t.limit_step.clear();
   t.limit_step_negative.clear();
   t.limit_bound_cond.clear();
+  t.limit_name.clear();
+  t.limit_in_radians.clear();
   if (rc.nre != 0 && rc.nref_par > 0)
     for (int k = 1; k <= std::min(rc.nref_par, limit_bound()); ++k) {
       ili(k) = 0;
@@ -77,6 +79,7 @@ bool read_limits() {
     t.limit_step_negative.push_back(step < 0.0f ? 1.0f : 0.0f);
     t.limit_step.push_back(std::abs(step));
     t.limit_bound_cond.push_back(bc);
+    t.limit_name.emplace_back(std::string_view(name));
   }
   return true;
 }
@@ -206,31 +209,35 @@ void restore_cell_limits() {
     }
 }
 
+// Every run writes each limit line whole, with the step and BoundCond that
+// were read (or that a search left), and the name as the line gave it: the
+// run set-up renames the parameters in nampar, which would otherwise shift
+// the names and replace the user's own at each rewrite.
 void write_limits(int unit) {
   const auto& rc = run_control;
   auto& t = tail_state;
   const bool search = std::abs(rc.cry) > 2;
   write_rec(unit, search ? "! Limits for selected parameters (+ steps & BoundCond for SA):"
                          : "! Limits for selected parameters :");
-  const int entries = std::min(rc.nre, static_cast<int>(t.limit_param_number.size()));
+  const int entries = std::min({rc.nre, static_cast<int>(t.limit_param_number.size()),
+                                static_cast<int>(t.limit_step.size()), static_cast<int>(t.limit_bound_cond.size())});
   for (int m = 1; m <= entries; ++m) {
     const int k = t.limit_param_number[ix(m)];
     const bool ok = limit_number_ok(k);
-    float step = 0.0f;
-    int bc = 0;
-    if (search) {
-      step = t.limit_step[ix(m)];
-      if (t.limit_step_negative[ix(m)] > 0.01f) step = -std::max(step, 0.001f);
-      bc = t.limit_bound_cond[ix(m)];
-    }
+    const float unit_factor = ix(m) < t.limit_in_radians.size() && t.limit_in_radians[ix(m)] ? 57.29578f : 1.0f;
+    float step = t.limit_step[ix(m)] * unit_factor;
+    if (ix(m) < t.limit_step_negative.size() && t.limit_step_negative[ix(m)] > 0.01f) step = -std::max(step, 0.001f);
+    const std::string_view name = ix(m) < t.limit_name.size() ? t.limit_name[ix(m)].view()
+                                  : ok                        ? nampar(k).view()
+                                                              : std::string_view("                    ");
     write_rec(unit, Pcr_Line()
                         .i(4, k)
-                        .f(12, 4, ok ? vlim1(k) : 0.0f)
-                        .f(12, 4, ok ? vlim2(k) : 0.0f)
+                        .f(12, 4, ok ? vlim1(k) * unit_factor : 0.0f)
+                        .f(12, 4, ok ? vlim2(k) * unit_factor : 0.0f)
                         .f(12, 4, step)
-                        .i(4, bc)
+                        .i(4, t.limit_bound_cond[ix(m)])
                         .blanks(2)
-                        .text(ok ? nampar(k).view() : std::string_view("                    "))
+                        .text(name)
                         .str());
   }
 }

@@ -317,6 +317,8 @@ void convert_annealing_limits() {
     vlim1(k) *= degree;
     vlim2(k) *= degree;
     tail_state.limit_step[ix(m)] *= degree;
+    if (tail_state.limit_in_radians.size() < ix(m) + 1) tail_state.limit_in_radians.resize(ix(m) + 1, false);
+    tail_state.limit_in_radians[ix(m)] = true;
     put(out, "(15x,a)", rt::OutList("WARNING! (Angular parameters changed internally to radians: "));
     put(out, "(15x,a,a,3f10.4)",
         rt::OutList("Limits and step for Simulated Annealing: ", rt::trim(name), vlim1(k), vlim2(k),

@@ -3,9 +3,10 @@
 //
 // The limits by parameter number live in the dynamic arrays of
 // refinement_arrays.h, indexed 1 .. MaxPARAM: vlim1 (limit_low), vlim2
-// (limit_high), nampar (limit_name, 20 characters) and ili (limit_set: 1
-// when the parameter has limits). Nre, Cry, NLI and Num_Ref are in
-// run_control; n_refined is run_control.nref_par.
+// (limit_high) and ili (limit_set: 1 when the parameter has limits). The
+// names read go to nampar too, until the run set-up names the parameters
+// its own way; the writer takes them from limit_name. Nre, Cry, NLI and
+// Num_Ref are in run_control; n_refined is run_control.nref_par.
 #pragma once
 
 #include <array>
@@ -38,6 +39,10 @@ struct Tail_State {
   std::vector<float> limit_step;           // stored positive
   std::vector<float> limit_step_negative;  // 1.0 when the step was given negative
   std::vector<std::int32_t> limit_bound_cond;
+  std::vector<rt::FixedText<20>> limit_name;  // the name of the line, left-adjusted
+  // Set by the run set-up for the angles of rigid bodies it turned into
+  // radians (limits and step); the writer gives the file degrees again.
+  std::vector<bool> limit_in_radians;
 
   // Cell-parameter limits as read, saved by the run set-up before it
   // converts them ([phase-1][pattern-1][a..gamma][low, high]); the writer

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "refinement/control_file/control_file.h"
+#include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/tail_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
 #include "tests/support/files.h"
 
@@ -92,6 +95,76 @@ TEST_F(ControlFileRoundTrip, NegativeVectorCountComesBackOnBothPaths) {
   const std::string text = replaced(corpus("magnetic_jbt1_cw"), "0.000   1   7   0", "0.000  -1   7   0");
   EXPECT_EQ(rewritten("magnetic_jbt1_cw", text), text);
   EXPECT_EQ(rewritten("magnetic_jbt1_cw", text, true), text);
+}
+
+}  // namespace
+
+namespace {
+
+// The limits and search settings that a reading leaves, for comparison
+// between two readings.
+struct Search_Fields {
+  std::vector<int> numbers, bound_conds;
+  std::vector<float> low, high, steps, negative;
+  std::vector<std::string> names;
+  std::vector<int> settings;
+  bool operator==(const Search_Fields&) const = default;
+};
+
+Search_Fields search_fields() {
+  const auto& t = tail_state;
+  Search_Fields f{t.limit_param_number, t.limit_bound_cond, {}, {}, t.limit_step, t.limit_step_negative, {}, {}};
+  for (std::size_t m = 0; m < t.limit_param_number.size(); ++m) {
+    f.low.push_back(vlim1(t.limit_param_number[m]));
+    f.high.push_back(vlim2(t.limit_param_number[m]));
+    f.names.emplace_back(t.limit_name[m].view());
+  }
+  f.settings = {run_control.nre, run_control.nref_par, run_control.num_ref, t.ncyclm, t.nsolu, t.nscalef};
+  return f;
+}
+
+// A Monte Carlo file read, written, read again: every limit and setting
+// the same, the second writing identical to the first, the editor's
+// writing identical too, and each limit line as the file gave it (its name
+// padded to 20 characters).
+TEST_F(ControlFileRoundTrip, MonteCarloLimitLinesSurviveTheRewrite) {
+  const std::vector<std::string> corpus_limits = {
+      "   1      0.0000      0.5000      0.0500   1  X_Na1",
+      "   2      0.1000      2.0000     -0.0200   0  Biso_Na1",
+  };
+  const std::string corpus_text =
+      replaced(replaced(corpus("pattern_loop_cry2"), "   1   0   0   0   2   0   0", "   1   0   0   2   2   0   0"),
+               "! Limits for selected parameters :\n",
+               "! Limits for selected parameters :\n" + corpus_limits[0] + "\n" + corpus_limits[1] + "\n");
+  struct Case {
+    const char* what;
+    std::string code, text;
+    std::vector<std::string> limit_lines;  // as the file gives them
+  };
+  const Case cases[] = {
+      {"corpus file with two limits", "pattern_loop_cry2", corpus_text, corpus_limits},
+      {"the search example",
+       "pbso4",
+       klvr_test::read_file(klvr_test::source_path("examples/search/pbso4.pcr")),
+       {"   1      0.0000      0.5000      0.0500   1  X_Pb1", "   2      0.0000      0.5000      0.0500   1  Z_Pb1",
+        "   3      0.2500      0.7500      0.0500   1  X_S1"}},
+  };
+  klvr_test::write_file("pbso4.int", "1 1\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string first = rewritten(c.code, c.text);
+    const Search_Fields read_first = search_fields();
+    EXPECT_EQ(read_first.numbers.size(), c.limit_lines.size());
+    const std::string second = rewritten(c.code, first);
+    EXPECT_EQ(search_fields(), read_first);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(rewritten(c.code, c.text, true), first);  // the editor's path
+    const auto written = klvr_test::split_lines(first);
+    for (const std::string& l : c.limit_lines)
+      EXPECT_NE(std::find(written.begin(), written.end(), l + std::string(66 - l.size(), ' ')), written.end())
+          << l << "\n"
+          << first;
+  }
 }
 
 }  // namespace

@@ -110,22 +110,70 @@ TEST_F(ControlFileTail, StepsAndSeeds) {
   EXPECT_EQ(lines[1], "   1      1.0000      0.0000     -0.0010   2  Name                ");
   EXPECT_EQ(lines[2], "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf");
   EXPECT_EQ(lines[3], "   1.000   0.900   0.500       10        3        0");
-  // Other runs write the limits with no step and no BoundCond.
-  for (int cry : {0, 1, 2, -2}) {
-    SCOPED_TRACE(cry);
+}
+
+// Every kind of run writes its limit lines back as they were read: the
+// step (a negative one negative again), the BoundCond and the name, also
+// after the run set-up has named the parameters its own way in nampar.
+TEST_F(ControlFileTail, LimitLinesComeBackWholeForEveryRun) {
+  const std::string lines =
+      "   1      0.0000      0.5000      0.0500   1  X_Pb1               \n"
+      "   7      0.5000      1.5000     -0.2000   3  B_O1                \n";
+  const std::string annealing =
+      "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf\n   1.000   0.900   0.500       10        3        0\n"
+      "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n       1       1       1       1       1\n"
+      "! ISwap     Var-Real/Imag\n       0       0\n";
+  struct Case {
+    int cry;
+    const char* header;
+    std::string settings;
+  };
+  const Case cases[] = {
+      {0, "! Limits for selected parameters :\n", ""},
+      {1, "! Limits for selected parameters :\n", ""},
+      {2, "! Limits for selected parameters :\n",
+       "! Nconfg   Nsolu  Num_Ref  Nscalef\n     100       2       0       1\n"},
+      {-2, "! Limits for selected parameters :\n", ""},
+      {3, "! Limits for selected parameters (+ steps & BoundCond for SA):\n", annealing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cry);
     SetUp();
-    run_control.cry = cry;
-    run_control.nre = 1;
-    const std::string mc = cry == 2 ? "  100 2 0 1\n" : "";
-    ASSERT_EQ(read(" 7 0.5 1.5 0.2 3 B_O1\n" + mc), 0) << last_message();
-    const std::string out = write();
-    EXPECT_EQ(klvr_test::split_lines(out).at(0), "! Limits for selected parameters :");
-    EXPECT_EQ(klvr_test::split_lines(out).at(1), "   7      0.5000      1.5000      0.0000   0  B_O1                ");
-    if (cry == 2) {
-      EXPECT_EQ(tail_state.ncyclm, 100);
-      EXPECT_EQ(klvr_test::split_lines(out).at(3), "     100       2       0       1");
-    }
+    run_control.cry = c.cry;
+    run_control.nre = 2;
+    const std::string text = c.header + lines + c.settings;
+    ASSERT_EQ(read(text), 0) << last_message();
+    EXPECT_EQ(write(), text);
+    // The set-up's names, right-adjusted in eight characters, stay out of
+    // the file.
+    nampar(1) = rt::FixedText<20>("   X_Pb1");
+    nampar(7) = rt::FixedText<20>("   Biso_O1");
+    EXPECT_EQ(write(), text);
+    EXPECT_FLOAT_EQ(tail_state.limit_step[1], 0.2f);
+    EXPECT_EQ(tail_state.limit_bound_cond[1], 3);
   }
+}
+
+// The run set-up holds the angles of rigid bodies in radians; the file
+// gets back the degrees that were read, the search's steps in degrees too.
+TEST_F(ControlFileTail, AngleLimitsTurnedIntoRadiansAreWrittenInDegrees) {
+  run_control.cry = 3;
+  run_control.nre = 1;
+  const std::string text =
+      "! Limits for selected parameters (+ steps & BoundCond for SA):\n"
+      "   9      0.0000    180.0000     10.0000   1  PhiIn_1             \n"
+      "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf\n   1.000   0.900   0.500       10        3        0\n"
+      "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n       1       1       1       1       1\n"
+      "! ISwap     Var-Real/Imag\n       0       0\n";
+  ASSERT_EQ(read(text), 0) << last_message();
+  constexpr float degree = 0.017453292519943295f;
+  vlim2(9) *= degree;
+  tail_state.limit_step[0] *= degree;
+  tail_state.limit_in_radians = {true};
+  EXPECT_EQ(write(), text);
+  tail_state.limit_step[0] = 2.5f * degree;  // the step the search ended with
+  EXPECT_EQ(klvr_test::split_lines(write()).at(1),
+            "   9      0.0000    180.0000      2.5000   1  PhiIn_1             ");
 }
 
 TEST_F(ControlFileTail, RefusedCountsNameTheirLine) {

@@ -11,15 +11,11 @@
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
-#include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
-#include "refinement/cycles/lsq_cycles.h"
-#include "refinement/run/run_refinement.h"
-#include "refinement/run/run_wiring.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
-#include "refinement/state/run_hooks.h"
+#include "tests/refinement/global_search/example_run.h"
 #include "tests/support/files.h"
 
 namespace tessaro {
@@ -37,27 +33,20 @@ std::vector<float> atom_position(const std::vector<std::string>& lines, const st
   return {};
 }
 
+// The lines under the limits header.
+std::vector<std::string> limits_of(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  std::size_t k = 0;
+  while (k < lines.size() && lines[k].rfind("! Limits for selected parameters", 0) != 0) ++k;
+  for (++k; k < lines.size() && lines[k][0] != '!'; ++k) out.push_back(lines[k]);
+  return out;
+}
+
 TEST(SearchExample, MonteCarloSearchPutsLeadAndSulphurBack) {
-  for (const char* f : {"pbso4.pcr", "pbso4.int"})
-    klvr_test::write_file(f, klvr_test::read_file(klvr_test::source_path(std::string("examples/search/") + f)));
-  std::vector<std::string> boxes;
-  Sink_Bodies b;
-  b.stop_warning = [&](std::string_view s, std::int32_t) { boxes.emplace_back(s); };
-  install_sink_bodies(b);
-  rt::throw_on_stop();
-  cycle_hooks = default_cycle_hooks();
-  run_hooks = {};
-  install_run_modules();
-  run_identity.file_code = rt::ftext(512, "pbso4");
-  bool stopped = false;
-  try {
-    run_refinement(0);
-  } catch (const rt::ProgramStopped&) {
-    stopped = true;
-  }
-  rt::close_all_units();
-  reset_sink_bodies();
-  ASSERT_FALSE(stopped) << (boxes.empty() ? "" : boxes[0]);
+  search_test::copy_search_example();
+  const auto limit_lines = limits_of(klvr_test::read_lines("pbso4.pcr"));
+  std::string said;
+  ASSERT_TRUE(search_test::run_job("pbso4", said)) << said;
 
   // Solution 1 within 0.02 of the published Pb (0.188, 0.167) and S
   // (x = 0.437); the limits hold one copy of the structure.
@@ -76,6 +65,12 @@ TEST(SearchExample, MonteCarloSearchPutsLeadAndSulphurBack) {
   while (k < pcr.size() && pcr[k] != "! Nconfg   Nsolu  Num_Ref  Nscalef") ++k;
   ASSERT_LT(k + 1, pcr.size());
   EXPECT_EQ(pcr[k + 1], "  100000       3     141       1");
+  // Its limit lines keep their steps, BoundCond and names as the file gave
+  // them (the names padded to 20 characters).
+  const auto written = limits_of(pcr);
+  ASSERT_EQ(written.size(), limit_lines.size());
+  for (std::size_t m = 0; m < written.size(); ++m)
+    EXPECT_EQ(written[m], limit_lines[m] + std::string(66 - limit_lines[m].size(), ' '));
   // The seed of the clock-seeded search is in the listing.
   EXPECT_NE(klvr_test::read_file("pbso4.out").find(" => Seed_Random of this search:"), std::string::npos);
 

@@ -760,6 +760,8 @@ TEST_F(SetupPhaseListings, AnnealingLimitsOfAnglesConvertedOnce) {
   t::list_rigid_body_phase(1);
   EXPECT_FLOAT_EQ(t::vlim2(3), 180.0f * 0.017453292519943295f);
   EXPECT_FLOAT_EQ(t::tail_state.limit_step[0], 10.0f * 0.017453292519943295f);
+  ASSERT_EQ(t::tail_state.limit_in_radians.size(), 1u);
+  EXPECT_TRUE(t::tail_state.limit_in_radians[0]);  // the writer gives degrees back
   int warnings = 0;
   for (const auto& s : out()) warnings += s.find("WARNING! (Angular parameters changed") != std::string::npos;
   EXPECT_EQ(warnings, 1);
