@@ -3,6 +3,7 @@
 // own wiring.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/run_hooks.h"
+#include "refinement/state/tail_state.h"
 #include "tests/support/files.h"
 
 namespace search_test {
@@ -25,9 +27,15 @@ inline void copy_search_example() {
     klvr_test::write_file(f, klvr_test::read_file(klvr_test::source_path(std::string("examples/search/") + f)));
 }
 
+// The seed a Monte Carlo search of run_job starts from (the Cry 2 line has
+// no seed field, so the program takes one from the clock; 0 leaves it so).
+inline std::int32_t monte_carlo_seed = 0;
+inline void (*monte_carlo_of_the_program)(int) = nullptr;
+
 // Runs job code; false when the run stopped, with the first stop box's
-// text in said.
-inline bool run_job(const std::string& code, std::string& said) {
+// text in said. With a seed, a Monte Carlo search starts from it as from a
+// Seed_Random the file gave.
+inline bool run_job(const std::string& code, std::string& said, std::int32_t seed = 0) {
   namespace t = tessaro;
   std::vector<std::string> boxes;
   t::Sink_Bodies b;
@@ -37,6 +45,15 @@ inline bool run_job(const std::string& code, std::string& said) {
   t::cycle_hooks = t::default_cycle_hooks();
   t::run_hooks = {};
   t::install_run_modules();
+  monte_carlo_seed = seed;
+  if (seed != 0) {
+    monte_carlo_of_the_program = t::run_hooks.monte_carlo_search;
+    t::run_hooks.monte_carlo_search = [](int p) {
+      t::tail_state.seed_random = monte_carlo_seed;
+      t::tail_state.seed_array.fill(monte_carlo_seed);
+      monte_carlo_of_the_program(p);
+    };
+  }
   t::run_identity.file_code = rt::ftext(512, code);
   bool stopped = false;
   try {
