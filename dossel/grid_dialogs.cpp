@@ -41,6 +41,7 @@ void apply_grid_layouts(const std::vector<Grid_Layout>& layouts, int number, Gri
 }
 
 void put_grid_places(const std::vector<Grid_Place>& places, int number, Grid_Page page_of) {
+  const Codewords_Counted counted;
   for (const Grid_Place& p : places) {
     select_for(p.grid, number, page_of);
     if (p.code) put_parameter_cell(p.grid, p.column, p.row, *p.value, codeword_state(*p.code), p.format);
