@@ -11,6 +11,7 @@
 #include "dossel/constraints.h"
 #include "dossel/editor.h"
 #include "dossel/importers.h"
+#include "dossel/job_dialogs.h"
 #include "dossel/refinement_info.h"
 #include "dossel/resources.h"
 #include "dossel/restraints.h"
@@ -178,7 +179,7 @@ void dispatch_panel(int id) {
         constraints_editor();
       else if (id == 1006)
         restraints_editor();
-      else
+      else if (!dispatch_job_dialogs(id))
         info_box(under_construction);
     }
 }

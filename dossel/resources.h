@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string_view>
+#include "dossel/resources_jobs.h"
 
 #include "dossel/resources_atoms.h"
 #include "dossel/resources_refinement.h"

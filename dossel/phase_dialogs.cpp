@@ -1,0 +1,337 @@
+// The Phases dialog and the pattern contributions of a phase, on the model
+// side: the walk and the count changes, the calculation kind, the
+// weight-percentage coefficient and the seven contribution pages.
+#include <cmath>
+
+#include "dossel/editor.h"
+#include "dossel/job_dialogs.h"
+#include "dossel/resources.h"
+#include "platform/runtime/ftext.h"
+#include "refinement/count_changes/count_changes.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+
+namespace dossel {
+
+using namespace tessaro;
+
+std::string add_phase(int& c) {
+  if (run_control.nph >= limits::npht) {
+    c = limits::npht;
+    return std::string(too_many_phases);
+  }
+  run_control.nph += 1;
+  c = run_control.nph;
+  return {};
+}
+
+std::string delete_phase_at(int& c) {
+  const int n = run_control.nph;
+  if (n <= 0 || c < 1 || c > n) return {};
+  if (c == n) {
+    run_control.nph = n - 1;  // the phase's values stay in its slot
+    c = n - 1;
+    return {};
+  }
+  if (!delete_phase(c)) return "Phase " + std::to_string(c) + " could not be removed";
+  run_control.nph = n - 1;
+  return {};
+}
+
+bool atz_given(float atz) { return std::fabs(atz) > 0.001f; }
+
+namespace {
+
+const std::string zero_coefficient = real_text(0.0f, 8, 2);
+
+void first_contribution_rule() {
+  if (run_control.nph == 1 && run_dimensions.npatt == 1) phase_control.ph_contr(1)(1) = 1;
+}
+
+}  // namespace
+
+Phase_Information show_phase(int c, bool atz_by_user) {
+  Phase_Information p;
+  p.phase = c;
+  p.atz_by_user = atz_by_user;
+  p.atz_text = zero_coefficient;
+  if (c < 1) return p;
+  p.name = std::string(phase_texts.name(c).trimmed());
+  // A kind the list does not hold is kept (position 0: the list keeps its
+  // selection).
+  p.kind = show_choice(calculation_kinds, phase_control.jbt(c));
+  if (atz_by_user) p.atz_text = real_text(phase_state.atz(c), 8, 2);
+  return p;
+}
+
+Phase_Information open_phases() {
+  first_contribution_rule();
+  if (run_control.nph <= 0) return show_phase(0, true);
+  return show_phase(1, atz_given(phase_state.atz(1)));
+}
+
+void store_phase(const Phase_Information& p) {
+  const int c = p.phase;
+  if (c >= 1 && c <= run_control.nph) {
+    phase_texts.name(c) = p.name;
+    phase_control.jbt(c) = chosen_code(calculation_kinds, p.kind);
+    if (!p.atz_by_user) {
+      phase_state.atz(c) = 0.0f;
+    } else if (p.atz_text != real_text(phase_state.atz(c), 8, 2)) {
+      // Only a changed field is read: the shown text holds two decimals.
+      if (const auto v = read_real(p.atz_text)) phase_state.atz(c) = std::max(*v, 0.0f);
+    }
+  }
+  first_contribution_rule();
+}
+
+Contribution_Page fill_contribution(int p, int k) {
+  Contribution_Page page;
+  page.contributes = phase_control.ph_contr(p)(k) != 0;
+  page.kind = show_choice(phase_pattern_kinds, phase_control.job_phase(p)(k));
+  page.peak_shape = show_choice(phase_peak_shapes, phase_state.npr(p)(k), 1);
+  page.reflections = show_choice(reflection_lists, phase_control.irf(p)(k), 1);
+  page.special = phase_control.more(p) != 0;
+  page.brind = phase_state.brind(p)(k);
+  page.rmua = phase_state.rmua(p)(k);
+  page.rmub = phase_state.rmub(p)(k);
+  page.rmuc = phase_state.rmuc(p)(k);
+  return page;
+}
+
+void read_back_contribution(int p, int k, const Contribution_Page& page) {
+  phase_control.ph_contr(p)(k) = page.contributes ? 1 : 0;
+  if (!page.contributes) return;
+  phase_control.job_phase(p)(k) = chosen_code(phase_pattern_kinds, page.kind);
+  phase_state.npr(p)(k) = chosen_code(phase_peak_shapes, page.peak_shape);
+  phase_control.irf(p)(k) = chosen_code(reflection_lists, page.reflections);
+  phase_control.more(p) = page.special ? 1 : 0;
+  if (!page.special) return;
+  phase_state.brind(p)(k) = page.brind;
+  if (std::abs(phase_control.irf(p)(k)) == 4) phase_state.rmua(p)(k) = page.rmua;
+  phase_state.rmub(p)(k) = page.rmub;
+  phase_state.rmuc(p)(k) = page.rmuc;
+}
+
+}  // namespace dossel
+
+// ---- dialog 101 on the screen
+
+namespace dossel {
+
+namespace {
+
+void phase_walk_buttons(int c) {
+  const int n = run_control.nph;
+  for (int id : {1136, 1137}) gui::dialog_enable(id, c > 1);
+  for (int id : {1140, 1141}) gui::dialog_enable(id, c >= 1 && c < n);
+  gui::dialog_enable(1139, c >= 1);
+  for (int id : {1232, 1239, 1270}) gui::dialog_enable(id, n > 0);
+  gui::dialog_enable(1283, n > 0 && run_dimensions.npatt > 0);
+}
+
+void put_phase(Phase_Information& p) {
+  gui::dialog_put_string(1239, p.name);
+  put_choice(1270, p.kind, false);
+  gui::dialog_put_radio(1205, p.atz_by_user ? 2 : 1);
+  gui::dialog_put_string(1268, rt::adjustl(p.atz_text));
+  gui::dialog_enable(1268, p.atz_by_user);
+}
+
+}  // namespace
+
+void edit_phases() {
+  gui::dialog_load(dialog_101);
+  Phase_Information shown = open_phases();
+  phase_walk_buttons(shown.phase);
+  if (shown.phase > 0) put_phase(shown);
+  auto show = [&](int c) {
+    shown = show_phase(c, gui::dialog_get_radio(1205) == 2);
+    put_phase(shown);
+    phase_walk_buttons(c);
+  };
+  run_own_loop(dialog_phases, [&](const gui::Message& m) {
+    if (m.dialog != dialog_phases) return true;
+    int c = shown.phase;
+    if (m.type == gui::msg_field_changed && (m.value1 == 1205 || m.value1 == 1206)) {
+      const bool user = gui::dialog_get_radio(1205) == 2;
+      gui::dialog_enable(1268, user);
+      gui::dialog_put_string(1268,
+                             rt::adjustl(user && c > 0 ? real_text(phase_state.atz(c), 8, 2) : real_text(0, 8, 2)));
+      shown.atz_by_user = user;
+      shown.atz_text = gui::dialog_get_string(1268);
+      return true;
+    }
+    if (m.type != gui::msg_push_button) return true;
+    const int n = run_control.nph;
+    switch (m.value1) {
+      case 1136: show(1); break;
+      case 1137: show(std::max(c - 1, 1)); break;
+      case 1140: show(std::min(c + 1, n)); break;
+      case 1141: show(n); break;
+      case 1138: {
+        const std::string refused = add_phase(c);
+        if (!refused.empty()) error_box(refused);
+        gui::dialog_select(dialog_phases);
+        show(c);
+        mark_modified();
+        break;
+      }
+      case 1139: {
+        const std::string refused = delete_phase_at(c);
+        if (!refused.empty()) error_box(refused);
+        gui::dialog_select(dialog_phases);
+        if (c > 0) show(c);
+        else {
+          shown.phase = 0;
+          phase_walk_buttons(0);
+        }
+        mark_modified();
+        break;
+      }
+      case 1283:
+        edit_pattern_contributions(c);
+        gui::dialog_select(dialog_phases);
+        break;
+      case 1232:
+        if (c > 0) {
+          Choice kind = shown.kind;
+          take_choice(1270, kind, false);
+          edit_phase_symmetry(c, chosen_code(calculation_kinds, kind));
+          gui::dialog_select(dialog_phases);
+        }
+        break;
+      case gui::dialog_ok: {
+        shown.name = gui::dialog_get_string(1239);
+        take_choice(1270, shown.kind, false);
+        shown.atz_by_user = gui::dialog_get_radio(1205) == 2;
+        shown.atz_text = gui::dialog_get_string(1268);
+        if (shown.atz_text == rt::adjustl(real_text(phase_state.atz(c > 0 ? c : 1), 8, 2)))
+          shown.atz_text = real_text(phase_state.atz(c > 0 ? c : 1), 8, 2);
+        store_phase(shown);
+        mark_modified();
+        return false;
+      }
+      case gui::dialog_cancel: return false;
+      default: break;
+    }
+    return true;
+  });
+}
+
+}  // namespace dossel
+
+// ---- dialog 168 on the screen
+
+namespace dossel {
+
+namespace {
+
+constexpr std::array<int, 11> page_fields{1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309, 1313, 1314};
+
+struct Page_State {
+  Contribution_Page page;  // as filled: the stored values of its reals
+};
+
+void reflection_rule(int p) {
+  const bool integrated = gui::dialog_get_option(1308) == 6;
+  gui::dialog_enable(1313, integrated && gui::dialog_get_check(1568) != 0);
+  if (integrated) {
+    gui::dialog_put_string(1317, "Factor for excluding reflections [ < Factor * Sigma(I)]: ");
+    gui::dialog_put_string(1318, "Weights are divide by reduced Chi**2 of precedent cycle: ");
+  } else if (phase_control.jvi(p) == 11 && std::abs(phase_control.jbt(p)) == 2) {
+    gui::dialog_put_string(1317, " Reflections on same cluster: Condition I");
+    gui::dialog_put_string(1318, " Reflections on same cluster: Condition II");
+  }
+}
+
+void page_enabled(bool on) {
+  for (int id : page_fields) gui::dialog_enable(id, on);
+  gui::dialog_enable(1315, on);
+  gui::dialog_enable(1286, on && gui::dialog_get_option(1307) == 5);
+  gui::dialog_enable(1288, on && gui::dialog_get_option(1307) == 5);
+}
+
+void fill_page(int p, int k, Page_State& s) {
+  gui::dialog_select(215 + k);
+  s.page = fill_contribution(p, k);
+  Contribution_Page& page = s.page;
+  if (!page.contributes) {
+    page_enabled(false);
+    return;
+  }
+  gui::dialog_put_check(1300, 1);
+  put_choice(1301, page.kind, true);
+  put_choice(1307, page.peak_shape, false);
+  put_choice(1308, page.reflections, false);
+  page_enabled(true);
+  gui::dialog_put_check(1568, page.special ? 1 : 0);
+  const std::array<float, 4> values{page.brind, page.rmua, page.rmub, page.rmuc};
+  const std::array<int, 4> ids{1309, 1313, 1314, 1315};
+  for (std::size_t i = 0; i < 4; ++i) gui::dialog_put_real(ids[i], values[i], "(f7.3)");
+  for (int id : {1309, 1313, 1314, 1315}) gui::dialog_enable(id, page.special);
+  if (page.special) reflection_rule(p);
+}
+
+void read_page(int p, int k, Page_State& s) {
+  gui::dialog_select(215 + k);
+  Contribution_Page& page = s.page;
+  page.contributes = gui::dialog_get_check(1300) != 0;
+  take_choice(1301, page.kind, true);
+  take_choice(1307, page.peak_shape, false);
+  take_choice(1308, page.reflections, false);
+  page.special = gui::dialog_get_check(1568) != 0;
+  page.brind = real_kept(1309, page.brind, "(f7.3)");
+  page.rmua = real_kept(1313, page.rmua, "(f7.3)");
+  page.rmub = real_kept(1314, page.rmub, "(f7.3)");
+  page.rmuc = real_kept(1315, page.rmuc, "(f7.3)");
+  gui::take_no_value();
+  read_back_contribution(p, k, page);
+}
+
+}  // namespace
+
+void edit_pattern_contributions(int p) {
+  if (p < 1) return;
+  gui::dialog_load(dialog_168);
+  const int pages = std::min(run_dimensions.npatt, 7);
+  for (int k = pages + 1; k <= 7; ++k) gui::dialog_tab_enable(1170, 215 + k, false);
+  std::array<Page_State, 7> state{};
+  for (int k = 1; k <= pages; ++k) fill_page(p, k, state[static_cast<std::size_t>(k - 1)]);
+  int shown = 1;
+  run_own_loop(dialog_pattern_contribution, [&](const gui::Message& m) {
+    if (m.type == gui::msg_tab_changed && m.value1 == 1170) {
+      const int entered = m.value2 - 215;
+      if (shown >= 1 && shown <= pages) read_page(p, shown, state[static_cast<std::size_t>(shown - 1)]);
+      if (entered >= 1 && entered <= pages) fill_page(p, entered, state[static_cast<std::size_t>(entered - 1)]);
+      shown = entered;
+      mark_modified();
+      return true;
+    }
+    if (m.type == gui::msg_field_changed && m.dialog >= 216 && m.dialog <= 222) {
+      gui::dialog_select(m.dialog);
+      if (m.value1 == 1300) page_enabled(gui::dialog_get_check(1300) != 0);
+      if (m.value1 == 1307) page_enabled(gui::dialog_get_check(1300) != 0);
+      if (m.value1 == 1308) reflection_rule(p);
+      if (m.value1 == 1568) {
+        const bool on = gui::dialog_get_check(1568) != 0;
+        if (!on) info_box("Disabling this option could be affect other options. See the manual");
+        gui::dialog_select(m.dialog);
+        for (int id : {1309, 1314, 1315}) gui::dialog_enable(id, on);
+        if (on) reflection_rule(p);
+        else
+          gui::dialog_enable(1313, false);
+      }
+      return true;
+    }
+    if (m.type != gui::msg_push_button || m.dialog != dialog_pattern_contribution) return true;
+    if (m.value1 == gui::dialog_cancel) return false;
+    if (m.value1 != gui::dialog_ok) return true;
+    for (int k = 1; k <= pages; ++k) read_page(p, k, state[static_cast<std::size_t>(k - 1)]);
+    mark_modified();
+    return false;
+  });
+  gui::dialog_select(dialog_phases);
+}
+
+}  // namespace dossel

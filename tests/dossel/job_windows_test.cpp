@@ -1,0 +1,481 @@
+// The job, pattern, phase and symmetry dialogs driven on the screen from
+// the panel buttons, as the user would, and the model after their OK.
+#include "dossel/job_dialogs.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/tail_state.h"
+#include "tests/dossel/dossel_fixture.h"
+
+namespace {
+
+using namespace dossel;
+using namespace tessaro;
+using klvr_gui_test::Modal;
+
+class JobWindows : public Dossel {
+ protected:
+  void open(const fs::path& file) {
+    fs::create_directories(home_ / "job");
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), home_ / "job" / e.path().filename());
+    if (!fs::exists(home_ / "job" / "data3.int")) klvr_test::write_file(home_ / "job" / "data3.int", "");
+    ASSERT_TRUE(start(home_ / "job", {file.filename().string()}));
+    ASSERT_TRUE(session.has_model);
+  }
+  static void act(std::function<void(Modal&)> f) { klvr_gui_test::on_next_modal(std::move(f)); }
+  // The next modal window is a box: its text kept, then OK.
+  static void box(std::string* text) {
+    act([text](Modal& m) {
+      *text = m.text();
+      m.press("OK");
+    });
+  }
+};
+
+fs::path nacl() { return klvr_test::source_path("examples/nacl/nacl.pcr"); }
+
+std::vector<std::string> saved_lines(const fs::path& file) {
+  std::vector<std::string> out;
+  for (const auto& l : klvr_test::read_lines(file))
+    if (l.rfind("! Files => DAT-file: ", 0) != 0) out.push_back(l);
+  return out;
+}
+
+// Every dialog opened from the panel and closed with OK at once, on every
+// pattern and phase: the saved file is the one saved before.
+TEST_F(JobWindows, OkOnTheScreenWithoutChangeSavesTheSameFile) {
+  const char* files[] = {"examples/nacl/nacl.pcr",
+                         "tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr",
+                         "tests/refinement/control_file/corpus/pattern_loop_cry2.pcr",
+                         "tests/refinement/control_file/corpus/pattern_loop_cry4.pcr",
+                         "tests/refinement/control_file/corpus/atoms_symmetry_modes.pcr",
+                         "tests/refinement/control_file/corpus/phase_symmetry_text_hall.pcr",
+                         "tests/refinement/control_file/fixtures/magnetic_jbt1.pcr",
+                         "tests/refinement/control_file/fixtures/magnetic_jbt10.pcr",
+                         "tests/refinement/control_file/fixtures/magnetic_jbt15.pcr",
+                         "tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr",
+                         "tests/refinement/control_file/corpus/background_models.pcr",
+                         "tests/refinement/cycles/data/whole_profile_codes/caf2_n_tof.pcr",
+                         "tests/refinement/setup/data/full_listing/bkg_m5.pcr",
+                         "tests/refinement/setup/data/full_listing/two_phases.pcr",
+                         "tests/refinement/cycles/data/whole_profile_codes/caf2_x_ed.pcr",
+                         "tests/refinement/control_file/corpus/instrument_energy.pcr",
+                         "tests/refinement/control_file/corpus/instrument_tof_res5.pcr",
+                         "tests/refinement/control_file/corpus/head_tof_energy_resolution.pcr"};
+  bool started = false;
+  int k = 0;
+  for (const char* f : files) {
+    SCOPED_TRACE(f);
+    const fs::path dir = home_ / ("case" + std::to_string(++k));
+    fs::create_directories(dir);
+    const fs::path file = klvr_test::source_path(f);
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
+    if (!fs::exists(dir / "data3.int")) klvr_test::write_file(dir / "data3.int", "");
+    // The reader asks only that a data file named by the code be there.
+    if (!fs::exists(dir / (file.stem().string() + ".dat")))
+      klvr_test::write_file(dir / (file.stem().string() + ".dat"), "");
+    // A file the editor's reader refuses is no case here.
+    {
+      const fs::path oracle = dir / "oracle";
+      fs::create_directories(oracle);
+      for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) fs::copy_file(e.path(), oracle / e.path().filename());
+      const fs::path cwd = fs::current_path();
+      fs::current_path(oracle);
+      tessaro::run_identity = tessaro::Run_Identity{};
+      const int status = tessaro::rewrite_control_file(file.stem().string(), true);
+      fs::current_path(cwd);
+      if (status != 0) continue;
+    }
+    if (!started) {
+      ASSERT_TRUE(start(dir, {file.filename().string()}));
+      started = true;
+    } else {
+      choose(dir / file.filename());
+      command(cmd_open);
+    }
+    ASSERT_TRUE(session.has_model);
+    if (run_control.nph == 1 && run_dimensions.npatt == 1) phase_control.ph_contr(1)(1) = 1;
+    choose(dir / "before.pcr");
+    command(cmd_save_as);
+    const auto before = saved_lines(dir / "before.pcr");
+    auto ok = [](Modal& m) { m.press_button(gui::dialog_ok); };
+    // General information (and the annealing options of a search).
+    std::string message;
+    if (run_control.cry == 2) box(&message);
+    if (run_control.cry == 3) {
+      act([](Modal& m) { m.press_button(1040); });
+      act(ok);
+    }
+    act(ok);
+    dispatch_panel(1002);
+    // The patterns and their sub-dialogs, pattern by pattern.
+    for (int c = 1; c <= run_dimensions.npatt; ++c) {
+      for (int button : {1022, 1039, 1133, 1134, 1129}) {
+        if (button == 1133 && run_control.cry != 0) continue;
+        act([button](Modal& m) { m.press_button(button); });
+        act(ok);
+      }
+      if (c < run_dimensions.npatt) act([](Modal& m) { m.press_button(1140); });
+    }
+    act(ok);
+    dispatch_panel(1004);
+    // The phases with their symmetry.
+    for (int p = 1; p <= run_control.nph; ++p) {
+      act([](Modal& m) { m.press_button(1232); });
+      act(ok);
+      if (p < run_control.nph) act([](Modal& m) { m.press_button(1140); });
+    }
+    act(ok);
+    dispatch_panel(1005);
+    act(ok);
+    dispatch_panel(1008);
+    choose(dir / "after.pcr");
+    command(cmd_save_as);
+    const auto after = saved_lines(dir / "after.pcr");
+    EXPECT_EQ(after, before);
+  }
+}
+
+TEST_F(JobWindows, GeneralInformationKeepsAKindWithoutButton) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/pattern_loop_cry2.pcr"));
+  std::string message;
+  box(&message);
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "General Information");
+    EXPECT_EQ(m.radio(1001), 1);  // the resource's mark stays
+    EXPECT_FALSE(m.enabled(1040));
+    m.set_field_text(1023, "Edited title");
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1002);
+  EXPECT_EQ(message, "Option not available in Dossel");
+  EXPECT_EQ(run_control.cry, 2);
+  EXPECT_EQ(shown_title(control_file_head.title), "Edited title");
+  EXPECT_TRUE(session.modified);
+}
+
+TEST_F(JobWindows, AnnealingOptionsFromTheGeneralInformation) {
+  open(nacl());
+  act([](Modal& m) { m.choose_radio(1003); });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1040));
+    m.press_button(1040);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Simulated Annealing Options");
+    EXPECT_EQ(m.background(1230), 0xffff00);
+    m.choose_option(1220, 3);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1009), "Lowest admissible average step for convergence:");
+    m.set_spin(1230, 12);
+  });
+  act([](Modal& m) { m.tick_cell(1231, 1, 12, true); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  // Cancel of the calling dialog keeps what the annealing dialog stored.
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1002);
+  EXPECT_EQ(run_control.cry, 0);
+  EXPECT_EQ(tail_state.nalgor, 1);
+  EXPECT_EQ(tail_state.var_real_imag, 12);
+  EXPECT_EQ(tail_state.real_imag_coefficients[11], 1);
+}
+
+TEST_F(JobWindows, PatternsAddWalkExcludeAndDelete) {
+  open(nacl());
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1035), "Pattern: 1/1");
+    EXPECT_FALSE(m.enabled(1140));
+    m.press_button(1138);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1035), "Pattern: 2/2");
+    EXPECT_EQ(m.field_text(1132), "1.0000");
+    m.set_field_text(1132, "0.5");
+  });
+  act([](Modal& m) { m.press_button(1134); });
+  act([](Modal& m) {
+    EXPECT_FALSE(m.enabled(1182));
+    m.set_spin(1181, 2);
+  });
+  act([](Modal& m) {
+    m.set_cell(1182, 1, 1, "10");
+    m.set_cell(1182, 2, 1, "12");
+  });
+  act([](Modal& m) { m.set_cell(1182, 1, 2, "30"); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });  // a cell left empty
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.set_cell(1182, 2, 2, "31.5"); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(1136); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1035), "Pattern: 1/2");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1004);
+  EXPECT_EQ(message, cells_undefined);
+  ASSERT_EQ(run_dimensions.npatt, 2);
+  EXPECT_FLOAT_EQ(control_file_head.w_pat(2), 0.5f);
+  EXPECT_EQ(pattern_control.nex(2), 2);
+  EXPECT_FLOAT_EQ(control_file_head.exc_high(2, 2), 31.5f);
+  EXPECT_FALSE(control_file_head.single_pattern_layout);
+  // Pattern 1 removed: the second takes its place.
+  act([](Modal& m) { m.press_button(1139); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1035), "Pattern: 1/1");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1004);
+  EXPECT_EQ(run_dimensions.npatt, 1);
+  EXPECT_EQ(pattern_control.nex(1), 2);
+}
+
+TEST_F(JobWindows, DataFileAndGeometryOnTheScreen) {
+  open(nacl());
+  act([](Modal& m) { m.press_button(1022); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.page(304).field_text(1099), "nacl.dat");
+    EXPECT_EQ(m.page(304).radio(1100), 7);  // free format
+    m.choose_tab(1441, 303);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.page(303).option(1207), 4);  // 1.54056: Cu
+    m.page(303).choose_option(1207, 5);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.page(303).field_text(1159), "0.709320");
+    EXPECT_EQ(m.page(303).field_text(1160), "0.713600");
+    EXPECT_EQ(m.page(303).field_text(1161), "0.5000");
+    m.choose_tab(1441, 109);
+  });
+  act([](Modal& m) { m.page(109).choose_option(1107, 10); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(1039); });
+  act([](Modal& m) { m.page(121).choose_radio(1295); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.page(121).choose_radio(1108); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1004);
+  EXPECT_EQ(message, irf_name_missing);
+  EXPECT_NEAR(pattern_control.lambda1(1), 0.70932f, 1e-6);
+  EXPECT_FLOAT_EQ(pattern_control.ratio_pair(1)[1], 0.5f);
+  EXPECT_EQ(pattern_control.npr(1), 7);
+  EXPECT_EQ(pattern_control.res(1), 0);
+}
+
+TEST_F(JobWindows, ScatteringSetsOnTheScreen) {
+  open(nacl());
+  act([](Modal& m) { m.press_button(1129); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "User given Scattering Sets: ");
+    EXPECT_FALSE(m.enabled(1186));
+    m.set_check(1189, true);
+  });
+  act([](Modal& m) { m.set_spin(1186, 1); });
+  act([](Modal& m) {
+    for (int col = 1; col <= 3; ++col) m.set_cell(1193, col, 1, col == 1 ? "Fe" : "0.5");
+  });
+  act([](Modal& m) { m.set_check(1192, true); });
+  act([](Modal& m) { m.set_spin(1297, 16); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });  // 17 sets
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.set_spin(1297, 0); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1004);
+  EXPECT_EQ(message, too_many_sets());
+  EXPECT_EQ(pattern_control.nsc(1), 1);
+  EXPECT_EQ(control_file_head.entry(1, 1).type, 2);
+  EXPECT_FLOAT_EQ(control_file_head.entry(1, 1).value2, 0.5f);
+}
+
+TEST_F(JobWindows, BackgroundKindOnTheScreen) {
+  open(nacl());
+  act([](Modal& m) { m.press_button(1133); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.radio(1171), 1);
+    EXPECT_FALSE(m.enabled(1112));
+    m.choose_radio(1174);
+  });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1112));
+    m.set_field_text(1112, "250.5");
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1004);
+  EXPECT_EQ(pattern_control.nba(1), -2);
+  EXPECT_FLOAT_EQ(pattern_blocks.fourier_window(1), 250.5f);
+}
+
+TEST_F(JobWindows, PhasesRefuseASeventeenthAndKeepKinds) {
+  open(nacl());
+  run_control.nph = 16;
+  phase_control.jbt(16) = 6;  // symmetry modes: not in the list
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Phases Information");
+    m.press_button(1141);
+  });
+  act([](Modal& m) { m.press_button(1138); });
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  EXPECT_EQ(message, too_many_phases);
+  EXPECT_EQ(run_control.nph, 16);
+  EXPECT_EQ(phase_control.jbt(16), 6);
+}
+
+TEST_F(JobWindows, PhaseNameKindAndCoefficient) {
+  open(nacl());
+  act([](Modal& m) { m.set_field_text(1239, "Rock salt"); });
+  act([](Modal& m) { m.choose_option(1270, 4); });
+  act([](Modal& m) { m.choose_radio(1206); });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1268));
+    m.set_field_text(1268, "12.5");
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  EXPECT_EQ(phase_texts.name(1).trimmed(), "Rock salt");
+  EXPECT_EQ(phase_control.jbt(1), 2);
+  EXPECT_FLOAT_EQ(phase_state.atz(1), 12.5f);
+}
+
+TEST_F(JobWindows, PatternContributionsPageByPage) {
+  open(klvr_test::source_path("tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr"));
+  ASSERT_EQ(run_dimensions.npatt, 2);
+  const float brind = phase_state.brind(1)(1);
+  act([](Modal& m) { m.press_button(1283); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Pattern Contribution Information");
+    EXPECT_TRUE(m.page(216).checked(1300));
+    m.page(216).choose_option(1308, 6);  // integrated intensities
+  });
+  act([](Modal& m) { m.choose_tab(1170, 217); });
+  act([](Modal& m) { m.page(217).set_check(1300, false); });
+  // Cancel keeps page 1, read back when page 2 was brought up.
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  EXPECT_EQ(phase_control.irf(1)(1), 4);
+  EXPECT_EQ(phase_control.ph_contr(1)(2), 1);
+  EXPECT_FLOAT_EQ(phase_state.brind(1)(1), brind);
+}
+
+TEST_F(JobWindows, SymbolTheLibraryCannotReadIsRefused) {
+  open(nacl());
+  const std::string symbol(phase_state.sg_symbol(1).trimmed());
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Symmetry Information");
+    EXPECT_EQ(m.option(1235), 14);  // F m -3 m: m3m
+    m.set_field_text(1233, "Q 9 9");
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.set_field_text(1233, "P 21/c"); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1005);
+  EXPECT_NE(message, "");
+  EXPECT_NE(symbol, "P 21/c");
+  EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P 21/c");
+  EXPECT_EQ(phase_control.nsym(1), 2);
+}
+
+TEST_F(JobWindows, OutputOptionsKeepWhatTheGridsCannotShow) {
+  open(nacl());
+  pattern_control.prf(1) = -3;
+  pattern_control.ppl(1) = 1;
+  pattern_control.hkl(1) = -2;
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Output Information");
+    m.choose_tab(1550, 327);
+  });
+  act([](Modal& m) {
+    Modal page = m.page(327);
+    EXPECT_TRUE(page.cell_checked(1520, 1, 1));  // -3 shows the first layout
+    EXPECT_FALSE(page.cell_checked(1517, 1, 1));
+    EXPECT_FALSE(page.cell_checked(1517, 1, 2));
+    EXPECT_TRUE(page.cell_checked(1519, 1, 2));
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1008);
+  EXPECT_EQ(pattern_control.prf(1), -3);
+  EXPECT_EQ(pattern_control.ppl(1), 1);
+  EXPECT_EQ(pattern_control.hkl(1), -2);
+  // A row set by the user clears the others of its column and is stored.
+  act([](Modal& m) { m.choose_tab(1550, 327); });
+  act([](Modal& m) { m.page(327).tick_cell(1520, 1, 5, true); });
+  act([](Modal& m) {
+    EXPECT_FALSE(m.page(327).cell_checked(1520, 1, 1));
+    m.choose_tab(1550, 108);
+  });
+  act([](Modal& m) { m.page(108).tick_cell(1514, 1, 6, true); });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.page(108).cell_checked(1514, 1, 5));
+    m.set_check(1019, true);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1008);
+  EXPECT_EQ(pattern_control.prf(1), 5);
+  EXPECT_EQ(pattern_control.ioc(1), 2);
+  EXPECT_EQ(run_control.rpa, 1);
+  EXPECT_EQ(pattern_control.hkl(1), -2);
+}
+
+// The refined cell a of a control file after a run.
+double cell_a(const fs::path& pcr) {
+  const auto lines = klvr_test::read_lines(pcr);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i].find("#Cell Info") != std::string::npos) return std::stod(lines[i + 1]);
+  return 0.0;
+}
+
+#ifdef TESSARUN_PROGRAM
+// NaCl with a second pattern added and removed again and its wavelength
+// changed and changed back refines to the cell of the original.
+TEST_F(JobWindows, EditedNaclRefinesAsTheOriginal) {
+  open(nacl());
+  act([](Modal& m) { m.press_button(1138); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1004);
+  ASSERT_EQ(run_dimensions.npatt, 2);
+  const float lambda1 = pattern_control.lambda1(1), lambda2 = pattern_control.lambda2(1);
+  Pattern_Data d = open_pattern_data(1);
+  d.anode = 5;
+  d.lambda1 = anode_wavelengths(5)[0];
+  d.lambda2 = anode_wavelengths(5)[1];
+  store_pattern_data(d);
+  EXPECT_NEAR(pattern_control.lambda1(1), 0.70932f, 1e-6);
+  d.lambda1 = lambda1;
+  d.lambda2 = lambda2;
+  store_pattern_data(d);
+  act([](Modal& m) { m.press_button(1141); });
+  act([](Modal& m) { m.press_button(1139); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.field_text(1035), "Pattern: 1/1");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1004);
+  ASSERT_EQ(run_dimensions.npatt, 1);
+  choose(home_ / "job" / "saved.pcr");
+  command(cmd_save_as);
+  ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"saved"}), 0);
+  ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
+  const double a = cell_a(home_ / "job" / "saved.pcr");
+  EXPECT_NEAR(a, 5.6402, 2e-4);
+  EXPECT_NEAR(a, cell_a(home_ / "job" / "nacl.pcr"), 1e-6);
+}
+#endif
+
+}  // namespace
