@@ -203,16 +203,6 @@ void take_choice(int id, Choice& c, bool radio) {
   if (p != 0 && p != c.position) c.pick(p);
 }
 
-float real_kept(int id, float stored, std::string_view format) {
-  if (gui::dialog_get_string(id) == gui::real_text(stored, format)) return stored;
-  return static_cast<float>(gui::dialog_get_real(id));
-}
-
-float cell_kept(int grid, int column, int row, float stored, std::string_view format) {
-  if (gui::grid_get_cell_string(grid, column, row) == gui::real_text(stored, format)) return stored;
-  return static_cast<float>(gui::grid_get_cell_real(grid, column, row));
-}
-
 std::string exact_text(float v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
@@ -284,11 +274,11 @@ void edit_annealing_options() {
     a.num_ref = gui::dialog_get_integer(1218);
     a.scale_automatic = gui::dialog_get_check(1219) != 0;
     a.nsolu = gui::dialog_get_integer(1217);
-    a.t_ini = real_kept(1221, a.t_ini, "(f8.3)");
-    a.anneal = real_kept(1285, a.anneal, "(f8.3)");
+    a.t_ini = static_cast<float>(gui::dialog_get_real(1221));
+    a.anneal = static_cast<float>(gui::dialog_get_real(1285));
     a.num_temps = gui::dialog_get_integer(1224);
     a.ncyclm = gui::dialog_get_integer(1226);
-    a.accept = real_kept(1225, a.accept, "(f8.3)");
+    a.accept = static_cast<float>(gui::dialog_get_real(1225));
     a.num_th_cyc = gui::dialog_get_integer(1227);
     a.seed = gui::dialog_get_integer(1029);
     gui::take_no_value();
