@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
@@ -176,12 +177,48 @@ std::string store_annealing_options(const Annealing_Options& a) {
 
 namespace dossel {
 
+namespace {
+
+// The help pages of the dialogs, dialog_<topic>.htm.
+constexpr std::pair<int, std::string_view> help_topics[] = {{dialog_general_information, "general"},
+                                                            {dialog_annealing_options, "simann"},
+                                                            {dialog_patterns, "patterns"},
+                                                            {dialog_pattern_data, "patdatafile"},
+                                                            {dialog_pattern_geometry, "patgeometry"},
+                                                            {dialog_background, "patbackground"},
+                                                            {dialog_excluded_regions, "patexcludereg"},
+                                                            {dialog_scattering_sets, "patscatterform"},
+                                                            {dialog_phases, "phases"},
+                                                            {dialog_pattern_contribution, "phapatcontrib"},
+                                                            {dialog_phase_symmetry, "phasymmetry"},
+                                                            {dialog_output, "output"}};
+
+// The output options show their own page, then that of the page on show.
+constexpr std::pair<int, std::string_view> output_page_topics[] = {
+    {108, "outputgeneral"}, {327, "outputpattern"}, {328, "outputphase"}};
+
+void show_dialog_help(int number) {
+  for (const auto& [n, topic] : help_topics)
+    if (n == number) show_help_topic(topic);
+  if (number != dialog_output) return;
+  const int page = gui::dialog_get_tab(1550);
+  for (const auto& [n, topic] : output_page_topics)
+    if (n == page) show_help_topic(topic);
+}
+
+}  // namespace
+
 void run_own_loop(int number, const std::function<bool(const gui::Message&)>& handle) {
   gui::dialog_select(number);
   gui::dialog_show_own_loop();
   for (;;) {
     const gui::Message m = gui::wait_message();
     if (m.dialog == 0) continue;
+    if (m.type == gui::msg_push_button && m.dialog == number && m.value1 == gui::dialog_help) {
+      show_dialog_help(number);
+      gui::dialog_select(number);
+      continue;
+    }
     if (!handle(m)) break;
   }
   gui::dialog_unload(number);
