@@ -44,6 +44,7 @@ const Atom_Row* Atoms_Part::stored(int r) const {
 }
 
 void Atoms_Part::fill() {
+  const Codewords_Counted counted;
   // A spin that stopped at 500 would drop the atoms of a larger phase.
   gui::dialog_range_integer(spin_atoms, 0, ad::atom_count_limit);
   gui::dialog_put_background(spin_atoms, gui::colour_yellow);
@@ -93,6 +94,7 @@ void Atoms_Part::count_options() {
 }
 
 void Atoms_Part::lay_out_thermal() {
+  const Codewords_Counted counted;
   const int n = counts_.anisotropic + counts_.form_factor;
   gui::dialog_enable(thermal_, n > 0);
   if (n == 0) return;

@@ -2,6 +2,7 @@
 // sets of one pattern, on the model side.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
@@ -288,8 +289,8 @@ void edit_background_kind(int c) {
     }
     if (m.type != gui::msg_push_button || (m.value1 != gui::dialog_ok && m.value1 != gui::dialog_cancel)) return true;
     if (m.value1 == gui::dialog_ok) {
-      const float bkpos = real_kept(1180, pattern_control.bkpos(c), "(f10.3)");
-      const float window = real_kept(1112, pattern_blocks.fourier_window(c), "(f10.2)");
+      const float bkpos = static_cast<float>(gui::dialog_get_real(1180));
+      const float window = static_cast<float>(gui::dialog_get_real(1112));
       gui::take_no_value();
       store_background(c, gui::dialog_get_radio(1171), bkpos, window);
       mark_modified();
@@ -316,16 +317,20 @@ void edit_excluded_regions(int c) {
     if (m.value1 == gui::dialog_cancel) return false;
     const int count = gui::dialog_get_integer(1181);
     std::vector<std::array<std::string, 2>> rows;
-    // A cell left as it was filled gives the stored limit back in full.
+    // A cell left as it was filled reads back the stored limit in full,
+    // which its text shows rounded: that limit goes on in full.
     for (int j = 1; j <= count; ++j) {
-      std::array<std::string, 2> row{gui::grid_get_cell_string(1182, 1, j), gui::grid_get_cell_string(1182, 2, j)};
-      if (j <= n) {
-        const float low = control_file_head.exc_low(j, c), high = control_file_head.exc_high(j, c);
-        if (row[0] == gui::real_text(low, "(f12.2)")) row[0] = exact_text(low);
-        if (row[1] == gui::real_text(high, "(f12.2)")) row[1] = exact_text(high);
+      std::array<std::string, 2> row;
+      for (int k = 1; k <= 2; ++k) {
+        std::string& text = row[static_cast<std::size_t>(k - 1)];
+        text = gui::grid_get_cell_string(1182, k, j);
+        const double v = gui::grid_get_cell_real(1182, k, j);
+        const std::optional<double> shown = gui::real_of_text(text);
+        if (shown && *shown != v) text = exact_text(static_cast<float>(v));
       }
       rows.push_back(row);
     }
+    gui::take_no_value();
     mark_modified();
     const std::string refused = store_excluded_regions(c, count, rows);
     if (refused.empty()) return false;

@@ -231,7 +231,7 @@ void edit_background_points(int pattern) {
   gui::dialog_range_integer(points_spin, minimum_linear_points, limits::ibacp);
   gui::dialog_put_background(points_spin, gui::colour_yellow);
   show_points(pattern, std::abs(nba), cubic);
-  run_grid_dialog(dialog_background_points, [&](const gui::Message& m) {
+  run_grid_dialog(dialog_background_points, "refpatbackground", [&](const gui::Message& m) {
     const int n = gui::dialog_get_integer(points_spin);
     if (m.type == gui::msg_field_changed) {
       if (m.value1 == points_spin) {
@@ -312,7 +312,7 @@ void edit_background_coefficients(int pattern) {
   const auto places = background_coefficient_places(pattern, nba);
   apply_grid_layouts(background_coefficient_layouts(nba), dialog_background_coefficients);
   put_grid_places(places, dialog_background_coefficients);
-  run_grid_dialog(dialog_background_coefficients, [&](const gui::Message& m) {
+  run_grid_dialog(dialog_background_coefficients, "refpatbackground", [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed) {
       refine_checkbox_changed(m, 2, "(g12.5)");
     } else if (m.type == gui::msg_push_button) {

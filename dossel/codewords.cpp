@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
@@ -57,7 +58,23 @@ std::string state_of(float c, Carriers&& carriers) {
 
 }  // namespace
 
-std::string codeword_state(float c) { return state_of(c, count_carriers); }
+namespace {
+// The counts of the living Codewords_Counted, if any.
+std::optional<Codeword_Uses> counted;
+}  // namespace
+
+std::string codeword_state(float c) {
+  if (counted) return counted->state(c);
+  return state_of(c, count_carriers);
+}
+
+Codewords_Counted::Codewords_Counted() : counting_(!counted) {
+  if (counting_) counted.emplace();
+}
+
+Codewords_Counted::~Codewords_Counted() {
+  if (counting_) counted.reset();
+}
 
 Codeword_Uses::Codeword_Uses() {
   for_each_counted_quantity(Counted_Order::counting, [&](const Refinable_Quantity& q) {

@@ -67,6 +67,22 @@ class Codeword_Uses {
   std::unordered_map<int, int> carriers_;
 };
 
+// While one lives, codeword_state answers from the carriers counted when
+// the first of them was made instead of walking the model for each
+// codeword: a dialog makes one for the filling of its grids, during which
+// the model's codewords do not change. One made while another lives adds
+// nothing.
+class Codewords_Counted {
+ public:
+  Codewords_Counted();
+  ~Codewords_Counted();
+  Codewords_Counted(const Codewords_Counted&) = delete;
+  Codewords_Counted& operator=(const Codewords_Counted&) = delete;
+
+ private:
+  bool counting_ = false;
+};
+
 // Text colour of a value cell in each state; -1 in every component for a
 // text that is not one of the three (the cell keeps its colours).
 struct Rgb {

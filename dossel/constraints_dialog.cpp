@@ -192,6 +192,8 @@ void constraints_editor() {
     } else if (m.value1 == gui::dialog_cancel) {
       if (constraints_state.constraints_changed) mark_modified();
       open = false;
+    } else if (m.value1 == gui::dialog_help) {
+      show_help_topic("constraints");
     } else {
       operate(m.value1);
       gui::dialog_select(129);

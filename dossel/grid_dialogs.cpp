@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dossel/codewords.h"
+#include "dossel/editor.h"
 #include "dossel/parameter_grids.h"
 #include "platform/gui/dialogs.h"
 
@@ -40,6 +41,7 @@ void apply_grid_layouts(const std::vector<Grid_Layout>& layouts, int number, Gri
 }
 
 void put_grid_places(const std::vector<Grid_Place>& places, int number, Grid_Page page_of) {
+  const Codewords_Counted counted;
   for (const Grid_Place& p : places) {
     select_for(p.grid, number, page_of);
     if (p.code) put_parameter_cell(p.grid, p.column, p.row, *p.value, codeword_state(*p.code), p.format);
@@ -60,10 +62,7 @@ bool read_grid_places(const std::vector<Grid_Place>& places, int group, int numb
       all = false;
       continue;
     }
-    // A cell that still shows the model's value keeps the value's own
-    // precision: the formats of the grids are narrower than the file's.
-    const auto shown = gui::real_of_text(gui::real_text(*p.value, p.format));
-    if (!shown || *shown != v) *p.value = static_cast<float>(v);
+    *p.value = static_cast<float>(v);
     if (p.code) read_refine_checkbox(p.grid, p.column + 1, p.row, *p.code);
   }
   gui::dialog_select(number);
@@ -89,7 +88,8 @@ void load_grid_dialog(const gui::DialogDecl& decl, const std::string& caption) {
   gui::dialog_load(gui::DialogDecl{decl.number, caption, decl.controls});
 }
 
-void run_grid_dialog(int number, const std::function<bool(const gui::Message&)>& on_message) {
+void run_grid_dialog(int number, std::string_view help_topic,
+                     const std::function<bool(const gui::Message&)>& on_message) {
   gui::dialog_select(number);
   gui::dialog_show_own_loop();
   for (;;) {
@@ -98,6 +98,10 @@ void run_grid_dialog(int number, const std::function<bool(const gui::Message&)>&
     if (m.dialog == 0) continue;
     gui::dialog_select(m.dialog);
     if (m.type == gui::msg_push_button && m.value1 == gui::dialog_cancel) break;
+    if (m.type == gui::msg_push_button && m.value1 == gui::dialog_help && m.dialog == number) {
+      show_help_topic(help_topic);
+      continue;
+    }
     const bool done = on_message(m);
     if (gui::dialog_loaded(number) && !gui::dialog_loaded(m.dialog)) gui::dialog_select(number);
     if (done) break;

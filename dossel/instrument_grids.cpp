@@ -106,7 +106,7 @@ void edit_instrument_parameters(int pattern) {
   apply_grid_layouts(instrument_layouts(pattern), dialog);
   const auto places = instrument_places(pattern);
   put_grid_places(places, dialog);
-  run_grid_dialog(dialog, [&](const gui::Message& m) {
+  run_grid_dialog(dialog, uni == 0 ? "refpatinstrum" : "refpatinstrum2", [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed) {
       if (m.value1 == 1416) refine_checkbox_changed(m, 2, "(f14.6)");
       else if (m.value1 == 1415)
@@ -132,7 +132,7 @@ void edit_integrated_intensities(int phase, int pattern) {
                    "Integrate Intensities: " + phase_caption(phase) + "    " + pattern_caption(pattern));
   const auto places = intensity_places(phase, pattern);
   put_grid_places(places, dialog);
-  run_grid_dialog(dialog, [&](const gui::Message& m) {
+  run_grid_dialog(dialog, "refphapatintensities", [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed) {
       if (m.value1 != 1267) refine_checkbox_changed(m, 2, "(g10.5)");
       return false;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
@@ -176,12 +177,48 @@ std::string store_annealing_options(const Annealing_Options& a) {
 
 namespace dossel {
 
+namespace {
+
+// The help pages of the dialogs, dialog_<topic>.htm.
+constexpr std::pair<int, std::string_view> help_topics[] = {{dialog_general_information, "general"},
+                                                            {dialog_annealing_options, "simann"},
+                                                            {dialog_patterns, "patterns"},
+                                                            {dialog_pattern_data, "patdatafile"},
+                                                            {dialog_pattern_geometry, "patgeometry"},
+                                                            {dialog_background, "patbackground"},
+                                                            {dialog_excluded_regions, "patexcludereg"},
+                                                            {dialog_scattering_sets, "patscatterform"},
+                                                            {dialog_phases, "phases"},
+                                                            {dialog_pattern_contribution, "phapatcontrib"},
+                                                            {dialog_phase_symmetry, "phasymmetry"},
+                                                            {dialog_output, "output"}};
+
+// The output options show their own page, then that of the page on show.
+constexpr std::pair<int, std::string_view> output_page_topics[] = {
+    {108, "outputgeneral"}, {327, "outputpattern"}, {328, "outputphase"}};
+
+void show_dialog_help(int number) {
+  for (const auto& [n, topic] : help_topics)
+    if (n == number) show_help_topic(topic);
+  if (number != dialog_output) return;
+  const int page = gui::dialog_get_tab(1550);
+  for (const auto& [n, topic] : output_page_topics)
+    if (n == page) show_help_topic(topic);
+}
+
+}  // namespace
+
 void run_own_loop(int number, const std::function<bool(const gui::Message&)>& handle) {
   gui::dialog_select(number);
   gui::dialog_show_own_loop();
   for (;;) {
     const gui::Message m = gui::wait_message();
     if (m.dialog == 0) continue;
+    if (m.type == gui::msg_push_button && m.dialog == number && m.value1 == gui::dialog_help) {
+      show_dialog_help(number);
+      gui::dialog_select(number);
+      continue;
+    }
     if (!handle(m)) break;
   }
   gui::dialog_unload(number);
@@ -201,16 +238,6 @@ void put_choice(int id, Choice& c, bool radio) {
 void take_choice(int id, Choice& c, bool radio) {
   const int p = radio ? gui::dialog_get_radio(id) : gui::dialog_get_option(id);
   if (p != 0 && p != c.position) c.pick(p);
-}
-
-float real_kept(int id, float stored, std::string_view format) {
-  if (gui::dialog_get_string(id) == gui::real_text(stored, format)) return stored;
-  return static_cast<float>(gui::dialog_get_real(id));
-}
-
-float cell_kept(int grid, int column, int row, float stored, std::string_view format) {
-  if (gui::grid_get_cell_string(grid, column, row) == gui::real_text(stored, format)) return stored;
-  return static_cast<float>(gui::grid_get_cell_real(grid, column, row));
 }
 
 std::string exact_text(float v) {
@@ -284,11 +311,11 @@ void edit_annealing_options() {
     a.num_ref = gui::dialog_get_integer(1218);
     a.scale_automatic = gui::dialog_get_check(1219) != 0;
     a.nsolu = gui::dialog_get_integer(1217);
-    a.t_ini = real_kept(1221, a.t_ini, "(f8.3)");
-    a.anneal = real_kept(1285, a.anneal, "(f8.3)");
+    a.t_ini = static_cast<float>(gui::dialog_get_real(1221));
+    a.anneal = static_cast<float>(gui::dialog_get_real(1285));
     a.num_temps = gui::dialog_get_integer(1224);
     a.ncyclm = gui::dialog_get_integer(1226);
-    a.accept = real_kept(1225, a.accept, "(f8.3)");
+    a.accept = static_cast<float>(gui::dialog_get_real(1225));
     a.num_th_cyc = gui::dialog_get_integer(1227);
     a.seed = gui::dialog_get_integer(1029);
     gui::take_no_value();

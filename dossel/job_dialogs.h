@@ -306,11 +306,6 @@ void run_own_loop(int number, const std::function<bool(const gui::Message&)>& ha
 // from it: a position other than the one shown.
 void put_choice(int id, Choice& c, bool radio);
 void take_choice(int id, Choice& c, bool radio);
-// A real field filled from stored with format: the stored value itself
-// while the field shows what it was filled with (the format's decimals
-// would otherwise round it), else the value typed.
-float real_kept(int id, float stored, std::string_view format);
-float cell_kept(int grid, int column, int row, float stored, std::string_view format);
 // The full text of a real, read back to the same value.
 std::string exact_text(float v);
 

@@ -159,6 +159,7 @@ class Magnetic_Dialog {
   }
 
   void fill() {
+    const Codewords_Counted counted;
     const int n = static_cast<int>(model_.atoms.size());
     gui::dialog_put_integer(spin_atoms, n);
     set_headers(phase_, l_);

@@ -1,6 +1,7 @@
 // The dialogs of symmetry-mode atoms (115), propagation vectors (170) and
 // micro-absorption (132).
 #include <algorithm>
+#include <optional>
 
 #include "dossel/atom_dialog_frame.h"
 #include "dossel/atom_dialogs_internal.h"
@@ -53,6 +54,7 @@ std::vector<Vector_Row> read_vector_rows() {
 }
 
 void fill_mode_rows(const std::vector<Mode_Row>& modes) {
+  const Codewords_Counted counted;
   gui::dialog_put_integer(spin_modes, static_cast<int>(modes.size()));
   ad::label_rows(grid_modes, static_cast<int>(modes.size()), [](int r) { return numbered("Mode #", r); });
   for (std::size_t i = 0; i < modes.size(); ++i) {
@@ -142,10 +144,12 @@ void edit_propagation_vectors(int phase) {
   gui::dialog_put_integer(spin_k, n);
   gui::dialog_put_check(box_minus_k, model.minus_k ? 1 : 0);
   k_rows(n);
+  std::optional<Codewords_Counted> counted(std::in_place);  // for the filling
   for (int r = 1; r <= n; ++r)
     for (int c = 0; c < 3; ++c)
       ad::put_value(grid_k, 2 * c + 1, r, model.rows[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c)],
                     k_format);
+  counted.reset();
   ad::Handlers h;
   h.ok = [&]() -> std::string {
     Propagation_Vectors g;

@@ -322,8 +322,8 @@ void read_output(Output_Options& o) {
     if (gui::grid_get_cell_check(1525, 1, k) != 0) o.list_reflections = true;
     o.plot_on_screen[i] = gui::grid_get_cell_check(1526, 1, k) != 0;
     const int limits_grid = o.plot_on_screen[i] ? 1526 : 1525;
-    o.limits[i] = {cell_kept(limits_grid, 2, k, o.limits[i][0], "(f10.3)"),
-                   cell_kept(limits_grid, 3, k, o.limits[i][1], "(f10.3)")};
+    o.limits[i] = {static_cast<float>(gui::grid_get_cell_real(limits_grid, 2, k)),
+                   static_cast<float>(gui::grid_get_cell_real(limits_grid, 3, k))};
   }
   gui::dialog_select(328);
   for (int p = 1; p <= nph; ++p) {
@@ -332,12 +332,12 @@ void read_output(Output_Options& o) {
     o.overlapped[i] = gui::grid_get_cell_check(1513, p, 1) != 0;
     take_column(1522, p, o.atom_files[i]);
     o.gc[i] = gui::grid_get_cell_check(1524, 1, p) != 0;
-    o.distances[i] = {cell_kept(1524, 2, p, o.distances[i][0], "(f8.4)"),
-                      cell_kept(1524, 3, p, o.distances[i][1], "(f8.4)")};
+    o.distances[i] = {static_cast<float>(gui::grid_get_cell_real(1524, 2, p)),
+                      static_cast<float>(gui::grid_get_cell_real(1524, 3, p))};
     o.bvs[i] = gui::grid_get_cell_check(1524, 4, p) != 0;
     o.n_cations[i] = gui::grid_get_cell_integer(1524, 5, p);
     o.n_anions[i] = gui::grid_get_cell_integer(1524, 6, p);
-    o.tolerance[i] = cell_kept(1524, 7, p, o.tolerance[i], "(f8.3)");
+    o.tolerance[i] = static_cast<float>(gui::grid_get_cell_real(1524, 7, p));
   }
   gui::take_no_value();
 }

@@ -225,9 +225,11 @@ void refine_grid_places(const std::vector<Grid_Place>& places, bool refine, std:
 void load_grid_dialog(const gui::DialogDecl& decl, const std::string& caption);
 // Runs the loaded dialog number under the program's own loop: every
 // message of it (or of its pages) goes to on_message, which returns true
-// when the dialog is done; Cancel ends it too. The dialog is unloaded and
+// when the dialog is done; Cancel ends it too, and Help (push button 9)
+// shows the page dialog_<help_topic>.htm. The dialog is unloaded and
 // dialog 104 made current again when it is loaded.
-void run_grid_dialog(int number, const std::function<bool(const gui::Message&)>& on_message);
+void run_grid_dialog(int number, std::string_view help_topic,
+                     const std::function<bool(const gui::Message&)>& on_message);
 
 // ---- entry routines, opened from the refinement-information dialog; each
 // runs its dialog to the end and makes dialog 104 current again.

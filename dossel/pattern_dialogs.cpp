@@ -213,7 +213,7 @@ void show_pattern(int c) {
 
 void take_weight(int c) {
   if (c <= 0 || !gui::dialog_enabled(1132)) return;
-  const float w = real_kept(1132, control_file_head.w_pat(c), "(f6.4)");
+  const float w = static_cast<float>(gui::dialog_get_real(1132));
   if (!gui::take_no_value()) control_file_head.w_pat(c) = std::clamp(w, 0.0f, 1.0f);
 }
 
@@ -389,16 +389,16 @@ void edit_pattern_data(int c) {
     take_choice(1100, d.format, true);
     gui::dialog_select(303);
     take_choice(1153, d.job, true);
-    d.lambda1 = real_kept(1159, d.lambda1, "(f9.6)");
-    d.lambda2 = real_kept(1160, d.lambda2, "(f9.6)");
-    d.ratio = real_kept(1161, d.ratio, "(f8.4)");
+    d.lambda1 = static_cast<float>(gui::dialog_get_real(1159));
+    d.lambda2 = static_cast<float>(gui::dialog_get_real(1160));
+    d.ratio = static_cast<float>(gui::dialog_get_real(1161));
     gui::dialog_select(109);
     take_choice(1162, d.variable, true);
-    d.psd = real_kept(1169, d.psd, "(f8.3)");
-    d.thmin = real_kept(1165, d.thmin, "(f11.4)");
-    d.thmax = real_kept(1166, d.thmax, "(f11.4)");
-    d.step = real_kept(1167, d.step, "(f11.4)");
-    d.wdt = real_kept(1168, d.wdt, "(f8.4)");
+    d.psd = static_cast<float>(gui::dialog_get_real(1169));
+    d.thmin = static_cast<float>(gui::dialog_get_real(1165));
+    d.thmax = static_cast<float>(gui::dialog_get_real(1166));
+    d.step = static_cast<float>(gui::dialog_get_real(1167));
+    d.wdt = static_cast<float>(gui::dialog_get_real(1168));
     take_choice(1107, d.peak_shape, false);
     gui::take_no_value();
     store_pattern_data(d);
@@ -471,14 +471,14 @@ void edit_pattern_geometry(int c) {
     gui::dialog_select(301);
     take_choice(1291, g.correction, true);
     take_choice(1110, g.orientation, true);
-    g.sent0 = real_kept(1183, g.sent0, "(f8.3)");
-    g.cthm = real_kept(1096, g.cthm, "(f8.4)");
-    g.mur = real_kept(1036, g.mur, "(f8.4)");
-    g.asylim = real_kept(1037, g.asylim, "(f8.2)");
+    g.sent0 = static_cast<float>(gui::dialog_get_real(1183));
+    g.cthm = static_cast<float>(gui::dialog_get_real(1096));
+    g.mur = static_cast<float>(gui::dialog_get_real(1036));
+    g.asylim = static_cast<float>(gui::dialog_get_real(1037));
     const std::optional<float> rpolarz = g.rpolarz;
     g.rpolarz.reset();
     if (gui::dialog_enabled(1095)) {
-      const float r = real_kept(1095, rpolarz.value_or(0.0f), "(f9.4)");
+      const float r = static_cast<float>(gui::dialog_get_real(1095));
       if (!gui::take_no_value()) g.rpolarz = r;
     }
     take_choice(1109, g.absorption, false);

@@ -281,10 +281,10 @@ void read_page(int p, int k, Page_State& s) {
   take_choice(1307, page.peak_shape, false);
   take_choice(1308, page.reflections, false);
   page.special = gui::dialog_get_check(1568) != 0;
-  page.brind = real_kept(1309, page.brind, "(f7.3)");
-  page.rmua = real_kept(1313, page.rmua, "(f7.3)");
-  page.rmub = real_kept(1314, page.rmub, "(f7.3)");
-  page.rmuc = real_kept(1315, page.rmuc, "(f7.3)");
+  page.brind = static_cast<float>(gui::dialog_get_real(1309));
+  page.rmua = static_cast<float>(gui::dialog_get_real(1313));
+  page.rmub = static_cast<float>(gui::dialog_get_real(1314));
+  page.rmuc = static_cast<float>(gui::dialog_get_real(1315));
   gui::take_no_value();
   read_back_contribution(p, k, page);
 }

@@ -242,7 +242,8 @@ void edit_profile_parameters(int phase, int pattern) {
   apply_grid_layouts(profile_layouts(phase, pattern), profile_dialog, profile_page);
   shape_profile_pages(phase, pattern);
   put_grid_places(profile_places(phase, pattern), profile_dialog, profile_page);
-  run_grid_dialog(profile_dialog, [&](const gui::Message& m) {
+  const std::string_view help_topic = pattern_control.uni(pattern) == 0 ? "refphapatprofile" : "refphapatprofiletof";
+  run_grid_dialog(profile_dialog, help_topic, [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed) {
       const int grid = m.value1;
       if (grid == 1266) {

@@ -211,6 +211,7 @@ void refinement_info_dialog() {
       gui::dialog_enable(1041, gui::dialog_get_check(1059) != 1);
     } else if (m.type == gui::msg_push_button && m.dialog == 104) {
       if (m.value1 == gui::dialog_cancel) open = false;
+      if (m.value1 == gui::dialog_help) show_help_topic("refinement");
       Refinement_Info_Fields f;
       if (m.value1 == gui::dialog_ok && read_fields(f)) {
         std::array<Pattern_Values, info_pattern_pages> values{};

@@ -384,7 +384,7 @@ inline constexpr std::array<gui::ControlDecl, 18> dialog_101_controls{{
 }};
 inline constexpr gui::DialogDecl dialog_101{dialog_phases, "Phases Information", dialog_101_controls};
 
-inline constexpr std::array<gui::ControlDecl, 13> dialog_148_controls{{
+inline constexpr std::array<gui::ControlDecl, 14> dialog_148_controls{{
     {0, job_tables::K::label, "Spacegroup:"},
     {1233, job_tables::K::edit, ""},
     {0, job_tables::K::label, "Symmetry Operators:"},
@@ -398,6 +398,7 @@ inline constexpr std::array<gui::ControlDecl, 13> dialog_148_controls{{
     {1237, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::operator_columns},
     {gui::dialog_ok, job_tables::K::ok, "OK"},
     {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
 }};
 inline constexpr gui::DialogDecl dialog_148{dialog_phase_symmetry, "Symmetry Information", dialog_148_controls};
 

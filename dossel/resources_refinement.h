@@ -82,7 +82,7 @@ inline constexpr std::array<const DialogDecl*, 8> phase_page_list{&phase_pages[0
 inline constexpr std::array<std::string_view, 3> others_items{
     "None", "Criterion of Convergence is NOT applied (Profile Matching Mode)", "Local Divergence (Increase Chi**2)"};
 
-inline constexpr std::array<ControlDecl, 26> dialog_104_controls{{
+inline constexpr std::array<ControlDecl, 27> dialog_104_controls{{
     {5001, ControlKind::label, "Cycles of Refinement:"},
     {1045, ControlKind::spin, "", 0, {}, 0, 100000},
     {5002, ControlKind::group, "Stop Criterium of Covergence"},
@@ -109,6 +109,7 @@ inline constexpr std::array<ControlDecl, 26> dialog_104_controls{{
     {1051, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, pattern_page_list},
     {gui::dialog_ok, ControlKind::ok, "OK"},
     {gui::dialog_cancel, ControlKind::cancel, "Cancel"},
+    {gui::dialog_help, ControlKind::push, "Help"},
 }};
 inline constexpr DialogDecl dialog_104{104, "Refinement Information", dialog_104_controls};
 
@@ -133,7 +134,7 @@ struct Constraint_Page_Decl {
 inline constexpr std::array<Constraint_Page_Decl, 4> constraint_trees{
     {{279, 1446}, {285, 1448}, {284, 1447}, {281, 1445}}};
 
-inline constexpr std::array<ControlDecl, 8> dialog_129_controls{{
+inline constexpr std::array<ControlDecl, 9> dialog_129_controls{{
     {1007, ControlKind::label, "Refine Parameters"},
     {1443, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, constraint_page_list},
     {1449, ControlKind::push, "New Constraint Relation"},
@@ -142,6 +143,7 @@ inline constexpr std::array<ControlDecl, 8> dialog_129_controls{{
     {1453, ControlKind::push, "Modify Constraint"},
     {gui::dialog_ok, ControlKind::ok, "OK"},
     {gui::dialog_cancel, ControlKind::cancel, "Cancel"},
+    {gui::dialog_help, ControlKind::push, "Help"},
 }};
 inline constexpr DialogDecl dialog_129{129, "Constraints Definitions", dialog_129_controls};
 
@@ -237,10 +239,11 @@ inline constexpr std::array<DialogDecl, 5> restraint_pages{{
 }};
 inline constexpr std::array<const DialogDecl*, 5> restraint_page_list{
     &restraint_pages[0], &restraint_pages[1], &restraint_pages[2], &restraint_pages[3], &restraint_pages[4]};
-inline constexpr std::array<ControlDecl, 3> dialog_139_controls{{
+inline constexpr std::array<ControlDecl, 4> dialog_139_controls{{
     {1508, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, restraint_page_list},
     {gui::dialog_ok, ControlKind::ok, "OK"},
     {gui::dialog_cancel, ControlKind::cancel, "Cancel"},
+    {gui::dialog_help, ControlKind::push, "Help"},
 }};
 inline constexpr DialogDecl dialog_139{139, "Restraints Information", dialog_139_controls};
 

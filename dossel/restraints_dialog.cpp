@@ -337,6 +337,7 @@ void restraints_editor() {
         count_changed(m.dialog, m.value1);
     } else if (m.type == gui::msg_push_button && m.dialog == 139) {
       if (m.value1 == gui::dialog_cancel) open = false;
+      if (m.value1 == gui::dialog_help) show_help_topic("restraints");
       if (m.value1 == gui::dialog_ok) {
         open = !store_pages();
         mark_modified();

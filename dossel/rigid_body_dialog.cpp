@@ -1,6 +1,7 @@
 // The dialog of rigid-body atoms (167): free atoms, one row per rigid
 // block and the internal coordinates of the block atoms.
 #include <numeric>
+#include <optional>
 
 #include "dossel/atom_dialog_frame.h"
 #include "dossel/atom_dialogs_internal.h"
@@ -60,6 +61,7 @@ void put_atom(int grid, int first_column, int r, const Atom_Row& a, const int* s
 void edit_rigid_body_atoms(int phase) {
   ad::load(atom_resources::dialog_167, ad::caption("Atoms Information: ", phase));
   const Rigid_Atoms model = fill_rigid_body_atoms(phase);
+  std::optional<Codewords_Counted> counted(std::in_place);  // for the filling
   for (int spin : {spin_free, spin_blocks}) {
     // A spin that stopped at 500 would drop the atoms of a larger phase.
     gui::dialog_range_integer(spin, 0, ad::atom_count_limit);
@@ -98,6 +100,7 @@ void edit_rigid_body_atoms(int phase) {
       put_atom(grid_internal, 2, r, a, internal_slots, 5);
     }
   }
+  counted.reset();
   ad::Handlers h;
   h.ok = [&]() -> std::string {
     Rigid_Atoms g;

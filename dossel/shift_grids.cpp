@@ -100,7 +100,7 @@ void edit_further_parameters(int phase, int pattern) {
   for (int i = 1; i <= furth; ++i)
     gui::grid_put_cell_string(further_grid, 1, i, rt::trim(atom_state.amplitude_name_at(phase, i).view()));
   put_grid_places(further_parameter_places(phase, pattern, furth), further_dialog);
-  run_grid_dialog(further_dialog, [&](const gui::Message& m) {
+  run_grid_dialog(further_dialog, "refphapatfurther", [&](const gui::Message& m) {
     const int n = gui::dialog_get_integer(further_spin);
     if (m.type == gui::msg_field_changed) {
       if (m.value1 == further_spin) shape_further(n);
@@ -225,7 +225,7 @@ void edit_hkl_shifts(int phase, int pattern) {
     gui::dialog_select(shift_dialog);
     return shift_model_places(phase, pattern, shift_class_code(entry));
   };
-  run_grid_dialog(shift_dialog, [&](const gui::Message& m) {
+  run_grid_dialog(shift_dialog, "refphapatshifts", [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed) {
       if (m.value1 == in_use_box) {
         enable_shift_fields(gui::dialog_get_check(in_use_box) == 1);

@@ -312,7 +312,7 @@ void edit_size_strain_parameters(int phase, int pattern) {
   // 30) is kept unless the user chooses another.
   const bool size_known = size == 0 || size_option != 1;
   bool size_chosen = false;
-  run_grid_dialog(dialog, [&](const gui::Message& m) {
+  run_grid_dialog(dialog, "refphapatmicrostruct", [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed) {
       switch (m.value1) {
         case formulation_box: {

@@ -138,8 +138,11 @@ void dialog_range_integer(int id, int low, int high);
 
 // Reals. A format "(f10.5)", "(e12.4)" or "(g12.5)" gives the text, blanks
 // around it removed; a value too wide for the format is written wider with
-// as many decimals (real_text), never as asterisks. A blank field, or one
-// holding no number, reads 0 and sets the no-value state.
+// as many decimals (real_text), never as asterisks. While the field still
+// shows the text the put wrote, a read gives the value put, whole (the
+// format may show fewer decimals); once the user or a string put changes
+// the text, the text is read. A blank field, or one holding no number,
+// reads 0 and sets the no-value state.
 void dialog_put_real(int id, double value, std::string_view format);
 double dialog_get_real(int id);
 // True when a read of a real since the last call found no value; the call
@@ -186,6 +189,7 @@ std::string grid_get_cell_string(int grid, int column, int row);
 void grid_put_cell_integer(int grid, int column, int row, int value);
 // A blank or non-integer cell reads 0 and sets the no-value state.
 int grid_get_cell_integer(int grid, int column, int row);
+// Reals with a format, read back as the fields' reals are.
 void grid_put_cell_real(int grid, int column, int row, double value, std::string_view format);
 double grid_get_cell_real(int grid, int column, int row);
 void grid_put_cell_check(int grid, int column, int row, int state);

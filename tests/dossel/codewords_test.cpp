@@ -149,6 +149,27 @@ TEST(Codewords, StatesAndUsesCountTheModel) {
   EXPECT_EQ(count_codeword_uses(31.0f), 0);
 }
 
+// While a Codewords_Counted lives the states come from the counts made
+// when the outermost one began; after it, from the model again.
+TEST(Codewords, StatesCountedOnceForAFilling) {
+  small_model();
+  auto& atoms = tessaro::atom_parameters;
+  atoms.code(1, 4) = 21.0f;
+  {
+    const Codewords_Counted counted;
+    EXPECT_EQ(codeword_state(21.0f), "refin");
+    atoms.code(2, 4) = 21.0f;
+    {
+      const Codewords_Counted inner;
+      EXPECT_EQ(codeword_state(21.0f), "refin") << "an inner one does not count again";
+    }
+    EXPECT_EQ(codeword_state(21.0f), "refin") << "nor does it end the outer one";
+    EXPECT_EQ(codeword_state(0.0f), "fixed");
+    EXPECT_EQ(codeword_state(1.0f), "refin");
+  }
+  EXPECT_EQ(codeword_state(21.0f), "refco");
+}
+
 TEST(Codewords, NameListsByGroup) {
   small_model();
   tessaro::atom_texts.label[0] = "Na";

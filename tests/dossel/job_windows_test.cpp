@@ -1,6 +1,7 @@
 // The job, pattern, phase and symmetry dialogs driven on the screen from
 // the panel buttons, as the user would, and the model after their OK.
 #include "dossel/job_dialogs.h"
+#include "platform/gui/documents.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
@@ -444,6 +445,53 @@ double cell_a(const fs::path& pcr) {
 #ifdef TESSARUN_PROGRAM
 // NaCl with a second pattern added and removed again and its wavelength
 // changed and changed back refines to the cell of the original.
+// Push button 9 shows the dialog's page of the help directory; the output
+// options end on the page of the tab on show.
+TEST_F(JobWindows, HelpButtonShowsEachDialogsPage) {
+  open(nacl());
+  const fs::path help = home_ / "help";
+  fs::create_directories(help);
+  session.help_dir = help.string() + "/";
+  const int jbt = phase_control.jbt(1);
+  const struct {
+    std::function<void()> open;
+    const char* topic;
+    int tab = 0, page = 0;  // a page of tab brought up first
+  } cases[] = {
+      {edit_general_information, "general"},
+      {edit_annealing_options, "simann"},
+      {edit_patterns, "patterns"},
+      {[] { edit_pattern_data(1); }, "patdatafile"},
+      {[] { edit_pattern_geometry(1); }, "patgeometry"},
+      {[] { edit_background_kind(1); }, "patbackground"},
+      {[] { edit_excluded_regions(1); }, "patexcludereg"},
+      {[] { edit_scattering_sets(1); }, "patscatterform"},
+      {edit_phases, "phases"},
+      {[jbt] { edit_phase_symmetry(1, jbt); }, "phasymmetry"},
+      {[] { edit_pattern_contributions(1); }, "phapatcontrib"},
+      {edit_output_options, "outputgeneral"},
+      {edit_output_options, "outputphase", 1550, 328},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topic);
+    for (const char* topic : {c.topic, "output"}) {
+      const std::string page = "dialog_" + std::string(topic) + ".htm";
+      klvr_test::write_file(help / page, "<html><body>" + page + "</body></html>\n");
+    }
+    std::string shown;
+    act([&c](Modal& m) {
+      if (c.tab != 0) m.choose_tab(c.tab, c.page);
+      m.press_button(gui::dialog_help);
+    });
+    act([&shown](Modal& m) {
+      shown = gui::help_page();
+      m.press_button(gui::dialog_cancel);
+    });
+    c.open();
+    EXPECT_EQ(shown, session.help_dir + "dialog_" + c.topic + ".htm");
+  }
+}
+
 TEST_F(JobWindows, EditedNaclRefinesAsTheOriginal) {
   open(nacl());
   act([](Modal& m) { m.press_button(1138); });

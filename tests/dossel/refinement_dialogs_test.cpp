@@ -3,13 +3,16 @@
 // restraints editor's pages, and dialog 104, each followed by a Save that
 // the refinement's reader reads back.
 #include <climits>
+#include <functional>
 #include <set>
 
 #include "dossel/codewords.h"
 #include "dossel/constraints.h"
+#include "dossel/parameter_grids.h"
 #include "dossel/refinement_info.h"
 #include "dossel/restraints.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/documents.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
 #include "tests/dossel/dossel_fixture.h"
@@ -272,6 +275,72 @@ TEST_F(Refinement_Dialogs, RefinementInformationOkThenSave) {
   EXPECT_EQ(rc.dum, 3);
   EXPECT_EQ(tessaro::pattern_control.ste(1), 2);
   EXPECT_EQ(tessaro::pattern_control.iwg(1), 2);
+}
+
+// The fields of dialog 104 show two decimals; a value with more keeps them
+// through OK unless the user changes its text.
+TEST_F(Refinement_Dialogs, RefinementInformationKeepsRealsItShowsShorter) {
+  auto& rc = tessaro::run_control;
+  rc.eps = 0.001f;
+  rc.r_pr = 0.875f;
+  rc.r_gl = 0.875f;
+  ASSERT_TRUE(save_control_file());
+  const auto plain = klvr_test::read_lines(home_ / "nacl.pcr");
+  on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.field_text(1049), "0.00");
+    EXPECT_EQ(m.field_text(1053), "0.88");
+    m.set_field_text(1055, "");
+    m.set_field_text(1055, "0.88");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1030);
+  EXPECT_EQ(rc.eps, 0.001f);
+  EXPECT_EQ(rc.r_pr, 0.875f);
+  EXPECT_EQ(rc.r_gl, 0.88f) << "typed again by the user";
+  // The file holds these with two decimals as well: Save writes what it
+  // wrote before the dialog.
+  ASSERT_TRUE(save_control_file());
+  EXPECT_EQ(klvr_test::read_lines(home_ / "nacl.pcr"), plain);
+}
+
+// Push button 9 of each dialog shows its own page of the help directory.
+TEST_F(Refinement_Dialogs, HelpButtonShowsEachDialogsPage) {
+  const fs::path help = home_ / "help";
+  fs::create_directories(help);
+  session.help_dir = help.string() + "/";
+  const std::pair<std::function<void()>, const char*> cases[] = {
+      {[] { dispatch_panel(1030); }, "refinement"},
+      {[] { dispatch_panel(1457); }, "constraints"},
+      {[] { dispatch_panel(1006); }, "restraints"},
+      {[] { edit_background_coefficients(1); }, "refpatbackground"},
+      {[] { edit_background_points(1); }, "refpatbackground"},
+      {[] { edit_instrument_parameters(1); }, "refpatinstrum"},
+      {[] { edit_profile_parameters(1, 1); }, "refphapatprofile"},
+      {[] { edit_integrated_intensities(1, 1); }, "refphapatintensities"},
+      {[] { edit_size_strain_parameters(1, 1); }, "refphapatmicrostruct"},
+      {[] { edit_hkl_shifts(1, 1); }, "refphapatshifts"},
+      {[] { edit_further_parameters(1, 1); }, "refphapatfurther"},
+      // Time-of-flight patterns have pages of their own.
+      {[] {
+         tessaro::pattern_control.uni(1) = 1;
+         edit_instrument_parameters(1);
+       },
+       "refpatinstrum2"},
+      {[] { edit_profile_parameters(1, 1); }, "refphapatprofiletof"},
+  };
+  for (const auto& [open, topic] : cases) {
+    SCOPED_TRACE(topic);
+    const std::string page = "dialog_" + std::string(topic) + ".htm";
+    klvr_test::write_file(help / page, "<html><body>" + page + "</body></html>\n");
+    std::string shown;
+    on_next_modal([](Modal& m) { m.press_button(gui::dialog_help); });
+    on_next_modal([&shown](Modal& m) {
+      shown = gui::help_page();
+      m.press_button(gui::dialog_cancel);
+    });
+    open();
+    EXPECT_EQ(shown, session.help_dir + page);
+  }
 }
 
 TEST_F(Dossel, RestraintsOfTheSecondPhase) {

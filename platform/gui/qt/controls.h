@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/dialogs.h"
@@ -56,6 +57,18 @@ void put_field(Write write) {
 // The no-value state of reads (dialog_controls.cpp).
 void set_no_value();
 
+// A real put into a field or cell keeps the value beside the text it was
+// shown as, so that a read of that same text gives the value back whole
+// however few decimals the format shows; once the text is another (the
+// user's edit, a string put), the text is what is read (dialog_controls.cpp).
+// The record kept is put_real_data's: a field keeps it as the property
+// put_real_property, a cell in its role put_real_role.
+QVariant put_real_data(const QString& text, double value);
+// The value of a field's or cell's text: none when it holds no number,
+// the real put when it still shows that real's text.
+std::optional<double> read_real(const QString& text, const QVariant& put);
+inline constexpr const char* put_real_property = "put_real";
+
 // A grid: its columns' kinds and combo entries; cells are items, combo
 // cells combo boxes (grids.cpp).
 class GridWidget : public QTableWidget {
@@ -92,5 +105,6 @@ inline constexpr const char* own_loop_property = "klvr_own_loop";
 // Item data roles of the layer's cells.
 inline constexpr int cell_state_role = Qt::UserRole + 1;
 inline constexpr int item_number_role = Qt::UserRole + 2;
+inline constexpr int put_real_role = Qt::UserRole + 3;
 
 }  // namespace gui::qt

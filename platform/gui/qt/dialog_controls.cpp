@@ -36,6 +36,16 @@ int page_index(QTabWidget* tabs, int page) {
 
 void set_no_value() { no_value = true; }
 
+QVariant put_real_data(const QString& text, double value) { return QVariantList{text, value}; }
+
+std::optional<double> read_real(const QString& text, const QVariant& put) {
+  const std::optional<double> v = real_of_text(text.toStdString());
+  if (!v) return v;
+  const QVariantList kept = put.toList();
+  if (kept.size() == 2 && kept[0].toString() == text) return kept[1].toDouble();
+  return v;
+}
+
 }  // namespace gui::qt
 
 namespace gui {
@@ -50,13 +60,17 @@ void dialog_range_integer(int id, int low, int high) {
 
 void dialog_put_real(int id, double value, std::string_view format) {
   put_field([&] {
-    if (auto* e = qobject_cast<QLineEdit*>(field(id))) e->setText(qs(real_text(value, format)));
+    if (auto* e = qobject_cast<QLineEdit*>(field(id))) {
+      const QString text = qs(real_text(value, format));
+      e->setText(text);
+      e->setProperty(put_real_property, put_real_data(text, value));
+    }
   });
 }
 
 double dialog_get_real(int id) {
   std::optional<double> v;
-  if (auto* e = qobject_cast<QLineEdit*>(field(id))) v = real_of_text(e->text().toStdString());
+  if (auto* e = qobject_cast<QLineEdit*>(field(id))) v = read_real(e->text(), e->property(put_real_property));
   if (!v) set_no_value();
   return v.value_or(0.0);
 }

@@ -115,7 +115,11 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
       case ControlKind::edit:
       case ControlKind::real: {
         auto* e = new QLineEdit(qs(c.text), d);
-        QObject::connect(e, &QLineEdit::textChanged, d, [d, id = c.id] { d->field_changed(id); });
+        QObject::connect(e, &QLineEdit::textChanged, d, [d, e, id = c.id] {
+          // The user's edit: the field is read as it reads now.
+          if (!d->top().writing) e->setProperty(put_real_property, QVariant());
+          d->field_changed(id);
+        });
         w = e;
         place(e);
         break;
@@ -339,8 +343,10 @@ int dialog_get_check(int id) {
 void dialog_put_string(int id, std::string_view text) {
   put_field([&] {
     QWidget* w = field(id);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(qs(text));
-    else if (auto* l = qobject_cast<QLabel*>(w))
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+      e->setText(qs(text));
+      e->setProperty(put_real_property, QVariant());
+    } else if (auto* l = qobject_cast<QLabel*>(w))
       l->setText(qs(text));
     else if (auto* g = qobject_cast<QGroupBox*>(w))
       g->setTitle(qs(text));

@@ -29,6 +29,13 @@ GridWidget::GridWidget(const std::vector<GridColumn>& columns, int rows, Declare
   // A change the user makes to a cell (its text or its box) reports the
   // cell; the program's own writes post nothing.
   QObject::connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    DeclaredDialog& t = dialog_->top();
+    if (!t.writing && item->data(put_real_role).isValid()) {
+      // The user's edit: the cell is read as it reads now.
+      t.writing = true;
+      item->setData(put_real_role, QVariant());
+      t.writing = false;
+    }
     dialog_->field_changed(id_, 0, item->row() + 1, item->column() + 1);
   });
 }
@@ -103,9 +110,13 @@ QComboBox* combo_cell(int grid, int column, int row) {
   return qobject_cast<QComboBox*>(g->cellWidget(row - 1, column - 1));
 }
 
-void put_text(int grid, int column, int row, const QString& text) {
+// The text of a cell; a real put keeps its value with it (read_real).
+void put_text(int grid, int column, int row, const QString& text, const QVariant& real = {}) {
   put_field([&] {
-    if (QTableWidgetItem* item = cell_of(grid, column, row, texts)) item->setText(text);
+    if (QTableWidgetItem* item = cell_of(grid, column, row, texts)) {
+      item->setText(text);
+      item->setData(put_real_role, real);
+    }
   });
 }
 
@@ -182,11 +193,13 @@ int grid_get_cell_integer(int grid, int column, int row) {
 }
 
 void grid_put_cell_real(int grid, int column, int row, double value, std::string_view format) {
-  put_text(grid, column, row, qs(real_text(value, format)));
+  const QString text = qs(real_text(value, format));
+  put_text(grid, column, row, text, put_real_data(text, value));
 }
 
 double grid_get_cell_real(int grid, int column, int row) {
-  const std::optional<double> v = real_of_text(text_of(grid, column, row).toStdString());
+  QTableWidgetItem* item = cell_of(grid, column, row, texts);
+  const std::optional<double> v = item ? read_real(item->text(), item->data(put_real_role)) : std::nullopt;
   if (!v) set_no_value();
   return v.value_or(0.0);
 }

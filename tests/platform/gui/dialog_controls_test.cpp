@@ -80,7 +80,7 @@ TEST_F(DialogControls, RealsWithFormatsAndTheNoValueState) {
   EXPECT_DOUBLE_EQ(gui::dialog_get_real(31), 0.1);
   EXPECT_FALSE(gui::take_no_value());
   gui::dialog_put_real(31, 1234.5678, "(f5.2)");  // too wide: not asterisks
-  EXPECT_DOUBLE_EQ(gui::dialog_get_real(31), 1234.57);
+  EXPECT_EQ(gui::dialog_get_string(31), "1234.57");
   gui::dialog_put_real(32, 5.6402, "(g12.5)");  // a plain edit field takes a real too
   EXPECT_EQ(gui::dialog_get_string(32), "5.6402");
 
@@ -405,6 +405,78 @@ long pixels_of(const gui::Image& img, std::uint32_t rgb) {
   long n = 0;
   for (std::uint32_t p : img.pixels) n += p == rgb;
   return n;
+}
+
+// A real shown with fewer decimals than it has reads back whole while its
+// text is the one put; a string put or the user's edit is read as written,
+// even when it gives the same text again.
+TEST_F(DialogControls, RealsReadBackWholeUntilTheirTextChanges) {
+  gui::dialog_load(field_dialog);
+  gui::dialog_show_modeless();
+  Modal m = klvr_gui_test::loaded_dialog(60);
+  const struct {
+    double value;
+    const char* format;
+    const char* text;
+  } cases[] = {{0.001, "(f5.2)", "0.00"},
+               {71.12795, "(f10.3)", "71.128"},
+               {-0.004, "(f5.2)", "-0.00"},
+               {1234.5678, "(f5.2)", "1234.57"},
+               {0.1f, "(f10.5)", "0.10000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    gui::dialog_put_real(31, c.value, c.format);
+    EXPECT_EQ(gui::dialog_get_string(31), c.text);
+    EXPECT_EQ(gui::dialog_get_real(31), c.value);
+    EXPECT_EQ(gui::dialog_get_real(31), c.value) << "a read keeps it";
+    EXPECT_FALSE(gui::take_no_value());
+  }
+
+  gui::dialog_put_real(31, 0.001, "(f5.2)");
+  gui::dialog_put_string(31, "0.00");
+  EXPECT_EQ(gui::dialog_get_real(31), 0.0) << "the program's string";
+  gui::dialog_put_real(31, 0.001, "(f5.2)");
+  m.set_field_text(31, "0.5");
+  EXPECT_EQ(gui::dialog_get_real(31), 0.5);
+  gui::dialog_put_real(31, 0.001, "(f5.2)");
+  m.set_field_text(31, "");
+  m.set_field_text(31, "0.00");
+  EXPECT_EQ(gui::dialog_get_real(31), 0.0) << "typed again by the user";
+  gui::dialog_put_real(31, 0.001, "(f5.2)");
+  m.set_field_text(31, "");
+  EXPECT_EQ(gui::dialog_get_real(31), 0.0);
+  EXPECT_TRUE(gui::take_no_value()) << "a field emptied by the user holds no value";
+  dialog_messages();
+
+  // The same for the cells of a real column; text and integer puts forget
+  // the real.
+  gui::dialog_load(grid_dialog);
+  gui::dialog_show_modeless();
+  Modal g = klvr_gui_test::loaded_dialog(61);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    gui::grid_put_cell_real(70, 2, 1, c.value, c.format);
+    EXPECT_EQ(gui::grid_get_cell_string(70, 2, 1), c.text);
+    EXPECT_EQ(gui::grid_get_cell_real(70, 2, 1), c.value);
+  }
+  gui::grid_put_cell_real(70, 2, 1, 71.12795, "(f10.3)");
+  gui::grid_put_cell_real(70, 2, 2, 71.12795, "(f10.3)");
+  gui::grid_rows(70, 4);
+  EXPECT_EQ(gui::grid_get_cell_real(70, 2, 2), 71.12795) << "kept rows keep their reals";
+  gui::grid_put_cell_string(70, 2, 2, "71.128");
+  EXPECT_EQ(gui::grid_get_cell_real(70, 2, 2), 71.128);
+  g.set_cell(70, 2, 1, "71.128");
+  EXPECT_EQ(gui::grid_get_cell_real(70, 2, 1), 71.12795) << "the same text is no change";
+  g.set_cell(70, 2, 1, "7");
+  g.set_cell(70, 2, 1, "71.128");
+  EXPECT_EQ(gui::grid_get_cell_real(70, 2, 1), 71.128) << "typed again by the user";
+  EXPECT_EQ(dialog_messages(), (std::vector<Seen>{{changed, 70, 0, 1, 2, 61}, {changed, 70, 0, 1, 2, 61}}))
+      << "a message for each edit";
+  gui::grid_put_cell_real(70, 2, 1, 0.001, "(f5.2)");
+  g.set_cell(70, 2, 1, "x");
+  EXPECT_EQ(gui::grid_get_cell_real(70, 2, 1), 0.0);
+  EXPECT_TRUE(gui::take_no_value());
+  dialog_messages();
 }
 
 TEST_F(DialogControls, CellColoursShowAsPixels) {
