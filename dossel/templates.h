@@ -32,6 +32,8 @@ Template_Outcome apply_simple_template(const Template_Choices& choices, bool imp
 // Dialog 213 until OK succeeds or Cancel; a source (the callers pass
 // "cif" or "shelx") shows the structure just imported and keeps it.
 void run_simple_calculation_template(std::optional<std::string_view> source = std::nullopt);
+// Shows phase 1 of the model on the cell and atom pages of dialog 213.
+void fill_template_pages();
 // Dialog 305 until Exit.
 void edit_irf_template();
 

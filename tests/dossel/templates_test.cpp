@@ -455,4 +455,255 @@ TEST_F(Dossel, TemplateChoicesIntoTheModel) {
   EXPECT_EQ(rt::trim(control_file_head.title), "COMM imported");
 }
 
+// ---- the dialogs
+
+using klvr_gui_test::Modal;
+
+constexpr std::string_view nacl_cif =
+    "data_nacl\n_publ_section_title 'Sodium chloride'\n_cell_length_a 5.6402\n_cell_length_b 5.6402\n"
+    "_cell_length_c 5.6402\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+    "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+    "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+    "_atom_site_B_iso_or_equiv\nNa1 Na 0.0 0.0 0.0 1.0 1.20\nCl1 Cl 0.5 0.5 0.5 1.0 0.95\n";
+
+// Templates > Simple Calculations: the radiation, the CIF imported in the
+// dialog, the resolution (a file of the given name, or the defaults),
+// then OK and Save.
+void make_calculation(const fs::path& home, int radiation, const std::string& irf) {
+  klvr_gui_test::on_next_modal([radiation](Modal& m) {
+    EXPECT_EQ(m.title(), "Simple Calculation Template");
+    EXPECT_FALSE(m.enabled(1370));
+    m.choose_radio(radiation == 1 ? 1377 : radiation == 2 ? 1379 : 1384);
+    m.press_button(1452);
+  });
+  klvr_gui_test::on_next_modal([home](Modal& m) { m.choose_file((home / "nacl.cif").string()); });
+  klvr_gui_test::on_next_modal([irf](Modal& m) {
+    Modal atoms = m.page(259);
+    EXPECT_EQ(atoms.cell_text(1374, 1, 2), "Cl1");
+    EXPECT_EQ(atoms.cell_text(1374, 3, 2), "0.50000");
+    EXPECT_EQ(m.page(252).field_text(1373).substr(0, 8), "F m -3 m");
+    EXPECT_EQ(m.page(252).cell_text(1372, 1, 1), "5.640200");
+    if (!irf.empty()) {
+      m.choose_radio(1450);
+      m.set_field_text(1370, irf);
+    }
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.enabled(1370), m.radio(1245) == 2);
+    m.press_button(gui::dialog_ok);
+  });
+}
+
+TEST_F(Dossel, TemplateOkAtOnceGivesAFreshModel) {
+  ASSERT_TRUE(start(home_));
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cell = m.page(252);
+    EXPECT_EQ(cell.background(1390), gui::colour_yellow);
+    EXPECT_FALSE(cell.enabled(1390));
+    cell.set_check(1375, true);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cell = m.page(252);
+    EXPECT_TRUE(cell.enabled(1390));
+    EXPECT_FALSE(cell.enabled(1376)) << "no operators yet";
+    cell.set_spin(1390, 5);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_TRUE(m.page(252).enabled(1376));
+    EXPECT_EQ(gui::grid_row_count(1376), 5);
+    m.choose_radio(1450);
+  });
+  std::string text;
+  // IRF File without a name: the box, and the dialog stays.
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  answer(&text, "OK");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.choose_radio(1245);
+    m.press_button(gui::dialog_ok);
+  });
+  command(cmd_simple);
+  EXPECT_EQ(text, "Instrumental Resolution File is neccesary...");
+  EXPECT_EQ(rt::trim(control_file_head.title), "COMM");
+  EXPECT_EQ(pattern_control.job(1), 2);
+  EXPECT_EQ(pattern_control.prf(1), 3);
+  EXPECT_TRUE(session.new_model);
+  EXPECT_TRUE(gui::command_enabled(cmd_save));
+  EXPECT_EQ(gui::status_text(2), "Profiles:  1");
+}
+
+// An import whose file choice was cancelled keeps the model read from a
+// control file: OK changes only the template's fields.
+TEST_F(Dossel, TemplateAfterACancelledImportKeepsTheModel) {
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.pcr"), home_ / "nacl.pcr");
+  ASSERT_TRUE(start(home_, {"nacl"}));
+  ASSERT_EQ(phase_control.nat(1), 2);
+  const float a = phase_pattern_parameters.value(1, slots::cell_a, 1);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.choose_radio(1384);
+    m.press_button(1452);
+  });
+  cancel_dialog();
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.page(259).cell_text(1374, 1, 2), "Cl1") << "the pages show the model as it stands";
+    m.press_button(gui::dialog_ok);
+  });
+  command(cmd_simple);
+  EXPECT_EQ(phase_control.nat(1), 2);
+  EXPECT_EQ(phase_pattern_parameters.value(1, slots::cell_a, 1), a);
+  EXPECT_EQ(pattern_control.job(1), -3);
+  EXPECT_EQ(pattern_control.uni(1), 1);
+  EXPECT_EQ(pattern_control.ls2(1), 4);
+}
+
+#ifdef TESSARUN_PROGRAM
+// New models that run: the template's file of each radiation, from a CIF
+// made here, calculated by the refinement program.
+TEST_F(Dossel, TemplateCalculationsRun) {
+  Irf_Fields bank = time_of_flight(5);
+  bank.jobt = false;
+  bank.tof_range = {3000.0, 5.0, 12000.0};
+  // The refinement program generates the reflections from the pattern's
+  // own Dtt1, which the instrument grid gives (the file's Dtt1_i is added
+  // for the peak positions only): the file carries none.
+  bank.dtt = {0.0, 0.0};
+  bank.sigmas = {20.0, 10.0, 1.0};
+  bank.gammas = {0.0, 0.0, 0.0};
+  bank.alpha_beta = {0.0, 0.04, 0.5, 0.01};
+  bank.d2tot = bank.alfbt = false;
+  struct Case {
+    const char* name;
+    int radiation;
+    std::string irf;
+    int job;
+  };
+  for (const Case& c : {Case{"xray", 1, "", 2}, Case{"neutron", 2, "", 3}, Case{"tof", 3, "bank.irf", -3}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = home_ / c.name;
+    fs::create_directories(dir);
+    klvr_test::write_file(dir / "nacl.cif", nacl_cif);
+    if (!c.irf.empty()) ASSERT_EQ(write_irf_file((dir / "bank").string(), bank), "");
+    ASSERT_TRUE(start(dir));
+    make_calculation(dir, c.radiation, c.irf);
+    command(cmd_simple);
+    if (c.radiation == 3) pattern_parameters.value(2, 1) = 7476.91f;
+    command(cmd_save);
+    ASSERT_TRUE(fs::exists(dir / "nacl.pcr"));
+    // Read back: the values the template chose.
+    run_identity.file_code = rt::ftext(512, (dir / "nacl").string());
+    load_control_file();
+    EXPECT_EQ(pattern_control.job(1), c.job);
+    EXPECT_EQ(pattern_control.prf(1), 3);
+    EXPECT_EQ(phase_control.nat(1), 2);
+    EXPECT_EQ(pattern_control.res(1), c.irf.empty() ? 0 : 5);
+    if (!c.irf.empty()) EXPECT_EQ(phase_state.npr(1)(1), 9);
+    ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
+    EXPECT_TRUE(fs::exists(dir / "nacl.prf"));
+    dossel_end();
+  }
+}
+#endif
+
+TEST_F(Dossel, ResolutionDialogSavesAndLoadsEveryField) {
+  ASSERT_TRUE(start(home_));
+  std::string zero;
+  // A constant-wavelength file typed in, saved, then loaded in a fresh
+  // dialog.
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Visualize | Create | Modify Instrumental Resolution File");
+    m.set_field_text(1460, "typed");
+    m.set_field_text(1463, "typed title");
+    m.set_spin(1488, 4);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.tab(1131), 308);
+    m.set_spin(1488, 0);
+  });
+  answer(&zero, "OK");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.tab(1131), 308) << "the tabs stay";
+    m.set_spin(1488, 2);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cw = m.page(310);
+    EXPECT_FALSE(cw.enabled(1469));
+    cw.set_check(1466, true);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cw = m.page(310);
+    EXPECT_TRUE(cw.enabled(1469));
+    cw.set_cell(1469, 1, 1, "1.54");
+    cw.set_cell(1469, 2, 1, "1.544");
+    cw.set_cell(1469, 3, 1, "0.5");
+    cw.set_check(1496, true);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.page(310).choose_option(1499, 6); });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cw = m.page(310);
+    EXPECT_TRUE(cw.enabled(1500));
+    cw.set_field_text(1500, "2.25");
+    cw.set_check(1484, true);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cw = m.page(310);
+    for (int c = 1; c <= 6; ++c) cw.set_cell(1485, c, 1, std::to_string(c));
+    for (int c = 1; c <= 3; ++c) cw.set_cell(1485, c, 2, std::to_string(10 + c));
+    m.press_button(1458);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
+  command(cmd_irf_template);
+  EXPECT_EQ(zero, "Zero value is not permitted");
+  Irf_Fields read;
+  ASSERT_EQ(read_irf_file("typed", 2, read), "");
+  EXPECT_EQ(read.title, "typed title ireso    2");
+  EXPECT_DOUBLE_EQ(read.wavelengths[2], 0.5);
+  EXPECT_EQ(read.geom_entry, 6);
+  EXPECT_DOUBLE_EQ(read.geom_value, 2.25);
+  ASSERT_EQ(read.uvw_rows, 2);
+  EXPECT_DOUBLE_EQ(read.uvw_values[1][2], 13.0);
+  EXPECT_DOUBLE_EQ(read.uvw_values[1][3], 0.0) << "past the first empty cell";
+
+  // Load: the kind from the first line, its page, every field.
+  ASSERT_EQ(write_irf_file("tof", time_of_flight(6)), "");
+  ASSERT_EQ(write_irf_file("table", table_of(7)), "");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.set_field_text(1460, "tof");
+    m.press_button(1459);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.spin_value(1488), 6);
+    EXPECT_EQ(m.tab(1131), 309);
+    Modal tof = m.page(309);
+    EXPECT_TRUE(tof.checked(1472));
+    EXPECT_EQ(tof.cell_text(1480, 1, 1), "7476.91000");
+    EXPECT_EQ(tof.option(1465), 5);
+    EXPECT_TRUE(tof.enabled(1473));
+    m.set_field_text(1460, "table");
+    m.press_button(1459);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.tab(1131), 308);
+    Modal table = m.page(308);
+    EXPECT_EQ(table.spin_value(1493), 7);
+    EXPECT_EQ(table.cell_text(1489, 6, 3), "15.0000");
+    EXPECT_EQ(gui::grid_cell_state(1489, 5, 4), gui::CellState::disabled);
+    EXPECT_EQ(gui::grid_cell_state(1489, 1, 5), gui::CellState::disabled);
+    EXPECT_EQ(gui::grid_cell_state(1489, 2, 4), gui::CellState::enabled);
+    m.set_field_text(1460, "absent");
+    m.press_button(1459);
+  });
+  std::string missing;
+  answer(&missing, "OK");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.page(308).spin_value(1493), 7) << "a failed Load changes no field";
+    m.set_field_text(1460, "");
+    m.press_button(1458);
+  });
+  std::string blank;
+  answer(&blank, "OK");
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
+  command(cmd_irf_template);
+  EXPECT_NE(missing.find("absent.irf"), std::string::npos) << missing;
+  EXPECT_EQ(blank, "You need introduce the name of the IRF file");
+}
+
 }  // namespace
