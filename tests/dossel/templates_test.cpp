@@ -534,7 +534,8 @@ TEST_F(Dossel, TemplateOkAtOnceGivesAFreshModel) {
 // An import whose file choice was cancelled keeps the model read from a
 // control file: OK changes only the template's fields.
 TEST_F(Dossel, TemplateAfterACancelledImportKeepsTheModel) {
-  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.pcr"), home_ / "nacl.pcr");
+  for (const char* f : {"nacl.pcr", "nacl.dat"})
+    fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), home_ / f);
   ASSERT_TRUE(start(home_, {"nacl"}));
   ASSERT_EQ(phase_control.nat(1), 2);
   const float a = phase_pattern_parameters.value(1, slots::cell_a, 1);
