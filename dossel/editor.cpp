@@ -15,6 +15,7 @@
 #include "dossel/refinement_info.h"
 #include "dossel/resources.h"
 #include "dossel/restraints.h"
+#include "dossel/templates.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
@@ -140,14 +141,14 @@ void dispatch_command(int id) {
     case cmd_print: print_text_file(); break;
     case cmd_unsaved: edit_unsaved_model(); break;
     case cmd_tabryx:
-    case cmd_moment:
+    case cmd_moment: info_box(under_construction); break;
+    case cmd_irf_template: edit_irf_template(); break;
     case cmd_simple:
-    case cmd_irf_template: info_box(under_construction); break;
     case cmd_cif:
     case cmd_shelx:
-      if (id == cmd_cif) select_cif_file();
-      else
-        select_shelx_file();
+      if (id == cmd_simple) run_simple_calculation_template();
+      else if (id == cmd_cif ? select_cif_file() : select_shelx_file())
+        run_simple_calculation_template(id == cmd_cif ? "cif" : "shelx");
       if (session.has_model && tessaro::run_dimensions.npatt >= 1 && tessaro::run_control.nph >= 1) {
         set_file_menu_state(true);
         set_panel_button_state(true);

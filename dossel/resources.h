@@ -9,6 +9,7 @@
 
 #include "dossel/resources_atoms.h"
 #include "dossel/resources_refinement.h"
+#include "dossel/resources_templates.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panel.h"

@@ -325,8 +325,15 @@ TEST_F(Dossel, ConversionsMenuBuildsANewModelFromACif) {
   EXPECT_FALSE(gui::command_enabled(cmd_save));
 
   choose(cif);
+  // The template opens on the structure just imported; OK keeps it.
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    EXPECT_EQ(m.title(), "Simple Calculation Template");
+    EXPECT_EQ(m.page(259).cell_text(1374, 1, 2), "O1");
+    m.press_button(gui::dialog_ok);
+  });
   command(cmd_cif);
   EXPECT_EQ(model_code(), (home_ / "from_menu" / "rutile").string());
+  EXPECT_EQ(pattern_control.job(1), 2);
   EXPECT_EQ(gui::status_text(3), "Phases:  1");
   EXPECT_TRUE(gui::command_enabled(cmd_save));
   EXPECT_TRUE(gui::panel_enabled(1002));
