@@ -384,20 +384,61 @@ inline constexpr std::array<gui::ControlDecl, 18> dialog_101_controls{{
 }};
 inline constexpr gui::DialogDecl dialog_101{dialog_phases, "Phases Information", dialog_101_controls};
 
-inline constexpr std::array<gui::ControlDecl, 13> dialog_148_controls{{
-    {0, job_tables::K::label, "Spacegroup:"},
-    {1233, job_tables::K::edit, ""},
-    {0, job_tables::K::label, "Symmetry Operators:"},
-    {1236, job_tables::K::combo, "", 1, job_tables::source_texts},
-    {1246, job_tables::K::push, "Symm.Op. Automatic"},
+// Three pages: the operators, their magnetic and displacement matrices, the
+// basis functions of the irreducible representations.
+namespace job_tables {
+inline constexpr std::array<std::string_view, 2> ci_type_texts{"Real", "Imaginary"};
+inline constexpr std::array<gui::GridColumn, 3> rotation_columns{{{gui::ColumnKind::text, "Num", 0, {}},
+                                                                  {gui::ColumnKind::text, "Rotation", 0, {}},
+                                                                  {gui::ColumnKind::text, "Phase", 0, {}}}};
+inline constexpr std::array<gui::GridColumn, 3> displacement_columns{{{gui::ColumnKind::text, "Num", 0, {}},
+                                                                      {gui::ColumnKind::text, "Displacement", 0, {}},
+                                                                      {gui::ColumnKind::text, "Phase", 0, {}}}};
+inline constexpr std::array<gui::GridColumn, 2> ci_type_columns{
+    {{gui::ColumnKind::text, "Num", 0, {}}, {gui::ColumnKind::combo, "Coefficient Ci Type", 0, ci_type_texts}}};
+inline constexpr std::array<gui::GridColumn, 2> basis_columns{
+    {{gui::ColumnKind::text, "Num", 0, {}}, {gui::ColumnKind::text, "Expresion", 0, {}}}};
+}  // namespace job_tables
+inline constexpr std::array<gui::ControlDecl, 7> dialog_145_controls{{
     {0, job_tables::K::label, "Laue Class:"},
     {1235, job_tables::K::combo, "", 1, laue_classes},
     {1238, job_tables::K::check, "Centrosymmetric Case"},
     {0, job_tables::K::label, "Number of Symmetry Operators:"},
     {1234, job_tables::K::spin, "", 0, {}, 0, 48},
     {1237, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::operator_columns},
+    {1248, job_tables::K::check, "Time Reversal for Inversion operator"},
+}};
+inline constexpr gui::DialogDecl dialog_145{145, "Symmetry operators", dialog_145_controls};
+inline constexpr std::array<gui::ControlDecl, 6> dialog_149_controls{{
+    {0, job_tables::K::label, "Number of Magnetic Rotation Matrices for each symmetry operator:"},
+    {1240, job_tables::K::spin, "", 0, {}, 0, INT_MAX},
+    {1241, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::rotation_columns},
+    {0, job_tables::K::label, "Number of Atomic Displacement rotation matrices for each symmetry operator:"},
+    {1249, job_tables::K::spin, "", 0, {}, 0, INT_MAX},
+    {1242, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::displacement_columns},
+}};
+inline constexpr gui::DialogDecl dialog_149{149, "Magnetic/Displacement Operators", dialog_149_controls};
+inline constexpr std::array<gui::ControlDecl, 7> dialog_150_controls{{
+    {0, job_tables::K::label, "Number of Atomic basis functions:"},
+    {1251, job_tables::K::spin, "", 0, {}, 0, 9},
+    {1244, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::ci_type_columns},
+    {0, job_tables::K::label, "Number of Irreducible Representations:"},
+    {1250, job_tables::K::spin, "", 0, {}, 0, INT_MAX},
+    {1252, job_tables::K::check, "Complex basis functions"},
+    {1243, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::basis_columns},
+}};
+inline constexpr gui::DialogDecl dialog_150{150, "Irreducible representations", dialog_150_controls};
+inline constexpr std::array<const gui::DialogDecl*, 3> symmetry_pages{&dialog_145, &dialog_149, &dialog_150};
+inline constexpr std::array<gui::ControlDecl, 9> dialog_148_controls{{
+    {0, job_tables::K::label, "Spacegroup:"},
+    {1233, job_tables::K::edit, ""},
+    {0, job_tables::K::label, "Symmetry Operators:"},
+    {1236, job_tables::K::combo, "", 1, job_tables::source_texts},
+    {1246, job_tables::K::push, "Symm.Op. Automatic"},
+    {1216, job_tables::K::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, symmetry_pages},
     {gui::dialog_ok, job_tables::K::ok, "OK"},
     {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
+    {gui::dialog_help, job_tables::K::push, "Help"},
 }};
 inline constexpr gui::DialogDecl dialog_148{dialog_phase_symmetry, "Symmetry Information", dialog_148_controls};
 

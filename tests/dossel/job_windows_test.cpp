@@ -23,6 +23,24 @@ class JobWindows : public Dossel {
     ASSERT_TRUE(session.has_model);
   }
   static void act(std::function<void(Modal&)> f) { klvr_gui_test::on_next_modal(std::move(f)); }
+  // Saved under another name and opened again.
+  void save_and_open() {
+    choose(home_ / "job" / "edited.pcr");
+    command(cmd_save_as);
+    choose(home_ / "job" / "edited.pcr");
+    command(cmd_open);
+    ASSERT_TRUE(session.has_model);
+  }
+  // The symmetry dialog of phase 1 looked at, then both dialogs cancelled.
+  static void look_at_symmetry(std::function<void(Modal&)> look) {
+    act([](Modal& m) { m.press_button(1232); });
+    act([look](Modal& m) {
+      look(m);
+      m.press_button(gui::dialog_cancel);
+    });
+    act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    dispatch_panel(1005);
+  }
   // The next modal window is a box: its text kept, then OK.
   static void box(std::string* text) {
     act([text](Modal& m) {
@@ -50,6 +68,8 @@ TEST_F(JobWindows, OkOnTheScreenWithoutChangeSavesTheSameFile) {
                          "tests/refinement/control_file/corpus/pattern_loop_cry4.pcr",
                          "tests/refinement/control_file/corpus/atoms_symmetry_modes.pcr",
                          "tests/refinement/control_file/corpus/phase_symmetry_text_hall.pcr",
+                         "tests/refinement/control_file/corpus/phase_symmetry_matrices.pcr",
+                         "tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr",
                          "tests/refinement/control_file/fixtures/magnetic_jbt1.pcr",
                          "tests/refinement/control_file/fixtures/magnetic_jbt10.pcr",
                          "tests/refinement/control_file/fixtures/magnetic_jbt15.pcr",
@@ -376,7 +396,7 @@ TEST_F(JobWindows, SymbolTheLibraryCannotReadIsRefused) {
   act([](Modal& m) { m.press_button(1232); });
   act([](Modal& m) {
     EXPECT_EQ(m.title(), "Symmetry Information");
-    EXPECT_EQ(m.option(1235), 14);  // F m -3 m: m3m
+    EXPECT_EQ(m.page(145).option(1235), 14);  // F m -3 m: m3m
     m.set_field_text(1233, "Q 9 9");
   });
   act([](Modal& m) { m.press_button(gui::dialog_ok); });
@@ -390,6 +410,209 @@ TEST_F(JobWindows, SymbolTheLibraryCannotReadIsRefused) {
   EXPECT_NE(symbol, "P 21/c");
   EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P 21/c");
   EXPECT_EQ(phase_control.nsym(1), 2);
+}
+
+// The lines of phase p, as the reader left them.
+std::vector<std::string> symmetry_lines(int p) {
+  std::vector<std::string> out;
+  for (int i = 0; i < phase_state.n_symlines(p); ++i)
+    out.emplace_back(phase_state.sym_lines[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(i)].trimmed());
+  return out;
+}
+
+// Operators given as matrices turned into typed operators with their
+// magnetic matrices, saved and read back in the order the lines run. A
+// kind the reader gives no magnetic matrices offers none.
+TEST_F(JobWindows, UserOperatorsWithMagneticMatricesOnTheScreen) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/phase_symmetry_matrices.pcr"));
+  ASSERT_EQ(phase_control.isy(1), 1);
+  ASSERT_EQ(phase_control.jbt(1), 2);
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.option(1236), 2);
+    EXPECT_FALSE(m.enabled(1246));
+    EXPECT_EQ(m.tab(1216), 149);
+    EXPECT_FALSE(m.page(149).enabled(1240));
+    EXPECT_FALSE(m.page(149).enabled(1249));  // displacements belong to kind 15
+    m.press_button(gui::dialog_cancel);
+  });
+  act([](Modal& m) { m.choose_option(1270, 2); });  // a magnetic phase
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.page(149).enabled(1240));
+    m.choose_option(1236, 1);  // the user picks the typed operators again
+  });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1246));
+    m.choose_option(1236, 2);
+  });
+  act([](Modal& m) { m.choose_tab(1216, 145); });
+  act([](Modal& m) { m.page(145).set_spin(1234, 3); });
+  act([](Modal& m) {
+    Modal page = m.page(145);
+    page.set_cell(1237, 2, 1, "x,y,z");
+    page.set_cell(1237, 5, 1, "-x,y+1/2,-z+1/2");
+    page.set_cell(1237, 2, 2, "-x,-y,-z");
+    m.choose_tab(1216, 149);
+  });
+  act([](Modal& m) { m.page(149).set_spin(1240, 1); });
+  act([](Modal& m) {
+    Modal page = m.page(149);
+    EXPECT_EQ(page.cell_text(1241, 1, 3), "3");
+    for (int r = 1; r <= 3; ++r) page.set_cell(1241, 2, r, r == 2 ? "-u,v,-w" : "u,v,w");
+    page.set_cell(1241, 3, 2, "0.5");
+    m.press_button(gui::dialog_ok);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  save_and_open();
+  EXPECT_EQ(phase_control.isy(1), -1);
+  EXPECT_EQ(phase_control.nsym(1), 3);
+  EXPECT_EQ(phase_control.magmat(1), 1);
+  EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P 21/c");
+  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "MSYM u,v,w,   0.0", "SYMM -x,y+1/2,-z+1/2",
+                                                         "MSYM -u,v,-w,   0.5", "SYMM -x,-y,-z", "MSYM u,v,w,   0.0"}));
+  // Shown again from the lines read back.
+  look_at_symmetry([](Modal& m) {
+    EXPECT_EQ(m.page(145).cell_text(1237, 5, 1), "-x,y+1/2,-z+1/2");
+    EXPECT_EQ(m.page(149).cell_text(1241, 2, 2), "-u,v,-w");
+    EXPECT_EQ(m.page(149).cell_text(1241, 3, 2), "   0.500");
+  });
+}
+
+// A kind-15 phase: two magnetic and one displacement matrix per operator,
+// each in a row of its own, written after the operator's magnetic lines.
+TEST_F(JobWindows, DisplacementMatricesOfAKind15Phase) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr"));
+  ASSERT_EQ(std::abs(phase_control.jbt(1)), 15);
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) { m.choose_option(1236, 1); });
+  act([](Modal& m) { m.choose_option(1236, 2); });
+  act([](Modal& m) {
+    Modal ops = m.page(145);
+    EXPECT_EQ(ops.spin_value(1234), 2);
+    ops.set_cell(1237, 2, 1, "x,y,z");
+    ops.set_cell(1237, 5, 1, "-x,-y,-z");
+    m.choose_tab(1216, 149);
+  });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.page(149).enabled(1249));
+    m.page(149).set_spin(1240, 2);
+  });
+  act([](Modal& m) { m.page(149).set_spin(1249, 1); });
+  act([](Modal& m) {
+    Modal page = m.page(149);
+    const char* rotations[] = {"u,v,w", "-u,-v,-w", "u,-v,w", "-u,v,-w"};
+    for (int r = 1; r <= 4; ++r) page.set_cell(1241, 2, r, rotations[r - 1]);
+    page.set_cell(1242, 2, 1, "u,v,w");
+    page.set_cell(1242, 2, 2, "-u,-v,-w");
+    page.set_cell(1242, 3, 2, "0.25");
+    EXPECT_EQ(page.cell_text(1242, 1, 2), "2");
+    m.press_button(gui::dialog_ok);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  save_and_open();
+  EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P -1");
+  EXPECT_EQ(phase_state.depmat(1), 1);
+  EXPECT_EQ(phase_control.magmat(1), 2);
+  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "MSYM u,v,w,   0.0", "MSYM -u,-v,-w,   0.0",
+                                                         "DSYM u,v,w,   0.0", "SYMM -x,-y,-z", "MSYM u,-v,w,   0.0",
+                                                         "MSYM -u,v,-w,   0.0", "DSYM -u,-v,-w,   0.2"}));
+  look_at_symmetry([](Modal& m) {
+    EXPECT_EQ(m.page(149).cell_text(1242, 2, 2), "-u,-v,-w");
+    EXPECT_EQ(m.page(149).cell_text(1242, 1, 2), "2");
+  });
+}
+
+// Basis functions of a magnetic phase: real ones in the "Real" rows, the
+// Ci types from their grid; a blank operator refused and what was written
+// before it kept after Cancel.
+TEST_F(JobWindows, BasisFunctionsOnTheScreen) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt1_cw.pcr"));
+  ASSERT_EQ(phase_control.jbt(1), 1);
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_FALSE(m.page(145).enabled(1234));
+    m.choose_option(1236, 3);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.tab(1216), 150);
+    EXPECT_FALSE(m.page(145).enabled(1248));
+    m.choose_tab(1216, 145);
+  });
+  act([](Modal& m) { m.page(145).set_spin(1234, 2); });
+  act([](Modal& m) {
+    m.page(145).set_cell(1237, 2, 1, "x,y,z");
+    m.page(145).set_cell(1237, 5, 1, "-x,-y,z");
+    m.choose_tab(1216, 150);
+  });
+  act([](Modal& m) { m.page(150).set_spin(1250, 1); });
+  act([](Modal& m) { m.page(150).set_spin(1251, 2); });
+  act([](Modal& m) {
+    Modal page = m.page(150);
+    EXPECT_EQ(page.cell_text(1243, 1, 3), "2");
+    page.set_cell(1243, 2, 1, "1 0 0 0 1 0");
+    page.set_cell(1243, 2, 3, "-1 0 0 0 -1 0");
+    page.choose_cell_option(1244, 2, 2, 2);
+    m.press_button(gui::dialog_ok);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  EXPECT_EQ(phase_control.isy(1), -2);
+  EXPECT_EQ(phase_control.magmat(1), 1);
+  EXPECT_EQ(phase_control.n_bas(1), 2);
+  EXPECT_EQ(phase_state.ci_indicator(1)[0], 0);
+  EXPECT_EQ(phase_state.ci_indicator(1)[1], 1);
+  EXPECT_EQ(symmetry_lines(1),
+            (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0", "SYMM -x,-y,z", "BASR -1 0 0 0 -1 0"}));
+  // Shown again in the odd rows; the second operator cleared and refused.
+  std::string message;
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.page(150).cell_text(1243, 2, 3), "-1 0 0 0 -1 0");
+    EXPECT_EQ(m.page(150).cell_option(1244, 2, 2), 2);
+    m.page(145).set_cell(1237, 5, 1, "");
+    m.press_button(gui::dialog_ok);
+  });
+  box(&message);
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1005);
+  EXPECT_EQ(message, operators_undefined);
+  EXPECT_EQ(phase_control.isy(1), -2);
+  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0"}));
+}
+
+// Time reversal of a magnetic space group: cells shown and stored only
+// when the phase announces magnetic symmetry.
+TEST_F(JobWindows, TimeReversalOnlyWithMagneticSymmetry) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
+  ASSERT_EQ(phase_control.jbt(1), 10);
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    phase_state.mag_sym_below(1) = flag;
+    phase_state.time_rev(1)[0] = 1;
+    phase_state.time_rev(1)[1] = 1;
+    act([](Modal& m) { m.press_button(1232); });
+    act([](Modal& m) { m.choose_option(1236, 2); });
+    act([](Modal& m) { m.page(145).set_spin(1234, 1); });
+    act([flag](Modal& m) {
+      Modal page = m.page(145);
+      EXPECT_EQ(page.enabled(1248), flag == 1);
+      page.set_cell(1237, 2, 1, "x,y,z");
+      if (flag == 1) {
+        page.tick_cell(1237, 3, 1, true);
+        page.set_check(1238, true);
+        page.set_check(1248, true);
+      }
+      m.press_button(gui::dialog_ok);
+    });
+    act([](Modal& m) { m.press_button(gui::dialog_ok); });
+    dispatch_panel(1005);
+    EXPECT_EQ(phase_state.time_rev(1)[0], flag == 1 ? -1 : 1);
+    EXPECT_EQ(phase_state.time_rev(1)[1], flag == 1 ? -1 : 1);
+  }
 }
 
 TEST_F(JobWindows, OutputOptionsKeepWhatTheGridsCannotShow) {
