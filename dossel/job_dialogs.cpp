@@ -176,12 +176,38 @@ std::string store_annealing_options(const Annealing_Options& a) {
 
 namespace dossel {
 
+namespace {
+
+std::string_view help_topic_of(int number) {
+  for (const Help_Topic& h : help_topics)
+    if (h.dialog == number) return h.topic;
+  return {};
+}
+
+void show_help_of(int number) {
+  const std::string_view topic = help_topic_of(number);
+  if (topic.empty()) return;
+  show_help_topic(topic);
+  if (number == dialog_output) {
+    gui::dialog_select(dialog_output);
+    const std::string_view page = help_topic_of(gui::dialog_get_tab(1550));
+    if (!page.empty()) show_help_topic(page);
+  }
+  gui::dialog_select(number);
+}
+
+}  // namespace
+
 void run_own_loop(int number, const std::function<bool(const gui::Message&)>& handle) {
   gui::dialog_select(number);
   gui::dialog_show_own_loop();
   for (;;) {
     const gui::Message m = gui::wait_message();
     if (m.dialog == 0) continue;
+    if (m.type == gui::msg_push_button && m.dialog == number && m.value1 == gui::dialog_help) {
+      show_help_of(number);
+      continue;
+    }
     if (!handle(m)) break;
   }
   gui::dialog_unload(number);

@@ -299,7 +299,8 @@ bool dispatch_job_dialogs(int id);
 
 // Runs the loaded dialog number under the program's own loop: every
 // message of it (or of its pages) goes to handle until handle returns
-// false; then the dialog is unloaded.
+// false; then the dialog is unloaded. Its help button opens the dialog's
+// page of help_topics.
 void run_own_loop(int number, const std::function<bool(const gui::Message&)>& handle);
 // Shows a choice in a radio group or combo (position 0 leaves the control
 // as it is, and takes the position it shows) and takes the user's pick back

@@ -33,6 +33,30 @@ inline constexpr int dialog_phases = 101;
 inline constexpr int dialog_pattern_contribution = 168;
 inline constexpr int dialog_phase_symmetry = 148;
 inline constexpr int dialog_output = 326;
+
+// The help page of each dialog (its button 9), as dialog_<topic>.htm; the
+// output dialog adds the page of its tab shown.
+struct Help_Topic {
+  int dialog;
+  std::string_view topic;
+};
+inline constexpr std::array<Help_Topic, 15> help_topics{{
+    {dialog_general_information, "general"},
+    {dialog_annealing_options, "simann"},
+    {dialog_patterns, "patterns"},
+    {dialog_pattern_data, "patdatafile"},
+    {dialog_pattern_geometry, "patgeometry"},
+    {dialog_background, "patbackground"},
+    {dialog_excluded_regions, "patexcludereg"},
+    {dialog_scattering_sets, "patscatterform"},
+    {dialog_phases, "phases"},
+    {dialog_pattern_contribution, "phapatcontrib"},
+    {dialog_phase_symmetry, "phasymmetry"},
+    {dialog_output, "output"},
+    {108, "outputgeneral"},
+    {327, "outputpattern"},
+    {328, "outputphase"},
+}};
 inline constexpr int excluded_region_rows_shown = 30;  // the regions a pattern holds
 // Additional scattering sets of a pattern and points of a tabulated set.
 inline constexpr int scattering_sets = 16, tabulated_points = 59;

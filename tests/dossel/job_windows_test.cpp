@@ -1,6 +1,7 @@
 // The job, pattern, phase and symmetry dialogs driven on the screen from
 // the panel buttons, as the user would, and the model after their OK.
 #include "dossel/job_dialogs.h"
+#include "platform/gui/documents.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
@@ -410,6 +411,43 @@ TEST_F(JobWindows, SymbolTheLibraryCannotReadIsRefused) {
   EXPECT_NE(symbol, "P 21/c");
   EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P 21/c");
   EXPECT_EQ(phase_control.nsym(1), 2);
+}
+
+// The help button of each dialog opens its page; the output dialog's adds
+// the page of the tab shown.
+TEST_F(JobWindows, HelpButtonsOpenTheirPages) {
+  open(nacl());
+  const fs::path help = home_ / "help";
+  fs::create_directories(help);
+  for (const Help_Topic& h : help_topics)
+    klvr_test::write_file(help / ("dialog_" + std::string(h.topic) + ".htm"), "<html></html>\n");
+  session.help_dir = help.string() + "/";
+  session.browser.clear();
+  struct Case {
+    int panel;   // button of the main panel
+    int button;  // button of that dialog opening the one asked for, or 0
+    std::string_view page;
+  };
+  const Case cases[] = {
+      {1002, 0, "general"},           {1004, 0, "patterns"},         {1004, 1022, "patdatafile"},
+      {1004, 1039, "patgeometry"},    {1004, 1133, "patbackground"}, {1004, 1134, "patexcludereg"},
+      {1004, 1129, "patscatterform"}, {1005, 0, "phases"},           {1005, 1232, "phasymmetry"},
+      {1005, 1283, "phapatcontrib"},  {1008, 0, "outputgeneral"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    if (c.button != 0) act([&c](Modal& m) { m.press_button(c.button); });
+    act([](Modal& m) { m.press_button(gui::dialog_help); });
+    act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    if (c.button != 0) act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    dispatch_panel(c.panel);
+    EXPECT_EQ(gui::help_page(), (help / ("dialog_" + std::string(c.page) + ".htm")).string());
+  }
+  // The annealing options, reached from a search job.
+  act([](Modal& m) { m.press_button(gui::dialog_help); });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  edit_annealing_options();
+  EXPECT_EQ(gui::help_page(), (help / "dialog_simann.htm").string());
 }
 
 // The lines of phase p, as the reader left them.
