@@ -705,6 +705,155 @@ double cell_a(const fs::path& pcr) {
 #ifdef TESSARUN_PROGRAM
 // NaCl with a second pattern added and removed again and its wavelength
 // changed and changed back refines to the cell of the original.
+// What the layer shows of a page of the output dialog (headers and states
+// the driver does not read), looked at while the dialog waits.
+bool tab_open(int page, int tab, int sub_page) {
+  gui::dialog_select(page);
+  const bool on = gui::dialog_tab_enabled(tab, sub_page);
+  gui::dialog_select(dialog_output);
+  return on;
+}
+std::string column_header(int sub_page, int grid, int column) {
+  gui::dialog_select(sub_page);
+  std::string h = gui::grid_column_header(grid, column);
+  gui::dialog_select(dialog_output);
+  return h;
+}
+bool cell_open(int sub_page, int grid, int column, int row) {
+  gui::dialog_select(sub_page);
+  const bool on = gui::grid_cell_state(grid, column, row) == gui::CellState::enabled;
+  gui::dialog_select(dialog_output);
+  return on;
+}
+
+// The sub-pages a job cannot use are out of reach: the reflection list
+// with a summary asked for, the distances and atom files without atoms,
+// the overlapped peaks without a profile-matching phase.
+TEST_F(JobWindows, OutputTabsOfWhatTheJobCannotUse) {
+  struct Case {
+    const char* file;
+    bool atoms, profile_matching;
+  };
+  const Case cases[] = {{"examples/nacl/nacl.pcr", true, false},
+                        {"tests/refinement/control_file/corpus/phase_symmetry_matrices.pcr", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    open(klvr_test::source_path(c.file));
+    run_control.rpa = 1;
+    act([&c](Modal& m) {
+      EXPECT_FALSE(tab_open(327, 1552, 315));
+      EXPECT_EQ(tab_open(328, 1553, 318), c.atoms);
+      EXPECT_EQ(tab_open(328, 1553, 317), c.atoms);
+      EXPECT_EQ(tab_open(328, 1553, 250), c.profile_matching);
+      m.set_check(1019, false);
+    });
+    act([](Modal& m) {
+      EXPECT_TRUE(tab_open(327, 1552, 315));
+      m.set_check(1020, true);
+    });
+    act([](Modal& m) {
+      EXPECT_FALSE(tab_open(327, 1552, 315));
+      m.press_button(gui::dialog_ok);
+    });
+    dispatch_panel(1008);
+    EXPECT_EQ(run_control.rpa, -1);
+    command(cmd_close);
+  }
+}
+
+// Grid 1524: the ion names in as many columns as the largest counts,
+// rebuilt when a count grows with every typed name kept; a phase with
+// geometric calculations keeps them and its atom files are out of reach.
+TEST_F(JobWindows, BondValenceNamesAndGeometricCalculations) {
+  open(nacl());
+  phase_state.bvs_word(1) = "BVS";
+  phase_control.jdi(1) = 3;
+  phase_control.more(1) = 0;
+  phase_state.n_cations(1) = 2;
+  phase_state.n_anions(1) = 1;
+  phase_state.cation_names(1)[0] = "NA+1";
+  phase_state.cation_names(1)[1] = "K+1";
+  phase_state.anion_names(1)[0] = "CL-1";
+  act([](Modal& m) {
+    EXPECT_EQ(column_header(318, 1524, 8), "Cation");
+    EXPECT_EQ(column_header(318, 1524, 10), "Anion");
+    EXPECT_EQ(column_header(318, 1524, 11), "");
+    EXPECT_EQ(column_header(317, 1522, 1), "-");
+    EXPECT_FALSE(cell_open(317, 1522, 1, 1));
+    EXPECT_FALSE(cell_open(318, 1524, 1, 2));  // rows past the phases
+    EXPECT_EQ(m.page(318).cell_text(1524, 10, 1), "CL-1");
+    m.choose_tab(1550, 328);
+  });
+  act([](Modal& m) { m.choose_tab(1553, 318); });
+  act([](Modal& m) { m.page(318).set_cell(1524, 5, 1, "3"); });
+  act([](Modal& m) {
+    Modal page = m.page(318);
+    EXPECT_EQ(column_header(318, 1524, 10), "Cation");
+    EXPECT_EQ(column_header(318, 1524, 11), "Anion");
+    EXPECT_EQ(page.cell_text(1524, 8, 1), "NA+1");
+    EXPECT_EQ(page.cell_text(1524, 11, 1), "CL-1");
+    page.set_cell(1524, 10, 1, "LI+1");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1008);
+  EXPECT_EQ(phase_control.jdi(1), 3);
+  EXPECT_EQ(phase_control.more(1), 1);
+  EXPECT_EQ(phase_state.n_cations(1), 3);
+  EXPECT_EQ(phase_state.cation_names(1)[2].trimmed(), "LI+1");
+  EXPECT_EQ(phase_state.anion_names(1)[0].trimmed(), "CL-1");
+  // Clearing "BVS" locks the counts and names; clearing "GC" too the
+  // distances.
+  act([](Modal& m) { m.page(318).tick_cell(1524, 4, 1, false); });
+  act([](Modal& m) {
+    EXPECT_FALSE(cell_open(318, 1524, 5, 1));
+    EXPECT_TRUE(cell_open(318, 1524, 2, 1));
+    m.page(318).tick_cell(1524, 1, 1, false);
+  });
+  act([](Modal& m) {
+    EXPECT_FALSE(cell_open(318, 1524, 2, 1));
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1008);
+  EXPECT_EQ(phase_control.jdi(1), 0);
+  EXPECT_EQ(phase_state.bvs_word(1).trimmed(), "");
+  EXPECT_EQ(phase_control.more(1), 1);  // never cleared here
+}
+
+// The limits of the reflection list and of the plot on screen: open only
+// where they are used; the list's switch is one for all patterns.
+TEST_F(JobWindows, OutputLimitsOpenWhereUsed) {
+  open(klvr_test::source_path("tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr"));
+  pattern_control.job(2) = 2;  // calculated
+  pattern_control.hkl(2) = 1;
+  pattern_control.ls2(1) = 0;
+  pattern_control.ls2(2) = 0;
+  act([](Modal& m) {
+    EXPECT_FALSE(cell_open(315, 1525, 2, 1));
+    EXPECT_FALSE(cell_open(352, 1526, 2, 2));
+    EXPECT_FALSE(cell_open(315, 1525, 1, 3));  // no third pattern
+    gui::dialog_select(157);
+    EXPECT_EQ(gui::grid_row_header(1519, 1), "h,k,l,mult,I_calc,2TH,d_hkl");
+    gui::dialog_select(dialog_output);
+    m.page(315).tick_cell(1525, 1, 1, true);
+  });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.page(315).cell_checked(1525, 1, 2));
+    EXPECT_TRUE(cell_open(315, 1525, 2, 2));
+    m.page(352).tick_cell(1526, 1, 2, true);
+  });
+  act([](Modal& m) {
+    EXPECT_TRUE(cell_open(352, 1526, 3, 2));
+    EXPECT_FALSE(cell_open(352, 1526, 3, 1));
+    m.page(352).set_cell(1526, 3, 2, "80.5");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1008);
+  EXPECT_EQ(run_control.rpa, 2);
+  EXPECT_EQ(pattern_control.ls2(2), 4);
+  EXPECT_NE(pattern_control.ls2(1), 4);
+  EXPECT_FLOAT_EQ(tail_state.th2_tof2(2), 80.5f);
+}
+
 TEST_F(JobWindows, EditedNaclRefinesAsTheOriginal) {
   open(nacl());
   act([](Modal& m) { m.press_button(1138); });
