@@ -198,6 +198,11 @@ void show_help_of(int number) {
 
 }  // namespace
 
+void load_numbered(const gui::DialogDecl& decl, std::string_view word, int number) {
+  const std::string caption = std::string(decl.caption) + std::string(word) + std::to_string(number);
+  gui::dialog_load(gui::DialogDecl{decl.number, caption, decl.controls});
+}
+
 void run_own_loop(int number, const std::function<bool(const gui::Message&)>& handle) {
   gui::dialog_select(number);
   gui::dialog_show_own_loop();

@@ -294,7 +294,7 @@ TEST_F(JobWindows, ScatteringSetsOnTheScreen) {
   open(nacl());
   act([](Modal& m) { m.press_button(1129); });
   act([](Modal& m) {
-    EXPECT_EQ(m.title(), "User given Scattering Sets: ");
+    EXPECT_EQ(m.title(), "User given Scattering Sets: Pattern 1");
     EXPECT_FALSE(m.enabled(1186));
     m.set_check(1189, true);
   });
@@ -376,7 +376,7 @@ TEST_F(JobWindows, PatternContributionsPageByPage) {
   const float brind = phase_state.brind(1)(1);
   act([](Modal& m) { m.press_button(1283); });
   act([](Modal& m) {
-    EXPECT_EQ(m.title(), "Pattern Contribution Information");
+    EXPECT_EQ(m.title(), "Pattern Contribution Information for Phase   1");
     EXPECT_TRUE(m.page(216).checked(1300));
     m.page(216).choose_option(1308, 6);  // integrated intensities
   });
@@ -448,6 +448,29 @@ TEST_F(JobWindows, HelpButtonsOpenTheirPages) {
   act([](Modal& m) { m.press_button(gui::dialog_cancel); });
   edit_annealing_options();
   EXPECT_EQ(gui::help_page(), (help / "dialog_simann.htm").string());
+}
+
+// The captions of the pattern dialogs carry the pattern number in full.
+TEST_F(JobWindows, CaptionsWithThePatternNumber) {
+  open(nacl());
+  struct Case {
+    void (*edit)(int);
+    const char* caption;
+  };
+  const Case cases[] = {{edit_pattern_data, "Profile Data Information: Pattern 12"},
+                        {edit_pattern_geometry, "Pattern Diffraction Geometry Information: Pattern 12"},
+                        {edit_excluded_regions, "Exclude Regions: Pattern 12"},
+                        {edit_scattering_sets, "User given Scattering Sets: Pattern 12"}};
+  run_dimensions.npatt = 12;
+  for (const Case& c : cases) {
+    std::string title;
+    act([&title](Modal& m) {
+      title = m.title();
+      m.press_button(gui::dialog_cancel);
+    });
+    c.edit(12);
+    EXPECT_EQ(title, c.caption);
+  }
 }
 
 // The lines of phase p, as the reader left them.
