@@ -473,6 +473,76 @@ TEST_F(JobWindows, CaptionsWithThePatternNumber) {
   }
 }
 
+// The Browse buttons of the data file and of the resolution file: a name
+// chosen without extension gets the found one; a cancelled selection
+// shows the data file last filled in, and no resolution file.
+TEST_F(JobWindows, BrowseForTheDataAndResolutionFiles) {
+  open(nacl());
+  const std::string job = (home_ / "job").string();
+  // The open selection takes only files that exist.
+  klvr_test::write_file(home_ / "job" / "nacl", "");
+  klvr_test::write_file(home_ / "job" / "inst", "");
+  act([](Modal& m) { m.press_button(1022); });
+  act([](Modal& m) { m.page(304).press_button(1105); });
+  act([&job](Modal& m) {
+    ASSERT_TRUE(m.is_file_dialog());
+    m.choose_file(job + "/nacl");
+  });
+  act([](Modal& m) { m.page(304).press_button(1105); });
+  act([](Modal& m) { m.cancel(); });
+  act([&job](Modal& m) {
+    EXPECT_EQ(m.page(304).field_text(1099), job + "/nacl.dat");
+    m.press_button(gui::dialog_cancel);
+  });
+  act([](Modal& m) { m.press_button(1039); });
+  act([](Modal& m) { m.page(121).choose_radio(1295); });
+  act([](Modal& m) { m.page(121).press_button(1105); });
+  act([&job](Modal& m) { m.choose_file(job + "/inst"); });
+  act([&job](Modal& m) {
+    EXPECT_EQ(m.page(121).field_text(1185), job + "/inst.irf");
+    m.page(121).press_button(1105);
+  });
+  act([](Modal& m) { m.cancel(); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.page(121).field_text(1185), "");
+    m.press_button(gui::dialog_cancel);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1004);
+}
+
+// A resolution file chosen for a new model is read, and the profile values
+// it gives are cleared in every phase; for a model read from a file the
+// same OK reads and clears nothing.
+TEST_F(JobWindows, ResolutionFileOfANewModel) {
+  open(nacl());
+  for (bool new_model : {true, false}) {
+    SCOPED_TRACE(new_model);
+    session.modified = false;  // the edit before is dropped unasked
+    choose(home_ / "job" / "nacl.pcr");
+    command(cmd_open);
+    fs::copy_file(klvr_test::source_path("tests/refinement/patterns/data/irf_cw.irf"), home_ / "job" / "inst.irf",
+                  fs::copy_options::overwrite_existing);
+    session.new_model = new_model;
+    phase_pattern_parameters.value(1, 3, 1) = 0.25f;  // U
+    phase_pattern_parameters.value(2, 62, 1) = 0.5f;  // alph1t of a phase not in use
+    phase_pattern_parameters.value(1, 6, 1) = 0.75f;  // not given by the file
+    const float thmax = pattern_control.thmax(1);
+    act([](Modal& m) { m.press_button(1039); });
+    act([](Modal& m) { m.page(121).choose_radio(1295); });
+    act([](Modal& m) {
+      m.page(121).set_field_text(1185, "inst.irf");
+      m.press_button(gui::dialog_ok);
+    });
+    act([](Modal& m) { m.press_button(gui::dialog_ok); });
+    dispatch_panel(1004);
+    EXPECT_FLOAT_EQ(pattern_control.thmax(1), new_model ? 120.0f : thmax);
+    EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 3, 1), new_model ? 0.0f : 0.25f);
+    EXPECT_FLOAT_EQ(phase_pattern_parameters.value(2, 62, 1), new_model ? 0.0f : 0.5f);
+    EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 6, 1), 0.75f);
+  }
+}
+
 // The lines of phase p, as the reader left them.
 std::vector<std::string> symmetry_lines(int p) {
   std::vector<std::string> out;
