@@ -302,7 +302,7 @@ void edit_background_kind(int c) {
 
 void edit_excluded_regions(int c) {
   if (c < 1) return;
-  gui::dialog_load(dialog_119);
+  load_numbered(dialog_119, "Pattern ", c);
   gui::dialog_put_background(1181, gui::colour_yellow);
   const int n = std::clamp(pattern_control.nex(c), 0, excluded_region_rows);
   gui::dialog_put_integer(1181, n);
@@ -364,7 +364,7 @@ void scattering_counts() {
 void edit_scattering_sets(int c) {
   if (c < 1) return;
   const Scattering_Grids g = open_scattering_sets(c);
-  gui::dialog_load(dialog_122);
+  load_numbered(dialog_122, "Pattern ", c);
   gui::dialog_put_background(1186, gui::colour_yellow);
   gui::dialog_put_background(1297, gui::colour_yellow);
   gui::dialog_put_string(1188, std::to_string(std::abs(pattern_control.nsc(c))));

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <utility>
 
 #include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
@@ -179,34 +178,30 @@ namespace dossel {
 
 namespace {
 
-// The help pages of the dialogs, dialog_<topic>.htm.
-constexpr std::pair<int, std::string_view> help_topics[] = {{dialog_general_information, "general"},
-                                                            {dialog_annealing_options, "simann"},
-                                                            {dialog_patterns, "patterns"},
-                                                            {dialog_pattern_data, "patdatafile"},
-                                                            {dialog_pattern_geometry, "patgeometry"},
-                                                            {dialog_background, "patbackground"},
-                                                            {dialog_excluded_regions, "patexcludereg"},
-                                                            {dialog_scattering_sets, "patscatterform"},
-                                                            {dialog_phases, "phases"},
-                                                            {dialog_pattern_contribution, "phapatcontrib"},
-                                                            {dialog_phase_symmetry, "phasymmetry"},
-                                                            {dialog_output, "output"}};
+std::string_view help_topic_of(int number) {
+  for (const Help_Topic& h : help_topics)
+    if (h.dialog == number) return h.topic;
+  return {};
+}
 
-// The output options show their own page, then that of the page on show.
-constexpr std::pair<int, std::string_view> output_page_topics[] = {
-    {108, "outputgeneral"}, {327, "outputpattern"}, {328, "outputphase"}};
-
-void show_dialog_help(int number) {
-  for (const auto& [n, topic] : help_topics)
-    if (n == number) show_help_topic(topic);
-  if (number != dialog_output) return;
-  const int page = gui::dialog_get_tab(1550);
-  for (const auto& [n, topic] : output_page_topics)
-    if (n == page) show_help_topic(topic);
+void show_help_of(int number) {
+  const std::string_view topic = help_topic_of(number);
+  if (topic.empty()) return;
+  show_help_topic(topic);
+  if (number == dialog_output) {
+    gui::dialog_select(dialog_output);
+    const std::string_view page = help_topic_of(gui::dialog_get_tab(1550));
+    if (!page.empty()) show_help_topic(page);
+  }
+  gui::dialog_select(number);
 }
 
 }  // namespace
+
+void load_numbered(const gui::DialogDecl& decl, std::string_view word, int number) {
+  const std::string caption = std::string(decl.caption) + std::string(word) + std::to_string(number);
+  gui::dialog_load(gui::DialogDecl{decl.number, caption, decl.controls});
+}
 
 void run_own_loop(int number, const std::function<bool(const gui::Message&)>& handle) {
   gui::dialog_select(number);
@@ -215,8 +210,7 @@ void run_own_loop(int number, const std::function<bool(const gui::Message&)>& ha
     const gui::Message m = gui::wait_message();
     if (m.dialog == 0) continue;
     if (m.type == gui::msg_push_button && m.dialog == number && m.value1 == gui::dialog_help) {
-      show_dialog_help(number);
-      gui::dialog_select(number);
+      show_help_of(number);
       continue;
     }
     if (!handle(m)) break;

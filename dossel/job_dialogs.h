@@ -297,9 +297,12 @@ void edit_output_options();                    // 326, from the panel's "Output"
 // The panel buttons of these dialogs; false for another button.
 bool dispatch_job_dialogs(int id);
 
+// Loads decl with its caption followed by the word and the number in full.
+void load_numbered(const gui::DialogDecl& decl, std::string_view word, int number);
 // Runs the loaded dialog number under the program's own loop: every
 // message of it (or of its pages) goes to handle until handle returns
-// false; then the dialog is unloaded.
+// false; then the dialog is unloaded. Its help button opens the dialog's
+// page of help_topics.
 void run_own_loop(int number, const std::function<bool(const gui::Message&)>& handle);
 // Shows a choice in a radio group or combo (position 0 leaves the control
 // as it is, and takes the position it shows) and takes the user's pick back

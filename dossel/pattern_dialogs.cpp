@@ -324,7 +324,7 @@ void variable_fields(int position) {
 void edit_pattern_data(int c) {
   if (c < 1) return;
   Pattern_Data d = open_pattern_data(c);
-  gui::dialog_load(dialog_300);
+  load_numbered(dialog_300, "Pattern ", c);
   gui::dialog_select(304);
   gui::dialog_put_string(1099, d.file);
   put_choice(1100, d.format, true);
@@ -411,7 +411,7 @@ void edit_pattern_data(int c) {
 void edit_pattern_geometry(int c) {
   if (c < 1) return;
   Pattern_Geometry g = open_pattern_geometry(c);
-  gui::dialog_load(dialog_302);
+  load_numbered(dialog_302, "Pattern ", c);
   put_choice(1114, g.geometry, false);
   gui::dialog_select(121);
   put_choice(1108, g.resolution, true);

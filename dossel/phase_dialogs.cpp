@@ -2,6 +2,7 @@
 // side: the walk and the count changes, the calculation kind, the
 // weight-percentage coefficient and the seven contribution pages.
 #include <cmath>
+#include <cstdio>
 
 #include "dossel/editor.h"
 #include "dossel/job_dialogs.h"
@@ -293,7 +294,11 @@ void read_page(int p, int k, Page_State& s) {
 
 void edit_pattern_contributions(int p) {
   if (p < 1) return;
-  gui::dialog_load(dialog_168);
+  // The phase number in three columns.
+  char number[16];
+  std::snprintf(number, sizeof number, "%3d", p);
+  const std::string caption = std::string(dialog_168.caption) + " for Phase " + number;
+  gui::dialog_load(gui::DialogDecl{dialog_168.number, caption, dialog_168.controls});
   const int pages = std::min(run_dimensions.npatt, 7);
   for (int k = pages + 1; k <= 7; ++k) gui::dialog_tab_enable(1170, 215 + k, false);
   std::array<Page_State, 7> state{};

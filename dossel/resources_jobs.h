@@ -33,6 +33,30 @@ inline constexpr int dialog_phases = 101;
 inline constexpr int dialog_pattern_contribution = 168;
 inline constexpr int dialog_phase_symmetry = 148;
 inline constexpr int dialog_output = 326;
+
+// The help page of each dialog (its button 9), as dialog_<topic>.htm; the
+// output dialog adds the page of its tab shown.
+struct Help_Topic {
+  int dialog;
+  std::string_view topic;
+};
+inline constexpr std::array<Help_Topic, 15> help_topics{{
+    {dialog_general_information, "general"},
+    {dialog_annealing_options, "simann"},
+    {dialog_patterns, "patterns"},
+    {dialog_pattern_data, "patdatafile"},
+    {dialog_pattern_geometry, "patgeometry"},
+    {dialog_background, "patbackground"},
+    {dialog_excluded_regions, "patexcludereg"},
+    {dialog_scattering_sets, "patscatterform"},
+    {dialog_phases, "phases"},
+    {dialog_pattern_contribution, "phapatcontrib"},
+    {dialog_phase_symmetry, "phasymmetry"},
+    {dialog_output, "output"},
+    {108, "outputgeneral"},
+    {327, "outputpattern"},
+    {328, "outputphase"},
+}};
 inline constexpr int excluded_region_rows_shown = 30;  // the regions a pattern holds
 // Additional scattering sets of a pattern and points of a tabulated set.
 inline constexpr int scattering_sets = 16, tabulated_points = 59;
@@ -384,18 +408,58 @@ inline constexpr std::array<gui::ControlDecl, 18> dialog_101_controls{{
 }};
 inline constexpr gui::DialogDecl dialog_101{dialog_phases, "Phases Information", dialog_101_controls};
 
-inline constexpr std::array<gui::ControlDecl, 14> dialog_148_controls{{
-    {0, job_tables::K::label, "Spacegroup:"},
-    {1233, job_tables::K::edit, ""},
-    {0, job_tables::K::label, "Symmetry Operators:"},
-    {1236, job_tables::K::combo, "", 1, job_tables::source_texts},
-    {1246, job_tables::K::push, "Symm.Op. Automatic"},
+// Three pages: the operators, their magnetic and displacement matrices, the
+// basis functions of the irreducible representations.
+namespace job_tables {
+inline constexpr std::array<std::string_view, 2> ci_type_texts{"Real", "Imaginary"};
+inline constexpr std::array<gui::GridColumn, 3> rotation_columns{{{gui::ColumnKind::text, "Num", 0, {}},
+                                                                  {gui::ColumnKind::text, "Rotation", 0, {}},
+                                                                  {gui::ColumnKind::text, "Phase", 0, {}}}};
+inline constexpr std::array<gui::GridColumn, 3> displacement_columns{{{gui::ColumnKind::text, "Num", 0, {}},
+                                                                      {gui::ColumnKind::text, "Displacement", 0, {}},
+                                                                      {gui::ColumnKind::text, "Phase", 0, {}}}};
+inline constexpr std::array<gui::GridColumn, 2> ci_type_columns{
+    {{gui::ColumnKind::text, "Num", 0, {}}, {gui::ColumnKind::combo, "Coefficient Ci Type", 0, ci_type_texts}}};
+inline constexpr std::array<gui::GridColumn, 2> basis_columns{
+    {{gui::ColumnKind::text, "Num", 0, {}}, {gui::ColumnKind::text, "Expresion", 0, {}}}};
+}  // namespace job_tables
+inline constexpr std::array<gui::ControlDecl, 7> dialog_145_controls{{
     {0, job_tables::K::label, "Laue Class:"},
     {1235, job_tables::K::combo, "", 1, laue_classes},
     {1238, job_tables::K::check, "Centrosymmetric Case"},
     {0, job_tables::K::label, "Number of Symmetry Operators:"},
     {1234, job_tables::K::spin, "", 0, {}, 0, 48},
     {1237, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::operator_columns},
+    {1248, job_tables::K::check, "Time Reversal for Inversion operator"},
+}};
+inline constexpr gui::DialogDecl dialog_145{145, "Symmetry operators", dialog_145_controls};
+inline constexpr std::array<gui::ControlDecl, 6> dialog_149_controls{{
+    {0, job_tables::K::label, "Number of Magnetic Rotation Matrices for each symmetry operator:"},
+    {1240, job_tables::K::spin, "", 0, {}, 0, INT_MAX},
+    {1241, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::rotation_columns},
+    {0, job_tables::K::label, "Number of Atomic Displacement rotation matrices for each symmetry operator:"},
+    {1249, job_tables::K::spin, "", 0, {}, 0, INT_MAX},
+    {1242, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::displacement_columns},
+}};
+inline constexpr gui::DialogDecl dialog_149{149, "Magnetic/Displacement Operators", dialog_149_controls};
+inline constexpr std::array<gui::ControlDecl, 7> dialog_150_controls{{
+    {0, job_tables::K::label, "Number of Atomic basis functions:"},
+    {1251, job_tables::K::spin, "", 0, {}, 0, 9},
+    {1244, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::ci_type_columns},
+    {0, job_tables::K::label, "Number of Irreducible Representations:"},
+    {1250, job_tables::K::spin, "", 0, {}, 0, INT_MAX},
+    {1252, job_tables::K::check, "Complex basis functions"},
+    {1243, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::basis_columns},
+}};
+inline constexpr gui::DialogDecl dialog_150{150, "Irreducible representations", dialog_150_controls};
+inline constexpr std::array<const gui::DialogDecl*, 3> symmetry_pages{&dialog_145, &dialog_149, &dialog_150};
+inline constexpr std::array<gui::ControlDecl, 9> dialog_148_controls{{
+    {0, job_tables::K::label, "Spacegroup:"},
+    {1233, job_tables::K::edit, ""},
+    {0, job_tables::K::label, "Symmetry Operators:"},
+    {1236, job_tables::K::combo, "", 1, job_tables::source_texts},
+    {1246, job_tables::K::push, "Symm.Op. Automatic"},
+    {1216, job_tables::K::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, symmetry_pages},
     {gui::dialog_ok, job_tables::K::ok, "OK"},
     {gui::dialog_cancel, job_tables::K::cancel, "Cancel"},
     {gui::dialog_help, job_tables::K::push, "Help"},
@@ -442,33 +506,74 @@ inline constexpr std::array<gui::GridColumn, 7> distance_columns{
      {gui::ColumnKind::real, "(%) Tolerance", 0, {}}}};
 inline constexpr std::array<std::string_view, 2> pcr_texts{pcr_updates[0].text, pcr_updates[1].text};
 inline constexpr auto matrix_texts = texts(matrix_outputs);
+
+// Grid 1524: the seven columns of distances and counts, then the ion
+// names: as many "Cation" columns as the largest count of cations, then the
+// "Anion" columns; the columns left over stay blank and locked.
+inline constexpr int ion_name_columns = 32;
+inline constexpr auto bond_valence_columns = [] {
+  std::array<gui::GridColumn, 7 + ion_name_columns> c{};
+  for (std::size_t i = 0; i < 7; ++i) c[i] = distance_columns[i];
+  for (std::size_t i = 7; i < c.size(); ++i) c[i] = {gui::ColumnKind::text, "", 0, {}};
+  return c;
+}();
 }  // namespace job_tables
 
-inline constexpr std::array<gui::ControlDecl, 6> dialog_108_controls{{
+// Each page of dialog 326 is a tab control of its own, one sub-page a file.
+// The sub-pages of one grid each.
+inline constexpr std::array<std::array<gui::ControlDecl, 1>, 13> output_grids{{
+    {{{1514, job_tables::K::grid, "", 6, {}, INT_MIN, INT_MAX, job_tables::pattern_columns}}},
+    {{{1515, job_tables::K::grid, "", 1, {}, INT_MIN, INT_MAX, job_tables::pattern_columns}}},
+    {{{1516, job_tables::K::grid, "", 1, {}, INT_MIN, INT_MAX, job_tables::pattern_columns}}},
+    {{{1517, job_tables::K::grid, "", 2, {}, INT_MIN, INT_MAX, job_tables::pattern_columns}}},
+    {{{1518, job_tables::K::grid, "", 4, {}, INT_MIN, INT_MAX, job_tables::pattern_columns}}},
+    {{{1519, job_tables::K::grid, "", 5, {}, INT_MIN, INT_MAX, job_tables::pattern_columns}}},
+    {{{1520, job_tables::K::grid, "", 5, {}, INT_MIN, INT_MAX, job_tables::pattern_columns}}},
+    {{{1521, job_tables::K::grid, "", 2, {}, INT_MIN, INT_MAX, job_tables::pattern_columns}}},
+    {{{1525, job_tables::K::grid, "", 4, {}, INT_MIN, INT_MAX, job_tables::limit_columns}}},
+    {{{1526, job_tables::K::grid, "", 4, {}, INT_MIN, INT_MAX, job_tables::limit_columns}}},
+    {{{1523, job_tables::K::grid, "", 2, {}, INT_MIN, INT_MAX, job_tables::phase_columns}}},
+    {{{1513, job_tables::K::grid, "", 1, {}, INT_MIN, INT_MAX, job_tables::phase_columns}}},
+    {{{1522, job_tables::K::grid, "", 3, {}, INT_MIN, INT_MAX, job_tables::phase_columns}}},
+}};
+inline constexpr gui::DialogDecl dialog_332{332, "Output Information File (OUT)", output_grids[0]};
+inline constexpr gui::DialogDecl dialog_340{340, "Simulated Diffraction File (SIM)", output_grids[1]};
+inline constexpr gui::DialogDecl dialog_335{335, "Summary Parameters File (SUM)", output_grids[2]};
+inline constexpr std::array<const gui::DialogDecl*, 3> general_output_pages{&dialog_332, &dialog_340, &dialog_335};
+inline constexpr std::array<gui::ControlDecl, 4> dialog_108_controls{{
     {1031, job_tables::K::check, "Only Information from the last cycle is printed"},
     {0, job_tables::K::label, "Correlation Matrix Ouput:"},
     {1032, job_tables::K::combo, "", 1, job_tables::matrix_texts},
-    {1514, job_tables::K::grid, "", 6, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
-    {1515, job_tables::K::grid, "", 1, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
-    {1516, job_tables::K::grid, "", 1, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
+    {1551, job_tables::K::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, general_output_pages},
 }};
 inline constexpr gui::DialogDecl dialog_108{108, "General Output Information", dialog_108_controls};
-inline constexpr std::array<gui::ControlDecl, 7> dialog_327_controls{{
-    {1517, job_tables::K::grid, "", 2, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
-    {1518, job_tables::K::grid, "", 4, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
-    {1519, job_tables::K::grid, "", 5, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
-    {1520, job_tables::K::grid, "", 5, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
-    {1521, job_tables::K::grid, "", 2, {}, INT_MIN, INT_MAX, job_tables::pattern_columns},
-    {1525, job_tables::K::grid, "", 4, {}, INT_MIN, INT_MAX, job_tables::limit_columns},
-    {1526, job_tables::K::grid, "", 4, {}, INT_MIN, INT_MAX, job_tables::limit_columns},
-}};
+
+inline constexpr gui::DialogDecl dialog_156{156, "Background File (BAC)", output_grids[3]};
+inline constexpr gui::DialogDecl dialog_288{288, "Structure Factors File (FOU)", output_grids[4]};
+inline constexpr gui::DialogDecl dialog_157{157, "Reflections File (HKL)", output_grids[5]};
+inline constexpr gui::DialogDecl dialog_141{141, "Refinement Profile File (PRF)", output_grids[6]};
+inline constexpr gui::DialogDecl dialog_155{155, "Calculated Profile File (SUB)", output_grids[7]};
+inline constexpr gui::DialogDecl dialog_315{315, "List Reflections File (SAV)", output_grids[8]};
+inline constexpr gui::DialogDecl dialog_352{352, "Refinement Plot on Screen", output_grids[9]};
+inline constexpr std::array<const gui::DialogDecl*, 7> pattern_output_pages{
+    &dialog_156, &dialog_288, &dialog_157, &dialog_141, &dialog_155, &dialog_315, &dialog_352};
+inline constexpr std::array<gui::ControlDecl, 1> dialog_327_controls{
+    {{1552, job_tables::K::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, pattern_output_pages}}};
 inline constexpr gui::DialogDecl dialog_327{327, "Patterns Output Information", dialog_327_controls};
-inline constexpr std::array<gui::ControlDecl, 4> dialog_328_controls{{
-    {1523, job_tables::K::grid, "", 2, {}, INT_MIN, INT_MAX, job_tables::phase_columns},
-    {1513, job_tables::K::grid, "", 1, {}, INT_MIN, INT_MAX, job_tables::phase_columns},
-    {1524, job_tables::K::grid, "", 3, {}, INT_MIN, INT_MAX, job_tables::distance_columns},
-    {1522, job_tables::K::grid, "", 3, {}, INT_MIN, INT_MAX, job_tables::phase_columns},
+
+inline constexpr gui::DialogDecl dialog_350{350, "Graphical Format (SCH)", output_grids[10]};
+inline constexpr gui::DialogDecl dialog_250{250, "Overlapped peaks List (INT)", output_grids[11]};
+inline constexpr std::array<gui::ControlDecl, 3> dialog_318_controls{{
+    {1524, job_tables::K::grid, "", 3, {}, INT_MIN, INT_MAX, job_tables::bond_valence_columns},
+    {0, job_tables::K::label, "GC= Active the Geometric Calculations"},
+    {0, job_tables::K::label, "BVS= Active the Bond Valence Sum calculations"},
 }};
+inline constexpr gui::DialogDecl dialog_318{318, "Geometric Calculations (DIS)", dialog_318_controls};
+inline constexpr gui::DialogDecl dialog_317{317, "Atoms Information File (ATM)", output_grids[12]};
+inline constexpr std::array<const gui::DialogDecl*, 4> phase_output_pages{&dialog_350, &dialog_250, &dialog_318,
+                                                                          &dialog_317};
+inline constexpr std::array<gui::ControlDecl, 1> dialog_328_controls{
+    {{1553, job_tables::K::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, phase_output_pages}}};
 inline constexpr gui::DialogDecl dialog_328{328, "Phases Output Information", dialog_328_controls};
 inline constexpr std::array<const gui::DialogDecl*, 3> output_pages{&dialog_108, &dialog_327, &dialog_328};
 inline constexpr std::array<gui::ControlDecl, 10> dialog_326_controls{{

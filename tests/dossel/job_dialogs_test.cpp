@@ -714,21 +714,25 @@ TEST_F(JobDialogs, UserOperatorsWithMatrices) {
   save_and_reload("operators");
   EXPECT_EQ(open_phase_symmetry(1, jbt).operators, e.operators);
   // One magnetic matrix per operator: each operator's line, then its
-  // matrix.
+  // matrix; a phase of a kind the reader gives no magnetic matrices keeps
+  // none (its "MSYM" lines would be read back as operators).
   e.magmat = 1;
   for (int k = 0; k < 4; ++k) e.magnetic.push_back({"x,y,z", k * 0.5f});
-  ASSERT_EQ(store_phase_symmetry(1, jbt, e), "");
+  ASSERT_EQ(store_phase_symmetry(1, 0, e), "");
+  EXPECT_EQ(phase_control.magmat(1), 0);
+  EXPECT_EQ(phase_state.n_symlines(1), 4);
+  ASSERT_EQ(store_phase_symmetry(1, 1, e), "");
   const auto& lines = phase_state.sym_lines[0];
   ASSERT_EQ(phase_state.n_symlines(1), 8);
   for (int i = 0; i < 8; ++i)
     EXPECT_EQ(lines[static_cast<std::size_t>(i)].view().substr(0, 4), i % 2 ? "MSYM" : "SYMM");
   EXPECT_EQ(lines[3].trimmed(), "MSYM x,y,z,   0.5");
-  Symmetry_Edit back = open_phase_symmetry(1, jbt);
+  Symmetry_Edit back = open_phase_symmetry(1, 1);
   EXPECT_FLOAT_EQ(back.magnetic[3].second, 1.5f);
   // An operator left blank: refused, with the counts and the lines written
   // before it kept.
   back.operators[1] = "";
-  EXPECT_EQ(store_phase_symmetry(1, jbt, back), operators_undefined);
+  EXPECT_EQ(store_phase_symmetry(1, 1, back), operators_undefined);
   EXPECT_EQ(phase_state.n_symlines(1), 2);
   EXPECT_EQ(phase_control.nsym(1), 4);
 }

@@ -24,6 +24,24 @@ class JobWindows : public Dossel {
     ASSERT_TRUE(session.has_model);
   }
   static void act(std::function<void(Modal&)> f) { klvr_gui_test::on_next_modal(std::move(f)); }
+  // Saved under another name and opened again.
+  void save_and_open() {
+    choose(home_ / "job" / "edited.pcr");
+    command(cmd_save_as);
+    choose(home_ / "job" / "edited.pcr");
+    command(cmd_open);
+    ASSERT_TRUE(session.has_model);
+  }
+  // The symmetry dialog of phase 1 looked at, then both dialogs cancelled.
+  static void look_at_symmetry(std::function<void(Modal&)> look) {
+    act([](Modal& m) { m.press_button(1232); });
+    act([look](Modal& m) {
+      look(m);
+      m.press_button(gui::dialog_cancel);
+    });
+    act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    dispatch_panel(1005);
+  }
   // The next modal window is a box: its text kept, then OK.
   static void box(std::string* text) {
     act([text](Modal& m) {
@@ -51,6 +69,8 @@ TEST_F(JobWindows, OkOnTheScreenWithoutChangeSavesTheSameFile) {
                          "tests/refinement/control_file/corpus/pattern_loop_cry4.pcr",
                          "tests/refinement/control_file/corpus/atoms_symmetry_modes.pcr",
                          "tests/refinement/control_file/corpus/phase_symmetry_text_hall.pcr",
+                         "tests/refinement/control_file/corpus/phase_symmetry_matrices.pcr",
+                         "tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr",
                          "tests/refinement/control_file/fixtures/magnetic_jbt1.pcr",
                          "tests/refinement/control_file/fixtures/magnetic_jbt10.pcr",
                          "tests/refinement/control_file/fixtures/magnetic_jbt15.pcr",
@@ -274,7 +294,7 @@ TEST_F(JobWindows, ScatteringSetsOnTheScreen) {
   open(nacl());
   act([](Modal& m) { m.press_button(1129); });
   act([](Modal& m) {
-    EXPECT_EQ(m.title(), "User given Scattering Sets: ");
+    EXPECT_EQ(m.title(), "User given Scattering Sets: Pattern 1");
     EXPECT_FALSE(m.enabled(1186));
     m.set_check(1189, true);
   });
@@ -356,7 +376,7 @@ TEST_F(JobWindows, PatternContributionsPageByPage) {
   const float brind = phase_state.brind(1)(1);
   act([](Modal& m) { m.press_button(1283); });
   act([](Modal& m) {
-    EXPECT_EQ(m.title(), "Pattern Contribution Information");
+    EXPECT_EQ(m.title(), "Pattern Contribution Information for Phase   1");
     EXPECT_TRUE(m.page(216).checked(1300));
     m.page(216).choose_option(1308, 6);  // integrated intensities
   });
@@ -377,7 +397,7 @@ TEST_F(JobWindows, SymbolTheLibraryCannotReadIsRefused) {
   act([](Modal& m) { m.press_button(1232); });
   act([](Modal& m) {
     EXPECT_EQ(m.title(), "Symmetry Information");
-    EXPECT_EQ(m.option(1235), 14);  // F m -3 m: m3m
+    EXPECT_EQ(m.page(145).option(1235), 14);  // F m -3 m: m3m
     m.set_field_text(1233, "Q 9 9");
   });
   act([](Modal& m) { m.press_button(gui::dialog_ok); });
@@ -391,6 +411,339 @@ TEST_F(JobWindows, SymbolTheLibraryCannotReadIsRefused) {
   EXPECT_NE(symbol, "P 21/c");
   EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P 21/c");
   EXPECT_EQ(phase_control.nsym(1), 2);
+}
+
+// The help button of each dialog opens its page; the output dialog's adds
+// the page of the tab shown.
+TEST_F(JobWindows, HelpButtonsOpenTheirPages) {
+  open(nacl());
+  const fs::path help = home_ / "help";
+  fs::create_directories(help);
+  for (const Help_Topic& h : help_topics)
+    klvr_test::write_file(help / ("dialog_" + std::string(h.topic) + ".htm"), "<html></html>\n");
+  session.help_dir = help.string() + "/";
+  session.browser.clear();
+  struct Case {
+    int panel;   // button of the main panel
+    int button;  // button of that dialog opening the one asked for, or 0
+    std::string_view page;
+  };
+  const Case cases[] = {
+      {1002, 0, "general"},           {1004, 0, "patterns"},         {1004, 1022, "patdatafile"},
+      {1004, 1039, "patgeometry"},    {1004, 1133, "patbackground"}, {1004, 1134, "patexcludereg"},
+      {1004, 1129, "patscatterform"}, {1005, 0, "phases"},           {1005, 1232, "phasymmetry"},
+      {1005, 1283, "phapatcontrib"},  {1008, 0, "outputgeneral"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    if (c.button != 0) act([&c](Modal& m) { m.press_button(c.button); });
+    act([](Modal& m) { m.press_button(gui::dialog_help); });
+    act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    if (c.button != 0) act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    dispatch_panel(c.panel);
+    EXPECT_EQ(gui::help_page(), (help / ("dialog_" + std::string(c.page) + ".htm")).string());
+  }
+  // The annealing options, reached from a search job.
+  act([](Modal& m) { m.press_button(gui::dialog_help); });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  edit_annealing_options();
+  EXPECT_EQ(gui::help_page(), (help / "dialog_simann.htm").string());
+}
+
+// The captions of the pattern dialogs carry the pattern number in full.
+TEST_F(JobWindows, CaptionsWithThePatternNumber) {
+  open(nacl());
+  struct Case {
+    void (*edit)(int);
+    const char* caption;
+  };
+  const Case cases[] = {{edit_pattern_data, "Profile Data Information: Pattern 12"},
+                        {edit_pattern_geometry, "Pattern Diffraction Geometry Information: Pattern 12"},
+                        {edit_excluded_regions, "Exclude Regions: Pattern 12"},
+                        {edit_scattering_sets, "User given Scattering Sets: Pattern 12"}};
+  run_dimensions.npatt = 12;
+  for (const Case& c : cases) {
+    std::string title;
+    act([&title](Modal& m) {
+      title = m.title();
+      m.press_button(gui::dialog_cancel);
+    });
+    c.edit(12);
+    EXPECT_EQ(title, c.caption);
+  }
+}
+
+// The Browse buttons of the data file and of the resolution file: a name
+// chosen without extension gets the found one; a cancelled selection
+// shows the data file last filled in, and no resolution file.
+TEST_F(JobWindows, BrowseForTheDataAndResolutionFiles) {
+  open(nacl());
+  const std::string job = (home_ / "job").string();
+  // The open selection takes only files that exist.
+  klvr_test::write_file(home_ / "job" / "nacl", "");
+  klvr_test::write_file(home_ / "job" / "inst", "");
+  act([](Modal& m) { m.press_button(1022); });
+  act([](Modal& m) { m.page(304).press_button(1105); });
+  act([&job](Modal& m) {
+    ASSERT_TRUE(m.is_file_dialog());
+    m.choose_file(job + "/nacl");
+  });
+  act([](Modal& m) { m.page(304).press_button(1105); });
+  act([](Modal& m) { m.cancel(); });
+  act([&job](Modal& m) {
+    EXPECT_EQ(m.page(304).field_text(1099), job + "/nacl.dat");
+    m.press_button(gui::dialog_cancel);
+  });
+  act([](Modal& m) { m.press_button(1039); });
+  act([](Modal& m) { m.page(121).choose_radio(1295); });
+  act([](Modal& m) { m.page(121).press_button(1105); });
+  act([&job](Modal& m) { m.choose_file(job + "/inst"); });
+  act([&job](Modal& m) {
+    EXPECT_EQ(m.page(121).field_text(1185), job + "/inst.irf");
+    m.page(121).press_button(1105);
+  });
+  act([](Modal& m) { m.cancel(); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.page(121).field_text(1185), "");
+    m.press_button(gui::dialog_cancel);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1004);
+}
+
+// A resolution file chosen for a new model is read, and the profile values
+// it gives are cleared in every phase; for a model read from a file the
+// same OK reads and clears nothing.
+TEST_F(JobWindows, ResolutionFileOfANewModel) {
+  open(nacl());
+  for (bool new_model : {true, false}) {
+    SCOPED_TRACE(new_model);
+    session.modified = false;  // the edit before is dropped unasked
+    choose(home_ / "job" / "nacl.pcr");
+    command(cmd_open);
+    fs::copy_file(klvr_test::source_path("tests/refinement/patterns/data/irf_cw.irf"), home_ / "job" / "inst.irf",
+                  fs::copy_options::overwrite_existing);
+    session.new_model = new_model;
+    phase_pattern_parameters.value(1, 3, 1) = 0.25f;  // U
+    phase_pattern_parameters.value(2, 62, 1) = 0.5f;  // alph1t of a phase not in use
+    phase_pattern_parameters.value(1, 6, 1) = 0.75f;  // not given by the file
+    const float thmax = pattern_control.thmax(1);
+    act([](Modal& m) { m.press_button(1039); });
+    act([](Modal& m) { m.page(121).choose_radio(1295); });
+    act([](Modal& m) {
+      m.page(121).set_field_text(1185, "inst.irf");
+      m.press_button(gui::dialog_ok);
+    });
+    act([](Modal& m) { m.press_button(gui::dialog_ok); });
+    dispatch_panel(1004);
+    EXPECT_FLOAT_EQ(pattern_control.thmax(1), new_model ? 120.0f : thmax);
+    EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 3, 1), new_model ? 0.0f : 0.25f);
+    EXPECT_FLOAT_EQ(phase_pattern_parameters.value(2, 62, 1), new_model ? 0.0f : 0.5f);
+    EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 6, 1), 0.75f);
+  }
+}
+
+// The lines of phase p, as the reader left them.
+std::vector<std::string> symmetry_lines(int p) {
+  std::vector<std::string> out;
+  for (int i = 0; i < phase_state.n_symlines(p); ++i)
+    out.emplace_back(phase_state.sym_lines[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(i)].trimmed());
+  return out;
+}
+
+// Operators given as matrices turned into typed operators with their
+// magnetic matrices, saved and read back in the order the lines run. A
+// kind the reader gives no magnetic matrices offers none.
+TEST_F(JobWindows, UserOperatorsWithMagneticMatricesOnTheScreen) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/phase_symmetry_matrices.pcr"));
+  ASSERT_EQ(phase_control.isy(1), 1);
+  ASSERT_EQ(phase_control.jbt(1), 2);
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.option(1236), 2);
+    EXPECT_FALSE(m.enabled(1246));
+    EXPECT_EQ(m.tab(1216), 149);
+    EXPECT_FALSE(m.page(149).enabled(1240));
+    EXPECT_FALSE(m.page(149).enabled(1249));  // displacements belong to kind 15
+    m.press_button(gui::dialog_cancel);
+  });
+  act([](Modal& m) { m.choose_option(1270, 2); });  // a magnetic phase
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.page(149).enabled(1240));
+    m.choose_option(1236, 1);  // the user picks the typed operators again
+  });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.enabled(1246));
+    m.choose_option(1236, 2);
+  });
+  act([](Modal& m) { m.choose_tab(1216, 145); });
+  act([](Modal& m) { m.page(145).set_spin(1234, 3); });
+  act([](Modal& m) {
+    Modal page = m.page(145);
+    page.set_cell(1237, 2, 1, "x,y,z");
+    page.set_cell(1237, 5, 1, "-x,y+1/2,-z+1/2");
+    page.set_cell(1237, 2, 2, "-x,-y,-z");
+    m.choose_tab(1216, 149);
+  });
+  act([](Modal& m) { m.page(149).set_spin(1240, 1); });
+  act([](Modal& m) {
+    Modal page = m.page(149);
+    EXPECT_EQ(page.cell_text(1241, 1, 3), "3");
+    for (int r = 1; r <= 3; ++r) page.set_cell(1241, 2, r, r == 2 ? "-u,v,-w" : "u,v,w");
+    page.set_cell(1241, 3, 2, "0.5");
+    m.press_button(gui::dialog_ok);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  save_and_open();
+  EXPECT_EQ(phase_control.isy(1), -1);
+  EXPECT_EQ(phase_control.nsym(1), 3);
+  EXPECT_EQ(phase_control.magmat(1), 1);
+  EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P 21/c");
+  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "MSYM u,v,w,   0.0", "SYMM -x,y+1/2,-z+1/2",
+                                                         "MSYM -u,v,-w,   0.5", "SYMM -x,-y,-z", "MSYM u,v,w,   0.0"}));
+  // Shown again from the lines read back.
+  look_at_symmetry([](Modal& m) {
+    EXPECT_EQ(m.page(145).cell_text(1237, 5, 1), "-x,y+1/2,-z+1/2");
+    EXPECT_EQ(m.page(149).cell_text(1241, 2, 2), "-u,v,-w");
+    EXPECT_EQ(m.page(149).cell_text(1241, 3, 2), "   0.500");
+  });
+}
+
+// A kind-15 phase: two magnetic and one displacement matrix per operator,
+// each in a row of its own, written after the operator's magnetic lines.
+TEST_F(JobWindows, DisplacementMatricesOfAKind15Phase) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr"));
+  ASSERT_EQ(std::abs(phase_control.jbt(1)), 15);
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) { m.choose_option(1236, 1); });
+  act([](Modal& m) { m.choose_option(1236, 2); });
+  act([](Modal& m) {
+    Modal ops = m.page(145);
+    EXPECT_EQ(ops.spin_value(1234), 2);
+    ops.set_cell(1237, 2, 1, "x,y,z");
+    ops.set_cell(1237, 5, 1, "-x,-y,-z");
+    m.choose_tab(1216, 149);
+  });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.page(149).enabled(1249));
+    m.page(149).set_spin(1240, 2);
+  });
+  act([](Modal& m) { m.page(149).set_spin(1249, 1); });
+  act([](Modal& m) {
+    Modal page = m.page(149);
+    const char* rotations[] = {"u,v,w", "-u,-v,-w", "u,-v,w", "-u,v,-w"};
+    for (int r = 1; r <= 4; ++r) page.set_cell(1241, 2, r, rotations[r - 1]);
+    page.set_cell(1242, 2, 1, "u,v,w");
+    page.set_cell(1242, 2, 2, "-u,-v,-w");
+    page.set_cell(1242, 3, 2, "0.25");
+    EXPECT_EQ(page.cell_text(1242, 1, 2), "2");
+    m.press_button(gui::dialog_ok);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  save_and_open();
+  EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P -1");
+  EXPECT_EQ(phase_state.depmat(1), 1);
+  EXPECT_EQ(phase_control.magmat(1), 2);
+  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "MSYM u,v,w,   0.0", "MSYM -u,-v,-w,   0.0",
+                                                         "DSYM u,v,w,   0.0", "SYMM -x,-y,-z", "MSYM u,-v,w,   0.0",
+                                                         "MSYM -u,v,-w,   0.0", "DSYM -u,-v,-w,   0.2"}));
+  look_at_symmetry([](Modal& m) {
+    EXPECT_EQ(m.page(149).cell_text(1242, 2, 2), "-u,-v,-w");
+    EXPECT_EQ(m.page(149).cell_text(1242, 1, 2), "2");
+  });
+}
+
+// Basis functions of a magnetic phase: real ones in the "Real" rows, the
+// Ci types from their grid; a blank operator refused and what was written
+// before it kept after Cancel.
+TEST_F(JobWindows, BasisFunctionsOnTheScreen) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt1_cw.pcr"));
+  ASSERT_EQ(phase_control.jbt(1), 1);
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_FALSE(m.page(145).enabled(1234));
+    m.choose_option(1236, 3);
+  });
+  act([](Modal& m) {
+    EXPECT_EQ(m.tab(1216), 150);
+    EXPECT_FALSE(m.page(145).enabled(1248));
+    m.choose_tab(1216, 145);
+  });
+  act([](Modal& m) { m.page(145).set_spin(1234, 2); });
+  act([](Modal& m) {
+    m.page(145).set_cell(1237, 2, 1, "x,y,z");
+    m.page(145).set_cell(1237, 5, 1, "-x,-y,z");
+    m.choose_tab(1216, 150);
+  });
+  act([](Modal& m) { m.page(150).set_spin(1250, 1); });
+  act([](Modal& m) { m.page(150).set_spin(1251, 2); });
+  act([](Modal& m) {
+    Modal page = m.page(150);
+    EXPECT_EQ(page.cell_text(1243, 1, 3), "2");
+    page.set_cell(1243, 2, 1, "1 0 0 0 1 0");
+    page.set_cell(1243, 2, 3, "-1 0 0 0 -1 0");
+    page.choose_cell_option(1244, 2, 2, 2);
+    m.press_button(gui::dialog_ok);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  EXPECT_EQ(phase_control.isy(1), -2);
+  EXPECT_EQ(phase_control.magmat(1), 1);
+  EXPECT_EQ(phase_control.n_bas(1), 2);
+  EXPECT_EQ(phase_state.ci_indicator(1)[0], 0);
+  EXPECT_EQ(phase_state.ci_indicator(1)[1], 1);
+  EXPECT_EQ(symmetry_lines(1),
+            (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0", "SYMM -x,-y,z", "BASR -1 0 0 0 -1 0"}));
+  // Shown again in the odd rows; the second operator cleared and refused.
+  std::string message;
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.page(150).cell_text(1243, 2, 3), "-1 0 0 0 -1 0");
+    EXPECT_EQ(m.page(150).cell_option(1244, 2, 2), 2);
+    m.page(145).set_cell(1237, 5, 1, "");
+    m.press_button(gui::dialog_ok);
+  });
+  box(&message);
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1005);
+  EXPECT_EQ(message, operators_undefined);
+  EXPECT_EQ(phase_control.isy(1), -2);
+  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0"}));
+}
+
+// Time reversal of a magnetic space group: cells shown and stored only
+// when the phase announces magnetic symmetry.
+TEST_F(JobWindows, TimeReversalOnlyWithMagneticSymmetry) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
+  ASSERT_EQ(phase_control.jbt(1), 10);
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    phase_state.mag_sym_below(1) = flag;
+    phase_state.time_rev(1)[0] = 1;
+    phase_state.time_rev(1)[1] = 1;
+    act([](Modal& m) { m.press_button(1232); });
+    act([](Modal& m) { m.choose_option(1236, 2); });
+    act([](Modal& m) { m.page(145).set_spin(1234, 1); });
+    act([flag](Modal& m) {
+      Modal page = m.page(145);
+      EXPECT_EQ(page.enabled(1248), flag == 1);
+      page.set_cell(1237, 2, 1, "x,y,z");
+      if (flag == 1) {
+        page.tick_cell(1237, 3, 1, true);
+        page.set_check(1238, true);
+        page.set_check(1248, true);
+      }
+      m.press_button(gui::dialog_ok);
+    });
+    act([](Modal& m) { m.press_button(gui::dialog_ok); });
+    dispatch_panel(1005);
+    EXPECT_EQ(phase_state.time_rev(1)[0], flag == 1 ? -1 : 1);
+    EXPECT_EQ(phase_state.time_rev(1)[1], flag == 1 ? -1 : 1);
+  }
 }
 
 TEST_F(JobWindows, OutputOptionsKeepWhatTheGridsCannotShow) {
@@ -445,51 +798,153 @@ double cell_a(const fs::path& pcr) {
 #ifdef TESSARUN_PROGRAM
 // NaCl with a second pattern added and removed again and its wavelength
 // changed and changed back refines to the cell of the original.
-// Push button 9 shows the dialog's page of the help directory; the output
-// options end on the page of the tab on show.
-TEST_F(JobWindows, HelpButtonShowsEachDialogsPage) {
-  open(nacl());
-  const fs::path help = home_ / "help";
-  fs::create_directories(help);
-  session.help_dir = help.string() + "/";
-  const int jbt = phase_control.jbt(1);
-  const struct {
-    std::function<void()> open;
-    const char* topic;
-    int tab = 0, page = 0;  // a page of tab brought up first
-  } cases[] = {
-      {edit_general_information, "general"},
-      {edit_annealing_options, "simann"},
-      {edit_patterns, "patterns"},
-      {[] { edit_pattern_data(1); }, "patdatafile"},
-      {[] { edit_pattern_geometry(1); }, "patgeometry"},
-      {[] { edit_background_kind(1); }, "patbackground"},
-      {[] { edit_excluded_regions(1); }, "patexcludereg"},
-      {[] { edit_scattering_sets(1); }, "patscatterform"},
-      {edit_phases, "phases"},
-      {[jbt] { edit_phase_symmetry(1, jbt); }, "phasymmetry"},
-      {[] { edit_pattern_contributions(1); }, "phapatcontrib"},
-      {edit_output_options, "outputgeneral"},
-      {edit_output_options, "outputphase", 1550, 328},
+// What the layer shows of a page of the output dialog (headers and states
+// the driver does not read), looked at while the dialog waits.
+bool tab_open(int page, int tab, int sub_page) {
+  gui::dialog_select(page);
+  const bool on = gui::dialog_tab_enabled(tab, sub_page);
+  gui::dialog_select(dialog_output);
+  return on;
+}
+std::string column_header(int sub_page, int grid, int column) {
+  gui::dialog_select(sub_page);
+  std::string h = gui::grid_column_header(grid, column);
+  gui::dialog_select(dialog_output);
+  return h;
+}
+bool cell_open(int sub_page, int grid, int column, int row) {
+  gui::dialog_select(sub_page);
+  const bool on = gui::grid_cell_state(grid, column, row) == gui::CellState::enabled;
+  gui::dialog_select(dialog_output);
+  return on;
+}
+
+// The sub-pages a job cannot use are out of reach: the reflection list
+// with a summary asked for, the distances and atom files without atoms,
+// the overlapped peaks without a profile-matching phase.
+TEST_F(JobWindows, OutputTabsOfWhatTheJobCannotUse) {
+  struct Case {
+    const char* file;
+    bool atoms, profile_matching;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.topic);
-    for (const char* topic : {c.topic, "output"}) {
-      const std::string page = "dialog_" + std::string(topic) + ".htm";
-      klvr_test::write_file(help / page, "<html><body>" + page + "</body></html>\n");
-    }
-    std::string shown;
+  const Case cases[] = {{"examples/nacl/nacl.pcr", true, false},
+                        {"tests/refinement/control_file/corpus/phase_symmetry_matrices.pcr", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    open(klvr_test::source_path(c.file));
+    run_control.rpa = 1;
     act([&c](Modal& m) {
-      if (c.tab != 0) m.choose_tab(c.tab, c.page);
-      m.press_button(gui::dialog_help);
+      EXPECT_FALSE(tab_open(327, 1552, 315));
+      EXPECT_EQ(tab_open(328, 1553, 318), c.atoms);
+      EXPECT_EQ(tab_open(328, 1553, 317), c.atoms);
+      EXPECT_EQ(tab_open(328, 1553, 250), c.profile_matching);
+      m.set_check(1019, false);
     });
-    act([&shown](Modal& m) {
-      shown = gui::help_page();
-      m.press_button(gui::dialog_cancel);
+    act([](Modal& m) {
+      EXPECT_TRUE(tab_open(327, 1552, 315));
+      m.set_check(1020, true);
     });
-    c.open();
-    EXPECT_EQ(shown, session.help_dir + "dialog_" + c.topic + ".htm");
+    act([](Modal& m) {
+      EXPECT_FALSE(tab_open(327, 1552, 315));
+      m.press_button(gui::dialog_ok);
+    });
+    dispatch_panel(1008);
+    EXPECT_EQ(run_control.rpa, -1);
+    command(cmd_close);
   }
+}
+
+// Grid 1524: the ion names in as many columns as the largest counts,
+// rebuilt when a count grows with every typed name kept; a phase with
+// geometric calculations keeps them and its atom files are out of reach.
+TEST_F(JobWindows, BondValenceNamesAndGeometricCalculations) {
+  open(nacl());
+  phase_state.bvs_word(1) = "BVS";
+  phase_control.jdi(1) = 3;
+  phase_control.more(1) = 0;
+  phase_state.n_cations(1) = 2;
+  phase_state.n_anions(1) = 1;
+  phase_state.cation_names(1)[0] = "NA+1";
+  phase_state.cation_names(1)[1] = "K+1";
+  phase_state.anion_names(1)[0] = "CL-1";
+  act([](Modal& m) {
+    EXPECT_EQ(column_header(318, 1524, 8), "Cation");
+    EXPECT_EQ(column_header(318, 1524, 10), "Anion");
+    EXPECT_EQ(column_header(318, 1524, 11), "");
+    EXPECT_EQ(column_header(317, 1522, 1), "-");
+    EXPECT_FALSE(cell_open(317, 1522, 1, 1));
+    EXPECT_FALSE(cell_open(318, 1524, 1, 2));  // rows past the phases
+    EXPECT_EQ(m.page(318).cell_text(1524, 10, 1), "CL-1");
+    m.choose_tab(1550, 328);
+  });
+  act([](Modal& m) { m.choose_tab(1553, 318); });
+  act([](Modal& m) { m.page(318).set_cell(1524, 5, 1, "3"); });
+  act([](Modal& m) {
+    Modal page = m.page(318);
+    EXPECT_EQ(column_header(318, 1524, 10), "Cation");
+    EXPECT_EQ(column_header(318, 1524, 11), "Anion");
+    EXPECT_EQ(page.cell_text(1524, 8, 1), "NA+1");
+    EXPECT_EQ(page.cell_text(1524, 11, 1), "CL-1");
+    page.set_cell(1524, 10, 1, "LI+1");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1008);
+  EXPECT_EQ(phase_control.jdi(1), 3);
+  EXPECT_EQ(phase_control.more(1), 1);
+  EXPECT_EQ(phase_state.n_cations(1), 3);
+  EXPECT_EQ(phase_state.cation_names(1)[2].trimmed(), "LI+1");
+  EXPECT_EQ(phase_state.anion_names(1)[0].trimmed(), "CL-1");
+  // Clearing "BVS" locks the counts and names; clearing "GC" too the
+  // distances.
+  act([](Modal& m) { m.page(318).tick_cell(1524, 4, 1, false); });
+  act([](Modal& m) {
+    EXPECT_FALSE(cell_open(318, 1524, 5, 1));
+    EXPECT_TRUE(cell_open(318, 1524, 2, 1));
+    m.page(318).tick_cell(1524, 1, 1, false);
+  });
+  act([](Modal& m) {
+    EXPECT_FALSE(cell_open(318, 1524, 2, 1));
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1008);
+  EXPECT_EQ(phase_control.jdi(1), 0);
+  EXPECT_EQ(phase_state.bvs_word(1).trimmed(), "");
+  EXPECT_EQ(phase_control.more(1), 1);  // never cleared here
+}
+
+// The limits of the reflection list and of the plot on screen: open only
+// where they are used; the list's switch is one for all patterns.
+TEST_F(JobWindows, OutputLimitsOpenWhereUsed) {
+  open(klvr_test::source_path("tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr"));
+  pattern_control.job(2) = 2;  // calculated
+  pattern_control.hkl(2) = 1;
+  pattern_control.ls2(1) = 0;
+  pattern_control.ls2(2) = 0;
+  act([](Modal& m) {
+    EXPECT_FALSE(cell_open(315, 1525, 2, 1));
+    EXPECT_FALSE(cell_open(352, 1526, 2, 2));
+    EXPECT_FALSE(cell_open(315, 1525, 1, 3));  // no third pattern
+    gui::dialog_select(157);
+    EXPECT_EQ(gui::grid_row_header(1519, 1), "h,k,l,mult,I_calc,2TH,d_hkl");
+    gui::dialog_select(dialog_output);
+    m.page(315).tick_cell(1525, 1, 1, true);
+  });
+  act([](Modal& m) {
+    EXPECT_TRUE(m.page(315).cell_checked(1525, 1, 2));
+    EXPECT_TRUE(cell_open(315, 1525, 2, 2));
+    m.page(352).tick_cell(1526, 1, 2, true);
+  });
+  act([](Modal& m) {
+    EXPECT_TRUE(cell_open(352, 1526, 3, 2));
+    EXPECT_FALSE(cell_open(352, 1526, 3, 1));
+    m.page(352).set_cell(1526, 3, 2, "80.5");
+    m.press_button(gui::dialog_ok);
+  });
+  dispatch_panel(1008);
+  EXPECT_EQ(run_control.rpa, 2);
+  EXPECT_EQ(pattern_control.ls2(2), 4);
+  EXPECT_NE(pattern_control.ls2(1), 4);
+  EXPECT_FLOAT_EQ(tail_state.th2_tof2(2), 80.5f);
 }
 
 TEST_F(JobWindows, EditedNaclRefinesAsTheOriginal) {
