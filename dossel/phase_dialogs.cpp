@@ -145,10 +145,16 @@ void edit_phases() {
   gui::dialog_load(dialog_101);
   Phase_Information shown = open_phases();
   phase_walk_buttons(shown.phase);
-  if (shown.phase > 0) put_phase(shown);
+  // The caption names the phase on show once there is one.
+  const auto caption = [](int c) { gui::dialog_put_caption("Phase Information: Phase " + std::to_string(c)); };
+  if (shown.phase > 0) {
+    put_phase(shown);
+    caption(shown.phase);
+  }
   auto show = [&](int c) {
     shown = show_phase(c, gui::dialog_get_radio(1205) == 2);
     put_phase(shown);
+    caption(c);
     phase_walk_buttons(c);
   };
   run_own_loop(dialog_phases, [&](const gui::Message& m) {

@@ -124,6 +124,9 @@ void dialog_show_modeless();
 void dialog_show_own_loop();
 // Hides the current dialog, which stays loaded.
 void dialog_hide();
+// The caption of the current dialog, changed while it is loaded or shown.
+void dialog_put_caption(std::string_view caption);
+std::string dialog_caption();
 
 // Fields by identifier; unknown identifiers read as blank, 0 and 0.
 std::string dialog_get_string(int id);

@@ -340,11 +340,15 @@ TEST_F(JobWindows, PhasesRefuseASeventeenthAndKeepKinds) {
   open(nacl());
   run_control.nph = 16;
   phase_control.jbt(16) = 6;  // symmetry modes: not in the list
+  // The caption names the phase on show.
   act([](Modal& m) {
-    EXPECT_EQ(m.title(), "Phases Information");
+    EXPECT_EQ(m.title(), "Phase Information: Phase 1");
     m.press_button(1141);
   });
-  act([](Modal& m) { m.press_button(1138); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.title(), "Phase Information: Phase 16");
+    m.press_button(1138);
+  });
   std::string message;
   box(&message);
   act([](Modal& m) { m.press_button(gui::dialog_ok); });

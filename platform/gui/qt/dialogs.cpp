@@ -313,6 +313,15 @@ void dialog_hide() {
   if (DeclaredDialog* d = current_dialog()) d->top().hide();
 }
 
+void dialog_put_caption(std::string_view caption) {
+  if (DeclaredDialog* d = current_dialog()) d->top().setWindowTitle(qs(caption));
+}
+
+std::string dialog_caption() {
+  DeclaredDialog* d = current_dialog();
+  return d ? d->top().windowTitle().toStdString() : std::string();
+}
+
 std::string dialog_get_string(int id) {
   QWidget* w = field(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
