@@ -207,3 +207,40 @@ TEST(System, TextsTheSystemCannotPassAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(System, SplitCommandLine) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"prog a b", {"prog", "a", "b"}},
+      {"  prog   a\tb  ", {"prog", "a", "b"}},
+      {"\"/opt/my prog/run\" \"file with blanks.pcr\" x", {"/opt/my prog/run", "file with blanks.pcr", "x"}},
+      {"prog \"\" b", {"prog", "", "b"}},
+      {"prog a\"b c\"d", {"prog", "ab cd"}},
+      {"prog \"unclosed arg", {"prog", "unclosed arg"}},
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt::split_command_line(c.line), c.words) << c.line;
+}
+
+TEST(System, StartFolderIsTheChildsCurrentDirectory) {
+  namespace fs = std::filesystem;
+  fs::remove_all("start");
+  fs::create_directories("start/here");
+  std::ofstream("start/tool.sh") << "#!/bin/sh\npwd > by_tool.txt\n";
+  fs::permissions("start/tool.sh", fs::perms::owner_all);
+  EXPECT_EQ(rt::execute_program("/bin/sh", {"-c", "pwd > where.txt"}, true, "start/here"), 0);
+  EXPECT_EQ(slurp("start/here/where.txt"), fs::absolute("start/here").lexically_normal().string() + "\n");
+  // A relative program path is found from the parent's directory.
+  EXPECT_EQ(rt::execute_program("start/tool.sh", {}, true, "start/here"), 0);
+  EXPECT_EQ(slurp("start/here/by_tool.txt"), fs::absolute("start/here").lexically_normal().string() + "\n");
+  EXPECT_EQ(rt::execute_program("/bin/true", {}, true, "start/no_such_dir"), -1);
+  EXPECT_FALSE(fs::exists("where.txt"));
+}
+
+}  // namespace
