@@ -34,8 +34,6 @@ std::string hex8(std::uint32_t code) {
   return buf;
 }
 
-// The program's padded text without its trailing blanks.
-std::string_view unpadded(std::string_view text) { return text.substr(0, trimmed_length(text)); }
 
 // A box over whatever runs: the hour-glass is set aside meanwhile.
 void show_box(const std::string& text, const std::string& title, int buttons) {
@@ -116,9 +114,9 @@ void PANELOERROR2(std::optional<std::string_view> text) {
   if (SelfDiagnose != 0) show_error(error_text(text));
 }
 
-void c_paneloerror(std::string_view text) { PANELOERROR(unpadded(text)); }
-void c_paneloerror1(std::string_view text, int code) { PANELOERROR1(unpadded(text), code); }
-void c_paneloerror2(std::string_view text) { PANELOERROR2(unpadded(text)); }
+void c_paneloerror(std::string_view text) { PANELOERROR(unpadded_text(text)); }
+void c_paneloerror1(std::string_view text, int code) { PANELOERROR1(unpadded_text(text), code); }
+void c_paneloerror2(std::string_view text) { PANELOERROR2(unpadded_text(text)); }
 
 void PaneloStat(int* stat, std::optional<std::string_view> text) {
   if (stat) {
@@ -207,6 +205,10 @@ int trimmed_length(std::string_view text) {
   std::size_t n = text.size();
   while (n > 0 && text[n - 1] == ' ') --n;
   return static_cast<int>(n);
+}
+
+std::string unpadded_text(std::string_view text) {
+  return std::string(text.substr(0, static_cast<std::size_t>(trimmed_length(text))));
 }
 
 terminated_text to_terminated_text(std::string_view text) {

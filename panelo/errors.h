@@ -127,6 +127,8 @@ void to_padded_text(std::string& field);
 // Copies a terminated text into the field and pads the rest.
 void copy_to_padded_text(const char* source, std::string& field);
 int trimmed_length(std::string_view text);
+// The text without its trailing blanks.
+std::string unpadded_text(std::string_view text);
 
 // Copies at most n - 1 characters of src into dst and fills the rest of
 // the n bytes with zeros.

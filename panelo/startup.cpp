@@ -44,15 +44,13 @@ void fetch_version() {
   if (OSVersion.major == 0) OSVersion.major = 1;
 }
 
-std::string trimmed(std::string_view s) { return std::string(s.substr(0, static_cast<std::size_t>(trimmed_length(s)))); }
-
 WindowClass make_class(const std::string& name, const ClassOptions& o) {
   WindowClass c;
   c.name = name;
   c.icon = o.icon.value_or(0);
   c.cursor = o.cursor.value_or(0);
   c.background = o.background.value_or(0);
-  if (o.menu_name) c.menu_name = trimmed(*o.menu_name);
+  if (o.menu_name) c.menu_name = unpadded_text(*o.menu_name);
   return c;
 }
 
@@ -132,7 +130,7 @@ bool take_instance_lock(std::string_view program_path) {
 bool register_main_class(std::string_view class_name, const ClassOptions& options, int* stat) {
   InitStat(stat);
   if (OSVersion.major == 0) fetch_version();
-  std::string name = trimmed(class_name);
+  std::string name = unpadded_text(class_name);
   if (name.empty()) name = main_class_name;
   classes[name] = make_class(name, options);
   InitPNSystem();
@@ -141,7 +139,7 @@ bool register_main_class(std::string_view class_name, const ClassOptions& option
 
 bool register_class(std::string& class_name, const ClassOptions& options, int* stat) {
   InitStat(stat);
-  std::string name = trimmed(class_name);
+  std::string name = unpadded_text(class_name);
   if (name.empty()) {
     // From 0 up: the first name not in use (past the highest handed out
     // when the program took the names in between).
@@ -162,7 +160,7 @@ bool register_class(std::string& class_name, const ClassOptions& options, int* s
 }
 
 const WindowClass* find_class(std::string_view name) {
-  const auto it = classes.find(trimmed(name));
+  const auto it = classes.find(unpadded_text(name));
   return it == classes.end() ? nullptr : &it->second;
 }
 

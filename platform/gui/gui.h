@@ -161,6 +161,8 @@ void message_box(int buttons, int icon, int default_button, std::string_view tex
 // The button that closed the last box: 1 OK, Yes or Retry; 2 No or Abort;
 // 0 Cancel or Ignore.
 int last_answer();
+// The system's alert sound.
+void beep();
 
 // The toolkit's filter of a filter text "Description|*.a; *.b|...|".
 std::string convert_filter(std::string_view filter);
