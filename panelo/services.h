@@ -38,14 +38,14 @@ bool set_current_directory(std::string_view directory, int* stat = nullptr);
 bool get_windows_directory(std::string& text, int* stat = nullptr);
 bool get_exe_name(std::string& text, int* stat = nullptr);
 struct TempFileOptions {
-  std::optional<std::string_view> prefix;  // default "tmp"
+  std::optional<std::string_view> prefix{};  // default "tmp"
 };
 // A new empty file in the temporary folder; its full name into text.
 bool get_temp_file_name(std::string& text, const TempFileOptions& options = {}, int* stat = nullptr);
 // The value, padded; a value longer than the field leaves it blank.
 bool GET_ENVIRONMENT_VARIABLE(std::string_view name, std::string& value, int* stat = nullptr);
 struct SetEnvironmentOptions {
-  std::optional<std::string_view> value;  // absent: the variable is removed
+  std::optional<std::string_view> value{};  // absent: the variable is removed
 };
 bool set_environment_variable(std::string_view name, const SetEnvironmentOptions& options = {}, int* stat = nullptr);
 inline int get_windows_instance() { return 0; }
@@ -64,18 +64,18 @@ bool load_string(int id, std::string& text, int* stat = nullptr);
 // File copies, renames and deletions never show a box: a failure stores
 // the system error in stat.
 struct CopyOptions {
-  std::optional<bool> overwrite;  // false keeps an existing target
+  std::optional<bool> overwrite{};  // false keeps an existing target
 };
 bool copy_file(std::string_view source, std::string_view target, const CopyOptions& options = {}, int* stat = nullptr);
 struct RenameOptions {
-  std::optional<bool> replace;  // true replaces an existing target
+  std::optional<bool> replace{};  // true replaces an existing target
 };
 bool RENAME_FILE(std::string_view source, std::string_view target, const RenameOptions& options = {},
                  int* stat = nullptr);
 bool delete_file(std::string_view name, int* stat = nullptr);
 
 struct SetFileTimeOptions {
-  std::optional<date_time_values> creation, access, write;
+  std::optional<date_time_values> creation{}, access{}, write{};
 };
 // Sets the given times (their UTC difference is not used); one that cannot
 // be converted is reported and left, the others are set.
@@ -114,8 +114,8 @@ bool delete_files(std::string_view pattern, int* stat = nullptr);
 // ---------------------------------------------------------------- programs
 
 struct SpawnOptions {
-  std::optional<bool> wait;                   // true: wait without limit for the end
-  std::optional<std::string_view> directory;  // the child's current directory
+  std::optional<bool> wait{};                   // true: wait without limit for the end
+  std::optional<std::string_view> directory{};  // the child's current directory
 };
 // Starts the command line (trailing blanks removed; words split at blanks
 // outside double quotes, no shell). Waiting: the exit status; else 0.
@@ -140,7 +140,7 @@ inline constexpr int ERROR_CANTREAD = 1012;
 std::string registry_file();
 
 struct RegistryValueOptions {
-  std::optional<std::string_view> subkey;
+  std::optional<std::string_view> subkey{};
   int* type = nullptr;
   std::string* text = nullptr;  // padded; its length is the buffer's size
   std::int32_t* number = nullptr;
@@ -156,12 +156,12 @@ bool close_registry_key(int key, int* stat = nullptr);
 inline constexpr int HELP_MULTIKEY = 0x201;
 inline constexpr int HELP_SETWINPOS = 0x203;
 struct WinHelpOptions {
-  std::optional<int> window;  // default the main window
-  std::optional<std::string_view> help_file;
-  std::optional<int> command;  // absent: help on help
-  std::optional<int> data;
-  std::optional<std::string_view> key_text;
-  std::optional<char> key_char;
+  std::optional<int> window{};  // default the main window
+  std::optional<std::string_view> help_file{};
+  std::optional<int> command{};  // absent: help on help
+  std::optional<int> data{};
+  std::optional<std::string_view> key_text{};
+  std::optional<char> key_char{};
 };
 // Shows the help document of the help file for the commands that show
 // help; true when it was shown. The window is marked as having opened help.
@@ -173,7 +173,7 @@ std::string help_document(std::string_view help_file);
 // ---------------------------------------------------------------- volumes, sound
 
 struct VolumeInfoOptions {
-  std::optional<std::string_view> root;  // default the current folder
+  std::optional<std::string_view> root{};  // default the current folder
   std::string* volume_name = nullptr;
   std::uint32_t* serial = nullptr;
   int* maximum_component_length = nullptr;

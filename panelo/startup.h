@@ -63,10 +63,10 @@ bool take_instance_lock(std::string_view program_path);
 // Window classes: bookkeeping of the names in use and what each gives its
 // windows.
 struct ClassOptions {
-  std::optional<int> icon;        // 0: the application icon
-  std::optional<int> cursor;      // the arrow when absent
-  std::optional<std::string_view> menu_name;
-  std::optional<int> background;  // brush
+  std::optional<int> icon{};        // 0: the application icon
+  std::optional<int> cursor{};      // the arrow when absent
+  std::optional<std::string_view> menu_name{};
+  std::optional<int> background{};  // brush
 };
 struct WindowClass {
   std::string name;

@@ -46,6 +46,10 @@ enum MessageType : int {
   msg_close_request = 9,
   msg_field_changed = 10,  // value1 = the field's identifier (modeless dialogs)
   msg_tab_changed = 11,    // value1 = the tab control, value2 = the page's dialog number
+  msg_key_down = 12,       // value1 = the key code, value2 = the modifiers (keys_enable)
+  msg_key_up = 13,
+  msg_char = 14,           // value1 = the character (Latin-1)
+  msg_timer = 15,          // value1 = the timer's identifier
 };
 
 struct Message {
@@ -75,6 +79,22 @@ int pending_messages();
 // Mouse move and mouse up messages are produced only when enabled (off at
 // start); the other types always are.
 void enable_message(int type, bool on);
+
+// Timers: a msg_timer message (value1 = id, window 0) every ms
+// milliseconds until stopped; starting a running id again restarts it.
+void timer_start(int id, int ms);
+void timer_stop(int id);
+bool timer_running(int id);
+
+// Key messages, off at start: msg_key_down and msg_key_up (value1 the key
+// code: letters and digits as their upper-case characters, F1-F12
+// 0x70-0x7B, arrows 0x25-0x28, Enter 0x0D, Escape 0x1B, Backspace 0x08,
+// Tab 0x09, Space 0x20, Shift, Ctrl and Alt 0x10-0x12, Page Up and Down
+// 0x21-0x22, End 0x23, Home 0x24, Insert 0x2D, Delete 0x2E; value2 the
+// modifiers: 1 Shift, 2 Ctrl, 4 Alt) and msg_char for a key that types a
+// character, each for the window or pane that has the focus. The keys
+// still reach the widgets.
+void keys_enable(bool on);
 
 // Repaints the windows during a job. Throttled: does nothing when the last
 // repaint is less than the interval ago (force ignores the interval). User
