@@ -185,10 +185,22 @@ bool get_file_time(std::string_view name, const GetFileTimeOptions& options, int
   return true;
 }
 
+namespace {
+// The program's patterns follow the old convention that "*.*" names every
+// file, with or without an extension.
+std::string listing_pattern(std::string_view pattern) {
+  std::string p = unpadded_text(pattern);
+  const std::size_t slash = p.rfind('/');
+  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+  if (p.compare(name, std::string::npos, "*.*") == 0) p.erase(name + 1);
+  return p;
+}
+}  // namespace
+
 bool get_directory_list(std::string_view pattern, const DirectoryListOptions& options, int* stat) {
   InitStat(stat);
   int error = 0;
-  const std::vector<rt::ListedFile> list = rt::list_files(unpadded_text(pattern), &error);
+  const std::vector<rt::ListedFile> list = rt::list_files(listing_pattern(pattern), &error);
   if (options.names) options.names->clear();
   if (options.files) options.files->clear();
   if (error) {

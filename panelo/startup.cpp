@@ -108,7 +108,8 @@ std::string instance_lock_name(std::string_view program_path) {
 bool take_instance_lock(std::string_view program_path) {
   if (instance_lock_fd >= 0 || program_path.empty()) return false;
   const std::string name = instance_lock_name(program_path);
-  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  // Never through a link someone else planted in a shared folder.
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;  // no lock to be had: as if alone
   instance_lock_fd = fd;
   // Every live instance holds a shared lock on byte 0. Whoever can take it

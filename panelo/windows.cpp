@@ -13,12 +13,14 @@
 #include "panelo/startup.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 
 namespace panelo {
 
 namespace {
 
 CommandHandler pn_control = nullptr;
+WindowCallback window_callback = nullptr;
 bool quit_pending = false;
 int quit_code = 0;
 
@@ -90,9 +92,13 @@ void timer_message(int id) {
   call_pn_control(id, get_main_hwnd(), 0, 0);
 }
 
-// The window procedure for one message of the queue.
-void dispatch(const gui::Message& m) {
+// The window procedure for one message of the queue; the result.
+int dispatch(const gui::Message& m) {
   const int window = panelo_handle(m.window);
+  if (window_callback) {
+    int w = window, message = m.type, wparam = m.value1, lparam = m.value2, result = 0;
+    if (window_callback(w, message, wparam, lparam, result)) return result;
+  }
   switch (m.type) {
     case gui::msg_close_request: close_window(window); break;
     case gui::msg_menu: process_user_command(window, m.value1); break;
@@ -108,6 +114,16 @@ void dispatch(const gui::Message& m) {
       break;
     default: break;
   }
+  return 0;
+}
+
+gui::Message message_of(int window, int message, int wparam, int lparam) {
+  gui::Message m;
+  m.type = message;
+  m.window = gui_handle(window == 0 ? get_main_hwnd() : window);
+  m.value1 = wparam;
+  m.value2 = lparam;
+  return m;
 }
 
 int make_window(std::string_view title, const MainWindowOptions& o, bool main, int* stat) {
@@ -172,6 +188,32 @@ bool window_exists(int window) {
   return gui::window_exists(gui_handle(window));
 }
 
+bool update_window(int window, const UpdateWindowOptions& /*options*/, int* stat) {
+  InitStat(stat);
+  // The layer repaints whole windows: erasing and a part ask for no less.
+  if (window == 0 || !gui::window_repaint(gui_handle(window))) {
+    set_last_error(0);
+    PaneloStat(stat, "Unable to UPDATE_WINDOW");
+    return false;
+  }
+  return true;
+}
+
+bool set_foreground(int window, int* stat) {
+  InitStat(stat);
+  if (window != 0 && gui::window_raise(gui_handle(window))) return true;
+  if (stat) *stat = code_no_system_error;
+  return false;
+}
+
+bool flash_window(const FlashWindowOptions& options, int* stat) {
+  InitStat(stat);
+  const int window = options.window.value_or(get_main_hwnd());
+  if (window != 0 && gui::window_flash(gui_handle(window), options.only_if_inactive.value_or(false))) return true;
+  if (stat) *stat = code_no_system_error;
+  return false;
+}
+
 int panelo_loop() {
   while (!quit_pending) dispatch(gui::wait_message());
   return quit_code;
@@ -195,12 +237,17 @@ bool IsQuitPending() { return quit_pending; }
 
 void send_command(int command, int window) { process_user_command(window, command); }
 
-void post_command(int command, int window) {
-  gui::Message m;
-  m.type = gui::msg_menu;
-  m.window = gui_handle(window == 0 ? get_main_hwnd() : window);
-  m.value1 = command;
-  gui::post_message(m);
+void post_command(int command, int window) { gui::post_message(message_of(window, gui::msg_menu, command, 0)); }
+
+void set_window_callback(WindowCallback callback) { window_callback = callback; }
+void remove_window_callback() { window_callback = nullptr; }
+
+void post_message(int window, int message, int wparam, int lparam) {
+  gui::post_message(message_of(window, message, wparam, lparam));
+}
+
+int send_message(int window, int message, int wparam, int lparam) {
+  return dispatch(message_of(window, message, wparam, lparam));
 }
 
 bool set_timer(float seconds, int id, int* stat) {
@@ -237,6 +284,7 @@ void reset_windows() {
   quit_pending = false;
   quit_code = 0;
   pn_control = nullptr;
+  window_callback = nullptr;
   reset_records();
 }
 

@@ -52,6 +52,23 @@ bool window_exists(int window);
 // the extent.
 int fraction_pixels(float fraction, int extent);
 
+struct UpdateWindowOptions {
+  std::optional<bool> erase{};
+  const Rect* rectangle = nullptr;  // the whole window when absent
+};
+// Repaints the window at once; "Unable to UPDATE_WINDOW" when it cannot.
+bool update_window(int window, const UpdateWindowOptions& options = {}, int* stat = nullptr);
+// Brings the window to the front with the keyboard focus; a failure only
+// stores "Unable to SET_FOREGROUND"'s code in stat.
+bool set_foreground(int window, int* stat = nullptr);
+struct FlashWindowOptions {
+  std::optional<int> window{};  // default the main window
+  std::optional<bool> invert{};
+  std::optional<bool> only_if_inactive{};
+};
+// Flashes the window's entry once; a failure only stores its code.
+bool flash_window(const FlashWindowOptions& options = {}, int* stat = nullptr);
+
 // ---------------------------------------------------------------- loop
 
 // Runs until the main window is destroyed; the quit code (0).
@@ -62,6 +79,16 @@ bool process_messages();
 // Handles the waiting messages; returns true at once (never waits).
 bool WAIT_FOR_INPUT();
 bool IsQuitPending();
+// A procedure that sees every message of the loop first, with the
+// window, the message type (platform/gui's numbers), its two values and a
+// result; true makes the layer leave the message to it.
+using WindowCallback = bool (*)(int& window, int& message, int& wparam, int& lparam, int& result);
+void set_window_callback(WindowCallback callback);
+void remove_window_callback();
+// Posts a message of the loop for a window / handles it at once (the
+// result a window callback gave, else 0).
+void post_message(int window, int message, int wparam, int lparam);
+int send_message(int window, int message, int wparam, int lparam);
 // The command path of a command for a window (the main window when 0).
 void send_command(int command, int window = 0);
 void post_command(int command, int window = 0);

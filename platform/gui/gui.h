@@ -81,7 +81,8 @@ int pending_messages();
 void enable_message(int type, bool on);
 
 // Timers: a msg_timer message (value1 = id, window 0) every ms
-// milliseconds until stopped; starting a running id again restarts it.
+// milliseconds until stopped (stopping also takes its queued ticks off the
+// queue); starting a running id again restarts it.
 void timer_start(int id, int ms);
 void timer_stop(int id);
 bool timer_running(int id);

@@ -210,6 +210,11 @@ TEST_F(PaneloServices, ListingsCopiesAndDeletions) {
   EXPECT_TRUE(files.empty());
   EXPECT_TRUE(get_directory_list("files/*", {.names = &names, .files = &files, .name_length = 8}, &stat));
   ASSERT_EQ(names, (std::vector<std::string>{"a.pcr   ", "b.pcr   ", "c.dat   ", "sub     "}));
+  write_file("files/README", "");
+  EXPECT_TRUE(get_directory_list("files/*.*", {.names = &names, .name_length = 6}, &stat));
+  EXPECT_EQ(names, (std::vector<std::string>{"README", "a.pcr ", "b.pcr ", "c.dat ", "sub   "}))
+      << "*.* names every file";
+  EXPECT_TRUE(delete_file("files/README", &stat));
   EXPECT_EQ(files[0].size_low, 5u);
   EXPECT_EQ(files[0].attributes, 0x80);
   EXPECT_EQ(files[3].attributes, 0x10);

@@ -165,6 +165,69 @@ TEST_F(PaneloWindows, ProgramTimers) {
   EXPECT_FALSE(set_timer(-1.0f, 0x2002, &stat));
 }
 
+TEST_F(PaneloWindows, ForegroundFlashAndUpdate) {
+  using namespace panelo;
+  create_main_window("Main");
+  const int child = create_window("Child", {.pixel_width = 200, .pixel_height = 100});
+  int stat = -1;
+  EXPECT_TRUE(set_foreground(child, &stat));
+  EXPECT_EQ(stat, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), gui::qt::window(child - 1)->widget->window());
+  EXPECT_TRUE(set_foreground(1));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), gui::qt::window(0)->widget->window());
+  EXPECT_TRUE(flash_window({.only_if_inactive = true}, &stat));
+  EXPECT_TRUE(flash_window({.window = child}, &stat));
+  EXPECT_TRUE(update_window(child, {}, &stat));
+  // A window that is not there: codes only, or the box for update_window.
+  EXPECT_FALSE(set_foreground(77, &stat));
+  EXPECT_EQ(stat, 0x10000);
+  EXPECT_FALSE(set_foreground(77));
+  EXPECT_FALSE(flash_window({.window = 77}, &stat));
+  EXPECT_EQ(stat, 0x10000);
+  EXPECT_FALSE(update_window(77, {}, &stat));
+  EXPECT_EQ(stat, 0x10000);
+  std::string shown;
+  klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+    shown = m.text();
+    m.press("Yes");
+  });
+  EXPECT_FALSE(update_window(77));
+  EXPECT_EQ(shown, "Unable to UPDATE_WINDOW#00000000 ... Continue?");
+}
+
+int seen = 0;
+// Takes the program's command 102 for itself, with a result.
+bool callback(int&, int& message, int& wparam, int&, int& result) {
+  ++seen;
+  if (message == gui::msg_menu && wparam == 102) {
+    result = 7;
+    return true;
+  }
+  return false;
+}
+
+TEST_F(PaneloWindows, WindowCallbackSeesMessagesFirst) {
+  using namespace panelo;
+  create_main_window("Main");
+  seen = 0;
+  set_window_callback(callback);
+  post_command(101);
+  post_message(1, gui::msg_menu, 102, 0);
+  EXPECT_TRUE(process_messages());
+  EXPECT_EQ(seen, 2);
+  ASSERT_EQ(calls.size(), 1u) << "102 went to the callback only";
+  EXPECT_EQ(calls[0].command, 101);
+  EXPECT_EQ(send_message(1, gui::msg_menu, 102, 0), 7);
+  EXPECT_EQ(send_message(1, gui::msg_menu, 103, 0), 0);
+  EXPECT_EQ(calls.back().command, 103);
+  remove_window_callback();
+  send_message(1, gui::msg_menu, 102, 0);
+  EXPECT_EQ(calls.back().command, 102);
+  EXPECT_EQ(seen, 4);
+}
+
 TEST(PaneloGeometry, FractionsOfTheDesktop) {
   EXPECT_EQ(panelo::fraction_pixels(1.5f, 800), 800);
   EXPECT_EQ(panelo::fraction_pixels(0.5f, 801), 400);

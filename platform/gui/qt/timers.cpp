@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/gui/qt/state.h"
@@ -99,6 +100,8 @@ void timer_start(int id, int ms) {
 }
 
 void timer_stop(int id) {
+  // Ticks already queued go with the timer.
+  std::erase_if(message_state().queue, [id](const Message& m) { return m.type == msg_timer && m.value1 == id; });
   const auto it = timers().find(id);
   if (it == timers().end()) return;
   if (it->second) delete it->second;
