@@ -31,7 +31,7 @@ void write_preferences_file(bool& error, std::string& message, std::string_view 
 // 15 (the prefix only, unless the line names tessarun).
 void read_preferences_file(std::string_view path, bool& error, std::string& message);
 
-// Directory services of the start-up.
+// Directory services of the start-up (std::filesystem, error codes only).
 bool directory_exists(std::string_view dir);
 bool make_directory(std::string_view dir);  // true when it exists afterwards
 std::string current_directory();

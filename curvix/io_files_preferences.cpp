@@ -148,15 +148,20 @@ bool read_all_lines(std::string_view path, std::vector<std::string>& lines) {
 
 bool is_section_line(std::string_view t) { return t.find('<') != std::string_view::npos; }
 
-// Lines 14 and 15 (slot 1 of the program table, the terminal prefix) and
-// the section line after them, in whichever layout the file has.
-bool read_programs_and_section(Line_Reader& r) {
+// Lines 14 and 15 (slot 1 of the program table, the terminal prefix), in
+// whichever layout the file has: the file is left at the section line of
+// the profile data.
+bool read_program_lines(Line_Reader& r) {
   std::string a;
   if (!r.text(a)) return false;
-  if (is_section_line(a)) return true;  // neither line: a is the section line
+  if (is_section_line(a)) {  // neither line
+    r.step_back();
+    return true;
+  }
   std::string b;
   if (!r.text(b)) return false;
   if (is_section_line(b)) {
+    r.step_back();
     // One line before the section: the older files kept the prefix there,
     // and the first reader took it as slot 1 when it named tessarun.
     if (a.find("tessarun") != std::string::npos)
@@ -271,9 +276,9 @@ void read_preferences_file(std::string_view path, bool& error, std::string& mess
   r.text_into(suitedir);
   for (std::string* t : {&editorprog, &browserprog, &pdfviewerprog, &cifviewerprog, &psviewerprog}) r.text_into(*t);
   if (!checked(r.text_into(archiverprog), "Error reading enviroment preferences values")) return;
-  if (!checked(read_programs_and_section(r), "Error reading enviroment preferences values")) return;
+  if (!checked(read_program_lines(r), "Error reading enviroment preferences values")) return;
 
-  // The section line of the profile data has been read with lines 14 and 15.
+  if (!checked(r.text(section), "Error reading title section profiles data")) return;
   for (ProfileStyle& ps : pref_profile) {
     if (!checked(r.values("(6i10,l3)", ps.linecolour, ps.linestyle, ps.linewidth, ps.markercolour, ps.markertype,
                           ps.markersize, ps.matchcolour),
