@@ -172,7 +172,11 @@ double cpu_time_dp() { return seconds_of(CLOCK_PROCESS_CPUTIME_ID); }
 DateTime date_and_time() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  const time_t t = ts.tv_sec;
+  return local_date_time(ts.tv_sec, ts.tv_nsec);
+}
+
+DateTime local_date_time(std::int64_t seconds, long nanoseconds) {
+  const time_t t = static_cast<time_t>(seconds);
   tm lt{};
   localtime_r(&t, &lt);
   DateTime d{};
@@ -182,7 +186,7 @@ DateTime date_and_time() {
   d.hour = lt.tm_hour;
   d.minute = lt.tm_min;
   d.second = lt.tm_sec;
-  d.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  d.millisecond = static_cast<int>(nanoseconds / 1000000);
   d.utc_offset_minutes = static_cast<int>(lt.tm_gmtoff / 60);
   return d;
 }

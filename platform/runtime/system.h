@@ -40,6 +40,9 @@ struct DateTime {
   int utc_offset_minutes;
 };
 DateTime date_and_time();
+// The local date-time of an instant given in seconds and nanoseconds since
+// the epoch (milliseconds truncated), with the zone's UTC difference then.
+DateTime local_date_time(std::int64_t seconds, long nanoseconds);
 // "CCYYMMDD", "hhmmss.sss", "+hhmm" as the language's date_and_time gives them
 // (local time; the zone is the offset from UTC, "-hhmm" west of it).
 std::string date_text();
