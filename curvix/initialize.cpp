@@ -3,9 +3,9 @@
 #include <string>
 
 #include "curvix/initialize_preferences.h"
-#include "curvix/io_files.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/gui.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
@@ -119,7 +119,7 @@ void init_configure() {
   }
 
   clipboardopen = false;
-  rt::assign(startdir, current_directory());
+  rt::assign(startdir, rt::current_directory());
 
   const std::string name = preferences_file_name(progversion);
   if (rt::trim(name).empty()) rt::stop_program(1, "Fault: /crv_initialize/init_configure/03 bad setfilename");
@@ -130,9 +130,9 @@ void init_configure() {
 }
 
 void read_suite_settings() {
-  if (!directory_exists(suitedir)) {
+  if (rt::trim(suitedir).empty() || !rt::directory_exists(rt::trim(suitedir))) {
     rt::assign(suitedir, rt::get_environment_variable("TESSARO").value_or(""));
-    if (!directory_exists(suitedir)) {
+    if (rt::trim(suitedir).empty() || !rt::directory_exists(rt::trim(suitedir))) {
       gui::message_box(0, 3, 1, "Tessaro path not found...", "Warning");
       rt::assign(suitedir, "");
     }
@@ -145,7 +145,7 @@ void read_suite_settings() {
     // Without HOME there is no settings directory (nothing is created at
     // the top of the file system).
     rt::assign(settingsdir, home.empty() ? std::string() : home + sep + ".tsxs");
-    if (!home.empty()) make_directory(settingsdir);
+    if (!home.empty()) rt::make_directory(rt::trim(settingsdir));
   }
   rt::assign(lastrefinementfile, "");
   rt::assign(lastrefinementdata, "");
@@ -171,7 +171,7 @@ void read_suite_settings() {
       // A key without "=" names no directory.
       const std::size_t eq = line.find('=');
       rt::assign(lastdir, eq == std::string::npos ? std::string() : left_adjusted(line.substr(eq + 1)));
-      if (!rt::trim(lastdir).empty()) change_directory(lastdir);
+      if (!rt::trim(lastdir).empty()) rt::set_current_directory(rt::trim(lastdir));
       break;
     }
     rt::close_unit(settings_unit);
@@ -180,7 +180,7 @@ void read_suite_settings() {
     std::string line;
     if (rt::read_record(settings_unit, line) == 0) {
       rt::assign(lastdir, line.substr(0, 512));
-      if (!rt::trim(lastdir).empty()) change_directory(lastdir);
+      if (!rt::trim(lastdir).empty()) rt::set_current_directory(rt::trim(lastdir));
     }
     rt::close_unit(settings_unit);
   }

@@ -1,7 +1,6 @@
 // crv_io_files: Curvix's own files. Here: the preferences file (the main
 // window values, the environment, every preferences record; positional,
-// one value group a line) and the few directory services the start-up
-// needs.
+// one value group a line).
 #pragma once
 
 #include <string>
@@ -30,11 +29,5 @@ void write_preferences_file(bool& error, std::string& message, std::string_view 
 // profile-data section line stands: on line 14 (neither line), or on line
 // 15 (the prefix only, unless the line names tessarun).
 void read_preferences_file(std::string_view path, bool& error, std::string& message);
-
-// Directory services of the start-up (std::filesystem, error codes only).
-bool directory_exists(std::string_view dir);
-bool make_directory(std::string_view dir);  // true when it exists afterwards
-std::string current_directory();
-bool change_directory(std::string_view dir);
 
 }  // namespace crv

@@ -1,14 +1,13 @@
 // The preferences file: writer and positional reader.
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "curvix/initialize.h"
 #include "curvix/initialize_preferences.h"
 #include "curvix/io_files.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
@@ -177,36 +176,6 @@ bool read_program_lines(Line_Reader& r) {
 
 }  // namespace
 
-// ------------------------------------------------------------ directories
-
-bool directory_exists(std::string_view dir) {
-  const std::string d = trimmed(dir);
-  if (d.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::is_directory(std::filesystem::path(d), ec);
-}
-
-bool make_directory(std::string_view dir) {
-  if (directory_exists(dir)) return true;
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(trimmed(dir)), ec);
-  return directory_exists(dir);
-}
-
-std::string current_directory() {
-  std::error_code ec;
-  const auto p = std::filesystem::current_path(ec);
-  return ec ? std::string() : p.string();
-}
-
-bool change_directory(std::string_view dir) {
-  const std::string d = trimmed(dir);
-  if (d.empty()) return false;
-  std::error_code ec;
-  std::filesystem::current_path(std::filesystem::path(d), ec);
-  return !ec;
-}
-
 // ------------------------------------------------------------ the file
 
 std::string preferences_file_path(std::string_view scope, bool create) {
@@ -216,10 +185,10 @@ std::string preferences_file_path(std::string_view scope, bool create) {
     const auto home = rt::get_environment_variable("HOME");
     if (!home || rt::trim(*home).empty()) return std::string();
     const std::string dir = trimmed(*home) + sep + ".tsxs";
-    if (create) make_directory(dir);
+    if (create) rt::make_directory(dir);
     return dir + sep + name;
   }
-  if (trimmed(scope) == "local") return current_directory() + sep + name;
+  if (trimmed(scope) == "local") return rt::current_directory() + sep + name;
   const std::string base = trimmed(suitedir).empty() ? trimmed(startdir) : trimmed(suitedir);
   return base + sep + name;
 }
@@ -237,10 +206,8 @@ void write_preferences_file(bool& error, std::string& message, std::string_view 
   bool written = true;
   for (const std::string& line : preferences_lines()) written = written && rt::write_record(prefs_unit, line) == 0;
   written = rt::close_unit(prefs_unit) == 0 && written;
-  std::error_code ec;
-  if (written) std::filesystem::rename(temp, path, ec);
-  if (!written || ec) {
-    std::filesystem::remove(temp, ec);
+  if (!written || rt::rename_file(temp, path, true) != 0) {
+    rt::delete_file(temp);
     return fail();
   }
   error = false;
