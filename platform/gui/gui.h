@@ -123,6 +123,8 @@ struct PaneHandles {
   int draw = -1;
 };
 PaneHandles root_split();
+// Fills the root window with one drawing pane; returns its handle.
+int root_pane();
 
 // A child window holding a text view; width 0 takes the default width.
 int child_open(std::string_view title, int height, int width = 0);

@@ -280,6 +280,22 @@ PaneHandles root_split() {
   return ph;
 }
 
+int root_pane() {
+  WindowState& s = window_state();
+  WindowRec* root = window(0);
+  if (!root) return -1;
+  auto* mw = static_cast<QMainWindow*>(root->widget.data());
+  const int handle = s.next_handle++;
+  auto* pane = new DrawPane(handle, mw);
+  mw->setCentralWidget(pane);
+  WindowRec pr;
+  pr.handle = handle;
+  pr.widget = pane;
+  pr.pane = pane;
+  s.windows[handle] = pr;
+  return handle;
+}
+
 int child_open(std::string_view title, int height, int width) {
   init();
   WindowState& s = window_state();

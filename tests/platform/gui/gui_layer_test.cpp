@@ -60,6 +60,26 @@ TEST_F(GuiLayer, ScreenIsTheOffscreenSize) {
   EXPECT_EQ(gui::window_title(0), "Layer");
 }
 
+// One drawing pane in place of the split: it fills the root window's
+// client area, draws and takes the mouse as a pane of the split does.
+TEST_F(GuiLayer, RootPaneFillsTheWindow) {
+  gui::root_open("Single", 600, 400);
+  const int pane = gui::root_pane();
+  gui::pump_display(true);
+  EXPECT_GT(pane, 0);
+  EXPECT_EQ(gui::window_width(pane), 600);
+  EXPECT_GT(gui::window_height(pane), 300);
+  gui::gr_select(pane);
+  gui::gr_colour("Red");
+  gui::gr_line(0.0f, 0.5f, 1.0f, 0.5f);
+  EXPECT_GT(count_not_white(gui::grab(pane)), 500);
+  while (gui::pending_messages() > 0) gui::poll_message();
+  klvr_gui_test::mouse(pane, gui::msg_mouse_down, 300, 100, 3);
+  const gui::Message m = next_of(gui::msg_mouse_down);
+  EXPECT_EQ(m.window, pane);
+  EXPECT_EQ(m.value1, 3);
+}
+
 TEST_F(GuiLayer, BoxButtonSetsAndAnswers) {
   // Button set, button pressed, answer recorded.
   struct Case {

@@ -1,0 +1,33 @@
+// crv_io_files: Curvix's own files. Here: the preferences file (the main
+// window values, the environment, every preferences record; positional,
+// one value group a line).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace crv {
+
+// The full name of the preferences file for a save of the given scope
+// ("local": the working directory; otherwise the suite directory, or the
+// start directory when it is blank; on Linux and macOS always
+// HOME/.tsxs, created when create is true and it is missing). Blank when
+// HOME is unset there.
+std::string preferences_file_path(std::string_view scope, bool create);
+
+// Writes the whole set (59 lines) to preferences_file_path(scope): into a
+// temporary beside it, renamed over it when complete. error true and
+// message "Unable to write setting file" when it cannot be written; the
+// old file then stays as it was.
+void write_preferences_file(bool& error, std::string& message, std::string_view scope);
+
+// Reads the file named by path line by line in the order written. A
+// checked line that cannot be read ends the reading with error true and
+// the text of its section in message (512 characters); what was read
+// before stays. Line 14 is slot 1 of the program table and line 15 the
+// terminal prefix, except in the older layouts, told by where the
+// profile-data section line stands: on line 14 (neither line), or on line
+// 15 (the prefix only, unless the line names tessarun).
+void read_preferences_file(std::string_view path, bool& error, std::string& message);
+
+}  // namespace crv
