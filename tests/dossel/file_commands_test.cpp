@@ -161,6 +161,8 @@ TEST_F(Dossel, ExitCloseAndReloadAskBeforeAnEditIsLost) {
     const fs::path dir = home_ / "job";
     fs::create_directories(dir);
     klvr_test::write_file(dir / "nacl.pcr", original);
+    fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), dir / "nacl.dat",
+                  fs::copy_options::overwrite_existing);
     ASSERT_TRUE(start(dir, {"nacl"}));
     ASSERT_TRUE(dossel::session.has_model);
     tessaro::control_file_head.title = rt::ftext(150, "NaCl, edited");
@@ -197,6 +199,7 @@ TEST_F(Dossel, SaveKeepsTheRBraggAsRead) {
   ASSERT_NE(at, std::string::npos);
   text.replace(at, zero.size(), "==> Current R_Bragg for Pattern#  1:     3.87");
   klvr_test::write_file(home_ / "nacl.pcr", text);
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), home_ / "nacl.dat");
   ASSERT_TRUE(start(home_, {"nacl"}));
   command(cmd_save);
   EXPECT_NE(klvr_test::read_file(home_ / "nacl.pcr").find("==> Current R_Bragg for Pattern#  1:     3.87"),

@@ -326,9 +326,21 @@ bool dialog_loaded(int number) {
 
 namespace {
 
-// The grids' columns take their widths before the dialog is laid out.
+// Before a dialog shows: the grids' columns take their widths, and at its
+// first showing the dialog takes the size its controls want within the
+// screen's available area (the toolkit would cut it to two thirds of the
+// screen now that its body may be smaller).
 void fit_grids(DeclaredDialog& t) {
   for (GridWidget* g : t.findChildren<GridWidget*>()) g->fit_columns();
+  if (t.testAttribute(Qt::WA_Resized) || !t.layout()) return;
+  t.ensurePolished();
+  t.layout()->activate();
+  QSize want = t.sizeHint();
+  if (const QScreen* sc = t.screen()) {
+    const QRect avail = sc->availableGeometry();
+    want = want.boundedTo(QSize(avail.width() - DialogBody::frame_width, avail.height() - DialogBody::frame_height));
+  }
+  t.resize(want);
 }
 
 }  // namespace

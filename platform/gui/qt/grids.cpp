@@ -28,7 +28,6 @@ GridWidget::GridWidget(const std::vector<GridColumn>& columns, int rows, Declare
     widths_.push_back(columns[i].width);
     if (columns[i].width > 0) setColumnWidth(int(i), columns[i].width);
   }
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   set_rows(rows);
   // A change the user makes to a cell (its text or its box) reports the
   // cell; the program's own writes post nothing.
@@ -59,6 +58,8 @@ void GridWidget::set_rows(int rows) {
   rows = std::max(rows, 0);
   setRowCount(rows);
   for (int r = old; r < rows; ++r) fill_row(r);
+  // A grid of rows grows with its dialog; a one-row grid keeps its height.
+  setSizePolicy(QSizePolicy::Expanding, rows > 1 ? QSizePolicy::Expanding : QSizePolicy::Fixed);
   updateGeometry();
 }
 
