@@ -4,6 +4,7 @@
 // can be made smaller still. The text editor's font.
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QScreen>
 #include <QHeaderView>
@@ -121,6 +122,18 @@ TEST_F(DialogFit, TheTextEditorUsesTheFixedPitchFont) {
 
 namespace {
 
+// Whether the dialog of that number becomes the active window (activation
+// reaches the windows through the event loop; two seconds at the most).
+bool becomes_active(int number) {
+  QElapsedTimer t;
+  t.start();
+  do {
+    QApplication::processEvents();
+    if (QWidget* d = shown_dialog(number); d && QApplication::activeWindow() == d) return true;
+  } while (t.elapsed() < 2000);
+  return false;
+}
+
 // A dialog shown over another and unloaded gives the keyboard back to the
 // one below (its Escape and Enter work again).
 TEST_F(DialogFit, TheDialogBelowTakesTheKeyboardBack) {
@@ -129,13 +142,10 @@ TEST_F(DialogFit, TheDialogBelowTakesTheKeyboardBack) {
   gui::dialog_show_own_loop();
   gui::dialog_load(gui::DialogDecl{71, "Above", b});
   gui::dialog_show_own_loop();
-  QApplication::processEvents();
-  ASSERT_NE(shown_dialog(71), nullptr);
-  EXPECT_EQ(QApplication::activeWindow(), shown_dialog(71));
+  ASSERT_TRUE(becomes_active(71));
   gui::dialog_unload(71);
-  QApplication::processEvents();
   EXPECT_EQ(gui::dialog_current(), 70);
-  EXPECT_EQ(QApplication::activeWindow(), shown_dialog(70));
+  EXPECT_TRUE(becomes_active(70));
 }
 
 }  // namespace
