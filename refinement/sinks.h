@@ -58,6 +58,12 @@ F& need_routine(F& hook, std::string_view name) {
   return hook;
 }
 
+// What explains the next stop, line by line (a control-file error: the
+// file, the reader's message, the line it names and that line's text):
+// the windowed stop box shows it under its text, the console has written
+// it already. Cleared when the box shows it.
+inline std::string stop_detail;
+
 void window_message_writer(std::string_view text);
 void message_with_values(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind);
 void stop_warning_box(std::string_view text, std::int32_t stop);

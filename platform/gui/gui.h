@@ -156,6 +156,8 @@ struct MenuDecl {
 // Installs the menu bar of the root window (popup items belong to the
 // last popup before them).
 void menu_install(const MenuDecl& menu);
+// Sets or takes away an item's check mark; an item without a mark shows no
+// check box.
 void menu_set_check(int id, bool checked);
 bool menu_checked(int id);
 // Text of a menu item ("" when none has that identifier).

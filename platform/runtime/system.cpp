@@ -14,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 extern char** environ;
 
@@ -47,18 +48,15 @@ void ensure_command_line(CommandLine& c) {
   }
 }
 
-// Children started without waiting: reaped at later calls, so that they do
-// not stay as zombies.
-std::mutex children_mu;
-std::vector<pid_t> children;
-
-void reap_children() {
-  std::lock_guard<std::mutex> lock(children_mu);
-  std::erase_if(children, [](pid_t pid) {
+// A child started without waiting is waited for by a thread of its own,
+// which ends with it: it never stays behind as a zombie while the program
+// sits idle, however long that is.
+void reap_when_it_ends(pid_t pid) {
+  std::thread([pid] {
     int st = 0;
-    const pid_t r = ::waitpid(pid, &st, WNOHANG);
-    return r == pid || (r < 0 && errno == ECHILD);
-  });
+    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 double seconds_of(clockid_t id) {
@@ -123,7 +121,6 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
   if (program.empty() || has_nul(program) || has_nul(directory)) return -1;
   for (const std::string& a : args)
     if (has_nul(a)) return -1;
-  reap_children();
   // What this process has written comes before what the child writes.
   std::fflush(nullptr);
 
@@ -161,8 +158,7 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
   if (fa) ::posix_spawn_file_actions_destroy(fa);
   if (spawned != 0) return -1;
   if (!wait) {
-    std::lock_guard<std::mutex> lock(children_mu);
-    children.push_back(pid);
+    reap_when_it_ends(pid);
     return 0;
   }
   int st = 0;

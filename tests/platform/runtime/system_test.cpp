@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/processes.h"
 
 namespace fs = std::filesystem;
 
@@ -98,6 +99,16 @@ TEST(System, NoWaitStartsTheProgram) {
   for (int i = 0; i < 500 && slurp("late.txt") != "done\n"; ++i) ::usleep(10000);
   EXPECT_EQ(slurp("late.txt"), "done\n");
   EXPECT_EQ(rt::execute_program("/nonexistent/program", {}, false), -1);
+}
+
+TEST(System, ANoWaitChildIsReapedWhenItEnds) {
+  fs::remove("ended.txt");
+  ASSERT_EQ(rt::execute_program("/bin/sh", {"-c", "echo done > ended.txt"}, false), 0);
+  for (int i = 0; i < 500 && slurp("ended.txt") != "done\n"; ++i) ::usleep(10000);
+  // No later start comes: the child is reaped all the same.
+  int zombies = 1;
+  for (int i = 0; i < 500 && (zombies = klvr_test::zombie_children()) != 0; ++i) ::usleep(10000);
+  EXPECT_EQ(zombies, 0);
 }
 
 TEST(System, DateTexts) {
