@@ -93,6 +93,7 @@ bool sweep_pair(int p, Sweep_Pair& pair) {
 void sweep_points(int p, bool& gauss_negative, bool& lorentz_negative) {
   Sweep_Pair pair{};
   sweep_profiles(p).valid = false;
+  clear_reflection_nodes(p);
   if (!sweep_pair(p, pair)) return;
   if (sweep_fits_blocks(p)) {
     sweep_points_in_blocks(p, pair.quantities, pair.sum, gauss_negative, lorentz_negative);
@@ -458,7 +459,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
 
     const int ls2 = pattern_control.ls2(1);
     if (ls2 == 4 || ls2 == -4) {
-      refresh_live_plot(cycle_state.current_cycle);
+      refresh_live_plot_throttled(cycle_state.current_cycle);
       if (ls2 == -4) check_stop_request(cycle_state.current_cycle);
     } else if (ls2 == 5) {
       write_viewer_files();
@@ -507,7 +508,8 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     break;
   }
 
-  // End of the call.
+  // End of the call: the last cycle on the live plot.
+  flush_live_plot();
   if (std::abs(pattern_control.ls2(1)) == 4 && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
     for (int i = 1; i <= pattern_input.npts(1); ++i) y(i, 1) = yc(i, 1) + bk(i, 1);
     refresh_live_plot(1);
