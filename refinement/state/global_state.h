@@ -99,7 +99,7 @@ struct Run_Dimensions {
   std::int32_t maxpoint = 70000;
   std::int32_t maxreflx = 20000;
   std::int32_t maxparam = 500;
-  std::int32_t maxoverl = 2024;
+  std::int32_t maxoverl = 4096;
   std::int64_t allocated_bytes = 0;  // bytes held by the dynamic arrays
 };
 
