@@ -1,11 +1,11 @@
 // The atom grids' common store and the grid of nuclear phases: the atoms
 // grid, the anisotropic / form-factor grid and the harmonic form factors.
-#include "dossel/atom_grids.h"
+#include "dossel/model/atom_grids.h"
 
 #include <cstdlib>
 
-#include "dossel/atom_list.h"
-#include "dossel/atom_rows.h"
+#include "dossel/model/atom_list.h"
+#include "dossel/model/atom_rows.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"

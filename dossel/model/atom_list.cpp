@@ -1,7 +1,7 @@
 // The shared atom list: a phase's atoms resized in place with the later
 // phases moved behind them, whole atom records taken out and put back, and
 // the numbering of the form-factor objects.
-#include "dossel/atom_list.h"
+#include "dossel/model/atom_list.h"
 
 #include <cstdlib>
 #include <cstring>

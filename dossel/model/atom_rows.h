@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dossel/atom_grids.h"
+#include "dossel/model/atom_grids.h"
 
 namespace dossel {
 

@@ -1,5 +1,5 @@
 // Codewords, their states and the name lists of refined quantities.
-#include "dossel/codewords.h"
+#include "dossel/model/codewords.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <map>
 
-#include "dossel/codewords.h"
-#include "dossel/constraints.h"
+#include "dossel/model/codewords.h"
+#include "dossel/model/constraints.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"

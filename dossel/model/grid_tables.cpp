@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "dossel/parameter_grids.h"
+#include "dossel/model/parameter_grids.h"
 #include "platform/runtime/format.h"
 
 namespace dossel {

@@ -1,5 +1,5 @@
 // The editor's writer and reader of instrumental resolution files.
-#include "dossel/irf_file.h"
+#include "dossel/model/irf_file.h"
 
 #include <cctype>
 #include <cmath>

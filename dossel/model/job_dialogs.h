@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dossel/resources_jobs.h"
+#include "dossel/screens/resources_jobs.h"
 #include "platform/gui/gui.h"
 
 namespace dossel {

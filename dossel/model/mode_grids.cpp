@@ -3,8 +3,8 @@
 // micro-absorption coefficients of a pattern.
 #include <cstdlib>
 
-#include "dossel/atom_grids.h"
-#include "dossel/atom_rows.h"
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/atom_rows.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
 

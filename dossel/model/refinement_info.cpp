@@ -1,5 +1,5 @@
 // What dialog 104 shows and stores, from the model.
-#include "dossel/refinement_info.h"
+#include "dossel/model/refinement_info.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "dossel/codewords.h"
-#include "dossel/restraints.h"
+#include "dossel/model/codewords.h"
+#include "dossel/model/restraints.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "dossel/atom_grids.h"
-#include "dossel/atom_list.h"
-#include "dossel/atom_rows.h"
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/atom_list.h"
+#include "dossel/model/atom_rows.h"
 #include "refinement/state/global_state.h"
 
 namespace dossel {

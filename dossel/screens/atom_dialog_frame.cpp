@@ -1,10 +1,10 @@
 // The frame of the atom dialogs.
-#include "dossel/atom_dialog_frame.h"
+#include "dossel/screens/atom_dialog_frame.h"
 
 #include <cstdio>
 
-#include "dossel/codewords.h"
-#include "dossel/editor.h"
+#include "dossel/model/codewords.h"
+#include "dossel/screens/editor.h"
 #include "platform/gui/dialogs.h"
 
 namespace dossel::atom_dialog {

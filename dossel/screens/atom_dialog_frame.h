@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "dossel/atom_grids.h"
+#include "dossel/model/atom_grids.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 

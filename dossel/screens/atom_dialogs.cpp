@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <map>
 
-#include "dossel/atom_dialog_frame.h"
-#include "dossel/atom_dialogs_internal.h"
-#include "dossel/atom_grids.h"
-#include "dossel/codewords.h"
-#include "dossel/resources_atoms.h"
+#include "dossel/screens/atom_dialog_frame.h"
+#include "dossel/screens/atom_dialogs_internal.h"
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/codewords.h"
+#include "dossel/screens/resources_atoms.h"
 #include "platform/gui/dialogs.h"
 #include "refinement/state/global_state.h"
 

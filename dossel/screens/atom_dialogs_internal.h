@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "dossel/atom_grids.h"
+#include "dossel/model/atom_grids.h"
 
 namespace dossel {
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "dossel/codewords.h"
-#include "dossel/editor.h"
-#include "dossel/parameter_grids.h"
-#include "dossel/resources_grids.h"
+#include "dossel/model/codewords.h"
+#include "dossel/screens/editor.h"
+#include "dossel/model/parameter_grids.h"
+#include "dossel/screens/resources_grids.h"
 #include "library/math/string_utilities.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"

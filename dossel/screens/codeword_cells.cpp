@@ -2,7 +2,7 @@
 // codeword, followed by its refine box.
 #include <cmath>
 
-#include "dossel/codewords.h"
+#include "dossel/model/codewords.h"
 #include "platform/gui/dialogs.h"
 
 namespace dossel {

@@ -4,10 +4,10 @@
 #include <map>
 #include <optional>
 
-#include "dossel/codewords.h"
-#include "dossel/constraints.h"
-#include "dossel/editor.h"
-#include "dossel/resources.h"
+#include "dossel/model/codewords.h"
+#include "dossel/model/constraints.h"
+#include "dossel/screens/editor.h"
+#include "dossel/screens/resources.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "refinement/state/global_state.h"

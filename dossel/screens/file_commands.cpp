@@ -6,9 +6,9 @@
 #include <ctime>
 #include <filesystem>
 
-#include "dossel/codewords.h"
-#include "dossel/editor.h"
-#include "dossel/resources.h"
+#include "dossel/model/codewords.h"
+#include "dossel/screens/editor.h"
+#include "dossel/screens/resources.h"
 #include "library/math/string_utilities.h"
 #include "platform/gui/documents.h"
 #include "platform/gui/gui.h"

@@ -3,9 +3,9 @@
 // and the dialog's own loop.
 #include <cmath>
 
-#include "dossel/codewords.h"
-#include "dossel/editor.h"
-#include "dossel/parameter_grids.h"
+#include "dossel/model/codewords.h"
+#include "dossel/screens/editor.h"
+#include "dossel/model/parameter_grids.h"
 #include "platform/gui/dialogs.h"
 
 namespace dossel {

@@ -1,7 +1,7 @@
 // The structure importers: SHELX, CIF and keyword files into a new model
 // of one pattern and one phase, through the library's structure-file
 // readers and the refinement program's own reset of the state blocks.
-#include "dossel/importers.h"
+#include "dossel/screens/importers.h"
 
 #include <array>
 #include <cctype>
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dossel/editor.h"
+#include "dossel/screens/editor.h"
 #include "library/atoms/atom_lists.h"
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"

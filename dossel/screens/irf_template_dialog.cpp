@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "dossel/editor.h"
-#include "dossel/irf_file.h"
-#include "dossel/resources.h"
-#include "dossel/templates.h"
+#include "dossel/screens/editor.h"
+#include "dossel/model/irf_file.h"
+#include "dossel/screens/resources.h"
+#include "dossel/screens/templates.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 

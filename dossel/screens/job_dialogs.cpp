@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dossel/editor.h"
-#include "dossel/job_dialogs.h"
-#include "dossel/resources.h"
+#include "dossel/screens/editor.h"
+#include "dossel/model/job_dialogs.h"
+#include "dossel/screens/resources.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/tail_state.h"

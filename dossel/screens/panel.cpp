@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dossel/editor.h"
-#include "dossel/resources.h"
+#include "dossel/screens/editor.h"
+#include "dossel/screens/resources.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/documents.h"
 #include "platform/gui/panel.h"

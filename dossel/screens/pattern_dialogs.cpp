@@ -5,9 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "dossel/editor.h"
-#include "dossel/job_dialogs.h"
-#include "dossel/resources.h"
+#include "dossel/screens/editor.h"
+#include "dossel/model/job_dialogs.h"
+#include "dossel/screens/resources.h"
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/count_changes/count_changes.h"

@@ -3,11 +3,11 @@
 // Every page is filled from the model when the dialog opens, so what the
 // user types on a page stays when another page is brought up, and OK
 // stores the model's own values for pages never looked at.
-#include "dossel/atom_grids.h"
-#include "dossel/editor.h"
-#include "dossel/parameter_grids.h"
-#include "dossel/refinement_info.h"
-#include "dossel/resources.h"
+#include "dossel/model/atom_grids.h"
+#include "dossel/screens/editor.h"
+#include "dossel/model/parameter_grids.h"
+#include "dossel/model/refinement_info.h"
+#include "dossel/screens/resources.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "refinement/state/global_state.h"

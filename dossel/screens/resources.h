@@ -5,11 +5,11 @@
 
 #include <array>
 #include <string_view>
-#include "dossel/resources_jobs.h"
+#include "dossel/screens/resources_jobs.h"
 
-#include "dossel/resources_atoms.h"
-#include "dossel/resources_refinement.h"
-#include "dossel/resources_templates.h"
+#include "dossel/screens/resources_atoms.h"
+#include "dossel/screens/resources_refinement.h"
+#include "dossel/screens/resources_templates.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panel.h"

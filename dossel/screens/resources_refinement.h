@@ -7,7 +7,7 @@
 #include <climits>
 #include <string_view>
 
-#include "dossel/restraints.h"
+#include "dossel/model/restraints.h"
 #include "platform/gui/dialogs.h"
 
 namespace dossel::refinement_resources {

@@ -4,10 +4,10 @@
 // the dialog is open, and OK stores them all.
 #include <cstdio>
 
-#include "dossel/codewords.h"
-#include "dossel/editor.h"
-#include "dossel/resources.h"
-#include "dossel/restraints.h"
+#include "dossel/model/codewords.h"
+#include "dossel/screens/editor.h"
+#include "dossel/screens/resources.h"
+#include "dossel/model/restraints.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "refinement/state/global_state.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dossel/editor.h"
+#include "dossel/screens/editor.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panel.h"
 #include "platform/runtime/ftext.h"

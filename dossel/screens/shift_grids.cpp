@@ -2,10 +2,10 @@
 // hkl-dependent shifts of the Bragg positions (dialog 199).
 #include <cstdlib>
 
-#include "dossel/codewords.h"
-#include "dossel/editor.h"
-#include "dossel/parameter_grids.h"
-#include "dossel/resources_grids.h"
+#include "dossel/model/codewords.h"
+#include "dossel/screens/editor.h"
+#include "dossel/model/parameter_grids.h"
+#include "dossel/screens/resources_grids.h"
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/atom_state.h"

@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
-#include "dossel/editor.h"
-#include "dossel/importers.h"
-#include "dossel/irf_file.h"
-#include "dossel/resources.h"
-#include "dossel/templates.h"
+#include "dossel/screens/editor.h"
+#include "dossel/screens/importers.h"
+#include "dossel/model/irf_file.h"
+#include "dossel/screens/resources.h"
+#include "dossel/screens/templates.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"

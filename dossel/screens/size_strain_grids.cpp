@@ -5,10 +5,10 @@
 #include <array>
 #include <cstdlib>
 
-#include "dossel/codewords.h"
-#include "dossel/editor.h"
-#include "dossel/parameter_grids.h"
-#include "dossel/resources_grids.h"
+#include "dossel/model/codewords.h"
+#include "dossel/screens/editor.h"
+#include "dossel/model/parameter_grids.h"
+#include "dossel/screens/resources_grids.h"
 #include "platform/gui/dialogs.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_model_state.h"

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "dossel/editor.h"
-#include "dossel/job_dialogs.h"
-#include "dossel/resources.h"
+#include "dossel/screens/editor.h"
+#include "dossel/model/job_dialogs.h"
+#include "dossel/screens/resources.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"

@@ -4,10 +4,10 @@
 // a count the model cannot hold keeps the dialog open with its message.
 #include <algorithm>
 
-#include "dossel/atom_dialog_frame.h"
-#include "dossel/atom_dialogs_internal.h"
+#include "dossel/screens/atom_dialog_frame.h"
+#include "dossel/screens/atom_dialogs_internal.h"
 #include "platform/gui/dialogs.h"
-#include "tests/dossel/atom_grids_fixture.h"
+#include "tests/dossel/screens/atom_grids_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // the cell of the original's run.
 #include <sstream>
 
-#include "tests/dossel/atom_grids_fixture.h"
+#include "tests/dossel/screens/atom_grids_fixture.h"
 #include "tests/support/oracle.h"
 
 namespace {

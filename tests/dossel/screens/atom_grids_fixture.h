@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "dossel/atom_grids.h"
-#include "dossel/atom_list.h"
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/atom_list.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_state.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace atom_grids_test {
 

@@ -4,7 +4,7 @@
 // hold) name what is wrong and leave the model untouched.
 #include <cmath>
 
-#include "tests/dossel/atom_grids_fixture.h"
+#include "tests/dossel/screens/atom_grids_fixture.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // reader on the corpus files of each kind of phase.
 #include <cmath>
 
-#include "dossel/atom_grids.h"
-#include "dossel/atom_list.h"
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/atom_list.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_state.h"
-#include "tests/dossel/atom_grids_fixture.h"
+#include "tests/dossel/screens/atom_grids_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "dossel/codewords.h"
+#include "dossel/model/codewords.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
@@ -11,7 +11,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/symmetry_constraints.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

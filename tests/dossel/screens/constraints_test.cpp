@@ -4,12 +4,12 @@
 // it.
 #include <set>
 
-#include "dossel/codewords.h"
-#include "dossel/constraints.h"
+#include "dossel/model/codewords.h"
+#include "dossel/model/constraints.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/refinement_arrays.h"
-#include "tests/dossel/dossel_fixture.h"
-#include "tests/dossel/numbering_support.h"
+#include "tests/dossel/screens/dossel_fixture.h"
+#include "tests/dossel/screens/numbering_support.h"
 
 namespace {
 

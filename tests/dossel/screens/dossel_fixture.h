@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "dossel/editor.h"
-#include "dossel/resources.h"
+#include "dossel/screens/editor.h"
+#include "dossel/screens/resources.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"

@@ -9,7 +9,7 @@
 
 #include "library/math/string_utilities.h"
 #include "refinement/control_file/control_file.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

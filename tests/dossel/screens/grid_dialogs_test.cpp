@@ -3,13 +3,13 @@
 // files saved after an edit.
 #include <cmath>
 
-#include "dossel/parameter_grids.h"
+#include "dossel/model/parameter_grids.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
-#include "tests/dossel/grids_fixture.h"
-#include "tests/dossel/numbering_support.h"
+#include "tests/dossel/screens/grids_fixture.h"
+#include "tests/dossel/screens/numbering_support.h"
 
 namespace {
 

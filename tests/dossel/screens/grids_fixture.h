@@ -2,7 +2,7 @@
 // saved through the File commands.
 #pragma once
 
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 class Grids : public Dossel {
  protected:

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <functional>
 
-#include "dossel/parameter_grids.h"
+#include "dossel/model/parameter_grids.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
-#include "tests/dossel/grids_fixture.h"
+#include "tests/dossel/screens/grids_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "dossel/parameter_grids.h"
+#include "dossel/model/parameter_grids.h"
 #include "tests/support/oracle.h"
 
 namespace {

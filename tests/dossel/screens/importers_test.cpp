@@ -6,11 +6,11 @@
 #include <fstream>
 #include <vector>
 
-#include "dossel/importers.h"
+#include "dossel/screens/importers.h"
 #include "library/structure_files/structure_files.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 // symbol gives against a table written from an independent library.
 #include <algorithm>
 
-#include "dossel/job_dialogs.h"
+#include "dossel/model/job_dialogs.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The job, pattern, phase and symmetry dialogs driven on the screen from
 // the panel buttons, as the user would, and the model after their OK.
-#include "dossel/job_dialogs.h"
+#include "dossel/model/job_dialogs.h"
 #include "platform/gui/documents.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "platform/gui/documents.h"
 #include "platform/gui/panel.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "refinement/state/phase_state.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

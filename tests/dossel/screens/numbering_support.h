@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "dossel/codewords.h"
+#include "dossel/model/codewords.h"
 #include "tests/support/files.h"
 
 namespace dossel_test {

@@ -6,17 +6,17 @@
 #include <functional>
 #include <set>
 
-#include "dossel/codewords.h"
-#include "dossel/constraints.h"
-#include "dossel/parameter_grids.h"
-#include "dossel/refinement_info.h"
-#include "dossel/restraints.h"
+#include "dossel/model/codewords.h"
+#include "dossel/model/constraints.h"
+#include "dossel/model/parameter_grids.h"
+#include "dossel/model/refinement_info.h"
+#include "dossel/model/restraints.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/documents.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
-#include "tests/dossel/dossel_fixture.h"
-#include "tests/dossel/numbering_support.h"
+#include "tests/dossel/screens/dossel_fixture.h"
+#include "tests/dossel/screens/numbering_support.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // saved and read back.
 #include <functional>
 
-#include "dossel/refinement_info.h"
+#include "dossel/model/refinement_info.h"
 #include "refinement/refinement_arrays.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

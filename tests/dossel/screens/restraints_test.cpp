@@ -1,12 +1,12 @@
 // The restraints editor's rows: menus and translations, the capacities of
 // the count fields, and limits, linear and soft restraints stored into the
 // model of the chosen phase, saved and read back by the refinement reader.
-#include "dossel/restraints.h"
-#include "dossel/codewords.h"
+#include "dossel/model/restraints.h"
+#include "dossel/model/codewords.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The refinement program run on the NaCl file the editor saved reaches the
 // cell of the original's run.
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

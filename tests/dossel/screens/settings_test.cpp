@@ -1,7 +1,7 @@
 // The settings file dossel.set and the programs the editor starts: the
 // run with its arguments (no shell), the default refinement program, a
 // program that cannot start, the user tools.
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // reader, the first line's kind, and the template's choices in the model.
 #include <cmath>
 
-#include "dossel/irf_file.h"
-#include "dossel/templates.h"
+#include "dossel/model/irf_file.h"
+#include "dossel/screens/templates.h"
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
-#include "tests/dossel/dossel_fixture.h"
+#include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
 
