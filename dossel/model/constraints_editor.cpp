@@ -6,6 +6,7 @@
 
 #include "dossel/model/codewords.h"
 #include "dossel/model/constraints.h"
+#include "dossel/model/model_file.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
@@ -60,17 +61,9 @@ std::string constraint_item_name(std::string_view text) {
 }
 
 void renumber_refined_parameters(bool close_up) {
-  for (int ph = 1; ph <= run_control.nph; ++ph)
-    if (phase_control.pm_k(ph) == 'Y' && phase_state.minus_k_completed(ph)) phase_control.nvk(ph) /= 2;
-  number_ticked_codewords();
-  symmetry_constraints();
   // A codeword a Delete left refined without a number gets one, and the
   // numbers close up, also in a file that numbers its parameters by hand.
-  const bool aut = run_control.aut;
-  if (close_up) run_control.aut = true;
-  number_refined_parameters();
-  compose_codewords();
-  run_control.aut = aut;
+  number_model_for_writer(close_up, true);
 }
 
 std::vector<std::string> list_relation_members(int n) {

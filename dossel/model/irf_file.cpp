@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "library/math/string_utilities.h"
+#include "platform/gui/fields.h"
+#include "platform/runtime/listio.h"
 
 namespace dossel {
 
@@ -72,26 +74,21 @@ std::vector<std::string> items(std::string_view text) {
   return out;
 }
 
-bool number(const std::string& word, double& v) {
-  char* end = nullptr;
-  v = std::strtod(word.c_str(), &end);
-  return end != word.c_str() && *end == '\0' && std::isfinite(v);
-}
-
 // The text from column c (from 1) on.
 std::string_view from_column(std::string_view line, std::size_t c) {
   return c - 1 < line.size() ? line.substr(c - 1) : std::string_view();
 }
 
-// The first n free-format reals from the column on; false when fewer can
-// be read.
+// The first n reals read free-format from the text ("0.8D0" is 0.8);
+// false when fewer can be read or one is not finite.
 template <std::size_t N>
 bool read_reals(std::string_view text, std::array<double, N>& out, std::size_t n = N) {
-  const auto words = items(text);
-  if (words.size() < n) return false;
   std::array<double, N> v{};
+  rt::InList list;
+  for (std::size_t k = 0; k < n; ++k) list.add(&v[k]);
+  if (rt::list_read(text, list) != 0) return false;
   for (std::size_t k = 0; k < n; ++k)
-    if (!number(words[k], v[k])) return false;
+    if (!std::isfinite(v[k])) return false;
   out = v;
   return true;
 }
@@ -139,13 +136,12 @@ std::string irf_first_line(std::string_view title, int ireso) {
   while (q < t.size() && t[q] == ' ') ++q;
   std::size_t e = q;
   while (e < t.size() && t[e] != ' ') ++e;
-  double old = 0.0;
-  const bool has_number = e > q && number(t.substr(q, e - q), old);
+  const bool has_number = e > q && gui::real_of_text(std::string_view(t).substr(q, e - q)).has_value();
   if (!has_number) return t.substr(0, p) + " " + std::to_string(ireso) + (p < t.size() ? t.substr(p) : "");
   return t.substr(0, q) + std::to_string(ireso) + t.substr(e);
 }
 
-std::string write_irf_file(const std::string& name, const Irf_Fields& x) {
+std::string write_irf_template(const std::string& name, const Irf_Fields& x) {
   const int ireso = x.ireso;
   std::vector<std::string> out;
   // A ticked keyword: its comment line, then its line.
@@ -233,7 +229,7 @@ std::string write_irf_file(const std::string& name, const Irf_Fields& x) {
   return {};
 }
 
-std::string read_irf_file(const std::string& name, int ireso, Irf_Fields& fields) {
+std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fields) {
   const std::string file = name + ".irf";
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return in_file("The IRF file cannot be opened", file);
@@ -263,16 +259,13 @@ std::string read_irf_file(const std::string& name, int ireso, Irf_Fields& fields
         if (const int e = position_of(word, irf_jobt_words)) x.jobt_entry = e;
       }
     } else if (key == "PROF") {
-      const auto w = items(at(5));
-      double code = 0.0;
-      std::array<double, 3> s{};
-      if (w.size() >= 4 && number(w[0], code) && code == std::floor(code) && number(w[1], s[0]) && number(w[2], s[1]) &&
-          number(w[3], s[2])) {
+      std::array<double, 4> w{};  // the profile's integer and the three shapes
+      if (read_reals(at(5), w) && w[0] == std::floor(w[0])) {
         x.prof = true;
         x.prof_entry = 0;
         for (std::size_t k = 0; k < irf_profile_codes.size(); ++k)
-          if (irf_profile_codes[k] == static_cast<int>(code)) x.prof_entry = static_cast<int>(k) + 1;
-        x.shapes = s;
+          if (irf_profile_codes[k] == static_cast<int>(w[0])) x.prof_entry = static_cast<int>(k) + 1;
+        x.shapes = {w[1], w[2], w[3]};
       }
     } else if (key == "THRG") {
       x.thrg = read_reals(at(5), x.range);

@@ -80,11 +80,11 @@ std::string irf_first_line(std::string_view title, int ireso);
 // Writes name + ".irf" (through a temporary name, then renamed). Empty on
 // success, else the message: a JOBT word of the other instrument kind, or
 // a file that cannot be created (naming it). Nothing is written then.
-std::string write_irf_file(const std::string& name, const Irf_Fields& fields);
+std::string write_irf_template(const std::string& name, const Irf_Fields& fields);
 // Reads name + ".irf" for the given IRESO into fields (title and IRESO
 // included). Empty on success; else the message naming the file (and the
 // line where there is one), fields unchanged.
-std::string read_irf_file(const std::string& name, int ireso, Irf_Fields& fields);
+std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fields);
 
 // The kind announced by the first line of the file; 0, with the message
 // naming the file, when it cannot be opened or read.

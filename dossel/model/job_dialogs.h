@@ -16,35 +16,22 @@
 #include <string_view>
 #include <vector>
 
-#include "dossel/screens/resources_jobs.h"
-#include "platform/gui/gui.h"
+#include "dossel/model/job_tables.h"
 
 namespace dossel {
 
 // ---- choices
 
-struct Choice {
-  int position = 0;      // entry or button shown, from 1; 0 when none stands for the code
-  int code = 0;          // the stored code the control was filled from
-  bool changed = false;  // the user picked an entry
-  // The user picks entry p.
-  void pick(int p) {
-    position = p;
-    changed = true;
-  }
-};
-// The position of code in table; 0 when the table does not hold it.
-int choice_position(std::span<const Choice_Entry> table, int code);
-// The control for a stored code; a code the table does not hold shows the
-// resource's default position.
-Choice show_choice(std::span<const Choice_Entry> table, int code, int default_position = 0);
-// The code to store: the stored code while the user has not picked an
-// entry; else the picked entry's code (an entry without code keeps the
-// stored one).
-int chosen_code(std::span<const Choice_Entry> table, const Choice& c);
+// The layer's plain choice kit (platform/gui/choices.h).
+using gui::Choice;
+using gui::choice_position;
+using gui::chosen_code;
+using gui::show_choice;
 
-// A real typed into a field or cell: nullopt when blank or not a number.
-std::optional<float> read_real(std::string_view text);
+// A real typed into a field or cell, read as the dialogs read it
+// (gui::real_of_text: "1.5d0" is 1.5, "0x10" no number): nullopt when
+// blank, not a number or beyond the range of a real.
+std::optional<float> typed_real(std::string_view text);
 std::optional<int> read_integer(std::string_view text);
 // A real in a fixed format "(fW.D)".
 std::string real_text(float v, int width, int decimals);
@@ -203,6 +190,17 @@ struct Contribution_Page {
   float brind = 0, rmua = 0, rmub = 0, rmuc = 0;
 };
 Contribution_Page fill_contribution(int p, int k);
+// What the reflection-list entry (position, from 1) of a page of phase p
+// enables and labels: the factor field (1313) with More ticked, and the
+// labels of 1317 and 1318 (blank: left as they stand).
+struct Reflection_Rule {
+  bool factor_enabled = false;
+  std::string_view factor_label, weight_label;
+};
+Reflection_Rule reflection_rule(int p, int reflection_position, bool special);
+// The peak shape's own values (1286, 1288) of a page: only on a page in use
+// with entry 5 of the peak shapes.
+bool peak_shape_values_enabled(bool page_on, int peak_shape_position);
 void read_back_contribution(int p, int k, const Contribution_Page& page);
 
 // ---- Phase symmetry (148)
@@ -235,6 +233,19 @@ struct Symmetry_Edit {
   bool inversion_time_reversal = false;                     // 1248
 };
 Symmetry_Edit open_phase_symmetry(int p, int jbt);
+// The kinds whose phases the reader gives magnetic matrices: for the others
+// it takes "MSYM" lines for further operators.
+bool magnetic_kind(int jbt);
+// Whether phase p of kind jbt shows the time reversal of its operators.
+bool magnetic_time_reversal(int p, int jbt);
+// Whether the symbol typed differs (case and blanks aside) from the one at
+// opening.
+bool symbol_changed(const Symmetry_Edit& e, std::string_view text);
+// Entry i of a grid's column; the type's empty value past its rows.
+template <class T>
+T nth(const std::vector<T>& v, int i) {
+  return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : T{};
+}
 inline constexpr std::string_view operators_undefined = "Symmetry Operators undefined";
 // Empty when stored; the message of a refusal (the symbol and counts of the
 // phase are then those of before).
@@ -273,43 +284,12 @@ struct Output_Options {
   std::vector<std::array<bool, 3>> atom_files;  // grid 1522
 };
 inline constexpr int output_pattern_columns = 7;
+// The phases the dialog shows, and whether any of them holds atoms.
+int output_phases();
+bool output_any_atoms();
 Output_Options open_output_options();
 void store_output_options(const Output_Options& o);
 // The title after check box 1299 is set or cleared.
 std::string title_for_layout(std::string_view title, bool single_layout);
-
-// ---- the dialogs on the screen (entry routines)
-
-// Each runs its dialog under the program's own loop until OK or Cancel;
-// what OK stores marks the model modified.
-void edit_general_information();               // 103, from the panel's "General"
-void edit_annealing_options();                 // 146, inside 103
-void edit_patterns();                          // 107, from the panel's "Patterns"
-void edit_pattern_data(int pattern);           // 300
-void edit_pattern_geometry(int pattern);       // 302
-void edit_background_kind(int pattern);        // 118
-void edit_excluded_regions(int pattern);       // 119
-void edit_scattering_sets(int pattern);        // 122
-void edit_phases();                            // 101, from the panel's "Phases"
-void edit_phase_symmetry(int phase, int jbt);  // 148
-void edit_pattern_contributions(int phase);    // 168
-void edit_output_options();                    // 326, from the panel's "Output"
-// The panel buttons of these dialogs; false for another button.
-bool dispatch_job_dialogs(int id);
-
-// Loads decl with its caption followed by the word and the number in full.
-void load_numbered(const gui::DialogDecl& decl, std::string_view word, int number);
-// Runs the loaded dialog number under the program's own loop: every
-// message of it (or of its pages) goes to handle until handle returns
-// false; then the dialog is unloaded. Its help button opens the dialog's
-// page of help_topics.
-void run_own_loop(int number, const std::function<bool(const gui::Message&)>& handle);
-// Shows a choice in a radio group or combo (position 0 leaves the control
-// as it is, and takes the position it shows) and takes the user's pick back
-// from it: a position other than the one shown.
-void put_choice(int id, Choice& c, bool radio);
-void take_choice(int id, Choice& c, bool radio);
-// The full text of a real, read back to the same value.
-std::string exact_text(float v);
 
 }  // namespace dossel

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "dossel/model/codewords.h"
+#include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "platform/gui/dialogs.h"
 

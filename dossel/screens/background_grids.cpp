@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "dossel/model/codewords.h"
+#include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
-#include "dossel/model/parameter_grids.h"
+#include "dossel/screens/grid_screens.h"
 #include "dossel/screens/resources_grids.h"
 #include "library/math/string_utilities.h"
 #include "platform/gui/dialogs.h"

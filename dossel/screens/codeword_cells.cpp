@@ -2,7 +2,7 @@
 // codeword, followed by its refine box.
 #include <cmath>
 
-#include "dossel/model/codewords.h"
+#include "dossel/screens/codeword_cells.h"
 #include "platform/gui/dialogs.h"
 
 namespace dossel {

@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 
-#include "dossel/model/codewords.h"
 #include "dossel/model/constraints.h"
+#include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/resources.h"
 #include "platform/gui/dialogs.h"

@@ -7,16 +7,17 @@
 #include <filesystem>
 #include <regex>
 
-#include "dossel/screens/atom_dialog_frame.h"
 #include "dossel/model/constraints.h"
+#include "dossel/model/refinement_info.h"
+#include "dossel/model/restraints.h"
+#include "dossel/screens/atom_dialog_frame.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/importers.h"
-#include "dossel/model/job_dialogs.h"
-#include "dossel/model/refinement_info.h"
+#include "dossel/screens/job_screens.h"
 #include "dossel/screens/resources.h"
-#include "dossel/model/restraints.h"
 #include "dossel/screens/templates.h"
 #include "platform/gui/gui.h"
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 #include "refinement/refinement_arrays.h"
@@ -30,30 +31,7 @@ namespace {
 
 constexpr std::string_view under_construction = "Sorry! This option is under construction!";
 
-std::string rtrim(std::string_view s) {
-  std::string t(s);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-
 }  // namespace
-
-std::string model_code() { return rtrim(tessaro::run_identity.file_code); }
-
-std::string code_from_argument(std::string_view arg) {
-  std::string s(arg);
-  const auto sep = s.find_last_of("/\\");
-  if (sep != std::string::npos) s = s.substr(sep + 1);
-  const auto dot = s.find('.');
-  if (dot != std::string::npos) s = s.substr(0, dot);
-  if (s.size() > 250) s.resize(250);
-  return s;
-}
-
-std::string path_before_last_dot(std::string_view path) {
-  const auto dot = path.rfind('.');
-  return std::string(dot == std::string_view::npos ? path : path.substr(0, dot));
-}
 
 void error_box(std::string_view text) { gui::message_box(0, 1, 1, text, "Error Message"); }
 void info_box(std::string_view text) { gui::message_box(0, 4, 1, text, "Information Message"); }
@@ -185,13 +163,7 @@ void dispatch_panel(int id) {
     }
 }
 
-bool dossel_start() {
-  std::string code;
-  if (rt::command_argument_count() >= 1) code = code_from_argument(rt::get_command_argument(1));
-  tessaro::run_identity.file_code = rt::ftext(512, code);
-  read_settings();
-  // Push button 9 of the atom dialogs opens their help page.
-  if (!atom_dialog::help_topic_viewer) atom_dialog::help_topic_viewer = show_help_topic;
+bool open_main_window() {
   if (!gui::init()) return false;
   gui::root_open("Editor of PCR Files", 760, 560);
   gui::menu_install(menu_30001);
@@ -202,6 +174,20 @@ bool dossel_start() {
   gui::status_bar_parts(status_parts);
   show_status_bar();
   show_model_picture();
+  return true;
+}
+
+bool dossel_start() {
+  std::string code;
+  // The code of the argument: its directory dropped, then everything from
+  // the first "." (at most 250 characters).
+  if (rt::command_argument_count() >= 1)
+    code = rt::file_code(rt::file_name_part(rt::get_command_argument(1)), rt::Dot::first).substr(0, 250);
+  tessaro::run_identity.file_code = rt::ftext(512, code);
+  read_settings();
+  // Push button 9 of the atom dialogs opens their help page.
+  if (!atom_dialog::help_topic_viewer) atom_dialog::help_topic_viewer = show_help_topic;
+  if (!open_main_window()) return false;
   build_tools_menu();
   set_file_menu_state(false);
   set_panel_button_state(false);

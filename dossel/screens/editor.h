@@ -1,5 +1,5 @@
 // The control-file editor: its own record (settings, user tools, the saved
-// and modified marks, the file record) and the routines of its main
+// mark, the file record) and the routines of its main
 // window, its File commands, its settings and the programs it starts. The
 // model is the refinement program's own state (refinement/state/).
 #pragma once
@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dossel/model/model_file.h"
+#include "dossel/model/modified_mark.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 
@@ -35,9 +37,6 @@ struct Editor_Session {
   std::array<User_Tool, 10> tools{};
   bool saved = false;      // written at least once since created or read
   bool new_model = false;  // made by New
-  // Set by every store into the model, cleared by a load, a Reload and a
-  // Save: what Close, a run, New and Open look at before an edit is lost.
-  bool modified = false;
   bool has_model = false;
   std::array<bool, 7> panel_enabled{};
   File_Record file_record{};
@@ -52,6 +51,9 @@ inline Editor_Session session;
 // Start-up from the command line (rt::command_argument): the settings, the
 // window, the model of the argument. False when no display can be opened.
 bool dossel_start();
+// The root window with its menu, toolbar, main panel and status bar, and
+// the model's picture. False when no display can be opened.
+bool open_main_window();
 // Handles one message; false when the program is to end.
 bool dossel_handle(const gui::Message& m);
 bool dossel_handle_next();
@@ -59,13 +61,6 @@ bool dossel_handle_next();
 void dossel_end();
 // The loop over the three.
 int dossel_main();
-
-// The code of a command-line argument: directory dropped (either
-// separator), then everything from the first ".".
-std::string code_from_argument(std::string_view arg);
-// A chosen path up to its last "." (the whole path without a dot).
-std::string path_before_last_dot(std::string_view path);
-std::string model_code();  // the code, trailing blanks cut
 
 void show_status_bar();
 void set_file_menu_state(bool enabled);
@@ -115,8 +110,6 @@ void check_external_change();
 // propagation vectors undone for the writer, the constraints and the
 // numbering redone. False (with the writer's message shown) on a failure.
 bool write_model(const std::string& path);
-// Every store into the model calls this.
-void mark_modified();
 // Before the model is replaced: asks whether a modified model is to be
 // saved. False when the user cancels (the model stays).
 bool keep_or_save_edits();

@@ -6,12 +6,14 @@
 #include <ctime>
 #include <filesystem>
 
-#include "dossel/model/codewords.h"
+#include "dossel/model/model_file.h"
+#include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/resources.h"
 #include "library/math/string_utilities.h"
 #include "platform/gui/documents.h"
 #include "platform/gui/gui.h"
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
@@ -38,60 +40,13 @@ std::string before_last_separator(std::string_view path) {
   return sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep));
 }
 
-void set_code(const std::string& code) { run_identity.file_code = rt::ftext(512, code); }
+void set_code(const std::string& code) { set_model_code(code); }
 
-void blank_data_file_names() {
-  for (int d = 1; d <= limits::npatt; ++d) run_identity.data_file_name(d) = rt::ftext(512);
-}
-
-// The reader's message lines, joined.
-std::string reader_message() {
-  std::string text;
-  const auto& m = su::findfmt_message;
-  for (int i = 0; i < std::min(m.count, 5); ++i) {
-    std::string line(m.lines[static_cast<std::size_t>(i)].view());
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (i > 0) text += "\n";
-    text += line;
-  }
-  if (text.size() > 800) text.resize(800);
-  return text;
-}
-
-// Reads code.pcr into a fresh model through the editor's path of the
-// reader; false (message shown) on a failure.
+// Reads code.pcr into a fresh model; false (message shown) on a failure.
 bool read_model(const std::string& code) {
-  init_global_state();
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::old_;
-  if (rt::open_unit(control_unit, code + ".pcr", o) != 0) {
-    error_box(" => Error opening file: " + code + ".pcr");
-    return false;
-  }
-  const bool editor_mode = control_file_editor_mode;
-  const Resolution_File_Reader reader = resolution_file_reader;
-  control_file_editor_mode = true;
-  if (resolution_file_reader == read_resolution_file) resolution_file_reader = read_resolution_file_editor;
-  su::findfmt_status = 0;
-  read_control_file();
-  resolution_file_reader = reader;
-  control_file_editor_mode = editor_mode;
-  rt::close_unit(control_unit);
-  if (su::findfmt_status != 0) {
-    error_box(code + ".pcr:\n" + reader_message());
-    return false;
-  }
-  // The Chi2 comment of the file survives the rewrite.
-  control_file_head.global_chi2 = initial_chi2_read ? control_file_head.initial_chi2 : 0.0f;
-  // The editor shows Nba signed.
-  for (int d = 1; d <= run_dimensions.npatt; ++d)
-    if (control_file_head.nba_sign(d) == -1) pattern_control.nba(d) = -pattern_control.nba(d);
-  // The model holds each propagation vector of a phase given Nvk < 0
-  // together with its -k, as a run does.
-  symmetry_constraints();
-  number_refined_parameters();
-  compose_codewords();
-  return true;
+  const std::string message = read_model_file(code);
+  if (!message.empty()) error_box(message);
+  return message.empty();
 }
 
 void enter_model_state(bool with_panel, bool read) {
@@ -136,10 +91,8 @@ File_Record file_information(const std::string& path) {
   return r;
 }
 
-void mark_modified() { session.modified = true; }
-
 bool keep_or_save_edits() {
-  if (!session.has_model || !session.modified) return true;
+  if (!session.has_model || !model_modified) return true;
   gui::message_box(4, 2, 1,
                    "The model was changed."
                    "\n"
@@ -153,43 +106,16 @@ bool keep_or_save_edits() {
 }
 
 bool write_model(const std::string& path) {
-  const std::string code = model_code();
-  const bool own_file = path == code + ".pcr";
-  if (!own_file) {
-    // Another target (the unsaved copy): the writer rewrites the file on
-    // unit 1.
-    rt::OpenOptions o;
-    o.status = rt::OpenStatus::unknown;
-    if (rt::open_unit(control_unit, path, o) != 0) {
-      error_box(" => Error opening file: " + path);
-      return false;
-    }
-  }
-  run_control.pcr = 1;
-  for (int d = 1; d <= run_dimensions.npatt; ++d)
-    if (control_file_head.nba_sign(d) == -1) pattern_control.nba(d) = -pattern_control.nba(d);
-  // Only vectors that were completed are halved: a count not doubled yet
-  // would lose its vectors.
-  for (int ph = 1; ph <= run_control.nph; ++ph)
-    if (phase_control.pm_k(ph) == 'Y' && phase_state.minus_k_completed(ph)) phase_control.nvk(ph) /= 2;
-  number_ticked_codewords();
-  symmetry_constraints();
-  number_refined_parameters();
-  su::findfmt_status = 0;
-  write_control_file(0, 0);
-  if (rt::unit_connected(control_unit)) rt::close_unit(control_unit);
-  if (control_file_not_written()) {
-    error_box(reader_message());
-    return false;
-  }
-  return true;
+  const std::string message = write_model_file(path);
+  if (!message.empty()) error_box(message);
+  return message.empty();
 }
 
 void new_control_file() {
   if (!keep_or_save_edits()) return;
   session.saved = false;
   session.new_model = true;
-  session.modified = false;
+  model_modified = false;
   set_code("");
   deallocate_refinement_arrays();
   read_dimensions_file();
@@ -211,14 +137,14 @@ void open_control_file() {
   const auto path = gui::select_open_file(pcr_title, start, pcr_filter);
   if (!path) return;
   session.last_directory = before_last_separator(*path);
-  set_code(path_before_last_dot(*path));
+  set_code(rt::file_code(*path, rt::Dot::last));
   load_control_file();
 }
 
 void load_control_file() {
   session.saved = false;
   session.new_model = false;
-  session.modified = false;
+  model_modified = false;
   session.file_record = File_Record{};
   const std::string code = model_code();
   if (code.empty()) return;
@@ -229,19 +155,20 @@ void load_control_file() {
     return;
   }
   session.file_record = file_information(code + ".pcr");
-  blank_data_file_names();
   // A file that names no data file gets the control file's own name, as
   // the refinement program takes it; a blank name would be written as a
   // bare extension.
-  run_identity.data_file_name(1) = rt::ftext(512, fs::path(code).filename().string());
-  if (!read_model(code)) return;
+  if (const std::string message = load_model_file(); !message.empty()) {
+    error_box(message);
+    return;
+  }
   enter_model_state(true, true);
   show_model_picture();
 }
 
 void reload_control_file() {
   session.saved = false;
-  session.modified = false;
+  model_modified = false;
   const std::string code = model_code();
   if (code.empty()) return;
   if (!read_model(code)) return;
@@ -253,12 +180,12 @@ bool save_control_file() {
     const auto path = gui::select_save_file(
         pcr_title, session.last_directory.empty() ? "" : session.last_directory + "/", pcr_filter);
     if (!path) return false;
-    set_code(path_before_last_dot(*path));
+    set_code(rt::file_code(*path, rt::Dot::last));
   }
   const std::string target = model_code() + ".pcr";
   if (!write_model(target)) return false;
   session.saved = true;
-  session.modified = false;
+  model_modified = false;
   session.file_record = file_information(target);
   return true;
 }
@@ -269,19 +196,19 @@ void save_control_file_as() {
   // A cancelled dialog writes nothing.
   if (!path) return;
   session.last_directory = before_last_separator(*path);
-  set_code(path_before_last_dot(*path));
+  set_code(rt::file_code(*path, rt::Dot::last));
   const std::string target = model_code() + ".pcr";
   if (write_model(target)) {
-    session.modified = false;
+    model_modified = false;
     session.file_record = file_information(target);
   }
   show_status_bar();
 }
 
 void close_control_file() {
-  if (!session.saved || session.modified) save_control_file();
+  if (!session.saved || model_modified) save_control_file();
   session.saved = false;
-  session.modified = false;
+  model_modified = false;
   session.has_model = false;
   set_code("");
   empty_model();

@@ -3,9 +3,9 @@
 // and the dialog's own loop.
 #include <cmath>
 
-#include "dossel/model/codewords.h"
+#include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
-#include "dossel/model/parameter_grids.h"
+#include "dossel/screens/grid_screens.h"
 #include "platform/gui/dialogs.h"
 
 namespace dossel {

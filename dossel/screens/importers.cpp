@@ -18,6 +18,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/gui/gui.h"
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
@@ -334,7 +335,7 @@ namespace {
 void take_path(const std::string& path) {
   const auto sep = path.find_last_of('/');
   session.last_directory = sep == std::string::npos ? std::string() : path.substr(0, sep);
-  run_identity.file_code = rt::ftext(512, path_before_last_dot(path));
+  run_identity.file_code = rt::ftext(512, rt::file_code(path, rt::Dot::last));
 }
 
 std::string start_folder() { return session.last_directory.empty() ? std::string() : session.last_directory; }

@@ -3,9 +3,9 @@
 // wavelength or the bank angle, the crossover form of time of flight) and
 // the integrated intensities of a phase in a pattern (dialog 194: cell,
 // six scale factors, seven extinction parameters).
-#include "dossel/model/codewords.h"
+#include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
-#include "dossel/model/parameter_grids.h"
+#include "dossel/screens/grid_screens.h"
 #include "dossel/screens/resources_grids.h"
 #include "platform/gui/dialogs.h"
 #include "refinement/state/global_state.h"

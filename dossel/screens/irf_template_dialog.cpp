@@ -5,12 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "dossel/screens/editor.h"
 #include "dossel/model/irf_file.h"
+#include "dossel/screens/editor.h"
 #include "dossel/screens/resources.h"
 #include "dossel/screens/templates.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
+#include "platform/runtime/file_code.h"
 
 namespace dossel {
 
@@ -317,7 +318,7 @@ void load() {
   const int kind = irf_resolution_kind(name + ".irf", &message);
   if (!message.empty()) return error_box(message);
   Irf_Fields x;
-  message = read_irf_file(name, kind, x);
+  message = read_irf_template(name, kind, x);
   if (!message.empty()) return error_box(message);
   if (kind != 0) switch_tabs(kind);
   show(x);
@@ -326,7 +327,7 @@ void load() {
 void save() {
   const std::string name = file_name();
   if (name.empty()) return error_box("You need introduce the name of the IRF file");
-  const std::string message = write_irf_file(name, collect());
+  const std::string message = write_irf_template(name, collect());
   if (!message.empty()) error_box(message);
 }
 
@@ -335,7 +336,7 @@ void browse() {
   gui::dialog_put_string(field_name, "");
   const auto path = gui::select_open_file("Template Files for Tessaro", session.last_directory,
                                           "Name of Instrumental Resolution File|*.irf|");
-  gui::dialog_put_string(field_name, path ? path_before_last_dot(*path) : std::string());
+  gui::dialog_put_string(field_name, path ? rt::file_code(*path, rt::Dot::last) : std::string());
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <functional>
 
+#include "dossel/model/atom_grids.h"
 #include "dossel/screens/atom_dialog_frame.h"
 #include "dossel/screens/atom_dialogs_internal.h"
-#include "dossel/model/atom_grids.h"
-#include "dossel/model/codewords.h"
+#include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/resources_atoms.h"
 #include "platform/gui/dialogs.h"
 #include "refinement/state/global_state.h"

@@ -1,124 +1,20 @@
-// The Phases dialog and the pattern contributions of a phase, on the model
-// side: the walk and the count changes, the calculation kind, the
-// weight-percentage coefficient and the seven contribution pages.
+// The Phases dialog and the pattern contributions of a phase on the screen.
 #include <cmath>
 #include <cstdio>
 
 #include "dossel/screens/editor.h"
-#include "dossel/model/job_dialogs.h"
+#include "dossel/screens/job_screens.h"
 #include "dossel/screens/resources.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/count_changes/count_changes.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
 
-namespace dossel {
-
-using namespace tessaro;
-
-std::string add_phase(int& c) {
-  if (run_control.nph >= limits::npht) {
-    c = limits::npht;
-    return std::string(too_many_phases);
-  }
-  run_control.nph += 1;
-  c = run_control.nph;
-  return {};
-}
-
-std::string delete_phase_at(int& c) {
-  const int n = run_control.nph;
-  if (n <= 0 || c < 1 || c > n) return {};
-  if (c == n) {
-    run_control.nph = n - 1;  // the phase's values stay in its slot
-    c = n - 1;
-    return {};
-  }
-  if (!delete_phase(c)) return "Phase " + std::to_string(c) + " could not be removed";
-  run_control.nph = n - 1;
-  return {};
-}
-
-bool atz_given(float atz) { return std::fabs(atz) > 0.001f; }
-
-namespace {
-
-const std::string zero_coefficient = real_text(0.0f, 8, 2);
-
-void first_contribution_rule() {
-  if (run_control.nph == 1 && run_dimensions.npatt == 1) phase_control.ph_contr(1)(1) = 1;
-}
-
-}  // namespace
-
-Phase_Information show_phase(int c, bool atz_by_user) {
-  Phase_Information p;
-  p.phase = c;
-  p.atz_by_user = atz_by_user;
-  p.atz_text = zero_coefficient;
-  if (c < 1) return p;
-  p.name = std::string(phase_texts.name(c).trimmed());
-  // A kind the list does not hold is kept (position 0: the list keeps its
-  // selection).
-  p.kind = show_choice(calculation_kinds, phase_control.jbt(c));
-  if (atz_by_user) p.atz_text = real_text(phase_state.atz(c), 8, 2);
-  return p;
-}
-
-Phase_Information open_phases() {
-  first_contribution_rule();
-  if (run_control.nph <= 0) return show_phase(0, true);
-  return show_phase(1, atz_given(phase_state.atz(1)));
-}
-
-void store_phase(const Phase_Information& p) {
-  const int c = p.phase;
-  if (c >= 1 && c <= run_control.nph) {
-    phase_texts.name(c) = p.name;
-    phase_control.jbt(c) = chosen_code(calculation_kinds, p.kind);
-    if (!p.atz_by_user) {
-      phase_state.atz(c) = 0.0f;
-    } else if (p.atz_text != real_text(phase_state.atz(c), 8, 2)) {
-      // Only a changed field is read: the shown text holds two decimals.
-      if (const auto v = read_real(p.atz_text)) phase_state.atz(c) = std::max(*v, 0.0f);
-    }
-  }
-  first_contribution_rule();
-}
-
-Contribution_Page fill_contribution(int p, int k) {
-  Contribution_Page page;
-  page.contributes = phase_control.ph_contr(p)(k) != 0;
-  page.kind = show_choice(phase_pattern_kinds, phase_control.job_phase(p)(k));
-  page.peak_shape = show_choice(phase_peak_shapes, phase_state.npr(p)(k), 1);
-  page.reflections = show_choice(reflection_lists, phase_control.irf(p)(k), 1);
-  page.special = phase_control.more(p) != 0;
-  page.brind = phase_state.brind(p)(k);
-  page.rmua = phase_state.rmua(p)(k);
-  page.rmub = phase_state.rmub(p)(k);
-  page.rmuc = phase_state.rmuc(p)(k);
-  return page;
-}
-
-void read_back_contribution(int p, int k, const Contribution_Page& page) {
-  phase_control.ph_contr(p)(k) = page.contributes ? 1 : 0;
-  if (!page.contributes) return;
-  phase_control.job_phase(p)(k) = chosen_code(phase_pattern_kinds, page.kind);
-  phase_state.npr(p)(k) = chosen_code(phase_peak_shapes, page.peak_shape);
-  phase_control.irf(p)(k) = chosen_code(reflection_lists, page.reflections);
-  phase_control.more(p) = page.special ? 1 : 0;
-  if (!page.special) return;
-  phase_state.brind(p)(k) = page.brind;
-  if (std::abs(phase_control.irf(p)(k)) == 4) phase_state.rmua(p)(k) = page.rmua;
-  phase_state.rmub(p)(k) = page.rmub;
-  phase_state.rmuc(p)(k) = page.rmuc;
-}
-
-}  // namespace dossel
-
 // ---- dialog 101 on the screen
 
 namespace dossel {
+
+using namespace tessaro;
 
 namespace {
 
@@ -240,23 +136,21 @@ struct Page_State {
   Contribution_Page page;  // as filled: the stored values of its reals
 };
 
-void reflection_rule(int p) {
-  const bool integrated = gui::dialog_get_option(1308) == 6;
-  gui::dialog_enable(1313, integrated && gui::dialog_get_check(1568) != 0);
-  if (integrated) {
-    gui::dialog_put_string(1317, "Factor for excluding reflections [ < Factor * Sigma(I)]: ");
-    gui::dialog_put_string(1318, "Weights are divide by reduced Chi**2 of precedent cycle: ");
-  } else if (phase_control.jvi(p) == 11 && std::abs(phase_control.jbt(p)) == 2) {
-    gui::dialog_put_string(1317, " Reflections on same cluster: Condition I");
-    gui::dialog_put_string(1318, " Reflections on same cluster: Condition II");
+void show_reflection_rule(int p) {
+  const Reflection_Rule r = reflection_rule(p, gui::dialog_get_option(1308), gui::dialog_get_check(1568) != 0);
+  gui::dialog_enable(1313, r.factor_enabled);
+  if (!r.factor_label.empty()) {
+    gui::dialog_put_string(1317, r.factor_label);
+    gui::dialog_put_string(1318, r.weight_label);
   }
 }
 
 void page_enabled(bool on) {
   for (int id : page_fields) gui::dialog_enable(id, on);
   gui::dialog_enable(1315, on);
-  gui::dialog_enable(1286, on && gui::dialog_get_option(1307) == 5);
-  gui::dialog_enable(1288, on && gui::dialog_get_option(1307) == 5);
+  const bool shape_values = peak_shape_values_enabled(on, gui::dialog_get_option(1307));
+  gui::dialog_enable(1286, shape_values);
+  gui::dialog_enable(1288, shape_values);
 }
 
 void fill_page(int p, int k, Page_State& s) {
@@ -277,7 +171,7 @@ void fill_page(int p, int k, Page_State& s) {
   const std::array<int, 4> ids{1309, 1313, 1314, 1315};
   for (std::size_t i = 0; i < 4; ++i) gui::dialog_put_real(ids[i], values[i], "(f7.3)");
   for (int id : {1309, 1313, 1314, 1315}) gui::dialog_enable(id, page.special);
-  if (page.special) reflection_rule(p);
+  if (page.special) show_reflection_rule(p);
 }
 
 void read_page(int p, int k, Page_State& s) {
@@ -323,13 +217,13 @@ void edit_pattern_contributions(int p) {
       gui::dialog_select(m.dialog);
       if (m.value1 == 1300) page_enabled(gui::dialog_get_check(1300) != 0);
       if (m.value1 == 1307) page_enabled(gui::dialog_get_check(1300) != 0);
-      if (m.value1 == 1308) reflection_rule(p);
+      if (m.value1 == 1308) show_reflection_rule(p);
       if (m.value1 == 1568) {
         const bool on = gui::dialog_get_check(1568) != 0;
         if (!on) info_box("Disabling this option could be affect other options. See the manual");
         gui::dialog_select(m.dialog);
         for (int id : {1309, 1314, 1315}) gui::dialog_enable(id, on);
-        if (on) reflection_rule(p);
+        if (on) show_reflection_rule(p);
         else
           gui::dialog_enable(1313, false);
       }

@@ -14,9 +14,9 @@
 #include <array>
 #include <cstdlib>
 
-#include "dossel/model/codewords.h"
+#include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
-#include "dossel/model/parameter_grids.h"
+#include "dossel/screens/grid_screens.h"
 #include "dossel/screens/resources_grids.h"
 #include "platform/gui/dialogs.h"
 #include "refinement/state/global_state.h"

@@ -4,9 +4,9 @@
 // user types on a page stays when another page is brought up, and OK
 // stores the model's own values for pages never looked at.
 #include "dossel/model/atom_grids.h"
-#include "dossel/screens/editor.h"
-#include "dossel/model/parameter_grids.h"
 #include "dossel/model/refinement_info.h"
+#include "dossel/screens/editor.h"
+#include "dossel/screens/grid_screens.h"
 #include "dossel/screens/resources.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"

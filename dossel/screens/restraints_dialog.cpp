@@ -4,10 +4,10 @@
 // the dialog is open, and OK stores them all.
 #include <cstdio>
 
-#include "dossel/model/codewords.h"
+#include "dossel/model/restraints.h"
+#include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/resources.h"
-#include "dossel/model/restraints.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "refinement/state/global_state.h"

@@ -7,6 +7,7 @@
 #include "dossel/screens/editor.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panel.h"
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 #include "refinement/state/global_state.h"
@@ -147,9 +148,9 @@ void start_refinement_run() {
   if (name.empty()) {
     const auto path = gui::select_open_file("Tessaro Files (PCR)", "", "Tessaro Input File|*.pcr|");
     if (!path) return;
-    name = path_before_last_dot(*path);
+    name = rt::file_code(*path, rt::Dot::last);
   }
-  if (!session.saved || session.modified) save_control_file();
+  if (!session.saved || model_modified) save_control_file();
   std::string data;
   std::error_code ec;
   const bool no_data =
@@ -157,7 +158,7 @@ void start_refinement_run() {
   if (tessaro::control_file_head.single_pattern_layout && no_data && std::abs(tessaro::pattern_control.job(1)) <= 1) {
     const auto path =
         gui::select_open_file("Tessaro Files (DAT, INT, etc)", "", "Tessaro Data File|*.dat;*.int;*.csv|");
-    if (path) data = path_before_last_dot(*path);
+    if (path) data = rt::file_code(*path, rt::Dot::last);
   }
   // Names without their folders, each one argument (blanks and all).
   std::vector<std::string> args{file_name_of(name)};

@@ -1,5 +1,5 @@
 // Console forms of the library's message routines.
-#include "refinement/front_console/console_messages.h"
+#include "library/console_messages/console_messages.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
-#include "tests/dossel/screens/dossel_fixture.h"
+#include "tests/dossel/model/model_fixture.h"
 
 namespace {
 
@@ -41,33 +41,24 @@ fs::path corpus(std::string_view name) {
 }
 fs::path nacl() { return klvr_test::source_path("examples/nacl/nacl.pcr"); }
 
-class JobDialogs : public Dossel {
+class JobDialogs : public DosselModel {
  protected:
-  // Opens a copy of file (its folder beside it) in the editor.
+  // Opens a copy of file (its folder beside it).
   fs::path open(const fs::path& file, const std::string& dir = "job") {
-    if (!started_) {
-      started_ = start(home_);
-      EXPECT_TRUE(started_);
-    }
     const fs::path copy = copy_folder(file, home_ / dir);
-    session.last_directory = copy.parent_path().string();
-    choose(copy);
-    command(cmd_open);
+    open_file(copy);
     return copy;
   }
   std::vector<std::string> save_as(const std::string& name) {
     const fs::path to = home_ / "job" / (name + ".pcr");
-    choose(to);
-    command(cmd_save_as);
+    save_file(to);
     return without_files_line(klvr_test::read_lines(to));
   }
   // Saves, then reads the saved file back into the model.
   void save_and_reload(const std::string& name) {
     save_as(name);
-    choose(home_ / "job" / (name + ".pcr"));
-    command(cmd_open);
+    open_file(home_ / "job" / (name + ".pcr"));
   }
-  bool started_ = false;
 };
 
 // Every dialog opened and closed with OK on every pattern and phase,
@@ -99,8 +90,8 @@ void every_dialog_unchanged(std::string_view dialog) {
             {real_text(control_file_head.exc_low(j, c), 12, 2), real_text(control_file_head.exc_high(j, c), 12, 2)});
       // The cells show two decimals: compare with the values as shown.
       for (int j = 1; j <= pattern_control.nex(c); ++j) {
-        control_file_head.exc_low(j, c) = *read_real(rows[static_cast<std::size_t>(j - 1)][0]);
-        control_file_head.exc_high(j, c) = *read_real(rows[static_cast<std::size_t>(j - 1)][1]);
+        control_file_head.exc_low(j, c) = *typed_real(rows[static_cast<std::size_t>(j - 1)][0]);
+        control_file_head.exc_high(j, c) = *typed_real(rows[static_cast<std::size_t>(j - 1)][1]);
       }
       ASSERT_EQ(store_excluded_regions(c, pattern_control.nex(c), rows), "");
     }
@@ -212,8 +203,7 @@ TEST_F(JobDialogs, JobKindsWithoutButtonSurviveATitleEdit) {
     const std::vector<std::string> saved = save_as("edited");
     EXPECT_TRUE(
         std::any_of(saved.begin(), saved.end(), [&](const std::string& l) { return l.rfind(heading, 0) == 0; }));
-    choose(home_ / "job" / "edited.pcr");
-    command(cmd_open);
+    open_file(home_ / "job" / "edited.pcr");
     EXPECT_EQ(run_control.cry, cry);
     EXPECT_EQ(shown_title(control_file_head.title), "Edited title");
     // Marking a kind stores it.

@@ -33,7 +33,7 @@ TEST_F(Atom_Grids, EveryDialogConfirmedWithoutAChangeKeepsTheFile) {
     if (!session.has_model) {
       ASSERT_TRUE(start(home_, {f}));
     } else {
-      session.modified = false;  // the dialogs' OK marks the model changed
+      model_modified = false;  // the dialogs' OK marks the model changed
       choose(home_ / f);
       command(cmd_open);
     }

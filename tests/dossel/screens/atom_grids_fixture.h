@@ -78,7 +78,7 @@ class Atom_Grids : public Dossel {
   // The saved model read back through the editor's own Open.
   void reopen(const std::string& name = "saved.pcr") {
     saved(name);
-    session.modified = false;  // written: Open asks nothing
+    model_modified = false;  // written: Open asks nothing
     choose(home_ / name);
     command(cmd_open);
   }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "dossel/model/codewords.h"
+#include "dossel/screens/codeword_cells.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"

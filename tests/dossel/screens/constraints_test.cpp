@@ -4,8 +4,8 @@
 // it.
 #include <set>
 
-#include "dossel/model/codewords.h"
 #include "dossel/model/constraints.h"
+#include "dossel/screens/codeword_cells.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/refinement_arrays.h"
 #include "tests/dossel/screens/dossel_fixture.h"

@@ -1,6 +1,7 @@
-// The editor's tests: a scratch folder of their own as the current
-// directory and as HOME (dossel.set lands there), the editor's record and
-// the model as at a fresh start, the window layer offscreen.
+// The editor's tests on the screen: the model's fixture (a scratch folder
+// of their own as the current directory and as HOME, where dossel.set
+// lands, the model as at a fresh start), the editor's record as at a fresh
+// start, the window layer offscreen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,32 +21,24 @@
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
 #include "refinement/state/global_state.h"
+#include "tests/dossel/model/model_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 
 namespace fs = std::filesystem;
 
-class Dossel : public ::testing::Test {
+class Dossel : public DosselModel {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    home_ = fs::current_path() / (std::string(info->test_suite_name()) + "_" + info->name());
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    old_dir_ = fs::current_path();
-    fs::current_path(home_);
-    setenv("HOME", home_.c_str(), 1);
-    unsetenv("TESSARO");
+    DosselModel::SetUp();
     dossel::session = dossel::Editor_Session{};
-    tessaro::run_identity = tessaro::Run_Identity{};
     klvr_gui_test::start();
-    rt::throw_on_stop();
   }
   void TearDown() override {
     klvr_gui_test::expect_all_handled();
     if (gui::started()) dossel::dossel_end();
     dossel::set_program_starter({});
-    fs::current_path(old_dir_);
+    DosselModel::TearDown();
   }
 
   // Starts the editor as with these arguments, from the folder dir.
@@ -89,7 +82,4 @@ class Dossel : public ::testing::Test {
       m.press(button);
     });
   }
-
-  fs::path home_;
-  fs::path old_dir_;
 };

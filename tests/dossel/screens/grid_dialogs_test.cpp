@@ -3,7 +3,7 @@
 // files saved after an edit.
 #include <cmath>
 
-#include "dossel/model/parameter_grids.h"
+#include "dossel/screens/grid_screens.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"

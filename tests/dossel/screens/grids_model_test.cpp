@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "dossel/model/parameter_grids.h"
+#include "dossel/screens/grid_screens.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"

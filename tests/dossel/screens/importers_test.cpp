@@ -8,6 +8,7 @@
 
 #include "dossel/screens/importers.h"
 #include "library/structure_files/structure_files.h"
+#include "platform/runtime/file_code.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/dossel/screens/dossel_fixture.h"
@@ -26,7 +27,9 @@ fs::path copy_here(const std::string& name, const fs::path& dir) {
   return dir / name;
 }
 
-void set_code_of(const fs::path& file) { run_identity.file_code = rt::ftext(512, path_before_last_dot(file.string())); }
+void set_code_of(const fs::path& file) {
+  run_identity.file_code = rt::ftext(512, rt::file_code(file.string(), rt::Dot::last));
+}
 
 std::string without_blanks(std::string_view s) {
   std::string t;

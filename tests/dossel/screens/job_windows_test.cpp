@@ -1,6 +1,6 @@
 // The job, pattern, phase and symmetry dialogs driven on the screen from
 // the panel buttons, as the user would, and the model after their OK.
-#include "dossel/model/job_dialogs.h"
+#include "dossel/screens/job_screens.h"
 #include "platform/gui/documents.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
@@ -174,7 +174,7 @@ TEST_F(JobWindows, GeneralInformationKeepsAKindWithoutButton) {
   EXPECT_EQ(message, "Option not available in Dossel");
   EXPECT_EQ(run_control.cry, 2);
   EXPECT_EQ(shown_title(control_file_head.title), "Edited title");
-  EXPECT_TRUE(session.modified);
+  EXPECT_TRUE(model_modified);
 }
 
 TEST_F(JobWindows, AnnealingOptionsFromTheGeneralInformation) {
@@ -522,7 +522,7 @@ TEST_F(JobWindows, ResolutionFileOfANewModel) {
   open(nacl());
   for (bool new_model : {true, false}) {
     SCOPED_TRACE(new_model);
-    session.modified = false;  // the edit before is dropped unasked
+    model_modified = false;  // the edit before is dropped unasked
     choose(home_ / "job" / "nacl.pcr");
     command(cmd_open);
     fs::copy_file(klvr_test::source_path("tests/refinement/patterns/data/irf_cw.irf"), home_ / "job" / "inst.irf",

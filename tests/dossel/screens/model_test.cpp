@@ -37,18 +37,6 @@ std::string field(const std::string& line, int k) {  // k-th blank-separated fie
   return f;
 }
 
-TEST_F(Dossel, CommandLineGivesTheCode) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"C:\\work\\nickel.new.pcr", "nickel"},
-      {"/data/nickel.new.pcr", "nickel"},
-      {"nickel", "nickel"},
-      {"a.b.pcr", "a"},
-  };
-  for (const auto& [arg, code] : cases) EXPECT_EQ(code_from_argument(arg), code) << arg;
-  EXPECT_EQ(path_before_last_dot("/data/a.b.pcr"), "/data/a.b");
-  EXPECT_EQ(path_before_last_dot("/data/lab"), "/data/lab");
-}
-
 TEST_F(Dossel, EntriesFollowTheModel) {
   job(home_, "nacl", nacl_text());
   ASSERT_TRUE(start(home_));

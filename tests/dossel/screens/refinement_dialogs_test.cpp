@@ -6,11 +6,11 @@
 #include <functional>
 #include <set>
 
-#include "dossel/model/codewords.h"
 #include "dossel/model/constraints.h"
-#include "dossel/model/parameter_grids.h"
 #include "dossel/model/refinement_info.h"
 #include "dossel/model/restraints.h"
+#include "dossel/screens/codeword_cells.h"
+#include "dossel/screens/grid_screens.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/documents.h"
 #include "refinement/state/phase_state.h"

@@ -2,7 +2,7 @@
 // the count fields, and limits, linear and soft restraints stored into the
 // model of the chosen phase, saved and read back by the refinement reader.
 #include "dossel/model/restraints.h"
-#include "dossel/model/codewords.h"
+#include "dossel/screens/codeword_cells.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"

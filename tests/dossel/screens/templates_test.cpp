@@ -142,10 +142,10 @@ TEST_F(Dossel, ResolutionFilesOfEveryKindReadBackInBothReaders) {
                                : ireso >= 5 ? time_of_flight(ireso)
                                             : constant_wavelength(ireso);
     const std::string name = "kind" + std::to_string(ireso + 1);
-    ASSERT_EQ(write_irf_file(name, written), "");
+    ASSERT_EQ(write_irf_template(name, written), "");
     EXPECT_EQ(irf_resolution_kind(name + ".irf"), ireso);
     Irf_Fields read;
-    ASSERT_EQ(read_irf_file(name, ireso, read), "");
+    ASSERT_EQ(read_irf_template(name, ireso, read), "");
     expect_same_page(read, written);
     EXPECT_EQ(read.title, "" + written.title + " ireso " + (ireso == -1 ? "  -1" : "   " + std::to_string(ireso)));
 
@@ -183,7 +183,7 @@ TEST_F(Dossel, ResolutionFilesOfEveryKindReadBackInBothReaders) {
 TEST_F(Dossel, ResolutionFileGoldens) {
   for (auto [ireso, golden] : {std::pair{1, "irf_ireso1.irf"}, std::pair{5, "irf_ireso5.irf"}}) {
     Irf_Fields x = ireso == 1 ? constant_wavelength(1) : time_of_flight(5);
-    ASSERT_EQ(write_irf_file("golden", x), "");
+    ASSERT_EQ(write_irf_template("golden", x), "");
     EXPECT_EQ(klvr_test::read_file("golden.irf"),
               klvr_test::read_file(klvr_test::source_path(std::string("tests/dossel/golden/") + golden)))
         << golden;
@@ -315,7 +315,7 @@ TEST_F(Dossel, ResolutionFileEdgeCases) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(write_irf_file("edge", c.fields), "");
+    ASSERT_EQ(write_irf_template("edge", c.fields), "");
     const std::string text = klvr_test::read_file("edge.irf");
     const auto lines = klvr_test::read_lines("edge.irf");
     for (const std::string& l : c.lines)
@@ -323,7 +323,7 @@ TEST_F(Dossel, ResolutionFileEdgeCases) {
     for (const std::string& t : c.absent)
       EXPECT_EQ(text.find(t, text.find('\n')), std::string::npos) << t << "\n" << text;
     Irf_Fields r;
-    ASSERT_EQ(read_irf_file("edge", c.fields.ireso, r), "");
+    ASSERT_EQ(read_irf_template("edge", c.fields.ireso, r), "");
     if (c.check) c.check(r);
   }
 }
@@ -331,7 +331,7 @@ TEST_F(Dossel, ResolutionFileEdgeCases) {
 TEST_F(Dossel, ResolutionFileReaderTakesKeysInAnyCase) {
   klvr_test::write_file("mixed.irf", "t ireso 1\n  wave 1.5 1.6 0.5\nGeom psd 3.5\n# note\nrKk 0.7\n");
   Irf_Fields r;
-  ASSERT_EQ(read_irf_file("mixed", 1, r), "");
+  ASSERT_EQ(read_irf_template("mixed", 1, r), "");
   EXPECT_TRUE(r.wave);
   EXPECT_DOUBLE_EQ(r.wavelengths[2], 0.5);
   EXPECT_EQ(r.geom_entry, 4);
@@ -339,7 +339,7 @@ TEST_F(Dossel, ResolutionFileReaderTakesKeysInAnyCase) {
   EXPECT_DOUBLE_EQ(r.rkk_value, 0.7);
   // A keyword line whose values cannot be read counts as not found.
   klvr_test::write_file("bad.irf", "t ireso 1\nTHRG 1 x 3\n");
-  ASSERT_EQ(read_irf_file("bad", 1, r), "");
+  ASSERT_EQ(read_irf_template("bad", 1, r), "");
   EXPECT_FALSE(r.thrg);
 }
 
@@ -363,22 +363,22 @@ TEST_F(Dossel, ResolutionFileRefusalsNameTheFileAndLine) {
     SCOPED_TRACE(c.name);
     Irf_Fields r;
     r.title = "untouched";
-    const std::string message = read_irf_file(c.name, c.ireso, r);
+    const std::string message = read_irf_template(c.name, c.ireso, r);
     EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     EXPECT_EQ(r.title, "untouched");
   }
   // Saving: a JOBT of the other instrument kind, a folder that is not there.
   Irf_Fields x = constant_wavelength(1);
   x.jobt_entry = 5;
-  EXPECT_EQ(write_irf_file("nowrite", x), "JOBT and IRESO are incompatibles!");
+  EXPECT_EQ(write_irf_template("nowrite", x), "JOBT and IRESO are incompatibles!");
   x = time_of_flight(6);
   x.jobt_entry = 2;
-  EXPECT_EQ(write_irf_file("nowrite", x), "JOBT and IRESO are incompatibles!");
+  EXPECT_EQ(write_irf_template("nowrite", x), "JOBT and IRESO are incompatibles!");
   EXPECT_FALSE(fs::exists("nowrite.irf"));
-  EXPECT_NE(write_irf_file("no/such/folder/f", table_of(1)).find("no/such/folder/f.irf"), std::string::npos);
+  EXPECT_NE(write_irf_template("no/such/folder/f", table_of(1)).find("no/such/folder/f.irf"), std::string::npos);
   // A save over an existing file replaces it whole.
-  ASSERT_EQ(write_irf_file("over", constant_wavelength(1)), "");
-  ASSERT_EQ(write_irf_file("over", table_of(1)), "");
+  ASSERT_EQ(write_irf_template("over", constant_wavelength(1)), "");
+  ASSERT_EQ(write_irf_template("over", table_of(1)), "");
   EXPECT_EQ(klvr_test::read_lines("over.irf").size(), 5u);
   EXPECT_FALSE(fs::exists("over.irf.new"));
 }
@@ -402,9 +402,9 @@ TEST_F(Dossel, FirstLineAnnouncesTheKind) {
 }
 
 TEST_F(Dossel, TemplateChoicesIntoTheModel) {
-  ASSERT_EQ(write_irf_file("k1", constant_wavelength(1)), "");
-  ASSERT_EQ(write_irf_file("k5", time_of_flight(5)), "");
-  ASSERT_EQ(write_irf_file("k6", time_of_flight(6)), "");
+  ASSERT_EQ(write_irf_template("k1", constant_wavelength(1)), "");
+  ASSERT_EQ(write_irf_template("k5", time_of_flight(5)), "");
+  ASSERT_EQ(write_irf_template("k6", time_of_flight(6)), "");
   klvr_test::write_file("upper.irf", "Bank IRESO 5\n");
   struct Case {
     const char* name;
@@ -582,7 +582,7 @@ TEST_F(Dossel, TemplateCalculationsRun) {
     const fs::path dir = home_ / c.name;
     fs::create_directories(dir);
     klvr_test::write_file(dir / "nacl.cif", nacl_cif);
-    if (!c.irf.empty()) ASSERT_EQ(write_irf_file((dir / "bank").string(), bank), "");
+    if (!c.irf.empty()) ASSERT_EQ(write_irf_template((dir / "bank").string(), bank), "");
     ASSERT_TRUE(start(dir));
     make_calculation(dir, c.radiation, c.irf);
     command(cmd_simple);
@@ -654,7 +654,7 @@ TEST_F(Dossel, ResolutionDialogSavesAndLoadsEveryField) {
   command(cmd_irf_template);
   EXPECT_EQ(zero, "Zero value is not permitted");
   Irf_Fields read;
-  ASSERT_EQ(read_irf_file("typed", 2, read), "");
+  ASSERT_EQ(read_irf_template("typed", 2, read), "");
   EXPECT_EQ(read.title, "typed title ireso    2");
   EXPECT_DOUBLE_EQ(read.wavelengths[2], 0.5);
   EXPECT_EQ(read.geom_entry, 6);
@@ -664,8 +664,8 @@ TEST_F(Dossel, ResolutionDialogSavesAndLoadsEveryField) {
   EXPECT_DOUBLE_EQ(read.uvw_values[1][3], 0.0) << "past the first empty cell";
 
   // Load: the kind from the first line, its page, every field.
-  ASSERT_EQ(write_irf_file("tof", time_of_flight(6)), "");
-  ASSERT_EQ(write_irf_file("table", table_of(7)), "");
+  ASSERT_EQ(write_irf_template("tof", time_of_flight(6)), "");
+  ASSERT_EQ(write_irf_template("table", table_of(7)), "");
   klvr_gui_test::on_next_modal([](Modal& m) {
     m.set_field_text(1460, "tof");
     m.press_button(1459);
