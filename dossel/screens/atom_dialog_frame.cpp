@@ -1,5 +1,6 @@
 // The frame of the atom dialogs.
 #include "dossel/screens/atom_dialog_frame.h"
+#include "dossel/screens/resources_refinement.h"
 
 #include <cstdio>
 
@@ -91,7 +92,8 @@ void run(int number, const Handlers& h) {
     }
   }
   gui::dialog_unload(number);
-  if (gui::dialog_loaded(104)) gui::dialog_select(104);
+  if (gui::dialog_loaded(refinement_resources::refinement_information))
+    gui::dialog_select(refinement_resources::refinement_information);
 }
 
 }  // namespace dossel::atom_dialog

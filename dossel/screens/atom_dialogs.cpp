@@ -10,6 +10,7 @@
 #include "dossel/screens/atom_dialogs_internal.h"
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/resources_atoms.h"
+#include "dossel/screens/resources_refinement.h"
 #include "platform/gui/dialogs.h"
 #include "refinement/state/global_state.h"
 
@@ -344,7 +345,8 @@ void open_atom_grid(int phase) {
     case 6: edit_symmetry_mode_atoms(phase); break;
     default: break;
   }
-  if (gui::dialog_loaded(104)) gui::dialog_select(104);
+  if (gui::dialog_loaded(refinement_resources::refinement_information))
+    gui::dialog_select(refinement_resources::refinement_information);
 }
 
 }  // namespace dossel

@@ -171,6 +171,9 @@ namespace {
 
 namespace res = grid_resources;
 
+// The group boxes of dialog 128 whose titles follow the background kind.
+constexpr int debye_group = 1202, polynomial_group = 1203;
+
 constexpr int points_grid = 1201, points_spin = 1200, linear_radio = 1198, cubic_radio = 1199;
 constexpr int refine_all_button = 1342, fix_all_button = 1343, import_button = 1506;
 
@@ -303,11 +306,11 @@ void edit_background_coefficients(int pattern) {
     default: title = "Chebyshev Polynomial Background (24 Coeff.): "; break;
   }
   load_grid_dialog(res::coefficient_dialog, std::string(title) + pattern_caption(pattern));
-  if (nba == 0 || nba == 1) gui::dialog_put_string(1202, " ");
-  if (nba == 1) gui::dialog_put_string(1203, " ");
+  if (nba == 0 || nba == 1) gui::dialog_put_string(debye_group, " ");
+  if (nba == 1) gui::dialog_put_string(polynomial_group, " ");
   if (nba <= -3) {
-    gui::dialog_put_string(1202, "Background Polynomial");
-    gui::dialog_put_string(1203, " ");
+    gui::dialog_put_string(debye_group, "Background Polynomial");
+    gui::dialog_put_string(polynomial_group, " ");
   }
   const auto places = background_coefficient_places(pattern, nba);
   apply_grid_layouts(background_coefficient_layouts(nba), dialog_background_coefficients);

@@ -6,6 +6,7 @@
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/grid_screens.h"
+#include "dossel/screens/resources_refinement.h"
 #include "platform/gui/dialogs.h"
 
 namespace dossel {
@@ -107,7 +108,8 @@ void run_grid_dialog(int number, std::string_view help_topic,
     if (done) break;
   }
   if (gui::dialog_loaded(number)) gui::dialog_unload(number);
-  if (gui::dialog_loaded(104)) gui::dialog_select(104);
+  if (gui::dialog_loaded(refinement_resources::refinement_information))
+    gui::dialog_select(refinement_resources::refinement_information);
 }
 
 }  // namespace dossel

@@ -17,6 +17,9 @@ using namespace tessaro;
 
 namespace {
 
+// The group box of dialog 131 titled by the pattern's variable.
+constexpr int instrument_group = 1345;
+
 constexpr int zero_slot = 1, second_slot = 2, third_slot = 3, crossover_slot = 4, lambda_slot = 9;
 
 Grid_Place global_place(int grid, int column, int slot, int pattern, std::string_view format) {
@@ -102,7 +105,7 @@ void edit_instrument_parameters(int pattern) {
   constexpr int dialog = 131;
   load_grid_dialog(res::instrument_dialog, "Instrumental Parameters Refinement: " + pattern_caption(pattern));
   const int uni = pattern_control.uni(pattern);
-  if (uni >= 0 && uni <= 2) gui::dialog_put_string(1345, instrument_group_title(pattern));
+  if (uni >= 0 && uni <= 2) gui::dialog_put_string(instrument_group, instrument_group_title(pattern));
   apply_grid_layouts(instrument_layouts(pattern), dialog);
   const auto places = instrument_places(pattern);
   put_grid_places(places, dialog);

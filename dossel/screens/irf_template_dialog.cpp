@@ -20,6 +20,7 @@ namespace {
 namespace tr = template_resources;
 
 enum : int {
+  dialog = 305,
   field_name = 1460,
   button_browse = 1105,
   button_load = 1459,
@@ -41,6 +42,34 @@ enum : int {
   field_geom = 1500,
   spin_points = 1493,
   grid_points = 1489,
+  box_wave = 1466,
+  grid_wave = 1469,
+  box_thrg = 1502,
+  grid_thrg = 1503,
+  box_cthm = 1494,
+  field_cthm = 1497,
+  box_rkk = 1495,
+  field_rkk = 1498,
+  box_asym = 1468,
+  grid_asym = 1471,
+  box_uvw = 1484,
+  grid_uvw = 1485,
+  box_twoth = 1475,
+  field_twoth = 1481,
+  box_tofrg = 1504,
+  grid_tofrg = 1505,
+  box_d2tof = 1472,
+  grid_d2tof = 1480,
+  box_sigma = 1476,
+  grid_sigma = 1482,
+  box_gamma = 1477,
+  grid_gamma = 1483,
+  box_d2tot = 1474,
+  grid_d2tot = 1462,
+  box_alfbe = 1478,
+  grid_alfbe = 1464,
+  box_alfbt = 1479,
+  grid_alfbt = 1473,
 };
 
 // A keyword box of a page and its companion: a grid of one row (its
@@ -52,22 +81,22 @@ struct Companion {
 };
 // Page 310 (JOBT, PROF and GEOM, with their lists, are handled apart).
 constexpr std::array<Companion, 6> cw_companions{{
-    {1466, 1469, true},
-    {1502, 1503, true},
-    {1494, 1497, false},
-    {1495, 1498, false},
-    {1468, 1471, true},
-    {1484, 1485, true},
+    {box_wave, grid_wave, true},
+    {box_thrg, grid_thrg, true},
+    {box_cthm, field_cthm, false},
+    {box_rkk, field_rkk, false},
+    {box_asym, grid_asym, true},
+    {box_uvw, grid_uvw, true},
 }};
 constexpr std::array<Companion, 8> tof_companions{{
-    {1475, 1481, false},
-    {1504, 1505, true},
-    {1472, 1480, true},
-    {1476, 1482, true},
-    {1477, 1483, true},
-    {1474, 1462, true},
-    {1478, 1464, true},
-    {1479, 1473, true},
+    {box_twoth, field_twoth, false},
+    {box_tofrg, grid_tofrg, true},
+    {box_d2tof, grid_d2tof, true},
+    {box_sigma, grid_sigma, true},
+    {box_gamma, grid_gamma, true},
+    {box_d2tot, grid_d2tot, true},
+    {box_alfbe, grid_alfbe, true},
+    {box_alfbt, grid_alfbt, true},
 }};
 
 const Irf_Fields none;
@@ -101,7 +130,7 @@ void clear_grid(int grid) {
 }
 
 void switch_tabs(int ireso) {
-  gui::dialog_select(305);
+  gui::dialog_select(dialog);
   if (cw_kind(ireso)) {
     gui::dialog_tab_enable(tabs, page_cw, true);
     gui::dialog_put_tab(tabs, page_cw);
@@ -158,7 +187,7 @@ void follow_points(int n) {
 
 Irf_Fields collect() {
   Irf_Fields x;
-  gui::dialog_select(305);
+  gui::dialog_select(dialog);
   x.title = gui::dialog_get_string(field_title).substr(0, 150);
   x.ireso = gui::dialog_get_integer(spin_ireso);
   if (cw_kind(x.ireso)) {
@@ -168,26 +197,26 @@ Irf_Fields collect() {
     x.prof = gui::dialog_get_check(box_prof) == 1;
     x.prof_entry = gui::dialog_get_option(combo_prof);
     x.shapes = row_of<3>(grid_shapes);
-    x.wave = gui::dialog_get_check(1466) == 1;
-    x.wavelengths = row_of<3>(1469);
+    x.wave = gui::dialog_get_check(box_wave) == 1;
+    x.wavelengths = row_of<3>(grid_wave);
     x.geom = gui::dialog_get_check(box_geom) == 1;
     x.geom_entry = gui::dialog_get_option(combo_geom);
     x.geom_value = field(field_geom);
-    x.thrg = gui::dialog_get_check(1502) == 1;
-    x.range = row_of<3>(1503);
-    x.cthm = gui::dialog_get_check(1494) == 1;
-    x.cthm_value = field(1497);
-    x.rkk = gui::dialog_get_check(1495) == 1;
-    x.rkk_value = field(1498);
-    x.asym = gui::dialog_get_check(1468) == 1;
-    x.asymmetry = row_of<2>(1471);
-    x.uvw = gui::dialog_get_check(1484) == 1;
-    x.uvw_values[0] = row_of<6>(1485);
+    x.thrg = gui::dialog_get_check(box_thrg) == 1;
+    x.range = row_of<3>(grid_thrg);
+    x.cthm = gui::dialog_get_check(box_cthm) == 1;
+    x.cthm_value = field(field_cthm);
+    x.rkk = gui::dialog_get_check(box_rkk) == 1;
+    x.rkk_value = field(field_rkk);
+    x.asym = gui::dialog_get_check(box_asym) == 1;
+    x.asymmetry = row_of<2>(grid_asym);
+    x.uvw = gui::dialog_get_check(box_uvw) == 1;
+    x.uvw_values[0] = row_of<6>(grid_uvw);
     x.uvw_rows = 1;
     // Row 2 when its first cell holds a value, up to the first cell
     // without one.
     for (int c = 1; c <= 6; ++c) {
-      const double v = gui::grid_get_cell_real(1485, c, 2);
+      const double v = gui::grid_get_cell_real(grid_uvw, c, 2);
       if (gui::take_no_value()) break;
       x.uvw_values[1][static_cast<std::size_t>(c - 1)] = v;
       x.uvw_rows = 2;
@@ -196,23 +225,23 @@ Irf_Fields collect() {
     gui::dialog_select(page_tof);
     x.jobt = gui::dialog_get_check(box_jobt) == 1;
     x.jobt_entry = gui::dialog_get_option(combo_jobt);
-    x.twoth = gui::dialog_get_check(1475) == 1;
-    x.twoth_value = field(1481);
-    x.tofrg = gui::dialog_get_check(1504) == 1;
-    x.tof_range = row_of<3>(1505);
-    x.d2tof = gui::dialog_get_check(1472) == 1;
-    x.dtt = row_of<2>(1480);
+    x.twoth = gui::dialog_get_check(box_twoth) == 1;
+    x.twoth_value = field(field_twoth);
+    x.tofrg = gui::dialog_get_check(box_tofrg) == 1;
+    x.tof_range = row_of<3>(grid_tofrg);
+    x.d2tof = gui::dialog_get_check(box_d2tof) == 1;
+    x.dtt = row_of<2>(grid_d2tof);
     if (x.ireso == 6) x.dtt[1] = 0.0;
-    x.sigma = gui::dialog_get_check(1476) == 1;
-    x.sigmas = row_of<3>(1482);
-    x.gamma = gui::dialog_get_check(1477) == 1;
-    x.gammas = row_of<3>(1483);
-    x.d2tot = gui::dialog_get_check(1474) == 1;
-    x.dtt_t = row_of<4>(1462);
-    x.alfbe = gui::dialog_get_check(1478) == 1;
-    x.alpha_beta = row_of<4>(1464);
-    x.alfbt = gui::dialog_get_check(1479) == 1;
-    x.alpha_beta_t = row_of<4>(1473);
+    x.sigma = gui::dialog_get_check(box_sigma) == 1;
+    x.sigmas = row_of<3>(grid_sigma);
+    x.gamma = gui::dialog_get_check(box_gamma) == 1;
+    x.gammas = row_of<3>(grid_gamma);
+    x.d2tot = gui::dialog_get_check(box_d2tot) == 1;
+    x.dtt_t = row_of<4>(grid_d2tot);
+    x.alfbe = gui::dialog_get_check(box_alfbe) == 1;
+    x.alpha_beta = row_of<4>(grid_alfbe);
+    x.alfbt = gui::dialog_get_check(box_alfbt) == 1;
+    x.alpha_beta_t = row_of<4>(grid_alfbt);
   } else if (x.ireso == 4) {
     gui::dialog_select(page_table);
     x.points = gui::dialog_get_integer(spin_points);
@@ -229,28 +258,28 @@ Irf_Fields collect() {
 
 void show_cw(const Irf_Fields& x) {
   gui::dialog_select(page_cw);
-  for (int g : std::array<int, 5>{grid_shapes, 1469, 1503, 1471, 1485}) clear_grid(g);
-  for (int f : std::array<int, 3>{field_geom, 1497, 1498}) gui::dialog_put_string(f, "");
+  for (int g : std::array<int, 5>{grid_shapes, grid_wave, grid_thrg, grid_asym, grid_uvw}) clear_grid(g);
+  for (int f : std::array<int, 3>{field_geom, field_cthm, field_rkk}) gui::dialog_put_string(f, "");
   gui::dialog_put_check(box_jobt, x.jobt);
   gui::dialog_put_option(combo_jobt, x.jobt ? x.jobt_entry : 0);
   gui::dialog_put_check(box_prof, x.prof);
   gui::dialog_put_option(combo_prof, x.prof ? x.prof_entry : 0);
   if (x.prof && x.prof_entry != 10) put_row(grid_shapes, x.shapes, "(f10.4)");
-  gui::dialog_put_check(1466, x.wave);
-  if (x.wave) put_row(1469, x.wavelengths, "(f10.4)");
+  gui::dialog_put_check(box_wave, x.wave);
+  if (x.wave) put_row(grid_wave, x.wavelengths, "(f10.4)");
   gui::dialog_put_check(box_geom, x.geom);
   gui::dialog_put_option(combo_geom, x.geom ? x.geom_entry : 0);
   if (x.geom) gui::dialog_put_real(field_geom, x.geom_value, "(f10.4)");
-  gui::dialog_put_check(1502, x.thrg);
-  if (x.thrg) put_row(1503, x.range, "(f10.4)");
-  gui::dialog_put_check(1494, x.cthm);
-  if (x.cthm) gui::dialog_put_real(1497, x.cthm_value, "(f10.4)");
-  gui::dialog_put_check(1495, x.rkk);
-  if (x.rkk) gui::dialog_put_real(1498, x.rkk_value, "(f10.4)");
-  gui::dialog_put_check(1468, x.asym);
-  if (x.asym) put_row(1471, x.asymmetry, "(f10.4)");
-  gui::dialog_put_check(1484, x.uvw);
-  for (int r = 0; r < x.uvw_rows; ++r) put_row(1485, x.uvw_values[static_cast<std::size_t>(r)], "(f10.5)", r + 1);
+  gui::dialog_put_check(box_thrg, x.thrg);
+  if (x.thrg) put_row(grid_thrg, x.range, "(f10.4)");
+  gui::dialog_put_check(box_cthm, x.cthm);
+  if (x.cthm) gui::dialog_put_real(field_cthm, x.cthm_value, "(f10.4)");
+  gui::dialog_put_check(box_rkk, x.rkk);
+  if (x.rkk) gui::dialog_put_real(field_rkk, x.rkk_value, "(f10.4)");
+  gui::dialog_put_check(box_asym, x.asym);
+  if (x.asym) put_row(grid_asym, x.asymmetry, "(f10.4)");
+  gui::dialog_put_check(box_uvw, x.uvw);
+  for (int r = 0; r < x.uvw_rows; ++r) put_row(grid_uvw, x.uvw_values[static_cast<std::size_t>(r)], "(f10.5)", r + 1);
   follow_cw_boxes();
   // A found GEOM shows its value whatever the entry.
   if (x.geom) gui::dialog_enable(field_geom, true);
@@ -260,19 +289,19 @@ void show_tof(const Irf_Fields& x) {
   gui::dialog_select(page_tof);
   for (const Companion& c : tof_companions)
     if (c.grid) clear_grid(c.control);
-  gui::dialog_put_string(1481, "");
+  gui::dialog_put_string(field_twoth, "");
   gui::dialog_put_check(box_jobt, x.jobt);
   gui::dialog_put_option(combo_jobt, x.jobt ? x.jobt_entry : 0);
   const std::array<bool, 8> found{x.twoth, x.tofrg, x.d2tof, x.sigma, x.gamma, x.d2tot, x.alfbe, x.alfbt};
   for (std::size_t k = 0; k < tof_companions.size(); ++k) gui::dialog_put_check(tof_companions[k].box, found[k]);
-  if (x.twoth) gui::dialog_put_real(1481, x.twoth_value, "(f10.4)");
-  if (x.tofrg) put_row(1505, x.tof_range, "(f10.4)");
-  if (x.d2tof) put_row(1480, x.dtt, "(f10.5)");
-  if (x.sigma) put_row(1482, x.sigmas, "(f10.5)");
-  if (x.gamma) put_row(1483, x.gammas, "(f10.5)");
-  if (x.d2tot) put_row(1462, x.dtt_t, "(f10.5)");
-  if (x.alfbe) put_row(1464, x.alpha_beta, "(f10.5)");
-  if (x.alfbt) put_row(1473, x.alpha_beta_t, "(f10.5)");
+  if (x.twoth) gui::dialog_put_real(field_twoth, x.twoth_value, "(f10.4)");
+  if (x.tofrg) put_row(grid_tofrg, x.tof_range, "(f10.4)");
+  if (x.d2tof) put_row(grid_d2tof, x.dtt, "(f10.5)");
+  if (x.sigma) put_row(grid_sigma, x.sigmas, "(f10.5)");
+  if (x.gamma) put_row(grid_gamma, x.gammas, "(f10.5)");
+  if (x.d2tot) put_row(grid_d2tot, x.dtt_t, "(f10.5)");
+  if (x.alfbe) put_row(grid_alfbe, x.alpha_beta, "(f10.5)");
+  if (x.alfbt) put_row(grid_alfbt, x.alpha_beta_t, "(f10.5)");
   follow_tof_boxes();
 }
 
@@ -293,7 +322,7 @@ void show_table(const Irf_Fields& x) {
 }
 
 void show(const Irf_Fields& x) {
-  gui::dialog_select(305);
+  gui::dialog_select(dialog);
   gui::dialog_put_string(field_title, x.title);
   gui::dialog_put_integer(spin_ireso, x.ireso);
   if (cw_kind(x.ireso)) show_cw(x);
@@ -304,7 +333,7 @@ void show(const Irf_Fields& x) {
 }
 
 std::string file_name() {
-  gui::dialog_select(305);
+  gui::dialog_select(dialog);
   std::string name = gui::dialog_get_string(field_name);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   while (!name.empty() && name.front() == ' ') name.erase(0, 1);
@@ -332,7 +361,7 @@ void save() {
 }
 
 void browse() {
-  gui::dialog_select(305);
+  gui::dialog_select(dialog);
   gui::dialog_put_string(field_name, "");
   const auto path = gui::select_open_file("Template Files for Tessaro", session.last_directory,
                                           "Name of Instrumental Resolution File|*.irf|");
@@ -346,7 +375,7 @@ void edit_irf_template() {
   gui::dialog_tab_enable(tabs, page_tof, false);
   gui::dialog_tab_enable(tabs, page_table, false);
   show_cw(none);
-  gui::dialog_select(305);
+  gui::dialog_select(dialog);
   gui::dialog_show_own_loop();
   for (bool open = true; open;) {
     const gui::Message m = gui::wait_message();
@@ -361,7 +390,7 @@ void edit_irf_template() {
         default: break;
       }
     } else if (m.type == gui::msg_field_changed) {
-      if (m.dialog == 305 && m.value1 == spin_ireso) switch_tabs(gui::dialog_get_integer(spin_ireso));
+      if (m.dialog == dialog && m.value1 == spin_ireso) switch_tabs(gui::dialog_get_integer(spin_ireso));
       else if (m.dialog == page_cw)
         follow_cw_boxes();
       else if (m.dialog == page_tof)
@@ -370,7 +399,7 @@ void edit_irf_template() {
         follow_points(gui::dialog_get_integer(spin_points));
     }
   }
-  gui::dialog_unload(305);
+  gui::dialog_unload(dialog);
 }
 
 }  // namespace dossel

@@ -20,6 +20,9 @@ using namespace tessaro;
 
 namespace {
 
+// The magnetic grid of dialog 178 and the labels over its grids.
+constexpr int magnetic_grid = 1358, magnetic_label = 1406, other_label = 1397;
+
 constexpr int spin_atoms = 1356;
 
 struct Slot_Column {
@@ -106,9 +109,9 @@ void set_headers(int phase, const Layout& l) {
   const std::vector<std::string> spherical = {"Re[m]", "Re[Phi]", "Re[Thet]", "Im[m]", "Im[Phi]", "Im[Thet]"};
   if (l.dialog == 178) {
     if (basis) {
-      gui::dialog_enable(1358, false);
-      gui::dialog_put_string(1397, "Basis Functions Coefficients");
-      gui::dialog_put_string(1406, "");
+      gui::dialog_enable(magnetic_grid, false);
+      gui::dialog_put_string(other_label, "Basis Functions Coefficients");
+      gui::dialog_put_string(magnetic_label, "");
     } else {
       put_headers(1272, {"B11", "B22", "B33", "", "", "", "", "", "", ""});
       if (jbt == -1) put_headers(1358, {"Re[M]", "Re[Phi]", "Re[Thet]", "Im[M]", "Im[Phi]", "Im[The]"});

@@ -186,17 +186,19 @@ namespace {
 
 constexpr int profile_dialog = 200, fwhm_page = 143, asymmetry_page = 266, orientation_page = 287;
 constexpr int tab_control = 1441, second_box = 1104, axes_spin = 1511, steps_spin = 1512, axes_grid = 1069;
+constexpr int fwhm_grid = 1381, shape_grid = 1380, second_grid = 1222;
+constexpr int lorentz_grid = 1383, asymmetry_grid = 1382, asymmetry_t_grid = 1384, orientation_grid = 1068;
 
 int profile_page(int grid) {
   switch (grid) {
-    case 1381:
-    case 1380:
-    case 1222: return fwhm_page;
-    case 1383:
-    case 1382:
-    case 1384: return asymmetry_page;
-    case 1068:
-    case 1069: return orientation_page;
+    case fwhm_grid:
+    case shape_grid:
+    case second_grid: return fwhm_page;
+    case lorentz_grid:
+    case asymmetry_grid:
+    case asymmetry_t_grid: return asymmetry_page;
+    case orientation_grid:
+    case axes_grid: return orientation_page;
     default: return 0;
   }
 }
@@ -251,7 +253,7 @@ void edit_profile_parameters(int phase, int pattern) {
       } else if (grid == 1378) {
         refine_checkbox_changed(m, 2, m.column >= 7 ? "(f11.3)" : "(f11.6)");
       } else if (grid == second_box) {
-        gui::dialog_enable(1222, gui::dialog_get_check(second_box) == 1);
+        gui::dialog_enable(second_grid, gui::dialog_get_check(second_box) == 1);
       } else if (grid == axes_spin) {
         shape_axes(gui::dialog_get_integer(axes_spin));
       } else if (grid == axes_grid) {

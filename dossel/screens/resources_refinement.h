@@ -12,6 +12,10 @@
 
 namespace dossel::refinement_resources {
 
+// The refinement-information dialog, to which the grid and atom dialogs
+// return.
+inline constexpr int refinement_information = 104;
+
 using gui::ColumnKind;
 using gui::ControlDecl;
 using gui::ControlKind;
@@ -111,7 +115,7 @@ inline constexpr std::array<ControlDecl, 27> dialog_104_controls{{
     {gui::dialog_cancel, ControlKind::cancel, "Cancel"},
     {gui::dialog_help, ControlKind::push, "Help"},
 }};
-inline constexpr DialogDecl dialog_104{104, "Refinement Information", dialog_104_controls};
+inline constexpr DialogDecl dialog_104{refinement_information, "Refinement Information", dialog_104_controls};
 
 // ---- dialog 129 "Constraints Definitions" and 246 "Parameters Information"
 
