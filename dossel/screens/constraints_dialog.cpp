@@ -44,7 +44,7 @@ Constraint_Item selected_item(int k) {
   const auto& items = tree_items[static_cast<std::size_t>(k)];
   gui::dialog_select(res::constraint_trees[static_cast<std::size_t>(k)].page);
   const int selected = gui::tree_selected(tree);
-  gui::dialog_select(129);
+  gui::dialog_select(res::dialog129::number);
   const auto it = items.find(selected);
   return it == items.end() ? Constraint_Item{} : it->second;
 }
@@ -64,7 +64,7 @@ struct Choice {
 // and a factor; none when cancelled.
 std::optional<Choice> choose_parameter(const std::vector<std::string>& names, const std::string* fixed, float factor) {
   gui::dialog_load(res::dialog_246);
-  gui::dialog_put_options(1046, names);
+  gui::dialog_put_options(res::dialog246::parameter, names);
   int position = 1;
   if (fixed) {
     for (std::size_t e = 0; e < names.size(); ++e)
@@ -72,31 +72,31 @@ std::optional<Choice> choose_parameter(const std::vector<std::string>& names, co
         position = static_cast<int>(e) + 1;
         break;
       }
-    gui::dialog_enable(1046, false);
+    gui::dialog_enable(res::dialog246::parameter, false);
   } else if (!names.empty()) {
     factor = named_factor(names[0]);
   }
-  gui::dialog_put_option(1046, position);
-  gui::dialog_put_real(1444, factor, "(f10.5)");
+  gui::dialog_put_option(res::dialog246::parameter, position);
+  gui::dialog_put_real(res::dialog246::factor, factor, "(f10.5)");
   gui::dialog_show_own_loop();
   std::optional<Choice> choice;
   for (bool open = true; open;) {
     const gui::Message m = gui::wait_message();
-    if (m.dialog != 246) continue;
-    if (m.type == gui::msg_field_changed && m.value1 == 1046) {
-      const int e = gui::dialog_get_option(1046);
+    if (m.dialog != res::dialog246::number) continue;
+    if (m.type == gui::msg_field_changed && m.value1 == res::dialog246::parameter) {
+      const int e = gui::dialog_get_option(res::dialog246::parameter);
       const float f = e >= 1 && e <= static_cast<int>(names.size()) ? named_factor(names[ix1(e)]) : 1.0f;
-      gui::dialog_put_real(1444, f, "(f10.5)");
+      gui::dialog_put_real(res::dialog246::factor, f, "(f10.5)");
     } else if (m.type == gui::msg_push_button && m.value1 == gui::dialog_cancel) {
       open = false;
     } else if (m.type == gui::msg_push_button && m.value1 == gui::dialog_ok) {
       gui::take_no_value();
-      const double f = gui::dialog_get_real(1444);
+      const double f = gui::dialog_get_real(res::dialog246::factor);
       if (gui::take_no_value()) {
         error_box("Factor: a number is expected");
         continue;
       }
-      const int e = gui::dialog_get_option(1046);
+      const int e = gui::dialog_get_option(res::dialog246::parameter);
       Choice c;
       c.name = fixed ? *fixed : (e >= 1 && e <= static_cast<int>(names.size()) ? names[ix1(e)] : std::string());
       c.factor = static_cast<float>(f);
@@ -104,12 +104,12 @@ std::optional<Choice> choose_parameter(const std::vector<std::string>& names, co
       open = false;
     }
   }
-  gui::dialog_unload(246);
+  gui::dialog_unload(res::dialog246::number);
   return choice;
 }
 
 void operate(int button) {
-  const int tab = gui::dialog_get_tab(1443);
+  const int tab = gui::dialog_get_tab(res::dialog129::tabs);
   int k = -1;
   for (std::size_t i = 0; i < res::constraint_trees.size(); ++i)
     if (res::constraint_trees[i].page == tab) k = static_cast<int>(i);
@@ -124,7 +124,7 @@ void operate(int button) {
     return false;
   };
   switch (button) {
-    case 1449:
+    case res::dialog129::new_relation:
       if (static_cast<int>(page.relations.size()) >= constraints_state.refined_count) {
         message = new_constraint_relation(page, "", 1.0f);
       } else if (need_names()) {
@@ -134,7 +134,7 @@ void operate(int button) {
         }
       }
       break;
-    case 1454:
+    case res::dialog129::add:
       if (item.relation == 0) {
         message = add_constraint(page, item, "", 1.0f);
       } else if (need_names()) {
@@ -144,7 +144,7 @@ void operate(int button) {
         }
       }
       break;
-    case 1453:
+    case res::dialog129::modify:
       if (item.relation != 0) {
         const auto& r = page.relations[ix1(item.relation)];
         const std::string text = item.member == 0 ? r.relation_text : r.member_texts[ix1(item.member)];
@@ -156,7 +156,7 @@ void operate(int button) {
         }
       }
       break;
-    case 1455:
+    case res::dialog129::remove:
       message = delete_constraint(page, item);
       refill = message.empty();
       break;
@@ -164,7 +164,7 @@ void operate(int button) {
   }
   if (!message.empty()) error_box(message);
   if (refill) fill_tree(k);
-  gui::dialog_select(129);
+  gui::dialog_select(res::dialog129::number);
 }
 
 }  // namespace
@@ -177,14 +177,14 @@ void constraints_editor() {
   }
   gui::dialog_load(res::dialog_129);
   const bool vectors = any_propagation_vector();
-  if (!vectors) gui::dialog_tab_enable(1443, 281, false);
+  if (!vectors) gui::dialog_tab_enable(res::dialog129::tabs, res::dialog129::vectors_page, false);
   for (int k = 0; k < 4; ++k)
     if (k < 3 || vectors) fill_tree(k);
-  gui::dialog_select(129);
+  gui::dialog_select(res::dialog129::number);
   gui::dialog_show_own_loop();
   for (bool open = true; open;) {
     const gui::Message m = gui::wait_message();
-    if (m.type != gui::msg_push_button || m.dialog != 129) continue;
+    if (m.type != gui::msg_push_button || m.dialog != res::dialog129::number) continue;
     if (m.value1 == gui::dialog_ok) {
       accept_constraints();
       if (constraints_state.constraints_changed) mark_modified();
@@ -196,10 +196,10 @@ void constraints_editor() {
       show_help_topic("constraints");
     } else {
       operate(m.value1);
-      gui::dialog_select(129);
+      gui::dialog_select(res::dialog129::number);
     }
   }
-  gui::dialog_unload(129);
+  gui::dialog_unload(res::dialog129::number);
   for (auto& items : tree_items) items.clear();
   close_constraints();
 }

@@ -153,10 +153,10 @@ void dispatch_panel(int id) {
   }
   for (std::size_t i = 0; i < panel_181.size(); ++i)
     if (panel_181[i].id == id && session.panel_enabled[i]) {
-      if (id == 1030) refinement_info_dialog();
-      else if (id == 1457)
+      if (id == panel_refinement) refinement_info_dialog();
+      else if (id == panel_constraints)
         constraints_editor();
-      else if (id == 1006)
+      else if (id == panel_restraints)
         restraints_editor();
       else if (!dispatch_job_dialogs(id))
         info_box(under_construction);

@@ -32,7 +32,7 @@ void show_help_of(int number) {
   show_help_topic(topic);
   if (number == dialog_output) {
     gui::dialog_select(dialog_output);
-    const std::string_view page = help_topic_of(gui::dialog_get_tab(1550));
+    const std::string_view page = help_topic_of(gui::dialog_get_tab(dialog326::tabs));
     if (!page.empty()) show_help_topic(page);
   }
   gui::dialog_select(number);
@@ -63,11 +63,11 @@ bool ends(const gui::Message& m, int number) {
 }
 
 void show_switch_rows(int n, const Annealing_Options& a) {
-  gui::grid_rows(1231, n);
+  gui::grid_rows(dialog146::switches, n);
   for (int k = 1; k <= n; ++k) {
-    gui::grid_put_row_header(1231, k, "Coefficient #" + std::to_string(k));
+    gui::grid_put_row_header(dialog146::switches, k, "Coefficient #" + std::to_string(k));
     const bool on = k <= static_cast<int>(a.switches.size()) && a.switches[static_cast<std::size_t>(k - 1)];
-    gui::grid_put_cell_check(1231, 1, k, on ? 1 : 0);
+    gui::grid_put_cell_check(dialog146::switches, 1, k, on ? 1 : 0);
   }
 }
 
@@ -76,62 +76,64 @@ void show_switch_rows(int n, const Annealing_Options& a) {
 void edit_annealing_options() {
   Annealing_Options a = open_annealing_options();
   gui::dialog_load(dialog_146);
-  gui::dialog_put_background(1230, gui::colour_yellow);
-  gui::dialog_enable(1229, false);
-  gui::dialog_enable(1231, false);
-  put_choice(1220, a.algorithm, false);
-  gui::dialog_put_string(1009, a.accept_label);
-  put_choice(1223, a.initial_configuration, false);
+  gui::dialog_put_background(dialog146::switch_count, gui::colour_yellow);
+  gui::dialog_enable(dialog146::iswap, false);
+  gui::dialog_enable(dialog146::switches, false);
+  put_choice(dialog146::algorithm, a.algorithm, false);
+  gui::dialog_put_string(dialog146::accept_label, a.accept_label);
+  put_choice(dialog146::configuration, a.initial_configuration, false);
   if (a.interchange) {
-    gui::dialog_put_check(1228, 1);
-    gui::dialog_enable(1229, true);
-    gui::dialog_put_integer(1229, a.iswap);
+    gui::dialog_put_check(dialog146::interchange, 1);
+    gui::dialog_enable(dialog146::iswap, true);
+    gui::dialog_put_integer(dialog146::iswap, a.iswap);
   }
-  gui::dialog_put_integer(1217, a.nsolu);
-  gui::dialog_put_integer(1218, a.num_ref);
-  gui::dialog_put_check(1219, a.scale_automatic ? 1 : 0);
-  gui::dialog_put_real(1221, a.t_ini, "(f8.3)");
-  gui::dialog_put_real(1285, a.anneal, "(f8.3)");
-  gui::dialog_put_integer(1224, a.num_temps);
-  gui::dialog_put_integer(1226, a.ncyclm);
-  gui::dialog_put_real(1225, a.accept, "(f8.3)");
-  gui::dialog_put_integer(1227, a.num_th_cyc);
-  if (a.seed > 0) gui::dialog_put_integer(1029, a.seed);
+  gui::dialog_put_integer(dialog146::nsolu, a.nsolu);
+  gui::dialog_put_integer(dialog146::num_ref, a.num_ref);
+  gui::dialog_put_check(dialog146::scale_automatic, a.scale_automatic ? 1 : 0);
+  gui::dialog_put_real(dialog146::t_ini, a.t_ini, "(f8.3)");
+  gui::dialog_put_real(dialog146::anneal, a.anneal, "(f8.3)");
+  gui::dialog_put_integer(dialog146::num_temps, a.num_temps);
+  gui::dialog_put_integer(dialog146::ncyclm, a.ncyclm);
+  gui::dialog_put_real(dialog146::accept, a.accept, "(f8.3)");
+  gui::dialog_put_integer(dialog146::num_th_cyc, a.num_th_cyc);
+  if (a.seed > 0) gui::dialog_put_integer(dialog146::seed, a.seed);
   if (a.switch_count != 0) {
-    gui::dialog_put_integer(1230, a.switch_count);
+    gui::dialog_put_integer(dialog146::switch_count, a.switch_count);
     show_switch_rows(std::clamp(a.switch_count, 0, 50), a);
   }
   run_own_loop(dialog_annealing_options, [&](const gui::Message& m) {
-    if (m.type == gui::msg_field_changed && m.value1 == 1228)
-      gui::dialog_enable(1229, gui::dialog_get_check(1228) != 0);
-    if (m.type == gui::msg_field_changed && m.value1 == 1220)
-      gui::dialog_put_string(1009, gui::dialog_get_option(1220) == 1 ? accept_percentage_label : accept_step_label);
-    if (m.type == gui::msg_field_changed && m.value1 == 1230) {
-      const int n = gui::dialog_get_integer(1230);
-      gui::dialog_enable(1231, n != 0);
+    if (m.type == gui::msg_field_changed && m.value1 == dialog146::interchange)
+      gui::dialog_enable(dialog146::iswap, gui::dialog_get_check(dialog146::interchange) != 0);
+    if (m.type == gui::msg_field_changed && m.value1 == dialog146::algorithm)
+      gui::dialog_put_string(dialog146::accept_label, gui::dialog_get_option(dialog146::algorithm) == 1
+                                                          ? accept_percentage_label
+                                                          : accept_step_label);
+    if (m.type == gui::msg_field_changed && m.value1 == dialog146::switch_count) {
+      const int n = gui::dialog_get_integer(dialog146::switch_count);
+      gui::dialog_enable(dialog146::switches, n != 0);
       if (n != 0) show_switch_rows(n, a);
     }
     if (!ends(m, dialog_annealing_options)) return true;
     if (m.value1 == gui::dialog_cancel) return false;
-    take_choice(1220, a.algorithm, false);
-    take_choice(1223, a.initial_configuration, false);
-    a.interchange = gui::dialog_get_check(1228) != 0;
-    a.iswap = gui::dialog_get_integer(1229);
-    a.num_ref = gui::dialog_get_integer(1218);
-    a.scale_automatic = gui::dialog_get_check(1219) != 0;
-    a.nsolu = gui::dialog_get_integer(1217);
-    a.t_ini = static_cast<float>(gui::dialog_get_real(1221));
-    a.anneal = static_cast<float>(gui::dialog_get_real(1285));
-    a.num_temps = gui::dialog_get_integer(1224);
-    a.ncyclm = gui::dialog_get_integer(1226);
-    a.accept = static_cast<float>(gui::dialog_get_real(1225));
-    a.num_th_cyc = gui::dialog_get_integer(1227);
-    a.seed = gui::dialog_get_integer(1029);
+    take_choice(dialog146::algorithm, a.algorithm, false);
+    take_choice(dialog146::configuration, a.initial_configuration, false);
+    a.interchange = gui::dialog_get_check(dialog146::interchange) != 0;
+    a.iswap = gui::dialog_get_integer(dialog146::iswap);
+    a.num_ref = gui::dialog_get_integer(dialog146::num_ref);
+    a.scale_automatic = gui::dialog_get_check(dialog146::scale_automatic) != 0;
+    a.nsolu = gui::dialog_get_integer(dialog146::nsolu);
+    a.t_ini = static_cast<float>(gui::dialog_get_real(dialog146::t_ini));
+    a.anneal = static_cast<float>(gui::dialog_get_real(dialog146::anneal));
+    a.num_temps = gui::dialog_get_integer(dialog146::num_temps);
+    a.ncyclm = gui::dialog_get_integer(dialog146::ncyclm);
+    a.accept = static_cast<float>(gui::dialog_get_real(dialog146::accept));
+    a.num_th_cyc = gui::dialog_get_integer(dialog146::num_th_cyc);
+    a.seed = gui::dialog_get_integer(dialog146::seed);
     gui::take_no_value();
-    a.switch_count = gui::dialog_get_integer(1230);
+    a.switch_count = gui::dialog_get_integer(dialog146::switch_count);
     a.switches.clear();
-    for (int k = 1; k <= std::min(a.switch_count, gui::grid_row_count(1231)); ++k)
-      a.switches.push_back(gui::grid_get_cell_check(1231, 1, k) != 0);
+    for (int k = 1; k <= std::min(a.switch_count, gui::grid_row_count(dialog146::switches)); ++k)
+      a.switches.push_back(gui::grid_get_cell_check(dialog146::switches, 1, k) != 0);
     const std::string refused = store_annealing_options(a);
     if (!refused.empty()) {
       error_box(refused);
@@ -147,20 +149,21 @@ void edit_annealing_options() {
 void edit_general_information() {
   General_Information g = open_general_information();
   gui::dialog_load(dialog_103);
-  gui::dialog_enable(1040, g.annealing_enabled);
-  gui::dialog_put_string(1023, g.title);
+  gui::dialog_enable(dialog103::annealing, g.annealing_enabled);
+  gui::dialog_put_string(dialog103::title, g.title);
   if (!g.message.empty()) info_box(g.message);
-  put_choice(1001, g.kind, true);
-  gui::dialog_put_check(1038, g.optimise ? 1 : 0);
+  put_choice(dialog103::kind, g.kind, true);
+  gui::dialog_put_check(dialog103::optimise, g.optimise ? 1 : 0);
   run_own_loop(dialog_general_information, [&](const gui::Message& m) {
-    if (m.type == gui::msg_field_changed && (m.value1 == 1001 || m.value1 == 1002 || m.value1 == 1003))
-      gui::dialog_enable(1040, gui::dialog_get_radio(1001) == 3);
-    if (m.type == gui::msg_push_button && m.value1 == 1040) edit_annealing_options();
+    if (m.type == gui::msg_field_changed &&
+        (m.value1 == dialog103::kind || m.value1 == dialog103::kind_2 || m.value1 == dialog103::kind_3))
+      gui::dialog_enable(dialog103::annealing, gui::dialog_get_radio(dialog103::kind) == 3);
+    if (m.type == gui::msg_push_button && m.value1 == dialog103::annealing) edit_annealing_options();
     if (!ends(m, dialog_general_information)) return true;
     if (m.value1 == gui::dialog_ok) {
-      g.title = gui::dialog_get_string(1023);
-      take_choice(1001, g.kind, true);
-      g.optimise = gui::dialog_get_check(1038) != 0;
+      g.title = gui::dialog_get_string(dialog103::title);
+      take_choice(dialog103::kind, g.kind, true);
+      g.optimise = gui::dialog_get_check(dialog103::optimise) != 0;
       store_general_information(g);
       mark_modified();
     }
@@ -173,10 +176,10 @@ bool dispatch_job_dialogs(int id) {
     if (panel_181[i].id != id) continue;
     if (!session.panel_enabled[i]) return true;
     switch (id) {
-      case 1002: edit_general_information(); break;
-      case 1004: edit_patterns(); break;
-      case 1005: edit_phases(); break;
-      case 1008: edit_output_options(); break;
+      case panel_general: edit_general_information(); break;
+      case panel_patterns: edit_patterns(); break;
+      case panel_phases: edit_phases(); break;
+      case panel_output: edit_output_options(); break;
       default: return false;
     }
     show_status_bar();

@@ -18,24 +18,25 @@ using namespace tessaro;
 
 namespace {
 
-constexpr std::array<int, 5> exclusive_pattern_grids{1517, 1518, 1519, 1520, 1521};
-constexpr std::array<int, 3> exclusive_phase_grids{1523, 1522, 1513};
+constexpr std::array<int, 5> exclusive_pattern_grids{dialog326::bac_grid, dialog326::fou_grid, dialog326::hkl_grid,
+                                                     dialog326::prf_grid, dialog326::sub_grid};
+constexpr std::array<int, 3> exclusive_phase_grids{dialog326::sch_grid, dialog326::atm_grid, dialog326::int_grid};
 
 // The sub-page that holds each grid.
-constexpr std::array<std::array<int, 2>, 14> grid_pages{{{1514, 332},
-                                                         {1515, 340},
-                                                         {1516, 335},
-                                                         {1517, 156},
-                                                         {1518, 288},
-                                                         {1519, 157},
-                                                         {1520, 141},
-                                                         {1521, 155},
-                                                         {1525, 315},
-                                                         {1526, 352},
-                                                         {1523, 350},
-                                                         {1513, 250},
-                                                         {1524, 318},
-                                                         {1522, 317}}};
+constexpr std::array<std::array<int, 2>, 14> grid_pages{{{dialog326::out_grid, dialog326::out_page},
+                                                         {dialog326::sim_grid, dialog326::sim_page},
+                                                         {dialog326::sum_grid, dialog326::sum_page},
+                                                         {dialog326::bac_grid, dialog326::bac_page},
+                                                         {dialog326::fou_grid, dialog326::fou_page},
+                                                         {dialog326::hkl_grid, dialog326::hkl_page},
+                                                         {dialog326::prf_grid, dialog326::prf_page},
+                                                         {dialog326::sub_grid, dialog326::sub_page},
+                                                         {dialog326::sav_grid, dialog326::sav_page},
+                                                         {dialog326::plot_grid, dialog326::plot_page},
+                                                         {dialog326::sch_grid, dialog326::sch_page},
+                                                         {dialog326::int_grid, dialog326::int_page},
+                                                         {dialog326::dis_grid, dialog326::dis_page},
+                                                         {dialog326::atm_grid, dialog326::atm_page}}};
 
 void select_grid(int grid) {
   for (const auto& g : grid_pages)
@@ -48,21 +49,21 @@ struct Grid_Rows {
   std::array<std::string_view, 6> rows;
 };
 constexpr std::array<Grid_Rows, 11> grid_rows{{
-    {1514,
+    {dialog326::out_grid,
      {"Reflection list is written before starting cycle", "Corrected profile intensities are written",
       "Merged reflections list is written", "Cal. and Obs. profile intensities are written",
       "Cal. and Obs. integrated intensities are written", "List reflec. from second wavelength is written"}},
-    {1516, {"Analysis of the goodness of the refinement"}},
-    {1517, {"Background File", "Difference pattern File"}},
-    {1518, {"CAMBRIDGE", "SHELX (hkl, ins)", "FOURIER (fou, inp)", "GDENSEL (fou,inp)"}},
-    {1519,
+    {dialog326::sum_grid, {"Analysis of the goodness of the refinement"}},
+    {dialog326::bac_grid, {"Background File", "Difference pattern File"}},
+    {dialog326::fou_grid, {"CAMBRIDGE", "SHELX (hkl, ins)", "FOURIER (fou, inp)", "GDENSEL (fou,inp)"}},
+    {dialog326::hkl_grid,
      {"Code, h,k,l,mult,d,2TH,FWHM, I_o, I_c, (I_o - I_c)", "h,k,l,mult,sin_TH/Lambda,2TH, FWHM,F**2,Sigm(F**2)",
       "h,k,l,mult,F_real,F_imag,2Theta,Intensity", "h,k,l,F**2,Sigma(F**2)", "h,k,l,mult,F_calc,T_hkl,d_hkl,Q_hkl"}},
-    {1520, {"CURVANE", "CURVANE+IGOR", "CURVANE+KALEINDAGRAPH", "GRAFOLI, XVGR", "XGRACE"}},
-    {1521, {"Calculate Profile for each Phase", "Calculate Profile + Backgrounf for each Phase"}},
-    {1523, {"SCHAKAL Format", "STRUPLO Format"}},
-    {1513, {"Overlapped peaks"}},
-    {1522,
+    {dialog326::prf_grid, {"CURVANE", "CURVANE+IGOR", "CURVANE+KALEINDAGRAPH", "GRAFOLI, XVGR", "XGRACE"}},
+    {dialog326::sub_grid, {"Calculate Profile for each Phase", "Calculate Profile + Backgrounf for each Phase"}},
+    {dialog326::sch_grid, {"SCHAKAL Format", "STRUPLO Format"}},
+    {dialog326::int_grid, {"Overlapped peaks"}},
+    {dialog326::atm_grid,
      {"Atoms within a primitive cell for magnetic phase", "Magnetic phase information for MOMENT program",
       "Atoms inside a conventional cell"}},
 }};
@@ -104,21 +105,23 @@ Ion_Columns ion_columns(int largest_cations, int largest_anions) {
 
 void label_ion_columns(const Ion_Columns& c) {
   for (int col = 8; col <= 7 + job_tables::ion_name_columns; ++col)
-    gui::grid_put_column_header(1524, col, col < c.anion(1) ? "Cation" : (col < c.anion(c.anions + 1) ? "Anion" : ""));
+    gui::grid_put_column_header(dialog326::dis_grid, col,
+                                col < c.anion(1) ? "Cation" : (col < c.anion(c.anions + 1) ? "Anion" : ""));
 }
 
 // The cells of a phase's row open to the user: the distances with "GC" or
 // "BVS", the counts, tolerance and the names of its own counts with "BVS".
 void open_bond_valence_row(int p, const Ion_Columns& c) {
-  const bool gc = gui::grid_get_cell_check(1524, 1, p) != 0, bvs = gui::grid_get_cell_check(1524, 4, p) != 0;
-  for (int col : {2, 3}) cell_open(1524, col, p, gc || bvs);
-  for (int col = 5; col <= 7 + job_tables::ion_name_columns; ++col) cell_open(1524, col, p, false);
+  const bool gc = gui::grid_get_cell_check(dialog326::dis_grid, 1, p) != 0,
+             bvs = gui::grid_get_cell_check(dialog326::dis_grid, 4, p) != 0;
+  for (int col : {2, 3}) cell_open(dialog326::dis_grid, col, p, gc || bvs);
+  for (int col = 5; col <= 7 + job_tables::ion_name_columns; ++col) cell_open(dialog326::dis_grid, col, p, false);
   if (!bvs) return;
-  for (int col : {5, 6, 7}) cell_open(1524, col, p, true);
-  const int nc = std::min(gui::grid_get_cell_integer(1524, 5, p), c.cations);
-  const int na = std::min(gui::grid_get_cell_integer(1524, 6, p), c.anions);
-  for (int j = 1; j <= nc; ++j) cell_open(1524, c.cation(j), p, true);
-  for (int j = 1; j <= na; ++j) cell_open(1524, c.anion(j), p, true);
+  for (int col : {5, 6, 7}) cell_open(dialog326::dis_grid, col, p, true);
+  const int nc = std::min(gui::grid_get_cell_integer(dialog326::dis_grid, 5, p), c.cations);
+  const int na = std::min(gui::grid_get_cell_integer(dialog326::dis_grid, 6, p), c.anions);
+  for (int j = 1; j <= nc; ++j) cell_open(dialog326::dis_grid, c.cation(j), p, true);
+  for (int j = 1; j <= na; ++j) cell_open(dialog326::dis_grid, c.anion(j), p, true);
   gui::take_no_value();
 }
 
@@ -127,10 +130,12 @@ void relay_ion_columns(Ion_Columns& c, const Ion_Columns& wanted, int nph) {
   std::vector<std::vector<std::string>> cations(static_cast<std::size_t>(nph)), anions(static_cast<std::size_t>(nph));
   for (int p = 1; p <= nph; ++p) {
     for (int j = 1; j <= c.cations; ++j)
-      cations[static_cast<std::size_t>(p - 1)].push_back(gui::grid_get_cell_string(1524, c.cation(j), p));
+      cations[static_cast<std::size_t>(p - 1)].push_back(
+          gui::grid_get_cell_string(dialog326::dis_grid, c.cation(j), p));
     for (int j = 1; j <= c.anions; ++j)
-      anions[static_cast<std::size_t>(p - 1)].push_back(gui::grid_get_cell_string(1524, c.anion(j), p));
-    for (int col = 8; col <= 7 + job_tables::ion_name_columns; ++col) gui::grid_put_cell_string(1524, col, p, "");
+      anions[static_cast<std::size_t>(p - 1)].push_back(gui::grid_get_cell_string(dialog326::dis_grid, c.anion(j), p));
+    for (int col = 8; col <= 7 + job_tables::ion_name_columns; ++col)
+      gui::grid_put_cell_string(dialog326::dis_grid, col, p, "");
   }
   c = wanted;
   label_ion_columns(c);
@@ -138,9 +143,9 @@ void relay_ion_columns(Ion_Columns& c, const Ion_Columns& wanted, int nph) {
     const auto& pc = cations[static_cast<std::size_t>(p - 1)];
     const auto& pa = anions[static_cast<std::size_t>(p - 1)];
     for (int j = 1; j <= std::min<int>(c.cations, static_cast<int>(pc.size())); ++j)
-      gui::grid_put_cell_string(1524, c.cation(j), p, pc[static_cast<std::size_t>(j - 1)]);
+      gui::grid_put_cell_string(dialog326::dis_grid, c.cation(j), p, pc[static_cast<std::size_t>(j - 1)]);
     for (int j = 1; j <= std::min<int>(c.anions, static_cast<int>(pa.size())); ++j)
-      gui::grid_put_cell_string(1524, c.anion(j), p, pa[static_cast<std::size_t>(j - 1)]);
+      gui::grid_put_cell_string(dialog326::dis_grid, c.anion(j), p, pa[static_cast<std::size_t>(j - 1)]);
     open_bond_valence_row(p, c);
   }
 }
@@ -149,8 +154,8 @@ void relay_ion_columns(Ion_Columns& c, const Ion_Columns& wanted, int nph) {
 Ion_Columns typed_ion_counts(int nph) {
   int nc = 0, na = 0;
   for (int p = 1; p <= nph; ++p) {
-    nc = std::max(nc, gui::grid_get_cell_integer(1524, 5, p));
-    na = std::max(na, gui::grid_get_cell_integer(1524, 6, p));
+    nc = std::max(nc, gui::grid_get_cell_integer(dialog326::dis_grid, 5, p));
+    na = std::max(na, gui::grid_get_cell_integer(dialog326::dis_grid, 6, p));
   }
   gui::take_no_value();
   return ion_columns(nc, na);
@@ -158,8 +163,8 @@ Ion_Columns typed_ion_counts(int nph) {
 
 void fill_bond_valence(const Output_Options& o, Ion_Columns& c) {
   const int nph = static_cast<int>(o.jvi.size());
-  select_grid(1524);
-  gui::grid_rows(1524, std::max(nph, 3));
+  select_grid(dialog326::dis_grid);
+  gui::grid_rows(dialog326::dis_grid, std::max(nph, 3));
   int nc = 0, na = 0;
   for (int p = 1; p <= nph; ++p) {
     if (!o.bvs[static_cast<std::size_t>(p - 1)]) continue;
@@ -170,49 +175,49 @@ void fill_bond_valence(const Output_Options& o, Ion_Columns& c) {
   label_ion_columns(c);
   for (int p = 1; p <= std::max(nph, 3); ++p) {
     if (p > nph) {
-      gui::grid_put_row_header(1524, p, "");
-      for (int col = 1; col <= 7 + job_tables::ion_name_columns; ++col) cell_open(1524, col, p, false);
+      gui::grid_put_row_header(dialog326::dis_grid, p, "");
+      for (int col = 1; col <= 7 + job_tables::ion_name_columns; ++col) cell_open(dialog326::dis_grid, col, p, false);
       continue;
     }
     const auto i = static_cast<std::size_t>(p - 1);
-    gui::grid_put_row_header(1524, p, "Phase " + std::to_string(p));
-    gui::grid_put_cell_check(1524, 1, p, o.gc[i] ? 1 : 0);
-    gui::grid_put_cell_check(1524, 4, p, o.bvs[i] ? 1 : 0);
+    gui::grid_put_row_header(dialog326::dis_grid, p, "Phase " + std::to_string(p));
+    gui::grid_put_cell_check(dialog326::dis_grid, 1, p, o.gc[i] ? 1 : 0);
+    gui::grid_put_cell_check(dialog326::dis_grid, 4, p, o.bvs[i] ? 1 : 0);
     if (o.gc[i] || o.bvs[i]) {
-      gui::grid_put_cell_real(1524, 2, p, o.distances[i][0], "(f8.4)");
-      gui::grid_put_cell_real(1524, 3, p, o.distances[i][1], "(f8.4)");
+      gui::grid_put_cell_real(dialog326::dis_grid, 2, p, o.distances[i][0], "(f8.4)");
+      gui::grid_put_cell_real(dialog326::dis_grid, 3, p, o.distances[i][1], "(f8.4)");
     }
     if (o.bvs[i]) {
-      gui::grid_put_cell_integer(1524, 5, p, o.n_cations[i]);
-      gui::grid_put_cell_integer(1524, 6, p, o.n_anions[i]);
-      gui::grid_put_cell_real(1524, 7, p, o.tolerance[i], "(f8.3)");
+      gui::grid_put_cell_integer(dialog326::dis_grid, 5, p, o.n_cations[i]);
+      gui::grid_put_cell_integer(dialog326::dis_grid, 6, p, o.n_anions[i]);
+      gui::grid_put_cell_real(dialog326::dis_grid, 7, p, o.tolerance[i], "(f8.3)");
       for (int j = 1; j <= std::min<int>(c.cations, static_cast<int>(o.cations[i].size())); ++j)
-        gui::grid_put_cell_string(1524, c.cation(j), p, o.cations[i][static_cast<std::size_t>(j - 1)]);
+        gui::grid_put_cell_string(dialog326::dis_grid, c.cation(j), p, o.cations[i][static_cast<std::size_t>(j - 1)]);
       for (int j = 1; j <= std::min<int>(c.anions, static_cast<int>(o.anions[i].size())); ++j)
-        gui::grid_put_cell_string(1524, c.anion(j), p, o.anions[i][static_cast<std::size_t>(j - 1)]);
+        gui::grid_put_cell_string(dialog326::dis_grid, c.anion(j), p, o.anions[i][static_cast<std::size_t>(j - 1)]);
     }
     open_bond_valence_row(p, c);
   }
 }
 
 void read_bond_valence(Output_Options& o, const Ion_Columns& c) {
-  select_grid(1524);
+  select_grid(dialog326::dis_grid);
   for (int p = 1; p <= static_cast<int>(o.jvi.size()); ++p) {
     const auto i = static_cast<std::size_t>(p - 1);
-    o.gc[i] = gui::grid_get_cell_check(1524, 1, p) != 0;
-    o.bvs[i] = gui::grid_get_cell_check(1524, 4, p) != 0;
-    o.distances[i] = {static_cast<float>(gui::grid_get_cell_real(1524, 2, p)),
-                      static_cast<float>(gui::grid_get_cell_real(1524, 3, p))};
+    o.gc[i] = gui::grid_get_cell_check(dialog326::dis_grid, 1, p) != 0;
+    o.bvs[i] = gui::grid_get_cell_check(dialog326::dis_grid, 4, p) != 0;
+    o.distances[i] = {static_cast<float>(gui::grid_get_cell_real(dialog326::dis_grid, 2, p)),
+                      static_cast<float>(gui::grid_get_cell_real(dialog326::dis_grid, 3, p))};
     if (!o.bvs[i]) continue;
-    o.n_cations[i] = gui::grid_get_cell_integer(1524, 5, p);
-    o.n_anions[i] = gui::grid_get_cell_integer(1524, 6, p);
-    o.tolerance[i] = static_cast<float>(gui::grid_get_cell_real(1524, 7, p));
+    o.n_cations[i] = gui::grid_get_cell_integer(dialog326::dis_grid, 5, p);
+    o.n_anions[i] = gui::grid_get_cell_integer(dialog326::dis_grid, 6, p);
+    o.tolerance[i] = static_cast<float>(gui::grid_get_cell_real(dialog326::dis_grid, 7, p));
     auto names = [&](int count, auto column) {
       std::vector<std::string> out;
       for (int j = 1; j <= std::clamp(count, 0, phase_limits::bvs_names); ++j) {
         const int col = column(j);
-        out.push_back(gui::grid_cell_state(1524, col, p) == gui::CellState::enabled
-                          ? std::string(rt::trim(gui::grid_get_cell_string(1524, col, p)))
+        out.push_back(gui::grid_cell_state(dialog326::dis_grid, col, p) == gui::CellState::enabled
+                          ? std::string(rt::trim(gui::grid_get_cell_string(dialog326::dis_grid, col, p)))
                           : std::string());
       }
       return out;
@@ -225,8 +230,8 @@ void read_bond_valence(Output_Options& o, const Ion_Columns& c) {
 
 // ---- the pages
 
-// List-reflections file (1525, one switch for all patterns) and the plot
-// on screen (1526, per pattern): limits open only where they are used.
+// List-reflections file (dialog326::sav_grid, one switch for all patterns) and the plot
+// on screen (dialog326::plot_grid, per pattern): limits open only where they are used.
 void open_limits(int grid, int np) {
   for (int k = 1; k <= np; ++k) {
     const bool on = gui::grid_get_cell_check(grid, 1, k) != 0;
@@ -250,49 +255,49 @@ void label_rows() {
 
 void fill_output(Output_Options& o, Ion_Columns& ions) {
   gui::dialog_select(dialog_output);
-  put_choice(1016, o.pcr, false);
-  gui::dialog_put_check(1299, o.single_layout ? 1 : 0);
-  gui::dialog_enable(1299, o.single_layout_enabled);
-  gui::dialog_put_check(1019, o.rpa_summary ? 1 : 0);
-  gui::dialog_put_check(1020, o.rpa_cif ? 1 : 0);
-  gui::dialog_put_check(1018, o.sym ? 1 : 0);
+  put_choice(dialog326::pcr, o.pcr, false);
+  gui::dialog_put_check(dialog326::single_layout, o.single_layout ? 1 : 0);
+  gui::dialog_enable(dialog326::single_layout, o.single_layout_enabled);
+  gui::dialog_put_check(dialog326::rpa_summary, o.rpa_summary ? 1 : 0);
+  gui::dialog_put_check(dialog326::rpa_cif, o.rpa_cif ? 1 : 0);
+  gui::dialog_put_check(dialog326::sym, o.sym ? 1 : 0);
   label_rows();
   const int np = static_cast<int>(o.listings.size()), nph = static_cast<int>(o.jvi.size());
-  gui::dialog_select(108);
-  gui::dialog_put_check(1031, o.sho ? 1 : 0);
-  put_choice(1032, o.matrix, false);
+  gui::dialog_select(dialog326::general_page);
+  gui::dialog_put_check(dialog326::last_cycle, o.sho ? 1 : 0);
+  put_choice(dialog326::matrix, o.matrix, false);
   for (int k = 1; k <= np; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
-    select_grid(1514);
-    put_column(1514, k, o.listings[i]);
-    select_grid(1516);
-    gui::grid_put_cell_check(1516, k, 1, o.analysis[i] ? 1 : 0);
-    select_grid(1515);
+    select_grid(dialog326::out_grid);
+    put_column(dialog326::out_grid, k, o.listings[i]);
+    select_grid(dialog326::sum_grid);
+    gui::grid_put_cell_check(dialog326::sum_grid, k, 1, o.analysis[i] ? 1 : 0);
+    select_grid(dialog326::sim_grid);
     const bool calculated = std::abs(pattern_control.job(k)) >= 2;
-    gui::grid_put_cell_check(1515, k, 1, calculated && o.dum ? 1 : 0);
-    if (!calculated) cell_open(1515, k, 1, false);
+    gui::grid_put_cell_check(dialog326::sim_grid, k, 1, calculated && o.dum ? 1 : 0);
+    if (!calculated) cell_open(dialog326::sim_grid, k, 1, false);
   }
-  for (int g : {1514, 1515, 1516}) {
+  for (int g : {dialog326::out_grid, dialog326::sim_grid, dialog326::sum_grid}) {
     select_grid(g);
     lock_columns(g, np + 1, output_pattern_columns);
   }
-  gui::dialog_select(327);
-  gui::dialog_tab_enable(1552, 315, !o.rpa_summary && !o.rpa_cif);
+  gui::dialog_select(dialog326::patterns_page);
+  gui::dialog_tab_enable(dialog326::pattern_tabs, dialog326::sav_page, !o.rpa_summary && !o.rpa_cif);
   for (int g : exclusive_pattern_grids) {
     select_grid(g);
     for (int k = 1; k <= np; ++k) {
       const auto i = static_cast<std::size_t>(k - 1);
-      if (g == 1517) put_column(g, k, o.ppl[i]);
-      if (g == 1518) put_column(g, k, o.fou[i]);
-      if (g == 1519) put_column(g, k, o.hkl[i]);
-      if (g == 1520) put_column(g, k, o.prf[i]);
-      if (g == 1521) put_column(g, k, o.ipr[i]);
-      if (g == 1519 && std::abs(pattern_control.job(k)) > 1 && std::abs(o.hkl_code[i]) == 1)
-        gui::grid_put_row_header(1519, 1, calculated_hkl_row);
+      if (g == dialog326::bac_grid) put_column(g, k, o.ppl[i]);
+      if (g == dialog326::fou_grid) put_column(g, k, o.fou[i]);
+      if (g == dialog326::hkl_grid) put_column(g, k, o.hkl[i]);
+      if (g == dialog326::prf_grid) put_column(g, k, o.prf[i]);
+      if (g == dialog326::sub_grid) put_column(g, k, o.ipr[i]);
+      if (g == dialog326::hkl_grid && std::abs(pattern_control.job(k)) > 1 && std::abs(o.hkl_code[i]) == 1)
+        gui::grid_put_row_header(dialog326::hkl_grid, 1, calculated_hkl_row);
     }
     lock_columns(g, np + 1, output_pattern_columns);
   }
-  for (int g : {1525, 1526}) {
+  for (int g : {dialog326::sav_grid, dialog326::plot_grid}) {
     select_grid(g);
     gui::grid_rows(g, std::max(np, 4));
     for (int k = 1; k <= std::max(np, 4); ++k) {
@@ -301,26 +306,26 @@ void fill_output(Output_Options& o, Ion_Columns& ions) {
         for (int col = 1; col <= 3; ++col) cell_open(g, col, k, false);
         continue;
       }
-      const bool on = g == 1525 ? o.list_reflections : o.plot_on_screen[static_cast<std::size_t>(k - 1)];
+      const bool on = g == dialog326::sav_grid ? o.list_reflections : o.plot_on_screen[static_cast<std::size_t>(k - 1)];
       gui::grid_put_cell_check(g, 1, k, on ? 1 : 0);
       gui::grid_put_cell_real(g, 2, k, o.limits[static_cast<std::size_t>(k - 1)][0], "(f10.3)");
       gui::grid_put_cell_real(g, 3, k, o.limits[static_cast<std::size_t>(k - 1)][1], "(f10.3)");
     }
     open_limits(g, np);
   }
-  gui::dialog_select(328);
+  gui::dialog_select(dialog326::phases_page);
   const bool atoms = output_any_atoms();
-  gui::dialog_tab_enable(1553, 318, atoms);
-  gui::dialog_tab_enable(1553, 317, atoms);
-  gui::dialog_tab_enable(1553, 250, any_phase_of_kind(2));
+  gui::dialog_tab_enable(dialog326::phase_tabs, dialog326::dis_page, atoms);
+  gui::dialog_tab_enable(dialog326::phase_tabs, dialog326::atm_page, atoms);
+  gui::dialog_tab_enable(dialog326::phase_tabs, dialog326::int_page, any_phase_of_kind(2));
   for (int p = 1; p <= nph; ++p) {
     const auto i = static_cast<std::size_t>(p - 1);
-    select_grid(1523);
-    put_column(1523, p, o.jvi[i]);
-    select_grid(1513);
-    gui::grid_put_cell_check(1513, p, 1, o.overlapped[i] ? 1 : 0);
-    select_grid(1522);
-    put_column(1522, p, o.atom_files[i]);
+    select_grid(dialog326::sch_grid);
+    put_column(dialog326::sch_grid, p, o.jvi[i]);
+    select_grid(dialog326::int_grid);
+    gui::grid_put_cell_check(dialog326::int_grid, p, 1, o.overlapped[i] ? 1 : 0);
+    select_grid(dialog326::atm_grid);
+    put_column(dialog326::atm_grid, p, o.atom_files[i]);
   }
   for (int g : exclusive_phase_grids) {
     select_grid(g);
@@ -328,62 +333,63 @@ void fill_output(Output_Options& o, Ion_Columns& ions) {
   }
   // The atom files of a phase with geometric or bond-valence calculations
   // are out of reach.
-  select_grid(1522);
+  select_grid(dialog326::atm_grid);
   for (int p = 1; p <= nph; ++p)
-    if (o.gc[static_cast<std::size_t>(p - 1)] || phase_control.jdi(p) == 4) lock_columns(1522, p, p);
+    if (o.gc[static_cast<std::size_t>(p - 1)] || phase_control.jdi(p) == 4) lock_columns(dialog326::atm_grid, p, p);
   if (atoms) fill_bond_valence(o, ions);
   gui::dialog_select(dialog_output);
 }
 
 void read_output(Output_Options& o, const Ion_Columns& ions) {
   gui::dialog_select(dialog_output);
-  take_choice(1016, o.pcr, false);
-  o.single_layout = gui::dialog_get_check(1299) != 0;
-  o.rpa_summary = gui::dialog_get_check(1019) != 0;
-  o.rpa_cif = gui::dialog_get_check(1020) != 0;
-  o.sym = gui::dialog_get_check(1018) != 0;
+  take_choice(dialog326::pcr, o.pcr, false);
+  o.single_layout = gui::dialog_get_check(dialog326::single_layout) != 0;
+  o.rpa_summary = gui::dialog_get_check(dialog326::rpa_summary) != 0;
+  o.rpa_cif = gui::dialog_get_check(dialog326::rpa_cif) != 0;
+  o.sym = gui::dialog_get_check(dialog326::sym) != 0;
   const int np = static_cast<int>(o.listings.size()), nph = static_cast<int>(o.jvi.size());
-  gui::dialog_select(108);
-  o.sho = gui::dialog_get_check(1031) != 0;
-  take_choice(1032, o.matrix, false);
+  gui::dialog_select(dialog326::general_page);
+  o.sho = gui::dialog_get_check(dialog326::last_cycle) != 0;
+  take_choice(dialog326::matrix, o.matrix, false);
   o.list_reflections = false;
   for (int k = 1; k <= np; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
-    select_grid(1514);
-    take_column(1514, k, o.listings[i]);
-    select_grid(1516);
-    o.analysis[i] = gui::grid_get_cell_check(1516, k, 1) != 0;
-    select_grid(1515);
-    if (gui::grid_get_cell_check(1515, k, 1) != 0) o.dum = true;
-    select_grid(1517);
-    take_column(1517, k, o.ppl[i]);
-    select_grid(1518);
-    take_column(1518, k, o.fou[i]);
-    select_grid(1519);
-    take_column(1519, k, o.hkl[i]);
-    select_grid(1520);
-    take_column(1520, k, o.prf[i]);
-    select_grid(1521);
-    take_column(1521, k, o.ipr[i]);
-    select_grid(1525);
-    if (gui::grid_get_cell_check(1525, 1, k) != 0) o.list_reflections = true;
-    std::array<float, 2> listed = {static_cast<float>(gui::grid_get_cell_real(1525, 2, k)),
-                                   static_cast<float>(gui::grid_get_cell_real(1525, 3, k))};
-    select_grid(1526);
-    o.plot_on_screen[i] = gui::grid_get_cell_check(1526, 1, k) != 0;
+    select_grid(dialog326::out_grid);
+    take_column(dialog326::out_grid, k, o.listings[i]);
+    select_grid(dialog326::sum_grid);
+    o.analysis[i] = gui::grid_get_cell_check(dialog326::sum_grid, k, 1) != 0;
+    select_grid(dialog326::sim_grid);
+    if (gui::grid_get_cell_check(dialog326::sim_grid, k, 1) != 0) o.dum = true;
+    select_grid(dialog326::bac_grid);
+    take_column(dialog326::bac_grid, k, o.ppl[i]);
+    select_grid(dialog326::fou_grid);
+    take_column(dialog326::fou_grid, k, o.fou[i]);
+    select_grid(dialog326::hkl_grid);
+    take_column(dialog326::hkl_grid, k, o.hkl[i]);
+    select_grid(dialog326::prf_grid);
+    take_column(dialog326::prf_grid, k, o.prf[i]);
+    select_grid(dialog326::sub_grid);
+    take_column(dialog326::sub_grid, k, o.ipr[i]);
+    select_grid(dialog326::sav_grid);
+    if (gui::grid_get_cell_check(dialog326::sav_grid, 1, k) != 0) o.list_reflections = true;
+    std::array<float, 2> listed = {static_cast<float>(gui::grid_get_cell_real(dialog326::sav_grid, 2, k)),
+                                   static_cast<float>(gui::grid_get_cell_real(dialog326::sav_grid, 3, k))};
+    select_grid(dialog326::plot_grid);
+    o.plot_on_screen[i] = gui::grid_get_cell_check(dialog326::plot_grid, 1, k) != 0;
     // Both grids show the same limits; the plot's are stored last.
-    o.limits[i] = o.plot_on_screen[i] ? std::array<float, 2>{static_cast<float>(gui::grid_get_cell_real(1526, 2, k)),
-                                                             static_cast<float>(gui::grid_get_cell_real(1526, 3, k))}
-                                      : listed;
+    o.limits[i] = o.plot_on_screen[i]
+                      ? std::array<float, 2>{static_cast<float>(gui::grid_get_cell_real(dialog326::plot_grid, 2, k)),
+                                             static_cast<float>(gui::grid_get_cell_real(dialog326::plot_grid, 3, k))}
+                      : listed;
   }
   for (int p = 1; p <= nph; ++p) {
     const auto i = static_cast<std::size_t>(p - 1);
-    select_grid(1523);
-    take_column(1523, p, o.jvi[i]);
-    select_grid(1513);
-    o.overlapped[i] = gui::grid_get_cell_check(1513, p, 1) != 0;
-    select_grid(1522);
-    take_column(1522, p, o.atom_files[i]);
+    select_grid(dialog326::sch_grid);
+    take_column(dialog326::sch_grid, p, o.jvi[i]);
+    select_grid(dialog326::int_grid);
+    o.overlapped[i] = gui::grid_get_cell_check(dialog326::int_grid, p, 1) != 0;
+    select_grid(dialog326::atm_grid);
+    take_column(dialog326::atm_grid, p, o.atom_files[i]);
   }
   if (output_any_atoms()) read_bond_valence(o, ions);
   gui::take_no_value();
@@ -394,11 +400,12 @@ void changed_output(const gui::Message& m, Output_Options& o, Ion_Columns& ions)
   gui::dialog_select(m.dialog);
   const int grid = m.value1, col = m.column, row = m.row;
   if (m.dialog == dialog_output) {
-    if ((grid == 1019 || grid == 1020) && gui::dialog_get_check(grid) != 0)
-      gui::dialog_put_check(grid == 1019 ? 1020 : 1019, 0);
-    const bool summary = gui::dialog_get_check(1019) != 0 || gui::dialog_get_check(1020) != 0;
-    gui::dialog_select(327);
-    gui::dialog_tab_enable(1552, 315, !summary);
+    if ((grid == dialog326::rpa_summary || grid == dialog326::rpa_cif) && gui::dialog_get_check(grid) != 0)
+      gui::dialog_put_check(grid == dialog326::rpa_summary ? 1020 : dialog326::rpa_summary, 0);
+    const bool summary =
+        gui::dialog_get_check(dialog326::rpa_summary) != 0 || gui::dialog_get_check(dialog326::rpa_cif) != 0;
+    gui::dialog_select(dialog326::patterns_page);
+    gui::dialog_tab_enable(dialog326::pattern_tabs, dialog326::sav_page, !summary);
     return;
   }
   if (col < 1 || row < 1) return;
@@ -411,18 +418,18 @@ void changed_output(const gui::Message& m, Output_Options& o, Ion_Columns& ions)
     for (int r = 1; r <= gui::grid_row_count(grid); ++r)
       if (r != row) gui::grid_put_cell_check(grid, col, r, 0);
   // The grids of codes they may not show give them up once changed.
-  if (grid >= 1517 && grid <= 1520 && col <= static_cast<int>(o.touched.size()))
-    o.touched[static_cast<std::size_t>(col - 1)][static_cast<std::size_t>(grid - 1517)] = true;
-  if (grid == 1514 && row == 5 && !set) gui::grid_put_cell_check(1514, col, 6, 0);
-  if (grid == 1514 && row == 6 && set) gui::grid_put_cell_check(1514, col, 5, 1);
+  if (grid >= dialog326::bac_grid && grid <= dialog326::prf_grid && col <= static_cast<int>(o.touched.size()))
+    o.touched[static_cast<std::size_t>(col - 1)][static_cast<std::size_t>(grid - dialog326::bac_grid)] = true;
+  if (grid == dialog326::out_grid && row == 5 && !set) gui::grid_put_cell_check(dialog326::out_grid, col, 6, 0);
+  if (grid == dialog326::out_grid && row == 6 && set) gui::grid_put_cell_check(dialog326::out_grid, col, 5, 1);
   const int np = static_cast<int>(o.listings.size());
-  if (grid == 1525 && col == 1) {
-    for (int k = 1; k <= np; ++k) gui::grid_put_cell_check(1525, 1, k, set ? 1 : 0);
-    open_limits(1525, np);
+  if (grid == dialog326::sav_grid && col == 1) {
+    for (int k = 1; k <= np; ++k) gui::grid_put_cell_check(dialog326::sav_grid, 1, k, set ? 1 : 0);
+    open_limits(dialog326::sav_grid, np);
   }
-  if (grid == 1526 && col == 1) open_limits(1526, np);
-  if (grid == 1524 && (col == 1 || col == 4)) open_bond_valence_row(row, ions);
-  if (grid == 1524 && (col == 5 || col == 6))
+  if (grid == dialog326::plot_grid && col == 1) open_limits(dialog326::plot_grid, np);
+  if (grid == dialog326::dis_grid && (col == 1 || col == 4)) open_bond_valence_row(row, ions);
+  if (grid == dialog326::dis_grid && (col == 5 || col == 6))
     relay_ion_columns(ions, typed_ion_counts(static_cast<int>(o.jvi.size())), static_cast<int>(o.jvi.size()));
 }
 

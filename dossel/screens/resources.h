@@ -174,16 +174,26 @@ inline constexpr std::array<Editor_Entry, 16> editor_entries{{
 
 // The main panel 181: seven buttons, each with its description.
 using Panel_Button = gui::PanelButton;
+enum Panel_Button_Id : int {
+  panel_general = 1002,
+  panel_patterns = 1004,
+  panel_phases = 1005,
+  panel_refinement = 1030,
+  panel_constraints = 1457,
+  panel_restraints = 1006,
+  panel_output = 1008,
+};
 inline constexpr std::array<Panel_Button, 7> panel_181{{
-    {1002, "General", "Title, type of job: Rietveld, Integrated Intensities,  Simulated Annealing, ..."},
-    {1004, "Patterns",
+    {panel_general, "General", "Title, type of job: Rietveld, Integrated Intensities,  Simulated Annealing, ..."},
+    {panel_patterns, "Patterns",
      "Type of Patterns, profile, background, diffraction geometry, user-given scattering factors ..."},
-    {1005, "Phases", "Phase name, type of calculations (JBT),  ATZ, contribution to patterns, symmetry, ..."},
-    {1030, "Refinement",
+    {panel_phases, "Phases", "Phase name, type of calculations (JBT),  ATZ, contribution to patterns, symmetry, ..."},
+    {panel_refinement, "Refinement",
      "Number of cycles, relaxation factors, access to patterns and phases (atoms and profile) parameters"},
-    {1457, "Constraints", "Constraints definitions, adding, deleting, modifying..."},
-    {1006, "Box/Restraints", "Fixing range of parameters, distances, angles, magnetic moments and linear restraints"},
-    {1008, "Output", "Output options for patterns and phases:  Reflection lists, Fourier, distances, BVS..."},
+    {panel_constraints, "Constraints", "Constraints definitions, adding, deleting, modifying..."},
+    {panel_restraints, "Box/Restraints",
+     "Fixing range of parameters, distances, angles, magnetic moments and linear restraints"},
+    {panel_output, "Output", "Output options for patterns and phases:  Reflection lists, Fourier, distances, BVS..."},
 }};
 
 // The panel's other fields: the group box of the buttons, the picture of

@@ -26,28 +26,38 @@ inline constexpr int any = INT_MIN, all = INT_MAX;
 
 // ---- dialog 104 "Refinement Information"
 
+namespace dialog104 {
+inline constexpr int ncy = 1045, eps = 1049, others = 1041, r_at = 1052, r_an = 1054, r_pr = 1053, r_gl = 1055,
+                     bragg_box = 1059, reordering = 1212, phase_tabs = 1093, pattern_tabs = 1051;
+// On each pattern page.
+inline constexpr int weighting = 1209, ste = 1094, background = 1125, instrumental = 1127, micro_absorption = 1126;
+// On each phase page; the pattern radios are pattern + 0 .. 6.
+inline constexpr int atoms = 1034, prop_vectors = 1273, profile = 1271, micro_structure = 1346, hkl_shifts = 1383,
+                     further = 1396, pattern = 1190;
+}  // namespace dialog104
+
 inline constexpr std::array<ControlDecl, 10> pattern_page_controls{{
     {5101, ControlKind::group, "Refinement weighting model"},
-    {1209, ControlKind::radio, "Least Squares", 1},
+    {dialog104::weighting, ControlKind::radio, "Least Squares", 1},
     {1210, ControlKind::radio, "Maximum Likelihood"},
     {1211, ControlKind::radio, "Unit Weights"},
     {5102, ControlKind::group, ""},
     {5103, ControlKind::label, "Reduction factor of number of data points:"},
-    {1094, ControlKind::spin, "", 0, {}, 0, 1000},
-    {1125, ControlKind::push, "Background"},
-    {1127, ControlKind::push, "Instrumental"},
-    {1126, ControlKind::push, "Micro-Absorption"},
+    {dialog104::ste, ControlKind::spin, "", 0, {}, 0, 1000},
+    {dialog104::background, ControlKind::push, "Background"},
+    {dialog104::instrumental, ControlKind::push, "Instrumental"},
+    {dialog104::micro_absorption, ControlKind::push, "Micro-Absorption"},
 }};
 
 inline constexpr std::array<ControlDecl, 15> phase_page_controls{{
-    {1034, ControlKind::push, "Atoms"},
-    {1273, ControlKind::push, "Prop. Vectors"},
-    {1271, ControlKind::push, "Profile"},
-    {1346, ControlKind::push, "Micro-Structure"},
-    {1383, ControlKind::push, "HKL Shifts"},
-    {1396, ControlKind::push, "Further Parameters"},
+    {dialog104::atoms, ControlKind::push, "Atoms"},
+    {dialog104::prop_vectors, ControlKind::push, "Prop. Vectors"},
+    {dialog104::profile, ControlKind::push, "Profile"},
+    {dialog104::micro_structure, ControlKind::push, "Micro-Structure"},
+    {dialog104::hkl_shifts, ControlKind::push, "HKL Shifts"},
+    {dialog104::further, ControlKind::push, "Further Parameters"},
     {5201, ControlKind::group, "Patterns"},
-    {1190, ControlKind::radio, "1", 1},
+    {dialog104::pattern, ControlKind::radio, "1", 1},
     {1191, ControlKind::radio, "2"},
     {1192, ControlKind::radio, "3"},
     {1193, ControlKind::radio, "4"},
@@ -88,29 +98,29 @@ inline constexpr std::array<std::string_view, 3> others_items{
 
 inline constexpr std::array<ControlDecl, 27> dialog_104_controls{{
     {5001, ControlKind::label, "Cycles of Refinement:"},
-    {1045, ControlKind::spin, "", 0, {}, 0, 100000},
+    {dialog104::ncy, ControlKind::spin, "", 0, {}, 0, 100000},
     {5002, ControlKind::group, "Stop Criterium of Covergence"},
     {5003, ControlKind::label, "Forced Termination when  shifts <"},
-    {1049, ControlKind::real, ""},
+    {dialog104::eps, ControlKind::real, ""},
     {5004, ControlKind::label, " x  E.S.D."},
     {5005, ControlKind::label, "Others:"},
-    {1041, ControlKind::combo, "", 1, others_items},
+    {dialog104::others, ControlKind::combo, "", 1, others_items},
     {5006, ControlKind::group, "Relaxation Factors for Shifts"},
     {5007, ControlKind::label, "Atomic"},
-    {1052, ControlKind::real, ""},
+    {dialog104::r_at, ControlKind::real, ""},
     {5008, ControlKind::label, "Anisotropic"},
-    {1054, ControlKind::real, ""},
+    {dialog104::r_an, ControlKind::real, ""},
     {5009, ControlKind::label, "Profile"},
-    {1053, ControlKind::real, ""},
+    {dialog104::r_pr, ControlKind::real, ""},
     {5010, ControlKind::label, "Global"},
-    {1055, ControlKind::real, ""},
-    {1059, ControlKind::check, "Bragg R-Factor excluding  reflections limiting excluded regions"},
+    {dialog104::r_gl, ControlKind::real, ""},
+    {dialog104::bragg_box, ControlKind::check, "Bragg R-Factor excluding  reflections limiting excluded regions"},
     {5011, ControlKind::group, "Reflections ordering"},
-    {1212, ControlKind::radio, "Only at the first cycle", 1},
+    {dialog104::reordering, ControlKind::radio, "Only at the first cycle", 1},
     {1213, ControlKind::radio, "Each cycle"},
     {5012, ControlKind::group, ""},
-    {1093, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, phase_page_list},
-    {1051, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, pattern_page_list},
+    {dialog104::phase_tabs, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, phase_page_list},
+    {dialog104::pattern_tabs, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, pattern_page_list},
     {gui::dialog_ok, ControlKind::ok, "OK"},
     {gui::dialog_cancel, ControlKind::cancel, "Cancel"},
     {gui::dialog_help, ControlKind::push, "Help"},
@@ -118,6 +128,14 @@ inline constexpr std::array<ControlDecl, 27> dialog_104_controls{{
 inline constexpr DialogDecl dialog_104{refinement_information, "Refinement Information", dialog_104_controls};
 
 // ---- dialog 129 "Constraints Definitions" and 246 "Parameters Information"
+
+namespace dialog129 {
+inline constexpr int number = 129, tabs = 1443, vectors_page = 281;
+inline constexpr int new_relation = 1449, add = 1454, remove = 1455, modify = 1453;
+}  // namespace dialog129
+namespace dialog246 {
+inline constexpr int number = 246, parameter = 1046, factor = 1444;
+}  // namespace dialog246
 
 inline constexpr std::array<ControlDecl, 1> page_279_controls{{{1446, ControlKind::tree, ""}}};
 inline constexpr std::array<ControlDecl, 1> page_285_controls{{{1448, ControlKind::tree, ""}}};
@@ -127,7 +145,7 @@ inline constexpr std::array<DialogDecl, 4> constraint_pages{{
     {279, "Global Parameters", page_279_controls},
     {285, "Atomic Parameters", page_285_controls},
     {284, "Profile Parameters", page_284_controls},
-    {281, "Propagation Vectors", page_281_controls},
+    {dialog129::vectors_page, "Propagation Vectors", page_281_controls},
 }};
 inline constexpr std::array<const DialogDecl*, 4> constraint_page_list{&constraint_pages[0], &constraint_pages[1],
                                                                        &constraint_pages[2], &constraint_pages[3]};
@@ -140,28 +158,33 @@ inline constexpr std::array<Constraint_Page_Decl, 4> constraint_trees{
 
 inline constexpr std::array<ControlDecl, 9> dialog_129_controls{{
     {1007, ControlKind::label, "Refine Parameters"},
-    {1443, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, constraint_page_list},
-    {1449, ControlKind::push, "New Constraint Relation"},
-    {1454, ControlKind::push, "Add Constraint"},
-    {1455, ControlKind::push, "Delete Constraint"},
-    {1453, ControlKind::push, "Modify Constraint"},
+    {dialog129::tabs, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, constraint_page_list},
+    {dialog129::new_relation, ControlKind::push, "New Constraint Relation"},
+    {dialog129::add, ControlKind::push, "Add Constraint"},
+    {dialog129::remove, ControlKind::push, "Delete Constraint"},
+    {dialog129::modify, ControlKind::push, "Modify Constraint"},
     {gui::dialog_ok, ControlKind::ok, "OK"},
     {gui::dialog_cancel, ControlKind::cancel, "Cancel"},
     {gui::dialog_help, ControlKind::push, "Help"},
 }};
-inline constexpr DialogDecl dialog_129{129, "Constraints Definitions", dialog_129_controls};
+inline constexpr DialogDecl dialog_129{dialog129::number, "Constraints Definitions", dialog_129_controls};
 
 inline constexpr std::array<ControlDecl, 6> dialog_246_controls{{
     {1007, ControlKind::label, "List Parameters on actual PCR File"},
-    {1046, ControlKind::combo, ""},
+    {dialog246::parameter, ControlKind::combo, ""},
     {1010, ControlKind::label, "Factor:"},
-    {1444, ControlKind::real, ""},
+    {dialog246::factor, ControlKind::real, ""},
     {gui::dialog_ok, ControlKind::ok, "OK"},
     {gui::dialog_cancel, ControlKind::cancel, "Cancel"},
 }};
-inline constexpr DialogDecl dialog_246{246, "Parameters Information", dialog_246_controls};
+inline constexpr DialogDecl dialog_246{dialog246::number, "Parameters Information", dialog_246_controls};
 
 // ---- dialog 139 "Restraints Information"
+
+namespace dialog139 {
+inline constexpr int number = 139, tabs = 1508, phase_name = 1254;
+inline constexpr int limits_page = 294, linear_page = 296, distances_page = 297, angles_page = 311, moments_page = 312;
+}  // namespace dialog139
 
 inline constexpr std::array<GridColumn, 5> grid_1215_columns{{
     {ColumnKind::combo, "Variable", 160, {}},
@@ -226,7 +249,7 @@ template <int Count, int Grid, const auto& Columns>
 inline constexpr std::array<ControlDecl, 6> phase_restraint_page{{
     {5303, ControlKind::label, "Phase:"},
     {1507, ControlKind::spin, "", 1, {}, 1, 16},
-    {1254, ControlKind::label, ""},
+    {dialog139::phase_name, ControlKind::label, ""},
     {5304, ControlKind::label,
      Count == 1256   ? "Number of Distance Restraints:"
      : Count == 1257 ? "Number of Angle Restraints:"
@@ -235,20 +258,20 @@ inline constexpr std::array<ControlDecl, 6> phase_restraint_page{{
     {Grid, ControlKind::grid, "", 0, {}, any, all, Columns},
 }};
 inline constexpr std::array<DialogDecl, 5> restraint_pages{{
-    {294, "Range Limits  Relations", page_294_controls},
-    {296, "Linear Restraints Relations", page_296_controls},
-    {297, "Atoms distance restraints", phase_restraint_page<1256, 1320, grid_1320_columns>},
-    {311, "Atoms angle restraints", phase_restraint_page<1257, 1319, grid_1319_columns>},
-    {312, "Magnetic momements restraints", phase_restraint_page<1258, 1261, grid_1261_columns>},
+    {dialog139::limits_page, "Range Limits  Relations", page_294_controls},
+    {dialog139::linear_page, "Linear Restraints Relations", page_296_controls},
+    {dialog139::distances_page, "Atoms distance restraints", phase_restraint_page<1256, 1320, grid_1320_columns>},
+    {dialog139::angles_page, "Atoms angle restraints", phase_restraint_page<1257, 1319, grid_1319_columns>},
+    {dialog139::moments_page, "Magnetic momements restraints", phase_restraint_page<1258, 1261, grid_1261_columns>},
 }};
 inline constexpr std::array<const DialogDecl*, 5> restraint_page_list{
     &restraint_pages[0], &restraint_pages[1], &restraint_pages[2], &restraint_pages[3], &restraint_pages[4]};
 inline constexpr std::array<ControlDecl, 4> dialog_139_controls{{
-    {1508, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, restraint_page_list},
+    {dialog139::tabs, ControlKind::tab, "", 0, {}, any, all, {}, nullptr, restraint_page_list},
     {gui::dialog_ok, ControlKind::ok, "OK"},
     {gui::dialog_cancel, ControlKind::cancel, "Cancel"},
     {gui::dialog_help, ControlKind::push, "Help"},
 }};
-inline constexpr DialogDecl dialog_139{139, "Restraints Information", dialog_139_controls};
+inline constexpr DialogDecl dialog_139{dialog139::number, "Restraints Information", dialog_139_controls};
 
 }  // namespace dossel::refinement_resources

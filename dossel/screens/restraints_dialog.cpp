@@ -79,7 +79,7 @@ void show_limits(const std::vector<Limit_Row>& rows) {
 }
 
 std::vector<Limit_Row> read_limits() {
-  gui::dialog_select(294);
+  gui::dialog_select(res::dialog139::limits_page);
   const int n = std::min(gui::dialog_get_integer(limit_field), gui::grid_row_count(limit_grid));
   std::vector<Limit_Row> rows;
   gui::take_no_value();
@@ -120,7 +120,7 @@ void show_linear(const std::vector<Linear_Row>& rows) {
 }
 
 std::vector<Linear_Row> read_linear() {
-  gui::dialog_select(296);
+  gui::dialog_select(res::dialog139::linear_page);
   const int n = std::min(gui::dialog_get_integer(linear_field), gui::grid_row_count(linear_grid));
   std::vector<Linear_Row> rows;
   gui::take_no_value();
@@ -148,16 +148,17 @@ void show_phase_field(int page) {
   gui::dialog_select(page);
   gui::dialog_range_integer(phase_field, 1, std::max(phase_count(), 1));
   gui::dialog_put_integer(phase_field, std::max(state.phase, 1));
-  if (state.phase >= 1) gui::dialog_put_string(1254, rt::trim(tessaro::phase_texts.name(state.phase).view()));
+  if (state.phase >= 1)
+    gui::dialog_put_string(res::dialog139::phase_name, rt::trim(tessaro::phase_texts.name(state.phase).view()));
 }
 
 void show_soft_pages() {
   const bool any = state.phase >= 1;
   const bool magnetic = any && magnetic_phase(state.phase);
-  gui::dialog_select(139);
-  gui::dialog_tab_enable(1508, 297, any);
-  gui::dialog_tab_enable(1508, 311, any && !magnetic);
-  gui::dialog_tab_enable(1508, 312, magnetic);
+  gui::dialog_select(res::dialog139::number);
+  gui::dialog_tab_enable(res::dialog139::tabs, res::dialog139::distances_page, any);
+  gui::dialog_tab_enable(res::dialog139::tabs, res::dialog139::angles_page, any && !magnetic);
+  gui::dialog_tab_enable(res::dialog139::tabs, res::dialog139::moments_page, magnetic);
   for (int page : {297, 311, 312}) show_phase_field(page);
   if (!any) return;
   const Phase_Restraints& p = state.phases[static_cast<std::size_t>(state.phase - 1)];
@@ -325,7 +326,7 @@ void restraints_editor() {
   show_limits(limit_rows());
   show_linear(linear_rows());
   show_soft_pages();
-  gui::dialog_select(139);
+  gui::dialog_select(res::dialog139::number);
   gui::dialog_show_own_loop();
   for (bool open = true; open;) {
     const gui::Message m = gui::wait_message();
@@ -335,7 +336,7 @@ void restraints_editor() {
       else if (m.value1 == limit_field || m.value1 == linear_field || m.value1 == distance_field ||
                m.value1 == angle_field || m.value1 == moment_field)
         count_changed(m.dialog, m.value1);
-    } else if (m.type == gui::msg_push_button && m.dialog == 139) {
+    } else if (m.type == gui::msg_push_button && m.dialog == res::dialog139::number) {
       if (m.value1 == gui::dialog_cancel) open = false;
       if (m.value1 == gui::dialog_help) show_help_topic("restraints");
       if (m.value1 == gui::dialog_ok) {
@@ -343,9 +344,9 @@ void restraints_editor() {
         mark_modified();
       }
     }
-    gui::dialog_select(139);
+    gui::dialog_select(res::dialog139::number);
   }
-  gui::dialog_unload(139);
+  gui::dialog_unload(res::dialog139::number);
   state = Dialog_State{};
   restraint_variable_names.clear();
   free_parameter_name_lists();

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
+#include "dossel/model/irf_file.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/importers.h"
-#include "dossel/model/irf_file.h"
 #include "dossel/screens/resources.h"
 #include "dossel/screens/templates.h"
 #include "platform/gui/dialogs.h"
@@ -94,8 +94,14 @@ namespace {
 
 namespace tr = template_resources;
 
-// Page controls of dialog 213.
+// Dialog 213, its pages and their controls.
 enum : int {
+  dialog = 213,
+  page_cell = 252,
+  page_atoms = 259,
+  button_ascii = 1456,
+  button_cif = 1452,
+  button_shelx = 1451,
   grid_cell = 1372,
   field_group = 1373,
   box_magnetic = 1375,
@@ -113,7 +119,7 @@ enum : int {
 void colour_operators() { gui::dialog_put_background(spin_operators, gui::colour_yellow); }
 
 void show_operators(bool magnetic) {
-  gui::dialog_select(252);
+  gui::dialog_select(page_cell);
   const int n = gui::dialog_get_integer(spin_operators);
   gui::dialog_enable(spin_operators, magnetic);
   const bool rows = magnetic && n > 0;
@@ -122,7 +128,7 @@ void show_operators(bool magnetic) {
 }
 
 void browse_resolution_file() {
-  gui::dialog_select(213);
+  gui::dialog_select(dialog);
   gui::dialog_put_string(field_irf, "");
   const auto path =
       gui::select_open_file("IRF Files", session.last_directory, "Name of Intrumental Resolution File|*.irf|");
@@ -134,14 +140,14 @@ void browse_resolution_file() {
 }  // namespace
 
 void fill_template_pages() {
-  gui::dialog_select(252);
+  gui::dialog_select(page_cell);
   for (int c = 1; c <= 6; ++c)
     gui::grid_put_cell_real(grid_cell, c, 1, phase_pattern_parameters.value(1, slots::cell_a + c - 1, 1),
                             c <= 3 ? "(f11.6)" : "(f11.3)");
   gui::dialog_put_string(field_group, std::string(phase_state.sg_symbol(1).view()).substr(0, 20));
   gui::dialog_enable(spin_operators, false);
   gui::dialog_enable(grid_operators, false);
-  gui::dialog_select(259);
+  gui::dialog_select(page_atoms);
   const int nat = phase_control.nat(1);
   gui::grid_rows(grid_atoms, nat);
   for (int j = 1; j <= nat; ++j) {
@@ -153,16 +159,16 @@ void fill_template_pages() {
       gui::grid_put_cell_real(grid_atoms, 3 + c, j, atom_parameters.value(j, slots::atom_x + c), "(f10.5)");
   }
   gui::dialog_enable(grid_moments, false);
-  gui::dialog_select(213);
+  gui::dialog_select(dialog);
 }
 
 void run_simple_calculation_template(std::optional<std::string_view> source) {
   gui::dialog_load(tr::dialog_213);
-  gui::dialog_select(252);
+  gui::dialog_select(page_cell);
   colour_operators();
   gui::dialog_enable(spin_operators, false);
   gui::dialog_enable(grid_operators, false);
-  gui::dialog_select(213);
+  gui::dialog_select(dialog);
   gui::dialog_enable(field_irf, false);
   gui::dialog_enable(button_browse, false);
   bool imported = false, magnetic = false;
@@ -170,19 +176,19 @@ void run_simple_calculation_template(std::optional<std::string_view> source) {
     fill_template_pages();
     imported = true;
   }
-  gui::dialog_select(213);
+  gui::dialog_select(dialog);
   gui::dialog_show_own_loop();
   for (bool open = true; open;) {
     const gui::Message m = gui::wait_message();
     if (m.dialog == 0) continue;
     if (m.type == gui::msg_push_button) {
-      gui::dialog_select(213);
+      gui::dialog_select(dialog);
       switch (m.value1) {
-        case 1451:
-        case 1452:
-        case 1456:
-          if (m.value1 == 1451) select_shelx_file();
-          else if (m.value1 == 1452)
+        case button_shelx:
+        case button_cif:
+        case button_ascii:
+          if (m.value1 == button_shelx) select_shelx_file();
+          else if (m.value1 == button_cif)
             select_cif_file();
           else
             select_keyword_file();
@@ -205,20 +211,20 @@ void run_simple_calculation_template(std::optional<std::string_view> source) {
         default: break;
       }
     } else if (m.type == gui::msg_field_changed) {
-      if (m.dialog == 213) {
+      if (m.dialog == dialog) {
         const bool irf = gui::dialog_get_radio(radio_defaults) == 2;
         gui::dialog_enable(field_irf, irf);
         gui::dialog_enable(button_browse, irf);
-      } else if (m.dialog == 252) {
+      } else if (m.dialog == page_cell) {
         colour_operators();
         if (m.value1 == box_magnetic) magnetic = gui::dialog_get_check(box_magnetic) == 1;
         if (m.value1 == box_magnetic || m.value1 == spin_operators) show_operators(magnetic);
-      } else if (m.dialog == 259) {
+      } else if (m.dialog == page_atoms) {
         gui::dialog_enable(grid_moments, magnetic);
       }
     }
   }
-  gui::dialog_unload(213);
+  gui::dialog_unload(dialog);
 }
 
 }  // namespace dossel

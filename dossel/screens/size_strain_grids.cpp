@@ -125,18 +125,22 @@ constexpr int dialog = 198, formulation_box = 1413, main_tabs = 1208, strain_tab
 constexpr int strain_box = 1310, strain_tabs = 1410, axial = 169, additional = 244, quartic = 269;
 constexpr int quartic_box = 1392, size_box = 1255, size_tabs = 1290, platelet = 205, rules = 265, harmonics = 280,
               generalised = 286, harmonic_box = 1393;
+// The grids of the pages.
+constexpr int strain_grid = 1385, lorentz_strain_grid = 1414, axial_grid = 1247, additional_grid = 1398,
+              quartic_grid = 1402, platelet_grid = 1294, rule_grid = 1387, harmonic_grid = 1391,
+              generalised_grid = 1394;
 
 int microstructure_page(int grid) {
   switch (grid) {
-    case 1385:
-    case 1414: return strain_tab;
-    case 1247: return axial;
-    case 1398: return additional;
-    case 1402: return quartic;
-    case 1294: return platelet;
-    case 1387: return rules;
-    case 1391: return harmonics;
-    case 1394: return generalised;
+    case strain_grid:
+    case lorentz_strain_grid: return strain_tab;
+    case axial_grid: return axial;
+    case additional_grid: return additional;
+    case quartic_grid: return quartic;
+    case platelet_grid: return platelet;
+    case rule_grid: return rules;
+    case harmonic_grid: return harmonics;
+    case generalised_grid: return generalised;
     default: return 0;
   }
 }
@@ -333,7 +337,7 @@ void edit_size_strain_parameters(int phase, int pattern) {
           apply_grid_layouts({size_class_layout(size_class_code(option_of(harmonic_box, harmonics)))}, dialog,
                              microstructure_page);
           break;
-        case 1387: refine_checkbox_changed(m, 7, "(f12.5)"); break;
+        case rule_grid: refine_checkbox_changed(m, 7, "(f12.5)"); break;
         default:
           if (microstructure_page(m.value1) != 0) refine_checkbox_changed(m, 2, "(f12.5)");
           break;
@@ -382,7 +386,7 @@ void edit_size_strain_parameters(int phase, int pattern) {
       }
     }
     gui::dialog_select(strain_tab);
-    const bool lorentz_open = gui::dialog_enabled(1414);
+    const bool lorentz_open = gui::dialog_enabled(lorentz_strain_grid);
     gui::dialog_select(dialog);
     const std::vector<Grid_Place> lorentz = {{1414, 1, 1, &phase_pattern_parameters.value(phase, 33, pattern),
                                               &phase_pattern_parameters.code(phase, 33, pattern), "(f14.5)"}};
@@ -427,8 +431,8 @@ void edit_size_strain_parameters(int phase, int pattern) {
       for (int r = 1; r <= 9; ++r) {
         std::array<int, 5> n{};
         gui::take_no_value();
-        for (int k = 0; k < 5; ++k) n[static_cast<std::size_t>(k)] = gui::grid_get_cell_integer(1387, k + 1, r);
-        const double sz = gui::grid_get_cell_real(1387, 6, r);
+        for (int k = 0; k < 5; ++k) n[static_cast<std::size_t>(k)] = gui::grid_get_cell_integer(rule_grid, k + 1, r);
+        const double sz = gui::grid_get_cell_real(rule_grid, 6, r);
         if (gui::take_no_value()) break;
         phase_model_state.size_cond_n(phase)[static_cast<std::size_t>(r - 1)] = n;
         phase_pattern_parameters.value(phase, 50 + r, pattern) = static_cast<float>(sz);

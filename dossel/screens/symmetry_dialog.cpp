@@ -19,7 +19,9 @@ using namespace tessaro;
 
 namespace {
 
-constexpr int page_operators = 145, page_matrices = 149, page_basis = 150;
+using dialog148::page_basis;
+using dialog148::page_matrices;
+using dialog148::page_operators;
 
 // Shows a grid of n rows, or disables it when there are none.
 void grid_of(int grid, int n) {
@@ -29,11 +31,11 @@ void grid_of(int grid, int n) {
 
 void show_operators(const std::vector<std::string>& ops, int n) {
   gui::dialog_select(page_operators);
-  grid_of(1237, (n + 1) / 2);
+  grid_of(dialog148::operators, (n + 1) / 2);
   for (int k = 1; k <= n; ++k) {
     const int row = (k + 1) / 2, col = k % 2 == 1 ? 1 : 4;
-    gui::grid_put_cell_string(1237, col, row, std::to_string(k));
-    gui::grid_put_cell_string(1237, col + 1, row, nth(ops, k - 1));
+    gui::grid_put_cell_string(dialog148::operators, col, row, std::to_string(k));
+    gui::grid_put_cell_string(dialog148::operators, col + 1, row, nth(ops, k - 1));
   }
 }
 
@@ -54,19 +56,19 @@ void show_matrices(int grid, const std::vector<std::pair<std::string, float>>& m
 // their operator.
 void show_basis(const std::vector<std::string>& basis, int nsym, int ireps) {
   const int rows = ireps > 0 ? nsym * 2 * ireps : 0;
-  grid_of(1243, rows);
+  grid_of(dialog148::basis, rows);
   for (int r = 1; r <= rows; ++r) {
-    if (r <= 8) gui::grid_put_row_header(1243, r, r % 2 == 1 ? "Real" : "Imag");
-    gui::grid_put_cell_string(1243, 1, r, std::to_string((r - 1) / (2 * ireps) + 1));
-    gui::grid_put_cell_string(1243, 2, r, nth(basis, r - 1));
+    if (r <= 8) gui::grid_put_row_header(dialog148::basis, r, r % 2 == 1 ? "Real" : "Imag");
+    gui::grid_put_cell_string(dialog148::basis, 1, r, std::to_string((r - 1) / (2 * ireps) + 1));
+    gui::grid_put_cell_string(dialog148::basis, 2, r, nth(basis, r - 1));
   }
 }
 
 void show_ci_types(const std::vector<int>& types, int n) {
-  grid_of(1244, std::min(n, 9));
+  grid_of(dialog148::ci_types, std::min(n, 9));
   for (int k = 1; k <= std::min(n, 9); ++k) {
-    gui::grid_put_cell_string(1244, 1, k, std::to_string(k));
-    gui::grid_put_cell_option(1244, 2, k, nth(types, k - 1) != 0 ? 2 : 1);
+    gui::grid_put_cell_string(dialog148::ci_types, 1, k, std::to_string(k));
+    gui::grid_put_cell_option(dialog148::ci_types, 2, k, nth(types, k - 1) != 0 ? 2 : 1);
   }
 }
 
@@ -74,13 +76,15 @@ void show_ci_types(const std::vector<int>& types, int n) {
 void show_time_reversal(const Symmetry_Edit& e, int p, int jbt) {
   gui::dialog_select(page_operators);
   const bool on = magnetic_time_reversal(p, jbt);
-  gui::dialog_enable(1248, on);
-  for (int r = 1; r <= gui::grid_row_count(1237); ++r)
-    for (int col : {3, 6}) gui::grid_state_cell(1237, col, r, on ? gui::CellState::enabled : gui::CellState::read_only);
+  gui::dialog_enable(dialog148::inversion_time_reversal, on);
+  for (int r = 1; r <= gui::grid_row_count(dialog148::operators); ++r)
+    for (int col : {3, 6})
+      gui::grid_state_cell(dialog148::operators, col, r, on ? gui::CellState::enabled : gui::CellState::read_only);
   if (!on) return;
-  for (int k = 1; k <= std::min<int>(phase_control.nsym(p), gui::grid_row_count(1237) * 2); ++k)
-    gui::grid_put_cell_check(1237, k % 2 == 1 ? 3 : 6, (k + 1) / 2, nth(e.time_reversal, k - 1) ? 1 : 0);
-  gui::dialog_put_check(1248, e.inversion_time_reversal ? 1 : 0);
+  for (int k = 1; k <= std::min<int>(phase_control.nsym(p), gui::grid_row_count(dialog148::operators) * 2); ++k)
+    gui::grid_put_cell_check(dialog148::operators, k % 2 == 1 ? 3 : 6, (k + 1) / 2,
+                             nth(e.time_reversal, k - 1) ? 1 : 0);
+  gui::dialog_put_check(dialog148::inversion_time_reversal, e.inversion_time_reversal ? 1 : 0);
 }
 
 // The pages for the local source (signed: the stored 1 and 2 are shown as
@@ -88,30 +92,32 @@ void show_time_reversal(const Symmetry_Edit& e, int p, int jbt) {
 void refresh(const Symmetry_Edit& e, int p, int jbt, int source) {
   const int isy = std::abs(source);
   const bool magnetic = std::abs(jbt) == 1;
-  for (int page : {page_operators, page_matrices, page_basis}) gui::dialog_tab_enable(1216, page, false);
-  gui::dialog_enable(1246, isy == 0);
-  const std::string symbol = gui::dialog_get_string(1233);
-  gui::dialog_tab_enable(1216, page_operators, true);
-  gui::dialog_put_tab(1216, page_operators);
+  for (int page : {page_operators, page_matrices, page_basis}) gui::dialog_tab_enable(dialog148::tabs, page, false);
+  gui::dialog_enable(dialog148::automatic, isy == 0);
+  const std::string symbol = gui::dialog_get_string(dialog148::symbol);
+  gui::dialog_tab_enable(dialog148::tabs, page_operators, true);
+  gui::dialog_put_tab(dialog148::tabs, page_operators);
   gui::dialog_select(page_operators);
-  gui::dialog_put_check(1238, 0);
-  gui::dialog_put_check(1248, 0);
-  gui::grid_rows(1237, 0);
-  for (int id : {1235, 1238, 1234, 1237, 1248}) gui::dialog_enable(id, isy != 0);
+  gui::dialog_put_check(dialog148::centric, 0);
+  gui::dialog_put_check(dialog148::inversion_time_reversal, 0);
+  gui::grid_rows(dialog148::operators, 0);
+  for (int id :
+       {dialog148::laue, dialog148::centric, dialog148::nsym, dialog148::operators, dialog148::inversion_time_reversal})
+    gui::dialog_enable(id, isy != 0);
   if (isy == 0) {
     const Symbol_Group g = group_from_symbol(symbol);
-    gui::dialog_enable(1234, false);
-    gui::dialog_enable(1248, false);
-    if (g.laue > 0) gui::dialog_put_option(1235, g.laue);
-    gui::dialog_put_check(1238, g.centric ? 1 : 0);
-    gui::dialog_put_integer(1234, g.multiplicity);
+    gui::dialog_enable(dialog148::nsym, false);
+    gui::dialog_enable(dialog148::inversion_time_reversal, false);
+    if (g.laue > 0) gui::dialog_put_option(dialog148::laue, g.laue);
+    gui::dialog_put_check(dialog148::centric, g.centric ? 1 : 0);
+    gui::dialog_put_integer(dialog148::nsym, g.multiplicity);
     show_operators(g.operators, g.reduced);
-    for (int r = 1; r <= gui::grid_row_count(1237); ++r)
-      for (int col : {2, 3, 5, 6}) gui::grid_state_cell(1237, col, r, gui::CellState::read_only);
+    for (int r = 1; r <= gui::grid_row_count(dialog148::operators); ++r)
+      for (int col : {2, 3, 5, 6}) gui::grid_state_cell(dialog148::operators, col, r, gui::CellState::read_only);
   } else {
-    if (e.laue > 0) gui::dialog_put_option(1235, e.laue);
-    gui::dialog_put_check(1238, e.centric ? 1 : 0);
-    gui::dialog_put_integer(1234, e.nsym);
+    if (e.laue > 0) gui::dialog_put_option(dialog148::laue, e.laue);
+    gui::dialog_put_check(dialog148::centric, e.centric ? 1 : 0);
+    gui::dialog_put_integer(dialog148::nsym, e.nsym);
     show_operators(e.operators, e.nsym);
     show_time_reversal(e, p, jbt);
   }
@@ -119,30 +125,30 @@ void refresh(const Symmetry_Edit& e, int p, int jbt, int source) {
   // functions, of a kind other than the magnetic one).
   gui::dialog_select(dialog_phase_symmetry);
   if (isy == 1 || (isy == 2 && !magnetic)) {
-    gui::dialog_tab_enable(1216, page_matrices, true);
-    gui::dialog_put_tab(1216, page_matrices);
+    gui::dialog_tab_enable(dialog148::tabs, page_matrices, true);
+    gui::dialog_put_tab(dialog148::tabs, page_matrices);
     gui::dialog_select(page_matrices);
-    gui::dialog_enable(1240, magnetic_kind(jbt));
-    gui::dialog_put_integer(1240, magnetic_kind(jbt) ? e.magmat : 0);
-    show_matrices(1241, e.magnetic, e.nsym, magnetic_kind(jbt) ? e.magmat : 0);
+    gui::dialog_enable(dialog148::magmat, magnetic_kind(jbt));
+    gui::dialog_put_integer(dialog148::magmat, magnetic_kind(jbt) ? e.magmat : 0);
+    show_matrices(dialog148::magnetic, e.magnetic, e.nsym, magnetic_kind(jbt) ? e.magmat : 0);
     const bool displacements = isy == 1 && std::abs(jbt) == 15;
-    gui::dialog_enable(1249, displacements);
-    gui::dialog_put_integer(1249, displacements ? e.depmat : 0);
-    show_matrices(1242, e.displacement, e.nsym, displacements ? e.depmat : 0);
+    gui::dialog_enable(dialog148::depmat, displacements);
+    gui::dialog_put_integer(dialog148::depmat, displacements ? e.depmat : 0);
+    show_matrices(dialog148::displacement, e.displacement, e.nsym, displacements ? e.depmat : 0);
   }
   gui::dialog_select(dialog_phase_symmetry);
   if (source == -2 || (source == 2 && magnetic)) {
-    gui::dialog_tab_enable(1216, page_basis, true);
-    gui::dialog_put_tab(1216, page_basis);
+    gui::dialog_tab_enable(dialog148::tabs, page_basis, true);
+    gui::dialog_put_tab(dialog148::tabs, page_basis);
     gui::dialog_select(page_basis);
     if (source == -2) {
-      gui::dialog_put_integer(1251, std::min(e.n_bas, 9));
+      gui::dialog_put_integer(dialog148::n_bas, std::min(e.n_bas, 9));
       show_ci_types(e.ci_types, e.n_bas);
     }
-    gui::dialog_enable(1250, magnetic);
-    gui::dialog_enable(1252, magnetic);
-    gui::dialog_put_integer(1250, magnetic ? e.ireps : 0);
-    gui::dialog_put_check(1252, magnetic && e.complex_basis ? 1 : 0);
+    gui::dialog_enable(dialog148::ireps, magnetic);
+    gui::dialog_enable(dialog148::complex_basis, magnetic);
+    gui::dialog_put_integer(dialog148::ireps, magnetic ? e.ireps : 0);
+    gui::dialog_put_check(dialog148::complex_basis, magnetic && e.complex_basis ? 1 : 0);
     show_basis(e.basis, e.nsym, magnetic ? e.ireps : 0);
   }
   gui::dialog_select(dialog_phase_symmetry);
@@ -165,43 +171,44 @@ std::vector<std::pair<std::string, float>> read_matrices(int grid) {
 // What the pages hold, into the local values OK stores.
 void read_pages(Symmetry_Edit& e, int p, int jbt, bool n_bas_changed) {
   gui::dialog_select(page_operators);
-  e.laue = gui::dialog_get_option(1235);
-  e.centric = gui::dialog_get_check(1238) != 0;
-  e.nsym = gui::dialog_get_integer(1234);
+  e.laue = gui::dialog_get_option(dialog148::laue);
+  e.centric = gui::dialog_get_check(dialog148::centric) != 0;
+  e.nsym = gui::dialog_get_integer(dialog148::nsym);
   e.operators.clear();
   for (int k = 1; k <= e.nsym; ++k)
-    e.operators.push_back(gui::grid_get_cell_string(1237, k % 2 == 1 ? 2 : 5, (k + 1) / 2));
+    e.operators.push_back(gui::grid_get_cell_string(dialog148::operators, k % 2 == 1 ? 2 : 5, (k + 1) / 2));
   if (magnetic_time_reversal(p, jbt)) {
     e.time_reversal.clear();
     for (int k = 1; k <= e.nsym; ++k)
-      e.time_reversal.push_back(gui::grid_get_cell_check(1237, k % 2 == 1 ? 3 : 6, (k + 1) / 2) != 0);
-    e.inversion_time_reversal = gui::dialog_get_check(1248) != 0;
+      e.time_reversal.push_back(gui::grid_get_cell_check(dialog148::operators, k % 2 == 1 ? 3 : 6, (k + 1) / 2) != 0);
+    e.inversion_time_reversal = gui::dialog_get_check(dialog148::inversion_time_reversal) != 0;
   }
   gui::dialog_select(dialog_phase_symmetry);
-  const bool matrices = gui::dialog_tab_enabled(1216, page_matrices);
-  const bool basis = gui::dialog_tab_enabled(1216, page_basis);
+  const bool matrices = gui::dialog_tab_enabled(dialog148::tabs, page_matrices);
+  const bool basis = gui::dialog_tab_enabled(dialog148::tabs, page_basis);
   if (matrices) {
     gui::dialog_select(page_matrices);
-    e.magmat = gui::dialog_get_integer(1240);
-    e.magnetic = read_matrices(1241);
-    if (gui::dialog_enabled(1249)) {
-      e.depmat = gui::dialog_get_integer(1249);
-      e.displacement = read_matrices(1242);
+    e.magmat = gui::dialog_get_integer(dialog148::magmat);
+    e.magnetic = read_matrices(dialog148::magnetic);
+    if (gui::dialog_enabled(dialog148::depmat)) {
+      e.depmat = gui::dialog_get_integer(dialog148::depmat);
+      e.displacement = read_matrices(dialog148::displacement);
     }
   }
   if (basis) {
     gui::dialog_select(page_basis);
     // The spinner shows at most 9 functions: more stay unless it is changed.
-    if (n_bas_changed) e.n_bas = gui::dialog_get_integer(1251);
-    for (int k = 1; k <= std::min(e.n_bas, gui::grid_row_count(1244)); ++k) {
+    if (n_bas_changed) e.n_bas = gui::dialog_get_integer(dialog148::n_bas);
+    for (int k = 1; k <= std::min(e.n_bas, gui::grid_row_count(dialog148::ci_types)); ++k) {
       if (static_cast<int>(e.ci_types.size()) < k) e.ci_types.resize(static_cast<std::size_t>(k));
-      e.ci_types[static_cast<std::size_t>(k - 1)] = gui::grid_get_cell_option(1244, 2, k) == 2 ? 1 : 0;
+      e.ci_types[static_cast<std::size_t>(k - 1)] = gui::grid_get_cell_option(dialog148::ci_types, 2, k) == 2 ? 1 : 0;
     }
-    if (gui::dialog_enabled(1250)) {
-      e.ireps = gui::dialog_get_integer(1250);
-      e.complex_basis = gui::dialog_get_check(1252) != 0;
+    if (gui::dialog_enabled(dialog148::ireps)) {
+      e.ireps = gui::dialog_get_integer(dialog148::ireps);
+      e.complex_basis = gui::dialog_get_check(dialog148::complex_basis) != 0;
       e.basis.clear();
-      for (int r = 1; r <= gui::grid_row_count(1243); ++r) e.basis.push_back(gui::grid_get_cell_string(1243, 2, r));
+      for (int r = 1; r <= gui::grid_row_count(dialog148::basis); ++r)
+        e.basis.push_back(gui::grid_get_cell_string(dialog148::basis, 2, r));
     }
   }
   gui::dialog_select(dialog_phase_symmetry);
@@ -212,17 +219,17 @@ void read_pages(Symmetry_Edit& e, int p, int jbt, bool n_bas_changed) {
 void edit_phase_symmetry(int p, int jbt) {
   Symmetry_Edit e = open_phase_symmetry(p, jbt);
   gui::dialog_load(dialog_148);
-  gui::dialog_put_background(1233, gui::colour_yellow);
-  if (!rt::trim(e.symbol).empty()) gui::dialog_put_string(1233, e.symbol);
-  put_choice(1236, e.source, false);
+  gui::dialog_put_background(dialog148::symbol, gui::colour_yellow);
+  if (!rt::trim(e.symbol).empty()) gui::dialog_put_string(dialog148::symbol, e.symbol);
+  put_choice(dialog148::source, e.source, false);
   gui::dialog_select(page_operators);
-  gui::dialog_put_background(1234, gui::colour_yellow);
+  gui::dialog_put_background(dialog148::nsym, gui::colour_yellow);
   gui::dialog_select(page_matrices);
-  gui::dialog_put_background(1240, gui::colour_yellow);
-  gui::dialog_put_background(1249, gui::colour_yellow);
+  gui::dialog_put_background(dialog148::magmat, gui::colour_yellow);
+  gui::dialog_put_background(dialog148::depmat, gui::colour_yellow);
   gui::dialog_select(page_basis);
-  gui::dialog_put_background(1251, gui::colour_yellow);
-  gui::dialog_put_background(1250, gui::colour_yellow);
+  gui::dialog_put_background(dialog148::n_bas, gui::colour_yellow);
+  gui::dialog_put_background(dialog148::ireps, gui::colour_yellow);
   gui::dialog_select(dialog_phase_symmetry);
   refresh(e, p, jbt, e.source.code);
   bool n_bas_changed = false;
@@ -233,54 +240,55 @@ void edit_phase_symmetry(int p, int jbt) {
     // Each step reads the controls of the dialog itself unless it selects
     // one of its pages.
     gui::dialog_select(dialog_phase_symmetry);
-    if (changed(m, dialog_phase_symmetry, 1236)) {
+    if (changed(m, dialog_phase_symmetry, dialog148::source)) {
       // A source picked again is the user's choice, even the one shown at
       // opening.
-      e.source.pick(gui::dialog_get_option(1236));
+      e.source.pick(gui::dialog_get_option(dialog148::source));
       refresh(e, p, jbt, chosen_code(symmetry_sources, e.source));
     }
-    if (changed(m, dialog_phase_symmetry, 1233)) {
+    if (changed(m, dialog_phase_symmetry, dialog148::symbol)) {
       // A new symbol: the generated operators follow it, and they may be
       // generated again whatever the source.
-      if (gui::dialog_get_option(1236) == 1) refresh(e, p, jbt, 0);
-      if (symbol_changed(e, gui::dialog_get_string(1233))) gui::dialog_enable(1246, true);
+      if (gui::dialog_get_option(dialog148::source) == 1) refresh(e, p, jbt, 0);
+      if (symbol_changed(e, gui::dialog_get_string(dialog148::symbol))) gui::dialog_enable(dialog148::automatic, true);
     }
-    if (changed(m, page_operators, 1234)) {
+    if (changed(m, page_operators, dialog148::nsym)) {
       gui::dialog_select(page_operators);
-      e.nsym = gui::dialog_get_integer(1234);
-      grid_of(1237, (e.nsym + 1) / 2);
+      e.nsym = gui::dialog_get_integer(dialog148::nsym);
+      grid_of(dialog148::operators, (e.nsym + 1) / 2);
       show_operators(e.operators, e.nsym);
       show_time_reversal(e, p, jbt);
     }
-    if (changed(m, page_matrices, 1240) || changed(m, page_matrices, 1249)) {
+    if (changed(m, page_matrices, dialog148::magmat) || changed(m, page_matrices, dialog148::depmat)) {
       gui::dialog_select(page_matrices);
-      const int id = m.value1 == 1240 ? 1241 : 1242;
-      (m.value1 == 1240 ? e.magmat : e.depmat) = gui::dialog_get_integer(m.value1);
-      show_matrices(id, m.value1 == 1240 ? e.magnetic : e.displacement, e.nsym, gui::dialog_get_integer(m.value1));
+      const int id = m.value1 == dialog148::magmat ? 1241 : 1242;
+      (m.value1 == dialog148::magmat ? e.magmat : e.depmat) = gui::dialog_get_integer(m.value1);
+      show_matrices(id, m.value1 == dialog148::magmat ? e.magnetic : e.displacement, e.nsym,
+                    gui::dialog_get_integer(m.value1));
     }
-    if (changed(m, page_basis, 1251)) {
+    if (changed(m, page_basis, dialog148::n_bas)) {
       gui::dialog_select(page_basis);
       n_bas_changed = true;
-      show_ci_types(e.ci_types, gui::dialog_get_integer(1251));
+      show_ci_types(e.ci_types, gui::dialog_get_integer(dialog148::n_bas));
     }
-    if (changed(m, page_basis, 1250) || changed(m, page_basis, 1252)) {
+    if (changed(m, page_basis, dialog148::ireps) || changed(m, page_basis, dialog148::complex_basis)) {
       gui::dialog_select(page_basis);
-      e.ireps = gui::dialog_get_integer(1250);
-      e.complex_basis = gui::dialog_get_check(1252) != 0;
+      e.ireps = gui::dialog_get_integer(dialog148::ireps);
+      e.complex_basis = gui::dialog_get_check(dialog148::complex_basis) != 0;
       show_basis(e.basis, e.nsym, e.ireps);
     }
-    if (m.type == gui::msg_push_button && m.dialog == dialog_phase_symmetry && m.value1 == 1246) {
-      take_choice(1236, e.source, false);
+    if (m.type == gui::msg_push_button && m.dialog == dialog_phase_symmetry && m.value1 == dialog148::automatic) {
+      take_choice(dialog148::source, e.source, false);
       refresh(e, p, jbt, chosen_code(symmetry_sources, e.source));
-      gui::dialog_enable(1246, false);
+      gui::dialog_enable(dialog148::automatic, false);
     }
     if (m.type != gui::msg_push_button || m.dialog != dialog_phase_symmetry ||
         (m.value1 != gui::dialog_ok && m.value1 != gui::dialog_cancel))
       return true;
     if (m.value1 == gui::dialog_cancel) return false;
-    e.symbol = gui::dialog_get_string(1233);
-    take_choice(1236, e.source, false);
-    if (gui::dialog_get_option(1236) != 1) read_pages(e, p, jbt, n_bas_changed);
+    e.symbol = gui::dialog_get_string(dialog148::symbol);
+    take_choice(dialog148::source, e.source, false);
+    if (gui::dialog_get_option(dialog148::source) != 1) read_pages(e, p, jbt, n_bas_changed);
     mark_modified();
     const std::string refused = store_phase_symmetry(p, jbt, e);
     if (refused.empty()) return false;

@@ -23,6 +23,18 @@ namespace fs = std::filesystem;
 class DosselModel : public ::testing::Test {
  protected:
   void SetUp() override {
+    enter_home();
+    // The limits, names and steps by parameter number live in these arrays.
+    if (!tessaro::nampar.allocated()) {
+      tessaro::read_dimensions_file();
+      tessaro::allocate_refinement_arrays();
+    }
+  }
+  void TearDown() override { fs::current_path(old_dir_); }
+
+  // The test's scratch folder as the current directory and HOME, the model's
+  // identity and modified mark as at a fresh start, stops thrown.
+  void enter_home() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     home_ = fs::current_path() / (std::string(info->test_suite_name()) + "_" + info->name());
     fs::remove_all(home_);
@@ -33,14 +45,8 @@ class DosselModel : public ::testing::Test {
     unsetenv("TESSARO");
     tessaro::run_identity = tessaro::Run_Identity{};
     dossel::model_modified = false;
-    // The limits, names and steps by parameter number live in these arrays.
-    if (!tessaro::nampar.allocated()) {
-      tessaro::read_dimensions_file();
-      tessaro::allocate_refinement_arrays();
-    }
     rt::throw_on_stop();
   }
-  void TearDown() override { fs::current_path(old_dir_); }
 
   // Reads the control file at path into the model, as Open does (its
   // file dialog makes the file's folder the current directory).

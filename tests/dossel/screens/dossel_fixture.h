@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 class Dossel : public DosselModel {
  protected:
   void SetUp() override {
-    DosselModel::SetUp();
+    // The editor allocates the model's arrays itself when it starts.
+    enter_home();
     dossel::session = dossel::Editor_Session{};
     klvr_gui_test::start();
   }
