@@ -88,6 +88,22 @@ int option_of(const std::array<int, N>& codes, int code) {
 int strain_class_code(int option) { return code_of(strain_codes, option); }
 int strain_class_option(int code) { return option_of(strain_codes, code); }
 
+int strain_model_option(int str, int strain) {
+  if (std::abs(str) == 0 && strain == 7) return 2;
+  if ((std::abs(str) == 0 && strain >= 9) || (std::abs(str) == 1 && strain == 0) || std::abs(str) == 3) return 3;
+  if (std::abs(str) == 1 && strain != 0) return 4;
+  return 1;
+}
+
+int size_model_option(int size) {
+  if (size >= -9 && size <= -2) return 3;
+  if (size == 1 || size == -1) return 2;
+  if (size >= 15 && size <= 22) return 4;
+  return 1;
+}
+
+bool generalised_size_formulation(int str) { return str == -1 || str == 2 || str == 3; }
+
 // ---- size: spherical harmonics
 
 Class_Terms size_harmonic_terms(int code) {

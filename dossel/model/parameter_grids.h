@@ -88,6 +88,14 @@ int strain_class_option(int code);
 Class_Terms size_harmonic_terms(int code);
 int size_class_code(int option);  // options 1 .. 11 of the size Laue-class box
 int size_class_option(int code);
+// The entries the size-strain dialog shows for a phase of formulation Str
+// and its Strain-Model and Size-Model codes: the strain model (1 none or
+// isotropic, 2 the code 7, 3 the general forms, 4 a Laue-class quartic
+// form), the size model (1 none, 2 isotropic, 3 the rules on reflections,
+// 4 spherical harmonics), and whether the generalised size page is open.
+int strain_model_option(int str, int strain);
+int size_model_option(int size);
+bool generalised_size_formulation(int str);
 // The grid of a Laue-class model: the terms' labels on columns 1, 3, 5 ...,
 // the value columns the class leaves unused labelled blank and locked with
 // their boxes.

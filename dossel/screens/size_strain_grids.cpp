@@ -269,12 +269,7 @@ void edit_size_strain_parameters(int phase, int pattern) {
     for (int c = 1; c <= 5; c += 2) put_parameter_cell(1385, c, 1, 0.0f, "fixed", "(f10.5)");
   }
   // Strain page.
-  int strain_option = 1;
-  if (std::abs(str) == 0 && strain == 7) strain_option = 2;
-  else if ((std::abs(str) == 0 && strain >= 9) || (std::abs(str) == 1 && strain == 0) || std::abs(str) == 3)
-    strain_option = 3;
-  else if (std::abs(str) == 1 && strain != 0)
-    strain_option = 4;
+  const int strain_option = strain_model_option(str, strain);
   gui::dialog_select(strain_tab);
   gui::dialog_put_option(strain_box, strain_option);
   gui::dialog_select(quartic);
@@ -288,12 +283,7 @@ void edit_size_strain_parameters(int phase, int pattern) {
     if (std::abs(str) == 3) open_only(strain_tabs, strain_tab, {axial, additional, quartic}, 0, additional);
   }
   // Size page.
-  int size_option = 1;
-  if (size >= -9 && size <= -2) size_option = 3;
-  else if (size == 1 || size == -1)
-    size_option = 2;
-  else if (size >= 15 && size <= 22)
-    size_option = 4;
+  const int size_option = size_model_option(size);
   gui::dialog_select(size_tab);
   gui::dialog_put_option(size_box, size_option);
   gui::dialog_select(harmonics);
@@ -305,7 +295,7 @@ void edit_size_strain_parameters(int phase, int pattern) {
           1387, k + 1, r,
           phase_model_state.size_cond_n(phase)[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(k)]);
   gui::dialog_select(dialog);
-  const bool general_size = str == -1 || str == 2 || str == 3;
+  const bool general_size = generalised_size_formulation(str);
   open_only(size_tabs, size_tab, {generalised}, general_size ? generalised : 0, 0);
   if (size_option == 4) open_only(size_tabs, size_tab, {platelet, rules, harmonics}, harmonics, harmonics);
   else
