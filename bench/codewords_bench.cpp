@@ -5,7 +5,7 @@
 // with the carriers counted first (Codeword_Uses).
 #include <benchmark/benchmark.h>
 
-#include "dossel/codewords.h"
+#include "dossel/model/codewords.h"
 #include "refinement/state/global_state.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <cstdlib>
 
-#include "dossel/atom_dialogs_internal.h"
-#include "dossel/atom_grids.h"
+#include "dossel/screens/atom_dialogs_internal.h"
+#include "dossel/model/atom_grids.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "refinement/state/global_state.h"

@@ -4,7 +4,7 @@
 # library/<group>/ (target klvr_<group>) and its tests in tests/library/<group>/;
 # a group is added here when its folder is made, and a listed folder that
 # is missing stops the configuration.
-set(KLVR_LIBRARY_GROUPS math tables symmetry reflections atoms geometry structure_files molecules patterns raw_data
+set(KLVR_LIBRARY_GROUPS math console_messages tables symmetry reflections atoms geometry structure_files molecules patterns raw_data
   sxtal
   fft lsq maps)
 
@@ -116,5 +116,107 @@ function(klvr_tests_from_dir)
     file(WRITE ${_label_script}
       "if(DEFINED ${exe}_TESTS)\n  set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${_labels}\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_label_script})
+  endforeach()
+endfunction()
+
+# ---- One declaration per program (docs/gui.md, "A new program").
+#
+# klvr_console_program(<name> [CORE <target>] [SOURCES <files>...]
+#                      [MAIN <file>] [LIBS <targets>...])
+# A console program in the calling folder: the core target (<name>_core
+# unless CORE names it) from SOURCES (by default every .cpp directly in
+# the folder but the main), linked with LIBS; the executable <name> from
+# MAIN (program/<name>.cpp by default) on the core. Its tests declare
+# themselves with klvr_program_tests(<name>).
+function(klvr_console_program name)
+  cmake_parse_arguments(ARG "" "CORE;MAIN" "SOURCES;LIBS" ${ARGN})
+  set(_core ${name}_core)
+  if(ARG_CORE)
+    set(_core ${ARG_CORE})
+  endif()
+  set(_main ${CMAKE_CURRENT_SOURCE_DIR}/program/${name}.cpp)
+  if(ARG_MAIN)
+    get_filename_component(_main ${ARG_MAIN} ABSOLUTE)
+  endif()
+  if(ARG_SOURCES)
+    set(_sources ${ARG_SOURCES})
+  else()
+    file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(REMOVE_ITEM _sources ${_main})
+  endif()
+  add_library(${_core} STATIC ${_sources})
+  target_include_directories(${_core} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${_core} PUBLIC ${ARG_LIBS})
+  add_executable(${name} ${_main})
+  target_link_libraries(${name} PRIVATE ${_core})
+  set_property(GLOBAL PROPERTY KLVR_PROGRAM_${name}_CORE ${_core})
+endfunction()
+
+# klvr_windowed_program(<name> MODEL_LIBS <targets>... [SCREENS_LIBS <targets>...])
+# A windowed program in the calling folder, in three tiers: the model
+# target <name>_model from model/*.cpp, linked with MODEL_LIBS (never the
+# widgets: plat_gui_raster at most), built also with -DKLVR_GUI=OFF; the
+# screens target <name>_screens from screens/*.cpp on the model and the
+# window layer (plat_gui) and SCREENS_LIBS; the executable <name> from
+# program/<name>.cpp on the screens. Without the window layer only the
+# model is built. Its tests: klvr_program_tests(<name> MODEL) in the
+# model's test folder, klvr_program_tests(<name> SCREENS) in the screens'.
+function(klvr_windowed_program name)
+  cmake_parse_arguments(ARG "" "" "MODEL_LIBS;SCREENS_LIBS" ${ARGN})
+  file(GLOB _model_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/model/*.cpp)
+  add_library(${name}_model STATIC ${_model_sources})
+  target_include_directories(${name}_model PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name}_model PUBLIC ${ARG_MODEL_LIBS})
+  set_property(GLOBAL PROPERTY KLVR_PROGRAM_${name}_CORE ${name}_model)
+  set_property(GLOBAL APPEND PROPERTY KLVR_MODEL_TARGETS ${name}_model)
+  if(NOT TARGET plat_gui)
+    return()
+  endif()
+  file(GLOB _screen_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.cpp)
+  add_library(${name}_screens STATIC ${_screen_sources})
+  target_link_libraries(${name}_screens PUBLIC ${name}_model plat_gui ${ARG_SCREENS_LIBS})
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/program/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${name}_screens)
+  set_property(GLOBAL PROPERTY KLVR_PROGRAM_${name}_SCREENS ${name}_screens)
+endfunction()
+
+# klvr_program_tests(<name> [MODEL | SCREENS] [LIBS <targets>...] [USES <programs>...])
+# The tests of a declared program in the calling folder, one executable
+# per *_test.cpp: a console program's on its core, a windowed program's
+# on its model (MODEL, plain tests) or on its screens (SCREENS, offscreen
+# through the widget driver), each also on LIBS. The program is built
+# first and named to the tests by <NAME>_EXE; each program of USES (one
+# the tests run on what they made) by <NAME>_PROGRAM.
+function(klvr_program_tests name)
+  cmake_parse_arguments(ARG "MODEL;SCREENS" "" "LIBS;USES" ${ARGN})
+  if(ARG_SCREENS)
+    get_property(_lib GLOBAL PROPERTY KLVR_PROGRAM_${name}_SCREENS)
+    if(NOT _lib)
+      return()
+    endif()
+    include(${PROJECT_SOURCE_DIR}/tests/platform/gui/gui_tests.cmake)
+    klvr_gui_tests(LIBS ${_lib} ${ARG_LIBS})
+  else()
+    get_property(_lib GLOBAL PROPERTY KLVR_PROGRAM_${name}_CORE)
+    klvr_tests_from_dir(LIBS ${_lib} ${ARG_LIBS})
+  endif()
+  string(TOUPPER ${name} _upper)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" _prefix "${_rel}")
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src ${_tests})
+    get_filename_component(stem ${src} NAME_WE)
+    set(_exe test_${_prefix}_${stem})
+    if(TARGET ${name})
+      target_compile_definitions(${_exe} PRIVATE ${_upper}_EXE="$<TARGET_FILE:${name}>")
+      add_dependencies(${_exe} ${name})
+    endif()
+    foreach(program ${ARG_USES})
+      if(TARGET ${program})
+        string(TOUPPER ${program} _used)
+        target_compile_definitions(${_exe} PRIVATE ${_used}_PROGRAM="$<TARGET_FILE:${program}>")
+        add_dependencies(${_exe} ${program})
+      endif()
+    endforeach()
   endforeach()
 endfunction()

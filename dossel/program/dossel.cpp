@@ -1,5 +1,5 @@
 // The control-file editor.
-#include "dossel/editor.h"
+#include "dossel/screens/editor.h"
 #include "platform/runtime/system.h"
 
 int main(int argc, char** argv) {

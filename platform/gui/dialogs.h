@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gui/fields.h"
+
 namespace gui {
 
 // edit: a line of text; real: a line holding a real (dialog_put_real);
@@ -237,19 +239,5 @@ void dialog_unload();
 // Frees the dialog of that number (when it is the current one, as above).
 // Freeing a tab page frees the dialog that holds it.
 void dialog_unload(int number);
-
-// ---------------------------------------------------------------- plain text of reals
-// What the fields and cells show and read; no toolkit involved.
-
-// The text of a value by a format such as "(f10.5)" or "(g12.5)", blanks
-// around it removed. A value too wide for it (asterisks) is written with
-// the format's decimals in a wider F form, or in the E form from 1e15 on. A
-// format that cannot be used gives the shortest text that reads back the
-// same value.
-std::string real_text(double value, std::string_view format);
-// The value of a field's text: nothing for a blank text or one that is
-// not a number (as the refinement reads numbers: "1.5", "-2", "3e-4",
-// "1.5d0").
-std::optional<double> real_of_text(std::string_view text);
 
 }  // namespace gui

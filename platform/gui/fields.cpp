@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/gui/dialogs.h"
+#include "platform/gui/fields.h"
 #include "platform/runtime/format.h"
 
 namespace gui {

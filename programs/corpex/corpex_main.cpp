@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library/math/string_utilities.h"
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -97,13 +98,10 @@ void get_file_names(std::string_view input_name, std::string_view output_name) {
     name_error = true;
     return;
   }
-  const std::string inp = in.find('.') == std::string::npos ? in + ".qzf" : in;
+  const std::string inp = rt::file_name_dot(in, rt::Dot::first) == 0 ? in + ".qzf" : in;
   std::string out(rt::trim(rt::adjustl(output_name)));
   if (out.empty()) out = inp;
-  // A "." of a directory part does not begin an extension.
-  const std::size_t sep = out.find_last_of("/\\");
-  const std::size_t dot = out.find('.', sep == std::string::npos ? 0 : sep + 1);
-  out = dot == std::string::npos ? out + ".rbdx" : out.substr(0, dot + 1) + "rbdx";
+  out = rt::file_code(out, rt::Dot::first) + ".rbdx";
   rt::assign(input_file, inp);
   rt::assign(output_file, out);
 }

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "library/console_messages/console_messages.h"
 #include "platform/runtime/units.h"
 #include "programs/fetcha/fetcha.h"
 #include "programs/fetcha/fetcha_internal.h"
-#include "refinement/front_console/console_messages.h"
 
 namespace fetcha {
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "library/console_messages/console_messages.h"
 #include "library/sxtal/sxtal_angles.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "programs/fetcha/fetcha.h"
 #include "programs/fetcha/fetcha_internal.h"
-#include "refinement/front_console/console_messages.h"
 
 namespace fetcha {
 

@@ -2,12 +2,12 @@
 // the instruction file, and its end.
 #include <filesystem>
 
+#include "library/console_messages/console_messages.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "programs/fetcha/fetcha.h"
 #include "programs/fetcha/fetcha_internal.h"
-#include "refinement/front_console/console_messages.h"
 
 namespace fetcha {
 

@@ -1,5 +1,6 @@
 #include "programs/gofar/gofar_run.h"
 
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/stop.h"
@@ -54,9 +55,7 @@ int run_gofar() {
   banner(6);
   std::string file_code;
   if (rt::command_argument_count() >= 1) {
-    file_code = rt::get_command_argument(1);
-    const std::size_t dot = file_code.rfind('.');
-    if (dot != std::string::npos) file_code.resize(dot);
+    file_code = rt::file_code(rt::get_command_argument(1), rt::Dot::last);
   } else {
     rt::write_partial(6, " => Code of the file xx.qzf (give xx): ");
     file_code = read_answer();

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "library/math/string_utilities.h"
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -123,8 +124,8 @@ int normode_main(const std::string& argument) {
   }
   run.file_code = code;
   bool exists = false;
-  const size_t dot = code.find('.');
-  if (dot == std::string::npos) {
+  const int dot = rt::file_name_dot(code, rt::Dot::first);
+  if (dot == 0) {
     run.input_file = code + ".qzf";
     exists = rt::file_exists(run.input_file);
     if (!exists) {
@@ -133,7 +134,7 @@ int normode_main(const std::string& argument) {
     }
   } else {
     run.input_file = code;
-    run.file_code = code.substr(0, dot);
+    run.file_code = code.substr(0, static_cast<size_t>(dot - 1));
     exists = rt::file_exists(run.input_file);
   }
   if (!exists) console("  => Error opening the input file of code: " + run.file_code);

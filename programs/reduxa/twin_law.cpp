@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "library/console_messages/console_messages.h"
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "library/reflections/reflections_utilities.h"
@@ -9,7 +10,6 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
-#include "refinement/front_console/console_messages.h"
 
 namespace reduxa_twin_law {
 

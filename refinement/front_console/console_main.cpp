@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "library/math/string_utilities.h"
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
@@ -83,7 +84,7 @@ std::string_view system_line(std::string_view code) {
 std::string parse_job(std::string_view line) {
   std::string job = take_word(line);
   // A code given with its extension names the same job.
-  if (const int dot = file_name_dot(job, true); dot > 0) job.resize(static_cast<std::size_t>(dot - 1));
+  if (const int dot = rt::file_name_dot(job, rt::Dot::last); dot > 0) job.resize(static_cast<std::size_t>(dot - 1));
   std::string data = take_word(line);
   // The launchers start the program with the code followed by "lprompt":
   // then the word asks for the final prompt and names no data file.
@@ -93,7 +94,7 @@ std::string parse_job(std::string_view line) {
   }
   if (rt::trim(data).empty()) data = job;
   std::string ext;
-  if (const int dot = file_name_dot(data, true); dot > 0) {
+  if (const int dot = rt::file_name_dot(data, rt::Dot::last); dot > 0) {
     ext = data.substr(static_cast<std::size_t>(dot - 1));
     data.resize(static_cast<std::size_t>(dot - 1));
   }

@@ -8,14 +8,6 @@
 
 namespace tessaro {
 
-int file_name_dot(std::string_view name, bool last) {
-  const std::size_t start = name.find_last_of("/\\");
-  const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
-  const std::string_view part = name.substr(from);
-  const std::size_t dot = last ? part.rfind('.') : part.find('.');
-  return dot == std::string_view::npos ? 0 : static_cast<int>(from + dot) + 1;
-}
-
 std::string number_text(std::int32_t n, std::int32_t width) {
   const std::string own = rt::fmt("(i0)", n);
   if (width <= 0 || n < 0 || static_cast<std::int32_t>(own.size()) > width) return own;

@@ -1,6 +1,6 @@
 // Names and texts shared by the console main program and the sequential
-// driver: the dot of a file name, the number written into a data-file name,
-// and the program's frame lines.
+// driver: the number written into a data-file name and the program's frame
+// lines (the dot of a file name: platform/runtime/file_code.h).
 #pragma once
 
 #include <cstdint>
@@ -10,11 +10,6 @@
 #include "refinement/data_file_numbers.h"
 
 namespace tessaro {
-
-// 1-based position of the first (or, with last, the last) "." of the
-// file-name part of a path, the part after its last "/" or "\"; 0 when that
-// part holds none. A dot in a directory name is never found.
-int file_name_dot(std::string_view name, bool last);
 
 // The number as it stands in a data-file name: with its own digits when
 // width is 0, else in width characters with leading zeros. A number with

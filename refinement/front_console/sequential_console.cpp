@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -62,7 +63,7 @@ bool is_yes(char c) { return c == 'y' || c == 'Y'; }
 // characters); ".dat" when the name has none.
 void split_data_code(std::string_view word, Series& s) {
   word = rt::trim(word);
-  if (const int dot = file_name_dot(word, false); dot > 0) {
+  if (const int dot = rt::file_name_dot(word, rt::Dot::first); dot > 0) {
     rt::assign(s.data_code, word.substr(0, static_cast<std::size_t>(dot - 1)));
     rt::assign(s.ext, word.substr(static_cast<std::size_t>(dot - 1)));
   } else {

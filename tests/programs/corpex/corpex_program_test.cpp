@@ -45,7 +45,7 @@ TEST(CorpexNames, InputAndOutputNames) {
       {"benzene.qzf", "out.txt", "benzene.qzf", "out.rbdx"},
       {"my.mol.qzf", "", "my.mol.qzf", "my.rbdx"},
       {"../b.qzf", "", "../b.qzf", "../b.rbdx"},
-      {"d.1/b", "", "d.1/b", "d.1/b.rbdx"},
+      {"d.1/b", "", "d.1/b.qzf", "d.1/b.rbdx"},  // a dot in a folder name only
   };
   for (const auto& [in, out, in_name, out_name] : cases) {
     corpex::init_corpex_state();

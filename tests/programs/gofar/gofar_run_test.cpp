@@ -53,6 +53,23 @@ TEST(GofarRun, CodeFromTheCommandLineAndThePrompt) {
   }
 }
 
+// A dot in a folder name splits no code: "job.v2/nacl" reads
+// job.v2/nacl.qzf and names its outputs after it (it looked for job.qzf).
+TEST(GofarRun, DotInAFolderName) {
+  const fs::path dir = fresh_dir("dotted");
+  fs::create_directories(dir / "job.v2");
+  write_file(dir / "job.v2" / "nacl.qzf", read_file(fixture("nacl.qzf")));
+  for (const char* arg : {"job.v2/nacl", "job.v2/nacl.qzf"}) {
+    SCOPED_TRACE(arg);
+    const Child_Run r = run_gofar(dir, arg);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "  => End of Gofar ")) << r.out;
+    for (const char* suffix : {"_pdf.out", "_pairs.lst", ".prf"})
+      EXPECT_TRUE(fs::exists(dir / "job.v2" / (std::string("nacl") + suffix))) << suffix;
+  }
+  fs::remove_all(dir);
+}
+
 TEST(GofarRun, MissingFileAndPairFileName) {
   fs::path dir = fresh_dir("missing");
   Child_Run r = run_gofar(dir, "none.qzf");

@@ -55,6 +55,18 @@ TEST(NormodeRun, CommandLineChoosesTheInputAndNamesTheOutputs) {
   }
 }
 
+// A dot in a folder name splits no code: "job.v2/ff" reads job.v2/ff.smb
+// (it was reported missing) and names its outputs after it.
+TEST(NormodeRun, DotInAFolderName) {
+  fs::create_directories("job.v2");
+  write_input("job.v2/ff.smb", kPnma);
+  EXPECT_EQ(run_normode("job.v2/ff"), 0);
+  EXPECT_EQ(run.input_file, "job.v2/ff.smb");
+  EXPECT_EQ(run.file_code, "job.v2/ff");
+  EXPECT_TRUE(fs::exists("job.v2/ff.nrbx"));
+  EXPECT_TRUE(fs::exists("job.v2/ff.tsx"));
+}
+
 TEST(NormodeRun, MissingKvecOrAtomsEndsWithItsMessage) {
   write_input("nok.smb", "SPGR P n m a\nBASIR AXI\n");
   EXPECT_EQ(run_normode("nok"), 1);

@@ -28,7 +28,7 @@ TEST(WavectNames, OutputNameFromTheLastPathComponent) {
       {"run.2.sat", "run.2.sat", "run.kup"},
       {"../x.sat", "../x.sat", "../x.kup"},
       {"run.1/peaks.sat", "run.1/peaks.sat", "run.1/peaks.kup"},
-      {"run.1/peaks", "run.1/peaks", "run.1/peaks.kup"},
+      {"run.1/peaks", "run.1/peaks.qzf", "run.1/peaks.kup"},  // a dot in a folder name only
       {"a.b/c.d.e  ", "a.b/c.d.e", "a.b/c.kup"},
   };
   for (const auto& [arg, in, out] : cases) {

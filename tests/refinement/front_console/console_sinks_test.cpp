@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "library/console_messages/console_messages.h"
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/front_console/console_messages.h"
 #include "refinement/front_console/console_names.h"
 #include "refinement/front_console/console_sinks.h"
 #include "refinement/sinks.h"
@@ -223,8 +224,8 @@ TEST(FrontConsoleNames, DotOfTheFileNamePart) {
       {"dir/", 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tessaro::file_name_dot(c.name, false), c.first) << c.name;
-    EXPECT_EQ(tessaro::file_name_dot(c.name, true), c.last) << c.name;
+    EXPECT_EQ(rt::file_name_dot(c.name, rt::Dot::first), c.first) << c.name;
+    EXPECT_EQ(rt::file_name_dot(c.name, rt::Dot::last), c.last) << c.name;
   }
   EXPECT_EQ(tessaro::number_text(7, 0), "7");
   EXPECT_EQ(tessaro::number_text(7, 3), "007");

@@ -1,0 +1,37 @@
+// The store that every atom grid's OK ends in: the phase's atoms replaced
+// by the rows of the grid, each row starting from the whole record of the
+// atom it was filled from and taking the fields the dialog shows.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dossel/model/atom_grids.h"
+
+namespace dossel {
+
+enum Atom_Fields : unsigned {
+  field_n_t = 1,
+  field_spc = 2,
+  field_mag_vek = 4,
+  field_waves = 8,  // Nki, Dep and Dvek
+};
+
+// Which slots of a row the dialog shows (and stores).
+using Shown_Slots = std::function<bool(const Atom_Row&, int slot)>;
+
+// Whether every shown value of the rows holds a number.
+bool rows_defined(const std::vector<Atom_Row>& rows, const Shown_Slots& shown);
+
+// The rows into the phase (resized through the atom-list service); the
+// phase's "SASH" atoms take the records of sash in order, or keep their
+// own when sash is null. False with the message on a refusal, the model
+// then untouched.
+bool store_atom_rows(int phase, const std::vector<Atom_Row>& rows, unsigned fields, const Shown_Slots& shown,
+                     const std::vector<tessaro::Sash_Object>* sash, std::string& message);
+
+// Bond-valence phase: Jdi 3 or 4 with "BVS" on the distance line.
+bool bond_valence_phase(int phase);
+
+}  // namespace dossel

@@ -1,0 +1,345 @@
+// The editor's writer and reader of instrumental resolution files.
+#include "dossel/model/irf_file.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "library/math/string_utilities.h"
+#include "platform/gui/fields.h"
+#include "platform/runtime/listio.h"
+
+namespace dossel {
+
+namespace {
+
+namespace su = klvr_string_utilities;
+
+constexpr std::size_t line_width = 150;
+
+std::string rtrim(std::string_view s) {
+  std::size_t n = s.size();
+  while (n > 0 && (s[n - 1] == ' ' || s[n - 1] == '\t' || s[n - 1] == '\r')) --n;
+  return std::string(s.substr(0, n));
+}
+
+std::string ltrim(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  return std::string(s.substr(i));
+}
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// Fixed formats "(fW.D)" and "(iW)".
+std::string f(double v, int w, int d) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%*.*f", w, d, v);
+  return buf;
+}
+std::string i(int v, int w) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%*d", w, v);
+  return buf;
+}
+template <std::size_t N>
+std::string fs_of(const std::array<double, N>& v, int w, int d, std::size_t n = N) {
+  std::string s;
+  for (std::size_t k = 0; k < n; ++k) s += f(v[k], w, d);
+  return s;
+}
+
+// The words of a free-format record: blanks and commas separate them.
+std::vector<std::string> items(std::string_view text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == ' ' || c == ',' || c == '\t') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// The text from column c (from 1) on.
+std::string_view from_column(std::string_view line, std::size_t c) {
+  return c - 1 < line.size() ? line.substr(c - 1) : std::string_view();
+}
+
+// The first n reals read free-format from the text ("0.8D0" is 0.8);
+// false when fewer can be read or one is not finite.
+template <std::size_t N>
+bool read_reals(std::string_view text, std::array<double, N>& out, std::size_t n = N) {
+  std::array<double, N> v{};
+  rt::InList list;
+  for (std::size_t k = 0; k < n; ++k) list.add(&v[k]);
+  if (rt::list_read(text, list) != 0) return false;
+  for (std::size_t k = 0; k < n; ++k)
+    if (!std::isfinite(v[k])) return false;
+  out = v;
+  return true;
+}
+bool read_real(std::string_view text, double& out) {
+  std::array<double, 1> v{};
+  if (!read_reals(text, v)) return false;
+  out = v[0];
+  return true;
+}
+
+bool constant_wavelength(int ireso) { return ireso == -1 || (ireso >= 1 && ireso <= 3); }
+bool time_of_flight(int ireso) { return ireso == 5 || ireso == 6; }
+
+int position_of(std::string_view word, const std::array<std::string_view, 6>& words) {
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (words[k] == word) return static_cast<int>(k) + 1;
+  return 0;
+}
+
+std::string in_file(std::string_view text, const std::string& file) { return std::string(text) + "\r\n(" + file + ")"; }
+
+}  // namespace
+
+int ireso_of_line(std::string_view line) {
+  const auto at = line.find("ireso");
+  if (at == std::string_view::npos) return 0;
+  std::string rest(line.substr(at));
+  su::cutst(rest);
+  std::array<float, 10> reals{};
+  std::array<int32_t, 10> ints{};
+  int count = 0;
+  su::getnum(rest, rt::View1<float>(reals.data(), 10), rt::View1<int32_t>(ints.data(), 10), count);
+  return count == 1 ? static_cast<int>(reals[0]) : 0;
+}
+
+std::string irf_first_line(std::string_view title, int ireso) {
+  const std::string t = rtrim(title);
+  const auto at = t.find("ireso");
+  if (at == std::string::npos) return t + " ireso " + i(ireso, 4);
+  // The word beginning with "ireso", then its number: the number is
+  // rewritten, so the line announces the kind the file holds.
+  std::size_t p = at;
+  while (p < t.size() && t[p] != ' ') ++p;
+  std::size_t q = p;
+  while (q < t.size() && t[q] == ' ') ++q;
+  std::size_t e = q;
+  while (e < t.size() && t[e] != ' ') ++e;
+  const bool has_number = e > q && gui::real_of_text(std::string_view(t).substr(q, e - q)).has_value();
+  if (!has_number) return t.substr(0, p) + " " + std::to_string(ireso) + (p < t.size() ? t.substr(p) : "");
+  return t.substr(0, q) + std::to_string(ireso) + t.substr(e);
+}
+
+std::string write_irf_template(const std::string& name, const Irf_Fields& x) {
+  const int ireso = x.ireso;
+  std::vector<std::string> out;
+  // A ticked keyword: its comment line, then its line.
+  const auto keyword = [&out](bool ticked, std::string_view comment, std::string line) {
+    if (!ticked) return;
+    out.emplace_back(comment);
+    out.push_back(std::move(line));
+  };
+  out.push_back(irf_first_line(x.title, ireso));
+  if ((constant_wavelength(ireso) || time_of_flight(ireso)) && x.jobt) {
+    if (x.jobt_entry >= 1 && x.jobt_entry <= 6 && (x.jobt_entry >= 5) != time_of_flight(ireso))
+      return "JOBT and IRESO are incompatibles!";
+    out.push_back("!       JOBT");
+    if (x.jobt_entry >= 1 && x.jobt_entry <= 6)
+      out.push_back("JOBT " + std::string(irf_jobt_words[static_cast<std::size_t>(x.jobt_entry - 1)]));
+  }
+  if (constant_wavelength(ireso)) {
+    if (x.prof) {
+      const bool chosen = x.prof_entry >= 1 && x.prof_entry <= 13;
+      const int code = chosen ? irf_profile_codes[static_cast<std::size_t>(x.prof_entry - 1)] : 0;
+      const std::array<double, 3> shapes = x.prof_entry == 10 ? std::array<double, 3>{} : x.shapes;
+      out.push_back("!      Profile      Shape_1     Shape_2     Shape_3");
+      out.push_back("PROF " + i(code, 6) + "   " + fs_of(shapes, 12, 4));
+    }
+    keyword(x.wave, "!         Lambda_1    Lambda_2    Ratio", "WAVE " + fs_of(x.wavelengths, 12, 4));
+    if (x.geom) {
+      out.push_back("!   Geometry Type");
+      if (x.geom_entry >= 1 && x.geom_entry <= 6) {
+        const std::string word(irf_geom_words[static_cast<std::size_t>(x.geom_entry - 1)]);
+        const bool valued = x.geom_entry == 3 || x.geom_entry == 4 || x.geom_entry == 6;
+        out.push_back("GEOM " + word + (valued ? " " + f(x.geom_value, 12, 4) : ""));
+      }
+    }
+    keyword(x.thrg, "!         Th_min       Step        Th_max", "THRG " + fs_of(x.range, 12, 4));
+    keyword(x.cthm, "!       Cos(TwoThetaMonochromator)^2", "CTHM " + f(x.cthm_value, 12, 4));
+    keyword(x.rkk, "!     Polarization factor", "RKK " + f(x.rkk_value, 12, 4));
+    keyword(x.asym, "!         S_L         S_D", "ASYM " + fs_of(x.asymmetry, 12, 4));
+    if (x.uvw) {
+      out.push_back(ireso == -1 ? "!    U-inst      V-inst      W-inst      Eta-inst   X-inst"
+                                : "!    U-inst      V-inst      W-inst      X-inst     Y-inst     Z-inst");
+      const int rows = x.uvw_rows >= 2 ? 2 : 1;
+      for (int r = 0; r < rows; ++r) out.push_back(fs_of(x.uvw_values[static_cast<std::size_t>(r)], 12, 5));
+    }
+  } else if (time_of_flight(ireso)) {
+    keyword(x.twoth, "!     TwoThetaBank", "TWOTH " + f(x.twoth_value, 14, 5));
+    keyword(x.tofrg, "!         Tof_min       Step        Tof_max", "TOFRG " + fs_of(x.tof_range, 12, 4));
+    keyword(x.d2tof, ireso == 5 ? "!      Dtt1_i         Dtt2_i" : "!      Dtt1_i",
+            "D2TOF " + fs_of(x.dtt, 14, 5, ireso == 5 ? 2 : 1));
+    keyword(x.sigma, "!      Sig2_i        Sig1_i        Sig0_i", "SIGMA " + fs_of(x.sigmas, 14, 5));
+    keyword(x.gamma, "!      Gamma2_i      Gamma1_i      Gamma0_i", "GAMMA " + fs_of(x.gammas, 14, 5));
+    keyword(x.d2tot, "!      Dtt1t_i       Dtt2t_i       Xcross_i      Wcross_i", "D2TOT " + fs_of(x.dtt_t, 14, 5));
+    keyword(x.alfbe, "!      Alpha0_i      Beta0_i       Alfa1_i       Beta1_i", "ALFBE " + fs_of(x.alpha_beta, 14, 5));
+    keyword(x.alfbt, "!      Alpha0t_i     Beta0t_i      Alfa1t_i      Beta1t_i",
+            "ALFBT " + fs_of(x.alpha_beta_t, 14, 5));
+  } else if (ireso == 4) {
+    const int n = x.points < 0 ? 0 : (x.points > irf_max_points ? irf_max_points : x.points);
+    out.push_back("!   Points");
+    out.push_back(i(x.points > 0 ? n : x.points, 4));
+    out.push_back("!     2-Theta     Gaussian-HW   Lorentzian-HW");
+    for (int k = 0; k < n; ++k) {
+      const auto& p = x.table[static_cast<std::size_t>(k)];
+      out.push_back(f(p[0], 15, 4) + f(p[1], 15, 6) + f(p[2], 15, 6));
+    }
+  }
+
+  const std::string file = name + ".irf";
+  const std::string temporary = file + ".new";
+  {
+    std::ofstream o(temporary, std::ios::binary | std::ios::trunc);
+    if (!o) return in_file("The IRF file cannot be created", file);
+    for (const std::string& line : out) o << line << '\n';
+    o.close();
+    if (!o) {
+      std::error_code ec;
+      std::filesystem::remove(temporary, ec);
+      return in_file("The IRF file cannot be written", file);
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) {
+    std::filesystem::remove(temporary, ec);
+    return in_file("The IRF file cannot be created", file);
+  }
+  return {};
+}
+
+std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fields) {
+  const std::string file = name + ".irf";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return in_file("The IRF file cannot be opened", file);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return in_file("The IRF file cannot be opened", file);
+  std::string line;
+  if (!std::getline(in, line)) return in_file("Error reading IRF File! ", file);
+  Irf_Fields x;
+  x.title = rtrim(ltrim(line.substr(0, std::min(line.size(), line_width))));
+  x.ireso = ireso;
+  int points_read = 0;
+  for (int number_of_line = 2; std::getline(in, line); ++number_of_line) {
+    if (line.size() > line_width) line.resize(line_width);
+    const std::string adj = rtrim(ltrim(line));
+    if (adj.empty() || adj[0] == '!' || adj[0] == '#') continue;
+    std::string key = adj.substr(0, 5);
+    key = upper(key.substr(0, key.find(' ')));
+    const auto at = [&](std::size_t c) { return from_column(adj, c); };
+    const auto first_word = [&](std::size_t c) {
+      const auto w = items(at(c));
+      return w.empty() ? std::string() : upper(w[0]);
+    };
+    if (key == "JOBT") {
+      const std::string word = first_word(5);
+      if (!word.empty()) {
+        x.jobt = true;
+        if (const int e = position_of(word, irf_jobt_words)) x.jobt_entry = e;
+      }
+    } else if (key == "PROF") {
+      std::array<double, 4> w{};  // the profile's integer and the three shapes
+      if (read_reals(at(5), w) && w[0] == std::floor(w[0])) {
+        x.prof = true;
+        x.prof_entry = 0;
+        for (std::size_t k = 0; k < irf_profile_codes.size(); ++k)
+          if (irf_profile_codes[k] == static_cast<int>(w[0])) x.prof_entry = static_cast<int>(k) + 1;
+        x.shapes = {w[1], w[2], w[3]};
+      }
+    } else if (key == "THRG") {
+      x.thrg = read_reals(at(5), x.range);
+    } else if (key == "TOFRG") {
+      x.tofrg = read_reals(at(6), x.range);
+      if (x.tofrg) x.tof_range = x.range;
+    } else if (key == "WAVE") {
+      x.wave = read_reals(at(5), x.wavelengths);
+    } else if (key == "GEOM") {
+      x.geom = true;
+      const std::string word = first_word(5);
+      x.geom_entry = position_of(word, irf_geom_words);
+      if (x.geom_entry == 3 || x.geom_entry == 6) read_real(at(11), x.geom_value);
+      else if (x.geom_entry == 4)
+        read_real(at(10), x.geom_value);
+    } else if (key == "CTHM") {
+      x.cthm = read_real(at(5), x.cthm_value);
+    } else if (key == "RKK") {
+      x.rkk = read_real(at(4), x.rkk_value);
+    } else if (key == "ASYM") {
+      x.asym = read_reals(at(5), x.asymmetry);
+    } else if (key == "D2TOF") {
+      x.d2tof = read_reals(at(6), x.dtt, ireso == 5 ? 2 : 1);
+    } else if (key == "TWOTH") {
+      x.twoth = read_real(at(6), x.twoth_value);
+    } else if (key == "D2TOT") {
+      x.d2tot = read_reals(at(6), x.dtt_t);
+    } else if (key == "SIGMA") {
+      x.sigma = read_reals(at(6), x.sigmas);
+    } else if (key == "GAMMA") {
+      x.gamma = read_reals(at(6), x.gammas);
+    } else if (key == "ALFBE") {
+      x.alfbe = read_reals(at(6), x.alpha_beta);
+    } else if (key == "ALFBT") {
+      x.alfbt = read_reals(at(6), x.alpha_beta_t);
+    } else {
+      std::array<float, 10> v{};
+      std::array<int32_t, 10> iv{};
+      int count = 0;
+      su::getnum(adj, rt::View1<float>(v.data(), 10), rt::View1<int32_t>(iv.data(), 10), count);
+      const std::string where = file + ", line " + std::to_string(number_of_line);
+      if (count == 1) {
+        if (v[0] > irf_max_points)
+          return "The table holds at most " + std::to_string(irf_max_points) + " points\r\n(" + where + ")";
+        x.points = static_cast<int>(v[0]);
+      } else if (count == 3) {
+        if (points_read == irf_max_points)
+          return "The table holds at most " + std::to_string(irf_max_points) + " points\r\n(" + where + ")";
+        x.table[static_cast<std::size_t>(points_read++)] = {v[0], v[1], v[2]};
+      } else if (count == 6) {
+        if (x.uvw_rows == irf_max_uvw_rows)
+          return "At most " + std::to_string(irf_max_uvw_rows) + " U-V-W rows are read\r\n(" + where + ")";
+        auto& row = x.uvw_values[static_cast<std::size_t>(x.uvw_rows++)];
+        for (std::size_t k = 0; k < 6; ++k) row[k] = v[k];
+        x.uvw = true;
+      }
+    }
+  }
+  fields = x;
+  return {};
+}
+
+int irf_resolution_kind(const std::string& file, std::string* message) {
+  const std::string name = rtrim(file);
+  std::error_code ec;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(name, ec)) in.open(name, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) {
+    if (message) *message = in_file("The resolution file cannot be read", name);
+    return 0;
+  }
+  if (message) message->clear();
+  return ireso_of_line(line.substr(0, std::min(line.size(), line_width)));
+}
+
+}  // namespace dossel

@@ -1,0 +1,111 @@
+// The atoms of magnetic phases: moments (|Jbt| 1), conical structures (5),
+// nuclear and magnetic parameters together (10) and magnetic parameters
+// with displacement waves (15).
+#include <cstdlib>
+
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/atom_rows.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
+
+namespace dossel {
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int magnetic_codes[6] = {0, 1, 2, 3, 4, -2};
+
+bool magnetic_row(int n_t) { return n_t == 1 || n_t == 3; }
+bool beta_row(int n_t) { return n_t == 2 || n_t == 3; }
+
+int wave_slot(int w) { return 11 + 7 * w + 1; }  // first of the seven slots of wave w
+
+Shown_Slots shown_for(int kind) {
+  return [kind](const Atom_Row& r, int s) {
+    if (s <= 5) return true;
+    switch (kind) {
+      case 1: return s <= 15;
+      case 5: return s <= 10;
+      case 10:
+        return (magnetic_row(r.n_t) && s <= 12) || (beta_row(r.n_t) && s >= 13 && s <= 18) ||
+               (r.n_t == 4 && s >= 19 && s <= 32);
+      default:
+        if (magnetic_row(r.n_t) && s <= 12) return true;
+        if (beta_row(r.n_t) && s >= 13 && s <= 18) return true;
+        return r.nki >= 1 && s >= wave_slot(1) && s < wave_slot(std::min(r.nki, limits::n_waves) + 1);
+    }
+  };
+}
+
+}  // namespace
+
+int magnetic_option_of(int n_t) {
+  for (int k = 0; k < 6; ++k)
+    if (magnetic_codes[k] == n_t) return k + 1;
+  return 0;
+}
+
+int magnetic_n_t_of(int option) { return option >= 1 && option <= 6 ? magnetic_codes[option - 1] : 0; }
+
+Magnetic_Atoms fill_magnetic_atoms(int phase) {
+  Magnetic_Atoms g;
+  g.kind = std::abs(phase_control.jbt(phase));
+  g.atoms = phase_atom_rows(phase);
+  for (Atom_Row& r : g.atoms) r.option = std::max(1, magnetic_option_of(r.n_t));
+  return g;
+}
+
+std::vector<int> magnetic_grid_atoms(const Magnetic_Atoms& g) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < g.atoms.size(); ++i)
+    if (magnetic_row(magnetic_n_t_of(g.atoms[i].option))) out.push_back(static_cast<int>(i));
+  return out;
+}
+
+std::vector<int> magnetic_thermal_atoms(const Magnetic_Atoms& g) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < g.atoms.size(); ++i) {
+    const int n_t = magnetic_n_t_of(g.atoms[i].option);
+    if (beta_row(n_t) || (g.kind == 10 && n_t == 4)) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+std::vector<std::pair<int, int>> wave_grid_rows(const Magnetic_Atoms& g) {
+  std::vector<std::pair<int, int>> out;
+  for (std::size_t i = 0; i < g.atoms.size(); ++i)
+    for (int w = 1; w <= g.atoms[i].nki; ++w) out.emplace_back(static_cast<int>(i), w);
+  return out;
+}
+
+std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
+  std::vector<Atom_Row> rows = g.atoms;
+  unsigned fields = 0;
+  if (g.kind != 5) fields |= field_mag_vek;
+  if (g.kind == 10 || g.kind == 15) {
+    fields |= field_n_t;
+    for (Atom_Row& r : rows) {
+      if (g.kind == 15 && r.option == 6)
+        return "Therm. Fact.: \"Biso -> BAniso\" is not available in a phase with displacement waves (atom " + r.label +
+               ")";
+      // An N_t that no option carries stays while its row shows option 1.
+      if (!(r.option == 1 && magnetic_option_of(r.n_t) == 0)) r.n_t = magnetic_n_t_of(r.option);
+    }
+  }
+  if (g.kind == 10) fields |= field_spc;
+  if (g.kind == 15) {
+    fields |= field_waves;
+    for (const Atom_Row& r : rows)
+      if (r.nki < 0 || r.nki > limits::n_waves)
+        return "Ndvk: atom " + r.label + " has " + std::to_string(r.nki) + " displacement waves; at most " +
+               std::to_string(limits::n_waves) + " fit the atom's parameters";
+  }
+  const Shown_Slots shown = shown_for(g.kind);
+  if (!rows_defined(rows, shown)) return "Some Cells are undefined";
+  std::string message;
+  if (!store_atom_rows(phase, rows, fields, shown, nullptr, message)) return message;
+  return "";
+}
+
+}  // namespace dossel

@@ -1,0 +1,128 @@
+// The model's control file read and written through the refinement
+// program's own reader and writer.
+#include "dossel/model/model_file.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "dossel/model/codewords.h"
+#include "library/math/string_utilities.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/patterns/resolution_file.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/refinement_codes.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/symmetry_constraints.h"
+
+namespace dossel {
+
+namespace fs = std::filesystem;
+namespace su = klvr_string_utilities;
+using namespace tessaro;
+
+std::string model_code() {
+  std::string t(tessaro::run_identity.file_code);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+void set_model_code(std::string_view code) { run_identity.file_code = rt::ftext(512, code); }
+
+void blank_data_file_names() {
+  // The extensions go with the names: a model made after another keeps
+  // nothing of the old files.
+  for (int d = 1; d <= limits::npatt; ++d) {
+    run_identity.data_file_name(d) = rt::ftext(512);
+    run_identity.data_file_ext(d) = rt::ftext(6);
+  }
+}
+
+std::string reader_message() {
+  std::string text;
+  const auto& m = su::findfmt_message;
+  for (int i = 0; i < std::min(m.count, 5); ++i) {
+    std::string line(m.lines[static_cast<std::size_t>(i)].view());
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (i > 0) text += "\n";
+    text += line;
+  }
+  if (text.size() > 800) text.resize(800);
+  return text;
+}
+
+void flip_signed_backgrounds() {
+  for (int d = 1; d <= run_dimensions.npatt; ++d)
+    if (control_file_head.nba_sign(d) == -1) pattern_control.nba(d) = -pattern_control.nba(d);
+}
+
+void number_model_for_writer(bool close_up, bool compose) {
+  // Only vectors that were completed are halved: a count not doubled yet
+  // would lose its vectors.
+  for (int ph = 1; ph <= run_control.nph; ++ph)
+    if (phase_control.pm_k(ph) == 'Y' && phase_state.minus_k_completed(ph)) phase_control.nvk(ph) /= 2;
+  number_ticked_codewords();
+  symmetry_constraints();
+  const bool aut = run_control.aut;
+  if (close_up) run_control.aut = true;
+  number_refined_parameters();
+  if (compose) compose_codewords();
+  run_control.aut = aut;
+}
+
+std::string read_model_file(const std::string& code) {
+  init_global_state();
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::old_;
+  if (rt::open_unit(control_unit, code + ".pcr", o) != 0) return " => Error opening file: " + code + ".pcr";
+  const bool editor_mode = control_file_editor_mode;
+  const Resolution_File_Reader reader = resolution_file_reader;
+  control_file_editor_mode = true;
+  if (resolution_file_reader == read_resolution_file) resolution_file_reader = read_resolution_file_editor;
+  su::findfmt_status = 0;
+  read_control_file();
+  resolution_file_reader = reader;
+  control_file_editor_mode = editor_mode;
+  rt::close_unit(control_unit);
+  if (su::findfmt_status != 0) return code + ".pcr:\n" + reader_message();
+  // The Chi2 comment of the file survives the rewrite.
+  control_file_head.global_chi2 = initial_chi2_read ? control_file_head.initial_chi2 : 0.0f;
+  // The editor shows Nba signed.
+  flip_signed_backgrounds();
+  // The model holds each propagation vector of a phase given Nvk < 0
+  // together with its -k, as a run does.
+  symmetry_constraints();
+  number_refined_parameters();
+  compose_codewords();
+  return {};
+}
+
+std::string load_model_file() {
+  const std::string code = model_code();
+  blank_data_file_names();
+  run_identity.data_file_name(1) = rt::ftext(512, fs::path(code).filename().string());
+  return read_model_file(code);
+}
+
+std::string write_model_file(const std::string& path) {
+  const bool own_file = path == model_code() + ".pcr";
+  if (!own_file) {
+    // Another target (the unsaved copy): the writer rewrites the file on
+    // unit 1.
+    rt::OpenOptions o;
+    o.status = rt::OpenStatus::unknown;
+    if (rt::open_unit(control_unit, path, o) != 0) return " => Error opening file: " + path;
+  }
+  run_control.pcr = 1;
+  flip_signed_backgrounds();
+  number_model_for_writer();
+  su::findfmt_status = 0;
+  write_control_file(0, 0);
+  if (rt::unit_connected(control_unit)) rt::close_unit(control_unit);
+  if (control_file_not_written()) return reader_message();
+  return {};
+}
+
+}  // namespace dossel

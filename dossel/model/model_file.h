@@ -1,0 +1,48 @@
+// The model's control file: read into a fresh model through the editor's
+// path of the refinement program's reader, and written by its writer after
+// the numbering the writer wants. Failures come back as the message to
+// show (empty on success); nothing here shows it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dossel {
+
+// The code of the model (the control file without ".pcr"), trailing blanks
+// cut; set_model_code sets it.
+std::string model_code();
+void set_model_code(std::string_view code);
+
+// The data-file names of every pattern blanked.
+void blank_data_file_names();
+
+// The reader's message lines, joined (at most 800 characters).
+std::string reader_message();
+
+// Reads code.pcr into a fresh model: Nba signed as the editor shows it,
+// the propagation vectors completed, the parameters numbered and the
+// codewords composed.
+std::string read_model_file(const std::string& code);
+// As a load of the model's own file: the data-file names blanked, the
+// first one the control file's own name (as the refinement program takes
+// a file that names none), then read_model_file of model_code().
+std::string load_model_file();
+
+// Turns Nba of the patterns the reader gave a sign to between the signed
+// form the editor shows and the form the writer wants (both ways).
+void flip_signed_backgrounds();
+// The numbering the writer wants, and the editor after a relation changed:
+// each phase's propagation vectors completed with their -k halved back,
+// the ticked codewords numbered, the symmetry constraints applied and the
+// refined parameters numbered (close_up: the numbers closed up also in a
+// file that numbers its parameters by hand; compose: the codewords then
+// composed, the numbers closed up or not).
+void number_model_for_writer(bool close_up = false, bool compose = false);
+
+// Writes the model into path (the model's own file when path is
+// model_code() + ".pcr"): Pcr 1, the Nba signs undone, the numbering for
+// the writer, then the writer.
+std::string write_model_file(const std::string& path);
+
+}  // namespace dossel

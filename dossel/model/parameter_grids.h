@@ -1,0 +1,210 @@
+// The grid dialogs of the pattern and phase pages of the refinement-
+// information dialog other than the atoms: background points and
+// coefficients, further parameters, hkl shifts, size and strain, profile,
+// instrument and integrated intensities.
+//
+// Each dialog is built in two halves. The model side (this header, plain
+// functions without widgets) says, for the model as it stands, which value
+// cells each grid holds and which model field is behind every cell
+// (Grid_Place), how the grids are shaped (Grid_Layout), how the term tables
+// of the Laue classes label them, and checks what OK is about to store. The
+// dialogs put those places into their grids when they open and read them
+// back on OK.
+//
+// Place map of the model as the control-file reader keeps it: the global
+// parameters of a pattern hold Zero at 1, SyCos / Dtt1 / StE1 at 2, SySin /
+// Dtt2 / StE2 at 3, the crossover Zerot, Dtt1t, Dtt2t, x-cross, Width at 4
+// to 8, Lambda at 9, and background coefficient or height k at 13 + k; the
+// bank angle of a time-of-flight or energy pattern is
+// pattern_blocks.bank_two_theta. The phase parameters of a phase in a
+// pattern use the places listed with the profile grid (profile_places).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace dossel {
+
+// ---- cells and layouts
+
+// One value cell and the model field behind it.
+struct Grid_Place {
+  Grid_Place() = default;
+  Grid_Place(int g, int c, int r, float* v, float* k, std::string_view f, int gr = 0)
+      : grid(g), column(c), row(r), value(v), code(k), format(f), group(gr) {}
+  int grid = 0;    // control number
+  int column = 0;  // the value column; its refine box, when code is set, is column + 1
+  int row = 1;
+  float* value = nullptr;
+  float* code = nullptr;  // null: a plain cell without refine box
+  std::string_view format;
+  int group = 0;  // the group OK reads it with (0 when the dialog has one)
+};
+
+// The shape of one grid: its column count, the labels given to columns, the
+// cells locked, whether it is enabled at all.
+struct Grid_Layout {
+  Grid_Layout() = default;
+  Grid_Layout(int g, int c, int r = 1) : grid(g), columns(c), rows(r) {}
+  int grid = 0;
+  int columns = 0;
+  int rows = 1;
+  bool enabled = true;
+  std::vector<std::pair<int, std::string>> labels;  // (column, label)
+  std::vector<std::pair<int, int>> read_only;       // (column, row); row 0 locks the whole column
+};
+
+// The layout of grid in the list, or null.
+const Grid_Layout* find_layout(const std::vector<Grid_Layout>& layouts, int grid);
+
+// ---- global parameter places
+
+inline constexpr int background_first_slot = 14;  // background coefficient or height 1
+float& background_height(int k, int pattern);
+float& background_height_code(int k, int pattern);
+float& background_position(int k, int pattern);
+
+// ---- the Laue-class term tables
+
+// The terms of a Laue class in grid order: labels of value columns 1, 3,
+// 5 ..., and the grid's column count (locked blank pairs included).
+struct Class_Terms {
+  std::vector<std::string_view> labels;
+  int columns = 0;
+};
+
+// Quartic-form strain terms of Strain-Model code (1, 2, -2, 3 .. 14); empty
+// for any other code.
+Class_Terms strain_quartic_terms(int code);
+// Strain-Model code of option 1 .. 15 of the quartic Laue-class box; 0 for
+// another option. The option of a code: the first that gives it, 0 none.
+int strain_class_code(int option);
+int strain_class_option(int code);
+
+// Spherical-harmonic size terms of Size-Model code 15 .. 22.
+Class_Terms size_harmonic_terms(int code);
+int size_class_code(int option);  // options 1 .. 11 of the size Laue-class box
+int size_class_option(int code);
+// The entries the size-strain dialog shows for a phase of formulation Str
+// and its Strain-Model and Size-Model codes: the strain model (1 none or
+// isotropic, 2 the code 7, 3 the general forms, 4 a Laue-class quartic
+// form), the size model (1 none, 2 isotropic, 3 the rules on reflections,
+// 4 spherical harmonics), and whether the generalised size page is open.
+int strain_model_option(int str, int strain);
+int size_model_option(int size);
+bool generalised_size_formulation(int str);
+// The grid of a Laue-class model: the terms' labels on columns 1, 3, 5 ...,
+// the value columns the class leaves unused labelled blank and locked with
+// their boxes.
+Grid_Layout class_terms_layout(int grid, const Class_Terms& terms);
+// The quartic strain grid 1402 and the harmonic size grid 1391 of a code.
+Grid_Layout strain_class_layout(int code);
+Grid_Layout size_class_layout(int code);
+
+// The general shift formulation of ModS 101 .. 114 or -102: the labels,
+// the column count (the cubic classes end in a locked blank pair) and the
+// shift coefficient (1 .. 21) of each term.
+struct Shift_Terms {
+  std::vector<std::string_view> labels;
+  std::vector<int> coefficients;
+  int columns = 0;
+};
+Shift_Terms shift_general_terms(int mods);
+// ModS stored by OK for entry 1 .. 15 of the Laue-class box; the code whose
+// labels a change of the box shows; the entry of a stored ModS.
+int shift_class_code(int entry);
+int shift_class_representative(int entry);
+int shift_class_entry(int mods);
+
+// ---- background (the points and coefficient dialogs)
+
+inline constexpr int dialog_background_points = 127;
+inline constexpr int dialog_background_coefficients = 128;
+// The dialog that edits a background of kind Nba (signed, as the editor
+// shows it): 127 for linear points (2 or more) and cubic splines (-6 or
+// less), 128 for the coefficient kinds 1, 0, -1, -3, -4 and the Chebyshev
+// polynomial -5, 0 for the Fourier filter -2.
+int background_dialog(int nba);
+// Refusal of a point count for a method (empty when it may be stored):
+// linear interpolation needs 2 points, cubic splines 6 (a count below would
+// be read back as another kind of background), and a pattern holds at most
+// 277.
+std::string background_count_refusal(int count, bool cubic);
+inline constexpr int minimum_linear_points = 2;
+inline constexpr int minimum_spline_points = 6;
+// The Nba stored for a point count and method (checked before), and the
+// sign flag that goes with it.
+void store_background_kind(int pattern, int nba);
+
+// The value cells of the coefficient dialog for kind Nba: grids 1042,
+// 1106, 1197, value of term j in column 2j - 1, format "(g12.5)"; the
+// Chebyshev kind fills two rows of 1106 and 1197.
+std::vector<Grid_Place> background_coefficient_places(int pattern, int nba);
+std::vector<Grid_Layout> background_coefficient_layouts(int nba);
+// The rows of the points grid 1201: position (column 1, plain) and height
+// (column 2, its code in column 3 for linear interpolation).
+std::vector<Grid_Place> background_point_places(int pattern, int count, bool cubic);
+
+// One line of a background file that was not taken, with its reason.
+struct Background_File_Note {
+  int line = 0;
+  std::string text;
+};
+// Reads a background point file into the pattern's positions, heights and
+// codes (1, 2, ...): lines of 2 or 3 numbers (position, height, code), "!"
+// and blank lines skipped, other lines skipped and noted. Returns 0, or
+// non-zero when the file cannot be opened (the model untouched). count is
+// the number of points, negative when a line carried a code. Points beyond
+// the 277 that a pattern holds are noted and dropped.
+int read_background_file(const std::string& file, int pattern, int& count,
+                         std::vector<Background_File_Note>* notes = nullptr);
+// The message of the notes: file and line of each, at most 10 listed.
+std::string background_file_message(const std::string& file, const std::vector<Background_File_Note>& notes);
+
+// ---- further parameters and shifts
+
+// Further parameter i of phase in pattern: slot 97 + i.
+std::vector<Grid_Place> further_parameter_places(int phase, int pattern, int count);
+// Shift1 .. Shift3 in grid 1259; the axis (1260), the rules' shift values
+// (1277 column 6) and the general terms (1412) for ModS.
+std::vector<Grid_Place> shift_parameter_places(int phase, int pattern);
+std::vector<Grid_Place> shift_model_places(int phase, int pattern, int mods);
+std::vector<Grid_Layout> shift_general_layout(int mods);
+
+// ---- size and strain (dialog 198)
+
+std::vector<Grid_Place> size_strain_places(int phase, int pattern);
+std::vector<Grid_Layout> size_strain_layouts(int phase, int pattern);
+
+// ---- profile (dialog 200)
+
+// Groups of the profile dialog's OK, in reading order.
+enum Profile_Group { factors_group = 1, cell_group, shape_page_group, asymmetry_page_group, orientation_page_group };
+std::vector<Grid_Place> profile_places(int phase, int pattern);
+std::vector<Grid_Layout> profile_layouts(int phase, int pattern);
+// The message of a profile group whose cells did not all read.
+std::string_view profile_group_message(int group);
+
+// ---- instrument (dialog 131) and integrated intensities (dialog 194)
+
+std::vector<Grid_Place> instrument_places(int pattern);
+std::vector<Grid_Layout> instrument_layouts(int pattern);
+// The group title of grid 1415's group 1345 by pattern kind; the format.
+std::string instrument_group_title(int pattern);
+std::string_view instrument_format(int pattern);
+bool instrument_crossover(int pattern);
+
+enum Intensity_Group { cell_values_group = 1, scale_factors_group, extinction_group };
+std::vector<Grid_Place> intensity_places(int phase, int pattern);
+
+// ---- captions
+
+// "Pattern " and the number: one digit and a blank, or two digits.
+std::string pattern_caption(int pattern);
+// "Phase " and the number right-aligned in two characters.
+std::string phase_caption(int phase);
+
+}  // namespace dossel

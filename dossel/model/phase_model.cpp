@@ -1,0 +1,132 @@
+// The Phases dialog and the pattern contributions of a phase, on the model
+// side: the walk and the count changes, the calculation kind, the
+// weight-percentage coefficient and the seven contribution pages.
+#include <cmath>
+#include <cstdio>
+
+#include "dossel/model/job_dialogs.h"
+#include "dossel/model/job_tables.h"
+#include "platform/runtime/ftext.h"
+#include "refinement/count_changes/count_changes.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+
+namespace dossel {
+
+using namespace tessaro;
+
+std::string add_phase(int& c) {
+  if (run_control.nph >= limits::npht) {
+    c = limits::npht;
+    return std::string(too_many_phases);
+  }
+  run_control.nph += 1;
+  c = run_control.nph;
+  return {};
+}
+
+std::string delete_phase_at(int& c) {
+  const int n = run_control.nph;
+  if (n <= 0 || c < 1 || c > n) return {};
+  if (c == n) {
+    run_control.nph = n - 1;  // the phase's values stay in its slot
+    c = n - 1;
+    return {};
+  }
+  if (!delete_phase(c)) return "Phase " + std::to_string(c) + " could not be removed";
+  run_control.nph = n - 1;
+  return {};
+}
+
+bool atz_given(float atz) { return std::fabs(atz) > 0.001f; }
+
+namespace {
+
+const std::string zero_coefficient = real_text(0.0f, 8, 2);
+
+void first_contribution_rule() {
+  if (run_control.nph == 1 && run_dimensions.npatt == 1) phase_control.ph_contr(1)(1) = 1;
+}
+
+}  // namespace
+
+Phase_Information show_phase(int c, bool atz_by_user) {
+  Phase_Information p;
+  p.phase = c;
+  p.atz_by_user = atz_by_user;
+  p.atz_text = zero_coefficient;
+  if (c < 1) return p;
+  p.name = std::string(phase_texts.name(c).trimmed());
+  // A kind the list does not hold is kept (position 0: the list keeps its
+  // selection).
+  p.kind = show_choice(calculation_kinds, phase_control.jbt(c));
+  if (atz_by_user) p.atz_text = real_text(phase_state.atz(c), 8, 2);
+  return p;
+}
+
+Phase_Information open_phases() {
+  first_contribution_rule();
+  if (run_control.nph <= 0) return show_phase(0, true);
+  return show_phase(1, atz_given(phase_state.atz(1)));
+}
+
+void store_phase(const Phase_Information& p) {
+  const int c = p.phase;
+  if (c >= 1 && c <= run_control.nph) {
+    phase_texts.name(c) = p.name;
+    phase_control.jbt(c) = chosen_code(calculation_kinds, p.kind);
+    if (!p.atz_by_user) {
+      phase_state.atz(c) = 0.0f;
+    } else if (p.atz_text != real_text(phase_state.atz(c), 8, 2)) {
+      // Only a changed field is read: the shown text holds two decimals.
+      if (const auto v = typed_real(p.atz_text)) phase_state.atz(c) = std::max(*v, 0.0f);
+    }
+  }
+  first_contribution_rule();
+}
+
+Reflection_Rule reflection_rule(int p, int reflection_position, bool special) {
+  Reflection_Rule r;
+  const bool integrated = reflection_position == 6;
+  r.factor_enabled = integrated && special;
+  if (integrated) {
+    r.factor_label = "Factor for excluding reflections [ < Factor * Sigma(I)]: ";
+    r.weight_label = "Weights are divide by reduced Chi**2 of precedent cycle: ";
+  } else if (phase_control.jvi(p) == 11 && std::abs(phase_control.jbt(p)) == 2) {
+    r.factor_label = " Reflections on same cluster: Condition I";
+    r.weight_label = " Reflections on same cluster: Condition II";
+  }
+  return r;
+}
+
+bool peak_shape_values_enabled(bool page_on, int peak_shape_position) { return page_on && peak_shape_position == 5; }
+
+Contribution_Page fill_contribution(int p, int k) {
+  Contribution_Page page;
+  page.contributes = phase_control.ph_contr(p)(k) != 0;
+  page.kind = show_choice(phase_pattern_kinds, phase_control.job_phase(p)(k));
+  page.peak_shape = show_choice(phase_peak_shapes, phase_state.npr(p)(k), 1);
+  page.reflections = show_choice(reflection_lists, phase_control.irf(p)(k), 1);
+  page.special = phase_control.more(p) != 0;
+  page.brind = phase_state.brind(p)(k);
+  page.rmua = phase_state.rmua(p)(k);
+  page.rmub = phase_state.rmub(p)(k);
+  page.rmuc = phase_state.rmuc(p)(k);
+  return page;
+}
+
+void read_back_contribution(int p, int k, const Contribution_Page& page) {
+  phase_control.ph_contr(p)(k) = page.contributes ? 1 : 0;
+  if (!page.contributes) return;
+  phase_control.job_phase(p)(k) = chosen_code(phase_pattern_kinds, page.kind);
+  phase_state.npr(p)(k) = chosen_code(phase_peak_shapes, page.peak_shape);
+  phase_control.irf(p)(k) = chosen_code(reflection_lists, page.reflections);
+  phase_control.more(p) = page.special ? 1 : 0;
+  if (!page.special) return;
+  phase_state.brind(p)(k) = page.brind;
+  if (std::abs(phase_control.irf(p)(k)) == 4) phase_state.rmua(p)(k) = page.rmua;
+  phase_state.rmub(p)(k) = page.rmub;
+  phase_state.rmuc(p)(k) = page.rmuc;
+}
+
+}  // namespace dossel

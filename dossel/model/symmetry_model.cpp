@@ -1,0 +1,229 @@
+// The symmetry of one phase, on the model side: the group a symbol gives,
+// the operators, matrices and basis functions shown from the phase's
+// symmetry lines, and the lines, counts and time reversal stored back.
+#include <algorithm>
+#include <cstdio>
+
+#include "dossel/model/job_dialogs.h"
+#include "dossel/model/job_tables.h"
+#include "library/math/string_utilities.h"
+#include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/ftext.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
+
+namespace dossel {
+
+using namespace tessaro;
+namespace cs = klvr_crystallographic_symmetry;
+
+namespace {
+
+std::string trim(std::string_view s) { return std::string(rt::trim(rt::adjustl(s))); }
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& ch : u)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return u;
+}
+
+// "MSYM" and "DSYM" lines: the text before the last comma and the phase.
+std::pair<std::string, float> matrix_line(std::string_view rest) {
+  const auto comma = rest.rfind(',');
+  if (comma == std::string_view::npos) return {trim(rest), 0.0f};
+  return {trim(rest.substr(0, comma)), typed_real(rest.substr(comma + 1)).value_or(0.0f)};
+}
+
+std::string matrix_text(std::string_view head, const std::pair<std::string, float>& m) {
+  char phase[16];
+  std::snprintf(phase, sizeof phase, "%6.1f", static_cast<double>(m.second));
+  return std::string(head) + trim(m.first) + "," + phase;
+}
+
+}  // namespace
+
+bool magnetic_kind(int jbt) {
+  const int a = std::abs(jbt);
+  return a == 1 || a == 5 || a == 10 || a == 15;
+}
+
+bool magnetic_time_reversal(int p, int jbt) {
+  return (std::abs(jbt) == 10 || std::abs(jbt) == 15) && phase_state.mag_sym_below(p) == 1;
+}
+
+bool symbol_changed(const Symmetry_Edit& e, std::string_view text) {
+  return upper(trim(text)) != upper(trim(e.symbol_at_opening));
+}
+
+Symbol_Group group_from_symbol(std::string_view symbol) {
+  Symbol_Group g;
+  cs::Spg_Type spg;
+  cs::set_spacegroup(trim(symbol), spg);
+  if (cs::symm_error || trim(symbol).empty() || spg.reduced_count <= 0) {
+    g.message = trim(cs::symm_error_message);
+    if (g.message.empty()) g.message = "The space group symbol " + trim(symbol) + " cannot be read";
+    cs::symm_error = false;
+    return g;
+  }
+  g.laue = cs::get_laue_num(spg.laue_class.view());
+  g.centre_code = spg.centre_code;
+  g.centric = spg.centre_code == 2;
+  g.multiplicity = spg.multiplicity;
+  g.reduced = spg.reduced_count;
+  for (int k = 0; k < spg.reduced_count; ++k)
+    g.operators.push_back(trim(spg.operator_symbols[static_cast<std::size_t>(k)].view()));
+  return g;
+}
+
+Symmetry_Edit open_phase_symmetry(int p, int jbt) {
+  const Phase_Control& pc = phase_control;
+  Symmetry_Edit e;
+  e.symbol = trim(phase_state.sg_symbol(p).view());
+  e.symbol_at_opening = e.symbol;
+  e.source = show_choice(symmetry_sources, pc.isy(p) > 0 ? -pc.isy(p) : pc.isy(p), 1);
+  e.source.code = pc.isy(p);
+  e.laue = pc.laue(p);
+  e.centric = pc.cen(p) == 2;
+  e.nsym = pc.nsym(p);
+  e.magmat = pc.magmat(p);
+  e.depmat = phase_state.depmat(p);
+  e.ireps = std::abs(pc.magmat(p));
+  e.complex_basis = pc.magmat(p) < 0;
+  e.n_bas = pc.n_bas(p);
+  for (int k = 0; k < std::clamp(e.n_bas, 0, 12); ++k)
+    e.ci_types.push_back(phase_state.ci_indicator(p)[static_cast<std::size_t>(k)]);
+  if (pc.isy(p) == 0) {
+    const Symbol_Group g = group_from_symbol(e.symbol);
+    e.operators = g.operators;
+  }
+  // The stored lines of user operators and basis functions.
+  const auto& lines = phase_state.sym_lines[static_cast<std::size_t>(p - 1)];
+  const int n = std::min<int>(phase_state.n_symlines(p), static_cast<int>(lines.size()));
+  int real_rows = 0, imaginary_rows = 0;
+  auto put_basis = [&](int row, std::string text) {
+    if (static_cast<int>(e.basis.size()) <= row) e.basis.resize(static_cast<std::size_t>(row) + 1);
+    e.basis[static_cast<std::size_t>(row)] = std::move(text);
+  };
+  for (int i = 0; i < n && pc.isy(p) != 0; ++i) {
+    const std::string_view l = lines[static_cast<std::size_t>(i)].view();
+    const std::string head = upper(l.substr(0, 4));
+    const auto blank = l.find(' ');
+    const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : l.substr(blank + 1);
+    if (head == "SYMM") e.operators.push_back(trim(rest.substr(0, 120)));
+    else if (head == "MSYM")
+      e.magnetic.push_back(matrix_line(rest));
+    else if (head == "DSYM")
+      e.displacement.push_back(matrix_line(rest));
+    else if (head == "BASR")
+      put_basis(2 * real_rows++, trim(rest.substr(0, 120)));
+    else if (head == "BASI")
+      put_basis(2 * imaginary_rows++ + 1, trim(rest.substr(0, 120)));
+  }
+  if (magnetic_time_reversal(p, jbt)) {
+    for (int k = 0; k < e.nsym; ++k)
+      e.time_reversal.push_back(phase_state.time_rev(p)[static_cast<std::size_t>(k)] == -1);
+    e.inversion_time_reversal =
+        pc.cen(p) != 1 && phase_state.time_rev(p)[static_cast<std::size_t>(std::clamp(e.nsym, 0, 48))] == -1;
+  }
+  return e;
+}
+
+std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
+  Phase_Control& pc = phase_control;
+  const int isy = chosen_code(symmetry_sources, e.source);
+  Symbol_Group group;
+  if (isy == 0) {
+    // A symbol the library cannot read is refused: the phase keeps its
+    // symbol, operators and counts.
+    group = group_from_symbol(e.symbol);
+    if (!group.message.empty()) return group.message;
+  }
+  phase_state.sg_symbol(p) = rt::adjustl(e.symbol);
+  if (upper(trim(e.symbol)) != upper(trim(e.symbol_at_opening)) && std::abs(jbt) == 2)
+    for (int k = 1; k <= limits::npatt; ++k) pc.irf(p)(k) = 0;
+  // Operators given as matrices (Isy 1 and 2) have no text to show: while
+  // the source is not changed they stay as they are.
+  if (!e.source.changed && e.source.code > 0) return {};
+  pc.isy(p) = isy;
+  pc.nsym(p) = 0;
+  pc.magmat(p) = 0;
+  phase_state.depmat(p) = 0;
+  auto& lines = phase_state.sym_lines[static_cast<std::size_t>(p - 1)];
+  auto put_lines = [&](const std::vector<std::string>& out) {
+    lines.assign(out.begin(), out.end());
+    phase_state.n_symlines(p) = static_cast<int>(out.size());
+  };
+  if (std::abs(isy) == 0) {
+    pc.nsym(p) = group.reduced;
+    pc.cen(p) = group.centre_code;
+  } else if (isy == -1 || isy == 1) {
+    pc.laue(p) = e.laue;
+    pc.cen(p) = e.centric ? 2 : 1;
+    pc.nsym(p) = e.nsym;
+    // Magnetic matrices of a phase of another kind would come back as
+    // operators: that phase has none.
+    pc.magmat(p) = magnetic_kind(jbt) ? e.magmat : 0;
+    if (std::abs(jbt) == 15) phase_state.depmat(p) = e.depmat;
+    const int magmat = pc.magmat(p), depmat = phase_state.depmat(p);
+    std::vector<std::string> out;
+    int m = 0, d = 0;
+    bool undefined = false;
+    for (int k = 0; k < e.nsym && !undefined; ++k) {
+      const std::string op = trim(nth(e.operators, k));
+      if (op.empty()) undefined = true;
+      else
+        out.push_back("SYMM " + op.substr(0, 80));
+      for (int j = 0; j < magmat && !undefined; ++j, ++m) {
+        if (m >= static_cast<int>(e.magnetic.size()) || trim(e.magnetic[static_cast<std::size_t>(m)].first).empty())
+          undefined = true;
+        else
+          out.push_back(matrix_text("MSYM ", e.magnetic[static_cast<std::size_t>(m)]));
+      }
+      for (int j = 0; j < depmat && !undefined; ++j, ++d) {
+        if (d >= static_cast<int>(e.displacement.size()) ||
+            trim(e.displacement[static_cast<std::size_t>(d)].first).empty())
+          undefined = true;
+        else
+          out.push_back(matrix_text("DSYM ", e.displacement[static_cast<std::size_t>(d)]));
+      }
+    }
+    put_lines(out);
+    if (undefined) return std::string(operators_undefined);
+  } else {
+    pc.nsym(p) = e.nsym;
+    pc.cen(p) = e.centric ? 2 : 1;
+    pc.laue(p) = e.laue;
+    pc.magmat(p) = e.complex_basis ? -std::abs(e.ireps) : std::abs(e.ireps);
+    if (std::abs(jbt) == 1) {
+      std::vector<std::string> out;
+      bool undefined = false;
+      int row = 0;
+      for (int k = 0; k < e.nsym && !undefined; ++k) {
+        const std::string op = trim(nth(e.operators, k));
+        if (op.empty()) undefined = true;
+        else
+          out.push_back("SYMM " + op.substr(0, 80));
+        for (int r = 0; r < std::abs(e.ireps) && !undefined; ++r, row += 2) {
+          out.push_back("BASR " + trim(nth(e.basis, row)).substr(0, 80));
+          if (e.complex_basis) out.push_back("BASI " + trim(nth(e.basis, row + 1)).substr(0, 80));
+        }
+      }
+      put_lines(out);
+      if (undefined) return std::string(operators_undefined);
+    }
+    pc.n_bas(p) = std::clamp(e.n_bas, 0, 12);
+    for (int k = 0; k < pc.n_bas(p); ++k)
+      phase_state.ci_indicator(p)[static_cast<std::size_t>(k)] = nth(e.ci_types, k) != 0 ? 1 : 0;
+  }
+  if (magnetic_time_reversal(p, jbt)) {
+    for (int k = 0; k < std::min(pc.nsym(p), 48); ++k)
+      phase_state.time_rev(p)[static_cast<std::size_t>(k)] = nth(e.time_reversal, k) ? -1 : 1;
+    if (pc.cen(p) != 1)
+      phase_state.time_rev(p)[static_cast<std::size_t>(std::clamp(pc.nsym(p), 0, 48))] =
+          e.inversion_time_reversal ? -1 : 1;
+  }
+  return {};
+}
+
+}  // namespace dossel

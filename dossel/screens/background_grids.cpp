@@ -1,0 +1,345 @@
+// The background of a pattern: the points dialog (linear interpolation or
+// cubic splines between points with heights) and the coefficient dialog
+// (polynomial, Debye-like, Fourier-cosine, Chebyshev and file-transform
+// kinds), with the import of a background point file.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "dossel/screens/codeword_cells.h"
+#include "dossel/screens/editor.h"
+#include "dossel/screens/grid_screens.h"
+#include "dossel/screens/resources_grids.h"
+#include "library/math/string_utilities.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/gui.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "refinement/state/global_state.h"
+
+namespace dossel {
+
+using namespace tessaro;
+namespace su = klvr_string_utilities;
+
+float& background_height(int k, int pattern) {
+  return pattern_parameters.value(background_first_slot - 1 + k, pattern);
+}
+float& background_height_code(int k, int pattern) {
+  return pattern_parameters.code(background_first_slot - 1 + k, pattern);
+}
+float& background_position(int k, int pattern) { return control_file_head.bkg_pos(k, pattern); }
+
+int background_dialog(int nba) {
+  if (nba >= 2 || nba <= -6) return dialog_background_points;
+  if (nba == -2) return 0;
+  return dialog_background_coefficients;
+}
+
+std::string background_count_refusal(int count, bool cubic) {
+  const int minimum = cubic ? minimum_spline_points : minimum_linear_points;
+  if (count < minimum) return "Number of Points: you need " + std::to_string(minimum) + " points as minimum";
+  if (count > limits::ibacp)
+    return "Number of Points: a pattern holds at most " + std::to_string(limits::ibacp) + " background points";
+  return {};
+}
+
+void store_background_kind(int pattern, int nba) {
+  // The editor keeps Nba signed; the sign flag tells the writer to write
+  // it so.
+  pattern_control.nba(pattern) = nba;
+  control_file_head.nba_sign(pattern) = nba < 0 ? -1 : 1;
+}
+
+namespace {
+
+constexpr std::string_view coefficient_format = "(g12.5)";
+constexpr std::string_view point_format = "(f12.3)";
+
+// Terms first .. first + count - 1 of the kind into row row of grid, from
+// coefficient k on.
+void add_terms(std::vector<Grid_Place>& v, int pattern, int grid, int row, int k, int count) {
+  for (int j = 1; j <= count; ++j, ++k)
+    v.push_back({grid, 2 * j - 1, row, &background_height(k, pattern), &background_height_code(k, pattern),
+                 coefficient_format});
+}
+
+}  // namespace
+
+std::vector<Grid_Place> background_coefficient_places(int pattern, int nba) {
+  std::vector<Grid_Place> v;
+  switch (nba) {
+    case 1: add_terms(v, pattern, 1042, 1, 1, 4); break;
+    case 0: add_terms(v, pattern, 1042, 1, 1, 6); break;
+    case -1:
+      add_terms(v, pattern, 1042, 1, 1, 6);
+      add_terms(v, pattern, 1106, 1, 13, 6);
+      add_terms(v, pattern, 1197, 1, 19, 6);
+      break;
+    case -3:
+    case -4:
+      add_terms(v, pattern, 1106, 1, 1, 6);
+      add_terms(v, pattern, 1197, 1, 7, 6);
+      break;
+    case -5:
+      // The Chebyshev polynomial of up to 24 coefficients: two rows of each
+      // grid.
+      add_terms(v, pattern, 1106, 1, 1, 6);
+      add_terms(v, pattern, 1106, 2, 7, 6);
+      add_terms(v, pattern, 1197, 1, 13, 6);
+      add_terms(v, pattern, 1197, 2, 19, 6);
+      break;
+    default: break;
+  }
+  return v;
+}
+
+std::vector<Grid_Layout> background_coefficient_layouts(int nba) {
+  Grid_Layout poly{1042, 12}, debye1{1106, 12}, debye2{1197, 12};
+  switch (nba) {
+    case 1:
+      for (int c = 9; c <= 12; ++c) poly.read_only.push_back({c, 0});
+      debye1.enabled = debye2.enabled = false;
+      break;
+    case 0: debye1.enabled = debye2.enabled = false; break;
+    case -5: debye1.rows = debye2.rows = 2; [[fallthrough]];
+    case -3:
+    case -4: poly.enabled = false; break;
+    default: break;
+  }
+  return {poly, debye1, debye2};
+}
+
+std::vector<Grid_Place> background_point_places(int pattern, int count, bool cubic) {
+  std::vector<Grid_Place> v;
+  for (int i = 1; i <= count && i <= limits::ibacp; ++i) {
+    v.push_back({1201, 1, i, &background_position(i, pattern), nullptr, point_format});
+    v.push_back({1201, 2, i, &background_height(i, pattern), cubic ? nullptr : &background_height_code(i, pattern),
+                 point_format});
+  }
+  return v;
+}
+
+int read_background_file(const std::string& file, int pattern, int& count, std::vector<Background_File_Note>* notes) {
+  count = 0;
+  std::ifstream in(file);
+  if (!in) return 1;
+  auto note = [&](int line, std::string text) {
+    if (notes) notes->push_back({line, std::move(text)});
+  };
+  bool coded = false;
+  int n = 0;
+  std::string raw;
+  for (int line_no = 1; std::getline(in, raw); ++line_no) {
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::string line(rt::adjustl(raw));
+    if (line.empty() || line[0] == ' ' || line[0] == '!') continue;
+    float reals[20] = {};
+    int ints[20] = {};
+    int k = 0;
+    su::err_string = false;
+    su::getnum(line, rt::View1<float>(reals, 20), rt::View1<int32_t>(ints, 20), k);
+    if (su::err_string || (k != 2 && k != 3)) {
+      note(line_no, "not a point (2 or 3 numbers)");
+      continue;
+    }
+    if (n == limits::ibacp) {
+      note(line_no, "beyond the " + std::to_string(limits::ibacp) + " points of a pattern");
+      continue;
+    }
+    ++n;
+    background_position(n, pattern) = reals[0];
+    background_height(n, pattern) = reals[1];
+    background_height_code(n, pattern) = k == 3 ? reals[2] : 0.0f;
+    coded = coded || k == 3;
+  }
+  count = coded ? -n : n;
+  return 0;
+}
+
+std::string background_file_message(const std::string& file, const std::vector<Background_File_Note>& notes) {
+  std::string text = "Lines of " + file + " not taken:";
+  for (std::size_t i = 0; i < notes.size() && i < 10; ++i)
+    text += "\n line " + std::to_string(notes[i].line) + ": " + notes[i].text;
+  if (notes.size() > 10) text += "\n ... and " + std::to_string(notes.size() - 10) + " more";
+  return text;
+}
+
+// ---------------------------------------------------------------- the dialogs
+
+namespace {
+
+namespace res = grid_resources;
+
+// The group boxes of dialog 128 whose titles follow the background kind.
+constexpr int debye_group = 1202, polynomial_group = 1203;
+
+constexpr int points_grid = 1201, points_spin = 1200, linear_radio = 1198, cubic_radio = 1199;
+constexpr int refine_all_button = 1342, fix_all_button = 1343, import_button = 1506;
+
+// Rows 1 .. n of the points grid, labelled, the box column locked for
+// cubic splines.
+void shape_points(int n, bool cubic) {
+  gui::grid_rows(points_grid, n);
+  for (int i = 1; i <= n; ++i) {
+    gui::grid_put_row_header(points_grid, i, rt::fmt("(i3)", i));
+    gui::grid_state_cell(points_grid, 3, i, cubic ? gui::CellState::read_only : gui::CellState::enabled);
+  }
+  gui::dialog_enable(points_grid, n > 0);
+  gui::dialog_enable(refine_all_button, n > 0 && !cubic);
+  gui::dialog_enable(fix_all_button, n > 0 && !cubic);
+}
+
+void show_points(int pattern, int n, bool cubic) {
+  gui::dialog_put_radio(linear_radio, cubic ? 2 : 1);
+  gui::dialog_put_integer(points_spin, n);
+  shape_points(n, cubic);
+  put_grid_places(background_point_places(pattern, n, cubic), dialog_background_points);
+}
+
+void import_points(int pattern, bool& cubic) {
+  // The search starts in the control file's folder.
+  const std::string code = model_code();
+  const auto slash = code.find_last_of('/');
+  const std::string start = (slash == std::string::npos ? std::string(".") : code.substr(0, slash)) + "/";
+  const auto file = gui::select_open_file("Importing Background File", start, "Background Input File|*.bgr|", false);
+  if (!file) return;
+  int count = 0;
+  std::vector<Background_File_Note> notes;
+  if (file->empty() || read_background_file(*file, pattern, count, &notes) != 0) {
+    // The grid is kept as it is.
+    error_box("The background file " + *file + " cannot be read");
+    return;
+  }
+  cubic = count < 0;
+  show_points(pattern, std::abs(count), cubic);
+  if (!notes.empty()) error_box(background_file_message(*file, notes));
+}
+
+}  // namespace
+
+void edit_background_points(int pattern) {
+  using namespace tessaro;
+  const int nba = pattern_control.nba(pattern);
+  // A caller that asks for points of a coefficient kind (the Chebyshev
+  // polynomial -5 among them) gets the dialog of that kind.
+  if (background_dialog(nba) != dialog_background_points) {
+    if (background_dialog(nba) == dialog_background_coefficients) edit_background_coefficients(pattern);
+    return;
+  }
+  bool cubic = nba < 0;
+  load_grid_dialog(res::points_dialog, (cubic ? "Interpolation by Cubic splines between a set of Background Points: "
+                                              : "Linear interpolation between a set of Background Points: ") +
+                                           pattern_caption(pattern));
+  gui::dialog_range_integer(points_spin, minimum_linear_points, limits::ibacp);
+  gui::dialog_put_background(points_spin, gui::colour_yellow);
+  show_points(pattern, std::abs(nba), cubic);
+  run_grid_dialog(dialog_background_points, "refpatbackground", [&](const gui::Message& m) {
+    const int n = gui::dialog_get_integer(points_spin);
+    if (m.type == gui::msg_field_changed) {
+      if (m.value1 == points_spin) {
+        shape_points(n, cubic);
+      } else if (m.value1 == linear_radio || m.value1 == cubic_radio) {
+        const bool want_cubic = gui::dialog_get_radio(linear_radio) == 2;
+        const std::string refusal = background_count_refusal(n, want_cubic);
+        if (!refusal.empty()) {
+          error_box(refusal);
+        } else if (want_cubic != cubic) {
+          if (!want_cubic) {
+            // Back to linear: each height shown with the state of its box.
+            for (int i = 1; i <= n; ++i) {
+              float code = 0.0f;
+              read_refine_checkbox(points_grid, 3, i, code);
+              gui::take_no_value();
+              const double h = gui::grid_get_cell_real(points_grid, 2, i);
+              if (!gui::take_no_value())
+                put_parameter_cell(points_grid, 2, i, static_cast<float>(h), codeword_state(code), "(f12.3)");
+            }
+          }
+          cubic = want_cubic;
+          shape_points(n, cubic);
+        }
+      } else if (m.value1 == points_grid) {
+        refine_checkbox_changed(m, 3, "(f12.3)");
+      }
+    } else if (m.type == gui::msg_push_button) {
+      if (m.value1 == refine_all_button || m.value1 == fix_all_button) {
+        refine_grid_places(background_point_places(pattern, n, false), m.value1 == refine_all_button, "(f12.3)",
+                           dialog_background_points);
+      } else if (m.value1 == import_button) {
+        import_points(pattern, cubic);
+      } else if (m.value1 == gui::dialog_ok) {
+        const bool as_cubic = gui::dialog_get_radio(linear_radio) == 2;
+        const std::string refusal = background_count_refusal(n, as_cubic);
+        if (!refusal.empty()) {
+          error_box(refusal);
+          return false;
+        }
+        const bool complete =
+            read_grid_places(background_point_places(pattern, n, as_cubic), -1, dialog_background_points);
+        mark_modified();
+        if (!complete) {
+          error_box("Some fields are undefined");
+          return false;
+        }
+        store_background_kind(pattern, as_cubic ? -n : n);
+        return true;
+      }
+    }
+    return false;
+  });
+}
+
+void edit_background_coefficients(int pattern) {
+  const int nba = tessaro::pattern_control.nba(pattern);
+  if (background_dialog(nba) != dialog_background_coefficients) {
+    if (background_dialog(nba) == dialog_background_points) edit_background_points(pattern);
+    return;
+  }
+  std::string_view title;
+  switch (nba) {
+    case 0: title = "6 Coefficients Polynomial Background: "; break;
+    case 1: title = "Background read from file and transformed by 4 coefficients expression: "; break;
+    case -1: title = "Debye-like (12 Coeff.) + Polynomial Function: "; break;
+    case -3: title = "12 Coefficients Polynomial Background: "; break;
+    case -4: title = "12 Coefficients Fourier-Cosine series background: "; break;
+    default: title = "Chebyshev Polynomial Background (24 Coeff.): "; break;
+  }
+  load_grid_dialog(res::coefficient_dialog, std::string(title) + pattern_caption(pattern));
+  if (nba == 0 || nba == 1) gui::dialog_put_string(debye_group, " ");
+  if (nba == 1) gui::dialog_put_string(polynomial_group, " ");
+  if (nba <= -3) {
+    gui::dialog_put_string(debye_group, "Background Polynomial");
+    gui::dialog_put_string(polynomial_group, " ");
+  }
+  const auto places = background_coefficient_places(pattern, nba);
+  apply_grid_layouts(background_coefficient_layouts(nba), dialog_background_coefficients);
+  put_grid_places(places, dialog_background_coefficients);
+  run_grid_dialog(dialog_background_coefficients, "refpatbackground", [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed) {
+      refine_checkbox_changed(m, 2, "(g12.5)");
+    } else if (m.type == gui::msg_push_button) {
+      if (m.value1 == refine_all_button || m.value1 == fix_all_button) {
+        // The values typed since the dialog opened stay: only the boxes
+        // change.
+        refine_grid_places(places, m.value1 == refine_all_button, "(g12.5)", dialog_background_coefficients);
+      } else if (m.value1 == gui::dialog_ok) {
+        const bool complete = read_grid_places(places, -1, dialog_background_coefficients);
+        mark_modified();
+        if (complete) return true;
+        error_box("Some fields are undefined");
+      }
+    }
+    return false;
+  });
+}
+
+void edit_background(int pattern) {
+  switch (background_dialog(tessaro::pattern_control.nba(pattern))) {
+    case dialog_background_points: edit_background_points(pattern); break;
+    case dialog_background_coefficients: edit_background_coefficients(pattern); break;
+    default: break;
+  }
+}
+
+}  // namespace dossel

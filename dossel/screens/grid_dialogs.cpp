@@ -1,0 +1,116 @@
+// What every grid dialog does with its places: shaping the grids, putting
+// the values with their states, reading them back, Refine All and Fix All,
+// and the dialog's own loop.
+#include <cmath>
+
+#include "dossel/screens/codeword_cells.h"
+#include "dossel/screens/editor.h"
+#include "dossel/screens/grid_screens.h"
+#include "dossel/screens/resources_refinement.h"
+#include "platform/gui/dialogs.h"
+
+namespace dossel {
+
+namespace {
+
+void select_for(int grid, int number, Grid_Page page_of) {
+  const int page = page_of ? page_of(grid) : 0;
+  gui::dialog_select(page != 0 ? page : number);
+}
+
+}  // namespace
+
+void apply_grid_layouts(const std::vector<Grid_Layout>& layouts, int number, Grid_Page page_of) {
+  for (const Grid_Layout& l : layouts) {
+    select_for(l.grid, number, page_of);
+    if (l.rows != gui::grid_row_count(l.grid)) gui::grid_rows(l.grid, l.rows);
+    // Columns beyond the layout's count are locked out of sight.
+    gui::grid_columns_shown(l.grid, l.columns);
+    const int declared = gui::grid_column_count(l.grid);
+    for (int c = 1; c <= declared; ++c) {
+      const auto state = c > l.columns ? gui::CellState::disabled : gui::CellState::enabled;
+      for (int r = 1; r <= l.rows; ++r) gui::grid_state_cell(l.grid, c, r, state);
+      if (c > l.columns) gui::grid_put_column_header(l.grid, c, " ");
+    }
+    for (const auto& [column, label] : l.labels) gui::grid_put_column_header(l.grid, column, label);
+    for (const auto& [column, row] : l.read_only) {
+      const int first = row == 0 ? 1 : row, last = row == 0 ? l.rows : row;
+      for (int r = first; r <= last; ++r) gui::grid_state_cell(l.grid, column, r, gui::CellState::read_only);
+    }
+    gui::dialog_enable(l.grid, l.enabled);
+  }
+  gui::dialog_select(number);
+}
+
+void put_grid_places(const std::vector<Grid_Place>& places, int number, Grid_Page page_of) {
+  const Codewords_Counted counted;
+  for (const Grid_Place& p : places) {
+    select_for(p.grid, number, page_of);
+    if (p.code) put_parameter_cell(p.grid, p.column, p.row, *p.value, codeword_state(*p.code), p.format);
+    else
+      gui::grid_put_cell_real(p.grid, p.column, p.row, *p.value, p.format);
+  }
+  gui::dialog_select(number);
+}
+
+bool read_grid_places(const std::vector<Grid_Place>& places, int group, int number, Grid_Page page_of) {
+  bool all = true;
+  for (const Grid_Place& p : places) {
+    if (group >= 0 && p.group != group) continue;
+    select_for(p.grid, number, page_of);
+    gui::take_no_value();
+    const double v = gui::grid_get_cell_real(p.grid, p.column, p.row);
+    if (gui::take_no_value()) {
+      all = false;
+      continue;
+    }
+    *p.value = static_cast<float>(v);
+    if (p.code) read_refine_checkbox(p.grid, p.column + 1, p.row, *p.code);
+  }
+  gui::dialog_select(number);
+  return all;
+}
+
+void refine_grid_places(const std::vector<Grid_Place>& places, bool refine, std::string_view format, int number,
+                        Grid_Page page_of, int grid) {
+  for (const Grid_Place& p : places) {
+    if (!p.code || (grid != 0 && p.grid != grid)) continue;
+    select_for(p.grid, number, page_of);
+    if (!gui::dialog_enabled(p.grid)) continue;
+    gui::take_no_value();
+    const double v = gui::grid_get_cell_real(p.grid, p.column, p.row);
+    if (gui::take_no_value()) continue;
+    put_parameter_cell(p.grid, p.column, p.row, static_cast<float>(v), refine ? "refin" : "fixed",
+                       format.empty() ? p.format : format);
+  }
+  gui::dialog_select(number);
+}
+
+void load_grid_dialog(const gui::DialogDecl& decl, const std::string& caption) {
+  gui::dialog_load(gui::DialogDecl{decl.number, caption, decl.controls});
+}
+
+void run_grid_dialog(int number, std::string_view help_topic,
+                     const std::function<bool(const gui::Message&)>& on_message) {
+  gui::dialog_select(number);
+  gui::dialog_show_own_loop();
+  for (;;) {
+    const gui::Message m = gui::wait_message();
+    if (m.type == gui::msg_close_request && m.dialog == 0) break;
+    if (m.dialog == 0) continue;
+    gui::dialog_select(m.dialog);
+    if (m.type == gui::msg_push_button && m.value1 == gui::dialog_cancel) break;
+    if (m.type == gui::msg_push_button && m.value1 == gui::dialog_help && m.dialog == number) {
+      show_help_topic(help_topic);
+      continue;
+    }
+    const bool done = on_message(m);
+    if (gui::dialog_loaded(number) && !gui::dialog_loaded(m.dialog)) gui::dialog_select(number);
+    if (done) break;
+  }
+  if (gui::dialog_loaded(number)) gui::dialog_unload(number);
+  if (gui::dialog_loaded(refinement_resources::refinement_information))
+    gui::dialog_select(refinement_resources::refinement_information);
+}
+
+}  // namespace dossel

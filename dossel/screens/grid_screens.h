@@ -1,0 +1,63 @@
+// The grid dialogs of the pattern and phase pages of the refinement-
+// information dialog on the screen: the dialog side they share and their
+// entry routines. The cells and layouts each grid holds are in
+// dossel/model/parameter_grids.h.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dossel/model/parameter_grids.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/gui.h"
+
+namespace dossel {
+
+// ---- the dialog side shared by the grid dialogs
+
+// The dialog that holds a grid: a tab page of the dialog or the dialog
+// itself (0).
+using Grid_Page = int (*)(int grid);
+// Shapes the grids (columns, labels, locked cells, enabled) of the dialog
+// number, its pages through page_of (null: no pages).
+void apply_grid_layouts(const std::vector<Grid_Layout>& layouts, int number, Grid_Page page_of = nullptr);
+// Puts every place: a refinable value with the state of its code, a plain
+// value as it is.
+void put_grid_places(const std::vector<Grid_Place>& places, int number, Grid_Page page_of = nullptr);
+// Reads back the places of group (every place for group -1) into the
+// model, values and refine boxes, in order; false when a cell held no
+// number (the places read stay stored).
+bool read_grid_places(const std::vector<Grid_Place>& places, int group, int number, Grid_Page page_of = nullptr);
+// Refine All (refine true) and Fix All over the places of grid (0: all)
+// that hold a number, with format (blank: the place's own).
+void refine_grid_places(const std::vector<Grid_Place>& places, bool refine, std::string_view format, int number,
+                        Grid_Page page_of = nullptr, int grid = 0);
+// Loads a dialog under a caption made at run time.
+void load_grid_dialog(const gui::DialogDecl& decl, const std::string& caption);
+// Runs the loaded dialog number under the program's own loop: every
+// message of it (or of its pages) goes to on_message, which returns true
+// when the dialog is done; Cancel ends it too, and Help (push button 9)
+// shows the page dialog_<help_topic>.htm. The dialog is unloaded and
+// dialog 104 made current again when it is loaded.
+void run_grid_dialog(int number, std::string_view help_topic,
+                     const std::function<bool(const gui::Message&)>& on_message);
+
+// ---- entry routines, opened from the refinement-information dialog; each
+// runs its dialog to the end and makes dialog 104 current again.
+
+void edit_background(int pattern);
+void edit_background_points(int pattern);
+void edit_background_coefficients(int pattern);
+void edit_further_parameters(int phase, int pattern);
+void edit_hkl_shifts(int phase, int pattern);
+void edit_size_strain_parameters(int phase, int pattern);
+// The profile dialog, or the integrated-intensity dialog for a phase whose
+// |Irf| in the pattern is 4.
+void open_profile_grid(int pattern, int phase);
+void edit_profile_parameters(int phase, int pattern);
+void edit_instrument_parameters(int pattern);
+void edit_integrated_intensities(int phase, int pattern);
+
+}  // namespace dossel

@@ -1,0 +1,454 @@
+// The size and strain model of a phase in a pattern (dialog 198): the
+// formulation Str, the strain model with its isotropic, axial, additional,
+// general or quartic-form terms, the size model with its platelet vector,
+// selective rules, spherical-harmonic or generalised terms.
+#include <array>
+#include <cstdlib>
+
+#include "dossel/screens/codeword_cells.h"
+#include "dossel/screens/editor.h"
+#include "dossel/screens/grid_screens.h"
+#include "dossel/screens/resources_grids.h"
+#include "platform/gui/dialogs.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
+
+namespace dossel {
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int str1_slot = 18, general_strain_slot = 21, lorstr_slot = 33, lorsiz_slot = 51;
+
+void add_pairs(std::vector<Grid_Place>& v, int grid, int phase, int pattern, int first_slot, int count,
+               std::string_view format) {
+  for (int j = 1; j <= count; ++j) {
+    const int s = first_slot - 1 + j;
+    v.push_back({grid, 2 * j - 1, 1, &phase_pattern_parameters.value(phase, s, pattern),
+                 &phase_pattern_parameters.code(phase, s, pattern), format});
+  }
+}
+
+void add_vector(std::vector<Grid_Place>& v, int grid, std::array<float, 4>& a, std::string_view format) {
+  for (int c = 1; c <= 3; ++c) v.push_back({grid, c, 1, &a[static_cast<std::size_t>(c - 1)], nullptr, format});
+}
+
+bool isotropic_strain(int str, int strain) { return str == 0 || str == 3 || (str == 1 && strain == 0); }
+bool lorentzian_strain(int phase, int pattern) {
+  const int str = phase_control.str(phase);
+  return phase_npr(phase, pattern) >= 7 && (phase_pattern_state.strain_model(phase) != 0 || str == 1 || str == 3);
+}
+bool generalised_size(int str) { return str == -1 || str == 2 || str == 3; }
+
+}  // namespace
+
+std::vector<Grid_Place> size_strain_places(int phase, int pattern) {
+  std::vector<Grid_Place> v;
+  const int str = phase_control.str(phase);
+  const int strain = phase_pattern_state.strain_model(phase);
+  const int size = phase_pattern_state.size_model(phase);
+  if (isotropic_strain(str, strain)) add_pairs(v, 1385, phase, pattern, str1_slot, 3, "(f10.5)");
+  if (lorentzian_strain(phase, pattern)) add_pairs(v, 1414, phase, pattern, lorstr_slot, 1, "(f14.5)");
+  switch (std::abs(str)) {
+    case 0:
+      if (strain == 7) add_vector(v, 1247, phase_pattern_state.strain_axis(phase), "(f8.4)");
+      else if (strain >= 9)
+        add_pairs(v, 1398, phase, pattern, general_strain_slot, 5, "(f14.5)");
+      break;
+    case 1:
+      if (strain != 0) {
+        add_pairs(v, 1402, phase, pattern, str1_slot, static_cast<int>(strain_quartic_terms(strain).labels.size()),
+                  "(f14.5)");
+        break;
+      }
+      [[fallthrough]];
+    case 3: add_pairs(v, 1398, phase, pattern, general_strain_slot, 12, "(f14.5)"); break;
+    default: break;
+  }
+  if (generalised_size(str)) add_pairs(v, 1394, phase, pattern, lorsiz_slot, 6, "(f14.5)");
+  if (size >= -9 && size <= -2) {
+    for (int r = 1; r <= -size; ++r) {
+      const int s = lorsiz_slot - 1 + r;
+      v.push_back({1387, 6, r, &phase_pattern_parameters.value(phase, s, pattern),
+                   &phase_pattern_parameters.code(phase, s, pattern), "(f14.5)"});
+    }
+  } else if (size == 1 || size == -1) {
+    add_vector(v, 1294, phase_pattern_state.size_axis(phase), "(f14.5)");
+  } else if (size >= 15 && size <= 22) {
+    add_pairs(v, 1391, phase, pattern, lorsiz_slot, static_cast<int>(size_harmonic_terms(size).labels.size()),
+              "(f14.5)");
+  }
+  return v;
+}
+
+std::vector<Grid_Layout> size_strain_layouts(int phase, int pattern) {
+  const int str = phase_control.str(phase);
+  const int strain = phase_pattern_state.strain_model(phase);
+  const int size = phase_pattern_state.size_model(phase);
+  std::vector<Grid_Layout> v;
+  v.push_back({1385, 6});
+  Grid_Layout lor{1414, 2};
+  lor.enabled = lorentzian_strain(phase, pattern);
+  v.push_back(lor);
+  Grid_Layout axial{1247, 3};
+  axial.enabled = std::abs(str) == 0 && strain == 7;
+  v.push_back(axial);
+  if (std::abs(str) == 0 && strain >= 9) {
+    v.push_back({1398, 10});
+  } else if ((std::abs(str) == 1 && strain == 0) || std::abs(str) == 3) {
+    Grid_Layout general{1398, 24};
+    for (int k = 1; k <= 12; ++k) general.labels.push_back({2 * k - 1, "Str" + std::to_string(k)});
+    v.push_back(general);
+  }
+  if (std::abs(str) == 1 && strain != 0) {
+    const Class_Terms t = strain_quartic_terms(strain);
+    if (t.columns > 0) v.push_back(class_terms_layout(1402, t));
+  }
+  Grid_Layout platelet{1294, 3};
+  platelet.enabled = size == 1 || size == -1;
+  v.push_back(platelet);
+  if (size >= 15 && size <= 22) v.push_back(class_terms_layout(1391, size_harmonic_terms(size)));
+  return v;
+}
+
+Grid_Layout strain_class_layout(int code) { return class_terms_layout(1402, strain_quartic_terms(code)); }
+Grid_Layout size_class_layout(int code) { return class_terms_layout(1391, size_harmonic_terms(code)); }
+
+// ---------------------------------------------------------------- the dialog
+
+namespace {
+
+constexpr int dialog = 198, formulation_box = 1413, main_tabs = 1208, strain_tab = 210, size_tab = 134;
+constexpr int strain_box = 1310, strain_tabs = 1410, axial = 169, additional = 244, quartic = 269;
+constexpr int quartic_box = 1392, size_box = 1255, size_tabs = 1290, platelet = 205, rules = 265, harmonics = 280,
+              generalised = 286, harmonic_box = 1393;
+// The grids of the pages.
+constexpr int strain_grid = 1385, lorentz_strain_grid = 1414, axial_grid = 1247, additional_grid = 1398,
+              quartic_grid = 1402, platelet_grid = 1294, rule_grid = 1387, harmonic_grid = 1391,
+              generalised_grid = 1394;
+
+int microstructure_page(int grid) {
+  switch (grid) {
+    case strain_grid:
+    case lorentz_strain_grid: return strain_tab;
+    case axial_grid: return axial;
+    case additional_grid: return additional;
+    case quartic_grid: return quartic;
+    case platelet_grid: return platelet;
+    case rule_grid: return rules;
+    case harmonic_grid: return harmonics;
+    case generalised_grid: return generalised;
+    default: return 0;
+  }
+}
+
+// Str by the formulation box's option, and back.
+constexpr std::array<int, 5> formulations = {0, 1, 2, -1, 3};
+int formulation_option(int str) {
+  for (std::size_t i = 0; i < formulations.size(); ++i)
+    if (formulations[i] == str) return static_cast<int>(i) + 1;
+  return 1;
+}
+
+int option_of(int box, int page) {
+  gui::dialog_select(page);
+  const int option = gui::dialog_get_option(box);
+  gui::dialog_select(dialog);
+  return option;
+}
+
+// Only the page given (0: none) of a set of sub-pages is open; shown is
+// the page on show.
+void open_only(int tabs, int owner, std::initializer_list<int> pages, int open, int shown) {
+  gui::dialog_select(owner);
+  for (int page : pages) gui::dialog_tab_enable(tabs, page, page == open);
+  if (shown) gui::dialog_put_tab(tabs, shown);
+  gui::dialog_select(dialog);
+}
+
+void enable_grid(int grid, bool on) {
+  gui::dialog_select(microstructure_page(grid));
+  gui::dialog_enable(grid, on);
+  gui::dialog_select(dialog);
+}
+
+void strain_model_chosen(int option) {
+  switch (option) {
+    case 1:
+      open_only(strain_tabs, strain_tab, {axial, additional, quartic}, 0, axial);
+      enable_grid(1247, false);
+      break;
+    case 2:
+      open_only(strain_tabs, strain_tab, {axial, additional, quartic}, axial, axial);
+      enable_grid(1247, true);
+      break;
+    case 3:
+      open_only(strain_tabs, strain_tab, {axial, additional, quartic}, additional, additional);
+      enable_grid(1398, true);
+      break;
+    case 4:
+      open_only(strain_tabs, strain_tab, {axial, additional, quartic}, quartic, quartic);
+      gui::dialog_select(quartic);
+      gui::dialog_enable(quartic_box, true);
+      gui::dialog_select(dialog);
+      enable_grid(1402, true);
+      apply_grid_layouts({strain_class_layout(strain_class_code(option_of(quartic_box, quartic)))}, dialog,
+                         microstructure_page);
+      break;
+    default: break;
+  }
+}
+
+void size_model_chosen(int option) {
+  const std::initializer_list<int> pages = {platelet, rules, harmonics};
+  switch (option) {
+    case 1:
+      open_only(size_tabs, size_tab, pages, 0, platelet);
+      enable_grid(1294, false);
+      break;
+    case 2:
+      open_only(size_tabs, size_tab, pages, platelet, platelet);
+      enable_grid(1294, true);
+      break;
+    case 3:
+      open_only(size_tabs, size_tab, pages, rules, rules);
+      enable_grid(1387, true);
+      break;
+    case 4:
+      open_only(size_tabs, size_tab, pages, harmonics, harmonics);
+      gui::dialog_select(harmonics);
+      gui::dialog_enable(harmonic_box, true);
+      gui::dialog_select(dialog);
+      enable_grid(1391, true);
+      apply_grid_layouts({size_class_layout(size_class_code(option_of(harmonic_box, harmonics)))}, dialog,
+                         microstructure_page);
+      break;
+    default: break;
+  }
+}
+
+std::vector<Grid_Place> of_grid(const std::vector<Grid_Place>& places, int grid) {
+  std::vector<Grid_Place> v;
+  for (const Grid_Place& p : places)
+    if (p.grid == grid) v.push_back(p);
+  return v;
+}
+
+// Refine All and Fix All over the odd columns of a grid.
+void refine_columns(int grid, int last_column, bool refine, int only_column = 0) {
+  gui::dialog_select(microstructure_page(grid));
+  if (gui::dialog_enabled(grid)) {
+    std::vector<int> columns;
+    if (only_column) columns.push_back(only_column);
+    else
+      for (int c = 1; c <= last_column; c += 2) columns.push_back(c);
+    set_all_refine_boxes(grid, columns, refine, "(f10.5)");
+  }
+  gui::dialog_select(dialog);
+}
+
+}  // namespace
+
+void edit_size_strain_parameters(int phase, int pattern) {
+  namespace res = grid_resources;
+  auto& pps = phase_pattern_state;
+  const int str = phase_control.str(phase);
+  const int strain = pps.strain_model(phase);
+  const int size = pps.size_model(phase);
+  load_grid_dialog(res::microstructure_dialog,
+                   "Size / Strain Information: " + phase_caption(phase) + "   " + pattern_caption(pattern));
+  gui::dialog_put_option(formulation_box, formulation_option(str));
+  apply_grid_layouts(size_strain_layouts(phase, pattern), dialog, microstructure_page);
+  const auto places = size_strain_places(phase, pattern);
+  put_grid_places(places, dialog, microstructure_page);
+  if (of_grid(places, 1385).empty()) {
+    gui::dialog_select(strain_tab);
+    for (int c = 1; c <= 5; c += 2) put_parameter_cell(1385, c, 1, 0.0f, "fixed", "(f10.5)");
+  }
+  // Strain page.
+  const int strain_option = strain_model_option(str, strain);
+  gui::dialog_select(strain_tab);
+  gui::dialog_put_option(strain_box, strain_option);
+  gui::dialog_select(quartic);
+  if (strain_class_option(strain) != 0) gui::dialog_put_option(quartic_box, strain_class_option(strain));
+  gui::dialog_select(dialog);
+  if (strain_option == 4) {
+    open_only(strain_tabs, strain_tab, {axial, additional, quartic}, quartic, quartic);
+  } else {
+    strain_model_chosen(strain_option);
+    // The general parameters of Str 3 are shown but not opened.
+    if (std::abs(str) == 3) open_only(strain_tabs, strain_tab, {axial, additional, quartic}, 0, additional);
+  }
+  // Size page.
+  const int size_option = size_model_option(size);
+  gui::dialog_select(size_tab);
+  gui::dialog_put_option(size_box, size_option);
+  gui::dialog_select(harmonics);
+  if (size_class_option(size) != 0) gui::dialog_put_option(harmonic_box, size_class_option(size));
+  gui::dialog_select(rules);
+  for (int r = 1; r <= -size && size <= -2 && size >= -9; ++r)
+    for (int k = 0; k < 5; ++k)
+      gui::grid_put_cell_integer(
+          1387, k + 1, r,
+          phase_model_state.size_cond_n(phase)[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(k)]);
+  gui::dialog_select(dialog);
+  const bool general_size = generalised_size_formulation(str);
+  open_only(size_tabs, size_tab, {generalised}, general_size ? generalised : 0, 0);
+  if (size_option == 4) open_only(size_tabs, size_tab, {platelet, rules, harmonics}, harmonics, harmonics);
+  else
+    size_model_chosen(size_option);
+  if (general_size && size_option == 1) open_only(size_tabs, size_tab, {generalised}, generalised, generalised);
+
+  // A size model the dialog does not offer (the quadratic form of code
+  // 30) is kept unless the user chooses another.
+  const bool size_known = size == 0 || size_option != 1;
+  bool size_chosen = false;
+  run_grid_dialog(dialog, "refphapatmicrostruct", [&](const gui::Message& m) {
+    if (m.type == gui::msg_field_changed) {
+      switch (m.value1) {
+        case formulation_box: {
+          const int option = gui::dialog_get_option(formulation_box);
+          open_only(size_tabs, size_tab, {generalised}, option >= 3 ? generalised : 0, 0);
+          break;
+        }
+        case strain_box: strain_model_chosen(option_of(strain_box, strain_tab)); break;
+        case quartic_box:
+          apply_grid_layouts({strain_class_layout(strain_class_code(option_of(quartic_box, quartic)))}, dialog,
+                             microstructure_page);
+          break;
+        case size_box:
+          size_chosen = true;
+          size_model_chosen(option_of(size_box, size_tab));
+          break;
+        case harmonic_box:
+          apply_grid_layouts({size_class_layout(size_class_code(option_of(harmonic_box, harmonics)))}, dialog,
+                             microstructure_page);
+          break;
+        case rule_grid: refine_checkbox_changed(m, 7, "(f12.5)"); break;
+        default:
+          if (microstructure_page(m.value1) != 0) refine_checkbox_changed(m, 2, "(f12.5)");
+          break;
+      }
+      return false;
+    }
+    if (m.type != gui::msg_push_button) return false;
+    if (m.value1 == 1342 || m.value1 == 1343) {
+      const bool refine = m.value1 == 1342;
+      gui::dialog_select(dialog);
+      if (gui::dialog_get_tab(main_tabs) == strain_tab) {
+        refine_columns(1385, 5, refine);
+        refine_columns(1414, 1, refine);
+        gui::dialog_select(strain_tab);
+        const int shown = gui::dialog_get_tab(strain_tabs);
+        gui::dialog_select(dialog);
+        if (shown == additional) refine_columns(1398, 23, refine);
+        if (shown == quartic) refine_columns(1402, 29, refine);
+      } else {
+        gui::dialog_select(size_tab);
+        const int shown = gui::dialog_get_tab(size_tabs);
+        gui::dialog_select(dialog);
+        if (shown == rules) refine_columns(1387, 6, refine, 6);
+        if (shown == harmonics) refine_columns(1391, 17, refine);
+        if (shown == generalised) refine_columns(1394, 11, refine);
+      }
+      return false;
+    }
+    if (m.value1 != gui::dialog_ok) return false;
+    mark_modified();
+    // Fields are stored as they are read; each check stops OK.
+    const int new_str = formulations[static_cast<std::size_t>(gui::dialog_get_option(formulation_box) - 1)];
+    phase_control.str(phase) = new_str;
+    std::array<float, 6> held{};
+    {
+      const std::vector<Grid_Place> iso = {
+          {1385, 1, 1, &held[0], &held[1], "(f10.5)"},
+          {1385, 3, 1, &held[2], &held[3], "(f10.5)"},
+          {1385, 5, 1, &held[4], &held[5], "(f10.5)"},
+      };
+      for (int k = 0; k < 3; ++k)
+        held[static_cast<std::size_t>(2 * k + 1)] = phase_pattern_parameters.code(phase, 18 + k, pattern);
+      if (!read_grid_places(iso, -1, dialog, microstructure_page)) {
+        error_box("Undefine Values parameters");
+        return false;
+      }
+    }
+    gui::dialog_select(strain_tab);
+    const bool lorentz_open = gui::dialog_enabled(lorentz_strain_grid);
+    gui::dialog_select(dialog);
+    const std::vector<Grid_Place> lorentz = {{1414, 1, 1, &phase_pattern_parameters.value(phase, 33, pattern),
+                                              &phase_pattern_parameters.code(phase, 33, pattern), "(f14.5)"}};
+    if (lorentz_open && !read_grid_places(lorentz, -1, dialog, microstructure_page)) {
+      error_box("Lorentzian Strain mixing is undefined");
+      return false;
+    }
+    const int strain_choice = option_of(strain_box, strain_tab);
+    int new_strain = 0;
+    if (strain_choice == 2) new_strain = 7;
+    else if (strain_choice == 3)
+      new_strain = new_str != 0 ? 0 : 9;
+    else if (strain_choice == 4)
+      new_strain = strain_class_code(option_of(quartic_box, quartic));
+    pps.strain_model(phase) = new_strain;
+    const auto now = size_strain_places(phase, pattern);
+    const std::pair<int, std::string_view> strain_checks[] = {{1247, "Axial vector is undefined"},
+                                                              {1398, "Additional Strain Parameters are undefined"},
+                                                              {1402, "Broadening model was not completly fill"}};
+    for (const auto& [grid, message] : strain_checks)
+      if (!read_grid_places(of_grid(now, grid), -1, dialog, microstructure_page)) {
+        error_box(message);
+        return false;
+      }
+    if (new_str == 0 || new_str == 3 || (new_str == 1 && new_strain == 0))
+      for (int k = 0; k < 3; ++k) {
+        phase_pattern_parameters.value(phase, 18 + k, pattern) = held[static_cast<std::size_t>(2 * k)];
+        phase_pattern_parameters.code(phase, 18 + k, pattern) = held[static_cast<std::size_t>(2 * k + 1)];
+      }
+    const int size_choice = option_of(size_box, size_tab);
+    if (size_choice == 1) {
+      if (size_known || size_chosen) pps.size_model(phase) = 0;
+    } else if (size_choice == 2) {
+      pps.size_model(phase) = 1;
+      if (!read_grid_places(of_grid(size_strain_places(phase, pattern), 1294), -1, dialog, microstructure_page)) {
+        error_box("Platelets vector is undefined");
+        return false;
+      }
+    } else if (size_choice == 3) {
+      gui::dialog_select(rules);
+      int complete = 0;
+      for (int r = 1; r <= 9; ++r) {
+        std::array<int, 5> n{};
+        gui::take_no_value();
+        for (int k = 0; k < 5; ++k) n[static_cast<std::size_t>(k)] = gui::grid_get_cell_integer(rule_grid, k + 1, r);
+        const double sz = gui::grid_get_cell_real(rule_grid, 6, r);
+        if (gui::take_no_value()) break;
+        phase_model_state.size_cond_n(phase)[static_cast<std::size_t>(r - 1)] = n;
+        phase_pattern_parameters.value(phase, 50 + r, pattern) = static_cast<float>(sz);
+        read_refine_checkbox(1387, 7, r, phase_pattern_parameters.code(phase, 50 + r, pattern));
+        complete = r;
+      }
+      gui::dialog_select(dialog);
+      pps.size_model(phase) = -complete;
+      if (complete < 2) {
+        error_box("Incorrect number of rules");
+        return false;
+      }
+    } else {
+      pps.size_model(phase) = size_class_code(option_of(harmonic_box, harmonics));
+      if (!read_grid_places(of_grid(size_strain_places(phase, pattern), 1391), -1, dialog, microstructure_page)) {
+        error_box("Broadening Spherical Model are undefined");
+        return false;
+      }
+    }
+    if ((new_str == -1 || new_str == 2 || new_str == 3) &&
+        !read_grid_places(of_grid(size_strain_places(phase, pattern), 1394), -1, dialog, microstructure_page)) {
+      error_box("Generalized Size Parameters undefined");
+      return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace dossel

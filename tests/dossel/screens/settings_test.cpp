@@ -1,0 +1,147 @@
+// The settings file dossel.set and the programs the editor starts: the
+// run with its arguments (no shell), the default refinement program, a
+// program that cannot start, the user tools.
+#include "tests/dossel/screens/dossel_fixture.h"
+
+namespace {
+
+using namespace dossel;
+
+void write_settings_file(const std::string& text) {
+  fs::create_directories(fs::path(settings_path()).parent_path());
+  klvr_test::write_file(settings_path(), text);
+}
+
+TEST_F(Dossel, SettingsLinesAndKeys) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string editor, program, last_dir;
+    std::vector<std::pair<std::string, std::string>> tools;  // command, label
+  };
+  const Case cases[] = {
+      {"tool with a label", "  Tools Defined = notepad.exe  Text= Notes\n", "", "", "", {{"notepad.exe", "Notes"}}},
+      {"tool without a label", "Tools = calc.exe\n", "", "", "", {{"calc.exe", "calc.exe"}}},
+      {"tool without an equals sign", "Tools calc.exe\n", "", "", "", {}},
+      {"long label cut", "Tools = x Text= abcdefghijklmnopqrstuvwxyz\n", "", "", "", {{"x", "abcdefghijklmnopqrst"}}},
+      {"LastDirectory", "LastDirectory = /a\n", "", "", "/a", {}},
+      {"LastDir", "  LastDir = /b\n", "", "", "/b", {}},
+      {"LastD", "LastD=/c\n", "", "", "/c", {}},
+      {"lower case sets nothing", "lastdirectory = /x\neditor = vi\n", "", "", "", {}},
+      {"a key without an equals sign", "Editor\n", "Editor", "", "", {}},
+      {"comments and blanks", "! Editor = no\n\n   \n  Editor = vi\nTessaro = /opt/t\n", "vi", "/opt/t", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_settings_file(c.text);
+    read_settings();
+    EXPECT_EQ(session.editor, c.editor);
+    EXPECT_EQ(session.tessaro_program, c.program);
+    EXPECT_EQ(session.last_directory, c.last_dir);
+    ASSERT_EQ(session.tool_count, static_cast<int>(c.tools.size()));
+    for (std::size_t j = 0; j < c.tools.size(); ++j) {
+      EXPECT_EQ(session.tools[j].command, c.tools[j].first);
+      EXPECT_EQ(session.tools[j].label, c.tools[j].second);
+    }
+  }
+  // The eleventh Tools line ends the reading.
+  std::string many;
+  for (int j = 1; j <= 11; ++j) many += "Tools = t" + std::to_string(j) + "\n";
+  many += "Editor = late\n";
+  write_settings_file(many);
+  read_settings();
+  EXPECT_EQ(session.tool_count, 10);
+  EXPECT_EQ(session.tools[9].command, "t10");
+  EXPECT_EQ(session.editor, "");
+  // No file: the system's default program.
+  fs::remove(settings_path());
+  read_settings();
+  EXPECT_EQ(session.tessaro_program, "tessarun");
+  EXPECT_EQ(session.help_dir, "/dossel_htman/");
+}
+
+TEST_F(Dossel, WrittenSettingsReadBack) {
+  write_settings_file(
+      "Editor = my editor\nTessaro = /opt/bin/tessarun\nBrowser = firefox\n"
+      "Tools = a b  Text= First\nTools = c\nTools = d Text= Third\n");
+  read_settings();
+  const Editor_Session before = session;
+  write_settings();
+  read_settings();
+  EXPECT_EQ(session.editor, before.editor);
+  EXPECT_EQ(session.tessaro_program, before.tessaro_program);
+  EXPECT_EQ(session.browser, before.browser);
+  EXPECT_EQ(session.last_directory, fs::current_path().string());
+  ASSERT_EQ(session.tool_count, 3);
+  for (int j = 0; j < 3; ++j) {
+    EXPECT_EQ(session.tools[j].command, before.tools[j].command);
+    EXPECT_EQ(session.tools[j].label, before.tools[j].label);
+  }
+}
+
+struct Started {
+  std::string program;
+  std::vector<std::string> args;
+  bool wait;
+};
+
+TEST_F(Dossel, RunStartsTheProgramWithSeparateArguments) {
+  fs::create_directories(home_ / "my data");
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.pcr"), home_ / "my data" / "lab run.pcr");
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), home_ / "my data" / "nacl.dat");
+  write_settings_file("Tessaro = /opt/bin/tessarun\nTools = /usr/bin/tool1 Text= One\nTools = tool2\n");
+  std::vector<Started> started;
+  int result = 0;
+  set_program_starter([&](const std::string& p, const std::vector<std::string>& a, bool w) {
+    started.push_back({p, a, w});
+    return result;
+  });
+  ASSERT_TRUE(start(home_ / "my data", {"lab run.pcr"}));
+  // Tools: tool 1, then the others in reverse order; started unchanged.
+  EXPECT_EQ(gui::menu_text(cmd_first_tool), "One");
+  EXPECT_EQ(gui::menu_text(40145), "tool2");
+  command(40145);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].program, "tool2");
+  EXPECT_FALSE(started[0].wait);
+  started.clear();
+
+  // A run of a model never saved saves it first, waits, then asks.
+  tessaro::run_control.ncy = 4;
+  mark_modified();
+  std::string asked;
+  answer(&asked, "No");
+  command(cmd_tessaro);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].program, "/opt/bin/tessarun");
+  EXPECT_EQ(started[0].args, std::vector<std::string>{"lab run"});
+  EXPECT_TRUE(started[0].wait);
+  EXPECT_EQ(asked, "Re-load PCR File?");
+  EXPECT_EQ(klvr_test::read_lines(home_ / "my data" / "lab run.pcr")[20].substr(0, 3), "  4");
+  started.clear();
+
+  // A blank setting takes tessarun beside the editor; a program that
+  // cannot start gives a box naming it and no reload question.
+  session.tessaro_program.clear();
+  result = -1;
+  std::string box;
+  answer(&box, "OK");
+  command(cmd_tessaro);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(fs::path(started[0].program).filename(), "tessarun");
+  EXPECT_TRUE(fs::path(started[0].program).is_absolute());
+  EXPECT_NE(box.find(started[0].program), std::string::npos) << box;
+}
+
+TEST_F(Dossel, ExitWritesTheSettings) {
+  ASSERT_TRUE(start(home_));
+  gui::post_message(gui::Message{gui::msg_menu, 0, cmd_exit});
+  EXPECT_FALSE(handle_pending());
+  dossel_end();
+  const auto lines = klvr_test::read_lines(settings_path());
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "! External ASCII Editor for Dossel");
+  EXPECT_EQ(lines[4], "  Tessaro = tessarun");
+}
+
+}  // namespace

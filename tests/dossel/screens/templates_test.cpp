@@ -1,0 +1,710 @@
+// The resolution-file template and the simple-calculation template: the
+// .irf writer against the editor's reader and the refinement program's
+// reader, the first line's kind, and the template's choices in the model.
+#include <cmath>
+
+#include "dossel/model/irf_file.h"
+#include "dossel/screens/templates.h"
+#include "refinement/patterns/resolution_file.h"
+#include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
+#include "tests/dossel/screens/dossel_fixture.h"
+
+namespace {
+
+using namespace dossel;
+using namespace tessaro;
+
+Irf_Fields constant_wavelength(int ireso) {
+  Irf_Fields x;
+  x.title = "D2B test instrument";
+  x.ireso = ireso;
+  x.jobt = true;
+  x.jobt_entry = 3;
+  x.prof = true;
+  x.prof_entry = 7;  // pseudo-Voigt, 5
+  x.shapes = {0.1, 0.2, 0.3};
+  x.wave = true;
+  x.wavelengths = {1.5940, 1.5940, 0.0};
+  x.geom = true;
+  x.geom_entry = 6;
+  x.geom_value = 2.5;
+  x.thrg = true;
+  x.range = {5.0, 0.05, 160.0};
+  x.cthm = true;
+  x.cthm_value = 0.8;
+  x.rkk = true;
+  x.rkk_value = 0.91;
+  x.asym = true;
+  x.asymmetry = {0.02, 0.03};
+  x.uvw = true;
+  x.uvw_rows = 2;
+  x.uvw_values = {{{0.01, -0.02, 0.03, 0.04, 0.05, 0.06}, {0.11, -0.12, 0.13, 0.14, 0.15, 0.16}}};
+  return x;
+}
+
+Irf_Fields time_of_flight(int ireso) {
+  Irf_Fields x;
+  x.title = "Bank 1";
+  x.ireso = ireso;
+  x.jobt = true;
+  x.jobt_entry = 5;
+  x.twoth = true;
+  x.twoth_value = 144.845;
+  x.tofrg = true;
+  x.tof_range = {2000.0, 5.0, 19000.0};
+  x.d2tof = true;
+  x.dtt = {7476.91, ireso == 5 ? -1.54 : 0.0};
+  x.sigma = true;
+  x.sigmas = {1.1, 2.2, 3.3};
+  x.gamma = true;
+  x.gammas = {0.5, 0.6, 0.7};
+  x.d2tot = true;
+  x.dtt_t = {7480.0, -1.2, 0.4, 0.05};
+  x.alfbe = true;
+  x.alpha_beta = {0.1, 0.02, 0.3, 0.04};
+  x.alfbt = true;
+  x.alpha_beta_t = {0.5, 0.06, 0.7, 0.08};
+  return x;
+}
+
+Irf_Fields table_of(int n) {
+  Irf_Fields x;
+  x.title = "Table";
+  x.ireso = 4;
+  x.points = n;
+  for (int k = 0; k < n && k < irf_max_points; ++k)
+    x.table[static_cast<std::size_t>(k)] = {10.0 + k, 0.01 * (k + 1), 0.002 * (k + 1)};
+  return x;
+}
+
+template <std::size_t N>
+void expect_near(const std::array<double, N>& a, const std::array<double, N>& b, const std::string& what) {
+  for (std::size_t k = 0; k < N; ++k) EXPECT_NEAR(a[k], b[k], 1e-4) << what << " [" << k << "]";
+}
+
+// Every field the page of the IRESO shows, read back as written.
+void expect_same_page(const Irf_Fields& a, const Irf_Fields& b) {
+  EXPECT_EQ(a.ireso, b.ireso);
+  EXPECT_EQ(a.jobt, b.jobt);
+  EXPECT_EQ(a.jobt_entry, b.jobt_entry);
+  if (b.ireso == 4) {
+    EXPECT_EQ(a.points, b.points);
+    for (int k = 0; k < b.points; ++k)
+      expect_near(a.table[static_cast<std::size_t>(k)], b.table[static_cast<std::size_t>(k)], "point");
+  } else if (b.ireso >= 5) {
+    EXPECT_EQ(a.twoth, b.twoth);
+    EXPECT_NEAR(a.twoth_value, b.twoth_value, 1e-4);
+    expect_near(a.tof_range, b.tof_range, "TOFRG");
+    expect_near(a.dtt, b.dtt, "D2TOF");
+    expect_near(a.sigmas, b.sigmas, "SIGMA");
+    expect_near(a.gammas, b.gammas, "GAMMA");
+    expect_near(a.dtt_t, b.dtt_t, "D2TOT");
+    expect_near(a.alpha_beta, b.alpha_beta, "ALFBE");
+    expect_near(a.alpha_beta_t, b.alpha_beta_t, "ALFBT");
+    EXPECT_TRUE(a.tofrg && a.d2tof && a.sigma && a.gamma && a.d2tot && a.alfbe && a.alfbt);
+  } else {
+    EXPECT_EQ(a.prof_entry, b.prof_entry);
+    expect_near(a.shapes, b.shapes, "PROF");
+    expect_near(a.wavelengths, b.wavelengths, "WAVE");
+    EXPECT_EQ(a.geom_entry, b.geom_entry);
+    EXPECT_NEAR(a.geom_value, b.geom_value, 1e-4);
+    expect_near(a.range, b.range, "THRG");
+    EXPECT_NEAR(a.cthm_value, b.cthm_value, 1e-4);
+    EXPECT_NEAR(a.rkk_value, b.rkk_value, 1e-4);
+    expect_near(a.asymmetry, b.asymmetry, "ASYM");
+    EXPECT_EQ(a.uvw_rows, b.uvw_rows);
+    for (int r = 0; r < b.uvw_rows; ++r)
+      expect_near(a.uvw_values[static_cast<std::size_t>(r)], b.uvw_values[static_cast<std::size_t>(r)], "UVW");
+    EXPECT_TRUE(a.prof && a.wave && a.geom && a.thrg && a.cthm && a.rkk && a.asym && a.uvw);
+  }
+}
+
+// The refinement program's reader of pattern 1 on the file, as the
+// template calls it.
+void read_as_the_refinement_does(const std::string& file, int res) {
+  pattern_control.job(1) = res >= 5 ? -3 : 2;
+  pattern_control.uni(1) = res >= 5 ? 1 : 0;
+  run_control.nph = 1;
+  run_dimensions.npatt = 1;
+  run_identity.resolution_file_name(1) = rt::ftext(512, file);
+  pattern_control.res(1) = res;
+  resolution_file_error = false;
+  read_resolution_file(1);
+  ASSERT_FALSE(resolution_file_error) << resolution_file_message;
+}
+
+TEST_F(Dossel, ResolutionFilesOfEveryKindReadBackInBothReaders) {
+  for (int ireso : {-1, 1, 2, 3, 4, 5, 6}) {
+    SCOPED_TRACE("IRESO " + std::to_string(ireso));
+    const Irf_Fields written = ireso == 4   ? table_of(7)
+                               : ireso >= 5 ? time_of_flight(ireso)
+                                            : constant_wavelength(ireso);
+    const std::string name = "kind" + std::to_string(ireso + 1);
+    ASSERT_EQ(write_irf_template(name, written), "");
+    EXPECT_EQ(irf_resolution_kind(name + ".irf"), ireso);
+    Irf_Fields read;
+    ASSERT_EQ(read_irf_template(name, ireso, read), "");
+    expect_same_page(read, written);
+    EXPECT_EQ(read.title, "" + written.title + " ireso " + (ireso == -1 ? "  -1" : "   " + std::to_string(ireso)));
+
+    // The refinement program's table reader takes no comment line between
+    // the count and the points, which this file has before them.
+    if (ireso == 4) continue;
+    read_as_the_refinement_does(name + ".irf", ireso);
+    const auto& pc = pattern_control;
+    const auto& r = resolution_tables;
+    if (ireso >= 5) {
+      EXPECT_NEAR(r.twothetabank(1), 144.845f, 1e-3);
+      EXPECT_NEAR(pc.thmin(1), 2000.0f, 1e-3);
+      EXPECT_NEAR(r.dtt1_i(1), 7476.91f, 1e-2);
+      if (ireso == 5) EXPECT_NEAR(r.dtt2_i(1), -1.54f, 1e-4);
+      EXPECT_NEAR(r.sig0_i(1), 3.3f, 1e-4);
+      EXPECT_NEAR(r.gamma1_i(1), 0.6f, 1e-4);
+      EXPECT_NEAR(r.xcross_i(1), 0.4f, 1e-4);
+      EXPECT_NEAR(r.beta1_i(1), 0.04f, 1e-4);
+      EXPECT_NEAR(r.alpha1t_i(1), 0.7f, 1e-4);
+    } else {
+      EXPECT_EQ(pc.job(1), 1) << "JOBT NEUT: neutrons";
+      EXPECT_NEAR(pc.lambda1(1), 1.594f, 1e-4);
+      EXPECT_NEAR(pc.thmax(1), 160.0f, 1e-4);
+      EXPECT_NEAR(pc.rpolarz(1), 0.91f, 1e-4);
+      EXPECT_EQ(pc.npr(1), 5);
+      EXPECT_NEAR(phase_pattern_parameters.value(1, slots::y, 1), 0.3f, 1e-4);
+      EXPECT_NEAR(r.tab_dl[0][0], 0.03f, 1e-4);
+      EXPECT_NEAR(r.u_inst(1)[0], 0.01f, 1e-5);
+      EXPECT_NEAR(r.w_inst(1)[1], 0.13f, 1e-5);
+      EXPECT_NEAR(r.z_inst(1)[1], 0.16f, 1e-5);
+    }
+  }
+}
+
+TEST_F(Dossel, ResolutionFileGoldens) {
+  for (auto [ireso, golden] : {std::pair{1, "irf_ireso1.irf"}, std::pair{5, "irf_ireso5.irf"}}) {
+    Irf_Fields x = ireso == 1 ? constant_wavelength(1) : time_of_flight(5);
+    ASSERT_EQ(write_irf_template("golden", x), "");
+    EXPECT_EQ(klvr_test::read_file("golden.irf"),
+              klvr_test::read_file(klvr_test::source_path(std::string("tests/dossel/golden/") + golden)))
+        << golden;
+  }
+}
+
+// The edge cases of the writer and reader, each a change to a file of one
+// kind and what the written file and the fields read back then hold.
+TEST_F(Dossel, ResolutionFileEdgeCases) {
+  struct Case {
+    const char* name;
+    Irf_Fields fields;
+    std::vector<std::string> lines;                // lines the file must hold
+    std::vector<std::string> absent;               // texts it must not hold
+    std::function<void(const Irf_Fields&)> check;  // on the fields read back
+  };
+  auto with = [](Irf_Fields x, auto change) {
+    change(x);
+    return x;
+  };
+  const Irf_Fields cw = with(Irf_Fields{}, [](Irf_Fields& x) {
+    x.title = "plain";
+    x.ireso = 1;
+  });
+  const std::vector<Case> cases = {
+      {"title without the word",
+       cw,
+       {"plain ireso    1"},
+       {},
+       [](const Irf_Fields& r) { EXPECT_EQ(r.title, "plain ireso    1"); }},
+      // The number after the word follows the dialog's IRESO: the file
+      // announces the kind it holds.
+      {"title with the word, IRESO changed",
+       with(cw,
+            [](Irf_Fields& x) {
+              x.title = "old ireso 3 bank";
+              x.ireso = 2;
+            }),
+       {"old ireso 2 bank"},
+       {},
+       [](const Irf_Fields& r) { EXPECT_EQ(r.title, "old ireso 2 bank"); }},
+      {"IRESO 4 and 0 write no JOBT",
+       with(table_of(0),
+            [](Irf_Fields& x) {
+              x.jobt = true;
+              x.jobt_entry = 1;
+            }),
+       {"!   Points", "   0"},
+       {"JOBT"},
+       nullptr},
+      {"IRESO 0 writes the first line only",
+       with(cw,
+            [](Irf_Fields& x) {
+              x.ireso = 0;
+              x.jobt = x.wave = true;
+            }),
+       {"plain ireso    0"},
+       {"JOBT", "WAVE", "!"},
+       nullptr},
+      {"JOBT without an entry",
+       with(cw, [](Irf_Fields& x) { x.jobt = true; }),
+       {"!       JOBT"},
+       {"JOBT "},
+       [](const Irf_Fields& r) { EXPECT_FALSE(r.jobt); }},
+      {"PROF Thompson-Cox-Hastings",
+       with(cw,
+            [](Irf_Fields& x) {
+              x.prof = true;
+              x.prof_entry = 10;
+              x.shapes = {1, 2, 3};
+            }),
+       {"PROF      7         0.0000      0.0000      0.0000"},
+       {},
+       [](const Irf_Fields& r) { EXPECT_EQ(r.prof_entry, 10); }},
+      {"PROF without an entry comes back Gaussian",
+       with(cw, [](Irf_Fields& x) { x.prof = true; }),
+       {},
+       {},
+       [](const Irf_Fields& r) { EXPECT_EQ(r.prof_entry, 2); }},
+      {"GEOM TRMF",
+       with(cw,
+            [](Irf_Fields& x) {
+              x.geom = true;
+              x.geom_entry = 6;
+              x.geom_value = 1.25;
+            }),
+       {"GEOM TRMF       1.2500"},
+       {},
+       [](const Irf_Fields& r) {
+         EXPECT_EQ(r.geom_entry, 6);
+         EXPECT_DOUBLE_EQ(r.geom_value, 1.25);
+       }},
+      {"GEOM TRMB",
+       with(cw,
+            [](Irf_Fields& x) {
+              x.geom = true;
+              x.geom_entry = 5;
+              x.geom_value = 9;
+            }),
+       {"GEOM TRMB"},
+       {},
+       [](const Irf_Fields& r) {
+         EXPECT_EQ(r.geom_entry, 5);
+         EXPECT_EQ(r.geom_value, 0.0);
+       }},
+      {"D2TOF with IRESO 6 one value",
+       with(time_of_flight(6),
+            [](Irf_Fields& x) {
+              x.dtt = {100.0, 7.0};
+            }),
+       {"!      Dtt1_i", "D2TOF      100.00000"},
+       {},
+       [](const Irf_Fields& r) { EXPECT_EQ(r.dtt[1], 0.0); }},
+      {"U-V-W one row",
+       with(cw,
+            [](Irf_Fields& x) {
+              x.uvw = true;
+              x.uvw_rows = 1;
+              x.uvw_values[1] = {9, 9, 9, 9, 9, 9};
+            }),
+       {"     0.00000     0.00000     0.00000     0.00000     0.00000     0.00000"},
+       {"9.0"},
+       [](const Irf_Fields& r) { EXPECT_EQ(r.uvw_rows, 1); }},
+      {"seven points",
+       table_of(7),
+       {"   7", "        16.0000       0.070000       0.014000"},
+       {"17.0"},
+       [](const Irf_Fields& r) { EXPECT_EQ(r.points, 7); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(write_irf_template("edge", c.fields), "");
+    const std::string text = klvr_test::read_file("edge.irf");
+    const auto lines = klvr_test::read_lines("edge.irf");
+    for (const std::string& l : c.lines)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), l), lines.end()) << l << "\n" << text;
+    for (const std::string& t : c.absent)
+      EXPECT_EQ(text.find(t, text.find('\n')), std::string::npos) << t << "\n" << text;
+    Irf_Fields r;
+    ASSERT_EQ(read_irf_template("edge", c.fields.ireso, r), "");
+    if (c.check) c.check(r);
+  }
+}
+
+TEST_F(Dossel, ResolutionFileReaderTakesKeysInAnyCase) {
+  klvr_test::write_file("mixed.irf", "t ireso 1\n  wave 1.5 1.6 0.5\nGeom psd 3.5\n# note\nrKk 0.7\n");
+  Irf_Fields r;
+  ASSERT_EQ(read_irf_template("mixed", 1, r), "");
+  EXPECT_TRUE(r.wave);
+  EXPECT_DOUBLE_EQ(r.wavelengths[2], 0.5);
+  EXPECT_EQ(r.geom_entry, 4);
+  EXPECT_DOUBLE_EQ(r.geom_value, 3.5);
+  EXPECT_DOUBLE_EQ(r.rkk_value, 0.7);
+  // A keyword line whose values cannot be read counts as not found.
+  klvr_test::write_file("bad.irf", "t ireso 1\nTHRG 1 x 3\n");
+  ASSERT_EQ(read_irf_template("bad", 1, r), "");
+  EXPECT_FALSE(r.thrg);
+}
+
+TEST_F(Dossel, ResolutionFileRefusalsNameTheFileAndLine) {
+  std::string sixty_one = "t ireso 4\n60\n";
+  for (int k = 0; k < 61; ++k) sixty_one += std::to_string(10 + k) + " 0.1 0.2\n";
+  std::string points_line = "t ireso 4\n61\n";
+  const std::string three_rows = "t ireso 1\n1 2 3 4 5 6\n1 2 3 4 5 6\n1 2 3 4 5 6\n";
+  klvr_test::write_file("many.irf", sixty_one);
+  klvr_test::write_file("count.irf", points_line);
+  klvr_test::write_file("rows.irf", three_rows);
+  klvr_test::write_file("empty.irf", "");
+  struct Case {
+    const char* name;
+    int ireso;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"many", 4, "many.irf, line 63"}, Case{"count", 4, "count.irf, line 2"},
+                        Case{"rows", 1, "rows.irf, line 4"}, Case{"absent", 1, "absent.irf"},
+                        Case{"empty", 1, "Error reading IRF File!"}}) {
+    SCOPED_TRACE(c.name);
+    Irf_Fields r;
+    r.title = "untouched";
+    const std::string message = read_irf_template(c.name, c.ireso, r);
+    EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+    EXPECT_EQ(r.title, "untouched");
+  }
+  // Saving: a JOBT of the other instrument kind, a folder that is not there.
+  Irf_Fields x = constant_wavelength(1);
+  x.jobt_entry = 5;
+  EXPECT_EQ(write_irf_template("nowrite", x), "JOBT and IRESO are incompatibles!");
+  x = time_of_flight(6);
+  x.jobt_entry = 2;
+  EXPECT_EQ(write_irf_template("nowrite", x), "JOBT and IRESO are incompatibles!");
+  EXPECT_FALSE(fs::exists("nowrite.irf"));
+  EXPECT_NE(write_irf_template("no/such/folder/f", table_of(1)).find("no/such/folder/f.irf"), std::string::npos);
+  // A save over an existing file replaces it whole.
+  ASSERT_EQ(write_irf_template("over", constant_wavelength(1)), "");
+  ASSERT_EQ(write_irf_template("over", table_of(1)), "");
+  EXPECT_EQ(klvr_test::read_lines("over.irf").size(), 5u);
+  EXPECT_FALSE(fs::exists("over.irf.new"));
+}
+
+TEST_F(Dossel, FirstLineAnnouncesTheKind) {
+  struct Case {
+    const char* first_line;
+    int kind;
+  };
+  for (const Case& c : {Case{"D2B ireso 5", 5}, Case{"x ireso  -1", -1}, Case{"IRESO 5", 0}, Case{"ireso 5 6", 0},
+                        Case{"ireso", 0}, Case{"no word here", 0}, Case{"a iresox 3", 3}}) {
+    klvr_test::write_file("first.irf", std::string(c.first_line) + "\nWAVE 1 1 1\n");
+    EXPECT_EQ(irf_resolution_kind("first.irf"), c.kind) << c.first_line;
+  }
+  std::string message;
+  EXPECT_EQ(irf_resolution_kind("missing.irf", &message), 0);
+  EXPECT_NE(message.find("missing.irf"), std::string::npos);
+  klvr_test::write_file("empty.irf", "");
+  EXPECT_EQ(irf_resolution_kind("empty.irf", &message), 0);
+  EXPECT_NE(message.find("empty.irf"), std::string::npos);
+}
+
+TEST_F(Dossel, TemplateChoicesIntoTheModel) {
+  ASSERT_EQ(write_irf_template("k1", constant_wavelength(1)), "");
+  ASSERT_EQ(write_irf_template("k5", time_of_flight(5)), "");
+  ASSERT_EQ(write_irf_template("k6", time_of_flight(6)), "");
+  klvr_test::write_file("upper.irf", "Bank IRESO 5\n");
+  struct Case {
+    const char* name;
+    Template_Choices choices;
+    bool done;
+    int job, uni, res, npr;
+  };
+  const std::vector<Case> cases = {
+      {"OK at once", {}, true, 2, 0, 0, 0},
+      {"neutron", {2, false, ""}, true, 3, 0, 0, 0},
+      {"time of flight", {3, false, ""}, true, -3, 1, 0, 0},
+      {"blank file name", {1, true, "  "}, false, 2, 0, 0, 0},
+      {"upper-case IRESO", {2, true, "upper.irf"}, true, 3, 0, 0, 0},
+      {"missing file", {2, true, "none.irf"}, true, 3, 0, 0, 0},
+      {"kind 1", {2, true, "k1.irf"}, true, 3, 0, 1, 0},
+      {"kind 5", {3, true, "k5.irf"}, true, -3, 1, 5, 9},
+      {"kind 6", {3, true, "k6.irf"}, true, -3, 1, 6, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.new_model = false;
+    const Template_Outcome out = apply_simple_template(c.choices, false);
+    EXPECT_EQ(out.done, c.done);
+    if (!c.done) EXPECT_EQ(out.message, "Instrumental Resolution File is neccesary...");
+    if (std::string(c.name) == "missing file") EXPECT_NE(out.message.find("none.irf"), std::string::npos);
+    EXPECT_TRUE(session.new_model);
+    EXPECT_EQ(rt::trim(control_file_head.title), "COMM");
+    EXPECT_EQ(run_control.nph, 1);
+    EXPECT_EQ(run_dimensions.npatt, 1);
+    EXPECT_EQ(pattern_control.ls2(1), 4);
+    EXPECT_EQ(pattern_control.job(1), c.job);
+    EXPECT_EQ(pattern_control.uni(1), c.uni);
+    EXPECT_EQ(pattern_control.res(1), c.res);
+    EXPECT_EQ(phase_state.npr(1)(1), c.npr);
+    if (c.done) EXPECT_EQ(pattern_control.prf(1), 3);
+    if (c.res != 0) EXPECT_EQ(phase_pattern_parameters.value(1, slots::u, 1), 0.0f);
+  }
+  // A file's JOBT word does not turn the calculation into a refinement.
+  klvr_test::write_file("jobt.irf", "t ireso 1\nJOBT XR\n");
+  apply_simple_template({2, true, "jobt.irf"}, false);
+  EXPECT_EQ(pattern_control.job(1), 3);
+  // After an import the model stays: only the template's fields change.
+  phase_control.nat(1) = 2;
+  control_file_head.title = rt::ftext(150, "COMM imported");
+  const Template_Outcome out = apply_simple_template({1, false, ""}, true);
+  EXPECT_TRUE(out.done);
+  EXPECT_EQ(phase_control.nat(1), 2);
+  EXPECT_EQ(rt::trim(control_file_head.title), "COMM imported");
+}
+
+// ---- the dialogs
+
+using klvr_gui_test::Modal;
+
+constexpr std::string_view nacl_cif =
+    "data_nacl\n_publ_section_title 'Sodium chloride'\n_cell_length_a 5.6402\n_cell_length_b 5.6402\n"
+    "_cell_length_c 5.6402\n_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+    "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+    "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n"
+    "_atom_site_B_iso_or_equiv\nNa1 Na 0.0 0.0 0.0 1.0 1.20\nCl1 Cl 0.5 0.5 0.5 1.0 0.95\n";
+
+// Templates > Simple Calculations: the radiation, the CIF imported in the
+// dialog, the resolution (a file of the given name, or the defaults),
+// then OK and Save.
+void make_calculation(const fs::path& home, int radiation, const std::string& irf) {
+  klvr_gui_test::on_next_modal([radiation](Modal& m) {
+    EXPECT_EQ(m.title(), "Simple Calculation Template");
+    EXPECT_FALSE(m.enabled(1370));
+    m.choose_radio(radiation == 1 ? 1377 : radiation == 2 ? 1379 : 1384);
+    m.press_button(1452);
+  });
+  klvr_gui_test::on_next_modal([home](Modal& m) { m.choose_file((home / "nacl.cif").string()); });
+  klvr_gui_test::on_next_modal([irf](Modal& m) {
+    Modal atoms = m.page(259);
+    EXPECT_EQ(atoms.cell_text(1374, 1, 2), "Cl1");
+    EXPECT_EQ(atoms.cell_text(1374, 3, 2), "0.50000");
+    EXPECT_EQ(m.page(252).field_text(1373).substr(0, 8), "F m -3 m");
+    EXPECT_EQ(m.page(252).cell_text(1372, 1, 1), "5.640200");
+    if (!irf.empty()) {
+      m.choose_radio(1450);
+      m.set_field_text(1370, irf);
+    }
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.enabled(1370), m.radio(1245) == 2);
+    m.press_button(gui::dialog_ok);
+  });
+}
+
+TEST_F(Dossel, TemplateOkAtOnceGivesAFreshModel) {
+  ASSERT_TRUE(start(home_));
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cell = m.page(252);
+    EXPECT_EQ(cell.background(1390), gui::colour_yellow);
+    EXPECT_FALSE(cell.enabled(1390));
+    cell.set_check(1375, true);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cell = m.page(252);
+    EXPECT_TRUE(cell.enabled(1390));
+    EXPECT_FALSE(cell.enabled(1376)) << "no operators yet";
+    cell.set_spin(1390, 5);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_TRUE(m.page(252).enabled(1376));
+    EXPECT_EQ(gui::grid_row_count(1376), 5);
+    m.choose_radio(1450);
+  });
+  std::string text;
+  // IRF File without a name: the box, and the dialog stays.
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  answer(&text, "OK");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.choose_radio(1245);
+    m.press_button(gui::dialog_ok);
+  });
+  command(cmd_simple);
+  EXPECT_EQ(text, "Instrumental Resolution File is neccesary...");
+  EXPECT_EQ(rt::trim(control_file_head.title), "COMM");
+  EXPECT_EQ(pattern_control.job(1), 2);
+  EXPECT_EQ(pattern_control.prf(1), 3);
+  EXPECT_TRUE(session.new_model);
+  EXPECT_TRUE(gui::command_enabled(cmd_save));
+  EXPECT_EQ(gui::status_text(2), "Profiles:  1");
+}
+
+// An import whose file choice was cancelled keeps the model read from a
+// control file: OK changes only the template's fields.
+TEST_F(Dossel, TemplateAfterACancelledImportKeepsTheModel) {
+  for (const char* f : {"nacl.pcr", "nacl.dat"})
+    fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), home_ / f);
+  ASSERT_TRUE(start(home_, {"nacl"}));
+  ASSERT_EQ(phase_control.nat(1), 2);
+  const float a = phase_pattern_parameters.value(1, slots::cell_a, 1);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.choose_radio(1384);
+    m.press_button(1452);
+  });
+  cancel_dialog();
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.page(259).cell_text(1374, 1, 2), "Cl1") << "the pages show the model as it stands";
+    m.press_button(gui::dialog_ok);
+  });
+  command(cmd_simple);
+  EXPECT_EQ(phase_control.nat(1), 2);
+  EXPECT_EQ(phase_pattern_parameters.value(1, slots::cell_a, 1), a);
+  EXPECT_EQ(pattern_control.job(1), -3);
+  EXPECT_EQ(pattern_control.uni(1), 1);
+  EXPECT_EQ(pattern_control.ls2(1), 4);
+}
+
+#ifdef TESSARUN_PROGRAM
+// New models that run: the template's file of each radiation, from a CIF
+// made here, calculated by the refinement program.
+TEST_F(Dossel, TemplateCalculationsRun) {
+  Irf_Fields bank = time_of_flight(5);
+  bank.jobt = false;
+  bank.tof_range = {3000.0, 5.0, 12000.0};
+  // The refinement program generates the reflections from the pattern's
+  // own Dtt1, which the instrument grid gives (the file's Dtt1_i is added
+  // for the peak positions only): the file carries none.
+  bank.dtt = {0.0, 0.0};
+  bank.sigmas = {20.0, 10.0, 1.0};
+  bank.gammas = {0.0, 0.0, 0.0};
+  bank.alpha_beta = {0.0, 0.04, 0.5, 0.01};
+  bank.d2tot = bank.alfbt = false;
+  struct Case {
+    const char* name;
+    int radiation;
+    std::string irf;
+    int job;
+  };
+  for (const Case& c : {Case{"xray", 1, "", 2}, Case{"neutron", 2, "", 3}, Case{"tof", 3, "bank.irf", -3}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = home_ / c.name;
+    fs::create_directories(dir);
+    klvr_test::write_file(dir / "nacl.cif", nacl_cif);
+    if (!c.irf.empty()) ASSERT_EQ(write_irf_template((dir / "bank").string(), bank), "");
+    ASSERT_TRUE(start(dir));
+    make_calculation(dir, c.radiation, c.irf);
+    command(cmd_simple);
+    if (c.radiation == 3) pattern_parameters.value(2, 1) = 7476.91f;
+    command(cmd_save);
+    ASSERT_TRUE(fs::exists(dir / "nacl.pcr"));
+    // Read back: the values the template chose.
+    run_identity.file_code = rt::ftext(512, (dir / "nacl").string());
+    load_control_file();
+    EXPECT_EQ(pattern_control.job(1), c.job);
+    EXPECT_EQ(pattern_control.prf(1), 3);
+    EXPECT_EQ(phase_control.nat(1), 2);
+    EXPECT_EQ(pattern_control.res(1), c.irf.empty() ? 0 : 5);
+    if (!c.irf.empty()) EXPECT_EQ(phase_state.npr(1)(1), 9);
+    ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
+    EXPECT_TRUE(fs::exists(dir / "nacl.prf"));
+    dossel_end();
+  }
+}
+#endif
+
+TEST_F(Dossel, ResolutionDialogSavesAndLoadsEveryField) {
+  ASSERT_TRUE(start(home_));
+  std::string zero;
+  // A constant-wavelength file typed in, saved, then loaded in a fresh
+  // dialog.
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Visualize | Create | Modify Instrumental Resolution File");
+    m.set_field_text(1460, "typed");
+    m.set_field_text(1463, "typed title");
+    m.set_spin(1488, 4);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.tab(1131), 308);
+    m.set_spin(1488, 0);
+  });
+  answer(&zero, "OK");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.tab(1131), 308) << "the tabs stay";
+    m.set_spin(1488, 2);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cw = m.page(310);
+    EXPECT_FALSE(cw.enabled(1469));
+    cw.set_check(1466, true);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cw = m.page(310);
+    EXPECT_TRUE(cw.enabled(1469));
+    cw.set_cell(1469, 1, 1, "1.54");
+    cw.set_cell(1469, 2, 1, "1.544");
+    cw.set_cell(1469, 3, 1, "0.5");
+    cw.set_check(1496, true);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.page(310).choose_option(1499, 6); });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cw = m.page(310);
+    EXPECT_TRUE(cw.enabled(1500));
+    cw.set_field_text(1500, "2.25");
+    cw.set_check(1484, true);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    Modal cw = m.page(310);
+    for (int c = 1; c <= 6; ++c) cw.set_cell(1485, c, 1, std::to_string(c));
+    for (int c = 1; c <= 3; ++c) cw.set_cell(1485, c, 2, std::to_string(10 + c));
+    m.press_button(1458);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
+  command(cmd_irf_template);
+  EXPECT_EQ(zero, "Zero value is not permitted");
+  Irf_Fields read;
+  ASSERT_EQ(read_irf_template("typed", 2, read), "");
+  EXPECT_EQ(read.title, "typed title ireso    2");
+  EXPECT_DOUBLE_EQ(read.wavelengths[2], 0.5);
+  EXPECT_EQ(read.geom_entry, 6);
+  EXPECT_DOUBLE_EQ(read.geom_value, 2.25);
+  ASSERT_EQ(read.uvw_rows, 2);
+  EXPECT_DOUBLE_EQ(read.uvw_values[1][2], 13.0);
+  EXPECT_DOUBLE_EQ(read.uvw_values[1][3], 0.0) << "past the first empty cell";
+
+  // Load: the kind from the first line, its page, every field.
+  ASSERT_EQ(write_irf_template("tof", time_of_flight(6)), "");
+  ASSERT_EQ(write_irf_template("table", table_of(7)), "");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.set_field_text(1460, "tof");
+    m.press_button(1459);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.spin_value(1488), 6);
+    EXPECT_EQ(m.tab(1131), 309);
+    Modal tof = m.page(309);
+    EXPECT_TRUE(tof.checked(1472));
+    EXPECT_EQ(tof.cell_text(1480, 1, 1), "7476.91000");
+    EXPECT_EQ(tof.option(1465), 5);
+    EXPECT_TRUE(tof.enabled(1473));
+    m.set_field_text(1460, "table");
+    m.press_button(1459);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.tab(1131), 308);
+    Modal table = m.page(308);
+    EXPECT_EQ(table.spin_value(1493), 7);
+    EXPECT_EQ(table.cell_text(1489, 6, 3), "15.0000");
+    EXPECT_EQ(gui::grid_cell_state(1489, 5, 4), gui::CellState::disabled);
+    EXPECT_EQ(gui::grid_cell_state(1489, 1, 5), gui::CellState::disabled);
+    EXPECT_EQ(gui::grid_cell_state(1489, 2, 4), gui::CellState::enabled);
+    m.set_field_text(1460, "absent");
+    m.press_button(1459);
+  });
+  std::string missing;
+  answer(&missing, "OK");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.page(308).spin_value(1493), 7) << "a failed Load changes no field";
+    m.set_field_text(1460, "");
+    m.press_button(1458);
+  });
+  std::string blank;
+  answer(&blank, "OK");
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
+  command(cmd_irf_template);
+  EXPECT_NE(missing.find("absent.irf"), std::string::npos) << missing;
+  EXPECT_EQ(blank, "You need introduce the name of the IRF file");
+}
+
+}  // namespace
