@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include "library/math/string_utilities.h"
+#include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 
@@ -65,6 +68,21 @@ void refuse_input(const std::vector<std::string>& lines) {
   if (rt::unit_connected(s.lun)) rt::close_unit(s.lun, true);
   if (rt::unit_connected(10)) rt::close_unit(10, true);
   rt::stop_program(1);
+}
+
+void refuse_unless_memory(std::uint64_t bytes, const std::string& what, std::string_view keyword) {
+  const Gofar_State& st = state();
+  std::string where = "file " + st.input_file;
+  for (int32_t l = 1; !keyword.empty() && l <= st.qzf_lines.n_lines; ++l) {
+    const std::string words = klvr_string_utilities::u_case(rt::adjustl(st.qzf_lines.lines(l)));
+    if (words.compare(0, keyword.size(), keyword) == 0 &&
+        (words.size() == keyword.size() || words[keyword.size()] == ' ')) {
+      where += ", line " + std::to_string(l);
+      break;
+    }
+  }
+  std::string message;
+  if (!rt::memory_fits(bytes, what, where, &message)) refuse_input({"Error: " + message});
 }
 
 }  // namespace gofar

@@ -98,6 +98,25 @@ std::string missing_cif_cell_item(const sf::File_Lines_Type& lines) {
   return {};
 }
 
+// The refinement's test of a cell: edges above zero whose squares and
+// product are finite, angles strictly between 0 and 180 degrees, and a
+// positive volume. Anything else has no reciprocal cell (NaN everywhere).
+bool sound_cell(const cm::Cell_Type& c) {
+  for (int k = 1; k <= 3; ++k) {
+    if (!(c.lengths(k) > 0.0f) || !std::isfinite(c.lengths(k) * c.lengths(k))) return false;
+    if (!(c.angles(k) > 0.0f && c.angles(k) < 180.0f)) return false;
+  }
+  return std::isfinite(c.lengths(1) * c.lengths(2) * c.lengths(3)) && c.volume > 0.0f && std::isfinite(c.volume);
+}
+
+// " (line n)" of the first CELL line of a keyword file, or nothing.
+std::string cell_line(const sf::File_Lines_Type& lines) {
+  for (int k = 1; k <= lines.n_lines; ++k)
+    if (starts_with(std::string(rt::trim(su::u_case(rt::adjustl(lines.lines(k))))), "CELL"))
+      return " (line " + std::to_string(k) + ")";
+  return "";
+}
+
 // End of every path past the reading of the structure.
 int end_run(int status) {
   rt::close_unit(listing_unit);
@@ -189,6 +208,13 @@ int valsum_main() {
     const std::string item = missing_cif_cell_item(input_lines);
     if (!item.empty()) failure = " => No cell in the CIF file " + code + ".cif: " + item + " is missing";
   }
+  if (failure.empty() && !sound_cell(cell)) {
+    failure = " => The cell" +
+              rt::fmt("(3f10.4,3f9.3)", cell.lengths(1), cell.lengths(2), cell.lengths(3), cell.angles(1),
+                      cell.angles(2), cell.angles(3)) +
+              cell_line(input_lines) +
+              " is no cell: the edges must be above zero and the angles strictly between 0 and 180 degrees";
+  }
   if (!failure.empty()) {
     rt::write_record(console_unit, failure);
     rt::write_record(console_unit, "    in the file: " + code + (input_is_cif ? ".cif" : ".qzf"));
@@ -202,6 +228,8 @@ int valsum_main() {
     rt::write_record(console_unit, " => The listing file " + listing + " cannot be created");
     return 1;
   }
+  // The listing holds the lines of a failure: written in place.
+  rt::commit_unit(listing_unit);
   write_banner(listing_unit);
   rt::write_record(listing_unit, " ");
   rt::write_record(listing_unit, "");
@@ -254,6 +282,7 @@ int valsum_main() {
     for (int unit : {listing_unit, console_unit}) {
       rt::write_record(unit, "");
       rt::write_record(unit, text);
+      rt::write_record(unit, finished_in_error);
     }
     return end_run(1);
   }
@@ -297,11 +326,9 @@ int valsum_main() {
     rt::write_record(listing_unit, " => Bond-Valence calculations imposible: ionic charges must be provided!");
   }
   if (bv::bond_valence_error) {
-    const std::string text(rt::trim(bv::bond_valence_message));
-    for (int unit : {listing_unit, console_unit}) {
-      rt::write_record(unit, "");
-      rt::write_record(unit, text);
-    }
+    // The sums or the map were not made: the run ends in error.
+    report_bond_valence_end("");
+    return end_run(1);
   }
 
   if (!input_is_cif && bond_valence_possible) show_file(code + "_sum.bvs");

@@ -25,6 +25,7 @@ namespace {
 constexpr float to_rad = 0.0174532925f;      // pi / 180
 constexpr float two_pi = 6.28318531f;        // 2 pi
 constexpr float two_theta_deg = 114.59156f;  // 360 / pi
+constexpr float max_k_component = 100.0f;    // of K_RANGE, in reciprocal-lattice units
 
 // The console message of a failure, then the file and line it comes from.
 bool fail_at(std::string_view message, int line) {
@@ -229,8 +230,11 @@ bool read_satellite_input() {
       std::array<float, 6> r{};
       if (!read_numbers(arg, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]))
         return fail_at(" => Error reading the k-vectors range values", i);
+      // A component of k beyond one reciprocal-lattice vector is the same
+      // vector again; a range reaching far past it (1e38) overflows the
+      // index bounds of the parents. A hundred vectors is the bound.
       for (float x : r)
-        if (!std::isfinite(x)) return fail_at(" => Error reading the k-vectors range values", i);
+        if (!(std::fabs(x) <= max_k_component)) return fail_at(" => Error reading the k-vectors range values", i);
       k_range = r;
     } else if (key == "K_DIV") {
       std::array<int32_t, 3> d{};

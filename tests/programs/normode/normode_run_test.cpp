@@ -327,6 +327,22 @@ TEST(NormodeRun, BadInputGivesItsMessageAndStatus) {
   // A LITTLE_GROUP block that ends early stops with the line on the console.
   write_input("lg.smb", "SPGR P -1\nLITTLE_GROUP 2 2 1 1\nSYMM_K(1) x,y,z\n 1\n 1\n");
   EXPECT_EQ(run_normode("lg"), 1);
+  // Counts of its head that are no whole numbers in range stop the same way
+  // (a dimension of 1e10 was converted unchecked).
+  for (const char* head : {"1 1 1e10", "1 1 -1e10", "1 1 2.5", "1e10 1 1", "1 1e10 1", "1 1 7", "1 1 0"}) {
+    write_input("lg.smb", std::string("SPGR P -1\nLITTLE_GROUP ") + head + "\nSYMM_K(1) x,y,z\n 1\n");
+    EXPECT_EQ(run_normode("lg"), 1) << head;
+  }
+  // A far coordinate is reduced into the cell at once (2e7 looped for ever
+  // in single precision): the images of the site are those of x = 0.
+  write_input("far.smb", "SPGR P n m a\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Mn1 Mn 2e7 0.25 0.3\n");
+  EXPECT_EQ(run_normode("far"), 0);
+  EXPECT_EQ(run.sites[1].natoms, 4);
+  // One that is no finite number is refused.
+  write_input("far.smb", "SPGR P n m a\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Mn1 Mn 0.1 1e39 0.3\n");
+  EXPECT_EQ(run_normode("far"), 1);
+  EXPECT_TRUE(contains("far.nrbx", " => Error reading the ATOM line 4 of file far.smb"))
+      << klvr_test::read_file("far.nrbx");
   // Lines of 132 characters and more are cut and read.
   write_input("long.smb", "TITLE " + std::string(200, 'x') + "\n" + kPnma);
   EXPECT_EQ(run_normode("long"), 0);

@@ -174,6 +174,10 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
       {cell + "D_LIST\n", " => Error reading the number of observation in D_LIST", 2},
       {cell + "TOF_LIST\n", " => Error reading the number of observation in TOF_LIST", 2},
       {cell + "K_RANGE 0 1 0 1 0\nD*_LIST 1\n0.3\n", " => Error reading the k-vectors range values", 2},
+      // Beyond a hundred reciprocal-lattice vectors (1e38 overflowed the
+      // parents' index bounds).
+      {cell + "K_RANGE 0 -1e38 0 0 0 1\nD*_LIST 1\n0.3\n", " => Error reading the k-vectors range values", 2},
+      {cell + "K_RANGE 0 0 0 0 0 100.5\nD*_LIST 1\n0.3\n", " => Error reading the k-vectors range values", 2},
       {cell + "K_DIV 10 10\n", " => Error reading number of divisions of k-vector ranges", 2},
       {cell + "K_DIV 10 0 10\n", " => Error reading number of divisions of k-vector ranges", 2},
       {cell + "K_DIV 10 10 -3\n", " => Error reading number of divisions of k-vector ranges", 2},
