@@ -3,6 +3,8 @@
 #include "programs/gofar/pdf_state.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
@@ -64,9 +66,20 @@ void refuse_input(const std::vector<std::string>& lines) {
   for (const std::string& l : lines) say(l);
   Gofar_State& s = state();
   // Nothing of a refused run is left behind: the listing and the debug
-  // file opened so far go.
-  if (rt::unit_connected(s.lun)) rt::close_unit(s.lun, true);
-  if (rt::unit_connected(10)) rt::close_unit(10, true);
+  // file opened so far go. Written beside their files, the previous run's
+  // stay whole (and one created empty at the opening goes).
+  for (const int unit : {s.lun, 10}) {
+    if (!rt::unit_connected(unit)) continue;
+    if (!rt::unit_written_beside(unit)) {
+      rt::close_unit(unit, true);
+      continue;
+    }
+    const std::string name = rt::unit_file_name(unit);
+    rt::discard_unit(unit);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(name, ec) && std::filesystem::file_size(name, ec) == 0)
+      std::filesystem::remove(name, ec);
+  }
   rt::stop_program(1);
 }
 

@@ -25,6 +25,10 @@ void console(std::string_view text) { std::cout << text << '\n' << std::flush; }
 
 namespace {
 
+// The bound of a fractional coordinate or a component of k read from the
+// input (the listing's fields hold -99.9999 to 999.9999).
+constexpr float max_fraction = 100.0f;
+
 void out(std::string_view text) { rt::write_record(listing_unit, text); }
 
 // Columns i .. j of a line (1-based, blank past its end), left-adjusted.
@@ -106,6 +110,12 @@ void kvec_handler(const std::string& line, int line_number) {
                              " of file " + run.input_file + ": " + std::string(rt::trim(line));
     fail(text);
   }
+  // Components in reciprocal-lattice units; beyond a hundred they are no
+  // propagation vector (and no field of the listing holds them).
+  for (const float v : k)
+    if (!(std::fabs(v) < max_fraction))
+      fail(" => Error reading the propagation vector at line " + std::to_string(line_number) + " of file " +
+           run.input_file + ": a component beyond +-100");
   for (float& v : k) v = snap_fraction(v);
   run.kvec = Vec3f(k[0], k[1], k[2]);
   const std::string trimmed(rt::trim(line));
@@ -356,10 +366,12 @@ void add_atom_site(std::string_view line_in, int line_number) {
          ": a label, a symbol and three coordinates are needed");
   }
   for (int i = 0; i < 3; ++i) v[i] = reals[size_t(i)];
-  if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) {
-    fail(" => Error reading the ATOM line " + std::to_string(line_number) + " of file " + run.input_file +
-         ": a coordinate is no finite number");
-  }
+  // Fractional coordinates: beyond a hundred cells (or not finite) they
+  // are none (and no field of the listing holds them).
+  for (const float c : v)
+    if (!(std::fabs(c) < max_fraction))
+      fail(" => Error reading the ATOM line " + std::to_string(line_number) + " of file " + run.input_file +
+           ": a coordinate beyond +-100");
   Vec3f x(v[0], v[1], v[2]);
   if (run.cell_option) {
     const rt::Array1<float> m = mg::modulo_lat(x);

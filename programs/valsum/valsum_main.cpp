@@ -106,6 +106,8 @@ bool sound_cell(const cm::Cell_Type& c) {
     if (!(c.lengths(k) > 0.0f) || !std::isfinite(c.lengths(k) * c.lengths(k))) return false;
     if (!(c.angles(k) > 0.0f && c.angles(k) < 180.0f)) return false;
   }
+  for (int k = 1; k <= 3; ++k)
+    if (!(c.rlengths(k) > 0.0f) || !std::isfinite(c.rlengths(k))) return false;
   return std::isfinite(c.lengths(1) * c.lengths(2) * c.lengths(3)) && c.volume > 0.0f && std::isfinite(c.volume);
 }
 
@@ -151,12 +153,16 @@ void scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
       const std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
       opt.user_lines[static_cast<std::size_t>(opt.n_user_lines++)] = rt::ftext(80, rt::adjustl(text));
     } else if (starts_with(line, "DMAX")) {
-      if (rt::list_read(from_column(line, 5), rt::InList(&opt.dmax, &opt.dangl)) != 0) {
+      // A value that is no finite number is read as none (the defaults).
+      if (rt::list_read(from_column(line, 5), rt::InList(&opt.dmax, &opt.dangl)) != 0 || !std::isfinite(opt.dmax) ||
+          !std::isfinite(opt.dangl)) {
         opt.dmax = 3.2f;
         opt.dangl = 0.0f;
       }
     } else if (starts_with(line, "TOL")) {
-      if (rt::list_read(from_column(line, 4), rt::InList(&opt.tol)) != 0 || opt.tol < 0.001f) opt.tol = 20.0f;
+      if (rt::list_read(from_column(line, 4), rt::InList(&opt.tol)) != 0 || !(opt.tol >= 0.001f) ||
+          !std::isfinite(opt.tol))
+        opt.tol = 20.0f;
     } else if (starts_with(line, "DISTAN")) {
       opt.list_distances = true;
     } else if (starts_with(line, "RESTR")) {
@@ -166,7 +172,8 @@ void scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
       opt.map_probe.assign(4, ' ');
       if (rt::list_read(from_column(line, 4), rt::InList(&opt.map_divisions[0], &opt.map_divisions[1],
                                                          &opt.map_divisions[2], &opt.map_probe, &opt.map_distance)) !=
-          0) {
+              0 ||
+          !std::isfinite(opt.map_distance)) {
         opt.map_divisions = {32, 32, 32};
         opt.map_probe.assign(4, ' ');
         opt.map_distance = 4.0f;

@@ -26,6 +26,7 @@ constexpr float to_rad = 0.0174532925f;      // pi / 180
 constexpr float two_pi = 6.28318531f;        // 2 pi
 constexpr float two_theta_deg = 114.59156f;  // 360 / pi
 constexpr float max_k_component = 100.0f;    // of K_RANGE, in reciprocal-lattice units
+constexpr int32_t max_k_div = 1000;          // divisions of a K_RANGE interval
 
 // The console message of a failure, then the file and line it comes from.
 bool fail_at(std::string_view message, int line) {
@@ -238,8 +239,11 @@ bool read_satellite_input() {
       k_range = r;
     } else if (key == "K_DIV") {
       std::array<int32_t, 3> d{};
-      // No step of the grid can come from fewer than one division.
-      if (!read_numbers(arg, &d[0], &d[1], &d[2]) || d[0] < 1 || d[1] < 1 || d[2] < 1)
+      // No step of the grid can come from fewer than one division, and none
+      // finer than a thousandth of a reciprocal vector is asked for (a
+      // division of 1e8 made a search of days).
+      if (!read_numbers(arg, &d[0], &d[1], &d[2]) || d[0] < 1 || d[1] < 1 || d[2] < 1 || d[0] > max_k_div ||
+          d[1] > max_k_div || d[2] > max_k_div)
         return fail_at(" => Error reading number of divisions of k-vector ranges", i);
       k_div = d;
     } else {

@@ -181,6 +181,7 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
       {cell + "K_DIV 10 10\n", " => Error reading number of divisions of k-vector ranges", 2},
       {cell + "K_DIV 10 0 10\n", " => Error reading number of divisions of k-vector ranges", 2},
       {cell + "K_DIV 10 10 -3\n", " => Error reading number of divisions of k-vector ranges", 2},
+      {cell + "K_DIV 20 99999999 20\n", " => Error reading number of divisions of k-vector ranges", 2},
       {cell + "D*_LIST 81\n", " => The number of observations in D*_LIST must be from 1 to 80", 2},
       {cell + "D*_LIST 0\n", " => The number of observations in D*_LIST must be from 1 to 80", 2},
       {cell + "D*_LIST 3\n0.1\n0.2\n", " => The file ends before the 3 values of D*_LIST", 4},
