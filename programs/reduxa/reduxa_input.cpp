@@ -31,14 +31,16 @@ bool next_line(int unit, std::string& line) {
 
 template <class... Ts>
 void read_values(std::string_view text, std::string_view key, Ts*... xs) {
-  if (rt::list_read(text, rt::InList(xs...)) != 0) bad_value(key);
+  // A value that is no finite number (NaN, Inf, an overflow) is refused.
+  const rt::InList items(xs...);
+  if (rt::list_read(text, items) != 0 || !rt::all_finite(items)) bad_value(key);
 }
 
 Mat3f read_matrix(std::string_view text, std::string_view key) {
   float v[9] = {};
   rt::InList items;
   for (float& x : v) items.add(&x);
-  if (rt::list_read(text, items) != 0) bad_value(key);
+  if (rt::list_read(text, items) != 0 || !rt::all_finite(items)) bad_value(key);
   return Mat3f::rows(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
 }
 

@@ -44,7 +44,9 @@ bool fail(std::string_view message) {
 // Free-format numbers of the argument text; true when all were read.
 template <class... Ts>
 bool read_numbers(const std::string& text, Ts*... xs) {
-  return rt::list_read(text, rt::InList(xs...)) == 0;
+  // A value that is no finite number (NaN, Inf, an overflow) is none.
+  const rt::InList items(xs...);
+  return rt::list_read(text, items) == 0 && rt::all_finite(items);
 }
 
 const char* list_name(int kind) {

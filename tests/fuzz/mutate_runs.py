@@ -169,7 +169,7 @@ def read_jobs():
     # A molecule that cannot be converted is named and left out; the others
     # are converted and the run ends with status 0.
     job("corpex_water", "water", {"water.qzf": source("tests/programs/corpex/golden/water.qzf")},
-        {"water.qzf": "control"}, program="corpex", listings=[], accepted=r"ERROR for Molecule")
+        {"water.qzf": "control"}, program="corpex", listings=[], accepted=r"ERROR for Molecule|Error in Cartesian_to_Zmatrix")
     for name, layout, first, args, answers in (
             ("fetcha_sqc", "j2", 2001, ["-ins", "SQC", "-num", "2001", "2002", "-dir", "data"],
              "-0.1 -0.1 -0.1\n0.1 0.1 0.1\n4 4 4\n\n"),

@@ -100,6 +100,16 @@ TEST(ReduxaRunCommandLine, NumbersThatAreNoFiniteRealsStopAtTheirLine) {
       EXPECT_EQ(a.file("t.int").find('*'), std::string::npos);
     }
   }
+  // In the control file too (they reached the outputs as NaN).
+  for (const std::string line : {"CELL 5 5 nan 90 90 90", "WAVE Inf", "CELL 5 5 5 90 1E+39 90"}) {
+    SCOPED_TRACE(line);
+    RunResult a = run("nonfinite_red_" + std::to_string(++k),
+                      {{"t.red", red("HKL_T 4\nSPGR P 1\n" + line + "\n")}, {"t.hkl", two + good}});
+    EXPECT_NE(a.r.status, 0) << a.r.out;
+    EXPECT_NE(a.r.out.find(" => Error reading the values of " + line.substr(0, 5) + " in file t.red, line 6"),
+              std::string::npos)
+        << a.r.out;
+  }
 }
 
 TEST(ReduxaRunMerge, WindowFriedelAndWarningFraction) {

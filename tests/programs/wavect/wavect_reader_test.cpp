@@ -167,6 +167,7 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
       {"TITLE x\n", " => No unit cell parameters have been provided!", 0},
       {cell, " => No list of satellite peak positions has been provided!", 0},
       {"CELL 5 6 7 90 90\nD*_LIST 1\n0.3\n", " => Error reading the cell parameters", 1},
+      {"CELL 5 6 7 90 90 NaN\nD*_LIST 1\n0.3\n", " => Error reading the cell parameters", 1},
       {cell + "HARMONIC two\nD*_LIST 1\n0.3\n", " => Error reading the HARMONIC value", 2},
       {cell + "2THETA_LIST\n", " => Error reading the number of observation in 2THETA_LIST", 2},
       {cell + "D*_LIST x\n", " => Error reading the number of observation in D*_LIST", 2},
