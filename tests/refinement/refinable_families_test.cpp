@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "refinement/state/global_state.h"
 
 namespace {
@@ -14,12 +16,13 @@ TEST(RefinableFamiliesAtoms, PhasesStandOneAfterAnotherAndNeverPastTheTable) {
   struct Case {
     int nat1, nat2, first3, count3;
   };
-  // The third phase holds 5 atoms; the table holds limits::nats.
+  // The third phase holds 5 atoms; the table holds limits::nats. A start
+  // past its end stays there (the reader's check of the counts sees it).
   const Case cases[] = {
       {2, 3, 6, 5},
-      {-4, 3, 4, 5},                                  // a negative count counts as none
-      {limits::nats - 2, 0, limits::nats - 1, 2},     // cut at the table's end
-      {2000000000, 2000000000, limits::nats + 1, 0},  // their sum overflowed 32 bits
+      {-4, 3, 4, 5},                               // a negative count counts as none
+      {limits::nats - 2, 0, limits::nats - 1, 2},  // cut at the table's end
+      {2000000000, 2000000000, INT32_MAX, 0},      // their sum overflowed 32 bits
   };
   for (const Case& c : cases) {
     phase_control.nat(1) = c.nat1;
