@@ -126,6 +126,9 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
     } else if (key == "PDF_R") {
       read_values(rest, {&st.pdf.rmin, &st.pdf.rstep, &st.pdf.rmax}, {0.1f, 0.01f, 20.0f});
       if (st.pdf.rstep <= 0.0f) refuse_input({"Error: the PDF_R line needs a positive step" + where(l)});
+      // No pair is closer than 0 (a grid from -9999 took a transform of
+      // two million points with a large prime factor: hours).
+      if (!(st.pdf.rmin >= 0.0f)) refuse_input({"Error: the PDF_R line needs an rmin of 0 or more" + where(l)});
       set_pdf_grid(st);
     } else if (key == "SCALE_FACTOR") {
       read_values(rest, {&st.pdf.scale_factor}, {1.0f});

@@ -129,6 +129,8 @@ TEST(GofarRun, RefusedKeywordFiles) {
        "(file long_edge.qzf, line 2) needs "},
       {"grid_points", nacl + "PDF_R 0.1 0.01 1e30\n",
        "The PDF_R grid of   1.0000E+32 points (file grid_points.qzf, line 7)"},
+      {"negative_r", nacl + "PDF_R -9999 0.01 20\n",
+       "PDF_R line needs an rmin of 0 or more (file negative_r.qzf, line 7)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
