@@ -26,6 +26,7 @@ constexpr float to_rad = 0.0174532925f;      // pi / 180
 constexpr float two_pi = 6.28318531f;        // 2 pi
 constexpr float two_theta_deg = 114.59156f;  // 360 / pi
 constexpr float max_k_component = 100.0f;    // of K_RANGE, in reciprocal-lattice units
+constexpr float max_cell_edge = 1.0e4f;      // A
 constexpr int32_t max_k_div = 1000;          // divisions of a K_RANGE interval
 
 // The console message of a failure, then the file and line it comes from.
@@ -264,7 +265,10 @@ bool read_satellite_input() {
   const float ca = std::cos(cell[3] * to_rad), cb = std::cos(cell[4] * to_rad), cg = std::cos(cell[5] * to_rad);
   const float d = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
   bool good = d > 0.0f;
-  for (int j = 0; j < 3; ++j) good = good && cell[j] > 0.0f && cell[j + 3] > 0.0f && cell[j + 3] < 180.0f;
+  // Edges below 10,000 A too: a cell of 1e38 A overflowed the index bounds
+  // of the parents.
+  for (int j = 0; j < 3; ++j)
+    good = good && cell[j] > 0.0f && cell[j] < max_cell_edge && cell[j + 3] > 0.0f && cell[j + 3] < 180.0f;
   if (!good) {
     int at = 1;
     for (int i = 1; i <= n_lines; ++i)

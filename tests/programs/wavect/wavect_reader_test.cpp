@@ -198,6 +198,7 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
       {"CELL 5 6 7 90 90 200\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
       {"CELL 5 6 0 90 90 90\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
       {"CELL 5 6 7 10 10 100\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
+      {"CELL 1e38 6 7 90 90 90\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
   };
   for (const Case& c : cases) {
     Captured cap;
