@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library/math/string_utilities.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
@@ -105,6 +106,8 @@ void read_reduxa_input() {
       settings.cell_lengths = Vec3f(a, b, c);
       settings.cell_angles = Vec3f(al, be, ga);
       klvr_crystal_metrics::set_crystal_cell(settings.cell_lengths, settings.cell_angles, settings.cell);
+      // A cell that is none (an edge of 0 or 1e38, an angle of 0) gave NaN.
+      if (!klvr_crystal_metrics::cell_is_sound(settings.cell)) bad_value(key);
       settings.cell_given = true;
     } else if (key == "WAVE ") {
       read_values(values, key, &settings.wavelength);

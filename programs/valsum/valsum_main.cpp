@@ -8,6 +8,7 @@
 #include "library/geometry/distances_angles.h"
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -96,19 +97,6 @@ std::string missing_cif_cell_item(const sf::File_Lines_Type& lines) {
     if (!found) return item;
   }
   return {};
-}
-
-// The refinement's test of a cell: edges above zero whose squares and
-// product are finite, angles strictly between 0 and 180 degrees, and a
-// positive volume. Anything else has no reciprocal cell (NaN everywhere).
-bool sound_cell(const cm::Cell_Type& c) {
-  for (int k = 1; k <= 3; ++k) {
-    if (!(c.lengths(k) > 0.0f) || !std::isfinite(c.lengths(k) * c.lengths(k))) return false;
-    if (!(c.angles(k) > 0.0f && c.angles(k) < 180.0f)) return false;
-  }
-  for (int k = 1; k <= 3; ++k)
-    if (!(c.rlengths(k) > 0.0f) || !std::isfinite(c.rlengths(k))) return false;
-  return std::isfinite(c.lengths(1) * c.lengths(2) * c.lengths(3)) && c.volume > 0.0f && std::isfinite(c.volume);
 }
 
 // " (line n)" of the first CELL line of a keyword file, or nothing.
@@ -215,7 +203,7 @@ int valsum_main() {
     const std::string item = missing_cif_cell_item(input_lines);
     if (!item.empty()) failure = " => No cell in the CIF file " + code + ".cif: " + item + " is missing";
   }
-  if (failure.empty() && !sound_cell(cell)) {
+  if (failure.empty() && !cm::cell_is_sound(cell)) {
     failure = " => The cell" +
               rt::fmt("(3f10.4,3f9.3)", cell.lengths(1), cell.lengths(2), cell.lengths(3), cell.angles(1),
                       cell.angles(2), cell.angles(3)) +

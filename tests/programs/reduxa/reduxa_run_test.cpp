@@ -101,7 +101,8 @@ TEST(ReduxaRunCommandLine, NumbersThatAreNoFiniteRealsStopAtTheirLine) {
     }
   }
   // In the control file too (they reached the outputs as NaN).
-  for (const std::string line : {"CELL 5 5 nan 90 90 90", "WAVE Inf", "CELL 5 5 5 90 1E+39 90"}) {
+  for (const std::string line : {"CELL 5 5 nan 90 90 90", "WAVE Inf", "CELL 5 5 5 90 1E+39 90",
+                                 "CELL 5 1e38 5 90 90 90", "CELL 5 0 5 90 90 90", "CELL 5 5 5 90 90 0"}) {
     SCOPED_TRACE(line);
     RunResult a = run("nonfinite_red_" + std::to_string(++k),
                       {{"t.red", red("HKL_T 4\nSPGR P 1\n" + line + "\n")}, {"t.hkl", two + good}});
