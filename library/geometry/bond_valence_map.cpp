@@ -9,6 +9,7 @@
 #include "library/math/string_utilities.h"
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/units.h"
 
 namespace klvr_bond_valence {
@@ -68,7 +69,15 @@ void write_bvs_map(const Bv_Atom_Config_Type& config, const Spg_Type& spg, const
     return;
   }
 
-  // map(iz, ix, iy), iz fastest.
+  // map(iz, ix, iy), iz fastest; its size tested before it is taken.
+  std::string refusal;
+  if (!rt::memory_fits(rt::bytes_for({gc, ga, gb}, sizeof(float)),
+                       " The bond-valence map of " + std::to_string(ga) + " x " + std::to_string(gb) + " x " +
+                           std::to_string(gc) + " points",
+                       {}, &refusal)) {
+    rt::set_error(bond_valence_error, bond_valence_message, refusal);
+    return;
+  }
   const auto size = static_cast<std::size_t>(gc) * static_cast<std::size_t>(ga) * static_cast<std::size_t>(gb);
   std::vector<float> map(size, 0.0f);
   // How far in fractional units along each axis an atom within dmax can

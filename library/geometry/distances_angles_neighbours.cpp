@@ -9,6 +9,8 @@
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/memory_guard.h"
 
 namespace klvr_distances_angles {
 
@@ -62,6 +64,17 @@ void alloc_atom_neighbours(int32_t n, int32_t n_ops, float dmax, int32_t& max_co
   const int32_t m = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(by_ops, by_volume), 2000000000));
   Atom_Neighbours_Type& an = atom_neighbours;
   const int32_t nn = std::max(n, 0);
+  // Tested before it is taken: a DMAX of billions asks for more than the
+  // machine has, and a table zero-filled on trust would take it all.
+  const std::uint64_t bytes =
+      rt::bytes_for({m, nn}, 4 * sizeof(int32_t) + sizeof(Vec3f)) + rt::bytes_for({nn}, sizeof(int32_t));
+  std::string refusal;
+  if (!rt::memory_fits(bytes, " => The neighbours within DMAX = " + rt::fmt("(f0.2)", dmax), {}, &refusal)) {
+    free_atom_neighbours();
+    max_coor = 0;
+    rt::set_error(geometry_error, geometry_message, refusal);
+    return;
+  }
   try {
     an.n_neighbours.resize(nn, 0);
     an.neighbour_atom.resize(m, nn, 0);

@@ -169,6 +169,10 @@ void write_cif_header(int32_t u, const Spg_Type& spg) {
 // file, if any, stays as it was).
 void abandon_restraints(const Outputs& out) {
   if (!out.restraints) return;
+  if (out.temp_name == out.final_name) {
+    rt::close_unit(out.ru, true);  // the units drop what was written beside it
+    return;
+  }
   rt::close_unit(out.ru);
   std::error_code ec;
   std::filesystem::remove(out.temp_name, ec);
@@ -213,7 +217,9 @@ void write_restraints_file(float dmax, float dangl, const Cell_Type& cell, const
     out.final_name = file_name.has_value() ? trimmed(*file_name) : std::string("KLVR_Restraints.rbdx");
     // Written under a temporary name beside the final one and renamed when
     // complete, so that a failed run never leaves half a file.
-    out.temp_name = out.final_name + ".part";
+    // (The units do so themselves when they write every output beside
+    // its file.)
+    out.temp_name = rt::outputs_written_beside() ? out.final_name : out.final_name + ".part";
     rt::OpenOptions opt;
     opt.status = rt::OpenStatus::replace;
     opt.action = rt::OpenAction::write;
@@ -461,9 +467,9 @@ void write_restraints_file(float dmax, float dangl, const Cell_Type& cell, const
     for (const std::string& line : afix_list.lines) put(ru, line);
     rt::close_unit(ru);
     std::error_code ec;
-    std::filesystem::rename(out.temp_name, out.final_name, ec);
+    if (out.temp_name != out.final_name) std::filesystem::rename(out.temp_name, out.final_name, ec);
     if (ec) {
-      std::filesystem::remove(out.temp_name, ec);
+      if (out.temp_name != out.final_name) std::filesystem::remove(out.temp_name, ec);
       rt::set_error(geometry_error, geometry_message, " => The restraints file cannot be replaced: " + out.final_name);
     }
   }

@@ -80,9 +80,10 @@ int32_t export_vts_grid(std::span<const float> grid, int32_t na, int32_t nb, int
   out += "<AppendedData encoding=\"raw\">\n";
   out += "_";
   put_u32(out, static_cast<uint32_t>(12 * n));
+  // An empty grid (an extent of 0) has no step: no division by zero.
   const float sa = rt::quotient(x_max - x_min, static_cast<float>(na));
-  const float sb = (y_max - y_min) / static_cast<float>(nb);
-  const float sc = (z_max - z_min) / static_cast<float>(nc);
+  const float sb = rt::quotient(y_max - y_min, static_cast<float>(nb));
+  const float sc = rt::quotient(z_max - z_min, static_cast<float>(nc));
   for (int k = 1; k <= nc; ++k) {
     for (int j = 1; j <= nb; ++j) {
       for (int i = 1; i <= na; ++i) {

@@ -19,10 +19,12 @@ struct Replacement {
 };
 
 // Opens name + ".tmp" on a free unit for writing (unformatted stream when
-// `stream`); the I/O status, 0 when r.unit is connected.
+// `stream`); the I/O status, 0 when r.unit is connected. Where the units
+// write every output beside its file themselves (units.h), the file is
+// opened under its own name and the units rename it.
 inline int open_replacement(Replacement& r, std::string name, bool stream) {
   r.name = std::move(name);
-  r.temporary = r.name + ".tmp";
+  r.temporary = rt::outputs_written_beside() ? r.name : r.name + ".tmp";
   int unit = -1;
   klvr_string_utilities::get_logunit(unit);
   if (unit < 0) return rt::ioerr_cannot_open;
@@ -47,6 +49,7 @@ inline int commit_replacement(Replacement& r, int status) {
   r.unit = -1;
   if (status == 0) status = cs;
   std::error_code ec;
+  if (r.temporary == r.name) return status;
   if (status == 0) {
     std::filesystem::rename(r.temporary, r.name, ec);
     if (ec) status = rt::ioerr_system;

@@ -84,6 +84,11 @@ bool read_number_word(std::string_view word, float& real, int32_t& integer) {
   integer = static_cast<int32_t>(s < 0.0f ? 0u - ipart : ipart);
   real = s * rpart;
   if (x > 0) real = neg ? real / ten_to(x) : real * ten_to(x);
+  // Beyond the largest single-precision number the word is no number.
+  if (!std::isfinite(real)) {
+    set_error("The number is beyond the single-precision range in GETNUM");
+    return false;
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "library/math/math_3d.h"
 #include "library/molecules/molecules.h"
+#include "platform/runtime/quotient.h"
 
 namespace klvr_molecules {
 
@@ -126,7 +127,7 @@ bool reference_frame(rt::View1<const Vec3f> a, int32_t n, Mat3f& f) {
     axis(ax) = 1.0f;
     w = cross_product_sp(e1, axis);
   }
-  const Vec3f e3 = vec3_scale(w, 1.0f / vec3_norm(w));
+  const Vec3f e3 = vec3_scale(w, rt::quotient(1.0f, vec3_norm(w)));  // no division by a zero norm
   const Vec3f e2 = cross_product_sp(e3, e1);
   for (int i = 1; i <= 3; ++i) {
     f(i, 1) = e1(i);

@@ -121,6 +121,9 @@ template <int N>
 void read_numbers(std::string_view text, Numbers<N>& nums) {
   su::getnum(text, rt::View1<float>(nums.r.data(), N), rt::View1<int32_t>(nums.i.data(), N), nums.count);
   if (su::err_string && nums.count >= N) nums.count = N + 1;
+  // A number beyond single precision fails every count test too: it would
+  // reach the blocks as Infinity.
+  if (su::err_string && su::err_string_mess.find("single-precision") != std::string::npos) nums.count = N + 1;
 }
 
 std::string name_of(const Molecule_Desc_Type& m) { return std::string(rt::trim(m.molecule_name.view())); }

@@ -53,6 +53,12 @@ bool three_numbers(std::string_view line, std::array<float, 3>& v) {
   rt::Array1<int32_t> ints(10);
   int count = 0;
   su::getnum(joined, reals, ints, count);
+  if (su::err_string && su::err_string_mess.find("single-precision") != std::string::npos) {
+    // Three numbers, one beyond single precision: the range of the line
+    // cannot be read (its check below names this line).
+    v = {0.0f, 1.0f, std::numeric_limits<float>::infinity()};
+    return true;
+  }
   if (count != 3) return false;
   v = {reals(1), reals(2), reals(3)};
   return true;

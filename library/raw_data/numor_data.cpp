@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "library/math/string_utilities.h"
 #include "library/raw_data/numor_data_internal.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/units.h"
 
 namespace klvr_numor_data {
@@ -55,8 +57,25 @@ template <class Numor, class Init>
 void alloc_numors(int32_t n, std::optional<int32_t> n_pixels, std::optional<int32_t> n_angles,
                   std::optional<int32_t> n_frames, rt::Array1<Numor>& list, Init init) {
   list.release();  // every record's tables go with it
-  list.resize(std::max(n, 0));
-  for (int i = 1; i <= n; ++i) init(list(i), n_angles, n_pixels, n_frames);
+  // The size is tested before the list is taken: a numor range of two
+  // billion asks for more than any machine has.
+  const auto tables = [](std::optional<int32_t> a, std::optional<int32_t> b) {
+    return a && b ? rt::bytes_for({*a, *b}, sizeof(float)) : std::uint64_t(0);
+  };
+  const std::uint64_t one = sizeof(Numor) + tables(n_angles, n_frames) + tables(n_pixels, n_frames);
+  const std::uint64_t bytes = rt::bytes_for({n}, one);
+  std::string refusal;
+  if (!rt::memory_fits(bytes, "The list of " + std::to_string(n) + " numors", {}, &refusal)) {
+    detail::fail(refusal);
+    return;
+  }
+  try {
+    list.resize(std::max(n, 0));
+    for (int i = 1; i <= n; ++i) init(list(i), n_angles, n_pixels, n_frames);
+  } catch (const std::bad_alloc&) {
+    list.release();
+    detail::fail(rt::memory_refusal("The list of " + std::to_string(n) + " numors", {}, bytes, rt::available_memory()));
+  }
 }
 
 }  // namespace

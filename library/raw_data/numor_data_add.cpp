@@ -203,7 +203,9 @@ void psd_numor_to_pattern(const Numor_Powder_Type& num, Diffraction_Pattern& pat
   for (int i = 1; i <= n; ++i) {
     pat.x(i) = num.scan[0] + static_cast<float>(i - 1) * num.scan[1];
     pat.y(i) = has_counts ? num.counts(i, 1) : 0.0f;
-    pat.variance(i) = pat.y(i);
+    // A negative count (a corrected or damaged numor) has its size as its
+    // variance, as a sum of numors has.
+    pat.variance(i) = std::abs(pat.y(i));
     pat.n_contrib(i) = 1;
   }
   pat.title = pattern_title(num);
@@ -266,6 +268,16 @@ void sum_psd_numors(rt::View1<const Numor_Powder_Type> list, int32_t n, rt::View
   if (calibration && (calibration->efficiency.rows() < 1 || calibration->efficiency.cols() < cells)) {
     detail::fail(" The calibration does not cover the cells of the numors");
     return;
+  }
+  // The counts are divided by the efficiencies: one of zero, or one that
+  // is no finite number, would make the cell's sum infinite.
+  for (int c = 1; calibration && c <= cells; ++c) {
+    const float e = calibration->efficiency(1, c);
+    if (e == 0.0f || !std::isfinite(e)) {
+      detail::fail(" Impossible to add the numors selected: the efficiency of cell" + rt::fmt("(i6)", c) +
+                   " of the calibration is " + (e == 0.0f ? std::string("zero") : std::string("no finite number")));
+      return;
+    }
   }
   total = ref;
   total.counts.resize(ref.n_pixels, std::max(ref.n_frames, 1), 0.0f);

@@ -29,7 +29,9 @@ Output_File open_output(std::string_view file_name) {
   }
   // Written beside the file and renamed over it when complete, so that a
   // failed write never leaves half a file in its place.
-  out.temp = out.name + ".tmp";
+  // (The units do so themselves when they write every output beside its
+  // file.)
+  out.temp = rt::outputs_written_beside() ? out.name : out.name + ".tmp";
   rt::OpenOptions opt;
   opt.status = rt::OpenStatus::unknown;
   opt.action = rt::OpenAction::write;
@@ -47,9 +49,9 @@ void write_line(const Output_File& out, std::string_view text) {
 void close_output(Output_File& out) {
   const int st = rt::close_unit(out.unit);
   std::error_code ec;
-  if (st == 0) std::filesystem::rename(out.temp, out.name, ec);
+  if (st == 0 && out.temp != out.name) std::filesystem::rename(out.temp, out.name, ec);
   if (st != 0 || ec) {
-    std::filesystem::remove(out.temp, ec);
+    if (out.temp != out.name) std::filesystem::remove(out.temp, ec);
     rt::stop_program(2, "Cannot write the file " + out.name);
   }
 }

@@ -1,5 +1,6 @@
 // The cell record and its metrics.
 #include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "platform/runtime/quotient.h"
 
 #include <cmath>
@@ -69,6 +70,15 @@ Mat3f metrics(const Vec3f& lengths, const Vec3f& angles) {
   g(1, 3) = g(3, 1) = a * c * mg::cosd_sp(angles(2));
   g(2, 3) = g(3, 2) = b * c * mg::cosd_sp(angles(1));
   return g;
+}
+
+bool cell_is_sound(const Cell_Type& c) {
+  for (int k = 1; k <= 3; ++k) {
+    if (!(c.lengths(k) > 0.0f) || !std::isfinite(c.lengths(k) * c.lengths(k))) return false;
+    if (!(c.angles(k) > 0.0f && c.angles(k) < 180.0f)) return false;
+    if (!(c.rlengths(k) > 0.0f) || !std::isfinite(c.rlengths(k))) return false;
+  }
+  return std::isfinite(c.lengths(1) * c.lengths(2) * c.lengths(3)) && c.volume > 0.0f && std::isfinite(c.volume);
 }
 
 void set_crystal_cell(const Vec3f& lengths, const Vec3f& angles, Cell_Type& cell,

@@ -2,7 +2,10 @@
 #include "platform/runtime/listio.h"
 
 #include <charconv>
+#include <cmath>
+#include <complex>
 #include <type_traits>
+#include <variant>
 
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -297,6 +300,23 @@ std::string list_text(const OutList& items) {
 int list_read(std::span<const std::string> records, const InList& items) {
   io_detail::SpanSource src(records);
   return io_detail::list_input(src, items);
+}
+
+bool all_finite(const InList& items) {
+  for (const InRef& r : items.items()) {
+    const bool finite = std::visit(
+        [](auto* p) {
+          using T = std::remove_pointer_t<decltype(p)>;
+          if constexpr (std::is_floating_point_v<T>) return std::isfinite(*p);
+          else if constexpr (std::is_same_v<T, std::complex<float>> || std::is_same_v<T, std::complex<double>>)
+            return std::isfinite(p->real()) && std::isfinite(p->imag());
+          else
+            return true;
+        },
+        r);
+    if (!finite) return false;
+  }
+  return true;
 }
 
 int list_read(std::string_view record, const InList& items) {

@@ -39,6 +39,12 @@ int list_read(std::string_view record, const InList& items);
 // From a unit (reads records as needed).
 int list_read(int unit, const InList& items);
 
+// True when every real target of the list (float, double, the parts of a
+// complex) holds a finite number: the language reads "NaN", "Inf" and an
+// overflow as such values, which a reader of measured or crystal data then
+// refuses with its file and line.
+bool all_finite(const InList& items);
+
 // List-directed output: the records it makes.
 std::vector<std::string> list_records(const OutList& items);
 std::string list_text(const OutList& items);  // records joined by '\n'

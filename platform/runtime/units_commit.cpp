@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -142,11 +143,26 @@ int finish_interrupted_commit(std::string_view last_file) {
     at = end + 1;
   }
   int renamed = 0;
+  const fs::path folder = fs::path(journal).parent_path();
   for (std::size_t i = 0; i + 1 < names.size(); i += 2) {
     const std::string& temp = names[i];
     const std::string& target = names[i + 1];
-    // Only a temporary of the file itself, beside it.
-    if (temporary_stem_length(temp) != target.size() || temp.compare(0, target.size(), target) != 0) continue;
+    // Only a temporary of the file itself, beside it, and only a file of
+    // the journal's own folder named without a detour: a journal is a file
+    // anybody may have placed there, and its names are not trusted.
+    const fs::path t(target);
+    std::error_code ec;
+    const bool in_folder = t.is_absolute() && t.lexically_normal() == t && t.has_filename() && t.filename() != "." &&
+                           t.filename() != ".." && fs::weakly_canonical(t.parent_path(), ec) == folder && !ec;
+    const bool its_temporary =
+        temporary_stem_length(temp) == target.size() && temp.compare(0, target.size(), target) == 0;
+    if (!in_folder || !its_temporary) {
+      const std::string note = " => The commit journal " + journal + " names " + target +
+                               (in_folder ? " with a temporary not its own" : ", a file outside its folder") +
+                               ": left as it is";
+      std::fprintf(stderr, "%s\n", note.c_str());
+      continue;
+    }
     if (::rename(temp.c_str(), target.c_str()) == 0) ++renamed;
   }
   ::unlink(journal.c_str());

@@ -39,7 +39,8 @@ void scan_for_frame(int k) {
       std::array<float, 9> p{};
       rt::InList items;
       for (float& x : p) items.add(&x);
-      if (rt::list_read(std::string(rt::adjustl(line)).substr(9), items) != 0) continue;
+      // Nine finite numbers: NaN or Inf makes no frame.
+      if (rt::list_read(std::string(rt::adjustl(line)).substr(9), items) != 0 || !rt::all_finite(items)) continue;
       frame_p1(k) = Vec3f(p[0], p[1], p[2]);
       frame_p2(k) = Vec3f(p[3], p[4], p[5]);
       frame_p3(k) = Vec3f(p[6], p[7], p[8]);
@@ -60,8 +61,8 @@ void read_cell() {
     if (lowered(line).rfind("cel", 0) != 0) continue;
     const std::string text = std::string(rt::adjustl(line));
     float c[6]{};
-    if (text.size() < 5 || rt::list_read(text.substr(4), rt::InList(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5])) != 0)
-      continue;
+    const rt::InList items(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]);
+    if (text.size() < 5 || rt::list_read(text.substr(4), items) != 0 || !rt::all_finite(items)) continue;
     cm::set_crystal_cell(cm::Vec3f(c[0], c[1], c[2]), cm::Vec3f(c[3], c[4], c[5]), cell, "A");
     if (cm::crys_error) break;
     cell_given = true;

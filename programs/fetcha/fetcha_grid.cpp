@@ -51,11 +51,14 @@ std::array<float, 3> pixel_hkl(int32_t row, int32_t column, int32_t frame, const
   return h;
 }
 
-// Three reals (or integers) from one console line; the iostat.
+// Three reals (or integers) from one console line; the iostat. A line that
+// cannot be read (the end of the input, or standard input closed, a
+// directory or write-only) sets ended: asking again cannot succeed.
 template <class T>
-int read_three(std::array<T, 3>& v) {
+int read_three(std::array<T, 3>& v, bool& ended) {
   std::string record;
   const int s = rt::read_record(5, record);
+  ended = s != 0;
   if (s != 0) return s;
   std::array<T, 3> got = v;
   const int r = rt::list_read(record, rt::InList(&got[0], &got[1], &got[2]));
@@ -117,12 +120,12 @@ void build_hkl_grid(int32_t& status, rt::View1<const nd::Numor_Sxtal_Type> numor
     say(" => HKL range, hmin=(" + rt::fmt("(3f8.3)", lo[0], lo[1], lo[2]) + ")   hmax=(" +
         rt::fmt("(3f8.3)", hi[0], hi[1], hi[2]) + ")");
     rt::write_partial(6, " => Enter (h,k,l)min: ");
-    status = read_three(box_lower);
-    const bool ended_lower = status < 0;
+    bool ended_lower = false, ended_upper = false;
+    status = read_three(box_lower, ended_lower);
     rt::write_partial(6, " => Enter (h,k,l)max: ");
-    const int s2 = read_three(box_upper);
+    const int s2 = ended_lower ? status : read_three(box_upper, ended_upper);
     if (s2 != 0) status = s2;
-    if (ended_lower || s2 < 0) {
+    if (ended_lower || ended_upper) {
       // Asking again cannot succeed once the console input has ended.
       say("");
       say(" => The console input has ended: no grid is made");
@@ -146,8 +149,9 @@ void build_hkl_grid(int32_t& status, rt::View1<const nd::Numor_Sxtal_Type> numor
   }
   while (true) {
     rt::write_partial(6, " => Enter the number of divisions for h,k and l: ");
-    const int s = read_three(divisions);
-    if (s < 0) {
+    bool ended = false;
+    const int s = read_three(divisions, ended);
+    if (ended) {
       say("");
       say(" => The console input has ended: no grid is made");
       return;

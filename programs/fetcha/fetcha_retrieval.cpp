@@ -108,7 +108,10 @@ bool retrieve_numors(Line_Numors& line) {
     line.lowest = std::min({line.lowest, o.block_start[b], o.block_end[b]});
     line.highest = std::max({line.highest, o.block_start[b], o.block_end[b]});
   }
-  const int32_t slots = (line.highest - line.lowest) / o.step + 1;
+  // In 64-bit arithmetic: a range of the whole integers overflows 32 bits,
+  // and then cannot be listed in any case.
+  const int64_t wide = (int64_t(line.highest) - line.lowest) / std::max(o.step, 1) + 1;
+  const int32_t slots = int32_t(std::min<int64_t>(wide, INT32_MAX));
   if (o.info) open_information_file(line);
   if (o.powder) nd::alloc_powder_numors(slots, 0, 0, 0, line.powder);
   else

@@ -20,6 +20,9 @@ namespace ru = klvr_reflections_utilities;
 namespace {
 
 // The smallest power of two >= n, at least 8; n above 2^20 stays.
+// The reflections beyond are refused: no diffraction data reaches them.
+constexpr float max_sin_theta_over_lambda = 5.0f;
+
 int power_of_two(int n) {
   if (n > (1 << 20)) return n;
   int p = 8;
@@ -108,6 +111,17 @@ void read_reflections_file() {
     auto int_of = [&](Column c) { return col[c] > 0 && col[c] <= count ? ints(col[c]) : 0; };
     Fourier_Reflection r;
     r.h = Vec3i(int_of(col_h), int_of(col_k), int_of(col_l));
+    // An index is a whole number read as it is written (2147483648 wraps to
+    // -2147483648 as an integer), and no reflection lies beyond sin(theta)/
+    // lambda = 5 (d = 0.1 A): one far index would size the whole grid.
+    bool whole = true;
+    for (const Column c : {col_h, col_k, col_l})
+      whole = whole && std::fabs(real_of(c)) < 1.0e7f && real_of(c) == float(int_of(c));
+    if (!whole || !(ru::hs_i(r.h, state.cell) <= max_sin_theta_over_lambda)) {
+      fourier_error("The reflection (" + std::to_string(r.h(1)) + "," + std::to_string(r.h(2)) + "," +
+                    std::to_string(r.h(3)) + ") has an index beyond sin(theta)/lambda = 5");
+      break;
+    }
     if (r.h(1) == 0 && r.h(2) == 0 && r.h(3) == 0) break;
     r.fo = real_of(col_fo);
     r.fc = real_of(col_fc);
@@ -141,14 +155,15 @@ std::array<int, 3> fourier_grid(bool given, const std::array<int, 3>& grid, cons
                                 const Vec3f& cell_lengths, bool* modified) {
   std::array<int, 3> n{};
   bool fits = given;
-  for (int i = 0; i < 3 && given; ++i) fits = fits && grid[i] > 2 * index_max[i];
+  for (int i = 0; i < 3 && given; ++i) fits = fits && int64_t(grid[i]) > 2 * int64_t(index_max[i]);
   if (modified) *modified = given && !fits;
   for (int i = 0; i < 3; ++i) {
     if (fits) {
       n[i] = grid[i];
     } else {
       n[i] = static_cast<int>(std::lround(cell_lengths(i + 1) / 0.25f));
-      if (n[i] <= 2 * index_max[i]) n[i] = 2 * index_max[i] + 1;
+      const int64_t least = 2 * int64_t(index_max[i]) + 1;
+      if (n[i] < least) n[i] = int(std::min<int64_t>(least, INT32_MAX));
     }
     n[i] = power_of_two(n[i]);
   }

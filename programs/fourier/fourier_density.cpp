@@ -9,6 +9,7 @@
 #include "library/maps/density_maps.h"
 #include "library/math/math_general.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/units.h"
 #include "programs/fourier/fourier.h"
 
@@ -87,6 +88,15 @@ void calc_fourier_fft() {
 
   const std::size_t npoints = static_cast<std::size_t>(nx) * ny * nz;
   std::vector<std::complex<float>> grid;
+  // The density and its complex work array, measured before they are
+  // taken: a grid made for one far index asked for gigabytes.
+  std::string refusal;
+  if (!rt::memory_fits(rt::bytes_for({nx, ny, nz}, 3 * sizeof(float)),
+                       "the grid " + std::to_string(nx) + " x " + std::to_string(ny) + " x " + std::to_string(nz),
+                       "GRID of " + state.input_file + " or the indices of " + state.reflections_file, &refusal)) {
+    fourier_error("Allocating memory for RHO array: " + refusal);
+    return;
+  }
   try {
     state.rho.assign(npoints, 0.0f);
   } catch (const std::bad_alloc&) {
@@ -178,6 +188,15 @@ void read_mem_density() {
   std::array<int, 3> full{f[0] * nb[0], f[1] * nb[1], f[2] * nb[2]};
   const std::size_t total = static_cast<std::size_t>(full[0]) * full[1] * full[2];
   std::vector<char> mask;
+  std::string refusal;
+  if (!rt::memory_fits(
+          rt::bytes_for({full[0], full[1], full[2]}, sizeof(float) + 1),
+          "the grid " + std::to_string(full[0]) + " x " + std::to_string(full[1]) + " x " + std::to_string(full[2]),
+          state.mem_file, &refusal)) {
+    rt::close_unit(lun_mem);
+    fourier_error("Allocating memory for RHO array: " + refusal);
+    return;
+  }
   try {
     state.rho.assign(total, 0.0f);
     mask.assign(total, 0);

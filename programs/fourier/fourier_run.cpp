@@ -126,6 +126,8 @@ void open_fourier_files() {
     fourier_error("Opening the Output File", 6);
     return;
   }
+  // The listing holds the lines of a failure: written in place.
+  rt::commit_unit(lun_listing);
   write_fourier_banner(lun_listing);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
@@ -55,8 +56,14 @@ void read_values(const std::string& rest, std::vector<float*> targets, const std
 
 void set_pdf_grid(Gofar_State& st) {
   PDF_Pattern& p = st.pdf;
-  p.npts = static_cast<int32_t>((p.rmax - p.rmin) / p.rstep + 1.02f);
-  if (p.npts < 1) refuse_input({"Error: the PDF_R line gives no grid point" + where(0)});
+  // The count is tested as a real before it becomes an integer: a range
+  // of 1e38 has no integer count of points.
+  const float count = (p.rmax - p.rmin) / p.rstep + 1.02f;
+  if (!(count >= 1.0f)) refuse_input({"Error: the PDF_R line gives no grid point" + where(0)});
+  refuse_unless_memory(count < 4.0e18f ? rt::bytes_for({int64_t(count)}, 4 * sizeof(float)) : UINT64_MAX,
+                       "The PDF_R grid of " + rt::fmt("(es12.4)", count) + " points", "PDF_R");
+  if (!(count < 2.0e9f)) refuse_input({"Error: the PDF_R line gives more than 2e9 grid points" + where(0)});
+  p.npts = static_cast<int32_t>(count);
   allocate_pdf_pattern(p, p.npts);
   for (int32_t i = 1; i <= p.npts; ++i) p.R(i) = p.rmin + static_cast<float>(i - 1) * p.rstep;
   st.range_rmin = p.rmin;
@@ -119,6 +126,9 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
     } else if (key == "PDF_R") {
       read_values(rest, {&st.pdf.rmin, &st.pdf.rstep, &st.pdf.rmax}, {0.1f, 0.01f, 20.0f});
       if (st.pdf.rstep <= 0.0f) refuse_input({"Error: the PDF_R line needs a positive step" + where(l)});
+      // No pair is closer than 0 (a grid from -9999 took a transform of
+      // two million points with a large prime factor: hours).
+      if (!(st.pdf.rmin >= 0.0f)) refuse_input({"Error: the PDF_R line needs an rmin of 0 or more" + where(l)});
       set_pdf_grid(st);
     } else if (key == "SCALE_FACTOR") {
       read_values(rest, {&st.pdf.scale_factor}, {1.0f});

@@ -5,8 +5,10 @@
 
 #include "library/math/math_general.h"
 #include "library/tables/scattering_tables.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
 
@@ -53,6 +55,11 @@ void PDF_INI(const Cell_Type& cell) {
   const float t0 = st.debug ? rt::cpu_time() : 0.0f;
   const int32_t nat = st.asym_atoms.n_atoms;
   const int32_t nk = st.npair_types;
+  // The pair tables: the index of every pair of atoms, and a label, two
+  // scattering lengths, a tensor and an amplitude per kind of pair.
+  refuse_unless_memory(
+      rt::bytes_for({nat, nat}, sizeof(int32_t)) + rt::bytes_for({nk}, sizeof(std::string) + 20 + 9 * sizeof(float)),
+      "the pair tables of " + std::to_string(nat) + " atoms");
   st.LABEL.assign(static_cast<std::size_t>(std::max(nk, 0)), std::string());
   st.PAIR_IND.resize(nat, nat, 0);
   st.B.resize(nk, 2, 0.0f);
@@ -94,16 +101,26 @@ void get_translations(const Cell_Type& cell, float rmin, float rmax, int32_t& n,
   const float edges = cell.lengths(1) + cell.lengths(2) + cell.lengths(3);
   const float lower = std::max(rmin - 1.0f - edges, 0.1f);
   const float upper = rmax + 1.0f + edges;
-  int32_t nn[3];
-  for (int i = 0; i < 3; ++i) nn[i] = static_cast<int32_t>(std::lround(upper / cell.lengths(i + 1) + 1.0f));
+  // The box of translations, sized in 64-bit arithmetic before it is
+  // scanned: a long edge against short ones asks for a box without bound.
+  int64_t nn[3];
+  for (int i = 0; i < 3; ++i) {
+    const double q = double(upper) / double(cell.lengths(i + 1)) + 1.0;
+    nn[i] = std::isfinite(q) && q < 1.0e9 ? std::llround(q) : int64_t(1000000000);
+  }
+  const uint64_t bytes = rt::bytes_for({2 * nn[0] + 1, 2 * nn[1] + 1, 2 * nn[2] + 1}, 4 * sizeof(float));
+  refuse_unless_memory(bytes,
+                       "the translations within " + rt::fmt("(f0.3)", rmax + 1.0f + edges) + " A of the cell " +
+                           rt::fmt("(3f0.4)", cell.lengths(1), cell.lengths(2), cell.lengths(3)),
+                       "CELL");
   const int64_t capacity = int64_t(2 * nn[0] + 1) * (2 * nn[1] + 1) * (2 * nn[2] + 1);
   std::vector<float> v;
   std::vector<float> len2;
   v.reserve(static_cast<std::size_t>(capacity) * 3);
   const float lo2 = lower * lower, up2 = upper * upper;
-  for (int32_t i = -nn[0]; i <= nn[0]; ++i)
-    for (int32_t j = -nn[1]; j <= nn[1]; ++j)
-      for (int32_t k = -nn[2]; k <= nn[2]; ++k) {
+  for (int64_t i = -nn[0]; i <= nn[0]; ++i)
+    for (int64_t j = -nn[1]; j <= nn[1]; ++j)
+      for (int64_t k = -nn[2]; k <= nn[2]; ++k) {
         const float t[3] = {float(i), float(j), float(k)};
         float x[3] = {0.0f, 0.0f, 0.0f};
         for (int r = 0; r < 3; ++r)

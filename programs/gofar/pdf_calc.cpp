@@ -203,7 +203,9 @@ void finish_profile(std::vector<Kind_Rows>& rows, int32_t natoms) {
     rt::Array1<std::complex<float>> fx(M, std::complex<float>(0.0f, 0.0f));
     for (int32_t m = 1; m <= p.npts; ++m) fx(m) = {p.YCALC(m), 0.0f};
     const float w = st.qmax * p.rstep * float(M);
-    const int32_t nq = static_cast<int32_t>(std::ceil(double(w) / 6.2831853071795862));
+    // In double and bounded before it is an integer (a step of 1e38).
+    const double q = std::ceil(double(w) / 6.2831853071795862);
+    const int32_t nq = q < double(INT32_MAX) ? static_cast<int32_t>(q) : INT32_MAX;
     rt::Array1<std::complex<float>> tr = ft::fft_mixed_1d(fx.view());
     if (nq <= p.npts)
       for (int32_t m = std::max(nq, 1); m <= std::min(2 * p.npts + 1 - nq, M); ++m) tr(m) = {0.0f, 0.0f};

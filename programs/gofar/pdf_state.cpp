@@ -3,8 +3,13 @@
 #include "programs/gofar/pdf_state.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
+#include "library/math/string_utilities.h"
+#include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 
@@ -61,10 +66,36 @@ void refuse_input(const std::vector<std::string>& lines) {
   for (const std::string& l : lines) say(l);
   Gofar_State& s = state();
   // Nothing of a refused run is left behind: the listing and the debug
-  // file opened so far go.
-  if (rt::unit_connected(s.lun)) rt::close_unit(s.lun, true);
-  if (rt::unit_connected(10)) rt::close_unit(10, true);
+  // file opened so far go. Written beside their files, the previous run's
+  // stay whole (and one created empty at the opening goes).
+  for (const int unit : {s.lun, 10}) {
+    if (!rt::unit_connected(unit)) continue;
+    if (!rt::unit_written_beside(unit)) {
+      rt::close_unit(unit, true);
+      continue;
+    }
+    const std::string name = rt::unit_file_name(unit);
+    rt::discard_unit(unit);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(name, ec) && std::filesystem::file_size(name, ec) == 0)
+      std::filesystem::remove(name, ec);
+  }
   rt::stop_program(1);
+}
+
+void refuse_unless_memory(std::uint64_t bytes, const std::string& what, std::string_view keyword) {
+  const Gofar_State& st = state();
+  std::string where = "file " + st.input_file;
+  for (int32_t l = 1; !keyword.empty() && l <= st.qzf_lines.n_lines; ++l) {
+    const std::string words = klvr_string_utilities::u_case(rt::adjustl(st.qzf_lines.lines(l)));
+    if (words.compare(0, keyword.size(), keyword) == 0 &&
+        (words.size() == keyword.size() || words[keyword.size()] == ' ')) {
+      where += ", line " + std::to_string(l);
+      break;
+    }
+  }
+  std::string message;
+  if (!rt::memory_fits(bytes, what, where, &message)) refuse_input({"Error: " + message});
 }
 
 }  // namespace gofar

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library/atoms/atom_lists.h"
@@ -142,6 +143,12 @@ void report_cpu_time(std::string_view text, float seconds);
 // Ends the program on input that cannot be used: the message lines on the
 // console, the outputs of the run removed, a non-zero exit status.
 [[noreturn]] void refuse_input(const std::vector<std::string>& lines);
+
+// Refuses the run (as refuse_input) when bytes exceed the memory the
+// process can have: the message names what asks for it and its line of
+// the keyword file (the first line whose first word is the keyword; the
+// file alone when there is none).
+void refuse_unless_memory(std::uint64_t bytes, const std::string& what, std::string_view keyword = {});
 
 // Console output (unit 6), one record.
 void say(std::string_view text);

@@ -165,6 +165,8 @@ int normode_main(const std::string& argument) {
     rt::close_all_units();
     return 1;
   }
+  // The listing holds the lines of a failure: written in place.
+  rt::commit_unit(listing_unit);
   auto blk = [](sv t) { rt::write_record(block_unit, t); };
   blk("   -------------------------------");
   blk("   Output of NorMODE for Tessaro");

@@ -25,6 +25,10 @@ void console(std::string_view text) { std::cout << text << '\n' << std::flush; }
 
 namespace {
 
+// The bound of a fractional coordinate or a component of k read from the
+// input (the listing's fields hold -99.9999 to 999.9999).
+constexpr float max_fraction = 100.0f;
+
 void out(std::string_view text) { rt::write_record(listing_unit, text); }
 
 // Columns i .. j of a line (1-based, blank past its end), left-adjusted.
@@ -106,6 +110,12 @@ void kvec_handler(const std::string& line, int line_number) {
                              " of file " + run.input_file + ": " + std::string(rt::trim(line));
     fail(text);
   }
+  // Components in reciprocal-lattice units; beyond a hundred they are no
+  // propagation vector (and no field of the listing holds them).
+  for (const float v : k)
+    if (!(std::fabs(v) < max_fraction))
+      fail(" => Error reading the propagation vector at line " + std::to_string(line_number) + " of file " +
+           run.input_file + ": a component beyond +-100");
   for (float& v : k) v = snap_fraction(v);
   run.kvec = Vec3f(k[0], k[1], k[2]);
   const std::string trimmed(rt::trim(line));
@@ -155,13 +165,17 @@ void little_group_block(int i) {
   };
   float head[2 + max_irreps];
   const std::string h = columns(run.lines[size_t(i)], 13, 130);
-  if (!read_free(h, 2, head)) bad(i);
+  // A count of the head is a whole number within its bounds, tested before
+  // it is converted.
+  const auto whole = [](float v, int limit) { return v == std::trunc(v) && std::fabs(v) <= float(limit); };
+  if (!read_free(h, 2, head) || !whole(head[0], max_group_order) || !whole(head[1], max_irreps)) bad(i);
   const int n_gk = int(head[0]), n_irr = int(head[1]);
-  if (n_gk < 1 || n_gk > max_group_order || n_irr < 1 || n_irr > max_irreps || !read_free(h, 2 + n_irr, head)) bad(i);
+  if (n_gk < 1 || n_irr < 1 || !read_free(h, 2 + n_irr, head)) bad(i);
   int dims[max_irreps];
-  for (int r = 0; r < n_irr; ++r) dims[r] = int(head[2 + r]);
-  for (int r = 0; r < n_irr; ++r)
-    if (dims[r] == 0 || std::abs(dims[r]) > max_irrep_dim) bad(i);
+  for (int r = 0; r < n_irr; ++r) {
+    if (!whole(head[2 + r], max_irrep_dim) || head[2 + r] == 0.0f) bad(i);
+    dims[r] = int(head[2 + r]);
+  }
   Little_Group_Irreps& g = gk_data;
   g.n_gk = n_gk;
   g.n_irreps = n_irr;
@@ -352,6 +366,12 @@ void add_atom_site(std::string_view line_in, int line_number) {
          ": a label, a symbol and three coordinates are needed");
   }
   for (int i = 0; i < 3; ++i) v[i] = reals[size_t(i)];
+  // Fractional coordinates: beyond a hundred cells (or not finite) they
+  // are none (and no field of the listing holds them).
+  for (const float c : v)
+    if (!(std::fabs(c) < max_fraction))
+      fail(" => Error reading the ATOM line " + std::to_string(line_number) + " of file " + run.input_file +
+           ": a coordinate beyond +-100");
   Vec3f x(v[0], v[1], v[2]);
   if (run.cell_option) {
     const rt::Array1<float> m = mg::modulo_lat(x);
@@ -417,6 +437,11 @@ void generate_site_atoms(bool cell_option, std::string_view label, const Vec3f& 
     Vec3f y = apply_op(g.gk_rot[size_t(e - 1)], x, g.gk_trans[size_t(e - 1)]);
     Vec3f r(0.0f, 0.0f, 0.0f);
     for (int i = 1; i <= 3; ++i) {
+      // Into [0, 1): floor first (a far coordinate takes one step), then the
+      // steps of one that settle a result rounded to 1.
+      const float whole = std::floor(y(i));
+      y(i) -= whole;
+      r(i) -= whole;
       while (y(i) < 0.0f) {
         y(i) += 1.0f;
         r(i) += 1.0f;

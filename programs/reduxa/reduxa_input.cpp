@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library/math/string_utilities.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
@@ -31,14 +32,16 @@ bool next_line(int unit, std::string& line) {
 
 template <class... Ts>
 void read_values(std::string_view text, std::string_view key, Ts*... xs) {
-  if (rt::list_read(text, rt::InList(xs...)) != 0) bad_value(key);
+  // A value that is no finite number (NaN, Inf, an overflow) is refused.
+  const rt::InList items(xs...);
+  if (rt::list_read(text, items) != 0 || !rt::all_finite(items)) bad_value(key);
 }
 
 Mat3f read_matrix(std::string_view text, std::string_view key) {
   float v[9] = {};
   rt::InList items;
   for (float& x : v) items.add(&x);
-  if (rt::list_read(text, items) != 0) bad_value(key);
+  if (rt::list_read(text, items) != 0 || !rt::all_finite(items)) bad_value(key);
   return Mat3f::rows(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
 }
 
@@ -103,6 +106,8 @@ void read_reduxa_input() {
       settings.cell_lengths = Vec3f(a, b, c);
       settings.cell_angles = Vec3f(al, be, ga);
       klvr_crystal_metrics::set_crystal_cell(settings.cell_lengths, settings.cell_angles, settings.cell);
+      // A cell that is none (an edge of 0 or 1e38, an angle of 0) gave NaN.
+      if (!klvr_crystal_metrics::cell_is_sound(settings.cell)) bad_value(key);
       settings.cell_given = true;
     } else if (key == "WAVE ") {
       read_values(values, key, &settings.wavelength);

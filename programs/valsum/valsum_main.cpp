@@ -8,6 +8,7 @@
 #include "library/geometry/distances_angles.h"
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -98,6 +99,14 @@ std::string missing_cif_cell_item(const sf::File_Lines_Type& lines) {
   return {};
 }
 
+// " (line n)" of the first CELL line of a keyword file, or nothing.
+std::string cell_line(const sf::File_Lines_Type& lines) {
+  for (int k = 1; k <= lines.n_lines; ++k)
+    if (starts_with(std::string(rt::trim(su::u_case(rt::adjustl(lines.lines(k))))), "CELL"))
+      return " (line " + std::to_string(k) + ")";
+  return "";
+}
+
 // End of every path past the reading of the structure.
 int end_run(int status) {
   rt::close_unit(listing_unit);
@@ -132,12 +141,16 @@ void scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
       const std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
       opt.user_lines[static_cast<std::size_t>(opt.n_user_lines++)] = rt::ftext(80, rt::adjustl(text));
     } else if (starts_with(line, "DMAX")) {
-      if (rt::list_read(from_column(line, 5), rt::InList(&opt.dmax, &opt.dangl)) != 0) {
+      // A value that is no finite number is read as none (the defaults).
+      if (rt::list_read(from_column(line, 5), rt::InList(&opt.dmax, &opt.dangl)) != 0 || !std::isfinite(opt.dmax) ||
+          !std::isfinite(opt.dangl)) {
         opt.dmax = 3.2f;
         opt.dangl = 0.0f;
       }
     } else if (starts_with(line, "TOL")) {
-      if (rt::list_read(from_column(line, 4), rt::InList(&opt.tol)) != 0 || opt.tol < 0.001f) opt.tol = 20.0f;
+      if (rt::list_read(from_column(line, 4), rt::InList(&opt.tol)) != 0 || !(opt.tol >= 0.001f) ||
+          !std::isfinite(opt.tol))
+        opt.tol = 20.0f;
     } else if (starts_with(line, "DISTAN")) {
       opt.list_distances = true;
     } else if (starts_with(line, "RESTR")) {
@@ -147,7 +160,8 @@ void scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
       opt.map_probe.assign(4, ' ');
       if (rt::list_read(from_column(line, 4), rt::InList(&opt.map_divisions[0], &opt.map_divisions[1],
                                                          &opt.map_divisions[2], &opt.map_probe, &opt.map_distance)) !=
-          0) {
+              0 ||
+          !std::isfinite(opt.map_distance)) {
         opt.map_divisions = {32, 32, 32};
         opt.map_probe.assign(4, ' ');
         opt.map_distance = 4.0f;
@@ -189,6 +203,13 @@ int valsum_main() {
     const std::string item = missing_cif_cell_item(input_lines);
     if (!item.empty()) failure = " => No cell in the CIF file " + code + ".cif: " + item + " is missing";
   }
+  if (failure.empty() && !cm::cell_is_sound(cell)) {
+    failure = " => The cell" +
+              rt::fmt("(3f10.4,3f9.3)", cell.lengths(1), cell.lengths(2), cell.lengths(3), cell.angles(1),
+                      cell.angles(2), cell.angles(3)) +
+              cell_line(input_lines) +
+              " is no cell: the edges must be above zero and the angles strictly between 0 and 180 degrees";
+  }
   if (!failure.empty()) {
     rt::write_record(console_unit, failure);
     rt::write_record(console_unit, "    in the file: " + code + (input_is_cif ? ".cif" : ".qzf"));
@@ -202,6 +223,8 @@ int valsum_main() {
     rt::write_record(console_unit, " => The listing file " + listing + " cannot be created");
     return 1;
   }
+  // The listing holds the lines of a failure: written in place.
+  rt::commit_unit(listing_unit);
   write_banner(listing_unit);
   rt::write_record(listing_unit, " ");
   rt::write_record(listing_unit, "");
@@ -254,6 +277,7 @@ int valsum_main() {
     for (int unit : {listing_unit, console_unit}) {
       rt::write_record(unit, "");
       rt::write_record(unit, text);
+      rt::write_record(unit, finished_in_error);
     }
     return end_run(1);
   }
@@ -297,11 +321,9 @@ int valsum_main() {
     rt::write_record(listing_unit, " => Bond-Valence calculations imposible: ionic charges must be provided!");
   }
   if (bv::bond_valence_error) {
-    const std::string text(rt::trim(bv::bond_valence_message));
-    for (int unit : {listing_unit, console_unit}) {
-      rt::write_record(unit, "");
-      rt::write_record(unit, text);
-    }
+    // The sums or the map were not made: the run ends in error.
+    report_bond_valence_end("");
+    return end_run(1);
   }
 
   if (!input_is_cif && bond_valence_possible) show_file(code + "_sum.bvs");

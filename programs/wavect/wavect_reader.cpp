@@ -25,6 +25,9 @@ namespace {
 constexpr float to_rad = 0.0174532925f;      // pi / 180
 constexpr float two_pi = 6.28318531f;        // 2 pi
 constexpr float two_theta_deg = 114.59156f;  // 360 / pi
+constexpr float max_k_component = 100.0f;    // of K_RANGE, in reciprocal-lattice units
+constexpr float max_cell_edge = 1.0e4f;      // A
+constexpr int32_t max_k_div = 1000;          // divisions of a K_RANGE interval
 
 // The console message of a failure, then the file and line it comes from.
 bool fail_at(std::string_view message, int line) {
@@ -42,7 +45,9 @@ bool fail(std::string_view message) {
 // Free-format numbers of the argument text; true when all were read.
 template <class... Ts>
 bool read_numbers(const std::string& text, Ts*... xs) {
-  return rt::list_read(text, rt::InList(xs...)) == 0;
+  // A value that is no finite number (NaN, Inf, an overflow) is none.
+  const rt::InList items(xs...);
+  return rt::list_read(text, items) == 0 && rt::all_finite(items);
 }
 
 const char* list_name(int kind) {
@@ -229,13 +234,19 @@ bool read_satellite_input() {
       std::array<float, 6> r{};
       if (!read_numbers(arg, &r[0], &r[1], &r[2], &r[3], &r[4], &r[5]))
         return fail_at(" => Error reading the k-vectors range values", i);
+      // A component of k beyond one reciprocal-lattice vector is the same
+      // vector again; a range reaching far past it (1e38) overflows the
+      // index bounds of the parents. A hundred vectors is the bound.
       for (float x : r)
-        if (!std::isfinite(x)) return fail_at(" => Error reading the k-vectors range values", i);
+        if (!(std::fabs(x) <= max_k_component)) return fail_at(" => Error reading the k-vectors range values", i);
       k_range = r;
     } else if (key == "K_DIV") {
       std::array<int32_t, 3> d{};
-      // No step of the grid can come from fewer than one division.
-      if (!read_numbers(arg, &d[0], &d[1], &d[2]) || d[0] < 1 || d[1] < 1 || d[2] < 1)
+      // No step of the grid can come from fewer than one division, and none
+      // finer than a thousandth of a reciprocal vector is asked for (a
+      // division of 1e8 made a search of days).
+      if (!read_numbers(arg, &d[0], &d[1], &d[2]) || d[0] < 1 || d[1] < 1 || d[2] < 1 || d[0] > max_k_div ||
+          d[1] > max_k_div || d[2] > max_k_div)
         return fail_at(" => Error reading number of divisions of k-vector ranges", i);
       k_div = d;
     } else {
@@ -254,7 +265,10 @@ bool read_satellite_input() {
   const float ca = std::cos(cell[3] * to_rad), cb = std::cos(cell[4] * to_rad), cg = std::cos(cell[5] * to_rad);
   const float d = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
   bool good = d > 0.0f;
-  for (int j = 0; j < 3; ++j) good = good && cell[j] > 0.0f && cell[j + 3] > 0.0f && cell[j + 3] < 180.0f;
+  // Edges below 10,000 A too: a cell of 1e38 A overflowed the index bounds
+  // of the parents.
+  for (int j = 0; j < 3; ++j)
+    good = good && cell[j] > 0.0f && cell[j] < max_cell_edge && cell[j + 3] > 0.0f && cell[j + 3] < 180.0f;
   if (!good) {
     int at = 1;
     for (int i = 1; i <= n_lines; ++i)

@@ -11,6 +11,7 @@
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "platform/runtime/units_commit.h"
 #include "refinement/control_file/control_file.h"
@@ -201,6 +202,10 @@ void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_opti
   window_message_writer(start_end_line(" => END   Date:", date, time));
   rt::close_unit(7);
   rt::close_unit(8);
+  // Cycles that ended abnormally (a singular normal matrix) wrote none of
+  // the end-of-run outputs: the run ends as one stopped on an error, the
+  // previous outputs whole and the status 1.
+  if (abnormal_end != 0) rt::stop_program(1);
 }
 
 }  // namespace tessaro

@@ -1,19 +1,27 @@
 #!/usr/bin/python3
-"""Mutation runs of the console refinement program.
+"""Mutation runs of the console programs.
 
-Each run copies one job (the bundled example or a test job of the tree),
-spoils one of its input files (control, data or resolution file) by one
-mutation, runs tessarun on it in a folder of its own with a time limit, and
-classifies what the program did:
+Each run copies one job (the bundled examples and test jobs of the tree:
+the refinement program tessarun and the eight smaller console programs
+normode, fetcha, gofar, valsum, fourier, corpex, reduxa and wavect) into a
+folder of its own, next to the outputs its unmutated run left there,
+spoils it by one mutation (one input file, its command line, or its
+standard input), runs the program with a time limit and an address space
+of 2 GB, and classifies what the program did:
 
   clean-error     exit status non-zero, no crash, no sanitizer report
   normal-end      exit status 0, no error message, finite results
   crash           ended by a signal (an abort, a segmentation fault)
   sanitizer       a report of AddressSanitizer or UndefinedBehaviorSanitizer
   hang            still running at the time limit (killed)
+  memory          an allocation failed (the program frame's report: memory
+                  taken without the size test of its input value)
   exit0-error     exit status 0 after an error message
-  exit0-nonfinite exit status 0 with NaN, Infinity or a field of '*' in the
-                  .sum or .out files (or NaN/Infinity in a rewritten .pcr)
+  exit0-nonfinite exit status 0 with NaN, Infinity or a field of '*' in an
+                  output (a line the unmutated job does not write)
+  old-output      a failed run changed or removed an output of the
+                  previous run (other than the listings a failed run
+                  writes)
 
 Run i of seed s is the same mutation on every machine: its random numbers
 come from the text "s:i" alone. The summary goes to standard output and to
@@ -26,6 +34,7 @@ import concurrent.futures
 import os
 import pathlib
 import random
+import resource
 import re
 import shutil
 import signal
@@ -35,17 +44,24 @@ import tempfile
 import time
 
 TREE = pathlib.Path(__file__).resolve().parents[2]
-CLASSES = ["clean-error", "normal-end", "crash", "sanitizer", "hang", "exit0-error", "exit0-nonfinite"]
+CLASSES = ["clean-error", "normal-end", "crash", "sanitizer", "hang", "memory", "exit0-error", "exit0-nonfinite",
+           "old-output"]
 CLEAN = {"clean-error", "normal-end"}
 VALUES = ["NaN", "Inf", "-Inf", "1e38", "1E+39", "2147483648", "-9999", "0"]
+WORDS = ["", "x", "-", "1e", "NaN", "0", "-1", "99999999", "1e39", "ATOM", "CELL", "END", "\\t", "../x", "*"]
 # (mutation, weight)
-MUTATIONS = [("number", 8), ("duplicate", 2), ("swap", 2), ("blank", 2), ("delete", 2), ("truncate", 2)]
+MUTATIONS = [("number", 8), ("word", 3), ("duplicate", 2), ("swap", 2), ("blank", 2), ("delete", 2), ("truncate", 2),
+             ("byte", 2), ("whole", 1)]
+# One run in COMMAND_SHARE spoils the command line, one in STDIN_SHARE
+# closes standard input (besides its file mutation).
+COMMAND_SHARE, STDIN_SHARE = 8, 8
+MEMORY_LIMIT = 2 << 30
 
 # --- the jobs ----------------------------------------------------------------
 
 
 def source(rel):
-    return (TREE / rel).read_text()
+    return (TREE / rel).read_text(encoding="latin-1")
 
 
 def flat_data(first, step, last, title="Placeholder counts for a calculation-only run"):
@@ -71,14 +87,20 @@ def with_resolution(pcr, res, irf):
 
 
 def read_jobs():
-    """name -> (code, {file: text}, {file: kind}) for every job."""
+    """name -> job for every job: the program, its arguments, its files
+    ({file: text} and {file: kind}), its standard input (None: closed) and
+    the listings that a failed run writes (the other outputs of the
+    previous run stay whole)."""
     cycles = "tests/refinement/cycles/data/whole_profile/"
     codes = "tests/refinement/cycles/data/whole_profile_codes/"
     patterns = "tests/refinement/patterns/data/"
     jobs = {}
 
-    def job(name, code, files, kinds):
-        jobs[name] = (code, files, kinds)
+    def job(name, code, files, kinds, program="tessarun", args=None, stdin="", listings=None, accepted=None):
+        jobs[name] = dict(accepted=re.compile(accepted) if accepted else None,program=program, code=code, args=args if args is not None else [code], files=files,
+                          files_bytes={f: t.encode("latin-1") for f, t in files.items()},
+                          kinds=kinds, stdin=stdin,
+                          listings=set(listings if listings is not None else [code + ".out", code + ".sum"]))
 
     job("nacl", "nacl", {"nacl.pcr": source("examples/nacl/nacl.pcr"), "nacl.dat": source("examples/nacl/nacl.dat")},
         {"nacl.pcr": "control", "nacl.dat": "data"})
@@ -111,7 +133,62 @@ def read_jobs():
     job("magnetic_jbt1_cw", "magnetic_jbt1_cw",
         {"magnetic_jbt1_cw.pcr": magnetic, "magnetic_jbt1_cw.dat": flat_data(10.0, 0.02, 120.0)},
         {"magnetic_jbt1_cw.pcr": "control", "magnetic_jbt1_cw.dat": "data"})
+
+    # The smaller programs, each on the example of its README line or a
+    # small job of its tests.
+    job("valsum_srtio3", "srtio3", {"srtio3.qzf": source("examples/valsum/srtio3.qzf")}, {"srtio3.qzf": "control"},
+        program="valsum", listings=["srtio3.bvs"])
+    job("valsum_options", "nacl",
+        {"nacl.qzf": "Title  NaCl\nCell  5.6402 5.6402 5.6402 90 90 90\nSpgr  F m -3 m\nAtom Na1 Na+1 0 0 0 1.0\n"
+                     "Atom Cl1 Cl-1 0.5 0.5 0.5 1.0\nDISTANCES\nRESTRAINTS\nDMAX 3.5 2.5\nVDIST\nMAP 8 8 8 NA 3.5\n"},
+        {"nacl.qzf": "control"}, program="valsum", listings=["nacl.bvs"])
+    job("gofar_nacl", "nacl", {"nacl.qzf": source("examples/gofar/nacl.qzf")}, {"nacl.qzf": "control"},
+        program="gofar", stdin="\n", listings=[])
+    job("reduxa_demo", "demo", {"demo.red": source("examples/reduxa/demo.red"), "demo.hkl": source("examples/reduxa/demo.hkl")},
+        {"demo.red": "control", "demo.hkl": "data"}, program="reduxa", stdin="\n", listings=[])
+    # A search that finds no vector within the tolerance ends normally.
+    job("wavect_satellites", "satellites", {"satellites.sat": source("examples/wavect/satellites.sat")},
+        {"satellites.sat": "control"}, program="wavect", args=["satellites.sat"], listings=[],
+        accepted=r"No solution found within the given tolerance")
+    job("normode_pnma", "pnma",
+        {"pnma.smb": "TITLE Mn in Pnma\nSPGR P n m a\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Mn1 Mn 0.1 0.25 0.3\n"
+                     "ATOM O1 O 0.2 0.25 0.7\n"},
+        {"pnma.smb": "control"}, program="normode", listings=["pnma.nrbx"])
+    job("normode_little_group", "lg",
+        {"lg.smb": "SPGR P -1\nLITTLE_GROUP 2 2 1 1\nSYMM_K(1) x,y,z\nIRREP(1)  1\nIRREP(2)  1\n"
+                   "SYMM_K(2) -x,-y,-z\nIRREP(1)  1\nIRREP(2) -1\nKVEC 0 0 0\nATOM Fe1 Fe 0.1 0.2 0.3\n"},
+        {"lg.smb": "control"}, program="normode", listings=["lg.nrbx"])
+    fou = "tests/programs/fourier/golden/"
+    job("fourier_map", "x",
+        {"x.inp": "titl small map\ncell 5 5 5 90 90 90\nspgr P 1\nfour fcal\ngrid 8 8 8\nfile fou r.fou\nfile bin\n"
+                  "scan 5\n",
+         "r.fou": "Reflections of a small P 1 fixture\n    made by hand\n  h   k   l    Fo      Fc   phase\n"
+                  "  1   0   0  10.0   10.0    0.0\n  0   1   0   8.0    8.0   90.0\n  0   0   1   6.0    6.0  180.0\n"
+                  "  1   1   0   4.0    4.0   45.0\n  1   1   1   2.0    2.0  270.0\n"},
+        {"x.inp": "control", "r.fou": "data"}, program="fourier", listings=["x.fout"])
+    # A molecule that cannot be converted is named and left out; the others
+    # are converted and the run ends with status 0.
+    job("corpex_water", "water", {"water.qzf": source("tests/programs/corpex/golden/water.qzf")},
+        {"water.qzf": "control"}, program="corpex", listings=[], accepted=r"ERROR for Molecule|Error in Cartesian_to_Zmatrix")
+    for name, layout, first, args, answers in (
+            ("fetcha_sqc", "j2", 2001, ["-ins", "SQC", "-num", "2001", "2002", "-dir", "data"],
+             "-0.1 -0.1 -0.1\n0.1 0.1 0.1\n4 4 4\n\n"),
+            ("fetcha_pxa", "pxa", 3001, ["-ins", "pxa", "-num", "3001", "3002", "-dir", "data", "-add"], "\n")):
+        with tempfile.TemporaryDirectory() as d:
+            subprocess.run([sys.executable, str(TREE / "tests/programs/fetcha/make_numors.py"), d, str(first), layout],
+                           check=True, capture_output=True)
+            numors = {"data/" + f.name: f.read_text(encoding="latin-1") for f in sorted(pathlib.Path(d).iterdir())}
+        # A numor that is missing or cannot be read is named and skipped,
+        # and the line goes on: the run ends with status 0.
+        job(name, name, numors, {f: "data" for f in numors}, program="fetcha", args=args, stdin=answers, listings=[],
+            accepted=r"Message Error|doesn't exist")
     return jobs
+
+
+def executable(build_dir, program):
+    if program == "tessarun":
+        return str(pathlib.Path(build_dir) / "refinement/front_console/tessarun")
+    return str(pathlib.Path(build_dir) / "programs" / program / program)
 
 
 # --- the mutations -----------------------------------------------------------
@@ -120,7 +197,8 @@ NUMBER = re.compile(r"(?<![\w.+-])[+-]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][+-]?\d+)?(?!
 
 
 def mutate(text, rng):
-    """(mutated text, description) for one mutation chosen by rng."""
+    """(mutated text, description) for one mutation chosen by rng; the text
+    None stands for a file removed, a folder for one replaced by a folder."""
     kind = rng.choices([m for m, _ in MUTATIONS], [w for _, w in MUTATIONS])[0]
     lines = text.split("\n")
     if kind == "number":
@@ -131,7 +209,32 @@ def mutate(text, rng):
             lines[i] = lines[i][:m.start()] + value + lines[i][m.end():]
             return "\n".join(lines), "line %d: number %r (column %d) -> %s" % (i + 1, m.group(), m.start() + 1, value)
         kind = "truncate"
-    if kind == "truncate":
+    if kind == "word":
+        found = [(i, m) for i, line in enumerate(lines) for m in re.finditer(r"\S+", line)]
+        if found:
+            i, m = rng.choice(found)
+            value = rng.choice(WORDS + [w.group() for _, w in rng.sample(found, min(3, len(found)))])
+            lines[i] = lines[i][:m.start()] + value + lines[i][m.end():]
+            return "\n".join(lines), "line %d: word %r -> %r" % (i + 1, m.group(), value)
+        kind = "truncate"
+    if kind == "byte" and text:
+        n = rng.randrange(len(text))
+        value = chr(rng.choice([0, 9, 10, 13, 32, 127, 128, 255, rng.randrange(256)]))
+        if rng.random() < 0.5:
+            return text[:n] + value + text[n + 1:], "byte %d of %d -> %d" % (n, len(text), ord(value))
+        return text[:n] + value + text[n:], "byte %d inserted before byte %d of %d" % (ord(value), n, len(text))
+    if kind == "whole":
+        how = rng.choice(["empty", "removed", "folder", "noise", "repeated"])
+        if how == "empty":
+            return "", "emptied"
+        if how == "removed":
+            return None, "removed"
+        if how == "folder":
+            return FOLDER, "replaced by a folder"
+        if how == "noise":
+            return "".join(chr(rng.randrange(256)) for _ in range(rng.randrange(1, 600))), "replaced by noise"
+        return text * 50, "repeated 50 times"
+    if kind in ("truncate", "byte"):
         n = rng.randrange(len(text)) if text else 0
         return text[:n], "truncated at byte %d of %d" % (n, len(text))
     count = len(lines) - 1 if lines and lines[-1] == "" else len(lines)
@@ -150,15 +253,47 @@ def mutate(text, rng):
     return "\n".join(lines), "line %d deleted" % (i + 1)
 
 
+FOLDER = object()
+
+
+def mutate_command(args, rng):
+    """(arguments, description): one argument dropped, replaced or added."""
+    how = rng.choice(["drop", "replace", "add", "none"])
+    args = list(args)
+    if how == "none" or (how != "add" and not args):
+        return [], "no arguments"
+    i = rng.randrange(len(args)) if args else 0
+    value = rng.choice(["", "-", "x" * 300, "../../x", "2147483648", "-1", "NaN", "1e39", "-num", "-dir", "/"])
+    if how == "drop":
+        del args[i]
+        return args, "argument %d dropped" % (i + 1)
+    if how == "replace":
+        args[i] = value
+        return args, "argument %d -> %r" % (i + 1, value)
+    args.insert(i, value)
+    return args, "argument %r inserted at %d" % (value, i + 1)
+
+
 def plan(seed, index, jobs):
-    """(job, file, mutated text, description) of run `index`."""
+    """The mutation of run `index`: job, file, mutated text (None: no file
+    mutation), arguments, standard input and description."""
     rng = random.Random("%d:%d" % (seed, index))
     names = sorted(jobs)
     name = names[index % len(names)]
-    code, files, kinds = jobs[name]
-    target = rng.choice(sorted(kinds))
-    text, what = mutate(files[target], rng)
-    return name, target, text, "%s (%s file): %s" % (target, kinds[target], what)
+    j = jobs[name]
+    args, stdin, parts = list(j["args"]), j["stdin"], []
+    target, text = None, None
+    if rng.randrange(COMMAND_SHARE) == 0:
+        args, what = mutate_command(args, rng)
+        parts.append("command line: " + what)
+    else:
+        target = rng.choice(sorted(j["kinds"]))
+        text, what = mutate(j["files"][target], rng)
+        parts.append("%s (%s file): %s" % (target, j["kinds"][target], what))
+    if rng.randrange(STDIN_SHARE) == 0:
+        stdin = None
+        parts.append("standard input closed")
+    return name, target, text, args, stdin, "; ".join(parts)
 
 
 # --- running and classifying -------------------------------------------------
@@ -206,22 +341,36 @@ def sanitizer_sites(err):
     return list(dict.fromkeys(sites)) or ["report"]
 
 
-def nonfinite_lines(folder, pcr_before, code):
-    """The result lines holding NaN, Infinity or a field of stars (numbers
-    taken out), in the order of the files."""
+def is_text(data):
+    return b"\0" not in data[:65536]
+
+
+def nonfinite_lines(outputs, base_outputs):
+    """The lines of the outputs holding NaN, Infinity or a field of stars
+    (numbers taken out) that the unmutated run's same file does not hold, in
+    the order of the files."""
     found = []
-    for path in sorted(folder.iterdir()):
-        if path.suffix not in (".sum", ".out"):
+    for f in sorted(outputs):
+        data = outputs[f]
+        if not is_text(data):
             continue
-        for line in path.read_text(errors="replace").split("\n"):
+        before = {generic(l) for l in base_outputs.get(f, b"").decode("latin-1").split("\n")}
+        for line in data.decode("latin-1").split("\n"):
+            if generic(line) in before:
+                continue
             body = line.strip().lstrip("=>").strip()
             if NONFINITE.search(line) or (STARS.search(line) and body.strip("*")):
-                found.append("%s: %s" % (path.suffix, generic(line)[:70]))
-    pcr = folder / (code + ".pcr")
-    if pcr.exists():
-        after = pcr.read_text(errors="replace")
-        if after != pcr_before:
-            found += [".pcr (rewritten): " + generic(l)[:70] for l in after.split("\n") if NONFINITE.search(l)]
+                found.append("%s: %s" % (pathlib.Path(f).suffix or f, generic(line)[:70]))
+    return found
+
+
+def outputs_of(folder, inputs):
+    """{file: bytes} of every regular file below folder that is no input."""
+    found = {}
+    for path in sorted(folder.rglob("*")):
+        rel = path.relative_to(folder).as_posix()
+        if path.is_file() and not path.is_symlink() and rel not in inputs:
+            found[rel] = path.read_bytes()
     return found
 
 
@@ -257,13 +406,13 @@ def our_frames(backtrace, count=4):
     return " < ".join(re.sub(r"^tessaro::", "", n) for n in names[:count])
 
 
-def crash_stack(exe, folder, code):
+def crash_stack(exe, folder, args):
     """The functions of the project where the crash happens, from a second
     run of the same files under gdb."""
     if not shutil.which("gdb"):
         return ""
     try:
-        r = subprocess.run(["gdb", "-batch", "-nx", "-ex", "run", "-ex", "bt 30", "--args", exe, code], cwd=folder,
+        r = subprocess.run(["gdb", "-batch", "-nx", "-ex", "run", "-ex", "bt 30", "--args", exe] + args, cwd=folder,
                            stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120, env=environment())
     except subprocess.TimeoutExpired:
         return ""
@@ -273,7 +422,8 @@ def crash_stack(exe, folder, code):
 def environment():
     env = dict(os.environ)
     env["OMP_NUM_THREADS"] = "1"
-    env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0"
+    # An allocation above 2 GB, or a resident size above it, is a report.
+    env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=0:max_allocation_size_mb=2048:hard_rss_limit_mb=2048"
     # Every report, not only the first: a report the unmutated job draws
     # too must not hide the one the mutation adds (each site is reported
     # once a run).
@@ -281,77 +431,128 @@ def environment():
     return env
 
 
-def lay_out(folder, files, target, text):
-    """The job's files in folder, target spoiled."""
+def limits(sanitized, close_stdin):
+    """What the child sets up before the program starts: the address space
+    of 2 GB (AddressSanitizer limits its allocations itself) and standard
+    input closed."""
+    def apply():
+        if not sanitized:
+            resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+        if close_stdin:
+            os.close(0)
+    return apply
+
+
+def lay_out(folder, files, target=None, text=None, outputs=None):
+    """The job's files in folder (with the outputs of its previous run),
+    target spoiled: None removes it, FOLDER puts a folder in its place."""
+    for f, t in (outputs or {}).items():
+        (folder / f).parent.mkdir(parents=True, exist_ok=True)
+        (folder / f).write_bytes(t)
     for f, t in files.items():
-        (folder / f).write_text(t)
-    (folder / target).write_text(text)
+        (folder / f).parent.mkdir(parents=True, exist_ok=True)
+        (folder / f).write_text(t, encoding="latin-1")
+    if target is not None:
+        path = folder / target
+        path.unlink()
+        if text is FOLDER:
+            path.mkdir()
+        elif text is not None:
+            path.write_text(text, encoding="latin-1")
     return folder
+
+
+def run_program(exe, folder, args, stdin, timeout, sanitized, stacks):
+    """(status or None at the time limit, stdout, stderr, hang site)."""
+    p = subprocess.Popen([exe] + args, cwd=folder, stdin=subprocess.PIPE if stdin is not None else None,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment(), start_new_session=True,
+                         preexec_fn=limits(sanitized, stdin is None))
+    site = None
+    try:
+        out, err = p.communicate(input=stdin.encode() if stdin is not None else None, timeout=timeout)
+        status = p.returncode
+    except subprocess.TimeoutExpired:
+        site = hang_stack(p.pid) if stacks else "hang"
+        os.killpg(p.pid, signal.SIGKILL)
+        out, err = p.communicate()
+        status = None
+    return status, out.decode(errors="replace"), err.decode(errors="replace"), site
+
+
+FRAME_REFUSAL = "needs more memory than is available: the run is stopped"
 
 
 def run_one(args):
     """Runs one mutant on one build; returns a record of the run."""
-    index, build, exe, jobs, base, seed, timeout, keep, stacks = args
-    name, target, text, what = plan(seed, index, jobs)
-    code, files, _ = jobs[name]
+    index, build, build_dir, sanitized, jobs, base, seed, timeout, keep, stacks = args
+    name, target, text, argv, stdin, what = plan(seed, index, jobs)
+    j = jobs[name]
+    exe = executable(build_dir, j["program"])
+    before = base[(name, build)]
     folder = pathlib.Path(tempfile.mkdtemp(prefix="mut%d-" % index))
     try:
-        lay_out(folder, files, target, text)
-        pcr_before = (folder / (code + ".pcr")).read_text()
+        lay_out(folder, j["files"], target, text, before["outputs"])
         start = time.monotonic()
-        p = subprocess.Popen([exe, code], cwd=folder, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, env=environment(), start_new_session=True)
-        try:
-            out, err = p.communicate(timeout=timeout)
-            status, site = p.returncode, None
-        except subprocess.TimeoutExpired:
-            site = hang_stack(p.pid) if stacks else "hang"
-            os.killpg(p.pid, signal.SIGKILL)
-            out, err = p.communicate()
-            status = None
+        status, out, err, site = run_program(exe, folder, argv, stdin, timeout, sanitized, stacks)
         seconds = time.monotonic() - start
-        out, err = out.decode(errors="replace"), err.decode(errors="replace")
+        after = outputs_of(folder, set(j["files"]))
+        # An input the program rewrote (the control file) is an output too.
+        rewritten = {}
+        for f, t in j["files"].items():
+            laid = text if f == target else t
+            path = folder / f
+            if isinstance(laid, str) and path.is_file() and path.read_bytes() != laid.encode("latin-1"):
+                rewritten[f] = path.read_bytes()
+        changed = [f for f, data in sorted(before["outputs"].items())
+                   if f not in j["listings"] and after.get(f) != data]
         if status is None:
             kind = "hang"
         elif SANITIZER.search(err):
-            kind, site = "sanitizer", first_new(sanitizer_sites(err), base.get(name, set()))
+            kind, site = "sanitizer", first_new(sanitizer_sites(err), before["sites"])
         elif status < 0 or status >= 128:
             sig = -status if status < 0 else status - 128
             name_of = signal.Signals(sig).name if sig in signal.valid_signals() else str(sig)
             m = ASSERTION.search(err)
             assertion = "%s: %s" % (os.path.basename(m.group(1)), m.group(2)) if m else name_of
-            frames = crash_stack(exe, lay_out(folder, files, target, text), code) if stacks else ""
+            frames = crash_stack(exe, lay_out(folder, j["files"], target, text), argv) if stacks else ""
             kind, site = "crash", assertion + (" in " + frames if frames else "")
+        elif FRAME_REFUSAL in out + err:
+            kind, site = "memory", generic([l for l in (out + err).split("\n") if FRAME_REFUSAL in l][0])[:90]
+        elif status != 0 and changed:
+            kind, site = "old-output", "%s: %s changed" % (j["program"], pathlib.Path(changed[0]).suffix or changed[0])
         elif status != 0:
             kind = "clean-error"
         else:
-            m = ERROR_LINE.search(out + "\n" + err)
-            bad = nonfinite_lines(folder, pcr_before, code)
-            if m:
-                kind, site = "exit0-error", generic(m.group())[:90]
+            found = [m.group() for m in ERROR_LINE.finditer(out + "\n" + err)]
+            new_errors = [l for l in found if generic(l) not in before["errors"] and
+                          not (j["accepted"] and j["accepted"].search(l))]
+            bad = nonfinite_lines(dict(after, **rewritten), dict(before["outputs"], **j["files_bytes"]))
+            if new_errors:
+                kind, site = "exit0-error", "%s: %s" % (j["program"], generic(new_errors[0])[:90])
             elif bad:
-                kind, site = "exit0-nonfinite", first_new(bad, base.get(name, set()))
+                kind, site = "exit0-nonfinite", "%s: %s" % (j["program"], bad[0])
             else:
                 kind = "normal-end"
-        record = dict(index=index, build=build, job=name, file=target, mutation=what, kind=kind, site=site or "",
-                      status=status, seconds=seconds)
+        record = dict(index=index, build=build, job=name, file=target or "", mutation=what, kind=kind,
+                      site=site or "", status=status, seconds=seconds)
         if kind not in CLEAN and keep:
             where = pathlib.Path(keep) / ("%d-%s-%s" % (index, name, build))
             where.mkdir(parents=True, exist_ok=True)
-            (where / target).write_text(text)
+            if target is not None and isinstance(text, str):
+                (where / pathlib.Path(target).name).write_text(text, encoding="latin-1")
             (where / "stdout.txt").write_text(out[-20000:])
             (where / "stderr.txt").write_text(err[-20000:])
             (where / "mutation.txt").write_text(
-                "%s\n%s\nclass: %s\nsite: %s\nstatus: %s\nreproduce: %s\n" %
-                (name, what, kind, site, status, reproduce_line(seed, index, exe, timeout)))
+                "%s\n%s\nclass: %s\nsite: %s\nstatus: %s\narguments: %s\nchanged: %s\nreproduce: %s\n" %
+                (name, what, kind, site, status, argv, changed, reproduce_line(seed, index, build_dir, timeout)))
         return record
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def reproduce_line(seed, index, exe, timeout):
-    return "/usr/bin/python3 tests/fuzz/mutate_runs.py --seed %d --only %d --tessarun %s --timeout %g OUT" % (
-        seed, index, exe, timeout)
+def reproduce_line(seed, index, build_dir, timeout):
+    return "/usr/bin/python3 tests/fuzz/mutate_runs.py --seed %d --only %d --build %s --timeout %g OUT" % (
+        seed, index, build_dir, timeout)
 
 
 # --- the summary -------------------------------------------------------------
@@ -372,8 +573,6 @@ def summary(records, builds):
         for r in rs:
             if r["kind"] not in CLEAN:
                 sites[(r["kind"], r["site"])].append(r)
-        lines.append("exit0-nonfinite runs with a line the unmutated job does not print: %d" % sum(
-            1 for r in rs if r["kind"] == "exit0-nonfinite" and not r["site"].endswith("(as the unmutated job)")))
         lines.append("distinct failure sites: %d" % len(sites))
         for (kind, site), hits in sorted(sites.items(), key=lambda kv: (CLASSES.index(kv[0][0]), -len(kv[1]))):
             first = hits[0]
@@ -383,6 +582,20 @@ def summary(records, builds):
     return "\n".join(lines)
 
 
+def unmutated(name, job, build_dir, sanitized, timeout):
+    """What the unmutated job leaves and prints on a build: its outputs,
+    its sanitizer sites, its error lines and non-finite lines, its status."""
+    with tempfile.TemporaryDirectory() as d:
+        folder = lay_out(pathlib.Path(d), job["files"])
+        status, out, err, _ = run_program(executable(build_dir, job["program"]), folder, job["args"], job["stdin"],
+                                          max(timeout, 60), sanitized, False)
+        outputs = outputs_of(folder, set(job["files"]))
+    errors = {generic(m.group()) for m in ERROR_LINE.finditer(out + "\n" + err)}
+    sites = set(sanitizer_sites(err)) if SANITIZER.search(err) else set()
+    return dict(outputs=outputs, sites=sites, errors=errors, status=status,
+                nonfinite=nonfinite_lines(outputs, {}))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("out", help="folder for the summary and the non-clean mutants (outside the tree)")
@@ -390,10 +603,10 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--first", type=int, default=0, help="index of the first mutant (default 0)")
     ap.add_argument("--only", type=int, help="run this one mutant alone")
-    ap.add_argument("--tessarun", action="append",
-                    help="a tessarun executable (repeatable; default build/refinement/front_console/tessarun)")
-    ap.add_argument("--sanitize", action="store_true",
-                    help="run each mutant on build-san/refinement/front_console/tessarun too")
+    ap.add_argument("--build", action="append",
+                    help="a build folder holding the programs (repeatable; default build/)")
+    ap.add_argument("--sanitize", action="store_true", help="run each mutant on build-san/ too")
+    ap.add_argument("--programs", help="the programs whose jobs run, separated by commas (default: all nine)")
     ap.add_argument("--timeout", type=float, default=20.0, help="seconds before a run counts as a hang (20)")
     ap.add_argument("--workers", type=int, default=6, help="runs at a time (6)")
     ap.add_argument("--no-stacks", action="store_true", help="do not ask gdb where a hung run is")
@@ -403,40 +616,38 @@ def main():
     out = pathlib.Path(a.out).resolve()
     if out == TREE or TREE in out.parents:
         sys.exit("mutate_runs.py: give an output folder outside the tree")
-    exes = [os.path.abspath(e) for e in a.tessarun or [str(TREE / "build/refinement/front_console/tessarun")]]
+    dirs = [os.path.abspath(d) for d in a.build or [str(TREE / "build")]]
     if a.sanitize:
-        exes.append(str(TREE / "build-san/refinement/front_console/tessarun"))
-    for exe in exes:
-        if not os.access(exe, os.X_OK):
-            sys.exit("mutate_runs.py: no executable %s (build it first)" % exe)
-    builds = {exe: pathlib.Path(exe).resolve().parents[2].name for exe in exes}
+        dirs.append(str(TREE / "build-san"))
     jobs = read_jobs()
+    if a.programs:
+        wanted = set(a.programs.split(","))
+        jobs = {n: j for n, j in jobs.items() if j["program"] in wanted}
+    for d in dirs:
+        for exe in sorted({executable(d, j["program"]) for j in jobs.values()}):
+            if not os.access(exe, os.X_OK):
+                sys.exit("mutate_runs.py: no executable %s (build it first)" % exe)
+    builds = {d: pathlib.Path(d).name for d in dirs}
+    sanitized = {d: (pathlib.Path(d) / "CMakeCache.txt").exists() and
+                 "KLVR_SANITIZE:BOOL=ON" in (pathlib.Path(d) / "CMakeCache.txt").read_text() for d in dirs}
     out.mkdir(parents=True, exist_ok=True)
 
-    # The unmutated jobs: what they print is the reference of the sites.
+    # The unmutated jobs: their outputs are the previous run of every
+    # mutant, what they print the reference of the sites.
     base = {}
-    for exe in exes:
-        for name, (code, files, _) in sorted(jobs.items()):
-            with tempfile.TemporaryDirectory() as d:
-                for f, t in files.items():
-                    (pathlib.Path(d) / f).write_text(t)
-                r = subprocess.run([exe, code], cwd=d, stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                   env=environment(), timeout=max(a.timeout, 60))
-                m = ERROR_LINE.search(r.stdout + r.stderr)
-                bad = nonfinite_lines(pathlib.Path(d), files[code + ".pcr"], code)
-                base.setdefault(name, set()).update(bad)
-                if SANITIZER.search(r.stderr):
-                    bad = sanitizer_sites(r.stderr)
-                    base[name].update(bad)
-                if r.returncode != 0 or m or bad or a.base:
-                    print("unmutated %-18s (%s): status %d  %s  %s" % (name, builds[exe], r.returncode,
-                                                                      m.group().strip() if m else "",
-                                                                      " | ".join(bad)), file=sys.stderr)
+    for d in dirs:
+        for name, job in sorted(jobs.items()):
+            b = base[(name, builds[d])] = unmutated(name, job, d, sanitized[d], a.timeout)
+            if b["status"] != 0 or b["errors"] or b["nonfinite"] or b["sites"] or a.base:
+                print("unmutated %-20s (%s): status %s  %s  %s  %s" % (
+                    name, builds[d], b["status"], " | ".join(sorted(b["errors"]))[:200],
+                    " | ".join(b["nonfinite"])[:200], " | ".join(sorted(b["sites"]))[:200]), file=sys.stderr)
     if a.base:
         return
 
     indices = [a.only] if a.only is not None else list(range(a.first, a.first + a.runs))
-    tasks = [(i, builds[exe], exe, jobs, base, a.seed, a.timeout, str(out), not a.no_stacks) for i in indices for exe in exes]
+    tasks = [(i, builds[d], d, sanitized[d], jobs, base, a.seed, a.timeout, str(out), not a.no_stacks)
+             for i in indices for d in dirs]
     records = []
     start = time.monotonic()
     with concurrent.futures.ProcessPoolExecutor(max_workers=a.workers) as pool:
@@ -447,7 +658,7 @@ def main():
 
     header = "seed %d, mutants %d to %d, timeout %g s, %.0f s\n\n" % (a.seed, indices[0], indices[-1], a.timeout,
                                                                      time.monotonic() - start)
-    text = header + summary(records, list(dict.fromkeys(builds[e] for e in exes)))
+    text = header + summary(records, list(dict.fromkeys(builds[d] for d in dirs)))
     print(text)
     (out / "summary.txt").write_text(text)
     with open(out / "nonclean.tsv", "w") as f:

@@ -1,4 +1,5 @@
 // tessarun: the console refinement program.
+#include "platform/runtime/program_body.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "refinement/front_console/console_main.h"
@@ -17,5 +18,8 @@ int main(int argc, char** argv) {
   tessaro::install_stop_signal_handlers();
   // Every hook of the program's modules, before the first run.
   tessaro::install_run_modules();
-  tessaro::console_main([](std::int32_t mode) { tessaro::run_refinement(mode); });
+  return rt::run_program_body("tessarun", [] {
+    tessaro::console_main([](std::int32_t mode) { tessaro::run_refinement(mode); });
+    return 0;
+  });
 }

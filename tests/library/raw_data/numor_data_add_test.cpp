@@ -131,6 +131,31 @@ TEST(NumorDataAdd, PsdSumsAndRefusals) {
   EXPECT_NE(nd::err_numor_data_where.find("000002"), std::string::npos);
 }
 
+// The calibrated sum divides each cell by its efficiency: one of zero is
+// refused (it gave Infinity); a cell whose count comes out negative (an
+// efficiency below zero marks an unused cell) has its size as variance
+// (it gave a negative variance, NaN as a sigma).
+TEST(NumorDataAdd, CalibratedSumRefusesZeroEfficiencyAndKeepsVariancesPositive) {
+  std::vector<nd::Numor_Powder_Type> list = {psd("RX6", 21, 1.0f, 10.0f, 1.0f), psd("RX6", 22, 1.0f, 10.0f, 1.0f)};
+  const bool all[] = {true, true};
+  nd::Detector_Calibration_Type cal = klvr_numor_test::plain_calibration(100, 1);
+  cal.efficiency(1, 40) = 0.0f;
+  nd::Numor_Powder_Type total;
+  nd::sum_psd_numors(view(list), 2, flags(all, 2), total, &cal);
+  EXPECT_TRUE(nd::err_numor_data);
+  EXPECT_NE(message().find("the efficiency of cell    40 of the calibration is zero"), std::string::npos) << message();
+
+  cal.efficiency(1, 40) = -2.0f;
+  nd::sum_psd_numors(view(list), 2, flags(all, 2), total, &cal);
+  ASSERT_FALSE(nd::err_numor_data) << message();
+  EXPECT_FLOAT_EQ(total.counts(40, 1), -40.0f);
+  nd::Diffraction_Pattern pat;
+  nd::psd_numor_to_pattern(total, pat);
+  EXPECT_FLOAT_EQ(pat.y(40), -40.0f);
+  EXPECT_FLOAT_EQ(pat.variance(40), 40.0f);
+  for (int i = 1; i <= pat.npts; ++i) EXPECT_GE(pat.variance(i), 0.0f) << i;
+}
+
 TEST(NumorDataAdd, NoMethodAndEmptyLists) {
   std::vector<nd::Numor_Powder_Type> list = {psd("TZ5", 7, 1.0f, 1.0f, 1.0f), psd("XYZ", 8, 1.0f, 1.0f, 1.0f)};
   const bool on[] = {true, true}, off[] = {false, false};

@@ -2,6 +2,8 @@
 // units (the forms themselves are in the golden tables).
 #include <gtest/gtest.h>
 
+#include <complex>
+
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -50,6 +52,27 @@ TEST(ListRead, Statuses) {
       default: in.add(&z); break;
     }
     EXPECT_EQ(rt::list_read(c.rec, in), c.status) << "'" << c.rec << "'";
+  }
+}
+
+// The language reads NaN, Inf and an overflow as values; all_finite tells
+// a reader of data that refuses them.
+TEST(ListRead, FiniteRealsOnly) {
+  struct Case {
+    const char* record;
+    bool finite;
+  };
+  for (const Case& c : {Case{"1 2.5 3 (1,2) x", true}, Case{"1 NaN 3 (1,2) x", false}, Case{"1 2 Inf (1,2) x", false},
+                        Case{"1 2 -inf (1,2) x", false}, Case{"1 1e39 3 (1,2) x", false},
+                        Case{"1 2 1e39 (1,2) x", true}, Case{"1 2 3 (1,nan) x", false}}) {
+    int32_t i = 0;
+    float f = 0;
+    double d = 0;
+    std::complex<float> z;
+    std::string t(1, ' ');
+    const rt::InList items(&i, &f, &d, &z, &t);
+    ASSERT_EQ(rt::list_read(c.record, items), 0) << c.record;
+    EXPECT_EQ(rt::all_finite(items), c.finite) << c.record;
   }
 }
 

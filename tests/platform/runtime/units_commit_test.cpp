@@ -14,6 +14,7 @@
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "platform/runtime/units_commit.h"
+#include "tests/platform/runtime/in_child.h"
 #include "tests/support/files.h"
 
 namespace fs = std::filesystem;
@@ -44,17 +45,7 @@ std::vector<std::string> temporaries(const fs::path& dir) {
   return found;
 }
 
-// Runs fn in a child process; gives its wait status.
-int in_child(const std::function<void()>& fn) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    fn();
-    ::_exit(99);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
-}
+using runtime_test::in_child;
 
 class RuntimeUnitsCommit : public ::testing::Test {
  protected:
@@ -498,4 +489,35 @@ TEST_F(RuntimeUnitsCommit, AnInterruptedCommitIsCompletedFromItsJournal) {
   EXPECT_FALSE(fs::exists(d / "run.pcr.commit"));
   // No journal: nothing to do.
   EXPECT_EQ(rt::finish_interrupted_commit(pcr.string()), 0);
+}
+
+// A journal planted beside the control file names files of other folders
+// (".." or another absolute folder, the temporary of the pattern beside
+// each): they are reported and left; a renamed victim is the fault.
+TEST_F(RuntimeUnitsCommit, AJournalNamingFilesOutsideItsFolderIsNotHonoured) {
+  const fs::path top = fresh_dir("planted");
+  const fs::path d = top / "job", elsewhere = top / "elsewhere";
+  fs::create_directories(d);
+  fs::create_directories(elsewhere);
+  const fs::path pcr = d / "nacl.pcr";
+  klvr_test::write_file(pcr, "old\n");
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {(d / "../victim.abcdef.tmp").string(), (d / "../victim").string()},
+      {"../victim.abcdef.tmp", "../victim"},
+      {(elsewhere / "victim.abcdef.tmp").string(), (elsewhere / "victim").string()},
+  };
+  std::string journal;
+  for (const auto& [temp, target] : entries) journal += temp + '\0' + target + '\0';
+  for (const fs::path& v : {top / "victim", elsewhere / "victim"}) klvr_test::write_file(v, "precious\n");
+  for (const fs::path& t : {top / "victim.abcdef.tmp", elsewhere / "victim.abcdef.tmp"})
+    klvr_test::write_file(t, "planted\n");
+  klvr_test::write_file(d / "nacl.pcr.commit", journal);
+  const fs::path back = fs::current_path();
+  fs::current_path(d);
+  EXPECT_EQ(rt::finish_interrupted_commit(pcr.string()), 0);
+  fs::current_path(back);
+  for (const fs::path& v : {top / "victim", elsewhere / "victim"})
+    EXPECT_EQ(klvr_test::read_file(v), "precious\n") << v;
+  EXPECT_EQ(klvr_test::read_file(pcr), "old\n");
+  EXPECT_FALSE(fs::exists(d / "nacl.pcr.commit"));
 }

@@ -169,8 +169,15 @@ TEST(CorpexProgram, NoCellAndNoMolecule) {
   struct Case {
     std::string text, message;
   };
-  for (const Case& c : std::vector<Case>{{water() + cubic_frame, "  => No cell given! ... program interrupted!"},
-                                         {"CELL 10 10 10 90 90 90\n", "  Error in read_molecule: "}}) {
+  for (const Case& c : std::vector<Case>{
+           {water() + cubic_frame, "  => No cell given! ... program interrupted!"},
+           // A cell of NaN or Inf is none (it reached the blocks).
+           {"CELL 10 10 Inf 90 90 90\n" + water() + cubic_frame, "  => No cell given! ... program interrupted!"},
+           {"CELL 10 10 10 90 90 90\n", "  Error in read_molecule: "},
+           // A coordinate beyond single precision (it reached the
+           // blocks as Infinity).
+           {"CELL 10 10 10 90 90 90\nMOLE 1 big C\nO1 O 1e39 0.0 0.0 0 0 0 1.0 1.0\n" + cubic_frame,
+            "  Error in read_molecule: "}}) {
     const auto dir = fresh_dir("bad");
     write_file(dir / "b.qzf", c.text);
     const auto r = run_corpex(dir, {"b"});

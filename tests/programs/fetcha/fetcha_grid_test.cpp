@@ -100,6 +100,21 @@ TEST(FetchaGrid, EndOfInputStopsTheDialogue) {
   }
 }
 
+// A standard input that fails to read (closed, a directory, write-only)
+// ends the dialogue as its end does; the questions repeated for ever.
+TEST(FetchaGrid, FailedConsoleReadStopsTheDialogue) {
+  const fs::path dir = sxtal_data("failed_read");
+  for (const std::string how : {"closed", "directory", "writeonly"}) {
+    const auto r =
+        program_test::run_limited(dir, FETCHA_EXE, {"-ins", "SQC", "-num", "2001", "2002", "-dir", "data"}, how, 0, 20);
+    EXPECT_FALSE(r.timed_out) << how;
+    EXPECT_LT(r.bytes, 100000u) << how;
+    EXPECT_EQ(r.status, 0) << how;
+    EXPECT_TRUE(contains(split_lines(r.output), " => The console input has ended: no grid is made")) << how << r.output;
+    EXPECT_FALSE(fs::exists(dir / grid_file)) << how;
+  }
+}
+
 TEST(FetchaGrid, CellIndexAtTheBoxEdges) {
   struct Case {
     float d, step;

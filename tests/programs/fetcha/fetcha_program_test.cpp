@@ -166,4 +166,17 @@ TEST(FetchaProgram, BufferFileAndInformationListing) {
   EXPECT_TRUE(contains(split_lines(info.out), " => The information about read Numors are in file: info_data_pxf.inf"));
 }
 
+// A numor range of two billion: the list is refused with the memory it
+// needs, and the run ends (the allocation of 592 GB aborted the program).
+TEST(FetchaProgram, ANumorListBeyondTheMemoryIsRefused) {
+  const fs::path dir = fresh_dir("huge_range");
+  data_with(dir, {301});
+  const auto r = program_test::run_limited(
+      dir, FETCHA_EXE, {"-ins", "pxf", "-num", "301", "2000000000", "-dir", "data"}, "text:\n", 0, 60);
+  EXPECT_FALSE(r.signalled) << r.output;
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_TRUE(contains(split_lines(r.output), "The list of 1999999700 numors needs ")) << r.output;
+  EXPECT_FALSE(fs::exists(dir / "pxf_000301.xys"));
+}
+
 }  // namespace

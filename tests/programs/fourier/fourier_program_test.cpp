@@ -135,6 +135,22 @@ TEST(FourierProgram, ReaderMessages) {
   EXPECT_TRUE(contains(mem.listing, " => File: None.mem"));
 }
 
+// A reflection far beyond any diffraction data (one index of 65536 sized
+// the whole grid: gigabytes and minutes; 2147483648 read as its negative)
+// is refused at its line of the reflections file.
+TEST(FourierProgram, FarReflectionsAreRefusedAtTheirLine) {
+  int k = 0;
+  for (const char* row : {"  65536   0   0   1.0    1.0    0.0", "  0   2147483648   0   1.0    1.0    0.0",
+                          "  0   0   -2147483648   1.0    1.0    0.0"}) {
+    SCOPED_TRACE(row);
+    const auto r = run_case("far_" + std::to_string(++k), base_input, {"x"}, reflections + row + "\n");
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_TRUE(contains(r.listing, "has an index beyond sin(theta)/lambda = 5"));
+    EXPECT_TRUE(contains(r.listing, " => File: r.fou, line 9"));
+    EXPECT_TRUE(contains(r.listing, "Fourier Program finished in Error"));
+  }
+}
+
 TEST(FourierProgram, ReaderValues) {
   const auto r = run_case("values",
                           "! comment\n\ntitl My Map\ncell 5 5 5 90 90 90\nspgr P 1\nfour fobs sflist\n"

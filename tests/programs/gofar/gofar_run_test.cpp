@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/programs/gofar/gofar_child.h"
+#include "tests/programs/program_run.h"
 
 namespace {
 
@@ -138,6 +139,15 @@ TEST(GofarRun, RefusedKeywordFiles) {
        "more than 20 entries (file formula_long.qzf)"},
       {"formula_number", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM Na1.2.3Cl\n",
        "is not a number (file formula_number.qzf)"},
+      // Memory asked on the word of one number is measured first: a long
+      // edge beside short ones (the box of translations), a grid of 1e32
+      // points (its count overflowed an integer).
+      {"long_edge", "TITLE x\nCELL 99999999 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
+       "(file long_edge.qzf, line 2) needs "},
+      {"grid_points", nacl + "PDF_R 0.1 0.01 1e30\n",
+       "The PDF_R grid of   1.0000E+32 points (file grid_points.qzf, line 7)"},
+      {"negative_r", nacl + "PDF_R -9999 0.01 20\n",
+       "PDF_R line needs an rmin of 0 or more (file negative_r.qzf, line 7)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +162,25 @@ TEST(GofarRun, RefusedKeywordFiles) {
     EXPECT_EQ(files, 1u) << "only the keyword file";
     fs::remove_all(dir);
   }
+}
+
+// The pair tables of 5,000 atoms under an address space of 1 GB: refused
+// with the memory they need (an uncaught allocation failure aborted).
+TEST(GofarRun, PairTablesBeyondTheMemoryAreRefused) {
+  const fs::path dir = fresh_dir("many_atoms");
+  std::string text = "TITLE many\nCELL 60 60 60 90 90 90\nSPGR P 1\n";
+  for (int i = 0; i < 5000; ++i) {
+    const int a = i % 17, b = (i / 17) % 17, c = i / 289;
+    text += "ATOM C" + std::to_string(i + 1) + " C " + std::to_string(0.05 * a + 0.01) + " " +
+            std::to_string(0.05 * b + 0.01) + " " + std::to_string(0.05 * c + 0.01) + " 0.5 1.0\n";
+  }
+  write_file(dir / "many.qzf", text + "CHEM_FORM C\n");
+  const auto r = program_test::run_limited(dir, GOFAR_EXE, {"many"}, "text:\n", 1024, 60);
+  EXPECT_FALSE(r.signalled) << r.output;
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_TRUE(has(r.output, "the pair tables of 5000 atoms (file many.qzf) needs ")) << r.output;
+  fs::remove_all(dir);
 }
 
 TEST(GofarRun, NaclFilesMatchTheGoldens) {

@@ -339,6 +339,26 @@ TEST(NormodeRun, BadInputGivesItsMessageAndStatus) {
   // A LITTLE_GROUP block that ends early stops with the line on the console.
   write_input("lg.smb", "SPGR P -1\nLITTLE_GROUP 2 2 1 1\nSYMM_K(1) x,y,z\n 1\n 1\n");
   EXPECT_EQ(run_normode("lg"), 1);
+  // Counts of its head that are no whole numbers in range stop the same way
+  // (a dimension of 1e10 was converted unchecked).
+  for (const char* head : {"1 1 1e10", "1 1 -1e10", "1 1 2.5", "1e10 1 1", "1 1e10 1", "1 1 7", "1 1 0"}) {
+    write_input("lg.smb", std::string("SPGR P -1\nLITTLE_GROUP ") + head + "\nSYMM_K(1) x,y,z\n 1\n");
+    EXPECT_EQ(run_normode("lg"), 1) << head;
+  }
+  // A coordinate beyond a hundred cells (2e7 looped for ever in single
+  // precision), or no finite number, and a component of k beyond a hundred
+  // (listed as stars) are refused.
+  for (const char* atom : {"2e7 0.25 0.3", "0.1 1e39 0.3", "0.1 0.2 -100", "0.1 0.2 nan"}) {
+    write_input("far.smb", std::string("SPGR P n m a\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Mn1 Mn ") + atom + "\n");
+    EXPECT_EQ(run_normode("far"), 1) << atom;
+    EXPECT_TRUE(contains("far.nrbx", " => Error reading the ATOM line 4 of file far.smb")) << atom;
+  }
+  write_input("far.smb", "SPGR P n m a\nKVEC 0 -9999 0 GM\nBASIR AXI\nATOM Mn1 Mn 0.1 0.2 0.3\n");
+  EXPECT_EQ(run_normode("far"), 1);
+  EXPECT_TRUE(contains("far.nrbx", " => Error reading the propagation vector at line 2 of file far.smb"));
+  // Images far from the cell are brought into it in one step.
+  write_input("far.smb", "SPGR P n m a\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Mn1 Mn 99.5 0.25 0.3\n");
+  EXPECT_EQ(run_normode("far"), 0);
   // Lines of 132 characters and more are cut and read.
   write_input("long.smb", "TITLE " + std::string(200, 'x') + "\n" + kPnma);
   EXPECT_EQ(run_normode("long"), 0);

@@ -82,6 +82,37 @@ TEST(ReduxaRunCommandLine, TooFewReflectionsAndOutputCode) {
   EXPECT_EQ(klvr_test::read_lines(b.dir / "other.int").at(0).size(), 132u);
 }
 
+// A value beyond single precision, or written "Inf" or "NaN", stops the
+// run at its line (it reached the intensity file as a field of stars).
+TEST(ReduxaRunCommandLine, NumbersThatAreNoFiniteRealsStopAtTheirLine) {
+  const std::string two = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, 2, 0, 0, 50, 5, 20);
+  const std::string good = code4(3, 3, 0, 0, 20, 2, 30);
+  int k = 0;
+  for (const std::string field : {"   1.0E+39", "       Inf", "      -inf", "       NaN"}) {
+    SCOPED_TRACE(field);
+    for (const std::size_t at : {18u, 28u}) {  // the intensity, the sigma
+      std::string spoiled = good;
+      spoiled.replace(at, 10, field);
+      RunResult a =
+          run("nonfinite_" + std::to_string(++k), {{"t.red", red("HKL_T 4\nSPGR P 1\n")}, {"t.hkl", two + spoiled}});
+      EXPECT_NE(a.r.status, 0) << a.r.out;
+      EXPECT_NE(a.r.out.find(" => Unreadable record at line 3 of file t.hkl"), std::string::npos) << a.r.out;
+      EXPECT_EQ(a.file("t.int").find('*'), std::string::npos);
+    }
+  }
+  // In the control file too (they reached the outputs as NaN).
+  for (const std::string line : {"CELL 5 5 nan 90 90 90", "WAVE Inf", "CELL 5 5 5 90 1E+39 90",
+                                 "CELL 5 1e38 5 90 90 90", "CELL 5 0 5 90 90 90", "CELL 5 5 5 90 90 0"}) {
+    SCOPED_TRACE(line);
+    RunResult a = run("nonfinite_red_" + std::to_string(++k),
+                      {{"t.red", red("HKL_T 4\nSPGR P 1\n" + line + "\n")}, {"t.hkl", two + good}});
+    EXPECT_NE(a.r.status, 0) << a.r.out;
+    EXPECT_NE(a.r.out.find(" => Error reading the values of " + line.substr(0, 5) + " in file t.red, line 6"),
+              std::string::npos)
+        << a.r.out;
+  }
+}
+
 TEST(ReduxaRunMerge, WindowFriedelAndWarningFraction) {
   struct Case {
     const char* name;

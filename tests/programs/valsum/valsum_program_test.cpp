@@ -200,7 +200,12 @@ TEST(ValsumProgram, OptionsAndTheirOutputs) {
     expected.push_back(c.name + ".bvs");
     expected.push_back(c.name + ".qzf");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(files_in(dir), expected) << c.name;
+    // The outputs opened before the failure stay as they were (none, or an
+    // empty file where there was none).
+    std::vector<std::string> found;
+    for (const std::string& f : files_in(dir))
+      if (std::filesystem::file_size(dir / f) > 0) found.push_back(f);
+    EXPECT_EQ(found, expected) << c.name;
     const auto listing = read_lines(dir / (c.name + ".bvs"));
     for (const auto& t : c.in_listing) EXPECT_TRUE(contains(listing, t)) << c.name << ": " << t;
     for (const auto& t : c.not_in_listing) EXPECT_FALSE(contains(listing, t)) << c.name << ": " << t;
@@ -248,7 +253,36 @@ TEST(ValsumProgram, EndsInError) {
        "Atom Cl1 Cl-1 .5 .5 .5 1.0\nVDIST\n",
        {"    Species on list:  The Atom Na1"},
        true},
+      // Memory asked by one number is measured first (a map of 25 GB, 16 GB
+      // of neighbours); a number beyond single precision and a cell that
+      // is none are refused at their reading (they wrote Infinity or NaN).
+      {"hugemap",
+       "hugemap.qzf",
+       salt_structure + "MAP 8 8 99999999 NA 3.5\n",
+       {" The bond-valence map of 8 x 8 x 99999999 points needs "},
+       true},
+      {"farneighbours",
+       "farneighbours.qzf",
+       salt_structure + "RESTRAINTS\nDMAX 4294967296 2.5\n",
+       {" => The neighbours within DMAX = 4294967296.00 needs "},
+       true},
+      {"overflow",
+       "overflow.qzf",
+       "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 1e39 0 1.0\n",
+       {"Error reading Coordinates of atom:Na1", "    in the file: overflow.qzf"},
+       false},
   };
+  for (const char* cell :
+       {"0 5.6402 5.6402 90 90 90", "5.6402 -5.6402 5.6402 90 90 90", "5.6402 5.6402 5.6402 90 180 90",
+        "5.6402 5.6402 5.6402 120 120 120", "5.6402 5.6402 5.6402 90 0 90"}) {
+    SCOPED_TRACE(cell);
+    const auto dir = program_test::fresh_dir("error_nocell");
+    write_file(dir / "flat.qzf", "Title x\nCell " + std::string(cell) + "\nSpgr P 1\nAtom Na1 Na+1 0 0 0 1.0\n");
+    const auto r = program_test::run_in(dir, VALSUM_EXE, {"flat"});
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(" (line 2) is no cell: the edges must be above zero"), std::string::npos) << r.out;
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{"flat.qzf"});
+  }
   for (const Case& c : cases) {
     const auto dir = program_test::fresh_dir("error_" + c.name);
     write_file(dir / c.file, c.text);
@@ -260,7 +294,12 @@ TEST(ValsumProgram, EndsInError) {
     std::vector<std::string> expected{c.file};
     if (c.listing) expected.push_back(c.name + ".bvs");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(files_in(dir), expected) << c.name;
+    // The outputs opened before the failure stay as they were (none, or an
+    // empty file where there was none).
+    std::vector<std::string> found;
+    for (const std::string& f : files_in(dir))
+      if (std::filesystem::file_size(dir / f) > 0) found.push_back(f);
+    EXPECT_EQ(found, expected) << c.name;
     if (c.listing) {
       const auto listing = read_lines(dir / (c.name + ".bvs"));
       EXPECT_EQ(listing.back(), " => PROGRAM VALSUM finished in error!") << c.name;

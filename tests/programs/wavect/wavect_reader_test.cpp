@@ -167,6 +167,7 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
       {"TITLE x\n", " => No unit cell parameters have been provided!", 0},
       {cell, " => No list of satellite peak positions has been provided!", 0},
       {"CELL 5 6 7 90 90\nD*_LIST 1\n0.3\n", " => Error reading the cell parameters", 1},
+      {"CELL 5 6 7 90 90 NaN\nD*_LIST 1\n0.3\n", " => Error reading the cell parameters", 1},
       {cell + "HARMONIC two\nD*_LIST 1\n0.3\n", " => Error reading the HARMONIC value", 2},
       {cell + "2THETA_LIST\n", " => Error reading the number of observation in 2THETA_LIST", 2},
       {cell + "D*_LIST x\n", " => Error reading the number of observation in D*_LIST", 2},
@@ -174,9 +175,14 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
       {cell + "D_LIST\n", " => Error reading the number of observation in D_LIST", 2},
       {cell + "TOF_LIST\n", " => Error reading the number of observation in TOF_LIST", 2},
       {cell + "K_RANGE 0 1 0 1 0\nD*_LIST 1\n0.3\n", " => Error reading the k-vectors range values", 2},
+      // Beyond a hundred reciprocal-lattice vectors (1e38 overflowed the
+      // parents' index bounds).
+      {cell + "K_RANGE 0 -1e38 0 0 0 1\nD*_LIST 1\n0.3\n", " => Error reading the k-vectors range values", 2},
+      {cell + "K_RANGE 0 0 0 0 0 100.5\nD*_LIST 1\n0.3\n", " => Error reading the k-vectors range values", 2},
       {cell + "K_DIV 10 10\n", " => Error reading number of divisions of k-vector ranges", 2},
       {cell + "K_DIV 10 0 10\n", " => Error reading number of divisions of k-vector ranges", 2},
       {cell + "K_DIV 10 10 -3\n", " => Error reading number of divisions of k-vector ranges", 2},
+      {cell + "K_DIV 20 99999999 20\n", " => Error reading number of divisions of k-vector ranges", 2},
       {cell + "D*_LIST 81\n", " => The number of observations in D*_LIST must be from 1 to 80", 2},
       {cell + "D*_LIST 0\n", " => The number of observations in D*_LIST must be from 1 to 80", 2},
       {cell + "D*_LIST 3\n0.1\n0.2\n", " => The file ends before the 3 values of D*_LIST", 4},
@@ -192,6 +198,7 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
       {"CELL 5 6 7 90 90 200\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
       {"CELL 5 6 0 90 90 90\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
       {"CELL 5 6 7 10 10 100\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
+      {"CELL 1e38 6 7 90 90 90\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
   };
   for (const Case& c : cases) {
     Captured cap;

@@ -90,6 +90,38 @@ TEST(RunNumericFaults, ADivergedRunStopsAndLeavesThePreviousRunsFilesWhole) {
   EXPECT_EQ(files_in(dir), before) << "the failed run left or removed files";
 }
 
+// A parameter without effect on the pattern (Y of a pseudo-Voigt profile)
+// makes the normal matrix singular: the run ends as one stopped on an
+// error, status 1 (it ended with 0), with the previous run's files whole.
+TEST(RunNumericFaults, ASingularMatrixStopsWithStatusOneAndLeavesThePreviousRunsFiles) {
+  const fs::path dir = fresh_dir("singular");
+  std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
+  klvr_test::write_file(dir / "nacl.pcr", pcr);
+  klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+  const klvr_test::ProcessResult first = run_tessarun(dir, "nacl");
+  ASSERT_EQ(first.status, 0) << first.out << first.err;
+  std::map<std::string, std::string> previous;
+  for (const char* f : {"nacl.prf", "nacl.hkl", "nacl1.qvx"}) previous[f] = klvr_test::read_file(dir / f);
+
+  const std::string codes = "     61.000     71.000     81.000      0.000      0.000";
+  const std::size_t at = pcr.find(codes);
+  ASSERT_NE(at, std::string::npos);
+  pcr.replace(at, codes.size(), "     61.000     71.000     81.000      0.000    101.000");
+  const std::string count = "       9    !Number of refined parameters";
+  ASSERT_NE(pcr.find(count), std::string::npos);
+  pcr.replace(pcr.find(count), count.size(), "      10    !Number of refined parameters");
+  klvr_test::write_file(dir / "nacl.pcr", pcr);
+  previous["nacl.pcr"] = pcr;
+
+  const klvr_test::ProcessResult r = run_tessarun(dir, "nacl");
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_TRUE(has_line(r.out, " =>  Singular Matrix!!")) << r.out;
+  const std::string out = klvr_test::read_file(dir / "nacl.out");
+  EXPECT_NE(out.find(" ==> Singular matrix!!, problem with parameter no.:   10 ->Y-cos_ph1_pat1"), std::string::npos);
+  EXPECT_NE(out.find(" => Run finished at: "), std::string::npos);
+  for (const auto& [f, text] : previous) EXPECT_EQ(klvr_test::read_file(dir / f), text) << f << " was replaced";
+}
+
 // Flat counts over the time-of-flight range of the CaF2 control file.
 std::string caf2_tof_flat_counts() {
   std::string text = "Flat counts\n   4000.0000    4.0000 20000.0000\n";

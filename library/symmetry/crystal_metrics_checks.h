@@ -1,0 +1,15 @@
+// The test that a cell built by set_crystal_cell describes a lattice, for
+// the readers that take a cell from outside input.
+#pragma once
+
+#include "library/symmetry/crystal_metrics.h"
+
+namespace klvr_crystal_metrics {
+
+// True when the cell has edges above zero whose squares and product are
+// finite, angles strictly between 0 and 180 degrees, a positive finite
+// volume and finite reciprocal edges (anything else gives NaN or Infinity
+// in every derived quantity).
+bool cell_is_sound(const Cell_Type& cell);
+
+}  // namespace klvr_crystal_metrics
