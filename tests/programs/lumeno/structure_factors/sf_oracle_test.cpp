@@ -1,6 +1,7 @@
 // The structure factors of the module against gemmi for structures of our
 // own making (NaCl, rutile, an acentric orthorhombic structure with
-// anisotropic atoms and hydrogen, NiAs, chalcopyrite): X-rays, neutrons and
+// anisotropic atoms and hydrogen, NiAs, chalcopyrite, diamond with its
+// inversion centre off the origin): X-rays, neutrons and
 // electrons, through the list tables and reflection by reflection; ions as
 // species; f' and f'' at the five tube lines against Cromer-Liberman.
 // ctest-labels: oracle

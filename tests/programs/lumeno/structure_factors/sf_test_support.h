@@ -44,7 +44,9 @@ struct Structure {
   std::vector<Site> sites;
 };
 
-// The structures the oracle tests share.
+// The structures the tests share (NaCl, rutile, an acentric orthorhombic
+// structure with anisotropic atoms and hydrogen, NiAs, chalcopyrite,
+// diamond in origin choice 1).
 inline std::vector<Structure> structures() {
   return {
       {"NaCl", {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F m -3 m",
@@ -60,6 +62,9 @@ inline std::vector<Structure> structures() {
        {{"Ni", "Ni", 0, 0, 0, 2, 0.5f}, {"As", "As", 1.0f / 3, 2.0f / 3, 0.25f, 2, 0.45f}}},
       {"chalcopyrite", {5.289f, 5.289f, 10.423f, 90, 90, 90}, "I -4 2 d",
        {{"Cu", "Cu", 0, 0, 0, 4, 0.8f}, {"Fe", "Fe", 0, 0, 0.5f, 4, 0.6f}, {"S", "S", 0.2574f, 0.25f, 0.125f, 8, 0.7f}}},
+      // The inversion centre off the origin (centre code 0): the inversion
+      // images are operators of their own.
+      {"diamond", {3.567f, 3.567f, 3.567f, 90, 90, 90}, "F d -3 m:1", {{"C", "C", 0, 0, 0, 8, 0.3f}}},
   };
 }
 
