@@ -46,9 +46,12 @@ bool reallocate(A& array, Dims... dims) {
 // 2 pi x, formed in double and rounded to single.
 inline float two_pi_times(float x) { return static_cast<float>(static_cast<double>(x) * two_pi); }
 
-// The anisotropic factor exp(-h^T beta h) of an "aniso" atom, else 1.
-inline float aniso_factor(const Atom_Site_Type& at, const Vec3i& hr) {
-  if (at.thermal_kind.view() != "aniso") return 1.0f;
+// The displacement kind is exactly "aniso".
+inline bool is_aniso(const Atom_Site_Type& at) { return at.thermal_kind.view() == "aniso"; }
+
+// The anisotropic factor exp(-h^T beta h) of an atom whose kind is
+// "aniso" (is_aniso, tested once per atom by the callers).
+inline float aniso_exp(const Atom_Site_Type& at, const Vec3i& hr) {
   const float h1 = static_cast<float>(hr(1)), h2 = static_cast<float>(hr(2)), h3 = static_cast<float>(hr(3));
   const auto& b = at.aniso;
   return std::exp(-(b[0] * h1 * h1 + b[1] * h2 * h2 + b[2] * h3 * h3 + 2.0f * b[3] * h1 * h2 + 2.0f * b[4] * h1 * h3 +

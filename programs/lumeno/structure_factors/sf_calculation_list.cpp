@@ -22,12 +22,13 @@ using klvr_crystallographic_symmetry::Symop_Type;
 // Aj and Bj of atom i at reflection j from HR and HTR.
 void atom_sums(const Atom_Site_Type& at, int32_t i, int32_t j, int32_t nops, bool centric) {
   float a = 0.0f, b = 0.0f;
+  const bool aniso = detail::is_aniso(at);
   for (int32_t k = 1; k <= nops; ++k) {
     const Vec3i& h = hr(k, j);
     const float hx = static_cast<float>(h(1)) * at.coords(1) + static_cast<float>(h(2)) * at.coords(2) +
                      static_cast<float>(h(3)) * at.coords(3);
     const float phi = detail::two_pi_times(htr(k, j) + hx);
-    const float t = detail::aniso_factor(at, h);
+    const float t = aniso ? detail::aniso_exp(at, h) : 1.0f;
     a += t * std::cos(phi);
     if (!centric) b += t * std::sin(phi);
   }

@@ -47,6 +47,7 @@ void sum_reflection(bool powder, bool centric, const Atom_Site_List_Type& atoms,
   for (int32_t i = 1; i <= na; ++i) {
     const Atom_Site_Type& at = atoms.atoms(i);
     Atom_Sums& su = sums[static_cast<std::size_t>(i - 1)];
+    const bool aniso = detail::is_aniso(at);
     for (int32_t k = 1; k <= nops; ++k) {
       Vec3i h;
       float ht = 0.0f;
@@ -54,7 +55,7 @@ void sum_reflection(bool powder, bool centric, const Atom_Site_List_Type& atoms,
       const float hx = static_cast<float>(h(1)) * at.coords(1) + static_cast<float>(h(2)) * at.coords(2) +
                        static_cast<float>(h(3)) * at.coords(3);
       const float phi = detail::two_pi_times(ht + hx);
-      const float t = detail::aniso_factor(at, h);
+      const float t = aniso ? detail::aniso_exp(at, h) : 1.0f;
       const float tc = t * std::cos(phi);
       const float ts = centric ? 0.0f : t * std::sin(phi);
       su.a += tc;
