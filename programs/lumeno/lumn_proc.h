@@ -1,0 +1,43 @@
+// lumn_proc: lumeno's processing without a window. So far the reciprocal
+// frames and cell axes (lumn_proc_frames.cpp) and the reciprocal-lattice
+// node lists and reflection points (lumn_proc_lattice.cpp); the state they
+// share is lumn_param.
+#pragma once
+
+#include <string_view>
+
+#include "programs/lumeno/lumn_param.h"
+
+namespace lumn_proc {
+
+using lumn_param::Cell_Type;
+using lumn_param::Mat3f;
+using lumn_param::Vec3f;
+
+// Shows a processing error (lumn_param::error_box_hook, else the console)
+// and sets error_flag to -1.
+void show_error(std::string_view text);
+
+// The matrix that carries a reciprocal vector (components on a*, b*, c* of
+// cell) into the frame with x along u1, y in the plane of u1 and u2 on the
+// side of u2, z = x cross y; lengths and angles are kept for every vector.
+// Sets node_spacing = 0.7 |u1|. A zero-length u1 or u2, or parallel ones,
+// give the zero matrix (valid_plane_basis tells them apart beforehand).
+Mat3f get_recip_to_cart(const Vec3f& u1, const Vec3f& u2, const Cell_Type& cell);
+// u1 and u2 have non-zero lengths and are not parallel in the cell's
+// reciprocal metric.
+bool valid_plane_basis(const Vec3f& u1, const Vec3f& u2, const Cell_Type& cell);
+// cell_axes_ref and cell_axes_3d of every cell, cell1_inverse_basis.
+void recip_cell_3d();
+
+// The nodes of the reciprocal plane spanned by u1 and u2 (components on
+// a*, b*, c* of cell 1) with d >= dmin into lattice_reflections and
+// lattice_xyz (plane frame). An estimate below 1, a basis the frame cannot
+// use or dmin <= 0 shows "Number of estimated reflections was zero!",
+// sets error_flag -1 and changes nothing.
+void list_reflec_plane(const Vec3f& u1, const Vec3f& u2, float dmin);
+// Every node of cell 1's lattice with d >= d_min (frame of a*, b*), then
+// the points of the reflections (when there are any).
+void list_reflec_3d();
+
+}  // namespace lumn_proc
