@@ -29,6 +29,37 @@ inline float d_min = 1.0f;                   // angstrom
 inline Reflist_Type reflections;             // read or generated, with structure factors
 inline rt::Array2<float> xyz_limits{3, 2};   // row X Y Z: column 1 smallest, 2 largest (1/A)
 
+// Instrument: -1 no diffractometer geometry, 0 bisecting, 1 "4C+0D",
+// 2 "4C+2D", 3 "NB+0D", 4 "NB+2D", 5 electron-diffraction planes.
+inline int32_t dif_geometry = -1;
+inline float wavelength = 0.0f;    // angstrom
+inline float det_distance = 0.0f;  // sample to detector, the unit of the detector coordinates
+
+// One reflection measured with diffractometer angles: ten reals, filled by
+// the reader according to dif_geometry (positions 1-7); positions 8-10 the
+// scattering vector in the crystal frame (1/A).
+struct Angle_Refl_Type {
+  std::array<float, 10> a{};  // position k is a[k - 1]
+};
+inline rt::Array1<Angle_Refl_Type> ang_reflections;  // not allocated without an angles file
+
+// One reciprocal plane of an electron-diffraction pattern.
+struct ED_Plane_Type {
+  float u1_modulus = 0.0f;  // 1/A, camera constant applied
+  float u2_modulus = 0.0f;
+  float angle = 0.0f;            // between u1 and u2, degrees
+  float reference_angle = 0.0f;  // rotation about x placing the plane in space, degrees
+  Vec3i u1_indices;              // written by the cell search
+  Vec3i u2_indices;
+  char centring = ' ';  // "P" after reading unless another letter was given
+  bool selected = false;
+  int32_t u1_point = 0;  // row of the point table at the end of u1 (0: none)
+  int32_t u2_point = 0;
+};
+inline constexpr int max_ed_planes = 40;
+inline std::array<ED_Plane_Type, max_ed_planes> ed_planes{};  // plane k is ed_planes[k - 1]
+inline int32_t n_ed_planes = 0;
+
 // Processing flag: 0 none, -1 error.
 inline int32_t error_flag = 0;
 

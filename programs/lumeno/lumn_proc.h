@@ -1,9 +1,14 @@
 // lumn_proc: lumeno's processing without a window. So far the reciprocal
-// frames and cell axes (lumn_proc_frames.cpp) and the reciprocal-lattice
-// node lists and reflection points (lumn_proc_lattice.cpp); the state they
-// share is lumn_param.
+// frames and cell axes (lumn_proc_frames.cpp), the reciprocal-lattice node
+// lists and reflection points (lumn_proc_lattice.cpp) and the points of
+// electron-diffraction planes and of reflections measured with
+// diffractometer angles (lumn_proc_points.cpp); the state they share is
+// lumn_param.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "programs/lumeno/lumn_param.h"
@@ -39,5 +44,20 @@ void list_reflec_plane(const Vec3f& u1, const Vec3f& u2, float dmin);
 // Every node of cell 1's lattice with d >= d_min (frame of a*, b*), then
 // the points of the reflections (when there are any).
 void list_reflec_3d();
+
+// The nodes of every selected electron-diffraction plane within 1/dmin,
+// each plane in the x-y plane with u1 along x turned about x by its
+// reference angle, as points (colour value 10 times the plane's number);
+// the rows of each plane's u1 and u2 ends; R, when given, turns the points
+// (the box test is made before). Writes " => D_min=" and the count on the
+// console.
+void gen_cartesian_ed(std::array<lumn_param::ED_Plane_Type, lumn_param::max_ed_planes>& planes, int32_t nplanes,
+                      float dmin, const std::optional<Mat3f>& r = std::nullopt);
+// The scattering vector of every reflection of ang_reflections for
+// dif_geometry (bisecting, 4C+0D, 4C+2D; the normal-beam geometries with
+// the two detector angles about z and the crystal unturned) into its
+// positions 8-10, and the points (colour value 100). A spot of an area
+// detector without direction (x = z = 0 at distance 0) is skipped.
+void reflec_ang_3d(const std::optional<Mat3f>& r = std::nullopt);
 
 }  // namespace lumn_proc
