@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "library/reflections/reflections_utilities.h"
@@ -59,6 +60,16 @@ struct ED_Plane_Type {
 inline constexpr int max_ed_planes = 40;
 inline std::array<ED_Plane_Type, max_ed_planes> ed_planes{};  // plane k is ed_planes[k - 1]
 inline int32_t n_ed_planes = 0;
+inline std::array<std::string, max_ed_planes> ed_plane_labels = [] {
+  std::array<std::string, max_ed_planes> a;
+  a.fill(std::string(80, ' '));
+  return a;
+}();  // text(80) each
+// Of the last planes file (kept over Close).
+inline float camera_constant = 1.0f;
+inline float angular_tolerance = 0.5f;               // degrees
+inline float reciprocal_length_tolerance = 0.002f;  // 1/A
+inline int32_t max_unindexed = 0;
 
 // Processing flag: 0 none, -1 error.
 inline int32_t error_flag = 0;

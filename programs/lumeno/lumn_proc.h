@@ -45,12 +45,22 @@ void list_reflec_plane(const Vec3f& u1, const Vec3f& u2, float dmin);
 // the points of the reflections (when there are any).
 void list_reflec_3d();
 
+// Reads an electron-diffraction planes file from the current record of
+// unit to its end (or an "end_reciprocal_bases" line outside a block): the
+// keywords max_unindexed, camera_constant, angular_tolerance,
+// reciprocal_length_tolerance and the block of up to 40 planes after
+// "reciprocal_bases" (a b angle [reference angle [type]] [! label]); scales
+// the moduli by the camera constant, sorts the planes by u1 (ties within
+// 1e-5 by u2) and selects them all. Read errors go to the console.
+void read_input_ed(int unit);
+
 // The nodes of every selected electron-diffraction plane within 1/dmin,
 // each plane in the x-y plane with u1 along x turned about x by its
 // reference angle, as points (colour value 10 times the plane's number);
 // the rows of each plane's u1 and u2 ends; R, when given, turns the points
 // (the box test is made before). Writes " => D_min=" and the count on the
-// console.
+// console. A plane whose moduli are not positive finite numbers, or a
+// limit dmin that gives no finite range, adds no nodes.
 void gen_cartesian_ed(std::array<lumn_param::ED_Plane_Type, lumn_param::max_ed_planes>& planes, int32_t nplanes,
                       float dmin, const std::optional<Mat3f>& r = std::nullopt);
 // The scattering vector of every reflection of ang_reflections for

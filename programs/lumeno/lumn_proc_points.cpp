@@ -61,7 +61,17 @@ void rotate_points(int32_t n, const Mat3f& r) {
   }
 }
 
-int64_t node_range(float smax, float modulus) { return std::lround(smax / modulus) + 1; }
+// -m .. m along a basis vector; -1 when the range is no finite number (a
+// modulus of 0 or below, dmin of 0 or below), the plane then adds nothing.
+int64_t node_range(float smax, float modulus) {
+  const float q = smax / modulus;
+  if (!(modulus > 0.0f) || !std::isfinite(q) || !(q >= 0.0f) || q > 1.0e6f) return -1;
+  return std::lround(q) + 1;
+}
+
+bool has_nodes(const ED_Plane_Type& p, float smax) {
+  return p.selected && node_range(smax, p.u1_modulus) >= 0 && node_range(smax, p.u2_modulus) >= 0;
+}
 
 }  // namespace
 
@@ -73,14 +83,14 @@ void gen_cartesian_ed(std::array<ED_Plane_Type, max_ed_planes>& planes, int32_t 
   int64_t n = 0;
   for (int32_t k = 1; k <= np; ++k) {
     const ED_Plane_Type& p = planes[static_cast<std::size_t>(k - 1)];
-    if (!p.selected) continue;
+    if (!has_nodes(p, smax)) continue;
     n += (2 * node_range(smax, p.u1_modulus) + 1) * (2 * node_range(smax, p.u2_modulus) + 1);
   }
   reserve_points(static_cast<int32_t>(n));
   int32_t count = 0;
   for (int32_t k = 1; k <= np; ++k) {
     ED_Plane_Type& p = planes[static_cast<std::size_t>(k - 1)];
-    if (!p.selected) continue;
+    if (!has_nodes(p, smax)) continue;
     const int64_t m1 = node_range(smax, p.u1_modulus), m2 = node_range(smax, p.u2_modulus);
     const Vec3f b1(p.u1_modulus, 0.0f, 0.0f);
     const Vec3f b2(p.u2_modulus * mg::cosd_sp(p.angle), p.u2_modulus * mg::sind_sp(p.angle), 0.0f);
