@@ -65,6 +65,9 @@ inline std::array<std::string, max_ed_planes> ed_plane_labels = [] {
   a.fill(std::string(80, ' '));
   return a;
 }();  // text(80) each
+inline bool ed_planes_read = false;
+// Zone axes [uvw] of the planes, found by the cell search.
+inline std::array<Vec3i, max_ed_planes> ed_zone_axes{};
 // Of the last planes file (kept over Close).
 inline float camera_constant = 1.0f;
 inline float angular_tolerance = 0.5f;               // degrees

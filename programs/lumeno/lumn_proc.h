@@ -54,6 +54,14 @@ void list_reflec_3d();
 // 1e-5 by u2) and selects them all. Read errors go to the console.
 void read_input_ed(int unit);
 
+// The cell search over the point table: spot and inter-spot vectors,
+// their directions, triples of short directions as reciprocal bases,
+// Niggli and conventional cells ranked by their R factor; the best
+// becomes cell 1 and indexes the points and planes. found: a cell was
+// installed. Everything is listed on the console. With ed_planes_read and
+// no plane nothing is searched.
+void search_shortest_vectors(bool& found);
+
 // The nodes of every selected electron-diffraction plane within 1/dmin,
 // each plane in the x-y plane with u1 along x turned about x by its
 // reference angle, as points (colour value 10 times the plane's number);

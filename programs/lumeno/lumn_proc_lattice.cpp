@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "programs/lumeno/lumn_proc.h"
 
@@ -40,19 +41,13 @@ bool reserve_lattice(int64_t n) {
   return true;
 }
 
-Vec3f times(const Mat3f& m, const Vec3f& x) {
-  Vec3f y;
-  for (int i = 1; i <= 3; ++i) y(i) = m(i, 1) * x(1) + m(i, 2) * x(2) + m(i, 3) * x(3);
-  return y;
-}
-
 void add_node(int32_t& count, const Vec3f& x, float d, const Mat3f& m) {
   ++count;
   auto& item = lattice_reflections.items(count);
   item.indices = rt::Vec3<int32_t>(static_cast<int32_t>(std::lround(x(1))), static_cast<int32_t>(std::lround(x(2))),
                                    static_cast<int32_t>(std::lround(x(3))));
   item.stl = d;
-  const Vec3f p = times(m, x);
+  const Vec3f p = klvr_math_3d::mat3_vec(m, x);
   for (int c = 1; c <= 3; ++c) lattice_xyz(count, c) = p(c);
 }
 
@@ -118,7 +113,7 @@ void list_reflec_3d() {
     const auto& item = reflections.items(i);
     const Vec3f hi(static_cast<float>(item.indices(1)), static_cast<float>(item.indices(2)),
                    static_cast<float>(item.indices(3)));
-    const Vec3f p = times(m, hi);
+    const Vec3f p = klvr_math_3d::mat3_vec(m, hi);
     for (int col = 1; col <= 3; ++col) points(i, col) = p(col);
     points(i, 5) = 1.0f / (2.0f * item.stl);
     point_inside(i) = 1;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "library/geometry/distances_angles.h"
+#include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
 #include "programs/lumeno/lumn_proc.h"
@@ -17,19 +18,6 @@ namespace {
 namespace da = klvr_distances_angles;
 namespace mg = klvr_math_general;
 using namespace lumn_param;
-
-Vec3f times(const Mat3f& m, const Vec3f& x) {
-  Vec3f y;
-  for (int i = 1; i <= 3; ++i) y(i) = m(i, 1) * x(1) + m(i, 2) * x(2) + m(i, 3) * x(3);
-  return y;
-}
-
-Mat3f product(const Mat3f& a, const Mat3f& b) {
-  Mat3f c;
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) c(i, j) = a(i, 1) * b(1, j) + a(i, 2) * b(2, j) + a(i, 3) * b(3, j);
-  return c;
-}
 
 // Inside the drawing box; a coordinate that is not a number passes.
 bool inside_box(const Vec3f& p) {
@@ -56,7 +44,7 @@ void set_point(int32_t row, const Vec3f& p, float colour, float d) {
 
 void rotate_points(int32_t n, const Mat3f& r) {
   for (int32_t i = 1; i <= n; ++i) {
-    const Vec3f p = times(r, Vec3f(points(i, 1), points(i, 2), points(i, 3)));
+    const Vec3f p = klvr_math_3d::mat3_vec(r, Vec3f(points(i, 1), points(i, 2), points(i, 3)));
     for (int c = 1; c <= 3; ++c) points(i, c) = p(c);
   }
 }
@@ -105,7 +93,7 @@ void gen_cartesian_ed(std::array<ED_Plane_Type, max_ed_planes>& planes, int32_t 
         ++count;
         if (i == 0 && j == 1) p.u2_point = count;
         if (i == 1 && j == 0) p.u1_point = count;
-        set_point(count, times(rk, q3), 10.0f * static_cast<float>(k), 1.0f / std::sqrt(q));
+        set_point(count, klvr_math_3d::mat3_vec(rk, q3), 10.0f * static_cast<float>(k), 1.0f / std::sqrt(q));
       }
   }
   if (r.has_value()) rotate_points(count, *r);
@@ -136,12 +124,12 @@ void reflec_ang_3d(const std::optional<Mat3f>& r) {
       } else if (g == 1 || g == 2) {
         rd = da::rotation_matrix_z(a[0], "D");
       } else {
-        rd = product(da::rotation_matrix_z(a[0], "D"), da::rotation_matrix_z(a[1], "D"));
+        rd = klvr_math_3d::mat3_mul(da::rotation_matrix_z(a[0], "D"), da::rotation_matrix_z(a[1], "D"));
       }
       if (g <= 2)
-        u = product(product(da::rotation_matrix_z(a[2], "D"), da::rotation_matrix_y(a[3], "D")),
+        u = klvr_math_3d::mat3_mul(klvr_math_3d::mat3_mul(da::rotation_matrix_z(a[2], "D"), da::rotation_matrix_y(a[3], "D")),
                     da::rotation_matrix_z(a[4], "D"));
-      const Vec3f v = times(rd, u0);
+      const Vec3f v = klvr_math_3d::mat3_vec(rd, u0);
       const Vec3f w((v(1) - k0(1)) / wavelength, (v(2) - k0(2)) / wavelength, (v(3) - k0(3)) / wavelength);
       Vec3f rv;
       for (int c = 1; c <= 3; ++c) rv(c) = u(1, c) * w(1) + u(2, c) * w(2) + u(3, c) * w(3);

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/units.h"
 #include "programs/lumeno/lumn_proc.h"
+#include "tests/programs/lumeno/lumn_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -27,14 +28,11 @@ struct LumnPlanes : ::testing::Test {
   // Reads the text as a planes file; returns the console lines.
   std::vector<std::string> read(const std::string& text) {
     klvr_test::write_file("planes.eld", text);
-    rt::OpenOptions out;
-    out.status = rt::OpenStatus::replace;
-    EXPECT_EQ(rt::open_unit(6, "console.txt", out), 0);
-    EXPECT_EQ(rt::open_old_readonly(20, "planes.eld"), 0);
-    lumn_proc::read_input_ed(20);
-    rt::close_unit(20);
-    rt::close_unit(6);
-    return klvr_test::read_lines("console.txt");
+    return lumn_test::console_lines([] {
+      EXPECT_EQ(rt::open_old_readonly(20, "planes.eld"), 0);
+      lumn_proc::read_input_ed(20);
+      rt::close_unit(20);
+    });
   }
   const lp::ED_Plane_Type& plane(int k) { return lp::ed_planes[static_cast<std::size_t>(k - 1)]; }
   std::string label(int k) { return std::string(rt::trim(lp::ed_plane_labels[static_cast<std::size_t>(k - 1)])); }
@@ -149,14 +147,10 @@ TEST_F(LumnPlanes, UnknownTypeAddsNoNodes) {
   ASSERT_EQ(lp::n_ed_planes, 2);
   EXPECT_EQ(plane(1).u1_modulus, 0.0f);
   EXPECT_EQ(plane(1).centring, 'Q');
-  rt::OpenOptions out;
-  out.status = rt::OpenStatus::replace;
-  rt::open_unit(6, "console.txt", out);
-  lumn_proc::gen_cartesian_ed(lp::ed_planes, lp::n_ed_planes, 1.0f);
+  lumn_test::console_lines([] { lumn_proc::gen_cartesian_ed(lp::ed_planes, lp::n_ed_planes, 1.0f); });
   EXPECT_EQ(lp::n_points, 12);  // the (i, j) with i^2 + j^2 <= 4 of plane 2
-  lumn_proc::gen_cartesian_ed(lp::ed_planes, lp::n_ed_planes, 0.0f);
+  lumn_test::console_lines([] { lumn_proc::gen_cartesian_ed(lp::ed_planes, lp::n_ed_planes, 0.0f); });
   EXPECT_EQ(lp::n_points, 0);
-  rt::close_unit(6);
 }
 
 // Files that are no planes file: nothing crashes, nothing is read.

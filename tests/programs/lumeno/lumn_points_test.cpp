@@ -10,6 +10,7 @@
 #include "library/geometry/distances_angles.h"
 #include "platform/runtime/units.h"
 #include "programs/lumeno/lumn_proc.h"
+#include "tests/programs/lumeno/lumn_test_support.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -79,15 +80,6 @@ TEST(LumnPoints, ScatteringVectorsByGeometry) {
   lp::dif_geometry = -1;
 }
 
-std::vector<std::string> console(const std::function<void()>& f) {
-  rt::OpenOptions opt;
-  opt.status = rt::OpenStatus::replace;
-  EXPECT_EQ(rt::open_unit(6, "console.txt", opt), 0);
-  f();
-  rt::close_unit(6);
-  return klvr_test::read_lines("console.txt");
-}
-
 TEST(LumnPoints, ElectronDiffractionPlanes) {
   auto& planes = lp::ed_planes;
   planes = {};
@@ -97,7 +89,7 @@ TEST(LumnPoints, ElectronDiffractionPlanes) {
   planes[3] = {1.5f, 0.5f, 60.0f, 30.0f, {}, {}, 'P', true, 0, 0};
   planes[39].u1_point = 9;  // beyond the count: reset as well
   lp::xyz_limits.fill(0.0f);
-  const auto lines = console([&] { lumn_proc::gen_cartesian_ed(planes, 4, 1.0f); });
+  const auto lines = lumn_test::console_lines([&] { lumn_proc::gen_cartesian_ed(planes, 4, 1.0f); });
   ASSERT_EQ(lines.size(), 1u);
   // Plane 4 (u1 1.5 beyond 1/dmin, u2 0.5 at 60 degrees): its nodes within
   // 1/A counted directly.
@@ -142,14 +134,14 @@ TEST(LumnPoints, BoxBeforeRotation) {
     lp::xyz_limits(a, 1) = -1.0f;
     lp::xyz_limits(a, 2) = 1.0f;
   }
-  console([&] { lumn_proc::gen_cartesian_ed(planes, 1, 1.0f); });
+  lumn_test::console_lines([&] { lumn_proc::gen_cartesian_ed(planes, 1, 1.0f); });
   const rt::Array1<std::uint8_t> unrotated = lp::point_inside;
   const rt::Array2<float> at_rest = lp::points;
   int hidden = 0;
   for (int32_t r = 1; r <= lp::n_points; ++r) hidden += unrotated(r) == 0;
   EXPECT_GT(hidden, 0);
   const Mat3f rot = klvr_distances_angles::rotation_matrix_z(70.0f, "D");
-  console([&] { lumn_proc::gen_cartesian_ed(planes, 1, 1.0f, rot); });
+  lumn_test::console_lines([&] { lumn_proc::gen_cartesian_ed(planes, 1, 1.0f, rot); });
   for (int32_t r = 1; r <= lp::n_points; ++r) {
     EXPECT_EQ(lp::point_inside(r), unrotated(r));
     for (int i = 1; i <= 3; ++i)
@@ -159,7 +151,7 @@ TEST(LumnPoints, BoxBeforeRotation) {
   lp::xyz_limits.fill(0.0f);
   // No plane selected: empty tables and a count of 0.
   planes[0].selected = false;
-  const auto lines = console([&] { lumn_proc::gen_cartesian_ed(planes, 1, 1.0f); });
+  const auto lines = lumn_test::console_lines([&] { lumn_proc::gen_cartesian_ed(planes, 1, 1.0f); });
   EXPECT_EQ(lp::n_points, 0);
   EXPECT_EQ(lines[0], " => D_min=   1.000   N_refobs=     0");
 }

@@ -1,0 +1,132 @@
+// The cell search on planes files written from known cells by numpy (tilt
+// series about a common reciprocal row, with and without noise): the best
+// cell's Niggli cell equals spglib's Niggli cell of the known cell, and
+// every point of every plane obeys the zone law with the plane's zone
+// axis; a file without planes searches nothing.
+// ctest-labels: oracle
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "library/symmetry/crystal_metrics.h"
+#include "platform/runtime/units.h"
+#include "programs/lumeno/lumn_proc.h"
+#include "tests/programs/lumeno/lumn_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+namespace lp = lumn_param;
+using Cell6 = std::array<float, 6>;
+
+std::string words(const Cell6& c) {
+  std::ostringstream s;
+  s.precision(9);
+  for (float v : c) s << v << " ";
+  return s.str();
+}
+
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> a;
+  std::istringstream in(text);
+  std::string w;
+  while (in >> w) a.push_back(w);
+  return a;
+}
+
+klvr_test::ProcessResult oracle(const std::string& args) {
+  return klvr_test::run_python("tests/programs/lumeno/oracles/lumn_planes_from_cell.py", split(args));
+}
+
+struct Case {
+  const char* what;
+  Cell6 cell;
+  const char* vectors;  // r, then the g of each plane
+  float noise;
+};
+
+void load_planes(const std::string& text, float dmin) {
+  klvr_test::write_file("planes.eld", text);
+  lp::camera_constant = 1.0f;
+  lp::n_ed_planes = 0;
+  ASSERT_EQ(rt::open_old_readonly(20, "planes.eld"), 0);
+  lumn_proc::read_input_ed(20);
+  rt::close_unit(20);
+  lp::ed_planes_read = true;
+  for (int a = 1; a <= 3; ++a) {
+    lp::xyz_limits(a, 1) = -10.0f;
+    lp::xyz_limits(a, 2) = 10.0f;
+  }
+  lp::d_min = dmin;
+  lumn_proc::gen_cartesian_ed(lp::ed_planes, lp::n_ed_planes, dmin);
+}
+
+TEST(LumnCellSearch, RecoversKnownCells) {
+  const Case cases[] = {
+      {"cubic P", {4.2f, 4.2f, 4.2f, 90, 90, 90}, "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 1 2", 0.0f},
+      {"monoclinic P", {5, 6, 7, 90, 100, 90}, "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 2 1", 0.0f},
+      {"triclinic P", {5.1f, 6.3f, 7.2f, 81, 97, 104}, "0 0 1  1 0 0  0 1 0  1 1 0  1 -1 0  2 1 0", 0.0f},
+      {"hexagonal P", {4.0f, 4.0f, 6.5f, 90, 90, 120}, "0 0 1  1 0 0  0 1 0  1 1 0  1 -1 0  1 2 0", 0.0f},
+      {"orthorhombic P, noisy", {5.5f, 6.5f, 8.0f, 90, 90, 90}, "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 2 1", 0.003f},
+      {"cubic F", {5.64f, 5.64f, 5.64f, 90, 90, 90}, "2 0 0  0 2 0  0 2 2  1 1 1  1 1 -1  0 2 -2  1 3 1", 0.0f},
+  };
+  for (const Case& c : cases) {
+    const auto planes = oracle("planes " + words(c.cell) + std::to_string(c.noise) + " " + c.vectors);
+    ASSERT_EQ(planes.status, 0) << planes.err;
+    load_planes(planes.out, 0.8f);
+    ASSERT_GE(lp::n_ed_planes, 5) << c.what;
+    bool found = false;
+    const auto listing = lumn_test::console_lines([&] { lumn_proc::search_shortest_vectors(found); });
+    ASSERT_TRUE(found) << c.what;
+    // The R factor of the best cell.
+    float r = 1.0f;
+    for (const std::string& l : listing)
+      if (l.rfind(" -> Cell #   1:", 0) == 0) r = std::stof(l.substr(l.find("RFactor:") + 8));
+    EXPECT_LE(r, 0.2f) << c.what;
+    // Niggli cells agree.
+    const auto want = oracle("niggli " + words(c.cell));
+    ASSERT_EQ(want.status, 0) << want.err;
+    std::istringstream in(want.out);
+    std::array<float, 6> w{};
+    for (float& x : w) in >> x;
+    rt::Array1<float> got(6);
+    for (int k = 1; k <= 3; ++k) {
+      got(k) = lp::cells[0].lengths(k);
+      got(k + 3) = lp::cells[0].angles(k);
+    }
+    klvr_crystal_metrics::niggli_cell_abc(got);
+    for (int k = 1; k <= 3; ++k) {
+      EXPECT_NEAR(got(k), w[static_cast<std::size_t>(k - 1)], 0.005f * w[static_cast<std::size_t>(k - 1)]) << c.what;
+      // An angle and its supplement describe the same Niggli cell up to
+      // the sign of an axis.
+      const float a = got(k + 3), b = w[static_cast<std::size_t>(k + 2)];
+      EXPECT_LT(std::min(std::fabs(a - b), std::fabs(a + b - 180.0f)), 0.5f) << c.what << " angle " << k;
+    }
+    // Every point of every plane obeys the zone law with its zone axis.
+    for (int32_t d = 1; d <= lp::n_ed_planes; ++d) {
+      const auto& uvw = lp::ed_zone_axes[static_cast<std::size_t>(d - 1)];
+      EXPECT_FALSE(uvw(1) == 0 && uvw(2) == 0 && uvw(3) == 0) << c.what << " plane " << d;
+      for (int32_t p = 1; p <= lp::n_points; ++p) {
+        if (lp::points(p, 4) != 10.0f * static_cast<float>(d)) continue;
+        const auto& h = lp::point_hkl(p);
+        ASSERT_EQ(uvw(1) * h(1) + uvw(2) * h(2) + uvw(3) * h(3), 0) << c.what << " plane " << d << " point " << p;
+      }
+    }
+  }
+}
+
+// A planes file read without any plane: nothing is searched.
+TEST(LumnCellSearch, NoPlanesNoSearch) {
+  lp::ed_planes_read = true;
+  lp::n_ed_planes = 0;
+  bool found = true;
+  const auto listing = lumn_test::console_lines([&] { lumn_proc::search_shortest_vectors(found); });
+  EXPECT_FALSE(found);
+  ASSERT_EQ(listing.size(), 1u);
+  EXPECT_EQ(listing[0], " => No electron-diffraction planes: no cell search");
+  lp::ed_planes_read = false;
+}
+
+}  // namespace
