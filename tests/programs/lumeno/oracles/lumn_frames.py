@@ -10,6 +10,9 @@ with lumeno's frames and node lists.
   nodes a b c alpha beta gamma dmin
       Every h k l other than 0 0 0 with d >= dmin (gemmi's calculate_d),
       one per line: h k l d.
+  present a b c alpha beta gamma smin smax hall symbol ...
+      Every h k l with smin <= sin(theta)/lambda <= smax that the group
+      (gemmi's operators of the Hall symbol) does not extinguish.
 """
 import math
 import sys
@@ -49,4 +52,23 @@ def nodes(args):
                     print(h, k, l, "%.9g" % d)
 
 
-{"frame": frame, "nodes": nodes}[sys.argv[1]]([float(x) for x in sys.argv[2:]])
+def present(argv):
+    cell = [float(x) for x in argv[:6]]
+    smin, smax = float(argv[6]), float(argv[7])
+    ops = gemmi.symops_from_hall(" ".join(argv[8:]))
+    uc = gemmi.UnitCell(*cell)
+    lim = [int(math.ceil(2 * smax * x)) + 1 for x in cell[:3]]
+    for h in range(-lim[0], lim[0] + 1):
+        for k in range(-lim[1], lim[1] + 1):
+            for l in range(-lim[2], lim[2] + 1):
+                if (h, k, l) == (0, 0, 0):
+                    continue
+                s = 0.5 / uc.calculate_d([h, k, l])
+                if smin <= s <= smax and not ops.is_systematically_absent([h, k, l]):
+                    print(h, k, l)
+
+
+if sys.argv[1] == "present":
+    present(sys.argv[2:])
+else:
+    {"frame": frame, "nodes": nodes}[sys.argv[1]]([float(x) for x in sys.argv[2:]])
