@@ -1,6 +1,8 @@
 // The cell search on planes files written from known cells by numpy (tilt
-// series about a common reciprocal row, with and without noise): the best
-// cell's Niggli cell equals spglib's Niggli cell of the known cell, and
+// series about a common reciprocal row; cubic P and F, tetragonal I,
+// orthorhombic P and C, monoclinic P, triclinic P, hexagonal P, two of them
+// with noise): the Niggli cell of the best cell's primitive lattice equals
+// spglib's of the known cell's, and
 // every point of every plane obeys the zone law with the plane's zone
 // axis; a file without planes searches nothing.
 // ctest-labels: oracle
@@ -43,6 +45,7 @@ klvr_test::ProcessResult oracle(const std::string& args) {
 struct Case {
   const char* what;
   Cell6 cell;
+  const char* centring;
   const char* vectors;  // r, then the g of each plane
   float noise;
 };
@@ -65,12 +68,15 @@ void load_planes(const std::string& text, float dmin) {
 
 TEST(LumnCellSearch, RecoversKnownCells) {
   const Case cases[] = {
-      {"cubic P", {4.2f, 4.2f, 4.2f, 90, 90, 90}, "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 1 2", 0.0f},
-      {"monoclinic P", {5, 6, 7, 90, 100, 90}, "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 2 1", 0.0f},
-      {"triclinic P", {5.1f, 6.3f, 7.2f, 81, 97, 104}, "0 0 1  1 0 0  0 1 0  1 1 0  1 -1 0  2 1 0", 0.0f},
-      {"hexagonal P", {4.0f, 4.0f, 6.5f, 90, 90, 120}, "0 0 1  1 0 0  0 1 0  1 1 0  1 -1 0  1 2 0", 0.0f},
-      {"orthorhombic P, noisy", {5.5f, 6.5f, 8.0f, 90, 90, 90}, "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 2 1", 0.003f},
-      {"cubic F", {5.64f, 5.64f, 5.64f, 90, 90, 90}, "2 0 0  0 2 0  0 2 2  1 1 1  1 1 -1  0 2 -2  1 3 1", 0.0f},
+      {"cubic P", {4.2f, 4.2f, 4.2f, 90, 90, 90}, "P", "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 1 2", 0.0f},
+      {"monoclinic P", {5, 6, 7, 90, 100, 90}, "P", "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 2 1", 0.0f},
+      {"triclinic P", {5.1f, 6.3f, 7.2f, 81, 97, 104}, "P", "0 0 1  1 0 0  0 1 0  1 1 0  1 -1 0  2 1 0", 0.0f},
+      {"hexagonal P", {4.0f, 4.0f, 6.5f, 90, 90, 120}, "P", "0 0 1  1 0 0  0 1 0  1 1 0  1 -1 0  1 2 0", 0.0f},
+      {"orthorhombic P, noisy", {5.5f, 6.5f, 8.0f, 90, 90, 90}, "P", "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 2 1", 0.003f},
+      {"cubic F", {5.64f, 5.64f, 5.64f, 90, 90, 90}, "F", "2 0 0  0 2 0  0 2 2  1 1 1  1 1 -1  0 2 -2  1 3 1", 0.0f},
+      {"tetragonal I", {4.5f, 4.5f, 9.0f, 90, 90, 90}, "I", "1 1 0  0 0 2  1 -1 0  1 0 1  0 1 1  1 2 1  2 1 1", 0.0f},
+      {"orthorhombic C", {5.0f, 8.0f, 6.0f, 90, 90, 90}, "C", "0 0 1  1 1 0  2 0 0  0 2 0  1 1 1  1 -1 0  1 3 0", 0.0f},
+      {"monoclinic P, noisy", {5, 6, 7, 90, 100, 90}, "P", "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 2 1", 0.003f},
   };
   for (const Case& c : cases) {
     const auto planes = oracle("planes " + words(c.cell) + std::to_string(c.noise) + " " + c.vectors);
@@ -80,23 +86,29 @@ TEST(LumnCellSearch, RecoversKnownCells) {
     bool found = false;
     const auto listing = lumn_test::console_lines([&] { lumn_proc::search_shortest_vectors(found); });
     ASSERT_TRUE(found) << c.what;
-    // The R factor of the best cell.
+    // The R factor and the centring of the best cell.
     float r = 1.0f;
+    std::string centring = "P";
     for (const std::string& l : listing)
-      if (l.rfind(" -> Cell #   1:", 0) == 0) r = std::stof(l.substr(l.find("RFactor:") + 8));
+      if (l.rfind(" -> Cell #   1:", 0) == 0) {
+        r = std::stof(l.substr(l.find("RFactor:") + 8));
+        const std::size_t dash = l.find("-centred");
+        if (dash != std::string::npos) centring = l.substr(dash - 1, 1);
+      }
     EXPECT_LE(r, 0.2f) << c.what;
-    // Niggli cells agree.
-    const auto want = oracle("niggli " + words(c.cell));
+    // The Niggli cells of the two primitive lattices agree.
+    const auto want = oracle("niggli " + words(c.cell) + c.centring);
+    const auto found_niggli = oracle("niggli " + words({lp::cells[0].lengths(1), lp::cells[0].lengths(2),
+                                                         lp::cells[0].lengths(3), lp::cells[0].angles(1),
+                                                         lp::cells[0].angles(2), lp::cells[0].angles(3)}) +
+                                     centring);
     ASSERT_EQ(want.status, 0) << want.err;
-    std::istringstream in(want.out);
+    ASSERT_EQ(found_niggli.status, 0) << found_niggli.err;
+    std::istringstream in(want.out), in_found(found_niggli.out);
     std::array<float, 6> w{};
     for (float& x : w) in >> x;
     rt::Array1<float> got(6);
-    for (int k = 1; k <= 3; ++k) {
-      got(k) = lp::cells[0].lengths(k);
-      got(k + 3) = lp::cells[0].angles(k);
-    }
-    klvr_crystal_metrics::niggli_cell_abc(got);
+    for (int k = 1; k <= 6; ++k) in_found >> got(k);
     for (int k = 1; k <= 3; ++k) {
       EXPECT_NEAR(got(k), w[static_cast<std::size_t>(k - 1)], 0.005f * w[static_cast<std::size_t>(k - 1)]) << c.what;
       // An angle and its supplement describe the same Niggli cell up to
