@@ -21,6 +21,7 @@
 namespace {
 
 namespace lp = lumn_param;
+using lp::Vec3f;
 using Cell6 = std::array<float, 6>;
 
 std::string words(const Cell6& c) {
@@ -127,6 +128,75 @@ TEST(LumnCellSearch, RecoversKnownCells) {
       }
     }
   }
+}
+
+// A point table set by hand (no planes: the length bound is 1/d_min = 1).
+std::vector<std::string> search_points(const std::vector<Vec3f>& pts) {
+  const int32_t n = static_cast<int32_t>(pts.size());
+  lp::points.resize(n, 5, 0.0f);
+  lp::point_inside.resize(n, 1);
+  int32_t i = 0;
+  for (const Vec3f& p : pts) {
+    ++i;
+    for (int c = 1; c <= 3; ++c) lp::points(i, c) = p(c);
+  }
+  lp::n_points = n;
+  lp::ed_planes_read = false;
+  lp::d_min = 1.0f;
+  bool found = true;
+  const auto lines = lumn_test::console_lines([&] { lumn_proc::search_shortest_vectors(found); });
+  EXPECT_FALSE(found);
+  return lines;
+}
+
+Vec3f at_angle(float length, float degrees) {
+  const float r = degrees * 3.14159265f / 180.0f;
+  return Vec3f(length * std::cos(r), length * std::sin(r), 0.0f);
+}
+
+// The bounds of the vectors and the grouping into directions, read from
+// the listing: its counts, and the number averaged into a direction.
+TEST(LumnCellSearch, VectorsAndDirections) {
+  struct Case {
+    const char* what;
+    std::vector<Vec3f> points;
+    const char* vectors;     // the count line
+    const char* directions;  // the directions line
+    const char* first;       // the start of direction 1's line ("" to skip)
+  };
+  const Case cases[] = {
+      // 0.008 and the bound 1 itself are accepted, 0.0079 and 1.01 not;
+      // the only difference kept is p1 - p2.
+      {"bounds", {Vec3f(0.008f, 0, 0), Vec3f(0, 0, 0.0079f), Vec3f(0, 1.0f, 0), Vec3f(1.01f, 0, 0)},
+       " => Number of spot + inter-spot vectors:      3", " => There are      2 non-parallel vectors", ""},
+      // 4.9 degrees: one direction of two vectors; the longest vector opens
+      // none.
+      {"4.9 degrees", {Vec3f(0.5f, 0, 0), at_angle(0.5f, 4.9f), Vec3f(0, 0, 0.9f)},
+       " => Number of spot + inter-spot vectors:      4", " => There are      2 non-parallel vectors", ""},
+      {"5.1 degrees", {Vec3f(0.5f, 0, 0), at_angle(0.5f, 5.1f), Vec3f(0, 0, 0.9f)},
+       " => Number of spot + inter-spot vectors:      4", " => There are      3 non-parallel vectors", ""},
+      {"90 degrees", {Vec3f(0.5f, 0, 0), at_angle(0.5f, 90.0f), Vec3f(0, 0, 0.9f)},
+       " => Number of spot + inter-spot vectors:      4", " => There are      3 non-parallel vectors", ""},
+      // 175.1 degrees: the second vector enters the mean reversed.
+      {"175.1 degrees", {Vec3f(0.5f, 0, 0), at_angle(0.5f, 175.1f), Vec3f(0, 0, 0.9f)},
+       " => Number of spot + inter-spot vectors:      4", " => There are      2 non-parallel vectors",
+       "     1     2    0.5000: [    0.4991   -0.0214    0.0000]"},
+      // A vector and its double: one direction, only the vector of the
+      // leader's length in the mean.
+      {"multiples", {Vec3f(0.3f, 0, 0), Vec3f(0.6f, 0, 0), Vec3f(0, 0, 0.99f)},
+       " => Number of spot + inter-spot vectors:      4", " => There are      1 non-parallel vectors", ""},
+  };
+  for (const Case& c : cases) {
+    const auto lines = search_points(c.points);
+    ASSERT_GE(lines.size(), 3u) << c.what;
+    EXPECT_EQ(lines[0], c.vectors) << c.what;
+    EXPECT_EQ(lines[1], c.directions) << c.what;
+    if (*c.first) EXPECT_EQ(lines[2].substr(0, std::string(c.first).size()), c.first) << c.what;
+    EXPECT_EQ(lines.back(), " => A total of    0 different cells has been found") << c.what;
+  }
+  // The multiples: two vectors of length 0.3 averaged, the double left out.
+  const auto lines = search_points({Vec3f(0.3f, 0, 0), Vec3f(0.6f, 0, 0), Vec3f(0, 0, 0.99f)});
+  EXPECT_EQ(lines[2].substr(0, 22), "     1     2    0.3000");
 }
 
 // A planes file read without any plane: nothing is searched.
