@@ -1,5 +1,6 @@
 // The listings of the structure-factor module against goldens written by
-// gfortran from the listings' edit descriptors (golden/make_goldens.py):
+// gfortran from the listings' edit descriptors (the script
+// tests/programs/lumeno/golden/make_goldens.py):
 // the X-ray, electron and neutron tables, by the single-reflection set-up
 // and by the list set-up, and the reflection list under every title.
 // ctest-labels: golden

@@ -1,8 +1,15 @@
 #!/usr/bin/python3
-"""Generate the goldens of the structure-factor module's listings with
-gfortran.
+"""Generate the goldens of lumeno's listings with gfortran.
 
-The cases:
+Into this folder, the cell-search listing (cell_search.txt): the three
+points a*, b*, c* of a cubic cell of 4 A, all inside the box, no planes (length bound 1/d_min, d_min 1 A). Their
+six vectors (three spots, three differences point i - point j) give five
+directions (the longest difference opens none), one candidate triple of
+volume 64 A^3 (the others are coplanar or repeat its volume), the Niggli and
+conventional cell 4 4 4 90 90 90 with R 0. The Fortran program writes the
+listing with the listing's edit descriptors.
+
+Into ../structure_factors/golden/, the structure-factor module's listings.
   xray_table.txt      the X-ray coefficient listing of six atoms (Na, Cl,
                       Fe+3, Fe, O, H: six species, Fe twice) with the
                       Cu K-alpha1 f' f'', then the same without a
@@ -32,6 +39,30 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 PROGRAM = r"""
+program goldens
+  implicit none
+  real :: v(3, 5)
+  integer :: k, u
+  v(:, 1) = [0.25, 0.0, 0.0]; v(:, 2) = [0.0, 0.25, 0.0]; v(:, 3) = [0.0, 0.0, 0.25]
+  v(:, 4) = [0.25, -0.25, 0.0]; v(:, 5) = [0.25, 0.0, -0.25]
+  u = 10
+  open(u, file="cell_search.txt", status="replace")
+  write(u, "(a,i6)") " => Number of spot + inter-spot vectors: ", 6
+  write(u, "(a,i6,a)") " => There are ", 5, " non-parallel vectors"
+  do k = 1, 5
+    write(u, "(2i6,f10.4,a,3f10.4,a)") k, 1, sqrt(sum(v(:, k)**2)), ": [", v(:, k), "]"
+  end do
+  write(u, "(a,i4,a)") " => A total of ", 1, " different cells has been found"
+  write(u, "(a,6f10.4)") "Niggli Cell: ", 4.0, 4.0, 4.0, 90.0, 90.0, 90.0
+  write(u, "(a)") " => Printing the list of distinct cells"
+  write(u, "(a,i4,a,3f8.3,3f8.2,a,f8.4,a,a)") " -> Cell #", 1, ": ", 4.0, 4.0, 4.0, 90.0, 90.0, 90.0, &
+      "  RFactor: ", 0.0, "  Cell-Type: ", "Cubic, Primitive cell"
+  close(u)
+end program
+"""
+
+
+SF_PROGRAM = r"""
 program goldens
   implicit none
   character(len=2) :: chem(6) = ["Na", "Cl", "Fe", "Fe", "O ", "H "]
@@ -137,17 +168,22 @@ end program
 """
 
 
-def main():
-    if not shutil.which("gfortran"):
-        sys.exit("gfortran is needed")
+def run(program, where):
     with tempfile.TemporaryDirectory() as tmp:
         path = os.path.join(tmp, "goldens.f90")
         with open(path, "w") as f:
-            f.write(PROGRAM)
+            f.write(program)
         exe = os.path.join(tmp, "goldens")
         subprocess.run(["gfortran", "-O0", "-ffp-contract=off", "-ffree-line-length-none", "-J", tmp, "-o", exe,
                         path], check=True)
-        subprocess.run([exe], check=True, cwd=HERE)
+        subprocess.run([exe], check=True, cwd=where)
+
+
+def main():
+    if not shutil.which("gfortran"):
+        sys.exit("gfortran is needed")
+    run(PROGRAM, HERE)
+    run(SF_PROGRAM, os.path.join(HERE, "..", "structure_factors", "golden"))
 
 
 if __name__ == "__main__":
