@@ -199,6 +199,32 @@ TEST(LumnCellSearch, VectorsAndDirections) {
   EXPECT_EQ(lines[2].substr(0, 22), "     1     2    0.3000");
 }
 
+// The direct-cell volumes a triple may give: 40 to 8000 A^3. The points a*,
+// b*, c* of a cubic cell of volume V give that V (every other triple is
+// coplanar or gives V / 2 or less).
+TEST(LumnCellSearch, VolumeWindow) {
+  struct Case {
+    float volume;
+    bool found;
+  };
+  for (const Case& c : {Case{39.9f, false}, Case{40.1f, true}, Case{7999.0f, true}, Case{8000.1f, false}}) {
+    const float l = std::pow(c.volume, -1.0f / 3.0f);
+    lp::points.resize(3, 5, 0.0f);
+    lp::point_inside.resize(3, 1);
+    for (int i = 1; i <= 3; ++i) lp::points(i, i) = l;
+    lp::n_points = 3;
+    lp::ed_planes_read = false;
+    lp::d_min = 1.0f;
+    bool found = !c.found;
+    const auto lines = lumn_test::console_lines([&] { lumn_proc::search_shortest_vectors(found); });
+    EXPECT_EQ(found, c.found) << c.volume;
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[7], c.found ? " => A total of    1 different cells has been found"
+                                : " => A total of    0 different cells has been found")
+        << c.volume;
+  }
+}
+
 // A planes file read without any plane: nothing is searched.
 TEST(LumnCellSearch, NoPlanesNoSearch) {
   lp::ed_planes_read = true;
