@@ -1,0 +1,109 @@
+// lumn_param: the program state of lumeno that the reciprocal-lattice
+// frames and lists share (one instance of each item, living for the whole
+// run): the unit cells, the resolution limit, the reflection list, the
+// drawing box, the lattice lists and point table with their intensity
+// selector, the cell axes of the three-dimensional view, the processing
+// flag, and the hook through which a processing error is shown.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "library/reflections/reflections_utilities.h"
+#include "library/symmetry/crystal_metrics.h"
+#include "platform/runtime/array.h"
+
+namespace lumn_param {
+
+using Cell_Type = klvr_crystal_metrics::Cell_Type;
+using klvr_reflections_utilities::Reflist_Type;
+using Vec3f = rt::Vec3<float>;
+using Vec3i = rt::Vec3<int32_t>;
+using Mat3f = rt::Mat3<float>;
+
+// Structure and resolution.
+inline int32_t n_cells = 0;                  // 0 .. 3
+inline std::array<Cell_Type, 3> cells{};     // cell p is cells[p - 1]
+inline float d_min = 1.0f;                   // angstrom
+inline Reflist_Type reflections;             // read or generated, with structure factors
+inline rt::Array2<float> xyz_limits{3, 2};   // row X Y Z: column 1 smallest, 2 largest (1/A)
+
+// Instrument: -1 no diffractometer geometry, 0 bisecting, 1 "4C+0D",
+// 2 "4C+2D", 3 "NB+0D", 4 "NB+2D", 5 electron-diffraction planes.
+inline int32_t dif_geometry = -1;
+inline float wavelength = 0.0f;    // angstrom
+inline float det_distance = 0.0f;  // sample to detector, the unit of the detector coordinates
+
+// One reflection measured with diffractometer angles: ten reals, filled by
+// the reader according to dif_geometry (positions 1-7); positions 8-10 the
+// scattering vector in the crystal frame (1/A).
+struct Angle_Refl_Type {
+  std::array<float, 10> a{};  // position k is a[k - 1]
+};
+inline rt::Array1<Angle_Refl_Type> ang_reflections;  // not allocated without an angles file
+
+// One reciprocal plane of an electron-diffraction pattern.
+struct ED_Plane_Type {
+  float u1_modulus = 0.0f;  // 1/A, camera constant applied
+  float u2_modulus = 0.0f;
+  float angle = 0.0f;            // between u1 and u2, degrees
+  float reference_angle = 0.0f;  // rotation about x placing the plane in space, degrees
+  Vec3i u1_indices;              // written by the cell search
+  Vec3i u2_indices;
+  char centring = ' ';  // "P" after reading unless another letter was given
+  bool selected = false;
+  int32_t u1_point = 0;  // row of the point table at the end of u1 (0: none)
+  int32_t u2_point = 0;
+};
+inline constexpr int max_ed_planes = 40;
+inline std::array<ED_Plane_Type, max_ed_planes> ed_planes{};  // plane k is ed_planes[k - 1]
+inline int32_t n_ed_planes = 0;
+inline std::array<std::string, max_ed_planes> ed_plane_labels = [] {
+  std::array<std::string, max_ed_planes> a;
+  a.fill(std::string(80, ' '));
+  return a;
+}();  // text(80) each
+inline bool ed_planes_read = false;
+// Zone axes [uvw] of the planes, found by the cell search.
+inline std::array<Vec3i, max_ed_planes> ed_zone_axes{};
+// Of the last planes file (kept over Close).
+inline float camera_constant = 1.0f;
+inline float angular_tolerance = 0.5f;               // degrees
+inline float reciprocal_length_tolerance = 0.002f;  // 1/A
+inline int32_t max_unindexed = 0;
+
+// Processing flag: 0 none, -1 error.
+inline int32_t error_flag = 0;
+
+// Lattice lists: the nodes of the last generation (indices, d-spacing in
+// the stl field) and their Cartesian positions (row i, three columns).
+inline Reflist_Type lattice_reflections;
+inline rt::Array2<float> lattice_xyz;
+
+// The point table of the three-dimensional view: x y z, colour value,
+// d-spacing per row; inside the drawing box; indices in cell 1.
+inline rt::Array2<float> points;
+inline rt::Array1<std::uint8_t> point_inside;  // logical, one byte per point (0 false, 1 true)
+inline rt::Array1<Vec3i> point_hkl;
+inline int32_t n_points = 0;
+// Column 4 of the reflections' points: 0 |Fobs|, 1 |Fcalc|, 2 |Fobs| - |Fcalc|.
+inline int32_t intensity_kind = 0;
+
+// Cell axes of the three-dimensional view: per cell slot a 3 x 4 array
+// (column 1 the origin, columns 2-4 a*, b*, c* in the cell's own frame),
+// the view-space copy, the inverse of cell 1's frame matrix, and 0.7 times
+// the first basis vector of the last frame built (node marker size).
+inline std::array<rt::Array2<float>, 3> cell_axes_ref{rt::Array2<float>(3, 4), rt::Array2<float>(3, 4),
+                                                      rt::Array2<float>(3, 4)};
+inline std::array<rt::Array2<float>, 3> cell_axes_3d{rt::Array2<float>(3, 4), rt::Array2<float>(3, 4),
+                                                     rt::Array2<float>(3, 4)};
+inline Mat3f cell1_inverse_basis;
+inline float node_spacing = 0.0f;
+
+// How a processing error is shown: the windowed program installs its
+// error box; without one the text goes to the console (unit 6).
+inline void (*error_box_hook)(std::string_view text) = nullptr;
+
+}  // namespace lumn_param
