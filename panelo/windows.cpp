@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "panelo/boxes.h"
 #include "panelo/errors.h"
 #include "panelo/services.h"
 #include "panelo/startup.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
 
 namespace panelo {
@@ -92,6 +94,13 @@ void timer_message(int id) {
   call_pn_control(id, get_main_hwnd(), 0, 0);
 }
 
+void window_event(int window, int event) {
+  if (WindowData* w = FindWindowData(window); w && w->event_proc) {
+    int h = window, e = event;
+    w->event_proc(h, e);
+  }
+}
+
 // The window procedure for one message of the queue; the result.
 int dispatch(const gui::Message& m) {
   const int window = panelo_handle(m.window);
@@ -107,11 +116,17 @@ int dispatch(const gui::Message& m) {
     case gui::msg_char: call_pn_control(char_command, window, m.value1, m.value2); break;
     case gui::msg_timer: timer_message(m.value1); break;
     case gui::msg_resize:
-      if (WindowData* w = FindWindowData(window); w && w->event_proc) {
-        int h = window, size_type = 0;
-        w->event_proc(h, size_type);
+      if (WindowData* w = FindWindowData(window)) {
+        if (w->event_proc) {
+          int h = window, size_type = 0;
+          w->event_proc(h, size_type);
+        }
+        SetBoxSizes(window);
       }
       break;
+    case gui::msg_moved: window_event(window, event_moved); break;
+    case gui::msg_focus_gained: window_event(window, event_focus_gained); break;
+    case gui::msg_focus_lost: window_event(window, event_focus_lost); break;
     default: break;
   }
   return 0;
@@ -148,6 +163,10 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
     register_class(class_name);
   }
   gui::keys_enable(true);
+  // With pixel_width the drawing area is exactly that size.
+  if (o.pixel_width) gui::content_resize(gui_window, width, height);
+  if (main) gui::window_drawing_area(gui_window);
+  gui::window_events_enable(gui_window, true);
   const int hwnd = panelo_handle(gui_window);
   WindowData* w = NewWindowData(hwnd);
   w->paint_proc = o.paint_proc;

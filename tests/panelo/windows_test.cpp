@@ -14,6 +14,7 @@
 #include "panelo/startup.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/qt/state.h"
+#include "tests/panelo/window_fixture.h"
 #include "tests/support/gui_driver.h"
 
 namespace {
@@ -39,26 +40,14 @@ int accept(int&) {
   return 1;
 }
 
-class PaneloWindows : public ::testing::Test {
+class PaneloWindows : public PaneloWindowTest {
  protected:
   void SetUp() override {
-    klvr_gui_test::start();
-    panelo::reset_windows();
-    panelo::SelfDiagnose = 1;
+    PaneloWindowTest::SetUp();
     panelo::set_pn_control(recorder);
     calls.clear();
     handle_close_main = false;
     close_count = 0;
-  }
-  void TearDown() override {
-    klvr_gui_test::expect_all_handled();
-    gui::finish();
-    panelo::reset_windows();
-  }
-  // Runs the loop's rounds for a while (or until the quit).
-  static void run_for(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end && panelo::process_messages()) QApplication::processEvents();
   }
 };
 
@@ -211,6 +200,7 @@ bool callback(int&, int& message, int& wparam, int&, int& result) {
 TEST_F(PaneloWindows, WindowCallbackSeesMessagesFirst) {
   using namespace panelo;
   create_main_window("Main");
+  process_messages();  // the window's own first size, show and move messages
   seen = 0;
   set_window_callback(callback);
   post_command(101);
