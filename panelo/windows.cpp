@@ -10,6 +10,7 @@
 
 #include "panelo/boxes.h"
 #include "panelo/errors.h"
+#include "panelo/mouse.h"
 #include "panelo/services.h"
 #include "panelo/startup.h"
 #include "platform/gui/gui.h"
@@ -88,11 +89,38 @@ void process_user_command(int window, int command) {
   }
 }
 
+void (*status_clock)(bool whole_bar) = nullptr;
+PaintDispatch paint_dispatch = nullptr;
+
+void paint_window(int window) {
+  if (WindowData* w = FindWindowData(window); w && paint_dispatch) paint_dispatch(*w);
+}
+
 void timer_message(int id) {
-  if (id < 0x2000) return;  // the layer's own clock timers and the rest
+  switch (id) {
+    case 1:  // the seconds clock's first tick: from now on every second
+      gui::timer_stop(1);
+      gui::timer_start(2, 1000);
+      [[fallthrough]];
+    case 2:
+      if (status_clock) status_clock(false);
+      return;
+    case 3:  // the minutes clock's first tick
+      gui::timer_stop(3);
+      gui::timer_start(4, 60000);
+      [[fallthrough]];
+    case 4:
+      if (status_clock) status_clock(true);
+      return;
+    case auto_scroll_timer: auto_scroll_tick(); return;
+    default: break;
+  }
+  if (id < 0x2000) return;
   if ((id & 0x6000) != 0x6000) gui::timer_stop(id);
   call_pn_control(id, get_main_hwnd(), 0, 0);
 }
+
+Point pixel_point(const gui::Message& m) { return Point{static_cast<int>(m.gx), static_cast<int>(m.gy)}; }
 
 void window_event(int window, int event) {
   if (WindowData* w = FindWindowData(window); w && w->event_proc) {
@@ -116,14 +144,22 @@ int dispatch(const gui::Message& m) {
     case gui::msg_char: call_pn_control(char_command, window, m.value1, m.value2); break;
     case gui::msg_timer: timer_message(m.value1); break;
     case gui::msg_resize:
+      CancelCapture(true);
       if (WindowData* w = FindWindowData(window)) {
         if (w->event_proc) {
           int h = window, size_type = 0;
           w->event_proc(h, size_type);
         }
         SetBoxSizes(window);
+        paint_window(window);
       }
       break;
+    case gui::msg_expose: paint_window(window); break;
+    case gui::msg_mouse_down:
+    case gui::msg_mouse_up:
+      mouse_button(window, m.value1, m.type == gui::msg_mouse_down, pixel_point(m), m.value2);
+      break;
+    case gui::msg_mouse_move: mouse_moved(window, pixel_point(m), m.value2); break;
     case gui::msg_moved: window_event(window, event_moved); break;
     case gui::msg_focus_gained: window_event(window, event_focus_gained); break;
     case gui::msg_focus_lost: window_event(window, event_focus_lost); break;
@@ -165,7 +201,8 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
   gui::keys_enable(true);
   // With pixel_width the drawing area is exactly that size.
   if (o.pixel_width) gui::content_resize(gui_window, width, height);
-  if (main) gui::window_drawing_area(gui_window);
+  const int mode = o.paint_mode.value_or(o.paint_proc ? paint_user : paint_none);
+  if (main || mode == paint_user || (mode & paint_bitmap)) gui::window_drawing_area(gui_window);
   gui::window_events_enable(gui_window, true);
   const int hwnd = panelo_handle(gui_window);
   WindowData* w = NewWindowData(hwnd);
@@ -181,6 +218,8 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
 }  // namespace
 
 void set_pn_control(CommandHandler handler) { pn_control = handler; }
+void set_status_clock(void (*paint)(bool whole_bar)) { status_clock = paint; }
+void set_paint_dispatch(PaintDispatch paint) { paint_dispatch = paint; }
 
 int fraction_pixels(float fraction, int extent) {
   const float p = std::trunc(fraction * static_cast<float>(extent));
@@ -210,6 +249,7 @@ bool window_exists(int window) {
 bool update_window(int window, const UpdateWindowOptions& /*options*/, int* stat) {
   InitStat(stat);
   // The layer repaints whole windows: erasing and a part ask for no less.
+  if (window != 0) paint_window(window);
   if (window == 0 || !gui::window_repaint(gui_handle(window))) {
     set_last_error(0);
     PaneloStat(stat, "Unable to UPDATE_WINDOW");
@@ -304,6 +344,9 @@ void reset_windows() {
   quit_code = 0;
   pn_control = nullptr;
   window_callback = nullptr;
+  status_clock = nullptr;
+  paint_dispatch = nullptr;
+  reset_mouse();
   reset_records();
 }
 

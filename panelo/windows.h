@@ -21,6 +21,14 @@ namespace panelo {
 // True when it handled the command.
 using CommandHandler = bool (*)(int& command, int& window, int& wparam, int& lparam);
 void set_pn_control(CommandHandler handler);
+// The status bar's clock: timer 2 (every second, whole_bar false: the
+// clock part) and timer 4 (every minute: the whole bar). Timers 1 and 3
+// start them.
+void set_status_clock(void (*paint)(bool whole_bar));
+// The window painting: called when the window is shown, after its size
+// changed and by update_window; true when it painted.
+using PaintDispatch = bool (*)(WindowData& window);
+void set_paint_dispatch(PaintDispatch paint);
 
 inline bool panelo_knows_command(int command) { return (command & 0x4000) != 0; }
 inline constexpr int command_close_main = 0x4001;

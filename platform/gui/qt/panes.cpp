@@ -50,7 +50,9 @@ class PixelPane : public DrawPane {
 
  protected:
   void report(int type, QMouseEvent* e, int button) {
-    const QPoint p = content ? mapTo(content, e->position().toPoint()) : e->position().toPoint();
+    // The pixel under the pointer.
+    const QPoint local(static_cast<int>(std::floor(e->position().x())), static_cast<int>(std::floor(e->position().y())));
+    const QPoint p = content ? mapTo(content, local) : local;
     Message m{type, owner, button, keys_of(e->buttons(), e->modifiers())};
     m.gx = static_cast<float>(p.x());
     m.gy = static_cast<float>(p.y());
