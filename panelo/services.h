@@ -187,5 +187,9 @@ struct VolumeInfoOptions {
 };
 bool get_volume_info(const VolumeInfoOptions& options, int* stat = nullptr);
 bool beep(std::optional<int> type = std::nullopt, int* stat = nullptr);
+// The key's state word: the high bit (the word negative) while the key or
+// mouse button is held; codes as the key messages' (1 left, 2 right and
+// 4 middle button, 0x10-0x12 Shift, Ctrl, Alt).
+int get_key_state(int key);
 
 }  // namespace panelo

@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 
@@ -12,6 +13,7 @@
 #include "panelo/services.h"
 #include "platform/gui/documents.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/settings.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/system.h"
@@ -299,5 +301,7 @@ bool beep(std::optional<int> /*type*/, int* stat) {
   gui::beep();
   return true;
 }
+
+int get_key_state(int key) { return gui::key_held(key) ? static_cast<std::int16_t>(0x8000) : 0; }
 
 }  // namespace panelo

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "panelo/boxes.h"
 #include "panelo/errors.h"
@@ -287,8 +288,34 @@ bool process_messages() {
   return true;
 }
 
+namespace {
+// Handles the waiting messages that pass the test; the others stay queued,
+// in their order. False when the quit is pending.
+template <class Test>
+bool process_some(Test take) {
+  if (quit_pending) return false;
+  std::vector<gui::Message> kept;
+  for (gui::Message m = gui::poll_message(); m.type != gui::msg_none; m = gui::poll_message()) {
+    if (!take(m)) {
+      kept.push_back(m);
+      continue;
+    }
+    dispatch(m);
+    if (quit_pending) break;
+  }
+  for (const gui::Message& m : kept) gui::post_message(m);
+  return !quit_pending;
+}
+}  // namespace
+
+bool PROCESS_WINDOW_MESSAGES(int window) {
+  return process_some([window](const gui::Message& m) { return panelo_handle(m.window) == window; });
+}
+
 bool WAIT_FOR_INPUT() {
-  process_messages();
+  process_some([](const gui::Message& m) {
+    return m.type == gui::msg_key_down || m.type == gui::msg_key_up || m.type == gui::msg_char;
+  });
   return true;
 }
 
@@ -297,6 +324,10 @@ bool IsQuitPending() { return quit_pending; }
 void send_command(int command, int window) { process_user_command(window, command); }
 
 void post_command(int command, int window) { gui::post_message(message_of(window, gui::msg_menu, command, 0)); }
+
+DialogCallback dialog_callback = nullptr;
+void set_dialog_callback(DialogCallback callback) { dialog_callback = callback; }
+void remove_dialog_callback() { dialog_callback = nullptr; }
 
 void set_window_callback(WindowCallback callback) { window_callback = callback; }
 void remove_window_callback() { window_callback = nullptr; }
@@ -344,6 +375,7 @@ void reset_windows() {
   quit_code = 0;
   pn_control = nullptr;
   window_callback = nullptr;
+  dialog_callback = nullptr;
   status_clock = nullptr;
   paint_dispatch = nullptr;
   reset_mouse();

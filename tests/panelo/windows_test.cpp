@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "panelo/errors.h"
+#include "panelo/services.h"
 #include "panelo/startup.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/qt/state.h"
@@ -216,6 +217,44 @@ TEST_F(PaneloWindows, WindowCallbackSeesMessagesFirst) {
   send_message(1, gui::msg_menu, 102, 0);
   EXPECT_EQ(calls.back().command, 102);
   EXPECT_EQ(seen, 4);
+}
+
+TEST_F(PaneloWindows, KeysFirstAndOneWindowsMessages) {
+  using namespace panelo;
+  const int main = create_main_window("Main");
+  const int child = create_window("Child", {.pixel_width = 200, .pixel_height = 100});
+  process_messages();
+  calls.clear();
+  EXPECT_TRUE(WAIT_FOR_INPUT()) << "an empty queue: at once";
+  // WAIT_FOR_INPUT takes the keys only, PROCESS_WINDOW_MESSAGES one window's.
+  post_command(101, main);
+  post_message(main, gui::msg_key_down, 'Q', 0);
+  post_command(102, child);
+  EXPECT_TRUE(WAIT_FOR_INPUT());
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].command, key_down_command);
+  EXPECT_EQ(gui::pending_messages(), 2);
+  EXPECT_TRUE(PROCESS_WINDOW_MESSAGES(child));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].command, 102);
+  EXPECT_EQ(gui::pending_messages(), 1) << "the main window's command waits";
+  EXPECT_TRUE(process_messages());
+  EXPECT_EQ(calls.back().command, 101);
+  // The state of a key while it is held.
+  QWidget* w = gui::qt::window(0)->widget;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, "b");
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &press);
+  EXPECT_LT(get_key_state('B'), 0);
+  EXPECT_EQ(get_key_state('C'), 0);
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+  EXPECT_EQ(get_key_state('B'), 0);
+  process_messages();
+  // After the main window's end both return false and leave the quit.
+  destroy_window(main);
+  EXPECT_FALSE(PROCESS_WINDOW_MESSAGES(child));
+  EXPECT_TRUE(WAIT_FOR_INPUT());
+  EXPECT_TRUE(IsQuitPending());
 }
 
 TEST(PaneloGeometry, FractionsOfTheDesktop) {
