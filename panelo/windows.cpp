@@ -28,6 +28,8 @@ WindowCallback window_callback = nullptr;
 bool quit_pending = false;
 int quit_code = 0;
 
+inline constexpr int f1_key = 0x70;
+
 int gui_handle(int window) { return window - 1; }
 int panelo_handle(int gui) { return gui + 1; }
 
@@ -140,7 +142,11 @@ int dispatch(const gui::Message& m) {
   switch (m.type) {
     case gui::msg_close_request: close_window(window); break;
     case gui::msg_menu: process_user_command(window, m.value1); break;
-    case gui::msg_key_down: call_pn_control(key_down_command, window, m.value1, m.value2); break;
+    case gui::msg_key_down:
+      // F1 the program leaves asks for help on help.
+      if (!call_pn_control(key_down_command, window, m.value1, m.value2) && m.value1 == f1_key && m.value2 == 0)
+        process_user_command(window, command_help_on_help);
+      break;
     case gui::msg_key_up: call_pn_control(key_up_command, window, m.value1, m.value2); break;
     case gui::msg_char: call_pn_control(char_command, window, m.value1, m.value2); break;
     case gui::msg_timer: timer_message(m.value1); break;

@@ -119,9 +119,10 @@ TEST_F(PaneloWindows, KeysReachTheHandler) {
   QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
   QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &f1);
   EXPECT_TRUE(process_messages());
-  ASSERT_EQ(calls.size(), 4u);
-  const int expected[4][3] = {{0x4100, 'A', 1}, {0x4102, 'A', 1}, {0x4101, 'A', 1}, {0x4100, 0x70, 0}};
-  for (int i = 0; i < 4; ++i) {
+  // F1, left by the handler, asks for help on help.
+  ASSERT_EQ(calls.size(), 5u);
+  const int expected[5][3] = {{0x4100, 'A', 1}, {0x4102, 'A', 1}, {0x4101, 'A', 1}, {0x4100, 0x70, 0}, {0x4002, 0x4002, 0}};
+  for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(calls[static_cast<std::size_t>(i)].command, expected[i][0]) << i;
     EXPECT_EQ(calls[static_cast<std::size_t>(i)].wparam, expected[i][1]) << i;
     EXPECT_EQ(calls[static_cast<std::size_t>(i)].lparam, expected[i][2]) << i;
