@@ -67,6 +67,11 @@ TEST_F(PaneloScrolling, WithoutAScrollProcedure) {
         << c.vertical << " " << c.start << " " << c.request;
   }
   EXPECT_GT(paints, 0) << "a change paints the area again";
+  // An area without columns stays at its first column (not at -1).
+  w->scroll.columns = 0;
+  w->scroll.left_column = 0;
+  scroll_message(main, nullptr, false, scroll_line_down, 0);
+  EXPECT_EQ(w->scroll.left_column, 0);
   // Above 65535 lines the thumb's track is ignored and its release taken
   // from the pointer along the bar.
   w->scroll.lines = 100000;
