@@ -2,6 +2,7 @@
 #include "panelo/memory.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "panelo/errors.h"
@@ -126,5 +127,10 @@ void free_global(GlobalHandle& block, int* stat) {
   }
   block.reset();
 }
+
+void* lf_malloc(std::size_t n) { return std::malloc(n == 0 ? 1 : n); }
+void* lf_calloc(std::size_t n) { return std::calloc(n == 0 ? 1 : n, 1); }
+void* lf_realloc(void* p, std::size_t n) { return std::realloc(p, n == 0 ? 1 : n); }
+void lf_free(void* p) { std::free(p); }
 
 }  // namespace panelo

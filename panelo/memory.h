@@ -5,6 +5,8 @@
 // the text.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,5 +40,14 @@ void c_global_to_f90(const GlobalBlock* block, std::string& field, int* stat = n
 // passed over; a full field stops the reading behind the last character.
 int c_get_line_from_global(const GlobalBlock* block, std::string& field, int& position, int* stat = nullptr);
 void free_global(GlobalHandle& block, int* stat = nullptr);
+
+// Blocks of the heap for the program's own records: allocated, zero-filled,
+// resized and freed (none when it cannot; lf_free takes none too).
+void* lf_malloc(std::size_t n);
+void* lf_calloc(std::size_t n);
+void* lf_realloc(void* p, std::size_t n);
+void lf_free(void* p);
+// The address rounded up to a multiple of 4.
+inline std::uintptr_t AlignPtr(std::uintptr_t p) { return (p + 3u) & ~std::uintptr_t{3u}; }
 
 }  // namespace panelo

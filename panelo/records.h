@@ -129,6 +129,7 @@ struct autopaint_list {
 struct boxdata {
   boxdata* next = nullptr;
   int hwnd = 0;
+  int pane = -1;  // the platform/gui pane showing it, -1 none
   int bitmap = 0;
   float left = -1.0f, top = -1.0f, right = -1.0f, bottom = -1.0f;
   int left_pixel = -1, top_pixel = -1, right_pixel = -1, bottom_pixel = -1;

@@ -187,5 +187,25 @@ struct VolumeInfoOptions {
 };
 bool get_volume_info(const VolumeInfoOptions& options, int* stat = nullptr);
 bool beep(std::optional<int> type = std::nullopt, int* stat = nullptr);
+// The key's state word: the high bit (the word negative) while the key or
+// mouse button is held; codes as the key messages' (1 left, 2 right and
+// 4 middle button, 0x10-0x12 Shift, Ctrl, Alt).
+int get_key_state(int key);
+
+struct userpaint;
+struct DeviceCapabilitiesOptions {
+  const userpaint* context = nullptr;  // answered for the screen either way
+  // Each names a capability index on entry and holds its value on return.
+  int* cap1 = nullptr;
+  int* cap2 = nullptr;
+  int* cap3 = nullptr;
+  int* cap4 = nullptr;
+};
+// The screen's capabilities (a true-colour raster display; unknown indices
+// give 0): technology 2, sizes in millimetres 4 and 6, resolutions 8 and
+// 10, bits per pixel 12, planes 14, colours 24, aspects 40 to 44, pixels
+// per inch 88 and 90, palette size 104, reserved entries 106, colour
+// resolution 108.
+void get_device_capabilities(const DeviceCapabilitiesOptions& options);
 
 }  // namespace panelo

@@ -4,14 +4,18 @@
 #include <sys/statvfs.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 
 #include "panelo/errors.h"
 #include "panelo/records.h"
 #include "panelo/services.h"
+#include "panelo/startup.h"
 #include "platform/gui/documents.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/settings.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/system.h"
@@ -299,5 +303,38 @@ bool beep(std::optional<int> /*type*/, int* stat) {
   gui::beep();
   return true;
 }
+
+namespace {
+int screen_capability(int index) {
+  InitPNSystem();
+  const int width = rcScreen.right - rcScreen.left, height = rcScreen.bottom - rcScreen.top;
+  switch (index) {
+    case 2: return 1;  // a raster display
+    case 4: return static_cast<int>(std::lround(width * 25.4 / LogPixelSX));
+    case 6: return static_cast<int>(std::lround(height * 25.4 / LogPixelSY));
+    case 8: return width;
+    case 10: return height;
+    case 12: return 24;
+    case 14: return 1;
+    case 24: return -1;  // more colours than a palette holds
+    case 40:
+    case 42: return 36;
+    case 44: return 51;
+    case 88: return LogPixelSX;
+    case 90: return LogPixelSY;
+    case 104: return 0;
+    case 106: return 20;
+    case 108: return 24;
+    default: return 0;
+  }
+}
+}  // namespace
+
+void get_device_capabilities(const DeviceCapabilitiesOptions& options) {
+  for (int* cap : {options.cap1, options.cap2, options.cap3, options.cap4})
+    if (cap) *cap = screen_capability(*cap);
+}
+
+int get_key_state(int key) { return gui::key_held(key) ? static_cast<std::int16_t>(0x8000) : 0; }
 
 }  // namespace panelo

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "panelo/boxes.h"
 #include "panelo/errors.h"
+#include "panelo/mouse.h"
 #include "panelo/services.h"
 #include "panelo/startup.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
 
 namespace panelo {
@@ -23,6 +27,8 @@ CommandHandler pn_control = nullptr;
 WindowCallback window_callback = nullptr;
 bool quit_pending = false;
 int quit_code = 0;
+
+inline constexpr int f1_key = 0x70;
 
 int gui_handle(int window) { return window - 1; }
 int panelo_handle(int gui) { return gui + 1; }
@@ -86,10 +92,44 @@ void process_user_command(int window, int command) {
   }
 }
 
+void (*status_clock)(bool whole_bar) = nullptr;
+PaintDispatch paint_dispatch = nullptr;
+
+void paint_window(int window) {
+  if (WindowData* w = FindWindowData(window); w && paint_dispatch) paint_dispatch(*w);
+}
+
 void timer_message(int id) {
-  if (id < 0x2000) return;  // the layer's own clock timers and the rest
+  switch (id) {
+    case 1:  // the seconds clock's first tick: from now on every second
+      gui::timer_stop(1);
+      gui::timer_start(2, 1000);
+      [[fallthrough]];
+    case 2:
+      if (status_clock) status_clock(false);
+      return;
+    case 3:  // the minutes clock's first tick
+      gui::timer_stop(3);
+      gui::timer_start(4, 60000);
+      [[fallthrough]];
+    case 4:
+      if (status_clock) status_clock(true);
+      return;
+    case auto_scroll_timer: auto_scroll_tick(); return;
+    default: break;
+  }
+  if (id < 0x2000) return;
   if ((id & 0x6000) != 0x6000) gui::timer_stop(id);
   call_pn_control(id, get_main_hwnd(), 0, 0);
+}
+
+Point pixel_point(const gui::Message& m) { return Point{static_cast<int>(m.gx), static_cast<int>(m.gy)}; }
+
+void window_event(int window, int event) {
+  if (WindowData* w = FindWindowData(window); w && w->event_proc) {
+    int h = window, e = event;
+    w->event_proc(h, e);
+  }
 }
 
 // The window procedure for one message of the queue; the result.
@@ -102,16 +142,34 @@ int dispatch(const gui::Message& m) {
   switch (m.type) {
     case gui::msg_close_request: close_window(window); break;
     case gui::msg_menu: process_user_command(window, m.value1); break;
-    case gui::msg_key_down: call_pn_control(key_down_command, window, m.value1, m.value2); break;
+    case gui::msg_key_down:
+      // F1 the program leaves asks for help on help.
+      if (!call_pn_control(key_down_command, window, m.value1, m.value2) && m.value1 == f1_key && m.value2 == 0)
+        process_user_command(window, command_help_on_help);
+      break;
     case gui::msg_key_up: call_pn_control(key_up_command, window, m.value1, m.value2); break;
     case gui::msg_char: call_pn_control(char_command, window, m.value1, m.value2); break;
     case gui::msg_timer: timer_message(m.value1); break;
     case gui::msg_resize:
-      if (WindowData* w = FindWindowData(window); w && w->event_proc) {
-        int h = window, size_type = 0;
-        w->event_proc(h, size_type);
+      CancelCapture(true);
+      if (WindowData* w = FindWindowData(window)) {
+        if (w->event_proc) {
+          int h = window, size_type = 0;
+          w->event_proc(h, size_type);
+        }
+        SetBoxSizes(window);
+        paint_window(window);
       }
       break;
+    case gui::msg_expose: paint_window(window); break;
+    case gui::msg_mouse_down:
+    case gui::msg_mouse_up:
+      mouse_button(window, m.value1, m.type == gui::msg_mouse_down, pixel_point(m), m.value2);
+      break;
+    case gui::msg_mouse_move: mouse_moved(window, pixel_point(m), m.value2); break;
+    case gui::msg_moved: window_event(window, event_moved); break;
+    case gui::msg_focus_gained: window_event(window, event_focus_gained); break;
+    case gui::msg_focus_lost: window_event(window, event_focus_lost); break;
     default: break;
   }
   return 0;
@@ -148,6 +206,11 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
     register_class(class_name);
   }
   gui::keys_enable(true);
+  // With pixel_width the drawing area is exactly that size.
+  if (o.pixel_width) gui::content_resize(gui_window, width, height);
+  const int mode = o.paint_mode.value_or(o.paint_proc ? paint_user : paint_none);
+  if (main || mode == paint_user || (mode & paint_bitmap)) gui::window_drawing_area(gui_window);
+  gui::window_events_enable(gui_window, true);
   const int hwnd = panelo_handle(gui_window);
   WindowData* w = NewWindowData(hwnd);
   w->paint_proc = o.paint_proc;
@@ -162,6 +225,8 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
 }  // namespace
 
 void set_pn_control(CommandHandler handler) { pn_control = handler; }
+void set_status_clock(void (*paint)(bool whole_bar)) { status_clock = paint; }
+void set_paint_dispatch(PaintDispatch paint) { paint_dispatch = paint; }
 
 int fraction_pixels(float fraction, int extent) {
   const float p = std::trunc(fraction * static_cast<float>(extent));
@@ -191,6 +256,7 @@ bool window_exists(int window) {
 bool update_window(int window, const UpdateWindowOptions& /*options*/, int* stat) {
   InitStat(stat);
   // The layer repaints whole windows: erasing and a part ask for no less.
+  if (window != 0) paint_window(window);
   if (window == 0 || !gui::window_repaint(gui_handle(window))) {
     set_last_error(0);
     PaneloStat(stat, "Unable to UPDATE_WINDOW");
@@ -228,8 +294,34 @@ bool process_messages() {
   return true;
 }
 
+namespace {
+// Handles the waiting messages that pass the test; the others stay queued,
+// in their order. False when the quit is pending.
+template <class Test>
+bool process_some(Test take) {
+  if (quit_pending) return false;
+  std::vector<gui::Message> kept;
+  for (gui::Message m = gui::poll_message(); m.type != gui::msg_none; m = gui::poll_message()) {
+    if (!take(m)) {
+      kept.push_back(m);
+      continue;
+    }
+    dispatch(m);
+    if (quit_pending) break;
+  }
+  for (const gui::Message& m : kept) gui::post_message(m);
+  return !quit_pending;
+}
+}  // namespace
+
+bool PROCESS_WINDOW_MESSAGES(int window) {
+  return process_some([window](const gui::Message& m) { return panelo_handle(m.window) == window; });
+}
+
 bool WAIT_FOR_INPUT() {
-  process_messages();
+  process_some([](const gui::Message& m) {
+    return m.type == gui::msg_key_down || m.type == gui::msg_key_up || m.type == gui::msg_char;
+  });
   return true;
 }
 
@@ -238,6 +330,10 @@ bool IsQuitPending() { return quit_pending; }
 void send_command(int command, int window) { process_user_command(window, command); }
 
 void post_command(int command, int window) { gui::post_message(message_of(window, gui::msg_menu, command, 0)); }
+
+DialogCallback dialog_callback = nullptr;
+void set_dialog_callback(DialogCallback callback) { dialog_callback = callback; }
+void remove_dialog_callback() { dialog_callback = nullptr; }
 
 void set_window_callback(WindowCallback callback) { window_callback = callback; }
 void remove_window_callback() { window_callback = nullptr; }
@@ -285,6 +381,10 @@ void reset_windows() {
   quit_code = 0;
   pn_control = nullptr;
   window_callback = nullptr;
+  dialog_callback = nullptr;
+  status_clock = nullptr;
+  paint_dispatch = nullptr;
+  reset_mouse();
   reset_records();
 }
 

@@ -21,6 +21,14 @@ namespace panelo {
 // True when it handled the command.
 using CommandHandler = bool (*)(int& command, int& window, int& wparam, int& lparam);
 void set_pn_control(CommandHandler handler);
+// The status bar's clock: timer 2 (every second, whole_bar false: the
+// clock part) and timer 4 (every minute: the whole bar). Timers 1 and 3
+// start them.
+void set_status_clock(void (*paint)(bool whole_bar));
+// The window painting: called when the window is shown, after its size
+// changed and by update_window; true when it painted.
+using PaintDispatch = bool (*)(WindowData& window);
+void set_paint_dispatch(PaintDispatch paint);
 
 inline bool panelo_knows_command(int command) { return (command & 0x4000) != 0; }
 inline constexpr int command_close_main = 0x4001;
@@ -76,8 +84,12 @@ int panelo_loop();
 // Handles every waiting message; false when the quit is pending (it stays
 // pending, so every loop round it sees it too).
 bool process_messages();
-// Handles the waiting messages; returns true at once (never waits).
+// Handles the waiting key messages (the others stay queued); returns true
+// at once (never waits).
 bool WAIT_FOR_INPUT();
+// Handles the waiting messages of one window (the others stay queued);
+// false when the quit is pending.
+bool PROCESS_WINDOW_MESSAGES(int window);
 bool IsQuitPending();
 // A procedure that sees every message of the loop first, with the
 // window, the message type (platform/gui's numbers), its two values and a
@@ -85,6 +97,11 @@ bool IsQuitPending();
 using WindowCallback = bool (*)(int& window, int& message, int& wparam, int& lparam, int& result);
 void set_window_callback(WindowCallback callback);
 void remove_window_callback();
+// The same for the dialog procedure: it sees every dialog message first.
+using DialogCallback = bool (*)(int& dialog, int& message, int& wparam, int& lparam, int& result);
+extern DialogCallback dialog_callback;
+void set_dialog_callback(DialogCallback callback);
+void remove_dialog_callback();
 // Posts a message of the loop for a window / handles it at once (the
 // result a window callback gave, else 0).
 void post_message(int window, int message, int wparam, int lparam);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "panelo/errors.h"
 #include "panelo/records.h"
 #include "platform/gui/documents.h"
+#include "platform/gui/gui.h"
 #include "platform/gui/settings.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -375,4 +377,18 @@ TEST_F(PaneloServices, NamesEnvironmentAndTheRest) {
   EXPECT_TRUE(beep());
 }
 
+}  // namespace
+
+namespace {
+TEST_F(PaneloServices, ScreenCapabilities) {
+  using namespace panelo;
+  int horzres = 8, vertres = 10, logpixels = 88, horzsize = 4, unknown = 999;
+  get_device_capabilities({.cap1 = &horzres, .cap2 = &vertres, .cap3 = &logpixels, .cap4 = &horzsize});
+  EXPECT_EQ(horzres, gui::screen_width());
+  EXPECT_EQ(vertres, gui::screen_height());
+  EXPECT_EQ(logpixels, 96);
+  EXPECT_EQ(horzsize, static_cast<int>(std::lround(gui::screen_width() * 25.4 / 96.0)));
+  get_device_capabilities({.cap2 = &unknown});
+  EXPECT_EQ(unknown, 0);
+}
 }  // namespace

@@ -78,6 +78,24 @@ TEST(PaneloBlocks, LineReading) {
   EXPECT_EQ(panelo::c_get_line_from_global(block.get(), field, position), -1);
 }
 
+TEST(PaneloBlocks, HeapBlocksAndAlignment) {
+  using panelo::AlignPtr;
+  const std::uintptr_t cases[][2] = {{0, 0}, {1, 4}, {3, 4}, {4, 4}, {5, 8}, {0x1001, 0x1004}};
+  for (const auto& c : cases) EXPECT_EQ(AlignPtr(c[0]), c[1]) << c[0];
+  auto* p = static_cast<unsigned char*>(panelo::lf_calloc(64));
+  ASSERT_NE(p, nullptr);
+  for (int i = 0; i < 64; ++i) EXPECT_EQ(p[i], 0) << i;
+  p[63] = 7;
+  p = static_cast<unsigned char*>(panelo::lf_realloc(p, 4096));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p[63], 7) << "resizing keeps the contents";
+  panelo::lf_free(p);
+  panelo::lf_free(nullptr);
+  void* q = panelo::lf_malloc(0);
+  EXPECT_NE(q, nullptr);
+  panelo::lf_free(q);
+}
+
 TEST(PaneloUtilities, TextsBitsRectangles) {
   EXPECT_EQ(panelo::left_integer_text(1000000000), "1000000000 ");
   EXPECT_EQ(panelo::left_integer_text(-7), "-7         ");

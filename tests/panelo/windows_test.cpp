@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "panelo/errors.h"
+#include "panelo/services.h"
 #include "panelo/startup.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/qt/state.h"
+#include "tests/panelo/window_fixture.h"
 #include "tests/support/gui_driver.h"
 
 namespace {
@@ -39,26 +41,14 @@ int accept(int&) {
   return 1;
 }
 
-class PaneloWindows : public ::testing::Test {
+class PaneloWindows : public PaneloWindowTest {
  protected:
   void SetUp() override {
-    klvr_gui_test::start();
-    panelo::reset_windows();
-    panelo::SelfDiagnose = 1;
+    PaneloWindowTest::SetUp();
     panelo::set_pn_control(recorder);
     calls.clear();
     handle_close_main = false;
     close_count = 0;
-  }
-  void TearDown() override {
-    klvr_gui_test::expect_all_handled();
-    gui::finish();
-    panelo::reset_windows();
-  }
-  // Runs the loop's rounds for a while (or until the quit).
-  static void run_for(int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end && panelo::process_messages()) QApplication::processEvents();
   }
 };
 
@@ -129,9 +119,10 @@ TEST_F(PaneloWindows, KeysReachTheHandler) {
   QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
   QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &f1);
   EXPECT_TRUE(process_messages());
-  ASSERT_EQ(calls.size(), 4u);
-  const int expected[4][3] = {{0x4100, 'A', 1}, {0x4102, 'A', 1}, {0x4101, 'A', 1}, {0x4100, 0x70, 0}};
-  for (int i = 0; i < 4; ++i) {
+  // F1, left by the handler, asks for help on help.
+  ASSERT_EQ(calls.size(), 5u);
+  const int expected[5][3] = {{0x4100, 'A', 1}, {0x4102, 'A', 1}, {0x4101, 'A', 1}, {0x4100, 0x70, 0}, {0x4002, 0x4002, 0}};
+  for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(calls[static_cast<std::size_t>(i)].command, expected[i][0]) << i;
     EXPECT_EQ(calls[static_cast<std::size_t>(i)].wparam, expected[i][1]) << i;
     EXPECT_EQ(calls[static_cast<std::size_t>(i)].lparam, expected[i][2]) << i;
@@ -211,6 +202,7 @@ bool callback(int&, int& message, int& wparam, int&, int& result) {
 TEST_F(PaneloWindows, WindowCallbackSeesMessagesFirst) {
   using namespace panelo;
   create_main_window("Main");
+  process_messages();  // the window's own first size, show and move messages
   seen = 0;
   set_window_callback(callback);
   post_command(101);
@@ -226,6 +218,44 @@ TEST_F(PaneloWindows, WindowCallbackSeesMessagesFirst) {
   send_message(1, gui::msg_menu, 102, 0);
   EXPECT_EQ(calls.back().command, 102);
   EXPECT_EQ(seen, 4);
+}
+
+TEST_F(PaneloWindows, KeysFirstAndOneWindowsMessages) {
+  using namespace panelo;
+  const int main = create_main_window("Main");
+  const int child = create_window("Child", {.pixel_width = 200, .pixel_height = 100});
+  process_messages();
+  calls.clear();
+  EXPECT_TRUE(WAIT_FOR_INPUT()) << "an empty queue: at once";
+  // WAIT_FOR_INPUT takes the keys only, PROCESS_WINDOW_MESSAGES one window's.
+  post_command(101, main);
+  post_message(main, gui::msg_key_down, 'Q', 0);
+  post_command(102, child);
+  EXPECT_TRUE(WAIT_FOR_INPUT());
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].command, key_down_command);
+  EXPECT_EQ(gui::pending_messages(), 2);
+  EXPECT_TRUE(PROCESS_WINDOW_MESSAGES(child));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].command, 102);
+  EXPECT_EQ(gui::pending_messages(), 1) << "the main window's command waits";
+  EXPECT_TRUE(process_messages());
+  EXPECT_EQ(calls.back().command, 101);
+  // The state of a key while it is held.
+  QWidget* w = gui::qt::window(0)->widget;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, "b");
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &press);
+  EXPECT_LT(get_key_state('B'), 0);
+  EXPECT_EQ(get_key_state('C'), 0);
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &release);
+  EXPECT_EQ(get_key_state('B'), 0);
+  process_messages();
+  // After the main window's end both return false and leave the quit.
+  destroy_window(main);
+  EXPECT_FALSE(PROCESS_WINDOW_MESSAGES(child));
+  EXPECT_TRUE(WAIT_FOR_INPUT());
+  EXPECT_TRUE(IsQuitPending());
 }
 
 TEST(PaneloGeometry, FractionsOfTheDesktop) {

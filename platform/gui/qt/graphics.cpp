@@ -140,14 +140,6 @@ Message mouse_message(DrawPane* pane, int type, const QPointF& pos, int button) 
   raster::from_pixel(pane->surface, px, py, m.gx, m.gy);
   return m;
 }
-int button_code(Qt::MouseButton b) {
-  switch (b) {
-    case Qt::LeftButton: return 1;
-    case Qt::MiddleButton: return 2;
-    case Qt::RightButton: return 3;
-    default: return 0;
-  }
-}
 }  // namespace
 
 void DrawPane::mousePressEvent(QMouseEvent* e) {

@@ -146,6 +146,15 @@ void flush_text();
 // The layer's images as Qt images and back (graphics.cpp).
 QImage to_qimage(const Image& img);
 Image from_qimage(const QImage& image);
+// The layer's number of a mouse button: 1 left, 2 middle, 3 right, else 0.
+inline int button_code(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton: return 1;
+    case Qt::MiddleButton: return 2;
+    case Qt::RightButton: return 3;
+    default: return 0;
+  }
+}
 // A text of the layer's callers as a Qt text.
 inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 

@@ -1,11 +1,14 @@
-// Timers and key messages of the message queue (see gui.h).
+// Timers and key messages of the message queue (see gui.h), the keys held
+// (keys.h).
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
 #include <algorithm>
 #include <map>
+#include <set>
 
+#include "platform/gui/keys.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui {
@@ -55,6 +58,11 @@ int handle_of(QWidget* w) {
   return -1;
 }
 
+std::set<int>& held_keys() {
+  static std::set<int> k;
+  return k;
+}
+
 class KeyFilter : public QObject {
  protected:
   bool eventFilter(QObject* obj, QEvent* e) override {
@@ -71,9 +79,11 @@ class KeyFilter : public QObject {
     if (k->modifiers() & Qt::ControlModifier) mods |= 2;
     if (k->modifiers() & Qt::AltModifier) mods |= 4;
     if (e->type() == QEvent::KeyRelease) {
+      if (!k->isAutoRepeat()) held_keys().erase(code);
       if (code && !k->isAutoRepeat()) post_message(Message{msg_key_up, handle, code, mods});
       return false;
     }
+    held_keys().insert(code);
     if (code) post_message(Message{msg_key_down, handle, code, mods});
     const QString text = k->text();
     if (!text.isEmpty() && text[0].unicode() < 256)
@@ -124,10 +134,26 @@ void keys_enable(bool on) {
   }
 }
 
+bool key_held(int code) {
+  if (!started()) return false;
+  const Qt::MouseButtons b = QGuiApplication::mouseButtons();
+  const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+  switch (code) {
+    case 0x01: return (b & Qt::LeftButton) != 0;
+    case 0x02: return (b & Qt::RightButton) != 0;
+    case 0x04: return (b & Qt::MiddleButton) != 0;
+    case 0x10: return (m & Qt::ShiftModifier) != 0;
+    case 0x11: return (m & Qt::ControlModifier) != 0;
+    case 0x12: return (m & Qt::AltModifier) != 0;
+    default: return held_keys().count(code) != 0;
+  }
+}
+
 namespace qt {
 void reset_timers() {
   while (!timers().empty()) timer_stop(timers().begin()->first);
   keys_enable(false);
+  held_keys().clear();
 }
 }  // namespace qt
 
