@@ -261,7 +261,10 @@ void menu_command(int id) {
     case menu_edit_pcr: {
       if (!screen_state.job_loaded) return;
       const std::string file = trimmed(run_identity.file_code) + ".pcr";
-      if (rt::execute_program("dossel", {file}, false) != 0)
+      const rt::ProgramLookup editor = rt::find_sibling_program("dossel");
+      if (!editor.found())
+        window_message_writer(" => " + editor.message);
+      else if (rt::execute_program(editor.path, {file}, false) != 0)
         window_message_writer(" => The control-file editor dossel could not be started for " + file);
       return;
     }
