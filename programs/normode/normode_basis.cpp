@@ -430,6 +430,7 @@ void site_basis_functions(int s) {
     run.basis_is_complex.fill(false);
     run.n_basis = 0;
     run.real_constants.clear();
+    std::vector<std::complex<double>> ortho(size_t(144 * max_basis), 0.0);
     try {
       for (int k = 1; k <= d; ++k)
         for (int m = 1; m <= d; ++m)
@@ -456,22 +457,31 @@ void site_basis_functions(int s) {
             std::vector<cf> v(static_cast<size_t>(ncomp));
             for (int i = 0; i < ncomp; ++i)
               v[size_t(i)] = cf(float(psi[size_t(i)].real()), float(psi[size_t(i)].imag()));
-            // Independence against the accepted functions (complex
-            // multiples of them included).
-            if (run.n_basis > 0) {
-              rt::Array2<cf> accepted(run.n_basis, ncomp);
-              for (int q = 1; q <= run.n_basis; ++q)
-                for (int c = 1; c <= ncomp; ++c) accepted(q, c) = run.basis_vectors[size_t((q - 1) * 144 + c - 1)];
-              bool dependent = true;
-              mg::linear_dependentc(rt::View1<const cf>(v.data(), ncomp), ncomp, accepted.view(), run.n_basis, ncomp,
-                                    dependent);
-              if (dependent) continue;
+            // Independence against the accepted functions: the residual of
+            // the candidate after its projection on their orthonormal span,
+            // relative to its length, computed on the double-precision
+            // functions. The library's complex test works on the functions
+            // rounded to single precision with a threshold fixed on the
+            // singular values, which combinations of several accepted
+            // functions pass: it is not used here.
+            std::vector<std::complex<double>> r(psi);
+            for (int q = 0; q < run.n_basis; ++q) {
+              std::complex<double> dot = 0.0;
+              for (int c = 0; c < ncomp; ++c) dot += std::conj(ortho[size_t(q * 144 + c)]) * r[size_t(c)];
+              for (int c = 0; c < ncomp; ++c) r[size_t(c)] -= dot * ortho[size_t(q * 144 + c)];
             }
+            double vn = 0.0, rn = 0.0;
+            for (int c = 0; c < ncomp; ++c) {
+              vn += std::norm(psi[size_t(c)]);
+              rn += std::norm(r[size_t(c)]);
+            }
+            if (run.n_basis > 0 && std::sqrt(rn) <= 1.0e-5 * std::sqrt(vn)) continue;
             if (run.n_basis >= max_basis)
               throw Capacity_Error{"irrep " + std::to_string(e) + " of site " + std::string(rt::trim(site.label[0])) +
                                    " has more than " + std::to_string(max_basis) + " independent basis functions"};
             ++run.n_basis;
             std::copy(v.begin(), v.end(), run.basis_vectors.begin() + (run.n_basis - 1) * 144);
+            for (int c = 0; c < ncomp; ++c) ortho[size_t((run.n_basis - 1) * 144 + c)] = r[size_t(c)] / std::sqrt(rn);
             run.basis_is_complex[size_t(run.n_basis - 1)] = is_imag;
           }
       for (int n = 1; n <= run.n_basis; ++n)
