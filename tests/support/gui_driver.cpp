@@ -116,6 +116,15 @@ T* find(void* w, int id) {
 
 void start() {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The toolkit keeps the file dialog's state (the folder last visited, its
+  // history) in its settings under the user's configuration folder: a test
+  // keeps them in its own scratch directory, so that no other test, run or
+  // user leaves it a dialog that opens elsewhere.
+  if (!std::getenv("KLVR_GUI_TEST_CONFIG")) {
+    const std::string config = (std::filesystem::current_path() / "qt-config").string();
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("KLVR_GUI_TEST_CONFIG", config.c_str(), 1);
+  }
   ASSERT_TRUE(gui::init());
   Driver& d = driver();
   if (!d.timer) {
