@@ -45,6 +45,7 @@ struct Driver {
   QPointer<QWidget> seen;
   long long seen_since = 0;
   int handled = 0;
+  bool acting = false;  // an action is running (it may wait for the toolkit)
   QTimer* timer = nullptr;
 };
 
@@ -70,6 +71,7 @@ void close_modal(QWidget* w) {
 
 void tick() {
   Driver& d = driver();
+  if (d.acting) return;
   const long long now = gui::qt::now_ms();
   QWidget* m = QApplication::activeModalWidget();
   if (m && !m->isVisible()) m = nullptr;
@@ -84,7 +86,9 @@ void tick() {
     ModalAction act = std::move(d.actions.front().first);
     d.actions.pop_front();
     Modal modal(m);
+    d.acting = true;
     act(modal);
+    d.acting = false;
     ++d.handled;
     QPointer<QWidget> guard(m);
     if (!own_loop && guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
@@ -105,6 +109,14 @@ void tick() {
     ADD_FAILURE() << "no modal window appeared within 10 s";
     d.actions.pop_front();
   }
+}
+
+// Lets the toolkit work until the condition holds. The guard only keeps a
+// broken test from hanging; the caller checks the condition afterwards.
+bool wait_for(const std::function<bool()>& condition) {
+  const long long end = gui::qt::now_ms() + timeout_ms;
+  while (!condition() && gui::qt::now_ms() < end) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  return condition();
 }
 
 template <class T>
@@ -473,7 +485,17 @@ std::vector<std::string> Modal::tree_texts(int tree) const {
   return v;
 }
 
-gui::Image Modal::grab() const { return image_of(static_cast<QWidget*>(w_)->grab().toImage()); }
+gui::Image Modal::grab() const {
+  // As the user sees it: the window active, its focus where the toolkit
+  // puts it (a grid's current cell drawn focused), whenever the window
+  // system got round to activating it.
+  auto* w = static_cast<QWidget*>(w_);
+  if (!w->isActiveWindow()) {
+    w->activateWindow();
+    if (!wait_for([w] { return w->isActiveWindow(); })) ADD_FAILURE() << "\"" << title() << "\" never became active";
+  }
+  return image_of(w->grab().toImage());
+}
 
 std::vector<std::string> Modal::name_filters() const {
   std::vector<std::string> v;
@@ -495,8 +517,22 @@ void Modal::choose_file(const std::string& path) {
     return;
   }
   const std::filesystem::path p = std::filesystem::absolute(path);
+  const QString name = QString::fromStdString(p.filename().string());
   f->setDirectory(QString::fromStdString(p.parent_path().string()));
-  f->selectFile(QString::fromStdString(p.filename().string()));
+  // Type the name, in the folder shown, into the name field as the user does (selectFile leaves
+  // a field that has the focus alone, so it would depend on whether the
+  // window system has activated the dialog yet).
+  auto* field = f->findChild<QLineEdit*>("fileNameEdit");
+  if (!field) {
+    ADD_FAILURE() << "the file dialog \"" << title() << "\" has no name field";
+    return;
+  }
+  field->setText(name);
+  if (field->text() != name) {
+    ADD_FAILURE() << "the name field of \"" << title() << "\" did not take " << name.toStdString() << " but "
+                  << field->text().toStdString();
+    return;
+  }
   // Confirm as the user does: the dialog's own Open button.
   QMetaObject::invokeMethod(f, "accept", Qt::DirectConnection);
 }

@@ -80,7 +80,7 @@ class Modal {
   // texts depth first, two blanks of indent per level below the top.
   void choose_tree_item(int tree, std::string_view text);
   std::vector<std::string> tree_texts(int tree) const;
-  // The dialog as shown.
+  // The dialog as shown: once the window system has made it active.
   gui::Image grab() const;
   // File dialogs: the filters offered and the folder shown; choose a file
   // (confirms) or cancel.
