@@ -129,6 +129,8 @@ bool label_index_is_one(std::string_view label);
 // WGHT lines, data-file names, resolution-file names, output flags and
 // .spr names (sections 1 to 6).
 void write_head_lines(int unit);
+// The data-file name of pattern d as the multi-pattern layout writes it.
+std::string written_data_file_name(int d);
 // The wavelength line of pattern d with its VARY/FIX lines (not Uni = 10).
 void write_wavelength_line(int unit, int d);
 // Cycle line and ranges, "!".
