@@ -44,6 +44,15 @@ std::optional<std::size_t> element_count(std::int64_t a, std::int64_t b = 1, std
   return static_cast<std::size_t>(ab * c);
 }
 
+// The bytes an array now holds replace what it held before (an array
+// resized keeps one count, not two).
+void hold(Counted& k, std::int64_t bytes) {
+  if (k.held) run_dimensions.allocated_bytes -= k.bytes;
+  k.bytes = bytes;
+  k.held = true;
+  run_dimensions.allocated_bytes += bytes;
+}
+
 template <class T>
 void alloc1(rt::Array1<T>& a, Counted& k, const char* report_name, std::int64_t n, std::int64_t counted,
             int lower = 1) {
@@ -55,9 +64,7 @@ void alloc1(rt::Array1<T>& a, Counted& k, const char* report_name, std::int64_t 
   } catch (const std::length_error&) {
     report_allocation_failure(report_name);
   }
-  k.bytes = counted;
-  k.held = true;
-  run_dimensions.allocated_bytes += counted;
+  hold(k, counted);
 }
 
 template <class T>
@@ -73,9 +80,7 @@ void alloc2(rt::Array2<T>& a, Counted& k, const char* report_name, std::int64_t 
   } catch (const std::length_error&) {
     report_allocation_failure(report_name);
   }
-  k.bytes = counted;
-  k.held = true;
-  run_dimensions.allocated_bytes += counted;
+  hold(k, counted);
 }
 
 // One entry per array, in allocation order; WGHT is released last.
@@ -145,6 +150,10 @@ std::array<Counted, n_arrays> counted = {{
     {"Mhv"},     {"TXV"},   {"Y"},        {"VAR"},   {"YC"},          {"BK"},   {"KR"},   {"IWW"},
 }};
 
+// Bytes that resizing the pattern columns added (or, negative, took off)
+// since the arrays were allocated.
+std::int64_t resized_bytes = 0;
+
 template <class A>
 void release(A& a, Index i) {
   a.release();
@@ -209,6 +218,9 @@ void deallocate_refinement_arrays() {
   release(kr, i_kr);
   release(iww, i_iww);
   release(wght, i_wght);
+  // What pattern-count changes added or took off the arrays goes with them.
+  run_dimensions.allocated_bytes -= resized_bytes;
+  resized_bytes = 0;
 }
 
 void read_dimensions_file() {
@@ -350,6 +362,11 @@ void allocate_refinement_arrays() {
   // has room for MaxREFLX rows when that exceeds MaxPOINT.
   const auto w = std::max(q, r);
   alloc2(iww, counted[i_iww], "IWW", w, N, w * N * 4);
+}
+
+void count_resized_bytes(std::int64_t change) {
+  run_dimensions.allocated_bytes += change;
+  resized_bytes += change;
 }
 
 void allocate_annealing_arrays() {

@@ -81,6 +81,9 @@ void read_dimensions_file();
 // Allocates every array for run_dimensions.npatt and the limits (all must
 // have been released before).
 void allocate_refinement_arrays();
+// Counts bytes that resizing held arrays added (negative: freed), so that
+// deallocate_refinement_arrays takes them off again.
+void count_resized_bytes(std::int64_t change);
 // Replaces Y by its simulated-annealing form, MaxPOINT x 2.
 void allocate_annealing_arrays();
 // Writes the failure report, releases everything and stops; never returns.

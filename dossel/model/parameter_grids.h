@@ -103,6 +103,12 @@ Grid_Layout class_terms_layout(int grid, const Class_Terms& terms);
 // The quartic strain grid 1402 and the harmonic size grid 1391 of a code.
 Grid_Layout strain_class_layout(int code);
 Grid_Layout size_class_layout(int code);
+// On the microstructure dialog: grid 1402 labelled for a quartic-form
+// strain code and its class selected in box 1392; grid 1391 labelled for a
+// spherical-harmonic size code and its class selected in box 1393. A code
+// of no class changes nothing.
+void label_strain_terms(int code);
+void label_size_harmonics(int code);
 
 // The general shift formulation of ModS 101 .. 114 or -102: the labels,
 // the column count (the cubic classes end in a locked blank pair) and the
@@ -118,6 +124,10 @@ Shift_Terms shift_general_terms(int mods);
 int shift_class_code(int entry);
 int shift_class_representative(int entry);
 int shift_class_entry(int mods);
+// On the shift dialog: the columns of the general-formulation grid 1412
+// typed, counted and labelled for a general ModS code; any other code
+// changes nothing.
+void set_shift_term_columns(int code);
 
 // ---- background (the points and coefficient dialogs)
 

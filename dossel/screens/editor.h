@@ -14,6 +14,7 @@
 #include "dossel/model/modified_mark.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
+#include "platform/runtime/system.h"
 
 namespace dossel {
 
@@ -124,9 +125,10 @@ void start_refinement_run();
 void edit_unsaved_model();
 void view_run_file(std::string_view extension);
 void start_tool(int id);
-// The refinement program to start: the setting, or tessarun beside this
-// program when the setting is blank.
-std::string refinement_program();
+// The refinement program to start: the setting when it names a folder;
+// otherwise the setting's name (tessarun when blank) beside this program,
+// then in PATH.
+rt::ProgramLookup refinement_program();
 // Starts program with args (no shell); tests may put a recorder in its
 // place. Returns what rt::execute_program returns.
 using Program_Starter = std::function<int(const std::string&, const std::vector<std::string>&, bool wait)>;

@@ -135,12 +135,12 @@ int start_program(const std::string& program, const std::vector<std::string>& ar
   return rt::execute_program(program, args, wait);
 }
 
-std::string refinement_program() {
+rt::ProgramLookup refinement_program() {
   const std::string p = rtrim(session.tessaro_program);
-  if (!p.empty()) return p;
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string("tessarun") : (self.parent_path() / "tessarun").string();
+  // A program named with its folder is taken as it is; a bare name is
+  // looked for as every program of the suite looks for another.
+  if (p.find('/') != std::string::npos) return rt::ProgramLookup{p, {}};
+  return rt::find_sibling_program(p.empty() ? std::string("tessarun") : p);
 }
 
 void start_refinement_run() {
@@ -163,7 +163,12 @@ void start_refinement_run() {
   // Names without their folders, each one argument (blanks and all).
   std::vector<std::string> args{file_name_of(name)};
   if (!data.empty()) args.push_back(file_name_of(data));
-  const std::string program = refinement_program();
+  const rt::ProgramLookup found = refinement_program();
+  if (!found.found()) {
+    error_box(found.message);
+    return;
+  }
+  const std::string& program = found.path;
   int started = 0;
   {
     gui::WaitCursor busy;

@@ -185,6 +185,11 @@ int read_shift_rules(int phase, int pattern) {
 
 }  // namespace
 
+void set_shift_term_columns(int code) {
+  if (shift_general_terms(code).columns == 0) return;
+  apply_grid_layouts(shift_general_layout(code), shift_dialog, shift_page);
+}
+
 void edit_hkl_shifts(int phase, int pattern) {
   namespace res = grid_resources;
   load_grid_dialog(res::shift_dialog, phase_pattern_title("HKL Shifts: ", phase, pattern));
@@ -206,7 +211,7 @@ void edit_hkl_shifts(int phase, int pattern) {
       page = general_page;
       gui::dialog_select(general_page);
       gui::dialog_put_option(class_box, shift_class_entry(mods));
-      apply_grid_layouts(shift_general_layout(mods), shift_dialog, shift_page);
+      set_shift_term_columns(mods);
     }
     put_grid_places(shift_model_places(phase, pattern, mods), shift_dialog, shift_page);
   }
@@ -230,8 +235,7 @@ void edit_hkl_shifts(int phase, int pattern) {
       if (m.value1 == in_use_box) {
         enable_shift_fields(gui::dialog_get_check(in_use_box) == 1);
       } else if (m.value1 == class_box) {
-        apply_grid_layouts(shift_general_layout(shift_class_representative(gui::dialog_get_option(class_box))),
-                           shift_dialog, shift_page);
+        set_shift_term_columns(shift_class_representative(gui::dialog_get_option(class_box)));
       } else if (m.value1 == shift_grid || m.value1 == general_grid) {
         refine_checkbox_changed(m, 2, "(f12.5)");
       } else if (m.value1 == rules_grid) {

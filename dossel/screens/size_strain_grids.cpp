@@ -195,8 +195,7 @@ void strain_model_chosen(int option) {
       gui::dialog_enable(quartic_box, true);
       gui::dialog_select(dialog);
       enable_grid(1402, true);
-      apply_grid_layouts({strain_class_layout(strain_class_code(option_of(quartic_box, quartic)))}, dialog,
-                         microstructure_page);
+      label_strain_terms(strain_class_code(option_of(quartic_box, quartic)));
       break;
     default: break;
   }
@@ -223,8 +222,7 @@ void size_model_chosen(int option) {
       gui::dialog_enable(harmonic_box, true);
       gui::dialog_select(dialog);
       enable_grid(1391, true);
-      apply_grid_layouts({size_class_layout(size_class_code(option_of(harmonic_box, harmonics)))}, dialog,
-                         microstructure_page);
+      label_size_harmonics(size_class_code(option_of(harmonic_box, harmonics)));
       break;
     default: break;
   }
@@ -251,6 +249,26 @@ void refine_columns(int grid, int last_column, bool refine, int only_column = 0)
 }
 
 }  // namespace
+
+void label_strain_terms(int code) {
+  const int option = strain_class_option(code);
+  if (option == 0) return;
+  gui::dialog_select(quartic);
+  // An entry already selected that gives the code stays selected.
+  if (strain_class_code(gui::dialog_get_option(quartic_box)) != code) gui::dialog_put_option(quartic_box, option);
+  gui::dialog_select(dialog);
+  apply_grid_layouts({strain_class_layout(code)}, dialog, microstructure_page);
+}
+
+void label_size_harmonics(int code) {
+  const int option = size_class_option(code);
+  if (option == 0) return;
+  gui::dialog_select(harmonics);
+  // An entry already selected that gives the code stays selected.
+  if (size_class_code(gui::dialog_get_option(harmonic_box)) != code) gui::dialog_put_option(harmonic_box, option);
+  gui::dialog_select(dialog);
+  apply_grid_layouts({size_class_layout(code)}, dialog, microstructure_page);
+}
 
 void edit_size_strain_parameters(int phase, int pattern) {
   namespace res = grid_resources;
@@ -316,16 +334,14 @@ void edit_size_strain_parameters(int phase, int pattern) {
         }
         case strain_box: strain_model_chosen(option_of(strain_box, strain_tab)); break;
         case quartic_box:
-          apply_grid_layouts({strain_class_layout(strain_class_code(option_of(quartic_box, quartic)))}, dialog,
-                             microstructure_page);
+          label_strain_terms(strain_class_code(option_of(quartic_box, quartic)));
           break;
         case size_box:
           size_chosen = true;
           size_model_chosen(option_of(size_box, size_tab));
           break;
         case harmonic_box:
-          apply_grid_layouts({size_class_layout(size_class_code(option_of(harmonic_box, harmonics)))}, dialog,
-                             microstructure_page);
+          label_size_harmonics(size_class_code(option_of(harmonic_box, harmonics)));
           break;
         case rule_grid: refine_checkbox_changed(m, 7, "(f12.5)"); break;
         default:

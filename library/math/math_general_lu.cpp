@@ -140,6 +140,16 @@ bool linear_dependent_t(rt::View1<const T> x, int32_t nx, rt::View2<const T> b, 
     else
       for (int i = 1; i <= nr; ++i) w(i, nc + 1) = to_d(x(i));
   }
+  // The 1e-6 threshold on the singular values is taken relative to the
+  // largest element when that exceeds 1: a multiple of a row whose values
+  // were rounded to single precision leaves a singular value of some 1e-7
+  // of the row's size, above any fixed threshold once the row is large.
+  double largest = 0.0;
+  for (int j = 1; j <= kk; ++j)
+    for (int i = 1; i <= kk; ++i) largest = std::max(largest, std::fabs(w(i, j)));
+  if (largest > 1.0)
+    for (int j = 1; j <= kk; ++j)
+      for (int i = 1; i <= kk; ++i) w(i, j) /= largest;
   int32_t r = 0;
   rank_dp(w, 1.0e-6, r);
   const int full = row_test ? nr + 1 : nc + 1;

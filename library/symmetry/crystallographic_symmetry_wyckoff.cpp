@@ -40,11 +40,11 @@ void wyckoff_orbit(const Spg_Type& spg, std::string_view representative, int32_t
 
   // The representative read as an operator: its coefficients of x, y, z
   // and its constants. A special position has a singular matrix, which the
-  // reader reports; the flag is lowered again.
+  // reader reports; the report is withdrawn again, flag and text.
   Mat3i rp;
   Vec3f tp;
   read_xsym(representative, 1, rp, tp.view());
-  symm_error = false;
+  init_err_symm();
 
   const int32_t nlat = spg.centring_count >= 1 ? spg.centring_count : 1;
   const int32_t m = std::min(spg.multiplicity / nlat, max_operators);

@@ -3,6 +3,7 @@
 #include "platform/runtime/system.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -191,6 +192,61 @@ std::vector<std::string> split_command_line(std::string_view line) {
   }
   if (in_word) words.push_back(std::move(word));
   return words;
+namespace {
+
+// A regular file (a link followed) this process may execute.
+bool executable_file(const std::string& file) {
+  struct stat st{};
+  return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return "./" + name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+}  // namespace
+
+std::string executable_folder() {
+  std::string buf(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return {};
+  buf.resize(static_cast<std::size_t>(n));
+  const std::size_t slash = buf.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : buf.substr(0, slash);
+}
+
+ProgramLookup find_sibling_program(const std::string& name) {
+  return find_sibling_program(name, executable_folder(), get_environment_variable("PATH").value_or(""));
+}
+
+ProgramLookup find_sibling_program(const std::string& name, const std::string& beside, const std::string& path) {
+  ProgramLookup r;
+  // A name with a folder, or one no file can have, is not searched for.
+  const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find('\0') == std::string::npos &&
+                     name != "." && name != "..";
+  if (plain && !beside.empty() && executable_file(joined(beside, name))) {
+    r.path = joined(beside, name);
+    return r;
+  }
+  if (plain && !path.empty()) {
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t end = path.find(':', start);
+      const std::string folder = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (executable_file(joined(folder, name))) {
+        r.path = joined(folder, name);
+        return r;
+      }
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  r.message = "The program " + name + " was found neither beside this program (" +
+              (beside.empty() ? std::string("its folder unknown") : beside) + ") nor in PATH (" +
+              (path.empty() ? std::string("empty") : path) + ")";
+  return r;
 }
 
 float cpu_time() { return static_cast<float>(cpu_time_dp()); }

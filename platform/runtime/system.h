@@ -39,6 +39,21 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
 // and "" an empty one.
 std::vector<std::string> split_command_line(std::string_view line);
 
+// Where another program of the suite is found: beside the running
+// executable first, then in the folders of PATH (an empty entry is the
+// current folder). path is empty when neither place holds an executable
+// file of that name; message then names the program and both places.
+struct ProgramLookup {
+  std::string path;
+  std::string message;
+  bool found() const { return !path.empty(); }
+};
+ProgramLookup find_sibling_program(const std::string& name);
+// The same search with the executable's folder and PATH given.
+ProgramLookup find_sibling_program(const std::string& name, const std::string& beside, const std::string& path);
+// The folder of the running executable; empty when the system does not tell.
+std::string executable_folder();
+
 // Processor time used by the process, seconds.
 float cpu_time();
 double cpu_time_dp();

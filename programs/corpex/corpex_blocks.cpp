@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "programs/corpex/corpex.h"
 
@@ -13,6 +14,16 @@ namespace corpex {
 namespace {
 
 using OL = rt::OutList;
+
+// The fractional position of the atom named `name`: the Z-matrix form may
+// hold the atoms in another order than the fractional one (the connectivity
+// search reorders them), so the atom is found by its name; row j of the
+// fractional form when no atom has it.
+Vec3f fractional_position_of(std::string_view name, int j) {
+  for (int i = 1; i <= mol_frac.n_atoms; ++i)
+    if (rt::trim(mol_frac.atom_name(i).view()) == rt::trim(name)) return mol_frac.atom_coor(i);
+  return j <= mol_frac.n_atoms ? mol_frac.atom_coor(j) : Vec3f();
+}
 
 void write_block(int k, const Molecule_Desc_Type& block, std::string_view title, float p6, int32_t kind) {
   const int u = output_unit;
@@ -28,7 +39,7 @@ void write_block(int k, const Molecule_Desc_Type& block, std::string_view title,
   for (int j = 1; j <= block.n_atoms; ++j) {
     const std::string label(block.atom_name(j).view().substr(0, 4));
     const std::string symbol(block.atom_symbol(j).view());
-    const Vec3f x = j <= mol_frac.n_atoms ? mol_frac.atom_coor(j) : Vec3f();
+    const Vec3f x = fractional_position_of(block.atom_name(j).view(), j);
     const Vec3f& c = block.atom_coor(j);
     const float b = block.atom_biso(j), occ = block.atom_occ(j);
     if (j == 1) {

@@ -459,9 +459,11 @@ void site_basis_functions(int s) {
               v[size_t(i)] = cf(float(psi[size_t(i)].real()), float(psi[size_t(i)].imag()));
             // Independence against the accepted functions: the residual of
             // the candidate after its projection on their orthonormal span,
-            // relative to its length. The library's complex test takes a
-            // complex multiple of an accepted function for independent, so
-            // it is not used here.
+            // relative to its length, computed on the double-precision
+            // functions. The library's complex test works on the functions
+            // rounded to single precision with a threshold fixed on the
+            // singular values, which combinations of several accepted
+            // functions pass: it is not used here.
             std::vector<std::complex<double>> r(psi);
             for (int q = 0; q < run.n_basis; ++q) {
               std::complex<double> dot = 0.0;

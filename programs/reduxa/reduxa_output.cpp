@@ -1,5 +1,6 @@
 // The listing head, <code>.int in its variants, the twin-law rejections and
 // the closing statistics.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -39,6 +40,32 @@ void int_head(std::string_view format, std::string_view tail) {
   put(unit_int, rt::fmt("(f9.5,a)", settings.wavelength, tail));
 }
 
+// The index a merged reflection is written under. With Friedel's law the
+// equivalent in the asymmetric unit of the Laue class. Without it, h and -h
+// are different reflections unless the group itself makes them equivalent:
+// the image h R over the group's own operators (the inversion among them
+// only in a centric group) that lies in that asymmetric unit, else the
+// image whose negative lies there (the Friedel mate keeps its sign).
+Vec3i written_index(const Vec3i& h) {
+  if (settings.friedel) return get_hequiv_asu(h, spg);
+  const int n = std::max(0, std::min(spg.reduced_count, klvr_crystallographic_symmetry::max_operators));
+  const bool centric = spg.centre_code == 0 || spg.centre_code == 2;
+  for (const int sign : {1, -1}) {
+    for (int i = 1; i <= n; ++i) {
+      for (const int inversion : {1, -1}) {
+        if (inversion < 0 && !centric) continue;
+        Vec3i k = klvr_reflections_utilities::hr_i(h, spg.operators[static_cast<std::size_t>(i - 1)].rotation);
+        for (int c = 1; c <= 3; ++c) k(c) *= inversion;
+        Vec3i probe = k;
+        for (int c = 1; c <= 3; ++c) probe(c) *= sign;
+        const Vec3i a = klvr_reflections_utilities::asu_hkl(probe, spg);
+        if (a == probe && !(a(1) == 0 && a(2) == 0 && a(3) == 0)) return k;
+      }
+    }
+  }
+  return get_hequiv_asu(h, spg);
+}
+
 void write_ordinary() {
   const int code = settings.input_code;
   if (code != 7) {
@@ -61,7 +88,7 @@ void write_ordinary() {
       put(unit_int, rt::fmt("(3i4,2f10.6,i5,f8.5,3f8.2,a)", h(1), h(2), h(3), g.mean, g.sigma, 1, 1.0f - z * z, 0.0f,
                             0.0f, 0.0f, dubious_label(g.dubious)));
     } else {
-      const Vec3i ha = get_hequiv_asu(h, spg);
+      const Vec3i ha = written_index(h);
       put(unit_int, rt::fmt("(3i4,2f14.4,i5,4f8.2,a)", ha(1), ha(2), ha(3), g.mean, g.sigma, 1, o.angles[0],
                             o.angles[1], o.angles[2], o.angles[3], dubious_label(g.dubious)));
     }
@@ -73,7 +100,7 @@ void write_powder() {
   put(unit_int, "Intensities to be read from Tessaro JBT=-3, IRF=2");
   for (int j = 1; j <= nindep(); ++j) {
     const Independent_Reflection_Type& g = indep[j];
-    const Vec3i ha = get_hequiv_asu(nearest(obs[g.first].h), spg);
+    const Vec3i ha = written_index(nearest(obs[g.first].h));
     const int32_t mult = klvr_reflections_utilities::hkl_multi(ha, spg, settings.friedel);
     const float f = std::sqrt(g.mean);
     put(unit_int, rt::fmt("(3i4,i6,2f14.4)", ha(1), ha(2), ha(3), mult, f, 0.5f * g.sigma / f));

@@ -192,6 +192,15 @@ void new_best(float r, const std::array<float, 3>& k, int n_cal) {
   save_state(n_cal);
 }
 
+// Puts k with R into the best list: at its place after the best when R is
+// above the best R (or equal to it, for the special vectors, whose ties go
+// after the earlier one), otherwise as the new best.
+void insert_solution(float r, const std::array<float, 3>& k, int n_cal, bool ties_after) {
+  if (best_r < r || (ties_after && best_r == r)) insert_at_position(r, k);
+  else
+    new_best(r, k, n_cal);
+}
+
 void write_final_output() {
   // A vector accepted with R at or above the starting 30.0 never heads the
   // list, and no satellite table can be made: nothing to list.
@@ -369,9 +378,7 @@ void search_propagation_vector() {
         probable_special = e;
         probable_special_r = r;
       }
-      if (best_r <= r) insert_at_position(r, k);
-      else
-        new_best(r, k, n_parents);
+      insert_solution(r, k, n_parents, true);
     }
   }
 
@@ -456,9 +463,7 @@ void search_propagation_vector() {
           }
           if (!insert) continue;
           ++accepted_count;
-          if (best_r < r) insert_at_position(r, k);
-          else
-            new_best(r, k, n_cal);
+          insert_solution(r, k, n_cal, false);
         }
       }
     }

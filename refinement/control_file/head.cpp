@@ -334,6 +334,16 @@ void read_output_flags() {
 // Writing
 // ---------------------------------------------------------------------------
 
+std::string written_data_file_name(int d) {
+  const auto& id = run_identity;
+  const std::string name = cut(id.data_file_name(d));
+  std::string ext = cut(id.data_file_ext(d));
+  // A name read without extension (single-pattern layout) is written
+  // with the one the reader would give it, so that it reads back alike.
+  if (ext.empty()) ext = rt::file_exists(name + ".dat") || !rt::file_exists(name + ".int") ? ".dat" : ".int";
+  return name + ext;
+}
+
 void write_head_lines(int unit) {
   const auto& rc = run_control;
   const auto& pc = pattern_control;
@@ -396,14 +406,7 @@ void write_head_lines(int unit) {
       for (int d = 1; d <= npatt; ++d)
         if (pc.iwg(d) == 3) wght_line(d);
     write_rec(unit, "!File names of data(patterns) files");
-    for (int d = 1; d <= npatt; ++d) {
-      const std::string name = cut(id.data_file_name(d));
-      std::string ext = cut(id.data_file_ext(d));
-      // A name read without extension (single-pattern layout) is written
-      // with the one the reader would give it, so that it reads back alike.
-      if (ext.empty()) ext = rt::file_exists(name + ".dat") || !rt::file_exists(name + ".int") ? ".dat" : ".int";
-      write_rec(unit, name + ext);
-    }
+    for (int d = 1; d <= npatt; ++d) write_rec(unit, written_data_file_name(d));
     write_rec(unit, "!");
   }
 

@@ -4,6 +4,7 @@
 // keeps a control file whose refinement diverged.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -43,7 +44,15 @@ void work_out_aut() {
 
 void prepare() {
   auto& h = control_file_head;
-  if (run_dimensions.npatt == 1 && rt::sub(h.title, 1, 4) != "COMM") h.single_pattern_layout = false;
+  // A single-pattern file is written in the multi-pattern layout unless
+  // its title begins with "COMM"; but a calculation (Job 2 or +-3) given
+  // no data file keeps its layout, which names none: the other layout
+  // would name one that does not exist, and its reader refuses that.
+  const int job = pattern_control.job(1);
+  const bool needs_no_data = job == 2 || std::abs(job) == 3;
+  if (run_dimensions.npatt == 1 && rt::sub(h.title, 1, 4) != "COMM" &&
+      !(h.single_pattern_layout && needs_no_data && !rt::file_exists(written_data_file_name(1))))
+    h.single_pattern_layout = false;
   auto& pc = pattern_control;
   for (int d = 1; d <= run_dimensions.npatt; ++d)
     if (h.nba_sign(d) == -1 && pc.nba(d) > 0) pc.nba(d) = -pc.nba(d);

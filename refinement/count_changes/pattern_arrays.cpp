@@ -122,8 +122,8 @@ bool resize_pattern_arrays(int patterns, int removed) {
   // besides Y, and whatever columns Y gained or lost.
   const std::int64_t sign = removed != 0 ? -1 : 1;
   const std::int64_t new_y = columns_of(std::get<y_index>(arrays));
-  run_dimensions.allocated_bytes += sign * (121LL * run_dimensions.maxreflx + 24LL * run_dimensions.maxpoint) +
-                                    4LL * run_dimensions.maxpoint * (new_y - old_y);
+  count_resized_bytes(sign * (121LL * run_dimensions.maxreflx + 24LL * run_dimensions.maxpoint) +
+                      4LL * run_dimensions.maxpoint * (new_y - old_y));
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "refinement/count_changes/slot_tables.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 
@@ -41,6 +42,12 @@ bool delete_pattern(int ip) {
   // was. Slot NPATT keeps its contents.
   if (!decrease_patterns(ip)) return false;
   cc::visit_pattern_fields([&](const char*, auto view) { cc::move_slots(view, ip + 1, ip, n - ip); });
+  // The pattern to plot moves with its pattern; when it is the one removed,
+  // the first pattern is plotted (0 when none is left: read as 1).
+  int& plot = tail_state.plot_pattern;
+  if (plot == ip) plot = n > 1 ? 1 : 0;
+  else if (plot > ip)
+    --plot;
   return true;
 }
 

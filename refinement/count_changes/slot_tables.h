@@ -160,7 +160,6 @@ void visit_pattern_fields(V&& v) {
   TESSARO_FIELD(each, pb.histogram_file);
   TESSARO_FIELD(each, pb.spectrum_wavelengths);
   TESSARO_FIELD(each, pb.multiphase);
-  TESSARO_FIELD(each, pattern_chi2);
   // Refinable parameters of the pattern and of the phases in it.
   visit_refinable(v, "pattern_parameters", pattern_parameters, [](auto* p) { return slot_last(p, limits::ngl, np); });
   visit_refinable(v, "phase_pattern_parameters", phase_pattern_parameters,

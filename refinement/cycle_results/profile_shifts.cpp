@@ -180,6 +180,16 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
     if (std::fabs(cell(i) - 120.0f) < 2.0e-5f) cell(i) = 120.0f;
   }
   auto& stored = phase_pattern_state.cell_parameters(p)(k);
+  // A cell value that no codeword refines keeps the value read (the control
+  // file is the user's record) when the metric gives it back within its
+  // round-off: inverting the metric in single precision moves an angle by
+  // some 1e-5 degrees and an edge by a few parts in 1e7, run after run.
+  for (int i = 1; i <= 6; ++i) {
+    if (pp.number(p, 5 + i, k) != 0) continue;
+    const float was = stored[at(i)];
+    const float tolerance = i <= 3 ? 4.0e-6f * std::fabs(was) : 2.0e-4f;
+    if (std::fabs(cell(i) - was) <= tolerance) cell(i) = was;
+  }
   for (int i = 1; i <= 6; ++i) {
     st.slot_shift[static_cast<std::size_t>(5 + i)] = cell(i) - stored[at(i)];
     stored[at(i)] = cell(i);

@@ -264,10 +264,15 @@ void menu_command(int id) {
       // with a folder (as the sequential dialog takes it) starts the
       // editor in that folder on the file's name.
       const std::filesystem::path pcr(trimmed(run_identity.file_code) + ".pcr");
+      const rt::ProgramLookup editor = rt::find_sibling_program("dossel");
+      if (!editor.found()) {
+        window_message_writer(" => " + editor.message);
+        return;
+      }
       std::error_code ec;
       const std::filesystem::path here = std::filesystem::current_path(ec);
       if (pcr.has_parent_path()) change_directory(pcr.parent_path().string());
-      const int started = rt::execute_program("dossel", {pcr.filename().string()}, false);
+      const int started = rt::execute_program(editor.path, {pcr.filename().string()}, false);
       if (pcr.has_parent_path()) std::filesystem::current_path(here, ec);
       if (started != 0)
         window_message_writer(" => The control-file editor dossel could not be started for " + pcr.string());

@@ -57,6 +57,23 @@ void dispatch(int p, int instr) {
   rt::stop_program(1);
 }
 
+// Whether a record other than a blank one follows on the unit; the unit is
+// left where it was.
+bool records_left(int unit) {
+  std::string record;
+  int read = 0;
+  bool found = false;
+  while (rt::read_record(unit, record) == 0) {
+    ++read;
+    if (record.find_first_not_of(" \t\r") != std::string::npos) {
+      found = true;
+      break;
+    }
+  }
+  for (int k = 0; k < read; ++k) rt::backspace_unit(unit);
+  return found;
+}
+
 void common_tail(int p) {
   auto& pc = pattern_control;
   auto& pi = pattern_input;
@@ -122,6 +139,13 @@ void read_pattern_data(int p) {
   pi.const_step(p) = 1;
   pi.cnorm(p) = 1.0f;
 
+  // A file kept open for this pattern that holds nothing more (its one
+  // pattern read already: the same data refined twice) is read again from
+  // its start; one that holds more (the next bank) is read on.
+  if (pr::data_file_open && !records_left(pr::data_unit)) {
+    rt::close_unit(pr::data_unit);
+    pr::data_file_open = false;
+  }
   if (!pr::data_file_open) {
     su::init_findfmt();
     pr::line_count = 0;

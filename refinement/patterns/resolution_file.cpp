@@ -335,10 +335,16 @@ bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<fl
     // Count the lines the list read takes.
     struct Counting final : rt::io_detail::RecordSource {
       rt::io_detail::UnitSource* inner;
+      // Comment lines ("!" or "#" first) between the rows are passed over,
+      // as everywhere else in the file.
       int next(std::string& r) override {
-        const int st = inner->next(r);
-        if (st == 0) ++irf_line;
-        return st;
+        for (;;) {
+          const int st = inner->next(r);
+          if (st != 0) return st;
+          ++irf_line;
+          const std::size_t c = r.find_first_not_of(" \t");
+          if (c == std::string::npos || (r[c] != '!' && r[c] != '#')) return st;
+        }
       }
     } counting;
     counting.inner = &src;

@@ -101,7 +101,8 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       }
       case 1: {
         need_routine(hooks.size_broadening, "size_broadening")(n, r + 1, c, vx, vy, vz, p, d, shift, dd);
-        const float dtt1 = pattern_parameters.value(2, n), dtt2 = pattern_parameters.value(3, n);
+        // The pattern's effective constants: its own plus the resolution file's.
+        const float dtt1 = pattern_blocks.dtt1_total(ip + 1), dtt2 = pattern_blocks.dtt2_total(ip + 1);
         if (pattern_npr == 10) {
           const auto& pb = pattern_blocks;
           const float xc = pattern_parameters.value(7, n) + pb.xcross_i(ip + 1);
@@ -109,7 +110,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
           ne = 0.5f * klvr_tof_profiles::erfcc((xc - 1.0f / d) * wc);
           const float zero = pattern_parameters.value(1, n) + pb.zero_i(ip + 1);
           const float ztherm = pattern_parameters.value(4, n) + pb.zerot_i(ip + 1);
-          const float dtt1t = pattern_parameters.value(5, n), dtt2t = pattern_parameters.value(6, n);
+          const float dtt1t = pb.dtt1t_total(ip + 1), dtt2t = pb.dtt2t_total(ip + 1);
           x = (zero + dtt1 * d) * ne + (ztherm + dtt1t * d - dtt2t / d) * (1.0f - ne);
           delta = shift;
           ctx.zero = 0.0f;
@@ -123,7 +124,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       }
       case 2: {
         need_routine(hooks.size_broadening, "size_broadening")(n, r + 1, c, vx, vy, vz, p, 1.0f / d, shift, dd);
-        const float dtt1 = pattern_parameters.value(2, n), dtt2 = pattern_parameters.value(3, n);
+        const float dtt1 = pattern_blocks.dtt1_total(ip + 1), dtt2 = pattern_blocks.dtt2_total(ip + 1);
         energy = dtt1 / d;
         x = energy;
         delta = dtt2 / (d * d) + shift;

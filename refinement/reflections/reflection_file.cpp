@@ -90,7 +90,7 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
   const float lam1 = pc.lambda1(ip + 1), lam2 = pc.lambda2(ip + 1);
   const float dlim = phase_parameters.dlim(ph + 1)(ip + 1);
   const bool dlim_set = dlim > 0.001f;
-  const float dtt1 = pattern_parameters.value(2, n);
+  const float dtt1 = pattern_blocks.dtt1_total(ip + 1);  // with the resolution file's
   float smax = 0.0f, xlo = pc.thmin(ip + 1), xhi = pc.thmax(ip + 1);
   switch (uni) {
     case 0: {

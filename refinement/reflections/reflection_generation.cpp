@@ -135,7 +135,8 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   const float thmin = pc.thmin(ip + 1), thmax = pc.thmax(ip + 1);
   const int uni = pc.uni(ip + 1);
   const int nex = pc.nex(ip + 1);
-  const float dtt1 = pattern_parameters.value(2, n);
+  // The pattern's effective constants: its own plus the resolution file's.
+  const float dtt1 = pattern_blocks.dtt1_total(ip + 1);
 
   float smin = 0.0f, smax = 0.0f, dmax = 0.0f, dmin = 0.0f, xlo = 0.0f, xhi = 0.0f, rho = 0.0f;
   switch (uni) {
@@ -176,7 +177,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
         tlo = control_file_head.exc_high(1, n);
       // A Dtt1 of zero puts every d-spacing at infinity: no reflection is
       // made, and the run stops with the message for no reflections.
-      dmax = rt::quotient(thmax, pc.npr(ip + 1) == 10 ? pattern_parameters.value(5, n) : dtt1);
+      dmax = rt::quotient(thmax, pc.npr(ip + 1) == 10 ? pattern_blocks.dtt1t_total(ip + 1) : dtt1);
       const float d0 = rt::quotient(tlo, dtt1);
       const float mm = d0 < 0.5f ? 0.05f : d0 < 0.6f ? 0.08f : d0 < 0.7f ? 0.1f : 0.15f;
       dmin = std::max(0.1f, d0 - mm);

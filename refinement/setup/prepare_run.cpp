@@ -17,6 +17,7 @@
 #include "refinement/run_files.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
+#include "refinement/state/cycle_state.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/setup_state.h"
@@ -58,6 +59,15 @@ void begin_run() {
   reset_setup_state();
   reset_phase_setup_state();
   reset_reflection_state();
+}
+
+// Whether the cycles accumulate integrated intensities or flipping ratios:
+// some phase has Irf = +-4 in some pattern, or the run simulates them.
+void set_intensity_run() {
+  bool any = run_control.cry == 4;
+  for (int phase = 1; phase <= run_control.nph && !any; ++phase)
+    for (int p = 1; p <= npatt() && !any; ++p) any = std::abs(phase_control.irf(phase)(p)) == 4;
+  cycle_state.intensity_run = any;
 }
 
 // Opens a file of the catalogue; a failure stops with its message.
@@ -225,6 +235,7 @@ bool any_calculation_pattern() {
 
 void prepare_run() {
   begin_run();
+  set_intensity_run();
   load_tables();
   number_refined_parameters();
   compose_codewords();

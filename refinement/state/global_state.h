@@ -387,9 +387,6 @@ inline bool write_calc_file = false;
 inline std::string temperature_file = rt::ftext(512);
 inline bool use_temperature_file = false;
 
-// Chi-square of each pattern left by the last run (pattern p at [p - 1]).
-inline Per_Pattern<float> pattern_chi2{};
-
 // Puts every block back into its starting state (see the header comment of
 // global_state.cpp for the steps); the fields named above as left alone
 // keep their contents.

@@ -46,6 +46,7 @@ struct Driver {
   QPointer<QWidget> seen;
   long long seen_since = 0;
   int handled = 0;
+  bool acting = false;  // an action is running (it may wait for the toolkit)
   QTimer* timer = nullptr;
 };
 
@@ -71,6 +72,7 @@ void close_modal(QWidget* w) {
 
 void tick() {
   Driver& d = driver();
+  if (d.acting) return;
   const long long now = gui::qt::now_ms();
   QWidget* m = QApplication::activeModalWidget();
   if (m && !m->isVisible()) m = nullptr;
@@ -85,7 +87,9 @@ void tick() {
     ModalAction act = std::move(d.actions.front().first);
     d.actions.pop_front();
     Modal modal(m);
+    d.acting = true;
     act(modal);
+    d.acting = false;
     ++d.handled;
     QPointer<QWidget> guard(m);
     if (!own_loop && guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
@@ -108,6 +112,14 @@ void tick() {
   }
 }
 
+// Lets the toolkit work until the condition holds. The guard only keeps a
+// broken test from hanging; the caller checks the condition afterwards.
+bool wait_for(const std::function<bool()>& condition) {
+  const long long end = gui::qt::now_ms() + timeout_ms;
+  while (!condition() && gui::qt::now_ms() < end) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  return condition();
+}
+
 template <class T>
 T* find(void* w, int id) {
   return static_cast<QWidget*>(w)->findChild<T*>(QString::number(id));
@@ -117,6 +129,15 @@ T* find(void* w, int id) {
 
 void start() {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The toolkit keeps the file dialog's state (the folder last visited, its
+  // history) in its settings under the user's configuration folder: a test
+  // keeps them in its own scratch directory, so that no other test, run or
+  // user leaves it a dialog that opens elsewhere.
+  if (!std::getenv("KLVR_GUI_TEST_CONFIG")) {
+    const std::string config = (std::filesystem::current_path() / "qt-config").string();
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("KLVR_GUI_TEST_CONFIG", config.c_str(), 1);
+  }
   ASSERT_TRUE(gui::init());
   Driver& d = driver();
   if (!d.timer) {
@@ -474,7 +495,17 @@ bool Modal::fixed_pitch(std::string_view name) const {
   return QFontInfo(w->font()).fixedPitch();
 }
 
-gui::Image Modal::grab() const { return image_of(static_cast<QWidget*>(w_)->grab().toImage()); }
+gui::Image Modal::grab() const {
+  // As the user sees it: the window active, its focus where the toolkit
+  // puts it (a grid's current cell drawn focused), whenever the window
+  // system got round to activating it.
+  auto* w = static_cast<QWidget*>(w_);
+  if (!w->isActiveWindow()) {
+    w->activateWindow();
+    if (!wait_for([w] { return w->isActiveWindow(); })) ADD_FAILURE() << "\"" << title() << "\" never became active";
+  }
+  return image_of(w->grab().toImage());
+}
 
 std::vector<std::string> Modal::name_filters() const {
   std::vector<std::string> v;
@@ -496,13 +527,21 @@ void Modal::choose_file(const std::string& path) {
     return;
   }
   const std::filesystem::path p = std::filesystem::absolute(path);
+  const QString name = QString::fromStdString(p.filename().string());
   f->setDirectory(QString::fromStdString(p.parent_path().string()));
-  f->selectFile(QString::fromStdString(p.filename().string()));
-  // A dialog whose name field has the focus takes the field's text, not
-  // the selection: the name is typed there too, as the user would.
-  if (auto* edit = f->findChild<QLineEdit*>("fileNameEdit")) {
-    edit->clearFocus();
-    edit->setText(QString::fromStdString(p.filename().string()));
+  // Type the name, in the folder shown, into the name field as the user does (selectFile leaves
+  // a field that has the focus alone, so it would depend on whether the
+  // window system has activated the dialog yet).
+  auto* field = f->findChild<QLineEdit*>("fileNameEdit");
+  if (!field) {
+    ADD_FAILURE() << "the file dialog \"" << title() << "\" has no name field";
+    return;
+  }
+  field->setText(name);
+  if (field->text() != name) {
+    ADD_FAILURE() << "the name field of \"" << title() << "\" did not take " << name.toStdString() << " but "
+                  << field->text().toStdString();
+    return;
   }
   // Confirm as the user does: the dialog's own Open button.
   QMetaObject::invokeMethod(f, "accept", Qt::DirectConnection);

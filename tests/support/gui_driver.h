@@ -83,7 +83,7 @@ class Modal {
   // Whether the control of that object name (a number for a declared
   // control) is drawn in a fixed-pitch font.
   bool fixed_pitch(std::string_view name) const;
-  // The dialog as shown.
+  // The dialog as shown: once the window system has made it active.
   gui::Image grab() const;
   // File dialogs: the filters offered and the folder shown; choose a file
   // (confirms) or cancel.

@@ -327,6 +327,7 @@ TEST_F(Dossel, RunShowsTheWaitCursorUntilTheProgramEnds) {
     busy_during = gui::wait_cursor_shown();
     return result;
   });
+  session.tessaro_program = "/opt/bin/tessarun";  // started through the recorder only
   answer(nullptr, "No");  // no reload
   command(cmd_tessaro);
   EXPECT_TRUE(busy_during);

@@ -120,17 +120,33 @@ TEST_F(Dossel, RunStartsTheProgramWithSeparateArguments) {
   EXPECT_EQ(klvr_test::read_lines(home_ / "my data" / "lab run.pcr")[20].substr(0, 3), "  4");
   started.clear();
 
-  // A blank setting takes tessarun beside the editor; a program that
-  // cannot start gives a box naming it and no reload question.
+  // A blank setting takes tessarun beside the editor, then in PATH; a
+  // program that cannot start gives a box naming it and no reload question.
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  const fs::path bin = home_ / "bin";
+  fs::create_directories(bin);
+  klvr_test::write_file(bin / "tessarun", "#!/bin/sh\nexit 0\n");
+  fs::permissions(bin / "tessarun", fs::perms::owner_all);
+  setenv("PATH", bin.c_str(), 1);
   session.tessaro_program.clear();
   result = -1;
   std::string box;
   answer(&box, "OK");
   command(cmd_tessaro);
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(fs::path(started[0].program).filename(), "tessarun");
-  EXPECT_TRUE(fs::path(started[0].program).is_absolute());
-  EXPECT_NE(box.find(started[0].program), std::string::npos) << box;
+  EXPECT_EQ(started[0].program, (bin / "tessarun").string());
+  EXPECT_NE(box.find("The program " + started[0].program + " could not be started"), std::string::npos) << box;
+  started.clear();
+
+  // Found nowhere: the box names the program and both places; nothing starts.
+  setenv("PATH", home_.c_str(), 1);
+  box.clear();
+  answer(&box, "OK");
+  command(cmd_tessaro);
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_TRUE(started.empty());
+  EXPECT_NE(box.find("The program tessarun was found neither beside"), std::string::npos) << box;
+  EXPECT_NE(box.find("nor in PATH (" + home_.string() + ")"), std::string::npos) << box;
 }
 
 TEST_F(Dossel, ExitWritesTheSettings) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,33 @@ TEST(MathGeneralLinearDependence, Complex) {
   EXPECT_TRUE(r);
   mg::linear_dependentc(cv(other), 2, bc, 2, 1, r);
   EXPECT_FALSE(r);
+}
+
+// A complex multiple of a row whose values were rounded to single precision
+// (as a basis function built in double and stored in float is) depends on
+// it, whatever the row's size; a row of another direction does not.
+TEST(MathGeneralLinearDependence, RoundedComplexMultiplesOfLargeRows) {
+  for (const double size : {0.3, 1.0, 4.0, 12.0, 60.0}) {
+    for (int t = 0; t < 12; ++t) {
+      const int n = 18;
+      const std::complex<double> c(std::cos(2 * M_PI * t / 12.0), std::sin(2 * M_PI * t / 12.0));
+      std::vector<C> row(n), multiple(n), other(n);
+      for (int j = 0; j < n; ++j) {
+        const std::complex<double> v(size * std::cos(0.7 * j + t), size * std::sin(1.3 * j * j));
+        row[static_cast<std::size_t>(j)] = C(static_cast<float>(v.real()), static_cast<float>(v.imag()));
+        const std::complex<double> w = c * v;
+        multiple[static_cast<std::size_t>(j)] = C(static_cast<float>(w.real()), static_cast<float>(w.imag()));
+        other[static_cast<std::size_t>(j)] = C(static_cast<float>(size * std::sin(0.4 * j)), 0.0f);
+      }
+      rt::Array2<C> b(1, n);
+      for (int j = 1; j <= n; ++j) b(1, j) = row[static_cast<std::size_t>(j - 1)];
+      bool r = false;
+      mg::linear_dependentc(cv(multiple), n, b, 1, n, r);
+      EXPECT_TRUE(r) << "size " << size << ", phase " << t << "/12";
+      mg::linear_dependentc(cv(other), n, b, 1, n, r);
+      EXPECT_FALSE(r) << "size " << size << ", phase " << t << "/12";
+    }
+  }
 }
 
 TEST(MathGeneralLinearDependence, ShortcutsAndErrors) {

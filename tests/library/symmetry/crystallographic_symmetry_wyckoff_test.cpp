@@ -59,8 +59,10 @@ TEST(CrystallographicSymmetryWyckoff, OrbitOfARepresentative) {
   v = orbit(group("P 1 21/c 1"), "0,1/2,1/2", n);
   ASSERT_EQ(n, 2);
   EXPECT_EQ(v[1], "0,0,0");
-  // The reader's complaint about the singular matrix is not an error.
+  // The reader's complaint about the singular matrix is not an error: no
+  // flag, and no text left for the next caller to show.
   EXPECT_FALSE(cs::symm_error);
+  EXPECT_EQ(rt::trim(cs::symm_error_message), "");
 }
 
 cs::Wyckoff_Info_Type three_orbits() {

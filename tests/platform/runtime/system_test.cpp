@@ -217,6 +217,56 @@ TEST(System, TextsTheSystemCannotPassAreRefused) {
   ::unsetenv("KLVR_SYS_TEST_VAR");
 }
 
+// Folders made in the scratch directory, each with the programs named.
+void make_program(const fs::path& file, bool executable) {
+  fs::create_directories(file.parent_path());
+  klvr_test::write_file(file, "#!/bin/sh\nexit 0\n");
+  fs::permissions(file, executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(System, SiblingProgramBesideFirstThenPath) {
+  const fs::path top = fs::absolute("sibling");
+  fs::remove_all(top);
+  const std::string bin = (top / "bin").string(), p1 = (top / "p1").string(), p2 = (top / "p2").string();
+  make_program(top / "bin" / "both", true);
+  make_program(top / "p1" / "both", true);
+  make_program(top / "p1" / "plain", false);  // not executable: passed over
+  make_program(top / "p2" / "plain", true);
+  fs::create_directories(top / "bin" / "folder");  // a folder, not a program
+  make_program(top / "p2" / "folder", true);
+  const std::string path = p1 + ":" + p2;
+  struct Case {
+    std::string name, found;
+  };
+  const Case cases[] = {
+      {"both", bin + "/both"},      // beside the executable comes first
+      {"plain", p2 + "/plain"},     // the first executable one in PATH
+      {"folder", p2 + "/folder"},   // a folder of that name is no program
+      {"absent", ""},
+      {"../p1/both", ""},           // names with a folder are not searched
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const rt::ProgramLookup r = rt::find_sibling_program(c.name, bin, path);
+    EXPECT_EQ(r.path, c.found) << c.name;
+    EXPECT_EQ(r.found(), !c.found.empty()) << c.name;
+    if (c.found.empty()) {
+      EXPECT_NE(r.message.find("The program " + c.name + " was found neither beside"), std::string::npos) << r.message;
+      EXPECT_NE(r.message.find(bin), std::string::npos) << r.message;
+      EXPECT_NE(r.message.find(path), std::string::npos) << r.message;
+    } else {
+      EXPECT_TRUE(r.message.empty());
+    }
+  }
+  EXPECT_FALSE(rt::find_sibling_program("both", bin + "/folder", "").found()) << "an empty PATH holds nothing";
+  // The running executable's own folder: this test program is found there.
+  const std::string self = rt::executable_folder();
+  ASSERT_FALSE(self.empty());
+  const std::string me = fs::read_symlink("/proc/self/exe").filename().string();
+  EXPECT_EQ(rt::find_sibling_program(me, self, "").path, self + "/" + me);
+  fs::remove_all(top);
+}
+
 }  // namespace
 
 namespace {

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "library/molecules/molecules.h"
+#include "platform/runtime/ftext.h"
 #include "tests/programs/program_run.h"
 #include "tests/support/files.h"
 
@@ -77,6 +81,58 @@ TEST(CorpexOracle, BlocksAgreeWithTheFrameOfThreeAtoms) {
         EXPECT_NEAR(distance(from_zmat.atom_coor(i), from_zmat.atom_coor(j)),
                     distance(cart.atom_coor(i), cart.atom_coor(j)), 1e-3f)
             << name << " atoms " << i << ", " << j;
+    }
+  }
+}
+
+// Every row of every block carries its own atom's x, y, z: the connectivity
+// search may reorder the atoms of the Z-matrix block, and the positions go
+// with the labels. The molecules as the oracle makes them and with their
+// atoms listed backwards (far from bonding order).
+TEST(CorpexOracle, EveryRowCarriesItsOwnAtomsPosition) {
+  for (const std::string name : {"benzene", "twisted"}) {
+    for (const bool backwards : {false, true}) {
+      SCOPED_TRACE(name + (backwards ? " backwards" : ""));
+      const auto made = klvr_test::run_python("tests/programs/corpex/oracles/rigid_blocks.py", {"make", name});
+      ASSERT_EQ(made.status, 0) << made.err;
+      std::vector<std::string> lines = klvr_test::split_lines(made.out);
+      const auto mole = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("MOLE", 0) == 0; });
+      ASSERT_NE(mole, lines.end());
+      const auto first = mole + 1;
+      const auto last = std::find_if(first, lines.end(), [](const std::string& l) { return l.rfind("XYZ_FRAME", 0) == 0; });
+      if (backwards) std::reverse(first, last);
+      std::map<std::string, std::array<double, 3>> input;
+      for (auto it = first; it != last; ++it) {
+        std::istringstream in(*it);
+        std::string label, symbol;
+        std::array<double, 3> x{};
+        in >> label >> symbol >> x[0] >> x[1] >> x[2];
+        input[label] = x;
+      }
+      std::string text;
+      for (const std::string& l : lines) text += l + "\n";
+      const std::string code = name + (backwards ? "_back" : "");
+      const auto dir = program_test::fresh_dir("rows_" + code);
+      klvr_test::write_file(dir / (code + ".qzf"), text);
+      const auto run = program_test::run_in(dir, CORPEX_EXE, {code});
+      ASSERT_EQ(run.status, 0) << run.out;
+      const auto out = klvr_test::read_lines(dir / (code + ".rbdx"));
+      int rows = 0;
+      for (const char* title : {" => Spherical internal coordinates r,the,phi", " => Cartesian internal coordinates xc,yc,zc",
+                                " => Z-matrix type: distance - bond angle - torsion angle"}) {
+        const auto at = std::find(out.begin(), out.end(), std::string(title));
+        ASSERT_NE(at, out.end()) << title;
+        for (std::size_t j = 1; j <= input.size(); ++j) {
+          const std::string& row = *(at + 4 * static_cast<long>(j));
+          const std::string label(rt::trim(row.substr(0, 4)));
+          ASSERT_EQ(input.count(label), 1u) << row;
+          for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(std::stod(row.substr(11 + 9 * static_cast<std::size_t>(c), 9)), input[label][c], 2e-5)
+                << title << ": " << row;
+          ++rows;
+        }
+      }
+      EXPECT_EQ(rows, 3 * static_cast<int>(input.size()));
     }
   }
 }

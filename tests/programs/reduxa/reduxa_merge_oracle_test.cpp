@@ -34,4 +34,23 @@ TEST(ReduxaMergeOracle, MeansSigmasFlagsStatisticsAndAbsences) {
   EXPECT_EQ(checked.out, "ok\n");
 }
 
+// Friedel's law off: h and -h of a non-centric crystal stay two reflections,
+// each written under its index in cctbx's anomalous asymmetric unit.
+TEST(ReduxaMergeOracle, FriedelMatesKeepTheirClassesWhenTheLawIsOff) {
+  const fs::path dir = fs::current_path() / "friedel";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string script = "tests/programs/reduxa/oracles/friedel_check.py";
+  const auto made = klvr_test::run_python(script, {"make", dir.string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  const auto r = klvr_test::run_process(REDUXA_EXE, {"bijv"}, "\n");
+  fs::current_path(back);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto checked = klvr_test::run_python(script, {"check", dir.string()});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+  EXPECT_EQ(checked.out, "ok\n");
+}
+
 }  // namespace

@@ -212,6 +212,45 @@ TEST_F(ControlFileWriteDriver, SinglePatternLayoutOnlyWithCommTitle) {
   EXPECT_NE(klvr_test::read_file("layout.new").find("NPATT"), std::string::npos);
 }
 
+TEST_F(ControlFileWriteDriver, AJobGivenNoDataFileReadsBackAsWritten) {
+  // A one-pattern file without "COMM": a calculation given no data file
+  // (its name is the code, with no such file on disk) keeps the layout that
+  // names none; every other job, and a calculation whose file exists, goes
+  // to the multi-pattern layout. Either way the written file reads back.
+  struct Case {
+    const char* job;
+    bool data_on_disk;
+    bool single_after;
+  };
+  const Case cases[] = {{"   2", false, true},  {"   3", false, true}, {"  -3", false, true},
+                        {"   2", true, false},  {"   0", true, false}, {"  -2", true, false}};
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("Job ") + c.job + (c.data_on_disk ? ", data file on disk" : ", no data file"));
+    const std::string code = "nodata" + std::to_string(++k);
+    std::string text = corpus("instrument_cw");
+    text.replace(0, 4, "Calc");
+    const std::size_t line = text.find("   0   7   1");
+    ASSERT_NE(line, std::string::npos);
+    text.replace(line, 4, c.job);
+    fs::remove(code + ".dat");
+    if (c.data_on_disk) klvr_test::write_file(code + ".dat", "1 1\n");
+    ASSERT_EQ(read_run_file(code, text), 0) << messages();
+    ASSERT_TRUE(control_file_head.single_pattern_layout);
+    run_control.pcr = 2;
+    fs::remove(code + ".new");
+    write_control_file(0, 0);
+    rt::close_unit(control_unit);
+    EXPECT_EQ(control_file_head.single_pattern_layout, c.single_after);
+    const std::string written = klvr_test::read_file(code + ".new");
+    EXPECT_EQ(written.find("NPATT") == std::string::npos, c.single_after);
+    // The written file, read as the next run reads it.
+    EXPECT_EQ(read_run_file(code, written), 0) << messages();
+    rt::close_unit(control_unit);
+    EXPECT_EQ(control_file_head.single_pattern_layout, c.single_after);
+  }
+}
+
 TEST_F(ControlFileWriteDriver, AutIsClearedForAPhaseOfType2WithoutIrf) {
   ASSERT_EQ(read_run_file("aut", corpus("instrument_cw")), 0);
   run_control.aut = true;

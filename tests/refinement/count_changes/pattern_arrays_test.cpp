@@ -13,6 +13,7 @@
 #include "refinement/count_changes/pattern_arrays.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/tail_state.h"
 #include "tests/refinement/count_changes/count_changes_test_support.h"
 
 namespace {
@@ -139,6 +140,40 @@ TEST(PatternArrays, GrowKeepsEveryColumnAndAddsOne) {
   ASSERT_EQ(y.cols(), 2);
   EXPECT_EQ(y(points, 2), static_cast<float>(code(2, points)));
   EXPECT_EQ(run_dimensions.allocated_bytes - bytes, column_bytes(0));
+  deallocate_refinement_arrays();
+}
+
+// Released after a resize, the arrays take off what they hold then: the
+// count returns to what it was before they were allocated.
+TEST(PatternArrays, ReleaseAfterResizeGivesTheWholeCountBack) {
+  for (const int grow : {1, 3, -1, -2}) {
+    SCOPED_TRACE(grow);
+    deallocate_refinement_arrays();
+    const std::int64_t before = run_dimensions.allocated_bytes;
+    allocate_arrays(3, reflections, points);
+    for (int k = 0; k < std::abs(grow); ++k) {
+      ASSERT_TRUE(grow > 0 ? increase_patterns() : decrease_patterns(1));
+      run_dimensions.npatt += grow > 0 ? 1 : -1;
+    }
+    deallocate_refinement_arrays();
+    EXPECT_EQ(run_dimensions.allocated_bytes, before);
+  }
+}
+
+// The pattern to plot follows its pattern when one before it is deleted;
+// deleting it plots the first pattern.
+TEST(PatternArrays, DeletingAPatternRenumbersThePatternToPlot) {
+  struct C {
+    int npatt, plot, deleted, after;
+  };
+  for (const C c : {C{3, 3, 2, 2}, C{3, 2, 2, 1}, C{3, 1, 2, 1}, C{3, 3, 1, 2}, C{2, 2, 2, 1}}) {
+    SCOPED_TRACE(std::to_string(c.plot) + " of " + std::to_string(c.npatt) + ", pattern " + std::to_string(c.deleted) +
+                 " deleted");
+    allocate_arrays(c.npatt, reflections, points);
+    tail_state.plot_pattern = c.plot;
+    ASSERT_TRUE(delete_pattern(c.deleted));
+    EXPECT_EQ(tail_state.plot_pattern, c.after);
+  }
   deallocate_refinement_arrays();
 }
 

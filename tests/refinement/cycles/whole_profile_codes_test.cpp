@@ -291,6 +291,45 @@ INSTANTIATE_TEST_SUITE_P(
                  "        0.00        0.00        0.00        0.00\n"}),
     [](const ::testing::TestParamInfo<Tof_Case>& info) { return std::string(info.param.name); });
 
+// A time-of-flight job as the editor's templates make it: the control file's
+// Dtt1 and Dtt2 are 0 (shifts only) and the resolution file (Res 5, the
+// editor's own template output) holds them. The reflections are generated
+// and placed with the sum of the two, so the profile is the one of a job
+// whose control file holds the constants and whose resolution file holds 0.
+TEST(CyclesWholeProfileTimeOfFlight, ResolutionFileConstantsAddToTheControlFile) {
+  const std::string irf = klvr_test::read_file(klvr_test::source_path("tests/dossel/golden/irf_ireso5.irf"));
+  ASSERT_NE(irf.find("D2TOF     7476.91000      -1.54000"), std::string::npos);
+  std::string text = klvr_test::read_file(klvr_test::source_path(fixtures + "caf2_n_tof.pcr"));
+  text = replace_line_after(text, "!Job Npr", "  -3   9   0   0   0   0   0   0   5   0   1   0   0   0  !-> Patt#: 1");
+  text = insert_after(text, "!File names", 1, "!\n!  Resolution file for Pattern#   1\ntof_res.irf\n");
+  text = replace_line_after(text, "!    TOF-min", "   2000.0000      5.0000  19000.0000");
+  const auto job = [&](const std::string& code, const char* zero_line) {
+    std::string t = replace_line_after(text, "!    Zero", zero_line);
+    t = replace_line_after(t, "!File names", code + ".dat");
+    klvr_test::write_file(code + ".pcr", t);
+    write_flat_data(code + ".dat", 2000.0, 5.0, 19000.0);
+  };
+  // Constants in the resolution file only (the template's job) ...
+  klvr_test::write_file("tof_res.irf", irf);
+  job("tof_template", "     0.000    0.00     0.000    0.00     0.000    0.00   145.000    0.00   0");
+  run_control_file("tof_template");
+  const std::vector<Point> from_irf = program_profile();
+  // ... and in the control file only.
+  std::string moved = irf;
+  moved.replace(moved.find("D2TOF     7476.91000      -1.54000"), 34, "D2TOF        0.00000       0.00000");
+  klvr_test::write_file("tof_res.irf", moved);
+  job("tof_pcr", "     0.000    0.00  7476.910    0.00    -1.540    0.00   145.000    0.00   0");
+  run_control_file("tof_pcr");
+  const std::vector<Point> from_pcr = program_profile();
+  ASSERT_EQ(from_irf.size(), from_pcr.size());
+  double top = 0.0;
+  for (const Point& q : from_pcr) top = std::max(top, q.calculated - q.background);
+  ASSERT_GT(top, 1.0) << "the job with the constants in the control file shows peaks";
+  for (std::size_t i = 0; i < from_pcr.size(); ++i)
+    EXPECT_NEAR(from_irf[i].calculated, from_pcr[i].calculated, 1e-4 * from_pcr[i].calculated)
+        << "at " << from_pcr[i].x;
+}
+
 // Energy dispersive: CaF2 with X-ray form factors, pseudo-Voigt with
 // eta = EtaPV + X E, widths in U E^2 + V E + W + IG, position
 // Zero + Dtt1 / d + Dtt2 / d^2 and the d^2 intensity factor.

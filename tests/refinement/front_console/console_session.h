@@ -13,6 +13,7 @@
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
+#include "refinement/cycles/agreement.h"
 #include "refinement/front_console/console_state.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -38,7 +39,7 @@ inline void reset_console_state() {
   write_calc_file = false;
   temperature_file = rt::ftext(512);
   use_temperature_file = false;
-  pattern_chi2.fill(0.0f);
+  for (int p = 1; p <= limits::npatt; ++p) pattern_agreement(p).all.chi2 = 0.0f;
 }
 
 // A directory of its own (emptied first), the keyboard and the screen.
@@ -111,7 +112,7 @@ struct Fake_Run {
     c.counter = sequence_counter;
     window_message_writer(" Run of " + c.job);
     const std::size_t n = calls.size();
-    pattern_chi2(1) = chi2[std::min(n, chi2.size() - 1)];
+    pattern_agreement(1).all.chi2 = chi2[std::min(n, chi2.size() - 1)];
     run_control.nph = phases;
     run_dimensions.npatt = patterns;
     calls.push_back(c);

@@ -290,7 +290,9 @@ TEST_F(WindowedProgram, EditPcrNeedsAJobAndReportsAMissingEditor) {
   klvr_gui_test::click_menu(tessaro::menu_edit_pcr);
   ASSERT_TRUE(handle_pending());
   setenv("PATH", old_path.c_str(), 1);
-  EXPECT_NE(pane().find("dossel could not be started for x.pcr"), std::string::npos) << pane();
+  // Neither beside this program nor in PATH: both places named.
+  EXPECT_NE(pane().find(" => The program dossel was found neither beside"), std::string::npos) << pane();
+  EXPECT_NE(pane().find("nor in PATH (" + home_.string() + ")"), std::string::npos) << pane();
 }
 
 }  // namespace

@@ -45,6 +45,24 @@ TEST_F(PatternsFrame, ConsecutivePatternsOfOneFileReadOn) {
   EXPECT_FALSE(rt::unit_connected(4));
 }
 
+// Two patterns naming a file of one pattern (the same data refined twice):
+// the second finds nothing after the first and reads the file again from
+// its start; trailing blank lines do not count as more data.
+TEST_F(PatternsFrame, ConsecutivePatternsOfAOnePatternFileReadItTwice) {
+  for (const std::string tail : {"", "\n  \n"}) {
+    SCOPED_TRACE(tail.empty() ? "no blank lines after" : "blank lines after");
+    start(2, 100);
+    data_file(1, "once", "1 1 3\n" + counts(10, 3) + tail);
+    name_pattern(2, "once");
+    ASSERT_EQ(read(1), std::nullopt);
+    ASSERT_EQ(read(2), std::nullopt);
+    EXPECT_EQ(npts(2), 3);
+    EXPECT_FLOAT_EQ(thmin(2), 1.0f);
+    for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(t::y(i, 2), t::y(i, 1)) << i;
+    EXPECT_FALSE(rt::unit_connected(4));
+  }
+}
+
 TEST_F(PatternsFrame, MissingFileShowsTheCatalogueMessage) {
   name_pattern(1, "absent");
   const auto stop = read(1);

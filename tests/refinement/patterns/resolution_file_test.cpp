@@ -286,6 +286,21 @@ TEST_F(PatternsResolutionFile, TableModes) {
   EXPECT_FLOAT_EQ(r().tab_x[0][1], 40.0f);
   EXPECT_FLOAT_EQ(r().tab_hl[0][1], 0.04f);
 
+  // The table as the editor's template writes it: a comment line after the
+  // count (and one between rows) is passed over.
+  start(1, 100);
+  irf_text(1,
+           "Template table ireso    4\n!   Points\n   3\n!     2-Theta     Gaussian-HW   Lorentzian-HW\n"
+           "        10.0000       0.100000       0.010000\n# second row\n        50.0000       0.200000       0.020000\n"
+           "       120.0000       0.300000       0.030000\n",
+           4);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_EQ(r().tab_count(1), 3);
+  EXPECT_FLOAT_EQ(r().tab_x[0][0], 10.0f);
+  EXPECT_FLOAT_EQ(r().tab_x[0][1], 50.0f);
+  EXPECT_FLOAT_EQ(r().tab_hg[0][2], 0.3f);
+  EXPECT_FLOAT_EQ(r().tab_hl[0][2], 0.03f);
+
   start(1, 100);
   use_fixture(1, "irf_table8.irf", 8);
   ASSERT_EQ(read_irf(1), std::nullopt);

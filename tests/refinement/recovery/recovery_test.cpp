@@ -20,11 +20,15 @@
 #include "refinement/run/run_refinement.h"
 #include "refinement/state/global_state.h"
 #include "tests/support/files.h"
+#include "tests/refinement/recovery/recovery_support.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
 using namespace tessaro;
+using recovery_test::final_value;
+using recovery_test::Refined;
+using recovery_test::run_code;
 
 const std::string generator = "tests/refinement/recovery/make_pattern.py";
 
@@ -34,13 +38,6 @@ std::string replace_once(std::string text, const std::string& from, const std::s
   EXPECT_NE(k, std::string::npos) << from;
   if (k != std::string::npos) text.replace(k, from.size(), to);
   return text;
-}
-
-void run_code(const std::string& code) {
-  run_identity.file_code = rt::ftext(512, code);
-  install_run_modules();
-  run_refinement(0);
-  rt::close_all_units();
 }
 
 // Writes `name`.dat from the model `pcr` (noise from `seed` when >= 0).
@@ -86,24 +83,6 @@ std::vector<Prf_Row> prf_rows(const std::string& path) {
         {std::atof(f[0].c_str()), std::atof(f[1].c_str()), std::atof(f[2].c_str()), std::atof(f[4].c_str())});
   }
   return rows;
-}
-
-// Value and esd of a parameter from its line in the final list, e.g.
-// "  ->  Parameter number    9 : Cell_A_ph1_pat1   0.56401930E+01( +/-  0.1E-04 )".
-struct Refined {
-  double value = -1.0, esd = -1.0;
-};
-Refined final_value(const std::string& out, const std::string& name) {
-  Refined r;
-  for (const std::string& line : klvr_test::split_lines(out)) {
-    const std::size_t k = line.find(" : " + name + " ");
-    if (line.find("->  Parameter number") == std::string::npos || k == std::string::npos) continue;
-    char* end = nullptr;
-    r.value = std::strtod(line.c_str() + k + 3 + name.size(), &end);
-    const std::size_t e = line.find("+/-");
-    r.esd = e == std::string::npos ? -1.0 : std::strtod(line.c_str() + e + 3, nullptr);
-  }
-  return r;
 }
 
 // The global Chi2 of every cycle (and of the final pass), in order.

@@ -136,10 +136,12 @@ TEST_F(ReflectionsNewReflection, CrossOverPositionCarriesBothZeros) {
   pc.uni(1) = 1;
   pc.npr(1) = 10;
   pattern_parameters.value(1, 1) = 5.0f;     // Zero
-  pattern_parameters.value(2, 1) = 9000.0f;  // Dtt1
-  pattern_parameters.value(4, 1) = -3.0f;    // Ztherm
-  pattern_parameters.value(5, 1) = 8900.0f;  // Dtt1t
-  pattern_parameters.value(6, 1) = 2.0f;     // Dtt2t
+  // Dtt1, Dtt1t and Dtt2t are the pattern's effective constants: the
+  // control file's plus the resolution file's, here 9000 + 0 and so on.
+  pattern_blocks.dtt1_total(1) = 9000.0f;
+  pattern_parameters.value(4, 1) = -3.0f;  // Ztherm
+  pattern_blocks.dtt1t_total(1) = 8900.0f;
+  pattern_blocks.dtt2t_total(1) = 2.0f;
   pattern_parameters.value(7, 1) = 0.6f;     // Xcross
   pattern_parameters.value(8, 1) = 4.0f;     // Wcross
   pattern_parameters.value(9, 1) = 1.7f;
