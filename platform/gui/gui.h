@@ -135,6 +135,7 @@ struct MenuDecl {
 // Installs the menu bar of the root window (popup items belong to the
 // last popup before them).
 void menu_install(const MenuDecl& menu);
+// A popup or submenu takes a check mark too, by its identifier.
 void menu_set_check(int id, bool checked);
 bool menu_checked(int id);
 // Text of a menu item ("" when none has that identifier).
