@@ -116,6 +116,10 @@ void apply_menu_states(Column c) {
   }
 }
 
+void menu_states_done() {
+  if (after_menu_states) after_menu_states();
+}
+
 void show_mode() { gui::status_put(5, rt::trim(graphmode)); }
 
 // The steps every graph-mode setter shares after its toolbars.
@@ -197,6 +201,7 @@ void set_calcmode(int n) {
   enable_all(calc_greyed_opens, false);
   enable_all(calc_enabled, true);
   enable_all(calc_greyed, false);
+  menu_states_done();
 }
 
 void set_graphmode_none() {
@@ -216,18 +221,21 @@ void set_graphmode_none() {
   place_toolbar(toolbar_start, 1);
   place_toolbar(0, 4);
   apply_menu_states(none_col);
+  menu_states_done();
 }
 
 void set_graphmode_single() {
   two_d_toolbars("single", toolbar_calc);
   set_graph_mode("single");
   apply_menu_states(single_col);
+  menu_states_done();
 }
 
 void set_graphmode_multi() {
   two_d_toolbars("multi", toolbar_graphs);
   set_graph_mode("multi");
   apply_menu_states(multi_col);
+  menu_states_done();
 }
 
 namespace {
@@ -236,6 +244,7 @@ void set_other_graph(std::string_view word, Column c) {
   place_toolbar(toolbar_graphs, 1);
   place_toolbar(0, 4);
   apply_menu_states(c);
+  menu_states_done();
 }
 }  // namespace
 
@@ -251,7 +260,7 @@ void reset_profiles() {
   nperfiles = 0;
   profileprfloaded = false;
   profileprfactive = 0;
-  profileshown = rt::Array1<bool>(max_profiles, true);
+  profileshown = rt::Array1<uint8_t>(max_profiles, 1);
   prfshowcalc = prfshowdiff = prfshowticks = true;
   viewtargetcentre = false;
   gui::menu_set_check(menu_ids::view_target_centre, false);
@@ -279,6 +288,7 @@ void update_recent_files_menu() {
       gui::command_enable(id, true);
     }
   }
+  menu_states_done();
 }
 
 }  // namespace crv
