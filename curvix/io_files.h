@@ -39,7 +39,8 @@ bool write_lines_replacing(const std::string& path, const std::vector<std::strin
 
 // The loaders of pattern files and refinement profiles, appending to the
 // profile store. The pattern loader reads ".xy" names as XY data with
-// sigmas and other names in the format the library recognises, the
+// sigmas (any letter case) and other names in the format the library
+// recognises, the
 // reader's message in the error box on failure. The refinement profiles'
 // reader is not there yet: its loader does nothing until it comes.
 void open_pattern_files(const std::string& name);

@@ -1,5 +1,7 @@
 // The pattern-file loader of the command line and the File menu: the file
 // read into the next free slot of the profile store.
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "curvix/initialize.h"
@@ -22,7 +24,11 @@ void open_pattern_files(const std::string& name) {
   Diffraction_Pattern& p = profiles(n);
   clear_diffraction_pattern(p);
   clear_profile_info(profiles_info(n));
-  const bool xy = name.find(".xy") != std::string::npos;
+  // Until the format dialog comes, ".xy" in any letter case reads as XY
+  // data with sigmas.
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const bool xy = lower.find(".xy") != std::string::npos;
   pf::init_err_pattern_files();
   if (xy) {
     pf::read_pattern_file(name, p, "XYSIGMA");

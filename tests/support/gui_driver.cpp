@@ -509,6 +509,16 @@ void click_menu(int id) {
   it->second->trigger();
 }
 
+void click_toolbar(int id) {
+  auto& b = gui::qt::bar_state().buttons;
+  auto it = b.find(id);
+  if (it == b.end() || !it->second) {
+    ADD_FAILURE() << "no toolbar button " << id;
+    return;
+  }
+  it->second->trigger();
+}
+
 void mouse(int pane, int type, int x, int y, int button) {
   gui::qt::WindowRec* r = gui::qt::window(pane);
   if (!r || !r->pane) {

@@ -112,6 +112,9 @@ Modal loaded_dialog(int number);
 
 // Triggers a menu item as a click would.
 void click_menu(int id);
+// Clicks the toolbar button of that identifier (a disabled one does
+// nothing, as on the screen).
+void click_toolbar(int id);
 // Sends a real mouse event to a drawing pane at pixel (x, y): type
 // gui::msg_mouse_down, msg_mouse_up or msg_mouse_move; button 1 left,
 // 2 middle, 3 right.
