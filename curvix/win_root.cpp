@@ -116,8 +116,8 @@ void reset() {
 
 void graph_2d() { set_graphmode_multi(); }
 
-// A copy of profile 1 as the new last profile; refused when the store is
-// full.
+// A copy of profile 1 as the new last profile, then the plot rebuilt;
+// refused, and nothing changed, when the store is full.
 void copy_profile() {
   if (nperfiles >= max_profiles) {
     klvr_message_windows::error_box("The maximum number of profiles has been attained!");
@@ -132,6 +132,7 @@ void copy_profile() {
   profiles_info(n).filename = "<copy>";
   profiles_info(n).prof_type = "COPY";
   nperfiles = n;
+  plot_remake();
 }
 
 // The insertion and deletion switches of the peaks and background points.
@@ -208,7 +209,7 @@ constexpr Command commands[] = {
     {ids::focus, focus, After::redraw},
     {ids::reset, reset, After::nothing},
     {ids::graph2d, graph_2d, After::redraw},
-    {ids::copy_profile, copy_profile, After::rebuild},
+    {ids::copy_profile, copy_profile, After::nothing},
     {ids::insert_peak, insert_peak, After::nothing},
     {ids::delete_peak, delete_peak, After::nothing},
     {ids::insert_point, insert_point, After::nothing},
