@@ -21,6 +21,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
+#include "tests/curvix/program/scratch_session.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 
@@ -34,15 +35,8 @@ constexpr uint32_t red = 0xff0000, white = 0xffffff;
 class CurvixProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     old_dir_ = fs::current_path();
-    home_ = old_dir_ / (std::string("run_") + info->name());
-    fs::remove_all(home_);
-    fs::create_directories(home_ / "suite");
-    fs::create_directories(home_ / "work");
-    setenv("HOME", home_.c_str(), 1);
-    setenv("TESSARO", (home_ / "suite").c_str(), 1);
-    fs::current_path(home_ / "work");
+    home_ = curvix_test::scratch_home(old_dir_, ::testing::UnitTest::GetInstance()->current_test_info()->name());
     klvr_gui_test::start();
     rt::throw_on_stop();
     // A fresh process: no suite directory known yet.

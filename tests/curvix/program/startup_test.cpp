@@ -20,6 +20,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
+#include "tests/curvix/program/scratch_session.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 
@@ -43,13 +44,8 @@ class CurvixStartUp : public ::testing::Test {
   }
   // A fresh scratch HOME, suite and working directory for one case.
   void fresh(const std::string& name) {
-    home_ = old_dir_ / ("run_" + name);
-    fs::remove_all(home_);
-    fs::create_directories(home_ / "suite");
+    home_ = curvix_test::scratch_home(old_dir_, name);
     fs::create_directories(home_ / "work" / "my data");
-    setenv("HOME", home_.c_str(), 1);
-    setenv("TESSARO", (home_ / "suite").c_str(), 1);
-    fs::current_path(home_ / "work");
     rt::assign(crv::suitedir, "");
     // The bundled example under the names of the cases.
     const std::string xys = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.xys").string());
