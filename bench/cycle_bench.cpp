@@ -9,7 +9,7 @@
 // driver calls it by: a wrapper around the installed routine adds up the
 // time spent in it.
 //
-// Three jobs: the bundled NaCl example (examples/nacl: 5001 points, 9 refined
+// Five jobs: the bundled NaCl example (examples/nacl: 5001 points, 9 refined
 // parameters); a generated PbSO4 job of two patterns, X-rays (2918 points,
 // 10 to 80 degrees) and neutrons (2801 points, 10 to 150 degrees), refined
 // together with 35 parameters (per pattern: scale, zero, two background
@@ -24,7 +24,13 @@
 // U V W and Y). Its counts come from a generator that shares nothing with
 // the program (bench/make_fcj_pattern.py over the recovery generator of
 // tests/refinement/recovery), with Poisson noise, at the true values; every
-// timed cycle starts from values a little off them, near the minimum.
+// timed cycle starts from values a little off them, near the minimum. And
+// the same model with laboratory X-rays, "PbSO4 Cu Ka1 + Ka2, Npr 7": the
+// thread-count test's job (tests/refinement/run/fixtures/pbso4_x7*.pcr),
+// Cu Ka1 and Ka2 at 1.54056 and 1.54439 A with the ratio 0.5, 6001 points
+// from 10 to 160 degrees in steps of 0.025, the same 32 parameters, its
+// counts from the same generator. And a large cell, "92 atoms, neutrons,
+// Npr 7, 287 parameters" (write_fixture_job).
 //
 // BM_CyclePhases times one whole cycle (the set-up of every iteration is
 // outside the clock) and reports, in milliseconds per cycle, every phase as
@@ -51,8 +57,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/refinement_bench_support.h"
 #include "library/math/string_utilities.h"
@@ -93,6 +101,24 @@ enum Phase { order, background, quantities, sums, residuals, solution, shifts, n
 constexpr const char* phase_names[n_phases] = {"order_ms",     "background_ms", "quantities_ms", "sums_ms",
                                                "residuals_ms", "solution_ms",   "shifts_ms"};
 
+// The time of the point sums, which run on every thread at once: each
+// thread adds to a sum of its own (listed here once, at its first sum), and
+// the sums are added after the cycle.
+struct Thread_Seconds {
+  double seconds = 0.0;
+};
+std::mutex thread_sums_lock;
+std::vector<Thread_Seconds*> thread_sums;
+Thread_Seconds& own_sum_seconds() {
+  thread_local Thread_Seconds* own = [] {
+    auto* s = new Thread_Seconds;  // lives as long as the worker threads
+    const std::lock_guard<std::mutex> lock(thread_sums_lock);
+    thread_sums.push_back(s);
+    return s;
+  }();
+  return *own;
+}
+
 struct Probe {
   double seconds[n_phases] = {};
   Clock::time_point last_residual_end{};
@@ -125,7 +151,7 @@ void timed_quantities(int r, int p, bool& g, bool& l) {
 void timed_sum(int& i, int p, float x) {
   const auto t0 = Clock::now();
   probe.real.profile_sum_cw(i, p, x);
-  probe.seconds[sums] += since(t0);
+  own_sum_seconds().seconds += since(t0);
 }
 float timed_residuals(int p, int cycle, int mode) {
   if (probe.keep_matrix && mode == 0) {
@@ -168,11 +194,18 @@ void install_probe() {
   h.apply_global_shifts = timed_shifts;
 }
 
-void remove_probe() { cycle_hooks = probe.real; }
+// Takes the probe out and adds up the threads' sums.
+void remove_probe() {
+  cycle_hooks = probe.real;
+  const std::lock_guard<std::mutex> lock(thread_sums_lock);
+  for (const Thread_Seconds* s : thread_sums) probe.seconds[sums] += s->seconds;
+}
 
 // Clears the times and the kept matrix of the previous cycle.
 void reset_probe(bool keep_matrix) {
   for (double& t : probe.seconds) t = 0.0;
+  const std::lock_guard<std::mutex> lock(thread_sums_lock);
+  for (Thread_Seconds* s : thread_sums) s->seconds = 0.0;
   probe.residuals_done = false;
   probe.keep_matrix = keep_matrix;
 }
@@ -449,17 +482,47 @@ void write_pbso4_neutron() {
   rt::close_all_units();
 }
 
+// ---- the jobs of the thread-count test's fixtures ----
+
+// A job whose control files (CODE_true.pcr, the true values, and CODE.pcr,
+// the start) are fixtures of the thread-count test and whose data come from
+// the generator of the axial-divergence profile: the real-size X-ray job
+// "PbSO4 Cu Ka1 + Ka2" (pbso4_x7: 6001 points, 32 refined parameters) and
+// the 92-atom neutron job (c92_n7: the cell of a CIF of Debian's
+// python3-cctbx, iotbx/regression/data/cu3182sup1.cif, 92 atoms in
+// P 21 21 21, a = 7.21, b = 11.08, c = 41.23 A, neutrons of 1.594 A from 10
+// to 156 degrees; 287 refined parameters: zero, six background terms,
+// scale, cell and every coordinate).
+void write_fixture_job(const std::string& code, int points, int refined) {
+  const std::string fixtures = std::string(KLVR_SOURCE_DIR) + "/tests/refinement/run/fixtures/";
+  write_text(code + "_true.pcr", read_text(fixtures + code + "_true.pcr"));
+  const std::string command = std::string(KLVR_PYTHON) + " -B " + KLVR_SOURCE_DIR + "/bench/make_fcj_pattern.py " +
+                              code + "_true.pcr " + code + ".dat --seed 7 > generator.log 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "%s", read_text("generator.log").c_str());
+    fail("the generator of the pattern failed");
+  }
+  write_text(code + ".pcr", read_text(fixtures + code + ".pcr"));
+  set_up_run(code);
+  if (pattern_input.npts(1) != points || run_control.nref_par != refined)
+    fail("the job does not have the expected points and parameters");
+  rt::close_all_units();
+}
+
 // The job's files in the scratch folder; returns its code.
 std::string write_job(int job) {
   switch (job) {
     case 0: copy_example(); return "nacl";
     case 1: write_pbso4(); return "pbso4";
-    default: write_pbso4_neutron(); return "pbso4_n7";
+    case 2: write_pbso4_neutron(); return "pbso4_n7";
+    case 3: write_fixture_job("pbso4_x7", 6001, 32); return "pbso4_x7";
+    default: write_fixture_job("c92_n7", 2921, 287); return "c92_n7";
   }
 }
 
 const char* job_name(int job) {
-  constexpr const char* names[] = {"nacl", "pbso4_xn", "PbSO4 neutron, Npr 7, S_L = D_L = 0.0725"};
+  constexpr const char* names[] = {"nacl", "pbso4_xn", "PbSO4 neutron, Npr 7, S_L = D_L = 0.0725",
+                                   "PbSO4 Cu Ka1 + Ka2, Npr 7, S_L = D_L = 0.026", "92 atoms, neutrons, Npr 7, 287 parameters"};
   return names[job];
 }
 
@@ -492,6 +555,15 @@ BENCHMARK(BM_CyclePhases)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit
 void BM_CyclePbSO4NeutronNpr7(benchmark::State& state) { time_cycle_phases(state, 2); }
 BENCHMARK(BM_CyclePbSO4NeutronNpr7)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The real-size X-ray job (filter PbSO4XrayNpr7): Cu Ka1 + Ka2, 6001 points
+// from 10 to 160 degrees in steps of 0.025, 32 refined parameters.
+void BM_CyclePbSO4XrayNpr7(benchmark::State& state) { time_cycle_phases(state, 3); }
+BENCHMARK(BM_CyclePbSO4XrayNpr7)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The 92-atom neutron job (filter 92Atoms).
+void BM_Cycle92Atoms(benchmark::State& state) { time_cycle_phases(state, 4); }
+BENCHMARK(BM_Cycle92Atoms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_NormalMatrixInversion(benchmark::State& state) {
   Scratch scratch("tessaro_cycle_bench");
   const int job = static_cast<int>(state.range(0));
@@ -516,6 +588,6 @@ void BM_NormalMatrixInversion(benchmark::State& state) {
   state.counters["params"] = n;
   state.SetLabel(job_name(job));
 }
-BENCHMARK(BM_NormalMatrixInversion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NormalMatrixInversion)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

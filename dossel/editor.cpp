@@ -218,7 +218,8 @@ bool dossel_start() {
 bool dossel_handle(const gui::Message& m) {
   switch (m.type) {
     case gui::msg_menu:
-      if (m.value1 == cmd_exit || m.value1 == cmd_exit_bar) return false;
+      // Exit and the close button ask, as New and Open do, before edits go.
+      if (m.value1 == cmd_exit || m.value1 == cmd_exit_bar) return !keep_or_save_edits();
       dispatch_command(m.value1);
       break;
     case gui::msg_push_button:
@@ -229,7 +230,7 @@ bool dossel_handle(const gui::Message& m) {
       show_status_bar();
       show_model_picture();
       break;
-    case gui::msg_close_request: return false;
+    case gui::msg_close_request: return !keep_or_save_edits();
     default: break;
   }
   check_external_change();

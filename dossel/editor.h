@@ -115,10 +115,13 @@ void check_external_change();
 // propagation vectors undone for the writer, the constraints and the
 // numbering redone. False (with the writer's message shown) on a failure.
 bool write_model(const std::string& path);
+// The data files' names and extensions blanked for a model made anew.
+void blank_data_file_names();
 // Every store into the model calls this.
 void mark_modified();
-// Before the model is replaced: asks whether a modified model is to be
-// saved. False when the user cancels (the model stays).
+// Before the model is replaced or the program ends: asks whether a
+// modified model is to be saved. False when the user cancels (the model
+// stays).
 bool keep_or_save_edits();
 
 // ---- settings, the run, the editor on files, tools (settings.cpp)

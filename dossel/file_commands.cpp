@@ -40,9 +40,6 @@ std::string before_last_separator(std::string_view path) {
 
 void set_code(const std::string& code) { run_identity.file_code = rt::ftext(512, code); }
 
-void blank_data_file_names() {
-  for (int d = 1; d <= limits::npatt; ++d) run_identity.data_file_name(d) = rt::ftext(512);
-}
 
 // The reader's message lines, joined.
 std::string reader_message() {
@@ -134,6 +131,15 @@ File_Record file_information(const std::string& path) {
   r[5] = tm.tm_min;
   r[6] = tm.tm_sec;
   return r;
+}
+
+void blank_data_file_names() {
+  // The extensions go with the names: a model made after another keeps
+  // nothing of the old files.
+  for (int d = 1; d <= limits::npatt; ++d) {
+    run_identity.data_file_name(d) = rt::ftext(512);
+    run_identity.data_file_ext(d) = rt::ftext(6);
+  }
 }
 
 void mark_modified() { session.modified = true; }
@@ -240,6 +246,7 @@ void load_control_file() {
 }
 
 void reload_control_file() {
+  if (!keep_or_save_edits()) return;
   session.saved = false;
   session.modified = false;
   const std::string code = model_code();

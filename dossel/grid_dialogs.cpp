@@ -24,6 +24,7 @@ void apply_grid_layouts(const std::vector<Grid_Layout>& layouts, int number, Gri
     select_for(l.grid, number, page_of);
     if (l.rows != gui::grid_row_count(l.grid)) gui::grid_rows(l.grid, l.rows);
     // Columns beyond the layout's count are locked out of sight.
+    gui::grid_columns_shown(l.grid, l.columns);
     const int declared = gui::grid_column_count(l.grid);
     for (int c = 1; c <= declared; ++c) {
       const auto state = c > l.columns ? gui::CellState::disabled : gui::CellState::enabled;

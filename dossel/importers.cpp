@@ -69,7 +69,7 @@ void fresh_model() {
     allocate_refinement_arrays();
   }
   init_global_state();
-  for (int p = 1; p <= limits::npatt; ++p) run_identity.data_file_name(p) = rt::ftext(512);
+  blank_data_file_names();
   control_file_head.single_pattern_layout = true;
   run_control.aut = true;
   run_control.nph = 1;

@@ -34,7 +34,7 @@ void reset_to_one_pattern() {
     allocate_refinement_arrays();
   }
   init_global_state();
-  for (int p = 1; p <= limits::npatt; ++p) run_identity.data_file_name(p) = rt::ftext(512);
+  blank_data_file_names();
   run_control.nph = 1;
   run_dimensions.npatt = 1;
   phase_control.ph_contr(1)(1) = 1;

@@ -164,6 +164,8 @@ void init_global_state() {
   init_refinable_parameters();
   init_statistics_and_resolution();
   control_file_head = Control_File_Head{};
+  // The cells of the phases are filled again from this file.
+  phase_cell_set.fill(false);
   pattern_blocks = Pattern_Block_State{};
   for (auto& r : phase_control.irf) r.fill(0);
   // The blocks of the phase sections and the tail.

@@ -252,7 +252,7 @@ void read_dimensions_file() {
       {"MAXPA", "=>       WARNING: error reading MaxPARAM  in file tessaro.dim",
        "                  Standard value MaxPARAM = 500 adopted", &rd.maxparam, standard_maxparam},
       {"MAXOV", "=>       WARNING: error reading MaxOVERL  in file tessaro.dim",
-       "                  Standard value MaxOVERL = 2024 adopted", &rd.maxoverl, standard_maxoverl},
+       "                  Standard value MaxOVERL = 4096 adopted", &rd.maxoverl, standard_maxoverl},
   }};
   // For each limit: its field as a keyed line gives it and as the line at
   // its position gives it (nullopt: no such line). A key wins over a

@@ -64,7 +64,7 @@ inline float& refs_at(int k, int j, int pattern) { return refs(k, j + 6 * (patte
 inline constexpr std::int32_t standard_maxpoint = 70000;
 inline constexpr std::int32_t standard_maxreflx = 20000;
 inline constexpr std::int32_t standard_maxparam = 500;
-inline constexpr std::int32_t standard_maxoverl = 2024;
+inline constexpr std::int32_t standard_maxoverl = 4096;
 
 // Releases every array that is allocated and takes its counted size off
 // allocated_bytes.

@@ -2,8 +2,10 @@
 #include "refinement/sinks.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -116,6 +118,47 @@ void read_answer(std::string& answer, std::int32_t flag) {
 
 void refresh_live_plot(std::int32_t plot) {
   if (bodies.live_plot) bodies.live_plot(plot);
+}
+
+namespace {
+
+double steady_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Live_Plot_Throttle {
+  std::function<double()> clock = steady_seconds;
+  bool drawn = false;        // a drawing since the last flush
+  double last_drawn = 0.0;   // its time
+  std::int32_t pending = 0;  // the cycle kept back (0: none)
+};
+Live_Plot_Throttle throttle;
+
+}  // namespace
+
+void refresh_live_plot_throttled(std::int32_t cycle) {
+  if (!bodies.live_plot) return;
+  const double now = throttle.clock();
+  if (throttle.drawn && now - throttle.last_drawn < live_plot_interval_s) {
+    throttle.pending = cycle;
+    return;
+  }
+  throttle.drawn = true;
+  throttle.last_drawn = now;
+  throttle.pending = 0;
+  bodies.live_plot(cycle);
+}
+
+void flush_live_plot() {
+  const std::int32_t cycle = throttle.pending;
+  throttle.pending = 0;
+  throttle.drawn = false;
+  if (cycle != 0 && bodies.live_plot) bodies.live_plot(cycle);
+}
+
+void set_live_plot_clock(std::function<double()> seconds) {
+  throttle = Live_Plot_Throttle{};
+  if (seconds) throttle.clock = std::move(seconds);
 }
 
 void check_stop_request(std::int32_t& cycle) {

@@ -58,12 +58,29 @@ F& need_routine(F& hook, std::string_view name) {
   return hook;
 }
 
+// What explains the next stop, line by line (a control-file error: the
+// file, the reader's message, the line it names and that line's text):
+// the windowed stop box shows it under its text, the console has written
+// it already. Cleared when the box shows it.
+inline std::string stop_detail;
+
 void window_message_writer(std::string_view text);
 void message_with_values(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind);
 void stop_warning_box(std::string_view text, std::int32_t stop);
 void read_answer(std::string& answer, std::int32_t flag);
 void refresh_live_plot(std::int32_t plot);
 void check_stop_request(std::int32_t& cycle);
+
+// The live plot of the cycles, redrawn at most once per interval of wall
+// time (100 ms): a cycle that comes sooner after the last drawing is kept
+// back, and flush_live_plot (at the end of the cycles) draws the one kept
+// back last, so the last cycle is always on the plot.
+void refresh_live_plot_throttled(std::int32_t cycle);
+void flush_live_plot();
+// The clock of the throttle in seconds (a steady clock unless a test sets
+// another; an empty function returns to it).
+void set_live_plot_clock(std::function<double()> seconds);
+inline constexpr double live_plot_interval_s = 0.1;
 
 // 1 starts the run clock; 2 writes the elapsed-time report to the message
 // writer and to units 7 and 8; any other option does nothing.

@@ -97,6 +97,22 @@ struct Prof_Val_Nodes {
   alignas(32) std::array<float, prof_val_max_nodes> weight_asym2{};
 };
 
+// The nodes of one reflection wherever they are kept (a record above, or
+// the store of a cycle that keeps every reflection's nodes side by side):
+// n entries from each pointer, n a multiple of prof_val_block.
+struct Prof_Val_Node_View {
+  const Prof_Val_Setup* setup = nullptr;
+  std::int32_t n = 0;
+  const float *offset = nullptr, *offset_low = nullptr, *weight = nullptr;
+  const float *weight_asym1 = nullptr, *weight_asym2 = nullptr;
+};
+Prof_Val_Node_View prof_val_view(const Prof_Val_Nodes& nodes);
+
+// Whether nodes formed from setup are those prof_val_nodes forms from these
+// inputs (the same inputs, exactly).
+bool prof_val_same_inputs(const Prof_Val_Setup& setup, float gamma, float asym1, float asym2, float twoth0,
+                          bool use_hps);
+
 // Outputs: derivative with respect to the peak position 2theta0, to the
 // FWHM, then the value.
 void gaussian(float twoth, float twoth0, float gamma, float& dg_dtwoth0, float& dg_dgamma, float& g);
@@ -118,6 +134,8 @@ void prof_val(float eta, float gamma, float asym1, float asym2, float twoth, flo
 void prof_val_nodes(float gamma, float asym1, float asym2, float twoth0, bool use_hps, Prof_Val_Nodes& nodes);
 void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt, float& dprdg,
                    float& dprde, float& dprds, float& dprdd, float& profval);
+void prof_val_eval_view(const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth, float& dprdt,
+                        float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval);
 
 // The per-point loop of prof_val_eval is built for plain x86-64 and for
 // AVX2 (eight lanes instead of four); prof_val_eval takes the AVX2 build

@@ -173,8 +173,9 @@ void prof_val_nodes(float gamma, float asym1, float asym2, float twoth0, bool us
   const double dw_inner_s = zero_height ? 0.0 : (s < d ? 2.0 : 0.0);
   const double dw_inner_d = zero_height ? 0.0 : (d < s ? 2.0 : 0.0);
 
-  // Nodes in double: offset, weight omega, derivative weights q_s, q_d.
-  std::vector<double> work(4 * static_cast<std::size_t>(prof_val_max_nodes));
+  // Nodes in double: offset, weight omega, derivative weights q_s, q_d
+  // (room of this thread's, made once: every entry used is written first).
+  thread_local std::vector<double> work(4 * static_cast<std::size_t>(prof_val_max_nodes));
   double* off = work.data();
   double* om = off + prof_val_max_nodes;
   double* qs = om + prof_val_max_nodes;
@@ -286,7 +287,7 @@ struct Node_Sums {
 // to vectorise, and every build adds the same products in the same order:
 // the builds differ in the width of their registers only, not in their
 // results.
-[[gnu::always_inline]] inline Node_Sums sum_nodes(const Prof_Val_Nodes& nodes, float eta, float gamma, float dx) {
+[[gnu::always_inline]] inline Node_Sums sum_nodes(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
   const float inv_g = 1.0f / gamma;
   const float kb = 1.6651093f * inv_g;
   const float kg = 0.93943727f * inv_g * two_minus_64;
@@ -300,11 +301,11 @@ struct Node_Sums {
   constexpr int nb = prof_val_block;
   float acc_g[nb] = {}, acc_e[nb] = {}, acc_q[nb] = {}, acc_gx[nb] = {}, acc_qx[nb] = {}, acc_gb[nb] = {};
   float acc_1[nb] = {}, acc_2[nb] = {};
-  const float* off = nodes.offset.data();
-  const float* off_low = nodes.offset_low.data();
-  const float* w = nodes.weight.data();
-  const float* w1 = nodes.weight_asym1.data();
-  const float* w2 = nodes.weight_asym2.data();
+  const float* off = nodes.offset;
+  const float* off_low = nodes.offset_low;
+  const float* w = nodes.weight;
+  const float* w1 = nodes.weight_asym1;
+  const float* w2 = nodes.weight_asym2;
   for (int j0 = 0; j0 < nodes.n; j0 += nb) {
     for (int k = 0; k < nb; ++k) {
       const int j = j0 + k;
@@ -351,7 +352,7 @@ struct Node_Sums {
   return s;
 }
 
-Node_Sums sum_nodes_plain(const Prof_Val_Nodes& nodes, float eta, float gamma, float dx) {
+Node_Sums sum_nodes_plain(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
   return sum_nodes(nodes, eta, gamma, dx);
 }
 
@@ -360,14 +361,14 @@ Node_Sums sum_nodes_plain(const Prof_Val_Nodes& nodes, float eta, float gamma, f
 // Eight lanes. AVX2 alone brings no fused multiply-add (and the project
 // builds with -ffp-contract=off), so every operation rounds as in the plain
 // build.
-[[gnu::target("avx2")]] Node_Sums sum_nodes_avx2(const Prof_Val_Nodes& nodes, float eta, float gamma, float dx) {
+[[gnu::target("avx2")]] Node_Sums sum_nodes_avx2(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
   return sum_nodes(nodes, eta, gamma, dx);
 }
 #else
 #define KLVR_PROF_VAL_AVX2 0
 #endif
 
-using Sum_Nodes_Fn = Node_Sums (*)(const Prof_Val_Nodes&, float, float, float);
+using Sum_Nodes_Fn = Node_Sums (*)(const Prof_Val_Node_View&, float, float, float);
 
 Sum_Nodes_Fn build_fn(Prof_Val_Build build) {
 #if KLVR_PROF_VAL_AVX2
@@ -381,9 +382,9 @@ Sum_Nodes_Fn build_fn(Prof_Val_Build build) {
 const Sum_Nodes_Fn sum_nodes_best =
     build_fn(prof_val_build_available(Prof_Val_Build::avx2) ? Prof_Val_Build::avx2 : Prof_Val_Build::plain);
 
-void eval_with(Sum_Nodes_Fn fn, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt,
+void eval_with(Sum_Nodes_Fn fn, const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth, float& dprdt,
                float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
-  const float twoth0 = nodes.setup.key_twoth0;
+  const float twoth0 = nodes.setup->key_twoth0;
   if (nodes.n == 0) {
     psvoigtian(twoth, twoth0, eta, gamma, dprdt, dprdg, dprde, profval);
     dprds = 0.0f;
@@ -410,14 +411,32 @@ bool prof_val_build_available(Prof_Val_Build build) {
 #endif
 }
 
+Prof_Val_Node_View prof_val_view(const Prof_Val_Nodes& nodes) {
+  return {&nodes.setup,         nodes.n,
+          nodes.offset.data(),  nodes.offset_low.data(),
+          nodes.weight.data(),  nodes.weight_asym1.data(),
+          nodes.weight_asym2.data()};
+}
+
+bool prof_val_same_inputs(const Prof_Val_Setup& setup, float gamma, float asym1, float asym2, float twoth0,
+                          bool use_hps) {
+  return setup.key_hps == use_hps && setup.key_twoth0 == twoth0 && setup.key_asym1 == asym1 &&
+         setup.key_asym2 == asym2 && setup.key_gamma == gamma;
+}
+
 void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth, float& dprdt, float& dprdg,
                    float& dprde, float& dprds, float& dprdd, float& profval) {
+  eval_with(sum_nodes_best, prof_val_view(nodes), eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd, profval);
+}
+
+void prof_val_eval_view(const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth, float& dprdt,
+                        float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
   eval_with(sum_nodes_best, nodes, eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd, profval);
 }
 
 void prof_val_eval_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth,
                          float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
-  eval_with(build_fn(build), nodes, eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd, profval);
+  eval_with(build_fn(build), prof_val_view(nodes), eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd, profval);
 }
 
 }  // namespace klvr_powderprofiles_finger

@@ -183,6 +183,11 @@ inline constexpr int colour_yellow = 0xffff00;
 void grid_rows(int grid, int rows);
 int grid_row_count(int grid);
 int grid_column_count(int grid);
+// Only the first columns of a grid are shown (the others are kept, out of
+// sight); all columns when columns is the count or more. A column without
+// a declared width is as wide as its header and its contents when the
+// dialog is shown, and a grid grows with its dialog.
+void grid_columns_shown(int grid, int columns);
 void grid_put_column_header(int grid, int column, std::string_view text);
 void grid_put_row_header(int grid, int row, std::string_view text);
 std::string grid_column_header(int grid, int column);

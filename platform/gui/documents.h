@@ -1,9 +1,10 @@
-// Documents of the windowed programs: printing a text file and the help
-// viewer of HTML pages.
+// Documents of the windowed programs: printing a text file, the help
+// viewer of HTML pages and documents shown by the desktop's own viewer.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gui {
 
@@ -27,5 +28,13 @@ bool help_show(std::string_view file);
 std::string help_page();
 // Its handle (-1 when it was never opened).
 int help_window();
+
+// Hands a file to the desktop's viewer for its type (an HTML page to the
+// browser, a PDF file to the PDF viewer). False when the file does not
+// exist or no viewer takes it. While recording (tests), the file's full
+// path is only noted.
+bool open_document(std::string_view file);
+void record_documents(bool on);
+std::vector<std::string> recorded_documents();
 
 }  // namespace gui

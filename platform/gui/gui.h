@@ -46,6 +46,10 @@ enum MessageType : int {
   msg_close_request = 9,
   msg_field_changed = 10,  // value1 = the field's identifier (modeless dialogs)
   msg_tab_changed = 11,    // value1 = the tab control, value2 = the page's dialog number
+  msg_key_down = 12,       // value1 = the key code, value2 = the modifiers (keys_enable)
+  msg_key_up = 13,
+  msg_char = 14,           // value1 = the character (Latin-1)
+  msg_timer = 15,          // value1 = the timer's identifier
 };
 
 struct Message {
@@ -75,6 +79,23 @@ int pending_messages();
 // Mouse move and mouse up messages are produced only when enabled (off at
 // start); the other types always are.
 void enable_message(int type, bool on);
+
+// Timers: a msg_timer message (value1 = id, window 0) every ms
+// milliseconds until stopped (stopping also takes its queued ticks off the
+// queue); starting a running id again restarts it.
+void timer_start(int id, int ms);
+void timer_stop(int id);
+bool timer_running(int id);
+
+// Key messages, off at start: msg_key_down and msg_key_up (value1 the key
+// code: letters and digits as their upper-case characters, F1-F12
+// 0x70-0x7B, arrows 0x25-0x28, Enter 0x0D, Escape 0x1B, Backspace 0x08,
+// Tab 0x09, Space 0x20, Shift, Ctrl and Alt 0x10-0x12, Page Up and Down
+// 0x21-0x22, End 0x23, Home 0x24, Insert 0x2D, Delete 0x2E; value2 the
+// modifiers: 1 Shift, 2 Ctrl, 4 Alt) and msg_char for a key that types a
+// character, each for the window or pane that has the focus. The keys
+// still reach the widgets.
+void keys_enable(bool on);
 
 // Repaints the windows during a job. Throttled: does nothing when the last
 // repaint is less than the interval ago (force ignores the interval). User
@@ -135,7 +156,8 @@ struct MenuDecl {
 // Installs the menu bar of the root window (popup items belong to the
 // last popup before them).
 void menu_install(const MenuDecl& menu);
-// A popup or submenu takes a check mark too, by its identifier.
+// Sets or takes away an item's check mark; an item without a mark shows no
+// check box. A popup or submenu takes a mark too, by its identifier.
 void menu_set_check(int id, bool checked);
 bool menu_checked(int id);
 // Text of a menu item ("" when none has that identifier).
@@ -164,6 +186,8 @@ void message_box(int buttons, int icon, int default_button, std::string_view tex
 // The button that closed the last box: 1 OK, Yes or Retry; 2 No or Abort;
 // 0 Cancel or Ignore.
 int last_answer();
+// The system's alert sound.
+void beep();
 
 // The toolkit's filter of a filter text "Description|*.a; *.b|...|".
 std::string convert_filter(std::string_view filter);

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 extern char** environ;
 
@@ -47,18 +48,15 @@ void ensure_command_line(CommandLine& c) {
   }
 }
 
-// Children started without waiting: reaped at later calls, so that they do
-// not stay as zombies.
-std::mutex children_mu;
-std::vector<pid_t> children;
-
-void reap_children() {
-  std::lock_guard<std::mutex> lock(children_mu);
-  std::erase_if(children, [](pid_t pid) {
+// A child started without waiting is waited for by a thread of its own,
+// which ends with it: it never stays behind as a zombie while the program
+// sits idle, however long that is.
+void reap_when_it_ends(pid_t pid) {
+  std::thread([pid] {
     int st = 0;
-    const pid_t r = ::waitpid(pid, &st, WNOHANG);
-    return r == pid || (r < 0 && errno == ECHILD);
-  });
+    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 double seconds_of(clockid_t id) {
@@ -115,19 +113,27 @@ std::optional<std::string> get_environment_variable(std::string_view name) {
   return std::string(v);
 }
 
-int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait) {
+int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait,
+                    const std::string& directory) {
   // A NUL cannot reach the child: the text would end there, and another
   // program or another argument would run.
   const auto has_nul = [](const std::string& t) { return t.find('\0') != std::string::npos; };
-  if (program.empty() || has_nul(program)) return -1;
+  if (program.empty() || has_nul(program) || has_nul(directory)) return -1;
   for (const std::string& a : args)
     if (has_nul(a)) return -1;
-  reap_children();
   // What this process has written comes before what the child writes.
   std::fflush(nullptr);
 
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
+  // The child changes its directory before the program is looked up: a
+  // relative path is made absolute from here first.
+  std::string path = program;
+  if (!directory.empty() && path.find('/') != std::string::npos && path.front() != '/') {
+    char here[4096];
+    if (!::getcwd(here, sizeof here)) return -1;
+    path = std::string(here) + "/" + path;
+  }
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -137,22 +143,22 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
   // not leak into the child.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_t* fa = nullptr;
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-  if (::posix_spawn_file_actions_init(&actions) == 0) {
-    if (::posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0) fa = &actions;
-    else
-      ::posix_spawn_file_actions_destroy(&actions);
+  if (::posix_spawn_file_actions_init(&actions) == 0) fa = &actions;
+  if (!directory.empty() && (!fa || ::posix_spawn_file_actions_addchdir_np(fa, directory.c_str()) != 0)) {
+    if (fa) ::posix_spawn_file_actions_destroy(fa);
+    return -1;
   }
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+  if (fa) ::posix_spawn_file_actions_addclosefrom_np(fa, 3);
 #endif
   pid_t pid = 0;
   // posix_spawnp reports a program that cannot be executed (missing, not
   // executable) through its result.
-  const int spawned = ::posix_spawnp(&pid, program.c_str(), fa, nullptr, argv.data(), environ);
+  const int spawned = ::posix_spawnp(&pid, path.c_str(), fa, nullptr, argv.data(), environ);
   if (fa) ::posix_spawn_file_actions_destroy(fa);
   if (spawned != 0) return -1;
   if (!wait) {
-    std::lock_guard<std::mutex> lock(children_mu);
-    children.push_back(pid);
+    reap_when_it_ends(pid);
     return 0;
   }
   int st = 0;
@@ -164,6 +170,27 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
   if (WIFEXITED(st)) return WEXITSTATUS(st);
   if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
   return -1;
+}
+
+std::vector<std::string> split_command_line(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool in_word = false, quoted = false;
+  for (const char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if ((c == ' ' || c == '\t') && !quoted) {
+      if (in_word) words.push_back(std::move(word));
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(std::move(word));
+  return words;
 }
 
 float cpu_time() { return static_cast<float>(cpu_time_dp()); }

@@ -26,10 +26,18 @@ std::optional<std::string> get_environment_variable(std::string_view name);
 // argv[0] is program). The child inherits the environment and the standard
 // streams, and no other descriptor; everything written so far is flushed
 // first. When wait is true returns the exit status (or 128 + signal);
-// otherwise 0 when it started (the child is reaped at a later call). -1 when
+// otherwise 0 when it started (the child is reaped when it ends). -1 when
 // it could not start, or when the program or an argument holds a NUL (it
-// cannot be passed as it is).
-int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait = true);
+// cannot be passed as it is). A directory given becomes the child's current
+// directory (-1 when it cannot); a program named by a relative path is
+// still found from this process's current directory.
+int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait = true,
+                    const std::string& directory = {});
+
+// A command line split into words at blanks (spaces and tabs) outside
+// double quotes; the quotes themselves are dropped, so "a b" is one word
+// and "" an empty one.
+std::vector<std::string> split_command_line(std::string_view line);
 
 // Processor time used by the process, seconds.
 float cpu_time();

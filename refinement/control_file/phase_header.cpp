@@ -153,6 +153,22 @@ bool magdom_command(int p, int rec, int& n, const std::string& u, int line_no) {
   return true;
 }
 
+// The editor computes no agreement: the R_Bragg of a heading line
+// ("...Current R_Bragg for Pattern#  1:     3.87") is written back as read.
+void keep_r_bragg_as_read(int phase, std::string_view line) {
+  constexpr std::string_view key = "Current R_Bragg for Pattern#";
+  const std::size_t at = line.find(key);
+  if (at == std::string_view::npos) return;
+  const std::string rest(line.substr(at + key.size()));
+  const std::size_t colon = rest.find(':');
+  if (colon == std::string::npos) return;
+  int pattern = 0;
+  float value = 0.0f;
+  if (rt::list_read(rest.substr(0, colon), rt::InList(&pattern)) != 0) return;
+  if (rt::list_read(rest.substr(colon + 1), rt::InList(&value)) != 0 || !std::isfinite(value)) return;
+  if (pattern >= 1 && pattern <= limits::npatt) phase_pattern_state.r_bragg(phase)(pattern) = value;
+}
+
 // Reads the phase name and the COMMANDS block of phase p.
 bool read_name_and_commands(int p) {
   auto& pc = phase_control;
@@ -170,6 +186,7 @@ bool read_name_and_commands(int p) {
     if (read_raw_line(line, 164, true) != 0) return refuse(name_error, su::findfmt_line_count + counted + 1);
     counted += 1;
     if (line[0] != '!') break;
+    if (control_file_editor_mode) keep_r_bragg_as_read(k + 1, line);
   }
   phase_texts.name(k + 1) = line;
   su::inc_linenum(counted);

@@ -343,9 +343,14 @@ void read_sections(std::optional<int> run_option) {
   if (failed()) return;
 
   if (run_option.has_value() && *run_option == 1) {
+    // A pattern polling the stop-request file (-4) is plotted already.
     bool any4 = false;
-    for (int d = 1; d <= run_dimensions.npatt; ++d) any4 = any4 || pc.ls2(d) == 4;
-    if (!any4) pc.ls2(1) = 4;
+    for (int d = 1; d <= run_dimensions.npatt; ++d) any4 = any4 || std::abs(pc.ls2(d)) == 4;
+    if (!any4) {
+      h.ls2_as_read = pc.ls2(1);
+      h.ls2_replaced = true;
+      pc.ls2(1) = 4;
+    }
   }
   if (std::abs(rc.cry) >= 2) {
     for (auto* a : {&pc.ppl, &pc.ls1, &pc.ls3, &h.ana, &pc.hkl}) a->fill(0);

@@ -395,12 +395,19 @@ void read_plot_range_lines() {
   // The plotted pattern always gets a plot range: a rewritten file carries
   // Ls2 4 and a range line for it.
   if (pc.ls2(t.plot_pattern) == 0) pc.ls2(t.plot_pattern) = 4;
+  auto& h = control_file_head;
+  if (h.ls2_replaced && h.ls2_as_read == 0 && t.plot_pattern == 1) h.ls2_as_read = 4;
+}
+
+std::int32_t ls2_written(int d) {
+  const auto& h = control_file_head;
+  return d == 1 && h.ls2_replaced ? h.ls2_as_read : pattern_control.ls2(d);
 }
 
 void write_plot_range_lines(int unit) {
   const auto& t = tail_state;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    if (!wants_plot_range(d)) continue;
+    if (run_control.rpa != 2 && std::abs(ls2_written(d)) != 4) continue;
     write_rec(unit, "!  2Th1/TOF1    2Th2/TOF2  Pattern #" + rt::fmt("(i2)", d));
     write_rec(unit, Pcr_Line().f(12, 3, t.th1_tof1(d)).f(12, 3, t.th2_tof2(d)).i(8, t.plot_pattern).str());
   }

@@ -16,6 +16,7 @@
 #include "refinement/cycles/agreement.h"
 #include "refinement/cycles/normal_matrix.h"
 #include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/width_guard.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
@@ -93,6 +94,7 @@ bool sweep_pair(int p, Sweep_Pair& pair) {
 void sweep_points(int p, bool& gauss_negative, bool& lorentz_negative) {
   Sweep_Pair pair{};
   sweep_profiles(p).valid = false;
+  clear_reflection_nodes(p);
   if (!sweep_pair(p, pair)) return;
   if (sweep_fits_blocks(p)) {
     sweep_points_in_blocks(p, pair.quantities, pair.sum, gauss_negative, lorentz_negative);
@@ -447,6 +449,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       return;
     }
     normal_matrix_condition = cycle_state.condition_number;
+    if (run_control.cry == 0) halve_shifts_for_physical_widths(c, n_refined);
 
     message_with_values(" Writing results for cycle", c, 0.0f, 1);
     need_routine(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 0);
@@ -458,7 +461,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
 
     const int ls2 = pattern_control.ls2(1);
     if (ls2 == 4 || ls2 == -4) {
-      refresh_live_plot(cycle_state.current_cycle);
+      refresh_live_plot_throttled(cycle_state.current_cycle);
       if (ls2 == -4) check_stop_request(cycle_state.current_cycle);
     } else if (ls2 == 5) {
       write_viewer_files();
@@ -494,6 +497,9 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     } else {
       converged = true;
     }
+    // Widths fixed at 1.0e-10 in this cycle's sweep: the minimum is not
+    // one of the model, whatever the shifts say.
+    if (converged && cycle_state.negative_width_notice) converged = false;
     if (!converged) continue;
 
     // Final pass: no shifts, agreement values recomputed for the listing.
@@ -507,12 +513,17 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     break;
   }
 
-  // End of the call.
+  // End of the call: the last cycle on the live plot.
+  flush_live_plot();
   if (std::abs(pattern_control.ls2(1)) == 4 && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
     for (int i = 1; i <= pattern_input.npts(1); ++i) y(i, 1) = yc(i, 1) + bk(i, 1);
     refresh_live_plot(1);
   }
   if (cycle_state.negative_width_notice) {
+    if (n_refined > 0 && ncy >= 1)
+      for (const int unit : {7, 8})
+        if (rt::unit_connected(unit))
+          rt::write_record(unit, " => The last cycle fixed negative FWHM at 1.0e-10: no convergence at such widths");
     window_message_writer(" Negative GAUSSIAN and/or LORENTZIAN FWHM detected ...");
     window_message_writer(" Check the FWHM in the list of reflections given in the OUT file ...");
     window_message_writer(" Restart, eventually, with new values of half-width parameters ...");

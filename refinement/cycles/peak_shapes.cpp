@@ -134,6 +134,12 @@ float profile_function_value(int p, int code, float x2, float x_peak) {
     case 12: {
       if (!klvr_powderprofiles_finger::prof_val_tables_ready) klvr_powderprofiles_finger::init_prof_val();
       float value = 0.0f;
+      klvr_powderprofiles_finger::Prof_Val_Node_View kept;
+      if (ps.asym_on && prepared_reflection_nodes(ps.reflection, p, h, ps.sl, ps.dl, ps.x_peak, ps.hps_on, kept)) {
+        klvr_powderprofiles_finger::prof_val_eval_view(kept, eta, h, ps.x_point, ps.d_pos, ps.d_fwhm, ps.d_eta, ps.d_sl,
+                                                      ps.d_dl, value);
+        return value;
+      }
       klvr_powderprofiles_finger::prof_val(eta, h, ps.sl, ps.dl, ps.x_point, ps.x_peak, ps.d_pos, ps.d_fwhm, ps.d_eta,
                                            ps.d_sl, ps.d_dl, value, ps.asym_on, ps.hps_on);
       return value;

@@ -79,6 +79,16 @@ float cell_share(int p) { return pattern_control.uni(p) == 0 ? 0.5f : 1.0f; }
 
 }  // namespace
 
+float corrected_peak_position(int k, int p, int phase) {
+  const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
+              sysin = pattern_parameters.value(3, p);
+  const bool cos2 = reflection_patterns.displacement_model(p) != 0;
+  const float xk = refs_at(k, 2, p);
+  const float c1 = cos2 ? std::cos(xk * rad) : std::cos(0.5f * xk * rad);
+  return xk + zero + pp(phase, 95, p) + (sysin + pp(phase, 97, p)) * std::sin(xk * rad) +
+         (sycos + pp(phase, 96, p)) * c1;
+}
+
 int tch_derivative_rules(int p, int k, int s, int c, float ck, float omega, float fa, float fb, float a,
                          bool size_off) {
   const Peak_State& ps = peak_state;
@@ -176,12 +186,10 @@ void profile_sum_cw(int& i, int p, float x) {
   const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
   const int maxoverl = run_dimensions.maxoverl;
   const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
-  const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
-              sysin = pattern_parameters.value(3, p);
-  const bool cos2 = reflection_patterns.displacement_model(p) != 0;
   for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
     const int phase = phase_of(irefs(k, p));
     ps.iph = phase;
+    ps.reflection = k;
     const int s = (k % maxoverl) + 1;
     const int c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
     const int n = phase_npr(phase, p);
@@ -196,9 +204,7 @@ void profile_sum_cw(int& i, int p, float x) {
     }
     ps.asym_on = xk <= pattern_control.asylim(p);
     ps.fwhm = h;
-    const float c1 = cos2 ? std::cos(xk * rad) : std::cos(0.5f * xk * rad);
-    const float x_peak = xk + zero + pp(phase, 95, p) + (sysin + pp(phase, 97, p)) * std::sin(xk * rad) +
-                         (sycos + pp(phase, 96, p)) * c1;
+    const float x_peak = corrected_peak_position(k, p, phase);
     ps.x_peak = x_peak;
     const float delta = x - x_peak;
     ps.delta = delta;

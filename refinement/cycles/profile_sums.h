@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "library/tables/powder_profiles_finger.h"
 #include "platform/runtime/array.h"
 
 #include "refinement/state/profile_state.h"
@@ -145,6 +146,32 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor);
 // Position, widths, squared structure factor, corrections and derivative
 // row of reflection i of pattern p. The flags are only ever set.
 void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_negative);
+
+// Peak position of reflection k (of the given phase) in pattern p with the
+// zero shift and the displacement terms of the pattern and of the phase.
+float corrected_peak_position(int k, int p, int phase);
+
+// ---- axial-divergence nodes of the reflections ----
+
+// What the axial-divergence nodes of reflection k of pattern p are formed
+// from in its point sums: false when its profile has none (no Npr 7 or 12,
+// or above AsyLim).
+struct Reflection_Node_Inputs {
+  float gamma = 0, asym1 = 0, asym2 = 0, twoth0 = 0;
+  bool hps = false;
+};
+bool reflection_node_inputs(int k, int p, Reflection_Node_Inputs& in);
+// Empties the kept nodes of pattern p (the cycle driver, before its sweep;
+// the room stays for the next cycle).
+void clear_reflection_nodes(int p);
+// Forms and keeps the nodes of reflection k of pattern p for the cycle (the
+// reflection quantities, on the sweep's calling thread, before any point
+// sum of the sweep reads them).
+void prepare_reflection_nodes(int k, int p);
+// The kept nodes of reflection k of pattern p if they were formed from
+// exactly these inputs (false: none kept, or formed from others).
+bool prepared_reflection_nodes(int k, int p, float gamma, float asym1, float asym2, float twoth0, bool hps,
+                               klvr_powderprofiles_finger::Prof_Val_Node_View& view);
 
 // ---- peak functions ----
 

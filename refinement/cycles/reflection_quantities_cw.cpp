@@ -257,6 +257,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
     row.slot(37, -cp / t2);
   }
   for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
+  prepare_reflection_nodes(i, p);
 }
 
 }  // namespace tessaro

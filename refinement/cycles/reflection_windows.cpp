@@ -191,11 +191,17 @@ void order_point_reflections(int p, int m) {
 
   // At most MaxOVERL reflections may reach one point: their rows share the
   // MaxOVERL ring slots.
+  // The listing names the limit and the value this pattern needs: the
+  // most reflections any point has.
   const int maxoverl = run_dimensions.maxoverl;
+  int needed = 0;
+  for (int i = 1; i <= m; ++i)
+    if (first[ix(i)] != 0) needed = std::max(needed, last[ix(i)] - first[ix(i)] + 1);
   for (int i = 1; i <= m; ++i) {
     const int count = last[ix(i)] - first[ix(i)] + 1;
     if (first[ix(i)] != 0 && count > maxoverl) {
       window_message_writer(" Excessive peak overlap! (see *.OUT)");
+      window_message_writer(" => Raise MaxOVERL in tessaro.dim to at least " + std::to_string(needed));
       rt::write_formatted(out, "(a,i3)", rt::OutList(" => Excessive peak overlap for pattern ", p));
       rt::write_formatted(out, "(a," + int_format(i, 6) + ",a," + int_format(count, 6) + ",a)",
                           rt::OutList("    at the ", i, "th step there are ", count, " reflections"));
@@ -206,6 +212,9 @@ void order_point_reflections(int p, int m) {
       rt::write_record(out, "    The maximun allowed number of reflections contributing");
       rt::write_formatted(out, "(a," + int_format(maxoverl, 6) + ")",
                           rt::OutList("    to a single point is: ", maxoverl));
+      rt::write_formatted(out, "(a," + int_format(needed, 6) + ",a)",
+                          rt::OutList("    Or raise MaxOVERL in tessaro.dim to at least ", needed,
+                                      " (the most reflections of one point of this pattern)"));
       stop_warning_box(" Excessive peak overlap", 1);
       return;
     }

@@ -73,7 +73,10 @@ void window_values_body(std::string_view text, std::int32_t ivalue, float rvalue
 
 void window_stop_body(std::string_view text, std::int32_t /*stop*/) {
   // The engine's forwarder ends the program after the box when stop != 0.
-  gui::message_box(0, 1, 1, rt::trim(text), "Stop/Warning Box");
+  std::string shown(rt::trim(text));
+  if (!stop_detail.empty()) shown += "\n\n" + stop_detail;
+  stop_detail.clear();
+  gui::message_box(0, 1, 1, shown, "Stop/Warning Box");
 }
 
 void window_answer_body(std::string& answer, std::int32_t /*flag*/) { answer.assign(answer.size(), ' '); }

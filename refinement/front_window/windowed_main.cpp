@@ -260,9 +260,17 @@ void menu_command(int id) {
       return;
     case menu_edit_pcr: {
       if (!screen_state.job_loaded) return;
-      const std::string file = trimmed(run_identity.file_code) + ".pcr";
-      if (rt::execute_program("dossel", {file}, false) != 0)
-        window_message_writer(" => The control-file editor dossel could not be started for " + file);
+      // The editor opens the named file in its own current folder: a code
+      // with a folder (as the sequential dialog takes it) starts the
+      // editor in that folder on the file's name.
+      const std::filesystem::path pcr(trimmed(run_identity.file_code) + ".pcr");
+      std::error_code ec;
+      const std::filesystem::path here = std::filesystem::current_path(ec);
+      if (pcr.has_parent_path()) change_directory(pcr.parent_path().string());
+      const int started = rt::execute_program("dossel", {pcr.filename().string()}, false);
+      if (pcr.has_parent_path()) std::filesystem::current_path(here, ec);
+      if (started != 0)
+        window_message_writer(" => The control-file editor dossel could not be started for " + pcr.string());
       return;
     }
     default: return;

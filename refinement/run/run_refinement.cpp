@@ -3,8 +3,10 @@
 #include "refinement/run/run_refinement.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
@@ -14,6 +16,7 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/rigid_bodies/rigid_bodies.h"
+#include "refinement/run/run_state.h"
 #include "refinement/run/run_wiring.h"
 #include "refinement/run_files.h"
 #include "refinement/setup/prepare_run.h"
@@ -48,10 +51,46 @@ std::string start_end_line(std::string_view head, const std::string& date, const
   return rt::ftext(80, s);
 }
 
-void send_findfmt_lines(std::string_view head) {
+// The text of line n of a file (blank when the file has fewer lines).
+std::string line_of_file(const std::string& name, int n) {
+  std::ifstream f(name);
+  std::string line;
+  for (int i = 1; i <= n; ++i)
+    if (!std::getline(f, line)) return {};
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+// The line of the control file a message of the reader names (its line
+// " => Please check your input file at line: n !"), 0 when none does.
+int line_named(const su::Message_Lines_Type& m) {
+  constexpr std::string_view key = "input file at line:";
+  for (int i = 0; i < m.count; ++i) {
+    const std::string_view l = m.lines[static_cast<std::size_t>(i)].view();
+    if (const std::size_t k = l.find(key); k != std::string_view::npos)
+      return std::atoi(std::string(l.substr(k + key.size())).c_str());
+  }
+  return 0;
+}
+
+// The reader's message: to the message writer, to the listing and the
+// summary (with the file, the line it names and that line's text), and to
+// the stop box, which shows the same lines under its text.
+void send_findfmt_lines(std::string_view head, const std::string& pcr_name) {
   window_message_writer(head);
   const auto& m = su::findfmt_message;
   for (int i = 0; i < m.count; ++i) window_message_writer(m.lines[static_cast<std::size_t>(i)].view());
+  std::vector<std::string> lines{std::string(rt::trim(head)) + " " + pcr_name};
+  for (int i = 0; i < m.count; ++i) lines.emplace_back(rt::trim(m.lines[static_cast<std::size_t>(i)].view()));
+  if (const int n = line_named(m); n > 0)
+    lines.push_back("Line" + rt::fmt("(i6)", n) + ": " + std::string(rt::trim(rt::adjustl(line_of_file(pcr_name, n)))));
+  std::string detail;
+  for (const std::string& l : lines) {
+    for (int unit : {7, 8})
+      if (rt::unit_connected(unit)) write_line(unit, " " + l);
+    detail += (detail.empty() ? "" : "\n") + l;
+  }
+  stop_detail = detail;
   stop_warning_box(" Program interrupted", 1);
 }
 
@@ -104,6 +143,8 @@ void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_opti
   settle_last_run(std::string(rt::trim(run_identity.file_code)));
   // Each run builds its own rigid-body groups; one .ort file per process.
   reset_rigid_body_state(true);
+  // Nothing of the job before is kept.
+  reset_run_state();
   cpu_time(1);
   open_run_file(source == 1 ? -1 : 1, 0, 0);
   stop_on_run_error();
@@ -129,12 +170,13 @@ void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_opti
   std::int32_t abnormal_end = 0;
   read_control_file(reader_option);
   stop_on_run_error();
-  if (su::findfmt_status != 0) send_findfmt_lines(" Error reading the PCR file:");
+  const std::string pcr_name = code + (source == 1 ? ".new" : ".pcr");
+  if (su::findfmt_status != 0) send_findfmt_lines(" Error reading the PCR file:", pcr_name);
   if (run_dimensions.npatt > 1) open_run_file(1000, 0, 0);
 
   prepare_run();
   stop_on_run_error();
-  if (su::findfmt_status > 0) send_findfmt_lines(" Error during treating the content of the PCR file:");
+  if (su::findfmt_status > 0) send_findfmt_lines(" Error during treating the content of the PCR file:", pcr_name);
   // Every routine the control file will reach is there, or the run stops
   // here with the list of those missing.
   check_run_routines();

@@ -99,7 +99,7 @@ struct Run_Dimensions {
   std::int32_t maxpoint = 70000;
   std::int32_t maxreflx = 20000;
   std::int32_t maxparam = 500;
-  std::int32_t maxoverl = 2024;
+  std::int32_t maxoverl = 4096;
   std::int64_t allocated_bytes = 0;  // bytes held by the dynamic arrays
 };
 
@@ -254,6 +254,10 @@ struct Control_File_Head {
   // Values a resolution file set (its reader fills them).
   Per_Pattern<bool> irf_lambda_set{}, irf_cthm_set{}, irf_rpolarz_set{};
   Per_Pattern<std::array<float, 5>> irf_range{};  // Thmin, Step, Thmax, PSD, Sent0 of the file
+  // The windowed run plots pattern 1 at each cycle: the Ls2 it replaced by 4
+  // there, written back as the user gave it (-1 when nothing was replaced).
+  std::int32_t ls2_as_read = -1;
+  bool ls2_replaced = false;
   Control_File_Head() {
     vary_line.fill(rt::ftext(512));
     fix_line.fill(rt::ftext(512));

@@ -28,6 +28,7 @@ namespace tessaro {
 // with those of the last point, as a sweep on one thread would.
 struct Peak_State {
   std::int32_t iph = 0;  // current phase (1 .. 16)
+  std::int32_t reflection = 0;  // current reflection (its kept nodes), 0: none
   bool asym_on = false;  // the reflection lies at or below AsyLim
   bool hps_on = false;   // sum-and-difference form of the axial-divergence pair
   float delta = 0.0f;    // abscissa of the point minus corrected peak position

@@ -129,3 +129,81 @@ TEST_F(Dossel, OpenedAndSavedFilesAreWhatTheRefinementRewriteWrites) {
 }
 
 }  // namespace
+
+namespace {
+
+// Exit, the close button and Reload after an edit ask as New and Open do:
+// Yes saves, No drops the edit, Cancel keeps the window and the edit.
+TEST_F(Dossel, ExitCloseAndReloadAskBeforeAnEditIsLost) {
+  struct Case {
+    const char* name;
+    int command;  // 0 the title bar's close button
+    const char* button;
+    bool ends;         // the program ends
+    bool file_edited;  // the file holds the edit afterwards
+    bool model_edited; // the model holds it
+  };
+  const Case cases[] = {
+      {"Exit, Yes", cmd_exit, "Yes", true, true, true},
+      {"Exit, No", cmd_exit, "No", true, false, true},
+      {"Exit, Cancel", cmd_exit, "Cancel", false, false, true},
+      {"toolbar Exit, Cancel", cmd_exit_bar, "Cancel", false, false, true},
+      {"close, Yes", 0, "Yes", true, true, true},
+      {"close, No", 0, "No", true, false, true},
+      {"close, Cancel", 0, "Cancel", false, false, true},
+      {"Reload, Yes", cmd_reload, "Yes", false, true, true},
+      {"Reload, No", cmd_reload, "No", false, false, false},
+      {"Reload, Cancel", cmd_reload, "Cancel", false, false, true},
+  };
+  const std::string original = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = home_ / "job";
+    fs::create_directories(dir);
+    klvr_test::write_file(dir / "nacl.pcr", original);
+    fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), dir / "nacl.dat",
+                  fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(start(dir, {"nacl"}));
+    ASSERT_TRUE(dossel::session.has_model);
+    tessaro::control_file_head.title = rt::ftext(150, "NaCl, edited");
+    dossel::mark_modified();
+    std::string text;
+    answer(&text, c.button);
+    if (c.command != 0) klvr_gui_test::click_menu(c.command);
+    else
+      klvr_gui_test::request_close();
+    EXPECT_EQ(handle_pending(), !c.ends);
+    EXPECT_EQ(text, "The model was changed.\nSave the changes?");
+    EXPECT_EQ(klvr_test::read_lines(dir / "nacl.pcr").at(0), c.file_edited ? "NaCl, edited" : "NaCl, simulated Cu K-alpha data");
+    EXPECT_EQ(std::string(rt::trim(tessaro::control_file_head.title)),
+              c.model_edited ? "NaCl, edited" : "NaCl, simulated Cu K-alpha data");
+    dossel::dossel_end();
+    fs::current_path(home_);
+  }
+  // Nothing edited: no question.
+  ASSERT_TRUE(start(home_ / "job", {"nacl"}));
+  klvr_gui_test::click_menu(cmd_exit);
+  EXPECT_FALSE(handle_pending());
+}
+
+}  // namespace
+
+namespace {
+
+// The editor computes no agreement: the R_Bragg of the phase's heading is
+// saved as it was read.
+TEST_F(Dossel, SaveKeepsTheRBraggAsRead) {
+  std::string text = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
+  const std::string zero = "==> Current R_Bragg for Pattern#  1:     0.00";
+  const std::size_t at = text.find(zero);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, zero.size(), "==> Current R_Bragg for Pattern#  1:     3.87");
+  klvr_test::write_file(home_ / "nacl.pcr", text);
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), home_ / "nacl.dat");
+  ASSERT_TRUE(start(home_, {"nacl"}));
+  command(cmd_save);
+  EXPECT_NE(klvr_test::read_file(home_ / "nacl.pcr").find("==> Current R_Bragg for Pattern#  1:     3.87"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -351,3 +351,31 @@ TEST_F(Dossel, ConversionsMenuBuildsANewModelFromACif) {
 }
 
 }  // namespace
+
+namespace {
+
+// A structure imported after a control file was open gives the file a
+// fresh program gives: nothing of the open model's data files is kept.
+TEST_F(Dossel, ACifImportAfterAnOpenIsAsInAFreshProgram) {
+  const auto import_and_save = [&](const fs::path& dir) {
+    const fs::path cif = copy_here("rutile.cif", dir);
+    choose(cif);
+    klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press_button(gui::dialog_ok); });
+    command(cmd_cif);
+    command(cmd_save);
+    const std::string saved = klvr_test::read_file(dir / "rutile.pcr");
+    fs::remove(dir / "rutile.pcr");
+    return saved;
+  };
+  ASSERT_TRUE(start(home_));
+  const std::string fresh = import_and_save(home_ / "import");
+  dossel::dossel_end();
+  fs::create_directories(home_ / "job");
+  for (const char* f : {"nacl.pcr", "nacl.dat"})
+    fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), home_ / "job" / f);
+  ASSERT_TRUE(start(home_ / "job", {"nacl"}));
+  ASSERT_TRUE(session.has_model);
+  EXPECT_EQ(import_and_save(home_ / "import"), fresh);
+}
+
+}  // namespace

@@ -2,6 +2,9 @@
 // and their colours, the constraints editor's trees and dialog 246, the
 // restraints editor's pages, and dialog 104, each followed by a Save that
 // the refinement's reader reads back.
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
 #include <climits>
 #include <functional>
 #include <set>
@@ -428,6 +431,39 @@ TEST_F(Refinement_Dialogs, BoxesTickedInTheGridsAreSavedNumberedAndRun) {
   ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
   EXPECT_NEAR(dossel_test::cell_a(home_ / "nacl.pcr"), 5.6402, 2e-4);
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+// Escape on the active window, as the user's key, once the window of that
+// title is active (activation reaches the windows through the event loop;
+// two seconds at the most).
+void press_escape(bool& active, std::string_view title) {
+  QWidget* w = nullptr;
+  QElapsedTimer t;
+  t.start();
+  do {
+    QApplication::processEvents();
+    w = QApplication::activeWindow();
+    active = w && w->windowTitle().toStdString().find(title) != std::string::npos;
+  } while (!active && t.elapsed() < 2000);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  if (w) QApplication::sendEvent(w, &escape);
+}
+
+// Refinement, Atoms, Escape: the hub has the keyboard again and its own
+// Escape closes it.
+TEST_F(Refinement_Dialogs, TheHubTakesTheKeyboardBackAfterTheAtoms) {
+  bool atoms_active = false, hub_active = false;
+  on_next_modal([](Modal& m) { m.page(263).press_button(1034); });
+  on_next_modal([&](Modal&) { press_escape(atoms_active, "Atom"); });
+  on_next_modal([&](Modal&) { press_escape(hub_active, "Refinement Information"); });
+  dispatch_panel(1030);
+  EXPECT_TRUE(atoms_active);
+  EXPECT_TRUE(hub_active);
+  EXPECT_FALSE(gui::dialog_loaded(104));
 }
 
 }  // namespace

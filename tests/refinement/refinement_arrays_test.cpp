@@ -41,13 +41,13 @@ Limits read_limits() {
   return {run_dimensions.maxpoint, run_dimensions.maxreflx, run_dimensions.maxparam, run_dimensions.maxoverl};
 }
 
-const Limits standard{70000, 20000, 500, 2024};
+const Limits standard{70000, 20000, 500, 4096};
 const std::vector<std::string> point_warning = {"=>       WARNING: error reading MaxPOINT in file tessaro.dim",
                                                 " =>                  Standard value MaxPOINT = 70000 adopted"};
 const std::vector<std::string> reflx_warning = {"=>       WARNING: error reading MaxREFLX  in file tessaro.dim",
                                                 " =>                  Standard value MaxREFLX = 20000 adopted"};
 const std::vector<std::string> overl_warning = {"=>       WARNING: error reading MaxOVERL  in file tessaro.dim",
-                                                " =>                  Standard value MaxOVERL = 2024 adopted"};
+                                                " =>                  Standard value MaxOVERL = 4096 adopted"};
 
 class TessaroDimensions : public ::testing::Test {
  protected:
@@ -97,7 +97,7 @@ TEST_F(TessaroDimensions, TableOfFiles) {
        point_warning},
       {"three lines",
        "MaxPOINT = 10000 !\nMaxREFLX = 3000 !\nMaxPARAM = 80 !\n",
-       {10000, 3000, 80, 2024},
+       {10000, 3000, 80, 4096},
        overl_warning},
       {"negative value",
        "MaxPOINT = -5 !\nMaxREFLX = 3000 !\nMaxPARAM = 80 !\nMaxOVERL = 100 !\n",

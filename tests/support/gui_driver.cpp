@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -464,6 +465,15 @@ std::vector<std::string> Modal::tree_texts(int tree) const {
   return v;
 }
 
+bool Modal::fixed_pitch(std::string_view name) const {
+  auto* w = static_cast<QWidget*>(w_)->findChild<QWidget*>(QString::fromUtf8(name.data(), qsizetype(name.size())));
+  if (!w) {
+    ADD_FAILURE() << "no control " << name;
+    return false;
+  }
+  return QFontInfo(w->font()).fixedPitch();
+}
+
 gui::Image Modal::grab() const { return image_of(static_cast<QWidget*>(w_)->grab().toImage()); }
 
 std::vector<std::string> Modal::name_filters() const {
@@ -488,6 +498,12 @@ void Modal::choose_file(const std::string& path) {
   const std::filesystem::path p = std::filesystem::absolute(path);
   f->setDirectory(QString::fromStdString(p.parent_path().string()));
   f->selectFile(QString::fromStdString(p.filename().string()));
+  // A dialog whose name field has the focus takes the field's text, not
+  // the selection: the name is typed there too, as the user would.
+  if (auto* edit = f->findChild<QLineEdit*>("fileNameEdit")) {
+    edit->clearFocus();
+    edit->setText(QString::fromStdString(p.filename().string()));
+  }
   // Confirm as the user does: the dialog's own Open button.
   QMetaObject::invokeMethod(f, "accept", Qt::DirectConnection);
 }
@@ -517,6 +533,12 @@ void click_toolbar(int id) {
     return;
   }
   it->second->trigger();
+}
+
+bool menu_item_checkable(int id) {
+  auto& m = gui::qt::menu_state().actions;
+  auto it = m.find(id);
+  return it != m.end() && it->second->isCheckable();
 }
 
 void mouse(int pane, int type, int x, int y, int button) {

@@ -80,6 +80,9 @@ class Modal {
   // texts depth first, two blanks of indent per level below the top.
   void choose_tree_item(int tree, std::string_view text);
   std::vector<std::string> tree_texts(int tree) const;
+  // Whether the control of that object name (a number for a declared
+  // control) is drawn in a fixed-pitch font.
+  bool fixed_pitch(std::string_view name) const;
   // The dialog as shown.
   gui::Image grab() const;
   // File dialogs: the filters offered and the folder shown; choose a file
@@ -115,6 +118,8 @@ void click_menu(int id);
 // Clicks the toolbar button of that identifier (a disabled one does
 // nothing, as on the screen).
 void click_toolbar(int id);
+// Whether a menu item is drawn with a check box (false when there is none).
+bool menu_item_checkable(int id);
 // Sends a real mouse event to a drawing pane at pixel (x, y): type
 // gui::msg_mouse_down, msg_mouse_up or msg_mouse_move; button 1 left,
 // 2 middle, 3 right.

@@ -111,6 +111,7 @@ void finish() {
   s.last_answer = 0;
   reset_graphics();
   reset_menus();
+  reset_timers();
   MessageState& m = message_state();
   m.queue.clear();
   m.move_enabled = m.up_enabled = false;

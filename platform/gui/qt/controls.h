@@ -80,9 +80,19 @@ class GridWidget : public QTableWidget {
   ColumnKind kind(int column) const { return kinds_[column - 1]; }
   bool has_column(int column) const { return column >= 1 && column <= int(kinds_.size()); }
   void set_options(int column, const QStringList& entries);
+  // Before the grid is shown: each column without a declared width as
+  // wide as its header and its contents.
+  void fit_columns();
+  // Every shown column and up to shown_rows rows; the grid grows with its
+  // dialog beyond that.
+  QSize sizeHint() const override;
+  static constexpr int shown_rows = 12;
 
  private:
   void fill_row(int row0);
+  // A shown grid's column widened to a text written into it.
+  void widen_for(QTableWidgetItem* item);
+  std::vector<int> widths_;  // declared widths (0 none)
   std::vector<ColumnKind> kinds_;
   std::vector<QStringList> options_;
   DeclaredDialog* dialog_;

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -75,10 +78,54 @@ QWidget* field(int id) {
 
 namespace {
 
+// The body of a dialog (every control but OK, Cancel and Help) in a
+// scrolled area: as large as the body wants while that fits the screen's
+// available area with the buttons and the window's frame, smaller (and
+// scrolled) when it does not, so that the buttons are always on the screen.
+class DialogBody : public QScrollArea {
+ public:
+  explicit DialogBody(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+  }
+  // The height taken beside the body: the buttons' row, the margins and
+  // the window's frame with its title bar.
+  int beside = 0;
+  QSize sizeHint() const override {
+    QSize want = widget() ? widget()->sizeHint() : QSize(0, 0);
+    const QScreen* sc = screen();
+    if (!sc) return want;
+    const QRect avail = sc->availableGeometry();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int max_w = std::max(100, avail.width() - frame_width);
+    const int max_h = std::max(100, avail.height() - beside);
+    QSize fit = want.boundedTo(QSize(max_w, max_h));
+    // A scrolled direction takes its bar from the other.
+    if (want.height() > max_h) fit.setWidth(std::min(max_w, want.width() + bar));
+    if (want.width() > max_w) fit.setHeight(std::min(max_h, want.height() + bar));
+    return fit;
+  }
+  QSize minimumSizeHint() const override { return QSize(100, 60); }
+  static constexpr int frame_width = 40;   // the window's side frames, with room
+  static constexpr int frame_height = 60;  // its title bar and lower frame
+};
+
 // Builds the controls of a table into a dialog or a page; the pages of its
-// tab controls are built and registered as they come.
+// tab controls are built and registered as they come. A dialog (not a
+// page) gets its body in a DialogBody, its buttons below it.
 void build(DeclaredDialog* d, const DialogDecl& decl) {
-  auto* top = new QVBoxLayout(d);
+  const bool page = &d->top() != d;
+  QVBoxLayout* outer = new QVBoxLayout(d);
+  QVBoxLayout* top = outer;
+  DialogBody* area = nullptr;
+  if (!page) {
+    area = new DialogBody(d);
+    auto* body = new QWidget;
+    top = new QVBoxLayout(body);
+    top->setContentsMargins(0, 0, 0, 0);
+    area->setWidget(body);
+    outer->addWidget(area);
+  }
   QVBoxLayout* into = top;
   QHBoxLayout* buttons = nullptr;
   QHBoxLayout* row = nullptr;       // a label and the field after it share a row
@@ -236,7 +283,12 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
     }
     if (w) w->setObjectName(name);
   }
-  if (buttons) top->addLayout(buttons);
+  if (buttons) outer->addLayout(buttons);
+  if (area) {
+    const QMargins m = outer->contentsMargins();
+    area->beside = m.top() + m.bottom() + DialogBody::frame_height;
+    if (buttons) area->beside += buttons->sizeHint().height() + outer->spacing();
+  }
 }
 
 }  // namespace
@@ -272,11 +324,33 @@ bool dialog_loaded(int number) {
   return it != s.dialogs.end() && it->second.widget;
 }
 
+namespace {
+
+// Before a dialog shows: the grids' columns take their widths, and at its
+// first showing the dialog takes the size its controls want within the
+// screen's available area (the toolkit would cut it to two thirds of the
+// screen now that its body may be smaller).
+void fit_grids(DeclaredDialog& t) {
+  for (GridWidget* g : t.findChildren<GridWidget*>()) g->fit_columns();
+  if (t.testAttribute(Qt::WA_Resized) || !t.layout()) return;
+  t.ensurePolished();
+  t.layout()->activate();
+  QSize want = t.sizeHint();
+  if (const QScreen* sc = t.screen()) {
+    const QRect avail = sc->availableGeometry();
+    want = want.boundedTo(QSize(avail.width() - DialogBody::frame_width, avail.height() - DialogBody::frame_height));
+  }
+  t.resize(want);
+}
+
+}  // namespace
+
 int dialog_show_modal() {
   DeclaredDialog* d = current_dialog();
   if (!d) return 0;
   DeclaredDialog& t = d->top();
   flush_text();
+  fit_grids(t);
   t.modeless = false;
   t.setProperty(own_loop_property, false);
   return t.exec();
@@ -291,6 +365,7 @@ void show_for_messages(bool own_loop) {
   if (!d) return;
   DeclaredDialog& t = d->top();
   flush_text();
+  fit_grids(t);
   const Qt::WindowModality modality = own_loop ? Qt::ApplicationModal : Qt::NonModal;
   if (t.windowModality() != modality) {
     t.hide();  // the modality changes only while hidden
@@ -399,6 +474,12 @@ void dialog_unload(int number) {
       latest = rec.loaded;
       s.current = n;
     }
+  // The dialog now current takes the keyboard back when it is on the
+  // screen (Escape and Enter reach it again).
+  if (DeclaredDialog* d = current_dialog(); d && d->top().isVisible()) {
+    d->top().raise();
+    d->top().activateWindow();
+  }
 }
 
 }  // namespace gui

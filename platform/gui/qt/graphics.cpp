@@ -61,13 +61,28 @@ void repaint_if_pane(int target) {
 }
 void repaint_selected() { repaint_if_pane(graphics_state().selected); }
 
+// The pixel size of the pen's text: its height a fraction of the graphics
+// area's height, its character width (that of a digit) a fraction of the
+// area's width; the smaller of the two sizes, so that both hold.
+int text_pixel_size(const Surface& s, QFont font) {
+  const double area_w = (double(s.frame.area[2]) - s.frame.area[0]) * s.w;
+  const double area_h = (double(s.frame.area[3]) - s.frame.area[1]) * s.h;
+  double size = pen().text_h * area_h;
+  if (pen().text_w > 0.0f) {
+    constexpr int reference = 100;
+    font.setPixelSize(reference);
+    const double digit = QFontMetricsF(font).horizontalAdvance(QChar('0')) / reference;
+    if (digit > 0.0) size = std::min(size, pen().text_w * area_w / digit);
+  }
+  return std::max(1, static_cast<int>(std::floor(size + 0.5)));
+}
+
 void text_at(Surface& s, float gx, float gy, const QString& text, TextAlign align, bool vertical = false) {
   if (s.w <= 0 || s.h <= 0) return;
   double fx, fy;
   raster::to_pixel_f(s, gx, gy, fx, fy);
-  const double area_h = (double(s.frame.area[3]) - s.frame.area[1]) * s.h;
   QFont font("DejaVu Sans");
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pen().text_h * area_h))));
+  font.setPixelSize(text_pixel_size(s, font));
   QImage img = image_of(s);
   QPainter p(&img);
   p.setFont(font);

@@ -2,6 +2,7 @@
 // columns; rows set at run time; headers, cell colours and cell states.
 #include <QComboBox>
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -23,8 +24,10 @@ GridWidget::GridWidget(const std::vector<GridColumn>& columns, int rows, Declare
     headers << qs(c.header);
   }
   setHorizontalHeaderLabels(headers);
-  for (std::size_t i = 0; i < columns.size(); ++i)
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    widths_.push_back(columns[i].width);
     if (columns[i].width > 0) setColumnWidth(int(i), columns[i].width);
+  }
   set_rows(rows);
   // A change the user makes to a cell (its text or its box) reports the
   // cell; the program's own writes post nothing.
@@ -36,8 +39,18 @@ GridWidget::GridWidget(const std::vector<GridColumn>& columns, int rows, Declare
       item->setData(put_real_role, QVariant());
       t.writing = false;
     }
+    widen_for(item);
     dialog_->field_changed(id_, 0, item->row() + 1, item->column() + 1);
   });
+}
+
+void GridWidget::widen_for(QTableWidgetItem* item) {
+  const int c = item->column();
+  if (c < 0 || widths_[static_cast<std::size_t>(c)] > 0 || !isVisible()) return;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const int want = itemDelegate()->sizeHint(option, indexFromItem(item)).width() + (showGrid() ? 1 : 0);
+  if (want > columnWidth(c)) setColumnWidth(c, want);
 }
 
 void GridWidget::set_rows(int rows) {
@@ -45,6 +58,29 @@ void GridWidget::set_rows(int rows) {
   rows = std::max(rows, 0);
   setRowCount(rows);
   for (int r = old; r < rows; ++r) fill_row(r);
+  // A grid of rows grows with its dialog; a one-row grid keeps its height.
+  setSizePolicy(QSizePolicy::Expanding, rows > 1 ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+  updateGeometry();
+}
+
+void GridWidget::fit_columns() {
+  for (int c = 0; c < columnCount(); ++c) {
+    if (widths_[static_cast<std::size_t>(c)] > 0 || isColumnHidden(c)) continue;
+    const int want = std::max(sizeHintForColumn(c), horizontalHeader()->sectionSizeHint(c));
+    setColumnWidth(c, std::max(want, 24));
+  }
+  updateGeometry();
+}
+
+QSize GridWidget::sizeHint() const {
+  int w = 2 * frameWidth() + (verticalHeader()->isHidden() ? 0 : verticalHeader()->sizeHint().width());
+  for (int c = 0; c < columnCount(); ++c)
+    if (!isColumnHidden(c)) w += columnWidth(c);
+  const int rows = std::min(rowCount(), shown_rows);
+  int h = 2 * frameWidth() + (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height());
+  h += rows * verticalHeader()->defaultSectionSize();
+  if (rowCount() > rows) w += verticalScrollBar()->sizeHint().width();
+  return QSize(w, std::max(h, 2 * frameWidth() + verticalHeader()->defaultSectionSize()));
 }
 
 void GridWidget::fill_row(int r) {
@@ -146,6 +182,13 @@ int grid_row_count(int grid) {
 int grid_column_count(int grid) {
   GridWidget* g = grid_of(grid);
   return g ? g->columnCount() : 0;
+}
+
+void grid_columns_shown(int grid, int columns) {
+  GridWidget* g = grid_of(grid);
+  if (!g) return;
+  for (int c = 1; c <= g->columnCount(); ++c) g->setColumnHidden(c - 1, c > columns);
+  g->updateGeometry();
 }
 
 void grid_put_column_header(int grid, int column, std::string_view text) {

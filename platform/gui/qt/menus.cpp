@@ -51,7 +51,9 @@ void menu_install(const MenuDecl& menu) {
       continue;
     }
     QAction* a = (it.kind == MenuKind::popup_item && popup) ? popup->addAction(text) : bar->addAction(text);
-    a->setCheckable(true);
+    // Only an item with a mark is checkable: the others are drawn without
+    // the (empty) box of a check mark.
+    a->setCheckable(it.checked);
     a->setChecked(it.checked);
     const int id = it.id;
     // The check marks are the program's: a click only posts the command.
@@ -68,13 +70,14 @@ void menu_set_check(int id, bool checked) {
   auto& m = menu_state().actions;
   auto it = m.find(id);
   if (it != m.end()) {
+    it->second->setCheckable(checked);
     it->second->setChecked(checked);
     return;
   }
   // A popup carries its mark on its title's action.
   auto& p = menu_state().popups;
   if (auto q = p.find(id); q != p.end() && q->second) {
-    q->second->menuAction()->setCheckable(true);
+    q->second->menuAction()->setCheckable(checked);
     q->second->menuAction()->setChecked(checked);
   }
 }
@@ -105,7 +108,6 @@ void menu_insert_after(int after_id, int id, std::string_view text) {
   const qsizetype at = list.indexOf(after);
   QAction* before = (at >= 0 && at + 1 < list.size()) ? list[at + 1] : nullptr;
   auto* a = new QAction(qs(text), holder);
-  a->setCheckable(true);
   a->setObjectName(QString::number(id));
   QObject::connect(a, &QAction::triggered, a, [a, id](bool) {
     a->setChecked(!a->isChecked());

@@ -133,6 +133,7 @@ DialogState& dialog_state();
 // What finish() asks of each owner: let go of its widgets and start afresh.
 void reset_graphics();
 void reset_menus();
+void reset_timers();  // stops every timer, key messages off (timers.cpp)
 void close_dialogs();
 
 WindowRec* window(int handle);

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,6 +28,8 @@ void text_editor(std::string_view file, std::string_view title) {
   auto* edit = new QPlainTextEdit(&dlg);
   edit->setObjectName("text");
   edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Control files are laid out in columns: the system's fixed-pitch font.
+  edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   {
     QFile f(QString::fromStdString(path));
     if (f.open(QIODevice::ReadOnly)) edit->setPlainText(QString::fromUtf8(f.readAll()));

@@ -244,7 +244,7 @@ TEST_F(CurvixRootWindow, MessagesThatChangeNothing) {
   crv::Main_Window& w = crv::main_window;
   const float x0 = w.plotxmin, x1 = w.plotxmax;
   const gui::Message nothing[] = {
-      {.type = 12, .window = 0, .value1 = 'A'},                    // a key press
+      {.type = gui::msg_key_down, .window = 0, .value1 = 'A'},     // a key press
       {.type = gui::msg_push_button, .window = 0, .value1 = 1267},  // a push button
       {.type = gui::msg_menu, .window = 0, .value1 = 40001},        // below the commands
       {.type = gui::msg_menu, .window = 0, .value1 = 40214},        // above them

@@ -1,7 +1,11 @@
 # Checks that Qt stays inside the window layer:
 #  - no source outside platform/gui/qt/ and tests/ includes a Qt header;
-#  - the library and the engine include no header of platform/gui (the
-#    library's message windows and the windowed front end excepted);
+#  - no source outside platform/gui/qt/ and tests/ includes the layer's Qt
+#    sources (platform/gui/qt/): Panelo and the programs reach the toolkit
+#    only through the layer's plain headers;
+#  - the library and the engine include no header of platform/gui or of
+#    Panelo (the library's message windows and the windowed front end
+#    excepted);
 #  - no executable links Qt unless it is built on the window layer, and no
 #    console program links either.
 # Run as: cmake -DSOURCE_DIR=... -DBUILD_DIR=... -P check_qt_confined.cmake
@@ -17,8 +21,12 @@ foreach(f ${_sources})
   if(_qt_includes)
     string(APPEND _failures "${rel} includes Qt: ${_qt_includes}\n")
   endif()
+  file(STRINGS ${f} _qt_sources REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/gui/qt/")
+  if(_qt_sources)
+    string(APPEND _failures "${rel} includes the layer's Qt sources: ${_qt_sources}\n")
+  endif()
   if(rel MATCHES "^(library|refinement)/" AND NOT rel MATCHES "^(library/message_windows|refinement/front_window)/")
-    file(STRINGS ${f} _gui_includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"platform/gui/")
+    file(STRINGS ${f} _gui_includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(platform/gui|panelo)/")
     if(_gui_includes)
       string(APPEND _failures "${rel} includes the window layer: ${_gui_includes}\n")
     endif()

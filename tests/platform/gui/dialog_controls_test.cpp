@@ -582,6 +582,8 @@ TEST_F(DialogControls, TreeItemsUnderTheirParents) {
   EXPECT_TRUE(dialog_messages().empty()) << "the program's writes post nothing";
   Modal m = klvr_gui_test::loaded_dialog(62);
   EXPECT_EQ(m.tree_texts(80), (std::vector<std::string>{"Biso_Na", "  Biso_Cl 1.00", "  Biso_O -2.00", "Scale"}));
+  // Their texts line up in columns: a fixed-pitch font.
+  EXPECT_TRUE(m.fixed_pitch("80"));
   m.choose_tree_item(80, "Scale");
   EXPECT_EQ(dialog_messages(), (std::vector<Seen>{{changed, 80, other, 0, 0, 62}}));
   EXPECT_EQ(gui::tree_selected(80), other);

@@ -166,6 +166,10 @@ TEST_F(GuiLayer, MenuCommandDuringJobArrivesAfterIt) {
   EXPECT_TRUE(gui::menu_checked(102));
   EXPECT_FALSE(gui::menu_checked(103));
   EXPECT_EQ(gui::menu_text(103), "Two");
+  // Only a marked item has a check box.
+  EXPECT_TRUE(klvr_gui_test::menu_item_checkable(102));
+  EXPECT_FALSE(klvr_gui_test::menu_item_checkable(103));
+  EXPECT_FALSE(klvr_gui_test::menu_item_checkable(101));
 
   klvr_gui_test::click_menu(101);
   gui::Message m = next_of(gui::msg_menu);
@@ -198,6 +202,8 @@ TEST_F(GuiLayer, MenuCommandDuringJobArrivesAfterIt) {
   gui::menu_set_check(102, false);
   gui::menu_set_check(103, true);
   EXPECT_TRUE(gui::menu_checked(103));
+  EXPECT_TRUE(klvr_gui_test::menu_item_checkable(103));
+  EXPECT_FALSE(klvr_gui_test::menu_item_checkable(102));
 }
 
 TEST_F(GuiLayer, MouseMessagesInGraphicsUnits) {

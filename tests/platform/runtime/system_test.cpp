@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/processes.h"
 
 namespace fs = std::filesystem;
 
@@ -98,6 +99,16 @@ TEST(System, NoWaitStartsTheProgram) {
   for (int i = 0; i < 500 && slurp("late.txt") != "done\n"; ++i) ::usleep(10000);
   EXPECT_EQ(slurp("late.txt"), "done\n");
   EXPECT_EQ(rt::execute_program("/nonexistent/program", {}, false), -1);
+}
+
+TEST(System, ANoWaitChildIsReapedWhenItEnds) {
+  fs::remove("ended.txt");
+  ASSERT_EQ(rt::execute_program("/bin/sh", {"-c", "echo done > ended.txt"}, false), 0);
+  for (int i = 0; i < 500 && slurp("ended.txt") != "done\n"; ++i) ::usleep(10000);
+  // No later start comes: the child is reaped all the same.
+  int zombies = 1;
+  for (int i = 0; i < 500 && (zombies = klvr_test::zombie_children()) != 0; ++i) ::usleep(10000);
+  EXPECT_EQ(zombies, 0);
 }
 
 TEST(System, DateTexts) {
@@ -204,6 +215,43 @@ TEST(System, TextsTheSystemCannotPassAreRefused) {
   EXPECT_EQ(rt::get_environment_variable("KLVR_SYS_TEST_VAR" + nul + "X"), std::nullopt);
   EXPECT_EQ(rt::get_environment_variable("KLVR_SYS_TEST_VAR=v"), std::nullopt);
   ::unsetenv("KLVR_SYS_TEST_VAR");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(System, SplitCommandLine) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"prog a b", {"prog", "a", "b"}},
+      {"  prog   a\tb  ", {"prog", "a", "b"}},
+      {"\"/opt/my prog/run\" \"file with blanks.pcr\" x", {"/opt/my prog/run", "file with blanks.pcr", "x"}},
+      {"prog \"\" b", {"prog", "", "b"}},
+      {"prog a\"b c\"d", {"prog", "ab cd"}},
+      {"prog \"unclosed arg", {"prog", "unclosed arg"}},
+      {"", {}},
+      {"   ", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rt::split_command_line(c.line), c.words) << c.line;
+}
+
+TEST(System, StartFolderIsTheChildsCurrentDirectory) {
+  namespace fs = std::filesystem;
+  fs::remove_all("start");
+  fs::create_directories("start/here");
+  std::ofstream("start/tool.sh") << "#!/bin/sh\npwd > by_tool.txt\n";
+  fs::permissions("start/tool.sh", fs::perms::owner_all);
+  EXPECT_EQ(rt::execute_program("/bin/sh", {"-c", "pwd > where.txt"}, true, "start/here"), 0);
+  EXPECT_EQ(slurp("start/here/where.txt"), fs::absolute("start/here").lexically_normal().string() + "\n");
+  // A relative program path is found from the parent's directory.
+  EXPECT_EQ(rt::execute_program("start/tool.sh", {}, true, "start/here"), 0);
+  EXPECT_EQ(slurp("start/here/by_tool.txt"), fs::absolute("start/here").lexically_normal().string() + "\n");
+  EXPECT_EQ(rt::execute_program("/bin/true", {}, true, "start/no_such_dir"), -1);
+  EXPECT_FALSE(fs::exists("where.txt"));
 }
 
 }  // namespace

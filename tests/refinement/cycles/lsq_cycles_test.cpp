@@ -423,6 +423,7 @@ TEST_F(CyclesDriver, CalculationOnlyShowsTheCalculatedProfileAsData) {
 
 TEST_F(CyclesDriver, FinishRequestEndsAfterTheCurrentCycle) {
   start();
+  set_live_plot_clock([t = 0.0]() mutable { return t += 1.0; });  // a second per cycle: every one drawn
   run_control.ncy = 10;
   pattern_control.ls2(1) = -4;
   world.frozen = true;  // never converges by itself
@@ -435,6 +436,28 @@ TEST_F(CyclesDriver, FinishRequestEndsAfterTheCurrentCycle) {
   EXPECT_EQ(shift_calls(), (std::vector<std::string>{"shifts 1 0", "shifts 2 0", "shifts 3 0"}));
   EXPECT_EQ(world.plots, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(world.lines.back(), " Normal end, final calculations and writing...");
+  set_live_plot_clock({});
+}
+
+// Cycles 62.5 ms apart: the live plot is redrawn at most every 100 ms, the
+// cycles in between are kept back, and the last cycle is drawn at the end.
+TEST_F(CyclesDriver, LivePlotIsRedrawnAtMostEveryTenthOfASecondAndShowsTheLastCycle) {
+  struct Case {
+    int cycles;
+    std::vector<int> drawn;
+  };
+  for (const Case& c : {Case{5, {1, 3, 5}}, Case{6, {1, 3, 5, 6}}, Case{1, {1}}}) {
+    start();
+    set_live_plot_clock([t = 0.0]() mutable { return t += 0.0625; });
+    run_control.ncy = c.cycles;
+    pattern_control.ls2(1) = 4;
+    world.frozen = true;  // never converges by itself
+    int abnormal = 0;
+    lsq_cycles(abnormal, 1);
+    EXPECT_EQ(abnormal, 0);
+    EXPECT_EQ(world.plots, c.drawn) << c.cycles;
+    set_live_plot_clock({});
+  }
 }
 
 TEST_F(CyclesDriver, ConvergenceEdges) {

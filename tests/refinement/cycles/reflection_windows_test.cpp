@@ -41,12 +41,13 @@ class CyclesReflectionWindows : public ::testing::Test {
     }
     Sink_Bodies bodies;
     bodies.stop_warning = [this](std::string_view t, std::int32_t) { shown = std::string(t); };
+    bodies.message_line = [this](std::string_view t) { messages += std::string(t) + "\n"; };
     install_sink_bodies(bodies);
   }
   void TearDown() override { reset_sink_bodies(); }
   static int first(int i) { return kr(i, 1) % run_dimensions.maxreflx; }
   static int last(int i) { return kr(i, 1) / run_dimensions.maxreflx % run_dimensions.maxreflx; }
-  std::string shown;
+  std::string shown, messages;
 };
 
 TEST_F(CyclesReflectionWindows, WindowsAndExcludedRegions) {
@@ -74,11 +75,13 @@ TEST_F(CyclesReflectionWindows, WindowsAndExcludedRegions) {
 }
 
 // Two reflections reach points 20 .. 26: with one ring slot their rows
-// would replace each other, so the run stops; two slots hold them.
+// would replace each other, so the run stops, naming the limit to raise
+// and the value the pattern needs; two slots hold them.
 TEST_F(CyclesReflectionWindows, OverlapLimitCountsTheReflectionsOfAPoint) {
   run_dimensions.maxoverl = 1;
   EXPECT_THROW(order_point_reflections(1, 100), rt::ProgramStopped);
   EXPECT_EQ(shown, " Excessive peak overlap");
+  EXPECT_NE(messages.find("Raise MaxOVERL in tessaro.dim to at least 2\n"), std::string::npos) << messages;
   shown.clear();
   run_dimensions.maxoverl = 2;
   EXPECT_NO_THROW(order_point_reflections(1, 100));

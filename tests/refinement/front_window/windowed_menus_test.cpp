@@ -7,6 +7,7 @@
 
 #include "refinement/front_window/resources.h"
 #include "tests/refinement/front_window/windowed_fixture.h"
+#include "tests/support/processes.h"
 
 using klvr_gui_test::Modal;
 
@@ -290,6 +291,52 @@ TEST_F(WindowedProgram, EditPcrNeedsAJobAndReportsAMissingEditor) {
   ASSERT_TRUE(handle_pending());
   setenv("PATH", old_path.c_str(), 1);
   EXPECT_NE(pane().find("dossel could not be started for x.pcr"), std::string::npos) << pane();
+}
+
+}  // namespace
+
+namespace {
+
+// Edit PCR starts the editor in the folder of the job on the file's name
+// (the editor opens its argument's name in its current folder), and the
+// editor's process, once ended, does not stay behind as a zombie.
+TEST_F(WindowedProgram, EditPcrStartsTheEditorOnTheFileItOpensAndReapsIt) {
+  const fs::path sub = home_ / "sub";
+  fs::create_directories(sub);
+  klvr_test::write_file(sub / "x.pcr", head_job0);
+  const fs::path bin = home_ / "bin";
+  fs::create_directories(bin);
+  const fs::path seen = home_ / "seen.txt";
+  klvr_test::write_file(bin / "dossel", "#!/bin/sh\nprintf '%s %s\\n' \"$PWD\" \"$1\" >> '" + seen.string() + "'\n");
+  fs::permissions(bin / "dossel", fs::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+  record_runs();
+  ASSERT_TRUE(start(home_, {}));
+  // The sequential dialog takes a code with its folder.
+  klvr_gui_test::click_menu(tessaro::menu_sequential);
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    m.set_field_text(tessaro::dialog101::pcr_code, "sub/x");
+    m.set_field_text(tessaro::dialog101::data_code, "pat");
+    m.set_spin(tessaro::dialog101::first, 1);
+    m.set_spin(tessaro::dialog101::last, 1);
+    m.press("OK");
+  });
+  // No data files of the series are there: it stops at once, its job
+  // loaded all the same.
+  klvr_gui_test::on_next_modal([&](Modal& m) { m.press("OK"); });
+  klvr_gui_test::click_menu(tessaro::menu_load);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_TRUE(tessaro::screen_state.job_loaded);
+  klvr_gui_test::click_menu(tessaro::menu_edit_pcr);
+  ASSERT_TRUE(handle_pending());
+  setenv("PATH", old_path.c_str(), 1);
+  for (int i = 0; i < 500 && klvr_test::read_file(seen).empty(); ++i) ::usleep(10000);
+  EXPECT_EQ(klvr_test::read_file(seen), sub.string() + " x.pcr\n");
+  EXPECT_EQ(fs::current_path(), home_);
+  int zombies = 1;
+  for (int i = 0; i < 500 && (zombies = klvr_test::zombie_children()) != 0; ++i) ::usleep(10000);
+  EXPECT_EQ(zombies, 0);
 }
 
 }  // namespace

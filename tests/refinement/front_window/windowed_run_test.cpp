@@ -233,10 +233,9 @@ TEST_F(WindowedRun, ZoomWithTheRubberBoxAndBack) {
   EXPECT_FLOAT_EQ(tessaro::live_plot.zoom_box.x_max, full.x_max);
 }
 
-// The NaCl job polling the stop-request file after every cycle (Ls2 = -4).
-// The run is made without the windowed reader option: with it the reader
-// turns the Ls2 of pattern 1 into 4 whenever no pattern has 4, so that a
-// one-pattern job never polls in the windowed program.
+// The NaCl job polling the stop-request file after every cycle (Ls2 = -4),
+// run without the windowed reader option (the session tests load it with
+// the option).
 fs::path polling_copy(WindowedProgram& t, const fs::path& dir) {
   tessaro::set_window_run([](std::int32_t source, std::optional<std::int32_t>) { tessaro::run_refinement(source); });
   const fs::path pcr = dir / "nacl.pcr";
@@ -318,6 +317,69 @@ TEST_F(WindowedRun, OtherStopRequestTextsDoNothing) {
     std::int32_t cycle = 3;
     tessaro::check_stop_request_window(cycle);
     EXPECT_EQ(cycle, c.cycle);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs of columns (or rows) holding a pixel other than white within a box
+// of the image: [first, last] pairs in order; runs two blank lines apart or
+// closer (the glyphs of one text) are one.
+std::vector<std::pair<int, int>> ink_runs(const gui::Image& img, int x0, int x1, int y0, int y1, bool columns) {
+  std::vector<std::pair<int, int>> runs;
+  const int a0 = columns ? x0 : y0, a1 = columns ? x1 : y1;
+  for (int a = a0; a <= a1; ++a) {
+    bool ink = false;
+    for (int b = columns ? y0 : x0; b <= (columns ? y1 : x1) && !ink; ++b) {
+      const int x = columns ? a : b, y = columns ? b : a;
+      ink = img.at(x, y) != 0xFFFFFFu;
+    }
+    if (!ink) continue;
+    if (!runs.empty() && runs.back().second >= a - 3) runs.back().second = a;
+    else
+      runs.push_back({a, a});
+  }
+  return runs;
+}
+
+// At every window size the numbers of both axes stand whole inside the
+// pane, and apart from the axis titles: left of the plotting region the
+// columns hold the vertical title, a gap, then the numbers; below it the
+// rows hold the numbers, a gap, then the horizontal title.
+TEST_F(WindowedRun, AxisNumbersStandWholeAndApartFromTheTitlesAtEverySize) {
+  const fs::path dir = nacl_copy("sizes");
+  ASSERT_TRUE(start(dir, {"nacl"}));
+  const int pane = tessaro::live_plot.plot_window;
+  struct Size {
+    int w, h;
+  };
+  // 0.7 of screens of 1600 x 1000, 1280 x 800 and 800 x 800.
+  for (const Size s : {Size{1120, 700}, Size{896, 560}, Size{560, 560}}) {
+    SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+    gui::window_resize(0, s.w, s.h);
+    gui::pump_display(true);
+    ASSERT_TRUE(handle_pending());
+    tessaro::clear_live_plot();
+    tessaro::draw_live_plot();
+    const gui::Image img = gui::grab(pane);
+    ASSERT_GT(img.width, 100);
+    const int left = static_cast<int>(0.15f * img.width), right = static_cast<int>(0.85f * img.width);
+    const int top = static_cast<int>(0.15f * img.height), bottom = static_cast<int>(0.85f * img.height);
+    // The vertical axis: the title and the numbers, two runs of columns,
+    // neither at the pane's edge.
+    const auto cols = ink_runs(img, 0, left - 5, top - 3, bottom - 3, true);
+    ASSERT_EQ(cols.size(), 2u);
+    EXPECT_GT(cols[0].first, 0);
+    EXPECT_GE(cols[1].first - cols[0].second, 4);
+    // The horizontal axis: the numbers and the title, two runs of rows,
+    // above the pane's lower edge; no number past its right edge.
+    const auto rows = ink_runs(img, left, right, bottom + 3, img.height - 1, false);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_LT(rows[1].second, img.height - 1);
+    EXPECT_GE(rows[1].first - rows[0].second, 4);
+    EXPECT_TRUE(ink_runs(img, img.width - 1, img.width - 1, 0, img.height - 1, true).empty());
   }
 }
 

@@ -66,12 +66,13 @@ TEST(RunNumericFaults, ADivergedRunStopsAndLeavesThePreviousRunsFilesWhole) {
   }
   const std::set<std::string> before = files_in(dir);
 
-  // One count of -9999: the refinement diverges (a count beyond what the
+  // One count of -9999999: the refinement diverges (a count beyond what the
   // readers take is refused before; a Chi2 that is not a finite number is
-  // the cycle tests' case).
+  // the cycle tests' case; one of -9999 no longer diverges, its shifts being
+  // halved before the widths turn negative).
   auto lines = klvr_test::split_lines(dat);
   ASSERT_GT(lines.size(), 10u);
-  lines[9] = "   -9999" + lines[9].substr(8);
+  lines[9] = "-9999999" + lines[9].substr(8);
   std::string spoiled;
   for (const auto& l : lines) spoiled += l + "\n";
   klvr_test::write_file(dir / "nacl.dat", spoiled);

@@ -4,7 +4,12 @@
 // file of a run on one thread, on two and on seven are the same to the
 // byte. Jobs: the bundled example (pseudo-Voigt), the example with the
 // axial-divergence profile refined (Npr 7, S_L and D_L), and the two
-// recovery models on the data their independent generator makes.
+// recovery models on the data their independent generator makes. And a
+// real-size X-ray job, the cycle benchmark's (PbSO4, Cu Ka1 + Ka2, 6001
+// points, 32 parameters, the axial-divergence profile), 50 cycles at a
+// small Eps, five runs at each of 1, 9, 12, 15 and 16 threads: more
+// threads than blocks of a run of points, and counts that do not divide
+// the blocks.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -124,6 +129,42 @@ TEST(RunThreadCount, OutputsAreTheSameOnOneTwoAndSevenThreads) {
           << threads;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The X-ray job at 50 cycles with Eps 0.01, its data from the generator of
+// the axial-divergence profile.
+TEST(RunThreadCount, RealSizeXrayJobIsTheSameOnAnyThreadCountRunAfterRun) {
+  const fs::path root = fs::current_path() / "xray_threads";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  const std::string fixtures = "tests/refinement/run/fixtures/";
+  const fs::path model = root / "pbso4_x7_true.pcr", data = root / "pbso4_x7.dat";
+  klvr_test::write_file(model.string(), klvr_test::read_file(klvr_test::source_path(fixtures + "pbso4_x7_true.pcr")));
+  const auto g = klvr_test::run_python("bench/make_fcj_pattern.py", {model.string(), data.string(), "--seed", "7"});
+  ASSERT_EQ(g.status, 0) << g.out << g.err;
+  const std::string pcr =
+      replace_once(klvr_test::read_file(klvr_test::source_path(fixtures + "pbso4_x7.pcr")),
+                   "!NCY  Eps  R_at  R_an  R_pr  R_gl\n  1  0.10", "!NCY  Eps  R_at  R_an  R_pr  R_gl\n 50  0.01");
+  const Job job{"xray", "pbso4_x7", "pbso4_x7.dat", pcr, klvr_test::read_file(data.string())};
+  const fs::path one = run(job, 1);
+  const std::string out = klvr_test::read_file((one / "pbso4_x7.out").string());
+  ASSERT_NE(out.find(" => Run finished at: "), std::string::npos) << out.substr(0, 2000);
+  const std::string prf = klvr_test::read_file((one / "pbso4_x7.prf").string());
+  const std::string sum = without_clock(klvr_test::read_file((one / "pbso4_x7.sum").string()));
+  const std::string new_pcr = klvr_test::read_file((one / "pbso4_x7.pcr").string());
+  for (const int threads : {1, 9, 12, 15, 16})
+    for (int again = 1; again <= 5; ++again) {
+      if (threads == 1 && again == 1) continue;
+      SCOPED_TRACE(std::to_string(threads) + " threads, run " + std::to_string(again));
+      const fs::path other = run(job, threads);
+      EXPECT_EQ(klvr_test::read_file((other / "pbso4_x7.prf").string()), prf);
+      EXPECT_EQ(without_clock(klvr_test::read_file((other / "pbso4_x7.sum").string())), sum);
+      EXPECT_EQ(klvr_test::read_file((other / "pbso4_x7.pcr").string()), new_pcr);
+    }
 }
 
 }  // namespace

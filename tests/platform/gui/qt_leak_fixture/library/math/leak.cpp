@@ -1,2 +1,4 @@
-// A library source that includes Qt: the check must refuse it.
+// A library source that includes Qt and Panelo: the check must refuse it.
 #include <QString>
+
+#include "panelo/records.h"

@@ -1,0 +1,19 @@
+// Placing windows: moving, raising and flashing them, and repainting one
+// at once. Handles as in gui.h (a pane stands for its window).
+#pragma once
+
+namespace gui {
+
+// Moves the window's top-left corner to (x, y) on the screen.
+bool window_move(int handle, int x, int y);
+int window_x(int handle);
+int window_y(int handle);
+// Brings the window to the front and gives it the keyboard focus.
+bool window_raise(int handle);
+// Draws the user's attention to the window (its entry in the task bar);
+// with only_if_inactive nothing happens while it is the active window.
+bool window_flash(int handle, bool only_if_inactive);
+// Repaints the window or pane now.
+bool window_repaint(int handle);
+
+}  // namespace gui

@@ -1,0 +1,109 @@
+// The axial-divergence nodes of every reflection of a constant-wavelength
+// pattern, formed once per cycle as the sweep prepares the reflection (on
+// the calling thread, in reflection order) and read by the point sums of
+// every thread. The nodes of all reflections lie side by side in one store
+// per pattern, kept from cycle to cycle so that a cycle allocates nothing
+// once the first has run.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "library/tables/powder_profiles_finger.h"
+#include "refinement/cycles/profile_sums.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
+#include "refinement/state/reflection_state.h"
+
+namespace tessaro {
+
+namespace {
+
+namespace pf = klvr_powderprofiles_finger;
+
+struct Node_Store {
+  std::vector<std::int64_t> start;       // first node of reflection k (-1: none)
+  std::vector<pf::Prof_Val_Setup> setup;  // what its nodes were formed from
+  std::vector<std::int32_t> count;       // its nodes (a multiple of prof_val_block)
+  std::vector<float> offset, offset_low, weight, weight_asym1, weight_asym2;
+
+  void clear() {
+    std::fill(start.begin(), start.end(), -1);
+    offset.clear();
+    offset_low.clear();
+    weight.clear();
+    weight_asym1.clear();
+    weight_asym2.clear();
+  }
+};
+
+Per_Pattern<Node_Store> stores;
+
+template <class T>
+void append(std::vector<T>& to, const std::array<T, pf::prof_val_max_nodes>& from, int n) {
+  to.insert(to.end(), from.begin(), from.begin() + n);
+}
+
+}  // namespace
+
+void clear_reflection_nodes(int p) { stores(p).clear(); }
+
+bool reflection_node_inputs(int k, int p, Reflection_Node_Inputs& in) {
+  const std::int32_t word = irefs(k, p);
+  const int q = word / 134217728;
+  const int phase = q >= 0 ? q : 8 - q;
+  if (phase < 1 || phase > limits::npht) return false;
+  const int n = phase_npr(phase, p);
+  if (n != 7 && n != 12) return false;
+  const float xk = refs_at(k, 2, p);
+  if (!(xk <= pattern_control.asylim(p))) return false;
+  in.gamma = refs_at(k, 1, p);
+  in.asym1 = sl_i(k, p) + phase_pattern_parameters.value(phase, 41, p);
+  in.asym2 = dl_i(k, p) + phase_pattern_parameters.value(phase, 42, p);
+  in.twoth0 = corrected_peak_position(k, p, phase);
+  in.hps = peak_state.hps_on;
+  return true;
+}
+
+void prepare_reflection_nodes(int k, int p) {
+  Node_Store& s = stores(p);
+  const auto size = static_cast<std::size_t>(k) + 1;
+  if (s.start.size() < size) {
+    s.start.resize(size, -1);
+    s.setup.resize(size);
+    s.count.resize(size, 0);
+  }
+  const auto at = static_cast<std::size_t>(k);
+  s.start[at] = -1;
+  Reflection_Node_Inputs in;
+  if (!reflection_node_inputs(k, p, in)) return;
+  if (!pf::prof_val_tables_ready) pf::init_prof_val();
+  thread_local pf::Prof_Val_Nodes nodes;
+  pf::prof_val_nodes(in.gamma, in.asym1, in.asym2, in.twoth0, in.hps, nodes);
+  s.start[at] = static_cast<std::int64_t>(s.offset.size());
+  s.setup[at] = nodes.setup;
+  s.count[at] = nodes.n;
+  append(s.offset, nodes.offset, nodes.n);
+  append(s.offset_low, nodes.offset_low, nodes.n);
+  append(s.weight, nodes.weight, nodes.n);
+  append(s.weight_asym1, nodes.weight_asym1, nodes.n);
+  append(s.weight_asym2, nodes.weight_asym2, nodes.n);
+}
+
+bool prepared_reflection_nodes(int k, int p, float gamma, float asym1, float asym2, float twoth0, bool hps,
+                               pf::Prof_Val_Node_View& view) {
+  const Node_Store& s = stores(p);
+  const auto at = static_cast<std::size_t>(k);
+  if (k < 1 || at >= s.start.size() || s.start[at] < 0) return false;
+  const pf::Prof_Val_Setup& st = s.setup[at];
+  if (!pf::prof_val_same_inputs(st, gamma, asym1, asym2, twoth0, hps)) return false;
+  const auto o = static_cast<std::size_t>(s.start[at]);
+  view = {&st, s.count[at], s.offset.data() + o, s.offset_low.data() + o, s.weight.data() + o,
+          s.weight_asym1.data() + o, s.weight_asym2.data() + o};
+  return true;
+}
+
+}  // namespace tessaro
