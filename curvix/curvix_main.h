@@ -1,25 +1,24 @@
-// The main program of Curvix: configuration and preferences, the root
-// window "Curvix", the file named on the command line read into profile 1
-// and drawn into the window's bitmap, the rubber-band zoom of the left
-// button and the whole pattern again on the right button. Its three
-// routines let tests drive it between messages.
+// The main program of Curvix: the command line, the configuration and the
+// preferences, the root window with its menu, toolbar and five-part status
+// bar, the empty state, the file named on the command line; then each
+// message handed to the handler of the window or dialog it belongs to.
+// Its three routines let tests drive it between messages.
 #pragma once
 
+#include <string>
+
+#include "curvix/plot_window.h"
 #include "platform/gui/gui.h"
+#include "platform/runtime/ftext.h"
 
 namespace crv {
 
-// What the main program keeps between events.
-struct Main_Window {
-  int pane = -1;     // the drawing pane filling the root window
-  int bitmap = 0;    // the picture of the window, copied back on expose
-  // The plot window in data units.
-  float plotxmin = 0.0f, plotxmax = 1.0f, plotymin = 0.0f, plotymax = 1.0f;
-  // The rubber band of a zoom: start, last and dragging.
-  bool dragging = false;
-  float start_x = 0.0f, start_y = 0.0f, last_x = 0.0f, last_y = 0.0f;
-};
-inline Main_Window main_window;
+// The file named by the first argument, quotes removed, left-justified.
+inline std::string cmddatafile = rt::ftext(256);
+// The identifiers of the Quick View and text-editor windows until they
+// first open.
+inline int quickviewwindow = 40;
+inline int editorwindow = 41;
 
 // Start-up and the file of the command line. False when no display opens.
 bool curvix_start();

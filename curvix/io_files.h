@@ -1,10 +1,13 @@
-// crv_io_files: Curvix's own files. Here: the preferences file (the main
-// window values, the environment, every preferences record; positional,
-// one value group a line).
+// crv_io_files: Curvix's own files: the preferences file (the main window
+// values, the environment, every preferences record; positional, one value
+// group a line), the loaders the command line and the File menu call, and
+// the writer of a whole text file that replaces an old one.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace crv {
 
@@ -29,5 +32,18 @@ void write_preferences_file(bool& error, std::string& message, std::string_view 
 // profile-data section line stands: on line 14 (neither line), or on line
 // 15 (the prefix only, unless the line names tessarun).
 void read_preferences_file(std::string_view path, bool& error, std::string& message);
+
+// Writes the lines into a temporary beside path and renames it over path;
+// false (the old file as it was, no temporary left) when that fails.
+bool write_lines_replacing(const std::string& path, const std::vector<std::string>& lines);
+
+// The loaders of pattern files and refinement profiles, appending to the
+// profile store. The pattern loader reads ".xy" names as XY data with
+// sigmas (any letter case) and other names in the format the library
+// recognises, the
+// reader's message in the error box on failure. The refinement profiles'
+// reader is not there yet: its loader does nothing until it comes.
+void open_pattern_files(const std::string& name);
+inline std::function<void(const std::string&)> open_prf_file = [](const std::string&) {};
 
 }  // namespace crv

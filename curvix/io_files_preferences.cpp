@@ -193,22 +193,28 @@ std::string preferences_file_path(std::string_view scope, bool create) {
   return base + sep + name;
 }
 
-void write_preferences_file(bool& error, std::string& message, std::string_view scope) {
-  error = true;
-  const std::string path = preferences_file_path(scope, true);
-  const auto fail = [&] { rt::assign(message, "Unable to write setting file"); };
-  if (path.empty()) return fail();
+bool write_lines_replacing(const std::string& path, const std::vector<std::string>& lines) {
   const std::string temp = path + ".tmp";
   rt::OpenOptions o;
   o.status = rt::OpenStatus::replace;
   o.action = rt::OpenAction::write;
-  if (rt::open_unit(prefs_unit, temp, o) != 0) return fail();
+  if (rt::open_unit(prefs_unit, temp, o) != 0) return false;
   bool written = true;
-  for (const std::string& line : preferences_lines()) written = written && rt::write_record(prefs_unit, line) == 0;
+  for (const std::string& line : lines) written = written && rt::write_record(prefs_unit, line) == 0;
   written = rt::close_unit(prefs_unit) == 0 && written;
   if (!written || rt::rename_file(temp, path, true) != 0) {
     rt::delete_file(temp);
-    return fail();
+    return false;
+  }
+  return true;
+}
+
+void write_preferences_file(bool& error, std::string& message, std::string_view scope) {
+  error = true;
+  const std::string path = preferences_file_path(scope, true);
+  if (path.empty() || !write_lines_replacing(path, preferences_lines())) {
+    rt::assign(message, "Unable to write setting file");
+    return;
   }
   error = false;
 }

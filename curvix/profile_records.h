@@ -54,8 +54,9 @@ inline int32_t nperfiles = 0;
 inline int32_t profileprfactive = 0;
 // A .prf profile is loaded (a new one replaces it).
 inline bool profileprfloaded = false;
-// Per slot: the profile is drawn.
-inline rt::Array1<bool> profileshown(max_profiles, true);
+// Per slot: the profile is drawn (1) or not (0); a byte a slot, as an
+// array of bool cannot hand out its elements by reference.
+inline rt::Array1<uint8_t> profileshown(max_profiles, 1);
 
 // target becomes an independent copy of source (every field, every
 // allocated array with its bounds; unallocated arrays stay unallocated).

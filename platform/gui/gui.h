@@ -157,7 +157,7 @@ struct MenuDecl {
 // last popup before them).
 void menu_install(const MenuDecl& menu);
 // Sets or takes away an item's check mark; an item without a mark shows no
-// check box.
+// check box. A popup or submenu takes a mark too, by its identifier.
 void menu_set_check(int id, bool checked);
 bool menu_checked(int id);
 // Text of a menu item ("" when none has that identifier).

@@ -564,6 +564,16 @@ void click_menu(int id) {
   it->second->trigger();
 }
 
+void click_toolbar(int id) {
+  auto& b = gui::qt::bar_state().buttons;
+  auto it = b.find(id);
+  if (it == b.end() || !it->second) {
+    ADD_FAILURE() << "no toolbar button " << id;
+    return;
+  }
+  it->second->trigger();
+}
+
 bool menu_item_checkable(int id) {
   auto& m = gui::qt::menu_state().actions;
   auto it = m.find(id);

@@ -115,6 +115,9 @@ Modal loaded_dialog(int number);
 
 // Triggers a menu item as a click would.
 void click_menu(int id);
+// Clicks the toolbar button of that identifier (a disabled one does
+// nothing, as on the screen).
+void click_toolbar(int id);
 // Whether a menu item is drawn with a check box (false when there is none).
 bool menu_item_checkable(int id);
 // Sends a real mouse event to a drawing pane at pixel (x, y): type

@@ -69,15 +69,26 @@ void menu_install(const MenuDecl& menu) {
 void menu_set_check(int id, bool checked) {
   auto& m = menu_state().actions;
   auto it = m.find(id);
-  if (it == m.end()) return;
-  it->second->setCheckable(checked);
-  it->second->setChecked(checked);
+  if (it != m.end()) {
+    it->second->setCheckable(checked);
+    it->second->setChecked(checked);
+    return;
+  }
+  // A popup carries its mark on its title's action.
+  auto& p = menu_state().popups;
+  if (auto q = p.find(id); q != p.end() && q->second) {
+    q->second->menuAction()->setCheckable(checked);
+    q->second->menuAction()->setChecked(checked);
+  }
 }
 
 bool menu_checked(int id) {
   auto& m = menu_state().actions;
   auto it = m.find(id);
-  return it != m.end() && it->second->isChecked();
+  if (it != m.end()) return it->second->isChecked();
+  auto& p = menu_state().popups;
+  auto q = p.find(id);
+  return q != p.end() && q->second && q->second->menuAction()->isChecked();
 }
 
 void menu_set_text(int id, std::string_view text) {

@@ -21,6 +21,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
+#include "tests/curvix/program/scratch_session.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 
@@ -34,27 +35,24 @@ constexpr uint32_t red = 0xff0000, white = 0xffffff;
 class CurvixProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     old_dir_ = fs::current_path();
-    home_ = old_dir_ / (std::string("run_") + info->name());
-    fs::remove_all(home_);
-    fs::create_directories(home_ / "suite");
-    fs::create_directories(home_ / "work");
-    setenv("HOME", home_.c_str(), 1);
-    setenv("TESSARO", (home_ / "suite").c_str(), 1);
-    fs::current_path(home_ / "work");
+    home_ = curvix_test::scratch_home(old_dir_, ::testing::UnitTest::GetInstance()->current_test_info()->name());
     klvr_gui_test::start();
     rt::throw_on_stop();
+    // A fresh process: no suite directory known yet.
+    rt::assign(crv::suitedir, "");
   }
   void TearDown() override {
     klvr_gui_test::expect_all_handled();
     if (gui::started()) crv::curvix_end();
     fs::current_path(old_dir_);
   }
-  // The saved preferences of an earlier session, so that no box comes.
-  void saved_preferences() {
+  // The saved preferences of an earlier session, so that no box comes
+  // (with the suite directory they keep, when given).
+  void saved_preferences(bool with_suite = false) {
     crv::init_configure();
     crv::default_preferences();
+    if (with_suite) rt::assign(crv::suitedir, (home_ / "suite").string());
     bool error = true;
     std::string message = rt::ftext(512);
     crv::write_preferences_file(error, message, "global");
@@ -98,10 +96,10 @@ class CurvixProgram : public ::testing::Test {
 };
 
 TEST_F(CurvixProgram, DrawsZoomsAndUnzoomsTheExample) {
-  saved_preferences();
+  saved_preferences(true);
   nacl_xys();
   ASSERT_TRUE(start({"nacl.xys"}));
-  EXPECT_EQ(gui::window_title(0), "Curvix");
+  EXPECT_EQ(gui::window_title(0), "Curvix Version: 0.50-2012");
   ASSERT_EQ(crv::nperfiles, 1);
   const crv::Diffraction_Pattern& p = crv::profiles(1);
   ASSERT_EQ(p.npts, 5001);
@@ -152,9 +150,18 @@ TEST_F(CurvixProgram, DrawsZoomsAndUnzoomsTheExample) {
   EXPECT_EQ(klvr_gui_test::compare_with_golden(gui::grab(w.pane), "tests/curvix/program/golden/nacl_window.png", false),
             "");
 
-  // Exit: the close button.
+  // Exit: the close button, confirmed; the working directory is kept in
+  // the suite's curvane.dir.
+  std::string question;
+  klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+    question = m.title() + ": " + m.text();
+    m.press("Yes");
+  });
   klvr_gui_test::request_close();
   EXPECT_FALSE(handle_pending());
+  EXPECT_EQ(question, "Exit: Are you sure?");
+  EXPECT_EQ(klvr_test::read_lines((home_ / "suite" / "curvane.dir").string()),
+            std::vector<std::string>{(home_ / "work").string()});
 }
 
 // A file it cannot read: the reader's message naming the file (and the

@@ -1,0 +1,333 @@
+#include "curvix/win_root.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "curvix/initialize.h"
+#include "curvix/io_files.h"
+#include "curvix/modes.h"
+#include "curvix/plot_window.h"
+#include "curvix/profile_records.h"
+#include "curvix/resources.h"
+#include "library/message_windows/message_windows.h"
+#include "platform/gui/dialogs.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/stop.h"
+#include "platform/runtime/system.h"
+
+namespace crv {
+
+namespace {
+
+namespace ids = menu_ids;
+
+enum class After { nothing, rebuild, redraw };
+
+// One command of the root window: its routine, then what the plot needs.
+struct Command {
+  int id;
+  void (*run)();
+  After after;
+};
+
+bool in_2d_mode() {
+  const std::string_view g = rt::trim(graphmode);
+  return g == "single" || g == "multi" || g == "calculation";
+}
+
+// The view commands of the navigation bar: the plot window shifted,
+// widened or narrowed (single precision, as the limits are).
+void view_shift(int id) {
+  Main_Window& w = main_window;
+  const float width = w.plotxmax - w.plotxmin, height = w.plotymax - w.plotymin;
+  switch (id) {
+    case ids::left: {
+      const float d = 0.1f * width;
+      w.plotxmin -= d;
+      w.plotxmax -= d;
+      break;
+    }
+    case ids::right: {
+      const float d = 0.1f * width;
+      w.plotxmin += d;
+      w.plotxmax += d;
+      break;
+    }
+    case ids::all_left:
+      w.plotxmax = w.plotxmax - w.plotxmin + w.dataxmin;
+      w.plotxmin = w.dataxmin;
+      break;
+    case ids::right_end:
+      w.plotxmin = w.plotxmin + (w.dataxmax - w.plotxmax);
+      w.plotxmax = w.dataxmax;
+      break;
+    case ids::go_up: {
+      const float d = 0.05f * height;
+      w.plotymin -= d;
+      w.plotymax -= d;
+      break;
+    }
+    case ids::go_down: {
+      const float d = 0.05f * height;
+      w.plotymin += d;
+      w.plotymax += d;
+      break;
+    }
+    case ids::contract: {
+      const float d = 0.05f * width;
+      w.plotxmax += d;
+      w.plotxmin -= d;
+      break;
+    }
+    case ids::expand: {
+      const float d = 0.05f * width;
+      w.plotxmax -= d;
+      w.plotxmin += d;
+      break;
+    }
+    default: return;
+  }
+  if (in_2d_mode()) {
+    plot_redraw();
+    return;
+  }
+  const bool shifts = id == ids::left || id == ids::right || id == ids::right_end || id == ids::all_left;
+  internal_fault(shifts ? "/Fault: /crv_win_root/ihand_winroot/035 Op. not permitted"
+                        : "/Fault: /crv_win_root/ihand_winroot/035 Op. not permited");
+}
+
+template <int Id>
+void view() {
+  view_shift(Id);
+}
+
+void focus() {
+  plot_focus();
+  if (!in_2d_mode()) internal_fault("Fault: crv_win_root/ihand_win_root/017 focus no permited");
+}
+
+void reset() {
+  reset_profiles();
+  set_graphmode_none();
+  plot_emptyscreen();
+}
+
+void graph_2d() { set_graphmode_multi(); }
+
+// A copy of profile 1 as the new last profile, then the plot rebuilt;
+// refused, and nothing changed, when the store is full.
+void copy_profile() {
+  if (nperfiles >= max_profiles) {
+    klvr_message_windows::error_box("The maximum number of profiles has been attained!");
+    return;
+  }
+  const int n = nperfiles + 1;
+  clear_diffraction_pattern(profiles(n));
+  clear_profile_info(profiles_info(n));
+  copy_diffraction_pattern(profiles(1), profiles(n));
+  copy_profile_info(profiles_info(1), profiles_info(n));
+  profiles(n).title = "Copy of " + std::string(profiles_info(1).filename.trimmed());
+  profiles_info(n).filename = "<copy>";
+  profiles_info(n).prof_type = "COPY";
+  nperfiles = n;
+  plot_remake();
+}
+
+// The insertion and deletion switches of the peaks and background points.
+void allocation(bool& set, bool& cleared, std::string_view text) {
+  set = true;
+  cleared = false;
+  set_cursor_shape(1);
+  gui::status_put(1, text);
+}
+void insert_peak() { allocation(insertpeak, deletepeak, "Peaks allocation: Insert peak"); }
+void delete_peak() { allocation(deletepeak, insertpeak, "Peaks allocation: Delete peak"); }
+void insert_point() { allocation(insertbgrpoint, deletebgrpoint, "Background allocation: Insert point"); }
+void delete_point() { allocation(deletebgrpoint, insertbgrpoint, "Background allocation: Delete point"); }
+
+void clear_peaks() { numpeaks = 0; }
+void clear_background() { numbackground = 0; }
+
+void peaks_enable() {
+  insertpeak = deletepeak = false;
+  set_calcmode(2);
+  gui::status_put(1, "Peaks allocation: ");
+}
+void background_enable() {
+  insertbgrpoint = deletebgrpoint = false;
+  set_calcmode(3);
+  gui::status_put(1, "Background allocation: ");
+}
+// Leaving a calculation: back to one profile's graph.
+void calculation_off() {
+  set_calcmode(0);
+  set_graphmode_single();
+  set_cursor_shape(0);
+  gui::status_put(1, "");
+}
+void fitting_off() {
+  set_calcmode(0);
+  set_graphmode_single();
+  gui::status_put(1, "");
+}
+
+void shift_all() {
+  set_cursor_shape(2);
+  gui::command_enable(ids::standard_mouse, true);
+  gui::command_enable(ids::shift_all, false);
+  movemode = 1;
+}
+void standard_mouse() {
+  set_cursor_shape(0);
+  gui::command_enable(ids::standard_mouse, false);
+  gui::command_enable(ids::shift_all, true);
+  movemode = 0;
+}
+void select_excluded() {
+  movemode = 2;
+  gui::command_enable(ids::select_excl, false);
+}
+
+void view_target_centre() {
+  viewtargetcentre = !viewtargetcentre;
+  gui::menu_set_check(ids::view_target_centre, viewtargetcentre);
+}
+
+void nothing() {}
+
+constexpr Command commands[] = {
+    {ids::left, view<ids::left>, After::nothing},
+    {ids::right, view<ids::right>, After::nothing},
+    {ids::all_left, view<ids::all_left>, After::nothing},
+    {ids::right_end, view<ids::right_end>, After::nothing},
+    {ids::go_up, view<ids::go_up>, After::nothing},
+    {ids::go_down, view<ids::go_down>, After::nothing},
+    {ids::contract, view<ids::contract>, After::nothing},
+    {ids::expand, view<ids::expand>, After::nothing},
+    {ids::focus, focus, After::redraw},
+    {ids::reset, reset, After::nothing},
+    {ids::graph2d, graph_2d, After::redraw},
+    {ids::copy_profile, copy_profile, After::nothing},
+    {ids::insert_peak, insert_peak, After::nothing},
+    {ids::delete_peak, delete_peak, After::nothing},
+    {ids::insert_point, insert_point, After::nothing},
+    {ids::delete_point, delete_point, After::nothing},
+    {ids::peaks_clear, clear_peaks, After::redraw},
+    {ids::bgr_clear, clear_background, After::redraw},
+    {ids::peaks_enable, peaks_enable, After::redraw},
+    {ids::peaks_disable, calculation_off, After::redraw},
+    {ids::bgr_enable, background_enable, After::redraw},
+    {ids::bgr_disable, calculation_off, After::redraw},
+    {ids::fit_disable, fitting_off, After::redraw},
+    {ids::shift_all, shift_all, After::nothing},
+    {ids::standard_mouse, standard_mouse, After::nothing},
+    {ids::select_excl, select_excluded, After::nothing},
+    {ids::view_target_centre, view_target_centre, After::redraw},
+    {ids::crystcalc, nothing, After::nothing},
+};
+
+// The identifiers the table above carries out, with Exit.
+constexpr auto handled_ids = [] {
+  std::array<int, std::size(commands) + 1> a{};
+  for (std::size_t i = 0; i < std::size(commands); ++i) a[i] = commands[i].id;
+  a[std::size(commands)] = ids::exit;
+  return a;
+}();
+
+// Commands of the menu and the toolbars whose routines come later: the
+// files, the outside programs and documents, the profile dialogs, the
+// calculations, the fitting, the x space, the 3-D and contour graphs,
+// printing and export.
+constexpr int pending_ids[] = {
+    40002, 40009, 40010, 40014, 40015, 40016, 40017, 40018, 40020, 40022, 40023, 40025, 40026, 40028,
+    40030, 40031, 40033, 40034, 40037, 40038, 40042, 40043, 40044, 40067, 40068, 40069, 40070, 40076,
+    40079, 40080, 40081, 40082, 40084, 40085, 40086, 40087, 40088, 40089, 40090, 40092, 40095, 40098,
+    40100, 40101, 40104, 40107, 40108, 40115, 40117, 40121, 40122, 40123, 40124, 40125, 40128, 40129,
+    40130, 40132, 40134, 40135, 40141, 40142, 40146, 40149, 40150, 40151, 40154, 40155, 40156, 40157,
+    40158, 40159, 40160, 40161, 40162, 40163, 40169, 40177, 40178, 40179, 40180, 40188, 40191, 40192,
+    40193, 40194, 40197, 40207, 40208, 40209, 40210, 40211, 40212, 40213,
+};
+
+// The exit sequence; false when the program is to end, true when the
+// user answers No.
+bool exit_sequence() {
+  const std::string lastworkdir = rt::current_directory();
+  // curvane.dir beside the suite's other settings; nothing without a suite.
+  if (!rt::trim(suitedir).empty()) {
+    write_lines_replacing(std::string(rt::trim(suitedir)) + std::string(rt::trim(pathsep)) + "curvane.dir",
+                          {lastworkdir});
+  }
+  if (confirmexit) {
+    gui::message_box(3, 2, 2, "Are you sure?", "Exit");
+      if (gui::last_answer() != 1) return true;
+  }
+  return false;
+}
+
+void mouse_dispatch(const gui::Message& m) {
+  if (!mouse_message_on(m.type)) return;
+  const std::string_view g = rt::trim(graphmode);
+  if (g == "single" || g == "multi") {
+    switch (movemode) {
+      case 0: mousemovement_standard(m); return;
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5: return;  // the drag, excluded-region, offset and scaling modes come later
+      default: internal_fault("Fault: /crv_win_root/Ihand_WinRoot/17 Unknown MoveMode ");
+    }
+  }
+  if (g == "calculation") mousemovement_standard(m);
+  // The contour and 3-D mouse modes come with their graphs.
+}
+
+}  // namespace
+
+std::span<const int> handled_commands() { return handled_ids; }
+std::span<const int> pending_commands() { return pending_ids; }
+
+void grey_pending_commands() {
+  for (int id : pending_ids) gui::command_enable(id, false);
+}
+
+void internal_fault(std::string_view text) {
+  klvr_message_windows::error_box(text);
+  rt::stop_program(1, text);
+}
+
+bool ihand_winroot(const gui::Message& m) {
+  switch (m.type) {
+    case gui::msg_menu: {
+      if (m.value1 == ids::exit) return exit_sequence();
+      const auto* c = std::find_if(std::begin(commands), std::end(commands),
+                                   [&](const Command& k) { return k.id == m.value1; });
+      if (c == std::end(commands)) return true;
+      c->run();
+      if (c->after == After::rebuild) plot_remake();
+      if (c->after == After::redraw) plot_redraw();
+      return true;
+    }
+    case gui::msg_mouse_down:
+    case gui::msg_mouse_up:
+    case gui::msg_mouse_move: mouse_dispatch(m); return true;
+    case gui::msg_expose: plot_repaint(); return true;
+    case gui::msg_resize: plot_redraw(); return true;
+    case gui::msg_close_request: return exit_sequence();
+    default: return true;
+  }
+}
+
+void ihand_clipboard(const gui::Message& m) {
+  const bool close = m.type == gui::msg_close_request || (m.type == gui::msg_push_button && m.value1 == clipboard_close);
+  if (close) {
+    if (gui::dialog_select(clipboard_dialog)) gui::dialog_unload();
+    clipboardopen = false;
+  } else if (m.type == gui::msg_push_button && m.value1 == clipboard_clear) {
+    if (gui::dialog_select(clipboard_dialog)) gui::dialog_put_string(clipboard_text, " ");
+  }
+}
+
+}  // namespace crv
