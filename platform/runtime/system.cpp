@@ -2,6 +2,8 @@
 // child programs started with posix_spawnp (no shell), and the clocks.
 #include "platform/runtime/system.h"
 
+#include "platform/runtime/files.h"
+
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -192,6 +194,8 @@ std::vector<std::string> split_command_line(std::string_view line) {
   }
   if (in_word) words.push_back(std::move(word));
   return words;
+}
+
 namespace {
 
 // A regular file (a link followed) this process may execute.
@@ -208,13 +212,10 @@ std::string joined(const std::string& folder, const std::string& name) {
 }  // namespace
 
 std::string executable_folder() {
-  std::string buf(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return {};
-  buf.resize(static_cast<std::size_t>(n));
-  const std::size_t slash = buf.rfind('/');
+  const std::string exe = executable_path();
+  const std::size_t slash = exe.rfind('/');
   if (slash == std::string::npos) return {};
-  return slash == 0 ? std::string("/") : buf.substr(0, slash);
+  return slash == 0 ? std::string("/") : exe.substr(0, slash);
 }
 
 ProgramLookup find_sibling_program(const std::string& name) {

@@ -26,7 +26,6 @@ void reset_run_state() {
   fit_points_all = {};
   fit_points_bragg = {};
   normal_matrix_condition = 0.0f;
-  pattern_chi2 = {};
   sum_yobs = 0.0f;
   mean_sigma2 = 0.0f;
   intensity_agreement_state = Intensity_Agreement_State{};
