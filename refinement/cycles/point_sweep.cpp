@@ -40,7 +40,7 @@ constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 // Points per block of the point sums, and per run of kept terms.
 constexpr int block_points = 64;
 constexpr int chunk_blocks = 32;
-// Row groups of the ordered addition.
+// Groups of row tiles of the ordered addition (one task each).
 constexpr int row_groups = 32;
 
 struct Visit {
@@ -197,8 +197,9 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
       }
     });
     if (n_refined > 0) {
-      const int groups = std::min(row_groups, n_refined);
-      rt::parallel_blocks(groups, [&](int g) { rows.add_rows(g + 1, groups); });
+      const int tiles = (n_refined + Point_Rows::tile_rows - 1) / Point_Rows::tile_rows;
+      const int groups = std::min(row_groups, tiles);
+      rt::parallel_blocks(groups, [&](int g) { rows.add_rows(g, groups); });
     }
   }
 

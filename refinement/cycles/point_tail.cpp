@@ -207,25 +207,4 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
   }
 }
 
-void Point_Rows::add_rows(int first_row, int stride) const {
-  // Each row is summed in a copy of its own (rows of several threads lie
-  // side by side in RJAC); the copy starts from RJAC and goes back to it,
-  // so the additions are those of point_tail.
-  std::vector<float> row_sum;
-  for (int j = first_row; j <= n; j += stride) {
-    row_sum.assign(static_cast<std::size_t>(n - j + 1), 0.0f);
-    for (int l = j; l <= n; ++l) row_sum[static_cast<std::size_t>(l - j)] = rjac(j, l);
-    float v = vx(j);
-    for (int q = 0; q < count; ++q) {
-      const float* row = d.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(n);
-      const float t = row[j - 1] * w[static_cast<std::size_t>(q)];
-      if (t == 0.0f) continue;
-      v += r[static_cast<std::size_t>(q)] * t;
-      for (int l = j; l <= n; ++l) row_sum[static_cast<std::size_t>(l - j)] += row[l - 1] * t;
-    }
-    vx(j) = v;
-    for (int l = j; l <= n; ++l) rjac(j, l) = row_sum[static_cast<std::size_t>(l - j)];
-  }
-}
-
 }  // namespace tessaro

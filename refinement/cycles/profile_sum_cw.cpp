@@ -103,7 +103,9 @@ int tch_derivative_rules(int p, int k, int s, int c, float ck, float omega, floa
   if (oa <= 1.0e-10f) {
     r.reset(0.0f);
   } else {
-    const float g = hg > 0.0f ? (ps.d_fwhm * dh_dhg + ps.d_eta * de_dhg) / (hg * oa) : 0.0f;
+    // A Gaussian width fixed at 1e-10 (its square was <= 0) depends on no
+    // parameter: its chain through 1/H_G would be a false, huge derivative.
+    const float g = hg > 1.0e-10f ? (ps.d_fwhm * dh_dhg + ps.d_eta * de_dhg) / (hg * oa) : 0.0f;
     const float l = (ps.d_fwhm * dh_dhl + ps.d_eta * de_dhl) / oa;
     const float hs = hss(s);
     const float ls = hs > 0.0f ? l / hs : 0.0f;

@@ -83,9 +83,13 @@ struct Point_Rows {
     float* out = d.data() + q * static_cast<std::size_t>(n);
     for (int j = 1; j <= n; ++j) out[j - 1] = row(j);
   }
-  // Adds the kept terms of rows first_row, first_row + stride, ... of the
-  // normal matrix (and of VX), point after point.
-  void add_rows(int first_row, int stride) const;
+  // Rows of the normal matrix summed together, and points per block of the
+  // addition.
+  static constexpr int tile_rows = 4, point_block = 64;
+  // Adds the kept terms of the tiles of rows first_tile, first_tile +
+  // stride, ... (tile k: rows 4k + 1 to 4k + 4) of the normal matrix (and of
+  // VX), point after point.
+  void add_rows(int first_tile, int stride) const;
 };
 // The rows the point tail of this thread keeps (none: it adds to VX and
 // RJAC itself).
