@@ -152,32 +152,47 @@ function(klvr_console_program name)
   set_property(GLOBAL PROPERTY KLVR_PROGRAM_${name}_CORE ${_core})
 endfunction()
 
-# klvr_windowed_program(<name> MODEL_LIBS <targets>... [SCREENS_LIBS <targets>...])
+# klvr_windowed_program(<name> MODEL_LIBS <targets>... [SCREENS_LIBS <targets>...]
+#                       [MODEL_TARGET <target>] [SCREENS_TARGET <target>]
+#                       [SCREENS_SOURCES <files>...])
 # A windowed program in the calling folder, in three tiers: the model
-# target <name>_model from model/*.cpp, linked with MODEL_LIBS (never the
-# widgets: plat_gui_raster at most), built also with -DKLVR_GUI=OFF; the
-# screens target <name>_screens from screens/*.cpp on the model and the
-# window layer (plat_gui) and SCREENS_LIBS; the executable <name> from
-# program/<name>.cpp on the screens. Without the window layer only the
-# model is built. Its tests: klvr_program_tests(<name> MODEL) in the
+# target (<name>_model unless MODEL_TARGET names it) from model/*.cpp,
+# linked with MODEL_LIBS (never the widgets: plat_gui_raster at most),
+# built also with -DKLVR_GUI=OFF; the screens target (<name>_screens
+# unless SCREENS_TARGET names it) from screens/*.cpp (or SCREENS_SOURCES)
+# on the model and the window layer (plat_gui) and SCREENS_LIBS; the
+# executable <name> from program/<name>.cpp on the screens. Without the
+# window layer only the model is built. Its tests: klvr_program_tests(<name> MODEL) in the
 # model's test folder, klvr_program_tests(<name> SCREENS) in the screens'.
 function(klvr_windowed_program name)
-  cmake_parse_arguments(ARG "" "" "MODEL_LIBS;SCREENS_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MODEL_TARGET;SCREENS_TARGET" "MODEL_LIBS;SCREENS_LIBS;SCREENS_SOURCES" ${ARGN})
+  set(_model ${name}_model)
+  if(ARG_MODEL_TARGET)
+    set(_model ${ARG_MODEL_TARGET})
+  endif()
+  set(_screens ${name}_screens)
+  if(ARG_SCREENS_TARGET)
+    set(_screens ${ARG_SCREENS_TARGET})
+  endif()
   file(GLOB _model_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/model/*.cpp)
-  add_library(${name}_model STATIC ${_model_sources})
-  target_include_directories(${name}_model PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name}_model PUBLIC ${ARG_MODEL_LIBS})
-  set_property(GLOBAL PROPERTY KLVR_PROGRAM_${name}_CORE ${name}_model)
-  set_property(GLOBAL APPEND PROPERTY KLVR_MODEL_TARGETS ${name}_model)
+  add_library(${_model} STATIC ${_model_sources})
+  target_include_directories(${_model} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${_model} PUBLIC ${ARG_MODEL_LIBS})
+  set_property(GLOBAL PROPERTY KLVR_PROGRAM_${name}_CORE ${_model})
+  set_property(GLOBAL APPEND PROPERTY KLVR_MODEL_TARGETS ${_model})
   if(NOT TARGET plat_gui)
     return()
   endif()
-  file(GLOB _screen_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.cpp)
-  add_library(${name}_screens STATIC ${_screen_sources})
-  target_link_libraries(${name}_screens PUBLIC ${name}_model plat_gui ${ARG_SCREENS_LIBS})
+  if(ARG_SCREENS_SOURCES)
+    set(_screen_sources ${ARG_SCREENS_SOURCES})
+  else()
+    file(GLOB _screen_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.cpp)
+  endif()
+  add_library(${_screens} STATIC ${_screen_sources})
+  target_link_libraries(${_screens} PUBLIC ${_model} plat_gui ${ARG_SCREENS_LIBS})
   add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/program/${name}.cpp)
-  target_link_libraries(${name} PRIVATE ${name}_screens)
-  set_property(GLOBAL PROPERTY KLVR_PROGRAM_${name}_SCREENS ${name}_screens)
+  target_link_libraries(${name} PRIVATE ${_screens})
+  set_property(GLOBAL PROPERTY KLVR_PROGRAM_${name}_SCREENS ${_screens})
 endfunction()
 
 # klvr_program_tests(<name> [MODEL | SCREENS] [LIBS <targets>...] [USES <programs>...])
