@@ -3,6 +3,7 @@
 // parameters: their reading and their writing.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "library/math/string_utilities.h"
@@ -99,6 +100,18 @@ void store_range(int d, const std::array<float, 5>& v) {
   for (std::size_t i = 0; i < 5; ++i) *dst[i] = pc.res(d) != 0 ? std::max(irf[i], v[i]) : v[i];
 }
 
+// A calculated pattern places its points by the step of this line: every
+// point index is a quotient by it.
+bool calculation_step_is_sound(int d) {
+  const auto& pc = pattern_control;
+  const int job = std::abs(pc.job(d));
+  if (job < 2 || job == 4 || pc.step(d) != 0.0f) return true;
+  set_reader_message(
+      100, {" The step of the calculated pattern" + rt::fmt("(i3)", d) + " is zero: its points cannot be placed",
+            at_line(su::findfmt_line_count)});
+  return false;
+}
+
 bool scattering_entry(int d, int e) {
   auto& pc = pattern_control;
   Scattering_Entry& s = control_file_head.entry(e, d);
@@ -180,13 +193,17 @@ void read_cycle_range_lines() {
     if (!read_fields("iffffffffff", rt::InList(&rc.ncy, &rc.eps, &rc.r_at, &rc.r_an, &rc.r_pr, &rc.r_gl, &r[0], &r[1],
                                                &r[2], &r[3], &r[4])))
       return;
-    if (pc.uni(1) != 10) store_range(1, r);
+    if (pc.uni(1) != 10) {
+      store_range(1, r);
+      if (!calculation_step_is_sound(1)) return;
+    }
   } else {
     if (!read_fields("ifffff", rt::InList(&rc.ncy, &rc.eps, &rc.r_at, &rc.r_an, &rc.r_pr, &rc.r_gl))) return;
     for (int d = 1; d <= run_dimensions.npatt; ++d) {
       if (h.int_flag(d)) continue;
       if (!read_fields("fffff", rt::InList(&r[0], &r[1], &r[2], &r[3], &r[4]))) return;
       store_range(d, r);
+      if (!calculation_step_is_sound(d)) return;
     }
   }
   if (rc.eps < 0.001f) rc.eps = 0.01f;

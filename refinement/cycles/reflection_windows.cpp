@@ -10,6 +10,7 @@
 
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/quotient.h"
 #include "platform/runtime/saturate.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/profile_sums.h"
@@ -138,8 +139,10 @@ void order_point_reflections(int p, int m) {
     if (uni == 1) {
       s = zero + d2_zero_p + d2_total_p * q * q;
       if (npr != 7) {
-        left = wdt * (h + 1.3862944f / refs_at(n, 5, p));
-        right = wdt * (h + 1.3862944f / refs_at(n, 6, p));
+        // A rise or decay constant of zero is a tail without end: the
+        // window then reaches the pattern's ends.
+        left = wdt * (h + rt::quotient(1.3862944f, refs_at(n, 5, p)));
+        right = wdt * (h + rt::quotient(1.3862944f, refs_at(n, 6, p)));
       }
     } else if (uni == 2) {
       s = zero + d2_total_p / (q * q);

@@ -114,6 +114,24 @@ TEST_F(CyclesReflectionWindows, WindowsBeyondTheRangeOfPointNumbers) {
   for (int i = 20; i <= 25; ++i) EXPECT_EQ(last(i), 2) << i;
 }
 
+// Time of flight: a decay constant of zero is a tail without end, so the
+// window of reflection 1 (12.03) reaches from point 17 to the pattern's end
+// (computed without a division by zero); the others keep their windows.
+TEST_F(CyclesReflectionWindows, TimeOfFlightTailWithoutEnd) {
+  pattern_control.uni(1) = 1;
+  for (int n = 1; n <= 3; ++n) {
+    refs_at(n, 5, 1) = 100.0f;
+    refs_at(n, 6, 1) = 100.0f;
+  }
+  refs_at(1, 6, 1) = 0.0f;
+  run_dimensions.maxoverl = 3;
+  ASSERT_NO_THROW(order_point_reflections(1, 100)) << shown;
+  for (int i = 1; i <= 16; ++i) EXPECT_EQ(kr(i, 1), 0) << i;
+  for (int i = 17; i <= 100; ++i) EXPECT_EQ(first(i), 1) << i;
+  EXPECT_EQ(last(51), 3);  // reflection 3 at 15.03
+  EXPECT_EQ(last(100), 1);
+}
+
 TEST_F(CyclesReflectionWindows, ChecksThatEndTheRun) {
   struct Case {
     const char* name;

@@ -253,7 +253,13 @@ TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
   const std::size_t na_codes = line_starting(pcr, "Na1 ") + 1;
   const std::size_t uvw_codes = line_starting(pcr, "   0.020000  -0.010000") + 1;
   const std::size_t wavelength = line_starting(pcr, " 1.540560 1.544390");
+  const std::size_t job = line_starting(pcr, "   0   5   0   1"), range = line_starting(pcr, "    20.0000   0.020000");
   ASSERT_GT(wavelength, 0u);
+  ASSERT_GT(job, 0u);
+  ASSERT_GT(range, 0u);
+  // A calculated pattern (Job 2) whose points have a step of zero.
+  const std::string calculated_zero_step =
+      edit_line(edit_line(pcr, job, "   0   5", "   2   5"), range, "0.020000", "0.000000");
   ASSERT_GT(scale, 0u);
   ASSERT_GT(cell, 0u);
   ASSERT_GT(na_codes, 1u);
@@ -325,6 +331,15 @@ TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
        {"nacl"},
        "",
        {" =>  The wavelength Lambda1 of pattern  1 is not above zero:  -1.54056", check_line(wavelength),
+        " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      {"calculated_pattern_zero_step",
+       calculated_zero_step,
+       dat,
+       {"nacl"},
+       "",
+       {" =>  The step of the calculated pattern  1 is zero: its points cannot be placed", check_line(range),
         " =>  Program interrupted"},
        "",
        listing_and_summary},
