@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -146,6 +147,11 @@ void start() {
     QObject::connect(d.timer, &QTimer::timeout, [] { tick(); });
     d.timer->start();
   }
+}
+
+std::string screen_size_name() {
+  const QSize s = QGuiApplication::primaryScreen()->size();
+  return std::to_string(s.width()) + "x" + std::to_string(s.height());
 }
 
 void on_next_modal(ModalAction action) { driver().actions.emplace_back(std::move(action), gui::qt::now_ms()); }

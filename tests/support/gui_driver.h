@@ -129,6 +129,10 @@ void request_close();
 // Closes a window as its close button does.
 void close_window(int handle);
 
+// The size of the screen the test runs on, as "1600x1000" (names goldens
+// of a screen size).
+std::string screen_size_name();
+
 // Compares an image with a PNG golden under the source tree. exact: every
 // pixel equal; else a pixel differs when a channel is off by more than
 // 16/255 and at most 0.5% of the pixels may. With KLVR_UPDATE_GOLDENS=1 the

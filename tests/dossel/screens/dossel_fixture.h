@@ -84,3 +84,16 @@ class Dossel : public DosselModel {
     });
   }
 };
+
+// The editor started on a copy of the bundled NaCl job in its scratch folder.
+class Dossel_Nacl : public Dossel {
+ protected:
+  void SetUp() override {
+    Dossel::SetUp();
+    for (const char* n : {"nacl.pcr", "nacl.dat"})
+      fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + n), home_ / n,
+                    fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(start(home_, {"nacl"}));
+    ASSERT_TRUE(dossel::session.has_model);
+  }
+};

@@ -118,15 +118,8 @@ TEST_F(Dossel, ParameterCellsShowTheirState) {
 
 // ---- the editors on the NaCl model
 
-class Refinement_Dialogs : public Dossel {
+class Refinement_Dialogs : public Dossel_Nacl {
  protected:
-  void SetUp() override {
-    Dossel::SetUp();
-    for (const char* n : {"nacl.pcr", "nacl.dat"})
-      fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + n), home_ / n);
-    ASSERT_TRUE(start(home_, {"nacl"}));
-    ASSERT_TRUE(session.has_model);
-  }
   static float biso(int atom) { return tessaro::atom_parameters.code(atom, 4); }
   // The position of a name among a combo's entries.
   static int position_of(const Modal& m, int id, std::string_view name) {

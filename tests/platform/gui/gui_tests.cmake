@@ -32,3 +32,53 @@ function(klvr_gui_tests)
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
   endforeach()
 endfunction()
+
+# klvr_gui_lone_test(<source> <targets>...): the executable of one test
+# file run by a test of the caller's own (not discovered); sets exe, _prefix
+# and _wd (its scratch directory) in the caller.
+macro(klvr_gui_lone_test src)
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" _prefix "${_rel}")
+  get_filename_component(stem ${src} NAME_WE)
+  set(exe test_${_prefix}_${stem})
+  set(_wd ${CMAKE_CURRENT_BINARY_DIR}/work_${stem})
+  file(MAKE_DIRECTORY ${_wd})
+  add_executable(${exe} ${CMAKE_CURRENT_SOURCE_DIR}/${src} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_link_libraries(${exe} PRIVATE ${ARGN} klvr_gui_driver GTest::gtest GTest::gmock)
+  target_compile_definitions(${exe} PRIVATE
+    KLVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KLVR_TEST_WORK_DIR="${_wd}")
+endmacro()
+
+# klvr_gui_screen_tests(<source> SIZES <w>x<h>... LIBS <targets>...)
+# One executable of the file (not a *_test.cpp, so never run at the
+# offscreen default of 800 x 800) run once per screen size: the offscreen
+# platform reads the screen from a configuration file of its own.
+function(klvr_gui_screen_tests src)
+  cmake_parse_arguments(ARG "" "" "SIZES;LIBS" ${ARGN})
+  klvr_gui_lone_test(${src} ${ARG_LIBS})
+  foreach(size ${ARG_SIZES})
+    string(REPLACE "x" ";" _wh ${size})
+    list(GET _wh 0 _w)
+    list(GET _wh 1 _h)
+    set(_config ${CMAKE_CURRENT_BINARY_DIR}/screen_${size}.json)
+    file(WRITE ${_config}
+      "{ \"screens\": [ { \"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": ${_w}, \"height\": ${_h},\n"
+      "    \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n")
+    add_test(NAME ${exe}_${size} COMMAND ${exe} WORKING_DIRECTORY ${_wd})
+    set_tests_properties(${exe}_${size} PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${exe}
+      LABELS "${_prefix};golden"
+      ENVIRONMENT "KLVR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen:configfile=${_config}")
+  endforeach()
+endfunction()
+
+# klvr_gui_window_manager_tests(<source> LIBS <targets>...)
+# One executable of the file run on a virtual X screen of its own with a
+# window manager (tests/support/under_window_manager.sh).
+function(klvr_gui_window_manager_tests src)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  klvr_gui_lone_test(${src} ${ARG_LIBS})
+  add_test(NAME ${exe} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/under_window_manager.sh $<TARGET_FILE:${exe}>
+    WORKING_DIRECTORY ${_wd})
+  set_tests_properties(${exe} PROPERTIES TIMEOUT 120 LABELS "${_prefix};window-manager"
+    ENVIRONMENT "KLVR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=xcb")
+endfunction()
