@@ -101,10 +101,11 @@ void store_range(int d, const std::array<float, 5>& v) {
 }
 
 // A calculated pattern places its points by the step of this line: every
-// point index is a quotient by it.
+// point index is a quotient by it. Integrated intensities have no points.
 bool calculation_step_is_sound(int d) {
   const auto& pc = pattern_control;
   const int job = std::abs(pc.job(d));
+  if (run_control.cry != 0 || control_file_head.int_flag(d)) return true;
   if (job < 2 || job == 4 || pc.step(d) != 0.0f) return true;
   set_reader_message(
       100, {" The step of the calculated pattern" + rt::fmt("(i3)", d) + " is zero: its points cannot be placed",
