@@ -105,7 +105,8 @@ void store_range(int d, const std::array<float, 5>& v) {
 bool calculation_step_is_sound(int d) {
   const auto& pc = pattern_control;
   const int job = std::abs(pc.job(d));
-  if (job < 2 || job == 4 || pc.step(d) != 0.0f || control_file_head.int_flag(d)) return true;
+  if (run_control.cry != 0 || control_file_head.int_flag(d)) return true;
+  if (job < 2 || job == 4 || pc.step(d) != 0.0f) return true;
   set_reader_message(
       100, {" The step of the calculated pattern" + rt::fmt("(i3)", d) + " is zero: its points cannot be placed",
             at_line(su::findfmt_line_count)});
