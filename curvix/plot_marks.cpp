@@ -57,7 +57,8 @@ void info_box(float x, float y, int count, float box_w, float units_w, const std
   gui::gr_units(0.0f, 0.0f, units_w, static_cast<float>(count));
   gui::gr_colour("Black");
   gui::gr_text_font(101, 0);
-  gui::gr_text_size(0.007f, 0.015f);
+  // The text size is of the whole window, the layer's of the area.
+  gui::gr_text_size(0.007f * unit_width / box_w, 0.015f * unit_height / (y2 - gy));
   for (int i = 1; i <= count && i <= static_cast<int>(labels.size()); ++i)
     gui::gr_text(0.5f, static_cast<float>(i) - 0.5f, rt::trim(labels[static_cast<std::size_t>(i - 1)]),
                  gui::TextAlign::left);
