@@ -75,6 +75,16 @@ TEST_F(CurvixGraph2D, FrameAndALineOfKnownSlope) {
     EXPECT_EQ(at_data(x, 10.0f * x + 8.0f), area) << x;
     EXPECT_EQ(at_data(x, 10.0f * x - 8.0f), area) << x;
   }
+  // The centre target: lines through the middle of the unit box and two
+  // rectangles around it.
+  crv::viewtargetcentre = true;
+  crv::plot_redraw();
+  int cxp, cyp, rxp, ryp;
+  pixel_of_units(600.0f, 250.0f, cxp, cyp);
+  pixel_of_units(500.0f, 400.0f + 30.0f, rxp, ryp);
+  EXPECT_EQ(pane().at(cxp, cyp), black);
+  EXPECT_EQ(pane().at(rxp, ryp), black);
+  crv::viewtargetcentre = false;
   // Line width 3: the pixels beside the line's centre too.
   crv::pref_profile[0].linewidth = 3;
   crv::plot_redraw();
@@ -181,6 +191,37 @@ TEST_F(CurvixGraph2D, DifferenceCurveAndTicksOfARefinementProfile) {
   crv::prfshowticks = false;
   crv::plot_redraw();
   EXPECT_EQ(at_data(12.0f, b.diff_base + 0.5f * (b.top[0] + b.bottom[0])), area);
+}
+
+TEST_F(CurvixGraph2D, NegativeYNumbersHiddenForARefinementProfile) {
+  // Intensities -30 .. 100: the scale has a number at -50, above the
+  // window's lower limit 100 - 1.2 * 130 = -56.
+  Profile_Spec s = points(0.0f, 1.0f, {-30.0f, 100.0f, 40.0f}, "PRF");
+  s.ycalc = s.y;
+  add_profile(s);
+  draw();
+  // The y numbers below intensity 0 are covered: from 0.9 of the frame's
+  // lower edge up to 0.9 of the height of intensity 0, left of the frame.
+  const std::uint32_t back = layer(crv::pref_graph2d.backcolour);
+  float gx0, gy0;
+  gui::gr_select(crv::main_window.pane);
+  crv::set_plot_frame();
+  gui::data_to_gr(0.0f, 0.0f, gx0, gy0);
+  ASSERT_GT(gy0, crv::frame_bottom);
+  int l, t, r, bt;
+  pixel_of_units(0.0f, 0.9f * gy0, l, t);
+  pixel_of_units(crv::frame_left - 1.0f, 0.9f * crv::frame_bottom, r, bt);
+  const auto covered = [&] {
+    const gui::Image img = pane();
+    for (int y = t + 1; y < bt; ++y)
+      for (int x = l; x < r; ++x)
+        if (img.at(x, y) != back) return false;
+    return true;
+  };
+  EXPECT_TRUE(covered());
+  crv::pref_prf.hidenegative = false;
+  crv::plot_redraw();
+  EXPECT_FALSE(covered());  // the scale's -50 shows
 }
 
 TEST_F(CurvixGraph2D, HiddenProfilesKeepTheirLegendEntry) {
