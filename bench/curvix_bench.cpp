@@ -2,7 +2,7 @@
 // opened from the command line and drawn, then 50 zooms by the rubber band
 // (mouse messages posted and handled by curvix_handle; the whole pattern
 // again on the right button every tenth), then 50 repaints of the window.
-// The 2-D graph alone in a window of 1200 x 800 pixels: a profile of 100,000
+// The 2-D graph alone on a pane of 1200 x 800 pixels: a profile of 100,000
 // points zoomed 50 times by a rubber box narrowing the window by a tenth
 // each time, 50 repaints, and 20 profiles of 5,000 points drawn.
 #include <benchmark/benchmark.h>
@@ -24,6 +24,7 @@
 #include "curvix/resources.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/panes.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 
@@ -179,9 +180,8 @@ void fill_profile(int k, int n, double lift) {
   crv::profiles_info(k).filename = "profile" + std::to_string(k) + ".xys";
 }
 
-// The main window of 1200 x 800 pixels (its drawing pane below the menu
-// bar; the offscreen screen keeps the window within 800 pixels' height),
-// the default preferences, and
+// The main window with its drawing pane of 1200 x 800 pixels (the window
+// made larger by its menu bar and toolbar), the default preferences, and
 // `count` profiles of n points drawn once.
 bool graph_session(int count, int n) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -196,6 +196,10 @@ bool graph_session(int count, int n) {
   gui::pump_display(true);
   crv::reset_profiles();
   crv::set_graphmode_none();
+  // The pane at its size once the mode has put its toolbar.
+  gui::pump_display(true);
+  gui::content_resize(0, pane_width, pane_height);
+  gui::pump_display(true);
   for (int k = 1; k <= count; ++k) fill_profile(k, n, 400.0 * (k - 1));
   crv::nperfiles = count;
   crv::plot_remake();
