@@ -287,4 +287,21 @@ TEST_F(CurvixLimits, RedrawAndCommandsByGraphMode) {
   EXPECT_EQ(gui::grab(w.pane).pixels, before.pixels);
 }
 
+// Every command of the root window whose row redraws makes a new drawing
+// (a new window bitmap), in the mode the command before left.
+TEST_F(CurvixLimits, RedrawRowsOfTheRootWindow) {
+  add_profile(points(0.0f, 1.0f, {0.0f, 100.0f, 40.0f, 60.0f, 20.0f, 500.0f}));
+  crv::plot_remake();
+  const int rows[] = {ids::peaks_clear, ids::bgr_clear,   ids::peaks_enable, ids::focus,
+                      ids::peaks_disable, ids::bgr_enable, ids::bgr_disable, ids::fit_disable,
+                      ids::view_target_centre, ids::left, ids::expand, ids::focus};
+  for (int id : rows) {
+    const int before = crv::main_window.bitmap;
+    gui::post_message(gui::Message{.type = gui::msg_menu, .window = 0, .value1 = id});
+    while (gui::pending_messages() > 0) ASSERT_TRUE(crv::ihand_winroot(gui::poll_message()));
+    EXPECT_NE(crv::main_window.bitmap, before) << id;
+  }
+  EXPECT_TRUE(crv::viewtargetcentre);
+}
+
 }  // namespace
