@@ -27,8 +27,6 @@ namespace tessaro {
 namespace {
 
 constexpr int out = 7;
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
 
 float pp(int p, int slot, int n) { return phase_pattern_parameters.value(p, slot, n); }
@@ -232,7 +230,7 @@ void check_pattern_reflections(int n) {
       const float root = std::sqrt(r);
       const int o = atoms_before(p);
       for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
-        const int nt = atom_texts.n_t[ix(a)];
+        const int nt = atom_texts.n_t[a - 1];
         if (nt != 1 && nt != 3) continue;
         auto moment = [&](int s) {
           if (refined(atom_parameters.number(a, s))) atom_parameters.value(a, s) *= root;
