@@ -8,7 +8,8 @@
 //    of the moment that made them, with the R(Flip) factors and Chi2 of the
 //    same residual evaluated in numpy;
 //  - the joint job (an X-ray powder pattern and neutron single-crystal F^2
-//    of one phase) converges, and the agreement of its single-crystal
+//    of one phase, both made by gemmi and numpy from one model) gives the
+//    model back within 3 esd, and the agreement of its single-crystal
 //    pattern is that of the refined model evaluated in numpy.
 // Each listing is also kept as a golden.
 // ctest-labels: oracle golden
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/refinement/recovery/recovery_support.h"
@@ -159,31 +161,31 @@ TEST(IntegratedJobs, MomentRefinesBackFromFlippingRatios) {
   EXPECT_EQ(final_listing(out, 1), golden("flipping_fit_listing.out"));
 }
 
-TEST(IntegratedJobs, JointPowderAndSingleCrystalJobAgreesWithItsModel) {
+TEST(IntegratedJobs, JointPowderAndSingleCrystalJobRecoversTheModel) {
   const fs::path dir =
-      job_folder("joint", {"examples/joint/joint.pcr", "examples/joint/nacl_sc.int", "examples/nacl/nacl.dat"});
+      job_folder("joint", {"examples/joint/joint.pcr", "examples/joint/nacl_sc.int", "examples/joint/nacl_xray.dat"});
   const klvr_test::ProcessResult run = run_job(dir, "joint");
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   const std::string out = klvr_test::read_file(dir / "joint.out");
   ASSERT_NE(out.find(" =>  Convergence reached at this CYCLE"), std::string::npos);
 
-  // Both patterns shape the common parameters: each has its own scale.
-  const recovery_test::Refined powder_scale = final_value(out, "Scale_ph1_pat1");
-  const recovery_test::Refined crystal_scale = final_value(out, "Scale1_ph1_pat2");
-  const recovery_test::Refined b_na = final_value(out, "Biso_Na1_ph1");
-  const recovery_test::Refined b_cl = final_value(out, "Biso_Cl1_ph1");
-  ASSERT_GT(powder_scale.esd, 0.0);
-  ASSERT_GT(crystal_scale.esd, 0.0);
-  ASSERT_GT(b_na.esd, 0.0);
-  ASSERT_GT(b_cl.esd, 0.0);
+  // The atoms are shared by both patterns, the cell comes from the powder,
+  // each pattern has its own scale; make_data.py made both from one model.
+  const std::vector<std::pair<std::string, double>> model = {
+      {"Biso_Na1_ph1", 0.6}, {"Biso_Cl1_ph1", 0.8}, {"Cell_A_ph1_pat1", 5.6402}, {"Scale1_ph1_pat2", 1000.0}};
+  for (const auto& [name, value] : model) {
+    const recovery_test::Refined r = final_value(out, name);
+    ASSERT_GT(r.esd, 0.0) << name;
+    EXPECT_NEAR(r.value, value, 3.0 * r.esd) << name;
+  }
 
   // The single-crystal pattern's agreement at the refined model. The
   // program's Cl length (0.9577) and periodictable's (0.95792) differ by
-  // 2e-4, which the refinement cannot absorb here (the powder holds the
-  // Biso): Chi2 agrees to 2 %.
+  // 2e-4: RF2 to 0.5 %, Chi2 to 2 %.
   const klvr_test::ProcessResult residual = klvr_test::run_python(
-      joint_script, {"residual", (dir / "nacl_sc.int").string(), std::to_string(crystal_scale.value),
-                     std::to_string(b_na.value), std::to_string(b_cl.value)});
+      joint_script,
+      {"residual", (dir / "nacl_sc.int").string(), std::to_string(final_value(out, "Scale1_ph1_pat2").value),
+       std::to_string(final_value(out, "Biso_Na1_ph1").value), std::to_string(final_value(out, "Biso_Cl1_ph1").value)});
   ASSERT_EQ(residual.status, 0) << residual.err;
   const std::map<std::string, double> want = name_values(residual.out);
   const std::string sum = klvr_test::read_file(dir / "joint.sum");
