@@ -96,6 +96,26 @@ std::string add_pattern(int& c);
 std::string delete_pattern_at(int& c);
 inline constexpr std::string_view too_many_patterns = "The maximum number of patterns (50) is already defined";
 
+// What dialog 107 shows for pattern c (0: none): the label "Pattern: c/n",
+// the weight, and which controls are open: the walk back and forward, the
+// removal, the sub-dialogs, the background (closed for a single crystal
+// when the dialog opens and, after a change, while it holds more than one
+// pattern) and the weight (closed for a single pattern in the
+// single-pattern layout).
+struct Pattern_Walk {
+  int count = 0;  // NPATT
+  std::string label;
+  bool has_weight = false;
+  float weight = 0;
+  bool back = false, forward = false, remove = false, sub_dialogs = false, background = false, weight_open = false;
+};
+Pattern_Walk pattern_walk(int c, bool opening);
+// The weight typed for pattern c (none for c 0), kept within 0 .. 1.
+void store_pattern_weight(int c, float weight);
+// OK of dialog 107: more or fewer than one pattern ends the single-pattern
+// layout.
+void close_patterns();
+
 struct Pattern_Data {
   int pattern = 0;
   std::string file;  // 1099
@@ -108,6 +128,7 @@ struct Pattern_Data {
   Choice variable;    // Uni
   float thmin = 0, thmax = 0, step = 0, wdt = 0, psd = 0;
   std::array<std::string_view, 2> range_labels{};
+  bool powder = true;  // Cry 0: the wavelengths (for 2theta) and Wdt open
 };
 Pattern_Data open_pattern_data(int c);
 void store_pattern_data(const Pattern_Data& d);
@@ -120,6 +141,11 @@ struct Pattern_Geometry {
   Choice correction, orientation, absorption;
   float sent0 = 0, cthm = 0, mur = 0, asylim = 0;
   std::optional<float> rpolarz;  // blank when the field is not filled
+  // What is open: the powder corrections (Cry 0), Sent0 and not the
+  // absorption of time of flight and energy (Uni 0), the resolution kinds 7
+  // and 8 (not for Npr 10 and 9), and the polarisation label of a
+  // synchrotron (Ilo 3).
+  bool powder = true, angle_dispersive = true, resolution_7 = false, resolution_8 = false, synchrotron = false;
 };
 Pattern_Geometry open_pattern_geometry(int c);
 inline constexpr std::string_view irf_name_missing = "Filename for IRF is neccessary";

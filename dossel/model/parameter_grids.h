@@ -20,6 +20,7 @@
 // pattern use the places listed with the profile grid (profile_places).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -184,6 +185,40 @@ std::vector<Grid_Place> shift_parameter_places(int phase, int pattern);
 std::vector<Grid_Place> shift_model_places(int phase, int pattern, int mods);
 std::vector<Grid_Layout> shift_general_layout(int mods);
 
+// The further parameters of a phase as dialog 172 shows them: the name of
+// each (trimmed), their count the list's size.
+std::vector<std::string> further_parameter_names(int phase);
+// Refusal of the names typed (empty when they may be stored): the control
+// file reads a name as one word of at most nine characters before the
+// value, another name would spoil the file.
+std::string further_names_refusal(const std::vector<std::string>& names);
+// OK's store: the count (Furth and the last refined slot with it) and the
+// names as typed.
+void store_further_parameters(int phase, const std::vector<std::string>& names);
+
+// What dialog 199 shows of a phase's shift model: whether shifts are in
+// use (Sol 1), the page of its ModS (the axis for +-1, the rules for -2 ..
+// -n with their rows, the general formulation with its Laue-class entry),
+// and whether the dialog knows the model (a ModS in use of none of these
+// closes the pages).
+enum class Shift_Page { axis, rules, general };
+struct Shift_Switches {
+  bool in_use = false;
+  int mods = 0;
+  Shift_Page page = Shift_Page::axis;
+  std::vector<std::array<int, 5>> rules;
+  int class_entry = 0;
+  bool known_model = true;
+};
+Shift_Switches shift_switches(int phase);
+// OK's stores: Sol; rule r's indices (its shift and code are places of
+// shift_model_places); the count of complete rules (at least 2, else the
+// refusal and ModS unchanged); the ModS of the axis or general page.
+void store_shift_use(int phase, bool in_use);
+void store_shift_rule(int phase, int rule, const std::array<int, 5>& n);
+std::string store_shift_rule_count(int phase, int complete);
+void store_shift_model(int phase, int mods);
+
 // ---- size and strain (dialog 198)
 
 std::vector<Grid_Place> size_strain_places(int phase, int pattern);
@@ -197,6 +232,29 @@ std::vector<Grid_Place> profile_places(int phase, int pattern);
 std::vector<Grid_Layout> profile_layouts(int phase, int pattern);
 // The message of a profile group whose cells did not all read.
 std::string_view profile_group_message(int group);
+// The switches of the profile dialog beside its grids, as the model
+// stands: the second-wavelength box (checked when the ratio is negative;
+// time of flight has none), the axis and step spins of the preferred
+// orientation (open for Nor 2 and above, the steps for Nor 3), and the help
+// topic of the pattern's kind.
+struct Profile_Switches {
+  bool second_wavelength = false;
+  bool second_wavelength_enabled = true;
+  int axes = 1;
+  bool axes_enabled = false;
+  int steps = 0;
+  bool steps_enabled = false;
+  std::string_view help_topic;
+};
+Profile_Switches profile_switches(int phase, int pattern);
+// OK's stores of the switches, before the group's cells that follow them
+// are read: the ratio's sign; the axes (Nor 2 and above) and the steps
+// (Nor 3).
+void store_second_wavelength(int pattern, bool on);
+void store_orientation_axes(int phase, int pattern, int axes, int steps);
+// Whether the phase's profile in the pattern is given by integrated
+// intensities (|Irf| 4): the intensity dialog, not the profile dialog.
+bool integrated_intensity_profile(int phase, int pattern);
 
 // ---- instrument (dialog 131) and integrated intensities (dialog 194)
 
