@@ -223,6 +223,49 @@ void store_shift_model(int phase, int mods);
 
 std::vector<Grid_Place> size_strain_places(int phase, int pattern);
 std::vector<Grid_Layout> size_strain_layouts(int phase, int pattern);
+// The formulation box's options 1 .. 5 and their Str (0, 1, 2, -1, 3); an
+// Str of none of them shows option 1.
+int formulation_option(int str);
+int formulation_str(int option);
+// What dialog 198 shows of a phase's models when it opens: the entries of
+// the formulation, strain and size boxes and of the two Laue-class boxes
+// (0: none selected), whether the general strain terms are shown but not
+// opened (Str +-3), the rows of the size rules (Size-Model -2 .. -9),
+// whether the generalised size page is open, and whether the dialog offers
+// the size model at all (one it does not, the quadratic form of code 30,
+// is kept unless the user chooses another).
+struct Size_Strain_Switches {
+  int formulation = 1;
+  int strain = 1;
+  int strain_class = 0;
+  bool general_strain_shown = false;
+  int size = 1;
+  int size_class = 0;
+  std::vector<std::array<int, 5>> size_rules;
+  bool general_size = false;
+  bool size_known = true;
+};
+Size_Strain_Switches size_strain_switches(int phase);
+// OK's stores, in the dialog's order. The Strain-Model of the strain box's
+// choice: 1 none, 2 the axial code 7, 3 the general forms (9 for Str 0, else
+// 0), 4 the quartic class's code.
+int strain_model_of_choice(int choice, int str, int class_code);
+void store_formulation(int phase, int str);
+void store_strain_model(int phase, int strain);
+// The isotropic strain Str1 .. Str3 as read before the formulation is
+// known: values 0 and the model's codes, then the cells read into them;
+// stored when the formulation and strain model take them.
+std::array<float, 6> isotropic_strain_held(int phase, int pattern);
+void store_isotropic_strain(int phase, int pattern, const std::array<float, 6>& held);
+// The Lorentzian strain mixing (grid 1414) and the shifts of the size
+// rules (grid 1387, column 6, rows 1 .. 9), whatever the model.
+std::vector<Grid_Place> lorentzian_strain_places(int phase, int pattern);
+std::vector<Grid_Place> size_rule_places(int phase, int pattern);
+void store_size_model(int phase, int size);
+void store_size_rule(int phase, int rule, const std::array<int, 5>& n);
+// Size-Model -complete, and the refusal when fewer than 2 rules are
+// complete (stored all the same, as the dialog always did).
+std::string store_size_rule_count(int phase, int complete);
 
 // ---- profile (dialog 200)
 

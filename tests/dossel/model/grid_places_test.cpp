@@ -1,12 +1,15 @@
 // The model side of the parameter grids, without a widget: the Laue-class
 // term tables, the background kinds and counts, the background point file,
 // the layouts of the profile dialog and the switches beside its grids.
+#include <array>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "dossel/model/parameter_grids.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/dossel/model/model_fixture.h"
@@ -269,6 +272,90 @@ TEST_F(DosselModel, ProfileSwitchesFollowTheKindAndTheOrientationModel) {
   }
   tessaro::phase_control.irf(1)(1) = 0;
   EXPECT_FALSE(integrated_intensity_profile(1, 1));
+}
+
+// ---- the size-strain dialog's boxes and OK's stores
+
+TEST_F(DosselModel, SizeStrainSwitchesAndStores) {
+  using tessaro::phase_control;
+  using tessaro::phase_model_state;
+  using tessaro::phase_pattern_state;
+  struct Case {
+    int str, strain, size;
+    int formulation, strain_option, strain_class;
+    bool general_strain_shown;
+    int size_option, size_class, rules;
+    bool general_size, size_known;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 1, 1, 0, false, 1, 0, 0, false, true},
+      {0, 7, 1, 1, 2, 8, false, 2, 0, 0, false, true},  // the class box shows the entry of the code
+      {0, 9, -3, 1, 3, 10, false, 3, 0, 3, false, true},
+      {1, 0, 0, 2, 3, 0, false, 1, 0, 0, false, true},
+      {1, 9, 17, 2, 4, strain_class_option(9), false, 4, size_class_option(17), 0, false, true},
+      {3, 0, 0, 5, 3, 0, true, 1, 0, 0, true, true},
+      {-1, 0, 0, 4, 3, 0, false, 1, 0, 0, true, true},
+      {2, 0, 30, 3, 1, 0, false, 1, 0, 0, true, false},  // the quadratic size form the dialog does not offer
+      {5, 0, 0, 1, 1, 0, false, 1, 0, 0, false, true},   // an Str of no option shows the first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("str " + std::to_string(c.str) + " strain " + std::to_string(c.strain) + " size " +
+                 std::to_string(c.size));
+    phase_control.str(1) = c.str;
+    phase_pattern_state.strain_model(1) = c.strain;
+    phase_pattern_state.size_model(1) = c.size;
+    for (int r = 1; r <= 9; ++r) phase_model_state.size_cond_n(1)[static_cast<std::size_t>(r - 1)] = {r, 0, 0, 0, 0};
+    const Size_Strain_Switches s = size_strain_switches(1);
+    EXPECT_EQ(s.formulation, c.formulation);
+    EXPECT_EQ(s.strain, c.strain_option);
+    EXPECT_EQ(s.strain_class, c.strain_class);
+    EXPECT_EQ(s.general_strain_shown, c.general_strain_shown);
+    EXPECT_EQ(s.size, c.size_option);
+    EXPECT_EQ(s.size_class, c.size_class);
+    ASSERT_EQ(static_cast<int>(s.size_rules.size()), c.rules);
+    if (c.rules > 0) EXPECT_EQ(s.size_rules.back()[0], c.rules);
+    EXPECT_EQ(s.general_size, c.general_size);
+    EXPECT_EQ(s.size_known, c.size_known);
+    // The formulation the box shows stores the phase's own Str back.
+    if (c.str != 5) EXPECT_EQ(formulation_str(s.formulation), c.str);
+  }
+
+  // The strain box's choices.
+  EXPECT_EQ(strain_model_of_choice(1, 0, 9), 0);
+  EXPECT_EQ(strain_model_of_choice(2, 1, 9), 7);
+  EXPECT_EQ(strain_model_of_choice(3, 0, 9), 9);
+  EXPECT_EQ(strain_model_of_choice(3, 1, 9), 0);
+  EXPECT_EQ(strain_model_of_choice(4, 1, 14), 14);
+
+  // Str1 .. Str3 read before the formulation: stored only when it takes them.
+  for (const auto& [str, strain, stored] : {std::tuple{0, 0, true}, {1, 9, false}, {1, 0, true}, {2, 0, false}}) {
+    phase_control.str(1) = str;
+    phase_pattern_state.strain_model(1) = strain;
+    phase_pattern_parameters.value(1, 18, 1) = 5.0f;
+    phase_pattern_parameters.code(1, 18, 1) = 31.0f;
+    std::array<float, 6> held = isotropic_strain_held(1, 1);
+    EXPECT_EQ(held[0], 0.0f);
+    EXPECT_EQ(held[1], 31.0f);
+    held[0] = 2.5f;
+    held[1] = 0.0f;
+    store_isotropic_strain(1, 1, held);
+    EXPECT_EQ(phase_pattern_parameters.value(1, 18, 1), stored ? 2.5f : 5.0f) << str << " " << strain;
+    EXPECT_EQ(phase_pattern_parameters.code(1, 18, 1), stored ? 0.0f : 31.0f) << str << " " << strain;
+  }
+
+  // The rules: nine places from slot 51; fewer than two complete ones are
+  // refused, their count stored all the same.
+  const auto rules = size_rule_places(1, 1);
+  ASSERT_EQ(rules.size(), 9u);
+  EXPECT_EQ(rules.front().value, &phase_pattern_parameters.value(1, 51, 1));
+  EXPECT_EQ(rules.back().row, 9);
+  EXPECT_EQ(store_size_rule_count(1, 1), "Incorrect number of rules");
+  EXPECT_EQ(phase_pattern_state.size_model(1), -1);
+  EXPECT_EQ(store_size_rule_count(1, 4), "");
+  EXPECT_EQ(phase_pattern_state.size_model(1), -4);
+  phase_control.str(1) = 0;
+  phase_pattern_state.strain_model(1) = 0;
+  phase_pattern_state.size_model(1) = 0;
 }
 
 }  // namespace
