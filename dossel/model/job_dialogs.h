@@ -163,8 +163,19 @@ int background_code(int position, int old_nba);
 // Stores kind, origin and (Fourier filtering only) the window of pattern c,
 // with the reader's sign flag kept in step with the signed Nba.
 void store_background(int c, int position, float bkpos, float window);
+// What dialog 118 shows of pattern c: the origin, the kind's position and,
+// for the Fourier filter only, its window.
+struct Background_Kind {
+  float origin = 0;
+  int position = 1;
+  std::optional<float> fourier_window;
+};
+Background_Kind open_background_kind(int c);
 
 inline constexpr int excluded_region_rows = 30;
+// The low and high limits of the regions of pattern c dialog 119 shows (at
+// most excluded_region_rows).
+std::vector<std::array<float, 2>> open_excluded_regions(int c);
 inline constexpr std::string_view cells_undefined = "Cells are undefined. Please check it!";
 // Stores Nex and the limits of the regions typed (low and high per row);
 // the message of a refusal otherwise (Nex is stored first, then column 1,
@@ -179,6 +190,7 @@ struct Scattering_Grids {
   std::vector<std::array<std::string, 12>> analytic;  // grid 1193, one set a row
   std::vector<std::array<std::string, 5>> tabulated;  // grid 1194, a set over several rows
   int analytic_count = 0, tabulated_count = 0;
+  int total = 0;  // |Nsc|, shown
 };
 Scattering_Grids open_scattering_sets(int c);
 // The messages shown, empty when stored. Any message keeps the dialog
@@ -208,6 +220,22 @@ bool atz_given(float atz);
 Phase_Information show_phase(int c, bool atz_by_user);
 Phase_Information open_phases();  // phase 1, with the first-pattern contribution rule
 void store_phase(const Phase_Information& p);
+// What dialog 101 opens for phase c of NPHT: the walk back and forward,
+// the removal, the phase's own fields and the contributions (only with a
+// pattern).
+struct Phase_Walk {
+  int count = 0;  // NPHT
+  bool back = false, forward = false, remove = false, phase_fields = false, contributions = false;
+};
+Phase_Walk phase_walk(int c);
+// The coefficient field when the radio changes: the phase's own ATZ when
+// given by the user (and a phase is shown), else zero.
+std::string atz_shown(int c, bool by_user);
+// The coefficient typed as OK reads it: a field left as it was filled
+// (the phase's ATZ left-adjusted) is the stored text in full.
+std::string atz_typed(int c, const std::string& text);
+// The pattern pages of dialog 168 (at most seven).
+int contribution_page_count();
 
 struct Contribution_Page {
   bool contributes = false;

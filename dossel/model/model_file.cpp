@@ -40,6 +40,23 @@ void blank_data_file_names() {
   }
 }
 
+void clear_model() {
+  init_global_state();
+  blank_data_file_names();
+  run_dimensions.npatt = 0;
+  run_control.nph = 0;
+  run_control.pcr = 1;
+}
+
+void new_empty_model() {
+  deallocate_refinement_arrays();
+  read_dimensions_file();
+  allocate_refinement_arrays();
+  clear_model();
+  control_file_head.title = rt::ftext(150, "COMM ");
+  control_file_head.single_pattern_layout = true;
+}
+
 std::string reader_message() {
   std::string text;
   const auto& m = su::findfmt_message;

@@ -17,6 +17,14 @@ void set_model_code(std::string_view code);
 // The data-file names of every pattern blanked.
 void blank_data_file_names();
 
+// The model Close leaves: the refinement program's defaults with no
+// pattern and no phase, the data-file names blanked, Pcr 1.
+void clear_model();
+// The model New makes: the arrays sized again from the dimensions file,
+// then the model Close leaves with the title "COMM" and the single-pattern
+// layout.
+void new_empty_model();
+
 // The reader's message lines, joined (at most 800 characters).
 std::string reader_message();
 
