@@ -24,6 +24,8 @@ float& background_height_code(int k, int pattern) {
 }
 float& background_position(int k, int pattern) { return control_file_head.bkg_pos(k, pattern); }
 
+int background_kind(int pattern) { return pattern_control.nba(pattern); }
+
 int background_dialog(int nba) {
   if (nba >= 2 || nba <= -6) return dialog_background_points;
   if (nba == -2) return 0;

@@ -24,6 +24,14 @@ bool instrument_crossover(int pattern) {
 
 std::string_view instrument_format(int pattern) { return pattern_control.uni(pattern) == 0 ? "(f11.6)" : "(f10.4)"; }
 
+bool instrument_group_titled(int pattern) {
+  return pattern_control.uni(pattern) >= 0 && pattern_control.uni(pattern) <= 2;
+}
+
+std::string_view instrument_help_topic(int pattern) {
+  return pattern_control.uni(pattern) == 0 ? "refpatinstrum" : "refpatinstrum2";
+}
+
 std::string instrument_group_title(int pattern) {
   switch (pattern_control.uni(pattern)) {
     case 0: return "2_Theta";

@@ -336,6 +336,12 @@ struct Output_Options {
   std::vector<float> tolerance;
   std::vector<std::vector<std::string>> cations, anions;
   std::vector<std::array<bool, 3>> atom_files;  // grid 1522
+  // What is open: the simulation box of a calculated pattern (|Job| 2 or
+  // more, [pattern-1]), the atom files of a phase without geometric or
+  // bond-valence calculations ([phase-1]), the integrated-intensity page
+  // when a phase is of that kind (|Jbt| 2).
+  std::vector<bool> calculated, atom_files_open;
+  bool integrated_intensity_phases = false;
 };
 inline constexpr int output_pattern_columns = 7;
 // The phases the dialog shows, and whether any of them holds atoms.

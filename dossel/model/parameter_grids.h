@@ -139,6 +139,8 @@ inline constexpr int dialog_background_coefficients = 128;
 // less), 128 for the coefficient kinds 1, 0, -1, -3, -4 and the Chebyshev
 // polynomial -5, 0 for the Fourier filter -2.
 int background_dialog(int nba);
+// The kind Nba of the pattern's background, signed as the editor shows it.
+int background_kind(int pattern);
 // Refusal of a point count for a method (empty when it may be stored):
 // linear interpolation needs 2 points, cubic splines 6 (a count below would
 // be read back as another kind of background), and a pattern holds at most
@@ -305,6 +307,10 @@ std::vector<Grid_Place> instrument_places(int pattern);
 std::vector<Grid_Layout> instrument_layouts(int pattern);
 // The group title of grid 1415's group 1345 by pattern kind; the format.
 std::string instrument_group_title(int pattern);
+// Whether the group is titled (constant wavelength, time of flight and
+// energy), and the help topic of the pattern's kind.
+bool instrument_group_titled(int pattern);
+std::string_view instrument_help_topic(int pattern);
 std::string_view instrument_format(int pattern);
 bool instrument_crossover(int pattern);
 

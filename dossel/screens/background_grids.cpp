@@ -74,7 +74,7 @@ void import_points(int pattern, bool& cubic) {
 
 void edit_background_points(int pattern) {
   using namespace tessaro;
-  const int nba = pattern_control.nba(pattern);
+  const int nba = background_kind(pattern);
   // A caller that asks for points of a coefficient kind (the Chebyshev
   // polynomial -5 among them) gets the dialog of that kind.
   if (background_dialog(nba) != dialog_background_points) {
@@ -145,7 +145,7 @@ void edit_background_points(int pattern) {
 }
 
 void edit_background_coefficients(int pattern) {
-  const int nba = tessaro::pattern_control.nba(pattern);
+  const int nba = background_kind(pattern);
   if (background_dialog(nba) != dialog_background_coefficients) {
     if (background_dialog(nba) == dialog_background_points) edit_background_points(pattern);
     return;
@@ -189,7 +189,7 @@ void edit_background_coefficients(int pattern) {
 }
 
 void edit_background(int pattern) {
-  switch (background_dialog(tessaro::pattern_control.nba(pattern))) {
+  switch (background_dialog(background_kind(pattern))) {
     case dialog_background_points: edit_background_points(pattern); break;
     case dialog_background_coefficients: edit_background_coefficients(pattern); break;
     default: break;

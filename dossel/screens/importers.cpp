@@ -44,7 +44,7 @@ namespace {
 void take_path(const std::string& path) {
   const auto sep = path.find_last_of('/');
   session.last_directory = sep == std::string::npos ? std::string() : path.substr(0, sep);
-  run_identity.file_code = rt::ftext(512, rt::file_code(path, rt::Dot::last));
+  set_model_code(rt::file_code(path, rt::Dot::last));
 }
 
 std::string start_folder() { return session.last_directory.empty() ? std::string() : session.last_directory; }

@@ -26,12 +26,11 @@ void edit_instrument_parameters(int pattern) {
   namespace res = grid_resources;
   constexpr int dialog = 131;
   load_grid_dialog(res::instrument_dialog, "Instrumental Parameters Refinement: " + pattern_caption(pattern));
-  const int uni = pattern_control.uni(pattern);
-  if (uni >= 0 && uni <= 2) gui::dialog_put_string(instrument_group, instrument_group_title(pattern));
+  if (instrument_group_titled(pattern)) gui::dialog_put_string(instrument_group, instrument_group_title(pattern));
   apply_grid_layouts(instrument_layouts(pattern), dialog);
   const auto places = instrument_places(pattern);
   put_grid_places(places, dialog);
-  run_grid_dialog(dialog, uni == 0 ? "refpatinstrum" : "refpatinstrum2", [&](const gui::Message& m) {
+  run_grid_dialog(dialog, instrument_help_topic(pattern), [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed) {
       if (m.value1 == 1416) refine_checkbox_changed(m, 2, "(f14.6)");
       else if (m.value1 == 1415)
