@@ -358,4 +358,67 @@ TEST_F(DosselModel, SizeStrainSwitchesAndStores) {
   phase_pattern_state.size_model(1) = 0;
 }
 
+// ---- the further parameters' names and the shift dialog's pages
+
+TEST_F(DosselModel, FurtherNamesAndShiftPages) {
+  using tessaro::phase_control;
+  using tessaro::phase_model_state;
+  // A name is one word of 1 to 9 characters; the first bad one is named.
+  struct Names {
+    std::vector<std::string> names;
+    std::string refusal;
+  };
+  const std::string needed = ": a name of 1 to 9 characters without blanks is needed";
+  const Names cases[] = {
+      {{}, ""},
+      {{"Amp1", "Amp2    "}, ""},  // trailing blanks are no part of the name
+      {{"Amp1", "   "}, "Parameter #2" + needed},
+      {{"TenLetters"}, "Parameter #1" + needed},
+      {{"ok", "two words"}, "Parameter #2" + needed},
+  };
+  for (const Names& c : cases) EXPECT_EQ(further_names_refusal(c.names), c.refusal) << c.names.size();
+  store_further_parameters(1, {"Amp1", "Amp2  "});
+  EXPECT_EQ(phase_control.furth(1), 2);
+  EXPECT_EQ(phase_control.isp_ref0(1), 99);
+  EXPECT_EQ(further_parameter_names(1), (std::vector<std::string>{"Amp1", "Amp2"}));
+  store_further_parameters(1, {});
+  EXPECT_TRUE(further_parameter_names(1).empty());
+
+  // The page of each ModS, and the rules' rows.
+  const int general = shift_class_code(1);
+  struct Shift_Case {
+    int sol, mods;
+    bool in_use;
+    Shift_Page page;
+    std::size_t rules;
+    bool known;
+  };
+  const Shift_Case shifts[] = {
+      {0, -3, false, Shift_Page::axis, 0, true},        {1, 1, true, Shift_Page::axis, 0, true},
+      {1, -1, true, Shift_Page::axis, 0, true},         {1, -3, true, Shift_Page::rules, 3, true},
+      {1, general, true, Shift_Page::general, 0, true}, {1, 7, true, Shift_Page::axis, 0, false},
+  };
+  for (int r = 1; r <= 3; ++r) store_shift_rule(1, r, {r, 1, 0, 0, 2});
+  for (const Shift_Case& c : shifts) {
+    SCOPED_TRACE(c.mods);
+    store_shift_use(1, c.sol == 1);
+    store_shift_model(1, c.mods);
+    const Shift_Switches s = shift_switches(1);
+    EXPECT_EQ(s.in_use, c.in_use);
+    EXPECT_EQ(s.page, c.page);
+    ASSERT_EQ(s.rules.size(), c.rules);
+    if (c.rules > 0) EXPECT_EQ(s.rules[2], (std::array<int, 5>{3, 1, 0, 0, 2}));
+    if (c.page == Shift_Page::general) EXPECT_EQ(s.class_entry, 1);
+    EXPECT_EQ(s.known_model, c.known);
+  }
+  // Fewer than two complete rules are refused and leave ModS alone.
+  store_shift_model(1, -1);
+  EXPECT_EQ(store_shift_rule_count(1, 1), "Insufficient number of relations");
+  EXPECT_EQ(phase_model_state.mods(1), -1);
+  EXPECT_EQ(store_shift_rule_count(1, 3), "");
+  EXPECT_EQ(phase_model_state.mods(1), -3);
+  store_shift_use(1, false);
+  store_shift_model(1, 0);
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
 // What the Patterns and Phases dialogs open and show, without a widget:
 // the walk records by the counts, the single-crystal background rule, the
 // weight kept within 0 .. 1, the coefficient as typed, the background
-// kind and excluded regions of a pattern, and the models New and Close
-// leave.
+// kind and excluded regions of a pattern, the models New and Close leave,
+// and what the output dialog opens.
 #include <array>
 #include <string>
 #include <vector>
@@ -30,11 +30,10 @@ TEST_F(DosselModel, WalksOpenWhatTheCountsAllow) {
 
   Pattern_Walk none = pattern_walk(0, true);
   EXPECT_EQ(none.label, "Pattern: 0/0");
-  EXPECT_FALSE(none.has_weight || none.back || none.forward || none.remove || none.sub_dialogs ||
-               none.background || none.weight_open);
+  EXPECT_FALSE(none.has_weight || none.back || none.forward || none.remove || none.sub_dialogs || none.background ||
+               none.weight_open);
   const Phase_Walk no_phase = phase_walk(0);
-  EXPECT_FALSE(no_phase.back || no_phase.forward || no_phase.remove || no_phase.phase_fields ||
-               no_phase.contributions);
+  EXPECT_FALSE(no_phase.back || no_phase.forward || no_phase.remove || no_phase.phase_fields || no_phase.contributions);
 
   // One phase and no pattern: no contributions to edit.
   int ph = 0;
@@ -108,6 +107,32 @@ TEST_F(DosselModel, WalksOpenWhatTheCountsAllow) {
   EXPECT_EQ(run_dimensions.npatt, 0);
   EXPECT_EQ(run_control.nph, 0);
   EXPECT_EQ(run_control.pcr, 1);
+}
+
+// The output dialog opens the simulation box of a calculated pattern, the
+// atom files of a phase without geometric or bond-valence calculations, and
+// the integrated-intensity page when a phase is of that kind.
+TEST_F(DosselModel, OutputOpensWhatThePatternsAndPhasesAllow) {
+  new_empty_model();
+  int c = 0, ph = 0;
+  ASSERT_EQ(add_pattern(c), "");
+  ASSERT_EQ(add_pattern(c), "");
+  ASSERT_EQ(add_phase(ph), "");
+  ASSERT_EQ(add_phase(ph), "");
+  ASSERT_EQ(add_phase(ph), "");
+  pattern_control.job(1) = 0;
+  pattern_control.job(2) = -2;
+  phase_control.jdi(1) = 3;
+  phase_control.jdi(2) = 4;
+  phase_control.jdi(3) = 1;
+  phase_control.jbt(2) = -2;
+  const Output_Options o = open_output_options();
+  EXPECT_EQ(o.calculated, (std::vector<bool>{false, true}));
+  EXPECT_EQ(o.atom_files_open, (std::vector<bool>{false, false, true}));
+  EXPECT_TRUE(o.integrated_intensity_phases);
+  phase_control.jbt(2) = 0;
+  EXPECT_FALSE(open_output_options().integrated_intensity_phases);
+  clear_model();
 }
 
 }  // namespace
