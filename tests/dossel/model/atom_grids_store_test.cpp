@@ -4,7 +4,7 @@
 // hold) name what is wrong and leave the model untouched.
 #include <cmath>
 
-#include "tests/dossel/screens/atom_grids_fixture.h"
+#include "tests/dossel/model/atom_grids_fixture.h"
 
 namespace {
 
@@ -361,13 +361,7 @@ TEST_F(Atom_Grids, MagneticEditsReadBack) {
                         {"magnetic_helix.pcr", 6, 3.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    copy_case(c.file);
-    if (!session.has_model) {
-      ASSERT_TRUE(start(home_, {c.file}));
-    } else {
-      choose(home_ / c.file);
-      command(cmd_open);
-    }
+    open(c.file);
     Magnetic_Atoms g = fill_magnetic_atoms(1);
     ASSERT_FALSE(g.atoms.empty());
     if (g.kind == 10) g.atoms[0].option = 2;  // magnetic, so the moment is shown

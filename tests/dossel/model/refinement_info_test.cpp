@@ -4,7 +4,7 @@
 
 #include "dossel/model/refinement_info.h"
 #include "refinement/refinement_arrays.h"
-#include "tests/dossel/screens/dossel_fixture.h"
+#include "tests/dossel/model/model_fixture.h"
 
 namespace {
 
@@ -153,10 +153,10 @@ TEST(RefinementInfo, OkStoresSevenPatternsAtMost) {
   }
 }
 
-TEST_F(Dossel, RefinementInfoSavedAndReadBack) {
+TEST_F(DosselModel, RefinementInfoSavedAndReadBack) {
   for (const char* n : {"nacl.pcr", "nacl.dat"})
     fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + n), home_ / n);
-  ASSERT_TRUE(start(home_, {"nacl"}));
+  open_file(home_ / "nacl.pcr");
   Refinement_Info_Fields f = open_refinement_info().fields;
   EXPECT_EQ(f.ncy, 15);
   f.ncy = 7;
@@ -170,8 +170,8 @@ TEST_F(Dossel, RefinementInfoSavedAndReadBack) {
   std::array<Pattern_Values, info_pattern_pages> v{};
   v[0] = {2, 3};
   store_refinement_info(f, v);
-  ASSERT_TRUE(save_control_file());
-  load_control_file();
+  save_model();
+  reload_model();
   const auto& rc = run_control;
   EXPECT_EQ(rc.ncy, 7);
   EXPECT_FLOAT_EQ(rc.eps, 0.05f);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <map>
 
-#include "dossel/screens/codeword_cells.h"
+#include "dossel/model/codewords.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
@@ -11,7 +11,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/symmetry_constraints.h"
-#include "tests/dossel/screens/dossel_fixture.h"
+#include "tests/dossel/model/model_fixture.h"
 
 namespace {
 
@@ -246,13 +246,12 @@ bool refinement_view(const fs::path& file, std::vector<Seen>& seen) {
   return true;
 }
 
-class Codewords_Files : public Dossel {};
+class Codewords_Files : public DosselModel {};
 
 TEST_F(Codewords_Files, EditorAgreesWithTheRefinementNumbering) {
   std::vector<fs::path> files{klvr_test::source_path("examples/nacl/nacl.pcr")};
   for (const auto& e : fs::recursive_directory_iterator(klvr_test::source_path("tests")))
     if (e.path().extension() == ".pcr") files.push_back(e.path());
-  ASSERT_TRUE(start(home_));
   tessaro::deallocate_refinement_arrays();
   tessaro::read_dimensions_file();
   tessaro::allocate_refinement_arrays();
@@ -266,8 +265,7 @@ TEST_F(Codewords_Files, EditorAgreesWithTheRefinementNumbering) {
     if (!refinement_view(home_ / "model.pcr", want)) continue;
     const int count = tessaro::run_control.nref_par;
     tessaro::run_identity.file_code = rt::ftext(512, (home_ / "model").string());
-    load_control_file();
-    ASSERT_TRUE(session.has_model);
+    reload_model();
     ++compared;
     std::size_t i = 0;
     std::map<int, std::string> first_name;

@@ -7,7 +7,7 @@
 #include "dossel/model/atom_list.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_state.h"
-#include "tests/dossel/screens/atom_grids_fixture.h"
+#include "tests/dossel/model/atom_grids_fixture.h"
 
 namespace {
 
@@ -91,17 +91,9 @@ TEST_F(Atom_Grids, OkWithoutChangeKeepsEveryCorpusFile) {
   const char* files[] = {"atoms_nuclear_sash.pcr", "atoms_rigid_groups.pcr", "atoms_symmetry_modes.pcr",
                          "magnetic_jbt1_cw.pcr",   "magnetic_jbt10_cw.pcr",  "magnetic_jbt15_cw.pcr",
                          "magnetic_cone.pcr",      "magnetic_helix.pcr",     "atoms_two_phases.pcr"};
-  bool first = true;
   for (const char* f : files) {
     SCOPED_TRACE(f);
-    if (first) {
-      open(f);
-    } else {
-      copy_case(f);
-      choose(home_ / f);
-      command(cmd_open);
-    }
-    first = false;
+    open(f);
     const std::string before = saved("before.pcr");
     for (int p = 1; p <= ts::run_control.nph; ++p) {
       SCOPED_TRACE(p);

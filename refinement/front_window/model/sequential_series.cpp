@@ -1,4 +1,8 @@
-#include "refinement/front_window/sequential_window.h"
+// The sequential mode without a window: the command line or the options,
+// the log, the names of the series, the runs, the files kept; the options
+// dialog, the error box, the run and the result lines through the hooks the
+// window front sets.
+#include "refinement/front_window/model/sequential_series.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,9 +14,7 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
 #include "refinement/data_file_numbers.h"
-#include "refinement/front_window/job_selection.h"
-#include "refinement/front_window/live_plot.h"
-#include "refinement/front_window/window_sinks.h"
+#include "refinement/front_window/model/plot_data.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 
@@ -181,8 +183,9 @@ void sequential_mode(std::string& command_line) {
     parse_command_line(command_line, s);
   } else {
     std::string code = rt::ftext(512), ext = rt::ftext(6);
-    sequential_dialog(code, s.data_code, ext, s.first, s.last, s.save_prf, s.save_hkl, s.save_mic_str_siz, s.save_dis,
-                      s.save_calc);
+    if (sequential_hooks.options_dialog)
+      sequential_hooks.options_dialog(code, s.data_code, ext, s.first, s.last, s.save_prf, s.save_hkl,
+                                      s.save_mic_str_siz, s.save_dis, s.save_calc);
     rt::assign(run_identity.file_code, code);
     rt::assign(run_identity.data_file_ext(1), rt::trim(ext).empty() ? std::string_view(".dat") : rt::trim(ext));
   }
@@ -229,7 +232,8 @@ void sequential_mode(std::string& command_line) {
     if (width == 0) {
       window_message_writer("  Command line: " + given);
       window_message_writer("  Initial file name: " + probe + ext);
-      error_message_box("Abnormal end... Illegal format of data files' names!: " + trimmed(buffer));
+      if (sequential_hooks.error_box)
+        sequential_hooks.error_box("Abnormal end... Illegal format of data files' names!: " + trimmed(buffer));
       rt::close_unit(log_unit);
       return;
     }
@@ -254,11 +258,14 @@ void sequential_mode(std::string& command_line) {
     const std::string name = code + (width > 0 ? padded(n, width) : own_digits(n));
     rt::assign(run_identity.data_file_name(1), name);
     if (!rt::file_exists(name + ext)) continue;
-    window_run(0);
+    if (sequential_hooks.run) sequential_hooks.run();
     ++sequence_counter;
     screen_state.message_unit = screen_unit;
-    text_pane_line(rt::format_text(
-        "(t6,a,t60,a,g12.3)", rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", live_plot_chi2(1))));
+    const std::string result = rt::format_text(
+        "(t6,a,t60,a,g12.3)", rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", live_plot_chi2(1)));
+    if (sequential_hooks.result_line) sequential_hooks.result_line(result);
+    else
+      window_message_writer(result);
     screen_state.message_unit = log_unit;
     remove_file(trimmed(run_identity.file_code) + ".out");
     remove_file(trimmed(run_identity.file_code) + ".sum");
@@ -274,6 +281,27 @@ void sequential_mode(std::string& command_line) {
   } else {
     window_message_writer(" WARNING!: No file processed! Check the input code for data files! ");
   }
+}
+
+std::string program_line(int indent, std::string_view version, std::size_t width) {
+  const std::string text = "** PROGRAM Tessaro.2k (Version " + std::string(version) + ")";
+  return std::string(static_cast<std::size_t>(indent), ' ') + rt::ftext(width - 3, text) + " **";
+}
+
+bool copy_file_over(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path target(to);
+  fs::path temporary = target;
+  temporary += ".copy.tmp";
+  fs::copy_file(fs::path(from), temporary, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(temporary, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tessaro

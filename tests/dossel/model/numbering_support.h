@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "dossel/screens/codeword_cells.h"
+#include "dossel/model/codewords.h"
 #include "tests/support/files.h"
 
 namespace dossel_test {

@@ -5,11 +5,12 @@
 #include <set>
 
 #include "dossel/model/constraints.h"
-#include "dossel/screens/codeword_cells.h"
+#include "dossel/model/codewords.h"
 #include "refinement/control_file/control_file.h"
+#include "platform/runtime/system.h"
 #include "refinement/refinement_arrays.h"
-#include "tests/dossel/screens/dossel_fixture.h"
-#include "tests/dossel/screens/numbering_support.h"
+#include "tests/dossel/model/model_fixture.h"
+#include "tests/dossel/model/numbering_support.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string nacl_with(std::string_view from, std::string_view to) {
   return t;
 }
 
-class Constraints : public Dossel {
+class Constraints : public DosselModel {
  protected:
   // Loads text as nacl.pcr beside the NaCl data and opens the editor's
   // lists on it.
@@ -31,11 +32,10 @@ class Constraints : public Dossel {
     klvr_test::write_file(home_ / "nacl.pcr", text);
     fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), home_ / "nacl.dat",
                   fs::copy_options::overwrite_existing);
-    ASSERT_TRUE(start(home_, {"nacl"}));
     tessaro::deallocate_refinement_arrays();
     tessaro::read_dimensions_file();
     tessaro::allocate_refinement_arrays();
-    load_control_file();
+    open_file(home_ / "nacl.pcr");
     std::string message;
     ASSERT_TRUE(open_constraints(message)) << message;
   }
@@ -177,9 +177,9 @@ TEST_F(Constraints, OperationsWriteTheCodewords) {
 
   // Saved and read back by the refinement's reader: the same codewords,
   // and the count on its line.
-  ASSERT_TRUE(save_control_file());
+  save_model();
   EXPECT_TRUE(dossel_test::count_on_its_line(home_ / "nacl.pcr", count));
-  load_control_file();
+  reload_model();
   const float got[] = {biso(1), biso(2), profile(3), profile(4), profile(5)};
   for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << i;
 

@@ -2,11 +2,11 @@
 // the count fields, and limits, linear and soft restraints stored into the
 // model of the chosen phase, saved and read back by the refinement reader.
 #include "dossel/model/restraints.h"
-#include "dossel/screens/codeword_cells.h"
+#include "dossel/model/codewords.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
-#include "tests/dossel/screens/dossel_fixture.h"
+#include "tests/dossel/model/model_fixture.h"
 
 namespace {
 
@@ -57,17 +57,15 @@ TEST(RestraintMenus, CountsBeyondTheTablesAreRefused) {
   EXPECT_NE(restraint_count_message(angle_field, 60).find("Number of Angle Restraints"), std::string::npos);
 }
 
-class Restraints : public Dossel {
+class Restraints : public DosselModel {
  protected:
   void open_file(const fs::path& source, const std::string& code) {
     fs::copy_file(source, home_ / (code + ".pcr"), fs::copy_options::overwrite_existing);
     for (const char* n : {"nacl.dat", "data1.dat", "data2.dat"}) klvr_test::write_file(home_ / n, "1 1\n");
-    ASSERT_TRUE(start(home_, {code}));
     tessaro::deallocate_refinement_arrays();
     tessaro::read_dimensions_file();
     tessaro::allocate_refinement_arrays();
-    load_control_file();
-    ASSERT_TRUE(session.has_model);
+    DosselModel::open_file(home_ / (code + ".pcr"));
     build_restraint_variable_names();
   }
   static int entry_of(const char* name) {
@@ -101,8 +99,8 @@ TEST_F(Restraints, StoredAndReadBack) {
   EXPECT_TRUE(store_distances(1, {dist}).ok);
   EXPECT_EQ(tessaro::phase_control.dis(1), 1);
 
-  ASSERT_TRUE(save_control_file());
-  load_control_file();
+  save_model();
+  reload_model();
   build_restraint_variable_names();
   // The refinement reader's model holds exactly what was stored.
   EXPECT_EQ(tessaro::run_control.nre, 2);
