@@ -137,8 +137,15 @@ std::string calculate_powder_pattern(Simudif_State& s) {
   }
 
   // Reflections: the estimate sizes the list; a list that fills it is
-  // generated again with twice the room, so none is lost.
+  // generated again with twice the room, so none is lost. The count of a
+  // large supercell is checked against the memory first.
   const float smax = s.params.stlmax;
+  const double expected = 8.4 * std::pow(static_cast<double>(smax), 3) * 4.18879 * static_cast<double>(cell->volume);
+  std::string refused;
+  if (!(expected < 2.0e9) ||
+      !rt::memory_fits(rt::bytes_for({static_cast<int64_t>(expected)}, sizeof(ru::Reflist_Item_Type)),
+                       "The reflection list", "", &refused))
+    return refused.empty() ? "The reflection list of this cell is too large for the memory!" : refused;
   int32_t capacity = std::max(ru::get_maxnumref(smax, cell->volume, std::nullopt, factor), 16);
   for (;;) {
     int32_t n = capacity;

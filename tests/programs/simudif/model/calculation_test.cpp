@@ -307,7 +307,7 @@ TEST(SimudifCalculation, MeaninglessNumbersAreRefused) {
     const char* what;
     const char* contains;
   } cases[] = {{"step", "positive step"}, {"range", "Thmax > Thmin"}, {"lambda", "wavelength"},
-               {"size", "sizes"},         {"group", "space group"},   {"element", "Species XX"}};
+               {"size", "sizes"},         {"group", "space group"},   {"element", "Species XX"}, {"supercell", "memory"}};
   for (const auto& c : cases) {
     std::filesystem::remove("bad_simfa.dat");
     Simudif_State& s = simudif_test::read_state("bad.qzf", simudif_test::nacl_qzf);
@@ -318,6 +318,10 @@ TEST(SimudifCalculation, MeaninglessNumbersAreRefused) {
     if (w == "size") s.params.gaussian_size = 0.0f;
     if (w == "group") s.spg = klvr_crystallographic_symmetry::Spg_Type{};
     if (w == "element") s.atoms.atoms(1).element_symbol = "Xx";
+    if (w == "supercell") {
+      s.supercell = true;
+      s.n1 = s.n2 = s.n3 = 200;  // the form's largest: 64 million atoms of the cell's 8
+    }
     const std::string m = simudif::calculate_powder_pattern(s);
     EXPECT_EQ(s.flag, 1) << w;
     EXPECT_NE(m.find(c.contains), std::string::npos) << w << ": " << m;
