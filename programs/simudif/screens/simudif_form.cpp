@@ -2,6 +2,7 @@
 // Save and calculation (one error box per group that does not read, the
 // command stops), filled from the state after a file has been read, and
 // emptied by New. A field that holds no number counts as unreadable.
+#include <algorithm>
 #include <filesystem>
 
 #include "library/message_windows/message_windows.h"
@@ -154,7 +155,10 @@ void fill_parameter_form() {
   } else {
     for (int id : {f_random, f_cellmult, f_save_atoms}) gui::dialog_enable(id, false);
   }
+  // A file may hold more atoms than the field's 100: the field takes
+  // them all, so that the next read of the form keeps every atom.
   const int n = s.atoms.n_atoms;
+  gui::dialog_range_integer(f_n_atoms, 0, std::max(n, 100));
   gui::dialog_put_integer(f_n_atoms, n);
   gui::grid_rows(f_atoms, n <= 5 ? 5 : n);
   if (n > 0) {

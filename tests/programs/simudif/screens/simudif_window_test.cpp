@@ -146,6 +146,20 @@ TEST_F(Simudif, AMissingViewerIsNamed) {
   EXPECT_TRUE(fs::exists(dir_ / "nacl_simfa.dat"));
 }
 
+// A file of more atoms than the field's 100 keeps them all through the
+// form into the calculation.
+TEST_F(Simudif, AFileOfManyAtomsKeepsThemAll) {
+  std::string text = "Cell 20 20 20 90 90 90\nSpgr P 1\n";
+  for (int i = 0; i < 120; ++i)
+    text += "Atom C" + std::to_string(i) + " C " + std::to_string(0.008 * i) + " 0.1 0.2 0.5 1.0\n";
+  klvr_test::write_file(dir_ / "many.qzf", text);
+  choose(dir_ / "many.qzf");
+  ASSERT_TRUE(command(cmd_open));
+  EXPECT_EQ(form().spin_value(f_n_atoms), 120);
+  ASSERT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(simudif::state().calc_atoms.n_atoms, 120);
+}
+
 TEST_F(Simudif, SupercellFieldsFollowTheirCheckBox) {
   open_example();
   klvr_gui_test::Modal f = form();
