@@ -5,6 +5,7 @@
 
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -229,6 +230,12 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
   if (sf::structure_files_error)
     refuse_input({"Error: " + std::string(rt::trim(sf::structure_files_message)) + where(0)});
   if (cell.volume <= 0.0f) refuse_input({"Error: no cell is given" + where(0)});
+  if (!cm::cell_is_sound(cell)) {
+    int line = 0;
+    for (int32_t l = 1; line == 0 && l <= st.qzf_lines.n_lines; ++l)
+      if (su::u_case(std::string(rt::trim(rt::adjustl(st.qzf_lines.lines(l))))).rfind("CELL", 0) == 0) line = l;
+    refuse_input({"Error:" + cm::unsound_cell_text(cell, where(line))});
+  }
   if (st.asym_atoms.n_atoms < 1) refuse_input({"Error: no atom is given" + where(0)});
   if (st.space_group.multiplicity < 1) refuse_input({"Error: no space group is given" + where(0)});
   const int32_t G = st.space_group.multiplicity;

@@ -174,6 +174,13 @@ TEST(CorpexProgram, NoCellAndNoMolecule) {
            // A cell of NaN or Inf is none (it reached the blocks).
            {"CELL 10 10 Inf 90 90 90\n" + water() + cubic_frame, "  => No cell given! ... program interrupted!"},
            {"CELL 10 10 10 90 90 90\n", "  Error in read_molecule: "},
+           // Values that are no lattice (a negative edge, an angle beyond
+           // 180 degrees) are refused at their line.
+           {water() + "CELL -10 10 10 90 90 90\n" + cubic_frame,
+            "  => The cell  -10.0000   10.0000   10.0000   90.000   90.000   90.000 (file b.qzf, line 5) is no cell: "
+            "the edges must be above zero and the angles strictly between 0 and 180 degrees"},
+           {"CELL 10 10 10 90 200 90\n" + water() + cubic_frame, "  => The cell   10.0000   10.0000   10.0000   "
+                                                                  "90.000  200.000   90.000 (file b.qzf, line 1)"},
            // A coordinate beyond single precision (it reached the
            // blocks as Infinity).
            {"CELL 10 10 10 90 90 90\nMOLE 1 big C\nO1 O 1e39 0.0 0.0 0 0 0 1.0 1.0\n" + cubic_frame,
