@@ -354,9 +354,12 @@ def nonfinite_lines(outputs, base_outputs):
         data = outputs[f]
         if not is_text(data):
             continue
-        before = {generic(l) for l in base_outputs.get(f, b"").decode("latin-1").split("\n")}
+        # Spacing aside too: a field of stars the unmutated job writes
+        # itself, on a line whose numbers differ in width, is not the
+        # mutation's.
+        before = {" ".join(generic(l).split()) for l in base_outputs.get(f, b"").decode("latin-1").split("\n")}
         for line in data.decode("latin-1").split("\n"):
-            if generic(line) in before:
+            if " ".join(generic(line).split()) in before:
                 continue
             body = line.strip().lstrip("=>").strip()
             if NONFINITE.search(line) or (STARS.search(line) and body.strip("*")):
