@@ -443,6 +443,16 @@ void read_intensity_file(int pattern, int phase) {
                       data_unit, true);
       break;
     }
+    if (!rt::all_finite(items)) {
+      // An intensity, sigma or extra value of NaN, Inf or beyond the real
+      // range: no observation of any model.
+      const std::string text = " => Line " + std::to_string(in.line) + " of file " + std::string(rt::trim(in.name)) +
+                               ": a value is not a finite number";
+      rt::write_formatted(listing, "(a)", rt::OutList(text));
+      rt::close_unit(data_unit);
+      stop_warning_box(text, 1);
+      break;
+    }
     if (h == 0 && k == 0 && l == 0 && ivk == 0) {
       report_data_end(in.name, in.line, "indices 0 0 0", data_unit);
       break;
