@@ -112,6 +112,61 @@ inline rt::Array2<float> plane_vectors{2, 3};
 inline rt::Array2<int32_t> hkl_range{2, 4};
 inline std::array<int32_t, 4> layer{};  // entry j is layer[j - 1]
 
+// Display states and the plane view's layers: the plane (two-dimensional)
+// view, the three-dimensional view (at most one of them; neither: the
+// title screen), the optional layers, their colours (r + 256 g + 65536 b),
+// the resolution circles, the intensity palette, the mouse modes, the scale
+// (plot units per 1/A) and the zone axis and its plane basis.
+inline bool plane_mode = false;
+inline bool space_mode = false;
+inline bool show_cell_grid = false;
+inline bool show_circles = false;
+inline bool show_absences = false;
+inline bool show_reflections = false;
+inline bool rotate_xy_mode = false;
+inline bool rotate_z_mode = false;
+inline bool translate_mode = false;
+inline bool zoom_mode = false;
+inline bool dragging = false;
+inline int32_t grid_colour = 255;
+inline int32_t node_colour = 255 + 256 * 255 + 65536 * 255;
+inline int32_t absence_colour = 255 + 65536 * 255;
+struct Resolution_Circle {
+  int32_t colour = 0;
+  float d = -1.0f;  // angstrom
+};
+inline int32_t n_resolution_circles = 0;
+inline std::array<Resolution_Circle, 10> resolution_circles{};  // slot k is resolution_circles[k - 1]
+inline std::array<int32_t, 20> intensity_palette{};            // entry k is intensity_palette[k - 1]
+inline float view_scale = 1.0f;
+inline std::array<float, 2> view_shift{};
+inline float zoom_factor = 1.0f;
+inline Vec3i zone_axis;
+inline std::array<Vec3i, 2> zone_basis{};
+inline std::array<bool, 3> cell_plotted{};
+inline std::array<bool, 3> cell_moves{true, true, true};
+inline std::array<std::array<int32_t, 3>, 3> cell_colours{};  // per cell, per direction a* b* c*
+inline Mat3f points_rotation;
+inline Mat3f view_rotation;
+inline float surface_elevation = 22.5f;
+inline float surface_azimuth = 0.0f;
+inline int32_t view_bitmap = 0;
+inline int32_t profile_window = -1;
+inline int32_t quit_requested = 0;
+
+// Start-up and file names (texts padded with blanks): the suite directory
+// (TESSARO), the platform's kind and separator, the directories of the
+// start and of the last run, the working path, the base of the exports and
+// the file of the editor command.
+inline std::string suite_directory(150, ' ');
+inline std::string platform_kind(4, ' ');
+inline std::string path_separator(1, ' ');
+inline std::string start_directory(150, ' ');
+inline std::string last_directory(150, ' ');
+inline std::string work_path(512, ' ');
+inline std::string export_base(150, ' ');
+inline std::string editor_file(150, ' ');
+
 // Processing flag: 0 none, -1 error.
 inline int32_t error_flag = 0;
 
