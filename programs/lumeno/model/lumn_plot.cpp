@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "library/math/math_general.h"
 #include "library/reflections/reflections_utilities.h"
@@ -311,21 +312,27 @@ void plot_intensity_circles(int32_t kind) {
     vmax = std::max(vmax, intensity_value(reflections.items(p), kind));
   }
   const int32_t d = view_direction;
+  if (d < 1 || d > 4) return;
+  // The nodes by the indices a reflection must match (all but the one
+  // along the view direction; all three for a zone axis), each key with
+  // its nodes in list order.
+  auto key = [d](const Vec3i& h) {
+    std::array<int32_t, 3> k{h(1), h(2), h(3)};
+    if (d <= 3) k[static_cast<std::size_t>(d - 1)] = 0;
+    return k;
+  };
+  std::map<std::array<int32_t, 3>, std::vector<int32_t>> nodes_by_key;
+  for (int32_t q = 1; q <= n_nodes(); ++q) nodes_by_key[key(lattice_reflections.items(q).indices)].push_back(q);
   for (int32_t p = 1; p <= n; ++p) {
     const Vec3i& h = reflections.items(p).indices;
-    if (d >= 1 && d <= 3 && h(d) != layer[static_cast<std::size_t>(d - 1)]) continue;
-    if (d < 1 || d > 4) continue;
-    for (int32_t q = 1; q <= n_nodes(); ++q) {
-      const Vec3i& g = lattice_reflections.items(q).indices;
-      bool match = true;
-      for (int c = 1; c <= 3; ++c)
-        if (c != d && h(c) != g(c)) match = false;
-      if (!match) continue;
-      const int32_t k = intensity_level(intensity_value(reflections.items(p), kind), vmin, vmax);
-      colour(intensity_palette[static_cast<std::size_t>(k - 1)]);
-      const float r = 0.5f * node_spacing * static_cast<float>(k) / 18.0f;
+    if (d <= 3 && h(d) != layer[static_cast<std::size_t>(d - 1)]) continue;
+    const auto found = nodes_by_key.find(key(h));
+    if (found == nodes_by_key.end()) continue;
+    const int32_t k = intensity_level(intensity_value(reflections.items(p), kind), vmin, vmax);
+    colour(intensity_palette[static_cast<std::size_t>(k - 1)]);
+    const float r = 0.5f * node_spacing * static_cast<float>(k) / 18.0f;
+    for (int32_t q : found->second)
       circle(lattice_xyz(q, 1) * view_scale, lattice_xyz(q, 2) * view_scale, r * view_scale, true);
-    }
   }
 }
 
