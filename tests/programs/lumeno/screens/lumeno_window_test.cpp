@@ -313,4 +313,95 @@ TEST_F(LumenoWindow, WholeSessionEndsWithExit) {
             "! Last Working Directory \n  LastDirectory = " + (home_ / "data").string() + "\n   \n");
 }
 
+// Each failure of the reader: its box, then the plane view and its menus
+// as they were.
+TEST_F(LumenoWindow, EveryReaderFailureKeepsTheView) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("cubic.qzf");
+  ASSERT_TRUE(lp::plane_mode);
+  klvr_test::write_file("empty.hkl", "");
+  struct Row {
+    const char* lines;
+    const char* text;
+  } rows[] = {
+      {"WAVE 1.5 0.5\n", "Error reading the Wavelength"},
+      {"HKLFIL none.hkl\n", "Reflection file not found. Please check it!"},
+      {"HKLFIL empty.hkl\n", "No lines could be read for empty.hkl"},
+      {"DETSAMP 1 2\n", "Error reading the Distance between Detector and Sample"},
+      {"ELDFIL none.eld\n", "Electron diffraction file not found. Please check it!"},
+      {"ANGFIL tilt.eld\n", "Diffractometer Geometry not known!"},
+      {"D_MIN 0\n", "The resolution limit D_MIN must be a positive number"},
+  };
+  for (const Row& r : rows) {
+    klvr_test::write_file("bad.qzf", std::string(r.lines) + cubic_qzf);  // found before the good lines
+    const std::string want = r.text;
+    open("bad.qzf", [want](drv::Modal& m) {
+      EXPECT_EQ(m.title(), "Error Message");
+      EXPECT_EQ(m.text(), want);
+      m.press("OK");
+    });
+    EXPECT_TRUE(lp::plane_mode) << r.lines;
+    EXPECT_EQ(lg::toolbar_slot2(), 30102) << r.lines;
+    expect_states({true, true, true, true, false, true, false, true}, r.lines);
+  }
+}
+
+// The editor's file dialog cancelled opens no editor; the editor command
+// without an input file does nothing; About and Print show their boxes.
+TEST_F(LumenoWindow, EditorAboutAndPrint) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_TRUE(m.is_file_dialog());
+    EXPECT_EQ(m.title(), "Editing-a-File");
+    m.cancel();
+  });
+  command(c::open_editor);
+  const int handled = drv::modals_handled();
+  command(c::edit_input);
+  EXPECT_EQ(drv::modals_handled(), handled);
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "About...");
+    EXPECT_NE(m.text().find("02.00"), std::string::npos);
+    EXPECT_NE(m.text().find("June - 2013"), std::string::npos);
+    m.press("OK");
+  });
+  command(c::about);
+  open("cubic.qzf");
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_NE(m.text().find("Export Plot"), std::string::npos);
+    m.press("OK");
+  });
+  command(c::print);
+  // Help and List Reflections do nothing.
+  command(c::help);
+  command(c::list_reflections);
+  EXPECT_EQ(drv::modals_handled(), handled + 3);
+}
+
+// The root window's close button ends the program as Exit does; a resize
+// in the plane view scales the layer to the new pane.
+TEST_F(LumenoWindow, ResizeAndCloseRequest) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("cubic.qzf");
+  const float before = lp::view_scale;
+  gui::window_resize(0, 1000, 900);
+  ASSERT_TRUE(handle_pending());
+  lg::evento_resize();
+  const int w = gui::window_width(lg::pane()), h = gui::window_height(lg::pane());
+  EXPECT_FLOAT_EQ(lp::view_scale, std::min(0.9f * static_cast<float>(w), 0.9f * static_cast<float>(h)) / 2.0f);
+  EXPECT_GT(lp::view_scale, before);
+  drv::request_close();
+  bool going = true;
+  for (int n = 0; n < 100 && going; ++n) {
+    while (gui::pending_messages() > 0 && going) going = lg::lumeno_handle(gui::poll_message());
+    if (going) gui::pump_display(true);
+  }
+  EXPECT_FALSE(going);
+  lg::lumeno_end();
+  EXPECT_TRUE(fs::exists(home_ / ".tsxs" / "lumn.set"));
+}
+
 }  // namespace
