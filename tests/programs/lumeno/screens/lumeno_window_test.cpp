@@ -348,7 +348,8 @@ TEST_F(LumenoWindow, EveryReaderFailureKeepsTheView) {
 }
 
 // The editor's file dialog cancelled opens no editor; the editor command
-// without an input file does nothing; About and Print show their boxes.
+// without an input file does nothing, with one it edits it; About and Print
+// show their boxes.
 TEST_F(LumenoWindow, EditorAboutAndPrint) {
   ASSERT_TRUE(start());
   ASSERT_TRUE(handle_pending());
@@ -374,10 +375,16 @@ TEST_F(LumenoWindow, EditorAboutAndPrint) {
     m.press("OK");
   });
   command(c::print);
+  // The editor on the input file of the working directory.
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Lumeno ASCII Editor");
+    m.press("Close");
+  });
+  command(c::edit_input);
   // Help and List Reflections do nothing.
   command(c::help);
   command(c::list_reflections);
-  EXPECT_EQ(drv::modals_handled(), handled + 3);
+  EXPECT_EQ(drv::modals_handled(), handled + 4);
 }
 
 // The root window's close button ends the program as Exit does; a resize
