@@ -242,6 +242,25 @@ TEST_F(LumenoWindow, FileKindChoosesTheViewAndFailuresKeepIt) {
   // (40117 keeps its mark, as Open into the three-dimensional view leaves it.)
   expect_states({true, true, false, true, true, true, true, true}, "planes");
   EXPECT_EQ(lg::toolbar_slot2(), 30103);
+  // Change d_min cancelled in the three-dimensional view: the zoom is undone
+  // on the cell axes, the points are not rebuilt.
+  lp::zoom_factor = 2.0f;
+  const float axis = lp::cell_axes_3d[0](1, 2);
+  const int points = lp::n_points;
+  command(c::change_dmin);
+  EXPECT_FLOAT_EQ(lp::zoom_factor, 1.0f);
+  EXPECT_FLOAT_EQ(lp::cell_axes_3d[0](1, 2), axis / 2.0f);
+  EXPECT_EQ(lp::n_points, points);
+  // A resize renews the bitmap at the new size; an expose only copies it.
+  const int bitmap = lp::view_bitmap;
+  gui::window_resize(0, 900, 700);
+  ASSERT_TRUE(handle_pending());
+  lg::evento_resize();
+  EXPECT_NE(lp::view_bitmap, bitmap);
+  EXPECT_EQ(gui::grab(lp::view_bitmap).width, gui::window_width(lg::pane()));
+  const int renewed = lp::view_bitmap;
+  lg::evento_expose();
+  EXPECT_EQ(lp::view_bitmap, renewed);
   // Back to a plane-view file: the plane view replaces it, the bitmap goes.
   open("cubic.qzf");
   EXPECT_TRUE(lp::plane_mode);
