@@ -203,6 +203,13 @@ void profile_sum_cw(int& i, int p, float x);
 // rows of a 2theta pattern carry twice the position factor and take half
 // of it here.
 int tch_derivative_rules(int p, int k, int s, int c, float ck, float omega, float fa, float fb, float a, bool size_off);
+// Whether the size rule of the Thompson-Cox-Hastings shape is off for the
+// phase (no size model, no size in the strain model).
+bool tch_size_off(int phase);
+// The factor class of every listed entry of reflection k's row under the
+// Thompson-Cox-Hastings rules of the point sum (the reflection quantities,
+// after the row is stored): the point sums then form one value per class.
+void prepare_tch_classes(int k, int p);
 // Derivative rules of the pseudo-Voigt with axial divergence (code 12).
 int pv_fcj_derivative_rules(int p, int s, int c, float ck, float omega, float fa, float fb, float psum, float a);
 
