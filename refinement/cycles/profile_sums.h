@@ -64,24 +64,35 @@ void background_cursor_visit(int i, int p, float x, Background_Cursor& cursor);
 // points in any order and adds these afterwards in point order, so that
 // VX and RJAC receive the same additions in the same order as from a sweep
 // on one thread. Point i is row i - first; a point the tail never reached
-// keeps the weight 0, which adds nothing.
+// keeps the weight 0 and a row of zeros (clear_unkept), which adds
+// nothing. The room stays from run to run of points: only the rows the
+// tail never reached are zeroed.
 struct Point_Rows {
   int first = 1, count = 0, n = 0;
   std::vector<float> d, r, w;
+  std::vector<std::uint8_t> kept;
   void reset(int first_point, int points, int n_refined) {
     first = first_point;
     count = points;
     n = n_refined;
-    d.assign(static_cast<std::size_t>(points) * static_cast<std::size_t>(std::max(n_refined, 0)), 0.0f);
+    d.resize(static_cast<std::size_t>(points) * static_cast<std::size_t>(std::max(n_refined, 0)));
     r.assign(static_cast<std::size_t>(points), 0.0f);
     w.assign(static_cast<std::size_t>(points), 0.0f);
+    kept.assign(static_cast<std::size_t>(points), 0);
   }
   void keep(int i, float residual, float weight, const rt::Array1<float>& row) {
     const auto q = static_cast<std::size_t>(i - first);
     r[q] = residual;
     w[q] = weight;
+    kept[q] = 1;
     float* out = d.data() + q * static_cast<std::size_t>(n);
     for (int j = 1; j <= n; ++j) out[j - 1] = row(j);
+  }
+  // Zeroes the rows of the points the tail never reached (after the point
+  // sums, before add_rows).
+  void clear_unkept() {
+    for (std::size_t q = 0; q < kept.size(); ++q)
+      if (kept[q] == 0) std::fill_n(d.data() + q * static_cast<std::size_t>(n), static_cast<std::size_t>(n), 0.0f);
   }
   // Rows of the normal matrix summed together, and points per block of the
   // addition.
