@@ -155,8 +155,10 @@ bool tch_class_values(int p, int k, int s, float omega, float fa, float fb, floa
   if (oa <= 1.0e-10f) return false;
   // A Gaussian width fixed at 1e-10 (its square was <= 0) depends on no
   // parameter: its chain through 1/H_G would be a false, huge derivative.
+  // Nor does a Lorentzian width fixed at 1e-10 (it was below zero): X, Y
+  // and the size terms get nothing through it.
   const float g = hg > 1.0e-10f ? (ps.d_fwhm * dh_dhg + ps.d_eta * de_dhg) / (hg * oa) : 0.0f;
-  const float l = (ps.d_fwhm * dh_dhl + ps.d_eta * de_dhl) / oa;
+  const float l = hl != 1.0e-10f ? (ps.d_fwhm * dh_dhl + ps.d_eta * de_dhl) / oa : 0.0f;
   const float hs = hss(s);
   const float ls = hs > 0.0f ? l / hs : 0.0f;
   const float p0 = ps.d_pos / oa;
