@@ -294,7 +294,7 @@ void profile_sum_cw(int& i, int p, float x) {
     }
     ps.asym_on = xk <= pattern_control.asylim(p);
     ps.fwhm = h;
-    const float x_peak = corrected_peak_position(k, p, phase);
+    const float x_peak = kept_peak_position(k, p, phase);
     ps.x_peak = x_peak;
     const float delta = x - x_peak;
     ps.delta = delta;

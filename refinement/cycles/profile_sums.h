@@ -179,10 +179,17 @@ bool reflection_node_inputs(int k, int p, Reflection_Node_Inputs& in);
 // Empties the kept nodes of pattern p (the cycle driver, before its sweep;
 // the room stays for the next cycle).
 void clear_reflection_nodes(int p);
-// Forms and keeps the nodes of reflection k of pattern p for the cycle (the
-// reflection quantities, on the sweep's calling thread, before any point
-// sum of the sweep reads them).
+// Forgets what is kept of reflection k of pattern p (the reflection
+// quantities, as they start forming it again).
+void forget_reflection_nodes(int k, int p);
+// Forms and keeps the nodes and the corrected peak position of reflection
+// k of pattern p for the cycle (the reflection quantities, on the sweep's
+// calling thread, before any point sum of the sweep reads them).
 void prepare_reflection_nodes(int k, int p);
+// The corrected peak position of reflection k (of the given phase) in
+// pattern p: the one kept as its nodes were prepared in this sweep, or
+// formed here.
+float kept_peak_position(int k, int p, int phase);
 // The kept nodes of reflection k of pattern p if they were formed from
 // exactly these inputs (false: none kept, or formed from others).
 bool prepared_reflection_nodes(int k, int p, float gamma, float asym1, float asym2, float twoth0, bool hps,
