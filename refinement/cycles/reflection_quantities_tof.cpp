@@ -298,7 +298,7 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   row.slot(49, d * cp);
   row.slot(33, d * cp);
   for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer[ix(k)] * d_2 * cp);
-  for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
+  cycle_rows::store_reflection_row(slot, n_refined);
 }
 
 }  // namespace tessaro
