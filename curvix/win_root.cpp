@@ -276,11 +276,11 @@ void mouse_dispatch(const gui::Message& m) {
   if (g == "single" || g == "multi") {
     switch (movemode) {
       case 0: mousemovement_standard(m); return;
-      case 1:
-      case 2:
-      case 3:
-      case 4:
-      case 5: return;  // the drag, excluded-region, offset and scaling modes come later
+      case 1: mousemovement_dragplot(m); return;
+      case 2: mousemovement_selexclreg(m); return;
+      case 3: mousemovement_offsetalign(m, profile_selection); return;
+      case 4: mousemovement_scalingy(m, profile_selection); return;
+      case 5: mousemovement_scalingx(m, profile_selection); return;
       default: internal_fault("Fault: /crv_win_root/Ihand_WinRoot/17 Unknown MoveMode ");
     }
   }
