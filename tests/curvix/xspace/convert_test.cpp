@@ -171,7 +171,10 @@ TEST_F(CurvixXspaceConvert, WavelengthTableSetAll) {
   crv::set_xspace("2theta");
   std::vector<std::string> names, column3;
   klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
-    for (int r = 1; r <= 3; ++r) names.push_back(m.cell_text(xi::lambda_grid, 1, r));
+    for (int r = 1; r <= 3; ++r) {
+      names.push_back(m.cell_text(xi::lambda_grid, 1, r));
+      EXPECT_EQ(gui::grid_cell_state(xi::lambda_grid, 1, r), gui::CellState::read_only) << r;
+    }
     EXPECT_EQ(m.cell_text(xi::lambda_grid, 2, 2), "0.0000");
     m.set_field_text(xi::set_lambda, "1.5406");
     m.press_button(xi::set_all);
@@ -291,6 +294,23 @@ TEST_F(CurvixXspaceConvert, MenuCommands) {
   }
   EXPECT_EQ(rt::trim(crv::xspace), "TOF");
   EXPECT_EQ(crv::profiles(1).x(1), 1000.0f);
+
+  // A d-space plot of a 2theta and a TOF profile: "2theta" is refused by
+  // the command itself.
+  crv::reset_profiles();
+  crv::set_graphmode_none();
+  add_pattern("2theta", {1.0f, 2.0f}, {1.0f, 2.0f}, 1.5406f, 0.0f, "a.dat");
+  add_pattern("TOF", {1.5f, 2.5f}, {1.0f, 2.0f}, 6000.0f, 0.0f, "b.tof");
+  crv::set_xspace("d-space");
+  crv::plot_remake();
+  Boxes mixed;
+  mixed.expect(1);
+  menu(ids::to_2theta);
+  ASSERT_EQ(mixed.texts.size(), 1u);
+  EXPECT_EQ(mixed.texts[0],
+            "Profiles with diferent scat_var were loaded.\rUnable to converter xspace to scar_var of origin.");
+  EXPECT_EQ(rt::trim(crv::xspace), "d-space");
+  EXPECT_EQ(crv::profiles(1).x(1), 1.0f);
 }
 
 }  // namespace
