@@ -10,6 +10,7 @@
 #include "curvix/plot_window.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
+#include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/files.h"
@@ -201,6 +202,34 @@ void view_target_centre() {
 
 void nothing() {}
 
+// The X space commands: all profiles converted, a refusal in a box, then
+// the plot rebuilt; 2theta and TOF are refused at once when the profiles
+// come from different scattering variables.
+template <const char* Target>
+void to_space() {
+  const std::string_view target = Target;
+  if ((target == "2theta" || target == "TOF") && mixedscatvar) {
+    klvr_message_windows::error_box(
+        "Profiles with diferent scat_var were loaded.\rUnable to converter xspace to scar_var of origin.");
+    return;
+  }
+  bool error = false;
+  std::string message;
+  convert_xspace(target, error, message);
+  if (error) klvr_message_windows::error_box(message);
+  plot_remake();
+}
+constexpr char word_2theta[] = "2theta", word_tof[] = "TOF", word_d[] = "d-space", word_q[] = "q-space",
+               word_s[] = "s-space";
+void change_wavelength_command() {
+  bool error = false;
+  change_wavelength(error);
+}
+void change_dtt_command() {
+  bool error = false;
+  change_dtt(error);
+}
+
 constexpr Command commands[] = {
     {ids::left, view<ids::left>, After::nothing},
     {ids::right, view<ids::right>, After::nothing},
@@ -230,6 +259,13 @@ constexpr Command commands[] = {
     {ids::select_excl, select_excluded, After::nothing},
     {ids::view_target_centre, view_target_centre, After::redraw},
     {ids::crystcalc, nothing, After::nothing},
+    {ids::to_2theta, to_space<word_2theta>, After::nothing},
+    {ids::to_tof, to_space<word_tof>, After::nothing},
+    {ids::to_d, to_space<word_d>, After::nothing},
+    {ids::to_q, to_space<word_q>, After::nothing},
+    {ids::to_s, to_space<word_s>, After::nothing},
+    {ids::change_wavelength, change_wavelength_command, After::nothing},
+    {ids::change_dtt, change_dtt_command, After::nothing},
 };
 
 // The identifiers the table above carries out, with Exit.
@@ -245,9 +281,9 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40010, 40014, 40015, 40016, 40017, 40018, 40020, 40022, 40023, 40025, 40026, 40028,
-    40030, 40031, 40033, 40034, 40037, 40038, 40042, 40043, 40044, 40067, 40068, 40069, 40070, 40076,
-    40079, 40080, 40081, 40082, 40084, 40085, 40086, 40087, 40088, 40089, 40090, 40092, 40095, 40098,
+    40002, 40009, 40010, 40014, 40015, 40016, 40018, 40020, 40022, 40023, 40025, 40026, 40028,
+    40030, 40031, 40033, 40034, 40037, 40038, 40044, 40067, 40068, 40069, 40070, 40076,
+    40079, 40080, 40082, 40084, 40085, 40086, 40090, 40092, 40095, 40098,
     40100, 40101, 40104, 40107, 40108, 40115, 40117, 40121, 40122, 40123, 40124, 40125, 40128, 40129,
     40130, 40132, 40134, 40135, 40141, 40142, 40146, 40149, 40150, 40151, 40154, 40155, 40156, 40157,
     40158, 40159, 40160, 40161, 40162, 40163, 40169, 40177, 40178, 40179, 40180, 40188, 40191, 40192,
