@@ -16,8 +16,6 @@ using namespace tessaro;
 
 namespace {
 
-std::size_t at(int a) { return static_cast<std::size_t>(a - 1); }
-
 constexpr int nuclear_codes[4] = {0, 2, 4, -2};
 
 // Slots shown by the nuclear atoms grid and its thermal grid. The B cell of
@@ -46,15 +44,15 @@ std::vector<Atom_Row> phase_atom_rows(int phase) {
     const int a = first + k;
     Atom_Row r;
     r.source = k;
-    r.label = rt::trim(atom_texts.label[at(a)].view());
-    r.typ = rt::trim(atom_texts.typ[at(a)].view());
-    r.n_t = atom_texts.n_t[at(a)];
-    r.spc = atom_state.spc[at(a)];
-    r.mag = atom_state.mag[at(a)];
-    r.vek = atom_state.vek[at(a)];
-    r.nki = atom_state.nki[at(a)];
-    r.dep = atom_state.dep[at(a)];
-    r.dvek = atom_state.dvek[at(a)];
+    r.label = rt::trim(atom_texts.label[a - 1].view());
+    r.typ = rt::trim(atom_texts.typ[a - 1].view());
+    r.n_t = atom_texts.n_t[a - 1];
+    r.spc = atom_state.spc[a - 1];
+    r.mag = atom_state.mag[a - 1];
+    r.vek = atom_state.vek[a - 1];
+    r.nki = atom_state.nki[a - 1];
+    r.dep = atom_state.dep[a - 1];
+    r.dvek = atom_state.dvek[a - 1];
     for (int s = 1; s <= limits::nat_p; ++s)
       r.slot[static_cast<std::size_t>(s)] = {atom_parameters.value(a, s), atom_parameters.code(a, s), true};
     rows.push_back(std::move(r));
@@ -85,18 +83,18 @@ bool store_atom_rows(int phase, const std::vector<Atom_Row>& rows, unsigned fiel
     const Atom_Row& r = rows[static_cast<std::size_t>(k - 1)];
     const int a = first + k;
     saved.put(r.source, a);
-    atom_texts.label[at(a)] = r.label;
-    atom_texts.typ[at(a)] = r.typ;
-    if (fields & field_n_t) atom_texts.n_t[at(a)] = r.n_t;
-    if (fields & field_spc) atom_state.spc[at(a)] = r.spc;
+    atom_texts.label[a - 1] = r.label;
+    atom_texts.typ[a - 1] = r.typ;
+    if (fields & field_n_t) atom_texts.n_t[a - 1] = r.n_t;
+    if (fields & field_spc) atom_state.spc[a - 1] = r.spc;
     if (fields & field_mag_vek) {
-      atom_state.mag[at(a)] = r.mag;
-      atom_state.vek[at(a)] = r.vek;
+      atom_state.mag[a - 1] = r.mag;
+      atom_state.vek[a - 1] = r.vek;
     }
     if (fields & field_waves) {
-      atom_state.nki[at(a)] = r.nki;
-      atom_state.dep[at(a)] = r.dep;
-      atom_state.dvek[at(a)] = r.dvek;
+      atom_state.nki[a - 1] = r.nki;
+      atom_state.dep[a - 1] = r.dep;
+      atom_state.dvek[a - 1] = r.dvek;
     }
     for (int s = 1; s <= limits::nat_p; ++s) {
       if (!shown(r, s)) continue;

@@ -18,11 +18,9 @@ namespace cc = tessaro::count_changes;
 
 namespace {
 
-std::size_t at(int a) { return static_cast<std::size_t>(a - 1); }
-
 bool holds_ff_object(int a, int phase) {
-  const int nt = std::abs(atom_texts.n_t[at(a)]);
-  const std::string_view t = atom_texts.typ[at(a)].view();
+  const int nt = std::abs(atom_texts.n_t[a - 1]);
+  const std::string_view t = atom_texts.typ[a - 1].view();
   return (nt == 4 || nt == 5) && std::abs(phase_control.jbt(phase)) == 10 &&
          (t == "MULT" || t == "DIPO" || t == "QUAD" || t == "HXAP" || t == "DISP");
 }
@@ -53,7 +51,7 @@ bool renumber(std::array<Object, N>& objects, std::int32_t& count, Holds holds, 
       ++a;
       if (!holds(a, p)) continue;
       ++k;
-      std::int32_t& spc = atom_state.spc[at(a)];
+      std::int32_t& spc = atom_state.spc[a - 1];
       if (const Object* given = take(p, k)) renumbered[next] = *given;
       else if (spc >= 1 && spc <= count && spc <= static_cast<int>(N))
         renumbered[next] = objects[static_cast<std::size_t>(spc - 1)];
@@ -78,8 +76,8 @@ int first_atom(int phase) {
 int total_atoms() { return first_atom(run_control.nph + 1); }
 
 bool holds_sash_record(int a, int phase) {
-  const int nt = std::abs(atom_texts.n_t[at(a)]);
-  return (nt == 4 || nt == 5) && std::abs(phase_control.jbt(phase)) != 15 && atom_texts.typ[at(a)].view() == "SASH";
+  const int nt = std::abs(atom_texts.n_t[a - 1]);
+  return (nt == 4 || nt == 5) && std::abs(phase_control.jbt(phase)) != 15 && atom_texts.typ[a - 1].view() == "SASH";
 }
 
 bool resize_phase_atoms(int phase, int n, std::string& message, bool renumber) {
@@ -141,8 +139,8 @@ std::vector<Sash_Object> phase_sash_records(int phase) {
   const int first = first_atom(phase);
   for (int a = first + 1; a <= first + phase_control.nat(phase) && a <= limits::nats; ++a) {
     if (!holds_sash_record(a, phase)) continue;
-    const int spc = atom_state.spc[at(a)];
-    out.push_back(spc >= 1 && spc <= atom_state.sash_count ? atom_state.sash_object[at(spc)] : Sash_Object{});
+    const int spc = atom_state.spc[a - 1];
+    out.push_back(spc >= 1 && spc <= atom_state.sash_count ? atom_state.sash_object[spc - 1] : Sash_Object{});
   }
   return out;
 }

@@ -20,8 +20,6 @@ using namespace tessaro;
 
 namespace {
 
-std::size_t ix(int k) { return static_cast<std::size_t>(k - 1); }
-
 bool parameter_in_arrays(int n) {
   return n >= 1 && vlim1.allocated() && n <= vlim1.ubound() && vlim2.allocated() && n <= vlim2.ubound() &&
          nampar.allocated() && n <= nampar.ubound() && ili.allocated() && n <= ili.ubound();
@@ -46,7 +44,7 @@ void build_restraint_variable_names() {
 
 int variable_number(int entry) {
   if (entry < 2 || entry > static_cast<int>(restraint_variable_names.size())) return 0;
-  const float* c = named_codeword(restraint_variable_names[ix(entry)]);
+  const float* c = named_codeword(restraint_variable_names[entry - 1]);
   return c ? split_codeword(*c).n : 0;
 }
 
@@ -137,14 +135,14 @@ std::vector<Limit_Row> limit_rows() {
   const int n = std::min(run_control.nre, static_cast<int>(t.limit_param_number.size()));
   for (int i = 1; i <= n; ++i) {
     Limit_Row r;
-    const int k = t.limit_param_number[ix(i)];
+    const int k = t.limit_param_number[i - 1];
     r.variable = variable_entry(k);
     if (parameter_in_arrays(k)) {
       r.low = vlim1(k);
       r.high = vlim2(k);
     }
-    r.step = t.limit_step[ix(i)] * (t.limit_step_negative[ix(i)] > 0.01f ? -1.0f : 1.0f);
-    r.boundary = t.limit_bound_cond[ix(i)] != 0;
+    r.step = t.limit_step[i - 1] * (t.limit_step_negative[i - 1] > 0.01f ? -1.0f : 1.0f);
+    r.boundary = t.limit_bound_cond[i - 1] != 0;
     rows.push_back(r);
   }
   return rows;
@@ -153,7 +151,7 @@ std::vector<Limit_Row> limit_rows() {
 std::vector<Linear_Row> linear_rows() {
   std::vector<Linear_Row> rows;
   for (int i = 1; i <= std::clamp(run_control.nli, 0, limits::n_linc); ++i) {
-    const Linear_Restraint& m = tail_state.restraints[ix(i)];
+    const Linear_Restraint& m = tail_state.restraints[i - 1];
     Linear_Row r;
     r.name = std::string(m.name.view());
     r.terms = m.ncoeff;
@@ -178,15 +176,15 @@ Phase_Restraints phase_restraints(int phase) {
   Phase_Restraints p;
   if (phase < 1 || phase > limits::npht) return p;
   const auto& ps = phase_state;
-  const int nd = std::min(phase_control.dis(phase), static_cast<int>(ps.dis[ix(phase)].size()));
+  const int nd = std::min(phase_control.dis(phase), static_cast<int>(ps.dis[phase - 1].size()));
   for (int i = 0; i < nd; ++i) {
-    const auto& d = ps.dis[ix(phase)][static_cast<std::size_t>(i)];
+    const auto& d = ps.dis[phase - 1][static_cast<std::size_t>(i)];
     p.distances.push_back({std::string(d.labels[0].view()), std::string(d.labels[1].view()), rotation_entry(d.op),
                            d.op < 0, translation_text(d.trans.data(), 9, 4), d.value, d.sigma, false});
   }
-  const int na = std::min(phase_control.ang(phase), static_cast<int>(ps.ang[ix(phase)].size()));
+  const int na = std::min(phase_control.ang(phase), static_cast<int>(ps.ang[phase - 1].size()));
   for (int i = 0; i < na; ++i) {
-    const auto& a = ps.ang[ix(phase)][static_cast<std::size_t>(i)];
+    const auto& a = ps.ang[phase - 1][static_cast<std::size_t>(i)];
     Angle_Row r;
     r.atom1 = std::string(a.labels[0].view());
     r.atom2 = std::string(a.labels[1].view());
@@ -200,9 +198,9 @@ Phase_Restraints phase_restraints(int phase) {
     r.sigma = a.sigma;
     p.angles.push_back(r);
   }
-  const int nm = std::min(phase_control.mom(phase), static_cast<int>(ps.mom[ix(phase)].size()));
+  const int nm = std::min(phase_control.mom(phase), static_cast<int>(ps.mom[phase - 1].size()));
   for (int i = 0; i < nm; ++i) {
-    const auto& m = ps.mom[ix(phase)][static_cast<std::size_t>(i)];
+    const auto& m = ps.mom[phase - 1][static_cast<std::size_t>(i)];
     p.moments.push_back({std::string(m.name.view()), m.value, m.sigma, false});
   }
   return p;
@@ -249,7 +247,7 @@ Store_Result store_limits(const std::vector<Limit_Row>& rows) {
     vlim2(n) = r.high;
     ili(n) = 1;
     if (numpar.allocated() && n <= numpar.ubound()) numpar(n) = 1;
-    nampar(n) = rt::FixedText<20>(restraint_variable_names[ix(r.variable)]);
+    nampar(n) = rt::FixedText<20>(restraint_variable_names[r.variable - 1]);
     t.limit_param_number.push_back(n);
     t.limit_step.push_back(std::fabs(r.step));
     t.limit_step_negative.push_back(r.step < 0.0f ? 1.0f : 0.0f);
@@ -311,7 +309,7 @@ Store_Result store_distances(int phase, const std::vector<Distance_Row>& rows) {
     stored.push_back(d);
   }
   phase_control.dis(phase) = static_cast<int>(rows.size());
-  phase_state.dis[ix(phase)] = stored;
+  phase_state.dis[phase - 1] = stored;
   return {};
 }
 
@@ -338,7 +336,7 @@ Store_Result store_angles(int phase, const std::vector<Angle_Row>& rows) {
     stored.push_back(a);
   }
   phase_control.ang(phase) = static_cast<int>(rows.size());
-  phase_state.ang[ix(phase)] = stored;
+  phase_state.ang[phase - 1] = stored;
   return {};
 }
 
@@ -355,7 +353,7 @@ Store_Result store_moments(int phase, const std::vector<Moment_Row>& rows) {
     stored.push_back(m);
   }
   phase_control.mom(phase) = static_cast<int>(rows.size());
-  phase_state.mom[ix(phase)] = stored;
+  phase_state.mom[phase - 1] = stored;
   return {};
 }
 

@@ -20,8 +20,6 @@ namespace tessaro {
 namespace su = klvr_string_utilities;
 
 namespace {
-
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 float& val(int a, int s) { return atom_parameters.value(a, s); }
 float& cod(int a, int s) { return atom_parameters.code(a, s); }
 
@@ -62,8 +60,8 @@ bool read_sash(int a) {
     return false;
   }
   st.sash_count += 1;
-  st.spc[at(a)] = st.sash_count;
-  Sash_Object& o = st.sash_object[at(st.sash_count)];
+  st.spc[a - 1] = st.sash_count;
+  Sash_Object& o = st.sash_object[st.sash_count - 1];
   float sum = 0.0f;
   for (int k = 0; k < 9; ++k) {
     o.matrix[static_cast<std::size_t>(k)] = m[k];
@@ -106,8 +104,8 @@ bool read_form_factor_object(int a) {
     return false;
   }
   st.ff_object_count += 1;
-  st.spc[at(a)] = st.ff_object_count;
-  Ff_Object& o = st.ff_object[at(st.ff_object_count)];
+  st.spc[a - 1] = st.ff_object_count;
+  Ff_Object& o = st.ff_object[st.ff_object_count - 1];
   o = Ff_Object{};
   for (int k = 0; k < 6; ++k) o.ns[static_cast<std::size_t>(k)] = ns[k];
   float v[4] = {};
@@ -142,7 +140,7 @@ void write_sash(int unit) {
   auto& st = atom_state;
   st.sash_count += 1;
   if (st.sash_count > limits::n_sash) return;
-  const Sash_Object& o = st.sash_object[at(st.sash_count)];
+  const Sash_Object& o = st.sash_object[st.sash_count - 1];
   Pcr_Line l;
   l.text(o.kind.view()).i(3, o.n);
   for (float m : o.matrix) l.f(8, 4, m);
@@ -162,7 +160,7 @@ void write_object_kind(int unit, int a, std::string_view typ) {
   auto& st = atom_state;
   st.ff_object_count += 1;
   const int k = std::min(st.ff_object_count, limits::n_ff_objects);
-  const Ff_Object& o = st.ff_object[at(k)];
+  const Ff_Object& o = st.ff_object[k - 1];
   auto ns_line = [&](int n) {
     Pcr_Line l;
     for (int j = 0; j < n; ++j) l.i(3, o.ns[static_cast<std::size_t>(j)]);
@@ -227,7 +225,7 @@ void write_object_kind(int unit, int a, std::string_view typ) {
 void read_atom_form_factor_lines(int p, int k) {
   su::findfmt_status = 0;
   const int jbt = std::abs(phase_control.jbt(p));
-  const std::string_view typ = atom_texts.typ[at(k)].view();
+  const std::string_view typ = atom_texts.typ[k - 1].view();
   int groups = 2;
   if (jbt == 10 && typ == "MULT") groups = 5;
   if (jbt == 10 && typ == "HXAP") groups = 3;
@@ -242,7 +240,7 @@ void read_atom_form_factor_lines(int p, int k) {
 
 void write_atom_form_factor_lines(int unit, int p, int k) {
   const int jbt = std::abs(phase_control.jbt(p));
-  const std::string_view typ = atom_texts.typ[at(k)].view();
+  const std::string_view typ = atom_texts.typ[k - 1].view();
   if (jbt == 10) {
     if (object_kind(typ)) {
       write_object_kind(unit, k, typ);

@@ -24,8 +24,6 @@ namespace tessaro {
 namespace su = klvr_string_utilities;
 
 namespace {
-
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 float& val(int a, int s) { return atom_parameters.value(a, s); }
 float& cod(int a, int s) { return atom_parameters.code(a, s); }
 
@@ -77,7 +75,7 @@ void note_aniso_level(int p) {
   }
   const int base = atoms_before(p);
   for (int a = base + 1; a <= base + phase_control.nat(p) && a <= limits::nats; ++a) {
-    const int nt = atom_texts.n_t[at(a)];
+    const int nt = atom_texts.n_t[a - 1];
     if (nt == 2 || nt == 3) level = std::max(level, 1);
     if (nt == 4 || nt == 5) level = std::max(level, 3);
     for (int s = 9; s <= 11; ++s)
@@ -99,13 +97,13 @@ void read_nuclear_atoms(int p, int n) {
                            su::findfmt_line_count);
       return;
     }
-    atom_texts.label[at(a)] = label;
-    atom_texts.typ[at(a)] = typ;
+    atom_texts.label[a - 1] = label;
+    atom_texts.typ[a - 1] = typ;
     for (int s = 1; s <= 5; ++s) val(a, s) = v[s - 1];
-    atom_state.in[at(a)] = in;
-    atom_state.fin[at(a)] = fin;
-    atom_texts.n_t[at(a)] = nt;
-    atom_state.spc[at(a)] = spc;
+    atom_state.in[a - 1] = in;
+    atom_state.fin[a - 1] = fin;
+    atom_texts.n_t[a - 1] = nt;
+    atom_state.spc[a - 1] = spc;
     store_atom_comment(a, pcr_line);
     warn_atom_values(p, a);
     if (!read_slots(a, 1, 5, true)) return;
@@ -128,17 +126,17 @@ void write_nuclear_atoms(int unit, int p) {
   const int n = std::min(phase_control.nat(p), limits::nats - base);
   for (int a = base + 1; a <= base + n; ++a) {
     Pcr_Line l, c;
-    l.text(atom_texts.label[at(a)].view()).blanks(1).text(atom_texts.typ[at(a)].view()).blanks(2);
+    l.text(atom_texts.label[a - 1].view()).blanks(1).text(atom_texts.typ[a - 1].view()).blanks(2);
     for (int s = 1; s <= 3; ++s) l.f(9, 5, val(a, s) * layer_factor(p, s));
     l.f(9, 5, val(a, 4)).f(10, 5, val(a, 5));
-    l.i(4, atom_state.in[at(a)]).i(4, atom_state.fin[at(a)]).i(4, atom_texts.n_t[at(a)]).i(5, atom_state.spc[at(a)]);
-    l.blanks(2).text(rt::trim(atom_state.atom_comment[at(a)].view()));
+    l.i(4, atom_state.in[a - 1]).i(4, atom_state.fin[a - 1]).i(4, atom_texts.n_t[a - 1]).i(5, atom_state.spc[a - 1]);
+    l.blanks(2).text(rt::trim(atom_state.atom_comment[a - 1].view()));
     c.blanks(13);
     for (int s = 1; s <= 4; ++s) c.f(9, 2, cod(a, s));
     c.f(10, 2, cod(a, 5));
     write_pcr_record(unit, l.str());
     write_pcr_record(unit, c.str());
-    const int nt = atom_texts.n_t[at(a)];
+    const int nt = atom_texts.n_t[a - 1];
     // The reader takes a beta line for N_t 2 only (5 after the form
     // factors): write exactly what it takes back.
     if (nt == 2) write_betas(unit, a);
@@ -189,7 +187,7 @@ bool list_is_read(int p) {
 void store_atom_comment(int a, std::string_view line) {
   const std::size_t k = line.find('#');
   if (k == std::string_view::npos) return;
-  atom_state.atom_comment[at(a)] = line.substr(k);
+  atom_state.atom_comment[a - 1] = line.substr(k);
 }
 
 void atom_warning(std::string_view text, std::string_view label, std::string_view ending) {
@@ -198,7 +196,7 @@ void atom_warning(std::string_view text, std::string_view label, std::string_vie
 }
 
 void warn_atom_values(int p, int a, bool coordinate_spelling) {
-  const std::string_view label = atom_texts.label[at(a)].view();
+  const std::string_view label = atom_texts.label[a - 1].view();
   if (phase_state.layer_axis(p) == 0) {
     for (int s = 1; s <= 3; ++s)
       if (std::fabs(val(a, s)) > 1.2f)
@@ -214,7 +212,7 @@ void warn_atom_values(int p, int a, bool coordinate_spelling) {
 void warn_atom_betas(int a) {
   for (int s = 13; s <= 18; ++s)
     if (std::fabs(val(a, s)) > 0.5f)
-      atom_warning(" Warning!!, Some anisotropic Beta of atom ", atom_texts.label[at(a)].view(), " exceeds 0.5!");
+      atom_warning(" Warning!!, Some anisotropic Beta of atom ", atom_texts.label[a - 1].view(), " exceeds 0.5!");
 }
 
 float layer_factor(int p, int axis) {
@@ -231,7 +229,7 @@ void divide_layer_coordinates(int p) {
   const int base = atoms_before(p);
   const bool rigid = std::abs(phase_control.jbt(p)) == 4;
   for (int a = base + 1; a <= base + phase_control.nat(p) && a <= limits::nats; ++a) {
-    const std::string_view label = atom_texts.label[at(a)].view();
+    const std::string_view label = atom_texts.label[a - 1].view();
     if (!rigid) {
       val(a, layer) /= length;
     } else if (label_index_is_one(label)) {

@@ -24,8 +24,6 @@ namespace su = klvr_string_utilities;
 namespace {
 
 constexpr double to_degrees = 57.29577951308232;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 float& val(int a, int s) { return atom_parameters.value(a, s); }
 float& cod(int a, int s) { return atom_parameters.code(a, s); }
 
@@ -104,7 +102,7 @@ void add_triple(Pcr_Line& l, int a, int kind, int deg) {
 }
 
 void line_start(Pcr_Line& l, int a) {
-  l.text(atom_texts.label[at(a)].view()).blanks(1).text(atom_texts.typ[at(a)].view()).blanks(2);
+  l.text(atom_texts.label[a - 1].view()).blanks(1).text(atom_texts.typ[a - 1].view()).blanks(2);
 }
 
 void codes_line(int unit, int a, int indent, int from, int to) {
@@ -142,18 +140,18 @@ void read_rigid_body_atoms(int p) {
                            line);
       return;
     }
-    atom_texts.label[at(a)] = label;
-    atom_texts.typ[at(a)] = typ;
-    atom_texts.n_t[at(a)] = 0;
+    atom_texts.label[a - 1] = label;
+    atom_texts.typ[a - 1] = typ;
+    atom_texts.n_t[a - 1] = 0;
     for (int s = 1; s <= 8; ++s) val(a, s) = v[s - 1];
-    st.spc[at(a)] = spc;
+    st.spc[a - 1] = spc;
     store_atom_comment(a, pcr_line);
     float c[8] = {};
     if (!read_n(8, c)) return;
     if (kind == Entry::member) {
       for (int s = 1; s <= 5; ++s) cod(a, s) = c[s - 1];
-      st.deg[at(a)] = st.deg[at(head)];
-      st.kind[at(a)] = st.kind[at(head)];
+      st.deg[a - 1] = st.deg[head - 1];
+      st.kind[a - 1] = st.kind[head - 1];
       float t[8] = {};
       if (!read_n(8, t)) return;
       for (int s = 9; s <= 11; ++s) val(a, s) = t[s - 9];
@@ -171,18 +169,18 @@ void read_rigid_body_atoms(int p) {
       for (int s = 9; s <= 16; ++s) val(a, s) = t[s - 9];
       if (kind == Entry::single) {
         deg = knd = 0;
-        atom_texts.n_t[at(a)] = 2;
+        atom_texts.n_t[a - 1] = 2;
       }
-      st.deg[at(a)] = deg;
-      st.kind[at(a)] = knd;
+      st.deg[a - 1] = deg;
+      st.kind[a - 1] = knd;
       float tc[7] = {};
       if (!read_n(7, tc)) return;
       for (int s = 9; s <= 15; ++s) cod(a, s) = tc[s - 9];
       head = a;
     }
     warn_atom_values(p, a);
-    const int knd = st.kind[at(a)];
-    const int deg = st.deg[at(a)];
+    const int knd = st.kind[a - 1];
+    const int deg = st.deg[a - 1];
     if (knd < 0) convert_triple(a, knd, deg);
     if (deg < 0) {
       if (kind == Entry::head) {
@@ -199,8 +197,8 @@ void read_rigid_body_atoms(int p) {
     }
   }
   for (int a = base + 1; a <= base + n; ++a) {
-    st.deg[at(a)] = std::abs(st.deg[at(a)]);
-    st.kind[at(a)] = conversion_target(st.kind[at(a)]);
+    st.deg[a - 1] = std::abs(st.deg[a - 1]);
+    st.kind[a - 1] = conversion_target(st.kind[a - 1]);
   }
   st.rigid_angles_in_radians(p) = false;
 }
@@ -220,10 +218,10 @@ void write_rigid_body_atoms(int unit, int p) {
   // them in radians; a file read and written directly holds degrees.
   const bool radians = st.rigid_angles_in_radians(p);
   for (int a = base + 1; a <= base + n; ++a) {
-    const std::string_view label = atom_texts.label[at(a)].view();
+    const std::string_view label = atom_texts.label[a - 1].view();
     const Entry kind = entry_kind(label);
-    const int deg = st.deg[at(a)];
-    const int knd = st.kind[at(a)];
+    const int deg = st.deg[a - 1];
+    const int knd = st.kind[a - 1];
     if (deg > 0 && radians) {
       if (kind == Entry::head) {
         scale_slot(a, 7);
@@ -237,14 +235,14 @@ void write_rigid_body_atoms(int unit, int p) {
         scale_slot(a, 10);
       }
     }
-    const std::string comment(rt::trim(st.atom_comment[at(a)].view()));
+    const std::string comment(rt::trim(st.atom_comment[a - 1].view()));
     if (kind == Entry::head) {
       const bool degrees = deg > 0 && knd >= 0 && knd <= 3;
       Pcr_Line l1, l3;
       line_start(l1, a);
       for (int s = 1; s <= 6; ++s) l1.f(9, 5, val(a, s));
       l1.f(9, degrees ? 3 : 5, val(a, 7)).f(9, degrees ? 3 : 5, val(a, 8));
-      l1.i(3, st.spc[at(a)]).blanks(2).text(comment);
+      l1.i(3, st.spc[a - 1]).blanks(2).text(comment);
       write_pcr_record(unit, l1.str());
       codes_line(unit, a, 13, 1, 8);
       l3.blanks(4);
@@ -261,7 +259,7 @@ void write_rigid_body_atoms(int unit, int p) {
       line_start(l1, a);
       // The set-up leaves the position of a single-atom group as read.
       for (int s = 1; s <= 5; ++s) l1.f(9, 5, val(a, s));
-      l1.blanks(20).text(" 0 0 0 ").i(3, st.spc[at(a)]).blanks(2).text(comment);
+      l1.blanks(20).text(" 0 0 0 ").i(3, st.spc[a - 1]).blanks(2).text(comment);
       write_pcr_record(unit, l1.str());
       codes_line(unit, a, 13, 1, 5);
       l3.blanks(4);
@@ -274,7 +272,7 @@ void write_rigid_body_atoms(int unit, int p) {
       for (int s = 1; s <= 5; ++s) l1.f(9, 5, val(a, s));
       l1.blanks(8);
       for (int s = 6; s <= 8; ++s) l1.i(4, static_cast<int>(std::lround(val(a, s))));
-      l1.blanks(7).i(3, st.spc[at(a)]).blanks(2).text(comment);
+      l1.blanks(7).i(3, st.spc[a - 1]).blanks(2).text(comment);
       write_pcr_record(unit, l1.str());
       codes_line(unit, a, 13, 1, 5);
       l3.blanks(4);

@@ -19,8 +19,6 @@ namespace {
 
 constexpr int max_profiles = 10;
 constexpr int max_background_coefficients = 24;
-
-std::size_t at(int d) { return static_cast<std::size_t>(d - 1); }
 float& val(int s, int d) { return pattern_parameters.value(s, d); }
 float& cod(int s, int d) { return pattern_parameters.code(s, d); }
 
@@ -129,7 +127,7 @@ bool read_profiles(int d) {
       words.add(&x);
     }
     if (!read_fields("9999999999", words)) return false;
-    for (int t = 1; t <= n; ++t) pb.background_profile_codes[at(d)][static_cast<std::size_t>(t - 1)] = w[t - 1];
+    for (int t = 1; t <= n; ++t) pb.background_profile_codes[d - 1][static_cast<std::size_t>(t - 1)] = w[t - 1];
   } else {
     step_back();
   }
@@ -140,7 +138,7 @@ bool read_profiles(int d) {
 
 void read_pattern_background_lines(int d) {
   auto& pb = pattern_blocks;
-  pb.background_profile_codes[at(d)].fill(rt::FixedText<9>{});
+  pb.background_profile_codes[d - 1].fill(rt::FixedText<9>{});
   const int more = pb.more(d);
   if ((more == 2 || more == 3) && !read_profiles(d)) return;
 
@@ -231,7 +229,7 @@ void write_pattern_background_lines(int unit, int d) {
     if (n == 0) c.f(12, 4, 0.0f);
     write_pcr_record(unit, v.str());
     write_pcr_record(unit, c.str());
-    const auto& codes = pb.background_profile_codes[at(d)];
+    const auto& codes = pb.background_profile_codes[d - 1];
     if (n > 0 && rt::len_trim(codes[0].view()) > 0) {
       write_pcr_record(unit, "! Codes of files containing additional background profiles");
       std::string l = "    ";

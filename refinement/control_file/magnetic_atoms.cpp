@@ -31,8 +31,6 @@ namespace tessaro {
 namespace su = klvr_string_utilities;
 
 namespace {
-
-std::size_t ix(int k) { return static_cast<std::size_t>(k - 1); }
 bool failed() { return su::findfmt_status != 0; }
 int jbt_of(int p) { return phase_control.jbt(p); }
 float& val(int a, int s) { return atom_parameters.value(a, s); }
@@ -58,23 +56,23 @@ bool kvector_number_fits(int k, std::string_view what, std::string_view label) {
 }
 
 void store_label(int a, const std::string& label, const std::string& typ) {
-  atom_texts.label[ix(a)] = label;
-  atom_texts.typ[ix(a)] = typ;
+  atom_texts.label[a - 1] = label;
+  atom_texts.typ[a - 1] = typ;
 }
 
-std::string comment_of(int a) { return std::string(rt::trim(atom_state.atom_comment[ix(a)].view())); }
+std::string comment_of(int a) { return std::string(rt::trim(atom_state.atom_comment[a - 1].view())); }
 
 void warn_moments(int a) {
   for (int s = 6; s <= 11; ++s)
     if (std::abs(val(a, s)) > 14.0f)
-      atom_warning(" Warning!!, Some magnetic moment component of atom ", atom_texts.label[ix(a)].view(),
+      atom_warning(" Warning!!, Some magnetic moment component of atom ", atom_texts.label[a - 1].view(),
                    " exceeds 14 muB!");
 }
 
 // The |Jbt| = 10 list tests the coordinates whether or not the phase has a
 // layer axis, and spells its text otherwise.
 void warn_nuclear_magnetic_values(int a) {
-  const std::string_view label = atom_texts.label[ix(a)].view();
+  const std::string_view label = atom_texts.label[a - 1].view();
   for (int s = 1; s <= 3; ++s)
     if (std::abs(val(a, s)) > 1.2f) atom_warning(" Warning!!, Fractional coordinate of atom ", label, " exceeds 1.2!");
   if (val(a, 4) < -1.0f)
@@ -83,8 +81,8 @@ void warn_nuclear_magnetic_values(int a) {
 }
 
 void flag_magnetic_vector(int p, int a) {
-  if (atom_state.mag[ix(a)] == 0) return;
-  const int vek = atom_state.vek[ix(a)];
+  if (atom_state.mag[a - 1] == 0) return;
+  const int vek = atom_state.vek[a - 1];
   phase_state.kvec_magnetic(p)[static_cast<std::size_t>(vek == 0 ? 1 : vek)] = 1;
 }
 
@@ -128,8 +126,8 @@ Pcr_Line& slot_run(Pcr_Line& l, int a, int first, int n, int width, int decimals
 // (A, 1X, A, 3X, I4, 1X, I2, ...).
 Pcr_Line atom_line_head(int a) {
   Pcr_Line l;
-  l.text(atom_texts.label[ix(a)].view()).blanks(1).text(atom_texts.typ[ix(a)].view());
-  l.blanks(2).i(5, atom_state.mag[ix(a)]).i(3, atom_state.vek[ix(a)]);
+  l.text(atom_texts.label[a - 1].view()).blanks(1).text(atom_texts.typ[a - 1].view());
+  l.blanks(2).i(5, atom_state.mag[a - 1]).i(3, atom_state.vek[a - 1]);
   return l;
 }
 
@@ -150,11 +148,11 @@ void read_magnetic_atoms(int p) {
                                                 &v[5], &v[6], &v[7])))
       return;
     if (!atom_fits(a) || !kvector_number_fits(h.vek, "Vek", h.label)) return;
-    atom_texts.n_t[ix(a)] = 1;
+    atom_texts.n_t[a - 1] = 1;
     store_label(a, h.label, h.typ);
-    atom_state.mag[ix(a)] = h.mag;
-    atom_state.vek[ix(a)] = h.vek;
-    for (int s = 1; s <= 8; ++s) val(a, s) = v[ix(s)];
+    atom_state.mag[a - 1] = h.mag;
+    atom_state.vek[a - 1] = h.vek;
+    for (int s = 1; s <= 8; ++s) val(a, s) = v[s - 1];
     store_atom_comment(a, pcr_line);
     if (!read_slots("ffffffff", a, {1, 2, 3, 4, 5, 6, 7, 8}, true)) return;
     if (!read_slots("fffffff", a, {9, 10, 11, 13, 14, 15, 12}, false)) return;
@@ -195,8 +193,8 @@ void write_magnetic_atoms(int unit, int p) {
     const int a = base + i;
     // (a,1x,a,i3,1x,i2,1x,4f8.5,f9.5,3f8.3,2x,a)
     Pcr_Line l1;
-    l1.text(atom_texts.label[ix(a)].view()).blanks(1).text(atom_texts.typ[ix(a)].view());
-    l1.i(3, atom_state.mag[ix(a)]).i(3, atom_state.vek[ix(a)]);
+    l1.text(atom_texts.label[a - 1].view()).blanks(1).text(atom_texts.typ[a - 1].view());
+    l1.i(3, atom_state.mag[a - 1]).i(3, atom_state.vek[a - 1]);
     for (int s = 1; s <= 4; ++s) l1.f(s == 1 ? 9 : 8, 5, val(a, s) * layer_factor(p, s));
     l1.f(9, 5, val(a, 5));
     for (int s = 6; s <= 8; ++s) l1.f(8, 3, val(a, s));
@@ -241,11 +239,11 @@ void read_nuclear_magnetic_atoms(int p) {
       return;
     if (!atom_fits(a) || !kvector_number_fits(h.vek, "Vek", h.label)) return;
     store_label(a, h.label, h.typ);
-    atom_state.mag[ix(a)] = h.mag;
-    atom_state.vek[ix(a)] = h.vek;
-    for (int s = 1; s <= 5; ++s) val(a, s) = v[ix(s)];
-    atom_texts.n_t[ix(a)] = n_type;
-    atom_state.spc[ix(a)] = spc;
+    atom_state.mag[a - 1] = h.mag;
+    atom_state.vek[a - 1] = h.vek;
+    for (int s = 1; s <= 5; ++s) val(a, s) = v[s - 1];
+    atom_texts.n_t[a - 1] = n_type;
+    atom_state.spc[a - 1] = spc;
     store_atom_comment(a, pcr_line);
     warn_nuclear_magnetic_values(a);
     if (!read_slots("fffff", a, {1, 2, 3, 4, 5}, true)) return;
@@ -296,11 +294,11 @@ void write_nuclear_magnetic_atoms(int unit, int p) {
   const int base = atoms_before(p);
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
-    const int n_type = atom_texts.n_t[ix(a)];
+    const int n_type = atom_texts.n_t[a - 1];
     // (A,1X,A,3X,I4,1X,I2,1X,5F10.5,2I5,2X,A)
     Pcr_Line l = atom_line_head(a);
     for (int s = 1; s <= 5; ++s) l.f(s == 1 ? 11 : 10, 5, val(a, s) * layer_factor(p, s));
-    l.i(5, n_type).i(5, atom_state.spc[ix(a)]).blanks(2).text(comment_of(a));
+    l.i(5, n_type).i(5, atom_state.spc[a - 1]).blanks(2).text(comment_of(a));
     write(unit, l);
     Pcr_Line c;  // (22X,5F10.2)
     c.blanks(21);
@@ -360,11 +358,11 @@ void read_modulated_atoms(int p) {
       return;
     }
     store_label(a, h.label, h.typ);
-    atom_state.mag[ix(a)] = h.mag;
-    atom_state.vek[ix(a)] = h.vek;
-    for (int s = 1; s <= 5; ++s) val(a, s) = v[ix(s)];
-    atom_texts.n_t[ix(a)] = n_type;
-    atom_state.nki[ix(a)] = nki;
+    atom_state.mag[a - 1] = h.mag;
+    atom_state.vek[a - 1] = h.vek;
+    for (int s = 1; s <= 5; ++s) val(a, s) = v[s - 1];
+    atom_texts.n_t[a - 1] = n_type;
+    atom_state.nki[a - 1] = nki;
     store_atom_comment(a, pcr_line);
     warn_atom_values(p, a);
     if (!read_slots("fffff", a, {1, 2, 3, 4, 5}, true)) return;
@@ -393,8 +391,8 @@ void read_modulated_atoms(int p) {
       if (!read_fields("fffffffii", rt::InList(&w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &dep, &dvek))) return;
       if (!kvector_number_fits(dvek, "Dvek", h.label)) return;
       for (int s = 0; s < 7; ++s) val(a, f + s) = w[static_cast<std::size_t>(s)];
-      atom_state.dep[ix(a)][ix(j)] = dep;
-      atom_state.dvek[ix(a)][ix(j)] = dvek;
+      atom_state.dep[a - 1][j - 1] = dep;
+      atom_state.dvek[a - 1][j - 1] = dvek;
       if (!read_seven(a, f, true)) return;
       if (dep != 0) phase_state.modulation_kvec(p)[static_cast<std::size_t>(dvek)] = 1;
     }
@@ -422,8 +420,8 @@ void write_modulated_atoms(int unit, int p) {
   const int base = atoms_before(p);
   for (int i = 1; i <= n; ++i) {
     const int a = base + i;
-    const int n_type = atom_texts.n_t[ix(a)];
-    const int nki = atom_state.nki[ix(a)];
+    const int n_type = atom_texts.n_t[a - 1];
+    const int nki = atom_state.nki[a - 1];
     // (A,1X,A,3X,I4,1X,I2,1X,5F10.5,2I5,2X,A)
     Pcr_Line l = atom_line_head(a);
     for (int s = 1; s <= 5; ++s) l.f(s == 1 ? 11 : 10, 5, val(a, s) * layer_factor(p, s));
@@ -454,7 +452,7 @@ void write_modulated_atoms(int unit, int p) {
       const int f = 7 * j + 12;
       Pcr_Line w, wc;  // (7F10.5,2I5,A) and (7F10.2)
       slot_run(w, a, f, 7, 10, 5, false);
-      w.i(5, atom_state.dep[ix(a)][ix(j)]).i(5, atom_state.dvek[ix(a)][ix(j)]).text(" <-DepPar");
+      w.i(5, atom_state.dep[a - 1][j - 1]).i(5, atom_state.dvek[a - 1][j - 1]).text(" <-DepPar");
       write(unit, w);
       write(unit, slot_run(wc, a, f, 7, 10, 2, true));
     }

@@ -50,8 +50,6 @@ std::string phase_text(std::string_view text, int p, std::string_view fmt) {
 namespace {
 
 using namespace phase_io;
-
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
 bool failed() { return su::findfmt_status != 0; }
 bool is_single_layout() { return run_dimensions.npatt == 1 && control_file_head.single_pattern_layout; }
 int iabs(int v) { return v < 0 ? -v : v; }
@@ -173,8 +171,7 @@ void keep_r_bragg_as_read(int phase, std::string_view line) {
 bool read_name_and_commands(int p) {
   auto& pc = phase_control;
   auto& ps = phase_state;
-  const auto k = ix(p);
-  pc.magdom_index(k + 1) = 0;
+  pc.magdom_index(p) = 0;
   int rec = 1;
   for (int q = 1; q < p; ++q)
     if (pc.magdom_index(q) > 0) rec = pc.magdom_index(q) + 1;
@@ -186,9 +183,9 @@ bool read_name_and_commands(int p) {
     if (read_raw_line(line, 164, true) != 0) return refuse(name_error, su::findfmt_line_count + counted + 1);
     counted += 1;
     if (line[0] != '!') break;
-    if (control_file_editor_mode) keep_r_bragg_as_read(k + 1, line);
+    if (control_file_editor_mode) keep_r_bragg_as_read(p, line);
   }
-  phase_texts.name(k + 1) = line;
+  phase_texts.name(p) = line;
   su::inc_linenum(counted);
 
   const std::string cmd_error = phase_text(" Error reading the command lines of Phase: ", p, "(i3)");
@@ -220,7 +217,7 @@ bool read_name_and_commands(int p) {
       if (u.compare(0, 3, "END") == 0) break;
       h += 1;
       if (h > phase_limits::command_lines) continue;
-      phase_texts.command_lines[k][static_cast<std::size_t>(h - 1)] = line;
+      phase_texts.command_lines[p - 1][static_cast<std::size_t>(h - 1)] = line;
       const int line_no = base + counted;
       if (rt::index(u, "CONTENT") > 0) content_command(p, line);
       int axis = 0;
@@ -228,19 +225,19 @@ bool read_name_and_commands(int p) {
         if (rt::index(u, std::string("LAYER_") + char('A' + c)) > 0) axis = c + 1;
       if (axis > 0) {
         const int at = rt::index(u, std::string("LAYER_") + char('A' + axis - 1));
-        ps.layer_axis(k + 1) = axis;
+        ps.layer_axis(p) = axis;
         std::int32_t order = 0;
         if (rt::list_read(rt::sub(u, at + 7, static_cast<int>(u.size())), rt::InList(&order)) != 0)
           return refuse(
               phase_text(" Error reading the order of the supercell in layered structure. Phase: ", p, "(i3)"),
               line_no);
-        ps.layer_order(k + 1) = order;
+        ps.layer_order(p) = order;
       } else if (rt::index(u, "MAG_MERGE") > 0) {
-        ps.mag_merge(k + 1) = true;
+        ps.mag_merge(p) = true;
       } else if (rt::index(u, "EFF_MOMENT") > 0) {
-        ps.eff_moment(k + 1) = true;
+        ps.eff_moment(p) = true;
       } else if (rt::index(u, "SAVE_MAG_STRF") > 0) {
-        ps.save_mag_strf(k + 1) = true;
+        ps.save_mag_strf(p) = true;
       } else if (rt::index(u, "MAGDOM") > 0) {
         if (rec <= phase_limits::magdom_records && !magdom_command(p, rec, n_dom, u, line_no)) return false;
       }
@@ -250,7 +247,7 @@ bool read_name_and_commands(int p) {
   if (h > phase_limits::command_lines)
     return refuse(" Too many command lines for Phase: " + rt::fmt("(i3)", p) + " # limited to: " + rt::fmt("(i3)", 20),
                   su::findfmt_line_count);
-  pc.n_command_lines(k + 1) = h;
+  pc.n_command_lines(p) = h;
   return true;
 }
 
@@ -272,9 +269,8 @@ bool mode_phase_name_words(int p, int line_no) {
 
 // FILE_HKL commands of a phase with |Jbt| = 3.
 void file_hkl_commands(int p) {
-  const auto k = ix(p);
-  for (int j = 1; j <= phase_control.n_command_lines(k + 1); ++j) {
-    const std::string line(phase_texts.command_lines[k][static_cast<std::size_t>(j - 1)].view());
+  for (int j = 1; j <= phase_control.n_command_lines(p); ++j) {
+    const std::string line(phase_texts.command_lines[p - 1][static_cast<std::size_t>(j - 1)].view());
     if (upper_adjusted(line).compare(0, 8, "FILE_HKL") != 0) continue;
     std::int32_t i = 1;
     if (rt::list_read(rt::sub(line, 9, 132), rt::InList(&i)) != 0) i = 1;
@@ -282,7 +278,7 @@ void file_hkl_commands(int p) {
     const std::string t(rt::trim(line));
     const std::size_t b = t.find_last_of(' ');
     const std::string fname = b == std::string::npos ? t : t.substr(b + 1);
-    phase_state.hkl_file[k](i) = rt::ftext(512, fname);
+    phase_state.hkl_file[p - 1](i) = rt::ftext(512, fname);
   }
 }
 
@@ -399,7 +395,7 @@ bool read_control_lines(int p) {
     rt::InList items;
     for (auto& c : contr) items.add(&c);
     if (!read_fields(std::string(82, 'i'), items)) return false;
-    for (int i = 1; i <= npatt; ++i) pc.ph_contr(p)(i) = contr[ix(i)];
+    for (int i = 1; i <= npatt; ++i) pc.ph_contr(p)(i) = contr[i - 1];
     for (int i = 1; i <= npatt; ++i) {
       if (pc.ph_contr(p)(i) == 0) continue;
       if (!read_fields("iiiii", rt::InList(&pc.irf(p)(i), &ps.npr(p)(i), &pc.job_phase(p)(i), &ps.nsp_ref(p)(i),
@@ -502,19 +498,18 @@ void write_magdom_line(int unit, int k, std::string line, int& m) {
 }
 
 void write_name_and_commands(int unit, int p) {
-  const auto k = ix(p);
   rec(unit, dashes());
   for (int i = 1; i <= run_dimensions.npatt; ++i) {
-    if (control_file_head.pattern_use_flag(i) == 0 || phase_control.ph_contr(k + 1)(i) == 0) continue;
+    if (control_file_head.pattern_use_flag(i) == 0 || phase_control.ph_contr(p)(i) == 0) continue;
     rec(unit, rt::fmt("(a,i3,a,i3,a,f8.2)", "!  Data for PHASE number: ", p, "  ==> Current R_Bragg for Pattern#", i,
-                      ": ", phase_pattern_state.r_bragg(k + 1)(i)));
+                      ": ", phase_pattern_state.r_bragg(p)(i)));
   }
   rec(unit, dashes());
-  rec(unit, rt::trim(phase_texts.name(k + 1).view()));
+  rec(unit, rt::trim(phase_texts.name(p).view()));
   rec(unit, "!");
-  const int n = phase_control.n_command_lines(k + 1);
+  const int n = phase_control.n_command_lines(p);
   if (n < 1) return;
-  const int mk = phase_control.magdom_index(k + 1);
+  const int mk = phase_control.magdom_index(p);
   if (mk >= 1 && mk <= phase_limits::magdom_records) {
     auto& md = magdom(mk);
     if (md.count >= 1) {
@@ -525,7 +520,7 @@ void write_name_and_commands(int unit, int p) {
   rec(unit, "COMMANDS");
   int m = 0;
   for (int j = 1; j <= n; ++j) {
-    const std::string line(phase_texts.command_lines[k][static_cast<std::size_t>(j - 1)].view());
+    const std::string line(phase_texts.command_lines[p - 1][static_cast<std::size_t>(j - 1)].view());
     if (mk >= 1 && mk <= phase_limits::magdom_records && rt::index(su::u_case(line), "MAGDOM") > 0) {
       write_magdom_line(unit, mk, line, m);
     } else {

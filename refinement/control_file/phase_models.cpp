@@ -28,8 +28,6 @@ namespace tessaro {
 namespace su = klvr_string_utilities;
 
 namespace {
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 std::string at_line(int line) { return " => Please check your input file at line: " + rt::fmt("(i6)", line) + " !"; }
 void write_rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
 
@@ -290,7 +288,7 @@ bool read_shift_lines(int p, int n) {
       return false;
     }
     for (int i = 1; i <= -mods; ++i) {
-      auto& c = ms.shift_cond_n(p)[ix(i)];
+      auto& c = ms.shift_cond_n(p)[i - 1];
       if (!read_fields("iiiiiff",
                        rt::InList(&c[0], &c[1], &c[2], &c[3], &c[4], &val(p, 63 + i, n), &cod(p, 63 + i, n))))
         return false;
@@ -312,8 +310,8 @@ bool read_size_model_lines(int p, int n) {
   if (sm >= -9 && sm <= -2) {
     ms.size_cond_any_count(p) = 0;
     for (int j = 1; j <= -sm; ++j) {
-      auto& h = ms.size_cond_hkl(p)[ix(j)];
-      auto& c = ms.size_cond_n(p)[ix(j)];
+      auto& h = ms.size_cond_hkl(p)[j - 1];
+      auto& c = ms.size_cond_n(p)[j - 1];
       if (!read_fields("iiiiiiiiff", rt::InList(&h[0], &h[1], &h[2], &c[0], &c[1], &c[2], &c[3], &c[4],
                                                 &val(p, 50 + j, n), &cod(p, 50 + j, n))))
         return false;
@@ -381,7 +379,7 @@ void write_shift_lines(int unit, int p, int n) {
   } else if (mods < -1 && mods != -102) {
     write_rec(unit, "! Shift integers (n1.h + n2.k + n3.l = n4.n + n5)   Shift-par    Code ");
     for (int i = 1; i <= std::min(-mods, model_limits::shift_conditions); ++i) {
-      const auto& c = ms.shift_cond_n(p)[ix(i)];
+      const auto& c = ms.shift_cond_n(p)[i - 1];
       Pcr_Line l;
       l.blanks(13);
       for (int k = 0; k < 5; ++k) l.i(7, c[static_cast<std::size_t>(k)]);
@@ -405,8 +403,8 @@ void write_size_model_lines(int unit, int p, int n) {
     write_rec(unit, "! Selective Size-Broadening:");
     write_rec(unit, "! hkl cond.      (n1.h + n2.k + n3.l=n n4 +/- n5)   Size-par      Code");
     for (int j = 1; j <= -sm; ++j) {
-      const auto& h = ms.size_cond_hkl(p)[ix(j)];
-      const auto& c = ms.size_cond_n(p)[ix(j)];
+      const auto& h = ms.size_cond_hkl(p)[j - 1];
+      const auto& c = ms.size_cond_n(p)[j - 1];
       Pcr_Line l;
       for (int k = 0; k < 3; ++k) l.i(3, h[static_cast<std::size_t>(k)]);
       l.blanks(4);
@@ -657,8 +655,8 @@ void read_phase_propagation_vectors(int p) {
     }
     if (!read_fields("fff", rt::InList(&c[0], &c[1], &c[2]))) return;
     for (int j = 1; j <= 3; ++j) {
-      pv.value(j, i, p) = k[ix(j)];
-      pv.code(j, i, p) = c[ix(j)];
+      pv.value(j, i, p) = k[j - 1];
+      pv.code(j, i, p) = c[j - 1];
     }
   }
   if (nvk <= 0 || std::abs(ph.jbt(p)) != 1) return;

@@ -148,7 +148,7 @@ void write_scale_factor_lines(int unit, int p, int n) {
 // The cell of the reflection file of phase p in pattern n replaces the
 // cell just read when the two differ by more than 4 in all.
 void check_cell_against_reflection_file(int p, int n) {
-  const std::string name(rt::trim(phase_state.hkl_file[ix(p)](n)));
+  const std::string name(rt::trim(phase_state.hkl_file[p - 1](n)));
   if (rt::open_old_readonly(reflection_file_unit, name) != 0) {
     stop_warning_box(" => Error opening the file " + name + " when checking cell parameters", 1);
     return;
@@ -265,7 +265,7 @@ void read_phase_cell_line(int p, int n) {
   const std::size_t hash = pcr_line.find('#');
   if (hash != std::string::npos && n == 1)
     phase_pattern_state.cell_info(p) = std::string_view(pcr_line).substr(hash, 80);
-  if (std::abs(phase_control.jbt(p)) == 3 && rt::len_trim(phase_state.hkl_file[ix(p)](n)) > 0)
+  if (std::abs(phase_control.jbt(p)) == 3 && rt::len_trim(phase_state.hkl_file[p - 1](n)) > 0)
     check_cell_against_reflection_file(p, n);
   if (!is_a_cell(p, n)) {
     set_reader_message(100, {" The cell parameters of phase" + rt::fmt("(i3)", p) + " are not those of a cell:" +

@@ -18,8 +18,6 @@ namespace tessaro {
 bool integrated_block(int p, int n);
 
 namespace phase_pattern_support {
-
-inline std::size_t ix(int k) { return static_cast<std::size_t>(k - 1); }
 inline float& val(int p, int s, int n) { return phase_pattern_parameters.value(p, s, n); }
 inline float& cod(int p, int s, int n) { return phase_pattern_parameters.code(p, s, n); }
 inline bool failed() { return klvr_string_utilities::findfmt_status != 0; }

@@ -33,8 +33,6 @@ using namespace phase_io;
 
 constexpr int max_ops = phase_limits::operators;
 constexpr int max_mats = phase_limits::matrices;
-
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
 bool failed() { return su::findfmt_status != 0; }
 int iabs(int v) { return v < 0 ? -v : v; }
 bool is_magnetic(int jbt) {
@@ -80,9 +78,8 @@ int free_unit() {
 // (between ":" and ";") replaces a symbol that it does not contain.
 void check_reflection_files(int p) {
   auto& ps = phase_state;
-  const auto k = ix(p);
   for (int i = 1; i <= run_dimensions.npatt; ++i) {
-    const std::string& name = ps.hkl_file[k](i);
+    const std::string& name = ps.hkl_file[p - 1](i);
     if (rt::len_trim(name) == 0) continue;
     const int u = free_unit();
     if (rt::open_old_readonly(u, rt::trim(name)) != 0) {
@@ -97,8 +94,8 @@ void check_reflection_files(int p) {
     const int b = rt::index(l2, ";");
     if (a == 0 || b <= a) continue;
     const std::string t = l2.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a - 1));
-    const std::string sym(rt::trim(ps.sg_symbol(k + 1).view()));
-    if (t.find(sym) == std::string::npos) ps.sg_symbol(k + 1) = rt::ftext(20, rt::adjustl(t));
+    const std::string sym(rt::trim(ps.sg_symbol(p).view()));
+    if (t.find(sym) == std::string::npos) ps.sg_symbol(p) = rt::ftext(20, rt::adjustl(t));
   }
 }
 
@@ -183,7 +180,6 @@ bool read_space_group_line(int p, int& line_no) {
 
 struct Symmetry_Reading {
   int p = 0;
-  std::size_t k = 0;
   int counted = 0;  // text-form lines read for the current operator
   bool text_form = false;
 };
@@ -191,7 +187,7 @@ struct Symmetry_Reading {
 // Next data line of the text form (comments skipped; kept when keep_comments).
 bool next_text_line(Symmetry_Reading& s, std::string& line, bool keep_comments) {
   auto& ps = phase_state;
-  auto& lines = ps.sym_lines[s.k];
+  auto& lines = ps.sym_lines[s.p - 1];
   for (;;) {
     if (read_raw_line(line, 512, true) != 0)
       return refuse(phase_text(" End of file or read error in the symmetry lines of phase ", s.p, "(i2)"),
@@ -236,9 +232,9 @@ bool read_matrix(Symmetry_Reading& s, bool keep_comments, cs::Mat3i& m, float& p
 bool read_basis_lines(Symmetry_Reading& s, int j, int t_before) {
   auto& ps = phase_state;
   auto& pc = phase_control;
-  const int nreps = iabs(pc.magmat(s.k + 1));
-  const int nbas = pc.n_bas(s.k + 1);
-  const bool complex_basis = pc.magmat(s.k + 1) < 0;
+  const int nreps = iabs(pc.magmat(s.p));
+  const int nbas = pc.n_bas(s.p);
+  const bool complex_basis = pc.magmat(s.p) < 0;
   for (int r = 1; r <= nreps; ++r) {
     const int g = t_before + r;
     for (int part = 0; part < (complex_basis ? 2 : 1); ++part) {
@@ -345,49 +341,47 @@ bool read_time_reversal(int p) {
 bool read_phase_symmetry(int p) {
   auto& pc = phase_control;
   auto& ps = phase_state;
-  const auto k = ix(p);
-  const int isy = pc.isy(k + 1);
-  const int jbt = iabs(pc.jbt(k + 1));
-  const bool magnetic = is_magnetic(pc.jbt(k + 1));
-  auto& group = phase_space_groups(k + 1);
+  const int isy = pc.isy(p);
+  const int jbt = iabs(pc.jbt(p));
+  const bool magnetic = is_magnetic(pc.jbt(p));
+  auto& group = phase_space_groups(p);
   Symmetry_Reading s;
   s.p = p;
-  s.k = k;
   s.text_form = isy < 0;
-  ps.sym_lines[k].clear();
+  ps.sym_lines[p - 1].clear();
   int n = 0;
   int ncent = 1;
   bool hexagonal = false;
   int t_before = 0;
   if (isy == 0) {
     n = group.multiplicity;
-    pc.laue(k + 1) = cs::get_laue_num(group.laue_class.view());
-    pc.cen(k + 1) = std::max(group.centre_code, 1);
+    pc.laue(p) = cs::get_laue_num(group.laue_class.view());
+    pc.cen(p) = std::max(group.centre_code, 1);
     // The centring of the group built (a symbol given by its number has no
     // lattice letter of its own).
     cs::latsym(group.lattice_letter.view());
     cs::init_err_symm();
     ncent = cs::current_lattice_count;
-    ps.sym_factor_sq(k + 1) = (pc.cen(k + 1) * ncent) * (pc.cen(k + 1) * ncent);
-    ps.sym_factor(k + 1) = static_cast<float>(pc.cen(k + 1) * ncent);
+    ps.sym_factor_sq(p) = (pc.cen(p) * ncent) * (pc.cen(p) * ncent);
+    ps.sym_factor(p) = static_cast<float>(pc.cen(p) * ncent);
     hexagonal = group.hexagonal;
-    pc.magmat(k + 1) = magnetic ? pc.magmat(k + 1) : 0;
-    ps.depmat(k + 1) = 0;
+    pc.magmat(p) = magnetic ? pc.magmat(p) : 0;
+    ps.depmat(p) = 0;
   } else {
     if (!read_count_line(p, n, t_before)) return false;
-    pc.nsym(k + 1) = n;
-    cs::latsym(ps.sg_symbol(k + 1).view());
+    pc.nsym(p) = n;
+    cs::latsym(ps.sg_symbol(p).view());
     cs::init_err_symm();
     ncent = cs::current_lattice_count;
-    if (pc.magmat(k + 1) == 0) {
-      ps.sym_factor(k + 1) = static_cast<float>(ncent * pc.cen(k + 1));
-      ps.sym_factor_sq(k + 1) = (ncent * pc.cen(k + 1)) * (ncent * pc.cen(k + 1));
+    if (pc.magmat(p) == 0) {
+      ps.sym_factor(p) = static_cast<float>(ncent * pc.cen(p));
+      ps.sym_factor_sq(p) = (ncent * pc.cen(p)) * (ncent * pc.cen(p));
       ncent = 1;
     } else {
-      ps.sym_factor(k + 1) = static_cast<float>(ncent);
-      ps.sym_factor_sq(k + 1) = ncent * ncent;
+      ps.sym_factor(p) = static_cast<float>(ncent);
+      ps.sym_factor_sq(p) = ncent * ncent;
     }
-    hexagonal = pc.laue(k + 1) >= 8 && pc.laue(k + 1) <= 12;
+    hexagonal = pc.laue(p) >= 8 && pc.laue(p) <= 12;
   }
   std::vector<std::string> texts(static_cast<std::size_t>(max_ops), rt::ftext(80));
   const bool basis_mode = isy == -2 && magnetic;
@@ -430,18 +424,18 @@ bool read_phase_symmetry(int p) {
     std::array<cs::Mat3i, max_mats> dep{}, mag{};
     if (isy != 0) {
       if (jbt == 15)
-        for (int q = 1; q <= ps.depmat(k + 1); ++q) {
+        for (int q = 1; q <= ps.depmat(p); ++q) {
           float ph = 0.0f;
           if (!read_matrix(s, true, dep[static_cast<std::size_t>(q - 1)], ph)) return false;
-          ps.dep_phase(k + 1)[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(q - 1)] = ph;
+          ps.dep_phase(p)[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(q - 1)] = ph;
         }
       if (basis_mode) {
         if (!read_basis_lines(s, j, t_before)) return false;
       } else if (magnetic) {
-        for (int q = 1; q <= pc.magmat(k + 1); ++q) {
+        for (int q = 1; q <= pc.magmat(p); ++q) {
           float ph = 0.0f;
           if (!read_matrix(s, false, mag[static_cast<std::size_t>(q - 1)], ph)) return false;
-          ps.mag_phase(k + 1)[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(q - 1)] = ph;
+          ps.mag_phase(p)[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(q - 1)] = ph;
         }
       }
       if (s.text_form) su::inc_linenum(s.counted);
@@ -451,8 +445,8 @@ bool read_phase_symmetry(int p) {
     bool copy = false;
     if (j > 1 && ncent != 1) {
       for (int u = std::min(count, max_ops); u >= 1 && !copy; --u) {
-        if (ps.rot_code(k + 1)[static_cast<std::size_t>(u - 1)] != code) continue;
-        const auto& tu = ps.rot_trans(k + 1)[static_cast<std::size_t>(u - 1)];
+        if (ps.rot_code(p)[static_cast<std::size_t>(u - 1)] != code) continue;
+        const auto& tu = ps.rot_trans(p)[static_cast<std::size_t>(u - 1)];
         for (int c = 2; c <= ncent && !copy; ++c) {
           const cs::Vec3f& lc = cs::current_lattice_vectors[static_cast<std::size_t>(c - 1)];
           float sum = 0.0f;
@@ -469,8 +463,8 @@ bool read_phase_symmetry(int p) {
       count += 1;
       if (count <= max_ops) {
         const auto c = static_cast<std::size_t>(count - 1);
-        ps.rot_trans(k + 1)[c] = {t(1), t(2), t(3)};
-        ps.rot_code(k + 1)[c] = code;
+        ps.rot_trans(p)[c] = {t(1), t(2), t(3)};
+        ps.rot_code(p)[c] = code;
       } else {
         window_message_writer(" Warning!!, symmetry op. are possibly wrong!");
         window_message_writer(" Please, supply your own symmetry operators");
@@ -479,14 +473,13 @@ bool read_phase_symmetry(int p) {
     }
     if (isy != 0) {
       const auto jj = static_cast<std::size_t>(j - 1);
-      for (int q = 1; q <= ps.depmat(k + 1); ++q) {
-        ps.dep_code(k + 1)[jj][static_cast<std::size_t>(q - 1)] =
-            search_code(dep[static_cast<std::size_t>(q - 1)], 1, 36);
+      for (int q = 1; q <= ps.depmat(p); ++q) {
+        ps.dep_code(p)[jj][static_cast<std::size_t>(q - 1)] = search_code(dep[static_cast<std::size_t>(q - 1)], 1, 36);
         cs::init_err_symm();
       }
       if (magnetic && !basis_mode)
-        for (int q = 1; q <= pc.magmat(k + 1); ++q) {
-          ps.mag_code(k + 1)[jj][static_cast<std::size_t>(q - 1)] =
+        for (int q = 1; q <= pc.magmat(p); ++q) {
+          ps.mag_code(p)[jj][static_cast<std::size_t>(q - 1)] =
               search_code(mag[static_cast<std::size_t>(q - 1)], 1, 36);
           if (cs::symm_error) window_message_writer(take_symm_error());
         }
@@ -495,7 +488,7 @@ bool read_phase_symmetry(int p) {
   if (isy != 0 && n > 0) {
     cs::init_err_symm();
     group = cs::Spg_Type{};
-    cs::set_spacegroup(ps.sg_symbol(k + 1).view(), group, rt::View1<const std::string>(texts.data(), n), n,
+    cs::set_spacegroup(ps.sg_symbol(p).view(), group, rt::View1<const std::string>(texts.data(), n), n,
                        generators ? "GEN" : "FIX");
     if (cs::symm_error) {
       const std::string why = take_symm_error();
@@ -503,20 +496,20 @@ bool read_phase_symmetry(int p) {
                     su::findfmt_line_count);
     }
   }
-  ps.n_symlines(k + 1) = static_cast<int>(ps.sym_lines[k].size());
+  ps.n_symlines(p) = static_cast<int>(ps.sym_lines[p - 1].size());
   int kept = count;
-  if (isy == 0 && pc.cen(k + 1) == 2) {
+  if (isy == 0 && pc.cen(p) == 2) {
     kept = 0;
     for (int u = 1; u <= count; ++u) {
       const auto c = static_cast<std::size_t>(u - 1);
-      if (ps.rot_code(k + 1)[c] < 0) continue;
-      ps.rot_code(k + 1)[static_cast<std::size_t>(kept)] = ps.rot_code(k + 1)[c];
-      ps.rot_trans(k + 1)[static_cast<std::size_t>(kept)] = ps.rot_trans(k + 1)[c];
+      if (ps.rot_code(p)[c] < 0) continue;
+      ps.rot_code(p)[static_cast<std::size_t>(kept)] = ps.rot_code(p)[c];
+      ps.rot_trans(p)[static_cast<std::size_t>(kept)] = ps.rot_trans(p)[c];
       kept += 1;
     }
   }
-  pc.nsym(k + 1) = kept;
-  if (isy == 0 && (jbt == 10 || jbt == 15) && ps.mag_sym_below(k + 1) == 1) return read_time_reversal(p);
+  pc.nsym(p) = kept;
+  if (isy == 0 && (jbt == 10 || jbt == 15) && ps.mag_sym_below(p) == 1) return read_time_reversal(p);
   return true;
 }
 
@@ -542,31 +535,30 @@ void read_space_group_and_symmetry(int p) {
 void write_space_group_and_symmetry(int unit, int p) {
   const auto& pc = phase_control;
   const auto& ps = phase_state;
-  const auto k = ix(p);
-  const int jbt = iabs(pc.jbt(k + 1));
-  const std::string sym(rt::trim(ps.sg_symbol(k + 1).view()));
+  const int jbt = iabs(pc.jbt(p));
+  const std::string sym(rt::trim(ps.sg_symbol(p).view()));
   // The reader takes the symbol from the first 20 columns: a Hall symbol
   // of 16 characters follows its prefix without a blank.
   const std::string prefix = sym.size() < 16 ? "HALL " : "HALL";
-  if (ps.mag_sym_below(k + 1) == 1) {
+  if (ps.mag_sym_below(p) == 1) {
     // The magnetic tag begins in column 22; a Hall symbol keeps its prefix
     // (it is no Hermann-Mauguin symbol).
-    rec(unit, rt::ftext(20, ps.sg_source(k + 1) == 1 ? prefix + sym : sym) + " Magnetic symmetry below");
-  } else if (ps.sg_source(k + 1) == 1) {
+    rec(unit, rt::ftext(20, ps.sg_source(p) == 1 ? prefix + sym : sym) + " Magnetic symmetry below");
+  } else if (ps.sg_source(p) == 1) {
     rec(unit, prefix + rt::ftext(20, sym));
   } else if (jbt == 1 || jbt == 5) {
     rec(unit, rt::ftext(20, sym) + "     <--Space group symbol for hkl generation");
   } else {
     rec(unit, rt::ftext(20, sym) + "     <--Space group symbol");
   }
-  const int isy = pc.isy(k + 1);
+  const int isy = pc.isy(p);
   if (isy == 0) {
-    if ((jbt == 10 || jbt == 15) && ps.mag_sym_below(k + 1) == 1) {
+    if ((jbt == 10 || jbt == 15) && ps.mag_sym_below(p) == 1) {
       rec(unit, "! Time Reversal Operations on Crystal Space Group");
-      const int m = std::min(pc.cen(k + 1) == 1 ? pc.nsym(k + 1) : pc.nsym(k + 1) + 1, phase_limits::time_reversal);
+      const int m = std::min(pc.cen(p) == 1 ? pc.nsym(p) : pc.nsym(p) + 1, phase_limits::time_reversal);
       for (int from = 0; from < m; from += 25) {
         Pcr_Line l;
-        for (int i = from; i < std::min(m, from + 25); ++i) l.i(3, ps.time_rev(k + 1)[static_cast<std::size_t>(i)]);
+        for (int i = from; i < std::min(m, from + 25); ++i) l.i(3, ps.time_rev(p)[static_cast<std::size_t>(i)]);
         rec(unit, l.str());
       }
     }
@@ -574,45 +566,32 @@ void write_space_group_and_symmetry(int unit, int p) {
   }
   if (jbt == 15) {
     rec(unit, "!Nsym Cen Laue DepMat MagMat");
-    rec(unit, Pcr_Line()
-                  .i(4, pc.nsym(k + 1))
-                  .i(4, pc.cen(k + 1))
-                  .i(4, pc.laue(k + 1))
-                  .i(4, ps.depmat(k + 1))
-                  .i(4, pc.magmat(k + 1))
-                  .str());
+    rec(unit, Pcr_Line().i(4, pc.nsym(p)).i(4, pc.cen(p)).i(4, pc.laue(p)).i(4, ps.depmat(p)).i(4, pc.magmat(p)).str());
   } else if (isy == -2) {
     rec(unit, "! Nsym   Cen  Laue Ireps N_Bas");
-    rec(unit, Pcr_Line()
-                  .i(6, pc.nsym(k + 1))
-                  .i(6, pc.cen(k + 1))
-                  .i(6, pc.laue(k + 1))
-                  .i(6, pc.magmat(k + 1))
-                  .i(6, pc.n_bas(k + 1))
-                  .str());
+    rec(unit, Pcr_Line().i(6, pc.nsym(p)).i(6, pc.cen(p)).i(6, pc.laue(p)).i(6, pc.magmat(p)).i(6, pc.n_bas(p)).str());
     rec(unit, "! Real(0)-Imaginary(1) indicator for Ci");
     Pcr_Line l;
-    for (int b = 0; b < std::clamp(pc.n_bas(k + 1), 0, 12); ++b)
-      l.i(3, ps.ci_indicator(k + 1)[static_cast<std::size_t>(b)]);
+    for (int b = 0; b < std::clamp(pc.n_bas(p), 0, 12); ++b) l.i(3, ps.ci_indicator(p)[static_cast<std::size_t>(b)]);
     rec(unit, l.str());
   } else {
     rec(unit, "!Nsym Cen Laue MagMat");
-    rec(unit, Pcr_Line().i(4, pc.nsym(k + 1)).i(4, pc.cen(k + 1)).i(4, pc.laue(k + 1)).i(4, pc.magmat(k + 1)).str());
+    rec(unit, Pcr_Line().i(4, pc.nsym(p)).i(4, pc.cen(p)).i(4, pc.laue(p)).i(4, pc.magmat(p)).str());
   }
   if (isy < 0) {
     rec(unit, "!");
-    for (int i = 0; i < ps.n_symlines(k + 1); ++i)
-      rec(unit, rt::trim(ps.sym_lines[k][static_cast<std::size_t>(i)].view()));
+    for (int i = 0; i < ps.n_symlines(p); ++i)
+      rec(unit, rt::trim(ps.sym_lines[p - 1][static_cast<std::size_t>(i)].view()));
     rec(unit, "!");
     return;
   }
-  if (pc.nsym(k + 1) == 0) return;
+  if (pc.nsym(p) == 0) return;
   rec(unit, "!S11 S12 S13     T1        S21 S22 S23     T2    S31 S32 S33       T3");
-  if (pc.magmat(k + 1) != 0) rec(unit, "!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph");
-  if (ps.depmat(k + 1) != 0) rec(unit, "!D11 D12 D13  D21 D22 D23  D31 D32 D33     Ph");
-  const auto& group = phase_space_groups(k + 1);
-  const bool magnetic = is_magnetic(pc.jbt(k + 1));
-  for (int j = 1; j <= std::min(pc.nsym(k + 1), max_ops); ++j) {
+  if (pc.magmat(p) != 0) rec(unit, "!M11 M12 M13  M21 M22 M23  M31 M32 M33     Ph");
+  if (ps.depmat(p) != 0) rec(unit, "!D11 D12 D13  D21 D22 D23  D31 D32 D33     Ph");
+  const auto& group = phase_space_groups(p);
+  const bool magnetic = is_magnetic(pc.jbt(p));
+  for (int j = 1; j <= std::min(pc.nsym(p), max_ops); ++j) {
     const auto jj = static_cast<std::size_t>(j - 1);
     const auto& op = group.operators[jj];
     Pcr_Line l;
@@ -622,13 +601,13 @@ void write_space_group_and_symmetry(int unit, int p) {
     }
     rec(unit, l.str());
     if (jbt == 15)
-      for (int q = 0; q < std::min(ps.depmat(k + 1), max_mats); ++q)
-        write_matrix_line(unit, ps.dep_code(k + 1)[jj][static_cast<std::size_t>(q)],
-                          ps.dep_phase(k + 1)[jj][static_cast<std::size_t>(q)]);
+      for (int q = 0; q < std::min(ps.depmat(p), max_mats); ++q)
+        write_matrix_line(unit, ps.dep_code(p)[jj][static_cast<std::size_t>(q)],
+                          ps.dep_phase(p)[jj][static_cast<std::size_t>(q)]);
     if (magnetic)
-      for (int q = 0; q < std::min(pc.magmat(k + 1), max_mats); ++q)
-        write_matrix_line(unit, ps.mag_code(k + 1)[jj][static_cast<std::size_t>(q)],
-                          ps.mag_phase(k + 1)[jj][static_cast<std::size_t>(q)]);
+      for (int q = 0; q < std::min(pc.magmat(p), max_mats); ++q)
+        write_matrix_line(unit, ps.mag_code(p)[jj][static_cast<std::size_t>(q)],
+                          ps.mag_phase(p)[jj][static_cast<std::size_t>(q)]);
   }
 }
 

@@ -20,8 +20,6 @@ namespace su = klvr_string_utilities;
 
 namespace {
 
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
-
 // Resolves the labels of a constraint against the atoms of phase p: each
 // atom examined while an end is open sets every end whose label it
 // matches. A label that matches no atom is reported with its line.
@@ -55,14 +53,13 @@ std::string label_text(const rt::FixedText<4>& t) { return std::string(t.view())
 void read_soft_constraints(int& p) {
   auto& pc = phase_control;
   auto& ps = phase_state;
-  const auto k = ix(p);
-  auto& dis = ps.dis[k];
-  auto& ang = ps.ang[k];
-  auto& mom = ps.mom[k];
+  auto& dis = ps.dis[p - 1];
+  auto& ang = ps.ang[p - 1];
+  auto& mom = ps.mom[p - 1];
   dis.clear();
   ang.clear();
   mom.clear();
-  for (int c = 1; c <= pc.dis(k + 1); ++c) {
+  for (int c = 1; c <= pc.dis(p); ++c) {
     Phase_State::Distance d;
     std::string l1 = rt::ftext(4), l2 = rt::ftext(4);
     if (!read_fields("44ifffff",
@@ -73,7 +70,7 @@ void read_soft_constraints(int& p) {
     resolve(p, d.labels, d.atoms, su::findfmt_line_count);
     dis.push_back(d);
   }
-  for (int c = 1; c <= pc.ang(k + 1); ++c) {
+  for (int c = 1; c <= pc.ang(p); ++c) {
     Phase_State::Angle a;
     std::array<std::string, 3> l = {rt::ftext(4), rt::ftext(4), rt::ftext(4)};
     rt::InList items(&l[0], &l[1], &l[2], &a.ops[0], &a.ops[1]);
@@ -86,7 +83,7 @@ void read_soft_constraints(int& p) {
     resolve(p, a.labels, a.atoms, su::findfmt_line_count);
     ang.push_back(a);
   }
-  for (int c = 1; c <= pc.mom(k + 1); ++c) {
+  for (int c = 1; c <= pc.mom(p); ++c) {
     Phase_State::Moment m;
     std::string name = rt::ftext(2);
     if (!read_fields("2ff", rt::InList(&name, &m.value, &m.sigma))) return;
@@ -98,10 +95,9 @@ void read_soft_constraints(int& p) {
 void write_soft_constraints(int unit, int p) {
   const auto& pc = phase_control;
   const auto& ps = phase_state;
-  const auto k = ix(p);
-  if (pc.dis(k + 1) != 0) {
+  if (pc.dis(p) != 0) {
     write_pcr_record(unit, "! Soft distance constraints:");
-    for (const auto& d : ps.dis[k]) {
+    for (const auto& d : ps.dis[p - 1]) {
       Pcr_Line l;
       l.text(label_text(d.labels[0])).text(label_text(d.labels[1])).i(3, d.op);
       for (float t : d.trans) l.blanks(1).f(10, 5, t);
@@ -109,9 +105,9 @@ void write_soft_constraints(int unit, int p) {
       write_pcr_record(unit, l.str());
     }
   }
-  if (pc.ang(k + 1) != 0) {
+  if (pc.ang(p) != 0) {
     write_pcr_record(unit, "! Soft angle constraints:");
-    for (const auto& a : ps.ang[k]) {
+    for (const auto& a : ps.ang[p - 1]) {
       Pcr_Line l;
       l.text(label_text(a.labels[0])).text(label_text(a.labels[1])).text(label_text(a.labels[2]));
       l.i(3, a.ops[0]).i(4, a.ops[1]);
@@ -123,9 +119,9 @@ void write_soft_constraints(int unit, int p) {
       write_pcr_record(unit, l.str());
     }
   }
-  if (pc.mom(k + 1) != 0) {
+  if (pc.mom(p) != 0) {
     write_pcr_record(unit, "! Soft moment constraints:");
-    for (const auto& m : ps.mom[k]) {
+    for (const auto& m : ps.mom[p - 1]) {
       Pcr_Line l;
       l.text(m.name.view()).f(8, 3, m.value).f(8, 5, m.sigma);
       write_pcr_record(unit, l.str());

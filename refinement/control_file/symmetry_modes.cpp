@@ -28,8 +28,6 @@ namespace {
 
 constexpr int first_amplitude_slot = 97;  // amplitude k is slot 97 + k
 
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
-
 void append_message(std::string_view text) {
   auto& m = su::findfmt_message;
   if (m.count < static_cast<int>(m.lines.size())) {
@@ -119,7 +117,7 @@ bool read_a_modes_line(int p) {
     return false;
   }
   st.n_amplitudes(p) = n;
-  for (int k = 1; k <= limits::nats; ++k) st.amplitude_flag(p, k) = flags[at(k)];
+  for (int k = 1; k <= limits::nats; ++k) st.amplitude_flag(p, k) = flags[k - 1];
   return true;
 }
 
@@ -302,7 +300,7 @@ void write_symmetry_modes(int unit, int p) {
   write_pcr_record(unit, "! Amplitudes of Symmetry Modes  ");
   const int n = std::clamp(st.n_amplitudes(p), 0, limits::nats);
   std::vector<int> flags(static_cast<std::size_t>(n));
-  for (int k = 1; k <= n; ++k) flags[at(k)] = st.amplitude_flag(p, k);
+  for (int k = 1; k <= n; ++k) flags[k - 1] = st.amplitude_flag(p, k);
   int width = 2;
   const std::vector<int> rest = encode_flags(flags, width);
   // The first value has the four blanks before it; the others keep one.

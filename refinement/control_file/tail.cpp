@@ -26,7 +26,6 @@ namespace su = klvr_string_utilities;
 namespace {
 
 bool failed() { return su::findfmt_status != 0; }
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 void write_rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
 
 // Highest parameter number the limit arrays take: MaxPARAM, as far as the
@@ -186,7 +185,7 @@ bool read_restraints() {
       r.coeff[static_cast<std::size_t>(j)] = c[static_cast<std::size_t>(j)];
       r.param[static_cast<std::size_t>(j)] = num;
     }
-    tail_state.restraints[ix(i)] = r;
+    tail_state.restraints[i - 1] = r;
   }
   return true;
 }
@@ -202,7 +201,7 @@ void restore_cell_limits() {
       for (int s = slots::cell_a; s <= slots::cell_gamma; ++s) {
         const int k = phase_pattern_parameters.number(p, s, n);
         if (!limit_number_ok(k) || ili(k) != 1) continue;
-        const auto& saved = t.saved_cell_limits[ix(p)](n)[static_cast<std::size_t>(s - slots::cell_a)];
+        const auto& saved = t.saved_cell_limits[p - 1](n)[static_cast<std::size_t>(s - slots::cell_a)];
         vlim1(k) = saved[0];
         vlim2(k) = saved[1];
       }
@@ -219,23 +218,25 @@ void write_limits(int unit) {
   const bool search = std::abs(rc.cry) > 2;
   write_rec(unit, search ? "! Limits for selected parameters (+ steps & BoundCond for SA):"
                          : "! Limits for selected parameters :");
-  const int entries = std::min({rc.nre, static_cast<int>(t.limit_param_number.size()),
-                                static_cast<int>(t.limit_step.size()), static_cast<int>(t.limit_bound_cond.size())});
-  for (int m = 1; m <= entries; ++m) {
-    const int k = t.limit_param_number[ix(m)];
+  const auto entries = static_cast<std::size_t>(
+      std::max(0, std::min({rc.nre, static_cast<int>(t.limit_param_number.size()),
+                            static_cast<int>(t.limit_step.size()), static_cast<int>(t.limit_bound_cond.size())})));
+  // Entry m of the list is element m - 1 of its vectors; the loop runs over the storage.
+  for (std::size_t e = 0; e < entries; ++e) {
+    const int k = t.limit_param_number[e];
     const bool ok = limit_number_ok(k);
-    const float unit_factor = ix(m) < t.limit_in_radians.size() && t.limit_in_radians[ix(m)] ? 57.29578f : 1.0f;
-    float step = t.limit_step[ix(m)] * unit_factor;
-    if (ix(m) < t.limit_step_negative.size() && t.limit_step_negative[ix(m)] > 0.01f) step = -std::max(step, 0.001f);
-    const std::string_view name = ix(m) < t.limit_name.size() ? t.limit_name[ix(m)].view()
-                                  : ok                        ? nampar(k).view()
-                                                              : std::string_view("                    ");
+    const float unit_factor = e < t.limit_in_radians.size() && t.limit_in_radians[e] ? 57.29578f : 1.0f;
+    float step = t.limit_step[e] * unit_factor;
+    if (e < t.limit_step_negative.size() && t.limit_step_negative[e] > 0.01f) step = -std::max(step, 0.001f);
+    const std::string_view name = e < t.limit_name.size() ? t.limit_name[e].view()
+                                  : ok                    ? nampar(k).view()
+                                                          : std::string_view("                    ");
     write_rec(unit, Pcr_Line()
                         .i(4, k)
                         .f(12, 4, ok ? vlim1(k) * unit_factor : 0.0f)
                         .f(12, 4, ok ? vlim2(k) * unit_factor : 0.0f)
                         .f(12, 4, step)
-                        .i(4, t.limit_bound_cond[ix(m)])
+                        .i(4, t.limit_bound_cond[e])
                         .blanks(2)
                         .text(name)
                         .str());
@@ -298,7 +299,7 @@ void write_restraints(int unit) {
   write_rec(unit, "!  Set of " + rt::fmt("(i2)", nli) + " linear restraints:");
   write_rec(unit, "!  Identifier, number of coeff., value, sigma / List of coeff & Parameters ");
   for (int i = 1; i <= nli; ++i) {
-    const Linear_Restraint& r = tail_state.restraints[ix(i)];
+    const Linear_Restraint& r = tail_state.restraints[i - 1];
     write_rec(unit, Pcr_Line()
                         .text(r.name.view())
                         .i(3, r.ncoeff)
