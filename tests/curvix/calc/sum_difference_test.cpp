@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "curvix/calculations.h"
 #include "platform/gui/dialogs.h"
 #include "tests/curvix/calc/calc_session.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
@@ -91,6 +94,49 @@ TEST_F(CurvixSumDifference, SumAndAverageOfThreeProfiles) {
   EXPECT_EQ(type_of(6), "AVER");
   EXPECT_EQ(name_of(6), "<Average>");
   EXPECT_EQ(title_of(6), "Average of profiles");
+}
+
+// Uneven intensities against numpy's single-precision sums, added in the
+// order of the rows, and their average.
+TEST_F(CurvixSumDifference, SumAndAverageAgainstNumpy) {
+  auto wave = [](int k) { return [k](int i) { return 1000.0 / (1.0 + i) + 0.37 * k * i * i - 3.1 * k; }; };
+  for (int k = 1; k <= 3; ++k) add_pattern(40, wave(k), "DATA", "p.dat");
+  // The values go through text both ways at nine digits: exact for floats.
+  std::string in;
+  for (int k = 1; k <= 3; ++k) {
+    for (float v : y_of(k)) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%.9g ", static_cast<double>(v));
+      in += b;
+    }
+    in += "\n";
+  }
+  const klvr_test::ProcessResult r = klvr_test::run_python_code(
+      "import sys, numpy as np\n"
+      "rows = [np.array(l.split(), dtype=np.float32) for l in sys.stdin.read().splitlines()]\n"
+      "s = (rows[0] + rows[1]) + rows[2]\n"
+      "a = s / np.float32(3)\n"
+      "print(' '.join('%.9g' % v for v in s))\n"
+      "print(' '.join('%.9g' % v for v in a))\n"
+      "print('%.9g %.9g %.9g %.9g' % (s.min(), s.max(), a.min(), a.max()))\n",
+      {}, in);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream out(r.out);
+  std::vector<float> sum(40), average(40), limits(4);
+  for (float& v : sum) out >> v;
+  for (float& v : average) out >> v;
+  for (float& v : limits) out >> v;
+  for (int mode : {0, 1}) {
+    bool failed = true;
+    std::string message;
+    tick_and_ok({1, 2, 3});
+    crv::SumAverage_Profiles(mode, failed, message);
+    ASSERT_FALSE(failed) << message;
+    const int n = crv::nperfiles;
+    EXPECT_EQ(y_of(n), mode == 0 ? sum : average);
+    EXPECT_EQ(crv::profiles(n).ymin, limits[mode == 0 ? 0 : 2]);
+    EXPECT_EQ(crv::profiles(n).ymax, limits[mode == 0 ? 1 : 3]);
+  }
 }
 
 TEST_F(CurvixSumDifference, SumRefusalsLeaveTheTable) {
