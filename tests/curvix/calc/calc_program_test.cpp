@@ -13,8 +13,11 @@
 #include "curvix/initialize_preferences.h"
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
+#include "curvix/plot_limits.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
@@ -63,6 +66,11 @@ TEST(CurvixCalculationsSession, SmoothDifferenceAndExit) {
   ASSERT_EQ(crv::nperfiles, 2);
   EXPECT_EQ(crv::profiles_info(2).filename.trimmed(), "<smoothing>");
   EXPECT_EQ(rt::trim(crv::graphmode), "multi");
+  gui::pump_display(true);
+  // The example and its smoothed copy, both in the legend.
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(gui::grab(crv::main_window.pane), "tests/curvix/calc/golden/smoothed_nacl.png",
+                                               false),
+            "");
 
   std::string box;
   on_next_modal([](Modal& m) {
