@@ -6,6 +6,8 @@
 #include <string>
 
 #include "panelo/errors.h"
+#include "panelo/scroll_file.h"
+#include "panelo/scroll_text.h"
 #include "panelo/startup.h"
 #include "panelo/windows.h"
 #include "platform/gui/gui.h"
@@ -24,14 +26,29 @@ inline constexpr std::uint32_t window_text_colour = 0x000000;
 int round_edge(float fraction, int extent) { return static_cast<int>(fraction * static_cast<float>(extent) + 0.5f); }
 
 // The default font's cell: the system font's height, half of it wide.
+// A scroll-text area: the cell of its fixed-pitch font.
 void measure_default_font(boxdata& b) {
+  if (b.paint_mode & paint_scroll_text) {
+    b.line_height = scroll_line_height();
+    b.char_width = scroll_char_width();
+    return;
+  }
   b.line_height = SystemFontHeight;
   b.char_width = std::max(1, SystemFontHeight / 2);
 }
 
+// A new scroll file for the box (the old one finished).
+void open_box_scroll_file(boxdata& b, std::optional<std::string_view> name, int* stat) {
+  FinishFile(b.scroll);
+  if (name) b.scroll.file_name = unpadded_text(*name);
+  CreateScrollFile(stat, b.scroll);
+  CloseAFile(b.scroll);
+}
+
 // The pane that shows the box: made, or moved to its inner rectangle.
 void place_pane(boxdata& b) {
-  const bool text = (b.paint_mode & paint_scroll_text) != 0;
+  // Scroll text is painted from its file like any drawing.
+  const bool text = false;
   const int w = std::max(0, b.rect.right - b.rect.left), h = std::max(0, b.rect.bottom - b.rect.top);
   if (b.pane >= 0 && gui::window_exists(b.pane)) {
     gui::pane_move(b.pane, b.rect.left, b.rect.top, w, h);
@@ -145,8 +162,9 @@ boxdata* c_define_box(const BoxOptions& o, int* stat) {
   }
   AppendToList(w->boxes, b);
   b->paint_mode = mode;
+  measure_default_font(*b);
   if (o.bitmap.value_or(0) != 0) set_box_bitmap(*b, *o.bitmap);
-  if (o.scroll_text) b->scroll.file_name = unpadded_text(*o.scroll_text);
+  if (mode & paint_scroll_text) open_box_scroll_file(*b, o.scroll_text, stat);
   SetBoxSize(*b);
   page_sizes(*b);
   b->scroll_proc = o.scroll_proc;
@@ -189,10 +207,14 @@ bool redefine_box(boxdata* box, const RedefineBoxOptions& o, int* stat) {
   if (FindWindowData(b.hwnd) && b.hwnd != 0) SetBoxSize(b);
   page_sizes(b);
   if (o.scroll_proc) b.scroll_proc = o.scroll_proc;
-  if (o.scroll_text) b.scroll.file_name = unpadded_text(*o.scroll_text);
+  if (o.scroll_text || (o.paint_mode && (*o.paint_mode & paint_scroll_text) && b.scroll.file_name.empty()))
+    open_box_scroll_file(b, o.scroll_text, stat);
+  if (o.paint_mode || o.font) measure_default_font(b);
+  page_sizes(b);
   if (o.remove_scroll_proc) b.scroll_proc = nullptr;
   if (o.remove_paint_proc) b.paint_proc = nullptr;
-  if (b.pane >= 0) gui::window_repaint(b.pane);
+  if (b.pane >= 0 && !(b.paint_mode & paint_scroll_text)) gui::window_repaint(b.pane);
+  if (WindowData* w = FindWindowData(b.hwnd); w && b.hwnd != 0) paint_scroll_area(*w, &b);
   return true;
 }
 

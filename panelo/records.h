@@ -215,7 +215,8 @@ bool box_valid(const boxdata* box);
 
 // The units bound to scroll windows: 64 entries, each handed out once.
 struct MessageUnitEntry {
-  int unit = 0;  // 0: free
+  int unit = 0;         // 0: free
+  std::string caption;  // at most 127 characters
 };
 extern std::array<MessageUnitEntry, 64> MessageUnitData;
 extern int MessageUnitCount;

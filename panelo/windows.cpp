@@ -12,6 +12,8 @@
 #include "panelo/boxes.h"
 #include "panelo/errors.h"
 #include "panelo/mouse.h"
+#include "panelo/scroll_file.h"
+#include "panelo/scroll_text.h"
 #include "panelo/services.h"
 #include "panelo/startup.h"
 #include "platform/gui/gui.h"
@@ -95,8 +97,11 @@ void process_user_command(int window, int command) {
 void (*status_clock)(bool whole_bar) = nullptr;
 PaintDispatch paint_dispatch = nullptr;
 
+InputHook input_hook = nullptr;
+
 void paint_window(int window) {
   if (WindowData* w = FindWindowData(window); w && paint_dispatch) paint_dispatch(*w);
+  paint_scroll_areas(window);
 }
 
 void timer_message(int id) {
@@ -148,7 +153,10 @@ int dispatch(const gui::Message& m) {
         process_user_command(window, command_help_on_help);
       break;
     case gui::msg_key_up: call_pn_control(key_up_command, window, m.value1, m.value2); break;
-    case gui::msg_char: call_pn_control(char_command, window, m.value1, m.value2); break;
+    case gui::msg_char:
+      if (input_hook && input_hook(window, m.value1)) break;
+      call_pn_control(char_command, window, m.value1, m.value2);
+      break;
     case gui::msg_timer: timer_message(m.value1); break;
     case gui::msg_resize:
       CancelCapture(true);
@@ -209,7 +217,7 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
   // With pixel_width the drawing area is exactly that size.
   if (o.pixel_width) gui::content_resize(gui_window, width, height);
   const int mode = o.paint_mode.value_or(o.paint_proc ? paint_user : paint_none);
-  if (main || mode == paint_user || (mode & paint_bitmap)) gui::window_drawing_area(gui_window);
+  if (main || mode == paint_user || (mode & (paint_bitmap | paint_scroll_text))) gui::window_drawing_area(gui_window);
   gui::window_events_enable(gui_window, true);
   const int hwnd = panelo_handle(gui_window);
   WindowData* w = NewWindowData(hwnd);
@@ -218,6 +226,13 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
   w->close_proc = o.close_proc;
   w->event_proc = o.event_proc;
   w->scroll_proc = o.scroll_proc;
+  if (w->paint_mode & paint_scroll_text) {
+    w->line_height = scroll_line_height();
+    w->char_width = scroll_char_width();
+    if (o.scroll_text) w->scroll.file_name = unpadded_text(*o.scroll_text);
+    CreateScrollFile(stat, w->scroll);
+    CloseAFile(w->scroll);
+  }
   first_window();
   return hwnd;
 }
@@ -227,6 +242,7 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
 void set_pn_control(CommandHandler handler) { pn_control = handler; }
 void set_status_clock(void (*paint)(bool whole_bar)) { status_clock = paint; }
 void set_paint_dispatch(PaintDispatch paint) { paint_dispatch = paint; }
+void set_input_hook(InputHook hook) { input_hook = hook; }
 
 int fraction_pixels(float fraction, int extent) {
   const float p = std::trunc(fraction * static_cast<float>(extent));
@@ -384,6 +400,7 @@ void reset_windows() {
   dialog_callback = nullptr;
   status_clock = nullptr;
   paint_dispatch = nullptr;
+  input_hook = nullptr;
   reset_mouse();
   reset_records();
 }

@@ -29,6 +29,10 @@ void set_status_clock(void (*paint)(bool whole_bar));
 // changed and by update_window; true when it painted.
 using PaintDispatch = bool (*)(WindowData& window);
 void set_paint_dispatch(PaintDispatch paint);
+// The typed line of a scroll-text area takes the characters of its window
+// first (true: taken).
+using InputHook = bool (*)(int window, int character);
+void set_input_hook(InputHook hook);
 
 inline bool panelo_knows_command(int command) { return (command & 0x4000) != 0; }
 inline constexpr int command_close_main = 0x4001;
@@ -40,6 +44,9 @@ inline constexpr int char_command = 0x4102;
 
 struct MainWindowOptions {
   std::optional<float> x{}, y{}, width{}, height{};  // fractions of the desktop
+  // A scroll-text window (paint code with 0x800): its file, a new
+  // temporary one when absent.
+  std::optional<std::string_view> scroll_text{};
   std::optional<int> pixel_width{}, pixel_height{};
   std::optional<int> paint_mode{};
   CloseProc close_proc = nullptr;

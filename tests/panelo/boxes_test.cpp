@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,7 @@ TEST_F(PaneloBoxes, PaintModesAndScrollText) {
   EXPECT_EQ(text->scroll.file_name, "out.txt");
   EXPECT_EQ(text->scroll.page_lines, 200 / text->line_height);
   EXPECT_EQ(text->scroll.page_columns, 300 / text->char_width);
-  gui::text_append(text->pane, "shown in the box");
-  EXPECT_EQ(gui::text_contents(text->pane), "shown in the box") << "a scroll-text box is a text pane";
+  EXPECT_TRUE(std::filesystem::exists("out.txt")) << "a named scroll file is made when missing";
   // Units are refused.
   int stat = 0;
   EXPECT_EQ(define_box({.unit = 7}, &stat), nullptr);
