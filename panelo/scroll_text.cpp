@@ -16,6 +16,7 @@
 #include "panelo/errors.h"
 #include "panelo/mouse.h"
 #include "panelo/scroll_file.h"
+#include "panelo/statusbar.h"
 #include "panelo/windows.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"
@@ -391,6 +392,8 @@ bool set_scroll_position(const ScrollTarget& area, const ScrollPosition& p, int*
     }
   }
   if (changed) paint_scroll_area(*a.window, a.box);
+  set_status_position(p.line ? std::optional<int>(s.top_line + 1) : std::nullopt,
+                      p.column ? std::optional<int>(s.left_column + 1) : std::nullopt);
   return true;
 }
 

@@ -11,12 +11,15 @@
 
 #include "panelo/boxes.h"
 #include "panelo/errors.h"
+#include "panelo/menus.h"
 #include "panelo/mouse.h"
 #include "panelo/scroll_file.h"
 #include "panelo/scroll_text.h"
+#include "panelo/statusbar.h"
 #include "panelo/services.h"
 #include "panelo/startup.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/menu_help.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
@@ -148,6 +151,11 @@ int dispatch(const gui::Message& m) {
     case gui::msg_close_request: close_window(window); break;
     case gui::msg_menu: process_user_command(window, m.value1); break;
     case gui::msg_key_down:
+      // The accelerator table turns keys into commands first.
+      if (const int command = accelerator_command(m.value1, m.value2)) {
+        process_user_command(window, command);
+        break;
+      }
       // F1 the program leaves asks for help on help.
       if (!call_pn_control(key_down_command, window, m.value1, m.value2) && m.value1 == f1_key && m.value2 == 0)
         process_user_command(window, command_help_on_help);
@@ -175,6 +183,7 @@ int dispatch(const gui::Message& m) {
       mouse_button(window, m.value1, m.type == gui::msg_mouse_down, pixel_point(m), m.value2);
       break;
     case gui::msg_mouse_move: mouse_moved(window, pixel_point(m), m.value2); break;
+    case gui::msg_menu_hover: menu_help_changed(m.value1, m.value2 == 1); break;
     case gui::msg_moved: window_event(window, event_moved); break;
     case gui::msg_focus_gained: window_event(window, event_focus_gained); break;
     case gui::msg_focus_lost: window_event(window, event_focus_lost); break;
@@ -402,6 +411,8 @@ void reset_windows() {
   paint_dispatch = nullptr;
   input_hook = nullptr;
   reset_mouse();
+  reset_menus();
+  reset_status_bar();
   reset_records();
 }
 

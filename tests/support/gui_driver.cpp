@@ -570,6 +570,20 @@ void click_menu(int id) {
   it->second->trigger();
 }
 
+void hover_menu(int id) {
+  auto& m = gui::qt::menu_state().actions;
+  if (auto it = m.find(id); it != m.end()) {
+    it->second->hover();
+    return;
+  }
+  auto& p = gui::qt::menu_state().popups;
+  if (auto it = p.find(id); it != p.end() && it->second) {
+    it->second->menuAction()->hover();
+    return;
+  }
+  ADD_FAILURE() << "no menu item " << id;
+}
+
 void click_toolbar(int id) {
   auto& b = gui::qt::bar_state().buttons;
   auto it = b.find(id);

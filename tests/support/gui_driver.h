@@ -115,6 +115,9 @@ Modal loaded_dialog(int number);
 
 // Triggers a menu item as a click would.
 void click_menu(int id);
+// Moves the highlight of the menus onto an item (a popup's title too, by
+// its identifier), as the pointer or the arrow keys would.
+void hover_menu(int id);
 // Clicks the toolbar button of that identifier (a disabled one does
 // nothing, as on the screen).
 void click_toolbar(int id);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include "platform/gui/menu_help.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui::qt {
@@ -12,9 +13,24 @@ MenuState& menu_state() {
   return m;
 }
 
+bool hover_on = false;
+
 void reset_menus() {
   menu_state().actions.clear();
   menu_state().popups.clear();
+  hover_on = false;
+}
+
+// The hover messages of an item (a popup's title action for the popup).
+void report_hover(QAction* a, int id) {
+  QObject::connect(a, &QAction::hovered, a, [id] {
+    if (hover_on) post_message(Message{msg_menu_hover, 0, id, 0});
+  });
+}
+void report_close(QMenu* m) {
+  QObject::connect(m, &QMenu::aboutToHide, m, [] {
+    if (hover_on) post_message(Message{msg_menu_hover, 0, 0, 1});
+  });
 }
 
 }  // namespace gui::qt
@@ -44,6 +60,8 @@ void menu_install(const MenuDecl& menu) {
       }
       popup->setObjectName(QString("popup") + QString::number(it.id));
       if (it.id != 0) s.popups[it.id] = popup;
+      report_hover(popup->menuAction(), it.id);
+      report_close(popup);
       continue;
     }
     if (it.kind == MenuKind::submenu_end) {
@@ -63,8 +81,12 @@ void menu_install(const MenuDecl& menu) {
     });
     a->setObjectName(QString::number(id));
     s.actions[id] = a;
+    report_hover(a, id);
   }
 }
+
+void menu_hover_enable(bool on) { hover_on = on; }
+bool menu_hover_enabled() { return hover_on; }
 
 void menu_set_check(int id, bool checked) {
   auto& m = menu_state().actions;
@@ -115,6 +137,7 @@ void menu_insert_after(int after_id, int id, std::string_view text) {
   });
   holder->insertAction(before, a);
   m[id] = a;
+  report_hover(a, id);
 }
 
 std::string menu_text(int id) {
