@@ -15,9 +15,10 @@
 #include "panelo/mouse.h"
 #include "panelo/scroll_file.h"
 #include "panelo/scroll_text.h"
-#include "panelo/statusbar.h"
 #include "panelo/services.h"
 #include "panelo/startup.h"
+#include "panelo/statusbar.h"
+#include "panelo/toolbars.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/menu_help.h"
 #include "platform/gui/panel.h"
@@ -413,6 +414,7 @@ void reset_windows() {
   reset_mouse();
   reset_menus();
   reset_status_bar();
+  reset_toolbars();
   reset_records();
 }
 
