@@ -14,6 +14,7 @@
 
 #include "panelo/boxes.h"
 #include "panelo/errors.h"
+#include "panelo/marking.h"
 #include "panelo/mouse.h"
 #include "panelo/scroll_file.h"
 #include "panelo/statusbar.h"
@@ -145,9 +146,10 @@ bool append_line(int* stat, scrolldata& s, std::string_view text, bool line_end)
   return true;
 }
 
+// A window's text marks go before its area is written or read.
 void cancel_marks(WindowData& w) {
   CancelCapture(true);
-  (void)w;
+  CancelWinMarkText(w);
 }
 
 // The typed line (one for the whole program).
@@ -243,7 +245,6 @@ bool resolve_scroll_area(const ScrollTarget& area, std::string_view name, Resolv
       PaneloStat1(stat, "Invalid window parameter in " + std::string(name), code_no_system_error);
       return false;
     }
-    cancel_marks(*w);
     out.window = w;
     if (*area.window == get_main_hwnd() && w->boxes) out.box = w->boxes;
   } else if (area.box) {
@@ -282,6 +283,7 @@ bool paint_scroll_area(WindowData& w, boxdata* b) {
   gui::pane_fill(v.pane, 0, 0, v.width, v.height, v.back);
   paint_rows(s, v, 0, s.page_lines);
   if (!was_open) CloseAFile(s);
+  paint_text_mark(w, b);
   if (input.window != 0 && input.window == w.hwnd) redraw_input();
   return true;
 }
@@ -298,6 +300,7 @@ bool write_scroll_line(const ScrollTarget& area, std::string_view text, std::opt
   CancelCapture(true);
   ResolvedArea a;
   if (!resolve_scroll_area(area, "WRITE_SCROLL_LINE", a, stat)) return false;
+  if (area.window) cancel_marks(*a.window);
   scrolldata& s = *a.scroll;
   if (!(mode_of(*a.window, a.box) & paint_scroll_text) || !EnsureWriteFile(nullptr_stat(), s)) {
     PaneloStat1(stat, "WRITE_SCROLL_LINE requires SCROLL_...TEXT paint_code", code_no_system_error);
@@ -331,6 +334,7 @@ bool read_scroll_line(const ScrollTarget& area, std::string& text, int* stat) {
   std::fill(text.begin(), text.end(), ' ');
   ResolvedArea a;
   if (!resolve_scroll_area(area, "READ_SCROLL_LINE", a, stat)) return false;
+  if (area.window) cancel_marks(*a.window);
   if (!(mode_of(*a.window, a.box) & paint_scroll_text) || a.scroll->file_name.empty()) {
     PaneloStat1(stat, "READ_SCROLL_LINE requires SCROLL_...TEXT paint_code", code_no_system_error);
     return false;
@@ -432,6 +436,7 @@ bool delete_scroll_lines(const ScrollTarget& area, const DeleteSection& d, int* 
   CancelCapture(true);
   ResolvedArea a;
   if (!resolve_scroll_area(area, "DELETE_SCROLL_LINES", a, stat)) return false;
+  if (area.window) cancel_marks(*a.window);
   scrolldata& s = *a.scroll;
   const int f = std::max(0, d.first_line.value_or(1) - 1);
   const int c1 = std::max(0, d.first_column.value_or(1) - 1);

@@ -11,6 +11,7 @@
 
 #include "panelo/boxes.h"
 #include "panelo/errors.h"
+#include "panelo/marking.h"
 #include "panelo/menus.h"
 #include "panelo/mouse.h"
 #include "panelo/scroll_file.h"
@@ -224,6 +225,7 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
     register_class(class_name);
   }
   gui::keys_enable(true);
+  install_text_marking();
   // With pixel_width the drawing area is exactly that size.
   if (o.pixel_width) gui::content_resize(gui_window, width, height);
   const int mode = o.paint_mode.value_or(o.paint_proc ? paint_user : paint_none);
