@@ -67,7 +67,7 @@ struct Section {
 };
 
 // A section of a scroll file.
-void c_file_to_clipboard(const CopyOptions& o, int format, Section sec, int* stat) {
+void c_file_to_clipboard(const ClipboardCopy& o, int format, Section sec, int* stat) {
   ResolvedArea a;
   const ScrollTarget t = o.box ? ScrollTarget{.box = o.box} : ScrollTarget{.window = o.window};
   if (!resolve_scroll_area(t, "COPY_TO_CLIPBOARD", a, stat)) return;
@@ -198,7 +198,7 @@ std::optional<gui::Image> dib_to_image(std::string_view d) {
   return img;
 }
 
-bool copy_to_clipboard(const CopyOptions& o, int* stat) {
+bool copy_to_clipboard(const ClipboardCopy& o, int* stat) {
   InitStat(stat);
   gui::clipboard_clear();
   other_formats().clear();
@@ -234,7 +234,7 @@ bool copy_to_clipboard(const CopyOptions& o, int* stat) {
   return ok;
 }
 
-bool paste_from_clipboard(const PasteOptions& o, int* stat) {
+bool paste_from_clipboard(const ClipboardPaste& o, int* stat) {
   InitStat(stat);
   const int format = o.format.value_or(CF_TEXT);
   bool ok = true;

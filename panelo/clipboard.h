@@ -19,7 +19,7 @@ namespace panelo {
 inline constexpr int CF_TEXT = 1, CF_DIB = 8;
 inline constexpr int clipboard_unit = 32760;
 
-struct CopyOptions {
+struct ClipboardCopy {
   std::optional<std::string_view> text{};
   const GlobalBlock* block = nullptr;
   std::optional<int> unit{};
@@ -29,16 +29,16 @@ struct CopyOptions {
   std::optional<int> format{};
   std::optional<int> first_line{}, first_column{}, last_line{}, last_column{};
 };
-bool copy_to_clipboard(const CopyOptions& options, int* stat = nullptr);
+bool copy_to_clipboard(const ClipboardCopy& options, int* stat = nullptr);
 
-struct PasteOptions {
+struct ClipboardPaste {
   std::string* text = nullptr;     // padded to its size
   GlobalHandle* block = nullptr;   // a new block, none when the clipboard has none
   std::optional<int> unit{};
   std::optional<std::string_view> file{};
   std::optional<int> format{};
 };
-bool paste_from_clipboard(const PasteOptions& options, int* stat = nullptr);
+bool paste_from_clipboard(const ClipboardPaste& options, int* stat = nullptr);
 
 // The lines of a pasted text: LF, CR LF and a lone CR each end a line, the
 // text ends at its first zero byte, a line end at the text's end starts no

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "panelo/boxes.h"
+#include "panelo/clipboard.h"
+#include "panelo/common_dialogs.h"
 #include "panelo/errors.h"
 #include "panelo/marking.h"
 #include "panelo/menus.h"
@@ -417,6 +419,8 @@ void reset_windows() {
   reset_menus();
   reset_status_bar();
   reset_toolbars();
+  reset_clipboard();
+  reset_common_dialogs();
   reset_records();
 }
 

@@ -10,7 +10,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -551,6 +553,37 @@ void Modal::choose_file(const std::string& path) {
   }
   // Confirm as the user does: the dialog's own Open button.
   QMetaObject::invokeMethod(f, "accept", Qt::DirectConnection);
+}
+
+bool Modal::is_colour_dialog() const { return qobject_cast<QColorDialog*>(static_cast<QWidget*>(w_)) != nullptr; }
+bool Modal::is_font_dialog() const { return qobject_cast<QFontDialog*>(static_cast<QWidget*>(w_)) != nullptr; }
+
+void Modal::set_colour(unsigned rrggbb) {
+  auto* c = qobject_cast<QColorDialog*>(static_cast<QWidget*>(w_));
+  if (!c) {
+    ADD_FAILURE() << "not a colour dialog";
+    return;
+  }
+  c->setCurrentColor(QColor::fromRgb(rrggbb & 0xFFFFFFu));
+}
+
+void Modal::set_custom_colour(int index, unsigned rrggbb) {
+  if (!is_colour_dialog()) {
+    ADD_FAILURE() << "not a colour dialog";
+    return;
+  }
+  QColorDialog::setCustomColor(index, QColor::fromRgb(rrggbb & 0xFFFFFFu));
+}
+
+void Modal::set_font(const std::string& family, double points) {
+  auto* f = qobject_cast<QFontDialog*>(static_cast<QWidget*>(w_));
+  if (!f) {
+    ADD_FAILURE() << "not a font dialog";
+    return;
+  }
+  QFont font(QString::fromStdString(family));
+  font.setPointSizeF(points);
+  f->setCurrentFont(font);
 }
 
 void Modal::cancel() {

@@ -91,6 +91,13 @@ class Modal {
   std::string directory() const;
   void choose_file(const std::string& path);
   void cancel();
+  // Colour and font choosers: set the choice as the user would (then
+  // press OK or cancel).
+  bool is_colour_dialog() const;
+  bool is_font_dialog() const;
+  void set_colour(unsigned rrggbb);
+  void set_custom_colour(int index, unsigned rrggbb);
+  void set_font(const std::string& family, double points);
 
  private:
   void* w_;
