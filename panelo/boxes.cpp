@@ -13,6 +13,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
+#include "platform/gui/scrollbars.h"
 
 namespace panelo {
 
@@ -88,10 +89,10 @@ Rect GetWindowRectangle(int window) {
   return Rect{0, 0, gui::content_width(g), gui::content_height(g)};
 }
 
-void SetBoxSize(boxdata& b) {
-  const Rect a = GetWindowRectangle(b.hwnd);
+BoxLayout BoxLayoutOf(const boxdata& b, const Rect& a, int hbar_height, int vbar_width) {
+  BoxLayout l;
   const int height = a.bottom - a.top;
-  Rect o;
+  Rect& o = l.outer;
   o.left = b.left >= 0.0f ? round_edge(b.left, a.right) : (b.left_pixel >= a.left ? b.left_pixel : a.left);
   o.right = b.right >= 0.0f ? round_edge(b.right, a.right)
                             : (b.right_pixel >= 0 && b.right_pixel <= a.right ? b.right_pixel : a.right);
@@ -99,8 +100,88 @@ void SetBoxSize(boxdata& b) {
   o.top = b.top > 0.0f ? a.top + round_edge(b.top, height) : (b.top_pixel >= a.top ? b.top_pixel : a.top);
   o.bottom = b.bottom > 0.0f ? a.top + round_edge(b.bottom, height)
                              : (b.bottom_pixel >= 0 && b.bottom_pixel <= a.bottom ? b.bottom_pixel : a.bottom);
-  b.outer_rect = o;
-  b.rect = Rect{o.left + b.border_width, o.top + b.border_width, o.right - b.border_width, o.bottom - b.border_width};
+  const int w = b.border_width;
+  l.inner = Rect{o.left + w, o.top + w, o.right - w, o.bottom - w};
+  const bool want_h = (b.paint_mode & paint_hscroll) != 0, want_v = (b.paint_mode & paint_vscroll) != 0;
+  if (b.paint_mode & paint_bitmap) {
+    const int spare_w = (l.inner.right - l.inner.left) - b.scroll.columns;
+    const int spare_h = (l.inner.bottom - l.inner.top) - b.scroll.lines;
+    if (spare_w < 0 && want_h) {
+      l.hbar = true;
+      l.vbar = spare_h < hbar_height && want_v;
+    } else if (spare_h < 0 && want_v) {
+      l.vbar = true;
+      l.hbar = spare_w < vbar_width && want_h;
+    }
+    l.fits = spare_w >= 0 && spare_h >= 0;
+  } else if (b.paint_mode & (paint_scroll_text | paint_user | paint_auto)) {
+    l.hbar = want_h;
+    l.vbar = want_v;
+  }
+  if (l.hbar) {
+    const int corner = l.vbar ? vbar_width : 0;
+    l.hbar_rect = Rect{o.left + w, o.bottom - hbar_height - w, o.right - w - corner, o.bottom - w};
+    l.inner.bottom -= hbar_height;
+  }
+  if (l.vbar) {
+    const int corner = l.hbar ? hbar_height : 0;
+    l.vbar_rect = Rect{o.right - w - vbar_width, o.top + w, o.right - w, o.bottom - w - corner};
+    l.inner.right -= vbar_width;
+  }
+  return l;
+}
+
+namespace {
+// Makes, moves or closes one bar control of the box.
+void place_bar(boxdata& b, int& bar, bool wanted, bool vertical, const Rect& r) {
+  if (!wanted) {
+    if (bar != 0) gui::scrollbar_close(bar);
+    bar = 0;
+    return;
+  }
+  const int w = std::max(0, r.right - r.left), h = std::max(0, r.bottom - r.top);
+  if (bar != 0 && gui::scrollbar_move(bar, r.left, r.top, w, h)) return;
+  bar = gui::scrollbar_place(gui_handle(b.hwnd), vertical, r.left, r.top, w, h);
+}
+}  // namespace
+
+void SetBoxScrollRanges(boxdata& b) {
+  const bool bitmap = (b.paint_mode & paint_bitmap) != 0;
+  int x, y, w, h;
+  if (b.hscroll && gui::scrollbar_geometry(b.hscroll, x, y, w, h))
+    gui::scrollbar_set(b.hscroll, 0, bitmap ? b.scroll.columns - w : b.scroll.columns - 1, b.scroll.left_column);
+  if (b.vscroll && gui::scrollbar_geometry(b.vscroll, x, y, w, h))
+    gui::scrollbar_set(b.vscroll, 0, bitmap ? b.scroll.lines - h : b.scroll.lines - 1, b.scroll.top_line);
+}
+
+boxdata* box_of_scrollbar(int bar, bool& vertical) {
+  for (int i = 0; i < WindowDataIndex; ++i)
+    for (boxdata* b = WindowDatas[static_cast<std::size_t>(i)].boxes; b; b = b->next) {
+      if (bar != 0 && b->hscroll == bar) {
+        vertical = false;
+        return b;
+      }
+      if (bar != 0 && b->vscroll == bar) {
+        vertical = true;
+        return b;
+      }
+    }
+  return nullptr;
+}
+
+void SetBoxSize(boxdata& b) {
+  const int extent = gui::scrollbar_extent();
+  const BoxLayout l = BoxLayoutOf(b, GetWindowRectangle(b.hwnd), extent, extent);
+  b.outer_rect = l.outer;
+  b.rect = l.inner;
+  if (b.paint_mode & paint_bitmap) {
+    b.scroll.page_lines = (l.inner.bottom - l.inner.top) / 2;
+    b.scroll.page_columns = (l.inner.right - l.inner.left) / 2;
+    if (l.fits) b.scroll.top_line = b.scroll.left_column = 0;
+  }
+  place_bar(b, b.hscroll, l.hbar, false, l.hbar_rect);
+  place_bar(b, b.vscroll, l.vbar, true, l.vbar_rect);
+  SetBoxScrollRanges(b);
   b.scroll.flags |= scroll_geometry_changed;
   place_pane(b);
 }
@@ -222,6 +303,8 @@ bool destroy_box(boxdata*& box, int* stat) {
   InitStat(stat);
   if (CheckBoxdata(stat, box, "DESTROY_BOX")) return false;
   if (box->pane >= 0) gui::pane_close(box->pane);
+  for (int* bar : {&box->hscroll, &box->vscroll})
+    if (*bar != 0) gui::scrollbar_close(*bar);
   WindowData* w = FindWindowData(box->hwnd);
   boxdata* none = nullptr;
   const bool found = DeleteFromList(w && box->hwnd != 0 ? w->boxes : none, box) == 1;

@@ -125,6 +125,7 @@ int EnsureScreenLines(WindowData& w, boxdata* b, int n) {
   s.left_column = 0;
   s.flags &= ~scroll_repaint_pending;
   paint_rows(s, v, 0, page);
+  if (b) SetBoxScrollRanges(*b);
   return row;
 }
 
@@ -284,6 +285,7 @@ bool paint_scroll_area(WindowData& w, boxdata* b) {
   paint_rows(s, v, 0, s.page_lines);
   if (!was_open) CloseAFile(s);
   paint_text_mark(w, b);
+  if (b) SetBoxScrollRanges(*b);
   if (input.window != 0 && input.window == w.hwnd) redraw_input();
   return true;
 }

@@ -18,6 +18,7 @@
 #include "panelo/mouse.h"
 #include "panelo/scroll_file.h"
 #include "panelo/scroll_text.h"
+#include "panelo/scrolling.h"
 #include "panelo/services.h"
 #include "panelo/startup.h"
 #include "panelo/statusbar.h"
@@ -27,6 +28,7 @@
 #include "platform/gui/panel.h"
 #include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
+#include "platform/gui/scrollbars.h"
 
 namespace panelo {
 
@@ -188,6 +190,12 @@ int dispatch(const gui::Message& m) {
       break;
     case gui::msg_mouse_move: mouse_moved(window, pixel_point(m), m.value2); break;
     case gui::msg_menu_hover: menu_help_changed(m.value1, m.value2 == 1); break;
+    case gui::msg_scroll: {
+      bool vertical = false;
+      if (boxdata* b = box_of_scrollbar(m.value1, vertical))
+        scroll_message(b->hwnd, b, vertical, scroll_thumb_track, m.value2);
+      break;
+    }
     case gui::msg_moved: window_event(window, event_moved); break;
     case gui::msg_focus_gained: window_event(window, event_focus_gained); break;
     case gui::msg_focus_lost: window_event(window, event_focus_lost); break;

@@ -15,6 +15,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"
+#include "platform/gui/scrollbars.h"
 #include "tests/panelo/window_fixture.h"
 #include "tests/support/gui_driver.h"
 
@@ -30,7 +31,8 @@ class PaneloMarking : public PaneloWindowTest {
   void make_area(int rows, int lines) {
     lh = scroll_line_height();
     cw = scroll_char_width();
-    main = create_main_window("Marks", {.pixel_width = 30 * cw, .pixel_height = rows * lh});
+    const int bar = gui::scrollbar_extent();
+    main = create_main_window("Marks", {.pixel_width = 30 * cw + bar, .pixel_height = rows * lh + bar});
     box = define_box({.paint_mode = 0x6800, .left = 0.0f, .top = 0.0f, .right = 1.0f, .bottom = 1.0f, .border = 0});
     run_for(100);
     for (int i = 1; i <= lines; ++i) write_scroll_line({.box = box}, "line " + std::to_string(i));

@@ -17,6 +17,7 @@
 #include "panelo/windows.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/scrollbars.h"
 #include "tests/panelo/window_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -42,7 +43,9 @@ class ScrollText : public PaneloWindowTest {
   }
   // The main window with one box filling it: `rows` whole rows and a part.
   void make_area(int rows, std::optional<std::string_view> file = {}) {
-    main = create_main_window("Scroll", {.pixel_width = 40 * cw, .pixel_height = rows * lh + lh / 2});
+    // Room for the box's scroll bars as well.
+    const int bar = gui::scrollbar_extent();
+    main = create_main_window("Scroll", {.pixel_width = 40 * cw + bar, .pixel_height = rows * lh + lh / 2 + bar});
     box = define_box({.scroll_text = file, .left = 0.0f, .top = 0.0f, .right = 1.0f, .bottom = 1.0f, .border = 0});
     if (!file) box = redefine_box(box, {.paint_mode = 0x6800}) ? box : nullptr;
     run_for(100);

@@ -17,10 +17,6 @@
 
 namespace gui::qt {
 
-namespace {
-
-// The widget that holds a window's content: the root's central widget,
-// a child window itself.
 QWidget* content_of(int window) {
   WindowRec* r = qt::window(window);
   if (!r || !r->widget) return nullptr;
@@ -28,6 +24,8 @@ QWidget* content_of(int window) {
   if (auto* mw = qobject_cast<QMainWindow*>(top)) return mw->centralWidget();
   return top;
 }
+
+namespace {
 
 int keys_of(Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
   int k = 0;

@@ -137,6 +137,9 @@ void reset_timers();  // stops every timer, key messages off (timers.cpp)
 void close_dialogs();
 
 WindowRec* window(int handle);
+// The widget that holds a window's content: the root's central widget,
+// a child window itself (panes.cpp).
+QWidget* content_of(int window);
 QWidget* parent_widget();  // the current window's widget, or the root
 Surface* surface(int target);
 long long now_ms();
