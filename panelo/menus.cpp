@@ -12,6 +12,7 @@
 #include "panelo/errors.h"
 #include "panelo/startup.h"
 #include "panelo/utilities.h"
+#include "panelo/windows.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/menu_help.h"
 
@@ -318,6 +319,27 @@ bool update_menu_item(menu_item_t& item, int state, int* stat) {
   gui::menu_set_check(item.id, (state & 8) != 0);
   gui::command_enable(item.id, (state & 3) == 0);
   return true;
+}
+
+int pop_up_menu(std::vector<menu_item_t>& items, const PopUpOptions& o, int* stat) {
+  InitStat(stat);
+  initialize_panelo();
+  Builder b;
+  const int handle = create_menu_1(items, 0, "Menu Bar", true, 0, b, stat);
+  const int saved = save_waiter();
+  const int flags = o.flags.value_or(TPM_RETURNCMD | TPM_RIGHTBUTTON);
+  const int sw = gui::screen_width(), sh = gui::screen_height();
+  const int x = o.x ? *o.x : o.x_fraction ? static_cast<int>(*o.x_fraction * static_cast<float>(sw)) : 0;
+  const int y = o.y ? *o.y : o.y_fraction ? static_cast<int>(*o.y_fraction * static_cast<float>(sh)) : 0;
+  const int chosen = gui::popup_menu_at(b.items, x, y);
+  restore_waiter(saved);
+  // The menu goes; its help texts and accelerators stay registered.
+  live_menus.erase(handle);
+  if (!(flags & TPM_RETURNCMD)) {
+    if (chosen != 0) send_command(chosen, o.window.value_or(get_main_hwnd()));
+    return chosen != 0 ? 1 : 0;
+  }
+  return chosen;
 }
 
 int change_menu_item_enable(menu_item_t& item, int state) {

@@ -42,6 +42,16 @@ int create_menu(std::vector<menu_item_t>& items, bool popup = false, int* stat =
 int destroy_menu(std::vector<menu_item_t>& items, int* stat = nullptr);
 // The check (8) and enable (1 grey, 2 disabled) state of the entry.
 bool update_menu_item(menu_item_t& item, int state, int* stat = nullptr);
+inline constexpr int TPM_RETURNCMD = 0x100, TPM_RIGHTBUTTON = 0x2;
+struct PopUpOptions {
+  std::optional<int> window{};
+  std::optional<float> x_fraction{}, y_fraction{};  // of the screen
+  std::optional<int> x{}, y{};                      // pixels of the screen
+  std::optional<int> flags{};                       // default TPM_RETURNCMD | TPM_RIGHTBUTTON
+};
+// The array as a context menu: the command chosen (0 none) with
+// TPM_RETURNCMD; without it the command goes to the owner's handler.
+int pop_up_menu(std::vector<menu_item_t>& items, const PopUpOptions& options = {}, int* stat = nullptr);
 int change_menu_item_enable(menu_item_t& item, int state);
 
 // Accelerators.

@@ -191,3 +191,31 @@ TEST_F(PaneloMenus, StatesAndAnEntryOfADestroyedMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace panelo;
+
+TEST_F(PaneloMenus, APopUpMenuAtTheCursor) {
+  create_main_window("Menus", {.pixel_width = 400, .pixel_height = 300});
+  std::vector<menu_item_t> more(1), items(3);
+  set_menu_item(more[0], {.text = "&Deeper", .id = 703});
+  set_menu_item(items[0], {.text = "&Copy", .help_text = "Copies the marked lines", .id = 701});
+  set_menu_item(items[1], {.text = "&Paste", .id = 702});
+  set_menu_item(items[2], {.text = "&More", .submenu = &more});
+  klvr_gui_test::choose_in_next_popup(702);
+  EXPECT_EQ(pop_up_menu(items, {.x_fraction = 0.5f, .y_fraction = 0.25f}), 702);
+  klvr_gui_test::choose_in_next_popup(703);
+  EXPECT_EQ(pop_up_menu(items, {.x = 10, .y = 10}), 703) << "an item of a submenu";
+  klvr_gui_test::choose_in_next_popup(0);
+  EXPECT_EQ(pop_up_menu(items), 0) << "nothing chosen";
+  // Without TPM_RETURNCMD the command goes to the program's handler.
+  klvr_gui_test::choose_in_next_popup(701);
+  EXPECT_EQ(pop_up_menu(items, {.flags = TPM_RIGHTBUTTON}), 1);
+  EXPECT_EQ(commands, (std::vector<int>{701}));
+  // The help texts stay registered while the program runs.
+  EXPECT_TRUE(OnMenuSelect(701, 0, false, false));
+  EXPECT_EQ(MenuHelpText.value_or(""), "Copies the marked lines");
+}
+
+}  // namespace

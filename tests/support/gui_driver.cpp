@@ -8,15 +8,16 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
-#include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -615,6 +616,38 @@ void hover_menu(int id) {
     return;
   }
   ADD_FAILURE() << "no menu item " << id;
+}
+
+void choose_in_next_popup(int id) {
+  auto* timer = new QTimer;
+  const long long start = gui::qt::now_ms();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, id, start] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      if (gui::qt::now_ms() - start > timeout_ms) {
+        ADD_FAILURE() << "no context menu appeared within 10 s";
+        timer->deleteLater();
+        timer->stop();
+      }
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    // The menu of the popup and its submenus.
+    QList<QMenu*> menus = menu->findChildren<QMenu*>();
+    menus.prepend(menu);
+    for (QMenu* m : menus)
+      for (QAction* a : m->actions())
+        if (id != 0 && a->objectName() == QString::number(id) && !a->menu()) {
+          menu->setActiveAction(a);
+          a->trigger();
+          menu->close();
+          return;
+        }
+    if (id != 0) ADD_FAILURE() << "no item " << id << " in the context menu";
+    menu->close();
+  });
+  timer->start(20);
 }
 
 void click_toolbar(int id) {

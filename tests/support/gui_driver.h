@@ -125,6 +125,10 @@ void click_menu(int id);
 // Moves the highlight of the menus onto an item (a popup's title too, by
 // its identifier), as the pointer or the arrow keys would.
 void hover_menu(int id);
+// Chooses the item of that identifier (0: none, the menu closed) in the
+// next context menu (gui::popup_menu_at) that appears; fails the test
+// when none appears within 10 s.
+void choose_in_next_popup(int id);
 // Clicks the toolbar button of that identifier (a disabled one does
 // nothing, as on the screen).
 void click_toolbar(int id);

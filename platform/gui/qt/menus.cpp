@@ -86,6 +86,41 @@ void menu_install(const MenuDecl& menu) {
 }
 
 void menu_hover_enable(bool on) { hover_on = on; }
+
+int popup_menu_at(std::span<const MenuItem> items, int x, int y) {
+  init();
+  flush_text();
+  QMenu menu(parent_widget());
+  menu.setObjectName("popup_menu");
+  // The item chosen, however it was triggered (a click, a key, the driver).
+  int chosen_id = 0;
+  auto take = [&chosen_id](QAction* a) {
+    if (a && !a->menu()) chosen_id = a->data().toInt();
+  };
+  QObject::connect(&menu, &QMenu::triggered, &menu, take);
+  QMenu* level = &menu;
+  for (const MenuItem& it : items) {
+    if (it.kind == MenuKind::submenu || it.kind == MenuKind::popup) {
+      level = menu.addMenu(qs(it.text));
+      QObject::connect(level, &QMenu::triggered, level, take);
+      level->setObjectName(QString("popup") + QString::number(it.id));
+      report_hover(level->menuAction(), it.id);
+      continue;
+    }
+    if (it.kind == MenuKind::submenu_end) {
+      level = &menu;
+      continue;
+    }
+    QAction* a = level->addAction(qs(it.text));
+    a->setObjectName(QString::number(it.id));
+    a->setData(it.id);
+    a->setCheckable(it.checked);
+    a->setChecked(it.checked);
+    report_hover(a, it.id);
+  }
+  if (QAction* chosen = menu.exec(QPoint(x, y))) take(chosen);
+  return chosen_id;
+}
 bool menu_hover_enabled() { return hover_on; }
 
 void menu_set_check(int id, bool checked) {
