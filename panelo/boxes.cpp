@@ -169,6 +169,27 @@ boxdata* box_of_scrollbar(int bar, bool& vertical) {
   return nullptr;
 }
 
+void SetWinScrollbars(WindowData& w) {
+  if (w.hwnd == 0) return;
+  w.vscroll = gui::window_scrollbar(gui_handle(w.hwnd), true, (w.paint_mode & paint_vscroll) != 0);
+  w.hscroll = gui::window_scrollbar(gui_handle(w.hwnd), false, (w.paint_mode & paint_hscroll) != 0);
+  if (w.vscroll) gui::scrollbar_set(w.vscroll, 0, std::max(0, w.scroll.lines - 1), w.scroll.top_line);
+  if (w.hscroll) gui::scrollbar_set(w.hscroll, 0, std::max(0, w.scroll.columns - 1), w.scroll.left_column);
+}
+
+int window_of_scrollbar(int bar, bool& vertical) {
+  if (bar == 0) return 0;
+  for (int i = 0; i < WindowDataIndex; ++i) {
+    const WindowData& w = WindowDatas[static_cast<std::size_t>(i)];
+    if (w.hwnd == 0) continue;
+    if (w.vscroll == bar || w.hscroll == bar) {
+      vertical = w.vscroll == bar;
+      return w.hwnd;
+    }
+  }
+  return 0;
+}
+
 void SetBoxSize(boxdata& b) {
   const int extent = gui::scrollbar_extent();
   const BoxLayout l = BoxLayoutOf(b, GetWindowRectangle(b.hwnd), extent, extent);

@@ -74,6 +74,13 @@ BoxLayout BoxLayoutOf(const boxdata& box, const Rect& area, int hbar_height, int
 void SetBoxScrollRanges(boxdata& box);
 // The box whose bar control has that handle, none when none.
 boxdata* box_of_scrollbar(int bar, bool& vertical);
+// A window's own scroll bars from its paint mode's bar bits: the vertical
+// one 0 to lines - 1 at the top line, the horizontal one 0 to columns - 1
+// at the left column (a range of 0 at least); bars the mode has no bit
+// for go.
+void SetWinScrollbars(WindowData& window);
+// The window whose own bar has that handle, 0 when none.
+int window_of_scrollbar(int bar, bool& vertical);
 // The box's outer and inner rectangles from its fractions and pixel edges
 // in its window's drawing area; its pane follows.
 void SetBoxSize(boxdata& box);

@@ -15,6 +15,7 @@
 #include "panelo/windows.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/menu_help.h"
+#include "platform/gui/window_bars.h"
 
 namespace panelo {
 
@@ -29,11 +30,12 @@ struct MenuHelp {
 std::vector<MenuHelp> MenuHelps;
 constexpr int menu_help_room = 1024;
 
-// Built menus: their handles, and the pop-up entry each sub-menu hangs on.
-std::set<int> live_menus;
+// Built menus: their handles with the platform/gui window whose menu bar
+// holds them (-1 for a pop-up), and the pop-up entry each sub-menu hangs on.
+std::map<int, int> live_menus;
 std::map<int, std::pair<int, int>> popup_entries;  // sub-menu -> {position, menu}
 int next_menu_handle = 0x7E000000;
-int menu_bar_handle = 0;
+std::map<int, int> menu_bars;  // platform/gui window -> its menu bar's handle
 
 std::string upper(std::string t) {
   for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -66,9 +68,9 @@ void report_uninitialized(int i, std::string_view name, int* stat) {
 }
 
 int create_menu_1(std::vector<menu_item_t>& items, int path, std::string_view name, bool popup, int depth,
-                  Builder& b, int* stat) {
+                  int gui_window, Builder& b, int* stat) {
   const int handle = ++next_menu_handle;
-  live_menus.insert(handle);
+  live_menus[handle] = gui_window;
   for (std::size_t k = 0; k < items.size(); ++k) {
     menu_item_t& it = items[k];
     const int i = static_cast<int>(k) + 1;
@@ -96,7 +98,7 @@ int create_menu_1(std::vector<menu_item_t>& items, int path, std::string_view na
       // A top level pop-up, or a sub-menu inside one.
       const std::size_t at = b.items.size();
       b.items.push_back(gui::MenuItem{(depth == 0 && !popup) ? gui::MenuKind::popup : gui::MenuKind::submenu, 0, text});
-      const int sub = create_menu_1(*it.submenu, counter * 64, it.text, true, depth + 1, b, stat);
+      const int sub = create_menu_1(*it.submenu, counter * 64, it.text, true, depth + 1, gui_window, b, stat);
       b.items[at].id = sub;
       if (depth > 0 || popup) b.items.push_back(gui::MenuItem{gui::MenuKind::submenu_end, 0, {}});
       it.id = sub;
@@ -272,28 +274,38 @@ bool popup_entry_of(int submenu, int& position, int& menu) {
 }
 
 int create_menu(std::vector<menu_item_t>& items, bool popup, int* stat) {
+  if (popup) {
+    InitStat(stat);
+    initialize_panelo();
+    Builder b;
+    return create_menu_1(items, 0, "Menu Bar", true, 0, -1, b, stat);
+  }
+  return create_window_menu(items, get_main_hwnd(), stat);
+}
+
+int create_window_menu(std::vector<menu_item_t>& items, int window, int* stat) {
   InitStat(stat);
   initialize_panelo();
-  if (!popup && !items.empty() && items.front().handle != 0) {
+  if (!items.empty() && items.front().handle != 0) {
     int own = 0;
     destroy_menu(items, &own);
   }
+  // The main window's handle is platform/gui's plus one.
+  const int gui_window = (window == 0 ? get_main_hwnd() : window) - 1;
   Builder b;
-  const int handle = create_menu_1(items, 0, "Menu Bar", popup, 0, b, stat);
-  if (!popup) {
-    gui::menu_install(gui::MenuDecl{handle, b.items});
-    gui::menu_hover_enable(true);
-    menu_bar_handle = handle;
-    // Entries built greyed or disabled.
-    std::function<void(std::vector<menu_item_t>&)> states = [&](std::vector<menu_item_t>& level) {
-      for (menu_item_t& it : level) {
-        if (it.tag != menu_item_t_tag) continue;
-        if (it.submenu) states(*it.submenu);
-        else if (it.flags & (MF_GRAYED | MF_DISABLED)) gui::command_enable(it.id, false);
-      }
-    };
-    states(items);
-  }
+  const int handle = create_menu_1(items, 0, "Menu Bar", false, 0, gui_window, b, stat);
+  gui::window_menu_install(gui_window, b.items);
+  gui::menu_hover_enable(true);
+  menu_bars[gui_window] = handle;
+  // Entries built greyed or disabled.
+  std::function<void(std::vector<menu_item_t>&)> states = [&](std::vector<menu_item_t>& level) {
+    for (menu_item_t& it : level) {
+      if (it.tag != menu_item_t_tag) continue;
+      if (it.submenu) states(*it.submenu);
+      else if (it.flags & (MF_GRAYED | MF_DISABLED)) gui::window_command_enable(gui_window, it.id, false);
+    }
+  };
+  states(items);
   return handle;
 }
 
@@ -301,10 +313,12 @@ int destroy_menu(std::vector<menu_item_t>& items, int* stat) {
   InitStat(stat);
   const int handle = items.empty() ? 0 : items.front().handle;
   destroy_menu_1(items, 0, "Menu Bar", stat);
-  if (handle != 0 && handle == menu_bar_handle) {
-    gui::menu_install(gui::MenuDecl{0, {}});
-    menu_bar_handle = 0;
-  }
+  for (auto it = menu_bars.begin(); it != menu_bars.end(); ++it)
+    if (handle != 0 && it->second == handle) {
+      gui::window_menu_install(it->first, {});
+      menu_bars.erase(it);
+      break;
+    }
   return 0;
 }
 
@@ -312,12 +326,14 @@ bool update_menu_item(menu_item_t& item, int state, int* stat) {
   InitStat(stat);
   if (item.tag != menu_item_t_tag) PaneloStat1(stat, "Call set_menu_item before update_menu_item", code_no_system_error);
   item.flags = (item.flags & ~(1 | 2 | 8)) | (state & (1 | 2 | 8));
-  if (item.handle == 0 || !live_menus.count(item.handle)) {
+  const auto menu = live_menus.find(item.handle);
+  if (item.handle == 0 || menu == live_menus.end()) {
     PaneloStat1(stat, "Cannot find menu item" + unpadded_text(item.text), code_no_system_error);
     return false;
   }
-  gui::menu_set_check(item.id, (state & 8) != 0);
-  gui::command_enable(item.id, (state & 3) == 0);
+  if (menu->second < 0) return true;  // a pop-up's: set when it is shown
+  gui::window_menu_set_check(menu->second, item.id, (state & 8) != 0);
+  gui::window_command_enable(menu->second, item.id, (state & 3) == 0);
   return true;
 }
 
@@ -325,7 +341,7 @@ int pop_up_menu(std::vector<menu_item_t>& items, const PopUpOptions& o, int* sta
   InitStat(stat);
   initialize_panelo();
   Builder b;
-  const int handle = create_menu_1(items, 0, "Menu Bar", true, 0, b, stat);
+  const int handle = create_menu_1(items, 0, "Menu Bar", true, 0, -1, b, stat);
   const int saved = save_waiter();
   const int flags = o.flags.value_or(TPM_RETURNCMD | TPM_RIGHTBUTTON);
   const int sw = gui::screen_width(), sh = gui::screen_height();
@@ -353,7 +369,7 @@ void reset_menus() {
   MenuHelpText.reset();
   live_menus.clear();
   popup_entries.clear();
-  menu_bar_handle = 0;
+  menu_bars.clear();
 }
 
 }  // namespace panelo

@@ -1,5 +1,5 @@
-// Menus from arrays of menu-item records: building a menu bar or pop-up
-// (over platform/gui's menus of the root window), the help text of each
+// Menus from arrays of menu-item records: building a menu bar (of the
+// main window or a secondary one) or a pop-up over platform/gui's menus, the help text of each
 // entry shown in the status bar while the user moves through the menu,
 // and the accelerator texts (Ctrl+O, Shift+F5, ...) turned into entries of
 // the one accelerator table of the program, which the message loop uses
@@ -39,6 +39,9 @@ int set_menu_item(menu_item_t& item, const MenuItemOptions& options = {});
 // A menu bar (pop-up false: installed on the main window) or a pop-up
 // menu from the array; its handle, 0 when it could not be made.
 int create_menu(std::vector<menu_item_t>& items, bool popup = false, int* stat = nullptr);
+// The menu bar of a window (0: the main window) from the array: its
+// commands reach the handler with that window.
+int create_window_menu(std::vector<menu_item_t>& items, int window, int* stat = nullptr);
 int destroy_menu(std::vector<menu_item_t>& items, int* stat = nullptr);
 // The check (8) and enable (1 grey, 2 disabled) state of the entry.
 bool update_menu_item(menu_item_t& item, int state, int* stat = nullptr);

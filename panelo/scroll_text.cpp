@@ -10,6 +10,8 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "panelo/boxes.h"
@@ -23,6 +25,8 @@
 #include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
 #include "platform/gui/text_rows.h"
+#include "platform/runtime/unit_binding.h"
+#include "platform/runtime/units.h"
 
 namespace panelo {
 
@@ -126,6 +130,7 @@ int EnsureScreenLines(WindowData& w, boxdata* b, int n) {
   s.flags &= ~scroll_repaint_pending;
   paint_rows(s, v, 0, page);
   if (b) SetBoxScrollRanges(*b);
+  else SetWinScrollbars(w);
   return row;
 }
 
@@ -286,6 +291,7 @@ bool paint_scroll_area(WindowData& w, boxdata* b) {
   if (!was_open) CloseAFile(s);
   paint_text_mark(w, b);
   if (b) SetBoxScrollRanges(*b);
+  else SetWinScrollbars(w);
   if (input.window != 0 && input.window == w.hwnd) redraw_input();
   return true;
 }
@@ -421,6 +427,8 @@ bool set_scroll_range(const ScrollTarget& area, const ScrollRange& r, int* stat)
   if (r.widest) s.columns = *r.widest;
   if (r.page_lines) s.page_lines = *r.page_lines;
   if (r.page_columns) s.page_columns = *r.page_columns;
+  if (a.box) SetBoxScrollRanges(*a.box);
+  else SetWinScrollbars(*a.window);
   return true;
 }
 
@@ -540,18 +548,71 @@ bool update_box(boxdata* box, int* stat) {
 
 // ---------------------------------------------------------------- units
 
+namespace {
+
+// The run-time's routines of a bound unit: the program's writes and reads
+// of the unit reach the area or the message box.
+// The units bound here (let go by unbind_scroll_units).
+std::set<int>& bound_units() {
+  static std::set<int> u;
+  return u;
+}
+int unit_write(int unit, std::string_view text, bool record_end) {
+  const std::string bytes = record_end ? std::string(text) + EndOfLine : std::string(text);
+  if (pn_scroll_write(unit, bytes, static_cast<int>(bytes.size())) == 0) return 0;
+  // Its area is gone: the unit is free again.
+  rt::unbind_unit(unit);
+  bound_units().erase(unit);
+  return rt::ioerr_unit_not_connected;
+}
+int unit_read(int unit, std::string& record) {
+  std::string typed;
+  if (pn_scroll_read(unit, typed, 1024) < 0) return rt::ioerr_unit_not_connected;
+  record = typed;
+  return 0;
+}
+// A message unit shows one box per record.
+std::map<int, std::string>& message_records() {
+  static std::map<int, std::string> m;
+  return m;
+}
+int message_write(int unit, std::string_view text, bool record_end) {
+  std::string& pending = message_records()[unit];
+  pending.append(text);
+  if (!record_end) return 0;
+  const std::string record = std::move(pending);
+  message_records().erase(unit);
+  return pn_scroll_write(unit, record, static_cast<int>(record.size())) < 0 ? rt::ioerr_unit_not_connected : 0;
+}
+
+}  // namespace
+
 bool bind_scroll_unit(const ScrollTarget& area, int unit, bool in) {
   ResolvedArea a;
   int st = 0;
   if (unit == 0 || !resolve_scroll_area(area, "BIND_SCROLL_UNIT", a, &st)) return false;
+  // The other direction of a unit bound already stays bound.
+  const ScrollArea out = FindScrollOutputUnit(unit), inp = FindScrollInputUnit(unit);
+  const bool writes = !in || out.scroll, reads = in || inp.scroll;
+  if (!rt::bind_unit(
+          unit, writes ? rt::UnitWriter([unit](std::string_view t, bool end) { return unit_write(unit, t, end); }) : nullptr,
+          reads ? rt::UnitReader([unit](std::string& r) { return unit_read(unit, r); }) : nullptr))
+    return false;
+  bound_units().insert(unit);
   (in ? a.scroll->input_unit : a.scroll->output_unit) = unit;
   return true;
 }
 
 bool open_message_unit(int unit, std::string_view caption) {
   MessageUnitEntry* e = FindMessageUnitData(unit);
+  if (!e && !rt::bind_unit(unit, [unit](std::string_view t, bool end) { return message_write(unit, t, end); }))
+    return false;
   if (!e) e = NewMessageUnitData(unit);
-  if (!e) return false;
+  if (!e) {
+    rt::unbind_unit(unit);
+    return false;
+  }
+  bound_units().insert(unit);
   e->caption = unpadded_text(caption).substr(0, 127);
   return true;
 }
@@ -625,6 +686,16 @@ void change_message_unit(int unit, std::string_view caption, int* stat) {
   e->caption = unpadded_text(caption).substr(0, 127);
 }
 
-void C_CLOSE_MESSAGE_UNIT(int unit) { DeleteMessageUnitData(unit); }
+void unbind_scroll_units() {
+  for (int unit : bound_units()) rt::unbind_unit(unit);
+  bound_units().clear();
+  message_records().clear();
+}
+
+void C_CLOSE_MESSAGE_UNIT(int unit) {
+  if (FindMessageUnitData(unit)) rt::unbind_unit(unit);
+  message_records().erase(unit);
+  DeleteMessageUnitData(unit);
+}
 
 }  // namespace panelo

@@ -76,9 +76,14 @@ void change_message_unit(int unit, std::string_view caption, int* stat = nullptr
 void C_CLOSE_MESSAGE_UNIT(int unit);
 // The test hook: nothing in the system binds units (the creation routines
 // refuse them), so tests bind an area's input or output unit, or make a
-// message unit, here.
+// message unit, here. The unit is bound in platform/runtime as well: its
+// records (write_record, write_partial, read_record) reach the area, each
+// record ended with CR LF, or come up one box per record. False for a unit
+// connected to a file.
 bool bind_scroll_unit(const ScrollTarget& area, int unit, bool input);
 bool open_message_unit(int unit, std::string_view caption);
+// Lets go of every unit bound here (the windows are reset).
+void unbind_scroll_units();
 
 // ---------------------------------------------------------------- painting
 

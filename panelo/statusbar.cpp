@@ -11,6 +11,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/status_parts.h"
 #include "platform/gui/text_rows.h"
+#include "platform/gui/window_bars.h"
 #include "platform/runtime/clock.h"
 
 namespace panelo {
@@ -82,8 +83,9 @@ std::string date_time_text(int style, const rt::DateTime& t) {
 }
 
 int set_status_item(status_item_t& item, std::optional<int> style, std::optional<float> width,
-                    std::optional<std::string_view> text) {
-  if (item.tag != status_item_t_tag) item = status_item_t{0.0f, 0, status_item_t_tag, std::string(128, ' ')};
+                    std::optional<std::string_view> text, std::optional<int> window) {
+  if (item.tag != status_item_t_tag) item = status_item_t{0.0f, 0, status_item_t_tag, std::string(128, ' '), 0};
+  if (window) item.window = *window;
   if (style) item.style = *style;
   if (width) item.width = *width;
   if (text) {
@@ -125,7 +127,9 @@ bool set_status_bar(std::vector<status_item_t>& items, const StatusBarOptions& o
     // The text ends after its last non-blank character (a full one loses its last).
     std::string t = unpadded_text(it.text);
     if (t.size() >= it.text.size() && !t.empty()) t.pop_back();
-    c_set_status_bar(it.width, it.style, t, index++, std::nullopt, stat);
+    c_set_status_bar(it.width, it.style, t, index, std::nullopt, stat);
+    if (index <= 9) bar.parts[static_cast<std::size_t>(index)].child = it.style == 20 ? it.window : 0;
+    ++index;
   }
   installed = true;
   bar.window = o.window.value_or(get_main_hwnd());
@@ -151,7 +155,7 @@ void SetStatusBarSize(status_bar_data& bar, int client_width) {
       p.width = 0;
       continue;
     }
-    const int own = own_width(p.style) * bar.char_width;
+    const int own = p.style == 20 ? gui::window_width(gui_handle(p.child)) : own_width(p.style) * bar.char_width;
     if (p.style == 4 || p.style == 5 || p.style == 11) StartMinuteTimer(bar.window);
     if (p.style == 6) StartSecondTimer(bar.window);
     if (w == 0) w = own;
@@ -186,7 +190,13 @@ void PaintStatusBarOnly(int window) {
     std::string t = bar.parts[static_cast<std::size_t>(i)].style == 0 ? "" : part_text(bar, i);
     // Without a help part the help text stands over the whole bar.
     if (help_over) t = i == 0 ? *MenuHelpText : "";
-    gui::status_put(i + 1, t);
+    gui::window_status_put(gui_handle(window), i + 1, t);
+  }
+  // Secondary windows into their parts, 2 borders in from the part's inside.
+  for (int i = 0; i < bar.part_count; ++i) {
+    const StatusPart& p = bar.parts[static_cast<std::size_t>(i)];
+    if (p.style == 20 && p.child != 0 && gui::status_part_held(gui_handle(window), i + 1) != gui_handle(p.child))
+      gui::status_part_hold(gui_handle(window), i + 1, gui_handle(p.child), 3 * bar.border, bar.border);
   }
 }
 
@@ -205,7 +215,7 @@ bool update_status_bar(std::optional<int> window, int* stat) {
   std::vector<gui::StatusPlace> places;
   for (int i = 0; i < bar.part_count; ++i)
     places.push_back({bar.parts[static_cast<std::size_t>(i)].x, bar.parts[static_cast<std::size_t>(i)].width});
-  gui::status_bar_place(places);
+  gui::window_status_place(gui_handle(w), places);
   PaintStatusBarOnly(w);
   return true;
 }

@@ -1,8 +1,10 @@
-// The status bar of the main window: up to ten parts laid out by width
+// The status bar of the main window (or of the window set_status_bar
+// names): up to ten parts laid out by width
 // shares of the free width and each style's own width (in character
 // widths of the bar's font), showing the program's texts, the menu help
 // text, the time and date kept current by the clocks (timers 1-4), and
-// the line and column of a scroll-text area. The layout and the texts are
+// the line and column of a scroll-text area, or a secondary window moved
+// into a part (style 20). The layout and the texts are
 // plain; the parts are shown through platform/gui's placed status parts.
 #pragma once
 
@@ -25,6 +27,7 @@ struct status_item_t {
   int style = 0;
   std::uint32_t tag = 0;
   std::string text = std::string(128, ' ');
+  int window = 0;  // style 20: the secondary window the part holds
 };
 
 struct StatusPart {
@@ -52,8 +55,9 @@ struct status_bar_data {
 status_bar_data& StatusBarPntData();
 extern bool MinuteTimerRunning, SecondTimerRunning;
 
+// window: for style 20, the secondary window moved into the part.
 int set_status_item(status_item_t& item, std::optional<int> style = {}, std::optional<float> width = {},
-                    std::optional<std::string_view> text = {});
+                    std::optional<std::string_view> text = {}, std::optional<int> window = {});
 struct StatusBarOptions {
   std::optional<bool> update{};
   std::optional<int> font{};

@@ -2,11 +2,13 @@
 #include "panelo/toolbars.h"
 
 #include <array>
+#include <map>
 
 #include "panelo/errors.h"
 #include "panelo/windows.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/toolbars.h"
+#include "platform/gui/window_bars.h"
 
 namespace panelo {
 
@@ -14,7 +16,10 @@ tool_bitmap_t std_large_bitmaps, view_large_bitmaps, std_small_bitmaps, view_sma
 
 namespace {
 
-std::array<ToolbarData, 5> toolbars;
+// The toolbars of each window by position.
+std::map<int, std::array<ToolbarData, 5>> toolbars;
+
+int gui_window(int window) { return window - 1; }
 bool bitmaps_ready = false;
 
 void ensure_windows_bitmaps() {
@@ -100,24 +105,24 @@ bool set_toolbar(std::vector<toolbar_t>& items, const SetToolbarOptions& o, int*
   InitStat(stat);
   const int position = o.position.value_or(1);
   const int window = o.window.value_or(get_main_hwnd());
+  WindowData* w = FindWindowData(window);
+  if (!w) {
+    PaneloStat1(stat, "Cannot create the ToolBar Window", code_no_system_error);
+    return false;
+  }
   if (position == 0) {
-    gui::toolbar_remove(1);
-    toolbars[1] = ToolbarData{};
+    gui::window_toolbar_place(gui_window(window), 1, {});
+    toolbars[window][1] = ToolbarData{};
     return true;
   }
   if (position < 1 || position > 4) return false;
-  WindowData* w = FindWindowData(window);
-  if (w && window != get_main_hwnd() && (w->paint_mode & (paint_scroll_text | paint_bitmap))) {
+  if (window != get_main_hwnd() && (w->paint_mode & (paint_scroll_text | paint_bitmap))) {
     PaneloStat1(stat, "Toolbar not allowed on a secondary window with scrolling", code_no_system_error);
-    return false;
-  }
-  if (window != get_main_hwnd()) {
-    PaneloStat1(stat, "Cannot create the ToolBar Window", code_no_system_error);
     return false;
   }
   for (toolbar_t& it : items)
     if (it.bitmaps) it.bitmaps->first_image = -1;
-  ToolbarData& t = toolbars[static_cast<std::size_t>(position)];
+  ToolbarData& t = toolbars[window][static_cast<std::size_t>(position)];
   t = ToolbarData{};
   t.items = &items;
   t.count = static_cast<int>(items.size());
@@ -145,8 +150,8 @@ bool set_toolbar(std::vector<toolbar_t>& items, const SetToolbarOptions& o, int*
     b.hidden = (it.state & tbstate_hidden) != 0;
     buttons.push_back(b);
   }
-  gui::toolbar_place(position, buttons);
-  if (w) w->toolbar = reinterpret_cast<toolbar_record*>(&t);
+  gui::window_toolbar_place(gui_window(window), position, buttons);
+  w->toolbar = reinterpret_cast<toolbar_record*>(&t);
   if (o.update.value_or(true)) update_window(window);
   return true;
 }
@@ -156,25 +161,27 @@ bool update_toolbar_item(toolbar_t& item, const UpdateToolbarOptions& o, int* st
   if (item.tag != toolbar_t_tag)
     PaneloStat1(stat, "Toolbar item passed to UPDATE_TOOLBAR_ITEM was never initialized by SET_TOOLBAR_ITEM",
                 code_no_system_error);
+  const int window = gui_window(o.window.value_or(get_main_hwnd()));
   if (o.state) {
-    gui::toolbar_button_state(item.id, (*o.state & tbstate_enabled) != 0, (*o.state & tbstate_hidden) != 0);
+    gui::window_toolbar_button_state(window, item.id, (*o.state & tbstate_enabled) != 0,
+                                     (*o.state & tbstate_hidden) != 0);
     item.state = *o.state;
   }
   if (o.tooltip) {
     item.tooltip = std::string(*o.tooltip).substr(0, 128);
     item.tooltip.resize(128, ' ');
-    gui::toolbar_set_tip(item.id, unpadded_text(item.tooltip));
+    gui::window_toolbar_set_tip(window, item.id, unpadded_text(item.tooltip));
   }
   return true;
 }
 
-const ToolbarData* toolbar_data(int position) {
+const ToolbarData* toolbar_data(int position, int window) {
   if (position < 1 || position > 4) return nullptr;
-  return &toolbars[static_cast<std::size_t>(position)];
+  return &toolbars[window == 0 ? get_main_hwnd() : window][static_cast<std::size_t>(position)];
 }
 
-std::string toolbar_tooltip_of(int id, int position) {
-  const ToolbarData* t = toolbar_data(position);
+std::string toolbar_tooltip_of(int id, int position, int window) {
+  const ToolbarData* t = toolbar_data(position, window);
   if (!t || !t->items) return {};
   for (const toolbar_t& it : *t->items)
     if (it.id == id) return unpadded_text(it.tooltip);
@@ -182,7 +189,7 @@ std::string toolbar_tooltip_of(int id, int position) {
 }
 
 void reset_toolbars() {
-  toolbars = {};
+  toolbars.clear();
   bitmaps_ready = false;
 }
 

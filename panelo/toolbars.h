@@ -1,7 +1,8 @@
 // Toolbars from records: bitmap records (standard images or the program's
 // bitmaps, several button images side by side in one bitmap) and toolbar
 // items (image, command, style, state, tooltip), built into a toolbar of
-// the main window at a position (1 to 4) over platform/gui's toolbars.
+// a window (the main window or a secondary one without scrolling) at a
+// position (1 to 4) over platform/gui's toolbars.
 // The image index of a button counts the images of the bitmap records in
 // the order they were added to the toolbar.
 #pragma once
@@ -75,9 +76,10 @@ struct UpdateToolbarOptions {
 };
 bool update_toolbar_item(toolbar_t& item, const UpdateToolbarOptions& options = {}, int* stat = nullptr);
 // The toolbar built last at a position (its buttons' image indices).
-const ToolbarData* toolbar_data(int position = 1);
+// window 0: the main window's.
+const ToolbarData* toolbar_data(int position = 1, int window = 0);
 // The tooltip of a command's button, as the toolbar asks for it.
-std::string toolbar_tooltip_of(int id, int position = 1);
+std::string toolbar_tooltip_of(int id, int position = 1, int window = 0);
 
 void reset_toolbars();
 

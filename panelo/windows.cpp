@@ -194,6 +194,8 @@ int dispatch(const gui::Message& m) {
       bool vertical = false;
       if (boxdata* b = box_of_scrollbar(m.value1, vertical))
         scroll_message(b->hwnd, b, vertical, scroll_thumb_track, m.value2);
+      else if (const int own = window_of_scrollbar(m.value1, vertical))
+        scroll_message(own, nullptr, vertical, scroll_thumb_track, m.value2);
       break;
     }
     case gui::msg_moved: window_event(window, event_moved); break;
@@ -234,10 +236,10 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
     std::string class_name(128, ' ');
     register_class(class_name);
   }
+  // The menu bar lies outside the drawing area: built before its size is set.
+  if (o.menu) create_window_menu(*o.menu, panelo_handle(gui_window), stat);
   gui::keys_enable(true);
   install_text_marking();
-  // With pixel_width the drawing area is exactly that size.
-  if (o.pixel_width) gui::content_resize(gui_window, width, height);
   const int mode = o.paint_mode.value_or(o.paint_proc ? paint_user : paint_none);
   if (main || mode == paint_user || (mode & (paint_bitmap | paint_scroll_text))) gui::window_drawing_area(gui_window);
   gui::window_events_enable(gui_window, true);
@@ -255,7 +257,16 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
     CreateScrollFile(stat, w->scroll);
     CloseAFile(w->scroll);
   }
+  // A secondary window's own scroll bars, from the bar bits of its paint mode.
+  if (!main) SetWinScrollbars(*w);
+  // With pixel_width the drawing area is exactly that size (bars and menu around it).
+  if (o.pixel_width) gui::content_resize(gui_window, width, height);
   first_window();
+  if (o.toolbar) {
+    SetToolbarOptions t;
+    t.window = hwnd;
+    set_toolbar(*o.toolbar, t, stat);
+  }
   return hwnd;
 }
 
@@ -427,6 +438,7 @@ void reset_windows() {
   reset_menus();
   reset_status_bar();
   reset_toolbars();
+  unbind_scroll_units();
   reset_clipboard();
   reset_common_dialogs();
   reset_records();

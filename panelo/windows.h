@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "panelo/records.h"
 
@@ -42,6 +43,9 @@ inline constexpr int key_down_command = 0x4100;
 inline constexpr int key_up_command = 0x4101;
 inline constexpr int char_command = 0x4102;
 
+struct menu_item_t;
+struct toolbar_t;
+
 struct MainWindowOptions {
   std::optional<float> x{}, y{}, width{}, height{};  // fractions of the desktop
   // A scroll-text window (paint code with 0x800): its file, a new
@@ -53,6 +57,9 @@ struct MainWindowOptions {
   EventProc event_proc = nullptr;
   ScrollProc scroll_proc = nullptr;
   PaintProc paint_proc = nullptr;
+  // Built into the window's menu bar and its toolbar at position 1.
+  std::vector<menu_item_t>* menu = nullptr;
+  std::vector<toolbar_t>* toolbar = nullptr;
 };
 // The main window (once). Its size: pixel sizes when given, else the
 // fractions of the desktop (truncated, at most the desktop), else 640 x 480.

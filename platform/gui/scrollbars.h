@@ -1,5 +1,5 @@
 // Scroll-bar controls placed by rectangle in a window's content (the bars
-// of Panelo's boxes). A change the user makes posts msg_scroll with the
+// of Panelo's boxes), and a child window's own bars beside its content. A change the user makes posts msg_scroll with the
 // bar's handle and its new value. Handles of bars are their own numbers
 // from 1; windows as in gui.h.
 #pragma once
@@ -22,5 +22,12 @@ bool scrollbar_exists(int bar);
 void scrollbar_set(int bar, int minimum, int maximum, int value);
 bool scrollbar_get(int bar, int& minimum, int& maximum, int& value);
 bool scrollbar_geometry(int bar, int& x, int& y, int& width, int& height);
+
+// A child window's own scroll bars, beside its content (which gives them
+// their room: the vertical one on its right, the horizontal one under
+// it), handled as the placed bars are. Made when first asked for, closed
+// with shown false; the bar's handle, 0 when closed or the window is no
+// child window.
+int window_scrollbar(int window, bool vertical, bool shown);
 
 }  // namespace gui

@@ -106,4 +106,52 @@ TEST_F(PaneloBoxBars, BarsOnTheWidgetsMoveTheViewAndFollowAResize) {
   EXPECT_FALSE(gui::scrollbar_exists(bar));
 }
 
+TEST_F(PaneloBoxBars, AWindowsOwnBarsTakeItsScrollRanges) {
+  create_main_window("Main", {.pixel_width = 400, .pixel_height = 300});
+  const int plain = create_window("Plain", {.pixel_width = 200, .pixel_height = 100});
+  EXPECT_EQ(FindWindowData(plain)->vscroll, 0) << "no bar bits, no bars";
+  EXPECT_EQ(FindWindowData(plain)->hscroll, 0);
+
+  const int log = create_window("Log", {.pixel_width = 300, .pixel_height = 200, .paint_mode = 0x6800});
+  const int g = log - 1;
+  WindowData* w = FindWindowData(log);
+  ASSERT_NE(w->vscroll, 0);
+  ASSERT_NE(w->hscroll, 0);
+  EXPECT_EQ(gui::content_width(g), 300) << "the bars stand beside the drawing area";
+  EXPECT_EQ(gui::content_height(g), 200);
+  int lo = -1, hi = -1, value = -1;
+  ASSERT_TRUE(gui::scrollbar_get(w->vscroll, lo, hi, value));
+  EXPECT_EQ(hi, 0) << "an empty window: a range of 0";
+
+  // The lines written, then the program's own ranges.
+  for (int i = 1; i <= 60; ++i) write_scroll_line({.window = log}, "line " + std::to_string(i), false);
+  update_window(log);
+  w = FindWindowData(log);
+  ASSERT_TRUE(gui::scrollbar_get(w->vscroll, lo, hi, value));
+  EXPECT_EQ(hi, 59) << "lines - 1 after the paint";
+  set_scroll_range({.window = log}, {.lines = 120, .widest = 300});
+  ASSERT_TRUE(gui::scrollbar_get(w->vscroll, lo, hi, value));
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 119);
+  ASSERT_TRUE(gui::scrollbar_get(w->hscroll, lo, hi, value));
+  EXPECT_EQ(hi, 299);
+
+  // The user drags the window's thumb: the view follows, and the bar shows the top line.
+  gui::post_message(gui::Message{gui::msg_scroll, 0, w->vscroll, 30});
+  run_for(50);
+  w = FindWindowData(log);
+  EXPECT_EQ(w->scroll.top_line, 30);
+  ASSERT_TRUE(gui::scrollbar_get(w->vscroll, lo, hi, value));
+  EXPECT_EQ(value, 30);
+
+  // A paint mode without the bits takes the bars away.
+  redefine_window(log, {.paint_mode = paint_scroll_text});
+  w = FindWindowData(log);
+  const int old_bar = w->vscroll;
+  SetWinScrollbars(*w);
+  EXPECT_EQ(w->vscroll, 0);
+  EXPECT_FALSE(gui::scrollbar_exists(old_bar));
+  EXPECT_EQ(gui::content_width(g), gui::window_width(g)) << "the drawing area takes their room back";
+}
+
 }  // namespace

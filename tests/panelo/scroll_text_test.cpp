@@ -18,6 +18,8 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/scrollbars.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
 #include "tests/panelo/window_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -291,6 +293,48 @@ TEST_F(ScrollText, UnitsBoundOrMessageOrUnknown) {
   EXPECT_EQ(stat, 0x10000);
   C_CLOSE_MESSAGE_UNIT(14);
   EXPECT_EQ(pn_scroll_write(14, "gone", 4), -1);
+}
+
+TEST_F(ScrollText, TheProgramsWritesAndReadsOfABoundUnit) {
+  make_area(4);
+  ASSERT_TRUE(bind_scroll_unit({.box = box}, 20, false));
+  EXPECT_TRUE(rt::unit_connected(20));
+  EXPECT_EQ(rt::write_record(20, "first"), 0);
+  EXPECT_EQ(rt::write_partial(20, "sec"), 0);
+  EXPECT_EQ(rt::write_record(20, "ond"), 0);
+  EXPECT_EQ(rt::write_formatted(20, "(a,i4)", rt::OutList("n =", std::int32_t{42})), 0);
+  EXPECT_EQ(klvr_test::read_file(box->scroll.file_name), "first\r\nsecond\r\nn =  42\r\n");
+  update_box(box);
+  EXPECT_EQ(shown_rows(4), (std::vector<int>{5, 6, 7, 0}));
+  EXPECT_EQ(rt::open_unit(20, "file.txt"), rt::ioerr_already_connected)
+      << "a bound unit is not opened on a file";
+
+  // Lines typed into the area are the unit's records.
+  ASSERT_TRUE(bind_scroll_unit({.box = box}, 21, true));
+  type(main, "typed\r");
+  std::string record;
+  EXPECT_EQ(rt::read_record(21, record), 0);
+  EXPECT_EQ(record, "typed");
+  EXPECT_NE(rt::write_record(21, "x"), 0) << "an input unit takes no writes";
+
+  // A message unit: one box per record.
+  ASSERT_TRUE(open_message_unit(22, "Listing"));
+  std::vector<std::string> boxes;
+  klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+    boxes.push_back(m.text());
+    m.press("OK");
+  });
+  EXPECT_EQ(rt::write_partial(22, "R = "), 0);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(rt::write_record(22, "0.05"), 0);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"R = 0.05"}));
+  C_CLOSE_MESSAGE_UNIT(22);
+  EXPECT_FALSE(rt::unit_connected(22));
+
+  // A unit on a file keeps its file.
+  ASSERT_EQ(rt::open_unit(23, "kept.txt"), 0);
+  EXPECT_FALSE(bind_scroll_unit({.box = box}, 23, false));
+  rt::close_unit(23);
 }
 
 }  // namespace

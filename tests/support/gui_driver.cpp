@@ -594,11 +594,16 @@ void Modal::cancel() {
     w->close();
 }
 
-void click_menu(int id) {
-  auto& m = gui::qt::menu_state().actions;
+void click_menu(int id, int window) {
+  gui::qt::MenuState* state = gui::qt::menus_of(window);
+  if (!state) {
+    ADD_FAILURE() << "no window " << window;
+    return;
+  }
+  auto& m = state->actions;
   auto it = m.find(id);
   if (it == m.end()) {
-    ADD_FAILURE() << "no menu item " << id;
+    ADD_FAILURE() << "no menu item " << id << " in window " << window;
     return;
   }
   it->second->trigger();
@@ -650,11 +655,16 @@ void choose_in_next_popup(int id) {
   timer->start(20);
 }
 
-void click_toolbar(int id) {
-  auto& b = gui::qt::bar_state().buttons;
+void click_toolbar(int id, int window) {
+  gui::qt::BarState* state = gui::qt::bars_of(window);
+  if (!state) {
+    ADD_FAILURE() << "no window " << window;
+    return;
+  }
+  auto& b = state->buttons;
   auto it = b.find(id);
   if (it == b.end() || !it->second) {
-    ADD_FAILURE() << "no toolbar button " << id;
+    ADD_FAILURE() << "no toolbar button " << id << " in window " << window;
     return;
   }
   it->second->trigger();

@@ -33,24 +33,15 @@ void report_close(QMenu* m) {
   });
 }
 
-}  // namespace gui::qt
-
-namespace gui {
-
-using namespace gui::qt;
-
-void menu_install(const MenuDecl& menu) {
-  MenuState& s = menu_state();
-  WindowRec* root = window(0);
-  if (!root) return;
-  auto* mw = static_cast<QMainWindow*>(root->widget.data());
-  QMenuBar* bar = mw->menuBar();
+// Builds a menu bar from the program's table into the record of its
+// window; a click posts the command for that window.
+void fill_menu_bar(QMenuBar* bar, std::span<const MenuItem> items, int window, MenuState& s) {
   bar->clear();
   s.actions.clear();
   s.popups.clear();
   QMenu* popup = nullptr;
   QMenu* top = nullptr;
-  for (const MenuItem& it : menu.items) {
+  for (const MenuItem& it : items) {
     const QString text = QString::fromUtf8(it.text.data(), static_cast<int>(it.text.size()));
     if (it.kind == MenuKind::popup || it.kind == MenuKind::submenu) {
       if (it.kind == MenuKind::popup || !top) {
@@ -75,14 +66,52 @@ void menu_install(const MenuDecl& menu) {
     a->setChecked(it.checked);
     const int id = it.id;
     // The check marks are the program's: a click only posts the command.
-    QObject::connect(a, &QAction::triggered, a, [a, id](bool) {
+    QObject::connect(a, &QAction::triggered, a, [a, id, window](bool) {
       a->setChecked(!a->isChecked());
-      post_message(Message{msg_menu, 0, id});
+      post_message(Message{msg_menu, window, id});
     });
     a->setObjectName(QString::number(id));
     s.actions[id] = a;
     report_hover(a, id);
   }
+}
+
+void set_check_in(MenuState& s, int id, bool checked) {
+  auto& m = s.actions;
+  auto it = m.find(id);
+  if (it != m.end()) {
+    it->second->setCheckable(checked);
+    it->second->setChecked(checked);
+    return;
+  }
+  // A popup carries its mark on its title's action.
+  auto& p = s.popups;
+  if (auto q = p.find(id); q != p.end() && q->second) {
+    q->second->menuAction()->setCheckable(checked);
+    q->second->menuAction()->setChecked(checked);
+  }
+}
+
+bool checked_in(const MenuState& s, int id) {
+  auto& m = s.actions;
+  auto it = m.find(id);
+  if (it != m.end()) return it->second->isChecked();
+  auto& p = s.popups;
+  auto q = p.find(id);
+  return q != p.end() && q->second && q->second->menuAction()->isChecked();
+}
+
+}  // namespace gui::qt
+
+namespace gui {
+
+using namespace gui::qt;
+
+void menu_install(const MenuDecl& menu) {
+  WindowRec* root = window(0);
+  if (!root) return;
+  auto* mw = static_cast<QMainWindow*>(root->widget.data());
+  fill_menu_bar(mw->menuBar(), menu.items, 0, menu_state());
 }
 
 void menu_hover_enable(bool on) { hover_on = on; }
@@ -123,30 +152,9 @@ int popup_menu_at(std::span<const MenuItem> items, int x, int y) {
 }
 bool menu_hover_enabled() { return hover_on; }
 
-void menu_set_check(int id, bool checked) {
-  auto& m = menu_state().actions;
-  auto it = m.find(id);
-  if (it != m.end()) {
-    it->second->setCheckable(checked);
-    it->second->setChecked(checked);
-    return;
-  }
-  // A popup carries its mark on its title's action.
-  auto& p = menu_state().popups;
-  if (auto q = p.find(id); q != p.end() && q->second) {
-    q->second->menuAction()->setCheckable(checked);
-    q->second->menuAction()->setChecked(checked);
-  }
-}
+void menu_set_check(int id, bool checked) { set_check_in(menu_state(), id, checked); }
 
-bool menu_checked(int id) {
-  auto& m = menu_state().actions;
-  auto it = m.find(id);
-  if (it != m.end()) return it->second->isChecked();
-  auto& p = menu_state().popups;
-  auto q = p.find(id);
-  return q != p.end() && q->second && q->second->menuAction()->isChecked();
-}
+bool menu_checked(int id) { return checked_in(menu_state(), id); }
 
 void menu_set_text(int id, std::string_view text) {
   auto& m = menu_state().actions;

@@ -8,6 +8,26 @@
 
 #include "platform/gui/qt/state.h"
 
+namespace gui::qt {
+
+void place_status_parts(QStatusBar* sb, std::span<const StatusPlace> parts, BarState& b) {
+  for (auto& l : b.parts) delete l.data();
+  b.parts.clear();
+  sb->setSizeGripEnabled(false);
+  const int h = sb->fontMetrics().height() + 6;
+  sb->setMinimumHeight(h);
+  for (const StatusPlace& p : parts) {
+    auto* l = new QLabel(sb);
+    l->setObjectName(QString("status") + QString::number(b.parts.size() + 1));
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setGeometry(p.x, 0, std::max(0, p.width), h);
+    l->setVisible(p.width > 0);
+    b.parts.emplace_back(l);
+  }
+}
+
+}  // namespace gui::qt
+
 namespace gui {
 
 using namespace gui::qt;
@@ -23,20 +43,7 @@ QStatusBar* root_status_bar() {
 void status_bar_place(std::span<const StatusPlace> parts) {
   QStatusBar* sb = root_status_bar();
   if (!sb) return;
-  BarState& b = bar_state();
-  for (auto& l : b.parts) delete l.data();
-  b.parts.clear();
-  sb->setSizeGripEnabled(false);
-  const int h = sb->fontMetrics().height() + 6;
-  sb->setMinimumHeight(h);
-  for (const StatusPlace& p : parts) {
-    auto* l = new QLabel(sb);
-    l->setObjectName(QString("status") + QString::number(b.parts.size() + 1));
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setGeometry(p.x, 0, std::max(0, p.width), h);
-    l->setVisible(p.width > 0);
-    b.parts.emplace_back(l);
-  }
+  place_status_parts(sb, parts, bar_state());
 }
 
 bool status_part_geometry(int part, int& x, int& width) {

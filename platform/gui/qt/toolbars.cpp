@@ -12,6 +12,37 @@
 
 #include "platform/gui/qt/state.h"
 
+namespace gui::qt {
+
+void fill_toolbar(QToolBar* tb, std::span<const ToolButton> buttons, int window, BarState& state) {
+  tb->setMovable(false);
+  tb->setIconSize(QSize(16, 16));
+  for (const ToolButton& b : buttons) {
+    if (b.id == 0) {
+      tb->addSeparator();
+      continue;
+    }
+    QAction* a = b.image ? tb->addAction(QIcon(QPixmap::fromImage(to_qimage(*b.image))), qs(b.tip))
+                         : tb->addAction(qs(b.tip));
+    a->setToolTip(qs(b.tip));
+    a->setObjectName(QString::number(b.id));
+    a->setCheckable(b.checkable);
+    a->setChecked(b.checked);
+    a->setEnabled(b.enabled);
+    a->setVisible(!b.hidden);
+    if (b.image) a->setData(QVariant::fromValue(to_qimage(*b.image)));
+    const int id = b.id;
+    // The check mark is the program's: a click only posts the command.
+    QObject::connect(a, &QAction::triggered, a, [a, id, window](bool) {
+      if (a->isCheckable()) a->setChecked(!a->isChecked());
+      post_message(Message{msg_menu, window, id});
+    });
+    state.buttons[id] = a;
+  }
+}
+
+}  // namespace gui::qt
+
 namespace gui {
 
 using namespace gui::qt;
@@ -53,36 +84,13 @@ void toolbar_place(int position, std::span<const ToolButton> buttons) {
   if (!mw || buttons.empty()) return;
   auto* tb = new QToolBar(mw);
   tb->setObjectName(QString("toolbar") + QString::number(position));
-  tb->setMovable(false);
-  tb->setIconSize(QSize(16, 16));
   // Positions in order from the left: before the first toolbar of a higher position.
   QToolBar* before = nullptr;
   for (int p = position + 1; p <= 4 && !before; ++p) before = bars()[static_cast<std::size_t>(p)].data();
   if (before) mw->insertToolBar(before, tb);
   else mw->addToolBar(tb);
   bars()[static_cast<std::size_t>(position)] = tb;
-  for (const ToolButton& b : buttons) {
-    if (b.id == 0) {
-      tb->addSeparator();
-      continue;
-    }
-    QAction* a = b.image ? tb->addAction(QIcon(QPixmap::fromImage(to_qimage(*b.image))), qs(b.tip))
-                         : tb->addAction(qs(b.tip));
-    a->setToolTip(qs(b.tip));
-    a->setObjectName(QString::number(b.id));
-    a->setCheckable(b.checkable);
-    a->setChecked(b.checked);
-    a->setEnabled(b.enabled);
-    a->setVisible(!b.hidden);
-    if (b.image) a->setData(QVariant::fromValue(to_qimage(*b.image)));
-    const int id = b.id;
-    // The check mark is the program's: a click only posts the command.
-    QObject::connect(a, &QAction::triggered, a, [a, id](bool) {
-      if (a->isCheckable()) a->setChecked(!a->isChecked());
-      post_message(Message{msg_menu, 0, id});
-    });
-    bar_state().buttons[id] = a;
-  }
+  fill_toolbar(tb, buttons, 0, bar_state());
 }
 
 bool toolbar_present(int position) {
