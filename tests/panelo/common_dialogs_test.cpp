@@ -78,10 +78,10 @@ TEST_F(PaneloCommonDialogs, SaveAsksBeforeReplacingUnlessOpenRanFirst) {
   on_next_modal([](Modal& m) { m.press("Yes"); });
   EXPECT_TRUE(get_save_file_name(file));
   std::filesystem::current_path(start);
-  // A new name is not asked about.
+  // A new name is not asked about (typed over old.dat, which the dialog starts with).
   on_next_modal([](Modal& m) { m.choose_file("data/new.dat"); });
-  file.assign(256, ' ');
   EXPECT_TRUE(get_save_file_name(file));
+  EXPECT_EQ(std::filesystem::path(unpadded_text(file)).filename(), "new.dat");
   std::filesystem::current_path(start);
   // Flags without the prompt switch it off, and they stay.
   on_next_modal([](Modal& m) { m.choose_file("data/old.dat"); });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -546,6 +547,12 @@ void Modal::choose_file(const std::string& path) {
     ADD_FAILURE() << "the file dialog \"" << title() << "\" has no name field";
     return;
   }
+  // Typing replaces the selection of the view: the dialog takes away what
+  // the typed name does not name only while the field has the focus, which
+  // offscreen it may not have yet, and a file selected at the start would
+  // stay the one chosen.
+  for (auto* view : f->findChildren<QAbstractItemView*>())
+    if (view->selectionModel()) view->selectionModel()->clearSelection();
   field->setText(name);
   if (field->text() != name) {
     ADD_FAILURE() << "the name field of \"" << title() << "\" did not take " << name.toStdString() << " but "
