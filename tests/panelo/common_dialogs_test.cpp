@@ -35,9 +35,11 @@ class PaneloCommonDialogs : public PaneloWindowTest {
 TEST_F(PaneloCommonDialogs, OpenWithFilterPairs) {
   const std::vector<std::string_view> filters = {"Data files   ", "*.dat", "All files", "*"};
   std::vector<std::string> shown;
+  std::string field = "?";
   on_next_modal([&](Modal& m) {
     ASSERT_TRUE(m.is_file_dialog());
     shown = m.name_filters();
+    field = m.file_name_field();
     m.choose_file("data/old.dat");
   });
   std::string file(256, ' ');
@@ -46,6 +48,7 @@ TEST_F(PaneloCommonDialogs, OpenWithFilterPairs) {
   ASSERT_TRUE(get_open_file_name(file, {.filters = filters, .file_title = &title}));
   EXPECT_EQ(shown, (std::vector<std::string>{"Data files (*.dat)", "All files (*)"}));
   EXPECT_EQ(open_filter_list(), std::string("Data files\0*.dat\0All files\0*\0\0", 30));
+  EXPECT_EQ(field, "") << "a name of 256 blanks offers an empty name field";
   EXPECT_EQ(file.size(), 256u) << "a name of 256 blanks comes back padded to 256";
   EXPECT_EQ(unpadded_text(file), (std::filesystem::path(start) / "data/old.dat").string());
   EXPECT_EQ(title, "old.dat" + std::string(13, ' '));

@@ -524,6 +524,12 @@ std::vector<std::string> Modal::name_filters() const {
   return v;
 }
 
+std::string Modal::file_name_field() const {
+  auto* f = qobject_cast<QFileDialog*>(static_cast<QWidget*>(w_));
+  auto* field = f ? f->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+  return field ? field->text().toStdString() : std::string();
+}
+
 std::string Modal::directory() const {
   if (auto* f = qobject_cast<QFileDialog*>(static_cast<QWidget*>(w_)))
     return f->directory().absolutePath().toStdString();

@@ -89,6 +89,8 @@ class Modal {
   // (confirms) or cancel.
   std::vector<std::string> name_filters() const;
   std::string directory() const;
+  // What the name field of a file dialog shows.
+  std::string file_name_field() const;
   void choose_file(const std::string& path);
   void cancel();
   // Colour and font choosers: set the choice as the user would (then
