@@ -22,8 +22,6 @@ namespace tessaro {
 
 namespace {
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 constexpr int listing_unit = 7, summary_unit = 8, parameter_unit = 2;
 
 // Points of pattern p that lie inside one of its excluded regions, bounds
@@ -45,7 +43,7 @@ std::vector<bool> excluded_points(int p, int npts) {
       last = klvr_math_general::locate_r(x, npts, hi);
     }
     if (first < 1) first = 1;
-    for (int i = first; i <= last && i <= npts; ++i) out[ix(i)] = true;
+    for (int i = first; i <= last && i <= npts; ++i) out[i - 1] = true;
   }
   return out;
 }
@@ -107,7 +105,7 @@ float correlated_residuals_factor(int p, int npts, const std::vector<bool>& excl
   float rp = 0.0f, vp = 1.0f, s = 0.0f, t = 0.0f;
   bool inside = false;
   for (int i = 2; i <= npts; ++i) {
-    if (excluded[ix(i)] || !with_bragg(i, p) || !weighted(var(i, p))) continue;
+    if (excluded[i - 1] || !with_bragg(i, p) || !weighted(var(i, p))) continue;
     const float r = y(i, p) - background_at_point(i, p) - yc(i, p);
     const float v = var(i, p);
     if (rp * r > 0.0f) {
@@ -150,7 +148,7 @@ void pattern_agreement_sums(int p, int cycle, int end_flag) {
   bool have_prev_all = false, have_prev_bragg = false;
   float prev_all = 0.0f, prev_bragg = 0.0f;
   for (int i = 1; i <= npts; ++i) {
-    if (excluded[ix(i)]) continue;
+    if (excluded[i - 1]) continue;
     const float bg = background_at_point(i, p);
     const float yo = y(i, p), v = var(i, p);
     const float ycal = bg + yc(i, p);

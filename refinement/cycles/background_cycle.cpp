@@ -16,8 +16,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 float coefficient(int k, int p) { return pattern_parameters.value(14 + k, p); }  // B_k
 
 // Interpolation between the background points; the list is extended to
@@ -25,28 +23,28 @@ float coefficient(int k, int p) { return pattern_parameters.value(14 + k, p); } 
 void interpolated_points(int p, int n) {
   const int npts_stored = pattern_control.nba(p);
   if (npts_stored < 1 || n < 1) return;
-  std::vector<float> pos(static_cast<std::size_t>(npts_stored) + 1), h(pos.size());
+  rt::Array1<float> pos(npts_stored + 1), h(npts_stored + 1);
   for (int j = 1; j <= npts_stored; ++j) {
-    pos[ix(j)] = control_file_head.bkg_pos(j, p);
-    h[ix(j)] = pattern_parameters.value(13 + j, p);
+    pos(j) = control_file_head.bkg_pos(j, p);
+    h(j) = pattern_parameters.value(13 + j, p);
   }
   const float thmin = pattern_control.thmin(p), thmax = pattern_control.thmax(p);
   int m = 1;
-  if (pos[0] - thmin >= 0.0f) {
-    if (pattern_input.const_step(p) == 1) m = static_cast<int>((pos[0] - thmin) / pattern_control.step(p) + 1.5f);
+  if (pos(1) - thmin >= 0.0f) {
+    if (pattern_input.const_step(p) == 1) m = static_cast<int>((pos(1) - thmin) / pattern_control.step(p) + 1.5f);
     else
-      m = std::max(1, klvr_math_general::locate_r(rt::View1<const float>(&txv(1, p), n), n, pos[0]));
+      m = std::max(1, klvr_math_general::locate_r(rt::View1<const float>(&txv(1, p), n), n, pos(1)));
     m = std::min(m, n);
-    for (int i = 1; i <= m; ++i) bk(i, p) = h[0];
+    for (int i = 1; i <= m; ++i) bk(i, p) = h(1);
   }
   int count = npts_stored;
-  if (pos[ix(count)] <= thmax) {
+  if (pos(count) <= thmax) {
     ++count;
-    pos[ix(count)] = thmax;
-    h[ix(count)] = h[ix(count - 1)];
+    pos(count) = thmax;
+    h(count) = h(count - 1);
     if (count <= limits::ibacp) {
       control_file_head.bkg_pos(count, p) = thmax;
-      pattern_parameters.value(13 + count, p) = h[ix(count)];
+      pattern_parameters.value(13 + count, p) = h(count);
     }
   }
   int j0 = 2;
@@ -54,20 +52,20 @@ void interpolated_points(int p, int n) {
     const float x = txv(i, p);
     int found = 0;
     for (int j = j0; j <= count; ++j)
-      if (pos[ix(j)] - x > 0.0f) {
+      if (pos(j) - x > 0.0f) {
         found = j;
         break;
       }
     if (found == 0) {
       // No point strictly above: the abscissa is the last point (Thmax),
       // whose height holds from there on.
-      if (count >= 1 && x >= pos[ix(count)]) bk(i, p) = h[ix(count)];
+      if (count >= 1 && x >= pos(count)) bk(i, p) = h(count);
       continue;
     }
     const int j = found;
-    const float width = pos[ix(j)] - pos[ix(j - 1)];
-    const float slope = std::fabs(width) > 1.0e-4f ? (h[ix(j)] - h[ix(j - 1)]) / width : 0.0f;
-    bk(i, p) = h[ix(j - 1)] + (x - pos[ix(j - 1)]) * slope;
+    const float width = pos(j) - pos(j - 1);
+    const float slope = std::fabs(width) > 1.0e-4f ? (h(j) - h(j - 1)) / width : 0.0f;
+    bk(i, p) = h(j - 1) + (x - pos(j - 1)) * slope;
     j0 = std::max(2, j - 1);
   }
 }

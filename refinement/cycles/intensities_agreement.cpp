@@ -34,8 +34,6 @@
 namespace tessaro {
 
 namespace {
-
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 constexpr int out_unit = 7, sum_unit = 8, fourier_unit = 9, flip_unit = 10, int_unit = 15, prf_unit = 17, bad_unit = 77;
 constexpr const char* blank_marker = "     ";
 constexpr const char* excluded_marker = " Excl";
@@ -124,25 +122,24 @@ void write_flipping_header(int unit) {
 // The file of calculated intensities of a run without observations; the
 // records of phase phi are those of its own block.
 void write_calculated_intensity_file(int p, int phi, const Intensity_Block& b) {
-  const auto k = ix(phi);
   rt::close_unit(int_unit);
   rt::OpenOptions o;
   o.status = rt::OpenStatus::replace;
   o.action = rt::OpenAction::write;
   o.position = rt::OpenPosition::rewind;
   rt::open_unit(int_unit, std::string(rt::trim(run_identity.file_code)) + ".int", o);
-  const int nvk = phase_control.nvk(k + 1);
+  const int nvk = phase_control.nvk(phi);
   line(int_unit, rt::trim(control_file_head.title));
   // The record layout of the satellite list: h k l ivk, value, sigma, code,
   // extinction and q, then the indices with the propagation vector.
   const char* record_format = nvk != 0 ? "(4i4,2f13.4,i3,2f14.4,4x,3f9.4)" : "(3i4,2f13.4,i3,2f8.4)";
   line(int_unit, nvk != 0 ? "(4i4,2f13.4,i3,2f14.4,4x,3f9.4)" : "(3i4,2f13.4,i3,4f8.4)");
-  const float lambda = reflection_phases.lambda(k + 1)(p);
-  const int itypdata = reflection_phases.itypdata(k + 1)(p), ipow = reflection_phases.ipow(k + 1)(p);
-  if (reflection_phases.ub_given(k + 1)) {
+  const float lambda = reflection_phases.lambda(phi)(p);
+  const int itypdata = reflection_phases.itypdata(phi)(p), ipow = reflection_phases.ipow(phi)(p);
+  if (reflection_phases.ub_given(phi)) {
     line(int_unit, "!  Lambda  Itypdata  iPow  polarp  polarm  UB_mat ");
     put(int_unit, "(f8.4,2i8,2f10.5,i5)", rt::OutList(lambda, itypdata, ipow, tail_state.polarp, tail_state.polarm, 1));
-    const auto& u = reflection_phases.ub(k + 1);
+    const auto& u = reflection_phases.ub(phi);
     for (int r = 0; r < 3; ++r)
       put(int_unit, "(3f9.4)",
           rt::OutList(u[static_cast<std::size_t>(r)], u[static_cast<std::size_t>(r + 3)],
@@ -184,28 +181,27 @@ void write_calculated_intensity_file(int p, int phi, const Intensity_Block& b) {
 }  // namespace
 
 float intensity_agreement_factors(int p, int phi, int mode, int plot) {
-  const auto k = ix(phi), ip = ix(p);
   Intensity_Agreement_State& st = intensity_agreement_state;
   auto& rph = reflection_phases;
-  const Intensity_Statistics& stats = rph.stats(k + 1)(ip + 1);
+  const Intensity_Statistics& stats = rph.stats(phi)(p);
   const int maxreflx = run_dimensions.maxreflx, maxpoint = run_dimensions.maxpoint;
   const int cry = run_control.cry;
-  const int nd = std::clamp(phase_control.n_domains(k + 1), 0, 24);
-  const int nvk = phase_control.nvk(k + 1);
-  const int itypdata = rph.itypdata(k + 1)(ip + 1), ipow = rph.ipow(k + 1)(ip + 1);
+  const int nd = std::clamp(phase_control.n_domains(phi), 0, 24);
+  const int nvk = phase_control.nvk(phi);
+  const int itypdata = rph.itypdata(phi)(p), ipow = rph.ipow(phi)(p);
   const bool flipping = itypdata == 2;
-  const int iwg = pattern_control.iwg(ip + 1);
-  const int prf = pattern_control.prf(ip + 1), hkl = pattern_control.hkl(ip + 1), fou = pattern_control.fou(ip + 1);
-  const bool plot_points = pattern_control.ls2(ip + 1) == 4 && pattern_control.ipr(ip + 1) >= 0;
+  const int iwg = pattern_control.iwg(p);
+  const int prf = pattern_control.prf(p), hkl = pattern_control.hkl(p), fou = pattern_control.fou(p);
+  const bool plot_points = pattern_control.ls2(p) == 4 && pattern_control.ipr(p) >= 0;
   const Wght_Type wg = wght.allocated() && p <= wght.size() ? wght(p) : Wght_Type{};
-  const float rmub = phase_state.rmub(k + 1)(ip + 1), rmuc = phase_state.rmuc(k + 1)(ip + 1);
-  const float stored_chi2 = rph.correction_factor(k + 1)(ip + 1);
+  const float rmub = phase_state.rmub(phi)(p), rmuc = phase_state.rmuc(phi)(p);
+  const float stored_chi2 = rph.correction_factor(phi)(p);
   const bool listing = mode == 1;
 
   // Entry.
   const std::array<float, 25> f = domain_population_table(phi, p);
   const Intensity_Block b = intensity_block(phi, p);
-  st.sum_wo2(k + 1)(ip + 1) = st.sum_wo2_k0(k + 1)(ip + 1) = st.sum_wo2_k1(k + 1)(ip + 1) = 0.0f;
+  st.sum_wo2(phi)(p) = st.sum_wo2_k0(phi)(p) = st.sum_wo2_k1(phi)(p) = 0.0f;
   if (mode == 0) st.largest_weighted_difference = 0.0f;
   const float x_half = pp(phi, 35, p);
   const bool half = phase_pattern_parameters.number(phi, 35, p) != 0 || x_half > 0.0001f;
@@ -216,7 +212,7 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   if (listing) {
     if (prf != 0) open_profile_file(p, phi);
     if (std::abs(fou) > 0 && std::abs(fou) < 3)
-      put(fourier_unit, "(a,i3,1x,a30)", rt::OutList(" Phase no.: ", phi, phase_texts.name(k + 1).view()));
+      put(fourier_unit, "(a,i3,1x,a30)", rt::OutList(" Phase no.: ", phi, phase_texts.name(phi).view()));
     if (ipow == 2) {
       line(out_unit, " => Ical= scale*j*LP*Corr*F2  (C.W.)");
       line(out_unit,
@@ -331,8 +327,8 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
       sum_w[part] += wd;
       const float ov = flipping ? o - 1.0f : o;
       const float wo = q * ov * ov / w;
-      st.sum_wo2(k + 1)(ip + 1) += wo;
-      (part == 1 ? st.sum_wo2_k0 : st.sum_wo2_k1)(k + 1)(ip + 1) += wo;
+      st.sum_wo2(phi)(p) += wo;
+      (part == 1 ? st.sum_wo2_k0 : st.sum_wo2_k1)(phi)(p) += wo;
       marker = blank_marker;
     } else {
       delta = 0.0f;
@@ -416,7 +412,7 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   // After the loop.
   if (listing && prf != 0) write_profile_file(profile, flipping);
   if (plot_points) {
-    pattern_input.npts(ip + 1) = m;
+    pattern_input.npts(p) = m;
     refresh_live_plot(plot);
   }
   if (listing) {
@@ -427,8 +423,8 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
     }
     if (bad_file) rt::close_unit(bad_unit);
     if (prf != 0) rt::close_unit(prf_unit);
-    const int ajbt = std::abs(phase_control.jbt(k + 1));
-    if ((ajbt == 1 || ajbt == 5) && phase_state.mag_merge(k + 1)) {
+    const int ajbt = std::abs(phase_control.jbt(phi));
+    if ((ajbt == 1 || ajbt == 5) && phase_state.mag_merge(phi)) {
       float rf = 0.0f;
       merge_magnetic_reflections(p, phi, rf);
     }
@@ -437,13 +433,13 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   // Factors. A zero denominator (no observation, N = P) gives 0.
   const auto ratio = [](float a, float d) { return d > 0.0f ? 100.0f * a / d : 0.0f; };
   const auto root_ratio = [](float a, float d) { return d > 0.0f ? 100.0f * std::sqrt(a / d) : 0.0f; };
-  st.rf2 = ratio(sum_d[0], rph.sumf2(k + 1)(ip + 1));
-  st.rf = ratio(sum_f[0], rph.sumf(k + 1)(ip + 1));
-  st.rf2w = root_ratio(sum_w[0], st.sum_wo2(k + 1)(ip + 1));
-  const int dof = rph.nobs(k + 1)(ip + 1) - phase_setup_state.refined_atom_parameters(k + 1);
+  st.rf2 = ratio(sum_d[0], rph.sumf2(phi)(p));
+  st.rf = ratio(sum_f[0], rph.sumf(phi)(p));
+  st.rf2w = root_ratio(sum_w[0], st.sum_wo2(phi)(p));
+  const int dof = rph.nobs(phi)(p) - phase_setup_state.refined_atom_parameters(phi);
   st.chi2 = dof > 0 ? sum_w[0] / static_cast<float>(dof) : 0.0f;
-  rph.correction_factor(k + 1)(ip + 1) = st.chi2;
-  phase_pattern_state.r_bragg(k + 1)(ip + 1) = st.rf2;
+  rph.correction_factor(phi)(p) = st.chi2;
+  phase_pattern_state.r_bragg(phi)(p) = st.rf2;
   if (flipping) {
     st.r_flip = 100.0f * sum_d[0] / std::max(1.0f, stats.sum_r);
     st.r_flip_w = 100.0f * std::sqrt(sum_w[0] / std::max(1.0f, stats.sum_r2w));
@@ -453,10 +449,10 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   if (nvk != 0) {
     if (stats.sumf_k0 > 1.0f)
       st.fundamental = {ratio(sum_d[1], stats.sumf2_k0), ratio(sum_f[1], stats.sumf_k0),
-                        root_ratio(sum_w[1], st.sum_wo2_k0(k + 1)(ip + 1))};
+                        root_ratio(sum_w[1], st.sum_wo2_k0(phi)(p))};
     if (stats.sumf_k1 > 1.0f)
       st.satellite = {ratio(sum_d[2], stats.sumf2_k1), ratio(sum_f[2], stats.sumf_k1),
-                      root_ratio(sum_w[2], st.sum_wo2_k1(k + 1)(ip + 1))};
+                      root_ratio(sum_w[2], st.sum_wo2_k1(phi)(p))};
   }
 
   // Reports.

@@ -25,8 +25,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 void add_deriv(int k, float v) {
   if (k >= 1 && k <= deriv.size()) deriv(k) += v;
 }
@@ -67,7 +65,7 @@ float call_magnetic(Magnetic_Kernel kind, int p, int r, int phi, int nsym, int n
 
 rt::Mat3<std::int32_t> domain_matrix(const Magdom_Extra& e, int d) {
   rt::Mat3<std::int32_t> m;
-  const auto& a = e.dmat[ix(d)];
+  const auto& a = e.dmat[d - 1];
   for (int c = 1; c <= 3; ++c)
     for (int r = 1; r <= 3; ++r) m(r, c) = a[static_cast<std::size_t>(3 * (c - 1) + r - 1)];
   return m;
@@ -78,7 +76,7 @@ int real_number(float v) { return static_cast<int>(v); }
 struct Domain_Values {
   int nd = 0;
   bool chiral = false;
-  std::array<float, limits::max_domains> id{}, jd{};
+  rt::Fixed1<float, limits::max_domains> id{}, jd{};
 };
 
 // The magnetic part of a satellite or purely magnetic reflection; at a
@@ -105,7 +103,7 @@ float magnetic_part(int p, int r, int phi, int nsym, int nat, int offset, int ce
     return (1.0f - c) * i1 + c * i2;
   }
   const Magdom_Type& md = magdom(set);
-  const Magdom_Extra& ex = phase_state.magdom_extra[ix(set)];
+  const Magdom_Extra& ex = phase_state.magdom_extra[set - 1];
   if (ex.twin) domain_kind = 'T';
   const int nd = std::clamp(md.count, 0, limits::max_domains);
   dv.nd = nd;
@@ -116,32 +114,32 @@ float magnetic_part(int p, int r, int phi, int nsym, int nat, int offset, int ce
     opt.matrix = domain_matrix(ex, d);
     opt.kind = domain_kind;
     if (ex.trans && (kind == Magnetic_Kernel::general || form.value_only)) {
-      const auto& t = ex.dt[ix(d)];
+      const auto& t = ex.dt[d - 1];
       opt.translation = rt::Vec3<float>(t[0], t[1], t[2]);
     }
     const float id = call_magnetic(kind, p, r, phi, nsym, nat, offset, cen, h, s2, opt, form);
-    dv.id[ix(d)] = id;
-    part += md.pop[ix(d)][0] * id;
+    dv.id(d) = id;
+    part += md.pop[d - 1][0] * id;
     if (dv.chiral) {
       opt.other_chirality = true;
       const float jd = call_magnetic(kind, p, r, phi, nsym, nat, offset, cen, h, s2, opt, form);
-      dv.jd[ix(d)] = jd;
-      part += md.pop[ix(d)][1] * jd;
+      dv.jd(d) = jd;
+      part += md.pop[d - 1][1] * jd;
     }
   }
   if (!at_nuclear && nd > 0 && !form.value_only) {
     if (!dv.chiral) {
-      const float last = dv.id[ix(nd)];
+      const float last = dv.id(nd);
       for (int d = 1; d < nd; ++d) {
-        const int n = real_number(md.number[ix(d)][0]);
-        if (n != 0) add_deriv(n, dv.id[ix(d)] - last);
+        const int n = real_number(md.number[d - 1][0]);
+        if (n != 0) add_deriv(n, dv.id(d) - last);
       }
     } else {
-      const float last = dv.jd[ix(nd)];
+      const float last = dv.jd(nd);
       for (int d = 1; d <= nd; ++d) {
-        const int n1 = real_number(md.number[ix(d)][0]), n2 = real_number(md.number[ix(d)][1]);
-        if (n1 != 0) add_deriv(n1, dv.id[ix(d)] - last);
-        if (n2 != 0) add_deriv(n2, dv.jd[ix(d)] - last);
+        const int n1 = real_number(md.number[d - 1][0]), n2 = real_number(md.number[d - 1][1]);
+        if (n1 != 0) add_deriv(n1, dv.id(d) - last);
+        if (n2 != 0) add_deriv(n2, dv.jd(d) - last);
       }
     }
   }
@@ -159,9 +157,9 @@ void domain_listing_line(const rt::Vec3<float>& h, float part, const Domain_Valu
   if (!rt::unit_connected(magnetic_domain_unit)) return;
   rt::OutList items(h(1), h(2), h(3), part);
   int n = 1;
-  for (int d = 1; d <= dv.nd; ++d, ++n) items.add(dv.id[ix(d)]);
+  for (int d = 1; d <= dv.nd; ++d, ++n) items.add(dv.id(d));
   if (dv.chiral)
-    for (int d = 1; d <= dv.nd; ++d, ++n) items.add(dv.jd[ix(d)]);
+    for (int d = 1; d <= dv.nd; ++d, ++n) items.add(dv.jd(d));
   rt::write_formatted(magnetic_domain_unit, "(3f7.2," + std::to_string(n) + "f10.4)", items);
 }
 

@@ -23,8 +23,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 float pp(int phi, int slot, int p) { return slot == 0 ? 0.0f : phase_pattern_parameters.value(phi, slot, p); }
 int pn(int phi, int slot, int p) { return slot == 0 ? 0 : phase_pattern_parameters.number(phi, slot, p); }
 

@@ -37,8 +37,6 @@ namespace {
 
 namespace mg = klvr_math_general;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 constexpr int listing = 7, summary = 8, fourier_unit = 9, profile_unit = 17, bad_unit = 77;
 
 rt::Vec3<std::int32_t> indices_of(std::int32_t word) {
@@ -118,10 +116,10 @@ int row_length(int n_refined) {
 
 // The observation step shared by both normal-equation routines.
 struct Group_Sums {
-  std::vector<float> g;
+  rt::Array1<float> g;
   float sc = 0.0f;
   void clear() {
-    std::fill(g.begin(), g.end(), 0.0f);
+    g.fill(0.0f);
     sc = 0.0f;
   }
 };
@@ -136,9 +134,9 @@ void observation_step(int p, int phase, int r, int n, float w_extra, Group_Sums&
     v = std::max(v, 1.0e-10f);
     const float w = q * w_extra / v;
     for (int i = 1; i <= n; ++i) {
-      const float gi = gs.g[ix(i)];
+      const float gi = gs.g(i);
       vx(i) += delta * w * gi;
-      for (int j = i; j <= n; ++j) rjac(i, j) += w * gi * gs.g[ix(j)];
+      for (int j = i; j <= n; ++j) rjac(i, j) += w * gi * gs.g(j);
     }
     gs.clear();
   } else if (o >= 0.0f) {
@@ -209,9 +207,9 @@ void split_lines(int unit, int part) {
   const auto& a = laue_agreement;
   const bool fundamental = part == 1;
   const std::string kind = fundamental ? "fundamental" : "satellite  ";
-  out(unit, "(a,g10.3)", rt::OutList(" =>    RF2 - " + kind + " reflections: ", a.rf2[ix(part + 1)]));
-  out(unit, "(a,g10.3)", rt::OutList(" =>    RF  - " + kind + " reflections: ", a.rf[ix(part + 1)]));
-  out(unit, "(a,g10.3)", rt::OutList(" =>    RF2w- " + kind + " reflections: ", a.rf2w[ix(part + 1)]));
+  out(unit, "(a,g10.3)", rt::OutList(" =>    RF2 - " + kind + " reflections: ", a.rf2[part]));
+  out(unit, "(a,g10.3)", rt::OutList(" =>    RF  - " + kind + " reflections: ", a.rf[part]));
+  out(unit, "(a,g10.3)", rt::OutList(" =>    RF2w- " + kind + " reflections: ", a.rf2w[part]));
 }
 
 }  // namespace
@@ -227,7 +225,7 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
   const float wpat = control_file_head.w_pat(p);
   auto& cl = laue_correction_list;
   Group_Sums gs;
-  gs.g.assign(static_cast<std::size_t>(n), 0.0f);
+  gs.g.resize(n, 0.0f);
   rt::Array2<float> entry_derivatives;
   for (int phase = 1; phase <= run_control.nph; ++phase) {
     auto& list = laue_reflection_list(phase);
@@ -240,15 +238,15 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
     // What the kernels leave for an entry (magnetic part, A, B, phase) is
     // kept per entry and written under each observation of that entry, not
     // under the row numbered like the entry.
-    std::vector<float> mag(static_cast<std::size_t>(count), 0.0f), ea(mag), eb(mag), eph(mag);
-    std::vector<std::uint8_t> has_mag(static_cast<std::size_t>(count), 0);
+    rt::Array1<float> mag(count, 0.0f), ea(count, 0.0f), eb(count, 0.0f), eph(count, 0.0f);
+    rt::Array1<std::uint8_t> has_mag(count, 0);
     const bool row_ok = asfa.allocated() && bsfa.allocated() && fhasen.allocated();
     for (int a = 1; a <= count; ++a) {
-      if (list.measured[ix(a)] == 0) continue;
-      const auto& hkl = list.hkl[ix(a)];
-      const int ivk = list.ivk[ix(a)];
+      if (list.measured[a - 1] == 0) continue;
+      const auto& hkl = list.hkl[a - 1];
+      const int ivk = list.ivk[a - 1];
       const rt::Vec3<float> x = real_indices(hkl, ivk, phase);
-      const float s = list.s[ix(a)];
+      const float s = list.s[a - 1];
       if (n > 0) std::fill(deriv.data(), deriv.data() + n, 0.0f);
       const bool keep = row_ok && a <= asfa.rows();
       float sa = 0, sb = 0, sp = 0;
@@ -262,18 +260,18 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
       m = unset;
       laue_reflection_intensity(p, a, phase, nsym, nat, offset, cen, hkl, x, s * s, value, ivk, &m);
       if (m != unset) {
-        mag[ix(a)] = m;
-        has_mag[ix(a)] = 1;
+        mag(a) = m;
+        has_mag(a) = 1;
       }
       if (keep) {
-        ea[ix(a)] = asfa(a, p);
-        eb[ix(a)] = bsfa(a, p);
-        eph[ix(a)] = fhasen(a, p);
+        ea(a) = asfa(a, p);
+        eb(a) = bsfa(a, p);
+        eph(a) = fhasen(a, p);
         asfa(a, p) = sa;
         bsfa(a, p) = sb;
         fhasen(a, p) = sp;
       }
-      list.intensity[ix(a)] = value;
+      list.intensity[a - 1] = value;
       for (int j = 1; j <= n; ++j) entry_derivatives(a, j) = deriv(j);
     }
 
@@ -294,10 +292,10 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
         if (e <= cl.size()) cl.lambda(e) = refs_at(r, 5, p);
         const int code = std::abs(icod(r, p));
         const float scale = scale_of_code(phase, code, p);
-        const auto& hkl = list.hkl[ix(a)];
-        const rt::Vec3<float> x = real_indices(hkl, list.ivk[ix(a)], phase);
-        const float s = list.s[ix(a)];
-        const float intensity = list.intensity[ix(a)];
+        const auto& hkl = list.hkl[a - 1];
+        const rt::Vec3<float> x = real_indices(hkl, list.ivk[a - 1], phase);
+        const float s = list.s[a - 1];
+        const float intensity = list.intensity[a - 1];
         if (intensity >= 1.0e-10f) {
           const float inv = 1.0f / intensity;
           for (int j = 1; j <= n; ++j) deriv(j) = entry_derivatives(a, j) * inv;
@@ -306,17 +304,17 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
         ical = scale * intensity * corr(r, p);
         ff(r, p) = intensity;
         if (row_ok && r <= asfa.rows()) {
-          asfa(r, p) = ea[ix(a)];
-          bsfa(r, p) = eb[ix(a)];
-          fhasen(r, p) = eph[ix(a)];
+          asfa(r, p) = ea(a);
+          bsfa(r, p) = eb(a);
+          fhasen(r, p) = eph(a);
         }
-        if (has_mag[ix(a)] != 0 && bk.allocated()) {
+        if (has_mag(a) != 0 && bk.allocated()) {
           const int row = run_dimensions.maxpoint - maxreflx + r;
-          if (row >= 1 && row <= bk.rows()) bk(row, p) = mag[ix(a)];
+          if (row >= 1 && row <= bk.rows()) bk(row, p) = mag(a);
         }
         const int ns = scale_number(phase, code, p);
         if (ns >= 1 && ns <= n) deriv(ns) = scale >= 1.0e-15f ? 1.0f / scale : 0.0f;
-        for (int j = 1; j <= n; ++j) gs.g[ix(j)] += ical * deriv(j);
+        for (int j = 1; j <= n; ++j) gs.g(j) += ical * deriv(j);
       }
       gs.sc += ical;
       observation_step(p, phase, r, n, w_extra, gs);
@@ -333,7 +331,7 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
 void laue_intensities_normal_matrix_domains(int p, int n_refined) {
   const int n = row_length(n_refined);
   Group_Sums gs;
-  gs.g.assign(static_cast<std::size_t>(n), 0.0f);
+  gs.g.resize(n, 0.0f);
   for (int phase = 1; phase <= run_control.nph; ++phase) {
     if (!(std::abs(phase_control.irf(phase)(p)) == 4 || run_control.cry == 4)) continue;
     const int offset = phase_offset(phase);
@@ -381,7 +379,7 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
           const int nc = dt.n[static_cast<std::size_t>(c)];
           if (nc >= 1 && nc <= n) deriv(nc) += s1 * value;
         }
-        for (int j = 1; j <= n; ++j) gs.g[ix(j)] += deriv(j) * corr(r, p);
+        for (int j = 1; j <= n; ++j) gs.g(j) += deriv(j) * corr(r, p);
       }
       gs.sc += scale * ff(r, p) * corr(r, p);
       observation_step(p, phase, r, n, w_extra, gs);
@@ -395,19 +393,18 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
 // ---------------------------------------------------------------------------
 
 float laue_agreement_factors(int p, int phi, int mode, int plot) {
-  const auto k = ix(phi), ip = ix(p);
-  const int nd = std::clamp(phase_control.n_domains(k + 1), 0, limits::max_domains);
+  const int nd = std::clamp(phase_control.n_domains(phi), 0, limits::max_domains);
   const Domain_Table dt = nd > 0 ? domain_table(phi, p, nd) : Domain_Table{};
   const float s1 = phase_pattern_parameters.value(phi, 1, p);
-  const int prf = pattern_control.prf(ip + 1), fou = pattern_control.fou(ip + 1);
+  const int prf = pattern_control.prf(p), fou = pattern_control.fou(p);
   const int cry = run_control.cry;
-  const int ipow = reflection_phases.ipow(k + 1)(ip + 1);
-  const int itypdata = reflection_phases.itypdata(k + 1)(ip + 1);
-  const int nvk = phase_control.nvk(k + 1);
+  const int ipow = reflection_phases.ipow(phi)(p);
+  const int itypdata = reflection_phases.itypdata(phi)(p);
+  const int nvk = phase_control.nvk(phi);
   const bool listing_mode = mode == 1;
-  const bool live = pattern_control.ls2(ip + 1) == 4 && pattern_control.ipr(ip + 1) >= 0;
-  const auto& st = reflection_phases.stats(k + 1)(ip + 1);
-  const float rmub = phase_state.rmub(k + 1)(ip + 1), rmuc = phase_state.rmuc(k + 1)(ip + 1);
+  const bool live = pattern_control.ls2(p) == 4 && pattern_control.ipr(p) >= 0;
+  const auto& st = reflection_phases.stats(phi)(p);
+  const float rmub = phase_state.rmub(phi)(p), rmuc = phase_state.rmuc(phi)(p);
 
   auto scale_for = [&](int code) {
     return nd > 0 ? s1 * dt.f[static_cast<std::size_t>(std::min(code, 24))] : scale_of_code(phi, code, p);
@@ -433,7 +430,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
     }
     if (std::abs(fou) > 0 && std::abs(fou) < 3)
       out(fourier_unit, "(a,i3,1x,a30)",
-          rt::OutList(" Phase no.: ", phi, std::string(phase_texts.name(k + 1).view().substr(0, 30))));
+          rt::OutList(" Phase no.: ", phi, std::string(phase_texts.name(phi).view().substr(0, 30))));
     line(listing, " => Ical= scale*Corr*F2=scale*Lp*Flux*Abs*Eff*Ext*F2");
     line(listing,
          "   h   k   l ivk   cod      Iobs         Ical       Ical(mag)"
@@ -452,7 +449,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   }
 
   // 2. Sums over the groups. Index 0 all, 1 fundamental, 2 satellite.
-  auto& wo2 = laue_agreement.sum_wo2(k + 1)(ip + 1);
+  auto& wo2 = laue_agreement.sum_wo2(phi)(p);
   wo2 = {0.0f, 0.0f, 0.0f};
   std::array<float, 3> sum_sqrt{}, sum_delta{}, sum_wd2{};
   if (mode == 0) laue_agreement.largest_ratio = 0.0f;
@@ -505,7 +502,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
       sum_delta[0] += std::abs(delta);
       sum_delta[part] += std::abs(delta);
       weight_of(p, o, sc, sigma, refs_at(i, 4, p), st.variance, q, w);
-      if (rmuc > 0.9f && laue_agreement.chi2(k + 1)(ip + 1) > 0.1f) w *= laue_agreement.chi2(k + 1)(ip + 1);
+      if (rmuc > 0.9f && laue_agreement.chi2(phi)(p) > 0.1f) w *= laue_agreement.chi2(phi)(p);
       const float wd = q * delta * delta / w, wo = q * o * o / w;
       sum_wd2[0] += wd;
       sum_wd2[part] += wd;
@@ -573,13 +570,13 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
     for (int j = 0; j < ne; ++j) keys[static_cast<std::size_t>(j)] = profile_entries[static_cast<std::size_t>(j)].s;
     if (ne > 0) mg::sort_r(rt::View1<const float>(keys.data(), ne), ne, rt::View1<std::int32_t>(order.data(), ne));
     for (int j = 0; j < ne; ++j) {
-      const auto& e = profile_entries[ix(order[static_cast<std::size_t>(j)])];
+      const auto& e = profile_entries[order[static_cast<std::size_t>(j)] - 1];
       out(profile_unit, "(f12.5,4f12.2,3i4,i5,a)",
           rt::OutList(e.s, e.o, e.sc, e.sigma, e.ratio, e.h, e.k, e.l, e.ivk, e.text));
     }
   }
   if (live && p == std::max(tail_state.plot_pattern, 1)) {
-    pattern_input.npts(ip + 1) = m;
+    pattern_input.npts(p) = m;
     refresh_live_plot(plot);
   }
   if (listing_mode) {
@@ -590,8 +587,8 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
     }
     rt::close_unit(bad_unit);
     if (prf != 0) rt::close_unit(profile_unit);
-    const int ajbt = std::abs(phase_control.jbt(k + 1));
-    if ((ajbt == 1 || ajbt == 5) && phase_state.mag_merge(k + 1)) {
+    const int ajbt = std::abs(phase_control.jbt(phi));
+    if ((ajbt == 1 || ajbt == 5) && phase_state.mag_merge(phi)) {
       float rf_merged = 0.0f;
       merge_magnetic_reflections(p, phi, rf_merged);
     }
@@ -602,12 +599,12 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   auto pct = [](float num, float den) { return den > 0.0f ? 100.0f * num / den : 0.0f; };
   auto pct_sqrt = [](float num, float den) { return den > 0.0f ? 100.0f * std::sqrt(num / den) : 0.0f; };
   a.rf2w[0] = pct_sqrt(sum_wd2[0], wo2[0]);
-  const int dof = reflection_phases.nobs(k + 1)(ip + 1) - phase_setup_state.refined_atom_parameters(k + 1);
+  const int dof = reflection_phases.nobs(phi)(p) - phase_setup_state.refined_atom_parameters(phi);
   a.last_chi2 = sum_wd2[0] / static_cast<float>(std::max(dof, 1));
-  a.chi2(k + 1)(ip + 1) = a.last_chi2;
-  a.rf[0] = pct(sum_sqrt[0], reflection_phases.sumf(k + 1)(ip + 1));
-  a.rf2[0] = pct(sum_delta[0], reflection_phases.sumf2(k + 1)(ip + 1));
-  phase_pattern_state.r_bragg(k + 1)(ip + 1) = a.rf2[0];
+  a.chi2(phi)(p) = a.last_chi2;
+  a.rf[0] = pct(sum_sqrt[0], reflection_phases.sumf(phi)(p));
+  a.rf2[0] = pct(sum_delta[0], reflection_phases.sumf2(phi)(p));
+  phase_pattern_state.r_bragg(phi)(p) = a.rf2[0];
   a.rf2[1] = a.rf2[2] = a.rf2w[1] = a.rf2w[2] = a.rf[1] = a.rf[2] = 0.0f;
   if (nvk != 0) {
     if (st.sumf_k0 > 1.0f) {

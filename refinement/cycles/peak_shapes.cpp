@@ -1,7 +1,6 @@
 // The normalised peak functions of the profile codes, the Pearson VII
 // constants, the derivatives of the three-component pseudo-Voigt and the
 // two asymmetry functions.
-#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -17,8 +16,6 @@
 namespace tessaro {
 
 namespace {
-
-constexpr std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 
 // Normalised pseudo-Voigt per unit FWHM at X = (delta/H)^2, its slope
 // -dpV/dX and its derivative with respect to eta.
@@ -41,13 +38,13 @@ double digamma(double x) {
 // B(u) = Gamma(u)/Gamma(u - 1/2) and A(u) = dB/du at u_j = 0.58 + 0.02 j,
 // j = 1 .. 52, in single precision.
 struct Pearson_Tables {
-  std::array<float, 52> b{}, a{};
+  rt::Fixed1<float, 52> b{}, a{};
   Pearson_Tables() {
     for (int j = 1; j <= 52; ++j) {
       const double u = 0.58 + 0.02 * j;
       const double bj = std::tgamma(u) / std::tgamma(u - 0.5);
-      b[at(j)] = static_cast<float>(bj);
-      a[at(j)] = static_cast<float>(bj * (digamma(u) - digamma(u - 0.5)));
+      b(j) = static_cast<float>(bj);
+      a(j) = static_cast<float>(bj * (digamma(u) - digamma(u - 0.5)));
     }
   }
 };
@@ -69,19 +66,19 @@ float numerical_value(int p, float x_peak) {
     b = klvr_math_general::locate_r(rt::View1<const float>(tab.positions.data(), tab.n_pos), tab.n_pos, x_peak);
     if (b == 0) b = 1;
     if (b >= tab.n_pos) b = tab.n_pos - 1;
-    s = (x_peak - tab.positions[at(b)]) / (tab.positions[at(b + 1)] - tab.positions[at(b)]);
+    s = (x_peak - tab.positions[b - 1]) / (tab.positions[b] - tab.positions[b - 1]);
   }
   const int i = klvr_math_general::locate_r(rt::View1<const float>(tab.t.data(), tab.n_t), tab.n_t, t);
   if (i == 0 || i >= tab.n_t) return 0.0f;
-  const float dt = tab.t[at(i + 1)] - tab.t[at(i)];
+  const float dt = tab.t[i] - tab.t[i - 1];
   float f, j;
   if (tab.n_pos < 2) {
     j = (tab.value(i + 1, 1) - tab.value(i, 1)) / dt;
-    f = tab.value(i, 1) + (t - tab.t[at(i)]) * j;
+    f = tab.value(i, 1) + (t - tab.t[i - 1]) * j;
   } else {
     const float f0 = (1.0f - s) * tab.value(i, b) + s * tab.value(i, b + 1);
     j = ((1.0f - s) * tab.value(i + 1, b) + s * tab.value(i + 1, b + 1) - f0) / dt;
-    f = f0 + (t - tab.t[at(i)]) * j;
+    f = f0 + (t - tab.t[i - 1]) * j;
   }
   peak_state.dlog_dx = (std::fabs(t) > 1.0e-5f && f > 1.0e-5f) ? -0.5f * j / (t * f) : 0.0f;
   return f / h;
@@ -188,8 +185,8 @@ void pearson_vii_profile(int p) {
   int j = static_cast<int>((u - 0.6f) / 0.02f + 1.0001f);
   if (j > 51) j = 51;
   const float f = (u - 0.58f - 0.02f * static_cast<float>(j)) / 0.02f;
-  float b = tab.b[at(j)] + (tab.b[at(j + 1)] - tab.b[at(j)]) * f;
-  float a = tab.a[at(j)] + (tab.a[at(j + 1)] - tab.a[at(j)]) * f;
+  float b = tab.b(j) + (tab.b(j + 1) - tab.b(j)) * f;
+  float a = tab.a(j) + (tab.a(j + 1) - tab.a(j)) * f;
   for (int i = 0; i < n; ++i) {
     const float q = static_cast<float>(i) + u;
     const float qh = q - 0.5f;

@@ -35,8 +35,6 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 // Points per block of the point sums, and per run of kept terms.
 constexpr int block_points = 64;
 constexpr int chunk_blocks = 32;

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -38,8 +37,6 @@
 namespace tessaro {
 
 namespace {
-
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 constexpr float rad = 0.017453292f;
 
 int phase_of(std::int32_t word) {
@@ -61,14 +58,12 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
   // f'' of the species, the Friedel average unless the list is of single
   // reflections, and the atom derivatives of the squared modulus.
   constexpr float two_pi = 6.2831855f;
-  const auto kph = ix(phase), kp = ix(p);
-  const int nsym = phase_control.nsym(kph + 1), nat = std::max(phase_control.nat(kph + 1), 0);
-  const bool acentric = phase_control.cen(kph + 1) == 1;
+  const int nsym = phase_control.nsym(phase), nat = std::max(phase_control.nat(phase), 0);
+  const bool acentric = phase_control.cen(phase) == 1;
   const int offset = atoms_before(phase);
   const float c_amp = sf::centring_amplitude<float>(phase);
   const float c_sq = static_cast<float>(sf::centring_square(phase));
-  const bool gate =
-      run_control.nref_par > 0 && std::abs(run_control.cry) != 2 && nat > 0 && !phase_atoms_fixed(kph + 1);
+  const bool gate = run_control.nref_par > 0 && std::abs(run_control.cry) != 2 && nat > 0 && !phase_atoms_fixed(phase);
 
   static sf::Phase_Operators<float> ops;
   sf::load_phase_operators<float>(phase, nsym, ops);
@@ -88,17 +83,17 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
     bool betas = false;
     std::array<float, 9> da{}, db{};
   };
-  static std::vector<Atom_Sums> atoms;
-  if (static_cast<int>(atoms.size()) < nat) atoms.resize(static_cast<std::size_t>(nat));
+  static rt::Array1<Atom_Sums> atoms;
+  if (atoms.size() < nat) atoms.resize(nat);
   float ar = 0.0f, ai = 0.0f, br = 0.0f, bi = 0.0f;
   for (int j = 1; j <= nat; ++j) {
     const int a = offset + j;
-    Atom_Sums& at = atoms[ix(j)];
+    Atom_Sums& at = atoms(j);
     at = Atom_Sums{};
     at.tiso = std::exp(-ss * sf::atom_value<float>(a, slots::atom_biso));
     sf::species_scattering_factor<float>(p, phase, scattering_tables.nuclear(a, p), ss, at.f, at.fpp);
     at.g = sf::atom_value<float>(a, slots::atom_occ) * at.tiso;
-    at.betas = atom_texts.n_t[ix(a)] >= 2;
+    at.betas = atom_texts.n_t[a - 1] >= 2;
     const rt::Vec3<float> x(sf::atom_value<float>(a, 1), sf::atom_value<float>(a, 2), sf::atom_value<float>(a, 3));
     std::array<float, 6> beta{};
     if (at.betas)
@@ -135,7 +130,7 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
     bi += at.g * at.fpp * at.bj;
   }
 
-  const int irf = phase_control.irf(kph + 1)(kp + 1);
+  const int irf = phase_control.irf(phase)(p);
   if (irf == 3 || irf == -4) {
     ar += asfa(k, p) / c_amp;
     br += bsfa(k, p) / c_amp;
@@ -143,10 +138,10 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
     asfa(k, p) = (ar - bi) * c_amp;
     bsfa(k, p) = (ai + br) * c_amp;
   }
-  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow(kph + 1)(kp + 1)) < 2;
+  const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow(phase)(p)) < 2;
   float f2 = ar * ar + ai * ai + br * br + bi * bi;
   if (single) f2 += 2.0f * (ai * br - bi * ar);
-  if (pattern_control.fou(kp + 1) != 0 || run_control.nli == -1) {
+  if (pattern_control.fou(p) != 0 || run_control.nli == -1) {
     const float w = ar * ar + ai * ai + br * br + bi * bi + 2.0f * (ai * br - bi * ar);
     float e = std::fabs(w) < 1.0e-5f ? 0.0f : (ai + br) / std::sqrt(w);
     e = std::clamp(e, -1.0f, 1.0f);
@@ -165,7 +160,7 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
     }
     for (int j = 1; j <= nat; ++j) {
       const int a = offset + j;
-      const Atom_Sums& at = atoms[ix(j)];
+      const Atom_Sums& at = atoms(j);
       const float ga = at.g * (at.f * g_ar + at.fpp * g_ai), gb = at.g * (at.f * g_br + at.fpp * g_bi);
       const auto add = [&](int slot, float v) {
         const int n = sf::atom_number(a, slot);

@@ -3,7 +3,6 @@
 // code 7): anisotropic strain and size broadening, hkl-dependent shifts,
 // special reflections, satellites and every structure-factor kernel by
 // phase type.
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +31,6 @@
 namespace tessaro {
 
 namespace {
-
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 constexpr float rad = 0.017453292f;
 
 int phase_of(std::int32_t word) {
@@ -48,7 +45,7 @@ void negative_width_line(const char* text, float two_theta, int phase, const cha
   rt::write_formatted(7, "(a,f8.3,a,i4,a)", rt::OutList(text, two_theta, " for phase no. ", phase, tail));
 }
 
-std::array<float, 21> strain_d{}, size_d{}, shift_d{};
+rt::Fixed1<float, 21> strain_d{}, size_d{}, shift_d{};
 
 // Squared structure factor of reflection k by phase type; the kernels add
 // their structural derivatives to DERIV. A phase type without a kernel
@@ -149,8 +146,8 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
   if (shift_model(phase) != 0) {
     // Shift1 .. Shift3 (slots 38-40) or the coefficients in 64-84, as the
     // general path writes them.
-    for (int j = 1; j <= 3; ++j) row.slot(37 + j, c * shift_d[ix(j)]);
-    for (int j = 1; j <= 21; ++j) row.slot(63 + j, c * shift_d[ix(j)]);
+    for (int j = 1; j <= 3; ++j) row.slot(37 + j, c * shift_d(j));
+    for (int j = 1; j <= 21; ++j) row.slot(63 + j, c * shift_d(j));
   }
   const float pf = 0.25f * lambda * lambda * 114.59155f * c / (std::sqrt(sin2) * costh);
   row.slot(6, pf * x(1) * x(1));
@@ -160,24 +157,24 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
   row.slot(10, pf * x(1) * x(3));
   row.slot(11, pf * x(1) * x(2));
   if (kv >= 1 && kv <= limits::n_eq) {
-    const std::array<float, 3> g{2.0f * mq(1, 1) * x(1) + mq(1, 2) * x(2) + mq(1, 3) * x(3),
+    const rt::Fixed1<float, 3> g{2.0f * mq(1, 1) * x(1) + mq(1, 2) * x(2) + mq(1, 3) * x(3),
                                  mq(1, 2) * x(1) + 2.0f * mq(2, 2) * x(2) + mq(2, 3) * x(3),
                                  mq(1, 3) * x(1) + mq(2, 3) * x(2) + 2.0f * mq(3, 3) * x(3)};
     for (int j = 1; j <= 3; ++j) {
       const float sign = propagation_vectors.value(j, kv, phase) < 0.0f ? -1.0f : 1.0f;
-      row.number(propagation_vectors.number(j, kv, phase), sign * pf * g[ix(j)]);
+      row.number(propagation_vectors.number(j, kv, phase), sign * pf * g(j));
     }
   }
   row.slot(su, c * t * t);
   row.slot(su + 1, c * t);
   row.slot(su + 2, c);
   row.slot(34, c / cos2);
-  for (int j = 1; j <= 15; ++j) row.slot(17 + j, 0.5f * c * t * strain_d[ix(j)]);
+  for (int j = 1; j <= 15; ++j) row.slot(17 + j, 0.5f * c * t * strain_d(j));
   row.slot(33, c * hss(slot) * t);
   row.slot(15, c);
   row.slot(16, c / costh);
   if (phase_pattern_state.size_model(phase) != 0 || phase_control.str(phase) >= 2)
-    for (int j = 1; j <= 9; ++j) row.slot(50 + j, c * size_d[ix(j)] / costh);
+    for (int j = 1; j <= 9; ++j) row.slot(50 + j, c * size_d(j) / costh);
   if (asym) {
     row.slot(41, c);
     row.slot(42, c);

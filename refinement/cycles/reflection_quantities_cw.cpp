@@ -1,7 +1,6 @@
 // Everything the constant-wavelength point sum needs of one reflection:
 // position, widths, squared structure factor (from the kernel of the
 // phase type), corrections and the derivative row.
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +26,8 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 // Work vectors kept between calls.
-std::array<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
+rt::Fixed1<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
 
 using cycle_rows::Row;
 
@@ -175,8 +172,8 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   const float scale = row.value(1);
   if (scale != 0.0f) row.slot(1, cp / scale);
   if (shift_model(phase) != 0) {
-    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer[ix(k)]);
-    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer[ix(k)]);
+    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer(k));
+    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer(k));
   }
   const float pf = cp * 114.59155f * (lambda * lambda / 4.0f) / (std::sqrt(sin2) * costh);
   row.slot(6, x(1) * x(1) * pf);
@@ -187,11 +184,11 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   row.slot(11, x(1) * x(2) * pf);
   if (kv >= 1 && kv <= limits::n_eq) {
     const float a = mq(1, 1), b = mq(2, 2), cc = mq(3, 3), d = mq(2, 3), e = mq(1, 3), f = mq(1, 2);
-    const std::array<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), d * x(3) + 2.0f * b * x(2) + f * x(1),
+    const rt::Fixed1<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), d * x(3) + 2.0f * b * x(2) + f * x(1),
                                  2.0f * cc * x(3) + d * x(2) + e * x(1)};
     for (int k = 1; k <= 3; ++k) {
       const float sigma = propagation_vectors.value(k, kv, phase) < 0.0f ? -1.0f : 1.0f;
-      row.number(propagation_vectors.number(k, kv, phase), g[ix(k)] * sigma * pf);
+      row.number(propagation_vectors.number(k, kv, phase), g(k) * sigma * pf);
     }
   }
   row.slot(su, cp * tan2);
@@ -199,7 +196,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   row.slot(su + 2, cp);
   row.slot(34, cp / cos2);
   for (int k = 1; k <= 15; ++k)
-    row.slot(17 + k, npr == 7 ? strain_buffer[ix(k)] * t * 0.5f * cp : strain_buffer[ix(k)] * cp * tan2);
+    row.slot(17 + k, npr == 7 ? strain_buffer(k) * t * 0.5f * cp : strain_buffer(k) * cp * tan2);
   row.slot(33, npr == 7 ? t * cp * hss(slot) : refs_at(i, 1, p) * cp);
   switch (npr) {
     case 7:
@@ -221,7 +218,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   }
   if (npr == 7 &&
       (phase_pattern_state.size_model(phase) != 0 || phase_control.str(phase) == 2 || phase_control.str(phase) == 3))
-    for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer[ix(k)] * cp / costh);
+    for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer(k) * cp / costh);
   if (npr == 4 || npr == 5 || npr == 6 || npr == 11 || npr == 12) row.slot(17, cp);
   if (npr == 11) {
     row.slot(46, cp * tan2);

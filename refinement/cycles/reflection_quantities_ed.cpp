@@ -1,7 +1,6 @@
 // Everything the energy-dispersive point sum needs of one reflection:
 // position in energy, widths, squared structure factor and the derivative
 // row (non-magnetic phase types only).
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -27,9 +26,7 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
-std::array<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
+rt::Fixed1<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
 
 using cycle_rows::Row;
 
@@ -141,21 +138,21 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   const float scale = row.value(1);
   if (scale != 0.0f) row.slot(1, cp / scale);
   if (shift_model(phase) != 0) {
-    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer[ix(k)]);
-    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer[ix(k)]);
+    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer(k));
+    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer(k));
   }
   row.slot(3, cp * eb * eb);
   row.slot(4, cp * eb);
   row.slot(5, cp);
   row.slot(34, cp);
   for (int k = 1; k <= 15; ++k)
-    row.slot(17 + k, npr == 7 ? strain_buffer[ix(k)] * eb * 0.5f * cp : strain_buffer[ix(k)] * eb * eb * cp);
+    row.slot(17 + k, npr == 7 ? strain_buffer(k) * eb * 0.5f * cp : strain_buffer(k) * eb * eb * cp);
   if (npr == 7) {
     row.slot(33, hss(slot) * eb * cp);
     row.slot(15, cp);
     row.slot(16, cp);
     if (phase_pattern_state.size_model(phase) != 0 || phase_control.str(phase) == 2 || phase_control.str(phase) == 3)
-      for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer[ix(k)] * cp);
+      for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer(k) * cp);
   } else {
     // Y acts on the Lorentzian width of code 7 only.
     row.slot(17, cp);
@@ -174,11 +171,11 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
     row.slot(11, x(1) * x(2) * pe);
   } else if (kv >= 1 && kv <= limits::n_eq) {
     const float a = mq(1, 1), b = mq(2, 2), cc = mq(3, 3), dd = mq(2, 3), e = mq(1, 3), f = mq(1, 2);
-    const std::array<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), dd * x(3) + 2.0f * b * x(2) + f * x(1),
+    const rt::Fixed1<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), dd * x(3) + 2.0f * b * x(2) + f * x(1),
                                  2.0f * cc * x(3) + dd * x(2) + e * x(1)};
     for (int k = 1; k <= 3; ++k) {
       const float sigma = propagation_vectors.value(k, kv, phase) < 0.0f ? -1.0f : 1.0f;
-      row.number(propagation_vectors.number(k, kv, phase), g[ix(k)] * sigma * pe);
+      row.number(propagation_vectors.number(k, kv, phase), g(k) * sigma * pe);
     }
   }
   cycle_rows::store_reflection_row(slot, n_refined);

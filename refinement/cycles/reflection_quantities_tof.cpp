@@ -2,7 +2,6 @@
 // in time of flight, Gaussian variance and Lorentzian width, the rise and
 // decay constants of the peak, the squared structure factor and the
 // derivative row.
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +28,7 @@ namespace tessaro {
 
 namespace {
 
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
-std::array<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
+rt::Fixed1<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
 
 using cycle_rows::Row;
 
@@ -266,11 +263,11 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   row.slot(11, x(1) * x(2) * pc);
   if (kv >= 1 && kv <= limits::n_eq) {
     const float a = mq(1, 1), b = mq(2, 2), cc = mq(3, 3), dd = mq(2, 3), e = mq(1, 3), f = mq(1, 2);
-    const std::array<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), dd * x(3) + 2.0f * b * x(2) + f * x(1),
+    const rt::Fixed1<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), dd * x(3) + 2.0f * b * x(2) + f * x(1),
                                  2.0f * cc * x(3) + dd * x(2) + e * x(1)};
     for (int k = 1; k <= 3; ++k) {
       const float sigma = propagation_vectors.value(k, kv, phase) < 0.0f ? -1.0f : 1.0f;
-      row.number(propagation_vectors.number(k, kv, phase), g[ix(k)] * sigma * pc);
+      row.number(propagation_vectors.number(k, kv, phase), g(k) * sigma * pc);
     }
   }
 
@@ -284,20 +281,20 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
     row.slot(code + 2, npr == 7 ? cp : -cp);
   }
   if (shift_model(phase) != 0) {
-    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer[ix(k)]);
-    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer[ix(k)]);
+    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer(k));
+    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer(k));
   }
   row.slot(3, cp * d4);
   row.slot(4, cp * d_2);
   row.slot(5, cp);
   row.slot(34, cp * d4);
-  for (int k = 1; k <= 15; ++k) row.slot(17 + k, strain_buffer[ix(k)] * d * cp);
+  for (int k = 1; k <= 15; ++k) row.slot(17 + k, strain_buffer(k) * d * cp);
   row.slot(46, cp * d_2);
   row.slot(47, cp * d);
   row.slot(48, cp);
   row.slot(49, d * cp);
   row.slot(33, d * cp);
-  for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer[ix(k)] * d_2 * cp);
+  for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer(k) * d_2 * cp);
   cycle_rows::store_reflection_row(slot, n_refined);
 }
 

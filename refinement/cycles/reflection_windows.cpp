@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
@@ -27,8 +26,6 @@ namespace tessaro {
 namespace {
 
 constexpr int out = 7;
-constexpr std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 int phase_of(std::int32_t word) {
   const int q = word / 134217728;  // 2^27, truncated toward zero
   return q >= 0 ? q : 8 - q;
@@ -80,7 +77,7 @@ void list_reflections(int p, int nref) {
   }
 }
 
-void list_points(int p, int m, const std::vector<std::int32_t>& first, const std::vector<std::int32_t>& last) {
+void list_points(int p, int m, const rt::Array1<std::int32_t>& first, const rt::Array1<std::int32_t>& last) {
   static std::string label = "  2theta  ";
   switch (pattern_control.uni(p)) {
     case 0: label = "  2theta  "; break;
@@ -99,8 +96,8 @@ void list_points(int p, int m, const std::vector<std::int32_t>& first, const std
   rt::write_record(out, "   " + label + "       Ytotal         Backg" + "         Ynet      Variance  K11  K21");
   for (int i = 1; i <= m; ++i) {
     const float b = background_at_point(i, p);
-    rt::write_formatted(out, "(f13.4,4f14.2,2" + int_format(std::max(first[ix(i)], last[ix(i)]), 5) + ")",
-                        rt::OutList(txv(i, p), y(i, p), b, y(i, p) - b, var(i, p), first[ix(i)], last[ix(i)]));
+    rt::write_formatted(out, "(f13.4,4f14.2,2" + int_format(std::max(first(i), last(i)), 5) + ")",
+                        rt::OutList(txv(i, p), y(i, p), b, y(i, p) - b, var(i, p), first(i), last(i)));
   }
 }
 
@@ -123,7 +120,7 @@ void order_point_reflections(int p, int m) {
   if (run_control.nph > 1) sort_reflections(p, maxreflx, 1000);
   if (pattern_control.ls3(p) != 0) list_reflections(p, nref);
 
-  std::vector<std::int32_t> first(static_cast<std::size_t>(std::max(m, 1)), 0), last(first);
+  rt::Array1<std::int32_t> first(std::max(m, 1), 0), last(std::max(m, 1), 0);
   const int uni = pattern_control.uni(p);
   const float wdt = pattern_control.wdt(p);
   const bool cos2 = reflection_patterns.displacement_model(p) != 0;
@@ -161,8 +158,8 @@ void order_point_reflections(int p, int m) {
     b = std::min(b, m);
     c = std::min(c, m);
     for (int i = b; i <= c; ++i) {
-      last[ix(i)] = n;
-      if (first[ix(i)] == 0) first[ix(i)] = n;
+      last(i) = n;
+      if (first(i) == 0) first(i) = n;
     }
   }
 
@@ -175,20 +172,20 @@ void order_point_reflections(int p, int m) {
     if (b < 2) b = 1;
     c = std::min(c, m);
     for (int i = b; i <= c; ++i) {
-      first[ix(i)] = 0;
-      last[ix(i)] = 1;
+      first(i) = 0;
+      last(i) = 1;
     }
     if (c >= m) break;
   }
 
   for (int i = 1; i <= m; ++i)
-    if (first[ix(i)] > 1) {
-      first[ix(i)] = 1;
+    if (first(i) > 1) {
+      first(i) = 1;
       break;
     }
 
   for (int i = 1; i <= m; ++i)
-    kr(i, p) = static_cast<std::int32_t>(first[ix(i)] + static_cast<std::int64_t>(maxreflx) * last[ix(i)]);
+    kr(i, p) = static_cast<std::int32_t>(first(i) + static_cast<std::int64_t>(maxreflx) * last(i));
 
   if (pattern_control.ls2(p) == 1) list_points(p, m, first, last);
 
@@ -199,10 +196,10 @@ void order_point_reflections(int p, int m) {
   const int maxoverl = run_dimensions.maxoverl;
   int needed = 0;
   for (int i = 1; i <= m; ++i)
-    if (first[ix(i)] != 0) needed = std::max(needed, last[ix(i)] - first[ix(i)] + 1);
+    if (first(i) != 0) needed = std::max(needed, last(i) - first(i) + 1);
   for (int i = 1; i <= m; ++i) {
-    const int count = last[ix(i)] - first[ix(i)] + 1;
-    if (first[ix(i)] != 0 && count > maxoverl) {
+    const int count = last(i) - first(i) + 1;
+    if (first(i) != 0 && count > maxoverl) {
       window_message_writer(" Excessive peak overlap! (see *.OUT)");
       window_message_writer(" => Raise MaxOVERL in tessaro.dim to at least " + std::to_string(needed));
       rt::write_formatted(out, "(a,i3)", rt::OutList(" => Excessive peak overlap for pattern ", p));
@@ -234,7 +231,7 @@ void order_point_reflections(int p, int m) {
     return;
   }
 
-  const int m0 = first[ix(i0)];
+  const int m0 = first(i0);
   if (m0 >= 1 && refs_at(m0, 2, p) >= pattern_control.asylim(p) && phase_pattern_parameters.number(1, 14, p) != 0 &&
       uni == 0) {
     rt::write_record(out, " => Asymmetry parameters usage invalid !!");

@@ -19,8 +19,6 @@ namespace {
 
 namespace mh = microstructure_harmonics;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 // Nearest integer, halves away from zero.
 int nint(float x) { return static_cast<int>(std::lround(x)); }
 bool odd(int n) { return (n & 1) != 0; }
@@ -79,7 +77,7 @@ float axis_cosine(const std::array<float, 4>& s, float h, float k, float l, floa
   const float hv[3] = {h, k, l};
   float sum = 0.0f;
   for (int i = 1; i <= 3; ++i)
-    for (int j = i; j <= 3; ++j) sum += qf(i, j) * (hv[j - 1] * s[ix(i)] + s[ix(j)] * hv[i - 1]) * 0.5f;
+    for (int j = i; j <= 3; ++j) sum += qf(i, j) * (hv[j - 1] * s[i - 1] + s[j - 1] * hv[i - 1]) * 0.5f;
   return std::fabs(sum) / std::sqrt(q * s[3]);
 }
 
@@ -379,9 +377,9 @@ void anisotropic_size_broadening(int pattern, int reflection, int w, float h, fl
     const auto& ms = phase_model_state;
     const int rows = -model - ms.size_cond_any_count(phase);
     for (int r = 1; r <= rows && r <= 10; ++r) {
-      const auto& t = ms.size_cond_hkl(phase)[ix(r)];
+      const auto& t = ms.size_cond_hkl(phase)[r - 1];
       if (!(filter_passes(nh, t[0]) && filter_passes(nk, t[1]) && filter_passes(nl, t[2]))) continue;
-      const int c = row_condition(ms.size_cond_n(phase)[ix(r)], h, k, l, true);
+      const int c = row_condition(ms.size_cond_n(phase)[r - 1], h, k, l, true);
       if (c < 0) return;
       if (c > 0) {
         value = fs * p(r);
@@ -434,12 +432,12 @@ void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k
     const auto& rows_n = phase_model_state.shift_cond_n(phase);
     int any = 0;
     for (int r = 1; r <= -mods; ++r) {
-      const auto& n = rows_n[ix(r)];
+      const auto& n = rows_n[r - 1];
       if (n[0] == 0 && n[1] == 0 && n[2] == 0) ++any;
     }
     const float fh = shift_factor(pattern, x, q);
     for (int r = 1; r <= -mods - any; ++r) {
-      const int c = row_condition(rows_n[ix(r)], h, k, l, false);
+      const int c = row_condition(rows_n[r - 1], h, k, l, false);
       if (c < 0) return;
       if (c > 0) {
         value = fh * pp(phase, 63 + r, pattern);

@@ -99,8 +99,6 @@ namespace mh = microstructure_harmonics;
 constexpr float deg = 0.017453292f;  // pi / 180
 constexpr int first_strain_slot = 18;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 float strain_unit_factor(int pattern) {
   const float dtt1 = pattern_blocks.dtt1_total(pattern);
   switch (pattern_control.uni(pattern)) {
@@ -200,7 +198,7 @@ void strain_model_family(const Strain_Context& c, int model, float h, float k, f
       const float hv[3] = {h, k, l};
       float s = 0.0f;
       for (int i = 1; i <= 3; ++i)
-        for (int j = i; j <= 3; ++j) s += qf(i, j) * (hv[j - 1] * ax[ix(i)] + ax[ix(j)] * hv[i - 1]) * 0.5f;
+        for (int j = i; j <= 3; ++j) s += qf(i, j) * (hv[j - 1] * ax[i - 1] + ax[j - 1] * hv[i - 1]) * 0.5f;
       const float cc7 = s * s / (m * ax[3]);
       const float ec = p[0] * cc7;
       value = f * ec * ec;
