@@ -90,6 +90,9 @@ class Modal {
   std::vector<std::string> name_filters() const;
   std::string directory() const;
   void choose_file(const std::string& path);
+  // Several files of one folder at once (a dialog of multiple selection),
+  // typed into the name field as quoted names; confirms.
+  void choose_files(const std::vector<std::string>& paths);
   void cancel();
 
  private:
