@@ -139,6 +139,13 @@ int32_t prf_reflection_code(int phase, int h, int k, int l) {
   return static_cast<int32_t>(code);
 }
 
+void prf_reflection_indices(int32_t code, int& h, int& k, int& l) {
+  const int64_t a = code < 0 ? -int64_t{code} : int64_t{code};
+  l = static_cast<int>(a % 256) - 128;
+  k = static_cast<int>((a / 256) % 256) - 128;
+  h = static_cast<int>((a / 65536) % 256) - 128;
+}
+
 std::string prf_reflection_label(int h, int k, int l, int phase, int ivk, const Profile_Info& info) {
   std::string label = rt::fmt("(' (',3i3,') ph:',i2)", h, k, l, phase);
   const bool held = ivk >= 1 && phase >= 1 && phase <= info.nphases && info.nvk.allocated() &&

@@ -40,6 +40,9 @@ float prf_shift(float x, float zero, float cosc, float sinc, bool tof = false);
 // 8 - p above.
 int32_t prf_reflection_code(int phase, int h, int k, int l);
 
+// The indices of a reflection code (of its magnitude).
+void prf_reflection_indices(int32_t code, int& h, int& k, int& l);
+
 // The label of a reflection: " (  h  k  l) ph: p", with ", nvk[..]" and
 // the three components of vector ivk of the phase when ivk is one the
 // record holds.

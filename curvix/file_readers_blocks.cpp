@@ -21,13 +21,6 @@ int phase_of_code(int32_t code) {
   return q >= 0 ? q : 8 - q;
 }
 
-void indices_of_code(int32_t code, int& h, int& k, int& l) {
-  const int64_t a = code < 0 ? -int64_t{code} : int64_t{code};
-  l = static_cast<int>(a % 256) - 128;
-  k = static_cast<int>((a / 256) % 256) - 128;
-  h = static_cast<int>((a / 65536) % 256) - 128;
-}
-
 // x limits as the minimum and maximum of x; ymax over all points, ymin.
 void limits_all(Diffraction_Pattern& pat) {
   pat.xmin = pat.xmax = pat.x(1);
@@ -182,7 +175,7 @@ void read_classic(LineCursor& in, Diffraction_Pattern& pat, Profile_Info& info, 
   }
   for (int r = 1; r <= nrefl; ++r) {
     int h = 0, k = 0, l = 0;
-    indices_of_code(info.hkl_code(r), h, k, l);
+    prf_reflection_indices(info.hkl_code(r), h, k, l);
     info.refl_label(r) = prf_reflection_label(h, k, l, info.iphase(r), info.ivk(r), info);
   }
   for (int i = 1; i <= npts; ++i) {
