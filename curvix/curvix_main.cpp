@@ -58,7 +58,7 @@ void open_command_file() {
   std::string ext = rt::ftext(3, name.substr(dot + 1, 3));
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   if (ext == "prf") {
-    open_prf_file(name);
+    command_line_prf_opener(name);
     plot_remake();
   } else if (ext == "dat" || ext == "xys" || ext == "xy ") {
     open_pattern_files(name);

@@ -41,9 +41,18 @@ bool write_lines_replacing(const std::string& path, const std::vector<std::strin
 // profile store. The pattern loader reads ".xy" names as XY data with
 // sigmas (any letter case) and other names in the format the library
 // recognises, the
-// reader's message in the error box on failure. The refinement profiles'
-// reader is not there yet: its loader does nothing until it comes.
+// reader's message in the error box on failure.
 void open_pattern_files(const std::string& name);
-inline std::function<void(const std::string&)> open_prf_file = [](const std::string&) {};
+// One refinement profile file (.prf): a name holding a NUL (a multiple
+// selection) is refused; the file is read into the next slot (refused at
+// 2000 profiles), the x space set from it, and, when a refinement profile
+// is on the plot, it replaces that one after Yes or is dropped after No;
+// then it heads the recent files. Failures in error boxes.
+void open_prf_file(const std::string& name);
+// The file heads the five recent files: where it stood already, it
+// changes places with the first; else the others move down one.
+void add_recent_file(std::string_view name);
+// The opener of a .prf file named on the command line (a test puts its own).
+inline std::function<void(const std::string&)> command_line_prf_opener = open_prf_file;
 
 }  // namespace crv

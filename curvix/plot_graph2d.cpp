@@ -1,7 +1,9 @@
 #include "curvix/plot_graph2d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "curvix/initialize_preferences.h"
 #include "curvix/modes.h"
@@ -87,7 +89,11 @@ void draw_profile(int i, float xlo, float xhi) {
   if (mono) {
     gui::gr_colour_rgb(rgb_to_layer(s.linecolour));
     gui::gr_line_type(0);
-    gui::pg_error_bars(x, y, head(p.variance, n));
+    // The record holds variances: each bar spans one standard deviation
+    // either side of its point.
+    std::vector<float> sd(static_cast<std::size_t>(n));
+    for (int k = 1; k <= n; ++k) sd[static_cast<std::size_t>(k - 1)] = std::sqrt(std::max(p.variance(k), 0.0f));
+    gui::pg_error_bars(x, y, rt::View1<const float>(sd.data(), n));
   } else if (s.linestyle >= 0) {
     line_set(x, y, s.linestyle, s.linewidth, s.linecolour);
   }

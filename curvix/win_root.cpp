@@ -1,6 +1,7 @@
 #include "curvix/win_root.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/open_files.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
@@ -114,6 +116,22 @@ void reset() {
   reset_profiles();
   set_graphmode_none();
   plot_emptyscreen();
+}
+
+// File > Open Rietveld/Profile file: the chosen file opened; a choice of
+// several reaches the opener as the dialog's folder and names joined by
+// NULs, which it refuses.
+void open_profile_file() {
+  const std::vector<std::string> files =
+      gui::select_open_files("Select PRF files to open", "", "Input PRF File (*.prf)|*.prf|");
+  if (files.empty()) return;
+  if (files.size() == 1) {
+    open_prf_file(files.front());
+    return;
+  }
+  std::string joined = std::filesystem::path(files.front()).parent_path().string();
+  for (const std::string& f : files) joined += '\0' + std::filesystem::path(f).filename().string();
+  open_prf_file(joined + std::string(2, '\0'));
 }
 
 void graph_2d() {
@@ -243,6 +261,7 @@ constexpr Command commands[] = {
     {ids::focus, focus, After::redraw},
     {ids::reset, reset, After::nothing},
     {ids::graph2d, graph_2d, After::nothing},
+    {ids::open_prf, open_profile_file, After::rebuild},
     {ids::copy_profile, copy_profile, After::nothing},
     {ids::insert_peak, insert_peak, After::nothing},
     {ids::delete_peak, delete_peak, After::nothing},
@@ -289,10 +308,10 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40010, 40014, 40015, 40016, 40018, 40022, 40023, 40025, 40026, 40028, 40030,
-    40031, 40033, 40034, 40037, 40038, 40044, 40067, 40068, 40069, 40070, 40076, 40079, 40080,
-    40082, 40084, 40085, 40086, 40092, 40095, 40098, 40104, 40107, 40108, 40115, 40117, 40121,
-    40122, 40124, 40125, 40128, 40129,
+    40002, 40009, 40010, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40028, 40030, 40031,
+    40033, 40034, 40037, 40038, 40044, 40067, 40068, 40069, 40070, 40076, 40079, 40080, 40082,
+    40084, 40085, 40086, 40092, 40095, 40098, 40104, 40107, 40108, 40115, 40117, 40121, 40122,
+    40124, 40125, 40128, 40129,
     40130, 40132, 40134, 40135, 40141, 40142, 40146, 40149, 40150, 40151, 40154, 40155, 40156, 40157,
     40158, 40159, 40160, 40161, 40169, 40177, 40178, 40179, 40180, 40188, 40191, 40192,
     40193, 40194, 40197, 40207, 40208, 40209, 40210, 40211, 40212, 40213,

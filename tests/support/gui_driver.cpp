@@ -600,6 +600,25 @@ void Modal::set_font(const std::string& family, double points) {
   f->setCurrentFont(font);
 }
 
+void Modal::choose_files(const std::vector<std::string>& paths) {
+  auto* f = qobject_cast<QFileDialog*>(static_cast<QWidget*>(w_));
+  if (!f || paths.empty()) {
+    ADD_FAILURE() << "not a file dialog, or no file to choose";
+    return;
+  }
+  f->setDirectory(QString::fromStdString(std::filesystem::absolute(paths.front()).parent_path().string()));
+  QString names;
+  for (const std::string& p : paths)
+    names += "\"" + QString::fromStdString(std::filesystem::path(p).filename().string()) + "\" ";
+  auto* field = f->findChild<QLineEdit*>("fileNameEdit");
+  if (!field) {
+    ADD_FAILURE() << "the file dialog \"" << title() << "\" has no name field";
+    return;
+  }
+  field->setText(names.trimmed());
+  QMetaObject::invokeMethod(f, "accept", Qt::DirectConnection);
+}
+
 void Modal::cancel() {
   auto* w = static_cast<QWidget*>(w_);
   if (auto* d = qobject_cast<QDialog*>(w)) d->reject();

@@ -92,6 +92,9 @@ class Modal {
   // What the name field of a file dialog shows.
   std::string file_name_field() const;
   void choose_file(const std::string& path);
+  // Several files of one folder at once (a dialog of multiple selection),
+  // typed into the name field as quoted names; confirms.
+  void choose_files(const std::vector<std::string>& paths);
   void cancel();
   // Colour and font choosers: set the choice as the user would (then
   // press OK or cancel).

@@ -141,7 +141,7 @@ TEST_F(CurvixGraph2D, MonoProfilesHaveErrorBarsAndNoLine) {
   crv::pref_profile[0].markertype = 1;
   crv::pref_profile[0].linestyle = 0;
   Profile_Spec s = points(0.0f, 2.0f, {100.0f, 300.0f, 200.0f, 250.0f}, "MONO");
-  s.variance = {2.0f, 4.0f, 10.0f, 20.0f};
+  s.variance = {4.0f, 16.0f, 100.0f, 400.0f};  // standard deviations 2, 4, 10, 20
   s.ycalc = s.y;
   add_profile(s);
   crv::prfshowcalc = crv::prfshowdiff = crv::prfshowticks = false;
@@ -149,7 +149,7 @@ TEST_F(CurvixGraph2D, MonoProfilesHaveErrorBarsAndNoLine) {
   const std::uint32_t red = layer(crv::pref_profile[0].linecolour), area = layer(crv::pref_graph2d.areacolour);
   const crv::Diffraction_Pattern& p = crv::profiles(1);
   for (int i = 2; i <= 3; ++i) {
-    const float v = p.variance(i);
+    const float v = std::sqrt(p.variance(i));
     EXPECT_EQ(at_data(p.x(i), p.y(i) + 0.9f * v), red) << i;
     EXPECT_EQ(at_data(p.x(i), p.y(i) - 0.9f * v), red) << i;
     EXPECT_EQ(at_data(p.x(i), p.y(i) + 1.3f * v), area) << i;

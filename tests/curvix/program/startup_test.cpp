@@ -39,7 +39,7 @@ class CurvixStartUp : public ::testing::Test {
   void TearDown() override {
     klvr_gui_test::expect_all_handled();
     if (gui::started()) crv::curvix_end();
-    crv::open_prf_file = [](const std::string&) {};
+    crv::command_line_prf_opener = crv::open_prf_file;
     fs::current_path(old_dir_);
   }
   // A fresh scratch HOME, suite and working directory for one case.
@@ -136,7 +136,7 @@ TEST_F(CurvixStartUp, QuotedProfileNameWithABlank) {
   fresh("prf");
   saved_preferences();
   std::vector<std::string> loaded;
-  crv::open_prf_file = [&](const std::string& name) {
+  crv::command_line_prf_opener = [&](const std::string& name) {
     loaded.push_back(name);
     EXPECT_EQ(fs::current_path(), home_ / "work");
   };
