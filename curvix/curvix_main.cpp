@@ -11,6 +11,7 @@
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
 #include "curvix/win_root.h"
+#include "curvix/win_programs.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
 #include "platform/runtime/files.h"
@@ -132,6 +133,10 @@ bool curvix_handle(const gui::Message& m) {
   // The calculator dialog 156, the Quick View and the editor windows get
   // their handlers with their issues; other windows' messages are dropped.
   if (m.dialog != 0) return true;
+  if (m.window == editorwindow) {
+    ihand_wineditor(m);
+    return true;
+  }
   if (m.window == 0 || m.window == main_window.pane) return ihand_winroot(m);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "curvix/plot_window.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
+#include "curvix/win_programs.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/files.h"
@@ -290,11 +291,29 @@ void mouse_dispatch(const gui::Message& m) {
 
 }  // namespace
 
-std::span<const int> handled_commands() { return handled_ids; }
-std::span<const int> pending_commands() { return pending_ids; }
+std::span<const int> handled_commands() {
+  // With the rows of the outside programs, documents and peak exports.
+  static const std::vector<int> all = [] {
+    std::vector<int> v(handled_ids.begin(), handled_ids.end());
+    for (int id : program_command_ids()) v.push_back(id);
+    return v;
+  }();
+  return all;
+}
+std::span<const int> pending_commands() {
+  // Less the rows the outside programs' table carries out.
+  static const std::vector<int> left = [] {
+    std::vector<int> v;
+    const auto p = program_command_ids();
+    for (int id : pending_ids)
+      if (std::find(p.begin(), p.end(), id) == p.end()) v.push_back(id);
+    return v;
+  }();
+  return left;
+}
 
 void grey_pending_commands() {
-  for (int id : pending_ids) gui::command_enable(id, false);
+  for (int id : pending_commands()) gui::command_enable(id, false);
 }
 
 void internal_fault(std::string_view text) {
@@ -306,6 +325,7 @@ bool ihand_winroot(const gui::Message& m) {
   switch (m.type) {
     case gui::msg_menu: {
       if (m.value1 == ids::exit) return exit_sequence();
+      if (run_program_command(m.value1)) return true;
       const auto* c = std::find_if(std::begin(commands), std::end(commands),
                                    [&](const Command& k) { return k.id == m.value1; });
       if (c == std::end(commands)) return true;
