@@ -133,7 +133,7 @@ bool curvix_handle(const gui::Message& m) {
   // The calculator dialog 156, the Quick View and the editor windows get
   // their handlers with their issues; other windows' messages are dropped.
   if (m.dialog != 0) return true;
-  if (m.window == editorwindow) {
+  if (is_editor_window(m.window)) {
     ihand_wineditor(m);
     return true;
   }

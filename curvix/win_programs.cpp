@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "curvix/curvix_main.h"
 #include "curvix/initialize.h"
@@ -20,6 +21,9 @@ namespace crv {
 namespace {
 
 namespace ids = menu_ids;
+
+// The editor windows open, the newest last.
+std::vector<int> editor_windows;
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 bool has_blank(std::string_view s) { return s.find(' ') != std::string_view::npos; }
@@ -89,6 +93,7 @@ void text_editor(bool on_control_file) {
   if (useinternaleditor) {
     editorwindow = gui::text_editor_open(on_control_file ? trimmed(lastrefinementfile) : std::string(),
                                          "Curvane text editor", 600, 400);
+    editor_windows.push_back(editorwindow);
     gui::select_window(editorwindow);
     return;
   }
@@ -227,9 +232,15 @@ std::span<const int> program_command_ids() {
 }
 
 void ihand_wineditor(const gui::Message& m) {
-  gui::select_window(editorwindow);
-  if (m.type == gui::msg_close_request || (m.type == gui::msg_push_button && m.value1 == 2))
-    gui::child_close(editorwindow);
+  gui::select_window(m.window);
+  if (m.type == gui::msg_close_request || (m.type == gui::msg_push_button && m.value1 == 2)) {
+    gui::child_close(m.window);
+    std::erase(editor_windows, m.window);
+  }
+}
+
+bool is_editor_window(int handle) {
+  return std::find(editor_windows.begin(), editor_windows.end(), handle) != editor_windows.end();
 }
 
 }  // namespace crv

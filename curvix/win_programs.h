@@ -52,8 +52,10 @@ std::span<const int> program_command_ids();
 void run_sequential_refinement();
 void run_gofar();
 
-// Messages of the internal editor window: its close button and its Close
-// button close it.
+// Messages of an internal editor window: its close button and its Close
+// button close it. A second editor opened while one is open is a window of
+// its own (the newer in editorwindow); each is routed here until closed.
 void ihand_wineditor(const gui::Message& m);
+bool is_editor_window(int handle);
 
 }  // namespace crv

@@ -317,8 +317,11 @@ TEST_F(OutsidePrograms, RunsAfterAPeakExport) {
       });
       const Start st = run(c.id);
       EXPECT_EQ(asked, std::string(c.question) + "|question|No");
-      if (std::string_view(answer) == "No") EXPECT_TRUE(st.words.empty());
-      else EXPECT_EQ(st, (Start{c.words, out.string(), c.waited}));
+      if (std::string_view(answer) == "No") {
+        EXPECT_TRUE(st.words.empty());
+      } else {
+        EXPECT_EQ(st, (Start{c.words, out.string(), c.waited}));
+      }
     }
   }
   EXPECT_EQ(klvr_test::read_file(out / "ito_inp.dat"), klvr_test::read_file(out / "a.ito"));
@@ -384,9 +387,18 @@ TEST_F(OutsidePrograms, TextEditor) {
   choose_next(home_ / "new.txt");
   w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
   EXPECT_EQ(klvr_test::read_file(home_ / "new.txt"), "new text\n");
+  // A second editor beside the first: each closes by its own close box.
+  EXPECT_TRUE(run(ids::edit_pcr).words.empty());
+  const int second = crv::editorwindow;
+  EXPECT_NE(second, empty);
+  EXPECT_EQ(gui::text_contents(second), "COMM edited\n");
   klvr_gui_test::close_window(empty);
   ASSERT_TRUE(handle_pending());
   EXPECT_FALSE(gui::window_exists(empty));
+  EXPECT_TRUE(gui::window_exists(second));
+  klvr_gui_test::close_window(second);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(gui::window_exists(second));
 }
 
 }  // namespace
