@@ -482,33 +482,6 @@ void write_pbso4_neutron() {
   rt::close_all_units();
 }
 
-// ---- the jobs of the thread-count test's fixtures ----
-
-// A job whose control files (CODE_true.pcr, the true values, and CODE.pcr,
-// the start) are fixtures of the thread-count test and whose data come from
-// the generator of the axial-divergence profile: the real-size X-ray job
-// "PbSO4 Cu Ka1 + Ka2" (pbso4_x7: 6001 points, 32 refined parameters) and
-// the 92-atom neutron job (c92_n7: the cell of a CIF of Debian's
-// python3-cctbx, iotbx/regression/data/cu3182sup1.cif, 92 atoms in
-// P 21 21 21, a = 7.21, b = 11.08, c = 41.23 A, neutrons of 1.594 A from 10
-// to 156 degrees; 287 refined parameters: zero, six background terms,
-// scale, cell and every coordinate).
-void write_fixture_job(const std::string& code, int points, int refined) {
-  const std::string fixtures = std::string(KLVR_SOURCE_DIR) + "/tests/refinement/run/fixtures/";
-  write_text(code + "_true.pcr", read_text(fixtures + code + "_true.pcr"));
-  const std::string command = std::string(KLVR_PYTHON) + " -B " + KLVR_SOURCE_DIR + "/bench/make_fcj_pattern.py " +
-                              code + "_true.pcr " + code + ".dat --seed 7 > generator.log 2>&1";
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "%s", read_text("generator.log").c_str());
-    fail("the generator of the pattern failed");
-  }
-  write_text(code + ".pcr", read_text(fixtures + code + ".pcr"));
-  set_up_run(code);
-  if (pattern_input.npts(1) != points || run_control.nref_par != refined)
-    fail("the job does not have the expected points and parameters");
-  rt::close_all_units();
-}
-
 // The job's files in the scratch folder; returns its code.
 std::string write_job(int job) {
   switch (job) {

@@ -1,7 +1,8 @@
 // What the refinement benchmarks share: a scratch folder to work in, the
 // bundled example copied into it, text helpers, the stages of the run
 // driver before its run branch (with the messages sent to a null device),
-// and the PbSO4-size model both benchmarks generate patterns of.
+// the jobs of the thread-count test's fixtures and the PbSO4-size model
+// both benchmarks generate patterns of.
 #pragma once
 
 #include <errno.h>
@@ -24,6 +25,7 @@
 #include "refinement/setup/prepare_run.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 
 namespace refinement_bench {
 
@@ -117,6 +119,34 @@ inline void set_up_run(const std::string& code) {
   if (io_error || klvr_string_utilities::findfmt_status != 0) fail("the control file was not read");
   prepare_run();
   if (io_error) fail("the set-up failed");
+}
+
+// ---- the jobs of the thread-count test's fixtures ----
+
+// A job whose control files (CODE_true.pcr, the true values, and CODE.pcr,
+// the start) are fixtures of the thread-count test and whose data come from
+// the generator of the axial-divergence profile: the real-size X-ray job
+// "PbSO4 Cu Ka1 + Ka2" (pbso4_x7: 6001 points, 32 refined parameters) and
+// the 92-atom neutron job (c92_n7: the cell of a CIF of Debian's
+// python3-cctbx, iotbx/regression/data/cu3182sup1.cif, 92 atoms in
+// P 21 21 21, a = 7.21, b = 11.08, c = 41.23 A, neutrons of 1.594 A from 10
+// to 156 degrees; 287 refined parameters: zero, six background terms,
+// scale, cell and every coordinate).
+inline void write_fixture_job(const std::string& code, int points, int refined) {
+  const std::string fixtures = std::string(KLVR_SOURCE_DIR) + "/tests/refinement/run/fixtures/";
+  write_text(code + "_true.pcr", read_text(fixtures + code + "_true.pcr"));
+  const std::string command = std::string(KLVR_PYTHON) + " -B " + KLVR_SOURCE_DIR + "/bench/make_fcj_pattern.py " +
+                              code + "_true.pcr " + code + ".dat --seed 7 > generator.log 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "%s", read_text("generator.log").c_str());
+    fail("the generator of the pattern failed");
+  }
+  write_text(code + ".pcr", read_text(fixtures + code + ".pcr"));
+  set_up_run(code);
+  using namespace tessaro;
+  if (pattern_input.npts(1) != points || run_control.nref_par != refined)
+    fail("the job does not have the expected points and parameters");
+  rt::close_all_units();
 }
 
 // ---- the PbSO4-size model ----

@@ -130,8 +130,8 @@ bool curvix_handle(const gui::Message& m) {
     ihand_clipboard(m);
     return true;
   }
-  // The calculator dialog 156, the Quick View and the editor windows get
-  // their handlers with their issues; other windows' messages are dropped.
+  // The calculator dialog 156 and the Quick View get their handlers with
+  // their issues; other windows' messages are dropped.
   if (m.dialog != 0) return true;
   if (is_editor_window(m.window)) {
     ihand_wineditor(m);

@@ -7,6 +7,7 @@
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/profile_records.h"
+#include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "library/patterns/pattern_files.h"
 #include "platform/runtime/ftext.h"
@@ -57,6 +58,16 @@ void open_pattern_files(const std::string& name) {
   info.prof_type = "DATA";
   info.format_name = xy ? "XYSIGMA" : "FREE";
   resize_pattern_arrays(p);
+  // Into the x space of the plot: accepted, converted or refused.
+  bool error = false;
+  std::string message;
+  setup_profile_xspace(p, info, error, message);
+  if (error) {
+    klvr_message_windows::error_box(message);
+    clear_diffraction_pattern(p);
+    clear_profile_info(info);
+    return;
+  }
   nperfiles = n;
 }
 

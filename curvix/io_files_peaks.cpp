@@ -9,7 +9,7 @@
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/io_files_peaks.h"
-#include "curvix/peak_list.h"
+#include "curvix/calc_overlays.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources_peaks.h"
 #include "platform/gui/dialogs.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "curvix/calc_overlays.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files_peaks.h"
 #include "curvix/modes.h"
-#include "curvix/peak_list.h"
 #include "curvix/profile_records.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -33,8 +33,8 @@ std::string title30(std::string_view title) { return trimmed(rt::ftext(30, title
 // Position, intensity and background of every peak, three reals 15.5.
 void add_peak_triples(std::vector<std::string>& out) {
   for (int i = 0; i < std::min(numpeaks, max_peaks); ++i) {
-    const Peak_Point& p = peaklist[static_cast<std::size_t>(i)];
-    out.push_back(rt::fmt("(3f15.5)", p.x, p.intensity, p.background));
+    const auto k = static_cast<std::size_t>(i);
+    out.push_back(rt::fmt("(3f15.5)", peak_x[k], peak_intensity[k], peak_background[k]));
   }
 }
 
@@ -162,8 +162,8 @@ std::vector<std::string> dicvol_lines(const Dicvol_Input& in, std::string_view d
               std::string_view("! EPS,FOM, N_IMP, ZERO_search, ZERO_refinement, DICVOL06_OPTION, ISUP")),
   };
   for (int i = 0; i < std::min(numpeaks, max_peaks); ++i) {
-    const Peak_Point& p = peaklist[static_cast<std::size_t>(i)];
-    out.push_back(rt::fmt("(f14.5,2f16.3)", p.x, p.intensity, p.background));
+    const auto k = static_cast<std::size_t>(i);
+    out.push_back(rt::fmt("(f14.5,2f16.3)", peak_x[k], peak_intensity[k], peak_background[k]));
   }
   return out;
 }
@@ -180,7 +180,7 @@ std::vector<std::string> ito_lines(const Ito_Input& in) {
   }
   out.push_back(rt::fmt("(4f10.5)", in.zero, 4.0f, 14.0f, 0.0f));
   for (int i = 0; i < std::min(numpeaks, max_peaks); ++i)
-    out.push_back(rt::fmt("(f10.5)", peaklist[static_cast<std::size_t>(i)].x));
+    out.push_back(rt::fmt("(f10.5)", peak_x[static_cast<std::size_t>(i)]));
   out.push_back("0.0 ");
   out.push_back("END");
   return out;
@@ -191,8 +191,8 @@ std::vector<std::string> treor_lines(const Treor_Input& in) {
   if (title.empty()) title = "Treor input parameters";
   std::vector<std::string> out = {title};
   for (int i = 0; i < std::min(numpeaks, max_peaks); ++i) {
-    const Peak_Point& p = peaklist[static_cast<std::size_t>(i)];
-    out.push_back(rt::fmt("(3(2x,f12.5))", p.x, p.intensity, p.background));
+    const auto k = static_cast<std::size_t>(i);
+    out.push_back(rt::fmt("(3(2x,f12.5))", peak_x[k], peak_intensity[k], peak_background[k]));
   }
   out.push_back(" ");
   out.push_back(rt::fmt("('  CHOICE=',i1,',')", in.choice));

@@ -255,8 +255,11 @@ void plot_fitmarks(float& xlo, float& xhi, float& ylo, float& yhi) {
   gui::gr_line_width(1);
   gui::gr_colour_rgb(0x000000);
   gui::gr_line(a.x, a.y, b.x, b.y);
-  for (const Fit_Peak& p : fitpeaks) {
-    if (!p.set) break;
+  // Records 1 .. count only: a record past the count is no peak to fit,
+  // whatever its flag says.
+  for (int k = 0; k < std::clamp(numfitpeaks, 0, max_fit_peaks); ++k) {
+    const Fit_Peak& p = fitpeaks[k];
+    if (!p.set) continue;
     point_marker(p.x, p.height, r);
     gui::gr_colour_rgb(rgb_to_layer(rgb(0, 0, 255)));
     gui::gr_line(p.x, p.height, p.x, m * p.x + c);

@@ -1,20 +1,15 @@
 // The main plot of Curvix: its limits and geometry (plot_limits.h), the
 // dispatch of its drawing (plot_dispatch.h), the 2-D graph
-// (plot_graph2d.h), the start screen and window marks (plot_marks.h); and
-// the standard mouse mode as it stands until its own routines come: the
-// zoom by a rubber band of the left button, the whole data again on the
-// right button.
+// (plot_graph2d.h), the start screen and window marks (plot_marks.h), and
+// the mouse modes of the 2-D graph (mouse_standard.h, mouse_edit_lists.h,
+// mouse_drag.h, mouse_scaling.h).
 #pragma once
 
+#include "curvix/mouse_drag.h"
+#include "curvix/mouse_edit_lists.h"
+#include "curvix/mouse_scaling.h"
+#include "curvix/mouse_standard.h"
 #include "curvix/plot_dispatch.h"
 #include "curvix/plot_graph2d.h"
 #include "curvix/plot_limits.h"
 #include "curvix/plot_marks.h"
-#include "platform/gui/gui.h"
-
-namespace crv {
-
-// The standard mouse mode on the current mouse message.
-void mousemovement_standard(const gui::Message& m);
-
-}  // namespace crv

@@ -11,6 +11,7 @@
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
 #include "curvix/win_programs.h"
+#include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/files.h"
@@ -202,6 +203,34 @@ void view_target_centre() {
 
 void nothing() {}
 
+// The X space commands: all profiles converted, a refusal in a box, then
+// the plot rebuilt; 2theta and TOF are refused at once when the profiles
+// come from different scattering variables.
+template <const char* Target>
+void to_space() {
+  const std::string_view target = Target;
+  if ((target == "2theta" || target == "TOF") && mixedscatvar) {
+    klvr_message_windows::error_box(
+        "Profiles with diferent scat_var were loaded.\rUnable to converter xspace to scar_var of origin.");
+    return;
+  }
+  bool error = false;
+  std::string message;
+  convert_xspace(target, error, message);
+  if (error) klvr_message_windows::error_box(message);
+  plot_remake();
+}
+constexpr char word_2theta[] = "2theta", word_tof[] = "TOF", word_d[] = "d-space", word_q[] = "q-space",
+               word_s[] = "s-space";
+void change_wavelength_command() {
+  bool error = false;
+  change_wavelength(error);
+}
+void change_dtt_command() {
+  bool error = false;
+  change_dtt(error);
+}
+
 constexpr Command commands[] = {
     {ids::left, view<ids::left>, After::nothing},
     {ids::right, view<ids::right>, After::nothing},
@@ -231,6 +260,13 @@ constexpr Command commands[] = {
     {ids::select_excl, select_excluded, After::nothing},
     {ids::view_target_centre, view_target_centre, After::redraw},
     {ids::crystcalc, nothing, After::nothing},
+    {ids::to_2theta, to_space<word_2theta>, After::nothing},
+    {ids::to_tof, to_space<word_tof>, After::nothing},
+    {ids::to_d, to_space<word_d>, After::nothing},
+    {ids::to_q, to_space<word_q>, After::nothing},
+    {ids::to_s, to_space<word_s>, After::nothing},
+    {ids::change_wavelength, change_wavelength_command, After::nothing},
+    {ids::change_dtt, change_dtt_command, After::nothing},
 };
 
 // The identifiers the table above carries out, with Exit.
@@ -242,17 +278,15 @@ constexpr auto handled_ids = [] {
 }();
 
 // Commands of the menu and the toolbars whose routines come later: the
-// files, the outside programs and documents, the profile dialogs, the
+// files, the sequential refinement and Run Gofar, the profile dialogs, the
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40010, 40014, 40015, 40016, 40017, 40018, 40020, 40022, 40023, 40025, 40026, 40028,
-    40030, 40031, 40033, 40034, 40037, 40038, 40042, 40043, 40044, 40067, 40068, 40069, 40070, 40076,
-    40079, 40080, 40081, 40082, 40084, 40085, 40086, 40087, 40088, 40089, 40090, 40092, 40095, 40098,
-    40100, 40101, 40104, 40107, 40108, 40115, 40117, 40121, 40122, 40123, 40124, 40125, 40128, 40129,
-    40130, 40132, 40134, 40135, 40141, 40142, 40146, 40149, 40150, 40151, 40154, 40155, 40156, 40157,
-    40158, 40159, 40160, 40161, 40162, 40163, 40169, 40177, 40178, 40179, 40180, 40188, 40191, 40192,
-    40193, 40194, 40197, 40207, 40208, 40209, 40210, 40211, 40212, 40213,
+    40002, 40009, 40014, 40015, 40016, 40018, 40020, 40022, 40023, 40025, 40026, 40028, 40030,
+    40031, 40033, 40034, 40037, 40038, 40044, 40067, 40068, 40069, 40070, 40090, 40092, 40095,
+    40100, 40101, 40115, 40122, 40123, 40124, 40125, 40135, 40141, 40146, 40149, 40150, 40151,
+    40154, 40155, 40157, 40158, 40159, 40161, 40162, 40163, 40169, 40179, 40180, 40194, 40207,
+    40208, 40209, 40210, 40211, 40212, 40213,
 };
 
 // The exit sequence; false when the program is to end, true when the
@@ -277,11 +311,11 @@ void mouse_dispatch(const gui::Message& m) {
   if (g == "single" || g == "multi") {
     switch (movemode) {
       case 0: mousemovement_standard(m); return;
-      case 1:
-      case 2:
-      case 3:
-      case 4:
-      case 5: return;  // the drag, excluded-region, offset and scaling modes come later
+      case 1: mousemovement_dragplot(m); return;
+      case 2: mousemovement_selexclreg(m); return;
+      case 3: mousemovement_offsetalign(m, profile_selection); return;
+      case 4: mousemovement_scalingy(m, profile_selection); return;
+      case 5: mousemovement_scalingx(m, profile_selection); return;
       default: internal_fault("Fault: /crv_win_root/Ihand_WinRoot/17 Unknown MoveMode ");
     }
   }
@@ -300,20 +334,10 @@ std::span<const int> handled_commands() {
   }();
   return all;
 }
-std::span<const int> pending_commands() {
-  // Less the rows the outside programs' table carries out.
-  static const std::vector<int> left = [] {
-    std::vector<int> v;
-    const auto p = program_command_ids();
-    for (int id : pending_ids)
-      if (std::find(p.begin(), p.end(), id) == p.end()) v.push_back(id);
-    return v;
-  }();
-  return left;
-}
+std::span<const int> pending_commands() { return pending_ids; }
 
 void grey_pending_commands() {
-  for (int id : pending_commands()) gui::command_enable(id, false);
+  for (int id : pending_ids) gui::command_enable(id, false);
 }
 
 void internal_fault(std::string_view text) {

@@ -331,7 +331,7 @@ void allocate_refinement_arrays() {
   alloc1(tann, counted[i_tann], "TANN", o, o * 4);
   alloc1(tann2, counted[i_tann2], "TANN2", o, o * 4);
   alloc1(hss, counted[i_hss], "HSS", o, o * 4);
-  alloc2(dersto, counted[i_dersto], "DERSTO", o, p, o * p * 4);
+  alloc2(dersto, counted[i_dersto], "DERSTO", p, o, o * p * 4);
   alloc2(soluc, counted[i_soluc], "SOLUC", p, 10, p * 40);
   alloc2(spec_ref, counted[i_spec_ref], "SPEC_REF", r, N, r * N);
   alloc2(irefs, counted[i_irefs], "IREFS", r, N, r * N * 4);

@@ -41,6 +41,8 @@ inline rt::Array1<float> vx, dvx;
 inline rt::Array1<float> valx, svalx;  // 0 : MaxPARAM
 inline rt::Array2<float> rjac;
 inline rt::Array1<float> tann, tann2, hss;
+// DERSTO(j, slot): the derivative row of the reflection in each slot of the
+// ring (MaxPARAM x MaxOVERL), one column per reflection.
 inline rt::Array2<float> dersto;
 inline rt::Array2<float> soluc;
 // reflection_arrays (MaxREFLX x NPATT unless said)

@@ -36,6 +36,9 @@ bool bond_valence_phase(int phase) {
   return (jdi == 3 || jdi == 4) && rt::eq_padded(phase_state.bvs_word(phase).view(), "BVS");
 }
 
+int atom_phase_kind(int phase) { return phase_control.jbt(phase); }
+bool basis_functions(int phase) { return phase_control.isy(phase) == -2; }
+
 std::vector<Atom_Row> phase_atom_rows(int phase) {
   std::vector<Atom_Row> rows;
   const int first = first_atom(phase);

@@ -41,6 +41,10 @@ struct Atom_Row {
 
 // Every field of the atoms of phase, one row each, option 1.
 std::vector<Atom_Row> phase_atom_rows(int phase);
+// The phase's kind Jbt, by which the atom dialogs choose their grids, and
+// whether its moments are given by basis functions (Isy -2).
+int atom_phase_kind(int phase);
+bool basis_functions(int phase);
 
 // ---- nuclear phases (dialog 174) and the atoms of symmetry-mode phases (115)
 

@@ -39,6 +39,21 @@ void store_background(int c, int position, float bkpos, float window) {
   if (position == background_fourier_filter) pattern_blocks.fourier_window(c) = window;
 }
 
+Background_Kind open_background_kind(int c) {
+  Background_Kind k;
+  k.origin = pattern_control.bkpos(c);
+  k.position = background_position(pattern_control.nba(c));
+  if (k.position == background_fourier_filter) k.fourier_window = pattern_blocks.fourier_window(c);
+  return k;
+}
+
+std::vector<std::array<float, 2>> open_excluded_regions(int c) {
+  std::vector<std::array<float, 2>> rows;
+  const int n = std::clamp(pattern_control.nex(c), 0, excluded_region_rows);
+  for (int j = 1; j <= n; ++j) rows.push_back({control_file_head.exc_low(j, c), control_file_head.exc_high(j, c)});
+  return rows;
+}
+
 // ---- excluded regions
 
 std::string store_excluded_regions(int c, int count, const std::vector<std::array<std::string, 2>>& rows) {
@@ -86,6 +101,7 @@ std::string too_many_points(int set) {
 Scattering_Grids open_scattering_sets(int c) {
   Scattering_Grids g;
   const int nsc = pattern_control.nsc(c);
+  g.total = std::abs(nsc);
   const bool neutron = neutron_pattern(c);
   for (int k = 1; k <= std::min(std::abs(nsc), scattering_sets); ++k) {
     const Scattering_Entry& s = control_file_head.entry(k, c);

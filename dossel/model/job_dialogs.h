@@ -96,6 +96,26 @@ std::string add_pattern(int& c);
 std::string delete_pattern_at(int& c);
 inline constexpr std::string_view too_many_patterns = "The maximum number of patterns (50) is already defined";
 
+// What dialog 107 shows for pattern c (0: none): the label "Pattern: c/n",
+// the weight, and which controls are open: the walk back and forward, the
+// removal, the sub-dialogs, the background (closed for a single crystal
+// when the dialog opens and, after a change, while it holds more than one
+// pattern) and the weight (closed for a single pattern in the
+// single-pattern layout).
+struct Pattern_Walk {
+  int count = 0;  // NPATT
+  std::string label;
+  bool has_weight = false;
+  float weight = 0;
+  bool back = false, forward = false, remove = false, sub_dialogs = false, background = false, weight_open = false;
+};
+Pattern_Walk pattern_walk(int c, bool opening);
+// The weight typed for pattern c (none for c 0), kept within 0 .. 1.
+void store_pattern_weight(int c, float weight);
+// OK of dialog 107: more or fewer than one pattern ends the single-pattern
+// layout.
+void close_patterns();
+
 struct Pattern_Data {
   int pattern = 0;
   std::string file;  // 1099
@@ -108,6 +128,7 @@ struct Pattern_Data {
   Choice variable;    // Uni
   float thmin = 0, thmax = 0, step = 0, wdt = 0, psd = 0;
   std::array<std::string_view, 2> range_labels{};
+  bool powder = true;  // Cry 0: the wavelengths (for 2theta) and Wdt open
 };
 Pattern_Data open_pattern_data(int c);
 void store_pattern_data(const Pattern_Data& d);
@@ -120,6 +141,11 @@ struct Pattern_Geometry {
   Choice correction, orientation, absorption;
   float sent0 = 0, cthm = 0, mur = 0, asylim = 0;
   std::optional<float> rpolarz;  // blank when the field is not filled
+  // What is open: the powder corrections (Cry 0), Sent0 and not the
+  // absorption of time of flight and energy (Uni 0), the resolution kinds 7
+  // and 8 (not for Npr 10 and 9), and the polarisation label of a
+  // synchrotron (Ilo 3).
+  bool powder = true, angle_dispersive = true, resolution_7 = false, resolution_8 = false, synchrotron = false;
 };
 Pattern_Geometry open_pattern_geometry(int c);
 inline constexpr std::string_view irf_name_missing = "Filename for IRF is neccessary";
@@ -137,8 +163,19 @@ int background_code(int position, int old_nba);
 // Stores kind, origin and (Fourier filtering only) the window of pattern c,
 // with the reader's sign flag kept in step with the signed Nba.
 void store_background(int c, int position, float bkpos, float window);
+// What dialog 118 shows of pattern c: the origin, the kind's position and,
+// for the Fourier filter only, its window.
+struct Background_Kind {
+  float origin = 0;
+  int position = 1;
+  std::optional<float> fourier_window;
+};
+Background_Kind open_background_kind(int c);
 
 inline constexpr int excluded_region_rows = 30;
+// The low and high limits of the regions of pattern c dialog 119 shows (at
+// most excluded_region_rows).
+std::vector<std::array<float, 2>> open_excluded_regions(int c);
 inline constexpr std::string_view cells_undefined = "Cells are undefined. Please check it!";
 // Stores Nex and the limits of the regions typed (low and high per row);
 // the message of a refusal otherwise (Nex is stored first, then column 1,
@@ -153,6 +190,7 @@ struct Scattering_Grids {
   std::vector<std::array<std::string, 12>> analytic;  // grid 1193, one set a row
   std::vector<std::array<std::string, 5>> tabulated;  // grid 1194, a set over several rows
   int analytic_count = 0, tabulated_count = 0;
+  int total = 0;  // |Nsc|, shown
 };
 Scattering_Grids open_scattering_sets(int c);
 // The messages shown, empty when stored. Any message keeps the dialog
@@ -182,6 +220,22 @@ bool atz_given(float atz);
 Phase_Information show_phase(int c, bool atz_by_user);
 Phase_Information open_phases();  // phase 1, with the first-pattern contribution rule
 void store_phase(const Phase_Information& p);
+// What dialog 101 opens for phase c of NPHT: the walk back and forward,
+// the removal, the phase's own fields and the contributions (only with a
+// pattern).
+struct Phase_Walk {
+  int count = 0;  // NPHT
+  bool back = false, forward = false, remove = false, phase_fields = false, contributions = false;
+};
+Phase_Walk phase_walk(int c);
+// The coefficient field when the radio changes: the phase's own ATZ when
+// given by the user (and a phase is shown), else zero.
+std::string atz_shown(int c, bool by_user);
+// The coefficient typed as OK reads it: a field left as it was filled
+// (the phase's ATZ left-adjusted) is the stored text in full.
+std::string atz_typed(int c, const std::string& text);
+// The pattern pages of dialog 168 (at most seven).
+int contribution_page_count();
 
 struct Contribution_Page {
   bool contributes = false;
@@ -282,6 +336,12 @@ struct Output_Options {
   std::vector<float> tolerance;
   std::vector<std::vector<std::string>> cations, anions;
   std::vector<std::array<bool, 3>> atom_files;  // grid 1522
+  // What is open: the simulation box of a calculated pattern (|Job| 2 or
+  // more, [pattern-1]), the atom files of a phase without geometric or
+  // bond-valence calculations ([phase-1]), the integrated-intensity page
+  // when a phase is of that kind (|Jbt| 2).
+  std::vector<bool> calculated, atom_files_open;
+  bool integrated_intensity_phases = false;
 };
 inline constexpr int output_pattern_columns = 7;
 // The phases the dialog shows, and whether any of them holds atoms.

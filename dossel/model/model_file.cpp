@@ -3,6 +3,7 @@
 #include "dossel/model/model_file.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "dossel/model/codewords.h"
@@ -38,6 +39,34 @@ void blank_data_file_names() {
     run_identity.data_file_name(d) = rt::ftext(512);
     run_identity.data_file_ext(d) = rt::ftext(6);
   }
+}
+
+int model_patterns() { return std::max(run_dimensions.npatt, 0); }
+int model_phases() { return std::clamp(run_control.nph, 0, limits::npht); }
+
+bool any_propagation_vectors() {
+  for (int ph = 1; ph <= model_phases(); ++ph)
+    if (phase_control.nvk(ph) != 0) return true;
+  return false;
+}
+
+bool run_wants_data_file() { return control_file_head.single_pattern_layout && std::abs(pattern_control.job(1)) <= 1; }
+
+void clear_model() {
+  init_global_state();
+  blank_data_file_names();
+  run_dimensions.npatt = 0;
+  run_control.nph = 0;
+  run_control.pcr = 1;
+}
+
+void new_empty_model() {
+  deallocate_refinement_arrays();
+  read_dimensions_file();
+  allocate_refinement_arrays();
+  clear_model();
+  control_file_head.title = rt::ftext(150, "COMM ");
+  control_file_head.single_pattern_layout = true;
 }
 
 std::string reader_message() {

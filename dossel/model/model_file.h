@@ -17,6 +17,24 @@ void set_model_code(std::string_view code);
 // The data-file names of every pattern blanked.
 void blank_data_file_names();
 
+// The numbers of patterns and of phases of the model (none below 0, the
+// phases at most as many as a model holds).
+int model_patterns();
+int model_phases();
+// Whether a phase of the model has propagation vectors.
+bool any_propagation_vectors();
+// Whether the run of a single-pattern model that refines against data
+// (|Job| 0 or 1) wants a data file chosen when none is beside the file.
+bool run_wants_data_file();
+
+// The model Close leaves: the refinement program's defaults with no
+// pattern and no phase, the data-file names blanked, Pcr 1.
+void clear_model();
+// The model New makes: the arrays sized again from the dimensions file,
+// then the model Close leaves with the title "COMM" and the single-pattern
+// layout.
+void new_empty_model();
+
 // The reader's message lines, joined (at most 800 characters).
 std::string reader_message();
 

@@ -90,6 +90,7 @@ Output_Options open_output_options() {
     o.hkl_code.push_back(pc.hkl(k));
     o.prf_code.push_back(pc.prf(k));
     o.touched.push_back({});
+    o.calculated.push_back(std::abs(pc.job(k)) >= 2);
   }
   for (int p = 1; p <= output_phases(); ++p) {
     const Phase_Control& ph = phase_control;
@@ -109,6 +110,8 @@ Output_Options open_output_options() {
     o.cations.push_back(cations);
     o.anions.push_back(anions);
     o.atom_files.push_back({ph.jdi(p) == 1, ph.jdi(p) == -1, ph.jdi(p) == 2});
+    o.atom_files_open.push_back(ph.jdi(p) != 3 && ph.jdi(p) != 4);
+    if (std::abs(ph.jbt(p)) == 2) o.integrated_intensity_phases = true;
   }
   return o;
 }

@@ -20,6 +20,7 @@
 // pattern use the places listed with the profile grid (profile_places).
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -138,6 +139,8 @@ inline constexpr int dialog_background_coefficients = 128;
 // less), 128 for the coefficient kinds 1, 0, -1, -3, -4 and the Chebyshev
 // polynomial -5, 0 for the Fourier filter -2.
 int background_dialog(int nba);
+// The kind Nba of the pattern's background, signed as the editor shows it.
+int background_kind(int pattern);
 // Refusal of a point count for a method (empty when it may be stored):
 // linear interpolation needs 2 points, cubic splines 6 (a count below would
 // be read back as another kind of background), and a pattern holds at most
@@ -184,10 +187,87 @@ std::vector<Grid_Place> shift_parameter_places(int phase, int pattern);
 std::vector<Grid_Place> shift_model_places(int phase, int pattern, int mods);
 std::vector<Grid_Layout> shift_general_layout(int mods);
 
+// The further parameters of a phase as dialog 172 shows them: the name of
+// each (trimmed), their count the list's size.
+std::vector<std::string> further_parameter_names(int phase);
+// Refusal of the names typed (empty when they may be stored): the control
+// file reads a name as one word of at most nine characters before the
+// value, another name would spoil the file.
+std::string further_names_refusal(const std::vector<std::string>& names);
+// OK's store: the count (Furth and the last refined slot with it) and the
+// names as typed.
+void store_further_parameters(int phase, const std::vector<std::string>& names);
+
+// What dialog 199 shows of a phase's shift model: whether shifts are in
+// use (Sol 1), the page of its ModS (the axis for +-1, the rules for -2 ..
+// -n with their rows, the general formulation with its Laue-class entry),
+// and whether the dialog knows the model (a ModS in use of none of these
+// closes the pages).
+enum class Shift_Page { axis, rules, general };
+struct Shift_Switches {
+  bool in_use = false;
+  int mods = 0;
+  Shift_Page page = Shift_Page::axis;
+  std::vector<std::array<int, 5>> rules;
+  int class_entry = 0;
+  bool known_model = true;
+};
+Shift_Switches shift_switches(int phase);
+// OK's stores: Sol; rule r's indices (its shift and code are places of
+// shift_model_places); the count of complete rules (at least 2, else the
+// refusal and ModS unchanged); the ModS of the axis or general page.
+void store_shift_use(int phase, bool in_use);
+void store_shift_rule(int phase, int rule, const std::array<int, 5>& n);
+std::string store_shift_rule_count(int phase, int complete);
+void store_shift_model(int phase, int mods);
+
 // ---- size and strain (dialog 198)
 
 std::vector<Grid_Place> size_strain_places(int phase, int pattern);
 std::vector<Grid_Layout> size_strain_layouts(int phase, int pattern);
+// The formulation box's options 1 .. 5 and their Str (0, 1, 2, -1, 3); an
+// Str of none of them shows option 1.
+int formulation_option(int str);
+int formulation_str(int option);
+// What dialog 198 shows of a phase's models when it opens: the entries of
+// the formulation, strain and size boxes and of the two Laue-class boxes
+// (0: none selected), whether the general strain terms are shown but not
+// opened (Str +-3), the rows of the size rules (Size-Model -2 .. -9),
+// whether the generalised size page is open, and whether the dialog offers
+// the size model at all (one it does not, the quadratic form of code 30,
+// is kept unless the user chooses another).
+struct Size_Strain_Switches {
+  int formulation = 1;
+  int strain = 1;
+  int strain_class = 0;
+  bool general_strain_shown = false;
+  int size = 1;
+  int size_class = 0;
+  std::vector<std::array<int, 5>> size_rules;
+  bool general_size = false;
+  bool size_known = true;
+};
+Size_Strain_Switches size_strain_switches(int phase);
+// OK's stores, in the dialog's order. The Strain-Model of the strain box's
+// choice: 1 none, 2 the axial code 7, 3 the general forms (9 for Str 0, else
+// 0), 4 the quartic class's code.
+int strain_model_of_choice(int choice, int str, int class_code);
+void store_formulation(int phase, int str);
+void store_strain_model(int phase, int strain);
+// The isotropic strain Str1 .. Str3 as read before the formulation is
+// known: values 0 and the model's codes, then the cells read into them;
+// stored when the formulation and strain model take them.
+std::array<float, 6> isotropic_strain_held(int phase, int pattern);
+void store_isotropic_strain(int phase, int pattern, const std::array<float, 6>& held);
+// The Lorentzian strain mixing (grid 1414) and the shifts of the size
+// rules (grid 1387, column 6, rows 1 .. 9), whatever the model.
+std::vector<Grid_Place> lorentzian_strain_places(int phase, int pattern);
+std::vector<Grid_Place> size_rule_places(int phase, int pattern);
+void store_size_model(int phase, int size);
+void store_size_rule(int phase, int rule, const std::array<int, 5>& n);
+// Size-Model -complete, and the refusal when fewer than 2 rules are
+// complete (stored all the same, as the dialog always did).
+std::string store_size_rule_count(int phase, int complete);
 
 // ---- profile (dialog 200)
 
@@ -197,6 +277,29 @@ std::vector<Grid_Place> profile_places(int phase, int pattern);
 std::vector<Grid_Layout> profile_layouts(int phase, int pattern);
 // The message of a profile group whose cells did not all read.
 std::string_view profile_group_message(int group);
+// The switches of the profile dialog beside its grids, as the model
+// stands: the second-wavelength box (checked when the ratio is negative;
+// time of flight has none), the axis and step spins of the preferred
+// orientation (open for Nor 2 and above, the steps for Nor 3), and the help
+// topic of the pattern's kind.
+struct Profile_Switches {
+  bool second_wavelength = false;
+  bool second_wavelength_enabled = true;
+  int axes = 1;
+  bool axes_enabled = false;
+  int steps = 0;
+  bool steps_enabled = false;
+  std::string_view help_topic;
+};
+Profile_Switches profile_switches(int phase, int pattern);
+// OK's stores of the switches, before the group's cells that follow them
+// are read: the ratio's sign; the axes (Nor 2 and above) and the steps
+// (Nor 3).
+void store_second_wavelength(int pattern, bool on);
+void store_orientation_axes(int phase, int pattern, int axes, int steps);
+// Whether the phase's profile in the pattern is given by integrated
+// intensities (|Irf| 4): the intensity dialog, not the profile dialog.
+bool integrated_intensity_profile(int phase, int pattern);
 
 // ---- instrument (dialog 131) and integrated intensities (dialog 194)
 
@@ -204,6 +307,10 @@ std::vector<Grid_Place> instrument_places(int pattern);
 std::vector<Grid_Layout> instrument_layouts(int pattern);
 // The group title of grid 1415's group 1345 by pattern kind; the format.
 std::string instrument_group_title(int pattern);
+// Whether the group is titled (constant wavelength, time of flight and
+// energy), and the help topic of the pattern's kind.
+bool instrument_group_titled(int pattern);
+std::string_view instrument_help_topic(int pattern);
 std::string_view instrument_format(int pattern);
 bool instrument_crossover(int pattern);
 

@@ -63,6 +63,30 @@ std::array<float, 2> anode_wavelengths(int entry) {
 
 // ---- count changes
 
+Pattern_Walk pattern_walk(int c, bool opening) {
+  Pattern_Walk w;
+  const int n = run_dimensions.npatt;
+  w.count = n;
+  w.label = "Pattern: " + std::to_string(c) + "/" + std::to_string(n);
+  w.has_weight = c > 0;
+  if (c > 0) w.weight = control_file_head.w_pat(c);
+  w.back = c > 1;
+  w.forward = c >= 1 && c < n;
+  w.remove = c >= 1;
+  w.sub_dialogs = n > 0;
+  w.background = n > 0 && !(run_control.cry != 0 && (opening || n > 1));
+  w.weight_open = n > 0 && !(n == 1 && control_file_head.single_pattern_layout);
+  return w;
+}
+
+void store_pattern_weight(int c, float weight) {
+  if (c > 0) control_file_head.w_pat(c) = std::clamp(weight, 0.0f, 1.0f);
+}
+
+void close_patterns() {
+  if (run_dimensions.npatt != 1) control_file_head.single_pattern_layout = false;
+}
+
 std::string add_pattern(int& c) {
   if (run_dimensions.npatt >= limits::npatt) return std::string(too_many_patterns);
   if (!increase_patterns()) return std::string(too_many_patterns);
@@ -113,6 +137,7 @@ Pattern_Data open_pattern_data(int c) {
   d.wdt = pc.wdt(c);
   d.psd = control_file_head.psd(c);
   d.peak_shape = show_choice(pattern_peak_shapes, pc.npr(c), 1);
+  d.powder = run_control.cry == 0;
   return d;
 }
 
@@ -156,6 +181,11 @@ Pattern_Geometry open_pattern_geometry(int c) {
   g.asylim = pc.asylim(c);
   if (run_control.cry == 0 && (pc.ilo(c) == 2 || pc.ilo(c) == 3)) g.rpolarz = pc.rpolarz(c);
   g.absorption = show_choice(absorption_corrections, pc.iabscor(c), 1);
+  g.powder = run_control.cry == 0;
+  g.angle_dispersive = pc.uni(c) == 0;
+  g.resolution_7 = pc.uni(c) != 0 && pc.npr(c) != 10;
+  g.resolution_8 = pc.uni(c) != 0 && pc.npr(c) != 9;
+  g.synchrotron = pc.ilo(c) == 3;
   return g;
 }
 

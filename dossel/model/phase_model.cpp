@@ -1,6 +1,7 @@
 // The Phases dialog and the pattern contributions of a phase, on the model
 // side: the walk and the count changes, the calculation kind, the
 // weight-percentage coefficient and the seven contribution pages.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -49,6 +50,29 @@ void first_contribution_rule() {
 }
 
 }  // namespace
+
+Phase_Walk phase_walk(int c) {
+  Phase_Walk w;
+  const int n = run_control.nph;
+  w.count = n;
+  w.back = c > 1;
+  w.forward = c >= 1 && c < n;
+  w.remove = c >= 1;
+  w.phase_fields = n > 0;
+  w.contributions = n > 0 && run_dimensions.npatt > 0;
+  return w;
+}
+
+std::string atz_shown(int c, bool by_user) {
+  return std::string(rt::adjustl(by_user && c > 0 ? real_text(phase_state.atz(c), 8, 2) : real_text(0, 8, 2)));
+}
+
+std::string atz_typed(int c, const std::string& text) {
+  const std::string stored = real_text(phase_state.atz(c > 0 ? c : 1), 8, 2);
+  return text == rt::adjustl(stored) ? stored : text;
+}
+
+int contribution_page_count() { return std::min(run_dimensions.npatt, 7); }
 
 Phase_Information show_phase(int c, bool atz_by_user) {
   Phase_Information p;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "dossel/model/atom_grids.h"
+#include "dossel/model/model_file.h"
 #include "dossel/screens/atom_dialog_frame.h"
 #include "dossel/screens/atom_dialogs_internal.h"
 #include "dossel/screens/codeword_cells.h"
@@ -333,8 +334,8 @@ void edit_nuclear_atoms(int phase) {
 }
 
 void open_atom_grid(int phase) {
-  if (phase < 1 || phase > run_control.nph) return;
-  switch (std::abs(phase_control.jbt(phase))) {
+  if (phase < 1 || phase > model_phases()) return;
+  switch (std::abs(atom_phase_kind(phase))) {
     case 0:
     case 2: edit_nuclear_atoms(phase); break;
     case 1:

@@ -42,12 +42,11 @@ void region_rows(int n) {
 void edit_background_kind(int c) {
   if (c < 1) return;
   gui::dialog_load(dialog_118);
-  gui::dialog_put_real(dialog118::origin, pattern_control.bkpos(c), "(f10.3)");
-  const int position = background_position(pattern_control.nba(c));
-  gui::dialog_put_radio(dialog118::kind, position);
-  background_fields(position);
-  if (position == background_fourier_filter)
-    gui::dialog_put_real(dialog118::fourier_window, pattern_blocks.fourier_window(c), "(f10.2)");
+  const Background_Kind kind = open_background_kind(c);
+  gui::dialog_put_real(dialog118::origin, kind.origin, "(f10.3)");
+  gui::dialog_put_radio(dialog118::kind, kind.position);
+  background_fields(kind.position);
+  if (kind.fourier_window) gui::dialog_put_real(dialog118::fourier_window, *kind.fourier_window, "(f10.2)");
   run_own_loop(dialog_background, [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed && m.value1 != dialog118::file && m.value1 != dialog118::origin &&
         m.value1 != dialog118::fourier_window)
@@ -76,13 +75,14 @@ void edit_excluded_regions(int c) {
   if (c < 1) return;
   load_numbered(dialog_119, "Pattern ", c);
   gui::dialog_put_background(dialog119::count, gui::colour_yellow);
-  const int n = std::clamp(pattern_control.nex(c), 0, excluded_region_rows);
+  const std::vector<std::array<float, 2>> regions = open_excluded_regions(c);
+  const int n = static_cast<int>(regions.size());
   gui::dialog_put_integer(dialog119::count, n);
   region_rows(n);
-  for (int j = 1; j <= n; ++j) {
-    gui::grid_put_cell_real(dialog119::regions, 1, j, control_file_head.exc_low(j, c), "(f12.2)");
-    gui::grid_put_cell_real(dialog119::regions, 2, j, control_file_head.exc_high(j, c), "(f12.2)");
-  }
+  for (int j = 1; j <= n; ++j)
+    for (int k = 1; k <= 2; ++k)
+      gui::grid_put_cell_real(dialog119::regions, k, j,
+                              regions[static_cast<std::size_t>(j - 1)][static_cast<std::size_t>(k - 1)], "(f12.2)");
   run_own_loop(dialog_excluded_regions, [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed && m.value1 == dialog119::count)
       region_rows(gui::dialog_get_integer(dialog119::count));
@@ -142,7 +142,7 @@ void edit_scattering_sets(int c) {
   load_numbered(dialog_122, "Pattern ", c);
   gui::dialog_put_background(dialog122::analytic_count, gui::colour_yellow);
   gui::dialog_put_background(dialog122::tabulated_count, gui::colour_yellow);
-  gui::dialog_put_string(dialog122::total, std::to_string(std::abs(pattern_control.nsc(c))));
+  gui::dialog_put_string(dialog122::total, std::to_string(g.total));
   gui::grid_rows(dialog122::analytic_grid, std::max(g.analytic_count, 1));
   for (int r = 1; r <= g.analytic_count; ++r)
     for (int col = 1; col <= 12; ++col)

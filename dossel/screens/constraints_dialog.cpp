@@ -49,11 +49,7 @@ Constraint_Item selected_item(int k) {
   return it == items.end() ? Constraint_Item{} : it->second;
 }
 
-bool any_propagation_vector() {
-  for (int ph = 1; ph <= std::min(tessaro::run_control.nph, tessaro::limits::npht); ++ph)
-    if (tessaro::phase_control.nvk(ph) != 0) return true;
-  return false;
-}
+bool any_propagation_vector() { return any_propagation_vectors(); }
 
 struct Choice {
   std::string name;

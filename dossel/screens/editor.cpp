@@ -44,9 +44,9 @@ void show_status_bar() {
   const std::string code = model_code();
   gui::status_put(1, code.empty() ? " " : code);
   char buf[32];
-  std::snprintf(buf, sizeof buf, "Profiles: %2d", tessaro::run_dimensions.npatt);
+  std::snprintf(buf, sizeof buf, "Profiles: %2d", model_patterns());
   gui::status_put(2, buf);
-  std::snprintf(buf, sizeof buf, "Phases: %2d", tessaro::run_control.nph);
+  std::snprintf(buf, sizeof buf, "Phases: %2d", model_phases());
   gui::status_put(3, buf);
   const rt::DateTime t = rt::date_and_time();
   std::snprintf(buf, sizeof buf, "%2d/%2d/%4d", t.day, t.month, t.year);
@@ -127,7 +127,7 @@ void dispatch_command(int id) {
       if (id == cmd_simple) run_simple_calculation_template();
       else if (id == cmd_cif ? select_cif_file() : select_shelx_file())
         run_simple_calculation_template(id == cmd_cif ? "cif" : "shelx");
-      if (session.has_model && tessaro::run_dimensions.npatt >= 1 && tessaro::run_control.nph >= 1) {
+      if (session.has_model && model_patterns() >= 1 && model_phases() >= 1) {
         set_file_menu_state(true);
         set_panel_button_state(true);
         show_status_bar();
@@ -183,7 +183,7 @@ bool dossel_start() {
   // the first "." (at most 250 characters).
   if (rt::command_argument_count() >= 1)
     code = rt::file_code(rt::file_name_part(rt::get_command_argument(1)), rt::Dot::first).substr(0, 250);
-  tessaro::run_identity.file_code = rt::ftext(512, code);
+  set_model_code(code);
   read_settings();
   // Push button 9 of the atom dialogs opens their help page.
   if (!atom_dialog::help_topic_viewer) atom_dialog::help_topic_viewer = show_help_topic;

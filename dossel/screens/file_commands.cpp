@@ -18,10 +18,8 @@
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/patterns/resolution_file.h"
-#include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/state/global_state.h"
-#include "refinement/state/phase_state.h"
 #include "refinement/symmetry_constraints.h"
 
 namespace dossel {
@@ -56,14 +54,6 @@ void enter_model_state(bool with_panel, bool read) {
   // The Editor entries follow the files on disk after a read.
   if (read) update_editor_menu();
   show_status_bar();
-}
-
-void empty_model() {
-  init_global_state();
-  blank_data_file_names();
-  run_dimensions.npatt = 0;
-  run_control.nph = 0;
-  run_control.pcr = 1;
 }
 
 }  // namespace
@@ -117,16 +107,7 @@ void new_control_file() {
   session.new_model = true;
   model_modified = false;
   set_code("");
-  deallocate_refinement_arrays();
-  read_dimensions_file();
-  allocate_refinement_arrays();
-  init_global_state();
-  blank_data_file_names();
-  control_file_head.title = rt::ftext(150, "COMM ");
-  run_dimensions.npatt = 0;
-  run_control.nph = 0;
-  control_file_head.single_pattern_layout = true;
-  run_control.pcr = 1;
+  new_empty_model();
   enter_model_state(true, false);
   show_default_picture();
 }
@@ -212,7 +193,7 @@ void close_control_file() {
   model_modified = false;
   session.has_model = false;
   set_code("");
-  empty_model();
+  clear_model();
   set_panel_button_state(false);
   set_file_menu_state(false);
   show_status_bar();

@@ -54,8 +54,8 @@ struct Layout {
 };
 
 Layout layout_of(int phase) {
-  const int kind = std::abs(phase_control.jbt(phase));
-  const bool basis = phase_control.isy(phase) == -2;
+  const int kind = std::abs(atom_phase_kind(phase));
+  const bool basis = basis_functions(phase);
   const auto every = [](int) { return true; };
   const auto magnetic = [](int n_t) { return n_t == 1 || n_t == 3; };
   Layout l;
@@ -103,8 +103,8 @@ void put_headers(int grid, const std::vector<std::string>& headers) {
 
 // The headers and labels that follow Jbt and Isy.
 void set_headers(int phase, const Layout& l) {
-  const int jbt = phase_control.jbt(phase);
-  const bool basis = phase_control.isy(phase) == -2;
+  const int jbt = atom_phase_kind(phase);
+  const bool basis = basis_functions(phase);
   const std::vector<std::string> re_xyz = {"Re[x]", "Re[y]", "Re[z]", "Im[x]", "Im[y]", "Im[z]"};
   const std::vector<std::string> spherical = {"Re[m]", "Re[Phi]", "Re[Thet]", "Im[m]", "Im[Phi]", "Im[Thet]"};
   if (l.dialog == 178) {
@@ -221,7 +221,7 @@ class Magnetic_Dialog {
   void lay_out_secondary() {
     const int n = rows();
     for (const Secondary& g : l_.secondary) {
-      if (g.grid == 1358 && phase_control.isy(phase_) == -2) continue;
+      if (g.grid == 1358 && basis_functions(phase_)) continue;
       std::vector<int> owners;
       for (int r = 1; r <= n; ++r)
         if (g.owns(n_t_of_row(r))) owners.push_back(r);
@@ -234,7 +234,7 @@ class Magnetic_Dialog {
                                  own_labels ? ad::atom_label_left(owners[k]) : ad::atom_label(owners[k]));
       if (g.grid == 1364 || g.grid == 1367) lay_out_thermal(g, owners);
       // Without basis functions grid 1272 holds only the three betas.
-      if (g.grid == 1272 && phase_control.isy(phase_) != -2)
+      if (g.grid == 1272 && !basis_functions(phase_))
         for (int r = 1; r <= static_cast<int>(owners.size()); ++r)
           for (int c = 7; c <= 20; ++c) ad::set_cell_state(1272, c, r, false);
     }

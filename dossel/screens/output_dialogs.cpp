@@ -239,12 +239,6 @@ void open_limits(int grid, int np) {
   }
 }
 
-bool any_phase_of_kind(int jbt) {
-  for (int p = 1; p <= output_phases(); ++p)
-    if (std::abs(phase_control.jbt(p)) == jbt) return true;
-  return false;
-}
-
 void label_rows() {
   for (const Grid_Rows& g : grid_rows) {
     select_grid(g.grid);
@@ -273,7 +267,7 @@ void fill_output(Output_Options& o, Ion_Columns& ions) {
     select_grid(dialog326::sum_grid);
     gui::grid_put_cell_check(dialog326::sum_grid, k, 1, o.analysis[i] ? 1 : 0);
     select_grid(dialog326::sim_grid);
-    const bool calculated = std::abs(pattern_control.job(k)) >= 2;
+    const bool calculated = o.calculated[i];
     gui::grid_put_cell_check(dialog326::sim_grid, k, 1, calculated && o.dum ? 1 : 0);
     if (!calculated) cell_open(dialog326::sim_grid, k, 1, false);
   }
@@ -292,7 +286,7 @@ void fill_output(Output_Options& o, Ion_Columns& ions) {
       if (g == dialog326::hkl_grid) put_column(g, k, o.hkl[i]);
       if (g == dialog326::prf_grid) put_column(g, k, o.prf[i]);
       if (g == dialog326::sub_grid) put_column(g, k, o.ipr[i]);
-      if (g == dialog326::hkl_grid && std::abs(pattern_control.job(k)) > 1 && std::abs(o.hkl_code[i]) == 1)
+      if (g == dialog326::hkl_grid && o.calculated[i] && std::abs(o.hkl_code[i]) == 1)
         gui::grid_put_row_header(dialog326::hkl_grid, 1, calculated_hkl_row);
     }
     lock_columns(g, np + 1, output_pattern_columns);
@@ -317,7 +311,7 @@ void fill_output(Output_Options& o, Ion_Columns& ions) {
   const bool atoms = output_any_atoms();
   gui::dialog_tab_enable(dialog326::phase_tabs, dialog326::dis_page, atoms);
   gui::dialog_tab_enable(dialog326::phase_tabs, dialog326::atm_page, atoms);
-  gui::dialog_tab_enable(dialog326::phase_tabs, dialog326::int_page, any_phase_of_kind(2));
+  gui::dialog_tab_enable(dialog326::phase_tabs, dialog326::int_page, o.integrated_intensity_phases);
   for (int p = 1; p <= nph; ++p) {
     const auto i = static_cast<std::size_t>(p - 1);
     select_grid(dialog326::sch_grid);
@@ -335,7 +329,7 @@ void fill_output(Output_Options& o, Ion_Columns& ions) {
   // are out of reach.
   select_grid(dialog326::atm_grid);
   for (int p = 1; p <= nph; ++p)
-    if (o.gc[static_cast<std::size_t>(p - 1)] || phase_control.jdi(p) == 4) lock_columns(dialog326::atm_grid, p, p);
+    if (!o.atom_files_open[static_cast<std::size_t>(p - 1)]) lock_columns(dialog326::atm_grid, p, p);
   if (atoms) fill_bond_valence(o, ions);
   gui::dialog_select(dialog_output);
 }

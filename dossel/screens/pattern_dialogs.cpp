@@ -27,40 +27,34 @@ void enable_all(std::initializer_list<int> ids, bool on) {
   for (int id : ids) gui::dialog_enable(id, on);
 }
 
-void show_pattern(int c) {
-  gui::dialog_put_string(dialog107::pattern_label,
-                         "Pattern: " + std::to_string(c) + "/" + std::to_string(run_dimensions.npatt));
-  if (c > 0) gui::dialog_put_real(dialog107::weight, control_file_head.w_pat(c), "(f6.4)");
+// Pattern c as the model shows it: label, weight, walk buttons, the
+// sub-dialogs, the background and the weight.
+void show_walk(const Pattern_Walk& w) {
+  gui::dialog_put_string(dialog107::pattern_label, w.label);
+  if (w.has_weight) gui::dialog_put_real(dialog107::weight, w.weight, "(f6.4)");
+  enable_all({dialog107::first, dialog107::previous}, w.back);
+  enable_all({dialog107::next, dialog107::last}, w.forward);
+  gui::dialog_enable(dialog107::remove, w.remove);
+  for (int id : sub_dialog_buttons) gui::dialog_enable(id, w.sub_dialogs);
+  gui::dialog_enable(dialog107::background, w.background);
+  gui::dialog_enable(dialog107::weight, w.weight_open);
 }
 
 void take_weight(int c) {
   if (c <= 0 || !gui::dialog_enabled(dialog107::weight)) return;
   const float w = static_cast<float>(gui::dialog_get_real(dialog107::weight));
-  if (!gui::take_no_value()) control_file_head.w_pat(c) = std::clamp(w, 0.0f, 1.0f);
-}
-
-// The walking buttons for pattern c of NPATT.
-void set_walk_buttons(int c) {
-  const int n = run_dimensions.npatt;
-  enable_all({dialog107::first, dialog107::previous}, c > 1);
-  enable_all({dialog107::next, dialog107::last}, c >= 1 && c < n);
-  gui::dialog_enable(dialog107::remove, c >= 1);
-  for (int id : sub_dialog_buttons) gui::dialog_enable(id, n > 0);
-  gui::dialog_enable(dialog107::background, n > 0);
-  gui::dialog_enable(dialog107::weight, n > 0 && !(n == 1 && control_file_head.single_pattern_layout));
+  if (!gui::take_no_value()) store_pattern_weight(c, w);
 }
 
 }  // namespace
 
 void edit_patterns() {
   gui::dialog_load(dialog_107);
-  int c = run_dimensions.npatt >= 1 ? 1 : 0;
-  set_walk_buttons(c);
-  show_pattern(c);
-  if (run_control.cry != 0) gui::dialog_enable(dialog107::background, false);
+  int c = pattern_walk(0, true).count >= 1 ? 1 : 0;
+  show_walk(pattern_walk(c, true));
   run_own_loop(dialog_patterns, [&](const gui::Message& m) {
     if (m.type != gui::msg_push_button || m.dialog != dialog_patterns) return true;
-    const int n = run_dimensions.npatt;
+    const int n = pattern_walk(c, false).count;
     switch (m.value1) {
       case dialog107::first:
         take_weight(c);
@@ -100,16 +94,14 @@ void edit_patterns() {
       case dialog107::scattering: edit_scattering_sets(c); return true;
       case gui::dialog_ok:
         take_weight(c);
-        if (run_dimensions.npatt != 1) control_file_head.single_pattern_layout = false;
+        close_patterns();
         mark_modified();
         return false;
       case gui::dialog_cancel: return false;
       default: return true;
     }
     gui::dialog_select(dialog_patterns);
-    show_pattern(c);
-    set_walk_buttons(c);
-    if (run_control.cry != 0 && run_dimensions.npatt > 1) gui::dialog_enable(dialog107::background, false);
+    show_walk(pattern_walk(c, false));
     return true;
   });
 }
@@ -166,7 +158,7 @@ void edit_pattern_data(int c) {
   gui::dialog_put_real(dialog300::thmax, d.thmax, "(f11.4)");
   gui::dialog_put_real(dialog300::step, d.step, "(f11.4)");
   gui::dialog_put_real(dialog300::wdt, d.wdt, "(f8.4)");
-  gui::dialog_enable(dialog300::wdt, run_control.cry == 0);
+  gui::dialog_enable(dialog300::wdt, d.powder);
   put_choice(dialog300::peak_shape, d.peak_shape, false);
   const bool numerical = d.peak_shape.position == 5;
   gui::dialog_enable(dialog300::shape_file, numerical);
@@ -180,7 +172,7 @@ void edit_pattern_data(int c) {
       const int position = gui::dialog_get_radio(dialog300::variable);
       variable_fields(position);
       gui::dialog_select(dialog300::radiation_page);
-      wavelength_fields(position == 1 && run_control.cry == 0);
+      wavelength_fields(position == 1 && d.powder);
     }
     if (m.type == gui::msg_field_changed && m.dialog == dialog300::radiation_page && m.value1 == dialog300::anode) {
       gui::dialog_select(dialog300::radiation_page);
@@ -242,28 +234,26 @@ void edit_pattern_geometry(int c) {
   gui::dialog_enable(dialog302::irf_name, g.resolution.code != 0);
   gui::dialog_enable(dialog302::browse, g.resolution.code != 0);
   gui::dialog_put_string(dialog302::irf_name, g.irf_name);
-  const int uni = pattern_control.uni(c), npr = pattern_control.npr(c);
-  gui::dialog_enable(dialog302::resolution_7, uni != 0 && npr != 10);
-  gui::dialog_enable(dialog302::resolution_8, uni != 0 && npr != 9);
+  gui::dialog_enable(dialog302::resolution_7, g.resolution_7);
+  gui::dialog_enable(dialog302::resolution_8, g.resolution_8);
   gui::dialog_select(dialog302::corrections_page);
   put_choice(dialog302::correction, g.correction, true);
   put_choice(dialog302::orientation, g.orientation, true);
-  gui::dialog_enable(dialog302::sent0, uni == 0);
-  if (uni == 0) gui::dialog_put_real(dialog302::sent0, g.sent0, "(f8.3)");
-  const bool powder = run_control.cry == 0;
+  gui::dialog_enable(dialog302::sent0, g.angle_dispersive);
+  if (g.angle_dispersive) gui::dialog_put_real(dialog302::sent0, g.sent0, "(f8.3)");
+  const bool powder = g.powder;
   for (int id : {dialog302::rpolarz, dialog302::cthm, dialog302::mur, dialog302::asylim})
     gui::dialog_enable(id, powder);
   gui::dialog_enable(dialog302::rpolarz, powder && g.rpolarz.has_value());
   if (powder) {
-    if (pattern_control.ilo(c) == 3)
-      gui::dialog_put_string(dialog302::rpolarz_label, "Polarisation factor (Synchroton):");
+    if (g.synchrotron) gui::dialog_put_string(dialog302::rpolarz_label, "Polarisation factor (Synchroton):");
     if (g.rpolarz) gui::dialog_put_real(dialog302::rpolarz, *g.rpolarz, "(f9.4)");
     gui::dialog_put_real(dialog302::cthm, g.cthm, "(f8.4)");
     gui::dialog_put_real(dialog302::mur, g.mur, "(f8.4)");
     gui::dialog_put_real(dialog302::asylim, g.asylim, "(f8.2)");
   }
-  gui::dialog_enable(dialog302::absorption, uni != 0);
-  if (uni != 0) put_choice(dialog302::absorption, g.absorption, false);
+  gui::dialog_enable(dialog302::absorption, !g.angle_dispersive);
+  if (!g.angle_dispersive) put_choice(dialog302::absorption, g.absorption, false);
   run_own_loop(dialog_pattern_geometry, [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed && m.dialog == dialog302::resolution_page) {
       gui::dialog_select(dialog302::resolution_page);

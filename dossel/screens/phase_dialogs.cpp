@@ -19,12 +19,12 @@ using namespace tessaro;
 namespace {
 
 void phase_walk_buttons(int c) {
-  const int n = run_control.nph;
-  for (int id : {dialog101::first, dialog101::previous}) gui::dialog_enable(id, c > 1);
-  for (int id : {dialog101::next, dialog101::last}) gui::dialog_enable(id, c >= 1 && c < n);
-  gui::dialog_enable(dialog101::remove, c >= 1);
-  for (int id : {dialog101::symmetry, dialog101::name, dialog101::calculation}) gui::dialog_enable(id, n > 0);
-  gui::dialog_enable(dialog101::contributions, n > 0 && run_dimensions.npatt > 0);
+  const Phase_Walk w = phase_walk(c);
+  for (int id : {dialog101::first, dialog101::previous}) gui::dialog_enable(id, w.back);
+  for (int id : {dialog101::next, dialog101::last}) gui::dialog_enable(id, w.forward);
+  gui::dialog_enable(dialog101::remove, w.remove);
+  for (int id : {dialog101::symmetry, dialog101::name, dialog101::calculation}) gui::dialog_enable(id, w.phase_fields);
+  gui::dialog_enable(dialog101::contributions, w.contributions);
 }
 
 void put_phase(Phase_Information& p) {
@@ -60,14 +60,13 @@ void edit_phases() {
         (m.value1 == dialog101::atz_automatic || m.value1 == dialog101::atz_by_user)) {
       const bool user = gui::dialog_get_radio(dialog101::atz_automatic) == 2;
       gui::dialog_enable(dialog101::atz, user);
-      gui::dialog_put_string(dialog101::atz,
-                             rt::adjustl(user && c > 0 ? real_text(phase_state.atz(c), 8, 2) : real_text(0, 8, 2)));
+      gui::dialog_put_string(dialog101::atz, atz_shown(c, user));
       shown.atz_by_user = user;
       shown.atz_text = gui::dialog_get_string(dialog101::atz);
       return true;
     }
     if (m.type != gui::msg_push_button) return true;
-    const int n = run_control.nph;
+    const int n = phase_walk(c).count;
     switch (m.value1) {
       case dialog101::first: show(1); break;
       case dialog101::previous: show(std::max(c - 1, 1)); break;
@@ -109,9 +108,7 @@ void edit_phases() {
         shown.name = gui::dialog_get_string(dialog101::name);
         take_choice(dialog101::calculation, shown.kind, false);
         shown.atz_by_user = gui::dialog_get_radio(dialog101::atz_automatic) == 2;
-        shown.atz_text = gui::dialog_get_string(dialog101::atz);
-        if (shown.atz_text == rt::adjustl(real_text(phase_state.atz(c > 0 ? c : 1), 8, 2)))
-          shown.atz_text = real_text(phase_state.atz(c > 0 ? c : 1), 8, 2);
+        shown.atz_text = atz_typed(c, gui::dialog_get_string(dialog101::atz));
         store_phase(shown);
         mark_modified();
         return false;
@@ -205,7 +202,7 @@ void edit_pattern_contributions(int p) {
   std::snprintf(number, sizeof number, "%3d", p);
   const std::string caption = std::string(dialog_168.caption) + " for Phase " + number;
   gui::dialog_load(gui::DialogDecl{dialog_168.number, caption, dialog_168.controls});
-  const int pages = std::min(run_dimensions.npatt, 7);
+  const int pages = contribution_page_count();
   for (int k = pages + 1; k <= 7; ++k) gui::dialog_tab_enable(dialog168::tabs, dialog168::page(k), false);
   std::array<Page_State, 7> state{};
   for (int k = 1; k <= pages; ++k) fill_page(p, k, state[static_cast<std::size_t>(k - 1)]);

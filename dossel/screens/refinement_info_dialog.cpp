@@ -44,8 +44,8 @@ struct Hub {
 };
 Hub hub;
 
-int patterns() { return std::max(tessaro::run_dimensions.npatt, 0); }
-int phases() { return std::max(tessaro::run_control.nph, 0); }
+int patterns() { return model_patterns(); }
+int phases() { return model_phases(); }
 
 void fill_pattern_page(int p) {
   const Pattern_Page g = pattern_page(p);

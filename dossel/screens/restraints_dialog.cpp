@@ -28,7 +28,7 @@ struct Dialog_State {
 };
 Dialog_State state;
 
-int phase_count() { return std::clamp(tessaro::run_control.nph, 0, tessaro::limits::npht); }
+int phase_count() { return model_phases(); }
 
 std::string relation_label(int row) {
   char b[16];

@@ -155,7 +155,7 @@ void start_refinement_run() {
   std::error_code ec;
   const bool no_data =
       !fs::exists(name + ".dat", ec) && !fs::exists(name + ".int", ec) && !fs::exists(name + ".csv", ec);
-  if (tessaro::control_file_head.single_pattern_layout && no_data && std::abs(tessaro::pattern_control.job(1)) <= 1) {
+  if (no_data && run_wants_data_file()) {
     const auto path =
         gui::select_open_file("Tessaro Files (DAT, INT, etc)", "", "Tessaro Data File|*.dat;*.int;*.csv|");
     if (path) data = rt::file_code(*path, rt::Dot::last);

@@ -1,76 +1,19 @@
 // The further parameters of a phase in a pattern (dialog 172) and its
 // hkl-dependent shifts of the Bragg positions (dialog 199).
-#include <cstdlib>
+#include <array>
+#include <string>
+#include <vector>
 
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/grid_screens.h"
 #include "dossel/screens/resources_grids.h"
 #include "platform/gui/dialogs.h"
-#include "platform/runtime/ftext.h"
-#include "refinement/state/atom_state.h"
-#include "refinement/state/global_state.h"
 #include "refinement/state/phase_model_state.h"
-#include "refinement/state/phase_pattern_state.h"
 
 namespace dossel {
 
 using namespace tessaro;
-
-namespace {
-float& value(int phase, int slot, int pattern) { return phase_pattern_parameters.value(phase, slot, pattern); }
-float& code(int phase, int slot, int pattern) { return phase_pattern_parameters.code(phase, slot, pattern); }
-constexpr int first_further_slot = 98;
-constexpr int first_shift_slot = 38;
-constexpr int first_shift_coefficient_slot = 64;  // shift coefficient 1, also the shift of rule 1
-}  // namespace
-
-std::vector<Grid_Place> further_parameter_places(int phase, int pattern, int count) {
-  std::vector<Grid_Place> v;
-  for (int i = 1; i <= count && first_further_slot - 1 + i <= limits::mpar; ++i) {
-    const int s = first_further_slot - 1 + i;
-    v.push_back({1350, 2, i, &value(phase, s, pattern), &code(phase, s, pattern), "(f10.4)"});
-  }
-  return v;
-}
-
-std::vector<Grid_Place> shift_parameter_places(int phase, int pattern) {
-  std::vector<Grid_Place> v;
-  for (int j = 1; j <= 3; ++j) {
-    const int s = first_shift_slot - 1 + j;
-    v.push_back({1259, 2 * j - 1, 1, &value(phase, s, pattern), &code(phase, s, pattern), "(f10.5)"});
-  }
-  return v;
-}
-
-std::vector<Grid_Place> shift_model_places(int phase, int pattern, int mods) {
-  std::vector<Grid_Place> v;
-  if (mods == 1 || mods == -1) {
-    auto& axis = phase_pattern_state.shift_axis(phase);
-    for (int c = 1; c <= 3; ++c) v.push_back({1260, c, 1, &axis[static_cast<std::size_t>(c - 1)], nullptr, "(f8.4)"});
-  } else if (mods <= -2 && mods >= -model_limits::shift_conditions) {
-    for (int r = 1; r <= -mods; ++r) {
-      const int s = first_shift_coefficient_slot - 1 + r;
-      v.push_back({1277, 6, r, &value(phase, s, pattern), &code(phase, s, pattern), "(f12.5)"});
-    }
-  } else {
-    const Shift_Terms t = shift_general_terms(mods);
-    for (std::size_t k = 0; k < t.labels.size(); ++k) {
-      const int s = first_shift_coefficient_slot - 1 + t.coefficients[k];
-      v.push_back(
-          {1412, 2 * static_cast<int>(k) + 1, 1, &value(phase, s, pattern), &code(phase, s, pattern), "(f12.5)"});
-    }
-  }
-  return v;
-}
-
-std::vector<Grid_Layout> shift_general_layout(int mods) {
-  const Shift_Terms t = shift_general_terms(mods);
-  if (t.columns == 0) return {};
-  return {class_terms_layout(1412, {t.labels, t.columns})};
-}
-
-// ---------------------------------------------------------------- the dialogs
 
 namespace {
 
@@ -94,11 +37,12 @@ void edit_further_parameters(int phase, int pattern) {
   load_grid_dialog(res::further_dialog, phase_pattern_title("Futher Parameters: ", phase, pattern));
   gui::dialog_range_integer(further_spin, 0, 100);
   gui::dialog_put_background(further_spin, gui::colour_yellow);
-  const int furth = phase_control.furth(phase);
+  const std::vector<std::string> names = further_parameter_names(phase);
+  const int furth = static_cast<int>(names.size());
   gui::dialog_put_integer(further_spin, furth);
   shape_further(furth);
   for (int i = 1; i <= furth; ++i)
-    gui::grid_put_cell_string(further_grid, 1, i, rt::trim(atom_state.amplitude_name_at(phase, i).view()));
+    gui::grid_put_cell_string(further_grid, 1, i, names[static_cast<std::size_t>(i - 1)]);
   put_grid_places(further_parameter_places(phase, pattern, furth), further_dialog);
   run_grid_dialog(further_dialog, "refphapatfurther", [&](const gui::Message& m) {
     const int n = gui::dialog_get_integer(further_spin);
@@ -112,21 +56,14 @@ void edit_further_parameters(int phase, int pattern) {
     if (m.value1 == 1342 || m.value1 == 1343) {
       refine_grid_places(further_parameter_places(phase, pattern, n), m.value1 == 1342, "(f10.4)", further_dialog);
     } else if (m.value1 == gui::dialog_ok) {
-      // The control file reads a name as one word of at most nine
-      // characters before the value: another name would spoil the file.
-      for (int i = 1; i <= n; ++i) {
-        const std::string name(rt::trim(gui::grid_get_cell_string(further_grid, 1, i)));
-        if (name.empty() || name.size() > 9 || name.find(' ') != std::string::npos) {
-          error_box("Parameter #" + std::to_string(i) + ": a name of 1 to 9 characters without blanks is needed");
-          return false;
-        }
+      std::vector<std::string> typed;
+      for (int i = 1; i <= n; ++i) typed.emplace_back(gui::grid_get_cell_string(further_grid, 1, i));
+      if (const std::string refused = further_names_refusal(typed); !refused.empty()) {
+        error_box(refused);
+        return false;
       }
       mark_modified();
-      phase_control.furth(phase) = n;
-      phase_control.isp_ref0(phase) = 97 + n;
-      for (int i = 1; i <= n; ++i)
-        atom_state.amplitude_name_at(phase, i) =
-            rt::FixedText<14>(std::string_view(gui::grid_get_cell_string(further_grid, 1, i)));
+      store_further_parameters(phase, typed);
       if (read_grid_places(further_parameter_places(phase, pattern, n), -1, further_dialog)) return true;
       error_box("Some fields are undefined");
     }
@@ -167,16 +104,18 @@ void enable_shift_fields(bool on) {
 // The rule rows read from row 1 up to the first with an undefined cell.
 int read_shift_rules(int phase, int pattern) {
   gui::dialog_select(rules_page);
+  const std::vector<Grid_Place> shifts = shift_model_places(phase, pattern, -model_limits::shift_conditions);
   int complete = 0;
-  for (int r = 1; r <= model_limits::shift_conditions; ++r) {
+  for (int r = 1; r <= static_cast<int>(shifts.size()); ++r) {
     std::array<int, 5> n{};
     gui::take_no_value();
     for (int k = 0; k < 5; ++k) n[static_cast<std::size_t>(k)] = gui::grid_get_cell_integer(rules_grid, k + 1, r);
     const double shift = gui::grid_get_cell_real(rules_grid, 6, r);
     if (gui::take_no_value()) break;
-    phase_model_state.shift_cond_n(phase)[static_cast<std::size_t>(r - 1)] = n;
-    value(phase, first_shift_coefficient_slot - 1 + r, pattern) = static_cast<float>(shift);
-    read_refine_checkbox(rules_grid, 7, r, code(phase, first_shift_coefficient_slot - 1 + r, pattern));
+    const Grid_Place& place = shifts[static_cast<std::size_t>(r - 1)];
+    store_shift_rule(phase, r, n);
+    *place.value = static_cast<float>(shift);
+    read_refine_checkbox(rules_grid, 7, r, *place.code);
     complete = r;
   }
   gui::dialog_select(shift_dialog);
@@ -193,30 +132,26 @@ void set_shift_term_columns(int code) {
 void edit_hkl_shifts(int phase, int pattern) {
   namespace res = grid_resources;
   load_grid_dialog(res::shift_dialog, phase_pattern_title("HKL Shifts: ", phase, pattern));
-  const int mods = phase_model_state.mods(phase);
-  const bool in_use = phase_control.sol(phase) == 1;
-  gui::dialog_put_check(in_use_box, in_use ? 1 : 0);
-  int page = axis_page;
-  if (in_use) {
+  const Shift_Switches s = shift_switches(phase);
+  gui::dialog_put_check(in_use_box, s.in_use ? 1 : 0);
+  const int page = s.page == Shift_Page::rules ? rules_page : s.page == Shift_Page::general ? general_page : axis_page;
+  if (s.in_use) {
     put_grid_places(shift_parameter_places(phase, pattern), shift_dialog);
-    if (mods <= -2 && mods >= -model_limits::shift_conditions) {
-      page = rules_page;
+    if (s.page == Shift_Page::rules) {
       gui::dialog_select(rules_page);
-      for (int r = 1; r <= -mods; ++r)
+      for (int r = 1; r <= static_cast<int>(s.rules.size()); ++r)
         for (int k = 0; k < 5; ++k)
-          gui::grid_put_cell_integer(
-              rules_grid, k + 1, r,
-              phase_model_state.shift_cond_n(phase)[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(k)]);
-    } else if (shift_class_entry(mods) != 0) {
-      page = general_page;
+          gui::grid_put_cell_integer(rules_grid, k + 1, r,
+                                     s.rules[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(k)]);
+    } else if (s.page == Shift_Page::general) {
       gui::dialog_select(general_page);
-      gui::dialog_put_option(class_box, shift_class_entry(mods));
-      set_shift_term_columns(mods);
+      gui::dialog_put_option(class_box, s.class_entry);
+      set_shift_term_columns(s.mods);
     }
-    put_grid_places(shift_model_places(phase, pattern, mods), shift_dialog, shift_page);
+    put_grid_places(shift_model_places(phase, pattern, s.mods), shift_dialog, shift_page);
   }
-  enable_shift_fields(in_use);
-  if (in_use && mods != 1 && mods != -1 && page == axis_page) {
+  enable_shift_fields(s.in_use);
+  if (!s.known_model) {
     // A model the dialog does not know: its pages are out of use.
     gui::dialog_enable(shift_tabs, false);
     gui::dialog_select(axis_page);
@@ -260,26 +195,26 @@ void edit_hkl_shifts(int phase, int pattern) {
     }
     if (m.value1 != gui::dialog_ok) return false;
     mark_modified();
-    phase_control.sol(phase) = gui::dialog_get_check(in_use_box);
-    if (phase_control.sol(phase) == 0) return true;
+    const bool in_use = gui::dialog_get_check(in_use_box) == 1;
+    store_shift_use(phase, in_use);
+    if (!in_use) return true;
     if (!read_grid_places(shift_parameter_places(phase, pattern), -1, shift_dialog)) {
       error_box("Some cells are undefined");
       return false;
     }
     if (shown == rules_page) {
-      const int complete = read_shift_rules(phase, pattern);
-      if (complete < 2) {
-        error_box("Insufficient number of relations");
+      if (const std::string refused = store_shift_rule_count(phase, read_shift_rules(phase, pattern));
+          !refused.empty()) {
+        error_box(refused);
         return false;
       }
-      phase_model_state.mods(phase) = -complete;
     } else if (shown == general_page) {
       const auto places = general_places();
       gui::dialog_select(general_page);
-      phase_model_state.mods(phase) = shift_class_code(gui::dialog_get_option(class_box));
+      store_shift_model(phase, shift_class_code(gui::dialog_get_option(class_box)));
       if (!read_grid_places(places, -1, shift_dialog, shift_page)) error_box("Some Cells are undefined");
     } else {
-      phase_model_state.mods(phase) = -1;
+      store_shift_model(phase, -1);
       if (!read_grid_places(shift_model_places(phase, pattern, -1), -1, shift_dialog, shift_page)) {
         error_box("Some cells are undefined in axis vector");
         return false;

@@ -3,121 +3,14 @@
 // general or quartic-form terms, the size model with its platelet vector,
 // selective rules, spherical-harmonic or generalised terms.
 #include <array>
-#include <cstdlib>
 
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/grid_screens.h"
 #include "dossel/screens/resources_grids.h"
 #include "platform/gui/dialogs.h"
-#include "refinement/state/global_state.h"
-#include "refinement/state/phase_model_state.h"
-#include "refinement/state/phase_pattern_state.h"
-#include "refinement/state/phase_state.h"
 
 namespace dossel {
-
-using namespace tessaro;
-
-namespace {
-
-constexpr int str1_slot = 18, general_strain_slot = 21, lorstr_slot = 33, lorsiz_slot = 51;
-
-void add_pairs(std::vector<Grid_Place>& v, int grid, int phase, int pattern, int first_slot, int count,
-               std::string_view format) {
-  for (int j = 1; j <= count; ++j) {
-    const int s = first_slot - 1 + j;
-    v.push_back({grid, 2 * j - 1, 1, &phase_pattern_parameters.value(phase, s, pattern),
-                 &phase_pattern_parameters.code(phase, s, pattern), format});
-  }
-}
-
-void add_vector(std::vector<Grid_Place>& v, int grid, std::array<float, 4>& a, std::string_view format) {
-  for (int c = 1; c <= 3; ++c) v.push_back({grid, c, 1, &a[static_cast<std::size_t>(c - 1)], nullptr, format});
-}
-
-bool isotropic_strain(int str, int strain) { return str == 0 || str == 3 || (str == 1 && strain == 0); }
-bool lorentzian_strain(int phase, int pattern) {
-  const int str = phase_control.str(phase);
-  return phase_npr(phase, pattern) >= 7 && (phase_pattern_state.strain_model(phase) != 0 || str == 1 || str == 3);
-}
-bool generalised_size(int str) { return str == -1 || str == 2 || str == 3; }
-
-}  // namespace
-
-std::vector<Grid_Place> size_strain_places(int phase, int pattern) {
-  std::vector<Grid_Place> v;
-  const int str = phase_control.str(phase);
-  const int strain = phase_pattern_state.strain_model(phase);
-  const int size = phase_pattern_state.size_model(phase);
-  if (isotropic_strain(str, strain)) add_pairs(v, 1385, phase, pattern, str1_slot, 3, "(f10.5)");
-  if (lorentzian_strain(phase, pattern)) add_pairs(v, 1414, phase, pattern, lorstr_slot, 1, "(f14.5)");
-  switch (std::abs(str)) {
-    case 0:
-      if (strain == 7) add_vector(v, 1247, phase_pattern_state.strain_axis(phase), "(f8.4)");
-      else if (strain >= 9)
-        add_pairs(v, 1398, phase, pattern, general_strain_slot, 5, "(f14.5)");
-      break;
-    case 1:
-      if (strain != 0) {
-        add_pairs(v, 1402, phase, pattern, str1_slot, static_cast<int>(strain_quartic_terms(strain).labels.size()),
-                  "(f14.5)");
-        break;
-      }
-      [[fallthrough]];
-    case 3: add_pairs(v, 1398, phase, pattern, general_strain_slot, 12, "(f14.5)"); break;
-    default: break;
-  }
-  if (generalised_size(str)) add_pairs(v, 1394, phase, pattern, lorsiz_slot, 6, "(f14.5)");
-  if (size >= -9 && size <= -2) {
-    for (int r = 1; r <= -size; ++r) {
-      const int s = lorsiz_slot - 1 + r;
-      v.push_back({1387, 6, r, &phase_pattern_parameters.value(phase, s, pattern),
-                   &phase_pattern_parameters.code(phase, s, pattern), "(f14.5)"});
-    }
-  } else if (size == 1 || size == -1) {
-    add_vector(v, 1294, phase_pattern_state.size_axis(phase), "(f14.5)");
-  } else if (size >= 15 && size <= 22) {
-    add_pairs(v, 1391, phase, pattern, lorsiz_slot, static_cast<int>(size_harmonic_terms(size).labels.size()),
-              "(f14.5)");
-  }
-  return v;
-}
-
-std::vector<Grid_Layout> size_strain_layouts(int phase, int pattern) {
-  const int str = phase_control.str(phase);
-  const int strain = phase_pattern_state.strain_model(phase);
-  const int size = phase_pattern_state.size_model(phase);
-  std::vector<Grid_Layout> v;
-  v.push_back({1385, 6});
-  Grid_Layout lor{1414, 2};
-  lor.enabled = lorentzian_strain(phase, pattern);
-  v.push_back(lor);
-  Grid_Layout axial{1247, 3};
-  axial.enabled = std::abs(str) == 0 && strain == 7;
-  v.push_back(axial);
-  if (std::abs(str) == 0 && strain >= 9) {
-    v.push_back({1398, 10});
-  } else if ((std::abs(str) == 1 && strain == 0) || std::abs(str) == 3) {
-    Grid_Layout general{1398, 24};
-    for (int k = 1; k <= 12; ++k) general.labels.push_back({2 * k - 1, "Str" + std::to_string(k)});
-    v.push_back(general);
-  }
-  if (std::abs(str) == 1 && strain != 0) {
-    const Class_Terms t = strain_quartic_terms(strain);
-    if (t.columns > 0) v.push_back(class_terms_layout(1402, t));
-  }
-  Grid_Layout platelet{1294, 3};
-  platelet.enabled = size == 1 || size == -1;
-  v.push_back(platelet);
-  if (size >= 15 && size <= 22) v.push_back(class_terms_layout(1391, size_harmonic_terms(size)));
-  return v;
-}
-
-Grid_Layout strain_class_layout(int code) { return class_terms_layout(1402, strain_quartic_terms(code)); }
-Grid_Layout size_class_layout(int code) { return class_terms_layout(1391, size_harmonic_terms(code)); }
-
-// ---------------------------------------------------------------- the dialog
 
 namespace {
 
@@ -143,14 +36,6 @@ int microstructure_page(int grid) {
     case generalised_grid: return generalised;
     default: return 0;
   }
-}
-
-// Str by the formulation box's option, and back.
-constexpr std::array<int, 5> formulations = {0, 1, 2, -1, 3};
-int formulation_option(int str) {
-  for (std::size_t i = 0; i < formulations.size(); ++i)
-    if (formulations[i] == str) return static_cast<int>(i) + 1;
-  return 1;
 }
 
 int option_of(int box, int page) {
@@ -272,13 +157,10 @@ void label_size_harmonics(int code) {
 
 void edit_size_strain_parameters(int phase, int pattern) {
   namespace res = grid_resources;
-  auto& pps = phase_pattern_state;
-  const int str = phase_control.str(phase);
-  const int strain = pps.strain_model(phase);
-  const int size = pps.size_model(phase);
+  const Size_Strain_Switches s = size_strain_switches(phase);
   load_grid_dialog(res::microstructure_dialog,
                    "Size / Strain Information: " + phase_caption(phase) + "   " + pattern_caption(pattern));
-  gui::dialog_put_option(formulation_box, formulation_option(str));
+  gui::dialog_put_option(formulation_box, s.formulation);
   apply_grid_layouts(size_strain_layouts(phase, pattern), dialog, microstructure_page);
   const auto places = size_strain_places(phase, pattern);
   put_grid_places(places, dialog, microstructure_page);
@@ -287,42 +169,34 @@ void edit_size_strain_parameters(int phase, int pattern) {
     for (int c = 1; c <= 5; c += 2) put_parameter_cell(1385, c, 1, 0.0f, "fixed", "(f10.5)");
   }
   // Strain page.
-  const int strain_option = strain_model_option(str, strain);
   gui::dialog_select(strain_tab);
-  gui::dialog_put_option(strain_box, strain_option);
+  gui::dialog_put_option(strain_box, s.strain);
   gui::dialog_select(quartic);
-  if (strain_class_option(strain) != 0) gui::dialog_put_option(quartic_box, strain_class_option(strain));
+  if (s.strain_class != 0) gui::dialog_put_option(quartic_box, s.strain_class);
   gui::dialog_select(dialog);
-  if (strain_option == 4) {
+  if (s.strain == 4) {
     open_only(strain_tabs, strain_tab, {axial, additional, quartic}, quartic, quartic);
   } else {
-    strain_model_chosen(strain_option);
-    // The general parameters of Str 3 are shown but not opened.
-    if (std::abs(str) == 3) open_only(strain_tabs, strain_tab, {axial, additional, quartic}, 0, additional);
+    strain_model_chosen(s.strain);
+    if (s.general_strain_shown) open_only(strain_tabs, strain_tab, {axial, additional, quartic}, 0, additional);
   }
   // Size page.
-  const int size_option = size_model_option(size);
   gui::dialog_select(size_tab);
-  gui::dialog_put_option(size_box, size_option);
+  gui::dialog_put_option(size_box, s.size);
   gui::dialog_select(harmonics);
-  if (size_class_option(size) != 0) gui::dialog_put_option(harmonic_box, size_class_option(size));
+  if (s.size_class != 0) gui::dialog_put_option(harmonic_box, s.size_class);
   gui::dialog_select(rules);
-  for (int r = 1; r <= -size && size <= -2 && size >= -9; ++r)
+  for (int r = 1; r <= static_cast<int>(s.size_rules.size()); ++r)
     for (int k = 0; k < 5; ++k)
-      gui::grid_put_cell_integer(
-          1387, k + 1, r,
-          phase_model_state.size_cond_n(phase)[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(k)]);
+      gui::grid_put_cell_integer(rule_grid, k + 1, r,
+                                 s.size_rules[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(k)]);
   gui::dialog_select(dialog);
-  const bool general_size = generalised_size_formulation(str);
-  open_only(size_tabs, size_tab, {generalised}, general_size ? generalised : 0, 0);
-  if (size_option == 4) open_only(size_tabs, size_tab, {platelet, rules, harmonics}, harmonics, harmonics);
+  open_only(size_tabs, size_tab, {generalised}, s.general_size ? generalised : 0, 0);
+  if (s.size == 4) open_only(size_tabs, size_tab, {platelet, rules, harmonics}, harmonics, harmonics);
   else
-    size_model_chosen(size_option);
-  if (general_size && size_option == 1) open_only(size_tabs, size_tab, {generalised}, generalised, generalised);
+    size_model_chosen(s.size);
+  if (s.general_size && s.size == 1) open_only(size_tabs, size_tab, {generalised}, generalised, generalised);
 
-  // A size model the dialog does not offer (the quadratic form of code
-  // 30) is kept unless the user chooses another.
-  const bool size_known = size == 0 || size_option != 1;
   bool size_chosen = false;
   run_grid_dialog(dialog, "refphapatmicrostruct", [&](const gui::Message& m) {
     if (m.type == gui::msg_field_changed) {
@@ -333,16 +207,12 @@ void edit_size_strain_parameters(int phase, int pattern) {
           break;
         }
         case strain_box: strain_model_chosen(option_of(strain_box, strain_tab)); break;
-        case quartic_box:
-          label_strain_terms(strain_class_code(option_of(quartic_box, quartic)));
-          break;
+        case quartic_box: label_strain_terms(strain_class_code(option_of(quartic_box, quartic))); break;
         case size_box:
           size_chosen = true;
           size_model_chosen(option_of(size_box, size_tab));
           break;
-        case harmonic_box:
-          label_size_harmonics(size_class_code(option_of(harmonic_box, harmonics)));
-          break;
+        case harmonic_box: label_size_harmonics(size_class_code(option_of(harmonic_box, harmonics))); break;
         case rule_grid: refine_checkbox_changed(m, 7, "(f12.5)"); break;
         default:
           if (microstructure_page(m.value1) != 0) refine_checkbox_changed(m, 2, "(f12.5)");
@@ -375,17 +245,15 @@ void edit_size_strain_parameters(int phase, int pattern) {
     if (m.value1 != gui::dialog_ok) return false;
     mark_modified();
     // Fields are stored as they are read; each check stops OK.
-    const int new_str = formulations[static_cast<std::size_t>(gui::dialog_get_option(formulation_box) - 1)];
-    phase_control.str(phase) = new_str;
-    std::array<float, 6> held{};
+    const int new_str = formulation_str(gui::dialog_get_option(formulation_box));
+    store_formulation(phase, new_str);
+    std::array<float, 6> held = isotropic_strain_held(phase, pattern);
     {
       const std::vector<Grid_Place> iso = {
           {1385, 1, 1, &held[0], &held[1], "(f10.5)"},
           {1385, 3, 1, &held[2], &held[3], "(f10.5)"},
           {1385, 5, 1, &held[4], &held[5], "(f10.5)"},
       };
-      for (int k = 0; k < 3; ++k)
-        held[static_cast<std::size_t>(2 * k + 1)] = phase_pattern_parameters.code(phase, 18 + k, pattern);
       if (!read_grid_places(iso, -1, dialog, microstructure_page)) {
         error_box("Undefine Values parameters");
         return false;
@@ -394,20 +262,14 @@ void edit_size_strain_parameters(int phase, int pattern) {
     gui::dialog_select(strain_tab);
     const bool lorentz_open = gui::dialog_enabled(lorentz_strain_grid);
     gui::dialog_select(dialog);
-    const std::vector<Grid_Place> lorentz = {{1414, 1, 1, &phase_pattern_parameters.value(phase, 33, pattern),
-                                              &phase_pattern_parameters.code(phase, 33, pattern), "(f14.5)"}};
-    if (lorentz_open && !read_grid_places(lorentz, -1, dialog, microstructure_page)) {
+    if (lorentz_open && !read_grid_places(lorentzian_strain_places(phase, pattern), -1, dialog, microstructure_page)) {
       error_box("Lorentzian Strain mixing is undefined");
       return false;
     }
     const int strain_choice = option_of(strain_box, strain_tab);
-    int new_strain = 0;
-    if (strain_choice == 2) new_strain = 7;
-    else if (strain_choice == 3)
-      new_strain = new_str != 0 ? 0 : 9;
-    else if (strain_choice == 4)
-      new_strain = strain_class_code(option_of(quartic_box, quartic));
-    pps.strain_model(phase) = new_strain;
+    store_strain_model(
+        phase, strain_model_of_choice(strain_choice, new_str,
+                                      strain_choice == 4 ? strain_class_code(option_of(quartic_box, quartic)) : 0));
     const auto now = size_strain_places(phase, pattern);
     const std::pair<int, std::string_view> strain_checks[] = {{1247, "Axial vector is undefined"},
                                                               {1398, "Additional Strain Parameters are undefined"},
@@ -417,42 +279,39 @@ void edit_size_strain_parameters(int phase, int pattern) {
         error_box(message);
         return false;
       }
-    if (new_str == 0 || new_str == 3 || (new_str == 1 && new_strain == 0))
-      for (int k = 0; k < 3; ++k) {
-        phase_pattern_parameters.value(phase, 18 + k, pattern) = held[static_cast<std::size_t>(2 * k)];
-        phase_pattern_parameters.code(phase, 18 + k, pattern) = held[static_cast<std::size_t>(2 * k + 1)];
-      }
+    store_isotropic_strain(phase, pattern, held);
     const int size_choice = option_of(size_box, size_tab);
     if (size_choice == 1) {
-      if (size_known || size_chosen) pps.size_model(phase) = 0;
+      if (s.size_known || size_chosen) store_size_model(phase, 0);
     } else if (size_choice == 2) {
-      pps.size_model(phase) = 1;
+      store_size_model(phase, 1);
       if (!read_grid_places(of_grid(size_strain_places(phase, pattern), 1294), -1, dialog, microstructure_page)) {
         error_box("Platelets vector is undefined");
         return false;
       }
     } else if (size_choice == 3) {
       gui::dialog_select(rules);
+      const std::vector<Grid_Place> shifts = size_rule_places(phase, pattern);
       int complete = 0;
-      for (int r = 1; r <= 9; ++r) {
+      for (int r = 1; r <= static_cast<int>(shifts.size()); ++r) {
         std::array<int, 5> n{};
         gui::take_no_value();
         for (int k = 0; k < 5; ++k) n[static_cast<std::size_t>(k)] = gui::grid_get_cell_integer(rule_grid, k + 1, r);
         const double sz = gui::grid_get_cell_real(rule_grid, 6, r);
         if (gui::take_no_value()) break;
-        phase_model_state.size_cond_n(phase)[static_cast<std::size_t>(r - 1)] = n;
-        phase_pattern_parameters.value(phase, 50 + r, pattern) = static_cast<float>(sz);
-        read_refine_checkbox(1387, 7, r, phase_pattern_parameters.code(phase, 50 + r, pattern));
+        const Grid_Place& place = shifts[static_cast<std::size_t>(r - 1)];
+        store_size_rule(phase, r, n);
+        *place.value = static_cast<float>(sz);
+        read_refine_checkbox(rule_grid, 7, r, *place.code);
         complete = r;
       }
       gui::dialog_select(dialog);
-      pps.size_model(phase) = -complete;
-      if (complete < 2) {
-        error_box("Incorrect number of rules");
+      if (const std::string refused = store_size_rule_count(phase, complete); !refused.empty()) {
+        error_box(refused);
         return false;
       }
     } else {
-      pps.size_model(phase) = size_class_code(option_of(harmonic_box, harmonics));
+      store_size_model(phase, size_class_code(option_of(harmonic_box, harmonics)));
       if (!read_grid_places(of_grid(size_strain_places(phase, pattern), 1391), -1, dialog, microstructure_page)) {
         error_box("Broadening Spherical Model are undefined");
         return false;

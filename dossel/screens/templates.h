@@ -7,26 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "dossel/model/simple_template.h"
+
 namespace dossel {
 
-// The choices of the simple-calculation dialog.
-struct Template_Choices {
-  int radiation = 1;  // 1 X-ray, 2 neutron, 3 time of flight
-  bool use_irf = false;
-  std::string irf_file;
-};
-
-// What OK of the template did: done (the dialog closes) and the message
-// shown (the blank resolution-file name keeps the dialog open; a file that
-// cannot be read closes it with Res 0).
-struct Template_Outcome {
-  bool done = false;
-  std::string message;
-};
-
-// The choices into the model: a fresh model of one pattern and one phase
-// unless a structure was imported; then new_model, Ls2 4, Job, Uni, Prf 3
-// and the resolution file of pattern 1.
+// The model's template (template_into_model), then the session: new_model
+// always, has_model when done.
 Template_Outcome apply_simple_template(const Template_Choices& choices, bool imported);
 
 // Dialog 213 until OK succeeds or Cancel; a source (the callers pass

@@ -7,6 +7,7 @@
 
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 
 namespace klvr_crystal_metrics {
@@ -79,6 +80,12 @@ bool cell_is_sound(const Cell_Type& c) {
     if (!(c.rlengths(k) > 0.0f) || !std::isfinite(c.rlengths(k))) return false;
   }
   return std::isfinite(c.lengths(1) * c.lengths(2) * c.lengths(3)) && c.volume > 0.0f && std::isfinite(c.volume);
+}
+
+std::string unsound_cell_text(const Cell_Type& c, const std::string& where) {
+  return " The cell" +
+         rt::fmt("(3f10.4,3f9.3)", c.lengths(1), c.lengths(2), c.lengths(3), c.angles(1), c.angles(2), c.angles(3)) +
+         where + " is no cell: the edges must be above zero and the angles strictly between 0 and 180 degrees";
 }
 
 void set_crystal_cell(const Vec3f& lengths, const Vec3f& angles, Cell_Type& cell,

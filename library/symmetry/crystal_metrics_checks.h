@@ -2,6 +2,8 @@
 // the readers that take a cell from outside input.
 #pragma once
 
+#include <string>
+
 #include "library/symmetry/crystal_metrics.h"
 
 namespace klvr_crystal_metrics {
@@ -11,5 +13,9 @@ namespace klvr_crystal_metrics {
 // volume and finite reciprocal edges (anything else gives NaN or Infinity
 // in every derived quantity).
 bool cell_is_sound(const Cell_Type& cell);
+
+// The refusal of a cell that is not sound, for a reader's message:
+// " The cell" + the six values + where (" (line N)" or empty) + the reason.
+std::string unsound_cell_text(const Cell_Type& cell, const std::string& where);
 
 }  // namespace klvr_crystal_metrics

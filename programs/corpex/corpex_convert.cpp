@@ -2,6 +2,7 @@
 // frame's origin with the frame's orientation and converted into its four
 // forms; each molecule without one is converted to Cartesian and Z-matrix
 // coordinates and listed only.
+#include <cmath>
 #include <string>
 
 #include "library/geometry/distances_angles.h"
@@ -32,12 +33,35 @@ void without_frame(int k) {
   list(mol_zmat);
 }
 
+// The error of molecule k, in the output file and on the console.
+void molecule_error(int k, const std::string& message) {
+  const std::string head = rt::format_text("(a,i2)", rt::OutList(" => ERROR for Molecule #", k));
+  const int u = output_unit;
+  rt::write_record(u, "");
+  rt::write_record(u, head);
+  rt::write_record(u, "   " + message);
+  rt::write_record(u, "");
+  rt::write_record(console_unit, "");
+  rt::write_record(console_unit, head);
+  rt::write_record(console_unit, "    " + message);
+  rt::write_record(console_unit, "");
+}
+
 void with_frame(int k) {
   Molecule_Desc_Type& mol = molecules(k);
   const int u = output_unit;
   float phi = 0.0f, theta = 0.0f, chi = 0.0f;
   klvr_distances_angles::euler_angles_from_three_atoms(frame_p1(k), frame_p2(k), frame_p3(k), cell.Cr_Orth_cel, phi,
                                                        theta, chi, &frame_matrix, "D");
+  // Points so far out that their Cartesian form overflows give no
+  // orientation: the molecule is named and left out.
+  bool finite = std::isfinite(phi) && std::isfinite(theta) && std::isfinite(chi);
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) finite = finite && std::isfinite(frame_matrix(r, c));
+  if (!finite) {
+    molecule_error(k, "The points of XYZ_FRAME give no orientation: the molecule is not converted");
+    return;
+  }
   rt::write_record(u, "");
   rt::write_formatted(u, "(a,i2)", rt::OutList(" => INPUT MOLECULE #", k));
   rt::write_record(u, "  Conversion of Fractional coordinates to internal coordinates given P1,P2,P3");
@@ -111,18 +135,7 @@ void with_frame(int k) {
       check(3);
       break;
   }
-  if (mo::err_molecules) {
-    const std::string message(rt::trim(mo::err_molecules_mess));
-    const std::string head = rt::format_text("(a,i2)", rt::OutList(" => ERROR for Molecule #", k));
-    rt::write_record(u, "");
-    rt::write_record(u, head);
-    rt::write_record(u, "   " + message);
-    rt::write_record(u, "");
-    rt::write_record(console_unit, "");
-    rt::write_record(console_unit, head);
-    rt::write_record(console_unit, "    " + message);
-    rt::write_record(console_unit, "");
-  }
+  if (mo::err_molecules) molecule_error(k, std::string(rt::trim(mo::err_molecules_mess)));
   rt::write_record(u, "");
   rt::write_formatted(u, "(a,i2)", rt::OutList(" => OUTPUT MOLECULE #", k));
   if (code != 2) list(mol_sph);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "library/math/string_utilities.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -54,10 +55,14 @@ void scan_for_frame(int k) {
   }
 }
 
+// The refusal of a cell line whose values are no lattice (empty when none).
+std::string cell_refusal;
+
 void read_cell() {
   rt::rewind_unit(input_unit);
   std::string line;
-  while (rt::read_record(input_unit, line) == 0) {
+  cell_refusal.clear();
+  for (int n = 1; rt::read_record(input_unit, line) == 0; ++n) {
     if (lowered(line).rfind("cel", 0) != 0) continue;
     const std::string text = std::string(rt::adjustl(line));
     float c[6]{};
@@ -65,6 +70,12 @@ void read_cell() {
     if (text.size() < 5 || rt::list_read(text.substr(4), items) != 0 || !rt::all_finite(items)) continue;
     cm::set_crystal_cell(cm::Vec3f(c[0], c[1], c[2]), cm::Vec3f(c[3], c[4], c[5]), cell, "A");
     if (cm::crys_error) break;
+    if (!cm::cell_is_sound(cell)) {
+      cell_refusal = " =>" + cm::unsound_cell_text(cell, " (file " + std::string(rt::trim(input_file)) + ", line " +
+                                                             std::to_string(n) + ")");
+      cell_given = false;
+      break;
+    }
     cell_given = true;
   }
 }
@@ -160,6 +171,7 @@ int corpex_main() {
   if (n_molecules == 0) return stop_with(" => No molecule is loaded!... program interrupted!");
   // Every molecule with a frame needs the cell for its frame and its
   // fractional form: the run ends here without one.
+  if (!cell_refusal.empty()) return stop_with(cell_refusal);
   if (!cell_given) return stop_with(" => No cell given! ... program interrupted!");
 
   const std::string dashes = "  " + std::string(70, '-');

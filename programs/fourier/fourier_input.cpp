@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "library/math/string_utilities.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -87,6 +88,10 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
     }
     if (!(state.cell.volume > 0.0f)) {
       fourier_error("Cell Parameters in Input File");
+      return false;
+    }
+    if (!cm::cell_is_sound(state.cell)) {
+      fourier_error(std::string(rt::adjustl(cm::unsound_cell_text(state.cell, ""))));
       return false;
     }
     state.has_cell = 1;

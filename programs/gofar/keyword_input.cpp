@@ -5,6 +5,7 @@
 
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -45,12 +46,17 @@ std::string text_after_keyword(const std::string& stored, std::size_t key_length
   return s.substr(0, std::min<std::size_t>(s.size(), 140));
 }
 
-// Reads the values after the keyword; on failure every value takes its default.
-void read_values(const std::string& rest, std::vector<float*> targets, const std::vector<float>& defaults) {
+// Reads the values after the keyword; on failure every value takes its
+// default. A value read as NaN, Inf or beyond the real range is refused at
+// its line.
+void read_values(const std::string& rest, const std::string& key, int line, std::vector<float*> targets,
+                 const std::vector<float>& defaults) {
   std::vector<float> v(targets.size(), 0.0f);
   rt::InList in;
   for (float& x : v) in.add(&x);
   const int ios = rt::list_read(rest, in);
+  if (ios == 0 && !rt::all_finite(in))
+    refuse_input({"Error: a value of the " + key + " line is not a finite number" + where(line)});
   for (std::size_t i = 0; i < targets.size(); ++i) *targets[i] = ios == 0 ? v[i] : defaults[i];
 }
 
@@ -112,7 +118,7 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
     } else if (key == "CHEM_FORM") {
       st.formula = text();
     } else if (key == "DNS") {
-      read_values(rest, {&st.dns}, {-1.0f});
+      read_values(rest, key, l, {&st.dns}, {-1.0f});
     } else if (key == "PDFFILE" || key == "PDFGETFILE") {
       st.pdffile = text();
       if (st.pdffile.empty()) st.pdffile = "pdf_pattern.dat";
@@ -124,28 +130,28 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
       }
       rt::write_record(st.lun, " => Observed PDF pattern is in '" + st.pdffile + "' file");
     } else if (key == "PDF_R") {
-      read_values(rest, {&st.pdf.rmin, &st.pdf.rstep, &st.pdf.rmax}, {0.1f, 0.01f, 20.0f});
+      read_values(rest, key, l, {&st.pdf.rmin, &st.pdf.rstep, &st.pdf.rmax}, {0.1f, 0.01f, 20.0f});
       if (st.pdf.rstep <= 0.0f) refuse_input({"Error: the PDF_R line needs a positive step" + where(l)});
       // No pair is closer than 0 (a grid from -9999 took a transform of
       // two million points with a large prime factor: hours).
       if (!(st.pdf.rmin >= 0.0f)) refuse_input({"Error: the PDF_R line needs an rmin of 0 or more" + where(l)});
       set_pdf_grid(st);
     } else if (key == "SCALE_FACTOR") {
-      read_values(rest, {&st.pdf.scale_factor}, {1.0f});
+      read_values(rest, key, l, {&st.pdf.scale_factor}, {1.0f});
     } else if (key == "PDF_RANGE") {
-      read_values(rest, {&st.range_rmin, &st.range_rmax}, {0.5f, 20.0f});
+      read_values(rest, key, l, {&st.range_rmin, &st.range_rmax}, {0.5f, 20.0f});
     } else if (key == "RCUT") {
-      read_values(rest, {&st.rcut}, {0.0f});
+      read_values(rest, key, l, {&st.rcut}, {0.0f});
     } else if (key == "SRATIO") {
-      read_values(rest, {&st.sratio}, {1.0f});
+      read_values(rest, key, l, {&st.sratio}, {1.0f});
     } else if (key == "DAMP") {
-      read_values(rest, {&st.damp}, {0.0f});
+      read_values(rest, key, l, {&st.damp}, {0.0f});
     } else if (key == "BROAD") {
-      read_values(rest, {&st.broad}, {0.0f});
+      read_values(rest, key, l, {&st.broad}, {0.0f});
     } else if (key == "DELTAS") {
-      read_values(rest, {&st.delta1, &st.delta2}, {0.0f, 0.0f});
+      read_values(rest, key, l, {&st.delta1, &st.delta2}, {0.0f, 0.0f});
     } else if (key == "QMAX") {
-      read_values(rest, {&st.qmax}, {0.0f});
+      read_values(rest, key, l, {&st.qmax}, {0.0f});
       if (st.qmax > 3.0f) st.use_qmax = true;
     } else if (key == "PAIRFILE") {
       st.pairfile = text();
@@ -153,7 +159,7 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
       st.write_pairs = true;
       rt::list_write(6, rt::OutList(" => Information on calculated pairs is in '" + st.pairfile + "' file"));
     } else if (key == "MODIF") {
-      read_values(rest, {&st.modif1, &st.modif2, &st.modif3}, {0.95f, 10.0f, 0.0f});
+      read_values(rest, key, l, {&st.modif1, &st.modif2, &st.modif3}, {0.95f, 10.0f, 0.0f});
       st.modif = true;
     } else if (key == "DEBUG") {
       st.debug_file = text();
@@ -229,6 +235,12 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
   if (sf::structure_files_error)
     refuse_input({"Error: " + std::string(rt::trim(sf::structure_files_message)) + where(0)});
   if (cell.volume <= 0.0f) refuse_input({"Error: no cell is given" + where(0)});
+  if (!cm::cell_is_sound(cell)) {
+    int line = 0;
+    for (int32_t l = 1; line == 0 && l <= st.qzf_lines.n_lines; ++l)
+      if (su::u_case(std::string(rt::trim(rt::adjustl(st.qzf_lines.lines(l))))).rfind("CELL", 0) == 0) line = l;
+    refuse_input({"Error:" + cm::unsound_cell_text(cell, where(line))});
+  }
   if (st.asym_atoms.n_atoms < 1) refuse_input({"Error: no atom is given" + where(0)});
   if (st.space_group.multiplicity < 1) refuse_input({"Error: no space group is given" + where(0)});
   const int32_t G = st.space_group.multiplicity;

@@ -1,9 +1,11 @@
-// lumn_param: the program state of lumeno that the reciprocal-lattice
-// frames and lists share (one instance of each item, living for the whole
-// run): the unit cells, the resolution limit, the reflection list, the
-// drawing box, the lattice lists and point table with their intensity
-// selector, the cell axes of the three-dimensional view, the processing
-// flag, and the hook through which a processing error is shown.
+// lumn_param: the program state of lumeno (one instance of each item,
+// living for the whole run): the input and side-file names, the title, the
+// unit cells, group and atoms, the radiation and resolution, the reflection
+// list, the observed and angle records, the electron-diffraction planes,
+// the drawing box, the plane-view selection, the lattice lists and point
+// table with their intensity selector, the cell axes of the
+// three-dimensional view, the processing flag, and the hooks through which
+// a processing error and the wait cursor are shown.
 #pragma once
 
 #include <array>
@@ -11,22 +13,38 @@
 #include <string>
 #include <string_view>
 
+#include "library/atoms/atom_lists.h"
 #include "library/reflections/reflections_utilities.h"
 #include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/array.h"
 
 namespace lumn_param {
 
 using Cell_Type = klvr_crystal_metrics::Cell_Type;
+using klvr_atom_lists::Atom_Site_List_Type;
+using klvr_crystallographic_symmetry::Spg_Type;
 using klvr_reflections_utilities::Reflist_Type;
 using Vec3f = rt::Vec3<float>;
 using Vec3i = rt::Vec3<int32_t>;
 using Mat3f = rt::Mat3<float>;
 
+// Input and side-file names (text(150) each) and the title (text(80)).
+inline std::string input_file(150, ' ');
+inline std::string hkl_file(150, ' ');  // HKLFIL, then ANGFIL
+inline std::string obs_file(150, ' ');  // REFFIL
+inline std::string ed_file(150, ' ');   // ELDFIL
+inline std::string title(80, ' ');
+
 // Structure and resolution.
 inline int32_t n_cells = 0;                  // 0 .. 3
 inline std::array<Cell_Type, 3> cells{};     // cell p is cells[p - 1]
+inline Spg_Type spg;
+inline Atom_Site_List_Type atoms;
+inline std::string laue_class(5, ' ');
+inline std::string radiation(10, ' ');  // lower case
 inline float d_min = 1.0f;                   // angstrom
+inline float d_max = 50.0f;                  // angstrom
 inline Reflist_Type reflections;             // read or generated, with structure factors
 inline rt::Array2<float> xyz_limits{3, 2};   // row X Y Z: column 1 smallest, 2 largest (1/A)
 
@@ -35,6 +53,18 @@ inline rt::Array2<float> xyz_limits{3, 2};   // row X Y Z: column 1 smallest, 2 
 inline int32_t dif_geometry = -1;
 inline float wavelength = 0.0f;    // angstrom
 inline float det_distance = 0.0f;  // sample to detector, the unit of the detector coordinates
+// Instrument name of the area-detector block (text(12)); its geometry is the
+// library's klvr_sxtal_angles::detector_geometry. Nothing reads the name.
+inline std::string psd_instrument_name(12, ' ');
+
+// One observed reflection of the REFFIL file: h, k, l as reals, three
+// reals always zero, the intensity.
+struct Obs_Refl_Type {
+  std::array<float, 7> v{};  // position k is v[k - 1]
+};
+inline rt::Array1<Obs_Refl_Type> obs_reflections;  // not allocated without a REFFIL file
+inline int32_t n_obs = 0;
+inline bool angles_read = false;
 
 // One reflection measured with diffractometer angles: ten reals, filled by
 // the reader according to dif_geometry (positions 1-7); positions 8-10 the
@@ -74,6 +104,69 @@ inline float angular_tolerance = 0.5f;               // degrees
 inline float reciprocal_length_tolerance = 0.002f;  // 1/A
 inline int32_t max_unindexed = 0;
 
+// Plane-view selection: 1 a*, 2 b*, 3 c*, 4 a zone axis; the plane's two
+// basis vectors (rows); the index range of the reflections (row 1 smallest,
+// row 2 largest; column 4 zero) and the layer of each direction.
+inline int32_t view_direction = 0;
+inline rt::Array2<float> plane_vectors{2, 3};
+inline rt::Array2<int32_t> hkl_range{2, 4};
+inline std::array<int32_t, 4> layer{};  // entry j is layer[j - 1]
+
+// Display states and the plane view's layers: the plane (two-dimensional)
+// view, the three-dimensional view (at most one of them; neither: the
+// title screen), the optional layers, their colours (r + 256 g + 65536 b),
+// the resolution circles, the intensity palette, the mouse modes, the scale
+// (plot units per 1/A) and the zone axis and its plane basis.
+inline bool plane_mode = false;
+inline bool space_mode = false;
+inline bool show_cell_grid = false;
+inline bool show_circles = false;
+inline bool show_absences = false;
+inline bool show_reflections = false;
+inline bool rotate_xy_mode = false;
+inline bool rotate_z_mode = false;
+inline bool translate_mode = false;
+inline bool zoom_mode = false;
+inline bool dragging = false;
+inline int32_t grid_colour = 255;
+inline int32_t node_colour = 255 + 256 * 255 + 65536 * 255;
+inline int32_t absence_colour = 255 + 65536 * 255;
+struct Resolution_Circle {
+  int32_t colour = 0;
+  float d = -1.0f;  // angstrom
+};
+inline int32_t n_resolution_circles = 0;
+inline std::array<Resolution_Circle, 10> resolution_circles{};  // slot k is resolution_circles[k - 1]
+inline std::array<int32_t, 20> intensity_palette{};            // entry k is intensity_palette[k - 1]
+inline float view_scale = 1.0f;
+inline std::array<float, 2> view_shift{};
+inline float zoom_factor = 1.0f;
+inline Vec3i zone_axis;
+inline std::array<Vec3i, 2> zone_basis{};
+inline std::array<bool, 3> cell_plotted{};
+inline std::array<bool, 3> cell_moves{true, true, true};
+inline std::array<std::array<int32_t, 3>, 3> cell_colours{};  // per cell, per direction a* b* c*
+inline Mat3f points_rotation;
+inline Mat3f view_rotation;
+inline float surface_elevation = 22.5f;
+inline float surface_azimuth = 0.0f;
+inline int32_t view_bitmap = 0;
+inline int32_t profile_window = -1;
+inline int32_t quit_requested = 0;
+
+// Start-up and file names (texts padded with blanks): the suite directory
+// (TESSARO), the platform's kind and separator, the directories of the
+// start and of the last run, the working path, the base of the exports and
+// the file of the editor command.
+inline std::string suite_directory(150, ' ');
+inline std::string platform_kind(4, ' ');
+inline std::string path_separator(1, ' ');
+inline std::string start_directory(150, ' ');
+inline std::string last_directory(150, ' ');
+inline std::string work_path(512, ' ');
+inline std::string export_base(150, ' ');
+inline std::string editor_file(150, ' ');
+
 // Processing flag: 0 none, -1 error.
 inline int32_t error_flag = 0;
 
@@ -105,5 +198,8 @@ inline float node_spacing = 0.0f;
 // How a processing error is shown: the windowed program installs its
 // error box; without one the text goes to the console (unit 6).
 inline void (*error_box_hook)(std::string_view text) = nullptr;
+// How the wait cursor is shown (true) and taken away (false) while a long
+// read runs; nothing without a window.
+inline void (*wait_cursor_hook)(bool on) = nullptr;
 
 }  // namespace lumn_param

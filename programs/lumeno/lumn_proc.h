@@ -1,9 +1,11 @@
-// lumn_proc: lumeno's processing without a window. So far the reciprocal
-// frames and cell axes (lumn_proc_frames.cpp), the reciprocal-lattice node
-// lists and reflection points (lumn_proc_lattice.cpp) and the points of
-// electron-diffraction planes and of reflections measured with
-// diffractometer angles (lumn_proc_points.cpp); the state they share is
-// lumn_param.
+// lumn_proc: lumeno's processing without a window: the input file and its
+// side files (lumn_proc_input.cpp), the electron-diffraction planes file
+// (lumn_proc_planes.cpp), the reciprocal frames and cell axes
+// (lumn_proc_frames.cpp), the reciprocal-lattice node lists and reflection
+// points (lumn_proc_lattice.cpp), the points of electron-diffraction planes
+// and of reflections measured with diffractometer angles
+// (lumn_proc_points.cpp) and the cell search (lumn_proc_cellsearch.cpp);
+// the state they share is lumn_param.
 #pragma once
 
 #include <array>
@@ -22,6 +24,22 @@ using lumn_param::Vec3f;
 // Shows a processing error (lumn_param::error_box_hook, else the console)
 // and sets error_flag to -1.
 void show_error(std::string_view text);
+
+// Reads input_file: the structure (cell 1, group, atoms) through the
+// library's keyword-file reader, then TITLE, further CELL lines (cells 2 and
+// 3), LAUE, RADIATION, D_MIN / DMIN, WAVE / LAMBDA, the psd_data block,
+// HKLFIL, REFFIL, DETSAMP, DIFGEOM, ELDFIL and ANGFIL with their side files,
+// and the structure factors when there are atoms. Writes the banner (and
+// the plane list) on the console. An error shows its text, sets error_flag
+// -1 and stops the reading; what was read before it stays.
+void read_input_file();
+// hkl_range and layer from the indices of reflections (all zero without one).
+void reflec_obs_limits();
+// The structure-factor code of the radiation text (lower case): "NUC" when
+// it holds "neu", else "ELE" when it holds "elec", else "XRA".
+std::string_view radiation_code(std::string_view radiation);
+// The list of electron-diffraction planes on the console.
+void write_plane_list();
 
 // The matrix that carries a reciprocal vector (components on a*, b*, c* of
 // cell) into the frame with x along u1, y in the plane of u1 and u2 on the

@@ -204,11 +204,7 @@ int valsum_main() {
     if (!item.empty()) failure = " => No cell in the CIF file " + code + ".cif: " + item + " is missing";
   }
   if (failure.empty() && !cm::cell_is_sound(cell)) {
-    failure = " => The cell" +
-              rt::fmt("(3f10.4,3f9.3)", cell.lengths(1), cell.lengths(2), cell.lengths(3), cell.angles(1),
-                      cell.angles(2), cell.angles(3)) +
-              cell_line(input_lines) +
-              " is no cell: the edges must be above zero and the angles strictly between 0 and 180 degrees";
+    failure = " =>" + cm::unsound_cell_text(cell, cell_line(input_lines));
   }
   if (!failure.empty()) {
     rt::write_record(console_unit, failure);

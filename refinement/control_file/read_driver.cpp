@@ -234,6 +234,11 @@ void read_sections(std::optional<int> run_option) {
     Per_Pattern<float> w{};
     for (int d = 1; d <= npatt; ++d) wl.add(&w(d));
     if (rt::list_read(rt::sub(wline, 6, 132), wl) == 0) {
+      // A weight of NaN or Inf makes every agreement factor NaN.
+      if (const int bad = first_nonfinite_item(wl); bad != 0) {
+        refuse_nonfinite_item(bad, wline, nlines);
+        return;
+      }
       w_pat = w;
     } else {
       for (int d = 1; d <= npatt; ++d) w_pat(d) = 1.0f;

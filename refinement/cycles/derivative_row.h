@@ -1,8 +1,14 @@
 // The derivative row of one phase in one pattern: a routine adds the
 // partial derivative of its value with respect to a slot to the entry of
 // the slot's refined parameter (slots not refined, or numbered beyond the
-// run's count, are skipped).
+// run's count, are skipped). The reflection quantities keep each
+// reflection's row in its slot of the derivative ring, DERSTO(j, slot),
+// with the list of its entries that are not zero; a point sum adds the
+// row, entry by entry times its factor, into the point's row.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
@@ -17,6 +23,57 @@ struct Row {
   void number(int k, float v) const {
     if (k > 0 && k <= n_refined) deriv(k) += v;
   }
+};
+
+// DERSTO(1 .. n_refined, slot) = DERIV(1 .. n_refined), and the numbers of
+// its entries that are not zero (a NaN counts as not zero), in increasing
+// order. The slot's classes (below) are no longer valid.
+void store_reflection_row(int slot, int n_refined);
+
+// The factor class of each listed entry of a slot's row: the rules of a
+// shape, walked once per reflection, give each refined parameter one of a
+// few factors (the same for all its points), so a point sum forms those
+// few values and adds the row entry by entry times its class's value.
+// room_for_row_classes returns the slot's room (one class per listed
+// entry) and marks the classes valid; row_classes gives the list, the
+// classes and their count, false when none are valid.
+// forget_row_classes marks them not valid.
+std::uint8_t* room_for_row_classes(int slot);
+void forget_row_classes(int slot);
+bool row_classes(int slot, const std::int32_t*& index, const std::uint8_t*& classes, int& count);
+// DERIV(j) += row(j) * ck * value[class] over the listed entries of slot s.
+void add_row_by_classes(int s, float ck, const float* value);
+
+// The factors of the refined parameters for the reflection in slot s at
+// one point, and its row times ck times the factors added into DERIV.
+// Only the row's entries that are not zero are visited: every other entry
+// would add zero to an entry of DERIV that a sum begun at +0 never leaves
+// at -0, so the point's row has the bits of the addition over all entries.
+// Where zero times a factor is not zero (ck or a factor not finite), the
+// entries concerned are added as well.
+class Point_Factors {
+ public:
+  Point_Factors(int phase, int p, int n_refined, int s);
+  int phase, p, n_refined;
+  // Every factor v (before the rules of the shape set theirs).
+  void reset(float v);
+  void number(int k, float v) {
+    if (k <= 0 || k > n_refined) return;
+    f_[k] = v;
+    if (!(v - v == 0.0f)) odd_->push_back(k);
+  }
+  void slot(int s, float v) { number(phase_pattern_parameters.number(phase, s, p), v); }
+  void slots(int first, int last, float v) {
+    for (int s = first; s <= last; ++s) slot(s, v);
+  }
+  void global(int s, float v) { number(pattern_parameters.number(s, p), v); }
+  void apply(float ck) const;
+ private:
+  float* f_;
+  const float* row_;
+  const std::int32_t* nz_;
+  int n_nz_;
+  std::vector<std::int32_t>* odd_;
 };
 
 }  // namespace tessaro::cycle_rows

@@ -211,6 +211,22 @@ float cycle_chi2(int cycle, int mode, int npatt, int n_refined, bool new_intensi
 // The run cannot go on from a cycle that diverged: the messages, then the
 // stop box with its stop flag, before any result of the run is written.
 // cause, when not empty, says which value is not a finite number.
+// A calculation only has no Chi2 to test its profile: a calculated value
+// or background that is not a number (an overflow of the model) stops the
+// run at its first point instead of reaching the files.
+void stop_on_non_finite_profile(int npatt) {
+  for (int p = 1; p <= npatt; ++p) {
+    if (!pattern_on(p) || intensity_pattern(p)) continue;
+    for (int i = 1; i <= pattern_input.npts(p); ++i) {
+      if (std::isfinite(yc(i, p)) && std::isfinite(background_at_point(i, p))) continue;
+      const std::string text = " The calculated pattern" + rt::fmt("(i3)", p) + " is not a finite number at point" +
+                               rt::fmt("(i8,a,f12.4,a)", i, " (", txv(i, p), ")") + ": check the model's values";
+      line(" =>" + text);
+      stop_warning_box(text, 1);
+    }
+  }
+}
+
 void strong_divergence(int cycle, float s, const std::string& cause = {}) {
   put("(a,i3)", rt::OutList(" ==> Strong DIVERGENCE!!, at cycle no.:", cycle));
   if (!cause.empty()) line("  -> " + cause);
@@ -405,7 +421,10 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     if (run_control.cry == 0) profile_patterns(c, npatt);
     if (cycle_state.intensity_run) intensity_patterns(npatt, n_refined);
     const int job1 = pattern_control.job(1);
-    if (std::abs(job1) > 1 && job1 != 4) break;  // calculation only
+    if (std::abs(job1) > 1 && job1 != 4) {  // calculation only
+      stop_on_non_finite_profile(npatt);
+      break;
+    }
     if (n_refined > 0) window_message_writer(" Solving L.S. equations...");
 
     const float s = cycle_chi2(c, 0, npatt, n_refined, true, intensity_part);

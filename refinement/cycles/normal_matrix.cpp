@@ -68,8 +68,13 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   }
   cond = 0.0f;
   const auto un = static_cast<std::size_t>(n);
-  std::vector<double> w(un * un), x(un), s(un);
-  std::vector<int> perm(un);
+  // Work room kept from call to call (no page faults per cycle).
+  static thread_local std::vector<double> w, x, s;
+  static thread_local std::vector<int> perm;
+  w.assign(un * un, 0.0);
+  x.assign(un, 0.0);
+  s.assign(un, 0.0);
+  perm.assign(un, 0);
   auto W = [&](int r, int c) -> double& {
     return w[static_cast<std::size_t>(r - 1) + un * static_cast<std::size_t>(c - 1)];
   };

@@ -64,14 +64,14 @@ float element_sum(const Point_Rows& pr, float sum, int l, int r, int q0, int q1,
 void Point_Rows::add_rows(int first_tile, int stride) const {
   constexpr int cols = 8;  // two vectors of columns per tile row
   const int tiles = (n + tile_rows - 1) / tile_rows;
-  std::vector<float> t(static_cast<std::size_t>(point_block) * tile_rows);
+  float t[static_cast<std::size_t>(point_block) * tile_rows];
   const float* residual = r.data();
   for (int tile = first_tile; tile < tiles; tile += stride) {
     const int j0 = tile * tile_rows + 1;
     const int rows = std::min(tile_rows, n - j0 + 1);
     for (int q0 = 0; q0 < count; q0 += point_block) {
       const int q1 = std::min(count, q0 + point_block);
-      if (!tile_weights(*this, j0, rows, q0, q1, t.data())) continue;
+      if (!tile_weights(*this, j0, rows, q0, q1, t)) continue;
       for (int r = 0; r < rows; ++r) {
         const int j = j0 + r;
         float v = vx(j);
@@ -81,7 +81,7 @@ void Point_Rows::add_rows(int first_tile, int stride) const {
         }
         vx(j) = v;
         // The tile's own triangle.
-        for (int l = j; l < j0 + rows; ++l) rjac(j, l) = element_sum(*this, rjac(j, l), l, r, q0, q1, t.data());
+        for (int l = j; l < j0 + rows; ++l) rjac(j, l) = element_sum(*this, rjac(j, l), l, r, q0, q1, t);
       }
       // The columns right of the tile, eight at a time.
       int l0 = j0 + rows;
@@ -95,7 +95,7 @@ void Point_Rows::add_rows(int first_tile, int stride) const {
         }
         for (int q = q0; q < q1; ++q) {
           const float* row = d.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(n) + (l0 - 1);
-          const float* tq = t.data() + static_cast<std::size_t>(q - q0) * tile_rows;
+          const float* tq = t + static_cast<std::size_t>(q - q0) * tile_rows;
           const Lanes a = load(row), b = load(row + 4);
           for (int r = 0; r < tile_rows; ++r) {
             const float tr = tq[r];
@@ -113,7 +113,7 @@ void Point_Rows::add_rows(int first_tile, int stride) const {
       // The last columns, fewer than eight.
       for (int r = 0; r < rows; ++r)
         for (int l = l0; l <= n; ++l)
-          rjac(j0 + r, l) = element_sum(*this, rjac(j0 + r, l), l, r, q0, q1, t.data());
+          rjac(j0 + r, l) = element_sum(*this, rjac(j0 + r, l), l, r, q0, q1, t);
     }
   }
 }

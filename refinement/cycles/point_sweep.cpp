@@ -107,8 +107,13 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   const int npts = pattern_input.npts(p);
   const int n_refined = run_control.nref_par;
 
-  // 1. Windows, counters and reflection quantities, in order.
-  std::vector<Visit> visits;
+  // 1. Windows, counters and reflection quantities, in order. The work
+  // room of the sweep stays from cycle to cycle (no allocation after the
+  // first).
+  static std::vector<Visit> visits;
+  static std::vector<std::int32_t> seed_j, seed_last;
+  static Point_Rows rows;
+  visits.clear();
   visits.reserve(static_cast<std::size_t>(npts));
   walk_points(p, quantities, gauss_negative, lorentz_negative, [&](int& i, int first, int last) {
     visits.push_back({i, first, last});
@@ -142,7 +147,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
 
   // The cursor at the start of every block, and after the last point.
   Background_Cursor cursor = sweep_cursor();
-  std::vector<std::int32_t> seed_j(static_cast<std::size_t>(n_blocks)), seed_last(static_cast<std::size_t>(n_blocks));
+  seed_j.assign(static_cast<std::size_t>(n_blocks), 0);
+  seed_last.assign(static_cast<std::size_t>(n_blocks), 0);
   for (int v = 0; v < n_visits; ++v) {
     if (v % block_points == 0) {
       seed_j[static_cast<std::size_t>(v / block_points)] = cursor.j(p);
@@ -156,7 +162,6 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   Thread_Start end{};
 
   // 2 and 3, a run of blocks at a time.
-  Point_Rows rows;
   for (int b0 = 0; b0 < n_blocks; b0 += chunk_blocks) {
     const int b1 = std::min(n_blocks, b0 + chunk_blocks);
     const int v0 = b0 * block_points, v1 = std::min(n_visits, b1 * block_points);
@@ -197,6 +202,7 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
       }
     });
     if (n_refined > 0) {
+      rows.clear_unkept();
       const int tiles = (n_refined + Point_Rows::tile_rows - 1) / Point_Rows::tile_rows;
       const int groups = std::min(row_groups, tiles);
       rt::parallel_blocks(groups, [&](int g) { rows.add_rows(g, groups); });

@@ -54,9 +54,6 @@ void negative_width_line(const char* text, float two_theta, int phase, const cha
   rt::write_formatted(7, "(a,f8.3,a,i4,a)", rt::OutList(text, two_theta, " for phase no. ", phase, tail));
 }
 
-// Per-point factor of each refined parameter (code 5), reused.
-thread_local std::vector<float> factors;
-
 }  // namespace
 
 float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h, float ss) {
@@ -303,7 +300,7 @@ void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_n
   row.global(2, c * (reflection_patterns.displacement_model(p) != 0 ? cos2t : costh));
   row.global(3, c * sin2t);
   row.global(9, c * 114.59155f * t / pattern_control.lambda1(p));
-  for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
+  cycle_rows::store_reflection_row(slot, n_refined);
 }
 
 void point_profile_simple(int& i, int p, float t) {
@@ -361,12 +358,10 @@ void point_profile_simple(int& i, int p, float t) {
       continue;
     }
     // Code 5: factors of the plain pseudo-Voigt.
-    if (static_cast<int>(factors.size()) < n_refined + 1) factors.resize(static_cast<std::size_t>(n_refined) + 1);
-    std::fill(factors.begin(), factors.begin() + n_refined + 1, 1.0f);
-    auto number = [&](int n, float v) {
-      if (n > 0 && n <= n_refined) factors[static_cast<std::size_t>(n)] = v;
-    };
-    auto slot = [&](int sl, float v) { number(phase_pattern_parameters.number(phase, sl, p), v); };
+    cycle_rows::Point_Factors rules(phase, p, n_refined, s);
+    rules.reset(1.0f);
+    auto number = [&](int n, float v) { rules.number(n, v); };
+    auto slot = [&](int sl, float v) { rules.slot(sl, v); };
     const float r = ps.dlog_dx;
     const float ap = ps.asym_on ? psum * h * h / a : 0.0f;
     const float wf = (2.0f * r * x - 1.0f) / (2.0f * h * h);
@@ -383,7 +378,7 @@ void point_profile_simple(int& i, int p, float t) {
       slot(35, fb / a);
       slot(37, fb / a);
     }
-    for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
+    rules.apply(ck);
   }
   point_tail(i, p, t, y, sweep_cursor());
 }

@@ -195,7 +195,7 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
   row.global(2, c * (reflection_patterns.displacement_model(p) != 0 ? cos2t : costh));
   row.global(3, c * sin2t);
   row.global(9, c * 114.59155f * t / pattern_control.lambda1(p));
-  for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
+  cycle_rows::store_reflection_row(slot, n_refined);
 }
 
 void point_profile_pv(int& i, int p, float t) {

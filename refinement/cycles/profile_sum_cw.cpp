@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
+#include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/refinement_arrays.h"
@@ -26,51 +28,100 @@ int phase_of(std::int32_t word) {
 }
 float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
 
-// Factor of each refined parameter for the reflection being added
-// (1 .. n_refined), reused from reflection to reflection.
-thread_local std::vector<float> factors;
-
-struct Rules {
+// The factor classes' recorder: the class each refined parameter takes
+// from the rules (one per parameter number, per thread).
+thread_local std::vector<std::uint8_t> class_of_number;
+struct Class_Recorder {
+  Class_Recorder(int phase_no, int pattern, int refined) : phase(phase_no), p(pattern), n_refined(refined) {
+    if (static_cast<int>(class_of_number.size()) < n_refined + 1)
+      class_of_number.resize(static_cast<std::size_t>(n_refined) + 1);
+  }
   int phase, p, n_refined;
-  void reset(float v) {
-    if (static_cast<int>(factors.size()) < n_refined + 1) factors.resize(static_cast<std::size_t>(n_refined) + 1);
-    std::fill(factors.begin(), factors.begin() + n_refined + 1, v);
+  void number(int k, std::uint8_t v) {
+    if (k > 0 && k <= n_refined) class_of_number[static_cast<std::size_t>(k)] = v;
   }
-  void number(int k, float v) const {
-    if (k > 0 && k <= n_refined) factors[static_cast<std::size_t>(k)] = v;
-  }
-  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
-  void slots(int first, int last, float v) const {
+  void slot(int s, std::uint8_t v) { number(phase_pattern_parameters.number(phase, s, p), v); }
+  void slots(int first, int last, std::uint8_t v) {
     for (int s = first; s <= last; ++s) slot(s, v);
   }
-  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
+  void global(int s, std::uint8_t v) { number(pattern_parameters.number(s, p), v); }
+};
+
+// The groups of the shapes' rules over the factors (V float) or over the
+// factor classes (V the class number).
+template <class Base, class V>
+struct Rule_Groups : Base {
+  using Base::Base;
   // The six cell coefficients and the components of the phase's
   // propagation vectors.
-  void cell(float v) const {
-    slots(6, 11, v);
-    const int nvk = std::min(std::abs(phase_control.nvk(phase)), limits::n_eq);
+  void cell(V v) {
+    this->slots(6, 11, v);
+    const int nvk = std::min(std::abs(phase_control.nvk(this->phase)), limits::n_eq);
     for (int n = 1; n <= nvk; ++n)
-      for (int c = 1; c <= 3; ++c) number(propagation_vectors.number(c, n, phase), v);
+      for (int c = 1; c <= 3; ++c) this->number(propagation_vectors.number(c, n, this->phase), v);
   }
-  void position(float v) const {
-    global(1, v);
-    global(2, v);
-    global(3, v);
-    global(9, v);
-    slots(95, 97, v);
-    slots(38, 40, v);
-    if (shift_terms_flag(phase)) slots(64, 84, v);
+  void position(V v) {
+    this->global(1, v);
+    this->global(2, v);
+    this->global(3, v);
+    this->global(9, v);
+    this->slots(95, 97, v);
+    this->slots(38, 40, v);
+    if (shift_terms_flag(this->phase)) this->slots(64, 84, v);
   }
-  void asymmetry(float fa, float fb) const {
-    slot(14, fa);
-    slot(36, fa);
-    slot(35, fb);
-    slot(37, fb);
-  }
-  void apply(int s, float ck) const {
-    for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
+  void asymmetry(V fa, V fb) {
+    this->slot(14, fa);
+    this->slot(36, fa);
+    this->slot(35, fb);
+    this->slot(37, fb);
   }
 };
+using Rules = Rule_Groups<cycle_rows::Point_Factors, float>;
+
+// The factor classes of the Thompson-Cox-Hastings rules.
+enum Tch_Class : std::uint8_t {
+  tch_one,
+  tch_g_half,
+  tch_strain,
+  tch_g,
+  tch_l_t,
+  tch_l,
+  tch_cell,
+  tch_xi,
+  tch_pos,
+  tch_sl,
+  tch_dl,
+  tch_fa,
+  tch_fb,
+  tch_classes
+};
+
+// The rules of the Thompson-Cox-Hastings shape, from the least specific
+// to the most (a number shared by several slots takes the last), over the
+// value of each class: every parameter not named keeps v[tch_one].
+template <class R, class V>
+void tch_rule_walk(R& r, const V* v, int c, bool asym_on, bool size_off) {
+  r.slots(3, 5, v[tch_g_half]);
+  r.slots(18, 32, v[tch_strain]);
+  r.slot(34, v[tch_g]);
+  r.slots(43, 45, v[tch_g_half]);
+  r.slot(15, v[tch_l_t]);
+  r.slot(16, v[tch_l]);
+  if (!size_off) r.slots(51, 59, v[tch_l]);
+  r.cell(v[tch_cell]);
+  r.slot(33, v[tch_xi]);
+  r.position(v[tch_pos]);
+  if (c != 0) {
+    r.slot(c, v[tch_g_half]);
+    r.slot(c + 1, v[tch_l]);
+    r.slot(c + 2, v[tch_pos]);
+  }
+  if (asym_on) {
+    r.slot(41, v[tch_sl]);
+    r.slot(42, v[tch_dl]);
+    r.asymmetry(v[tch_fa], v[tch_fb]);
+  }
+}
 
 // The cell and propagation-vector rows of a 2theta pattern are formed with
 // 360/pi (twice the position's 180/pi): their factor is half the
@@ -89,59 +140,96 @@ float corrected_peak_position(int k, int p, int phase) {
          (sycos + pp(phase, 96, p)) * c1;
 }
 
-int tch_derivative_rules(int p, int k, int s, int c, float ck, float omega, float fa, float fb, float a,
-                         bool size_off) {
+namespace {
+
+// The value of each Thompson-Cox-Hastings factor class at the current
+// point of reflection k (slot s); false when omega a is too small for a
+// derivative (every factor 0).
+bool tch_class_values(int p, int k, int s, float omega, float fa, float fb, float a, float* v) {
   const Peak_State& ps = peak_state;
-  const int phase = ps.iph;
-  Rules r{phase, p, run_control.nref_par};
-  if (r.n_refined <= 0) return ps.asym_on ? 1 : 0;
   const float h = refs_at(k, 1, p);
   const float hg = halfg(k, p), hl = halfl(k, p);
   float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
   tch_fwhm_eta_derivatives(hg, hl, h, dh_dhg, dh_dhl, de_dhg, de_dhl);
   const float oa = omega * a;
-  if (oa <= 1.0e-10f) {
+  if (oa <= 1.0e-10f) return false;
+  // A Gaussian width fixed at 1e-10 (its square was <= 0) depends on no
+  // parameter: its chain through 1/H_G would be a false, huge derivative.
+  // Nor does a Lorentzian width fixed at 1e-10 (it was below zero): X, Y
+  // and the size terms get nothing through it.
+  const float g = hg > 1.0e-10f ? (ps.d_fwhm * dh_dhg + ps.d_eta * de_dhg) / (hg * oa) : 0.0f;
+  const float l = hl != 1.0e-10f ? (ps.d_fwhm * dh_dhl + ps.d_eta * de_dhl) / oa : 0.0f;
+  const float hs = hss(s);
+  const float ls = hs > 0.0f ? l / hs : 0.0f;
+  const float p0 = ps.d_pos / oa;
+  const float t = tann(s);
+  const float xi = pp(ps.iph, 33, p);
+  v[tch_one] = 1.0f;
+  v[tch_g_half] = g / 2.0f;
+  v[tch_strain] = xi * ls + g * t * (1.0f - xi) * (1.0f - xi);
+  v[tch_g] = g;
+  v[tch_l_t] = l * t;
+  v[tch_l] = l;
+  v[tch_cell] = p0 * cell_share(p);
+  v[tch_xi] = (xi - 1.0f) * hs * g * t + l;
+  v[tch_pos] = p0;
+  v[tch_sl] = ps.asym_on ? ps.d_sl / oa : 0.0f;
+  v[tch_dl] = ps.asym_on ? ps.d_dl / oa : 0.0f;
+  v[tch_fa] = ps.asym_on ? fa / a : 0.0f;
+  v[tch_fb] = ps.asym_on ? fb / a : 0.0f;
+  return true;
+}
+
+bool all_finite(const float* v, int n, float ck) {
+  bool finite = ck - ck == 0.0f;
+  for (int q = 0; q < n; ++q) finite = finite && v[q] - v[q] == 0.0f;
+  return finite;
+}
+
+}  // namespace
+
+int tch_derivative_rules(int p, int k, int s, int c, float ck, float omega, float fa, float fb, float a,
+                         bool size_off) {
+  const Peak_State& ps = peak_state;
+  Rules r(ps.iph, p, run_control.nref_par, s);
+  if (r.n_refined <= 0) return ps.asym_on ? 1 : 0;
+  float v[tch_classes];
+  if (!tch_class_values(p, k, s, omega, fa, fb, a, v)) {
     r.reset(0.0f);
   } else {
-    // A Gaussian width fixed at 1e-10 (its square was <= 0) depends on no
-    // parameter: its chain through 1/H_G would be a false, huge derivative.
-    const float g = hg > 1.0e-10f ? (ps.d_fwhm * dh_dhg + ps.d_eta * de_dhg) / (hg * oa) : 0.0f;
-    const float l = (ps.d_fwhm * dh_dhl + ps.d_eta * de_dhl) / oa;
-    const float hs = hss(s);
-    const float ls = hs > 0.0f ? l / hs : 0.0f;
-    const float p0 = ps.d_pos / oa;
-    const float t = tann(s);
-    const float xi = pp(phase, 33, p);
     r.reset(1.0f);
-    r.slots(3, 5, g / 2.0f);
-    r.slots(18, 32, xi * ls + g * t * (1.0f - xi) * (1.0f - xi));
-    r.slot(34, g);
-    r.slots(43, 45, g / 2.0f);
-    r.slot(15, l * t);
-    r.slot(16, l);
-    if (!size_off) r.slots(51, 59, l);
-    r.cell(p0 * cell_share(p));
-    r.slot(33, (xi - 1.0f) * hs * g * t + l);
-    r.position(p0);
-    if (c != 0) {
-      r.slot(c, g / 2.0f);
-      r.slot(c + 1, l);
-      r.slot(c + 2, p0);
-    }
-    if (ps.asym_on) {
-      r.slot(41, ps.d_sl / oa);
-      r.slot(42, ps.d_dl / oa);
-      r.asymmetry(fa / a, fb / a);
-    }
+    tch_rule_walk(r, v, c, ps.asym_on, size_off);
   }
-  r.apply(s, ck);
+  r.apply(ck);
   return ps.asym_on ? 1 : 0;
 }
+
+void prepare_tch_classes(int k, int p) {
+  const int n_refined = run_control.nref_par;
+  const int phase = phase_of(irefs(k, p));
+  const int s = (k % run_dimensions.maxoverl) + 1;
+  const std::int32_t* index = nullptr;
+  const std::uint8_t* unused = nullptr;
+  int count = 0;
+  if (n_refined <= 0 || phase < 1 || phase > limits::npht) return;
+  std::uint8_t* classes = cycle_rows::room_for_row_classes(s);
+  cycle_rows::row_classes(s, index, unused, count);
+  Rule_Groups<Class_Recorder, std::uint8_t> r(phase, p, n_refined);
+  for (int q = 0; q < count; ++q) class_of_number[static_cast<std::size_t>(index[q])] = tch_one;
+  std::uint8_t ids[tch_classes];
+  for (int q = 0; q < tch_classes; ++q) ids[q] = static_cast<std::uint8_t>(q);
+  const int c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
+  const bool asym_on = refs_at(k, 2, p) <= pattern_control.asylim(p);
+  tch_rule_walk(r, ids, c, asym_on, tch_size_off(phase));
+  for (int q = 0; q < count; ++q) classes[q] = class_of_number[static_cast<std::size_t>(index[q])];
+}
+
+bool tch_size_off(int phase) { return phase_pattern_state.size_model(phase) == 0 && phase_control.str(phase) < 2; }
 
 int pv_fcj_derivative_rules(int p, int s, int c, float ck, float omega, float fa, float fb, float psum, float a) {
   const Peak_State& ps = peak_state;
   const int phase = ps.iph;
-  Rules r{phase, p, run_control.nref_par};
+  Rules r(phase, p, run_control.nref_par, s);
   if (r.n_refined <= 0) return ps.asym_on ? 1 : 0;
   const float oa = omega * a;
   if (oa <= 1.0e-10f) {
@@ -173,7 +261,7 @@ int pv_fcj_derivative_rules(int p, int s, int c, float ck, float omega, float fa
       r.asymmetry(fa / a, fb / a);
     }
   }
-  r.apply(s, ck);
+  r.apply(ck);
   return ps.asym_on ? 1 : 0;
 }
 
@@ -206,7 +294,7 @@ void profile_sum_cw(int& i, int p, float x) {
     }
     ps.asym_on = xk <= pattern_control.asylim(p);
     ps.fwhm = h;
-    const float x_peak = corrected_peak_position(k, p, phase);
+    const float x_peak = kept_peak_position(k, p, phase);
     ps.x_peak = x_peak;
     const float delta = x - x_peak;
     ps.delta = delta;
@@ -244,15 +332,23 @@ void profile_sum_cw(int& i, int p, float x) {
     yc += ff(k, p) * corr(k, p) * ck;
     if (!derivatives) continue;
     if (n == 7) {
-      const bool size_off = phase_pattern_state.size_model(phase) == 0 && phase_control.str(phase) < 2;
-      tch_derivative_rules(p, k, s, c, ck, omega, fa, fb, a, size_off);
+      // The classes walked once for the reflection, or the rules here.
+      float v[tch_classes];
+      const std::int32_t* index = nullptr;
+      const std::uint8_t* classes = nullptr;
+      int count = 0;
+      if (cycle_rows::row_classes(s, index, classes, count) && tch_class_values(p, k, s, omega, fa, fb, a, v) &&
+          all_finite(v, tch_classes, ck))
+        cycle_rows::add_row_by_classes(s, ck, v);
+      else
+        tch_derivative_rules(p, k, s, c, ck, omega, fa, fb, a, tch_size_off(phase));
       continue;
     }
     if (n == 12) {
       pv_fcj_derivative_rules(p, s, c, ck, omega, fa, fb, psum, a);
       continue;
     }
-    Rules r{phase, p, n_refined};
+    Rules r(phase, p, n_refined, s);
     const float g = ps.dlog_dx;
     // Sums over the components of the shape: g X and g delta (one
     // component except for the three-component pseudo-Voigt, whose
@@ -346,7 +442,7 @@ void profile_sum_cw(int& i, int p, float x) {
       }
       default: break;
     }
-    r.apply(s, ck);
+    r.apply(ck);
   }
   point_tail(i, p, x, yc, sweep_cursor());
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/cycles/pseudo_voigt.h"
@@ -25,26 +26,7 @@ int phase_of(std::int32_t word) {
 }
 float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
 
-thread_local std::vector<float> factors;
-
-struct Rules {
-  int phase, p, n_refined;
-  void reset() {
-    if (static_cast<int>(factors.size()) < n_refined + 1) factors.resize(static_cast<std::size_t>(n_refined) + 1);
-    std::fill(factors.begin(), factors.begin() + n_refined + 1, 1.0f);
-  }
-  void number(int k, float v) const {
-    if (k > 0 && k <= n_refined) factors[static_cast<std::size_t>(k)] = v;
-  }
-  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
-  void slots(int first, int last, float v) const {
-    for (int s = first; s <= last; ++s) slot(s, v);
-  }
-  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
-  void apply(int s, float ck) const {
-    for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
-  }
-};
+using Rules = cycle_rows::Point_Factors;
 
 }  // namespace
 
@@ -91,8 +73,8 @@ void profile_sum_ed(int& i, int p, float x) {
     const float g = ps.dlog_dx;
     const float wf = 0.5f * (2.0f * g * xx - 1.0f) / (h * h);
     const float pf = 2.0f * g * delta / (h * h);
-    Rules r{phase, p, n_refined};
-    r.reset();
+    Rules r(phase, p, n_refined, s);
+    r.reset(1.0f);
     r.slots(3, 5, wf);
     r.slots(18, 32, wf);
     r.slot(34, wf);
@@ -109,7 +91,7 @@ void profile_sum_ed(int& i, int p, float x) {
       r.slot(17, de);
       r.slot(15, de);
     }
-    r.apply(s, ck);
+    r.apply(ck);
   }
   point_tail(i, p, x, yc, sweep_cursor());
 }

@@ -9,6 +9,7 @@
 
 #include "library/tables/powder_profiles_finger.h"
 #include "library/tables/tof_profiles.h"
+#include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/profile_sums_tof_ed.h"
@@ -28,29 +29,7 @@ int phase_of(std::int32_t word) {
 }
 float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
 
-thread_local std::vector<float> factors;
-
-// Factors of the refined parameters for one reflection. Rules are applied
-// from the least to the most specific, so that the first matching rule of
-// the list wins for a number shared by several parameters.
-struct Rules {
-  int phase, p, n_refined;
-  void reset() {
-    if (static_cast<int>(factors.size()) < n_refined + 1) factors.resize(static_cast<std::size_t>(n_refined) + 1);
-    std::fill(factors.begin(), factors.begin() + n_refined + 1, 1.0f);
-  }
-  void number(int k, float v) const {
-    if (k > 0 && k <= n_refined) factors[static_cast<std::size_t>(k)] = v;
-  }
-  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
-  void slots(int first, int last, float v) const {
-    for (int s = first; s <= last; ++s) slot(s, v);
-  }
-  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
-  void apply(int s, float ck) const {
-    for (int j = 1; j <= n_refined; ++j) deriv(j) += dersto(s, j) * ck * factors[static_cast<std::size_t>(j)];
-  }
-};
+using Rules = cycle_rows::Point_Factors;
 
 }  // namespace
 
@@ -150,8 +129,8 @@ void profile_sum_tof(int& i, int p, float x) {
         fxi = hs * lg - 2.0f * (1.0f - xi) * sg * hs0 * hs0 * d;
       }
     }
-    Rules r{phase, p, n_refined};
-    r.reset();
+    Rules r(phase, p, n_refined, s);
+    r.reset(1.0f);
     // From the least specific rule to the first of the list.
     r.slots(6, 11, pt);
     const int nvk = std::min(std::abs(phase_control.nvk(phase)), limits::n_eq);
@@ -182,7 +161,7 @@ void profile_sum_tof(int& i, int p, float x) {
       r.slot(c + 2, pt);
     }
     r.slots(3, 5, sg);
-    r.apply(s, ck);
+    r.apply(ck);
   }
   point_tail(i, p, x, yc, sweep_cursor());
 }

@@ -64,24 +64,35 @@ void background_cursor_visit(int i, int p, float x, Background_Cursor& cursor);
 // points in any order and adds these afterwards in point order, so that
 // VX and RJAC receive the same additions in the same order as from a sweep
 // on one thread. Point i is row i - first; a point the tail never reached
-// keeps the weight 0, which adds nothing.
+// keeps the weight 0 and a row of zeros (clear_unkept), which adds
+// nothing. The room stays from run to run of points: only the rows the
+// tail never reached are zeroed.
 struct Point_Rows {
   int first = 1, count = 0, n = 0;
   std::vector<float> d, r, w;
+  std::vector<std::uint8_t> kept;
   void reset(int first_point, int points, int n_refined) {
     first = first_point;
     count = points;
     n = n_refined;
-    d.assign(static_cast<std::size_t>(points) * static_cast<std::size_t>(std::max(n_refined, 0)), 0.0f);
+    d.resize(static_cast<std::size_t>(points) * static_cast<std::size_t>(std::max(n_refined, 0)));
     r.assign(static_cast<std::size_t>(points), 0.0f);
     w.assign(static_cast<std::size_t>(points), 0.0f);
+    kept.assign(static_cast<std::size_t>(points), 0);
   }
   void keep(int i, float residual, float weight, const rt::Array1<float>& row) {
     const auto q = static_cast<std::size_t>(i - first);
     r[q] = residual;
     w[q] = weight;
+    kept[q] = 1;
     float* out = d.data() + q * static_cast<std::size_t>(n);
     for (int j = 1; j <= n; ++j) out[j - 1] = row(j);
+  }
+  // Zeroes the rows of the points the tail never reached (after the point
+  // sums, before add_rows).
+  void clear_unkept() {
+    for (std::size_t q = 0; q < kept.size(); ++q)
+      if (kept[q] == 0) std::fill_n(d.data() + q * static_cast<std::size_t>(n), static_cast<std::size_t>(n), 0.0f);
   }
   // Rows of the normal matrix summed together, and points per block of the
   // addition.
@@ -168,10 +179,17 @@ bool reflection_node_inputs(int k, int p, Reflection_Node_Inputs& in);
 // Empties the kept nodes of pattern p (the cycle driver, before its sweep;
 // the room stays for the next cycle).
 void clear_reflection_nodes(int p);
-// Forms and keeps the nodes of reflection k of pattern p for the cycle (the
-// reflection quantities, on the sweep's calling thread, before any point
-// sum of the sweep reads them).
+// Forgets what is kept of reflection k of pattern p (the reflection
+// quantities, as they start forming it again).
+void forget_reflection_nodes(int k, int p);
+// Forms and keeps the nodes and the corrected peak position of reflection
+// k of pattern p for the cycle (the reflection quantities, on the sweep's
+// calling thread, before any point sum of the sweep reads them).
 void prepare_reflection_nodes(int k, int p);
+// The corrected peak position of reflection k (of the given phase) in
+// pattern p: the one kept as its nodes were prepared in this sweep, or
+// formed here.
+float kept_peak_position(int k, int p, int phase);
 // The kept nodes of reflection k of pattern p if they were formed from
 // exactly these inputs (false: none kept, or formed from others).
 bool prepared_reflection_nodes(int k, int p, float gamma, float asym1, float asym2, float twoth0, bool hps,
@@ -203,6 +221,13 @@ void profile_sum_cw(int& i, int p, float x);
 // rows of a 2theta pattern carry twice the position factor and take half
 // of it here.
 int tch_derivative_rules(int p, int k, int s, int c, float ck, float omega, float fa, float fb, float a, bool size_off);
+// Whether the size rule of the Thompson-Cox-Hastings shape is off for the
+// phase (no size model, no size in the strain model).
+bool tch_size_off(int phase);
+// The factor class of every listed entry of reflection k's row under the
+// Thompson-Cox-Hastings rules of the point sum (the reflection quantities,
+// after the row is stored): the point sums then form one value per class.
+void prepare_tch_classes(int k, int p);
 // Derivative rules of the pseudo-Voigt with axial divergence (code 12).
 int pv_fcj_derivative_rules(int p, int s, int c, float ck, float omega, float fa, float fb, float psum, float a);
 

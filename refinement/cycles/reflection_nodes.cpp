@@ -1,7 +1,7 @@
 // The axial-divergence nodes of every reflection of a constant-wavelength
 // pattern, formed once per cycle as the sweep prepares the reflection (on
 // the calling thread, in reflection order) and read by the point sums of
-// every thread. The nodes of all reflections lie side by side in one store
+// every thread, with each reflection's corrected peak position. The nodes of all reflections lie side by side in one store
 // per pattern, kept from cycle to cycle so that a cycle allocates nothing
 // once the first has run.
 #include <algorithm>
@@ -29,9 +29,14 @@ struct Node_Store {
   std::vector<pf::Prof_Val_Setup> setup;  // what its nodes were formed from
   std::vector<std::int32_t> count;       // its nodes (a multiple of prof_val_block)
   std::vector<float> offset, offset_low, weight, weight_asym1, weight_asym2;
+  // The corrected peak position of reflection k and the position it was
+  // formed from (valid while kept_peak is set).
+  std::vector<float> peak, peak_from;
+  std::vector<std::uint8_t> kept_peak;
 
   void clear() {
     std::fill(start.begin(), start.end(), -1);
+    std::fill(kept_peak.begin(), kept_peak.end(), 0);
     offset.clear();
     offset_low.clear();
     weight.clear();
@@ -51,6 +56,14 @@ void append(std::vector<T>& to, const std::array<T, pf::prof_val_max_nodes>& fro
 
 void clear_reflection_nodes(int p) { stores(p).clear(); }
 
+void forget_reflection_nodes(int k, int p) {
+  Node_Store& s = stores(p);
+  const auto at = static_cast<std::size_t>(k);
+  if (k < 1 || at >= s.start.size()) return;
+  s.start[at] = -1;
+  s.kept_peak[at] = 0;
+}
+
 bool reflection_node_inputs(int k, int p, Reflection_Node_Inputs& in) {
   const std::int32_t word = irefs(k, p);
   const int q = word / 134217728;
@@ -63,7 +76,7 @@ bool reflection_node_inputs(int k, int p, Reflection_Node_Inputs& in) {
   in.gamma = refs_at(k, 1, p);
   in.asym1 = sl_i(k, p) + phase_pattern_parameters.value(phase, 41, p);
   in.asym2 = dl_i(k, p) + phase_pattern_parameters.value(phase, 42, p);
-  in.twoth0 = corrected_peak_position(k, p, phase);
+  in.twoth0 = kept_peak_position(k, p, phase);
   in.hps = peak_state.hps_on;
   return true;
 }
@@ -75,9 +88,21 @@ void prepare_reflection_nodes(int k, int p) {
     s.start.resize(size, -1);
     s.setup.resize(size);
     s.count.resize(size, 0);
+    s.peak.resize(size, 0.0f);
+    s.peak_from.resize(size, 0.0f);
+    s.kept_peak.resize(size, 0);
   }
   const auto at = static_cast<std::size_t>(k);
   s.start[at] = -1;
+  s.kept_peak[at] = 0;
+  const std::int32_t word = irefs(k, p);
+  const int q = word / 134217728;
+  const int phase = q >= 0 ? q : 8 - q;
+  if (phase >= 1 && phase <= limits::npht) {
+    s.peak[at] = corrected_peak_position(k, p, phase);
+    s.peak_from[at] = refs_at(k, 2, p);
+    s.kept_peak[at] = 1;
+  }
   Reflection_Node_Inputs in;
   if (!reflection_node_inputs(k, p, in)) return;
   if (!pf::prof_val_tables_ready) pf::init_prof_val();
@@ -91,6 +116,14 @@ void prepare_reflection_nodes(int k, int p) {
   append(s.weight, nodes.weight, nodes.n);
   append(s.weight_asym1, nodes.weight_asym1, nodes.n);
   append(s.weight_asym2, nodes.weight_asym2, nodes.n);
+}
+
+float kept_peak_position(int k, int p, int phase) {
+  const Node_Store& s = stores(p);
+  const auto at = static_cast<std::size_t>(k);
+  if (k >= 1 && at < s.kept_peak.size() && s.kept_peak[at] != 0 && s.peak_from[at] == refs_at(k, 2, p))
+    return s.peak[at];
+  return corrected_peak_position(k, p, phase);
 }
 
 bool prepared_reflection_nodes(int k, int p, float gamma, float asym1, float asym2, float twoth0, bool hps,

@@ -50,6 +50,8 @@ float kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::
 
 void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
   for (int j = 1; j <= deriv.size(); ++j) deriv(j) = 0.0f;
+  cycle_rows::forget_row_classes((i % run_dimensions.maxoverl) + 1);
+  forget_reflection_nodes(i, p);
   const std::int32_t word = irefs(i, p);
   const int q = word / 134217728;
   const int phase = q >= 0 ? q : 8 - q;
@@ -256,7 +258,8 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
     row.slot(36, -cp / t2);
     row.slot(37, -cp / t2);
   }
-  for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
+  cycle_rows::store_reflection_row(slot, n_refined);
+  if (npr == 7) prepare_tch_classes(i, p);
   prepare_reflection_nodes(i, p);
 }
 

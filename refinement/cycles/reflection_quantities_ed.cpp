@@ -181,7 +181,7 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
       row.number(propagation_vectors.number(k, kv, phase), g[ix(k)] * sigma * pe);
     }
   }
-  for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
+  cycle_rows::store_reflection_row(slot, n_refined);
 }
 
 }  // namespace tessaro

@@ -48,6 +48,23 @@ float kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::
   return c;
 }
 
+// A back-to-back exponential or moderator peak with a rise or decay
+// constant that is not a positive number has no profile: the run stops at
+// the first such reflection instead of filling the pattern with NaN.
+void stop_on_unsound_constants(int npr, int phase, const rt::Vec3<std::int32_t>& hkl, float position, float alpha,
+                               float beta) {
+  if (npr != 9 && npr != 10 && npr != 13) return;
+  if (alpha > 0.0f && beta > 0.0f && std::isfinite(alpha) && std::isfinite(beta)) return;
+  rt::write_formatted(7, "(a,2(1pe12.4),a,i4,a,3i4,a,0pf14.4)",
+                      rt::OutList(" => Rise and decay constants of the peak (alpha, beta):", alpha, beta,
+                                  " for phase no. ", phase, ", reflection", hkl(1), hkl(2), hkl(3), " at TOF:",
+                                  position));
+  stop_warning_box(" The rise or decay constant of reflection" + rt::fmt("(3i4)", hkl(1), hkl(2), hkl(3)) +
+                       " of phase" + rt::fmt("(i3)", phase) +
+                       " is not above zero: check alph0, beta0, alph1, beta1 and the resolution file (see *.OUT)",
+                   1);
+}
+
 }  // namespace
 
 void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
@@ -154,6 +171,7 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   refs_at(i, 5, p) = alpha;
   refs_at(i, 6, p) = beta;
   const float pos = refs_at(i, 2, p);
+  stop_on_unsound_constants(npr, phase, hkl, pos, alpha, beta);
 
   const float sig2 = row.value(3) + rt_.sig2_i(p), sig1 = row.value(4) + rt_.sig1_i(p),
               sig0 = row.value(5) + rt_.sig0_i(p);
@@ -280,7 +298,7 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   row.slot(49, d * cp);
   row.slot(33, d * cp);
   for (int k = 1; k <= 9; ++k) row.slot(50 + k, size_buffer[ix(k)] * d_2 * cp);
-  for (int j = 1; j <= n_refined; ++j) dersto(slot, j) = deriv(j);
+  cycle_rows::store_reflection_row(slot, n_refined);
 }
 
 }  // namespace tessaro

@@ -10,7 +10,7 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
 #include "refinement/front_window/live_plot.h"
-#include "refinement/front_window/sequential_window.h"
+#include "refinement/front_window/model/sequential_series.h"
 #include "refinement/front_window/window_sinks.h"
 #include "refinement/run/run_refinement.h"
 #include "refinement/sinks.h"
@@ -58,22 +58,6 @@ void split_path(std::string_view path, std::string& name, std::string& dir) {
   }
   rt::assign(dir, p.substr(0, last + 1));
   rt::assign(name, p.substr(last + 1));
-}
-
-bool copy_file_over(const std::string& from, const std::string& to) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path target(to);
-  fs::path temporary = target;
-  temporary += ".copy.tmp";
-  fs::copy_file(fs::path(from), temporary, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return false;
-  }
-  return true;
 }
 
 bool find_data_file_by_code() {
@@ -192,11 +176,6 @@ bool select_control_file(Job_Choice& job) {
   }
   if (find_data_file_by_code()) return false;
   return !choose_data_file();
-}
-
-std::string program_line(int indent, std::string_view version, std::size_t width) {
-  const std::string text = "** PROGRAM Tessaro.2k (Version " + std::string(version) + ")";
-  return std::string(static_cast<std::size_t>(indent), ' ') + rt::ftext(width - 3, text) + " **";
 }
 
 void run_with_banner() {

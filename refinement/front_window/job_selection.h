@@ -53,12 +53,4 @@ bool choose_data_file();
 // line instead. Marks the live plot for new ranges afterwards.
 void run_with_banner();
 
-// The program line of the banners ("** PROGRAM ..." with version and month
-// and " **", after indent blanks) for a version text such as "5.30 - March 2012".
-std::string program_line(int indent, std::string_view version, std::size_t width);
-
-// Copies a file onto another through a temporary beside the target,
-// renamed over it when complete; false (target untouched) on failure.
-bool copy_file_over(const std::string& from, const std::string& to);
-
 }  // namespace tessaro

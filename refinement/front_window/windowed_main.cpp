@@ -10,9 +10,10 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
+#include "refinement/front_window/job_selection.h"
 #include "refinement/front_window/live_plot.h"
+#include "refinement/front_window/model/sequential_series.h"
 #include "refinement/front_window/resources.h"
-#include "refinement/front_window/sequential_window.h"
 #include "refinement/front_window/window_sinks.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -311,6 +312,10 @@ bool windowed_start() {
   if (!gui::init()) return false;
   install_window_sinks();
   install_live_plot_hooks();
+  sequential_hooks.options_dialog = sequential_dialog;
+  sequential_hooks.error_box = [](std::string_view text) { error_message_box(text); };
+  sequential_hooks.run = [] { window_run(0); };
+  sequential_hooks.result_line = text_pane_line;
   const int width = static_cast<int>(std::lround(gui::screen_width() * shorten));
   const int height = static_cast<int>(std::lround(gui::screen_height() * shorten));
   gui::root_open("Tessaro Program", width, height);

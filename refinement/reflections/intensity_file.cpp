@@ -23,6 +23,7 @@
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 
@@ -339,6 +340,9 @@ void read_intensity_file(int pattern, int phase) {
     kind = " Flipping Ratios  R= I+/I- have been input";
     if (std::fabs(polarp) < 1.0e-5f) polarp = 1.0f;
     if (std::fabs(polarm) < 1.0e-5f) polarm = 1.0f;
+    // The flipping-ratio kernel takes the beam's polarisations from the run.
+    tail_state.polarp = polarp;
+    tail_state.polarm = polarm;
   }
   if (ipow == 2) kind = " Powder integrated intensities of peak-clusters (C.W.)";
   if (ipow == -2) kind = " Powder F^2 of peak-clusters (T.O.F.)";
@@ -437,6 +441,16 @@ void read_intensity_file(int pattern, int phase) {
     if (rt::read_formatted(rec, rt::trim(format), items) != 0) {
       report_data_end(in.name, in.line, "the line cannot be read with the format " + std::string(rt::trim(format)),
                       data_unit, true);
+      break;
+    }
+    if (!rt::all_finite(items)) {
+      // An intensity, sigma or extra value of NaN, Inf or beyond the real
+      // range: no observation of any model.
+      const std::string text = " => Line " + std::to_string(in.line) + " of file " + std::string(rt::trim(in.name)) +
+                               ": a value is not a finite number";
+      rt::write_formatted(listing, "(a)", rt::OutList(text));
+      rt::close_unit(data_unit);
+      stop_warning_box(text, 1);
       break;
     }
     if (h == 0 && k == 0 && l == 0 && ivk == 0) {

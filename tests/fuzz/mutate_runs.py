@@ -126,10 +126,11 @@ def read_jobs():
     job("nacl_cry1", "nacl_cry1", {"nacl_cry1.pcr": source(full + "nacl_cry1.pcr"),
                                    "nacl_cry1.int": source(full + "nacl_cry1.int")},
         {"nacl_cry1.pcr": "control", "nacl_cry1.int": "data"})
-    # The corpus file is read with X-rays; a magnetic phase is refined with
-    # neutrons (Job 1).
+    # The corpus file is read with X-rays; a magnetic phase is calculated
+    # with neutrons (Job 3: refined against flat counts its matrix is
+    # singular, and every mutant would end as the unmutated run does).
     magnetic = source("tests/refinement/control_file/corpus/magnetic_jbt1_cw.pcr").replace(
-        "Aut\n   0   7", "Aut\n   1   7", 1)
+        "Aut\n   0   7", "Aut\n   3   7", 1)
     job("magnetic_jbt1_cw", "magnetic_jbt1_cw",
         {"magnetic_jbt1_cw.pcr": magnetic, "magnetic_jbt1_cw.dat": flat_data(10.0, 0.02, 120.0)},
         {"magnetic_jbt1_cw.pcr": "control", "magnetic_jbt1_cw.dat": "data"})
@@ -354,9 +355,12 @@ def nonfinite_lines(outputs, base_outputs):
         data = outputs[f]
         if not is_text(data):
             continue
-        before = {generic(l) for l in base_outputs.get(f, b"").decode("latin-1").split("\n")}
+        # Spacing aside too: a field of stars the unmutated job writes
+        # itself, on a line whose numbers differ in width, is not the
+        # mutation's.
+        before = {" ".join(generic(l).split()) for l in base_outputs.get(f, b"").decode("latin-1").split("\n")}
         for line in data.decode("latin-1").split("\n"):
-            if generic(line) in before:
+            if " ".join(generic(line).split()) in before:
                 continue
             body = line.strip().lstrip("=>").strip()
             if NONFINITE.search(line) or (STARS.search(line) and body.strip("*")):

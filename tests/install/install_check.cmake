@@ -8,7 +8,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${SCRAT
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${status}):\n${out}\n${err}")
 endif()
-foreach(program tessarun wtessarun dossel corpex fetcha fourier gofar normode reduxa valsum wavect)
+foreach(program tessarun wtessarun dossel curvix simudif lumeno corpex fetcha fourier gofar normode reduxa valsum wavect)
   if(NOT EXISTS ${SCRATCH}/prefix/bin/${program})
     message(FATAL_ERROR "${program} is not installed in ${SCRATCH}/prefix/bin")
   endif()

@@ -130,7 +130,7 @@ TEST(TessaroGlobalState, DynamicArraysEmptiedOrKept) {
   tann(1) = 6.0f;
   tann2(8) = 7.0f;
   hss(2) = 8.0f;
-  dersto(8, 10) = 9.0f;
+  dersto(10, 8) = 9.0f;
   soluc(10, 10) = 10.0f;
   wght(2).a = 11.0f;
   init_global_state();
@@ -147,7 +147,7 @@ TEST(TessaroGlobalState, DynamicArraysEmptiedOrKept) {
   EXPECT_EQ(tann(1), 6.0f);
   EXPECT_EQ(tann2(8), 7.0f);
   EXPECT_EQ(hss(2), 8.0f);
-  EXPECT_EQ(dersto(8, 10), 9.0f);
+  EXPECT_EQ(dersto(10, 8), 9.0f);
   EXPECT_EQ(soluc(10, 10), 10.0f);
   EXPECT_EQ(wght(2).a, 11.0f);
   // Without arrays the reset skips them.

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "curvix/calc_overlays.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files_peaks.h"
 #include "curvix/modes.h"
-#include "curvix/peak_list.h"
 #include "curvix/profile_records.h"
 #include "platform/runtime/ftext.h"
 #include "tests/programs/program_run.h"
@@ -53,9 +53,12 @@ class PeakExports : public ::testing::Test {
     crv::xspace = rt::ftext(20, "2theta");
     crv::peaktype = 1;
     crv::numpeaks = 20;
-    for (int i = 1; i <= 20; ++i)
-      crv::peaklist[static_cast<std::size_t>(i - 1)] = {float(8.0 + 4.137 * i), float(12345.678 / i),
-                                                         float(100.0 + 2.5 * i)};
+    for (int i = 1; i <= 20; ++i) {
+      const auto k = static_cast<std::size_t>(i - 1);
+      crv::peak_x[k] = float(8.0 + 4.137 * i);
+      crv::peak_intensity[k] = float(12345.678 / i);
+      crv::peak_background[k] = float(100.0 + 2.5 * i);
+    }
     crv::peaks_clock = [] { return rt::DateTime{2013, 6, 21, 14, 5, 9, 0, 0}; };
   }
   void TearDown() override { klvr_gui_test::expect_all_handled(); }
@@ -346,7 +349,11 @@ TEST_F(PeakExports, WavectReadsTheFile) {
 #else
   const float sat[] = {36.0599f, 32.1009f, 29.8372f, 28.5216f, 26.1872f, 20.1718f, 16.5286f, 14.4015f, 8.663f};
   crv::numpeaks = 9;
-  for (int i = 0; i < 9; ++i) crv::peaklist[static_cast<std::size_t>(i)] = {sat[i], 100.0f, 10.0f};
+  for (std::size_t k = 0; k < 9; ++k) {
+    crv::peak_x[k] = sat[k];
+    crv::peak_intensity[k] = 100.0f;
+    crv::peak_background[k] = 10.0f;
+  }
   profile_like("2theta", 1.5406f, "Orthorhombic test CELL: 5.1 6.3 7.7 90 90 90 SPGR: P 2 2 2");
   const fs::path out = dir_ / "satellites.sat";
   const Result r = run(

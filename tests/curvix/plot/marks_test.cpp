@@ -194,6 +194,7 @@ TEST_F(CurvixMarks, FittingMarks) {
   const std::uint32_t area = layer(crv::pref_graph2d.areacolour);
   // Peaks without the background point A: nothing at all.
   crv::fitpeaks[0] = crv::Fit_Peak{2.5f, 70.0f, true, {}};
+  crv::numfitpeaks = 1;
   crv::fitrange.b = crv::Fit_Point{4.5f, 30.0f, true};
   crv::plot_redraw();
   EXPECT_EQ(pane().pixels, bitmap().pixels);

@@ -116,6 +116,7 @@ class PlotSession : public ::testing::Test {
     crv::numpeaks = crv::numbackground = 0;
     crv::fitrange = crv::Fit_Range{};
     crv::fitpeaks = {};
+    crv::numfitpeaks = 0;
     crv::plot_emptyscreen();
     gui::pump_display(true);
   }

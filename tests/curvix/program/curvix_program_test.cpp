@@ -6,6 +6,7 @@
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,8 +16,11 @@
 #include "curvix/initialize.h"
 #include "curvix/initialize_preferences.h"
 #include "curvix/io_files.h"
+#include "curvix/modes.h"
 #include "curvix/profile_records.h"
+#include "curvix/resources.h"
 #include "library/patterns/pattern_files.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
@@ -234,6 +238,66 @@ TEST_F(CurvixProgram, WithoutTheSuiteDirectory) {
   ASSERT_TRUE(start({}));
   EXPECT_EQ(text, "Tessaro path not found...");
   EXPECT_EQ(rt::trim(crv::suitedir), "");
+}
+
+// The example in d-space and back through the X space menu: the
+// wavelength the file lacks typed into the table, the points at their
+// d-spacings (Bragg's law), the axis
+// title with its Angstrom sign, the angles again; a second time in the
+// same space is refused with a box.
+TEST_F(CurvixProgram, XSpaceMenuOnTheExample) {
+  saved_preferences();
+  nacl_xys();
+  ASSERT_TRUE(start({"nacl.xys"}));
+  ASSERT_TRUE(handle_pending());
+  const crv::Diffraction_Pattern& p = crv::profiles(1);
+  ASSERT_EQ(rt::trim(crv::xspace), "2theta");
+  // The file gives no wavelength: the table asks for it.
+  ASSERT_EQ(p.wavelengths[0], 0.0f);
+  const double lambda = 1.54056f;
+  const std::vector<float> angles(&p.x(1), &p.x(1) + p.npts);
+  ASSERT_TRUE(gui::command_enabled(crv::menu_ids::to_d));
+  std::string row;
+  klvr_gui_test::on_next_modal([&row](klvr_gui_test::Modal& m) {
+    row = m.title() + ": " + m.cell_text(1305, 1, 1) + " " + m.cell_text(1305, 2, 1);
+    m.set_cell(1305, 2, 1, "1.54056");
+    m.press_button(gui::dialog_ok);
+  });
+  klvr_gui_test::click_menu(crv::menu_ids::to_d);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(row, "Convert Xspace: nacl.xys 0.0000");
+  EXPECT_FLOAT_EQ(p.wavelengths[0], 1.54056f);
+  EXPECT_EQ(rt::trim(crv::xspace), "d-space");
+  EXPECT_EQ(rt::trim(crv::xaxistitle), "d-spacing (\xc3\x85)");
+  EXPECT_TRUE(gui::menu_checked(crv::menu_ids::to_d));
+  const int n = p.npts;
+  for (int i : {1, 2500, n}) {
+    const double d = lambda / (2.0 * std::sin(angles[n - i] / 2.0 * M_PI / 180.0));
+    EXPECT_NEAR(p.x(i), d, 2e-6 * d) << i;
+  }
+  const crv::Main_Window& w = crv::main_window;
+  EXPECT_FLOAT_EQ(w.plotxmin, p.x(1));
+  EXPECT_FLOAT_EQ(w.plotxmax, p.x(n));
+  // The strongest line (2theta near 31.7) drawn at its d.
+  int top = 1;
+  for (int i = 1; i <= n; ++i)
+    if (p.y(i) > p.y(top)) top = i;
+  EXPECT_EQ(at_data(p.x(top), p.y(top)), red);
+
+  klvr_gui_test::click_menu(crv::menu_ids::to_2theta);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(rt::trim(crv::xspace), "2theta");
+  for (int i : {1, 2500, n}) EXPECT_NEAR(p.x(i), angles[i - 1], 2e-6 * angles[i - 1]) << i;
+  std::string box;
+  klvr_gui_test::on_next_modal([&box](klvr_gui_test::Modal& m) {
+    box = m.text();
+    m.press("OK");
+  });
+  klvr_gui_test::click_menu(crv::menu_ids::to_2theta);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(box, "Same xspace...");
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(gui::grab(w.pane), "tests/curvix/program/golden/nacl_window.png", false),
+            "");
 }
 
 }  // namespace

@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
+#include "curvix/calc_overlays.h"
 #include "curvix/curvix_main.h"
 #include "curvix/initialize.h"
 #include "curvix/initialize_preferences.h"
 #include "curvix/io_files.h"
 #include "curvix/io_files_peaks.h"
-#include "curvix/peak_list.h"
 #include "curvix/plot_window.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
@@ -285,7 +285,11 @@ TEST_F(OutsidePrograms, SequentialRefinementWaitsOnItsArgumentLine) {
 
 TEST_F(OutsidePrograms, RunsAfterAPeakExport) {
   crv::numpeaks = 3;
-  for (int i = 0; i < 3; ++i) crv::peaklist[static_cast<std::size_t>(i)] = {10.0f + float(i), 100.0f, 5.0f};
+  for (std::size_t k = 0; k < 3; ++k) {
+    crv::peak_x[k] = 10.0f + float(k);
+    crv::peak_intensity[k] = 100.0f;
+    crv::peak_background[k] = 5.0f;
+  }
   const fs::path out = home_ / "out dir";
   fs::create_directories(out);
   struct Case {

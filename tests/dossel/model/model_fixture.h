@@ -62,6 +62,14 @@ class DosselModel : public ::testing::Test {
     ASSERT_EQ(dossel::write_model_file(dossel::model_code() + ".pcr"), "") << path;
   }
 
+  // Save and a load of the model's own file (code + ".pcr"), without the
+  // File commands' boxes.
+  static void save_model() {
+    const std::string file = dossel::model_code() + ".pcr";
+    ASSERT_EQ(dossel::write_model_file(file), "") << file;
+  }
+  static void reload_model() { ASSERT_EQ(dossel::load_model_file(), "") << dossel::model_code(); }
+
   fs::path home_;
   fs::path old_dir_;
 };

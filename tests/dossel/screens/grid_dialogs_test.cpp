@@ -9,7 +9,7 @@
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/dossel/screens/grids_fixture.h"
-#include "tests/dossel/screens/numbering_support.h"
+#include "tests/dossel/model/numbering_support.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/runtime/file_code.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
+#include "tests/dossel/model/structure_texts.h"
 #include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
@@ -258,11 +259,7 @@ TEST_F(Dossel, BadStructureFilesAreRefusedNamingTheFile) {
     std::ofstream(dir / name, std::ios::binary) << text;
     return dir / name;
   };
-  std::string many =
-      "data_many\n_cell_length_a 30\n_cell_length_b 30\n_cell_length_c 30\n"
-      "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
-      "_atom_site_fract_y\n_atom_site_fract_z\n";
-  for (int i = 1; i <= 831; ++i) many += "C" + std::to_string(i) + " 0." + std::to_string(i) + " 0.1 0.2\n";
+  const std::string many = dossel_test::cif_of_atoms(831);
   struct Case {
     const char* name;
     fs::path file;

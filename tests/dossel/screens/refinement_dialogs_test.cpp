@@ -19,7 +19,7 @@
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
 #include "tests/dossel/screens/dossel_fixture.h"
-#include "tests/dossel/screens/numbering_support.h"
+#include "tests/dossel/model/numbering_support.h"
 
 namespace {
 

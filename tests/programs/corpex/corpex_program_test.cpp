@@ -153,6 +153,23 @@ TEST(CorpexProgram, FailedZmatrixLeavesItsBlockOut) {
   EXPECT_TRUE(contains(listing, "C1A_01"));  // whole in the listings
 }
 
+// Frame points whose Cartesian form overflows (1e38 in a cell of 10 A)
+// give no orientation: the molecule is named and left out, the next one is
+// converted (the old run wrote NaN into the listing and the blocks).
+TEST(CorpexProgram, FrameBeyondTheRealRangeLeavesItsMoleculeOut) {
+  const auto dir = fresh_dir("far_frame");
+  write_file(dir / "f.qzf", "CELL 10 10 10 90 90 90\n" + water("far") + "XYZ_FRAME 0.5 0 0  1e38 0.5 0  0 0 0\n" +
+                                water() + cubic_frame);
+  const auto r = run_corpex(dir, {"f"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(" => ERROR for Molecule # 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    The points of XYZ_FRAME give no orientation: the molecule is not converted"),
+            std::string::npos);
+  const std::string listing = read_file(dir / "f.rbdx");
+  EXPECT_EQ(listing.find("NaN"), std::string::npos) << listing;
+  EXPECT_EQ(count(split_lines(listing), " => OUTPUT MOLECULE #"), 1);
+}
+
 TEST(CorpexProgram, TenMoleculesAtMost) {
   std::string text = "CELL 10 10 10 90 90 90\n";
   for (int i = 1; i <= 11; ++i) text += water("m" + std::to_string(i)) + cubic_frame;
@@ -174,6 +191,13 @@ TEST(CorpexProgram, NoCellAndNoMolecule) {
            // A cell of NaN or Inf is none (it reached the blocks).
            {"CELL 10 10 Inf 90 90 90\n" + water() + cubic_frame, "  => No cell given! ... program interrupted!"},
            {"CELL 10 10 10 90 90 90\n", "  Error in read_molecule: "},
+           // Values that are no lattice (a negative edge, an angle beyond
+           // 180 degrees) are refused at their line.
+           {water() + "CELL -10 10 10 90 90 90\n" + cubic_frame,
+            "  => The cell  -10.0000   10.0000   10.0000   90.000   90.000   90.000 (file b.qzf, line 5) is no cell: "
+            "the edges must be above zero and the angles strictly between 0 and 180 degrees"},
+           {"CELL 10 10 10 90 200 90\n" + water() + cubic_frame, "  => The cell   10.0000   10.0000   10.0000   "
+                                                                  "90.000  200.000   90.000 (file b.qzf, line 1)"},
            // A coordinate beyond single precision (it reached the
            // blocks as Infinity).
            {"CELL 10 10 10 90 90 90\nMOLE 1 big C\nO1 O 1e39 0.0 0.0 0 0 0 1.0 1.0\n" + cubic_frame,

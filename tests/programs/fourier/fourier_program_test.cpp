@@ -95,6 +95,11 @@ TEST(FourierProgram, ReaderMessages) {
   const Case cases[] = {
       {"cell 5 5", "Cell Parameters in Input File"},
       {"cell 0 0 0 0 0 0", "Cell Parameters in Input File"},
+      // angles beyond 180 degrees: no lattice
+      {"cell 5 5 5 90 200 90",
+       "The cell    5.0000    5.0000    5.0000   90.000  200.000   90.000 is no cell: the edges must be above zero and "
+       "the angles strictly between 0 and 180 degrees"},
+      {"cell 5 5 5 90 90 1e38", "The cell    5.0000    5.0000    5.0000   90.000   90.000*********"},
       {"f000 1 2 3", "F000 Parameters in Input File"},
       {"atom 12 0 0 0", "Name of the atom not found"},
       {"atom C1 0 0", "Coordinates of the atom are wrong"},

@@ -146,6 +146,15 @@ TEST(GofarRun, RefusedKeywordFiles) {
        "(file long_edge.qzf, line 2) needs "},
       {"grid_points", nacl + "PDF_R 0.1 0.01 1e30\n",
        "The PDF_R grid of   1.0000E+32 points (file grid_points.qzf, line 7)"},
+      // A cell that is no lattice (an angle of 180 degrees or beyond).
+      {"flat_cell", "TITLE x\nCELL 5 5 5 90 1e38 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
+       "Error: The cell    5.0000    5.0000    5.0000   90.000*********   90.000 (file flat_cell.qzf, line 2) is no "
+       "cell: the edges must be above zero and the angles strictly between 0 and 180 degrees"},
+      // Keyword values of Inf or beyond the real range (NaN in the .prf).
+      {"infinite_step", nacl + "PDF_R 0.5 Inf 20.0\n",
+       "Error: a value of the PDF_R line is not a finite number (file infinite_step.qzf, line 7)"},
+      {"beyond_float", nacl + "DAMP 1E+39\n",
+       "Error: a value of the DAMP line is not a finite number (file beyond_float.qzf, line 7)"},
       {"negative_r", nacl + "PDF_R -9999 0.01 20\n",
        "PDF_R line needs an rmin of 0 or more (file negative_r.qzf, line 7)"},
   };

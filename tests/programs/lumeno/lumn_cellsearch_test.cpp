@@ -237,4 +237,40 @@ TEST(LumnCellSearch, NoPlanesNoSearch) {
   lp::ed_planes_read = false;
 }
 
+// A plane whose u2 spot lies outside the drawing box is not indexed; the
+// others are (a cubic 4 A cell from the planes (a*, b*), (a*, b* + c*) at 45
+// degrees and (a*, 2c*) at 90 degrees, in a box of +-0.3 1/A).
+TEST(LumnCellSearch, PlaneWithItsSpotOutsideTheBoxIsNotIndexed) {
+  klvr_test::write_file("box.eld",
+                        "reciprocal_bases\n0.25 0.25 90 0\n0.25 0.353553 90 45\n0.25 0.5 90 90\n"
+                        "end_reciprocal_bases\n");
+  lp::camera_constant = 1.0f;
+  lp::n_ed_planes = 0;
+  lp::ed_zone_axes = {};
+  ASSERT_EQ(rt::open_old_readonly(20, "box.eld"), 0);
+  lumn_proc::read_input_ed(20);
+  rt::close_unit(20);
+  ASSERT_EQ(lp::n_ed_planes, 3);
+  for (auto& p : lp::ed_planes) p.u1_indices = p.u2_indices = {};
+  lp::ed_planes_read = true;
+  for (int a = 1; a <= 3; ++a) {
+    lp::xyz_limits(a, 1) = -0.3f;
+    lp::xyz_limits(a, 2) = 0.3f;
+  }
+  lp::d_min = 1.0f;
+  lumn_test::console_lines([] { lumn_proc::gen_cartesian_ed(lp::ed_planes, lp::n_ed_planes, 1.0f); });
+  bool found = false;
+  lumn_test::console_lines([&] { lumn_proc::search_shortest_vectors(found); });
+  ASSERT_TRUE(found);
+  EXPECT_NEAR(lp::cells[0].lengths(1), 4.0f, 0.01f);
+  EXPECT_NEAR(lp::cells[0].angles(1), 90.0f, 0.1f);
+  const auto zero = lp::Vec3i();
+  EXPECT_NE(lp::ed_zone_axes[0], zero);
+  EXPECT_NE(lp::ed_zone_axes[1], zero);
+  // Plane 3, (a*, 2c*): its u2 spot at z = 0.5 is outside.
+  EXPECT_EQ(lp::ed_zone_axes[2], zero);
+  EXPECT_EQ(lp::ed_planes[2].u2_indices, zero);
+  lp::ed_planes_read = false;
+}
+
 }  // namespace

@@ -1,11 +1,14 @@
-// lumeno's cell-search listing against a golden written by gfortran from
-// the listing's edit descriptors (golden/make_goldens.py): the points a*,
-// b*, c* of a cubic cell of 4 A.
+// lumeno's console listings against goldens written by gfortran from the
+// listings' edit descriptors (golden/make_goldens.py): the cell search of
+// the points a*, b*, c* of a cubic cell of 4 A, and the echo of an input
+// file with a planes file (banner and plane list).
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
+#include "platform/runtime/ftext.h"
 #include "programs/lumeno/lumn_proc.h"
 #include "tests/programs/lumeno/lumn_test_support.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -34,6 +37,26 @@ TEST(LumnGolden, CellSearchListing) {
     for (int c = 1; c <= 3; ++c) axes |= h(c) != 0 ? 1 << c : 0;
   }
   EXPECT_EQ(axes, 14);
+}
+
+TEST(LumnGolden, InputEchoWithPlaneList) {
+  klvr_test::write_file("planes.eld",
+                        "camera_constant 0.5\n"
+                        "reciprocal_bases\n"
+                        "0.8 1.0 60 20 l\n"
+                        "2.0 3.0 75.0 10.0 P\n"
+                        "1.5 2.0 0 5.0 C\n"
+                        "123.456 2 90\n"
+                        "4.0e8 6 80 25\n"
+                        "end_reciprocal_bases\n");
+  klvr_test::write_file("echo.qzf", "TITLE echo\nCELL 4 4 4 90 90 90\nSPGR P 1\nELDFIL planes.eld\n");
+  rt::assign(lp::input_file, "echo.qzf");
+  const auto got = lumn_test::console_lines([] { lumn_proc::read_input_file(); });
+  EXPECT_EQ(lp::error_flag, 0);
+  const auto want =
+      klvr_test::read_lines(klvr_test::source_path("tests/programs/lumeno/golden/input_echo.txt"));
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(got[k], want[k]) << "line " << k + 1;
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // the derivatives of the calculated profile against central differences of
 // the profile itself (one reflection of a profile-matched cubic phase,
 // NaCl 200 with Cu K-alpha1), per profile code and parameter kind, and the
-// paths of a point without reflections and of a strongly asymmetric peak.
+// paths of a point without reflections, of a strongly asymmetric peak and
+// of a width fixed at 1e-10.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -152,6 +154,42 @@ TEST_F(CyclesProfileSum, NegativeGaussianWidthIsReplacedAndFlagged) {
   EXPECT_TRUE(gn);
   EXPECT_FALSE(ln);
   EXPECT_FLOAT_EQ(halfg(1, 1), 1.0e-10f);
+}
+
+// A width fixed at 1e-10 (its square, or the Lorentzian width, below zero)
+// depends on no parameter: the parameters of that width get no derivative
+// at any point, those of the other width and the scale keep theirs
+// (Thompson-Cox-Hastings shape).
+TEST_F(CyclesProfileSum, AFixedWidthPassesNoDerivativeToItsParameters) {
+  struct Fixed_Case {
+    const char* what;
+    int slot;  // made negative
+    std::vector<Param> none, some;
+  };
+  const Fixed_Case cases[] = {
+      {"Gaussian (W < 0)", 5, {u_width}, {scale, y_width, x_mix}},
+      {"Lorentzian (Y < 0)", 16, {y_width, x_mix}, {scale, u_width}},
+  };
+  for (const Fixed_Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    phase_state.npr(1)(1) = 7;
+    pp(15) = 0.01f;  // X
+    pp(c.slot) = -1.0f;
+    number_parameters();
+    bool gn = false, ln = false;
+    reflection_quantities_cw(1, 1, gn, ln);
+    ASSERT_TRUE(c.slot == 5 ? gn : ln);
+    ASSERT_FALSE(c.slot == 5 ? ln : gn);
+    std::vector<double> largest(11, 0.0);
+    for (int i = 1; i <= npts; ++i) {
+      int ii = i;
+      profile_sum_cw(ii, 1, txv(i, 1));
+      for (int k = 1; k <= 10; ++k) largest[k] = std::max(largest[k], std::fabs(static_cast<double>(deriv(k))));
+    }
+    for (Param k : c.none) EXPECT_EQ(largest[k], 0.0) << "parameter " << k;
+    for (Param k : c.some) EXPECT_GT(largest[k], 0.0) << "parameter " << k;
+  }
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ TEST_F(CyclesReflectionQuantities, SecondWavelengthWidthsAndRow) {
   EXPECT_FLOAT_EQ(halfg(5, 1), 0.2f);
   EXPECT_NEAR(refs_at(5, 2, 1), two_theta(2, 0, 0, 1.5444f), 2e-4f);
   const int slot = 5 % 4 + 1;
-  EXPECT_EQ(dersto(slot, 1), 0.0f);
-  EXPECT_GT(dersto(slot, 2), 0.0f);
+  EXPECT_EQ(dersto(1, slot), 0.0f);
+  EXPECT_GT(dersto(2, slot), 0.0f);
 }
 
 TEST_F(CyclesReflectionQuantities, NegativeWidthsAreReplacedAndFlagged) {
@@ -101,9 +101,9 @@ TEST_F(CyclesReflectionQuantities, NegativeWidthsAreReplacedAndFlagged) {
 
 TEST_F(CyclesReflectionQuantities, WithoutRefinedParametersNoRowIsStored) {
   irefs(1, 1) = packed(1, 1, 1, 1, 1);
-  dersto(2, 1) = 9.0f;
+  dersto(1, 2) = 9.0f;
   reflection_quantities_cw(1, 1, gn, ln);
-  EXPECT_EQ(dersto(2, 1), 9.0f);
+  EXPECT_EQ(dersto(1, 2), 9.0f);
   EXPECT_GT(tann(2), 0.0f);
 }
 
@@ -116,10 +116,10 @@ TEST_F(CyclesReflectionQuantities, AsymmetryFromTheLimitDown) {
   const float at = refs_at(1, 2, 1);
   pattern_control.asylim(1) = at;  // exactly at the limit: on
   reflection_quantities_cw(1, 1, gn, ln);
-  EXPECT_LT(dersto(2, 1), 0.0f);
+  EXPECT_LT(dersto(1, 2), 0.0f);
   pattern_control.asylim(1) = std::nextafter(at, 0.0f);
   reflection_quantities_cw(1, 1, gn, ln);
-  EXPECT_EQ(dersto(2, 1), 0.0f);
+  EXPECT_EQ(dersto(1, 2), 0.0f);
 }
 
 }  // namespace

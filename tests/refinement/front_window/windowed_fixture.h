@@ -21,6 +21,7 @@
 #include "refinement/run/run_wiring.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
+#include "tests/refinement/front_window/model/scratch_home.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 
@@ -29,14 +30,8 @@ namespace fs = std::filesystem;
 class WindowedProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    home_ = fs::current_path() / (std::string(info->test_suite_name()) + "_" + info->name());
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    old_dir_ = fs::current_path();
-    fs::current_path(home_);
-    setenv("HOME", home_.c_str(), 1);
-    unsetenv("TESSARO");
+    scratch_.enter();
+    home_ = scratch_.home;
     tessaro::run_identity = tessaro::Run_Identity{};
     tessaro::screen_state = tessaro::Screen_State{};
     tessaro::live_plot = tessaro::Live_Plot_State{};
@@ -54,7 +49,7 @@ class WindowedProgram : public ::testing::Test {
     if (gui::started()) tessaro::windowed_end();
     tessaro::reset_sink_bodies();
     tessaro::set_window_run({});
-    fs::current_path(old_dir_);
+    scratch_.leave();
   }
 
   // A copy of the bundled NaCl job in a folder of the scratch directory.
@@ -98,6 +93,6 @@ class WindowedProgram : public ::testing::Test {
 
   std::string pane() const { return gui::text_contents(tessaro::text_window); }
 
+  front_window_test::Scratch_Home scratch_;
   fs::path home_;
-  fs::path old_dir_;
 };

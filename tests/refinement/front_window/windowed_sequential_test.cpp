@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "refinement/front_window/resources.h"
-#include "refinement/front_window/sequential_window.h"
+#include "refinement/front_window/model/sequential_series.h"
 #include "tests/refinement/front_window/windowed_fixture.h"
 
 using klvr_gui_test::Modal;

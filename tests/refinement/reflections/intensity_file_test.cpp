@@ -112,6 +112,18 @@ TEST_F(ReflectionsIntensityFile, FailuresStopWithTheirTexts) {
       {"t\n" + fmt + " 1.0 0 0\n2\n", 1, " Wrong number of k-vectors!! "},
       {"t\n" + fmt + " 1.0 0 0\n1\n1 x y z\n", 1, " Error reading the k-vectors!! "},
       {"t\n" + fmt + " 1.0 0 0\n", 0, " Zero reflections!! "},
+      // An intensity, a sigma or an extra value that is no finite number
+      // (NaN, Inf, beyond the real range) stops the run at its line, last
+      // line or not.
+      {"t\n" + fmt + " 1.0 0 0\n   1   0   0       NaN      1.00   1\n", 0,
+       " => Line 4 of file run1.int: a value is not a finite number"},
+      {"t\n" + fmt + " 1.0 0 0\n   1   0   0     10.00      1.00   1\n   1   1   0     10.00      -Inf   1\n"
+       "   1   1   1     10.00      1.00   1\n", 0,
+       " => Line 5 of file run1.int: a value is not a finite number"},
+      {"t\n" + fmt + " 1.0 0 0\n   1   0   0    1.0E39      1.00   1\n", 0,
+       " => Line 4 of file run1.int: a value is not a finite number"},
+      {"t\n" + fmt + " 1.0 0 0\n   1   0   0     10.00      1.00   1     Inf\n", 0,
+       " => Line 4 of file run1.int: a value is not a finite number"},
       {"t\n" + fmt + " 5.0 0 2 0.1\n 0.0 0.0 0.1\n   3   3   3     10.00      1.00   1\n", 0,
        " Error in the list of reflections "},
   };

@@ -264,6 +264,20 @@ TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
   ASSERT_GT(cell, 0u);
   ASSERT_GT(na_codes, 1u);
   ASSERT_GT(uvw_codes, 1u);
+  // A time-of-flight pattern (back-to-back exponentials, calculated) whose
+  // peaks have no decay: beta0 = beta1 = 0.
+  std::string tof = klvr_test::read_file(
+      klvr_test::source_path("tests/refinement/cycles/data/whole_profile_codes/caf2_n_tof.pcr"));
+  tof.replace(tof.find("caf2_n_tof.dat"), 14, "nacl.dat");
+  const std::size_t tof_constants = line_starting(tof, "    0.000000    0.000000    0.000000    0.030000");
+  ASSERT_GT(tof_constants, 0u);
+  const std::string tof_no_decay = edit_line(tof, tof_constants, "0.030000    0.200000    0.005000",
+                                             "0.000000    0.200000    0.000000");
+  // The same calculated pattern with a background that overflows the reals
+  // (1e38 times 27 at the last point): no Chi2 tests a calculation.
+  const std::string tof_background_overflow =
+      edit_line(edit_line(tof, line_starting(tof, "   10000.000    8.00"), "   10000.000", "    5000.000"),
+                line_starting(tof, "     150.000     -40.000"), "      10.000", "        1e38");
   const std::string bad_count = " =>  Error on Intensity file, check your instr parameter!";
   const std::string bad_code = " =>                         Error in a code:    3.00000010E+10";
   // Lines 3 on hold ten counts each; the first one of line 5 is replaced.
@@ -341,6 +355,24 @@ TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
        "",
        {" =>  The step of the calculated pattern  1 is zero: its points cannot be placed", check_line(range),
         " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      {"tof_peak_without_decay",
+       tof_no_decay,
+       dat,
+       {"nacl"},
+       "",
+       {" =>  The rise or decay constant of reflection   9   3   1 of phase  1 is not above zero: check alph0, beta0, "
+        "alph1, beta1 and the resolution file (see *.OUT)"},
+       "",
+       listing_and_summary},
+      {"calculated_background_overflow",
+       tof_background_overflow,
+       dat,
+       {"nacl"},
+       "",
+       {" =>  The calculated pattern  1 is not a finite number at point    2132 (  12524.0000): check the model's "
+        "values"},
        "",
        listing_and_summary},
       {"atom_code_beyond_int",

@@ -9,6 +9,12 @@ volume 64 A^3 (the others are coplanar or repeat its volume), the Niggli and
 conventional cell 4 4 4 90 90 90 with R 0. The Fortran program writes the
 listing with the listing's edit descriptors.
 
+Into this folder too, the console echo of an input file with a planes file
+(input_echo.txt): the banner, then the list of planes after scaling by the
+camera constant 0.5 and sorting (an L plane, a P plane, a C plane whose
+angle is atan(4/3), a three-number line taking the running reference
+angle, and a u1 of 2e8 that overflows its F13.4 field).
+
 Into ../structure_factors/golden/, the structure-factor module's listings.
   xray_table.txt      the X-ray coefficient listing of six atoms (Na, Cl,
                       Fe+3, Fe, O, H: six species, Fe twice) with the
@@ -167,6 +173,32 @@ contains
 end program
 """
 
+ECHO_PROGRAM = r"""
+program echo
+  implicit none
+  real :: p(4, 5)
+  integer :: k, u
+  p(:, 1) = [0.8, 0.5, 60.0, 20.0]
+  p(:, 2) = [1.0, 1.5, 75.0, 10.0]
+  p(:, 3) = [1.5, 1.25, atan(2.0 / 1.5) * 57.29578, 5.0]
+  p(:, 4) = [61.728, 1.0, 90.0, 15.0]
+  p(:, 5) = [2.0e8, 3.0, 80.0, 25.0]
+  u = 10
+  open(u, file="input_echo.txt", status="replace")
+  write(u, "(a)") ""
+  write(u, "(a)") "-------------------------------------------------"
+  write(u, "(a)") "-----  Output screen of the program Lumeno  -----"
+  write(u, "(a)") "-------------------------------------------------"
+  write(u, "(a)") ""
+  write(u, "(a)") " => List of processed Electron Diffraction reciprocal experimental planes"
+  write(u, "(a)") "   u1-Module    u2-Module (u1^u2)Angle    Ref.Angle    Cent.Type"
+  do k = 1, 5
+    write(u, "(4f13.4,10x,a)") p(:, k), "P"
+  end do
+  close(u)
+end program
+"""
+
 
 def run(program, where):
     with tempfile.TemporaryDirectory() as tmp:
@@ -183,6 +215,7 @@ def main():
     if not shutil.which("gfortran"):
         sys.exit("gfortran is needed")
     run(PROGRAM, HERE)
+    run(ECHO_PROGRAM, HERE)
     run(SF_PROGRAM, os.path.join(HERE, "..", "structure_factors", "golden"))
 
 

@@ -1,0 +1,29 @@
+// The command handler's helpers, shared with the event handlers: the
+// toolbar of slot 2, the bitmap of the three-dimensional view, and the
+// settings dialogs, which come with their own module (until then each
+// hook is empty and its command acts as after a cancel).
+#pragma once
+
+namespace lumn_gen {
+
+// Slot 2 shows toolbar 30102 or 30103, or nothing (0), after 30101; every
+// enabled state kept is put back on the buttons.
+void show_toolbar_slot2(int toolbar);
+int toolbar_slot2();
+// view_bitmap destroyed (when there is one) and made anew at the pane's size.
+void renew_view_bitmap();
+void release_view_bitmap();
+// The three-dimensional view into view_bitmap and onto the pane.
+void draw_plot_3d_window();
+
+// Dialog 103 (resolution circles; may change d_min) and the modal
+// settings dialogs; each returns true when accepted.
+inline void (*dialog_resolution_circles)() = nullptr;
+inline bool (*dialog_dmin)() = nullptr;
+inline bool (*dialog_limits_xyz)() = nullptr;
+inline bool (*dialog_cell)() = nullptr;
+inline bool (*dialog_spacegroup)() = nullptr;
+// Dialog 105: 0 a zone axis set (zone_axis, zone_basis), -1 cancelled.
+inline int (*view_zone_axis)() = nullptr;
+
+}  // namespace lumn_gen

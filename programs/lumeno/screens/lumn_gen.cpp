@@ -1,0 +1,252 @@
+// Lumeno's main program, its event loop and handlers, and the window
+// services they share.
+#include "programs/lumeno/screens/lumn_gen.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "library/message_windows/message_windows.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/panel.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/ftext.h"
+#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_commands.h"
+#include "programs/lumeno/model/lumn_init.h"
+#include "programs/lumeno/resources.h"
+#include "programs/lumeno/screens/lumn_commands_run.h"
+
+namespace lumn_gen {
+
+namespace {
+
+using namespace lumn_param;
+namespace lp = lumn_plot;
+namespace cs = lumn_commands;
+namespace rs = lumn_resources;
+
+int root_pane_handle = 0;
+std::optional<gui::WaitCursor> wait;
+
+uint32_t layer_colour(int32_t rgb) {
+  const uint32_t c = static_cast<uint32_t>(rgb);
+  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+void show_error_box(std::string_view text) { klvr_message_windows::error_box(text); }
+
+void show_wait_cursor(bool on) {
+  if (on) {
+    wait.emplace();
+  } else {
+    wait.reset();
+  }
+}
+
+void fill_page(int width, int height) {
+  for (int y = 0; y < height; ++y)
+    gui::gr_line(0.0f, static_cast<float>(y) + 0.5f, static_cast<float>(width), static_cast<float>(y) + 0.5f);
+}
+
+void render_disc(float cx, float cy, float r) {
+  if (r < 1.0f) {
+    gui::gr_line(cx, cy, cx, cy);
+    return;
+  }
+  const int n = static_cast<int>(std::floor(r));
+  for (int dy = -n; dy <= n; ++dy) {
+    const float hw = std::sqrt(std::max(0.0f, r * r - static_cast<float>(dy * dy)));
+    gui::gr_line(cx - hw, cy + static_cast<float>(dy), cx + hw, cy + static_cast<float>(dy));
+  }
+}
+
+void render_circle(float cx, float cy, float r) {
+  const int n = std::max(24, static_cast<int>(2.0f * 3.14159265f * r / 3.0f));
+  float px = cx + r, py = cy;
+  for (int k = 1; k <= n; ++k) {
+    const float a = 2.0f * 3.14159265f * static_cast<float>(k) / static_cast<float>(n);
+    const float qx = cx + r * std::cos(a), qy = cy + r * std::sin(a);
+    gui::gr_line(px, py, qx, qy);
+    px = qx;
+    py = qy;
+  }
+}
+
+}  // namespace
+
+int pane() { return root_pane_handle; }
+
+void render(const lp::Drawing& d, int target) {
+  gui::gr_select(target);
+  gui::gr_plot_mode(gui::PlotMode::normal);
+  gui::gr_line_type(0);
+  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_units(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
+  for (const lp::Plot_Item& it : d.items) {
+    gui::gr_colour_rgb(layer_colour(it.colour));
+    switch (it.kind) {
+      case lp::Plot_Item::Kind::clear:
+        gui::gr_clear();
+        if (it.colour != 0xFFFFFF) fill_page(d.width, d.height);
+        break;
+      case lp::Plot_Item::Kind::segment:
+        gui::gr_line(it.x1, it.y1, it.x2, it.y2);
+        break;
+      case lp::Plot_Item::Kind::disc:
+        render_disc(it.x1, it.y1, it.radius);
+        break;
+      case lp::Plot_Item::Kind::circle:
+        render_circle(it.x1, it.y1, it.radius);
+        break;
+      case lp::Plot_Item::Kind::mark: {
+        const float ax = 0.5f * it.char_width * static_cast<float>(d.width);
+        const float ay = 0.5f * it.char_height * static_cast<float>(d.height);
+        gui::gr_line(it.x1 - ax, it.y1, it.x1 + ax, it.y1);
+        gui::gr_line(it.x1, it.y1 - ay, it.x1, it.y1 + ay);
+        break;
+      }
+      case lp::Plot_Item::Kind::text: {
+        gui::gr_text_size(it.char_width, it.char_height);
+        const gui::TextAlign a = it.align == lp::Align::right    ? gui::TextAlign::right
+                                 : it.align == lp::Align::centre ? gui::TextAlign::centre
+                                                                 : gui::TextAlign::left;
+        gui::gr_text(it.x1, it.y1, it.text, a);
+        break;
+      }
+    }
+  }
+}
+
+void redraw() {
+  const int p = root_pane_handle;
+  if (!gui::window_exists(p)) return;
+  const int w = gui::window_width(p), h = gui::window_height(p);
+  if (plane_mode) {
+    lp::begin_page(w, h);
+    lp::draw_plot();
+    render(lp::drawing, p);
+  } else if (space_mode) {
+    if (view_bitmap != 0 && gui::bitmap_exists(view_bitmap)) gui::bitmap_put(view_bitmap, p, 0, 0);
+  } else {
+    lp::begin_page(w, h);
+    lp::init_display();
+    lp::write_logo_lumeno();
+    render(lp::drawing, p);
+  }
+}
+
+void evento_expose() { redraw(); }
+
+void evento_resize() {
+  const int p = root_pane_handle;
+  if (!gui::window_exists(p)) return;
+  if (plane_mode) {
+    lp::set_scale_limits(gui::window_width(p), gui::window_height(p));
+  } else if (space_mode) {
+    renew_view_bitmap();
+    draw_plot_3d_window();
+    return;
+  }
+  redraw();
+}
+
+void write_cell_statusbar(const Cell_Type& cell) { gui::status_put(2, lumn_init::cell_status_text(cell)); }
+void write_spgr_statusbar(const Spg_Type& spg) {
+  gui::select_window(0);
+  gui::status_put(4, lumn_init::spgr_status_text(spg));
+}
+void write_hkl_statusbar(int32_t h, int32_t k, int32_t l) { gui::status_put(6, lumn_init::hkl_status_text(h, k, l)); }
+
+void select_file() {
+  const std::string cwd = rt::current_directory();
+  rt::assign(work_path, cwd + std::string(rt::trim(path_separator)) + "*.qzf");
+  const std::optional<std::string> chosen = gui::select_open_file("Lumeno Files", cwd, "Lumeno File|*.qzf|", false);
+  rt::assign(input_file, "");
+  if (!chosen) return;
+  const std::size_t p = chosen->rfind('/');
+  rt::assign(input_file, p == std::string::npos ? *chosen : chosen->substr(p + 1));
+}
+
+bool lumeno_start() {
+  lumn_init::load_settings_lumn();
+  lumn_init::line_arguments();
+  if (!gui::init()) return false;
+  // main_window: the root window with its menu, toolbar and status bar.
+  gui::root_open("Lumeno Program", 800, 600);
+  gui::menu_install(rs::menu_30001);
+  cs::reset();
+  cs::enable_hook = [](int id, bool on) { gui::command_enable(id, on); };
+  cs::check_hook = [](int id, bool on) { gui::menu_set_check(id, on); };
+  show_toolbar_slot2(0);
+  gui::status_bar_parts(rs::status_widths);
+  gui::status_put(1, "Cell Parameters:");
+  gui::status_put(3, "Space group:");
+  gui::status_put(5, "HKL:");
+  root_pane_handle = gui::root_pane();
+  profile_window = -1;
+  error_box_hook = show_error_box;
+  wait_cursor_hook = show_wait_cursor;
+  // The start of the loop.
+  quit_requested = 0;
+  lumn_init::init_global_parameters();
+  gui::enable_message(gui::msg_field_changed, true);
+  gui::enable_message(gui::msg_mouse_move, true);
+  redraw();
+  for (int id : {rs::cmd::close, rs::cmd::print, rs::cmd::view_2d, rs::cmd::view_3d}) cs::set_enabled(id, false);
+  dragging = false;
+  gui::pump_display(true);
+  return true;
+}
+
+bool lumeno_handle(const gui::Message& m) {
+  switch (m.type) {
+    case gui::msg_menu:
+      if (m.dialog != 0) return true;
+      evento_menu(m.value1);
+      return quit_requested != 1;
+    case gui::msg_expose:
+      evento_expose();
+      return true;
+    case gui::msg_resize:
+      evento_resize();
+      return true;
+    case gui::msg_close_request:
+      if (profile_window > 0 && m.window == profile_window) {
+        gui::child_close(profile_window);
+        profile_window = -1;
+        return true;
+      }
+      if (klvr_message_windows::info_window_handle > 0 && m.window == klvr_message_windows::info_window_handle) {
+        klvr_message_windows::close_info_window();
+        return true;
+      }
+      return false;
+    default:
+      return true;
+  }
+}
+
+void lumeno_end() {
+  gui::enable_message(gui::msg_mouse_move, false);
+  gui::enable_message(gui::msg_field_changed, false);
+  lumn_init::save_settings_lumn();
+  if (view_bitmap != 0 && gui::bitmap_exists(view_bitmap)) gui::bitmap_destroy(view_bitmap);
+  view_bitmap = 0;
+  error_box_hook = nullptr;
+  wait_cursor_hook = nullptr;
+  cs::enable_hook = nullptr;
+  cs::check_hook = nullptr;
+  wait.reset();
+  gui::finish();
+}
+
+int lumeno_main() {
+  if (!lumeno_start()) return 1;
+  while (lumeno_handle(gui::wait_message())) {
+  }
+  lumeno_end();
+  return 0;
+}
+
+}  // namespace lumn_gen

@@ -1,0 +1,51 @@
+// lumn_gen: lumeno's main program as three routines (start-up, one
+// message, the end) so that tests can drive it between messages, the
+// event handlers and the command handler of the menu, the toolbars and the
+// accelerators; and the window services the handlers share (the status
+// bar, the toolbar in slot 2, the input-file dialog, the drawing of the
+// picture record onto the window).
+#pragma once
+
+#include <string>
+
+#include "platform/gui/gui.h"
+#include "programs/lumeno/model/lumn_plot.h"
+
+namespace lumn_gen {
+
+// The settings file and the command line, the root window with its menu,
+// toolbar and status bar, the start values and the title screen. False
+// when no display opens.
+bool lumeno_start();
+// One message; false when the program is to end.
+bool lumeno_handle(const gui::Message& m);
+// lumn.set written, the window closed.
+void lumeno_end();
+// Start-up, the loop and the end; the program's exit status.
+int lumeno_main();
+
+// The command of a menu item, toolbar button or accelerator.
+void evento_menu(int command);
+void evento_expose();
+void evento_resize();
+
+// The drawing pane of the root window.
+int pane();
+// Redraws the view shown (the plane view from the state, the
+// three-dimensional view by copying its bitmap, else the title screen).
+void redraw();
+
+// The rendering of a drawing record on a pane or bitmap (one page pixel a
+// pixel of the target).
+void render(const lumn_plot::Drawing& d, int target);
+
+// Status-bar writers.
+void write_cell_statusbar(const lumn_param::Cell_Type& cell);
+void write_spgr_statusbar(const lumn_param::Spg_Type& spg);
+void write_hkl_statusbar(int32_t h, int32_t k, int32_t l);
+
+// The Open command's dialog: input_file the chosen file's name (blank when
+// cancelled); the chosen file's folder becomes the working directory.
+void select_file();
+
+}  // namespace lumn_gen

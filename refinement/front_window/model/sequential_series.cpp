@@ -1,0 +1,307 @@
+// The sequential mode without a window: the command line or the options,
+// the log, the names of the series, the runs, the files kept; the options
+// dialog, the error box, the run and the result lines through the hooks the
+// window front sets.
+#include "refinement/front_window/model/sequential_series.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/listio.h"
+#include "platform/runtime/units.h"
+#include "refinement/data_file_numbers.h"
+#include "refinement/front_window/model/plot_data.h"
+#include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
+
+namespace tessaro {
+
+namespace {
+
+constexpr int screen_unit = 6;
+constexpr int log_unit = 34;
+
+struct Series {
+  std::string data_code = rt::ftext(256);
+  std::int32_t first = 0, last = 0;
+  bool save_prf = false, save_hkl = false, save_mic_str_siz = false, save_dis = false, save_calc = false;
+};
+
+std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+
+std::string left_adjusted(std::string_view s) {
+  const std::size_t i = s.find_first_not_of(' ');
+  return i == std::string_view::npos ? std::string() : std::string(s.substr(i));
+}
+
+[[noreturn]] void command_line_error(const std::string& line) {
+  window_message_writer("  ==> Error in command line! cmd_line=" + trimmed(line));
+  stop_warning_box("Tessaro stopped!", 1);
+  std::abort();  // not reached: the stop box ends the program
+}
+
+// The text up to the first blank of line; line becomes the rest,
+// left-adjusted. A line without a blank is an error.
+std::string take_token(std::string& line, const std::string& whole) {
+  const std::string t = trimmed(line);
+  const std::size_t blank = t.find(' ');
+  if (blank == std::string::npos) command_line_error(whole);
+  line = left_adjusted(t.substr(blank));
+  return t.substr(0, blank);
+}
+
+void parse_command_line(std::string& line, Series& s) {
+  const std::string whole = line;
+  line = left_adjusted(line);
+  rt::assign(run_identity.file_code, take_token(line, whole));
+  const std::string code = trimmed(run_identity.file_code);
+  copy_file_over(code + ".pcr", code + "_init_save.pcr");
+  rt::assign(run_identity.data_file_name(1), take_token(line, whole));
+  if (rt::list_read(rt::trim(line), rt::InList(&s.first, &s.last)) != 0) command_line_error(whole);
+
+  const std::string data = trimmed(run_identity.data_file_name(1));
+  if (const std::size_t dot = data.rfind('.'); dot != std::string::npos) {
+    rt::assign(s.data_code, data.substr(0, dot));
+    rt::assign(run_identity.data_file_ext(1), data.substr(dot));
+  } else {
+    rt::assign(s.data_code, data);
+    rt::assign(run_identity.data_file_ext(1), ".dat");
+  }
+
+  const auto drop_token = [](std::string& l) {
+    const std::string t = trimmed(l);
+    const std::size_t blank = t.find(' ');
+    l = blank == std::string::npos ? std::string() : left_adjusted(t.substr(blank));
+  };
+  drop_token(line);
+  if (line.empty()) return;
+  drop_token(line);
+  bool* options[5] = {&s.save_prf, &s.save_hkl, &s.save_mic_str_siz, &s.save_dis, &s.save_calc};
+  for (bool* option : options) {
+    const char c = line.empty() ? ' ' : line[0];
+    *option = c == 'y' || c == 'Y';
+    line = line.empty() ? line : left_adjusted(line.substr(1));
+  }
+  if (!rt::trim(line).empty()) {
+    std::int32_t start = 0;
+    sequence_counter = rt::list_read(rt::trim(line), rt::InList(&start)) == 0 ? start : 0;
+  }
+  if (const std::size_t temp = line.find("-temp"); temp != std::string::npos) {
+    rt::assign(temperature_file, rt::trim(left_adjusted(line.substr(temp + 5))));
+    use_temperature_file = true;
+  }
+}
+
+void write_log_head(const Series& s) {
+  const std::string five(5, ' ');
+  const std::string stars = "   " + std::string(58, '*');
+  rt::write_record(log_unit, "");
+  rt::write_record(log_unit, "");
+  rt::write_record(log_unit, five + stars);
+  rt::write_record(log_unit, five + program_line(3, "5.30 - March 2012", 58));
+  rt::write_record(log_unit, five + stars);
+  rt::write_record(log_unit, five + "      Rietveld, Profile Matching & Integrated Intensity");
+  rt::write_record(log_unit, five + "           Refinement of X-ray and/or Neutron Data");
+  rt::write_record(log_unit, five + "        (Multi_Pattern: Windows-version - Sequential mode)");
+  rt::write_record(log_unit, "");
+  rt::write_record(log_unit, "                     L O G   F I L E");
+  rt::write_record(log_unit, "");
+  rt::write_record(log_unit, "");
+  rt::write_record(log_unit, " => Analysis of data files of code: " + trimmed(s.data_code));
+  rt::write_record(log_unit, "    between  numbers " + rt::fmt("(i4)", s.first) + " and " + rt::fmt("(i4)", s.last));
+  rt::write_record(log_unit, " => The code of the starting *.pcr file is:" + trimmed(run_identity.file_code));
+}
+
+void write_screen_banner() {
+  const std::string stars = std::string(8, ' ') + std::string(58, '*');
+  window_message_writer(" ");
+  window_message_writer(stars);
+  window_message_writer(program_line(8, "5.30 - March 2012", 58));
+  window_message_writer(stars);
+  window_message_writer("                       M U L T I -- P A T T E R N                ");
+  window_message_writer("            Rietveld, Profile Matching & Integrated Intensity");
+  window_message_writer("                 Refinement of X-ray and/or Neutron Data");
+  window_message_writer("                           Sequential Mode  ");
+  window_message_writer(" ");
+}
+
+// n written as digits_format chooses (its own digits; nine positions for
+// 0, negative numbers and numbers above eight digits).
+std::string own_digits(std::int32_t n) {
+  std::string format;
+  std::int32_t d = 0;
+  digits_format(n, format, &d);
+  return rt::fmt("(i" + std::to_string(d) + ")", n);
+}
+
+// n right-adjusted in width characters, leading blanks turned into zeros.
+std::string padded(std::int32_t n, int width) {
+  std::string t = rt::fmt("(i" + std::to_string(width) + ")", n);
+  std::replace(t.begin(), t.end(), ' ', '0');
+  return t;
+}
+
+void keep(const std::string& from, const std::string& to) {
+  if (rt::file_exists(from)) copy_file_over(from, to);
+}
+
+void keep_outputs(const Series& s) {
+  const std::string c = trimmed(run_identity.file_code), d = trimmed(run_identity.data_file_name(1));
+  if (s.save_prf) keep(c + ".prf", d + ".prf");
+  const int nph = std::clamp(run_control.nph, 0, limits::npht);
+  for (int k = 1; k <= nph; ++k) {
+    const std::string i = std::to_string(k);
+    if (s.save_hkl) keep(c + i + ".hkl", d + "_" + i + ".hkl");
+    if (s.save_mic_str_siz) {
+      keep(c + i + ".mic", d + "_" + i + ".mic");
+      keep(c + "_strain_" + i + ".str", d + "_strain_" + i + ".str");
+      keep(c + "_size_" + i + ".siz", d + "_size_" + i + ".siz");
+    }
+    if (s.save_dis) keep(c + "_" + i + ".dis", d + "_" + i + ".dis");
+  }
+}
+
+void remove_file(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::remove(std::filesystem::path(name), ec);
+}
+
+}  // namespace
+
+void sequential_mode(std::string& command_line) {
+  rt::assign(run_identity.file_code, "");
+  rt::assign(run_identity.data_file_ext(1), "");
+  sequence_counter = 0;
+  screen_state.message_unit = screen_unit;
+  const std::string given = trimmed(command_line);
+  Series s;
+  if (!given.empty()) {
+    parse_command_line(command_line, s);
+  } else {
+    std::string code = rt::ftext(512), ext = rt::ftext(6);
+    if (sequential_hooks.options_dialog)
+      sequential_hooks.options_dialog(code, s.data_code, ext, s.first, s.last, s.save_prf, s.save_hkl,
+                                      s.save_mic_str_siz, s.save_dis, s.save_calc);
+    rt::assign(run_identity.file_code, code);
+    rt::assign(run_identity.data_file_ext(1), rt::trim(ext).empty() ? std::string_view(".dat") : rt::trim(ext));
+  }
+  if (rt::trim(run_identity.file_code).empty()) return;
+
+  const std::int32_t step = s.last < s.first ? -1 : 1;
+  screen_state.message_unit = log_unit;
+  // The log of a series replaces the log of the one before.
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  const std::string log_name = trimmed(run_identity.file_code) + ".log";
+  if (rt::open_unit(log_unit, log_name, o) != 0) {
+    screen_state.message_unit = screen_unit;
+    stop_warning_box(" => Error opening file: " + log_name + " Unit:" + rt::fmt("(i2)", log_unit), 1);
+  }
+  write_log_head(s);
+  screen_state.message_unit = screen_unit;
+  write_screen_banner();
+
+  // The names of the series: with their own digits when the name of the
+  // smaller number exists so, else zero-padded to the width that exists.
+  std::string ext = trimmed(run_identity.data_file_ext(1));
+  if (ext.empty() || ext[0] != '.') ext = "." + ext;
+  rt::assign(run_identity.data_file_ext(1), ext);
+  const std::string code = trimmed(s.data_code);
+  const std::int32_t m = std::min(s.first, s.last);
+  std::string format;
+  std::int32_t k = 0;
+  digits_format(m, format, &k);
+  const std::string probe = code + own_digits(m);
+  int width = 0;  // 0: own digits
+  if (!rt::file_exists(probe + ext)) {
+    std::string buffer = code + "00000000";
+    for (int w = 8; w >= k + 1; --w) {
+      buffer.replace(buffer.size() - static_cast<std::size_t>(k), static_cast<std::size_t>(k),
+                     rt::fmt("(i" + std::to_string(k) + ")", m));
+      if (rt::file_exists(buffer + ext)) {
+        width = w;
+        break;
+      }
+      buffer.pop_back();
+    }
+    if (width == 0) {
+      window_message_writer("  Command line: " + given);
+      window_message_writer("  Initial file name: " + probe + ext);
+      if (sequential_hooks.error_box)
+        sequential_hooks.error_box("Abnormal end... Illegal format of data files' names!: " + trimmed(buffer));
+      rt::close_unit(log_unit);
+      return;
+    }
+  }
+
+  const std::string dashes = "    " + std::string(76, '-');
+  window_message_writer("    ");
+  window_message_writer(dashes);
+  window_message_writer(rt::ftext(80, "    -- Running Tessaro.2k (Version 5.20 - July 2011) in sequential mode ... "));
+  window_message_writer(dashes);
+  window_message_writer("    ");
+  if (!given.empty()) {
+    window_message_writer("  Command line: " + given);
+    window_message_writer("    ");
+  }
+
+  screen_state.message_unit = log_unit;
+  if (s.save_calc) write_calc_file = true;
+  const std::int64_t count = std::llabs(static_cast<std::int64_t>(s.last) - s.first) + 1;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const auto n = static_cast<std::int32_t>(s.first + i * step);
+    const std::string name = code + (width > 0 ? padded(n, width) : own_digits(n));
+    rt::assign(run_identity.data_file_name(1), name);
+    if (!rt::file_exists(name + ext)) continue;
+    if (sequential_hooks.run) sequential_hooks.run();
+    ++sequence_counter;
+    screen_state.message_unit = screen_unit;
+    const std::string result = rt::format_text(
+        "(t6,a,t60,a,g12.3)", rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", live_plot_chi2(1)));
+    if (sequential_hooks.result_line) sequential_hooks.result_line(result);
+    else
+      window_message_writer(result);
+    screen_state.message_unit = log_unit;
+    remove_file(trimmed(run_identity.file_code) + ".out");
+    remove_file(trimmed(run_identity.file_code) + ".sum");
+    keep_outputs(s);
+    rt::write_record(log_unit, std::string(80, '-'));
+  }
+  rt::close_unit(log_unit);
+
+  screen_state.message_unit = screen_unit;
+  if (sequence_counter > 0) {
+    message_with_values(" Number of processed files: ", sequence_counter, 0.0f, 1);
+    window_message_writer(" => Normal end...Details in " + trimmed(run_identity.file_code) + ".log file");
+  } else {
+    window_message_writer(" WARNING!: No file processed! Check the input code for data files! ");
+  }
+}
+
+std::string program_line(int indent, std::string_view version, std::size_t width) {
+  const std::string text = "** PROGRAM Tessaro.2k (Version " + std::string(version) + ")";
+  return std::string(static_cast<std::size_t>(indent), ' ') + rt::ftext(width - 3, text) + " **";
+}
+
+bool copy_file_over(const std::string& from, const std::string& to) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path target(to);
+  fs::path temporary = target;
+  temporary += ".copy.tmp";
+  fs::copy_file(fs::path(from), temporary, fs::copy_options::overwrite_existing, ec);
+  if (!ec) fs::rename(temporary, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tessaro

@@ -1,0 +1,433 @@
+// The program as a user runs it, driven offscreen between messages: the
+// title screen, Open cancelled and real, the nodes of a cubic layer probed
+// at their pixels, the directions, the layers at their ends, the
+// resolution-circle command's rebuild, 2D/3D switching by the file kind,
+// Close, a file that fails, the exports, the goldens of the plane view's
+// layers, and a whole session that ends with Exit and writes lumn.set.
+// ctest-labels: golden
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gui/graphics.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/system.h"
+#include "programs/lumeno/model/lumn_commands.h"
+#include "programs/lumeno/model/lumn_plot.h"
+#include "programs/lumeno/resources.h"
+#include "programs/lumeno/screens/lumn_commands_run.h"
+#include "programs/lumeno/screens/lumn_gen.h"
+#include "tests/support/files.h"
+#include "tests/support/gui_driver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+namespace lp = lumn_param;
+namespace lg = lumn_gen;
+namespace c = lumn_resources::cmd;
+namespace drv = klvr_gui_test;
+
+const char* const cubic_qzf = "TITLE cubic\nCELL 4 4 4 90 90 90\nSPGR P 1\nD_MIN 1.0\n";
+const char* const nacl_qzf =
+    "TITLE NaCl\nCELL 5.6402 5.6402 5.6402 90 90 90\nSPGR F m -3 m\nATOM Na1 Na 0 0 0 0.8 1.0\n"
+    "ATOM Cl1 Cl 0.5 0.5 0.5 0.9 1.0\nRADIATION X-rays\nWAVE 1.5406\nD_MIN 0.8\n";
+const char* const planes_qzf = "TITLE planes\nCELL 4 4 4 90 90 90\nSPGR P 1\nD_MIN 1.0\nELDFIL tilt.eld\n";
+
+class LumenoWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir_ = fs::current_path();
+    home_ = old_dir_ / (std::string("run_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(home_);
+    fs::create_directories(home_ / "work");
+    setenv("HOME", home_.c_str(), 1);
+    unsetenv("TESSARO");
+    fs::current_path(home_ / "work");
+    klvr_test::write_file("cubic.qzf", cubic_qzf);
+    klvr_test::write_file("nacl.qzf", nacl_qzf);
+    klvr_test::write_file("planes.qzf", planes_qzf);
+    klvr_test::write_file("tilt.eld", "reciprocal_bases\n0.25 0.25 90 0\n0.25 0.353553 90 45\nend_reciprocal_bases\n");
+    klvr_test::write_file("broken.qzf", "CELL 4 4 4 90 90 90\nSPGR P 1\nCELL 1 2 3\n");
+    drv::start();
+  }
+  void TearDown() override {
+    drv::expect_all_handled();
+    if (gui::started()) lg::lumeno_end();
+    fs::current_path(old_dir_);
+  }
+  bool start(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), "lumeno");
+    rt::set_command_line(args);
+    return lg::lumeno_start();
+  }
+  bool handle_pending() {
+    while (gui::pending_messages() > 0)
+      if (!lg::lumeno_handle(gui::poll_message())) return false;
+    return true;
+  }
+  // Open through the menu, the file chosen in its dialog (relative to the
+  // working directory); then, when given, the box that follows it.
+  void open(const std::string& name, drv::ModalAction box = nullptr) {
+    const std::string path = (fs::current_path() / name).string();
+    drv::on_next_modal([path](drv::Modal& m) {
+      EXPECT_TRUE(m.is_file_dialog());
+      EXPECT_EQ(m.title(), "Lumeno Files");
+      m.choose_file(path);
+    });
+    if (box) drv::on_next_modal(box);
+    command(c::open);
+  }
+  // A command through its menu item, or its toolbar button when it has none.
+  void command(int id) {
+    bool in_menu = false;
+    for (const auto& it : lumn_resources::menu_30001_items) in_menu = in_menu || it.id == id;
+    if (in_menu) {
+      drv::click_menu(id);
+    } else {
+      drv::click_toolbar(id);
+    }
+    ASSERT_TRUE(handle_pending());
+  }
+  // The pixel of a point of the plane view (user units).
+  uint32_t at(float x, float y) {
+    int px = 0, py = 0;
+    gui::gr_select(lg::pane());
+    gui::gr_to_pixel(x - lumn_plot::view_units.left, y - lumn_plot::view_units.bottom, px, py);
+    return gui::grab(lg::pane()).at(px, py);
+  }
+  std::string golden(const std::string& name) {
+    return drv::compare_with_golden(gui::grab(lg::pane()), "tests/programs/lumeno/screens/golden/" + name, false);
+  }
+  fs::path home_, old_dir_;
+};
+
+// Enabled states and check marks of the commands after each step.
+struct States {
+  bool close, print, v2d, v3d, ed_angles;
+  bool check_2d, check_3d, check_c;
+};
+void expect_states(const States& s, const char* step) {
+  namespace cs = lumn_commands;
+  EXPECT_EQ(gui::command_enabled(c::close), s.close) << step;
+  EXPECT_EQ(gui::command_enabled(c::print), s.print) << step;
+  EXPECT_EQ(cs::enabled(c::view_2d), s.v2d) << step;
+  EXPECT_EQ(cs::enabled(c::view_3d), s.v3d) << step;
+  EXPECT_EQ(gui::command_enabled(c::ed_angles), s.ed_angles) << step;
+  EXPECT_EQ(cs::checked(c::view_2d), s.check_2d) << step;
+  EXPECT_EQ(cs::checked(c::view_3d), s.check_3d) << step;
+  EXPECT_EQ(gui::menu_checked(c::view_c), s.check_c) << step;
+}
+
+TEST_F(LumenoWindow, TitleScreenAndDisabledCommands) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(gui::window_title(0), "Lumeno Program");
+  EXPECT_EQ(fs::current_path(), home_ / "work");
+  expect_states({false, false, false, false, true, false, false, false}, "start");
+  EXPECT_FALSE(lp::plane_mode || lp::space_mode);
+  EXPECT_EQ(gui::status_text(1), "Cell Parameters:");
+  EXPECT_EQ(gui::status_text(3), "Space group:");
+  EXPECT_EQ(gui::status_text(5), "HKL:");
+  EXPECT_EQ(golden("title_screen.png"), "");
+}
+
+TEST_F(LumenoWindow, OpenDirectionsLayersAndClose) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  // Cancelled: the reader fails at once, nothing changes.
+  drv::on_next_modal([](drv::Modal& m) { m.cancel(); });
+  command(c::open);
+  EXPECT_FALSE(lp::plane_mode);
+  EXPECT_EQ(rt::len_trim(lp::input_file), 0);
+  expect_states({false, false, false, false, true, false, false, false}, "cancelled");
+
+  open("cubic.qzf");
+  ASSERT_TRUE(lp::plane_mode);
+  expect_states({true, true, true, true, false, true, false, true}, "open cubic");
+  EXPECT_EQ(lg::toolbar_slot2(), 30102);
+  EXPECT_EQ(gui::status_text(2), "      4.0000      4.0000      4.0000   90.00   90.00   90.00");
+  EXPECT_EQ(gui::status_text(4), "P 1");
+  // The 48 nodes (i, j) of l = 0 at (i, j) 0.25 view_scale from the centre,
+  // white; between them black.
+  ASSERT_EQ(lp::lattice_reflections.n_items, 48);
+  const float k = 0.25f * lp::view_scale;
+  int white = 0;
+  for (int i = -4; i <= 4; ++i)
+    for (int j = -4; j <= 4; ++j)
+      if (!(i == 0 && j == 0) && i * i + j * j <= 16 && at(i * k, j * k) == 0xFFFFFF) ++white;
+  EXPECT_EQ(white, 48);
+  EXPECT_EQ(at(0.5f * k, 1.5f * k), 0x000000u);
+
+  // Directions: a* checks itself and unchecks c*; choosing it again does
+  // nothing.
+  command(c::view_a);
+  EXPECT_TRUE(gui::menu_checked(c::view_a));
+  EXPECT_FALSE(gui::menu_checked(c::view_c));
+  EXPECT_EQ(lp::view_direction, 1);
+  const int nodes = lp::lattice_reflections.n_items;
+  command(c::view_a);
+  EXPECT_EQ(lp::lattice_reflections.n_items, nodes);
+  // Layers: the list holds no reflection, so the range is 0..0: Up and Down
+  // keep layer 0 and redraw.
+  command(c::up);
+  EXPECT_EQ(lp::layer[0], 0);
+  command(c::down);
+  EXPECT_EQ(lp::layer[0], 0);
+  lp::hkl_range(1, 1) = -2;
+  lp::hkl_range(2, 1) = 1;
+  command(c::up);
+  command(c::up);
+  EXPECT_EQ(lp::layer[0], 1);
+  for (int n = 0; n < 4; ++n) command(c::down);
+  EXPECT_EQ(lp::layer[0], -2);
+  EXPECT_EQ(std::string(rt::trim(lumn_plot::caption)), "H= -2");
+  command(c::view_c);
+
+  // Resolution circles: a change of d_min by 0.01 only redraws, by 0.02 it
+  // rebuilds the plane first.
+  static float change = 0.0f;
+  lg::dialog_resolution_circles = [] { lp::d_min += change; };
+  change = 0.01f;
+  command(c::resolution_circles);
+  EXPECT_EQ(lp::lattice_reflections.n_items, 48);
+  change = 0.02f;
+  command(c::resolution_circles);
+  EXPECT_EQ(lp::lattice_reflections.n_items, 44);  // the nodes at 1/A go
+  lg::dialog_resolution_circles = nullptr;
+
+  // 3D and back: the plane-view file can switch both ways.
+  command(c::view_3d);
+  EXPECT_TRUE(lp::space_mode);
+  EXPECT_NE(lp::view_bitmap, 0);
+  EXPECT_EQ(lg::toolbar_slot2(), 30103);
+  EXPECT_TRUE(lumn_commands::checked(c::rotate_xy));
+  expect_states({true, true, true, true, false, false, true, true}, "3D");
+  command(c::view_2d);
+  EXPECT_TRUE(lp::plane_mode);
+  EXPECT_EQ(lp::view_bitmap, 0);
+  expect_states({true, true, true, true, false, true, false, true}, "2D again");
+
+  command(c::close);
+  EXPECT_FALSE(lp::plane_mode || lp::space_mode);
+  EXPECT_EQ(lg::toolbar_slot2(), 0);
+  EXPECT_EQ(gui::status_text(2), " ");
+  expect_states({false, false, false, false, false, false, false, true}, "close");
+  EXPECT_EQ(golden("title_screen.png"), "");
+}
+
+TEST_F(LumenoWindow, FileKindChoosesTheViewAndFailuresKeepIt) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("cubic.qzf");
+  ASSERT_TRUE(lp::plane_mode);
+  // A file that fails: its error box, the plane view and the menus stay.
+  open("broken.qzf", [](drv::Modal& m) {
+    EXPECT_EQ(m.text(), "The number of items for defining the Cell Parameters is wrong");
+    m.press("OK");
+  });
+  EXPECT_TRUE(lp::plane_mode);
+  expect_states({true, true, true, true, false, true, false, true}, "after the failure");
+  // Planes: the three-dimensional view, 2D disabled, the ED angles enabled.
+  open("planes.qzf");
+  EXPECT_TRUE(lp::space_mode);
+  EXPECT_FALSE(lp::plane_mode);
+  EXPECT_GT(lp::n_points, 0);
+  // (40117 keeps its mark, as Open into the three-dimensional view leaves it.)
+  expect_states({true, true, false, true, true, true, true, true}, "planes");
+  EXPECT_EQ(lg::toolbar_slot2(), 30103);
+  // Change d_min cancelled in the three-dimensional view: the zoom is undone
+  // on the cell axes, the points are not rebuilt.
+  lp::zoom_factor = 2.0f;
+  const float axis = lp::cell_axes_3d[0](1, 2);
+  const int points = lp::n_points;
+  command(c::change_dmin);
+  EXPECT_FLOAT_EQ(lp::zoom_factor, 1.0f);
+  EXPECT_FLOAT_EQ(lp::cell_axes_3d[0](1, 2), axis / 2.0f);
+  EXPECT_EQ(lp::n_points, points);
+  // A resize renews the bitmap at the new size; an expose only copies it.
+  const int bitmap = lp::view_bitmap;
+  gui::window_resize(0, 900, 700);
+  ASSERT_TRUE(handle_pending());
+  lg::evento_resize();
+  EXPECT_NE(lp::view_bitmap, bitmap);
+  EXPECT_EQ(gui::grab(lp::view_bitmap).width, gui::window_width(lg::pane()));
+  const int renewed = lp::view_bitmap;
+  lg::evento_expose();
+  EXPECT_EQ(lp::view_bitmap, renewed);
+  // Back to a plane-view file: the plane view replaces it, the bitmap goes.
+  open("cubic.qzf");
+  EXPECT_TRUE(lp::plane_mode);
+  EXPECT_EQ(lp::view_bitmap, 0);
+  EXPECT_FALSE(lumn_commands::checked(c::view_3d));
+}
+
+TEST_F(LumenoWindow, LayersOfTheNaClPlaneAndExports) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("nacl.qzf");
+  ASSERT_TRUE(lp::plane_mode);
+  EXPECT_TRUE(lumn_commands::checked(c::observed));
+  EXPECT_TRUE(gui::menu_checked(c::i_obs));
+  // Observed moduli are all zero: every circle is level 1.
+  command(c::observed);
+  EXPECT_EQ(golden("nacl_nodes.png"), "");
+  command(c::cell_grid);
+  EXPECT_EQ(golden("nacl_grid.png"), "");
+  command(c::cell_grid);
+  command(c::observed);
+  command(c::i_calc);
+  EXPECT_EQ(golden("nacl_intensities.png"), "");
+  command(c::observed);
+  command(c::absences);
+  EXPECT_EQ(golden("nacl_absences.png"), "");
+  command(c::absences);
+  lp::n_resolution_circles = 2;
+  lp::resolution_circles[0].d = 2.0f;
+  lp::resolution_circles[1].d = 1.0f;
+  command(c::circles_on);
+  EXPECT_EQ(golden("nacl_circles.png"), "");
+  // The exports take the input file's name.
+  command(c::export_ps);
+  command(c::export_emf);
+  EXPECT_TRUE(fs::exists("nacl.ps"));
+  EXPECT_TRUE(fs::exists("nacl.emf"));
+  EXPECT_EQ(klvr_test::read_file("nacl.ps").rfind("%!PS", 0), 0u);
+}
+
+TEST_F(LumenoWindow, WholeSessionEndsWithExit) {
+  // Started with a file argument in another folder: the program moves there.
+  fs::create_directories(home_ / "data");
+  klvr_test::write_file((home_ / "data" / "nacl.qzf").string(), nacl_qzf);
+  klvr_test::write_file((home_ / "data" / "cubic.qzf").string(), cubic_qzf);
+  ASSERT_TRUE(start({(home_ / "data" / "nacl.qzf").string()}));
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(fs::current_path(), home_ / "data");
+  EXPECT_FALSE(lp::plane_mode);  // nothing read before Open
+  open("nacl.qzf");
+  EXPECT_TRUE(lp::plane_mode);
+  EXPECT_EQ(std::string(rt::trim(lp::title)), "NaCl");
+  open("cubic.qzf");
+  EXPECT_EQ(lp::lattice_reflections.n_items, 48);
+  // A typo in the dialog: a name that is not there.
+  open("cubc.qzf", [](drv::Modal& m) {
+    EXPECT_NE(m.text().find("cubc.qzf"), std::string::npos) << m.text();
+    m.press("OK");
+  });
+  EXPECT_TRUE(lp::plane_mode);
+  EXPECT_EQ(lp::lattice_reflections.n_items, 48);
+  drv::click_menu(c::exit);
+  bool going = true;
+  while (gui::pending_messages() > 0 && going) going = lg::lumeno_handle(gui::poll_message());
+  EXPECT_FALSE(going);
+  lg::lumeno_end();
+  EXPECT_EQ(fs::current_path(), home_ / "work");
+  EXPECT_EQ(klvr_test::read_file(home_ / ".tsxs" / "lumn.set"),
+            "! Last Working Directory \n  LastDirectory = " + (home_ / "data").string() + "\n   \n");
+}
+
+// Each failure of the reader: its box, then the plane view and its menus
+// as they were.
+TEST_F(LumenoWindow, EveryReaderFailureKeepsTheView) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("cubic.qzf");
+  ASSERT_TRUE(lp::plane_mode);
+  klvr_test::write_file("empty.hkl", "");
+  struct Row {
+    const char* lines;
+    const char* text;
+  } rows[] = {
+      {"WAVE 1.5 0.5\n", "Error reading the Wavelength"},
+      {"HKLFIL none.hkl\n", "Reflection file not found. Please check it!"},
+      {"HKLFIL empty.hkl\n", "No lines could be read for empty.hkl"},
+      {"DETSAMP 1 2\n", "Error reading the Distance between Detector and Sample"},
+      {"ELDFIL none.eld\n", "Electron diffraction file not found. Please check it!"},
+      {"ANGFIL tilt.eld\n", "Diffractometer Geometry not known!"},
+      {"D_MIN 0\n", "The resolution limit D_MIN must be a positive number"},
+  };
+  for (const Row& r : rows) {
+    klvr_test::write_file("bad.qzf", std::string(r.lines) + cubic_qzf);  // found before the good lines
+    const std::string want = r.text;
+    open("bad.qzf", [want](drv::Modal& m) {
+      EXPECT_EQ(m.title(), "Error Message");
+      EXPECT_EQ(m.text(), want);
+      m.press("OK");
+    });
+    EXPECT_TRUE(lp::plane_mode) << r.lines;
+    EXPECT_EQ(lg::toolbar_slot2(), 30102) << r.lines;
+    expect_states({true, true, true, true, false, true, false, true}, r.lines);
+  }
+}
+
+// The editor's file dialog cancelled opens no editor; the editor command
+// without an input file does nothing, with one it edits it; About and Print
+// show their boxes.
+TEST_F(LumenoWindow, EditorAboutAndPrint) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_TRUE(m.is_file_dialog());
+    EXPECT_EQ(m.title(), "Editing-a-File");
+    m.cancel();
+  });
+  command(c::open_editor);
+  const int handled = drv::modals_handled();
+  command(c::edit_input);
+  EXPECT_EQ(drv::modals_handled(), handled);
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "About...");
+    EXPECT_NE(m.text().find("02.00"), std::string::npos);
+    EXPECT_NE(m.text().find("June - 2013"), std::string::npos);
+    m.press("OK");
+  });
+  command(c::about);
+  open("cubic.qzf");
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_NE(m.text().find("Export Plot"), std::string::npos);
+    m.press("OK");
+  });
+  command(c::print);
+  // The editor on the input file of the working directory.
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Lumeno ASCII Editor");
+    m.press("Close");
+  });
+  command(c::edit_input);
+  // Help and List Reflections do nothing.
+  command(c::help);
+  command(c::list_reflections);
+  EXPECT_EQ(drv::modals_handled(), handled + 4);
+}
+
+// The root window's close button ends the program as Exit does; a resize
+// in the plane view scales the layer to the new pane.
+TEST_F(LumenoWindow, ResizeAndCloseRequest) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("cubic.qzf");
+  const float before = lp::view_scale;
+  gui::window_resize(0, 1000, 900);
+  ASSERT_TRUE(handle_pending());
+  lg::evento_resize();
+  const int w = gui::window_width(lg::pane()), h = gui::window_height(lg::pane());
+  EXPECT_FLOAT_EQ(lp::view_scale, std::min(0.9f * static_cast<float>(w), 0.9f * static_cast<float>(h)) / 2.0f);
+  EXPECT_GT(lp::view_scale, before);
+  drv::request_close();
+  bool going = true;
+  for (int n = 0; n < 100 && going; ++n) {
+    while (gui::pending_messages() > 0 && going) going = lg::lumeno_handle(gui::poll_message());
+    if (going) gui::pump_display(true);
+  }
+  EXPECT_FALSE(going);
+  lg::lumeno_end();
+  EXPECT_TRUE(fs::exists(home_ / ".tsxs" / "lumn.set"));
+}
+
+}  // namespace
