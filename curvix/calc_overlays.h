@@ -20,6 +20,10 @@ inline constexpr int max_fit_peaks = 100;
 inline int numpeaks = 0, numbackground = 0;
 inline std::array<float, max_peaks> peak_x{}, peak_intensity{}, peak_background{};
 inline std::array<float, max_bgr_points> bgr_x{}, bgr_y{};
+// The kind of peaks the peak detection looks for (its dialog sets it): 1
+// single peaks, 2 copper, 3 molybdenum, 4 cobalt K-alpha doublets; it
+// chooses the wavelengths the peak exports propose.
+inline int peaktype = 1;
 
 // A point of the fitting overlay and whether it is set.
 struct Fit_Point {

@@ -11,6 +11,7 @@
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
 #include "curvix/win_root.h"
+#include "curvix/win_programs.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
 #include "platform/runtime/files.h"
@@ -129,9 +130,13 @@ bool curvix_handle(const gui::Message& m) {
     ihand_clipboard(m);
     return true;
   }
-  // The calculator dialog 156, the Quick View and the editor windows get
-  // their handlers with their issues; other windows' messages are dropped.
+  // The calculator dialog 156 and the Quick View get their handlers with
+  // their issues; other windows' messages are dropped.
   if (m.dialog != 0) return true;
+  if (is_editor_window(m.window)) {
+    ihand_wineditor(m);
+    return true;
+  }
   if (m.window == 0 || m.window == main_window.pane) return ihand_winroot(m);
   return true;
 }

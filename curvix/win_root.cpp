@@ -12,6 +12,7 @@
 #include "curvix/plot_window.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
+#include "curvix/win_programs.h"
 #include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
@@ -304,17 +305,14 @@ constexpr auto handled_ids = [] {
 }();
 
 // Commands of the menu and the toolbars whose routines come later: the
-// files, the outside programs and documents, the profile dialogs, the
+// files, the sequential refinement and Run Gofar, the profile dialogs, the
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40010, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40028, 40030, 40031,
-    40033, 40034, 40037, 40038, 40044, 40067, 40068, 40069, 40070, 40076, 40079, 40080, 40082,
-    40084, 40085, 40086, 40092, 40095, 40098, 40104, 40107, 40108, 40115, 40117, 40121, 40122,
-    40124, 40125, 40128, 40129,
-    40130, 40132, 40134, 40135, 40141, 40142, 40146, 40149, 40150, 40151, 40154, 40155, 40156, 40157,
-    40158, 40159, 40160, 40161, 40169, 40177, 40178, 40179, 40180, 40188, 40191, 40192,
-    40193, 40194, 40197, 40207, 40208, 40209, 40210, 40211, 40212, 40213,
+    40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40028, 40030, 40031, 40033,
+    40034, 40037, 40038, 40044, 40067, 40068, 40069, 40070, 40092, 40095, 40115, 40122, 40124,
+    40125, 40135, 40141, 40146, 40149, 40150, 40151, 40154, 40155, 40157, 40158, 40159, 40161,
+    40169, 40179, 40180, 40194, 40207, 40208, 40209, 40210, 40211, 40212, 40213,
 };
 
 // The exit sequence; false when the program is to end, true when the
@@ -353,7 +351,15 @@ void mouse_dispatch(const gui::Message& m) {
 
 }  // namespace
 
-std::span<const int> handled_commands() { return handled_ids; }
+std::span<const int> handled_commands() {
+  // With the rows of the outside programs, documents and peak exports.
+  static const std::vector<int> all = [] {
+    std::vector<int> v(handled_ids.begin(), handled_ids.end());
+    for (int id : program_command_ids()) v.push_back(id);
+    return v;
+  }();
+  return all;
+}
 std::span<const int> pending_commands() { return pending_ids; }
 
 void grey_pending_commands() {
@@ -369,6 +375,7 @@ bool ihand_winroot(const gui::Message& m) {
   switch (m.type) {
     case gui::msg_menu: {
       if (m.value1 == ids::exit) return exit_sequence();
+      if (run_program_command(m.value1)) return true;
       const auto* c = std::find_if(std::begin(commands), std::end(commands),
                                    [&](const Command& k) { return k.id == m.value1; });
       if (c == std::end(commands)) return true;

@@ -232,5 +232,11 @@ std::optional<std::string> select_save_file(std::string_view title, std::string_
 // the close button ends it. Blocks until closed; the program's messages
 // wait meanwhile.
 void text_editor(std::string_view file, std::string_view title);
+// The same editor as a child window beside the others, returned at once
+// (its handle): on a file, or on none when file is empty (its Save then
+// asks for a name with select_save_file). Its close button posts
+// msg_close_request and its Close button msg_push_button with value1 2,
+// for its handle; child_close ends it, text_contents reads it.
+int text_editor_open(std::string_view file, std::string_view title, int width, int height);
 
 }  // namespace gui

@@ -196,6 +196,12 @@ std::vector<std::string> split_command_line(std::string_view line) {
   return words;
 }
 
+int execute_command_line(std::string_view line, bool wait, const std::string& directory) {
+  const std::vector<std::string> words = split_command_line(line);
+  if (words.empty()) return -1;
+  return execute_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()), wait, directory);
+}
+
 namespace {
 
 // A regular file (a link followed) this process may execute.

@@ -38,6 +38,10 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
 // double quotes; the quotes themselves are dropped, so "a b" is one word
 // and "" an empty one.
 std::vector<std::string> split_command_line(std::string_view line);
+// Starts a command line without a shell: its words (split_command_line),
+// the first the program, the others its arguments; then as
+// execute_program. A line of no words starts nothing and gives -1.
+int execute_command_line(std::string_view line, bool wait = true, const std::string& directory = {});
 
 // Where another program of the suite is found: beside the running
 // executable first, then in the folders of PATH (an empty entry is the
