@@ -10,6 +10,7 @@
 #include "curvix/plot_window.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
+#include "curvix/surface_grid.h"
 #include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
@@ -119,6 +120,37 @@ void graph_2d() {
   set_graphmode_multi();
   Main_Window& w = main_window;
   plot_graph2d(nperfiles, w.plotxmin, w.plotxmax, w.plotymin, w.plotymax);
+}
+
+// The contour and 3-D graphs; the grid first where they draw it, its
+// refusal shown and the graph left as it was.
+bool grid_built() {
+  Main_Window& w = main_window;
+  int32_t status;
+  std::string message;
+  build_surfacegrid(w.plotxmin, w.plotxmax, w.first_profile, w.last_profile, status, message);
+  if (status != 0) klvr_message_windows::error_box("ERROR: " + std::string(rt::trim(message)));
+  return status == 0;
+}
+void graph_2d_contour() {
+  if (!grid_built()) return;
+  set_graphmode_graph2dcontour();
+  Main_Window& w = main_window;
+  plot_graph2dcontour(nperfiles, w.plotxmin, w.plotxmax, w.first_profile, w.last_profile);
+}
+void graph_3d() {
+  view_rotation = 0.0f;
+  view_elevation = 22.0f;
+  set_graphmode_graph3d();
+  Main_Window& w = main_window;
+  plot_graph3d(nperfiles, w.plotxmin, w.plotxmax, w.dataymin, w.dataymax, view_rotation, view_elevation);
+}
+void graph_3d_surface() {
+  if (!grid_built()) return;
+  view_rotation = 0.0f;
+  view_elevation = 22.0f;
+  set_graphmode_graph3dsurf();
+  plot_graph3dsurf(view_rotation, view_elevation);
 }
 
 // A copy of profile 1 as the new last profile, then the plot rebuilt;
@@ -242,6 +274,9 @@ constexpr Command commands[] = {
     {ids::focus, focus, After::redraw},
     {ids::reset, reset, After::nothing},
     {ids::graph2d, graph_2d, After::nothing},
+    {ids::graph2dcontour, graph_2d_contour, After::nothing},
+    {ids::graph3d, graph_3d, After::nothing},
+    {ids::graph3dsurf, graph_3d_surface, After::nothing},
     {ids::copy_profile, copy_profile, After::nothing},
     {ids::insert_peak, insert_peak, After::nothing},
     {ids::delete_peak, delete_peak, After::nothing},
@@ -281,10 +316,10 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40010, 40014, 40015, 40016, 40018, 40020, 40022, 40023, 40025, 40026, 40028,
-    40030, 40031, 40033, 40034, 40037, 40038, 40044, 40067, 40068, 40069, 40070, 40076,
+    40002, 40009, 40010, 40014, 40015, 40016, 40018, 40020, 40022, 40023, 40025, 40026,
+    40030, 40033, 40034, 40037, 40038, 40044, 40067, 40068, 40069, 40070, 40076,
     40079, 40080, 40082, 40084, 40085, 40086, 40090, 40092, 40095, 40098,
-    40100, 40101, 40104, 40107, 40108, 40115, 40117, 40121, 40122, 40123, 40124, 40125, 40128, 40129,
+    40100, 40101, 40104, 40107, 40108, 40115, 40117, 40121, 40122, 40123, 40124, 40128, 40129,
     40130, 40132, 40134, 40135, 40141, 40142, 40146, 40149, 40150, 40151, 40154, 40155, 40156, 40157,
     40158, 40159, 40160, 40161, 40162, 40163, 40169, 40177, 40178, 40179, 40180, 40188, 40191, 40192,
     40193, 40194, 40197, 40207, 40208, 40209, 40210, 40211, 40212, 40213,
@@ -321,7 +356,8 @@ void mouse_dispatch(const gui::Message& m) {
     }
   }
   if (g == "calculation") mousemovement_standard(m);
-  // The contour and 3-D mouse modes come with their graphs.
+  if (g == "graph2dcontour") mousemovement_graph2dcontour(m);
+  if (g == "graph3d" || g == "graph3dsurf") mousemovement_graph3d(m);
 }
 
 }  // namespace
