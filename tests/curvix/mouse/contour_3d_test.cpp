@@ -149,4 +149,41 @@ TEST_F(ContourMouse, DragTurnsThe3DView) {
   EXPECT_EQ(crv::view_elevation, 1.0f);
 }
 
+// The graph commands of the root window: the contour and surface graphs
+// after their grid (a refused grid shown, the graph left as it was), the
+// 3-D line graph with the view reset; each then redrawn by the dispatch.
+TEST_F(ContourMouse, GraphCommandsOfTheRootWindow) {
+  load({});
+  crv::set_graphmode_multi();
+  const auto command = [](int id) {
+    gui::Message m;
+    m.type = gui::msg_menu;
+    m.value1 = id;
+    crv::ihand_winroot(m);
+    handle();
+  };
+  crv::view_rotation = 40.0f;
+  command(40028);
+  EXPECT_EQ(rt::trim(crv::graphmode), "graph3d");
+  EXPECT_EQ(crv::view_rotation, 0.0f);
+  EXPECT_EQ(crv::view_elevation, 22.0f);
+  EXPECT_EQ(crv::graph3d_points, 30);
+  command(40031);
+  EXPECT_EQ(rt::trim(crv::graphmode), "graph2dcontour");
+  const gui::Image contour = gui::grab(crv::main_window.pane);
+  crv::plot_redraw();
+  EXPECT_EQ(gui::grab(crv::main_window.pane).pixels, contour.pixels);
+  crv::view_elevation = 5.0f;
+  command(40125);
+  EXPECT_EQ(rt::trim(crv::graphmode), "graph3dsurf");
+  EXPECT_EQ(crv::view_elevation, 22.0f);
+  // A space the grid refuses: the message, and the surface stays.
+  rt::assign(crv::xspace, "d-space");
+  std::string seen;
+  answer_next(seen, "OK");
+  command(40031);
+  EXPECT_NE(seen.find("ERROR: Graphic type not permitted in present xspace"), std::string::npos) << seen;
+  EXPECT_EQ(rt::trim(crv::graphmode), "graph3dsurf");
+}
+
 }  // namespace
