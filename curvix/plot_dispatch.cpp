@@ -7,7 +7,9 @@
 #include "curvix/calc_overlays.h"
 #include "curvix/initialize_preferences.h"
 #include "curvix/modes.h"
+#include "curvix/plot_contour.h"
 #include "curvix/plot_graph2d.h"
+#include "curvix/plot_graph3d.h"
 #include "curvix/plot_limits.h"
 #include "curvix/plot_marks.h"
 #include "curvix/profile_records.h"
@@ -188,8 +190,13 @@ void plot_redraw() {
   } else if (g == "calculation") {
     plot_graph2d(nperfiles, w.plotxmin, w.plotxmax, w.plotymin, w.plotymax);
     plot_calculation_overlay();
+  } else if (g == "graph2dcontour") {
+    plot_graph2dcontour(nperfiles, w.plotxmin, w.plotxmax, w.first_profile, w.last_profile);
+  } else if (g == "graph3d") {
+    plot_graph3d(nperfiles, w.dataxmin, w.dataxmax, w.dataymin, w.dataymax, view_rotation, view_elevation);
+  } else if (g == "graph3dsurf") {
+    plot_graph3dsurf(view_rotation, view_elevation);
   }
-  // The contour and 3-D graphs come with their drawers.
 }
 
 void plot_repaint() {

@@ -8,6 +8,7 @@
 #include "curvix/initialize_preferences.h"
 #include "curvix/modes.h"
 #include "curvix/plot_limits.h"
+#include "curvix/plot_text_style.h"
 #include "curvix/profile_records.h"
 #include "curvix/win_root.h"
 #include "platform/gui/graphics.h"
@@ -17,20 +18,6 @@
 namespace crv {
 
 namespace {
-
-// The option tables by preference index (from 1); an index outside a table
-// takes its first entry.
-template <class Table>
-const auto& option(const Table& t, int index) {
-  return t[static_cast<std::size_t>(index >= 1 && index <= static_cast<int>(t.size()) ? index - 1 : 0)];
-}
-
-// Font, style flags, colour and size of a text of the preferences.
-void text_style(int colour, int font, int style, int size) {
-  gui::gr_colour_rgb(rgb_to_layer(colour));
-  gui::gr_text_font(option(font_options, font).code, option(text_style_options, style).flags);
-  gui::gr_text_size(static_cast<float>(size) / 1000.0f, 2.0f * static_cast<float>(size) / 1000.0f);
-}
 
 // Work arrays of the excluded regions and of the difference curve, kept
 // between calls.

@@ -13,6 +13,7 @@
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
 #include "curvix/win_programs.h"
+#include "curvix/surface_grid.h"
 #include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
@@ -141,6 +142,37 @@ void graph_2d() {
   plot_graph2d(nperfiles, w.plotxmin, w.plotxmax, w.plotymin, w.plotymax);
 }
 
+// The contour and 3-D graphs; the grid first where they draw it, its
+// refusal shown and the graph left as it was.
+bool grid_built() {
+  Main_Window& w = main_window;
+  int32_t status;
+  std::string message;
+  build_surfacegrid(w.plotxmin, w.plotxmax, w.first_profile, w.last_profile, status, message);
+  if (status != 0) klvr_message_windows::error_box("ERROR: " + std::string(rt::trim(message)));
+  return status == 0;
+}
+void graph_2d_contour() {
+  if (!grid_built()) return;
+  set_graphmode_graph2dcontour();
+  Main_Window& w = main_window;
+  plot_graph2dcontour(nperfiles, w.plotxmin, w.plotxmax, w.first_profile, w.last_profile);
+}
+void graph_3d() {
+  view_rotation = 0.0f;
+  view_elevation = 22.0f;
+  set_graphmode_graph3d();
+  Main_Window& w = main_window;
+  plot_graph3d(nperfiles, w.plotxmin, w.plotxmax, w.dataymin, w.dataymax, view_rotation, view_elevation);
+}
+void graph_3d_surface() {
+  if (!grid_built()) return;
+  view_rotation = 0.0f;
+  view_elevation = 22.0f;
+  set_graphmode_graph3dsurf();
+  plot_graph3dsurf(view_rotation, view_elevation);
+}
+
 // A copy of profile 1 as the new last profile, then the plot rebuilt;
 // refused, and nothing changed, when the store is full.
 void copy_profile() {
@@ -263,6 +295,9 @@ constexpr Command commands[] = {
     {ids::reset, reset, After::nothing},
     {ids::graph2d, graph_2d, After::nothing},
     {ids::open_prf, open_profile_file, After::rebuild},
+    {ids::graph2dcontour, graph_2d_contour, After::nothing},
+    {ids::graph3d, graph_3d, After::nothing},
+    {ids::graph3dsurf, graph_3d_surface, After::nothing},
     {ids::copy_profile, copy_profile, After::nothing},
     {ids::insert_peak, insert_peak, After::nothing},
     {ids::delete_peak, delete_peak, After::nothing},
@@ -309,10 +344,10 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40028, 40030, 40031, 40033,
-    40034, 40037, 40038, 40044, 40067, 40068, 40069, 40070, 40092, 40095, 40115, 40122, 40124,
-    40125, 40135, 40141, 40146, 40149, 40150, 40151, 40154, 40155, 40157, 40158, 40159, 40161,
-    40169, 40179, 40180, 40194, 40207, 40208, 40209, 40210, 40211, 40212, 40213,
+    40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037,
+    40038, 40044, 40067, 40068, 40069, 40070, 40092, 40095, 40115, 40122, 40124, 40135, 40141,
+    40146, 40149, 40150, 40151, 40154, 40155, 40157, 40158, 40159, 40161, 40169, 40179, 40180,
+    40194, 40207, 40208, 40209, 40210, 40211, 40212, 40213,
 };
 
 // The exit sequence; false when the program is to end, true when the
@@ -346,7 +381,8 @@ void mouse_dispatch(const gui::Message& m) {
     }
   }
   if (g == "calculation") mousemovement_standard(m);
-  // The contour and 3-D mouse modes come with their graphs.
+  if (g == "graph2dcontour") mousemovement_graph2dcontour(m);
+  if (g == "graph3d" || g == "graph3dsurf") mousemovement_graph3d(m);
 }
 
 }  // namespace

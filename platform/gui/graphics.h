@@ -8,6 +8,7 @@
 // smoothing, so their pixels follow from the units exactly.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -161,5 +162,55 @@ void pg_title(std::string_view title, bool right = false);
 
 // Tick positions of an axis from a to b: a round step giving about n ticks.
 std::vector<float> axis_ticks(float a, float b, int n = 5);
+
+}  // namespace gui
+
+// ---------------------------------------------------------------- grid plots
+
+namespace gui {
+
+// The colour at t (0 at from, 1 at to, clamped) of the ramp between two
+// 0xRRGGBB colours.
+std::uint32_t colour_ramp(std::uint32_t from, std::uint32_t to, float t);
+// A grid z(ix, iy) over x(1..nx), y(1..ny) (each monotonic, data units):
+// the bands between increasing levels(1..n), band k (values above
+// levels(k-1) up to levels(k)) in colours[k - 1]; or shaded between zlo in
+// colour from and zhi in colour to. Every pixel of the plotting region
+// inside the grid takes the colour of the grid value at its centre; with
+// granularity g > 0 of the value at the centre of its block when each grid
+// cell is split into g x g blocks.
+void pg_contour_fill(rt::View1<const float> x, rt::View1<const float> y, rt::View2<const float> z,
+                     rt::View1<const float> levels, const std::vector<std::uint32_t>& colours, int granularity);
+void pg_shade_fill(rt::View1<const float> x, rt::View1<const float> y, rt::View2<const float> z, float zlo, float zhi,
+                   std::uint32_t from, std::uint32_t to, int granularity);
+// Contour lines from point pairs (x, y, level number) in the columns
+// 1..npoints of segments (3 rows), data units; level k drawn in the line
+// type, width and colour of styles[k - 1].
+void pg_contour_lines(rt::View2<const float> segments, int npoints, const std::vector<DataSetStyle>& styles);
+// A colour key: one box of w x h graphics units per colour stacked upwards
+// from (x, y), each with its label to its right in the current text font,
+// size and colour.
+void pg_colour_key(float x, float y, float w, float h, const std::vector<std::uint32_t>& colours,
+                   const std::vector<std::string>& labels);
+
+// Pseudo-3-D plots in the plotting region: a data box (xmin, xmax, ymin,
+// ymax, zmin, zmax; z upwards) turned by the rotation about the vertical
+// (folded to 0 .. 360: 360 or more and -360 or less count as 0, a negative
+// value has 360 added) and tilted by the elevation (held to 0 .. 45), in
+// parallel projection. The view holds for the following 3-D figures.
+void pg3_view(const std::array<float, 6>& box, float rotation, float elevation);
+float pg3_fold_rotation(float degrees);
+float pg3_clamp_elevation(float degrees);
+// A point of the box in graphics units.
+void pg3_project(float x, float y, float z, float& gx, float& gy);
+// A polyline and the box's twelve edges in the current colour and line
+// style.
+void pg3_polyline(rt::View1<const float> x, rt::View1<const float> y, rt::View1<const float> z);
+void pg3_box();
+// A surface z(ix, iy) over x(1..nx), y(1..ny): its patches filled back to
+// front, patch (i, j) in colours[(j - 1)(nx - 1) + i - 1], with its edges in
+// the lattice colour when lattice is true.
+void pg3_surface(rt::View1<const float> x, rt::View1<const float> y, rt::View2<const float> z,
+                 const std::vector<std::uint32_t>& colours, bool lattice, std::uint32_t lattice_colour);
 
 }  // namespace gui

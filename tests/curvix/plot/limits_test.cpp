@@ -280,11 +280,10 @@ TEST_F(CurvixLimits, RedrawAndCommandsByGraphMode) {
   EXPECT_FLOAT_EQ(w.plotymax, 104.0f);
   EXPECT_FLOAT_EQ(w.drawnymax, 104.0f);
   EXPECT_FLOAT_EQ(w.drawnxmin, 0.5f);
-  // A mode outside the tables draws nothing.
+  // Graph 3D: the 3-D line graph on its own background.
   crv::set_graphmode_graph3d();
-  const gui::Image before = gui::grab(w.pane);
   crv::plot_redraw();
-  EXPECT_EQ(gui::grab(w.pane).pixels, before.pixels);
+  EXPECT_EQ(gui::grab(w.pane).at(px, py), layer(crv::pref_graph3d.backcolour));
 }
 
 // Every command of the root window whose row redraws makes a new drawing
