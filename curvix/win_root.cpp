@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "curvix/auto_detect_commands.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
@@ -266,6 +267,10 @@ constexpr Command commands[] = {
     {ids::to_s, to_space<word_s>, After::nothing},
     {ids::change_wavelength, change_wavelength_command, After::nothing},
     {ids::change_dtt, change_dtt_command, After::nothing},
+    {ids::peaks_auto, autodetect_peaks_command, After::nothing},
+    {ids::satellites, autodetect_satellites_command, After::nothing},
+    {ids::bgr_auto, autodetect_background_command, After::nothing},
+    {ids::fit_auto, autodetect_fitpeaks_command, After::nothing},
 };
 
 // The identifiers the table above carries out, with Exit.
@@ -283,11 +288,11 @@ constexpr auto handled_ids = [] {
 constexpr int pending_ids[] = {
     40002, 40009, 40010, 40014, 40015, 40016, 40018, 40020, 40022, 40023, 40025, 40026, 40028,
     40030, 40031, 40033, 40034, 40037, 40038, 40044, 40067, 40068, 40069, 40070, 40076,
-    40079, 40080, 40082, 40084, 40085, 40086, 40090, 40092, 40095, 40098,
+    40079, 40080, 40082, 40084, 40085, 40086, 40090, 40095, 40098,
     40100, 40101, 40104, 40107, 40108, 40115, 40117, 40121, 40122, 40123, 40124, 40125, 40128, 40129,
     40130, 40132, 40134, 40135, 40141, 40142, 40146, 40149, 40150, 40151, 40154, 40155, 40156, 40157,
-    40158, 40159, 40160, 40161, 40162, 40163, 40169, 40177, 40178, 40179, 40180, 40188, 40191, 40192,
-    40193, 40194, 40197, 40207, 40208, 40209, 40210, 40211, 40212, 40213,
+    40158, 40160, 40161, 40162, 40163, 40169, 40177, 40178, 40179, 40188, 40191, 40192,
+    40193, 40197, 40207, 40208, 40209, 40210, 40211, 40212, 40213,
 };
 
 // The exit sequence; false when the program is to end, true when the
