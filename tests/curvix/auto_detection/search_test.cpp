@@ -129,7 +129,9 @@ TEST_F(AutoSearch, SyntheticPeaksMatchTheTruePeaksAndAnIndependentFinder) {
       return false;
     };
     for (auto& t : truth)
-      if (t.second > 0.05f * largest) EXPECT_TRUE(found_near(t.first, step)) << "true peak at " << t.first;
+      if (t.second > 0.05f * largest) {
+        EXPECT_TRUE(found_near(t.first, step)) << "true peak at " << t.first;
+      }
     // The same peaks as the independent finder; it takes the highest grid
     // value of the noisy top, which may stand a few grid steps off.
     ASSERT_EQ(r.count, static_cast<int>(independent.size()));
@@ -240,6 +242,17 @@ TEST_F(AutoSearch, SatellitesOfAPerfectFitAreThePeaksOfTheBackground) {
   EXPECT_NEAR(sat.position(1), 33.0f, 0.01f);
 }
 
+// On a falling background the lowest point of each interval is its last:
+// a peak before the first of them has no background and is dropped.
+TEST_F(AutoSearch, APeakLeftOfTheFirstBackgroundPointIsDropped) {
+  const Diffraction_Pattern p =
+      gaussians(20.0f, 40.0f, 0.02f, 1000.0f, -10.0f, {{{20.3f, 2000.0f, 0.1f}, {30.3f, 2000.0f, 0.1f}}});
+  const Detection_Result r = run(p, " ");
+  ASSERT_FALSE(crv::autosearcherror) << crv::autosearchmessage;
+  ASSERT_EQ(r.count, 1);
+  EXPECT_NEAR(r.position(1), 30.3f, 0.01f);
+}
+
 // A raw two-axis profile has neither a calculated nor a background
 // profile: the satellite search refuses it instead of reading them.
 TEST_F(AutoSearch, SatellitesOfAProfileWithoutCalculatedOrBackgroundAreRefused) {
@@ -313,7 +326,9 @@ TEST_F(AutoSearch, LocatorCases) {
     int count = 0;
     EXPECT_EQ(crv::new_recherche_de_pics(gx, gy, d, e, n, count, 0), c.full);
     EXPECT_EQ(count, c.count);
-    if (count >= 1) EXPECT_FLOAT_EQ(crv::auto_px(1), 2.5f);
+    if (count >= 1) {
+      EXPECT_FLOAT_EQ(crv::auto_px(1), 2.5f);
+    }
   }
 }
 
