@@ -6,11 +6,14 @@
 #include <string>
 
 #include "panelo/errors.h"
+#include "panelo/scroll_file.h"
+#include "panelo/scroll_text.h"
 #include "panelo/startup.h"
 #include "panelo/windows.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
+#include "platform/gui/scrollbars.h"
 
 namespace panelo {
 
@@ -24,14 +27,29 @@ inline constexpr std::uint32_t window_text_colour = 0x000000;
 int round_edge(float fraction, int extent) { return static_cast<int>(fraction * static_cast<float>(extent) + 0.5f); }
 
 // The default font's cell: the system font's height, half of it wide.
+// A scroll-text area: the cell of its fixed-pitch font.
 void measure_default_font(boxdata& b) {
+  if (b.paint_mode & paint_scroll_text) {
+    b.line_height = scroll_line_height();
+    b.char_width = scroll_char_width();
+    return;
+  }
   b.line_height = SystemFontHeight;
   b.char_width = std::max(1, SystemFontHeight / 2);
 }
 
+// A new scroll file for the box (the old one finished).
+void open_box_scroll_file(boxdata& b, std::optional<std::string_view> name, int* stat) {
+  FinishFile(b.scroll);
+  if (name) b.scroll.file_name = unpadded_text(*name);
+  CreateScrollFile(stat, b.scroll);
+  CloseAFile(b.scroll);
+}
+
 // The pane that shows the box: made, or moved to its inner rectangle.
 void place_pane(boxdata& b) {
-  const bool text = (b.paint_mode & paint_scroll_text) != 0;
+  // Scroll text is painted from its file like any drawing.
+  const bool text = false;
   const int w = std::max(0, b.rect.right - b.rect.left), h = std::max(0, b.rect.bottom - b.rect.top);
   if (b.pane >= 0 && gui::window_exists(b.pane)) {
     gui::pane_move(b.pane, b.rect.left, b.rect.top, w, h);
@@ -71,10 +89,10 @@ Rect GetWindowRectangle(int window) {
   return Rect{0, 0, gui::content_width(g), gui::content_height(g)};
 }
 
-void SetBoxSize(boxdata& b) {
-  const Rect a = GetWindowRectangle(b.hwnd);
+BoxLayout BoxLayoutOf(const boxdata& b, const Rect& a, int hbar_height, int vbar_width) {
+  BoxLayout l;
   const int height = a.bottom - a.top;
-  Rect o;
+  Rect& o = l.outer;
   o.left = b.left >= 0.0f ? round_edge(b.left, a.right) : (b.left_pixel >= a.left ? b.left_pixel : a.left);
   o.right = b.right >= 0.0f ? round_edge(b.right, a.right)
                             : (b.right_pixel >= 0 && b.right_pixel <= a.right ? b.right_pixel : a.right);
@@ -82,8 +100,109 @@ void SetBoxSize(boxdata& b) {
   o.top = b.top > 0.0f ? a.top + round_edge(b.top, height) : (b.top_pixel >= a.top ? b.top_pixel : a.top);
   o.bottom = b.bottom > 0.0f ? a.top + round_edge(b.bottom, height)
                              : (b.bottom_pixel >= 0 && b.bottom_pixel <= a.bottom ? b.bottom_pixel : a.bottom);
-  b.outer_rect = o;
-  b.rect = Rect{o.left + b.border_width, o.top + b.border_width, o.right - b.border_width, o.bottom - b.border_width};
+  const int w = b.border_width;
+  l.inner = Rect{o.left + w, o.top + w, o.right - w, o.bottom - w};
+  const bool want_h = (b.paint_mode & paint_hscroll) != 0, want_v = (b.paint_mode & paint_vscroll) != 0;
+  if (b.paint_mode & paint_bitmap) {
+    const int spare_w = (l.inner.right - l.inner.left) - b.scroll.columns;
+    const int spare_h = (l.inner.bottom - l.inner.top) - b.scroll.lines;
+    if (spare_w < 0 && want_h) {
+      l.hbar = true;
+      l.vbar = spare_h < hbar_height && want_v;
+    } else if (spare_h < 0 && want_v) {
+      l.vbar = true;
+      l.hbar = spare_w < vbar_width && want_h;
+    }
+    l.fits = spare_w >= 0 && spare_h >= 0;
+  } else if (b.paint_mode & (paint_scroll_text | paint_user | paint_auto)) {
+    l.hbar = want_h;
+    l.vbar = want_v;
+  }
+  if (l.hbar) {
+    const int corner = l.vbar ? vbar_width : 0;
+    l.hbar_rect = Rect{o.left + w, o.bottom - hbar_height - w, o.right - w - corner, o.bottom - w};
+    l.inner.bottom -= hbar_height;
+  }
+  if (l.vbar) {
+    const int corner = l.hbar ? hbar_height : 0;
+    l.vbar_rect = Rect{o.right - w - vbar_width, o.top + w, o.right - w, o.bottom - w - corner};
+    l.inner.right -= vbar_width;
+  }
+  return l;
+}
+
+namespace {
+// Makes, moves or closes one bar control of the box.
+void place_bar(boxdata& b, int& bar, bool wanted, bool vertical, const Rect& r) {
+  if (!wanted) {
+    if (bar != 0) gui::scrollbar_close(bar);
+    bar = 0;
+    return;
+  }
+  const int w = std::max(0, r.right - r.left), h = std::max(0, r.bottom - r.top);
+  if (bar != 0 && gui::scrollbar_move(bar, r.left, r.top, w, h)) return;
+  bar = gui::scrollbar_place(gui_handle(b.hwnd), vertical, r.left, r.top, w, h);
+}
+}  // namespace
+
+void SetBoxScrollRanges(boxdata& b) {
+  const bool bitmap = (b.paint_mode & paint_bitmap) != 0;
+  int x, y, w, h;
+  if (b.hscroll && gui::scrollbar_geometry(b.hscroll, x, y, w, h))
+    gui::scrollbar_set(b.hscroll, 0, bitmap ? b.scroll.columns - w : b.scroll.columns - 1, b.scroll.left_column);
+  if (b.vscroll && gui::scrollbar_geometry(b.vscroll, x, y, w, h))
+    gui::scrollbar_set(b.vscroll, 0, bitmap ? b.scroll.lines - h : b.scroll.lines - 1, b.scroll.top_line);
+}
+
+boxdata* box_of_scrollbar(int bar, bool& vertical) {
+  for (int i = 0; i < WindowDataIndex; ++i)
+    for (boxdata* b = WindowDatas[static_cast<std::size_t>(i)].boxes; b; b = b->next) {
+      if (bar != 0 && b->hscroll == bar) {
+        vertical = false;
+        return b;
+      }
+      if (bar != 0 && b->vscroll == bar) {
+        vertical = true;
+        return b;
+      }
+    }
+  return nullptr;
+}
+
+void SetWinScrollbars(WindowData& w) {
+  if (w.hwnd == 0) return;
+  w.vscroll = gui::window_scrollbar(gui_handle(w.hwnd), true, (w.paint_mode & paint_vscroll) != 0);
+  w.hscroll = gui::window_scrollbar(gui_handle(w.hwnd), false, (w.paint_mode & paint_hscroll) != 0);
+  if (w.vscroll) gui::scrollbar_set(w.vscroll, 0, std::max(0, w.scroll.lines - 1), w.scroll.top_line);
+  if (w.hscroll) gui::scrollbar_set(w.hscroll, 0, std::max(0, w.scroll.columns - 1), w.scroll.left_column);
+}
+
+int window_of_scrollbar(int bar, bool& vertical) {
+  if (bar == 0) return 0;
+  for (int i = 0; i < WindowDataIndex; ++i) {
+    const WindowData& w = WindowDatas[static_cast<std::size_t>(i)];
+    if (w.hwnd == 0) continue;
+    if (w.vscroll == bar || w.hscroll == bar) {
+      vertical = w.vscroll == bar;
+      return w.hwnd;
+    }
+  }
+  return 0;
+}
+
+void SetBoxSize(boxdata& b) {
+  const int extent = gui::scrollbar_extent();
+  const BoxLayout l = BoxLayoutOf(b, GetWindowRectangle(b.hwnd), extent, extent);
+  b.outer_rect = l.outer;
+  b.rect = l.inner;
+  if (b.paint_mode & paint_bitmap) {
+    b.scroll.page_lines = (l.inner.bottom - l.inner.top) / 2;
+    b.scroll.page_columns = (l.inner.right - l.inner.left) / 2;
+    if (l.fits) b.scroll.top_line = b.scroll.left_column = 0;
+  }
+  place_bar(b, b.hscroll, l.hbar, false, l.hbar_rect);
+  place_bar(b, b.vscroll, l.vbar, true, l.vbar_rect);
+  SetBoxScrollRanges(b);
   b.scroll.flags |= scroll_geometry_changed;
   place_pane(b);
 }
@@ -145,8 +264,9 @@ boxdata* c_define_box(const BoxOptions& o, int* stat) {
   }
   AppendToList(w->boxes, b);
   b->paint_mode = mode;
+  measure_default_font(*b);
   if (o.bitmap.value_or(0) != 0) set_box_bitmap(*b, *o.bitmap);
-  if (o.scroll_text) b->scroll.file_name = unpadded_text(*o.scroll_text);
+  if (mode & paint_scroll_text) open_box_scroll_file(*b, o.scroll_text, stat);
   SetBoxSize(*b);
   page_sizes(*b);
   b->scroll_proc = o.scroll_proc;
@@ -189,10 +309,14 @@ bool redefine_box(boxdata* box, const RedefineBoxOptions& o, int* stat) {
   if (FindWindowData(b.hwnd) && b.hwnd != 0) SetBoxSize(b);
   page_sizes(b);
   if (o.scroll_proc) b.scroll_proc = o.scroll_proc;
-  if (o.scroll_text) b.scroll.file_name = unpadded_text(*o.scroll_text);
+  if (o.scroll_text || (o.paint_mode && (*o.paint_mode & paint_scroll_text) && b.scroll.file_name.empty()))
+    open_box_scroll_file(b, o.scroll_text, stat);
+  if (o.paint_mode || o.font) measure_default_font(b);
+  page_sizes(b);
   if (o.remove_scroll_proc) b.scroll_proc = nullptr;
   if (o.remove_paint_proc) b.paint_proc = nullptr;
-  if (b.pane >= 0) gui::window_repaint(b.pane);
+  if (b.pane >= 0 && !(b.paint_mode & paint_scroll_text)) gui::window_repaint(b.pane);
+  if (WindowData* w = FindWindowData(b.hwnd); w && b.hwnd != 0) paint_scroll_area(*w, &b);
   return true;
 }
 
@@ -200,6 +324,8 @@ bool destroy_box(boxdata*& box, int* stat) {
   InitStat(stat);
   if (CheckBoxdata(stat, box, "DESTROY_BOX")) return false;
   if (box->pane >= 0) gui::pane_close(box->pane);
+  for (int* bar : {&box->hscroll, &box->vscroll})
+    if (*bar != 0) gui::scrollbar_close(*bar);
   WindowData* w = FindWindowData(box->hwnd);
   boxdata* none = nullptr;
   const bool found = DeleteFromList(w && box->hwnd != 0 ? w->boxes : none, box) == 1;

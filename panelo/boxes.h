@@ -57,6 +57,30 @@ int CheckBoxdata(int* stat, const boxdata* box, std::string_view name);
 
 // The window's drawing area in pixels of its content.
 Rect GetWindowRectangle(int window);
+// A box's rectangles in a drawing area: the outer one from its fractions
+// or pixel edges, the inner one inside its frame and its scroll bars, and
+// the bars its paint mode asks for (a text area: the bars of its bits; a
+// bitmap area: a bar where the bitmap, lines x columns pixels, does not
+// fit), given the height of a horizontal bar and the width of a vertical
+// one.
+struct BoxLayout {
+  Rect outer, inner;
+  bool hbar = false, vbar = false;
+  Rect hbar_rect, vbar_rect;  // x, y, right, bottom
+  bool fits = false;          // a bitmap that fits: its positions go back to 0
+};
+BoxLayout BoxLayoutOf(const boxdata& box, const Rect& area, int hbar_height, int vbar_width);
+// Sets the ranges and positions of the box's bars from its scroll state.
+void SetBoxScrollRanges(boxdata& box);
+// The box whose bar control has that handle, none when none.
+boxdata* box_of_scrollbar(int bar, bool& vertical);
+// A window's own scroll bars from its paint mode's bar bits: the vertical
+// one 0 to lines - 1 at the top line, the horizontal one 0 to columns - 1
+// at the left column (a range of 0 at least); bars the mode has no bit
+// for go.
+void SetWinScrollbars(WindowData& window);
+// The window whose own bar has that handle, 0 when none.
+int window_of_scrollbar(int bar, bool& vertical);
 // The box's outer and inner rectangles from its fractions and pixel edges
 // in its window's drawing area; its pane follows.
 void SetBoxSize(boxdata& box);

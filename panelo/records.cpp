@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "panelo/errors.h"
+#include "panelo/scroll_file.h"
 
 namespace panelo {
 
@@ -67,6 +68,7 @@ void DeleteWindowData(int hwnd) {
     free_box(b);
   }
   free_autopaint(w->autopaint);
+  FinishFile(w->scroll);
   w->bitmap = 0;
   w->palette = nullptr;
   w->dialog = nullptr;
@@ -121,6 +123,7 @@ boxdata* new_box() {
 
 void free_box(boxdata* box) {
   if (!box || !live_boxes().erase(box)) return;
+  FinishFile(box->scroll);
   delete box;
 }
 
@@ -200,6 +203,7 @@ void reset_records() {
       w.boxes = b->next;
       free_box(b);
     }
+    FinishFile(w.scroll);
   }
   WindowDatas.clear();
   WindowDataIndex = WindowDataAllocated = 0;

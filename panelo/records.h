@@ -171,6 +171,7 @@ struct WindowData {
   int char_width = 0, line_height = 0;
   Rect text_rect;
   scrolldata scroll;
+  int hscroll = 0, vscroll = 0;  // the window's own scroll bars (platform/gui's), 0 when none
   autopaint_list autopaint;
   status_bar_data* status_bar = nullptr;
   toolbar_record* toolbar = nullptr;
@@ -215,7 +216,8 @@ bool box_valid(const boxdata* box);
 
 // The units bound to scroll windows: 64 entries, each handed out once.
 struct MessageUnitEntry {
-  int unit = 0;  // 0: free
+  int unit = 0;         // 0: free
+  std::string caption;  // at most 127 characters
 };
 extern std::array<MessageUnitEntry, 64> MessageUnitData;
 extern int MessageUnitCount;

@@ -18,7 +18,7 @@ namespace panelo {
 
 bool win32s = false, win95 = false, win98 = false, win_nt = false, win_nt4 = false, win_nt3 = false;
 bool second_instance = false;
-std::array<Accel, accelerator_room> accelerator_table{};
+std::vector<Accel> accelerator_table(accelerator_room);
 int accelerator_count = 0;
 OSVersionInfo OSVersion;
 int LogPixelSX = 0, LogPixelSY = 0;
@@ -62,7 +62,7 @@ void initialize_panelo() {
     set_self_diagnose(module_self_diagnose, win32s, win95, win98, win_nt, win_nt4, win_nt3, second_instance);
   }
   if (accelerator_count == 0) {
-    accelerator_table.fill(Accel{});
+    accelerator_table.assign(accelerator_room, Accel{});
     accelerator_table[0] = developer_tool_key;
     accelerator_count = 1;
   }
@@ -171,7 +171,7 @@ void reset_startup() {
   first_call = true;
   measured = false;
   OSVersion = OSVersionInfo{};
-  accelerator_table.fill(Accel{});
+  accelerator_table.assign(accelerator_room, Accel{});
   accelerator_count = 0;
   classes.clear();
   highest_generated = -1;

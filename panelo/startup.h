@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "panelo/records.h"
 
@@ -19,11 +20,12 @@ extern bool win32s, win95, win98, win_nt, win_nt4, win_nt3;
 // Another process of the same program file was running at start-up.
 extern bool second_instance;
 
-// The module's accelerator table: room for 10 entries; start-up stores
+// The module's accelerator table, shared by every menu: room for 10
+// entries at first, growing by 10 (its size is its room); start-up stores
 // Ctrl+Shift+R for the developer-tool command 0x4003.
 inline constexpr int accelerator_room = 10;
 inline constexpr Accel developer_tool_key{0x0D, 'R', 0x4003};
-extern std::array<Accel, accelerator_room> accelerator_table;
+extern std::vector<Accel> accelerator_table;
 extern int accelerator_count;
 
 // The operating-system version (the kernel's release numbers); major 0

@@ -10,14 +10,25 @@
 #include <vector>
 
 #include "panelo/boxes.h"
+#include "panelo/clipboard.h"
+#include "panelo/common_dialogs.h"
 #include "panelo/errors.h"
+#include "panelo/marking.h"
+#include "panelo/menus.h"
 #include "panelo/mouse.h"
+#include "panelo/scroll_file.h"
+#include "panelo/scroll_text.h"
+#include "panelo/scrolling.h"
 #include "panelo/services.h"
 #include "panelo/startup.h"
+#include "panelo/statusbar.h"
+#include "panelo/toolbars.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/menu_help.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
+#include "platform/gui/scrollbars.h"
 
 namespace panelo {
 
@@ -95,8 +106,11 @@ void process_user_command(int window, int command) {
 void (*status_clock)(bool whole_bar) = nullptr;
 PaintDispatch paint_dispatch = nullptr;
 
+InputHook input_hook = nullptr;
+
 void paint_window(int window) {
   if (WindowData* w = FindWindowData(window); w && paint_dispatch) paint_dispatch(*w);
+  paint_scroll_areas(window);
 }
 
 void timer_message(int id) {
@@ -143,12 +157,20 @@ int dispatch(const gui::Message& m) {
     case gui::msg_close_request: close_window(window); break;
     case gui::msg_menu: process_user_command(window, m.value1); break;
     case gui::msg_key_down:
+      // The accelerator table turns keys into commands first.
+      if (const int command = accelerator_command(m.value1, m.value2)) {
+        process_user_command(window, command);
+        break;
+      }
       // F1 the program leaves asks for help on help.
       if (!call_pn_control(key_down_command, window, m.value1, m.value2) && m.value1 == f1_key && m.value2 == 0)
         process_user_command(window, command_help_on_help);
       break;
     case gui::msg_key_up: call_pn_control(key_up_command, window, m.value1, m.value2); break;
-    case gui::msg_char: call_pn_control(char_command, window, m.value1, m.value2); break;
+    case gui::msg_char:
+      if (input_hook && input_hook(window, m.value1)) break;
+      call_pn_control(char_command, window, m.value1, m.value2);
+      break;
     case gui::msg_timer: timer_message(m.value1); break;
     case gui::msg_resize:
       CancelCapture(true);
@@ -167,6 +189,15 @@ int dispatch(const gui::Message& m) {
       mouse_button(window, m.value1, m.type == gui::msg_mouse_down, pixel_point(m), m.value2);
       break;
     case gui::msg_mouse_move: mouse_moved(window, pixel_point(m), m.value2); break;
+    case gui::msg_menu_hover: menu_help_changed(m.value1, m.value2 == 1); break;
+    case gui::msg_scroll: {
+      bool vertical = false;
+      if (boxdata* b = box_of_scrollbar(m.value1, vertical))
+        scroll_message(b->hwnd, b, vertical, scroll_thumb_track, m.value2);
+      else if (const int own = window_of_scrollbar(m.value1, vertical))
+        scroll_message(own, nullptr, vertical, scroll_thumb_track, m.value2);
+      break;
+    }
     case gui::msg_moved: window_event(window, event_moved); break;
     case gui::msg_focus_gained: window_event(window, event_focus_gained); break;
     case gui::msg_focus_lost: window_event(window, event_focus_lost); break;
@@ -205,11 +236,12 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
     std::string class_name(128, ' ');
     register_class(class_name);
   }
+  // The menu bar lies outside the drawing area: built before its size is set.
+  if (o.menu) create_window_menu(*o.menu, panelo_handle(gui_window), stat);
   gui::keys_enable(true);
-  // With pixel_width the drawing area is exactly that size.
-  if (o.pixel_width) gui::content_resize(gui_window, width, height);
+  install_text_marking();
   const int mode = o.paint_mode.value_or(o.paint_proc ? paint_user : paint_none);
-  if (main || mode == paint_user || (mode & paint_bitmap)) gui::window_drawing_area(gui_window);
+  if (main || mode == paint_user || (mode & (paint_bitmap | paint_scroll_text))) gui::window_drawing_area(gui_window);
   gui::window_events_enable(gui_window, true);
   const int hwnd = panelo_handle(gui_window);
   WindowData* w = NewWindowData(hwnd);
@@ -218,7 +250,23 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
   w->close_proc = o.close_proc;
   w->event_proc = o.event_proc;
   w->scroll_proc = o.scroll_proc;
+  if (w->paint_mode & paint_scroll_text) {
+    w->line_height = scroll_line_height();
+    w->char_width = scroll_char_width();
+    if (o.scroll_text) w->scroll.file_name = unpadded_text(*o.scroll_text);
+    CreateScrollFile(stat, w->scroll);
+    CloseAFile(w->scroll);
+  }
+  // A secondary window's own scroll bars, from the bar bits of its paint mode.
+  if (!main) SetWinScrollbars(*w);
+  // With pixel_width the drawing area is exactly that size (bars and menu around it).
+  if (o.pixel_width) gui::content_resize(gui_window, width, height);
   first_window();
+  if (o.toolbar) {
+    SetToolbarOptions t;
+    t.window = hwnd;
+    set_toolbar(*o.toolbar, t, stat);
+  }
   return hwnd;
 }
 
@@ -227,6 +275,7 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
 void set_pn_control(CommandHandler handler) { pn_control = handler; }
 void set_status_clock(void (*paint)(bool whole_bar)) { status_clock = paint; }
 void set_paint_dispatch(PaintDispatch paint) { paint_dispatch = paint; }
+void set_input_hook(InputHook hook) { input_hook = hook; }
 
 int fraction_pixels(float fraction, int extent) {
   const float p = std::trunc(fraction * static_cast<float>(extent));
@@ -384,7 +433,14 @@ void reset_windows() {
   dialog_callback = nullptr;
   status_clock = nullptr;
   paint_dispatch = nullptr;
+  input_hook = nullptr;
   reset_mouse();
+  reset_menus();
+  reset_status_bar();
+  reset_toolbars();
+  unbind_scroll_units();
+  reset_clipboard();
+  reset_common_dialogs();
   reset_records();
 }
 

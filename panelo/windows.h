@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "panelo/records.h"
 
@@ -29,6 +30,10 @@ void set_status_clock(void (*paint)(bool whole_bar));
 // changed and by update_window; true when it painted.
 using PaintDispatch = bool (*)(WindowData& window);
 void set_paint_dispatch(PaintDispatch paint);
+// The typed line of a scroll-text area takes the characters of its window
+// first (true: taken).
+using InputHook = bool (*)(int window, int character);
+void set_input_hook(InputHook hook);
 
 inline bool panelo_knows_command(int command) { return (command & 0x4000) != 0; }
 inline constexpr int command_close_main = 0x4001;
@@ -38,14 +43,23 @@ inline constexpr int key_down_command = 0x4100;
 inline constexpr int key_up_command = 0x4101;
 inline constexpr int char_command = 0x4102;
 
+struct menu_item_t;
+struct toolbar_t;
+
 struct MainWindowOptions {
   std::optional<float> x{}, y{}, width{}, height{};  // fractions of the desktop
+  // A scroll-text window (paint code with 0x800): its file, a new
+  // temporary one when absent.
+  std::optional<std::string_view> scroll_text{};
   std::optional<int> pixel_width{}, pixel_height{};
   std::optional<int> paint_mode{};
   CloseProc close_proc = nullptr;
   EventProc event_proc = nullptr;
   ScrollProc scroll_proc = nullptr;
   PaintProc paint_proc = nullptr;
+  // Built into the window's menu bar and its toolbar at position 1.
+  std::vector<menu_item_t>* menu = nullptr;
+  std::vector<toolbar_t>* toolbar = nullptr;
 };
 // The main window (once). Its size: pixel sizes when given, else the
 // fractions of the desktop (truncated, at most the desktop), else 640 x 480.

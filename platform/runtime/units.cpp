@@ -7,6 +7,7 @@
 // flushed at exit. One recursive mutex guards it.
 #include "platform/runtime/units.h"
 
+#include "platform/runtime/unit_binding.h"
 #include "platform/runtime/units_commit.h"
 
 #include <fcntl.h>
@@ -755,6 +756,7 @@ std::string iostat_message(int iostat) {
 }
 
 int open_unit(int unit, std::string_view file, const OpenOptions& opt) {
+  if (unit_bound(unit)) return ioerr_already_connected;
   Lock lock(table().mu);
   const int status = open_locked(unit, file, opt);
   // An output of a held set that cannot be opened spoils the set.
@@ -773,6 +775,10 @@ int open_old_readonly(int unit, std::string_view file) {
 
 int close_unit(int unit, bool del) {
   if (unit < 0) return ioerr_bad_unit;
+  if (unit_bound(unit)) {
+    unbind_unit(unit);
+    return 0;
+  }
   Lock lock(table().mu);
   return close_locked(unit, del);
 }
@@ -840,6 +846,7 @@ int flush_unit(int unit) {
 }
 
 bool unit_connected(int unit) {
+  if (unit_bound(unit)) return true;
   Lock lock(table().mu);
   return unit >= 0 && find(unit) != nullptr;
 }
@@ -865,6 +872,7 @@ std::string unit_file_name(int unit) {
 }
 
 int read_record(int unit, std::string& record) {
+  if (int s = 0; bound_read(unit, record, s)) return s;
   Lock lock(table().mu);
   Unit* u = nullptr;
   if (int s = check_unit(unit, u)) return s;
@@ -915,6 +923,7 @@ int read_record(int unit, std::string& record) {
 }
 
 int write_record(int unit, std::string_view record) {
+  if (int s = 0; bound_write(unit, record, true, s)) return s;
   Lock lock(table().mu);
   Unit* u = nullptr;
   if (int s = check_unit(unit, u)) return s;
@@ -922,6 +931,7 @@ int write_record(int unit, std::string_view record) {
 }
 
 int write_partial(int unit, std::string_view text) {
+  if (int s = 0; bound_write(unit, text, false, s)) return s;
   Lock lock(table().mu);
   Unit* u = nullptr;
   if (int s = check_unit(unit, u)) return s;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
+#include "platform/gui/scrollbars.h"
 #include "tests/panelo/window_fixture.h"
 #include "tests/support/gui_driver.h"
 
@@ -105,10 +107,13 @@ TEST_F(PaneloBoxes, PaintModesAndScrollText) {
   boxdata* text = define_box({.scroll_text = "out.txt   ", .border = 0});
   EXPECT_EQ(text->paint_mode, 0x6800);
   EXPECT_EQ(text->scroll.file_name, "out.txt");
-  EXPECT_EQ(text->scroll.page_lines, 200 / text->line_height);
-  EXPECT_EQ(text->scroll.page_columns, 300 / text->char_width);
-  gui::text_append(text->pane, "shown in the box");
-  EXPECT_EQ(gui::text_contents(text->pane), "shown in the box") << "a scroll-text box is a text pane";
+  // Inside its scroll bars.
+  const int bar = gui::scrollbar_extent();
+  EXPECT_EQ(text->rect.bottom, 200 - bar);
+  EXPECT_EQ(text->rect.right, 300 - bar);
+  EXPECT_EQ(text->scroll.page_lines, (200 - bar) / text->line_height);
+  EXPECT_EQ(text->scroll.page_columns, (300 - bar) / text->char_width);
+  EXPECT_TRUE(std::filesystem::exists("out.txt")) << "a named scroll file is made when missing";
   // Units are refused.
   int stat = 0;
   EXPECT_EQ(define_box({.unit = 7}, &stat), nullptr);

@@ -3,18 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -543,6 +547,12 @@ void Modal::choose_file(const std::string& path) {
     ADD_FAILURE() << "the file dialog \"" << title() << "\" has no name field";
     return;
   }
+  // Typing replaces the selection of the view: the dialog takes away what
+  // the typed name does not name only while the field has the focus, which
+  // offscreen it may not have yet, and a file selected at the start would
+  // stay the one chosen.
+  for (auto* view : f->findChildren<QAbstractItemView*>())
+    if (view->selectionModel()) view->selectionModel()->clearSelection();
   field->setText(name);
   if (field->text() != name) {
     ADD_FAILURE() << "the name field of \"" << title() << "\" did not take " << name.toStdString() << " but "
@@ -553,6 +563,37 @@ void Modal::choose_file(const std::string& path) {
   QMetaObject::invokeMethod(f, "accept", Qt::DirectConnection);
 }
 
+bool Modal::is_colour_dialog() const { return qobject_cast<QColorDialog*>(static_cast<QWidget*>(w_)) != nullptr; }
+bool Modal::is_font_dialog() const { return qobject_cast<QFontDialog*>(static_cast<QWidget*>(w_)) != nullptr; }
+
+void Modal::set_colour(unsigned rrggbb) {
+  auto* c = qobject_cast<QColorDialog*>(static_cast<QWidget*>(w_));
+  if (!c) {
+    ADD_FAILURE() << "not a colour dialog";
+    return;
+  }
+  c->setCurrentColor(QColor::fromRgb(rrggbb & 0xFFFFFFu));
+}
+
+void Modal::set_custom_colour(int index, unsigned rrggbb) {
+  if (!is_colour_dialog()) {
+    ADD_FAILURE() << "not a colour dialog";
+    return;
+  }
+  QColorDialog::setCustomColor(index, QColor::fromRgb(rrggbb & 0xFFFFFFu));
+}
+
+void Modal::set_font(const std::string& family, double points) {
+  auto* f = qobject_cast<QFontDialog*>(static_cast<QWidget*>(w_));
+  if (!f) {
+    ADD_FAILURE() << "not a font dialog";
+    return;
+  }
+  QFont font(QString::fromStdString(family));
+  font.setPointSizeF(points);
+  f->setCurrentFont(font);
+}
+
 void Modal::cancel() {
   auto* w = static_cast<QWidget*>(w_);
   if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
@@ -560,21 +601,77 @@ void Modal::cancel() {
     w->close();
 }
 
-void click_menu(int id) {
-  auto& m = gui::qt::menu_state().actions;
+void click_menu(int id, int window) {
+  gui::qt::MenuState* state = gui::qt::menus_of(window);
+  if (!state) {
+    ADD_FAILURE() << "no window " << window;
+    return;
+  }
+  auto& m = state->actions;
   auto it = m.find(id);
   if (it == m.end()) {
-    ADD_FAILURE() << "no menu item " << id;
+    ADD_FAILURE() << "no menu item " << id << " in window " << window;
     return;
   }
   it->second->trigger();
 }
 
-void click_toolbar(int id) {
-  auto& b = gui::qt::bar_state().buttons;
+void hover_menu(int id) {
+  auto& m = gui::qt::menu_state().actions;
+  if (auto it = m.find(id); it != m.end()) {
+    it->second->hover();
+    return;
+  }
+  auto& p = gui::qt::menu_state().popups;
+  if (auto it = p.find(id); it != p.end() && it->second) {
+    it->second->menuAction()->hover();
+    return;
+  }
+  ADD_FAILURE() << "no menu item " << id;
+}
+
+void choose_in_next_popup(int id) {
+  auto* timer = new QTimer;
+  const long long start = gui::qt::now_ms();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, id, start] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+      if (gui::qt::now_ms() - start > timeout_ms) {
+        ADD_FAILURE() << "no context menu appeared within 10 s";
+        timer->deleteLater();
+        timer->stop();
+      }
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    // The menu of the popup and its submenus.
+    QList<QMenu*> menus = menu->findChildren<QMenu*>();
+    menus.prepend(menu);
+    for (QMenu* m : menus)
+      for (QAction* a : m->actions())
+        if (id != 0 && a->objectName() == QString::number(id) && !a->menu()) {
+          menu->setActiveAction(a);
+          a->trigger();
+          menu->close();
+          return;
+        }
+    if (id != 0) ADD_FAILURE() << "no item " << id << " in the context menu";
+    menu->close();
+  });
+  timer->start(20);
+}
+
+void click_toolbar(int id, int window) {
+  gui::qt::BarState* state = gui::qt::bars_of(window);
+  if (!state) {
+    ADD_FAILURE() << "no window " << window;
+    return;
+  }
+  auto& b = state->buttons;
   auto it = b.find(id);
   if (it == b.end() || !it->second) {
-    ADD_FAILURE() << "no toolbar button " << id;
+    ADD_FAILURE() << "no toolbar button " << id << " in window " << window;
     return;
   }
   it->second->trigger();

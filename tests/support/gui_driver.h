@@ -91,6 +91,13 @@ class Modal {
   std::string directory() const;
   void choose_file(const std::string& path);
   void cancel();
+  // Colour and font choosers: set the choice as the user would (then
+  // press OK or cancel).
+  bool is_colour_dialog() const;
+  bool is_font_dialog() const;
+  void set_colour(unsigned rrggbb);
+  void set_custom_colour(int index, unsigned rrggbb);
+  void set_font(const std::string& family, double points);
 
  private:
   void* w_;
@@ -113,11 +120,19 @@ int modals_handled();
 // the returned value must then not be used).
 Modal loaded_dialog(int number);
 
-// Triggers a menu item as a click would.
-void click_menu(int id);
+// Triggers a menu item as a click would (of a window's own menu bar:
+// window 0 the root, else a child's).
+void click_menu(int id, int window = 0);
+// Moves the highlight of the menus onto an item (a popup's title too, by
+// its identifier), as the pointer or the arrow keys would.
+void hover_menu(int id);
+// Chooses the item of that identifier (0: none, the menu closed) in the
+// next context menu (gui::popup_menu_at) that appears; fails the test
+// when none appears within 10 s.
+void choose_in_next_popup(int id);
 // Clicks the toolbar button of that identifier (a disabled one does
-// nothing, as on the screen).
-void click_toolbar(int id);
+// nothing, as on the screen), of the window's toolbars.
+void click_toolbar(int id, int window = 0);
 // Whether a menu item is drawn with a check box (false when there is none).
 bool menu_item_checkable(int id);
 // Sends a real mouse event to a drawing pane at pixel (x, y): type

@@ -106,6 +106,7 @@ void finish() {
     if (h != 0 && rec.child && rec.widget) delete rec.widget.data();
   }
   s.windows.clear();
+  forget_child_bars(-1);
   s.current = 0;
   s.next_handle = 1;
   s.last_answer = 0;
@@ -301,9 +302,15 @@ int child_open(std::string_view title, int height, int width) {
   WindowState& s = window_state();
   auto* w = new QWidget(nullptr, Qt::Window);
   w->setWindowTitle(QString::fromUtf8(title.data(), static_cast<int>(title.size())));
-  auto* lay = new QVBoxLayout(w);
+  // The frame holds the bars (window_bars.cpp) around the body, the content.
+  auto* frame = new QVBoxLayout(w);
+  frame->setContentsMargins(0, 0, 0, 0);
+  frame->setSpacing(0);
+  auto* body = new QWidget(w);
+  frame->addWidget(body, 1);
+  auto* lay = new QVBoxLayout(body);
   lay->setContentsMargins(0, 0, 0, 0);
-  QPlainTextEdit* text = make_text_view(w);
+  QPlainTextEdit* text = make_text_view(body);
   lay->addWidget(text);
   const int wd = width > 0 ? width : std::max(200, screen_width() / 2);
   w->resize(wd, std::max(1, height));
@@ -313,6 +320,7 @@ int child_open(std::string_view title, int height, int width) {
   rec.handle = h;
   rec.widget = w;
   rec.text = text;
+  rec.body = body;
   rec.child = true;
   s.windows[h] = rec;
   return h;
@@ -322,6 +330,7 @@ void child_close(int handle) {
   WindowState& s = window_state();
   auto it = s.windows.find(handle);
   if (it == s.windows.end() || !it->second.child) return;
+  forget_child_bars(handle);
   if (it->second.widget) delete it->second.widget.data();
   s.windows.erase(it);
   if (s.current == handle) s.current = 0;

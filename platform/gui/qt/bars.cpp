@@ -25,13 +25,33 @@ QMainWindow* root_main_window() {
   return root ? static_cast<QMainWindow*>(root->widget.data()) : nullptr;
 }
 
-QAction* menu_action(int id) {
-  auto& m = menu_state().actions;
-  auto it = m.find(id);
-  return it == m.end() ? nullptr : it->second;
+}  // namespace
+
+void enable_in(MenuState& m, BarState& b, int id, bool enabled) {
+  if (auto it = m.actions.find(id); it != m.actions.end()) it->second->setEnabled(enabled);
+  // A popup is reached through its title's action.
+  if (auto it = m.popups.find(id); it != m.popups.end() && it->second) it->second->setEnabled(enabled);
+  if (auto it = b.buttons.find(id); it != b.buttons.end() && it->second) it->second->setEnabled(enabled);
 }
 
-}  // namespace
+bool enabled_in(const MenuState& m, const BarState& b, int id) {
+  if (auto it = m.actions.find(id); it != m.actions.end() && !it->second->isEnabled()) return false;
+  if (auto it = m.popups.find(id); it != m.popups.end() && it->second && !it->second->isEnabled()) return false;
+  if (auto it = b.buttons.find(id); it != b.buttons.end() && it->second && !it->second->isEnabled()) return false;
+  return true;
+}
+
+void put_part(BarState& b, int part, std::string_view text) {
+  auto& p = b.parts;
+  if (part < 1 || part > static_cast<int>(p.size()) || !p[part - 1]) return;
+  p[part - 1]->setText(qs(text));
+}
+
+std::string text_of_part(const BarState& b, int part) {
+  auto& p = b.parts;
+  if (part < 1 || part > static_cast<int>(p.size()) || !p[part - 1]) return {};
+  return p[part - 1]->text().toStdString();
+}
 
 }  // namespace gui::qt
 
@@ -64,25 +84,9 @@ void toolbar_install(std::span<const ToolItem> items) {
   }
 }
 
-void command_enable(int id, bool enabled) {
-  if (QAction* a = menu_action(id)) {
-    a->setEnabled(enabled);
-    // A popup is reached through its title's action.
-  }
-  auto& p = menu_state().popups;
-  if (auto it = p.find(id); it != p.end() && it->second) it->second->setEnabled(enabled);
-  auto& t = bar_state().buttons;
-  if (auto it = t.find(id); it != t.end() && it->second) it->second->setEnabled(enabled);
-}
+void command_enable(int id, bool enabled) { enable_in(menu_state(), bar_state(), id, enabled); }
 
-bool command_enabled(int id) {
-  if (QAction* a = menu_action(id); a && !a->isEnabled()) return false;
-  auto& p = menu_state().popups;
-  if (auto it = p.find(id); it != p.end() && it->second && !it->second->isEnabled()) return false;
-  auto& t = bar_state().buttons;
-  if (auto it = t.find(id); it != t.end() && it->second && !it->second->isEnabled()) return false;
-  return true;
-}
+bool command_enabled(int id) { return enabled_in(menu_state(), bar_state(), id); }
 
 void status_bar_parts(std::span<const int> widths) {
   BarState& b = bar_state();
@@ -99,17 +103,9 @@ void status_bar_parts(std::span<const int> widths) {
   }
 }
 
-void status_put(int part, std::string_view text) {
-  auto& p = bar_state().parts;
-  if (part < 1 || part > static_cast<int>(p.size()) || !p[part - 1]) return;
-  p[part - 1]->setText(qs(text));
-}
+void status_put(int part, std::string_view text) { put_part(bar_state(), part, text); }
 
-std::string status_text(int part) {
-  auto& p = bar_state().parts;
-  if (part < 1 || part > static_cast<int>(p.size()) || !p[part - 1]) return {};
-  return p[part - 1]->text().toStdString();
-}
+std::string status_text(int part) { return text_of_part(bar_state(), part); }
 
 std::optional<std::string> select_save_file(std::string_view title, std::string_view initial, std::string_view filter) {
   init();

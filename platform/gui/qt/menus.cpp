@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenuBar>
 
+#include "platform/gui/menu_help.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui::qt {
@@ -12,29 +13,35 @@ MenuState& menu_state() {
   return m;
 }
 
+bool hover_on = false;
+
 void reset_menus() {
   menu_state().actions.clear();
   menu_state().popups.clear();
+  hover_on = false;
 }
 
-}  // namespace gui::qt
+// The hover messages of an item (a popup's title action for the popup).
+void report_hover(QAction* a, int id) {
+  QObject::connect(a, &QAction::hovered, a, [id] {
+    if (hover_on) post_message(Message{msg_menu_hover, 0, id, 0});
+  });
+}
+void report_close(QMenu* m) {
+  QObject::connect(m, &QMenu::aboutToHide, m, [] {
+    if (hover_on) post_message(Message{msg_menu_hover, 0, 0, 1});
+  });
+}
 
-namespace gui {
-
-using namespace gui::qt;
-
-void menu_install(const MenuDecl& menu) {
-  MenuState& s = menu_state();
-  WindowRec* root = window(0);
-  if (!root) return;
-  auto* mw = static_cast<QMainWindow*>(root->widget.data());
-  QMenuBar* bar = mw->menuBar();
+// Builds a menu bar from the program's table into the record of its
+// window; a click posts the command for that window.
+void fill_menu_bar(QMenuBar* bar, std::span<const MenuItem> items, int window, MenuState& s) {
   bar->clear();
   s.actions.clear();
   s.popups.clear();
   QMenu* popup = nullptr;
   QMenu* top = nullptr;
-  for (const MenuItem& it : menu.items) {
+  for (const MenuItem& it : items) {
     const QString text = QString::fromUtf8(it.text.data(), static_cast<int>(it.text.size()));
     if (it.kind == MenuKind::popup || it.kind == MenuKind::submenu) {
       if (it.kind == MenuKind::popup || !top) {
@@ -44,6 +51,8 @@ void menu_install(const MenuDecl& menu) {
       }
       popup->setObjectName(QString("popup") + QString::number(it.id));
       if (it.id != 0) s.popups[it.id] = popup;
+      report_hover(popup->menuAction(), it.id);
+      report_close(popup);
       continue;
     }
     if (it.kind == MenuKind::submenu_end) {
@@ -57,17 +66,18 @@ void menu_install(const MenuDecl& menu) {
     a->setChecked(it.checked);
     const int id = it.id;
     // The check marks are the program's: a click only posts the command.
-    QObject::connect(a, &QAction::triggered, a, [a, id](bool) {
+    QObject::connect(a, &QAction::triggered, a, [a, id, window](bool) {
       a->setChecked(!a->isChecked());
-      post_message(Message{msg_menu, 0, id});
+      post_message(Message{msg_menu, window, id});
     });
     a->setObjectName(QString::number(id));
     s.actions[id] = a;
+    report_hover(a, id);
   }
 }
 
-void menu_set_check(int id, bool checked) {
-  auto& m = menu_state().actions;
+void set_check_in(MenuState& s, int id, bool checked) {
+  auto& m = s.actions;
   auto it = m.find(id);
   if (it != m.end()) {
     it->second->setCheckable(checked);
@@ -75,21 +85,76 @@ void menu_set_check(int id, bool checked) {
     return;
   }
   // A popup carries its mark on its title's action.
-  auto& p = menu_state().popups;
+  auto& p = s.popups;
   if (auto q = p.find(id); q != p.end() && q->second) {
     q->second->menuAction()->setCheckable(checked);
     q->second->menuAction()->setChecked(checked);
   }
 }
 
-bool menu_checked(int id) {
-  auto& m = menu_state().actions;
+bool checked_in(const MenuState& s, int id) {
+  auto& m = s.actions;
   auto it = m.find(id);
   if (it != m.end()) return it->second->isChecked();
-  auto& p = menu_state().popups;
+  auto& p = s.popups;
   auto q = p.find(id);
   return q != p.end() && q->second && q->second->menuAction()->isChecked();
 }
+
+}  // namespace gui::qt
+
+namespace gui {
+
+using namespace gui::qt;
+
+void menu_install(const MenuDecl& menu) {
+  WindowRec* root = window(0);
+  if (!root) return;
+  auto* mw = static_cast<QMainWindow*>(root->widget.data());
+  fill_menu_bar(mw->menuBar(), menu.items, 0, menu_state());
+}
+
+void menu_hover_enable(bool on) { hover_on = on; }
+
+int popup_menu_at(std::span<const MenuItem> items, int x, int y) {
+  init();
+  flush_text();
+  QMenu menu(parent_widget());
+  menu.setObjectName("popup_menu");
+  // The item chosen, however it was triggered (a click, a key, the driver).
+  int chosen_id = 0;
+  auto take = [&chosen_id](QAction* a) {
+    if (a && !a->menu()) chosen_id = a->data().toInt();
+  };
+  QObject::connect(&menu, &QMenu::triggered, &menu, take);
+  QMenu* level = &menu;
+  for (const MenuItem& it : items) {
+    if (it.kind == MenuKind::submenu || it.kind == MenuKind::popup) {
+      level = menu.addMenu(qs(it.text));
+      QObject::connect(level, &QMenu::triggered, level, take);
+      level->setObjectName(QString("popup") + QString::number(it.id));
+      report_hover(level->menuAction(), it.id);
+      continue;
+    }
+    if (it.kind == MenuKind::submenu_end) {
+      level = &menu;
+      continue;
+    }
+    QAction* a = level->addAction(qs(it.text));
+    a->setObjectName(QString::number(it.id));
+    a->setData(it.id);
+    a->setCheckable(it.checked);
+    a->setChecked(it.checked);
+    report_hover(a, it.id);
+  }
+  if (QAction* chosen = menu.exec(QPoint(x, y))) take(chosen);
+  return chosen_id;
+}
+bool menu_hover_enabled() { return hover_on; }
+
+void menu_set_check(int id, bool checked) { set_check_in(menu_state(), id, checked); }
+
+bool menu_checked(int id) { return checked_in(menu_state(), id); }
 
 void menu_set_text(int id, std::string_view text) {
   auto& m = menu_state().actions;
@@ -115,6 +180,7 @@ void menu_insert_after(int after_id, int id, std::string_view text) {
   });
   holder->insertAction(before, a);
   m[id] = a;
+  report_hover(a, id);
 }
 
 std::string menu_text(int id) {

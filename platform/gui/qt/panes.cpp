@@ -17,17 +17,19 @@
 
 namespace gui::qt {
 
-namespace {
-
-// The widget that holds a window's content: the root's central widget,
-// a child window itself.
 QWidget* content_of(int window) {
   WindowRec* r = qt::window(window);
   if (!r || !r->widget) return nullptr;
+  if (r->body) return r->body;
   QWidget* top = r->widget->window();
   if (auto* mw = qobject_cast<QMainWindow*>(top)) return mw->centralWidget();
+  // A pane of a child window: the child's body.
+  for (auto& [h, rec] : window_state().windows)
+    if (rec.widget == top && rec.body) return rec.body;
   return top;
 }
+
+namespace {
 
 int keys_of(Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
   int k = 0;

@@ -10,20 +10,26 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QWidget>
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/raster.h"
+#include "platform/gui/status_parts.h"
+#include "platform/gui/toolbars.h"
 
 class QAction;
 class QLabel;
@@ -41,6 +47,7 @@ struct WindowRec {
   int handle = 0;
   QPointer<QWidget> widget;       // the window or pane
   QPointer<QPlainTextEdit> text;  // its text view, when it has one
+  QPointer<QWidget> body;         // a child window's content, between its bars
   DrawPane* pane = nullptr;       // its drawing surface, when it is one
   long long text_length = 0;      // running count, line ends as CR LF
   QString pending;                // appended, not yet in the view
@@ -109,6 +116,37 @@ struct BarState {
   std::vector<QPointer<QLabel>> parts;
 };
 
+// The bars of a child window (window_bars.cpp): records as the root's,
+// and the widgets that hold them around the child's content.
+struct ChildBars {
+  MenuState menus;
+  BarState bars;
+  QPointer<QMenuBar> menu_bar;
+  QPointer<QWidget> tool_row;
+  std::array<QPointer<QToolBar>, 5> toolbars;
+  QPointer<QStatusBar> status;
+  std::map<int, int> held;  // status part -> the child window it holds
+};
+// The bars of a child window, made on first use; none for the root or an
+// unknown window.
+ChildBars* child_bars(int window);
+// Lets go of a child's bars (all of them for -1).
+void forget_child_bars(int window);
+// The records of a window's bars: the root's for 0, none when unknown.
+MenuState* menus_of(int window);
+BarState* bars_of(int window);
+
+// Shared by the root's bars and the children's.
+void fill_menu_bar(QMenuBar* bar, std::span<const MenuItem> items, int window, MenuState& s);  // menus.cpp
+void set_check_in(MenuState& s, int id, bool checked);
+bool checked_in(const MenuState& s, int id);
+void enable_in(MenuState& m, BarState& b, int id, bool enabled);  // bars.cpp
+bool enabled_in(const MenuState& m, const BarState& b, int id);
+void put_part(BarState& b, int part, std::string_view text);
+std::string text_of_part(const BarState& b, int part);
+void fill_toolbar(QToolBar* tb, std::span<const ToolButton> buttons, int window, BarState& b);  // toolbars.cpp
+void place_status_parts(QStatusBar* sb, std::span<const StatusPlace> parts, BarState& b);  // status_parts.cpp
+
 // A loaded dialog (dialogs.cpp); the widget is gone when its owner window
 // was closed.
 struct DialogRec {
@@ -137,6 +175,9 @@ void reset_timers();  // stops every timer, key messages off (timers.cpp)
 void close_dialogs();
 
 WindowRec* window(int handle);
+// The widget that holds a window's content: the root's central widget,
+// a child window itself (panes.cpp).
+QWidget* content_of(int window);
 QWidget* parent_widget();  // the current window's widget, or the root
 Surface* surface(int target);
 long long now_ms();

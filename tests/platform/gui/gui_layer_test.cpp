@@ -590,3 +590,24 @@ TEST_F(GuiLayer, FileDialogOffersTheFilterAndChangesFolder) {
 }
 
 }  // namespace
+
+TEST_F(GuiLayer, ANameTypedOverAPreselectedFileIsTheOneChosen) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::current_path();
+  fs::create_directories("typed_dir");
+  klvr_test::write_file("typed_dir/old.dat", "1\n");
+  klvr_test::write_file("typed_dir/other.dat", "2\n");
+  // The dialog starts with old.dat selected; the user types another name.
+  struct Case {
+    const char* typed;
+    const char* chosen;
+  };
+  for (const Case c : {Case{"new.dat", "new.dat"}, Case{"other.dat", "other.dat"}, Case{"old.dat", "old.dat"}}) {
+    SCOPED_TRACE(c.typed);
+    klvr_gui_test::on_next_modal([&](Modal& m) { m.choose_file(std::string("typed_dir/") + c.typed); });
+    const auto chosen = gui::select_save_file("Save pattern", (home / "typed_dir/old.dat").string(), "Data files|*.dat|");
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(fs::path(*chosen).filename(), c.chosen);
+    fs::current_path(home);
+  }
+}
