@@ -45,7 +45,9 @@ void take_colours(userpaint& ups, const R& r) {
 
 bool dispatch(WindowData& w) { return PaintWindow(w.hwnd) != 0; }
 
-void fresh(userpaint& ups) {
+}  // namespace
+
+void clear_context(userpaint& ups) {
   ups = userpaint{};
   ups.tag = userpaint_tag;
   ups.selected_pen = stock_black_pen;
@@ -54,8 +56,6 @@ void fresh(userpaint& ups) {
   select_pen_into(ups, stock_black_pen);
   select_brush_into(ups, stock_null_brush);
 }
-
-}  // namespace
 
 void install_painting() { set_paint_dispatch(dispatch); }
 
@@ -91,7 +91,7 @@ void TerminateUPS(userpaint& ups) {
 bool start_direct_draw(const DrawOn& on, userpaint& ups, int* stat) {
   init_stat(stat);
   install_painting();
-  fresh(ups);
+  clear_context(ups);
   if (on.window) {
     ups.window = on.window;
     ups.area = GetWindowRectangle(on.window);
@@ -135,7 +135,7 @@ bool end_direct_draw(userpaint& ups, int* stat) {
 
 bool start_bitmap_draw(const DrawOn& on, userpaint& ups, int* stat) {
   init_stat(stat);
-  fresh(ups);
+  clear_context(ups);
   if (on.bitmap) {
     ups.bitmap = on.bitmap;
   } else if (on.window) {
@@ -206,7 +206,7 @@ bool end_bitmap_draw(userpaint& ups, int* stat) {
 
 bool start_dummy_userpaint(userpaint& ups, int* stat) {
   init_stat(stat);
-  fresh(ups);
+  clear_context(ups);
   ups.dc = 1;
   ups.target = measuring_target;
   ups.area = Rect{0, 0, gui::screen_width(), gui::screen_height()};
@@ -270,7 +270,7 @@ void PaintBox(boxdata& b, const Rect& repaint) {
     return;
   if (user_mode(b.paint_mode) || b.paint_mode == paint_auto) {
     userpaint ups;
-    fresh(ups);
+    clear_context(ups);
     ups.window = b.hwnd;
     ups.box = &b;
     ups.area = b.rect;
@@ -301,7 +301,7 @@ int PaintWindow(int window) {
   const int mode = w->paint_mode;
   if (user_mode(mode) || mode == paint_auto) {
     userpaint ups;
-    fresh(ups);
+    clear_context(ups);
     ups.window = window;
     ups.area = w->text_rect;
     attach(ups, window, nullptr);

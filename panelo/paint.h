@@ -58,6 +58,9 @@ int CheckPaint(int* stat, userpaint& ups, std::string_view name);
 // context's own deleted, the tag cleared.
 void TerminateUPS(userpaint& ups);
 
+// Clears a record into a live context with the stock pen, brush and font.
+void clear_context(userpaint& ups);
+
 struct DrawOn {
   int window = 0;
   boxdata* box = nullptr;

@@ -5,6 +5,8 @@
 
 #include "panelo/errors.h"
 #include "panelo/paint_units.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/print_pages.h"
 
 namespace panelo {
 
@@ -80,7 +82,82 @@ void AbortPrint() {
   if (abort_word == 1) {
     ++aborts;
     abort_word = 2;
+    gui::print_job_abort();
   }
+}
+
+namespace {
+
+// The context on the job's page bitmap, its area the page rectangle.
+void on_page(userpaint& ups) {
+  ups.target = gui::print_job_bitmap();
+  ups.dc = 1;
+  ups.origin = Point{0, 0};
+  SetPageRect(ups);
+}
+
+}  // namespace
+
+bool start_print(userpaint& ups, const StartPrintOptions& o, int* stat) {
+  init_stat(stat);
+  reset_print_abort();
+  gui::PrintJobOptions j;
+  j.document = o.job_name;
+  j.output_file = o.output_file;
+  j.dpi = o.dpi;
+  j.paper_width = o.paper_width;
+  j.paper_height = o.paper_height;
+  j.unprintable = o.unprintable;
+  gui::PrintPageGeometry g;
+  const gui::PrintStart r = gui::print_job_begin(j, g);
+  if (r == gui::PrintStart::cancelled) return false;
+  if (r != gui::PrintStart::started) {
+    panelo_error(stat, "Unable to start the print document");
+    return false;
+  }
+  PrintPage& p = print_page();
+  p.dpi_x = g.dpi_x;
+  p.dpi_y = g.dpi_y;
+  p.printable_width = g.printable_width;
+  p.printable_height = g.printable_height;
+  p.offset_x = g.offset_x;
+  p.offset_y = g.offset_y;
+  p.paper_width = g.paper_width;
+  p.paper_height = g.paper_height;
+  clear_context(ups);
+  ups.print_flags = 0x2;
+  on_page(ups);
+  return true;
+}
+
+bool next_print_page(userpaint& ups, int* stat) {
+  init_stat(stat);
+  if (CheckPaint(stat, ups, "NEXT_PRINT_PAGE")) return false;
+  if (abort_word) return false;
+  if (!gui::print_job_next_page()) {
+    panelo_error(stat, "NEXT_PRINT_PAGE failed");
+    return false;
+  }
+  on_page(ups);
+  return true;
+}
+
+bool end_print(userpaint& ups, int* stat) {
+  init_stat(stat);
+  ups.print_flags &= ~0x2u;
+  const bool cancelled = abort_word != 0;
+  if (CheckPaint(stat, ups, "C_END_PRINT")) {
+    if (!cancelled) gui::print_job_abort();
+    return false;
+  }
+  ups.dc = 0;
+  TerminateUPS(ups);
+  if (cancelled) return true;
+  if (!gui::print_job_end()) {
+    panelo_error(stat, "END_PRINT failed");
+    return false;
+  }
+  return true;
 }
 int print_job_aborts() { return aborts; }
 void reset_print_abort() {

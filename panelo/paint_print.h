@@ -4,6 +4,8 @@
 // the first aborts the job).
 #pragma once
 
+#include <string>
+
 #include "panelo/paint.h"
 
 namespace panelo {
@@ -32,6 +34,21 @@ void SetPageRect(userpaint& ups);
 bool SET_PRINT_MARGINS(userpaint& ups, const Rect& margins, bool in_pixels, int* stat = nullptr);
 // The spooling dialog's width in dialog units for a job name.
 int spooling_dialog_width(int job_name_length);
+
+// A print job on the context: to the printer chosen in the print dialog,
+// or to a PDF file when output_file is given ("Print to file"); the first
+// page open, the context's area the page inside the margins. False with
+// status 0 when the dialog was cancelled.
+struct StartPrintOptions {
+  std::string job_name = "Panelo";
+  std::string output_file;
+  int dpi = 600;
+  int paper_width = 8500, paper_height = 11000;  // thousandths of an inch
+  int unprintable = 0;                           // pixels from each edge
+};
+bool start_print(userpaint& ups, const StartPrintOptions& options, int* stat = nullptr);
+bool next_print_page(userpaint& ups, int* stat = nullptr);
+bool end_print(userpaint& ups, int* stat = nullptr);
 
 // The cancel of the spooling dialog: the flag and the abort (once).
 bool print_abort_requested();

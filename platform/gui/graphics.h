@@ -96,6 +96,8 @@ Image grab_window(int handle);
 // PNG files of images, for goldens and failure reports.
 bool write_png(const Image& img, const std::string& path);
 bool read_png(const std::string& path, Image& img);
+// An image from the bytes of a PNG or BMP file (embedded pictures).
+bool decode_image(const std::vector<std::uint8_t>& bytes, Image& img);
 
 // ---------------------------------------------------------------- pixels
 

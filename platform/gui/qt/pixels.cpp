@@ -119,6 +119,13 @@ bool bitmap_set_pixels(int bitmap, const Image& img) {
   return true;
 }
 
+bool decode_image(const std::vector<std::uint8_t>& bytes, Image& img) {
+  QImage q;
+  if (!q.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return false;
+  img = from_qimage(q);
+  return true;
+}
+
 FontMetrics px_font_metrics(const PixelFont& f) {
   const QFont font = qfont(f);
   const QFontMetrics fm(font);
