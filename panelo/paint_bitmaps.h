@@ -22,8 +22,8 @@ namespace panelo {
 void add_bitmap_resource(std::string_view name, std::vector<std::uint8_t> bytes);
 
 struct LoadBitmapFrom {
-  std::optional<std::string> file;
-  std::optional<std::string> resource;
+  std::optional<std::string> file{};
+  std::optional<std::string> resource{};
   int window = 0;  // its drawing, captured
 };
 int load_bitmap(const LoadBitmapFrom& from, int* stat = nullptr);

@@ -24,12 +24,12 @@ using OptC = std::optional<std::uint32_t>;
 // ---------------------------------------------------------------- texts
 
 struct WriteTextArgs {
-  std::string text;
-  OptF x, y;
-  OptI pixel_x, pixel_y;
-  OptC color, background;  // background -1 (0xFFFFFFFF): transparent
-  OptI font, continued, format, tab_length, left_margin, right_margin;
-  OptF rotation;
+  std::string text{};
+  OptF x{}, y{};
+  OptI pixel_x{}, pixel_y{};
+  OptC color{}, background{};  // background -1 (0xFFFFFFFF): transparent
+  OptI font{}, continued{}, format{}, tab_length{}, left_margin{}, right_margin{};
+  OptF rotation{};
 };
 struct WriteTextOut {
   Point* start_point = nullptr;
@@ -44,24 +44,24 @@ bool get_text_extent(userpaint& ups, std::string_view text, OptI font, float* si
                      int* stat = nullptr);
 
 struct NewPenArgs {
-  OptC color;
-  OptI style;
-  OptF width;
-  OptI pixel_width;
-  OptF width_inches, width_mm;
+  OptC color{};
+  OptI style{};
+  OptF width{};
+  OptI pixel_width{};
+  OptF width_inches{}, width_mm{};
 };
 bool new_pen(userpaint& ups, NewPenArgs args, int* stat = nullptr);
 struct NewBrushArgs {
-  OptC color;
-  OptI style, hatch;
+  OptC color{};
+  OptI style{}, hatch{};
 };
 bool new_brush(userpaint& ups, NewBrushArgs args, int* stat = nullptr);
 struct NewFontArgs {
-  std::optional<std::string> face;
-  OptF size;
-  OptI italic, underline, strikeout, bold;
-  OptF rotation;
-  OptI width_ratio;
+  std::optional<std::string> face{};
+  OptF size{};
+  OptI italic{}, underline{}, strikeout{}, bold{};
+  OptF rotation{};
+  OptI width_ratio{};
 };
 bool new_font(userpaint& ups, NewFontArgs args, int* stat = nullptr);
 // The shared font definition new_font starts from (tests).
@@ -76,46 +76,46 @@ bool set_current_position(userpaint& ups, int x, int y, int* stat = nullptr);
 // ---------------------------------------------------------------- lines and shapes
 
 struct LineArgs {
-  OptF x, y, from_x, from_y;
-  OptI pixel_x, pixel_y, pixel_from_x, pixel_from_y;
+  OptF x{}, y{}, from_x{}, from_y{};
+  OptI pixel_x{}, pixel_y{}, pixel_from_x{}, pixel_from_y{};
 };
 bool draw_line(userpaint& ups, LineArgs args, Point* from_point = nullptr, Point* to_point = nullptr,
                int* stat = nullptr);
 struct MoveArgs {
-  OptF x, y;
-  OptI pixel_x, pixel_y;
+  OptF x{}, y{};
+  OptI pixel_x{}, pixel_y{};
 };
 bool c_move_to(userpaint& ups, MoveArgs args, int* stat = nullptr);
 // Points as (x, y) pairs: reals mapped from x_min..x_max and y_min..y_max
 // (default 0..1) onto the area, or pixel points.
 struct PolyArgs {
-  std::optional<std::vector<float>> points;
-  OptF x_min, y_min, x_max, y_max;
-  std::optional<std::vector<int>> pixel_points;
+  std::optional<std::vector<float>> points{};
+  OptF x_min{}, y_min{}, x_max{}, y_max{};
+  std::optional<std::vector<int>> pixel_points{};
 };
 bool draw_polyline(userpaint& ups, PolyArgs args, int* stat = nullptr);
 bool draw_polygon(userpaint& ups, PolyArgs args, int* stat = nullptr);
 bool draw_poly_bezier(userpaint& ups, PolyArgs args, int* stat = nullptr);
 struct PixelArgs {
-  OptF x, y;
-  OptC color;
-  OptI pixel_x, pixel_y;
+  OptF x{}, y{};
+  OptC color{};
+  OptI pixel_x{}, pixel_y{};
 };
 bool set_pixel(userpaint& ups, PixelArgs args, Point* point = nullptr, int* stat = nullptr);
 bool get_pixel(userpaint& ups, PixelArgs args, std::uint32_t& color, Point* point = nullptr, int* stat = nullptr);
 struct BoxArgs {
-  OptF x1, y1, x2, y2;
-  OptI pixel_x1, pixel_y1, pixel_x2, pixel_y2;
+  OptF x1{}, y1{}, x2{}, y2{};
+  OptI pixel_x1{}, pixel_y1{}, pixel_x2{}, pixel_y2{};
 };
 bool draw_ellipse(userpaint& ups, BoxArgs args, Rect* rect = nullptr, int* stat = nullptr);
 struct CircleArgs {
-  OptF x, y, radius;
-  OptI pixel_x, pixel_y, pixel_radius;
+  OptF x{}, y{}, radius{};
+  OptI pixel_x{}, pixel_y{}, pixel_radius{};
 };
 bool draw_circle(userpaint& ups, CircleArgs args, Rect* rect = nullptr, int* stat = nullptr);
 struct ArcArgs {
-  OptF x1, y1, x2, y2, start_x, start_y, end_x, end_y;
-  OptI pixel_x1, pixel_y1, pixel_x2, pixel_y2, pixel_start_x, pixel_start_y, pixel_end_x, pixel_end_y;
+  OptF x1{}, y1{}, x2{}, y2{}, start_x{}, start_y{}, end_x{}, end_y{};
+  OptI pixel_x1{}, pixel_y1{}, pixel_x2{}, pixel_y2{}, pixel_start_x{}, pixel_start_y{}, pixel_end_x{}, pixel_end_y{};
 };
 struct ArcOut {
   Rect* rect = nullptr;
@@ -125,24 +125,24 @@ struct ArcOut {
 bool draw_arc(userpaint& ups, ArcArgs args, const ArcOut& out = {}, int* stat = nullptr);
 bool draw_chord(userpaint& ups, ArcArgs args, const ArcOut& out = {}, int* stat = nullptr);
 struct RectArgs {
-  OptF x1, y1, x2, y2, corner;
-  OptI pixel_x1, pixel_y1, pixel_x2, pixel_y2, pixel_corner;
+  OptF x1{}, y1{}, x2{}, y2{}, corner{};
+  OptI pixel_x1{}, pixel_y1{}, pixel_x2{}, pixel_y2{}, pixel_corner{};
 };
 bool draw_rectangle(userpaint& ups, RectArgs args, Rect* rect = nullptr, int* stat = nullptr);
 
 struct BitmapArgs {
-  std::optional<Rect> source_rect;
-  OptI fit;
-  OptF x1, y1, x2, y2;
-  OptI pixel_x1, pixel_y1, pixel_x2, pixel_y2;
+  std::optional<Rect> source_rect{};
+  OptI fit{};
+  OptF x1{}, y1{}, x2{}, y2{};
+  OptI pixel_x1{}, pixel_y1{}, pixel_x2{}, pixel_y2{};
 };
 bool draw_bitmap(userpaint& ups, int bitmap, const BitmapArgs& args, int* stat = nullptr);
 struct FitArgs {
-  OptI window;
+  OptI window{};
   boxdata* box = nullptr;
-  OptI fit;
-  OptF x1, y1, x2, y2;
-  OptI pixel_x1, pixel_y1, pixel_x2, pixel_y2;
+  OptI fit{};
+  OptF x1{}, y1{}, x2{}, y2{};
+  OptI pixel_x1{}, pixel_y1{}, pixel_x2{}, pixel_y2{};
 };
 bool set_output_fit(userpaint& ups, const FitArgs& args, int* stat = nullptr);
 // The fit rule: 0 unchanged, 1 the source's proportions in inches inside

@@ -13,16 +13,16 @@
 namespace panelo {
 
 struct SelectFontArgs {
-  std::optional<std::string> face;  // case-sensitive stock names
-  std::optional<float> size;        // points, default 10
-  std::optional<int> italic, underline, strikeout, bold;
-  std::optional<float> rotation;  // degrees
-  std::optional<int> width_ratio;
+  std::optional<std::string> face{};  // case-sensitive stock names
+  std::optional<float> size{};        // points, default 10
+  std::optional<int> italic{}, underline{}, strikeout{}, bold{};
+  std::optional<float> rotation{};  // degrees
+  std::optional<int> width_ratio{};
 };
 int select_font(userpaint* ups, const SelectFontArgs& args, int* stat = nullptr);
 
 struct FontData {
-  std::string face;
+  std::string face{};
   int size = 0, italic = 0, underline = 0, strikeout = 0, bold = 0, rotation = 0;
 };
 bool get_font_data(std::optional<int> font, userpaint* ups, FontData& data, int* stat = nullptr);
