@@ -97,6 +97,94 @@ Image grab_window(int handle);
 // PNG files of images, for goldens and failure reports.
 bool write_png(const Image& img, const std::string& path);
 bool read_png(const std::string& path, Image& img);
+// An image from the bytes of a PNG or BMP file (embedded pictures).
+bool decode_image(const std::vector<std::uint8_t>& bytes, Image& img);
+
+// ---------------------------------------------------------------- pixels
+
+// Drawing in device pixels of the selected target (x right, y down from
+// its top-left corner), for the paint contexts of the window layers built
+// on this one. Figures inscribed in a rectangle leave out its right and
+// bottom edges; lines leave out their end pixel. Every figure sets each of
+// its pixels once (exclusive-or twice restores them); no smoothing.
+struct PixelPoint {
+  int x = 0, y = 0;
+};
+// Brushes: hatches every 8 pixels, 0 horizontal, 1 vertical, 2 forward
+// diagonal (top-left to bottom-right), 3 backward diagonal, 4 cross, 5
+// diagonal cross.
+enum class BrushKind { null, solid, hatched };
+// The pen (colour 0xRRGGBB, width in pixels, line type 0-4 of 1-pixel
+// lines as gr_line_type, or none), exclusive-or, the brush of insides and
+// a clipping rectangle (left, top inclusive; right, bottom exclusive).
+struct PixelStyle {
+  std::uint32_t pen_colour = 0x000000;
+  int pen_width = 1;
+  int pen_type = 0;
+  bool pen_null = false;
+  bool xor_mode = false;
+  BrushKind brush = BrushKind::null;
+  std::uint32_t brush_colour = 0xffffff;
+  int hatch = 0;
+  bool clip_on = false;
+  int clip_left = 0, clip_top = 0, clip_right = 0, clip_bottom = 0;
+};
+int target_width(int target);
+int target_height(int target);
+void px_line(const PixelStyle& st, PixelPoint a, PixelPoint b);
+void px_polyline(const PixelStyle& st, const std::vector<PixelPoint>& points);
+// A closed polygon: inside (even-odd) in the brush, outline in the pen.
+void px_polygon(const PixelStyle& st, const std::vector<PixelPoint>& points);
+// Cubic Bezier chain of 1 + 3n points; false (nothing drawn) otherwise.
+bool px_bezier(const PixelStyle& st, const std::vector<PixelPoint>& points);
+void px_ellipse(const PixelStyle& st, int left, int top, int right, int bottom);
+// With corner > 0 the corners are rounded by an ellipse corner x corner.
+void px_rectangle(const PixelStyle& st, int left, int top, int right, int bottom, int corner = 0);
+// The part of the inscribed ellipse counter-clockwise from the ray through
+// start to the ray through end: arc (pen only), chord or pie (filled).
+enum class ArcKind { arc, chord, pie };
+void px_arc(const PixelStyle& st, ArcKind kind, int left, int top, int right, int bottom, PixelPoint start,
+            PixelPoint end);
+void px_set_pixel(const PixelStyle& st, int x, int y, std::uint32_t rrggbb);
+// 0xRRGGBB, or -1 outside the target.
+long px_get_pixel(int x, int y);
+void px_invert(const PixelStyle& st, int left, int top, int right, int bottom);
+// Copies a rectangle of another target (a bitmap or a pane) onto a
+// rectangle of the selected one, stretched by nearest pixels.
+void px_copy(int source, int sl, int st, int sr, int sb, const PixelStyle& style, int dl, int dt, int dr, int db);
+// A bitmap holding an image's pixels; the pixels of a bitmap replaced by
+// an image of its size (false otherwise).
+int bitmap_from_image(const Image& img);
+bool bitmap_set_pixels(int bitmap, const Image& img);
+
+// Texts in pixels: a font by face (fontconfig's match; empty: DejaVu
+// Sans), height in pixels (negative: the height of the characters, else
+// that of the cell), average width (0: the face's own), weight (400
+// normal, 700 bold), italic, underline, strike-out and escapement in
+// tenths of a degree (counter-clockwise).
+struct PixelFont {
+  std::string face;
+  int height = -13;
+  int width = 0;
+  int weight = 400;
+  bool italic = false, underline = false, strikeout = false;
+  int escapement = 0;
+};
+struct FontMetrics {
+  int height = 0, ascent = 0, descent = 0, external_leading = 0;
+  int average_width = 0, max_width = 0;
+  std::string face;  // the family the match gave
+};
+FontMetrics px_font_metrics(const PixelFont& font);
+// Width and height of a text in a font (unturned).
+void px_text_extent(const PixelFont& font, std::string_view text, int& width, int& height);
+// Characters of the text that fit in width pixels.
+int px_text_fit(const PixelFont& font, std::string_view text, int width);
+// A text whose cell's top-left corner is (x, y), turned about that corner
+// by the font's escapement; opaque: its cell first filled with the
+// background. The clipping rectangle of the style holds.
+void px_text(const PixelStyle& st, const PixelFont& font, int x, int y, std::string_view text, std::uint32_t colour,
+             bool opaque, std::uint32_t background);
 
 // ---------------------------------------------------------------- plots
 

@@ -2,6 +2,7 @@
 // rectangle outlines, markers and polylines, named colours.
 #include "platform/gui/raster.h"
 
+#include "platform/gui/plain/line_walk.h"
 #include "platform/gui/plain/shapes.h"
 
 #include <algorithm>
@@ -69,24 +70,10 @@ bool clip(double& x0, double& y0, double& x1, double& y1, double xmin, double ym
 }
 
 void raster_line(Surface& s, const Pen& pen, int x0, int y0, int x1, int y1, bool skip_last, long& step) {
-  const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-  const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    const bool last = x0 == x1 && y0 == y1;
-    if (!(last && skip_last) && pattern_on(pen.line_type, step)) put(s, pen, x0, y0);
+  walk_line(x0, y0, x1, y1, [&](int x, int y, bool last) {
+    if (!(last && skip_last) && pattern_on(pen.line_type, step)) put(s, pen, x, y);
     ++step;
-    if (last) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  });
 }
 
 void line(Surface& s, const Pen& pen, float x1, float y1, float x2, float y2) {

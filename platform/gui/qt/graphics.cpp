@@ -14,6 +14,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/plain/shapes.h"
 #include "platform/gui/qt/state.h"
+#include "platform/gui/qt/surfaces.h"
 
 namespace gui::qt {
 
@@ -46,20 +47,21 @@ Surface* surface(int target) {
   return r && r->pane ? &r->pane->surface : nullptr;
 }
 
-namespace {
-
 QImage image_of(Surface& s) {
   return QImage(reinterpret_cast<uchar*>(s.px.data()), s.w, s.h, s.w * 4, QImage::Format_RGB32);
 }
-
-Surface* sel() { return surface(graphics_state().selected); }
-const raster::Pen& pen() { return graphics_state().pen; }
 
 void repaint_if_pane(int target) {
   if (target < 0) return;
   if (WindowRec* r = window(target))
     if (r->pane) r->pane->update();
 }
+
+namespace {
+
+Surface* sel() { return surface(graphics_state().selected); }
+const raster::Pen& pen() { return graphics_state().pen; }
+
 void repaint_selected() { repaint_if_pane(graphics_state().selected); }
 
 // The pixel size of the pen's text: its height a fraction of the graphics
