@@ -2,8 +2,12 @@
 // opened from the command line and drawn, then 50 zooms by the rubber band
 // (mouse messages posted and handled by curvix_handle; the whole pattern
 // again on the right button every tenth), then 50 repaints of the window.
+// The 2-D graph alone on a pane of 1200 x 800 pixels: a profile of 100,000
+// points zoomed 50 times by a rubber box narrowing the window by a tenth
+// each time, 50 repaints, and 20 profiles of 5,000 points drawn.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -14,8 +18,13 @@
 #include "curvix/initialize.h"
 #include "curvix/initialize_preferences.h"
 #include "curvix/io_files.h"
+#include "curvix/modes.h"
+#include "curvix/plot_window.h"
 #include "curvix/profile_records.h"
+#include "curvix/resources.h"
+#include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/panes.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 
@@ -134,5 +143,138 @@ BENCHMARK(BM_CurvixZoom50Steps100k)->Unit(benchmark::kMillisecond)->Iterations(5
 
 void BM_CurvixRepaint50(benchmark::State& state) { timed_phase(state, repaints); }
 BENCHMARK(BM_CurvixRepaint50)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---------------------------------------------------------------- the 2-D graph alone
+
+constexpr int pane_width = 1200, pane_height = 800;
+
+// The pattern of prepare() in profile k, n points, shifted up by lift.
+void fill_profile(int k, int n, double lift) {
+  crv::Diffraction_Pattern& p = crv::profiles(k);
+  crv::clear_diffraction_pattern(p);
+  crv::clear_profile_info(crv::profiles_info(k));
+  p.npts = n;
+  p.x = rt::Array1<float>(n);
+  p.y = rt::Array1<float>(n);
+  p.variance = rt::Array1<float>(n);
+  p.alloc_x = p.alloc_y = p.alloc_variance = p.has_y = true;
+  for (int i = 1; i <= n; ++i) {
+    const double x = 5.0 + 120.0 * (i - 1) / (n - 1);
+    double y = 100.0 + lift;
+    for (int c = 1; c <= 40; ++c) {
+      const double d = (x - 5.0 - 3.0 * c) / 0.08;
+      y += 5000.0 / c * std::exp(-0.5 * d * d);
+    }
+    p.x(i) = static_cast<float>(x);
+    p.y(i) = static_cast<float>(y);
+    p.variance(i) = static_cast<float>(std::sqrt(y));
+  }
+  p.xmin = p.x(1);
+  p.xmax = p.x(n);
+  p.ymin = p.ymax = p.y(1);
+  for (int i = 1; i <= n; ++i) {
+    p.ymin = std::min(p.ymin, p.y(i));
+    p.ymax = std::max(p.ymax, p.y(i));
+  }
+  crv::profiles_info(k).prof_type = "DATA";
+  crv::profiles_info(k).filename = "profile" + std::to_string(k) + ".xys";
+}
+
+// The main window with its drawing pane of 1200 x 800 pixels (the window
+// made larger by its menu bar and toolbar), the default preferences, and
+// `count` profiles of n points drawn once.
+bool graph_session(int count, int n) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!gui::init()) return false;
+  crv::init_configure();
+  crv::default_preferences();
+  gui::root_open("Curvix", pane_width, pane_height);
+  gui::menu_install(crv::main_menu);
+  crv::main_window = crv::Main_Window{};
+  crv::main_window.pane = gui::root_pane();
+  crv::after_menu_states = nullptr;
+  gui::pump_display(true);
+  crv::reset_profiles();
+  crv::set_graphmode_none();
+  // The pane at its size once the mode has put its toolbar.
+  gui::pump_display(true);
+  gui::content_resize(0, pane_width, pane_height);
+  gui::pump_display(true);
+  for (int k = 1; k <= count; ++k) fill_profile(k, n, 400.0 * (k - 1));
+  crv::nperfiles = count;
+  crv::plot_remake();
+  return gui::window_width(crv::main_window.pane) > 0;
+}
+
+void end_graph_session() {
+  crv::reset_profiles();
+  crv::set_graphmode_none();
+  if (crv::main_window.bitmap != 0 && gui::bitmap_exists(crv::main_window.bitmap))
+    gui::bitmap_destroy(crv::main_window.bitmap);
+  crv::main_window = crv::Main_Window{};
+  gui::finish();
+}
+
+void pane_counters(benchmark::State& state) {
+  state.counters["pane_w"] = gui::window_width(crv::main_window.pane);
+  state.counters["pane_h"] = gui::window_height(crv::main_window.pane);
+}
+
+// 50 zoom steps: a rubber box 5 % inside each side of the frame (the
+// window narrowed by 10 % each way), handled as the user's drag.
+void BM_Graph2DZoom50Steps100k(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!graph_session(1, n_points)) return state.SkipWithError("no window");
+    gui::enable_message(gui::msg_mouse_move, true);
+    gui::enable_message(gui::msg_mouse_up, true);
+    state.ResumeTiming();
+    const float w = crv::frame_right - crv::frame_left, h = crv::frame_top - crv::frame_bottom;
+    for (int k = 1; k <= 50; ++k) {
+      post(gui::msg_mouse_down, 1, crv::frame_left + 0.05f * w, crv::frame_top - 0.05f * h);
+      post(gui::msg_mouse_move, 1, crv::frame_right - 0.05f * w, crv::frame_bottom + 0.05f * h);
+      post(gui::msg_mouse_up, 1, crv::frame_right - 0.05f * w, crv::frame_bottom + 0.05f * h);
+      handle_pending();
+    }
+    gui::pump_display(true);
+    state.PauseTiming();
+    pane_counters(state);
+    end_graph_session();
+    state.ResumeTiming();
+  }
+  state.counters["frames_per_s"] = benchmark::Counter(50.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Graph2DZoom50Steps100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Graph2DRepaint50(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!graph_session(1, n_points)) return state.SkipWithError("no window");
+    state.ResumeTiming();
+    for (int k = 1; k <= 50; ++k) {
+      crv::plot_repaint();
+      gui::pump_display(true);
+    }
+    state.PauseTiming();
+    pane_counters(state);
+    end_graph_session();
+    state.ResumeTiming();
+  }
+  state.counters["frames_per_s"] = benchmark::Counter(50.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Graph2DRepaint50)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 20 profiles of 5,000 points, markers, lines and legend: one drawing.
+void BM_Graph2D20Profiles5k(benchmark::State& state) {
+  if (!graph_session(20, 5000)) return state.SkipWithError("no window");
+  crv::Main_Window& w = crv::main_window;
+  for (auto _ : state) {
+    crv::plot_graph2d(crv::nperfiles, w.plotxmin, w.plotxmax, w.plotymin, w.plotymax);
+    gui::pump_display(true);
+  }
+  pane_counters(state);
+  end_graph_session();
+}
+BENCHMARK(BM_Graph2D20Profiles5k)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

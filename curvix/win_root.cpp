@@ -104,8 +104,8 @@ void view() {
 }
 
 void focus() {
-  plot_focus();
   if (!in_2d_mode()) internal_fault("Fault: crv_win_root/ihand_win_root/017 focus no permited");
+  plot_focus();
 }
 
 void reset() {
@@ -114,7 +114,11 @@ void reset() {
   plot_emptyscreen();
 }
 
-void graph_2d() { set_graphmode_multi(); }
+void graph_2d() {
+  set_graphmode_multi();
+  Main_Window& w = main_window;
+  plot_graph2d(nperfiles, w.plotxmin, w.plotxmax, w.plotymin, w.plotymax);
+}
 
 // A copy of profile 1 as the new last profile, then the plot rebuilt;
 // refused, and nothing changed, when the store is full.
@@ -208,7 +212,7 @@ constexpr Command commands[] = {
     {ids::expand, view<ids::expand>, After::nothing},
     {ids::focus, focus, After::redraw},
     {ids::reset, reset, After::nothing},
-    {ids::graph2d, graph_2d, After::redraw},
+    {ids::graph2d, graph_2d, After::nothing},
     {ids::copy_profile, copy_profile, After::nothing},
     {ids::insert_peak, insert_peak, After::nothing},
     {ids::delete_peak, delete_peak, After::nothing},

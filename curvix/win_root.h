@@ -7,6 +7,7 @@
 
 #include <span>
 
+#include "curvix/calc_overlays.h"
 #include "platform/gui/gui.h"
 
 namespace crv {
@@ -15,8 +16,6 @@ namespace crv {
 // deletes a peak or a background point.
 inline bool insertpeak = false, deletepeak = false;
 inline bool insertbgrpoint = false, deletebgrpoint = false;
-// Lengths of the peak list and of the background-point list.
-inline int numpeaks = 0, numbackground = 0;
 
 // Handles a message of the root window; false when the program is to end.
 bool ihand_winroot(const gui::Message& m);

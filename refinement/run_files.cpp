@@ -175,7 +175,9 @@ void open_run_file(std::int32_t nopf, std::int32_t pattern, std::int32_t phase) 
       reflection_input_fallback = 0;
       const std::string P = phase_text(phase);
       const OpenOptions o = options(OpenStatus::old_, OpenAction::readwrite);
-      const bool integrated = pattern_known && run_identity.integrated_data(pattern);
+      // A pattern of integrated intensities (its Int flag) names its own file.
+      const bool integrated =
+          pattern_known && (run_identity.integrated_data(pattern) || control_file_head.int_flag(pattern));
       const std::vector<std::string> names = {integrated ? D + X : C + P + S + ".hkl", D + S + ".int",
                                               "hkl" + P + S + ".hkl", C + P + S + ".int"};
       for (std::size_t i = 0; i < names.size(); ++i) {

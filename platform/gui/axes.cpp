@@ -1,9 +1,11 @@
 // Axes of the plots: round tick steps, the texts of the numbers, and the
-// marks of both axes in the order they are drawn.
+// marks of both axes, or of one axis along an edge of the plotting region,
+// in the order they are drawn.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/gui/plain/shapes.h"
 #include "platform/gui/raster.h"
 
 namespace gui {
@@ -41,12 +43,13 @@ std::string number_text(float v, float step) {
   return buf;
 }
 
-std::vector<AxisMark> axis_marks(const Frame& f, float y_at, float text_h) {
-  std::vector<AxisMark> marks;
-  const float x0 = f.pg_units[0], x1 = f.pg_units[2], y0 = f.pg_units[1], y1 = f.pg_units[3];
-  // Tick length: 1.5% of the graphics units' height (and width).
+namespace {
+
+// The horizontal axis at data height y_at: its line, then per tick its
+// mark (1.5% of the graphics units long, upwards) and its number below.
+void x_axis_marks(const Frame& f, float y_at, float text_h, std::vector<AxisMark>& marks) {
+  const float x0 = f.pg_units[0], x1 = f.pg_units[2];
   const float tick_gy = 0.015f * (f.units[3] - f.units[1]);
-  const float tick_gx = 0.015f * (f.units[2] - f.units[0]);
   AxisMark axis{};
   data_to_gr(f, x0, y_at, axis.x1, axis.y1);
   data_to_gr(f, x1, y_at, axis.x2, axis.y2);
@@ -59,6 +62,14 @@ std::vector<AxisMark> axis_marks(const Frame& f, float y_at, float text_h) {
     marks.push_back(AxisMark{gx, gy, gx, gy + tick_gy, number_text(v, xstep), gx,
                              gy - 2.0f * tick_gy - 0.5f * text_h * (f.units[3] - f.units[1]), TextAlign::centre});
   }
+}
+
+// The vertical axis at the left edge: its line, per tick its mark
+// (rightwards) and its number left of it.
+void y_axis_marks(const Frame& f, std::vector<AxisMark>& marks) {
+  const float x0 = f.pg_units[0], y0 = f.pg_units[1], y1 = f.pg_units[3];
+  const float tick_gx = 0.015f * (f.units[2] - f.units[0]);
+  AxisMark axis{};
   data_to_gr(f, x0, y0, axis.x1, axis.y1);
   data_to_gr(f, x0, y1, axis.x2, axis.y2);
   marks.push_back(axis);
@@ -69,6 +80,26 @@ std::vector<AxisMark> axis_marks(const Frame& f, float y_at, float text_h) {
     data_to_gr(f, x0, v, gx, gy);
     marks.push_back(AxisMark{gx, gy, gx + tick_gx, gy, number_text(v, ystep), gx - tick_gx, gy, TextAlign::right});
   }
+}
+
+}  // namespace
+
+std::vector<AxisMark> axis_marks(const Frame& f, float y_at, float text_h) {
+  std::vector<AxisMark> marks;
+  x_axis_marks(f, y_at, text_h, marks);
+  y_axis_marks(f, marks);
+  return marks;
+}
+
+std::vector<AxisMark> scale_marks_x(const Frame& f, float text_h) {
+  std::vector<AxisMark> marks;
+  x_axis_marks(f, f.pg_units[1], text_h, marks);
+  return marks;
+}
+
+std::vector<AxisMark> scale_marks_y(const Frame& f) {
+  std::vector<AxisMark> marks;
+  y_axis_marks(f, marks);
   return marks;
 }
 

@@ -41,11 +41,30 @@ void gr_plot_mode(PlotMode mode);
 // Line types: 0 solid, 1 dotted, 2 dashed, 3 dash-dot, 4 long dashes.
 void gr_line_type(int type);
 
+// Line width in pixels, 1 to 5 (lines are not smoothed at any width).
+void gr_line_width(int width);
+// Fill style of rectangles and ellipses: outline or solid.
+enum class FillStyle { outline, solid };
+void gr_fill_style(FillStyle style);
+// The colour gr_clear fills with (white at start); also the ground of
+// opaque texts.
+void gr_background_rgb(std::uint32_t rrggbb);
+
 void gr_line(float x1, float y1, float x2, float y2);
-// Rectangle outline between two corners, in graphics units.
+// Rectangle between two corners, in graphics units: its outline, or solid
+// with the fill style.
 void gr_rectangle(float x1, float y1, float x2, float y2);
+// Ellipse centred on (x, y): radius the horizontal half-axis in x graphics
+// units, ratio its height over its width on the screen.
+void gr_ellipse(float x, float y, float radius, float ratio);
 // Text size as fractions of the graphics area's width and height.
 void gr_text_size(float width, float height);
+// Text font by code: 101 fixed pitch (DejaVu Sans Mono), 102 sans (DejaVu
+// Sans), 103 serif (DejaVu Serif), 104 sans; flags 1 bold, 2 italic, 4
+// underline, 8 opaque (on the background colour).
+void gr_text_font(int code, int flags = 0);
+// Angle of the following texts: 0, 90 (reading upwards) or -90.
+void gr_text_angle(float degrees);
 enum class TextAlign { left, centre, right };
 void gr_text(float x, float y, std::string_view text, TextAlign align = TextAlign::left);
 
@@ -90,9 +109,45 @@ void gr_to_data(float gx, float gy, float& dx, float& dy);
 // start): a marker outside it is left out, a line or polyline keeps its
 // part inside; rectangles are not clipped.
 void pg_clip(bool on);
-// A data set as markers (small crosses) or as a polyline, in data units.
+// The style of the next data sets: line type (-1 no line, 0 solid, 1
+// dotted, 2 dashed, 3 dash-dot), line width, line colour (also the edge of
+// the markers and the drawing colour), marker colour (their inside),
+// marker code (0 none, 221 circle, 222 square, 223 and 224 triangles up
+// and down, 225 diamond, 226 plus, 227 diagonal cross; -1 the small cross
+// of the plain plots, the default), filled or not, marker width as a
+// fraction of the graphics area's width.
+struct DataSetStyle {
+  int line_type = 0;
+  int line_width = 1;
+  std::uint32_t line_colour = 0x000000;
+  std::uint32_t marker_colour = 0x000000;
+  int marker = -1;
+  bool marker_filled = false;
+  float marker_width = 0.01f;
+};
+void pg_set_style(const DataSetStyle& style);
+// A data set as markers (in the marker of the style) or as a polyline, in
+// data units.
 void pg_markers(rt::View1<const float> x, rt::View1<const float> y);
 void pg_polyline(rt::View1<const float> x, rt::View1<const float> y);
+// Vertical error bars from y - v to y + v at every point, in data units.
+void pg_error_bars(rt::View1<const float> x, rt::View1<const float> y, rt::View1<const float> v);
+// The key of the style set last: a line sample and a marker at (x, y) in
+// graphics units, then the text after it.
+void pg_legend_key(float x, float y, std::string_view text);
+// The scale of one axis along the lower (x) or the left (y) edge of the
+// plotting region, with ticks and numbers, in the current colour, font and
+// size.
+void pg_scale_x();
+void pg_scale_y();
+// Titles by their placement codes: plot title "L", "C", "R" above the
+// region; x-axis title "L", "C", "R" under the x scale; y-axis title of two
+// characters, T, C or B (top, middle, bottom of the left edge) and V
+// (upright characters one under the other), R (turned by -90 degrees) or 9
+// (turned by +90 degrees).
+void pg_title_coded(std::string_view title, std::string_view code);
+void pg_x_title(std::string_view title, std::string_view code);
+void pg_y_title(std::string_view title, std::string_view code);
 void pg_line(float x1, float y1, float x2, float y2);
 void pg_rectangle(float x1, float y1, float x2, float y2);
 // Frame around the plotting region.

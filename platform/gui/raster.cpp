@@ -2,6 +2,8 @@
 // rectangle outlines, markers and polylines, named colours.
 #include "platform/gui/raster.h"
 
+#include "platform/gui/plain/shapes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -94,9 +96,17 @@ void line(Surface& s, const Pen& pen, float x1, float y1, float x2, float y2) {
   // A box a little larger than the surface, so that far-away points never
   // make long loops.
   if (!clip(fx0, fy0, fx1, fy1, -2.0, -2.0, s.w + 2.0, s.h + 2.0)) return;
-  long step = 0;
-  raster_line(s, pen, pixel_index(fx0, s.w), pixel_index(fy0, s.h), pixel_index(fx1, s.w), pixel_index(fy1, s.h), false,
-              step);
+  const int px0 = pixel_index(fx0, s.w), py0 = pixel_index(fy0, s.h);
+  const int px1 = pixel_index(fx1, s.w), py1 = pixel_index(fy1, s.h);
+  // A wider line is the same line repeated across its minor direction,
+  // centred, so that no pixel is drawn twice.
+  const int width = std::clamp(pen.line_width, 1, 5);
+  const bool steep = std::abs(py1 - py0) > std::abs(px1 - px0);
+  for (int k = -(width - 1) / 2; k <= width / 2; ++k) {
+    long step = 0;
+    const int ox = steep ? k : 0, oy = steep ? 0 : k;
+    raster_line(s, pen, px0 + ox, py0 + oy, px1 + ox, py1 + oy, false, step);
+  }
 }
 
 void rectangle(Surface& s, const Pen& pen, float x1, float y1, float x2, float y2) {
@@ -108,36 +118,29 @@ void rectangle(Surface& s, const Pen& pen, float x1, float y1, float x2, float y
   int t = pixel_index(lim(std::min(b, d), s.h), s.h), btm = pixel_index(lim(std::max(b, d), s.h), s.h);
   if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d)) return;
   long step = 0;
-  if (l == r || t == btm) {  // a degenerate rectangle is a line or a point
-    raster_line(s, pen, l, t, r, btm, false, step);
-    return;
+  // A wider outline is drawn inwards from the edge, ring by ring.
+  const int width = std::clamp(pen.line_width, 1, 5);
+  for (int k = 0; k < width; ++k, ++l, ++t, --r, --btm) {
+    if (l > r || t > btm) return;
+    if (l == r || t == btm) {  // a degenerate rectangle is a line or a point
+      raster_line(s, pen, l, t, r, btm, false, step);
+      return;
+    }
+    // Every pixel of the outline once.
+    raster_line(s, pen, l, t, r, t, true, step);
+    raster_line(s, pen, r, t, r, btm, true, step);
+    raster_line(s, pen, r, btm, l, btm, true, step);
+    raster_line(s, pen, l, btm, l, t, true, step);
   }
-  // Every pixel of the outline once.
-  raster_line(s, pen, l, t, r, t, true, step);
-  raster_line(s, pen, r, t, r, btm, true, step);
-  raster_line(s, pen, r, btm, l, btm, true, step);
-  raster_line(s, pen, l, btm, l, t, true, step);
 }
 
-void clear_area(Surface& s) {
-  const Frame& f = s.frame;
-  const int x0 = std::clamp(static_cast<int>(std::lround(f.area[0] * s.w)), 0, s.w);
-  const int x1 = std::clamp(static_cast<int>(std::lround(f.area[2] * s.w)), 0, s.w);
-  const int y0 = std::clamp(static_cast<int>(std::lround((1.0f - f.area[3]) * s.h)), 0, s.h);
-  const int y1 = std::clamp(static_cast<int>(std::lround((1.0f - f.area[1]) * s.h)), 0, s.h);
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) s.px[static_cast<std::size_t>(y) * s.w + x] = white;
-}
-
-namespace {
+void clear_area(Surface& s) { clear_area(s, 0xffffffu); }
 
 bool in_region(const Frame& f, float gx, float gy) {
   const auto& r = f.pg_area;
   return std::min(r[0], r[2]) <= gx && gx <= std::max(r[0], r[2]) && std::min(r[1], r[3]) <= gy &&
          gy <= std::max(r[1], r[3]);
 }
-
-}  // namespace
 
 void data_line(Surface& s, const Pen& pen, float x1, float y1, float x2, float y2) {
   float a, b, c, d;
@@ -157,20 +160,7 @@ void data_line(Surface& s, const Pen& pen, float x1, float y1, float x2, float y
 }
 
 void markers(Surface& s, const Pen& pen, rt::View1<const float> x, rt::View1<const float> y) {
-  const int n = std::min(x.size(), y.size());
-  for (int i = 1; i <= n; ++i) {
-    float gx, gy;
-    data_to_gr(s.frame, x(i), y(i), gx, gy);
-    if (pen.clip_region && !in_region(s.frame, gx, gy)) continue;
-    double fx, fy;
-    to_pixel_f(s, gx, gy, fx, fy);
-    if (!std::isfinite(fx) || !std::isfinite(fy) || fx < -4 || fy < -4 || fx > s.w + 4 || fy > s.h + 4) continue;
-    const int px = pixel_index(fx, s.w), py = pixel_index(fy, s.h);
-    for (int k = -2; k <= 2; ++k) {
-      put(s, pen, px + k, py);
-      if (k != 0) put(s, pen, px, py + k);
-    }
-  }
+  styled_markers(s, pen, x, y);
 }
 
 void polyline(Surface& s, const Pen& pen, rt::View1<const float> x, rt::View1<const float> y) {

@@ -53,6 +53,23 @@ struct Pen {
   float text_h = 0.03f;
   // Figures in data units are clipped to the plotting region.
   bool clip_region = false;
+  // Line width in pixels (1 to 5), the fill of rectangles and ellipses,
+  // and the colour a clear fills with.
+  int line_width = 1;
+  bool fill_solid = false;
+  std::uint32_t background = 0xffffff;
+  // Text font: code 101 fixed pitch, 102 sans, 103 serif, 104 sans; flags
+  // 1 bold, 2 italic, 4 underline, 8 opaque (on the background colour);
+  // angle 0, 90 or -90 degrees.
+  int font_code = 102;
+  int font_flags = 0;
+  float text_angle = 0.0f;
+  // Markers of the data sets (plain/shapes.h codes): shape, filled in the
+  // marker colour, width as a fraction of the graphics area's width.
+  int marker = -1;
+  bool marker_filled = false;
+  std::uint32_t marker_colour = 0x000000;
+  float marker_w = 0.01f;
 };
 
 inline constexpr std::uint32_t opaque = 0xff000000u;
@@ -74,6 +91,8 @@ void from_pixel(const Surface& s, int px, int py, float& gx, float& gy);
 // Data units to graphics units through the plotting region, and back.
 void data_to_gr(const Frame& f, float dx, float dy, float& gx, float& gy);
 void gr_to_data(const Frame& f, float gx, float gy, float& dx, float& dy);
+// Whether a point in graphics units lies in the plotting region.
+bool in_region(const Frame& f, float gx, float gy);
 
 // ---------------------------------------------------------------- pixels
 

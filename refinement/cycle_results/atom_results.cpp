@@ -22,8 +22,6 @@
 namespace tessaro {
 
 namespace {
-
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(7, f, items); }
 void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(8, f, items); }
 
@@ -118,13 +116,13 @@ void atom_block(int a, int last, bool rigid, Atom_Triplets& t) {
     t.s[static_cast<std::size_t>(slot)] = capped(t.ss(slot));
   }
   write_atom_records(a, {t.vv(1), t.vv(2), t.vv(3), t.vv(4), t.vv(5)}, {t.ss(1), t.ss(2), t.ss(3), t.ss(4), t.ss(5)});
-  const std::string label = atom_texts.label[at(a)].str();
-  const bool degrees = atom_state.deg[at(a)] != 0;
+  const std::string label = atom_texts.label[a - 1].str();
+  const bool degrees = atom_state.deg[a - 1] != 0;
   const float af = degrees ? to_degrees : 1.0f;
   if (sc.list_out) {
     rt::OutList l(" ", label, "  ");
     for (int slot = 1; slot <= 5; ++slot) {
-      const float f = slot <= 3 ? ls[at(slot)] : ls[3];
+      const float f = slot <= 3 ? ls[slot - 1] : ls[3];
       l.add(t.vv(slot) * f).add(t.dd(slot) * f).add(t.ss(slot) * f);
     }
     out("(3a,5(3f8.5,1x))", l);
@@ -139,7 +137,7 @@ void atom_block(int a, int last, bool rigid, Atom_Triplets& t) {
     for (std::size_t j = 0; j < 3; ++j)
       l.add(t.vv(int(j) + 1) * ls[j]).add(truncated(t.ss(int(j) + 1) * 100000.0f * ls[j]));
     for (int slot = 4; slot <= 5; ++slot) l.add(t.vv(slot)).add(truncated(t.ss(slot) * 1000.0f));
-    l.add(phase_setup_state.atom_multiplicity[at(a)]);
+    l.add(phase_setup_state.atom_multiplicity[a - 1]);
     sum("(3a,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)", l);
     if (rigid) {
       rt::OutList r("        ");
@@ -164,8 +162,8 @@ void wave_block(int first_atom, int nat) {
     sum("(a/)", rt::OutList("  Name     Dx    sDx    Dy    sDy    Dz    sDz    sD     DPhas   sDPhas"));
   }
   for (int a = first_atom; a < first_atom + nat; ++a) {
-    const int waves = std::clamp(atom_state.nki[at(a)], 0, limits::n_waves);
-    const std::string label = atom_texts.label[at(a)].str();
+    const int waves = std::clamp(atom_state.nki[a - 1], 0, limits::n_waves);
+    const std::string label = atom_texts.label[a - 1].str();
     Atom_Triplets t;
     for (int j = 1; j <= waves; ++j) {
       const int w0 = 7 * j + 12;
@@ -200,9 +198,9 @@ void wave_block(int first_atom, int nat) {
 void rigid_body_coordinates(int a, const Atom_Triplets& t) {
   const auto& sc = shift_call;
   const auto& ls = sc.layer_scale;
-  const std::string label = atom_texts.label[at(a)].str();
-  const bool degrees = atom_state.deg[at(a)] != 0;
-  const int kind = atom_state.kind[at(a)];
+  const std::string label = atom_texts.label[a - 1].str();
+  const bool degrees = atom_state.deg[a - 1] != 0;
+  const int kind = atom_state.kind[a - 1];
   // Which of the10 and phi11 are angles, by the kind of coordinates:
   // spherical both, Cartesian neither, cylindrical the10 alone.
   const bool the_angle = kind != 1;
@@ -227,17 +225,17 @@ void rigid_body_coordinates(int a, const Atom_Triplets& t) {
   if (!sc.list_sum) return;
   if (!degrees) {
     rt::OutList l1(" ", label), l2("       ");
-    for (int slot = 9; slot <= 14; ++slot) l1.add(t.vv(slot) * (slot >= 12 ? ls[at(slot - 11)] : 1.0f));
+    for (int slot = 9; slot <= 14; ++slot) l1.add(t.vv(slot) * (slot >= 12 ? ls[slot - 11 - 1] : 1.0f));
     l2.add(t.vv(15) * f15);
     for (int slot = 9; slot <= 15; ++slot)
-      l2.add(t.ss(slot) * (slot >= 12 && slot <= 14 ? ls[at(slot - 11)] : (slot == 15 ? f15 : 1.0f)));
+      l2.add(t.ss(slot) * (slot >= 12 && slot <= 14 ? ls[slot - 11 - 1] : (slot == 15 ? f15 : 1.0f)));
     sum("(2a,6(1x,f9.5))", l1);
     sum("(a,8(1x,f9.5))", l2);
   } else {
     rt::OutList l1(" ", label, t.vv(9), t.ss(9), t.vv(10) * f10, t.ss(10) * f10, t.vv(11) * f11, t.ss(11) * f11);
     rt::OutList l2("       ");
     for (int slot = 12; slot <= 14; ++slot) {
-      const float f = ls[at(slot - 11)];
+      const float f = ls[slot - 11 - 1];
       l2.add(t.vv(slot) * f).add(t.ss(slot) * f);
     }
     l2.add(t.vv(15) * f15).add(t.ss(15) * f15);
@@ -289,7 +287,7 @@ void anisotropic_block(int p, int first_atom, bool rigid, std::vector<Atom_Tripl
       continue;
     }
     for (int slot = 13; slot <= 18; ++slot) t.shift(a, slot, run_control.r_an);
-    const std::string label = atom_texts.label[at(a)].str();
+    const std::string label = atom_texts.label[a - 1].str();
     if (sc.list_out) {
       rt::OutList l1(" ", label), l2("       ");
       for (int slot = 13; slot <= 15; ++slot) l1.add(t.vv(slot)).add(t.dd(slot)).add(t.ss(slot));
@@ -376,7 +374,7 @@ void form_factor_block(int p, int first_atom, bool betas_done, const std::vector
   }
   const int nat = phase_control.nat(p);
   for (int a = first_atom; a < first_atom + nat; ++a) {
-    const int nt = atom_texts.n_t[at(a)];
+    const int nt = atom_texts.n_t[a - 1];
     if (nt < 4) continue;
     Atom_Triplets t = done[static_cast<std::size_t>(a - first_atom)];
     for (int slot = 13; slot <= last_form_factor_slot; ++slot) {
@@ -384,8 +382,8 @@ void form_factor_block(int p, int first_atom, bool betas_done, const std::vector
       if (betas_done && slot <= 18) continue;
       form_factor_shift(a, slot, t);
     }
-    const std::string label = atom_texts.label[at(a)].str();
-    const std::string kind = atom_texts.typ[at(a)].str();
+    const std::string label = atom_texts.label[a - 1].str();
+    const std::string kind = atom_texts.typ[a - 1].str();
     if (sc.list_out) triplet_rows(" " + label, 7, 13, 32, t);
     if (sc.list_sum) {
       rt::OutList l(" ", label);
@@ -468,7 +466,7 @@ void apply_phase_atom_shifts(int p) {
   for (int a = first; a < first + nat; ++a) {
     Atom_Triplets t;
     atom_block(a, s_last, rigid, t);
-    if (magnetic && atom_texts.n_t[at(a)] == 3) anisotropic_magnetic = true;
+    if (magnetic && atom_texts.n_t[a - 1] == 3) anisotropic_magnetic = true;
   }
   if (waves) wave_block(first, nat);
   std::vector<Atom_Triplets> done(static_cast<std::size_t>(std::max(nat, 0)));

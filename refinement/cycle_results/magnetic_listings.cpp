@@ -17,8 +17,6 @@
 namespace tessaro {
 
 namespace {
-
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(7, f, items); }
 void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(8, f, items); }
 void lines(int unit, std::initializer_list<const char*> texts) {
@@ -74,7 +72,7 @@ void magnetic_form_headings(int phase, Magnetic_Form form, bool list_out, bool l
         const int nbas = std::clamp(phase_control.n_bas(phase), 0, 12);
         rt::OutList l;
         for (int k = 1; k <= nbas; ++k)
-          l.add("  C").add(k).add(":").add(phase_state.ci_indicator(phase)[at(k)]).add("  ");
+          l.add("  C").add(k).add(":").add(phase_state.ci_indicator(phase)[k - 1]).add("  ");
         sum("(6x,9(a,i1,a,i1,a))", l);
         sum("(a)", rt::OutList(" "));
       }
@@ -95,7 +93,7 @@ void magnetic_form_headings(int phase, Magnetic_Form form, bool list_out, bool l
 
 void list_user_defined_atom(int a, bool list_out, bool list_sum) {
   const auto& w = magnetic_atom_work;
-  const std::string label = atom_texts.label[at(a)].str();
+  const std::string label = atom_texts.label[a - 1].str();
   if (list_out) {
     rt::OutList l1(label), l2, l3, l4;
     add_triples(l1, a, {6, 7, 8});
@@ -126,7 +124,7 @@ void list_user_defined_atom(int a, bool list_out, bool list_sum) {
 
 void list_helical_atom(int a, bool list_out, bool list_sum) {
   const auto& w = magnetic_atom_work;
-  const std::string label = atom_texts.label[at(a)].str();
+  const std::string label = atom_texts.label[a - 1].str();
   if (list_out) {
     rt::OutList l1(label), l2;
     add_triples(l1, a, {6, 7, 8});
@@ -147,7 +145,7 @@ void list_helical_atom(int a, bool list_out, bool list_sum) {
 
 void list_basis_atom(int a, bool list_out, bool list_sum) {
   const auto& w = magnetic_atom_work;
-  const std::string label = atom_texts.label[at(a)].str();
+  const std::string label = atom_texts.label[a - 1].str();
   if (list_out) {
     rt::OutList l1(label), l2, l3, l4;
     add_triples(l1, a, {6, 7, 8});

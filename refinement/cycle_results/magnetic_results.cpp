@@ -28,8 +28,6 @@ namespace {
 
 namespace cm = klvr_crystal_metrics;
 using Cov3 = std::array<std::array<float, 3>, 3>;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(7, f, items); }
 void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(8, f, items); }
 void rpa(std::string_view f, const rt::OutList& items) { rt::write_formatted(2, f, items); }
@@ -89,7 +87,7 @@ Cov3 slot_covariance(int a, int first_slot) {
 // The propagation-vector entry of atom a is one at which -k is equivalent
 // to k.
 bool real_vector(int p, int a) {
-  const int vek = atom_state.vek[at(a)];
+  const int vek = atom_state.vek[a - 1];
   if (vek == 0) return false;
   int index = vek;
   if (vek < 0) {
@@ -129,7 +127,7 @@ Mode_Link find_mode_link(int p) {
       const int modes = std::clamp(atom_state.n_vector_modes(k), 0, std::max(atom_state.pol_rows, 0));
       for (int a = 1; a <= nat; ++a) {
         const int atom = offset + a;
-        const rt::FixedText<6> label = atom_texts.label[at(atom)];
+        const rt::FixedText<6> label = atom_texts.label[atom - 1];
         std::array<float, 3> x{atom_parameters.value(atom, 1), atom_parameters.value(atom, 2),
                                atom_parameters.value(atom, 3)};
         for (int r = 1; r <= modes; ++r) {
@@ -217,7 +215,7 @@ void cartesian_atom(int p, int a, const std::array<float, 3>& cosines, bool list
   const bool imaginary = phase_control.atom_lines(p) == 2 && !real_vector(p, a);
   Moment_Length imag;
   if (imaginary) imag = cartesian_moment_length(cell, cosines, {v(9), v(10), v(11)}, slot_covariance(a, 9));
-  const std::string label = atom_texts.label[at(a)].str();
+  const std::string label = atom_texts.label[a - 1].str();
   const bool rpa_on = list_sum && run_control.rpa > 0;
 
   if (list_sum) {
@@ -259,7 +257,7 @@ void spherical_atom(int p, int a, bool list_out, bool list_sum) {
   const auto& w = magnetic_atom_work;
   auto v = [a](int slot) { return atom_parameters.value(a, slot); };
   const bool imaginary = phase_control.atom_lines(p) == 2 && !real_vector(p, a);
-  const std::string label = atom_texts.label[at(a)].str();
+  const std::string label = atom_texts.label[a - 1].str();
   const bool rpa_on = list_sum && run_control.rpa > 0;
   Moment_Components real, imag;
   if (list_sum) {
@@ -332,7 +330,7 @@ void apply_domain_shifts(int phase, int& out_of_limit_count, bool list_out, bool
   const int nd = std::clamp(set.count, 0, limits::max_domains);
   for (int i = 1; i <= nd; ++i) {
     for (int j = 1; j <= 2; ++j) {
-      const std::size_t di = at(i), dj = at(j);
+      const std::size_t di = static_cast<std::size_t>(i - 1), dj = static_cast<std::size_t>(j - 1);
       const float number = set.number[di][dj];
       const int n = (number >= 1.0f && number < 2.0e9f) ? solved_number(static_cast<int>(number)) : 0;
       if (n == 0) continue;
@@ -350,19 +348,19 @@ void apply_domain_shifts(int phase, int& out_of_limit_count, bool list_out, bool
   if (nd >= 1) {
     float total = 0.0f;
     if (!set.two_components) {
-      for (int i = 1; i < nd; ++i) total += set.pop[at(i)][0];
-      set.pop[at(nd)][0] = 1.0f - total;
+      for (int i = 1; i < nd; ++i) total += set.pop[i - 1][0];
+      set.pop[nd - 1][0] = 1.0f - total;
     } else {
-      for (int i = 1; i <= nd; ++i) total += set.pop[at(i)][0];
+      for (int i = 1; i <= nd; ++i) total += set.pop[i - 1][0];
       float second = 0.0f;
-      for (int i = 1; i < nd; ++i) second += set.pop[at(i)][1];
-      set.pop[at(nd)][1] = 1.0f - total - second;
+      for (int i = 1; i < nd; ++i) second += set.pop[i - 1][1];
+      set.pop[nd - 1][1] = 1.0f - total - second;
     }
   }
   if (list_out) {
     out("(//a/)", rt::OutList(" ==>  MAGNETIC DOMAIN POPULATIONS (value, shift, sigma): "));
     for (int i = 1; i <= nd; ++i) {
-      const std::size_t di = at(i);
+      const std::size_t di = static_cast<std::size_t>(i - 1);
       out("(a,i2,a,3f12.5)", rt::OutList("      Domain #", i, " Pop:", set.pop[di][0], w.shift[di][0], w.sigma[di][0]));
       if (set.two_components)
         out("(a,i2,a,3f12.5)",
@@ -373,7 +371,7 @@ void apply_domain_shifts(int phase, int& out_of_limit_count, bool list_out, bool
   if (list_sum) {
     sum("(//a/)", rt::OutList(" ==>  MAGNETIC DOMAIN POPULATIONS (value, sigma): "));
     for (int i = 1; i <= nd; ++i) {
-      const std::size_t di = at(i);
+      const std::size_t di = static_cast<std::size_t>(i - 1);
       sum("(a,i2,a,2f12.5)", rt::OutList("      Domain #", i, " Pop:", set.pop[di][0], w.sigma[di][0]));
       if (set.two_components)
         sum("(a,i2,a,2f12.5)", rt::OutList(" Chir-Domain #", i, " Pop:", set.pop[di][1], w.sigma[di][1]));
@@ -437,8 +435,8 @@ Moment_Components spherical_moment_components(const cm::Cell_Type& cell, float l
     float var = 0.0f;
     for (std::size_t k = 0; k < 3; ++k)
       for (std::size_t l = 0; l < 3; ++l) var += j[k] * cov[k][l] * j[l];
-    r.value[at(i)] = mi;
-    r.sigma[at(i)] = std::sqrt(std::fabs(var));
+    r.value[i - 1] = mi;
+    r.sigma[i - 1] = std::sqrt(std::fabs(var));
   }
   return r;
 }
@@ -493,12 +491,12 @@ void apply_magnetic_shifts(int atom_count, int phase, int offset, int& out_of_li
   // 4. The atoms.
   auto& w = magnetic_atom_work;
   for (int a = offset + 1; a <= offset + atom_count; ++a) {
-    const int nt = atom_texts.n_t[at(a)];
+    const int nt = atom_texts.n_t[a - 1];
     if (nt == 0 || nt == 2) continue;
     if (link.phase != 0) {
       for (std::size_t b = 0; b < link.labels.size(); ++b) {
-        if (link.labels[b].view() != atom_texts.label[at(a)].view()) continue;
-        for (int c = 1; c <= 3; ++c) atom_parameters.value(a, c) = link.positions[b][at(c)];
+        if (link.labels[b].view() != atom_texts.label[a - 1].view()) continue;
+        for (int c = 1; c <= 3; ++c) atom_parameters.value(a, c) = link.positions[b][c - 1];
         break;
       }
     }

@@ -13,8 +13,6 @@
 namespace tessaro {
 
 namespace {
-
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 void rpa(std::string_view f, const rt::OutList& items) { rt::write_formatted(2, f, items); }
 
 }  // namespace
@@ -33,8 +31,8 @@ void write_phase_records(int p) {
 void write_atom_records(int a, const std::array<float, 5>& values, const std::array<float, 5>& sigmas) {
   if (!parameter_records_on()) return;
   rpa("(2a,5f10.5,2i3,i5)",
-      rt::OutList("ATOM ", atom_texts.label[at(a)].str(), values[0], values[1], values[2], values[3], values[4],
-                  atom_state.in[at(a)], atom_state.fin[at(a)], atom_state.spc[at(a)]));
+      rt::OutList("ATOM ", atom_texts.label[a - 1].str(), values[0], values[1], values[2], values[3], values[4],
+                  atom_state.in[a - 1], atom_state.fin[a - 1], atom_state.spc[a - 1]));
   rpa("(a,5f10.5)", rt::OutList("SIGM     ", sigmas[0], sigmas[1], sigmas[2], sigmas[3], sigmas[4]));
 }
 

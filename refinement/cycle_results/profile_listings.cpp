@@ -19,8 +19,6 @@
 namespace tessaro {
 
 namespace {
-
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(7, f, items); }
 void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(8, f, items); }
 void rpa(std::string_view f, const rt::OutList& items) { rt::write_formatted(2, f, items); }
@@ -164,7 +162,7 @@ void list_multi_axial_orientation(int k, int p, int naxes, bool lo, bool ls) {
                                 phase_pattern_state.n_int_steps(p)(k)));
     put("(a)", rt::OutList("     Pref-hkl         March-Dollase(r)          Fraction  "));
     for (int d = 1; d <= naxes; ++d) {
-      const auto& c = st.md_listing_copies[at(d)];
+      const auto& c = st.md_listing_copies[d - 1];
       put("(3f6.2,f12.4,f9.4,f12.4,f9.4)",
           rt::OutList(pref_axis(p, k, d, 1), pref_axis(p, k, d, 2), pref_axis(p, k, d, 3), c[0], c[1], c[2], c[3]));
     }
@@ -225,7 +223,7 @@ void list_profile_parameters(int k, int p, bool lo, bool ls) {
     x.triplets({3, 4, 5});
     out("(a)", rt::OutList(" => Cell parameters: "));
     for (int i = 1; i <= 6; ++i)
-      out("(a,3f11.6)", rt::OutList("    ", st.cell[at(i)], x.d(5 + i), st.cell_covariance(i, i)));
+      out("(a,3f11.6)", rt::OutList("    ", st.cell[i - 1], x.d(5 + i), st.cell_covariance(i, i)));
     out("(a)", rt::OutList(" => Preferred orientation: "));
     x.triplets({12, 13});
     out("(a)", rt::OutList(tof ? " => T.O.F. shape a0,b0,a1,b1/kappa: " : " => Asymmetry parameters: "));
@@ -274,7 +272,7 @@ void list_profile_parameters(int k, int p, bool lo, bool ls) {
       }
       rt::OutList l(" => Propagation Vector", v, " [K]=");
       for (int c = 1; c <= 3; ++c)
-        l.add(propagation_vectors.value(c, v, p)).add(st.kvec_shift[at(v)][at(c)]).add(st.kvec_sigma[at(v)][at(c)]);
+        l.add(propagation_vectors.value(c, v, p)).add(st.kvec_shift[v - 1][c - 1]).add(st.kvec_sigma[v - 1][c - 1]);
       const char* note = jbt == 5     ? " "
                          : equivalent ? " -> K equivalent to -K "
                                       : " -> K non-equivalent to -K (1/2 * Fourier_C)";
@@ -290,12 +288,12 @@ void list_profile_parameters(int k, int p, bool lo, bool ls) {
   if (ls && !integrated) {
     sum("(/a)", rt::OutList(" => Cell parameters      :"));
     for (int i = 1; i <= 6; ++i)
-      sum("(a,2f10.5)", rt::OutList(std::string(27, ' '), st.cell[at(i)], st.cell_covariance(i, i)));
+      sum("(a,2f10.5)", rt::OutList(std::string(27, ' '), st.cell[i - 1], st.cell_covariance(i, i)));
     sum("(a)", rt::OutList(" "));
     if (records) {
       rt::OutList c("CELL "), s("SIGM ");
       for (int i = 1; i <= 6; ++i) {
-        c.add(st.cell[at(i)]);
+        c.add(st.cell[i - 1]);
         s.add(st.cell_covariance(i, i));
       }
       rpa("(a,6f10.5)", c);
@@ -310,7 +308,7 @@ void list_profile_parameters(int k, int p, bool lo, bool ls) {
                                                    : "K non-equivalent to -K (1/2 * Fourier_C)";
         const float kx = propagation_vectors.value(1, v, p), ky = propagation_vectors.value(2, v, p),
                     kz = propagation_vectors.value(3, v, p);
-        const auto& sg = st.kvec_sigma[at(v)];
+        const auto& sg = st.kvec_sigma[v - 1];
         const std::string note50 = rt::ftext(50, note);
         sum("(i5,3f10.5,a,a)", rt::OutList(v, kx, ky, kz, " ->", note50));
         sum("(5x,3f10.5)", rt::OutList(sg[0], sg[1], sg[2]));

@@ -16,8 +16,6 @@
 namespace tessaro {
 
 namespace {
-
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
 void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(7, f, items); }
 void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(8, f, items); }
 
@@ -191,7 +189,7 @@ struct Model_Lister {
           triplet_line(h.first, h.count, laue == 1 && h.first == 64 ? "3f7.3" : "3f8.4");
         }
       } else if (conditions) {
-        for (int i = 1; i <= -mods; ++i) condition_line(7, cond[at(i)], "   Shift-param:", 63 + i);
+        for (int i = 1; i <= -mods; ++i) condition_line(7, cond[i - 1], "   Shift-param:", 63 + i);
       }
       for (int i = 0; i < 3; ++i) out("(a)", rt::OutList(""));
     }
@@ -202,7 +200,7 @@ struct Model_Lister {
         sum("(a,3f10.5)", rt::OutList(std::string(22, ' '), v(38), v(39), v(40)));
         sum("(a,3f10.5)", rt::OutList(std::string(22, ' '), s(38), s(39), s(40)));
       } else if (conditions) {
-        for (int i = 1; i <= -mods; ++i) condition_line(8, cond[at(i)], "   Shift-param:", 63 + i);
+        for (int i = 1; i <= -mods; ++i) condition_line(8, cond[i - 1], "   Shift-param:", 63 + i);
       }
     }
   }
@@ -228,11 +226,11 @@ struct Model_Lister {
       const auto& cond = phase_model_state.size_cond_n(p);
       if (lo) {
         out("(/a)", rt::OutList(" => Size-broadening parameters + hkl-conditions:"));
-        for (int i = 1; i <= -model; ++i) condition_line(7, cond[at(i)], "   Size-param:", 50 + i);
+        for (int i = 1; i <= -model; ++i) condition_line(7, cond[i - 1], "   Size-param:", 50 + i);
       }
       if (ls) {
         sum("(/a)", rt::OutList(" => Size-broadening parameters + hkl-conditions:"));
-        for (int i = 1; i <= -model; ++i) condition_line(8, cond[at(i)], "   Size-param:", 50 + i);
+        for (int i = 1; i <= -model; ++i) condition_line(8, cond[i - 1], "   Size-param:", 50 + i);
       }
       return;
     }

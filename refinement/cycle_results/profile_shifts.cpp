@@ -22,8 +22,6 @@ namespace tessaro {
 
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
-
 // One repair: the warning goes to the message sink and, after the heading
 // of the listing, to the output listing.
 void warn(const std::string& window, const std::string& listing) {
@@ -158,8 +156,8 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
       if (n == 0) continue;
       const float m = propagation_vectors.code(c, v, p);
       float& value = propagation_vectors.value(c, v, p);
-      float& sigma = st.kvec_sigma[at(v)][at(c)];
-      float& shift = st.kvec_shift[at(v)][at(c)];
+      float& sigma = st.kvec_sigma[v - 1][c - 1];
+      float& shift = st.kvec_shift[v - 1][c - 1];
       sigma = std::fabs(m * std::sqrt(std::fabs(rjac(n, n))));
       shift = run_control.r_pr * m * vx(n);
       if (shift_is_limited(n)) {
@@ -186,26 +184,26 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
   // some 1e-5 degrees and an edge by a few parts in 1e7, run after run.
   for (int i = 1; i <= 6; ++i) {
     if (pp.number(p, 5 + i, k) != 0) continue;
-    const float was = stored[at(i)];
+    const float was = stored[i - 1];
     const float tolerance = i <= 3 ? 4.0e-6f * std::fabs(was) : 2.0e-4f;
     if (std::fabs(cell(i) - was) <= tolerance) cell(i) = was;
   }
   for (int i = 1; i <= 6; ++i) {
-    st.slot_shift[static_cast<std::size_t>(5 + i)] = cell(i) - stored[at(i)];
-    stored[at(i)] = cell(i);
-    st.cell[at(i)] = cell(i);
+    st.slot_shift[static_cast<std::size_t>(5 + i)] = cell(i) - stored[i - 1];
+    stored[i - 1] = cell(i);
+    st.cell[i - 1] = cell(i);
   }
   const int laue = phase_control.laue(p);
   const bool hexagonal = laue >= 8 && laue <= 12;
   std::array<float, 6> sigmas{};
-  for (int i = 1; i <= 6; ++i) sigmas[at(i)] = st.cell_covariance(i, i);
+  for (int i = 1; i <= 6; ++i) sigmas[i - 1] = st.cell_covariance(i, i);
   if (hexagonal) sigmas[3] = sigmas[4] = sigmas[5] = 0.0f;
   for (int i = 1; i <= 6; ++i) {
     if (hexagonal && i != 1 && i != 3) continue;
     const int n = pp.number(p, 5 + i, k);
     if (n <= 0 || n > valx.ubound()) continue;
     valx(n) = cell(i);
-    svalx(n) = sigmas[at(i)];
+    svalx(n) = sigmas[i - 1];
   }
   float ca = cell(4), cb = cell(5), cg = cell(6);
   ca = klvr_math_general::cosd_sp(ca);
@@ -247,7 +245,7 @@ void multi_axial_orientation(int k, int p, bool list_out, bool list_sum) {
   st.warnings.clear();
   for (int d = 1; d <= n; ++d) {
     const int sm = 83 + 2 * d, sf = 84 + 2 * d;
-    st.md_listing_copies[at(d)] = {pp.value(p, sm, k), st.slot_sigma[static_cast<std::size_t>(sm)], pp.value(p, sf, k),
+    st.md_listing_copies[d - 1] = {pp.value(p, sm, k), st.slot_sigma[static_cast<std::size_t>(sm)], pp.value(p, sf, k),
                                    st.slot_sigma[static_cast<std::size_t>(sf)]};
     float& md = pp.value(p, sm, k);
     if (md < 0.0f || md > 3.0f) {
@@ -265,10 +263,10 @@ void multi_axial_orientation(int k, int p, bool list_out, bool list_sum) {
   if (n > 0) {
     // The last fraction closes the sum of the copied fractions.
     float others = 0.0f;
-    for (int d = 1; d < n; ++d) others += st.md_listing_copies[at(d)][2];
+    for (int d = 1; d < n; ++d) others += st.md_listing_copies[d - 1][2];
     const float last = 1.0f - others;
     pp.value(p, 84 + 2 * n, k) = last;
-    st.md_listing_copies[at(n)][2] = last;
+    st.md_listing_copies[n - 1][2] = last;
     if (last < 0.0f) {
       for (int d = 1; d <= n; ++d) pp.value(p, 84 + 2 * d, k) = 1.0f / static_cast<float>(n);
       warn(" WARNING, Inconsistent Multi-axial MD fraction parameters, fixing all to 1.0/naxes");

@@ -17,8 +17,6 @@ namespace tessaro {
 
 namespace {
 
-std::size_t at(int i) { return static_cast<std::size_t>(i - 1); }
-
 // The texts of one kind of restraint.
 struct Restraint_Texts {
   const char* heading;
@@ -43,7 +41,7 @@ constexpr Restraint_Texts angle_texts{" => Angle restraints:       Ang_obs  Ang_
                                       "   Rms=Sqrt{Sum[Angobs-Angcal]**2/"};
 
 float calculated(const std::vector<float>& values, int i) {
-  return static_cast<std::size_t>(i) <= values.size() ? values[at(i)] : 0.0f;
+  return static_cast<std::size_t>(i) <= values.size() ? values[i - 1] : 0.0f;
 }
 
 // The restraint lines and the sums of one kind, to one unit.
@@ -54,18 +52,18 @@ void restraint_block(int unit, int p, bool angles) {
   put("(/a/)", rt::OutList(tx.heading));
   if (count > 0) {
     if (angles) {
-      const auto& list = phase_state.ang[at(p)];
+      const auto& list = phase_state.ang[p - 1];
       for (int i = 1; i <= count && static_cast<std::size_t>(i) <= list.size(); ++i) {
-        const auto& r = list[at(i)];
-        const float c = calculated(cycle_state.ang_calculated[at(p)], i);
+        const auto& r = list[i - 1];
+        const float c = calculated(cycle_state.ang_calculated[p - 1], i);
         put("(7a,2f10.2,f12.5)", rt::OutList("    (", r.labels[0].str(), " - ", r.labels[1].str(), " - ",
                                              r.labels[2].str(), "):", r.value, c, (r.value - c) / r.sigma));
       }
     } else {
-      const auto& list = phase_state.dis[at(p)];
+      const auto& list = phase_state.dis[p - 1];
       for (int i = 1; i <= count && static_cast<std::size_t>(i) <= list.size(); ++i) {
-        const auto& r = list[at(i)];
-        const float c = calculated(cycle_state.dis_calculated[at(p)], i);
+        const auto& r = list[i - 1];
+        const float c = calculated(cycle_state.dis_calculated[p - 1], i);
         put("(5a,2f10.5,f12.5)", rt::OutList("    (", r.labels[0].str(), " - ", r.labels[1].str(), "):       ", r.value,
                                              c, (r.value - c) / r.sigma));
       }
@@ -120,7 +118,7 @@ void list_linear_restraint_results() {
   if (sc.list_out) {
     out("(//a/)", rt::OutList(" ==> GENERAL LINEAR RESTRAINTS:   Val-obs  Val-calc   diff/sigm"));
     for (int u = 1; u <= nli; ++u) {
-      const Linear_Restraint& r = tail_state.restraints[at(u)];
+      const Linear_Restraint& r = tail_state.restraints[u - 1];
       out("(3a,2f10.5,f12.5)", rt::OutList("    Indentifier: ", r.name.str(), "      ", r.value, r.current,
                                            (r.value - r.current) / r.sigma));
       out("(a)", rt::OutList(equation_line(u, r)));

@@ -31,8 +31,6 @@ namespace {
 
 constexpr int prf_unit = 17, pgf_unit = 61;
 
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
-
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 
 // The run title without trailing blanks, from its fifth character when it
@@ -144,10 +142,10 @@ void interpolate_to_grid(int n, rt::View1<const float> x, rt::View1<float> y, fl
         break;
       }
     }
-    if (found) out[ix(j)] = y(i) + (h - x(i)) * (y(i + 1) - y(i)) / (x(i + 1) - x(i));
+    if (found) out[j - 1] = y(i) + (h - x(i)) * (y(i + 1) - y(i)) / (x(i + 1) - x(i));
   }
   for (int k = 1; k <= y.size(); ++k) y(k) = 0.0f;
-  for (int j = 1; j <= std::min(m, y.size()); ++j) y(j) = out[ix(j)];
+  for (int j = 1; j <= std::min(m, y.size()); ++j) y(j) = out[j - 1];
 }
 
 void write_anomalous_difference_pgf(int res, int ref, int npts_res, int npts_ref) {
@@ -171,10 +169,10 @@ void write_anomalous_difference_pgf(int res, int ref, int npts_res, int npts_ref
       const float q = 1.0f - 2.0f * s * s;
       const float lp = 0.5f / (c * s * s) * (1.0f - k + k * q * q);
       // sin(theta)/lambda, the abscissa the legend names.
-      r.x[ix(i)] = s / lambda;
-      r.yo[ix(i)] = (y(i, p) - background_at_point(i, p)) / lp;
-      r.yc[ix(i)] = yc(i, p) / lp;
-      r.sum_c += r.yc[ix(i)];
+      r.x[i - 1] = s / lambda;
+      r.yo[i - 1] = (y(i, p) - background_at_point(i, p)) / lp;
+      r.yc[i - 1] = yc(i, p) / lp;
+      r.sum_c += r.yc[i - 1];
     }
     return r;
   };
@@ -184,13 +182,13 @@ void write_anomalous_difference_pgf(int res, int ref, int npts_res, int npts_ref
   // is compared as it stands.
   const float f = a.sum_c != 0.0f && std::isfinite(b.sum_c / a.sum_c) ? b.sum_c / a.sum_c : 1.0f;
   for (int i = 1; i <= npts_res; ++i) {
-    a.yo[ix(i)] *= f;
-    a.yc[ix(i)] *= f;
+    a.yo[i - 1] *= f;
+    a.yc[i - 1] *= f;
   }
   float xmin = 0.0f, xmax = 0.0f, dx = 0.0f;
   if (npts_res >= 1 && npts_ref >= 1) {
     xmin = std::max(a.x[0], b.x[0]);
-    xmax = std::min(a.x[ix(npts_res)], b.x[ix(npts_ref)]);
+    xmax = std::min(a.x[npts_res - 1], b.x[npts_ref - 1]);
     if (m > 1) dx = (xmax - xmin) / static_cast<float>(m - 1);
   }
   auto grid = [&](Reduced& r, std::vector<float>& v, int npts) {
@@ -204,18 +202,18 @@ void write_anomalous_difference_pgf(int res, int ref, int npts_res, int npts_ref
   std::vector<float> xs(static_cast<std::size_t>(m)), dobs(xs.size()), dcal(xs.size()), ddif(xs.size());
   float lowest = std::numeric_limits<float>::max();
   for (int j = 1; j <= m; ++j) {
-    xs[ix(j)] = xmin + static_cast<float>(j - 1) * dx;
-    dobs[ix(j)] = a.yo[ix(j)] - b.yo[ix(j)];
-    dcal[ix(j)] = a.yc[ix(j)] - b.yc[ix(j)];
-    lowest = std::min(lowest, dobs[ix(j)]);
+    xs[j - 1] = xmin + static_cast<float>(j - 1) * dx;
+    dobs[j - 1] = a.yo[j - 1] - b.yo[j - 1];
+    dcal[j - 1] = a.yc[j - 1] - b.yc[j - 1];
+    lowest = std::min(lowest, dobs[j - 1]);
   }
   const float offset = m > 0 ? 1.2f * lowest : 0.0f;
   float ymin = m > 0 ? std::numeric_limits<float>::max() : 0.0f;
   float ymax = m > 0 ? -std::numeric_limits<float>::max() : 0.0f;
   for (int j = 1; j <= m; ++j) {
-    ddif[ix(j)] = dobs[ix(j)] - dcal[ix(j)] + offset;
-    ymin = std::min(ymin, dobs[ix(j)] - dcal[ix(j)]);
-    ymax = std::max(ymax, dobs[ix(j)]);
+    ddif[j - 1] = dobs[j - 1] - dcal[j - 1] + offset;
+    ymin = std::min(ymin, dobs[j - 1] - dcal[j - 1]);
+    ymax = std::max(ymax, dobs[j - 1]);
   }
   if (m > 0) ymin += offset;
 
@@ -333,14 +331,14 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
   // positive maximum the values are left unscaled.
   float t = -std::numeric_limits<float>::max();
   for (int i = 1; i <= npts; ++i) {
-    b[ix(i)] = background_at_point(i, res);
-    yo[ix(i)] = y(i, res) - b[ix(i)];
-    t = std::max(t, yo[ix(i)]);
+    b[i - 1] = background_at_point(i, res);
+    yo[i - 1] = y(i, res) - b[i - 1];
+    t = std::max(t, yo[i - 1]);
   }
   const float w = t > 0.0f && std::isfinite(100.0f / t) ? 100.0f / t : 1.0f;
   for (int i = 1; i <= npts; ++i) {
-    yo[ix(i)] *= w;
-    yc_w[ix(i)] = yc(i, res) * w;
+    yo[i - 1] *= w;
+    yc_w[i - 1] = yc(i, res) * w;
   }
 
   // 2. Each reflection of the resonant pattern matched with the same
@@ -357,7 +355,7 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
   for (int f = 1; f <= nres; ++f) {
     for (int z = start; z <= nref; ++z) {
       if (irefs(z, ref) == irefs(f, res)) {
-        match[ix(f)] = z;
+        match[f - 1] = z;
         start = std::max(z - 5, 1);
         break;
       }
@@ -373,8 +371,8 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
       const std::int64_t j0 = packed % maxreflx, j1 = (packed / maxreflx) % maxreflx;
       if (j0 <= 0 || j1 <= 0 || j1 < j0) continue;
       for (auto j = static_cast<int>(j0); j <= std::min<std::int64_t>(j1, nres); ++j) {
-        if (phase_of(irefs(j, res)) != ph || match[ix(j)] == 0) continue;
-        yn[ix(i)] += reflection_contribution(j, res, ph, txv(i, res), ff(match[ix(j)], ref));
+        if (phase_of(irefs(j, res)) != ph || match[j - 1] == 0) continue;
+        yn[i - 1] += reflection_contribution(j, res, ph, txv(i, res), ff(match[j - 1], ref));
       }
     }
   }
@@ -383,9 +381,9 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
   const std::int32_t no_seed[1] = {0};
   init_random_seed(rt::View1<const std::int32_t>(no_seed, 1));
   for (int i = 1; i <= npts; ++i) {
-    const int k = klvr_random_deviates::poisson_deviate(yn[ix(i)] + b[ix(i)]);
-    ys[ix(i)] = (static_cast<float>(k) - b[ix(i)]) * w;
-    yn[ix(i)] *= w;
+    const int k = klvr_random_deviates::poisson_deviate(yn[i - 1] + b[i - 1]);
+    ys[i - 1] = (static_cast<float>(k) - b[i - 1]) * w;
+    yn[i - 1] *= w;
   }
 
   // 5. The profile file.
@@ -414,15 +412,15 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
     counts(9, nph);
   }
   std::vector<float> block(size);
-  for (int i = 1; i <= npts; ++i) block[ix(i)] = yo[ix(i)] - ys[ix(i)];
+  for (int i = 1; i <= npts; ++i) block[i - 1] = yo[i - 1] - ys[i - 1];
   put(u, "(8(f7.3,1x))", rt::OutList().add(std::span<const float>(block)));
-  for (int i = 1; i <= npts; ++i) block[ix(i)] = yc_w[ix(i)] - yn[ix(i)];
+  for (int i = 1; i <= npts; ++i) block[i - 1] = yc_w[i - 1] - yn[i - 1];
   put(u, "(8(f7.3,1x))", rt::OutList().add(std::span<const float>(block)));
   std::vector<std::int32_t> words(static_cast<std::size_t>(std::max(nres, 0)));
   std::vector<float> positions(words.size());
   for (int j = 1; j <= nres; ++j) {
-    words[ix(j)] = irefs(j, res);
-    positions[ix(j)] = refs_at(j, 2, res);
+    words[j - 1] = irefs(j, res);
+    positions[j - 1] = refs_at(j, 2, res);
   }
   put(u, "(8i10)", rt::OutList().add(std::span<const std::int32_t>(words)));
   put(u, "(10f8.3)", rt::OutList().add(std::span<const float>(positions)));
@@ -437,7 +435,7 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
             rt::OutList(propagation_vectors.value(1, v, ph), propagation_vectors.value(2, v, ph),
                         propagation_vectors.value(3, v, ph)));
     }
-    for (int j = 1; j <= nres; ++j) words[ix(j)] = ihkl(j, res);
+    for (int j = 1; j <= nres; ++j) words[j - 1] = ihkl(j, res);
     put(u, "(24i3)", rt::OutList().add(std::span<const std::int32_t>(words)));
   }
   rt::close_unit(u);
@@ -445,9 +443,9 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
   // 6, 7. The graphics file against the resonant pattern's 2theta.
   float lowest = std::numeric_limits<float>::max(), ymin = lowest, ymax = -lowest;
   for (int i = 1; i <= npts; ++i) {
-    const float o = yo[ix(i)] - ys[ix(i)];
+    const float o = yo[i - 1] - ys[i - 1];
     lowest = std::min(lowest, o);
-    ymin = std::min(ymin, o - (yc_w[ix(i)] - yn[ix(i)]));
+    ymin = std::min(ymin, o - (yc_w[i - 1] - yn[i - 1]));
     ymax = std::max(ymax, o);
   }
   const float offset = npts > 0 ? 1.2f * lowest : 0.0f;
@@ -458,8 +456,8 @@ void write_anomalous_difference_prf(int res, int ref, int npts_res) {
   }
   std::vector<float> xs(size), last(size);
   for (int i = 1; i <= npts; ++i) {
-    xs[ix(i)] = txv(i, res);
-    last[ix(i)] = yc_w[ix(i)] - yn[ix(i)] + offset;
+    xs[i - 1] = txv(i, res);
+    last[i - 1] = yc_w[i - 1] - yn[i - 1] + offset;
   }
   const std::string pr = data_name(res) + " minus " + data_name(ref);
   const std::vector<Curve> curves{{" Observed: " + pr, " Yobs(res) ", "#              SIZE : 1.5",

@@ -32,7 +32,6 @@ using M3 = rt::Mat3<float>;
 
 float slot(int a, int s) { return atom_parameters.value(a, s); }
 float code(int a, int s) { return atom_parameters.code(a, s); }
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 
 // Folds x into the cell, component by component, pass after pass until a
 // pass moves nothing; t receives the net whole-cell shift.
@@ -87,12 +86,12 @@ std::string vector_tag(int p, int n) {
   int before = 0;
   for (int q = 1; q < p; ++q) before += phase_control.nat(q);
   for (int a = before + 1; a <= before + phase_control.nat(p); ++a) {
-    const int kind = atom_texts.n_t[ix(a)];
-    const int v = std::abs(atom_state.vek[ix(a)]);
+    const int kind = atom_texts.n_t[a - 1];
+    const int v = std::abs(atom_state.vek[a - 1]);
     if ((kind == 1 || kind == 3) && std::max(v, 1) == n) mag = true;
     for (int w = 0; w < limits::n_waves; ++w)
-      if (atom_state.dep[ix(a)][static_cast<std::size_t>(w)] != 0 &&
-          atom_state.dvek[ix(a)][static_cast<std::size_t>(w)] == n)
+      if (atom_state.dep[a - 1][static_cast<std::size_t>(w)] != 0 &&
+          atom_state.dvek[a - 1][static_cast<std::size_t>(w)] == n)
         dep = true;
   }
   const char* t = mag && dep ? "DEP MAG" : (mag ? "  MAG" : (dep ? "  DEP" : " MAG"));
@@ -125,8 +124,8 @@ void header(int p, Phase_Frame& f) {
   const auto& m = atom_state.cell_transform(p);
   M3 q;
   for (int i = 1; i <= 3; ++i) {
-    for (int j = 1; j <= 3; ++j) q(i, j) = phase_control.jdi(p) == -2 ? m[ix(j)][ix(i)] : m[ix(i)][ix(j)];
-    f.origin(i) = m[ix(i)][3];
+    for (int j = 1; j <= 3; ++j) q(i, j) = phase_control.jdi(p) == -2 ? m[j - 1][i - 1] : m[i - 1][j - 1];
+    f.origin(i) = m[i - 1][3];
   }
   int ifail = 0;
   klvr_math_3d::matrix_inverse(q, f.qi, ifail);
@@ -157,7 +156,7 @@ std::vector<Operator> operator_list(int p, const Phase_Frame& f) {
   std::vector<Operator> ops;
   for (int j = 1; j <= n; ++j) {
     Operator o;
-    const auto& s = g.operators[ix(j)];
+    const auto& s = g.operators[j - 1];
     for (int r = 1; r <= 3; ++r) {
       for (int c = 1; c <= 3; ++c) o.r(r, c) = static_cast<float>(s.rotation(r, c));
       o.t(r) = s.translation(r);
@@ -190,15 +189,15 @@ class Atom_Writer {
   void atom(int a, int first_atom, const std::vector<Operator>& ops) {
     const int jbt = phase_control.jbt(p_), jdi = phase_control.jdi(p_);
     const int abs_jbt = std::abs(jbt);
-    if ((abs_jbt == 10 || abs_jbt == 15) && std::abs(jdi) == 1 && atom_texts.n_t[ix(a)] != 1 &&
-        atom_texts.n_t[ix(a)] != 3)
+    if ((abs_jbt == 10 || abs_jbt == 15) && std::abs(jdi) == 1 && atom_texts.n_t[a - 1] != 1 &&
+        atom_texts.n_t[a - 1] != 3)
       return;
     a_ = a;
     moments(first_atom);
     kv_ = vector_index();
     stored_.clear();
     const V3 x(slot(a, 1), slot(a, 2), slot(a, 3));
-    const int in = atom_state.in[ix(a)], fin = atom_state.fin[ix(a)];
+    const int in = atom_state.in[a - 1], fin = atom_state.fin[a - 1];
     std::vector<std::size_t> use;
     if (in == 0 || fin == 0 || f_.magnetic) {
       for (std::size_t s = 0; s < ops.size(); ++s) use.push_back(s);
@@ -245,7 +244,7 @@ class Atom_Writer {
       if (equal(s, v)) return true;
       if (f_.lattice_count > 1 && !f_.magnetic)
         for (int k = 2; k <= f_.lattice_count; ++k) {
-          const V3& c = f_.centring[ix(k)];
+          const V3& c = f_.centring[k - 1];
           for (int sig = 0; sig < 8; ++sig) {
             bool all = true;
             for (int m = 1; m <= 3 && all; ++m) {
@@ -281,7 +280,7 @@ class Atom_Writer {
     const std::size_t m1 = stored_.size();
     for (int k = 2; k <= f_.lattice_count; ++k)
       for (std::size_t j = 0; j < m1; ++j) {
-        const V3& cv = f_.centring[ix(k)];
+        const V3& cv = f_.centring[k - 1];
         V3 c(stored_[j](1) + cv(1), stored_[j](2) + cv(2), stored_[j](3) + cv(3)), t;
         fold(c, t);
         if (!stored_from_last(c)) plain(c);
@@ -294,8 +293,8 @@ class Atom_Writer {
                         rt::OutList(name_of(label(), static_cast<int>(stored_.size())), v(1), v(2), v(3)));
   }
 
-  std::string label() const { return std::string(atom_texts.label[ix(a_)].view()); }
-  std::string type() const { return std::string(atom_texts.typ[ix(a_)].view()); }
+  std::string label() const { return std::string(atom_texts.label[a_ - 1].view()); }
+  std::string type() const { return std::string(atom_texts.typ[a_ - 1].view()); }
 
   void moments(int first_atom) {
     const auto& cell = phase_cells(p_);
@@ -329,7 +328,7 @@ class Atom_Writer {
   }
 
   int vector_index() const {
-    const int vek = atom_state.vek[ix(a_)];
+    const int vek = atom_state.vek[a_ - 1];
     int kv = vek > 0 ? vek : 1;
     if (vek < 0) kv = phase_control.pm_k(p_) == 'Y' ? -vek + phase_control.nvk(p_) / 2 : -vek + 1;
     return kv < 1 || kv > 48 ? 1 : kv;
@@ -345,7 +344,7 @@ class Atom_Writer {
   void record(const Operator& op, const V3& xyz0, const V3& local, const V3& t, const V3& u,
               const std::array<int, 3>& cell) {
     const int jdi = phase_control.jdi(p_);
-    const int mag = atom_state.mag[ix(a_)], vek = atom_state.vek[ix(a_)];
+    const int mag = atom_state.mag[a_ - 1], vek = atom_state.vek[a_ - 1];
     const float biso = slot(a_, 4);
     V3 r = mom_.r, im = mom_.i;
     float phi = 0.0f;
@@ -356,7 +355,8 @@ class Atom_Writer {
       float ph = 0.0f;
       if (mag != 0) {
         // The inverted operators take the codes of the operators they invert.
-        const std::size_t o = ix(op.number), m = ix(std::min(mag, phase_limits::matrices));
+        const auto o = static_cast<std::size_t>(op.number - 1);
+        const auto m = static_cast<std::size_t>(std::min(mag, phase_limits::matrices) - 1);
         const int c = phase_state.mag_code(p_)[o][m];
         rot = magnetic_rotation<float>(c == 0 ? 1 : c);
         ph = phase_state.mag_phase(p_)[o][m];

@@ -92,13 +92,11 @@ namespace {
 
 namespace vt = viewer_texts;
 using V3 = rt::Vec3<float>;
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 float slot(int k, int s) { return atom_parameters.value(k, s); }
 V3 position(int k) { return V3(slot(k, 1), slot(k, 2), slot(k, 3)); }
-int kind_code(int k) { return atom_texts.n_t[ix(k)]; }
+int kind_code(int k) { return atom_texts.n_t[k - 1]; }
 int vector_index(int k) {
-  const int v = std::abs(atom_state.vek[ix(k)]);
+  const int v = std::abs(atom_state.vek[k - 1]);
   return v == 0 ? 1 : v;
 }
 
@@ -165,14 +163,14 @@ constexpr std::array<int, 9> coefficient_slots{6, 7, 8, 9, 10, 11, 13, 14, 15};
 // gives no moment.
 Moment basis_moment(int p, int k, int i) {
   Moment m;
-  int r = atom_state.mag[ix(k)];
+  int r = atom_state.mag[k - 1];
   for (int q = 1; q < p; ++q) r += std::abs(phase_control.ireps(q));
   if (r < 1 || r > limits::nireps || i < 1 || i > phase_limits::operators) return m;
   // Only nine functions carry a coefficient slot.
   const int nbas = std::min(std::max(phase_control.n_bas(p), 0), static_cast<int>(coefficient_slots.size()));
   for (int j = 1; j <= nbas; ++j) {
-    const float c = slot(k, coefficient_slots[ix(j)]);
-    const bool imaginary = phase_state.ci_indicator(p)[ix(j)] == 1;
+    const float c = slot(k, coefficient_slots[j - 1]);
+    const bool imaginary = phase_state.ci_indicator(p)[j - 1] == 1;
     const float re = imaginary ? 0.0f : 1.0f, im = imaginary ? 1.0f : 0.0f;
     for (int n = 1; n <= 3; ++n) {
       const float br = phase_state.basis_r(n, j, r, i), bi = phase_state.basis_i(n, j, r, i);
@@ -200,7 +198,7 @@ std::string display_tail(const std::string& d) { return "  " + std::string(rt::t
 // whose viewer text holds ENVELOP sets the envelope text and has no display
 // text; the others keep the envelope text they find.
 void atom_texts_of(int k, bool poly_cuts, std::string& envelope, std::string& display) {
-  const std::string w(atom_state.atom_comment[ix(k)].view());
+  const std::string w(atom_state.atom_comment[k - 1].view());
   const std::size_t e = vt::column(su::u_case(w), "ENVELOP");
   if (e > 0) {
     envelope = rt::ftext(132, vt::part(w, e, 80));
@@ -250,8 +248,8 @@ void conical_records(int p, int k0, int unit, int mode) {
     }
     const V3 x = position(k);
     const float phase = ((x(2) * k1(2) + x(1) * k1(1)) + x(3) * k1(3)) + slot(k, 8) + slot(k, 12);
-    const std::string element = vt::magnetic_element(atom_texts.typ[ix(k)].view());
-    rt::write_record(unit, matom(std::string(atom_texts.label[ix(k)].view()), element, x, envelope));
+    const std::string element = vt::magnetic_element(atom_texts.typ[k - 1].view());
+    rt::write_record(unit, matom(std::string(atom_texts.label[k - 1].view()), element, x, envelope));
     if (with_ferro) {
       rt::write_record(unit, skp(1, 1, ferro, 0.0f, display_tail(display)));
       rt::write_record(unit, skp(2, 1, helical, phase, own_file ? std::string() : display_tail(display)));
@@ -271,11 +269,11 @@ void basis_records(int p, int k0, int unit, int mode) {
     const int k = k0 + j;
     if (kind_code(k) == 0 || kind_code(k) == 2) continue;
     atom_texts_of(k, cuts, envelope, display);
-    const std::string element = vt::magnetic_element(atom_texts.typ[ix(k)].view());
-    const std::string label(rt::trim(atom_texts.label[ix(k)].view()));
+    const std::string element = vt::magnetic_element(atom_texts.typ[k - 1].view());
+    const std::string label(rt::trim(atom_texts.label[k - 1].view()));
     for (int i = 1; i <= ops.count; ++i) {
       V3 x;
-      apply_operator(ops.rotation[ix(i)], position(k), x, ops.translation[ix(i)], 1);
+      apply_operator(ops.rotation[i - 1], position(k), x, ops.translation[i - 1], 1);
       const std::string name = rt::ftext(10, su::pack_string(label + "_" + rt::fmt("(i3)", i)));
       rt::write_record(unit, matom(name, element, x, envelope));
       rt::write_record(unit, skp(vector_index(k), 1, basis_moment(p, k, i), slot(k, 12), display_tail(display)));
@@ -299,10 +297,10 @@ void per_atom_records(int p, int k0, int unit, int mode) {
       repeated = std::abs(x(1) - y(1)) + std::abs(x(2) - y(2)) + std::abs(x(3) - y(3)) < 0.001f;
     }
     if (!repeated) {
-      const std::string element = vt::magnetic_element(atom_texts.typ[ix(k)].view());
-      rt::write_record(unit, matom(std::string(atom_texts.label[ix(k)].view()), element, x, envelope));
+      const std::string element = vt::magnetic_element(atom_texts.typ[k - 1].view());
+      rt::write_record(unit, matom(std::string(atom_texts.label[k - 1].view()), element, x, envelope));
     }
-    rt::write_record(unit, skp(vector_index(k), atom_state.mag[ix(k)], per_atom_moment(p, k, form), slot(k, 12),
+    rt::write_record(unit, skp(vector_index(k), atom_state.mag[k - 1], per_atom_moment(p, k, form), slot(k, 12),
                                display_tail(display)));
   }
 }
@@ -320,8 +318,8 @@ V3 times(const rt::Mat3<float>& r, const V3& v) {
 void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
   const auto put = [unit](const std::string& r) { rt::write_record(unit, r); };
   rt::Mat3<float> rot;
-  for (int q = 0; q < 9; ++q) rot.m[q] = static_cast<float>(set.dmat[ix(e)][static_cast<std::size_t>(q)]);
-  const auto& dt = set.dt[ix(e)];
+  for (int q = 0; q < 9; ++q) rot.m[q] = static_cast<float>(set.dmat[e - 1][static_cast<std::size_t>(q)]);
+  const auto& dt = set.dt[e - 1];
   const V3 t(dt[0], dt[1], dt[2]);
   const std::string symbol(phase_state.sg_symbol(p).view());
   put("!   FILE for Vistel: Magnetic Domain #" + rt::fmt("(i2)", e));
@@ -339,9 +337,9 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
     for (int c = 1; c <= 3; ++c) r += output_fields::f(10, 5, propagation_vectors.value(c, j, p));
     put(r);
   }
-  const int nlines = std::min<int>(phase_state.n_symlines(p), static_cast<int>(phase_state.sym_lines[ix(p)].size()));
+  const int nlines = std::min<int>(phase_state.n_symlines(p), static_cast<int>(phase_state.sym_lines[p - 1].size()));
   if (nlines > 0 && phase_control.isy(p) != -2) {
-    for (int i = 1; i <= nlines; ++i) put(std::string(rt::trim(phase_state.sym_lines[ix(p)][ix(i)].view())));
+    for (int i = 1; i <= nlines; ++i) put(std::string(rt::trim(phase_state.sym_lines[p - 1][i - 1].view())));
   } else {
     put("SYMM  x,y,z");
     put("MSYM  u,v,w,0.0");
@@ -349,7 +347,7 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
   const int nat = phase_control.nat(p);
   const int k0 = atoms_before(p);
   auto texts = [](int k, std::string& envelope, std::string& display) {
-    const std::string w(atom_state.atom_comment[ix(k)].view());
+    const std::string w(atom_state.atom_comment[k - 1].view());
     const std::size_t at = vt::column(su::u_case(w), "ENVELOP");
     if (at > 0) {
       envelope = rt::ftext(132, vt::part(w, at, 80));
@@ -373,12 +371,12 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
       const int k = k0 + j;
       if (kind_code(k) == 0 || kind_code(k) == 2) continue;
       texts(k, envelope, display);
-      const std::string element = vt::magnetic_element(atom_texts.typ[ix(k)].view());
-      const std::string label(rt::trim(atom_texts.label[ix(k)].view()));
+      const std::string element = vt::magnetic_element(atom_texts.typ[k - 1].view());
+      const std::string label(rt::trim(atom_texts.label[k - 1].view()));
       const V3 xd = domain_position(k);
       for (int i = 1; i <= ops.count; ++i) {
         V3 x;
-        apply_operator(ops.rotation[ix(i)], xd, x, ops.translation[ix(i)], 1);
+        apply_operator(ops.rotation[i - 1], xd, x, ops.translation[i - 1], 1);
         const std::string name = rt::ftext(10, su::pack_string(label + "_" + rt::fmt("(i3)", i)));
         put(matom(name, element, x, envelope));
         put(skp(vector_index(k), 1, turned(basis_moment(p, k, i)), slot(k, 12), display_tail(display)));
@@ -389,9 +387,9 @@ void domain_file(int p, int e, const Magdom_Extra& set, int unit) {
     for (int j = 1; j <= nat; ++j) {
       const int k = k0 + j;
       texts(k, envelope, display);
-      const std::string element = vt::magnetic_element(atom_texts.typ[ix(k)].view());
-      put(matom(std::string(atom_texts.label[ix(k)].view()), element, domain_position(k), envelope));
-      put(skp(vector_index(k), atom_state.mag[ix(k)], turned(per_atom_moment(p, k, form)), slot(k, 12),
+      const std::string element = vt::magnetic_element(atom_texts.typ[k - 1].view());
+      put(matom(std::string(atom_texts.label[k - 1].view()), element, domain_position(k), envelope));
+      put(skp(vector_index(k), atom_state.mag[k - 1], turned(per_atom_moment(p, k, form)), slot(k, 12),
               display_tail(display)));
     }
   }
@@ -413,7 +411,7 @@ void write_moment_records(int p, int k0, int unit, int mode) {
 void write_domain_viewer_files(int p) {
   const int set = phase_control.magdom_index(p);
   if (set < 1 || set > phase_limits::magdom_records) return;
-  const Magdom_Extra& extra = phase_state.magdom_extra[ix(set)];
+  const Magdom_Extra& extra = phase_state.magdom_extra[set - 1];
   const int count = std::min(magdom(set).count, phase_limits::magdom_domains);
   if (extra.twin || count <= 0) return;
   const std::string code(rt::trim(run_identity.file_code));

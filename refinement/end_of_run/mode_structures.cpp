@@ -30,8 +30,6 @@ namespace vt = viewer_texts;
 namespace of = output_fields;
 
 constexpr int first_amplitude_slot = 97;  // amplitude m is slot 97 + m of the first pattern
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 // A unit below 1 is a file that could not be opened: its records are dropped.
 void put(int unit, std::string_view r) {
   if (unit > 0) rt::write_record(unit, r);
@@ -116,7 +114,7 @@ Phase_Modes prepare(int p, int nat) {
   int nops = g.centre_code == 0 ? 2 * g.reduced_count : g.reduced_count * g.centre_code;
   nops = std::clamp(nops, 0, static_cast<int>(g.operators.size()));
   for (int i = 1; i <= nops; ++i) {
-    const std::string_view sym = g.operator_symbols[ix(i)].view();
+    const std::string_view sym = g.operator_symbols[i - 1].view();
     pm.symm.push_back(rt::ftext(80, "SYMM " + std::string(sym)));
     pm.msym.push_back(rt::ftext(80, msym_of(sym)));
   }
@@ -152,15 +150,15 @@ void structure_atoms(const Phase_Modes& pm, int file, bool arrows, Takes_Part ta
   std::vector<std::array<float, 3>> work(static_cast<std::size_t>(pm.nat));
   for (int j = 1; j <= pm.nat; ++j) {
     const int k = pm.k0 + j;
-    const std::string label(atom_texts.label[ix(k)].view());
-    std::string record = "Atom " + label + " " + std::string(atom_texts.typ[ix(k)].view());
-    const std::string t = display_of(atom_state.atom_comment[ix(k)].view());
+    const std::string label(atom_texts.label[k - 1].view());
+    std::string record = "Atom " + label + " " + std::string(atom_texts.typ[k - 1].view());
+    const std::string t = display_of(atom_state.atom_comment[k - 1].view());
     float d[3];
     for (int c = 1; c <= 3; ++c) {
       const float x = atom_parameters.value(k, c);
       float xp = x;
       for (const Pol_Vector& e : pm.entries)
-        if (rt::eq_padded(e.atm.view(), label) && takes_part(e)) xp += pm.amplitude(e.nm) * e.v[ix(c)] * e.coeff;
+        if (rt::eq_padded(e.atm.view(), label) && takes_part(e)) xp += pm.amplitude(e.nm) * e.v[c - 1] * e.coeff;
       d[c - 1] = xp - x;
       record = at_column(record, static_cast<std::size_t>(17 + 12 * (c - 1)), setnum(arrows ? x : xp, 0.0f));
     }
@@ -168,11 +166,11 @@ void structure_atoms(const Phase_Modes& pm, int file, bool arrows, Takes_Part ta
     if (file > 0) put(file, trimmed(record) + "  " + trimmed(t));
     record = at_column(record, 52, displacements(d, dist));
     put(7, "     " + trimmed(record));
-    work[ix(j)] = {d[0] * 10.0f * pm.a, d[1] * 10.0f * pm.b, d[2] * 10.0f * pm.c};
+    work[j - 1] = {d[0] * 10.0f * pm.a, d[1] * 10.0f * pm.b, d[2] * 10.0f * pm.c};
   }
   if (file <= 0) return;
   for (int j = 1; j <= pm.nat; ++j) {
-    const std::string w(atom_state.atom_comment[ix(pm.k0 + j)].view());
+    const std::string w(atom_state.atom_comment[pm.k0 + j - 1].view());
     if (rt::trim(w).empty()) continue;
     const std::string u = su::u_case(w);
     for (const char* key : {"BOND", "CONN", "POLY"}) {
@@ -195,11 +193,11 @@ void structure_atoms(const Phase_Modes& pm, int file, bool arrows, Takes_Part ta
     put(file, pm.msym[i]);
   }
   for (int j = 1; j <= pm.nat; ++j) {
-    const auto& w = work[ix(j)];
+    const auto& w = work[j - 1];
     if (std::abs(w[0]) + std::abs(w[1]) + std::abs(w[2]) < 1.0e-5f) continue;
     const int k = pm.k0 + j;
     std::string text =
-        "MATOM " + std::string(atom_texts.label[ix(k)].view()) + " " + std::string(atom_texts.typ[ix(k)].view());
+        "MATOM " + std::string(atom_texts.label[k - 1].view()) + " " + std::string(atom_texts.typ[k - 1].view());
     for (int c = 1; c <= 3; ++c) text += vt::number(10, 5, atom_parameters.value(k, c));
     put(file, trimmed(text) + "   Scale " + vt::number(8, 4, scale));
     put(file, "SKP    1   1  " + vt::number(10, 5, w[0]) + vt::number(10, 5, w[1]) + vt::number(10, 5, w[2]) +
@@ -284,14 +282,14 @@ void complete_structure(const Phase_Modes& pm, int qzf) {
   const int ncat = phase_state.n_cations(p), nan = phase_state.n_anions(p);
   for (int j = 1; j <= pm.nat; ++j) {
     const int k = pm.k0 + j;
-    const std::string label(atom_texts.label[ix(k)].view());
-    std::string species(atom_texts.typ[ix(k)].view());
+    const std::string label(atom_texts.label[k - 1].view());
+    std::string species(atom_texts.typ[k - 1].view());
     if (bvs) {
-      const int s = atom_state.spc[ix(k)];
+      const int s = atom_state.spc[k - 1];
       if (s >= 1 && s <= ncat && s <= phase_limits::bvs_names)
-        species = std::string(phase_state.cation_names(p)[ix(s)].view());
+        species = std::string(phase_state.cation_names(p)[s - 1].view());
       else if (s > ncat && s - ncat <= nan && s - ncat <= phase_limits::bvs_names)
-        species = std::string(phase_state.anion_names(p)[ix(s - ncat)].view());
+        species = std::string(phase_state.anion_names(p)[s - ncat - 1].view());
     }
     std::string record = "Atom " + label + " " + species;
     float d[3];
@@ -301,9 +299,9 @@ void complete_structure(const Phase_Modes& pm, int qzf) {
       float v = x, var = 0.0f;
       for (const Pol_Vector& e : pm.entries) {
         if (!rt::eq_padded(e.atm.view(), label)) continue;
-        v += pm.amplitude(e.nm) * e.v[ix(c)] * e.coeff;
+        v += pm.amplitude(e.nm) * e.v[c - 1] * e.coeff;
         if (pm.number(e.nm) > 0) {
-          const float t = e.v[ix(c)] * e.coeff * pm.sigma(e.nm);
+          const float t = e.v[c - 1] * e.coeff * pm.sigma(e.nm);
           var += t * t;
         }
       }

@@ -35,8 +35,6 @@ namespace of = output_fields;
 
 constexpr int bac_unit = 12, sav_unit = 11, sim_unit = 14, dat_unit = 4;
 
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
-
 int npts_of(int u) { return pattern_input.npts(u); }
 float thmin_of(int u) { return pattern_control.thmin(u); }
 float step_of(int u) { return pattern_control.step(u); }
@@ -232,7 +230,7 @@ void write_pattern_point_file(int u, int kind) {
     std::vector<float> values(static_cast<std::size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i) {
       const float b = background_at_point(i, u);
-      values[ix(i)] = kind == 2 ? b : y(i, u) - b - yc(i, u);
+      values[i - 1] = kind == 2 ? b : y(i, u) - b - yc(i, u);
     }
     if (constant_step(u)) {
       if (kind == 2) {
@@ -246,7 +244,7 @@ void write_pattern_point_file(int u, int kind) {
       write_integer_lines(bac_unit, ints, 8, 10);
     } else {
       rt::write_record(bac_unit, kind == 2 ? "!  Background of: " + data_name : "!  Difference pattern for : " + code);
-      for (int i = 1; i <= n; ++i) pair(i, values[ix(i)]);
+      for (int i = 1; i <= n; ++i) pair(i, values[i - 1]);
     }
   } else {
     rt::write_record(bac_unit, "XYDATA");

@@ -29,8 +29,6 @@ namespace {
 
 namespace of = output_fields;
 
-std::size_t ix(int p) { return static_cast<std::size_t>(p - 1); }
-
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 
 std::string title_without_comm() {
@@ -117,7 +115,7 @@ void write_igor_file(int p, int nrefl, int nph, int npts) {
   std::vector<std::string> label(static_cast<std::size_t>(std::max(nph, 0)));
   std::string names;
   for (int k = 1; k <= nph; ++k) {
-    label[ix(k)] = "Phase" + num(k);
+    label[k - 1] = "Phase" + num(k);
     std::string name = trimmed(phase_texts.name(k).view());
     if (name.size() > 30) name.resize(30);
     if (k > 1) names += "\\r";
@@ -129,7 +127,7 @@ void write_igor_file(int p, int nrefl, int nph, int npts) {
   const float zero = pattern_parameters.value(1, p);
   for (int j = 1; j <= nrefl; ++j) {
     const int ph = phase_of(irefs(j, p));
-    if (ph >= 1 && ph <= nph) ticks[ix(ph)].push_back(refs_at(j, 2, p) + zero);
+    if (ph >= 1 && ph <= nph) ticks[ph - 1].push_back(refs_at(j, 2, p) + zero);
   }
 
   put(u, "IGOR");
@@ -147,10 +145,10 @@ void write_igor_file(int p, int nrefl, int nph, int npts) {
   }
   put(u, "END");
   for (int k = 1; k <= nph; ++k) {
-    put(u, "WAVES     " + label[ix(k)] + ", tik" + num(k));
+    put(u, "WAVES     " + label[k - 1] + ", tik" + num(k));
     put(u, "BEGIN");
-    if (ticks[ix(k)].empty()) put(u, "");
-    for (float x : ticks[ix(k)]) put(u, of::f_wide(12, 3, x, true) + " " + int_field(10, tick, false));
+    if (ticks[k - 1].empty()) put(u, "");
+    for (float x : ticks[k - 1]) put(u, of::f_wide(12, 3, x, true) + " " + int_field(10, tick, false));
     put(u, "END");
   }
   const int nex = pattern_control.nex(p);
@@ -184,7 +182,7 @@ void write_igor_file(int p, int nrefl, int nph, int npts) {
     put(u, "X Modify rgb(excl" + num(e) + ")=(6421,62320,64794)");
   }
   for (int k = 1; k <= nph; ++k) {
-    put(u, "X Append tik" + num(k) + " vs " + label[ix(k)]);
+    put(u, "X Append tik" + num(k) + " vs " + label[k - 1]);
     put(u, "X Modify mode(tik" + num(k) + ")=1");
   }
   for (int k = 2; k <= nph; ++k)
@@ -480,8 +478,8 @@ void write_grace_project(int n, int m, float t, int npts) {
   float dmin = std::numeric_limits<float>::max();
   for (int i = 1; i <= npts; ++i) {
     const float v = excluded(n, txv(i, n)) ? 0.0f : y(i, n) - yc(i, n);
-    d[ix(i)] = static_cast<float>(static_cast<double>(v) - static_cast<double>(quarter));
-    dmin = std::min(dmin, d[ix(i)]);
+    d[i - 1] = static_cast<float>(static_cast<double>(v) - static_cast<double>(quarter));
+    dmin = std::min(dmin, d[i - 1]);
   }
 
   const int x_decimals = uni == 1 ? 3 : 5;
@@ -562,7 +560,7 @@ void write_grace_project(int n, int m, float t, int npts) {
     for (int i = 1; i <= npts; ++i) {
       const float x = txv(i, n);
       if (excluded(n, x)) continue;
-      put(u, row(x, s == 0 ? y(i, n) : s == 1 ? yc(i, n) : d[ix(i)]));
+      put(u, row(x, s == 0 ? y(i, n) : s == 1 ? yc(i, n) : d[i - 1]));
     }
   }
   put(u, "@target G0.S3");

@@ -35,8 +35,6 @@ namespace su = klvr_string_utilities;
 namespace bv = klvr_bond_valence;
 namespace da = klvr_distances_angles;
 namespace sf = klvr_structure_files;
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 std::string trimmed(std::string_view t) { return std::string(rt::trim(t)); }
 void put(int unit, std::string_view r) { rt::write_record(unit, r); }
 
@@ -58,14 +56,14 @@ bool bvs_phase(int p) { return rt::eq_padded(phase_state.bvs_word(p).view(), "BV
 // The species text of atom k of phase p (cation or anion name in a
 // bond-valence phase).
 std::string species_of(int p, int k) {
-  std::string species(atom_texts.typ[ix(k)].view());
+  std::string species(atom_texts.typ[k - 1].view());
   if (bvs_phase(p)) {
-    const int s = atom_state.spc[ix(k)];
+    const int s = atom_state.spc[k - 1];
     const int ncat = phase_state.n_cations(p), nan = phase_state.n_anions(p);
     if (s >= 1 && s <= ncat && s <= phase_limits::bvs_names)
-      species = std::string(phase_state.cation_names(p)[ix(s)].view());
+      species = std::string(phase_state.cation_names(p)[s - 1].view());
     else if (s > ncat && s - ncat <= nan && s - ncat <= phase_limits::bvs_names)
-      species = std::string(phase_state.anion_names(p)[ix(s - ncat)].view());
+      species = std::string(phase_state.anion_names(p)[s - ncat - 1].view());
   }
   return species;
 }
@@ -103,7 +101,7 @@ bool write_qzf(int p, const std::string& base) {
     put(q, "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
     for (int j = 1; j <= nat; ++j) {
       const int k = k0 + j;
-      std::string record = "Atom " + std::string(atom_texts.label[ix(k)].view()) + " " + species_of(p, k);
+      std::string record = "Atom " + std::string(atom_texts.label[k - 1].view()) + " " + species_of(p, k);
       const std::size_t columns[] = {19, 33, 47, 61, 75};
       for (int s = 1; s <= 5; ++s)
         record = at_column(record, columns[s - 1],

@@ -25,8 +25,6 @@ using viewer_texts::magnetic_element;
 using viewer_texts::part;
 using viewer_texts::with_colour;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 std::string upper(std::string_view t) { return klvr_string_utilities::u_case(t); }
 std::string trimmed(std::string_view t) { return std::string(rt::trim(t)); }
 void put(int unit, const std::string& record) { rt::write_record(unit, record); }
@@ -42,9 +40,9 @@ void header(int p, int unit, int mode, const std::string& view, const std::strin
     put(unit, "SPACEG " + symbol);
   } else {
     const int n = phase_state.n_symlines(p);
-    const auto& lines = phase_state.sym_lines[ix(p)];
+    const auto& lines = phase_state.sym_lines[p - 1];
     for (int i = 1; i <= n && static_cast<std::size_t>(i) <= lines.size(); ++i) {
-      const std::string_view l = lines[ix(i)].view();
+      const std::string_view l = lines[i - 1].view();
       if (l.find("MSYM") == std::string_view::npos) put(unit, "GENR " + trimmed(l.substr(4)));
     }
     if (phase_control.cen(p) == 2) put(unit, "GENR -x,-y,-z");
@@ -77,19 +75,19 @@ void atoms(int p, int k0, int unit, int mode) {
   const int nat = phase_control.nat(p);
   for (int i = 1; i <= nat; ++i) {
     const int k = k0 + i;
-    const std::string w(atom_state.atom_comment[ix(k)].view());
+    const std::string w(atom_state.atom_comment[k - 1].view());
     // The display text is a 132-character text: a colour name at its end
     // is followed by blanks.
     const std::string d = with_colour(rt::ftext(132, display_text(w, {"BOND", "CONN", "POLY"})));
-    const std::string species(atom_texts.typ[ix(k)].view());
-    const int kind = atom_texts.n_t[ix(k)];  // 1 and 3: magnetic atoms
+    const std::string species(atom_texts.typ[k - 1].view());
+    const int kind = atom_texts.n_t[k - 1];  // 1 and 3: magnetic atoms
     const std::string element = (mode == -10 && (kind == 1 || kind == 3)) ? magnetic_element(species) : species;
-    std::string record = "ATOM " + std::string(atom_texts.label[ix(k)].view()) + "  " + element + "  ";
+    std::string record = "ATOM " + std::string(atom_texts.label[k - 1].view()) + "  " + element + "  ";
     for (int c = 1; c <= 3; ++c) record += f(9, 5, atom_parameters.value(k, c));
     put(unit, record + "  " + trimmed(d));
   }
   for (int i = 1; i <= nat; ++i) {
-    const std::string w(atom_state.atom_comment[ix(k0 + i)].view());
+    const std::string w(atom_state.atom_comment[k0 + i - 1].view());
     if (rt::trim(w).empty()) continue;
     const std::string v = upper(w);
     for (const char* key : {"BOND", "CONN", "POLY"}) {
@@ -125,17 +123,17 @@ void magnetic_block(int p, int k0, int unit, int mode) {
     const auto& g = phase_space_groups(p);
     const auto& tr = phase_state.time_rev(p);
     if (nlines > 0 && phase_control.isy(p) != -2) {
-      for (int i = 1; i <= nlines && static_cast<std::size_t>(i) <= phase_state.sym_lines[ix(p)].size(); ++i)
-        put(unit, trimmed(phase_state.sym_lines[ix(p)][ix(i)].view()));
+      for (int i = 1; i <= nlines && static_cast<std::size_t>(i) <= phase_state.sym_lines[p - 1].size(); ++i)
+        put(unit, trimmed(phase_state.sym_lines[p - 1][i - 1].view()));
     } else if (mode == -10 && tr[0] == 1 && wr.moment_operator_symbol) {
       const int nops = g.reduced_count;
       auto pair = [&](int i, int indicator) {
-        put(unit, "SYMM " + std::string(g.operator_symbols[ix(i)].view()));
-        put(unit, "MSYM " + trimmed(wr.moment_operator_symbol(g.operators[ix(i)].rotation, indicator)) + ",0.0");
+        put(unit, "SYMM " + std::string(g.operator_symbols[i - 1].view()));
+        put(unit, "MSYM " + trimmed(wr.moment_operator_symbol(g.operators[i - 1].rotation, indicator)) + ",0.0");
       };
-      for (int i = 1; i <= nops; ++i) pair(i, tr[ix(i)]);
+      for (int i = 1; i <= nops; ++i) pair(i, tr[i - 1]);
       if (g.centre_code == 2) {
-        for (int i = 1; i <= nops; ++i) pair(nops + i, tr[ix(nops + 1)] * tr[ix(i)]);
+        for (int i = 1; i <= nops; ++i) pair(nops + i, tr[nops] * tr[i - 1]);
       }
     } else {
       if (mode == -10 && tr[0] == 1 && rt::unit_connected(7))

@@ -31,8 +31,6 @@ namespace {
 namespace su = klvr_string_utilities;
 
 constexpr int unit = 50;
-
-std::size_t at(int a) { return static_cast<std::size_t>(a - 1); }
 float val(int a, int s) { return atom_parameters.value(a, s); }
 // The slot's number and multiplier as one codeword.
 float code(int a, int s) {
@@ -65,7 +63,7 @@ void rewrite_magdom_lines(int g) {
   if (md == nullptr) return;
   int d = 0;
   for (int j = 0; j < std::clamp(phase_control.n_command_lines(g), 0, phase_limits::command_lines); ++j) {
-    auto& cl = phase_texts.command_lines[at(g)][static_cast<std::size_t>(j)];
+    auto& cl = phase_texts.command_lines[g - 1][static_cast<std::size_t>(j)];
     std::string text(cl.view());
     const auto colon = text.find(':');
     if (su::u_case(text).find("MAGDOM") == std::string::npos || colon == std::string::npos) continue;
@@ -96,7 +94,7 @@ void write_header(int p, int g, int k) {
     rewrite_magdom_lines(g);
     line("COMMANDS");
     for (int j = 0; j < ncom; ++j)
-      line(std::string(phase_texts.command_lines[at(g)][static_cast<std::size_t>(j)].view()));
+      line(std::string(phase_texts.command_lines[g - 1][static_cast<std::size_t>(j)].view()));
     line("END COMMANDS");
   }
   line(std::string("!Nat Dis Mom Pr1 Pr2 Pr3 Jbt") + " Irf Isy Str Furth     ATZ   Nvk Npr More");
@@ -133,7 +131,7 @@ void write_symmetry(int g) {
   write("(4i4)", pc.nsym(g), pc.cen(g), pc.laue(g), pc.magmat(g));
   if (pc.isy(g) < 0) {
     for (int i = 0; i < ps.n_symlines(g); ++i)
-      line(std::string(rt::trim(ps.sym_lines[at(g)][static_cast<std::size_t>(i)].view())));
+      line(std::string(rt::trim(ps.sym_lines[g - 1][static_cast<std::size_t>(i)].view())));
     line("!");
     return;
   }
@@ -198,9 +196,9 @@ void put_solution(int p, int g, int k) {
   (void)p;
 }
 
-std::string label(int a) { return std::string(atom_texts.label[at(a)].view()); }
-std::string type(int a) { return std::string(atom_texts.typ[at(a)].view()); }
-std::string comment(int a) { return std::string(atom_state.atom_comment[at(a)].view()); }
+std::string label(int a) { return std::string(atom_texts.label[a - 1].view()); }
+std::string type(int a) { return std::string(atom_texts.typ[a - 1].view()); }
+std::string comment(int a) { return std::string(atom_state.atom_comment[a - 1].view()); }
 
 void nuclear_atoms(int g, int offset) {
   line(std::string("!Atom   Typ       X        Y        Z     Biso") + "      Occ     In Fin N_t  /Codes");
@@ -210,8 +208,8 @@ void nuclear_atoms(int g, int offset) {
     const std::string lb = label(a), ty = type(a);
     const float v1 = val(a, 1), v2 = val(a, 2), v3 = val(a, 3), v4 = val(a, 4), v5 = val(a, 5);
     const float c1 = code(a, 1), c2 = code(a, 2), c3 = code(a, 3), c4 = code(a, 4), c5 = code(a, 5);
-    const int nt = atom_texts.n_t[at(a)];
-    write("(a,1x,a,2x,5f9.5,3i4/13x,5f9.2)", lb, ty, v1, v2, v3, v4, v5, atom_state.in[at(a)], atom_state.fin[at(a)],
+    const int nt = atom_texts.n_t[a - 1];
+    write("(a,1x,a,2x,5f9.5,3i4/13x,5f9.2)", lb, ty, v1, v2, v3, v4, v5, atom_state.in[a - 1], atom_state.fin[a - 1],
           nt, c1, c2, c3, c4, c5);
     if (std::abs(nt) == 2) slot_pair(a, 13, 18, "(4x,6f9.5/4x,6f9.2)");
     if (std::abs(nt) == 4 || std::abs(nt) == 5) {
@@ -227,7 +225,7 @@ void rigid_body_atoms(int g, int offset) {
   line("!Atom   Typ       x        y        z         B      Occ       P6     THETA     PHI  Spc");
   line("!        d      theta     phi       X0       Y0       Z0      CHI    P16:SAT   DEG  KIND");
   for (int a = offset + 1; a <= offset + phase_control.nat(g); ++a) {
-    const int deg = atom_state.deg[at(a)], kind = atom_state.kind[at(a)], spc = atom_state.spc[at(a)];
+    const int deg = atom_state.deg[a - 1], kind = atom_state.kind[a - 1], spc = atom_state.spc[a - 1];
     const float gf = deg >= 1 ? 57.29578f : 1.0f;
     const std::string lb = label(a), ty = type(a), cm = comment(a);
     std::vector<float> v(65), c(65);
@@ -300,8 +298,8 @@ void nuclear_magnetic_atoms(int g, int offset) {
   line(std::string("!    beta11   beta22   beta33   beta12") + "   beta13   beta23  /Line below:Codes");
   for (int a = offset + 1; a <= offset + phase_control.nat(g); ++a) {
     const std::string lb = label(a), ty = type(a);
-    const int nt = atom_texts.n_t[at(a)];
-    write("(a,1x,a,3x,i4,1x,i2,1x,5f10.5,i5)", lb, ty, atom_state.mag[at(a)], atom_state.vek[at(a)], val(a, 1),
+    const int nt = atom_texts.n_t[a - 1];
+    write("(a,1x,a,3x,i4,1x,i2,1x,5f10.5,i5)", lb, ty, atom_state.mag[a - 1], atom_state.vek[a - 1], val(a, 1),
           val(a, 2), val(a, 3), val(a, 4), val(a, 5), nt);
     std::vector<float> c;
     for (int s = 1; s <= 18; ++s) c.push_back(code(a, s));
@@ -357,7 +355,7 @@ void magnetic_atoms(int g, int offset) {
     l.add(texts.back());
     texts.push_back(type(a));
     l.add(texts.back());
-    l.add(atom_state.mag[at(a)]).add(atom_state.vek[at(a)]);
+    l.add(atom_state.mag[a - 1]).add(atom_state.vek[a - 1]);
     for (int s = 1; s <= 8; ++s) l.add(atom_parameters.value(a, s));
     for (int s = 1; s <= 8; ++s) {
       codes.push_back(code(a, s));

@@ -64,7 +64,7 @@ std::string_view prefix_of(int slot, int phase) {
 void atom_parameter_name(int atom, int slot, int phase, std::string& name) {
   blank(name);
   if (slot < 1 || slot > limits::nat_p || atom < 1 || atom > limits::nats || !phase_in_range(phase)) return;
-  const std::string_view label = atom_texts.label[ix(atom)].trimmed();
+  const std::string_view label = atom_texts.label[atom - 1].trimmed();
   std::string s;
   if (slot <= 18) s = std::string(prefix_of(slot, phase)) + std::string(label);
   else

@@ -35,6 +35,5 @@ inline void blank(std::string& field) { std::fill(field.begin(), field.end(), ' 
 
 inline bool phase_in_range(int p) { return p >= 1 && p <= 16; }
 inline bool pattern_in_range(int t) { return t >= 1 && t <= 50; }
-inline std::size_t ix(int k) { return static_cast<std::size_t>(k - 1); }
 
 }  // namespace tessaro::name_detail

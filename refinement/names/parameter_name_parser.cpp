@@ -155,7 +155,7 @@ int atom_with_label(int p, std::string_view text) {
   if (text.empty()) return 0;
   const int first = first_atom(p);
   for (int a = first; a < first + atom_count(p); ++a)
-    if (atom_texts.label[ix(a)].trimmed() == text) return a;
+    if (atom_texts.label[a - 1].trimmed() == text) return a;
   return 0;
 }
 

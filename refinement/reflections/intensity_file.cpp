@@ -23,6 +23,7 @@
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 
@@ -339,6 +340,9 @@ void read_intensity_file(int pattern, int phase) {
     kind = " Flipping Ratios  R= I+/I- have been input";
     if (std::fabs(polarp) < 1.0e-5f) polarp = 1.0f;
     if (std::fabs(polarm) < 1.0e-5f) polarm = 1.0f;
+    // The flipping-ratio kernel takes the beam's polarisations from the run.
+    tail_state.polarp = polarp;
+    tail_state.polarm = polarm;
   }
   if (ipow == 2) kind = " Powder integrated intensities of peak-clusters (C.W.)";
   if (ipow == -2) kind = " Powder F^2 of peak-clusters (T.O.F.)";

@@ -63,8 +63,6 @@ constexpr std::array<Mass_Entry, 98> element_mass_table{{
 }};
 
 constexpr float two_pi_squared = 19.739208f;
-
-std::size_t at(int a) { return static_cast<std::size_t>(a - 1); }
 float& val(int a, int s) { return atom_parameters.value(a, s); }
 Vec3f slots3(int a, int s) { return Vec3f(val(a, s), val(a, s + 1), val(a, s + 2)); }
 void set_slots3(int a, int s, const Vec3f& v) {
@@ -72,7 +70,7 @@ void set_slots3(int a, int s, const Vec3f& v) {
   val(a, s + 1) = v(2);
   val(a, s + 2) = v(3);
 }
-std::string_view label_of(int a) { return atom_texts.label[at(a)].view(); }
+std::string_view label_of(int a) { return atom_texts.label[a - 1].view(); }
 
 int nint(float c) { return static_cast<int>(std::lround(c)); }
 int two_decimals(float c) { return std::abs(nint(100.0f * (c - static_cast<float>(nint(c))))); }
@@ -191,9 +189,9 @@ void reset_rigid_body_state(bool keep_ort) {
 int group_atom_offset_derivatives(int gnum, int j, std::array<float, 18>& deriv) {
   const auto& st = rigid_body_state;
   const Rigid_Body_Group& g = st.group(gnum);
-  const Vec3f& sph = st.atom_sph[at(j)];
+  const Vec3f& sph = st.atom_sph(j);
   const Vec3f v = spherical_vector(sph(1), sph(2), sph(3));
-  const int kind = atom_state.kind[at(j)];
+  const int kind = atom_state.kind[j - 1];
   const Vec3f d[3] = {m3::mat3_vec(g.d_theta, v), m3::mat3_vec(g.d_phi, v), m3::mat3_vec(g.d_chi, v)};
   const Mat3f mj = m3::mat3_mul(g.orient, internal_jacobian(kind, sph, val(j, 9), val(j, 10)));
   for (int c = 1; c <= 3; ++c) {
@@ -234,9 +232,9 @@ void fill_sensitivities(int phase, int iat, int gnum, int kind) {
   const Rigid_Body_Group& g = st.group(gnum);
   const Mat3f& oc = phase_setup_state.orth_cr(phase);
   const Mat3f& cr = phase_setup_state.cr_orth(phase);
-  auto& list = st.sensitivities[at(iat)];
+  auto& list = st.sensitivities(iat);
   list.clear();
-  const Vec3f& sph = st.atom_sph[at(iat)];
+  const Vec3f& sph = st.atom_sph(iat);
   const Vec3f v0 = spherical_vector(sph(1), sph(2), sph(3));
   auto frac = [&](const Mat3f& m, const Vec3f& v) { return m3::mat3_vec(oc, m3::mat3_vec(m, v)); };
   const int a0 = g.first_atom;
@@ -253,8 +251,8 @@ void fill_sensitivities(int phase, int iat, int gnum, int kind) {
   }
   // Satellite: x = x(ref1) + Orth_Cr Rz(phi) Ry(theta) Rz(chi) v.
   auto ref_list = [&](int a) {
-    std::vector<Position_Sensitivity> r = st.sensitivities[at(a)];
-    if (st.atom_group[at(a)] == 0) {
+    std::vector<Position_Sensitivity> r = st.sensitivities(a);
+    if (st.atom_group(a) == 0) {
       r.clear();
       r.push_back({a, 1, Vec3f(1.0f, 0.0f, 0.0f)});
       r.push_back({a, 2, Vec3f(0.0f, 1.0f, 0.0f)});
@@ -453,11 +451,11 @@ void build_groups(int pattern, int phase, int natoms, int atom_offset, bool full
       stop_with({" =>PB : The label " + std::string(rt::trim(label_of(iat))) +
                  " is neither a group atom (letters and a number) nor a plain atom"},
                 phase, label_of(iat), "  Atoms in a group must have the same label");
-    st.label_prefix[at(iat)] = lab.prefix;
-    st.label_number[at(iat)] = lab.number;
+    st.label_prefix(iat) = lab.prefix;
+    st.label_number(iat) = lab.number;
     if (lab.number == 0) {
-      st.atom_group[at(iat)] = 0;
-      if (full) st.atom_cart[at(iat)] = m3::mat3_vec(cr, slots3(iat, 1));
+      st.atom_group(iat) = 0;
+      if (full) st.atom_cart(iat) = m3::mat3_vec(cr, slots3(iat, 1));
       continue;
     }
     if (lab.number == 1) start_group(pattern, phase, natoms, atom_offset, iat, lab, k0, chain, flags, full);
@@ -465,10 +463,10 @@ void build_groups(int pattern, int phase, int natoms, int atom_offset, bool full
     const int gnum = st.count;
     Rigid_Body_Group& g = st.group(gnum);
     if (!(lab.prefix == g.name)) label_stop(phase, iat, g.name.view());
-    st.atom_group[at(iat)] = gnum;
+    st.atom_group(iat) = gnum;
     const int ao = std::abs(g.option);
-    int kind = atom_state.kind[at(iat)];
-    Vec3f& sph = st.atom_sph[at(iat)];
+    int kind = atom_state.kind[iat - 1];
+    Vec3f& sph = st.atom_sph(iat);
     if (ao == 4) {
       ++st.zchain_atoms(chain);
       continue;
@@ -480,7 +478,7 @@ void build_groups(int pattern, int phase, int natoms, int atom_offset, bool full
       m3::get_spheric_coord_sp(v, sph(1), sph(2), sph(3));
       set_slots3(iat, 9, sph);
       // From now on the atom is read as a spherical atom of a standard group.
-      atom_state.kind[at(iat)] = 0;
+      atom_state.kind[iat - 1] = 0;
       kind = 0;
     } else if (full) {
       if (!internal_spherical(iat, kind, sph)) kind_stop(phase, iat, kind);
@@ -491,15 +489,15 @@ void build_groups(int pattern, int phase, int natoms, int atom_offset, bool full
     const Vec3f c = ao == 3 ? m3::mat3_vec(g.frame, spherical_vector(sph(1), sph(2), sph(3))) : m3::mat3_vec(g.rot, v);
     set_slots3(iat, 1, m3::vec3_add(m3::mat3_vec(oc, c), g.origin));
     if (!full) continue;
-    st.atom_cart[at(iat)] = c;
+    st.atom_cart(iat) = c;
     // Centre of mass of the group, or of the reference group of a satellite.
     const int acc = ao == 2 ? g.ref_group : gnum;
     Rigid_Body_Group& ga = st.group(acc);
     if (ga.ipg == 1 && std::abs(ga.option) != 4) {
       float mass = 0.0f;
-      if (!lookup_mass(upper2(atom_texts.typ[at(iat)].view()), mass))
+      if (!lookup_mass(upper2(atom_texts.typ[iat - 1].view()), mass))
         stop_with(
-            {" => Undefined atom : " + std::string(atom_texts.typ[at(iat)].view()) + " in centre of mass calculations"},
+            {" => Undefined atom : " + std::string(atom_texts.typ[iat - 1].view()) + " in centre of mass calculations"},
             phase, label_of(iat), " Problem with IPG=1 option");
       const float m0 = ga.mass;
       for (int k = 1; k <= 3; ++k) ga.cm(k) = (ga.cm(k) * m0 + c(k) * mass) / (m0 + mass);
@@ -544,10 +542,10 @@ void plain_atom_betas(int phase, int iat) {
 
 void satellite_member_line(int phase, int iat, const Rigid_Body_Group& g) {
   auto& st = rigid_body_state;
-  const int num = st.label_number[at(iat)];
-  const int n1 = st.label_number[at(g.ref_atom1)];
+  const int num = st.label_number(iat);
+  const int n1 = st.label_number(g.ref_atom1);
   const Vec3f x = slots3(iat, 1);
-  const float phi = st.atom_sph[at(iat)](3);
+  const float phi = st.atom_sph(iat)(3);
   auto dist = [&](const Vec3f& a, const Vec3f& b) {
     return m3::vec3_norm(m3::mat3_vec(phase_setup_state.cr_orth(phase), m3::vec3_sub(a, b)));
   };
@@ -572,7 +570,7 @@ void satellite_member_line(int phase, int iat, const Rigid_Body_Group& g) {
       angle = std::acos(c) * 57.29578f;
     }
     if (std::fabs(angle) > 1.0e-7f) {
-      const int n2 = st.label_number[at(g.ref_atom2)];
+      const int n2 = st.label_number(g.ref_atom2);
       both("(' ',i2,3f6.3,f8.3,' D(',i2,'-',i2,') :',f6.3,' (',i2,'-',i2,'-',i2,') :',f8.3,' RZ:',f6.3)",
            rt::OutList(num, x(1), x(2), x(3), val(iat, 4), num, n1, d1, num, n1, n2, angle, phi));
       return;
@@ -588,7 +586,7 @@ void list_groups(int phase, int natoms, int atom_offset) {
   int gnum = st.groups_before(phase);
   for (int i = 1; i <= natoms; ++i) {
     const int iat = atom_offset + i;
-    const int num = st.label_number[at(iat)];
+    const int num = st.label_number(iat);
     if (num == 0) {
       plain_atom_betas(phase, iat);
       continue;
@@ -620,7 +618,7 @@ void list_groups(int phase, int natoms, int atom_offset) {
     const Rigid_Body_Group& g = st.group(gnum);
     const int op = g.option;
     if (op == -1 || op == -3 || op == -5) {
-      const Vec3f& s = st.atom_sph[at(iat)];
+      const Vec3f& s = st.atom_sph(iat);
       both("(1x,i2,3f6.3,4f8.3)",
            rt::OutList(num, val(iat, 1), val(iat, 2), val(iat, 3), val(iat, 4), s(1), s(2), s(3)));
     } else if (op == -2) {

@@ -69,14 +69,15 @@ struct Rigid_Body_Group {
 };
 
 struct Rigid_Body_State {
-  std::array<rt::FixedText<2>, limits::nats> label_prefix{};
-  std::array<std::int32_t, limits::nats> label_number{};
-  std::array<rt::Vec3<float>, limits::nats> atom_sph{}, atom_cart{};
+  // Per atom a of all phases, at (a).
+  rt::Fixed1<rt::FixedText<2>, limits::nats> label_prefix{};
+  rt::Fixed1<std::int32_t, limits::nats> label_number{};
+  rt::Fixed1<rt::Vec3<float>, limits::nats> atom_sph{}, atom_cart{};
   // The group of every group atom (0 for plain atoms), and the sensitivities
   // of its position to the group parameters (filled by the full set-up).
-  std::array<std::int32_t, limits::nats> atom_group{};
-  std::vector<std::vector<Position_Sensitivity>> sensitivities =
-      std::vector<std::vector<Position_Sensitivity>>(limits::nats);
+  rt::Fixed1<std::int32_t, limits::nats> atom_group{};
+  rt::Array1<std::vector<Position_Sensitivity>> sensitivities =
+      rt::Array1<std::vector<Position_Sensitivity>>(limits::nats);
   rt::Fixed1<Rigid_Body_Group, rigid_limits::groups> group{};
   Per_Phase<std::int32_t> ready{}, zchain_count{};
   rt::Fixed1<std::int32_t, limits::npht + 1> groups_before{};

@@ -26,8 +26,6 @@ namespace tessaro {
 
 namespace {
 
-std::size_t at(int a) { return static_cast<std::size_t>(a - 1); }
-
 enum class Atom_Kind { plain, tls, group };
 
 template <class T>
@@ -86,7 +84,7 @@ rt::Mat3<T> matrix_as(const rt::Mat3<float>& m) {
 // The TLS group of atom a (0 when the atom is not a TLS atom).
 int tls_group_of(int a) {
   const auto& st = rigid_body_state;
-  const int g = st.atom_group[at(a)];
+  const int g = st.atom_group(a);
   if (g == 0) return 0;
   const Rigid_Body_Group& gr = st.group(g);
   if (std::abs(gr.option) == 5) return g;
@@ -97,11 +95,11 @@ int tls_group_of(int a) {
 // Position of a TLS atom relative to the centre of its TLS group.
 rt::Vec3<double> tls_position(int a, int t) {
   const auto& st = rigid_body_state;
-  const Rigid_Body_Group& g = st.group(st.atom_group[at(a)]);
+  const Rigid_Body_Group& g = st.group(st.atom_group(a));
   rt::Vec3<double> c;
   for (int k = 1; k <= 3; ++k) {
-    double v = st.atom_cart[at(a)](k);
-    if (std::abs(g.option) == 2) v += st.atom_cart[at(g.ref_atom1)](k);
+    double v = st.atom_cart(a)(k);
+    if (std::abs(g.option) == 2) v += st.atom_cart(g.ref_atom1)(k);
     c(k) = v - st.group(t).cm(k);
   }
   return c;
@@ -110,7 +108,7 @@ rt::Vec3<double> tls_position(int a, int t) {
 void orientation_lines(int a, int i, const std::array<float, 6>& beta) {
   auto& st = rigid_body_state;
   if (st.ort_written || !st.ort_open) return;
-  const std::string_view typ = atom_texts.typ[at(a)].view().substr(0, 2);
+  const std::string_view typ = atom_texts.typ[a - 1].view().substr(0, 2);
   rt::write_formatted(st.ort_unit, "(A,A2,I2,3F8.5,/,A,A2,I2,1X,6F8.5)",
                       rt::OutList("ATOM      ", typ, i, atom_parameters.value(a, 1), atom_parameters.value(a, 2),
                                   atom_parameters.value(a, 3), "BETA      ", typ, i, beta[0], beta[1], beta[2], beta[3],
@@ -153,7 +151,7 @@ void atom_sums(int p, int phase, int nat, int offset, bool acentric, bool deriv,
     const int a = offset + j;
     Atom_Sums<T>& s = w.atoms[static_cast<std::size_t>(j - 1)];
     s = Atom_Sums<T>{};
-    const bool plain = rigid_body_state.label_number[at(a)] == 0;
+    const bool plain = rigid_body_state.label_number(a) == 0;
     s.kind = plain ? Atom_Kind::plain : Atom_Kind::group;
     s.tls_group = (plain || value_form) ? 0 : tls_group_of(a);
     if (s.tls_group != 0) s.kind = Atom_Kind::tls;
@@ -390,7 +388,7 @@ void rigid_body_structure_factor(int p, int i, int phase, int nsym, int nat, int
         gu(m) = through(s.rc[static_cast<std::size_t>(m - 1)], s.rs[static_cast<std::size_t>(m - 1)], s.fa, s.fppa);
       origin_atom = rigid_body_state.group(s.tls_group).first_atom;
     }
-    for (const Position_Sensitivity& e : rigid_body_state.sensitivities[at(a)]) {
+    for (const Position_Sensitivity& e : rigid_body_state.sensitivities(a)) {
       T v = g(1) * static_cast<T>(e.dx(1)) + g(2) * static_cast<T>(e.dx(2)) + g(3) * static_cast<T>(e.dx(3));
       if (s.kind == Atom_Kind::tls && !(e.atom == origin_atom && e.slot >= 12 && e.slot <= 14)) {
         const rt::Vec3<T> dx(static_cast<T>(e.dx(1)), static_cast<T>(e.dx(2)), static_cast<T>(e.dx(3)));

@@ -25,8 +25,6 @@ using Vec3f = rt::Vec3<float>;
 using Mat3f = rt::Mat3<float>;
 namespace m3 = klvr_math_3d;
 constexpr double to_degrees = 57.29577951308232;
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 float& val(int a, int s) { return atom_parameters.value(a, s); }
 
 float angle_between(const Vec3f& u, const Vec3f& v) {
@@ -47,14 +45,14 @@ void add_internal_sensitivities(const Rigid_Molecule_Type& r, int a1, const Mat3
     for (int q = 1; q <= 3; ++q) {
       const float step = q == 1 ? h : static_cast<float>(h * to_degrees);
       Rigid_Molecule_Type up = r, down = r;
-      up.i_coor[ix(k)](q) += step;
-      down.i_coor[ix(k)](q) -= step;
+      up.i_coor[k - 1](q) += step;
+      down.i_coor[k - 1](q) -= step;
       molecule_zmatrix_to_cartesian(up);
       molecule_zmatrix_to_cartesian(down);
       for (int j = 1; j <= nat; ++j) {
-        const Vec3f dc = m3::vec3_scale(m3::vec3_sub(up.i_coor[ix(j)], down.i_coor[ix(j)]), 1.0f / (2.0f * h));
+        const Vec3f dc = m3::vec3_scale(m3::vec3_sub(up.i_coor[j - 1], down.i_coor[j - 1]), 1.0f / (2.0f * h));
         if (m3::vec3_norm(dc) < 1.0e-6f) continue;
-        st.sensitivities[ix(a1 + j - 1)].push_back({a1 + k - 1, 8 + q, m3::mat3_vec(oc, m3::mat3_vec(r.euler, dc))});
+        st.sensitivities(a1 + j - 1).push_back({a1 + k - 1, 8 + q, m3::mat3_vec(oc, m3::mat3_vec(r.euler, dc))});
       }
     }
 }
@@ -124,19 +122,19 @@ void molecule_zmatrix_to_cartesian(Rigid_Molecule_Type& mol) {
     }
   }
   for (int i = 4; i <= n; ++i) {
-    const auto& r = k[ix(i)];
+    const auto& r = k[i - 1];
     if (r[0] == 0 || r[1] == 0 || r[2] == 0) continue;
     Vec3f x;
-    zmatrix_atom_to_cartesian(c[ix(i)], x, c[ix(r[0])], c[ix(r[1])], c[ix(r[2])]);
-    c[ix(i)] = x;
+    zmatrix_atom_to_cartesian(c[i - 1], x, c[r[0] - 1], c[r[1] - 1], c[r[2] - 1]);
+    c[i - 1] = x;
   }
   mol.coor_type = 'C';
 }
 
 void molecule_cartesian_to_fractional(Rigid_Molecule_Type& mol, const klvr_crystal_metrics::Cell_Type& cell) {
   for (int i = 1; i <= mol.natoms; ++i)
-    mol.i_coor[ix(i)] =
-        m3::vec3_add(mol.xcentre, m3::mat3_vec(cell.Orth_Cr_cel, m3::mat3_vec(mol.euler, mol.i_coor[ix(i)])));
+    mol.i_coor[i - 1] =
+        m3::vec3_add(mol.xcentre, m3::mat3_vec(cell.Orth_Cr_cel, m3::mat3_vec(mol.euler, mol.i_coor[i - 1])));
   mol.coor_type = 'F';
   mol.in_crystal = true;
 }
@@ -148,7 +146,7 @@ void build_zchain_molecules(int phase) {
   const Mat3f& oc = phase_setup_state.orth_cr(phase);
   for (int m = m0 + 1; m <= m0 + st.zchain_count(phase); ++m) {
     const int a1 = st.zchain_first_atom(m), nat = st.zchain_atoms(m);
-    const std::string first_label(rt::trim(atom_texts.label[ix(a1)].view()));
+    const std::string first_label(rt::trim(atom_texts.label[a1 - 1].view()));
     if (nat < 3)
       rigid_output::stop_with({" => A Z-matrix chain needs at least three atoms"}, phase, first_label,
                               " Z-matrix chain with fewer than three atoms");
@@ -159,13 +157,13 @@ void build_zchain_molecules(int phase) {
         if (r < 1 || r > nat)
           rigid_output::stop_with(
               {" => Reference atom " + std::to_string(r) + " is outside the chain (1 to " + std::to_string(nat) + ")"},
-              phase, atom_texts.label[ix(a1 + j - 1)].view(), " Z-matrix reference atom outside the chain");
+              phase, atom_texts.label[a1 + j - 2].view(), " Z-matrix reference atom outside the chain");
       }
-    Rigid_Molecule_Type& r = zchain_molecules[ix(m)];
+    Rigid_Molecule_Type& r = zchain_molecules[m - 1];
     if (!r.allocated || r.natoms != nat) allocate_rigid_molecule(r, nat);
-    const Group_Label lab = split_group_label(atom_texts.label[ix(a1)].view());
-    st.label_prefix[ix(a1)] = lab.prefix;
-    st.label_number[ix(a1)] = lab.number;
+    const Group_Label lab = split_group_label(atom_texts.label[a1 - 1].view());
+    st.label_prefix(a1) = lab.prefix;
+    st.label_number(a1) = lab.number;
     r.name = rt::ftext(80, "RGB_" + std::string(lab.prefix.view()));
     r.connected = true;
     r.coor_type = 'Z';
@@ -177,14 +175,14 @@ void build_zchain_molecules(int phase) {
     r.in_crystal = true;
     for (int j = 1; j <= nat; ++j) {
       const int a = a1 + j - 1;
-      r.at_name[ix(j)] = atom_texts.label[ix(a)];
-      r.at_type[ix(j)] = atom_texts.typ[ix(a)];
-      r.i_coor[ix(j)] =
+      r.at_name[j - 1] = atom_texts.label[a - 1];
+      r.at_type[j - 1] = atom_texts.typ[a - 1];
+      r.i_coor[j - 1] =
           Vec3f(val(a, 9), static_cast<float>(val(a, 10) * to_degrees), static_cast<float>(val(a, 11) * to_degrees));
-      r.biso[ix(j)] = val(a, 4);
-      r.occ[ix(j)] = val(a, 5);
+      r.biso[j - 1] = val(a, 4);
+      r.occ[j - 1] = val(a, 5);
       for (int s = 0; s < 3; ++s)
-        r.conn[ix(j)][static_cast<std::size_t>(s)] = static_cast<int>(std::lround(val(a, 6 + s)));
+        r.conn[j - 1][static_cast<std::size_t>(s)] = static_cast<int>(std::lround(val(a, 6 + s)));
     }
     r.conn[0] = {0, 0, 0};
     Rigid_Molecule_Type w;
@@ -194,16 +192,16 @@ void build_zchain_molecules(int phase) {
     if (list) list_rigid_molecule(w, 7);
     molecule_zmatrix_to_cartesian(w);
     if (list) list_rigid_molecule(w, 7);
-    const int gnum = st.atom_group[ix(a1)];
+    const int gnum = st.atom_group(a1);
     const Rigid_Body_Group& g = st.group(gnum);
     for (int j = 1; j <= nat; ++j) {
       const int a = a1 + j - 1;
-      const Vec3f c = w.i_coor[ix(j)];
-      st.atom_cart[ix(a)] = m3::mat3_vec(r.euler, c);
-      Vec3f& sph = st.atom_sph[ix(a)];
+      const Vec3f c = w.i_coor[j - 1];
+      st.atom_cart(a) = m3::mat3_vec(r.euler, c);
+      Vec3f& sph = st.atom_sph(a);
       m3::get_spheric_coord_sp(c, sph(1), sph(2), sph(3));
       // Origin and orientation of the chain move the atom as a rigid body.
-      auto& list_a = st.sensitivities[ix(a)];
+      auto& list_a = st.sensitivities(a);
       list_a.clear();
       list_a.push_back({a1, 12, Vec3f(1.0f, 0.0f, 0.0f)});
       list_a.push_back({a1, 13, Vec3f(0.0f, 1.0f, 0.0f)});
@@ -216,7 +214,7 @@ void build_zchain_molecules(int phase) {
     molecule_cartesian_to_fractional(w, phase_cells(phase));
     for (int j = 1; j <= nat; ++j) {
       const int a = a1 + j - 1;
-      for (int k = 1; k <= 3; ++k) val(a, k) = w.i_coor[ix(j)](k);
+      for (int k = 1; k <= 3; ++k) val(a, k) = w.i_coor[j - 1](k);
     }
     if (list) list_rigid_molecule(w, 7);
     allocate_rigid_molecule(w, 0);
@@ -269,11 +267,11 @@ void list_rigid_molecule(const Rigid_Molecule_Type& mol, std::optional<int> unit
   put("(T29,A)", rt::OutList(heads[kind]));
   Vec3f sum(0.0f, 0.0f, 0.0f);
   for (int i = 1; i <= mol.natoms; ++i) {
-    const Vec3f& c = mol.i_coor[ix(i)];
-    const auto& k = mol.conn[ix(i)];
-    put("(T29,A,2X,A,3F12.5,3I4,2F12.5)", rt::OutList(mol.at_name[ix(i)].view(), mol.at_type[ix(i)].view(), c(1), c(2),
-                                                      c(3), k[0], k[1], k[2], mol.biso[ix(i)], mol.occ[ix(i)]));
-    if (!(mol.at_type[ix(i)].view() == "ZE  ")) sum = m3::vec3_add(sum, c);
+    const Vec3f& c = mol.i_coor[i - 1];
+    const auto& k = mol.conn[i - 1];
+    put("(T29,A,2X,A,3F12.5,3I4,2F12.5)", rt::OutList(mol.at_name[i - 1].view(), mol.at_type[i - 1].view(), c(1), c(2),
+                                                      c(3), k[0], k[1], k[2], mol.biso[i - 1], mol.occ[i - 1]));
+    if (!(mol.at_type[i - 1].view() == "ZE  ")) sum = m3::vec3_add(sum, c);
   }
   if (kind <= 1) {
     // A record without atoms has no centre: zeros are written.
@@ -289,15 +287,12 @@ void Connectivity(Rigid_Molecule_Type& mol, std::optional<float> dmin_opt, std::
   const int n = mol.natoms;
   if (n <= 0) return;
   const float dmin = dmin_opt.value_or(0.6f), dmax = dmax_opt.value_or(3.0f);
-  const auto nn = static_cast<std::size_t>(n);
-  std::vector<int> b(nn * nn, 0);
-  std::vector<float> d(nn * nn, 0.0f);
-  auto B = [&](int i, int j) -> int& { return b[ix(i) * nn + ix(j)]; };
-  auto D = [&](int i, int j) -> float& { return d[ix(i) * nn + ix(j)]; };
-  auto hydrogen = [&](int i) { return rt::trim(mol.at_name[ix(i)].view()) == "H"; };
+  rt::Array2<int> B(n, n, 0);
+  rt::Array2<float> D(n, n, 0.0f);
+  auto hydrogen = [&](int i) { return rt::trim(mol.at_name[i - 1].view()) == "H"; };
   for (int i = 1; i <= n; ++i)
     for (int j = i + 1; j <= n; ++j) {
-      const float r = m3::vec3_norm(m3::vec3_sub(mol.i_coor[ix(i)], mol.i_coor[ix(j)]));
+      const float r = m3::vec3_norm(m3::vec3_sub(mol.i_coor[i - 1], mol.i_coor[j - 1]));
       if (r < dmin || r > dmax || (hydrogen(i) && hydrogen(j))) continue;
       B(i, j) = B(j, i) = i;
       D(i, j) = D(j, i) = r;
@@ -313,7 +308,7 @@ void Connectivity(Rigid_Molecule_Type& mol, std::optional<float> dmin_opt, std::
       if (q != ex1 && q != ex2) return q;
     return 0;
   };
-  std::vector<std::array<int, 3>> c(nn, {0, 0, 0});
+  std::vector<std::array<int, 3>> c(static_cast<std::size_t>(n), {0, 0, 0});
   for (int k = 2; k <= n; ++k) {
     int n1 = 0;
     float best = 0.0f;
@@ -337,11 +332,11 @@ void Connectivity(Rigid_Molecule_Type& mol, std::optional<float> dmin_opt, std::
           if (q != n1 && q != n2 && B(k, q) > 0) n3 = q;
       if (n3 == 0) n3 = lowest_free(k, n1, n2);
     }
-    c[ix(k)] = {n1, n2, n3};
+    c[k - 1] = {n1, n2, n3};
   }
   for (int k = 1; k <= n; ++k) {
-    mol.conn[ix(k)] = c[ix(k)];
-    const auto& r = c[ix(k)];
+    mol.conn[k - 1] = c[k - 1];
+    const auto& r = c[k - 1];
     const bool bad = (k == 2 && r[0] == 0) || (k == 3 && (r[0] == 0 || r[1] == 0)) ||
                      (k >= 4 && (r[0] == 0 || r[1] == 0 || r[2] == 0));
     if (bad) {
@@ -397,15 +392,15 @@ void Cartesian_to_Zmatrix(Rigid_Molecule_Type& mol, const klvr_crystal_metrics::
   w.xcentre = m3::vec3_add(mol.xcentre, m3::mat3_vec(cell.Orth_Cr_cel, m3::mat3_vec(mol.euler, x[0])));
   w.in_crystal = true;
   for (int i = 4; i <= n; ++i) {
-    const auto& r = mol.conn[ix(i)];
+    const auto& r = mol.conn[i - 1];
     if (r[0] == 0 || r[1] == 0 || r[2] == 0) {
       rigid_molecule_error = true;
       rigid_molecule_error_message =
           rt::ftext(132, "Error in Cartesian_to_Zmatrix: the connectivity is wrong for atom: " +
-                             std::string(mol.at_name[ix(i)].view()));
+                             std::string(mol.at_name[i - 1].view()));
       return;
     }
-    cartesian_atom_to_zmatrix(w.i_coor[ix(i)], x[ix(i)], x[ix(r[0])], x[ix(r[1])], x[ix(r[2])]);
+    cartesian_atom_to_zmatrix(w.i_coor[i - 1], x[i - 1], x[r[0] - 1], x[r[1] - 1], x[r[2] - 1]);
   }
   w.coor_type = 'Z';
   mol = w;

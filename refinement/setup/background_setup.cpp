@@ -110,20 +110,20 @@ void interpolate_points(int p, bool splines) {
   if (n < 1) return;
   std::vector<float> pos(static_cast<std::size_t>(n) + 1), h(static_cast<std::size_t>(n) + 1);
   for (int i = 1; i <= n; ++i) {
-    pos[ix(i)] = control_file_head.bkg_pos(i, p);
-    h[ix(i)] = glb(13 + i, p);
+    pos[i - 1] = control_file_head.bkg_pos(i, p);
+    h[i - 1] = glb(13 + i, p);
   }
   const float lo = x_min_of(p), hi = x_max_of(p);
   int m = n;
-  if (pos[ix(n)] < hi) {
+  if (pos[n - 1] < hi) {
     m = n + 1;
-    pos[ix(m)] = hi;
-    h[ix(m)] = h[ix(n)];
+    pos[m - 1] = hi;
+    h[m - 1] = h[n - 1];
     // Kept after the last point as the cycles find it, where the arrays
     // have room (slot 291 is the first additional-profile coefficient).
     if (m <= limits::ibacp) {
       control_file_head.bkg_pos(m, p) = hi;
-      pattern_parameters.value(13 + m, p) = h[ix(n)];
+      pattern_parameters.value(13 + m, p) = h[n - 1];
     }
   }
   int c = 1;
@@ -155,14 +155,14 @@ void interpolate_points(int p, bool splines) {
   int j = 2;
   for (int k = c; k < npts; ++k) {
     const float x = txv(k, p);
-    while (j < m && !(pos[ix(j)] > x)) ++j;
+    while (j < m && !(pos[j - 1] > x)) ++j;
     if (m < 2) {
       bk(k, p) = h[0];
       continue;
     }
-    const float dp = pos[ix(j)] - pos[ix(j - 1)];
-    const float s = std::fabs(dp) > 1.0e-4f ? (h[ix(j)] - h[ix(j - 1)]) / dp : 0.0f;
-    bk(k, p) = h[ix(j - 1)] + (x - pos[ix(j - 1)]) * s;
+    const float dp = pos[j - 1] - pos[j - 2];
+    const float s = std::fabs(dp) > 1.0e-4f ? (h[j - 1] - h[j - 2]) / dp : 0.0f;
+    bk(k, p) = h[j - 2] + (x - pos[j - 2]) * s;
   }
   if (npts >= 2) bk(npts, p) = bk(npts - 1, p);
 }
@@ -198,7 +198,7 @@ void read_bac_file(int p) {
 }
 
 std::string profile_file_name(int p, int k) {
-  const std::string_view code = rt::trim(pattern_blocks.background_profile_codes[ix(p)][ix(k)].view());
+  const std::string_view code = rt::trim(pattern_blocks.background_profile_codes[p - 1][k - 1].view());
   if (!code.empty()) return std::string(code) + ".bac";
   return std::string(rt::trim(run_identity.file_code)) + "_" + std::to_string(k) + ".bac";
 }
@@ -355,7 +355,7 @@ void read_additional_background_profiles(int p) {
   put(out, "(10f10.4)", values);
   put(out, "(10f10.4/)", codes);
   for (int k = 1; k <= n; ++k)
-    put(out, "(a,i2,a,a)", rt::OutList("    Background profile #", k, " read from file: ", names[ix(k)]));
+    put(out, "(a,i2,a,a)", rt::OutList("    Background profile #", k, " read from file: ", names[k - 1]));
   line(out, " ");
 }
 

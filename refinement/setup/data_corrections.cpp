@@ -70,8 +70,8 @@ void apply_correction_function(int p) {
   const int n = std::min(setup_state.corrections_count(p), limits::nprc);
   std::array<float, limits::nprc> c{}, s{};
   for (int i = 1; i <= n; ++i) {
-    c[ix(i)] = pattern_control.corr_x_at(i, p);
-    s[ix(i)] = pattern_control.corr_y_at(i, p);
+    c[i - 1] = pattern_control.corr_x_at(i, p);
+    s[i - 1] = pattern_control.corr_y_at(i, p);
   }
   const int npts = pattern_input.npts(p);
   for (int k = 1; k <= npts; ++k) {

@@ -125,7 +125,7 @@ void list_linear_restraints() {
   put(out, "(/a/)", rt::OutList(" ==>  GLOBAL LINEAR RESTRAINTS"));
   put(out, "(a,i2,a)", rt::OutList(" =>  A set of ", nli, " linear restraints have been provided:"));
   for (int i = 1; i <= nli; ++i) {
-    const Linear_Restraint& r = tail_state.restraints[ix(i)];
+    const Linear_Restraint& r = tail_state.restraints[i - 1];
     put(out, "(a,a,a,i3,a)", rt::OutList("    Restraint named: ", r.name.view(), " with ", r.ncoeff, " coefficients"));
     put(out, "(a,f10.5,a,f10.5)", rt::OutList(restraint_terms_line(r), r.value, "+/-", r.sigma));
   }

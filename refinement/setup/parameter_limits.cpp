@@ -20,8 +20,6 @@ namespace tessaro {
 
 namespace {
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 bool limits_hold(int k) { return k >= 1 && k <= vlim1.ubound() && k <= vlim2.ubound(); }
 
 // The reciprocal-metric coefficient a cell slot refines: A = G*11, B = G*22,
@@ -58,8 +56,8 @@ bool convert_cell_limits() {
         for (int s = slots::cell_a; s <= slots::cell_gamma; ++s) {
           if (phase_pattern_parameters.number(p, s, n) != k) continue;
           matched = true;
-          lo[ix(s - slots::cell_a + 1)] = vlim1(k);
-          hi[ix(s - slots::cell_a + 1)] = vlim2(k);
+          lo[s - slots::cell_a] = vlim1(k);
+          hi[s - slots::cell_a] = vlim2(k);
         }
       }
       if (!matched) continue;
@@ -69,7 +67,7 @@ bool convert_cell_limits() {
                                              low_cell, "A");
       klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(hi[0], hi[1], hi[2]), rt::Vec3<float>(hi[3], hi[4], hi[5]),
                                              high_cell, "A");
-      auto& saved = t.saved_cell_limits[ix(p)](n);
+      auto& saved = t.saved_cell_limits[p - 1](n);
       for (int s = 0; s < 6; ++s)
         saved[static_cast<std::size_t>(s)] = {lo[static_cast<std::size_t>(s)], hi[static_cast<std::size_t>(s)]};
       t.cell_limits_saved = true;
@@ -103,16 +101,16 @@ void list_parameter_limits() {
   rt::write_record(out, " => The following parameter limits have been read:");
   rt::write_record(out, "");
   for (int i = 1; i <= entries; ++i) {
-    const int k = t.limit_param_number[ix(i)];
+    const int k = t.limit_param_number[i - 1];
     const float low = limits_hold(k) ? vlim1(k) : 0.0f, high = limits_hold(k) ? vlim2(k) : 0.0f;
     rt::write_record(out, rt::fmt("(a,i4,a,2f10.4,a,f10.4,i5)", "  -> Parameter no.: ", k, " Limits: ", low, high,
-                                  " Step for SA & BoundaryCond: ", t.limit_step[ix(i)], t.limit_bound_cond[ix(i)]));
+                                  " Step for SA & BoundaryCond: ", t.limit_step[i - 1], t.limit_bound_cond[i - 1]));
   }
   if (!convert_cell_limits()) return;
   for (int n = 1; n <= std::min(run_dimensions.npatt, limits::npatt); ++n)
     for (int p = 1; p <= std::min(run_control.nph, limits::npht); ++p)
       for (int i = 1; i <= entries; ++i) {
-        const int k = t.limit_param_number[ix(i)];
+        const int k = t.limit_param_number[i - 1];
         if (!limits_hold(k)) continue;
         for (int s = slots::cell_a; s <= slots::cell_gamma; ++s)
           if (phase_pattern_parameters.number(p, s, n) == k)

@@ -48,7 +48,7 @@ void list_geometry_lines(int p) {
 
 void list_radiation_lines(int p) {
   const auto& pc = pattern_control;
-  const auto i = ix(p);
+  const auto i = static_cast<std::size_t>(p - 1);
   both_put("(a,2f8.5)", rt::OutList(" => Wavelengths: ", pc.lambda1(i + 1), pc.lambda2(i + 1)));
   put(out, "(a,f8.4)", rt::OutList(" => Alpha2/Alpha1 ratio: ", pc.ratio_pair(i + 1)[1]));
   if (control_file_head.ratio_negative(i + 1) == 1)
@@ -81,7 +81,7 @@ void list_microabsorption(int p) {
 
 void list_tof_constants(int p) {
   const auto& pb = pattern_blocks;
-  const auto i = ix(p);
+  const auto i = static_cast<std::size_t>(p - 1);
   const char* pair = "(a,2f12.3)";
   if (pattern_control.uni(i + 1) == 1) {
     put(out, pair,
@@ -109,7 +109,7 @@ void list_tof_constants(int p) {
 }
 
 void list_point_reduction_and_ranges(int p) {
-  const auto i = ix(p);
+  const auto i = static_cast<std::size_t>(p - 1);
   auto& pc = pattern_control;
   if (pattern_input.const_step(i + 1) == 0 && pc.prf(i + 1) == 1) pc.prf(i + 1) = -3;
   if (pc.ste(i + 1) >= 2)

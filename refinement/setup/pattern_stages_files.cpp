@@ -104,7 +104,7 @@ void read_numerical_profile_file() {
     if (rt::list_read(shape_unit, items) != 0) shape_read_failure(name, 2);
   }
   for (int i = 1; i <= n; ++i) {
-    rt::InList items(&f.abscissa[ix(i)]);
+    rt::InList items(&f.abscissa[i - 1]);
     for (int b = 1; b <= np; ++b) items.add(&f.pair(1, i, b)).add(&f.pair(2, i, b));
     if (rt::list_read(shape_unit, items) != 0) shape_read_failure(name, 2 + i);
   }
@@ -150,7 +150,7 @@ int read_spectrum_histogram(int p) {
   if (n < 1) stop_with(" => No wavelength in the histogram file of the incident spectrum: " + name);
   // The fluxes also go to the pattern's background column where it is held.
   if (bk.allocated() && p <= bk.cols())
-    for (int i = 1; i <= std::min(n, bk.rows()); ++i) bk(i, p) = flux[ix(i)];
+    for (int i = 1; i <= std::min(n, bk.rows()); ++i) bk(i, p) = flux[i - 1];
   pb.lambda_min(p) = wl.front();
   pb.lambda_max(p) = wl.back();
   pb.lambda_norm(p) = 0.5f * (wl.front() + wl.back());
@@ -159,13 +159,13 @@ int read_spectrum_histogram(int p) {
 
 void list_integrated_intensity_setup(int p) {
   auto& pb = pattern_blocks;
-  const auto i = ix(p);
+  const auto i = static_cast<std::size_t>(p - 1);
   const auto& files = pb.laue_intensity_files(i + 1);
   const int nfiles = pb.laue_sets(i + 1);
   line(out, "");
   put(out, "(a,i4)", rt::OutList(" => Number of Integrated intensity files to be read: ", nfiles));
   for (int k = 1; k <= std::min<int>(nfiles, static_cast<int>(files.size())); ++k)
-    put(out, "(a,i4,a,a)", rt::OutList("      -> File #", k, ":", rt::trim(files[ix(k)].view())));
+    put(out, "(a,i4,a,a)", rt::OutList("      -> File #", k, ":", rt::trim(files[k - 1].view())));
   line(out, "");
   put(out, "(a,2f9.5,a)",
       rt::OutList(" => Calculated intensities to be generated in the sinTheta/Lambda range: ", pb.sinthl_min(i + 1),
@@ -199,10 +199,10 @@ void list_integrated_intensity_setup(int p) {
     line(out, "");
     line(out, "=> Histogram coefficients for interpolating the incident spectrum ");
     line(out, "    Wavelength       Flux             Code ");
-    for (int k = 1; k <= n; ++k) put(out, "(2f15.5,f15.2)", rt::OutList(wl[ix(k)], value(40 + k, p), code(40 + k, p)));
+    for (int k = 1; k <= n; ++k) put(out, "(2f15.5,f15.2)", rt::OutList(wl[k - 1], value(40 + k, p), code(40 + k, p)));
     if (n >= 1) {
       pb.lambda_min(i + 1) = wl.front();
-      pb.lambda_max(i + 1) = wl[ix(n)];
+      pb.lambda_max(i + 1) = wl[n - 1];
       pb.lambda_norm(i + 1) = 0.5f * (pb.lambda_min(i + 1) + pb.lambda_max(i + 1));
     }
   }

@@ -79,7 +79,7 @@ void atom_frame_rotation(int offset, int phase, std::string_view text, rt::Mat3<
     for (int f = 0; f < 4 && f + 2 < nw; ++f) {
       const std::string_view want = rt::trim(words[f + 2]);
       for (int a = offset + 1; a <= offset + nat; ++a) {
-        if (rt::trim(atom_texts.label[ix(a)].view()) != want) continue;
+        if (rt::trim(atom_texts.label[a - 1].view()) != want) continue;
         for (int k = 1; k <= 3; ++k) pos[f](k) = atom_parameters.value(a, k);
         break;
       }
@@ -118,9 +118,9 @@ void atom_frame_rotation(int offset, int phase, std::string_view text, rt::Mat3<
 }
 
 void local_frame_from_atoms(int phase, int a, rt::Mat3<float>& rotation) {
-  const int k = atom_state.spc[ix(a)];
+  const int k = atom_state.spc[a - 1];
   const std::string_view text =
-      k >= 1 && k <= limits::n_ff_objects ? atom_state.ff_object[ix(k)].frame_line.view() : std::string_view();
+      k >= 1 && k <= limits::n_ff_objects ? atom_state.ff_object[k - 1].frame_line.view() : std::string_view();
   atom_frame_rotation(atoms_before(phase), phase, text, rotation);
 }
 
@@ -144,7 +144,7 @@ void write_domain_file_header(int phase, int n) {
   const int rec = phase_control.magdom_index(phase);
   if (rec < 1 || rec > phase_limits::magdom_records) return;
   const Magdom_Type& md = magdom(rec);
-  const Magdom_Extra& ex = phase_state.magdom_extra[ix(rec)];
+  const Magdom_Extra& ex = phase_state.magdom_extra[rec - 1];
   const int unit = domain_file_unit(n);
   const bool new_run = phase < domain_header_phase || (phase == domain_header_phase && n <= domain_header_pattern);
   if (new_run || !rt::unit_connected(unit)) {
@@ -173,8 +173,8 @@ void write_domain_file_header(int phase, int n) {
     heading = "  = h      k      l      F2mag                  F2-for each domain                    =";
   }
   for (int d = 1; d <= nd; ++d) {
-    const auto& pop = md.pop[ix(d)];
-    const auto& cod = md.code[ix(d)];
+    const auto& pop = md.pop[d - 1];
+    const auto& cod = md.code[d - 1];
     if (chiral)
       put(unit, "(a,i2,a,2f12.4,a,2f12.4)",
           rt::OutList("      Matrix of Magnetic Domain #:", d, " -> Populations: ", pop[0], pop[1], "  Codes:", cod[0],
@@ -182,9 +182,9 @@ void write_domain_file_header(int phase, int n) {
     else
       put(unit, "(a,i2,a,f12.4,a,f12.4)",
           rt::OutList("      Matrix of Magnetic Domain #:", d, " -> Population: ", pop[0], "  Code:", cod[0]));
-    const auto& m = ex.dmat[ix(d)];  // column by column
+    const auto& m = ex.dmat[d - 1];  // column by column
     for (int i = 0; i < 3; ++i) {
-      if (chiral) put(unit, "(20x,3i4,f8.4)", rt::OutList(m[i], m[3 + i], m[6 + i], ex.dt[ix(d)][i]));
+      if (chiral) put(unit, "(20x,3i4,f8.4)", rt::OutList(m[i], m[3 + i], m[6 + i], ex.dt[d - 1][i]));
       else
         put(unit, "(20x,3i4)", rt::OutList(m[i], m[3 + i], m[6 + i]));
     }
@@ -217,11 +217,11 @@ void set_initial_magnetic_form_factors(int phase, int n) {
   }
   const int offset = atoms_before(phase);
   for (int a = offset + 1; a <= offset + phase_control.nat(phase); ++a) {
-    const std::string key(atom_texts.typ[ix(a)].view().substr(0, 4));
+    const std::string key(atom_texts.typ[a - 1].view().substr(0, 4));
     const bool mpol = key == "MPOL";
     if (!mpol && !multipolar_kind(key)) continue;
     line(out, "");
-    line(out, " => Initial magnetic form-factor for atom: " + atom_texts.label[ix(a)].str() + "  " + key);
+    line(out, " => Initial magnetic form-factor for atom: " + atom_texts.label[a - 1].str() + "  " + key);
     line(out, "    100 values starting at sinTheta/Lambda=0.01 and ending at sinTheta/Lambda=1.00 (step=0.01): ");
     line(out, "");
     rt::OutList values;

@@ -32,7 +32,6 @@ namespace tessaro {
 namespace {
 
 namespace cs = klvr_crystallographic_symmetry;
-using setup_output::ix;
 using setup_output::out;
 using setup_output::put;
 
@@ -43,8 +42,8 @@ void text(std::string_view t) { put(out, "(a)", rt::OutList(t)); }
 float& av(int a, int s) { return atom_parameters.value(a, s); }
 float& ac(int a, int s) { return atom_parameters.code(a, s); }
 
-std::string_view label_of(int a) { return atom_texts.label[ix(a)].view(); }
-std::string_view typ_of(int a) { return atom_texts.typ[ix(a)].view(); }
+std::string_view label_of(int a) { return atom_texts.label[a - 1].view(); }
+std::string_view typ_of(int a) { return atom_texts.typ[a - 1].view(); }
 
 cs::Vec3f position(int a) { return {av(a, 1), av(a, 2), av(a, 3)}; }
 
@@ -64,10 +63,10 @@ void slot_range(std::string_view format, std::string_view label, int a, int firs
 void set_multiplicity(int p, int a) {
   const auto& spg = phase_space_groups(p);
   const int m = cs::get_multip_pos(position(a), spg);
-  phase_setup_state.atom_multiplicity[ix(a)] = m;
+  phase_setup_state.atom_multiplicity[a - 1] = m;
   const float big_m = static_cast<float>(spg.multiplicity);
   const float ratio = (m > 0 && big_m > 0.0f) ? static_cast<float>(m) / big_m : 1.0f;
-  phase_setup_state.site_occupation[ix(a)] = av(a, 5) / ratio;
+  phase_setup_state.site_occupation[a - 1] = av(a, 5) / ratio;
 }
 
 std::string_view keyword(int a) { return rt::trim(rt::sub(typ_of(a), 1, 4)); }
@@ -85,9 +84,9 @@ void formf_pairs(int a, int pairs) {
 
 // The description record of a SASH atom (Spc indexes the SASH objects).
 void sash_block(int a) {
-  const int k = atom_state.spc[ix(a)];
+  const int k = atom_state.spc[a - 1];
   if (k < 1 || k > limits::n_sash) return;
-  const Sash_Object& o = atom_state.sash_object[ix(k)];
+  const Sash_Object& o = atom_state.sash_object[k - 1];
   put(out, "(a,a,a,i3)",
       rt::OutList("Symmetry Adapted Spherical Harmonics: ", o.kind.view(), "   Number of coefficients: ", o.n));
   text("Transformation matrix to local cartesian axes: ");
@@ -97,20 +96,20 @@ void sash_block(int a) {
   const int n = std::clamp(o.n, 0, limits::n_sash_terms);
   if (kind == "ylmp") {
     rt::OutList l("Indices of ylmp (l,m,p): ");
-    for (int t = 0; t < n; ++t) l.add(o.terms[ix(t + 1)][0]).add(o.terms[ix(t + 1)][1]).add(o.terms[ix(t + 1)][2]);
+    for (int t = 0; t < n; ++t) l.add(o.terms[t][0]).add(o.terms[t][1]).add(o.terms[t][2]);
     put(out, "(a,12(3i3,2x))", l);
   } else if (kind == "klj") {
     rt::OutList l("Indices of Klj (l,j): ");
-    for (int t = 0; t < n; ++t) l.add(o.terms[ix(t + 1)][0]).add(o.terms[ix(t + 1)][1]);
+    for (int t = 0; t < n; ++t) l.add(o.terms[t][0]).add(o.terms[t][1]);
     put(out, "(a,12(2i3,2x))", l);
   }
 }
 
 // Model description and local frame of a multipolar or orbital atom.
 void multipolar_description(int a, std::string_view kind) {
-  const int k = atom_state.spc[ix(a)];
+  const int k = atom_state.spc[a - 1];
   if (k < 1 || k > limits::n_ff_objects) return;
-  const Ff_Object& o = atom_state.ff_object[ix(k)];
+  const Ff_Object& o = atom_state.ff_object[k - 1];
   auto lines = [](std::initializer_list<std::string_view> ls) {
     for (auto l : ls) text(l);
   };
@@ -156,11 +155,11 @@ void multipolar_description(int a, std::string_view kind) {
 // The per-atom block of a crystal + magnetic phase (|Jbt| = 10).
 void crystal_magnetic_atom(int p, int a) {
   set_multiplicity(p, a);
-  const int nt = atom_texts.n_t[ix(a)];
+  const int nt = atom_texts.n_t[a - 1];
   rt::OutList l(label_of(a), typ_of(a));
-  l.add(atom_state.mag[ix(a)]).add(atom_state.vek[ix(a)]);
+  l.add(atom_state.mag[a - 1]).add(atom_state.vek[a - 1]);
   for (int s = 1; s <= 5; ++s) l.add(av(a, s));
-  l.add(nt).add(atom_state.spc[ix(a)]).add(phase_setup_state.atom_multiplicity[ix(a)]);
+  l.add(nt).add(atom_state.spc[a - 1]).add(phase_setup_state.atom_multiplicity[a - 1]);
   put(out, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,i8,2i5)", l);
   slot_range("(17x,a,5f10.2)", "Codes: ", a, 1, 5, true);
   if (nt == 0) return;
@@ -182,12 +181,12 @@ void crystal_magnetic_atom(int p, int a) {
 // The per-atom block of a modulated phase (|Jbt| = 15).
 void modulated_atom(int p, int a) {
   set_multiplicity(p, a);
-  const int nt = atom_texts.n_t[ix(a)];
-  const int nki = atom_state.nki[ix(a)];
+  const int nt = atom_texts.n_t[a - 1];
+  const int nki = atom_state.nki[a - 1];
   rt::OutList l(label_of(a), typ_of(a));
-  l.add(atom_state.mag[ix(a)]).add(atom_state.vek[ix(a)]);
+  l.add(atom_state.mag[a - 1]).add(atom_state.vek[a - 1]);
   for (int s = 1; s <= 5; ++s) l.add(av(a, s));
-  l.add(nt).add(nki).add(phase_setup_state.atom_multiplicity[ix(a)]);
+  l.add(nt).add(nki).add(phase_setup_state.atom_multiplicity[a - 1]);
   put(out, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,2i4,i5)", l);
   slot_range("(17x,a,5f10.2)", "Codes: ", a, 1, 5, true);
   if (nt == 4) {
@@ -203,7 +202,7 @@ void modulated_atom(int p, int a) {
     const int first = 7 * k + 12;
     rt::OutList d("depla: ");
     for (int s = first; s <= first + 6; ++s) d.add(av(a, s));
-    d.add(atom_state.dep[ix(a)][ix(k)]).add(atom_state.dvek[ix(a)][ix(k)]);
+    d.add(atom_state.dep[a - 1][k - 1]).add(atom_state.dvek[a - 1][k - 1]);
     put(out, "(17x,a,7f10.5,2i4)", d);
     slot_range("(17x,a,7f10.2)", "Codes: ", a, first, first + 6, true);
   }
@@ -213,7 +212,7 @@ void modulated_atom(int p, int a) {
 void magnetic_atom(int p, int a) {
   const int jbt = phase_control.jbt(p);
   rt::OutList l(label_of(a), typ_of(a));
-  l.add(atom_state.mag[ix(a)]).add(atom_state.vek[ix(a)]);
+  l.add(atom_state.mag[a - 1]).add(atom_state.vek[a - 1]);
   for (int s = 1; s <= 8; ++s) l.add(av(a, s));
   put(out, "(1x,a,1x,a,3x,i4,2x,i2,1x,8f10.5,i5)", l);
   slot_range("(17x,a,8f10.2)", "Codes: ", a, 1, 8, true);
@@ -223,15 +222,15 @@ void magnetic_atom(int p, int a) {
     second = "       ";
   slot_row("(17x,a,7f10.5)", second, a, {9, 10, 11, 13, 14, 15, 12}, false);
   slot_row("(17x,a,7f10.5)", "Codes: ", a, {9, 10, 11, 13, 14, 15, 12}, true);
-  const int ikv = atom_state.vek[ix(a)];
-  if (atom_state.mag[ix(a)] != 0 && ikv >= 1 && ikv <= limits::n_eq)
+  const int ikv = atom_state.vek[a - 1];
+  if (atom_state.mag[a - 1] != 0 && ikv >= 1 && ikv <= limits::n_eq)
     phase_state.kvec_magnetic(p)[static_cast<std::size_t>(ikv)] = 1;
 }
 
 }  // namespace
 
 void list_atom_form_factor_rows(int a) {
-  const int nt = std::abs(atom_texts.n_t[ix(a)]);
+  const int nt = std::abs(atom_texts.n_t[a - 1]);
   if (nt == 4 || nt == 5) formf_pairs(a, 2);
   if (keyword(a) == "SASH") sash_block(a);
 }
@@ -307,22 +306,23 @@ void convert_annealing_limits() {
   if (converted_limits.size() < static_cast<std::size_t>(std::max(nre, 0)))
     converted_limits.resize(static_cast<std::size_t>(nre), false);
   for (int m = 1; m <= nre; ++m) {
-    if (converted_limits[ix(m)]) continue;
-    if (ix(m) >= tail_state.limit_param_number.size()) break;
-    const int k = tail_state.limit_param_number[ix(m)];
+    if (converted_limits[m - 1]) continue;
+    if (static_cast<std::size_t>(m - 1) >= tail_state.limit_param_number.size()) break;
+    const int k = tail_state.limit_param_number[m - 1];
     if (!nampar.allocated() || k < nampar.lbound() || k > nampar.ubound()) continue;
     const std::string_view name = nampar(k).view();
     if (!(rt::sub(name, 1, 5) == "PhiIn" || rt::sub(name, 2, 5) == "hRGB")) continue;
-    converted_limits[ix(m)] = true;
+    converted_limits[m - 1] = true;
     vlim1(k) *= degree;
     vlim2(k) *= degree;
-    tail_state.limit_step[ix(m)] *= degree;
-    if (tail_state.limit_in_radians.size() < ix(m) + 1) tail_state.limit_in_radians.resize(ix(m) + 1, false);
-    tail_state.limit_in_radians[ix(m)] = true;
+    tail_state.limit_step[m - 1] *= degree;
+    if (tail_state.limit_in_radians.size() < static_cast<std::size_t>(m))
+      tail_state.limit_in_radians.resize(static_cast<std::size_t>(m), false);
+    tail_state.limit_in_radians[m - 1] = true;
     put(out, "(15x,a)", rt::OutList("WARNING! (Angular parameters changed internally to radians: "));
     put(out, "(15x,a,a,3f10.4)",
         rt::OutList("Limits and step for Simulated Annealing: ", rt::trim(name), vlim1(k), vlim2(k),
-                    tail_state.limit_step[ix(m)]));
+                    tail_state.limit_step[m - 1]));
   }
 }
 
@@ -348,10 +348,10 @@ void list_rigid_body_phase(int p) {
   bool converted_any = false;
   for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
     set_multiplicity(p, a);
-    const bool grouped = atom_state.deg[ix(a)] != 0;
+    const bool grouped = atom_state.deg[a - 1] != 0;
     rt::OutList l(label_of(a), typ_of(a));
     for (int s = 1; s <= 8; ++s) l.add(av(a, s));
-    l.add(atom_state.spc[ix(a)]).add(phase_setup_state.atom_multiplicity[ix(a)]);
+    l.add(atom_state.spc[a - 1]).add(phase_setup_state.atom_multiplicity[a - 1]);
     put(out, grouped ? "(1x,a,1x,a,12x,6f10.5,2f10.3,2i5)" : "(1x,a,1x,a,12x,8f10.5,2i5)", l);
     slot_range("(17x,a,8f10.2)", "Codes: ", a, 1, 8, true);
     put(out, grouped ? "(17x,a,f10.5,2f10.3,3f10.5,2f10.3)" : "(17x,a,8f10.5)", [&] {
@@ -360,14 +360,14 @@ void list_rigid_body_phase(int p) {
       return q;
     }());
     slot_range("(17x,a,7f10.2)", "Codes: ", a, 9, 15, true);
-    if (atom_state.deg[ix(a)] >= 1) {
+    if (atom_state.deg[a - 1] >= 1) {
       converted_any = true;
       if (label_index_is_one(label_of(a))) {
         av(a, 7) *= degree;
         av(a, 8) *= degree;
         av(a, 15) *= degree;
       }
-      const int kind = atom_state.kind[ix(a)];
+      const int kind = atom_state.kind[a - 1];
       if (kind == 0 || kind == 3) {
         av(a, 10) *= degree;
         av(a, 11) *= degree;
@@ -437,7 +437,7 @@ void list_site_symmetry(int p) {
     int32_t m = 0, order = 0;
     cs::get_orbit(x, spg, m, orbit, rt::View1<int32_t>(orbit_ops), true);
     cs::get_stabilizer(x, spg, order, stab_ops, stab_t);
-    int mult = phase_setup_state.atom_multiplicity[ix(a)];
+    int mult = phase_setup_state.atom_multiplicity[a - 1];
     if (mult == 0) mult = cs::get_multip_pos(x, spg);
     put(sym_unit, "(/,a,a,a,3f10.5,a,i3)",
         rt::OutList("  -> Information on Atom: ", label_of(a), " at position: ", x(1), x(2), x(3),
@@ -451,7 +451,7 @@ void list_site_symmetry(int p) {
       for (int i = 2; i <= std::min(order, 48); ++i) {
         const int k = stab_ops(i);
         if (k < 1 || k > spg.multiplicity) continue;
-        const cs::Symop_Type& op = spg.operators[ix(k)];
+        const cs::Symop_Type& op = spg.operators[k - 1];
         const cs::Vec3f t(op.translation(1) + stab_t(i)(1), op.translation(2) + stab_t(i)(2),
                           op.translation(3) + stab_t(i)(3));
         std::string xyz(40, ' '), symbol(40, ' ');
@@ -471,7 +471,7 @@ void list_site_symmetry(int p) {
     for (int j = 1; j <= std::min(m, capacity); ++j) {
       const int k = orbit_ops(j);
       const std::string_view symbol =
-          k >= 1 && k <= spg.multiplicity ? rt::trim(spg.operator_symbols[ix(k)].view()) : std::string_view("?");
+          k >= 1 && k <= spg.multiplicity ? rt::trim(spg.operator_symbols[k - 1].view()) : std::string_view("?");
       put(sym_unit, "(9x,a,a,i3,a,t20,3f9.5,4x,a)",
           rt::OutList(rt::trim(label_of(a)), "(", j, ")", orbit(j)(1), orbit(j)(2), orbit(j)(3), symbol));
     }

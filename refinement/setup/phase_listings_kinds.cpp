@@ -21,7 +21,6 @@ namespace tessaro {
 
 namespace {
 
-using setup_output::ix;
 using setup_output::out;
 using setup_output::put;
 using setup_output::sum;
@@ -151,13 +150,13 @@ void list_magnetic_domains(int p, int n) {
   const int set = phase_control.magdom_index(p);
   if (set < 1 || set > phase_limits::magdom_records) return;
   const Magdom_Type& d = magdom(set);
-  const Magdom_Extra& e = phase_state.magdom_extra[ix(set)];
+  const Magdom_Extra& e = phase_state.magdom_extra[set - 1];
   for (int u : {out, sum}) with_phase(u, " => Magnetic Domains read for phase:", p);
   if (d.two_components) text(out, "    Chirality domains are included for this phase");
   const int count = std::min(d.count, phase_limits::magdom_domains);
   for (int k = 1; k <= count; ++k) {
-    const auto& pop = d.pop[ix(k)];
-    const auto& code = d.code[ix(k)];
+    const auto& pop = d.pop[k - 1];
+    const auto& code = d.code[k - 1];
     if (d.two_components)
       put(out, "(a,i2,a,2f12.4,a,2f12.4)",
           rt::OutList("      Matrix of Magnetic Domain #:", k, " -> Populations: ", pop[0], pop[1], "  Codes:", code[0],
@@ -165,7 +164,7 @@ void list_magnetic_domains(int p, int n) {
     else
       put(out, "(a,i2,a,f12.4,a,f12.4)",
           rt::OutList("      Matrix of Magnetic Domain #:", k, " -> Population: ", pop[0], "  Code:", code[0]));
-    const auto& m = e.dmat[ix(k)];  // column by column
+    const auto& m = e.dmat[k - 1];  // column by column
     for (int i = 0; i < 3; ++i) put(out, "(20x,3i4)", rt::OutList(m[i], m[i + 3], m[i + 6]));
   }
 }
@@ -249,10 +248,10 @@ void operator_line(int code, const std::array<float, 3>& t) {
   std::string_view rotation;
   if (c >= 1 && c <= 24) {
     entry = code > 0 ? c : c + 24;
-    rotation = cs::xyz_forms.cubic[ix(entry)];
+    rotation = cs::xyz_forms.cubic[entry - 1];
   } else if (c >= 25 && c <= 36) {
     entry = code > 0 ? c - 24 : c - 12;
-    rotation = cs::xyz_forms.hexagonal[ix(entry)];
+    rotation = cs::xyz_forms.hexagonal[entry - 1];
   } else {
     rotation = "(   ?  )";
   }
@@ -266,14 +265,14 @@ constexpr std::string_view see_output = "    (See output file *.OUT for symmetry
 
 void list_soft_constraints(int p) {
   const auto& ps = phase_state;
-  const int nd = std::min<int>(phase_control.dis(p), static_cast<int>(ps.dis[ix(p)].size()));
-  const int na = std::min<int>(phase_control.ang(p), static_cast<int>(ps.ang[ix(p)].size()));
-  const int nm = std::min<int>(phase_control.mom(p), static_cast<int>(ps.mom[ix(p)].size()));
+  const int nd = std::min<int>(phase_control.dis(p), static_cast<int>(ps.dis[p - 1].size()));
+  const int na = std::min<int>(phase_control.ang(p), static_cast<int>(ps.ang[p - 1].size()));
+  const int nm = std::min<int>(phase_control.mom(p), static_cast<int>(ps.mom[p - 1].size()));
   if (nd > 0) {
     put(out, "(/,a,i3,/)", rt::OutList(" => Constraints on distances for phase", p));
     put(sum, "(a,i3)", rt::OutList(" => Constraints on distances for phase", p));
     for (int i = 1; i <= nd; ++i) {
-      const auto& d = ps.dis[ix(p)][ix(i)];
+      const auto& d = ps.dis[p - 1][i - 1];
       const rt::OutList l("    Distance between ", d.labels[0].view(), " and ", d.labels[1].view(), " is ", d.value,
                           " with standard error: ", d.sigma);
       for (int u : {out, sum}) put(u, "(a,a,a,a,a,f9.5,a,f9.5)", l);
@@ -287,7 +286,7 @@ void list_soft_constraints(int p) {
     put(out, "(/,a,i3,/)", rt::OutList(" => Constraints on angles for phase", p));
     put(sum, "(a,i3)", rt::OutList(" => Constraints on angles for phase", p));
     for (int i = 1; i <= na; ++i) {
-      const auto& g = ps.ang[ix(p)][ix(i)];
+      const auto& g = ps.ang[p - 1][i - 1];
       const rt::OutList l("    Angle between atoms ", g.labels[0].view(), ", ", g.labels[1].view(), " and ",
                           g.labels[2].view(), " is ", g.value, " with standard error: ", g.sigma);
       for (int u : {out, sum}) put(u, "(a,a,a,a,a,a,a,f9.5,a,f9.5)", l);
@@ -302,7 +301,7 @@ void list_soft_constraints(int p) {
     put(out, "(/,a,i3,/)", rt::OutList(" => Constraints on magnetic moments for phase", p));
     put(sum, "(a,i3)", rt::OutList(" => Constraints on magnetic moments for phase", p));
     for (int i = 1; i <= nm; ++i) {
-      const auto& m = ps.mom[ix(p)][ix(i)];
+      const auto& m = ps.mom[p - 1][i - 1];
       const rt::OutList l("    Moment of ", m.name.view(), " is ", m.value, " with standard error: ", m.sigma);
       for (int u : {out, sum}) put(u, "(a,a,a,f8.3,a,f8.5,/)", l);
     }

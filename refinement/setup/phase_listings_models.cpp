@@ -24,7 +24,6 @@ namespace tessaro {
 
 namespace {
 
-using setup_output::ix;
 using setup_output::out;
 using setup_output::put;
 
@@ -57,7 +56,7 @@ constexpr std::string_view thermal_attribution = "(thermal neutron form.)";
 
 // Fraction lines of N domains (values or codewords): N - 1 fractions.
 void domain_fraction_lines(int p, int n, int count, bool codes) {
-  auto f = [&](int i) { return codes ? cod(p, fraction_slots[ix(i)], n) : val(p, fraction_slots[ix(i)], n); };
+  auto f = [&](int i) { return codes ? cod(p, fraction_slots[i - 1], n) : val(p, fraction_slots[i - 1], n); };
   auto group = [&](std::string_view label, int first, int last, std::string_view format) {
     rt::OutList l(label);
     for (int i = first; i <= last; ++i) l.add(f(i));
@@ -202,7 +201,7 @@ std::string_view strain_laue_label(int s) {
                                                               " -3 R", "-3m R", " -3  ", " -3m1", " -31m",
                                                               " 6/m ", "6/mmm", " m3  ", " m3m "};
   const int a = std::abs(s);
-  return a >= 1 && a <= 14 ? labels[ix(a)] : std::string_view("  ?  ");
+  return a >= 1 && a <= 14 ? labels[a - 1] : std::string_view("  ?  ");
 }
 
 // One label line, then the values and codewords of the slots first ..
@@ -569,8 +568,8 @@ void list_size_model(int p, int n) {
     const auto& cn = phase_model_state.size_cond_n(p);
     const auto& ch = phase_model_state.size_cond_hkl(p);
     for (int i = 1; i <= -m; ++i) {
-      const auto& c = cn[ix(i)];
-      const auto& h = ch[ix(i)];
+      const auto& c = cn[i - 1];
+      const auto& h = ch[i - 1];
       put(out, "(3x,5(i3,a),a,f12.5,a,f10.3,a,3i3)",
           rt::OutList(c[0], "H + ", c[1], "K + ", c[2], "L = ", c[3], "n +/- ", c[4], " ; ", "   Size-param:",
                       val(p, 50 + i, n), "  Code: ", cod(p, 50 + i, n), "  Additional condition:", h[0], h[1], h[2]));
@@ -733,7 +732,7 @@ void list_shift_model(int p, int n) {
     // itself from the same table; only the listing is written here.
     const auto& cond = phase_model_state.shift_cond_n(p);
     for (int i = 1; i <= -mods; ++i) {
-      const auto& c = cond[ix(i)];
+      const auto& c = cond[i - 1];
       put(out, "(3x,5(i3,a),a,f12.5,a,f10.3)",
           rt::OutList(c[0], "H + ", c[1], "K + ", c[2], "L = ", c[3], "n +/- ", c[4], " ; ",
                       "   Shift-param:", val(p, 63 + i, n), "  Code: ", cod(p, 63 + i, n)));

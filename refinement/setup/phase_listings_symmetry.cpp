@@ -24,7 +24,6 @@ namespace tessaro {
 namespace {
 
 namespace cs = klvr_crystallographic_symmetry;
-using setup_output::ix;
 using setup_output::put;
 
 constexpr int sym_unit = 3;
@@ -48,7 +47,7 @@ int table_entry(int code, bool hexagonal) {
 
 std::string_view entry_text(const cs::Holohedry_Texts& t, int entry, bool hexagonal, std::string_view none) {
   if (entry < 1) return none;
-  return hexagonal ? t.hexagonal[ix(entry)] : t.cubic[ix(entry)];
+  return hexagonal ? t.hexagonal[entry - 1] : t.cubic[entry - 1];
 }
 
 // The transformed moment (or, with 'D', displacement) text of a matrix
@@ -82,7 +81,7 @@ void basis_lines(int unit, std::string_view label, int p, int g, int j, bool ima
 }  // namespace
 
 void list_phase_symmetry(int p, int unit) {
-  const auto k = ix(p);
+  const auto k = static_cast<std::size_t>(p - 1);
   const auto& pc = phase_control;
   auto& ps = phase_state;
   const auto& spg = phase_space_groups(k + 1);
@@ -126,9 +125,9 @@ void list_phase_symmetry(int p, int unit) {
     return t;
   }();
   for (int i = 1; i <= m; ++i) {
-    const int code = ps.rot_code(k + 1)[ix(i)];
+    const int code = ps.rot_code(k + 1)[i - 1];
     const int entry = table_entry(code, hexagonal);
-    const auto& t = ps.rot_trans(k + 1)[ix(i)];
+    const auto& t = ps.rot_trans(k + 1)[i - 1];
     put(unit, "(i4,a,i2,a,a14,a,a14,a,3f8.4,a)",
         rt::OutList(i, ": (", entry, ") ", entry_text(cs::symmetry_element_symbols, entry, hexagonal, "  ?"), " --> ",
                     entry_text(cs::xyz_forms, entry, hexagonal, "(   ?   )"), " + {", t[0], t[1], t[2], "}"));
@@ -145,20 +144,20 @@ void list_phase_symmetry(int p, int unit) {
     if (std::abs(jbt) == 15)
       for (int j = 1; j <= std::clamp(ps.depmat(k + 1), 0, phase_limits::matrices); ++j)
         put(unit, "(4x,a,i2,a,a,a,f12.4)",
-            rt::OutList("  (", j, "): ", matrix_text(ps.dep_code(k + 1)[ix(i)][ix(j)], hexagonal, 'D'),
-                        " DPhas: ", ps.dep_phase(k + 1)[ix(i)][ix(j)]));
+            rt::OutList("  (", j, "): ", matrix_text(ps.dep_code(k + 1)[i - 1][j - 1], hexagonal, 'D'),
+                        " DPhas: ", ps.dep_phase(k + 1)[i - 1][j - 1]));
     if (is_magnetic_kind(jbt))
       for (int j = 1; j <= std::clamp(nmagr, 0, phase_limits::matrices); ++j)
         put(unit, "(4x,a,i2,a,a,a,f12.4)",
-            rt::OutList("  (", j, "): ", matrix_text(ps.mag_code(k + 1)[ix(i)][ix(j)], hexagonal, 'M'),
-                        " MPhas: ", ps.mag_phase(k + 1)[ix(i)][ix(j)]));
+            rt::OutList("  (", j, "): ", matrix_text(ps.mag_code(k + 1)[i - 1][j - 1], hexagonal, 'M'),
+                        " MPhas: ", ps.mag_phase(k + 1)[i - 1][j - 1]));
   }
   if (basis) {
     put(unit, "(/,a)", rt::OutList(" => Real(0)-Imaginary(1) indicators of basis functions coefficients"));
     const int nc = std::clamp(pc.n_bas(k + 1), 0, 12);
     std::string l = "    ";
     for (int c = 1; c <= nc; ++c) {
-      l += "  C" + std::to_string(c) + ":" + rt::fmt("(i2)", ps.ci_indicator(k + 1)[ix(c)]) + (c < nc ? "," : "");
+      l += "  C" + std::to_string(c) + ":" + rt::fmt("(i2)", ps.ci_indicator(k + 1)[c - 1]) + (c < nc ? "," : "");
       if (c % 9 == 0 && c < nc) {
         put(unit, "(a)", rt::OutList(l));
         l = "    ";
@@ -167,7 +166,7 @@ void list_phase_symmetry(int p, int unit) {
     put(unit, "(a)", rt::OutList(l));
   }
   if (m >= 1 && m <= phase_limits::time_reversal) {
-    const int tr = ps.time_rev(k + 1)[ix(m)];
+    const int tr = ps.time_rev(k + 1)[m - 1];
     if (tr == -1) put(unit, "(/,a,/)", rt::OutList(" => The magnetic structure is non-centrosymmetric"));
     else if (tr == 1)
       put(unit, "(/,a,/)", rt::OutList(" => The magnetic structure is centrosymmetric"));

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int out = 7, sum = 8;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
 void line(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 
@@ -45,10 +43,10 @@ klvr_crystallographic_symmetry::Vec3f position(int a) {
 void set_multiplicity(int p, int a) {
   const auto& spg = phase_space_groups(p);
   const int m = klvr_crystallographic_symmetry::get_multip_pos(position(a), spg);
-  phase_setup_state.atom_multiplicity[ix(a)] = m;
+  phase_setup_state.atom_multiplicity[a - 1] = m;
   const float big_m = static_cast<float>(spg.multiplicity);
   const float ratio = (m > 0 && big_m > 0.0f) ? static_cast<float>(m) / big_m : 1.0f;
-  phase_setup_state.site_occupation[ix(a)] = atom_parameters.value(a, slots::atom_occ) / ratio;
+  phase_setup_state.site_occupation[a - 1] = atom_parameters.value(a, slots::atom_occ) / ratio;
 }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -57,9 +55,9 @@ bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
 // Two upper-case characters of the element of atom a, for the mass sum,
 // and the weight of the atom.
 std::string element_of(int a, float& w) {
-  const int nt = atom_texts.n_t[ix(a)];
-  const std::string_view label = atom_texts.label[ix(a)].view();
-  const std::string_view typ = atom_texts.typ[ix(a)].view();
+  const int nt = atom_texts.n_t[a - 1];
+  const std::string_view label = atom_texts.label[a - 1].view();
+  const std::string_view typ = atom_texts.typ[a - 1].view();
   std::string s(2, ' ');
   w = 1.0f;
   if (nt == 4) {
@@ -132,12 +130,12 @@ void set_phase_covalent_radii(int p) {
   if (!(jbt == 0 || a_jbt == 4 || a_jbt == 10 || (a_jbt == 6 && (hel == 3 || hel == 4)))) return;
   const int o = atoms_before(p);
   for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
-    const int nt = atom_texts.n_t[ix(a)];
+    const int nt = atom_texts.n_t[a - 1];
     const std::string_view key =
-        (nt == 1 || nt == 4 || nt == 5) ? atom_texts.label[ix(a)].view() : atom_texts.typ[ix(a)].view();
+        (nt == 1 || nt == 4 || nt == 5) ? atom_texts.label[a - 1].view() : atom_texts.typ[a - 1].view();
     float r = 0.0f;
     klvr_scattering_tables::elem_covalent_radius(key, r);
-    phase_setup_state.covalent_radius[ix(a)] = r;
+    phase_setup_state.covalent_radius[a - 1] = r;
   }
 }
 
@@ -151,14 +149,14 @@ void list_phase_atoms(int p) {
   const int o = atoms_before(p);
   for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
     set_multiplicity(p, a);
-    int& nt = atom_texts.n_t[ix(a)];
+    int& nt = atom_texts.n_t[a - 1];
     if (nt == 1) nt = 0;
-    rt::OutList values(atom_texts.label[ix(a)].view(), atom_texts.typ[ix(a)].view());
+    rt::OutList values(atom_texts.label[a - 1].view(), atom_texts.typ[a - 1].view());
     for (int s = 1; s <= 5; ++s) values.add(atom_parameters.value(a, s));
-    values.add(atom_state.in[ix(a)])
-        .add(atom_state.fin[ix(a)])
-        .add(atom_state.spc[ix(a)])
-        .add(phase_setup_state.atom_multiplicity[ix(a)]);
+    values.add(atom_state.in[a - 1])
+        .add(atom_state.fin[a - 1])
+        .add(atom_state.spc[a - 1])
+        .add(phase_setup_state.atom_multiplicity[a - 1]);
     put(out, "(1x,a,1x,a,12x,5f10.5,7x,4i5)", values);
     rt::OutList codes("Codes: ");
     for (int s = 1; s <= 5; ++s) codes.add(atom_parameters.code(a, s));
@@ -176,7 +174,7 @@ void list_phase_atoms(int p) {
 }
 
 void list_phase_content(int p) {
-  const int ph = static_cast<int>(ix(p));
+  const int ph = p - 1;
   const int jbt = phase_control.jbt(p);
   if (!has_content(jbt)) {
     klvr_math_general::set_epsg_default();
@@ -189,16 +187,16 @@ void list_phase_content(int p) {
   // Atoms whose listing (rigid bodies, crystal + magnetic) left no
   // multiplicity get theirs here.
   for (int a = o + 1; a <= o + nat; ++a)
-    if (st.atom_multiplicity[ix(a)] == 0) set_multiplicity(p, a);
+    if (st.atom_multiplicity[a - 1] == 0) set_multiplicity(p, a);
 
   // Occupation scale: the first site full, or the first two atoms sharing it.
   float s = 1.0f;
   if (nat >= 1) {
-    s = st.site_occupation[ix(o + 1)];
+    s = st.site_occupation[o];
     if (nat >= 2) {
       const auto d1 = position(o + 1), d2 = position(o + 2);
       const float dist = std::fabs(d1(1) - d2(1)) + std::fabs(d1(2) - d2(2)) + std::fabs(d1(3) - d2(3));
-      if (dist < 0.001f) s += st.site_occupation[ix(o + 2)];
+      if (dist < 0.001f) s += st.site_occupation[o + 2 - 1];
     }
   }
   // A first site given as empty leaves nothing to scale by: the ratios
@@ -214,7 +212,7 @@ void list_phase_content(int p) {
        "unit cell)");
   if (nat >= 1) {
     float mean = 0.0f;
-    for (int a = o + 1; a <= o + nat; ++a) mean += st.site_occupation[ix(a)];
+    for (int a = o + 1; a <= o + nat; ++a) mean += st.site_occupation[a - 1];
     mean /= static_cast<float>(nat);
     if (mean < 0.9999999f) line(out, "    The phase contains sites partially occupied");
     else if (mean >= 1.0f)
@@ -228,7 +226,7 @@ void list_phase_content(int p) {
     if (length > 0.0f) {
       for (int a = o + 1; a <= o + nat; ++a) {
         if (std::abs(jbt) == 4) {
-          if (label_index_is_one(atom_texts.label[ix(a)].view())) atom_parameters.value(a, 11 + axis) /= length;
+          if (label_index_is_one(atom_texts.label[a - 1].view())) atom_parameters.value(a, 11 + axis) /= length;
         } else {
           atom_parameters.value(a, axis) /= length;
         }
@@ -240,15 +238,15 @@ void list_phase_content(int p) {
   // Mass sum.
   float total = 0.0f;
   for (int a = o + 1; a <= o + nat; ++a) {
-    float& r = st.site_occupation[ix(a)];
+    float& r = st.site_occupation[a - 1];
     r = r / s;
     float w = 1.0f;
     const std::string symbol = element_of(a, w);
     float mass = 0.0f;
     klvr_scattering_tables::elem_atomic_weight(symbol, mass);
-    total += w * mass * static_cast<float>(st.atom_multiplicity[ix(a)]) * r;
+    total += w * mass * static_cast<float>(st.atom_multiplicity[a - 1]) * r;
     put(out, "(a,a,a,a,a,f10.4)",
-        rt::OutList("      -> Atom: ", atom_texts.typ[ix(a)].view(), ",  Chemical element: ", symbol,
+        rt::OutList("      -> Atom: ", atom_texts.typ[a - 1].view(), ",  Chemical element: ", symbol,
                     "  Atomic Mass: ", w * mass));
   }
 
@@ -269,8 +267,8 @@ void list_phase_content(int p) {
   line(out, " => The chemical content of the unit cell is: ");
   std::string text = "     ";
   for (int a = o + 1, k = 1; a <= o + nat; ++a, ++k) {
-    const float mr = static_cast<float>(st.atom_multiplicity[ix(a)]) * st.site_occupation[ix(a)];
-    text += rt::fmt("(f8.4)", mr) + " " + atom_texts.typ[ix(a)].str() + (a < o + nat ? " + " : "   ");
+    const float mr = static_cast<float>(st.atom_multiplicity[a - 1]) * st.site_occupation[a - 1];
+    text += rt::fmt("(f8.4)", mr) + " " + atom_texts.typ[a - 1].str() + (a < o + nat ? " + " : "   ");
     if (k % 10 == 0 || a == o + nat) {
       line(out, text);
       text = "     ";
@@ -279,7 +277,7 @@ void list_phase_content(int p) {
   line(out, " => The normalized site occupation numbers in % are: ");
   text.clear();
   for (int a = o + 1, k = 1; a <= o + nat; ++a, ++k) {
-    text += "     " + rt::fmt("(f8.4)", 100.0f * st.site_occupation[ix(a)]) + " " + atom_texts.label[ix(a)].str() +
+    text += "     " + rt::fmt("(f8.4)", 100.0f * st.site_occupation[a - 1]) + " " + atom_texts.label[a - 1].str() +
             (a < o + nat ? " : " : "   ");
     if (k % 10 == 0 || a == o + nat) {
       line(out, text);

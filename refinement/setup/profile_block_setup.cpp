@@ -25,8 +25,6 @@ namespace tessaro {
 namespace {
 
 constexpr int out = 7, sum = 8;
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
 void line(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 
@@ -171,11 +169,11 @@ void profile_block_cell(int p, int n) {
     klvr_crystal_metrics::write_crystal_cell(cell, out);
     const int o = atoms_before(p);
     for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
-      const std::string_view key = atom_texts.typ[ix(a)].view();
+      const std::string_view key = atom_texts.typ[a - 1].view();
       if (!multipolar_keyword(key)) continue;
-      const int k = atom_state.spc[ix(a)];
+      const int k = atom_state.spc[a - 1];
       if (k < 1 || k > limits::n_ff_objects) continue;
-      const Ff_Object& obj = atom_state.ff_object[ix(k)];
+      const Ff_Object& obj = atom_state.ff_object[k - 1];
       rt::Mat3<float> rot = rt::Mat3<float>::identity();
       if (obj.local_frame_given) {
         // Frames defined by neighbouring atoms are built by the local-frame
@@ -186,9 +184,9 @@ void profile_block_cell(int p, int n) {
         const klvr_crystal_metrics::Vec3f axis(obj.axis[0], obj.axis[1], obj.axis[2]);
         rot = klvr_crystal_metrics::rot_matrix(axis, -obj.angle, &cell);
       }
-      st.local_rotation[ix(a)] = rot;
+      st.local_rotation[a - 1] = rot;
       line(out, "");
-      line(out, " => Rotation matrix to local cartesian axis for atom: " + atom_texts.label[ix(a)].str() + "  " +
+      line(out, " => Rotation matrix to local cartesian axis for atom: " + atom_texts.label[a - 1].str() + "  " +
                     std::string(rt::trim(key)));
       for (int i = 1; i <= 3; ++i) put(out, "(3f12.4)", rt::OutList(rot(i, 1), rot(i, 2), rot(i, 3)));
       line(out, "");

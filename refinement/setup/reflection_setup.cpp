@@ -27,8 +27,6 @@ namespace tessaro {
 namespace {
 
 constexpr int out = 7;
-
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
 void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
 
 float pp(int p, int slot, int n) { return phase_pattern_parameters.value(p, slot, n); }
@@ -115,10 +113,19 @@ void obtain_reflections(int p, int n) {
   const int irf = phase_control.irf(p)(n);
   const bool refined_pattern = control_file_head.pattern_use_flag(n) == 1;
   if (run_control.cry == 4) {
+    // A calculation reads no intensity file: the wavelength, the kind of
+    // data and the orientation matrix of the phase are those of the
+    // control file's single-crystal line.
+    auto& rph = reflection_phases;
+    rph.lambda(p)(n) = tail_state.lambda;
+    rph.itypdata(p)(n) = tail_state.itypd;
+    rph.ipow(p)(n) = tail_state.itypd == 2 ? 0 : tail_state.ipow;
     if (tail_state.ub_given) {
       std::array<float, 9> ub{};
       for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) ub[static_cast<std::size_t>(i + 3 * j)] = tail_state.ub[i][j];
+      rph.ub(p) = ub;
+      rph.ub_given(p) = true;
       generate_reflections_intensity(maxreflx, p, &ub);
     } else {
       generate_reflections_intensity(maxreflx, p);
@@ -223,7 +230,7 @@ void check_pattern_reflections(int n) {
       const float root = std::sqrt(r);
       const int o = atoms_before(p);
       for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
-        const int nt = atom_texts.n_t[ix(a)];
+        const int nt = atom_texts.n_t[a - 1];
         if (nt != 1 && nt != 3) continue;
         auto moment = [&](int s) {
           if (refined(atom_parameters.number(a, s))) atom_parameters.value(a, s) *= root;

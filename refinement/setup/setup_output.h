@@ -14,8 +14,6 @@ namespace tessaro::setup_output {
 
 inline constexpr int out = 7, sum = 8;
 
-inline std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 inline void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
 // One text line, trailing blanks removed; a blank text gives a line of one
 // blank.

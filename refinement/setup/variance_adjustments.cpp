@@ -23,8 +23,6 @@ namespace {
 constexpr int out = 7;
 constexpr int table_unit = 91, check_unit = 92, check_unit_2 = 93;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 void line(std::string_view text) { rt::write_record(out, text); }
 
 void not_used(const std::string& first) {
@@ -109,16 +107,16 @@ void correct_from_file(int p) {
     const float x = txv(k, p);
     const float h = uni == 0 ? x * (1.0f - m) + o * 2.0f * std::sin((x - zero) / 114.59156f) / lambda
                              : x * (1.0f - m) + o * dtt1 / x;
-    if (static_cast<int>(v.size()) < last || !(h >= v[0] && h <= v[ix(last)])) continue;
-    while (j + 1 <= last && !(v[ix(j)] <= h && h <= v[ix(j + 1)])) ++j;
+    if (static_cast<int>(v.size()) < last || !(h >= v[0] && h <= v[last - 1])) continue;
+    while (j + 1 <= last && !(v[j - 1] <= h && h <= v[j])) ++j;
     if (j + 1 > last) {
       // The points need not come in order of the file's variable.
       j = 1;
-      while (j + 1 <= last && !(v[ix(j)] <= h && h <= v[ix(j + 1)])) ++j;
+      while (j + 1 <= last && !(v[j - 1] <= h && h <= v[j])) ++j;
       if (j + 1 > last) continue;
     }
-    const float dv = v[ix(j + 1)] - v[ix(j)];
-    corr[ix(k)] = dv != 0.0f ? w2[ix(j)] + (h - v[ix(j)]) * (w2[ix(j + 1)] - w2[ix(j)]) / dv : w2[ix(j)];
+    const float dv = v[j] - v[j - 1];
+    corr[k - 1] = dv != 0.0f ? w2[j - 1] + (h - v[j - 1]) * (w2[j] - w2[j - 1]) / dv : w2[j - 1];
   }
 
   // Check files, and the corrected variances: the announced difference where
@@ -131,14 +129,14 @@ void correct_from_file(int p) {
     return;
   }
   for (int k = 1; k <= npts; ++k) {
-    const float c = corr[ix(k)];
+    const float c = corr[k - 1];
     if (c > 0.0f)
       rt::write_record(check_unit_2, rt::fmt("(3f20.5)", var(k, p) - fact * c, txv(k, p),
                                              fact != 0.0f ? var(k, p) / (fact * c) : 0.0f));
   }
   int kept = 0;
   for (int k = 1; k <= npts; ++k) {
-    const float before = var(k, p), c = corr[ix(k)];
+    const float before = var(k, p), c = corr[k - 1];
     const float after = before - fact * c;
     if (after > 0.0f) var(k, p) = after;
     else if (c != 0.0f && fact != 0.0f)

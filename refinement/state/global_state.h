@@ -70,13 +70,13 @@ struct Refinable_Array {
   std::vector<float> codes = std::vector<float>(extent, 0.0f);
   std::vector<N> numbers = std::vector<N>(extent, N(0));
 
-  static std::size_t at(int i, int j, int k = 1) {
+  static std::size_t idx(int i, int j, int k = 1) {
     return static_cast<std::size_t>(i - 1) +
            static_cast<std::size_t>(D1) * (static_cast<std::size_t>(j - 1) + static_cast<std::size_t>(D2) * (k - 1));
   }
-  float& value(int i, int j, int k = 1) { return values[at(i, j, k)]; }
-  float& code(int i, int j, int k = 1) { return codes[at(i, j, k)]; }
-  N& number(int i, int j, int k = 1) { return numbers[at(i, j, k)]; }
+  float& value(int i, int j, int k = 1) { return values[idx(i, j, k)]; }
+  float& code(int i, int j, int k = 1) { return codes[idx(i, j, k)]; }
+  N& number(int i, int j, int k = 1) { return numbers[idx(i, j, k)]; }
   void clear() {
     std::fill(values.begin(), values.end(), 0.0f);
     std::fill(codes.begin(), codes.end(), 0.0f);

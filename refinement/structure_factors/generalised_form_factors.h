@@ -73,7 +73,7 @@ struct Density_Map {
   int na = 0, nb = 0, nc = 0;
   std::vector<float> atoms;  // the densities of the atoms
   std::vector<float> cell;   // the cell built from them by the operators
-  std::size_t at(int i, int j, int k) const {
+  std::size_t idx(int i, int j, int k) const {
     return static_cast<std::size_t>(i - 1) +
            static_cast<std::size_t>(na) * (static_cast<std::size_t>(j - 1) + static_cast<std::size_t>(nb) * (k - 1));
   }

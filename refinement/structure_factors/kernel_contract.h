@@ -115,10 +115,10 @@ inline void add_derivative(int k, T v) {
 
 template <class T>
 inline T atom_value(int a, int q) {
-  return static_cast<T>(atom_parameters.values[atom_parameters.at(a, q)]);
+  return static_cast<T>(atom_parameters.values[atom_parameters.idx(a, q)]);
 }
-inline std::int32_t atom_number(int a, int q) { return atom_parameters.numbers[atom_parameters.at(a, q)]; }
-inline float atom_multiplier(int a, int q) { return atom_parameters.codes[atom_parameters.at(a, q)]; }
+inline std::int32_t atom_number(int a, int q) { return atom_parameters.numbers[atom_parameters.idx(a, q)]; }
+inline float atom_multiplier(int a, int q) { return atom_parameters.codes[atom_parameters.idx(a, q)]; }
 
 // ---------------------------------------------------------------------------
 // Operators of a phase

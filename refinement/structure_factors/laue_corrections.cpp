@@ -24,8 +24,6 @@ namespace {
 
 namespace mg = klvr_math_general;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 constexpr float tiny_factor = 1.0e-10f;
 
 // Assigns v to the derivative of parameter number n (0: nothing).
@@ -90,18 +88,18 @@ float incident_spectrum(int p, float lambda) {
     if (n == 1 || lambda <= wl.front()) return bk(1, p);
     if (lambda >= wl.back()) return bk(n, p);
     const int j = std::clamp(mg::locate_r(xs, n, lambda), 1, n - 1);
-    const float lj = wl[ix(j)], lk = wl[ix(j + 1)];
+    const float lj = wl[j - 1], lk = wl[j];
     return bk(j, p) + (bk(j + 1, p) - bk(j, p)) * (lambda - lj) / (lk - lj);
   }
   if (inc >= 3) {
     const int m = std::min(inc, n);
     const int j = m >= 2 ? mg::locate_r(rt::View1<const float>(wl.data(), m), m, lambda) : 0;
-    if (m < 2 || lambda < wl.front() || lambda > wl[ix(m)] || j == 0) {
+    if (m < 2 || lambda < wl.front() || lambda > wl[m - 1] || j == 0) {
       rt::write_record(6, "  Error in Incident_Spectrum_Interpolate");
       return 1.0f;
     }
     const int jj = std::min(j, m - 1);
-    const float lj = wl[ix(jj)], lk = wl[ix(jj + 1)];
+    const float lj = wl[jj - 1], lk = wl[jj];
     const float u = lk != lj ? (lambda - lj) / (lk - lj) : 0.0f;
     const float vj = pp.value(40 + jj, p), vk = pp.value(41 + jj, p);
     const float phi = vj + (vk - vj) * u;

@@ -22,8 +22,6 @@ namespace tessaro {
 
 namespace {
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 constexpr int chiral_fraction_slot = 39;
 constexpr int domain_unit = 30;
 
@@ -87,7 +85,7 @@ float magnetic_part(const Call& c, int kv) {
     return (1.0f - f) * plus + f * minus;
   }
   const Magdom_Type& md = magdom(set);
-  const Magdom_Extra& ex = phase_state.magdom_extra[ix(set)];
+  const Magdom_Extra& ex = phase_state.magdom_extra[set - 1];
   const int nd = std::clamp(md.count, 0, limits::max_domains);
   const bool chiral = md.two_components;
   const bool plain_kernel = phase_control.hel(k) != 2 && phase_control.isy(k) != -2;
@@ -96,40 +94,40 @@ float magnetic_part(const Call& c, int kv) {
   for (int d = 1; d <= nd; ++d) {
     Magnetic_Options opt = base;
     rt::Mat3<std::int32_t> m;
-    const auto& dm = ex.dmat[ix(d)];
+    const auto& dm = ex.dmat[d - 1];
     for (int col = 1; col <= 3; ++col)
       for (int row = 1; row <= 3; ++row) m(row, col) = dm[static_cast<std::size_t>(3 * (col - 1) + row - 1)];
     opt.matrix = m;
     opt.kind = ex.twin ? 'T' : 'N';
     if (ex.trans && plain_kernel) {
-      const auto& t = ex.dt[ix(d)];
+      const auto& t = ex.dt[d - 1];
       opt.translation = rt::Vec3<float>(t[0], t[1], t[2]);
     }
-    const float pp = md.pop[ix(d)][0];
-    cd[ix(d)] = weighted_kernel(c, opt, pp);
-    cm += pp * cd[ix(d)];
+    const float pp = md.pop[d - 1][0];
+    cd[d - 1] = weighted_kernel(c, opt, pp);
+    cm += pp * cd[d - 1];
     if (chiral) {
       opt.other_chirality = true;
-      const float pm = md.pop[ix(d)][1];
-      cc[ix(d)] = weighted_kernel(c, opt, pm);
-      cm += pm * cc[ix(d)];
+      const float pm = md.pop[d - 1][1];
+      cc[d - 1] = weighted_kernel(c, opt, pm);
+      cm += pm * cc[d - 1];
     }
   }
   if (population_derivatives() && nd >= 1) {
     if (!chiral) {
-      for (int d = 1; d < nd; ++d) add_population_derivative(md.number[ix(d)][0], cd[ix(d)] - cd[ix(nd)]);
+      for (int d = 1; d < nd; ++d) add_population_derivative(md.number[d - 1][0], cd[d - 1] - cd[nd - 1]);
     } else {
       for (int d = 1; d <= nd; ++d) {
-        add_population_derivative(md.number[ix(d)][0], cd[ix(d)] - cc[ix(nd)]);
-        add_population_derivative(md.number[ix(d)][1], cc[ix(d)] - cc[ix(nd)]);
+        add_population_derivative(md.number[d - 1][0], cd[d - 1] - cc[nd - 1]);
+        add_population_derivative(md.number[d - 1][1], cc[d - 1] - cc[nd - 1]);
       }
     }
   }
   if (laue_phase_switches.domain_listing && pattern_control.uni(c.p) == 10 && rt::unit_connected(domain_unit)) {
     rt::OutList items(c.x(1), c.x(2), c.x(3), cm);
-    for (int d = 1; d <= nd; ++d) items.add(cd[ix(d)]);
+    for (int d = 1; d <= nd; ++d) items.add(cd[d - 1]);
     if (chiral)
-      for (int d = 1; d <= nd; ++d) items.add(cc[ix(d)]);
+      for (int d = 1; d <= nd; ++d) items.add(cc[d - 1]);
     rt::write_formatted(domain_unit, "(3f7.2,48f10.4)", items);
   }
   return cm;

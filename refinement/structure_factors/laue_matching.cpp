@@ -23,8 +23,6 @@ namespace {
 namespace ru = klvr_reflections_utilities;
 namespace mg = klvr_math_general;
 
-std::size_t ix(int i) { return static_cast<std::size_t>(i - 1); }
-
 // A unit that nothing holds, from 60 upward.
 int unused_unit() {
   int u = 60;
@@ -138,7 +136,7 @@ void write_wavelength_histogram(int p) {
   const float dl = (lmax - lmin) / 99.0f;
   std::array<std::int32_t, 100> bins{};
   std::array<float, 100> grid{};
-  for (int b = 1; b <= 100; ++b) grid[ix(b)] = lmin + static_cast<float>(b - 1) * dl;
+  for (int b = 1; b <= 100; ++b) grid[b - 1] = lmin + static_cast<float>(b - 1) * dl;
 
   // The correction list holds the largest observed block of any phase.
   int largest = 0;
@@ -159,7 +157,7 @@ void write_wavelength_histogram(int p) {
     for (int j = blk.last; j >= blk.first; --j) {
       if (ihkl(j, p) != 0 || block_phase != f) continue;
       const int b = mg::locate_r(rt::View1<const float>(grid.data(), 100), 100, refs_at(j, 5, p));
-      if (b != 0) ++bins[ix(b)];
+      if (b != 0) ++bins[b - 1];
       const float sj = refs_at(j, 4, p);
       int m_lo = mg::locate_r(s, n, sj - delta);
       if (m_lo < 2) m_lo = 1;
@@ -168,13 +166,13 @@ void write_wavelength_histogram(int p) {
       const ru::Vec3i obs(((w >> 16) & 255) - 128, ((w >> 8) & 255) - 128, (w & 255) - 128);
       int partner = 0;
       for (int m = m_lo; m <= m_hi; ++m) {
-        if (ru::hkl_equivi(obs, list.hkl[ix(m)], phase_space_groups(f), true)) {
+        if (ru::hkl_equivi(obs, list.hkl[m - 1], phase_space_groups(f), true)) {
           partner = m;
           break;
         }
       }
       if (partner != 0) {
-        list.measured[ix(partner)] = 1;
+        list.measured[partner - 1] = 1;
         ++assigned;
       } else {
         ++unassigned;

@@ -204,7 +204,7 @@ void add_atom_densities(int phase, int offset, int nat, Density_Map& map) {
             const double rr = radial(model, model < 0 ? -model : model, l, slot(a, 21 + 2 * (ncomp - 1)), r);
             add = occupancy * occ * rr * rr * std::norm(psi);
           }
-          map.atoms[map.at(i, j, kk)] += static_cast<float>(add);
+          map.atoms[map.idx(i, j, kk)] += static_cast<float>(add);
         }
   }
 }
@@ -214,7 +214,7 @@ void expand_density_by_symmetry(const klvr_crystallographic_symmetry::Spg_Type& 
   for (int i = 0; i < n[0]; ++i)
     for (int j = 0; j < n[1]; ++j)
       for (int k = 0; k < n[2]; ++k) {
-        const float v = map.atoms[map.at(i + 1, j + 1, k + 1)];
+        const float v = map.atoms[map.idx(i + 1, j + 1, k + 1)];
         const int x[3] = {i, j, k};
         for (int s = 0; s < group.multiplicity; ++s) {
           const auto& op = group.operators[static_cast<std::size_t>(s)];
@@ -228,16 +228,16 @@ void expand_density_by_symmetry(const klvr_crystallographic_symmetry::Spg_Type& 
             if (sum < 0) sum += n[c];
             y[c] = sum;
           }
-          map.cell[map.at(y[0] + 1, y[1] + 1, y[2] + 1)] += v;
+          map.cell[map.idx(y[0] + 1, y[1] + 1, y[2] + 1)] += v;
         }
       }
   // far faces repeat the near ones
   for (int j = 1; j <= map.nb; ++j)
-    for (int k = 1; k <= map.nc; ++k) map.cell[map.at(map.na, j, k)] = map.cell[map.at(1, j, k)];
+    for (int k = 1; k <= map.nc; ++k) map.cell[map.idx(map.na, j, k)] = map.cell[map.idx(1, j, k)];
   for (int i = 1; i <= map.na; ++i)
-    for (int k = 1; k <= map.nc; ++k) map.cell[map.at(i, map.nb, k)] = map.cell[map.at(i, 1, k)];
+    for (int k = 1; k <= map.nc; ++k) map.cell[map.idx(i, map.nb, k)] = map.cell[map.idx(i, 1, k)];
   for (int i = 1; i <= map.na; ++i)
-    for (int j = 1; j <= map.nb; ++j) map.cell[map.at(i, j, map.nc)] = map.cell[map.at(i, j, 1)];
+    for (int j = 1; j <= map.nb; ++j) map.cell[map.idx(i, j, map.nc)] = map.cell[map.idx(i, j, 1)];
 }
 
 std::string density_map_name(int phase) {
@@ -326,7 +326,7 @@ void magnetization_density_map(int phase, int offset, int nat, std::optional<std
     std::vector<float> column(static_cast<std::size_t>(map.nc));
     for (int i = 1; i <= map.na; ++i)
       for (int j = 1; j <= map.nb; ++j) {
-        for (int k = 1; k <= map.nc; ++k) column[static_cast<std::size_t>(k - 1)] = map.cell[map.at(i, j, k)];
+        for (int k = 1; k <= map.nc; ++k) column[static_cast<std::size_t>(k - 1)] = map.cell[map.idx(i, j, k)];
         rt::write_unformatted(unit, column.data(), column.size() * 4);
       }
     rt::close_unit(unit);

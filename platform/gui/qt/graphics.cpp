@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/gui/graphics.h"
+#include "platform/gui/plain/shapes.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui::qt {
@@ -29,10 +30,10 @@ void reset_graphics() {
   g.selected = 0;
   g.next_bitmap = -1;
   // The text size is kept: it is the program's until it sets another.
-  g.pen.colour = 0;
-  g.pen.xor_mode = false;
-  g.pen.line_type = 0;
-  g.pen.clip_region = false;
+  const float text_w = g.pen.text_w, text_h = g.pen.text_h;
+  g.pen = raster::Pen{};
+  g.pen.text_w = text_w;
+  g.pen.text_h = text_h;
 }
 
 Surface* surface(int target) {
@@ -77,25 +78,65 @@ int text_pixel_size(const Surface& s, QFont font) {
   return std::max(1, static_cast<int>(std::floor(size + 0.5)));
 }
 
-void text_at(Surface& s, float gx, float gy, const QString& text, TextAlign align, bool vertical = false) {
-  if (s.w <= 0 || s.h <= 0) return;
+// The font of the pen: family by code, bold, italic and underline flags.
+QFont pen_font() {
+  const int code = pen().font_code;
+  QFont font(code == 101 ? "DejaVu Sans Mono" : code == 103 ? "DejaVu Serif" : "DejaVu Sans");
+  font.setBold(pen().font_flags & 1);
+  font.setItalic(pen().font_flags & 2);
+  font.setUnderline(pen().font_flags & 4);
+  return font;
+}
+
+// A text at (gx, gy) in graphics units, turned by angle degrees (90 reads
+// upwards) and aligned along its own direction; stacked: its characters
+// upright one under the other, aligned left from the point downwards.
+void text_at(Surface& s, float gx, float gy, const QString& text, TextAlign align, float angle, bool stacked = false) {
+  if (s.w <= 0 || s.h <= 0 || text.isEmpty()) return;
   double fx, fy;
   raster::to_pixel_f(s, gx, gy, fx, fy);
-  QFont font("DejaVu Sans");
+  QFont font = pen_font();
   font.setPixelSize(text_pixel_size(s, font));
   QImage img = image_of(s);
   QPainter p(&img);
   p.setFont(font);
-  p.setPen(QColor::fromRgb(pen().colour | opaque));
+  const QColor ink = QColor::fromRgb(pen().colour | opaque);
+  const QColor ground = QColor::fromRgb(pen().background | opaque);
+  p.setPen(ink);
   const QFontMetrics fm(font);
+  const bool opaque_ground = pen().font_flags & 8;
+  if (stacked) {
+    const int n = static_cast<int>(text.size()), lh = fm.height();
+    double y0 = fy;
+    if (align == TextAlign::centre) y0 = fy - n * lh / 2.0;
+    if (align == TextAlign::right) y0 = fy - n * lh;
+    for (int i = 0; i < n; ++i) {
+      const QString c = text.mid(i, 1);
+      const double cw = fm.horizontalAdvance(c);
+      const QPointF at(fx - cw / 2.0, y0 + i * lh + fm.ascent());
+      if (opaque_ground) p.fillRect(QRectF(at.x(), y0 + i * lh, cw, lh), ground);
+      p.drawText(at, c);
+    }
+    return;
+  }
   const int tw = fm.horizontalAdvance(text);
   p.translate(fx, fy);
-  if (vertical) p.rotate(-90.0);
+  if (angle != 0.0f) p.rotate(-angle);
   double x0 = 0.0;
   if (align == TextAlign::centre) x0 = -tw / 2.0;
   if (align == TextAlign::right) x0 = -tw;
   // The point is the middle of the text's height.
-  p.drawText(QPointF(x0, (fm.ascent() - fm.descent()) / 2.0), text);
+  const double base = (fm.ascent() - fm.descent()) / 2.0;
+  if (opaque_ground) p.fillRect(QRectF(x0, base - fm.ascent(), tw, fm.height()), ground);
+  p.drawText(QPointF(x0, base), text);
+}
+
+void text_at(Surface& s, float gx, float gy, const QString& text, TextAlign align) {
+  text_at(s, gx, gy, text, align, pen().text_angle);
+}
+
+void text_placed(Surface& s, const raster::TextPlace& place, std::string_view text) {
+  text_at(s, place.x, place.y, qs(text), place.align, place.angle, place.stacked);
 }
 
 // A figure between two points in data units.
@@ -196,7 +237,7 @@ void gr_units(float left, float bottom, float right, float top) {
 void gr_clear() {
   Surface* s = sel();
   if (!s) return;
-  raster::clear_area(*s);
+  raster::clear_area(*s, pen().background);
   repaint_selected();
 }
 
@@ -206,6 +247,21 @@ std::uint32_t gr_current_colour() { return pen().colour; }
 void gr_plot_mode(PlotMode mode) { graphics_state().pen.xor_mode = mode == PlotMode::exclusive_or; }
 void gr_line_type(int type) { graphics_state().pen.line_type = type; }
 void pg_clip(bool on) { graphics_state().pen.clip_region = on; }
+void gr_line_width(int width) { graphics_state().pen.line_width = std::clamp(width, 1, 5); }
+void gr_fill_style(FillStyle style) { graphics_state().pen.fill_solid = style == FillStyle::solid; }
+void gr_background_rgb(std::uint32_t rrggbb) { graphics_state().pen.background = rrggbb & 0xffffffu; }
+void gr_text_font(int code, int flags) {
+  graphics_state().pen.font_code = code;
+  graphics_state().pen.font_flags = flags;
+}
+void gr_text_angle(float degrees) { graphics_state().pen.text_angle = degrees; }
+
+void gr_ellipse(float x, float y, float radius, float ratio) {
+  if (Surface* s = sel()) {
+    raster::ellipse(*s, pen(), x, y, radius, ratio);
+    repaint_selected();
+  }
+}
 
 void gr_line(float x1, float y1, float x2, float y2) {
   if (Surface* s = sel()) {
@@ -216,7 +272,7 @@ void gr_line(float x1, float y1, float x2, float y2) {
 
 void gr_rectangle(float x1, float y1, float x2, float y2) {
   if (Surface* s = sel()) {
-    raster::rectangle(*s, pen(), x1, y1, x2, y2);
+    raster::rectangle_styled(*s, pen(), x1, y1, x2, y2);
     repaint_selected();
   }
 }
@@ -348,10 +404,78 @@ void gr_to_data(float gx, float gy, float& dx, float& dy) {
   raster::gr_to_data(s->frame, gx, gy, dx, dy);
 }
 
+void pg_set_style(const DataSetStyle& style) {
+  raster::Pen& p = graphics_state().pen;
+  p.line_type = style.line_type;
+  p.line_width = std::clamp(style.line_width, 1, 5);
+  p.colour = style.line_colour & 0xffffffu;
+  p.marker_colour = style.marker_colour & 0xffffffu;
+  p.marker = style.marker;
+  p.marker_filled = style.marker_filled;
+  p.marker_w = style.marker_width;
+}
+
 void pg_markers(rt::View1<const float> x, rt::View1<const float> y) {
   Surface* s = sel();
   if (!s) return;
-  raster::markers(*s, pen(), x, y);
+  raster::styled_markers(*s, pen(), x, y);
+  repaint_selected();
+}
+
+void pg_error_bars(rt::View1<const float> x, rt::View1<const float> y, rt::View1<const float> v) {
+  Surface* s = sel();
+  if (!s) return;
+  raster::error_bars(*s, pen(), x, y, v);
+  repaint_selected();
+}
+
+void pg_legend_key(float x, float y, std::string_view text) {
+  Surface* s = sel();
+  if (!s) return;
+  const raster::LegendKey k = raster::legend_key(s->frame, x, y);
+  raster::draw_legend_key(*s, pen(), k);
+  text_at(*s, k.text_x, k.y, qs(text), TextAlign::left, 0.0f);
+  repaint_selected();
+}
+
+namespace {
+void scale(const std::vector<raster::AxisMark>& marks) {
+  Surface* s = sel();
+  if (!s) return;
+  raster::Pen solid = pen();
+  solid.line_type = 0;
+  for (const raster::AxisMark& m : marks) {
+    raster::line(*s, solid, m.x1, m.y1, m.x2, m.y2);
+    if (!m.text.empty()) text_at(*s, m.tx, m.ty, qs(m.text), m.align, 0.0f);
+  }
+  repaint_selected();
+}
+}  // namespace
+
+void pg_scale_x() {
+  if (Surface* s = sel()) scale(raster::scale_marks_x(s->frame, pen().text_h));
+}
+void pg_scale_y() {
+  if (Surface* s = sel()) scale(raster::scale_marks_y(s->frame));
+}
+
+void pg_title_coded(std::string_view title, std::string_view code) {
+  Surface* s = sel();
+  if (!s) return;
+  raster::TextPlace place = raster::title_place(s->frame, code);
+  text_placed(*s, place, title);
+  repaint_selected();
+}
+void pg_x_title(std::string_view title, std::string_view code) {
+  Surface* s = sel();
+  if (!s) return;
+  text_placed(*s, raster::x_title_place(s->frame, code, pen().text_h), title);
+  repaint_selected();
+}
+void pg_y_title(std::string_view title, std::string_view code) {
+  Surface* s = sel();
+  if (!s) return;
+  text_placed(*s, raster::y_title_place(s->frame, code, pen().text_w), title);
   repaint_selected();
 }
 
@@ -383,7 +507,7 @@ void pg_axes(float y_at) {
   if (!s) return;
   for (const raster::AxisMark& m : raster::axis_marks(s->frame, y_at, pen().text_h)) {
     raster::line(*s, pen(), m.x1, m.y1, m.x2, m.y2);
-    if (!m.text.empty()) text_at(*s, m.tx, m.ty, qs(m.text), m.align);
+    if (!m.text.empty()) text_at(*s, m.tx, m.ty, qs(m.text), m.align, 0.0f);
   }
   repaint_selected();
 }
@@ -395,19 +519,11 @@ void pg_axis_titles(std::string_view x_title, std::string_view y_title) {
   const float gh = f.units[3] - f.units[1], gw = f.units[2] - f.units[0];
   const float xm = 0.5f * (f.pg_area[0] + f.pg_area[2]);
   const float ym = 0.5f * (f.pg_area[1] + f.pg_area[3]);
-  if (!x_title.empty()) text_at(*s, xm, f.pg_area[1] - 0.09f * gh, qs(x_title), TextAlign::centre);
-  if (!y_title.empty()) text_at(*s, f.pg_area[0] - 0.11f * gw, ym, qs(y_title), TextAlign::centre, true);
+  if (!x_title.empty()) text_at(*s, xm, f.pg_area[1] - 0.09f * gh, qs(x_title), TextAlign::centre, 0.0f);
+  if (!y_title.empty()) text_at(*s, f.pg_area[0] - 0.11f * gw, ym, qs(y_title), TextAlign::centre, 90.0f);
   repaint_selected();
 }
 
-void pg_title(std::string_view title, bool right) {
-  Surface* s = sel();
-  if (!s) return;
-  const Frame& f = s->frame;
-  const float gh = f.units[3] - f.units[1];
-  const float x = right ? f.pg_area[2] : 0.5f * (f.pg_area[0] + f.pg_area[2]);
-  text_at(*s, x, f.pg_area[3] + 0.04f * gh, qs(title), right ? TextAlign::right : TextAlign::centre);
-  repaint_selected();
-}
+void pg_title(std::string_view title, bool right) { pg_title_coded(title, right ? "R" : "C"); }
 
 }  // namespace gui

@@ -30,7 +30,7 @@ namespace pf = klvr_pattern_files;
 
 namespace {
 
-constexpr uint32_t red = 0xff0000, white = 0xffffff;
+constexpr uint32_t red = 0xff0000;
 
 class CurvixProgram : public ::testing::Test {
  protected:
@@ -108,9 +108,10 @@ TEST_F(CurvixProgram, DrawsZoomsAndUnzoomsTheExample) {
   EXPECT_EQ(crv::profiles_info(1).format_name.trimmed(), "XYSIGMA");
   ASSERT_TRUE(handle_pending());
 
-  // The first and the last point in the line colour of profile 1 (red).
-  EXPECT_EQ(at_data(p.x(1), p.y(1)), red);
-  EXPECT_EQ(at_data(p.x(p.npts), p.y(p.npts)), red);
+  // Points near both ends in the line colour of profile 1 (red); the
+  // first and the last lie under the frame's border.
+  EXPECT_EQ(at_data(p.x(100), p.y(100)), red);
+  EXPECT_EQ(at_data(p.x(p.npts - 100), p.y(p.npts - 100)), red);
   EXPECT_EQ(klvr_gui_test::compare_with_golden(gui::grab(crv::main_window.pane),
                                                "tests/curvix/program/golden/nacl_window.png", false),
             "");
@@ -138,15 +139,15 @@ TEST_F(CurvixProgram, DrawsZoomsAndUnzoomsTheExample) {
     EXPECT_EQ(at_data(p.x(i), p.y(i)), red) << p.x(i);
   }
   // The rubber band is gone: a pixel of the band's top edge far from the
-  // curve is white again.
-  EXPECT_EQ(gui::grab(w.pane).at((x0 + x1) / 2, y0 + 2), white);
+  // curve has the plot area's colour again.
+  EXPECT_EQ(gui::grab(w.pane).at((x0 + x1) / 2, y0 + 2), crv::rgb_to_layer(crv::pref_graph2d.areacolour));
 
   // The right button: the whole pattern again.
   klvr_gui_test::mouse(w.pane, gui::msg_mouse_down, (x0 + x1) / 2, (y0 + y1) / 2, 3);
   ASSERT_TRUE(handle_pending());
   EXPECT_FLOAT_EQ(w.plotxmin, whole_min);
   EXPECT_FLOAT_EQ(w.plotxmax, whole_max);
-  EXPECT_EQ(at_data(p.x(1), p.y(1)), red);
+  EXPECT_EQ(at_data(p.x(100), p.y(100)), red);
   EXPECT_EQ(klvr_gui_test::compare_with_golden(gui::grab(w.pane), "tests/curvix/program/golden/nacl_window.png", false),
             "");
 
@@ -165,7 +166,7 @@ TEST_F(CurvixProgram, DrawsZoomsAndUnzoomsTheExample) {
 }
 
 // A file it cannot read: the reader's message naming the file (and the
-// line), and an empty window.
+// line), and the empty start screen.
 TEST_F(CurvixProgram, FilesItCannotRead) {
   saved_preferences();
   klvr_test::write_file("bad.xys", "XYDATA\nINTER 1.0 1.0 0\n20.0 100.0 10.0\n20.1 abc 10.0\n20.2 100.0 10.0\n");
@@ -185,7 +186,8 @@ TEST_F(CurvixProgram, FilesItCannotRead) {
     EXPECT_EQ(crv::nperfiles, 0);
     const gui::Image img = gui::grab(crv::main_window.pane);
     ASSERT_GT(img.width, 0);
-    for (uint32_t px : img.pixels) ASSERT_EQ(px, white);
+    EXPECT_EQ(img.at(0, 0), crv::rgb_to_layer(crv::startbackcolour));
+    EXPECT_EQ(img.at(img.width - 1, img.height - 1), crv::rgb_to_layer(crv::startbackcolour));
     crv::curvix_end();
   }
 }

@@ -1,8 +1,11 @@
 // Helpers of the recovery tests: a whole run of a control file in the
-// working directory, and a refined value with its esd from the listing.
+// working directory, a refined value with its esd from the listing, and the
+// figures of an oracle or a listing line.
 #pragma once
 
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "platform/runtime/ftext.h"
@@ -40,6 +43,21 @@ inline Refined final_value(const std::string& out, const std::string& name) {
     r.esd = e == std::string::npos ? -1.0 : std::strtod(line.c_str() + e + 3, nullptr);
   }
   return r;
+}
+
+// "name value" pairs, one per line, as the oracles print them.
+inline std::map<std::string, double> name_values(const std::string& text) {
+  std::map<std::string, double> v;
+  std::istringstream in(text);
+  for (std::string name; in >> name;) in >> v[name];
+  return v;
+}
+
+// The number printed after `tag` where the text holds it last (the last
+// block of a summary); -1 when it does not.
+inline double last_after(const std::string& text, const std::string& tag) {
+  const std::size_t k = text.rfind(tag);
+  return k == std::string::npos ? -1.0 : std::strtod(text.c_str() + k + tag.size(), nullptr);
 }
 
 }  // namespace recovery_test

@@ -21,23 +21,11 @@
 namespace {
 
 using recovery_test::final_value;
+using recovery_test::last_after;
+using recovery_test::name_values;
 using recovery_test::run_code;
 
 const std::string generator = "tests/refinement/recovery/make_single_crystal.py";
-
-std::map<std::string, double> name_values(const std::string& text) {
-  std::map<std::string, double> v;
-  std::istringstream in(text);
-  for (std::string name; in >> name;) in >> v[name];
-  return v;
-}
-
-// The value printed after `tag` in the last block of the summary that holds it.
-double last_after(const std::string& text, const std::string& tag) {
-  const std::size_t k = text.rfind(tag);
-  EXPECT_NE(k, std::string::npos) << tag;
-  return k == std::string::npos ? -1.0 : std::strtod(text.c_str() + k + tag.size(), nullptr);
-}
 
 TEST(RefinementRecovery, SingleCrystalIntensitiesRefineBackToTheModel) {
   const std::string cwd = std::filesystem::current_path().string() + "/";

@@ -136,8 +136,7 @@ TEST_F(GroupPositions, SetUpMatchesNumpyOnCubicMonoclinicAndTriclinicCells) {
       for (int k = 1; k <= 3; ++k) {
         EXPECT_NEAR(t::atom_parameters.value(a, k), std::stod(pos[n][static_cast<std::size_t>(k + 1)]), 1e-5)
             << lines[static_cast<std::size_t>(a - 1)].label << " x" << k;
-        EXPECT_NEAR(t::rigid_body_state.atom_cart[static_cast<std::size_t>(a - 1)](k),
-                    std::stod(cart[n][static_cast<std::size_t>(k + 1)]), 1e-4)
+        EXPECT_NEAR(t::rigid_body_state.atom_cart(a)(k), std::stod(cart[n][static_cast<std::size_t>(k + 1)]), 1e-4)
             << lines[static_cast<std::size_t>(a - 1)].label << " c" << k;
       }
     }

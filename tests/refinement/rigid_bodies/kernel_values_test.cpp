@@ -185,7 +185,7 @@ TEST_F(KernelValues, TlsBetasOfTheOrientationFileEqualCctbxFromNumpyU) {
   for (int q = 1; q <= 21; ++q) in << ' ' << (q == 14 ? -(tl[12] + tl[14]) : tl[q - 1]);
   in << '\n';
   for (int a = 1; a <= 4; ++a) {
-    const auto& c = t::rigid_body_state.atom_cart[static_cast<std::size_t>(a - 1)];
+    const auto& c = t::rigid_body_state.atom_cart(a);
     in << "pos " << a << ' ' << c(1) << ' ' << c(2) << ' ' << c(3) << '\n';
   }
   const auto o = klvr_test::run_python("tests/refinement/rigid_bodies/oracles/plain_structure.py", {"tls"}, in.str());

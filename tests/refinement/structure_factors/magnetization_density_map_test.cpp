@@ -117,9 +117,9 @@ TEST_F(DensityMap, DipoleDensityWithFoldingAcrossTheCell) {
        {Point{1, 1, 2, 0, 0, s}, Point{2, 1, 1, s, 0, 0}, Point{1, 1, 1, 0, 0, 0}, Point{32, 32, 31, 0, 0, -s},
         Point{3, 30, 5, 2 * s, -2 * s, 4 * s}, Point{31, 2, 30, -s, s, -2 * s}}) {
     const double expected = dipole_density(4 * p.dx, 4 * p.dy, 4 * p.dz);
-    EXPECT_NEAR(m.atoms[m.at(p.i, p.j, p.k)], expected, 1e-5 * (1 + expected)) << p.i << " " << p.j << " " << p.k;
+    EXPECT_NEAR(m.atoms[m.idx(p.i, p.j, p.k)], expected, 1e-5 * (1 + expected)) << p.i << " " << p.j << " " << p.k;
   }
-  EXPECT_GT(m.atoms[m.at(1, 1, 2)], 0.01f);
+  EXPECT_GT(m.atoms[m.idx(1, 1, 2)], 0.01f);
 }
 
 TEST_F(DensityMap, HybridAndMultipoleDensities) {
@@ -147,7 +147,7 @@ TEST_F(DensityMap, HybridAndMultipoleDensities) {
     const double r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const double y10sq = 3 / (4 * M_PI) * d[2] * d[2] / (r * r), y00sq = 1 / (4 * M_PI);
     const double expected = 0.5 * 0.8 * 0.5 * (slater2(2, 2.5, r) * y10sq + slater2(1, 1.5, r) * y00sq);
-    EXPECT_NEAR(m.atoms[m.at(i, j, k)], expected, 1e-5 * (1 + expected)) << i << " " << j << " " << k;
+    EXPECT_NEAR(m.atoms[m.idx(i, j, k)], expected, 1e-5 * (1 + expected)) << i << " " << j << " " << k;
   }
 
   // Multipoles: a spherical term of order 2 and a dipole term of order 1
@@ -171,7 +171,7 @@ TEST_F(DensityMap, HybridAndMultipoleDensities) {
     const double r = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const double expected =
         0.5 * (sd(2, 3.0, r) * 1.2 / std::sqrt(4 * M_PI) + sd(1, 2.0, r) * 0.7 * std::sqrt(3 / (4 * M_PI)) * d[2] / r);
-    EXPECT_NEAR(mm.atoms[mm.at(i, j, k)], expected, 1e-5 * (1 + std::abs(expected))) << i << " " << j << " " << k;
+    EXPECT_NEAR(mm.atoms[mm.idx(i, j, k)], expected, 1e-5 * (1 + std::abs(expected))) << i << " " << j << " " << k;
   }
 }
 
@@ -209,7 +209,7 @@ TEST_F(DensityMap, AtomsThatAddNothing) {
   // with a first exponent the spherical term appears
   t::atom_state.ff_object[0].ns = {2, 0, 0, 0, 0, 0};
   t::sf::add_atom_densities(1, 0, 1, m);
-  EXPECT_GT(m.atoms[m.at(2, 4, 4)], 0.0f);
+  EXPECT_GT(m.atoms[m.idx(2, 4, 4)], 0.0f);
 }
 
 TEST_F(DensityMap, SymmetryExpansion) {
@@ -221,7 +221,7 @@ TEST_F(DensityMap, SymmetryExpansion) {
     for (int j = 1; j <= 11; ++j)
       for (int k = 1; k <= 11; ++k) {
         const int ii = i == 11 ? 1 : i, jj = j == 11 ? 1 : j, kk = k == 11 ? 1 : k;
-        ASSERT_EQ(m.cell[m.at(i, j, k)], m.atoms[m.at(ii, jj, kk)]) << i << " " << j << " " << k;
+        ASSERT_EQ(m.cell[m.idx(i, j, k)], m.atoms[m.idx(ii, jj, kk)]) << i << " " << j << " " << k;
       }
   // With the inversion at the origin and a translation of half a cell, the
   // image of grid point x is -x and x + (1/2, 1/2, 0).
@@ -233,10 +233,10 @@ TEST_F(DensityMap, SymmetryExpansion) {
   for (int i = 0; i < 10; ++i)
     for (int j = 0; j < 10; ++j)
       for (int k = 0; k < 10; ++k) {
-        const double expected = c.atoms[c.at(i + 1, j + 1, k + 1)] + c.atoms[c.at(wrap(-i), wrap(-j), wrap(-k))] +
-                                c.atoms[c.at(wrap(i - 5), wrap(j - 5), k + 1)] +
-                                c.atoms[c.at(wrap(-i - 5), wrap(-j - 5), wrap(-k))];
-        ASSERT_NEAR(c.cell[c.at(i + 1, j + 1, k + 1)], expected, 1e-5 * (1 + expected)) << i << " " << j << " " << k;
+        const double expected = c.atoms[c.idx(i + 1, j + 1, k + 1)] + c.atoms[c.idx(wrap(-i), wrap(-j), wrap(-k))] +
+                                c.atoms[c.idx(wrap(i - 5), wrap(j - 5), k + 1)] +
+                                c.atoms[c.idx(wrap(-i - 5), wrap(-j - 5), wrap(-k))];
+        ASSERT_NEAR(c.cell[c.idx(i + 1, j + 1, k + 1)], expected, 1e-5 * (1 + expected)) << i << " " << j << " " << k;
       }
 }
 
@@ -275,7 +275,7 @@ TEST_F(DensityMap, FilesOfAPhase) {
         float v;
         const std::size_t off = map_at + 4 * (std::size_t(k - 1) + 32 * (std::size_t(j - 1) + 32 * (i - 1)));
         std::memcpy(&v, bin.data() + off, 4);
-        ASSERT_EQ(v, m.cell[m.at(i, j, k)]) << i << " " << j << " " << k;
+        ASSERT_EQ(v, m.cell[m.idx(i, j, k)]) << i << " " << j << " " << k;
       }
   const std::string vts = klvr_test::read_file("abc_dens_1.vts");
   EXPECT_NE(vts.find("StructuredGrid"), std::string::npos);

@@ -2,6 +2,8 @@
 // the layer's arithmetic with no display and no toolkit.
 #include "platform/gui/raster.h"
 
+#include "tests/platform/gui/plain/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,34 +18,16 @@ using gui::raster::Surface;
 
 constexpr std::uint32_t white = 0xffffffffu;
 
-Surface blank(int w, int h) {
-  Surface s;
-  s.resize(w, h);
-  // Graphics units of one unit per pixel, y upwards.
-  s.frame.units = {0.0f, 0.0f, float(w), float(h)};
-  return s;
-}
-
-// The surface as rows of '#' (drawn) and '.' (white), top row first.
-std::vector<std::string> picture(const Surface& s) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < s.h; ++y) {
-    std::string r;
-    for (int x = 0; x < s.w; ++x) r += s.at(x, y) == white ? '.' : '#';
-    rows.push_back(r);
-  }
-  return rows;
-}
-
 long drawn(const Surface& s) {
   long n = 0;
   for (std::uint32_t p : s.px) n += p != white;
   return n;
 }
 
-// Centre of pixel (x, y) in the units of blank(): y counted from the top.
-float cx(int x) { return float(x) + 0.5f; }
-float cy(const Surface& s, int y) { return float(s.h - y) - 0.5f; }
+using gui_pictures::blank;
+using gui_pictures::cx;
+using gui_pictures::cy;
+using gui_pictures::picture;
 
 TEST(GuiRasterLine, PixelsFromTheUnits) {
   Surface s = blank(8, 5);

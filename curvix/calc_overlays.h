@@ -1,0 +1,45 @@
+// The inputs of the calculation overlays of the main plot: the peak list
+// and the background points (placed by the mouse), the range and peaks of
+// the single-peak fitting, and the marks of the generated reflections.
+// Each list holds its count beside its values; the overlay reads the first
+// count entries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace crv {
+
+inline constexpr int max_peaks = 200;
+inline constexpr int max_bgr_points = 300;
+inline constexpr int max_fit_peaks = 100;
+
+// Lengths of the peak list and of the background-point list.
+inline int numpeaks = 0, numbackground = 0;
+inline std::array<float, max_peaks> peak_x{}, peak_intensity{};
+inline std::array<float, max_bgr_points> bgr_x{}, bgr_y{};
+
+// A point of the fitting overlay and whether it is set.
+struct Fit_Point {
+  float x = 0.0f, y = 0.0f;
+  bool set = false;
+};
+// The background points A (lower) and B (upper) of the fitting range.
+struct Fit_Range {
+  Fit_Point a, b;
+};
+// A peak to fit: its position and height, and its half-width point.
+struct Fit_Peak {
+  float x = 0.0f, height = 0.0f;
+  bool set = false;
+  Fit_Point half;
+};
+inline Fit_Range fitrange;
+inline std::array<Fit_Peak, max_fit_peaks> fitpeaks{};
+
+// The generated-reflection marks: position and top of each, numhklgenrefl
+// of them (modes.h).
+inline std::vector<float> hklgen_x, hklgen_top;
+
+}  // namespace crv
