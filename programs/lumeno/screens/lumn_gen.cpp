@@ -44,33 +44,12 @@ void show_wait_cursor(bool on) {
   }
 }
 
-void fill_page(int width, int height) {
-  for (int y = 0; y < height; ++y)
-    gui::gr_line(0.0f, static_cast<float>(y) + 0.5f, static_cast<float>(width), static_cast<float>(y) + 0.5f);
-}
+// A figure under a pixel across is the pixel of its centre, as the window
+// shows the smallest nodes.
+float pixel_radius(float r) { return r < 1.0f ? 0.0f : r; }
 
-void render_disc(float cx, float cy, float r) {
-  if (r < 1.0f) {
-    gui::gr_line(cx, cy, cx, cy);
-    return;
-  }
-  const int n = static_cast<int>(std::floor(r));
-  for (int dy = -n; dy <= n; ++dy) {
-    const float hw = std::sqrt(std::max(0.0f, r * r - static_cast<float>(dy * dy)));
-    gui::gr_line(cx - hw, cy + static_cast<float>(dy), cx + hw, cy + static_cast<float>(dy));
-  }
-}
-
-void render_circle(float cx, float cy, float r) {
-  const int n = std::max(24, static_cast<int>(2.0f * 3.14159265f * r / 3.0f));
-  float px = cx + r, py = cy;
-  for (int k = 1; k <= n; ++k) {
-    const float a = 2.0f * 3.14159265f * static_cast<float>(k) / static_cast<float>(n);
-    const float qx = cx + r * std::cos(a), qy = cy + r * std::sin(a);
-    gui::gr_line(px, py, qx, qy);
-    px = qx;
-    py = qy;
-  }
+gui::TextAlign layer_align(lp::Align a) {
+  return a == lp::Align::right ? gui::TextAlign::right : a == lp::Align::centre ? gui::TextAlign::centre : gui::TextAlign::left;
 }
 
 }  // namespace
@@ -83,39 +62,48 @@ void render(const lp::Drawing& d, int target) {
   gui::gr_line_type(0);
   gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
   gui::gr_units(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
+  gui::pg_area(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
+  gui::pg_units(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
+  gui::pg_clip(false);
+  gui::gr_line_width(1);
+  gui::gr_text_angle(0.0f);
   for (const lp::Plot_Item& it : d.items) {
     gui::gr_colour_rgb(layer_colour(it.colour));
     switch (it.kind) {
       case lp::Plot_Item::Kind::clear:
+        gui::gr_background_rgb(layer_colour(it.colour));
         gui::gr_clear();
-        if (it.colour != 0xFFFFFF) fill_page(d.width, d.height);
         break;
       case lp::Plot_Item::Kind::segment:
         gui::gr_line(it.x1, it.y1, it.x2, it.y2);
         break;
       case lp::Plot_Item::Kind::disc:
-        render_disc(it.x1, it.y1, it.radius);
+        gui::gr_fill_style(gui::FillStyle::solid);
+        gui::gr_ellipse(it.x1, it.y1, pixel_radius(it.radius), 1.0f);
         break;
       case lp::Plot_Item::Kind::circle:
-        render_circle(it.x1, it.y1, it.radius);
+        gui::gr_fill_style(gui::FillStyle::outline);
+        gui::gr_ellipse(it.x1, it.y1, pixel_radius(it.radius), 1.0f);
         break;
       case lp::Plot_Item::Kind::mark: {
-        const float ax = 0.5f * it.char_width * static_cast<float>(d.width);
-        const float ay = 0.5f * it.char_height * static_cast<float>(d.height);
-        gui::gr_line(it.x1 - ax, it.y1, it.x1 + ax, it.y1);
-        gui::gr_line(it.x1, it.y1 - ay, it.x1, it.y1 + ay);
+        // Marker 1: the layer's plus, its arms half the character width.
+        gui::DataSetStyle style;
+        style.line_colour = style.marker_colour = layer_colour(it.colour);
+        style.marker = 226;
+        style.marker_width = it.char_width;
+        gui::pg_set_style(style);
+        gui::pg_markers(rt::View1<const float>(&it.x1, 1), rt::View1<const float>(&it.y1, 1));
         break;
       }
-      case lp::Plot_Item::Kind::text: {
+      case lp::Plot_Item::Kind::text:
         gui::gr_text_size(it.char_width, it.char_height);
-        const gui::TextAlign a = it.align == lp::Align::right    ? gui::TextAlign::right
-                                 : it.align == lp::Align::centre ? gui::TextAlign::centre
-                                                                 : gui::TextAlign::left;
-        gui::gr_text(it.x1, it.y1, it.text, a);
+        gui::gr_text_font(it.family, (it.bold ? 1 : 0) | (it.italic ? 2 : 0));
+        gui::gr_text(it.x1, it.y1, it.text, layer_align(it.align));
         break;
-      }
     }
   }
+  gui::gr_fill_style(gui::FillStyle::outline);
+  gui::gr_text_font(101, 0);
 }
 
 void redraw() {
