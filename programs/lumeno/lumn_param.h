@@ -145,6 +145,10 @@ inline Vec3i zone_axis;
 inline std::array<Vec3i, 2> zone_basis{};
 inline std::array<bool, 3> cell_plotted{};
 inline std::array<bool, 3> cell_moves{true, true, true};
+// The index ranges of the cells' lattice lines in the three-dimensional
+// view: per cell the smallest and largest h, k, l (kept over Close).
+inline std::array<std::array<int32_t, 6>, 3> cell_ranges{
+    {{-3, 3, -3, 3, -3, 3}, {-3, 3, -3, 3, -3, 3}, {-3, 3, -3, 3, -3, 3}}};
 inline std::array<std::array<int32_t, 3>, 3> cell_colours{};  // per cell, per direction a* b* c*
 inline Mat3f points_rotation;
 inline Mat3f view_rotation;

@@ -337,7 +337,9 @@ void renew_view_bitmap() {
 }
 
 void draw_plot_3d_window() {
-  if (view_bitmap == 0) renew_view_bitmap();
+  // Without the view's bitmap (the plane view or the title screen) there is
+  // nothing to draw into.
+  if (view_bitmap == 0 || !gui::bitmap_exists(view_bitmap)) return;
   lp::begin_page(pane_width(), pane_height());
   lp::draw_plot_3d();
   render(lp::drawing, view_bitmap);

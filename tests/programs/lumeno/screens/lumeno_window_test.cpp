@@ -10,9 +10,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "library/math/math_general.h"
 #include "platform/gui/graphics.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
@@ -239,6 +242,38 @@ TEST_F(LumenoWindow, FileKindChoosesTheViewAndFailuresKeepIt) {
   EXPECT_TRUE(lp::space_mode);
   EXPECT_FALSE(lp::plane_mode);
   EXPECT_GT(lp::n_points, 0);
+  // Each pixel of a drawn point shows the palette colour of the last point
+  // drawn there (ascending z), where no axis of cell 1 crosses it.
+  {
+    std::vector<int32_t> order(static_cast<std::size_t>(lp::n_points));
+    klvr_math_general::sort_r(rt::View1<const float>(&lp::points(1, 3), lp::n_points), lp::n_points,
+                              rt::View1<int32_t>(order.data(), lp::n_points));
+    float vmin = 1e30f, vmax = -1e30f;
+    for (int i = 1; i <= lp::n_points; ++i) {
+      vmin = std::min(vmin, lp::points(i, 4));
+      vmax = std::max(vmax, lp::points(i, 4));
+    }
+    std::map<std::pair<int, int>, uint32_t> expected;
+    gui::gr_select(lg::pane());
+    for (int i : order) {
+      if (lp::points(i, 5) < lp::d_min || lp::point_inside(i) == 0) continue;
+      int px = 0, py = 0;
+      gui::gr_to_pixel((lp::view_shift[0] + lp::points(i, 1)) * lp::view_scale - lumn_plot::view_units.left,
+                       (lp::view_shift[1] + lp::points(i, 2)) * lp::view_scale - lumn_plot::view_units.bottom, px, py);
+      const int32_t c = lp::intensity_palette[static_cast<std::size_t>(lumn_plot::palette_entry(lp::points(i, 4), vmin, vmax) - 1)];
+      expected[{px, py}] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+    const gui::Image shown = gui::grab(lg::pane());
+    int same = 0, axes = 0;
+    for (const auto& [p, colour] : expected) {
+      const uint32_t got = shown.at(p.first, p.second);
+      if (got == colour) ++same;
+      else if (got == 0x0000FFu || got == 0xFF0000u || got == 0x00FF00u) ++axes;
+    }
+    EXPECT_GT(expected.size(), 10u);
+    EXPECT_EQ(same + axes, static_cast<int>(expected.size()));
+    EXPECT_GT(same, static_cast<int>(expected.size()) / 2);
+  }
   // (40117 keeps its mark, as Open into the three-dimensional view leaves it.)
   expect_states({true, true, false, true, true, true, true, true}, "planes");
   EXPECT_EQ(lg::toolbar_slot2(), 30103);
