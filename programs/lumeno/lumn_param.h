@@ -152,6 +152,13 @@ inline std::array<std::array<int32_t, 6>, 3> cell_ranges{
 inline std::array<std::array<int32_t, 3>, 3> cell_colours{};  // per cell, per direction a* b* c*
 inline Mat3f points_rotation;
 inline Mat3f view_rotation;
+// The mouse: pointer at the previous press or move of a drag (pixels, y
+// downwards; user units), the node picked by the last left click and the
+// one last found under the moving pointer (layer indices).
+inline std::array<int32_t, 2> last_pixel{};
+inline std::array<float, 2> last_pointer{};
+inline Vec3i picked_hkl;
+inline Vec3i hovered_hkl;
 inline float surface_elevation = 22.5f;
 inline float surface_azimuth = 0.0f;
 inline int32_t view_bitmap = 0;

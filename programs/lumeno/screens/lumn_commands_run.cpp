@@ -344,6 +344,11 @@ void draw_plot_3d_window() {
   lp::draw_plot_3d();
   render(lp::drawing, view_bitmap);
   gui::bitmap_put(view_bitmap, pane(), 0, 0);
+  // The pane's units are the page's, as after a plane view, so that the
+  // mouse messages arrive in page pixels.
+  gui::gr_select(pane());
+  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_units(0.0f, 0.0f, static_cast<float>(pane_width()), static_cast<float>(pane_height()));
 }
 
 void evento_menu(int command) {

@@ -8,12 +8,14 @@
 
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/panel.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "programs/lumeno/lumn_proc.h"
 #include "programs/lumeno/model/lumn_commands.h"
 #include "programs/lumeno/model/lumn_init.h"
+#include "programs/lumeno/model/lumn_mouse.h"
 #include "programs/lumeno/resources.h"
 #include "programs/lumeno/screens/lumn_commands_run.h"
 
@@ -27,6 +29,8 @@ namespace cs = lumn_commands;
 namespace rs = lumn_resources;
 
 int root_pane_handle = 0;
+// The buttons held since their press (lumn_mouse's state bits).
+int held_buttons = 0;
 std::optional<gui::WaitCursor> wait;
 
 uint32_t layer_colour(int32_t rgb) {
@@ -50,6 +54,31 @@ float pixel_radius(float r) { return r < 1.0f ? 0.0f : r; }
 
 gui::TextAlign layer_align(lp::Align a) {
   return a == lp::Align::right ? gui::TextAlign::right : a == lp::Align::centre ? gui::TextAlign::centre : gui::TextAlign::left;
+}
+
+// A mouse message's place: pixel (y downwards) and user units of the view.
+struct Pointer {
+  int x = 0, y = 0;
+  float gx = 0, gy = 0;
+};
+Pointer pointer_of(const gui::Message& m) {
+  Pointer p;
+  gui::gr_select(root_pane_handle);
+  gui::gr_to_pixel(m.gx, m.gy, p.x, p.y);
+  p.gx = m.gx + lp::view_units.left;
+  p.gy = m.gy + lp::view_units.bottom;
+  return p;
+}
+
+int button_bit(int button) {
+  return button == 1 ? lumn_mouse::left_held : button == 3 ? lumn_mouse::right_held : button == 2 ? lumn_mouse::middle_held : 0;
+}
+
+int key_state() {
+  int s = held_buttons;
+  if (gui::key_held(0x11)) s += lumn_mouse::ctrl_held;
+  if (gui::key_held(0x10)) s += lumn_mouse::shift_held;
+  return s;
 }
 
 }  // namespace
@@ -139,6 +168,41 @@ void evento_resize() {
   redraw();
 }
 
+void evento_mousebutdown(const gui::Message& m) {
+  if (m.window != root_pane_handle) return;
+  held_buttons |= button_bit(m.value1);
+  const Pointer p = pointer_of(m);
+  if (m.value1 == 1 || m.value1 == 3) {
+    if (space_mode) {
+      gui::enable_message(gui::msg_mouse_up, true);
+      lumn_mouse::start_drag(p.x, p.y, p.gx, p.gy);
+    } else if (plane_mode && m.value1 == 1) {
+      lumn_mouse::pick_node(p.gx, p.gy);
+    }
+  }
+}
+
+void evento_mousebutup(const gui::Message& m) {
+  held_buttons &= ~button_bit(m.value1);
+  if (space_mode) {
+    gui::enable_message(gui::msg_mouse_up, false);
+    dragging = false;
+  }
+}
+
+void evento_mousemove(const gui::Message& m) {
+  if (m.window != root_pane_handle) return;
+  const Pointer p = pointer_of(m);
+  if (space_mode) {
+    if (!dragging) return;
+    lumn_mouse::drag_3d(p.x, p.y, gui::window_width(root_pane_handle), gui::window_height(root_pane_handle), p.gx, p.gy,
+                        key_state());
+    draw_plot_3d_window();
+  } else if (plane_mode) {
+    if (lumn_mouse::hover_node(p.gx, p.gy)) write_hkl_statusbar(hovered_hkl(1), hovered_hkl(2), hovered_hkl(3));
+  }
+}
+
 void write_cell_statusbar(const Cell_Type& cell) { gui::status_put(2, lumn_init::cell_status_text(cell)); }
 void write_spgr_statusbar(const Spg_Type& spg) {
   gui::select_window(0);
@@ -195,6 +259,15 @@ bool lumeno_handle(const gui::Message& m) {
       return quit_requested != 1;
     case gui::msg_expose:
       evento_expose();
+      return true;
+    case gui::msg_mouse_down:
+      evento_mousebutdown(m);
+      return true;
+    case gui::msg_mouse_up:
+      evento_mousebutup(m);
+      return true;
+    case gui::msg_mouse_move:
+      evento_mousemove(m);
       return true;
     case gui::msg_resize:
       evento_resize();

@@ -28,6 +28,11 @@ int lumeno_main();
 void evento_menu(int command);
 void evento_expose();
 void evento_resize();
+// The mouse messages of the root pane (graphics units of the page, the
+// button in value1); Ctrl and Shift are read as held at the message.
+void evento_mousebutdown(const gui::Message& m);
+void evento_mousebutup(const gui::Message& m);
+void evento_mousemove(const gui::Message& m);
 
 // The drawing pane of the root window.
 int pane();

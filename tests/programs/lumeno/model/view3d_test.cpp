@@ -25,7 +25,7 @@ using lp::Vec3f;
 
 int32_t rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 
-struct View3d : ::testing::Test {
+struct LumnView3d : ::testing::Test {
   void SetUp() override {
     lumn_init::init_global_parameters();
     lp::space_mode = true;
@@ -59,7 +59,7 @@ struct View3d : ::testing::Test {
   }
 };
 
-TEST_F(View3d, FivePlanesInTheirPaletteEntries) {
+TEST_F(LumnView3d, FivePlanesInTheirPaletteEntries) {
   auto& planes = lp::ed_planes;
   planes = {};
   for (int k = 0; k < 5; ++k) planes[static_cast<std::size_t>(k)] = {0.25f, 0.3f, 80.0f, 36.0f * static_cast<float>(k), {}, {}, 'P', true, 0, 0};
@@ -111,7 +111,7 @@ TEST_F(View3d, FivePlanesInTheirPaletteEntries) {
   EXPECT_EQ(items(Kind::clear).size(), 1u);
 }
 
-TEST_F(View3d, DepthResolutionAndBox) {
+TEST_F(LumnView3d, DepthResolutionAndBox) {
   lp::d_min = 1.0f;
   lp::show_reflections = true;
   // Row 1 lies behind row 2 at the same place; row 3 has d = d_min, row 4
@@ -145,7 +145,7 @@ TEST_F(View3d, DepthResolutionAndBox) {
   EXPECT_EQ(pl::palette_entry(51.0f, 10.0f, 50.0f), 20);
 }
 
-TEST_F(View3d, AxesAndLatticeLinesOfTheCells) {
+TEST_F(LumnView3d, AxesAndLatticeLinesOfTheCells) {
   lp::n_cells = 2;
   klvr_crystal_metrics::set_crystal_cell(Vec3f(4, 5, 6), Vec3f(90, 90, 90), lp::cells[0]);
   klvr_crystal_metrics::set_crystal_cell(Vec3f(8, 8, 8), Vec3f(90, 90, 90), lp::cells[1]);

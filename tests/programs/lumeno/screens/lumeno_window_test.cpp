@@ -7,6 +7,7 @@
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -466,3 +467,71 @@ TEST_F(LumenoWindow, ResizeAndCloseRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pixel (y downwards) of a point in the view's user units.
+void user_pixel(float x, float y, int& px, int& py) {
+  gui::gr_select(lg::pane());
+  gui::gr_to_pixel(x - lumn_plot::view_units.left, y - lumn_plot::view_units.bottom, px, py);
+}
+
+}  // namespace
+
+TEST_F(LumenoWindow, MouseTurnsTheSpaceViewAndFindsPlaneNodes) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("planes.qzf");
+  ASSERT_TRUE(lp::space_mode);
+  ASSERT_TRUE(lp::rotate_xy_mode);
+  ASSERT_TRUE(lp::show_reflections);
+  const int w = gui::window_width(lg::pane());
+  std::vector<std::array<float, 3>> before;
+  for (int i = 1; i <= lp::n_points; ++i) before.push_back({lp::points(i, 1), lp::points(i, 2), lp::points(i, 3)});
+  const gui::Image shown = gui::grab(lg::pane());
+  // A drag of 100 pixels to the right with the left button: 180 * 100 / w
+  // degrees about y (x' = x cos + z sin, z' = z cos - x sin).
+  drv::mouse(lg::pane(), gui::msg_mouse_down, 200, 150);
+  ASSERT_TRUE(handle_pending());
+  drv::mouse(lg::pane(), gui::msg_mouse_move, 300, 150);
+  ASSERT_TRUE(handle_pending());
+  drv::mouse(lg::pane(), gui::msg_mouse_up, 300, 150);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(lp::dragging);
+  const double a = 3.14159265358979 * 100.0 / w;
+  for (int i = 1; i <= lp::n_points; ++i) {
+    const auto& v = before[static_cast<std::size_t>(i - 1)];
+    EXPECT_NEAR(lp::points(i, 1), v[0] * std::cos(a) + v[2] * std::sin(a), 1e-4) << "point " << i;
+    EXPECT_NEAR(lp::points(i, 2), v[1], 1e-6) << "point " << i;
+    EXPECT_NEAR(lp::points(i, 3), v[2] * std::cos(a) - v[0] * std::sin(a), 1e-4) << "point " << i;
+  }
+  EXPECT_NE(gui::grab(lg::pane()).pixels, shown.pixels) << "the view is drawn again";
+  // A move after the release turns nothing.
+  const float x1 = lp::points(2, 1);
+  drv::mouse(lg::pane(), gui::msg_mouse_move, 400, 150);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(lp::points(2, 1), x1);
+  // The plane view: hover shows the node's indices, a click 5 pixels off
+  // picks it, 6 pixels off picks none.
+  open("cubic.qzf");
+  ASSERT_TRUE(lp::plane_mode);
+  int px = 0, py = 0;
+  user_pixel(0.25f * lp::view_scale, 0.25f * lp::view_scale, px, py);
+  drv::mouse(lg::pane(), gui::msg_mouse_move, px + 3, py - 2);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(gui::status_text(6), "1  1  0");
+  drv::mouse(lg::pane(), gui::msg_mouse_move, px + 20, py + 20);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(gui::status_text(6), "1  1  0") << "no node: the text stays";
+  user_pixel(0.25f * lp::view_scale, 0.0f, px, py);
+  drv::mouse(lg::pane(), gui::msg_mouse_down, px + 5, py);
+  ASSERT_TRUE(handle_pending());
+  drv::mouse(lg::pane(), gui::msg_mouse_up, px + 5, py);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(lp::picked_hkl, lp::Vec3i(1, 0, 0));
+  drv::mouse(lg::pane(), gui::msg_mouse_down, px + 6, py);
+  ASSERT_TRUE(handle_pending());
+  drv::mouse(lg::pane(), gui::msg_mouse_up, px + 6, py);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(lp::picked_hkl, lp::Vec3i(0, 0, 0));
+}
