@@ -10,12 +10,14 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/panes.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "programs/lumeno/lumn_proc.h"
 #include "programs/lumeno/model/lumn_commands.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "programs/lumeno/model/lumn_mouse.h"
+#include "programs/lumeno/model/lumn_profile.h"
 #include "programs/lumeno/resources.h"
 #include "programs/lumeno/screens/lumn_commands_run.h"
 
@@ -31,6 +33,8 @@ namespace rs = lumn_resources;
 int root_pane_handle = 0;
 // The buttons held since their press (lumn_mouse's state bits).
 int held_buttons = 0;
+// The drawing area of the profile window.
+int profile_pane = 0;
 std::optional<gui::WaitCursor> wait;
 
 uint32_t layer_colour(int32_t rgb) {
@@ -168,38 +172,68 @@ void evento_resize() {
   redraw();
 }
 
+void plot_contour(const Vec3i& hkl, int mode) {
+  if (profile_window < 0) {
+    profile_window = gui::child_open("Reflection profile", 400, 400);
+    if (profile_window > 0) {
+      profile_pane = gui::window_drawing_area(profile_window);
+      gui::content_resize(profile_window, 400, 400);
+    }
+  }
+  if (profile_window <= 0) return;
+  lumn_profile::plot_contour_record(hkl, mode);
+  render(lp::drawing, profile_pane);
+}
+
 void evento_mousebutdown(const gui::Message& m) {
-  if (m.window != root_pane_handle) return;
+  const bool in_profile = profile_window > 0 && m.window == profile_window;
+  if (m.window != root_pane_handle && !in_profile) return;
   held_buttons |= button_bit(m.value1);
-  const Pointer p = pointer_of(m);
-  if (m.value1 == 1 || m.value1 == 3) {
-    if (space_mode) {
-      gui::enable_message(gui::msg_mouse_up, true);
-      lumn_mouse::start_drag(p.x, p.y, p.gx, p.gy);
-    } else if (plane_mode && m.value1 == 1) {
+  if (space_mode) {
+    if (in_profile || (m.value1 != 1 && m.value1 != 3)) return;
+    const Pointer p = pointer_of(m);
+    gui::enable_message(gui::msg_mouse_up, true);
+    lumn_mouse::start_drag(p.x, p.y, p.gx, p.gy);
+  } else if (plane_mode) {
+    if (m.value1 == 1) {
+      if (in_profile) {
+        gui::enable_message(gui::msg_mouse_up, true);
+        dragging = true;
+        last_pointer = {m.gx, m.gy};
+        return;
+      }
+      const Pointer p = pointer_of(m);
       lumn_mouse::pick_node(p.gx, p.gy);
+    } else if (m.value1 == 3) {
+      plot_contour(picked_hkl, 0);
     }
   }
 }
 
 void evento_mousebutup(const gui::Message& m) {
   held_buttons &= ~button_bit(m.value1);
-  if (space_mode) {
+  if (space_mode || (plane_mode && profile_window > 0 && m.window == profile_window)) {
     gui::enable_message(gui::msg_mouse_up, false);
     dragging = false;
   }
 }
 
 void evento_mousemove(const gui::Message& m) {
-  if (m.window != root_pane_handle) return;
-  const Pointer p = pointer_of(m);
   if (space_mode) {
-    if (!dragging) return;
+    if (m.window != root_pane_handle || !dragging) return;
+    const Pointer p = pointer_of(m);
     lumn_mouse::drag_3d(p.x, p.y, gui::window_width(root_pane_handle), gui::window_height(root_pane_handle), p.gx, p.gy,
                         key_state());
     draw_plot_3d_window();
   } else if (plane_mode) {
-    if (lumn_mouse::hover_node(p.gx, p.gy)) write_hkl_statusbar(hovered_hkl(1), hovered_hkl(2), hovered_hkl(3));
+    if (m.window == root_pane_handle) {
+      const Pointer p = pointer_of(m);
+      if (lumn_mouse::hover_node(p.gx, p.gy)) write_hkl_statusbar(hovered_hkl(1), hovered_hkl(2), hovered_hkl(3));
+    }
+    if (dragging && profile_window > 0 && m.window == profile_window) {
+      lumn_mouse::turn_surface(m.gx, m.gy);
+      plot_contour(hovered_hkl, 1);
+    }
   }
 }
 
@@ -276,6 +310,7 @@ bool lumeno_handle(const gui::Message& m) {
       if (profile_window > 0 && m.window == profile_window) {
         gui::child_close(profile_window);
         profile_window = -1;
+        profile_pane = 0;
         return true;
       }
       if (klvr_message_windows::info_window_handle > 0 && m.window == klvr_message_windows::info_window_handle) {

@@ -33,6 +33,9 @@ void evento_resize();
 void evento_mousebutdown(const gui::Message& m);
 void evento_mousebutup(const gui::Message& m);
 void evento_mousemove(const gui::Message& m);
+// The profile window (opened at the first call, 400 x 400) with the
+// contour map (mode 0) or the surface (mode 1) of the points near hkl.
+void plot_contour(const lumn_param::Vec3i& hkl, int mode);
 
 // The drawing pane of the root window.
 int pane();

@@ -18,6 +18,7 @@
 
 #include "library/math/math_general.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/panes.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
@@ -534,4 +535,70 @@ TEST_F(LumenoWindow, MouseTurnsTheSpaceViewAndFindsPlaneNodes) {
   drv::mouse(lg::pane(), gui::msg_mouse_up, px + 6, py);
   ASSERT_TRUE(handle_pending());
   EXPECT_EQ(lp::picked_hkl, lp::Vec3i(0, 0, 0));
+}
+
+TEST_F(LumenoWindow, ProfileWindowOfAPickedNode) {
+  // Observed points around 1 0 0 in the layer l = 0: a peak on a net.
+  std::string obs;
+  for (int j = -5; j <= 5; ++j)
+    for (int i = -5; i <= 5; ++i) {
+      const double h = 1.0 + 0.1 * i, k = 0.1 * j;
+      obs += std::to_string(h) + " " + std::to_string(k) + " 0.0 " +
+             std::to_string(1000.0 * std::exp(-((h - 1.0) * (h - 1.0) + k * k) / 0.05)) + "\n";
+    }
+  klvr_test::write_file("peak.obs", obs);
+  klvr_test::write_file("peak.qzf", "TITLE peak\nCELL 4 4 4 90 90 90\nSPGR P 1\nD_MIN 1.0\nREFFIL peak.obs\n");
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("peak.qzf");
+  ASSERT_TRUE(lp::plane_mode);
+  ASSERT_EQ(lp::n_obs, 121);
+  int px = 0, py = 0;
+  user_pixel(0.25f * lp::view_scale, 0.0f, px, py);
+  drv::mouse(lg::pane(), gui::msg_mouse_move, px, py);
+  ASSERT_TRUE(handle_pending());
+  drv::mouse(lg::pane(), gui::msg_mouse_down, px, py);
+  ASSERT_TRUE(handle_pending());
+  drv::mouse(lg::pane(), gui::msg_mouse_up, px, py);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(lp::picked_hkl, lp::Vec3i(1, 0, 0));
+  // A right click: the profile window with the contour map.
+  drv::mouse(lg::pane(), gui::msg_mouse_down, px, py, 3);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_GT(lp::profile_window, 0);
+  const int area = gui::window_drawing_area(lp::profile_window);
+  const gui::Image map = gui::grab(area);
+  ASSERT_EQ(map.width, 400);
+  int blue = 0, green = 0;
+  for (uint32_t c : map.pixels) {
+    blue += c == 0x0000FFu;
+    green += c == 0x00FF00u;
+  }
+  EXPECT_GT(blue, 20) << "level 1";
+  EXPECT_GT(green, 20) << "level 2";
+  // A drag in the profile window turns the surface by 2 degrees a move.
+  const float azimuth = lp::surface_azimuth, elevation = lp::surface_elevation;
+  drv::mouse(area, gui::msg_mouse_down, 100, 100);
+  ASSERT_TRUE(handle_pending());
+  drv::mouse(area, gui::msg_mouse_move, 120, 110);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(lp::surface_azimuth, azimuth + 2.0f);
+  EXPECT_FLOAT_EQ(lp::surface_elevation, elevation + 2.0f);
+  const gui::Image surface = gui::grab(area);
+  drv::mouse(area, gui::msg_mouse_move, 140, 120);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_NE(gui::grab(area).pixels, surface.pixels) << "the surface turned";
+  EXPECT_NE(surface.pixels, map.pixels);
+  drv::mouse(area, gui::msg_mouse_up, 140, 120);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(lp::dragging);
+  // The plane view still draws into the main window.
+  const gui::Image profile = gui::grab(area), main = gui::grab(lg::pane());
+  command(c::cell_grid);
+  EXPECT_NE(gui::grab(lg::pane()).pixels, main.pixels) << "the grid drawn in the main window";
+  EXPECT_EQ(gui::grab(area).pixels, profile.pixels) << "not in the profile window";
+  // Closing it: the next right click opens a new one.
+  gui::Message close{gui::msg_close_request, lp::profile_window};
+  EXPECT_TRUE(lg::lumeno_handle(close));
+  EXPECT_EQ(lp::profile_window, -1);
 }
