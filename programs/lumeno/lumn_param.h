@@ -159,6 +159,13 @@ inline std::array<int32_t, 2> last_pixel{};
 inline std::array<float, 2> last_pointer{};
 inline Vec3i picked_hkl;
 inline Vec3i hovered_hkl;
+// Dialog 115, the dynamic cell: the values being edited (a, b, c, alpha,
+// beta, gamma), the value each trackbar counts from, the divisor of its
+// position, and the crystal system of the group (text(20)).
+inline std::array<float, 6> dyncell_values{};
+inline std::array<float, 6> dyncell_base{};
+inline std::array<float, 6> dyncell_scale{100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f};
+inline std::string dyncell_system(20, ' ');
 inline float surface_elevation = 22.5f;
 inline float surface_azimuth = 0.0f;
 inline int32_t view_bitmap = 0;

@@ -7,6 +7,7 @@
 #include <array>
 #include <span>
 
+#include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 
 namespace lumn_resources {
@@ -113,5 +114,63 @@ inline constexpr gui::ToolItem toolbar_30103[] = {
 // The status bar: widths in ten-thousandths of the window (the last part
 // takes the rest).
 inline constexpr std::array<int, 7> status_widths = {900, 5000, 720, 850, 290, 600, 1640};
+
+// Dialog 115 "Dynamic Change of Unit Cell", modeless: per parameter its
+// real field, its trackbar (a spin over -50..50 until the layer has
+// trackbars), its range labels and its Fine box; the group's symbol; Close.
+namespace dyn {
+inline constexpr int symbol = 1050;
+inline constexpr std::array<int, 6> field{1051, 1052, 1053, 1054, 1055, 1056};
+inline constexpr std::array<int, 6> trackbar{1057, 1058, 1059, 1060, 1061, 1062};
+inline constexpr std::array<int, 6> fine{1507, 1508, 1510, 1509, 1511, 1512};
+inline constexpr std::array<int, 6> lower{1513, 1514, 1516, 1515, 1518, 1517};
+inline constexpr std::array<int, 6> upper{1524, 1523, 1522, 1521, 1520, 1519};
+inline constexpr int close = 2;
+}  // namespace dyn
+inline constexpr gui::ControlDecl dialog_115_controls[] = {
+    {0, gui::ControlKind::label, "Space group :"},
+    {dyn::symbol, gui::ControlKind::edit, ""},
+    {1014, gui::ControlKind::group, "Cell parameters"},
+    {1018, gui::ControlKind::label, "0%"},
+    {1219, gui::ControlKind::label, "Fine"},
+    {0, gui::ControlKind::label, "a :"},
+    {dyn::field[0], gui::ControlKind::real, ""},
+    {dyn::lower[0], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[0], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[0], gui::ControlKind::label, "+40%"},
+    {dyn::fine[0], gui::ControlKind::check, "Fine"},
+    {0, gui::ControlKind::label, "b :"},
+    {dyn::field[1], gui::ControlKind::real, ""},
+    {dyn::lower[1], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[1], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[1], gui::ControlKind::label, "+40%"},
+    {dyn::fine[1], gui::ControlKind::check, "Fine"},
+    {0, gui::ControlKind::label, "c :"},
+    {dyn::field[2], gui::ControlKind::real, ""},
+    {dyn::lower[2], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[2], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[2], gui::ControlKind::label, "+40%"},
+    {dyn::fine[2], gui::ControlKind::check, "Fine"},
+    {0, gui::ControlKind::label, "alpha :"},
+    {dyn::field[3], gui::ControlKind::real, ""},
+    {dyn::lower[3], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[3], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[3], gui::ControlKind::label, "+40%"},
+    {dyn::fine[3], gui::ControlKind::check, "Fine"},
+    {0, gui::ControlKind::label, "beta :"},
+    {dyn::field[4], gui::ControlKind::real, ""},
+    {dyn::lower[4], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[4], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[4], gui::ControlKind::label, "+40%"},
+    {dyn::fine[4], gui::ControlKind::check, "Fine"},
+    {0, gui::ControlKind::label, "gamma :"},
+    {dyn::field[5], gui::ControlKind::real, ""},
+    {dyn::lower[5], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[5], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[5], gui::ControlKind::label, "+40%"},
+    {dyn::fine[5], gui::ControlKind::check, "Fine"},
+    {dyn::close, gui::ControlKind::push, "Close"},
+};
+inline constexpr gui::DialogDecl dialog_115{115, "Dynamic Change of Unit Cell", dialog_115_controls};
 
 }  // namespace lumn_resources

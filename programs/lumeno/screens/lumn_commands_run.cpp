@@ -468,6 +468,9 @@ void evento_menu(int command) {
     case c::zoom:
       mouse_mode(command);
       break;
+    case c::dynamic_cell:
+      if (space_mode) dialog_dynamic_cell();
+      break;
     case c::new_centre:
       rotate_xy_mode = true;
       rotate_z_mode = translate_mode = zoom_mode = false;

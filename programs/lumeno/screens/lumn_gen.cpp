@@ -294,6 +294,12 @@ bool lumeno_handle(const gui::Message& m) {
     case gui::msg_expose:
       evento_expose();
       return true;
+    case gui::msg_field_changed:
+      evento_fieldchanged(m);
+      return true;
+    case gui::msg_push_button:
+      evento_pushbutton(m);
+      return true;
     case gui::msg_mouse_down:
       evento_mousebutdown(m);
       return true;

@@ -602,3 +602,61 @@ TEST_F(LumenoWindow, ProfileWindowOfAPickedNode) {
   EXPECT_TRUE(lg::lumeno_handle(close));
   EXPECT_EQ(lp::profile_window, -1);
 }
+
+TEST_F(LumenoWindow, DynamicCellDialogMovesCellOne) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("planes.qzf");
+  ASSERT_TRUE(lp::space_mode);
+  lp::cell_plotted[0] = true;
+  command(c::dynamic_cell);
+  ASSERT_TRUE(gui::dialog_loaded(115));
+  drv::Modal d = drv::loaded_dialog(115);
+  EXPECT_EQ(d.field_text(1051), "4.0000");
+  EXPECT_EQ(d.field_text(1054), "90.000");
+  EXPECT_EQ(d.field_text(1513), "-100%");
+  EXPECT_EQ(d.field_text(1524), "+100%");
+  // P 1 is triclinic: every trackbar and Fine box is free.
+  for (int id : {1057, 1058, 1059, 1060, 1061, 1062, 1507, 1512}) EXPECT_TRUE(d.enabled(id)) << id;
+  std::vector<float> points;
+  for (int i = 1; i <= lp::n_points; ++i) points.push_back(lp::points(i, 1));
+  const gui::Image before = gui::grab(lg::pane());
+  // a's trackbar to +50: a = 6 A at once, the view redrawn over the same
+  // points; the menu still served meanwhile.
+  d.set_spin(1057, 50);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(lp::cells[0].lengths(1), 6.0f);
+  EXPECT_EQ(d.field_text(1051), "6.0000");
+  EXPECT_NE(gui::grab(lg::pane()).pixels, before.pixels);
+  for (int i = 1; i <= lp::n_points; ++i) EXPECT_EQ(lp::points(i, 1), points[static_cast<std::size_t>(i - 1)]);
+  EXPECT_NEAR(lp::cell_axes_3d[0](1, 2), 1.0f / 6.0f, 1e-5f) << "a* of the new cell";
+  command(c::observed);
+  EXPECT_FALSE(lp::show_reflections);
+  // Fine on a: the trackbar back to 0, the labels 10%, then +50 gives 6.3.
+  d.set_check(1507, true);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(d.spin_value(1057), 0);
+  EXPECT_EQ(d.field_text(1513), "-10%");
+  EXPECT_FLOAT_EQ(lp::cells[0].lengths(1), 6.0f);
+  d.set_spin(1057, 50);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_NEAR(lp::cells[0].lengths(1), 6.3f, 1e-5f);
+  // A cubic group typed into the symbol field takes effect at once: only
+  // a is free, b and c follow it.
+  d.set_field_text(1050, "P m -3 m");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(std::string(rt::trim(lp::spg.crystal_system.view())), "Cubic");
+  EXPECT_FALSE(d.enabled(1058));
+  EXPECT_FALSE(d.enabled(1060));
+  EXPECT_TRUE(d.enabled(1057));
+  EXPECT_NEAR(lp::cells[0].lengths(3), 6.3f, 1e-5f);
+  // A symbol the library refuses: its box, the group kept.
+  d.set_field_text(1050, "Q 9 9");
+  drv::on_next_modal([](drv::Modal& m) { m.press("OK"); });
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(std::string(rt::trim(lp::spg.crystal_system.view())), "Cubic");
+  // Close unloads it.
+  d.press_button(2);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(gui::dialog_loaded(115));
+}

@@ -1,0 +1,141 @@
+// Dialog 115 "Dynamic Change of Unit Cell" on the screen: its set-up from
+// cell 1, the controls the crystal system leaves free, the values read
+// back into cell 1, and its field changes (trackbars, Fine boxes, the
+// group's symbol), each redrawing the three-dimensional view.
+#include <cmath>
+
+#include "library/message_windows/message_windows.h"
+#include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/gui/dialogs.h"
+#include "platform/runtime/ftext.h"
+#include "programs/lumeno/model/lumn_dyncell.h"
+#include "programs/lumeno/resources.h"
+#include "programs/lumeno/screens/lumn_commands_run.h"
+#include "programs/lumeno/screens/lumn_gen.h"
+
+namespace lumn_gen {
+
+namespace {
+
+using namespace lumn_param;
+namespace dc = lumn_dyncell;
+namespace dyn = lumn_resources::dyn;
+namespace sym = klvr_crystallographic_symmetry;
+
+constexpr std::string_view length_format = "(F12.4)", angle_format = "(F10.3)";
+
+std::string_view format_of(std::size_t k) { return k < 3 ? length_format : angle_format; }
+
+void put_value(std::size_t k) { gui::dialog_put_real(dyn::field[k], dyncell_values[k], format_of(k)); }
+
+void put_labels(std::size_t k, std::string_view range) {
+  gui::dialog_put_string(dyn::lower[k], "-" + std::string(range));
+  gui::dialog_put_string(dyn::upper[k], "+" + std::string(range));
+}
+
+int index_of(const std::array<int, 6>& ids, int id) {
+  for (std::size_t k = 0; k < ids.size(); ++k)
+    if (ids[k] == id) return static_cast<int>(k) + 1;
+  return 0;
+}
+
+}  // namespace
+
+void dynamiccell_putdialogvalues() {
+  gui::dialog_select(115);
+  const Cell_Type& c = cells[0];
+  for (std::size_t k = 0; k < 3; ++k) {
+    gui::dialog_put_real(dyn::field[k], c.lengths(static_cast<int>(k) + 1), length_format);
+    gui::dialog_put_real(dyn::field[k + 3], c.angles(static_cast<int>(k) + 1), angle_format);
+  }
+}
+
+void dynamiccell_initvalues() {
+  gui::dialog_select(115);
+  for (std::size_t k = 0; k < 6; ++k) {
+    put_labels(k, "100%");
+    gui::dialog_put_check(dyn::fine[k], 0);
+    gui::dialog_put_integer(dyn::trackbar[k], 0);
+  }
+  dc::init_values();
+  dynamiccell_putdialogvalues();
+}
+
+void dynamiccell_configdialog() {
+  gui::dialog_select(115);
+  gui::dialog_put_string(dyn::symbol, rt::trim(spg.hm_symbol.view()));
+  rt::assign(dyncell_system, rt::trim(spg.crystal_system.view()));
+  for (std::size_t k = 0; k < 6; ++k) {
+    gui::dialog_enable(dyn::trackbar[k], false);
+    gui::dialog_enable(dyn::fine[k], false);
+  }
+  const dc::Free_Controls f = dc::free_controls(dyncell_system);
+  if (!f.known) return;
+  for (std::size_t k = 0; k < 6; ++k) {
+    gui::dialog_enable(dyn::field[k], f.field[k]);
+    gui::dialog_enable(dyn::trackbar[k], f.trackbar[k]);
+    gui::dialog_enable(dyn::fine[k], f.trackbar[k]);
+  }
+}
+
+void dynamiccell_getdialogvalues() {
+  gui::dialog_select(115);
+  const std::string typed(rt::trim(gui::dialog_get_string(dyn::symbol)));
+  if (!typed.empty() && typed != rt::trim(spg.hm_symbol.view())) {
+    const Spg_Type kept = spg;
+    sym::set_spacegroup(typed, spg);
+    if (sym::symm_error) {
+      klvr_message_windows::error_box(rt::trim(sym::symm_error_message));
+      spg = kept;
+    } else {
+      write_spgr_statusbar(spg);
+    }
+  }
+  rt::assign(dyncell_system, rt::trim(spg.crystal_system.view()));
+  gui::dialog_select(115);
+  for (std::size_t k = 0; k < 6; ++k) dyncell_values[k] = static_cast<float>(gui::dialog_get_real(dyn::field[k]));
+  dc::apply_to_cell1();
+  for (std::size_t k = 0; k < 6; ++k) put_value(k);
+  write_cell_statusbar(cells[0]);
+}
+
+void dialog_dynamic_cell() {
+  gui::dialog_load(lumn_resources::dialog_115);
+  dynamiccell_initvalues();
+  dynamiccell_configdialog();
+  gui::dialog_show_modeless();
+}
+
+void evento_fieldchanged(const gui::Message& m) {
+  if (m.dialog == 115 && gui::dialog_loaded(115)) {
+    gui::dialog_select(115);
+    if (const int p = index_of(dyn::trackbar, m.value1); p > 0) {
+      const int n = gui::dialog_get_integer(m.value1);
+      for (int q : dc::trackbar_move(p, n)) {
+        const std::size_t k = static_cast<std::size_t>(q - 1);
+        put_value(k);
+        if (q != p) gui::dialog_put_integer(dyn::trackbar[k], n);
+      }
+      dynamiccell_getdialogvalues();
+    } else if (const int f = index_of(dyn::fine, m.value1); f > 0) {
+      const std::size_t k = static_cast<std::size_t>(f - 1);
+      gui::dialog_put_integer(dyn::trackbar[k], 0);
+      put_labels(k, dc::fine_box(f, gui::dialog_get_check(m.value1) == 1));
+    } else if (m.value1 == dyn::symbol) {
+      // The typed symbol is read before the dialog is refreshed, so it
+      // takes effect at once.
+      dynamiccell_getdialogvalues();
+      dynamiccell_configdialog();
+    } else {
+      dynamiccell_getdialogvalues();
+    }
+  }
+  draw_plot_3d_window();
+}
+
+void evento_pushbutton(const gui::Message& m) {
+  if (m.dialog == 115 && (m.value1 == dyn::close || m.value1 == gui::dialog_cancel) && gui::dialog_loaded(115))
+    gui::dialog_unload(115);
+}
+
+}  // namespace lumn_gen
