@@ -173,4 +173,55 @@ inline constexpr gui::ControlDecl dialog_115_controls[] = {
 };
 inline constexpr gui::DialogDecl dialog_115{115, "Dynamic Change of Unit Cell", dialog_115_controls};
 
+// The modal settings dialogs: 105 zone axis, 109 space group, 110
+// resolution and wavelength, 111 unit cells, 116 XYZ limits.
+inline constexpr gui::ControlDecl dialog_105_controls[] = {
+    {0, gui::ControlKind::label, "Direction [uvw]:"},
+    {1034, gui::ControlKind::edit, ""},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_105{105, "Zone Axis Direction", dialog_105_controls};
+inline constexpr gui::ControlDecl dialog_109_controls[] = {
+    {0, gui::ControlKind::label, "Space Group"},
+    {1039, gui::ControlKind::edit, ""},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_109{109, "Space Group", dialog_109_controls};
+inline constexpr gui::ControlDecl dialog_110_controls[] = {
+    {0, gui::ControlKind::label, "D_Min (Angstroms)"},
+    {1040, gui::ControlKind::real, ""},
+    {0, gui::ControlKind::label, "D_Max (Angstroms)"},
+    {1065, gui::ControlKind::real, ""},
+    {0, gui::ControlKind::label, "Wavelength"},
+    {1041, gui::ControlKind::real, ""},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_110{110, "Resolution and Wavelength", dialog_110_controls};
+inline constexpr gui::ControlDecl dialog_111_controls[] = {
+    {0, gui::ControlKind::label, "Cell Parameters (1)"},
+    {1042, gui::ControlKind::edit, ""},
+    {0, gui::ControlKind::label, "Cell Parameters (2)"},
+    {1043, gui::ControlKind::edit, ""},
+    {0, gui::ControlKind::label, "Cell Parameters (3)"},
+    {1045, gui::ControlKind::edit, ""},
+    {1044, gui::ControlKind::check,
+     "Use multiple unit cells for 3d representations. If not checked only the first cell parameters are read."},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_111{111, "Unit Cell Parameters", dialog_111_controls};
+inline constexpr gui::GridColumn limits_columns[] = {{gui::ColumnKind::real, "Minimum"}, {gui::ColumnKind::real, "Maximum"}};
+inline constexpr gui::ControlDecl dialog_116_controls[] = {
+    {0, gui::ControlKind::label,
+     "Limits in reciprocal Angstroms along Cartesian XYZ axes.                Default values:( -1/dmin, +1/dmin)"},
+    {1063, gui::ControlKind::grid, "", 3, {}, INT_MIN, INT_MAX, limits_columns},
+    {1064, gui::ControlKind::check, "Default Values"},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_116{116, "XYZ Limits", dialog_116_controls};
+
 }  // namespace lumn_resources

@@ -28,6 +28,10 @@ inline bool (*dialog_spacegroup)() = nullptr;
 // Dialog 105: 0 a zone axis set (zone_axis, zone_basis), -1 cancelled.
 inline int (*view_zone_axis)() = nullptr;
 
+// The modal settings dialogs (105, 109, 110, 111, 116) put on the hooks
+// above.
+void install_settings_dialogs();
+
 // Dialog 115, the dynamic cell (modeless): opened by 40024; its field
 // changes and its Close button.
 void dialog_dynamic_cell();

@@ -272,6 +272,7 @@ bool lumeno_start() {
   root_pane_handle = gui::root_pane();
   profile_window = -1;
   error_box_hook = show_error_box;
+  install_settings_dialogs();
   wait_cursor_hook = show_wait_cursor;
   // The start of the loop.
   quit_requested = 0;

@@ -284,6 +284,10 @@ TEST_F(LumenoWindow, FileKindChoosesTheViewAndFailuresKeepIt) {
   lp::zoom_factor = 2.0f;
   const float axis = lp::cell_axes_3d[0](1, 2);
   const int points = lp::n_points;
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Resolution and Wavelength");
+    m.cancel();
+  });
   command(c::change_dmin);
   EXPECT_FLOAT_EQ(lp::zoom_factor, 1.0f);
   EXPECT_FLOAT_EQ(lp::cell_axes_3d[0](1, 2), axis / 2.0f);
@@ -659,4 +663,77 @@ TEST_F(LumenoWindow, DynamicCellDialogMovesCellOne) {
   d.press_button(2);
   ASSERT_TRUE(handle_pending());
   EXPECT_FALSE(gui::dialog_loaded(115));
+}
+
+TEST_F(LumenoWindow, SettingsDialogsAcceptCancelAndRefuse) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("cubic.qzf");
+  ASSERT_TRUE(lp::plane_mode);
+  auto ok_box = [](const std::string& text) {
+    drv::on_next_modal([text](drv::Modal& m) {
+      EXPECT_EQ(m.text(), text);
+      m.press("OK");
+    });
+  };
+  // A five-number cell: the message, cell 1 kept.
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Unit Cell Parameters");
+    EXPECT_EQ(m.field_text(1042), "    4.00000    4.00000    4.00000    90.000    90.000    90.000");
+    m.set_field_text(1042, "5 5 5 90 90");
+    m.press("OK");
+  });
+  ok_box("6 real numbers should be given for the cell parameters");
+  command(c::change_cells);
+  EXPECT_FLOAT_EQ(lp::cells[0].lengths(1), 4.0f);
+  // Six numbers: the new cell, the layer rebuilt.
+  drv::on_next_modal([](drv::Modal& m) {
+    m.set_field_text(1042, "5 5 5 90 90 90");
+    m.press("OK");
+  });
+  command(c::change_cells);
+  EXPECT_FLOAT_EQ(lp::cells[0].lengths(1), 5.0f);
+  // A group the library refuses: its message, the group kept; Cancel
+  // changes nothing.
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.field_text(1039), "P 1");
+    m.set_field_text(1039, "Q 9 9");
+    m.press("OK");
+  });
+  drv::on_next_modal([](drv::Modal& m) { m.press("OK"); });
+  command(c::change_group);
+  EXPECT_EQ(std::string(rt::trim(lp::spg.hm_symbol.view())), "P 1");
+  drv::on_next_modal([](drv::Modal& m) {
+    m.set_field_text(1039, "F m -3 m");
+    m.cancel();
+  });
+  command(c::change_group);
+  EXPECT_EQ(std::string(rt::trim(lp::spg.hm_symbol.view())), "P 1");
+  // Lowering d_min to 0.5: the XYZ limits become -2 and 2.
+  drv::on_next_modal([](drv::Modal& m) {
+    m.set_field_text(1040, "0.5");
+    m.press("OK");
+  });
+  command(c::change_dmin);
+  EXPECT_FLOAT_EQ(lp::d_min, 0.5f);
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_FLOAT_EQ(lp::xyz_limits(r, 1), -2.0f);
+    EXPECT_FLOAT_EQ(lp::xyz_limits(r, 2), 2.0f);
+  }
+  // The zone axis: "1 1" gives nothing, "1 1 0" the view along [1 1 0].
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Zone Axis Direction");
+    m.set_field_text(1034, "1 1");
+    m.press("OK");
+  });
+  command(c::view_user);
+  EXPECT_NE(lp::view_direction, 4);
+  command(c::view_c);
+  drv::on_next_modal([](drv::Modal& m) {
+    m.set_field_text(1034, "1 1 0");
+    m.press("OK");
+  });
+  command(c::view_user);
+  EXPECT_EQ(lp::view_direction, 4);
+  EXPECT_EQ(lp::zone_axis, lp::Vec3i(1, 1, 0));
 }
