@@ -213,7 +213,8 @@ inline constexpr gui::ControlDecl dialog_111_controls[] = {
     {2, gui::ControlKind::cancel, "Cancel"},
 };
 inline constexpr gui::DialogDecl dialog_111{111, "Unit Cell Parameters", dialog_111_controls};
-inline constexpr gui::GridColumn limits_columns[] = {{gui::ColumnKind::real, "Minimum"}, {gui::ColumnKind::real, "Maximum"}};
+inline constexpr gui::GridColumn limits_columns[] = {{gui::ColumnKind::real, "Minimum", 0, {}},
+                                                     {gui::ColumnKind::real, "Maximum", 0, {}}};
 inline constexpr gui::ControlDecl dialog_116_controls[] = {
     {0, gui::ControlKind::label,
      "Limits in reciprocal Angstroms along Cartesian XYZ axes.                Default values:( -1/dmin, +1/dmin)"},
