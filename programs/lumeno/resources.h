@@ -225,4 +225,24 @@ inline constexpr gui::ControlDecl dialog_116_controls[] = {
 };
 inline constexpr gui::DialogDecl dialog_116{116, "XYZ Limits", dialog_116_controls};
 
+// Dialog 106 "Reciprocal Cells Settings", modeless: the cells plotted and
+// the cells that move (one row of check boxes, a column per cell), the
+// index ranges of the cells (rows Min and Max of cells 1 to 3; columns h,
+// k, l), Exit.
+inline constexpr gui::GridColumn cell_check_columns[] = {
+    {gui::ColumnKind::check, "1", 0, {}}, {gui::ColumnKind::check, "2", 0, {}}, {gui::ColumnKind::check, "3", 0, {}},
+    {gui::ColumnKind::check, "4", 0, {}}, {gui::ColumnKind::check, "5", 0, {}}, {gui::ColumnKind::check, "6", 0, {}}};
+inline constexpr gui::GridColumn cell_range_columns[] = {
+    {gui::ColumnKind::integer, "X", 0, {}}, {gui::ColumnKind::integer, "Y", 0, {}}, {gui::ColumnKind::integer, "Z", 0, {}}};
+inline constexpr gui::ControlDecl dialog_106_controls[] = {
+    {0, gui::ControlKind::label, "Plotting Units Cells"},
+    {1035, gui::ControlKind::grid, "", 1, {}, INT_MIN, INT_MAX, cell_check_columns},
+    {0, gui::ControlKind::label, "Movement Selection"},
+    {1036, gui::ControlKind::grid, "", 1, {}, INT_MIN, INT_MAX, cell_check_columns},
+    {0, gui::ControlKind::label, "Cell-1 (range), Cell-2 (range), Cell-3 (range): Min and Max"},
+    {1046, gui::ControlKind::grid, "", 6, {}, INT_MIN, INT_MAX, cell_range_columns},
+    {1037, gui::ControlKind::push, "Exit"},
+};
+inline constexpr gui::DialogDecl dialog_106{106, "Reciprocal Cells Settings", dialog_106_controls};
+
 }  // namespace lumn_resources

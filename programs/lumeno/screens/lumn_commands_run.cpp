@@ -448,6 +448,7 @@ void evento_menu(int command) {
       show_cell_grid = !cs::checked(c::cell_grid);
       check(c::cell_grid, show_cell_grid);
       if (space_mode) cell_plotted[0] = show_cell_grid;
+      if (space_mode && show_cell_grid) dialog_recip_cells();
       draw_current();
       break;
     case c::view_2d:

@@ -39,6 +39,10 @@ void dynamiccell_initvalues();
 void dynamiccell_configdialog();
 void dynamiccell_putdialogvalues();
 void dynamiccell_getdialogvalues();
+// Dialog 106, the reciprocal cells shown, their movement and ranges
+// (modeless; Exit closes it).
+void dialog_recip_cells();
+void read_dialog_recip_cells();
 void evento_fieldchanged(const gui::Message& m);
 void evento_pushbutton(const gui::Message& m);
 

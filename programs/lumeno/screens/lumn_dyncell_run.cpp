@@ -1,8 +1,13 @@
-// Dialog 115 "Dynamic Change of Unit Cell" on the screen: its set-up from
-// cell 1, the controls the crystal system leaves free, the values read
-// back into cell 1, and its field changes (trackbars, Fine boxes, the
-// group's symbol), each redrawing the three-dimensional view.
+// The modeless dialogs of the three-dimensional view on the screen: 106
+// "Reciprocal Cells Settings" (the cells plotted, those that move, their
+// index ranges) and 115 "Dynamic Change of Unit Cell" (its set-up from cell
+// 1, the controls the crystal system leaves free, the values read back
+// into cell 1); their field changes (grids, trackbars, Fine boxes, the
+// group's symbol) each redraw the three-dimensional view.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "library/message_windows/message_windows.h"
 #include "library/symmetry/crystallographic_symmetry.h"
@@ -106,8 +111,48 @@ void dialog_dynamic_cell() {
   gui::dialog_show_modeless();
 }
 
+void dialog_recip_cells() {
+  gui::dialog_load(lumn_resources::dialog_106);
+  for (int i = 1; i <= std::min(n_cells, 3); ++i) {
+    gui::grid_put_cell_check(1035, i, 1, cell_plotted[static_cast<std::size_t>(i - 1)] ? 1 : 0);
+    gui::grid_put_cell_check(1036, i, 1, cell_moves[static_cast<std::size_t>(i - 1)] ? 1 : 0);
+  }
+  const char* rows[6] = {"Cell-1 Min", "Cell-1 Max", "Cell-2 Min", "Cell-2 Max", "Cell-3 Min", "Cell-3 Max"};
+  for (int p = 1; p <= 3; ++p)
+    for (int j = 1; j <= 3; ++j)
+      for (int e = 0; e < 2; ++e) {
+        const int row = 2 * p - 1 + e;
+        gui::grid_put_row_header(1046, row, rows[row - 1]);
+        gui::grid_put_cell_integer(1046, j, row,
+                                   cell_ranges[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(2 * (j - 1) + e)]);
+      }
+  gui::dialog_show_modeless();
+}
+
+void read_dialog_recip_cells() {
+  gui::dialog_select(106);
+  for (int j = 1; j <= 3; ++j)
+    for (int k = 1; k <= 2 * std::min(n_cells, 3); ++k) {
+      const std::string t(rt::trim(rt::adjustl(gui::grid_get_cell_string(1046, j, k))));
+      char* end = nullptr;
+      const long v = std::strtol(t.c_str(), &end, 10);
+      // A cell without a whole number keeps its bound.
+      if (t.empty() || end == nullptr || *end != '\0') continue;
+      cell_ranges[static_cast<std::size_t>((k + 1) / 2 - 1)][static_cast<std::size_t>(2 * (j - 1) + (k % 2 == 1 ? 0 : 1))] =
+          static_cast<int32_t>(v);
+    }
+}
+
 void evento_fieldchanged(const gui::Message& m) {
-  if (m.dialog == 115 && gui::dialog_loaded(115)) {
+  if (m.dialog == 106 && gui::dialog_loaded(106)) {
+    gui::dialog_select(106);
+    if (m.value1 == 1035 || m.value1 == 1036) {
+      auto& flags = m.value1 == 1035 ? cell_plotted : cell_moves;
+      for (int i = 1; i <= std::min(n_cells, 3); ++i) flags[static_cast<std::size_t>(i - 1)] = gui::grid_get_cell_check(m.value1, i, 1) == 1;
+    } else if (m.value1 == 1046) {
+      read_dialog_recip_cells();
+    }
+  } else if (m.dialog == 115 && gui::dialog_loaded(115)) {
     gui::dialog_select(115);
     if (const int p = index_of(dyn::trackbar, m.value1); p > 0) {
       const int n = gui::dialog_get_integer(m.value1);
@@ -134,6 +179,8 @@ void evento_fieldchanged(const gui::Message& m) {
 }
 
 void evento_pushbutton(const gui::Message& m) {
+  // Exit of dialog 106 leaves the cells' display as it is.
+  if (m.dialog == 106 && m.value1 == 1037 && gui::dialog_loaded(106)) gui::dialog_unload(106);
   if (m.dialog == 115 && (m.value1 == dyn::close || m.value1 == gui::dialog_cancel) && gui::dialog_loaded(115))
     gui::dialog_unload(115);
 }

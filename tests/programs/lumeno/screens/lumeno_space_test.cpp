@@ -269,4 +269,45 @@ TEST_F(LumenoWindow, SettingsDialogsAcceptCancelAndRefuse) {
   EXPECT_EQ(lp::zone_axis, lp::Vec3i(1, 1, 0));
 }
 
+TEST_F(LumenoWindow, ReciprocalCellsDialogShowsMovesAndRanges) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("planes.qzf");
+  ASSERT_TRUE(lp::space_mode);
+  // 40109 in the three-dimensional view: cell 1 plotted and dialog 106.
+  command(c::cell_grid);
+  EXPECT_TRUE(lp::cell_plotted[0]);
+  ASSERT_TRUE(gui::dialog_loaded(106));
+  drv::Modal d = drv::loaded_dialog(106);
+  EXPECT_TRUE(d.cell_checked(1035, 1, 1));
+  EXPECT_TRUE(d.cell_checked(1036, 1, 1));
+  EXPECT_EQ(d.cell_text(1046, 1, 1), "-3");
+  // Cell 1's largest h to 1: read at once, the view drawn again.
+  const gui::Image before = gui::grab(lg::pane());
+  d.set_cell(1046, 1, 2, "1");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(lp::cell_ranges[0][1], 1);
+  EXPECT_NE(gui::grab(lg::pane()).pixels, before.pixels);
+  // With one cell the rows of cell 2 are not read; a cell without a whole
+  // number keeps its bound.
+  d.set_cell(1046, 1, 3, "2");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(lp::cell_ranges[1][0], -3);
+  d.set_cell(1046, 2, 1, "x");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(lp::cell_ranges[0][2], -3);
+  // The movement and plot boxes.
+  d.tick_cell(1036, 1, 1, false);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(lp::cell_moves[0]);
+  d.tick_cell(1035, 1, 1, false);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(lp::cell_plotted[0]);
+  // Exit closes it and leaves the display and the check mark as they are.
+  d.press_button(1037);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(gui::dialog_loaded(106));
+  EXPECT_TRUE(lumn_commands::checked(c::cell_grid));
+}
+
 }  // namespace
