@@ -337,11 +337,18 @@ void renew_view_bitmap() {
 }
 
 void draw_plot_3d_window() {
-  if (view_bitmap == 0) renew_view_bitmap();
+  // Without the view's bitmap (the plane view or the title screen) there is
+  // nothing to draw into.
+  if (view_bitmap == 0 || !gui::bitmap_exists(view_bitmap)) return;
   lp::begin_page(pane_width(), pane_height());
   lp::draw_plot_3d();
   render(lp::drawing, view_bitmap);
   gui::bitmap_put(view_bitmap, pane(), 0, 0);
+  // The pane's units are the page's, as after a plane view, so that the
+  // mouse messages arrive in page pixels.
+  gui::gr_select(pane());
+  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_units(0.0f, 0.0f, static_cast<float>(pane_width()), static_cast<float>(pane_height()));
 }
 
 void evento_menu(int command) {
@@ -441,6 +448,7 @@ void evento_menu(int command) {
       show_cell_grid = !cs::checked(c::cell_grid);
       check(c::cell_grid, show_cell_grid);
       if (space_mode) cell_plotted[0] = show_cell_grid;
+      if (space_mode && show_cell_grid) dialog_recip_cells();
       draw_current();
       break;
     case c::view_2d:
@@ -460,6 +468,9 @@ void evento_menu(int command) {
     case c::translate:
     case c::zoom:
       mouse_mode(command);
+      break;
+    case c::dynamic_cell:
+      if (space_mode) dialog_dynamic_cell();
       break;
     case c::new_centre:
       rotate_xy_mode = true;
