@@ -6,6 +6,7 @@
 
 #include <array>
 #include <span>
+#include <string_view>
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
@@ -64,6 +65,22 @@ inline constexpr gui::MenuItem menu_30001_items[] = {
     {K::popup_item, cmd::help, "Lumeno Help\tF1"},
 };
 inline constexpr gui::MenuDecl menu_30001{30001, menu_30001_items};
+
+// The help texts the status bar shows while the pointer rests on a menu
+// item (the other items show none).
+struct MenuHelp {
+  int id;
+  std::string_view text;
+};
+inline constexpr MenuHelp menu_help[] = {
+    {cmd::exit, "Exit of the Lumeno Program"},
+    {cmd::export_ps, "Export current plot to PostScript File"},
+    {cmd::export_emf, "Export current Plot to EMF file"},
+    {cmd::print, "Print current plot"},
+    {cmd::resolution_circles, "Set resolution circles"},
+};
+// The status part of the help texts (the one the program leaves empty).
+inline constexpr int help_part = 7;
 
 // Toolbars: identifier 0 a separator.
 inline constexpr gui::ToolItem toolbar_30101[] = {

@@ -9,6 +9,8 @@
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/menu_help.h"
+#include "platform/gui/toolbars.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/panes.h"
 #include "platform/runtime/files.h"
@@ -254,6 +256,15 @@ void select_file() {
   rt::assign(input_file, p == std::string::npos ? *chosen : chosen->substr(p + 1));
 }
 
+// The help text of a highlighted menu item in its status part; none when
+// the item has none or the menus closed (id 0).
+void show_menu_help(int id) {
+  std::string_view text;
+  for (const rs::MenuHelp& h : rs::menu_help)
+    if (h.id == id) text = h.text;
+  gui::status_put(rs::help_part, text);
+}
+
 bool lumeno_start() {
   lumn_init::load_settings_lumn();
   lumn_init::line_arguments();
@@ -263,7 +274,10 @@ bool lumeno_start() {
   gui::menu_install(rs::menu_30001);
   cs::reset();
   cs::enable_hook = [](int id, bool on) { gui::command_enable(id, on); };
-  cs::check_hook = [](int id, bool on) { gui::menu_set_check(id, on); };
+  cs::check_hook = [](int id, bool on) {
+    gui::menu_set_check(id, on);
+    gui::toolbar_check(id, on);
+  };
   show_toolbar_slot2(0);
   gui::status_bar_parts(rs::status_widths);
   gui::status_put(1, "Cell Parameters:");
@@ -279,6 +293,7 @@ bool lumeno_start() {
   lumn_init::init_global_parameters();
   gui::enable_message(gui::msg_field_changed, true);
   gui::enable_message(gui::msg_mouse_move, true);
+  gui::menu_hover_enable(true);
   redraw();
   for (int id : {rs::cmd::close, rs::cmd::print, rs::cmd::view_2d, rs::cmd::view_3d}) cs::set_enabled(id, false);
   dragging = false;
@@ -312,6 +327,9 @@ bool lumeno_handle(const gui::Message& m) {
       return true;
     case gui::msg_resize:
       evento_resize();
+      return true;
+    case gui::msg_menu_hover:
+      show_menu_help(m.value2 == 1 ? 0 : m.value1);
       return true;
     case gui::msg_close_request:
       if (profile_window > 0 && m.window == profile_window) {

@@ -51,6 +51,8 @@ void render(const lumn_plot::Drawing& d, int target);
 void write_cell_statusbar(const lumn_param::Cell_Type& cell);
 void write_spgr_statusbar(const lumn_param::Spg_Type& spg);
 void write_hkl_statusbar(int32_t h, int32_t k, int32_t l);
+// The help text of a highlighted menu item in the help part (none for 0).
+void show_menu_help(int id);
 
 // The Open command's dialog: input_file the chosen file's name (blank when
 // cancelled); the chosen file's folder becomes the working directory.
