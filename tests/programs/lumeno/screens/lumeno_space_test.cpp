@@ -27,12 +27,7 @@ TEST_F(LumenoWindow, MouseTurnsTheSpaceViewAndFindsPlaneNodes) {
   const gui::Image shown = gui::grab(lg::pane());
   // A drag of 100 pixels to the right with the left button: 180 * 100 / w
   // degrees about y (x' = x cos + z sin, z' = z cos - x sin).
-  drv::mouse(lg::pane(), gui::msg_mouse_down, 200, 150);
-  ASSERT_TRUE(handle_pending());
-  drv::mouse(lg::pane(), gui::msg_mouse_move, 300, 150);
-  ASSERT_TRUE(handle_pending());
-  drv::mouse(lg::pane(), gui::msg_mouse_up, 300, 150);
-  ASSERT_TRUE(handle_pending());
+  ASSERT_TRUE(drag(200, 150, 300, 150));
   EXPECT_FALSE(lp::dragging);
   const double a = 3.14159265358979 * 100.0 / w;
   for (int i = 1; i <= lp::n_points; ++i) {

@@ -87,6 +87,16 @@ class LumenoWindow : public ::testing::Test {
     if (box) drv::on_next_modal(box);
     command(c::open);
   }
+  // A drag of the left button across the main pane, each event handled
+  // before the next.
+  bool drag(int x0, int y0, int x1, int y1) {
+    drv::mouse(lg::pane(), gui::msg_mouse_down, x0, y0);
+    if (!handle_pending()) return false;
+    drv::mouse(lg::pane(), gui::msg_mouse_move, x1, y1);
+    if (!handle_pending()) return false;
+    drv::mouse(lg::pane(), gui::msg_mouse_up, x1, y1);
+    return handle_pending();
+  }
   // A command through its menu item, or its toolbar button when it has none.
   void command(int id) {
     bool in_menu = false;
