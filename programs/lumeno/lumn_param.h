@@ -145,9 +145,27 @@ inline Vec3i zone_axis;
 inline std::array<Vec3i, 2> zone_basis{};
 inline std::array<bool, 3> cell_plotted{};
 inline std::array<bool, 3> cell_moves{true, true, true};
+// The index ranges of the cells' lattice lines in the three-dimensional
+// view: per cell the smallest and largest h, k, l (kept over Close).
+inline std::array<std::array<int32_t, 6>, 3> cell_ranges{
+    {{-3, 3, -3, 3, -3, 3}, {-3, 3, -3, 3, -3, 3}, {-3, 3, -3, 3, -3, 3}}};
 inline std::array<std::array<int32_t, 3>, 3> cell_colours{};  // per cell, per direction a* b* c*
 inline Mat3f points_rotation;
 inline Mat3f view_rotation;
+// The mouse: pointer at the previous press or move of a drag (pixels, y
+// downwards; user units), the node picked by the last left click and the
+// one last found under the moving pointer (layer indices).
+inline std::array<int32_t, 2> last_pixel{};
+inline std::array<float, 2> last_pointer{};
+inline Vec3i picked_hkl;
+inline Vec3i hovered_hkl;
+// Dialog 115, the dynamic cell: the values being edited (a, b, c, alpha,
+// beta, gamma), the value each trackbar counts from, the divisor of its
+// position, and the crystal system of the group (text(20)).
+inline std::array<float, 6> dyncell_values{};
+inline std::array<float, 6> dyncell_base{};
+inline std::array<float, 6> dyncell_scale{100.0f, 100.0f, 100.0f, 100.0f, 100.0f, 100.0f};
+inline std::string dyncell_system(20, ' ');
 inline float surface_elevation = 22.5f;
 inline float surface_azimuth = 0.0f;
 inline int32_t view_bitmap = 0;

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <span>
+#include <string_view>
 
+#include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 
 namespace lumn_resources {
@@ -64,6 +66,22 @@ inline constexpr gui::MenuItem menu_30001_items[] = {
 };
 inline constexpr gui::MenuDecl menu_30001{30001, menu_30001_items};
 
+// The help texts the status bar shows while the pointer rests on a menu
+// item (the other items show none).
+struct MenuHelp {
+  int id;
+  std::string_view text;
+};
+inline constexpr MenuHelp menu_help[] = {
+    {cmd::exit, "Exit of the Lumeno Program"},
+    {cmd::export_ps, "Export current plot to PostScript File"},
+    {cmd::export_emf, "Export current Plot to EMF file"},
+    {cmd::print, "Print current plot"},
+    {cmd::resolution_circles, "Set resolution circles"},
+};
+// The status part of the help texts (the one the program leaves empty).
+inline constexpr int help_part = 7;
+
 // Toolbars: identifier 0 a separator.
 inline constexpr gui::ToolItem toolbar_30101[] = {
     {cmd::open, "Open", "Open Data File"},
@@ -113,5 +131,135 @@ inline constexpr gui::ToolItem toolbar_30103[] = {
 // The status bar: widths in ten-thousandths of the window (the last part
 // takes the rest).
 inline constexpr std::array<int, 7> status_widths = {900, 5000, 720, 850, 290, 600, 1640};
+
+// Dialog 115 "Dynamic Change of Unit Cell", modeless: per parameter its
+// real field, its trackbar (a spin over -50..50 until the layer has
+// trackbars), its range labels and its Fine box; the group's symbol; Close.
+namespace dyn {
+inline constexpr int symbol = 1050;
+inline constexpr std::array<int, 6> field{1051, 1052, 1053, 1054, 1055, 1056};
+inline constexpr std::array<int, 6> trackbar{1057, 1058, 1059, 1060, 1061, 1062};
+inline constexpr std::array<int, 6> fine{1507, 1508, 1510, 1509, 1511, 1512};
+inline constexpr std::array<int, 6> lower{1513, 1514, 1516, 1515, 1518, 1517};
+inline constexpr std::array<int, 6> upper{1524, 1523, 1522, 1521, 1520, 1519};
+inline constexpr int close = 2;
+}  // namespace dyn
+inline constexpr gui::ControlDecl dialog_115_controls[] = {
+    {0, gui::ControlKind::label, "Space group :"},
+    {dyn::symbol, gui::ControlKind::edit, ""},
+    {1014, gui::ControlKind::group, "Cell parameters"},
+    {1018, gui::ControlKind::label, "0%"},
+    {1219, gui::ControlKind::label, "Fine"},
+    {0, gui::ControlKind::label, "a :"},
+    {dyn::field[0], gui::ControlKind::real, ""},
+    {dyn::lower[0], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[0], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[0], gui::ControlKind::label, "+40%"},
+    {dyn::fine[0], gui::ControlKind::check, "Fine"},
+    {0, gui::ControlKind::label, "b :"},
+    {dyn::field[1], gui::ControlKind::real, ""},
+    {dyn::lower[1], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[1], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[1], gui::ControlKind::label, "+40%"},
+    {dyn::fine[1], gui::ControlKind::check, "Fine"},
+    {0, gui::ControlKind::label, "c :"},
+    {dyn::field[2], gui::ControlKind::real, ""},
+    {dyn::lower[2], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[2], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[2], gui::ControlKind::label, "+40%"},
+    {dyn::fine[2], gui::ControlKind::check, "Fine"},
+    {0, gui::ControlKind::label, "alpha :"},
+    {dyn::field[3], gui::ControlKind::real, ""},
+    {dyn::lower[3], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[3], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[3], gui::ControlKind::label, "+40%"},
+    {dyn::fine[3], gui::ControlKind::check, "Fine"},
+    {0, gui::ControlKind::label, "beta :"},
+    {dyn::field[4], gui::ControlKind::real, ""},
+    {dyn::lower[4], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[4], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[4], gui::ControlKind::label, "+40%"},
+    {dyn::fine[4], gui::ControlKind::check, "Fine"},
+    {0, gui::ControlKind::label, "gamma :"},
+    {dyn::field[5], gui::ControlKind::real, ""},
+    {dyn::lower[5], gui::ControlKind::label, "-40%"},
+    {dyn::trackbar[5], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::upper[5], gui::ControlKind::label, "+40%"},
+    {dyn::fine[5], gui::ControlKind::check, "Fine"},
+    {dyn::close, gui::ControlKind::push, "Close"},
+};
+inline constexpr gui::DialogDecl dialog_115{115, "Dynamic Change of Unit Cell", dialog_115_controls};
+
+// The modal settings dialogs: 105 zone axis, 109 space group, 110
+// resolution and wavelength, 111 unit cells, 116 XYZ limits.
+inline constexpr gui::ControlDecl dialog_105_controls[] = {
+    {0, gui::ControlKind::label, "Direction [uvw]:"},
+    {1034, gui::ControlKind::edit, ""},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_105{105, "Zone Axis Direction", dialog_105_controls};
+inline constexpr gui::ControlDecl dialog_109_controls[] = {
+    {0, gui::ControlKind::label, "Space Group"},
+    {1039, gui::ControlKind::edit, ""},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_109{109, "Space Group", dialog_109_controls};
+inline constexpr gui::ControlDecl dialog_110_controls[] = {
+    {0, gui::ControlKind::label, "D_Min (Angstroms)"},
+    {1040, gui::ControlKind::real, ""},
+    {0, gui::ControlKind::label, "D_Max (Angstroms)"},
+    {1065, gui::ControlKind::real, ""},
+    {0, gui::ControlKind::label, "Wavelength"},
+    {1041, gui::ControlKind::real, ""},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_110{110, "Resolution and Wavelength", dialog_110_controls};
+inline constexpr gui::ControlDecl dialog_111_controls[] = {
+    {0, gui::ControlKind::label, "Cell Parameters (1)"},
+    {1042, gui::ControlKind::edit, ""},
+    {0, gui::ControlKind::label, "Cell Parameters (2)"},
+    {1043, gui::ControlKind::edit, ""},
+    {0, gui::ControlKind::label, "Cell Parameters (3)"},
+    {1045, gui::ControlKind::edit, ""},
+    {1044, gui::ControlKind::check,
+     "Use multiple unit cells for 3d representations. If not checked only the first cell parameters are read."},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_111{111, "Unit Cell Parameters", dialog_111_controls};
+inline constexpr gui::GridColumn limits_columns[] = {{gui::ColumnKind::real, "Minimum", 0, {}},
+                                                     {gui::ColumnKind::real, "Maximum", 0, {}}};
+inline constexpr gui::ControlDecl dialog_116_controls[] = {
+    {0, gui::ControlKind::label,
+     "Limits in reciprocal Angstroms along Cartesian XYZ axes.                Default values:( -1/dmin, +1/dmin)"},
+    {1063, gui::ControlKind::grid, "", 3, {}, INT_MIN, INT_MAX, limits_columns},
+    {1064, gui::ControlKind::check, "Default Values"},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_116{116, "XYZ Limits", dialog_116_controls};
+
+// Dialog 106 "Reciprocal Cells Settings", modeless: the cells plotted and
+// the cells that move (one row of check boxes, a column per cell), the
+// index ranges of the cells (rows Min and Max of cells 1 to 3; columns h,
+// k, l), Exit.
+inline constexpr gui::GridColumn cell_check_columns[] = {
+    {gui::ColumnKind::check, "1", 0, {}}, {gui::ColumnKind::check, "2", 0, {}}, {gui::ColumnKind::check, "3", 0, {}},
+    {gui::ColumnKind::check, "4", 0, {}}, {gui::ColumnKind::check, "5", 0, {}}, {gui::ColumnKind::check, "6", 0, {}}};
+inline constexpr gui::GridColumn cell_range_columns[] = {
+    {gui::ColumnKind::integer, "X", 0, {}}, {gui::ColumnKind::integer, "Y", 0, {}}, {gui::ColumnKind::integer, "Z", 0, {}}};
+inline constexpr gui::ControlDecl dialog_106_controls[] = {
+    {0, gui::ControlKind::label, "Plotting Units Cells"},
+    {1035, gui::ControlKind::grid, "", 1, {}, INT_MIN, INT_MAX, cell_check_columns},
+    {0, gui::ControlKind::label, "Movement Selection"},
+    {1036, gui::ControlKind::grid, "", 1, {}, INT_MIN, INT_MAX, cell_check_columns},
+    {0, gui::ControlKind::label, "Cell-1 (range), Cell-2 (range), Cell-3 (range): Min and Max"},
+    {1046, gui::ControlKind::grid, "", 6, {}, INT_MIN, INT_MAX, cell_range_columns},
+    {1037, gui::ControlKind::push, "Exit"},
+};
+inline constexpr gui::DialogDecl dialog_106{106, "Reciprocal Cells Settings", dialog_106_controls};
 
 }  // namespace lumn_resources

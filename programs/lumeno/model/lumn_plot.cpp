@@ -428,14 +428,4 @@ void write_info_inplot(std::string_view t) {
   set_units(saved.left, saved.bottom, saved.right, saved.top);
 }
 
-void draw_plot_3d() {
-  set_units(view_units.left, view_units.bottom, view_units.right, view_units.top);
-  clear_page(0);
-  colour(white);
-  for (int32_t i = 1; i <= std::min(n_points, points.rows()); ++i) {
-    if (i <= point_inside.size() && point_inside(i) == 0) continue;
-    circle((points(i, 1) + view_shift[0]) * view_scale, (points(i, 2) + view_shift[1]) * view_scale, 1.5f, true);
-  }
-}
-
 }  // namespace lumn_plot

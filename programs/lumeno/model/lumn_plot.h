@@ -6,9 +6,10 @@
 // routines below draw in user units (set_units) that map linearly onto the
 // page, as the window's graphics units do.
 //
-// The title screen, the scale of the views, and the plane view with its
+// The title screen, the scale of the views, the plane view with its
 // reciprocal-cell grid, nodes, intensity circles, absences, resolution
-// circles, orientation mark and caption.
+// circles, orientation mark and caption (lumn_plot.cpp), and the
+// three-dimensional view (lumn_plot_3d.cpp).
 #pragma once
 
 #include <cstdint>
@@ -109,9 +110,19 @@ int32_t intensity_level(float value, float vmin, float vmax);
 // the difference stored in spare_2 by plot_intensity_circles).
 float intensity_value(const klvr_reflections_utilities::Reflist_Item_Type& r, int32_t kind);
 
-// The points of the three-dimensional view, seen along z, as dots of
-// their colour values (the view's depth, cell axes and mouse come with
-// their own routines).
+// The three-dimensional view: the points as discs coloured by value
+// through the palette, drawn in order of their view-space z (the larger z
+// seen), those below d_min or outside the box skipped; then the axes of
+// cell 1 and the lattices of the plotted cells over their index ranges.
 void draw_plot_3d();
+// Cell p's three view-space axes from the origin, then get_rotcell.
+void plot_system_3d(int32_t p);
+// Cell p's lattice lines along a*, b*, c* over its cell_ranges.
+void plot_reccell_3d(int32_t p);
+// view_rotation = (cell 1's view-space axes) x cell1_inverse_basis.
+void get_rotcell();
+// The palette entry 1..20 of a value between vmin and vmax (entry 1 when
+// they are equal).
+int32_t palette_entry(float value, float vmin, float vmax);
 
 }  // namespace lumn_plot

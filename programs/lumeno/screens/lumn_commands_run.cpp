@@ -6,6 +6,7 @@
 
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/toolbars.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "programs/lumeno/lumn_proc.h"
@@ -315,15 +316,28 @@ int toolbar_slot2() { return slot2; }
 
 void show_toolbar_slot2(int toolbar) {
   slot2 = toolbar;
-  std::vector<gui::ToolItem> items(std::begin(rs::toolbar_30101), std::end(rs::toolbar_30101));
-  auto add = [&](std::span<const gui::ToolItem> more) {
-    items.push_back({0, "", ""});
-    items.insert(items.end(), more.begin(), more.end());
+  // Toolbar 30101 stands at position 1 from the start; the view's own one at
+  // position 2. A button shows its short text (the tooltip is set after it)
+  // and takes the state its command has now.
+  auto place = [](int position, std::span<const gui::ToolItem> items) {
+    std::vector<gui::ToolButton> buttons;
+    for (const gui::ToolItem& it : items) {
+      gui::ToolButton b{.id = it.id, .tip = it.text};
+      if (it.id != 0) {
+        b.enabled = cs::enabled(it.id);
+        b.checkable = cs::checked_states().contains(it.id);
+        b.checked = cs::checked(it.id);
+      }
+      buttons.push_back(b);
+    }
+    gui::toolbar_place(position, buttons);
+    for (const gui::ToolItem& it : items)
+      if (it.id != 0) gui::toolbar_set_tip(it.id, it.tip);
   };
-  if (toolbar == 30102) add(rs::toolbar_30102);
-  if (toolbar == 30103) add(rs::toolbar_30103);
-  gui::toolbar_install(items);
-  for (const auto& [id, on] : cs::enabled_states()) gui::command_enable(id, on);
+  if (!gui::toolbar_present(1)) place(1, rs::toolbar_30101);
+  if (toolbar == 30102) place(2, rs::toolbar_30102);
+  if (toolbar == 30103) place(2, rs::toolbar_30103);
+  if (toolbar == 0) gui::toolbar_remove(2);
 }
 
 void release_view_bitmap() {
@@ -337,11 +351,18 @@ void renew_view_bitmap() {
 }
 
 void draw_plot_3d_window() {
-  if (view_bitmap == 0) renew_view_bitmap();
+  // Without the view's bitmap (the plane view or the title screen) there is
+  // nothing to draw into.
+  if (view_bitmap == 0 || !gui::bitmap_exists(view_bitmap)) return;
   lp::begin_page(pane_width(), pane_height());
   lp::draw_plot_3d();
   render(lp::drawing, view_bitmap);
   gui::bitmap_put(view_bitmap, pane(), 0, 0);
+  // The pane's units are the page's, as after a plane view, so that the
+  // mouse messages arrive in page pixels.
+  gui::gr_select(pane());
+  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_units(0.0f, 0.0f, static_cast<float>(pane_width()), static_cast<float>(pane_height()));
 }
 
 void evento_menu(int command) {
@@ -441,6 +462,7 @@ void evento_menu(int command) {
       show_cell_grid = !cs::checked(c::cell_grid);
       check(c::cell_grid, show_cell_grid);
       if (space_mode) cell_plotted[0] = show_cell_grid;
+      if (space_mode && show_cell_grid) dialog_recip_cells();
       draw_current();
       break;
     case c::view_2d:
@@ -460,6 +482,9 @@ void evento_menu(int command) {
     case c::translate:
     case c::zoom:
       mouse_mode(command);
+      break;
+    case c::dynamic_cell:
+      if (space_mode) dialog_dynamic_cell();
       break;
     case c::new_centre:
       rotate_xy_mode = true;

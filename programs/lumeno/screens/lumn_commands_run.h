@@ -4,6 +4,8 @@
 // hook is empty and its command acts as after a cancel).
 #pragma once
 
+#include "platform/gui/gui.h"
+
 namespace lumn_gen {
 
 // Slot 2 shows toolbar 30102 or 30103, or nothing (0), after 30101; every
@@ -25,5 +27,23 @@ inline bool (*dialog_cell)() = nullptr;
 inline bool (*dialog_spacegroup)() = nullptr;
 // Dialog 105: 0 a zone axis set (zone_axis, zone_basis), -1 cancelled.
 inline int (*view_zone_axis)() = nullptr;
+
+// The modal settings dialogs (105, 109, 110, 111, 116) put on the hooks
+// above.
+void install_settings_dialogs();
+
+// Dialog 115, the dynamic cell (modeless): opened by 40024; its field
+// changes and its Close button.
+void dialog_dynamic_cell();
+void dynamiccell_initvalues();
+void dynamiccell_configdialog();
+void dynamiccell_putdialogvalues();
+void dynamiccell_getdialogvalues();
+// Dialog 106, the reciprocal cells shown, their movement and ranges
+// (modeless; Exit closes it).
+void dialog_recip_cells();
+void read_dialog_recip_cells();
+void evento_fieldchanged(const gui::Message& m);
+void evento_pushbutton(const gui::Message& m);
 
 }  // namespace lumn_gen

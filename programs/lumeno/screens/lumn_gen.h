@@ -28,6 +28,14 @@ int lumeno_main();
 void evento_menu(int command);
 void evento_expose();
 void evento_resize();
+// The mouse messages of the root pane (graphics units of the page, the
+// button in value1); Ctrl and Shift are read as held at the message.
+void evento_mousebutdown(const gui::Message& m);
+void evento_mousebutup(const gui::Message& m);
+void evento_mousemove(const gui::Message& m);
+// The profile window (opened at the first call, 400 x 400) with the
+// contour map (mode 0) or the surface (mode 1) of the points near hkl.
+void plot_contour(const lumn_param::Vec3i& hkl, int mode);
 
 // The drawing pane of the root window.
 int pane();
@@ -43,6 +51,8 @@ void render(const lumn_plot::Drawing& d, int target);
 void write_cell_statusbar(const lumn_param::Cell_Type& cell);
 void write_spgr_statusbar(const lumn_param::Spg_Type& spg);
 void write_hkl_statusbar(int32_t h, int32_t k, int32_t l);
+// The help text of a highlighted menu item in the help part (none for 0).
+void show_menu_help(int id);
 
 // The Open command's dialog: input_file the chosen file's name (blank when
 // cancelled); the chosen file's folder becomes the working directory.

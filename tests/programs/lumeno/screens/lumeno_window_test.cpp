@@ -5,108 +5,11 @@
 // Close, a file that fails, the exports, the goldens of the plane view's
 // layers, and a whole session that ends with Exit and writes lumn.set.
 // ctest-labels: golden
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "platform/gui/graphics.h"
-#include "platform/runtime/files.h"
-#include "platform/runtime/ftext.h"
-#include "platform/runtime/system.h"
-#include "programs/lumeno/model/lumn_commands.h"
-#include "programs/lumeno/model/lumn_plot.h"
-#include "programs/lumeno/resources.h"
-#include "programs/lumeno/screens/lumn_commands_run.h"
-#include "programs/lumeno/screens/lumn_gen.h"
-#include "tests/support/files.h"
-#include "tests/support/gui_driver.h"
-
-namespace fs = std::filesystem;
+#include "tests/programs/lumeno/screens/lumeno_window_fixture.h"
 
 namespace {
 
-namespace lp = lumn_param;
-namespace lg = lumn_gen;
-namespace c = lumn_resources::cmd;
-namespace drv = klvr_gui_test;
-
-const char* const cubic_qzf = "TITLE cubic\nCELL 4 4 4 90 90 90\nSPGR P 1\nD_MIN 1.0\n";
-const char* const nacl_qzf =
-    "TITLE NaCl\nCELL 5.6402 5.6402 5.6402 90 90 90\nSPGR F m -3 m\nATOM Na1 Na 0 0 0 0.8 1.0\n"
-    "ATOM Cl1 Cl 0.5 0.5 0.5 0.9 1.0\nRADIATION X-rays\nWAVE 1.5406\nD_MIN 0.8\n";
-const char* const planes_qzf = "TITLE planes\nCELL 4 4 4 90 90 90\nSPGR P 1\nD_MIN 1.0\nELDFIL tilt.eld\n";
-
-class LumenoWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_dir_ = fs::current_path();
-    home_ = old_dir_ / (std::string("run_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(home_);
-    fs::create_directories(home_ / "work");
-    setenv("HOME", home_.c_str(), 1);
-    unsetenv("TESSARO");
-    fs::current_path(home_ / "work");
-    klvr_test::write_file("cubic.qzf", cubic_qzf);
-    klvr_test::write_file("nacl.qzf", nacl_qzf);
-    klvr_test::write_file("planes.qzf", planes_qzf);
-    klvr_test::write_file("tilt.eld", "reciprocal_bases\n0.25 0.25 90 0\n0.25 0.353553 90 45\nend_reciprocal_bases\n");
-    klvr_test::write_file("broken.qzf", "CELL 4 4 4 90 90 90\nSPGR P 1\nCELL 1 2 3\n");
-    drv::start();
-  }
-  void TearDown() override {
-    drv::expect_all_handled();
-    if (gui::started()) lg::lumeno_end();
-    fs::current_path(old_dir_);
-  }
-  bool start(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), "lumeno");
-    rt::set_command_line(args);
-    return lg::lumeno_start();
-  }
-  bool handle_pending() {
-    while (gui::pending_messages() > 0)
-      if (!lg::lumeno_handle(gui::poll_message())) return false;
-    return true;
-  }
-  // Open through the menu, the file chosen in its dialog (relative to the
-  // working directory); then, when given, the box that follows it.
-  void open(const std::string& name, drv::ModalAction box = nullptr) {
-    const std::string path = (fs::current_path() / name).string();
-    drv::on_next_modal([path](drv::Modal& m) {
-      EXPECT_TRUE(m.is_file_dialog());
-      EXPECT_EQ(m.title(), "Lumeno Files");
-      m.choose_file(path);
-    });
-    if (box) drv::on_next_modal(box);
-    command(c::open);
-  }
-  // A command through its menu item, or its toolbar button when it has none.
-  void command(int id) {
-    bool in_menu = false;
-    for (const auto& it : lumn_resources::menu_30001_items) in_menu = in_menu || it.id == id;
-    if (in_menu) {
-      drv::click_menu(id);
-    } else {
-      drv::click_toolbar(id);
-    }
-    ASSERT_TRUE(handle_pending());
-  }
-  // The pixel of a point of the plane view (user units).
-  uint32_t at(float x, float y) {
-    int px = 0, py = 0;
-    gui::gr_select(lg::pane());
-    gui::gr_to_pixel(x - lumn_plot::view_units.left, y - lumn_plot::view_units.bottom, px, py);
-    return gui::grab(lg::pane()).at(px, py);
-  }
-  std::string golden(const std::string& name) {
-    return drv::compare_with_golden(gui::grab(lg::pane()), "tests/programs/lumeno/screens/golden/" + name, false);
-  }
-  fs::path home_, old_dir_;
-};
+using namespace lumeno_window_test;
 
 // Enabled states and check marks of the commands after each step.
 struct States {
@@ -239,6 +142,38 @@ TEST_F(LumenoWindow, FileKindChoosesTheViewAndFailuresKeepIt) {
   EXPECT_TRUE(lp::space_mode);
   EXPECT_FALSE(lp::plane_mode);
   EXPECT_GT(lp::n_points, 0);
+  // Each pixel of a drawn point shows the palette colour of the last point
+  // drawn there (ascending z), where no axis of cell 1 crosses it.
+  {
+    std::vector<int32_t> order(static_cast<std::size_t>(lp::n_points));
+    klvr_math_general::sort_r(rt::View1<const float>(&lp::points(1, 3), lp::n_points), lp::n_points,
+                              rt::View1<int32_t>(order.data(), lp::n_points));
+    float vmin = 1e30f, vmax = -1e30f;
+    for (int i = 1; i <= lp::n_points; ++i) {
+      vmin = std::min(vmin, lp::points(i, 4));
+      vmax = std::max(vmax, lp::points(i, 4));
+    }
+    std::map<std::pair<int, int>, uint32_t> expected;
+    gui::gr_select(lg::pane());
+    for (int i : order) {
+      if (lp::points(i, 5) < lp::d_min || lp::point_inside(i) == 0) continue;
+      int px = 0, py = 0;
+      gui::gr_to_pixel((lp::view_shift[0] + lp::points(i, 1)) * lp::view_scale - lumn_plot::view_units.left,
+                       (lp::view_shift[1] + lp::points(i, 2)) * lp::view_scale - lumn_plot::view_units.bottom, px, py);
+      const int32_t c = lp::intensity_palette[static_cast<std::size_t>(lumn_plot::palette_entry(lp::points(i, 4), vmin, vmax) - 1)];
+      expected[{px, py}] = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    }
+    const gui::Image shown = gui::grab(lg::pane());
+    int same = 0, axes = 0;
+    for (const auto& [p, colour] : expected) {
+      const uint32_t got = shown.at(p.first, p.second);
+      if (got == colour) ++same;
+      else if (got == 0x0000FFu || got == 0xFF0000u || got == 0x00FF00u) ++axes;
+    }
+    EXPECT_GT(expected.size(), 10u);
+    EXPECT_EQ(same + axes, static_cast<int>(expected.size()));
+    EXPECT_GT(same, static_cast<int>(expected.size()) / 2);
+  }
   // (40117 keeps its mark, as Open into the three-dimensional view leaves it.)
   expect_states({true, true, false, true, true, true, true, true}, "planes");
   EXPECT_EQ(lg::toolbar_slot2(), 30103);
@@ -247,6 +182,10 @@ TEST_F(LumenoWindow, FileKindChoosesTheViewAndFailuresKeepIt) {
   lp::zoom_factor = 2.0f;
   const float axis = lp::cell_axes_3d[0](1, 2);
   const int points = lp::n_points;
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Resolution and Wavelength");
+    m.cancel();
+  });
   command(c::change_dmin);
   EXPECT_FLOAT_EQ(lp::zoom_factor, 1.0f);
   EXPECT_FLOAT_EQ(lp::cell_axes_3d[0](1, 2), axis / 2.0f);
