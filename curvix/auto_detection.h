@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "curvix/calc_overlays.h"
 #include "curvix/profile_records.h"
 #include "platform/runtime/array.h"
 
@@ -21,7 +22,7 @@ namespace crv {
 inline float peak_threshold = 0.02f;
 inline float shoulder_threshold = 2.0f;
 inline float bkg_threshold = 0.05f;
-inline int peaktype = 1;  // 1 single peaks, 2 Cu, 3 Mo, 4 Co doublets
+// `peaktype` (1 single peaks, 2 Cu, 3 Mo, 4 Co doublets) is the peak list's, in calc_overlays.h.
 inline int iterations = 3;
 
 // The failure state of the last search (the message 120 characters).
