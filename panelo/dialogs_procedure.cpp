@@ -86,6 +86,43 @@ void store_text(dialog_t& item, const std::string& text) {
   }
 }
 
+// A spreadsheet's cells as one text: tabs between the columns, line feeds
+// between the rows.
+std::string cells_text(int id) {
+  std::string t;
+  const int rows = gui::grid_row_count(id), columns = gui::grid_column_count(id);
+  for (int r = 1; r <= rows; ++r) {
+    if (r > 1) t += '\n';
+    for (int c = 1; c <= columns; ++c) {
+      if (c > 1) t += '\t';
+      t += gui::grid_get_cell_string(id, c, r);
+    }
+  }
+  return t;
+}
+
+void put_cells(int id, const std::string& text) {
+  int r = 1, c = 1;
+  std::string cell;
+  auto flush = [&] {
+    gui::grid_put_cell_string(id, c, r, cell);
+    cell.clear();
+  };
+  for (char ch : text) {
+    if (ch == '\t') {
+      flush();
+      ++c;
+    } else if (ch == '\n') {
+      flush();
+      ++r;
+      c = 1;
+    } else {
+      cell += ch;
+    }
+  }
+  flush();
+}
+
 bool is_multi(const dialog_t& item) { return (item.style & (0x8u | 0x800u)) != 0; }
 
 int clamp16(int v) { return std::clamp(v, -32768, 32767); }
@@ -168,6 +205,7 @@ void SetDialogItemData(int window, std::span<dialog_t> items, int index) {
       item.value = gui::dialog_get_option(item.id);
       store_text(item, gui::control_text(item.id));
       break;
+    case DLG_SPREADSHEET: store_text(item, cells_text(item.id)); break;
     default: break;
   }
 }
@@ -226,6 +264,8 @@ bool init_dialog_item(int window, std::span<dialog_t> items, int index, bool upd
     } else if (it.value != 0 || update) {
       gui::dialog_put_option(id, it.value);
     }
+  } else if (k == DLG_SPREADSHEET) {
+    put_cells(id, record_text(item));
   } else if (k == DLG_UPDOWN) {
     gui::position_range(id, clamp16(item.int_min), clamp16(item.int_max));
     gui::position_put(id, item.value);
@@ -314,6 +354,7 @@ bool dialog_procedure(int window, gui::ControlNote& n) {
     case gui::Note::changed: {
       if (i < 0) return false;
       item().event = DLG_CHANGED;
+      if (item().item_type == DLG_SPREADSHEET) SetDialogItemData(window, items, i);
       if (item().value_kind == 0) {
         if (item().procedure) defer_call(window, i);
       } else if (is_free(item())) {

@@ -163,7 +163,17 @@ bool placed_of(const dialog_t& item, int base_x, int base_y, gui::PlacedControl&
       c.kind = gui::PlacedKind::scroll_bar;
       if (item.style & SBS_VERT) c.flags |= gui::place_vertical;
       return true;
-    default: return false;  // the spreadsheet and unknown kinds make no control here
+    case DLG_SPREADSHEET:
+      // Its style is the program's own: shown unless flagged hidden. A
+      // column for each list entry (the headers), as many rows as value.
+      c.kind = gui::PlacedKind::grid;
+      c.flags &= ~gui::place_hidden;
+      if (item.flags & DLG_HIDDEN) c.flags |= gui::place_hidden;
+      for (int e = 1; e <= item.list_count; ++e) c.entries.push_back(list_entry(item, e));
+      c.rows = std::max(0, item.value);
+      c.text.clear();
+      return true;
+    default: return false;  // unknown kinds make no control
   }
 }
 

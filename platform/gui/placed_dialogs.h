@@ -40,7 +40,10 @@ namespace gui {
 // text typed), label, frame (a rectangle outlined in rgb), rectangle
 // (filled with rgb), scroll_bar, track_bar, progress_bar, up_down (stepping
 // the edit `buddy`, or alone with its position), picture (a push button
-// showing `picture`).
+// showing `picture`), grid (`rows` rows of text cells, a column for each
+// of `entries`, their texts the headers; its cells are read and written
+// with dialogs.h's grid routines, and in a modeless dialog a cell the user
+// changes posts msg_field_changed with the cell, as a declared grid does).
 enum class PlacedKind {
   push,
   check,
@@ -56,7 +59,8 @@ enum class PlacedKind {
   track_bar,
   progress_bar,
   up_down,
-  picture
+  picture,
+  grid
 };
 
 // Flags of a placed control.
@@ -86,6 +90,7 @@ struct PlacedControl {
   int rgb = -1;   // frame and rectangle: 24-bit RRGGBB (-1 black)
   Image picture{};  // picture button
   int buddy = 0;  // up-down: the identifier of the edit it steps (0 alone)
+  int rows = 0;   // grid
 };
 
 // The notes of a hook.
@@ -101,6 +106,7 @@ struct ControlNote {
   Note note = Note::clicked;
   int code = 0;   // scrolled: the scroll code; spun: +1 up (or right), -1 down
   int value = 0;  // scrolled: the position the bar goes to (the hook may change it)
+  int row = 0, column = 0;  // changed in a grid: the cell (from 1)
 };
 // True when the program handled the note (for enter: the key is taken and
 // the default button is not pressed).

@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,37 @@ TEST_F(PaneloDialogBox, TheSpinnerStepsItsEditThroughTheScanner) {
   });
   EXPECT_EQ(dialog_box(items), 1);
   EXPECT_EQ(items[0].value, 99);
+}
+
+TEST_F(PaneloDialogBox, ASpreadsheetShowsItsCellsAndReportsTheEditedOne) {
+  // 3 rows of 4 columns, the cells bound to the program's text.
+  std::string cells = "1\t0\t0\t10.5\n0\t1\t0\t3.2\n0\t0\t1\t7.7";
+  cells.resize(200, ' ');
+  std::vector<dialog_t> items(2);
+  set_dialog_item(items[0], {.item_type = DLG_SPREADSHEET, .id = 107, .value = 3, .width = 160, .height = 60,
+                             .list = std::vector<std::string>{"h", "k", "l", "I"}, .bound_text = &cells});
+  set_dialog_item(items[1], {.item_type = DLG_OK});
+  const int window = dialog_box(items, {.modeless = true});
+  ASSERT_NE(window, 0);
+  Modal m = klvr_gui_test::loaded_dialog(window);
+  gui::dialog_select(window);
+  EXPECT_EQ(gui::grid_row_count(107), 3);
+  EXPECT_EQ(gui::grid_column_count(107), 4);
+  EXPECT_EQ(gui::grid_column_header(107, 4), "I");
+  EXPECT_EQ(m.cell_text(107, 4, 1), "10.5");
+  EXPECT_EQ(m.cell_text(107, 3, 3), "1");
+  while (gui::poll_message().type != gui::msg_none) {
+  }
+  m.set_cell(107, 4, 2, "9.9");
+  // The typed cell reads back through the item's text; the change is posted.
+  EXPECT_EQ(unpadded_text(cells), "1\t0\t0\t10.5\n0\t1\t0\t9.9\n0\t0\t1\t7.7");
+  std::vector<std::array<int, 5>> got;
+  for (gui::Message msg = gui::poll_message(); msg.type != gui::msg_none; msg = gui::poll_message())
+    if (msg.dialog == window) got.push_back({msg.type, msg.value1, msg.row, msg.column, msg.dialog});
+  EXPECT_EQ(got, (std::vector<std::array<int, 5>>{{gui::msg_field_changed, 107, 2, 4, window}}));
+  dialog_widget(window)->findChild<QPushButton*>("1")->click();
+  run_for(50);
+  EXPECT_FALSE(gui::dialog_loaded(window));
 }
 
 TEST_F(PaneloDialogBox, AnUnsetRecordWithStatShowsNothing) {

@@ -346,6 +346,20 @@ void build(PlacedDialogWidget* d, const PlacedDialog& decl) {
         w = p;
         break;
       }
+      case PlacedKind::grid: {
+        std::vector<GridColumn> columns;
+        for (const std::string& e : c.entries) columns.push_back(GridColumn{ColumnKind::text, e, 0, {}});
+        auto* g = new GridWidget(columns, c.rows, d, id);
+        // The user's change of a cell, to the hook with the cell.
+        QObject::connect(g, &QTableWidget::itemChanged, d, [d, id](QTableWidgetItem* item) {
+          if (!d->notify || d->writing) return;
+          ControlNote n{.dialog = d->number, .id = id, .note = Note::changed, .row = item->row() + 1,
+                        .column = item->column() + 1};
+          d->send(n);
+        });
+        w = g;
+        break;
+      }
       case PlacedKind::up_down: {
         auto* u = new UpDown((c.flags & place_vertical) != 0, d, id);
         u->low = c.low;

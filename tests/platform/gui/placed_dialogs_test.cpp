@@ -293,6 +293,39 @@ TEST_F(PlacedDialogs, WithoutAHookItBehavesAsADeclaredDialog) {
   gui::dialog_unload(700);
 }
 
+TEST_F(PlacedDialogs, AGridOfTextCellsReportsTheCellChanged) {
+  std::vector<Noted> seen;
+  int row = 0, column = 0;
+  gui::PlacedDialog d{.number = 701, .caption = "Cells", .width = 300, .height = 200};
+  d.controls = {{.id = 70, .kind = PlacedKind::grid, .x = 5, .y = 5, .width = 290, .height = 150,
+                 .entries = {"h", "k", "l", "F"}, .rows = 3}};
+  d.notify = [&](gui::ControlNote& n) {
+    seen.push_back({n.id, n.note, n.code});
+    row = n.row;
+    column = n.column;
+    return true;
+  };
+  gui::placed_dialog_load(d);
+  gui::dialog_show_modeless();
+  EXPECT_EQ(gui::grid_row_count(70), 3);
+  EXPECT_EQ(gui::grid_column_count(70), 4);
+  EXPECT_EQ(gui::grid_column_header(70, 4), "F");
+  gui::grid_put_cell_string(70, 2, 3, "7");  // the program's write: no note
+  EXPECT_TRUE(seen.empty());
+  klvr_gui_test::loaded_dialog(701).set_cell(70, 4, 2, "12.5");
+  EXPECT_EQ(seen, (std::vector<Noted>{{70, gui::Note::changed, 0}}));
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(column, 4);
+  EXPECT_EQ(gui::grid_get_cell_string(70, 4, 2), "12.5");
+  // The modeless grid posts the cell as a declared grid does.
+  bool posted = false;
+  for (gui::Message m = gui::poll_message(); m.type != gui::msg_none; m = gui::poll_message())
+    if (m.type == gui::msg_field_changed && m.dialog == 701 && m.value1 == 70 && m.row == 2 && m.column == 4)
+      posted = true;
+  EXPECT_TRUE(posted);
+  gui::dialog_unload(701);
+}
+
 TEST_F(PlacedDialogs, FontUnitsAndPlacementOverTheOwner) {
   const gui::FontUnits u = gui::dialog_font_units();
   EXPECT_GT(u.x, 3);
