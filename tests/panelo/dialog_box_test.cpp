@@ -319,6 +319,28 @@ TEST_F(PaneloDialogBox, ASpreadsheetShowsItsCellsAndReportsTheEditedOne) {
   EXPECT_FALSE(gui::dialog_loaded(window));
 }
 
+TEST_F(PaneloDialogBox, OneItemIsAModelessDialogOfItsOwnSize) {
+  dialog_t bar;
+  set_dialog_item(bar, {.item_type = DLG_PROGRESS, .value = 30, .int_max = 100, .int_min = 0});
+  const int window = dialog_one_item(bar);
+  ASSERT_NE(window, 0);
+  EXPECT_TRUE(FindModeless(window));
+  EXPECT_EQ(bar.id, 1024);
+  gui::dialog_select(window);
+  EXPECT_EQ(gui::position(1024), 30);
+  const gui::FontUnits u = gui::dialog_font_units();
+  QWidget* d = dialog_widget(window);
+  EXPECT_EQ(d->size(), QSize(80 * u.x / 4, 10 * u.y / 8));
+  EXPECT_EQ(d->findChild<QWidget*>("1024")->geometry(), QRect(QPoint(0, 0), d->size()));
+  update_dialog_item_s(bar, {.window = window, .value = 75});
+  EXPECT_EQ(gui::position(1024), 75);
+  // An unset item with stat: nothing shown.
+  dialog_t unset;
+  int stat = 0;
+  EXPECT_EQ(dialog_one_item(unset, {}, &stat), 0);
+  EXPECT_EQ(stat, 0x10000);
+}
+
 TEST_F(PaneloDialogBox, AnUnsetRecordWithStatShowsNothing) {
   std::vector<dialog_t> items(2);
   set_dialog_item(items[0], {.item_type = DLG_OK});
