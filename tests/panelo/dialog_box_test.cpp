@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -317,6 +318,34 @@ TEST_F(PaneloDialogBox, ASpreadsheetShowsItsCellsAndReportsTheEditedOne) {
   dialog_widget(window)->findChild<QPushButton*>("1")->click();
   run_for(50);
   EXPECT_FALSE(gui::dialog_loaded(window));
+}
+
+TEST_F(PaneloDialogBox, ListsReadBackTheirEntryAndSelectionAndADoubleClickPressesOk) {
+  const std::vector<std::string> phases{"Quartz", "Corundum", "Rutile", "Anatase"};
+  std::vector<dialog_t> items(3);
+  set_dialog_item(items[0], {.item_type = DLG_LISTBOX, .flags = DLG_DBLCLK_DEFAULT, .id = 108, .value = 2,
+                             .list = phases});
+  set_dialog_item(items[1], {.item_type = DLG_LISTBOX, .flags = 0x8 /* several selected */, .id = 109,
+                             .list = phases});
+  set_dialog_item(items[2], {.item_type = DLG_OK});
+  klvr_gui_test::on_next_modal([](Modal&) {
+    auto* one = control<QListWidget>(108);
+    auto* several = control<QListWidget>(109);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(several, nullptr);
+    EXPECT_EQ(one->currentRow(), 1);  // value 2
+    EXPECT_EQ(several->selectionMode(), QAbstractItemView::MultiSelection);
+    several->item(1)->setSelected(true);
+    several->item(3)->setSelected(true);
+    one->setCurrentRow(2);
+    emit one->itemDoubleClicked(one->item(2));  // no procedure: OK is pressed
+  });
+  EXPECT_EQ(dialog_box(items), 1);
+  EXPECT_EQ(items[0].value, 3);
+  EXPECT_EQ(unpadded_text(items[0].value_text), "Rutile");
+  EXPECT_EQ(items[1].value, 2);  // the first selected
+  EXPECT_EQ(unpadded_text(items[1].value_text), "Corundum");
+  EXPECT_EQ(items[1].selection, (std::vector<int>{0, 1, 0, 1}));
 }
 
 TEST_F(PaneloDialogBox, OneItemIsAModelessDialogOfItsOwnSize) {
