@@ -36,9 +36,13 @@ inline constexpr std::uint32_t DLG_SEPARATE = 0x8000, DLG_RIGHT = 0x10000, DLG_C
 inline constexpr int DLG_INTEGER = 1, DLG_HEX = 2, DLG_REAL = 0x10, DLG_DOUBLE = 0x20, DLG_CHARACTER = 0x40,
                      DLG_OWN_CHECK = 0x80, DLG_SPINNER = 0x10000;
 // Events of an item procedure: spin steps 0x200..0x3FF (the low 9 bits the
-// signed count), start, typing, Enter or focus lost, Enter in a multi-line edit.
+// signed count), start, typing, Enter or focus lost, the value accepted, a
+// double click (or-ed in), Enter in a multi-line edit; a bar's scroll code
+// is 0..8.
 inline constexpr int DLG_SPIN = 0x200, DLG_INIT = 0x400, DLG_CHANGED = 0x800, DLG_ENTERED = 0x1000,
-                     DLG_RETURN = 0x2000;
+                     DLG_ACCEPTED = 0x2000, DLG_DOUBLE_CLICK = 0x8000, DLG_RETURN = 0x10000;
+// Events of a dialog's event procedure.
+inline constexpr int event_dialog_closing = 0x409;
 
 // Window styles of the controls.
 inline constexpr std::uint32_t WS_CHILD = 0x40000000, WS_VISIBLE = 0x10000000, WS_DISABLED = 0x08000000,

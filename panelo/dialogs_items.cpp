@@ -228,7 +228,8 @@ void set_dialog_item(dialog_t& item, const DialogItemOptions& o, int* stat) {
   const int kind = item.item_type & 0xFFFF;
   const KindRow* row = row_of(kind);
   int entries = 0;
-  if ((kind == DLG_LISTBOX || kind == DLG_COMBOBOX) && o.list) {
+  // A spreadsheet's list gives its columns' headers.
+  if ((kind == DLG_LISTBOX || kind == DLG_COMBOBOX || kind == DLG_SPREADSHEET) && o.list) {
     if (set_list_box(*o.list, item, stat)) entries = item.list_count;
     else item.list_count = 0, item.list_entry_size = 0;
   }

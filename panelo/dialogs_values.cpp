@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "panelo/dialogs.h"
+#include "panelo/dialogs_shown.h"
 #include "panelo/errors.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/placed_dialogs.h"
 
 namespace panelo {
 namespace {
@@ -87,11 +90,25 @@ std::string get_dialog_text(std::span<const dialog_t> items, std::optional<int> 
 }
 
 bool c_update_dialog_item(dialog_t& item, int window, std::uint32_t state, int* stat) {
-  // Dialogs from item records are not shown by this layer yet, so no
-  // window holds a control of the item.
-  (void)item, (void)window, (void)state;
-  PaneloStat1(stat, "Invalid dialog item in UPDATE_DIALOG_ITEM", code_no_system_error);
-  return false;
+  std::span<dialog_t> items = dialog_items_of(window);
+  const bool separate = (item.flags & DLG_SEPARATE) != 0;
+  if (items.empty() || separate || !gui::dialog_select(window) || !gui::control_exists(item.id)) {
+    PaneloStat1(stat, "Invalid dialog item in UPDATE_DIALOG_ITEM", code_no_system_error);
+    return false;
+  }
+  const bool spinner = item.item_type == DLG_EDIT && (item.value_kind & DLG_SPINNER);
+  for (const int id : {item.id, spinner ? item.id + 0x4000 : 0}) {
+    if (id == 0) continue;
+    if (state & DLG_DISABLED) gui::dialog_enable(id, false);
+    if (state & DLG_ENABLED) gui::dialog_enable(id, true);
+    if (state & DLG_HIDDEN) gui::control_show(id, false);
+    if (state & DLG_SHOWN) gui::control_show(id, true);
+  }
+  if (state & DLG_FOCUS) gui::control_focus(item.id);
+  // The registered record of that number is put into its control again.
+  const int index = item.number >= 1 && item.number <= int(items.size()) ? item.number - 1 : FindDialogID(items, item.id);
+  if (index >= 0) init_dialog_item(window, items, index, true);
+  return true;
 }
 
 void update_dialog_item_s(dialog_t& item, const DialogUpdateOptions& o, int* stat) {

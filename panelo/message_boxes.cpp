@@ -19,10 +19,13 @@ int c_message_box(int owner, std::string_view text, std::string_view caption, in
   const int icon_bits = (style >> 4) & 0xF;  // 1 hand, 2 question, 3 exclamation, 4 asterisk
   const int icon = icon_bits <= 4 ? icon_bits : 0;
   const int default_button = ((style >> 8) & 0xF) + 1;
+  // Panelo's window handles are the layer's plus one.
   const int before = gui::current_window();
-  if (owner != 0 && owner != before) gui::select_window(owner);
+  const int layer_owner = owner - 1;
+  const bool select = owner != 0 && layer_owner != before;
+  if (select) gui::select_window(layer_owner);
   gui::message_box(set, icon, default_button, unpadded_text(text), unpadded_text(caption));
-  if (owner != 0 && owner != before) gui::select_window(before);
+  if (select) gui::select_window(before);
   const int answer = gui::last_answer();  // 1 OK/Yes/Retry, 2 No/Abort, 0 Cancel/Ignore
   switch (set) {
     case 0: return IDOK;

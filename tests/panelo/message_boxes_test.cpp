@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -80,6 +83,26 @@ TEST_F(PaneloMessageBoxes, LongCaptionsShowTheirFirst128Characters) {
   });
   message_box("text", {.caption = caption});
   EXPECT_EQ(title, std::string(120, 'x'));
+}
+
+// A box belongs to its owner, by default the main window, whichever window
+// is current, and the current window stays so.
+TEST_F(PaneloMessageBoxes, TheBoxBelongsToItsOwner) {
+  const int main = create_main_window("Main", {.pixel_width = 300, .pixel_height = 200});
+  const int second = create_window("Second", {.pixel_width = 200, .pixel_height = 100});
+  ASSERT_NE(second, 0);
+  const int before = gui::current_window();
+  for (const auto& [owner, title] : {std::pair{main, "Main"}, std::pair{second, "Second"}}) {
+    std::string parent_title = "none";
+    klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+      if (QWidget* box = QApplication::activeModalWidget(); box && box->parentWidget())
+        parent_title = box->parentWidget()->window()->windowTitle().toStdString();
+      m.press("OK");
+    });
+    message_box("Done", {.owner = owner});
+    EXPECT_EQ(parent_title, title);
+    EXPECT_EQ(gui::current_window(), before);
+  }
 }
 
 }  // namespace
