@@ -32,11 +32,13 @@ inline constexpr gui::MenuItem menu_30001_items[] = {
     {K::popup_item, cmd::edit_input, "Edit input QZF file"},
     {K::popup_item, cmd::open_editor, "Open a file in editor"},
     {K::popup_item, cmd::close, "Close"},
+    {K::separator, 0, ""},
     {K::popup_item, cmd::print, "Print"},
     {K::submenu, 0, "Export Plot"},
     {K::popup_item, cmd::export_ps, "PostScript File"},
     {K::popup_item, cmd::export_emf, "Enhanced Windows Metafile"},
     {K::submenu_end, 0, ""},
+    {K::separator, 0, ""},
     {K::popup_item, cmd::exit, "Exit"},
     {K::popup, 0, "&View"},
     {K::submenu, 0, "Direction"},
@@ -44,11 +46,13 @@ inline constexpr gui::MenuItem menu_30001_items[] = {
     {K::popup_item, cmd::view_b, "b*"},
     {K::popup_item, cmd::view_c, "c*"},
     {K::submenu_end, 0, ""},
+    {K::separator, 0, ""},
     {K::submenu, 0, "Intensities"},
     {K::popup_item, cmd::i_obs, "I_Obs"},
     {K::popup_item, cmd::i_calc, "I_Calc"},
     {K::popup_item, cmd::i_diff, "( I_Obs - I_Calc)"},
     {K::submenu_end, 0, ""},
+    {K::separator, 0, ""},
     {K::popup_item, cmd::list_reflections, "List Reflections"},
     {K::popup, 0, "&Settings"},
     {K::popup_item, cmd::resolution_circles, "Resolucion circles"},
@@ -65,6 +69,8 @@ inline constexpr gui::MenuItem menu_30001_items[] = {
     {K::popup_item, cmd::help, "Lumeno Help\tF1"},
 };
 inline constexpr gui::MenuDecl menu_30001{30001, menu_30001_items};
+// The accelerator keys of menu 30001.
+inline constexpr gui::Accelerator accelerators_30001[] = {{"Ctrl+O", cmd::open}, {"F1", cmd::help}};
 
 // The help texts the status bar shows while the pointer rests on a menu
 // item (the other items show none).

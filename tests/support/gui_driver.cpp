@@ -15,10 +15,13 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -28,6 +31,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -641,6 +645,18 @@ void click_menu(int id, int window) {
   it->second->trigger();
 }
 
+void press_keys(std::string_view keys, int window) {
+  gui::qt::WindowRec* r = gui::qt::window(window);
+  if (!r || !r->widget) {
+    ADD_FAILURE() << "no window " << window;
+    return;
+  }
+  QWidget* w = r->widget->window();
+  w->activateWindow();
+  QApplication::setActiveWindow(w);
+  QTest::keySequence(w, QKeySequence(gui::qt::qs(keys), QKeySequence::PortableText));
+}
+
 void hover_menu(int id) {
   auto& m = gui::qt::menu_state().actions;
   if (auto it = m.find(id); it != m.end()) {
@@ -706,6 +722,23 @@ bool menu_item_checkable(int id) {
   auto& m = gui::qt::menu_state().actions;
   auto it = m.find(id);
   return it != m.end() && it->second->isCheckable();
+}
+
+std::vector<std::string> popup_entries(std::string_view title) {
+  std::vector<std::string> out;
+  gui::qt::WindowRec* r = gui::qt::window(0);
+  auto* mw = r ? qobject_cast<QMainWindow*>(r->widget.data()) : nullptr;
+  if (!mw) {
+    ADD_FAILURE() << "no root window";
+    return out;
+  }
+  for (QAction* top : mw->menuBar()->actions()) {
+    if (top->text() != gui::qt::qs(title) || !top->menu()) continue;
+    for (QAction* a : top->menu()->actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return out;
+  }
+  ADD_FAILURE() << "no popup " << title;
+  return out;
 }
 
 void mouse(int pane, int type, int x, int y, int button) {

@@ -272,6 +272,7 @@ bool lumeno_start() {
   // main_window: the root window with its menu, toolbar and status bar.
   gui::root_open("Lumeno Program", 800, 600);
   gui::menu_install(rs::menu_30001);
+  gui::accelerators_install(rs::accelerators_30001);
   cs::reset();
   cs::enable_hook = [](int id, bool on) { gui::command_enable(id, on); };
   cs::check_hook = [](int id, bool on) {
