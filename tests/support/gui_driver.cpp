@@ -25,6 +25,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -621,6 +623,22 @@ void Modal::choose_files(const std::vector<std::string>& paths) {
   }
   field->setText(names.trimmed());
   QMetaObject::invokeMethod(f, "accept", Qt::DirectConnection);
+}
+
+void Modal::print_to_file(const std::string& path) {
+  auto* d = qobject_cast<QPrintDialog*>(static_cast<QWidget*>(w_));
+  if (!d || !d->printer()) {
+    ADD_FAILURE() << "not a print dialog";
+    cancel();
+    return;
+  }
+  // Accepting sets the printer up from the dialog's own fields (the
+  // system's printer, none offscreen); the file goes on afterwards, before
+  // the dialog's loop returns to the program.
+  QPrinter* printer = d->printer();
+  d->accept();
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(path));
 }
 
 void Modal::cancel() {

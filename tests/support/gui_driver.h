@@ -95,6 +95,10 @@ class Modal {
   // Several files of one folder at once (a dialog of multiple selection),
   // typed into the name field as quoted names; confirms.
   void choose_files(const std::vector<std::string>& paths);
+  // A print dialog: prints to a PDF file of that path (the user's "Print
+  // to file"), keeping the orientation the program set; fails the test
+  // when the modal is no print dialog.
+  void print_to_file(const std::string& path);
   void cancel();
   // Colour and font choosers: set the choice as the user would (then
   // press OK or cancel).

@@ -2,6 +2,7 @@
 // services they share.
 #include "programs/lumeno/screens/lumn_gen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -91,11 +92,11 @@ int key_state() {
 
 int pane() { return root_pane_handle; }
 
-void render(const lp::Drawing& d, int target) {
+void render(const lp::Drawing& d, int target, const Target_Area& area) {
   gui::gr_select(target);
   gui::gr_plot_mode(gui::PlotMode::normal);
   gui::gr_line_type(0);
-  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_area(area.left, area.bottom, area.right, area.top);
   gui::gr_units(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
   gui::pg_area(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
   gui::pg_units(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
@@ -114,7 +115,8 @@ void render(const lp::Drawing& d, int target) {
         break;
       case lp::Plot_Item::Kind::disc:
         gui::gr_fill_style(gui::FillStyle::solid);
-        gui::gr_ellipse(it.x1, it.y1, pixel_radius(it.radius), 1.0f);
+        gui::gr_ellipse(it.x1, it.y1, area.min_disc > 0.0f ? std::max(it.radius, area.min_disc) : pixel_radius(it.radius),
+                        1.0f);
         break;
       case lp::Plot_Item::Kind::circle:
         gui::gr_fill_style(gui::FillStyle::outline);
