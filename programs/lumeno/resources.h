@@ -268,4 +268,51 @@ inline constexpr gui::ControlDecl dialog_106_controls[] = {
 };
 inline constexpr gui::DialogDecl dialog_106{106, "Reciprocal Cells Settings", dialog_106_controls};
 
+// Dialog 103 "Resolution Circles Plot", with its own loop: d_min, and a
+// grid of five rows for circles 1 to 5 (columns 1 to 5) and 6 to 10
+// (columns 6 to 10): the circle's number, its box, its d, its colour cell
+// and a box that opens the colour chooser.
+namespace circles {
+inline constexpr int dmin = 1005, grid = 1009;
+inline constexpr int number = 1, on = 2, d = 3, colour = 4, choose = 5;  // columns of the left half
+inline constexpr int half = 5;                                           // the right half's offset
+}  // namespace circles
+inline constexpr gui::GridColumn circle_columns[] = {
+    {gui::ColumnKind::text, "N", 0, {}},     {gui::ColumnKind::check, "", 0, {}}, {gui::ColumnKind::real, "d", 0, {}},
+    {gui::ColumnKind::text, "Color", 0, {}}, {gui::ColumnKind::check, "", 0, {}}, {gui::ColumnKind::text, "N", 0, {}},
+    {gui::ColumnKind::check, "", 0, {}},     {gui::ColumnKind::real, "d", 0, {}}, {gui::ColumnKind::text, "Color", 0, {}},
+    {gui::ColumnKind::check, "", 0, {}}};
+inline constexpr gui::ControlDecl dialog_103_controls[] = {
+    {0, gui::ControlKind::label, "Resolution d_min:"},
+    {circles::dmin, gui::ControlKind::real, ""},
+    {circles::grid, gui::ControlKind::grid, "", 5, {}, INT_MIN, INT_MAX, circle_columns},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_103{103, "Resolution Circles Plot", dialog_103_controls};
+
+// Dialog 112 "Angles between ED reciprocal planes", modeless: a row per
+// plane (label, basis vectors, its box, its angle; the indices and zone
+// axis the cell search finds), Check All, UnCheck all except plane # with
+// the plane's number, Calculate Cell, Exit.
+namespace ed_angles {
+inline constexpr int grid = 1043, check_all = 1047, only_one = 1048, plane = 1049, calculate = 1066, exit = 1037;
+inline constexpr int label = 1, basis = 2, on = 3, angle = 4, indices = 5, zone = 6;  // columns
+}  // namespace ed_angles
+inline constexpr gui::GridColumn ed_angle_columns[] = {{gui::ColumnKind::text, "Label of the Reciprocal Plane", 0, {}},
+                                                       {gui::ColumnKind::text, "Basis Vectors", 0, {}},
+                                                       {gui::ColumnKind::check, "", 0, {}},
+                                                       {gui::ColumnKind::real, "Angle", 0, {}},
+                                                       {gui::ColumnKind::text, "Indices of basis vectors", 0, {}},
+                                                       {gui::ColumnKind::text, "Zone Axis", 0, {}}};
+inline constexpr gui::ControlDecl dialog_112_controls[] = {
+    {ed_angles::grid, gui::ControlKind::grid, "", 40, {}, INT_MIN, INT_MAX, ed_angle_columns},
+    {ed_angles::check_all, gui::ControlKind::check, "Check All"},
+    {ed_angles::only_one, gui::ControlKind::check, "UnCheck all except plane #"},
+    {ed_angles::plane, gui::ControlKind::spin, "", 1, {}, 1, 40},
+    {ed_angles::calculate, gui::ControlKind::push, "Calculate Cell"},
+    {ed_angles::exit, gui::ControlKind::push, "Exit"},
+};
+inline constexpr gui::DialogDecl dialog_112{112, "Angles between ED reciprocal planes", dialog_112_controls};
+
 }  // namespace lumn_resources

@@ -516,6 +516,9 @@ void evento_menu(int command) {
     case c::dynamic_cell:
       if (space_mode) dialog_dynamic_cell();
       break;
+    case c::ed_angles:
+      dialog_ed_angles();
+      break;
     case c::new_centre:
       rotate_xy_mode = true;
       rotate_z_mode = translate_mode = zoom_mode = false;
@@ -525,8 +528,8 @@ void evento_menu(int command) {
       if (space_mode) draw_plot_3d_window();
       break;
     default:
-      // 40006 and 40108 (help), 40022 (list of reflections), the modeless
-      // dialogs' commands 40023 and 40024, and any other number.
+      // 40006 and 40108 (help), 40022 (list of reflections) and any other
+      // number.
       break;
   }
 }

@@ -40,11 +40,6 @@ int held_buttons = 0;
 int profile_pane = 0;
 std::optional<gui::WaitCursor> wait;
 
-uint32_t layer_colour(int32_t rgb) {
-  const uint32_t c = static_cast<uint32_t>(rgb);
-  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
-
 void show_error_box(std::string_view text) { klvr_message_windows::error_box(text); }
 
 void show_wait_cursor(bool on) {
@@ -89,6 +84,11 @@ int key_state() {
 }
 
 }  // namespace
+
+uint32_t layer_colour(int32_t rgb) {
+  const uint32_t c = static_cast<uint32_t>(rgb);
+  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
 
 int pane() { return root_pane_handle; }
 

@@ -6,6 +6,7 @@
 // picture record onto the window).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/gui/gui.h"
@@ -53,6 +54,9 @@ struct Target_Area {
   float min_disc = 0.0f;
 };
 void render(const lumn_plot::Drawing& d, int target, const Target_Area& area = {});
+// A colour of the program (red in the low byte) as the layer takes it
+// (RRGGBB), and back: the swap of the red and blue bytes.
+uint32_t layer_colour(int32_t rgb);
 
 // Status-bar writers.
 void write_cell_statusbar(const lumn_param::Cell_Type& cell);
