@@ -106,7 +106,10 @@ int create_menu_1(std::vector<menu_item_t>& items, int path, std::string_view na
       set_menu_desc(help, i, handle, stat);
     } else {
       set_menu_desc(help, it.id, 0, stat);
-      if (it.flags & MF_SEPARATOR) continue;
+      if (it.flags & MF_SEPARATOR) {
+        b.items.push_back(gui::MenuItem{gui::MenuKind::separator, 0, {}});
+        continue;
+      }
       b.items.push_back(gui::MenuItem{depth == 0 && !popup ? gui::MenuKind::command : gui::MenuKind::popup_item, it.id,
                                       text, (it.flags & MF_CHECKED) != 0});
     }

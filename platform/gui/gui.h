@@ -141,8 +141,9 @@ int current_window();
 // ---------------------------------------------------------------- menus
 
 // A submenu stands in the last popup before it and holds the popup items
-// after it up to its submenu_end.
-enum class MenuKind { command, popup, popup_item, submenu, submenu_end };
+// after it up to its submenu_end. A separator is a line between the items
+// of a popup (or of a context menu).
+enum class MenuKind { command, popup, popup_item, submenu, submenu_end, separator };
 struct MenuItem {
   MenuKind kind;
   int id;  // a popup's or submenu's identifier (0: none) enables it whole
@@ -165,6 +166,16 @@ std::string menu_text(int id);
 void menu_set_text(int id, std::string_view text);
 // Adds a command item right after the item after_id, in the same popup.
 void menu_insert_after(int after_id, int id, std::string_view text);
+
+// Accelerator keys of the root window: each key sequence ("Ctrl+O", "F1",
+// "Shift+F5", in Qt's portable text) posts msg_menu with its command, as
+// the menu item would, while the root window is the active one. A new table
+// replaces the one before; an empty one takes them all away.
+struct Accelerator {
+  std::string_view keys;
+  int command;
+};
+void accelerators_install(std::span<const Accelerator> table);
 
 // ---------------------------------------------------------------- text view
 

@@ -12,12 +12,12 @@ namespace gui {
 struct PrintJobOptions {
   std::string document;     // the job's name
   std::string output_file;  // a PDF written without a dialog when not empty
-  int dpi = 600;            // of a PDF file
+  int dpi = 600;            // of a PDF file (one named here or in the dialog)
   // Paper of a PDF file in thousandths of an inch (Letter by default) and
   // its printable area's margins from the paper's edges in pixels.
   int paper_width = 8500, paper_height = 11000;
   int unprintable = 0;
-  bool landscape = false;
+  bool landscape = false;   // the dialog opens with it too
 };
 // The page as the layer needs it, all in device pixels.
 struct PrintPageGeometry {

@@ -32,11 +32,13 @@ inline constexpr gui::MenuItem menu_30001_items[] = {
     {K::popup_item, cmd::edit_input, "Edit input QZF file"},
     {K::popup_item, cmd::open_editor, "Open a file in editor"},
     {K::popup_item, cmd::close, "Close"},
+    {K::separator, 0, ""},
     {K::popup_item, cmd::print, "Print"},
     {K::submenu, 0, "Export Plot"},
     {K::popup_item, cmd::export_ps, "PostScript File"},
     {K::popup_item, cmd::export_emf, "Enhanced Windows Metafile"},
     {K::submenu_end, 0, ""},
+    {K::separator, 0, ""},
     {K::popup_item, cmd::exit, "Exit"},
     {K::popup, 0, "&View"},
     {K::submenu, 0, "Direction"},
@@ -44,11 +46,13 @@ inline constexpr gui::MenuItem menu_30001_items[] = {
     {K::popup_item, cmd::view_b, "b*"},
     {K::popup_item, cmd::view_c, "c*"},
     {K::submenu_end, 0, ""},
+    {K::separator, 0, ""},
     {K::submenu, 0, "Intensities"},
     {K::popup_item, cmd::i_obs, "I_Obs"},
     {K::popup_item, cmd::i_calc, "I_Calc"},
     {K::popup_item, cmd::i_diff, "( I_Obs - I_Calc)"},
     {K::submenu_end, 0, ""},
+    {K::separator, 0, ""},
     {K::popup_item, cmd::list_reflections, "List Reflections"},
     {K::popup, 0, "&Settings"},
     {K::popup_item, cmd::resolution_circles, "Resolucion circles"},
@@ -65,6 +69,8 @@ inline constexpr gui::MenuItem menu_30001_items[] = {
     {K::popup_item, cmd::help, "Lumeno Help\tF1"},
 };
 inline constexpr gui::MenuDecl menu_30001{30001, menu_30001_items};
+// The accelerator keys of menu 30001.
+inline constexpr gui::Accelerator accelerators_30001[] = {{"Ctrl+O", cmd::open}, {"F1", cmd::help}};
 
 // The help texts the status bar shows while the pointer rests on a menu
 // item (the other items show none).
@@ -261,5 +267,52 @@ inline constexpr gui::ControlDecl dialog_106_controls[] = {
     {1037, gui::ControlKind::push, "Exit"},
 };
 inline constexpr gui::DialogDecl dialog_106{106, "Reciprocal Cells Settings", dialog_106_controls};
+
+// Dialog 103 "Resolution Circles Plot", with its own loop: d_min, and a
+// grid of five rows for circles 1 to 5 (columns 1 to 5) and 6 to 10
+// (columns 6 to 10): the circle's number, its box, its d, its colour cell
+// and a box that opens the colour chooser.
+namespace circles {
+inline constexpr int dmin = 1005, grid = 1009;
+inline constexpr int number = 1, on = 2, d = 3, colour = 4, choose = 5;  // columns of the left half
+inline constexpr int half = 5;                                           // the right half's offset
+}  // namespace circles
+inline constexpr gui::GridColumn circle_columns[] = {
+    {gui::ColumnKind::text, "N", 0, {}},     {gui::ColumnKind::check, "", 0, {}}, {gui::ColumnKind::real, "d", 0, {}},
+    {gui::ColumnKind::text, "Color", 0, {}}, {gui::ColumnKind::check, "", 0, {}}, {gui::ColumnKind::text, "N", 0, {}},
+    {gui::ColumnKind::check, "", 0, {}},     {gui::ColumnKind::real, "d", 0, {}}, {gui::ColumnKind::text, "Color", 0, {}},
+    {gui::ColumnKind::check, "", 0, {}}};
+inline constexpr gui::ControlDecl dialog_103_controls[] = {
+    {0, gui::ControlKind::label, "Resolution d_min:"},
+    {circles::dmin, gui::ControlKind::real, ""},
+    {circles::grid, gui::ControlKind::grid, "", 5, {}, INT_MIN, INT_MAX, circle_columns},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+inline constexpr gui::DialogDecl dialog_103{103, "Resolution Circles Plot", dialog_103_controls};
+
+// Dialog 112 "Angles between ED reciprocal planes", modeless: a row per
+// plane (label, basis vectors, its box, its angle; the indices and zone
+// axis the cell search finds), Check All, UnCheck all except plane # with
+// the plane's number, Calculate Cell, Exit.
+namespace ed_angles {
+inline constexpr int grid = 1043, check_all = 1047, only_one = 1048, plane = 1049, calculate = 1066, exit = 1037;
+inline constexpr int label = 1, basis = 2, on = 3, angle = 4, indices = 5, zone = 6;  // columns
+}  // namespace ed_angles
+inline constexpr gui::GridColumn ed_angle_columns[] = {{gui::ColumnKind::text, "Label of the Reciprocal Plane", 0, {}},
+                                                       {gui::ColumnKind::text, "Basis Vectors", 0, {}},
+                                                       {gui::ColumnKind::check, "", 0, {}},
+                                                       {gui::ColumnKind::real, "Angle", 0, {}},
+                                                       {gui::ColumnKind::text, "Indices of basis vectors", 0, {}},
+                                                       {gui::ColumnKind::text, "Zone Axis", 0, {}}};
+inline constexpr gui::ControlDecl dialog_112_controls[] = {
+    {ed_angles::grid, gui::ControlKind::grid, "", 40, {}, INT_MIN, INT_MAX, ed_angle_columns},
+    {ed_angles::check_all, gui::ControlKind::check, "Check All"},
+    {ed_angles::only_one, gui::ControlKind::check, "UnCheck all except plane #"},
+    {ed_angles::plane, gui::ControlKind::spin, "", 1, {}, 1, 40},
+    {ed_angles::calculate, gui::ControlKind::push, "Calculate Cell"},
+    {ed_angles::exit, gui::ControlKind::push, "Exit"},
+};
+inline constexpr gui::DialogDecl dialog_112{112, "Angles between ED reciprocal planes", dialog_112_controls};
 
 }  // namespace lumn_resources

@@ -111,6 +111,20 @@ TEST_F(PaneloMenus, BuildingShowsAcceleratorsAndFillsTheTable) {
   EXPECT_EQ(menu_desc_count(), 0);
 }
 
+TEST_F(PaneloMenus, SeparatorsStandBetweenTheEntries) {
+  create_main_window("Menus", {.pixel_width = 400, .pixel_height = 300});
+  std::vector<menu_item_t> file(4);
+  set_menu_item(file[0], {.text = "&Open...", .id = 101});
+  set_menu_item(file[1], {.text = "", .flags = MF_SEPARATOR});
+  set_menu_item(file[2], {.text = "&Save", .id = 102});
+  set_menu_item(file[3], {.text = "E&xit", .id = 103});
+  std::vector<menu_item_t> bar(1);
+  set_menu_item(bar[0], {.text = "&File", .submenu = &file});
+  EXPECT_NE(create_menu(bar), 0);
+  EXPECT_EQ(klvr_gui_test::popup_entries("&File"), (std::vector<std::string>{"&Open...", "-", "&Save", "E&xit"}));
+  destroy_menu(bar);
+}
+
 TEST_F(PaneloMenus, TheShownTextOfAnEntryWithAnAccelerator) {
   create_main_window("Menus", {.pixel_width = 400, .pixel_height = 300});
   std::vector<menu_item_t> file(1), bar(1);

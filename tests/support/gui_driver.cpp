@@ -15,19 +15,25 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QKeySequence>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -619,6 +625,22 @@ void Modal::choose_files(const std::vector<std::string>& paths) {
   QMetaObject::invokeMethod(f, "accept", Qt::DirectConnection);
 }
 
+void Modal::print_to_file(const std::string& path) {
+  auto* d = qobject_cast<QPrintDialog*>(static_cast<QWidget*>(w_));
+  if (!d || !d->printer()) {
+    ADD_FAILURE() << "not a print dialog";
+    cancel();
+    return;
+  }
+  // Accepting sets the printer up from the dialog's own fields (the
+  // system's printer, none offscreen); the file goes on afterwards, before
+  // the dialog's loop returns to the program.
+  QPrinter* printer = d->printer();
+  d->accept();
+  printer->setOutputFormat(QPrinter::PdfFormat);
+  printer->setOutputFileName(QString::fromStdString(path));
+}
+
 void Modal::cancel() {
   auto* w = static_cast<QWidget*>(w_);
   if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
@@ -639,6 +661,18 @@ void click_menu(int id, int window) {
     return;
   }
   it->second->trigger();
+}
+
+void press_keys(std::string_view keys, int window) {
+  gui::qt::WindowRec* r = gui::qt::window(window);
+  if (!r || !r->widget) {
+    ADD_FAILURE() << "no window " << window;
+    return;
+  }
+  QWidget* w = r->widget->window();
+  w->activateWindow();
+  QApplication::setActiveWindow(w);
+  QTest::keySequence(w, QKeySequence(gui::qt::qs(keys), QKeySequence::PortableText));
 }
 
 void hover_menu(int id) {
@@ -706,6 +740,23 @@ bool menu_item_checkable(int id) {
   auto& m = gui::qt::menu_state().actions;
   auto it = m.find(id);
   return it != m.end() && it->second->isCheckable();
+}
+
+std::vector<std::string> popup_entries(std::string_view title) {
+  std::vector<std::string> out;
+  gui::qt::WindowRec* r = gui::qt::window(0);
+  auto* mw = r ? qobject_cast<QMainWindow*>(r->widget.data()) : nullptr;
+  if (!mw) {
+    ADD_FAILURE() << "no root window";
+    return out;
+  }
+  for (QAction* top : mw->menuBar()->actions()) {
+    if (top->text() != gui::qt::qs(title) || !top->menu()) continue;
+    for (QAction* a : top->menu()->actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return out;
+  }
+  ADD_FAILURE() << "no popup " << title;
+  return out;
 }
 
 void mouse(int pane, int type, int x, int y, int button) {

@@ -95,6 +95,10 @@ class Modal {
   // Several files of one folder at once (a dialog of multiple selection),
   // typed into the name field as quoted names; confirms.
   void choose_files(const std::vector<std::string>& paths);
+  // A print dialog: prints to a PDF file of that path (the user's "Print
+  // to file"), keeping the orientation the program set; fails the test
+  // when the modal is no print dialog.
+  void print_to_file(const std::string& path);
   void cancel();
   // Colour and font choosers: set the choice as the user would (then
   // press OK or cancel).
@@ -128,6 +132,10 @@ Modal loaded_dialog(int number);
 // Triggers a menu item as a click would (of a window's own menu bar:
 // window 0 the root, else a child's).
 void click_menu(int id, int window = 0);
+// Types a key sequence ("Ctrl+O", "F1", in Qt's portable text) into a
+// window made the active one (window 0 the root), through the shortcut map
+// as the keyboard would.
+void press_keys(std::string_view keys, int window = 0);
 // Moves the highlight of the menus onto an item (a popup's title too, by
 // its identifier), as the pointer or the arrow keys would.
 void hover_menu(int id);
@@ -140,6 +148,9 @@ void choose_in_next_popup(int id);
 void click_toolbar(int id, int window = 0);
 // Whether a menu item is drawn with a check box (false when there is none).
 bool menu_item_checkable(int id);
+// The entries of a popup of the root window's menu bar, by its title as
+// shown ("&File"): each item's text, a submenu's title, "-" for a separator.
+std::vector<std::string> popup_entries(std::string_view title);
 // Sends a real mouse event to a drawing pane at pixel (x, y): type
 // gui::msg_mouse_down, msg_mouse_up or msg_mouse_move; button 1 left,
 // 2 middle, 3 right.

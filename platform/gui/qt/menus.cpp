@@ -1,7 +1,11 @@
 // The menu bar of the root window over Qt Widgets: items built from the
 // program's table, each named by its identifier; a click posts the command.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenuBar>
+#include <QShortcut>
+
+#include <vector>
 
 #include "platform/gui/menu_help.h"
 #include "platform/gui/qt/state.h"
@@ -15,10 +19,18 @@ MenuState& menu_state() {
 
 bool hover_on = false;
 
+// The accelerators of the root window (they go with it when it closes).
+std::vector<QPointer<QShortcut>>& accelerators() {
+  static std::vector<QPointer<QShortcut>> a;
+  return a;
+}
+
 void reset_menus() {
   menu_state().actions.clear();
   menu_state().popups.clear();
   hover_on = false;
+  for (const QPointer<QShortcut>& k : accelerators()) delete k.data();
+  accelerators().clear();
 }
 
 // The hover messages of an item (a popup's title action for the popup).
@@ -57,6 +69,10 @@ void fill_menu_bar(QMenuBar* bar, std::span<const MenuItem> items, int window, M
     }
     if (it.kind == MenuKind::submenu_end) {
       popup = top;
+      continue;
+    }
+    if (it.kind == MenuKind::separator) {
+      if (popup) popup->addSeparator();
       continue;
     }
     QAction* a = (it.kind == MenuKind::popup_item && popup) ? popup->addAction(text) : bar->addAction(text);
@@ -116,6 +132,22 @@ void menu_install(const MenuDecl& menu) {
 
 void menu_hover_enable(bool on) { hover_on = on; }
 
+void accelerators_install(std::span<const Accelerator> table) {
+  for (const QPointer<QShortcut>& k : accelerators()) delete k.data();
+  accelerators().clear();
+  WindowRec* root = window(0);
+  if (!root) return;
+  for (const Accelerator& a : table) {
+    const QKeySequence keys(qs(a.keys), QKeySequence::PortableText);
+    if (keys.isEmpty()) continue;
+    auto* k = new QShortcut(keys, root->widget.data());
+    k->setContext(Qt::WindowShortcut);
+    const int command = a.command;
+    QObject::connect(k, &QShortcut::activated, k, [command] { post_message(Message{msg_menu, 0, command}); });
+    accelerators().emplace_back(k);
+  }
+}
+
 int popup_menu_at(std::span<const MenuItem> items, int x, int y) {
   init();
   flush_text();
@@ -138,6 +170,10 @@ int popup_menu_at(std::span<const MenuItem> items, int x, int y) {
     }
     if (it.kind == MenuKind::submenu_end) {
       level = &menu;
+      continue;
+    }
+    if (it.kind == MenuKind::separator) {
+      level->addSeparator();
       continue;
     }
     QAction* a = level->addAction(qs(it.text));

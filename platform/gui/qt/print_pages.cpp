@@ -52,10 +52,13 @@ PrintStart print_job_begin(const PrintJobOptions& o, PrintPageGeometry& page) {
   j->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   QPrinter& p = *j->printer;
   p.setDocName(qs(o.document));
+  // The orientation and resolution hold for the dialog's printer too (a
+  // PDF chosen there; a printer's own driver may keep its resolution).
+  p.setResolution(o.dpi);
+  p.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   if (!o.output_file.empty()) {
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setOutputFileName(qs(o.output_file));
-    p.setResolution(o.dpi);
     p.setPageSize(QPageSize(QSizeF(o.paper_width / 1000.0, o.paper_height / 1000.0), QPageSize::Inch, "Paper",
                             QPageSize::ExactMatch));
     p.setPageOrientation(o.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);

@@ -20,7 +20,6 @@ using lumn_plot::Drawing;
 using lumn_plot::Plot_Item;
 using Kind = Plot_Item::Kind;
 
-constexpr float min_disc_radius = 0.5f;  // pixels
 
 bool put_in_place(const std::string& data, const std::string& path) {
   const std::string temporary = path + ".tmp";
@@ -84,6 +83,18 @@ int32_t px(float v) { return static_cast<int32_t>(std::lround(v)); }
 }  // namespace
 
 int32_t paper_colour(int32_t rgb) { return rgb == 0xFFFFFF ? 0 : rgb; }
+
+Drawing on_paper(const Drawing& d) {
+  Drawing p;
+  p.width = d.width;
+  p.height = d.height;
+  for (const Plot_Item& it : d.items) {
+    if (it.kind == Kind::clear) continue;
+    p.items.push_back(it);
+    p.items.back().colour = paper_colour(it.colour);
+  }
+  return p;
+}
 
 bool write_postscript(const Drawing& d, const std::string& path) {
   const float page_w = 842.0f, page_h = 595.0f, margin = 36.0f;  // A4 in landscape, points

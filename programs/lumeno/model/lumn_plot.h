@@ -121,6 +121,10 @@ void plot_system_3d(int32_t p);
 void plot_reccell_3d(int32_t p);
 // view_rotation = (cell 1's view-space axes) x cell1_inverse_basis.
 void get_rotcell();
+// points_rotation = (cell 1's reference axes a*, b*, c*) x
+// cell1_inverse_basis: the rotation the mouse has given those axes (the
+// identity before any).
+void get_rotmat();
 // The palette entry 1..20 of a value between vmin and vmax (entry 1 when
 // they are equal).
 int32_t palette_entry(float value, float vmin, float vmax);

@@ -100,14 +100,22 @@ void plot_reccell_3d(int32_t p) {
       space_segment(combine(f(h), a1, f(k), a2, f(l1), a3), combine(f(h), a1, f(k), a2, f(l2), a3));
 }
 
-void get_rotcell() {
-  const auto& t = cell_axes_3d[0];
+namespace {
+
+// out = (columns 2 to 4 of a cell's axes) x cell1_inverse_basis.
+void axes_times_inverse_basis(const rt::Array2<float>& t, Mat3f& out) {
   for (int i = 1; i <= 3; ++i)
     for (int k = 1; k <= 3; ++k) {
       float s = 0.0f;
       for (int j = 1; j <= 3; ++j) s += t(i, j + 1) * cell1_inverse_basis(j, k);
-      view_rotation(i, k) = s;
+      out(i, k) = s;
     }
 }
+
+}  // namespace
+
+void get_rotcell() { axes_times_inverse_basis(cell_axes_3d[0], view_rotation); }
+
+void get_rotmat() { axes_times_inverse_basis(cell_axes_ref[0], points_rotation); }
 
 }  // namespace lumn_plot

@@ -9,7 +9,9 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/format.h"
 #include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_plot.h"
 
 namespace lumn_settings {
 
@@ -108,6 +110,39 @@ int zone_axis_of_text(std::string_view text) {
   zone_basis = {zone.basis_1, zone.basis_2};
   view_direction = 4;
   return 0;
+}
+
+std::optional<float> cell_real(std::string_view text) {
+  const std::string t(rt::trim(rt::adjustl(text)));
+  float v = 0.0f;
+  if (t.empty() || rt::io_detail::parse_real(t, v, true) != 0 || !std::isfinite(v) || v < 0.0f) return std::nullopt;
+  return v;
+}
+
+void accept_circles(float new_dmin, const std::array<Circle_Row, 10>& rows) {
+  d_min = new_dmin;
+  int32_t n = 0;
+  for (const Circle_Row& row : rows) {
+    if (!row.on) continue;
+    const std::optional<float> d = cell_real(row.d_text);
+    if (!d) continue;
+    resolution_circles[static_cast<std::size_t>(n++)] = {row.colour, *d};
+  }
+  for (int32_t k = n; k < 10; ++k) resolution_circles[static_cast<std::size_t>(k)].d = -1.0f;
+  n_resolution_circles = n;
+}
+
+void read_ed_angles(const std::array<bool, max_ed_planes>& ticked, const std::array<std::string, max_ed_planes>& angles) {
+  for (int32_t i = 0; i < std::min(n_ed_planes, max_ed_planes); ++i) {
+    ED_Plane_Type& p = ed_planes[static_cast<std::size_t>(i)];
+    p.selected = ticked[static_cast<std::size_t>(i)];
+    if (!p.selected) continue;
+    const std::string t(rt::trim(rt::adjustl(angles[static_cast<std::size_t>(i)])));
+    float v = 0.0f;
+    if (!t.empty() && rt::io_detail::parse_real(t, v, true) == 0 && std::isfinite(v)) p.reference_angle = v;
+  }
+  lumn_plot::get_rotmat();
+  lumn_proc::gen_cartesian_ed(ed_planes, n_ed_planes, d_min, points_rotation);
 }
 
 }  // namespace lumn_settings

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "programs/lumeno/lumn_param.h"
@@ -25,5 +27,29 @@ void accept_cells(std::string_view cell1, bool multiple, std::string_view cell2,
 // The zone axis of a text: -1 fewer than three numbers, 1 no basis, 0 done
 // (zone_axis, zone_basis and view_direction 4).
 int zone_axis_of_text(std::string_view text);
+
+// A real typed into a grid cell: a finite number of at least 0 (the
+// cells' range), or none.
+std::optional<float> cell_real(std::string_view text);
+
+// One row of the resolution-circles dialog, as the user left it: its box,
+// the text of its d cell and its working colour.
+struct Circle_Row {
+  bool on = false;
+  std::string d_text;
+  int32_t colour = 0;
+};
+// OK of the resolution-circles dialog: d_min, then the circles rebuilt
+// from the rows (circles 1 to 5, then 6 to 10): every ticked row with a
+// valid d becomes the next circle, with the row's working colour. The
+// slots after the last circle keep their colours and have no d.
+void accept_circles(float new_dmin, const std::array<Circle_Row, 10>& rows);
+
+// The plane-angles dialog read back: a ticked row selects its plane and
+// a valid angle in it becomes the plane's reference angle; an unticked
+// row unselects it. Then get_rotmat and the points of the planes afresh,
+// turned to the current view.
+void read_ed_angles(const std::array<bool, lumn_param::max_ed_planes>& ticked,
+                    const std::array<std::string, lumn_param::max_ed_planes>& angles);
 
 }  // namespace lumn_settings

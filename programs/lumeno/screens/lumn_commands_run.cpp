@@ -1,4 +1,5 @@
 // evento_menu: every command of lumeno's menu, toolbars and accelerators.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/print_pages.h"
 #include "platform/gui/toolbars.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
@@ -294,6 +296,36 @@ void export_plot(const std::string& extension) {
   if (!ok) klvr_message_windows::error_box("The plot could not be written into " + name);
 }
 
+// The plane view on one page in landscape, as large as the printable area
+// allows at the pane's proportions, centred; the printer chosen in the
+// print dialog.
+void print_plot() {
+  gui::PrintJobOptions options;
+  options.document = "Lumeno Plot";
+  options.landscape = true;
+  options.dpi = 300;
+  gui::PrintPageGeometry page;
+  const gui::PrintStart start = gui::print_job_begin(options, page);
+  if (start == gui::PrintStart::cancelled) return;
+  if (start == gui::PrintStart::failed) {
+    klvr_message_windows::error_box("The plot could not be printed: the printer did not start");
+    return;
+  }
+  lp::begin_page(pane_width(), pane_height());
+  lp::draw_plot();
+  const lp::Drawing paper = lumn_export::on_paper(lp::drawing);
+  const float pw = static_cast<float>(std::max(page.printable_width, 1));
+  const float ph = static_cast<float>(std::max(page.printable_height, 1));
+  const float s = std::min(pw / static_cast<float>(std::max(paper.width, 1)),
+                           ph / static_cast<float>(std::max(paper.height, 1)));
+  const float fw = s * static_cast<float>(paper.width) / pw, fh = s * static_cast<float>(paper.height) / ph;
+  render(paper, gui::print_job_bitmap(),
+         {(1.0f - fw) / 2, (1.0f - fh) / 2, (1.0f + fw) / 2, (1.0f + fh) / 2, lumn_export::min_disc_radius});
+  const bool printed = gui::print_job_end();
+  redraw();
+  if (!printed) klvr_message_windows::error_box("The plot could not be printed: the printer failed");
+}
+
 void open_in_editor() {
   const std::string cwd = rt::current_directory();
   const std::optional<std::string> chosen = gui::select_open_file("Editing-a-File", cwd, "All files|*.*|", true);
@@ -380,9 +412,7 @@ void evento_menu(int command) {
       export_plot(".emf");
       break;
     case c::print:
-      // Printing a drawn page is not a service of the window layer yet.
-      gui::message_box(1, 4, 1, "Printing of the plot is not available: export it with File > Export Plot",
-                       "Lumeno Program");
+      print_plot();
       break;
     case c::close:
       close_file();
@@ -486,6 +516,9 @@ void evento_menu(int command) {
     case c::dynamic_cell:
       if (space_mode) dialog_dynamic_cell();
       break;
+    case c::ed_angles:
+      dialog_ed_angles();
+      break;
     case c::new_centre:
       rotate_xy_mode = true;
       rotate_z_mode = translate_mode = zoom_mode = false;
@@ -495,8 +528,8 @@ void evento_menu(int command) {
       if (space_mode) draw_plot_3d_window();
       break;
     default:
-      // 40006 and 40108 (help), 40022 (list of reflections), the modeless
-      // dialogs' commands 40023 and 40024, and any other number.
+      // 40006 and 40108 (help), 40022 (list of reflections) and any other
+      // number.
       break;
   }
 }

@@ -28,9 +28,15 @@ inline bool (*dialog_spacegroup)() = nullptr;
 // Dialog 105: 0 a zone axis set (zone_axis, zone_basis), -1 cancelled.
 inline int (*view_zone_axis)() = nullptr;
 
-// The modal settings dialogs (105, 109, 110, 111, 116) put on the hooks
-// above.
+// The modal settings dialogs (105, 109, 110, 111, 116) and dialog 103 put
+// on the hooks above.
 void install_settings_dialogs();
+
+// Dialog 112, the plane angles (modeless): opened by 40023; its grid and
+// boxes read back (read_dialog_ed_angles), its Calculate Cell button.
+void dialog_ed_angles();
+void read_dialog_ed_angles();
+void calculate_cell_button();
 
 // Dialog 115, the dynamic cell (modeless): opened by 40024; its field
 // changes and its Close button.

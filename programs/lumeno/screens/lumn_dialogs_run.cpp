@@ -1,10 +1,14 @@
-// The modal settings dialogs on the screen (zone axis, space group,
-// resolution and wavelength, unit cells, XYZ limits): each is filled from
-// the state, shown, and on OK its fields go to lumn_settings; every dialog
-// is unloaded before its routine returns.
+// The settings dialogs on the screen. The modal ones (zone axis, space
+// group, resolution and wavelength, unit cells, XYZ limits) are filled from
+// the state, shown, and on OK their fields go to lumn_settings; each is
+// unloaded before its routine returns. The resolution circles (103) run a
+// loop of their own; the plane angles (112) stay open beside the view.
 #include <array>
+#include <optional>
 #include <string>
 
+#include "library/message_windows/message_windows.h"
+#include "platform/gui/choosers.h"
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -28,7 +32,129 @@ std::string cell_line(const Cell_Type& c) {
 }
 
 
+// Dialog 103's working colours (circle k in slot k - 1) while it is open,
+// and the custom colours of the colour chooser for the whole run.
+std::array<int32_t, 10> working_colours{};
+std::array<std::uint32_t, 16> custom_colours{};
+
+// The grid column of a left-half column for circle k (1 to 10), and its row.
+int circle_column(int column, int k) { return k > 5 ? column + rs::circles::half : column; }
+int circle_row(int k) { return k > 5 ? k - 5 : k; }
+
+void paint_circle(int k, bool on) {
+  gui::grid_colour_cell(rs::circles::grid, circle_column(rs::circles::colour, k), circle_row(k), -1,
+                        on ? static_cast<int>(layer_colour(working_colours[static_cast<std::size_t>(k - 1)])) : -1);
+}
+
+// A change in place of a cell of grid 1009: its box repaints the colour
+// cell; its chooser box opens the colour chooser for the row's colour.
+void circle_cell_changed(int column, int row) {
+  namespace ci = rs::circles;
+  const int k = column > ci::half ? row + 5 : row;
+  const int left = column > ci::half ? column - ci::half : column;
+  if (left == ci::on) {
+    paint_circle(k, gui::grid_get_cell_check(ci::grid, column, row) == 1);
+  } else if (left == ci::choose) {
+    gui::grid_put_cell_check(ci::grid, column, row, 0);
+    int32_t& colour = working_colours[static_cast<std::size_t>(k - 1)];
+    // A cancelled chooser keeps the row's colour.
+    if (const std::optional<std::uint32_t> chosen = gui::choose_colour(layer_colour(colour), custom_colours, "Color"))
+      colour = static_cast<int32_t>(layer_colour(static_cast<int32_t>(*chosen)));
+    gui::dialog_select(103);
+    paint_circle(k, true);
+  }
+}
+
+void dialog_resolution_circles_run() {
+  namespace ci = rs::circles;
+  for (int k = 1; k <= 10; ++k) working_colours[static_cast<std::size_t>(k - 1)] = resolution_circles[static_cast<std::size_t>(k - 1)].colour;
+  gui::dialog_load(rs::dialog_103);
+  gui::dialog_put_real(ci::dmin, d_min, "(f6.2)");
+  for (int r = 1; r <= 5; ++r) {
+    gui::grid_put_cell_string(ci::grid, ci::number, r, rt::format_text("(i2)", rt::OutList(r)));
+    gui::grid_put_cell_string(ci::grid, ci::number + ci::half, r, rt::format_text("(i2)", rt::OutList(r + 5)));
+    for (int c : {ci::number, ci::colour})
+      for (int half : {0, ci::half}) gui::grid_state_cell(ci::grid, c + half, r, gui::CellState::read_only);
+  }
+  for (int k = 1; k <= std::min(n_resolution_circles, 10); ++k) {
+    gui::grid_put_cell_check(ci::grid, circle_column(ci::on, k), circle_row(k), 1);
+    gui::grid_put_cell_real(ci::grid, circle_column(ci::d, k), circle_row(k),
+                            resolution_circles[static_cast<std::size_t>(k - 1)].d, "(f6.2)");
+    paint_circle(k, true);
+  }
+  gui::dialog_show_own_loop();
+  for (;;) {
+    const gui::Message m = gui::wait_message();
+    if (m.dialog != 103) continue;  // no other message is processed meanwhile
+    if (m.type == gui::msg_push_button && m.value1 == gui::dialog_cancel) break;
+    if (m.type == gui::msg_push_button && m.value1 == gui::dialog_ok) {
+      std::array<lumn_settings::Circle_Row, 10> rows;
+      for (int k = 1; k <= 10; ++k) {
+        auto& row = rows[static_cast<std::size_t>(k - 1)];
+        row.on = gui::grid_get_cell_check(ci::grid, circle_column(ci::on, k), circle_row(k)) == 1;
+        row.d_text = gui::grid_get_cell_string(ci::grid, circle_column(ci::d, k), circle_row(k));
+        row.colour = working_colours[static_cast<std::size_t>(k - 1)];
+      }
+      st::accept_circles(static_cast<float>(gui::dialog_get_real(ci::dmin)), rows);
+      break;
+    }
+    if (m.type == gui::msg_field_changed && m.value1 == ci::grid) circle_cell_changed(m.column, m.row);
+  }
+  gui::dialog_unload(103);
+}
+
 }  // namespace
+
+void dialog_ed_angles() {
+  namespace ea = rs::ed_angles;
+  if (gui::dialog_loaded(112)) gui::dialog_unload(112);
+  gui::dialog_load(rs::dialog_112);
+  for (int r = 1; r <= max_ed_planes; ++r) gui::grid_put_row_header(ea::grid, r, std::to_string(r));
+  for (int i = 1; i <= std::min(n_ed_planes, max_ed_planes); ++i) {
+    const ED_Plane_Type& p = ed_planes[static_cast<std::size_t>(i - 1)];
+    gui::grid_put_cell_string(ea::grid, ea::label, i, rt::trim(ed_plane_labels[static_cast<std::size_t>(i - 1)]));
+    gui::grid_put_cell_string(ea::grid, ea::basis, i,
+                              rt::format_text("(2F8.4,F8.2)", rt::OutList(p.u1_modulus, p.u2_modulus, p.angle)));
+    gui::grid_put_cell_check(ea::grid, ea::on, i, p.selected ? 1 : 0);
+    gui::grid_put_cell_real(ea::grid, ea::angle, i, p.reference_angle, "(f8.2)");
+  }
+  gui::dialog_show_modeless();
+}
+
+void read_dialog_ed_angles() {
+  namespace ea = rs::ed_angles;
+  gui::dialog_select(112);
+  std::array<bool, max_ed_planes> ticked{};
+  std::array<std::string, max_ed_planes> angles;
+  for (int i = 1; i <= std::min(n_ed_planes, max_ed_planes); ++i) {
+    ticked[static_cast<std::size_t>(i - 1)] = gui::grid_get_cell_check(ea::grid, ea::on, i) == 1;
+    angles[static_cast<std::size_t>(i - 1)] = gui::grid_get_cell_string(ea::grid, ea::angle, i);
+  }
+  st::read_ed_angles(ticked, angles);
+}
+
+void calculate_cell_button() {
+  namespace ea = rs::ed_angles;
+  bool found = false;
+  lumn_proc::search_shortest_vectors(found);
+  if (!found) {
+    klvr_message_windows::error_box(" Problem! The unit cell has not been determined! ");
+    return;
+  }
+  if (!gui::dialog_loaded(112)) return;
+  gui::dialog_select(112);
+  for (int i = 1; i <= std::min(n_ed_planes, max_ed_planes); ++i) {
+    const ED_Plane_Type& p = ed_planes[static_cast<std::size_t>(i - 1)];
+    if (p.u2_point <= 0 || p.u2_point > static_cast<int32_t>(point_inside.size()) || point_inside(p.u2_point) == 0)
+      continue;
+    const Vec3i& z = ed_zone_axes[static_cast<std::size_t>(i - 1)];
+    gui::grid_put_cell_string(ea::grid, ea::indices, i,
+                              rt::format_text("(2(a,3i4),a)", rt::OutList("(", p.u1_indices(1), p.u1_indices(2), p.u1_indices(3),
+                                                                          ")  (", p.u2_indices(1), p.u2_indices(2),
+                                                                          p.u2_indices(3), ")")));
+    gui::grid_put_cell_string(ea::grid, ea::zone, i, rt::format_text("(a,3i4,a)", rt::OutList("[", z(1), z(2), z(3), "]")));
+  }
+}
 
 int dialog_zone_axis() {
   gui::dialog_load(rs::dialog_105);
@@ -103,6 +229,7 @@ void install_settings_dialogs() {
   dialog_dmin = dialog_dmin_run;
   dialog_cell = dialog_cell_run;
   dialog_limits_xyz = dialog_limits_xyz_run;
+  dialog_resolution_circles = dialog_resolution_circles_run;
 }
 
 }  // namespace lumn_gen

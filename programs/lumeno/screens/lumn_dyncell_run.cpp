@@ -152,6 +152,27 @@ void evento_fieldchanged(const gui::Message& m) {
     } else if (m.value1 == 1046) {
       read_dialog_recip_cells();
     }
+  } else if (m.dialog == 112 && gui::dialog_loaded(112)) {
+    namespace ea = lumn_resources::ed_angles;
+    gui::dialog_select(112);
+    const int planes = std::min(n_ed_planes, max_ed_planes);
+    if (m.value1 == ea::check_all) {
+      if (gui::dialog_get_check(ea::check_all) == 1) {
+        gui::dialog_put_check(ea::only_one, 0);
+        for (int i = 1; i <= planes; ++i) gui::grid_put_cell_check(ea::grid, ea::on, i, 1);
+      }
+      read_dialog_ed_angles();
+    } else if (m.value1 == ea::only_one) {
+      if (gui::dialog_get_check(ea::only_one) == 1) {
+        gui::dialog_put_check(ea::check_all, 0);
+        for (int i = 1; i <= planes; ++i) gui::grid_put_cell_check(ea::grid, ea::on, i, 0);
+        const int n = gui::dialog_get_integer(ea::plane);
+        if (n >= 1 && n <= planes) gui::grid_put_cell_check(ea::grid, ea::on, n, 1);
+      }
+      read_dialog_ed_angles();
+    } else if (m.value1 == ea::grid) {
+      read_dialog_ed_angles();
+    }
   } else if (m.dialog == 115 && gui::dialog_loaded(115)) {
     gui::dialog_select(115);
     if (const int p = index_of(dyn::trackbar, m.value1); p > 0) {
@@ -181,6 +202,8 @@ void evento_fieldchanged(const gui::Message& m) {
 void evento_pushbutton(const gui::Message& m) {
   // Exit of dialog 106 leaves the cells' display as it is.
   if (m.dialog == 106 && m.value1 == 1037 && gui::dialog_loaded(106)) gui::dialog_unload(106);
+  if (m.dialog == 112 && m.value1 == lumn_resources::ed_angles::exit && gui::dialog_loaded(112)) gui::dialog_unload(112);
+  if (m.dialog == 112 && m.value1 == lumn_resources::ed_angles::calculate) calculate_cell_button();
   if (m.dialog == 115 && (m.value1 == dyn::close || m.value1 == gui::dialog_cancel) && gui::dialog_loaded(115))
     gui::dialog_unload(115);
 }

@@ -2,6 +2,7 @@
 // services they share.
 #include "programs/lumeno/screens/lumn_gen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -38,11 +39,6 @@ int held_buttons = 0;
 // The drawing area of the profile window.
 int profile_pane = 0;
 std::optional<gui::WaitCursor> wait;
-
-uint32_t layer_colour(int32_t rgb) {
-  const uint32_t c = static_cast<uint32_t>(rgb);
-  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-}
 
 void show_error_box(std::string_view text) { klvr_message_windows::error_box(text); }
 
@@ -89,13 +85,18 @@ int key_state() {
 
 }  // namespace
 
+uint32_t layer_colour(int32_t rgb) {
+  const uint32_t c = static_cast<uint32_t>(rgb);
+  return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
 int pane() { return root_pane_handle; }
 
-void render(const lp::Drawing& d, int target) {
+void render(const lp::Drawing& d, int target, const Target_Area& area) {
   gui::gr_select(target);
   gui::gr_plot_mode(gui::PlotMode::normal);
   gui::gr_line_type(0);
-  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_area(area.left, area.bottom, area.right, area.top);
   gui::gr_units(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
   gui::pg_area(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
   gui::pg_units(0.0f, 0.0f, static_cast<float>(d.width), static_cast<float>(d.height));
@@ -114,7 +115,8 @@ void render(const lp::Drawing& d, int target) {
         break;
       case lp::Plot_Item::Kind::disc:
         gui::gr_fill_style(gui::FillStyle::solid);
-        gui::gr_ellipse(it.x1, it.y1, pixel_radius(it.radius), 1.0f);
+        gui::gr_ellipse(it.x1, it.y1, area.min_disc > 0.0f ? std::max(it.radius, area.min_disc) : pixel_radius(it.radius),
+                        1.0f);
         break;
       case lp::Plot_Item::Kind::circle:
         gui::gr_fill_style(gui::FillStyle::outline);
@@ -272,6 +274,7 @@ bool lumeno_start() {
   // main_window: the root window with its menu, toolbar and status bar.
   gui::root_open("Lumeno Program", 800, 600);
   gui::menu_install(rs::menu_30001);
+  gui::accelerators_install(rs::accelerators_30001);
   cs::reset();
   cs::enable_hook = [](int id, bool on) { gui::command_enable(id, on); };
   cs::check_hook = [](int id, bool on) {

@@ -6,6 +6,7 @@
 // picture record onto the window).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/gui/gui.h"
@@ -44,8 +45,18 @@ int pane();
 void redraw();
 
 // The rendering of a drawing record on a pane or bitmap (one page pixel a
-// pixel of the target).
-void render(const lumn_plot::Drawing& d, int target);
+// pixel of the target), or on the part of it given as fractions of its
+// width and height (left, bottom, right, top). On a larger target (paper)
+// a filled circle keeps at least the radius min_disc of the page's pixels
+// (0: one pixel of the target, as the window shows the smallest nodes).
+struct Target_Area {
+  float left = 0.0f, bottom = 0.0f, right = 1.0f, top = 1.0f;
+  float min_disc = 0.0f;
+};
+void render(const lumn_plot::Drawing& d, int target, const Target_Area& area = {});
+// A colour of the program (red in the low byte) as the layer takes it
+// (RRGGBB), and back: the swap of the red and blue bytes.
+uint32_t layer_colour(int32_t rgb);
 
 // Status-bar writers.
 void write_cell_statusbar(const lumn_param::Cell_Type& cell);

@@ -206,6 +206,48 @@ TEST_F(GuiLayer, MenuCommandDuringJobArrivesAfterIt) {
   EXPECT_FALSE(klvr_gui_test::menu_item_checkable(102));
 }
 
+TEST_F(GuiLayer, SeparatorsAndAcceleratorKeys) {
+  static constexpr std::array<gui::MenuItem, 9> items{{
+      {gui::MenuKind::popup, 0, "&File"},
+      {gui::MenuKind::popup_item, 201, "Open\tCtrl+O"},
+      {gui::MenuKind::separator, 0, ""},
+      {gui::MenuKind::submenu, 0, "Export"},
+      {gui::MenuKind::popup_item, 202, "PostScript"},
+      {gui::MenuKind::submenu_end, 0, ""},
+      {gui::MenuKind::separator, 0, ""},
+      {gui::MenuKind::popup_item, 203, "Exit"},
+      {gui::MenuKind::command, 204, "Help\tF1"},
+  }};
+  gui::menu_install(gui::MenuDecl{1, items});
+  EXPECT_EQ(klvr_gui_test::popup_entries("&File"),
+            (std::vector<std::string>{"Open\tCtrl+O", "-", "Export", "-", "Exit"}));
+
+  // Each key posts its command as the menu item would; keys without an
+  // entry post nothing, and a new table replaces the old one whole.
+  static constexpr std::array<gui::Accelerator, 2> keys{{{"Ctrl+O", 201}, {"F1", 204}}};
+  gui::accelerators_install(keys);
+  auto commands_after = [](std::string_view typed) {
+    while (gui::pending_messages() > 0) gui::poll_message();
+    klvr_gui_test::press_keys(typed);
+    gui::pump_display(true);
+    std::vector<int> got;
+    while (gui::pending_messages() > 0) {
+      const gui::Message m = gui::poll_message();
+      if (m.type == gui::msg_menu) got.push_back(m.value1);
+    }
+    return got;
+  };
+  EXPECT_EQ(commands_after("Ctrl+O"), std::vector<int>{201});
+  EXPECT_EQ(commands_after("F1"), std::vector<int>{204});
+  EXPECT_EQ(commands_after("Ctrl+P"), std::vector<int>{});
+  static constexpr std::array<gui::Accelerator, 1> other{{{"F1", 203}}};
+  gui::accelerators_install(other);
+  EXPECT_EQ(commands_after("Ctrl+O"), std::vector<int>{});
+  EXPECT_EQ(commands_after("F1"), std::vector<int>{203});
+  gui::accelerators_install({});
+  EXPECT_EQ(commands_after("F1"), std::vector<int>{});
+}
+
 TEST_F(GuiLayer, MouseMessagesInGraphicsUnits) {
   gui::gr_select(panes.draw);
   gui::gr_units(0.0f, 0.0f, float(w), float(h));

@@ -4,6 +4,10 @@
 // texts.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <utility>
+
 #include "library/symmetry/crystal_metrics.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "programs/lumeno/model/lumn_settings.h"
@@ -48,6 +52,29 @@ TEST(LumnSettingsDialogs, CellsLimitsResolutionAndZoneAxis) {
   EXPECT_EQ(st::zone_axis_of_text("0 0 1"), 0);
   EXPECT_EQ(lp::view_direction, 4);
   EXPECT_EQ(lp::zone_axis, lp::Vec3i(0, 0, 1));
+}
+
+// A circle's d: a finite number of at least 0, or none; OK rebuilds the
+// circles compactly and leaves the later slots without a d.
+TEST(LumnSettingsDialogs, ResolutionCircleRows) {
+  const std::pair<const char*, std::optional<float>> cases[] = {
+      {"2.5", 2.5f}, {" 0 ", 0.0f}, {"1e0", 1.0f}, {"", std::nullopt}, {"x", std::nullopt},
+      {"-1", std::nullopt}, {"NaN", std::nullopt}, {"Inf", std::nullopt}, {"1.2.3", std::nullopt}};
+  for (const auto& [text, want] : cases) EXPECT_EQ(st::cell_real(text), want) << text;
+
+  lumn_init::init_global_parameters();
+  std::array<st::Circle_Row, 10> rows;
+  rows[1] = {true, "2.0", 22};
+  rows[2] = {true, "x", 33};   // no number: dropped
+  rows[3] = {false, "1.5", 44};  // unticked
+  rows[6] = {true, "1.2", 77};
+  st::accept_circles(0.8f, rows);
+  EXPECT_FLOAT_EQ(lp::d_min, 0.8f);
+  ASSERT_EQ(lp::n_resolution_circles, 2);
+  EXPECT_EQ(lp::resolution_circles[0].colour, 22);
+  EXPECT_FLOAT_EQ(lp::resolution_circles[0].d, 2.0f);
+  EXPECT_EQ(lp::resolution_circles[1].colour, 77);
+  for (int k = 2; k < 10; ++k) EXPECT_FLOAT_EQ(lp::resolution_circles[static_cast<std::size_t>(k)].d, -1.0f) << k;
 }
 
 }  // namespace

@@ -83,4 +83,38 @@ TEST_F(LumenoWindow, MenuHelpInTheStatusBar) {
   EXPECT_EQ(gui::status_text(7), "");
 }
 
+// The separators of menu 30001 stand where the menu's table puts them; the
+// accelerator keys give their commands as the menu items do: Ctrl+O the
+// file dialog of Open, F1 the help command (which does nothing).
+TEST_F(LumenoWindow, MenuSeparatorsAndAcceleratorKeys) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(drv::popup_entries("&File"), (std::vector<std::string>{"Open\tCtrl+O", "Edit input QZF file",
+                                                                   "Open a file in editor", "Close", "-", "Print",
+                                                                   "Export Plot", "-", "Exit"}));
+  EXPECT_EQ(drv::popup_entries("&View"), (std::vector<std::string>{"Direction", "-", "Intensities", "-",
+                                                                   "List Reflections"}));
+
+  const std::string path = (fs::current_path() / "cubic.qzf").string();
+  drv::on_next_modal([path](drv::Modal& m) {
+    EXPECT_TRUE(m.is_file_dialog());
+    EXPECT_EQ(m.title(), "Lumeno Files");
+    m.choose_file(path);
+  });
+  drv::press_keys("Ctrl+O");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(lp::plane_mode) << "Ctrl+O opened the file";
+  drv::expect_all_handled();
+
+  drv::press_keys("F1");
+  std::vector<int> commands;
+  while (gui::pending_messages() > 0) {
+    const gui::Message m = gui::poll_message();
+    if (m.type == gui::msg_menu) commands.push_back(m.value1);
+    ASSERT_TRUE(lg::lumeno_handle(m));
+  }
+  EXPECT_EQ(commands, std::vector<int>{c::help});
+  EXPECT_TRUE(lp::plane_mode);
+}
+
 }  // namespace

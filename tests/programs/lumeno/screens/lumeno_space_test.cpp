@@ -1,7 +1,8 @@
 // Lumeno's three-dimensional view, mouse, profile window and dialogs
 // driven offscreen: a drag turning the points, nodes hovered and picked,
-// the profile window of a picked node, the dynamic cell and the modal
-// settings dialogs.
+// the profile window of a picked node, the dynamic cell, the modal
+// settings dialogs, the resolution circles and the plane angles.
+#include "platform/gui/dialogs.h"
 #include "tests/programs/lumeno/screens/lumeno_window_fixture.h"
 
 namespace {
@@ -303,6 +304,141 @@ TEST_F(LumenoWindow, ReciprocalCellsDialogShowsMovesAndRanges) {
   ASSERT_TRUE(handle_pending());
   EXPECT_FALSE(gui::dialog_loaded(106));
   EXPECT_TRUE(lumn_commands::checked(c::cell_grid));
+}
+
+// Dialog 103 under its own loop: rows 2 and 4 of the left half and row 2 of
+// the right half ticked (row 3 with a d that is no number) give circles 1,
+// 2 and 3 with the working colours of slots 2, 4 and 7; a colour chosen for
+// an unticked row paints its cell but makes no circle; unticking a row
+// shows the default colour and keeps the row's colour. Cancel keeps all.
+TEST_F(LumenoWindow, ResolutionCirclesDialogRebuildsTheCircles) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("cubic.qzf");
+  ASSERT_TRUE(lp::plane_mode);
+  const auto slots = lp::resolution_circles;
+  const auto shown = [](int32_t c) { return static_cast<int>(lg::layer_colour(c)); };
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Resolution Circles Plot");
+    EXPECT_EQ(m.field_text(1005), "1.00");
+    EXPECT_EQ(m.cell_text(1009, 1, 2), " 2");
+    EXPECT_EQ(m.cell_text(1009, 6, 5), "10");
+    m.set_cell(1009, 3, 2, "2.0");
+    m.set_cell(1009, 3, 3, "x");
+    m.set_cell(1009, 3, 4, "1.5");
+    m.set_cell(1009, 8, 2, "1.2");
+    for (auto [column, row] : {std::pair{2, 2}, {2, 3}, {2, 4}, {7, 2}}) m.tick_cell(1009, column, row, true);
+    m.tick_cell(1009, 5, 1, true);  // the colour chooser of row 1
+  });
+  drv::on_next_modal([](drv::Modal& m) {
+    ASSERT_TRUE(m.is_colour_dialog());
+    m.set_colour(0x123456);
+    m.press("OK");
+  });
+  drv::on_next_modal([&](drv::Modal& m) {
+    EXPECT_FALSE(m.cell_checked(1009, 5, 1)) << "the chooser's box springs back";
+    EXPECT_EQ(gui::grid_cell_background(1009, 4, 1), 0x123456);
+    EXPECT_EQ(gui::grid_cell_background(1009, 4, 2), shown(slots[1].colour));
+    EXPECT_EQ(gui::grid_cell_background(1009, 9, 2), shown(slots[6].colour));
+    EXPECT_EQ(gui::grid_cell_background(1009, 4, 5), -1);
+    m.tick_cell(1009, 2, 2, false);
+  });
+  drv::on_next_modal([&](drv::Modal& m) {
+    EXPECT_EQ(gui::grid_cell_background(1009, 4, 2), -1);
+    m.tick_cell(1009, 2, 2, true);
+  });
+  drv::on_next_modal([&](drv::Modal& m) {
+    EXPECT_EQ(gui::grid_cell_background(1009, 4, 2), shown(slots[1].colour)) << "the row kept its colour";
+    m.press("OK");
+  });
+  command(c::resolution_circles);
+  EXPECT_FALSE(gui::dialog_loaded(103));
+  ASSERT_EQ(lp::n_resolution_circles, 3);
+  const std::pair<float, int32_t> want[] = {{2.0f, slots[1].colour}, {1.5f, slots[3].colour}, {1.2f, slots[6].colour}};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_FLOAT_EQ(lp::resolution_circles[static_cast<std::size_t>(k)].d, want[k].first) << k;
+    EXPECT_EQ(lp::resolution_circles[static_cast<std::size_t>(k)].colour, want[k].second) << k;
+  }
+
+  // Cancel: circles and colours as they were, whatever was changed.
+  const auto kept = lp::resolution_circles;
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_TRUE(m.cell_checked(1009, 2, 1));
+    EXPECT_EQ(m.cell_text(1009, 3, 3), "1.20");
+    m.tick_cell(1009, 2, 1, false);
+    m.set_cell(1009, 3, 5, "0.9");
+    m.tick_cell(1009, 2, 5, true);
+  });
+  drv::on_next_modal([](drv::Modal& m) { m.press("Cancel"); });
+  command(c::resolution_circles);
+  EXPECT_EQ(lp::n_resolution_circles, 3);
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(lp::resolution_circles[static_cast<std::size_t>(k)].colour, kept[static_cast<std::size_t>(k)].colour);
+    EXPECT_FLOAT_EQ(lp::resolution_circles[static_cast<std::size_t>(k)].d, kept[static_cast<std::size_t>(k)].d);
+  }
+}
+
+// Dialog 112 beside the three-dimensional view: the planes' rows, a box
+// unticked hides its plane's spots, Check All and "UnCheck all except
+// plane #", an angle typed in, Exit.
+TEST_F(LumenoWindow, PlaneAnglesDialogSelectsAndTurnsThePlanes) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("planes.qzf");
+  ASSERT_TRUE(lp::space_mode);
+  ASSERT_EQ(lp::n_ed_planes, 2);
+  command(c::ed_angles);
+  ASSERT_TRUE(gui::dialog_loaded(112));
+  drv::Modal d = drv::loaded_dialog(112);
+  EXPECT_EQ(d.cell_text(1043, 2, 1), "  0.2500  0.2500   90.00");
+  EXPECT_EQ(d.cell_text(1043, 2, 2), "  0.2500  0.3536   90.00");
+  const auto selected = [] { return std::pair{lp::ed_planes[0].selected, lp::ed_planes[1].selected}; };
+  EXPECT_EQ(selected(), std::pair(true, true));
+  const int32_t all_points = lp::n_points;
+
+  d.tick_cell(1043, 3, 2, false);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(selected(), std::pair(true, false));
+  EXPECT_LT(lp::n_points, all_points) << "the unticked plane's spots are gone";
+  // No rotation yet: get_rotmat gives the identity.
+  for (int i = 1; i <= 3; ++i)
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(lp::points_rotation(i, k), i == k ? 1.0f : 0.0f, 1e-5f) << i << k;
+
+  d.set_check(1047, true);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(selected(), std::pair(true, true));
+  EXPECT_EQ(lp::n_points, all_points);
+  d.set_spin(1049, 2);
+  d.set_check(1048, true);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(d.checked(1047));
+  EXPECT_EQ(selected(), std::pair(false, true));
+  d.set_check(1047, true);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(d.checked(1048));
+  EXPECT_EQ(selected(), std::pair(true, true));
+
+  // An angle typed in; one that is no number keeps the plane's angle.
+  d.set_cell(1043, 4, 2, "30");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(lp::ed_planes[1].reference_angle, 30.0f);
+  d.set_cell(1043, 4, 2, "abc");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(lp::ed_planes[1].reference_angle, 30.0f);
+
+  // Calculate Cell: the cell search, and the indices and zone axes of the
+  // planes it indexed.
+  d.press_button(1066);
+  ASSERT_TRUE(handle_pending());
+  // (as the search lists them on the console)
+  EXPECT_EQ(d.cell_text(1043, 5, 1), "(   1   0   0)  (   0  -1  -1)");
+  EXPECT_EQ(d.cell_text(1043, 6, 1), "[   0   1  -1]");
+  EXPECT_EQ(d.cell_text(1043, 5, 2), "(   1   0   0)  (   0  -1  -3)");
+  EXPECT_EQ(d.cell_text(1043, 6, 2), "[   0   3  -1]");
+
+  d.press_button(1037);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(gui::dialog_loaded(112));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // layers, and a whole session that ends with Exit and writes lumn.set.
 // ctest-labels: golden
 #include "tests/programs/lumeno/screens/lumeno_window_fixture.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
@@ -305,9 +306,51 @@ TEST_F(LumenoWindow, EveryReaderFailureKeepsTheView) {
   }
 }
 
+// Print: the plane view on one landscape page of the printer chosen in the
+// print dialog (here a PDF file), black on white paper.
+TEST_F(LumenoWindow, PrintsThePlaneViewOnALandscapePage) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("cubic.qzf");
+  ASSERT_TRUE(lp::plane_mode);
+  const std::string pdf = (fs::current_path() / "plot.pdf").string();
+  drv::on_next_modal([pdf](drv::Modal& m) { m.print_to_file(pdf); });
+  command(c::print);
+  ASSERT_TRUE(fs::exists(pdf));
+  const auto info = klvr_test::run_process("/usr/bin/pdfinfo", {pdf});
+  ASSERT_EQ(info.status, 0) << info.err;
+  int pages = 0;
+  const std::size_t pages_at = info.out.find("Pages:");
+  ASSERT_NE(pages_at, std::string::npos) << info.out;
+  ASSERT_EQ(std::sscanf(info.out.c_str() + pages_at, "Pages: %d", &pages), 1) << info.out;
+  EXPECT_EQ(pages, 1);
+  float pw = 0, ph = 0;
+  const std::size_t at = info.out.find("Page size:");
+  ASSERT_NE(at, std::string::npos) << info.out;
+  ASSERT_EQ(std::sscanf(info.out.c_str() + at, "Page size: %f x %f", &pw, &ph), 2) << info.out;
+  EXPECT_GT(pw, ph) << "landscape";
+
+  const auto r = klvr_test::run_process("/usr/bin/pdftoppm", {"-r", "100", "-png", "plot.pdf", "page"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  gui::Image page;
+  ASSERT_TRUE(gui::read_png("page-1.png", page));
+  EXPECT_GT(page.width, page.height);
+  long dark = 0, white = 0;
+  for (std::uint32_t p : page.pixels) {
+    const int grey = static_cast<int>(p & 0xff);
+    dark += grey < 128;
+    white += grey > 250;
+  }
+  EXPECT_GT(dark, 200) << "the lattice and its labels are on the page";
+  EXPECT_GT(white, static_cast<long>(page.pixels.size()) / 2) << "white paper, not the window's black";
+  // The window shows the plane view again afterwards.
+  EXPECT_TRUE(lp::plane_mode);
+  command(c::close);
+}
+
 // The editor's file dialog cancelled opens no editor; the editor command
-// without an input file does nothing, with one it edits it; About and Print
-// show their boxes.
+// without an input file does nothing, with one it edits it; About shows its
+// box and Print its dialog.
 TEST_F(LumenoWindow, EditorAboutAndPrint) {
   ASSERT_TRUE(start());
   ASSERT_TRUE(handle_pending());
@@ -328,10 +371,8 @@ TEST_F(LumenoWindow, EditorAboutAndPrint) {
   });
   command(c::about);
   open("cubic.qzf");
-  drv::on_next_modal([](drv::Modal& m) {
-    EXPECT_NE(m.text().find("Export Plot"), std::string::npos);
-    m.press("OK");
-  });
+  // The print dialog cancelled: nothing printed, no box.
+  drv::on_next_modal([](drv::Modal& m) { m.cancel(); });
   command(c::print);
   // The editor on the input file of the working directory.
   drv::on_next_modal([](drv::Modal& m) {
