@@ -85,7 +85,7 @@ gui::DataSetStyle set_style(int c, bool markers) {
   st.marker_colour = rgb_to_layer(s.markercolour);
   st.marker = markers ? m.code : 0;
   st.marker_filled = m.fill == 4;
-  st.marker_width = static_cast<float>(std::max(s.markersize, 5)) / 1000.0f;
+  st.marker_width = static_cast<float>(s.markersize) / 1000.0f;
   return st;
 }
 

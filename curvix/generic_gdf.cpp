@@ -194,6 +194,9 @@ void read_gdf_file(std::string_view file_name, int& status) {
     fail("Error reading the maximum points for curves!", file, 0, status);
     return;
   }
+  // No curve can hold more points than the file has lines: the rows stop
+  // there (a larger N_POINTS fails at the file's end below).
+  m = std::min(m, n);
   g.x.resize(m, np, 0.0f);
   g.y.resize(m, np, 0.0f);
   g.e.resize(m, np, 0.0f);

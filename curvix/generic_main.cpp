@@ -148,8 +148,9 @@ void hardcopy(int device, const std::string& file) {
 
 std::string generic_extension(std::string_view name) {
   const std::string n(rt::trim(name));
+  const std::size_t base = n.find_last_of("/\\");
   const std::size_t dot = n.rfind('.');
-  if (dot == std::string::npos) return "    ";
+  if (dot == std::string::npos || (base != std::string::npos && dot < base)) return "    ";
   std::string e = n.substr(dot, 4);
   for (char& c : e)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -101,6 +101,9 @@ void parse_seq_file(std::string_view file_name, int& status) {
   if (!one_number(s1, e1, "N_PATT", npatt)) return fail("Error reading the number of Patterns!", file, 0, status);
   if (!one_number(s1, e1, "NPHASE", q.nphase)) return fail("Error reading the number of Phases!", file, 0, status);
   if (q.numpar < 0 || q.nphase < 1) return fail("Error reading the number of Phases!", file, 0, status);
+  // Counts larger than the file's lines cannot be laid out in it.
+  if (q.nphase > n) return fail("Error reading the Phase Parameters!", file, 0, status);
+  if (q.numpar > n) return fail("Error reading the Plot Parameters!", file, 0, status);
   const int nq = q.numpar + 5;
   q.names.assign(static_cast<std::size_t>(nq), rt::FixedText<50>());
   q.names[0] = "Temperature";

@@ -51,8 +51,8 @@ Child_Window child_window_open(const Child_Window_Decl& decl) {
   if (!decl.menu.empty()) gui::window_menu_install(w.handle, decl.menu);
   if (!decl.toolbar.empty()) gui::window_toolbar_place(w.handle, 1, decl.toolbar);
   w.pane = gui::window_drawing_area(w.handle);
-  gui::content_resize(w.handle, decl.width, decl.height);
   place_status(w, decl.status_split);
+  gui::content_resize(w.handle, decl.width, decl.height);
   child_window_begin(w);
   gui::gr_background_rgb(0xffffff);
   gui::gr_clear();

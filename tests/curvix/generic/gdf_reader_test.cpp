@@ -1,4 +1,4 @@
-// The reader of generic data files: the example file of two curves, a
+// The reader of generic data files: the bundled example of two curves, a
 // table of failing fixtures (every message, the file and the line named,
 // nothing left to draw) and a table of edge cases that read.
 #include <gtest/gtest.h>
@@ -16,30 +16,9 @@ using crv::generic_graph;
 
 class CurvixGdfReader : public GenericSession {};
 
-const char* const example =
-    "TITLE Lattice parameter versus temperature\n"
-    "N_PLOTS 2\n"
-    "LEGEND_X T (K)\n"
-    "LEGEND_Y a (Angstrom)\n"
-    "PLOT_TYPE polyl\n"
-    "{/ sample A\n"
-    "N_POINTS 3\n"
-    " 10.0 5.4301 0.0002\n"
-    " 20.0 5.4305 0.0002\n"
-    " 30.0 5.4312 0.0003\n"
-    "legend\n"
-    "errbar\n"
-    "/}\n"
-    "{/ sample B\n"
-    "N_POINTS 2\n"
-    " 10.0 5.4290\n"
-    " 30.0 5.4301\n"
-    "scatter\n"
-    "legend\n"
-    "/}\n";
-
 TEST_F(CurvixGdfReader, ExampleFileGivesTwoCurvesWithTheirOptions) {
-  klvr_test::write_file("lattice.gdf", example);
+  klvr_test::write_file("lattice.gdf",
+                        klvr_test::read_file(klvr_test::source_path("examples/generic/lattice.gdf").string()));
   int status = -1;
   crv::read_gdf_file("lattice.gdf", status);
   ASSERT_EQ(status, 0);
@@ -65,7 +44,7 @@ TEST_F(CurvixGdfReader, ExampleFileGivesTwoCurvesWithTheirOptions) {
   EXPECT_FALSE(g.show_marker[0] || g.markers_only[0]);
   EXPECT_TRUE(g.show_marker[1] && g.markers_only[1] && g.show_legend[1]);
   EXPECT_FALSE(g.show_errbar[1]);
-  EXPECT_EQ(g.text_lines.size(), 20);
+  EXPECT_EQ(g.text_lines.size(), 22);
 }
 
 TEST_F(CurvixGdfReader, FailuresNameTheFileAndLineAndLeaveNothingToDraw) {
@@ -98,6 +77,8 @@ TEST_F(CurvixGdfReader, FailuresNameTheFileAndLineAndLeaveNothingToDraw) {
       // the first line that is no data line (here the closing line), never
       // beyond the file's last line.
       {"more points than lines", "N_PLOTS 1\n{/ a\nN_POINTS 10\n1 2\n/}",
+       "Error reading data!|bad.gdf, line 5"},
+      {"a count no memory holds", "N_PLOTS 1\n{/ a\nN_POINTS 2000000000\n1 2\n/}",
        "Error reading data!|bad.gdf, line 5"},
   };
   for (const Case& c : cases) {

@@ -17,6 +17,16 @@
 
 namespace curvix_generic_test {
 
+// The text of the next box (its lines joined by "|"), answered with OK.
+inline void catch_next_box(std::string& seen) {
+  klvr_gui_test::on_next_modal([&seen](klvr_gui_test::Modal& m) {
+    seen = m.text();
+    for (char& c : seen)
+      if (c == '\r' || c == '\n') c = '|';
+    m.press("OK");
+  });
+}
+
 class GenericSession : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,15 +39,7 @@ class GenericSession : public ::testing::Test {
   }
   void TearDown() override { klvr_gui_test::expect_all_handled(); }
 
-  // The text of the next box (its lines joined by "|"), answered with OK.
-  static void catch_box(std::string& seen) {
-    klvr_gui_test::on_next_modal([&seen](klvr_gui_test::Modal& m) {
-      seen = m.text();
-      for (char& c : seen)
-        if (c == '\r' || c == '\n') c = '|';
-      m.press("OK");
-    });
-  }
+  static void catch_box(std::string& seen) { catch_next_box(seen); }
 };
 
 }  // namespace curvix_generic_test

@@ -275,6 +275,8 @@ TEST_F(CurvixSeqImport, RefusalsNameTheFileAndTheLineOrBlock) {
        "Error reading the number of Parameters!|bad.seq"},
       {"N_PATT", "NEW_REFINEMENT a\nNUMPAR 3\nN_PATT x\nNPHASE 1\n", "Error reading the number of Patterns!|bad.seq"},
       {"NPHASE", "NEW_REFINEMENT a\nNUMPAR 3\nN_PATT 1\n", "Error reading the number of Phases!|bad.seq"},
+      {"a parameter count no memory holds", "NEW_REFINEMENT a\nNUMPAR 2000000000\nN_PATT 1\nNPHASE 1\n",
+       "Error reading the Plot Parameters!|bad.seq"},
       {"phase line", join(bad_phase), "Error reading the Phase Parameters!|bad.seq, line 7"},
       {"parameter line", join(bad_param), "Error reading the Plot Parameters!|bad.seq, line 15"},
       {"a later block of more phases", join(more_phases),
