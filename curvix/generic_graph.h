@@ -42,9 +42,9 @@ inline Generic_Graph generic_graph;
 int generic_longest_curve();
 // The four flag tables of every curve cleared.
 void generic_clear_flags();
-// The state of a new visit or of "Close" (the drawing set-up of the window
-// is the window's, generic_window.h): kind "polyl", no curves, no names,
-// no titles, no file. The value arrays and the lines stay.
+// The state of a new visit or of "Close" (the window's drawing set-up is
+// genericgraphics_reset, generic_main.h): kind "polyl", no curves, no
+// names, no titles, no file. The value arrays and the lines stay.
 void genericgraphics_reset_state();
 
 // Reads a generic data file into generic_graph; status 0 on success, 1
