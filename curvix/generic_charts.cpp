@@ -171,9 +171,17 @@ void plot_generichistogram() {
       yhi = std::max(yhi, gg.y(p, c));
     }
   if (xlo > xhi) xlo = 0.0f, xhi = 1.0f, yhi = 1.0f;
-  // The bars of one point stand side by side in 80 % of the point spacing;
-  // the x range is widened by half a spacing so the outer bars stay inside.
-  const float spacing = m > 1 ? (xhi - xlo) / static_cast<float>(m - 1) : 1.0f;
+  // The bars of one point stand side by side in 80 % of the point spacing
+  // (the closest two distinct abscissae); the x range is widened by half a
+  // spacing so the outer bars stay inside.
+  std::vector<float> xs;
+  for (int c = 1; c <= sets; ++c)
+    for (int p = 1; p <= m; ++p) xs.push_back(gg.x(p, c));
+  std::sort(xs.begin(), xs.end());
+  float spacing = 0.0f;
+  for (std::size_t k = 1; k < xs.size(); ++k)
+    if (xs[k] > xs[k - 1] && (spacing == 0.0f || xs[k] - xs[k - 1] < spacing)) spacing = xs[k] - xs[k - 1];
+  if (spacing == 0.0f) spacing = 1.0f;
   const float width = 0.8f * spacing / static_cast<float>(std::max(sets, 1));
   clear();
   gui::pg_area(frame_lo_fraction, frame_lo_fraction, frame_hi_fraction, frame_hi_fraction);
