@@ -66,6 +66,7 @@ void select_target(const userpaint& ups) { gui::gr_select(ups.target); }
 
 int CheckPaint(int* stat, userpaint& ups, std::string_view name) {
   if (ups.tag == userpaint_tag) {
+    if (ups.print_flags & 0x2) AbortProc();
     if ((ups.print_flags & 0x2) && print_abort_requested()) {
       if (stat) *stat = print_aborted;
       AbortPrint();

@@ -103,6 +103,12 @@ class Modal {
   void set_colour(unsigned rrggbb);
   void set_custom_colour(int index, unsigned rrggbb);
   void set_font(const std::string& family, double points);
+  // Print dialogs: choose the printer that prints to a PDF file, type the
+  // file's name as the user would and press Print. The file must not
+  // exist (the dialog would ask inside the press): fails the test and
+  // cancels.
+  bool is_print_dialog() const;
+  void print_to_file(const std::string& path);
 
  private:
   void* w_;
