@@ -135,7 +135,8 @@ int load_icon(std::optional<std::string> resource, std::optional<int> id, int* s
   Images& c = icons();
   if (resource) {
     const std::string name = unpadded_text(*resource);
-    if (!c.by_name.count(name)) {
+    gui::Image image;
+    if (auto it = c.by_name.find(name); it == c.by_name.end() || !gui::decode_image(it->second, image)) {
       panelo_error(stat, "load_icon could not load icon: " + name);
       return 0;
     }

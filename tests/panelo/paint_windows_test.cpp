@@ -118,6 +118,12 @@ TEST_F(PaintWindows, CursorsOfEveryShapeAndProgramImagesOverWindows) {
   int stat = 0;
   EXPECT_EQ(load_cursor(std::string("broken"), std::nullopt, &stat), 0);
   EXPECT_EQ(stat, 0x10000);
+  // Icons of the program likewise: an image, or the message with the name.
+  add_icon_resource("plot", gui::bmp_encode(img));
+  add_icon_resource("torn", {1, 2, 3});
+  EXPECT_NE(load_icon(std::string("plot"), std::nullopt), 0);
+  EXPECT_EQ(load_icon(std::string("torn"), std::nullopt, &stat), 0);
+  EXPECT_EQ(stat, 0x10000);
 }
 
 }  // namespace
