@@ -18,9 +18,25 @@ struct autopaint_entry {
 };
 
 namespace {
+int live_entries = 0;
+}  // namespace
+
+void release_autopaint_entries(autopaint_list& list) {
+  for (autopaint_entry* e : list.entries) {
+    delete e;
+    --live_entries;
+  }
+  list.entries.clear();
+}
+int autopaint_entries_live() { return live_entries; }
+
+namespace {
 
 std::vector<std::uint8_t>& bytes_of(autopaint_list& list) {
-  if (list.entries.empty()) list.entries.push_back(new autopaint_entry);
+  if (list.entries.empty()) {
+    list.entries.push_back(new autopaint_entry);
+    ++live_entries;
+  }
   return list.entries.front()->bytes;
 }
 

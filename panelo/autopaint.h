@@ -72,6 +72,10 @@ template <class Args, class Fields>
 bool record_call(userpaint& ups, Recorded op, Args& args, Fields fields, bool outputs_given, int* stat);
 void save_call(autopaint_list& list, Recorded op);
 
+// Entries of lists alive (the byte buffers of the windows' and boxes'
+// lists; a freed window or box takes its own with it).
+int autopaint_entries_live();
+
 // Replays the whole list on the context (state 2).
 void replay_autopaint(userpaint& ups, autopaint_list& list);
 

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "panelo/errors.h"
+#include "panelo/paint.h"
+#include "panelo/paint_fonts.h"
+#include "panelo/paint_objects.h"
 #include "panelo/scroll_file.h"
 #include "panelo/scroll_text.h"
 #include "panelo/startup.h"
 #include "panelo/windows.h"
+#include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
@@ -346,6 +350,7 @@ bool redefine_window(int window, const RedefineWindowOptions& o, int* stat) {
   if (o.title) gui::window_set_title(g, unpadded_text(*o.title));
   if (o.paint_mode) w->paint_mode = *o.paint_mode;
   if (o.text_color) w->text_color = static_cast<std::uint32_t>(*o.text_color);
+  if (o.cursor) apply_cursor(window, *o.cursor);
   if (o.scroll_proc) w->scroll_proc = o.scroll_proc;
   if (o.event_proc) w->event_proc = o.event_proc;
   if (o.bitmap) {
@@ -353,6 +358,11 @@ bool redefine_window(int window, const RedefineWindowOptions& o, int* stat) {
     if (*o.bitmap != 0 && w->paint_mode == paint_none) w->paint_mode = paint_bitmap | paint_hscroll | paint_vscroll;
     w->scroll.flags |= scroll_geometry_changed;
     w->scroll.flags &= ~scroll_proportional_font;
+    if (*o.bitmap != 0) {
+      w->scroll.columns = gui::target_width(bitmap_target(*o.bitmap));
+      w->scroll.lines = gui::target_height(bitmap_target(*o.bitmap));
+      SetBitmapScrollbars(*w);
+    }
   }
   if (o.font) {
     w->font = *o.font;

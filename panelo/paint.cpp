@@ -12,6 +12,7 @@
 #include "panelo/windows.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"
+#include "platform/gui/scrollbars.h"
 
 namespace panelo {
 
@@ -65,6 +66,7 @@ void select_target(const userpaint& ups) { gui::gr_select(ups.target); }
 
 int CheckPaint(int* stat, userpaint& ups, std::string_view name) {
   if (ups.tag == userpaint_tag) {
+    if (ups.print_flags & 0x2) AbortProc();
     if ((ups.print_flags & 0x2) && print_abort_requested()) {
       if (stat) *stat = print_aborted;
       AbortPrint();
@@ -327,6 +329,37 @@ int PaintWindow(int window) {
   pending.erase(std::remove(pending.begin(), pending.end(), window), pending.end());
   if (again) PaintWindow(window);
   return 1;
+}
+
+void SetBitmapScrollbars(WindowData& w) {
+  if (!(w.paint_mode & (paint_hscroll | paint_vscroll)) || w.hwnd == 0) return;
+  w.flags |= window_adjusting_bars;
+  // The drawing area without bars, then a bar where the bitmap is wider
+  // or taller, and the other one when the first took the room it needed.
+  // Bars already in the state decided stay as they are, so the window
+  // is not resized (and laid out again) for nothing.
+  const int extent = gui::scrollbar_extent();
+  const Rect r = GetWindowRectangle(w.hwnd);
+  const int width = r.right - r.left + (w.vscroll ? extent : 0);
+  const int height = r.bottom - r.top + (w.hscroll ? extent : 0);
+  bool horizontal = false, vertical = false;
+  if (width < w.scroll.columns) {
+    horizontal = true;
+    vertical = height - extent < w.scroll.lines;
+  } else if (height < w.scroll.lines) {
+    vertical = true;
+    horizontal = width - extent < w.scroll.columns;
+  }
+  const int g = w.hwnd - 1;
+  w.hscroll = gui::window_scrollbar(g, false, horizontal);
+  w.vscroll = gui::window_scrollbar(g, true, vertical);
+  const int shown_width = width - (vertical ? extent : 0), shown_height = height - (horizontal ? extent : 0);
+  w.scroll.page_lines = shown_height / 2;
+  w.scroll.page_columns = shown_width / 2;
+  if (!horizontal && !vertical) w.scroll.top_line = w.scroll.left_column = 0;
+  if (w.vscroll) gui::scrollbar_set(w.vscroll, 0, std::max(0, w.scroll.lines - 1), w.scroll.top_line);
+  if (w.hscroll) gui::scrollbar_set(w.hscroll, 0, std::max(0, w.scroll.columns - 1), w.scroll.left_column);
+  w.flags &= ~window_adjusting_bars;
 }
 
 }  // namespace panelo

@@ -77,6 +77,11 @@ bool end_dummy_userpaint(userpaint& ups, int* stat = nullptr);
 // painted, 0 without window data or while another paint runs (bit 0x4 of
 // paint_state then asks for a repaint when that one ends).
 int PaintWindow(int window);
+// The scroll bars a bitmap window needs for its bitmap (lines and columns
+// of its scroll state) in its drawing area, their ranges and positions;
+// a bitmap that fits shows from its corner. Only for paint modes with a
+// scroll-bar bit; after the bitmap or the window's size changed.
+void SetBitmapScrollbars(WindowData& window);
 // Paints a box inside its window's paint when its rectangle meets the
 // repaint rectangle (the whole window: every box).
 void PaintBox(boxdata& box, const Rect& repaint);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "panelo/errors.h"
 #include "panelo/paint_objects.h"
+#include "panelo/startup.h"
 
 namespace panelo {
 
@@ -58,6 +60,95 @@ void COMBINE_PALETTES(palette_record& target, const palette_record& source) {
     if (target.count < i + 1) target.count = static_cast<std::uint16_t>(i + 1);
     i = free_from(i + 1);
   }
+}
+
+int PaletteMode = 1;
+int PalettePaneloColors = 1;
+
+palette_record& pnPalette() {
+  static palette_record p;
+  return p;
+}
+palette_record& rgbPalette() {
+  static palette_record p;
+  return p;
+}
+
+void set_palette_mode(int mode, std::optional<int> layer_colors) {
+  PaletteMode = mode;
+  PalettePaneloColors = layer_colors && *layer_colors == 0 ? 0 : 1;
+}
+
+namespace {
+// Palette objects are numbers here: the displays draw the colours as they
+// are, so an object only records that the entries were handed over.
+int next_palette_object = 1;
+constexpr std::uint32_t reserved_entry = 0x01000000u;
+}  // namespace
+
+int EnsurePalette(palette_record* record, int*) {
+  if (!record || record->count == 0) return 0;
+  if ((record->flags & 0x2) || !record->palette) {
+    if ((record->flags & 0x4) || PaletteMode == 3)
+      for (int i = 0; i < record->count; ++i) record->entries[static_cast<std::size_t>(i)] |= reserved_entry;
+    record->palette = next_palette_object++;
+    record->flags &= ~0x2u;
+  }
+  return 1;
+}
+
+bool animate_palette(palette_record& record, std::optional<int> first, std::optional<int> count, int* stat) {
+  init_stat(stat);
+  const int f = first.value_or(0);
+  const int n = count.value_or(record.count - f);
+  if (!record.palette || f < 0 || n < 0 || f + n > 256) {
+    panelo_error(stat, "Unable to animate the palette");
+    return false;
+  }
+  for (int i = f; i < f + n; ++i) record.entries[static_cast<std::size_t>(i)] |= reserved_entry;
+  return true;
+}
+
+bool CreateBitmapPalette(ObjectEntry& entry, const std::uint8_t* table, int n, int* stat) {
+  init_stat(stat);
+  if (!NeedPalette) {
+    panelo_error(stat, "Internal error; don't need a palette");
+    return false;
+  }
+  free_bitmap_palette(entry.palette);
+  entry.palette = nullptr;
+  auto* p = new palette_record;
+  p->flags = 0x8;
+  const int m = std::min(n, 256);
+  const std::uint32_t reserved = PaletteMode == 3 ? reserved_entry : 0u;
+  for (int i = 0; i < m; ++i) {
+    const std::uint8_t* c = table + 4 * i;  // blue, green, red, 0
+    p->entries[static_cast<std::size_t>(i)] = c[2] | (c[1] << 8) | (c[0] << 16) | reserved;
+  }
+  p->count = static_cast<std::uint16_t>(m);
+  palette_record* used = p;
+  if (PaletteMode == 1) {
+    // The bitmap shares the layer palette, which takes its colours.
+    palette_record& layer = pnPalette();
+    layer.palette = 0;
+    COMBINE_PALETTES(*p, layer);
+    layer = rgbPalette();
+    COMBINE_PALETTES(layer, *p);
+    delete p;
+    used = &layer;
+  } else {
+    if (PaletteMode == 2) COMBINE_PALETTES(*p, rgbPalette());
+    entry.palette = p;
+  }
+  if (!EnsurePalette(used)) {
+    panelo_error(stat, "Unable to create a bitmap palette");
+    return false;
+  }
+  return true;
+}
+
+void free_bitmap_palette(palette_record* record) {
+  if (record && (record->flags & 0x8)) delete record;
 }
 
 int create_brush(std::optional<std::uint32_t> color, std::optional<int> style, std::optional<int> hatch) {

@@ -38,6 +38,31 @@ inline std::uint32_t PaletteEntry(std::uint32_t color) { return color & 0xFFFFFF
 // target counting as free.
 void COMBINE_PALETTES(palette_record& target, const palette_record& source);
 
+// The layer's palette state: the palette modes (1 a bitmap's colours
+// merged into the layer palette, which it then shares; 2 a bitmap keeps
+// its own extended with the base colours; 3 its own with every entry
+// reserved for animation; 0 its own as it is), the start-up colours, the
+// layer palette and its base copy.
+extern int PaletteMode;
+extern int PalettePaneloColors;
+palette_record& pnPalette();
+palette_record& rgbPalette();
+void set_palette_mode(int mode, std::optional<int> layer_colors = {});
+// 1 when the record has entries and a platform object (made again after
+// its entries changed; entries reserved for animation with flag 0x4 or
+// mode 3), else 0.
+int EnsurePalette(palette_record* record, int* stat = nullptr);
+// Marks entries first .. first + count - 1 reserved and hands them to the
+// record's palette object ("Unable to animate the palette" when it has
+// none or the range lies outside the entries).
+bool animate_palette(palette_record& record, std::optional<int> first = {}, std::optional<int> count = {},
+                     int* stat = nullptr);
+// A loaded bitmap's palette from its colour table (blue, green, red, 0 per
+// colour): on palette displays only ("Internal error; don't need a
+// palette" elsewhere); by PaletteMode the bitmap keeps it or shares the
+// layer palette.
+bool CreateBitmapPalette(ObjectEntry& entry, const std::uint8_t* table, int n, int* stat = nullptr);
+
 // Brushes for backgrounds: create_brush (white solid by default, the
 // program owns it) and the one default background brush.
 int create_brush(std::optional<std::uint32_t> color = {}, std::optional<int> style = {},

@@ -9,6 +9,7 @@
 #include "panelo/paint_print.h"
 #include "panelo/paint_units.h"
 #include "panelo/services.h"
+#include "platform/gui/cursors.h"
 
 namespace panelo {
 
@@ -96,14 +97,19 @@ int load_cursor(std::optional<std::string> resource, std::optional<int> id, int*
   Images& c = cursors();
   int handle = 0;
   if (resource) {
-    if (c.by_name.count(unpadded_text(*resource))) c.shapes[handle = c.next++] = -1;
+    // A program cursor: its image, the hot spot at the top-left corner.
+    if (auto it = c.by_name.find(unpadded_text(*resource)); it != c.by_name.end())
+      if (const int shape = gui::cursor_from_image(it->second); shape >= 0) c.shapes[handle = c.next++] = shape;
   } else if (id) {
     // The system's cursors keep their ids as handles.
     if ((*id & 0x7F00) == 0x7F00) {
-      static const std::map<int, int> system = {{0x7F00, 0}, {0x7F01, 1}, {0x7F02, 2}, {0x7F03, 3},
-                                                {0x7F04, 4}, {0x7F81, 5}, {0x7F82, 6}, {0x7F83, 7},
-                                                {0x7F84, 8}, {0x7F85, 9}, {0x7F86, 10}, {0x7F88, 11},
-                                                {0x7F89, 12}, {0x7F8A, 13}, {0x7F8B, 14}};
+      static const std::map<int, int> system = {
+          {0x7F00, gui::cursor_arrow},     {0x7F01, gui::cursor_ibeam},       {0x7F02, gui::cursor_wait},
+          {0x7F03, gui::cursor_cross},     {0x7F04, gui::cursor_up_arrow},    {0x7F80, gui::cursor_size_all},
+          {0x7F81, gui::cursor_icon},      {0x7F82, gui::cursor_size_nwse},   {0x7F83, gui::cursor_size_nesw},
+          {0x7F84, gui::cursor_size_we},   {0x7F85, gui::cursor_size_ns},     {0x7F86, gui::cursor_size_all},
+          {0x7F88, gui::cursor_no},        {0x7F89, gui::cursor_hand},        {0x7F8A, gui::cursor_app_starting},
+          {0x7F8B, gui::cursor_help}};
       if (auto it = system.find(*id); it != system.end()) c.shapes[handle = *id] = it->second;
     }
   } else {
@@ -119,12 +125,18 @@ int cursor_shape(int cursor) {
   return it == cursors().shapes.end() ? -1 : it->second;
 }
 
+bool apply_cursor(int window, int cursor) {
+  const int shape = cursor_shape(cursor);
+  return shape >= 0 && gui::window_set_cursor(window - 1, shape);
+}
+
 int load_icon(std::optional<std::string> resource, std::optional<int> id, int* stat) {
   init_stat(stat);
   Images& c = icons();
   if (resource) {
     const std::string name = unpadded_text(*resource);
-    if (!c.by_name.count(name)) {
+    gui::Image image;
+    if (auto it = c.by_name.find(name); it == c.by_name.end() || !gui::decode_image(it->second, image)) {
       panelo_error(stat, "load_icon could not load icon: " + name);
       return 0;
     }
@@ -194,6 +206,11 @@ bool get_text_metrics(TextMetrics& m, userpaint* ups, std::optional<int> font, i
   m.italic = f->italic;
   m.underlined = f->underline;
   m.struck_out = f->strikeout;
+  m.overhang = 0;
+  m.digitized_aspect_x = ups && ups->tag == userpaint_tag ? (SetLogPixel(*ups), ups->dpi_x) : screen_dpi_x();
+  m.digitized_aspect_y = vertical_dpi(ups);
+  m.pitch_and_family = (fm.average_width == fm.max_width ? 0x0 : 0x1) | 0x4;
+  m.char_set = f->charset;
   return true;
 }
 

@@ -33,6 +33,9 @@ void add_cursor_resource(std::string_view name, std::vector<std::uint8_t> image)
 int load_cursor(std::optional<std::string> resource, std::optional<int> id, int* stat = nullptr);
 // The shape of a cursor handle (platform/gui's cursor numbers), -1 none.
 int cursor_shape(int cursor);
+// Shows the cursor over the window (Panelo's handle); false when either
+// is unknown.
+bool apply_cursor(int window, int cursor);
 void add_icon_resource(std::string_view name, std::vector<std::uint8_t> image);
 int load_icon(std::optional<std::string> resource, std::optional<int> id, int* stat = nullptr);
 
@@ -40,10 +43,15 @@ int load_icon(std::optional<std::string> resource, std::optional<int> id, int* s
 // bits per pixel, 88 and 90 pixels per inch, 104 palette size, 24 colours);
 // the context's device or the screen.
 int get_device_caps(int index, userpaint* ups = nullptr, int* stat = nullptr);
+// The platform's text-metrics record. pitch_and_family: bit 0x1 set for a
+// variable pitch (clear: fixed), 0x4 an outline font; the digitised
+// aspects are the device's resolutions.
 struct TextMetrics {
   int height = 0, ascent = 0, descent = 0, internal_leading = 0, external_leading = 0;
-  int ave_char_width = 0, max_char_width = 0, weight = 400;
-  int italic = 0, underlined = 0, struck_out = 0;
+  int ave_char_width = 0, max_char_width = 0, weight = 400, overhang = 0;
+  int digitized_aspect_x = 0, digitized_aspect_y = 0;
+  int first_char = 32, last_char = 255, default_char = 31, break_char = 32;
+  int italic = 0, underlined = 0, struck_out = 0, pitch_and_family = 0, char_set = 0;
 };
 bool get_text_metrics(TextMetrics& metrics, userpaint* ups = nullptr, std::optional<int> font = {},
                       int* stat = nullptr);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "panelo/autopaint.h"
 #include "panelo/errors.h"
@@ -38,6 +39,85 @@ int stock_font_named(std::string_view face) {
 }
 
 const LogFont* font_of(const userpaint& ups, const OptI& font) { return find_font(font ? *font : ups.selected_font); }
+
+// The formatted layout of write_text in the rectangle r (the platform's
+// format bits: 0x1 centre, 0x2 right, 0x4 vertical centre, 0x8 bottom, 0x20
+// single line, 0x100 no clipping): lines broken at the line ends and, unless
+// single line, at the last blank that fits; tabs every tab_length average
+// character widths from the rectangle's left. Draws each line through
+// draw(x, y, text, clip) and returns the height used (for a single line
+// moved down, from the rectangle's top to the line's bottom).
+template <class Draw>
+int format_layout(const gui::PixelFont& pf, std::string_view text, int format, int tab_length, const Rect& r,
+                  Draw draw) {
+  const gui::FontMetrics m = gui::px_font_metrics(pf);
+  const int line_height = m.height;
+  const int tab = std::max(1, tab_length) * std::max(1, m.average_width);
+  const auto segments_width = [&](std::string_view line) {
+    int x = 0;
+    for (std::size_t start = 0;;) {
+      const std::size_t t = line.find('\t', start);
+      int w = 0, h = 0;
+      gui::px_text_extent(pf, line.substr(start, t == std::string_view::npos ? t : t - start), w, h);
+      x += w;
+      if (t == std::string_view::npos) return x;
+      x = (x / tab + 1) * tab;
+      start = t + 1;
+    }
+  };
+  const bool single = (format & 0x2C) != 0;
+  const int room = r.right - r.left;
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = single ? text.size() : text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view para = text.substr(start, end - start);
+    if (!para.empty() && para.back() == '\r') para.remove_suffix(1);
+    // Words go on the line while they fit; a word wider than the line
+    // stands alone.
+    while (!single && segments_width(para) > room) {
+      std::size_t cut = std::string_view::npos;
+      for (std::size_t b = para.find(' '); b != std::string_view::npos; b = para.find(' ', b + 1)) {
+        if (segments_width(para.substr(0, b)) > room) break;
+        cut = b;
+      }
+      if (cut == std::string_view::npos || cut == 0) {
+        cut = para.find(' ', 1);
+        if (cut == std::string_view::npos) break;
+      }
+      lines.push_back(para.substr(0, cut));
+      para.remove_prefix(cut);
+      while (!para.empty() && para.front() == ' ') para.remove_prefix(1);
+    }
+    lines.push_back(para);
+    start = end + 1;
+  }
+  int y = r.top;
+  if (single && (format & 0x8)) y = r.bottom - line_height;
+  else if (single && (format & 0x4))
+    y = r.top + (r.bottom - r.top - line_height) / 2;
+  const int first_y = y;
+  for (std::string_view line : lines) {
+    const int w = segments_width(line);
+    int x = r.left;
+    if (format & 0x1) x += (room - w) / 2;
+    else if (format & 0x2)
+      x += room - w;
+    int seg_x = x;
+    for (std::size_t start = 0;;) {
+      const std::size_t t = line.find('\t', start);
+      const std::string_view piece = line.substr(start, t == std::string_view::npos ? t : t - start);
+      draw(seg_x, y, piece, (format & 0x100) == 0);
+      int pw = 0, ph = 0;
+      gui::px_text_extent(pf, piece, pw, ph);
+      if (t == std::string_view::npos) break;
+      seg_x = x + ((seg_x - x + pw) / tab + 1) * tab;
+      start = t + 1;
+    }
+    y += line_height;
+  }
+  return single ? first_y - r.top + line_height : y - first_y;
+}
 
 }  // namespace
 
@@ -277,11 +357,29 @@ bool write_text(userpaint& ups, WriteTextArgs a, const WriteTextOut& out, int* s
   } else if (rotated) {
     draw(a.text, gui::PixelStyle{});
     drawn = static_cast<int>(a.text.size());
+  } else if (a.format) {
+    Rect r{ups.position.x + 8 * a.left_margin.value_or(0), ups.position.y,
+           ups.area.right - 8 * a.right_margin.value_or(0), ups.area.bottom};
+    gui::PixelStyle lay = clip;
+    lay.clip_left = std::max(clip.clip_left, r.left - ups.origin.x);
+    lay.clip_top = std::max(clip.clip_top, r.top - ups.origin.y);
+    lay.clip_right = std::min(clip.clip_right, r.right - ups.origin.x + 1);
+    height = format_layout(pf, a.text, *a.format, a.tab_length.value_or(8), r,
+                           [&](int x, int y, std::string_view t, bool clipped) {
+                             const Point keep = ups.position;
+                             ups.position = Point{x, y};
+                             draw(t, clipped ? lay : gui::PixelStyle{});
+                             ups.position = keep;
+                           });
+    drawn = static_cast<int>(a.text.size());
+    ups.position.y += height;
+    ups.next_text.y = ups.position.y;
+    ups.position.x = ups.next_text.x = ups.area.left;
   } else if (ups.position.x > ups.area.right) {
     drawn = 0;
   } else {
     const int room = ups.area.right - ups.position.x;
-    const int fit = a.format ? static_cast<int>(a.text.size()) : gui::px_text_fit(pf, a.text, room);
+    const int fit = gui::px_text_fit(pf, a.text, room);
     int w = 0;
     gui::px_text_extent(pf, std::string_view(a.text).substr(0, static_cast<std::size_t>(fit)), w, height);
     draw(std::string_view(a.text).substr(0, static_cast<std::size_t>(fit)), clip);

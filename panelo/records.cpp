@@ -29,7 +29,10 @@ std::unordered_set<const boxdata*>& live_boxes() {
   return boxes;
 }
 
-void free_autopaint(autopaint_list& list) { list = autopaint_list{}; }
+void free_autopaint(autopaint_list& list) {
+  release_autopaint_entries(list);
+  list = autopaint_list{};
+}
 
 }  // namespace
 
@@ -124,6 +127,7 @@ boxdata* new_box() {
 void free_box(boxdata* box) {
   if (!box || !live_boxes().erase(box)) return;
   FinishFile(box->scroll);
+  free_autopaint(box->autopaint);
   delete box;
 }
 
@@ -191,7 +195,9 @@ ObjectEntry* FindObjectData(int handle) {
 }
 
 void FreeObjectData(ObjectEntry* entry) {
-  if (entry) *entry = ObjectEntry{};
+  if (!entry) return;
+  free_bitmap_palette(entry->palette);
+  *entry = ObjectEntry{};
 }
 
 void DeleteObjectData(int handle) { FreeObjectData(FindObjectData(handle)); }
@@ -203,12 +209,14 @@ void reset_records() {
       w.boxes = b->next;
       free_box(b);
     }
+    free_autopaint(w.autopaint);
     FinishFile(w.scroll);
   }
   WindowDatas.clear();
   WindowDataIndex = WindowDataAllocated = 0;
   MessageUnitData.fill(MessageUnitEntry{});
   MessageUnitCount = 0;
+  for (ObjectEntry& e : ObjectData) free_bitmap_palette(e.palette);
   ObjectData.clear();
   ObjectDataEntries = 0;
 }

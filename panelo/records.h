@@ -125,6 +125,8 @@ struct autopaint_list {
   std::vector<autopaint_entry*> entries;
   int capacity = 0, count = 0, replay_position = 0, replay_state = 0;
 };
+// Deletes the list's entries (defined with them, in autopaint.cpp).
+void release_autopaint_entries(autopaint_list& list);
 
 struct boxdata {
   boxdata* next = nullptr;
@@ -247,6 +249,8 @@ ObjectEntry* NewObjectData(int handle, int kind);
 ObjectEntry* FindObjectData(int handle);
 void DeleteObjectData(int handle);
 void FreeObjectData(ObjectEntry* entry);
+// Deletes a bitmap's own palette record (flag 0x8; paint_colours.cpp).
+void free_bitmap_palette(palette_record* record);
 
 // Clears every table (tests; a program never calls it).
 void reset_records();

@@ -16,6 +16,7 @@
 #include "panelo/marking.h"
 #include "panelo/menus.h"
 #include "panelo/mouse.h"
+#include "panelo/paint.h"
 #include "panelo/scroll_file.h"
 #include "panelo/scroll_text.h"
 #include "panelo/scrolling.h"
@@ -180,6 +181,7 @@ int dispatch(const gui::Message& m) {
           w->event_proc(h, size_type);
         }
         SetBoxSizes(window);
+        if (w->paint_mode & paint_bitmap) SetBitmapScrollbars(*w);
         paint_window(window);
       }
       break;

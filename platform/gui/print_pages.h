@@ -12,12 +12,20 @@ namespace gui {
 struct PrintJobOptions {
   std::string document;     // the job's name
   std::string output_file;  // a PDF written without a dialog when not empty
-  int dpi = 600;            // of a PDF file (one named here or in the dialog)
-  // Paper of a PDF file in thousandths of an inch (Letter by default) and
-  // its printable area's margins from the paper's edges in pixels.
+  int dpi = 600;            // of a PDF file
+  // Paper in thousandths of an inch (Letter by default) and, of a PDF
+  // file, its printable area's margins from the paper's edges in pixels.
   int paper_width = 8500, paper_height = 11000;
   int unprintable = 0;
-  bool landscape = false;   // the dialog opens with it too
+  bool landscape = false;
+  // The print dialog: what it offers (the platform's flag bits: 0x1 the
+  // selection chosen, 0x2 page numbers chosen, 0x4 no selection, 0x8 no
+  // page numbers, 0x10 collate, 0x20 print to file, 0x400 the default
+  // printer without a dialog, 0x80000 and 0x100000 no print to file) and
+  // the copies and pages shown; the user's choice comes back in them, and
+  // a file chosen in output_file.
+  int dialog_flags = 0x0C;
+  int copies = 1, from_page = 0, to_page = 0;
 };
 // The page as the layer needs it, all in device pixels.
 struct PrintPageGeometry {
@@ -26,13 +34,17 @@ struct PrintPageGeometry {
   int offset_x = 0, offset_y = 0;
   int paper_width = 0, paper_height = 0;
 };
-enum class PrintStart { started, cancelled, failed };
+// no_printer: the default printer asked for, and the print system has none.
+enum class PrintStart { started, cancelled, failed, no_printer };
 // Starts a job (one at a time): the dialog unless output_file is given.
-PrintStart print_job_begin(const PrintJobOptions& options, PrintPageGeometry& page);
+PrintStart print_job_begin(PrintJobOptions& options, PrintPageGeometry& page);
 // The bitmap of the current page (white at each new page).
 int print_job_bitmap();
 // Sends the page and starts the next; false when the printer failed.
 bool print_job_next_page();
+// Sends the page and starts the next one turned (or back upright); the
+// page's new geometry.
+bool print_job_turn_page(bool landscape, PrintPageGeometry& page);
 // Sends the last page and ends the job; abort drops it instead.
 bool print_job_end();
 void print_job_abort();

@@ -8,6 +8,7 @@
 #include "panelo/paint.h"
 #include "panelo/boxes.h"
 #include "panelo/paint_draw.h"
+#include "panelo/paint_fonts.h"
 #include "panelo/paint_objects.h"
 #include "panelo/paint_units.h"
 #include "platform/gui/graphics.h"
@@ -301,6 +302,80 @@ TEST_F(PaintContexts, TextsOnConsecutiveLinesContinuedCutAndTurned) {
   EXPECT_EQ(size[0], float(px[0]));
 }
 
+// The first and last inked columns of rows y0 .. y1 - 1 ({-1, -1} none).
+std::pair<int, int> ink_columns(const gui::Image& img, int y0, int y1) {
+  int first = -1, last = -1;
+  for (int x = 0; x < img.width; ++x)
+    for (int y = y0; y < y1; ++y)
+      if (img.at(x, y) == 0) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+TEST_F(PaintContexts, FormattedTextsAreCentredAlignedWrappedAndTabbed) {
+  struct Case {
+    int format;
+    int left_margin;
+    int lo, hi;  // where the ink's middle lies
+  };
+  // Single lines in a 300-pixel row: centred, right-aligned, left with a
+  // margin of 2 (16 pixels).
+  for (const Case& c : {Case{0x21, 0, 145, 155}, Case{0x22, 0, 270, 299}, Case{0x20, 2, 16, 40}}) {
+    SCOPED_TRACE(c.format);
+    userpaint ups = bitmap_context(300, 200);
+    new_font(ups, {.face = std::string("DejaVu Sans"), .size = 12.0f});
+    int lines = 0, characters = 0;
+    write_text(ups, {.text = "Mid", .format = c.format, .left_margin = c.left_margin},
+               {.lines = &lines, .characters = &characters});
+    const auto [first, last] = ink_columns(pixels_of(ups), 0, 40);
+    EXPECT_GE((first + last) / 2, c.lo);
+    EXPECT_LE((first + last) / 2, c.hi);
+    if (c.left_margin) {
+      EXPECT_GE(first, 16);
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(characters, 3);
+    EXPECT_EQ(ups.position.x, 0);
+    EXPECT_GT(ups.position.y, 10);
+    EXPECT_EQ(ups.next_text.y, ups.position.y);
+  }
+  // Bottom of the area: the ink at its foot, the position below it.
+  userpaint b = bitmap_context(300, 200);
+  new_font(b, {.face = std::string("DejaVu Sans"), .size = 12.0f});
+  write_text(b, {.text = "Foot", .pixel_y = 20, .format = 0x8});
+  EXPECT_GT(first_black_row(pixels_of(b), 0, 300), 170);
+  EXPECT_EQ(b.position.y, 199);
+  // Words wrapped at blanks inside a 100-pixel area, nothing beyond it.
+  userpaint w = bitmap_context(100, 200);
+  new_font(w, {.face = std::string("DejaVu Sans"), .size = 10.0f});
+  int lines = 0;
+  write_text(w, {.text = "one two three four five six seven eight nine ten", .format = 0x10}, {.lines = &lines});
+  EXPECT_GE(lines, 3);
+  const gui::Image wrapped = pixels_of(w);
+  EXPECT_LE(ink_columns(wrapped, 0, 200).second, 99);
+  EXPECT_NE(first_black_row(wrapped, 0, 100), -1);
+  EXPECT_GE(w.position.y, 3 * 13);  // 10 points: lines of 13 pixels at least
+  // A tab of 4 average widths: the second word starts there.
+  userpaint tb = bitmap_context(300, 100);
+  new_font(tb, {.face = std::string("DejaVu Sans Mono"), .size = 10.0f});
+  TextMetrics m;
+  ASSERT_TRUE(get_text_metrics(m, &tb));
+  write_text(tb, {.text = "\tX", .format = 0x20, .tab_length = 4});
+  const int at = ink_columns(pixels_of(tb), 0, 40).first;
+  EXPECT_GE(at, 4 * m.ave_char_width);
+  EXPECT_LT(at, 5 * m.ave_char_width);
+  // Not with turned fonts.
+  userpaint r = bitmap_context(100, 100);
+  new_font(r, {.face = std::string("DejaVu Sans"), .size = 10.0f});
+  int stat = 0;
+  write_text(r, {.text = "T", .pixel_x = 50, .pixel_y = 80, .format = 0x1, .rotation = 90.0f}, {}, &stat);
+  EXPECT_EQ(stat, 0x10000);
+  EXPECT_NE(first_black_row(pixels_of(r), 0, 100), -1);  // still drawn, turned
+}
+
 TEST_F(PaintContexts, ARecordedPlotFollowsTheWindowsSizeWhenReplayed) {
   const int w = create_main_window("Plot", {.pixel_width = 200, .pixel_height = 100});
   userpaint ups;
@@ -344,6 +419,28 @@ TEST_F(PaintContexts, ARecordedPlotFollowsTheWindowsSizeWhenReplayed) {
   set_pixel(ups, {.color = 0, .pixel_x = 1, .pixel_y = 1});
   end_autopaint(ups);
   EXPECT_LT(FindWindowData(w)->autopaint.count, before);
+}
+
+TEST_F(PaintContexts, FreedWindowsAndBoxesTakeTheirRecordedListsWithThem) {
+  const int live = autopaint_entries_live();
+  const int w = create_main_window("Plot", {.pixel_width = 200, .pixel_height = 100});
+  const int second = create_window("Second", {.pixel_width = 100, .pixel_height = 80});
+  boxdata* b = define_box({.window = w, .left_pixel = 10, .top_pixel = 10, .right_pixel = 60, .bottom_pixel = 60});
+  ASSERT_NE(b, nullptr);
+  for (const DrawOn& on : {DrawOn{.window = w}, DrawOn{.window = second}, DrawOn{.box = b}}) {
+    userpaint ups;
+    ASSERT_TRUE(start_autopaint(on, ups));
+    draw_line(ups, {.x = 1.0f, .y = 1.0f, .from_x = 0.0f, .from_y = 0.0f});
+    EXPECT_TRUE(end_autopaint(ups));
+  }
+  EXPECT_EQ(autopaint_entries_live(), live + 3);
+  destroy_box(b);
+  EXPECT_EQ(autopaint_entries_live(), live + 2);
+  destroy_window(second);
+  run_for(100);
+  EXPECT_EQ(autopaint_entries_live(), live + 1);
+  reset_windows();  // the tables emptied at the end of a run
+  EXPECT_EQ(autopaint_entries_live(), live);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "panelo/paint_fonts.h"
 #include "panelo/paint_objects.h"
 #include "panelo/paint_print.h"
+#include "panelo/startup.h"
 #include "tests/panelo/window_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
@@ -71,6 +72,69 @@ TEST_F(PaintValues, CombinedPalettesFillBlackAndWhiteEntriesFirst) {
   EXPECT_EQ(bitmap.entries[3], 0x8080FFu);
   EXPECT_EQ(bitmap.count, 4);
   EXPECT_EQ(PaletteColorFound(bitmap.entries, 4, 0), -1);
+}
+
+// Puts the palette state back as the start-up leaves it.
+struct PaletteState {
+  ~PaletteState() {
+    NeedPalette = false;
+    set_palette_mode(1);
+    pnPalette() = palette_record{};
+    rgbPalette() = palette_record{};
+  }
+};
+
+TEST_F(PaintValues, PaletteModesAnimationAndBitmapPalettes) {
+  PaletteState restore;
+  set_palette_mode(3, 0);
+  EXPECT_EQ(PaletteMode, 3);
+  EXPECT_EQ(PalettePaneloColors, 0);
+  set_palette_mode(2);
+  EXPECT_EQ(PalettePaneloColors, 1);
+
+  palette_record p;
+  EXPECT_EQ(EnsurePalette(&p), 0);  // no entries
+  int stat = 0;
+  EXPECT_FALSE(animate_palette(p, {}, {}, &stat));  // no palette object yet
+  EXPECT_EQ(stat, 0x10000);
+  for (std::uint32_t c : {0x102030u, 0x405060u, 0x708090u}) set_palette_item(p, c);
+  EXPECT_EQ(EnsurePalette(&p), 1);
+  EXPECT_FALSE(p.flags & 0x2);
+  EXPECT_EQ(p.entries[0], 0x102030u);  // not reserved outside mode 3
+  EXPECT_TRUE(animate_palette(p, 1, {}));  // entries 1 and 2
+  EXPECT_EQ(p.entries[0], 0x102030u);
+  EXPECT_EQ(p.entries[1], 0x01405060u);
+  EXPECT_EQ(p.entries[2], 0x01708090u);
+  EXPECT_EQ(message_of([&] { animate_palette(p, 200, 100); }), "Unable to animate the palette");
+  set_palette_mode(3);
+  set_palette_item(p, 0x0A0B0Cu);
+  EnsurePalette(&p);
+  EXPECT_EQ(p.entries[3], 0x010A0B0Cu);  // mode 3 reserves every entry
+
+  // Bitmap palettes: from a colour table of blue, green, red, 0.
+  // Red 0x10, green 0x20, blue 0x30 (0x302010); white; 0x030201.
+  const std::uint8_t table[] = {0x30, 0x20, 0x10, 0, 0xFF, 0xFF, 0xFF, 0, 0x03, 0x02, 0x01, 0};
+  ObjectEntry bitmap;
+  EXPECT_EQ(message_of([&] { CreateBitmapPalette(bitmap, table, 3); }), "Internal error; don't need a palette");
+  EXPECT_EQ(bitmap.palette, nullptr);
+  NeedPalette = true;
+  for (std::uint32_t c : {0x80FFFFu, 0x0080FFu}) set_palette_item(rgbPalette(), c);
+  set_palette_mode(2);  // its own, extended with the base colours
+  ASSERT_TRUE(CreateBitmapPalette(bitmap, table, 3));
+  ASSERT_NE(bitmap.palette, nullptr);
+  EXPECT_EQ(bitmap.palette->flags & 0x8, 0x8u);
+  EXPECT_EQ(bitmap.palette->entries[0], 0x302010u);
+  EXPECT_EQ(bitmap.palette->entries[1], 0x80FFFFu);  // white was free
+  EXPECT_EQ(bitmap.palette->entries[2], 0x030201u);
+  EXPECT_EQ(bitmap.palette->entries[3], 0x0080FFu);
+  EXPECT_NE(bitmap.palette->palette, 0);
+  set_palette_mode(1);  // shared: the layer palette takes the colours
+  ASSERT_TRUE(CreateBitmapPalette(bitmap, table, 3));
+  EXPECT_EQ(bitmap.palette, nullptr);
+  EXPECT_EQ(PaletteColorFound(pnPalette().entries, pnPalette().count, 0x302010u), 2);
+  EXPECT_EQ(pnPalette().entries[3], 0xFFFFFFu);  // white is taken as a colour, and stays free
+  EXPECT_EQ(PaletteColorFound(pnPalette().entries, pnPalette().count, 0x030201u), 4);
+  EXPECT_EQ(pnPalette().entries[0], 0x80FFFFu);  // the base colours first
 }
 
 TEST_F(PaintValues, BitmapsAsArraysAndDibs) {
@@ -224,6 +288,18 @@ TEST_F(PaintValues, FontsByFaceCursorsAndIcons) {
   TextMetrics m;
   ASSERT_TRUE(get_text_metrics(m, &ups));
   EXPECT_GE(m.height, 27);
+  EXPECT_EQ(m.height, m.ascent + m.descent);
+  EXPECT_EQ(m.internal_leading, m.height - 27);
+  EXPECT_EQ(m.digitized_aspect_x, 96);
+  EXPECT_EQ(m.digitized_aspect_y, 96);
+  EXPECT_EQ(m.pitch_and_family & 0x1, 0x1);  // variable pitch
+  EXPECT_EQ(m.first_char, 32);
+  EXPECT_EQ(m.last_char, 255);
+  TextMetrics fixed;
+  ASSERT_TRUE(get_text_metrics(fixed, &ups, select_font(&ups, {.face = std::string("DejaVu Sans Mono")})));
+  EXPECT_EQ(fixed.pitch_and_family & 0x1, 0);
+  EXPECT_EQ(fixed.ave_char_width, fixed.max_char_width);
+  EXPECT_EQ(message_of([&] { get_text_metrics(fixed, &ups, 12345); }), "Invalid font in GET_TEXT_METRICS");
   end_dummy_userpaint(ups);
 
   const int arrow = load_cursor(std::nullopt, 0x7F00);

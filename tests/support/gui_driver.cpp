@@ -25,8 +25,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -542,6 +540,33 @@ std::string Modal::directory() const {
   return {};
 }
 
+bool Modal::is_print_dialog() const { return static_cast<QWidget*>(w_)->inherits("QPrintDialog"); }
+
+void Modal::print_to_file(const std::string& path) {
+  auto* d = static_cast<QWidget*>(w_);
+  auto* printers = d->findChild<QComboBox*>("printers");
+  auto* name = d->findChild<QLineEdit*>("filename");
+  if (!is_print_dialog() || !printers || !name) {
+    ADD_FAILURE() << "not a print dialog with a file printer";
+    return;
+  }
+  const int file_entry = printers->findText("PDF", Qt::MatchContains);
+  if (file_entry < 0) {
+    ADD_FAILURE() << "the print dialog offers no printing to a file";
+    return;
+  }
+  // The dialog would ask before it replaces a file, inside the press.
+  const std::filesystem::path file = std::filesystem::absolute(path);
+  if (std::filesystem::exists(file)) {
+    ADD_FAILURE() << file << " exists already: the print dialog would ask";
+    cancel();
+    return;
+  }
+  printers->setCurrentIndex(file_entry);
+  name->setText(QString::fromStdString(file.string()));
+  press("Print");
+}
+
 void Modal::choose_file(const std::string& path) {
   auto* f = qobject_cast<QFileDialog*>(static_cast<QWidget*>(w_));
   if (!f) {
@@ -623,22 +648,6 @@ void Modal::choose_files(const std::vector<std::string>& paths) {
   }
   field->setText(names.trimmed());
   QMetaObject::invokeMethod(f, "accept", Qt::DirectConnection);
-}
-
-void Modal::print_to_file(const std::string& path) {
-  auto* d = qobject_cast<QPrintDialog*>(static_cast<QWidget*>(w_));
-  if (!d || !d->printer()) {
-    ADD_FAILURE() << "not a print dialog";
-    cancel();
-    return;
-  }
-  // Accepting sets the printer up from the dialog's own fields (the
-  // system's printer, none offscreen); the file goes on afterwards, before
-  // the dialog's loop returns to the program.
-  QPrinter* printer = d->printer();
-  d->accept();
-  printer->setOutputFormat(QPrinter::PdfFormat);
-  printer->setOutputFileName(QString::fromStdString(path));
 }
 
 void Modal::cancel() {

@@ -95,10 +95,6 @@ class Modal {
   // Several files of one folder at once (a dialog of multiple selection),
   // typed into the name field as quoted names; confirms.
   void choose_files(const std::vector<std::string>& paths);
-  // A print dialog: prints to a PDF file of that path (the user's "Print
-  // to file"), keeping the orientation the program set; fails the test
-  // when the modal is no print dialog.
-  void print_to_file(const std::string& path);
   void cancel();
   // Colour and font choosers: set the choice as the user would (then
   // press OK or cancel).
@@ -107,6 +103,12 @@ class Modal {
   void set_colour(unsigned rrggbb);
   void set_custom_colour(int index, unsigned rrggbb);
   void set_font(const std::string& family, double points);
+  // Print dialogs: choose the printer that prints to a PDF file, type the
+  // file's name as the user would and press Print. The file must not
+  // exist (the dialog would ask inside the press): fails the test and
+  // cancels.
+  bool is_print_dialog() const;
+  void print_to_file(const std::string& path);
 
  private:
   void* w_;

@@ -307,7 +307,7 @@ void print_plot() {
   gui::PrintPageGeometry page;
   const gui::PrintStart start = gui::print_job_begin(options, page);
   if (start == gui::PrintStart::cancelled) return;
-  if (start == gui::PrintStart::failed) {
+  if (start != gui::PrintStart::started) {
     klvr_message_windows::error_box("The plot could not be printed: the printer did not start");
     return;
   }

@@ -1,11 +1,11 @@
 # GUI tests: one executable per *_test.cpp (klvr_tests_from_dir) linked with
 # the widget driver, run offscreen (files labelled gl on the X server that
 # scripts/test starts), each with a timeout so that nothing ever hangs.
-find_package(Qt6 REQUIRED COMPONENTS Widgets Gui PrintSupport Test)
+find_package(Qt6 REQUIRED COMPONENTS Widgets Gui Test)
 if(NOT TARGET klvr_gui_driver)
   add_library(klvr_gui_driver STATIC ${PROJECT_SOURCE_DIR}/tests/support/gui_driver.cpp)
   target_include_directories(klvr_gui_driver PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(klvr_gui_driver PUBLIC plat_gui Qt6::Widgets GTest::gtest PRIVATE Qt6::PrintSupport Qt6::Test)
+  target_link_libraries(klvr_gui_driver PUBLIC plat_gui Qt6::Widgets GTest::gtest PRIVATE Qt6::Test)
   target_compile_definitions(klvr_gui_driver PRIVATE KLVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
 

@@ -1,0 +1,129 @@
+// What painting sets on windows beyond their drawing: the scroll bars of
+// bitmap windows and of scroll-text windows by their paint modes, and the
+// cursors shown over windows.
+#include <QCursor>
+#include <QWidget>
+
+#include <string>
+
+#include "panelo/boxes.h"
+#include "panelo/paint.h"
+#include "panelo/paint_bitmaps.h"
+#include "panelo/paint_fonts.h"
+#include "panelo/paint_objects.h"
+#include "panelo/scroll_text.h"
+#include "platform/gui/cursors.h"
+#include "platform/gui/plain/bmp.h"
+#include "platform/gui/qt/state.h"
+#include "platform/gui/scrollbars.h"
+#include "tests/panelo/window_fixture.h"
+
+namespace {
+
+using namespace panelo;
+
+class PaintWindows : public PaneloWindowTest {
+ protected:
+  void SetUp() override {
+    PaneloWindowTest::SetUp();
+    install_painting();
+    create_main_window("Main", {.pixel_width = 300, .pixel_height = 200});
+  }
+};
+
+TEST_F(PaintWindows, BitmapWindowsGetTheBarsTheirBitmapsNeed) {
+  const int w = create_window("Bitmap", {.pixel_width = 200, .pixel_height = 100});
+  run_for(50);
+  const Rect r = GetWindowRectangle(w);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  const int e = gui::scrollbar_extent();
+  struct Case {
+    int bitmap_width, bitmap_height;
+    bool horizontal, vertical;
+  };
+  // Wider and taller; wider only; taller only; wider by a little and just
+  // short enough that the horizontal bar takes the room the height needed
+  // (whichever test comes first, both bars); fitting.
+  for (const Case& c : {Case{400, 300, true, true}, Case{300, 50, true, false}, Case{100, 250, false, true},
+                        Case{width + 10, height - e / 2, true, true}, Case{width - e / 2, height + 10, true, true},
+                        Case{150, 60, false, false}}) {
+    SCOPED_TRACE(std::to_string(c.bitmap_width) + " x " + std::to_string(c.bitmap_height));
+    WindowData& d = *FindWindowData(w);
+    d.scroll.top_line = d.scroll.left_column = 7;
+    ASSERT_TRUE(redefine_window(w, {.paint_mode = 0x7000, .bitmap = create_bitmap(c.bitmap_width, c.bitmap_height)}));
+    run_for(50);
+    EXPECT_EQ(d.scroll.columns, c.bitmap_width);
+    EXPECT_EQ(d.scroll.lines, c.bitmap_height);
+    EXPECT_EQ(d.hscroll != 0, c.horizontal);
+    EXPECT_EQ(d.vscroll != 0, c.vertical);
+    int lo = 0, hi = 0, value = 0;
+    if (d.hscroll && gui::scrollbar_get(d.hscroll, lo, hi, value)) EXPECT_EQ(hi, c.bitmap_width - 1);
+    if (d.vscroll && gui::scrollbar_get(d.vscroll, lo, hi, value)) EXPECT_EQ(hi, c.bitmap_height - 1);
+    if (!c.horizontal && !c.vertical) {
+      EXPECT_EQ(d.scroll.top_line, 0);  // a fitting bitmap shows from its corner
+      EXPECT_EQ(d.scroll.left_column, 0);
+    }
+    // Half a page of pixels: of the drawing area the bars leave.
+    const Rect now = GetWindowRectangle(w);
+    EXPECT_EQ(d.scroll.page_columns, (now.right - now.left) / 2);
+    EXPECT_EQ(d.scroll.page_lines, (now.bottom - now.top) / 2);
+  }
+}
+
+TEST_F(PaintWindows, ScrollTextWindowsTouchOnlyTheBarsOfTheirMode) {
+  for (const int mode : {0x2800, 0x4800, 0x6800}) {
+    SCOPED_TRACE(mode);
+    const int w = create_window("Text", {.pixel_width = 200, .pixel_height = 100, .paint_mode = mode});
+    for (int i = 0; i < 40; ++i) write_scroll_line({.window = w}, std::string(60, 'x') + std::to_string(i));
+    update_window(w);
+    run_for(50);
+    const WindowData& d = *FindWindowData(w);
+    EXPECT_EQ(d.vscroll != 0, (mode & 0x4000) != 0);
+    EXPECT_EQ(d.hscroll != 0, (mode & 0x2000) != 0);
+    destroy_window(w);
+    run_for(20);
+  }
+}
+
+TEST_F(PaintWindows, CursorsOfEveryShapeAndProgramImagesOverWindows) {
+  const int w = create_window("Plot", {.pixel_width = 200, .pixel_height = 100});
+  QWidget* widget = gui::qt::window(w - 1)->widget.data();
+  EXPECT_EQ(gui::window_cursor(w - 1), gui::cursor_arrow);  // the class cursor
+  struct Case {
+    int id;
+    int shape;
+    Qt::CursorShape qt;
+  };
+  for (const Case& c : {Case{0x7F01, gui::cursor_ibeam, Qt::IBeamCursor}, Case{0x7F03, gui::cursor_cross, Qt::CrossCursor},
+                        Case{0x7F02, gui::cursor_wait, Qt::WaitCursor}, Case{0x7F86, gui::cursor_size_all, Qt::SizeAllCursor},
+                        Case{0x7F89, gui::cursor_hand, Qt::PointingHandCursor},
+                        Case{0x7F00, gui::cursor_arrow, Qt::ArrowCursor}}) {
+    SCOPED_TRACE(c.id);
+    const int cursor = load_cursor(std::nullopt, c.id);
+    ASSERT_NE(cursor, 0);
+    ASSERT_TRUE(redefine_window(w, {.cursor = cursor}));
+    EXPECT_EQ(gui::window_cursor(w - 1), c.shape);
+    EXPECT_EQ(widget->cursor().shape(), c.qt);
+  }
+  // A program cursor from its embedded image.
+  gui::Image img{16, 16, std::vector<std::uint32_t>(256, 0xffffffu)};
+  add_cursor_resource("pen", gui::bmp_encode(img));
+  const int pen = load_cursor(std::string("pen    "), std::nullopt);
+  ASSERT_NE(pen, 0);
+  ASSERT_TRUE(redefine_window(w, {.cursor = pen}));
+  EXPECT_GE(gui::window_cursor(w - 1), 100);
+  EXPECT_EQ(widget->cursor().shape(), Qt::BitmapCursor);
+  // Bytes that hold no image load nothing.
+  add_cursor_resource("broken", {1, 2, 3});
+  int stat = 0;
+  EXPECT_EQ(load_cursor(std::string("broken"), std::nullopt, &stat), 0);
+  EXPECT_EQ(stat, 0x10000);
+  // Icons of the program likewise: an image, or the message with the name.
+  add_icon_resource("plot", gui::bmp_encode(img));
+  add_icon_resource("torn", {1, 2, 3});
+  EXPECT_NE(load_icon(std::string("plot"), std::nullopt), 0);
+  EXPECT_EQ(load_icon(std::string("torn"), std::nullopt, &stat), 0);
+  EXPECT_EQ(stat, 0x10000);
+}
+
+}  // namespace
