@@ -1,7 +1,10 @@
 // crv_io_files: Curvix's own files: the preferences file (the main window
 // values, the environment, every preferences record; positional, one value
-// group a line), the loaders the command line and the File menu call, and
-// the writer of a whole text file that replaces an old one.
+// group a line), the loaders the command line and the File menu call
+// (refinement profiles, pattern files in the formats of dialog 104, buffer
+// files, raw two-axis files, the recent files), the exports of a profile
+// and of the background points, and the writer of a whole text file that
+// replaces an old one.
 #pragma once
 
 #include <functional>

@@ -57,6 +57,8 @@ void open_file_byext(const std::string& name_in) {
 }
 
 void write_recent_files() {
+  // Without a start directory (no program started) there is no list file.
+  if (rt::trim(startdir).empty()) return;
   std::vector<std::string> lines;
   for (int i = 1; i <= n_recent_files; ++i) lines.emplace_back(rt::trim(recentfiles(i)));
   // A list that cannot be written is not saved, and nothing is said.
@@ -64,6 +66,7 @@ void write_recent_files() {
 }
 
 void read_recent_files() {
+  if (rt::trim(startdir).empty()) return;
   const std::string path = recent_list_path();
   if (!rt::file_exists(path)) return;
   std::ifstream in(path);
