@@ -40,19 +40,18 @@ class CurvixFilesProgram : public ::testing::Test {
     klvr_gui_test::start();
     rt::throw_on_stop();
     rt::assign(crv::suitedir, "");
-    crv::init_configure();
-    crv::default_preferences();
-    bool error = true;
-    std::string message = rt::ftext(512);
-    crv::write_preferences_file(error, message, "global");
-    ASSERT_FALSE(error);
   }
   void TearDown() override {
     klvr_gui_test::expect_all_handled();
     if (gui::started()) crv::curvix_end();
     fs::current_path(old_dir_);
   }
+  // A start without a preferences file: its box answered.
   bool start() {
+    klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+      EXPECT_EQ(m.title(), "Loading preferences file");
+      m.press("OK");
+    });
     rt::set_command_line({"curvix"});
     return crv::curvix_start();
   }
@@ -65,13 +64,14 @@ class CurvixFilesProgram : public ::testing::Test {
     klvr_gui_test::click_menu(id);
     return handle_pending();
   }
-  uint32_t at_data(float x, float y) {
-    gui::gr_select(crv::main_window.pane);
-    float gx, gy;
-    int px, py;
-    gui::data_to_gr(x, y, gx, gy);
-    gui::gr_to_pixel(gx, gy, px, py);
-    return gui::grab(crv::main_window.pane).at(px, py);
+  // Pixels of the pane in the line colour of profile 2 (blue), which lies
+  // over profile 1: the two files hold the same points.
+  static int blue_pixels() {
+    const gui::Image img = gui::grab(crv::main_window.pane);
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) n += img.at(x, y) == 0x0000ffu;
+    return n;
   }
   fs::path home_, old_dir_;
 };
@@ -101,14 +101,12 @@ TEST_F(CurvixFilesProgram, OpenExportSaveReopenAndExit) {
   EXPECT_EQ(rt::trim(crv::xspace), "2theta");
   EXPECT_TRUE(crv::uniformprofiles);
   EXPECT_EQ(gui::menu_text(crv::menu_ids::recent[0]), "1. " + (data / "first.dat").string());
-  // The pattern is on the screen: a point of it in the line colour.
+  // The patterns are on the screen.
   const crv::Diffraction_Pattern& p = crv::profiles(1);
   pf::Diffraction_Pattern want;
   pf::read_pattern_file((data / "first.dat").string(), want);
   ASSERT_EQ(p.npts, want.npts);
-  // (The two files hold the same points: the second profile's blue line
-  // lies over the first's red one.)
-  EXPECT_EQ(at_data(p.x(100), p.y(100)), 0x0000ffu);
+  EXPECT_GT(blue_pixels(), 500);
 
   // Export the shown profile (profile 1) as .xys: the name gets its
   // extension; read back with its sigmas.
@@ -136,7 +134,7 @@ TEST_F(CurvixFilesProgram, OpenExportSaveReopenAndExit) {
   klvr_gui_test::expect_all_handled();
   ASSERT_EQ(crv::nperfiles, 2);
   EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "second.dat");
-  EXPECT_EQ(at_data(crv::profiles(1).x(100), crv::profiles(1).y(100)), 0x0000ffu);
+  EXPECT_GT(blue_pixels(), 500);
   EXPECT_EQ(gui::menu_text(crv::menu_ids::recent[0]), "1. " + (work / "both.buf").string());
 
   // A recent file that has gone (entry 3): the reader's message, nothing

@@ -185,6 +185,30 @@ TEST_F(CurvixOpenPatterns, FailuresNameTheFileAndTheNextOneOpens) {
   EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "std.gsa");
 }
 
+TEST_F(CurvixOpenPatterns, AFailedOpeningKeepsTheLastProfileWhole) {
+  // The end step cuts the arrays of a profile this opening loaded, never
+  // those of one loaded before (a refinement profile's calculated curve).
+  for (int k = 0; k < 5; ++k) curvix_plot_test::add_profile(curvix_plot_test::points(10, 0.5f, {1, 2, 3}));
+  curvix_plot_test::Profile_Spec s = curvix_plot_test::points(10, 0.5f, {1, 2, 3}, "PRF");
+  s.ycalc = {1, 2, 3};
+  curvix_plot_test::add_profile(s);
+  crv::set_xspace("2theta");
+  Boxes boxes;
+  boxes.expect(1);
+  crv::open_pattern_files(here() + "/missing.xy");
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(crv::nperfiles, 6);
+  EXPECT_TRUE(crv::profiles(6).alloc_ycalc);
+  EXPECT_EQ(crv::profiles(6).ycalc.size(), 3);
+  // A profile it loaded: its arrays for the use (above five profiles
+  // "DATA", which drops the sigmas).
+  crv::open_pattern_files(write_xy("kept.xy", grid(10, 5)));
+  ASSERT_EQ(crv::nperfiles, 7);
+  EXPECT_TRUE(crv::profiles(6).alloc_ycalc);
+  EXPECT_FALSE(crv::profiles(7).alloc_variance);
+  EXPECT_TRUE(crv::profiles(7).alloc_y);
+}
+
 TEST_F(CurvixOpenPatterns, TheLimitOfTheStore) {
   crv::set_xspace("2theta");
   crv::nperfiles = crv::max_profiles - 1;
