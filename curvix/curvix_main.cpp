@@ -107,6 +107,7 @@ bool curvix_start() {
   place_toolbar(toolbar_start, 1);
   main_window.pane = gui::root_pane();
   after_menu_states = grey_pending_commands;
+  read_recent_files();
   update_recent_files_menu();
   gui::pump_display(true);
   if (!found) {

@@ -1,13 +1,19 @@
 // crv_io_files: Curvix's own files: the preferences file (the main window
 // values, the environment, every preferences record; positional, one value
-// group a line), the loaders the command line and the File menu call, and
-// the writer of a whole text file that replaces an old one.
+// group a line), the loaders the command line and the File menu call
+// (refinement profiles, pattern files in the formats of dialog 104, buffer
+// files, raw two-axis files, the recent files), the exports of a profile
+// and of the background points, and the writer of a whole text file that
+// replaces an old one.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "curvix/profile_records.h"
+#include "platform/runtime/ftext.h"
 
 namespace crv {
 
@@ -37,12 +43,7 @@ void read_preferences_file(std::string_view path, bool& error, std::string& mess
 // false (the old file as it was, no temporary left) when that fails.
 bool write_lines_replacing(const std::string& path, const std::vector<std::string>& lines);
 
-// The loaders of pattern files and refinement profiles, appending to the
-// profile store. The pattern loader reads ".xy" names as XY data with
-// sigmas (any letter case) and other names in the format the library
-// recognises, the
-// reader's message in the error box on failure.
-void open_pattern_files(const std::string& name);
+// The loader of refinement profiles, appending to the profile store.
 // One refinement profile file (.prf): a name holding a NUL (a multiple
 // selection) is refused; the file is read into the next slot (refused at
 // 2000 profiles), the x space set from it, and, when a refinement profile
@@ -52,6 +53,91 @@ void open_prf_file(const std::string& name);
 // The file heads the five recent files: where it stood already, it
 // changes places with the first; else the others move down one.
 void add_recent_file(std::string_view name);
+
+// ---------------------------------------------------------------- pattern files
+
+// The formats of the format dialog (104): Curvix's word, kept as the
+// profile's label, and the keyword of the library's reader it stands for
+// (the dialog's "(Inst. n)" numbers). Choice 14 reads the banks of a file.
+struct Pattern_Format {
+  std::string_view word;     // Curvix's word
+  std::string_view keyword;  // the library's reader
+  int radio;                 // the dialog's button
+  std::string_view label;    // the button's text
+};
+inline constexpr Pattern_Format pattern_formats[] = {
+    {"FreeFormat", "FreeFormat", 1002, "Free Format (Inst. 0)"},
+    {"MULTIDET", "QM7", 1003, "Multidetector, two-axis (Inst. 3)"},
+    {"NLS", "NLS", 1004, "NLS (Inst. 4)"},
+    {"MULTICOL", "NB7", 1005, "Multicolumn (Inst. 5)"},
+    {"HIGHRES", "VK3", 1006, "High resolution (Inst. 6)"},
+    {"HIGHRESOLD", "VK3OLD", 1007, "Old: high resolution (Inst. 1)"},
+    {"DMC", "DMC", 1008, "DMC, HRPT PSI (Inst.8)"},
+    {"SOCABIM", "SOCABIM", 1009, "SOCABIM (Inst. 9)"},
+    {"XYSIGMA", "XYSIGMA", 1010, "XYSIGMA (Inst. 10)"},
+    {"GSAS", "GSAS", 1011, "GSAS (CW)"},
+    {"GSASTOF", "GSASTOF", 1599, "GSAS (TOF)"},
+    {"PANALYTICAL", "PANALYTICAL", 1601, "PANALYTICAL"},
+    {"TIMEVARIABLE", "TIMEVARIABLE", 1600, "Variable Time (Inst. 11)"},
+    {"ISIS", "ISIS", 1602, "ISIS (Inst. 14)"},
+};
+inline constexpr int n_pattern_formats = 14, isis_choice = 14, xysigma_choice = 9;
+// The format last chosen (1 .. 14).
+inline int formatchoice = 1;
+// The loaded profiles share one abscissa grid (set by the pattern and
+// buffer loaders).
+inline bool uniformprofiles = false;
+// The title of the 2-D graph of several profiles (50 characters).
+inline std::string multititle = rt::ftext(50);
+// Divide raw-file counts by the detectors' efficiencies (dialog 158).
+inline bool effcorrection = false;
+// The raw file last opened (250 characters).
+inline std::string rawfilename = rt::ftext(250);
+
+// Raises nperfiles onto a cleared slot; false, after "The maximum number
+// of profiles has been attained!", when the store is full.
+bool take_profile_slot();
+
+// Asks for the format in dialog 104 (on its first button); false on
+// Cancel, else formatchoice set.
+bool ask_pattern_format();
+
+// Opens the files of a selection (one path, or a folder and NUL-led names
+// of a multiple selection; blank asks for them), last to first, each as a
+// new profile admitted into the x space; ".xy" in a file name reads every
+// file as XYSIGMA without the dialog. Failures in error boxes; the next
+// file is opened all the same.
+void open_pattern_files(const std::string& name);
+
+// A recent-files entry opened by its extension (.buf, the pattern
+// extensions, .prf); "Unknown file extension " otherwise.
+void open_file_byext(const std::string& name);
+// The recent files from and to curvane.mlf in the start directory.
+void read_recent_files();
+void write_recent_files();
+
+// The "DATA" profiles written as a buffer file, one path a line.
+void save_buf_file();
+// A buffer file's list loaded in one format (blank name: asks for it).
+void open_buf_file(const std::string& name);
+
+// A raw two-axis file of ndet detectors read into slots count + 1 ..
+// count + ndet, one "RAW" profile a detector; count raised on success, else
+// error true with the reason in message.
+void read_raw_file(const std::string& name, int ndet, int32_t& count, bool& error, std::string& message);
+// The selected raw file opened after the efficiency question (dialog 158).
+void open_raw_file(const std::string& name);
+
+// The first shown profile exported as a constant-step free-format file
+// or as an XYDATA file (x, y, sigma); the background points as .bgr.
+void save_dat_file();
+void save_xys_file();
+void save_bgr_file(bool& error, std::string& message);
+// The lines of the exports, for the writers and the tests.
+std::vector<std::string> dat_file_lines(const Diffraction_Pattern& pat);
+std::vector<std::string> xys_file_lines(const Diffraction_Pattern& pat, std::string_view file_name);
+std::vector<std::string> bgr_file_lines();
+
 // The opener of a .prf file named on the command line (a test puts its own).
 inline std::function<void(const std::string&)> command_line_prf_opener = open_prf_file;
 

@@ -1,74 +1,205 @@
-// The pattern-file loader of the command line and the File menu: the file
-// read into the next free slot of the profile store.
-#include <algorithm>
-#include <cctype>
+// Opening pattern data files: the selection split into its folder and
+// names, the format asked in dialog 104 (or XYSIGMA for ".xy" names), each
+// file read by the library's readers into the next slot (the banks of an
+// ISIS file one profile each), checked, and admitted into the x space.
+#include <array>
 #include <string>
+#include <vector>
 
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
+#include "curvix/io_files_dialogs.h"
+#include "curvix/modes.h"
 #include "curvix/profile_records.h"
 #include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "library/patterns/pattern_files.h"
+#include "platform/gui/dialogs.h"
+#include "platform/gui/open_files.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 
 namespace crv {
 
 namespace pf = klvr_pattern_files;
 
-void open_pattern_files(const std::string& name) {
-  if (nperfiles >= max_profiles) {
-    klvr_message_windows::error_box("The maximum number of profiles has been attained!");
-    return;
+namespace {
+
+std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+std::string sep() { return rt::trim(pathsep).empty() ? std::string("/") : trimmed(pathsep); }
+
+// The folder of a selection and its names in the order given.
+struct Selection {
+  std::string directory;
+  std::vector<std::string> names;
+};
+
+Selection split_selection(std::string text) {
+  if (text.size() > 600) text.resize(600);
+  Selection s;
+  // Trailing NULs (the last non-blank character, while it is one) go.
+  for (;;) {
+    const std::size_t last = text.find_last_not_of(' ');
+    if (last == std::string::npos || text[last] != '\0') break;
+    text.resize(last);
   }
-  const int n = nperfiles + 1;
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string::npos) {
+    s.directory = trimmed(text.substr(0, nul));
+    std::size_t from = nul + 1;
+    for (;;) {
+      const std::size_t to = text.find('\0', from);
+      const std::string name = trimmed(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
+      if (!name.empty()) s.names.push_back(name);
+      if (to == std::string::npos) break;
+      from = to + 1;
+    }
+    return s;
+  }
+  const std::string path = trimmed(text);
+  const std::size_t cut = path.find_last_of(sep());
+  if (cut == std::string::npos) {
+    s.directory = rt::current_directory();
+    s.names.push_back(path);
+  } else {
+    s.directory = path.substr(0, cut);
+    s.names.push_back(path.substr(cut + 1));
+  }
+  return s;
+}
+
+std::string library_message() {
+  std::string text = trimmed(pf::err_pattern_files_mess);
+  const std::string where = trimmed(pf::err_pattern_files_where);
+  if (!where.empty()) text += "\r" + where;
+  return text;
+}
+
+// The checks of one new profile (slot nperfiles) and its admission; on a
+// failure the box, the slot emptied and the count lowered.
+void admit_new_profile(const std::string& directory, const std::string& name, const Pattern_Format& format,
+                       bool bank) {
+  const int n = nperfiles;
   Diffraction_Pattern& p = profiles(n);
-  clear_diffraction_pattern(p);
-  clear_profile_info(profiles_info(n));
-  // Until the format dialog comes, ".xy" in any letter case reads as XY
-  // data with sigmas.
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  const bool xy = lower.find(".xy") != std::string::npos;
-  pf::init_err_pattern_files();
-  if (xy) {
-    pf::read_pattern_file(name, p, "XYSIGMA");
-  } else {
-    pf::read_pattern_file(name, p);
-  }
-  if (!pf::err_pattern_files && p.npts < 1) {
-    pf::err_pattern_files = true;
-    rt::assign(pf::err_pattern_files_mess, " No points in the file " + name);
-  }
-  if (pf::err_pattern_files) {
-    std::string text(rt::trim(pf::err_pattern_files_mess));
-    if (!rt::trim(pf::err_pattern_files_where).empty()) text += "\r\n" + std::string(rt::trim(pf::err_pattern_files_where));
-    clear_diffraction_pattern(p);
-    klvr_message_windows::error_box(text);
-    return;
-  }
   Profile_Info& info = profiles_info(n);
-  const std::size_t cut = name.find_last_of(rt::trim(pathsep));
-  if (cut == std::string::npos || cut == 0) {
-    info.filename = name;
-  } else {
-    info.filename = name.substr(cut + 1);
-    info.pathname = name.substr(0, cut);
+  std::string failure;
+  if (!bank && pf::err_pattern_files) {
+    failure = "ERROR in file: " + name + "\r" + library_message();
+  } else if (!(p.xmin < p.xmax)) {
+    failure = "ERROR Opening file: " + name + "\rxmin value >= xmax value";
+  } else if (p.npts < 1) {
+    failure = std::string(bank ? "ERROR in file: " : "ERROR Opening file: ") + name + "\rnpts<1";
+  } else if (p.x.size() < p.npts || !(p.x(1) < p.x(p.npts))) {
+    failure = "ERROR Opening file: " + name + "\rx(1)>=x(npts)";
   }
-  info.prof_type = "DATA";
-  info.format_name = xy ? "XYSIGMA" : "FREE";
-  resize_pattern_arrays(p);
-  // Into the x space of the plot: accepted, converted or refused.
-  bool error = false;
-  std::string message;
-  setup_profile_xspace(p, info, error, message);
-  if (error) {
-    klvr_message_windows::error_box(message);
+  if (failure.empty()) {
+    if (p.npts != p.x.size()) resize_pattern_arrays(p);
+    clear_profile_info(info);
+    info.filename = name;
+    info.pathname = directory;
+    info.prof_type = "DATA";
+    info.format_name = format.word;
+    bool error = true;
+    std::string message = rt::ftext(200);
+    setup_profile_xspace(p, info, error, message);
+    if (error) failure = trimmed(message);
+  }
+  if (!failure.empty()) {
+    klvr_message_windows::error_box(failure);
     clear_diffraction_pattern(p);
     clear_profile_info(info);
+    --nperfiles;
     return;
   }
-  nperfiles = n;
+  add_recent_file(directory + sep() + name);
+  update_recent_files_menu();
+}
+
+// One file of choices 1 to 13; false once the store is full.
+bool open_one(const std::string& directory, const std::string& name, const Pattern_Format& format) {
+  if (!take_profile_slot()) return false;
+  pf::init_err_pattern_files();
+  pf::read_pattern_file(directory + sep() + name, profiles(nperfiles), format.keyword);
+  admit_new_profile(directory, name, format, false);
+  return true;
+}
+
+// The banks of one ISIS file, one profile each; false once the store is
+// full (the banks left are dropped).
+bool open_banks(const std::string& directory, const std::string& name, const Pattern_Format& format) {
+  if (nperfiles + 1 > max_profiles) return take_profile_slot();
+  rt::Array1<Diffraction_Pattern> banks(7);
+  int32_t count = 7;
+  pf::init_err_pattern_files();
+  pf::read_pattern_file_multi(directory + sep() + name, banks, count, format.keyword);
+  if (pf::err_pattern_files) {
+    klvr_message_windows::error_box("ERROR in file: " + name + "\r" + library_message());
+    return true;
+  }
+  for (int b = 1; b <= count; ++b) {
+    if (!take_profile_slot()) return false;
+    copy_diffraction_pattern(banks(b), profiles(nperfiles));
+    profiles(nperfiles).file_name = name;
+    admit_new_profile(directory, name, format, true);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool take_profile_slot() {
+  if (nperfiles + 1 > max_profiles) {
+    klvr_message_windows::error_box("The maximum number of profiles has been attained!");
+    return false;
+  }
+  ++nperfiles;
+  clear_diffraction_pattern(profiles(nperfiles));
+  clear_profile_info(profiles_info(nperfiles));
+  return true;
+}
+
+bool ask_pattern_format() {
+  gui::dialog_load(format_dialog);
+  const int button = gui::dialog_show_modal();
+  const int position = gui::dialog_get_radio(pattern_formats[0].radio);
+  gui::dialog_unload();
+  if (button != gui::dialog_ok || position < 1 || position > n_pattern_formats) return false;
+  formatchoice = position;
+  return true;
+}
+
+void open_pattern_files(const std::string& name) {
+  const int entry = nperfiles;
+  Selection s;
+  if (rt::trim(name).empty()) {
+    const std::vector<std::string> files = gui::select_open_files(
+        "Select data files to open", "",
+        "Input Data File |*.dat;*.xy;*.xys;*.xye;*.uxd;*.sub;*.udf;*.csv;*.xrdml;*.bac;*.gsa;*.gss|");
+    if (files.empty()) return;
+    for (const std::string& f : files) {
+      const Selection one = split_selection(f);
+      s.directory = one.directory;
+      s.names.push_back(one.names.front());
+    }
+  } else {
+    s = split_selection(name);
+  }
+  if (s.names.empty()) return;
+  bool xy = false;
+  for (const std::string& n : s.names) xy = xy || n.find(".xy") != std::string::npos || n.find(".XY") != std::string::npos;
+  if (xy) {
+    formatchoice = xysigma_choice;
+  } else if (!ask_pattern_format()) {
+    return;
+  }
+  const Pattern_Format& format = pattern_formats[formatchoice - 1];
+  for (auto it = s.names.rbegin(); it != s.names.rend(); ++it) {
+    const bool room = formatchoice == isis_choice ? open_banks(s.directory, *it, format)
+                                                  : open_one(s.directory, *it, format);
+    if (!room) break;
+  }
+  if (nperfiles > entry) pf::release_pattern_arrays(profiles(nperfiles), nperfiles <= 5 ? "RIETV" : "DATA");
+  uniformprofiles = entry == 0 && nperfiles > 1;
 }
 
 }  // namespace crv

@@ -118,6 +118,7 @@ void focus() {
 
 void reset() {
   reset_profiles();
+  effcorrection = false;
   set_graphmode_none();
   plot_emptyscreen();
 }
@@ -136,6 +137,25 @@ void open_profile_file() {
   std::string joined = std::filesystem::path(files.front()).parent_path().string();
   for (const std::string& f : files) joined += '\0' + std::filesystem::path(f).filename().string();
   open_prf_file(joined + std::string(2, '\0'));
+}
+
+// The pattern, buffer and raw files, the exports, the recent files.
+void open_patterns() { open_pattern_files(""); }
+void open_buffer() { open_buf_file(""); }
+void open_raw() {
+  const auto file = gui::select_open_file("Select RawData file to open", "",
+                                          "Input RawData File (*.raa,*.rab,*.raao)|*.raa;*.rab|");
+  if (file) open_raw_file(*file);
+}
+void save_background() {
+  bool error = false;
+  std::string message;
+  save_bgr_file(error, message);
+  if (error && message != "Cancelled") klvr_message_windows::error_box(message);
+}
+template <int K>
+void open_recent() {
+  open_file_byext(recentfiles(K));
 }
 
 void graph_2d() {
@@ -300,6 +320,18 @@ constexpr Command commands[] = {
     {ids::reset, reset, After::nothing},
     {ids::graph2d, graph_2d, After::nothing},
     {ids::open_prf, open_profile_file, After::rebuild},
+    {ids::open_pattern, open_patterns, After::rebuild},
+    {ids::open_buffer, open_buffer, After::rebuild},
+    {ids::open_raw, open_raw, After::rebuild},
+    {ids::save_dat, save_dat_file, After::nothing},
+    {ids::save_xys, save_xys_file, After::nothing},
+    {ids::save_buffer, save_buf_file, After::nothing},
+    {ids::save_bgr, save_background, After::nothing},
+    {ids::recent[0], open_recent<1>, After::rebuild},
+    {ids::recent[1], open_recent<2>, After::rebuild},
+    {ids::recent[2], open_recent<3>, After::rebuild},
+    {ids::recent[3], open_recent<4>, After::rebuild},
+    {ids::recent[4], open_recent<5>, After::rebuild},
     {ids::graph2dcontour, graph_2d_contour, After::nothing},
     {ids::graph3d, graph_3d, After::nothing},
     {ids::graph3dsurf, graph_3d_surface, After::nothing},
@@ -355,9 +387,8 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037,
-    40038, 40044, 40067, 40068, 40069, 40070, 40095, 40115, 40122, 40124, 40135, 40141, 40146,
-    40149, 40150, 40151, 40154, 40157, 40158, 40161, 40169, 40207, 40208, 40209,
+    40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037, 40044, 40095, 40115, 40122,
+    40124, 40135, 40141, 40146, 40149, 40150, 40151, 40154, 40158, 40161, 40169, 40207,
     40210, 40211, 40212, 40213,
 };
 
@@ -374,6 +405,7 @@ bool exit_sequence() {
     gui::message_box(3, 2, 2, "Are you sure?", "Exit");
       if (gui::last_answer() != 1) return true;
   }
+  write_recent_files();
   return false;
 }
 

@@ -109,6 +109,9 @@ TEST_F(CurvixStartUp, CommandLines) {
         m.press("OK");
       });
     }
+    // A .dat file asks for its format: the free format, preset.
+    if (!c.args.empty() && c.args[0] == "a.dat")
+      klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("OK"); });
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "curvix");
     rt::set_command_line(args);
@@ -163,8 +166,8 @@ TEST_F(CurvixStartUp, TheEmptyState) {
     EXPECT_EQ(gui::menu_text(crv::menu_ids::recent[i]), std::to_string(i + 1) + ". <Empty>");
     EXPECT_FALSE(gui::command_enabled(crv::menu_ids::recent[i]));
   }
-  // The open pattern command waits for its loader's dialog.
-  EXPECT_FALSE(gui::command_enabled(crv::menu_ids::open_pattern));
+  // The file commands are there from the start.
+  EXPECT_TRUE(gui::command_enabled(crv::menu_ids::open_pattern));
   EXPECT_FALSE(crv::mouse_message_on(gui::msg_mouse_down));
 }
 
