@@ -202,6 +202,8 @@ void Detector2D_TitleScreen();
 void Detector2D_DrawImage(float xmin, float xmax, float ymin, float ymax);
 void Detector2D_DrawCut();
 void plot_frame_map();
+// The axis titles of the image: pixels, or the grid axes of the view.
+void image_axis_titles(std::string& xtitle, std::string& ytitle);
 // The index window of the map for a data window (detector or grid axes).
 void image_index_window(float xmin, float xmax, float ymin, float ymax, int& i1, int& i2, int& j1, int& j2);
 

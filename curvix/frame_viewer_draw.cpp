@@ -61,6 +61,15 @@ void Detector2D_TitleScreen() {
   end_pane_bitmap(v.pane_draw);
 }
 
+void image_axis_titles(std::string& xtitle, std::string& ytitle) {
+  const Frame_Viewer& v = frame_viewer;
+  xtitle = "X-Horizontal PIXEL";
+  ytitle = "Y-Vertical PIXEL";
+  if (!v.rlu_axes) return;
+  xtitle = v.view_l || v.view_k ? " H-(r.l.u.)" : " K-(r.l.u.)";
+  ytitle = v.view_h || v.view_k ? " L-(r.l.u.)" : " K-(r.l.u.)";
+}
+
 void image_index_window(float xmin, float xmax, float ymin, float ymax, int& i1, int& i2, int& j1, int& j2) {
   const Frame_Viewer& v = frame_viewer;
   if (!v.rlu_axes) {
@@ -142,11 +151,8 @@ void Detector2D_DrawImage(float xmin, float xmax, float ymin, float ymax) {
   }
   if (g.nx >= 1 && g.ny >= 1) draw_contour_type(g, zmin, zmax, c.contourtype);
   // 9 - 13. Titles, scales and border, then one copy to the pane.
-  std::string xt = "X-Horizontal PIXEL", yt = "Y-Vertical PIXEL";
-  if (v.rlu_axes) {
-    xt = v.view_l || v.view_k ? " H-(r.l.u.)" : " K-(r.l.u.)";
-    yt = v.view_h || v.view_k ? " L-(r.l.u.)" : " K-(r.l.u.)";
-  }
+  std::string xt, yt;
+  image_axis_titles(xt, yt);
   const std::string_view title = rt::trim(v.plot_title).empty() ? c.title.trimmed() : rt::trim(v.plot_title);
   draw_contour_decorations(title, xt, yt);
   end_pane_bitmap(v.pane_draw);
