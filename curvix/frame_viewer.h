@@ -132,6 +132,9 @@ float& grid_at(Frame_Viewer& v, int i, int j, int k);
 // tests replace them.
 inline std::function<void(std::string_view)> viewer_info_box;
 inline std::function<void(std::string_view)> viewer_error_box;
+// Told the count of numors read out of n after every file (the progress
+// dialog of a read); none by default.
+inline std::function<void(int32_t count, int32_t n)> viewer_progress;
 void viewer_info(std::string_view text);
 void viewer_error(std::string_view text);
 

@@ -167,6 +167,7 @@ bool read_numor_range(int32_t first, int32_t last) {
     nd::Numor_Sxtal_Type scratch;
     nd::Numor_Sxtal_Type& target = powder ? scratch : v.sxtal_numors(std::min(count + 1, n));
     load_sxtal_numor(dir + v.dir_numor_names[e], v.instrument_code, target);
+    if (viewer_progress) viewer_progress(count + 1, n);
     if (nd::err_numor_data) {
       viewer_info(rt::trim(nd::err_numor_data_mess));
       failed = true;

@@ -28,6 +28,9 @@ namespace crv {
 
 namespace {
 
+// The timer that watches whether the user closed the viewer's window.
+constexpr int close_watch_timer = 16501;
+
 int clock_year_now() {
   if (nd::clock_year) return nd::clock_year();
   const std::time_t t = std::time(nullptr);
@@ -96,7 +99,19 @@ void press_read() {
   select_panel();
   const int32_t first = gui::dialog_get_integer(fv_ids::read_from);
   const int32_t last = gui::dialog_get_integer(fv_ids::read_to);
+  // Dialog 166 follows the read while it runs.
+  if (last >= first && v.npix >= 1) {
+    gui::dialog_load(frame_viewer_progress);
+    gui::dialog_show_modeless();
+    viewer_progress = [](int32_t count, int32_t n) {
+      gui::dialog_select(fv_ids::progress);
+      gui::dialog_put_string(fv_ids::progress_bar, std::to_string(count) + " / " + std::to_string(n));
+      gui::pump_display();
+    };
+  }
   const bool ok = read_numor_range(first, last);
+  viewer_progress = nullptr;
+  if (gui::dialog_loaded(fv_ids::progress)) gui::dialog_unload(fv_ids::progress);
   select_panel();
   if (v.loaded_numor_count >= 0 && last >= first) gui::dialog_range_integer(fv_ids::display_numor, first, last);
   if (!ok) return;
@@ -236,6 +251,7 @@ void redraw_pane() {
 
 void close_viewer() {
   Frame_Viewer& v = frame_viewer;
+  gui::timer_stop(close_watch_timer);
   if (v.win_cut > 0) gui::child_close(v.win_cut);
   v.win_cut = -1;
   if (v.win_gl > 0) gui::child_close(v.win_gl);
@@ -382,10 +398,17 @@ void Detector2D_Open() {
   v.win_gl = -1;
   v.win_cut = -1;
   Detector2D_TitleScreen();
+  gui::timer_start(close_watch_timer, 250);
 }
 
 bool Detector2D_Handle(const gui::Message& m) {
   Frame_Viewer& v = frame_viewer;
+  // The layer hides a child window the user closes and says nothing: the
+  // viewer looks at every message, and at its timer's ticks.
+  if (v.win_2d > 0 && !gui::window_visible(v.win_2d)) {
+    close_viewer();
+    return false;
+  }
   switch (m.type) {
     case gui::msg_push_button:
       if (m.dialog != fv_ids::panel) return true;
