@@ -73,6 +73,7 @@ struct Frame_Viewer {
   int pane_draw = -1;
   int win_cut = -1;
   int win_gl = -1;
+  int bitmap = 0;  // the off-screen picture of the last drawing
   int view_mode = 0;        // 0 image, 1 omega scan
   int aux_view = 0;         // 0 none, 1 cross section, 2 OpenGL surface
   int select_tool = 0;      // 0 rectangle, 1 line

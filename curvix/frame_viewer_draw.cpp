@@ -25,12 +25,13 @@ namespace {
 
 constexpr std::uint32_t blue = 0x0000ff;
 
-// The viewer's bitmap: every picture of its panes is drawn there first.
-int viewer_bitmap = 0;
-void begin_pane_bitmap(int pane, std::uint32_t background) { crv::begin_pane_bitmap(pane, viewer_bitmap, background); }
+// Every picture of the viewer's panes is drawn into its bitmap first.
+void begin_pane_bitmap(int pane, std::uint32_t background) {
+  crv::begin_pane_bitmap(pane, frame_viewer.bitmap, background);
+}
 void end_pane_bitmap(int pane) {
   gui::gr_select(pane);
-  gui::bitmap_put(viewer_bitmap, pane, 0, 0);
+  gui::bitmap_put(frame_viewer.bitmap, pane, 0, 0);
 }
 
 long nearest_index(float x) { return std::lround(x); }
