@@ -79,12 +79,61 @@ std::vector<std::string> contour_key_labels(int n) {
   return labels;
 }
 
-void begin_graph_bitmap(int32_t backcolour) {
-  Main_Window& w = main_window;
-  gui::gr_select(w.pane);
-  if (w.bitmap != 0 && gui::bitmap_exists(w.bitmap)) gui::bitmap_destroy(w.bitmap);
-  w.bitmap = gui::bitmap_create(std::max(1, gui::window_width(w.pane)), std::max(1, gui::window_height(w.pane)));
-  gui::gr_select(w.bitmap);
+void draw_contour_type(const Surface_Grid& g, float zmin, float zmax, int type) {
+  const Contour_Preferences& c = pref_contour;
+  switch (type) {
+    case 2: contour_line_graph(g, zmin, zmax, 2); break;
+    case 3:
+      gui::pg_shade_fill(g.x.view(), g.y.view(), g.z.view(), zmin, zmax, rgb_to_layer(c.minzcolour),
+                         rgb_to_layer(c.maxzcolour), std::clamp(c.granularity, 3, 50));
+      break;
+    case 4:
+      gui::pg_shade_fill(g.x.view(), g.y.view(), g.z.view(), zmin, zmax, rgb_to_layer(c.minzcolour),
+                         rgb_to_layer(c.maxzcolour), 0);
+      break;
+    case 5: custom_fill_graph(g, zmin, zmax); break;
+    case 1: contour_line_graph(g, zmin, zmax, 1); break;
+    default: break;
+  }
+}
+
+void draw_contour_decorations(std::string_view title, std::string_view xtitle, std::string_view ytitle) {
+  const Graph2D_Preferences& p = pref_graph2d;
+  // The title.
+  gui::gr_line_width(1);
+  if (p.titlepos != 1) {
+    text_style(p.titlecolour, p.titlefont, p.titlestyle, p.titlesize);
+    gui::pg_title_coded(title, option(title_position_options, p.titlepos).code);
+  }
+  // The axis titles.
+  if (p.xlabelpos != 1) {
+    text_style(p.xlabelcolour, p.xlabelfont, p.xlabelstyle, p.xlabelsize);
+    gui::pg_x_title(xtitle, option(title_position_options, p.xlabelpos).code);
+  }
+  if (p.ylabelpos != 1) {
+    text_style(p.ylabelcolour, p.ylabelfont, p.ylabelstyle, p.ylabelsize);
+    gui::pg_y_title(ytitle, option(ylabel_position_options, p.ylabelpos).code);
+  }
+  // The scales.
+  gui::gr_text_angle(0.0f);
+  text_style(p.xscalecolour, p.xscalefont, p.xscalestyle, p.xscalesize);
+  gui::pg_scale_x();
+  text_style(p.yscalecolour, p.yscalefont, p.yscalestyle, p.yscalesize);
+  gui::pg_scale_y();
+  // The border of the charting area.
+  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_units(0.0f, 0.0f, unit_width, unit_height);
+  gui::gr_line_width(2);
+  gui::gr_colour_rgb(0x000000);
+  gui::gr_rectangle(frame_left, frame_bottom, frame_right, frame_top);
+  gui::gr_line_width(1);
+}
+
+void begin_pane_bitmap(int pane, int& bitmap, std::uint32_t background) {
+  gui::gr_select(pane);
+  if (bitmap != 0 && gui::bitmap_exists(bitmap)) gui::bitmap_destroy(bitmap);
+  bitmap = gui::bitmap_create(std::max(1, gui::window_width(pane)), std::max(1, gui::window_height(pane)));
+  gui::gr_select(bitmap);
   gui::gr_plot_mode(gui::PlotMode::normal);
   gui::gr_line_type(0);
   gui::gr_line_width(1);
@@ -93,8 +142,13 @@ void begin_graph_bitmap(int32_t backcolour) {
   gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
   gui::gr_units(0.0f, 0.0f, unit_width, unit_height);
   gui::pg_area(frame_left, frame_bottom, frame_right, frame_top);
-  gui::gr_background_rgb(rgb_to_layer(backcolour));
+  gui::gr_background_rgb(background);
   gui::gr_clear();
+}
+
+void begin_graph_bitmap(int32_t backcolour) {
+  Main_Window& w = main_window;
+  begin_pane_bitmap(w.pane, w.bitmap, rgb_to_layer(backcolour));
 }
 
 void end_graph_bitmap() {
@@ -108,7 +162,6 @@ void plot_graph2dcontour(int32_t n, float& xlo, float& xhi, int32_t& first, int3
   (void)n;
   Main_Window& w = main_window;
   const Contour_Preferences& c = pref_contour;
-  const Graph2D_Preferences& p = pref_graph2d;
   const Surface_Grid& g = surface_grid;
   if (!gui::window_exists(w.pane) || g.nx < 1 || g.ny < 1) return;
   // 1. The drawn limits, the canvas and the plot area.
@@ -134,48 +187,10 @@ void plot_graph2dcontour(int32_t n, float& xlo, float& xhi, int32_t& first, int3
   float zmin, zmax;
   surface_grid_zrange(zmin, zmax);
   // 3. The grid by contour type.
-  switch (c.contourtype) {
-    case 2: contour_line_graph(g, zmin, zmax, 2); break;
-    case 3:
-      gui::pg_shade_fill(g.x.view(), g.y.view(), g.z.view(), zmin, zmax, rgb_to_layer(c.minzcolour),
-                         rgb_to_layer(c.maxzcolour), std::clamp(c.granularity, 3, 50));
-      break;
-    case 4:
-      gui::pg_shade_fill(g.x.view(), g.y.view(), g.z.view(), zmin, zmax, rgb_to_layer(c.minzcolour),
-                         rgb_to_layer(c.maxzcolour), 0);
-      break;
-    case 5: custom_fill_graph(g, zmin, zmax); break;
-    default: contour_line_graph(g, zmin, zmax, 1); break;
-  }
-  // 4. The title.
-  gui::gr_line_width(1);
-  if (p.titlepos != 1) {
-    text_style(p.titlecolour, p.titlefont, p.titlestyle, p.titlesize);
-    gui::pg_title_coded(c.title.trimmed(), option(title_position_options, p.titlepos).code);
-  }
-  // 5. The axis titles.
-  if (p.xlabelpos != 1) {
-    text_style(p.xlabelcolour, p.xlabelfont, p.xlabelstyle, p.xlabelsize);
-    gui::pg_x_title(rt::trim(xaxistitle), option(title_position_options, p.xlabelpos).code);
-  }
-  if (p.ylabelpos != 1) {
-    text_style(p.ylabelcolour, p.ylabelfont, p.ylabelstyle, p.ylabelsize);
-    const bool patterns = g.ytitle.view().find("Patt") != std::string_view::npos;
-    gui::pg_y_title(patterns ? "Pattern" : "Temperature", option(ylabel_position_options, p.ylabelpos).code);
-  }
-  // 6. The scales.
-  gui::gr_text_angle(0.0f);
-  text_style(p.xscalecolour, p.xscalefont, p.xscalestyle, p.xscalesize);
-  gui::pg_scale_x();
-  text_style(p.yscalecolour, p.yscalefont, p.yscalestyle, p.yscalesize);
-  gui::pg_scale_y();
-  // 7. The border of the charting area.
-  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
-  gui::gr_units(0.0f, 0.0f, unit_width, unit_height);
-  gui::gr_line_width(2);
-  gui::gr_colour_rgb(0x000000);
-  gui::gr_rectangle(frame_left, frame_bottom, frame_right, frame_top);
-  gui::gr_line_width(1);
+  draw_contour_type(g, zmin, zmax, c.contourtype >= 1 && c.contourtype <= 5 ? c.contourtype : 1);
+  // 4 - 7. Titles, scales and the border.
+  const bool patterns = g.ytitle.view().find("Patt") != std::string_view::npos;
+  draw_contour_decorations(c.title.trimmed(), rt::trim(xaxistitle), patterns ? "Pattern" : "Temperature");
   end_graph_bitmap();
 }
 
