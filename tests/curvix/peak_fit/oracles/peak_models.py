@@ -11,6 +11,7 @@ published forms (not from the program):
   of a complex argument (scipy.special.exp1). The closed forms are checked
   against a numerical convolution (scipy.integrate.quad) before use.
 - fit: least-squares fits of the same models with scipy.optimize.least_squares.
+- a "seed" draws Poisson counts around the model (numpy's RandomState).
 
 Input: one JSON object on stdin; output: numbers on stdout.
 """
@@ -176,6 +177,8 @@ def main():
         y = cw_model(x, job["g"], job["peaks"], job["bx"], job["by"])
     else:
         y = tof_model(x, job["g"], job["peaks"], job["bx"], job["by"], job["dtt1"])
+    if "seed" in job:
+        y = np.random.RandomState(job["seed"]).poisson(y).astype(float)
     print("\n".join(repr(float(v)) for v in y))
 
 
