@@ -115,8 +115,11 @@ bool select_points(const Diffraction_Pattern& pat, float xmin, float xmax, Fit_P
   }
   pts.yc.assign(pts.x.size(), 0.0f);
   if (!pts.x.empty()) return true;
-  klvr_message_windows::error_box("No observation between " + std::string(rt::trim(rt::fmt("(f14.4)", xmin))) +
-                                  " and " + std::string(rt::trim(rt::fmt("(f14.4)", xmax))) +
+  const auto number = [](float v) {
+    const std::string t = rt::fmt("(f14.4)", v);
+    return t.substr(t.find_first_not_of(' '));
+  };
+  klvr_message_windows::error_box("No observation between " + number(xmin) + " and " + number(xmax) +
                                   ": nothing to fit!");
   return false;
 }

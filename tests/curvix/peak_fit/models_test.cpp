@@ -12,10 +12,12 @@
 
 #include "curvix/peak_fit_models.h"
 #include "library/tables/powder_profiles_finger.h"
+#include "tests/curvix/peak_fit/fit_test_support.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
+using curvix_fit_test::list;
 namespace cw = crv::cw_diffraction_pv;
 namespace tof = crv::tof_diffraction;
 using Model = void (*)(int32_t, float, float&, rt::View1<const float>, std::optional<rt::View1<float>>);
@@ -56,19 +58,7 @@ std::vector<float> evaluate(Model m, const std::vector<float>& x, std::vector<st
 std::vector<double> oracle(const std::string& json) {
   const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/peak_fit/oracles/peak_models.py", {}, json);
   EXPECT_EQ(r.status, 0) << r.err;
-  std::vector<double> y;
-  std::istringstream s(r.out);
-  for (double v; s >> v;) y.push_back(v);
-  return y;
-}
-
-std::string list(const std::vector<float>& v) {
-  std::ostringstream s;
-  s.precision(9);
-  s << '[';
-  for (std::size_t i = 0; i < v.size(); ++i) s << (i ? "," : "") << v[i];
-  s << ']';
-  return s.str();
+  return curvix_fit_test::numbers(r.out);
 }
 
 std::vector<float> grid(float a, float b, int n) {

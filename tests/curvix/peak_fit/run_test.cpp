@@ -16,6 +16,7 @@
 #include "curvix/peak_fit_models.h"
 #include "curvix/peak_fit_run.h"
 #include "curvix/peak_fit_settings.h"
+#include "tests/curvix/peak_fit/fit_test_support.h"
 #include "tests/curvix/plot/plot_session.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
@@ -24,25 +25,10 @@ namespace {
 
 using curvix_plot_test::add_profile;
 using curvix_plot_test::Profile_Spec;
+using curvix_fit_test::list;
 using klvr_gui_test::Modal;
 namespace cw = crv::cw_diffraction_pv;
 namespace tof = crv::tof_diffraction;
-
-std::string list(const std::vector<float>& v) {
-  std::ostringstream s;
-  s.precision(9);
-  s << '[';
-  for (std::size_t i = 0; i < v.size(); ++i) s << (i ? "," : "") << v[i];
-  s << ']';
-  return s.str();
-}
-
-std::vector<float> numbers(const std::string& text) {
-  std::vector<float> v;
-  std::istringstream s(text);
-  for (double d; s >> d;) v.push_back(static_cast<float>(d));
-  return v;
-}
 
 klvr_test::ProcessResult oracle(const std::string& json) {
   klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/peak_fit/oracles/peak_models.py", {}, json);
@@ -118,6 +104,10 @@ class PeakFitRun : public curvix_plot_test::PlotSession {
     crv::fitpeak_flags = {};
     crv::fitconditions = {};
     crv::fitconditions.max_cycles = 30;
+    // The outputs of an earlier run of the tests (the resolution lists
+    // are appended to).
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename().string().find("_pf.") != std::string::npos) std::filesystem::remove(e.path());
   }
 
   // The pattern of the layout's true values (Poisson counts with a seed),
@@ -155,7 +145,7 @@ class PeakFitRun : public curvix_plot_test::PlotSession {
     j << "]";
     if (seed > 0) j << R"(,"seed":)" << seed;
     j << "}";
-    s.y = numbers(oracle(j.str()).out);
+    for (double y : curvix_fit_test::numbers(oracle(j.str()).out)) s.y.push_back(static_cast<float>(y));
     EXPECT_EQ(s.y.size(), s.x.size());
     for (float y : s.y) s.variance.push_back(std::max(y, 1.0f));
     add_profile(s);
@@ -187,6 +177,16 @@ class PeakFitRun : public curvix_plot_test::PlotSession {
       cw::set_nampar(2, npk);
     }
     return s;
+  }
+
+  static int run(bool tof_data, const std::string& filename) {
+    int status = -1;
+    if (tof_data) {
+      crv::TOFFit_Run(filename, crv::profiles(1), status);
+    } else {
+      crv::CWLFit_Run(filename, crv::profiles(1), status);
+    }
+    return status;
   }
 
   // The same fit by scipy from the same start: value and esd by name, and
@@ -234,12 +234,7 @@ TEST_F(PeakFitRun, NoiseFreePatternsGiveTheTrueValuesBack) {
     crv::reset_profiles();
     const std::vector<Named> v = t ? tof_layout() : cw_layout();
     Profile_Spec s = pattern(t, v, 0, t ? "exact_tof.dat" : "exact_cw.dat");
-    int status = -1;
-    if (t) {
-      crv::TOFFit_Run(s.filename, crv::profiles(1), status);
-    } else {
-      crv::CWLFit_Run(s.filename, crv::profiles(1), status);
-    }
+    const int status = run(t, s.filename);
     ASSERT_EQ(status, 0);
     EXPECT_TRUE(crv::fitconditions.is_converged);
     // Every value within a tenth of its counting-statistics esd, the
@@ -260,12 +255,7 @@ TEST_F(PeakFitRun, PoissonPatternsAgreeWithScipy) {
     const std::vector<Named> v = t ? tof_layout() : cw_layout();
     Profile_Spec s = pattern(t, v, 17, t ? "noisy_tof.dat" : "noisy_cw.dat");
     const auto ref = scipy_fit(t, v, s);
-    int status = -1;
-    if (t) {
-      crv::TOFFit_Run(s.filename, crv::profiles(1), status);
-    } else {
-      crv::CWLFit_Run(s.filename, crv::profiles(1), status);
-    }
+    const int status = run(t, s.filename);
     ASSERT_EQ(status, 0);
     for (const Named& p : v) {
       if (!p.free) continue;
@@ -280,6 +270,118 @@ TEST_F(PeakFitRun, PoissonPatternsAgreeWithScipy) {
     }
     EXPECT_NEAR(crv::fitchi2, ref.at("chi2").first, 0.01 * ref.at("chi2").first);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The file against its golden under goldens/ (written instead with
+// KLVR_UPDATE_GOLDENS=1).
+void expect_golden(const std::string& file, const std::string& golden) {
+  const std::string got = klvr_test::read_file(file);
+  ASSERT_FALSE(got.empty()) << file;
+  const std::filesystem::path g = klvr_test::source_path("tests/curvix/peak_fit/goldens/" + golden);
+  if (const char* u = std::getenv("KLVR_UPDATE_GOLDENS"); u && std::string(u) == "1") {
+    std::ofstream(g, std::ios::binary) << got;
+    return;
+  }
+  EXPECT_EQ(got, klvr_test::read_file(g)) << file;
+}
+
+int count_lines(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (const std::string& l : klvr_test::split_lines(text))
+    if (l.find(part) != std::string::npos) ++n;
+  return n;
+}
+
+TEST(FitBaseName, TheTextFromTheLastDotIsCut) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"dir/name.dat", "dir/name"},   {"name", "name"},     {".hidden", ".hidden"},
+      {"a.b.dat  ", "a.b"},          {"dir.x/name", "dir.x/name"}, {"dir/.dat", "dir/.dat"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(crv::fit_base_name(in), out) << in;
+}
+
+TEST_F(PeakFitRun, ListingsAndTheResolutionListOfNoiseFreeFits) {
+  crv::peakfitprofile.irf_file = true;
+  Profile_Spec s = pattern(false, cw_layout(), 0, "golden_cw.dat");
+  ASSERT_EQ(run(false, s.filename), 0);
+  expect_golden("golden_cw_pf.out", "golden_cw_pf.out");
+  expect_golden("golden_cw_pf.IRF", "golden_cw_pf.IRF");
+  // A second fit appends its peaks without a new head.
+  ASSERT_EQ(run(false, s.filename), 0);
+  const std::string irf = klvr_test::read_file("golden_cw_pf.IRF");
+  EXPECT_EQ(count_lines(irf, "Resolution function"), 1);
+  EXPECT_EQ(klvr_test::split_lines(irf).size(), 2u + 3u + 3u);
+  // The fitted curve inside the range, the positions as reflections.
+  EXPECT_EQ(crv::profiles_info(1).nrefl, 3);
+  EXPECT_FLOAT_EQ(crv::profiles_info(1).refl_pos(2), crv::fitparams.value[15]);
+  EXPECT_EQ(crv::profileprfactive, 1);
+
+  crv::reset_profiles();
+  Profile_Spec t = pattern(true, tof_layout(), 0, "golden_tof");
+  ASSERT_EQ(run(true, t.filename), 0);
+  expect_golden("golden_tof_pf.out", "golden_tof_pf.out");
+}
+
+TEST_F(PeakFitRun, RangeEndsChoicesAndWidths) {
+  Profile_Spec s = pattern(false, cw_layout(), 0, "cases.dat");
+  // Points exactly at the ends are not fitted and keep their observation.
+  crv::fitrange.a.x = s.x[5];
+  crv::fitrange.b.x = s.x[300];
+  // D_L at or below 1e-5 is written and kept as 0.
+  crv::fitparams.value[1] = 0.02f;
+  crv::fitparams.value[2] = 1.0e-6f;
+  // "Create .IPC File" writes nothing.
+  crv::peakfitprofile.ipc_file = true;
+  ASSERT_EQ(run(false, s.filename), 0);
+  const crv::Diffraction_Pattern& p = crv::profiles(1);
+  EXPECT_EQ(p.ycalc(6), p.y(6));
+  EXPECT_EQ(p.ycalc(301), p.y(301));
+  EXPECT_NE(p.ycalc(7), p.y(7));
+  EXPECT_EQ(crv::fitparams.value[2], 0.0f);
+  EXPECT_EQ(count_lines(klvr_test::read_file("cases_pf.out"), " => Asymmetry parameter D_L:      0.000000  0"), 1);
+  EXPECT_FALSE(std::filesystem::exists("cases_pf.IRF"));
+  EXPECT_FALSE(std::filesystem::exists("cases_pf.IPC"));
+
+  // A mixing above 1 has no Gaussian and Lorentzian widths: asterisks.
+  crv::peakfitprofile = crv::Peak_Fit_Profile{};
+  crv::peakfitprofile.irf_file = true;
+  crv::fitparams.value[7] = 1.5f;
+  crv::fitparams.refine_code[7] = 0;
+  crv::fitparams.value[8] = 0.0f;
+  ASSERT_EQ(run(false, s.filename), 0);
+  EXPECT_EQ(count_lines(klvr_test::read_file("cases_pf.IRF"), "    ******    ******"), 3);
+}
+
+TEST_F(PeakFitRun, ARangeWithoutObservationsIsRefused) {
+  Profile_Spec s = pattern(false, cw_layout(), 0, "empty_range.dat");
+  crv::fitrange.a.x = 30.001f;
+  crv::fitrange.b.x = 30.009f;
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_NE(m.text().find("No observation between 30.0010 and 30.0090"), std::string::npos) << m.text();
+    m.press("OK");
+  });
+  EXPECT_EQ(run(false, s.filename), 1);
+  EXPECT_FALSE(std::filesystem::exists("empty_range_pf.out"));
+}
+
+TEST_F(PeakFitRun, NoToTheConvergenceQuestionKeepsTheLastValues) {
+  Profile_Spec s = pattern(true, tof_layout(), 0, "one_cycle.dat");
+  crv::fitconditions.max_cycles = 1;
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.text(), "Convergence not reached!. Do you want continue?");
+    m.press("No");
+  });
+  ASSERT_EQ(run(true, s.filename), 0);
+  EXPECT_FALSE(crv::fitconditions.is_converged);
+  // One cycle moved the values; they are kept and written back.
+  EXPECT_NE(crv::fitparams.value[8], 10003.0f);
+  EXPECT_EQ(crv::fitpeaks[0].x, crv::fitparams.value[8]);
+  EXPECT_EQ(crv::fitpeaks[1].height, crv::fitparams.value[15]);
+  EXPECT_EQ(crv::peakfitprofile.profile[3], crv::fitparams.value[3]);
 }
 
 }  // namespace
