@@ -133,9 +133,7 @@ void put_cw_globals() {
 
 // The intensity the table shows for a peak record (the height slot holds
 // the intensity itself when the width slot is 0).
-float shown_intensity(const Fit_Peak& p) {
-  return p.fwhm != 0.0f ? p.height * intensity_factor * p.fwhm : p.height;
-}
+float shown_intensity(const Fit_Peak& p) { return p.fwhm != 0.0f ? p.height * intensity_factor * p.fwhm : p.height; }
 
 // Everything of dialog 170 after OK; false (message shown) on an invalid
 // entry.
@@ -207,10 +205,10 @@ bool take_cw() {
   });
   fitparams.n_par = 9 + fit_nbkg + 4 * m;
   if (const int bad = cw::negative_caglioti_peak(m); bad > 0) {
-    klvr_message_windows::error_box(
-        " The widths of peak " + std::to_string(bad) + " at " +
-        std::string(rt::trim(rt::fmt("(f10.3)", fitparams.value[11 + 4 * (bad - 1)]))) +
-        " are undefined: (U tan + V) tan + W is negative. Please check U, V, W!");
+    klvr_message_windows::error_box(" The widths of peak " + std::to_string(bad) + " at " +
+                                    std::string(rt::trim(klvr_string_utilities::pack_string(
+                                        rt::fmt("(f10.3)", fitparams.value[11 + 4 * (bad - 1)])))) +
+                                    " are undefined: (U tan + V) tan + W is negative. Please check U, V, W!");
     return false;
   }
   cw::set_nampar(fit_nbkg, m);

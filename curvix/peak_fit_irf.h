@@ -10,8 +10,24 @@ namespace crv {
 
 // The found flags, in the order of the record.
 enum Irf_Found {
-  irf_jobt, irf_prof, irf_geom, irf_thrg, irf_six, irf_wave, irf_cthm, irf_rkk, irf_asym, irf_tofrg,
-  irf_sigma, irf_d2tot, irf_alfbe, irf_alfbt, irf_twoth, irf_d2tof, irf_gamma, irf_found_count
+  irf_jobt,
+  irf_prof,
+  irf_geom,
+  irf_thrg,
+  irf_six,
+  irf_wave,
+  irf_cthm,
+  irf_rkk,
+  irf_asym,
+  irf_tofrg,
+  irf_sigma,
+  irf_d2tot,
+  irf_alfbe,
+  irf_alfbt,
+  irf_twoth,
+  irf_d2tof,
+  irf_gamma,
+  irf_found_count
 };
 
 inline constexpr int max_irf_three = 60;
@@ -20,11 +36,11 @@ struct IrfFit_Info {
   std::array<int, irf_found_count> found{};
   std::string title = " ";
   int ireso = 0;
-  int job = 0;          // 1 XR, 2 XRC, 3 NEUT, 4 NEUC, 5 TOF, 6 TOFC
-  int profile = 0;      // PROF
-  int geometry = 0;     // 1 BRAG, 2 DEBY, 3 SYNC, 4 PSD, 5 TRMB, 6 TRMF
-  int single = 0;       // a line of exactly one number
-  int nsix = 0;         // lines of exactly six numbers (two kept)
+  int job = 0;       // 1 XR, 2 XRC, 3 NEUT, 4 NEUC, 5 TOF, 6 TOFC
+  int profile = 0;   // PROF
+  int geometry = 0;  // 1 BRAG, 2 DEBY, 3 SYNC, 4 PSD, 5 TRMB, 6 TRMF
+  int single = 0;    // a line of exactly one number
+  int nsix = 0;      // lines of exactly six numbers (two kept)
   float geom_value = 0, cthm = 0, rkk = 0, twoth = 0;
   std::array<float, 2> asym{}, d2tof{};
   std::array<float, 3> prof{}, range{}, wave{}, sigma{}, gamma{};

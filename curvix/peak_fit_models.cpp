@@ -24,8 +24,7 @@ void rebuild_full(rt::View1<const float> a) {
   full_p.assign(static_cast<std::size_t>(np), 0.0f);
   full_d.assign(static_cast<std::size_t>(np), 0.0f);
   int n = 0;
-  for (int j = 0; j < np; ++j)
-    full_p[j] = fitparams.refine_code[j] == 0 ? fitparams.value[j] : a(++n);
+  for (int j = 0; j < np; ++j) full_p[j] = fitparams.refine_code[j] == 0 ? fitparams.value[j] : a(++n);
 }
 
 void pack_der(rt::View1<float> der) {
@@ -242,7 +241,7 @@ bool prepared = false;
 
 void set_nampar(int nbkg, int npeaks) {
   blank_names();
-  static const char* const global[] = {"Global-alpha", "Global-beta", "Global-Sig-2",
+  static const char* const global[] = {"Global-alpha", "Global-beta",  "Global-Sig-2",
                                        "Global-Sig-1", "Global-Sig-0", "Global-eta"};
   for (int j = 1; j <= 6; ++j) put_name(j, global[j - 1]);
   for (int k = 1; k <= nbkg; ++k) put_name(6 + k, "background_" + std::to_string(k));

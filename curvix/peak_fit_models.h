@@ -61,8 +61,7 @@ void set_nampar(int nbkg, int npeaks);
 
 // The model routine: ycalc at observation i (abscissa x, 2theta degrees)
 // for the free values a; the derivatives with respect to them when asked.
-void sum_pv_peaks(int32_t i, float x, float& ycalc, rt::View1<const float> a,
-                  std::optional<rt::View1<float>> der);
+void sum_pv_peaks(int32_t i, float x, float& ycalc, rt::View1<const float> a, std::optional<rt::View1<float>> der);
 
 // The first used peak (1..npeaks) at which the Caglioti argument
 // (U tan + V) tan + W of the current values is negative for K-alpha1 or

@@ -86,8 +86,8 @@ float zbrent(const std::function<float(float)>& func, float x1, float x2, float 
 
 float feta_root(float eta) {
   bool br = false;
-  return zbrent([eta](float q) { return eta - (1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q); }, 0.0f,
-                1.0f, 1.0e-6f, br);
+  return zbrent([eta](float q) { return eta - (1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q); }, 0.0f, 1.0f,
+                1.0e-6f, br);
 }
 
 float fgau_root(float h, float hl) {
@@ -116,8 +116,7 @@ bool select_points(const Diffraction_Pattern& pat, float xmin, float xmax, Fit_P
   pts.yc.assign(pts.x.size(), 0.0f);
   if (!pts.x.empty()) return true;
   const auto number = [](float v) {
-    const std::string t = rt::fmt("(f14.4)", v);
-    return t.substr(t.find_first_not_of(' '));
+    return std::string(rt::trim(klvr_string_utilities::pack_string(rt::fmt("(f14.4)", v))));
   };
   klvr_message_windows::error_box("No observation between " + number(xmin) + " and " + number(xmax) +
                                   ": nothing to fit!");
@@ -235,8 +234,8 @@ void CWLFit_Run(const std::string& filename, Diffraction_Pattern& pat, int& stat
   if (cw::use_hps) v[2] = 0.0f;
   put(lun, "");
   put(lun, " => Global parameters                 Flag");
-  static const char* const glob[] = {" => Kalph2/Kalph1 ratio    :", " => Asymmetry parameter S_L:",
-                                     " => Asymmetry parameter D_L:"};
+  static const char* const glob[] = {
+      " => Kalph2/Kalph1 ratio    :", " => Asymmetry parameter S_L:", " => Asymmetry parameter D_L:"};
   for (int j = 0; j < 3; ++j) put(lun, rt::fmt("(a,f14.6,i3)", glob[j], v[j], c[j]));
   put(lun, "");
   put(lun, "      Profile Parameters for Pseudo-Voigt");
@@ -244,9 +243,9 @@ void CWLFit_Run(const std::string& filename, Diffraction_Pattern& pat, int& stat
   put(lun, "    FWHM = SQRT((U tanT + V) tanT + W) + Z/cosT");
   put(lun, "    ETA  = Eta0 + X * 2T ");
   put(lun, "");
-  static const char* const prof[] = {" => Parameter  U           :", " => Parameter  V           :",
-                                     " => Parameter  W           :", " => Parameter  Z           :",
-                                     " => Parameter Eta0         :", " => Parameter  X           :"};
+  static const char* const prof[] = {
+      " => Parameter  U           :", " => Parameter  V           :", " => Parameter  W           :",
+      " => Parameter  Z           :", " => Parameter Eta0         :", " => Parameter  X           :"};
   for (int j = 3; j < 9; ++j) put(lun, rt::fmt("(a,f14.6,i3)", prof[j - 3], v[j], c[j]));
   put(lun, "");
   put(lun, " => Background parameters");
@@ -257,8 +256,8 @@ void CWLFit_Run(const std::string& filename, Diffraction_Pattern& pat, int& stat
   put(lun, "");
   for (int m = 0; m < npk; ++m) {
     const int j = fit_nbkg + 9 + 4 * m;
-    put(lun, rt::fmt("(f14.6,f14.2,2f14.6,5x,4i3)", v[j], v[j + 1], v[j + 2], v[j + 3], c[j], c[j + 1], c[j + 2],
-                     c[j + 3]));
+    put(lun,
+        rt::fmt("(f14.6,f14.2,2f14.6,5x,4i3)", v[j], v[j + 1], v[j + 2], v[j + 3], c[j], c[j + 1], c[j + 2], c[j + 3]));
   }
   put(lun, "");
   put(lun, rt::fmt("(a,i4)", " => Total number of refined parameters: ", fitconditions.n_free));

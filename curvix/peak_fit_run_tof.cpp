@@ -94,8 +94,7 @@ void TOFFit_Run(const std::string& filename, Diffraction_Pattern& pat, int& stat
   put(lun, "      Scatt. Variable     Background  Flag");
   for (int k = 0; k < fit_nbkg; ++k) put(lun, rt::fmt("(2f18.4,i4)", fit_bx[k], v[6 + k], c[6 + k]));
   put(lun, "");
-  put(lun,
-      "    Position       Intensity    Shift-Sigma   Shift-alpha    Shift-beta    Shift-Eta       Flags");
+  put(lun, "    Position       Intensity    Shift-Sigma   Shift-alpha    Shift-beta    Shift-Eta       Flags");
   put(lun, "");
   for (int m = 0; m < npk; ++m) {
     const int j = fit_nbkg + 6 + 6 * m;

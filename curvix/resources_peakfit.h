@@ -29,32 +29,78 @@ using gui::GridColumn;
 constexpr ColumnKind real_col = ColumnKind::real, check_col = ColumnKind::check;
 
 inline constexpr std::array<GridColumn, 6> fit_background_columns{{
-    {real_col, "Xmin", 0, {}}, {real_col, "Ymin", 0, {}}, {check_col, "", 0, {}}, {real_col, "X max", 0, {}}, {real_col, "Y max", 0, {}},
+    {real_col, "Xmin", 0, {}},
+    {real_col, "Ymin", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "X max", 0, {}},
+    {real_col, "Y max", 0, {}},
     {check_col, "", 0, {}},
 }};
 inline constexpr std::array<GridColumn, 4> fit_wave_columns{{
-    {real_col, "Lambda1", 0, {}}, {real_col, "Lambda2", 0, {}}, {real_col, "I (Ka2/Ka1)", 0, {}}, {check_col, "", 0, {}},
+    {real_col, "Lambda1", 0, {}},
+    {real_col, "Lambda2", 0, {}},
+    {real_col, "I (Ka2/Ka1)", 0, {}},
+    {check_col, "", 0, {}},
 }};
 inline constexpr std::array<GridColumn, 12> fit_cw_profile_columns{{
-    {real_col, "U", 0, {}}, {check_col, "", 0, {}}, {real_col, "V", 0, {}}, {check_col, "", 0, {}}, {real_col, "W", 0, {}}, {check_col, "", 0, {}},
-    {real_col, "Z", 0, {}}, {check_col, "", 0, {}}, {real_col, "Eta", 0, {}}, {check_col, "", 0, {}}, {real_col, "X", 0, {}}, {check_col, "", 0, {}},
+    {real_col, "U", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "V", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "W", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Z", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Eta", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "X", 0, {}},
+    {check_col, "", 0, {}},
 }};
 inline constexpr std::array<GridColumn, 4> fit_asym_columns{{
-    {real_col, "S_L", 0, {}}, {check_col, "", 0, {}}, {real_col, "D_L", 0, {}}, {check_col, "", 0, {}},
+    {real_col, "S_L", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "D_L", 0, {}},
+    {check_col, "", 0, {}},
 }};
 inline constexpr std::array<GridColumn, 9> fit_cw_peak_columns{{
-    {check_col, "", 0, {}}, {real_col, "Position", 0, {}}, {check_col, "", 0, {}}, {real_col, "Intensity", 0, {}}, {check_col, "", 0, {}},
-    {real_col, "Shift FWHM", 0, {}}, {check_col, "", 0, {}}, {real_col, "Shift ETA", 0, {}}, {check_col, "", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Position", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Intensity", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Shift FWHM", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Shift ETA", 0, {}},
+    {check_col, "", 0, {}},
 }};
 inline constexpr std::array<GridColumn, 12> fit_tof_profile_columns{{
-    {real_col, "Alpha", 0, {}}, {check_col, "", 0, {}}, {real_col, "Beta", 0, {}}, {check_col, "", 0, {}}, {real_col, "Sig_2", 0, {}},
-    {check_col, "", 0, {}}, {real_col, "Sig_1", 0, {}}, {check_col, "", 0, {}}, {real_col, "Sig_0", 0, {}}, {check_col, "", 0, {}},
-    {real_col, "Eta", 0, {}}, {check_col, "", 0, {}},
+    {real_col, "Alpha", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Beta", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Sig_2", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Sig_1", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Sig_0", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Eta", 0, {}},
+    {check_col, "", 0, {}},
 }};
 inline constexpr std::array<GridColumn, 13> fit_tof_peak_columns{{
-    {check_col, "", 0, {}}, {real_col, "TOF_Position", 0, {}}, {check_col, "", 0, {}}, {real_col, "Intensity", 0, {}}, {check_col, "", 0, {}},
-    {real_col, "Shift Sigma", 0, {}}, {check_col, "", 0, {}}, {real_col, "Shift Alpha", 0, {}}, {check_col, "", 0, {}},
-    {real_col, "Shift Beta", 0, {}}, {check_col, "", 0, {}}, {real_col, "Shift Eta", 0, {}}, {check_col, "", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "TOF_Position", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Intensity", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Shift Sigma", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Shift Alpha", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Shift Beta", 0, {}},
+    {check_col, "", 0, {}},
+    {real_col, "Shift Eta", 0, {}},
+    {check_col, "", 0, {}},
 }};
 
 inline constexpr ControlDecl fit_cw_controls[] = {

@@ -70,8 +70,8 @@ std::vector<float> grid(float a, float b, int n) {
 // ratio, S_L, D_L, U, V, W, Z, Eta0, X, two background ordinates, then per
 // peak position, intensity, FWHM shift, eta shift.
 std::vector<float> cw_values(float ratio, float sl, float dl) {
-  return {ratio,  sl,     dl,    0.004f, -0.003f, 0.005f, 0.002f, 0.3f,   0.002f, 100.0f, 140.0f,
-          40.20f, 900.0f, 0.02f, 0.05f,  41.10f,  400.0f, 0.01f,  -0.05f};
+  return {ratio,  sl,     dl,     0.004f, -0.003f, 0.005f, 0.002f, 0.3f,  0.002f, 100.0f,
+          140.0f, 40.20f, 900.0f, 0.02f,  0.05f,   41.10f, 400.0f, 0.01f, -0.05f};
 }
 
 void setup_cw(const std::vector<float>& v, bool asym) {
@@ -91,11 +91,10 @@ TEST(PeakFitModels, ConstantWavelengthDoubletEqualsAnIndependentPseudoVoigt) {
   // The values as the model holds them (floats), to nine digits.
   std::ostringstream j;
   j.precision(9);
-  j << R"({"model":"cw","x":)" << list(x) << R"(,"bx":)" << list({crv::fit_bx[0], crv::fit_bx[1]})
-    << R"(,"by":)" << list({v[9], v[10]}) << R"(,"g":{"r":)" << cw::wave_ratio << R"(,"R":)" << v[0]
-    << R"(,"U":)" << v[3] << R"(,"V":)" << v[4] << R"(,"W":)" << v[5] << R"(,"Z":)" << v[6] << R"(,"eta0":)" << v[7]
-    << R"(,"X":)" << v[8] << R"(},"peaks":[)" << list({v[11], v[12], v[13], v[14]}) << ","
-    << list({v[15], v[16], v[17], v[18]}) << "]}";
+  j << R"({"model":"cw","x":)" << list(x) << R"(,"bx":)" << list({crv::fit_bx[0], crv::fit_bx[1]}) << R"(,"by":)"
+    << list({v[9], v[10]}) << R"(,"g":{"r":)" << cw::wave_ratio << R"(,"R":)" << v[0] << R"(,"U":)" << v[3]
+    << R"(,"V":)" << v[4] << R"(,"W":)" << v[5] << R"(,"Z":)" << v[6] << R"(,"eta0":)" << v[7] << R"(,"X":)" << v[8]
+    << R"(},"peaks":[)" << list({v[11], v[12], v[13], v[14]}) << "," << list({v[15], v[16], v[17], v[18]}) << "]}";
   const std::vector<double> ref = oracle(j.str());
   ASSERT_EQ(ref.size(), x.size());
   const double top = *std::max_element(ref.begin(), ref.end());
@@ -144,8 +143,8 @@ TEST(PeakFitModels, AsymmetricDoubletIsTheSumOfTheLibraryProfiles) {
 // the parameters the model is linear in (intensities, background, mixings:
 // large steps keep the differences above the floats' resolution).
 void check_derivatives(Model m, const std::vector<float>& x, const std::vector<int>& positions,
-                       const std::vector<int>& linears, float step, float pos_step,
-                       const std::vector<int>& skip = {}, const std::vector<std::pair<int, float>>& steps = {}) {
+                       const std::vector<int>& linears, float step, float pos_step, const std::vector<int>& skip = {},
+                       const std::vector<std::pair<int, float>>& steps = {}) {
   for (int j = 0; j < crv::fitparams.n_par; ++j) crv::fitparams.refine_code[j] = 1;
   for (int j : skip) crv::fitparams.refine_code[j] = 0;
   std::vector<std::vector<float>> der;
@@ -195,7 +194,8 @@ TEST(PeakFitModels, ConstantWavelengthDerivativesEqualCentralDifferences) {
     std::vector<int> skip;
     if (c.asym) skip = {11, 15};
     if (!c.asym) skip.insert(skip.end(), {1, 2});  // S_L, D_L take no part
-    check_derivatives(cw::sum_pv_peaks, grid(39.6f, 41.9f, 231), {11, 15}, {0, 7, 9, 10, 12, 14, 16, 18}, 1e-3f, 1e-3f, skip);
+    check_derivatives(cw::sum_pv_peaks, grid(39.6f, 41.9f, 231), {11, 15}, {0, 7, 9, 10, 12, 14, 16, 18}, 1e-3f, 1e-3f,
+                      skip);
   }
 }
 
@@ -252,8 +252,8 @@ TEST(PeakFitModels, ParameterNames) {
 // alpha, beta, Sig-2, Sig-1, Sig-0, eta, two background ordinates, per peak
 // position, intensity and the shifts of sigma^2, alpha, beta, eta.
 std::vector<float> tof_values(float eta) {
-  return {0.2f, 0.04f, 2.0f, 30.0f, 20.0f, eta, 50.0f, 60.0f, 10000.0f, 5000.0f, 10.0f, 0.01f, 0.002f, 0.02f,
-          10150.0f, 2500.0f, -5.0f, 0.0f, -0.005f, 0.0f};
+  return {0.2f,  0.04f, 2.0f,   30.0f, 20.0f,    eta,     50.0f, 60.0f, 10000.0f, 5000.0f,
+          10.0f, 0.01f, 0.002f, 0.02f, 10150.0f, 2500.0f, -5.0f, 0.0f,  -0.005f,  0.0f};
 }
 
 void setup_tof(const std::vector<float>& v) {

@@ -23,9 +23,9 @@
 
 namespace {
 
+using curvix_fit_test::list;
 using curvix_plot_test::add_profile;
 using curvix_plot_test::Profile_Spec;
-using curvix_fit_test::list;
 using klvr_gui_test::Modal;
 namespace cw = crv::cw_diffraction_pv;
 namespace tof = crv::tof_diffraction;
@@ -51,10 +51,10 @@ struct Named {
 const float cu_ratio = 1.544390f / 1.540560f;
 std::vector<Named> cw_layout() {
   std::vector<Named> v = {
-      {"R", 0, 0.5f, 0.5f, false},      {"SL", 1, 0.0f, 0.0f, false},     {"DL", 2, 0.0f, 0.0f, false},
-      {"U", 3, 0.004f, 0.004f, false},  {"V", 4, -0.003f, -0.003f, false}, {"W", 5, 0.005f, 0.006f, true},
-      {"Z", 6, 0.0f, 0.0f, false},      {"eta0", 7, 0.3f, 0.4f, true},    {"X", 8, 0.002f, 0.002f, false},
-      {"b1", 9, 200.0f, 190.0f, true},  {"b2", 10, 180.0f, 190.0f, true},
+      {"R", 0, 0.5f, 0.5f, false},     {"SL", 1, 0.0f, 0.0f, false},      {"DL", 2, 0.0f, 0.0f, false},
+      {"U", 3, 0.004f, 0.004f, false}, {"V", 4, -0.003f, -0.003f, false}, {"W", 5, 0.005f, 0.006f, true},
+      {"Z", 6, 0.0f, 0.0f, false},     {"eta0", 7, 0.3f, 0.4f, true},     {"X", 8, 0.002f, 0.002f, false},
+      {"b1", 9, 200.0f, 190.0f, true}, {"b2", 10, 180.0f, 190.0f, true},
   };
   const float pos[3] = {30.0f, 31.0f, 32.2f}, inten[3] = {2000.0f, 1200.0f, 800.0f};
   for (int m = 0; m < 3; ++m) {
@@ -71,9 +71,9 @@ std::vector<Named> cw_layout() {
 // Time of flight: two peaks from 9800 to 10400 microseconds in steps of 2.
 std::vector<Named> tof_layout() {
   std::vector<Named> v = {
-      {"alpha", 0, 0.2f, 0.2f, false},  {"beta", 1, 0.04f, 0.05f, true},   {"sig2", 2, 0.0f, 0.0f, false},
-      {"sig1", 3, 30.0f, 25.0f, true},  {"sig0", 4, 20.0f, 20.0f, false},  {"eta", 5, 0.0f, 0.0f, false},
-      {"b1", 6, 50.0f, 45.0f, true},    {"b2", 7, 60.0f, 55.0f, true},
+      {"alpha", 0, 0.2f, 0.2f, false}, {"beta", 1, 0.04f, 0.05f, true},  {"sig2", 2, 0.0f, 0.0f, false},
+      {"sig1", 3, 30.0f, 25.0f, true}, {"sig0", 4, 20.0f, 20.0f, false}, {"eta", 5, 0.0f, 0.0f, false},
+      {"b1", 6, 50.0f, 45.0f, true},   {"b2", 7, 60.0f, 55.0f, true},
   };
   const float pos[2] = {10000.0f, 10150.0f}, inten[2] = {20000.0f, 12000.0f};
   for (int m = 0; m < 2; ++m) {
@@ -91,7 +91,8 @@ std::string state_json(const std::vector<Named>& v, bool truth) {
   std::ostringstream s;
   s.precision(9);
   s << '{';
-  for (std::size_t i = 0; i < v.size(); ++i) s << (i ? "," : "") << '"' << v[i].name << "\":" << (truth ? v[i].truth : v[i].start);
+  for (std::size_t i = 0; i < v.size(); ++i)
+    s << (i ? "," : "") << '"' << v[i].name << "\":" << (truth ? v[i].truth : v[i].start);
   s << '}';
   return s.str();
 }
@@ -133,10 +134,10 @@ class PeakFitRun : public curvix_plot_test::PlotSession {
         j << (m ? "," : "") << list({t["pos" + k], t["int" + k], 0, 0, 0, 0});
       }
     } else {
-      j << R"({"model":"cw","x":)" << list(s.x) << R"(,"bx":)" << list({29.5f - 0.005f, 29.5f + 0.01f * 330 + 0.005f}) << R"(,"by":[)" << t["b1"] << ',' << t["b2"]
-        << R"(],"g":{"r":)" << cu_ratio << R"(,"R":)" << t["R"] << R"(,"U":)" << t["U"] << R"(,"V":)" << t["V"]
-        << R"(,"W":)" << t["W"] << R"(,"Z":)" << t["Z"] << R"(,"eta0":)" << t["eta0"] << R"(,"X":)" << t["X"]
-        << R"(},"peaks":[)";
+      j << R"({"model":"cw","x":)" << list(s.x) << R"(,"bx":)" << list({29.5f - 0.005f, 29.5f + 0.01f * 330 + 0.005f})
+        << R"(,"by":[)" << t["b1"] << ',' << t["b2"] << R"(],"g":{"r":)" << cu_ratio << R"(,"R":)" << t["R"]
+        << R"(,"U":)" << t["U"] << R"(,"V":)" << t["V"] << R"(,"W":)" << t["W"] << R"(,"Z":)" << t["Z"] << R"(,"eta0":)"
+        << t["eta0"] << R"(,"X":)" << t["X"] << R"(},"peaks":[)";
       for (int m = 0; m < 3; ++m) {
         const std::string k = std::to_string(m);
         j << (m ? "," : "") << list({t["pos" + k], t["int" + k], 0, 0});
@@ -298,8 +299,8 @@ int count_lines(const std::string& text, const std::string& part) {
 
 TEST(FitBaseName, TheTextFromTheLastDotIsCut) {
   const std::pair<const char*, const char*> cases[] = {
-      {"dir/name.dat", "dir/name"},   {"name", "name"},     {".hidden", ".hidden"},
-      {"a.b.dat  ", "a.b"},          {"dir.x/name", "dir.x/name"}, {"dir/.dat", "dir/.dat"},
+      {"dir/name.dat", "dir/name"}, {"name", "name"},         {".hidden", ".hidden"}, {"a.b.dat  ", "a.b"},
+      {"dir.x/name", "dir.x/name"}, {"dir/.dat", "dir/.dat"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(crv::fit_base_name(in), out) << in;
 }
