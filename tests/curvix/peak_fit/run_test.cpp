@@ -244,7 +244,9 @@ TEST_F(PeakFitRun, NoiseFreePatternsGiveTheTrueValuesBack) {
       if (!p.free) continue;
       const float got = crv::fitparams.value[p.j];
       EXPECT_NEAR(got, p.truth, 0.1 * crv::fitparams.sigma[p.j]) << p.name;
-      if (p.name.starts_with("pos")) EXPECT_NEAR(got, p.truth, 2e-6 * p.truth) << p.name;
+      if (p.name.starts_with("pos")) {
+        EXPECT_NEAR(got, p.truth, 2e-6 * p.truth) << p.name;
+      }
     }
   }
 }
@@ -320,6 +322,11 @@ TEST_F(PeakFitRun, ListingsAndTheResolutionListOfNoiseFreeFits) {
   EXPECT_EQ(crv::profiles_info(1).nrefl, 3);
   EXPECT_FLOAT_EQ(crv::profiles_info(1).refl_pos(2), crv::fitparams.value[15]);
   EXPECT_EQ(crv::profileprfactive, 1);
+  // Written back: with a width shift of 0 the height slot holds the
+  // intensity (height x 1.6064467 x 0 would lose it).
+  EXPECT_EQ(crv::fitpeaks[1].x, crv::fitparams.value[15]);
+  EXPECT_EQ(crv::fitpeaks[1].height, crv::fitparams.value[16]);
+  EXPECT_EQ(crv::fitrange.b.y, crv::fitparams.value[10]);
 
   crv::reset_profiles();
   Profile_Spec t = pattern(true, tof_layout(), 0, "golden_tof");
