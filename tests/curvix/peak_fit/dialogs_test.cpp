@@ -198,4 +198,39 @@ TEST_F(FitDialogs, StartRefinementRunsTheDialogOfTheProfilesKind) {
   while (gui::pending_messages() > 0) crv::ihand_winroot(gui::poll_message());
 }
 
+// The user's road: a pattern with one peak, the line and the peak placed,
+// Start Refinement, OK; the fit is drawn as a refinement profile (the
+// calculated curve over the points, the difference band and the tick).
+TEST_F(FitDialogs, StartRefinementFitsAndDrawsTheResult) {
+  Profile_Spec s;
+  for (int i = 0; i < 300; ++i) {
+    const float x = 29.0f + 0.01f * i;
+    s.x.push_back(x);
+    const float d = (x - 30.02f) / 0.06f;
+    s.y.push_back(100.0f + 0.5f * i + 1000.0f * std::exp(-0.6931f * d * d));
+    s.variance.push_back(s.y.back());
+  }
+  add_profile(s);
+  crv::fitrange.a = {29.1f, 105.0f, true};
+  crv::fitrange.b = {31.9f, 240.0f, true};
+  crv::fitrange_flags = {1, 1};
+  crv::numfitpeaks = 1;
+  crv::fitpeaks[0] = crv::Fit_Peak{};
+  crv::fitpeaks[0].x = 30.0f;
+  crv::fitpeaks[0].height = 900.0f;
+  crv::fitpeaks[0].fwhm = 0.1f;
+  crv::peakfitsettings = {1.5406f, 1.5406f, 0.0f};
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press("OK"); });
+  gui::post_message(gui::Message{.type = gui::msg_menu, .window = 0, .value1 = crv::menu_ids::fit_start});
+  while (gui::pending_messages() > 0) crv::ihand_winroot(gui::poll_message());
+  EXPECT_TRUE(crv::fitconditions.is_converged);
+  EXPECT_NEAR(crv::fitpeaks[0].x, 30.02f, 1e-3);
+  EXPECT_NEAR(crv::fitpeaks[0].fwhm, 0.12f, 2e-3);
+  EXPECT_TRUE(std::filesystem::exists("test_pf.out"));
+  gui::pump_display(true);
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(gui::grab(crv::main_window.pane),
+                                               "tests/curvix/peak_fit/goldens/fit_cw.png", false),
+            "");
+}
+
 }  // namespace
