@@ -45,6 +45,19 @@ class FitDialogs : public curvix_plot_test::PlotSession {
       crv::fitpeaks[k].set = true;
     }
   }
+  // n points from x0 in steps of 0.01: a Gaussian of height 1000 and
+  // half width hw at centre on 100 + slope per point.
+  static Profile_Spec one_peak(float x0, int n, float centre, float hw, float slope) {
+    Profile_Spec s;
+    for (int i = 0; i < n; ++i) {
+      const float x = x0 + 0.01f * i;
+      const float d = (x - centre) / hw;
+      s.x.push_back(x);
+      s.y.push_back(100.0f + slope * i + 1000.0f * std::exp(-0.6931f * d * d));
+      s.variance.push_back(s.y.back());
+    }
+    return s;
+  }
   static void expect_box(const std::string& text) {
     klvr_gui_test::on_next_modal([text](Modal& m) {
       EXPECT_NE(m.text().find(text), std::string::npos) << m.text();
@@ -180,15 +193,7 @@ TEST_F(FitDialogs, TimeOfFlightIntensityUnchangedAndTheCoefficientUsed) {
 }
 
 TEST_F(FitDialogs, StartRefinementRunsTheDialogOfTheProfilesKind) {
-  Profile_Spec s;
-  for (int i = 0; i < 500; ++i) {
-    const float x = 29.5f + 0.01f * i;
-    s.x.push_back(x);
-    const float d = (x - 30.0f) / 0.05f;
-    s.y.push_back(100.0f + 1000.0f * std::exp(-0.6931f * d * d));
-    s.variance.push_back(s.y.back());
-  }
-  add_profile(s);
+  add_profile(one_peak(29.5f, 500, 30.0f, 0.05f, 0.0f));
   peaks(1);
   klvr_gui_test::on_next_modal([](Modal& m) {
     EXPECT_EQ(m.title(), "Starting parameters for CWL data profile fitting procedure");
@@ -202,15 +207,7 @@ TEST_F(FitDialogs, StartRefinementRunsTheDialogOfTheProfilesKind) {
 // Start Refinement, OK; the fit is drawn as a refinement profile (the
 // calculated curve over the points, the difference band and the tick).
 TEST_F(FitDialogs, StartRefinementFitsAndDrawsTheResult) {
-  Profile_Spec s;
-  for (int i = 0; i < 300; ++i) {
-    const float x = 29.0f + 0.01f * i;
-    s.x.push_back(x);
-    const float d = (x - 30.02f) / 0.06f;
-    s.y.push_back(100.0f + 0.5f * i + 1000.0f * std::exp(-0.6931f * d * d));
-    s.variance.push_back(s.y.back());
-  }
-  add_profile(s);
+  add_profile(one_peak(29.0f, 300, 30.02f, 0.06f, 0.5f));
   crv::fitrange.a = {29.1f, 105.0f, true};
   crv::fitrange.b = {31.9f, 240.0f, true};
   crv::fitrange_flags = {1, 1};
