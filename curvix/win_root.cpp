@@ -9,6 +9,7 @@
 #include "curvix/generic_main.h"
 #include "curvix/frame_viewer.h"
 #include "curvix/auto_detect_commands.h"
+#include "curvix/peak_fit_dialogs.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
@@ -374,6 +375,7 @@ constexpr Command commands[] = {
     {ids::generic_graphs, generic_graphs, After::nothing},
     {ids::view_sequential, sequential_results, After::nothing},
     {ids::curvane_2d, Detector2D_Main, After::nothing},
+    {ids::fit_start, peak_fit_command, After::nothing},
 };
 
 // The identifiers the table above carries out, with Exit.
@@ -390,7 +392,7 @@ constexpr auto handled_ids = [] {
 // printing and export.
 constexpr int pending_ids[] = {
     40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037, 40044, 40095, 40115, 40122,
-    40124, 40135, 40141, 40146, 40149, 40150, 40151, 40154, 40158, 40161, 40207,
+    40124, 40135, 40141, 40146, 40149, 40151, 40154, 40158, 40161, 40207,
     40210, 40211, 40212, 40213,
 };
 
