@@ -12,6 +12,7 @@
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
 #include "curvix/plot_window.h"
+#include "curvix/preferences_dialog.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
 #include "curvix/win_programs.h"
@@ -318,6 +319,7 @@ constexpr Command commands[] = {
     {ids::view_target_centre, view_target_centre, After::redraw},
     {ids::crystcalc, nothing, After::nothing},
     {ids::hkl_gen, hklgen_command, After::nothing},
+    {ids::preferences, preferences_dialog, After::nothing},
     {ids::to_2theta, to_space<word_2theta>, After::nothing},
     {ids::to_tof, to_space<word_tof>, After::nothing},
     {ids::to_d, to_space<word_d>, After::nothing},
@@ -351,7 +353,7 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037,
+    40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40030, 40034, 40037,
     40038, 40044, 40067, 40068, 40069, 40070, 40095, 40115, 40122, 40124, 40135, 40141, 40146,
     40149, 40150, 40151, 40155, 40157, 40158, 40161, 40169, 40179, 40207, 40208, 40209,
     40210, 40211, 40212, 40213,
