@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "curvix/calc_overlays.h"
+#include "curvix/curvix_main.h"
 #include "curvix/hklgen.h"
 #include "curvix/hklgen_dialogs.h"
 #include "tests/curvix/plot/plot_session.h"
@@ -229,6 +230,42 @@ TEST_F(CurvixHklGenDialogs, StopKeepsMarkersCloseHidesThem) {
   EXPECT_EQ(crv::calcmode, 0);
   EXPECT_EQ(crv::numhklgenrefl, count);
   EXPECT_NE(at_data(x, ymid), green);
+}
+
+// The root window's menu command and the main loop's hand-over of dialog
+// 156, as the program runs them.
+TEST_F(CurvixHklGenDialogs, ThroughTheMainLoop) {
+  two_theta_profile();
+  const auto handle_all = [] {
+    while (gui::pending_messages() > 0) ASSERT_TRUE(crv::curvix_handle(gui::poll_message()));
+  };
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    EXPECT_EQ(m.field_text(h::symbol), "P b m n");
+    m.set_field_text(h::symbol, "F m -3 m");
+    m.press("OK");
+  });
+  klvr_gui_test::click_menu(crv::menu_ids::hkl_gen);
+  handle_all();
+  ASSERT_TRUE(crv::crystcalcopen);
+  cell().press_button(h::start);
+  handle_all();
+  EXPECT_GT(crv::numhklgenrefl, 0);
+  EXPECT_TRUE(cell().enabled(h::stop));
+  // A second entry while the dialog is open (the menu item is greyed in
+  // the calculation mode, the entry itself allows it) takes the settings
+  // only.
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    m.set_field_text(h::symbol, "P m -3 m");
+    m.press("OK");
+  });
+  crv::hklgen_command();
+  handle_all();
+  EXPECT_EQ(crv::hklgen_spg_symbol.trimmed(), "P m -3 m");
+  EXPECT_EQ(cell().field_text(h::spg_text), "F m -3 m");
+  cell().press_button(h::close);
+  handle_all();
+  EXPECT_FALSE(gui::dialog_loaded(h::cell_dialog));
+  EXPECT_FALSE(crv::crystcalcopen);
 }
 
 }  // namespace
