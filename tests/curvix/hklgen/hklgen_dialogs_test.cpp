@@ -34,9 +34,11 @@ class CurvixHklGenDialogs : public curvix_plot_test::PlotSession {
     crv::hklgen_shown = false;
     PlotSession::TearDown();
   }
-  // A 2theta profile 10 .. 120 degrees, lambda 1.5406, drawn.
+  // A 2theta profile 10 .. 120 degrees rising from 100 to 1200, lambda
+  // 1.5406, drawn.
   static void two_theta_profile() {
-    std::vector<float> y(1101, 500.0f);
+    std::vector<float> y;
+    for (int i = 0; i <= 1100; ++i) y.push_back(100.0f + static_cast<float>(i));
     add_profile(points(10.0f, 0.1f, y));
     crv::profiles(1).wavelengths = {1.5406f, 0.0f, 0.0f};
     crv::xspace = rt::ftext(20, "2theta");
@@ -213,11 +215,18 @@ TEST_F(CurvixHklGenDialogs, StopKeepsMarkersCloseHidesThem) {
   cell().press_button(h::start);
   pump();
   ASSERT_GT(crv::numhklgenrefl, 2);
-  // 111 of silicon at 28.44 degrees; its line from the bottom up to 500.
+  // 111 of silicon at 28.44 degrees; its line from the bottom up to the
+  // profile's point before it.
   const float x = crv::hklgen_x[0];
   EXPECT_NEAR(x, 28.44f, 0.01f);
-  EXPECT_FLOAT_EQ(crv::hklgen_top[0], 500.0f);
-  const float ymid = ylow + 0.5f * (500.0f - ylow);
+  const crv::Diffraction_Pattern& pat = crv::profiles(1);
+  int j = 1;
+  while (j < pat.npts && !(pat.x(j) < x && x <= pat.x(j + 1))) ++j;
+  EXPECT_FLOAT_EQ(crv::hklgen_top[0], pat.y(j));
+  ASSERT_GT(crv::hklgen_top[0] - ylow, 100.0f);
+  const float ymid = ylow + 0.5f * (crv::hklgen_top[0] - ylow);
+  // Beside the line the pane shows no green.
+  EXPECT_NE(at_data(x + 3.0f, ymid), green);
   EXPECT_EQ(at_data(x, ymid), green);
   const int count = crv::numhklgenrefl;
   cell().press_button(h::stop);
