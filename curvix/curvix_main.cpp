@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "curvix/hklgen_dialogs.h"
 #include "curvix/initialize.h"
 #include "curvix/initialize_preferences.h"
 #include "curvix/io_files.h"
@@ -131,8 +132,12 @@ bool curvix_handle(const gui::Message& m) {
     ihand_clipboard(m);
     return true;
   }
-  // The calculator dialog 156 and the Quick View get their handlers with
-  // their issues; other windows' messages are dropped.
+  if (m.dialog == hklgen_ids::cell_dialog) {
+    ihand_crystcalc(m);
+    return true;
+  }
+  // The Quick View gets its handler with its issue; other windows'
+  // messages are dropped.
   if (m.dialog != 0) return true;
   if (is_editor_window(m.window)) {
     ihand_wineditor(m);

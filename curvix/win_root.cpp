@@ -10,10 +10,12 @@
 #include "curvix/frame_viewer.h"
 #include "curvix/auto_detect_commands.h"
 #include "curvix/peak_fit_dialogs.h"
+#include "curvix/hklgen.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
 #include "curvix/plot_window.h"
+#include "curvix/preferences_dialog.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
 #include "curvix/win_programs.h"
@@ -354,6 +356,8 @@ constexpr Command commands[] = {
     {ids::select_excl, select_excluded, After::nothing},
     {ids::view_target_centre, view_target_centre, After::redraw},
     {ids::crystcalc, nothing, After::nothing},
+    {ids::hkl_gen, hklgen_command, After::nothing},
+    {ids::preferences, preferences_dialog, After::nothing},
     {ids::to_2theta, to_space<word_2theta>, After::nothing},
     {ids::to_tof, to_space<word_tof>, After::nothing},
     {ids::to_d, to_space<word_d>, After::nothing},
@@ -391,8 +395,8 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037, 40044, 40095, 40115, 40122,
-    40124, 40135, 40141, 40146, 40149, 40151, 40154, 40158, 40161, 40207,
+    40018, 40022, 40023, 40025, 40026, 40030, 40034, 40037, 40044, 40095, 40115, 40122, 40124,
+    40135, 40141, 40146, 40149, 40151, 40158, 40161, 40207,
     40210, 40211, 40212, 40213,
 };
 
