@@ -10,6 +10,7 @@
 #include "curvix/generic_graph.h"
 #include "curvix/generic_seq.h"
 #include "curvix/initialize.h"
+#include "curvix/preferences_dialog.h"
 #include "curvix/resources_generic.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/graphics.h"
@@ -238,6 +239,12 @@ void genericgraphics_menu(int id, int& status) {
       if (status == 0) genericgraphics_draw();
       break;
     case gi::print: genericgraphics_print(); break;
+    case gi::preferences:
+      // The plot preferences; then the chart on white again, in this window.
+      preferences_dialog();
+      gui::gr_background_rgb(0xffffff);
+      genericgraphics_draw();
+      break;
     case gi::close:
       release_tables();
       genericgraphics_reset();
@@ -255,8 +262,6 @@ void genericgraphics_menu(int id, int& status) {
 void genericgraphics_main(std::optional<bool> open_file) {
   generic_window = child_window_open(generic_decl);
   if (!generic_window.open()) return;
-  // The preferences dialog is not there yet.
-  gui::window_command_enable(generic_window.handle, gi::preferences, false);
   genericgraphics_reset();
   if (!open_file) {
     genericgraphics_titlescreen();

@@ -20,8 +20,10 @@
 #include "curvix/initialize.h"
 #include "curvix/initialize_preferences.h"
 #include "curvix/io_files.h"
+#include "curvix/preferences_dialog_tables.h"
 #include "curvix/resources.h"
 #include "curvix/resources_generic.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"
@@ -210,6 +212,17 @@ TEST_F(CurvixGenericWindow, CloseReloadResizeAndTheCloseBox) {
            EXPECT_EQ(img.width, 700);
            EXPECT_EQ(img.height, 450);
            EXPECT_GT(count(img, 0x000000), 500);
+           // The plot preferences from the window's Options menu.
+           EXPECT_TRUE(gui::window_command_enabled(w.handle, gi::preferences));
+           klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+             EXPECT_EQ(m.title(), "Preferences");
+             m.press("Exit");
+           });
+           command(w, gi::preferences);
+         },
+         [](const crv::Child_Window& w) {
+           EXPECT_FALSE(gui::dialog_loaded(crv::pref_ids::dialog));
+           EXPECT_GT(count(gui::grab(w.pane), 0x000000), 500) << "the chart drawn again";
            klvr_gui_test::close_window(w.handle);
          }});
 }
