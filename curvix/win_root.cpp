@@ -10,6 +10,7 @@
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
+#include "curvix/plot_print.h"
 #include "curvix/plot_window.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
@@ -284,6 +285,8 @@ void change_dtt_command() {
 }
 
 constexpr Command commands[] = {
+    {ids::print, plot_print, After::nothing},
+    {ids::save_graphic, plot_savegraphic, After::nothing},
     {ids::left, view<ids::left>, After::nothing},
     {ids::right, view<ids::right>, After::nothing},
     {ids::all_left, view<ids::all_left>, After::nothing},
@@ -350,7 +353,7 @@ constexpr auto handled_ids = [] {
 // printing and export.
 constexpr int pending_ids[] = {
     40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037,
-    40038, 40044, 40067, 40068, 40069, 40070, 40095, 40115, 40122, 40124, 40135, 40141, 40146,
+    40038, 40067, 40068, 40069, 40070, 40095, 40115, 40124, 40135, 40141, 40146,
     40149, 40150, 40151, 40154, 40155, 40157, 40158, 40161, 40169, 40179, 40207, 40208, 40209,
     40210, 40211, 40212, 40213,
 };

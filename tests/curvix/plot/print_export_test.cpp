@@ -1,0 +1,248 @@
+// Printing and graphics export of the main plot as the user runs them from
+// the menu: dialog 122 (its formats, the Windows-metafile button greyed
+// off Windows, Cancel), the file-name dialog with its default name, the
+// file of each format read back by an independent reader (ghostscript,
+// Pillow, xml.etree, ezdxf), the program line at the lower right of the
+// copy only, and the failures: no name, an unknown operating system, a
+// file that cannot be written.
+// ctest-labels: oracle
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "curvix/plot_dispatch.h"
+#include "curvix/plot_print.h"
+#include "curvix/win_root.h"
+#include "tests/curvix/plot/plot_session.h"
+#include "tests/support/files.h"
+#include "tests/support/oracle.h"
+
+namespace fs = std::filesystem;
+using klvr_gui_test::Modal;
+
+namespace {
+
+using curvix_plot_test::add_profile;
+using curvix_plot_test::points;
+
+class PrintExport : public curvix_plot_test::PlotSession {
+ protected:
+  void SetUp() override {
+    PlotSession::SetUp();
+    dir_ = fs::absolute(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    rt::assign(crv::opsystem, "LINU");
+    rt::assign(crv::xspace, "2theta");
+    std::vector<float> y;
+    for (int i = 0; i < 200; ++i) y.push_back(100.0f + 900.0f * std::exp(-0.01f * float((i - 80) * (i - 80))));
+    add_profile(points(10.0f, 0.1f, y));
+    crv::plot_remake();
+    crv::set_graphmode_single();
+    crv::plot_redraw();
+    gui::pump_display(true);
+  }
+  static void command(int id) {
+    gui::Message m;
+    m.type = gui::msg_menu;
+    m.value1 = id;
+    crv::ihand_winroot(m);
+  }
+  // Save Graphic: the format chosen in dialog 122, then the file named.
+  void export_as(int radio, const fs::path& name) {
+    klvr_gui_test::on_next_modal([radio](Modal& m) {
+      m.choose_radio(radio);
+      m.press("OK");
+    });
+    klvr_gui_test::on_next_modal([name](Modal& m) {
+      EXPECT_EQ(m.file_name_field(), "filename");
+      m.choose_file(name.string());
+    });
+    command(crv::menu_ids::save_graphic);
+  }
+  static void answer(std::string& seen) {
+    klvr_gui_test::on_next_modal([&seen](Modal& m) {
+      seen = m.text();
+      m.press("OK");
+    });
+  }
+  static gui::Image read_back(const std::string& kind, const fs::path& file) {
+    const fs::path out = file.string() + ".read.png";
+    const auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {kind, file.string(), out.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    gui::Image img;
+    EXPECT_TRUE(gui::read_png(out.string(), img)) << out;
+    return img;
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  fs::path dir_;
+};
+
+// The program line's box at the lower right of the unit box, in pixels of
+// the window: its part right of 60% and below 5% of the height.
+bool in_program_line_box(int x, int y, int w, int h) { return x >= w * 6 / 10 && y >= h * 95 / 100; }
+
+// The copy is the window's graph but for the program line, which is there
+// in blue; the window itself keeps no program line.
+void expect_plot_with_program_line(const gui::Image& copy, const gui::Image& window) {
+  ASSERT_EQ(copy.width, window.width);
+  ASSERT_EQ(copy.height, window.height);
+  long outside = 0, blue = 0, blue_on_window = 0;
+  for (int y = 0; y < copy.height; ++y)
+    for (int x = 0; x < copy.width; ++x) {
+      const std::uint32_t c = copy.at(x, y) & 0xffffffu, s = window.at(x, y) & 0xffffffu;
+      if (!in_program_line_box(x, y, copy.width, copy.height)) {
+        outside += c != s;
+        continue;
+      }
+      blue += (c & 0xff) > 160 && (c >> 16) < 100 && ((c >> 8) & 0xff) < 100;
+      blue_on_window += s == 0x0000ff;
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(blue, 20);
+  EXPECT_EQ(blue_on_window, 0);
+}
+
+TEST_F(PrintExport, DialogOfFormatsOffWindows) {
+  std::vector<std::string> texts;
+  bool metafile = true;
+  int chosen = 0;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    texts = m.texts();
+    metafile = m.enabled(crv::print_ids::metafile);
+    chosen = m.radio(crv::print_ids::postscript);
+    m.press("Cancel");
+  });
+  command(crv::menu_ids::save_graphic);
+  for (const char* t : {"PostScript (PS)", "Scalable Vector Graphics (SVG)", "BMP, PCX or PNG", "Autocad (DXF)",
+                        "Computer Graphics Metafile (CGM)", "Windows Metafile (XMF, EMF)"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+  EXPECT_FALSE(metafile);
+  EXPECT_EQ(chosen, 1);
+  // Cancel: nothing asked further, nothing written, the dialog gone.
+  EXPECT_TRUE(files().empty());
+  EXPECT_FALSE(gui::dialog_loaded(122));
+  const std::vector<int> codes{2, 3, 6, 8, 9, 11};
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(crv::graphic_device_code(k), codes[std::size_t(k - 1)]);
+}
+
+TEST_F(PrintExport, PostScriptExportRasterisesToThePlot) {
+  const gui::Image window = gui::grab(crv::main_window.pane);
+  export_as(crv::print_ids::postscript, dir_ / "plot");
+  ASSERT_TRUE(fs::exists(dir_ / "plot.ps"));
+  EXPECT_EQ(gui::grab(crv::main_window.pane).pixels, window.pixels);
+  const std::string png = (dir_ / "ps.png").string();
+  const auto r = klvr_test::run_process(
+      "/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r72",
+                      "-g" + std::to_string(window.width) + "x" + std::to_string(window.height),
+                      "-sOutputFile=" + png, (dir_ / "plot.ps").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  gui::Image img;
+  ASSERT_TRUE(gui::read_png(png, img));
+  expect_plot_with_program_line(img, window);
+}
+
+// Every other format of dialog 122 holds the same picture as the PNG file.
+TEST_F(PrintExport, EveryFormatHoldsThePicture) {
+  const gui::Image window = gui::grab(crv::main_window.pane);
+  export_as(crv::print_ids::raster, dir_ / "plot");
+  gui::Image png;
+  ASSERT_TRUE(gui::read_png((dir_ / "plot.png").string(), png));
+  expect_plot_with_program_line(png, window);
+  struct Case {
+    int radio;
+    const char* name;
+    const char* file;
+    const char* reader;
+  };
+  for (const Case& c : {Case{crv::print_ids::svg, "plot", "plot.svg", "svg"},
+                        Case{crv::print_ids::raster, "plot.bmp", "plot.bmp", "pil"},
+                        Case{crv::print_ids::raster, "plot.pcx", "plot.pcx", "pil"},
+                        Case{crv::print_ids::dxf, "plot", "plot.dxf", "dxf"}}) {
+    SCOPED_TRACE(c.file);
+    export_as(c.radio, dir_ / c.name);
+    const gui::Image img = read_back(c.reader, dir_ / c.file);
+    EXPECT_EQ(img.width, png.width);
+    EXPECT_TRUE(img.pixels == png.pixels);
+  }
+  export_as(crv::print_ids::cgm, dir_ / "plot");
+  const std::string cgm = klvr_test::read_file(dir_ / "plot.cgm");
+  ASSERT_GT(cgm.size(), 3u * png.pixels.size());
+  EXPECT_EQ(cgm.substr(0, 2), std::string("\x00\x2c", 2));  // begin metafile, "Curvix plot"
+  EXPECT_EQ(files(), (std::vector<std::string>{"plot.bmp", "plot.bmp.read.png", "plot.cgm", "plot.dxf",
+                                               "plot.dxf.read.png", "plot.pcx", "plot.pcx.read.png", "plot.png",
+                                               "plot.svg", "plot.svg.read.png"}));
+}
+
+TEST_F(PrintExport, PrintWritesPostScriptOrPdf) {
+  const auto print_to = [](const fs::path& name) {
+    klvr_gui_test::on_next_modal([name](Modal& m) {
+      EXPECT_EQ(m.file_name_field(), "filename.ps");
+      m.choose_file(name.string());
+    });
+    command(crv::menu_ids::print);
+  };
+  print_to(dir_ / "printed.ps");
+  EXPECT_EQ(klvr_test::read_file(dir_ / "printed.ps").substr(0, 11), "%!PS-Adobe-");
+  print_to(dir_ / "printed.pdf");
+  EXPECT_EQ(klvr_test::read_file(dir_ / "printed.pdf").substr(0, 5), "%PDF-");
+  const auto r = klvr_test::run_process("/usr/bin/pdftoppm", {"-r", "72", "-png", "-singlefile",
+                                                              (dir_ / "printed.pdf").string(), (dir_ / "page").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  gui::Image page;
+  ASSERT_TRUE(gui::read_png((dir_ / "page.png").string(), page));
+  const gui::Image window = gui::grab(crv::main_window.pane);
+  EXPECT_EQ(page.width, window.width);
+  EXPECT_EQ(page.height, window.height);
+  // The system's word unknown: the message, and no dialog.
+  rt::assign(crv::opsystem, "OS/2");
+  std::string seen;
+  answer(seen);
+  command(crv::menu_ids::print);
+  EXPECT_EQ(seen, "Error detecting the Operating System");
+}
+
+TEST_F(PrintExport, NoNameOrAFileThatCannotBeWritten) {
+  std::string seen;
+  // The file dialog left without a name: print, then export.
+  klvr_gui_test::on_next_modal([](Modal& m) { m.cancel(); });
+  answer(seen);
+  command(crv::menu_ids::print);
+  EXPECT_EQ(seen, "Incorrect Filename");
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press("OK"); });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.cancel(); });
+  answer(seen);
+  command(crv::menu_ids::save_graphic);
+  // (The export's text ends in a blank, which the box, as every error
+  // box, does not show.)
+  EXPECT_EQ(seen, "Incorrect Filename");
+  EXPECT_TRUE(files().empty());
+  // A name that leaves no room for the temporary's suffix: the message
+  // names the file, and nothing is left behind.
+  const fs::path target = dir_ / (std::string(250, 'p') + ".ps");
+  klvr_gui_test::on_next_modal([target](Modal& m) { m.choose_file(target.string()); });
+  answer(seen);
+  command(crv::menu_ids::print);
+  EXPECT_EQ(seen, "Cannot write the file " + target.string());
+  EXPECT_TRUE(files().empty());
+}
+
+TEST_F(PrintExport, CommandsAreOnTheMenu) {
+  for (int id : {crv::menu_ids::print, crv::menu_ids::save_graphic}) {
+    const auto pending = crv::pending_commands();
+    EXPECT_EQ(std::count(pending.begin(), pending.end(), id), 0) << id;
+    const auto handled = crv::handled_commands();
+    EXPECT_EQ(std::count(handled.begin(), handled.end(), id), 1) << id;
+  }
+}
+
+}  // namespace
