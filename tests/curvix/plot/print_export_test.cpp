@@ -16,7 +16,9 @@
 
 #include "curvix/plot_dispatch.h"
 #include "curvix/plot_print.h"
+#include "curvix/surface_grid.h"
 #include "curvix/win_root.h"
+#include "platform/gui/plain/bmp.h"
 #include "tests/curvix/plot/plot_session.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
@@ -131,6 +133,14 @@ TEST_F(PrintExport, DialogOfFormatsOffWindows) {
   // Cancel: nothing asked further, nothing written, the dialog gone.
   EXPECT_TRUE(files().empty());
   EXPECT_FALSE(gui::dialog_loaded(122));
+  // On Windows the metafile button is there to choose.
+  rt::assign(crv::opsystem, "WIND");
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    metafile = m.enabled(crv::print_ids::metafile);
+    m.press("Cancel");
+  });
+  command(crv::menu_ids::save_graphic);
+  EXPECT_TRUE(metafile);
   const std::vector<int> codes{2, 3, 6, 8, 9, 11};
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(crv::graphic_device_code(k), codes[std::size_t(k - 1)]);
 }
@@ -203,6 +213,18 @@ TEST_F(PrintExport, PrintWritesPostScriptOrPdf) {
   const gui::Image window = gui::grab(crv::main_window.pane);
   EXPECT_EQ(page.width, window.width);
   EXPECT_EQ(page.height, window.height);
+  // On Windows no file name is asked for: the print dialog comes (and is
+  // cancelled here, which writes nothing and says nothing).
+  rt::assign(crv::opsystem, "WIND");
+  bool file_dialog = true;
+  klvr_gui_test::on_next_modal([&file_dialog](Modal& m) {
+    file_dialog = m.is_file_dialog();
+    m.press("Cancel");
+  });
+  const auto before = klvr_gui_test::modals_handled();
+  command(crv::menu_ids::print);
+  EXPECT_FALSE(file_dialog);
+  EXPECT_EQ(klvr_gui_test::modals_handled(), before + 1);
   // The system's word unknown: the message, and no dialog.
   rt::assign(crv::opsystem, "OS/2");
   std::string seen;
@@ -234,6 +256,32 @@ TEST_F(PrintExport, NoNameOrAFileThatCannotBeWritten) {
   command(crv::menu_ids::print);
   EXPECT_EQ(seen, "Cannot write the file " + target.string());
   EXPECT_TRUE(files().empty());
+}
+
+// The graph of the mode shown is the one copied: the contour map.
+TEST_F(PrintExport, ContourGraphIsCopiedAsShown) {
+  crv::reset_profiles();
+  for (int k = 1; k <= 6; ++k) {
+    std::vector<float> y;
+    for (int i = 0; i < 40; ++i) y.push_back(float(k * 10 + i));
+    add_profile(points(10.0f, 0.1f, y));
+  }
+  crv::plot_remake();
+  crv::Main_Window& w = crv::main_window;
+  w.first_profile = 1;
+  w.last_profile = 6;
+  int status = 1;
+  std::string message;
+  crv::build_surfacegrid(w.plotxmin, w.plotxmax, 1, 6, status, message);
+  ASSERT_EQ(status, 0) << message;
+  crv::set_graphmode_graph2dcontour();
+  crv::plot_redraw();
+  const gui::Image window = gui::grab(w.pane);
+  export_as(crv::print_ids::raster, dir_ / "contour.bmp");
+  std::string error;
+  gui::Image bmp;
+  ASSERT_TRUE(gui::read_bmp((dir_ / "contour.bmp").string(), bmp, error)) << error;
+  expect_plot_with_program_line(bmp, window);
 }
 
 TEST_F(PrintExport, CommandsAreOnTheMenu) {
