@@ -1,10 +1,11 @@
 // Printing and graphics export of the main plot (see plot_print.h): the
-// graph of the current mode drawn again into the window bitmap, its
-// picture copied into the layer's hard copy, the program line drawn on
-// the copy only (the window keeps the graph as it was), then the file or
-// the printer's page written.
+// graph of the current mode drawn again into the window bitmap while the
+// layer's hard copy records the drawing, its picture copied into the hard
+// copy, the program line drawn on the copy only (the window keeps the
+// graph as it was), then the file or the printer's page written.
 #include "curvix/plot_print.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -48,15 +49,20 @@ std::string hardcopy_name(std::string_view title, std::string_view initial, std:
   return chosen ? *chosen : std::string();
 }
 
-// The current plot with the program line into the hard copy.
+// The current plot with the program line into the hard copy: the graph is
+// drawn again (into the window bitmap, while the hard copy records the
+// drawing), its picture copied onto the hard copy's bitmap, then the
+// program line drawn on that only.
 void hard_copy(HardcopyFormat format, const std::string& path) {
+  const Main_Window& w = main_window;
+  if (!gui::window_exists(w.pane)) return;
+  const int width = std::max(1, gui::window_width(w.pane)), height = std::max(1, gui::window_height(w.pane));
+  const int target = gui::hardcopy_begin(format, path, width, height, std::string(rt::trim(progname)) + " plot");
+  if (target == 0) return;
   plot_redraw();
   const gui::Image picture = gui::grab(main_window.bitmap);
-  if (picture.width <= 0 || picture.height <= 0) return;
-  const int target =
-      gui::hardcopy_begin(format, path, picture.width, picture.height, std::string(rt::trim(progname)) + " plot");
-  if (target == 0) return;
-  gui::bitmap_set_pixels(target, picture);
+  gui::gr_select(target);
+  if (picture.width == width && picture.height == height) gui::bitmap_set_pixels(target, picture);
   gui::gr_plot_mode(gui::PlotMode::normal);
   plot_programtitle();
   std::string message;

@@ -13,6 +13,8 @@
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/plain/bmp.h"
+#include "platform/gui/plain/hardcopy_record.h"
+#include "platform/gui/plain/hardcopy_vectors.h"
 #include "platform/gui/plain/hardcopy_writers.h"
 #include "platform/gui/print_pages.h"
 
@@ -103,6 +105,30 @@ bool print_picture(const Image& img, const std::string& file, const std::string&
   return print_job_end();
 }
 
+// The vector formats from the record of the drawing, when it holds any.
+bool write_record(const Recording& rec, const Hardcopy& h, bool& done) {
+  const std::string& path = h.path;
+  done = true;
+  switch (h.format) {
+    case HardcopyFormat::postscript: return write_bytes_replacing(path, postscript_record(rec, h.title, h.title));
+    case HardcopyFormat::svg: {
+      bool ok = true;
+      const auto png = [&](const Image& part) {
+        std::vector<std::uint8_t> bytes;
+        ok = png_bytes(part, path, bytes) && ok;
+        return bytes;
+      };
+      const std::string text = svg_record(rec, png);
+      return ok && write_bytes_replacing(path, text);
+    }
+    case HardcopyFormat::dxf: return write_bytes_replacing(path, dxf_record(rec));
+    case HardcopyFormat::cgm: return write_bytes_replacing(path, as_text(cgm_record(rec, h.title, h.title)));
+    default: break;
+  }
+  done = false;
+  return false;
+}
+
 bool write_picture(const Image& img, const Hardcopy& h, bool& cancelled) {
   const std::string& path = h.path;
   switch (h.format) {
@@ -150,6 +176,7 @@ int hardcopy_begin(HardcopyFormat format, std::string_view path, int width, int 
   h.bitmap = bitmap_create(width, height);
   h.open = true;
   gr_select(h.bitmap);
+  record_start(width, height);
   return h.bitmap;
 }
 
@@ -160,8 +187,10 @@ bool hardcopy_end(std::string& message) {
   message.clear();
   if (!h.open) return false;
   const Image img = grab(h.bitmap);
-  bool cancelled = false;
-  const bool ok = write_picture(img, h, cancelled);
+  const Recording rec = record_take();
+  bool cancelled = false, by_record = false;
+  bool ok = rec.items.empty() ? false : write_record(rec, h, by_record);
+  if (!by_record) ok = write_picture(img, h, cancelled);
   if (!ok && !cancelled)
     message = h.format == HardcopyFormat::printer ? "The printer did not take the page" : "Cannot write the file " + h.path;
   hardcopy_abort();
@@ -171,6 +200,7 @@ bool hardcopy_end(std::string& message) {
 void hardcopy_abort() {
   Hardcopy& h = hc();
   if (!h.open) return;
+  record_take();
   bitmap_destroy(h.bitmap);
   if (h.previous_target != h.bitmap) gr_select(h.previous_target);
   h = Hardcopy{};

@@ -34,6 +34,10 @@ void pcx_runs(const std::vector<std::uint8_t>& row, std::vector<std::uint8_t>& o
   }
 }
 
+}  // namespace
+
+namespace codes {
+
 // PostScript's run-length code: a length byte 0..127 before that many
 // plus one literal bytes, 129..255 before one byte repeated 257 - length
 // times, 128 at the end.
@@ -98,40 +102,20 @@ std::string comment_text(std::string_view s) {
   return t;
 }
 
+std::string dxf_head(int width, int height) {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$EXTMIN\n10\n0.0\n20\n0.0\n9\n$EXTMAX\n10\n" +
+         std::to_string(width) + ".0\n20\n" + std::to_string(height) + ".0\n0\nENDSEC\n" +
+         "0\nSECTION\n2\nENTITIES\n";
+}
+
+std::string postscript_head(int width, int height, std::string_view title, std::string_view creator) {
+  const std::string w = std::to_string(width), h = std::to_string(height);
+  return "%!PS-Adobe-3.0\n%%Creator: " + comment_text(creator) + "\n%%Title: " + comment_text(title) +
+         "\n%%BoundingBox: 0 0 " + w + " " + h + "\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n" +
+         "%%BeginSetup\n<< /PageSize [" + w + " " + h + "] >> setpagedevice\n%%EndSetup\n%%Page: 1 1\n";
+}
+
 // ---------------------------------------------------------------- CGM
-
-// Elements of a binary metafile: a header word (class, identifier and a
-// length up to 30 bytes, or 31 and a long-form length word whose top bit
-// says that another partition follows), the parameters padded to a word.
-class CgmOut {
- public:
-  void element(int cls, int id, const std::vector<std::uint8_t>& params) {
-    const std::size_t n = params.size();
-    if (n <= 30) {
-      word((cls << 12) | (id << 5) | static_cast<int>(n));
-      bytes_.insert(bytes_.end(), params.begin(), params.end());
-      if (n % 2) bytes_.push_back(0);
-      return;
-    }
-    word((cls << 12) | (id << 5) | 31);
-    constexpr std::size_t part = 32766;
-    for (std::size_t at = 0; at < n; at += part) {
-      const std::size_t len = std::min(part, n - at);
-      word(static_cast<int>(len) | (at + len < n ? 0x8000 : 0));
-      bytes_.insert(bytes_.end(), params.begin() + static_cast<std::ptrdiff_t>(at),
-                    params.begin() + static_cast<std::ptrdiff_t>(at + len));
-    }
-    if (n % 2) bytes_.push_back(0);
-  }
-  std::vector<std::uint8_t> take() { return std::move(bytes_); }
-
- private:
-  void word(int w) {
-    bytes_.push_back(static_cast<std::uint8_t>((w >> 8) & 0xff));
-    bytes_.push_back(static_cast<std::uint8_t>(w & 0xff));
-  }
-  std::vector<std::uint8_t> bytes_;
-};
 
 void cgm_int(std::vector<std::uint8_t>& p, int v) {
   p.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
@@ -145,7 +129,61 @@ std::vector<std::uint8_t> cgm_string(std::string_view s) {
   return p;
 }
 
-}  // namespace
+std::string postscript_image(const Image& img) {
+  const std::string w = std::to_string(img.width), h = std::to_string(img.height);
+  std::vector<std::uint8_t> samples;
+  samples.reserve(img.pixels.size() * 3);
+  for (std::uint32_t c : img.pixels) {
+    samples.push_back(static_cast<std::uint8_t>(c >> 16));
+    samples.push_back(static_cast<std::uint8_t>(c >> 8));
+    samples.push_back(static_cast<std::uint8_t>(c));
+  }
+  return w + " " + h + " scale\n/DeviceRGB setcolorspace\n" + "<< /ImageType 1 /Width " + w + " /Height " + h +
+         " /BitsPerComponent 8 /Decode [0 1 0 1 0 1]\n   /ImageMatrix [" + w + " 0 0 -" + h + " 0 " + h +
+         "]\n   /DataSource currentfile /ASCII85Decode filter /RunLengthDecode filter >>\nimage\n" +
+         ascii85(ps_runs(samples));
+}
+
+void cgm_cells(std::vector<std::uint8_t>& p, const Image& img) {
+  cgm_int(p, img.width);
+  cgm_int(p, img.height);
+  cgm_int(p, 8);  // bits per colour component
+  cgm_int(p, 1);  // packed cells
+  for (int y = 0; y < img.height; ++y) {
+    for (int x = 0; x < img.width; ++x) {
+      const std::uint32_t c = img.at(x, y);
+      p.push_back(static_cast<std::uint8_t>(c >> 16));
+      p.push_back(static_cast<std::uint8_t>(c >> 8));
+      p.push_back(static_cast<std::uint8_t>(c));
+    }
+    if ((3 * img.width) % 2) p.push_back(0);  // each row starts on a word
+  }
+}
+
+std::string dxf_solid(double x0, double y0, double x1, double y1, std::uint32_t c) {
+  const auto n = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f", v);
+    return std::string(b);
+  };
+  const std::string a = n(x0), b = n(x1), lo = n(y0), hi = n(y1);
+  return "0\nSOLID\n8\n0\n420\n" + std::to_string(c & 0xffffffu) + "\n10\n" + a + "\n20\n" + lo + "\n30\n0.0\n11\n" +
+         b + "\n21\n" + lo + "\n31\n0.0\n12\n" + a + "\n22\n" + hi + "\n32\n0.0\n13\n" + b + "\n23\n" + hi +
+         "\n33\n0.0\n";
+}
+
+std::string dxf_image(const Image& img, int left, int top, int page_height) {
+  const std::uint32_t ground = commonest_colour(img);
+  const int bottom = page_height - top - img.height;
+  std::string s = dxf_solid(left, bottom, left + img.width, bottom + img.height, ground);
+  for (const ColourRect& r : colour_rectangles(img, ground))
+    s += dxf_solid(left + r.x, bottom + img.height - r.y - r.h, left + r.x + r.w, bottom + img.height - r.y, r.colour);
+  return s;
+}
+
+}  // namespace codes
+
+using namespace codes;
 
 // ---------------------------------------------------------------- PCX
 
@@ -200,24 +238,8 @@ std::vector<std::uint8_t> pcx_encode(const Image& img) {
 // ---------------------------------------------------------------- PostScript
 
 std::string postscript_encode(const Image& img, std::string_view title, std::string_view creator) {
-  const std::string w = std::to_string(img.width), h = std::to_string(img.height);
-  std::vector<std::uint8_t> samples;
-  samples.reserve(img.pixels.size() * 3);
-  for (std::uint32_t c : img.pixels) {
-    samples.push_back(static_cast<std::uint8_t>(c >> 16));
-    samples.push_back(static_cast<std::uint8_t>(c >> 8));
-    samples.push_back(static_cast<std::uint8_t>(c));
-  }
-  std::string s = "%!PS-Adobe-3.0\n%%Creator: " + comment_text(creator) + "\n%%Title: " + comment_text(title) +
-                  "\n%%BoundingBox: 0 0 " + w + " " + h + "\n%%LanguageLevel: 2\n%%Pages: 1\n%%EndComments\n" +
-                  "%%BeginSetup\n<< /PageSize [" + w + " " + h + "] >> setpagedevice\n%%EndSetup\n" +
-                  "%%Page: 1 1\ngsave\n" + w + " " + h + " scale\n/DeviceRGB setcolorspace\n" +
-                  "<< /ImageType 1 /Width " + w + " /Height " + h +
-                  " /BitsPerComponent 8 /Decode [0 1 0 1 0 1]\n   /ImageMatrix [" + w + " 0 0 -" + h + " 0 " + h +
-                  "]\n   /DataSource currentfile /ASCII85Decode filter /RunLengthDecode filter >>\nimage\n";
-  s += ascii85(ps_runs(samples));
-  s += "grestore\nshowpage\n%%Trailer\n%%EOF\n";
-  return s;
+  return postscript_head(img.width, img.height, title, creator) + "gsave\n" + postscript_image(img) +
+         "grestore\nshowpage\n%%Trailer\n%%EOF\n";
 }
 
 // ---------------------------------------------------------------- CGM
@@ -245,19 +267,7 @@ std::vector<std::uint8_t> cgm_encode(const Image& img, std::string_view title, s
   p.clear();
   // Corners P (first cell), Q (opposite), R (end of the first row).
   for (int v : {0, img.height, img.width, 0, img.width, img.height}) cgm_int(p, v);
-  cgm_int(p, img.width);
-  cgm_int(p, img.height);
-  cgm_int(p, 8);  // bits per colour component
-  cgm_int(p, 1);  // packed cells
-  for (int y = 0; y < img.height; ++y) {
-    for (int x = 0; x < img.width; ++x) {
-      const std::uint32_t c = img.at(x, y);
-      p.push_back(static_cast<std::uint8_t>(c >> 16));
-      p.push_back(static_cast<std::uint8_t>(c >> 8));
-      p.push_back(static_cast<std::uint8_t>(c));
-    }
-    if ((3 * img.width) % 2) p.push_back(0);  // each row starts on a word
-  }
+  cgm_cells(p, img);
   out.element(4, 9, p);   // cell array
   out.element(0, 5, {});  // end picture
   out.element(0, 2, {});  // end metafile
@@ -311,24 +321,7 @@ std::vector<ColourRect> colour_rectangles(const Image& img, std::uint32_t ground
 // ---------------------------------------------------------------- DXF
 
 std::string dxf_encode(const Image& img) {
-  const std::uint32_t ground = commonest_colour(img);
-  const int h = img.height;
-  std::string s = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n9\n$EXTMIN\n10\n0.0\n20\n0.0\n9\n$EXTMAX\n10\n" +
-                  std::to_string(img.width) + ".0\n20\n" + std::to_string(h) + ".0\n0\nENDSEC\n" +
-                  "0\nSECTION\n2\nENTITIES\n";
-  // A filled quadrilateral (its corners in the order 1, 2, 4, 3 of a
-  // rectangle's outline) in true colour; y upwards from the lower edge.
-  const auto solid = [&](int x0, int y0, int x1, int y1, std::uint32_t c) {
-    const std::string a = std::to_string(x0) + ".0", b = std::to_string(x1) + ".0";
-    const std::string lo = std::to_string(y0) + ".0", hi = std::to_string(y1) + ".0";
-    s += "0\nSOLID\n8\n0\n420\n" + std::to_string(rgb(c)) + "\n10\n" + a + "\n20\n" + lo + "\n30\n0.0\n11\n" + b +
-         "\n21\n" + lo + "\n31\n0.0\n12\n" + a + "\n22\n" + hi + "\n32\n0.0\n13\n" + b + "\n23\n" + hi +
-         "\n33\n0.0\n";
-  };
-  solid(0, 0, img.width, h, ground);
-  for (const ColourRect& r : colour_rectangles(img, ground)) solid(r.x, h - r.y - r.h, r.x + r.w, h - r.y, r.colour);
-  s += "0\nENDSEC\n0\nEOF\n";
-  return s;
+  return dxf_head(img.width, img.height) + dxf_image(img, 0, 0, img.height) + "0\nENDSEC\n0\nEOF\n";
 }
 
 // ---------------------------------------------------------------- SVG

@@ -9,6 +9,7 @@
 // writing of a file under a temporary name, renamed over the target.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -42,5 +43,63 @@ std::uint32_t commonest_colour(const Image& img);
 // Writes the bytes under path + ".tmp", then renames that over path; false
 // (and nothing left behind) when a step fails.
 bool write_bytes_replacing(const std::string& path, std::string_view bytes);
+
+// The pieces of these files that the writers of a hard copy's record use
+// too.
+namespace codes {
+// Elements of a binary metafile: a header word (class, identifier and a
+// length up to 30 bytes, or 31 and a long-form length word whose top bit
+// says that another partition follows), the parameters padded to a word.
+class CgmOut {
+ public:
+  void element(int cls, int id, const std::vector<std::uint8_t>& params) {
+    const std::size_t n = params.size();
+    if (n <= 30) {
+      word((cls << 12) | (id << 5) | static_cast<int>(n));
+      bytes_.insert(bytes_.end(), params.begin(), params.end());
+      if (n % 2) bytes_.push_back(0);
+      return;
+    }
+    word((cls << 12) | (id << 5) | 31);
+    constexpr std::size_t part = 32766;
+    for (std::size_t at = 0; at < n; at += part) {
+      const std::size_t len = std::min(part, n - at);
+      word(static_cast<int>(len) | (at + len < n ? 0x8000 : 0));
+      bytes_.insert(bytes_.end(), params.begin() + static_cast<std::ptrdiff_t>(at),
+                    params.begin() + static_cast<std::ptrdiff_t>(at + len));
+    }
+    if (n % 2) bytes_.push_back(0);
+  }
+  std::vector<std::uint8_t> take() { return std::move(bytes_); }
+
+ private:
+  void word(int w) {
+    bytes_.push_back(static_cast<std::uint8_t>((w >> 8) & 0xff));
+    bytes_.push_back(static_cast<std::uint8_t>(w & 0xff));
+  }
+  std::vector<std::uint8_t> bytes_;
+};
+
+void cgm_int(std::vector<std::uint8_t>& p, int v);
+// PostScript's run-length code and ASCII85 (lines of 75, ending "~>").
+std::vector<std::uint8_t> ps_runs(const std::vector<std::uint8_t>& in);
+std::string ascii85(const std::vector<std::uint8_t>& in);
+// A CGM string: its length byte, then its printable characters.
+std::vector<std::uint8_t> cgm_string(std::string_view s);
+// Printable characters only (comments and metafile strings).
+std::string comment_text(std::string_view s);
+// The comments and page set-up of a one-page PostScript file.
+std::string postscript_head(int width, int height, std::string_view title, std::string_view creator);
+// The image operator drawing img on the unit square, with its data.
+std::string postscript_image(const Image& img);
+// A cell array's count, precision, mode and rows of 8-bit components.
+void cgm_cells(std::vector<std::uint8_t>& p, const Image& img);
+// An R12 DXF up to its entities; a filled rectangle in true colour (y
+// upwards); a picture whose top-left pixel is (left, top) on a page of
+// page_height pixels, as its ground and its rectangles of one colour.
+std::string dxf_head(int width, int height);
+std::string dxf_solid(double x0, double y0, double x1, double y1, std::uint32_t c);
+std::string dxf_image(const Image& img, int left, int top, int page_height);
+}  // namespace codes
 
 }  // namespace gui

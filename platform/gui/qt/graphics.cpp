@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "platform/gui/graphics.h"
+#include "platform/gui/plain/hardcopy_record.h"
 #include "platform/gui/plain/shapes.h"
 #include "platform/gui/qt/state.h"
 #include "platform/gui/qt/surfaces.h"
@@ -118,6 +119,7 @@ void text_at(Surface& s, float gx, float gy, const QString& text, TextAlign alig
       const QPointF at(fx - cw / 2.0, y0 + i * lh + fm.ascent());
       if (opaque_ground) p.fillRect(QRectF(at.x(), y0 + i * lh, cw, lh), ground);
       p.drawText(at, c);
+      raster::record_text(s, pen(), at.x(), at.y(), 0.0, font.pixelSize(), c.toStdString());
     }
     return;
   }
@@ -131,6 +133,9 @@ void text_at(Surface& s, float gx, float gy, const QString& text, TextAlign alig
   const double base = (fm.ascent() - fm.descent()) / 2.0;
   if (opaque_ground) p.fillRect(QRectF(x0, base - fm.ascent(), tw, fm.height()), ground);
   p.drawText(QPointF(x0, base), text);
+  const double turn = -angle * 3.14159265358979323846 / 180.0;
+  raster::record_text(s, pen(), fx + x0 * std::cos(turn) - base * std::sin(turn),
+                      fy + x0 * std::sin(turn) + base * std::cos(turn), angle, font.pixelSize(), text.toStdString());
 }
 
 void text_at(Surface& s, float gx, float gy, const QString& text, TextAlign align) {
@@ -240,6 +245,7 @@ void gr_clear() {
   Surface* s = sel();
   if (!s) return;
   raster::clear_area(*s, pen().background);
+  raster::record_clear(*s, pen());
   repaint_selected();
 }
 
@@ -261,6 +267,7 @@ void gr_text_angle(float degrees) { graphics_state().pen.text_angle = degrees; }
 void gr_ellipse(float x, float y, float radius, float ratio) {
   if (Surface* s = sel()) {
     raster::ellipse(*s, pen(), x, y, radius, ratio);
+    raster::record_ellipse(*s, pen(), x, y, radius, ratio);
     repaint_selected();
   }
 }
@@ -275,6 +282,7 @@ void gr_line(float x1, float y1, float x2, float y2) {
 void gr_rectangle(float x1, float y1, float x2, float y2) {
   if (Surface* s = sel()) {
     raster::rectangle_styled(*s, pen(), x1, y1, x2, y2);
+    raster::record_solid_rectangle(*s, pen(), x1, y1, x2, y2);
     repaint_selected();
   }
 }
@@ -421,6 +429,7 @@ void pg_markers(rt::View1<const float> x, rt::View1<const float> y) {
   Surface* s = sel();
   if (!s) return;
   raster::styled_markers(*s, pen(), x, y);
+  raster::record_markers(*s, pen(), x, y);
   repaint_selected();
 }
 

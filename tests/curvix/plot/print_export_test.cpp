@@ -2,15 +2,18 @@
 // the menu: dialog 122 (its formats, the Windows-metafile button greyed
 // off Windows, Cancel), the file-name dialog with its default name, the
 // file of each format read back by an independent reader (ghostscript,
-// Pillow, xml.etree, ezdxf), the program line at the lower right of the
-// copy only, and the failures: no name, an unknown operating system, a
-// file that cannot be written.
+// Pillow, xml.etree, ezdxf): the raster files equal to the window but for
+// the program line at the lower right of the copy only, the vector files
+// holding the graph's lines and the program line as a text; and the
+// failures: no name, an unknown operating system, a file that cannot be
+// written.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,15 @@ class PrintExport : public curvix_plot_test::PlotSession {
     EXPECT_TRUE(gui::read_png(out.string(), img)) << out;
     return img;
   }
+  // The vector entities of an SVG or DXF file, one a line.
+  static std::vector<std::string> entities(const std::string& kind, const fs::path& file) {
+    const auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {kind + "-list", file.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> out;
+    std::istringstream in(r.out);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+  }
   std::vector<std::string> files() const {
     std::vector<std::string> v;
     for (const auto& e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
@@ -145,52 +157,98 @@ TEST_F(PrintExport, DialogOfFormatsOffWindows) {
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(crv::graphic_device_code(k), codes[std::size_t(k - 1)]);
 }
 
-TEST_F(PrintExport, PostScriptExportRasterisesToThePlot) {
+// The share of the pixels of a that are not white and lie outside the
+// program line's box that have a pixel of about their colour in b within
+// one pixel.
+double near_share(const gui::Image& a, const gui::Image& b) {
+  const auto near = [](std::uint32_t p, std::uint32_t q) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)) > 48) return false;
+    return true;
+  };
+  long all = 0, found = 0;
+  for (int y = 1; y + 1 < a.height; ++y)
+    for (int x = 1; x + 1 < a.width; ++x) {
+      const std::uint32_t c = a.at(x, y) & 0xffffffu;
+      if (c == 0xffffff || in_program_line_box(x, y, a.width, a.height)) continue;
+      ++all;
+      bool hit = false;
+      for (int k = 0; k < 9 && !hit; ++k) hit = near(b.at(x + k % 3 - 1, y + k / 3 - 1), c);
+      found += hit;
+    }
+  return all == 0 ? 0.0 : double(found) / double(all);
+}
+
+TEST_F(PrintExport, PostScriptExportHoldsThePlotAsVectors) {
   const gui::Image window = gui::grab(crv::main_window.pane);
   export_as(crv::print_ids::postscript, dir_ / "plot");
   ASSERT_TRUE(fs::exists(dir_ / "plot.ps"));
   EXPECT_EQ(gui::grab(crv::main_window.pane).pixels, window.pixels);
+  const std::string ps = klvr_test::read_file(dir_ / "plot.ps");
+  EXPECT_EQ(ps.find("\nimage\n"), std::string::npos);
+  EXPECT_NE(ps.find(" lineto\n"), std::string::npos);
   const std::string png = (dir_ / "ps.png").string();
-  const auto r = klvr_test::run_process(
+  auto r = klvr_test::run_process(
       "/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r72",
                       "-g" + std::to_string(window.width) + "x" + std::to_string(window.height),
                       "-sOutputFile=" + png, (dir_ / "plot.ps").string()});
   ASSERT_EQ(r.status, 0) << r.err;
   gui::Image img;
   ASSERT_TRUE(gui::read_png(png, img));
-  expect_plot_with_program_line(img, window);
+  ASSERT_EQ(img.width, window.width);
+  ASSERT_EQ(img.height, window.height);
+  // The graph's lines, frame and scales where the window has them, to a
+  // pixel (texts are set in the printer's fonts, so a few differ).
+  EXPECT_GT(near_share(window, img), 0.9);
+  EXPECT_GT(near_share(img, window), 0.9);
+  // The program line as a text.
+  r = klvr_test::run_process("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite",
+                                             "-sOutputFile=-", (dir_ / "plot.ps").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Curvix Version: 0.50"), std::string::npos) << r.out;
 }
 
-// Every other format of dialog 122 holds the same picture as the PNG file.
-TEST_F(PrintExport, EveryFormatHoldsThePicture) {
+// The raster files of dialog 122 hold the same picture as the PNG file;
+// SVG and DXF the profile as a polyline and the program line as a text in
+// blue at the lower right; CGM a polyline and that text.
+TEST_F(PrintExport, EveryFormatHoldsThePlot) {
   const gui::Image window = gui::grab(crv::main_window.pane);
   export_as(crv::print_ids::raster, dir_ / "plot");
   gui::Image png;
   ASSERT_TRUE(gui::read_png((dir_ / "plot.png").string(), png));
   expect_plot_with_program_line(png, window);
-  struct Case {
-    int radio;
-    const char* name;
-    const char* file;
-    const char* reader;
-  };
-  for (const Case& c : {Case{crv::print_ids::svg, "plot", "plot.svg", "svg"},
-                        Case{crv::print_ids::raster, "plot.bmp", "plot.bmp", "pil"},
-                        Case{crv::print_ids::raster, "plot.pcx", "plot.pcx", "pil"},
-                        Case{crv::print_ids::dxf, "plot", "plot.dxf", "dxf"}}) {
-    SCOPED_TRACE(c.file);
-    export_as(c.radio, dir_ / c.name);
-    const gui::Image img = read_back(c.reader, dir_ / c.file);
+  for (const char* name : {"plot.bmp", "plot.pcx"}) {
+    SCOPED_TRACE(name);
+    export_as(crv::print_ids::raster, dir_ / name);
+    const gui::Image img = read_back("pil", dir_ / name);
     EXPECT_EQ(img.width, png.width);
     EXPECT_TRUE(img.pixels == png.pixels);
   }
+  for (const auto& [radio, kind] : {std::pair{crv::print_ids::svg, "svg"}, std::pair{crv::print_ids::dxf, "dxf"}}) {
+    SCOPED_TRACE(kind);
+    export_as(radio, dir_ / "plot");
+    const auto list = entities(kind, dir_ / (std::string("plot.") + kind));
+    std::size_t longest = 0;
+    bool program_line = false;
+    for (const std::string& e : list) {
+      if (e.rfind("polyline ", 0) == 0) longest = std::max<std::size_t>(longest, std::count(e.begin(), e.end(), ','));
+      if (e.rfind("text 0000ff ", 0) != 0 || e.find("|Curvix Version: 0.50") == std::string::npos) continue;
+      double x = 0, y = 0;
+      ASSERT_EQ(std::sscanf(e.c_str() + 12, "%lf,%lf", &x, &y), 2) << e;
+      const double from_top = kind == std::string("svg") ? y : png.height - y;
+      program_line = x > 0.6 * png.width && from_top > 0.95 * png.height;
+    }
+    // The profile's 200 points, less those cut at the frame.
+    EXPECT_GT(longest, 150u);
+    EXPECT_TRUE(program_line);
+  }
   export_as(crv::print_ids::cgm, dir_ / "plot");
   const std::string cgm = klvr_test::read_file(dir_ / "plot.cgm");
-  ASSERT_GT(cgm.size(), 3u * png.pixels.size());
   EXPECT_EQ(cgm.substr(0, 2), std::string("\x00\x2c", 2));  // begin metafile, "Curvix plot"
-  EXPECT_EQ(files(), (std::vector<std::string>{"plot.bmp", "plot.bmp.read.png", "plot.cgm", "plot.dxf",
-                                               "plot.dxf.read.png", "plot.pcx", "plot.pcx.read.png", "plot.png",
-                                               "plot.svg", "plot.svg.read.png"}));
+  EXPECT_NE(cgm.find("\x14" "Curvix Version: 0.50"), std::string::npos);  // a text of 20 characters
+  EXPECT_NE(cgm.find(std::string("\x40\x3f", 2)), std::string::npos);  // a long polyline
+  EXPECT_EQ(files(), (std::vector<std::string>{"plot.bmp", "plot.bmp.read.png", "plot.cgm", "plot.dxf", "plot.pcx",
+                                               "plot.pcx.read.png", "plot.png", "plot.svg"}));
 }
 
 TEST_F(PrintExport, PrintWritesPostScriptOrPdf) {

@@ -1,16 +1,21 @@
 // The hard copy of one figure (frame, a polyline, a filled rectangle and a
 // text) in every format, read back by readers that share nothing with the
 // writers: PNG and BMP by the layer's readers and Pillow, PCX by Pillow
-// (8-bit with a palette and 24-bit), PostScript rasterised by ghostscript,
-// PDF by poppler's pdftoppm, SVG through xml.etree and Pillow, DXF by
-// ezdxf; CGM against a golden of its bytes and a decoder of its elements
-// written here. Also the file names, the temporary names and the failures.
+// (8-bit with a palette and 24-bit), PostScript rasterised and its texts
+// extracted by ghostscript, PDF by poppler's pdftoppm; the vector entities
+// of SVG listed through xml.etree and of DXF by ezdxf, and those of CGM by
+// a decoder of its elements written here, against the figure's points
+// worked out from its units; a golden of the bytes of a CGM picture. Also
+// the file names, the temporary names and the failures.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -110,9 +115,27 @@ long differing(const gui::Image& a, const gui::Image& b) {
     }
   return n;
 }
-bool within_text_tolerance(const gui::Image& a, const gui::Image& b) {
-  const long n = differing(a, b);
-  return n >= 0 && n <= long(0.005 * double(a.pixels.size()));
+// Pixels of colour c in a that have no pixel near that colour in b within
+// one pixel.
+long far_from(const gui::Image& a, const gui::Image& b, std::uint32_t c) {
+  const auto near = [](std::uint32_t p, std::uint32_t q) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)) > 48) return false;
+    return true;
+  };
+  long n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if ((a.at(x, y) & 0xffffffu) != c) continue;
+      bool found = false;
+      for (int dy = -1; dy <= 1 && !found; ++dy)
+        for (int dx = -1; dx <= 1 && !found; ++dx) {
+          const int u = x + dx, v = y + dy;
+          found = u >= 0 && v >= 0 && u < b.width && v < b.height && near(b.at(u, v), c);
+        }
+      n += !found;
+    }
+  return n;
 }
 void expect_equal(const gui::Image& got, const gui::Image& want) {
   ASSERT_EQ(got.width, want.width);
@@ -151,13 +174,25 @@ TEST_F(Hardcopy, PostScriptAndPdfRasteriseToThePicture) {
   const gui::Image ps_pic = write(HardcopyFormat::postscript, dir_ / "fig");
   ASSERT_TRUE(fs::exists(dir_ / "fig.ps"));  // the extension added
   EXPECT_EQ(klvr_test::read_file(dir_ / "fig.ps").substr(0, 15), "%!PS-Adobe-3.0\n");
+  const std::string ps = klvr_test::read_file(dir_ / "fig.ps");
+  EXPECT_EQ(ps.find("\nimage\n"), std::string::npos);  // vectors, no picture
   const std::string ps_png = (dir_ / "ps.png").string();
   auto r = klvr_test::run_process("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r72",
                                                   "-g240x160", "-sOutputFile=" + ps_png, (dir_ / "fig.ps").string()});
   ASSERT_EQ(r.status, 0) << r.err;
   gui::Image img;
   ASSERT_TRUE(gui::read_png(ps_png, img));
-  EXPECT_TRUE(within_text_tolerance(img, ps_pic)) << differing(img, ps_pic) << " pixels differ";
+  // The lines, the frame and the rectangle where the picture has them, to
+  // a pixel (ghostscript gives a slanted line of one point two pixels);
+  // the text as text, in a font of the printer's own.
+  for (std::uint32_t c : {0x000000u, 0x0000ffu, 0xff8000u}) {
+    EXPECT_EQ(far_from(ps_pic, img, c), 0) << std::hex << c << ": drawn, not in the PostScript";
+    EXPECT_EQ(far_from(img, ps_pic, c), 0) << std::hex << c << ": in the PostScript, not drawn";
+  }
+  r = klvr_test::run_process("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=txtwrite",
+                                             "-sOutputFile=-", (dir_ / "fig.ps").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Hard copy 1.5"), std::string::npos) << r.out;
 
   // The PDF writer keeps its pages as JPEG images, four device pixels to a
   // picture pixel: rendered at that resolution, every block of 4 x 4 has
@@ -191,26 +226,167 @@ TEST_F(Hardcopy, PostScriptAndPdfRasteriseToThePicture) {
   EXPECT_TRUE(near(img.at(4 * fx + 2, 4 * fy + 2), 0x000000));
 }
 
-TEST_F(Hardcopy, SvgAndDxfHoldThePicture) {
-  const gui::Image svg_pic = write(HardcopyFormat::svg, dir_ / "fig.svg");
-  expect_equal(oracle("svg", dir_ / "fig.svg"), svg_pic);
-  std::string said;
-  const gui::Image dxf_pic = write(HardcopyFormat::dxf, dir_ / "fig");
-  expect_equal(oracle("dxf", dir_ / "fig.dxf", &said), dxf_pic);
-  // The ground, then far fewer rectangles than pixels.
-  const auto rects = gui::colour_rectangles(dxf_pic, 0xffffff);
-  EXPECT_EQ(said, "DXF 240 160 " + std::to_string(rects.size() + 1) + "\n");
-  EXPECT_LT(rects.size(), 1000u);
-  // The frame's top edge is one rectangle of a pixel's height across it.
+// The figure's points in pixels (x right, y down), worked out from its
+// units: graphics units are pixels, y up from the lower edge; the data
+// units 0..10 span the region 10..230 by 10..150. A line runs through the
+// centres of its pixels, a filled rectangle covers its pixels' edges.
+struct FigurePoints {
+  std::vector<std::array<double, 2>> polyline, frame, box;
+};
+FigurePoints figure_points() {
+  FigurePoints f;
+  const auto centre = [](double gx, double gy) { return std::array<double, 2>{std::floor(gx) + 0.5, std::floor(fig_h - gy) + 0.5}; };
+  const std::array<float, 5> x{1, 3, 5, 7, 9}, y{2, 8, 3, 9, 5};
+  for (int i = 0; i < 5; ++i) f.polyline.push_back(centre(10.0 + 22.0 * x[i], 10.0 + 14.0 * y[i]));
+  f.frame = {centre(10, 150), centre(230, 150), centre(230, 10), centre(10, 10)};
+  f.box = {{150, 100}, {201, 100}, {201, 141}, {150, 141}};
+  return f;
+}
+std::string listed(const std::vector<std::array<double, 2>>& pts, bool turned) {
+  std::string s;
+  for (const auto& p : pts) {
+    std::ostringstream o;
+    o << p[0] << "," << (turned ? fig_h - p[1] : p[1]);
+    s += (s.empty() ? "" : " ") + o.str();
+  }
+  return s;
+}
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+TEST_F(Hardcopy, SvgAndDxfHoldTheFigureAsVectors) {
+  const FigurePoints f = figure_points();
+  write(HardcopyFormat::svg, dir_ / "fig.svg");
+  auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {"svg-list", (dir_ / "fig.svg").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> got = lines_of(r.out);
+  ASSERT_EQ(got.size(), 5u) << r.out;
+  EXPECT_EQ(got[0], "fill ffffff 0,0 240,0 240,160 0,160");  // the clear
+  EXPECT_EQ(got[1], "polygon 000000 1 " + listed(f.frame, false));
+  EXPECT_EQ(got[2], "polyline 0000ff 1 " + listed(f.polyline, false));
+  EXPECT_EQ(got[3], "fill ff8000 " + listed(f.box, false));
+  // The text: its base line starts at x 20, below its middle at y 30.
+  double tx = 0, ty = 0, size = 0;
+  char colour[8] = {};
+  ASSERT_EQ(std::sscanf(got[4].c_str(), "text %6s %lf,%lf %lf", colour, &tx, &ty, &size), 4) << got[4];
+  EXPECT_STREQ(colour, "008000");
+  EXPECT_EQ(tx, 20.0);
+  EXPECT_GT(ty, 30.0);
+  EXPECT_LT(ty, 30.0 + size / 2);
+  EXPECT_NEAR(size, 15.0, 2.0);
+  EXPECT_EQ(got[4].substr(got[4].find('|')), "|Hard copy 1.5");
+
+  write(HardcopyFormat::dxf, dir_ / "fig");
+  r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {"dxf-list", (dir_ / "fig.dxf").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  got = lines_of(r.out);
+  ASSERT_EQ(got.size(), 5u) << r.out;
+  // y upwards; a SOLID's corners in the order 1, 2, 4, 3 of its outline.
+  EXPECT_EQ(got[0], "solid ffffff 0,160 240,160 0,0 240,0");
+  EXPECT_EQ(got[1], "polygon 000000 1 " + listed(f.frame, true));
+  EXPECT_EQ(got[2], "polyline 0000ff 1 " + listed(f.polyline, true));
+  EXPECT_EQ(got[3], "solid ff8000 " + listed({f.box[0], f.box[1], f.box[3], f.box[2]}, true));
+  double dx = 0, dy = 0, height = 0;
+  ASSERT_EQ(std::sscanf(got[4].c_str(), "text %6s %lf,%lf %lf", colour, &dx, &dy, &height), 4) << got[4];
+  EXPECT_STREQ(colour, "008000");
+  EXPECT_EQ(dx, tx);
+  EXPECT_NEAR(dy, fig_h - ty, 0.01);
+  EXPECT_NEAR(height, 0.73 * size, 0.01);
+  EXPECT_NE(got[4].find(" 0|Hard copy 1.5"), std::string::npos) << got[4];  // not turned
+}
+
+// What is recorded: markers as the rectangles of their pixels, a turned
+// text with its angle, a shaded fill as the pixels of the plotting
+// region; not what is drawn in exclusive-or, nor on a target of another
+// size.
+TEST_F(Hardcopy, RecordKeepsTheFiguresOfThePicture) {
+  const fs::path file = dir_ / "rec.svg";
+  const int bmp = gui::hardcopy_begin(HardcopyFormat::svg, file.string(), fig_w, fig_h);
+  ASSERT_NE(bmp, 0);
+  const int other = gui::bitmap_create(fig_w + 1, fig_h);
+  gui::gr_select(other);
+  gui::gr_line(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_select(bmp);
+  gui::gr_units(0.0f, 0.0f, fig_w, fig_h);
+  gui::gr_plot_mode(gui::PlotMode::exclusive_or);
+  gui::gr_line(0.0f, 0.0f, 100.0f, 100.0f);
+  gui::gr_plot_mode(gui::PlotMode::normal);
+  gui::pg_area(100.0f, 100.0f, 140.0f, 140.0f);
+  gui::pg_units(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::DataSetStyle st;
+  st.marker = 222;  // square, edge red, inside green
+  st.line_colour = 0xff0000;
+  st.marker_colour = 0x00ff00;
+  st.marker_filled = true;
+  st.marker_width = 5.0f / fig_w;
+  gui::pg_set_style(st);
+  const std::array<float, 1> mx{0.5f}, my{0.5f};
+  gui::pg_markers(rt::View1<const float>(mx.data(), 1), rt::View1<const float>(my.data(), 1));
+  gui::gr_colour_rgb(0x000000);
+  gui::gr_text_angle(90.0f);
+  gui::gr_text(50.0f, 80.0f, "Up");
+  gui::gr_text_angle(0.0f);
+  gui::pg_area(10.0f, 10.0f, 50.0f, 30.0f);
+  const std::array<float, 2> gx{0.0f, 1.0f}, gy{0.0f, 1.0f};
+  const std::array<float, 4> gz{0.0f, 1.0f, 1.0f, 2.0f};
+  gui::pg_shade_fill(rt::View1<const float>(gx.data(), 2), rt::View1<const float>(gy.data(), 2),
+                     rt::View2<const float>(gz.data(), 2, 2), 0.0f, 2.0f, 0x0000ff, 0xffff00, 0);
+  std::string message;
+  ASSERT_TRUE(gui::hardcopy_end(message)) << message;
+  gui::bitmap_destroy(other);
+  const auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {"svg-list", file.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> got = lines_of(r.out);
+  // The marker's half-size is 3 pixels about pixel (120, 40): a ring one
+  // pixel wide in red about a green 5 x 5.
   int px = 0, py = 0;
-  gui::hardcopy_begin(HardcopyFormat::dxf, (dir_ / "unused").string(), fig_w, fig_h);
-  figure();
-  gui::gr_to_pixel(10.0f, 150.0f, px, py);
+  gui::hardcopy_begin(HardcopyFormat::svg, (dir_ / "unused").string(), fig_w, fig_h);
+  gui::gr_units(0.0f, 0.0f, fig_w, fig_h);
+  gui::gr_to_pixel(120.0f, 120.0f, px, py);
   gui::hardcopy_abort();
-  EXPECT_FALSE(fs::exists(dir_ / "unused.dxf"));
-  bool found = false;
-  for (const auto& r : rects) found = found || (r.y == py && r.x == px && r.h == 1 && r.w > 200 && r.colour == 0);
-  EXPECT_TRUE(found) << "top edge at pixel row " << py;
+  long red = 0, green = 0;
+  std::string text, image;
+  for (const std::string& e : got) {
+    int x0, y0, x1, y1, x2, y2, x3, y3;
+    char c[8] = {};
+    if (std::sscanf(e.c_str(), "fill %6s %d,%d %d,%d %d,%d %d,%d", c, &x0, &y0, &x1, &y1, &x2, &y2, &x3, &y3) == 9) {
+      EXPECT_GE(x0, px - 3);
+      EXPECT_LE(x1, px + 4);
+      EXPECT_GE(y0, py - 3);
+      EXPECT_LE(y2, py + 4);
+      (std::string(c) == "ff0000" ? red : green) += long(x1 - x0) * (y2 - y0);
+    }
+    if (e.rfind("text", 0) == 0) text = e;
+    if (e.rfind("image", 0) == 0) image = e;
+  }
+  EXPECT_EQ(red, 7 * 7 - 5 * 5);
+  EXPECT_EQ(green, 5 * 5);
+  EXPECT_NE(text.find(" 90|Up"), std::string::npos) << text;
+  EXPECT_EQ(image, "image 10,130 41 21");  // the region 10..50 x 10..30, edges included
+  // Five rectangles (the ring's top and bottom rows, its sides, the
+  // inside), the text and the image; nothing else.
+  EXPECT_EQ(got.size(), 7u) << r.out;
+}
+
+// A picture drawn as pixels only (nothing recorded) is written as before:
+// SVG an embedded PNG, DXF rectangles of one colour, both read back equal.
+TEST_F(Hardcopy, SvgAndDxfOfAPictureHoldIt) {
+  for (HardcopyFormat fmt : {HardcopyFormat::svg, HardcopyFormat::dxf}) {
+    const std::string kind = fmt == HardcopyFormat::svg ? "svg" : "dxf";
+    const fs::path file = dir_ / ("pic." + kind);
+    const int bmp = gui::hardcopy_begin(fmt, file.string(), fig_w, fig_h);
+    ASSERT_NE(bmp, 0);
+    gui::Image pic{fig_w, fig_h, {}};
+    for (int i = 0; i < fig_w * fig_h; ++i) pic.pixels.push_back(i % 7 == 0 ? 0xff0000u : 0xffffffu);
+    gui::bitmap_set_pixels(bmp, pic);
+    std::string message;
+    ASSERT_TRUE(gui::hardcopy_end(message)) << message;
+    expect_equal(oracle(kind, file), pic);
+  }
 }
 
 // CGM elements as the standard codes them: class, identifier, parameters.
@@ -252,8 +428,75 @@ int int16(const std::vector<std::uint8_t>& p, std::size_t i) {
   return static_cast<std::int16_t>((p[2 * i] << 8) | p[2 * i + 1]);
 }
 
-TEST_F(Hardcopy, CgmIsOnePictureOfACellArray) {
-  const gui::Image pic = write(HardcopyFormat::cgm, dir_ / "fig.cgm");
+TEST_F(Hardcopy, CgmHoldsTheFigureAsElements) {
+  write(HardcopyFormat::cgm, dir_ / "fig.cgm");
+  const auto elements = cgm_decode(klvr_test::read_file(dir_ / "fig.cgm"));
+  // Coordinates in half pixels, y upwards.
+  const auto half = [](const std::vector<std::array<double, 2>>& pts) {
+    std::vector<int> v;
+    for (const auto& p : pts) {
+      v.push_back(int(std::lround(2 * p[0])));
+      v.push_back(int(std::lround(2 * (fig_h - p[1]))));
+    }
+    return v;
+  };
+  const auto ints = [](const std::vector<std::uint8_t>& p, std::size_t from, std::size_t n) {
+    std::vector<int> v;
+    for (std::size_t i = from; i < from + n; ++i) v.push_back(int16(p, i));
+    return v;
+  };
+  const FigurePoints f = figure_points();
+  std::vector<std::vector<int>> polylines, polygons;
+  std::vector<std::uint32_t> fills, strokes;
+  std::uint32_t fill = 0, stroke = 0, text_colour = 0;
+  std::string text;
+  std::vector<int> extent;
+  const auto rgb = [](const std::vector<std::uint8_t>& p) { return std::uint32_t(p[0] << 16 | p[1] << 8 | p[2]); };
+  for (const auto& e : elements) {
+    ASSERT_FALSE(e.cls == 4 && e.id == 9) << "a cell array";
+    if (e.cls == 2 && e.id == 6) extent = ints(e.params, 0, 4);
+    if (e.cls == 5 && e.id == 4) stroke = rgb(e.params);
+    if (e.cls == 5 && e.id == 23) fill = rgb(e.params);
+    if (e.cls == 5 && e.id == 14) text_colour = rgb(e.params);
+    if (e.cls == 4 && e.id == 1) {
+      polylines.push_back(ints(e.params, 0, e.params.size() / 2));
+      strokes.push_back(stroke);
+    }
+    if (e.cls == 4 && e.id == 7) {
+      polygons.push_back(ints(e.params, 0, e.params.size() / 2));
+      fills.push_back(fill);
+    }
+    if (e.cls == 4 && e.id == 4) {
+      EXPECT_EQ(int16(e.params, 2), 1);  // final
+      text.assign(e.params.begin() + 7, e.params.begin() + 7 + e.params[6]);
+    }
+  }
+  EXPECT_EQ(extent, (std::vector<int>{0, 0, 2 * fig_w, 2 * fig_h}));
+  ASSERT_EQ(polylines.size(), 2u);
+  auto frame = f.frame;
+  frame.push_back(frame[0]);  // closed
+  EXPECT_EQ(polylines[0], half(frame));
+  EXPECT_EQ(polylines[1], half(f.polyline));
+  EXPECT_EQ(strokes, (std::vector<std::uint32_t>{0x000000, 0x0000ff}));
+  ASSERT_EQ(polygons.size(), 2u);
+  EXPECT_EQ(polygons[1], half(f.box));
+  EXPECT_EQ(fills, (std::vector<std::uint32_t>{0xffffff, 0xff8000}));
+  EXPECT_EQ(text, "Hard copy 1.5");
+  EXPECT_EQ(text_colour, 0x008000u);
+}
+
+// A picture with nothing recorded: one picture of a cell array.
+TEST_F(Hardcopy, CgmOfAPictureIsACellArray) {
+  const int drawn = gui::bitmap_create(fig_w, fig_h);
+  gui::gr_select(drawn);
+  figure();
+  const gui::Image pic = gui::grab(drawn);
+  gui::bitmap_destroy(drawn);
+  const int bmp = gui::hardcopy_begin(HardcopyFormat::cgm, (dir_ / "fig.cgm").string(), fig_w, fig_h, "Figure");
+  ASSERT_NE(bmp, 0);
+  gui::bitmap_set_pixels(bmp, pic);
+  std::string message;
+  ASSERT_TRUE(gui::hardcopy_end(message)) << message;
   const std::string bytes = klvr_test::read_file(dir_ / "fig.cgm");
   const auto elements = cgm_decode(bytes);
   std::vector<std::pair<int, int>> codes;

@@ -4,7 +4,18 @@ embedded image of its <image> element, checked against the document's size);
 ezdxf for DXF (its SOLID entities painted in their true colours, y upwards).
 
 usage: hardcopy_read.py pil|svg|dxf FILE OUT.png
-Prints the reader's description of the file (format and mode, or counts)."""
+Prints the reader's description of the file (format and mode, or counts).
+
+usage: hardcopy_read.py svg-list|dxf-list FILE
+Prints the vector entities of an SVG (xml.etree) or DXF (ezdxf) file, one
+a line, in the file's order and its own coordinates:
+  polyline|polygon COLOUR WIDTH x,y x,y ...   (SVG strokes; DXF POLYLINE)
+  fill COLOUR x,y x,y ...                     (SVG filled polygon)
+  line COLOUR x,y x,y                         (DXF LINE)
+  solid COLOUR x,y x,y x,y x,y                (DXF SOLID)
+  text COLOUR x,y SIZE ANGLE|the text         (SIZE: font size or height)
+  image x,y WIDTH HEIGHT                      (SVG, its PNG decoded)
+COLOUR is six hex digits; numbers as the file has them, rounded to 0.01."""
 import base64
 import io
 import sys
@@ -59,7 +70,60 @@ def read_dxf(path):
     return img
 
 
+def num(v):
+    return "%g" % (round(float(v), 2) + 0.0)
+
+
+def pts(pairs):
+    return " ".join(num(p[0]) + "," + num(p[1]) for p in pairs)
+
+
+def list_svg(path):
+    root = ET.parse(path).getroot()
+    svg = "{http://www.w3.org/2000/svg}"
+    for e in root:
+        tag = e.tag[len(svg):] if e.tag.startswith(svg) else e.tag
+        if tag in ("polyline", "polygon"):
+            pairs = [p.split(",") for p in e.get("points").split()]
+            if e.get("fill", "black") == "none":
+                print(tag, e.get("stroke")[1:], e.get("stroke-width"), pts(pairs))
+            else:
+                print("fill", e.get("fill")[1:], pts(pairs))
+        elif tag == "text":
+            rot = e.get("transform", "rotate(0)")
+            angle = -float(rot[rot.index("(") + 1:].split()[0].rstrip(")"))
+            print("text", e.get("fill")[1:], num(e.get("x")) + "," + num(e.get("y")), num(e.get("font-size")),
+                  num(angle) + "|" + (e.text or ""))
+        elif tag == "image":
+            href = e.get("{http://www.w3.org/1999/xlink}href")
+            img = Image.open(io.BytesIO(base64.b64decode(href[len("data:image/png;base64,"):])))
+            assert img.size == (int(e.get("width")), int(e.get("height")))
+            print("image", num(e.get("x")) + "," + num(e.get("y")), img.size[0], img.size[1])
+
+
+def list_dxf(path):
+    import ezdxf
+
+    doc = ezdxf.readfile(path)
+    for e in doc.modelspace():
+        t = e.dxftype()
+        colour = "%06x" % ((e.rgb[0] << 16) | (e.rgb[1] << 8) | e.rgb[2]) if e.rgb else "000000"
+        if t == "LINE":
+            print("line", colour, pts([e.dxf.start, e.dxf.end]))
+        elif t == "POLYLINE":
+            kind = "polygon" if e.is_closed else "polyline"
+            width = e.dxf.get("default_start_width", 0) or 1
+            print(kind, colour, num(width), pts([v.dxf.location for v in e.vertices]))
+        elif t == "SOLID":
+            print("solid", colour, pts([e.dxf.get(v) for v in ("vtx0", "vtx1", "vtx2", "vtx3")]))
+        elif t == "TEXT":
+            print("text", colour, pts([e.dxf.insert]), num(e.dxf.height), num(e.dxf.rotation) + "|" + e.dxf.text)
+
+
 def main():
+    if sys.argv[1] in ("svg-list", "dxf-list"):
+        {"svg-list": list_svg, "dxf-list": list_dxf}[sys.argv[1]](sys.argv[2])
+        return
     kind, path, out = sys.argv[1:4]
     img = {"pil": read_pil, "svg": read_svg, "dxf": read_dxf}[kind](path)
     img.save(out, "PNG")
