@@ -13,6 +13,7 @@
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/plain/bmp.h"
+#include "platform/gui/plain/hardcopy_pdf.h"
 #include "platform/gui/plain/hardcopy_record.h"
 #include "platform/gui/plain/hardcopy_vectors.h"
 #include "platform/gui/plain/hardcopy_writers.h"
@@ -123,6 +124,12 @@ bool write_record(const Recording& rec, const Hardcopy& h, bool& done) {
     }
     case HardcopyFormat::dxf: return write_bytes_replacing(path, dxf_record(rec));
     case HardcopyFormat::cgm: return write_bytes_replacing(path, as_text(cgm_record(rec, h.title, h.title)));
+    case HardcopyFormat::pdf: {
+      const std::string tmp = path + ".tmp";
+      const bool ok = pdf_record(rec, tmp, h.title) && std::rename(tmp.c_str(), path.c_str()) == 0;
+      if (!ok) std::remove(tmp.c_str());
+      return ok;
+    }
     default: break;
   }
   done = false;

@@ -1,17 +1,22 @@
 // 2-D drawing of the window layer over Qt: the surfaces of panes and
 // bitmaps, the pane widget and its mouse messages, images and PNG files,
-// and text through Qt's painter. The pixels of lines, rectangles, markers
-// and axes come from the plain arithmetic of platform/gui/raster.h.
+// text through Qt's painter, and the PDF file of a hard copy's record.
+// The pixels of lines, rectangles, markers and axes come from the plain
+// arithmetic of platform/gui/raster.h.
 #include <QFont>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPolygonF>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/gui/graphics.h"
+#include "platform/gui/plain/hardcopy_pdf.h"
 #include "platform/gui/plain/hardcopy_record.h"
 #include "platform/gui/plain/shapes.h"
 #include "platform/gui/qt/state.h"
@@ -536,5 +541,68 @@ void pg_axis_titles(std::string_view x_title, std::string_view y_title) {
 }
 
 void pg_title(std::string_view title, bool right) { pg_title_coded(title, right ? "R" : "C"); }
+
+}  // namespace gui
+
+// ---------------------------------------------------------------- PDF of a record
+
+namespace gui {
+
+bool pdf_record(const Recording& rec, const std::string& path, std::string_view title) {
+  QPdfWriter pdf(QString::fromStdString(path));
+  pdf.setTitle(qt::qs(title));
+  pdf.setCreator(qt::qs(title));
+  pdf.setResolution(72);
+  pdf.setPageSize(QPageSize(QSizeF(rec.width, rec.height), QPageSize::Point, QString(), QPageSize::ExactMatch));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p;
+  if (!p.begin(&pdf)) return false;
+  p.setRenderHint(QPainter::LosslessImageRendering);
+  const auto polygon = [](const Primitive& q) {
+    QPolygonF v;
+    for (const DrawPoint& d : q.points) v << QPointF(d.x, d.y);
+    return v;
+  };
+  for (const Primitive& q : rec.items) {
+    const QColor colour = QColor::fromRgb(q.colour | raster::opaque);
+    switch (q.kind) {
+      case PrimitiveKind::line: {
+        QPen pen(colour, q.width, Qt::SolidLine, q.type == 0 ? Qt::SquareCap : Qt::FlatCap, Qt::MiterJoin);
+        static const QVector<qreal> dashes[] = {{}, {1, 3}, {5, 3}, {6, 2, 1, 3}, {11, 5}};
+        if (q.type > 0 && q.type <= 4) pen.setDashPattern(dashes[q.type]);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (q.closed) p.drawPolygon(polygon(q));
+        else
+          p.drawPolyline(polygon(q));
+        break;
+      }
+      case PrimitiveKind::fill:
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(polygon(q));
+        break;
+      case PrimitiveKind::text: {
+        QFont font(q.family == "mono" ? "DejaVu Sans Mono" : q.family == "serif" ? "DejaVu Serif" : "DejaVu Sans");
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(q.size))));
+        font.setBold(q.bold);
+        font.setItalic(q.italic);
+        font.setUnderline(q.underline);
+        p.save();
+        p.setFont(font);
+        p.setPen(colour);
+        p.translate(q.points[0].x, q.points[0].y);
+        p.rotate(-q.angle);
+        p.drawText(QPointF(0, 0), qt::qs(q.text));
+        p.restore();
+        break;
+      }
+      case PrimitiveKind::image:
+        p.drawImage(QRectF(q.points[0].x, q.points[0].y, q.image.width, q.image.height), qt::to_qimage(q.image));
+        break;
+    }
+  }
+  return p.end();
+}
 
 }  // namespace gui

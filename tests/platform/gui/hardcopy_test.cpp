@@ -87,6 +87,22 @@ class Hardcopy : public ::testing::Test {
     EXPECT_FALSE(gui::hardcopy_open());
     return picture;
   }
+  // Writes the figure as a picture only: drawn on a bitmap of its own
+  // before the hard copy opens, then set as the copy's pixels (nothing is
+  // recorded). Returns the picture.
+  static gui::Image write_picture(HardcopyFormat format, const fs::path& path) {
+    const int drawn = gui::bitmap_create(fig_w, fig_h);
+    gui::gr_select(drawn);
+    figure();
+    const gui::Image pic = gui::grab(drawn);
+    gui::bitmap_destroy(drawn);
+    const int bmp = gui::hardcopy_begin(format, path.string(), fig_w, fig_h, "Figure");
+    EXPECT_NE(bmp, 0);
+    gui::bitmap_set_pixels(bmp, pic);
+    std::string message;
+    EXPECT_TRUE(gui::hardcopy_end(message)) << message;
+    return pic;
+  }
   // The picture an oracle read from a file.
   static gui::Image oracle(const std::string& kind, const fs::path& file, std::string* said = nullptr) {
     const fs::path out = file.string() + ".read.png";
@@ -170,7 +186,7 @@ TEST_F(Hardcopy, RasterFilesReadBackPixelEqual) {
   for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos);
 }
 
-TEST_F(Hardcopy, PostScriptAndPdfRasteriseToThePicture) {
+TEST_F(Hardcopy, PostScriptAndPdfHoldTheFigureAsVectors) {
   const gui::Image ps_pic = write(HardcopyFormat::postscript, dir_ / "fig");
   ASSERT_TRUE(fs::exists(dir_ / "fig.ps"));  // the extension added
   EXPECT_EQ(klvr_test::read_file(dir_ / "fig.ps").substr(0, 15), "%!PS-Adobe-3.0\n");
@@ -194,13 +210,35 @@ TEST_F(Hardcopy, PostScriptAndPdfRasteriseToThePicture) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Hard copy 1.5"), std::string::npos) << r.out;
 
-  // The PDF writer keeps its pages as JPEG images, four device pixels to a
-  // picture pixel: rendered at that resolution, every block of 4 x 4 has
-  // on average the colour of its picture pixel, and the solid parts are
-  // that colour.
+  // The PDF: a page of a point per pixel, its lines and fills as vectors
+  // (rendered without smoothing, where the picture has them, to a pixel)
+  // and its text as text.
   const gui::Image pdf_pic = write(HardcopyFormat::pdf, dir_ / "fig.pdf");
-  r = klvr_test::run_process("/usr/bin/pdftoppm",
-                             {"-r", "288", "-png", "-singlefile", (dir_ / "fig.pdf").string(), (dir_ / "pdf").string()});
+  r = klvr_test::run_process("/usr/bin/pdftoppm", {"-r", "72", "-aa", "no", "-aaVector", "no", "-png", "-singlefile",
+                                                   (dir_ / "fig.pdf").string(), (dir_ / "pdf").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(gui::read_png((dir_ / "pdf.png").string(), img));
+  ASSERT_EQ(img.width, fig_w);
+  ASSERT_EQ(img.height, fig_h);
+  for (std::uint32_t c : {0x000000u, 0x0000ffu, 0xff8000u}) {
+    EXPECT_EQ(far_from(pdf_pic, img, c), 0) << std::hex << c << ": drawn, not in the PDF";
+    EXPECT_EQ(far_from(img, pdf_pic, c), 0) << std::hex << c << ": in the PDF, not drawn";
+  }
+  r = klvr_test::run_process("/usr/bin/pdftotext", {(dir_ / "fig.pdf").string(), "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Hard copy 1.5"), std::string::npos) << r.out;
+}
+
+// A picture with nothing recorded goes into the PDF as the print job's
+// page, whose writer keeps it as a JPEG image, four device pixels to a
+// picture pixel: rendered at that resolution, every block of 4 x 4 has on
+// average the colour of its picture pixel, and the solid parts are that
+// colour.
+TEST_F(Hardcopy, PdfOfAPictureIsItsPage) {
+  const gui::Image pdf_pic = write_picture(HardcopyFormat::pdf, dir_ / "fig.pdf");
+  gui::Image img;
+  const auto r = klvr_test::run_process(
+      "/usr/bin/pdftoppm", {"-r", "288", "-png", "-singlefile", (dir_ / "fig.pdf").string(), (dir_ / "pdf").string()});
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(gui::read_png((dir_ / "pdf.png").string(), img));
   ASSERT_EQ(img.width, 4 * fig_w);
@@ -304,40 +342,43 @@ TEST_F(Hardcopy, SvgAndDxfHoldTheFigureAsVectors) {
 // region; not what is drawn in exclusive-or, nor on a target of another
 // size.
 TEST_F(Hardcopy, RecordKeepsTheFiguresOfThePicture) {
+  const auto draw = [](HardcopyFormat format, const fs::path& file) {
+    const int bmp = gui::hardcopy_begin(format, file.string(), fig_w, fig_h);
+    ASSERT_NE(bmp, 0);
+    const int other = gui::bitmap_create(fig_w + 1, fig_h);
+    gui::gr_select(other);
+    gui::gr_line(0.0f, 0.0f, 1.0f, 1.0f);
+    gui::gr_select(bmp);
+    gui::gr_units(0.0f, 0.0f, fig_w, fig_h);
+    gui::gr_plot_mode(gui::PlotMode::exclusive_or);
+    gui::gr_line(0.0f, 0.0f, 100.0f, 100.0f);
+    gui::gr_plot_mode(gui::PlotMode::normal);
+    gui::pg_area(100.0f, 100.0f, 140.0f, 140.0f);
+    gui::pg_units(0.0f, 0.0f, 1.0f, 1.0f);
+    gui::DataSetStyle st;
+    st.marker = 222;  // square, edge red, inside green
+    st.line_colour = 0xff0000;
+    st.marker_colour = 0x00ff00;
+    st.marker_filled = true;
+    st.marker_width = 5.0f / fig_w;
+    gui::pg_set_style(st);
+    const std::array<float, 1> mx{0.5f}, my{0.5f};
+    gui::pg_markers(rt::View1<const float>(mx.data(), 1), rt::View1<const float>(my.data(), 1));
+    gui::gr_colour_rgb(0x000000);
+    gui::gr_text_angle(90.0f);
+    gui::gr_text(50.0f, 80.0f, "Up");
+    gui::gr_text_angle(0.0f);
+    gui::pg_area(10.0f, 10.0f, 50.0f, 30.0f);
+    const std::array<float, 2> gx{0.0f, 1.0f}, gy{0.0f, 1.0f};
+    const std::array<float, 4> gz{0.0f, 1.0f, 1.0f, 2.0f};
+    gui::pg_shade_fill(rt::View1<const float>(gx.data(), 2), rt::View1<const float>(gy.data(), 2),
+                       rt::View2<const float>(gz.data(), 2, 2), 0.0f, 2.0f, 0x0000ff, 0xffff00, 0);
+    std::string message;
+    ASSERT_TRUE(gui::hardcopy_end(message)) << message;
+    gui::bitmap_destroy(other);
+  };
   const fs::path file = dir_ / "rec.svg";
-  const int bmp = gui::hardcopy_begin(HardcopyFormat::svg, file.string(), fig_w, fig_h);
-  ASSERT_NE(bmp, 0);
-  const int other = gui::bitmap_create(fig_w + 1, fig_h);
-  gui::gr_select(other);
-  gui::gr_line(0.0f, 0.0f, 1.0f, 1.0f);
-  gui::gr_select(bmp);
-  gui::gr_units(0.0f, 0.0f, fig_w, fig_h);
-  gui::gr_plot_mode(gui::PlotMode::exclusive_or);
-  gui::gr_line(0.0f, 0.0f, 100.0f, 100.0f);
-  gui::gr_plot_mode(gui::PlotMode::normal);
-  gui::pg_area(100.0f, 100.0f, 140.0f, 140.0f);
-  gui::pg_units(0.0f, 0.0f, 1.0f, 1.0f);
-  gui::DataSetStyle st;
-  st.marker = 222;  // square, edge red, inside green
-  st.line_colour = 0xff0000;
-  st.marker_colour = 0x00ff00;
-  st.marker_filled = true;
-  st.marker_width = 5.0f / fig_w;
-  gui::pg_set_style(st);
-  const std::array<float, 1> mx{0.5f}, my{0.5f};
-  gui::pg_markers(rt::View1<const float>(mx.data(), 1), rt::View1<const float>(my.data(), 1));
-  gui::gr_colour_rgb(0x000000);
-  gui::gr_text_angle(90.0f);
-  gui::gr_text(50.0f, 80.0f, "Up");
-  gui::gr_text_angle(0.0f);
-  gui::pg_area(10.0f, 10.0f, 50.0f, 30.0f);
-  const std::array<float, 2> gx{0.0f, 1.0f}, gy{0.0f, 1.0f};
-  const std::array<float, 4> gz{0.0f, 1.0f, 1.0f, 2.0f};
-  gui::pg_shade_fill(rt::View1<const float>(gx.data(), 2), rt::View1<const float>(gy.data(), 2),
-                     rt::View2<const float>(gz.data(), 2, 2), 0.0f, 2.0f, 0x0000ff, 0xffff00, 0);
-  std::string message;
-  ASSERT_TRUE(gui::hardcopy_end(message)) << message;
-  gui::bitmap_destroy(other);
+  draw(HardcopyFormat::svg, file);
   const auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {"svg-list", file.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<std::string> got = lines_of(r.out);
@@ -370,6 +411,30 @@ TEST_F(Hardcopy, RecordKeepsTheFiguresOfThePicture) {
   // Five rectangles (the ring's top and bottom rows, its sides, the
   // inside), the text and the image; nothing else.
   EXPECT_EQ(got.size(), 7u) << r.out;
+  // The shaded fill's pixels in DXF: rectangles of one colour inside the
+  // region's pixels (y upwards: rows 150..130 are 9..30), about blue at
+  // its lower left.
+  draw(HardcopyFormat::dxf, dir_ / "rec.dxf");
+  const auto d = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {"dxf-list", (dir_ / "rec.dxf").string()});
+  ASSERT_EQ(d.status, 0) << d.err;
+  long solids = 0;
+  bool blue = false;
+  for (const std::string& e : lines_of(d.out)) {
+    double x0, y0, x1, y1, x2, y2, x3, y3;
+    char c[8] = {};
+    if (std::sscanf(e.c_str(), "solid %6s %lf,%lf %lf,%lf %lf,%lf %lf,%lf", c, &x0, &y0, &x1, &y1, &x2, &y2, &x3, &y3) != 9 ||
+        x0 > 60)
+      continue;
+    ++solids;
+    EXPECT_GE(x0, 10.0);
+    EXPECT_LE(x1, 51.0);
+    EXPECT_GE(y2, 9.0);
+    EXPECT_LE(y0, 30.0);
+    const unsigned long rgb = std::stoul(c, nullptr, 16);
+    blue = blue || ((rgb & 0xff) >= 0xc0 && (rgb >> 16) <= 0x40 && x0 <= 11 && y0 <= 10);
+  }
+  EXPECT_GT(solids, 20);
+  EXPECT_TRUE(blue);
 }
 
 // A picture drawn as pixels only (nothing recorded) is written as before:
@@ -487,16 +552,7 @@ TEST_F(Hardcopy, CgmHoldsTheFigureAsElements) {
 
 // A picture with nothing recorded: one picture of a cell array.
 TEST_F(Hardcopy, CgmOfAPictureIsACellArray) {
-  const int drawn = gui::bitmap_create(fig_w, fig_h);
-  gui::gr_select(drawn);
-  figure();
-  const gui::Image pic = gui::grab(drawn);
-  gui::bitmap_destroy(drawn);
-  const int bmp = gui::hardcopy_begin(HardcopyFormat::cgm, (dir_ / "fig.cgm").string(), fig_w, fig_h, "Figure");
-  ASSERT_NE(bmp, 0);
-  gui::bitmap_set_pixels(bmp, pic);
-  std::string message;
-  ASSERT_TRUE(gui::hardcopy_end(message)) << message;
+  const gui::Image pic = write_picture(HardcopyFormat::cgm, dir_ / "fig.cgm");
   const std::string bytes = klvr_test::read_file(dir_ / "fig.cgm");
   const auto elements = cgm_decode(bytes);
   std::vector<std::pair<int, int>> codes;
