@@ -153,17 +153,21 @@ void record_ellipse(const Surface& s, const Pen& pen, float gx, float gy, float 
   items().push_back(std::move(p));
 }
 
-void record_markers(const Surface& s, const Pen& pen, rt::View1<const float> x, rt::View1<const float> y) {
-  if (!kept(s, pen) || pen.marker == marker_none) return;
-  // The markers drawn again on a ground of a colour of neither of the
-  // pen's, then kept as the rectangles of one colour they are made of.
+namespace {
+
+// Figures drawn again on a ground of a colour of neither of the pen's,
+// then kept as the rectangles of one colour they are made of.
+template <class Draw>
+void keep_drawn(const Surface& s, const Pen& pen, Draw draw) {
   std::uint32_t ground = 0x010203;
   while (ground == (pen.colour & 0xffffffu) || ground == (pen.marker_colour & 0xffffffu)) ++ground;
   Surface scratch;
   scratch.resize(s.w, s.h);
   scratch.frame = s.frame;
   std::fill(scratch.px.begin(), scratch.px.end(), opaque | ground);
-  styled_markers(scratch, pen, x, y);
+  record_hold(true);
+  draw(scratch);
+  record_hold(false);
   Image img{s.w, s.h, {}};
   img.pixels.reserve(scratch.px.size());
   for (std::uint32_t p : scratch.px) img.pixels.push_back(p & 0xffffffu);
@@ -172,6 +176,20 @@ void record_markers(const Surface& s, const Pen& pen, rt::View1<const float> x, 
                     {double(r.x + r.w), double(r.y)},
                     {double(r.x + r.w), double(r.y + r.h)},
                     {double(r.x), double(r.y + r.h)}});
+}
+
+}  // namespace
+
+void record_markers(const Surface& s, const Pen& pen, rt::View1<const float> x, rt::View1<const float> y) {
+  if (!kept(s, pen) || pen.marker == marker_none) return;
+  keep_drawn(s, pen, [&](Surface& t) { styled_markers(t, pen, x, y); });
+}
+
+void record_legend_marker(const Surface& s, const Pen& pen, const LegendKey& k) {
+  if (!kept(s, pen) || pen.marker == marker_none) return;
+  int px, py;
+  to_pixel(s, 0.5f * (k.x1 + k.x2), k.y, px, py);
+  keep_drawn(s, pen, [&](Surface& t) { marker_at(t, pen, px, py); });
 }
 
 void record_text(const Surface& s, const Pen& pen, double x, double y, double angle, double size,

@@ -76,6 +76,9 @@ void record_ellipse(const Surface& s, const Pen& pen, float gx, float gy, float 
 // The markers of a data set as the pen draws them (styled_markers), as
 // filled rectangles of their pixels.
 void record_markers(const Surface& s, const Pen& pen, rt::View1<const float> x, rt::View1<const float> y);
+// The marker of a legend key (draw_legend_key), the same way.
+struct LegendKey;
+void record_legend_marker(const Surface& s, const Pen& pen, const LegendKey& k);
 // A text whose base line starts at (x, y) pixels, turned by angle degrees
 // counter-clockwise, in the pen's font code and flags at size pixels.
 void record_text(const Surface& s, const Pen& pen, double x, double y, double angle, double size,

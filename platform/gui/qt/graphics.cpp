@@ -450,6 +450,7 @@ void pg_legend_key(float x, float y, std::string_view text) {
   if (!s) return;
   const raster::LegendKey k = raster::legend_key(s->frame, x, y);
   raster::draw_legend_key(*s, pen(), k);
+  raster::record_legend_marker(*s, pen(), k);
   text_at(*s, k.text_x, k.y, qs(text), TextAlign::left, 0.0f);
   repaint_selected();
 }

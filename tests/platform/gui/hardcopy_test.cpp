@@ -437,6 +437,40 @@ TEST_F(Hardcopy, RecordKeepsTheFiguresOfThePicture) {
   EXPECT_TRUE(blue);
 }
 
+// A legend key: its line sample a line, its marker the rectangles of its
+// pixels (a 7 x 7 square: a red ring of 24 pixels about a green 25).
+TEST_F(Hardcopy, LegendKeyKeepsItsLineAndMarker) {
+  const fs::path file = dir_ / "key.svg";
+  ASSERT_NE(gui::hardcopy_begin(HardcopyFormat::svg, file.string(), fig_w, fig_h), 0);
+  gui::gr_units(0.0f, 0.0f, fig_w, fig_h);
+  gui::DataSetStyle st;
+  st.marker = 222;
+  st.line_colour = 0xff0000;
+  st.marker_colour = 0x00ff00;
+  st.marker_filled = true;
+  st.marker_width = 5.0f / fig_w;
+  gui::pg_set_style(st);
+  gui::gr_text_size(0.02f, 0.05f);
+  gui::pg_legend_key(100.0f, 80.0f, "Key");
+  std::string message;
+  ASSERT_TRUE(gui::hardcopy_end(message)) << message;
+  const auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {"svg-list", file.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  long red = 0, green = 0, lines = 0, texts = 0;
+  for (const std::string& e : lines_of(r.out)) {
+    int x0, y0, x1, y1, x2, y2, x3, y3;
+    char c[8] = {};
+    if (std::sscanf(e.c_str(), "fill %6s %d,%d %d,%d %d,%d %d,%d", c, &x0, &y0, &x1, &y1, &x2, &y2, &x3, &y3) == 9)
+      (std::string(c) == "ff0000" ? red : green) += long(x1 - x0) * (y2 - y0);
+    lines += e.rfind("polyline ff0000 1 ", 0) == 0;
+    texts += e.find("|Key") != std::string::npos;
+  }
+  EXPECT_EQ(red, 7 * 7 - 5 * 5);
+  EXPECT_EQ(green, 5 * 5);
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(texts, 1);
+}
+
 // A picture drawn as pixels only (nothing recorded) is written as before:
 // SVG an embedded PNG, DXF rectangles of one colour, both read back equal.
 TEST_F(Hardcopy, SvgAndDxfOfAPictureHoldIt) {
