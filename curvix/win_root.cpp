@@ -14,6 +14,7 @@
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
+#include "curvix/plot_print.h"
 #include "curvix/plot_window.h"
 #include "curvix/preferences_dialog.h"
 #include "curvix/profile_records.h"
@@ -312,6 +313,8 @@ void change_dtt_command() {
 }
 
 constexpr Command commands[] = {
+    {ids::print, plot_print, After::nothing},
+    {ids::save_graphic, plot_savegraphic, After::nothing},
     {ids::left, view<ids::left>, After::nothing},
     {ids::right, view<ids::right>, After::nothing},
     {ids::all_left, view<ids::all_left>, After::nothing},
@@ -395,8 +398,8 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40018, 40022, 40023, 40025, 40026, 40030, 40034, 40037, 40044, 40095, 40115, 40122, 40124,
-    40135, 40141, 40146, 40149, 40151, 40158, 40161, 40207,
+    40018, 40022, 40023, 40025, 40026, 40030, 40034, 40037, 40095, 40115, 40124, 40135, 40141,
+    40146, 40149, 40151, 40158, 40161, 40207,
     40210, 40211, 40212, 40213,
 };
 

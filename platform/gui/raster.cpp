@@ -2,6 +2,7 @@
 // rectangle outlines, markers and polylines, named colours.
 #include "platform/gui/raster.h"
 
+#include "platform/gui/plain/hardcopy_record.h"
 #include "platform/gui/plain/line_walk.h"
 #include "platform/gui/plain/shapes.h"
 
@@ -85,6 +86,7 @@ void line(Surface& s, const Pen& pen, float x1, float y1, float x2, float y2) {
   if (!clip(fx0, fy0, fx1, fy1, -2.0, -2.0, s.w + 2.0, s.h + 2.0)) return;
   const int px0 = pixel_index(fx0, s.w), py0 = pixel_index(fy0, s.h);
   const int px1 = pixel_index(fx1, s.w), py1 = pixel_index(fy1, s.h);
+  record_segment(s, pen, px0, py0, px1, py1);
   // A wider line is the same line repeated across its minor direction,
   // centred, so that no pixel is drawn twice.
   const int width = std::clamp(pen.line_width, 1, 5);
@@ -104,6 +106,7 @@ void rectangle(Surface& s, const Pen& pen, float x1, float y1, float x2, float y
   int l = pixel_index(lim(std::min(a, c), s.w), s.w), r = pixel_index(lim(std::max(a, c), s.w), s.w);
   int t = pixel_index(lim(std::min(b, d), s.h), s.h), btm = pixel_index(lim(std::max(b, d), s.h), s.h);
   if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d)) return;
+  record_outline(s, pen, l, t, r, btm);
   long step = 0;
   // A wider outline is drawn inwards from the edge, ring by ring.
   const int width = std::clamp(pen.line_width, 1, 5);

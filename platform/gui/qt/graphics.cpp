@@ -1,17 +1,23 @@
 // 2-D drawing of the window layer over Qt: the surfaces of panes and
 // bitmaps, the pane widget and its mouse messages, images and PNG files,
-// and text through Qt's painter. The pixels of lines, rectangles, markers
-// and axes come from the plain arithmetic of platform/gui/raster.h.
+// text through Qt's painter, and the PDF file of a hard copy's record.
+// The pixels of lines, rectangles, markers and axes come from the plain
+// arithmetic of platform/gui/raster.h.
 #include <QFont>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPolygonF>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/gui/graphics.h"
+#include "platform/gui/plain/hardcopy_pdf.h"
+#include "platform/gui/plain/hardcopy_record.h"
 #include "platform/gui/plain/shapes.h"
 #include "platform/gui/qt/state.h"
 #include "platform/gui/qt/surfaces.h"
@@ -118,6 +124,7 @@ void text_at(Surface& s, float gx, float gy, const QString& text, TextAlign alig
       const QPointF at(fx - cw / 2.0, y0 + i * lh + fm.ascent());
       if (opaque_ground) p.fillRect(QRectF(at.x(), y0 + i * lh, cw, lh), ground);
       p.drawText(at, c);
+      raster::record_text(s, pen(), at.x(), at.y(), 0.0, font.pixelSize(), c.toStdString());
     }
     return;
   }
@@ -131,6 +138,9 @@ void text_at(Surface& s, float gx, float gy, const QString& text, TextAlign alig
   const double base = (fm.ascent() - fm.descent()) / 2.0;
   if (opaque_ground) p.fillRect(QRectF(x0, base - fm.ascent(), tw, fm.height()), ground);
   p.drawText(QPointF(x0, base), text);
+  const double turn = -angle * 3.14159265358979323846 / 180.0;
+  raster::record_text(s, pen(), fx + x0 * std::cos(turn) - base * std::sin(turn),
+                      fy + x0 * std::sin(turn) + base * std::cos(turn), angle, font.pixelSize(), text.toStdString());
 }
 
 void text_at(Surface& s, float gx, float gy, const QString& text, TextAlign align) {
@@ -240,6 +250,7 @@ void gr_clear() {
   Surface* s = sel();
   if (!s) return;
   raster::clear_area(*s, pen().background);
+  raster::record_clear(*s, pen());
   repaint_selected();
 }
 
@@ -261,6 +272,7 @@ void gr_text_angle(float degrees) { graphics_state().pen.text_angle = degrees; }
 void gr_ellipse(float x, float y, float radius, float ratio) {
   if (Surface* s = sel()) {
     raster::ellipse(*s, pen(), x, y, radius, ratio);
+    raster::record_ellipse(*s, pen(), x, y, radius, ratio);
     repaint_selected();
   }
 }
@@ -275,6 +287,7 @@ void gr_line(float x1, float y1, float x2, float y2) {
 void gr_rectangle(float x1, float y1, float x2, float y2) {
   if (Surface* s = sel()) {
     raster::rectangle_styled(*s, pen(), x1, y1, x2, y2);
+    raster::record_solid_rectangle(*s, pen(), x1, y1, x2, y2);
     repaint_selected();
   }
 }
@@ -421,6 +434,7 @@ void pg_markers(rt::View1<const float> x, rt::View1<const float> y) {
   Surface* s = sel();
   if (!s) return;
   raster::styled_markers(*s, pen(), x, y);
+  raster::record_markers(*s, pen(), x, y);
   repaint_selected();
 }
 
@@ -436,6 +450,7 @@ void pg_legend_key(float x, float y, std::string_view text) {
   if (!s) return;
   const raster::LegendKey k = raster::legend_key(s->frame, x, y);
   raster::draw_legend_key(*s, pen(), k);
+  raster::record_legend_marker(*s, pen(), k);
   text_at(*s, k.text_x, k.y, qs(text), TextAlign::left, 0.0f);
   repaint_selected();
 }
@@ -527,5 +542,68 @@ void pg_axis_titles(std::string_view x_title, std::string_view y_title) {
 }
 
 void pg_title(std::string_view title, bool right) { pg_title_coded(title, right ? "R" : "C"); }
+
+}  // namespace gui
+
+// ---------------------------------------------------------------- PDF of a record
+
+namespace gui {
+
+bool pdf_record(const Recording& rec, const std::string& path, std::string_view title) {
+  QPdfWriter pdf(QString::fromStdString(path));
+  pdf.setTitle(qt::qs(title));
+  pdf.setCreator(qt::qs(title));
+  pdf.setResolution(72);
+  pdf.setPageSize(QPageSize(QSizeF(rec.width, rec.height), QPageSize::Point, QString(), QPageSize::ExactMatch));
+  pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+  QPainter p;
+  if (!p.begin(&pdf)) return false;
+  p.setRenderHint(QPainter::LosslessImageRendering);
+  const auto polygon = [](const Primitive& q) {
+    QPolygonF v;
+    for (const DrawPoint& d : q.points) v << QPointF(d.x, d.y);
+    return v;
+  };
+  for (const Primitive& q : rec.items) {
+    const QColor colour = QColor::fromRgb(q.colour | raster::opaque);
+    switch (q.kind) {
+      case PrimitiveKind::line: {
+        QPen pen(colour, q.width, Qt::SolidLine, q.type == 0 ? Qt::SquareCap : Qt::FlatCap, Qt::MiterJoin);
+        static const QVector<qreal> dashes[] = {{}, {1, 3}, {5, 3}, {6, 2, 1, 3}, {11, 5}};
+        if (q.type > 0 && q.type <= 4) pen.setDashPattern(dashes[q.type]);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (q.closed) p.drawPolygon(polygon(q));
+        else
+          p.drawPolyline(polygon(q));
+        break;
+      }
+      case PrimitiveKind::fill:
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(polygon(q));
+        break;
+      case PrimitiveKind::text: {
+        QFont font(q.family == "mono" ? "DejaVu Sans Mono" : q.family == "serif" ? "DejaVu Serif" : "DejaVu Sans");
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(q.size))));
+        font.setBold(q.bold);
+        font.setItalic(q.italic);
+        font.setUnderline(q.underline);
+        p.save();
+        p.setFont(font);
+        p.setPen(colour);
+        p.translate(q.points[0].x, q.points[0].y);
+        p.rotate(-q.angle);
+        p.drawText(QPointF(0, 0), qt::qs(q.text));
+        p.restore();
+        break;
+      }
+      case PrimitiveKind::image:
+        p.drawImage(QRectF(q.points[0].x, q.points[0].y, q.image.width, q.image.height), qt::to_qimage(q.image));
+        break;
+    }
+  }
+  return p.end();
+}
 
 }  // namespace gui

@@ -5,6 +5,7 @@
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/plain/contours.h"
+#include "platform/gui/plain/hardcopy_record.h"
 #include "platform/gui/plain/projection.h"
 #include "platform/gui/qt/state.h"
 
@@ -25,6 +26,7 @@ void pg_contour_fill(rt::View1<const float> x, rt::View1<const float> y, rt::Vie
   raster::Surface* s = selected_surface();
   if (!s) return;
   raster::contour_fill(*s, x, y, z, levels, colours, granularity);
+  raster::record_region_pixels(*s);
   repaint();
 }
 
@@ -33,6 +35,7 @@ void pg_shade_fill(rt::View1<const float> x, rt::View1<const float> y, rt::View2
   raster::Surface* s = selected_surface();
   if (!s) return;
   raster::shade_fill(*s, x, y, z, zlo, zhi, from, to, granularity);
+  raster::record_region_pixels(*s);
   repaint();
 }
 
@@ -48,6 +51,7 @@ void pg_colour_key(float x, float y, float w, float h, const std::vector<std::ui
   raster::Surface* s = selected_surface();
   if (!s) return;
   raster::colour_key_boxes(*s, x, y, w, h, colours);
+  raster::record_pixels_between(*s, x, y, x + w, y + h * static_cast<float>(colours.size()));
   const std::size_t n = std::min(colours.size(), labels.size());
   for (std::size_t k = 1; k <= n; ++k) {
     float tx, ty;
@@ -107,7 +111,10 @@ void pg3_surface(rt::View1<const float> x, rt::View1<const float> y, rt::View2<c
                  const std::vector<std::uint32_t>& colours, bool lattice, std::uint32_t lattice_colour) {
   raster::Surface* s = selected_surface();
   if (!s) return;
+  raster::record_hold(true);
   raster::surface3(*s, view3(), x, y, z, colours, lattice, lattice_colour);
+  raster::record_hold(false);
+  raster::record_region_pixels(*s);
   repaint();
 }
 

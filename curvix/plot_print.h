@@ -1,0 +1,44 @@
+// crv_graphics, printing and graphics export of the main plot: the current
+// graph mode drawn again, the program line added at the lower right, and
+// the picture handed to the layer's hard copy. Print (menu 40122) writes a
+// PostScript file (or PDF, by its name) on Linux and macOS and goes to the
+// printer on Windows; Save Graphic (menu 40044) asks for the format in
+// dialog 122, then for the file.
+#pragma once
+
+#include "platform/gui/dialogs.h"
+
+namespace crv {
+
+namespace print_ids {
+inline constexpr int postscript = 1020, svg = 1021, raster = 1022, dxf = 1023, cgm = 1024, metafile = 1285;
+}
+
+namespace detail {
+using gui::ControlDecl;
+using gui::ControlKind;
+inline constexpr ControlDecl graphic_format_controls[] = {
+    {12201, ControlKind::group, "Graphic format"},
+    {print_ids::postscript, ControlKind::radio, "PostScript (PS)", 1},
+    {print_ids::svg, ControlKind::radio, "Scalable Vector Graphics (SVG)"},
+    {print_ids::raster, ControlKind::radio, "BMP, PCX or PNG"},
+    {print_ids::dxf, ControlKind::radio, "Autocad (DXF)"},
+    {print_ids::cgm, ControlKind::radio, "Computer Graphics Metafile (CGM)"},
+    {print_ids::metafile, ControlKind::radio, "Windows Metafile (XMF, EMF)"},
+    {1, ControlKind::ok, "OK"},
+    {2, ControlKind::cancel, "Cancel"},
+};
+}  // namespace detail
+
+inline constexpr gui::DialogDecl graphic_format_decl{122, "Select Graphic Format File",
+                                                     detail::graphic_format_controls};
+
+// The kit's device codes of the formats, by the position of the radio
+// button chosen in dialog 122 (from 1): 2 PostScript, 3 SVG, 6 BMP/PCX/PNG,
+// 8 DXF, 9 CGM, 11 Windows metafile; printing uses 10 on Windows.
+int graphic_device_code(int position);
+
+void plot_print();
+void plot_savegraphic();
+
+}  // namespace crv

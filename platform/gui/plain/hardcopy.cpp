@@ -1,0 +1,216 @@
+// Hard copy of a picture (see hardcopy.h): the bitmap it is drawn on and
+// the writing of its file by format; PNG through the layer's image files,
+// BMP through its BMP writer, PDF and the printer through its print jobs.
+#include "platform/gui/plain/hardcopy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/gui/graphics.h"
+#include "platform/gui/plain/bmp.h"
+#include "platform/gui/plain/hardcopy_pdf.h"
+#include "platform/gui/plain/hardcopy_record.h"
+#include "platform/gui/plain/hardcopy_vectors.h"
+#include "platform/gui/plain/hardcopy_writers.h"
+#include "platform/gui/print_pages.h"
+
+namespace gui {
+
+namespace {
+
+struct Hardcopy {
+  bool open = false;
+  HardcopyFormat format = HardcopyFormat::postscript;
+  std::string path, title;
+  int bitmap = 0;
+  int previous_target = 0;
+};
+Hardcopy& hc() {
+  static Hardcopy h;
+  return h;
+}
+
+std::string lower_extension(const std::string& path) {
+  std::string e = std::filesystem::path(path).extension().string();
+  std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return e;
+}
+
+const char* default_extension(HardcopyFormat f) {
+  switch (f) {
+    case HardcopyFormat::postscript: return ".ps";
+    case HardcopyFormat::svg: return ".svg";
+    case HardcopyFormat::raster: return ".png";
+    case HardcopyFormat::dxf: return ".dxf";
+    case HardcopyFormat::cgm: return ".cgm";
+    case HardcopyFormat::pdf: return ".pdf";
+    case HardcopyFormat::printer: return "";
+  }
+  return "";
+}
+
+// PNG bytes of a picture, through a temporary file beside path.
+bool png_bytes(const Image& img, const std::string& path, std::vector<std::uint8_t>& bytes) {
+  const std::string tmp = path + ".png.tmp";
+  const bool ok = write_png(img, tmp);
+  if (ok) {
+    std::ifstream f(tmp, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  std::remove(tmp.c_str());
+  return ok && !bytes.empty();
+}
+
+std::string_view as_text(const std::vector<std::uint8_t>& b) {
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+// The picture on a page of the print job: pixel for pixel when the page is
+// its size, else stretched to the largest size of its shape that fits.
+void picture_on_page(const Image& img, const PrintPageGeometry& page) {
+  const int target = print_job_bitmap();
+  if (page.printable_width == img.width && page.printable_height == img.height) {
+    bitmap_set_pixels(target, img);
+    return;
+  }
+  const double scale = std::min(double(page.printable_width) / img.width, double(page.printable_height) / img.height);
+  const int w = std::max(1, int(img.width * scale)), h = std::max(1, int(img.height * scale));
+  const int source = bitmap_from_image(img);
+  gr_select(target);
+  px_copy(source, 0, 0, img.width, img.height, PixelStyle{}, 0, 0, w, h);
+  bitmap_destroy(source);
+}
+
+// A print job of one page: to a PDF file of the picture's size (a point to
+// a pixel, as the PostScript page) when file is given, else through the
+// print dialog. The writer stores pages as JPEG images, whose halved
+// colour resolution smears lines one pixel wide: the file's page has four
+// device pixels to each picture pixel, so that every line keeps its colour.
+bool print_picture(const Image& img, const std::string& file, const std::string& title, bool& cancelled) {
+  PrintJobOptions o;
+  o.document = title;
+  o.output_file = file;
+  o.dpi = 4 * 72;
+  o.paper_width = static_cast<int>(std::lround(img.width * 1000.0 / 72.0));
+  o.paper_height = static_cast<int>(std::lround(img.height * 1000.0 / 72.0));
+  PrintPageGeometry page;
+  const PrintStart start = print_job_begin(o, page);
+  cancelled = start == PrintStart::cancelled;
+  if (start != PrintStart::started) return false;
+  picture_on_page(img, page);
+  return print_job_end();
+}
+
+// The vector formats from the record of the drawing, when it holds any.
+bool write_record(const Recording& rec, const Hardcopy& h, bool& done) {
+  const std::string& path = h.path;
+  done = true;
+  switch (h.format) {
+    case HardcopyFormat::postscript: return write_bytes_replacing(path, postscript_record(rec, h.title, h.title));
+    case HardcopyFormat::svg: {
+      bool ok = true;
+      const auto png = [&](const Image& part) {
+        std::vector<std::uint8_t> bytes;
+        ok = png_bytes(part, path, bytes) && ok;
+        return bytes;
+      };
+      const std::string text = svg_record(rec, png);
+      return ok && write_bytes_replacing(path, text);
+    }
+    case HardcopyFormat::dxf: return write_bytes_replacing(path, dxf_record(rec));
+    case HardcopyFormat::cgm: return write_bytes_replacing(path, as_text(cgm_record(rec, h.title, h.title)));
+    case HardcopyFormat::pdf: {
+      const std::string tmp = path + ".tmp";
+      const bool ok = pdf_record(rec, tmp, h.title) && std::rename(tmp.c_str(), path.c_str()) == 0;
+      if (!ok) std::remove(tmp.c_str());
+      return ok;
+    }
+    default: break;
+  }
+  done = false;
+  return false;
+}
+
+bool write_picture(const Image& img, const Hardcopy& h, bool& cancelled) {
+  const std::string& path = h.path;
+  switch (h.format) {
+    case HardcopyFormat::postscript: return write_bytes_replacing(path, postscript_encode(img, h.title, h.title));
+    case HardcopyFormat::svg: {
+      std::vector<std::uint8_t> png;
+      return png_bytes(img, path, png) && write_bytes_replacing(path, svg_encode(img.width, img.height, png));
+    }
+    case HardcopyFormat::raster: {
+      const std::string e = lower_extension(path);
+      if (e == ".bmp") return write_bytes_replacing(path, as_text(bmp_encode(img)));
+      if (e == ".pcx") return write_bytes_replacing(path, as_text(pcx_encode(img)));
+      std::vector<std::uint8_t> png;
+      return png_bytes(img, path, png) && write_bytes_replacing(path, as_text(png));
+    }
+    case HardcopyFormat::dxf: return write_bytes_replacing(path, dxf_encode(img));
+    case HardcopyFormat::cgm: return write_bytes_replacing(path, as_text(cgm_encode(img, h.title, h.title)));
+    case HardcopyFormat::pdf: {
+      const std::string tmp = path + ".tmp";
+      bool ok = print_picture(img, tmp, h.title, cancelled) && std::rename(tmp.c_str(), path.c_str()) == 0;
+      if (!ok) std::remove(tmp.c_str());
+      return ok;
+    }
+    case HardcopyFormat::printer: return print_picture(img, "", h.title, cancelled);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string hardcopy_file_name(HardcopyFormat format, std::string_view path) {
+  if (format == HardcopyFormat::printer) return "";
+  std::string p(path);
+  if (std::filesystem::path(p).extension().empty()) p += default_extension(format);
+  return p;
+}
+
+int hardcopy_begin(HardcopyFormat format, std::string_view path, int width, int height, std::string_view title) {
+  Hardcopy& h = hc();
+  if (h.open || width <= 0 || height <= 0) return 0;
+  h.format = format;
+  h.path = hardcopy_file_name(format, path);
+  h.title = std::string(title);
+  h.previous_target = gr_selected();
+  h.bitmap = bitmap_create(width, height);
+  h.open = true;
+  gr_select(h.bitmap);
+  record_start(width, height);
+  return h.bitmap;
+}
+
+bool hardcopy_open() { return hc().open; }
+
+bool hardcopy_end(std::string& message) {
+  Hardcopy& h = hc();
+  message.clear();
+  if (!h.open) return false;
+  const Image img = grab(h.bitmap);
+  const Recording rec = record_take();
+  bool cancelled = false, by_record = false;
+  bool ok = rec.items.empty() ? false : write_record(rec, h, by_record);
+  if (!by_record) ok = write_picture(img, h, cancelled);
+  if (!ok && !cancelled)
+    message = h.format == HardcopyFormat::printer ? "The printer did not take the page" : "Cannot write the file " + h.path;
+  hardcopy_abort();
+  return ok;
+}
+
+void hardcopy_abort() {
+  Hardcopy& h = hc();
+  if (!h.open) return;
+  record_take();
+  bitmap_destroy(h.bitmap);
+  if (h.previous_target != h.bitmap) gr_select(h.previous_target);
+  h = Hardcopy{};
+}
+
+}  // namespace gui

@@ -1,0 +1,36 @@
+// Hard copy of a picture to a graphics file or the printer: a hard copy is
+// opened with its format and file (hardcopy_begin), the program draws the
+// picture on the bitmap it gives, and hardcopy_end writes that picture:
+// PostScript, SVG, BMP, PCX or PNG (the raster kind chosen by the file's
+// extension), DXF, CGM, PDF (a page of the picture's size), or the printer
+// chosen in the print dialog (the picture fitted to the page). Every file
+// is written under a temporary name and renamed over the target.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace gui {
+
+enum class HardcopyFormat { postscript, svg, raster, dxf, cgm, pdf, printer };
+
+// The file a hard copy writes: the name given, with the format's
+// extension (".ps", ".svg", ".png", ".dxf", ".cgm", ".pdf") added when the
+// name has none; the printer's is empty.
+std::string hardcopy_file_name(HardcopyFormat format, std::string_view path);
+
+// Opens a hard copy of width x height pixels (one at a time) and returns
+// the bitmap to draw the picture on, white and selected for drawing; 0
+// when one is open already or the size is empty. The title goes into the
+// files that carry one (PostScript, CGM) and names the print job.
+int hardcopy_begin(HardcopyFormat format, std::string_view path, int width, int height,
+                   std::string_view title = "Plot");
+bool hardcopy_open();
+// Writes the picture and closes the hard copy. False with a message that
+// names the file when it could not be written; false with an empty
+// message when the print dialog was cancelled.
+bool hardcopy_end(std::string& message);
+// Closes it without writing anything.
+void hardcopy_abort();
+
+}  // namespace gui
