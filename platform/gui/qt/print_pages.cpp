@@ -134,6 +134,9 @@ PrintStart print_job_begin(PrintJobOptions& o, PrintPageGeometry& page) {
   }
   j->painter = std::make_unique<QPainter>();
   if (!j->painter->begin(&p)) return PrintStart::failed;
+  // The pages are pictures of lines one pixel wide: a PDF keeps them
+  // exactly (by default Qt compresses a page's image as JPEG).
+  j->painter->setRenderHint(QPainter::LosslessImageRendering);
   read_geometry(p, page);
   j->width = page.printable_width;
   j->height = page.printable_height;

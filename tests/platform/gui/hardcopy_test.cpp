@@ -252,6 +252,12 @@ TEST_F(Hardcopy, PdfOfAPictureIsItsPage) {
         total += std::abs(sum / 16.0 - double((pdf_pic.at(x, y) >> shift) & 0xff));
       }
   EXPECT_LT(total / (3.0 * fig_w * fig_h), 6.0);
+  // The page's image is stored without loss: inside each block of four by
+  // four device pixels the picture's pixel comes back exactly.
+  int changed = 0;
+  for (int y = 0; y < fig_h; ++y)
+    for (int x = 0; x < fig_w; ++x) changed += (img.at(4 * x + 1, 4 * y + 1) & 0xffffffu) != (pdf_pic.at(x, y) & 0xffffffu);
+  EXPECT_EQ(changed, 0);
   int px = 0, py = 0;
   gui::hardcopy_begin(HardcopyFormat::pdf, (dir_ / "unused").string(), fig_w, fig_h);
   gui::gr_units(0.0f, 0.0f, fig_w, fig_h);
