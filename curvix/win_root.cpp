@@ -7,6 +7,7 @@
 
 #include "curvix/calculations.h"
 #include "curvix/generic_main.h"
+#include "curvix/quick_view.h"
 #include "curvix/auto_detect_commands.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
@@ -257,6 +258,12 @@ void view_target_centre() {
 void nothing() {}
 
 void generic_graphs() { genericgraphics_main(); }
+// The Quick View window runs until it is closed.
+void quick_view() {
+  gui::command_enable(ids::quick_view, false);
+  quickviewopen = true;
+  open_quickview();
+}
 void sequential_results() { genericgraphics_main(true); }
 
 // The X space commands: all profiles converted, a refusal in a box, then
@@ -339,6 +346,7 @@ constexpr Command commands[] = {
     {ids::bgr_auto, autodetect_background_command, After::nothing},
     {ids::fit_auto, autodetect_fitpeaks_command, After::nothing},
     {ids::generic_graphs, generic_graphs, After::nothing},
+    {ids::quick_view, quick_view, After::nothing},
     {ids::view_sequential, sequential_results, After::nothing},
 };
 
@@ -355,7 +363,7 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037,
+    40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40033, 40034, 40037,
     40038, 40044, 40067, 40068, 40069, 40070, 40095, 40115, 40122, 40124, 40135, 40141, 40146,
     40149, 40150, 40151, 40154, 40157, 40158, 40161, 40169, 40207, 40208, 40209,
     40210, 40211, 40212, 40213,
