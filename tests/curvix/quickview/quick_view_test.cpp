@@ -255,7 +255,7 @@ TEST_F(CurvixQuickView, AnUnreadableFileAmongThreeAndPreviousNext) {
 
 TEST_F(CurvixQuickView, DrawingOffsetTickRowsRegionsAndMono) {
   const fs::path dir =
-      folder("draw", {{"a.prf", profile_text({{10.0f, 1}, {14.0f, 1}, {16.0f, 2}, {20.0f, 1}}, 2, format("%14.5f%14.5f", 11.5f, 12.5f))}});
+      folder("draw", {{"a.prf", profile_text({{10.0f, 1}, {14.5f, 1}, {16.5f, 2}, {20.0f, 1}}, 2, format("%14.5f%14.5f", 11.5f, 12.5f))}});
   visit({choose(dir),
          // A larger window, for probes of a pixel or two.
          [&](const crv::Child_Window& w) { gui::content_resize(w.handle, 1000, 900); },
@@ -273,26 +273,27 @@ TEST_F(CurvixQuickView, DrawingOffsetTickRowsRegionsAndMono) {
            // The difference curve at -140 (observed equals calculated).
            EXPECT_TRUE(near(img, w, 13.0f, -140.0f, blue));
            // Phase 1 from -42 to -53.9, phase 2 from -56 to -67.9.
-           EXPECT_TRUE(near(img, w, 14.0f, -48.0f, green));
-           EXPECT_FALSE(near(img, w, 14.0f, -36.0f, green));
-           EXPECT_FALSE(near(img, w, 14.0f, -62.0f, green));
-           EXPECT_TRUE(near(img, w, 16.0f, -62.0f, green));
-           EXPECT_FALSE(near(img, w, 16.0f, -48.0f, green));
+           EXPECT_TRUE(near(img, w, 14.5f, -48.0f, green));
+           EXPECT_FALSE(near(img, w, 14.5f, -36.0f, green));
+           EXPECT_FALSE(near(img, w, 14.5f, -62.0f, green));
+           EXPECT_TRUE(near(img, w, 16.5f, -62.0f, green));
+           EXPECT_FALSE(near(img, w, 16.5f, -48.0f, green));
            // None at xmin or xmax.
            EXPECT_FALSE(near(img, w, 10.0f, -48.0f, green));
            EXPECT_FALSE(near(img, w, 20.0f, -48.0f, green));
            // The region 11.5 .. 12.5 masked in the foreground colour.
            EXPECT_FALSE(near(img, w, 12.0f, -140.0f, blue));
            EXPECT_FALSE(near(img, w, 12.0f, 100.0f, crv::rgb_to_layer(crv::profile_style(1).markercolour)));
-           // A zoomed view above -42 has no tick of phase 1; in one whose
-           // bottom cuts phase 1, phase 2 lies below the view.
+           // A zoomed view above -42 has no tick of phase 1; one whose bottom
+           // cuts phase 1 ends its ticks there, phase 2 lies below it.
            crv::plot_quickview(10.0f, 20.0f, -40.0f, 1000.0f);
            EXPECT_EQ(count(gui::grab(w.pane), green), 0);
            crv::plot_quickview(10.0f, 20.0f, -50.0f, 1000.0f);
            const gui::Image cut = gui::grab(w.pane);
-           // (The tick cut at the view's bottom, -42 to -50, left no pixel in
-           // this probe; see the closing note.)
-           EXPECT_FALSE(near(cut, w, 16.0f, -45.0f, green));  // phase 2 lies below the view
+           // The tick of phase 1 ends at the view's bottom (the scale's marks
+           // cover the last pixels).
+           EXPECT_TRUE(near(cut, w, 14.5f, -45.0f, green));
+           EXPECT_FALSE(near(cut, w, 16.5f, -45.0f, green));  // phase 2 lies below the view
            // MONO: no difference curve.
            crv::quickview.info.prof_type = "MONO";
            crv::plot_quickview(10.0f, 20.0f, -200.0f, 1000.0f);
