@@ -18,9 +18,11 @@
 #include "curvix/initialize_preferences.h"
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
+#include "curvix/plot_dispatch.h"
 #include "curvix/quick_view.h"
 #include "curvix/resources.h"
 #include "curvix/resources_quickview.h"
+#include "curvix/xspace.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panes.h"
 #include "platform/gui/gui.h"
@@ -386,6 +388,32 @@ TEST_F(CurvixQuickView, SettingTheProfileToTheMainWindow) {
            EXPECT_EQ(crv::nperfiles, 1);
            EXPECT_EQ(rt::trim(crv::profiles_info(1).filename), "b.prf");
            EXPECT_FLOAT_EQ(crv::profiles_info(1).refl_pos(1), 12.0f);
+         }});
+}
+
+TEST_F(CurvixQuickView, NoKeepsTheMainWindowInDSpaceWhileTheQuickViewProfileFollowsIt) {
+  const fs::path dir = folder("dspace", {{"a.prf", profile_text()}, {"b.prf", profile_text({{12.0f, 1}})}});
+  crv::graphmode = rt::ftext(20, "none");
+  crv::open_prf_file((dir / "a.prf").string());
+  crv::plot_remake();
+  bool error = true;
+  std::string message;
+  crv::convert_xspace("d-space", error, message);
+  ASSERT_FALSE(error) << message;
+  crv::plot_remake();
+  const float main_x1 = crv::profiles(1).x(1);
+  visit({choose(dir), [&](const crv::Child_Window& w) {
+           command(w, qi::next);
+           klvr_gui_test::on_next_modal([](Modal& m) { m.press("No"); });
+           command(w, qi::set_main);
+         },
+         [&](const crv::Child_Window&) {
+           EXPECT_EQ(crv::nperfiles, 1);
+           EXPECT_EQ(rt::trim(crv::profiles_info(1).filename), "a.prf");
+           EXPECT_FLOAT_EQ(crv::profiles(1).x(1), main_x1);
+           // The Quick View profile is in d-space now: its first abscissa is
+           // the d of its last point (2theta = 20 degrees at 1.5406 A).
+           EXPECT_NEAR(crv::quickview.profile.x(1), 1.5406 / (2 * std::sin(10.0 * M_PI / 180)), 1e-3);
          }});
 }
 
