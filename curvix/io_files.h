@@ -50,6 +50,9 @@ bool write_lines_replacing(const std::string& path, const std::vector<std::strin
 // is on the plot, it replaces that one after Yes or is dropped after No;
 // then it heads the recent files. Failures in error boxes.
 void open_prf_file(const std::string& name);
+// The question before the active refinement profile is replaced (Yes/No,
+// No the default); true on Yes.
+bool ask_overwrite_prf_profile();
 // The file heads the five recent files: where it stood already, it
 // changes places with the first; else the others move down one.
 void add_recent_file(std::string_view name);

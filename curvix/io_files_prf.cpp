@@ -31,6 +31,14 @@ void add_recent_file(std::string_view name) {
   recentfiles(1) = entry;
 }
 
+bool ask_overwrite_prf_profile() {
+  const std::string text = std::string("The main window contain a PRF profile:") + "\r\r" +
+                           std::string(rt::trim(profiles_info(profileprfactive).filename)) + "\r\r" +
+                           "Do you want overwrite this profile?";
+  gui::message_box(3, 3, 2, text, "Warning");
+  return gui::last_answer() == 1;
+}
+
 void open_prf_file(const std::string& name_in) {
   std::string name(rt::trim(name_in));
   if (name.size() > 250) name.resize(250);
@@ -63,11 +71,7 @@ void open_prf_file(const std::string& name_in) {
   set_xspace(rt::trim(profiles(nperfiles).scat_var), true);
   if (profileprfloaded) {
     if (profileprfactive == 0) internal_fault("Fault /crv_io_files/Open_Prf_File/37");
-    const std::string text = std::string("The main window contain a PRF profile:") + "\r\r" +
-                             std::string(rt::trim(profiles_info(profileprfactive).filename)) + "\r\r" +
-                             "Do you want overwrite this profile?";
-    gui::message_box(3, 3, 2, text, "Warning");
-    if (gui::last_answer() == 1) {
+    if (ask_overwrite_prf_profile()) {
       copy_diffraction_pattern(profiles(nperfiles), profiles(profileprfactive));
       copy_profile_info(profiles_info(nperfiles), profiles_info(profileprfactive));
     }

@@ -8,6 +8,7 @@
 #include "curvix/calculations.h"
 #include "curvix/generic_main.h"
 #include "curvix/frame_viewer.h"
+#include "curvix/quick_view.h"
 #include "curvix/auto_detect_commands.h"
 #include "curvix/peak_fit_dialogs.h"
 #include "curvix/hklgen.h"
@@ -282,6 +283,12 @@ void view_target_centre() {
 void nothing() {}
 
 void generic_graphs() { genericgraphics_main(); }
+// The Quick View window runs until it is closed.
+void quick_view() {
+  gui::command_enable(ids::quick_view, false);
+  quickviewopen = true;
+  open_quickview();
+}
 void sequential_results() { genericgraphics_main(true); }
 
 // The X space commands: all profiles converted, a refusal in a box, then
@@ -380,6 +387,7 @@ constexpr Command commands[] = {
     {ids::bgr_auto, autodetect_background_command, After::nothing},
     {ids::fit_auto, autodetect_fitpeaks_command, After::nothing},
     {ids::generic_graphs, generic_graphs, After::nothing},
+    {ids::quick_view, quick_view, After::nothing},
     {ids::view_sequential, sequential_results, After::nothing},
     {ids::curvane_2d, Detector2D_Main, After::nothing},
     {ids::fit_start, peak_fit_command, After::nothing},
@@ -398,8 +406,8 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40018, 40022, 40023, 40025, 40026, 40030, 40034, 40037, 40095, 40115, 40124, 40135, 40141,
-    40146, 40149, 40151, 40158, 40161, 40207,
+    40018, 40022, 40023, 40025, 40026, 40034, 40037, 40095, 40115, 40124, 40135, 40141, 40146,
+    40149, 40151, 40158, 40161, 40207,
     40210, 40211, 40212, 40213,
 };
 

@@ -14,10 +14,13 @@
 #include "platform/runtime/ftext.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
+#include "tests/curvix/prf/prf_oracle.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using curvix_prf_test::Oracle;
+using curvix_prf_test::oracle;
 
 std::string replaced(std::string s, const std::string& from, const std::string& to) {
   const std::size_t at = s.find(from);
@@ -55,39 +58,6 @@ std::string two_phase(const std::string& pcr) {
   }
   std::string s = pcr.substr(0, end) + copy + pcr.substr(end);
   return replaced(s, "!Nph Dum Ias Nre Cry Opt Aut\n   1", "!Nph Dum Ias Nre Cry Opt Aut\n   2");
-}
-
-struct Oracle {
-  std::vector<std::array<float, 4>> points;
-  struct Hkl {
-    int phase, h, k, l;
-    float tt;
-  };
-  std::vector<Hkl> hkl;
-};
-
-Oracle oracle(const fs::path& prf, const fs::path& hkl) {
-  const klvr_test::ProcessResult r =
-      klvr_test::run_python("tests/curvix/prf/oracles/prf_points.py", {prf.string(), hkl.string()});
-  EXPECT_EQ(r.status, 0) << r.err;
-  Oracle o;
-  std::istringstream s(r.out);
-  for (std::string tag; s >> tag;) {
-    if (tag == "P") {
-      std::array<float, 4> p{};
-      for (float& v : p) {
-        std::string w;
-        s >> w;
-        v = std::stof(w);
-      }
-      o.points.push_back(p);
-    } else {
-      Oracle::Hkl h{};
-      s >> h.phase >> h.h >> h.k >> h.l >> h.tt;
-      o.hkl.push_back(h);
-    }
-  }
-  return o;
 }
 
 TEST(CurvixPrfRoundTrip, TessarunProfilesReadAsNumpyReadsThem) {

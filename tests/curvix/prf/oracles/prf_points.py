@@ -2,8 +2,8 @@
 # and of its reflection list (.hkl), for the round trips of Curvix's reader.
 # Usage: prf_points.py file.prf file.hkl
 # Prints "P x yobs ycalc background" for every point (single precision, as
-# numpy reads the text), then "R phase h k l 2theta" for every reflection of
-# the .hkl file.
+# numpy reads the text), then "R phase h k l 2theta d" for every reflection of
+# the .hkl file, with its d-spacing.
 import sys
 
 import numpy as np
@@ -47,7 +47,7 @@ def main():
             continue
         f = l.split()
         if len(f) >= 6 and all(c.lstrip("-").isdigit() for c in f[:4]):
-            out.append("R %d %s %s %s %s" % (phase, f[0], f[1], f[2], f[5]))
+            out.append("R %d %s %s %s %s %s" % (phase, f[0], f[1], f[2], f[5], f[6]))
     print("\n".join(out))
 
 
