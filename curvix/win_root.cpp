@@ -9,6 +9,7 @@
 #include "curvix/auto_detect_commands.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
+#include "curvix/io_files_numors.h"
 #include "curvix/modes.h"
 #include "curvix/plot_window.h"
 #include "curvix/profile_records.h"
@@ -145,6 +146,19 @@ void open_raw() {
   const auto file = gui::select_open_file("Select RawData file to open", "",
                                           "Input RawData File (*.raa,*.rab,*.raao)|*.raa;*.rab|");
   if (file) open_raw_file(*file);
+}
+// The numor commands, after the raw-data folder is recorded.
+void numor_file() {
+  record_numor_home();
+  open_numor_file();
+}
+void numors_instrument() {
+  record_numor_home();
+  open_numors_instrument();
+}
+void numor_header() {
+  record_numor_home();
+  view_numor_header();
 }
 void save_background() {
   bool error = false;
@@ -319,6 +333,9 @@ constexpr Command commands[] = {
     {ids::open_pattern, open_patterns, After::rebuild},
     {ids::open_buffer, open_buffer, After::rebuild},
     {ids::open_raw, open_raw, After::rebuild},
+    {ids::open_numor, numor_file, After::rebuild},
+    {ids::open_numors_instrument, numors_instrument, After::rebuild},
+    {ids::view_numor_header, numor_header, After::nothing},
     {ids::save_dat, save_dat_file, After::nothing},
     {ids::save_xys, save_xys_file, After::nothing},
     {ids::save_buffer, save_buf_file, After::nothing},
@@ -384,7 +401,7 @@ constexpr int pending_ids[] = {
     40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037,
     40044, 40095, 40115, 40122, 40124, 40135, 40141, 40146,
     40149, 40150, 40151, 40154, 40155, 40158, 40161, 40169, 40179, 40207,
-    40210, 40211, 40212, 40213,
+    40213,
 };
 
 // The exit sequence; false when the program is to end, true when the
