@@ -15,6 +15,7 @@
 #include "curvix/io_files_numors_dialogs.h"
 #include "curvix/io_files_numors_read.h"
 #include "curvix/modes.h"
+#include "curvix/plot_dispatch.h"
 #include "curvix/profile_records.h"
 #include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
@@ -88,17 +89,19 @@ void widen_numor_range(const std::string& folder, int& first, int& last) {
 namespace {
 
 // The instruction file written (folder blank: the current folder); the
-// message with the command line, or "Unable to write " and the name.
-void write_fetcha_file(const std::string& folder, const std::string& name, const std::string& line) {
+// message with the command line, or "Unable to write " and the name
+// (false).
+bool write_fetcha_file(const std::string& folder, const std::string& name, const std::string& line) {
   const std::string file = folder.empty() ? name : folder + sep() + name;
   if (name.empty() || !write_lines_replacing(file, {line})) {
     klvr_message_windows::error_box("Unable to write " + file);
-    return;
+    return false;
   }
   std::string text = "Input File for Fetcha: " + file + " has been created \r";
   if (!folder.empty()) text += "The directory to store data files is: \r" + folder + "\r";
   text += "The written command line is: \r" + line;
   klvr_message_windows::info_box(text);
+  return true;
 }
 
 Fetcha_Choices fetcha_choices(const Numors_Answers& a) {
@@ -132,6 +135,7 @@ Numors_Answers numors_fetcha_dialog() {
   gui::dialog_show_own_loop();
   for (;;) {
     const gui::Message m = gui::wait_message();
+    if (m.type == gui::msg_expose && m.dialog == 0) plot_redraw();
     if (m.dialog != ni::range_dialog || m.type != gui::msg_push_button) continue;
     gui::dialog_select(ni::range_dialog);
     if (m.value1 == gui::dialog_cancel) break;
@@ -171,9 +175,11 @@ Numors_Answers numors_fetcha_dialog() {
       a.only = true;
       gui::dialog_put_check(ni::save_fetcha, 1);
     }
-    if (gui::dialog_get_check(ni::save_fetcha) == 1)
-      write_fetcha_file(fetcha_folder, trimmed(gui::dialog_get_string(ni::file_name)),
-                        fetcha_instruction_line(fetcha_choices(a)));
+    // A file that cannot be written imports nothing either.
+    if (gui::dialog_get_check(ni::save_fetcha) == 1 &&
+        !write_fetcha_file(fetcha_folder, trimmed(gui::dialog_get_string(ni::file_name)),
+                           fetcha_instruction_line(fetcha_choices(a))))
+      a.instrument.clear();
     break;
   }
   gui::dialog_unload(ni::range_dialog);

@@ -12,6 +12,7 @@
 #include "curvix/io_files_numors.h"
 #include "curvix/io_files_numors_dialogs.h"
 #include "curvix/io_files_numors_read.h"
+#include "curvix/plot_dispatch.h"
 #include "library/math/string_utilities.h"
 #include "library/message_windows/message_windows.h"
 #include "library/raw_data/numor_data.h"
@@ -100,6 +101,7 @@ std::string select_instrument() {
   gui::dialog_show_own_loop();
   for (;;) {
     const gui::Message m = gui::wait_message();
+    if (m.type == gui::msg_expose && m.dialog == 0) plot_redraw();
     if (m.dialog != ni::instrument_dialog) continue;
     gui::dialog_select(ni::instrument_dialog);
     if (m.type == gui::msg_field_changed && m.value1 == ni::group) {

@@ -168,4 +168,15 @@ TEST_F(CurvixNumorsPick, AnUnknownInstrumentGivesItsNameThenTheListing) {
   EXPECT_FALSE(fs::exists(here() + "/headerinfo.tmp"));
 }
 
+// A listing file that cannot be created: its message, no viewer.
+TEST_F(CurvixNumorsPick, AListingThatCannotBeWritten) {
+  crv::numorhomedir = (dir() / "gone").string() + "/";
+  crv::numorhomedirset = true;
+  Boxes boxes;
+  boxes.expect(1);
+  crv::view_numor_headers({write_numor(dir() / "data" / "PXF", 7)});
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Unable to write " + (dir() / "gone").string() + "/headerinfo.tmp"});
+}
+
 }  // namespace

@@ -202,12 +202,25 @@ TEST_F(CurvixNumorsRange, SaveOnlyTheFetchaFile) {
 }
 
 // Written in the current folder when no folder was browsed; a name that
-// cannot be created gives its message and nothing else.
+// cannot be created gives its message, nothing else, and imports nothing.
 TEST_F(CurvixNumorsRange, TheFileInTheCurrentFolderAndOneThatCannotBeWritten) {
   fs::current_path(dir());
   const fs::path f = dir() / "F";
   write_numor(f, 7);
+  keep_two_profiles();
   Boxes boxes;
+  answer_range([&](klvr_gui_test::Modal& m) {
+    range_of(f.string(), 7, 7)(m);
+    m.set_check(ni::save_fetcha, true);
+    m.set_field_text(ni::file_name, "no_such/x.inp");
+  });
+  boxes.expect(1);
+  menu(crv::menu_ids::open_numors_instrument);
+  klvr_gui_test::expect_all_handled();
+  ASSERT_EQ(boxes.texts, std::vector<std::string>{"Unable to write no_such/x.inp"});
+  EXPECT_FALSE(fs::exists(dir() / "no_such"));
+  EXPECT_EQ(crv::nperfiles, 2);
+  boxes.texts.clear();
   answer_range([&](klvr_gui_test::Modal& m) {
     range_of(f.string(), 7, 7)(m);
     m.set_check(ni::save_fetcha, true);
@@ -216,21 +229,13 @@ TEST_F(CurvixNumorsRange, TheFileInTheCurrentFolderAndOneThatCannotBeWritten) {
   });
   boxes.expect(1);
   menu(crv::menu_ids::open_numors_instrument);
-  answer_range([&](klvr_gui_test::Modal& m) {
-    range_of(f.string(), 7, 7)(m);
-    m.set_check(ni::only_fetcha, true);
-    m.set_field_text(ni::file_name, "no_such/x.inp");
-  });
-  boxes.expect(1);
-  menu(crv::menu_ids::open_numors_instrument);
   klvr_gui_test::expect_all_handled();
   const std::string line = "-ins PXF -dir \"" + f.string() + "\" -num 7       7 -fmt 1";
   EXPECT_EQ(klvr_test::read_file(dir() / "mine.inp"), line + "\n");
-  ASSERT_GE(boxes.texts.size(), 1u);
-  EXPECT_EQ(boxes.texts[0], "Input File for Fetcha: mine.inp has been created \rThe written command line is: \r" + line);
-  EXPECT_EQ(boxes.texts.back(), "Unable to write no_such/x.inp");
-  EXPECT_FALSE(fs::exists(dir() / "no_such"));
-  EXPECT_EQ(crv::nperfiles, 1);
+  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Input File for Fetcha: mine.inp has been created \rThe written "
+                                                  "command line is: \r" + line});
+  EXPECT_EQ(crv::nperfiles, 1);  // then imported
+  EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), (f / "000007").string());
 }
 
 TEST_F(CurvixNumorsRange, TheLimitOfTheStore) {
