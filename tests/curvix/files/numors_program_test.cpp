@@ -24,7 +24,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
-#include "tests/curvix/program/scratch_session.h"
+#include "tests/curvix/files/program_session.h"
 #include "tests/library/raw_data/numor_fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -34,39 +34,17 @@ namespace ni = crv::numor_ids;
 
 namespace {
 
-class CurvixNumorsProgram : public ::testing::Test {
+class CurvixNumorsProgram : public curvix_files_test::ProgramSession {
  protected:
+  CurvixNumorsProgram() : ProgramSession("numors_session") {}
   void SetUp() override {
-    old_dir_ = fs::current_path();
-    home_ = curvix_test::scratch_home(old_dir_, "numors_session");
+    ProgramSession::SetUp();
     fs::create_directories(home_ / "tmp");
     setenv("TEMP", (home_ / "tmp").c_str(), 1);
-    klvr_gui_test::start();
-    rt::throw_on_stop();
-    rt::assign(crv::suitedir, "");
   }
   void TearDown() override {
-    klvr_gui_test::expect_all_handled();
-    if (gui::started()) crv::curvix_end();
+    ProgramSession::TearDown();
     unsetenv("TEMP");
-    fs::current_path(old_dir_);
-  }
-  bool start() {
-    klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
-      EXPECT_EQ(m.title(), "Loading preferences file");
-      m.press("OK");
-    });
-    rt::set_command_line({"curvix"});
-    return crv::curvix_start();
-  }
-  bool handle_pending() {
-    while (gui::pending_messages() > 0)
-      if (!crv::curvix_handle(gui::poll_message())) return false;
-    return true;
-  }
-  bool command(int id) {
-    klvr_gui_test::click_menu(id);
-    return handle_pending();
   }
   static int colours_on_pane() {
     const gui::Image img = gui::grab(crv::main_window.pane);
@@ -75,7 +53,6 @@ class CurvixNumorsProgram : public ::testing::Test {
       for (int x = 0; x < img.width; ++x) seen.insert(img.at(x, y));
     return static_cast<int>(seen.size());
   }
-  fs::path home_, old_dir_;
 };
 
 TEST_F(CurvixNumorsProgram, ImportViewPickATypoAndExit) {
@@ -104,6 +81,7 @@ TEST_F(CurvixNumorsProgram, ImportViewPickATypoAndExit) {
   EXPECT_EQ(rt::trim(crv::xspace), "2theta");
   EXPECT_EQ(rt::trim(crv::graphmode), "multi");
   EXPECT_GT(colours_on_pane(), empty_colours + 2);
+  gui::write_png(gui::grab(crv::main_window.pane), (home_ / "numors.png").string());
   EXPECT_EQ(crv::numorhomedir, (home_ / "work").string() + "/");
 
   // The header of numor 8 in the viewer; the plot stays.
