@@ -14,6 +14,7 @@
 #include "curvix/hklgen.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
+#include "curvix/io_files_numors.h"
 #include "curvix/modes.h"
 #include "curvix/plot_print.h"
 #include "curvix/plot_window.h"
@@ -152,6 +153,19 @@ void open_raw() {
   const auto file = gui::select_open_file("Select RawData file to open", "",
                                           "Input RawData File (*.raa,*.rab,*.raao)|*.raa;*.rab|");
   if (file) open_raw_file(*file);
+}
+// The numor commands, after the raw-data folder is recorded.
+void numor_file() {
+  record_numor_home();
+  open_numor_file();
+}
+void numors_instrument() {
+  record_numor_home();
+  open_numors_instrument();
+}
+void numor_header() {
+  record_numor_home();
+  view_numor_header();
 }
 void save_background() {
   bool error = false;
@@ -337,6 +351,9 @@ constexpr Command commands[] = {
     {ids::open_pattern, open_patterns, After::rebuild},
     {ids::open_buffer, open_buffer, After::rebuild},
     {ids::open_raw, open_raw, After::rebuild},
+    {ids::open_numor, numor_file, After::rebuild},
+    {ids::open_numors_instrument, numors_instrument, After::rebuild},
+    {ids::view_numor_header, numor_header, After::nothing},
     {ids::save_dat, save_dat_file, After::nothing},
     {ids::save_xys, save_xys_file, After::nothing},
     {ids::save_buffer, save_buf_file, After::nothing},
@@ -407,8 +424,7 @@ constexpr auto handled_ids = [] {
 // printing and export.
 constexpr int pending_ids[] = {
     40018, 40022, 40023, 40025, 40026, 40034, 40037, 40095, 40115, 40124, 40135, 40141, 40146,
-    40149, 40151, 40158, 40161, 40207,
-    40210, 40211, 40212, 40213,
+    40149, 40151, 40158, 40161, 40207, 40213,
 };
 
 // The exit sequence; false when the program is to end, true when the

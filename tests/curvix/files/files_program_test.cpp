@@ -23,6 +23,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
+#include "tests/curvix/files/program_session.h"
 #include "tests/curvix/program/scratch_session.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -32,38 +33,9 @@ namespace pf = klvr_pattern_files;
 
 namespace {
 
-class CurvixFilesProgram : public ::testing::Test {
+class CurvixFilesProgram : public curvix_files_test::ProgramSession {
  protected:
-  void SetUp() override {
-    old_dir_ = fs::current_path();
-    home_ = curvix_test::scratch_home(old_dir_, "files_session");
-    klvr_gui_test::start();
-    rt::throw_on_stop();
-    rt::assign(crv::suitedir, "");
-  }
-  void TearDown() override {
-    klvr_gui_test::expect_all_handled();
-    if (gui::started()) crv::curvix_end();
-    fs::current_path(old_dir_);
-  }
-  // A start without a preferences file: its box answered.
-  bool start() {
-    klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
-      EXPECT_EQ(m.title(), "Loading preferences file");
-      m.press("OK");
-    });
-    rt::set_command_line({"curvix"});
-    return crv::curvix_start();
-  }
-  bool handle_pending() {
-    while (gui::pending_messages() > 0)
-      if (!crv::curvix_handle(gui::poll_message())) return false;
-    return true;
-  }
-  bool command(int id) {
-    klvr_gui_test::click_menu(id);
-    return handle_pending();
-  }
+  CurvixFilesProgram() : ProgramSession("files_session") {}
   // Pixels of the pane in the line colour of profile 2 (blue), which lies
   // over profile 1: the two files hold the same points.
   static int blue_pixels() {
@@ -73,7 +45,6 @@ class CurvixFilesProgram : public ::testing::Test {
       for (int x = 0; x < img.width; ++x) n += img.at(x, y) == 0x0000ffu;
     return n;
   }
-  fs::path home_, old_dir_;
 };
 
 TEST_F(CurvixFilesProgram, OpenExportSaveReopenAndExit) {
