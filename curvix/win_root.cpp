@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "curvix/calculations.h"
+#include "curvix/excluded_regions.h"
 #include "curvix/auto_detect_commands.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
+#include "curvix/playing.h"
 #include "curvix/plot_window.h"
+#include "curvix/profile_list_dialogs.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
 #include "curvix/win_programs.h"
 #include "curvix/surface_grid.h"
+#include "curvix/transformations.h"
 #include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
@@ -334,6 +338,17 @@ constexpr Command commands[] = {
     {ids::satellites, autodetect_satellites_command, After::nothing},
     {ids::bgr_auto, autodetect_background_command, After::nothing},
     {ids::fit_auto, autodetect_fitpeaks_command, After::nothing},
+    {ids::offset_align, offset_align_command, After::nothing},
+    {ids::scaling_x, scaling_x_command, After::nothing},
+    {ids::scaling_y, scaling_y_command, After::nothing},
+    {ids::shift, shift_profiles_command, After::nothing},
+    {ids::normalize, normalize_monitor_command, After::nothing},
+    {ids::insert_excl, insert_excluded_command, After::nothing},
+    {ids::admin_excl, admin_excluded_command, After::nothing},
+    {ids::show, show_profiles_command, After::nothing},
+    {ids::del, delete_profiles_command, After::nothing},
+    {ids::sorting, sort_profiles_command, After::nothing},
+    {ids::playing, playing_command, After::nothing},
 };
 
 // The identifiers the table above carries out, with Exit.
@@ -349,9 +364,9 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037,
-    40038, 40044, 40067, 40068, 40069, 40070, 40095, 40115, 40122, 40124, 40135, 40141, 40146,
-    40149, 40150, 40151, 40154, 40155, 40157, 40158, 40161, 40169, 40179, 40207, 40208, 40209,
+    40002, 40009, 40014, 40015, 40018, 40022, 40030, 40033,
+    40038, 40044, 40067, 40068, 40069, 40070, 40095, 40122, 40135, 40146,
+    40150, 40154, 40155, 40157, 40161, 40169, 40179, 40207, 40208, 40209,
     40210, 40211, 40212, 40213,
 };
 
