@@ -20,14 +20,12 @@ namespace ei = excl_ids;
 
 namespace {
 
+std::string rt_trim(std::string_view s) { return std::string(rt::trim(s)); }
+
 // Tree item -> profile and region (0: the profile's node or its "No
 // excluded regions" child), of the tree filled last.
 std::map<int, std::pair<int, int>> tree_items;
 
-std::string trim_right(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 bool confirmed(const std::string& text) {
   gui::message_box(1, 2, 1, text, "Confirmation....");
@@ -96,8 +94,8 @@ void fill_profile_grid(int grid) {
 
 std::string excl_region_label(int k, float lower, float upper) {
   // The number as wide as it needs: the 100th region has its three digits.
-  return "(" + std::to_string(k) + ") " + trim_right(rt::fmt("(f12.4)", lower)) + " /" +
-         trim_right(rt::fmt("(f12.4)", upper));
+  return "(" + std::to_string(k) + ") " + rt_trim(rt::fmt("(f12.4)", lower)) + " /" +
+         rt_trim(rt::fmt("(f12.4)", upper));
 }
 
 void Fill_ExclReg_Tree() {
@@ -105,7 +103,7 @@ void Fill_ExclReg_Tree() {
   tree_items.clear();
   for (int p = 1; p <= nperfiles; ++p) {
     const Profile_Info& info = profiles_info(p);
-    const int node = gui::tree_insert(ei::tree, 0, trim_right(std::string(info.filename.view())));
+    const int node = gui::tree_insert(ei::tree, 0, rt_trim(std::string(info.filename.view())));
     tree_items[node] = {p, 0};
     const int n = std::clamp(info.nexcl, 0, max_excl_regions);
     if (n < 1) {

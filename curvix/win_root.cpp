@@ -16,6 +16,7 @@
 #include "curvix/profile_list_dialogs.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
+#include "curvix/run_programs_sequential.h"
 #include "curvix/win_programs.h"
 #include "curvix/surface_grid.h"
 #include "curvix/transformations.h"
@@ -349,6 +350,7 @@ constexpr Command commands[] = {
     {ids::del, delete_profiles_command, After::nothing},
     {ids::sorting, sort_profiles_command, After::nothing},
     {ids::playing, playing_command, After::nothing},
+    {ids::run_sequential, sequential_refinement_command, After::nothing},
 };
 
 // The identifiers the table above carries out, with Exit.
@@ -366,7 +368,7 @@ constexpr auto handled_ids = [] {
 constexpr int pending_ids[] = {
     40002, 40009, 40014, 40015, 40018, 40022, 40030, 40033,
     40038, 40044, 40067, 40068, 40069, 40070, 40095, 40122, 40135, 40146,
-    40150, 40154, 40155, 40157, 40161, 40169, 40179, 40207, 40208, 40209,
+    40150, 40154, 40155, 40157, 40169, 40179, 40207, 40208, 40209,
     40210, 40211, 40212, 40213,
 };
 
