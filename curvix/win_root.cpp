@@ -5,24 +5,29 @@
 #include <string>
 #include <vector>
 
-#include "curvix/calculations.h"
-#include "curvix/generic_main.h"
-#include "curvix/frame_viewer.h"
-#include "curvix/quick_view.h"
 #include "curvix/auto_detect_commands.h"
-#include "curvix/peak_fit_dialogs.h"
+#include "curvix/calculations.h"
+#include "curvix/excluded_regions.h"
+#include "curvix/frame_viewer.h"
+#include "curvix/generic_main.h"
 #include "curvix/hklgen.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/io_files_numors.h"
 #include "curvix/modes.h"
+#include "curvix/peak_fit_dialogs.h"
+#include "curvix/playing.h"
 #include "curvix/plot_print.h"
 #include "curvix/plot_window.h"
 #include "curvix/preferences_dialog.h"
+#include "curvix/profile_list_dialogs.h"
 #include "curvix/profile_records.h"
+#include "curvix/quick_view.h"
 #include "curvix/resources.h"
-#include "curvix/win_programs.h"
+#include "curvix/run_programs_sequential.h"
 #include "curvix/surface_grid.h"
+#include "curvix/transformations.h"
+#include "curvix/win_programs.h"
 #include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
@@ -408,6 +413,18 @@ constexpr Command commands[] = {
     {ids::view_sequential, sequential_results, After::nothing},
     {ids::curvane_2d, Detector2D_Main, After::nothing},
     {ids::fit_start, peak_fit_command, After::nothing},
+    {ids::offset_align, offset_align_command, After::nothing},
+    {ids::scaling_x, scaling_x_command, After::nothing},
+    {ids::scaling_y, scaling_y_command, After::nothing},
+    {ids::shift, shift_profiles_command, After::nothing},
+    {ids::normalize, normalize_monitor_command, After::nothing},
+    {ids::insert_excl, insert_excluded_command, After::nothing},
+    {ids::admin_excl, admin_excluded_command, After::nothing},
+    {ids::show, show_profiles_command, After::nothing},
+    {ids::del, delete_profiles_command, After::nothing},
+    {ids::sorting, sort_profiles_command, After::nothing},
+    {ids::playing, playing_command, After::nothing},
+    {ids::run_sequential, sequential_refinement_command, After::nothing},
 };
 
 // The identifiers the table above carries out, with Exit.
@@ -423,8 +440,7 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40018, 40022, 40023, 40025, 40026, 40034, 40037, 40095, 40115, 40124, 40135, 40141, 40146,
-    40149, 40151, 40158, 40161, 40207, 40213,
+    40018, 40022, 40095, 40135, 40146, 40207, 40213,
 };
 
 // The exit sequence; false when the program is to end, true when the

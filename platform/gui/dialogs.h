@@ -34,8 +34,11 @@ namespace gui {
 // list to choose one entry from; push: a push button (identifier 9 stands
 // beside OK and Cancel, as the help button); tab: a tab control whose pages
 // are dialogs of their own; grid: rows of cells in typed columns; tree: a
-// tree view of items; group, label, ok, cancel as their names say.
-enum class ControlKind { edit, spin, check, group, label, ok, cancel, real, radio, combo, push, tab, grid, tree };
+// tree view of items; trackbar: a slider over its range, moved by the
+// user; progress: a bar over its range, moved by the program; group,
+// label, ok, cancel as their names say.
+enum class ControlKind { edit, spin, check, group, label, ok, cancel, real, radio, combo, push, tab, grid, tree,
+                         trackbar, progress };
 
 // Kinds of a grid's columns.
 enum class ColumnKind { text, real, integer, check, combo };
@@ -53,11 +56,13 @@ struct ControlDecl {
   int id;
   ControlKind kind;
   std::string_view text;  // label, caption or initial text
-  // Initial value of a spin or check box; 1 marks a radio button; the
-  // initial entry of a combo (0 or 1: the first); the rows of a grid.
+  // Initial value of a spin, track bar, progress bar or check box; 1
+  // marks a radio button; the initial entry of a combo (0 or 1: the
+  // first); the rows of a grid.
   int initial = 0;
   std::span<const std::string_view> items = {};  // a combo's entries
-  int low = INT_MIN;                             // a spin's range
+  // A spin's range; a track or progress bar's (0..100 when not given).
+  int low = INT_MIN;
   int high = INT_MAX;
   // A grid's columns: given here, or taken from a one-row template dialog
   // whose controls in order give the kinds (edit text, real real, spin
@@ -68,6 +73,9 @@ struct ControlDecl {
   // A tab control's pages, in order: each a dialog of its own, captioned
   // on its tab by its caption and reached by its number (dialog_select).
   std::span<const DialogDecl* const> pages = {};
+  // A track bar's page (what a click beside its handle moves it by) and,
+  // when not 0, its tick marks every step; 0 pages by a tenth of the range.
+  int step = 0;
 };
 
 struct DialogDecl {
@@ -116,8 +124,9 @@ int dialog_show_modal();
 // grid's identifier and the cell's row and column (Message::row, column)
 // when the user changes a cell or ticks a cell's box; a tab control
 // msg_tab_changed (value1 the tab control, value2 the page's number) when
-// the user brings up another page. A control on a tab page posts with the
-// page's number as the dialog.
+// the user brings up another page. A track bar the user moves posts
+// msg_field_changed with its identifier, as a spin does. A control on a
+// tab page posts with the page's number as the dialog.
 void dialog_show_modeless();
 // Shows the current dialog centred over its owner for the program's own
 // loop on wait_message: it reports as a modeless dialog does, but the
@@ -130,7 +139,9 @@ void dialog_hide();
 void dialog_put_caption(std::string_view caption);
 std::string dialog_caption();
 
-// Fields by identifier; unknown identifiers read as blank, 0 and 0.
+// Fields by identifier; unknown identifiers read as blank, 0 and 0. The
+// integer of a track bar or a progress bar is its position (kept inside
+// its range).
 std::string dialog_get_string(int id);
 int dialog_get_integer(int id);
 int dialog_get_check(int id);  // 1 checked, 0 not
@@ -138,7 +149,8 @@ int dialog_get_check(int id);  // 1 checked, 0 not
 void dialog_put_string(int id, std::string_view text);
 void dialog_put_integer(int id, int value);
 void dialog_put_check(int id, int state);
-// The range of a spin field (its value kept inside it).
+// The range of a spin field (its value kept inside it); a track or
+// progress bar's through position_range.
 void dialog_range_integer(int id, int low, int high);
 
 // Reals. A format "(f10.5)", "(e12.4)" or "(g12.5)" gives the text, blanks

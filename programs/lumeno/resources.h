@@ -139,8 +139,8 @@ inline constexpr gui::ToolItem toolbar_30103[] = {
 inline constexpr std::array<int, 7> status_widths = {900, 5000, 720, 850, 290, 600, 1640};
 
 // Dialog 115 "Dynamic Change of Unit Cell", modeless: per parameter its
-// real field, its trackbar (a spin over -50..50 until the layer has
-// trackbars), its range labels and its Fine box; the group's symbol; Close.
+// real field, its trackbar over -50..50, its range labels and its Fine
+// box; the group's symbol; Close.
 namespace dyn {
 inline constexpr int symbol = 1050;
 inline constexpr std::array<int, 6> field{1051, 1052, 1053, 1054, 1055, 1056};
@@ -159,37 +159,37 @@ inline constexpr gui::ControlDecl dialog_115_controls[] = {
     {0, gui::ControlKind::label, "a :"},
     {dyn::field[0], gui::ControlKind::real, ""},
     {dyn::lower[0], gui::ControlKind::label, "-40%"},
-    {dyn::trackbar[0], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::trackbar[0], gui::ControlKind::trackbar, "", 0, {}, -50, 50},
     {dyn::upper[0], gui::ControlKind::label, "+40%"},
     {dyn::fine[0], gui::ControlKind::check, "Fine"},
     {0, gui::ControlKind::label, "b :"},
     {dyn::field[1], gui::ControlKind::real, ""},
     {dyn::lower[1], gui::ControlKind::label, "-40%"},
-    {dyn::trackbar[1], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::trackbar[1], gui::ControlKind::trackbar, "", 0, {}, -50, 50},
     {dyn::upper[1], gui::ControlKind::label, "+40%"},
     {dyn::fine[1], gui::ControlKind::check, "Fine"},
     {0, gui::ControlKind::label, "c :"},
     {dyn::field[2], gui::ControlKind::real, ""},
     {dyn::lower[2], gui::ControlKind::label, "-40%"},
-    {dyn::trackbar[2], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::trackbar[2], gui::ControlKind::trackbar, "", 0, {}, -50, 50},
     {dyn::upper[2], gui::ControlKind::label, "+40%"},
     {dyn::fine[2], gui::ControlKind::check, "Fine"},
     {0, gui::ControlKind::label, "alpha :"},
     {dyn::field[3], gui::ControlKind::real, ""},
     {dyn::lower[3], gui::ControlKind::label, "-40%"},
-    {dyn::trackbar[3], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::trackbar[3], gui::ControlKind::trackbar, "", 0, {}, -50, 50},
     {dyn::upper[3], gui::ControlKind::label, "+40%"},
     {dyn::fine[3], gui::ControlKind::check, "Fine"},
     {0, gui::ControlKind::label, "beta :"},
     {dyn::field[4], gui::ControlKind::real, ""},
     {dyn::lower[4], gui::ControlKind::label, "-40%"},
-    {dyn::trackbar[4], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::trackbar[4], gui::ControlKind::trackbar, "", 0, {}, -50, 50},
     {dyn::upper[4], gui::ControlKind::label, "+40%"},
     {dyn::fine[4], gui::ControlKind::check, "Fine"},
     {0, gui::ControlKind::label, "gamma :"},
     {dyn::field[5], gui::ControlKind::real, ""},
     {dyn::lower[5], gui::ControlKind::label, "-40%"},
-    {dyn::trackbar[5], gui::ControlKind::spin, "", 0, {}, -50, 50},
+    {dyn::trackbar[5], gui::ControlKind::trackbar, "", 0, {}, -50, 50},
     {dyn::upper[5], gui::ControlKind::label, "+40%"},
     {dyn::fine[5], gui::ControlKind::check, "Fine"},
     {dyn::close, gui::ControlKind::push, "Close"},

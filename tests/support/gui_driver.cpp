@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -400,6 +401,21 @@ int Modal::option(int id) const {
   auto* c = find<QComboBox>(w_, id);
   if (!c) ADD_FAILURE() << "no combo " << id;
   return c ? c->currentIndex() + 1 : 0;
+}
+
+void Modal::move_track_bar(int id, int position) {
+  auto* s = reach<QSlider>(w_, id, "track bar");
+  if (!s) return;
+  // Pressed, dragged and let go: the bar moves as under the mouse.
+  s->setSliderDown(true);
+  s->setSliderPosition(position);
+  s->setSliderDown(false);
+}
+
+int Modal::track_position(int id) const {
+  auto* s = find<QSlider>(w_, id);
+  if (!s) ADD_FAILURE() << "no track bar " << id;
+  return s ? s->value() : 0;
 }
 
 void Modal::choose_option(int id, int position) {

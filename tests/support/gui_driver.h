@@ -39,6 +39,10 @@ class Modal {
   void set_field_text(int id, std::string_view text);
   int spin_value(int id) const;
   void set_spin(int id, int value);
+  // Track bars (declared or placed): drag the handle to a position, as
+  // the user would (a disabled bar refuses: fails the test); the position.
+  void move_track_bar(int id, int position);
+  int track_position(int id) const;
   bool checked(int id) const;
   void set_check(int id, bool on);
   // Every text the dialog shows (captions, labels, check boxes, buttons).

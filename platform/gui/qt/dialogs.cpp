@@ -23,7 +23,9 @@
 #include <climits>
 
 #include "platform/gui/dialogs.h"
+#include "platform/gui/placed_dialogs.h"
 #include "platform/gui/qt/controls.h"
+#include "platform/gui/qt/placed.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui::qt {
@@ -178,6 +180,24 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
         QObject::connect(sp, &QSpinBox::valueChanged, d, [d, id = c.id] { d->field_changed(id); });
         w = sp;
         place(sp);
+        break;
+      }
+      case ControlKind::trackbar:
+      case ControlKind::progress: {
+        // Without a range given, 0..100.
+        const bool ranged = c.low != INT_MIN || c.high != INT_MAX;
+        const int low = ranged ? c.low : 0;
+        const int high = ranged ? std::max(c.low, c.high) : 100;
+        if (c.kind == ControlKind::progress) {
+          w = new_progress_bar(d, Qt::Horizontal, low, high, c.initial);
+        } else {
+          const long long range = static_cast<long long>(high) - low;
+          const int page = c.step > 0 ? c.step : static_cast<int>(std::max(1LL, range / 10));
+          auto* s = new_bar(d, true, Qt::Horizontal, low, high, c.initial, page, c.step > 0);
+          QObject::connect(s, &QAbstractSlider::valueChanged, d, [d, id = c.id] { d->field_changed(id); });
+          w = s;
+        }
+        place(w);
         break;
       }
       case ControlKind::check: {
@@ -411,6 +431,7 @@ std::string dialog_get_string(int id) {
 int dialog_get_integer(int id) {
   QWidget* w = field(id);
   if (auto* sp = qobject_cast<QSpinBox*>(w)) return sp->value();
+  if (qobject_cast<QAbstractSlider*>(w) || qobject_cast<QProgressBar*>(w)) return position(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     bool ok = false;
     const int v = e->text().trimmed().toInt(&ok);
@@ -440,6 +461,10 @@ void dialog_put_string(int id, std::string_view text) {
 }
 
 void dialog_put_integer(int id, int value) {
+  if (QWidget* w = field(id); qobject_cast<QAbstractSlider*>(w) || qobject_cast<QProgressBar*>(w)) {
+    position_put(id, value);
+    return;
+  }
   put_field([&] {
     if (auto* sp = qobject_cast<QSpinBox*>(field(id))) sp->setValue(value);
   });

@@ -1,10 +1,13 @@
 // The widgets of placed dialogs (placed_dialogs.cpp builds them,
 // placed_controls.cpp serves their routines): the dialog with its hook,
-// the up-down, the frame or filled rectangle and the edits' key filter.
+// the up-down, the frame or filled rectangle, the edits' key filter and the
+// bars declared dialogs build too.
 // Nothing outside platform/gui/qt/ includes this file (tests aside).
 #pragma once
 
+#include <QAbstractSlider>
 #include <QColor>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -83,6 +86,14 @@ class EditFilter : public QObject {
  private:
   PlacedDialogWidget* dialog_;
 };
+
+// The bars placed and declared dialogs share: a scroll bar or a track bar
+// (tick marks every step when asked) over low..high at value, stepping by
+// 1 and paging by step; a progress bar over low..high without its text,
+// its value kept inside the range.
+QAbstractSlider* new_bar(QWidget* parent, bool track, Qt::Orientation o, int low, int high, int value, int step,
+                         bool ticks);
+QProgressBar* new_progress_bar(QWidget* parent, Qt::Orientation o, int low, int high, int value);
 
 // Properties of the controls: the up-down that steps an edit, a multi-line
 // edit that takes Enter, a control hidden from the start.

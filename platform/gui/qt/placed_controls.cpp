@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QSlider>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -27,6 +29,42 @@ namespace {
 QListWidget* list(int id) { return qobject_cast<QListWidget*>(field(id)); }
 
 }  // namespace
+
+}  // namespace gui
+
+namespace gui::qt {
+
+QAbstractSlider* new_bar(QWidget* parent, bool track, Qt::Orientation o, int low, int high, int value, int step,
+                         bool ticks) {
+  QAbstractSlider* s = nullptr;
+  if (!track) s = new QScrollBar(o, parent);
+  else {
+    auto* t = new QSlider(o, parent);
+    if (ticks) {
+      t->setTickPosition(QSlider::TicksBelow);
+      t->setTickInterval(std::max(1, step));
+    }
+    s = t;
+  }
+  s->setRange(low, std::max(low, high));
+  s->setSingleStep(1);
+  s->setPageStep(std::max(1, step));
+  s->setValue(value);
+  return s;
+}
+
+QProgressBar* new_progress_bar(QWidget* parent, Qt::Orientation o, int low, int high, int value) {
+  auto* p = new QProgressBar(parent);
+  p->setOrientation(o);
+  p->setTextVisible(false);
+  p->setRange(low, std::max(low, high));
+  p->setValue(std::clamp(value, low, std::max(low, high)));
+  return p;
+}
+
+}  // namespace gui::qt
+
+namespace gui {
 
 void list_put_entries(int id, std::span<const std::string> entries) {
   put_field([&] {

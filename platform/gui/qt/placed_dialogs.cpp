@@ -19,11 +19,8 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
-#include <QSlider>
 #include <QTimer>
 
 #include <algorithm>
@@ -319,31 +316,15 @@ void build(PlacedDialogWidget* d, const PlacedDialog& decl) {
       case PlacedKind::scroll_bar:
       case PlacedKind::track_bar: {
         const Qt::Orientation o = (c.flags & place_vertical) ? Qt::Vertical : Qt::Horizontal;
-        QAbstractSlider* s = nullptr;
-        if (c.kind == PlacedKind::scroll_bar) s = new QScrollBar(o, d);
-        else {
-          auto* t = new QSlider(o, d);
-          if (c.flags & place_ticks) {
-            t->setTickPosition(QSlider::TicksBelow);
-            t->setTickInterval(std::max(1, c.step));
-          }
-          s = t;
-        }
-        s->setRange(c.low, std::max(c.low, c.high));
-        s->setSingleStep(1);
-        s->setPageStep(std::max(1, c.step));
-        s->setValue(c.value);
+        QAbstractSlider* s = new_bar(d, c.kind == PlacedKind::track_bar, o, c.low, c.high, c.value, c.step,
+                                     (c.flags & place_ticks) != 0);
         connect_bar(s, d, id);
         w = s;
         break;
       }
       case PlacedKind::progress_bar: {
-        auto* p = new QProgressBar(d);
-        p->setOrientation((c.flags & place_vertical) ? Qt::Vertical : Qt::Horizontal);
-        p->setTextVisible(false);
-        p->setRange(c.low, std::max(c.low, c.high));
-        p->setValue(std::clamp(c.value, c.low, std::max(c.low, c.high)));
-        w = p;
+        w = new_progress_bar(d, (c.flags & place_vertical) ? Qt::Vertical : Qt::Horizontal, c.low, c.high,
+                             c.value);
         break;
       }
       case PlacedKind::grid: {

@@ -2,7 +2,8 @@
 // their rectangles, lists, bars and up-downs, aligned labels, frames and
 // rectangles probed on the screenshot, the hook's notes (Enter and the
 // default button, Escape, the close box, scroll codes, spin steps), focus
-// and selection, and the behaviour without a hook.
+// and selection, and the behaviour without a hook; the track and progress
+// bars of declared dialogs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
@@ -342,6 +344,147 @@ TEST_F(PlacedDialogs, FontUnitsAndPlacementOverTheOwner) {
   EXPECT_EQ(p.x, want.x());
   EXPECT_EQ(p.y, want.y());
   gui::dialog_unload(700);
+}
+
+// Track bars and progress bars of declared dialogs, the placed dialogs'
+// widgets: ranges (given or 0..100), positions through the integer and
+// the position routines, kept inside the range, a moved track bar posting
+// as a spin does, the program's writes posting nothing, and the bars as the
+// screen shows them.
+constexpr gui::ControlDecl bars_controls[] = {
+    {0, gui::ControlKind::label, "Shift :"},
+    {10, gui::ControlKind::trackbar, "", 10, {}, -50, 50, {}, nullptr, {}, 10},
+    {0, gui::ControlKind::label, "Plain :"},
+    {11, gui::ControlKind::trackbar, "", 30},
+    {12, gui::ControlKind::progress, "", 50, {}, 0, 200},
+    {13, gui::ControlKind::spin, "", 3, {}, 0, 9},
+    {1, gui::ControlKind::ok, "OK"},
+    {2, gui::ControlKind::cancel, "Cancel"},
+};
+constexpr gui::DialogDecl bars{600, "Bars", bars_controls};
+
+std::vector<std::pair<int, int>> messages_of(int dialog) {
+  std::vector<std::pair<int, int>> got;
+  for (gui::Message m = gui::poll_message(); m.type != gui::msg_none; m = gui::poll_message())
+    if (m.dialog == dialog) got.emplace_back(m.type, m.value1);
+  return got;
+}
+
+TEST_F(PlacedDialogs, DeclaredBarsRangesAndPositionsThroughTheIntegerRoutines) {
+  gui::dialog_load(bars);
+  EXPECT_EQ(gui::dialog_get_integer(10), 10);
+  EXPECT_EQ(gui::dialog_get_integer(11), 30);
+  EXPECT_EQ(gui::dialog_get_integer(12), 50);
+  EXPECT_EQ(gui::position(10), 10);
+  QSlider* shift = control<QSlider>(10);
+  QSlider* plain = control<QSlider>(11);
+  ASSERT_NE(shift, nullptr);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(control<QProgressBar>(12), nullptr);
+  // The range given, else 0..100; the page the step given (with its ticks),
+  // else a tenth of the range without ticks.
+  EXPECT_EQ(std::pair(shift->minimum(), shift->maximum()), std::pair(-50, 50));
+  EXPECT_EQ(std::pair(plain->minimum(), plain->maximum()), std::pair(0, 100));
+  EXPECT_EQ(shift->pageStep(), 10);
+  EXPECT_EQ(shift->tickInterval(), 10);
+  EXPECT_NE(shift->tickPosition(), QSlider::NoTicks);
+  EXPECT_EQ(plain->pageStep(), 10);
+  EXPECT_EQ(plain->tickPosition(), QSlider::NoTicks);
+  // Puts stay inside the range.
+  struct Case {
+    int id, put, read;
+  };
+  for (const Case& c : {Case{10, -20, -20}, Case{10, -80, -50}, Case{10, 51, 50}, Case{11, 100, 100},
+                        Case{12, 120, 120}, Case{12, 300, 200}, Case{12, -1, 0}, Case{13, 7, 7}}) {
+    gui::dialog_put_integer(c.id, c.put);
+    EXPECT_EQ(gui::dialog_get_integer(c.id), c.read) << c.id << " " << c.put;
+  }
+  // The position routines serve declared bars too.
+  gui::position_range(12, 0, 400);
+  EXPECT_EQ(gui::dialog_get_integer(12), 0);
+  gui::position_put(12, 300);
+  EXPECT_EQ(gui::dialog_get_integer(12), 300);
+  gui::dialog_unload(600);
+}
+
+TEST_F(PlacedDialogs, DeclaredBarsAMovedTrackBarPostsAsASpinDoes) {
+  gui::dialog_load(bars);
+  gui::dialog_show_modeless();
+  klvr_gui_test::Modal d = klvr_gui_test::loaded_dialog(600);
+  // The program's own writes post nothing.
+  gui::dialog_put_integer(10, 20);
+  gui::dialog_put_integer(12, 70);
+  EXPECT_TRUE(messages_of(600).empty());
+  d.move_track_bar(10, -30);
+  EXPECT_EQ(gui::dialog_get_integer(10), -30);
+  EXPECT_EQ(d.track_position(10), -30);
+  d.set_spin(13, 4);
+  EXPECT_EQ(messages_of(600),
+            (std::vector<std::pair<int, int>>{{gui::msg_field_changed, 10}, {gui::msg_field_changed, 13}}));
+  // Dragged past its end, the bar stops there.
+  d.move_track_bar(11, 140);
+  EXPECT_EQ(gui::dialog_get_integer(11), 100);
+  EXPECT_EQ(messages_of(600), (std::vector<std::pair<int, int>>{{gui::msg_field_changed, 11}}));
+  // A modal dialog posts nothing and reads the bar back after OK.
+  gui::dialog_hide();
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    m.move_track_bar(10, 40);
+    m.press("OK");
+  });
+  EXPECT_EQ(gui::dialog_show_modal(), gui::dialog_ok);
+  EXPECT_EQ(gui::dialog_get_integer(10), 40);
+  EXPECT_TRUE(messages_of(600).empty());
+  gui::dialog_unload(600);
+}
+
+// The columns of a bar's picture that differ between two screenshots.
+std::pair<int, int> changed_columns(const gui::Image& a, const gui::Image& b, QWidget* w) {
+  const QPoint o = w->mapTo(w->window(), QPoint(0, 0));
+  int first = -1, last = -1;
+  for (int x = 0; x < w->width(); ++x)
+    for (int y = 0; y < w->height(); ++y)
+      if (a.at(o.x() + x, o.y() + y) != b.at(o.x() + x, o.y() + y)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+TEST_F(PlacedDialogs, DeclaredBarsTheScreenShowsTheBarsWhereTheyStand) {
+  gui::dialog_load(bars);
+  gui::dialog_show_modeless();
+  klvr_gui_test::Modal d = klvr_gui_test::loaded_dialog(600);
+  gui::dialog_put_integer(12, 0);
+  gui::dialog_put_integer(10, -50);
+  const gui::Image empty = d.grab();
+  // The progress bar filled to a quarter of its range: the picture changes
+  // over its first quarter only.
+  gui::dialog_put_integer(12, 50);
+  const gui::Image quarter = d.grab();
+  QWidget* bar = control<QProgressBar>(12);
+  const auto [pf, pl] = changed_columns(empty, quarter, bar);
+  ASSERT_GE(pf, 0) << "the progress bar's picture did not change";
+  EXPECT_LT(pf, bar->width() / 8);
+  EXPECT_GT(pl, bar->width() / 8);
+  EXPECT_LT(pl, bar->width() * 3 / 8);
+  // The track bar's handle from its left end to the middle leaves the
+  // right quarter as it was; from the middle to the right end, the left
+  // quarter.
+  QWidget* track = control<QSlider>(10);
+  gui::dialog_put_integer(10, 0);
+  const gui::Image middle = d.grab();
+  gui::dialog_put_integer(10, 50);
+  const gui::Image right = d.grab();
+  const auto [lf, ll] = changed_columns(quarter, middle, track);
+  ASSERT_GE(lf, 0) << "the track bar's picture did not change";
+  EXPECT_LT(lf, track->width() / 4);
+  EXPECT_LT(ll, track->width() * 3 / 4);
+  const auto [rf, rl] = changed_columns(middle, right, track);
+  ASSERT_GE(rf, 0) << "the track bar's picture did not change";
+  EXPECT_GT(rf, track->width() / 4);
+  EXPECT_GT(rl, track->width() * 3 / 4);
+  gui::dialog_unload(600);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(LumenoWindow, SrTiO3SessionAsAUserWould) {
   drv::Modal d = drv::loaded_dialog(115);
   EXPECT_EQ(d.field_text(1051), "3.9050");
   EXPECT_FALSE(d.enabled(1058));
-  d.set_spin(1057, 10);
+  d.move_track_bar(1057, 10);
   ASSERT_TRUE(handle_pending());
   for (int j = 1; j <= 3; ++j) EXPECT_NEAR(lp::cells[0].lengths(j), 3.905f * 1.1f, 1e-4f) << j;
   d.press_button(2);

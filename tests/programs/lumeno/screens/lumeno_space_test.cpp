@@ -154,7 +154,7 @@ TEST_F(LumenoWindow, DynamicCellDialogMovesCellOne) {
   const gui::Image before = gui::grab(lg::pane());
   // a's trackbar to +50: a = 6 A at once, the view redrawn over the same
   // points; the menu still served meanwhile.
-  d.set_spin(1057, 50);
+  d.move_track_bar(1057, 50);
   ASSERT_TRUE(handle_pending());
   EXPECT_FLOAT_EQ(lp::cells[0].lengths(1), 6.0f);
   EXPECT_EQ(d.field_text(1051), "6.0000");
@@ -166,10 +166,10 @@ TEST_F(LumenoWindow, DynamicCellDialogMovesCellOne) {
   // Fine on a: the trackbar back to 0, the labels 10%, then +50 gives 6.3.
   d.set_check(1507, true);
   ASSERT_TRUE(handle_pending());
-  EXPECT_EQ(d.spin_value(1057), 0);
+  EXPECT_EQ(d.track_position(1057), 0);
   EXPECT_EQ(d.field_text(1513), "-10%");
   EXPECT_FLOAT_EQ(lp::cells[0].lengths(1), 6.0f);
-  d.set_spin(1057, 50);
+  d.move_track_bar(1057, 50);
   ASSERT_TRUE(handle_pending());
   EXPECT_NEAR(lp::cells[0].lengths(1), 6.3f, 1e-5f);
   // A cubic group typed into the symbol field takes effect at once: only
