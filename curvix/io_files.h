@@ -101,6 +101,24 @@ inline std::string rawfilename = rt::ftext(250);
 // of profiles has been attained!", when the store is full.
 bool take_profile_slot();
 
+// A profile just read into slot nperfiles: the name its messages give,
+// what its record takes (file name, folder, format word) and its entry in
+// the recent files.
+struct New_Profile {
+  std::string shown;
+  std::string filename, pathname, format_word;
+  std::string recent;
+  // "ERROR in file: " (a bank or numor read by name) rather than "ERROR
+  // Opening file: " before "npts<1".
+  bool in_file = false;
+  // A reader failure already found: its text after the name.
+  std::string read_failure;
+};
+// Its checks (reader failure, xmin < xmax, npts, x(1) < x(npts)), its
+// record and its admission into the x space, then the recent files; on a
+// failure the box, the slot emptied and the count lowered (false).
+bool admit_new_profile(const New_Profile& np);
+
 // Asks for the format in dialog 104 (on its first button); false on
 // Cancel, else formatchoice set.
 bool ask_pattern_format();

@@ -117,39 +117,16 @@ Numor_Import::Outcome Numor_Import::read(const std::string& original, const std:
   }
   if (!take_profile_slot()) return stop;
   Diffraction_Pattern& p = profiles(nperfiles);
-  Profile_Info& info = profiles_info(nperfiles);
   const bool active[] = {true};
   nd::numors_to_pattern(rt::View1<const nd::Numor_Powder_Type>(&numor_, 1), 1, rt::View1<const bool>(active, 1), p);
-  std::string failure;
-  if (!(p.xmin < p.xmax)) {
-    failure = "ERROR Opening file: " + path + "\rxmin value >= xmax value";
-  } else if (p.npts < 1) {
-    failure = "ERROR in file: " + path + "\rnpts<1";
-  } else if (p.x.size() < p.npts || !(p.x(1) < p.x(p.npts))) {
-    failure = "ERROR Opening file: " + path + "\rx(1)>=x(npts)";
-  }
   const std::string name = name_by_path ? path : fs::path(path).filename().string();
-  if (failure.empty()) {
-    if (p.npts != p.x.size()) resize_pattern_arrays(p);
-    clear_profile_info(info);
-    info.filename = name;
-    info.pathname = "";
-    info.prof_type = "DATA";
-    info.format_name = text_of(numor_.instrument.view());
-    bool error = true;
-    std::string message = rt::ftext(200);
-    setup_profile_xspace(p, info, error, message);
-    if (error) failure = trimmed(message);
-  }
-  if (!failure.empty()) {
-    klvr_message_windows::error_box(failure);
-    clear_diffraction_pattern(p);
-    clear_profile_info(info);
-    --nperfiles;
-    return skipped;
-  }
-  add_recent_file(name);
-  update_recent_files_menu();
+  New_Profile np;
+  np.shown = path;
+  np.filename = name;
+  np.format_word = text_of(numor_.instrument.view());
+  np.recent = name;
+  np.in_file = true;
+  if (!admit_new_profile(np)) return skipped;
   return taken;
 }
 

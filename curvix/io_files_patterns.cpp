@@ -75,44 +75,16 @@ std::string library_message() {
   return text;
 }
 
-// The checks of one new profile (slot nperfiles) and its admission; on a
-// failure the box, the slot emptied and the count lowered.
-void admit_new_profile(const std::string& directory, const std::string& name, const Pattern_Format& format,
-                       bool bank) {
-  const int n = nperfiles;
-  Diffraction_Pattern& p = profiles(n);
-  Profile_Info& info = profiles_info(n);
-  std::string failure;
-  if (!bank && pf::err_pattern_files) {
-    failure = "ERROR in file: " + name + "\r" + library_message();
-  } else if (!(p.xmin < p.xmax)) {
-    failure = "ERROR Opening file: " + name + "\rxmin value >= xmax value";
-  } else if (p.npts < 1) {
-    failure = std::string(bank ? "ERROR in file: " : "ERROR Opening file: ") + name + "\rnpts<1";
-  } else if (p.x.size() < p.npts || !(p.x(1) < p.x(p.npts))) {
-    failure = "ERROR Opening file: " + name + "\rx(1)>=x(npts)";
-  }
-  if (failure.empty()) {
-    if (p.npts != p.x.size()) resize_pattern_arrays(p);
-    clear_profile_info(info);
-    info.filename = name;
-    info.pathname = directory;
-    info.prof_type = "DATA";
-    info.format_name = format.word;
-    bool error = true;
-    std::string message = rt::ftext(200);
-    setup_profile_xspace(p, info, error, message);
-    if (error) failure = trimmed(message);
-  }
-  if (!failure.empty()) {
-    klvr_message_windows::error_box(failure);
-    clear_diffraction_pattern(p);
-    clear_profile_info(info);
-    --nperfiles;
-    return;
-  }
-  add_recent_file(directory + sep() + name);
-  update_recent_files_menu();
+// One file's profile into the x space.
+void admit_file(const std::string& directory, const std::string& name, const Pattern_Format& format, bool bank) {
+  New_Profile np;
+  np.shown = np.filename = name;
+  np.pathname = directory;
+  np.format_word = format.word;
+  np.recent = directory + sep() + name;
+  np.in_file = bank;
+  if (!bank && pf::err_pattern_files) np.read_failure = library_message();
+  admit_new_profile(np);
 }
 
 // One file of choices 1 to 13; false once the store is full.
@@ -120,7 +92,7 @@ bool open_one(const std::string& directory, const std::string& name, const Patte
   if (!take_profile_slot()) return false;
   pf::init_err_pattern_files();
   pf::read_pattern_file(directory + sep() + name, profiles(nperfiles), format.keyword);
-  admit_new_profile(directory, name, format, false);
+  admit_file(directory, name, format, false);
   return true;
 }
 
@@ -140,7 +112,7 @@ bool open_banks(const std::string& directory, const std::string& name, const Pat
     if (!take_profile_slot()) return false;
     copy_diffraction_pattern(banks(b), profiles(nperfiles));
     profiles(nperfiles).file_name = name;
-    admit_new_profile(directory, name, format, true);
+    admit_file(directory, name, format, true);
   }
   return true;
 }
@@ -200,6 +172,44 @@ void open_pattern_files(const std::string& name) {
   }
   if (nperfiles > entry) pf::release_pattern_arrays(profiles(nperfiles), nperfiles <= 5 ? "RIETV" : "DATA");
   uniformprofiles = entry == 0 && nperfiles > 1;
+}
+
+bool admit_new_profile(const New_Profile& np) {
+  const int n = nperfiles;
+  Diffraction_Pattern& p = profiles(n);
+  Profile_Info& info = profiles_info(n);
+  std::string failure;
+  if (!np.read_failure.empty()) {
+    failure = "ERROR in file: " + np.shown + "\r" + np.read_failure;
+  } else if (!(p.xmin < p.xmax)) {
+    failure = "ERROR Opening file: " + np.shown + "\rxmin value >= xmax value";
+  } else if (p.npts < 1) {
+    failure = std::string(np.in_file ? "ERROR in file: " : "ERROR Opening file: ") + np.shown + "\rnpts<1";
+  } else if (p.x.size() < p.npts || !(p.x(1) < p.x(p.npts))) {
+    failure = "ERROR Opening file: " + np.shown + "\rx(1)>=x(npts)";
+  }
+  if (failure.empty()) {
+    if (p.npts != p.x.size()) resize_pattern_arrays(p);
+    clear_profile_info(info);
+    info.filename = np.filename;
+    info.pathname = np.pathname;
+    info.prof_type = "DATA";
+    info.format_name = np.format_word;
+    bool error = true;
+    std::string message = rt::ftext(200);
+    setup_profile_xspace(p, info, error, message);
+    if (error) failure = trimmed(message);
+  }
+  if (!failure.empty()) {
+    klvr_message_windows::error_box(failure);
+    clear_diffraction_pattern(p);
+    clear_profile_info(info);
+    --nperfiles;
+    return false;
+  }
+  add_recent_file(np.recent);
+  update_recent_files_menu();
+  return true;
 }
 
 }  // namespace crv
