@@ -241,9 +241,13 @@ void Detector2D_DrawCut() {
 
 void plot_frame_map() {
   Frame_Viewer& v = frame_viewer;
-  if (v.rlu_axes) return;  // the sections of the grid come with the navigation
-  v.plot_title = frame_map_title();
-  build_frame_image();
+  if (v.rlu_axes) {
+    v.plot_title = grid_section_title();
+    build_grid_section();
+  } else {
+    v.plot_title = frame_map_title();
+    build_frame_image();
+  }
   Detector2D_DrawImage(v.image_extent[0], v.image_extent[1], v.image_extent[2], v.image_extent[3]);
   v.frame_shown = true;
 }
