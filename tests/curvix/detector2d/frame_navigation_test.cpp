@@ -302,6 +302,11 @@ TEST_F(FrameNavigation, ToolbarChecksAndViews) {
   const nd::Numor_Sxtal_Type& r = v.sxtal_numors(1);
   const float c = r.counts(5 + 32 * 8, 1);  // the spot of frame 1 at (5, 9)
   EXPECT_FLOAT_EQ(v.frame_image(5, 9), std::log(c));
+  // The button on the screen: back to the linear scale.
+  klvr_gui_test::click_toolbar(40183, v.win_2d);
+  drain();
+  EXPECT_EQ(v.intensity_scale, 0);
+  EXPECT_FLOAT_EQ(v.frame_image(5, 9), c);
 }
 
 TEST_F(FrameNavigation, RubberBandZoomAndRightButton) {
