@@ -61,6 +61,22 @@ void load_numor(int npx, int npy, int frames) {
   v.instrument_chosen = true;
 }
 
+// Curvix's configuration and a root window with one pane, then the
+// 128 x 128 numor of 20 frames; -1 (the benchmark skipped) without a display.
+int start_window(benchmark::State& state) {
+  if (!gui::init()) {
+    state.SkipWithError("no display");
+    return -1;
+  }
+  crv::init_configure();
+  crv::default_preferences();
+  gui::root_open("Curvix", 1000, 650);
+  const int pane = gui::root_pane();
+  gui::pump_display(true);
+  load_numor(128, 128, 20);
+  return pane;
+}
+
 void BM_HklGrid_640x256_50frames(benchmark::State& state) {
   load_numor(640, 256, 50);
   crv::frame_viewer.instrument_code = rt::ftext(12, crv::code_large);
@@ -80,16 +96,8 @@ BENCHMARK(BM_HklGrid_640x256_50frames)->Unit(benchmark::kMillisecond);
 
 void BM_PlotFrameMap_128x128(benchmark::State& state) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (!gui::init()) {
-    state.SkipWithError("no display");
-    return;
-  }
-  crv::init_configure();
-  crv::default_preferences();
-  gui::root_open("Curvix", 1000, 650);
-  const int pane = gui::root_pane();
-  gui::pump_display(true);
-  load_numor(128, 128, 20);
+  const int pane = start_window(state);
+  if (pane < 0) return;
   crv::frame_viewer.pane_draw = pane;
   crv::pref_contour.contourtype = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -107,16 +115,8 @@ BENCHMARK(BM_PlotFrameMap_128x128)->DenseRange(1, 5)->Unit(benchmark::kMilliseco
 
 void BM_Surface_128x128(benchmark::State& state) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
-  if (!gui::init()) {
-    state.SkipWithError("no display");
-    return;
-  }
-  crv::init_configure();
-  crv::default_preferences();
-  gui::root_open("Curvix", 1000, 650);
-  const int pane = gui::root_pane();
-  gui::pump_display(true);
-  load_numor(128, 128, 20);
+  const int pane = start_window(state);
+  if (pane < 0) return;
   crv::Frame_Viewer& v = crv::frame_viewer;
   v.pane_draw = pane;
   crv::plot_frame_map();
