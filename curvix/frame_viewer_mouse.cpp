@@ -23,10 +23,11 @@ namespace mg = klvr_math_general;
 const rt::Array1<float>& view_x(const Frame_Viewer& v) { return v.view_l || v.view_k ? v.grid_h : v.grid_k; }
 const rt::Array1<float>& view_y(const Frame_Viewer& v) { return v.view_l ? v.grid_k : v.grid_l; }
 
-// The pane's graphics and plot units as the image was last drawn.
+// The pane's graphics and plot units as the image (or the omega scan) was
+// last drawn.
 void select_pane_units() {
   const Frame_Viewer& v = frame_viewer;
-  const Plot_Layout_Slot& s = v.plot_layout[0];
+  const Plot_Layout_Slot& s = v.plot_layout[v.view_mode == 1 ? 1 : 0];
   gui::gr_select(v.pane_draw);
   gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
   gui::gr_units(0.0f, 0.0f, unit_width, unit_height);

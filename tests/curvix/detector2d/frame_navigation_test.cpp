@@ -53,7 +53,7 @@ class FrameNavigation : public curvix_viewer_test::OpenViewer {
   static bool on(int id) { return panel().enabled(id); }
   void mouse_at(int type, float x, float y, int button = 1) {
     int px, py;
-    curvix_viewer_test::image_pixel_of(x, y, px, py);
+    curvix_viewer_test::image_pixel_of(x, y, px, py, crv::frame_viewer.view_mode == 1 ? 1 : 0);
     klvr_gui_test::mouse(crv::frame_viewer.pane_draw, type, px, py, button);
     drain();
   }
@@ -374,6 +374,25 @@ TEST_F(FrameNavigation, StatusReadoutAndHklUnderTheCursor) {
   EXPECT_EQ(status(1), "kept");
   std::snprintf(want, sizeof want, " Int= %10.2f", v.frame_image(3, 30));
   EXPECT_EQ(status(2), want);
+}
+
+TEST_F(FrameNavigation, OmegaScanReadout) {
+  read_and_show(3, "spots", 1001, 1003);
+  crv::Frame_Viewer& v = crv::frame_viewer;
+  crv::handle_toolbar_command(40190);
+  drain();
+  const float y = v.omega_profile(2);
+  mouse_at(gui::msg_mouse_move, 2.0f, y);
+  EXPECT_EQ(status(1), " Numor=     1001");
+  EXPECT_EQ(status(2), " Frame=    2");
+  ASSERT_EQ(status(3).substr(0, 6), " Int= ");
+  EXPECT_NEAR(std::stof(status(3).substr(6)), y, 0.01f * y);
+  // A drag over the scan only draws it again.
+  mouse_at(gui::msg_mouse_down, 1.5f, y);
+  mouse_at(gui::msg_mouse_up, 2.5f, y);
+  EXPECT_EQ(v.band_active, 0);
+  EXPECT_EQ(v.view_mode, 1);
+  EXPECT_EQ(v.win_cut, -1);
 }
 
 TEST_F(FrameNavigation, LastGridCoordinateReadsTheLastPoint) {

@@ -91,9 +91,10 @@ class OpenViewer : public ViewerSession {
   }
 };
 
-// The pane's pixel of data point (x, y) of the image last drawn.
-inline void image_pixel_of(float x, float y, int& px, int& py) {
-  const crv::Plot_Layout_Slot& s = crv::frame_viewer.plot_layout[0];
+// The pane's pixel of data point (x, y) of the image last drawn (slot 1:
+// of the omega scan).
+inline void image_pixel_of(float x, float y, int& px, int& py, int slot = 0) {
+  const crv::Plot_Layout_Slot& s = crv::frame_viewer.plot_layout[static_cast<std::size_t>(slot)];
   gui::gr_select(crv::frame_viewer.pane_draw);
   gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
   gui::gr_units(0.0f, 0.0f, crv::unit_width, crv::unit_height);
