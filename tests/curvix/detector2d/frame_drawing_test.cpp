@@ -110,7 +110,7 @@ TEST_F(FrameDrawing, FourLevelFillBandsOverARamp) {
 
 TEST_F(FrameDrawing, CutAndOmegaRangesIncludeZero) {
   crv::Frame_Viewer& v = crv::frame_viewer;
-  v.win_cut = crv::main_window.pane;
+  v.win_cut = gui::child_open("Cross Section", 280, 220);
   crv::choose_instrument(3);
   for (int k = 0; k < 50; ++k) {
     v.cut_path[static_cast<std::size_t>(k)] = {1.0f + static_cast<float>(k) * 0.5f, 3.0f};
@@ -131,6 +131,7 @@ TEST_F(FrameDrawing, CutAndOmegaRangesIncludeZero) {
   EXPECT_FLOAT_EQ(om.plot[2], 90.0f);
   EXPECT_FLOAT_EQ(om.plot[3], 330.0f);
   EXPECT_FLOAT_EQ(crv::main_window.drawnxmax, 3.0f);
+  gui::child_close(v.win_cut);
 }
 
 TEST_F(FrameDrawing, TitleScreenAndOneContourImage) {

@@ -18,6 +18,7 @@
 #include "curvix/resources_frame_viewer.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/panes.h"
 #include "platform/gui/window_bars.h"
 #include "tests/curvix/detector2d/viewer_session.h"
 
@@ -56,6 +57,12 @@ class FrameNavigation : public curvix_viewer_test::OpenViewer {
     curvix_viewer_test::image_pixel_of(x, y, px, py, crv::frame_viewer.view_mode == 1 ? 1 : 0);
     klvr_gui_test::mouse(crv::frame_viewer.pane_draw, type, px, py, button);
     drain();
+  }
+  // A left-button drag from (x0, y0) to (x1, y1).
+  void drag(float x0, float y0, float x1, float y1) {
+    mouse_at(gui::msg_mouse_down, x0, y0);
+    mouse_at(gui::msg_mouse_move, x1, y1);
+    mouse_at(gui::msg_mouse_up, x1, y1);
   }
   static std::string status(int part) { return gui::window_status_text(crv::frame_viewer.win_2d, part); }
 };
@@ -327,9 +334,7 @@ TEST_F(FrameNavigation, RubberBandZoomAndRightButton) {
   EXPECT_EQ(v.band_active, 0);
   EXPECT_EQ(gui::grab(v.pane_draw).pixels, before.pixels);
   // A drag: the zoom follows, within a pixel of the pane.
-  mouse_at(gui::msg_mouse_down, 5.0f, 5.0f);
-  mouse_at(gui::msg_mouse_move, 20.0f, 25.0f);
-  mouse_at(gui::msg_mouse_up, 20.0f, 25.0f);
+  drag(5.0f, 5.0f, 20.0f, 25.0f);
   const crv::Main_Window& w = crv::main_window;
   EXPECT_NEAR(w.drawnxmin, 5.0f, 0.1f);
   EXPECT_NEAR(w.drawnxmax, 20.0f, 0.1f);
@@ -419,9 +424,7 @@ TEST_F(FrameNavigation, LineToolOpensTheCrossSection) {
   crv::Frame_Viewer& v = crv::frame_viewer;
   crv::handle_toolbar_command(40181);
   drain();
-  mouse_at(gui::msg_mouse_down, 4.0f, 4.0f);
-  mouse_at(gui::msg_mouse_move, 28.0f, 20.0f);
-  mouse_at(gui::msg_mouse_up, 28.0f, 20.0f);
+  drag(4.0f, 4.0f, 28.0f, 20.0f);
   ASSERT_GT(v.win_cut, 0);
   EXPECT_NEAR(v.cut_path[0][0], 4.0f, 0.1f);
   EXPECT_NEAR(v.cut_path[49][1], 20.0f, 0.1f);
@@ -431,6 +434,36 @@ TEST_F(FrameNavigation, LineToolOpensTheCrossSection) {
   // The right button in the cut window closes it.
   crv::handle_pane_mouse(gui::msg_mouse_down, 3, v.win_cut, 0.0f, 0.0f);
   EXPECT_EQ(v.win_cut, -1);
+}
+
+// The screens of a session: the strongest frame of 1001, its cross section
+// along a drawn line, and a section of the grid of 2001 in reciprocal space
+// (the panel's space choice), each against its PNG golden.
+TEST_F(FrameNavigation, SessionScreensAgainstGoldens) {
+  read_and_show(3, "grid", 2001, 2001);
+  crv::Frame_Viewer& v = crv::frame_viewer;
+  drain();
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(gui::grab(v.pane_draw), "tests/curvix/detector2d/golden/frame_2001.png",
+                                               false),
+            "");
+  crv::handle_toolbar_command(40181);
+  drain();
+  drag(4.0f, 4.0f, 28.0f, 28.0f);
+  ASSERT_GT(v.win_cut, 0);
+  drain();
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(gui::grab(gui::window_drawing_area(v.win_cut)), "tests/curvix/detector2d/golden/cut_2001.png",
+                                               false),
+            "");
+  crv::handle_toolbar_command(40181);
+  panel().choose_option(ids::space, 2);
+  drain();
+  ASSERT_TRUE(v.rlu_axes);
+  crv::Detector2D_Navigate(ids::frame_strongest);
+  drain();
+  EXPECT_EQ(crv::grid_section_title().substr(0, 40), "Reciprocal Space contour plot cut at qL:");
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(gui::grab(v.pane_draw), "tests/curvix/detector2d/golden/section_2001.png",
+                                               false),
+            "");
 }
 
 }  // namespace
