@@ -3,7 +3,9 @@
 // detector (640 x 256 pixels), counted in pixel readings binned per
 // second, and the frame map of the 128 x 128 detector drawn offscreen
 // (plot_frame_map: the map built, the contour image drawn and copied into
-// its pane), in frames per second, for each contour kind.
+// its pane), in frames per second, for each contour kind; and the OpenGL
+// surface of the whole 128 x 128 map turned by a drag, in frames per
+// second (on an X server: QT_QPA_PLATFORM=xcb under xvfb-run, llvmpipe).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -59,6 +61,22 @@ void load_numor(int npx, int npy, int frames) {
   v.instrument_chosen = true;
 }
 
+// Curvix's configuration and a root window with one pane, then the
+// 128 x 128 numor of 20 frames; -1 (the benchmark skipped) without a display.
+int start_window(benchmark::State& state) {
+  if (!gui::init()) {
+    state.SkipWithError("no display");
+    return -1;
+  }
+  crv::init_configure();
+  crv::default_preferences();
+  gui::root_open("Curvix", 1000, 650);
+  const int pane = gui::root_pane();
+  gui::pump_display(true);
+  load_numor(128, 128, 20);
+  return pane;
+}
+
 void BM_HklGrid_640x256_50frames(benchmark::State& state) {
   load_numor(640, 256, 50);
   crv::frame_viewer.instrument_code = rt::ftext(12, crv::code_large);
@@ -78,16 +96,8 @@ BENCHMARK(BM_HklGrid_640x256_50frames)->Unit(benchmark::kMillisecond);
 
 void BM_PlotFrameMap_128x128(benchmark::State& state) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  if (!gui::init()) {
-    state.SkipWithError("no display");
-    return;
-  }
-  crv::init_configure();
-  crv::default_preferences();
-  gui::root_open("Curvix", 1000, 650);
-  const int pane = gui::root_pane();
-  gui::pump_display(true);
-  load_numor(128, 128, 20);
+  const int pane = start_window(state);
+  if (pane < 0) return;
   crv::frame_viewer.pane_draw = pane;
   crv::pref_contour.contourtype = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -102,5 +112,30 @@ void BM_PlotFrameMap_128x128(benchmark::State& state) {
   gui::finish();
 }
 BENCHMARK(BM_PlotFrameMap_128x128)->DenseRange(1, 5)->Unit(benchmark::kMillisecond);
+
+void BM_Surface_128x128(benchmark::State& state) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  const int pane = start_window(state);
+  if (pane < 0) return;
+  crv::Frame_Viewer& v = crv::frame_viewer;
+  v.pane_draw = pane;
+  crv::plot_frame_map();
+  v.zoom_window = {1.0f, 128.0f, 1.0f, 128.0f};
+  v.win_gl = gui::child_open("3D Plot", 280, 220);
+  gui::pump_display(true);
+  if (!crv::build_surface()) state.SkipWithError("no surface");
+  v.surface.drag_last = {0, 0};
+  int x = 0;
+  for (auto _ : state) {
+    crv::turn_surface(++x, 0);  // one pixel of a drag a frame
+    crv::draw_surface();
+  }
+  state.SetItemsProcessed(state.iterations());
+  if (v.surface.frames_drawn < 1) state.SkipWithError("no OpenGL");
+  state.counters["facets"] = v.surface.n_facets;
+  gui::child_close(v.win_gl);
+  gui::finish();
+}
+BENCHMARK(BM_Surface_128x128)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "library/raw_data/numor_data.h"
+#include "platform/gui/graphics.h"
 #include "platform/runtime/array.h"
 
 namespace crv {
@@ -65,6 +66,23 @@ inline constexpr Viewer_Instrument viewer_instruments[] = {
     {"YN2", code_large, 640, 256, true},
     {"QM7", code_not_built_in, 0, 0, false},
     {"2D_MATRIX", "2DMatrix", 0, 0, false},
+};
+
+// The OpenGL surface of a zone of the map: the mesh, the camera and the
+// last picture shown.
+struct Surface_View {
+  std::array<int32_t, 4> zone{};  // i1, i2, j1, j2
+  int32_t row_width = 0;          // w, vertices in a row
+  std::vector<float> x, y, z;     // vertex k at index k - 1
+  int32_t n_facets = 0;
+  float view_distance = 0.0f;
+  float view_angle = 45.0f;  // vertical angle of view in degrees, set at the build
+  std::array<float, 16> base_matrix{}, rotation_matrix{};  // column by column
+  std::array<int32_t, 2> drag_last{};
+  bool dragging = false;
+  float factor = 0.0f;  // degrees per pixel of a drag
+  gui::Image image;     // the last picture drawn
+  int32_t frames_drawn = 0;
 };
 
 struct Frame_Viewer {
@@ -122,6 +140,18 @@ struct Frame_Viewer {
   std::array<float, 9> typed_ub{};  // column by column
   bool ub_typed = false;
   std::string instrument_file;
+  // Navigation: the strongest cell of the grid (H, K, L).
+  std::array<int32_t, 3> strongest_cell{1, 1, 1};
+  // Mouse: the rubber band (graphics units) and the last h, k, l read out.
+  int band_active = 0;
+  std::array<float, 2> band_start{}, band_last{};
+  std::array<float, 3> last_hkl{};
+  // Zoom window x_min, x_max, y_min, y_max of the map.
+  std::array<float, 4> zoom_window{1.0f, 1.0f, 1.0f, 1.0f};
+  // Check marks of toolbar 30107 by button (40181 .. 40190 from 40181).
+  std::array<bool, 10> tool_checked{false, false, true, false, false, true, false, false, true, false};
+  bool toolbar_shown = false;
+  Surface_View surface;
 };
 inline Frame_Viewer frame_viewer;
 
@@ -210,6 +240,49 @@ void plot_frame_map();
 void image_axis_titles(std::string& xtitle, std::string& ytitle);
 // The index window of the map for a data window (detector or grid axes).
 void image_index_window(float xmin, float xmax, float ymin, float ymax, int& i1, int& i2, int& j1, int& j2);
+
+// ---------------------------------------------------------------- navigation
+
+// The panel's information fields of the numor on show, then the orientation.
+void show_numor_info();
+// The frame field, the frame buttons and (detector space) the angles.
+void refresh_frame_field();
+// Closes the cross-section and surface windows when open.
+void close_aux_windows();
+// " ===> hkl: (   2  -3   0)" or " => Q-scan: (  1.0  2.0  3.0) --> (...)".
+std::string reflection_text(const nd::Numor_Sxtal_Type& r);
+// Gamma, omega, chi, phi of the current frame, four F12.4.
+std::string angle_text(const nd::Numor_Sxtal_Type& r, int32_t frame);
+// The push buttons of navigation and views; false for any other button.
+bool Detector2D_Navigate(int id);
+// Index (H, K, L) of the largest value of the grid, first in L, K, H order.
+std::array<int32_t, 3> find_strongest_cell();
+
+// ---------------------------------------------------------------- mouse, toolbar
+
+// h, k, l of pixel (i, j) of frame f of a record, by the orientation set up.
+std::array<double, 3> pixel_hkl(const nd::Numor_Sxtal_Type& r, int i, int j, int f);
+// The mouse in the viewer's windows: kind msg_mouse_down, _up or _move,
+// button 1 .. 5, the window, the position in graphics units.
+void handle_pane_mouse(int kind, int button, int window, float gx, float gy);
+// The whole map: pixels 1 .. npx, 1 .. npy, or the grid axes of the view.
+std::array<float, 4> whole_map_window();
+// Toolbar 30107: buttons, its commands, and the redraw of every window.
+inline constexpr int toolbar_first_id = 40181;
+void place_viewer_toolbar();
+bool tool_checked(int id);
+void handle_toolbar_command(int id);
+void redraw_views();
+// The map of the grid: a section along the view axis or the projection.
+void build_grid_section();
+std::string grid_section_title();
+// The surface of the zone in win_gl; serves its events until it closes.
+void show_surface();
+// Builds the mesh and the camera of the zone (false: the zone is too small,
+// the box shown); draws one picture; turns the view by a drag.
+bool build_surface();
+void draw_surface();
+void turn_surface(int32_t x, int32_t y);
 
 // ---------------------------------------------------------------- window
 

@@ -63,6 +63,10 @@ long nearest(double x) { return std::lround(x); }
 
 }  // namespace
 
+std::array<double, 3> pixel_hkl(const nd::Numor_Sxtal_Type& r, int i, int j, int f) {
+  return reading_hkl(i, j, f, angles_of(r));
+}
+
 bool cut_instrument(std::string_view code) {
   const std::string_view c = rt::trim(code);
   return c == code_sxtal_a || c == code_sxtal_b || c == code_sxtal_a_up;

@@ -17,6 +17,7 @@
 #include "library/math/math_general.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/panes.h"
 #include "platform/runtime/ftext.h"
 
 namespace crv {
@@ -162,7 +163,8 @@ void Detector2D_DrawImage(float xmin, float xmax, float ymin, float ymax) {
 void Detector2D_DrawCut() {
   Frame_Viewer& v = frame_viewer;
   Main_Window& w = main_window;
-  const int target = v.view_mode == 0 ? v.win_cut : v.pane_draw;
+  // The cross section goes to the drawing area of its own window.
+  const int target = v.view_mode != 0 ? v.pane_draw : v.win_cut > 0 ? gui::window_drawing_area(v.win_cut) : -1;
   if (v.view_mode != 0 && v.view_mode != 1) return;
   if (!gui::window_exists(target)) return;
   begin_pane_bitmap(target, 0xffffff);
@@ -241,9 +243,13 @@ void Detector2D_DrawCut() {
 
 void plot_frame_map() {
   Frame_Viewer& v = frame_viewer;
-  if (v.rlu_axes) return;  // the sections of the grid come with the navigation
-  v.plot_title = frame_map_title();
-  build_frame_image();
+  if (v.rlu_axes) {
+    v.plot_title = grid_section_title();
+    build_grid_section();
+  } else {
+    v.plot_title = frame_map_title();
+    build_frame_image();
+  }
   Detector2D_DrawImage(v.image_extent[0], v.image_extent[1], v.image_extent[2], v.image_extent[3]);
   v.frame_shown = true;
 }

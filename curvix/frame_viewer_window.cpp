@@ -62,17 +62,7 @@ void draw_cut_window() {
   v.frame_shown = true;
 }
 
-void redraw_after_space() {
-  Frame_Viewer& v = frame_viewer;
-  if (v.view_mode == 0) {
-    plot_frame_map();
-  } else if (v.view_mode == 1) {
-    Detector2D_ComputeCut();
-    Detector2D_DrawCut();
-    v.frame_shown = true;
-  }
-  if (v.aux_view == 1 && v.win_cut > 0) draw_cut_window();
-}
+void redraw_after_space() { redraw_views(); }
 
 // The numor on show: orientation, panel fields and the map.
 void show_read_numor() {
@@ -89,7 +79,8 @@ void show_read_numor() {
   gui::dialog_enable(fv_ids::space, true);
   gui::dialog_enable(fv_ids::projection, true);
   gui::dialog_enable(fv_ids::read_ub, true);
-  set_up_orientation();
+  if (!v.toolbar_shown) place_viewer_toolbar();
+  show_numor_info();
   redraw_after_space();
 }
 
@@ -229,7 +220,7 @@ void press_button(int id) {
     case fv_ids::search: search_numor(); return;
     case fv_ids::read_ub: edit_ub_matrix(); return;
     case fv_ids::read: press_read(); return;
-    default: return;  // navigation and views: the panel's other buttons
+    default: Detector2D_Navigate(id); return;
   }
 }
 
@@ -261,6 +252,7 @@ void close_viewer() {
   gui::child_close(v.win_2d);
   v.win_2d = -1;
   v.pane_draw = -1;
+  v.toolbar_shown = false;
   gui::select_window(0);
   update_recent_files_menu();
   set_graphmode_none();
@@ -397,6 +389,8 @@ void Detector2D_Open() {
   v.select_tool = 0;
   v.win_gl = -1;
   v.win_cut = -1;
+  v.tool_checked = Frame_Viewer{}.tool_checked;
+  set_mouse_messages(true, true, true);
   Detector2D_TitleScreen();
   gui::timer_start(close_watch_timer, 250);
 }
@@ -444,7 +438,13 @@ bool Detector2D_Handle(const gui::Message& m) {
         v.win_gl = -1;
       }
       return true;
-    default: return true;  // menus, mouse and keys come with the navigation
+    case gui::msg_menu:
+      if (m.window == v.win_2d) handle_toolbar_command(m.value1);
+      return true;
+    case gui::msg_mouse_down:
+    case gui::msg_mouse_up:
+    case gui::msg_mouse_move: handle_pane_mouse(m.type, m.value1, m.window, m.gx, m.gy); return true;
+    default: return true;
   }
 }
 

@@ -21,19 +21,7 @@ class FrameDrawing : public ViewerSession {
     ViewerSession::SetUp();
     crv::frame_viewer.pane_draw = crv::main_window.pane;
   }
-  // Pixel of a data point of the image last drawn.
-  static void pixel_of(float x, float y, int& px, int& py) {
-    const crv::Plot_Layout_Slot& s = crv::frame_viewer.plot_layout[0];
-    gui::gr_select(crv::frame_viewer.pane_draw);
-    gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
-    gui::gr_units(0.0f, 0.0f, crv::unit_width, crv::unit_height);
-    gui::pg_area(s.area[0] * crv::unit_width, s.area[2] * crv::unit_height, s.area[1] * crv::unit_width,
-                 s.area[3] * crv::unit_height);
-    gui::pg_units(s.plot[0], s.plot[2], s.plot[1], s.plot[3]);
-    float gx, gy;
-    gui::data_to_gr(x, y, gx, gy);
-    gui::gr_to_pixel(gx, gy, px, py);
-  }
+  static void pixel_of(float x, float y, int& px, int& py) { curvix_viewer_test::image_pixel_of(x, y, px, py); }
   static void ramp() {
     crv::choose_instrument(3);
     for (int j = 1; j <= 32; ++j)
@@ -122,7 +110,7 @@ TEST_F(FrameDrawing, FourLevelFillBandsOverARamp) {
 
 TEST_F(FrameDrawing, CutAndOmegaRangesIncludeZero) {
   crv::Frame_Viewer& v = crv::frame_viewer;
-  v.win_cut = crv::main_window.pane;
+  v.win_cut = gui::child_open("Cross Section", 280, 220);
   crv::choose_instrument(3);
   for (int k = 0; k < 50; ++k) {
     v.cut_path[static_cast<std::size_t>(k)] = {1.0f + static_cast<float>(k) * 0.5f, 3.0f};
@@ -143,6 +131,7 @@ TEST_F(FrameDrawing, CutAndOmegaRangesIncludeZero) {
   EXPECT_FLOAT_EQ(om.plot[2], 90.0f);
   EXPECT_FLOAT_EQ(om.plot[3], 330.0f);
   EXPECT_FLOAT_EQ(crv::main_window.drawnxmax, 3.0f);
+  gui::child_close(v.win_cut);
 }
 
 TEST_F(FrameDrawing, TitleScreenAndOneContourImage) {

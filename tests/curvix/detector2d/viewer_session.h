@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "curvix/frame_viewer.h"
+#include "curvix/frame_viewer_window.h"
+#include "curvix/plot_limits.h"
+#include "platform/gui/graphics.h"
 #include "library/raw_data/numor_data.h"
 #include "tests/curvix/plot/plot_session.h"
 #include "tests/support/files.h"
@@ -71,5 +74,36 @@ class ViewerSession : public curvix_plot_test::PlotSession {
   }
   std::vector<std::string> boxes;
 };
+
+// The viewer opened as the user opens it, and closed after the test.
+class OpenViewer : public ViewerSession {
+ protected:
+  void SetUp() override {
+    ViewerSession::SetUp();
+    crv::Detector2D_Open();
+  }
+  void TearDown() override {
+    gui::Message m;
+    m.type = gui::msg_close_request;
+    m.window = crv::frame_viewer.win_2d;
+    crv::Detector2D_Handle(m);
+    ViewerSession::TearDown();
+  }
+};
+
+// The pane's pixel of data point (x, y) of the image last drawn (slot 1:
+// of the omega scan).
+inline void image_pixel_of(float x, float y, int& px, int& py, int slot = 0) {
+  const crv::Plot_Layout_Slot& s = crv::frame_viewer.plot_layout[static_cast<std::size_t>(slot)];
+  gui::gr_select(crv::frame_viewer.pane_draw);
+  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_units(0.0f, 0.0f, crv::unit_width, crv::unit_height);
+  gui::pg_area(s.area[0] * crv::unit_width, s.area[2] * crv::unit_height, s.area[1] * crv::unit_width,
+               s.area[3] * crv::unit_height);
+  gui::pg_units(s.plot[0], s.plot[2], s.plot[1], s.plot[3]);
+  float gx, gy;
+  gui::data_to_gr(x, y, gx, gy);
+  gui::gr_to_pixel(gx, gy, px, py);
+}
 
 }  // namespace curvix_viewer_test
