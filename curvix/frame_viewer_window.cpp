@@ -14,6 +14,7 @@
 #include "curvix/modes.h"
 #include "curvix/plot_limits.h"
 #include "curvix/plot_marks.h"
+#include "curvix/preferences_dialog.h"
 #include "curvix/resources_frame_viewer.h"
 #include "platform/gui/choosers.h"
 #include "platform/gui/dialogs.h"
@@ -219,6 +220,14 @@ void press_button(int id) {
     case fv_ids::data_browse: choose_data_directory(); return;
     case fv_ids::search: search_numor(); return;
     case fv_ids::read_ub: edit_ub_matrix(); return;
+    case fv_ids::preferences:
+      // The contour graph's preferences: the dialog opens on its tab and
+      // its Apply leaves the main plot alone.
+      graphmode = rt::ftext(20, "graph_2dcontour");
+      preferences_dialog();
+      if (frame_viewer.frame_shown) redraw_views();
+      select_panel();
+      return;
     case fv_ids::read: press_read(); return;
     default: Detector2D_Navigate(id); return;
   }

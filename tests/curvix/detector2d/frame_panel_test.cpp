@@ -13,9 +13,12 @@
 #include <fstream>
 
 #include "curvix/frame_viewer_window.h"
+#include "curvix/modes.h"
+#include "curvix/preferences_dialog_tables.h"
 #include "curvix/resources_frame_viewer.h"
 #include "curvix/win_root.h"
 #include "platform/gui/dialogs.h"
+#include "platform/runtime/ftext.h"
 #include "tests/curvix/detector2d/viewer_session.h"
 
 namespace {
@@ -90,6 +93,22 @@ TEST_F(FramePanel, EntryStateYearsAndTitleScreen) {
     for (int x = 0; x < img.width; ++x) blue += img.at(x, y) == 0x0000ffu;
   EXPECT_GT(blue, 200);
   EXPECT_FALSE(crv::frame_viewer.frame_shown);
+}
+
+// Preferences: the graph mode becomes the contour graph's, so the dialog
+// opens on its tab.
+TEST_F(FramePanel, PreferencesOpenOnTheContourTab) {
+  int tab = 0;
+  klvr_gui_test::on_next_modal([&tab](klvr_gui_test::Modal& m) {
+    EXPECT_EQ(m.title(), "Preferences");
+    tab = m.tab(crv::pref_ids::tab);
+    m.press("Exit");
+  });
+  panel().press_button(ids::preferences);
+  ASSERT_TRUE(drain());
+  EXPECT_EQ(tab, crv::pref_ids::contour);
+  EXPECT_EQ(std::string(rt::trim(crv::graphmode)), "graph_2dcontour");
+  EXPECT_FALSE(gui::dialog_loaded(crv::pref_ids::dialog));
 }
 
 TEST_F(FramePanel, InstrumentEntriesAndTheListingProposed) {
