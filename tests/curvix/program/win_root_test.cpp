@@ -248,7 +248,7 @@ TEST_F(CurvixRootWindow, MessagesThatChangeNothing) {
       {.type = gui::msg_push_button, .window = 0, .value1 = 1267},  // a push button
       {.type = gui::msg_menu, .window = 0, .value1 = 40001},        // below the commands
       {.type = gui::msg_menu, .window = 0, .value1 = 40214},        // above them
-      {.type = gui::msg_menu, .window = 0, .value1 = ids::quick_view},    // not carried out yet
+      {.type = gui::msg_menu, .window = 0, .value1 = ids::fit_clear},     // not carried out yet
       {.type = gui::msg_menu, .window = 0, .value1 = ids::crystcalc},
       {.type = gui::msg_menu, .window = 7777, .value1 = ids::left},  // another window's
   };
