@@ -10,6 +10,7 @@
 #include "curvix/auto_detect_commands.h"
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
+#include "curvix/model3d_window.h"
 #include "curvix/modes.h"
 #include "curvix/plot_window.h"
 #include "curvix/profile_records.h"
@@ -167,6 +168,11 @@ void graph_3d() {
   Main_Window& w = main_window;
   plot_graph3d(nperfiles, w.plotxmin, w.plotxmax, w.dataymin, w.dataymax, view_rotation, view_elevation);
 }
+// The 3-D model of the grid; its window returns the main window to its mode.
+void opengl_model() {
+  if (!grid_built()) return;
+  Model3D_Main();
+}
 void graph_3d_surface() {
   if (!grid_built()) return;
   view_rotation = 0.0f;
@@ -303,6 +309,7 @@ constexpr Command commands[] = {
     {ids::graph2dcontour, graph_2d_contour, After::nothing},
     {ids::graph3d, graph_3d, After::nothing},
     {ids::graph3dsurf, graph_3d_surface, After::nothing},
+    {ids::opengl_model, opengl_model, After::nothing},
     {ids::copy_profile, copy_profile, After::nothing},
     {ids::insert_peak, insert_peak, After::nothing},
     {ids::delete_peak, delete_peak, After::nothing},
@@ -355,7 +362,7 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40002, 40009, 40014, 40015, 40018, 40022, 40023, 40025, 40026, 40030, 40033, 40034, 40037,
+    40002, 40009, 40014, 40015, 40018, 40023, 40025, 40026, 40030, 40033, 40034, 40037,
     40038, 40044, 40067, 40068, 40069, 40070, 40095, 40115, 40122, 40124, 40135, 40141, 40146,
     40149, 40150, 40151, 40154, 40157, 40158, 40161, 40169, 40207, 40208, 40209,
     40210, 40211, 40212, 40213,
