@@ -14,6 +14,7 @@
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/io_files_numors.h"
+#include "curvix/model3d_window.h"
 #include "curvix/modes.h"
 #include "curvix/peak_fit_dialogs.h"
 #include "curvix/playing.h"
@@ -212,6 +213,11 @@ void graph_3d() {
   Main_Window& w = main_window;
   plot_graph3d(nperfiles, w.plotxmin, w.plotxmax, w.dataymin, w.dataymax, view_rotation, view_elevation);
 }
+// The 3-D model of the grid; its window returns the main window to its mode.
+void opengl_model() {
+  if (!grid_built()) return;
+  Model3D_Main();
+}
 void graph_3d_surface() {
   if (!grid_built()) return;
   view_rotation = 0.0f;
@@ -371,6 +377,7 @@ constexpr Command commands[] = {
     {ids::graph2dcontour, graph_2d_contour, After::nothing},
     {ids::graph3d, graph_3d, After::nothing},
     {ids::graph3dsurf, graph_3d_surface, After::nothing},
+    {ids::opengl_model, opengl_model, After::nothing},
     {ids::copy_profile, copy_profile, After::nothing},
     {ids::insert_peak, insert_peak, After::nothing},
     {ids::delete_peak, delete_peak, After::nothing},
@@ -440,7 +447,7 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40018, 40022, 40095, 40135, 40146, 40207, 40213,
+    40018, 40095, 40135, 40146, 40207, 40213,
 };
 
 // The exit sequence; false when the program is to end, true when the

@@ -16,5 +16,8 @@ bool gl_offscreen_begin(int width, int height);
 Image gl_offscreen_grab();
 // Releases the framebuffer and the context.
 void gl_offscreen_end();
+// The pixels of the current context's bound framebuffer, width x height
+// from its bottom-left corner, top row first (empty without a context).
+Image gl_read_pixels(int width, int height);
 
 }  // namespace gui

@@ -73,26 +73,32 @@ bool gl_offscreen_begin(int width, int height) {
   return true;
 }
 
-Image gl_offscreen_grab() {
+Image gl_read_pixels(int width, int height) {
   Image img;
-  GlState& g = gl();
-  if (!g.context || !g.fbo) return img;
-  QOpenGLFunctions* f = g.context->functions();
-  std::vector<unsigned char> rgba(static_cast<std::size_t>(g.w) * g.h * 4);
-  f->glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  QOpenGLContext* c = QOpenGLContext::currentContext();
+  if (!c || width <= 0 || height <= 0) return img;
+  QOpenGLFunctions* f = c->functions();
+  std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
   f->glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  f->glReadPixels(0, 0, g.w, g.h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  img.width = g.w;
-  img.height = g.h;
-  img.pixels.resize(static_cast<std::size_t>(g.w) * g.h);
+  f->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  img.width = width;
+  img.height = height;
+  img.pixels.resize(static_cast<std::size_t>(width) * height);
   // OpenGL's rows run from the bottom.
-  for (int y = 0; y < g.h; ++y)
-    for (int x = 0; x < g.w; ++x) {
-      const unsigned char* p = &rgba[(static_cast<std::size_t>(g.h - 1 - y) * g.w + x) * 4];
-      img.pixels[static_cast<std::size_t>(y) * g.w + x] =
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = &rgba[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4];
+      img.pixels[static_cast<std::size_t>(y) * width + x] =
           (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | std::uint32_t(p[2]);
     }
   return img;
+}
+
+Image gl_offscreen_grab() {
+  GlState& g = gl();
+  if (!g.context || !g.fbo) return Image{};
+  g.context->functions()->glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
+  return gl_read_pixels(g.w, g.h);
 }
 
 void gl_offscreen_end() {
