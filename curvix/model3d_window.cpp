@@ -7,6 +7,7 @@
 #include "curvix/initialize.h"
 #include "curvix/model3d.h"
 #include "curvix/model3d_controls.h"
+#include "curvix/model3d_position.h"
 #include "curvix/modes.h"
 #include "curvix/plot_dispatch.h"
 #include "curvix/plot_limits.h"
@@ -54,21 +55,14 @@ constexpr gui::MenuItem menu_30002[] = {
     {K::popup_item, 40066, "About..."},
 };
 constexpr int render_ids[] = {40050, 40051, 40052, 40053, 40054, 40055};
-// Save as, Print, the two control dialogs, scale, the colours, the web
-// site, Info and About.
-constexpr int pending_ids[] = {40032, 40039, 40046, 40047, 40062, 40063, 40048, 40065, 40078, 40066};
+// Save as, Print, scale, the colours, the web site, Info and About.
+constexpr int pending_ids[] = {40032, 40039, 40062, 40063, 40048, 40065, 40078, 40066};
 constexpr int spin_timer = 1;
 
 bool dragging = false;
 float drag_x = 0.0f, drag_y = 0.0f;
 
-void redraw() {
-  if (!gui::gl_window_begin(model_window)) return;
-  model_width = gui::gl_window_view_width(model_window);
-  model_height = gui::gl_window_view_height(model_window);
-  Draw_Model3D();
-  gui::gl_window_end(model_window);
-}
+void redraw() { model3d_redraw(); }
 
 void choose_render(int id) {
   for (int k = 0; k < 6; ++k) gui::window_menu_set_check(model_window, render_ids[k], render_ids[k] == id);
@@ -84,6 +78,14 @@ void play(float step) {
 }  // namespace
 
 std::span<const int> model3d_pending_commands() { return pending_ids; }
+
+void model3d_redraw() {
+  if (model_window == 0 || !gui::gl_window_begin(model_window)) return;
+  model_width = gui::gl_window_view_width(model_window);
+  model_height = gui::gl_window_view_height(model_window);
+  Draw_Model3D();
+  gui::gl_window_end(model_window);
+}
 
 bool model3d_open() {
   const std::string title = std::string(rt::trim(progname)) + " " + std::string(rt::trim(progversion));
@@ -165,6 +167,8 @@ bool model3d_handle(const gui::Message& m) {
     case 40073: model3d_direction(true); break;
     case 40074: model3d_direction(false); break;
     case 40059: gui::timer_stop(spin_timer); break;
+    case 40046: Model3D_Control(false); break;
+    case 40047: Model3D_Control(true); break;
     default: break;  // "Empty" and the commands still greyed
   }
   return true;

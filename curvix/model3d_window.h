@@ -23,6 +23,8 @@ bool model3d_handle(const gui::Message& m);
 // Closes the window, restores the graph mode (false for a mode word with
 // no 3-D model) and redraws the main plot.
 bool model3d_close();
+// Draws the model into the window at its present size.
+void model3d_redraw();
 // The whole command: open, loop, close; a mode word without a 3-D model
 // stops the program with its fault.
 void Model3D_Main();

@@ -16,30 +16,14 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/window_bars.h"
 #include "tests/curvix/model3d/model3d_grid.h"
+#include "tests/curvix/model3d/model3d_window_fixture.h"
 #include "tests/support/gui_driver.h"
 
 namespace {
 
 gui::Message menu(int id) { return gui::Message{gui::msg_menu, crv::model_window, id}; }
 
-class Model3DWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    klvr_gui_test::start();
-    gui::root_open("Curvix", 800, 500);
-    gui::menu_install(crv::main_menu);
-    model3d_test::make_grid(30, 6);
-    crv::nperfiles = 6;
-    crv::progname = rt::ftext(30, "Curvix");
-    crv::progversion = rt::ftext(30, "1.0");
-    crv::graphmode = rt::ftext(20, "multi");
-    ASSERT_TRUE(crv::model3d_open()) << "no OpenGL: run under xvfb-run";
-  }
-  void TearDown() override {
-    if (crv::model_window != 0) crv::model3d_close();
-    gui::finish();
-  }
-};
+using Model3DWindow = model3d_test::ModelWindowTest;
 
 TEST_F(Model3DWindow, OpensInGouraudWithThePicture) {
   const int w = crv::model_window;
