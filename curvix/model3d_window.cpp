@@ -7,6 +7,7 @@
 #include "curvix/initialize.h"
 #include "curvix/model3d.h"
 #include "curvix/model3d_controls.h"
+#include "curvix/model3d_dialogs.h"
 #include "curvix/model3d_position.h"
 #include "curvix/modes.h"
 #include "curvix/plot_dispatch.h"
@@ -55,14 +56,19 @@ constexpr gui::MenuItem menu_30002[] = {
     {K::popup_item, 40066, "About..."},
 };
 constexpr int render_ids[] = {40050, 40051, 40052, 40053, 40054, 40055};
-// Save as, Print, scale, the colours, the web site, Info and About.
-constexpr int pending_ids[] = {40032, 40039, 40062, 40063, 40048, 40065, 40078, 40066};
+// Save as and Print.
+constexpr int pending_ids[] = {40032, 40039};
 constexpr int spin_timer = 1;
 
 bool dragging = false;
 float drag_x = 0.0f, drag_y = 0.0f;
 
 void redraw() { model3d_redraw(); }
+
+void rebuild() {
+  Build_Model3D();
+  redraw();
+}
 
 void choose_render(int id) {
   for (int k = 0; k < 6; ++k) gui::window_menu_set_check(model_window, render_ids[k], render_ids[k] == id);
@@ -167,6 +173,16 @@ bool model3d_handle(const gui::Message& m) {
     case 40073: model3d_direction(true); break;
     case 40074: model3d_direction(false); break;
     case 40059: gui::timer_stop(spin_timer); break;
+    case 40062:
+      if (model3d_scale_dialog()) rebuild();
+      break;
+    case 40063:
+    case 40048:
+      if (model3d_choose_colour(id == 40063)) rebuild();
+      break;
+    case 40065: model3d_web_site(); break;
+    case 40078: model3d_info_dialog(); break;
+    case 40066: model3d_about_dialog(); break;
     case 40046: Model3D_Control(false); break;
     case 40047: Model3D_Control(true); break;
     default: break;  // "Empty" and the commands still greyed
