@@ -12,6 +12,7 @@
 #include "curvix/modes.h"
 #include "curvix/plot_dispatch.h"
 #include "curvix/plot_limits.h"
+#include "curvix/plot_print.h"
 #include "curvix/win_root.h"
 #include "platform/gui/gl_window.h"
 #include "platform/gui/window_bars.h"
@@ -56,14 +57,23 @@ constexpr gui::MenuItem menu_30002[] = {
     {K::popup_item, 40066, "About..."},
 };
 constexpr int render_ids[] = {40050, 40051, 40052, 40053, 40054, 40055};
-// Save as and Print.
-constexpr int pending_ids[] = {40032, 40039};
 constexpr int spin_timer = 1;
 
 bool dragging = false;
 float drag_x = 0.0f, drag_y = 0.0f;
 
 void redraw() { model3d_redraw(); }
+
+// The picture of the window for Save as and Print: drawn again at the
+// window's size, then read back (the hard copy holds the picture only).
+Hardcopy_Source model_picture() {
+  return Hardcopy_Source{gui::gl_window_view_width(model_window), gui::gl_window_view_height(model_window),
+                         std::string(rt::trim(progname)) + " 3D model", [] {
+                           model3d_redraw();
+                           return gui::gl_window_grab(model_window);
+                         },
+                         true};
+}
 
 void rebuild() {
   Build_Model3D();
@@ -83,8 +93,6 @@ void play(float step) {
 
 }  // namespace
 
-std::span<const int> model3d_pending_commands() { return pending_ids; }
-
 void model3d_redraw() {
   if (model_window == 0 || !gui::gl_window_begin(model_window)) return;
   model_width = gui::gl_window_view_width(model_window);
@@ -103,7 +111,6 @@ bool model3d_open() {
   gui::window_status_put(model_window, 5, "Model 3D");
   gui::window_command_enable(model_window, 40051, false);
   gui::window_command_enable(model_window, 40055, false);
-  for (int id : pending_ids) gui::window_command_enable(model_window, id, false);
   gui::gl_window_units(model_window, 0.0f, 0.0f, unit_width, unit_height);
   reset_model3d_view();
   for (int k = 0; k < 6; ++k) gui::window_menu_set_check(model_window, render_ids[k], render_ids[k] == 40054);
@@ -181,11 +188,13 @@ bool model3d_handle(const gui::Message& m) {
       if (model3d_choose_colour(id == 40063)) rebuild();
       break;
     case 40065: model3d_web_site(); break;
+    case 40032: savegraphic_picture(model_picture()); break;
+    case 40039: print_picture(model_picture()); break;
     case 40078: model3d_info_dialog(); break;
     case 40066: model3d_about_dialog(); break;
     case 40046: Model3D_Control(false); break;
     case 40047: Model3D_Control(true); break;
-    default: break;  // "Empty" and the commands still greyed
+    default: break;  // "Empty"
   }
   return true;
 }

@@ -29,7 +29,4 @@ void model3d_redraw();
 // stops the program with its fault.
 void Model3D_Main();
 
-// The commands of menu 30002 carried out here, and those still greyed.
-std::span<const int> model3d_pending_commands();
-
 }  // namespace crv

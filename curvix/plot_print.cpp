@@ -49,24 +49,50 @@ std::string hardcopy_name(std::string_view title, std::string_view initial, std:
   return chosen ? *chosen : std::string();
 }
 
-// The current plot with the program line into the hard copy: the graph is
-// drawn again (into the window bitmap, while the hard copy records the
-// drawing), its picture copied onto the hard copy's bitmap, then the
-// program line drawn on that only.
-void hard_copy(HardcopyFormat format, const std::string& path) {
-  const Main_Window& w = main_window;
-  if (!gui::window_exists(w.pane)) return;
-  const int width = std::max(1, gui::window_width(w.pane)), height = std::max(1, gui::window_height(w.pane));
-  const int target = gui::hardcopy_begin(format, path, width, height, std::string(rt::trim(progname)) + " plot");
+// The pixels of a picture with the program line drawn on them; the target
+// selected before is selected again.
+gui::Image with_program_line(const gui::Image& picture) {
+  if (picture.width <= 0 || picture.height <= 0) return picture;
+  const int before = gui::gr_selected();
+  const int bitmap = gui::bitmap_create(picture.width, picture.height);
+  gui::bitmap_set_pixels(bitmap, picture);
+  gui::gr_select(bitmap);
+  gui::gr_plot_mode(gui::PlotMode::normal);
+  plot_programtitle();
+  gui::Image out = gui::grab(bitmap);
+  gui::bitmap_destroy(bitmap);
+  if (before != 0 && before != bitmap) gui::gr_select(before);
+  return out;
+}
+
+// A picture with the program line into the hard copy: the source draws
+// (for the main plot into the window bitmap, while the hard copy records
+// the drawing), its picture is copied onto the hard copy's bitmap, then
+// the program line is drawn on that only.
+void hard_copy(HardcopyFormat format, const std::string& path, const Hardcopy_Source& source) {
+  const int width = std::max(1, source.width), height = std::max(1, source.height);
+  gui::Image picture;
+  if (source.picture_only) picture = with_program_line(source.draw());
+  const int target = gui::hardcopy_begin(format, path, width, height, source.title);
   if (target == 0) return;
-  plot_redraw();
-  const gui::Image picture = gui::grab(main_window.bitmap);
+  if (!source.picture_only) picture = source.draw();
   gui::gr_select(target);
   if (picture.width == width && picture.height == height) gui::bitmap_set_pixels(target, picture);
   gui::gr_plot_mode(gui::PlotMode::normal);
-  plot_programtitle();
+  if (!source.picture_only) plot_programtitle();
   std::string message;
   if (!gui::hardcopy_end(message) && !message.empty()) klvr_message_windows::error_box(message);
+}
+
+// The main plot as a hard copy's source; none when its pane is gone.
+std::optional<Hardcopy_Source> main_plot() {
+  const Main_Window& w = main_window;
+  if (!gui::window_exists(w.pane)) return std::nullopt;
+  return Hardcopy_Source{gui::window_width(w.pane), gui::window_height(w.pane),
+                         std::string(rt::trim(progname)) + " plot", [] {
+                           plot_redraw();
+                           return gui::grab(main_window.bitmap);
+                         }};
 }
 
 }  // namespace
@@ -77,6 +103,14 @@ int graphic_device_code(int position) {
 }
 
 void plot_print() {
+  if (const auto source = main_plot()) print_picture(*source);
+}
+
+void plot_savegraphic() {
+  if (const auto source = main_plot()) savegraphic_picture(*source);
+}
+
+void print_picture(const Hardcopy_Source& source) {
   const std::string_view os = rt::trim(opsystem);
   if (os == "LINU" || os == "MACO") {
     const std::string name =
@@ -87,17 +121,17 @@ void plot_print() {
     }
     const bool pdf = name.size() >= 4 && (name.compare(name.size() - 4, 4, ".pdf") == 0 ||
                                           name.compare(name.size() - 4, 4, ".PDF") == 0);
-    hard_copy(pdf ? HardcopyFormat::pdf : HardcopyFormat::postscript, name);
+    hard_copy(pdf ? HardcopyFormat::pdf : HardcopyFormat::postscript, name, source);
     return;
   }
   if (os == "WIND") {
-    hard_copy(HardcopyFormat::printer, "");
+    hard_copy(HardcopyFormat::printer, "", source);
     return;
   }
   klvr_message_windows::error_box("Error detecting the Operating System");
 }
 
-void plot_savegraphic() {
+void savegraphic_picture(const Hardcopy_Source& source) {
   gui::dialog_load(graphic_format_decl);
   if (rt::trim(opsystem) != "WIND") gui::dialog_enable(print_ids::metafile, false);
   if (gui::dialog_show_modal() != gui::dialog_ok) {
@@ -117,7 +151,7 @@ void plot_savegraphic() {
     klvr_message_windows::error_box("Incorrect Filename ");
     return;
   }
-  hard_copy(f.format, name);
+  hard_copy(f.format, name, source);
 }
 
 }  // namespace crv

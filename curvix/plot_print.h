@@ -6,7 +6,11 @@
 // dialog 122, then for the file.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/gui/dialogs.h"
+#include "platform/gui/graphics.h"
 
 namespace crv {
 
@@ -40,5 +44,21 @@ int graphic_device_code(int position);
 
 void plot_print();
 void plot_savegraphic();
+
+// A picture to print or save: its size in pixels, the title of the hard
+// copy, and the routine that draws it while the hard copy is open and
+// returns its pixels (copied onto the hard copy before the program line).
+// A picture only (a rendered one) has the program line drawn on its
+// pixels before the hard copy opens, so that every format holds the
+// picture as it is.
+struct Hardcopy_Source {
+  int width = 0, height = 0;
+  std::string title;
+  std::function<gui::Image()> draw;
+  bool picture_only = false;
+};
+// Print and Save Graphic of any picture, as those of the main plot.
+void print_picture(const Hardcopy_Source& source);
+void savegraphic_picture(const Hardcopy_Source& source);
 
 }  // namespace crv
