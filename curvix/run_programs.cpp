@@ -49,6 +49,61 @@ std::optional<std::filesystem::file_time_type> write_time(const std::string& f) 
   return t;
 }
 
+// The run's program started and waited for, then its profile file (prf,
+// else the fallback when prf does not exist) read into the next slot.
+// False, with its box shown and nothing loaded, when the program did not
+// start, the file is one of an earlier run, or the reader failed.
+bool run_and_read(const std::string& command, std::string prf, const std::string& fallback) {
+  // A profile file left by an earlier run is no result of this one.
+  const auto before = write_time(prf);
+  const auto before_fallback = fallback.empty() ? std::nullopt : write_time(fallback);
+  if (start_program(command, true) < 0) {
+    klvr_message_windows::error_box("The program could not be started: " + trimmed(rt::adjustl(command)));
+    return false;
+  }
+  auto old = before;
+  if (!fallback.empty() && !rt::file_exists(prf)) {
+    prf = fallback;
+    old = before_fallback;
+  }
+  if (rt::file_exists(prf) && old && write_time(prf) == old) {
+    klvr_message_windows::error_box("PRF file not written by this run");
+    return false;
+  }
+  if (nperfiles >= max_profiles) return false;
+  ++nperfiles;
+  bool error = true;
+  std::string message = rt::ftext(200);
+  read_prf_file(prf, profiles(nperfiles), profiles_info(nperfiles), error, message);
+  if (error) {
+    klvr_message_windows::error_box(message.rfind("ERROR 00", 0) == 0 ? "PRF File not found" : "Unknown PRF Format");
+    --nperfiles;
+    return false;
+  }
+  return true;
+}
+
+// The root handler's ending of a run that loads a profile: the
+// single-profile mode with the profile's x space, or "Error loading PRF
+// file ..."; the plot remade in every case.
+void after_run(bool failed) {
+  if (failed) {
+    klvr_message_windows::error_box("Error loading PRF file ...");
+  } else {
+    set_graphmode_single();
+    profileprfloaded = true;
+    bool error = false;
+    std::string message = rt::ftext(500);
+    setup_profile_xspace(profiles(1), profiles_info(1), error, message);
+    if (error) {
+      klvr_message_windows::error_box(trimmed(message));
+      set_graphmode_none();
+      profileprfloaded = false;
+    }
+  }
+  plot_remake();
+}
+
 }  // namespace
 
 bool control_file_passes_data(const std::string& path) {
@@ -116,32 +171,7 @@ void Run_Refinement(bool& failed) {
   lastrefinementfile = code + ".pcr";
   std::string prf = code + ".prf";
   const std::string command = refinement_command(programtable(1), terminalprefix, code, data);
-  // A profile file left by an earlier run is no result of this one.
-  const auto before = write_time(prf);
-  const auto before_1 = write_time(code + "_1.prf");
-  if (start_program(command, true) < 0) {
-    klvr_message_windows::error_box("The program could not be started: " + trimmed(rt::adjustl(command)));
-    return;
-  }
-  auto old = before;
-  if (!rt::file_exists(prf)) {
-    prf = code + "_1.prf";
-    old = before_1;
-  }
-  if (rt::file_exists(prf) && old && write_time(prf) == old) {
-    klvr_message_windows::error_box("PRF file not written by this run");
-    return;
-  }
-  if (nperfiles >= max_profiles) return;
-  ++nperfiles;
-  bool error = true;
-  std::string message = rt::ftext(200);
-  read_prf_file(prf, profiles(nperfiles), profiles_info(nperfiles), error, message);
-  if (error) {
-    klvr_message_windows::error_box(message.rfind("ERROR 00", 0) == 0 ? "PRF File not found" : "Unknown PRF Format");
-    --nperfiles;
-    return;
-  }
+  if (!run_and_read(command, prf, code + "_1.prf")) return;
   failed = false;
 }
 
@@ -149,21 +179,34 @@ void run_refinement_command() {
   bool failed = true;
   set_graphmode_none();
   Run_Refinement(failed);
-  if (failed) {
-    klvr_message_windows::error_box("Error loading PRF file ...");
-  } else {
-    set_graphmode_single();
-    profileprfloaded = true;
-    bool error = false;
-    std::string message = rt::ftext(500);
-    setup_profile_xspace(profiles(1), profiles_info(1), error, message);
-    if (error) {
-      klvr_message_windows::error_box(trimmed(message));
-      set_graphmode_none();
-      profileprfloaded = false;
-    }
+  after_run(failed);
+}
+
+void Run_PDF_Calculation(const std::string& file_name, bool& failed) {
+  failed = true;
+  const std::string name = without_folder(trimmed(file_name));
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) {
+    // Gofar names its profile file after the part before the extension.
+    klvr_message_windows::error_box("The QZF file name has no extension: " + name);
+    return;
   }
-  plot_remake();
+  const std::string command = cut(trimmed(terminalprefix) + " " + trimmed(programtable(12)) + " " + name);
+  if (!run_and_read(command, name.substr(0, dot) + ".prf", {})) return;
+  set_xspace(trimmed(profiles(nperfiles).scat_var), true);
+  failed = false;
+}
+
+void run_pdf_command(const std::string& file_name) {
+  bool failed = true;
+  set_graphmode_none();
+  Run_PDF_Calculation(file_name, failed);
+  after_run(failed);
+}
+
+void run_gofar_command() {
+  run_gofar_loading = run_pdf_command;
+  run_gofar();
 }
 
 }  // namespace crv

@@ -427,6 +427,7 @@ constexpr Command commands[] = {
     {ids::playing, playing_command, After::nothing},
     {ids::run_sequential, sequential_refinement_command, After::nothing},
     {ids::run_tessaro, run_refinement_command, After::nothing},
+    {ids::run_gofar, run_gofar_command, After::nothing},
 };
 
 // The identifiers the table above carries out, with Exit.
@@ -442,7 +443,7 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40018, 40022, 40095, 40146, 40207, 40213,
+    40018, 40022, 40095, 40146, 40213,
 };
 
 // The exit sequence; false when the program is to end, true when the

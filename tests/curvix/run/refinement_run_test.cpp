@@ -22,36 +22,21 @@
 #include "curvix/run_programs.h"
 #include "curvix/win_programs.h"
 #include "platform/runtime/ftext.h"
-#include "tests/curvix/calc/calc_session.h"
+#include "tests/curvix/run/run_session.h"
 #include "tests/support/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using curvix_calc_test::CalcSession;
 using curvix_calc_test::Modal;
 using klvr_gui_test::on_next_modal;
 
-class CurvixRefinementRun : public CalcSession {
+class CurvixRefinementRun : public curvix_run_test::RunSession {
  protected:
   void SetUp() override {
-    CalcSession::SetUp();
-    home = fs::current_path();
-    crv::terminalprefix = rt::ftext(30);
-    crv::pathsep = rt::ftext(1, "/");
+    RunSession::SetUp();
     crv::lastrefinementfile = rt::ftext(512);
     crv::lastrefinementdata = rt::ftext(512);
-  }
-  void TearDown() override {
-    fs::current_path(home);
-    CalcSession::TearDown();
-  }
-  // A fresh folder of the scratch directory holding the given files.
-  fs::path folder(const std::string& name) {
-    const fs::path d = home / name;
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
   }
   void slot_1(const std::string& program) { crv::programtable(1) = rt::ftext(30, program); }
   // The command: pick the control file, then the boxes are kept.
@@ -74,7 +59,6 @@ class CurvixRefinementRun : public CalcSession {
     EXPECT_EQ(crv::nperfiles, 0);
     EXPECT_FALSE(crv::profileprfloaded);
   }
-  fs::path home;
 };
 
 TEST_F(CurvixRefinementRun, CommandLinesAndTheControlFileHead) {
@@ -119,9 +103,7 @@ TEST_F(CurvixRefinementRun, CommandLinesAndTheControlFileHead) {
 TEST_F(CurvixRefinementRun, RunsTheProgramAndReadsItsProfile) {
   const fs::path d = folder("nacl_run");
   for (const char* f : {"nacl.pcr", "nacl.dat"}) fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), d / f);
-  // The slot holds 30 characters: the program is linked into the folder.
-  fs::create_symlink(KLVR_TESSARUN, d / "tessarun");
-  slot_1("./tessarun");
+  link_program(d, KLVR_TESSARUN, "tessarun", 1);
   run(d / "nacl.pcr");
   crv::run_refinement_command();
   EXPECT_TRUE(boxes.empty()) << boxes.front();
