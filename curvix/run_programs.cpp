@@ -153,22 +153,22 @@ void Run_Refinement(bool& failed) {
   if (passes_data) {
     if (rt::file_exists(path + ".dat")) {
       data = path;
-      lastrefinementdata = path + ".dat";
+      rt::assign(lastrefinementdata, path + ".dat");
     } else if (rt::file_exists(path + ".int")) {
       data = path;
-      lastrefinementdata = path + ".int";
+      rt::assign(lastrefinementdata, path + ".int");
     } else {
       const auto d = gui::select_open_file(
           "Tessaro Program", folder_of(trimmed(lastrefinementdata)),
           "Input DAT INT Files|*.dat; *.uxd; *.int; *.acq; *.udf; *.csv; *.xrdml|");
       if (!d) return;
       data = cut(trimmed(*d));
-      lastrefinementdata = data;
+      rt::assign(lastrefinementdata, data);
     }
   }
   code = without_folder(code);
   if (data != " ") data = without_folder(data);
-  lastrefinementfile = code + ".pcr";
+  rt::assign(lastrefinementfile, code + ".pcr");
   std::string prf = code + ".prf";
   const std::string command = refinement_command(programtable(1), terminalprefix, code, data);
   if (!run_and_read(command, prf, code + "_1.prf")) return;
