@@ -30,7 +30,7 @@ bool has_blank(std::string_view s) { return s.find(' ') != std::string_view::npo
 std::string quoted_if_blank(const std::string& s) { return has_blank(s) ? "\"" + s + "\"" : s; }
 std::string sep() { return trimmed(pathsep); }
 
-void start(const std::string& line, bool wait = false) { rt::execute_command_line(line, wait); }
+void start(const std::string& line, bool wait = false) { start_program(line, wait); }
 
 // The chosen file of a run's file dialog, blank on Cancel.
 std::string chosen_file(std::string_view filter, std::string_view title) {
@@ -53,6 +53,12 @@ std::string with_prefix(const std::string& command) { return trimmed(terminalpre
 void copy_to_ito_input(const std::string& file) { rt::copy_file(file, "ito_inp.dat", true); }
 
 }  // namespace
+
+int start_program(const std::string& line, bool wait) {
+  // Without a terminal the child would read this program's input: a
+  // closing prompt would hold both until Enter is pressed there.
+  return rt::execute_command_line(line, wait, {}, trimmed(terminalprefix).empty());
+}
 
 void run_sequential_refinement() {
   if (!seqrefinement_config) return;

@@ -28,6 +28,12 @@ inline std::function<void(std::string& runfile, bool& error, std::string& messag
 // refinement runs' module.
 inline std::function<void(const std::string& file)> run_gofar_loading;
 
+// Starts a command line (no shell; words split at blanks outside double
+// quotes), waited for when wait is true; its result is execute_program's
+// (-1: it did not start). With a blank terminal prefix the child's input is
+// the null device. Every program started by Curvix goes through here.
+int start_program(const std::string& line, bool wait);
+
 // Program and file: the file (trimmed) after a blank, in double quotes
 // when it holds a blank.
 std::string command_with_file(std::string_view program, std::string_view file);

@@ -25,6 +25,7 @@
 #include "curvix/profile_records.h"
 #include "curvix/quick_view.h"
 #include "curvix/resources.h"
+#include "curvix/run_programs.h"
 #include "curvix/run_programs_sequential.h"
 #include "curvix/surface_grid.h"
 #include "curvix/transformations.h"
@@ -432,6 +433,8 @@ constexpr Command commands[] = {
     {ids::sorting, sort_profiles_command, After::nothing},
     {ids::playing, playing_command, After::nothing},
     {ids::run_sequential, sequential_refinement_command, After::nothing},
+    {ids::run_tessaro, run_refinement_command, After::nothing},
+    {ids::run_gofar, run_gofar_command, After::nothing},
 };
 
 // The identifiers the table above carries out, with Exit.
@@ -447,7 +450,7 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40018, 40095, 40135, 40146, 40207, 40213,
+    40018, 40095, 40146, 40213,
 };
 
 // The exit sequence; false when the program is to end, true when the

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/files.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -117,7 +118,7 @@ std::optional<std::string> get_environment_variable(std::string_view name) {
 }
 
 int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait,
-                    const std::string& directory) {
+                    const std::string& directory, bool null_input) {
   // A NUL cannot reach the child: the text would end there, and another
   // program or another argument would run.
   const auto has_nul = [](const std::string& t) { return t.find('\0') != std::string::npos; };
@@ -148,6 +149,10 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
   posix_spawn_file_actions_t* fa = nullptr;
   if (::posix_spawn_file_actions_init(&actions) == 0) fa = &actions;
   if (!directory.empty() && (!fa || ::posix_spawn_file_actions_addchdir_np(fa, directory.c_str()) != 0)) {
+    if (fa) ::posix_spawn_file_actions_destroy(fa);
+    return -1;
+  }
+  if (null_input && (!fa || ::posix_spawn_file_actions_addopen(fa, 0, "/dev/null", O_RDONLY, 0) != 0)) {
     if (fa) ::posix_spawn_file_actions_destroy(fa);
     return -1;
   }
@@ -196,10 +201,11 @@ std::vector<std::string> split_command_line(std::string_view line) {
   return words;
 }
 
-int execute_command_line(std::string_view line, bool wait, const std::string& directory) {
+int execute_command_line(std::string_view line, bool wait, const std::string& directory, bool null_input) {
   const std::vector<std::string> words = split_command_line(line);
   if (words.empty()) return -1;
-  return execute_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()), wait, directory);
+  return execute_program(words.front(), std::vector<std::string>(words.begin() + 1, words.end()), wait, directory,
+                         null_input);
 }
 
 namespace {

@@ -30,9 +30,11 @@ std::optional<std::string> get_environment_variable(std::string_view name);
 // it could not start, or when the program or an argument holds a NUL (it
 // cannot be passed as it is). A directory given becomes the child's current
 // directory (-1 when it cannot); a program named by a relative path is
-// still found from this process's current directory.
+// still found from this process's current directory. With null_input the
+// child reads the null device instead of this process's standard input (a
+// console program waiting for a key at its end then ends at once).
 int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait = true,
-                    const std::string& directory = {});
+                    const std::string& directory = {}, bool null_input = false);
 
 // A command line split into words at blanks (spaces and tabs) outside
 // double quotes; the quotes themselves are dropped, so "a b" is one word
@@ -41,7 +43,8 @@ std::vector<std::string> split_command_line(std::string_view line);
 // Starts a command line without a shell: its words (split_command_line),
 // the first the program, the others its arguments; then as
 // execute_program. A line of no words starts nothing and gives -1.
-int execute_command_line(std::string_view line, bool wait = true, const std::string& directory = {});
+int execute_command_line(std::string_view line, bool wait = true, const std::string& directory = {},
+                         bool null_input = false);
 
 // Where another program of the suite is found: beside the running
 // executable first, then in the folders of PATH (an empty entry is the
