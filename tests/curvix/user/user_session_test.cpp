@@ -48,6 +48,7 @@
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
 #include "tests/curvix/detector2d/viewer_session.h"
+#include "tests/curvix/files/program_session.h"
 #include "tests/curvix/program/scratch_session.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -58,21 +59,10 @@ namespace drv = klvr_gui_test;
 
 namespace {
 
-class CurvixUser : public ::testing::Test {
+class CurvixUser : public curvix_files_test::ProgramSession {
  protected:
-  void SetUp() override {
-    old_dir_ = fs::current_path();
-    home_ = curvix_test::scratch_home(old_dir_, "user_session");
-    drv::start();
-    rt::throw_on_stop();
-    rt::assign(crv::suitedir, "");
-  }
-  void TearDown() override {
-    drv::expect_all_handled();
-    if (gui::started()) crv::curvix_end();
-    fs::current_path(old_dir_);
-  }
-  // The program's start on a command line, the preferences box answered.
+  CurvixUser() : ProgramSession("user_session") {}
+  // The program's start on a command line, the preferences box answered;
   // box: the text of a box that follows (answered OK), when given.
   bool start(const std::vector<std::string>& args, std::string* box = nullptr) {
     drv::on_next_modal([](drv::Modal& m) {
@@ -84,15 +74,6 @@ class CurvixUser : public ::testing::Test {
     line.insert(line.end(), args.begin(), args.end());
     rt::set_command_line(line);
     return crv::curvix_start();
-  }
-  bool handle_pending() {
-    while (gui::pending_messages() > 0)
-      if (!crv::curvix_handle(gui::poll_message())) return false;
-    return true;
-  }
-  bool command(int id) {
-    drv::click_menu(id);
-    return handle_pending();
   }
   // The next box: its text kept, answered OK.
   void keep_box(std::string& text) {
@@ -117,7 +98,6 @@ class CurvixUser : public ::testing::Test {
     for (uint32_t p : img.pixels) n += p == colour;
     return n;
   }
-  fs::path home_, old_dir_;
 };
 
 // The 2theta column of the run's reflection list.
