@@ -2,12 +2,16 @@
 // opened from the command line and drawn, then 50 zooms by the rubber band
 // (mouse messages posted and handled by curvix_handle; the whole pattern
 // again on the right button every tenth), then 50 repaints of the window.
+// The whole session timed at once: the start, then 50 zoom drags, each
+// followed by a right-click redraw of the whole pattern, in frames per
+// second.
 // The 2-D graph alone on a pane of 1200 x 800 pixels: a profile of 100,000
 // points zoomed 50 times by a rubber box narrowing the window by a tenth
 // each time, 50 repaints, and 20 profiles of 5,000 points drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +86,18 @@ bool open_big() {
   return crv::curvix_start() && crv::nperfiles == 1 && crv::profiles(1).npts == n_points;
 }
 
+// A rubber-band drag from a tenth to nine tenths of the frame's width,
+// from its top to its bottom: the button's message handled first (it
+// switches on the release, which the layer drops while it is off), then
+// the moves and the release posted.
+void drag_band() {
+  post(gui::msg_mouse_down, 1, 264.0f, 679.0f);
+  handle_pending();
+  post(gui::msg_mouse_move, 1, 600.0f, 400.0f);
+  post(gui::msg_mouse_move, 1, 936.0f, 121.0f);
+  post(gui::msg_mouse_up, 1, 936.0f, 121.0f);
+}
+
 // Zooms: a band from a tenth to nine tenths of the frame's width, from its
 // top to its bottom.
 void zooms() {
@@ -91,10 +107,7 @@ void zooms() {
     if (k % 10 == 0) {
       post(gui::msg_mouse_down, 3, 600.0f, 400.0f);
     } else {
-      post(gui::msg_mouse_down, 1, 264.0f, 679.0f);
-      post(gui::msg_mouse_move, 1, 600.0f, 400.0f);
-      post(gui::msg_mouse_move, 1, 936.0f, 121.0f);
-      post(gui::msg_mouse_up, 1, 936.0f, 121.0f);
+      drag_band();
     }
     handle_pending();
   }
@@ -143,6 +156,45 @@ BENCHMARK(BM_CurvixZoom50Steps100k)->Unit(benchmark::kMillisecond)->Iterations(5
 
 void BM_CurvixRepaint50(benchmark::State& state) { timed_phase(state, repaints); }
 BENCHMARK(BM_CurvixRepaint50)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The whole program as a session: started on the file of the command line
+// and drawn, then 50 zoom drags over the whole pattern, each followed by
+// a right click that redraws it whole (mouse messages posted and handled
+// by curvix_handle, each frame painted; each drag checked to zoom). Counters: the start-up alone
+// and the frames per second of the 100 redraws.
+void BM_CurvixSession100k(benchmark::State& state) {
+  fs::current_path(prepare());
+  double start_s = 0.0, frames_s = 0.0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!open_big()) return state.SkipWithError("the pattern did not open");
+    gui::pump_display(true);
+    const auto t1 = std::chrono::steady_clock::now();
+    const float whole = crv::main_window.plotxmax - crv::main_window.plotxmin;
+    for (int k = 1; k <= 50; ++k) {
+      drag_band();
+      handle_pending();
+      gui::pump_display(true);
+      if (crv::main_window.plotxmax - crv::main_window.plotxmin > 0.9f * whole)
+        return state.SkipWithError("the drag did not zoom");
+      post(gui::msg_mouse_down, 3, 600.0f, 400.0f);
+      handle_pending();
+      gui::pump_display(true);
+      if (crv::main_window.plotxmax - crv::main_window.plotxmin < whole)
+        return state.SkipWithError("the right click did not redraw the whole pattern");
+    }
+    const auto t2 = std::chrono::steady_clock::now();
+    start_s += std::chrono::duration<double>(t1 - t0).count();
+    frames_s += std::chrono::duration<double>(t2 - t1).count();
+    state.PauseTiming();
+    crv::curvix_end();
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["start_ms"] = 1000.0 * start_s / n;
+  state.counters["frames_per_s"] = 100.0 * n / frames_s;
+}
+BENCHMARK(BM_CurvixSession100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---------------------------------------------------------------- the 2-D graph alone
 
