@@ -245,7 +245,7 @@ std::vector<std::uint8_t> cgm_record(const Recording& rec, std::string_view titl
   out.element(1, 13, p);  // font list
   out.element(0, 3, cgm_string("Picture 1"));
   out.element(2, 2, one(1));  // colour selection mode: direct
-  out.element(2, 3, one(0));  // line width specification mode: absolute
+  out.element(2, 3, one(0));  // line widths given in absolute units
   p.clear();
   for (int v : {0, 0, 2 * rec.width, 2 * h}) cgm_int(p, v);
   out.element(2, 6, p);  // VDC extent

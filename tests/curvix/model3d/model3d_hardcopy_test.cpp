@@ -19,11 +19,15 @@
 #include "curvix/plot_print.h"
 #include "platform/gui/gl_window.h"
 #include "platform/runtime/ftext.h"
+#include "tests/curvix/plot/hardcopy_checks.h"
 #include "tests/curvix/model3d/model3d_window_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
 namespace {
+
+using curvix_hardcopy_test::in_program_line_box;
+using curvix_hardcopy_test::read_back;
 
 namespace fs = std::filesystem;
 using klvr_gui_test::Modal;
@@ -57,24 +61,9 @@ class Model3DHardcopy : public model3d_test::ModelWindowTest {
     });
     command(40032);
   }
-  static gui::Image read_back(const std::string& kind, const fs::path& file) {
-    const fs::path out = file.string() + ".read.png";
-    const auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {kind, file.string(), out.string()});
-    EXPECT_EQ(r.status, 0) << r.err;
-    gui::Image img;
-    EXPECT_TRUE(gui::read_png(out.string(), img)) << out;
-    return img;
-  }
-  std::vector<std::string> files() const {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
+  std::vector<std::string> files() const { return curvix_hardcopy_test::sorted_names(dir_); }
   fs::path dir_;
 };
-
-bool in_program_line_box(int x, int y, int w, int h) { return x >= w * 6 / 10 && y >= h * 95 / 100; }
 
 // The copy equals the window's picture but in the program line's box,
 // which holds blue text.

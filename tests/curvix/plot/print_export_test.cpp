@@ -22,6 +22,7 @@
 #include "curvix/surface_grid.h"
 #include "curvix/win_root.h"
 #include "platform/gui/plain/bmp.h"
+#include "tests/curvix/plot/hardcopy_checks.h"
 #include "tests/curvix/plot/plot_session.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
@@ -30,6 +31,9 @@ namespace fs = std::filesystem;
 using klvr_gui_test::Modal;
 
 namespace {
+
+using curvix_hardcopy_test::in_program_line_box;
+using curvix_hardcopy_test::read_back;
 
 using curvix_plot_test::add_profile;
 using curvix_plot_test::points;
@@ -75,14 +79,6 @@ class PrintExport : public curvix_plot_test::PlotSession {
       m.press("OK");
     });
   }
-  static gui::Image read_back(const std::string& kind, const fs::path& file) {
-    const fs::path out = file.string() + ".read.png";
-    const auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {kind, file.string(), out.string()});
-    EXPECT_EQ(r.status, 0) << r.err;
-    gui::Image img;
-    EXPECT_TRUE(gui::read_png(out.string(), img)) << out;
-    return img;
-  }
   // The vector entities of an SVG or DXF file, one a line.
   static std::vector<std::string> entities(const std::string& kind, const fs::path& file) {
     const auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {kind + "-list", file.string()});
@@ -92,18 +88,9 @@ class PrintExport : public curvix_plot_test::PlotSession {
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
   }
-  std::vector<std::string> files() const {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-  }
+  std::vector<std::string> files() const { return curvix_hardcopy_test::sorted_names(dir_); }
   fs::path dir_;
 };
-
-// The program line's box at the lower right of the unit box, in pixels of
-// the window: its part right of 60% and below 5% of the height.
-bool in_program_line_box(int x, int y, int w, int h) { return x >= w * 6 / 10 && y >= h * 95 / 100; }
 
 // The copy is the window's graph but for the program line, which is there
 // in blue; the window itself keeps no program line.
