@@ -1,8 +1,8 @@
 // The two dialogs of HKL Gen as tables: 157 "HKL Gen", the space group and
 // the wavelength or time-of-flight constants (modal), and 156 "HKL Gen",
 // the trial cell with a bar per parameter (modeless, its messages handed
-// to ihand_crystcalc by the main loop). The layer has no track bars: each
-// bar is a spin field over -40 .. 40.
+// to ihand_crystcalc by the main loop). Each bar is a track bar over
+// -40 .. 40, one position a step, its middle 0 the reference.
 //
 // Dialog 156 is stopped (cell typed in the edits, group changeable) or
 // running (edits fixed, the bars of the free parameters scale each around
@@ -59,7 +59,7 @@ inline constexpr ControlDecl dialog_157_controls[] = {
   {15610 + 10 * (k), ControlKind::label, caption},                       \
       {h::edit[k], ControlKind::real, ""},                               \
       {h::minus[k], ControlKind::label, "-50%"},                         \
-      {h::bar[k], ControlKind::spin, "", 0, {}, -40, 40},                \
+      {h::bar[k], ControlKind::trackbar, "", 0, {}, -40, 40},            \
       {h::plus[k], ControlKind::label, "+50%"}, {h::fine[k], ControlKind::check, "Fine", 0}
 
 inline constexpr ControlDecl dialog_156_controls[] = {

@@ -2,6 +2,7 @@
 // stopped and running (bars of the free parameters only, the scaling and
 // its "Fine" divisors, b and c following a), and the markers on the main
 // plot kept by Stop and hidden by Close.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -63,10 +64,12 @@ class CurvixHklGenDialogs : public curvix_plot_test::PlotSession {
   }
   static klvr_gui_test::Modal cell() { return klvr_gui_test::loaded_dialog(h::cell_dialog); }
   static double edit(int k) { return std::stod(cell().field_text(h::edit[static_cast<std::size_t>(k)])); }
+  // The user drags the bar of parameter k to position t.
   static void bar(int k, int t) {
-    cell().set_spin(h::bar[static_cast<std::size_t>(k)], t);
+    cell().move_track_bar(h::bar[static_cast<std::size_t>(k)], t);
     pump();
   }
+  static int bar_at(int k) { return cell().track_position(h::bar[static_cast<std::size_t>(k)]); }
 };
 
 TEST_F(CurvixHklGenDialogs, ConfigRefusals) {
@@ -153,13 +156,19 @@ TEST_F(CurvixHklGenDialogs, CubicBarsAndFine) {
   EXPECT_FALSE(cell().enabled(h::start));
   EXPECT_TRUE(cell().enabled(h::stop));
 
-  bar(0, 40);
+  // The bars of b and c are not the user's to move.
+  EXPECT_NONFATAL_FAILURE(cell().move_track_bar(h::bar[1], 10), "disabled");
+  pump();
+  EXPECT_FLOAT_EQ(crv::hklgen_cell[1], 4.0f);
+  // A drag past the end stops at +40.
+  bar(0, 55);
+  EXPECT_EQ(bar_at(0), 40);
   EXPECT_FLOAT_EQ(crv::hklgen_cell[0], 4.8f);
   EXPECT_FLOAT_EQ(crv::hklgen_cell[1], 4.8f);
   EXPECT_FLOAT_EQ(crv::hklgen_cell[2], 4.8f);
   EXPECT_DOUBLE_EQ(edit(1), 4.8);
-  EXPECT_EQ(cell().spin_value(h::bar[1]), 40);
-  EXPECT_EQ(cell().spin_value(h::bar[2]), 40);
+  EXPECT_EQ(bar_at(1), 40);
+  EXPECT_EQ(bar_at(2), 40);
   bar(0, 0);
   EXPECT_FLOAT_EQ(crv::hklgen_cell[0], 4.0f);
 
@@ -173,7 +182,7 @@ TEST_F(CurvixHklGenDialogs, CubicBarsAndFine) {
   // Unticking keeps the value as the new reference.
   cell().set_check(h::fine[0], false);
   pump();
-  EXPECT_EQ(cell().spin_value(h::bar[0]), 0);
+  EXPECT_EQ(bar_at(0), 0);
   EXPECT_EQ(cell().field_text(h::minus[0]), "-50%");
   EXPECT_FLOAT_EQ(crv::hklgen_cell[0], 4.016f);
   bar(0, -20);
@@ -193,7 +202,7 @@ TEST_F(CurvixHklGenDialogs, TetragonalBarsAndAngleFine) {
   EXPECT_FLOAT_EQ(crv::hklgen_cell[0], 4.4f);
   EXPECT_FLOAT_EQ(crv::hklgen_cell[1], 4.4f);
   EXPECT_FLOAT_EQ(crv::hklgen_cell[2], 6.0f);
-  EXPECT_EQ(cell().spin_value(h::bar[1]), 20);
+  EXPECT_EQ(bar_at(1), 20);
   bar(2, -40);
   EXPECT_FLOAT_EQ(crv::hklgen_cell[2], 4.8f);
   // Stop: the stopped state, a and c typed again.
