@@ -304,6 +304,11 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
     if (w) w->setObjectName(name);
   }
   if (buttons) outer->addLayout(buttons);
+  // A tab control makes every page as tall as its tallest: the rows of a
+  // shorter page keep their heights at its top, unless a grid, a tree or a
+  // tab control of the page takes the height.
+  if (page && !d->findChild<GridWidget*>() && !d->findChild<TreeWidget*>() && !d->findChild<QTabWidget*>())
+    outer->addStretch(1);
   if (area) {
     const QMargins m = outer->contentsMargins();
     area->beside = m.top() + m.bottom() + DialogBody::frame_height;

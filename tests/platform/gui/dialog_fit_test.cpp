@@ -1,7 +1,8 @@
 // Declared dialogs on the screen: one that fits is shown whole at the size
 // its controls want; one taller than the screen's available area scrolls
 // its body, its OK, Cancel and Help buttons on the screen all the time, and
-// can be made smaller still. The text editor's font.
+// can be made smaller still. A short tab page keeps its rows at its top.
+// The text editor's font.
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <array>
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/dialogs.h"
@@ -202,6 +204,85 @@ TEST_F(DialogFit, GridColumnsFitTheirTextsAndTheGridGrowsWithItsDialog) {
   EXPECT_GE(g->height(), height + 150);
   gui::grid_columns_shown(80, 2);
   for (int c = 0; c < g->columnCount(); ++c) EXPECT_EQ(g->isColumnHidden(c), c >= 2) << c + 1;
+}
+
+}  // namespace
+
+namespace {
+
+// A tab control makes every page as tall as its tallest. A short page keeps
+// its rows at their own heights at its top, the second right below the
+// first; a page with a grid gives the grid that height.
+TEST_F(DialogFit, AShortTabPageKeepsItsRowsAtTheTop) {
+  static const std::vector<gui::ControlDecl> tall = [] {
+    std::vector<gui::ControlDecl> c;
+    for (int i = 0; i < 20; ++i) {
+      c.push_back({300 + 2 * i, gui::ControlKind::label, "Row"});
+      c.push_back({301 + 2 * i, gui::ControlKind::edit, "0.0"});
+    }
+    return c;
+  }();
+  static constexpr std::array<gui::ControlDecl, 4> short_rows{{
+      {200, gui::ControlKind::label, "Background"},
+      {201, gui::ControlKind::edit, ""},
+      {202, gui::ControlKind::label, "Foreground"},
+      {203, gui::ControlKind::edit, ""},
+  }};
+  static constexpr std::array<gui::GridColumn, 2> columns{{{gui::ColumnKind::text, "Label"},
+                                                           {gui::ColumnKind::real, "X"}}};
+  static constexpr std::array<gui::ControlDecl, 1> grid_rows{{
+      {80, gui::ControlKind::grid, "", 3, {}, INT_MIN, INT_MAX, columns},
+  }};
+  static const gui::DialogDecl page_71{71, "Tall", tall};
+  static constexpr gui::DialogDecl page_72{72, "Short", short_rows};
+  static constexpr gui::DialogDecl page_73{73, "Grid", grid_rows};
+  static constexpr std::array<const gui::DialogDecl*, 3> pages{&page_71, &page_72, &page_73};
+  static constexpr std::array<gui::ControlDecl, 3> controls{{
+      {90, gui::ControlKind::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, pages},
+      {gui::dialog_ok, gui::ControlKind::ok, ""},
+      {gui::dialog_cancel, gui::ControlKind::cancel, ""},
+  }};
+  gui::dialog_load(gui::DialogDecl{70, "Pages", controls});
+  ASSERT_TRUE(gui::dialog_select(72));
+  for (int id : {201, 203}) gui::dialog_put_background(id, gui::colour_yellow);
+  gui::dialog_show_modeless();
+  QApplication::processEvents();
+  klvr_gui_test::Modal m = klvr_gui_test::loaded_dialog(70);
+  m.choose_tab(90, 72);
+  QApplication::processEvents();
+  while (gui::poll_message().type != gui::msg_none) {
+  }  // the tab change
+
+  // The rows of the short page as shown: the runs of lines holding its
+  // yellow fields.
+  const gui::Image img = m.page(72).grab();
+  std::vector<std::pair<int, int>> runs;  // first and last line of each field
+  for (int y = 0; y < img.height; ++y) {
+    bool yellow = false;
+    for (int x = 0; x < img.width && !yellow; ++x) yellow = img.at(x, y) == 0xffff00u;
+    if (!yellow) continue;
+    if (!runs.empty() && runs.back().second == y - 1) runs.back().second = y;
+    else
+      runs.emplace_back(y, y);
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  const int field = runs[0].second - runs[0].first + 1;
+  EXPECT_GT(img.height, 6 * field) << "the page is as tall as the tall one";
+  EXPECT_LT(runs[0].first, field) << "the first row at the top";
+  EXPECT_LT(runs[1].first - runs[0].second, field) << "the second row right below the first";
+
+  // The grid's page: the grid takes the page's height.
+  QWidget* d = shown_dialog(70);
+  ASSERT_NE(d, nullptr);
+  auto* page = d->findChild<QWidget*>("73");
+  auto* g = d->findChild<QTableWidget*>("80");
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(g, nullptr);
+  m.choose_tab(90, 73);
+  QApplication::processEvents();
+  while (gui::poll_message().type != gui::msg_none) {
+  }
+  EXPECT_GT(g->mapTo(page, QPoint(0, g->height())).y(), page->height() - field);
 }
 
 }  // namespace
