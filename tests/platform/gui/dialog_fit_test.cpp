@@ -159,12 +159,12 @@ namespace {
 // with its dialog, and columns past a count can be taken out of sight.
 TEST_F(DialogFit, GridColumnsFitTheirTextsAndTheGridGrowsWithItsDialog) {
   static constexpr std::array<gui::GridColumn, 6> columns{{
-      {gui::ColumnKind::text, "Label"},
-      {gui::ColumnKind::real, "X"},
-      {gui::ColumnKind::check, ""},
-      {gui::ColumnKind::real, "Occupancy factor"},
-      {gui::ColumnKind::check, ""},
-      {gui::ColumnKind::integer, "N_t"},
+      {gui::ColumnKind::text, "Label", 0, {}},
+      {gui::ColumnKind::real, "X", 0, {}},
+      {gui::ColumnKind::check, "", 0, {}},
+      {gui::ColumnKind::real, "Occupancy factor", 0, {}},
+      {gui::ColumnKind::check, "", 0, {}},
+      {gui::ColumnKind::integer, "N_t", 0, {}},
   }};
   static constexpr std::array<gui::ControlDecl, 3> controls{{
       {80, gui::ControlKind::grid, "", 30, {}, INT_MIN, INT_MAX, columns},
@@ -228,8 +228,8 @@ TEST_F(DialogFit, AShortTabPageKeepsItsRowsAtTheTop) {
       {202, gui::ControlKind::label, "Foreground"},
       {203, gui::ControlKind::edit, ""},
   }};
-  static constexpr std::array<gui::GridColumn, 2> columns{{{gui::ColumnKind::text, "Label"},
-                                                           {gui::ColumnKind::real, "X"}}};
+  static constexpr std::array<gui::GridColumn, 2> columns{{{gui::ColumnKind::text, "Label", 0, {}},
+                                                           {gui::ColumnKind::real, "X", 0, {}}}};
   static constexpr std::array<gui::ControlDecl, 1> grid_rows{{
       {80, gui::ControlKind::grid, "", 3, {}, INT_MIN, INT_MAX, columns},
   }};
