@@ -134,7 +134,6 @@ bool read_fields(Pdf_Input& in) {
     return false;
   }
   const std::string symbol = trimmed(in.group_text);
-  sym::symm_error = false;
   if (!symbol.empty()) sym::set_spacegroup(symbol, in.group);
   if (symbol.empty() || sym::symm_error) {
     klvr_message_windows::error_box("Unknown space group: " + symbol);
