@@ -7,6 +7,7 @@
 #include "curvix/initialize_preferences.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
+#include "curvix/transformations.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 
@@ -262,6 +263,8 @@ void reset_profiles() {
   profileprfactive = 0;
   profileshown = rt::Array1<uint8_t>(max_profiles, 1);
   prfshowcalc = prfshowdiff = prfshowticks = true;
+  // The staircase of the next shift starts from the profiles as loaded.
+  last_shift_x = last_shift_y = 0.0f;
   viewtargetcentre = false;
   gui::menu_set_check(menu_ids::view_target_centre, false);
   gui::status_put(3, "");

@@ -16,6 +16,7 @@
 #include "curvix/io_files_numors.h"
 #include "curvix/model3d_window.h"
 #include "curvix/modes.h"
+#include "curvix/pdf_input.h"
 #include "curvix/peak_fit_dialogs.h"
 #include "curvix/playing.h"
 #include "curvix/plot_print.h"
@@ -435,6 +436,7 @@ constexpr Command commands[] = {
     {ids::run_sequential, sequential_refinement_command, After::nothing},
     {ids::run_tessaro, run_refinement_command, After::nothing},
     {ids::run_gofar, run_gofar_command, After::nothing},
+    {ids::prepare_qzf, prepare_qzf_command, After::nothing},
 };
 
 // The identifiers the table above carries out, with Exit.
@@ -450,7 +452,7 @@ constexpr auto handled_ids = [] {
 // calculations, the fitting, the x space, the 3-D and contour graphs,
 // printing and export.
 constexpr int pending_ids[] = {
-    40018, 40095, 40146, 40213,
+    40018, 40095, 40146,
 };
 
 // The exit sequence; false when the program is to end, true when the

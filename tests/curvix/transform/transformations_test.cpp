@@ -225,13 +225,31 @@ TEST_F(CurvixTransformations, ManualScalingStartsItsMouseMode) {
 TEST_F(CurvixTransformations, ShiftBuildsAStaircase) {
   three();
   crv::profiles_info(2).prof_type = "DATA";
-  const std::vector<float> x2 = x_of(2), x3 = x_of(3), y3 = y_of(3);
-  for (const char* step : {"1", "3"}) {
-    on_next_modal([step](Modal& m) {
+  std::vector<float> x2 = x_of(2), x3 = x_of(3), y3 = y_of(3);
+  struct Step {
+    const char* step;
+    const char* last;
+    bool reset;  // the profiles reset and loaded again first
+  };
+  // After a reset the staircase starts from the profiles as loaded.
+  for (const Step& c : {Step{"1", "0.0000", false}, Step{"3", "1.0000", false}, Step{"1", "0.0000", true}}) {
+    const char* step = c.step;
+    if (c.reset) {
+      EXPECT_EQ(y_of(3), y3);
+      EXPECT_EQ(crv::last_shift_x, 3.0f);
+      crv::reset_profiles();
+      EXPECT_EQ(crv::last_shift_x, 0.0f);
+      EXPECT_EQ(crv::last_shift_y, 0.0f);
+      three();
+      crv::profiles_info(2).prof_type = "DATA";
+      x2 = x_of(2);
+      x3 = x_of(3);
+    }
+    on_next_modal([c](Modal& m) {
       EXPECT_EQ(m.title(), "Shift profiles");
       EXPECT_FALSE(m.enabled(ti::last_x));
-      EXPECT_EQ(m.field_text(ti::last_x), std::string(step) == "1" ? "0.0000" : "1.0000");
-      m.set_field_text(ti::shift_x, step);
+      EXPECT_EQ(m.field_text(ti::last_x), c.last);
+      m.set_field_text(ti::shift_x, c.step);
       m.set_field_text(ti::shift_y, "0");
       m.press("OK");
     });
@@ -248,8 +266,7 @@ TEST_F(CurvixTransformations, ShiftBuildsAStaircase) {
     EXPECT_FLOAT_EQ(crv::profiles(3).xmax, x3[3] + 2 * s);
     EXPECT_FLOAT_EQ(crv::profiles_info(3).excl_min[0], 10.2f + 2 * s);
   }
-  EXPECT_EQ(y_of(3), y3);
-  EXPECT_EQ(crv::last_shift_x, 3.0f);
+  EXPECT_EQ(crv::last_shift_x, 1.0f);
   // With a refinement profile loaded, refused without a dialog.
   crv::profileprfloaded = true;
   bool failed = false;
