@@ -244,7 +244,6 @@ bool graph_session(int count, int n) {
   gui::menu_install(crv::main_menu);
   crv::main_window = crv::Main_Window{};
   crv::main_window.pane = gui::root_pane();
-  crv::after_menu_states = nullptr;
   gui::pump_display(true);
   crv::reset_profiles();
   crv::set_graphmode_none();

@@ -107,7 +107,6 @@ bool curvix_start() {
   toolbar_at = {};
   place_toolbar(toolbar_start, 1);
   main_window.pane = gui::root_pane();
-  after_menu_states = grey_pending_commands;
   read_recent_files();
   update_recent_files_menu();
   gui::pump_display(true);
@@ -150,7 +149,6 @@ bool curvix_handle(const gui::Message& m) {
 void curvix_end() {
   if (main_window.bitmap != 0 && gui::bitmap_exists(main_window.bitmap)) gui::bitmap_destroy(main_window.bitmap);
   main_window.bitmap = 0;
-  after_menu_states = nullptr;
   gui::finish();
 }
 

@@ -117,10 +117,6 @@ void apply_menu_states(Column c) {
   }
 }
 
-void menu_states_done() {
-  if (after_menu_states) after_menu_states();
-}
-
 void show_mode() { gui::status_put(5, rt::trim(graphmode)); }
 
 // The steps every graph-mode setter shares after its toolbars.
@@ -202,7 +198,6 @@ void set_calcmode(int n) {
   enable_all(calc_greyed_opens, false);
   enable_all(calc_enabled, true);
   enable_all(calc_greyed, false);
-  menu_states_done();
 }
 
 void set_graphmode_none() {
@@ -222,21 +217,18 @@ void set_graphmode_none() {
   place_toolbar(toolbar_start, 1);
   place_toolbar(0, 4);
   apply_menu_states(none_col);
-  menu_states_done();
 }
 
 void set_graphmode_single() {
   two_d_toolbars("single", toolbar_calc);
   set_graph_mode("single");
   apply_menu_states(single_col);
-  menu_states_done();
 }
 
 void set_graphmode_multi() {
   two_d_toolbars("multi", toolbar_graphs);
   set_graph_mode("multi");
   apply_menu_states(multi_col);
-  menu_states_done();
 }
 
 namespace {
@@ -245,7 +237,6 @@ void set_other_graph(std::string_view word, Column c) {
   place_toolbar(toolbar_graphs, 1);
   place_toolbar(0, 4);
   apply_menu_states(c);
-  menu_states_done();
 }
 }  // namespace
 
@@ -291,7 +282,6 @@ void update_recent_files_menu() {
       gui::command_enable(id, true);
     }
   }
-  menu_states_done();
 }
 
 }  // namespace crv

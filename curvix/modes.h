@@ -35,9 +35,6 @@ inline std::array<bool, 3> mouse_messages{};
 // The cursor shape of the main window: 0 arrow, 1 cross-hair, 2 four arrows.
 inline int32_t cursor_shape = 0;
 
-// Called after every change of the menu states (the main program greys
-// there the commands it cannot carry out yet).
-inline void (*after_menu_states)() = nullptr;
 
 // Shows a toolbar resource at a position 1 to 4; number 0 empties it.
 void place_toolbar(int number, int position = 1);

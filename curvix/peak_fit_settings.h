@@ -64,6 +64,20 @@ inline Fit_Peak_Flags& fit_peak_flags(int k) {
   return f;
 }
 
+// Clears the single-peak fitting: no peaks to fit (their records and
+// flags back to the defaults), the background line's points and flags
+// cleared, the dialogs' starting values back to 30 cycles and zeros. The
+// wavelengths stay: the peak detection sets them, and the fit dialog
+// proposes them.
+inline void reset_fitting() {
+  numfitpeaks = 0;
+  fitpeaks = {};
+  fitpeak_flags = {};
+  fitrange = {};
+  fitrange_flags = {};
+  peakfitprofile = {};
+}
+
 // Calls f(peak, flags, m) for every peak to fit that takes part, m from 0
 // in order: the walk that lays the peaks out in the parameter list and
 // takes their fitted values back.

@@ -14,10 +14,12 @@
 #include "curvix/initialize.h"
 #include "curvix/io_files.h"
 #include "curvix/io_files_numors.h"
+#include "curvix/model3d_dialogs.h"
 #include "curvix/model3d_window.h"
 #include "curvix/modes.h"
 #include "curvix/pdf_input.h"
 #include "curvix/peak_fit_dialogs.h"
+#include "curvix/peak_fit_settings.h"
 #include "curvix/playing.h"
 #include "curvix/plot_print.h"
 #include "curvix/plot_window.h"
@@ -284,6 +286,19 @@ void fitting_off() {
   set_graphmode_single();
   gui::status_put(1, "");
 }
+constexpr const char* fit_range_prompt = "Select the range for fitting procedure on two Background points";
+void fitting_enable() {
+  reset_fitting();
+  set_calcmode(1);
+  gui::status_put(1, fit_range_prompt);
+}
+// Clear all: the fit starts again from its range, also after an automatic
+// detection of the peaks to fit.
+void fitting_clear() {
+  gui::menu_set_check(ids::fit_auto, false);
+  reset_fitting();
+  gui::status_put(1, fit_range_prompt);
+}
 
 void shift_all() {
   set_cursor_shape(2);
@@ -391,7 +406,10 @@ constexpr Command commands[] = {
     {ids::peaks_disable, calculation_off, After::redraw},
     {ids::bgr_enable, background_enable, After::redraw},
     {ids::bgr_disable, calculation_off, After::redraw},
+    {ids::fit_enable, fitting_enable, After::redraw},
     {ids::fit_disable, fitting_off, After::redraw},
+    {ids::fit_clear, fitting_clear, After::redraw},
+    {ids::about, model3d_about_dialog, After::nothing},
     {ids::shift_all, shift_all, After::nothing},
     {ids::standard_mouse, standard_mouse, After::nothing},
     {ids::select_excl, select_excluded, After::nothing},
@@ -447,14 +465,6 @@ constexpr auto handled_ids = [] {
   return a;
 }();
 
-// Commands of the menu and the toolbars whose routines come later: the
-// files, the sequential refinement and Run Gofar, the profile dialogs, the
-// calculations, the fitting, the x space, the 3-D and contour graphs,
-// printing and export.
-constexpr int pending_ids[] = {
-    40018, 40095, 40146,
-};
-
 // The exit sequence; false when the program is to end, true when the
 // user answers No.
 bool exit_sequence() {
@@ -501,11 +511,6 @@ std::span<const int> handled_commands() {
     return v;
   }();
   return all;
-}
-std::span<const int> pending_commands() { return pending_ids; }
-
-void grey_pending_commands() {
-  for (int id : pending_ids) gui::command_enable(id, false);
 }
 
 void internal_fault(std::string_view text) {

@@ -22,12 +22,8 @@ bool ihand_winroot(const gui::Message& m);
 // Handles a message of the clipboard dialog 128.
 void ihand_clipboard(const gui::Message& m);
 
-// The identifiers the root window carries out, and those of the menu and
-// toolbars whose routines are not there yet (kept greyed).
+// The identifiers the root window carries out.
 std::span<const int> handled_commands();
-std::span<const int> pending_commands();
-// Greys every pending command.
-void grey_pending_commands();
 
 // Shows an internal fault's text in a box and ends the program.
 [[noreturn]] void internal_fault(std::string_view text);

@@ -110,7 +110,6 @@ class PlotSession : public ::testing::Test {
     gui::menu_install(crv::main_menu);
     crv::main_window = crv::Main_Window{};
     crv::main_window.pane = gui::root_pane();
-    crv::after_menu_states = nullptr;
     crv::reset_profiles();
     crv::set_graphmode_none();
     crv::numpeaks = crv::numbackground = 0;

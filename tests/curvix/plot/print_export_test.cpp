@@ -331,8 +331,6 @@ TEST_F(PrintExport, ContourGraphIsCopiedAsShown) {
 
 TEST_F(PrintExport, CommandsAreOnTheMenu) {
   for (int id : {crv::menu_ids::print, crv::menu_ids::save_graphic}) {
-    const auto pending = crv::pending_commands();
-    EXPECT_EQ(std::count(pending.begin(), pending.end(), id), 0) << id;
     const auto handled = crv::handled_commands();
     EXPECT_EQ(std::count(handled.begin(), handled.end(), id), 1) << id;
   }

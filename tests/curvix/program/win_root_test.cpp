@@ -3,10 +3,11 @@
 // copy profile (and the full store it refuses), the insertion and deletion
 // switches, the mouse-mode buttons, Exit answered No and Yes, messages
 // that change nothing, the internal faults that end the program, the
-// clipboard dialog and the commands not carried out yet.
+// clipboard dialog, profile fitting's Enable and Clear all, About, and
+// that every command of the menu and toolbars is carried out.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -18,6 +19,7 @@
 #include "curvix/initialize_preferences.h"
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
+#include "curvix/peak_fit_settings.h"
 #include "curvix/profile_records.h"
 #include "curvix/resources.h"
 #include "curvix/win_root.h"
@@ -248,7 +250,6 @@ TEST_F(CurvixRootWindow, MessagesThatChangeNothing) {
       {.type = gui::msg_push_button, .window = 0, .value1 = 1267},  // a push button
       {.type = gui::msg_menu, .window = 0, .value1 = 40001},        // below the commands
       {.type = gui::msg_menu, .window = 0, .value1 = 40214},        // above them
-      {.type = gui::msg_menu, .window = 0, .value1 = ids::fit_clear},     // not carried out yet
       {.type = gui::msg_menu, .window = 0, .value1 = ids::crystcalc},
       {.type = gui::msg_menu, .window = 7777, .value1 = ids::left},  // another window's
   };
@@ -336,9 +337,81 @@ TEST_F(CurvixRootWindow, ClipboardClearAndClose) {
   EXPECT_TRUE(gui::window_exists(0));
 }
 
-// Every command of the menu and toolbars is either carried out or
-// pending, never both, and the pending ones stay greyed in every mode.
-TEST_F(CurvixRootWindow, PendingCommandsStayGreyed) {
+// Enable starts the fit from its range with a cleared fitting state;
+// Clear all does so again and takes the automatic detection's mark off.
+TEST_F(CurvixRootWindow, ProfileFittingEnableAndClearAll) {
+  const auto some_fit = [] {
+    crv::numfitpeaks = 2;
+    crv::fitpeaks[0] = crv::Fit_Peak{.x = 31.7f, .height = 900.0f, .set = true, .fwhm = 0.1f};
+    crv::fitpeaks[1] = crv::Fit_Peak{.x = 45.5f, .height = 400.0f, .set = true};
+    crv::fit_peak_flags(1).use = 0;
+    crv::fit_peak_flags(2).refine = {0, 0, 0, 1, 1, 1};
+    crv::fitrange = {{30.0f, 10.0f, true}, {47.0f, 12.0f, true}};
+    crv::fitrange_flags = {1, 1};
+    crv::peakfitprofile.ncycles = 7;
+    crv::peakfitprofile.profile = {0.1f, -0.02f, 0.01f, 0.0f, 0.5f, 0.0f};
+    crv::peakfitsettings.lambda1 = 0.71f;
+  };
+  const auto expect_cleared = [](const char* step) {
+    EXPECT_EQ(crv::numfitpeaks, 0) << step;
+    EXPECT_FALSE(crv::fitpeaks[0].set) << step;
+    EXPECT_EQ(crv::fitpeaks[0].x, 0.0f) << step;
+    EXPECT_FALSE(crv::fitrange.a.set || crv::fitrange.b.set) << step;
+    EXPECT_EQ(crv::fitrange.b.x, 0.0f) << step;
+    EXPECT_EQ(crv::fitrange_flags, (std::array<int, 2>{0, 0})) << step;
+    EXPECT_EQ(crv::peakfitprofile.ncycles, 30) << step;
+    EXPECT_EQ(crv::peakfitprofile.profile, (std::array<float, 6>{})) << step;
+    for (const crv::Fit_Peak_Flags& f : crv::fitpeak_flags) {
+      EXPECT_EQ(f.use, 1) << step;
+      EXPECT_EQ(f.refine, (std::array<int, 6>{1, 1, 1, 0, 0, 0})) << step;
+    }
+    // The wavelengths stay with the peak detection that set them.
+    EXPECT_FLOAT_EQ(crv::peakfitsettings.lambda1, 0.71f) << step;
+    EXPECT_EQ(gui::status_text(1), "Select the range for fitting procedure on two Background points") << step;
+  };
+  // A loaded .prf is what enables the fitting's switch.
+  gui::command_enable(ids::fit_enable, true);
+  some_fit();
+  klvr_gui_test::click_menu(ids::fit_enable);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(crv::calcmode, 1);
+  EXPECT_TRUE(gui::command_enabled(ids::fit_clear));
+  expect_cleared("Enable");
+
+  some_fit();
+  gui::menu_set_check(ids::fit_auto, true);
+  klvr_gui_test::click_menu(ids::fit_clear);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(crv::calcmode, 1);
+  EXPECT_FALSE(gui::menu_checked(ids::fit_auto));
+  expect_cleared("Clear all");
+
+  klvr_gui_test::click_menu(ids::fit_disable);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(crv::calcmode, 0);
+  EXPECT_EQ(gui::status_text(1), "");
+  crv::peakfitsettings = crv::Peak_Fit_Settings{};
+}
+
+TEST_F(CurvixRootWindow, AboutShowsTheProgramAndItsVersion) {
+  rt::assign(crv::progdate, "29 Dec 2026");
+  std::string title, version;
+  klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& d) {
+    title = d.field_text(1230);
+    version = d.field_text(1231);
+    d.press("OK");
+  });
+  klvr_gui_test::click_menu(ids::about);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(title, std::string(crv::progname));
+  EXPECT_EQ(version, std::string(crv::progversion) + std::string(crv::progdate));
+  EXPECT_EQ(version.size(), 60u);
+  EXPECT_NE(title.find("Curvix"), std::string::npos) << title;
+  EXPECT_FALSE(gui::dialog_loaded(103));
+}
+
+// Every command of the menu and toolbars is carried out.
+TEST_F(CurvixRootWindow, EveryCommandIsCarriedOut) {
   const std::set<int> handled(crv::handled_commands().begin(), crv::handled_commands().end());
   const std::set<int> menus = {40006, 40008, 40024, 40035, 40091, 40120};
   std::set<int> all;
@@ -347,22 +420,7 @@ TEST_F(CurvixRootWindow, PendingCommandsStayGreyed) {
   for (int t = crv::toolbar_start; t <= crv::toolbar_nav; ++t)
     for (const gui::ToolItem& b : crv::toolbar_items(t))
       if (b.id != 0) all.insert(b.id);
-  for (int id : crv::pending_commands()) {
-    EXPECT_FALSE(handled.count(id)) << id << " is both pending and carried out";
-    EXPECT_TRUE(all.count(id)) << id << " is pending but in no menu or toolbar";
-  }
-  for (int id : all) {
-    const bool pending = std::count(crv::pending_commands().begin(), crv::pending_commands().end(), id) > 0;
-    EXPECT_TRUE(pending || handled.count(id)) << id << " is neither pending nor carried out";
-  }
-  for (void (*setter)() : {crv::set_graphmode_single, crv::set_graphmode_multi, crv::set_graphmode_graph3d,
-                           crv::set_graphmode_none}) {
-    setter();
-    for (int n = 0; n <= 3; ++n) {
-      if (n > 0) crv::set_calcmode(n);
-      for (int id : crv::pending_commands()) EXPECT_FALSE(gui::command_enabled(id)) << id;
-    }
-  }
+  for (int id : all) EXPECT_TRUE(handled.count(id)) << id << " is not carried out";
 }
 
 }  // namespace
