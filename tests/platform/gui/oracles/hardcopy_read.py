@@ -13,6 +13,7 @@ a line, in the file's order and its own coordinates:
   fill COLOUR x,y x,y ...                     (SVG filled polygon)
   line COLOUR x,y x,y                         (DXF LINE)
   solid COLOUR x,y x,y x,y x,y                (DXF SOLID)
+  3dface COLOUR x,y x,y x,y x,y               (DXF 3DFACE, its z left out)
   text COLOUR x,y SIZE ANGLE|the text         (SIZE: font size or height)
   image x,y WIDTH HEIGHT                      (SVG, its PNG decoded)
 COLOUR is six hex digits; numbers as the file has them, rounded to 0.01."""
@@ -116,6 +117,8 @@ def list_dxf(path):
             print(kind, colour, num(width), pts([v.dxf.location for v in e.vertices]))
         elif t == "SOLID":
             print("solid", colour, pts([e.dxf.get(v) for v in ("vtx0", "vtx1", "vtx2", "vtx3")]))
+        elif t == "3DFACE":
+            print("3dface", colour, pts([e.dxf.get(v) for v in ("vtx0", "vtx1", "vtx2", "vtx3")]))
         elif t == "TEXT":
             print("text", colour, pts([e.dxf.insert]), num(e.dxf.height), num(e.dxf.rotation) + "|" + e.dxf.text)
 
