@@ -12,7 +12,9 @@
 //     lighting).
 // Solids and texts are drawn solid in their materials in every method (lit
 // in 3 to 5). Texts are the glyph outlines of the layer's sans-serif font,
-// tessellated by GLU and extruded by one tenth of the cell height.
+// tessellated by GLU and extruded by one tenth of the cell height. The
+// same drawing read through the feedback buffer gives the model's polygons
+// projected into the target's pixels (for the vector files of a hard copy).
 #pragma once
 
 #include <array>

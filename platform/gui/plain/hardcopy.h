@@ -3,8 +3,9 @@
 // picture on the bitmap it gives, and hardcopy_end writes that picture:
 // PostScript, SVG, BMP, PCX or PNG (the raster kind chosen by the file's
 // extension), DXF, CGM, PDF (a page of the picture's size), or the printer
-// chosen in the print dialog (the picture fitted to the page). Every file
-// is written under a temporary name and renamed over the target.
+// chosen in the print dialog (the picture fitted to the page). A picture
+// or the faces of a projected model that the program hands in go in too.
+// Every file is written under a temporary name and renamed over the target.
 #pragma once
 
 #include <cstdint>

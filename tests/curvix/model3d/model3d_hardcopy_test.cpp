@@ -204,6 +204,57 @@ TEST_F(Model3DHardcopy, DxfHoldsTheProjectedFacesAndTheProgramLine) {
   expect_program_line(dxf, window.width, window.height, true);
   // The window shows what it showed.
   EXPECT_TRUE(gui::gl_window_grab(crv::model_window).pixels == window.pixels);
+  // Filled in the file's order the faces give the window's picture (the
+  // nearer covering the farther): where they lie, the colours agree but
+  // along the edges; they lie where the model is.
+  const gui::Image painted = read_back("dxf", dir_ / "model.dxf");
+  ASSERT_EQ(painted.width, window.width);
+  ASSERT_EQ(painted.height, window.height);
+  long covered = 0, model = 0, unlike = 0;
+  for (int y = 0; y < window.height; ++y)
+    for (int x = 0; x < window.width; ++x) {
+      const std::uint32_t p = painted.at(x, y) & 0xffffffu, w = window.at(x, y) & 0xffffffu;
+      model += w != 0xc0c0c0u;
+      if (p == 0 && w == 0xc0c0c0u) continue;  // neither: the ground
+      ++covered;
+      unlike += p != w;
+    }
+  EXPECT_NEAR(double(covered), double(model), 0.03 * model);
+  EXPECT_LT(unlike, covered / 20) << unlike << " of " << covered;
+}
+
+// Lit, the faces have the shades of the picture: the surface's in the
+// material's hue, more than one of them, in the order that paints the
+// picture again.
+TEST_F(Model3DHardcopy, DxfOfTheLitModelIsShaded) {
+  const gui::Image window = gui::gl_window_grab(crv::model_window);
+  save_as(crv::print_ids::dxf, dir_ / "lit");
+  std::vector<std::string> shades;
+  for (const std::string& e : entities("dxf", dir_ / "lit.dxf")) {
+    if (e.rfind("3dface ", 0) != 0 || e.substr(7, 6) == "000000") continue;
+    const unsigned c = std::stoul(e.substr(7, 6), nullptr, 16);
+    EXPECT_GT(c >> 16, (c >> 8) & 0xffu) << e;
+    EXPECT_GT(c & 0xffu, (c >> 8) & 0xffu) << e;
+    shades.push_back(e.substr(7, 6));
+  }
+  EXPECT_EQ(shades.size(), 29u * 5u);
+  std::sort(shades.begin(), shades.end());
+  EXPECT_GT(std::unique(shades.begin(), shades.end()) - shades.begin(), 20);
+  const gui::Image painted = read_back("dxf", dir_ / "lit.dxf");
+  long covered = 0, unlike = 0;
+  for (int y = 0; y < window.height; ++y)
+    for (int x = 0; x < window.width; ++x) {
+      const std::uint32_t p = painted.at(x, y) & 0xffffffu, w = window.at(x, y) & 0xffffffu;
+      if (p == 0) continue;
+      ++covered;
+      // A face has the mean of its corners' shades: near the picture's.
+      for (int shift : {0, 8, 16})
+        if (std::abs(int((p >> shift) & 0xff) - int((w >> shift) & 0xff)) > 24) {
+          ++unlike;
+          break;
+        }
+    }
+  EXPECT_LT(unlike, covered / 20) << unlike << " of " << covered;
 }
 
 TEST_F(Model3DHardcopy, PrintOffersFilenamePsAndABlankNameWritesNothing) {

@@ -1,7 +1,8 @@
 """Reads a hard-copy file with independent readers and writes the picture it
 holds as a PNG file: Pillow for BMP, PCX and PNG; xml.etree for SVG (the
 embedded image of its <image> element, checked against the document's size);
-ezdxf for DXF (its SOLID entities painted in their true colours, y upwards).
+ezdxf for DXF (its SOLID entities painted in their true colours, y upwards,
+and its 3DFACE entities filled as polygons in the file's order).
 
 usage: hardcopy_read.py pil|svg|dxf FILE OUT.png
 Prints the reader's description of the file (format and mode, or counts).
@@ -57,6 +58,10 @@ def read_dxf(path):
     draw = ImageDraw.Draw(img)
     solids = 0
     for e in doc.modelspace():
+        if e.dxftype() == "3DFACE":
+            corners = [e.dxf.get(v) for v in ("vtx0", "vtx1", "vtx2", "vtx3")]
+            draw.polygon([(c[0], h - c[1]) for c in corners], fill=e.rgb)
+            continue
         if e.dxftype() != "SOLID":
             continue
         solids += 1
