@@ -126,6 +126,32 @@ long different_pixels(const gui::Image& a, const gui::Image& b) {
   return n;
 }
 
+// A DXF's faces filled in its order against the window's picture: the
+// pixels either shows (not the ground of both: the window's grey, black
+// where no face lies), those whose channels differ from the window's by
+// more than tol, and the window's pixels of the model.
+struct Painted {
+  long covered = 0, unlike = 0, model = 0;
+};
+Painted painted_against(const gui::Image& painted, const gui::Image& window, int tol) {
+  Painted n;
+  EXPECT_EQ(painted.width, window.width);
+  EXPECT_EQ(painted.height, window.height);
+  if (painted.width != window.width || painted.height != window.height) return n;
+  for (std::size_t i = 0; i < window.pixels.size(); ++i) {
+    const std::uint32_t p = painted.pixels[i] & 0xffffffu, w = window.pixels[i] & 0xffffffu;
+    n.model += w != 0xc0c0c0u;
+    if (p == 0 && w == 0xc0c0c0u) continue;
+    ++n.covered;
+    for (int shift : {0, 8, 16})
+      if (std::abs(int((p >> shift) & 0xff) - int((w >> shift) & 0xff)) > tol) {
+        ++n.unlike;
+        break;
+      }
+  }
+  return n;
+}
+
 TEST_F(Model3DHardcopy, EveryFormatHoldsThePictureAndTheProgramLine) {
   const gui::Image window = gui::gl_window_grab(crv::model_window);
   save_as(crv::print_ids::raster, dir_ / "model");
@@ -207,20 +233,9 @@ TEST_F(Model3DHardcopy, DxfHoldsTheProjectedFacesAndTheProgramLine) {
   // Filled in the file's order the faces give the window's picture (the
   // nearer covering the farther): where they lie, the colours agree but
   // along the edges; they lie where the model is.
-  const gui::Image painted = read_back("dxf", dir_ / "model.dxf");
-  ASSERT_EQ(painted.width, window.width);
-  ASSERT_EQ(painted.height, window.height);
-  long covered = 0, model = 0, unlike = 0;
-  for (int y = 0; y < window.height; ++y)
-    for (int x = 0; x < window.width; ++x) {
-      const std::uint32_t p = painted.at(x, y) & 0xffffffu, w = window.at(x, y) & 0xffffffu;
-      model += w != 0xc0c0c0u;
-      if (p == 0 && w == 0xc0c0c0u) continue;  // neither: the ground
-      ++covered;
-      unlike += p != w;
-    }
-  EXPECT_NEAR(double(covered), double(model), 0.03 * model);
-  EXPECT_LT(unlike, covered / 20) << unlike << " of " << covered;
+  const Painted p = painted_against(read_back("dxf", dir_ / "model.dxf"), window, 0);
+  EXPECT_NEAR(double(p.covered), double(p.model), 0.03 * p.model);
+  EXPECT_LT(p.unlike, p.covered / 20) << p.unlike << " of " << p.covered;
 }
 
 // Lit, the faces have the shades of the picture: the surface's in the
@@ -240,21 +255,9 @@ TEST_F(Model3DHardcopy, DxfOfTheLitModelIsShaded) {
   EXPECT_EQ(shades.size(), 29u * 5u);
   std::sort(shades.begin(), shades.end());
   EXPECT_GT(std::unique(shades.begin(), shades.end()) - shades.begin(), 20);
-  const gui::Image painted = read_back("dxf", dir_ / "lit.dxf");
-  long covered = 0, unlike = 0;
-  for (int y = 0; y < window.height; ++y)
-    for (int x = 0; x < window.width; ++x) {
-      const std::uint32_t p = painted.at(x, y) & 0xffffffu, w = window.at(x, y) & 0xffffffu;
-      if (p == 0) continue;
-      ++covered;
-      // A face has the mean of its corners' shades: near the picture's.
-      for (int shift : {0, 8, 16})
-        if (std::abs(int((p >> shift) & 0xff) - int((w >> shift) & 0xff)) > 24) {
-          ++unlike;
-          break;
-        }
-    }
-  EXPECT_LT(unlike, covered / 20) << unlike << " of " << covered;
+  // A face has the mean of its corners' shades: near the picture's.
+  const Painted p = painted_against(read_back("dxf", dir_ / "lit.dxf"), window, 24);
+  EXPECT_LT(p.unlike, p.covered / 20) << p.unlike << " of " << p.covered;
 }
 
 TEST_F(Model3DHardcopy, PrintOffersFilenamePsAndABlankNameWritesNothing) {
