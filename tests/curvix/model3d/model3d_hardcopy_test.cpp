@@ -238,26 +238,31 @@ TEST_F(Model3DHardcopy, DxfHoldsTheProjectedFacesAndTheProgramLine) {
   EXPECT_LT(p.unlike, p.covered / 20) << p.unlike << " of " << p.covered;
 }
 
-// Lit, the faces have the shades of the picture: the surface's in the
-// material's hue, more than one of them, in the order that paints the
-// picture again.
+// Lit (Gouraud as the window opens, then flat), the faces have the shades
+// of the picture: the surface's in the material's hue, more than one of
+// them, in the order that paints the picture again.
 TEST_F(Model3DHardcopy, DxfOfTheLitModelIsShaded) {
-  const gui::Image window = gui::gl_window_grab(crv::model_window);
-  save_as(crv::print_ids::dxf, dir_ / "lit");
-  std::vector<std::string> shades;
-  for (const std::string& e : entities("dxf", dir_ / "lit.dxf")) {
-    if (e.rfind("3dface ", 0) != 0 || e.substr(7, 6) == "000000") continue;
-    const unsigned c = std::stoul(e.substr(7, 6), nullptr, 16);
-    EXPECT_GT(c >> 16, (c >> 8) & 0xffu) << e;
-    EXPECT_GT(c & 0xffu, (c >> 8) & 0xffu) << e;
-    shades.push_back(e.substr(7, 6));
+  for (const int method : {40054, 40053}) {
+    SCOPED_TRACE(method);
+    command(method);
+    const gui::Image window = gui::gl_window_grab(crv::model_window);
+    const fs::path file = dir_ / (std::to_string(method) + ".dxf");
+    save_as(crv::print_ids::dxf, file);
+    std::vector<std::string> shades;
+    for (const std::string& e : entities("dxf", file)) {
+      if (e.rfind("3dface ", 0) != 0 || e.substr(7, 6) == "000000") continue;
+      const unsigned c = std::stoul(e.substr(7, 6), nullptr, 16);
+      EXPECT_GT(c >> 16, (c >> 8) & 0xffu) << e;
+      EXPECT_GT(c & 0xffu, (c >> 8) & 0xffu) << e;
+      shades.push_back(e.substr(7, 6));
+    }
+    EXPECT_EQ(shades.size(), 29u * 5u);
+    std::sort(shades.begin(), shades.end());
+    EXPECT_GT(std::unique(shades.begin(), shades.end()) - shades.begin(), 20);
+    // A face has the mean of its corners' shades: near the picture's.
+    const Painted p = painted_against(read_back("dxf", file), window, 24);
+    EXPECT_LT(p.unlike, p.covered / 20) << p.unlike << " of " << p.covered;
   }
-  EXPECT_EQ(shades.size(), 29u * 5u);
-  std::sort(shades.begin(), shades.end());
-  EXPECT_GT(std::unique(shades.begin(), shades.end()) - shades.begin(), 20);
-  // A face has the mean of its corners' shades: near the picture's.
-  const Painted p = painted_against(read_back("dxf", dir_ / "lit.dxf"), window, 24);
-  EXPECT_LT(p.unlike, p.covered / 20) << p.unlike << " of " << p.covered;
 }
 
 TEST_F(Model3DHardcopy, PrintOffersFilenamePsAndABlankNameWritesNothing) {
