@@ -156,7 +156,9 @@ void Build_Model3D() {
   gui::w3d_material_select(m, 1);
 }
 
-void Draw_Model3D() {
+namespace {
+
+gui::W3dView model_view() {
   gui::W3dView v;
   v.width = model_width;
   v.height = model_height;
@@ -165,7 +167,13 @@ void Draw_Model3D() {
   v.light = light_point;
   v.edge_rgb = edge_colour;
   v.background_rgb = 192 + 256 * 192 + 65536 * 192;
-  gui::w3d_render(model_store, v);
+  return v;
 }
+
+}  // namespace
+
+void Draw_Model3D() { gui::w3d_render(model_store, model_view()); }
+
+std::vector<gui::W3dProjected> Project_Model3D() { return gui::w3d_project(model_store, model_view()); }
 
 }  // namespace crv

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/gui/gl_model.h"
 #include "platform/gui/w3d.h"
 #include "platform/runtime/array.h"
 
@@ -47,6 +49,10 @@ void Light_Position();
 // Draws the model into the current OpenGL target in render_mode, the edge
 // colour current, the light and observer at their points.
 void Draw_Model3D();
+// The model as Draw_Model3D draws it, its polygons and lines projected
+// into pixels of the current OpenGL target (nothing drawn), the farthest
+// first.
+std::vector<gui::W3dProjected> Project_Model3D();
 
 // The edit F20.1 of a value, trimmed (a label of the axes).
 std::string model_label(float v);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "curvix/initialize.h"
 #include "curvix/model3d.h"
@@ -64,15 +65,37 @@ float drag_x = 0.0f, drag_y = 0.0f;
 
 void redraw() { model3d_redraw(); }
 
+// The model's faces as the window shows them, projected in its context,
+// the farthest first (the picture stays as it is).
+std::vector<gui::HardcopyFace> model_faces() {
+  std::vector<gui::HardcopyFace> faces;
+  if (model_window == 0 || !gui::gl_window_begin(model_window)) return faces;
+  model_width = gui::gl_window_view_width(model_window);
+  model_height = gui::gl_window_view_height(model_window);
+  const std::vector<gui::W3dProjected> projected = Project_Model3D();
+  gui::gl_window_end(model_window);
+  faces.reserve(projected.size());
+  for (const gui::W3dProjected& p : projected) {
+    gui::HardcopyFace f;
+    for (const auto& c : p.corners) f.corners.push_back({c[0], c[1]});
+    f.colour = p.colour;
+    faces.push_back(std::move(f));
+  }
+  return faces;
+}
+
 // The picture of the window for Save as and Print: drawn again at the
-// window's size, then read back (the hard copy holds the picture only).
+// window's size, then read back and put into the hard copy as a picture
+// (in DXF its projected faces), the program line drawn over it.
 Hardcopy_Source model_picture() {
-  return Hardcopy_Source{gui::gl_window_view_width(model_window), gui::gl_window_view_height(model_window),
-                         std::string(rt::trim(progname)) + " 3D model", [] {
-                           model3d_redraw();
-                           return gui::gl_window_grab(model_window);
-                         },
-                         true};
+  Hardcopy_Source s{gui::gl_window_view_width(model_window), gui::gl_window_view_height(model_window),
+                    std::string(rt::trim(progname)) + " 3D model", [] {
+                      model3d_redraw();
+                      return gui::gl_window_grab(model_window);
+                    },
+                    true};
+  s.faces = model_faces;
+  return s;
 }
 
 void rebuild() {

@@ -49,37 +49,28 @@ std::string hardcopy_name(std::string_view title, std::string_view initial, std:
   return chosen ? *chosen : std::string();
 }
 
-// The pixels of a picture with the program line drawn on them; the target
-// selected before is selected again.
-gui::Image with_program_line(const gui::Image& picture) {
-  if (picture.width <= 0 || picture.height <= 0) return picture;
-  const int before = gui::gr_selected();
-  const int bitmap = gui::bitmap_create(picture.width, picture.height);
-  gui::bitmap_set_pixels(bitmap, picture);
-  gui::gr_select(bitmap);
-  gui::gr_plot_mode(gui::PlotMode::normal);
-  plot_programtitle();
-  gui::Image out = gui::grab(bitmap);
-  gui::bitmap_destroy(bitmap);
-  if (before != 0 && before != bitmap) gui::gr_select(before);
-  return out;
-}
-
 // A picture with the program line into the hard copy: the source draws
 // (for the main plot into the window bitmap, while the hard copy records
-// the drawing), its picture is copied onto the hard copy's bitmap, then
-// the program line is drawn on that only.
+// the drawing), its picture is copied onto the hard copy's bitmap (a
+// picture only is put in as a picture, or as its faces into a DXF file),
+// then the program line is drawn on that only.
 void hard_copy(HardcopyFormat format, const std::string& path, const Hardcopy_Source& source) {
   const int width = std::max(1, source.width), height = std::max(1, source.height);
-  gui::Image picture;
-  if (source.picture_only) picture = with_program_line(source.draw());
   const int target = gui::hardcopy_begin(format, path, width, height, source.title);
   if (target == 0) return;
-  if (!source.picture_only) picture = source.draw();
+  const gui::Image picture = source.draw();
   gui::gr_select(target);
-  if (picture.width == width && picture.height == height) gui::bitmap_set_pixels(target, picture);
+  const bool fits = picture.width == width && picture.height == height;
+  if (source.picture_only && format == HardcopyFormat::dxf && source.faces) {
+    if (fits) gui::bitmap_set_pixels(target, picture);
+    gui::hardcopy_put_faces(source.faces());
+  } else if (source.picture_only) {
+    gui::hardcopy_put_picture(picture);
+  } else if (fits) {
+    gui::bitmap_set_pixels(target, picture);
+  }
   gui::gr_plot_mode(gui::PlotMode::normal);
-  if (!source.picture_only) plot_programtitle();
+  plot_programtitle();
   std::string message;
   if (!gui::hardcopy_end(message) && !message.empty()) klvr_message_windows::error_box(message);
 }

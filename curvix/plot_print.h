@@ -8,9 +8,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/plain/hardcopy.h"
 
 namespace crv {
 
@@ -48,14 +50,17 @@ void plot_savegraphic();
 // A picture to print or save: its size in pixels, the title of the hard
 // copy, and the routine that draws it while the hard copy is open and
 // returns its pixels (copied onto the hard copy before the program line).
-// A picture only (a rendered one) has the program line drawn on its
-// pixels before the hard copy opens, so that every format holds the
-// picture as it is.
+// A picture only (a rendered one, whose drawing the hard copy cannot
+// record) is put into the hard copy as a picture: an image in the vector
+// files, under the program line's text. For DXF, faces (when given) stand
+// for the picture there: the rendered model's faces, projected, the
+// farthest first.
 struct Hardcopy_Source {
   int width = 0, height = 0;
   std::string title;
   std::function<gui::Image()> draw;
   bool picture_only = false;
+  std::function<std::vector<gui::HardcopyFace>()> faces;
 };
 // Print and Save Graphic of any picture, as those of the main plot.
 void print_picture(const Hardcopy_Source& source);

@@ -12,10 +12,14 @@
 //     lighting).
 // Solids and texts are drawn solid in their materials in every method (lit
 // in 3 to 5). Texts are the glyph outlines of the layer's sans-serif font,
-// tessellated by GLU and extruded by one tenth of the cell height.
+// tessellated by GLU and extruded by one tenth of the cell height. The
+// same drawing read through the feedback buffer gives the model's polygons
+// projected into the target's pixels (for the vector files of a hard copy).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/gui/w3d.h"
 
@@ -33,5 +37,26 @@ struct W3dView {
 
 // Clears the target to the background and draws the model.
 void w3d_render(const W3dModel& m, const W3dView& v);
+
+// A polygon (three corners or more) or an edge (two) of the model as the
+// view shows it: corners in pixels of the target (x right, y down from its
+// top-left corner), depth 0 (near) .. 1 (far) and colour 0xRRGGBB, each
+// the mean over its corners.
+struct W3dProjected {
+  std::vector<std::array<double, 2>> corners;
+  double depth = 0.0;
+  std::uint32_t colour = 0;
+};
+// The model as w3d_render(m, v) would draw it, projected through the
+// OpenGL feedback buffer of the current target (nothing is drawn, the
+// target keeps its picture): every polygon and line that lies at least in
+// part inside the view, clipped to it, the farthest first. A facet or a
+// quad of a solid comes back whole (one convex polygon, however many
+// pieces the driver cut it into; corners on a straight edge dropped), the
+// triangles of a text one by one; polygons of no area are left out.
+std::vector<W3dProjected> w3d_project(const W3dModel& m, const W3dView& v);
+// The reading of a feedback buffer of GL_3D_COLOR entries (the target
+// height pixels high) into those polygons and lines, sorted.
+std::vector<W3dProjected> w3d_feedback_pieces(const std::vector<float>& buffer, int height);
 
 }  // namespace gui

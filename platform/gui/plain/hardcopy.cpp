@@ -213,4 +213,25 @@ void hardcopy_abort() {
   h = Hardcopy{};
 }
 
+bool hardcopy_put_picture(const Image& picture, int left, int top) {
+  Hardcopy& h = hc();
+  if (!h.open) return false;
+  Image pixels = grab(h.bitmap);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const int px = left + x, py = top + y;
+      if (px < 0 || py < 0 || px >= pixels.width || py >= pixels.height) continue;
+      pixels.pixels[static_cast<std::size_t>(py) * pixels.width + px] = picture.at(x, y);
+    }
+  bitmap_set_pixels(h.bitmap, pixels);
+  record_image(picture, left, top);
+  return true;
+}
+
+bool hardcopy_put_faces(const std::vector<HardcopyFace>& faces) {
+  if (!hc().open) return false;
+  for (const HardcopyFace& f : faces) record_face(f.corners, f.colour);
+  return true;
+}
+
 }  // namespace gui

@@ -3,12 +3,18 @@
 // picture on the bitmap it gives, and hardcopy_end writes that picture:
 // PostScript, SVG, BMP, PCX or PNG (the raster kind chosen by the file's
 // extension), DXF, CGM, PDF (a page of the picture's size), or the printer
-// chosen in the print dialog (the picture fitted to the page). Every file
-// is written under a temporary name and renamed over the target.
+// chosen in the print dialog (the picture fitted to the page). A picture
+// or the faces of a projected model that the program hands in go in too.
+// Every file is written under a temporary name and renamed over the target.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/gui/graphics.h"
+#include "platform/gui/plain/hardcopy_record.h"
 
 namespace gui {
 
@@ -32,5 +38,24 @@ bool hardcopy_open();
 bool hardcopy_end(std::string& message);
 // Closes it without writing anything.
 void hardcopy_abort();
+
+// A picture the program hands in (a rendered one), put on the open hard
+// copy with its top-left pixel at (left, top): onto its bitmap and into its
+// record as an image, so that the vector files hold it as an image under
+// what is drawn after it. False when no hard copy is open.
+bool hardcopy_put_picture(const Image& picture, int left = 0, int top = 0);
+
+// A face of a projected 3-D model: its corners in pixels of the picture
+// (x right, y down from the top-left corner), three or more for a polygon,
+// two for an edge; its colour 0xRRGGBB.
+struct HardcopyFace {
+  std::vector<DrawPoint> corners;
+  std::uint32_t colour = 0;
+};
+// Faces put into the open hard copy's record in their order (the farthest
+// first): polygons as faces (DXF 3DFACE entities, filled polygons in the
+// other vector files), edges as lines one pixel wide. The bitmap's pixels
+// are left as they are. False when no hard copy is open.
+bool hardcopy_put_faces(const std::vector<HardcopyFace>& faces);
 
 }  // namespace gui

@@ -40,6 +40,28 @@ Recording record_take() {
 
 bool recording() { return recorder().on; }
 
+void record_image(const Image& picture, int left, int top) {
+  Recorder& r = recorder();
+  if (!r.on || r.hold > 0 || picture.width <= 0 || picture.height <= 0) return;
+  Primitive p;
+  p.kind = PrimitiveKind::image;
+  p.points = {{double(left), double(top)}};
+  p.image = picture;
+  for (std::uint32_t& c : p.image.pixels) c &= 0xffffffu;
+  r.rec.items.push_back(std::move(p));
+}
+
+void record_face(const std::vector<DrawPoint>& corners, std::uint32_t colour) {
+  Recorder& r = recorder();
+  if (!r.on || r.hold > 0 || corners.size() < 2) return;
+  Primitive p;
+  p.kind = corners.size() == 2 ? PrimitiveKind::line : PrimitiveKind::fill;
+  p.face = p.kind == PrimitiveKind::fill;
+  p.colour = colour & 0xffffffu;
+  p.points = corners;
+  r.rec.items.push_back(std::move(p));
+}
+
 }  // namespace gui
 
 namespace gui::raster {

@@ -5,8 +5,10 @@
 // their colour, width and line type; filled polygons; texts with their
 // font, size, angle and colour (placed at the left end of their base
 // line); and blocks of pixels for what is only pixels (shaded and banded
-// fills, surfaces, colour keys). Drawing in exclusive-or is left out. The
-// vector files of the hard copy are written from this record.
+// fills, surfaces, colour keys). Drawing in exclusive-or is left out.
+// Pictures and faces of a projected 3-D model that the program hands in go
+// in as they are. The vector files of the hard copy are written from this
+// record.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,9 @@ struct Primitive {
   // a text's place; an image's top-left corner.
   std::vector<DrawPoint> points;
   bool closed = false;
+  // A fill that is a face of a projected 3-D model (DXF 3DFACE entities;
+  // a filled polygon in the other files).
+  bool face = false;
   std::uint32_t colour = 0;  // 0xRRGGBB
   int width = 1;             // of lines, in pixels
   int type = 0;              // line type 0 solid .. 4 long dashes
@@ -53,6 +58,12 @@ struct Recording {
 void record_start(int width, int height);
 Recording record_take();
 bool recording();
+
+// A picture kept as it is, its top-left pixel at (left, top); a model's
+// face (three corners or more: a filled face; two: a line of one pixel).
+// Nothing is kept while no hard copy is open.
+void record_image(const Image& picture, int left, int top);
+void record_face(const std::vector<DrawPoint>& corners, std::uint32_t colour);
 
 }  // namespace gui
 

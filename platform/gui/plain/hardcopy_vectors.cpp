@@ -190,9 +190,20 @@ std::string dxf_record(const Recording& rec) {
         s += "0\nSEQEND\n8\n0\n";
         break;
       case PrimitiveKind::fill: {
+        const auto& v = p.points;
+        if (p.face) {
+          // A 3DFACE holds three or four corners in order (the fourth the
+          // third again for a triangle): a face of more corners (cut by
+          // the view's edges) goes in as a fan of quadrilaterals from its
+          // first corner, the last a triangle when one corner is left.
+          for (std::size_t i = 1; i + 1 < v.size(); i += 2) {
+            const DrawPoint& d = i + 2 < v.size() ? v[i + 2] : v[i + 1];
+            s += "0\n3DFACE\n" + colour(p.colour) + at(10, v[0]) + at(11, v[i]) + at(12, v[i + 1]) + at(13, d);
+          }
+          break;
+        }
         // A SOLID holds three or four corners (the fourth and third in
         // turned order): a convex polygon goes in as a fan of them.
-        const auto& v = p.points;
         for (std::size_t i = 1; i + 1 < v.size(); i += 2) {
           const DrawPoint& d = i + 2 < v.size() ? v[i + 2] : v[i + 1];
           s += "0\nSOLID\n" + colour(p.colour) + at(10, v[0]) + at(11, v[i]) + at(12, d) + at(13, v[i + 1]);

@@ -1,10 +1,10 @@
 // The vector files of a hard copy, written from its record of drawing
 // primitives (hardcopy_record.h): PostScript (paths stroked and filled,
 // texts shown in the standard fonts), SVG (polylines, polygons, texts and
-// embedded PNG images), an R12 DXF (LINE, POLYLINE, SOLID and TEXT
-// entities in true colour) and the binary CGM (polylines, polygons, texts
-// and cell arrays with their colours, widths, line types and character
-// heights). All in the record's drawing units, one unit a pixel of the
+// embedded PNG images), an R12 DXF (LINE, POLYLINE, SOLID, 3DFACE for the
+// faces of a projected model, and TEXT entities in true colour) and the
+// binary CGM (polylines, polygons, texts and cell arrays with their
+// colours, widths, line types and character heights). All in the record's drawing units, one unit a pixel of the
 // picture (a point in PostScript); the files with y upwards have it
 // turned over. Pictures within the record go in as images (PostScript,
 // SVG), rectangles of one colour (DXF) or cell arrays (CGM).

@@ -665,4 +665,80 @@ TEST_F(Hardcopy, NamesAndFailures) {
   EXPECT_EQ(klvr_test::read_file(dir_ / "plain"), "a file\n");
 }
 
+// A picture handed in goes in as an image under what is drawn after it (the
+// PNG holds both in its pixels); faces handed in go into DXF as 3DFACE
+// entities (a triangle's fourth corner its third, a face cut to six corners
+// a fan of two, an edge a LINE), into SVG as filled polygons; none of them
+// touches the pixels.
+TEST_F(Hardcopy, PicturesAndFacesHandedIn) {
+  gui::Image pic{fig_w, fig_h, {}};
+  for (int i = 0; i < fig_w * fig_h; ++i) pic.pixels.push_back(i % 5 == 0 ? 0x20c040u : 0x404040u);
+  EXPECT_FALSE(gui::hardcopy_put_picture(pic));
+  EXPECT_FALSE(gui::hardcopy_put_faces({}));
+  const auto text = [] {
+    gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+    gui::gr_units(0.0f, 0.0f, fig_w, fig_h);
+    gui::gr_colour_rgb(0x0000ff);
+    gui::gr_text_font(101, 0);
+    gui::gr_text_size(0.04f, 0.1f);
+    gui::gr_text(20.0f, 20.0f, "Over the picture");
+  };
+  for (HardcopyFormat fmt : {HardcopyFormat::svg, HardcopyFormat::raster}) {
+    const fs::path file = dir_ / (fmt == HardcopyFormat::svg ? "pic.svg" : "pic.png");
+    const int bmp = gui::hardcopy_begin(fmt, file.string(), fig_w, fig_h);
+    ASSERT_NE(bmp, 0);
+    ASSERT_TRUE(gui::hardcopy_put_picture(pic));
+    expect_equal(gui::grab(bmp), pic);
+    text();
+    const gui::Image drawn = gui::grab(bmp);
+    std::string message;
+    ASSERT_TRUE(gui::hardcopy_end(message)) << message;
+    if (fmt == HardcopyFormat::raster) {
+      gui::Image png;
+      ASSERT_TRUE(gui::read_png(file.string(), png));
+      expect_equal(png, drawn);
+      EXPECT_GT(differing(png, pic), 50);  // the text is in its pixels
+      continue;
+    }
+    const auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {"svg-list", file.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = lines_of(r.out);
+    ASSERT_EQ(got.size(), 2u) << r.out;
+    EXPECT_EQ(got[0], "image 0,0 240 160");
+    EXPECT_EQ(got[1].substr(0, 12), "text 0000ff ");
+    EXPECT_EQ(got[1].substr(got[1].find('|')), "|Over the picture");
+    expect_equal(oracle("svg", file), pic);
+  }
+  const std::vector<gui::HardcopyFace> faces{
+      {{{10, 10}, {50, 10}, {30, 40}}, 0xff0000},
+      {{{60, 10}, {100, 10}, {100, 50}, {60, 50}}, 0x00ff00},
+      {{{110, 10}, {150, 10}, {160, 30}, {150, 50}, {110, 50}, {100, 30}}, 0x0000ff},
+      {{{10, 100}, {200, 100}}, 0x808080},
+  };
+  for (HardcopyFormat fmt : {HardcopyFormat::dxf, HardcopyFormat::svg}) {
+    const std::string kind = fmt == HardcopyFormat::dxf ? "dxf" : "svg";
+    const fs::path file = dir_ / ("faces." + kind);
+    const int bmp = gui::hardcopy_begin(fmt, file.string(), fig_w, fig_h);
+    ASSERT_NE(bmp, 0);
+    gui::bitmap_set_pixels(bmp, pic);
+    ASSERT_TRUE(gui::hardcopy_put_faces(faces));
+    expect_equal(gui::grab(bmp), pic);
+    std::string message;
+    ASSERT_TRUE(gui::hardcopy_end(message)) << message;
+    const auto r = klvr_test::run_python("tests/platform/gui/oracles/hardcopy_read.py", {kind + "-list", file.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> want =
+        kind == "dxf" ? std::vector<std::string>{"3dface ff0000 10,150 50,150 30,120 30,120",
+                                                 "3dface 00ff00 60,150 100,150 100,110 60,110",
+                                                 "3dface 0000ff 110,150 150,150 160,130 150,110",
+                                                 "3dface 0000ff 110,150 150,110 110,110 100,130",
+                                                 "line 808080 10,60 200,60"}
+                      : std::vector<std::string>{"fill ff0000 10,10 50,10 30,40",
+                                                 "fill 00ff00 60,10 100,10 100,50 60,50",
+                                                 "fill 0000ff 110,10 150,10 160,30 150,50 110,50 100,30",
+                                                 "polyline 808080 1 10,100 200,100"};
+    EXPECT_EQ(lines_of(r.out), want);
+  }
+}
+
 }  // namespace

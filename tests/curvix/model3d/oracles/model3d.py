@@ -10,6 +10,12 @@ Input on stdin, first line a command:
                              grid filter, prints the grid
   project w h fovy near far ex ey ez   then points "x y z": prints the
                              window pixel "column row" (rows from the top)
+  depth w h fovy near far ex ey ez     the same with the window depth
+                             (0 near .. 1 far): "column row depth"
+  clip w h fovy near far ex ey ez nx np   then the nx*np vertices: prints
+                             for each facet (pattern by pattern) the number
+                             of corners of its picture cut to the window,
+                             0 when none of it is inside
 """
 import sys
 
@@ -50,7 +56,7 @@ def grid_filter(head, vals):
         print(f"{v:.9g}")
 
 
-def project(head, vals):
+def window_points(head, vals):
     w, h = int(head[1]), int(head[2])
     fovy, near, far = (float(v) for v in head[3:6])
     eye = np.array([float(v) for v in head[6:9]])
@@ -67,19 +73,77 @@ def project(head, vals):
     look[0, :3], look[1, :3], look[2, :3] = s, u, -fwd
     look[:3, 3] = -look[:3, :3] @ eye
     pts = np.array(vals, dtype=np.float64).reshape(-1, 3)
+    out = []
     for p in pts:
         c = proj @ look @ np.append(p, 1.0)
         ndc = c[:3] / c[3]
-        col = (ndc[0] + 1.0) / 2.0 * w
-        row = (1.0 - ndc[1]) / 2.0 * h
+        out.append(((ndc[0] + 1.0) / 2.0 * w, (1.0 - ndc[1]) / 2.0 * h, (ndc[2] + 1.0) / 2.0))
+    return w, h, out
+
+
+def project(head, vals):
+    for col, row, _ in window_points(head, vals)[2]:
         print(f"{col:.4f} {row:.4f}")
+
+
+def depth(head, vals):
+    for col, row, z in window_points(head, vals)[2]:
+        print(f"{col:.5f} {row:.5f} {z:.9f}")
+
+
+def cut(poly, inside, meet):
+    """One step of Sutherland and Hodgman's clipping: the polygon's part on
+    the inner side of one edge of the window."""
+    out = []
+    for k in range(len(poly)):
+        a, b = poly[k - 1], poly[k]
+        if inside(b):
+            if not inside(a):
+                out.append(meet(a, b))
+            out.append(b)
+        elif inside(a):
+            out.append(meet(a, b))
+    return out
+
+
+def clip(head, vals):
+    w, h, pts = window_points(head, vals)
+    nx, npat = int(head[9]), int(head[10])
+
+    def at_x(x0):
+        return lambda a, b: (x0, a[1] + (b[1] - a[1]) * (x0 - a[0]) / (b[0] - a[0]))
+
+    def at_y(y0):
+        return lambda a, b: (a[0] + (b[0] - a[0]) * (y0 - a[1]) / (b[1] - a[1]), y0)
+
+    for j in range(npat - 1):
+        for i in range(nx - 1):
+            k = j * nx + i
+            poly = [pts[q][:2] for q in (k, k + 1, k + nx + 1, k + nx)]
+            for inside, meet in ((lambda p: p[0] >= 0, at_x(0.0)), (lambda p: p[0] <= w, at_x(float(w))),
+                                 (lambda p: p[1] >= 0, at_y(0.0)), (lambda p: p[1] <= h, at_y(float(h)))):
+                if poly:
+                    poly = cut(poly, inside, meet)
+            # Corners within a hundredth of a pixel of the straight line
+            # between their neighbours are no corners.
+            changed = True
+            while changed and len(poly) >= 3:
+                changed = False
+                for q in range(len(poly)):
+                    a, b, c = poly[q - 1], poly[q], poly[(q + 1) % len(poly)]
+                    cross = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0])
+                    if abs(cross) <= 1e-2 * max(1e-9, np.hypot(c[0] - a[0], c[1] - a[1])):
+                        del poly[q]
+                        changed = True
+                        break
+            print(len(poly) if len(poly) >= 3 else 0)
 
 
 def main():
     lines = sys.stdin.read().split("\n")
     head = lines[0].split()
     vals = [float(v) for v in " ".join(lines[1:]).split()]
-    {"geometry": geometry, "filter": grid_filter, "project": project}[head[0]](head, vals)
+    {"geometry": geometry, "filter": grid_filter, "project": project, "depth": depth, "clip": clip}[head[0]](head, vals)
 
 
 main()

@@ -1,7 +1,8 @@
 """Reads a hard-copy file with independent readers and writes the picture it
 holds as a PNG file: Pillow for BMP, PCX and PNG; xml.etree for SVG (the
 embedded image of its <image> element, checked against the document's size);
-ezdxf for DXF (its SOLID entities painted in their true colours, y upwards).
+ezdxf for DXF (its SOLID entities painted in their true colours, y upwards,
+and its 3DFACE entities filled as polygons in the file's order).
 
 usage: hardcopy_read.py pil|svg|dxf FILE OUT.png
 Prints the reader's description of the file (format and mode, or counts).
@@ -13,6 +14,7 @@ a line, in the file's order and its own coordinates:
   fill COLOUR x,y x,y ...                     (SVG filled polygon)
   line COLOUR x,y x,y                         (DXF LINE)
   solid COLOUR x,y x,y x,y x,y                (DXF SOLID)
+  3dface COLOUR x,y x,y x,y x,y               (DXF 3DFACE, its z left out)
   text COLOUR x,y SIZE ANGLE|the text         (SIZE: font size or height)
   image x,y WIDTH HEIGHT                      (SVG, its PNG decoded)
 COLOUR is six hex digits; numbers as the file has them, rounded to 0.01."""
@@ -56,6 +58,10 @@ def read_dxf(path):
     draw = ImageDraw.Draw(img)
     solids = 0
     for e in doc.modelspace():
+        if e.dxftype() == "3DFACE":
+            corners = [e.dxf.get(v) for v in ("vtx0", "vtx1", "vtx2", "vtx3")]
+            draw.polygon([(c[0], h - c[1]) for c in corners], fill=e.rgb)
+            continue
         if e.dxftype() != "SOLID":
             continue
         solids += 1
@@ -116,6 +122,8 @@ def list_dxf(path):
             print(kind, colour, num(width), pts([v.dxf.location for v in e.vertices]))
         elif t == "SOLID":
             print("solid", colour, pts([e.dxf.get(v) for v in ("vtx0", "vtx1", "vtx2", "vtx3")]))
+        elif t == "3DFACE":
+            print("3dface", colour, pts([e.dxf.get(v) for v in ("vtx0", "vtx1", "vtx2", "vtx3")]))
         elif t == "TEXT":
             print("text", colour, pts([e.dxf.insert]), num(e.dxf.height), num(e.dxf.rotation) + "|" + e.dxf.text)
 
