@@ -52,7 +52,7 @@ void model3d_info_dialog() {
   gui::dialog_unload(di::info);
 }
 
-void model3d_about_dialog() {
+void about_dialog() {
   gui::dialog_load(dialog_103);
   // The texts as they are held, padded to their 30 characters.
   gui::dialog_put_string(di::about_title, progname);

@@ -1,6 +1,7 @@
 // crv_3dmodel, the model window's own dialogs: the scale factors (dialog
-// 131), the model's counts (dialog 132), About (dialog 103), the colour
-// choosers of the material and the edges, and the suite's web site.
+// 131), the model's counts (dialog 132), About (dialog 103, the main
+// window's too), the colour choosers of the material and the edges, and
+// the suite's web site.
 #pragma once
 
 #include "platform/gui/dialogs.h"
@@ -66,7 +67,8 @@ inline constexpr gui::DialogDecl dialog_103{model3d_dialog_ids::about, "About",
 bool model3d_scale_dialog();
 // The counts of the model store against its capacities.
 void model3d_info_dialog();
-void model3d_about_dialog();
+// About (dialog 103), of the main window and of the model window alike.
+void about_dialog();
 // The colour chooser on material_colour (material true) or edge_colour;
 // true when the user confirmed a colour (stored).
 bool model3d_choose_colour(bool material);

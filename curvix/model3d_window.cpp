@@ -214,7 +214,7 @@ bool model3d_handle(const gui::Message& m) {
     case 40032: savegraphic_picture(model_picture()); break;
     case 40039: print_picture(model_picture()); break;
     case 40078: model3d_info_dialog(); break;
-    case 40066: model3d_about_dialog(); break;
+    case 40066: about_dialog(); break;
     case 40046: Model3D_Control(false); break;
     case 40047: Model3D_Control(true); break;
     default: break;  // "Empty"

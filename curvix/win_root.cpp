@@ -409,7 +409,7 @@ constexpr Command commands[] = {
     {ids::fit_enable, fitting_enable, After::redraw},
     {ids::fit_disable, fitting_off, After::redraw},
     {ids::fit_clear, fitting_clear, After::redraw},
-    {ids::about, model3d_about_dialog, After::nothing},
+    {ids::about, about_dialog, After::nothing},
     {ids::shift_all, shift_all, After::nothing},
     {ids::standard_mouse, standard_mouse, After::nothing},
     {ids::select_excl, select_excluded, After::nothing},
