@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "curvix/initialize_preferences.h"
+#include "curvix/io_files.h"
 #include "curvix/modes.h"
 #include "curvix/plot_dispatch.h"
 #include "curvix/profile_records.h"
+#include "curvix/resources.h"
 #include "curvix/win_root.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/format.h"
@@ -31,11 +33,13 @@ void tick_column(int grid, int column, bool on) {
 }
 
 // Waits for the next message of dialog number, the main window's repaints
-// answered meanwhile.
-gui::Message next_of(int number) {
+// answered meanwhile; with save_buffer also the main menu's "Save Buffer
+// file...".
+gui::Message next_of(int number, bool save_buffer = false) {
   for (;;) {
     const gui::Message m = gui::wait_message();
     if (m.type == gui::msg_expose && m.dialog == 0) plot_repaint();
+    if (save_buffer && m.type == gui::msg_menu && m.dialog == 0 && m.value1 == menu_ids::save_buffer) return m;
     if (m.dialog != number) continue;
     gui::dialog_select(number);
     return m;
@@ -68,7 +72,13 @@ void ShowProfile_Config() {
   }
   gui::dialog_show_own_loop();
   for (;;) {
-    const gui::Message m = next_of(li::show_dialog);
+    const gui::Message m = next_of(li::show_dialog, true);
+    if (m.type == gui::msg_menu) {
+      // The list of loaded profiles as a buffer file; the dialog stays.
+      save_buf_file();
+      gui::dialog_select(li::show_dialog);
+      continue;
+    }
     if (m.type != gui::msg_push_button) continue;
     if (m.value1 == gui::dialog_cancel) break;
     if (m.value1 == gui::dialog_ok) {

@@ -1,9 +1,11 @@
 // The dialogs over the list of loaded profiles driven offscreen: what is
 // shown (with and without a .prf profile), deleting ticked profiles (No
 // keeps the ticks, all empties the window, some keep the others' order),
-// sorting by temperature (stable) and by typed keys.
+// sorting by temperature (stable) and by typed keys, and the main menu's
+// "Save Buffer file..." served while the list is shown.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,10 @@
 #include "curvix/modes.h"
 #include "curvix/profile_list_dialogs.h"
 #include "curvix/profile_records.h"
+#include "curvix/resources.h"
 #include "platform/gui/dialogs.h"
 #include "tests/curvix/calc/calc_session.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -166,6 +170,36 @@ TEST_F(CurvixProfileLists, ShowFlagsWithAndWithoutARefinementProfile) {
   EXPECT_FALSE(crv::prfshowcalc);
   EXPECT_TRUE(crv::prfshowdiff);
   EXPECT_EQ(crv::profileshown(2), 1);
+}
+
+TEST_F(CurvixProfileLists, SaveBufferFileWhileTheListIsShown) {
+  namespace fs = std::filesystem;
+  load(2);
+  crv::profiles_info(2).prof_type = "PRF";
+  add_pattern(3, [](int j) { return j; }, "DATA", "p3.dat");
+  const fs::path file = fs::current_path() / "shown.buf";
+  fs::remove(file);
+  on_next_modal([](Modal&) {
+    gui::post_message(gui::Message{.type = gui::msg_menu, .window = 0, .value1 = crv::menu_ids::save_buffer});
+  });
+  on_next_modal([&file](Modal& m) {
+    EXPECT_EQ(m.title(), "Save Buffer Data File");
+    m.choose_file(file.string());
+  });
+  // The dialog is still there after the file is written.
+  on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "GRAPH SHOW");
+    m.press("Return");
+  });
+  crv::ShowProfile_Config();
+  klvr_gui_test::expect_all_handled();
+  EXPECT_FALSE(gui::dialog_loaded(li::show_dialog));
+  // The "DATA" profiles, in slot order; the .prf one is not a buffer entry.
+  const std::vector<std::string> lines = klvr_test::read_lines(file.string());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with("p1.dat")) << lines[0];
+  EXPECT_TRUE(lines[1].ends_with("p3.dat")) << lines[1];
+  fs::remove(file);
 }
 
 }  // namespace
