@@ -88,14 +88,13 @@ std::vector<gui::HardcopyFace> model_faces() {
 // window's size, then read back and put into the hard copy as a picture
 // (in DXF its projected faces), the program line drawn over it.
 Hardcopy_Source model_picture() {
-  Hardcopy_Source s{gui::gl_window_view_width(model_window), gui::gl_window_view_height(model_window),
-                    std::string(rt::trim(progname)) + " 3D model", [] {
-                      model3d_redraw();
-                      return gui::gl_window_grab(model_window);
-                    },
-                    true};
-  s.faces = model_faces;
-  return s;
+  return Hardcopy_Source{gui::gl_window_view_width(model_window), gui::gl_window_view_height(model_window),
+                         std::string(rt::trim(progname)) + " 3D model",
+                         [] {
+                           model3d_redraw();
+                           return gui::gl_window_grab(model_window);
+                         },
+                         true, model_faces};
 }
 
 void rebuild() {
