@@ -9,6 +9,7 @@
 #include "curvix/plot_dispatch.h"
 #include "curvix/plot_limits.h"
 #include "curvix/profile_records.h"
+#include "curvix/transformations.h"
 #include "curvix/win_root.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/graphics.h"
@@ -233,20 +234,10 @@ void scaling(const gui::Message& m, std::span<const int32_t> sel, bool is_x, Sca
     if (confirmed(text)) {
       for (int i = 1; i <= std::min<int>(nperfiles, static_cast<int>(sel.size())); ++i) {
         if (sel[i - 1] != 1) continue;
-        Diffraction_Pattern& p = profiles(i);
         if (is_x) {
-          for (int j = 1; j <= p.npts; ++j) p.x(j) *= f;
-          p.xmin *= f;
-          p.xmax *= f;
-          Profile_Info& info = profiles_info(i);
-          for (int k = 0; k < std::clamp(info.nexcl, 0, max_excl_regions); ++k) {
-            info.excl_min[k] *= f;
-            info.excl_max[k] *= f;
-          }
+          scale_profile_x(i, f, 0.0f);
         } else {
-          for (int j = 1; j <= p.npts; ++j) p.y(j) *= f;
-          p.ymin *= f;
-          p.ymax *= f;
+          scale_profile_y(i, f, 0.0f);
         }
       }
     }
@@ -310,21 +301,7 @@ void mousemovement_offsetalign(const gui::Message& m, std::span<const int32_t> s
                              std::string(rt::trim(xt)) + " , " + std::string(rt::trim(yt)) + "\r" + selected_files(sel);
     if (confirmed(text)) {
       for (int i = 1; i <= std::min<int>(nperfiles, static_cast<int>(sel.size())); ++i) {
-        if (sel[i - 1] != 1) continue;
-        Diffraction_Pattern& p = profiles(i);
-        for (int j = 1; j <= p.npts; ++j) {
-          p.x(j) += dx;
-          p.y(j) += dy;
-        }
-        p.xmin += dx;
-        p.xmax += dx;
-        p.ymin += dy;
-        p.ymax += dy;
-        Profile_Info& info = profiles_info(i);
-        for (int k = 0; k < std::clamp(info.nexcl, 0, max_excl_regions); ++k) {
-          info.excl_min[k] += dx;
-          info.excl_max[k] += dx;
-        }
+        if (sel[i - 1] == 1) offset_profile(i, dx, dy);
       }
     }
     redraw_after_change();

@@ -49,7 +49,7 @@ struct GridColumn {
   ColumnKind kind;
   std::string_view header;
   int width = 0;                            // in pixels; 0 takes the default
-  std::span<const std::string_view> items;  // the entries of a combo column
+  std::span<const std::string_view> items = {};  // the entries of a combo column
 };
 
 struct ControlDecl {
