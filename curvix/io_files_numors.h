@@ -26,7 +26,7 @@ struct Fetcha_Choices {
   double monitor = 10000.0;  // -nor only above 99.0
   int format = 1;            // 1 X, Y, sigma; 2 multicolumn instrument-5 files
   bool code = false;         // -cod with code_text
-  std::string code_text;
+  std::string code_text = {};
   bool temperature_label = false;  // -lab T
   int add = 1;                     // 1 each numor, 2 blocks of N, 3 all in one, 4 by temperature
   int block = 0;

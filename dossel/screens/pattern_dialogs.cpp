@@ -292,7 +292,6 @@ void edit_pattern_geometry(int c) {
     g.cthm = static_cast<float>(gui::dialog_get_real(dialog302::cthm));
     g.mur = static_cast<float>(gui::dialog_get_real(dialog302::mur));
     g.asylim = static_cast<float>(gui::dialog_get_real(dialog302::asylim));
-    const std::optional<float> rpolarz = g.rpolarz;
     g.rpolarz.reset();
     if (gui::dialog_enabled(dialog302::rpolarz)) {
       const float r = static_cast<float>(gui::dialog_get_real(dialog302::rpolarz));

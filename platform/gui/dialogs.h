@@ -48,7 +48,7 @@ struct DialogDecl;
 struct GridColumn {
   ColumnKind kind;
   std::string_view header;
-  int width = 0;                            // in pixels; 0 takes the default
+  int width = 0;                                 // in pixels; 0 takes the default
   std::span<const std::string_view> items = {};  // the entries of a combo column
 };
 

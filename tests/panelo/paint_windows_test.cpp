@@ -57,8 +57,12 @@ TEST_F(PaintWindows, BitmapWindowsGetTheBarsTheirBitmapsNeed) {
     EXPECT_EQ(d.hscroll != 0, c.horizontal);
     EXPECT_EQ(d.vscroll != 0, c.vertical);
     int lo = 0, hi = 0, value = 0;
-    if (d.hscroll && gui::scrollbar_get(d.hscroll, lo, hi, value)) EXPECT_EQ(hi, c.bitmap_width - 1);
-    if (d.vscroll && gui::scrollbar_get(d.vscroll, lo, hi, value)) EXPECT_EQ(hi, c.bitmap_height - 1);
+    if (d.hscroll && gui::scrollbar_get(d.hscroll, lo, hi, value)) {
+      EXPECT_EQ(hi, c.bitmap_width - 1);
+    }
+    if (d.vscroll && gui::scrollbar_get(d.vscroll, lo, hi, value)) {
+      EXPECT_EQ(hi, c.bitmap_height - 1);
+    }
     if (!c.horizontal && !c.vertical) {
       EXPECT_EQ(d.scroll.top_line, 0);  // a fitting bitmap shows from its corner
       EXPECT_EQ(d.scroll.left_column, 0);

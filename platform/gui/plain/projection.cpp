@@ -116,7 +116,7 @@ void surface3(Surface& s, const View3& v, rt::View1<const float> x, rt::View1<co
   for (int j = 1; j < ny; ++j)
     for (int i = 1; i < nx; ++i) {
       float gx, gy, d, sum = 0.0f;
-      for (const auto [a, b] : {std::pair{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}) {
+      for (const auto& [a, b] : {std::pair{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}}) {
         project(s.frame, v, x(a), y(b), z(a, b), gx, gy, d);
         sum += d;
       }
@@ -131,7 +131,7 @@ void surface3(Surface& s, const View3& v, rt::View1<const float> x, rt::View1<co
     std::array<double, 4> px{}, py{};
     std::array<float, 4> gxs{}, gys{};
     int c = 0;
-    for (const auto [a, b] : {std::pair{p.i, p.j}, {p.i + 1, p.j}, {p.i + 1, p.j + 1}, {p.i, p.j + 1}}) {
+    for (const auto& [a, b] : {std::pair{p.i, p.j}, {p.i + 1, p.j}, {p.i + 1, p.j + 1}, {p.i, p.j + 1}}) {
       float d;
       project(s.frame, v, x(a), y(b), z(a, b), gxs[c], gys[c], d);
       to_pixel_f(s, gxs[c], gys[c], px[c], py[c]);

@@ -31,11 +31,11 @@ struct Profile_Spec {
   std::string scat_var = "2theta";
   std::string title = "test pattern";
   std::string filename = "test.dat";
-  std::vector<float> x, y, variance, ycalc;
+  std::vector<float> x = {}, y = {}, variance = {}, ycalc = {};
   int nphases = 0;
-  std::vector<int> iphase;
-  std::vector<float> refl_pos;
-  std::vector<std::pair<float, float>> excluded;
+  std::vector<int> iphase = {};
+  std::vector<float> refl_pos = {};
+  std::vector<std::pair<float, float>> excluded = {};
 };
 
 // Fills the next slot of the store with the profile and returns its number.

@@ -132,8 +132,9 @@ TEST_F(CurvixPrfProgram, RefinedExampleOpenedAndShownInDSpace) {
     EXPECT_TRUE(listed) << dd;
     // Ticks off the frame's borders.
     const float margin = 0.01f * (crv::main_window.plotxmax - crv::main_window.plotxmin);
-    if (dd > crv::main_window.plotxmin + margin && dd < crv::main_window.plotxmax - margin)
+    if (dd > crv::main_window.plotxmin + margin && dd < crv::main_window.plotxmax - margin) {
       EXPECT_EQ(at_data(dd, middle), tick) << dd;
+    }
   }
 }
 

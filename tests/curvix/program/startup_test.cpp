@@ -127,7 +127,9 @@ TEST_F(CurvixStartUp, CommandLines) {
     EXPECT_EQ(rt::trim(crv::graphmode), c.mode);
     EXPECT_EQ(gui::status_text(5), c.mode);
     EXPECT_EQ(crv::nperfiles, c.profiles);
-    if (c.profiles == 1) EXPECT_EQ(crv::profiles(1).npts, 5001);
+    if (c.profiles == 1) {
+      EXPECT_EQ(crv::profiles(1).npts, 5001);
+    }
     klvr_gui_test::expect_all_handled();
     crv::curvix_end();
   }

@@ -342,8 +342,8 @@ TEST_F(CurvixRootWindow, ClipboardClearAndClose) {
 TEST_F(CurvixRootWindow, ProfileFittingEnableAndClearAll) {
   const auto some_fit = [] {
     crv::numfitpeaks = 2;
-    crv::fitpeaks[0] = crv::Fit_Peak{.x = 31.7f, .height = 900.0f, .set = true, .fwhm = 0.1f};
-    crv::fitpeaks[1] = crv::Fit_Peak{.x = 45.5f, .height = 400.0f, .set = true};
+    crv::fitpeaks[0] = crv::Fit_Peak{.x = 31.7f, .height = 900.0f, .set = true, .half = {}, .fwhm = 0.1f};
+    crv::fitpeaks[1] = crv::Fit_Peak{.x = 45.5f, .height = 400.0f, .set = true, .half = {}};
     crv::fit_peak_flags(1).use = 0;
     crv::fit_peak_flags(2).refine = {0, 0, 0, 1, 1, 1};
     crv::fitrange = {{30.0f, 10.0f, true}, {47.0f, 12.0f, true}};

@@ -299,8 +299,12 @@ TEST_F(CurvixPreferencesFile, CheckedLinesNameTheirSection) {
     crv::init_configure();
     crv::default_preferences();
     EXPECT_EQ(load(file()), c.message);
-    if (c.line > 4) EXPECT_EQ(crv::mainwidth, 1024);
-    if (c.line > 17) EXPECT_EQ(crv::pref_profile[0].linecolour, 1000);
+    if (c.line > 4) {
+      EXPECT_EQ(crv::mainwidth, 1024);
+    }
+    if (c.line > 17) {
+      EXPECT_EQ(crv::pref_profile[0].linecolour, 1000);
+    }
     if (c.line == 33) {
       EXPECT_EQ(crv::pref_graph2d.titlecolour, 65536 * 64 + 128);  // kept its default
       EXPECT_EQ(crv::pref_graph2d.xlabelcolour, 14);                // the next line was read

@@ -313,11 +313,15 @@ TEST_F(DosselModel, SizeStrainSwitchesAndStores) {
     EXPECT_EQ(s.size, c.size_option);
     EXPECT_EQ(s.size_class, c.size_class);
     ASSERT_EQ(static_cast<int>(s.size_rules.size()), c.rules);
-    if (c.rules > 0) EXPECT_EQ(s.size_rules.back()[0], c.rules);
+    if (c.rules > 0) {
+      EXPECT_EQ(s.size_rules.back()[0], c.rules);
+    }
     EXPECT_EQ(s.general_size, c.general_size);
     EXPECT_EQ(s.size_known, c.size_known);
     // The formulation the box shows stores the phase's own Str back.
-    if (c.str != 5) EXPECT_EQ(formulation_str(s.formulation), c.str);
+    if (c.str != 5) {
+      EXPECT_EQ(formulation_str(s.formulation), c.str);
+    }
   }
 
   // The strain box's choices.
@@ -407,8 +411,12 @@ TEST_F(DosselModel, FurtherNamesAndShiftPages) {
     EXPECT_EQ(s.in_use, c.in_use);
     EXPECT_EQ(s.page, c.page);
     ASSERT_EQ(s.rules.size(), c.rules);
-    if (c.rules > 0) EXPECT_EQ(s.rules[2], (std::array<int, 5>{3, 1, 0, 0, 2}));
-    if (c.page == Shift_Page::general) EXPECT_EQ(s.class_entry, 1);
+    if (c.rules > 0) {
+      EXPECT_EQ(s.rules[2], (std::array<int, 5>{3, 1, 0, 0, 2}));
+    }
+    if (c.page == Shift_Page::general) {
+      EXPECT_EQ(s.class_entry, 1);
+    }
     EXPECT_EQ(s.known_model, c.known);
   }
   // Fewer than two complete rules are refused and leave ModS alone.

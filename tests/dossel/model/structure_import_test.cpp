@@ -60,8 +60,12 @@ TEST_F(DosselModel, ImportOutcomesSayWhatIsLeft) {
       EXPECT_NE(out.message.find(c.file.filename().string()), std::string::npos) << out.message;
     // A refusal leaves the reset model without atoms; a file that was not
     // read leaves the model as it was.
-    if (c.refused) EXPECT_EQ(phase_control.nat(1), 0);
-    if (!c.built && !c.refused) EXPECT_EQ(phase_control.nat(1), 5);
+    if (c.refused) {
+      EXPECT_EQ(phase_control.nat(1), 0);
+    }
+    if (!c.built && !c.refused) {
+      EXPECT_EQ(phase_control.nat(1), 5);
+    }
   }
 }
 

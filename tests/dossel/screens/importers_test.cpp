@@ -309,11 +309,15 @@ TEST_F(Dossel, BadStructureFilesAreRefusedNamingTheFile) {
     SCOPED_TRACE(cut);
     set_code_of(write("cut.cif", nacl.substr(0, cut)));
     const Import_Outcome out = import_cif_file();
-    if (!out.built) EXPECT_NE(out.message.find("cut.cif"), std::string::npos) << out.message;
+    if (!out.built) {
+      EXPECT_NE(out.message.find("cut.cif"), std::string::npos) << out.message;
+    }
   }
   set_code_of(write("cut.ins", "TITL cut\nCELL 1.54 4 4 4 90 90 90\nSFAC C\nC1 1 0.1"));
   const Import_Outcome out = import_shelx_file();
-  if (!out.built) EXPECT_NE(out.message.find("cut.ins"), std::string::npos) << out.message;
+  if (!out.built) {
+    EXPECT_NE(out.message.find("cut.ins"), std::string::npos) << out.message;
+  }
 }
 
 TEST_F(Dossel, ConversionsMenuBuildsANewModelFromACif) {

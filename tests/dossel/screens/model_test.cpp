@@ -45,7 +45,9 @@ TEST_F(Dossel, EntriesFollowTheModel) {
   EXPECT_EQ(gui::status_text(1), " ");
   command(cmd_new);
   for (int id : model_entries)
-    if (id != cmd_view_pcr && id != cmd_view_out) EXPECT_TRUE(gui::command_enabled(id)) << id;
+    if (id != cmd_view_pcr && id != cmd_view_out) {
+      EXPECT_TRUE(gui::command_enabled(id)) << id;
+    }
   EXPECT_EQ(gui::status_text(2), "Profiles:  0");
   EXPECT_EQ(gui::status_text(3), "Phases:  0");
   // Close of a model never saved asks for a name; Cancel closes unwritten.
@@ -212,7 +214,9 @@ TEST_F(Dossel, ChangesByAnotherProgramAskOnce) {
     std::string asked;
     if (c.asks) answer(&asked, "No");
     check_external_change();
-    if (c.asks) EXPECT_EQ(asked, "The PCR File was modified by external program\r\nRe-load PCR File?");
+    if (c.asks) {
+      EXPECT_EQ(asked, "The PCR File was modified by external program\r\nRe-load PCR File?");
+    }
     // Recorded: the same change is not reported again.
     check_external_change();
   }

@@ -159,7 +159,9 @@ TEST_F(Dossel, ResolutionFilesOfEveryKindReadBackInBothReaders) {
       EXPECT_NEAR(r.twothetabank(1), 144.845f, 1e-3);
       EXPECT_NEAR(pc.thmin(1), 2000.0f, 1e-3);
       EXPECT_NEAR(r.dtt1_i(1), 7476.91f, 1e-2);
-      if (ireso == 5) EXPECT_NEAR(r.dtt2_i(1), -1.54f, 1e-4);
+      if (ireso == 5) {
+        EXPECT_NEAR(r.dtt2_i(1), -1.54f, 1e-4);
+      }
       EXPECT_NEAR(r.sig0_i(1), 3.3f, 1e-4);
       EXPECT_NEAR(r.gamma1_i(1), 0.6f, 1e-4);
       EXPECT_NEAR(r.xcross_i(1), 0.4f, 1e-4);
@@ -428,8 +430,12 @@ TEST_F(Dossel, TemplateChoicesIntoTheModel) {
     session.new_model = false;
     const Template_Outcome out = apply_simple_template(c.choices, false);
     EXPECT_EQ(out.done, c.done);
-    if (!c.done) EXPECT_EQ(out.message, "Instrumental Resolution File is neccesary...");
-    if (std::string(c.name) == "missing file") EXPECT_NE(out.message.find("none.irf"), std::string::npos);
+    if (!c.done) {
+      EXPECT_EQ(out.message, "Instrumental Resolution File is neccesary...");
+    }
+    if (std::string(c.name) == "missing file") {
+      EXPECT_NE(out.message.find("none.irf"), std::string::npos);
+    }
     EXPECT_TRUE(session.new_model);
     EXPECT_EQ(rt::trim(control_file_head.title), "COMM");
     EXPECT_EQ(run_control.nph, 1);
@@ -439,8 +445,12 @@ TEST_F(Dossel, TemplateChoicesIntoTheModel) {
     EXPECT_EQ(pattern_control.uni(1), c.uni);
     EXPECT_EQ(pattern_control.res(1), c.res);
     EXPECT_EQ(phase_state.npr(1)(1), c.npr);
-    if (c.done) EXPECT_EQ(pattern_control.prf(1), 3);
-    if (c.res != 0) EXPECT_EQ(phase_pattern_parameters.value(1, slots::u, 1), 0.0f);
+    if (c.done) {
+      EXPECT_EQ(pattern_control.prf(1), 3);
+    }
+    if (c.res != 0) {
+      EXPECT_EQ(phase_pattern_parameters.value(1, slots::u, 1), 0.0f);
+    }
   }
   // A file's JOBT word does not turn the calculation into a refinement.
   klvr_test::write_file("jobt.irf", "t ireso 1\nJOBT XR\n");
@@ -582,7 +592,9 @@ TEST_F(Dossel, TemplateCalculationsRun) {
     const fs::path dir = home_ / c.name;
     fs::create_directories(dir);
     klvr_test::write_file(dir / "nacl.cif", nacl_cif);
-    if (!c.irf.empty()) ASSERT_EQ(write_irf_template((dir / "bank").string(), bank), "");
+    if (!c.irf.empty()) {
+      ASSERT_EQ(write_irf_template((dir / "bank").string(), bank), "");
+    }
     ASSERT_TRUE(start(dir));
     make_calculation(dir, c.radiation, c.irf);
     command(cmd_simple);
@@ -596,7 +608,9 @@ TEST_F(Dossel, TemplateCalculationsRun) {
     EXPECT_EQ(pattern_control.prf(1), 3);
     EXPECT_EQ(phase_control.nat(1), 2);
     EXPECT_EQ(pattern_control.res(1), c.irf.empty() ? 0 : 5);
-    if (!c.irf.empty()) EXPECT_EQ(phase_state.npr(1)(1), 9);
+    if (!c.irf.empty()) {
+      EXPECT_EQ(phase_state.npr(1)(1), 9);
+    }
     ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
     EXPECT_TRUE(fs::exists(dir / "nacl.prf"));
     dossel_end();

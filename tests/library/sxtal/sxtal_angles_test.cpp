@@ -260,7 +260,9 @@ TEST(SxtalFourCircle, ModesSourcesAndLimits) {
     EXPECT_EQ(chi, 33.0f);
     EXPECT_EQ(phi, 33.0f);
     EXPECT_EQ(tt == 33.0f, c.angles_kept);
-    if (c.tt_set) EXPECT_NEAR(tt, 2 * om, 1e-5);
+    if (c.tt_set) {
+      EXPECT_NEAR(tt, 2 * om, 1e-5);
+    }
   }
 }
 

@@ -122,7 +122,9 @@ TEST(FetchaInstruments, CalibratedRunsOfEachPowderInstrument) {
     ASSERT_GT(p.npts, 0);
     int differ = 0;
     for (int i = 1; i <= p.npts; ++i) {
-      if (c.y_ratio > 0) EXPECT_NEAR(q.y(i), c.y_ratio * p.y(i), 2e-3 * std::max(1.0f, std::fabs(q.y(i)))) << i;
+      if (c.y_ratio > 0) {
+        EXPECT_NEAR(q.y(i), c.y_ratio * p.y(i), 2e-3 * std::max(1.0f, std::fabs(q.y(i)))) << i;
+      }
       if (std::fabs(q.y(i) - p.y(i)) > 1e-3f * std::max(1.0f, std::fabs(p.y(i)))) ++differ;
     }
     EXPECT_GT(differ, 0);

@@ -363,7 +363,9 @@ TEST_F(Readers, FailuresLeaveThePattern) {
       EXPECT_NE(out.find(file), std::string::npos) << out;
       EXPECT_EQ(p.npts, 3);
     }
-    if (c.pdfget) EXPECT_EQ(p.Y(2), 7.0f);
+    if (c.pdfget) {
+      EXPECT_EQ(p.Y(2), 7.0f);
+    }
   }
 }
 

@@ -167,7 +167,7 @@ TEST(GofarRun, RefusedKeywordFiles) {
     EXPECT_TRUE(has(r.out, c.message)) << r.out;
     EXPECT_FALSE(has(r.out, kEnter));
     std::size_t files = 0;
-    for (const auto& e : fs::directory_iterator(dir)) files += 1;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) files += 1;
     EXPECT_EQ(files, 1u) << "only the keyword file";
     fs::remove_all(dir);
   }

@@ -191,7 +191,9 @@ TEST(LumnCellSearch, VectorsAndDirections) {
     ASSERT_GE(lines.size(), 3u) << c.what;
     EXPECT_EQ(lines[0], c.vectors) << c.what;
     EXPECT_EQ(lines[1], c.directions) << c.what;
-    if (*c.first) EXPECT_EQ(lines[2].substr(0, std::string(c.first).size()), c.first) << c.what;
+    if (*c.first) {
+      EXPECT_EQ(lines[2].substr(0, std::string(c.first).size()), c.first) << c.what;
+    }
     EXPECT_EQ(lines.back(), " => A total of    0 different cells has been found") << c.what;
   }
   // The multiples: two vectors of length 0.3 averaged, the double left out.

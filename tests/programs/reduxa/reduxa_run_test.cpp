@@ -208,9 +208,10 @@ TEST(ReduxaRunLayouts, EveryCodeReadsItsRecordsAndStopsAtItsEnd) {
         << c.code << a.r.out;
     EXPECT_EQ(klvr_test::read_lines(a.dir / "t.int").size(), 3u + c.read) << c.code;
     // Both layouts of code 5 name layout B in the listing head.
-    if (c.code == 5)
+    if (c.code == 5) {
       EXPECT_NE(a.file("t.out").find(" Format of the reflections file =>  (i6,3f6.2,f8.0,f4.0,4f8.2) "),
                 std::string::npos);
+    }
   }
 }
 

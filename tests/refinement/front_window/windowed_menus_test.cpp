@@ -73,9 +73,11 @@ TEST_F(WindowedProgram, CommandLineGivesCodeDataAndMode) {
     EXPECT_TRUE(gui::menu_checked(tessaro::menu_normal));
     EXPECT_FALSE(gui::menu_checked(tessaro::menu_sequential));
     EXPECT_TRUE(tessaro::screen_state.job_loaded);
-    if (c.box == "data") EXPECT_EQ(box_title, "Select data file");
-    else if (!c.box.empty())
+    if (c.box == "data") {
+      EXPECT_EQ(box_title, "Select data file");
+    } else if (!c.box.empty()) {
       EXPECT_EQ(box_text, c.box);
+    }
     tessaro::windowed_end();
   }
 }

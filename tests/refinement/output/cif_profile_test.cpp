@@ -109,7 +109,7 @@ TEST(OutputCifProfile, RadiationAndAbscissaByPatternKind) {
     const std::vector<std::string> lines = klvr_test::read_lines(file);
     // Point lines are 132 characters long: compared by their beginning.
     for (const std::string& l : c.present)
-      EXPECT_TRUE(has_line(lines, l) || l.rfind("     1", 0) == 0 && cif_test::line_of(lines, l) != "") << l;
+      EXPECT_TRUE(has_line(lines, l) || (l.rfind("     1", 0) == 0 && cif_test::line_of(lines, l) != "")) << l;
     for (const std::string& l : c.absent) EXPECT_FALSE(has_line(lines, l)) << l;
   }
   cif_test::checked(files);

@@ -101,7 +101,9 @@ TEST_F(GroupStops, EveryStopOfTheSetUp) {
     SetUp();
     EXPECT_EQ(run(c.lines, c.nat), 1);
     EXPECT_EQ(stop_text_, c.stop);
-    if (*c.screen != 0) EXPECT_TRUE(said(c.screen)) << c.screen;
+    if (*c.screen != 0) {
+      EXPECT_TRUE(said(c.screen)) << c.screen;
+    }
     const std::string who = *c.atom != 0 ? std::string("Rigid-body phase 1, atom ") + c.atom : "Rigid-body phase 1";
     EXPECT_TRUE(said(who)) << who;
     TearDown();

@@ -144,7 +144,9 @@ TEST(PixelFigures, ArcRunsCounterClockwiseFromTheStartRay) {
   px_arc(s, st, ArcKind::arc, 0, 0, 21, 21, {21, 10}, {10, 0});
   for (int y = 0; y < 21; ++y)
     for (int x = 0; x < 21; ++x)
-      if (s.at(x, y) != white) EXPECT_TRUE(x >= 10 && y <= 10) << x << "," << y;
+      if (s.at(x, y) != white) {
+        EXPECT_TRUE(x >= 10 && y <= 10) << x << "," << y;
+      }
   EXPECT_NE(s.at(20, 9), white);
   EXPECT_NE(s.at(10, 0), white);
   // Swapped, three quarters: the lower-left quarter is drawn.

@@ -87,7 +87,9 @@ TEST_F(LumnDynCell, SystemsMoveTieAndConstrain) {
     start({5, 6, 7, 80, 100, 110}, k.system);
     EXPECT_EQ(dc::trackbar_move(k.trackbar, k.position), k.changed) << k.system << " trackbar " << k.trackbar;
     for (int q : k.changed)
-      if (q != k.trackbar) EXPECT_EQ(lp::dyncell_values[static_cast<std::size_t>(q - 1)], lp::dyncell_values[0]) << k.system;
+      if (q != k.trackbar) {
+        EXPECT_EQ(lp::dyncell_values[static_cast<std::size_t>(q - 1)], lp::dyncell_values[0]) << k.system;
+      }
     std::array<float, 6> v{5, 6, 7, 80, 100, 110};
     dc::constrain(v, k.system);
     EXPECT_EQ(v, k.constrained) << k.system;

@@ -201,7 +201,9 @@ TEST_F(LumnMouse, PickHoverAndSurface) {
     lp::picked_hkl = Vec3i(9, 9, 9);
     mo::pick_node(45.0f + k.dx, k.dy);
     EXPECT_EQ(lp::picked_hkl == Vec3i(1, 0, 1), k.hit) << k.dx << ", " << k.dy;
-    if (!k.hit) EXPECT_EQ(lp::picked_hkl, Vec3i(0, 0, 0));
+    if (!k.hit) {
+      EXPECT_EQ(lp::picked_hkl, Vec3i(0, 0, 0));
+    }
   }
   // Hover: the layer's indices of the node; nothing hit keeps them.
   EXPECT_TRUE(mo::hover_node(-45.0f, 43.0f));

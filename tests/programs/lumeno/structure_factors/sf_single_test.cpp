@@ -45,7 +45,9 @@ TEST(LumnSfSingle, PowderIsTheMeanOfFriedelPairs) {
     EXPECT_NEAR(p, 0.5f * (sf2_of("S", h, s2, b) + sf2_of("S", mh, s2, b)), 1e-5f * p);
     EXPECT_EQ(sf2_of("p", h, s2, b), p) << "lower-case p is powder";
     // Outside the centric zone 0kl f'' breaks Friedel's law.
-    if (h(1) != 0) EXPECT_NE(sf2_of("S", h, s2, b), sf2_of("S", mh, s2, b)) << "f'' breaks Friedel's law";
+    if (h(1) != 0) {
+      EXPECT_NE(sf2_of("S", h, s2, b), sf2_of("S", mh, s2, b)) << "f'' breaks Friedel's law";
+    }
     EXPECT_EQ(sf2_of("x", h, s2, b), sf2_of("S", h, s2, b)) << "any other letter is single crystal";
   }
   // Without f'' the two modes agree, and so they do in a group with the

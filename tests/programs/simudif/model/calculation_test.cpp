@@ -255,7 +255,9 @@ TEST(SimudifCalculation, ReflectionLimitFollowsTheUpperAngle) {
     EXPECT_LE(top, s.params.stlmax);
     for (float y : std::vector<float>(s.pattern.ycalc.data(), s.pattern.ycalc.data() + s.pattern.npts))
       EXPECT_TRUE(std::isfinite(y)) << thmax;
-    if (thmax >= 170.0f) EXPECT_FLOAT_EQ(s.params.stlmax, 1.0f / 1.56f);
+    if (thmax >= 170.0f) {
+      EXPECT_FLOAT_EQ(s.params.stlmax, 1.0f / 1.56f);
+    }
   }
 }
 
