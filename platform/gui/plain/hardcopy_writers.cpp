@@ -124,8 +124,9 @@ void cgm_int(std::vector<std::uint8_t>& p, int v) {
 
 std::vector<std::uint8_t> cgm_string(std::string_view s) {
   const std::string t = comment_text(s.substr(0, std::min<std::size_t>(s.size(), 254)));
-  std::vector<std::uint8_t> p{static_cast<std::uint8_t>(t.size())};
-  p.insert(p.end(), t.begin(), t.end());
+  std::vector<std::uint8_t> p(t.size() + 1);
+  p[0] = static_cast<std::uint8_t>(t.size());
+  std::copy(t.begin(), t.end(), p.begin() + 1);
   return p;
 }
 
