@@ -60,7 +60,7 @@ struct Hardcopy_Source {
   std::string title;
   std::function<gui::Image()> draw;
   bool picture_only = false;
-  std::function<std::vector<gui::HardcopyFace>()> faces;
+  std::function<std::vector<gui::HardcopyFace>()> faces = {};
 };
 // Print and Save Graphic of any picture, as those of the main plot.
 void print_picture(const Hardcopy_Source& source);
