@@ -10,6 +10,7 @@
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
 #include "curvix/profile_records.h"
+#include "curvix/quick_view.h"
 #include "curvix/resources.h"
 #include "curvix/win_root.h"
 #include "curvix/win_programs.h"
@@ -127,6 +128,17 @@ bool curvix_start() {
 }
 
 bool curvix_handle(const gui::Message& m) {
+  // The Quick View window, by its window while it exists (a reset clears
+  // its flag, not the window): its own messages to its handler, the main
+  // window's target afterwards; its close box only hides it, which counts
+  // as its close request before the message at hand is served.
+  if (child_window_hidden(quickview_window))
+    ihand_winqvprf(gui::Message{gui::msg_close_request, quickview_window.handle});
+  if (child_window_concerns(quickview_window, m)) {
+    ihand_winqvprf(m);
+    gui::gr_select(main_window.pane);
+    return true;
+  }
   if (m.dialog == clipboard_dialog) {
     ihand_clipboard(m);
     return true;
@@ -135,8 +147,7 @@ bool curvix_handle(const gui::Message& m) {
     ihand_crystcalc(m);
     return true;
   }
-  // The Quick View gets its handler with its issue; other windows'
-  // messages are dropped.
+  // Other dialogs' and windows' messages are dropped.
   if (m.dialog != 0) return true;
   if (is_editor_window(m.window)) {
     ihand_wineditor(m);

@@ -24,10 +24,9 @@ constexpr int watch_ms = 200;
 
 // Messages of other windows taken during a visit, in their order.
 std::vector<gui::Message> waiting;
-
-bool concerns(const Child_Window& w, const gui::Message& m) {
-  return m.window == w.handle || (w.pane > 0 && m.window == w.pane);
-}
+// Windows open (the watch runs while there is one: the Quick View may stay
+// open across a visit of the generic-graphics window).
+int open_windows = 0;
 
 void place_status(const Child_Window& w, int split) {
   const int width = std::max(gui::window_width(w.handle), 2);
@@ -58,9 +57,20 @@ Child_Window child_window_open(const Child_Window_Decl& decl) {
   gui::gr_clear();
   child_window_show(w);
   waiting.clear();
+  ++open_windows;
   gui::timer_start(watch_timer, watch_ms);
   return w;
 }
+
+bool child_window_concerns(const Child_Window& w, const gui::Message& m) {
+  if (!w.open() || m.dialog != 0) return false;
+  if (m.window != w.handle && !(w.pane > 0 && m.window == w.pane)) return false;
+  // The status bar follows the window's width.
+  if (m.type == gui::msg_resize) place_status(w, status_split_of(w));
+  return true;
+}
+
+bool child_window_hidden(const Child_Window& w) { return w.open() && !gui::window_visible(w.handle); }
 
 gui::Message child_window_wait(const Child_Window& w) {
   for (;;) {
@@ -68,13 +78,7 @@ gui::Message child_window_wait(const Child_Window& w) {
     if (child_window_waiting && gui::pending_messages() == 0) child_window_waiting(w);
     const gui::Message m = gui::wait_message();
     if (m.type == gui::msg_timer && m.value1 == watch_timer) continue;
-    if (concerns(w, m) && m.dialog == 0) {
-      if (m.type == gui::msg_resize) {
-        // The status bar follows the window's width.
-        place_status(w, status_split_of(w));
-      }
-      return m;
-    }
+    if (child_window_concerns(w, m)) return m;
     if (m.type == gui::msg_close_request) continue;
     waiting.push_back(m);
   }
@@ -97,7 +101,10 @@ void child_window_status(const Child_Window& w, int part, std::string_view text)
 }
 
 void child_window_close(Child_Window& w) {
-  gui::timer_stop(watch_timer);
+  if (w.open() && --open_windows <= 0) {
+    open_windows = 0;
+    gui::timer_stop(watch_timer);
+  }
   if (w.bitmap != 0 && gui::bitmap_exists(w.bitmap)) gui::bitmap_destroy(w.bitmap);
   if (w.handle > 0 && gui::window_exists(w.handle)) gui::child_close(w.handle);
   w = Child_Window{};

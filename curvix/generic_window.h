@@ -4,7 +4,8 @@
 // while a visit runs, the child's messages are handed out, the close box
 // of another window is ignored and the other windows' messages wait (they
 // are queued again, in their order, when the visit ends). The
-// generic-graphics window and the Quick View window are such windows.
+// generic-graphics window is such a window; the Quick View window is one
+// without a visit, its messages picked out of the main loop.
 #pragma once
 
 #include <functional>
@@ -40,6 +41,13 @@ Child_Window child_window_open(const Child_Window_Decl& decl);
 // was used (the window is then already hidden). Other windows' messages are
 // kept for later; their close requests are dropped.
 gui::Message child_window_wait(const Child_Window& w);
+// For a window served by the program's main loop instead of a visit:
+// whether a message of that loop is one of the window's own (those that
+// child_window_wait hands out; on a resize the status bar follows the
+// width), and whether its close box has hidden it (to be treated as its
+// close request; the watch's timer keeps messages coming meanwhile).
+bool child_window_concerns(const Child_Window& w, const gui::Message& m);
+bool child_window_hidden(const Child_Window& w);
 // A new picture of the drawing area's size, selected as the drawing target.
 void child_window_begin(Child_Window& w);
 // The picture onto the drawing area.

@@ -12,6 +12,7 @@
 #include "curvix/plot_window.h"
 #include "curvix/preferences_dialog_tables.h"
 #include "curvix/profile_records.h"
+#include "curvix/quick_view.h"
 #include "curvix/win_root.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
@@ -391,7 +392,8 @@ void apply_preferences() {
   rt::assign(psviewerprog, gui::dialog_get_string(p::ps));
   rt::assign(archiverprog, gui::dialog_get_string(p::compression));
   rt::assign(terminalprefix, gui::dialog_get_string(p::prefix));
-  // (i) the Quick View window has no drawing of its own yet; (j) the plot.
+  // (i) the Quick View window; (j) the plot.
+  if (quickviewopen) redraw_quickview();
   if (rt::trim(graphmode) != "graph_2dcontour") {
     profiles_range();
     plot_redraw();

@@ -21,7 +21,9 @@
 #include "curvix/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/choosers.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/placed_dialogs.h"
 #include "platform/gui/window_bars.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
@@ -95,10 +97,15 @@ void choose_folder() {
     return;
   }
   const int n = std::min(static_cast<int>(names.size()), qv_max_files);
+  // Dialog 120 shows the scan's progress, one step per file.
+  gui::dialog_load(quickview_scan_decl);
+  gui::position_range(qi::scan_bar, 1, n);
+  gui::dialog_show_modeless();
   for (int i = 1; i <= n; ++i) {
     const std::string& name = names[static_cast<std::size_t>(i - 1)];
-    child_window_status(quickview_window, 1,
-                        "Analizing directory for PRF files: " + std::to_string(i) + " / " + std::to_string(n));
+    gui::dialog_select(qi::scan_dialog);
+    gui::dialog_put_integer(qi::scan_bar, i);
+    if (quickview_scanning) quickview_scanning(i);
     q.path = std::string(rt::trim(q.dir)) + std::string(rt::trim(pathsep)) + name;
     bool error = true;
     std::string message = rt::ftext(200);
@@ -111,7 +118,7 @@ void choose_folder() {
       q.files.push_back(name);
     }
   }
-  child_window_status(quickview_window, 1, "");
+  gui::dialog_unload(qi::scan_dialog);
   child_window_show(quickview_window);
   if (q.count != n) gui::message_box(0, 4, 1, "Unkown format files:\r" + q.badfiles, "Attention");
   if (q.count == 0) {
@@ -238,9 +245,17 @@ void open_quickview() {
   enable(qi::set_main, false);
   plot_quickview_empty(quickview_decl.width, quickview_decl.height);
   publish();
-  while (quickview_window.open()) ihand_winqvprf(child_window_wait(quickview_window));
-  quickview_pane = 0;
-  quickview_bitmap = 0;
+}
+
+void redraw_quickview() {
+  const Child_Window& w = quickview_window;
+  if (!w.open()) return;
+  if (quickview.count > 0) {
+    draw_view();
+  } else {
+    plot_quickview_empty(gui::window_width(w.pane), gui::window_height(w.pane));
+    publish();
+  }
 }
 
 void ihand_winqvprf(const gui::Message& m) {
@@ -260,22 +275,19 @@ void ihand_winqvprf(const gui::Message& m) {
     case gui::msg_mouse_up:
     case gui::msg_mouse_move: mouse(m); return;
     case gui::msg_expose: child_window_show(w); return;
-    case gui::msg_resize:
-      if (quickview.count > 0)
-        draw_view();
-      else
-        plot_quickview_empty(gui::window_width(w.pane), gui::window_height(w.pane));
-      publish();
-      return;
+    case gui::msg_resize: redraw_quickview(); return;
     case gui::msg_close_request:
       if (rt::trim(graphmode) == "none") set_mouse_messages(false, false, false);
       break;
     default: return;
   }
   // Closing.
+  gui::gr_select(main_window.pane);
   gui::command_enable(menu_ids::quick_view, true);
   child_window_close(w);
   quickviewopen = false;
+  quickview_pane = 0;
+  quickview_bitmap = 0;
 }
 
 }  // namespace crv

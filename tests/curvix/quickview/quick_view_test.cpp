@@ -1,16 +1,21 @@
 // The Quick View PRF window in a whole Curvix session, opened by menu item
-// 40030 and driven through its own loop (each step runs when the loop
-// waits): the empty page, a folder of 60 files, an unreadable file among
-// three, previous and next, the mouse zoom and the full view, the profile
-// handed to the main window (refused in a 3-D graph, a new profile, the
-// overwrite question, the 2000 profiles), and the drawing probed by pixel
-// (difference curve, tick rows, clipping, excluded regions, MONO).
+// 40030 and served by the main loop (each step runs once the messages
+// queued before it are handled): the empty page, a folder of 60 files with
+// its progress dialog, an unreadable file among three, previous and next,
+// the mouse zoom and the full view, the profile handed to the main window
+// (refused in a 3-D graph, a new profile, the overwrite question, the 2000
+// profiles), main-window commands while it is open (a reset, the
+// preferences applied), and the drawing probed by pixel (difference curve,
+// tick rows, clipping, excluded regions, MONO).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "curvix/curvix_main.h"
@@ -19,10 +24,13 @@
 #include "curvix/io_files.h"
 #include "curvix/modes.h"
 #include "curvix/plot_dispatch.h"
+#include "curvix/preferences_dialog_tables.h"
 #include "curvix/quick_view.h"
 #include "curvix/resources.h"
+#include "curvix/resources_generic.h"
 #include "curvix/resources_quickview.h"
 #include "curvix/xspace.h"
+#include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panes.h"
 #include "platform/gui/gui.h"
@@ -89,25 +97,40 @@ class CurvixQuickView : public ::testing::Test {
   }
   void TearDown() override {
     crv::child_window_waiting = nullptr;
+    crv::quickview_scanning = nullptr;
     klvr_gui_test::expect_all_handled();
     if (gui::started()) crv::curvix_end();
     fs::current_path(old_dir_);
   }
-  // The steps of a visit, each run once when the window's loop waits; the
-  // last closes the window with its close command.
+  // The messages queued, each through the main loop's handler.
+  static void serve() {
+    while (gui::pending_messages() > 0) ASSERT_TRUE(crv::curvix_handle(gui::poll_message()));
+  }
+  // The window opened by its menu item, then the steps, each once the
+  // messages before it are served; the last closes the window with its
+  // close command. Its close box only hides it: the main loop notices at
+  // its next message (the watch's timer brings one).
   void visit(std::vector<Step> steps, bool close_command = true) {
     if (close_command) steps.push_back([](const crv::Child_Window& w) { command(w, qi::close); });
-    std::size_t next = 0;
-    crv::child_window_waiting = [&](const crv::Child_Window& w) {
-      if (next < steps.size()) steps[next++](w);
-    };
     gui::post_message(gui::Message{gui::msg_menu, 0, crv::menu_ids::quick_view});
-    ASSERT_TRUE(crv::curvix_handle(gui::poll_message()));
-    crv::child_window_waiting = nullptr;
-    EXPECT_EQ(next, steps.size());
+    serve();
+    ASSERT_TRUE(crv::quickview_window.open());
+    for (const Step& step : steps) {
+      step(crv::quickview_window);
+      serve();
+    }
+    for (int k = 0; k < 100 && crv::quickview_window.open(); ++k) {
+      const gui::Message m = gui::poll_message();
+      if (m.type == gui::msg_none)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      else
+        ASSERT_TRUE(crv::curvix_handle(m));
+    }
     EXPECT_FALSE(crv::quickview_window.open());
     EXPECT_FALSE(crv::quickviewopen);
     EXPECT_TRUE(gui::command_enabled(crv::menu_ids::quick_view));
+    EXPECT_EQ(crv::quickview_pane, 0);
+    EXPECT_EQ(crv::quickview_bitmap, 0);
   }
   static void command(const crv::Child_Window& w, int id) {
     gui::post_message(gui::Message{gui::msg_menu, w.handle, id});
@@ -180,6 +203,23 @@ TEST_F(CurvixQuickView, TheEmptyPageAndSixtyFilesListFifty) {
   std::vector<std::pair<std::string, std::string>> files;
   for (int i = 1; i <= 60; ++i) files.emplace_back(format("p%02d.prf", i), profile_text());
   const fs::path dir = folder("sixty", files);
+  // Dialog 120 on the screen while the folder is read, its bar at each
+  // file in turn over 1 .. 50.
+  std::vector<int> bar;
+  crv::quickview_scanning = [&bar](int i) {
+    Modal d = klvr_gui_test::loaded_dialog(qi::scan_dialog);
+    EXPECT_TRUE(d.visible());
+    EXPECT_EQ(d.title(), "Analizing directory for PRF files");
+    gui::dialog_select(qi::scan_dialog);
+    bar.push_back(gui::dialog_get_integer(qi::scan_bar));
+    if (i == 50) {
+      gui::dialog_put_integer(qi::scan_bar, 51);
+      EXPECT_EQ(gui::dialog_get_integer(qi::scan_bar), 50);
+      gui::dialog_put_integer(qi::scan_bar, 0);
+      EXPECT_EQ(gui::dialog_get_integer(qi::scan_bar), 1);
+      gui::dialog_put_integer(qi::scan_bar, 50);
+    }
+  };
   visit({[&](const crv::Child_Window& w) {
            EXPECT_EQ(gui::window_title(w.handle), "Quick View PRF Window");
            EXPECT_FALSE(gui::command_enabled(crv::menu_ids::quick_view));
@@ -193,6 +233,10 @@ TEST_F(CurvixQuickView, TheEmptyPageAndSixtyFilesListFifty) {
          },
          choose(dir),
          [&](const crv::Child_Window& w) {
+           std::vector<int> each(50);
+           for (int i = 1; i <= 50; ++i) each[static_cast<std::size_t>(i - 1)] = i;
+           EXPECT_EQ(bar, each);
+           EXPECT_FALSE(gui::dialog_loaded(qi::scan_dialog));
            EXPECT_EQ(crv::quickview.count, 50);
            EXPECT_EQ(status(w, 2), "( 1 / 50 )");
            EXPECT_EQ(status(w, 1), (dir / "p01.prf").string());
@@ -445,6 +489,97 @@ TEST_F(CurvixQuickView, TheCloseBoxWithoutProfilesSwitchesTheMouseOff) {
          }},
         false);
   for (bool on : crv::mouse_messages) EXPECT_FALSE(on);
+}
+
+TEST_F(CurvixQuickView, TheMainWindowServesItsCommandsWhileItIsOpen) {
+  const fs::path dir = folder("main", {{"a.prf", profile_text()}, {"b.prf", profile_text({{12.0f, 1}})}});
+  crv::graphmode = rt::ftext(20, "none");
+  visit({choose(dir), [](const crv::Child_Window& w) { command(w, qi::set_main); },
+         [](const crv::Child_Window&) {
+           EXPECT_EQ(crv::nperfiles, 1);
+           EXPECT_EQ(rt::trim(crv::graphmode), "single");
+           // File > Reset of the main window, served at once.
+           klvr_gui_test::click_menu(crv::menu_ids::reset);
+         },
+         [](const crv::Child_Window& w) {
+           EXPECT_EQ(crv::nperfiles, 0);
+           EXPECT_EQ(rt::trim(crv::graphmode), "none");
+           // The reset cleared the window's flag, not the window: it still
+           // browses and hands over.
+           EXPECT_TRUE(crv::quickview_window.open());
+           EXPECT_FALSE(gui::command_enabled(crv::menu_ids::quick_view));
+           command(w, qi::next);
+         },
+         [](const crv::Child_Window& w) {
+           EXPECT_EQ(status(w, 2), "( 2 / 2 )");
+           command(w, qi::set_main);
+         },
+         [](const crv::Child_Window&) {
+           EXPECT_EQ(crv::nperfiles, 1);
+           EXPECT_EQ(rt::trim(crv::profiles_info(1).filename), "b.prf");
+         }});
+}
+
+TEST_F(CurvixQuickView, ItsCloseBoxIsNoticedAfterAVisitOfTheGenericGraphicsWindow) {
+  crv::graphmode = rt::ftext(20, "none");
+  int visits = 0;
+  visit({[&](const crv::Child_Window&) {
+           // The generic-graphics window opened from the main window and
+           // closed with its Exit command.
+           crv::child_window_waiting = [&visits](const crv::Child_Window& g) {
+             if (visits++ == 0) gui::post_message(gui::Message{gui::msg_menu, g.handle, crv::generic_ids::exit});
+           };
+           klvr_gui_test::click_menu(crv::menu_ids::generic_graphs);
+         },
+         [&](const crv::Child_Window& w) {
+           crv::child_window_waiting = nullptr;
+           EXPECT_GT(visits, 0);
+           EXPECT_TRUE(w.open());
+           klvr_gui_test::close_window(w.handle);
+         }},
+        false);
+}
+
+TEST_F(CurvixQuickView, ApplyingThePreferencesRedrawsItInTheNewBackground) {
+  namespace pi = crv::pref_ids;
+  const fs::path dir = folder("prefs", {{"a.prf", profile_text()}});
+  const std::int32_t colour = crv::rgb(0x11, 0x22, 0x33);
+  ASSERT_NE(crv::pref_quickview.backcolour, colour);
+  std::array<float, 4> drawn{};
+  for (bool listed : {false, true}) {
+    SCOPED_TRACE(listed ? "a file shown" : "the empty page");
+    crv::pref_quickview.backcolour = crv::rgb(255, 255, 255);
+    std::vector<Step> steps;
+    if (listed) steps.push_back(choose(dir));
+    steps.push_back([&](const crv::Child_Window& w) {
+      EXPECT_EQ(gui::grab(w.pane).at(2, 2), crv::rgb_to_layer(crv::rgb(255, 255, 255)));
+      drawn = crv::quickview.drawn;
+      klvr_gui_test::on_next_modal([](Modal& m) {
+        EXPECT_EQ(m.tab(pi::tab), pi::quickview);
+        m.page(pi::quickview).press_button(pi::qv_back_button);
+      });
+      klvr_gui_test::on_next_modal([](Modal& chooser) {
+        chooser.set_colour(0x112233);
+        chooser.press("OK");
+      });
+      klvr_gui_test::on_next_modal([](Modal& m) { m.press("Apply"); });
+      klvr_gui_test::on_next_modal([](Modal& m) { m.press("Exit"); });
+      klvr_gui_test::click_menu(crv::menu_ids::preferences);
+    });
+    steps.push_back([&](const crv::Child_Window& w) {
+      EXPECT_EQ(crv::pref_quickview.backcolour, colour);
+      const gui::Image img = gui::grab(w.pane);
+      EXPECT_EQ(img.at(2, 2), crv::rgb_to_layer(colour));
+      EXPECT_GT(count(img, crv::rgb_to_layer(colour)), listed ? 50000 : 100000);
+      if (listed) {
+        // The same view, its curves drawn again.
+        EXPECT_EQ(crv::quickview.drawn, drawn);
+        EXPECT_TRUE(near(img, w, 13.0f, -140.0f, blue));
+      }
+    });
+    crv::quickview = crv::Quick_View_State{};
+    visit(steps);
+  }
 }
 
 }  // namespace
