@@ -328,8 +328,10 @@ void generic_graphs() { genericgraphics_main(); }
 // The Quick View window runs until it is closed.
 void quick_view() {
   gui::command_enable(ids::quick_view, false);
-  quickviewopen = true;
   open_quickview();
+  // A window that did not open leaves the command free again.
+  quickviewopen = quickview_window.open();
+  if (!quickviewopen) gui::command_enable(ids::quick_view, true);
 }
 void sequential_results() { genericgraphics_main(true); }
 
