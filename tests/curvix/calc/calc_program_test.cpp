@@ -42,20 +42,8 @@ bool handle_pending() {
 TEST(CurvixCalculationsSession, SmoothDifferenceAndExit) {
   const fs::path old_dir = fs::current_path();
   const fs::path home = curvix_test::scratch_home(old_dir, "calc_session");
-  klvr_gui_test::start();
-  rt::throw_on_stop();
-  crv::init_configure();
-  crv::default_preferences();
-  // The preferences file the program reads at start.
-  rt::assign(crv::suitedir, (home / "suite").string());
-  bool error = true;
-  std::string message = rt::ftext(512);
-  crv::write_preferences_file(error, message, "global");
-  ASSERT_FALSE(error);
-  rt::assign(crv::suitedir, "");
   klvr_test::write_file("nacl.xys", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.xys").string()));
-  rt::set_command_line({"curvix", "nacl.xys"});
-  ASSERT_TRUE(crv::curvix_start());
+  ASSERT_TRUE(curvix_test::start_after_a_session(home, {"curvix", "nacl.xys"}));
   ASSERT_TRUE(handle_pending());
   ASSERT_EQ(crv::nperfiles, 1);
   EXPECT_EQ(rt::trim(crv::graphmode), "single");

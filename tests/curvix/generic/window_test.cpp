@@ -54,18 +54,7 @@ class CurvixGenericWindow : public ::testing::Test {
   void SetUp() override {
     old_dir_ = fs::current_path();
     home_ = curvix_test::scratch_home(old_dir_, ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    klvr_gui_test::start();
-    rt::throw_on_stop();
-    crv::init_configure();
-    crv::default_preferences();
-    rt::assign(crv::suitedir, (home_ / "suite").string());
-    bool error = true;
-    std::string message = rt::ftext(512);
-    crv::write_preferences_file(error, message, "global");
-    ASSERT_FALSE(error);
-    rt::assign(crv::suitedir, "");
-    rt::set_command_line({"curvix"});
-    ASSERT_TRUE(crv::curvix_start());
+    ASSERT_TRUE(curvix_test::start_after_a_session(home_, {"curvix"}));
     while (gui::pending_messages() > 0) crv::curvix_handle(gui::poll_message());
     klvr_test::write_file("lattice.gdf", two_curves());
   }

@@ -47,14 +47,7 @@ class CurvixPrfProgram : public ::testing::Test {
     if (gui::started()) crv::curvix_end();
     fs::current_path(old_dir_);
   }
-  void saved_preferences() {
-    crv::init_configure();
-    crv::default_preferences();
-    bool error = true;
-    std::string message = rt::ftext(512);
-    crv::write_preferences_file(error, message, "global");
-    ASSERT_FALSE(error);
-  }
+  void saved_preferences() { ASSERT_TRUE(curvix_test::save_preferences()); }
   bool handle_pending() {
     while (gui::pending_messages() > 0)
       if (!crv::curvix_handle(gui::poll_message())) return false;

@@ -54,13 +54,9 @@ class CurvixProgram : public ::testing::Test {
   // The saved preferences of an earlier session, so that no box comes
   // (with the suite directory they keep, when given).
   void saved_preferences(bool with_suite = false) {
-    crv::init_configure();
-    crv::default_preferences();
-    if (with_suite) rt::assign(crv::suitedir, (home_ / "suite").string());
-    bool error = true;
-    std::string message = rt::ftext(512);
-    crv::write_preferences_file(error, message, "global");
-    ASSERT_FALSE(error);
+    ASSERT_TRUE(curvix_test::save_preferences([&] {
+      if (with_suite) rt::assign(crv::suitedir, (home_ / "suite").string());
+    }));
   }
   // The bundled example as XYDATA, examples/nacl/nacl.xys: what the
   // library's writer makes of nacl.dat (written there once, with

@@ -54,14 +54,10 @@ class CurvixStartUp : public ::testing::Test {
   }
   // The preferences of an earlier session with a window of 900 x 600.
   void saved_preferences() {
-    crv::init_configure();
-    crv::default_preferences();
-    crv::mainwidth = 900;
-    crv::mainheight = 600;
-    bool error = true;
-    std::string message = rt::ftext(512);
-    crv::write_preferences_file(error, message, "global");
-    ASSERT_FALSE(error);
+    ASSERT_TRUE(curvix_test::save_preferences([] {
+      crv::mainwidth = 900;
+      crv::mainheight = 600;
+    }));
   }
   fs::path home_, old_dir_;
 };

@@ -69,12 +69,7 @@ class OutsidePrograms : public ::testing::Test {
     setenv("PATH", (bin_.string() + ":/usr/bin:/bin").c_str(), 1);
     klvr_gui_test::start();
     rt::throw_on_stop();
-    crv::init_configure();
-    crv::default_preferences();
-    bool error = true;
-    std::string message = rt::ftext(512);
-    crv::write_preferences_file(error, message, "global");
-    ASSERT_FALSE(error);
+    ASSERT_TRUE(curvix_test::save_preferences());
     klvr_test::write_file("nacl.xys",
                           klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.xys").string()));
     rt::set_command_line({"curvix", "nacl.xys"});
