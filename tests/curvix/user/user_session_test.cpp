@@ -14,18 +14,12 @@
 // the README's line as a child, offscreen: up for two seconds, quiet,
 // ended by its pid.
 // ctest-labels: golden
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -53,6 +47,7 @@
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 #include "tests/support/oracle.h"
+#include "tests/support/processes.h"
 
 namespace fs = std::filesystem;
 namespace drv = klvr_gui_test;
@@ -322,31 +317,11 @@ TEST(CurvixUserProgram, StartedByTheReadmeLineStaysUpQuietly) {
   const klvr_test::ProcessResult run = klvr_test::run_process(KLVR_TESSARUN, {"nacl"});
   fs::current_path(old);
   ASSERT_EQ(run.status, 0) << run.out << run.err;
-  const std::string err = (dir / "stderr.txt").string();
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  std::string exe = CURVIX_EXE, arg = "nacl.prf";
-  std::vector<char*> argv{exe.data(), arg.data(), nullptr};
-  std::vector<std::string> env_s{"QT_QPA_PLATFORM=offscreen", "HOME=" + dir.string(),
-                                 "TESSARO=" + (dir / "suite").string(), "PATH=/usr/bin:/bin"};
-  std::vector<char*> env;
-  for (auto& e : env_s) env.push_back(e.data());
-  env.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), env.data()), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  int ws = 0;
-  EXPECT_EQ(waitpid(pid, &ws, WNOHANG), 0) << "curvix ended early";
-  kill(pid, SIGTERM);
-  waitpid(pid, &ws, 0);
-  std::string own;
-  for (const std::string& line : klvr_test::read_lines(err))
-    if (line.rfind("This plugin does not support", 0) != 0 && line.rfind("QStandardPaths:", 0) != 0) own += line + "\n";
-  EXPECT_EQ(own, "");
+  const klvr_test::Quiet_Start run_child = klvr_test::start_and_end_after_two_seconds(
+      CURVIX_EXE, dir, {"nacl.prf"}, {"TESSARO=" + (dir / "suite").string()});
+  ASSERT_TRUE(run_child.started);
+  EXPECT_TRUE(run_child.up) << "curvix ended early";
+  EXPECT_EQ(run_child.own_err, "");
 }
 
 }  // namespace

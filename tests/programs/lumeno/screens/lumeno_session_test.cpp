@@ -8,15 +8,9 @@
 // executable started by that line as a child, offscreen: it stays up two
 // seconds with nothing of its own on standard error.
 // ctest-labels: golden
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <chrono>
-#include <thread>
 
 #include "tests/programs/lumeno/screens/lumeno_window_fixture.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -126,31 +120,10 @@ TEST(LumenoProgram, StaysUpTwoSecondsWithNothingOnStandardError) {
   const fs::path dir = fs::path(KLVR_TEST_WORK_DIR) / "child";
   fs::remove_all(dir);
   fs::copy(klvr_test::source_path("examples/lumeno"), dir, fs::copy_options::recursive);
-  const std::string err = (dir / "stderr.txt").string();
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  std::string exe = LUMENO_EXE, arg = "srtio3.qzf";
-  std::vector<char*> argv{exe.data(), arg.data(), nullptr};
-  std::vector<std::string> env_s{"QT_QPA_PLATFORM=offscreen", "HOME=" + dir.string(), "PATH=/usr/bin:/bin"};
-  std::vector<char*> env;
-  for (auto& e : env_s) env.push_back(e.data());
-  env.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), env.data()), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  int ws = 0;
-  EXPECT_EQ(waitpid(pid, &ws, WNOHANG), 0) << "lumeno ended early";
-  kill(pid, SIGTERM);
-  waitpid(pid, &ws, 0);
-  // The offscreen platform's notices are the toolkit's, not the program's.
-  std::string own;
-  for (const std::string& line : klvr_test::read_lines(err))
-    if (line.rfind("This plugin does not support", 0) != 0 && line.rfind("QStandardPaths:", 0) != 0) own += line + "\n";
-  EXPECT_EQ(own, "");
+  const klvr_test::Quiet_Start run = klvr_test::start_and_end_after_two_seconds(LUMENO_EXE, dir, {"srtio3.qzf"});
+  ASSERT_TRUE(run.started);
+  EXPECT_TRUE(run.up) << "lumeno ended early";
+  EXPECT_EQ(run.own_err, "");
 }
 
 }  // namespace

@@ -9,10 +9,6 @@
 // ctest-labels: golden
 #include "tests/programs/simudif/screens/simudif_fixture.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -20,6 +16,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/runtime/system.h"
 #include "tests/support/oracle.h"
+#include "tests/support/processes.h"
 
 extern char** environ;
 
@@ -146,31 +143,10 @@ TEST(SimudifProgram, StaysUpTwoSecondsWithNothingOnStandardError) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy_file(klvr_test::source_path("examples/simudif/nacl.qzf"), dir / "nacl.qzf");
-  const std::string err = (dir / "stderr.txt").string();
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  std::string exe = SIMUDIF_EXE;
-  std::vector<char*> argv{exe.data(), nullptr};
-  std::vector<std::string> env_s{"QT_QPA_PLATFORM=offscreen", "HOME=" + dir.string(), "PATH=/usr/bin:/bin"};
-  std::vector<char*> env;
-  for (auto& e : env_s) env.push_back(e.data());
-  env.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), env.data()), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  int ws = 0;
-  EXPECT_EQ(waitpid(pid, &ws, WNOHANG), 0) << "simudif ended early";
-  kill(pid, SIGTERM);
-  waitpid(pid, &ws, 0);
-  // The offscreen platform's own notices on what it cannot do are the
-  // toolkit's, not the program's.
-  std::string own;
-  for (const std::string& line : klvr_test::read_lines(err))
-    if (line.rfind("This plugin does not support", 0) != 0 && line.rfind("QStandardPaths:", 0) != 0) own += line + "\n";
-  EXPECT_EQ(own, "");
+  const klvr_test::Quiet_Start run = klvr_test::start_and_end_after_two_seconds(SIMUDIF_EXE, dir, {});
+  ASSERT_TRUE(run.started);
+  EXPECT_TRUE(run.up) << "simudif ended early";
+  EXPECT_EQ(run.own_err, "");
 }
 
 }  // namespace
