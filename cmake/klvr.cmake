@@ -156,10 +156,12 @@ endfunction()
 #                       [MODEL_TARGET <target>] [SCREENS_TARGET <target>]
 #                       [SCREENS_SOURCES <files>...])
 # A windowed program in the calling folder, in three tiers: the model
-# target (<name>_model unless MODEL_TARGET names it) from model/*.cpp,
+# target (<name>_model unless MODEL_TARGET names it) from the sources of
+# model/ and its area subfolders (model/<area>/*.cpp),
 # linked with MODEL_LIBS (never the widgets: plat_gui_raster at most),
 # built also with -DKLVR_GUI=OFF; the screens target (<name>_screens
-# unless SCREENS_TARGET names it) from screens/*.cpp (or SCREENS_SOURCES)
+# unless SCREENS_TARGET names it) from screens/ and its area subfolders
+# (or SCREENS_SOURCES)
 # on the model and the window layer (plat_gui) and SCREENS_LIBS; the
 # executable <name> from program/<name>.cpp on the screens. Without the
 # window layer only the model is built. Its tests: klvr_program_tests(<name> MODEL) in the
@@ -174,7 +176,7 @@ function(klvr_windowed_program name)
   if(ARG_SCREENS_TARGET)
     set(_screens ${ARG_SCREENS_TARGET})
   endif()
-  file(GLOB _model_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/model/*.cpp)
+  file(GLOB_RECURSE _model_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/model/*.cpp)
   add_library(${_model} STATIC ${_model_sources})
   target_include_directories(${_model} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${_model} PUBLIC ${ARG_MODEL_LIBS})
@@ -186,7 +188,7 @@ function(klvr_windowed_program name)
   if(ARG_SCREENS_SOURCES)
     set(_screen_sources ${ARG_SCREENS_SOURCES})
   else()
-    file(GLOB _screen_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.cpp)
+    file(GLOB_RECURSE _screen_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.cpp)
   endif()
   add_library(${_screens} STATIC ${_screen_sources})
   target_link_libraries(${_screens} PUBLIC ${_model} plat_gui ${ARG_SCREENS_LIBS})
