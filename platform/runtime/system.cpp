@@ -3,6 +3,7 @@
 #include "platform/runtime/system.h"
 
 #include "platform/runtime/files.h"
+#include "platform/runtime/ftext.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -115,6 +116,17 @@ std::optional<std::string> get_environment_variable(std::string_view name) {
   const char* v = std::getenv(n.c_str());
   if (!v) return std::nullopt;
   return std::string(v);
+}
+
+std::string user_settings_folder(bool create) {
+  const auto home = get_environment_variable("HOME");
+  if (!home) return std::string();
+  std::string dir(trim(*home));
+  if (dir.empty()) return dir;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  dir += dir == "/" ? ".tsxs" : "/.tsxs";
+  if (create) make_directory(dir);
+  return dir;
 }
 
 int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait,

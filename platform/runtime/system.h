@@ -20,6 +20,12 @@ std::string get_command_argument(int i);               // 0 the program, "" past
 // Absent for a name no variable can have (empty, holding "=" or a NUL).
 std::optional<std::string> get_environment_variable(std::string_view name);
 
+// The suite's settings folder of this user, HOME/.tsxs (the programs'
+// .set files and curvane.dir, the last folder shared by the plotting
+// programs). Empty when HOME is unset or blank. With create the folder is
+// made when it is missing (an existing one is left as it is).
+std::string user_settings_folder(bool create = false);
+
 // Run a program with its arguments, no shell involved: nothing in the
 // arguments is interpreted. The program is searched in PATH when its name
 // holds no "/"; args are the arguments after the program name (the child's

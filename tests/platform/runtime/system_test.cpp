@@ -56,6 +56,39 @@ TEST(System, Environment) {
   EXPECT_EQ(rt::get_environment_variable(""), std::nullopt);
 }
 
+TEST(System, UserSettingsFolder) {
+  const char* old = std::getenv("HOME");
+  const std::string saved = old ? old : "";
+  const fs::path home = fs::current_path() / "settings_home";
+  fs::remove_all(home);
+  fs::create_directories(home);
+  struct Case {
+    std::string home;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {home.string(), home.string() + "/.tsxs"},
+      {home.string() + "/", home.string() + "/.tsxs"},
+      {home.string() + "  ", home.string() + "/.tsxs"},
+      {"/", "/.tsxs"},
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const Case& c : cases) {
+    ::setenv("HOME", c.home.c_str(), 1);
+    EXPECT_EQ(rt::user_settings_folder(), c.folder) << "HOME \"" << c.home << "\"";
+  }
+  ::setenv("HOME", home.c_str(), 1);
+  EXPECT_FALSE(fs::exists(home / ".tsxs")) << "found without being made";
+  EXPECT_EQ(rt::user_settings_folder(true), (home / ".tsxs").string());
+  EXPECT_TRUE(fs::is_directory(home / ".tsxs"));
+  EXPECT_EQ(rt::user_settings_folder(true), (home / ".tsxs").string()) << "an existing folder is kept";
+  ::unsetenv("HOME");
+  EXPECT_EQ(rt::user_settings_folder(true), "");
+  if (old) ::setenv("HOME", saved.c_str(), 1);
+  fs::remove_all(home);
+}
+
 TEST(System, ExitStatuses) {
   struct Case {
     std::string program;
