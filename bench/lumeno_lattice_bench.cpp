@@ -15,7 +15,7 @@
 
 #include "library/math/math_3d.h"
 #include "platform/runtime/units.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 
 namespace {
 

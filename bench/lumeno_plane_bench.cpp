@@ -11,7 +11,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/gui/gui.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "programs/lumeno/model/lumn_plot.h"
 #include "programs/lumeno/screens/lumn_gen.h"

@@ -12,7 +12,7 @@
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "programs/lumeno/model/lumn_mouse.h"
 #include "programs/lumeno/model/lumn_plot.h"

@@ -5,7 +5,7 @@
 
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/ftext.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 
 namespace lumn_dyncell {
 

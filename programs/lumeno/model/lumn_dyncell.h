@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "programs/lumeno/lumn_param.h"
+#include "programs/lumeno/model/lumn_param.h"
 
 namespace lumn_dyncell {
 

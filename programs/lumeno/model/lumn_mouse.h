@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "programs/lumeno/lumn_param.h"
+#include "programs/lumeno/model/lumn_param.h"
 
 namespace lumn_mouse {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "programs/lumeno/lumn_param.h"
+#include "programs/lumeno/model/lumn_param.h"
 
 namespace lumn_profile {
 

@@ -10,7 +10,7 @@
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/format.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_plot.h"
 
 namespace lumn_settings {

@@ -11,11 +11,11 @@
 #include "platform/gui/toolbars.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_commands.h"
 #include "programs/lumeno/model/lumn_export.h"
 #include "programs/lumeno/model/lumn_init.h"
-#include "programs/lumeno/resources.h"
+#include "programs/lumeno/screens/resources.h"
 #include "programs/lumeno/screens/lumn_commands_run.h"
 #include "programs/lumeno/screens/lumn_gen.h"
 

@@ -12,9 +12,9 @@
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_settings.h"
-#include "programs/lumeno/resources.h"
+#include "programs/lumeno/screens/resources.h"
 #include "programs/lumeno/screens/lumn_commands_run.h"
 #include "programs/lumeno/screens/lumn_gen.h"
 

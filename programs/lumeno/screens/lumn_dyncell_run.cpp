@@ -14,7 +14,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/ftext.h"
 #include "programs/lumeno/model/lumn_dyncell.h"
-#include "programs/lumeno/resources.h"
+#include "programs/lumeno/screens/resources.h"
 #include "programs/lumeno/screens/lumn_commands_run.h"
 #include "programs/lumeno/screens/lumn_gen.h"
 

@@ -16,12 +16,12 @@
 #include "platform/gui/panes.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_commands.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "programs/lumeno/model/lumn_mouse.h"
 #include "programs/lumeno/model/lumn_profile.h"
-#include "programs/lumeno/resources.h"
+#include "programs/lumeno/screens/resources.h"
 #include "programs/lumeno/screens/lumn_commands_run.h"
 
 namespace lumn_gen {

@@ -13,7 +13,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/math/math_3d.h"
 #include "platform/runtime/ftext.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_dyncell.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "tests/support/oracle.h"

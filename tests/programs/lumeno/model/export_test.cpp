@@ -15,7 +15,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/system.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_export.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "programs/lumeno/model/lumn_plot.h"

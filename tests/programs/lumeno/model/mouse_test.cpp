@@ -13,7 +13,7 @@
 
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "programs/lumeno/model/lumn_mouse.h"
 #include "tests/support/oracle.h"

@@ -14,7 +14,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "programs/lumeno/model/lumn_plot.h"
 #include "tests/support/files.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "library/symmetry/crystal_metrics.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "programs/lumeno/model/lumn_plot.h"
 #include "tests/programs/lumeno/lumn_test_support.h"

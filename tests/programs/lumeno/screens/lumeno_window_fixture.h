@@ -22,7 +22,7 @@
 #include "platform/runtime/system.h"
 #include "programs/lumeno/model/lumn_commands.h"
 #include "programs/lumeno/model/lumn_plot.h"
-#include "programs/lumeno/resources.h"
+#include "programs/lumeno/screens/resources.h"
 #include "programs/lumeno/screens/lumn_commands_run.h"
 #include "programs/lumeno/screens/lumn_gen.h"
 #include "tests/support/files.h"

@@ -13,7 +13,7 @@
 
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/units.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "tests/programs/lumeno/lumn_test_support.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/runtime/units.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "tests/programs/lumeno/lumn_test_support.h"
 #include "tests/support/files.h"
 

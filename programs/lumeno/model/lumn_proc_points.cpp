@@ -9,7 +9,7 @@
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 
 namespace lumn_proc {
 

@@ -11,7 +11,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 
 namespace lumn_proc {
 

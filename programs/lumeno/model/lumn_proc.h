@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "programs/lumeno/lumn_param.h"
+#include "programs/lumeno/model/lumn_param.h"
 
 namespace lumn_proc {
 

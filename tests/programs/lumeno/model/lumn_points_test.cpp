@@ -9,7 +9,7 @@
 
 #include "library/geometry/distances_angles.h"
 #include "platform/runtime/units.h"
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "tests/programs/lumeno/lumn_test_support.h"
 #include "tests/support/files.h"
 

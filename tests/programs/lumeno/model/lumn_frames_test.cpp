@@ -13,7 +13,7 @@
 #include <string>
 #include <tuple>
 
-#include "programs/lumeno/lumn_proc.h"
+#include "programs/lumeno/model/lumn_proc.h"
 #include "tests/support/oracle.h"
 
 namespace {
