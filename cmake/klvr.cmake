@@ -154,7 +154,7 @@ endfunction()
 
 # klvr_windowed_program(<name> MODEL_LIBS <targets>... [SCREENS_LIBS <targets>...]
 #                       [MODEL_TARGET <target>] [SCREENS_TARGET <target>]
-#                       [SCREENS_SOURCES <files>...])
+#                       [SCREENS_SOURCES <files>...] [AREAS <areas>...])
 # A windowed program in the calling folder, in three tiers: the model
 # target (<name>_model unless MODEL_TARGET names it) from the sources of
 # model/ and its area subfolders (model/<area>/*.cpp),
@@ -164,10 +164,28 @@ endfunction()
 # (or SCREENS_SOURCES)
 # on the model and the window layer (plat_gui) and SCREENS_LIBS; the
 # executable <name> from program/<name>.cpp on the screens. Without the
-# window layer only the model is built. Its tests: klvr_program_tests(<name> MODEL) in the
+# window layer only the model is built. AREAS orders the area subfolders
+# of model/ and screens/, lowest first: inside each tier a file includes
+# only files of its own area or of areas below it (the CTest check
+# program_tiers_hold), and a subfolder the order does not name stops the
+# configuration. Its tests: klvr_program_tests(<name> MODEL) in the
 # model's test folder, klvr_program_tests(<name> SCREENS) in the screens'.
 function(klvr_windowed_program name)
-  cmake_parse_arguments(ARG "" "MODEL_TARGET;SCREENS_TARGET" "MODEL_LIBS;SCREENS_LIBS;SCREENS_SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "MODEL_TARGET;SCREENS_TARGET" "MODEL_LIBS;SCREENS_LIBS;SCREENS_SOURCES;AREAS" ${ARGN})
+  if(ARG_AREAS)
+    foreach(tier model screens)
+      file(GLOB _subfolders LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${tier}/*)
+      foreach(sub ${_subfolders})
+        get_filename_component(_area ${sub} NAME)
+        if(IS_DIRECTORY ${sub} AND NOT _area IN_LIST ARG_AREAS)
+          message(FATAL_ERROR "${name}: ${tier}/${_area}/ is not among the AREAS of klvr_windowed_program")
+        endif()
+      endforeach()
+    endforeach()
+    file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE ";" "," _order "${ARG_AREAS}")
+    set_property(GLOBAL APPEND PROPERTY KLVR_PROGRAM_AREAS "${_folder}:${_order}")
+  endif()
   set(_model ${name}_model)
   if(ARG_MODEL_TARGET)
     set(_model ${ARG_MODEL_TARGET})

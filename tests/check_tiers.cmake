@@ -4,18 +4,59 @@
 #    includes only the plain headers of the window layer (those of
 #    plat_gui_raster) and nothing of its program's screens/ or program/;
 #  - a model target links the widgets (plat_gui);
+#  - inside the model or the screens of a program whose areas are ordered
+#    (PROGRAM_AREAS, from the AREAS of klvr_windowed_program), a file of
+#    one area includes a file of an area above it, or of an area the order
+#    does not name;
 #  - programs/ includes nothing of refinement/;
 #  - dossel/ includes of refinement/ only its control-file model: the state
 #    blocks, the reader and writer, the count changes, the names, the
 #    pattern files and the headers of the engine itself;
 #  - library/ includes only library/ and platform/.
-# Run as: cmake -DSOURCE_DIR=... [-DMODEL_LINKS=target:lib,lib;...] -P check_tiers.cmake
+# Run as: cmake -DSOURCE_DIR=... [-DMODEL_LINKS=target:lib,lib|...]
+#   [-DPROGRAM_AREAS=folder:area,area|...] -P check_tiers.cmake
 
 set(_plain_gui_headers raster.h fields.h choices.h)
 set(_dossel_refinement_folders state control_file count_changes names patterns)
 
 set(_failures "")
 set(_count 0)
+
+# PROGRAM_AREAS: entries folder:area,area,... (a program's folder and its
+# areas, lowest first).
+string(REPLACE "|" ";" PROGRAM_AREAS "${PROGRAM_AREAS}")
+set(_ordered_programs "")
+foreach(entry ${PROGRAM_AREAS})
+  if(entry MATCHES "^([^:]+):(.*)$")
+    list(APPEND _ordered_programs ${CMAKE_MATCH_1})
+    string(REPLACE "/" "_" _key "${CMAKE_MATCH_1}")
+    string(REPLACE "," ";" _areas_${_key} "${CMAKE_MATCH_2}")
+  endif()
+endforeach()
+
+# The reason an include of header from the file rel crosses the order of
+# its program's areas, or nothing.
+function(_area_order rel header out)
+  set(${out} "" PARENT_SCOPE)
+  foreach(program ${_ordered_programs})
+    if(rel MATCHES "^${program}/(model|screens)/([^/]+)/")
+      set(_tier ${CMAKE_MATCH_1})
+      set(_area ${CMAKE_MATCH_2})
+      if(header MATCHES "^${program}/${_tier}/([^/]+)/")
+        set(_to ${CMAKE_MATCH_1})
+        string(REPLACE "/" "_" _key "${program}")
+        list(FIND _areas_${_key} "${_area}" _from_at)
+        list(FIND _areas_${_key} "${_to}" _to_at)
+        if(_from_at EQUAL -1 OR _to_at EQUAL -1)
+          set(${out} "an area outside the order of ${program}'s areas" PARENT_SCOPE)
+        elseif(_to_at GREATER _from_at)
+          set(${out} "an include points up: area ${_to} of the ${_tier} is above ${_area}" PARENT_SCOPE)
+        endif()
+      endif()
+      return()
+    endif()
+  endforeach()
+endfunction()
 
 # The line of text in content: the lines before its first occurrence, plus one.
 function(_line_of content text out)
@@ -53,6 +94,9 @@ foreach(f ${_sources})
       elseif(_header MATCHES "^${_program}/(screens|program)/")
         set(_why "a model file includes its program's ${CMAKE_MATCH_1}")
       endif()
+    endif()
+    if(NOT _why)
+      _area_order("${rel}" "${_header}" _why)
     endif()
     if(NOT _why AND rel MATCHES "^programs/" AND _header MATCHES "^refinement/")
       set(_why "programs/ includes the refinement program")
