@@ -18,14 +18,14 @@
 #include <fstream>
 #include <string>
 
-#include "curvix/curvix_main.h"
-#include "curvix/initialize.h"
-#include "curvix/initialize_preferences.h"
-#include "curvix/io_files.h"
-#include "curvix/modes.h"
-#include "curvix/plot_window.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/screens/main/curvix_main.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "curvix/model/files/io_files.h"
+#include "curvix/screens/state/mode_setters.h"
+#include "curvix/screens/main/plot_window.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"

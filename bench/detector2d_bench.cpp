@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <random>
 
-#include "curvix/frame_viewer.h"
-#include "curvix/initialize.h"
-#include "curvix/initialize_preferences.h"
-#include "curvix/plot_contour.h"
-#include "curvix/plot_window.h"
+#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "curvix/screens/plot/plot_contour.h"
+#include "curvix/screens/main/plot_window.h"
 #include "library/sxtal/sxtal_angles.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/units.h"

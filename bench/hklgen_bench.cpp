@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/hklgen.h"
+#include "curvix/model/hklgen/hklgen.h"
 
 namespace {
 

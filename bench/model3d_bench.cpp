@@ -5,10 +5,10 @@
 //   xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/model3d_bench
 #include <benchmark/benchmark.h>
 
-#include "curvix/model3d.h"
-#include "curvix/modes.h"
-#include "curvix/profile_records.h"
-#include "curvix/surface_grid.h"
+#include "curvix/screens/model3d/model3d.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/model/plot/surface_grid.h"
 #include "platform/gui/gl.h"
 #include "tests/curvix/model3d/model3d_grid.h"
 

@@ -2,7 +2,8 @@
 # and line (or the target):
 #  - a model folder (a folder named model/ of a program, as dossel/model/)
 #    includes only the plain headers of the window layer (those of
-#    plat_gui_raster) and nothing of its program's screens/ or program/;
+#    plat_gui_raster), not the library's message windows (they are
+#    widgets), and nothing of its program's screens/ or program/;
 #  - a model target links the widgets (plat_gui);
 #  - inside the model or the screens of a program whose areas are ordered
 #    (PROGRAM_AREAS, from the AREAS of klvr_windowed_program), a file of
@@ -91,6 +92,8 @@ foreach(f ${_sources})
         if(_plain EQUAL -1)
           set(_why "a model file includes a widget header of the window layer")
         endif()
+      elseif(_header MATCHES "^library/message_windows/")
+        set(_why "a model file includes the library's message windows")
       elseif(_header MATCHES "^${_program}/(screens|program)/")
         set(_why "a model file includes its program's ${CMAKE_MATCH_1}")
       endif()

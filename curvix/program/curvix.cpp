@@ -1,5 +1,5 @@
 // curvix: the plotting program.
-#include "curvix/curvix_main.h"
+#include "curvix/screens/main/curvix_main.h"
 #include "platform/runtime/system.h"
 
 int main(int argc, char** argv) {

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "curvix/auto_detect_commands.h"
-#include "curvix/auto_detection.h"
-#include "curvix/peak_fit_settings.h"
-#include "curvix/win_root.h"
+#include "curvix/screens/auto_detection/auto_detect_commands.h"
+#include "curvix/screens/auto_detection/auto_detection.h"
+#include "curvix/model/peak_fit/peak_fit_settings.h"
+#include "curvix/screens/state/win_root.h"
+#include "curvix/screens/state/mode_setters.h"
 #include "tests/curvix/plot/plot_session.h"
 
 namespace {

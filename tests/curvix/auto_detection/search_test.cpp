@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "curvix/auto_detection.h"
-#include "curvix/mouse_edit_lists.h"
+#include "curvix/screens/auto_detection/auto_detection.h"
+#include "curvix/screens/mouse/mouse_edit_lists.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/calculations.h"
+#include "curvix/screens/calc/calculations.h"
 #include "tests/curvix/plot/plot_session.h"
 #include "tests/support/gui_driver.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "curvix/calc_dialogs.h"
-#include "curvix/calculations.h"
-#include "curvix/modes.h"
-#include "curvix/resources.h"
-#include "curvix/win_root.h"
+#include "curvix/screens/calc/calc_dialogs.h"
+#include "curvix/screens/calc/calculations.h"
+#include "curvix/screens/state/mode_setters.h"
+#include "curvix/screens/state/resources.h"
+#include "curvix/screens/state/win_root.h"
 #include "platform/gui/dialogs.h"
 #include "tests/curvix/calc/calc_session.h"
 #include "tests/support/files.h"

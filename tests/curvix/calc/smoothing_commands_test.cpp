@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "curvix/calc_dialogs.h"
-#include "curvix/calculations.h"
-#include "curvix/modes.h"
-#include "curvix/smoothing_filters.h"
+#include "curvix/screens/calc/calc_dialogs.h"
+#include "curvix/screens/calc/calculations.h"
+#include "curvix/screens/state/mode_setters.h"
+#include "curvix/model/calc/smoothing_filters.h"
 #include "tests/curvix/calc/calc_session.h"
 #include "tests/support/files.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "curvix/calc_dialogs.h"
-#include "curvix/calculations.h"
+#include "curvix/screens/calc/calc_dialogs.h"
+#include "curvix/screens/calc/calculations.h"
 #include "platform/gui/dialogs.h"
 #include "tests/curvix/calc/calc_session.h"
 #include "tests/support/oracle.h"

@@ -6,8 +6,8 @@
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
-#include "curvix/initialize_preferences.h"
-#include "curvix/plot_limits.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "curvix/model/state/plot_limits.h"
 #include "platform/gui/graphics.h"
 #include "tests/curvix/detector2d/viewer_session.h"
 

@@ -12,10 +12,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "curvix/frame_viewer_window.h"
-#include "curvix/initialize.h"
-#include "curvix/plot_limits.h"
-#include "curvix/resources_frame_viewer.h"
+#include "curvix/screens/detector2d/frame_viewer_window.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/plot_limits.h"
+#include "curvix/screens/detector2d/resources_frame_viewer.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panes.h"

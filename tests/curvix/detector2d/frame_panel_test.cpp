@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "curvix/frame_viewer_window.h"
-#include "curvix/modes.h"
-#include "curvix/preferences_dialog_tables.h"
-#include "curvix/resources_frame_viewer.h"
-#include "curvix/win_root.h"
+#include "curvix/screens/detector2d/frame_viewer_window.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/screens/preferences/preferences_dialog_tables.h"
+#include "curvix/screens/detector2d/resources_frame_viewer.h"
+#include "curvix/screens/state/win_root.h"
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/ftext.h"
 #include "tests/curvix/detector2d/viewer_session.h"

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "curvix/frame_viewer_window.h"
+#include "curvix/screens/detector2d/frame_viewer_window.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"
 #include "tests/curvix/detector2d/viewer_session.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/frame_viewer.h"
-#include "curvix/frame_viewer_window.h"
-#include "curvix/plot_limits.h"
+#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/screens/detector2d/frame_viewer_window.h"
+#include "curvix/model/state/plot_limits.h"
 #include "platform/gui/graphics.h"
 #include "library/raw_data/numor_data.h"
 #include "tests/curvix/plot/plot_session.h"

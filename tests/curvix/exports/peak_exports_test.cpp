@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "curvix/calc_overlays.h"
-#include "curvix/initialize.h"
-#include "curvix/io_files_peaks.h"
-#include "curvix/modes.h"
-#include "curvix/profile_records.h"
+#include "curvix/model/state/calc_overlays.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/files/io_files_peaks.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/model/state/profile_records.h"
 #include "platform/runtime/ftext.h"
 #include "tests/programs/program_run.h"
 #include "tests/support/files.h"

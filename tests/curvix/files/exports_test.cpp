@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "curvix/calc_overlays.h"
-#include "curvix/io_files.h"
-#include "curvix/win_root.h"
+#include "curvix/model/state/calc_overlays.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/screens/state/win_root.h"
 #include "library/patterns/pattern_files.h"
 #include "tests/curvix/files/files_session.h"
 #include "tests/support/oracle.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "curvix/io_files.h"
-#include "curvix/modes.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/screens/state/mode_setters.h"
 #include "tests/curvix/plot/plot_session.h"
 #include "tests/curvix/xspace/xspace_session.h"
 #include "tests/support/files.h"

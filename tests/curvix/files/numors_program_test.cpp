@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "curvix/curvix_main.h"
-#include "curvix/initialize.h"
-#include "curvix/io_files_numors.h"
-#include "curvix/io_files_numors_dialogs.h"
-#include "curvix/modes.h"
-#include "curvix/plot_window.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/screens/main/curvix_main.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/screens/files/io_files_numors.h"
+#include "curvix/screens/files/io_files_numors_dialogs.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/screens/main/plot_window.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/gui/graphics.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/io_files_numors.h"
-#include "curvix/io_files_numors_dialogs.h"
-#include "curvix/win_root.h"
+#include "curvix/screens/files/io_files_numors.h"
+#include "curvix/screens/files/io_files_numors_dialogs.h"
+#include "curvix/screens/state/win_root.h"
 #include "library/raw_data/numor_data.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/system.h"

@@ -4,9 +4,9 @@
 // limit of the store, the recent files and the uniform-grid flag.
 #include <gtest/gtest.h>
 
-#include "curvix/io_files.h"
-#include "curvix/win_root.h"
-#include "curvix/xspace.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/screens/state/win_root.h"
+#include "curvix/model/xspace/xspace.h"
 #include "library/patterns/pattern_files.h"
 #include "tests/curvix/files/files_session.h"
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "curvix/curvix_main.h"
-#include "curvix/initialize.h"
+#include "curvix/screens/main/curvix_main.h"
+#include "curvix/model/state/initialize.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"

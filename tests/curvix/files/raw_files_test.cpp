@@ -7,10 +7,10 @@
 #include <cfloat>
 #include <cstdio>
 
-#include "curvix/io_files.h"
-#include "curvix/io_files_dialogs.h"
-#include "curvix/win_root.h"
-#include "curvix/xspace.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/screens/files/io_files_dialogs.h"
+#include "curvix/screens/state/win_root.h"
+#include "curvix/model/xspace/xspace.h"
 #include "tests/curvix/files/files_session.h"
 
 namespace {

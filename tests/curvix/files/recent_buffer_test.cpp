@@ -3,9 +3,9 @@
 // format): their headers, paths, failures and the limit.
 #include <gtest/gtest.h>
 
-#include "curvix/io_files.h"
-#include "curvix/win_root.h"
-#include "curvix/xspace.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/screens/state/win_root.h"
+#include "curvix/model/xspace/xspace.h"
 #include "tests/curvix/files/files_session.h"
 
 namespace {

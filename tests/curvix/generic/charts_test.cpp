@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/generic_charts.h"
-#include "curvix/generic_graph.h"
-#include "curvix/initialize_preferences.h"
+#include "curvix/screens/generic/generic_charts.h"
+#include "curvix/model/generic/generic_graph.h"
+#include "curvix/model/state/initialize_preferences.h"
 #include "platform/gui/graphics.h"
 #include "tests/curvix/generic/generic_session.h"
 #include "tests/support/oracle.h"

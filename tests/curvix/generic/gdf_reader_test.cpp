@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/generic_graph.h"
+#include "curvix/model/generic/generic_graph.h"
 #include "tests/curvix/generic/generic_session.h"
 
 namespace {

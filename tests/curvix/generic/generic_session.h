@@ -7,10 +7,11 @@
 
 #include <string>
 
-#include "curvix/generic_graph.h"
-#include "curvix/generic_seq.h"
-#include "curvix/initialize.h"
-#include "curvix/initialize_preferences.h"
+#include "curvix/screens/state/mode_setters.h"
+#include "curvix/model/generic/generic_graph.h"
+#include "curvix/screens/generic/generic_seq.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
 #include "platform/gui/gui.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -31,6 +32,7 @@ class GenericSession : public ::testing::Test {
  protected:
   void SetUp() override {
     klvr_gui_test::start();
+    crv::install_model_hooks();
     crv::init_configure();
     crv::default_preferences();
     crv::genericgraphics_reset_state();

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/generic_graph.h"
-#include "curvix/generic_seq.h"
-#include "curvix/resources_generic.h"
+#include "curvix/model/generic/generic_graph.h"
+#include "curvix/screens/generic/generic_seq.h"
+#include "curvix/screens/generic/resources_generic.h"
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/cycle_results/cycle_results.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "curvix/calc_overlays.h"
-#include "curvix/curvix_main.h"
-#include "curvix/hklgen.h"
-#include "curvix/hklgen_dialogs.h"
+#include "curvix/model/state/calc_overlays.h"
+#include "curvix/screens/main/curvix_main.h"
+#include "curvix/model/hklgen/hklgen.h"
+#include "curvix/screens/hklgen/hklgen_dialogs.h"
 #include "tests/curvix/plot/plot_session.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cmath>
 
-#include "curvix/model3d.h"
-#include "curvix/model3d_controls.h"
-#include "curvix/modes.h"
-#include "curvix/resources.h"
+#include "curvix/screens/model3d/model3d.h"
+#include "curvix/screens/model3d/model3d_controls.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/gui/gui.h"
 #include "tests/support/gui_driver.h"
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <thread>
 
-#include "curvix/initialize.h"
-#include "curvix/model3d.h"
-#include "curvix/model3d_dialogs.h"
-#include "curvix/model3d_window.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/screens/model3d/model3d.h"
+#include "curvix/screens/model3d/model3d_dialogs.h"
+#include "curvix/screens/model3d/model3d_window.h"
 #include "platform/gui/gl_window.h"
 #include "platform/gui/window_bars.h"
 #include "platform/runtime/ftext.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "curvix/modes.h"
-#include "curvix/surface_grid.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/model/plot/surface_grid.h"
 
 namespace model3d_test {
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/initialize.h"
-#include "curvix/model3d_window.h"
-#include "curvix/plot_print.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/screens/model3d/model3d_window.h"
+#include "curvix/screens/plot/plot_print.h"
 #include "platform/gui/gl_window.h"
 #include "platform/runtime/ftext.h"
 #include "tests/curvix/plot/hardcopy_checks.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "curvix/model3d.h"
-#include "curvix/model3d_picture.h"
+#include "curvix/screens/model3d/model3d.h"
+#include "curvix/screens/model3d/model3d_picture.h"
 #include "platform/gui/gui.h"
 #include "tests/support/gui_driver.h"
 

@@ -8,13 +8,13 @@
 
 #include <algorithm>
 
-#include "curvix/initialize.h"
-#include "curvix/model3d.h"
-#include "curvix/model3d_position.h"
-#include "curvix/model3d_window.h"
-#include "curvix/modes.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/screens/model3d/model3d.h"
+#include "curvix/screens/model3d/model3d_position.h"
+#include "curvix/screens/model3d/model3d_window.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/gui/gl_window.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panel.h"

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "curvix/model3d.h"
-#include "curvix/modes.h"
-#include "curvix/profile_records.h"
-#include "curvix/surface_grid.h"
+#include "curvix/screens/model3d/model3d.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/model/plot/surface_grid.h"
 #include "platform/gui/gl.h"
 #include "platform/gui/gl_model.h"
 #include "tests/support/gui_driver.h"

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "curvix/initialize.h"
-#include "curvix/model3d_window.h"
-#include "curvix/modes.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/screens/model3d/model3d_window.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/gui/gui.h"
 #include "tests/curvix/model3d/model3d_grid.h"
 #include "tests/support/gui_driver.h"

@@ -6,12 +6,12 @@
 // ctest-labels: gl
 #include <gtest/gtest.h>
 
-#include "curvix/initialize.h"
-#include "curvix/model3d.h"
-#include "curvix/model3d_window.h"
-#include "curvix/modes.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/screens/model3d/model3d.h"
+#include "curvix/screens/model3d/model3d_window.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/gui/gl_window.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/window_bars.h"

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "curvix/mouse_contour.h"
-#include "curvix/plot_contour.h"
-#include "curvix/plot_dispatch.h"
-#include "curvix/plot_graph3d.h"
-#include "curvix/surface_grid.h"
+#include "curvix/screens/mouse/mouse_contour.h"
+#include "curvix/screens/plot/plot_contour.h"
+#include "curvix/screens/plot/plot_dispatch.h"
+#include "curvix/screens/plot/plot_graph3d.h"
+#include "curvix/model/plot/surface_grid.h"
+#include "curvix/screens/state/mode_setters.h"
 #include "tests/curvix/mouse/mouse_session.h"
 
 namespace {

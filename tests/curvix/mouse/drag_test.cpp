@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/resources.h"
+#include "curvix/screens/state/resources.h"
 #include "tests/curvix/mouse/mouse_session.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-#include "curvix/win_root.h"
+#include "curvix/screens/state/win_root.h"
 #include "platform/runtime/format.h"
 #include "tests/curvix/plot/plot_session.h"
 

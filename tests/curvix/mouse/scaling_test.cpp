@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/curvix/mouse/mouse_session.h"
+#include "curvix/screens/state/mode_setters.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "curvix/peak_fit_dialogs.h"
-#include "curvix/peak_fit_models.h"
-#include "curvix/peak_fit_settings.h"
-#include "curvix/resources_peakfit.h"
-#include "curvix/win_root.h"
+#include "curvix/screens/peak_fit/peak_fit_dialogs.h"
+#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "curvix/model/peak_fit/peak_fit_settings.h"
+#include "curvix/screens/peak_fit/resources_peakfit.h"
+#include "curvix/screens/state/win_root.h"
 #include "tests/curvix/plot/plot_session.h"
 
 namespace {

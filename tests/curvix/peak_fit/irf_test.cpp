@@ -6,7 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "curvix/peak_fit_irf.h"
+#include "curvix/screens/state/mode_setters.h"
+#include "curvix/model/peak_fit/peak_fit_irf.h"
 #include "platform/gui/gui.h"
 #include "tests/support/gui_driver.h"
 
@@ -16,7 +17,10 @@ using klvr_gui_test::Modal;
 
 class IrfReader : public ::testing::Test {
  protected:
-  void SetUp() override { klvr_gui_test::start(); }
+  void SetUp() override {
+    klvr_gui_test::start();
+    crv::install_model_hooks();
+  }
   void TearDown() override {
     klvr_gui_test::expect_all_handled();
     gui::finish();

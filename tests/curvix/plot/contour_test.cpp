@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/plot_contour.h"
-#include "curvix/surface_grid.h"
+#include "curvix/screens/plot/plot_contour.h"
+#include "curvix/model/plot/surface_grid.h"
+#include "curvix/screens/state/mode_setters.h"
 #include "tests/curvix/plot/plot_session.h"
 #include "tests/support/oracle.h"
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/curvix/plot/plot_session.h"
+#include "curvix/screens/state/mode_setters.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <cmath>
 #include <string>
 
-#include "curvix/win_root.h"
+#include "curvix/screens/state/win_root.h"
+#include "curvix/screens/state/mode_setters.h"
 #include "tests/curvix/plot/plot_session.h"
 
 namespace {

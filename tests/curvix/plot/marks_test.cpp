@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/curvix/plot/plot_session.h"
+#include "curvix/screens/state/mode_setters.h"
 
 namespace {
 

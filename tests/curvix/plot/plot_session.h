@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "curvix/calc_overlays.h"
-#include "curvix/initialize.h"
-#include "curvix/initialize_preferences.h"
-#include "curvix/modes.h"
-#include "curvix/plot_window.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/model/state/calc_overlays.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "curvix/screens/state/mode_setters.h"
+#include "curvix/screens/main/plot_window.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
@@ -103,6 +103,7 @@ class PlotSession : public ::testing::Test {
   void SetUp() override { open(800, 600); }
   void open(int width, int height) {
     klvr_gui_test::start();
+    crv::install_model_hooks();
     rt::throw_on_stop();
     crv::init_configure();
     crv::default_preferences();

@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "curvix/plot_dispatch.h"
-#include "curvix/plot_print.h"
-#include "curvix/surface_grid.h"
-#include "curvix/win_root.h"
+#include "curvix/screens/plot/plot_dispatch.h"
+#include "curvix/screens/plot/plot_print.h"
+#include "curvix/model/plot/surface_grid.h"
+#include "curvix/screens/state/win_root.h"
+#include "curvix/screens/state/mode_setters.h"
 #include "platform/gui/plain/bmp.h"
 #include "tests/curvix/plot/hardcopy_checks.h"
 #include "tests/curvix/plot/plot_session.h"

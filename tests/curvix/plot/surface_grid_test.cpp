@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "curvix/surface_grid.h"
+#include "curvix/model/plot/surface_grid.h"
+#include "curvix/screens/state/mode_setters.h"
 #include "tests/curvix/plot/plot_session.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/io_files.h"
-#include "curvix/preferences_dialog.h"
-#include "curvix/preferences_dialog_tables.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/screens/preferences/preferences_dialog.h"
+#include "curvix/screens/preferences/preferences_dialog_tables.h"
 #include "tests/curvix/plot/plot_session.h"
 #include "tests/support/files.h"
 

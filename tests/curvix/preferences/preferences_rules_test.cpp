@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/initialize.h"
-#include "curvix/plot_text_style.h"
-#include "curvix/preferences_dialog.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/screens/plot/plot_text_style.h"
+#include "curvix/screens/preferences/preferences_dialog.h"
 
 namespace {
 

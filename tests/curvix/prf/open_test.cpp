@@ -5,11 +5,12 @@
 // File-menu command through the open dialog of several files.
 #include <gtest/gtest.h>
 
-#include "curvix/file_readers.h"
-#include "curvix/io_files.h"
-#include "curvix/plot_dispatch.h"
-#include "curvix/win_root.h"
-#include "curvix/xspace.h"
+#include "curvix/model/files/file_readers.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/screens/plot/plot_dispatch.h"
+#include "curvix/screens/state/win_root.h"
+#include "curvix/model/xspace/xspace.h"
+#include "curvix/screens/state/mode_setters.h"
 #include "tests/curvix/plot/plot_session.h"
 #include "tests/curvix/prf/prf_fixtures.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/file_readers.h"
+#include "curvix/model/files/file_readers.h"
 #include "platform/runtime/ftext.h"
 #include "tests/support/files.h"
 

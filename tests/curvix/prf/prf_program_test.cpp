@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "curvix/curvix_main.h"
-#include "curvix/initialize.h"
-#include "curvix/initialize_preferences.h"
-#include "curvix/io_files.h"
-#include "curvix/modes.h"
-#include "curvix/plot_limits.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/screens/main/curvix_main.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/model/state/plot_limits.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/gui/graphics.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"

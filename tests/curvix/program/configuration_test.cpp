@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "curvix/initialize.h"
+#include "curvix/screens/state/mode_setters.h"
+#include "curvix/model/state/initialize.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "tests/support/files.h"
@@ -37,6 +38,7 @@ class CurvixConfiguration : public ::testing::Test {
     setenv("TESSARO", suite_.c_str(), 1);
     fs::current_path(start_);
     klvr_gui_test::start();
+    crv::install_model_hooks();
     rt::throw_on_stop();
     crv::init_configure();
     rt::assign(crv::suitedir, "");

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "curvix/curvix_main.h"
-#include "curvix/initialize.h"
-#include "curvix/initialize_preferences.h"
-#include "curvix/io_files.h"
-#include "curvix/modes.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/screens/main/curvix_main.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "library/patterns/pattern_files.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"

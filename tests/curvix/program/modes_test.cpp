@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "curvix/initialize.h"
-#include "curvix/modes.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/screens/state/mode_setters.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/gui/gui.h"
 #include "tests/support/gui_driver.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "curvix/curvix_main.h"
-#include "curvix/initialize.h"
-#include "curvix/initialize_preferences.h"
-#include "curvix/io_files.h"
+#include "curvix/screens/main/curvix_main.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "curvix/screens/files/file_openers.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "curvix/curvix_main.h"
-#include "curvix/initialize.h"
-#include "curvix/initialize_preferences.h"
-#include "curvix/io_files.h"
-#include "curvix/modes.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/screens/main/curvix_main.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/screens/state/mode_setters.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"

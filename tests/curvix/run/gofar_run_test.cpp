@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/initialize.h"
-#include "curvix/profile_records.h"
-#include "curvix/run_programs.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/run/run_programs.h"
 #include "platform/runtime/ftext.h"
 #include "tests/curvix/run/run_session.h"
 #include "tests/support/files.h"

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "curvix/initialize.h"
-#include "curvix/pdf_input.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
-#include "curvix/win_root.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/screens/run/pdf_input.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
+#include "curvix/screens/state/win_root.h"
 #include "library/structure_files/structure_files.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"

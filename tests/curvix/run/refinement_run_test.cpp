@@ -16,11 +16,11 @@
 #include <sstream>
 #include <string>
 
-#include "curvix/initialize.h"
-#include "curvix/modes.h"
-#include "curvix/profile_records.h"
-#include "curvix/run_programs.h"
-#include "curvix/win_programs.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/run/run_programs.h"
+#include "curvix/screens/run/win_programs.h"
 #include "platform/runtime/ftext.h"
 #include "tests/curvix/run/run_session.h"
 #include "tests/support/files.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "curvix/initialize.h"
+#include "curvix/model/state/initialize.h"
 #include "platform/runtime/ftext.h"
 #include "tests/curvix/calc/calc_session.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "curvix/excluded_regions.h"
-#include "curvix/mouse_drag.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
-#include "curvix/win_root.h"
+#include "curvix/screens/transform/excluded_regions.h"
+#include "curvix/screens/mouse/mouse_drag.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
+#include "curvix/screens/state/win_root.h"
 #include "platform/gui/dialogs.h"
 #include "tests/curvix/calc/calc_session.h"
 

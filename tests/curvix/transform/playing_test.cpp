@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/initialize_preferences.h"
-#include "curvix/playing.h"
-#include "curvix/profile_records.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "curvix/screens/transform/playing.h"
+#include "curvix/model/state/profile_records.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "tests/curvix/calc/calc_session.h"

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "curvix/initialize_preferences.h"
-#include "curvix/modes.h"
-#include "curvix/profile_list_dialogs.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "curvix/model/state/modes.h"
+#include "curvix/screens/transform/profile_list_dialogs.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
 #include "platform/gui/dialogs.h"
 #include "tests/curvix/calc/calc_session.h"
 #include "tests/support/files.h"

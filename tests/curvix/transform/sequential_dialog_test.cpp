@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "curvix/run_programs_sequential.h"
+#include "curvix/screens/run/run_programs_sequential.h"
 #include "platform/gui/dialogs.h"
 #include "tests/curvix/calc/calc_session.h"
 #include "tests/support/files.h"

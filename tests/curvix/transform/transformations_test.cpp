@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "curvix/io_files.h"
-#include "curvix/modes.h"
-#include "curvix/mouse_scaling.h"
-#include "curvix/profile_records.h"
-#include "curvix/resources.h"
-#include "curvix/transformations.h"
-#include "curvix/win_root.h"
+#include "curvix/screens/files/file_openers.h"
+#include "curvix/screens/state/mode_setters.h"
+#include "curvix/screens/transform/mouse_scaling.h"
+#include "curvix/model/state/profile_records.h"
+#include "curvix/screens/state/resources.h"
+#include "curvix/screens/transform/transformations.h"
+#include "curvix/screens/state/win_root.h"
 #include "platform/gui/dialogs.h"
 #include "tests/curvix/calc/calc_session.h"
 

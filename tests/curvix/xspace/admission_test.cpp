@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "curvix/xspace_dialogs.h"
+#include "curvix/screens/xspace/xspace_dialogs.h"
+#include "curvix/screens/state/mode_setters.h"
 #include "tests/curvix/xspace/xspace_session.h"
 
 namespace {

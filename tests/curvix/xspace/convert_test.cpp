@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "curvix/win_root.h"
-#include "curvix/xspace_dialogs.h"
+#include "curvix/screens/state/win_root.h"
+#include "curvix/screens/xspace/xspace_dialogs.h"
+#include "curvix/screens/state/mode_setters.h"
 #include "tests/curvix/xspace/xspace_session.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/xspace.h"
+#include "curvix/model/xspace/xspace.h"
 #include "tests/curvix/plot/plot_session.h"
 #include "tests/support/oracle.h"
 

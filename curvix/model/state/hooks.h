@@ -1,0 +1,42 @@
+// How Curvix's model reports to its screens: one record of hooks the
+// screens set at start-up (install_model_hooks). A hook left empty does
+// nothing, so the model runs and is tested without a window; its tests set
+// recording hooks in their place.
+#pragma once
+
+#include <string_view>
+
+namespace crv {
+
+struct Model_Hooks {
+  // A message box (buttons and icon as the window layer numbers them);
+  // returns the button answered, 0 while no box is shown.
+  int (*box)(int buttons, int icon, int default_button, std::string_view text, std::string_view title) = nullptr;
+  // A box with an error or a piece of information, as the library's
+  // message windows show them.
+  void (*error)(std::string_view text) = nullptr;
+  void (*info)(std::string_view text) = nullptr;
+  // The text of a part of the main window's status bar.
+  void (*status)(int part, std::string_view text) = nullptr;
+  // The recent files changed (the File menu shows them).
+  void (*recent_files_changed)() = nullptr;
+  // The profile store was emptied: the screens clear what shows it.
+  void (*store_emptied)() = nullptr;
+};
+
+inline Model_Hooks hooks;
+
+inline int show_box(int buttons, int icon, int default_button, std::string_view text, std::string_view title) {
+  return hooks.box ? hooks.box(buttons, icon, default_button, text, title) : 0;
+}
+inline void show_error(std::string_view text) {
+  if (hooks.error) hooks.error(text);
+}
+inline void show_info(std::string_view text) {
+  if (hooks.info) hooks.info(text);
+}
+inline void show_status(int part, std::string_view text) {
+  if (hooks.status) hooks.status(part, text);
+}
+
+}  // namespace crv

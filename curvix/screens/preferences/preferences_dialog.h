@@ -1,0 +1,69 @@
+// crv_preferences, the dialog 115 "Preferences": it edits the plot
+// preferences and the environment settings (initialize_preferences.h,
+// initialize.h) on eight tabs, on a working copy of the colours, line
+// styles and pitches; Apply stores the copy and the fields and redraws the
+// main plot (not in the frame viewer's "graph_2dcontour" mode), Exit drops
+// what was not applied. The environment check boxes, the browse buttons and
+// "Load local pref." act on the live settings at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "curvix/model/state/initialize_preferences.h"
+
+namespace crv {
+
+// Runs the dialog under its own loop until Exit or a close request.
+void preferences_dialog();
+
+// The working copy of the dialog (whole records; Apply takes from it only
+// what the dialog edits).
+struct Pref_Working {
+  std::array<ProfileStyle, n_profile_styles> profile{};
+  Graph2D_Preferences graph2d;
+  PRF_Preferences prf;
+  Contour_Preferences contour;
+  Graph3D_Preferences graph3d;
+  Surface_Preferences surface;
+  QuickView_Preferences quickview;
+};
+inline Pref_Working pref_working;
+
+// "Palette A" of a granularity 4, 8, 12, 16 or 20 into the palette; the
+// entries beyond the granularity keep their values.
+std::array<int32_t, n_contour_levels> palette_a(int granularity, std::array<int32_t, n_contour_levels> palette);
+// The number of contour levels brought into 3 .. 50, and the granularity
+// into 4 .. 20 and down to a multiple of 4, as the dialog shows them.
+int32_t levels_shown(int32_t levels);
+int32_t granularity_shown(int32_t granularity);
+
+// The refinement program chosen for slot 1 of the program table, whose
+// slot holds 30 characters: a longer path would name a program that does
+// not exist, so it is refused (false, slot unchanged).
+inline constexpr std::string_view path_too_long =
+    "Path too long for this setting (30 characters); use the Tessaro path field";
+bool take_program_path(std::string_view chosen, std::string& slot);
+
+namespace pref_internal {
+// Shared by the two sources of the dialog. A colour of the working copy
+// with its page, button and swatch.
+struct Colour_Pair {
+  int page, button, swatch;
+  int32_t* colour;
+};
+const std::vector<Colour_Pair>& colour_pairs();
+void fill_preferences_dialog();
+void fill_profiles_data_tab();
+void putfieldsubd_pref_prf();
+void refresh_swatches();
+void enable_palette_buttons(int granularity);
+void preferences_field_changed(int page, int id);
+void preferences_button(int page, int id);
+void apply_preferences();
+}  // namespace pref_internal
+
+}  // namespace crv
