@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -53,5 +54,9 @@ inline std::array<Fit_Peak, max_fit_peaks> fitpeaks{};
 inline std::vector<float> hklgen_x, hklgen_top;
 inline std::vector<std::string> hklgen_label;
 inline bool hklgen_shown = false;
+
+// Sorts the first n elements ascending by x with pairwise exchanges,
+// carrying y (and z when given) along; nothing for n < 2.
+void sort_points(std::span<float> x, std::span<float> y, int n, std::span<float> z = {});
 
 }  // namespace crv

@@ -16,10 +16,15 @@ struct Model_Hooks {
   // message windows show them.
   void (*error)(std::string_view text) = nullptr;
   void (*info)(std::string_view text) = nullptr;
+  // A Yes/No question; true on Yes.
+  bool (*question)(std::string_view text) = nullptr;
   // The text of a part of the main window's status bar.
   void (*status)(int part, std::string_view text) = nullptr;
   // The recent files changed (the File menu shows them).
   void (*recent_files_changed)() = nullptr;
+  // The first profile drawn once, as a refinement profile, in these
+  // limits (the result of a fit).
+  void (*draw_first_profile)(float xmin, float xmax, float ymin, float ymax) = nullptr;
   // The profile store was emptied: the screens clear what shows it.
   void (*store_emptied)() = nullptr;
 };
@@ -35,6 +40,8 @@ inline void show_error(std::string_view text) {
 inline void show_info(std::string_view text) {
   if (hooks.info) hooks.info(text);
 }
+// False (No) while no question can be asked.
+inline bool ask_question(std::string_view text) { return hooks.question && hooks.question(text); }
 inline void show_status(int part, std::string_view text) {
   if (hooks.status) hooks.status(part, text);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "curvix/screens/auto_detection/auto_detection.h"
+#include "curvix/model/auto_detection/auto_detection.h"
 #include "curvix/model/state/calc_overlays.h"
 #include "curvix/model/peak_fit/peak_fit_settings.h"
 #include "curvix/screens/plot/plot_dispatch.h"

@@ -1,3 +1,4 @@
+#include "curvix/screens/main/model_hooks.h"
 #include "curvix/screens/main/curvix_main.h"
 
 #include <algorithm>

@@ -13,16 +13,6 @@
 
 namespace crv {
 
-void sort_points(std::span<float> x, std::span<float> y, int n, std::span<float> z) {
-  for (int j = 0; j + 1 < n; ++j)
-    for (int k = j + 1; k < n; ++k) {
-      if (!(x[j] > x[k])) continue;
-      std::swap(x[j], x[k]);
-      std::swap(y[j], y[k]);
-      if (!z.empty()) std::swap(z[j], z[k]);
-    }
-}
-
 namespace {
 
 // Removes element k (from 0) of the first n, the later ones moving down.

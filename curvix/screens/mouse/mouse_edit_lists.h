@@ -6,13 +6,9 @@
 // (win_root.h).
 #pragma once
 
-#include <span>
+#include "curvix/model/state/calc_overlays.h"
 
 namespace crv {
-
-// Sorts the first n elements ascending by x with pairwise exchanges,
-// carrying y (and z when given) along; nothing for n < 2.
-void sort_points(std::span<float> x, std::span<float> y, int n, std::span<float> z = {});
 
 // Inserts a peak at (x, y) or deletes the first one within 1 % of the
 // window x range; nothing unless exactly one of the switches is on.

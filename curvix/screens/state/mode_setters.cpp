@@ -7,8 +7,6 @@
 #include "curvix/model/state/initialize_preferences.h"
 #include "curvix/model/state/profile_records.h"
 #include "curvix/screens/state/resources.h"
-#include "curvix/model/state/hooks.h"
-#include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 
@@ -260,17 +258,6 @@ void reset_profiles() {
   clear_store_views();
 }
 
-void install_model_hooks() {
-  hooks.box = [](int buttons, int icon, int default_button, std::string_view text, std::string_view title) {
-    gui::message_box(buttons, icon, default_button, text, title);
-    return gui::last_answer();
-  };
-  hooks.error = [](std::string_view text) { klvr_message_windows::error_box(text); };
-  hooks.info = [](std::string_view text) { klvr_message_windows::info_box(text); };
-  hooks.status = [](int part, std::string_view text) { gui::status_put(part, text); };
-  hooks.recent_files_changed = update_recent_files_menu;
-  hooks.store_emptied = clear_store_views;
-}
 
 void update_recent_files_menu() {
   for (int i = 1; i <= n_recent_files; ++i) {

@@ -30,8 +30,4 @@ void reset_profiles();
 void clear_store_views();
 void update_recent_files_menu();
 
-// The hooks through which the model reports to the window (model/state/
-// hooks.h), set at start-up.
-void install_model_hooks();
-
 }  // namespace crv

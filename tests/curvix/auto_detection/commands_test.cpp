@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "curvix/screens/auto_detection/auto_detect_commands.h"
-#include "curvix/screens/auto_detection/auto_detection.h"
+#include "curvix/model/auto_detection/auto_detection.h"
 #include "curvix/model/peak_fit/peak_fit_settings.h"
 #include "curvix/screens/state/win_root.h"
 #include "curvix/screens/state/mode_setters.h"

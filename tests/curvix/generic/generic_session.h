@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "curvix/screens/main/model_hooks.h"
 #include "curvix/screens/state/mode_setters.h"
 #include "curvix/model/generic/generic_graph.h"
 #include "curvix/screens/generic/generic_seq.h"

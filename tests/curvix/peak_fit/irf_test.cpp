@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "curvix/screens/main/model_hooks.h"
 #include "curvix/screens/state/mode_setters.h"
 #include "curvix/model/peak_fit/peak_fit_irf.h"
 #include "platform/gui/gui.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "curvix/model/peak_fit/peak_fit_models.h"
-#include "curvix/screens/peak_fit/peak_fit_run.h"
+#include "curvix/model/peak_fit/peak_fit_run.h"
 #include "curvix/model/peak_fit/peak_fit_settings.h"
 #include "curvix/screens/state/mode_setters.h"
 #include "tests/curvix/peak_fit/fit_test_support.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "curvix/screens/main/model_hooks.h"
 #include "curvix/model/state/calc_overlays.h"
 #include "curvix/model/state/initialize.h"
 #include "curvix/model/state/initialize_preferences.h"

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "curvix/screens/main/model_hooks.h"
 #include "curvix/screens/state/mode_setters.h"
 #include "curvix/model/state/initialize.h"
 #include "platform/runtime/ftext.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "curvix/screens/auto_detection/auto_detection.h"
-#include "curvix/screens/mouse/mouse_edit_lists.h"
+#include "curvix/model/auto_detection/auto_detection.h"
+#include "curvix/model/state/calc_overlays.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "curvix/model/state/calc_overlays.h"
+#include "curvix/model/state/hooks.h"
 #include "curvix/model/state/initialize_preferences.h"
 #include "curvix/model/peak_fit/peak_fit_models.h"
-#include "curvix/screens/peak_fit/peak_fit_run.h"
-#include "curvix/screens/peak_fit/peak_fit_run_common.h"
+#include "curvix/model/peak_fit/peak_fit_run.h"
+#include "curvix/model/peak_fit/peak_fit_run_common.h"
 #include "curvix/model/peak_fit/peak_fit_settings.h"
-#include "curvix/screens/plot/plot_graph2d.h"
 #include "curvix/model/state/plot_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
@@ -52,8 +52,7 @@ void show_fit_result(Diffraction_Pattern& pat, const Fit_Points& pts, float xmin
   // Drawn once as a refinement profile: the first profile only.
   const bool was_loaded = profileprfloaded;
   profileprfloaded = true;
-  float x0 = xmin, x1 = xmax;
-  plot_graph2d(1, x0, x1, lo, hi);
+  if (hooks.draw_first_profile) hooks.draw_first_profile(xmin, xmax, lo, hi);
   profileprfloaded = was_loaded;
 }
 

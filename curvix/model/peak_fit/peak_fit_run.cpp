@@ -1,15 +1,15 @@
-#include "curvix/screens/peak_fit/peak_fit_run.h"
+#include "curvix/model/peak_fit/peak_fit_run.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "curvix/model/state/calc_overlays.h"
+#include "curvix/model/state/hooks.h"
 #include "curvix/model/peak_fit/peak_fit_models.h"
-#include "curvix/screens/peak_fit/peak_fit_run_common.h"
+#include "curvix/model/peak_fit/peak_fit_run_common.h"
 #include "curvix/model/peak_fit/peak_fit_settings.h"
 #include "library/math/string_utilities.h"
-#include "library/message_windows/message_windows.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -118,7 +118,7 @@ bool select_points(const Diffraction_Pattern& pat, float xmin, float xmax, Fit_P
   const auto number = [](float v) {
     return std::string(rt::trim(klvr_string_utilities::pack_string(rt::fmt("(f14.4)", v))));
   };
-  klvr_message_windows::error_box("No observation between " + number(xmin) + " and " + number(xmax) +
+  show_error("No observation between " + number(xmin) + " and " + number(xmax) +
                                   ": nothing to fit!");
   return false;
 }
@@ -142,8 +142,7 @@ void run_engine(const lsq::Point_Model& model, Fit_Points& pts, int unit) {
   const rt::View1<float> w(pts.w.data(), n), yc(pts.yc.data(), n);
   lsq::marquardt_fit_v1(model, x, y, w, yc, n, fitconditions, fitparams, unit, fitchi2);
   while (!fitconditions.is_converged) {
-    klvr_message_windows::question_box("Convergence not reached!. Do you want continue?");
-    if (gui::last_answer() != 1) break;
+    if (!ask_question("Convergence not reached!. Do you want continue?")) break;
     lsq::marquardt_fit_v1(model, x, y, w, yc, n, fitconditions, fitparams, unit, fitchi2);
   }
 }
@@ -170,7 +169,7 @@ int open_unit_for(const std::string& file, bool append) {
   o.status = append ? rt::OpenStatus::unknown : rt::OpenStatus::replace;
   o.position = append ? rt::OpenPosition::append : rt::OpenPosition::asis;
   if (unit < 0 || rt::open_unit(unit, file, o) != 0) {
-    klvr_message_windows::error_box("Error opening the file: " + file);
+    show_error("Error opening the file: " + file);
     return -1;
   }
   return unit;

@@ -1,4 +1,4 @@
-#include "curvix/screens/auto_detection/auto_detection.h"
+#include "curvix/model/auto_detection/auto_detection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "curvix/screens/files/file_openers.h"
-#include "curvix/screens/mouse/mouse_edit_lists.h"
+#include "curvix/model/files/io_files.h"
+#include "curvix/model/state/calc_overlays.h"
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"

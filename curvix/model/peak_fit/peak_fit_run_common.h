@@ -10,7 +10,6 @@
 
 #include "curvix/model/peak_fit/peak_fit_models.h"
 #include "curvix/model/state/profile_records.h"
-#include "platform/gui/gui.h"
 
 namespace crv::fit_detail {
 
