@@ -1,12 +1,16 @@
 #include "curvix/model/calc/smoothing_filters.h"
 
 #include <algorithm>
+#include <complex>
 #include <cmath>
 #include <numbers>
-#include <utility>
 #include <vector>
 
+#include "library/fft/fourier_transforms.h"
+
 namespace crv {
+
+namespace fft = klvr_fourier_transforms;
 
 void SavGol5_Smooth(rt::View1<float> y) {
   const int n = y.size();
@@ -20,43 +24,15 @@ void SavGol5_Smooth(rt::View1<float> y) {
 }
 
 void Complex_FFT(rt::View1<float> data, int nn, int isign) {
-  const int n = 2 * nn;
-  int j = 1;
-  for (int i = 1; i < n; i += 2) {
-    if (j > i) {
-      std::swap(data(j), data(i));
-      std::swap(data(j + 1), data(i + 1));
-    }
-    int m = nn;
-    while (m >= 2 && j > m) {
-      j -= m;
-      m /= 2;
-    }
-    j += m;
-  }
-  int mmax = 2;
-  while (n > mmax) {
-    const int istep = 2 * mmax;
-    const double theta = 2.0 * std::numbers::pi / static_cast<double>(isign * mmax);
-    const double s = std::sin(0.5 * theta);
-    const double wpr = -2.0 * s * s, wpi = std::sin(theta);
-    double wr = 1.0, wi = 0.0;
-    for (int m = 1; m < mmax; m += 2) {
-      const float fr = static_cast<float>(wr), fi = static_cast<float>(wi);
-      for (int i = m; i <= n; i += istep) {
-        const int k = i + mmax;
-        const float tr = fr * data(k) - fi * data(k + 1);
-        const float ti = fr * data(k + 1) + fi * data(k);
-        data(k) = data(i) - tr;
-        data(k + 1) = data(i + 1) - ti;
-        data(i) += tr;
-        data(i + 1) += ti;
-      }
-      const double old = wr;
-      wr = wr * wpr - wi * wpi + wr;
-      wi = wi * wpr + old * wpi + wi;
-    }
-    mmax = istep;
+  // The library's transform runs with exponent -2 pi i, unscaled; the
+  // exponent +2 pi i is the conjugate of the transform of the conjugates.
+  const float sign = isign > 0 ? -1.0f : 1.0f;
+  std::vector<fft::cmplx> values(static_cast<std::size_t>(std::max(nn, 0)));
+  for (int k = 1; k <= nn; ++k) values[static_cast<std::size_t>(k - 1)] = {data(2 * k - 1), sign * data(2 * k)};
+  fft::fft_1d(rt::View1<fft::cmplx>(values.data(), nn));
+  for (int k = 1; k <= nn; ++k) {
+    data(2 * k - 1) = values[static_cast<std::size_t>(k - 1)].real();
+    data(2 * k) = sign * values[static_cast<std::size_t>(k - 1)].imag();
   }
 }
 

@@ -1,7 +1,7 @@
 // crv_calculations, the filters: the five-point quadratic Savitzky-Golay
 // smoothing and the low-pass smoothing in Fourier space, with the two
-// transforms it rests on (a radix-2 complex transform and the transform of
-// a real sequence packed into half as many complex values). Pure
+// transforms it rests on (the library's complex transform and the
+// transform of a real sequence packed into half as many complex values). Pure
 // computations in single precision on 1-based views of any spacing; the
 // twiddle factors are carried in double precision.
 #pragma once
@@ -30,8 +30,10 @@ int fourier_padded_size(int n, float pts);
 // term k = sum over j of x(j) exp(+2 pi i j k / N). isign -1 on that layout
 // gives N/2 times the values transformed.
 void Real_FFT(rt::View1<float> data, int n, int isign);
-// Radix-2 transform of nn complex values stored as (re, im) pairs in
-// data(1 .. 2 nn), in place, unscaled: sums with exp(isign 2 pi i j k / nn).
+// Transform of nn complex values (nn a power of two, 2 .. 2^20) stored as
+// (re, im) pairs in data(1 .. 2 nn), in place, unscaled: sums with
+// exp(isign 2 pi i j k / nn), through the library's one-dimensional
+// transform. Other lengths leave data as it is.
 void Complex_FFT(rt::View1<float> data, int nn, int isign);
 
 }  // namespace crv
