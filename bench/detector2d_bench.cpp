@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <random>
 
-#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/screens/detector2d/frame_viewer_screens.h"
 #include "curvix/model/state/initialize.h"
 #include "curvix/model/state/initialize_preferences.h"
 #include "curvix/screens/plot/plot_contour.h"

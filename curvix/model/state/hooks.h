@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "curvix/model/state/profile_records.h"
+
 namespace crv {
 
 struct Model_Hooks {
@@ -18,6 +20,12 @@ struct Model_Hooks {
   void (*info)(std::string_view text) = nullptr;
   // A Yes/No question; true on Yes.
   bool (*question)(std::string_view text) = nullptr;
+  // The wavelength (tof false) or dtt1, dtt2 of a profile asked for its
+  // admission into the x space; false on Cancel (the values typed in are
+  // stored all the same).
+  bool (*ask_constants)(Diffraction_Pattern& pat, const Profile_Info& info, bool tof) = nullptr;
+  // The x space is now the space word (the X space menu shows it).
+  void (*xspace_changed)(std::string_view word) = nullptr;
   // The text of a part of the main window's status bar.
   void (*status)(int part, std::string_view text) = nullptr;
   // The recent files changed (the File menu shows them).

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/screens/detector2d/frame_viewer_screens.h"
 #include "curvix/model/state/initialize.h"
 #include "curvix/model/state/plot_limits.h"
 #include "library/math/math_general.h"

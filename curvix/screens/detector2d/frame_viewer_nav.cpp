@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/screens/detector2d/frame_viewer_screens.h"
 #include "curvix/screens/detector2d/resources_frame_viewer.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"

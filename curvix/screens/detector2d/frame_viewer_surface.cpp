@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/screens/detector2d/frame_viewer_screens.h"
 #include "library/math/math_general.h"
 #include "platform/gui/gl.h"
 #include "platform/gui/graphics.h"
@@ -150,10 +150,10 @@ void draw_surface() {
     }
   glEnd();
   glFinish();
-  s.image = gui::gl_offscreen_grab();
+  surface_image = gui::gl_offscreen_grab();
   gui::gl_offscreen_end();
   ++s.frames_drawn;
-  const int bitmap = gui::bitmap_from_image(s.image);
+  const int bitmap = gui::bitmap_from_image(surface_image);
   gui::gr_select(pane);
   gui::bitmap_put(bitmap, pane, 0, 0);
   gui::bitmap_destroy(bitmap);

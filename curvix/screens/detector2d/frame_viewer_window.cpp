@@ -8,7 +8,7 @@
 #include <ctime>
 #include <limits>
 
-#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/screens/detector2d/frame_viewer_screens.h"
 #include "curvix/screens/detector2d/frame_viewer_window.h"
 #include "curvix/model/state/initialize.h"
 #include "curvix/screens/state/mode_setters.h"

@@ -5,6 +5,7 @@
 #include "curvix/model/state/hooks.h"
 #include "curvix/screens/plot/plot_graph2d.h"
 #include "curvix/screens/state/mode_setters.h"
+#include "curvix/screens/xspace/xspace_dialogs.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/gui.h"
 
@@ -24,6 +25,8 @@ void install_model_hooks() {
   hooks.draw_first_profile = [](float xmin, float xmax, float ymin, float ymax) {
     plot_graph2d(1, xmin, xmax, ymin, ymax);
   };
+  hooks.ask_constants = ask_xspace_constants;
+  hooks.xspace_changed = show_xspace_menu;
   hooks.status = [](int part, std::string_view text) { gui::status_put(part, text); };
   hooks.recent_files_changed = update_recent_files_menu;
   hooks.store_emptied = clear_store_views;

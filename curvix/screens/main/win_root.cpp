@@ -8,7 +8,7 @@
 #include "curvix/screens/auto_detection/auto_detect_commands.h"
 #include "curvix/screens/calc/calculations.h"
 #include "curvix/screens/transform/excluded_regions.h"
-#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/screens/detector2d/frame_viewer_screens.h"
 #include "curvix/screens/generic/generic_main.h"
 #include "curvix/model/hklgen/hklgen.h"
 #include "curvix/model/state/initialize.h"

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <climits>
+#include <string_view>
 
+#include "curvix/model/state/profile_records.h"
 #include "platform/gui/dialogs.h"
 
 namespace crv {
@@ -76,5 +78,13 @@ inline constexpr gui::DialogDecl lambda_dialog_decl{124, "Set lambda to...", det
 inline constexpr gui::DialogDecl dtt_dialog_decl{134, "Set dtt1/dtt2 to...", detail::dtt_dialog_controls};
 inline constexpr gui::DialogDecl lambda_table_decl{129, "Convert Xspace", detail::lambda_table_controls};
 inline constexpr gui::DialogDecl dtt_table_decl{135, "Convert Xspace from TOF", detail::dtt_table_controls};
+
+// Dialog 124 (tof false) or 134 for the constants of one profile being
+// admitted into the x space; false on Cancel (the values typed in are
+// stored all the same). The model's hooks.ask_constants.
+bool ask_xspace_constants(Diffraction_Pattern& pat, const Profile_Info& info, bool tof);
+
+// The X space menu of the space word (the model's hooks.xspace_changed).
+void show_xspace_menu(std::string_view word);
 
 }  // namespace crv

@@ -68,7 +68,7 @@ TEST_F(FrameSurface, SmallestZoneDrawnInBlueAndTheLoopEndsOnClose) {
   EXPECT_EQ(v.win_gl, -1);
   EXPECT_EQ(v.surface.n_facets, 9);
   EXPECT_EQ(v.surface.x.size(), 16u);
-  EXPECT_GT(blue_pixels(v.surface.image), 0);
+  EXPECT_GT(blue_pixels(crv::surface_image), 0);
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -144,7 +144,7 @@ TEST_F(FrameSurface, ZoneInReciprocalUnitsDrawsItsMesh) {
   EXPECT_TRUE(boxes.empty());
   EXPECT_GE(v.surface.n_facets, 81);
   EXPECT_NEAR(v.surface.x.front(), -0.5f, 0.1f);
-  EXPECT_GT(blue_pixels(v.surface.image), 0);
+  EXPECT_GT(blue_pixels(crv::surface_image), 0);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/screens/detector2d/frame_viewer_screens.h"
 #include "curvix/screens/detector2d/frame_viewer_window.h"
 #include "curvix/model/state/plot_limits.h"
 #include "platform/gui/graphics.h"

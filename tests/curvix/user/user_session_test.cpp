@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "curvix/screens/main/curvix_main.h"
-#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/screens/detector2d/frame_viewer_screens.h"
 #include "curvix/screens/detector2d/frame_viewer_window.h"
 #include "curvix/screens/detector2d/resources_frame_viewer.h"
 #include "curvix/model/state/initialize.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/model/detector2d/frame_viewer.h"
 #include "library/maps/density_maps.h"
 #include "library/sxtal/sxtal_angles.h"
 #include "platform/runtime/listio.h"

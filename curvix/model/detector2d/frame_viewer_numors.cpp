@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "curvix/screens/detector2d/frame_viewer.h"
-#include "library/message_windows/message_windows.h"
+#include "curvix/model/detector2d/frame_viewer.h"
+#include "curvix/model/state/hooks.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 
@@ -23,11 +23,11 @@ float& grid_at(Frame_Viewer& v, int i, int j, int k) {
 
 void viewer_info(std::string_view text) {
   if (viewer_info_box) viewer_info_box(text);
-  else klvr_message_windows::info_box(text);
+  else show_info(text);
 }
 void viewer_error(std::string_view text) {
   if (viewer_error_box) viewer_error_box(text);
-  else klvr_message_windows::error_box(text);
+  else show_error(text);
 }
 
 std::array<std::string, 100> build_year_list(int year) {

@@ -10,9 +10,10 @@
 // of the three plots. The routines below are split by topic:
 // frame_viewer_numors.cpp (instrument list, directory listing, reading,
 // the frame image), frame_viewer_cuts.cpp (cross section, omega scan, the
-// reciprocal-space grid), frame_viewer_setup.cpp (instrument file, data
-// directory, numor search, UB matrix, orientation), frame_viewer_draw.cpp
-// (the drawing) and frame_viewer_window.cpp (window, panel, event loop).
+// reciprocal-space grid) and frame_viewer_setup.cpp (instrument file, data
+// directory, numor search, UB matrix, orientation) here; the drawing, the
+// navigation, the mouse, the views and the window are the screens'
+// (screens/detector2d/frame_viewer_screens.h).
 //
 // Pixel index p of image position (i, j) is p = (j - 1) * npx + i; i runs
 // along x (the detector's vertical axis, the geometry's second), j along y.
@@ -26,7 +27,6 @@
 #include <vector>
 
 #include "library/raw_data/numor_data.h"
-#include "platform/gui/graphics.h"
 #include "platform/runtime/array.h"
 
 namespace crv {
@@ -68,8 +68,8 @@ inline constexpr Viewer_Instrument viewer_instruments[] = {
     {"2D_MATRIX", "2DMatrix", 0, 0, false},
 };
 
-// The OpenGL surface of a zone of the map: the mesh, the camera and the
-// last picture shown.
+// The OpenGL surface of a zone of the map: the mesh and the camera (the
+// screens keep the last picture shown).
 struct Surface_View {
   std::array<int32_t, 4> zone{};  // i1, i2, j1, j2
   int32_t row_width = 0;          // w, vertices in a row
@@ -81,7 +81,6 @@ struct Surface_View {
   std::array<int32_t, 2> drag_last{};
   bool dragging = false;
   float factor = 0.0f;  // degrees per pixel of a drag
-  gui::Image image;     // the last picture drawn
   int32_t frames_drawn = 0;
 };
 
@@ -159,8 +158,8 @@ float& grid_at(Frame_Viewer& v, int i, int j, int k);
 
 // ---------------------------------------------------------------- services
 
-// The boxes the viewer shows (the library's information and error boxes);
-// tests replace them.
+// The boxes the viewer shows (by default the model's hooks: the library's
+// information and error boxes); tests replace them.
 inline std::function<void(std::string_view)> viewer_info_box;
 inline std::function<void(std::string_view)> viewer_error_box;
 // Told the count of numors read out of n after every file (the progress
@@ -230,62 +229,9 @@ void set_up_orientation();
 // The working directory of a found numor path: up to its last separator.
 std::string numor_folder_of(std::string_view path);
 
-// ---------------------------------------------------------------- drawing
-
-void Detector2D_TitleScreen();
-void Detector2D_DrawImage(float xmin, float xmax, float ymin, float ymax);
-void Detector2D_DrawCut();
-void plot_frame_map();
-// The axis titles of the image: pixels, or the grid axes of the view.
-void image_axis_titles(std::string& xtitle, std::string& ytitle);
-// The index window of the map for a data window (detector or grid axes).
-void image_index_window(float xmin, float xmax, float ymin, float ymax, int& i1, int& i2, int& j1, int& j2);
-
-// ---------------------------------------------------------------- navigation
-
-// The panel's information fields of the numor on show, then the orientation.
-void show_numor_info();
-// The frame field, the frame buttons and (detector space) the angles.
-void refresh_frame_field();
-// Closes the cross-section and surface windows when open.
-void close_aux_windows();
-// " ===> hkl: (   2  -3   0)" or " => Q-scan: (  1.0  2.0  3.0) --> (...)".
-std::string reflection_text(const nd::Numor_Sxtal_Type& r);
-// Gamma, omega, chi, phi of the current frame, four F12.4.
-std::string angle_text(const nd::Numor_Sxtal_Type& r, int32_t frame);
-// The push buttons of navigation and views; false for any other button.
-bool Detector2D_Navigate(int id);
-// Index (H, K, L) of the largest value of the grid, first in L, K, H order.
-std::array<int32_t, 3> find_strongest_cell();
-
-// ---------------------------------------------------------------- mouse, toolbar
+// ---------------------------------------------------------------- reciprocal space
 
 // h, k, l of pixel (i, j) of frame f of a record, by the orientation set up.
 std::array<double, 3> pixel_hkl(const nd::Numor_Sxtal_Type& r, int i, int j, int f);
-// The mouse in the viewer's windows: kind msg_mouse_down, _up or _move,
-// button 1 .. 5, the window, the position in graphics units.
-void handle_pane_mouse(int kind, int button, int window, float gx, float gy);
-// The whole map: pixels 1 .. npx, 1 .. npy, or the grid axes of the view.
-std::array<float, 4> whole_map_window();
-// Toolbar 30107: buttons, its commands, and the redraw of every window.
-inline constexpr int toolbar_first_id = 40181;
-void place_viewer_toolbar();
-bool tool_checked(int id);
-void handle_toolbar_command(int id);
-void redraw_views();
-// The map of the grid: a section along the view axis or the projection.
-void build_grid_section();
-std::string grid_section_title();
-// The surface of the zone in win_gl; serves its events until it closes.
-void show_surface();
-// Builds the mesh and the camera of the zone (false: the zone is too small,
-// the box shown); draws one picture; turns the view by a drag.
-bool build_surface();
-void draw_surface();
-void turn_surface(int32_t x, int32_t y);
-
-// ---------------------------------------------------------------- window
-
-void Detector2D_Main();
 
 }  // namespace crv

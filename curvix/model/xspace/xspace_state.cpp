@@ -1,4 +1,5 @@
-// The x-space word, the X space menu and the axis titles.
+// The x-space word and the axis titles (the X space menu follows through
+// hooks.xspace_changed).
 //
 // The titles are kept in UTF-8, the text the window layer draws: the micro
 // sign of "TOF (µsec)" and the Angstrom sign of "d-spacing (Å)" are the
@@ -7,35 +8,18 @@
 #include <string>
 #include <string_view>
 
+#include "curvix/model/state/hooks.h"
 #include "curvix/model/state/modes.h"
-#include "curvix/screens/state/resources.h"
 #include "curvix/model/xspace/xspace.h"
-#include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
 
 namespace crv {
 
 namespace {
 
-namespace ids = menu_ids;
-
 constexpr std::string_view micro = "\u00b5";     // character 181
 constexpr std::string_view angstrom = "\u00c5";  // character 197
 constexpr std::string_view intensity = "Intensity (arb. units)";
-
-// The menu of a space: the item checked (0 none), and whether the three
-// reciprocal spaces and the two Change commands are enabled.
-struct Space_Row {
-  std::string_view word;
-  int checked;
-  bool reciprocal, wavelength, dtt;
-};
-
-constexpr Space_Row space_rows[] = {
-    {"2theta", ids::to_2theta, true, true, false}, {"TOF", ids::to_tof, true, false, true},
-    {"d-space", ids::to_d, true, false, false},    {"q-space", ids::to_q, true, false, false},
-    {"s-space", ids::to_s, true, false, false},
-};
 
 void titles(std::string_view x, std::string_view y) {
   xaxistitle = rt::ftext(30, x);
@@ -48,22 +32,7 @@ void set_xspace(std::string_view space, bool option) {
   const std::string word(rt::trim(space));
   xspace = rt::ftext(20, word);
 
-  gui::menu_set_check(ids::to_2theta, false);
-  gui::menu_set_check(ids::to_tof, false);
-  for (int id : {ids::to_d, ids::to_q, ids::to_s}) {
-    gui::command_enable(id, false);
-    gui::menu_set_check(id, false);
-  }
-  gui::command_enable(ids::change_wavelength, false);
-  gui::command_enable(ids::change_dtt, false);
-
-  for (const Space_Row& r : space_rows) {
-    if (r.word != word) continue;
-    gui::menu_set_check(r.checked, true);
-    for (int id : {ids::to_d, ids::to_q, ids::to_s}) gui::command_enable(id, r.reciprocal);
-    gui::command_enable(ids::change_wavelength, r.wavelength);
-    gui::command_enable(ids::change_dtt, r.dtt);
-  }
+  if (hooks.xspace_changed) hooks.xspace_changed(word);
 
   const std::string a(angstrom);
   if (word == "2theta") titles("2theta (deg)", intensity);

@@ -1,22 +1,18 @@
 // Admission of a newly loaded data profile into the present x space: the
 // first profile sets the space; later ones are accepted as they are,
-// converted into d, Q or s space (after asking for a missing wavelength or
-// dtt1/dtt2), or refused with a message.
+// converted into d, Q or s space (after asking the screens for a missing
+// wavelength or dtt1/dtt2, hooks.ask_constants), or refused with a message.
 #include <string>
 #include <string_view>
 
+#include "curvix/model/state/hooks.h"
 #include "curvix/model/state/modes.h"
 #include "curvix/model/xspace/xspace.h"
-#include "curvix/screens/xspace/xspace_dialogs.h"
-#include "library/message_windows/message_windows.h"
-#include "platform/gui/dialogs.h"
 #include "platform/runtime/ftext.h"
 
 namespace crv {
 
 namespace {
-
-namespace xi = xspace_ids;
 
 bool is_general(std::string_view v) {
   return v == "Lambda" || v == "Energy" || v == "Temperature" || v == "Frequency" || v == "Time" || v == "Distance";
@@ -28,43 +24,13 @@ void refuse(std::string& message, std::string_view first, std::string_view secon
 
 std::string file_of(const Profile_Info& info) { return std::string(info.filename.trimmed()); }
 
-// Dialog 124 or 134 for the constants of one profile; false on Cancel
-// (the values typed in are stored all the same).
-bool ask_constants(Diffraction_Pattern& pat, const Profile_Info& info, bool tof) {
-  gui::dialog_load(tof ? dtt_dialog_decl : lambda_dialog_decl);
-  gui::dialog_put_string(xi::file_name, file_of(info));
-  if (tof) {
-    gui::dialog_put_real(xi::dtt1, pat.wavelengths[0], "(f8.2)");
-    gui::dialog_put_real(xi::dtt2, pat.wavelengths[1], "(f8.4)");
-  } else {
-    gui::dialog_put_real(xi::lambda, pat.wavelengths[0], "(f12.4)");
-  }
-  int button;
-  for (;;) {
-    button = gui::dialog_show_modal();
-    if (tof) {
-      pat.wavelengths[0] = static_cast<float>(gui::dialog_get_real(xi::dtt1));
-      pat.wavelengths[1] = static_cast<float>(gui::dialog_get_real(xi::dtt2));
-      break;
-    }
-    const double v = gui::dialog_get_real(xi::lambda);
-    pat.wavelengths[0] = static_cast<float>(v);
-    // The field holds 0.0000 to 50.000: OK with a value outside keeps the
-    // dialog up.
-    if (button != gui::dialog_ok || (v >= xi::lambda_low && v <= xi::lambda_high)) break;
-    klvr_message_windows::error_box("The wavelength must lie between 0.0000 and 50.000");
-  }
-  gui::dialog_unload(tof ? xi::dtt_dialog : xi::lambda_dialog);
-  return button != gui::dialog_cancel;
-}
-
 // A 2theta (convert A) or TOF (convert B) profile into d space, then into
 // Q or s space.
 void convert_into(Diffraction_Pattern& pat, Profile_Info& info, bool tof, std::string_view space, bool& error,
                   std::string& message) {
   tof ? check_dtt(pat, info, error, message) : check_lambda(pat, info, error, message);
   if (error) {
-    if (!ask_constants(pat, info, tof)) {
+    if (!(hooks.ask_constants && hooks.ask_constants(pat, info, tof))) {
       message = "Load profile cancelled";
       return;
     }

@@ -3,7 +3,7 @@
 // numor found by the search.
 #include <algorithm>
 
-#include "curvix/screens/detector2d/frame_viewer.h"
+#include "curvix/model/detector2d/frame_viewer.h"
 #include "library/sxtal/sxtal_angles.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
