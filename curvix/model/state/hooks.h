@@ -24,6 +24,9 @@ struct Model_Hooks {
   // admission into the x space; false on Cancel (the values typed in are
   // stored all the same).
   bool (*ask_constants)(Diffraction_Pattern& pat, const Profile_Info& info, bool tof) = nullptr;
+  // The table of every profile's wavelengths (tof false) or dtt1, dtt2;
+  // true when it was confirmed and the rows stored.
+  bool (*edit_constants)(bool tof) = nullptr;
   // The x space is now the space word (the X space menu shows it).
   void (*xspace_changed)(std::string_view word) = nullptr;
   // The text of a part of the main window's status bar.

@@ -26,6 +26,7 @@ void install_model_hooks() {
     plot_graph2d(1, xmin, xmax, ymin, ymax);
   };
   hooks.ask_constants = ask_xspace_constants;
+  hooks.edit_constants = edit_xspace_constants;
   hooks.xspace_changed = show_xspace_menu;
   hooks.status = [](int part, std::string_view text) { gui::status_put(part, text); };
   hooks.recent_files_changed = update_recent_files_menu;

@@ -87,4 +87,9 @@ bool ask_xspace_constants(Diffraction_Pattern& pat, const Profile_Info& info, bo
 // The X space menu of the space word (the model's hooks.xspace_changed).
 void show_xspace_menu(std::string_view word);
 
+// The table of every loaded profile with its two constants (dialog 129,
+// or 135 for tof); true when it was confirmed with OK (the rows are then
+// stored). The model's hooks.edit_constants.
+bool edit_xspace_constants(bool tof);
+
 }  // namespace crv

@@ -1,63 +1,23 @@
-// The conversion of all loaded profiles to another x space, and the
-// tables of every profile's wavelengths or dtt1/dtt2 that it opens when a
-// profile lacks a usable constant (also opened at once by the commands
-// "Change wavelength" and "Change ddt1/dtt2").
+// The conversion of all loaded profiles to another x space, with the
+// tables of every profile's wavelengths or dtt1/dtt2 that it asks the
+// screens for when a profile lacks a usable constant (hooks.edit_constants;
+// also asked at once by the commands "Change wavelength" and "Change
+// ddt1/dtt2").
 #include <string>
 #include <string_view>
 
+#include "curvix/model/state/hooks.h"
 #include "curvix/model/state/modes.h"
 #include "curvix/model/xspace/xspace.h"
-#include "curvix/screens/xspace/xspace_dialogs.h"
-#include "platform/gui/dialog_kit.h"
-#include "platform/gui/dialogs.h"
 #include "platform/runtime/ftext.h"
 
 namespace crv {
 
 namespace {
 
-namespace xi = xspace_ids;
-
-// The table of all loaded profiles with their two constants; true when
-// the user confirmed it with OK (the rows are then stored).
-bool constants_table(bool tof) {
-  const int number = tof ? xi::dtt_table : xi::lambda_table;
-  const int grid = tof ? xi::dtt_grid : xi::lambda_grid;
-  const std::string_view format1 = tof ? "(f8.2)" : "(f12.4)";
-  const std::string_view format2 = tof ? "(f8.4)" : "(f12.4)";
-  gui::dialog_load(tof ? dtt_table_decl : lambda_table_decl);
-  gui::grid_rows(grid, nperfiles);
-  for (int i = 1; i <= nperfiles; ++i) {
-    gui::grid_put_cell_string(grid, 1, i, profiles_info(i).filename.trimmed());
-    gui::grid_state_cell(grid, 1, i, gui::CellState::read_only);
-    gui::grid_put_cell_real(grid, 2, i, profiles(i).wavelengths[0], format1);
-    gui::grid_put_cell_real(grid, 3, i, profiles(i).wavelengths[1], format2);
-  }
-  bool confirmed = false;
-  gui::run_own_loop(number, [&](const gui::Message& m) {
-    if (m.type != gui::msg_push_button || m.dialog != number) return true;
-    if (m.value1 == xi::set_all) {
-      const double v1 = gui::dialog_get_real(tof ? xi::set_dtt1 : xi::set_lambda);
-      const double v2 = tof ? gui::dialog_get_real(xi::set_dtt2) : 0.0;
-      for (int i = 1; i <= nperfiles; ++i) {
-        gui::grid_put_cell_real(grid, 2, i, v1, format1);
-        if (tof) gui::grid_put_cell_real(grid, 3, i, v2, format2);
-      }
-      return true;
-    }
-    if (m.value1 == gui::dialog_ok) {
-      for (int i = 1; i <= nperfiles; ++i) {
-        profiles(i).wavelengths[0] = static_cast<float>(gui::grid_get_cell_real(grid, 2, i));
-        profiles(i).wavelengths[1] = static_cast<float>(gui::grid_get_cell_real(grid, 3, i));
-      }
-      gui::take_no_value();
-      confirmed = true;
-      return false;
-    }
-    return m.value1 != gui::dialog_cancel;
-  });
-  return confirmed;
-}
+// The table of every profile's two constants (the screens'); true when it
+// was confirmed and the rows stored.
+bool edit_constants(bool tof) { return hooks.edit_constants && hooks.edit_constants(tof); }
 
 // The check before a conversion out of 2theta or time of flight.
 void check_all(bool tof, bool& error, std::string& message) {
@@ -67,7 +27,7 @@ void check_all(bool tof, bool& error, std::string& message) {
   for (int i = nperfiles; i >= 1; --i)
     if (!usable(i)) first = i;
   if (first == 0) return;
-  if (!constants_table(tof)) {
+  if (!edit_constants(tof)) {
     error = true;
     message = "Conversion of xspace cancelled";
     return;
@@ -94,8 +54,8 @@ Map map_to_d(std::string_view present) {
 void check_lambda_all(bool& error, std::string& message) { check_all(false, error, message); }
 void check_dtt_all(bool& error, std::string& message) { check_all(true, error, message); }
 
-void change_wavelength(bool& error) { error = !constants_table(false); }
-void change_dtt(bool& error) { error = !constants_table(true); }
+void change_wavelength(bool& error) { error = !edit_constants(false); }
+void change_dtt(bool& error) { error = !edit_constants(true); }
 
 void convert_xspace(std::string_view target_in, bool& error, std::string& message) {
   error = true;

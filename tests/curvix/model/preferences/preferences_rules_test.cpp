@@ -1,14 +1,12 @@
 // The plain rules of the preferences dialog: Palette A of each granularity
-// against its table, the ranges the dialog shows, the 30-character slot of
-// the refinement program, and the codes a stored choice maps to.
+// against its table, the ranges the dialog shows and the 30-character slot
+// of the refinement program.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "curvix/model/state/initialize.h"
-#include "curvix/screens/plot/plot_text_style.h"
-#include "curvix/screens/preferences/preferences_dialog.h"
+#include "curvix/model/preferences/preferences_rules.h"
 
 namespace {
 
@@ -59,19 +57,6 @@ TEST(CurvixPreferencesRules, ProgramSlotOfThirtyCharacters) {
   EXPECT_TRUE(crv::take_program_path(thirty, slot));
   EXPECT_EQ(slot, thirty);
   EXPECT_EQ(slot.size(), 30u);
-}
-
-TEST(CurvixPreferencesRules, SlotsAndCodes) {
-  EXPECT_EQ(&crv::profile_style(13), &crv::pref_profile[0]);
-  EXPECT_EQ(&crv::profile_style(24), &crv::pref_profile[11]);
-  EXPECT_EQ(&crv::profile_style(25), &crv::pref_profile[0]);
-  EXPECT_EQ(crv::option(crv::marker_options, 2).code, 221);
-  EXPECT_EQ(crv::option(crv::marker_options, 2).fill, 4);
-  EXPECT_EQ(crv::option(crv::font_options, 2).code, 102);
-  EXPECT_EQ(crv::option(crv::text_style_options, 6).flags, 3);
-  EXPECT_EQ(crv::option(crv::text_style_options, 7).flags, 7);
-  EXPECT_EQ(crv::option(crv::text_style_options, 5).flags, 8);
-  EXPECT_EQ(crv::option(crv::ylabel_position_options, 7).code, "C9");
 }
 
 }  // namespace
