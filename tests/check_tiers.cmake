@@ -17,7 +17,11 @@
 # Run as: cmake -DSOURCE_DIR=... [-DMODEL_LINKS=target:lib,lib|...]
 #   [-DPROGRAM_AREAS=folder:area,area|...] -P check_tiers.cmake
 
-set(_plain_gui_headers raster.h fields.h choices.h)
+# The plain headers of the window layer: those whose sources plat_gui_raster
+# holds (platform/gui/CMakeLists.txt).
+set(_plain_gui_headers raster.h fields.h choices.h w3d.h plain/shapes.h plain/contours.h plain/projection.h
+  plain/pixels.h plain/bmp.h plain/line_walk.h plain/hardcopy_writers.h plain/hardcopy_record.h
+  plain/hardcopy_vectors.h)
 set(_dossel_refinement_folders state control_file count_changes names patterns)
 
 set(_failures "")

@@ -182,10 +182,8 @@ std::string preferences_file_path(std::string_view scope, bool create) {
   const std::string sep = trimmed(pathsep).empty() ? std::string("/") : trimmed(pathsep);
   const std::string name = trimmed(setfilename);
   if (unix_like()) {
-    const auto home = rt::get_environment_variable("HOME");
-    if (!home || rt::trim(*home).empty()) return std::string();
-    const std::string dir = trimmed(*home) + sep + ".tsxs";
-    if (create) rt::make_directory(dir);
+    const std::string dir = rt::user_settings_folder(create);
+    if (dir.empty()) return dir;
     return dir + sep + name;
   }
   if (trimmed(scope) == "local") return rt::current_directory() + sep + name;

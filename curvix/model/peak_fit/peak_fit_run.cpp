@@ -111,7 +111,8 @@ bool select_points(const Diffraction_Pattern& pat, float xmin, float xmax, Fit_P
     pts.x.push_back(x);
     pts.y.push_back(pat.y(i));
     const float v = pat.variance.size() >= i ? pat.variance(i) : 0.0f;
-    pts.w.push_back(v > 0.0f ? 1.0f / v : 1.0f);
+    if (v > 0.0f) ++pts.own_sigmas;
+    pts.w.push_back(1.0f / (v > 0.0f ? v : std::max(pat.y(i), 1.0f)));
   }
   pts.yc.assign(pts.x.size(), 0.0f);
   if (!pts.x.empty()) return true;
@@ -121,6 +122,13 @@ bool select_points(const Diffraction_Pattern& pat, float xmin, float xmax, Fit_P
   show_error("No observation between " + number(xmin) + " and " + number(xmax) +
                                   ": nothing to fit!");
   return false;
+}
+
+std::string weights_line(const Fit_Points& pts) {
+  const std::string head = " => Weights                :";
+  if (pts.own_sigmas == static_cast<int>(pts.x.size())) return head + " 1/sigma^2 of the profile";
+  if (pts.own_sigmas == 0) return head + " 1/max(y,1), sigma = sqrt(max(y,1)): the profile gives no sigma";
+  return head + " 1/sigma^2 of the profile, 1/max(y,1) where it gives no sigma";
 }
 
 bool start_run(const Diffraction_Pattern& pat, Fit_Points& pts, int& npk) {
@@ -224,6 +232,7 @@ void CWLFit_Run(const std::string& filename, Diffraction_Pattern& pat, int& stat
   put(lun, rt::fmt("(a,1x,i5)", " => Number of background points :", fit_nbkg));
   put(lun, rt::fmt("(a,1x,i5)", " => Number of cycles:", fitconditions.max_cycles));
   put(lun, rt::fmt("(a,2f14.6)", " => Wave (A)               :", peakfitsettings.lambda1, peakfitsettings.lambda2));
+  put(lun, weights_line(pts));
   fitparams.n_par = fit_nbkg + 4 * npk + 9;
   count_free();
   auto& v = fitparams.value;

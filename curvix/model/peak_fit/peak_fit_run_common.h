@@ -15,15 +15,20 @@ namespace crv::fit_detail {
 
 struct Fit_Points {
   std::vector<float> x, y, w, yc;
+  int own_sigmas = 0;  // the points weighted by the profile's own variance
 };
 
-// The points with xmin < x < xmax (weights 1 / variance); false, with the
-// range in the error box, when there is none.
+// The points with xmin < x < xmax, each weighted by 1 / sigma^2: the
+// profile's variance, or for a point without one (a profile of counts
+// without a sigma column) sigma^2 = max(y, 1); false, with the range in
+// the error box, when there is none.
 bool select_points(const Diffraction_Pattern& pat, float xmin, float xmax, Fit_Points& pts);
 // The start of a run: chi2 0, not converged, correlation limit 50, the
 // points inside the background line, the number of used peaks, the
 // background abscissas; false (message shown) without points.
 bool start_run(const Diffraction_Pattern& pat, Fit_Points& pts, int& npk);
+// The listing's line that says how the points were weighted.
+std::string weights_line(const Fit_Points& pts);
 // The engine's calls until convergence or the user's No.
 void run_engine(const lsq::Point_Model& model, Fit_Points& pts, int unit);
 // The number of free parameters into the conditions.

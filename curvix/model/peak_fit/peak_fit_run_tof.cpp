@@ -79,6 +79,7 @@ void TOFFit_Run(const std::string& filename, Diffraction_Pattern& pat, int& stat
   put(lun, rt::fmt("(a,i5)", " => Number of peaks : ", npk));
   put(lun, rt::fmt("(a,i5)", " => Number of background points : ", fit_nbkg));
   put(lun, rt::fmt("(a,i5)", " => Number of cycles: ", fitconditions.max_cycles));
+  put(lun, weights_line(pts));
   fitparams.n_par = fit_nbkg + 6 + 6 * npk;
   count_free();
   auto& v = fitparams.value;

@@ -69,7 +69,7 @@ inline Fit_Peak_Flags& fit_peak_flags(int k) {
 // cleared, the dialogs' starting values back to 30 cycles and zeros. The
 // wavelengths stay: the peak detection sets them, and the fit dialog
 // proposes them.
-inline void reset_fitting() {
+inline void reset_fit_state() {
   numfitpeaks = 0;
   fitpeaks = {};
   fitpeak_flags = {};

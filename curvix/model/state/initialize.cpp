@@ -140,11 +140,9 @@ void read_suite_settings() {
   if (trimmed(opsystem) == "WIND") {
     rt::assign(settingsdir, suitedir);
   } else {
-    const std::string home = trimmed(rt::get_environment_variable("HOME").value_or(""));
     // Without HOME there is no settings directory (nothing is created at
     // the top of the file system).
-    rt::assign(settingsdir, home.empty() ? std::string() : home + sep + ".tsxs");
-    if (!home.empty()) rt::make_directory(rt::trim(settingsdir));
+    rt::assign(settingsdir, rt::user_settings_folder(true));
   }
   rt::assign(lastrefinementfile, "");
   rt::assign(lastrefinementdata, "");
@@ -174,7 +172,7 @@ void read_suite_settings() {
       break;
     }
     rt::close_unit(settings_unit);
-  } else if (const std::string cdir = settings + "curvane.dir"; rt::file_exists(cdir)) {
+  } else if (const std::string cdir = curvane_dir_file(); !cdir.empty() && rt::file_exists(cdir)) {
     if (!open_settings(cdir, "curvane.dir")) return;
     std::string line;
     if (rt::read_record(settings_unit, line) == 0) {
@@ -200,6 +198,11 @@ void read_suite_settings() {
       rt::assign(lastrefinementfile, trimmed(lastrefinementfile) + line2);
   }
   rt::close_unit(settings_unit);
+}
+
+std::string curvane_dir_file(bool create) {
+  const std::string dir = trimmed(opsystem) == "WIND" ? trimmed(settingsdir) : rt::user_settings_folder(create);
+  return dir.empty() ? dir : dir + trimmed(pathsep) + "curvane.dir";
 }
 
 }  // namespace crv

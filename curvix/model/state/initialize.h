@@ -81,4 +81,9 @@ std::string preferences_file_name(std::string_view version);
 // lastrefinementdata; may change the working directory.
 void read_suite_settings();
 
+// The file of the last working folder that the suite's plotting programs
+// share: curvane.dir in the settings folder (HOME/.tsxs, made when create
+// is true and it is missing); blank without a settings folder.
+std::string curvane_dir_file(bool create = false);
+
 }  // namespace crv

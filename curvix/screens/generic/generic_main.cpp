@@ -2,6 +2,7 @@
 // commands, and the hard copy of its chart (PostScript export, printing).
 #include "curvix/screens/generic/generic_main.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "curvix/screens/generic/resources_generic.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/plain/hardcopy.h"
 #include "platform/gui/print_pages.h"
 #include "platform/gui/window_bars.h"
 #include "platform/runtime/files.h"
@@ -208,8 +210,16 @@ void genericgraphics_export(std::string_view format) {
   const auto name = gui::select_save_file("Export Graphics Files", "", "Graphic Plot File|*.ps; *.emf|");
   if (!name || rt::trim(*name).empty()) return;
   if (format == "emf") {
-    // No Windows enhanced metafile on this system, as for the main plot.
-    klvr_message_windows::info_box("Enhanced Windows Metafiles are written on Windows only: nothing was written.");
+    // The layer's hard copy records the chart as it is drawn.
+    const int w = generic_window.open() ? gui::window_width(generic_window.pane) : generic_decl.width;
+    const int h = generic_window.open() ? gui::window_height(generic_window.pane) : generic_decl.height;
+    if (gui::hardcopy_begin(gui::HardcopyFormat::emf, generic_export_name(*name, "emf"), std::max(w, 1),
+                            std::max(h, 1), "Generic Graphics") == 0)
+      return;
+    picture();
+    std::string message;
+    if (!gui::hardcopy_end(message) && !message.empty()) klvr_message_windows::error_box(message);
+    if (generic_window.open()) gui::gr_select(generic_window.bitmap);
     return;
   }
   hardcopy(2, generic_export_name(*name, "ps"));

@@ -288,7 +288,7 @@ void fitting_off() {
 }
 constexpr const char* fit_range_prompt = "Select the range for fitting procedure on two Background points";
 void fitting_enable() {
-  reset_fitting();
+  reset_fit_state();
   set_calcmode(1);
   gui::status_put(1, fit_range_prompt);
 }
@@ -296,7 +296,7 @@ void fitting_enable() {
 // detection of the peaks to fit.
 void fitting_clear() {
   gui::menu_set_check(ids::fit_auto, false);
-  reset_fitting();
+  reset_fit_state();
   gui::status_put(1, fit_range_prompt);
 }
 
@@ -471,11 +471,9 @@ constexpr auto handled_ids = [] {
 // user answers No.
 bool exit_sequence() {
   const std::string lastworkdir = rt::current_directory();
-  // curvane.dir beside the suite's other settings; nothing without a suite.
-  if (!rt::trim(suitedir).empty()) {
-    write_lines_replacing(std::string(rt::trim(suitedir)) + std::string(rt::trim(pathsep)) + "curvane.dir",
-                          {lastworkdir});
-  }
+  // curvane.dir in the settings folder, where the next start reads it;
+  // nothing without one.
+  if (const std::string cdir = curvane_dir_file(true); !cdir.empty()) write_lines_replacing(cdir, {lastworkdir});
   if (confirmexit) {
     gui::message_box(3, 2, 2, "Are you sure?", "Exit");
       if (gui::last_answer() != 1) return true;

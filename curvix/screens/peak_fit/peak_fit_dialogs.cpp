@@ -226,6 +226,14 @@ void CWLFit_Config(int& status) {
   s.irf_file = s.ipc_file = false;
   gui::dialog_put_radio(ids::cw_none, 1);
   put_background(ids::cw_background);
+  // The wavelengths (and the ratio) of the fitted profile's header, when
+  // it gives them.
+  if (nperfiles >= 1 && profiles(1).wavelengths[0] > 0.0f) {
+    const std::array<float, 3>& w = profiles(1).wavelengths;
+    peakfitsettings.lambda1 = w[0];
+    peakfitsettings.lambda2 = w[1] > 0.0f ? w[1] : w[0];
+    if (w[2] > 0.0f) peakfitsettings.ratio = w[2];
+  }
   put_cw_globals();
   const int g = ids::cw_peaks;
   size_peak_grid(g, 9);

@@ -102,9 +102,17 @@ void point_marker(float x, float y, float r) {
 }  // namespace
 
 void plot_remake() {
-  if (!mode_is("none") && !mode_is("single") && !mode_is("multi"))
-    internal_fault("Fault /crv_graphics/Plot_ReMake/02 mode invalid por this subroutine");
+  // A file opened in a mode the rebuild does not draw (a calculation, a
+  // contour map or a 3-D graph: the numor and recent-file commands stay
+  // usable there) leaves that mode: the calculation ends, and the rebuild
+  // sets the 2-D graph of the profiles, or none without any.
+  const bool left_mode = !mode_is("none") && !mode_is("single") && !mode_is("multi");
+  if (left_mode) {
+    if (mode_is("calculation")) set_calcmode(0);
+    graphmode = rt::ftext(20, "none");
+  }
   if (nperfiles == 0) {
+    if (left_mode) set_graphmode_none();
     plot_emptyscreen();
     return;
   }

@@ -38,9 +38,8 @@ constexpr std::array<Format, 6> formats{{
     {6, HardcopyFormat::raster, "PNG files (*.png)|*.png|BMP files (*.bmp)|*.bmp|PCX files (*.pcx)|*.pcx|"},
     {8, HardcopyFormat::dxf, "DXF files (*.dxf)|*.dxf|"},
     {9, HardcopyFormat::cgm, "CGM files (*.cgm)|*.cgm|"},
-    {11, HardcopyFormat::postscript, ""},
+    {11, HardcopyFormat::emf, "Enhanced Metafiles (*.emf)|*.emf|"},
 }};
-constexpr int metafile_position = 6;
 
 // The file name of the hard copy, as the user gave it; blank when the
 // dialog was left without one.
@@ -124,7 +123,6 @@ void print_picture(const Hardcopy_Source& source) {
 
 void savegraphic_picture(const Hardcopy_Source& source) {
   gui::dialog_load(graphic_format_decl);
-  if (rt::trim(opsystem) != "WIND") gui::dialog_enable(print_ids::metafile, false);
   if (gui::dialog_show_modal() != gui::dialog_ok) {
     gui::dialog_unload();
     return;
@@ -132,10 +130,6 @@ void savegraphic_picture(const Hardcopy_Source& source) {
   const int position = gui::dialog_get_radio(print_ids::postscript);
   gui::dialog_unload();
   if (position < 1 || position > static_cast<int>(formats.size())) return;
-  if (position == metafile_position) {
-    klvr_message_windows::error_box("Windows Metafiles are not written on this system");
-    return;
-  }
   const Format& f = formats[static_cast<std::size_t>(position - 1)];
   const std::string name = hardcopy_name("Save Graphic into file", "filename", f.filter);
   if (rt::trim(name).empty()) {

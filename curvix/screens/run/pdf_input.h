@@ -129,6 +129,16 @@ std::string pdf_atoms_field(const klvr_atom_lists::Atom_Site_List_Type& atoms, s
 // arguments and into fields 1709, 1373 and 1687 of the current dialog.
 void Put_PDFInput_Structure(std::string& cell_text, std::string& spacegroup_text, std::string& atoms_text);
 
+// The three texts of the dialog read into a cell, a space group and an
+// atom list: six numbers the library builds a cell from, a symbol it
+// knows, the ATOM lines of the atoms panel (at most 400 lines or 8000
+// characters); false, after an error box that says which, when one cannot
+// be read.
+bool Get_PDFInput_Structure(const std::string& cell_text, const std::string& group_text,
+                            const std::string& atoms_text, klvr_crystal_metrics::Cell_Type& cell,
+                            klvr_crystallographic_symmetry::Spg_Type& group,
+                            klvr_atom_lists::Atom_Site_List_Type& atoms);
+
 // The settings lines that end the qzf file (the comment, PDF_R, QMAX,
 // DAMP, BROAD, DELTAS and JOBTYPE), from settings in the order of
 // pdf_settings.

@@ -118,55 +118,7 @@ bool read_fields(Pdf_Input& in) {
   in.cell_text = cut(gui::dialog_get_string(pi::cell), 132);
   in.group_text = cut(gui::dialog_get_string(pi::group), 132);
   in.atoms_text = gui::control_text(pi::atoms);
-
-  // Six numbers, and a cell the library can build from them.
-  constexpr float none = std::numeric_limits<float>::quiet_NaN();
-  float a = none, b = none, c = none, alpha = none, beta = none, gamma = none;
-  const rt::InList values(&a, &b, &c, &alpha, &beta, &gamma);
-  if (rt::list_read(in.cell_text, values) != 0 || !rt::all_finite(values)) {
-    klvr_message_windows::error_box("The cell parameters must be six numbers: a b c alpha beta gamma");
-    return false;
-  }
-  cm::init_err_crys();
-  cm::set_crystal_cell(cm::Vec3f(a, b, c), cm::Vec3f(alpha, beta, gamma), in.cell);
-  if (cm::crys_error) {
-    klvr_message_windows::error_box("Bad cell parameters: " + trimmed(in.cell_text));
-    return false;
-  }
-  const std::string symbol = trimmed(in.group_text);
-  if (!symbol.empty()) sym::set_spacegroup(symbol, in.group);
-  if (symbol.empty() || sym::symm_error) {
-    klvr_message_windows::error_box("Unknown space group: " + symbol);
-    return false;
-  }
-
-  // The atoms panel: its ATOM lines (with their anisotropic lines).
-  std::vector<std::string> lines;
-  const std::size_t last = in.atoms_text.find_last_not_of(" \t\r\n");
-  const std::string_view panel =
-      last == std::string::npos ? std::string_view() : std::string_view(in.atoms_text).substr(0, last + 1);
-  if (panel.size() > pdf_atoms_text.size() || !split_panel_lines(panel, lines)) {
-    klvr_message_windows::error_box("Error reading the atoms panel! It holds more than 400 lines or 8000 characters");
-    return false;
-  }
-  int count = 0;
-  for (std::string& line : lines) {
-    line = rt::adjustl(line);
-    if (klvr_string_utilities::u_case(line.substr(0, 4)) == "ATOM") ++count;
-  }
-  bool failed = false;
-  al::alloc_atom_site_list(count, in.atoms, &failed);
-  if (!failed && count > 0) {
-    sf::init_err_structure_files();
-    const int n = static_cast<int>(lines.size());
-    sf::qzf_get_atoms(rt::View1<const std::string>(lines.data(), n), 1, n, in.atoms);
-    failed = sf::structure_files_error || in.atoms.n_atoms != count;
-  }
-  if (failed) {
-    klvr_message_windows::error_box("Error reading the atoms panel!");
-    return false;
-  }
-  return true;
+  return Get_PDFInput_Structure(in.cell_text, in.group_text, in.atoms_text, in.cell, in.group, in.atoms);
 }
 
 // The qzf file: the title, the structure block and the settings lines,
@@ -232,6 +184,59 @@ void put_last_file() {
 bool blank(std::string_view s) { return rt::trim(s).empty(); }
 
 }  // namespace
+
+bool Get_PDFInput_Structure(const std::string& cell_text, const std::string& group_text,
+                            const std::string& atoms_text, cm::Cell_Type& cell, sym::Spg_Type& group,
+                            al::Atom_Site_List_Type& atoms) {
+  // Six numbers, and a cell the library can build from them.
+  constexpr float none = std::numeric_limits<float>::quiet_NaN();
+  float a = none, b = none, c = none, alpha = none, beta = none, gamma = none;
+  const rt::InList values(&a, &b, &c, &alpha, &beta, &gamma);
+  if (rt::list_read(cell_text, values) != 0 || !rt::all_finite(values)) {
+    klvr_message_windows::error_box("The cell parameters must be six numbers: a b c alpha beta gamma");
+    return false;
+  }
+  cm::init_err_crys();
+  cm::set_crystal_cell(cm::Vec3f(a, b, c), cm::Vec3f(alpha, beta, gamma), cell);
+  if (cm::crys_error) {
+    klvr_message_windows::error_box("Bad cell parameters: " + trimmed(cell_text));
+    return false;
+  }
+  const std::string symbol = trimmed(group_text);
+  if (!symbol.empty()) sym::set_spacegroup(symbol, group);
+  if (symbol.empty() || sym::symm_error) {
+    klvr_message_windows::error_box("Unknown space group: " + symbol);
+    return false;
+  }
+
+  // The atoms panel: its ATOM lines (with their anisotropic lines).
+  std::vector<std::string> lines;
+  const std::size_t last = atoms_text.find_last_not_of(" \t\r\n");
+  const std::string_view panel =
+      last == std::string::npos ? std::string_view() : std::string_view(atoms_text).substr(0, last + 1);
+  if (panel.size() > pdf_atoms_text.size() || !split_panel_lines(panel, lines)) {
+    klvr_message_windows::error_box("Error reading the atoms panel! It holds more than 400 lines or 8000 characters");
+    return false;
+  }
+  int count = 0;
+  for (std::string& line : lines) {
+    line = rt::adjustl(line);
+    if (klvr_string_utilities::u_case(line.substr(0, 4)) == "ATOM") ++count;
+  }
+  bool failed = false;
+  al::alloc_atom_site_list(count, atoms, &failed);
+  if (!failed && count > 0) {
+    sf::init_err_structure_files();
+    const int n = static_cast<int>(lines.size());
+    sf::qzf_get_atoms(rt::View1<const std::string>(lines.data(), n), 1, n, atoms);
+    failed = sf::structure_files_error || atoms.n_atoms != count;
+  }
+  if (failed) {
+    klvr_message_windows::error_box("Error reading the atoms panel!");
+    return false;
+  }
+  return true;
+}
 
 void PDFInput_Config(std::string& file_name, bool& run_requested) {
   file_name = rt::ftext(250);

@@ -48,6 +48,7 @@ const char* default_extension(HardcopyFormat f) {
     case HardcopyFormat::raster: return ".png";
     case HardcopyFormat::dxf: return ".dxf";
     case HardcopyFormat::cgm: return ".cgm";
+    case HardcopyFormat::emf: return ".emf";
     case HardcopyFormat::pdf: return ".pdf";
     case HardcopyFormat::printer: return "";
   }
@@ -124,6 +125,7 @@ bool write_record(const Recording& rec, const Hardcopy& h, bool& done) {
     }
     case HardcopyFormat::dxf: return write_bytes_replacing(path, dxf_record(rec));
     case HardcopyFormat::cgm: return write_bytes_replacing(path, as_text(cgm_record(rec, h.title, h.title)));
+    case HardcopyFormat::emf: return write_bytes_replacing(path, as_text(emf_record(rec, h.title, h.title)));
     case HardcopyFormat::pdf: {
       const std::string tmp = path + ".tmp";
       const bool ok = pdf_record(rec, tmp, h.title) && std::rename(tmp.c_str(), path.c_str()) == 0;
@@ -153,6 +155,16 @@ bool write_picture(const Image& img, const Hardcopy& h, bool& cancelled) {
     }
     case HardcopyFormat::dxf: return write_bytes_replacing(path, dxf_encode(img));
     case HardcopyFormat::cgm: return write_bytes_replacing(path, as_text(cgm_encode(img, h.title, h.title)));
+    case HardcopyFormat::emf: {
+      // The picture as the one bitmap of the file.
+      Recording one{img.width, img.height, {}};
+      Primitive p;
+      p.kind = PrimitiveKind::image;
+      p.points = {{0.0, 0.0}};
+      p.image = img;
+      one.items.push_back(std::move(p));
+      return write_bytes_replacing(path, as_text(emf_record(one, h.title, h.title)));
+    }
     case HardcopyFormat::pdf: {
       const std::string tmp = path + ".tmp";
       bool ok = print_picture(img, tmp, h.title, cancelled) && std::rename(tmp.c_str(), path.c_str()) == 0;

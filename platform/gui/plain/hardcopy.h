@@ -2,7 +2,7 @@
 // opened with its format and file (hardcopy_begin), the program draws the
 // picture on the bitmap it gives, and hardcopy_end writes that picture:
 // PostScript, SVG, BMP, PCX or PNG (the raster kind chosen by the file's
-// extension), DXF, CGM, PDF (a page of the picture's size), or the printer
+// extension), DXF, CGM, EMF, PDF (a page of the picture's size), or the printer
 // chosen in the print dialog (the picture fitted to the page). A picture
 // or the faces of a projected model that the program hands in go in too.
 // Every file is written under a temporary name and renamed over the target.
@@ -18,10 +18,10 @@
 
 namespace gui {
 
-enum class HardcopyFormat { postscript, svg, raster, dxf, cgm, pdf, printer };
+enum class HardcopyFormat { postscript, svg, raster, dxf, cgm, pdf, printer, emf };
 
 // The file a hard copy writes: the name given, with the format's
-// extension (".ps", ".svg", ".png", ".dxf", ".cgm", ".pdf") added when the
+// extension (".ps", ".svg", ".png", ".dxf", ".cgm", ".emf", ".pdf") added when the
 // name has none; the printer's is empty.
 std::string hardcopy_file_name(HardcopyFormat format, std::string_view path);
 

@@ -97,6 +97,9 @@ std::string read_input_file(Simudif_State& s) {
     s.flag = 1;
     return locate_failure(std::string(rt::trim(sf::structure_files_message)).substr(0, 150), name);
   }
+  // The pattern of this file, unless it names one (POWfile below): never
+  // the name of the file opened before.
+  s.output_file = code_of(base_name(name)) + "_simfa.dat";
   if (kind == "QZF") {
     Calc_Parameters& p = s.params;
     for (int32_t i = 1; i <= lines.n_lines; ++i) {

@@ -65,6 +65,9 @@ std::string write_listing(const Simudif_State& s, const std::string& file) {
                         : " => CALCULATION OF X-RAY POWDER DIFFRACTION PATTERN ");
   line(" => Resolution parameters UVWX: " + rt::fmt("(4f10.5)", p.u, p.v, p.w, p.x));
   line(" => Lambda: " + rt::fmt("(f10.5)", p.lambda));
+  line(p.radiation != 0 ? " => Intensities: Lorentz factor 1/(2 cos(Theta) sin^2(Theta))"
+                        : " => Intensities: Lorentz factor 1/(2 cos(Theta) sin^2(Theta)) and polarisation "
+                          "(1 + cos^2(2Theta))/2 (unpolarised beam)");
   line(" => Background level: " + rt::fmt("(f10.5)", p.background) + " counts");
   line(" => Lorentzian and Gaussian sizes: " + rt::fmt("(2f10.2)", p.lorentzian_size, p.gaussian_size));
   line(" => 2Theta range and step: " + rt::fmt("(3f10.5)", p.thmin, p.step, p.thmax));

@@ -1,6 +1,8 @@
 // The calculated constant-wavelength profile: on the regular 2theta grid
 // of the record, every reflection adds its integrated intensity
-// m scale |F|^2 / (2 cos(theta) sin^2(theta)) spread by a pseudo-Voigt
+// m scale |F|^2 / (2 cos(theta) sin^2(theta)), for X-rays times the
+// polarisation (1 + cos^2(2theta)) / 2 of an unpolarised beam, spread by a
+// pseudo-Voigt
 // whose Gaussian width follows the Caglioti law with a Scherrer size term
 // and whose Lorentzian width has a size term and X tan(theta), combined by
 // Thompson, Cox and Hastings. Single precision, as the pattern record.
@@ -53,8 +55,14 @@ void calculate_profile(const Calc_Parameters& p, const Reflist_Type& list, Diffr
     const int32_t i1 = std::max(mg::locate_r(x, n, tth - f * t.h), 1);
     const int32_t i2 = std::min(mg::locate_r(x, n, tth + f * t.h), n);
     if (i2 < i1) continue;
-    const float intensity = static_cast<float>(ref.multiplicity) * p.scale * ref.f_calc * ref.f_calc * 0.5f /
-                            (cost * sint * sint);
+    float intensity = static_cast<float>(ref.multiplicity) * p.scale * ref.f_calc * ref.f_calc * 0.5f /
+                      (cost * sint * sint);
+    // X-rays of an unpolarised beam: (1 + cos^2 2theta) / 2, cos 2theta =
+    // 1 - 2 sin^2 theta.
+    if (p.radiation == 0) {
+      const float cos2t = 1.0f - 2.0f * sint * sint;
+      intensity *= 0.5f * (1.0f + cos2t * cos2t);
+    }
     const float pv[2] = {t.h, t.eta};
     for (int32_t j = i1; j <= i2; ++j) pat.ycalc(j) += intensity * klvr_peak_shapes::peak_pseudo_voigt(pat.x(j) - tth, pv);
   }

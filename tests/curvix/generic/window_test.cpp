@@ -4,9 +4,10 @@
 // file dialog at once and its cancel, the dispatch by extension, Close,
 // Reload without a file, resize, the close box, the main window's close
 // box ignored and its messages kept, the PostScript export rasterised by
-// ghostscript against the window, the metafile refused, printing to PDF.
+// ghostscript against the window, the metafile read back, printing to PDF.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -33,6 +34,7 @@
 #include "platform/runtime/system.h"
 #include "tests/curvix/generic/generic_session.h"
 #include "tests/curvix/program/scratch_session.h"
+#include "tests/support/emf_reader.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 #include "tests/support/oracle.h"
@@ -260,7 +262,6 @@ TEST_F(CurvixGenericWindow, ExportAndPrint) {
          },
          [&](const crv::Child_Window& w) {
            choose("chart.ps");
-           catch_box(message);
            command(w, gi::export_emf);
          },
          [](const crv::Child_Window& w) { command(w, gi::print); },
@@ -269,8 +270,19 @@ TEST_F(CurvixGenericWindow, ExportAndPrint) {
   ASSERT_TRUE(fs::exists("title.ps"));
   ASSERT_TRUE(fs::exists("chart.ps"));
   EXPECT_FALSE(fs::exists("chart.eps"));
-  EXPECT_FALSE(fs::exists("chart.emf"));
-  EXPECT_EQ(message, "Enhanced Windows Metafiles are written on Windows only: nothing was written.");
+  // The metafile of the chart: its lines as polylines inside the window.
+  const klvr_test::EmfFile emf = klvr_test::read_emf(klvr_test::read_file("chart.emf"));
+  ASSERT_EQ(emf.error, "");
+  EXPECT_EQ(emf.device, (std::array<int, 2>{window.width, window.height}));
+  EXPECT_GT(emf.polylines.size(), 3u);
+  for (const klvr_test::EmfPolyline& l : emf.polylines)
+    for (const auto& p : l.points) {
+      EXPECT_GE(p[0], 0.0);
+      EXPECT_LE(p[0], window.width);
+      EXPECT_GE(p[1], 0.0);
+      EXPECT_LE(p[1], window.height);
+    }
+  EXPECT_TRUE(message.empty()) << message;
   const gui::Image title = rasterise("title.ps", "title.png");
   EXPECT_GT(count(title, 0x0000ff), 200);
   const gui::Image chart = rasterise("chart.ps", "chart.png");

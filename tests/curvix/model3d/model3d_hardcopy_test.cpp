@@ -1,8 +1,8 @@
-// Save as and Print of the model window: dialog 122 (the metafile button
-// greyed off Windows), each format written and read back by an
+// Save as and Print of the model window: dialog 122, each format written and read back by an
 // independent reader (Pillow for PNG, BMP and PCX, ghostscript and
 // ps2ascii for PostScript, xml.etree for SVG, ezdxf for DXF, a decoder of
-// our own for CGM against a golden listing of its elements): the rendered
+// our own for CGM against a golden listing of its elements, and one for
+// EMF): the rendered
 // picture (in DXF its projected faces) with the program line in blue at the
 // lower right, as text in the vector files; Print offering "filename.ps"
 // (or writing PDF by the name, rendered and its text taken by poppler);
@@ -25,6 +25,7 @@
 #include "platform/runtime/ftext.h"
 #include "tests/curvix/plot/hardcopy_checks.h"
 #include "tests/curvix/model3d/model3d_window_fixture.h"
+#include "tests/support/emf_reader.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -55,7 +56,7 @@ class Model3DHardcopy : public model3d_test::ModelWindowTest {
   }
   void save_as(int radio, const fs::path& name) {
     on_next_modal([radio](Modal& m) {
-      EXPECT_FALSE(m.enabled(crv::print_ids::metafile));
+      EXPECT_TRUE(m.enabled(crv::print_ids::metafile));
       m.choose_radio(radio);
       m.press("OK");
     });
@@ -207,6 +208,20 @@ TEST_F(Model3DHardcopy, EveryFormatHoldsThePictureAndTheProgramLine) {
   gui::Image cell_picture;
   ASSERT_TRUE(gui::read_png(cells.string(), cell_picture));
   EXPECT_TRUE(cell_picture.pixels == window.pixels);
+  // EMF: the picture as one bitmap of the window's pixels, the program line
+  // a text over it.
+  save_as(crv::print_ids::metafile, dir_ / "model");
+  const klvr_test::EmfFile emf = klvr_test::read_emf(klvr_test::read_file(dir_ / "model.emf"));
+  ASSERT_EQ(emf.error, "");
+  ASSERT_EQ(emf.pictures.size(), 1u);
+  EXPECT_EQ(emf.pictures[0].columns, window.width);
+  std::vector<std::uint32_t> shown;
+  for (std::uint32_t p : window.pixels) shown.push_back(p & 0xffffffu);
+  EXPECT_TRUE(emf.pictures[0].pixels == shown);
+  ASSERT_EQ(emf.texts.size(), 1u);
+  EXPECT_EQ(emf.texts[0].text, "Curvix 1.0");
+  EXPECT_EQ(emf.texts[0].colour, 0x0000ffu);
+  EXPECT_TRUE(in_program_line_box(int(emf.texts[0].x), int(emf.texts[0].y), window.width, window.height));
 }
 
 // DXF: the facets projected as the window shows them (unlit, so that the

@@ -136,6 +136,26 @@ TEST_F(FitDialogs, ValuesOfAResolutionFileStayAfterCancel) {
   EXPECT_FLOAT_EQ(p[5], 0.04f);   // X
 }
 
+// The dialog proposes the wavelengths of the fitted profile's header (a
+// .prf gives 1.54056 and 1.54439), not those of an earlier detection.
+TEST_F(FitDialogs, TheWavelengthsOfTheProfilesHeader) {
+  add_profile(one_peak(29.5f, 500, 31.0f, 0.05f, 0.0f));
+  crv::profiles(1).wavelengths = {1.54056f, 1.54439f, 0.0f};
+  peaks(1);
+  std::string l1, l2, ratio;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    l1 = m.cell_text(ids::cw_waves, 1, 1);
+    l2 = m.cell_text(ids::cw_waves, 2, 1);
+    ratio = m.cell_text(ids::cw_waves, 3, 1);
+    m.press("Cancel");
+  });
+  int status = 0;
+  crv::CWLFit_Config(status);
+  EXPECT_EQ(l1, "1.540560");
+  EXPECT_EQ(l2, "1.544390");
+  EXPECT_EQ(ratio, "0.500000");
+}
+
 TEST_F(FitDialogs, StartingValuesThatAreRefused) {
   // No background line, no peaks.
   expect_box("ERROR: The background line is not yet selected!");

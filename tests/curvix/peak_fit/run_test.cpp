@@ -252,15 +252,32 @@ TEST_F(PeakFitRun, NoiseFreePatternsGiveTheTrueValuesBack) {
   }
 }
 
+// Counts without a sigma column (a .prf) are weighted as counts, sigma^2 =
+// max(y, 1), as scipy is given them; the listing says so.
 TEST_F(PeakFitRun, PoissonPatternsAgreeWithScipy) {
-  for (const bool t : {false, true}) {
-    SCOPED_TRACE(t ? "tof" : "cw");
+  struct Case {
+    const char* name;
+    bool tof, own_sigmas;
+    const char* weights;
+  };
+  const Case cases[] = {
+      {"cw", false, true, "1/sigma^2 of the profile"},
+      {"cw without sigmas", false, false, "1/max(y,1), sigma = sqrt(max(y,1)): the profile gives no sigma"},
+      {"tof", true, true, "1/sigma^2 of the profile"},
+  };
+  for (const Case& k : cases) {
+    const bool t = k.tof;
+    SCOPED_TRACE(k.name);
     crv::reset_profiles();
     const std::vector<Named> v = t ? tof_layout() : cw_layout();
     Profile_Spec s = pattern(t, v, 17, t ? "noisy_tof.dat" : "noisy_cw.dat");
+    if (!k.own_sigmas)
+      for (int i = 1; i <= crv::profiles(1).npts; ++i) crv::profiles(1).variance(i) = 0.0f;
     const auto ref = scipy_fit(t, v, s);
     const int status = run(t, s.filename);
     ASSERT_EQ(status, 0);
+    const std::string listing = klvr_test::read_file(t ? "noisy_tof_pf.out" : "noisy_cw_pf.out");
+    EXPECT_NE(listing.find(std::string(" => Weights                : ") + k.weights), std::string::npos) << listing;
     for (const Named& p : v) {
       if (!p.free) continue;
       SCOPED_TRACE(p.name);
@@ -270,7 +287,7 @@ TEST_F(PeakFitRun, PoissonPatternsAgreeWithScipy) {
       // The engine's deviations are those of the weights, not scaled by
       // chi2: scipy's covariance is, so its esd is taken back.
       const float unscaled = esd / std::sqrt(ref.at("chi2").first);
-      EXPECT_NEAR(crv::fitparams.sigma[p.j], unscaled, 0.1 * unscaled);
+      EXPECT_NEAR(crv::fitparams.sigma[p.j], unscaled, 0.02 * unscaled);
     }
     EXPECT_NEAR(crv::fitchi2, ref.at("chi2").first, 0.01 * ref.at("chi2").first);
   }

@@ -220,16 +220,32 @@ TEST_F(CurvixLimits, MorePhasesThanTickRowsIsAnInternalFault) {
   EXPECT_NEAR(crv::prf_band.diff_base + crv::prf_band.bottom[15], 10.0f - 137.0f * crv::prf_band.tick_step, 1e-4f);
 }
 
-TEST_F(CurvixLimits, RemakeInAnotherGraphModeIsAnInternalFault) {
-  add_profile(points(0.0f, 1.0f, {1.0f, 2.0f}));
-  crv::set_graphmode_graph3d();
-  std::string box;
-  klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
-    box = m.text();
-    m.press("OK");
-  });
-  EXPECT_THROW(crv::plot_remake(), rt::ProgramStopped);
-  EXPECT_NE(box.find("Fault /crv_graphics/Plot_ReMake/02 mode invalid por this subroutine"), std::string::npos);
+// A rebuild reached in a mode it does not draw leaves that mode: the 2-D
+// graph of the profiles, or the empty screen without any; the calculation
+// ends.
+TEST_F(CurvixLimits, RemakeInAnotherGraphModeLeavesIt) {
+  struct Case {
+    const char* name;
+    void (*state)();
+  };
+  const Case cases[] = {
+      {"3-D graph", crv::set_graphmode_graph3d},
+      {"3-D surface", crv::set_graphmode_graph3dsurf},
+      {"contour map", crv::set_graphmode_graph2dcontour},
+      {"peak detection", [] { crv::set_calcmode(2); }},
+  };
+  for (const bool loaded : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (loaded ? ", one profile" : ", none"));
+      crv::reset_profiles();
+      if (loaded) add_profile(points(0.0f, 1.0f, {1.0f, 2.0f}));
+      c.state();
+      EXPECT_NO_THROW(crv::plot_remake());
+      EXPECT_EQ(rt::trim(crv::graphmode), loaded ? "single" : "none");
+      EXPECT_EQ(crv::calcmode, 0);
+      EXPECT_EQ(crv::nperfiles, loaded ? 1 : 0);
+    }
+  }
 }
 
 TEST_F(CurvixLimits, PointerPositionsInTheUnitBoxAtAnySize) {

@@ -1,6 +1,5 @@
 // Printing and graphics export of the main plot as the user runs them from
-// the menu: dialog 122 (its formats, the Windows-metafile button greyed
-// off Windows, Cancel), the file-name dialog with its default name, the
+// the menu: dialog 122 (its formats, Cancel), the file-name dialog with its default name, the
 // file of each format read back by an independent reader (ghostscript,
 // Pillow, xml.etree, ezdxf): the raster files equal to the window but for
 // the program line at the lower right of the copy only, the vector files
@@ -11,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -25,6 +25,7 @@
 #include "platform/gui/plain/bmp.h"
 #include "tests/curvix/plot/hardcopy_checks.h"
 #include "tests/curvix/plot/plot_session.h"
+#include "tests/support/emf_reader.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -128,19 +129,12 @@ TEST_F(PrintExport, DialogOfFormatsOffWindows) {
   for (const char* t : {"PostScript (PS)", "Scalable Vector Graphics (SVG)", "BMP, PCX or PNG", "Autocad (DXF)",
                         "Computer Graphics Metafile (CGM)", "Windows Metafile (XMF, EMF)"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
-  EXPECT_FALSE(metafile);
+  // The metafile is written here too.
+  EXPECT_TRUE(metafile);
   EXPECT_EQ(chosen, 1);
   // Cancel: nothing asked further, nothing written, the dialog gone.
   EXPECT_TRUE(files().empty());
   EXPECT_FALSE(gui::dialog_loaded(122));
-  // On Windows the metafile button is there to choose.
-  rt::assign(crv::opsystem, "WIND");
-  klvr_gui_test::on_next_modal([&](Modal& m) {
-    metafile = m.enabled(crv::print_ids::metafile);
-    m.press("Cancel");
-  });
-  command(crv::menu_ids::save_graphic);
-  EXPECT_TRUE(metafile);
   const std::vector<int> codes{2, 3, 6, 8, 9, 11};
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(crv::graphic_device_code(k), codes[std::size_t(k - 1)]);
 }
@@ -198,7 +192,7 @@ TEST_F(PrintExport, PostScriptExportHoldsThePlotAsVectors) {
 
 // The raster files of dialog 122 hold the same picture as the PNG file;
 // SVG and DXF the profile as a polyline and the program line as a text in
-// blue at the lower right; CGM a polyline and that text.
+// blue at the lower right; CGM a polyline and that text; EMF the same.
 TEST_F(PrintExport, EveryFormatHoldsThePlot) {
   const gui::Image window = gui::grab(crv::main_window.pane);
   export_as(crv::print_ids::raster, dir_ / "plot");
@@ -235,8 +229,39 @@ TEST_F(PrintExport, EveryFormatHoldsThePlot) {
   EXPECT_EQ(cgm.substr(0, 2), std::string("\x00\x2c", 2));  // begin metafile, "Curvix plot"
   EXPECT_NE(cgm.find("\x14" "Curvix Version: 0.50"), std::string::npos);  // a text of 20 characters
   EXPECT_NE(cgm.find(std::string("\x40\x3f", 2)), std::string::npos);  // a long polyline
-  EXPECT_EQ(files(), (std::vector<std::string>{"plot.bmp", "plot.bmp.read.png", "plot.cgm", "plot.dxf", "plot.pcx",
-                                               "plot.pcx.read.png", "plot.png", "plot.svg"}));
+
+  // The enhanced metafile: the profile as one polyline through the pixels
+  // of its points, the program line as a text in blue.
+  export_as(crv::print_ids::metafile, dir_ / "plot");
+  const klvr_test::EmfFile emf = klvr_test::read_emf(klvr_test::read_file(dir_ / "plot.emf"));
+  ASSERT_EQ(emf.error, "");
+  EXPECT_EQ(emf.bounds, (std::array<int, 4>{0, 0, png.width - 1, png.height - 1}));
+  const klvr_test::EmfPolyline* curve = nullptr;
+  for (const klvr_test::EmfPolyline& l : emf.polylines)
+    if (!curve || l.points.size() > curve->points.size()) curve = &l;
+  ASSERT_NE(curve, nullptr);
+  EXPECT_GT(curve->points.size(), 150u);
+  crv::plot_redraw();
+  const crv::Diffraction_Pattern& p = crv::profiles(1);
+  std::vector<std::array<double, 2>> data;
+  for (int i = 1; i <= p.npts; ++i) {
+    float gx = 0, gy = 0;
+    int px = 0, py = 0;
+    gui::data_to_gr(p.x(i), p.y(i), gx, gy);
+    gui::gr_to_pixel(gx, gy, px, py);
+    data.push_back({double(px), double(py)});
+  }
+  for (const auto& q : curve->points) {
+    double best = 1e9;
+    for (const auto& d : data) best = std::min(best, std::hypot(q[0] - d[0], q[1] - d[1]));
+    EXPECT_LE(best, 1.0) << q[0] << ", " << q[1];
+  }
+  EXPECT_TRUE(std::any_of(emf.texts.begin(), emf.texts.end(), [&](const klvr_test::EmfText& t) {
+    return t.colour == 0x0000ffu && t.text.find("Curvix Version: 0.50") != std::string::npos &&
+           t.x > 0.6 * png.width && t.y > 0.95 * png.height;
+  }));
+  EXPECT_EQ(files(), (std::vector<std::string>{"plot.bmp", "plot.bmp.read.png", "plot.cgm", "plot.dxf", "plot.emf",
+                                               "plot.pcx", "plot.pcx.read.png", "plot.png", "plot.svg"}));
 }
 
 TEST_F(PrintExport, PrintWritesPostScriptOrPdf) {

@@ -152,7 +152,8 @@ TEST_F(CurvixProgram, DrawsZoomsAndUnzoomsTheExample) {
             "");
 
   // Exit: the close button, confirmed; the working directory is kept in
-  // the suite's curvane.dir.
+  // curvane.dir of the settings folder, and the next start, from another
+  // folder, works there again.
   std::string question;
   klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
     question = m.title() + ": " + m.text();
@@ -161,8 +162,16 @@ TEST_F(CurvixProgram, DrawsZoomsAndUnzoomsTheExample) {
   klvr_gui_test::request_close();
   EXPECT_FALSE(handle_pending());
   EXPECT_EQ(question, "Exit: Are you sure?");
-  EXPECT_EQ(klvr_test::read_lines((home_ / "suite" / "curvane.dir").string()),
+  EXPECT_EQ(klvr_test::read_lines((home_ / ".tsxs" / "curvane.dir").string()),
             std::vector<std::string>{(home_ / "work").string()});
+  crv::curvix_end();
+  fs::current_path(home_);
+  rt::assign(crv::suitedir, "");
+  klvr_gui_test::start();
+  ASSERT_TRUE(start({}));
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(fs::current_path(), home_ / "work");
+  EXPECT_EQ(rt::trim(crv::lastdir), (home_ / "work").string());
 }
 
 // A file it cannot read: the reader's message naming the file (and the

@@ -211,7 +211,7 @@ TEST_F(CurvixRootWindow, MouseModeButtons) {
 }
 
 TEST_F(CurvixRootWindow, ExitAnsweredNoThenYes) {
-  const fs::path dir_file = home_ / "suite" / "curvane.dir";
+  const fs::path dir_file = home_ / ".tsxs" / "curvane.dir";
   klvr_test::write_file(dir_file.string(), "/somewhere/else\n");
   std::string box;
   answer_next(box, "No");
@@ -298,6 +298,50 @@ TEST_F(CurvixRootWindow, InternalFaultsEndTheProgram) {
       EXPECT_EQ(std::string(e.what()), c.text);
     }
     EXPECT_NE(box.find(rt::trim(c.text)), std::string::npos) << box;
+  }
+}
+
+// A file command that reaches the rebuild in a mode it does not draw (the
+// numor dialog stays usable during a calculation and in the contour and
+// 3-D graphs) leaves that mode; the program goes on with its profile.
+TEST_F(CurvixRootWindow, AnOpenCancelledInAModeTheRebuildDoesNotDrawLeavesIt) {
+  struct Case {
+    const char* name;
+    void (*state)();
+  };
+  const Case cases[] = {
+      {"profile fitting",
+       [] {
+         gui::command_enable(ids::fit_enable, true);
+         klvr_gui_test::click_menu(ids::fit_enable);
+       }},
+      {"contour map", crv::set_graphmode_graph2dcontour},
+      {"3-D graph", crv::set_graphmode_graph3d},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.state();
+    ASSERT_TRUE(handle_pending());
+    ASSERT_NE(rt::trim(crv::graphmode), "single");
+    ASSERT_TRUE(gui::command_enabled(ids::open_numor));
+    std::string title;
+    klvr_gui_test::on_next_modal([&title](klvr_gui_test::Modal& m) {
+      title = m.title();
+      m.cancel();
+    });
+    klvr_gui_test::click_menu(ids::open_numor);
+    try {
+      ASSERT_TRUE(handle_pending());
+    } catch (const rt::ProgramStopped& e) {
+      FAIL() << "the program ended: " << e.what();
+    }
+    EXPECT_EQ(title, "Select Numors to open");
+    EXPECT_EQ(crv::nperfiles, 1);
+    EXPECT_EQ(rt::trim(crv::graphmode), "single");
+    EXPECT_EQ(crv::calcmode, 0);
+    EXPECT_TRUE(gui::command_enabled(ids::open_pattern));
+    EXPECT_FALSE(gui::command_enabled(ids::fit_disable));
+    EXPECT_TRUE(gui::window_exists(0));
   }
 }
 

@@ -291,7 +291,7 @@ TEST_F(CurvixUser, RefinedPatternRawFileFrameViewerAndExit) {
   EXPECT_FALSE(command(crv::menu_ids::exit));
   drv::expect_all_handled();
   EXPECT_EQ(sure, "Are you sure?");
-  EXPECT_EQ(klvr_test::read_lines(home_ / "suite" / "curvane.dir"), std::vector<std::string>{data.string()});
+  EXPECT_EQ(klvr_test::read_lines(home_ / ".tsxs" / "curvane.dir"), std::vector<std::string>{data.string()});
   crv::curvix_end();
 
   // A typo in the file's name: its box, and the program starts empty.

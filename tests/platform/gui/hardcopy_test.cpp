@@ -23,7 +23,9 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/plain/bmp.h"
 #include "platform/gui/plain/hardcopy.h"
+#include "platform/gui/plain/hardcopy_vectors.h"
 #include "platform/gui/plain/hardcopy_writers.h"
+#include "tests/support/emf_reader.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 #include "tests/support/oracle.h"
@@ -629,6 +631,87 @@ TEST_F(Hardcopy, CgmOfAPictureIsACellArray) {
   EXPECT_EQ(got, klvr_test::read_file(golden));
   const auto small_cells = cgm_decode(got)[8].params;
   EXPECT_EQ(small_cells.size(), 20u + 3u * 16u);
+}
+
+// The enhanced metafile of the figure: records a reader walks whole, the
+// picture's bounds, the frame and the curve as polylines in their colours
+// at the pixel centres (y down), the two fills, the text; the picture
+// only, one bitmap of its pixels.
+TEST_F(Hardcopy, EmfHoldsTheFigureAsRecords) {
+  write(HardcopyFormat::emf, dir_ / "fig.emf");
+  const klvr_test::EmfFile e = klvr_test::read_emf(klvr_test::read_file(dir_ / "fig.emf"));
+  ASSERT_EQ(e.error, "");
+  EXPECT_EQ(e.bounds, (std::array<int, 4>{0, 0, fig_w - 1, fig_h - 1}));
+  EXPECT_EQ(e.device, (std::array<int, 2>{fig_w, fig_h}));
+  EXPECT_EQ(e.description, "Figure|Figure||");
+  const FigurePoints f = figure_points();
+  ASSERT_EQ(e.polylines.size(), 2u);
+  auto frame = f.frame;
+  frame.push_back(frame[0]);  // closed
+  EXPECT_EQ(e.polylines[0].points, frame);
+  EXPECT_EQ(e.polylines[1].points, f.polyline);
+  EXPECT_EQ(e.polylines[0].colour, 0x000000u);
+  EXPECT_EQ(e.polylines[1].colour, 0x0000ffu);
+  EXPECT_DOUBLE_EQ(e.polylines[1].width, 1.0);
+  ASSERT_EQ(e.polygons.size(), 2u);
+  EXPECT_EQ(e.polygons[0].colour, 0xffffffu);
+  EXPECT_EQ(e.polygons[1].colour, 0xff8000u);
+  EXPECT_EQ(e.polygons[1].points, f.box);
+  ASSERT_EQ(e.texts.size(), 1u);
+  EXPECT_EQ(e.texts[0].text, "Hard copy 1.5");
+  EXPECT_EQ(e.texts[0].colour, 0x008000u);
+  // Its base line starts at x 20, below its middle at y 30.
+  EXPECT_NEAR(e.texts[0].em, 15.0, 2.0);
+  EXPECT_EQ(e.texts[0].x, 20.0);
+  EXPECT_GT(e.texts[0].y, 30.0);
+  EXPECT_LT(e.texts[0].y, 30.0 + e.texts[0].em / 2);
+  EXPECT_TRUE(e.pictures.empty());
+
+  const gui::Image pic = write_picture(HardcopyFormat::emf, dir_ / "pic.emf");
+  const klvr_test::EmfFile b = klvr_test::read_emf(klvr_test::read_file(dir_ / "pic.emf"));
+  ASSERT_EQ(b.error, "");
+  EXPECT_TRUE(b.polylines.empty());
+  ASSERT_EQ(b.pictures.size(), 1u);
+  const klvr_test::EmfPicture& p = b.pictures[0];
+  EXPECT_EQ(p.columns, fig_w);
+  EXPECT_EQ(p.rows, fig_h);
+  EXPECT_DOUBLE_EQ(p.width, fig_w);
+  EXPECT_DOUBLE_EQ(p.height, fig_h);
+  for (int y = 0; y < fig_h; ++y)
+    for (int x = 0; x < fig_w; ++x)
+      ASSERT_EQ(p.pixels[std::size_t(y) * fig_w + x], pic.at(x, y) & 0xffffffu) << x << ", " << y;
+}
+
+// The reader refuses what a metafile reader could not take: a cut file, a
+// header whose counts are wrong, an object used after its deletion.
+TEST(EmfReader, RefusesBrokenFiles) {
+  gui::Recording rec{20, 10, {}};
+  gui::Primitive line;
+  line.points = {{1, 1}, {18, 8}};
+  rec.items.push_back(line);
+  const auto bytes = gui::emf_record(rec, "t", "c");
+  const std::string good(bytes.begin(), bytes.end());
+  ASSERT_EQ(klvr_test::read_emf(good).error, "");
+  ASSERT_EQ(klvr_test::read_emf(good).polylines.size(), 1u);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string miscounted = good;
+  miscounted[52] = static_cast<char>(miscounted[52] + 1);
+  // The pen's select record (after its creation) names a handle deleted.
+  std::string reselected = good;
+  const std::size_t eof = good.size() - 20;
+  reselected.insert(eof, std::string("\x25\0\0\0\x0c\0\0\0\x01\0\0\0", 12));
+  const std::uint32_t n = static_cast<std::uint32_t>(reselected.size());
+  for (int k = 0; k < 4; ++k) reselected[48 + k] = static_cast<char>((n >> (8 * k)) & 0xff);
+  reselected[52] = static_cast<char>(reselected[52] + 1);
+  const Case cases[] = {
+      {"cut", good.substr(0, good.size() - 8)},
+      {"miscounted", miscounted},
+      {"selected after deletion", reselected},
+  };
+  for (const Case& c : cases) EXPECT_NE(klvr_test::read_emf(c.bytes).error, "") << c.name;
 }
 
 TEST_F(Hardcopy, NamesAndFailures) {

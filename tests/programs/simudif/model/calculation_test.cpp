@@ -2,7 +2,7 @@
 // (tests/programs/simudif/oracles/powder_oracle.py: gemmi's reflections,
 // multiplicities and structure factors, the powder Lorentz factor and the
 // Thompson-Cox-Hastings pseudo-Voigt from the paper): NaCl with neutrons
-// from the oracle's kept output, a small P n m a structure with X-rays run
+// from the oracle's kept output, a small P n m a structure and NaCl with X-rays run
 // live; the supercell against the plain calculation; the grid, the window
 // tails and the pattern file as the library reads it back.
 // ctest-labels: oracle
@@ -105,45 +105,64 @@ TEST(SimudifCalculation, NaclNeutronsAgreeWithTheOracle) {
   expect_profile(s, o, 1e-4);
 }
 
-// A P n m a perovskite (atoms on 4c, 4b and 8d) with Cu K-alpha1 X-rays.
-// The anomalous terms are the library's tabulated f' and f'' at the
-// wavelength (tested against Cromer-Liberman by the table's own tests),
-// handed to the oracle, which forms everything else itself.
-TEST(SimudifCalculation, PnmaXraysAgreeWithTheOracle) {
-  Simudif_State& s = simudif_test::read_state(
-      "pnma.qzf",
-      "Title  CaTiO3-like\nCell 5.44 7.64 5.38 90 90 90\nSpgr P n m a\nJobtype   X-rays\nLambda  1.5406\n"
-      "UVWX   0.01 -0.005 0.004 0.002\nPattern  10 0.02 100\nSize_LG  800 1500\n"
-      "Atom Ca Ca 0.0065 0.25 0.9651 0.55 0.5\nAtom Ti Ti 0 0 0.5 0.35 0.5\n"
-      "Atom O1 O 0.5711 0.25 0.9839 0.6 0.5\nAtom O2 O 0.2897 0.0373 0.7103 0.65 1.0\n");
-  ASSERT_EQ(simudif::calculate_powder_pattern(s), "");
-  ASSERT_GT(s.reflections.n_items, 100);
-  std::ostringstream in;
-  in << "radiation X\nlambda 1.5406\ncell 5.44 7.64 5.38 90 90 90\ngroup P n m a\n";
-  for (int i = 1; i <= s.calc_atoms.n_atoms; ++i) {
-    const auto& a = s.calc_atoms.atoms(i);
-    in << "atom " << a.element_symbol.trimmed() << " " << a.coords(1) << " " << a.coords(2) << " " << a.coords(3)
-       << " " << a.b_iso << " " << a.occupancy << " " << klvr_sf_calculation::afp(i) << " "
-       << klvr_sf_calculation::afpp(i) << "\n";
+// X-rays of Cu K-alpha1: a P n m a perovskite (atoms on 4c, 4b and 8d)
+// and NaCl, the profile with the Lorentz factor and the polarisation of
+// an unpolarised beam. The anomalous terms are the library's tabulated f'
+// and f'' at the wavelength (tested against Cromer-Liberman by the table's
+// own tests), handed to the oracle, which forms everything else itself.
+TEST(SimudifCalculation, XraysAgreeWithTheOracle) {
+  struct Case {
+    const char* file;
+    const char* qzf;
+    const char* cell;
+    const char* group;
+  };
+  const Case cases[] = {
+      {"pnma.qzf",
+       "Title  CaTiO3-like\nCell 5.44 7.64 5.38 90 90 90\nSpgr P n m a\nJobtype   X-rays\nLambda  1.5406\n"
+       "UVWX   0.01 -0.005 0.004 0.002\nPattern  10 0.02 100\nSize_LG  800 1500\n"
+       "Atom Ca Ca 0.0065 0.25 0.9651 0.55 0.5\nAtom Ti Ti 0 0 0.5 0.35 0.5\n"
+       "Atom O1 O 0.5711 0.25 0.9839 0.6 0.5\nAtom O2 O 0.2897 0.0373 0.7103 0.65 1.0\n",
+       "5.44 7.64 5.38 90 90 90", "P n m a"},
+      {"naclx.qzf",
+       "Title  NaCl X-rays\nCell 5.64 5.64 5.64 90 90 90\nSpgr F m -3 m\nJobtype   X-rays\nLambda  1.5406\n"
+       "UVWX   0.01 -0.005 0.004 0.002\nPattern  10 0.02 100\nSize_LG  800 1500\n"
+       "Atom Na Na 0 0 0 0.6 0.020833\nAtom Cl Cl 0.5 0.5 0.5 0.8 0.020833\n",
+       "5.64 5.64 5.64 90 90 90", "F m -3 m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Simudif_State& s = simudif_test::read_state(c.file, c.qzf);
+    ASSERT_EQ(simudif::calculate_powder_pattern(s), "");
+    ASSERT_GT(s.reflections.n_items, 5);
+    std::ostringstream in;
+    in << "radiation X\nlambda 1.5406\ncell " << c.cell << "\ngroup " << c.group << "\n";
+    for (int i = 1; i <= s.calc_atoms.n_atoms; ++i) {
+      const auto& a = s.calc_atoms.atoms(i);
+      in << "atom " << a.element_symbol.trimmed() << " " << a.coords(1) << " " << a.coords(2) << " " << a.coords(3)
+         << " " << a.b_iso << " " << a.occupancy << " " << klvr_sf_calculation::afp(i) << " "
+         << klvr_sf_calculation::afpp(i) << "\n";
+    }
+    in << "uvwx 0.01 -0.005 0.004 0.002\nsizes 800 1500\nrange 10 0.02 100\nsmax " << s.params.stlmax << "\n";
+    for (int i = 1; i <= s.reflections.n_items; ++i) {
+      const auto& r = s.reflections.items(i);
+      in << "hkl " << r.indices(1) << " " << r.indices(2) << " " << r.indices(3) << "\n";
+    }
+    const klvr_test::ProcessResult run =
+        klvr_test::run_python("tests/programs/simudif/oracles/powder_oracle.py", {}, in.str());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Oracle o = parse_oracle(run.out);
+    EXPECT_EQ(s.reflections.n_items, o.count);
+    EXPECT_EQ(total_multiplicity(s), o.total);
+    ASSERT_EQ(o.refl.size(), static_cast<std::size_t>(s.reflections.n_items));
+    for (int i = 1; i <= s.reflections.n_items; ++i) {
+      const auto& r = s.reflections.items(i);
+      const auto& w = o.refl[static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(r.multiplicity, w.mult) << w.h << " " << w.k << " " << w.l;
+      EXPECT_NEAR(r.f_calc * r.f_calc, w.f2, 1e-4 * w.f2 + 1e-3) << w.h << " " << w.k << " " << w.l;
+    }
+    expect_profile(s, o, 1e-4);
   }
-  in << "uvwx 0.01 -0.005 0.004 0.002\nsizes 800 1500\nrange 10 0.02 100\nsmax " << s.params.stlmax << "\n";
-  for (int i = 1; i <= s.reflections.n_items; ++i) {
-    const auto& r = s.reflections.items(i);
-    in << "hkl " << r.indices(1) << " " << r.indices(2) << " " << r.indices(3) << "\n";
-  }
-  const klvr_test::ProcessResult run = klvr_test::run_python("tests/programs/simudif/oracles/powder_oracle.py", {}, in.str());
-  ASSERT_EQ(run.status, 0) << run.err;
-  const Oracle o = parse_oracle(run.out);
-  EXPECT_EQ(s.reflections.n_items, o.count);
-  EXPECT_EQ(total_multiplicity(s), o.total);
-  ASSERT_EQ(o.refl.size(), static_cast<std::size_t>(s.reflections.n_items));
-  for (int i = 1; i <= s.reflections.n_items; ++i) {
-    const auto& r = s.reflections.items(i);
-    const auto& w = o.refl[static_cast<std::size_t>(i - 1)];
-    EXPECT_EQ(r.multiplicity, w.mult) << w.h << " " << w.k << " " << w.l;
-    EXPECT_NEAR(r.f_calc * r.f_calc, w.f2, 1e-4 * w.f2 + 1e-3) << w.h << " " << w.k << " " << w.l;
-  }
-  expect_profile(s, o, 1e-4);
 }
 
 // The 1 x 1 x 1 supercell with a box of side 0 is the plain pattern, also

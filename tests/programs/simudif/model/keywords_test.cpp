@@ -201,6 +201,30 @@ TEST(SimudifKeywords, PowfileNamesTheOutputAndTheLimitFollowsTwoThetaMax) {
   EXPECT_FLOAT_EQ(simudif::max_stl(175.0f, 2.0f), 0.5f);
 }
 
+// Each file opened names its own pattern: the next one never writes over
+// the pattern of the one before, unless it names that file itself.
+TEST(SimudifKeywords, EachFileOpenedNamesItsOwnPattern) {
+  const std::string body = "Cell 4 4 4 90 90 90\nSpgr P m -3 m\nAtom Cu Cu 0 0 0 0.5 1\n";
+  Simudif_State& s = simudif_test::read_state("first.qzf", body);
+  EXPECT_EQ(s.output_file, "first_simfa.dat");
+  const struct {
+    const char* file;
+    const char* text_head;
+    const char* want;
+  } opened[] = {
+      {"second.qzf", "", "second_simfa.dat"},
+      {"named.qzf", "POWfile  mine.dat\n", "mine.dat"},
+      {"first.qzf", "", "first_simfa.dat"},
+  };
+  for (const auto& o : opened) {
+    klvr_test::write_file(o.file, std::string(o.text_head) + body);
+    s.file_name = o.file;
+    s.code = simudif::code_of(o.file);
+    ASSERT_EQ(simudif::read_input_file(s), "") << o.file;
+    EXPECT_EQ(s.output_file, o.want) << o.file;
+  }
+}
+
 TEST(SimudifKeywords, OutputNameRule) {
   const struct {
     const char* typed;

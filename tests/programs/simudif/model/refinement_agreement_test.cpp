@@ -17,8 +17,9 @@
 //    whose maxima lie between 1e7 and 1e8, are written at b = 0.01, the
 //    neutron one at b = 1); this, not the units, is the power of ten seen
 //    between the X-ray and neutron files;
-//  - polarisation: simudif applies none; the X-ray file's Cthm 0 makes
-//    tessarun's factor 1 + Cthm cos^2(2 theta) equal to 1 (Ilo 0, Ins 0);
+//  - polarisation: simudif's X-ray factor (1 + cos^2(2 theta)) / 2 of an
+//    unpolarised beam is tessarun's 1 + Cthm cos^2(2 theta) at Cthm 1
+//    (Ilo 0, Ins 0), its half taken into the X-ray files' Scale;
 //  - f' and f'': the library's anomalous table at Cu K-alpha1 in both;
 //  - widths: the Thompson-Cox-Hastings profile (Npr 7) with simudif's U,
 //    V, W and X; its Y is K / Ls and its Gaussian size IG is (K / Gs)^2,

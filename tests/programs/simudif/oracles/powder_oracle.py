@@ -2,7 +2,8 @@
 """A constant-wavelength powder pattern from the physics, for comparison
 with simudif: reflections, multiplicities and absences from gemmi's
 operators, structure factors from gemmi (neutron92 lengths, IT92 X-ray
-factors), the powder Lorentz factor, and the Thompson-Cox-Hastings
+factors), the powder Lorentz factor (with the polarisation of an
+unpolarised beam for X-rays), and the Thompson-Cox-Hastings
 pseudo-Voigt written afresh from its paper (Thompson, Cox & Hastings,
 J. Appl. Cryst. 20 (1987) 79).
 
@@ -157,6 +158,9 @@ def main():
         tenth = math.floor(10 * eta + 0.5)
         f = 25 if tenth <= 2 else 45 if tenth <= 5 else 60 if tenth <= 7 else 90
         inten = m * scale * f2(h) / (2 * cos_t * sin_t ** 2)  # Lorentz factor of a powder
+        if d["rad"] == "X":
+            # Thomson scattering of an unpolarised beam.
+            inten *= (1 + math.cos(math.radians(tth)) ** 2) / 2
         sel = (x >= tth - f * hh - step) & (x <= tth + f * hh)
         dx = x[sel] - tth
         gauss = 2 * math.sqrt(math.log(2) / math.pi) / hh * np.exp(-4 * math.log(2) * dx ** 2 / hh ** 2)
