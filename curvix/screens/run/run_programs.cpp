@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include "curvix/model/files/file_readers.h"
@@ -28,9 +27,6 @@ std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 std::string cut(std::string s, std::size_t n = 256) {
   if (s.size() > n) s.resize(n);
   return s;
-}
-std::string quoted_if_blank(const std::string& s) {
-  return s.find(' ') == std::string::npos ? s : "\"" + s + "\"";
 }
 std::string without_folder(const std::string& s) {
   const std::size_t p = s.rfind(trimmed(pathsep).empty() ? '/' : trimmed(pathsep)[0]);
@@ -106,34 +102,6 @@ void after_run(bool failed) {
 
 }  // namespace
 
-bool control_file_passes_data(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return true;
-  std::string line;
-  for (int i = 0; i < 4 && std::getline(in, line); ++i)
-    if (line.find("NPATT") != std::string::npos) return false;
-  in.clear();
-  in.seekg(0);
-  for (int i = 0; i < 6 && std::getline(in, line); ++i) {
-    if (line.find("!Job") == std::string::npos) continue;
-    std::string next;
-    if (!std::getline(in, next)) break;
-    std::istringstream words(next);
-    long job = 0;
-    if ((words >> job) && (job == 2 || job == -2 || job == 3 || job == -3)) return false;
-  }
-  return true;
-}
-
-std::string refinement_command(std::string_view program, std::string_view prefix, std::string_view code,
-                               std::string_view data) {
-  const std::string c = quoted_if_blank(std::string(code));
-  const std::string d = quoted_if_blank(trimmed(data));
-  const std::string p = trimmed(program);
-  if (!program.empty() && program.front() == 'w') return cut(p + " " + c + " " + d);
-  return cut(trimmed(prefix) + " " + p + " " + c + " " + d + " lprompt");
-}
-
 void Run_Refinement(bool& failed) {
   failed = true;
   std::string path = cut(trimmed(lastrefinementfile));
@@ -191,7 +159,7 @@ void Run_PDF_Calculation(const std::string& file_name, bool& failed) {
     klvr_message_windows::error_box("The QZF file name has no extension: " + name);
     return;
   }
-  const std::string command = cut(trimmed(terminalprefix) + " " + trimmed(programtable(12)) + " " + name);
+  const std::string command = gofar_command(name);
   if (!run_and_read(command, name.substr(0, dot) + ".prf", {})) return;
   set_xspace(trimmed(profiles(nperfiles).scat_var), true);
   failed = false;

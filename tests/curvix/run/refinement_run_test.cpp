@@ -1,7 +1,7 @@
-// The refinement run (Run Tessaro) offscreen: the command lines of the
-// control file's head, the slot's name and the code's blanks as a table;
-// the built refinement program run on a copy of examples/nacl and its
-// profile file read back (checked against the file's own rows); runs
+// The refinement run (Run Tessaro) offscreen (its command lines are tested
+// with the model, tests/curvix/model/run/): the built refinement program
+// run on a copy of examples/nacl and its profile file read back (checked
+// against the file's own rows); runs
 // that load nothing (a program that does not start, a profile file left
 // by an earlier run, an unreadable one, a cancelled dialog); and the
 // child's input, the null device when there is no terminal prefix.
@@ -61,45 +61,6 @@ class CurvixRefinementRun : public curvix_run_test::RunSession {
   }
 };
 
-TEST_F(CurvixRefinementRun, CommandLinesAndTheControlFileHead) {
-  struct Case {
-    const char *program, *code, *data, *line;
-  };
-  const Case cases[] = {
-      {"wtessarun", "nacl", "nacl", "wtessarun nacl nacl"},
-      {"wtessarun", "multi", " ", "wtessarun multi "},
-      {"Wtessarun", "multi", " ", "xterm -e Wtessarun multi  lprompt"},
-      {"/opt/x/tessarun", "nacl", "nacl.int", "xterm -e /opt/x/tessarun nacl nacl.int lprompt"},
-      {"wtessarun", "my job", "my job", "wtessarun \"my job\" \"my job\""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(crv::refinement_command(rt::ftext(30, c.program), rt::ftext(30, "xterm -e"), c.code, c.data), c.line)
-        << c.program << " " << c.code;
-
-  struct Head {
-    const char* text;
-    bool passes;
-  };
-  const Head heads[] = {
-      {"COMM one\nNPATT 2 1 1\n", false},
-      {"COMM\nl2\nl3\nl4\nNPATT on line 5\n", true},
-      {"COMM\n!Job Npr\n-2 5 1\n", false},
-      {"COMM\n!Job Npr\n 2 5 1\n", false},
-      {"COMM\n!Job Npr\n-3 5 1\n", false},
-      {"COMM\n!Job Npr\n3 5 1\n", false},
-      {"COMM\n!Job Npr\n1 5 1\n", true},
-      {"COMM\n!Job Npr\n0 5 1\n", true},
-      {"one line only", true},
-      {"COMM\n!Job", true},
-  };
-  for (const Head& h : heads) {
-    klvr_test::write_file("head.pcr", h.text);
-    EXPECT_EQ(crv::control_file_passes_data("head.pcr"), h.passes) << h.text;
-  }
-}
-
-// The built refinement program on a copy of the example, as the user runs
-// it: its console build by its path, no terminal prefix.
 TEST_F(CurvixRefinementRun, RunsTheProgramAndReadsItsProfile) {
   const fs::path d = folder("nacl_run");
   for (const char* f : {"nacl.pcr", "nacl.dat"}) fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), d / f);
