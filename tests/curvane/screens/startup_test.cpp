@@ -123,4 +123,26 @@ TEST(CurvaneStart, SettingsPlaceTheWindowAndAResetTakesNewDimensions) {
   klvr_gui_test::expect_all_handled();
 }
 
+TEST(CurvaneStart, TheLogWindowComesBackAfterItsUserClosedIt) {
+  scratch_session("log");
+  write("curvane.set", "[OPTIONS]\nskip_exit_message = y\nwrite_log_file = y\n");
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("OK"); });  // no CURVANE, no TESSARO
+  int first = 0;
+  const int code = run_main({[&] {
+                               first = log_file_window;
+                               ASSERT_NE(first, 0);
+                               klvr_gui_test::close_window(first - 1);
+                             },
+                             [&] {
+                               EXPECT_FALSE(gui::window_visible(first - 1));
+                               write_log_file("> Open pattern file");
+                               EXPECT_TRUE(gui::window_visible(log_file_window - 1)) << "made again";
+                               klvr_gui_test::request_close();
+                             }});
+  EXPECT_EQ(code, 0);
+  const std::string log = klvr_test::read_file("curvane.log");
+  EXPECT_NE(log.find(" \n > Open pattern file\n"), std::string::npos);
+  klvr_gui_test::expect_all_handled();
+}
+
 }  // namespace
