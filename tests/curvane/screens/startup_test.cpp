@@ -57,6 +57,16 @@ TEST(CurvaneStart, WithoutEnvironmentOrSettings) {
                                EXPECT_EQ(gui::window_height(0), 640);
                                EXPECT_FALSE(log_file);
                                EXPECT_EQ(log_file_window, 0) << "no log window without the log option";
+                               // The point-selection layout shows the mouse help, then the general one
+                               // comes back with its date part.
+                               new_status();
+                               install_status_bar();
+                               EXPECT_EQ(panelo::part_text(panelo::StatusBarPntData(), 0),
+                                         "Mouse: Left : select point / Right: Valid & exit");
+                               general_status_bar();
+                               install_status_bar();
+                               EXPECT_EQ(panelo::part_text(panelo::StatusBarPntData(), 0).size(), 10u)
+                                   << "mm-dd-yyyy";
                              },
                              [] {
                                // No: the session goes on.
