@@ -369,7 +369,11 @@ bool redefine_window(int window, const RedefineWindowOptions& o, int* stat) {
     w->line_height = SystemFontHeight;
     w->char_width = std::max(1, SystemFontHeight / 2);
   }
-  if (o.background) w->back_brush = *o.background;
+  if (o.background) {
+    w->back_brush = *o.background;
+    // The window's paint erases with the brush's colour.
+    if (const BrushObject* brush = find_brush(*o.background)) w->back_color = brush->color;
+  }
   if (o.paint_proc) {
     w->paint_proc = o.paint_proc;
     if (!o.paint_mode) w->paint_mode = paint_user;

@@ -238,6 +238,10 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
     std::string class_name(128, ' ');
     register_class(class_name);
   }
+  // The place: the fractions of the desktop given for the corner.
+  if (o.x || o.y)
+    gui::window_move(gui_window, o.x ? fraction_pixels(*o.x, sw) : gui::window_x(gui_window),
+                     o.y ? fraction_pixels(*o.y, sh) : gui::window_y(gui_window));
   // The menu bar lies outside the drawing area: built before its size is set.
   if (o.menu) create_window_menu(*o.menu, panelo_handle(gui_window), stat);
   gui::keys_enable(true);

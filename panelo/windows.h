@@ -61,7 +61,8 @@ struct MainWindowOptions {
   std::vector<menu_item_t>* menu = nullptr;
   std::vector<toolbar_t>* toolbar = nullptr;
 };
-// The main window (once). Its size: pixel sizes when given, else the
+// The main window (once), its corner at the fractions x, y of the desktop
+// when given. Its size: pixel sizes when given, else the
 // fractions of the desktop (truncated, at most the desktop), else 640 x 480.
 int create_main_window(std::string_view title, const MainWindowOptions& options = {}, int* stat = nullptr);
 // A secondary window with the same options (its content a text view).

@@ -1,0 +1,242 @@
+// curvane_params: the one module of Curvane's shared state. The array
+// dimensions and the program's paths (read_dimensions at start-up), the
+// pattern slots and their per-pattern arrays with their allocation and
+// release, the file records, the plot options and the flags the commands
+// exchange. Every part of the program reads and writes it directly; the
+// initial values are init_param's (init_param.h).
+//
+// Texts are held trimmed (std::string without its padding); paths use "/"
+// and a folder ends with "/". The per-pattern arrays are 1-based
+// (rt::Array1, rt::Array2 with column p the slot p).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/array.h"
+
+namespace curvane {
+
+// ---------------------------------------------------------------- dimensions
+
+inline constexpr int default_max_courbes = 15;
+inline constexpr int default_max_points = 50000;
+inline constexpr int default_max_points_without_settings = 15000;
+inline constexpr int default_max_refl = 6000;
+
+inline int MaxCourbes = default_max_courbes;
+inline int MaxPoints = default_max_points_without_settings;
+inline int MaxRefl = default_max_refl;
+
+// ---------------------------------------------------------------- paths
+
+// The environment message: shown when neither CURVANE nor TESSARO is set,
+// and the text that stands in for a path no environment gives.
+inline constexpr char environment_message[] =
+    " The CURVANE/TESSARO environment variable has not been set or activated (Close Curvane and re-open it / "
+    "Close your Windows and re-open it)";
+inline constexpr char message_caption[] = "Curvane message: ";
+
+inline std::string tessaro_path_name;  // TESSARO, without a final separator
+inline bool tessaro_getenv = false;
+inline std::string curvane_path_name;  // the program folder (see read_dimensions)
+inline bool curvane_getenv = false;
+inline std::string curvane_dir;        // the last-folder file, HOME/.tsxs/curvane.dir
+inline std::string data_directory;     // the current data folder, ending with "/"
+inline std::string curvane_file_setup;  // the settings file
+inline std::string dicvol_ini_file, treor_ini_file;
+
+// ---------------------------------------------------------------- records
+
+struct data_file_t {
+  int format = 0;
+  std::string name, title, comment;
+};
+struct feature_t {
+  int color = 0;
+  int type = 0;
+  float size = 0.0f;
+  int style = 0;
+  int pen_width = 0;
+  friend bool operator==(const feature_t&, const feature_t&) = default;
+};
+struct file_kind_t {
+  std::string extension, type;
+};
+struct reflection_t {
+  int code = 0, i_vk = 0, i_phase = 0, i_wave = 0;
+  float wave = 0.0f;
+  std::string hkl;
+  int h = 0, k = 0, l = 0;
+  float F2_obs = 0.0f, F2_calc = 0.0f, F_phase = 0.0f;
+};
+
+// The last file name used for each kind of file.
+struct scroll_name_t {
+  std::string selected, pattern, rietveld, raw, mic, WHP, ASS, IPC, INSTRM14, pdf, ps, hgl, cif, cvq, pgf, buf, bmp,
+      irf, background, APS, PIC, SUP, XYN, XYY, TSXSEQ_seq, TSXSEQ_hkl, TSXSEQ_dist, TSXSEQ_mic, TPL;
+};
+struct file_name_t {
+  std::string PCR, NEW, DIC, SAT, TREOR, ITO, MCMY, PIK, QVX, XYY;
+};
+struct scale_Y_t {
+  bool linear = true, SQRT = false, LOG = false, Y_Q2 = false;
+};
+struct file_type_t {
+  bool RIETVELD = false, MIC = false, RAW = false, MPD = false, COUNTERS = false, PKR = false, UXD = false,
+       PAN = false, XRDML = false, DQL = false, GSAS = false, multicolonnes = false, ESRF_multi_anal = false,
+       PEKRA = false, INSTRM14 = false, SXTAL_SCANS = false, multi_scans = false, Old_Philips_multi = false,
+       XYY = false, TSXSEQ_SEQ = false, TSXSEQ_hkl = false, TSXSEQ_dist = false, TSXSEQ_mic = false;
+};
+struct PAN_file_t {
+  bool UDF = false, CSV = false, JCP = false, XRDML = false;
+};
+struct prof_fit_type_t {
+  bool PEKRA = false, Tessaro = false, Rietan2000 = false, Debvin = false, GSAS_bin = false, JANA2000_2006 = false,
+       CIF = false, XND = false;
+};
+struct file_format_t {
+  int XYY = -2, SEQ = -10, pgf = -1, XY = 1, INSTRM_0 = 2, BAXS = 9, GSAS = 11, CPI = 12, PAN = 13, ISIS = 14,
+      RIGAKU = 15, DIFFAX = 16, COUNTERS = 52, MPD = 53, DETEC_MOVE = 54, UXD_multi = 56, SXTAL_SCANS = 57,
+      XRDML_multi = 58, PAT_start = 1, PAT_end = 16, RAW_start = 51, RAW_end = 58, PROF_start = 100, PROF_end = 106,
+      MIC_start = 201, MIC_end = 204;
+};
+struct MIC_format_t {
+  int TSXMIC = 201, WHP = 202, ASS = 203, IPC = 204;
+};
+struct unit_cell_t {
+  std::array<float, 6> param{}, param_ESD{}, rec_param{};
+  float volume = 0.0f;
+};
+struct window_fractions_t {
+  float x = 0.1f, y = 0.1f, width = 0.8f, height = 0.8f;
+};
+struct TSXSEQ_t {
+  int nb_ref = 0, selected_hkl = 0;
+  std::string mode;
+};
+
+// ---------------------------------------------------------------- state
+
+inline int Npat = 0, nb_pattern_to_plot = 0, num_file_on_screen = 0, sup = 0;
+inline bool sup_file = false, sigma_arrays = false;
+inline int X_space = 1;
+inline int Num_file_format = 1;
+inline std::string current_file_name, fichier_reduit, current_file;
+inline bool Lecture_ok = false;
+inline int ier = 0;
+inline int info_box = 0;
+inline std::string info_text;
+inline float THmin = 0, THmax = 0, step = 0;
+inline int npts = 0;
+inline float Xmini = 1.0e9f, Xmaxi = -1.0e9f, Ymini = 1.0e9f, Ymaxi = -1.0e9f;
+inline float zoom_Xmin = 1.0e9f, zoom_Xmax = -1.0e9f, zoom_Ymin = 1.0e9f, zoom_Ymax = -1.0e9f;
+inline int npeak = 0, BG_num = 0, selected_points_number = 0;
+inline int nombre_de_regions_exclues = 0;
+inline bool click_on_ok = false;
+inline float eps = 1.0e-6f;
+inline bool data_2theta = true, data_tof = false, data_energy = false, data_single_crystal = false;
+inline bool log_file = false;
+inline std::string log_file_name;
+inline std::string log_texte;
+inline bool help_files = false, skip_exit_message = false, follow_sbr_folder = false;
+inline bool PCR_history = false, locked_cursor = false, peak_search_write_d = false, write_position = false;
+inline bool run_Curvane_by_command_line = false, run_curvane_by_command_file = false;
+inline bool powder_toolbar_enabled = false, hkl_buttons = false, PRF_buttons = false, dist_buttons = false;
+
+inline scroll_name_t scroll_name;
+inline file_name_t file_name;
+inline scale_Y_t scale_Y;
+inline file_type_t file_type;
+inline prof_fit_type_t prof_fit_type;
+inline PAN_file_t PAN_file;
+inline file_format_t file_format;
+inline MIC_format_t MIC_format;
+inline unit_cell_t unit_cell;
+inline window_fractions_t cvq_window;
+inline TSXSEQ_t TSXSEQ;
+
+// Colours (R + 256 G + 65536 B) of the main window and the plot.
+inline int back_screen_color = 166 + 256 * 202 + 65536 * 240;
+inline int back_text_color = 65536 * 255;
+inline int back_plot_color = 255 + 256 * 255 + 65536 * 255;
+inline int frame_color = 0;
+
+// The refinement program's command and the default profile-file format
+// of the command line (the settings' program and format sections).
+inline std::string Tessaro = "tessaro";
+inline int my_cmd_line_default_format_prf = 101;
+
+// Secondary windows of the program (0: closed).
+inline int log_file_window = 0, reading_data_box = 0, tmp_window = 0, tmp_window_2 = 0;
+
+// ---------------------------------------------------------------- arrays
+
+inline rt::Array1<data_file_t> data_file;
+inline rt::Array1<file_kind_t> curvane_data_file, curvane_raw_data_file, prof_fit_file, MIC_file;
+inline rt::Array1<int> MIC_Format_Fichier, TSX_format, nombre_de_points;
+inline rt::Array2<float> X, Y;
+inline rt::Array1<float> coef_mult_X, coef_mult_Y, total_coef_mult_X, total_coef_mult_Y;
+inline rt::Array1<float> offset_X, offset_Y, total_offset_X, total_offset_Y;
+inline rt::Array1<char> fit_point;  // logical
+inline rt::Array1<int> code;
+inline rt::Array1<float> Xmin, Xmax, Ymin, Ymax;
+inline rt::Array1<int> my_diffracto;
+inline rt::Array1<float> Moniteur, step_size, longueur_d_onde, p1, p2, temperature;
+inline rt::Array1<feature_t> pattern, set_pattern, PRF_pattern, set_PRF_pattern, PKR_pattern, set_PKR_pattern,
+    MIC_pattern, set_MIC_pattern;
+inline rt::Array1<char> trace_pattern, trace_section;  // logical
+inline rt::Array1<reflection_t> H_ref;
+inline rt::Array1<float> ALOW, AHIGH;
+inline rt::Array2<std::string> vecteur_k;
+inline rt::Array1<char> write_indices_reflexion, write_position_reflexion, write_d_reflexion;  // logical
+inline rt::Array1<std::string> version;
+inline rt::Array1<int> nb_dos_arg;
+inline rt::Array1<char> tessaro_progr;  // logical
+inline rt::Array1<std::string> user_progr_name, user_progr, user_progr_help;
+inline rt::Array1<std::string> web_site_name, web_site_address, web_site_comment;
+inline rt::Array1<std::string> user_file_extension, user_file_name;
+
+// Allocated on first need (sigY with one column, or MaxCourbes columns
+// while sigma_arrays is on).
+inline rt::Array2<float> sigY;
+inline rt::Array1<char> sigma, raw_sigma;  // logical
+
+// The temporary work arrays.
+inline rt::Array1<float> tmp_ALOW, tmp_AHIGH, tmp_X, tempo_X, tmp_Y, tempo_Y, tmp_sigY;
+inline rt::Array1<int> tmp_int;
+
+// ---------------------------------------------------------------- routines
+
+// Reads TESSARO and CURVANE, finds the program folder, the last data
+// folder (first line of curvane.dir) and the settings file, then the
+// dimensions. Shows the environment message when neither variable is set;
+// stops when curvane.dir exists but cannot be opened.
+void read_dimensions();
+// MaxCourbes, MaxPoints, MaxRefl from the settings file's section
+// "DIMENSIONS OF ARRAYS" (three lines by position, the value after "="
+// up to "!"); a missing or bad value its default.
+void get_dimensions_arrays();
+// Every array of the first table, freed first when allocated (X and Y 0,
+// the user-program texts blank); a failure stops through write_err.
+void allocate_arrays();
+void allocate_tmp_arrays();
+// Frees the first table and the arrays allocated on need (not the
+// temporary ones).
+void deallocate_arrays();
+// (Re)allocates sigY (one column, or MaxCourbes with sigma_arrays), sigma
+// and raw_sigma.
+void allocate_sigma_arrays();
+// "! Problem to allocate memory for "name" array: Program will be stop!",
+// then the arrays freed and the program stopped.
+[[noreturn]] void write_err(std::string_view name);
+
+// The program's path rule: a folder or file path with "\" read as "/"
+// and the final separator removed.
+std::string without_final_separator(std::string_view path);
+// The folder as data_directory holds it: ending with "/" (blank stays
+// blank).
+std::string with_final_separator(std::string_view folder);
+
+}  // namespace curvane

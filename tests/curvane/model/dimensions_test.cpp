@@ -1,0 +1,139 @@
+// The dimensions and paths of the start: read_dimensions and
+// get_dimensions_arrays on settings files and environments, and the
+// allocation of the arrays at those sizes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "curvane/model/shell/curvane_params.h"
+#include "tests/curvane/model/shell_fixture.h"
+
+namespace {
+
+using namespace curvane;
+
+class CurvaneDimensions : public CurvaneModelTest {};
+
+TEST_F(CurvaneDimensions, SectionLinesGiveTheSizesByPosition) {
+  struct Case {
+    const char* what;
+    const char* file;
+    int courbes, points, refl;
+  };
+  const Case cases[] = {
+      {"the three keys", "[DIMENSIONS OF ARRAYS]\nMax_Patterns = 20\nMax_Points = 30000\nMax_Refl = 700\n", 20, 30000, 700},
+      {"a value before a comment, without a key", "[DIMENSIONS OF ARRAYS]\n20 !\nMax_Points = 9 ! points\nMax_Refl=8\n",
+       20, 9, 8},
+      {"letters and an empty value", "[Dimensions of arrays]\nMax_Patterns = abc\nMax_Points =\nMax_Refl = 12\n",
+       15, 50000, 12},
+      {"lines taken by position, not by key", "DIMENSIONS OF ARRAYS\nMax_Points = 30000\nMax_Patterns = 20\nMax_Refl = 1\n",
+       30000, 20, 1},
+      {"a file ending after the title", "[DIMENSIONS OF ARRAYS]\nMax_Patterns = 4\n", 4, 50000, 6000},
+      {"no section", "[OPTIONS]\nskip_exit_message = y\n", 15, 50000, 6000},
+      {"the title first in a comment", "! see DIMENSIONS OF ARRAYS below\n[DIMENSIONS OF ARRAYS]\n3\n3\n3\n", 15, 50000,
+       6000},
+  };
+  for (const Case& c : cases) {
+    write("curvane.set", c.file);
+    curvane_file_setup = "curvane.set";
+    get_dimensions_arrays();
+    EXPECT_EQ(MaxCourbes, c.courbes) << c.what;
+    EXPECT_EQ(MaxPoints, c.points) << c.what;
+    EXPECT_EQ(MaxRefl, c.refl) << c.what;
+  }
+  std::filesystem::remove("curvane.set");
+  get_dimensions_arrays();
+  EXPECT_EQ(MaxCourbes, 15);
+  EXPECT_EQ(MaxPoints, 15000) << "without a settings file";
+  EXPECT_EQ(MaxRefl, 6000);
+}
+
+TEST_F(CurvaneDimensions, WithoutEnvironmentTheMessageShowsOnceAndTheCurrentFolderServes) {
+  read_dimensions();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, environment_message);
+  EXPECT_EQ(boxes[0].caption, "Curvane message: ");
+  EXPECT_FALSE(curvane_getenv);
+  EXPECT_EQ(curvane_file_setup, "curvane.set");
+  EXPECT_EQ(data_directory, std::filesystem::current_path().string() + "/");
+  EXPECT_EQ(curvane_dir, home.string() + "/.tsxs/curvane.dir");
+  EXPECT_EQ(dicvol_ini_file, environment_message);
+  EXPECT_EQ(MaxPoints, 15000);
+}
+
+TEST_F(CurvaneDimensions, TheProgramFolderWithOrWithoutItsFinalSeparatorIsOnePath) {
+  std::filesystem::create_directories("prog");
+  write("prog/curvane.set", "[DIMENSIONS OF ARRAYS]\n7\n70\n700\n");
+  const std::string prog = std::filesystem::current_path().string() + "/prog";
+  for (const std::string value : {prog, prog + "/", prog + "\\"}) {
+    setenv("CURVANE", value.c_str(), 1);
+    read_dimensions();
+    EXPECT_EQ(curvane_path_name, prog) << value;
+    EXPECT_EQ(curvane_file_setup, prog + "/curvane.set") << value;
+    EXPECT_EQ(MaxCourbes, 7) << value;
+  }
+  EXPECT_TRUE(boxes.empty());
+  unsetenv("CURVANE");
+  setenv("TESSARO", (prog + "/").c_str(), 1);
+  read_dimensions();
+  EXPECT_TRUE(curvane_getenv) << "TESSARO stands in for the program folder";
+  EXPECT_EQ(curvane_path_name, prog);
+  EXPECT_EQ(MaxRefl, 700);
+}
+
+TEST_F(CurvaneDimensions, TheLastFolderOfCurvaneDirLeadsToItsSettingsFile) {
+  std::filesystem::create_directories("data/run1");
+  const std::string data = std::filesystem::current_path().string() + "/data/run1";
+  write("data/run1/curvane.set", "[DIMENSIONS OF ARRAYS]\n2\n3\n4\n");
+  write(home / ".tsxs/curvane.dir", "   " + data + "\nnacl.dat\n   1\n");
+  setenv("CURVANE", "/nowhere", 1);
+  read_dimensions();
+  EXPECT_EQ(data_directory, data + "/");
+  EXPECT_EQ(curvane_file_setup, data + "/curvane.set");
+  EXPECT_EQ(MaxCourbes, 2);
+  // A last folder without its own settings file: the program folder's.
+  write(home / ".tsxs/curvane.dir", data + "/\n");
+  std::filesystem::remove("data/run1/curvane.set");
+  read_dimensions();
+  EXPECT_EQ(data_directory, data + "/");
+  EXPECT_EQ(curvane_file_setup, "/nowhere/curvane.set");
+}
+
+TEST_F(CurvaneDimensions, ArraysTakeTheSizesAndAreRebuiltAtNewOnes) {
+  MaxCourbes = 3;
+  MaxPoints = 40;
+  allocate_arrays();
+  allocate_tmp_arrays();
+  EXPECT_EQ(X.rows(), 40);
+  EXPECT_EQ(X.cols(), 3);
+  EXPECT_EQ(Y(40, 3), 0.0f);
+  EXPECT_EQ(data_file.size(), 3);
+  EXPECT_EQ(H_ref.size(), 10);
+  EXPECT_EQ(PKR_pattern.size(), 5) << "the five fit-result curves whatever the slots";
+  X(1, 1) = 5.0f;
+  MaxCourbes = 4;
+  allocate_arrays();
+  EXPECT_EQ(X.cols(), 4);
+  EXPECT_EQ(X(1, 1), 0.0f);
+  EXPECT_EQ(tmp_X.size(), 40);
+  deallocate_arrays();
+  EXPECT_FALSE(X.allocated());
+  EXPECT_TRUE(tmp_X.allocated()) << "the work arrays stay";
+}
+
+TEST_F(CurvaneDimensions, ADimensionThatCannotBeHadStopsWithTheArraysName) {
+  for (const auto& [courbes, points, name] :
+       {std::tuple{0, 100, "data_file_features"}, std::tuple{15, 2000000000, "X"}}) {
+    MaxCourbes = courbes;
+    MaxPoints = points;
+    boxes.clear();
+    EXPECT_THROW(allocate_arrays(), rt::ProgramStopped);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, std::string("! Problem to allocate memory for \"") + name +
+                                 "\" array: Program will be stop!");
+    EXPECT_EQ(boxes[0].caption, "Curvane message: memory allocation: ");
+    EXPECT_FALSE(data_file.allocated());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Curvane's start in the test process, as the program's main runs it: a
+// scratch folder of the session with its home folder, the environment
+// the user has, and steps run once the main window's loop turns (each
+// step some time after the one before). The session ends when the main
+// routine stops; its stop code is returned.
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/log_file.h"
+#include "curvane/screens/shell/main_window.h"
+#include "panelo/startup.h"
+#include "panelo/windows.h"
+#include "platform/gui/gui.h"
+#include "platform/runtime/stop.h"
+#include "tests/support/files.h"
+#include "tests/support/gui_driver.h"
+
+namespace curvane_test {
+
+namespace fs = std::filesystem;
+
+inline void write(const fs::path& p, const std::string& text) {
+  if (!p.parent_path().empty()) fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A fresh scratch folder (the session's current folder) with home/ in it.
+inline fs::path scratch_session(const std::string& name) {
+  static const fs::path work = fs::current_path();
+  const fs::path dir = work / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir / "home");
+  fs::current_path(dir);
+  setenv("HOME", (dir / "home").c_str(), 1);
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  return dir;
+}
+
+// Runs the steps one after the other, gap_ms apart, the first once the
+// main window is up.
+inline void run_steps(std::shared_ptr<std::vector<std::function<void()>>> steps, std::size_t next, int gap_ms) {
+  if (next >= steps->size()) return;
+  QTimer::singleShot(gap_ms, qApp, [steps, next, gap_ms] {
+    if (next == 0 && (curvane::fenetre_principale == 0 || !gui::window_exists(0))) {
+      run_steps(steps, 0, 100);
+      return;
+    }
+    (*steps)[next]();
+    run_steps(steps, next + 1, gap_ms);
+  });
+}
+
+// Runs MAIN with the steps queued on its loop; the stop code.
+inline int run_main(std::vector<std::function<void()>> steps, int gap_ms = 300) {
+  klvr_gui_test::start();
+  rt::throw_on_stop();
+  run_steps(std::make_shared<std::vector<std::function<void()>>>(std::move(steps)), 0, gap_ms);
+  try {
+    curvane::MAIN();
+  } catch (const rt::ProgramStopped& stop) {
+    return stop.code;
+  }
+  return -1;
+}
+
+// The main window's top-level widget.
+inline QWidget* main_widget() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle().toStdString() == curvane::program_title) return w;
+  return nullptr;
+}
+
+// Answers the quit question with Yes.
+inline void quit_with_yes() {
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    EXPECT_EQ(m.text(), "Do you really want to quit Curvane?");
+    EXPECT_EQ(m.title(), "Curvane message:");
+    EXPECT_EQ(m.icon(), "question");
+    m.press("Yes");
+  });
+  klvr_gui_test::request_close();
+}
+
+}  // namespace curvane_test
