@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -58,9 +57,8 @@ Widths widths(int p, int phi, bool shifted) {
 constexpr std::array<std::array<int, 2>, 4> form_decimals = {{{0, 0}, {6, 0}, {5, 0}, {6, 5}}};
 
 float field(float v, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(v));
-  return std::strtof(text, nullptr);
+  const std::string text = rt::fmt("(f40." + std::to_string(decimals) + ")", v);
+  return std::strtof(text.c_str(), nullptr);
 }
 
 Widths written(const Widths& x, const std::array<int, 2>& decimals) {
@@ -102,10 +100,6 @@ std::vector<double> tested_angles(int p) {
   return a;
 }
 
-}  // namespace
-
-namespace {
-
 // The smallest square over the tested angles of the widths in form f.
 double smallest_square(int p, int phi, bool shifted, std::size_t f, float& at_2theta) {
   const Widths x = written(widths(p, phi, shifted), form_decimals[f]);
@@ -137,10 +131,6 @@ bool physical_after_shifts(const Guarded_Pair& g, float& where) {
 }
 
 }  // namespace
-
-float smallest_gaussian_width_square(int p, int phi, bool shifted, float& at_2theta) {
-  return static_cast<float>(smallest_square(p, phi, shifted, 0, at_2theta));
-}
 
 void name_unphysical_start_widths() {
   cycle_state.widths_held = false;

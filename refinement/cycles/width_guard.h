@@ -32,10 +32,4 @@ Width_Guard keep_widths_physical(int cycle, int n_refined);
 // output listing and the summary.
 void note_held_widths();
 
-// The smallest square of the Gaussian FWHM of phase phi in pattern p over
-// the measured points (and the Kalpha2 position of the last one) with the
-// shifts in VX added as the cycle adds them (shifted false: the current
-// values), and the 2theta where it lies.
-float smallest_gaussian_width_square(int p, int phi, bool shifted, float& at_2theta);
-
 }  // namespace tessaro

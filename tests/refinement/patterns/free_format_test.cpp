@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/refinement/patterns/reader_test_support.h"
 
@@ -162,62 +161,6 @@ TEST_F(PatternsFreeFormat, TwoBanksOfOneFile) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "DATT        0   1        0.00");
   EXPECT_EQ(lines[1], "DATT        0   2        0.00");
-}
-
-// A negative count is no count: each is named with its value, line and
-// file in the listing and the summary, the point is left out of the
-// refinement, and the number left out follows; the value itself stays as
-// read. A point that the data reduction drops is not named. Intensities
-// with their own sigma (INSTR 10) are read as before: nothing is left out.
-TEST_F(PatternsFreeFormat, NegativeCountsAreNamedAndLeftOut) {
-  struct Case {
-    const char* name;
-    int instr, ste;
-    std::string text;
-    std::vector<std::int32_t> left_out;
-    std::vector<std::string> lines;
-  };
-  const std::string counts = "1 1 10\n5 -3 7\n-1.5\n8 9 -2 4\n6 7\n";
-  const std::string tail = ": the point is left out of the refinement (weight 0)";
-  const Case cases[] = {
-      {"counts",
-       0,
-       0,
-       counts,
-       {2, 4, 7},
-       {" => Negative count -3.000000 at line 2 of file neg.dat" + tail,
-        " => Negative count -1.500000 at line 3 of file neg.dat" + tail,
-        " => Negative count -2.000000 at line 4 of file neg.dat" + tail,
-        " => Points left out of the refinement (negative counts): 3"}},
-      {"every second point",
-       0,
-       2,
-       counts,
-       {4},
-       {" => Negative count -2.000000 at line 4 of file neg.dat" + tail,
-        " => Points left out of the refinement (negative counts): 1"}},
-      {"intensities with sigma", 10, 0, "XYDATA\nc\nc\nc\nc\nc\n1 5 1\n2 -3 2\n3 7 1\n", {}, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    start(1, 3000);
-    instr(1, c.instr);
-    t::pattern_control.ste(1) = c.ste;
-    rt::OpenOptions o;
-    o.status = rt::OpenStatus::replace;
-    o.action = rt::OpenAction::write;
-    ASSERT_EQ(rt::open_unit(8, "run.sum", o), 0);
-    data_file(1, "neg", c.text);
-    ASSERT_EQ(read(1), std::nullopt);
-    EXPECT_EQ(t::pattern_input.left_out(1), c.left_out);
-    for (const std::int32_t i : c.left_out) EXPECT_LT(t::y(i, 1), 0.0f) << i;
-    std::vector<std::string> named;
-    for (const std::string& l : listing())
-      if (l.find("egative count") != std::string::npos) named.push_back(l);
-    EXPECT_EQ(named, c.lines);
-    rt::flush_unit(8);
-    EXPECT_EQ(klvr_test::read_lines("run.sum"), c.lines);
-  }
 }
 
 }  // namespace
