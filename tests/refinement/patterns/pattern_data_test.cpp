@@ -240,6 +240,16 @@ TEST_F(PatternsFrame, NegativeCountsAreNamedAndLeftOut) {
        {" => Negative count -4.000000 at line 7 of file neg.dat" + tail,
         " => Negative count -2.000000 at line 8 of file neg.dat" + tail,
         " => Points left out of the refinement (negative counts): 2"}},
+      {"PANalytical CSV, abscissae reversed",
+       13,
+       0,
+       ".csv",
+       "[Measurement conditions]\nData angle range,10.0,10.06\nScan step size,0.02\nNo. of points,4\n"
+       "[Scan points]\nAngle,Intensity\n10.06,100\n10.04,-7\n10.02,300\n10.00,-1\n",
+       {1, 3},
+       {" => Negative count -1.000000 at line 10 of file neg.csv" + tail,
+        " => Negative count -7.000000 at line 8 of file neg.csv" + tail,
+        " => Points left out of the refinement (negative counts): 2"}},
       {"intensities with sigma", 10, 0, ".dat", "XYDATA\nc\nc\nc\nc\nc\n1 5 1\n2 -3 2\n3 7 1\n", {}, {}},
   };
   for (const Case& c : cases) {
