@@ -25,6 +25,7 @@ void read_weight_count_pairs(int p, int n, std::string_view fmt) {
     rt::InList items;
     for (int i = first; i <= std::min(n, first + 9); ++i) items.add(&iww(i, p)).add(&y(i, p));
     if (formatted_from_text(line, fmt, items) != 0) stop_intensity();
+    for (int i = first; i <= std::min(n, first + 9); ++i) note_if_negative(i, line_number(), y(i, p));
   }
 }
 
