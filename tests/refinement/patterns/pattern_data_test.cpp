@@ -189,7 +189,8 @@ TEST_F(PatternsFrame, DattLineKeepsTheTemperatureOfTheLastReading) {
 // A negative count is no count: in the layouts of counts each is named
 // with its value, line and file in the listing and the summary, the point
 // is left out of the refinement, and the number left out follows; the
-// value itself stays as read (the two-axis pairs floor it at 1 as before).
+// value itself stays as read (the pairs of two-axis and high-resolution
+// scans floor it at 1 as before).
 // A point that the data reduction drops is not named. Intensities with their own sigma (INSTR 10) are read as before:
 // nothing is left out.
 TEST_F(PatternsFrame, NegativeCountsAreNamedAndLeftOut) {
@@ -228,6 +229,18 @@ TEST_F(PatternsFrame, NegativeCountsAreNamedAndLeftOut) {
        "1 1 3\n 1  100. 1   -5. 1    7.\n",
        {2},
        {" => Negative count -5.000000 at line 2 of file neg.dat" + tail,
+        " => Points left out of the refinement (negative counts): 1"}},
+      {"high-resolution pairs",
+       6,
+       0,
+       ".dat",
+       [] {
+         std::string t = klvr_test::read_file(klvr_test::source_path("tests/refinement/patterns/data/fu_hires.dat"));
+         t.replace(t.find(" 2   300"), 8, " 2  -300");
+         return t;
+       }(),
+       {2},
+       {" => Negative count -300.0000 at line 5 of file neg.dat" + tail,
         " => Points left out of the refinement (negative counts): 1"}},
       {"UXD",
        9,
@@ -272,7 +285,7 @@ TEST_F(PatternsFrame, NegativeCountsAreNamedAndLeftOut) {
     data_file(1, "neg", c.text, c.ext);
     ASSERT_EQ(read(1), std::nullopt);
     EXPECT_EQ(t::pattern_input.left_out(1), c.left_out);
-    for (const std::int32_t i : c.left_out) EXPECT_TRUE(t::y(i, 1) < 0.0f || c.instr == 1) << i;
+    for (const std::int32_t i : c.left_out) EXPECT_TRUE(t::y(i, 1) < 0.0f || c.instr == 1 || c.instr == 6) << i;
     std::vector<std::string> named;
     for (const std::string& l : listing())
       if (l.find("egative count") != std::string::npos) named.push_back(l);
