@@ -400,6 +400,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
   cycle_state.chi2_first = 1.0e38f;
   cycle_state.chi2_previous = 1.0e38f;
   cycle_state.negative_width_notice = false;
+  name_unphysical_start_widths();
   float intensity_part = 0.0f;
 
   for (int c = 1; c <= ncy; ++c) {
@@ -468,7 +469,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       return;
     }
     normal_matrix_condition = cycle_state.condition_number;
-    if (run_control.cry == 0) halve_shifts_for_physical_widths(c, n_refined);
+    const Width_Guard widths = run_control.cry == 0 ? keep_widths_physical(c, n_refined) : Width_Guard::free;
 
     message_with_values(" Writing results for cycle", c, 0.0f, 1);
     need_routine(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 0);
@@ -516,9 +517,10 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     } else {
       converged = true;
     }
-    // Widths fixed at 1.0e-10 in this cycle's sweep: the minimum is not
-    // one of the model, whatever the shifts say.
-    if (converged && cycle_state.negative_width_notice) converged = false;
+    // Widths fixed at 1.0e-10 in this cycle's sweep, or shifts halved or
+    // held to keep them physical: the minimum is not one of the model,
+    // whatever the shifts say.
+    if (converged && (cycle_state.negative_width_notice || widths != Width_Guard::free)) converged = false;
     if (!converged) continue;
 
     // Final pass: no shifts, agreement values recomputed for the listing.
@@ -547,6 +549,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     window_message_writer(" Check the FWHM in the list of reflections given in the OUT file ...");
     window_message_writer(" Restart, eventually, with new values of half-width parameters ...");
   }
+  note_held_widths();
   window_message_writer(" Normal end, final calculations and writing...");
 }
 
