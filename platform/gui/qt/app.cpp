@@ -409,6 +409,26 @@ void message_box(int buttons, int icon, int default_button, std::string_view tex
   window_state().last_answer = answer;
 }
 
+int choice_box(std::string_view text, std::string_view title, const std::vector<std::string>& buttons,
+               int default_button) {
+  init();
+  flush_text();
+  if (buttons.empty()) return 0;
+  QMessageBox box(parent_widget());
+  box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<int>(title.size())));
+  box.setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+  box.setIcon(QMessageBox::Question);
+  std::vector<QPushButton*> made;
+  for (const std::string& b : buttons)
+    made.push_back(box.addButton(QString::fromStdString(b), QMessageBox::ActionRole));
+  box.setDefaultButton(made[static_cast<std::size_t>(std::clamp(default_button, 1, static_cast<int>(made.size())) - 1)]);
+  box.setEscapeButton(made.back());
+  box.exec();
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (box.clickedButton() == made[i]) return static_cast<int>(i) + 1;
+  return static_cast<int>(made.size());
+}
+
 int last_answer() { return window_state().last_answer; }
 
 std::optional<std::string> select_open_file(std::string_view title, std::string_view start_dir, std::string_view filter,

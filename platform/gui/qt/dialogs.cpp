@@ -186,6 +186,10 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
         auto* sp = new QSpinBox(d);
         sp->setRange(c.low, std::max(c.low, c.high));
         sp->setValue(c.initial);
+        // A number typed takes effect when the field is left (or at Enter,
+        // or an arrow), not at each digit: a count typed as "20" never
+        // passes through 2.
+        sp->setKeyboardTracking(false);
         QObject::connect(sp, &QSpinBox::valueChanged, d, [d, id = c.id] { d->field_changed(id); });
         w = sp;
         place(sp);
