@@ -385,6 +385,12 @@ Cycle_Hooks default_cycle_hooks() {
 void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
   const int npatt = run_dimensions.npatt;
   const int ncy = run_control.ncy;
+  // A finish request makes its cycle the last for the listings; the number
+  // of cycles of the control file is the file's again when the call ends.
+  struct Cycles_Of_The_File {
+    int ncy;
+    ~Cycles_Of_The_File() { run_control.ncy = ncy; }
+  } const cycles_of_the_file{ncy};
   // Start of the call. No profile of an earlier call serves the agreement
   // factors of this one.
   for (Sweep_Profiles& k : sweep_profiles) k.valid = false;
@@ -425,6 +431,15 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     if (std::abs(job1) > 1 && job1 != 4) {  // calculation only
       stop_on_non_finite_profile(npatt);
       break;
+    }
+    // A stop or finish request is heard at every cycle, before the cycle's
+    // agreement and results: a finish makes this cycle the last one, listed
+    // and summarised as the last cycle of a run of c cycles.
+    check_stop_request(cycle_state.current_cycle);
+    const bool finish_requested = ncy < cycle_state.current_cycle;
+    if (finish_requested) {
+      cycle_state.current_cycle = c;
+      run_control.ncy = c;
     }
     if (n_refined > 0) window_message_writer(" Solving L.S. equations...");
 
@@ -482,13 +497,15 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     const int ls2 = pattern_control.ls2(1);
     if (ls2 == 4 || ls2 == -4) {
       refresh_live_plot_throttled(cycle_state.current_cycle);
-      if (ls2 == -4) check_stop_request(cycle_state.current_cycle);
     } else if (ls2 == 5) {
       write_viewer_files();
     }
-    if (ncy < cycle_state.current_cycle) {
+    if (finish_requested) {
       message_with_values(" Termination forced by user at cycle", c, 0.0f, 1);
       window_message_writer(" The program proceeds with final calculations");
+      for (const int unit : {7, 8})
+        if (rt::unit_connected(unit))
+          rt::write_record(unit, value_line_console(" Termination forced by user at cycle", c, 0.0f, 1));
       break;
     }
 
