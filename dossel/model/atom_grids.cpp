@@ -60,10 +60,17 @@ std::vector<Atom_Row> phase_atom_rows(int phase) {
   return rows;
 }
 
-bool rows_defined(const std::vector<Atom_Row>& rows, const Shown_Slots& shown) {
+std::string naming_cell(std::string_view text, const Grid_Value& v) {
+  return std::string(text) + (v.cell.empty() ? "" : ": " + v.cell);
+}
+
+bool rows_defined(const std::vector<Atom_Row>& rows, const Shown_Slots& shown, Grid_Value* undefined) {
   for (const Atom_Row& r : rows)
     for (int s = 1; s <= limits::nat_p; ++s)
-      if (shown(r, s) && !r.slot[static_cast<std::size_t>(s)].defined) return false;
+      if (const Grid_Value& v = r.slot[static_cast<std::size_t>(s)]; shown(r, s) && !v.defined) {
+        if (undefined) *undefined = v;
+        return false;
+      }
   return true;
 }
 
@@ -168,7 +175,7 @@ Nuclear_Atoms fill_nuclear_atoms(int phase) {
 }
 
 std::string store_nuclear_atoms(int phase, const Nuclear_Atoms& g) {
-  if (!rows_defined(g.atoms, nuclear_shown)) return "Some cells are undefined (II)";
+  if (Grid_Value u; !rows_defined(g.atoms, nuclear_shown, &u)) return naming_cell("Some cells are undefined (II)", u);
   std::vector<Sash_Object> sash;
   std::size_t k = 0;
   for (const Atom_Row& r : g.atoms) {
@@ -177,7 +184,7 @@ std::string store_nuclear_atoms(int phase, const Nuclear_Atoms& g) {
     const Sash_Rows& s = g.sash[k++];
     if (!s.defined) return "Some cells are undefined (III)";
     for (const Grid_Value& m : s.matrix)
-      if (!m.defined) return "Some cells are undefined (III)";
+      if (!m.defined) return naming_cell("Some cells are undefined (III)", m);
     if (s.count < 0 || s.count > limits::n_sash_terms)
       return "N. Coeff.: " + std::to_string(s.count) + " coefficients; a harmonic form factor holds 0 to " +
              std::to_string(limits::n_sash_terms);

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "refinement/state/atom_state.h"
@@ -27,8 +28,15 @@ namespace dossel {
 struct Grid_Value {
   float value = 0.0f;
   float code = 0.0f;
+  // The cell held a number of single precision.
   bool defined = true;
+  // The cell it was read from when it held none ("row 1, column X"), for
+  // the refusal to name.
+  std::string cell;
 };
+
+// A refusal's text naming the cell of the value, when one is known.
+std::string naming_cell(std::string_view text, const Grid_Value& v);
 
 struct Atom_Row {
   int source = 0;  // atom of the phase (from 1) the row was filled from; 0 new

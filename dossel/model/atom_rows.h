@@ -21,8 +21,9 @@ enum Atom_Fields : unsigned {
 // Which slots of a row the dialog shows (and stores).
 using Shown_Slots = std::function<bool(const Atom_Row&, int slot)>;
 
-// Whether every shown value of the rows holds a number.
-bool rows_defined(const std::vector<Atom_Row>& rows, const Shown_Slots& shown);
+// Whether every shown value of the rows holds a number; else the first
+// that holds none into undefined, when given.
+bool rows_defined(const std::vector<Atom_Row>& rows, const Shown_Slots& shown, Grid_Value* undefined = nullptr);
 
 // The rows into the phase (resized through the atom-list service); the
 // phase's "SASH" atoms take the records of sash in order, or keep their

@@ -32,6 +32,9 @@ using gui::show_choice;
 // (gui::real_of_text: "1.5d0" is 1.5, "0x10" no number): nullopt when
 // blank, not a number or beyond the range of a real.
 std::optional<float> typed_real(std::string_view text);
+// A real read from a field or cell as the model's single precision holds
+// it: nullopt beyond that range (1e40) or not finite.
+std::optional<float> single_real(double value);
 std::optional<int> read_integer(std::string_view text);
 // A real in a fixed format "(fW.D)".
 std::string real_text(float v, int width, int decimals);

@@ -28,10 +28,14 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
+std::optional<float> single_real(double value) {
+  if (!std::isfinite(static_cast<float>(value))) return std::nullopt;
+  return static_cast<float>(value);
+}
+
 std::optional<float> typed_real(std::string_view text) {
   const std::optional<double> v = gui::real_of_text(text);
-  if (!v || !std::isfinite(static_cast<float>(*v))) return std::nullopt;
-  return static_cast<float>(*v);
+  return v ? single_real(*v) : std::nullopt;
 }
 
 std::optional<int> read_integer(std::string_view text) {

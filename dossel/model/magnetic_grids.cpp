@@ -102,7 +102,7 @@ std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
                std::to_string(limits::n_waves) + " fit the atom's parameters";
   }
   const Shown_Slots shown = shown_for(g.kind);
-  if (!rows_defined(rows, shown)) return "Some Cells are undefined";
+  if (Grid_Value u; !rows_defined(rows, shown, &u)) return naming_cell("Some Cells are undefined", u);
   std::string message;
   if (!store_atom_rows(phase, rows, fields, shown, nullptr, message)) return message;
   return "";

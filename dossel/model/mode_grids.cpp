@@ -59,11 +59,12 @@ Symmetry_Mode_Atoms fill_symmetry_mode_atoms(int phase) {
 }
 
 std::string store_symmetry_mode_atoms(int phase, const Symmetry_Mode_Atoms& g) {
-  if (!rows_defined(g.atoms.atoms, mode_atoms_shown)) return "Some cells are undefined (II)";
+  if (Grid_Value u; !rows_defined(g.atoms.atoms, mode_atoms_shown, &u))
+    return naming_cell("Some cells are undefined (II)", u);
   for (const Vector_Row& v : g.vectors)
     if (!v.defined) return "Some cells are undefined (III)";
   for (const Mode_Row& m : g.modes)
-    if (!m.amplitude.defined) return "Some cells are undefined (IV)";
+    if (!m.amplitude.defined) return naming_cell("Some cells are undefined (IV)", m.amplitude);
   // The reader sizes the vector table by the first phase and takes no later
   // mode phase with more vectors than the one before it.
   const int nv = static_cast<int>(g.vectors.size());
@@ -127,7 +128,7 @@ std::string store_propagation_vectors(int phase, const Propagation_Vectors& g) {
            (g.minus_k ? " when -k is added to the list" : "");
   for (const auto& row : g.rows)
     for (const Grid_Value& v : row)
-      if (!v.defined) return "Some fields are undefined";
+      if (!v.defined) return naming_cell("Some fields are undefined", v);
   for (int v = 1; v <= n; ++v)
     for (int i = 1; i <= 3; ++i) {
       const Grid_Value& c = g.rows[static_cast<std::size_t>(v - 1)][static_cast<std::size_t>(i - 1)];
@@ -164,7 +165,7 @@ std::string store_microabsorption(int pattern, const Microabsorption& g) {
     return "";
   }
   for (const Grid_Value& v : g.p)
-    if (!v.defined) return "Some fields are undefined";
+    if (!v.defined) return naming_cell("Some fields are undefined", v);
   for (int k = 0; k < 3; ++k) {
     pattern_parameters.value(slot_p0 + k, pattern) = g.p[static_cast<std::size_t>(k)].value;
     pattern_parameters.code(slot_p0 + k, pattern) = g.p[static_cast<std::size_t>(k)].code;

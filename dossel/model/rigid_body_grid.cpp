@@ -121,12 +121,12 @@ Rigid_Atoms fill_rigid_body_atoms(int phase) {
 }
 
 std::string store_rigid_body_atoms(int phase, const Rigid_Atoms& g) {
-  if (!rows_defined(g.free, [](const Atom_Row&, int s) { return s <= 5; }))
-    return "Some Cells are undefined in free atoms area";
+  if (Grid_Value u; !rows_defined(g.free, [](const Atom_Row&, int s) { return s <= 5; }, &u))
+    return naming_cell("Some Cells are undefined in free atoms area", u);
   std::size_t wanted = 0;
   for (const Rigid_Block& b : g.blocks) {
     for (const Grid_Value& v : b.centre)
-      if (!v.defined) return "Some Cells are undefined in ridig blocks area";
+      if (!v.defined) return naming_cell("Some Cells are undefined in ridig blocks area", v);
     if (b.count < 0) return "N. Atoms: the block " + b.name + " has a negative number of atoms";
     wanted += static_cast<std::size_t>(b.count);
   }
@@ -172,7 +172,7 @@ std::string store_rigid_body_atoms(int phase, const Rigid_Atoms& g) {
     rows = std::move(placed);
   }
   const Shown_Slots shown = [z = g.z_matrix](const Atom_Row& r, int s) { return rigid_shown(r, s, z); };
-  if (!rows_defined(rows, shown)) return "Some Cells are undefined in ridig blocks area";
+  if (Grid_Value u; !rows_defined(rows, shown, &u)) return naming_cell("Some Cells are undefined in ridig blocks area", u);
   std::string message;
   if (!store_atom_rows(phase, rows, 0, shown, nullptr, message)) return message;
   return "";

@@ -3,7 +3,9 @@
 #include "dossel/screens/resources_refinement.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "dossel/model/job_dialogs.h"
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "platform/gui/dialogs.h"
@@ -40,8 +42,19 @@ void put_value(int grid, int column, int row, const Grid_Value& v, std::string_v
 Grid_Value get_value(int grid, int column, int row, float code) {
   Grid_Value v;
   gui::take_no_value();
-  v.value = static_cast<float>(gui::grid_get_cell_real(grid, column, row));
-  v.defined = !gui::take_no_value();
+  const double value = gui::grid_get_cell_real(grid, column, row);
+  const std::optional<float> single = single_real(value);
+  v.defined = !gui::take_no_value() && single;
+  if (single) v.value = *single;
+  if (!v.defined) {
+    // The row by its header as shown ("Atom # 3"), the column by its title.
+    std::string name;
+    for (const char ch : gui::grid_row_header(grid, row))
+      if (ch != ' ' || (!name.empty() && name.back() != ' ')) name += ch;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    v.cell = (name.empty() ? "row " + std::to_string(row) : name) + ", column " +
+             std::string(rt::trim(gui::grid_column_header(grid, column)));
+  }
   v.code = code;
   read_refine_checkbox(grid, column + 1, row, v.code);
   return v;

@@ -52,7 +52,7 @@ void edit_background_kind(int c) {
         m.value1 != dialog118::fourier_window)
       background_fields(gui::dialog_get_radio(dialog118::kind));
     if (m.type == gui::msg_push_button && m.value1 == dialog118::browse) {
-      const auto chosen = gui::select_open_file("Tessaro Input Files", "", "Name of Background Data File|*.bac|");
+      const auto chosen = gui::select_open_file("Tessaro Input Files", model_folder(), "Name of Background Data File|*.bac|");
       std::string name = chosen.value_or("");
       if (chosen && fs_name(name).find('.') == std::string::npos) name += ".bac";
       gui::dialog_select(dialog_background);

@@ -107,10 +107,17 @@ void save_control_file_as();
 void close_control_file();
 void print_text_file();
 void check_external_change();
+// The control file changed on disk (what says how): a model without edits
+// is re-loaded (after the question when ask_unedited); one with edits
+// offers Save As, a re-load or keeping it.
+void file_changed_on_disk(std::string_view what, bool ask_unedited);
 // Writes the model into path: Pcr 1, the Nba signs and the doubled
 // propagation vectors undone for the writer, the constraints and the
 // numbering redone. False (with the writer's message shown) on a failure.
 bool write_model(const std::string& path);
+// The folder the file dialogs open in: the current model's, else the
+// current directory.
+std::string model_folder();
 // Before the model is replaced or the program ends: asks whether a
 // modified model is to be saved. False when the user cancels (the model
 // stays).

@@ -81,6 +81,16 @@ File_Record file_information(const std::string& path) {
   return r;
 }
 
+std::string model_folder() {
+  std::error_code ec;
+  const std::string code = model_code();
+  if (!code.empty()) {
+    const fs::path folder = fs::absolute(code + ".pcr", ec).parent_path();
+    if (!ec && fs::is_directory(folder, ec)) return folder.string();
+  }
+  return fs::current_path(ec).string();
+}
+
 bool keep_or_save_edits() {
   if (!session.has_model || !model_modified) return true;
   gui::message_box(4, 2, 1,
@@ -114,8 +124,7 @@ void new_control_file() {
 
 void open_control_file() {
   if (!keep_or_save_edits()) return;
-  const std::string start = session.last_directory.empty() ? "" : session.last_directory;
-  const auto path = gui::select_open_file(pcr_title, start, pcr_filter);
+  const auto path = gui::select_open_file(pcr_title, model_folder(), pcr_filter);
   if (!path) return;
   session.last_directory = before_last_separator(*path);
   set_code(rt::file_code(*path, rt::Dot::last));
@@ -159,8 +168,7 @@ void reload_control_file() {
 
 bool save_control_file() {
   if (model_code().empty()) {
-    const auto path = gui::select_save_file(
-        pcr_title, session.last_directory.empty() ? "" : session.last_directory + "/", pcr_filter);
+    const auto path = gui::select_save_file(pcr_title, model_folder() + "/", pcr_filter);
     if (!path) return false;
     set_code(rt::file_code(*path, rt::Dot::last));
   }
@@ -173,8 +181,7 @@ bool save_control_file() {
 }
 
 void save_control_file_as() {
-  const auto path =
-      gui::select_save_file(pcr_title, session.last_directory.empty() ? "" : session.last_directory + "/", pcr_filter);
+  const auto path = gui::select_save_file(pcr_title, model_folder() + "/", pcr_filter);
   // A cancelled dialog writes nothing.
   if (!path) return;
   session.last_directory = before_last_separator(*path);
@@ -201,7 +208,7 @@ void close_control_file() {
 }
 
 void print_text_file() {
-  const auto path = gui::select_open_file("Print Tessaro Files", "", "Tessaro Files|*.pcr;*.out|");
+  const auto path = gui::select_open_file("Print Tessaro Files", model_folder(), "Tessaro Files|*.pcr;*.out|");
   if (!path) return;
   switch (gui::print_text_file(*path)) {
     case gui::PrintResult::unreadable: error_box("The file " + *path + " cannot be read"); break;
@@ -225,9 +232,24 @@ void check_external_change() {
   }
   if (!decided) changed = now[0] != was[0];
   if (!changed) return;
-  const bool yes = question_box("The PCR File was modified by external program\r\nRe-load PCR File?");
-  if (yes) load_control_file();
-  session.file_record = now;
+  file_changed_on_disk("The PCR File was modified by external program", true);
+  // The same change is not reported again; a Save As records its own file.
+  if (model_code() == code) session.file_record = file_information(code + ".pcr");
+}
+
+void file_changed_on_disk(std::string_view what, bool ask_unedited) {
+  if (!model_modified) {
+    if (!ask_unedited || question_box(std::string(what) + "\r\nRe-load PCR File?")) load_control_file();
+    return;
+  }
+  const int choice = gui::choice_box(std::string(what) +
+                                         "\r\nThe model holds edits that are not saved: re-loading the file loses "
+                                         "them.\r\nSave the edited model under another name, re-load the file, or "
+                                         "keep the edited model?",
+                                     "", {"Save As...", "Re-load PCR File", "Keep the Edited Model"}, 3);
+  if (choice == 1) save_control_file_as();
+  else if (choice == 2)
+    load_control_file();
 }
 
 }  // namespace dossel

@@ -47,10 +47,11 @@ void take_path(const std::string& path) {
   set_model_code(rt::file_code(path, rt::Dot::last));
 }
 
-std::string start_folder() { return session.last_directory.empty() ? std::string() : session.last_directory; }
-
+// An import replaces the model: a modified one is saved or kept first, as
+// Open does.
 bool select_and_import(std::string_view filter, Import_Outcome (*import)(), bool keyword) {
-  const auto path = gui::select_open_file("Tessaro Editor Files", start_folder(), filter);
+  if (!keep_or_save_edits()) return false;
+  const auto path = gui::select_open_file("Tessaro Editor Files", model_folder(), filter);
   if (!path) return false;
   take_path(*path);
   const Import_Outcome outcome = keyword ? import_keyword_file(*path) : import();

@@ -363,7 +363,7 @@ void save() {
 void browse() {
   gui::dialog_select(dialog);
   gui::dialog_put_string(field_name, "");
-  const auto path = gui::select_open_file("Template Files for Tessaro", session.last_directory,
+  const auto path = gui::select_open_file("Template Files for Tessaro", model_folder(),
                                           "Name of Instrumental Resolution File|*.irf|");
   gui::dialog_put_string(field_name, path ? rt::file_code(*path, rt::Dot::last) : std::string());
 }

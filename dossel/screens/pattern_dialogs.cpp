@@ -188,7 +188,7 @@ void edit_pattern_data(int c) {
       gui::dialog_enable(dialog300::global_shape_file, on);
     }
     if (m.type == gui::msg_push_button && m.dialog == dialog300::data_page && m.value1 == dialog300::browse) {
-      const auto chosen = gui::select_open_file("Tessaro Input Files", "", "Name of Profile Data|*.dat;*.csv;*.xrdml|");
+      const auto chosen = gui::select_open_file("Tessaro Input Files", model_folder(), "Name of Profile Data|*.dat;*.csv;*.xrdml|");
       gui::dialog_select(dialog300::data_page);
       if (chosen) {
         std::string name = *chosen;
@@ -271,7 +271,7 @@ void edit_pattern_geometry(int c) {
       gui::dialog_enable(dialog302::rpolarz, position == 4 || position == 5);
     }
     if (m.type == gui::msg_push_button && m.dialog == dialog302::resolution_page && m.value1 == dialog302::browse) {
-      const auto chosen = gui::select_open_file("Tessaro Input Files", "", "Instrumental Resolution File|*.irf|");
+      const auto chosen = gui::select_open_file("Tessaro Input Files", model_folder(), "Instrumental Resolution File|*.irf|");
       std::string name = chosen.value_or("");
       if (chosen && name.find('.', name.find_last_of('/') + 1) == std::string::npos) name += ".irf";
       gui::dialog_select(dialog302::resolution_page);

@@ -3,7 +3,10 @@
 // Every page is filled from the model when the dialog opens, so what the
 // user types on a page stays when another page is brought up, and OK
 // stores the model's own values for pages never looked at.
+#include <optional>
+
 #include "dossel/model/atom_grids.h"
+#include "dossel/model/job_dialogs.h"
 #include "dossel/model/refinement_info.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/grid_screens.h"
@@ -165,11 +168,18 @@ bool read_fields(Refinement_Info_Fields& f) {
                {dialog104::r_pr, &f.r_pr, "Profile"},
                {dialog104::r_gl, &f.r_gl, "Global"}};
   for (const auto& r : reals) {
-    *r.to = static_cast<float>(gui::dialog_get_real(r.id));
+    const double value = gui::dialog_get_real(r.id);
     if (gui::take_no_value()) {
       error_box(std::string(r.label) + ": a number is expected");
       return false;
     }
+    const std::optional<float> single = single_real(value);
+    if (!single) {
+      error_box(std::string(r.label) + ": " + gui::dialog_get_string(r.id) +
+                " is beyond the largest real, 3.4E+38");
+      return false;
+    }
+    *r.to = *single;
   }
   f.others = gui::dialog_get_option(dialog104::others);
   f.bragg_box = gui::dialog_get_check(dialog104::bragg_box) == 1;

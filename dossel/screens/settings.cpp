@@ -146,7 +146,7 @@ rt::ProgramLookup refinement_program() {
 void start_refinement_run() {
   std::string name = model_code();
   if (name.empty()) {
-    const auto path = gui::select_open_file("Tessaro Files (PCR)", "", "Tessaro Input File|*.pcr|");
+    const auto path = gui::select_open_file("Tessaro Files (PCR)", model_folder(), "Tessaro Input File|*.pcr|");
     if (!path) return;
     name = rt::file_code(*path, rt::Dot::last);
   }
@@ -157,7 +157,7 @@ void start_refinement_run() {
       !fs::exists(name + ".dat", ec) && !fs::exists(name + ".int", ec) && !fs::exists(name + ".csv", ec);
   if (no_data && run_wants_data_file()) {
     const auto path =
-        gui::select_open_file("Tessaro Files (DAT, INT, etc)", "", "Tessaro Data File|*.dat;*.int;*.csv|");
+        gui::select_open_file("Tessaro Files (DAT, INT, etc)", model_folder(), "Tessaro Data File|*.dat;*.int;*.csv|");
     if (path) data = rt::file_code(*path, rt::Dot::last);
   }
   // Names without their folders, each one argument (blanks and all).
@@ -197,10 +197,21 @@ void view_run_file(std::string_view extension) {
   const std::vector<std::string> files = matching_run_files(extension);
   const std::string file = files.empty() ? std::string() : files.front();
   if (file.empty()) return;
+  const std::string pcr = model_code() + ".pcr";
+  std::error_code ec;
+  const bool the_model = !model_code().empty() && fs::equivalent(file, pcr, ec);
+  const File_Record before = file_information(pcr);
   if (rtrim(session.editor).empty()) {
     gui::text_editor(file, "External Dossel Text Editor");
   } else {
     start_program(rtrim(session.editor), {file}, true);
+  }
+  // The editor's own save of the control file is no outside change: the
+  // file just written is offered as the model, and not reported again.
+  if (!the_model) return;
+  if (const File_Record after = file_information(pcr); after != before && after[0] > 0) {
+    file_changed_on_disk("The PCR File was changed in the editor", false);
+    if (model_code() + ".pcr" == pcr) session.file_record = file_information(pcr);
   }
 }
 

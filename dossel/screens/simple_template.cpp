@@ -59,7 +59,7 @@ void browse_resolution_file() {
   gui::dialog_select(dialog);
   gui::dialog_put_string(field_irf, "");
   const auto path =
-      gui::select_open_file("IRF Files", session.last_directory, "Name of Intrumental Resolution File|*.irf|");
+      gui::select_open_file("IRF Files", model_folder(), "Name of Intrumental Resolution File|*.irf|");
   std::string name = path ? *path : std::string();
   if (path && name.find('.') == std::string::npos) name += ".irf";
   gui::dialog_put_string(field_irf, name);

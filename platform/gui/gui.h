@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gui {
 
@@ -194,6 +195,11 @@ std::string text_contents(int handle);
 // 3 exclamation, 4 information. The default-button code k makes the k-th
 // button the default.
 void message_box(int buttons, int icon, int default_button, std::string_view text, std::string_view title);
+// A question box with buttons of the caller's texts, in order: returns the
+// button pressed from 1; Escape and the close button press the last one.
+// The default-button code k makes the k-th button the default.
+int choice_box(std::string_view text, std::string_view title, const std::vector<std::string>& buttons,
+               int default_button);
 // The button that closed the last box: 1 OK, Yes or Retry; 2 No or Abort;
 // 0 Cancel or Ignore.
 int last_answer();

@@ -96,13 +96,10 @@ bool complete(Observation_Type& o) {
 void keep(Observation_Type& o) {
   // A value beyond single precision (an overflow or "Inf" read as
   // Infinity) or NaN stops the run at its line: it would reach the
-  // intensity file as a field of stars.
-  bool finite = std::isfinite(o.h(1)) && std::isfinite(o.h(2)) && std::isfinite(o.h(3)) && std::isfinite(o.intensity) &&
-                std::isfinite(o.sigma);
-  for (const float v :
-       {o.angles[0], o.angles[1], o.angles[2], o.angles[3], o.cod, o.lambda, o.two_theta, o.absorption, o.mean_path})
-    finite = finite && std::isfinite(v);
-  if (!finite) unreadable();
+  // intensity file as a field of stars, or divide by zero in the merge.
+  const rt::InList values(&o.h(1), &o.h(2), &o.h(3), &o.intensity, &o.sigma, &o.angles[0], &o.angles[1],
+                          &o.angles[2], &o.angles[3], &o.cod, &o.lambda, &o.two_theta, &o.absorption, &o.mean_path);
+  if (!rt::all_finite(values)) unreadable();
   if (complete(o)) obs.push_back(o);
 }
 

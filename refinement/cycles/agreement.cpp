@@ -25,7 +25,7 @@ namespace {
 constexpr int listing_unit = 7, summary_unit = 8, parameter_unit = 2;
 
 // Points of pattern p that lie inside one of its excluded regions, bounds
-// included ([i - 1] for point i).
+// included, or that the data reader left out ([i - 1] for point i).
 std::vector<bool> excluded_points(int p, int npts) {
   std::vector<bool> out(static_cast<std::size_t>(npts > 0 ? npts : 0), false);
   const int nex = pattern_control.nex(p);
@@ -45,6 +45,8 @@ std::vector<bool> excluded_points(int p, int npts) {
     if (first < 1) first = 1;
     for (int i = first; i <= last && i <= npts; ++i) out[i - 1] = true;
   }
+  for (const std::int32_t i : pattern_input.left_out(p))
+    if (i >= 1 && i <= npts) out[static_cast<std::size_t>(i - 1)] = true;
   return out;
 }
 

@@ -1,8 +1,8 @@
 // Normal equations of integrated-intensity patterns: every reflection of
 // the phases that take part is calculated with its extinction factor and
 // half-wavelength companion, reflections are gathered into observations
-// (clusters of overlapped reflections close on the first reflection with
-// an observed value), and each observation adds its weighted gradient to
+// (in grouped data, clusters of overlapped reflections close on the first
+// reflection with an observed value), and each observation adds its weighted gradient to
 // the normal vector and matrix. The flipping-ratio simulation runs the same
 // loop without derivatives and returns the observed-to-calculated ratio.
 #include <algorithm>
@@ -172,6 +172,7 @@ void normal_equations(int p, int npar, bool twin) {
     const float rmua = phase_state.rmua(phi)(p), rmub = phase_state.rmub(phi)(p), rmuc = phase_state.rmuc(phi)(p);
     const float chi2 = reflection_phases.correction_factor(phi)(p);
     const float mean_variance = reflection_phases.stats(phi)(p).variance;
+    const bool grouped = reflection_phases.ipow(phi)(p) != 0;
     std::fill(g.begin(), g.end(), 0.0f);
     float ical = 0.0f;
     int companions = 0;
@@ -235,8 +236,11 @@ void normal_equations(int p, int npar, bool twin) {
       }
       ical += s * (q + ff(r, p) * corr(r, p));
 
+      // A negative value marks a member of a cluster closed further down
+      // only in grouped data (iPow not 0), as in the agreement factors; in
+      // single-crystal data it is a weak observation with its own sigma.
       const float fo = fobs(r, p), sigma = sigm(r, p);
-      if (fo < 0.0f) continue;  // member of a cluster closed further down
+      if (fo < 0.0f && grouped) continue;
       if (fo >= rmub * sigma) {
         const float d = fo - ical;
         float v = sigma * sigma, qf = 1.0f;

@@ -385,6 +385,12 @@ Cycle_Hooks default_cycle_hooks() {
 void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
   const int npatt = run_dimensions.npatt;
   const int ncy = run_control.ncy;
+  // A finish request makes its cycle the last for the listings; the number
+  // of cycles of the control file is the file's again when the call ends.
+  struct Cycles_Of_The_File {
+    int ncy;
+    ~Cycles_Of_The_File() { run_control.ncy = ncy; }
+  } const cycles_of_the_file{ncy};
   // Start of the call. No profile of an earlier call serves the agreement
   // factors of this one.
   for (Sweep_Profiles& k : sweep_profiles) k.valid = false;
@@ -400,6 +406,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
   cycle_state.chi2_first = 1.0e38f;
   cycle_state.chi2_previous = 1.0e38f;
   cycle_state.negative_width_notice = false;
+  name_unphysical_start_widths();
   float intensity_part = 0.0f;
 
   for (int c = 1; c <= ncy; ++c) {
@@ -424,6 +431,15 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     if (std::abs(job1) > 1 && job1 != 4) {  // calculation only
       stop_on_non_finite_profile(npatt);
       break;
+    }
+    // A stop or finish request is heard at every cycle, before the cycle's
+    // agreement and results: a finish makes this cycle the last one, listed
+    // and summarised as the last cycle of a run of c cycles.
+    check_stop_request(cycle_state.current_cycle);
+    const bool finish_requested = ncy < cycle_state.current_cycle;
+    if (finish_requested) {
+      cycle_state.current_cycle = c;
+      run_control.ncy = c;
     }
     if (n_refined > 0) window_message_writer(" Solving L.S. equations...");
 
@@ -468,7 +484,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       return;
     }
     normal_matrix_condition = cycle_state.condition_number;
-    if (run_control.cry == 0) halve_shifts_for_physical_widths(c, n_refined);
+    const Width_Guard widths = run_control.cry == 0 ? keep_widths_physical(c, n_refined) : Width_Guard::free;
 
     message_with_values(" Writing results for cycle", c, 0.0f, 1);
     need_routine(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 0);
@@ -481,13 +497,15 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     const int ls2 = pattern_control.ls2(1);
     if (ls2 == 4 || ls2 == -4) {
       refresh_live_plot_throttled(cycle_state.current_cycle);
-      if (ls2 == -4) check_stop_request(cycle_state.current_cycle);
     } else if (ls2 == 5) {
       write_viewer_files();
     }
-    if (ncy < cycle_state.current_cycle) {
+    if (finish_requested) {
       message_with_values(" Termination forced by user at cycle", c, 0.0f, 1);
       window_message_writer(" The program proceeds with final calculations");
+      for (const int unit : {7, 8})
+        if (rt::unit_connected(unit))
+          rt::write_record(unit, value_line_console(" Termination forced by user at cycle", c, 0.0f, 1));
       break;
     }
 
@@ -516,9 +534,10 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     } else {
       converged = true;
     }
-    // Widths fixed at 1.0e-10 in this cycle's sweep: the minimum is not
-    // one of the model, whatever the shifts say.
-    if (converged && cycle_state.negative_width_notice) converged = false;
+    // Widths fixed at 1.0e-10 in this cycle's sweep, or shifts halved or
+    // held to keep them physical: the minimum is not one of the model,
+    // whatever the shifts say.
+    if (converged && (cycle_state.negative_width_notice || widths != Width_Guard::free)) converged = false;
     if (!converged) continue;
 
     // Final pass: no shifts, agreement values recomputed for the listing.
@@ -547,6 +566,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     window_message_writer(" Check the FWHM in the list of reflections given in the OUT file ...");
     window_message_writer(" Restart, eventually, with new values of half-width parameters ...");
   }
+  note_held_widths();
   window_message_writer(" Normal end, final calculations and writing...");
 }
 

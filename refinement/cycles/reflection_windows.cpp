@@ -177,6 +177,12 @@ void order_point_reflections(int p, int m) {
     }
     if (c >= m) break;
   }
+  // Points left out of the refinement (negative counts) are excluded too.
+  for (const std::int32_t i : pattern_input.left_out(p))
+    if (i >= 1 && i <= m) {
+      first(i) = 0;
+      last(i) = 1;
+    }
 
   for (int i = 1; i <= m; ++i)
     if (first(i) > 1) {

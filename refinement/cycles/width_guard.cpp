@@ -1,11 +1,18 @@
 // The Gaussian widths kept physical by the shifts of a cycle (width_guard.h).
 #include "refinement/cycles/width_guard.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/sinks.h"
+#include "refinement/state/cycle_state.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_state.h"
@@ -15,16 +22,58 @@ namespace tessaro {
 namespace {
 
 constexpr int out_unit = 7;
+constexpr int sum_unit = 8;
 constexpr int max_halvings = 8;
+// U, V, W and the isotropic Gaussian size term IG (over cos^2 theta).
+constexpr std::array<int, 4> width_slots = {3, 4, 5, 34};
+constexpr double degree = 0.017453292519943295;
 
-// Slot s of phase phi in pattern p with the shift of this cycle times factor
-// (as the profile shifts add it: R_pr times the multiplier times VX).
-double shifted(int phi, int s, int p, float factor) {
+struct Widths {
+  double u = 0, v = 0, w = 0, ig = 0;
+};
+
+// Slot s of phase phi in pattern p, shifted as the profile shifts add it
+// in single precision (R_pr times the multiplier times VX).
+float value_of(int phi, int s, int p, bool shifted) {
   auto& pp = phase_pattern_parameters;
-  const double v = pp.value(phi, s, p);
+  const float v = pp.value(phi, s, p);
   const int n = pp.number(phi, s, p);
-  if (n <= 0 || n > run_control.nref_par || factor == 0.0f) return v;
-  return v + static_cast<double>(factor) * run_control.r_pr * pp.code(phi, s, p) * vx(n);
+  if (!shifted || n <= 0 || n > run_control.nref_par) return v;
+  const float shift = run_control.r_pr * pp.code(phi, s, p) * vx(n);
+  return v + shift;
+}
+
+Widths widths(int p, int phi, bool shifted) {
+  return {value_of(phi, 3, p, shifted), value_of(phi, 4, p, shifted), value_of(phi, 5, p, shifted),
+          value_of(phi, 34, p, shifted)};
+}
+
+// The forms in which a state is written, as the decimals of the fixed-point
+// fields it passes through in turn (0: none): the values themselves; with
+// six decimals (the control file and the listing); with five (the
+// summary); and with five from six (the summary of the next run, which
+// starts from the control file). Each field is read back as a real of
+// single precision, as the next run holds it.
+constexpr std::array<std::array<int, 2>, 4> form_decimals = {{{0, 0}, {6, 0}, {5, 0}, {6, 5}}};
+
+float field(float v, int decimals) {
+  const std::string text = rt::fmt("(f40." + std::to_string(decimals) + ")", v);
+  return std::strtof(text.c_str(), nullptr);
+}
+
+Widths written(const Widths& x, const std::array<int, 2>& decimals) {
+  std::array<float, 4> v = {static_cast<float>(x.u), static_cast<float>(x.v), static_cast<float>(x.w),
+                            static_cast<float>(x.ig)};
+  for (const int d : decimals)
+    if (d > 0)
+      for (float& e : v) e = field(e, d);
+  return {v[0], v[1], v[2], v[3]};
+}
+
+double width_square(const Widths& x, double two_theta) {
+  const double th = 0.5 * two_theta * degree;
+  const double t = std::tan(th), c = std::cos(th);
+  return (x.u * t + x.v) * t + x.w + x.ig / (c * c);
 }
 
 bool guarded(int p, int phi) {
@@ -35,48 +84,141 @@ bool guarded(int p, int phi) {
   return npr == 5 || npr == 7 || npr == 12;
 }
 
-}  // namespace
-
-float smallest_gaussian_width_square(int p, int phi, float factor, float& at_2theta) {
-  const double u = shifted(phi, 3, p, factor), v = shifted(phi, 4, p, factor), w = shifted(phi, 5, p, factor);
-  const double ig = shifted(phi, 34, p, factor);
-  double least = HUGE_VAL;
-  at_2theta = 0.0f;
-  for (int i = 1; i <= pattern_input.npts(p); ++i) {
-    const double th = 0.5 * static_cast<double>(txv(i, p)) * 0.017453292519943295;
-    const double t = std::tan(th), c = std::cos(th);
-    const double h2 = (u * t + v) * t + w + ig / (c * c);
-    if (h2 < least) {
-      least = h2;
-      at_2theta = txv(i, p);
+// The angles tested: the measured points, and the Kalpha2 positions of the
+// first and last of them when the pattern has a second wavelength.
+std::vector<double> tested_angles(int p) {
+  std::vector<double> a;
+  const int n = pattern_input.npts(p);
+  a.reserve(static_cast<std::size_t>(std::max(n, 0)) + 2);
+  for (int i = 1; i <= n; ++i) a.push_back(txv(i, p));
+  const double l1 = pattern_control.lambda1(p), l2 = pattern_control.lambda2(p);
+  if (n >= 1 && l1 > 0.0 && l2 > 0.0 && l2 != l1)
+    for (const int i : {1, n}) {
+      const double s = std::min(0.99999, l2 / l1 * std::sin(0.5 * txv(i, p) * degree));
+      if (s > 0.0) a.push_back(2.0 * std::asin(s) / degree);
     }
-  }
-  return static_cast<float>(least);
+  return a;
 }
 
-int halve_shifts_for_physical_widths(int cycle, int n_refined) {
-  int halvings = 0;
-  for (;;) {
-    int bad_p = 0, bad_phi = 0;
-    float where = 0.0f;
-    for (int p = 1; p <= run_dimensions.npatt && bad_p == 0; ++p)
-      for (int phi = 1; phi <= run_control.nph && bad_p == 0; ++phi) {
-        if (!guarded(p, phi)) continue;
-        float start_at = 0.0f;
-        if (!(smallest_gaussian_width_square(p, phi, 0.0f, start_at) > 0.0f)) continue;  // unphysical start
-        if (!(smallest_gaussian_width_square(p, phi, 1.0f, where) > 0.0f)) {
-          bad_p = p;
-          bad_phi = phi;
-        }
-      }
-    if (bad_p == 0 || halvings == max_halvings) return halvings;
-    for (int j = 1; j <= n_refined; ++j) vx(j) *= 0.5f;
-    ++halvings;
-    rt::write_formatted(out_unit, "(a,i3,a,i2,a,i4,a,i2,a,f8.3)",
-                        rt::OutList(" => Cycle ", cycle, ": shifts halved (", halvings,
-                                    "): the square of the Gaussian FWHM of phase no. ", bad_phi, " in pattern ", bad_p,
-                                    " would be <= 0 at 2theta: ", where));
+// The smallest square over the tested angles of the widths in form f.
+double smallest_square(int p, int phi, bool shifted, std::size_t f, float& at_2theta) {
+  const Widths x = written(widths(p, phi, shifted), form_decimals[f]);
+  double least = HUGE_VAL;
+  at_2theta = 0.0f;
+  for (const double a : tested_angles(p)) {
+    const double h2 = width_square(x, a);
+    if (h2 < least) {
+      least = h2;
+      at_2theta = static_cast<float>(a);
+    }
   }
+  return least;
+}
+
+// A pair of pattern and phase physical at the start of the cycle, and the
+// written forms that are physical then: those the shifts must keep so (a
+// form that rounds the widths out of physics already, as five decimals do
+// for the widths of a high-resolution instrument, is no test).
+struct Guarded_Pair {
+  int p = 0, phi = 0;
+  std::array<bool, form_decimals.size()> forms{};
+};
+
+bool physical_after_shifts(const Guarded_Pair& g, float& where) {
+  for (std::size_t f = 0; f < form_decimals.size(); ++f)
+    if (g.forms[f] && !(smallest_square(g.p, g.phi, true, f, where) > 0.0)) return false;
+  return true;
+}
+
+}  // namespace
+
+void name_unphysical_start_widths() {
+  cycle_state.widths_held = false;
+  if (run_control.cry != 0) return;
+  for (int p = 1; p <= run_dimensions.npatt; ++p)
+    for (int phi = 1; phi <= run_control.nph; ++phi) {
+      if (!guarded(p, phi)) continue;
+      const Widths x = widths(p, phi, false);
+      const int n = pattern_input.npts(p);
+      int first = 0;
+      for (int i = 1; i <= n + 1; ++i) {
+        const bool bad = i <= n && !(width_square(x, txv(i, p)) > 0.0);
+        if (bad && first == 0) first = i;
+        if (bad || first == 0) continue;
+        const std::string line = rt::fmt(
+            "(a,i4,a,i2,a,f8.3,a,f8.3)", rt::OutList(" => At the start the square of the Gaussian FWHM of phase no. ",
+                                                     phi, " in pattern ", p, " is <= 0 from 2theta: ", txv(first, p),
+                                                     " to ", txv(i - 1, p)));
+        rt::write_record(out_unit, line);
+        window_message_writer(line);
+        first = 0;
+      }
+    }
+}
+
+Width_Guard keep_widths_physical(int cycle, int n_refined) {
+  cycle_state.widths_held = false;
+  // An unphysical start is left to the reflection quantities.
+  std::vector<Guarded_Pair> pairs;
+  for (int p = 1; p <= run_dimensions.npatt; ++p)
+    for (int phi = 1; phi <= run_control.nph; ++phi) {
+      if (!guarded(p, phi)) continue;
+      Guarded_Pair g{p, phi, {}};
+      float at = 0.0f;
+      for (std::size_t f = 0; f < form_decimals.size(); ++f) g.forms[f] = smallest_square(p, phi, false, f, at) > 0.0;
+      if (g.forms[0]) pairs.push_back(g);
+    }
+  const auto first_bad = [&](float& where) -> const Guarded_Pair* {
+    for (const Guarded_Pair& g : pairs)
+      if (!physical_after_shifts(g, where)) return &g;
+    return nullptr;
+  };
+
+  std::vector<float> whole(static_cast<std::size_t>(std::max(n_refined, 0)) + 1);
+  for (int j = 1; j <= n_refined; ++j) whole[static_cast<std::size_t>(j)] = vx(j);
+  std::vector<std::string> halving_lines;
+  float where = 0.0f;
+  for (int halvings = 0;; ++halvings) {
+    const Guarded_Pair* bad = first_bad(where);
+    if (bad == nullptr) {
+      for (const std::string& l : halving_lines) rt::write_record(out_unit, l);
+      return halvings == 0 ? Width_Guard::free : Width_Guard::halved;
+    }
+    if (halvings == max_halvings) break;
+    for (int j = 1; j <= n_refined; ++j) vx(j) *= 0.5f;
+    halving_lines.push_back(rt::fmt("(a,i3,a,i2,a,i4,a,i2,a,f8.3)",
+                                    rt::OutList(" => Cycle ", cycle, ": shifts halved (", halvings + 1,
+                                                "): the square of the Gaussian FWHM of phase no. ", bad->phi,
+                                                " in pattern ", bad->p, " would be <= 0 at 2theta: ", where)));
+  }
+
+  // Halving does not help: the shift itself points out of physics. The
+  // other shifts are applied whole; the widths of every pair that they
+  // would take out of physics keep their values for this cycle.
+  for (int j = 1; j <= n_refined; ++j) vx(j) = whole[static_cast<std::size_t>(j)];
+  for (const Guarded_Pair& g : pairs) {
+    if (physical_after_shifts(g, where)) continue;
+    for (const int s : width_slots) {
+      const int n = phase_pattern_parameters.number(g.phi, s, g.p);
+      if (n >= 1 && n <= n_refined) vx(n) = 0.0f;
+    }
+    const std::string line =
+        rt::fmt("(a,i3,a,i4,a,i2,a,f8.3,a)",
+                rt::OutList(" => Cycle ", cycle, ": Gaussian widths of phase no. ", g.phi, " in pattern ", g.p,
+                            " held: their shift points out of physics (FWHM^2 <= 0 at 2theta: ", where, ")"));
+    rt::write_record(out_unit, line);
+    window_message_writer(line);
+  }
+  cycle_state.widths_held = true;
+  return Width_Guard::held;
+}
+
+void note_held_widths() {
+  if (!cycle_state.widths_held) return;
+  const char* note = " => The last cycle held the Gaussian widths at their last physical values: no convergence";
+  for (const int unit : {out_unit, sum_unit})
+    if (rt::unit_connected(unit)) rt::write_record(unit, note);
+  window_message_writer(note);
 }
 
 }  // namespace tessaro

@@ -73,7 +73,7 @@ void read_free_format_pattern(int p) {
 
   std::span<float> ys(&y(1, p), static_cast<std::size_t>(n));
   for (float& v : ys) v = unset;
-  const int s = pr::list_read_data(rt::InList().add(ys));
+  const int s = pr::list_read_counts(ys);
   if (s != 0) pr::fail_intensity_file();
   for (std::int32_t i = 1; i <= n; ++i) {
     // A slash ends the list early and leaves points unread.

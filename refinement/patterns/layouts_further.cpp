@@ -70,6 +70,7 @@ void read_high_resolution_pattern(int p) {
       if (j + k + 1 > limit) break;
       iww(j + k + 1, p) = detectors[static_cast<std::size_t>(k)];
       y(j + k + 1, p) = counts[static_cast<std::size_t>(k)];
+      note_if_negative(j + k + 1, line_number(), y(j + k + 1, p));
     }
     j += 10;
   }

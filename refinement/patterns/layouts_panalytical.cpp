@@ -46,6 +46,16 @@ void variance_rule(int p, int n) {
   for (int i = 1; i <= n; ++i) var(i, p) = y(i, p) > 1.0e-5f ? y(i, p) : 1.0f;
 }
 
+// The abscissae of points 1 .. n put in order (order_abscissae, which may
+// reverse them), then each negative count noted with the line it was read
+// from (lines in the order read).
+void order_and_note_negative_counts(int p, int n, const std::vector<int>& lines) {
+  const bool reversed = n >= 2 && txv(1, p) > txv(n, p);
+  order_abscissae(p, n, lines);
+  for (int i = 1; i <= n; ++i)
+    note_if_negative(i, lines[static_cast<std::size_t>(reversed ? n - i : i - 1)], y(i, p));
+}
+
 }  // namespace
 
 void read_csv_pattern(int p) {
@@ -124,7 +134,7 @@ void read_csv_pattern(int p) {
   }
   if (kept < 1) stop_interrupted(" Error reading a profile CSV-DATA file: no data points");
   npts(p) = kept;
-  order_abscissae(p, kept, lines);
+  order_and_note_negative_counts(p, kept, lines);
 }
 
 void read_xrdml_pattern(int p) {
@@ -168,6 +178,7 @@ void read_xrdml_pattern(int p) {
   items.add(std::span<float>(&y(1, p), static_cast<std::size_t>(n)));
   if (list_from_text(text, items) != 0)
     stop_interrupted(" Error reading a profile XRDML-DATA file: error reading the intensities");
+  for (int k = 1; k <= n; ++k) note_if_negative(k, line_number(), y(k, p));
   variance_rule(p, n);
   for (int k = 1; k <= n; ++k) txv(k, p) = thmin(p) + static_cast<float>(k - 1) * step(p);
 }
@@ -222,6 +233,7 @@ void read_udf_pattern(int p) {
     rt::InList items;
     items.add(std::span<float>(&y(first, p), static_cast<std::size_t>(std::min(8, n - first + 1))));
     if (formatted_from_text(line, "(8(f8.0,1x))", items) != 0) stop_intensity();
+    for (int i = first; i <= std::min(n, first + 7); ++i) note_if_negative(i, line_number(), y(i, p));
   }
   variance_rule(p, n);
   for (int i = 1; i <= n; ++i) txv(i, p) = thmin(p) + static_cast<float>(i - 1) * step(p);
@@ -287,7 +299,7 @@ void read_jcp_pattern(int p) {
     }
   }
   if (!table_read) stop_interrupted(" Error reading a profile JCP-DATA file: no ## XYDATA= table");
-  order_abscissae(p, npts(p), lines);
+  order_and_note_negative_counts(p, npts(p), lines);
   variance_rule(p, npts(p));
 }
 

@@ -52,6 +52,10 @@ inline int points_from_range(float thmin, float step, float thmax) {
 inline void write_datt_line(int p) { pr::write_datt_line(p); }
 bool read_tsamp_keyword(std::string_view line, int p);
 inline float floored_variance(float v) { return pr::floored_variance(v); }
+// A count that is negative: point as read, line, value (left out by the tail).
+inline void note_if_negative(std::int32_t point, int line, float count) {
+  if (count < 0.0f) pr::note_negative_count(point, line, count);
+}
 void order_abscissae(int p, int n, const std::vector<int>& lines);
 
 inline void listing(std::string_view text) { pr::listing_line(text); }

@@ -25,6 +25,7 @@ void read_weight_count_pairs(int p, int n, std::string_view fmt) {
     rt::InList items;
     for (int i = first; i <= std::min(n, first + 9); ++i) items.add(&iww(i, p)).add(&y(i, p));
     if (formatted_from_text(line, fmt, items) != 0) stop_intensity();
+    for (int i = first; i <= std::min(n, first + 9); ++i) note_if_negative(i, line_number(), y(i, p));
   }
 }
 
@@ -72,6 +73,7 @@ void read_two_axis_fixed_pattern(int p) {
   check_point_limit(n);
   float theta0 = 0.0f;
   if (next_record(line) != 0) stop_intensity();
+  const int first_line = line_number();
   {
     rt::InList items(&theta0);
     items.add(std::span<float>(&y(1, p), 10));
@@ -94,6 +96,8 @@ void read_two_axis_fixed_pattern(int p) {
     // every weight stays finite and positive.
     var(i, p) = floored_variance(y(i, p));
     txv(i, p) = thmin(p) + static_cast<float>(i - 1) * 0.2f;
+    // Ten counts a record (the first and the last take their neighbours').
+    note_if_negative(i, first_line + (i - 1) / 10, y(i, p));
   }
 }
 

@@ -122,7 +122,10 @@ void read_uxd_pattern(int p) {
         break;
       }
       check_point_limit(o + n);
-      for (int k = 0; k < n; ++k) y(o + k + 1, p) = values[static_cast<std::size_t>(k)];
+      for (int k = 0; k < n; ++k) {
+        y(o + k + 1, p) = values[static_cast<std::size_t>(k)];
+        note_if_negative(o + k + 1, line_number(), y(o + k + 1, p));
+      }
       o += n;
     } else {
       std::string_view rest = rt::trim(line);
@@ -145,6 +148,7 @@ void read_uxd_pattern(int p) {
         }
         check_point_limit(o + 1);
         y(++o, p) = value;
+        note_if_negative(o, line_number(), value);
         if (cut == std::string_view::npos) break;
         rest = rest.substr(cut + 1);
       }

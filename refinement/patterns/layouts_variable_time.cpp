@@ -43,6 +43,7 @@ void read_variable_time_pattern(int p) {
   float time_sum = 0.0f;
   for (int i = 1; i <= n; ++i) {
     if (bk(i, p) < 1.0e-6f) stop_with(" Zero time in *.DAT ", first_line + (i - 1) / 5);
+    note_if_negative(i, first_line + (i - 1) / 5, y(i, p));
     txv(i, p) = t0 + static_cast<float>(i - 1) * st;
     time_sum += bk(i, p);
   }

@@ -113,6 +113,7 @@ void common_tail(int p) {
       window_message_writer(" => Count or variance of point" + rt::fmt("(i8)", i) + " is not a finite number");
       pr::fail_intensity_file();
     }
+  pr::leave_out_negative_counts(p, ste);
 
   // The rows beyond the pattern's points are cleared, so that the maximum
   // is that of the points read.
@@ -163,6 +164,7 @@ void read_pattern_data(int p) {
   pr::listing_line("");
 
   for (int i = 1; i <= run_dimensions.maxpoint; ++i) iww(i, p) = 1;
+  pr::negative_counts.clear();
 
   dispatch(p, control_file_head.ins(p));
   common_tail(p);

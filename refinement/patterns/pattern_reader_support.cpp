@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <limits>
 #include <span>
 #include <type_traits>
@@ -99,15 +100,39 @@ int refuse_values(int s, const rt::InList& items, const std::vector<bool>& was_n
 }
 
 // The file line of item k of a list read that began after line `first` and
-// read the given records: the first record count that fills items 0..k.
+// read the given records: the first record count that fills items 0..k
+// (more records fill as many items or more, so it is looked for by
+// bisection). The items are read again into copies: the values read stay.
 std::int32_t line_of_item(const std::vector<std::string>& records, std::int32_t first, const rt::InList& items,
                           std::size_t k) {
+  std::vector<float> f(k + 1);
+  std::vector<double> d(k + 1);
+  std::vector<std::int32_t> i32(k + 1);
+  std::vector<std::int64_t> i64(k + 1);
   rt::InList head;
-  for (std::size_t i = 0; i <= k; ++i) std::visit([&](auto* x) { head.add(x); }, items.items()[i]);
-  for (std::size_t n = 1; n <= records.size(); ++n)
-    if (rt::list_read(std::span<const std::string>(records.data(), n), head) == 0)
-      return first + static_cast<std::int32_t>(n);
-  return line_count;
+  for (std::size_t i = 0; i <= k; ++i)
+    std::visit(
+        [&](auto* x) {
+          using T = std::remove_pointer_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, float>) head.add(&f[i]);
+          else if constexpr (std::is_same_v<T, double>) head.add(&d[i]);
+          else if constexpr (std::is_same_v<T, std::int32_t>) head.add(&i32[i]);
+          else if constexpr (std::is_same_v<T, std::int64_t>) head.add(&i64[i]);
+          else head.add(x);
+        },
+        items.items()[i]);
+  const auto fills = [&](std::size_t n) {
+    return rt::list_read(std::span<const std::string>(records.data(), n), head) == 0;
+  };
+  if (records.empty() || !fills(records.size())) return line_count;
+  std::size_t lo = 1, hi = records.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (fills(mid)) hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return first + static_cast<std::int32_t>(lo);
 }
 
 // A count in 5 columns, or wider (after a blank) when it needs more.
@@ -126,6 +151,7 @@ void reset_reader_state() {
   message_buffer.assign(80, ' ');
   line_count = 0;
   current_file_name.clear();
+  negative_counts.clear();
 }
 
 int read_line(std::string& line) {
@@ -153,17 +179,75 @@ int backspace_line() {
   return s;
 }
 
-int list_read_data(const rt::InList& items) {
+namespace {
+
+// A free-format list over the records of the data file, which src keeps;
+// first is the line before the list.
+int list_read_kept(const rt::InList& items, KeepingSource& src, std::int32_t& first) {
   // Every caller refuses a NaN left over (a "/" that ends the list early):
   // it is named at its line like a value read.
   const std::vector<bool> was_nan(items.items().size(), false);
-  const std::int32_t first = line_count;
-  KeepingSource src;
+  first = line_count;
   const int s = rt::io_detail::list_input(src, items);
   if (s != 0) return s;
   const std::ptrdiff_t bad = refused_item(items, was_nan);
   if (bad >= 0) fail_intensity_file(line_of_item(src.records, first, items, static_cast<std::size_t>(bad)));
   return 0;
+}
+
+}  // namespace
+
+int list_read_data(const rt::InList& items) {
+  KeepingSource src;
+  std::int32_t first = 0;
+  return list_read_kept(items, src, first);
+}
+
+int list_read_counts(std::span<float> counts) {
+  const rt::InList items = rt::InList().add(counts);
+  KeepingSource src;
+  std::int32_t first = 0;
+  if (const int s = list_read_kept(items, src, first); s != 0) return s;
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    if (counts[i] < 0.0f)
+      note_negative_count(static_cast<std::int32_t>(i) + 1, line_of_item(src.records, first, items, i), counts[i]);
+  return 0;
+}
+
+namespace {
+
+// A line for the listing, the summary and the text window.
+void report(const std::string& text) {
+  listing_line(text);
+  if (rt::unit_connected(summary_unit)) rt::write_record(summary_unit, text);
+  window_message_writer(text);
+}
+
+}  // namespace
+
+void note_negative_count(std::int32_t point, std::int32_t line, float value) {
+  negative_counts.push_back({point, line, value});
+}
+
+void leave_out_negative_counts(int p, int ste) {
+  auto& out = pattern_input.left_out(p);
+  out.clear();
+  const std::int32_t npts = pattern_input.npts(p);
+  const int every = std::max(ste, 1);
+  for (const Negative_Count& c : negative_counts) {
+    // Points that the data reduction dropped are no longer points.
+    if ((c.point - 1) % every != 0) continue;
+    const std::int32_t i = (c.point - 1) / every + 1;
+    if (i > npts) continue;
+    out.push_back(i);
+    const std::string text = " => Negative count " + std::string(rt::trim(rt::adjustl(rt::fmt("(g15.7)", c.value)))) +
+                             " at line " + std::to_string(c.line) + " of file " + current_file_name +
+                             ": the point is left out of the refinement (weight 0)";
+    report(text);
+  }
+  negative_counts.clear();
+  if (!out.empty())
+    report(" => Points left out of the refinement (negative counts): " + std::to_string(out.size()));
 }
 
 int list_read_text(std::string_view text, const rt::InList& items) {

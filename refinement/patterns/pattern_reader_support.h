@@ -32,8 +32,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/format.h"
 
@@ -70,6 +72,15 @@ inline std::int32_t line_count = 0;
 // The name of the open data file (as opened, trimmed).
 inline std::string current_file_name;
 
+// A negative value of a layout whose values are counts: the point (as
+// read, before the data reduction), the line of the data file and the
+// value, noted for the common tail.
+struct Negative_Count {
+  std::int32_t point = 0, line = 0;
+  float value = 0.0f;
+};
+inline std::vector<Negative_Count> negative_counts;
+
 // Back to the starting state (file closed, counters 0, buffers blank).
 void reset_reader_state();
 
@@ -87,6 +98,9 @@ int read_long_line(std::string& line);
 int backspace_line();
 // A free-format list over the records of the data file.
 int list_read_data(const rt::InList& items);
+// A free-format list of counts over the records of the data file (as
+// list_read_data); each negative count is noted with its line.
+int list_read_counts(std::span<float> counts);
 // A free-format list from a text only.
 int list_read_text(std::string_view text, const rt::InList& items);
 // Fixed columns from the data file (as many records as the format takes).
@@ -130,6 +144,16 @@ float floored_variance(float v);
 // (lines(i) is the file line of point i; when lines is empty the line
 // counter is named).
 void order_abscissae(int p, std::int32_t n, const std::int32_t* lines = nullptr);
+
+// A count that cannot be negative is: the layouts of counts note it (point
+// as read, line, value).
+void note_negative_count(std::int32_t point, std::int32_t line, float value);
+// Common tail, after the data reduction by ste: each noted negative count
+// of a point that remains is named in the listing and the summary with
+// the file, its line and the value, and left out of the refinement
+// (pattern_input.left_out); then the number of points left out. The notes
+// are cleared.
+void leave_out_negative_counts(int p, int ste);
 
 // ---------------------------------------------------------------------------
 // Output

@@ -506,7 +506,10 @@ void read_intensity_file(int pattern, int phase) {
     if (sig < 1.0e-8f) sig = kvec_layout ? 0.001f : 2.0f;
     sigm(j, n) = sig;
     const float t = t_scale * sig;
-    if (icod(j, n) != 0) {
+    // In grouped data (iPow not 0) a negative value marks a member of the
+    // group that the next observed reflection closes: no observation.
+    const bool member = ipow != 0 && g < 0.0f;
+    if (icod(j, n) != 0 && !member) {
       const float gv = flipping ? std::fabs(g - 1.0f) : g;
       if (gv >= t) {
         ++rph.nobs(p)(n);
@@ -674,7 +677,7 @@ void read_intensity_file(int pattern, int phase) {
   } else if (itypdata == 0) {
     for (int j = top; j >= bottom; --j) {
       const float g = fobs(j, n);
-      if (icod(j, n) == 0 || !(g >= rmub * sigm(j, n))) continue;
+      if (icod(j, n) == 0 || (ipow != 0 && g < 0.0f) || !(g >= rmub * sigm(j, n))) continue;
       const float r = std::sqrt(std::max(g, 0.0f));
       rph.sumf(p)(n) += r;
       if (kvec_layout) (ihkl(j, n) == 0 ? st.sumf_k0 : st.sumf_k1) += r;

@@ -46,6 +46,9 @@ struct Cycle_State {
   // A profile pattern met a negative width in the last cycle that swept
   // profiles.
   bool negative_width_notice = false;
+  // The last cycle held the Gaussian widths of some phase and pattern at
+  // their values: its shifts pointed out of physics.
+  bool widths_held = false;
   // Chi2 of the first cycle and of the previous one (convergence tests).
   float chi2_first = 1.0e38f, chi2_previous = 1.0e38f;
 

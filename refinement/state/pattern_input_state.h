@@ -20,6 +20,9 @@ struct Pattern_Input_State {
   Per_Pattern<float> tsamp{};              // sample temperature (kept until a layout sets it)
   Per_Pattern<std::int32_t> numor{};       // run number (kept until a layout sets it)
   Per_Pattern<float> ymax{};               // largest observed intensity
+  // Points left out of the refinement (weight 0): negative counts of a
+  // layout of counts, in increasing order.
+  Per_Pattern<std::vector<std::int32_t>> left_out{};
 };
 inline Pattern_Input_State pattern_input;
 

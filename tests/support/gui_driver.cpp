@@ -29,6 +29,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -271,6 +273,37 @@ void Modal::set_spin(int id, int value) {
     return;
   }
   s->setValue(value);
+}
+
+void Modal::type_into_spin(int id, std::string_view text, bool leave) {
+  auto* s = find<QSpinBox>(w_, id);
+  if (!s) {
+    ADD_FAILURE() << "no spin field " << id;
+    return;
+  }
+  if (!s->isEnabled()) {
+    ADD_FAILURE() << "spin field " << id << " is disabled";
+    return;
+  }
+  if (!s->hasFocus()) {
+    s->window()->activateWindow();
+    s->setFocus(Qt::MouseFocusReason);
+    s->selectAll();
+  }
+  for (const char c : text) {
+    const QString t(QChar::fromLatin1(c));
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, t);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, t);
+    QApplication::sendEvent(s, &press);
+    QApplication::sendEvent(s, &release);
+    QApplication::processEvents();
+  }
+  if (!leave) return;
+  // Leaving the field, as Tab does.
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(s, &out);
+  s->clearFocus();
+  QApplication::processEvents();
 }
 
 bool Modal::checked(int id) const {

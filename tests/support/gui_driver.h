@@ -39,6 +39,10 @@ class Modal {
   void set_field_text(int id, std::string_view text);
   int spin_value(int id) const;
   void set_spin(int id, int value);
+  // Types the text into a spin field as the keys would (the focus put on
+  // it and its text selected first, unless it has the focus already), then
+  // leaves the field unless told to stay.
+  void type_into_spin(int id, std::string_view text, bool leave = true);
   // Track bars (declared or placed): drag the handle to a position, as
   // the user would (a disabled bar refuses: fails the test); the position.
   void move_track_bar(int id, int position);

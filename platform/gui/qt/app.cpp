@@ -5,12 +5,14 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QSplitter>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -377,6 +379,20 @@ std::string text_contents(int handle) {
 
 // ---------------------------------------------------------------- boxes
 
+namespace {
+
+// A box at least as wide as its title with the window manager's buttons
+// beside it, so that a short text does not cut the title.
+void fit_title(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
+}  // namespace
+
 void message_box(int buttons, int icon, int default_button, std::string_view text, std::string_view title) {
   init();
   flush_text();
@@ -404,11 +420,33 @@ void message_box(int buttons, int icon, int default_button, std::string_view tex
   for (auto& [sb, code] : set) made.push_back(box.addButton(sb));
   const int k = std::clamp(default_button, 1, static_cast<int>(made.size()));
   box.setDefaultButton(static_cast<QPushButton*>(made[k - 1]));
+  fit_title(box);
   box.exec();
   int answer = set.size() == 1 ? 1 : 0;
   for (std::size_t i = 0; i < made.size(); ++i)
     if (box.clickedButton() == made[i]) answer = set[i].second;
   window_state().last_answer = answer;
+}
+
+int choice_box(std::string_view text, std::string_view title, const std::vector<std::string>& buttons,
+               int default_button) {
+  init();
+  flush_text();
+  if (buttons.empty()) return 0;
+  QMessageBox box(parent_widget());
+  box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<int>(title.size())));
+  box.setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+  box.setIcon(QMessageBox::Question);
+  std::vector<QPushButton*> made;
+  for (const std::string& b : buttons)
+    made.push_back(box.addButton(QString::fromStdString(b), QMessageBox::ActionRole));
+  box.setDefaultButton(made[static_cast<std::size_t>(std::clamp(default_button, 1, static_cast<int>(made.size())) - 1)]);
+  box.setEscapeButton(made.back());
+  fit_title(box);
+  box.exec();
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (box.clickedButton() == made[i]) return static_cast<int>(i) + 1;
+  return static_cast<int>(made.size());
 }
 
 int last_answer() { return window_state().last_answer; }

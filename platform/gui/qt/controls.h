@@ -24,8 +24,8 @@ class DeclaredDialog : public QDialog {
  public:
   DeclaredDialog(int number, QWidget* parent, DeclaredDialog* owner = nullptr)
       : QDialog(parent), number(number), owner_(owner) {}
-  // Escape and the close button count as Cancel.
-  void reject() override { press(dialog_cancel); }
+  // Escape and the close button count as Cancel of the whole dialog.
+  void reject() override { top().press(dialog_cancel); }
   DeclaredDialog& top() { return owner_ ? owner_->top() : *this; }
   void press(int code);
   void field_changed(int id, int value2 = 0, int row = 0, int column = 0);
@@ -36,6 +36,9 @@ class DeclaredDialog : public QDialog {
 
  private:
   void post(Message m);
+  // A page hands the keys it does not use to the dialog holding it, so
+  // that Escape and Enter on a page's control act on the whole dialog.
+  void keyPressEvent(QKeyEvent* e) override;
   DeclaredDialog* owner_;
 };
 

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +54,14 @@ void DeclaredDialog::press(int code) {
   if (t.modeless) post(Message{.type = msg_push_button, .value1 = code});
   else
     t.done(code);
+}
+
+void DeclaredDialog::keyPressEvent(QKeyEvent* e) {
+  if (owner_) {
+    e->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void DeclaredDialog::field_changed(int id, int value2, int row, int column) {
@@ -177,6 +186,10 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
         auto* sp = new QSpinBox(d);
         sp->setRange(c.low, std::max(c.low, c.high));
         sp->setValue(c.initial);
+        // A number typed takes effect when the field is left (or at Enter,
+        // or an arrow), not at each digit: a count typed as "20" never
+        // passes through 2.
+        sp->setKeyboardTracking(false);
         QObject::connect(sp, &QSpinBox::valueChanged, d, [d, id = c.id] { d->field_changed(id); });
         w = sp;
         place(sp);
@@ -505,10 +518,12 @@ void dialog_unload(int number) {
       s.current = n;
     }
   // The dialog now current takes the keyboard back when it is on the
-  // screen (Escape and Enter reach it again).
+  // screen (Escape and Enter reach it again), on the widget that had the
+  // focus before the child opened.
   if (DeclaredDialog* d = current_dialog(); d && d->top().isVisible()) {
     d->top().raise();
     d->top().activateWindow();
+    if (QWidget* f = d->top().focusWidget()) f->setFocus(Qt::ActiveWindowFocusReason);
   }
 }
 

@@ -125,23 +125,43 @@ TEST_F(Atom_Grids, NuclearDialogEditsAndSwitchesToAnisotropic) {
   EXPECT_FLOAT_EQ(back[1].slot[13].value, 0.001f);  // O1's betas where they were
 }
 
-TEST_F(Atom_Grids, AnEmptyCellKeepsTheDialogOpenAndStoresNothing) {
-  open("atoms_two_phases.pcr");
-  const std::string before = saved("before.pcr");
-  std::string message;
-  then([](Modal& m) { m.set_spin(1356, 3); });
-  then([](Modal& m) {
-    m.set_cell(1353, 1, 3, "O5");  // its X cell stays empty
-    m.press_button(gui::dialog_ok);
-  });
-  answer(&message, "OK");
-  then([](Modal& m) {
-    EXPECT_TRUE(m.visible());
-    m.press_button(gui::dialog_cancel);
-  });
-  open_atom_grid(1);
-  EXPECT_EQ(message, "Some cells are undefined (II)");
-  EXPECT_EQ(saved("after.pcr"), before);
+// A cell that holds no number, or one beyond the reals of the control
+// file, keeps the dialog open, stores nothing and is named by its row and
+// column.
+TEST_F(Atom_Grids, AnUndefinedCellKeepsTheDialogOpenAndIsNamed) {
+  struct Case {
+    const char* name;
+    int row;
+    const char* typed;  // into X of the row; nullptr: a new third row, X left empty
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty", 3, nullptr, "Some cells are undefined (II): Atom # 3, column X"},
+      {"letters", 1, "abc", "Some cells are undefined (II): Atom # 1, column X"},
+      {"beyond a real", 2, "1e40", "Some cells are undefined (II): Atom # 2, column X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open("atoms_two_phases.pcr");
+    const std::string before = saved("before.pcr");
+    std::string message;
+    if (!c.typed) then([](Modal& m) { m.set_spin(1356, 3); });
+    then([&c](Modal& m) {
+      if (c.typed) m.set_cell(1353, 3, c.row, c.typed);
+      else
+        m.set_cell(1353, 1, 3, "O5");  // its X cell stays empty
+      m.press_button(gui::dialog_ok);
+    });
+    answer(&message, "OK");
+    then([](Modal& m) {
+      EXPECT_TRUE(m.visible());
+      m.press_button(gui::dialog_cancel);
+    });
+    open_atom_grid(1);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(saved("after.pcr"), before);
+    dossel::dossel_end();
+  }
 }
 
 TEST_F(Atom_Grids, TooManyPropagationVectorsNameTheField) {
@@ -280,7 +300,7 @@ TEST_F(Atom_Grids, NuclearAndMagneticDialogWithAFormFactorAtom) {
   answer(&message, "OK");
   press_cancel();
   open_atom_grid(1);
-  EXPECT_EQ(message, "Some Cells are undefined");
+  EXPECT_EQ(message, "Some Cells are undefined: Atom #1, column F7") << "the first cell left empty";
   EXPECT_EQ(saved("after.pcr"), before);
 }
 
@@ -402,6 +422,36 @@ TEST_F(Atom_Grids, MomentsOfAPhaseWithoutBasisFunctions) {
     EXPECT_EQ(gui::grid_column_header(1272, 7), "");
     EXPECT_EQ(gui::grid_cell_state(1272, 7, 1), gui::CellState::read_only);
     EXPECT_EQ(m.cell_text(1272, 1, 1), "0.00100");  // beta11 of Fe1
+    m.press_button(gui::dialog_cancel);
+  });
+  open_atom_grid(1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace atom_grids_test;
+using klvr_gui_test::Modal;
+
+// A count typed digit by digit takes effect when the field is left: "12"
+// never passes through 1, so the atoms after the first keep their rows.
+TEST_F(Atom_Grids, ATypedCountKeepsTheRowsItPassesThrough) {
+  open("atoms_two_phases.pcr");
+  std::vector<std::string> labels;
+  then([&](Modal& m) {
+    const int n = m.spin_value(1356);
+    ASSERT_GE(n, 2);
+    for (int r = 1; r <= n; ++r) labels.push_back(m.cell_text(1353, 1, r));
+    m.type_into_spin(1356, "1", false);
+  });
+  // The program takes what the first key posted before the second comes.
+  then([](Modal& m) { m.type_into_spin(1356, "2"); });
+  then([&](Modal& m) {
+    EXPECT_EQ(m.spin_value(1356), 12);
+    for (std::size_t r = 1; r <= labels.size(); ++r)
+      EXPECT_EQ(m.cell_text(1353, 1, static_cast<int>(r)), labels[r - 1]) << "row " << r;
+    EXPECT_EQ(gui::grid_row_count(1353), 12);
     m.press_button(gui::dialog_cancel);
   });
   open_atom_grid(1);

@@ -383,3 +383,45 @@ TEST_F(Dossel, ACifImportAfterAnOpenIsAsInAFreshProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// CIF -> PCR and INS -> PCR replace the model: after an edit they ask as
+// Open does (Cancel keeps the edited model, No imports), and their file
+// dialog opens in the model's folder.
+TEST_F(Dossel, AnImportAfterAnEditAsksAndItsDialogOpensInTheModelsFolder) {
+  fs::create_directories(home_ / "job");
+  for (const char* f : {"nacl.pcr", "nacl.dat"})
+    fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), home_ / "job" / f);
+  struct Case {
+    const char* name;
+    int command;
+    const char* structure;
+  };
+  for (const Case& c : {Case{"cif", cmd_cif, "rutile.cif"}, Case{"ins", cmd_shelx, "p21c.ins"}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(start(home_ / "job", {"nacl"}));
+    // The folder an earlier session of the editor worked in.
+    session.last_directory = home_.string();
+    run_control.ncy = 33;
+    mark_modified();
+    std::string text;
+    answer(&text, "Cancel");
+    command(c.command);
+    EXPECT_EQ(text, "The model was changed.\nSave the changes?");
+    EXPECT_EQ(run_control.ncy, 33) << "Cancel keeps the edited model";
+
+    answer(nullptr, "No");
+    std::string folder;
+    const fs::path structure = copy_here(c.structure, home_ / "structures");
+    klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+      folder = m.directory();
+      m.cancel();
+    });
+    command(c.command);
+    EXPECT_EQ(fs::path(folder), home_ / "job");
+    dossel::dossel_end();
+  }
+}
+
+}  // namespace

@@ -233,3 +233,89 @@ TEST_F(Dossel, ChangesByAnotherProgramAskOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file rewritten by another program (a run of the refinement program)
+// while the model holds edits: the question says that a re-load loses them
+// and offers Save As, the re-load, or keeping the edited model; Escape
+// keeps it. Each answer is asked once.
+TEST_F(Dossel, AnOutsideChangeAfterAnEditOffersSaveAsReloadOrKeep) {
+  struct Case {
+    const char* button;  // nullptr: Escape
+    int model_ncy;       // the model's cycles afterwards
+    bool saved_aside;    // the edited model went into other.pcr
+  };
+  const std::string text = nacl_text();
+  const std::string rewritten = replace_line(text, 21, " 10  0.10  1.00  1.00  1.00  1.00");
+  for (const Case& c : {Case{"Keep the Edited Model", 12, false}, Case{nullptr, 12, false},
+                        Case{"Re-load PCR File", 10, false}, Case{"Save As...", 12, true}}) {
+    SCOPED_TRACE(c.button ? c.button : "Escape");
+    const fs::path file = job(home_, "nacl", text);
+    fs::remove(home_ / "other.pcr");
+    ASSERT_TRUE(start(home_, {"nacl"}));
+    const auto base = fs::last_write_time(file);
+    tessaro::run_control.ncy = 12;
+    mark_modified();
+    klvr_test::write_file(file, rewritten);
+    fs::last_write_time(file, base + std::chrono::seconds(5));
+    std::string asked;
+    klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+      asked = m.text();
+      EXPECT_EQ(m.buttons(), (std::vector<std::string>{"Save As...", "Re-load PCR File", "Keep the Edited Model"}));
+      if (c.button) m.press(c.button);
+      else
+        m.cancel();
+    });
+    if (c.saved_aside) choose(home_ / "other.pcr");
+    check_external_change();
+    EXPECT_EQ(asked,
+              "The PCR File was modified by external program\r\nThe model holds edits that are not saved: re-loading "
+              "the file loses them.\r\nSave the edited model under another name, re-load the file, or keep the "
+              "edited model?");
+    EXPECT_EQ(tessaro::run_control.ncy, c.model_ncy);
+    EXPECT_EQ(fs::exists(home_ / "other.pcr"), c.saved_aside);
+    if (c.saved_aside) EXPECT_EQ(field(klvr_test::read_lines(home_ / "other.pcr")[20], 1), "12");
+    EXPECT_EQ(klvr_test::read_file(file), rewritten) << "the rewritten file stays as it is";
+    check_external_change();  // recorded: asked once
+    dossel::dossel_end();
+  }
+}
+
+// The control file saved by the editor's own Editor > PCR is no outside
+// change: the file just written becomes the model when the model holds no
+// edits, the edited model is kept or saved as the user says, and the check
+// after it asks nothing.
+TEST_F(Dossel, TheEditorsOwnSaveOfTheFileIsNoOutsideChange) {
+  const std::string text = nacl_text();
+  // An editor that sets the cycles to 20 (the editor the settings name).
+  const fs::path editor = home_ / "editor.sh";
+  klvr_test::write_file(editor, "#!/bin/sh\nsleep 1\nsed -i '21s/^ 15 / 20 /' \"$1\"\n");
+  fs::permissions(editor, fs::perms::owner_all);
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "model edited" : "model as read");
+    job(home_, "nacl", text);
+    ASSERT_TRUE(start(home_, {"nacl"}));
+    session.editor = editor.string();
+    if (edited) {
+      tessaro::run_control.ncy = 12;
+      mark_modified();
+    }
+    std::string asked;
+    if (edited)
+      klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+        asked = m.text();
+        m.press("Keep the Edited Model");
+      });
+    view_run_file("pcr");
+    EXPECT_EQ(field(klvr_test::read_lines(home_ / "nacl.pcr")[20], 1), "20");
+    EXPECT_EQ(tessaro::run_control.ncy, edited ? 12 : 20);
+    if (edited) {
+      EXPECT_EQ(asked.substr(0, asked.find('\r')), "The PCR File was changed in the editor");
+    }
+    check_external_change();  // nothing asked
+    dossel::dossel_end();
+  }
+}
+
+}  // namespace

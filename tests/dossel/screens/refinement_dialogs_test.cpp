@@ -273,6 +273,34 @@ TEST_F(Refinement_Dialogs, RefinementInformationOkThenSave) {
   EXPECT_EQ(tessaro::pattern_control.iwg(1), 2);
 }
 
+// A relaxation factor that is no number, or one beyond the reals of the
+// control file, is refused at OK naming the field; the hub stays open and
+// the model keeps its value.
+TEST_F(Refinement_Dialogs, RefinementInformationRefusesARealItCannotHold) {
+  struct Case {
+    const char* typed;
+    const char* said;
+  };
+  for (const Case& c : {Case{"abc", "Atomic: a number is expected"},
+                        Case{"1e40", "Atomic: 1e40 is beyond the largest real, 3.4E+38"},
+                        Case{"-1e40", "Atomic: -1e40 is beyond the largest real, 3.4E+38"}}) {
+    SCOPED_TRACE(c.typed);
+    on_next_modal([&](Modal& m) {
+      m.set_field_text(1052, c.typed);
+      m.press_button(gui::dialog_ok);
+    });
+    std::string said;
+    answer(&said, "OK");
+    on_next_modal([](Modal& m) {
+      EXPECT_TRUE(m.visible()) << "the hub stays";
+      m.press_button(gui::dialog_cancel);
+    });
+    dispatch_panel(1030);
+    EXPECT_EQ(said, c.said);
+    EXPECT_FLOAT_EQ(tessaro::run_control.r_at, 1.0f);
+  }
+}
+
 // The fields of dialog 104 show two decimals; a value with more keeps them
 // through OK unless the user changes its text.
 TEST_F(Refinement_Dialogs, RefinementInformationKeepsRealsItShowsShorter) {

@@ -1,12 +1,17 @@
 // The dialog controls beyond plain fields, driven through their real
 // widgets offscreen: reals, radio groups, combos, tab pages, enable and
 // background states, grids, trees, and dialogs under the program's own loop.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/dialogs.h"
@@ -283,6 +288,27 @@ TEST_F(DialogControls, ModalDialogEndsAtAPushButtonAndStaysLoaded) {
   });
   EXPECT_EQ(gui::dialog_show_modal(), gui::dialog_ok);
   EXPECT_TRUE(dialog_messages().empty()) << "a modal dialog posts nothing";
+}
+
+
+// Escape and Enter on a page's control (its push button clicked last, as
+// after a child dialog opened from it) act on the whole dialog: Cancel and
+// OK post with the dialog's number, not the page's.
+TEST_F(DialogControls, EscapeAndEnterOnAPageActOnTheDialog) {
+  for (const auto& [key, code] : {std::pair{Qt::Key_Escape, gui::dialog_cancel}, std::pair{Qt::Key_Return, gui::dialog_ok}}) {
+    SCOPED_TRACE(code);
+    gui::dialog_load(hub);
+    gui::dialog_show_own_loop();
+    QWidget* target = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+      if (w->objectName() == "1125" && w->isVisible()) target = w;
+    ASSERT_NE(target, nullptr);
+    target->setFocus(Qt::MouseFocusReason);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    EXPECT_EQ(dialog_messages(), (std::vector<Seen>{{button, code, 0, 0, 0, 104}}));
+    gui::dialog_unload(104);
+  }
 }
 
 // ---------------------------------------------------------------- grids

@@ -1,4 +1,7 @@
 // The window layer driven through its real widgets, offscreen.
+#include <QApplication>
+#include <QWidget>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/dialogs.h"
@@ -133,6 +137,42 @@ TEST_F(GuiLayer, BoxShowsTitleTextIconAndDefault) {
     gui::message_box(3, icon, icon == 2 ? 2 : 1, "The text", "The title");
   }
   EXPECT_EQ(klvr_gui_test::modals_handled() - handled, 4);
+}
+
+// A short text does not make the box narrower than its title with room for
+// the window manager's buttons (the title was cut to "Stop/W... ing Box").
+TEST_F(GuiLayer, ABoxIsAsWideAsItsTitle) {
+  int width = 0, title = 0;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    QWidget* box = QApplication::activeModalWidget();
+    width = box->width();
+    title = box->fontMetrics().horizontalAdvance(QString::fromStdString(m.title()));
+    m.press("OK");
+  });
+  gui::message_box(0, 1, 1, "x", "Stop/Warning Box");
+  EXPECT_GE(width, title + 100);
+}
+
+// A box of the caller's buttons gives the one pressed from 1; Escape
+// presses the last.
+TEST_F(GuiLayer, AChoiceBoxGivesTheButtonPressed) {
+  const std::vector<std::string> buttons{"Save As...", "Re-load", "Keep"};
+  for (const auto& [press, answer] : {std::pair{"Save As...", 1}, std::pair{"Keep", 3}, std::pair{"", 3}}) {
+    std::vector<std::string> seen;
+    std::string text, default_button;
+    klvr_gui_test::on_next_modal([&](Modal& m) {
+      seen = m.buttons();
+      text = m.text();
+      default_button = m.default_button();
+      if (*press) m.press(press);
+      else
+        m.cancel();
+    });
+    EXPECT_EQ(gui::choice_box("Which?", "", buttons, 2), answer) << press;
+    EXPECT_EQ(seen, buttons);
+    EXPECT_EQ(text, "Which?");
+    EXPECT_EQ(default_button, "Re-load");
+  }
 }
 
 TEST_F(GuiLayer, UnhandledBoxFailsInsteadOfHanging) {

@@ -83,21 +83,24 @@ TEST(ReduxaRunCommandLine, TooFewReflectionsAndOutputCode) {
 }
 
 // A value beyond single precision, or written "Inf" or "NaN", stops the
-// run at its line (it reached the intensity file as a field of stars).
+// run at its line with status 1 (it reached the intensity file as a field
+// of stars, and 1e308 divided by zero in the merge); the intensity file of
+// the run before stays whole.
 TEST(ReduxaRunCommandLine, NumbersThatAreNoFiniteRealsStopAtTheirLine) {
   const std::string two = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, 2, 0, 0, 50, 5, 20);
   const std::string good = code4(3, 3, 0, 0, 20, 2, 30);
+  const std::string previous = "the intensity file of the run before\n";
   int k = 0;
-  for (const std::string field : {"   1.0E+39", "       Inf", "      -inf", "       NaN"}) {
+  for (const std::string field : {"   1.0E+39", " 1.00E+308", "       Inf", "      -inf", "       NaN"}) {
     SCOPED_TRACE(field);
     for (const std::size_t at : {18u, 28u}) {  // the intensity, the sigma
       std::string spoiled = good;
       spoiled.replace(at, 10, field);
-      RunResult a =
-          run("nonfinite_" + std::to_string(++k), {{"t.red", red("HKL_T 4\nSPGR P 1\n")}, {"t.hkl", two + spoiled}});
-      EXPECT_NE(a.r.status, 0) << a.r.out;
+      RunResult a = run("nonfinite_" + std::to_string(++k),
+                        {{"t.red", red("HKL_T 4\nSPGR P 1\n")}, {"t.hkl", two + spoiled}, {"t.int", previous}});
+      EXPECT_EQ(a.r.status, 1) << a.r.out;
       EXPECT_NE(a.r.out.find(" => Unreadable record at line 3 of file t.hkl"), std::string::npos) << a.r.out;
-      EXPECT_EQ(a.file("t.int").find('*'), std::string::npos);
+      EXPECT_EQ(a.file("t.int"), previous);
     }
   }
   // In the control file too (they reached the outputs as NaN).

@@ -234,45 +234,54 @@ TEST_F(WindowedRun, ZoomWithTheRubberBoxAndBack) {
   EXPECT_FLOAT_EQ(tessaro::live_plot.zoom_box.x_max, full.x_max);
 }
 
-// The NaCl job polling the stop-request file after every cycle (Ls2 = -4),
-// run without the windowed reader option (the session tests load it with
-// the option).
-fs::path polling_copy(WindowedProgram& t, const fs::path& dir) {
+// The NaCl job with its output switch Ls2 of pattern 1 set to ls2, run
+// without the windowed reader option (the session tests load it with the
+// option).
+fs::path ls2_copy(const fs::path& dir, int ls2) {
   tessaro::set_window_run([](std::int32_t source, std::optional<std::int32_t>) { tessaro::run_refinement(source); });
   const fs::path pcr = dir / "nacl.pcr";
   std::string text = klvr_test::read_file(pcr);
   const std::string flags = "   0   0   1   0   4   0   3   0   5   0   0  !-> Patt#: 1";
   const std::size_t at = text.find(flags);
   EXPECT_NE(at, std::string::npos);
-  text.replace(at, flags.size(), "   0   0   1   0  -4   0   3   0   5   0   0  !-> Patt#: 1");
+  text.replace(at, flags.size(), "   0   0   1   0" + rt::fmt("(i4)", ls2) + "   0   3   0   5   0   0  !-> Patt#: 1");
   klvr_test::write_file(pcr, text);
-  (void)t;
   return dir;
 }
 
-TEST_F(WindowedRun, FinishRequestEndsTheCyclesWithTheFinalOutput) {
-  const fs::path suite = home_ / "suite";
+// The request file in the folder TESSARO names.
+fs::path request_file(const fs::path& home, const std::string& first_line) {
+  const fs::path suite = home / "suite";
   fs::create_directories(suite);
-  klvr_test::write_file(suite / "tessaro.tmp", "   TESSARO FINISH REQUIRED   \n");
+  klvr_test::write_file(suite / "tessaro.tmp", first_line);
   setenv("TESSARO", suite.c_str(), 1);
-  const fs::path dir = polling_copy(*this, nacl_copy("finish"));
+  return suite / "tessaro.tmp";
+}
+
+// A windowed run hears the requests at every cycle, whatever the output
+// switch: -4 (the live plot and polling), 4 (the live plot, the value the
+// job dialog writes), 0 (no plot).
+class StopRequestAtEveryLs2 : public WindowedProgram, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StopRequestAtEveryLs2, FinishEndsTheCyclesWithTheFinalOutput) {
+  const fs::path request = request_file(home_, "   TESSARO FINISH REQUIRED   \n");
+  const fs::path dir = ls2_copy(nacl_copy("finish"), GetParam());
   ASSERT_TRUE(start(dir, {"nacl"}));
   const std::string text = pane();
   EXPECT_NE(text.find(" => Termination forced by user at cycle       1"), std::string::npos) << text;
   EXPECT_NE(text.find(" => The program proceeds with final calculations"), std::string::npos);
+  EXPECT_EQ(last_cycle_of(text), 1);
   const std::string sum = klvr_test::read_file(dir / "nacl.sum");
+  EXPECT_NE(sum.find(" ==> RESULTS OF REFINEMENT:"), std::string::npos) << sum;
   EXPECT_NE(sum.find("BRAGG R-Factors and weight fractions for Pattern #  1"), std::string::npos);
   EXPECT_NE(sum.find(" => Run finished at:"), std::string::npos);
   // The request is read, never consumed.
-  EXPECT_EQ(klvr_test::read_file(suite / "tessaro.tmp"), "   TESSARO FINISH REQUIRED   \n");
+  EXPECT_EQ(klvr_test::read_file(request), "   TESSARO FINISH REQUIRED   \n");
 }
 
-TEST_F(WindowedRun, StopRequestShowsTheBoxAndEndsTheProgram) {
-  const fs::path suite = home_ / "suite";
-  fs::create_directories(suite);
-  klvr_test::write_file(suite / "tessaro.tmp", "TESSARO STOP REQUIRED\n");
-  setenv("TESSARO", suite.c_str(), 1);
-  const fs::path dir = polling_copy(*this, nacl_copy("stop"));
+TEST_P(StopRequestAtEveryLs2, StopShowsTheBoxAndEndsTheProgram) {
+  request_file(home_, "TESSARO STOP REQUIRED\n");
+  const fs::path dir = ls2_copy(nacl_copy("stop"), GetParam());
   std::string title, text;
   klvr_gui_test::on_next_modal([&](Modal& m) {
     title = m.title();
@@ -287,6 +296,67 @@ TEST_F(WindowedRun, StopRequestShowsTheBoxAndEndsTheProgram) {
   }
   EXPECT_EQ(title, "Stop/Warning Box");
   EXPECT_EQ(text, "TESSARO INTERRUPTED");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ls2, StopRequestAtEveryLs2, ::testing::Values(-4, 4, 0));
+
+// The lines of a file but those that tell the time and the termination
+// line.
+std::vector<std::string> without_clock(const fs::path& file) {
+  std::vector<std::string> r;
+  for (const std::string& line : klvr_test::read_lines(file))
+    if (line.find("Date:") == std::string::npos && line.find("CPU Time") == std::string::npos &&
+        line.find(" minutes") == std::string::npos && line.find("Termination forced by user") == std::string::npos)
+      r.push_back(line);
+  return r;
+}
+
+// A run finished by request at its third cycle writes what a run of three
+// cycles writes: the summary with its results block, the listing with the
+// last cycle's esd multiplier and N-sigma lines, the same profile file; the
+// control file keeps its own number of cycles.
+TEST_F(WindowedRun, FinishAtACycleWritesTheOutputsOfARunOfThatManyCycles) {
+  const fs::path console = nacl_copy("console");
+  {
+    std::string pcr = klvr_test::read_file(console / "nacl.pcr");
+    const std::size_t at = pcr.find("\n 15  0.10");
+    ASSERT_NE(at, std::string::npos);
+    pcr.replace(at, 4, "\n  3");
+    klvr_test::write_file(console / "nacl.pcr", pcr);
+  }
+  fs::current_path(console);
+  ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}, true), 0);
+
+  const fs::path request = home_ / "suite" / "tessaro.tmp";
+  fs::create_directories(request.parent_path());
+  setenv("TESSARO", request.parent_path().c_str(), 1);
+  const fs::path dir = nacl_copy("window");
+  // The request comes while the third cycle runs.
+  tessaro::set_window_run([request](std::int32_t source, std::optional<std::int32_t>) {
+    tessaro::Sink_Bodies b;
+    b.stop_request = [request](std::int32_t& cycle) {
+      if (cycle == 3) klvr_test::write_file(request, "TESSARO FINISH REQUIRED\n");
+      tessaro::check_stop_request_window(cycle);
+    };
+    tessaro::install_sink_bodies(b);
+    tessaro::run_refinement(source);
+  });
+  ASSERT_TRUE(start(dir, {"nacl"}));
+  EXPECT_EQ(last_cycle_of(pane()), 3);
+
+  const std::vector<std::string> sum = without_clock(dir / "nacl.sum");
+  EXPECT_EQ(sum, without_clock(console / "nacl.sum"));
+  const std::string out = klvr_test::read_file(dir / "nacl.out");
+  for (const char* line : {" => Termination forced by user at cycle       3",
+                           "   Standard deviations have to be multiplied by:", " => N-sigma of the GoF: "})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+  EXPECT_NE(klvr_test::read_file(dir / "nacl.sum").find(" => Termination forced by user at cycle       3"),
+            std::string::npos);
+  EXPECT_EQ(klvr_test::read_file(dir / "nacl.prf"), klvr_test::read_file(console / "nacl.prf"));
+  const std::vector<std::string> pcr = klvr_test::read_lines(dir / "nacl.pcr");
+  const auto ncy = std::find_if(pcr.begin(), pcr.end(), [](const std::string& l) { return l.rfind("!NCY", 0) == 0; });
+  ASSERT_NE(ncy, pcr.end());
+  EXPECT_EQ(std::atoi((ncy + 1)->c_str()), 15);
 }
 
 TEST_F(WindowedRun, OtherStopRequestTextsDoNothing) {

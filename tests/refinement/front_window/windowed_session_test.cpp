@@ -104,12 +104,12 @@ std::string flags_with_ls2(int ls2) {
   return l;
 }
 
-// The windowed run plots pattern 1 at each cycle whatever its Ls2, polls
-// the stop-request file when Ls2 is -4 (a finish request ends the run
-// after the current cycle with the outputs of a finished run), and the
+// The windowed run plots pattern 1 at each cycle and polls the
+// stop-request file whatever its Ls2 (a finish request ends the run at the
+// current cycle with the outputs of a finished run), and the
 // rewritten control file carries the user's Ls2 (0 becomes 4 as in the
 // console program).
-TEST_F(WindowedSession, TheUsersLs2IsKeptAndMinusFourPolls) {
+TEST_F(WindowedSession, TheUsersLs2IsKeptAndEveryLs2Polls) {
   tessaro::set_window_run(
       [](std::int32_t source, std::optional<std::int32_t> option) { tessaro::run_refinement(source, option); });
   const fs::path suite = home_ / "suite";
@@ -119,9 +119,8 @@ TEST_F(WindowedSession, TheUsersLs2IsKeptAndMinusFourPolls) {
   ASSERT_TRUE(start(home_, {}));
   struct Case {
     int ls2, written;
-    bool polls;
   };
-  for (const Case c : {Case{-4, -4, true}, Case{1, 1, false}, Case{0, 4, false}}) {
+  for (const Case c : {Case{-4, -4}, Case{1, 1}, Case{0, 4}}) {
     SCOPED_TRACE(c.ls2);
     const fs::path dir = job_folder("ls2_" + std::to_string(c.ls2 + 10), "nacl");
     std::string pcr = klvr_test::read_file(dir / "nacl.pcr");
@@ -131,7 +130,7 @@ TEST_F(WindowedSession, TheUsersLs2IsKeptAndMinusFourPolls) {
     const std::size_t before = pane().size();
     load(dir, "nacl");
     const std::string text = pane().substr(before);
-    EXPECT_EQ(text.find(" => Termination forced by user at cycle       1") != std::string::npos, c.polls) << text;
+    EXPECT_NE(text.find(" => Termination forced by user at cycle       1"), std::string::npos) << text;
     const std::string sum = klvr_test::read_file(dir / "nacl.sum");
     EXPECT_NE(sum.find("BRAGG R-Factors and weight fractions for Pattern #  1"), std::string::npos);
     EXPECT_NE(klvr_test::read_file(dir / "nacl.pcr").find(flags_with_ls2(c.written)), std::string::npos);

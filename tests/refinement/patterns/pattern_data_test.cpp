@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/runtime/units.h"
 #include "tests/refinement/patterns/reader_test_support.h"
@@ -183,6 +184,115 @@ TEST_F(PatternsFrame, DattLineKeepsTheTemperatureOfTheLastReading) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "DATT     1234   0      295.50");
   EXPECT_EQ(lines[1], "DATT     1234   0      295.50");
+}
+
+// A negative count is no count: in the layouts of counts each is named
+// with its value, line and file in the listing and the summary, the point
+// is left out of the refinement, and the number left out follows; the
+// value itself stays as read (the pairs of two-axis and high-resolution
+// scans floor it at 1 as before).
+// A point that the data reduction drops is not named. Intensities with their own sigma (INSTR 10) are read as before:
+// nothing is left out.
+TEST_F(PatternsFrame, NegativeCountsAreNamedAndLeftOut) {
+  struct Case {
+    const char* name;
+    int instr, ste;
+    std::string ext, text;
+    std::vector<std::int32_t> left_out;
+    std::vector<std::string> lines;
+  };
+  const std::string counts = "1 1 10\n5 -3 7\n-1.5\n8 9 -2 4\n6 7\n";
+  const std::string tail = ": the point is left out of the refinement (weight 0)";
+  const Case cases[] = {
+      {"free format",
+       0,
+       0,
+       ".dat",
+       counts,
+       {2, 4, 7},
+       {" => Negative count -3.000000 at line 2 of file neg.dat" + tail,
+        " => Negative count -1.500000 at line 3 of file neg.dat" + tail,
+        " => Negative count -2.000000 at line 4 of file neg.dat" + tail,
+        " => Points left out of the refinement (negative counts): 3"}},
+      {"every second point",
+       0,
+       2,
+       ".dat",
+       counts,
+       {4},
+       {" => Negative count -2.000000 at line 4 of file neg.dat" + tail,
+        " => Points left out of the refinement (negative counts): 1"}},
+      {"two-axis pairs of readings and counts",
+       1,
+       0,
+       ".dat",
+       "1 1 3\n 1  100. 1   -5. 1    7.\n",
+       {2},
+       {" => Negative count -5.000000 at line 2 of file neg.dat" + tail,
+        " => Points left out of the refinement (negative counts): 1"}},
+      {"high-resolution pairs",
+       6,
+       0,
+       ".dat",
+       [] {
+         std::string t = klvr_test::read_file(klvr_test::source_path("tests/refinement/patterns/data/fu_hires.dat"));
+         t.replace(t.find(" 2   300"), 8, " 2  -300");
+         return t;
+       }(),
+       {2},
+       {" => Negative count -300.0000 at line 5 of file neg.dat" + tail,
+        " => Points left out of the refinement (negative counts): 1"}},
+      {"UXD",
+       9,
+       0,
+       ".uxd",
+       "_2THETA=12\n_start=5\n_STEPSIZE=0.5\n_COUNTS\n5 -3 7\n-1.5 8\n",
+       {2, 4},
+       {" => Negative count -3.000000 at line 5 of file neg.uxd" + tail,
+        " => Negative count -1.500000 at line 6 of file neg.uxd" + tail,
+        " => Points left out of the refinement (negative counts): 2"}},
+      {"variable time",
+       11,
+       0,
+       ".dat",
+       "t1\nt2\nt3\nt4\n10.0 1.0\n16.0\n   1.0     100.0   1.0      -4.0   2.0     400.0   1.0       9.0"
+       "   1.0      10.0\n   1.0      -2.0   1.0      11.0\n",
+       {2, 6},
+       {" => Negative count -4.000000 at line 7 of file neg.dat" + tail,
+        " => Negative count -2.000000 at line 8 of file neg.dat" + tail,
+        " => Points left out of the refinement (negative counts): 2"}},
+      {"PANalytical CSV, abscissae reversed",
+       13,
+       0,
+       ".csv",
+       "[Measurement conditions]\nData angle range,10.0,10.06\nScan step size,0.02\nNo. of points,4\n"
+       "[Scan points]\nAngle,Intensity\n10.06,100\n10.04,-7\n10.02,300\n10.00,-1\n",
+       {1, 3},
+       {" => Negative count -1.000000 at line 10 of file neg.csv" + tail,
+        " => Negative count -7.000000 at line 8 of file neg.csv" + tail,
+        " => Points left out of the refinement (negative counts): 2"}},
+      {"intensities with sigma", 10, 0, ".dat", "XYDATA\nc\nc\nc\nc\nc\n1 5 1\n2 -3 2\n3 7 1\n", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(1, 3000);
+    instr(1, c.instr);
+    t::pattern_control.ste(1) = c.ste;
+    rt::OpenOptions o;
+    o.status = rt::OpenStatus::replace;
+    o.action = rt::OpenAction::write;
+    ASSERT_EQ(rt::open_unit(8, "run.sum", o), 0);
+    data_file(1, "neg", c.text, c.ext);
+    ASSERT_EQ(read(1), std::nullopt);
+    EXPECT_EQ(t::pattern_input.left_out(1), c.left_out);
+    for (const std::int32_t i : c.left_out) EXPECT_TRUE(t::y(i, 1) < 0.0f || c.instr == 1 || c.instr == 6) << i;
+    std::vector<std::string> named;
+    for (const std::string& l : listing())
+      if (l.find("egative count") != std::string::npos) named.push_back(l);
+    EXPECT_EQ(named, c.lines);
+    rt::flush_unit(8);
+    EXPECT_EQ(klvr_test::read_lines("run.sum"), c.lines);
+  }
 }
 
 }  // namespace

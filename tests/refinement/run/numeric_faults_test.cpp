@@ -5,11 +5,14 @@
 // process in a folder of its own, as a user runs it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/files.h"
@@ -66,16 +69,21 @@ TEST(RunNumericFaults, ADivergedRunStopsAndLeavesThePreviousRunsFilesWhole) {
   }
   const std::set<std::string> before = files_in(dir);
 
-  // One count of -9999999: the refinement diverges (a count beyond what the
-  // readers take is refused before; a Chi2 that is not a finite number is
-  // the cycle tests' case; one of -9999 no longer diverges, its shifts being
-  // halved before the widths turn negative).
-  auto lines = klvr_test::split_lines(dat);
-  ASSERT_GT(lines.size(), 10u);
-  lines[9] = "-9999999" + lines[9].substr(8);
-  std::string spoiled;
-  for (const auto& l : lines) spoiled += l + "\n";
-  klvr_test::write_file(dir / "nacl.dat", spoiled);
+  // Weights from the calculated counts (Iwg 1) over a background of zero:
+  // the points between the peaks get an infinite weight and the equations
+  // of the first cycle are no finite numbers (a negative count did it once;
+  // the reader now leaves such a count out of the refinement).
+  std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
+  const std::pair<std::string, std::string> edits[] = {
+      {"   0   5   0   1   0   0   0   0", "   0   5   0   1   0   0   1   0"},
+      {"     100.000       0.000       0.000", "       0.000       0.000       0.000"}};
+  for (const auto& [from, to] : edits) {
+    const std::size_t at = pcr.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pcr.replace(at, from.size(), to);
+  }
+  klvr_test::write_file(dir / "nacl.pcr", pcr);
+  previous["nacl.pcr"] = pcr;
 
   const klvr_test::ProcessResult r = run_tessarun(dir, "nacl");
   ASSERT_NE(r.status, timeout_status) << r.out;
@@ -88,6 +96,56 @@ TEST(RunNumericFaults, ADivergedRunStopsAndLeavesThePreviousRunsFilesWhole) {
   EXPECT_FALSE(std::regex_search(out, non_finite_number));
   for (const auto& [f, text] : previous) EXPECT_EQ(klvr_test::read_file(dir / f), text) << f << " was replaced";
   EXPECT_EQ(files_in(dir), before) << "the failed run left or removed files";
+}
+
+// The first value after `head` in the text and the one after it (a value
+// and its standard deviation).
+std::pair<double, double> value_after(const std::string& text, const std::string& head) {
+  const std::size_t k = text.find(head);
+  EXPECT_NE(k, std::string::npos) << head;
+  if (k == std::string::npos) return {0.0, 0.0};
+  std::istringstream in(text.substr(k + head.size(), 200));
+  double v = 0.0, e = 0.0;
+  in >> v >> e;
+  return {v, e};
+}
+
+// One count of the example written -9999 (line 304, the third count on
+// it): the run names it with its value, line and file in .out and .sum,
+// leaves the point out (one point fewer in N-P+C) and ends normally with
+// the cell of the untouched data within two standard deviations.
+TEST(RunNumericFaults, ANegativeCountIsNamedAndLeftOut) {
+  const fs::path dir = fresh_dir("negative_count");
+  const std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
+  const std::string dat = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat"));
+  klvr_test::write_file(dir / "nacl.pcr", pcr);
+  klvr_test::write_file(dir / "nacl.dat", dat);
+  const klvr_test::ProcessResult untouched = run_tessarun(dir, "nacl");
+  ASSERT_EQ(untouched.status, 0) << untouched.out << untouched.err;
+  const std::string sum0 = klvr_test::read_file(dir / "nacl.sum");
+
+  auto lines = klvr_test::split_lines(dat);
+  ASSERT_GT(lines.size(), 304u);
+  lines[303] = lines[303].substr(0, 16) + "   -9999" + lines[303].substr(24);
+  std::string spoiled;
+  for (const auto& l : lines) spoiled += l + "\n";
+  klvr_test::write_file(dir / "nacl.dat", spoiled);
+  klvr_test::write_file(dir / "nacl.pcr", pcr);
+  const klvr_test::ProcessResult r = run_tessarun(dir, "nacl");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string out = klvr_test::read_file(dir / "nacl.out"), sum = klvr_test::read_file(dir / "nacl.sum");
+  for (const std::string& text : {out, sum}) {
+    EXPECT_TRUE(has_line(text, " => Negative count -9999.000 at line 304 of file nacl.dat: the point is left out of "
+                               "the refinement (weight 0)"))
+        << text.substr(0, 3000);
+    EXPECT_TRUE(has_line(text, " => Points left out of the refinement (negative counts): 1"));
+  }
+  EXPECT_EQ(value_after(sum, " => N-P+C:").first, value_after(sum0, " => N-P+C:").first - 1.0);
+  const auto [a, esd] = value_after(sum, " => Cell parameters      :");
+  const auto [a0, esd0] = value_after(sum0, " => Cell parameters      :");
+  EXPECT_GT(esd, 0.0);
+  EXPECT_LE(std::fabs(a - a0), 2.0 * esd) << a << " " << a0;
+  EXPECT_LT(std::fabs(value_after(sum, "Chi2:").first - value_after(sum0, "Chi2:").first), 0.05);
 }
 
 // A parameter without effect on the pattern (Y of a pseudo-Voigt profile)
