@@ -23,7 +23,7 @@ thread_local std::vector<std::int32_t> odd_factors;
 
 }  // namespace
 
-void store_reflection_row(int slot, int n_refined) {
+void reserve_reflection_rows(int n_refined) {
   const auto slots = static_cast<std::size_t>(dersto.cols());
   const auto n = static_cast<std::size_t>(std::max(n_refined, 0));
   if (nonzero_stride < n || nonzero_count.size() < slots) {
@@ -33,6 +33,10 @@ void store_reflection_row(int slot, int n_refined) {
     nonzero_class.assign(nonzero_stride * slots, 0);
     classes_valid.assign(slots, 0);
   }
+}
+
+void store_reflection_row(int slot, int n_refined) {
+  reserve_reflection_rows(n_refined);
   float* out = &dersto(1, slot);
   std::int32_t* index = nonzero_index.data() + static_cast<std::size_t>(slot - 1) * nonzero_stride;
   std::int32_t count = 0;

@@ -29,6 +29,10 @@ struct Row {
 // its entries that are not zero (a NaN counts as not zero), in increasing
 // order. The slot's classes (below) are no longer valid.
 void store_reflection_row(int slot, int n_refined);
+// The room of the lists for every slot of the ring at n_refined entries (what
+// the first store_reflection_row makes), before rows are stored on several
+// threads at once.
+void reserve_reflection_rows(int n_refined);
 
 // The factor class of each listed entry of a slot's row: the rules of a
 // shape, walked once per reflection, give each refined parameter one of a

@@ -6,10 +6,11 @@
 // done in three steps that give the same numbers, bit for bit, whatever
 // the number of threads:
 //  1. in order, on the calling thread: the window of every point, the
-//     counters, every reflection's quantities (they depend on the
+//     counters and the background cursor at the start of each block of
+//     points; then every reflection's quantities (they depend on the
 //     reflection only; each has its own slot of the derivative ring, which
-//     is why the pattern may not hold more reflections than the ring), and
-//     the background cursor at the start of each block of points;
+//     is why the pattern may not hold more reflections than the ring), in
+//     fixed blocks of reflections on all threads where the routine allows;
 //  2. the point sums, in fixed blocks of points on all threads, each
 //     thread with its own peak state, shape values, derivative row and
 //     cursor, started from the calling thread's; the point tail keeps each
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "platform/runtime/parallel.h"
+#include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
@@ -35,6 +37,8 @@ namespace tessaro {
 
 namespace {
 
+// Reflections per block of the reflection quantities.
+constexpr int block_reflections = 16;
 // Points per block of the point sums, and per run of kept terms.
 constexpr int block_points = 64;
 constexpr int chunk_blocks = 32;
@@ -57,9 +61,8 @@ struct Thread_Start {
 // before the first point it reaches, and visit(i, first, last) for every
 // point to sum (those with reflections, and all of them when the
 // background is recomputed).
-template <class Visit_Point>
-void walk_points(int p, void (*quantities)(int, int, bool&, bool&), bool& gauss_negative, bool& lorentz_negative,
-                 Visit_Point visit) {
+template <class Quantities, class Visit_Point>
+void walk_points(int p, Quantities quantities, Visit_Point visit) {
   const int maxreflx = run_dimensions.maxreflx;
   const int npts = pattern_input.npts(p);
   int next_reflection = 1;
@@ -74,7 +77,7 @@ void walk_points(int p, void (*quantities)(int, int, bool&, bool&), bool& gauss_
     if (first != 0 && last != 0) {
       sweep_state.n_bragg(p) += 1;
       if (last >= next_reflection) {
-        for (int r = next_reflection; r <= last; ++r) quantities(r, p, gauss_negative, lorentz_negative);
+        for (int r = next_reflection; r <= last; ++r) quantities(r);
         last = sweep_state.sweep_last(p);
       }
       next_reflection = std::max(next_reflection, last + 1);
@@ -85,11 +88,85 @@ void walk_points(int p, void (*quantities)(int, int, bool&, bool&), bool& gauss_
   }
 }
 
+// The routines declared safe on the threads besides reflection_quantities_cw.
+std::vector<void (*)(int, int, bool&, bool&)>& allowed_quantities() {
+  static std::vector<void (*)(int, int, bool&, bool&)> allowed;
+  return allowed;
+}
+
 }  // namespace
+
+void allow_quantities_on_threads(void (*quantities)(int, int, bool&, bool&)) {
+  if (!quantities_allowed_on_threads(quantities)) allowed_quantities().push_back(quantities);
+}
+
+bool quantities_allowed_on_threads(void (*quantities)(int, int, bool&, bool&)) {
+  if (quantities == reflection_quantities_cw) return true;
+  const auto& a = allowed_quantities();
+  return std::find(a.begin(), a.end(), quantities) != a.end();
+}
+
+void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), const std::vector<std::int32_t>& order,
+                         bool& gauss_negative, bool& lorentz_negative) {
+  const int n = static_cast<int>(order.size());
+  if (n == 0) return;
+  // The first on the calling thread: whatever a pattern's first reflection
+  // sets up or stops the run for happens as in a sweep on one thread.
+  quantities(order[0], p, gauss_negative, lorentz_negative);
+  const int n_blocks = (n - 1 + block_reflections - 1) / block_reflections;
+  if (n_blocks < 2 || rt::worker_count() < 2 || !quantities_allowed_on_threads(quantities) ||
+      !reflection_quantities_cw_on_threads(p)) {
+    for (int q = 1; q < n; ++q) quantities(order[static_cast<std::size_t>(q)], p, gauss_negative, lorentz_negative);
+    return;
+  }
+  struct Block {
+    Reflection_Node_Batch nodes;
+    std::vector<Held_Width_Line> lines;
+    bool gauss = false, lorentz = false;
+  };
+  static std::vector<Block> blocks;
+  if (static_cast<int>(blocks.size()) < n_blocks) blocks.resize(static_cast<std::size_t>(n_blocks));
+  reserve_reflection_nodes(p, *std::max_element(order.begin(), order.end()));
+  if (run_control.nref_par > 0) cycle_rows::reserve_reflection_rows(run_control.nref_par);
+  // The threads start from the calling thread's state (its derivative row
+  // sized for the run).
+  const Peak_State start = peak_state;
+  const rt::Array1<float> start_row = deriv;
+  rt::parallel_blocks(n_blocks, [&](int b) {
+    Block& out = blocks[static_cast<std::size_t>(b)];
+    out.nodes.clear();
+    out.lines.clear();
+    out.gauss = out.lorentz = false;
+    peak_state = start;
+    if (deriv.size() != start_row.size()) deriv = start_row;
+    struct Hold {
+      explicit Hold(Block& o) {
+        reflection_node_batch = &o.nodes;
+        held_width_lines = &o.lines;
+      }
+      ~Hold() {
+        reflection_node_batch = nullptr;
+        held_width_lines = nullptr;
+      }
+    } hold(out);
+    const int q1 = std::min(n, 1 + (b + 1) * block_reflections);
+    for (int q = 1 + b * block_reflections; q < q1; ++q)
+      quantities(order[static_cast<std::size_t>(q)], p, out.gauss, out.lorentz);
+  });
+  for (int b = 0; b < n_blocks; ++b) {
+    const Block& out = blocks[static_cast<std::size_t>(b)];
+    merge_reflection_nodes(p, out.nodes);
+    for (const Held_Width_Line& line : out.lines) write_width_line(line);
+    gauss_negative = gauss_negative || out.gauss;
+    lorentz_negative = lorentz_negative || out.lorentz;
+  }
+}
 
 void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
                            bool& gauss_negative, bool& lorentz_negative) {
-  walk_points(p, quantities, gauss_negative, lorentz_negative, [&](int& i, int, int) { sum(i, p, txv(i, p)); });
+  walk_points(
+      p, [&](int r) { quantities(r, p, gauss_negative, lorentz_negative); },
+      [&](int& i, int, int) { sum(i, p, txv(i, p)); });
 }
 
 bool sweep_fits_blocks(int p) {
@@ -109,13 +186,15 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   // room of the sweep stays from cycle to cycle (no allocation after the
   // first).
   static std::vector<Visit> visits;
-  static std::vector<std::int32_t> seed_j, seed_last;
+  static std::vector<std::int32_t> seed_j, seed_last, order;
   static Point_Rows rows;
   visits.clear();
   visits.reserve(static_cast<std::size_t>(npts));
-  walk_points(p, quantities, gauss_negative, lorentz_negative, [&](int& i, int first, int last) {
-    visits.push_back({i, first, last});
-  });
+  order.clear();
+  walk_points(
+      p, [&](int r) { order.push_back(r); },
+      [&](int& i, int first, int last) { visits.push_back({i, first, last}); });
+  prepare_reflections(p, quantities, order, gauss_negative, lorentz_negative);
   const int n_visits = static_cast<int>(visits.size());
   if (n_visits == 0) return;
 

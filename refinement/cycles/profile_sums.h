@@ -156,6 +156,64 @@ inline void keep_sweep_profile(int k, float asymmetry, float value) {
 // RJAC (or of point_rows).
 void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor);
 
+// ---- reflection quantities on the threads ----
+
+// The routines the sweep may run for many reflections of a pattern at once,
+// each on its own thread (reflection_quantities_cw, and any routine a
+// caller declares through allow_quantities_on_threads: the benchmarks'
+// timed wrappers).
+void allow_quantities_on_threads(void (*quantities)(int, int, bool&, bool&));
+bool quantities_allowed_on_threads(void (*quantities)(int, int, bool&, bool&));
+// Whether every phase of pattern p takes the constant-wavelength quantities
+// through kernels that keep their work per thread: nuclear phases whose
+// atoms have tabulated scattering lengths or form factors, and phases of
+// given intensities. Magnetic and object form-factor kernels run in order.
+bool reflection_quantities_cw_on_threads(int p);
+// The reflection quantities of pattern p for the reflections of `order`, in
+// that order: on one thread in turn, or, for a routine and a pattern that
+// allow it, the first on the calling thread and the rest in fixed blocks on
+// every thread (each reflection writes only its own entries and slot), the
+// width lines of the listing written afterwards in reflection order and
+// the axial-divergence nodes kept in reflection order, so that everything
+// is as after the calls in turn.
+void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), const std::vector<std::int32_t>& order,
+                         bool& gauss_negative, bool& lorentz_negative);
+
+// A width line of the listing held back by a thread of prepare_reflections.
+struct Held_Width_Line {
+  const char* text;
+  float two_theta;
+  int phase;
+  const char* tail;
+};
+// Where the reflection quantities of this thread hold their width lines
+// (none: they write them at once).
+inline thread_local std::vector<Held_Width_Line>* held_width_lines = nullptr;
+void write_width_line(const Held_Width_Line& line);
+
+// The axial-divergence nodes formed by one block of prepare_reflections,
+// added to the pattern's store after the blocks before it.
+struct Reflection_Node_Batch {
+  std::vector<std::int32_t> reflections;  // those that received nodes, in order
+  std::vector<float> offset, offset_low, weight, weight_asym1, weight_asym2;
+  void clear() {
+    reflections.clear();
+    offset.clear();
+    offset_low.clear();
+    weight.clear();
+    weight_asym1.clear();
+    weight_asym2.clear();
+  }
+};
+// Where prepare_reflection_nodes of this thread puts its nodes (none: into
+// the pattern's store).
+inline thread_local Reflection_Node_Batch* reflection_node_batch = nullptr;
+// Room of the store of pattern p for reflections up to k_max, and the node
+// tables, before a batch is formed on the threads.
+void reserve_reflection_nodes(int p, int k_max);
+// Appends a batch to the store of pattern p.
+void merge_reflection_nodes(int p, const Reflection_Node_Batch& batch);
+
 // ---- reflection quantities, constant wavelength ----
 
 // Position, widths, squared structure factor, corrections and derivative
