@@ -206,7 +206,7 @@ void install_probe() {
   h.order_point_reflections = timed_order;
   h.background_cycle = timed_background;
   h.reflection_quantities_cw = timed_quantities;
-  allow_quantities_on_threads(timed_quantities);  // its times are per thread
+  declare_cw_quantities(timed_quantities);  // its times are kept per thread
   h.profile_sum_cw = timed_sum;
   h.pattern_residual_sums = timed_residuals;
   h.apply_global_shifts = timed_shifts;

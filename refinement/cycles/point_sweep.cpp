@@ -21,6 +21,7 @@
 // The calling thread ends with the state of the last point, as after a
 // sweep on one thread.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 
 namespace tessaro {
@@ -88,7 +90,76 @@ void walk_points(int p, Quantities quantities, Visit_Point visit) {
   }
 }
 
-// The routines declared safe on the threads besides reflection_quantities_cw.
+// The reflections each visit's point sum evaluates, with a margin: visit v
+// has list[offset[v]] .. list[offset[v + 1] - 1], the reflections of its
+// window, in increasing order, whose peak of half-width Wdt x H (the wider
+// side's H for the split shapes) reaches within a margin of the point.
+// Formed once per cycle from each reflection's position and widths, after
+// its quantities. False when the points do not rise in x (no lists then).
+int phase_of_reflection(int k, int p) {
+  const int q = irefs(k, p) / 134217728;
+  return q >= 0 ? q : 8 - q;
+}
+
+struct Candidates {
+  std::vector<std::int32_t> offset, list;
+};
+
+bool form_candidates(int p, const std::vector<Visit>& visits, Candidates& c) {
+  const int n_visits = static_cast<int>(visits.size());
+  static std::vector<double> x;
+  x.resize(static_cast<std::size_t>(n_visits));
+  int k_lo = 0, k_hi = -1;
+  for (int v = 0; v < n_visits; ++v) {
+    const Visit& s = visits[static_cast<std::size_t>(v)];
+    x[static_cast<std::size_t>(v)] = txv(s.i, p);
+    if (v > 0 && !(x[static_cast<std::size_t>(v)] >= x[static_cast<std::size_t>(v - 1)])) return false;
+    if (s.first != 0 && s.last >= s.first) {
+      k_lo = k_hi < k_lo ? s.first : std::min(k_lo, s.first);
+      k_hi = std::max(k_hi, s.last);
+    }
+  }
+  const double half_width = std::sqrt(static_cast<double>(pattern_control.wdt(p) * pattern_control.wdt(p)));
+  // The visits whose point a reflection may reach: v0 .. v1 - 1.
+  auto reach = [&](int k, int& v0, int& v1) {
+    v0 = 0;
+    v1 = n_visits;
+    const int phase = phase_of_reflection(k, p);
+    if (phase < 1 || phase > limits::npht) return;
+    double h = refs_at(k, 1, p);
+    if (phase_npr(phase, p) == 11) h = std::max(h, static_cast<double>(halfl(k, p)));
+    const double centre = kept_peak_position(k, p, phase);
+    const double reach_x = half_width * h * (1.0 + 1.0e-4) + 1.0e-6;
+    if (!std::isfinite(centre) || !std::isfinite(reach_x)) return;  // every point of its window
+    v0 = static_cast<int>(std::lower_bound(x.begin(), x.end(), centre - reach_x) - x.begin());
+    v1 = static_cast<int>(std::upper_bound(x.begin(), x.end(), centre + reach_x) - x.begin());
+  };
+  c.offset.assign(static_cast<std::size_t>(n_visits) + 1, 0);
+  for (int k = k_lo; k <= k_hi; ++k) {
+    int v0 = 0, v1 = 0;
+    reach(k, v0, v1);
+    for (int v = v0; v < v1; ++v) {
+      const Visit& s = visits[static_cast<std::size_t>(v)];
+      if (s.first != 0 && k >= s.first && k <= s.last) ++c.offset[static_cast<std::size_t>(v) + 1];
+    }
+  }
+  for (int v = 0; v < n_visits; ++v) c.offset[static_cast<std::size_t>(v) + 1] += c.offset[static_cast<std::size_t>(v)];
+  c.list.resize(static_cast<std::size_t>(c.offset[static_cast<std::size_t>(n_visits)]));
+  static std::vector<std::int32_t> fill;
+  fill.assign(c.offset.begin(), c.offset.end() - 1);
+  for (int k = k_lo; k <= k_hi; ++k) {
+    int v0 = 0, v1 = 0;
+    reach(k, v0, v1);
+    for (int v = v0; v < v1; ++v) {
+      const Visit& s = visits[static_cast<std::size_t>(v)];
+      if (s.first != 0 && k >= s.first && k <= s.last)
+        c.list[static_cast<std::size_t>(fill[static_cast<std::size_t>(v)]++)] = k;
+    }
+  }
+  return true;
+}
+
+// The wrappers of reflection_quantities_cw declared by their callers.
 std::vector<void (*)(int, int, bool&, bool&)>& allowed_quantities() {
   static std::vector<void (*)(int, int, bool&, bool&)> allowed;
   return allowed;
@@ -96,11 +167,11 @@ std::vector<void (*)(int, int, bool&, bool&)>& allowed_quantities() {
 
 }  // namespace
 
-void allow_quantities_on_threads(void (*quantities)(int, int, bool&, bool&)) {
-  if (!quantities_allowed_on_threads(quantities)) allowed_quantities().push_back(quantities);
+void declare_cw_quantities(void (*quantities)(int, int, bool&, bool&)) {
+  if (!is_cw_quantities(quantities)) allowed_quantities().push_back(quantities);
 }
 
-bool quantities_allowed_on_threads(void (*quantities)(int, int, bool&, bool&)) {
+bool is_cw_quantities(void (*quantities)(int, int, bool&, bool&)) {
   if (quantities == reflection_quantities_cw) return true;
   const auto& a = allowed_quantities();
   return std::find(a.begin(), a.end(), quantities) != a.end();
@@ -114,7 +185,7 @@ void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), cons
   // sets up or stops the run for happens as in a sweep on one thread.
   quantities(order[0], p, gauss_negative, lorentz_negative);
   const int n_blocks = (n - 1 + block_reflections - 1) / block_reflections;
-  if (n_blocks < 2 || rt::worker_count() < 2 || !quantities_allowed_on_threads(quantities) ||
+  if (n_blocks < 2 || rt::worker_count() < 2 || !is_cw_quantities(quantities) ||
       !reflection_quantities_cw_on_threads(p)) {
     for (int q = 1; q < n; ++q) quantities(order[static_cast<std::size_t>(q)], p, gauss_negative, lorentz_negative);
     return;
@@ -197,6 +268,9 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   prepare_reflections(p, quantities, order, gauss_negative, lorentz_negative);
   const int n_visits = static_cast<int>(visits.size());
   if (n_visits == 0) return;
+  static Candidates candidates;
+  const bool listed =
+      pattern_control.uni(p) == 0 && is_cw_quantities(quantities) && form_candidates(p, visits, candidates);
 
   // Room for the profile of every reflection at every point (the
   // constant-wavelength sums keep it: the agreement factors of time of
@@ -258,6 +332,7 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
         ~Keep_Rows() {
           point_rows = nullptr;
           sweep_profile_slot = {};
+          sweep_candidates = {};
         }
       } keep(&rows);
       const int w1 = std::min(n_visits, (b + 1) * block_points);
@@ -268,6 +343,14 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
         if (keep_profiles) {
           const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
           sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
+        }
+        // The last point of the sweep tries its whole window, so that the
+        // state it leaves is that of a sweep over whole windows.
+        if (listed && v < n_visits - 1) {
+          const std::int32_t o = candidates.offset[static_cast<std::size_t>(v)];
+          sweep_candidates = {candidates.list.data() + o, candidates.offset[static_cast<std::size_t>(v) + 1] - o};
+        } else {
+          sweep_candidates = {};
         }
         int i = s.i;
         sum(i, p, txv(s.i, p));

@@ -276,7 +276,11 @@ void profile_sum_cw(int& i, int p, float x) {
   const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
   const int maxoverl = run_dimensions.maxoverl;
   const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
-  for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
+  const Sweep_Candidates candidates = sweep_candidates;
+  const bool listed = candidates.list != nullptr;
+  const int n_tried = listed ? candidates.count : (first == 0 ? 0 : last - first + 1);
+  for (int q = 0; q < n_tried; ++q) {
+    const int k = listed ? candidates.list[q] : first + q;
     const int phase = phase_of(irefs(k, p));
     ps.iph = phase;
     ps.reflection = k;

@@ -143,6 +143,17 @@ struct Sweep_Profile_Slot {
   std::int32_t first = 0;
 };
 inline thread_local Sweep_Profile_Slot sweep_profile_slot;
+// The reflections of the window of the current point whose peak may reach
+// it, in increasing order (none: every reflection of the window): a
+// constant-wavelength sweep forms them from each reflection's position and
+// widths with a margin, and the point sum still tests each one, so it
+// evaluates the same reflections in the same order as over the whole
+// window.
+struct Sweep_Candidates {
+  const std::int32_t* list = nullptr;
+  int count = 0;
+};
+inline thread_local Sweep_Candidates sweep_candidates;
 // Called by the point sums for reflection k at the current point.
 inline void keep_sweep_profile(int k, float asymmetry, float value) {
   const Sweep_Profile_Slot& s = sweep_profile_slot;
@@ -158,12 +169,13 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor);
 
 // ---- reflection quantities on the threads ----
 
-// The routines the sweep may run for many reflections of a pattern at once,
-// each on its own thread (reflection_quantities_cw, and any routine a
-// caller declares through allow_quantities_on_threads: the benchmarks'
-// timed wrappers).
-void allow_quantities_on_threads(void (*quantities)(int, int, bool&, bool&));
-bool quantities_allowed_on_threads(void (*quantities)(int, int, bool&, bool&));
+// The routines that are the constant-wavelength reflection quantities:
+// reflection_quantities_cw and any wrapper of it a caller declares (the
+// benchmarks' timed wrappers, safe on several threads at once). The sweep
+// runs them for many reflections at once on the threads and lists each
+// point's candidate reflections from what they form.
+void declare_cw_quantities(void (*quantities)(int, int, bool&, bool&));
+bool is_cw_quantities(void (*quantities)(int, int, bool&, bool&));
 // Whether every phase of pattern p takes the constant-wavelength quantities
 // through kernels that keep their work per thread: nuclear phases whose
 // atoms have tabulated scattering lengths or form factors, and phases of
