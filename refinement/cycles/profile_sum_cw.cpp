@@ -222,6 +222,7 @@ void prepare_tch_classes(int k, int p) {
   const bool asym_on = refs_at(k, 2, p) <= pattern_control.asylim(p);
   tch_rule_walk(r, ids, c, asym_on, tch_size_off(phase));
   for (int q = 0; q < count; ++q) classes[q] = class_of_number[static_cast<std::size_t>(index[q])];
+  cycle_rows::finish_row_classes(s);
 }
 
 bool tch_size_off(int phase) { return phase_pattern_state.size_model(phase) == 0 && phase_control.str(phase) < 2; }
