@@ -275,7 +275,7 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   // Room for the profile of every reflection at every point (the
   // constant-wavelength sums keep it: the agreement factors of time of
   // flight and energy patterns share the counts out over windows of their
-  // own).
+  // own), or of every candidate of each point when they are listed.
   const bool keep_profiles = pattern_control.uni(p) == 0;
   Sweep_Profiles& kept = sweep_profiles(p);
   kept.point.resize(static_cast<std::size_t>(n_visits));
@@ -289,9 +289,13 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     kept.point[q] = s.i;
     kept.first[q] = s.first;
     kept.last[q] = s.last;
-    kept.offset[q] = values;
+    kept.offset[q] = listed ? static_cast<std::size_t>(candidates.offset[q]) : values;
     if (s.first != 0 && s.last >= s.first) values += static_cast<std::size_t>(s.last - s.first + 1);
   }
+  if (listed) values = candidates.list.size();
+  if (listed && keep_profiles) kept.reflection.assign(candidates.list.begin(), candidates.list.end());
+  else
+    kept.reflection.clear();
   kept.asymmetry.assign(keep_profiles ? values : 0, 0.0f);
   kept.value.assign(keep_profiles ? values : 0, 0.0f);
   const int n_blocks = (n_visits + block_points - 1) / block_points;
@@ -340,18 +344,18 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
         const Visit& s = visits[static_cast<std::size_t>(v)];
         sweep_state.sweep_first(p) = s.first;
         sweep_state.sweep_last(p) = s.last;
+        // The last point of the sweep tries its whole window, so that the
+        // state it leaves is that of a sweep over whole windows.
+        const bool tried_listed = listed && v < n_visits - 1;
+        const std::int32_t c0 = listed ? candidates.offset[static_cast<std::size_t>(v)] : 0;
+        const std::int32_t n_c = listed ? candidates.offset[static_cast<std::size_t>(v) + 1] - c0 : 0;
         if (keep_profiles) {
           const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
           sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
+          if (listed) sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first,
+                                            candidates.list.data() + c0, n_c, tried_listed};
         }
-        // The last point of the sweep tries its whole window, so that the
-        // state it leaves is that of a sweep over whole windows.
-        if (listed && v < n_visits - 1) {
-          const std::int32_t o = candidates.offset[static_cast<std::size_t>(v)];
-          sweep_candidates = {candidates.list.data() + o, candidates.offset[static_cast<std::size_t>(v) + 1] - o};
-        } else {
-          sweep_candidates = {};
-        }
+        sweep_candidates = tried_listed ? Sweep_Candidates{candidates.list.data() + c0, n_c} : Sweep_Candidates{};
         int i = s.i;
         sum(i, p, txv(s.i, p));
       }

@@ -332,7 +332,7 @@ void profile_sum_cw(int& i, int p, float x) {
       if (a <= 0.0f) a = 1.0e-4f;
     }
     const float omega = profile_function_value(p, n, xx, x_peak);
-    keep_sweep_profile(k, a, omega);
+    keep_sweep_profile(k, a, omega, q);
     const float ck = omega * refs_at(k, 3, p) * a * pp(phase, 1, p);
     yc += ff(k, p) * corr(k, p) * ck;
     if (!derivatives) continue;

@@ -127,20 +127,30 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
 // observed counts by instead of evaluating every profile again. Visit v
 // is point point[v] with the reflections first[v] .. last[v] at
 // offset[v] .. offset[v] + last[v] - first[v]; a reflection whose window
-// does not reach the point keeps the value 0.
+// does not reach the point keeps the value 0. When reflection is not empty
+// (a sweep that listed each point's candidates), visit v holds only its
+// candidates: entry q, from offset[v] up to offset[v + 1] (the end for the
+// last visit), is reflection[q]; a reflection not held has the value 0.
 struct Sweep_Profiles {
   bool valid = false;
   std::vector<std::int32_t> point, first, last;
   std::vector<std::size_t> offset;
+  std::vector<std::int32_t> reflection;
   std::vector<float> asymmetry, value;
 };
 inline Per_Pattern<Sweep_Profiles> sweep_profiles;
 // Where the point sum of this thread keeps the values of its current point
 // (none: it keeps nothing).
+// With held (the point's candidates), entry q is reflection held[q]; when
+// the point sum tries that same list (tried_held), reflection k comes as
+// the tried one at that place.
 struct Sweep_Profile_Slot {
   float* asymmetry = nullptr;
   float* value = nullptr;
   std::int32_t first = 0;
+  const std::int32_t* held = nullptr;
+  int n_held = 0;
+  bool tried_held = false;
 };
 inline thread_local Sweep_Profile_Slot sweep_profile_slot;
 // The reflections of the window of the current point whose peak may reach
@@ -154,12 +164,18 @@ struct Sweep_Candidates {
   int count = 0;
 };
 inline thread_local Sweep_Candidates sweep_candidates;
-// Called by the point sums for reflection k at the current point.
-inline void keep_sweep_profile(int k, float asymmetry, float value) {
+// Called by the point sums for reflection k, the tried-th reflection they
+// try at the current point (-1: not counted).
+inline void keep_sweep_profile(int k, float asymmetry, float value, int tried = -1) {
   const Sweep_Profile_Slot& s = sweep_profile_slot;
   if (s.value == nullptr) return;
-  s.asymmetry[k - s.first] = asymmetry;
-  s.value[k - s.first] = value;
+  std::ptrdiff_t at = k - s.first;
+  if (s.held != nullptr) {
+    at = s.tried_held && tried >= 0 ? tried : std::lower_bound(s.held, s.held + s.n_held, k) - s.held;
+    if (at >= s.n_held || s.held[at] != k) return;  // not a candidate: its peak cannot reach the point
+  }
+  s.asymmetry[at] = asymmetry;
+  s.value[at] = value;
 }
 
 // Closes point i of pattern p: background derivatives into DERIV, YC(i, p)
