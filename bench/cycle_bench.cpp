@@ -66,6 +66,7 @@
 #include "library/math/string_utilities.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/cycle_results/cycle_results.h"
@@ -524,7 +525,13 @@ const char* job_name(int job) {
   return names[job];
 }
 
-void time_cycle_phases(benchmark::State& state, int job) {
+// threads: the engine's thread count for the run (0: the environment's,
+// every core unless OMP_NUM_THREADS says otherwise).
+void time_cycle_phases(benchmark::State& state, int job, int threads = 0) {
+  rt::set_worker_count(threads);
+  struct Restore {
+    ~Restore() { rt::set_worker_count(0); }
+  } restore;
   Scratch scratch("tessaro_cycle_bench");
   const std::string code = write_job(job);
   const std::string pcr = read_text(code + ".pcr");
@@ -543,24 +550,29 @@ void time_cycle_phases(benchmark::State& state, int job) {
   const double n = std::max(1.0, static_cast<double>(state.iterations()));
   for (int k = 0; k < n_phases; ++k) state.counters[phase_names[k]] = 1e3 * total[k] / n;
   set_work_counters(state, cycles / n);
+  state.counters["threads"] = rt::worker_count();
   state.SetLabel(job_name(job));
 }
 
 void BM_CyclePhases(benchmark::State& state) { time_cycle_phases(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_CyclePhases)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The real-size neutron job under a name of its own (filter PbSO4NeutronNpr7).
-void BM_CyclePbSO4NeutronNpr7(benchmark::State& state) { time_cycle_phases(state, 2); }
-BENCHMARK(BM_CyclePbSO4NeutronNpr7)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// The real-size jobs under names of their own, each on one thread (/1) and
+// on the environment's thread count (/0: every core, or OMP_NUM_THREADS).
+// The neutron job (filter PbSO4NeutronNpr7).
+void BM_CyclePbSO4NeutronNpr7(benchmark::State& state) {
+  time_cycle_phases(state, 2, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_CyclePbSO4NeutronNpr7)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The real-size X-ray job (filter PbSO4XrayNpr7): Cu Ka1 + Ka2, 6001 points
-// from 10 to 160 degrees in steps of 0.025, 32 refined parameters.
-void BM_CyclePbSO4XrayNpr7(benchmark::State& state) { time_cycle_phases(state, 3); }
-BENCHMARK(BM_CyclePbSO4XrayNpr7)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// The X-ray job (filter PbSO4XrayNpr7): Cu Ka1 + Ka2, 6001 points from 10
+// to 160 degrees in steps of 0.025, 32 refined parameters.
+void BM_CyclePbSO4XrayNpr7(benchmark::State& state) { time_cycle_phases(state, 3, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_CyclePbSO4XrayNpr7)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The 92-atom neutron job (filter 92Atoms).
-void BM_Cycle92Atoms(benchmark::State& state) { time_cycle_phases(state, 4); }
-BENCHMARK(BM_Cycle92Atoms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void BM_Cycle92Atoms(benchmark::State& state) { time_cycle_phases(state, 4, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_Cycle92Atoms)->Arg(1)->Arg(0)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_NormalMatrixInversion(benchmark::State& state) {
   Scratch scratch("tessaro_cycle_bench");
