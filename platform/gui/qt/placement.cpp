@@ -159,6 +159,14 @@ bool dialog_place_in(int handle) {
   while (t.frameGeometry() == t.geometry() && waited.elapsed() < 300)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   if (t.frameGeometry().topLeft() != at) t.move(at);
+  // No taller than the room below that corner (its body scrolls), so that
+  // keeping it on the screen never lifts it over the menu bar.
+  if (const QScreen* sc = t.screen()) {
+    const QRect avail = sc->availableGeometry();
+    const QMargins m = frame_of(t);
+    const int room = avail.top() + avail.height() - at.y() - m.top() - m.bottom();
+    if (t.height() > room && room >= t.minimumSizeHint().height()) t.resize(t.width(), room);
+  }
   fit_on_screen(t);
   return true;
 }
