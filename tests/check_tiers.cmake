@@ -11,7 +11,8 @@
 #  - library/ includes only library/ and platform/.
 # Run as: cmake -DSOURCE_DIR=... [-DMODEL_LINKS=target:lib,lib;...] -P check_tiers.cmake
 
-set(_plain_gui_headers raster.h fields.h choices.h)
+# The layer's hard-copy writers (plain/) are of plat_gui_raster too.
+set(_plain_gui_headers raster.h fields.h choices.h plain/hardcopy_vectors.h plain/hardcopy_writers.h plain/hardcopy_record.h)
 set(_dossel_refinement_folders state control_file count_changes names patterns)
 
 set(_failures "")

@@ -4,7 +4,8 @@
 
 namespace gui {
 
-// Moves the window's top-left corner to (x, y) on the screen.
+// Moves the window's top-left corner to (x, y) on the screen (kept inside
+// its available area).
 bool window_move(int handle, int x, int y);
 int window_x(int handle);
 int window_y(int handle);
@@ -15,5 +16,13 @@ bool window_raise(int handle);
 bool window_flash(int handle, bool only_if_inactive);
 // Repaints the window or pane now.
 bool window_repaint(int handle);
+
+// Every window and dialog opens inside the available area of its screen
+// (moved in, shrunk only when larger than it), its frame included.
+
+// The current dialog's frame at the top-left corner of the window's body,
+// below its menu bar and toolbars (kept on the screen); false when no
+// dialog is current or there is no such window.
+bool dialog_place_in(int handle);
 
 }  // namespace gui

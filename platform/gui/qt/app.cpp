@@ -89,10 +89,12 @@ bool init() {
   if (app) return true;
   if (QApplication::instance()) {
     app = qobject_cast<QApplication*>(QApplication::instance());
+    if (app) keep_windows_on_screen();
     return app != nullptr;
   }
   app = new QApplication(app_argc, app_argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  keep_windows_on_screen();
   return true;
 }
 

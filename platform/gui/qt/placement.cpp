@@ -2,10 +2,91 @@
 #include "platform/gui/placement.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QMainWindow>
+#include <QScreen>
 
+#include <algorithm>
+
+#include "platform/gui/qt/controls.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui {
+
+namespace qt {
+
+namespace {
+
+// The frame the window manager puts around a window: the window's own once
+// it is framed, before that the frame of another window on show (the
+// first showing of a window comes before its frame).
+QMargins frame_of(const QWidget& w) {
+  const auto margins = [](const QWidget& v) {
+    const QRect f = v.frameGeometry(), g = v.geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  };
+  if (const QMargins m = margins(w); !m.isNull()) return m;
+  for (const QWidget* v : QApplication::topLevelWidgets())
+    if (v != &w && v->isVisible() && v->windowType() == Qt::Window)
+      if (const QMargins m = margins(*v); !m.isNull()) return m;
+  return {};
+}
+
+// The window with its frame inside the available area of its screen:
+// moved in, and shrunk only when it is larger than that area (then with
+// its frame to the area). A window as large as the area keeps its size,
+// its title bar on the area and only its frame's edges past it.
+void fit_on_screen(QWidget& w) {
+  const QScreen* sc = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+  if (!sc) return;
+  const QRect avail = sc->availableGeometry();
+  const QMargins m = frame_of(w);
+  const bool wide = w.width() > avail.width(), tall = w.height() > avail.height();
+  if (wide || tall)
+    w.resize(wide ? std::max(1, avail.width() - m.left() - m.right()) : w.width(),
+             tall ? std::max(1, avail.height() - m.top() - m.bottom()) : w.height());
+  const QPoint at = w.frameGeometry().topLeft();
+  const int fw = w.width() + m.left() + m.right(), fh = w.height() + m.top() + m.bottom();
+  const int x = fw > avail.width() ? avail.left() : std::clamp(at.x(), avail.left(), avail.left() + avail.width() - fw);
+  const int y = fh > avail.height() ? avail.top() : std::clamp(at.y(), avail.top(), avail.top() + avail.height() - fh);
+  if (x != at.x() || y != at.y()) w.move(x, y);
+}
+
+// Windows, dialogs and tool windows as they are shown, as they are resized
+// (also by the program after showing them) and where the window manager
+// first places them; menus, lists of combos and tips place themselves.
+// A window the user moves later is left where it is put.
+constexpr const char* placing = "klvr_being_placed";
+class OnScreen : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type type = e->type();
+    if ((type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move) || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    const Qt::WindowType t = w->windowType();
+    if (!w->isWindow() || (t != Qt::Window && t != Qt::Dialog && t != Qt::Tool) || !w->isVisible()) return false;
+    if (type == QEvent::Show) w->setProperty(placing, true);
+    if (type == QEvent::Move) {
+      if (!e->spontaneous() || !w->property(placing).toBool()) return false;
+      w->setProperty(placing, false);
+    }
+    fit_on_screen(*w);
+    return false;
+  }
+};
+
+}  // namespace
+
+void keep_windows_on_screen() {
+  static QPointer<OnScreen> filter;
+  if (filter || !QApplication::instance()) return;
+  filter = new OnScreen(QApplication::instance());
+  QApplication::instance()->installEventFilter(filter);
+}
+
+}  // namespace qt
 
 using namespace qt;
 
@@ -20,6 +101,7 @@ bool window_move(int handle, int x, int y) {
   QWidget* w = top_of(handle);
   if (!w) return false;
   w->move(x, y);
+  if (w->isVisible()) fit_on_screen(*w);
   return true;
 }
 
@@ -56,6 +138,36 @@ bool window_repaint(int handle) {
   if (!r || !r->widget) return false;
   flush_text();
   r->widget->repaint();
+  return true;
+}
+
+bool dialog_place_in(int handle) {
+  DeclaredDialog* d = current_dialog();
+  QWidget* w = top_of(handle);
+  if (!d || !w) return false;
+  // Where the window is now (a window manager may still be placing it).
+  QCoreApplication::processEvents();
+  const auto* main = qobject_cast<QMainWindow*>(w);
+  const QWidget* body = main && main->centralWidget() ? main->centralWidget() : w;
+  DeclaredDialog& t = d->top();
+  const QPoint at = body->mapToGlobal(QPoint(0, 0));
+  t.move(at);
+  // A window manager frames the dialog in its own time and may shift it by
+  // its title bar then: once framed, its frame goes where it was meant to.
+  QElapsedTimer waited;
+  waited.start();
+  while (t.frameGeometry() == t.geometry() && waited.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (t.frameGeometry().topLeft() != at) t.move(at);
+  // No taller than the room below that corner (its body scrolls), so that
+  // keeping it on the screen never lifts it over the menu bar.
+  if (const QScreen* sc = t.screen()) {
+    const QRect avail = sc->availableGeometry();
+    const QMargins m = frame_of(t);
+    const int room = avail.top() + avail.height() - at.y() - m.top() - m.bottom();
+    if (t.height() > room && room >= t.minimumSizeHint().height()) t.resize(t.width(), room);
+  }
+  fit_on_screen(t);
   return true;
 }
 

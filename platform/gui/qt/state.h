@@ -184,6 +184,9 @@ long long now_ms();
 // Moves the text appended since the last call into the views (before
 // anything is shown or read back).
 void flush_text();
+// From now on every window and dialog opens inside the available area of
+// its screen (placement.cpp).
+void keep_windows_on_screen();
 // The layer's images as Qt images and back (graphics.cpp).
 QImage to_qimage(const Image& img);
 Image from_qimage(const QImage& image);

@@ -5,11 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
-#include "platform/runtime/files.h"
+#include "platform/gui/plain/hardcopy_vectors.h"
+#include "platform/gui/plain/hardcopy_writers.h"
 
 namespace lumn_export {
 
@@ -21,25 +22,6 @@ using lumn_plot::Plot_Item;
 using Kind = Plot_Item::Kind;
 
 
-bool put_in_place(const std::string& data, const std::string& path) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream f(temporary, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!f) {
-      f.close();
-      rt::delete_file(temporary);
-      return false;
-    }
-  }
-  if (rt::rename_file(temporary, path, true) != 0) {
-    rt::delete_file(temporary);
-    return false;
-  }
-  return true;
-}
-
 std::string ps_string(const std::string& t) {
   std::string r = "(";
   for (char c : t) {
@@ -49,36 +31,11 @@ std::string ps_string(const std::string& t) {
   return r + ")";
 }
 
-// ---------------------------------------------------------------------------
-// Enhanced Metafile records (little-endian, sizes in bytes)
-// ---------------------------------------------------------------------------
-
-constexpr uint32_t emr_header = 1, emr_eof = 14, emr_setbkmode = 18, emr_settextalign = 22, emr_settextcolor = 24,
-                   emr_movetoex = 27, emr_selectobject = 37, emr_createpen = 38, emr_createbrushindirect = 39,
-                   emr_deleteobject = 40, emr_ellipse = 42, emr_lineto = 54, emr_createfontindirectw = 82,
-                   emr_exttextoutw = 84;
-constexpr uint32_t stock_null_brush = 0x80000005u, stock_black_pen = 0x80000007u, stock_system_font = 0x8000000Du;
-
-struct Emf {
-  std::string bytes;
-  uint32_t records = 0;
-  void u32(uint32_t v) {
-    for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<char>((v >> (8 * k)) & 0xFF));
-  }
-  void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
-  void u16(uint16_t v) {
-    bytes.push_back(static_cast<char>(v & 0xFF));
-    bytes.push_back(static_cast<char>(v >> 8));
-  }
-  void record(uint32_t type, std::initializer_list<int32_t> words) {
-    u32(type);
-    u32(static_cast<uint32_t>(8 + 4 * words.size()));
-    for (int32_t w : words) i32(w);
-    ++records;
-  }
-};
-
-int32_t px(float v) { return static_cast<int32_t>(std::lround(v)); }
+// A colour r + 256 g + 65536 b on paper as 0xRRGGBB.
+std::uint32_t paper_rgb(int32_t c) {
+  const auto v = static_cast<std::uint32_t>(paper_colour(c));
+  return ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+}
 
 }  // namespace
 
@@ -151,124 +108,78 @@ bool write_postscript(const Drawing& d, const std::string& path) {
     }
   }
   o << "showpage\n%%EOF\n";
-  return put_in_place(o.str(), path);
+  return gui::write_bytes_replacing(path, o.str());
 }
 
 bool write_emf(const Drawing& d, const std::string& path) {
-  const int32_t w = std::max(d.width, 1), h = std::max(d.height, 1);
-  auto y_of = [&](float y) { return h - px(y); };
-  Emf e;
-  // The header: bounds in device pixels, frame in 0.01 mm at 96 pixels an
-  // inch; its counts are filled in at the end.
-  const int32_t mm_w = px(static_cast<float>(w) * 25.4f / 96.0f), mm_h = px(static_cast<float>(h) * 25.4f / 96.0f);
-  e.u32(emr_header);
-  e.u32(108);
-  for (int32_t v : {0, 0, w - 1, h - 1, 0, 0, px(static_cast<float>(w) * 2540.0f / 96.0f) - 1,
-                    px(static_cast<float>(h) * 2540.0f / 96.0f) - 1})
-    e.i32(v);
-  e.u32(0x464D4520u);  // " EMF"
-  e.u32(0x10000u);
-  e.u32(0);  // bytes (filled in)
-  e.u32(0);  // records (filled in)
-  e.u16(4);  // handles: the reserved one, pen, brush, font
-  e.u16(0);
-  for (int32_t v : {0, 0, 0, w, h, mm_w, mm_h, 0, 0, 0, mm_w * 1000, mm_h * 1000}) e.i32(v);
-  e.records = 1;
-  e.record(emr_setbkmode, {1});  // transparent
-  auto pen = [&](int32_t c) {
-    e.record(emr_selectobject, {static_cast<int32_t>(stock_black_pen)});
-    e.record(emr_deleteobject, {1});
-    e.record(emr_createpen, {1, 0, 1, 0, paper_colour(c)});
-    e.record(emr_selectobject, {1});
+  // The drawing in the hard copy's record (pixels, y down from the top),
+  // written by the layer's metafile writer.
+  const int w = std::max(d.width, 1), h = std::max(d.height, 1);
+  gui::Recording rec{w, h, {}};
+  const auto at = [h](float x, float y) { return gui::DrawPoint{x, static_cast<double>(h) - y}; };
+  const auto line = [&](std::uint32_t colour, std::vector<gui::DrawPoint> points, bool closed) {
+    gui::Primitive p;
+    p.kind = gui::PrimitiveKind::line;
+    p.colour = colour;
+    p.points = std::move(points);
+    p.closed = closed;
+    rec.items.push_back(std::move(p));
+  };
+  // A circle as a polygon whose sides are at most two pixels long.
+  const auto round = [&](const Plot_Item& it, float r) {
+    const int n = std::clamp(static_cast<int>(std::ceil(3.14159265f * r)), 12, 720);
+    std::vector<gui::DrawPoint> v;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2.0 * 3.14159265358979323846 * k / n;
+      v.push_back(at(static_cast<float>(it.x1 + r * std::cos(a)), static_cast<float>(it.y1 + r * std::sin(a))));
+    }
+    return v;
   };
   for (const Plot_Item& it : d.items) {
+    const std::uint32_t c = paper_rgb(it.colour);
     switch (it.kind) {
       case Kind::clear:
         break;
       case Kind::segment:
-        pen(it.colour);
-        e.record(emr_movetoex, {px(it.x1), y_of(it.y1)});
-        e.record(emr_lineto, {px(it.x2), y_of(it.y2)});
+        line(c, {at(it.x1, it.y1), at(it.x2, it.y2)}, false);
         break;
       case Kind::mark: {
-        pen(it.colour);
-        const int32_t ax = px(0.5f * it.char_width * static_cast<float>(w));
-        const int32_t ay = px(0.5f * it.char_height * static_cast<float>(h));
-        e.record(emr_movetoex, {px(it.x1) - ax, y_of(it.y1)});
-        e.record(emr_lineto, {px(it.x1) + ax, y_of(it.y1)});
-        e.record(emr_movetoex, {px(it.x1), y_of(it.y1) - ay});
-        e.record(emr_lineto, {px(it.x1), y_of(it.y1) + ay});
+        const float ax = 0.5f * it.char_width * static_cast<float>(w), ay = 0.5f * it.char_height * static_cast<float>(h);
+        line(c, {at(it.x1 - ax, it.y1), at(it.x1 + ax, it.y1)}, false);
+        line(c, {at(it.x1, it.y1 - ay), at(it.x1, it.y1 + ay)}, false);
         break;
       }
       case Kind::circle:
+        line(c, round(it, it.radius), true);
+        break;
       case Kind::disc: {
-        pen(it.colour);
-        if (it.kind == Kind::disc) {
-          e.record(emr_selectobject, {static_cast<int32_t>(stock_null_brush)});
-          e.record(emr_deleteobject, {2});
-          e.record(emr_createbrushindirect, {2, 0, paper_colour(it.colour), 0});
-          e.record(emr_selectobject, {2});
-        } else {
-          e.record(emr_selectobject, {static_cast<int32_t>(stock_null_brush)});
-        }
-        const float r = it.kind == Kind::disc ? std::max(it.radius, min_disc_radius) : it.radius;
-        e.record(emr_ellipse, {px(it.x1 - r), y_of(it.y1 + r), px(it.x1 + r), y_of(it.y1 - r)});
+        gui::Primitive p;
+        p.kind = gui::PrimitiveKind::fill;
+        p.colour = c;
+        p.points = round(it, std::max(it.radius, min_disc_radius));
+        rec.items.push_back(std::move(p));
         break;
       }
       case Kind::text: {
-        std::vector<uint16_t> chars;
-        for (unsigned char c : it.text) chars.push_back(c);
-        // The font: its height in pixels, weight, italic; the face "Arial".
-        e.record(emr_selectobject, {static_cast<int32_t>(stock_system_font)});
-        e.record(emr_deleteobject, {3});
-        e.u32(emr_createfontindirectw);
-        e.u32(104);
-        e.i32(3);
-        e.i32(-px(it.char_height * static_cast<float>(h)));
-        for (int32_t v : {0, 0, 0, it.bold ? 700 : 400}) e.i32(v);
-        e.bytes.push_back(static_cast<char>(it.italic ? 1 : 0));
-        for (int k = 0; k < 7; ++k) e.bytes.push_back(0);
-        const char face[] = "Arial";
-        for (int k = 0; k < 32; ++k) e.u16(k < 5 ? static_cast<uint16_t>(face[k]) : 0);
-        ++e.records;
-        e.record(emr_selectobject, {3});
-        e.record(emr_settextcolor, {paper_colour(it.colour)});
-        const int32_t ta = 24 + (it.align == Align::right ? 2 : it.align == Align::centre ? 6 : 0);
-        e.record(emr_settextalign, {ta});
-        const uint32_t n = static_cast<uint32_t>(chars.size());
-        const uint32_t string_bytes = (2 * n + 3) / 4 * 4;
-        const uint32_t off_string = 76, off_dx = off_string + string_bytes;
-        const uint32_t size = off_dx + 4 * n;
-        e.u32(emr_exttextoutw);
-        e.u32(size);
-        for (int32_t v : {0, 0, -1, -1}) e.i32(v);  // bounds not given
-        e.u32(1);                                   // compatible graphics mode
-        e.u32(0);                                   // scales (unused in that mode)
-        e.u32(0);
-        e.i32(px(it.x1));
-        e.i32(y_of(it.y1));
-        e.u32(n);
-        e.u32(off_string);
-        e.u32(0);
-        for (int32_t v : {0, 0, -1, -1}) e.i32(v);
-        e.u32(off_dx);
-        for (uint16_t c : chars) e.u16(c);
-        for (uint32_t k = 2 * n; k < string_bytes; ++k) e.bytes.push_back(0);
-        const int32_t advance = std::max(1, px(it.char_width * static_cast<float>(w)));
-        for (uint32_t k = 0; k < n; ++k) e.i32(advance);
-        ++e.records;
+        gui::Primitive p;
+        p.kind = gui::PrimitiveKind::text;
+        p.colour = c;
+        p.text = it.text;
+        p.size = it.char_height * static_cast<float>(h);
+        p.bold = it.bold;
+        p.italic = it.italic;
+        // Placed at the left end of its base line: a right or centred text
+        // moved by its width as the metafile advances its characters.
+        const double width = 0.6 * p.size * static_cast<double>(it.text.size());
+        const double shift = it.align == Align::right ? width : it.align == Align::centre ? 0.5 * width : 0.0;
+        p.points = {at(static_cast<float>(it.x1 - shift), it.y1)};
+        rec.items.push_back(std::move(p));
         break;
       }
     }
   }
-  e.record(emr_eof, {0, 16, 20});
-  // The counts of the header.
-  const uint32_t total = static_cast<uint32_t>(e.bytes.size());
-  for (int k = 0; k < 4; ++k) {
-    e.bytes[static_cast<std::size_t>(48 + k)] = static_cast<char>((total >> (8 * k)) & 0xFF);
-    e.bytes[static_cast<std::size_t>(52 + k)] = static_cast<char>((e.records >> (8 * k)) & 0xFF);
-  }
-  return put_in_place(e.bytes, path);
+  const std::vector<std::uint8_t> bytes = gui::emf_record(rec, "Lumeno plot", "Lumeno");
+  return gui::write_bytes_replacing(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace lumn_export

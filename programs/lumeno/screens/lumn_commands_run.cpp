@@ -269,14 +269,9 @@ void resolution_circles_command() {
 void rebuild_after(bool accepted) {
   if (!accepted) return;
   if (plane_mode) {
-    if (!list_plane()) return;
-    scale();
-    draw_plane();
+    redo_plot_2d();
   } else if (space_mode) {
-    lumn_proc::list_reflec_3d();
-    scale();
-    renew_view_bitmap();
-    draw_plot_3d_window();
+    redo_plot_3d();
   }
 }
 
@@ -375,6 +370,27 @@ void show_toolbar_slot2(int toolbar) {
 void release_view_bitmap() {
   if (view_bitmap != 0 && gui::bitmap_exists(view_bitmap)) gui::bitmap_destroy(view_bitmap);
   view_bitmap = 0;
+}
+
+void redo_plot_2d() {
+  if (!list_plane()) return;
+  scale();
+  draw_plane();
+}
+
+void redo_plot_3d() {
+  // The points of what the view shows, turned as the mouse has turned it.
+  lp::get_rotmat();
+  if (ed_planes_read) {
+    lumn_proc::gen_cartesian_ed(ed_planes, n_ed_planes, d_min, points_rotation);
+  } else if (angles_read) {
+    lumn_proc::reflec_ang_3d(points_rotation);
+  } else {
+    lumn_proc::list_reflec_3d();
+  }
+  scale();
+  renew_view_bitmap();
+  draw_plot_3d_window();
 }
 
 void renew_view_bitmap() {

@@ -17,6 +17,12 @@ void renew_view_bitmap();
 void release_view_bitmap();
 // The three-dimensional view into view_bitmap and onto the pane.
 void draw_plot_3d_window();
+// After a change of the cell, the space group, d_min or the limits: the
+// plane view's nodes listed again and drawn; the three-dimensional view's
+// points made again (of the planes file, the angles or the lattice, turned
+// as the view is) into a new view_bitmap and drawn.
+void redo_plot_2d();
+void redo_plot_3d();
 
 // Dialog 103 (resolution circles; may change d_min) and the modal
 // settings dialogs; each returns true when accepted.

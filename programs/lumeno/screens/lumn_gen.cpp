@@ -215,11 +215,10 @@ void evento_mousebutdown(const gui::Message& m) {
 }
 
 void evento_mousebutup(const gui::Message& m) {
+  // Releases come whatever view took the press (their messages stay on),
+  // so that no button is left held for the next drag.
   held_buttons &= ~button_bit(m.value1);
-  if (space_mode || (plane_mode && profile_window > 0 && m.window == profile_window)) {
-    gui::enable_message(gui::msg_mouse_up, false);
-    dragging = false;
-  }
+  if (space_mode || (plane_mode && profile_window > 0 && m.window == profile_window)) dragging = false;
 }
 
 void evento_mousemove(const gui::Message& m) {
@@ -267,6 +266,13 @@ void show_menu_help(int id) {
   gui::status_put(rs::help_part, text);
 }
 
+void create_statusbar() {
+  gui::status_bar_parts(rs::status_widths);
+  gui::status_put(1, "Cell Parameters:");
+  gui::status_put(3, "Space group:");
+  gui::status_put(5, "HKL:");
+}
+
 bool lumeno_start() {
   lumn_init::load_settings_lumn();
   lumn_init::line_arguments();
@@ -282,10 +288,7 @@ bool lumeno_start() {
     gui::toolbar_check(id, on);
   };
   show_toolbar_slot2(0);
-  gui::status_bar_parts(rs::status_widths);
-  gui::status_put(1, "Cell Parameters:");
-  gui::status_put(3, "Space group:");
-  gui::status_put(5, "HKL:");
+  create_statusbar();
   root_pane_handle = gui::root_pane();
   profile_window = -1;
   error_box_hook = show_error_box;
@@ -296,6 +299,7 @@ bool lumeno_start() {
   lumn_init::init_global_parameters();
   gui::enable_message(gui::msg_field_changed, true);
   gui::enable_message(gui::msg_mouse_move, true);
+  gui::enable_message(gui::msg_mouse_up, true);
   gui::menu_hover_enable(true);
   redraw();
   for (int id : {rs::cmd::close, rs::cmd::print, rs::cmd::view_2d, rs::cmd::view_3d}) cs::set_enabled(id, false);
@@ -365,10 +369,14 @@ void lumeno_end() {
   gui::finish();
 }
 
-int lumeno_main() {
-  if (!lumeno_start()) return 1;
+void general_proc() {
   while (lumeno_handle(gui::wait_message())) {
   }
+}
+
+int lumeno_main() {
+  if (!lumeno_start()) return 1;
+  general_proc();
   lumeno_end();
   return 0;
 }

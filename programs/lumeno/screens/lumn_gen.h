@@ -22,8 +22,12 @@ bool lumeno_start();
 bool lumeno_handle(const gui::Message& m);
 // lumn.set written, the window closed.
 void lumeno_end();
+// The messages handled until the program is to end.
+void general_proc();
 // Start-up, the loop and the end; the program's exit status.
 int lumeno_main();
+// The status bar's parts with their three labels.
+void create_statusbar();
 
 // The command of a menu item, toolbar button or accelerator.
 void evento_menu(int command);

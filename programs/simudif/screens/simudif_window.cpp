@@ -18,6 +18,7 @@
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/panel.h"
+#include "platform/gui/placement.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
@@ -52,6 +53,8 @@ void open_simudif_window() {
   gui::toolbar_install(toolbar_30101);
   gui::dialog_load(dialog_102);
   gui::dialog_show_modeless();
+  // The form in the window's body, under its menu bar and toolbar.
+  gui::dialog_place_in(0);
 }
 
 // Open: the file dialog, then the file name and code. False when the

@@ -1,12 +1,11 @@
 // The hard copies of the plane view: the PostScript page rendered by
-// Ghostscript has ink at the nodes (and is a landscape page); the metafile
-// passes a walk of its records (header bounds, sizes adding up to the
-// file's, one ellipse a node, the end record); an unwritable name leaves
-// nothing behind.
+// Ghostscript has ink at the nodes (and is a landscape page); the metafile,
+// read back whole, holds the page's bounds and a filled figure at each
+// node; an unwritable name leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "programs/lumeno/model/lumn_export.h"
 #include "programs/lumeno/model/lumn_init.h"
 #include "programs/lumeno/model/lumn_plot.h"
+#include "tests/support/emf_reader.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -39,13 +39,6 @@ void cubic_layer() {
   pl::begin_page(800, 400);
   pl::draw_plot();
 }
-
-uint32_t u32(const std::string& b, std::size_t at) {
-  uint32_t v = 0;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-int32_t i32(const std::string& b, std::size_t at) { return static_cast<int32_t>(u32(b, at)); }
 
 TEST(LumnExport, PostScriptHasInkAtTheNodes) {
   cubic_layer();
@@ -110,37 +103,35 @@ TEST(LumnExport, PostScriptHasInkAtTheNodes) {
   EXPECT_FALSE(ink(col, row));
 }
 
-TEST(LumnExport, MetafileRecordWalk) {
+// The metafile read back by the test's reader: the page's bounds, a filled
+// polygon at each of the 48 nodes inside them, in the node's colour on
+// paper.
+TEST(LumnExport, MetafileHoldsTheNodes) {
   cubic_layer();
   ASSERT_TRUE(lumn_export::write_emf(pl::drawing, "plane.emf"));
-  const std::string b = klvr_test::read_file("plane.emf");
-  ASSERT_GE(b.size(), 108u);
-  EXPECT_EQ(u32(b, 0), 1u);
-  EXPECT_EQ(u32(b, 40), 0x464D4520u);
-  EXPECT_EQ(u32(b, 48), b.size());
-  EXPECT_EQ(i32(b, 8), 0);
-  EXPECT_EQ(i32(b, 16), 799);
-  EXPECT_EQ(i32(b, 20), 399);
-  std::size_t at = 0;
-  uint32_t records = 0, ellipses = 0, last = 0;
-  while (at < b.size()) {
-    const uint32_t size = u32(b, at + 4);
-    ASSERT_GE(size, 8u) << at;
-    ASSERT_EQ(size % 4, 0u) << at;
-    last = u32(b, at);
-    if (last == 42) {
-      ++ellipses;
-      // The box of a node: inside the bounds.
-      EXPECT_GE(i32(b, at + 8), 0);
-      EXPECT_LE(i32(b, at + 16), 799);
+  const klvr_test::EmfFile e = klvr_test::read_emf(klvr_test::read_file("plane.emf"));
+  ASSERT_EQ(e.error, "");
+  EXPECT_EQ(e.bounds, (std::array<int, 4>{0, 0, 799, 399}));
+  std::vector<const pl::Plot_Item*> discs;
+  for (const auto& it : pl::drawing.items)
+    if (it.kind == pl::Plot_Item::Kind::disc) discs.push_back(&it);
+  ASSERT_EQ(discs.size(), 48u);
+  ASSERT_EQ(e.polygons.size(), discs.size());
+  for (std::size_t k = 0; k < discs.size(); ++k) {
+    const pl::Plot_Item& it = *discs[k];
+    double cx = 0, cy = 0;
+    for (const auto& p : e.polygons[k].points) cx += p[0], cy += p[1];
+    cx /= double(e.polygons[k].points.size());
+    cy /= double(e.polygons[k].points.size());
+    EXPECT_NEAR(cx, it.x1, 0.5) << k;
+    EXPECT_NEAR(cy, 400.0 - it.y1, 0.5) << k;
+    const auto c = static_cast<std::uint32_t>(lumn_export::paper_colour(it.colour));
+    EXPECT_EQ(e.polygons[k].colour, ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu)) << k;
+    for (const auto& p : e.polygons[k].points) {
+      EXPECT_GE(p[0], 0.0);
+      EXPECT_LE(p[0], 799.0);
     }
-    at += size;
-    ++records;
   }
-  EXPECT_EQ(at, b.size());
-  EXPECT_EQ(records, u32(b, 52));
-  EXPECT_EQ(ellipses, 48u);
-  EXPECT_EQ(last, 14u);
 }
 
 TEST(LumnExport, UnwritableNameLeavesNothing) {

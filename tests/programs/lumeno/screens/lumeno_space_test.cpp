@@ -134,6 +134,36 @@ TEST_F(LumenoWindow, ProfileWindowOfAPickedNode) {
   EXPECT_EQ(lp::profile_window, -1);
 }
 
+// A right click in the plane view (its release comes to the same pane)
+// leaves no button held: the next left drag in the space view turns it.
+TEST_F(LumenoWindow, ADragTurnsTheSpaceViewAfterARightClickInThePlaneView) {
+  klvr_test::write_file("srtio3.qzf", klvr_test::read_file(klvr_test::source_path("examples/lumeno/srtio3.qzf")));
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  open("srtio3.qzf");
+  command(c::view_2d);
+  ASSERT_TRUE(lp::plane_mode);
+  int px = 0, py = 0;
+  user_pixel(lp::view_scale / 3.905f, 0.0f, px, py);
+  drv::mouse(lg::pane(), gui::msg_mouse_move, px, py);
+  ASSERT_TRUE(handle_pending());
+  drv::mouse(lg::pane(), gui::msg_mouse_down, px, py, 3);
+  ASSERT_TRUE(handle_pending());
+  drv::mouse(lg::pane(), gui::msg_mouse_up, px, py, 3);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_GT(lp::profile_window, 0);
+  EXPECT_TRUE(lg::lumeno_handle(gui::Message{gui::msg_close_request, lp::profile_window}));
+  ASSERT_TRUE(handle_pending());
+  command(c::view_3d);
+  ASSERT_TRUE(lp::space_mode);
+  ASSERT_GE(lp::n_points, 2);
+  const gui::Image shown = gui::grab(lg::pane());
+  const float x2 = lp::points(2, 1), z2 = lp::points(2, 3);
+  ASSERT_TRUE(drag(200, 150, 300, 150));
+  EXPECT_TRUE(lp::points(2, 1) != x2 || lp::points(2, 3) != z2) << "the points turned";
+  EXPECT_NE(gui::grab(lg::pane()).pixels, shown.pixels) << "the view is drawn again";
+}
+
 TEST_F(LumenoWindow, DynamicCellDialogMovesCellOne) {
   ASSERT_TRUE(start());
   ASSERT_TRUE(handle_pending());

@@ -5,6 +5,10 @@
 // the form, files that do not read, a missing viewer, and Exit.
 #include "tests/programs/simudif/screens/simudif_fixture.h"
 
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenuBar>
+
 #include "library/patterns/pattern_files.h"
 #include "platform/runtime/ftext.h"
 
@@ -22,6 +26,27 @@ TEST_F(Simudif, StartsWithTheFormAndItsCommandsDisabled) {
   ASSERT_TRUE(command(cmd_results));
   EXPECT_EQ(text, "The file .powder does not exist!");
   EXPECT_EQ(title, "Information Message");
+}
+
+// The form stands in the window's body: not over its title, menu bar or
+// toolbar.
+TEST_F(Simudif, TheFormStandsInTheWindowsBodyBelowItsMenuBar) {
+  QWidget* form_window = nullptr;
+  QMainWindow* main = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible()) continue;
+    if (auto* m = qobject_cast<QMainWindow*>(w)) main = m;
+    else if (qobject_cast<QDialog*>(w)) form_window = w;
+  }
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(form_window, nullptr);
+  ASSERT_NE(main->centralWidget(), nullptr);
+  const QPoint body = main->centralWidget()->mapToGlobal(QPoint(0, 0));
+  EXPECT_GE(form_window->frameGeometry().top(), body.y());
+  EXPECT_GE(form_window->frameGeometry().left(), body.x());
+  ASSERT_NE(main->menuBar(), nullptr);
+  const QRect bar(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size());
+  EXPECT_FALSE(form_window->frameGeometry().intersects(bar));
 }
 
 TEST_F(Simudif, OpenCalculateViewAndSave) {
