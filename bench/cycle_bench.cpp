@@ -66,6 +66,7 @@
 #include "library/math/string_utilities.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/cycle_results/cycle_results.h"
@@ -97,15 +98,29 @@ using namespace refinement_bench;
 
 using Clock = std::chrono::steady_clock;
 
-enum Phase { order, background, quantities, sums, residuals, solution, shifts, n_phases };
-constexpr const char* phase_names[n_phases] = {"order_ms",     "background_ms", "quantities_ms", "sums_ms",
-                                               "residuals_ms", "solution_ms",   "shifts_ms"};
+enum Phase { order, background, quantities, sums, sweep, residuals, solution, shifts, n_phases };
+constexpr const char* phase_names[n_phases] = {"order_ms", "background_ms", "quantities_ms", "sums_ms",
+                                               "sweep_ms", "residuals_ms",  "solution_ms",   "shifts_ms"};
 
-// The time of the point sums, which run on every thread at once: each
-// thread adds to a sum of its own (listed here once, at its first sum), and
-// the sums are added after the cycle.
+// The reflection quantities and the point sums run on every thread at
+// once: each thread adds the time of its point sums to a sum of its own
+// (listed here once, at its first call) and keeps the first start and the
+// last end of its calls of each kind; after the cycle the sums are added
+// (sums_ms: the point sums' time of all threads) and the spans joined
+// (quantities_ms: from the first quantities call to the last, on the
+// clock; sweep_ms: the same for the point sums, with the additions of their
+// rows to the normal matrix between the runs of points).
+struct Span {
+  Clock::time_point first = Clock::time_point::max(), last = Clock::time_point::min();
+  void add(Clock::time_point t0, Clock::time_point t1) {
+    first = std::min(first, t0);
+    last = std::max(last, t1);
+  }
+  double seconds() const { return last > first ? std::chrono::duration<double>(last - first).count() : 0.0; }
+};
 struct Thread_Seconds {
   double seconds = 0.0;
+  Span quantities, sums;
 };
 std::mutex thread_sums_lock;
 std::vector<Thread_Seconds*> thread_sums;
@@ -146,12 +161,15 @@ void timed_background(int p) {
 void timed_quantities(int r, int p, bool& g, bool& l) {
   const auto t0 = Clock::now();
   probe.real.reflection_quantities_cw(r, p, g, l);
-  probe.seconds[quantities] += since(t0);
+  own_sum_seconds().quantities.add(t0, Clock::now());
 }
 void timed_sum(int& i, int p, float x) {
   const auto t0 = Clock::now();
   probe.real.profile_sum_cw(i, p, x);
-  own_sum_seconds().seconds += since(t0);
+  const auto t1 = Clock::now();
+  Thread_Seconds& own = own_sum_seconds();
+  own.seconds += std::chrono::duration<double>(t1 - t0).count();
+  own.sums.add(t0, t1);
 }
 float timed_residuals(int p, int cycle, int mode) {
   if (probe.keep_matrix && mode == 0) {
@@ -189,6 +207,7 @@ void install_probe() {
   h.order_point_reflections = timed_order;
   h.background_cycle = timed_background;
   h.reflection_quantities_cw = timed_quantities;
+  declare_cw_quantities(timed_quantities);  // its times are kept per thread
   h.profile_sum_cw = timed_sum;
   h.pattern_residual_sums = timed_residuals;
   h.apply_global_shifts = timed_shifts;
@@ -198,14 +217,21 @@ void install_probe() {
 void remove_probe() {
   cycle_hooks = probe.real;
   const std::lock_guard<std::mutex> lock(thread_sums_lock);
-  for (const Thread_Seconds* s : thread_sums) probe.seconds[sums] += s->seconds;
+  Span q, w;
+  for (const Thread_Seconds* s : thread_sums) {
+    probe.seconds[sums] += s->seconds;
+    q.add(s->quantities.first, s->quantities.last);
+    w.add(s->sums.first, s->sums.last);
+  }
+  probe.seconds[quantities] += q.seconds();
+  probe.seconds[sweep] += w.seconds();
 }
 
 // Clears the times and the kept matrix of the previous cycle.
 void reset_probe(bool keep_matrix) {
   for (double& t : probe.seconds) t = 0.0;
   const std::lock_guard<std::mutex> lock(thread_sums_lock);
-  for (Thread_Seconds* s : thread_sums) s->seconds = 0.0;
+  for (Thread_Seconds* s : thread_sums) *s = Thread_Seconds{};
   probe.residuals_done = false;
   probe.keep_matrix = keep_matrix;
 }
@@ -499,7 +525,13 @@ const char* job_name(int job) {
   return names[job];
 }
 
-void time_cycle_phases(benchmark::State& state, int job) {
+// threads: the engine's thread count for the run (0: the environment's,
+// every core unless OMP_NUM_THREADS says otherwise).
+void time_cycle_phases(benchmark::State& state, int job, int threads = 0) {
+  rt::set_worker_count(threads);
+  struct Restore {
+    ~Restore() { rt::set_worker_count(0); }
+  } restore;
   Scratch scratch("tessaro_cycle_bench");
   const std::string code = write_job(job);
   const std::string pcr = read_text(code + ".pcr");
@@ -518,24 +550,29 @@ void time_cycle_phases(benchmark::State& state, int job) {
   const double n = std::max(1.0, static_cast<double>(state.iterations()));
   for (int k = 0; k < n_phases; ++k) state.counters[phase_names[k]] = 1e3 * total[k] / n;
   set_work_counters(state, cycles / n);
+  state.counters["threads"] = rt::worker_count();
   state.SetLabel(job_name(job));
 }
 
 void BM_CyclePhases(benchmark::State& state) { time_cycle_phases(state, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_CyclePhases)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The real-size neutron job under a name of its own (filter PbSO4NeutronNpr7).
-void BM_CyclePbSO4NeutronNpr7(benchmark::State& state) { time_cycle_phases(state, 2); }
-BENCHMARK(BM_CyclePbSO4NeutronNpr7)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// The real-size jobs under names of their own, each on one thread (/1) and
+// on the environment's thread count (/0: every core, or OMP_NUM_THREADS).
+// The neutron job (filter PbSO4NeutronNpr7).
+void BM_CyclePbSO4NeutronNpr7(benchmark::State& state) {
+  time_cycle_phases(state, 2, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_CyclePbSO4NeutronNpr7)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The real-size X-ray job (filter PbSO4XrayNpr7): Cu Ka1 + Ka2, 6001 points
-// from 10 to 160 degrees in steps of 0.025, 32 refined parameters.
-void BM_CyclePbSO4XrayNpr7(benchmark::State& state) { time_cycle_phases(state, 3); }
-BENCHMARK(BM_CyclePbSO4XrayNpr7)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// The X-ray job (filter PbSO4XrayNpr7): Cu Ka1 + Ka2, 6001 points from 10
+// to 160 degrees in steps of 0.025, 32 refined parameters.
+void BM_CyclePbSO4XrayNpr7(benchmark::State& state) { time_cycle_phases(state, 3, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_CyclePbSO4XrayNpr7)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The 92-atom neutron job (filter 92Atoms).
-void BM_Cycle92Atoms(benchmark::State& state) { time_cycle_phases(state, 4); }
-BENCHMARK(BM_Cycle92Atoms)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+void BM_Cycle92Atoms(benchmark::State& state) { time_cycle_phases(state, 4, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_Cycle92Atoms)->Arg(1)->Arg(0)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_NormalMatrixInversion(benchmark::State& state) {
   Scratch scratch("tessaro_cycle_bench");
@@ -561,6 +598,6 @@ void BM_NormalMatrixInversion(benchmark::State& state) {
   state.counters["params"] = n;
   state.SetLabel(job_name(job));
 }
-BENCHMARK(BM_NormalMatrixInversion)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NormalMatrixInversion)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

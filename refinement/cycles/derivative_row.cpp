@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace tessaro::cycle_rows {
 
@@ -15,6 +16,14 @@ std::vector<std::int32_t> nonzero_index, nonzero_count;
 std::size_t nonzero_stride = 0;
 // The class of each listed entry, and whether a slot's classes are valid.
 std::vector<std::uint8_t> nonzero_class, classes_valid;
+// Slot s's runs of consecutive listed numbers of one class: the first
+// number and the length of each at [(s - 1) * stride ..], run_count[s - 1]
+// of them (0 with classes not finished: the entries one by one).
+std::vector<std::int32_t> run_first, run_length, run_count;
+std::vector<std::uint8_t> run_class;
+
+// Four floats, one vector register (the compiler's generic vectors).
+typedef float Lanes __attribute__((vector_size(16)));
 
 // Factor of each refined parameter (1 .. n_refined) and the refined
 // parameters given a factor that is not finite, per thread.
@@ -23,7 +32,7 @@ thread_local std::vector<std::int32_t> odd_factors;
 
 }  // namespace
 
-void store_reflection_row(int slot, int n_refined) {
+void reserve_reflection_rows(int n_refined) {
   const auto slots = static_cast<std::size_t>(dersto.cols());
   const auto n = static_cast<std::size_t>(std::max(n_refined, 0));
   if (nonzero_stride < n || nonzero_count.size() < slots) {
@@ -32,7 +41,15 @@ void store_reflection_row(int slot, int n_refined) {
     nonzero_count.assign(slots, 0);
     nonzero_class.assign(nonzero_stride * slots, 0);
     classes_valid.assign(slots, 0);
+    run_first.assign(nonzero_stride * slots, 0);
+    run_length.assign(nonzero_stride * slots, 0);
+    run_class.assign(nonzero_stride * slots, 0);
+    run_count.assign(slots, 0);
   }
+}
+
+void store_reflection_row(int slot, int n_refined) {
+  reserve_reflection_rows(n_refined);
   float* out = &dersto(1, slot);
   std::int32_t* index = nonzero_index.data() + static_cast<std::size_t>(slot - 1) * nonzero_stride;
   std::int32_t count = 0;
@@ -43,17 +60,44 @@ void store_reflection_row(int slot, int n_refined) {
   }
   nonzero_count[static_cast<std::size_t>(slot - 1)] = count;
   classes_valid[static_cast<std::size_t>(slot - 1)] = 0;
+  run_count[static_cast<std::size_t>(slot - 1)] = 0;
 }
 
 std::uint8_t* room_for_row_classes(int slot) {
   const auto q = static_cast<std::size_t>(slot - 1);
   classes_valid[q] = 1;
+  run_count[q] = 0;
   return nonzero_class.data() + q * nonzero_stride;
+}
+
+void finish_row_classes(int slot) {
+  const auto q = static_cast<std::size_t>(slot - 1);
+  if (q >= classes_valid.size() || classes_valid[q] == 0) return;
+  const std::int32_t* index = nonzero_index.data() + q * nonzero_stride;
+  const std::uint8_t* classes = nonzero_class.data() + q * nonzero_stride;
+  std::int32_t* first = run_first.data() + q * nonzero_stride;
+  std::int32_t* length = run_length.data() + q * nonzero_stride;
+  std::uint8_t* cls = run_class.data() + q * nonzero_stride;
+  int runs = 0;
+  for (int e = 0; e < nonzero_count[q]; ++e) {
+    if (runs > 0 && index[e] == first[runs - 1] + length[runs - 1] && classes[e] == cls[runs - 1]) {
+      ++length[runs - 1];
+      continue;
+    }
+    first[runs] = index[e];
+    length[runs] = 1;
+    cls[runs] = classes[e];
+    ++runs;
+  }
+  run_count[q] = runs;
 }
 
 void forget_row_classes(int slot) {
   const auto q = static_cast<std::size_t>(slot - 1);
-  if (q < classes_valid.size()) classes_valid[q] = 0;
+  if (q < classes_valid.size()) {
+    classes_valid[q] = 0;
+    run_count[q] = 0;
+  }
 }
 
 bool row_classes(int slot, const std::int32_t*& index, const std::uint8_t*& classes, int& count) {
@@ -72,6 +116,29 @@ void add_row_by_classes(int s, float ck, const float* value) {
   if (!row_classes(s, index, classes, count)) return;
   const float* row = &dersto(1, s) - 1;
   float* d = &deriv(1) - 1;
+  const auto slot = static_cast<std::size_t>(s - 1);
+  if (const int runs = run_count[slot]; runs > 0) {
+    // Each entry row(j) ck value(class) as one at a time, four lanes at once.
+    const std::int32_t* first = run_first.data() + slot * nonzero_stride;
+    const std::int32_t* length = run_length.data() + slot * nonzero_stride;
+    const std::uint8_t* cls = run_class.data() + slot * nonzero_stride;
+    for (int r = 0; r < runs; ++r) {
+      const float v = value[cls[r]];
+      float* dj = d + first[r];
+      const float* rj = row + first[r];
+      const int n = length[r];
+      int m = 0;
+      for (; m + 4 <= n; m += 4) {
+        Lanes a, b;
+        std::memcpy(&a, rj + m, sizeof a);
+        std::memcpy(&b, dj + m, sizeof b);
+        b += a * ck * v;
+        std::memcpy(dj + m, &b, sizeof b);
+      }
+      for (; m < n; ++m) dj[m] += rj[m] * ck * v;
+    }
+    return;
+  }
   for (int q = 0; q < count; ++q) {
     const int j = index[q];
     d[j] += row[j] * ck * value[classes[q]];

@@ -29,6 +29,10 @@ struct Row {
 // its entries that are not zero (a NaN counts as not zero), in increasing
 // order. The slot's classes (below) are no longer valid.
 void store_reflection_row(int slot, int n_refined);
+// The room of the lists for every slot of the ring at n_refined entries (what
+// the first store_reflection_row makes), before rows are stored on several
+// threads at once.
+void reserve_reflection_rows(int n_refined);
 
 // The factor class of each listed entry of a slot's row: the rules of a
 // shape, walked once per reflection, give each refined parameter one of a
@@ -39,6 +43,10 @@ void store_reflection_row(int slot, int n_refined);
 // classes and their count, false when none are valid.
 // forget_row_classes marks them not valid.
 std::uint8_t* room_for_row_classes(int slot);
+// After the classes of a slot are written: its runs of consecutive
+// parameter numbers of one class (the coordinates of a large cell are one
+// long run), which add_row_by_classes adds as dense vectors.
+void finish_row_classes(int slot);
 void forget_row_classes(int slot);
 bool row_classes(int slot, const std::int32_t*& index, const std::uint8_t*& classes, int& count);
 // DERIV(j) += row(j) * ck * value[class] over the listed entries of slot s.

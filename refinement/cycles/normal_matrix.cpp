@@ -11,6 +11,7 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
@@ -39,6 +40,23 @@ void write_matrix_rows(int n_refined) {
     items.add(vx(i));
     put(out_unit, row_format, items);
   }
+}
+
+// Pivots per panel of the elimination, orders from which its columns are
+// shared among the threads, and the groups of columns (fixed, so that
+// nothing depends on the thread count).
+constexpr int panel_pivots = 32;
+constexpr int parallel_columns = 96;
+constexpr int column_groups = 16;
+
+// One step of the elimination in a column (or in the right-hand side): its
+// element of the pivot row pv scaled by the pivot's inverse, every other
+// row r less that element times f[r - 1], the pivot column's element of
+// row r at the step (f[pv - 1] is 0, and the pivot row is put back).
+void eliminate_in_column(double* col, int n, int pv, double inv, const double* f) {
+  const double wc = col[pv - 1] * inv;
+  for (int r = 0; r < n; ++r) col[r] = col[r] - wc * f[r];
+  col[pv - 1] = wc;
 }
 
 void singular_pivot() {
@@ -71,7 +89,13 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   // Work room kept from call to call (no page faults per cycle).
   static thread_local std::vector<double> w, x, s;
   static thread_local std::vector<int> perm;
+  static thread_local std::vector<double> f;  // the pivot columns of a panel
+  static thread_local std::vector<int> panel_row;
+  static thread_local std::vector<double> panel_inv;
   w.assign(un * un, 0.0);
+  f.assign(un * static_cast<std::size_t>(panel_pivots), 0.0);
+  panel_row.assign(static_cast<std::size_t>(panel_pivots), 0);
+  panel_inv.assign(static_cast<std::size_t>(panel_pivots), 0.0);
   x.assign(un, 0.0);
   s.assign(un, 0.0);
   perm.assign(un, 0);
@@ -103,39 +127,67 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   }
   auto P = [&](int m) -> int& { return perm[static_cast<std::size_t>(m - 1)]; };
   auto X = [&](int r) -> double& { return x[static_cast<std::size_t>(r - 1)]; };
-  for (int v = 1; v <= n; ++v) {
-    if (v < n) {
-      auto running = static_cast<float>(std::fabs(W(P(v), v)));
-      int chosen = v;
-      for (int m = v + 1; m <= n; ++m) {
-        const auto mag = static_cast<float>(std::fabs(W(P(m), v)));
-        if (mag > running) {
-          running = mag;
-          chosen = m;
+  // The elimination a panel of pivots at a time. Within a panel, on the
+  // calling thread: each pivot chosen from its column as the earlier steps
+  // left it, the step applied to the panel's columns and to X. Then every
+  // other column takes the panel's steps in turn, on the threads (a column
+  // at a time, walked down its storage). Each element receives the same
+  // products and differences in the same order as from the steps one after
+  // the other over the whole matrix, so the result has their bits.
+  double* const wd = w.data();
+  auto column = [wd, un](int c) { return wd + un * static_cast<std::size_t>(c - 1); };
+  for (int v0 = 1; v0 <= n; v0 += panel_pivots) {
+    const int v1 = std::min(n, v0 + panel_pivots - 1);
+    for (int v = v0; v <= v1; ++v) {
+      if (v < n) {
+        auto running = static_cast<float>(std::fabs(W(P(v), v)));
+        int chosen = v;
+        for (int m = v + 1; m <= n; ++m) {
+          const auto mag = static_cast<float>(std::fabs(W(P(m), v)));
+          if (mag > running) {
+            running = mag;
+            chosen = m;
+          }
+        }
+        std::swap(P(v), P(chosen));
+      }
+      const int pv = P(v);
+      const double pivot = W(pv, v);
+      if (!(std::fabs(pivot) >= 1.0e-37) || !std::isfinite(pivot)) {
+        singular_pivot();
+        return;
+      }
+      const double inv = 1.0 / pivot;
+      const auto q = static_cast<std::size_t>(v - v0);
+      panel_row[q] = pv;
+      panel_inv[q] = inv;
+      double* fv = f.data() + q * un;
+      const double* cv = column(v);
+      for (std::size_t r = 0; r < un; ++r) fv[r] = cv[r];
+      fv[pv - 1] = 0.0;
+      for (int c = v0; c <= v1; ++c)
+        if (c != v) eliminate_in_column(column(c), n, pv, inv, fv);
+      double* pc = column(v);
+      for (int r = 1; r <= n; ++r)
+        if (r != pv) pc[r - 1] = -inv * fv[r - 1];
+      pc[pv - 1] = inv;
+      eliminate_in_column(x.data(), n, pv, inv, fv);
+    }
+    const int others = n - (v1 - v0 + 1);
+    const int groups = n >= parallel_columns ? std::min(column_groups, others) : 1;
+    const double* const fd = f.data();
+    const int* const rows = panel_row.data();
+    const double* const invs = panel_inv.data();
+    rt::parallel_blocks(groups, [&column, fd, rows, invs, n, v0, v1, groups, un](int g) {
+      for (int c = 1 + g; c <= n; c += groups) {
+        if (c >= v0 && c <= v1) continue;
+        double* col = column(c);
+        for (int v = v0; v <= v1; ++v) {
+          const auto q = static_cast<std::size_t>(v - v0);
+          eliminate_in_column(col, n, rows[q], invs[q], fd + q * un);
         }
       }
-      std::swap(P(v), P(chosen));
-    }
-    const int pv = P(v);
-    const double pivot = W(pv, v);
-    if (!(std::fabs(pivot) >= 1.0e-37) || !std::isfinite(pivot)) {
-      singular_pivot();
-      return;
-    }
-    const double inv = 1.0 / pivot;
-    W(pv, v) = inv;
-    X(pv) = X(pv) * inv;
-    for (int c = 1; c <= n; ++c)
-      if (c != v) W(pv, c) *= inv;
-    for (int m = 1; m <= n; ++m) {
-      if (m == v) continue;
-      const int r = P(m);
-      const double f = W(r, v);
-      W(r, v) = -W(pv, v) * f;
-      X(r) = X(r) - X(pv) * f;
-      for (int c = 1; c <= n; ++c)
-        if (c != v) W(r, c) = W(r, c) - W(pv, c) * f;
-    }
+    });
   }
   for (int l = 1; l <= n; ++l) {
     b(l) = static_cast<float>(X(P(l)));

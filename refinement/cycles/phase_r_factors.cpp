@@ -82,6 +82,7 @@ void phase_r_factors(bool listing, int cycle) {
     if (from_sweep) {
       kept_c.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
       kept_o.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
+      const bool held = !kept.reflection.empty();
       for (std::size_t v = 0; v < kept.point.size(); ++v) {
         const int first = kept.first[v], last = std::min(kept.last[v], n_all);
         if (first == 0) continue;
@@ -89,8 +90,14 @@ void phase_r_factors(bool listing, int cycle) {
         const float width = point_width(i, p);
         const bool ratio = std::fabs(yc(i, p)) > threshold;
         const float net = ratio ? y(i, p) - background_at_point(i, p) : 0.0f;
-        for (int k = first; k <= last; ++k) {
-          const std::size_t q = kept.offset[v] + static_cast<std::size_t>(k - first);
+        // The reflections held for the point (its candidates, in increasing
+        // order), or its whole window.
+        const std::size_t q0 = kept.offset[v];
+        const std::size_t q1 = held ? (v + 1 < kept.point.size() ? kept.offset[v + 1] : kept.reflection.size())
+                                    : q0 + static_cast<std::size_t>(std::max(0, last - first + 1));
+        for (std::size_t q = q0; q < q1; ++q) {
+          const int k = held ? kept.reflection[q] : first + static_cast<int>(q - q0);
+          if (k > last) break;
           if (kept.value[q] == 0.0f) continue;
           const float yv = width * kept.asymmetry[q] * kept.value[q];
           kept_c[static_cast<std::size_t>(k)] += yv;

@@ -6,10 +6,11 @@
 // done in three steps that give the same numbers, bit for bit, whatever
 // the number of threads:
 //  1. in order, on the calling thread: the window of every point, the
-//     counters, every reflection's quantities (they depend on the
+//     counters and the background cursor at the start of each block of
+//     points; then every reflection's quantities (they depend on the
 //     reflection only; each has its own slot of the derivative ring, which
-//     is why the pattern may not hold more reflections than the ring), and
-//     the background cursor at the start of each block of points;
+//     is why the pattern may not hold more reflections than the ring), in
+//     fixed blocks of reflections on all threads where the routine allows;
 //  2. the point sums, in fixed blocks of points on all threads, each
 //     thread with its own peak state, shape values, derivative row and
 //     cursor, started from the calling thread's; the point tail keeps each
@@ -20,21 +21,26 @@
 // The calling thread ends with the state of the last point, as after a
 // sweep on one thread.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "platform/runtime/parallel.h"
+#include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 
 namespace tessaro {
 
 namespace {
 
+// Reflections per block of the reflection quantities.
+constexpr int block_reflections = 16;
 // Points per block of the point sums, and per run of kept terms.
 constexpr int block_points = 64;
 constexpr int chunk_blocks = 32;
@@ -57,9 +63,8 @@ struct Thread_Start {
 // before the first point it reaches, and visit(i, first, last) for every
 // point to sum (those with reflections, and all of them when the
 // background is recomputed).
-template <class Visit_Point>
-void walk_points(int p, void (*quantities)(int, int, bool&, bool&), bool& gauss_negative, bool& lorentz_negative,
-                 Visit_Point visit) {
+template <class Quantities, class Visit_Point>
+void walk_points(int p, Quantities quantities, Visit_Point visit) {
   const int maxreflx = run_dimensions.maxreflx;
   const int npts = pattern_input.npts(p);
   int next_reflection = 1;
@@ -74,7 +79,7 @@ void walk_points(int p, void (*quantities)(int, int, bool&, bool&), bool& gauss_
     if (first != 0 && last != 0) {
       sweep_state.n_bragg(p) += 1;
       if (last >= next_reflection) {
-        for (int r = next_reflection; r <= last; ++r) quantities(r, p, gauss_negative, lorentz_negative);
+        for (int r = next_reflection; r <= last; ++r) quantities(r);
         last = sweep_state.sweep_last(p);
       }
       next_reflection = std::max(next_reflection, last + 1);
@@ -85,11 +90,154 @@ void walk_points(int p, void (*quantities)(int, int, bool&, bool&), bool& gauss_
   }
 }
 
+// The reflections each visit's point sum evaluates, with a margin: visit v
+// has list[offset[v]] .. list[offset[v + 1] - 1], the reflections of its
+// window, in increasing order, whose peak of half-width Wdt x H (the wider
+// side's H for the split shapes) reaches within a margin of the point.
+// Formed once per cycle from each reflection's position and widths, after
+// its quantities. False when the points do not rise in x (no lists then).
+int phase_of_reflection(int k, int p) {
+  const int q = irefs(k, p) / 134217728;
+  return q >= 0 ? q : 8 - q;
+}
+
+struct Candidates {
+  std::vector<std::int32_t> offset, list;
+};
+
+bool form_candidates(int p, const std::vector<Visit>& visits, Candidates& c) {
+  const int n_visits = static_cast<int>(visits.size());
+  static std::vector<double> x;
+  x.resize(static_cast<std::size_t>(n_visits));
+  int k_lo = 0, k_hi = -1;
+  for (int v = 0; v < n_visits; ++v) {
+    const Visit& s = visits[static_cast<std::size_t>(v)];
+    x[static_cast<std::size_t>(v)] = txv(s.i, p);
+    if (v > 0 && !(x[static_cast<std::size_t>(v)] >= x[static_cast<std::size_t>(v - 1)])) return false;
+    if (s.first != 0 && s.last >= s.first) {
+      k_lo = k_hi < k_lo ? s.first : std::min(k_lo, s.first);
+      k_hi = std::max(k_hi, s.last);
+    }
+  }
+  const double half_width = std::sqrt(static_cast<double>(pattern_control.wdt(p) * pattern_control.wdt(p)));
+  // The visits whose point a reflection may reach: v0 .. v1 - 1.
+  auto reach = [&](int k, int& v0, int& v1) {
+    v0 = 0;
+    v1 = n_visits;
+    const int phase = phase_of_reflection(k, p);
+    if (phase < 1 || phase > limits::npht) return;
+    double h = refs_at(k, 1, p);
+    if (phase_npr(phase, p) == 11) h = std::max(h, static_cast<double>(halfl(k, p)));
+    const double centre = kept_peak_position(k, p, phase);
+    const double reach_x = half_width * h * (1.0 + 1.0e-4) + 1.0e-6;
+    if (!std::isfinite(centre) || !std::isfinite(reach_x)) return;  // every point of its window
+    v0 = static_cast<int>(std::lower_bound(x.begin(), x.end(), centre - reach_x) - x.begin());
+    v1 = static_cast<int>(std::upper_bound(x.begin(), x.end(), centre + reach_x) - x.begin());
+  };
+  c.offset.assign(static_cast<std::size_t>(n_visits) + 1, 0);
+  for (int k = k_lo; k <= k_hi; ++k) {
+    int v0 = 0, v1 = 0;
+    reach(k, v0, v1);
+    for (int v = v0; v < v1; ++v) {
+      const Visit& s = visits[static_cast<std::size_t>(v)];
+      if (s.first != 0 && k >= s.first && k <= s.last) ++c.offset[static_cast<std::size_t>(v) + 1];
+    }
+  }
+  for (int v = 0; v < n_visits; ++v) c.offset[static_cast<std::size_t>(v) + 1] += c.offset[static_cast<std::size_t>(v)];
+  c.list.resize(static_cast<std::size_t>(c.offset[static_cast<std::size_t>(n_visits)]));
+  static std::vector<std::int32_t> fill;
+  fill.assign(c.offset.begin(), c.offset.end() - 1);
+  for (int k = k_lo; k <= k_hi; ++k) {
+    int v0 = 0, v1 = 0;
+    reach(k, v0, v1);
+    for (int v = v0; v < v1; ++v) {
+      const Visit& s = visits[static_cast<std::size_t>(v)];
+      if (s.first != 0 && k >= s.first && k <= s.last)
+        c.list[static_cast<std::size_t>(fill[static_cast<std::size_t>(v)]++)] = k;
+    }
+  }
+  return true;
+}
+
+// The wrappers of reflection_quantities_cw declared by their callers.
+std::vector<void (*)(int, int, bool&, bool&)>& allowed_quantities() {
+  static std::vector<void (*)(int, int, bool&, bool&)> allowed;
+  return allowed;
+}
+
 }  // namespace
+
+void declare_cw_quantities(void (*quantities)(int, int, bool&, bool&)) {
+  if (!is_cw_quantities(quantities)) allowed_quantities().push_back(quantities);
+}
+
+bool is_cw_quantities(void (*quantities)(int, int, bool&, bool&)) {
+  if (quantities == reflection_quantities_cw) return true;
+  const auto& a = allowed_quantities();
+  return std::find(a.begin(), a.end(), quantities) != a.end();
+}
+
+void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), const std::vector<std::int32_t>& order,
+                         bool& gauss_negative, bool& lorentz_negative) {
+  const int n = static_cast<int>(order.size());
+  if (n == 0) return;
+  // The first on the calling thread: whatever a pattern's first reflection
+  // sets up or stops the run for happens as in a sweep on one thread.
+  quantities(order[0], p, gauss_negative, lorentz_negative);
+  const int n_blocks = (n - 1 + block_reflections - 1) / block_reflections;
+  if (n_blocks < 2 || rt::worker_count() < 2 || !is_cw_quantities(quantities) ||
+      !reflection_quantities_cw_on_threads(p)) {
+    for (int q = 1; q < n; ++q) quantities(order[static_cast<std::size_t>(q)], p, gauss_negative, lorentz_negative);
+    return;
+  }
+  struct Block {
+    Reflection_Node_Batch nodes;
+    std::vector<Held_Width_Line> lines;
+    bool gauss = false, lorentz = false;
+  };
+  static std::vector<Block> blocks;
+  if (static_cast<int>(blocks.size()) < n_blocks) blocks.resize(static_cast<std::size_t>(n_blocks));
+  reserve_reflection_nodes(p, *std::max_element(order.begin(), order.end()));
+  if (run_control.nref_par > 0) cycle_rows::reserve_reflection_rows(run_control.nref_par);
+  // The threads start from the calling thread's state (its derivative row
+  // sized for the run).
+  const Peak_State start = peak_state;
+  const rt::Array1<float> start_row = deriv;
+  rt::parallel_blocks(n_blocks, [&](int b) {
+    Block& out = blocks[static_cast<std::size_t>(b)];
+    out.nodes.clear();
+    out.lines.clear();
+    out.gauss = out.lorentz = false;
+    peak_state = start;
+    if (deriv.size() != start_row.size()) deriv = start_row;
+    struct Hold {
+      explicit Hold(Block& o) {
+        reflection_node_batch = &o.nodes;
+        held_width_lines = &o.lines;
+      }
+      ~Hold() {
+        reflection_node_batch = nullptr;
+        held_width_lines = nullptr;
+      }
+    } hold(out);
+    const int q1 = std::min(n, 1 + (b + 1) * block_reflections);
+    for (int q = 1 + b * block_reflections; q < q1; ++q)
+      quantities(order[static_cast<std::size_t>(q)], p, out.gauss, out.lorentz);
+  });
+  for (int b = 0; b < n_blocks; ++b) {
+    const Block& out = blocks[static_cast<std::size_t>(b)];
+    merge_reflection_nodes(p, out.nodes);
+    for (const Held_Width_Line& line : out.lines) write_width_line(line);
+    gauss_negative = gauss_negative || out.gauss;
+    lorentz_negative = lorentz_negative || out.lorentz;
+  }
+}
 
 void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
                            bool& gauss_negative, bool& lorentz_negative) {
-  walk_points(p, quantities, gauss_negative, lorentz_negative, [&](int& i, int, int) { sum(i, p, txv(i, p)); });
+  walk_points(
+      p, [&](int r) { quantities(r, p, gauss_negative, lorentz_negative); },
+      [&](int& i, int, int) { sum(i, p, txv(i, p)); });
 }
 
 bool sweep_fits_blocks(int p) {
@@ -109,20 +257,25 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   // room of the sweep stays from cycle to cycle (no allocation after the
   // first).
   static std::vector<Visit> visits;
-  static std::vector<std::int32_t> seed_j, seed_last;
+  static std::vector<std::int32_t> seed_j, seed_last, order;
   static Point_Rows rows;
   visits.clear();
   visits.reserve(static_cast<std::size_t>(npts));
-  walk_points(p, quantities, gauss_negative, lorentz_negative, [&](int& i, int first, int last) {
-    visits.push_back({i, first, last});
-  });
+  order.clear();
+  walk_points(
+      p, [&](int r) { order.push_back(r); },
+      [&](int& i, int first, int last) { visits.push_back({i, first, last}); });
+  prepare_reflections(p, quantities, order, gauss_negative, lorentz_negative);
   const int n_visits = static_cast<int>(visits.size());
   if (n_visits == 0) return;
+  static Candidates candidates;
+  const bool listed =
+      pattern_control.uni(p) == 0 && is_cw_quantities(quantities) && form_candidates(p, visits, candidates);
 
   // Room for the profile of every reflection at every point (the
   // constant-wavelength sums keep it: the agreement factors of time of
   // flight and energy patterns share the counts out over windows of their
-  // own).
+  // own), or of every candidate of each point when they are listed.
   const bool keep_profiles = pattern_control.uni(p) == 0;
   Sweep_Profiles& kept = sweep_profiles(p);
   kept.point.resize(static_cast<std::size_t>(n_visits));
@@ -136,9 +289,13 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     kept.point[q] = s.i;
     kept.first[q] = s.first;
     kept.last[q] = s.last;
-    kept.offset[q] = values;
+    kept.offset[q] = listed ? static_cast<std::size_t>(candidates.offset[q]) : values;
     if (s.first != 0 && s.last >= s.first) values += static_cast<std::size_t>(s.last - s.first + 1);
   }
+  if (listed) values = candidates.list.size();
+  if (listed && keep_profiles) kept.reflection.assign(candidates.list.begin(), candidates.list.end());
+  else
+    kept.reflection.clear();
   kept.asymmetry.assign(keep_profiles ? values : 0, 0.0f);
   kept.value.assign(keep_profiles ? values : 0, 0.0f);
   const int n_blocks = (n_visits + block_points - 1) / block_points;
@@ -179,6 +336,7 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
         ~Keep_Rows() {
           point_rows = nullptr;
           sweep_profile_slot = {};
+          sweep_candidates = {};
         }
       } keep(&rows);
       const int w1 = std::min(n_visits, (b + 1) * block_points);
@@ -186,10 +344,18 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
         const Visit& s = visits[static_cast<std::size_t>(v)];
         sweep_state.sweep_first(p) = s.first;
         sweep_state.sweep_last(p) = s.last;
+        // The last point of the sweep tries its whole window, so that the
+        // state it leaves is that of a sweep over whole windows.
+        const bool tried_listed = listed && v < n_visits - 1;
+        const std::int32_t c0 = listed ? candidates.offset[static_cast<std::size_t>(v)] : 0;
+        const std::int32_t n_c = listed ? candidates.offset[static_cast<std::size_t>(v) + 1] - c0 : 0;
         if (keep_profiles) {
           const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
           sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
+          if (listed) sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first,
+                                            candidates.list.data() + c0, n_c, tried_listed};
         }
+        sweep_candidates = tried_listed ? Sweep_Candidates{candidates.list.data() + c0, n_c} : Sweep_Candidates{};
         int i = s.i;
         sum(i, p, txv(s.i, p));
       }

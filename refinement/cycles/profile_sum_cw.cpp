@@ -222,6 +222,7 @@ void prepare_tch_classes(int k, int p) {
   const bool asym_on = refs_at(k, 2, p) <= pattern_control.asylim(p);
   tch_rule_walk(r, ids, c, asym_on, tch_size_off(phase));
   for (int q = 0; q < count; ++q) classes[q] = class_of_number[static_cast<std::size_t>(index[q])];
+  cycle_rows::finish_row_classes(s);
 }
 
 bool tch_size_off(int phase) { return phase_pattern_state.size_model(phase) == 0 && phase_control.str(phase) < 2; }
@@ -276,7 +277,11 @@ void profile_sum_cw(int& i, int p, float x) {
   const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
   const int maxoverl = run_dimensions.maxoverl;
   const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
-  for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
+  const Sweep_Candidates candidates = sweep_candidates;
+  const bool listed = candidates.list != nullptr;
+  const int n_tried = listed ? candidates.count : (first == 0 ? 0 : last - first + 1);
+  for (int q = 0; q < n_tried; ++q) {
+    const int k = listed ? candidates.list[q] : first + q;
     const int phase = phase_of(irefs(k, p));
     ps.iph = phase;
     ps.reflection = k;
@@ -327,7 +332,7 @@ void profile_sum_cw(int& i, int p, float x) {
       if (a <= 0.0f) a = 1.0e-4f;
     }
     const float omega = profile_function_value(p, n, xx, x_peak);
-    keep_sweep_profile(k, a, omega);
+    keep_sweep_profile(k, a, omega, q);
     const float ck = omega * refs_at(k, 3, p) * a * pp(phase, 1, p);
     yc += ff(k, p) * corr(k, p) * ck;
     if (!derivatives) continue;

@@ -127,34 +127,120 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
 // observed counts by instead of evaluating every profile again. Visit v
 // is point point[v] with the reflections first[v] .. last[v] at
 // offset[v] .. offset[v] + last[v] - first[v]; a reflection whose window
-// does not reach the point keeps the value 0.
+// does not reach the point keeps the value 0. When reflection is not empty
+// (a sweep that listed each point's candidates), visit v holds only its
+// candidates: entry q, from offset[v] up to offset[v + 1] (the end for the
+// last visit), is reflection[q]; a reflection not held has the value 0.
 struct Sweep_Profiles {
   bool valid = false;
   std::vector<std::int32_t> point, first, last;
   std::vector<std::size_t> offset;
+  std::vector<std::int32_t> reflection;
   std::vector<float> asymmetry, value;
 };
 inline Per_Pattern<Sweep_Profiles> sweep_profiles;
 // Where the point sum of this thread keeps the values of its current point
 // (none: it keeps nothing).
+// With held (the point's candidates), entry q is reflection held[q]; when
+// the point sum tries that same list (tried_held), reflection k comes as
+// the tried one at that place.
 struct Sweep_Profile_Slot {
   float* asymmetry = nullptr;
   float* value = nullptr;
   std::int32_t first = 0;
+  const std::int32_t* held = nullptr;
+  int n_held = 0;
+  bool tried_held = false;
 };
 inline thread_local Sweep_Profile_Slot sweep_profile_slot;
-// Called by the point sums for reflection k at the current point.
-inline void keep_sweep_profile(int k, float asymmetry, float value) {
+// The reflections of the window of the current point whose peak may reach
+// it, in increasing order (none: every reflection of the window): a
+// constant-wavelength sweep forms them from each reflection's position and
+// widths with a margin, and the point sum still tests each one, so it
+// evaluates the same reflections in the same order as over the whole
+// window.
+struct Sweep_Candidates {
+  const std::int32_t* list = nullptr;
+  int count = 0;
+};
+inline thread_local Sweep_Candidates sweep_candidates;
+// Called by the point sums for reflection k, the tried-th reflection they
+// try at the current point (-1: not counted).
+inline void keep_sweep_profile(int k, float asymmetry, float value, int tried = -1) {
   const Sweep_Profile_Slot& s = sweep_profile_slot;
   if (s.value == nullptr) return;
-  s.asymmetry[k - s.first] = asymmetry;
-  s.value[k - s.first] = value;
+  std::ptrdiff_t at = k - s.first;
+  if (s.held != nullptr) {
+    at = s.tried_held && tried >= 0 ? tried : std::lower_bound(s.held, s.held + s.n_held, k) - s.held;
+    if (at >= s.n_held || s.held[at] != k) return;  // not a candidate: its peak cannot reach the point
+  }
+  s.asymmetry[at] = asymmetry;
+  s.value[at] = value;
 }
 
 // Closes point i of pattern p: background derivatives into DERIV, YC(i, p)
 // = yc and, in a refinement, the weight and the point's terms of VX and
 // RJAC (or of point_rows).
 void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor);
+
+// ---- reflection quantities on the threads ----
+
+// The routines that are the constant-wavelength reflection quantities:
+// reflection_quantities_cw and any wrapper of it a caller declares (the
+// benchmarks' timed wrappers, safe on several threads at once). The sweep
+// runs them for many reflections at once on the threads and lists each
+// point's candidate reflections from what they form.
+void declare_cw_quantities(void (*quantities)(int, int, bool&, bool&));
+bool is_cw_quantities(void (*quantities)(int, int, bool&, bool&));
+// Whether every phase of pattern p takes the constant-wavelength quantities
+// through kernels that keep their work per thread: nuclear phases whose
+// atoms have tabulated scattering lengths or form factors, and phases of
+// given intensities. Magnetic and object form-factor kernels run in order.
+bool reflection_quantities_cw_on_threads(int p);
+// The reflection quantities of pattern p for the reflections of `order`, in
+// that order: on one thread in turn, or, for a routine and a pattern that
+// allow it, the first on the calling thread and the rest in fixed blocks on
+// every thread (each reflection writes only its own entries and slot), the
+// width lines of the listing written afterwards in reflection order and
+// the axial-divergence nodes kept in reflection order, so that everything
+// is as after the calls in turn.
+void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), const std::vector<std::int32_t>& order,
+                         bool& gauss_negative, bool& lorentz_negative);
+
+// A width line of the listing held back by a thread of prepare_reflections.
+struct Held_Width_Line {
+  const char* text;
+  float two_theta;
+  int phase;
+  const char* tail;
+};
+// Where the reflection quantities of this thread hold their width lines
+// (none: they write them at once).
+inline thread_local std::vector<Held_Width_Line>* held_width_lines = nullptr;
+void write_width_line(const Held_Width_Line& line);
+
+// The axial-divergence nodes formed by one block of prepare_reflections,
+// added to the pattern's store after the blocks before it.
+struct Reflection_Node_Batch {
+  std::vector<std::int32_t> reflections;  // those that received nodes, in order
+  std::vector<float> offset, offset_low, weight, weight_asym1, weight_asym2;
+  void clear() {
+    reflections.clear();
+    offset.clear();
+    offset_low.clear();
+    weight.clear();
+    weight_asym1.clear();
+    weight_asym2.clear();
+  }
+};
+// Where prepare_reflection_nodes of this thread puts its nodes (none: into
+// the pattern's store).
+inline thread_local Reflection_Node_Batch* reflection_node_batch = nullptr;
+// Room of the store of pattern p for reflections up to k_max, and the node
+// tables, before a batch is formed on the threads.
+void reserve_reflection_nodes(int p, int k_max);
+// Appends a batch to the store of pattern p.
+void merge_reflection_nodes(int p, const Reflection_Node_Batch& batch);
 
 // ---- reflection quantities, constant wavelength ----
 

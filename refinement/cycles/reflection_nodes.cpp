@@ -1,7 +1,8 @@
 // The axial-divergence nodes of every reflection of a constant-wavelength
-// pattern, formed once per cycle as the sweep prepares the reflection (on
-// the calling thread, in reflection order) and read by the point sums of
-// every thread, with each reflection's corrected peak position. The nodes of all reflections lie side by side in one store
+// pattern, formed once per cycle as the sweep prepares the reflection (in
+// reflection order, or in blocks on the threads whose nodes are added in
+// block order) and read by the point sums of every thread, with each
+// reflection's corrected peak position. The nodes of all reflections lie side by side in one store
 // per pattern, kept from cycle to cycle so that a cycle allocates nothing
 // once the first has run.
 #include <algorithm>
@@ -81,8 +82,9 @@ bool reflection_node_inputs(int k, int p, Reflection_Node_Inputs& in) {
   return true;
 }
 
-void prepare_reflection_nodes(int k, int p) {
-  Node_Store& s = stores(p);
+namespace {
+
+void room_for(Node_Store& s, int k) {
   const auto size = static_cast<std::size_t>(k) + 1;
   if (s.start.size() < size) {
     s.start.resize(size, -1);
@@ -92,6 +94,30 @@ void prepare_reflection_nodes(int k, int p) {
     s.peak_from.resize(size, 0.0f);
     s.kept_peak.resize(size, 0);
   }
+}
+
+}  // namespace
+
+void reserve_reflection_nodes(int p, int k_max) {
+  room_for(stores(p), k_max);
+  if (!pf::prof_val_tables_ready) pf::init_prof_val();
+}
+
+void merge_reflection_nodes(int p, const Reflection_Node_Batch& batch) {
+  Node_Store& s = stores(p);
+  const auto base = static_cast<std::int64_t>(s.offset.size());
+  for (const std::int32_t k : batch.reflections) s.start[static_cast<std::size_t>(k)] += base;
+  s.offset.insert(s.offset.end(), batch.offset.begin(), batch.offset.end());
+  s.offset_low.insert(s.offset_low.end(), batch.offset_low.begin(), batch.offset_low.end());
+  s.weight.insert(s.weight.end(), batch.weight.begin(), batch.weight.end());
+  s.weight_asym1.insert(s.weight_asym1.end(), batch.weight_asym1.begin(), batch.weight_asym1.end());
+  s.weight_asym2.insert(s.weight_asym2.end(), batch.weight_asym2.begin(), batch.weight_asym2.end());
+}
+
+void prepare_reflection_nodes(int k, int p) {
+  Node_Store& s = stores(p);
+  Reflection_Node_Batch* batch = reflection_node_batch;
+  if (batch == nullptr) room_for(s, k);  // a batch's room was reserved before it
   const auto at = static_cast<std::size_t>(k);
   s.start[at] = -1;
   s.kept_peak[at] = 0;
@@ -108,9 +134,20 @@ void prepare_reflection_nodes(int k, int p) {
   if (!pf::prof_val_tables_ready) pf::init_prof_val();
   thread_local pf::Prof_Val_Nodes nodes;
   pf::prof_val_nodes(in.gamma, in.asym1, in.asym2, in.twoth0, in.hps, nodes);
-  s.start[at] = static_cast<std::int64_t>(s.offset.size());
   s.setup[at] = nodes.setup;
   s.count[at] = nodes.n;
+  if (batch != nullptr) {
+    // Its place in the batch; the merge adds the nodes of the blocks before.
+    s.start[at] = static_cast<std::int64_t>(batch->offset.size());
+    batch->reflections.push_back(k);
+    append(batch->offset, nodes.offset, nodes.n);
+    append(batch->offset_low, nodes.offset_low, nodes.n);
+    append(batch->weight, nodes.weight, nodes.n);
+    append(batch->weight_asym1, nodes.weight_asym1, nodes.n);
+    append(batch->weight_asym2, nodes.weight_asym2, nodes.n);
+    return;
+  }
+  s.start[at] = static_cast<std::int64_t>(s.offset.size());
   append(s.offset, nodes.offset, nodes.n);
   append(s.offset_low, nodes.offset_low, nodes.n);
   append(s.weight, nodes.weight, nodes.n);

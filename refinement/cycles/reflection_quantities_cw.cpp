@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/runtime/format.h"
@@ -13,6 +14,7 @@
 #include "refinement/cycles/phase_kernels.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -20,19 +22,23 @@
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
+#include "refinement/state/scattering_state.h"
 #include "refinement/structure_factors/structure_factors.h"
 
 namespace tessaro {
 
 namespace {
 
-// Work vectors kept between calls.
-rt::Fixed1<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
+// Work vectors kept between calls, per thread.
+thread_local rt::Fixed1<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
 
 using cycle_rows::Row;
 
 void negative_width_line(const char* text, float two_theta, int phase, const char* tail) {
-  rt::write_formatted(7, "(a,f8.3,a,i4,a)", rt::OutList(text, two_theta, " for phase no. ", phase, tail));
+  const Held_Width_Line line{text, two_theta, phase, tail};
+  if (held_width_lines != nullptr) held_width_lines->push_back(line);
+  else
+    write_width_line(line);
 }
 
 // The squared structure factor of the reflection by phase type; a type
@@ -44,6 +50,24 @@ float kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::
 }
 
 }  // namespace
+
+void write_width_line(const Held_Width_Line& line) {
+  rt::write_formatted(7, "(a,f8.3,a,i4,a)",
+                      rt::OutList(line.text, line.two_theta, " for phase no. ", line.phase, line.tail));
+}
+
+bool reflection_quantities_cw_on_threads(int p) {
+  for (int phase = 1; phase <= run_control.nph && phase <= limits::npht; ++phase) {
+    if (phase_control.ph_contr(phase)(p) == 0) continue;
+    const int jbt = std::abs(phase_control.jbt(phase));
+    if (jbt == 2 || jbt == 3) continue;
+    if (jbt != 0) return false;
+    const int offset = atoms_before(phase);
+    for (int a = offset + 1; a <= offset + phase_control.nat(phase); ++a)
+      if (scattering_tables.nuclear(a, p) < 0) return false;
+  }
+  return true;
+}
 
 void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
   for (int j = 1; j <= deriv.size(); ++j) deriv(j) = 0.0f;

@@ -51,8 +51,9 @@ struct Deriv_Writer {
   }
 };
 
-// Scratch of the size and shift monomials of the last reflection.
-std::array<float, 21> size_scratch{}, shift_scratch{};
+// Scratch of the size and shift monomials of the last reflection, per
+// thread (the reflection quantities of a sweep run on every core).
+thread_local std::array<float, 21> size_scratch{}, shift_scratch{};
 
 float size_factor(int pattern, int w) {
   switch (pattern_control.uni(pattern)) {

@@ -109,9 +109,9 @@ float strain_unit_factor(int pattern) {
   }
 }
 
-// Scratch of the harmonic values of the last reflection (non-reentrant by
-// design; nobody else reads it).
-std::array<float, 21> harmonic_scratch{};
+// Scratch of the harmonic values of the last reflection, per thread
+// (nobody else reads it).
+thread_local std::array<float, 21> harmonic_scratch{};
 
 struct Strain_Context {
   int pattern, phase;

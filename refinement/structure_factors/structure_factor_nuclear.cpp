@@ -38,7 +38,7 @@ struct Atom_Work {
 };
 
 // Work storage of the kernel, grown to the largest phase seen (never per
-// reflection).
+// reflection), one per thread.
 template <class T>
 struct Work {
   std::vector<Atom_Work<T>> atoms;
@@ -61,7 +61,7 @@ struct Work {
 
 template <class T>
 Work<T>& work() {
-  static Work<T> w;
+  thread_local Work<T> w;
   return w;
 }
 

@@ -16,6 +16,7 @@
 #include "curvix/screens/state/resources.h"
 #include "curvix/screens/state/win_root.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
 
 namespace crv {
@@ -108,7 +109,10 @@ void plot_remake() {
   // sets the 2-D graph of the profiles, or none without any.
   const bool left_mode = !mode_is("none") && !mode_is("single") && !mode_is("multi");
   if (left_mode) {
-    if (mode_is("calculation")) set_calcmode(0);
+    if (mode_is("calculation")) {
+      set_calcmode(0);
+      gui::status_put(1, "");  // the calculation's prompt goes with it
+    }
     graphmode = rt::ftext(20, "none");
   }
   if (nperfiles == 0) {

@@ -2,6 +2,7 @@
 #include "platform/gui/placement.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
 #include <QScreen>
@@ -149,7 +150,23 @@ bool dialog_place_in(int handle) {
   const auto* main = qobject_cast<QMainWindow*>(w);
   const QWidget* body = main && main->centralWidget() ? main->centralWidget() : w;
   DeclaredDialog& t = d->top();
-  t.move(body->mapToGlobal(QPoint(0, 0)));
+  const QPoint at = body->mapToGlobal(QPoint(0, 0));
+  t.move(at);
+  // A window manager frames the dialog in its own time and may shift it by
+  // its title bar then: once framed, its frame goes where it was meant to.
+  QElapsedTimer waited;
+  waited.start();
+  while (t.frameGeometry() == t.geometry() && waited.elapsed() < 300)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  if (t.frameGeometry().topLeft() != at) t.move(at);
+  // No taller than the room below that corner (its body scrolls), so that
+  // keeping it on the screen never lifts it over the menu bar.
+  if (const QScreen* sc = t.screen()) {
+    const QRect avail = sc->availableGeometry();
+    const QMargins m = frame_of(t);
+    const int room = avail.top() + avail.height() - at.y() - m.top() - m.bottom();
+    if (t.height() > room && room >= t.minimumSizeHint().height()) t.resize(t.width(), room);
+  }
   fit_on_screen(t);
   return true;
 }

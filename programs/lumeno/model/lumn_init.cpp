@@ -99,8 +99,10 @@ std::string settings_path(std::string* folder) {
     if (rt::len_trim(suite_directory) > 0) dir = std::string(rt::trim(suite_directory));
     path = dir.empty() ? std::string("lumn.set") : dir + sep + "lumn.set";
   } else {
-    dir = rt::get_environment_variable("HOME").value_or("") + sep + ".tsxs";
-    path = dir + sep + "lumn.set";
+    // The suite's settings folder; without HOME the bare name (nothing at
+    // the top of the file system).
+    dir = rt::user_settings_folder();
+    path = dir.empty() ? std::string("lumn.set") : dir + sep + "lumn.set";
   }
   if (folder != nullptr) *folder = dir;
   rt::assign(work_path, rt::adjustl(path));
@@ -143,7 +145,7 @@ void line_arguments() {
 void save_settings_lumn() {
   std::string folder;
   const std::string path = settings_path(&folder);
-  if (platform_kind_of_build() == "UNIX" && !rt::directory_exists(folder)) rt::make_directory(folder);
+  if (platform_kind_of_build() == "UNIX" && !folder.empty() && !rt::directory_exists(folder)) rt::make_directory(folder);
   rt::assign(last_directory, rt::current_directory());
   // Written beside it first, then put in its place.
   const std::string temporary = path + ".new";

@@ -26,7 +26,8 @@ void line_arguments();
 // Writes the working directory into lumn.set (creating HOME/.tsxs) and
 // returns to the start-up directory.
 void save_settings_lumn();
-// Where lumn.set lives: HOME/.tsxs/lumn.set under UNIX conventions; under
+// Where lumn.set lives: HOME/.tsxs/lumn.set under UNIX conventions (the
+// bare name when HOME is unset); under
 // Windows ones the suite directory's file, else the bare name. with_dir:
 // the folder too (for the writer, which creates it).
 std::string settings_path(std::string* folder = nullptr);

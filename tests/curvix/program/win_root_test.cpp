@@ -339,6 +339,7 @@ TEST_F(CurvixRootWindow, AnOpenCancelledInAModeTheRebuildDoesNotDrawLeavesIt) {
     EXPECT_EQ(crv::nperfiles, 1);
     EXPECT_EQ(rt::trim(crv::graphmode), "single");
     EXPECT_EQ(crv::calcmode, 0);
+    EXPECT_EQ(gui::status_text(1), "");
     EXPECT_TRUE(gui::command_enabled(ids::open_pattern));
     EXPECT_FALSE(gui::command_enabled(ids::fit_disable));
     EXPECT_TRUE(gui::window_exists(0));

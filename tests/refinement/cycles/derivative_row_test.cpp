@@ -4,7 +4,10 @@
 // also where zero times a factor is not zero (ck infinite or NaN, a factor
 // infinite at an entry the row has zero) and where an earlier reflection
 // left a factor that is not finite. The cases run one after the other on
-// one thread, as the points of a sweep.
+// one thread, as the points of a sweep. And the row added by factor classes,
+// whose runs of consecutive numbers of one class go four lanes at a time:
+// the bits of the entry-by-entry addition for runs shorter than, as long
+// as and longer than the lanes, broken by a zero entry or a change of class.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,6 +94,50 @@ TEST(DerivativeRing, ListedEntriesAddTheBitsOfTheWholeRow) {
       if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << "entry " << j << ": " << got;
       else EXPECT_EQ(bits(got), bits(want)) << "entry " << j << ": " << got << " against " << want;
     }
+  }
+}
+
+TEST(DerivativeRing, RunsOfOneClassAddTheBitsOfTheEntryByEntrySum) {
+  constexpr int n = 23;
+  struct Class_Case {
+    const char* what;
+    std::vector<std::uint8_t> cls;  // class of entries 1 .. n (entries whose row is zero are not listed)
+    std::vector<int> zeros;         // entries whose row is zero
+  };
+  const Class_Case cases[] = {
+      {"one class throughout", std::vector<std::uint8_t>(n, 0), {}},
+      {"runs of 1, 3, 4, 5 and 10",
+       {0, 1, 1, 1, 2, 2, 2, 2, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {}},
+      {"a run broken by zero entries", std::vector<std::uint8_t>(n, 2), {1, 6, 7, 15, 23}},
+      {"classes alternating", {0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0}, {4}},
+  };
+  const float values[3] = {1.0f, -0.3f, 7.1f};
+  const float ck = 0.37f;
+  tessaro::dersto.resize(n, 4, 0.0f);
+  tessaro::deriv.resize(n, 0.0f);
+  for (const Class_Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> row(n + 1, 0.0f);
+    for (int j = 1; j <= n; ++j) row[static_cast<std::size_t>(j)] = 0.1f * static_cast<float>(j) - 1.05f;
+    for (int z : c.zeros) row[static_cast<std::size_t>(z)] = 0.0f;
+    for (int j = 1; j <= n; ++j) tessaro::deriv(j) = row[static_cast<std::size_t>(j)];
+    tessaro::cycle_rows::store_reflection_row(2, n);
+    std::uint8_t* room = tessaro::cycle_rows::room_for_row_classes(2);
+    int listed = 0;
+    for (int j = 1; j <= n; ++j)
+      if (row[static_cast<std::size_t>(j)] != 0.0f) room[listed++] = c.cls[static_cast<std::size_t>(j - 1)];
+    tessaro::cycle_rows::finish_row_classes(2);
+    // A point row that already holds terms of an earlier reflection.
+    std::vector<float> expected(n + 1, 0.0f);
+    for (int j = 1; j <= n; ++j) {
+      tessaro::deriv(j) = 0.01f * static_cast<float>(j * j);
+      expected[static_cast<std::size_t>(j)] = tessaro::deriv(j);
+      if (row[static_cast<std::size_t>(j)] != 0.0f)
+        expected[static_cast<std::size_t>(j)] += row[static_cast<std::size_t>(j)] * ck * values[c.cls[static_cast<std::size_t>(j - 1)]];
+    }
+    tessaro::cycle_rows::add_row_by_classes(2, ck, values);
+    for (int j = 1; j <= n; ++j)
+      EXPECT_EQ(bits(tessaro::deriv(j)), bits(expected[static_cast<std::size_t>(j)])) << "entry " << j;
   }
 }
 

@@ -1,5 +1,7 @@
-// Solution of the normal equations: inversion against numpy, the diagonal
-// and pivot failures, the near-singular warning, covariance scaling, shift
+// Solution of the normal equations: inversion against numpy (orders of 130
+// and 200 go by panels of pivots whose columns are shared among the
+// threads: the same bits on one thread and on seven), the diagonal and
+// pivot failures (a singular matrix of order 130 too), the near-singular warning, covariance scaling, shift
 // damping and the matrix listings.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/normal_matrix.h"
@@ -82,7 +85,8 @@ class CyclesSolution : public ::testing::Test {
 }  // namespace
 
 TEST_F(CyclesSolution, InverseAndSolutionAgreeWithNumpy) {
-  for (const auto& [n, seed] : std::vector<std::pair<int, int>>{{2, 11}, {5, 12}, {12, 13}, {40, 14}}) {
+  for (const auto& [n, seed] :
+       std::vector<std::pair<int, int>>{{2, 11}, {5, 12}, {12, 13}, {40, 14}, {130, 15}, {200, 16}}) {
     SCOPED_TRACE("n = " + std::to_string(n));
     const auto r = klvr_test::run_python("tests/refinement/cycles/oracles/solution_spd.py",
                                          {std::to_string(n), std::to_string(seed)});
@@ -91,7 +95,7 @@ TEST_F(CyclesSolution, InverseAndSolutionAgreeWithNumpy) {
     int m = 0;
     in >> m;
     ASSERT_EQ(m, n);
-    rt::Array2<float> a(50, 50, 0.0f);  // leading dimension beyond n
+    rt::Array2<float> a(n + 10, n + 10, 0.0f);  // leading dimension beyond n
     rt::Array1<float> b(n);
     std::vector<double> inv(static_cast<std::size_t>(n * n)), x(static_cast<std::size_t>(n));
     double v = 0.0;
@@ -109,8 +113,25 @@ TEST_F(CyclesSolution, InverseAndSolutionAgreeWithNumpy) {
     double cond = 0.0;
     in >> cond;
     ASSERT_TRUE(in) << "short oracle output";
+    const rt::Array2<float> a0 = a;
+    const rt::Array1<float> b0 = b;
     float c = 0.0f;
+    rt::set_worker_count(1);
     invert_normal_matrix(a.view(), b.view(), n, c);
+    {
+      rt::Array2<float> a7 = a0;
+      rt::Array1<float> b7 = b0;
+      float c7 = 0.0f;
+      rt::set_worker_count(7);
+      invert_normal_matrix(a7.view(), b7.view(), n, c7);
+      rt::set_worker_count(0);
+      bool same = c7 == c;
+      for (int j = 1; j <= n; ++j) {
+        same = same && b7(j) == b(j);
+        for (int i = 1; i <= n; ++i) same = same && a7(i, j) == a(i, j);
+      }
+      EXPECT_TRUE(same) << "seven threads";
+    }
     double scale = 0.0;
     for (double e : inv) scale = std::max(scale, std::fabs(e));
     for (int j = 1; j <= n; ++j)
@@ -134,6 +155,26 @@ TEST_F(CyclesSolution, SingleParameterIsItsReciprocalWithConditionOne) {
   EXPECT_EQ(a(1, 1), 0.25f);
   EXPECT_EQ(b(1), 0.5f);
   EXPECT_EQ(c, 1.0f);
+}
+
+TEST_F(CyclesSolution, SingularMatrixOfAPanelBeyondTheFirstStopsTheProgram) {
+  // Order 130: the unit matrix but for rows and columns 99 and 100, the
+  // singular block (1 2; 2 4), whose elimination leaves the pivot of
+  // column 100 (in the fourth panel) exactly zero.
+  constexpr int n = 130;
+  start(2);  // the program's sinks, as for every stop
+  rt::Array2<float> a(n, n, 0.0f);
+  rt::Array1<float> b(n, 1.0f);
+  for (int i = 1; i <= n; ++i) a(i, i) = 1.0f;
+  a(99, 99) = 1.0f;
+  a(99, 100) = a(100, 99) = 2.0f;
+  a(100, 100) = 4.0f;
+  float c = 0.0f;
+  rt::set_worker_count(4);
+  EXPECT_THROW(invert_normal_matrix(a.view(), b.view(), n, c), rt::ProgramStopped);
+  rt::set_worker_count(0);
+  ASSERT_EQ(captured.boxes.size(), 1u);
+  EXPECT_EQ(captured.boxes[0], " Singular Matrix!! |1");
 }
 
 TEST_F(CyclesSolution, ZeroPivotStopsTheProgram) {

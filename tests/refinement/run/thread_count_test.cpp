@@ -168,3 +168,59 @@ TEST(RunThreadCount, RealSizeXrayJobIsTheSameOnAnyThreadCountRunAfterRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Jobs whose reflection quantities run in blocks on the threads: the X-ray
+// job from a start whose Gaussian widths are fixed at high angles (the
+// listing's "Fixing to HG" lines, written after the blocks, in reflection
+// order) and the 92-atom cell (3,887 reflections, 287 parameters: the
+// elimination of the normal equations by panels on the threads). The
+// listing (but for its clock lines), the profile, the summary and the new
+// control file are the same on 1, 4 and 15 threads.
+TEST(RunThreadCount, ReflectionQuantitiesAndSolutionOnTheThreadsKeepEveryFile) {
+  const std::string fixtures = "tests/refinement/run/fixtures/";
+  struct Threaded_Job {
+    std::string code, edit_from, edit_to, cycles;
+  };
+  const Threaded_Job jobs[] = {
+      {"pbso4_x7", "   0.026200  -0.021000   0.010500", "   0.003000  -0.009300   0.006900", "  3"},
+      {"c92_n7", "", "", "  2"},
+  };
+  for (const Threaded_Job& tj : jobs) {
+    SCOPED_TRACE(tj.code);
+    const fs::path root = fs::current_path() / (tj.code + "_blocks");
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const fs::path model = root / (tj.code + "_true.pcr"), data = root / (tj.code + ".dat");
+    klvr_test::write_file(model.string(),
+                          klvr_test::read_file(klvr_test::source_path(fixtures + tj.code + "_true.pcr")));
+    const auto g = klvr_test::run_python("bench/make_fcj_pattern.py", {model.string(), data.string(), "--seed", "7"});
+    ASSERT_EQ(g.status, 0) << g.out << g.err;
+    std::string pcr = replace_once(klvr_test::read_file(klvr_test::source_path(fixtures + tj.code + ".pcr")),
+                                   "!NCY  Eps  R_at  R_an  R_pr  R_gl\n  1  0.10",
+                                   "!NCY  Eps  R_at  R_an  R_pr  R_gl\n" + tj.cycles + "  0.01");
+    if (!tj.edit_from.empty()) pcr = replace_once(pcr, tj.edit_from, tj.edit_to);
+    const Job job{tj.code + "_blocks", tj.code, tj.code + ".dat", pcr, klvr_test::read_file(data.string())};
+    const fs::path one = run(job, 1);
+    const std::string raw = klvr_test::read_file((one / (tj.code + ".out")).string());
+    ASSERT_NE(raw.find(" => Run finished at: "), std::string::npos) << raw.substr(0, 2000);
+    const std::string out = without_clock(raw);
+    if (!tj.edit_from.empty()) {
+      ASSERT_NE(out.find(" -> Fixing to HG=1.0e-10"), std::string::npos);
+    }
+    for (const int threads : {4, 15}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      const fs::path other = run(job, threads);
+      EXPECT_EQ(without_clock(klvr_test::read_file((other / (tj.code + ".out")).string())), out);
+      for (const std::string ext : {".prf", ".pcr"})
+        EXPECT_EQ(klvr_test::read_file((other / (tj.code + ext)).string()),
+                  klvr_test::read_file((one / (tj.code + ext)).string()))
+            << ext;
+      EXPECT_EQ(without_clock(klvr_test::read_file((other / (tj.code + ".sum")).string())),
+                without_clock(klvr_test::read_file((one / (tj.code + ".sum")).string())));
+    }
+  }
+}
+
+}  // namespace
