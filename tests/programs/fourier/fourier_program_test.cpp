@@ -185,6 +185,19 @@ TEST(FourierProgram, PeakCountBeyondTheMap) {
   }
 }
 
+// A structure factor of 1e38 overflowed the density sums (a Sigma of
+// Infinity at status 0): refused at its line.
+TEST(FourierProgram, StructureFactorsBeyondAnyCrystalAreRefused) {
+  for (const char* row : {"  1   1   1   2.0    1e38  270.0", "  1   1   1   -1e38  2.0  270.0"}) {
+    SCOPED_TRACE(row);
+    const auto r = run_case("huge_f", base_input, {"x"}, reflections.substr(0, reflections.rfind("  1   1   1")) + row + "\n");
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_TRUE(contains(r.listing, " => Message Error: The reflection (1,1,1) has a structure factor beyond 1e9 or no "
+                                    "finite number"));
+    EXPECT_TRUE(contains(r.listing, " => File: r.fou, line 8"));
+  }
+}
+
 TEST(FourierProgram, ReaderValues) {
   const auto r = run_case("values",
                           "! comment\n\ntitl My Map\ncell 5 5 5 90 90 90\nspgr P 1\nfour fobs sflist\n"
