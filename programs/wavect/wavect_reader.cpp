@@ -289,6 +289,16 @@ bool read_satellite_input() {
   float sum = 0.0f;
   for (int i = 1; i <= n_obs; ++i) sum += tolerance_s(i) / s_obs(i);
   expected_r = 100.0f * sum;
+  // A tolerance beyond any measurement (1e38) left the expected R-factor
+  // infinite.
+  if (!std::isfinite(expected_r)) {
+    int at = 1;
+    for (int i = 1; i <= n_lines; ++i) {
+      const std::string key = lines(i).substr(0, lines(i).find(' '));
+      if (key == "CWTOL" || key == "TOFTOL") at = i;
+    }
+    return fail_at(" => The tolerance gives no finite expected R-factor", at);
+  }
   accepted_r_limit = 2.0f * expected_r;
   write_input_echo();
   return false;

@@ -205,6 +205,7 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
       {"CELL 1e-45 6 7 90 90 90\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
       {cell + "D*_LIST 2\n1e-45\n0.3\n", " => A value of D*_LIST gives no position", 3},
       {cell + "D_LIST 2\n1e38\n2\n", " => A value of D_LIST gives no position", 3},
+      {cell + "CWTOL 1.5406 1e38\n2THETA_LIST 2\n20\n30\n", " => The tolerance gives no finite expected R-factor", 2},
   };
   for (const Case& c : cases) {
     Captured cap;
