@@ -399,10 +399,12 @@ def is_text(data):
     return b"\0" not in data[:65536]
 
 
-def nonfinite_lines(outputs, base_outputs):
+def nonfinite_lines(outputs, base_outputs, echoed=()):
     """The lines of the outputs holding NaN, Infinity or a field of stars
-    (numbers taken out) that the unmutated run's same file does not hold, in
-    the order of the files."""
+    (numbers taken out) that the unmutated run's same file does not hold,
+    nor the mutated input (a listing that echoes its input), in the order of
+    the files."""
+    echoed = {" ".join(generic(l).split()) for l in echoed}
     found = []
     for f in sorted(outputs):
         data = outputs[f]
@@ -413,7 +415,7 @@ def nonfinite_lines(outputs, base_outputs):
         # mutation's.
         before = {" ".join(generic(l).split()) for l in base_outputs.get(f, b"").decode("latin-1").split("\n")}
         for line in data.decode("latin-1").split("\n"):
-            if " ".join(generic(line).split()) in before:
+            if " ".join(generic(line).split()) in before or " ".join(generic(line).split()) in echoed:
                 continue
             body = line.strip().lstrip("=>").strip()
             if NONFINITE.search(line) or (STARS.search(line) and body.strip("*")):
@@ -617,7 +619,8 @@ def run_one(args):
             found = [m.group() for m in ERROR_LINE.finditer(out + "\n" + err)]
             new_errors = [l for l in found if generic(l) not in before["errors"] and
                           not (j["accepted"] and j["accepted"].search(l))]
-            bad = nonfinite_lines(dict(after, **rewritten), dict(before["outputs"], **j["files_bytes"]))
+            echoed = text.split("\n") if isinstance(text, str) else ()
+            bad = nonfinite_lines(dict(after, **rewritten), dict(before["outputs"], **j["files_bytes"]), echoed)
             if new_errors:
                 kind, site = "exit0-error", "%s: %s" % (j["program"], generic(new_errors[0])[:90])
             elif bad:
