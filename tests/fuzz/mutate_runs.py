@@ -527,8 +527,10 @@ def lay_out(folder, files, target=None, text=None, outputs=None):
 
 
 def feed_fifo(path, text, stop):
-    """Writes text into the FIFO at path each time a reader opens it, until
-    stop is set (a thread of the run)."""
+    """Writes text into the FIFO at path once for each opening by a reader,
+    until stop is set (a thread of the run): after the text, the next
+    writing waits until the reader has closed it, so that a reader past the
+    end of the text reads the end of the file, never the text again."""
     data = text.encode("latin-1")
     while not stop.is_set():
         try:
@@ -543,7 +545,14 @@ def feed_fifo(path, text, stop):
             pass
         finally:
             os.close(fd)
-        time.sleep(0.05)
+        # Wait for the reader to close its end (an opening without a reader
+        # fails); opening and closing at once writes nothing.
+        while not stop.is_set():
+            try:
+                os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK))
+            except OSError:
+                break
+            time.sleep(0.01)
 
 
 def run_program(exe, folder, args, stdin, timeout, sanitized, stacks):
