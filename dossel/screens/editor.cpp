@@ -16,6 +16,7 @@
 #include "dossel/screens/job_screens.h"
 #include "dossel/screens/resources.h"
 #include "dossel/screens/templates.h"
+#include "platform/gui/column_boxes.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
@@ -30,10 +31,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view under_construction = "Sorry! This option is under construction!";
+constexpr std::string_view error_title = "Error Message";
 
 }  // namespace
 
-void error_box(std::string_view text) { gui::message_box(0, 1, 1, text, "Error Message"); }
+void error_box(std::string_view text) { gui::message_box(0, 1, 1, text, error_title); }
+void read_error_box(std::string_view text) { gui::message_box_in_columns(0, 1, 1, text, error_title); }
 void info_box(std::string_view text) { gui::message_box(0, 4, 1, text, "Information Message"); }
 bool question_box(std::string_view text) {
   gui::message_box(3, 2, 1, text, "");

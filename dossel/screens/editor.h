@@ -90,8 +90,10 @@ void show_help_page(std::string_view name);
 // The help of a dialog (its push button 9): the page dialog_<topic>.htm.
 void show_help_topic(std::string_view topic);
 
-// Boxes of the editor.
+// Boxes of the editor (a reader's message, with the caret under the value
+// it refused, in columns).
 void error_box(std::string_view text);
+void read_error_box(std::string_view text);
 void info_box(std::string_view text);
 bool question_box(std::string_view text);
 

@@ -43,7 +43,7 @@ void set_code(const std::string& code) { set_model_code(code); }
 // Reads code.pcr into a fresh model; false (message shown) on a failure.
 bool read_model(const std::string& code) {
   const std::string message = read_model_file(code);
-  if (!message.empty()) error_box(message);
+  if (!message.empty()) read_error_box(message);
   return message.empty();
 }
 
@@ -149,7 +149,7 @@ void load_control_file() {
   // the refinement program takes it; a blank name would be written as a
   // bare extension.
   if (const std::string message = load_model_file(); !message.empty()) {
-    error_box(message);
+    read_error_box(message);
     return;
   }
   enter_model_state(true, true);

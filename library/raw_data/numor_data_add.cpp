@@ -400,6 +400,16 @@ void add_numors_banks(rt::View1<const Numor_Powder_Type> list, int32_t n, rt::Vi
     detail::fail(" The calibration does not cover the banks of the numors");
     return;
   }
+  // The counts of a cell in use are divided by its efficiency.
+  for (int b = 1; calibration && b <= 9; ++b)
+    for (int c = 1; c <= 64; ++c) {
+      const float e = std::abs(calibration->efficiency(c, b));
+      if (!calibration->active(c, b) || (e > 0.0f && std::isfinite(e))) continue;
+      detail::fail(" Impossible to merge the numors: the efficiency of cell" + rt::fmt("(i4)", c) + " of bank" +
+                   rt::fmt("(i2)", b) + " of the calibration is " +
+                   (e == 0.0f ? std::string("zero") : std::string("no finite number")));
+      return;
+    }
   const Numor_Powder_Type& first = list(ind.front());
   const float norm = norm_monitor.value_or(first.monitor);
   float time = 0.0f;

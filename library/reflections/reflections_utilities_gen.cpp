@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "library/reflections/reflections_utilities.h"
 #include "library/reflections/reflections_utilities_internal.h"
 #include "platform/runtime/error_state.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/quotient.h"
 
 namespace klvr_reflections_utilities {
@@ -49,6 +52,27 @@ bool usable_limit(const Cell_Type& cell, float smin, float smax) {
     rt::set_error(refl_error, refl_error_message,
                   " The limit of sin(theta)/lambda gives no usable range of indices: no reflection generated");
   return ok;
+}
+
+// The reflections of the limits fit the memory: their number, that of the
+// points of the reciprocal lattice in the shell from smin to smax (at most
+// those of the index box), is formed in double before the walk, so that a
+// cell of a huge edge is refused at once, naming the cell, instead of a walk
+// over an index box beyond any list. Sets the error state otherwise.
+bool reflections_fit(const Cell_Type& cell, float smin, float smax, int64_t box_count) {
+  const double outer = 2.0 * static_cast<double>(smax), inner = 2.0 * std::max(0.0, static_cast<double>(smin));
+  double n = 4.18879020478639 * (outer * outer * outer - inner * inner * inner) * static_cast<double>(cell.volume);
+  if (!(n >= 0.0)) n = 0.0;
+  n = std::min(n, static_cast<double>(box_count));
+  const auto count = static_cast<int64_t>(std::min(n, 4.0e18));
+  std::string refusal;
+  std::string what = "Reflections (" + std::string(rt::trim(rt::adjustl(rt::fmt("(es8.1)", static_cast<float>(count))))) +
+                     ") of the cell";
+  for (int i = 1; i <= 3; ++i) what += " " + rt::fmt("(f0.2)", cell.lengths(i));
+  for (int i = 1; i <= 3; ++i) what += " " + rt::fmt("(f0.2)", cell.angles(i));
+  if (rt::memory_fits(rt::bytes_for({count}, sizeof(Hkl_Entry_Type)), what, {}, &refusal)) return true;
+  rt::set_error(refl_error, refl_error_message, " " + refusal);
+  return false;
 }
 
 // The box that holds one member of every set of equivalents in the
@@ -115,10 +139,11 @@ int32_t enumerate_unique(const Cell_Type& cell, const Spg_Type& spg, bool friede
                          int64_t capacity, Record record) {
   if (!usable_limit(cell, smin, smax)) return 0;
   const Box b = unique_box(cell, spg, smax);
+  if (capacity <= 0) return 0;
+  if (!reflections_fit(cell, smin, smax, b.count())) return 0;
   const detail::Asu_Choice choice = detail::asu_choice(spg);
   Stl stl(cell);
   int32_t count = 0;
-  if (capacity <= 0) return 0;
   for (int32_t h = b.lo[0]; h <= b.hi[0]; ++h) {
     stl.set_h(h);
     for (int32_t k = b.lo[1]; k <= b.hi[1]; ++k) {
@@ -298,6 +323,7 @@ int32_t enumerate_sxtal(const Cell_Type& cell, const Spg_Type& spg, float smin, 
   }
   int32_t count = 0;
   if (capacity <= 0) return 0;
+  if (!reflections_fit(cell, smin, smax, b.count())) return 0;
   int32_t idx[3] = {0, 0, 0};
   for (idx[outer] = b.lo[outer]; idx[outer] <= b.hi[outer]; ++idx[outer]) {
     for (idx[middle] = b.lo[middle]; idx[middle] <= b.hi[middle]; ++idx[middle]) {

@@ -450,9 +450,9 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
 void get_orbit(const Vec3f& x, const Spg_Type& spg, int32_t& mult, rt::View1<Vec3f> orbit,
                std::optional<rt::View1<int32_t>> operator_numbers = std::nullopt, bool lattice = false,
                bool box = false);
-// Operators k (with translation L, components -1, 0, 1) with R x + t + L
-// within 4e-4 of x (sum of the absolute components); entry 1 is the
-// identity with L = 0.
+// Operators k (with a lattice translation L) with R x + t + L within 4e-4
+// of x (sum of the absolute components), tested in double for any x;
+// entry 1 is the identity with L = 0. Listed by L, then by k.
 void get_stabilizer(const Vec3f& x, const Spg_Type& spg, int32_t& order, rt::View1<int32_t> operator_numbers,
                     rt::View1<Vec3f> translations);
 // The orbit of x (centring classes unless primitive) split into the

@@ -1,8 +1,10 @@
 // Orbits, site-symmetry groups and suborbits of one fractional position
 // under every operator of a group (inversion and centring copies included).
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <cstddef>
 #include <string_view>
 
 #include "library/symmetry/crystallographic_symmetry.h"
@@ -60,24 +62,39 @@ void get_stabilizer(const Vec3f& x, const Spg_Type& spg, int32_t& order, rt::Vie
   order = 1;
   operator_numbers(1) = 1;
 
+  // The lattice translation L = x - R x - t of each operator is formed in
+  // double and taken at its nearest integer: in single precision every
+  // operator would pass the test once a coordinate is past 2^24. The
+  // operators are listed by L (components in turn) and then by number, the
+  // order of a walk over L = -1, 0, 1 for positions inside the cell.
+  struct Found {
+    std::array<double, 3> lat;
+    int32_t k;
+  };
+  std::array<Found, max_operators> found;
+  std::size_t nfound = 0;
   const int32_t nops = operator_count(spg);
-  for (int a = -1; a <= 1; ++a) {
-    for (int b = -1; b <= 1; ++b) {
-      for (int c = -1; c <= 1; ++c) {
-        const Vec3f lat(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c));
-        for (int32_t k = 2; k <= nops; ++k) {
-          const Vec3f y = applyso(spg.operators[static_cast<std::size_t>(k - 1)], x);
-          float s = 0.0f;
-          for (int i = 0; i < 3; ++i) s += std::fabs(y.v[i] + lat.v[i] - x.v[i]);
-          if (s > 0.0004f) continue;
-          assert(order < operator_numbers.size());
-          if (order >= operator_numbers.size()) return;
-          order += 1;
-          operator_numbers(order) = k;
-          if (translations.size() >= order) translations(order) = lat;
-        }
-      }
+  for (int32_t k = 2; k <= nops; ++k) {
+    const Symop_Type& op = spg.operators[static_cast<std::size_t>(k - 1)];
+    Found f{{}, k};
+    double s = 0.0;
+    for (int i = 1; i <= 3; ++i) {
+      double d = static_cast<double>(x(i)) - static_cast<double>(op.translation(i));
+      for (int j = 1; j <= 3; ++j) d -= static_cast<double>(op.rotation(i, j)) * static_cast<double>(x(j));
+      const double l = std::nearbyint(d);
+      f.lat[static_cast<std::size_t>(i - 1)] = l;
+      s += std::fabs(d - l);
     }
+    if (s <= 0.0004) found[nfound++] = f;
+  }
+  std::stable_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(nfound), [](const Found& a, const Found& b) { return a.lat < b.lat; });
+  for (std::size_t q = 0; q < nfound; ++q) {
+    const Found& f = found[q];
+    if (order >= operator_numbers.size()) return;
+    order += 1;
+    operator_numbers(order) = f.k;
+    if (translations.size() >= order)
+      translations(order) = Vec3f(static_cast<float>(f.lat[0]), static_cast<float>(f.lat[1]), static_cast<float>(f.lat[2]));
   }
 }
 

@@ -51,8 +51,6 @@ struct Unit {
   bool at_eof = false;   // the last read met the end of the file
   bool need_lf = false;  // the file ends in a line without a line feed, and we are behind it
   bool dirty = false;    // written since the last flush
-  char* line = nullptr;  // getline buffer
-  std::size_t line_cap = 0;
   int peek_fd = -1;  // read-only descriptor of a write-only file (backspace)
   // Output written beside its file: the temporary being written (absolute)
   // and the file it is renamed over when the unit is closed ("" when the
@@ -62,7 +60,6 @@ struct Unit {
   int slot = -1;  // of the temporary in the table of temporaries
 
   ~Unit() {
-    std::free(line);
     if (peek_fd >= 0) ::close(peek_fd);
   }
 };
@@ -751,6 +748,8 @@ std::string iostat_message(int iostat) {
     case ioerr_no_format_item: return "no data edit descriptor in format";
     case ioerr_bad_position: return "bad stream position";
     case ioerr_bad_record: return "damaged unformatted record";
+    case ioerr_record_too_long:
+      return "record longer than " + std::to_string(max_record_length) + " characters (no line end)";
     default: return "input/output error " + std::to_string(iostat);
   }
 }
@@ -879,46 +878,48 @@ int read_record(int unit, std::string& record) {
   if (u->opt.form != OpenForm::formatted) return ioerr_bad_access;
   if (int s = prepare_read(*u)) return s;
   flush_screen_before_read(*u);
-  // getline gives back what it read when a read fails in mid-line: a
-  // signal (EINTR) only interrupts the record, which goes on; any other
-  // failure is an error, not a short record.
-  std::string part;
+  // A record is read character by character up to its line feed, at most
+  // max_record_length of them: a stream that never ends a line (a device, a
+  // binary file given by mistake) is an error, not a record that grows
+  // without end. A signal (EINTR) only interrupts the record, which goes
+  // on; any other failure is an error, not a short record.
+  record.clear();
   bool ended = false;  // the line feed was met
+  bool any = false;    // a character was read
+  int status = 0;
+  ::flockfile(u->fp);
   for (;;) {
     errno = 0;
-    const ssize_t n = ::getline(&u->line, &u->line_cap, u->fp);
-    const bool failed = std::ferror(u->fp) != 0;
-    const bool interrupted = failed && errno == EINTR;
-    if (n > 0) {
-      std::size_t len = static_cast<std::size_t>(n);
-      ended = u->line[len - 1] == '\n';
-      if (ended) --len;
-      if (ended && part.empty()) {  // the usual case: the whole line at once
-        if (len > 0 && u->line[len - 1] == '\r') --len;
-        record.assign(u->line, len);
-        return 0;
+    const int c = getc_unlocked(u->fp);
+    if (c == EOF) {
+      if (std::ferror(u->fp) != 0) {
+        const bool interrupted = errno == EINTR;
+        std::clearerr(u->fp);
+        if (interrupted) continue;
+        status = ioerr_system;
       }
-      part.append(u->line, len);
+      break;
     }
-    if (ended) break;
-    if (interrupted) {
-      std::clearerr(u->fp);
-      continue;
+    any = true;
+    if (c == '\n') {
+      ended = true;
+      break;
     }
-    if (failed) {
-      std::clearerr(u->fp);
-      return ioerr_system;
+    if (record.size() >= max_record_length) {
+      status = ioerr_record_too_long;
+      break;
     }
-    // The end of the file: a last line without a line feed is a record.
-    if (n < 0 && part.empty()) {
-      u->at_eof = true;
-      return iostat_end;
-    }
-    break;
+    record.push_back(static_cast<char>(c));
+  }
+  ::funlockfile(u->fp);
+  if (status != 0) return status;
+  // The end of the file: a last line without a line feed is a record.
+  if (!any) {
+    u->at_eof = true;
+    return iostat_end;
   }
   if (!ended) u->need_lf = true;  // the last line of the file has no line feed
-  if (!part.empty() && part.back() == '\r') part.pop_back();
-  record = std::move(part);
+  if (!record.empty() && record.back() == '\r') record.pop_back();
   return 0;
 }
 

@@ -29,6 +29,7 @@
 // number below 1000 for an error (see the constants below).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,7 +67,14 @@ enum IoError : int {
   ioerr_no_format_item = 20,        // items remain but the format has no data descriptor
   ioerr_bad_position = 21,          // stream position below 1
   ioerr_bad_record = 22,            // unformatted record framing damaged or too long
+  ioerr_record_too_long = 23,       // formatted record beyond max_record_length
 };
+
+// The longest formatted record read_record takes (16 MiB): far beyond the
+// lines of any format of the suite (the widest hold some thousands of
+// characters, free-format data written on one line some hundred thousand),
+// and a bound for a stream that never ends a line.
+inline constexpr std::size_t max_record_length = std::size_t(1) << 24;
 
 // Short message for an iostat value (for listings and tests).
 std::string iostat_message(int iostat);
@@ -140,7 +148,8 @@ std::string unit_file_name(int unit);
 // Read the next record; iostat_end at end of file. The line feed and one
 // carriage return in front of it are removed; a last line without a line
 // feed is a record too; an empty file gives iostat_end at once. A read
-// interrupted by a signal goes on (the record is never cut short).
+// interrupted by a signal goes on (the record is never cut short). A record
+// longer than max_record_length gives ioerr_record_too_long.
 int read_record(int unit, std::string& record);
 // Write one record followed by a line feed.
 int write_record(int unit, std::string_view record);

@@ -3,6 +3,7 @@
 #include "platform/runtime/units_commit.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -167,6 +170,37 @@ int finish_interrupted_commit(std::string_view last_file) {
   }
   ::unlink(journal.c_str());
   return renamed;
+}
+
+bool settle_left_outputs(std::string_view stem, std::string_view last_file) {
+  const fs::path s{std::string(stem)};
+  std::error_code ec;
+  const fs::path dir = fs::weakly_canonical(fs::absolute(s.has_parent_path() ? s.parent_path() : fs::path("."), ec), ec);
+  // One descriptor per directory marked, left open on purpose: the mark
+  // (a shared lock) lasts as long as the process. A second call converts
+  // the same lock, so that the process never counts as another run.
+  static std::vector<std::pair<std::string, int>> marked;
+  int fd = -1;
+  for (const auto& [d, f] : marked)
+    if (d == dir.string()) fd = f;
+  if (fd < 0) {
+    fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    marked.emplace_back(dir.string(), fd);
+  }
+  int r = 0;
+  do r = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (r != 0 && errno == EINTR);
+  const bool alone = r == 0;
+  // Settled under the exclusive lock: a run that starts meanwhile waits
+  // for its mark until the settling is over.
+  if (alone) {
+    finish_interrupted_commit(last_file);
+    remove_left_temporaries(stem);
+  }
+  do r = ::flock(fd, LOCK_SH);
+  while (r != 0 && errno == EINTR);
+  return alone;
 }
 
 int remove_left_temporaries(std::string_view stem) {

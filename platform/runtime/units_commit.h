@@ -36,6 +36,18 @@ void settle_temporaries_on_signal() noexcept;
 // Returns the number of files renamed.
 int finish_interrupted_commit(std::string_view last_file);
 
+// What runs killed before their end left beside the files of a job, settled
+// only when no other live process has marked the stem's directory: then the
+// journal of last_file is completed (finish_interrupted_commit) and the
+// temporaries of the stem removed (remove_left_temporaries), under an
+// exclusive lock on the directory. Either way this process's mark is set
+// there (a shared lock held until it ends), so that a second run of the same
+// job never settles the live temporaries of the first; what a killed run
+// left waits for the next run that starts alone. A program that writes its
+// outputs beside their files calls it before it creates any. True when it
+// settled.
+bool settle_left_outputs(std::string_view stem, std::string_view last_file);
+
 // Removes the temporaries that an earlier run left beside the files whose
 // names begin with the stem's file part followed by ".", "_" or a digit
 // ("run" covers run.prf, run_2.prf and run1.qvx), in the stem's directory;

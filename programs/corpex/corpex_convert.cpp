@@ -147,9 +147,26 @@ void with_frame(int k) {
 
 }  // namespace
 
+// Coordinates of a molecule that its conversion keeps finite: a position
+// of 1e38 gave distances of Infinity in the listing and the blocks.
+constexpr float max_coordinate = 1.0e6f;
+
+bool coordinates_usable(int k) {
+  const Molecule_Desc_Type& mol = molecules(k);
+  for (int i = 1; i <= mol.n_atoms; ++i)
+    for (int c = 1; c <= 3; ++c)
+      if (!(std::fabs(mol.atom_coor(i)(c)) <= max_coordinate)) {
+        molecule_error(k, "The coordinates of atom " + std::string(rt::trim(mol.atom_name(i).view())) +
+                              " are beyond 1e6 or no finite number: the molecule is not converted");
+        return false;
+      }
+  return true;
+}
+
 void convert_molecules() {
   if (cell_given) cm::write_crystal_cell(cell, output_unit);
   for (int k = 1; k <= n_molecules; ++k) {
+    if (!coordinates_usable(k)) continue;
     if (frame_given[k - 1]) with_frame(k);
     else
       without_frame(k);

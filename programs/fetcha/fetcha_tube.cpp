@@ -93,6 +93,17 @@ void build_tube_image_pattern(rt::View1<const nd::Numor_Powder_Type> numors, int
         efficiency[ct(c, t)] = there ? calibration->efficiency(c, t) : 1.0f;
         in_use[ct(c, t)] = there && calibration->active(c, t) != 0;
       }
+    // The counts of a cell in use are divided by its efficiency: one of
+    // zero, or one that is no finite number, would make them infinite.
+    for (int32_t t = 1; t <= n_tubes; ++t)
+      for (int32_t c = 1; c <= n_cells; ++c) {
+        const float e = efficiency[ct(c, t)];
+        if (!in_use[ct(c, t)] || (e > 0.0f && std::isfinite(e))) continue;
+        fail(" Impossible to build the tube image: the efficiency of cell" + rt::fmt("(i4)", c) + " of tube" +
+             rt::fmt("(i4)", t) + " of the calibration is " +
+             (e == 0.0f ? std::string("zero") : std::string("no finite number")));
+        return;
+      }
   }
   const auto& first = numors(group.front());
   const float norm = monitor.value_or(first.frame_values(2, 1));

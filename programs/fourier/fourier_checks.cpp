@@ -22,6 +22,7 @@ namespace {
 // The smallest power of two >= n, at least 8; n above 2^20 stays.
 // The reflections beyond are refused: no diffraction data reaches them.
 constexpr float max_sin_theta_over_lambda = 5.0f;
+constexpr float max_structure_factor = 1.0e9f;  // electrons (or fm): far beyond any crystal
 
 int power_of_two(int n) {
   if (n > (1 << 20)) return n;
@@ -129,6 +130,15 @@ void read_reflections_file() {
     r.phase = real_of(col_phase);
     r.a = real_of(col_a);
     r.b = real_of(col_b);
+    // Structure factors beyond any crystal's (1e38) overflowed the density
+    // sums: refused at their line.
+    bool sized = true;
+    for (const float v : {r.fo, r.fc, r.sigma, r.a, r.b}) sized = sized && std::fabs(v) <= max_structure_factor;
+    if (!sized || !std::isfinite(r.phase)) {
+      fourier_error("The reflection (" + std::to_string(r.h(1)) + "," + std::to_string(r.h(2)) + "," +
+                    std::to_string(r.h(3)) + ") has a structure factor beyond 1e9 or no finite number");
+      break;
+    }
     if (col[col_fc] == 0 && !(r.a == 0.0f && r.b == 0.0f)) r.fc = std::sqrt(r.a * r.a + r.b * r.b);
     if (col[col_phase] == 0 && r.a != 0.0f) r.phase = klvr_math_general::atan2d_sp(r.b, r.a);
     if (state.msf) {

@@ -1,10 +1,13 @@
 // The Fourier input file: keyword lines into the run state.
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystal_metrics_checks.h"
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/units.h"
 #include "programs/fourier/fourier.h"
 
@@ -288,6 +291,19 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
     Numbers n = numbers(lrest);
     if (n.count != 1) {
       fourier_error("You need indicate the number of peaks to found...");
+      return false;
+    }
+    // The peak table is sized from the count: measured before it is taken.
+    const float wanted = n.reals(1);
+    std::string refusal;
+    if (!(wanted < 2.0e9f)) {
+      fourier_error("The number of peaks to found is out of range: " + std::string(rt::trim(written_line)));
+      return false;
+    }
+    if (!rt::memory_fits(rt::bytes_for({static_cast<int64_t>(wanted)}, 5 * sizeof(float)),
+                         "The table of " + std::to_string(static_cast<int64_t>(wanted)) + " peaks",
+                         "SCAN of " + state.input_file, &refusal)) {
+      fourier_error(refusal);
       return false;
     }
     state.peaks_wanted = n.ints(1);

@@ -1,5 +1,6 @@
 // Peak search on the map and the peaks file.
 #include <algorithm>
+#include <cstdint>
 
 #include "library/maps/density_maps.h"
 #include "platform/runtime/format.h"
@@ -16,8 +17,11 @@ void search_fourier_peaks() {
     fourier_error("Number of peaks to found is zero");
     return;
   }
-  rt::Array2<float> table(5, state.peaks_wanted);
-  int32_t found = state.peaks_wanted;
+  // A map has no more maxima than points: the table holds at most these.
+  const int64_t points = int64_t(state.n[0]) * state.n[1] * state.n[2];
+  const auto capacity = static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(state.peaks_wanted, points)));
+  rt::Array2<float> table(5, capacity);
+  int32_t found = capacity;
   klvr_density_maps::map_peak_search(state.rho, state.n[0], state.n[1], state.n[2], state.spg, state.cell, found, table,
                                      true);
   state.peaks_found = found;

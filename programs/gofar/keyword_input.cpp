@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
+#include <string_view>
 
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
@@ -32,6 +34,36 @@ std::string where(int line) {
   const Gofar_State& st = state();
   if (line > 0) return " (file " + st.input_file + ", line " + std::to_string(line) + ")";
   return " (file " + st.input_file + ")";
+}
+
+// The line of the keyword file that gives the displacements of the atom:
+// the U_IJ, B_IJ or BETA line after its ATOM line (the ATOM line when none
+// follows), 0 when the file has no such atom.
+int displacement_line(std::string_view label) {
+  const Gofar_State& st = state();
+  int atom = 0;
+  for (int32_t l = 1; l <= st.qzf_lines.n_lines; ++l) {
+    const std::string text = su::u_case(std::string(rt::trim(rt::adjustl(st.qzf_lines.lines(l)))));
+    std::istringstream words(text);
+    std::string key, name;
+    words >> key >> name;
+    if (key == "ATOM") {
+      if (atom > 0) break;
+      if (name == su::u_case(std::string(label))) atom = l;
+    } else if (atom > 0 && (key == "U_IJ" || key == "B_IJ" || key == "BETA")) {
+      return l;
+    }
+  }
+  return atom;
+}
+
+// A displacement tensor (U11, U22, U33, U12, U13, U23) that is positive
+// definite: its leading minors are above zero (in double).
+bool positive_definite(const klvr_atom_lists::Tensor6& u) {
+  const double u11 = u[0], u22 = u[1], u33 = u[2], u12 = u[3], u13 = u[4], u23 = u[5];
+  const double m2 = u11 * u22 - u12 * u12;
+  const double m3 = u11 * (u22 * u33 - u23 * u23) - u12 * (u12 * u33 - u23 * u13) + u13 * (u12 * u23 - u22 * u13);
+  return u11 > 0.0 && m2 > 0.0 && m3 > 0.0 && std::isfinite(m3);
 }
 
 std::string three_digits(int k) { return rt::fmt("(i3.3)", k); }
@@ -271,6 +303,11 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
       if (k == "beta") a.aniso = cm::convert_betas_u(a.aniso, cell);
       else if (k == "b_ij")
         a.aniso = cm::convert_b_u(a.aniso);
+      // Pair widths come from the tensor: one that is not positive definite
+      // has directions of negative mean square displacement.
+      if (!positive_definite(a.aniso))
+        refuse_input({"Error: the displacement tensor of atom " + std::string(a.label.trimmed()) +
+                      " is not positive definite" + where(displacement_line(a.label.trimmed()))});
     }
   }
   if (st.asym_atoms.atoms(1).occupancy == 0.0f)

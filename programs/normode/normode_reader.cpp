@@ -494,12 +494,13 @@ void add_sublattice_site(int idx) {
     fail(" => Error reading the SUBL line " + std::to_string(line_number) + " of file " + run.input_file +
          ": a label and the number of positions are needed");
   }
-  const int n = int(nv);
-  if (n > max_site_atoms || run.n_sites + 1 > max_sites) {
+  // The count is tested as a real: 1e10 has no integer.
+  if (nv > float(max_site_atoms) || run.n_sites + 1 > max_sites) {
     fail(" => The SUBL block " + label + " of line " + std::to_string(line_number) + " of file " + run.input_file +
          " exceeds the capacity: at most " + std::to_string(max_site_atoms) + " positions and " +
          std::to_string(max_sites) + " sites");
   }
+  const int n = int(nv);
   ++run.n_sites;
   Site& site = new_site_slot();
   site.natoms = n;

@@ -2,6 +2,7 @@
 // order of the steps and the listing code.bvs with its messages.
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "library/atoms/atom_lists.h"
@@ -107,6 +108,22 @@ std::string cell_line(const sf::File_Lines_Type& lines) {
   return "";
 }
 
+// The occupancies the sums can take: finite and at most this in size (a
+// value of 3.4e38 made the sums infinite and their differences no number).
+constexpr float max_occupancy = 1000.0f;
+
+// The line of the ATOM keyword of the atom, " (line n)", or "".
+std::string atom_line(const sf::File_Lines_Type& lines, std::string_view label) {
+  const std::string want = su::u_case(std::string(rt::trim(label)));
+  for (int k = 1; k <= lines.n_lines; ++k) {
+    std::istringstream words(su::u_case(std::string(rt::trim(rt::adjustl(lines.lines(k))))));
+    std::string key, name;
+    words >> key >> name;
+    if (key == "ATOM" && name == want) return " (line " + std::to_string(k) + ")";
+  }
+  return "";
+}
+
 // End of every path past the reading of the structure.
 int end_run(int status) {
   rt::close_unit(listing_unit);
@@ -205,6 +222,12 @@ int valsum_main() {
   }
   if (failure.empty() && !cm::cell_is_sound(cell)) {
     failure = " =>" + cm::unsound_cell_text(cell, cell_line(input_lines));
+  }
+  for (int i = 1; failure.empty() && i <= atoms.n_atoms; ++i) {
+    const auto& a = atoms.atoms(i);
+    if (!(std::fabs(a.occupancy) <= max_occupancy))
+      failure = " => The occupancy of atom " + std::string(a.label.trimmed()) + " must be finite and at most " +
+                rt::fmt("(i0)", static_cast<int>(max_occupancy)) + " in size" + atom_line(input_lines, a.label.trimmed());
   }
   if (!failure.empty()) {
     rt::write_record(console_unit, failure);

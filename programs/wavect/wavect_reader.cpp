@@ -27,6 +27,8 @@ constexpr float two_pi = 6.28318531f;        // 2 pi
 constexpr float two_theta_deg = 114.59156f;  // 360 / pi
 constexpr float max_k_component = 100.0f;    // of K_RANGE, in reciprocal-lattice units
 constexpr float max_cell_edge = 1.0e4f;      // A
+constexpr float min_cell_edge = 0.1f;        // A: the metric of a shorter edge overflowed
+constexpr float min_s = 1.0e-6f;             // 1/A: d below a million A keeps tolerance / S finite
 constexpr int32_t max_k_div = 1000;          // divisions of a K_RANGE interval
 
 // The console message of a failure, then the file and line it comes from.
@@ -62,7 +64,7 @@ const char* list_name(int kind) {
 
 // Converts value v of a list of the given kind with the conditions in force.
 // False when v has no position in reciprocal space under them.
-bool convert_value(int kind, float v, float& s, float& shown, float& tol_s) {
+bool convert_value_unchecked(int kind, float v, float& s, float& shown, float& tol_s) {
   const float lam = wavelength, delta = tolerance;
   auto from_s_cw = [&](float sv) {
     const float x = lam * sv;
@@ -107,6 +109,14 @@ bool convert_value(int kind, float v, float& s, float& shown, float& tol_s) {
 // The list whose keyword is line `at` with argument `arg`; lines holds the
 // file's lines (upper case, leading blanks removed). Sets `last` to the last
 // value line.
+// The position S of a value of the list, the value shown and the tolerance
+// in S; false when it gives none, or an S so small (d* of 1e-45) that the
+// expected R-factor, a sum of tolerance / S, is no number.
+bool convert_value(int kind, float v, float& s, float& shown, float& tol_s) {
+  return convert_value_unchecked(kind, v, s, shown, tol_s) && s >= min_s && std::isfinite(tol_s) &&
+         std::isfinite(shown);
+}
+
 bool read_list(int kind, const std::string& arg, const rt::Array1<std::string>& lines, int at, int& last) {
   int n = 0;
   if (!read_numbers(arg, &n))
@@ -266,9 +276,9 @@ bool read_satellite_input() {
   const float d = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
   bool good = d > 0.0f;
   // Edges below 10,000 A too: a cell of 1e38 A overflowed the index bounds
-  // of the parents.
+  // of the parents; and above 0.1 A: one of 1e-45 A divided by zero.
   for (int j = 0; j < 3; ++j)
-    good = good && cell[j] > 0.0f && cell[j] < max_cell_edge && cell[j + 3] > 0.0f && cell[j + 3] < 180.0f;
+    good = good && cell[j] >= min_cell_edge && cell[j] < max_cell_edge && cell[j + 3] > 0.0f && cell[j + 3] < 180.0f;
   if (!good) {
     int at = 1;
     for (int i = 1; i <= n_lines; ++i)
@@ -279,6 +289,16 @@ bool read_satellite_input() {
   float sum = 0.0f;
   for (int i = 1; i <= n_obs; ++i) sum += tolerance_s(i) / s_obs(i);
   expected_r = 100.0f * sum;
+  // A tolerance beyond any measurement (1e38) left the expected R-factor
+  // infinite.
+  if (!std::isfinite(expected_r)) {
+    int at = 1;
+    for (int i = 1; i <= n_lines; ++i) {
+      const std::string key = lines(i).substr(0, lines(i).find(' '));
+      if (key == "CWTOL" || key == "TOFTOL") at = i;
+    }
+    return fail_at(" => The tolerance gives no finite expected R-factor", at);
+  }
   accepted_r_limit = 2.0f * expected_r;
   write_input_echo();
   return false;

@@ -87,6 +87,10 @@ void set_reader_message(int status, std::initializer_list<std::string_view> line
 // A message of status 100 naming a line: the text and " => Please check your
 // input file at line: " with the line number.
 void reader_error_at_line(int status, std::string_view text, int line);
+// A table of count entries of the given size, sized from a count of the
+// control file, fits the memory (rt::memory_fits); otherwise the reader
+// error of status 100 at the line, naming what and the memory it needs.
+bool table_fits(std::int64_t count, std::size_t entry_size, std::string_view what, int line);
 
 // Raw line read on unit 1: the record (blank-padded or cut to len) and its
 // status; echoed when echo is true and the echo listing is on.

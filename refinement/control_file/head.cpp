@@ -30,13 +30,19 @@ void set_job_ilo_flag(int d) {
   control_file_head.job_ilo_flag(d) = job == 1 || job == 3 || ilo == 3 || ilo == -2;
 }
 
-bool check_nsc(int d) {
+// The codes of a pattern's job line that size or select what follows.
+bool check_job_codes(int d) {
   const int nsc = pattern_control.nsc(d);
   if (std::abs(nsc) > 16) {
     set_reader_message(100, {"   Number of additional scattering factors: " + rt::fmt("(i6)", nsc),
                              "  Maximum number (absolute value) per pattern: " + rt::fmt("(i6)", 16),
                              " Too many additional scattering factors ",
                              " => Please check your input file at line: " + rt::fmt("(i6)", job_lines(d)) + " !"});
+    return false;
+  }
+  if (pattern_control.npr(d) < 0 || pattern_control.npr(d) > 13) {
+    reader_error_at_line(100, " Unknown profile function Npr (0 to 13):" + rt::fmt("(i0)", pattern_control.npr(d)),
+                         job_lines(d));
     return false;
   }
   return true;
@@ -177,7 +183,7 @@ void read_job_lines() {
     if (aut == 1) rc.aut = true;
     if (pc.uni(1) == 10 && rc.cry == 0) rc.cry = 1;
     set_job_ilo_flag(1);
-    check_nsc(1);
+    check_job_codes(1);
     return;
   }
   if (!read_fields("iiiiiii", rt::InList(&rc.nph, &rc.dum, &rc.ias, &rc.nre, &rc.cry, &opt, &aut))) return;
@@ -192,7 +198,7 @@ void read_job_lines() {
     job_lines(d) = su::findfmt_line_count;
     h.int_flag(d) = int_value != 0;
     set_job_ilo_flag(d);
-    if (!check_nsc(d)) return;
+    if (!check_job_codes(d)) return;
   }
 }
 

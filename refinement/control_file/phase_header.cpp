@@ -324,6 +324,21 @@ bool domains_fit(int p, int line_no) {
   return true;
 }
 
+// The profile code of the phase in pattern i (0: the pattern's) and its
+// count of special reflections, each of which takes three of the parameter
+// slots of the phase in the pattern.
+bool phase_pattern_codes_fit(int p, int i, int line_no) {
+  const int npr = phase_state.npr(p)(i);
+  if (npr < 0 || npr > 13)
+    return refuse(phase_text(" Unknown profile function Npr (0 to 13):", npr, "(i0)") + phase_text(". Phase: ", p, "(i3)"),
+                  line_no);
+  if (phase_state.nsp_ref(p)(i) > limits::mpar / 3)
+    return refuse(phase_text(" Too many special reflections Nsp_Ref (at most ", limits::mpar / 3, "(i0)") +
+                      phase_text("). Phase: ", p, "(i3)"),
+                  line_no);
+  return true;
+}
+
 bool read_bond_valence_lines(int p) {
   auto& ps = phase_state;
   std::string word = rt::ftext(3);
@@ -363,6 +378,7 @@ bool read_control_lines(int p) {
                                                    &pc.nvk(p), &ps.npr(p)(1), &pc.more(p))))
       return false;
     if (!counts_fit(p, third, su::findfmt_line_count)) return false;
+    if (!phase_pattern_codes_fit(p, 1, su::findfmt_line_count)) return false;
     pc.mom(p) = third;
     pc.job_phase(p)(1) = pattern_control.job(1);
     if (without_atoms(p, 1, true)) return false;
@@ -374,6 +390,7 @@ bool read_control_lines(int p) {
                                   &ps.nsp_ref(p)(1), &ps.ph_shift(p)(1), &pc.n_domains(p))))
         return false;
       if (!domains_fit(p, su::findfmt_line_count)) return false;
+      if (!phase_pattern_codes_fit(p, 1, su::findfmt_line_count)) return false;
       if (pc.n_domains(p) != 0) phase_state.domains_present = true;
       pc.job_phase(p)(1) = pattern_control.job(1);
     }
@@ -395,12 +412,20 @@ bool read_control_lines(int p) {
     rt::InList items;
     for (auto& c : contr) items.add(&c);
     if (!read_fields(std::string(82, 'i'), items)) return false;
+    // A flag: any other value would leave the phase out of one test and in
+    // another.
+    for (int i = 1; i <= npatt; ++i)
+      if (contr[static_cast<std::size_t>(i - 1)] != 0 && contr[static_cast<std::size_t>(i - 1)] != 1)
+        return refuse(phase_text(" Contribution of the phase to a pattern must be 0 or 1. Phase: ", p, "(i3)") +
+                          phase_text(", pattern: ", i, "(i3)"),
+                      su::findfmt_line_count);
     for (int i = 1; i <= npatt; ++i) pc.ph_contr(p)(i) = contr[i - 1];
     for (int i = 1; i <= npatt; ++i) {
       if (pc.ph_contr(p)(i) == 0) continue;
       if (!read_fields("iiiii", rt::InList(&pc.irf(p)(i), &ps.npr(p)(i), &pc.job_phase(p)(i), &ps.nsp_ref(p)(i),
                                            &ps.ph_shift(p)(i))))
         return false;
+      if (!phase_pattern_codes_fit(p, i, su::findfmt_line_count)) return false;
       if (without_atoms(p, i, false)) return false;
       pc.job_phase(p)(i) = pattern_control.job(i);
       auto& pr = ps.pr(p)(i);

@@ -12,6 +12,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/refinement_arrays.h"
@@ -48,6 +49,13 @@ void set_reader_message(int status, std::initializer_list<std::string_view> line
 
 void reader_error_at_line(int status, std::string_view text, int line) {
   set_reader_message(status, {text, line_number_text(line)});
+}
+
+bool table_fits(std::int64_t count, std::size_t entry_size, std::string_view what, int line) {
+  std::string refusal;
+  if (rt::memory_fits(rt::bytes_for({count}, entry_size), what, {}, &refusal)) return true;
+  reader_error_at_line(100, " " + refusal, line);
+  return false;
 }
 
 int read_raw_line(std::string& line, int len, bool echo) {

@@ -266,6 +266,7 @@ void read_symmetry_modes(int p) {
     return;
   }
   if (p == 1) {
+    if (!table_fits(std::int64_t(nv) * limits::npht, sizeof(Pol_Vector), "The table of the vector modes", line)) return;
     st.pol_rows = nv;
     st.pol_vectors.assign(static_cast<std::size_t>(nv) * limits::npht, Pol_Vector{});
   } else if (nv > st.n_vector_modes(p - 1) || nv > st.pol_rows) {

@@ -136,9 +136,21 @@ bool read_single_crystal() {
   auto& t = tail_state;
   int ub_mat = 0;
   if (!read_fields("fiiffi", rt::InList(&t.lambda, &t.itypd, &t.ipow, &t.polarp, &t.polarm, &ub_mat))) return false;
+  // Polarisations are fractions of the beam: a value outside [-1, 1] gives
+  // flipping ratios that are no numbers.
+  if (!(std::fabs(t.polarp) <= 1.0f && std::fabs(t.polarm) <= 1.0f) || !std::isfinite(t.lambda)) {
+    reader_error_at_line(100, " Polarisations Polarp and Polarm must be within -1 and 1, and Lambda finite",
+                         su::findfmt_line_count);
+    return false;
+  }
   if (ub_mat == 0) return true;
-  for (auto& row : t.ub)
+  for (auto& row : t.ub) {
     if (!read_fields("fff", rt::InList(&row[0], &row[1], &row[2]))) return false;
+    if (!(std::isfinite(row[0]) && std::isfinite(row[1]) && std::isfinite(row[2]))) {
+      reader_error_at_line(100, " The UB matrix holds a value that is not a finite number", su::findfmt_line_count);
+      return false;
+    }
+  }
   t.ub_given = true;
   return true;
 }

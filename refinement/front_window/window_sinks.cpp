@@ -1,5 +1,6 @@
 #include "refinement/front_window/window_sinks.h"
 
+#include "platform/gui/column_boxes.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/format.h"
@@ -74,9 +75,11 @@ void window_values_body(std::string_view text, std::int32_t ivalue, float rvalue
 void window_stop_body(std::string_view text, std::int32_t /*stop*/) {
   // The engine's forwarder ends the program after the box when stop != 0.
   std::string shown(rt::trim(text));
-  if (!stop_detail.empty()) shown += "\n\n" + stop_detail;
+  if (stop_detail.empty()) return gui::message_box(0, 1, 1, shown, "Stop/Warning Box");
+  // The reader's lines end with a caret under the value it refused.
+  shown += "\n\n" + stop_detail;
   stop_detail.clear();
-  gui::message_box(0, 1, 1, shown, "Stop/Warning Box");
+  gui::message_box_in_columns(0, 1, 1, shown, "Stop/Warning Box");
 }
 
 void window_answer_body(std::string& answer, std::int32_t /*flag*/) { answer.assign(answer.size(), ' '); }

@@ -10,6 +10,7 @@
 #include "library/math/math_general.h"
 #include "library/reflections/reflections_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/error_state.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/quotient.h"
@@ -221,7 +222,15 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
 
   std::vector<kr::Hkl_Entry_Type> list(static_cast<std::size_t>(std::max(cap, 1)));
   int g = 0;
+  rt::clear_error(kr::refl_error, kr::refl_error_message);
   kr::hkl_gen(cell, work_group, true, smin, smax, g, rt::View1<kr::Hkl_Entry_Type>(list.data(), std::max(cap, 1)));
+  // Limits the generation refuses (a cell whose reflections would not fit
+  // the memory) stop the run with the generation's words.
+  if (kr::refl_error) {
+    const std::string text = std::string(rt::trim(kr::refl_error_message)) + rt::fmt("(a,i3)", " Phase:", p);
+    rt::write_formatted(listing, "(a)", rt::OutList(" => " + text));
+    stop_warning_box(text, 1);
+  }
   const float inv_dmax = dmax > 0.0f ? 1.0f / dmax : 0.0f;
   const float inv_dmin = dmin > 0.0f ? 1.0f / dmin : 0.0f;
   rt::write_formatted(

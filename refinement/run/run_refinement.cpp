@@ -98,11 +98,11 @@ void send_findfmt_lines(std::string_view head, const std::string& pcr_name) {
 // Where outputs are written beside their files (the console program), what
 // a run killed before its end left of them goes first: the renames of a set
 // it was committing are completed, the other temporaries of the job are
-// removed.
+// removed. Only a run alone in the folder does so: the temporaries of a
+// live run of the same job are not what a killed run left.
 void settle_last_run(const std::string& code) {
   if (!rt::outputs_written_beside()) return;
-  rt::finish_interrupted_commit(code + ".pcr");
-  rt::remove_left_temporaries(code);
+  rt::settle_left_outputs(code, code + ".pcr");
 }
 
 // The end-of-run output, whose files are renamed together once all are

@@ -187,9 +187,7 @@ def read_jobs():
 
 
 def executable(build_dir, program):
-    if program == "tessarun":
-        return str(pathlib.Path(build_dir) / "refinement/front_console/tessarun")
-    return str(pathlib.Path(build_dir) / "programs" / program / program)
+    return str(pathlib.Path(build_dir) / "bin" / program)
 
 
 # --- the mutations -----------------------------------------------------------

@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/gui/column_boxes.h"
+#include "platform/gui/qt/fonts.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui::qt {
@@ -391,14 +393,20 @@ void fit_title(QMessageBox& box) {
                 grid->columnCount());
 }
 
-}  // namespace
-
-void message_box(int buttons, int icon, int default_button, std::string_view text, std::string_view title) {
+void show_message_box(int buttons, int icon, int default_button, std::string_view text, std::string_view title,
+                      bool columns) {
   init();
   flush_text();
   QMessageBox box(parent_widget());
   box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<int>(title.size())));
   box.setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+  if (columns) {
+    box.setTextFormat(Qt::PlainText);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      label->setFont(fixed_pitch_font());
+      label->setWordWrap(false);
+    }
+  }
   switch (icon) {
     case 1: box.setIcon(QMessageBox::Critical); break;
     case 2: box.setIcon(QMessageBox::Question); break;
@@ -426,6 +434,16 @@ void message_box(int buttons, int icon, int default_button, std::string_view tex
   for (std::size_t i = 0; i < made.size(); ++i)
     if (box.clickedButton() == made[i]) answer = set[i].second;
   window_state().last_answer = answer;
+}
+
+}  // namespace
+
+void message_box(int buttons, int icon, int default_button, std::string_view text, std::string_view title) {
+  show_message_box(buttons, icon, default_button, text, title, false);
+}
+
+void message_box_in_columns(int buttons, int icon, int default_button, std::string_view text, std::string_view title) {
+  show_message_box(buttons, icon, default_button, text, title, true);
 }
 
 int choice_box(std::string_view text, std::string_view title, const std::vector<std::string>& buttons,

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -13,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/gui/qt/fonts.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui {
@@ -73,7 +73,7 @@ int text_editor_open(std::string_view file, std::string_view title, int width, i
   auto* edit = new QPlainTextEdit(w);
   edit->setObjectName("text");
   edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  edit->setFont(fixed_pitch_font());
   if (!w->file.empty()) {
     QFile f(QString::fromStdString(w->file));
     if (f.open(QIODevice::ReadOnly)) edit->setPlainText(QString::fromUtf8(f.readAll()));

@@ -339,7 +339,9 @@ Polygon joined(const std::vector<Polygon>& pieces) {
     }
   std::vector<int> next(places.size(), -1);
   std::size_t outer = 0;
-  for (const auto& [a, b] : edges) {
+  for (const auto& edge : edges) {
+    // Named apart: a lambda may not capture a structured binding in C++20.
+    const int a = edge.first, b = edge.second;
     const bool shared =
         std::any_of(edges.begin(), edges.end(), [&](const auto& e) { return e.first == b && e.second == a; });
     if (shared) continue;

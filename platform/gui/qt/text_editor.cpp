@@ -2,7 +2,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
-#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/gui/qt/fonts.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui {
@@ -28,8 +28,8 @@ void text_editor(std::string_view file, std::string_view title) {
   auto* edit = new QPlainTextEdit(&dlg);
   edit->setObjectName("text");
   edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-  // Control files are laid out in columns: the system's fixed-pitch font.
-  edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // Control files are laid out in columns.
+  edit->setFont(fixed_pitch_font());
   {
     QFile f(QString::fromStdString(path));
     if (f.open(QIODevice::ReadOnly)) edit->setPlainText(QString::fromUtf8(f.readAll()));

@@ -1,8 +1,8 @@
 // Tree views in dialogs: items numbered by their tree as they are inserted.
-#include <QFontDatabase>
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/qt/controls.h"
+#include "platform/gui/qt/fonts.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui::qt {
@@ -10,8 +10,8 @@ namespace gui::qt {
 TreeWidget::TreeWidget(DeclaredDialog* dialog, int id) : QTreeWidget(dialog) {
   setHeaderHidden(true);
   setColumnCount(1);
-  // The items' texts are laid out in columns: the system's fixed-pitch font.
-  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  // The items' texts are laid out in columns.
+  setFont(fixed_pitch_font());
   setSelectionMode(QAbstractItemView::SingleSelection);
   QObject::connect(this, &QTreeWidget::itemSelectionChanged, this, [this, dialog, id] {
     const QList<QTreeWidgetItem*> s = selectedItems();

@@ -694,6 +694,36 @@ TEST(ReflectionsUtilitiesUnique, LimitsWithoutAUsableRangeGiveNothing) {
   EXPECT_FALSE(ru::refl_error);
 }
 
+// A cell whose reflections up to the limit no memory holds (an edge of
+// 10,000 A: about 1.7e12 unique ones up to 0.6) is refused before the walk over its
+// index box, which took hours, naming the cell; a large cell whose list
+// fits is generated.
+TEST(ReflectionsUtilitiesUnique, ACellWhoseReflectionsExceedTheMemoryIsRefused) {
+  const auto pm3m = group("F m -3 m");
+  std::vector<ru::Hkl_Entry_Type> a(100);
+  rt::View1<ru::Hkl_Entry_Type> av(a.data(), 100);
+  int32_t n = 5;
+  for (const bool sxtal : {false, true}) {
+    ru::init_err_refl();
+    if (sxtal) {
+      ru::hkl_gen_sxtal_reflection(cell_of(10000.0f, 10000.0f, 10000.0f), pm3m, 0.0f, 0.6f, n, av);
+    } else {
+      ru::hkl_gen(cell_of(10000.0f, 10000.0f, 10000.0f), pm3m, true, 0.0f, 0.6f, n, av);
+    }
+    EXPECT_EQ(n, 0);
+    ASSERT_TRUE(ru::refl_error);
+    const std::string m(rt::trim(ru::refl_error_message));
+    EXPECT_EQ(m.rfind(sxtal ? " Reflections (7.2E+12)" : " Reflections (1.7E+12)", 0), 0u) << m;
+    EXPECT_NE(m.find(") of the cell 10000.00 10000.00 10000.00 90.00 90.00 90.00 needs "), std::string::npos) << m;
+    EXPECT_NE(m.find(" MB of memory, more than the "), std::string::npos) << m;
+    EXPECT_EQ(m.substr(m.size() - 12), "MB available") << m;
+  }
+  ru::init_err_refl();
+  ru::hkl_gen(cell_of(200.0f, 200.0f, 200.0f), pm3m, true, 0.0f, 0.6f, n, av);
+  EXPECT_EQ(n, 100);
+  EXPECT_FALSE(ru::refl_error);
+}
+
 TEST(ReflectionsUtilitiesUnique, SinThetaOverLambdaOfTheGeneratorsIsThatOfHsI) {
   const auto cell = cell_of(5.1f, 6.2f, 7.3f, 81.0f, 97.0f, 103.0f);
   const auto p1 = group("P -1");

@@ -2,6 +2,7 @@
 // table and inverse operators of a group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "library/symmetry/crystallographic_symmetry.h"
@@ -92,6 +93,44 @@ TEST(CrystallographicSymmetryOrbits, StabilizerWithLatticeTranslations) {
   s = stabilizer(Vec3f(0.1f, 0.2f, 0.3f), group("P m m m"));
   EXPECT_EQ(s.order, 1);
   EXPECT_EQ(s.ops[1], 0);
+}
+
+// Positions far outside the cell keep the site symmetry of their image in
+// the cell: past 2^24 a single-precision test passed every operator of the
+// group (192 of F m -3 m) and overran the 48 entries of the callers.
+TEST(CrystallographicSymmetryOrbits, StabilizerOfPositionsOutsideTheCell) {
+  const cs::Spg_Type fm3m = group("F m -3 m");
+  struct Case {
+    Vec3f x;
+    Vec3f in_cell;
+  };
+  const Case cases[] = {
+      {Vec3f(2.0e7f, 2.0e7f, 2.0e7f), Vec3f(0.0f, 0.0f, 0.0f)},
+      {Vec3f(1.0e7f, -3.0e6f, 5.0e6f), Vec3f(0.0f, 0.0f, 0.0f)},
+      {Vec3f(1.5f, 0.5f, -0.5f), Vec3f(0.5f, 0.5f, 0.5f)},
+      {Vec3f(2.25f, 0.25f, 1.25f), Vec3f(0.25f, 0.25f, 0.25f)},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> ops(48);
+    std::vector<Vec3f> lat(48);
+    int32_t order = 0;
+    cs::get_stabilizer(c.x, fm3m, order, rt::View1<int32_t>(ops.data(), 48), rt::View1<Vec3f>(lat.data(), 48));
+    const Stabilizer ref = stabilizer(c.in_cell, fm3m);
+    EXPECT_EQ(order, ref.order) << c.x(1);
+    std::vector<int32_t> got(ops.begin(), ops.begin() + order), want(ref.ops.begin(), ref.ops.begin() + ref.order);
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << c.x(1);
+    // Each listed operator maps x onto itself with its translation.
+    for (int32_t j = 1; j <= order; ++j) {
+      const cs::Symop_Type& op = fm3m.operators[static_cast<std::size_t>(ops[static_cast<std::size_t>(j - 1)] - 1)];
+      for (int i = 1; i <= 3; ++i) {
+        double y = double(op.translation(i)) + double(lat[static_cast<std::size_t>(j - 1)](i));
+        for (int k = 1; k <= 3; ++k) y += double(op.rotation(i, k)) * double(c.x(k));
+        EXPECT_NEAR(y, double(c.x(i)), 1e-4) << c.x(1) << " operator " << j;
+      }
+    }
+  }
 }
 
 TEST(CrystallographicSymmetryOrbits, Suborbits) {

@@ -521,3 +521,51 @@ TEST_F(RuntimeUnitsCommit, AJournalNamingFilesOutsideItsFolderIsNotHonoured) {
   EXPECT_EQ(klvr_test::read_file(pcr), "old\n");
   EXPECT_FALSE(fs::exists(d / "nacl.pcr.commit"));
 }
+
+namespace {
+
+// Two runs of one job in one folder: the second starts while the first
+// writes its outputs, and its settling of what killed runs left removed the
+// live temporary of the first (whose close then failed). A run alone in the
+// folder still settles what a killed run left.
+TEST_F(RuntimeUnitsCommit, SettlingLeavesTheTemporariesOfALiveRun) {
+  const fs::path d = fresh_dir("two_runs");
+  const fs::path prf = d / "run.prf";
+  klvr_test::write_file(prf, "old\n");
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(ready[0]);
+    ::close(go[1]);
+    if (!rt::settle_left_outputs((d / "run").string(), (d / "run.pcr").string())) ::_exit(97);
+    if (rt::open_unit(60, prf.string(), opts(rt::OpenStatus::replace)) != 0) ::_exit(98);
+    rt::write_record(60, "first run");
+    (void)!::write(ready[1], "x", 1);
+    char c = 0;
+    (void)!::read(go[0], &c, 1);
+    ::_exit(rt::close_unit(60) == 0 ? 0 : 96);
+  }
+  ::close(ready[1]);
+  ::close(go[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  EXPECT_FALSE(rt::settle_left_outputs((d / "run").string(), (d / "run.pcr").string()));
+  EXPECT_EQ(temporaries(d).size(), 1u);
+  (void)!::write(go[1], "x", 1);
+  ::close(go[1]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(klvr_test::read_file(prf), "first run\n");
+  // Alone now (this process's own mark does not count): a temporary left
+  // by a killed run goes.
+  klvr_test::write_file(d / "run.prf.Ab12Cd.tmp", "left\n");
+  EXPECT_TRUE(rt::settle_left_outputs((d / "run").string(), (d / "run.pcr").string()));
+  EXPECT_TRUE(temporaries(d).empty());
+}
+
+}  // namespace

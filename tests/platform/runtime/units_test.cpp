@@ -623,6 +623,29 @@ TEST_F(Units, LongLinesAndNulBytesSurviveRecords) {
   EXPECT_EQ(r, huge);
 }
 
+// A stream that never ends a line (a device, a binary file given by
+// mistake) grew one record to gigabytes: past max_record_length it is an
+// error of that record.
+TEST_F(Units, ARecordBeyondTheLongestIsAnError) {
+  std::string r;
+  ASSERT_EQ(rt::open_unit(43, "/dev/zero", opts(S::old_, rt::OpenAction::read)), 0);
+  EXPECT_EQ(rt::read_record(43, r), rt::ioerr_record_too_long);
+  EXPECT_LE(r.size(), rt::max_record_length);
+  ASSERT_EQ(rt::close_unit(43), 0);
+  EXPECT_NE(rt::iostat_message(rt::ioerr_record_too_long).find("record longer than 16777216 characters"),
+            std::string::npos);
+  // The longest record itself is read whole.
+  const std::string longest(rt::max_record_length, 'x');
+  ASSERT_EQ(rt::open_unit(42, path("longest.txt"), opts(S::replace)), 0);
+  ASSERT_EQ(rt::write_record(42, longest), 0);
+  ASSERT_EQ(rt::write_record(42, longest + "y"), 0);
+  ASSERT_EQ(rt::rewind_unit(42), 0);
+  ASSERT_EQ(rt::read_record(42, r), 0);
+  EXPECT_EQ(r, longest);
+  EXPECT_EQ(rt::read_record(42, r), rt::ioerr_record_too_long);
+  ASSERT_EQ(rt::close_unit(42, true), 0);
+}
+
 TEST_F(Units, OpenAndCloseManyTimesKeepsNoDescriptors) {
   const auto count_fds = [] {
     int n = 0;

@@ -170,6 +170,27 @@ TEST(CorpexProgram, FrameBeyondTheRealRangeLeavesItsMoleculeOut) {
   EXPECT_EQ(count(split_lines(listing), " => OUTPUT MOLECULE #"), 1);
 }
 
+// Coordinates beyond the real range of the conversion (1e38, in Cartesian
+// or fractional form) gave distances of Infinity: the molecule is named and
+// left out, the next one converted.
+TEST(CorpexProgram, CoordinatesBeyondTheRangeLeaveTheirMoleculeOut) {
+  std::string far = water("far");
+  far.replace(far.find("0.96"), 4, "1e38");
+  for (const std::string& frame : {cubic_frame, std::string()}) {
+    const auto dir = fresh_dir("far_atom");
+    write_file(dir / "f.qzf", "CELL 10 10 10 90 90 90\n" + far + frame + water() + frame);
+    const auto r = run_corpex(dir, {"f"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" => ERROR for Molecule # 1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("    The coordinates of atom H1 are beyond 1e6 or no finite number: the molecule is not converted"),
+              std::string::npos)
+        << r.out;
+    const std::string listing = read_file(dir / "f.rbdx");
+    EXPECT_EQ(listing.find("Infinity"), std::string::npos) << listing;
+    if (!frame.empty()) EXPECT_EQ(count(split_lines(listing), " => OUTPUT MOLECULE #"), 1);
+  }
+}
+
 TEST(CorpexProgram, TenMoleculesAtMost) {
   std::string text = "CELL 10 10 10 90 90 90\n";
   for (int i = 1; i <= 11; ++i) text += water("m" + std::to_string(i)) + cubic_frame;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "programs/fetcha/fetcha.h"
@@ -128,6 +129,28 @@ TEST(FetchaTube, RefusesWhatItCannotImage) {
     fetcha::build_tube_image_pattern(list.view(), c.n, c.active, excluded, pat);
     EXPECT_TRUE(nd::err_numor_data);
     EXPECT_EQ(std::string(rt::trim(nd::err_numor_data_mess)), std::string(rt::trim(c.message)));
+    EXPECT_FALSE(fs::exists("pxa.bin"));
+    EXPECT_EQ(pat.npts, 0);
+  }
+  // A cell in use whose efficiency is zero or no number: its counts would
+  // be infinite in the image ("Infinity" in the pattern).
+  list(1) = bank_numor(1, {60.0f}, 1);
+  for (const float e : {0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    nd::Detector_Calibration_Type cal;
+    cal.n_detectors = 128;
+    cal.n_cells = 128;
+    cal.positions.resize(128, 0.0f);
+    cal.efficiency.resize(128, 128, 1.0f);
+    cal.active.resize(128, 128, 1);
+    cal.efficiency(5, 7) = e;
+    cal.efficiency(9, 3) = -1.0f;  // a cell left out may have any efficiency
+    cal.active(9, 3) = 0;
+    fs::remove("pxa.bin");
+    fetcha::build_tube_image_pattern(list.view(), 1, {true}, excluded, pat, std::nullopt, std::nullopt, &cal);
+    EXPECT_TRUE(nd::err_numor_data) << e;
+    EXPECT_NE(std::string(nd::err_numor_data_mess).find("the efficiency of cell   5 of tube   7 of the calibration is "),
+              std::string::npos)
+        << nd::err_numor_data_mess;
     EXPECT_FALSE(fs::exists("pxa.bin"));
     EXPECT_EQ(pat.npts, 0);
   }

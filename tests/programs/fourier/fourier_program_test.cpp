@@ -119,6 +119,8 @@ TEST(FourierProgram, ReaderMessages) {
       {"tran matr 1 0 0\n0 1", "Invalid format for transformation U matrix"},
       {"scan", "You need indicate the number of peaks to found..."},
       {"scan 0", "Number of peaks to found is zero"},
+      // a count that sized the peak table alone (20 GB for 1e9)
+      {"scan 1e10", "The number of peaks to found is out of range: scan 1e10"},
       {"list dist 3.0", "In List Dist values"},
       {"list what", "In List command..."},
       {"bogus line", "Unknown command name: bogu"},
@@ -153,6 +155,46 @@ TEST(FourierProgram, FarReflectionsAreRefusedAtTheirLine) {
     EXPECT_TRUE(contains(r.listing, "has an index beyond sin(theta)/lambda = 5"));
     EXPECT_TRUE(contains(r.listing, " => File: r.fou, line 9"));
     EXPECT_TRUE(contains(r.listing, "Fourier Program finished in Error"));
+  }
+}
+
+// A reflections file that never ends a line (a device, a binary file given
+// by mistake) grew one record to gigabytes and ended at status 0 with no
+// reflection used: it is refused at its first line.
+TEST(FourierProgram, AReflectionsFileWithoutLinesIsRefused) {
+  const auto r = run_case("device", "titl small map\ncell 5 5 5 90 90 90\nspgr P 1\nfour fcal\ngrid 8 8 8\n"
+                                    "file fou /dev/zero\nfile bin\n",
+                          {"x"});
+  EXPECT_EQ(r.result.status, 1);
+  EXPECT_TRUE(contains(r.listing, " => Message Error: In the Reflections File"));
+  EXPECT_TRUE(contains(r.listing, " => File: /dev/zero, line 1"));
+  EXPECT_FALSE(fs::exists(r.dir / "x.bin"));
+}
+
+// A peak count far beyond the map: the table holds at most the map's points
+// (or the count is refused for the memory it would need).
+TEST(FourierProgram, PeakCountBeyondTheMap) {
+  const auto r = run_case("many_peaks", base_input + "scan 1000000000\n", {"x"});
+  if (r.result.status == 0) {
+    const std::vector<std::string> peaks = klvr_test::read_lines(r.dir / "x.pks");
+    ASSERT_FALSE(peaks.empty());
+    EXPECT_LE(std::stoi(peaks[0].substr(peaks[0].find('=') + 1)), 512);
+  } else {
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_TRUE(contains(r.listing, " => File: x.inp, line 8"));
+  }
+}
+
+// A structure factor of 1e38 overflowed the density sums (a Sigma of
+// Infinity at status 0): refused at its line.
+TEST(FourierProgram, StructureFactorsBeyondAnyCrystalAreRefused) {
+  for (const char* row : {"  1   1   1   2.0    1e38  270.0", "  1   1   1   -1e38  2.0  270.0"}) {
+    SCOPED_TRACE(row);
+    const auto r = run_case("huge_f", base_input, {"x"}, reflections.substr(0, reflections.rfind("  1   1   1")) + row + "\n");
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_TRUE(contains(r.listing, " => Message Error: The reflection (1,1,1) has a structure factor beyond 1e9 or no "
+                                    "finite number"));
+    EXPECT_TRUE(contains(r.listing, " => File: r.fou, line 8"));
   }
 }
 

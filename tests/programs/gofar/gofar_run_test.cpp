@@ -157,6 +157,12 @@ TEST(GofarRun, RefusedKeywordFiles) {
        "Error: a value of the DAMP line is not a finite number (file beyond_float.qzf, line 7)"},
       {"negative_r", nacl + "PDF_R -9999 0.01 20\n",
        "PDF_R line needs an rmin of 0 or more (file negative_r.qzf, line 7)"},
+      // A displacement tensor with a negative principal value (-0.035) gave
+      // pair widths that were no numbers.
+      {"not_definite",
+       "TITLE x\nCELL 5.0 5.0 6.0 90 90 90\nSPGR P 4\nATOM C1 C 0.2 0.1 0.0\nU_IJ 0.02 0.005 0.01 0.0 0.05 0.0\n"
+       "PDF_R 0.5 0.01 10.0\n",
+       "Error: the displacement tensor of atom C1 is not positive definite (file not_definite.qzf, line 5)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -330,6 +330,9 @@ TEST(NormodeRun, BadInputGivesItsMessageAndStatus) {
       {"group", "SPGR X q 7\nKVEC 0 0 0\n", " => Error building the group of k from line 2 of file bad.smb"},
       {"atom", "SPGR P n m a\nKVEC 0 0 0\nATOM Mn Mn 0.1\n", " => Error reading the ATOM line 3 of file bad.smb"},
       {"order", "SPGR P n m a\nATOM Mn Mn 0.1 0.2 0.3\nKVEC 0 0 0\n", " => ATOM line before KVEC at line 2"},
+      // A count beyond the integers (converted before its test).
+      {"count", "SPGR P n m a\nKVEC 0 0 0\nSUBL Mn1 1e10\nAt  0.1 0.25 0.3\n",
+       " => The SUBL block Mn1 of line 3 of file bad.smb exceeds the capacity"},
   };
   for (const Case& c : cases) {
     write_input("bad.smb", c.input);

@@ -271,6 +271,13 @@ TEST(ValsumProgram, EndsInError) {
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 1e39 0 1.0\n",
        {"Error reading Coordinates of atom:Na1", "    in the file: overflow.qzf"},
        false},
+      // An occupancy that fits a real but not the sums (Inf and NaN sums).
+      {"hugeocc",
+       "hugeocc.qzf",
+       "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 0 0 1.0 1.0\n"
+       "Atom Cl1 Cl-1 .5 .5 .5 1.0 3.4e38\n",
+       {" => The occupancy of atom Cl1 must be finite and at most 1000 in size (line 5)", "    in the file: hugeocc.qzf"},
+       false},
   };
   for (const char* cell :
        {"0 5.6402 5.6402 90 90 90", "5.6402 -5.6402 5.6402 90 90 90", "5.6402 5.6402 5.6402 90 180 90",

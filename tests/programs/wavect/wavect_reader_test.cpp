@@ -199,6 +199,13 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
       {"CELL 5 6 0 90 90 90\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
       {"CELL 5 6 7 10 10 100\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
       {"CELL 1e38 6 7 90 90 90\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
+      // Values whose reciprocals or squares leave the real range: an edge of
+      // 1e-45 divided by zero in the metric, a d* of 1e-45 made the expected
+      // R-factor infinite.
+      {"CELL 1e-45 6 7 90 90 90\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
+      {cell + "D*_LIST 2\n1e-45\n0.3\n", " => A value of D*_LIST gives no position", 3},
+      {cell + "D_LIST 2\n1e38\n2\n", " => A value of D_LIST gives no position", 3},
+      {cell + "CWTOL 1.5406 1e38\n2THETA_LIST 2\n20\n30\n", " => The tolerance gives no finite expected R-factor", 2},
   };
   for (const Case& c : cases) {
     Captured cap;

@@ -187,9 +187,12 @@ TEST(ControlFileSymmetryModes, Refusals) {
     std::string text;
     std::string first;
     std::string last;
+    bool first_begins = false;  // the first line only begins so (machine's memory)
   };
   const std::vector<Case> cases = {
       {"V_MODES 0\n", " Number of vector modes equal to ZERO ! ", at_line(1)},
+      // A count that sized the table of every phase alone (1.3 TB).
+      {"V_MODES 2000000000\n1 Ti1 GM4- 0 0 1 1\n", " The table of the vector modes needs ", at_line(1), true},
       {"V_MODES 3\n1 Ti1 GM4- 0 0 1 1\n2 Ti1 GM4- 0 0 1 1\nA_MODES 1 1\n",
        " FindFMT: invalid character in a numeric field !",
        " Is the number of given polarisation vectors correct? Reading pol.vec. #      3"},
@@ -202,7 +205,11 @@ TEST(ControlFileSymmetryModes, Refusals) {
   for (const Case& c : cases) {
     set_phases({{6, 0, 0, 0}});
     EXPECT_NE(read_lists(c.text), 0) << c.text;
-    EXPECT_EQ(message(0), rt::trim(c.first)) << c.text;
+    if (c.first_begins) {
+      EXPECT_EQ(message(0).rfind(c.first, 0), 0u) << c.text << message(0);
+    } else {
+      EXPECT_EQ(message(0), rt::trim(c.first)) << c.text;
+    }
     EXPECT_EQ(last_message(), rt::trim(c.last)) << c.text;
   }
 }

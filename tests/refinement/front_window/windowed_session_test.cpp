@@ -153,13 +153,18 @@ TEST_F(WindowedSession, AControlFileErrorKeepsItsMessage) {
   for (const std::string& l : lines) text += l + "\n";
   klvr_test::write_file(dir / "nacl.pcr", text);
   std::string box;
+  bool fixed_pitch = false;
   klvr_gui_test::on_next_modal([&](Modal& m) { m.choose_file((dir / "nacl.pcr").string()); });
   klvr_gui_test::on_next_modal([&](Modal& m) {
     box = m.text();
+    fixed_pitch = m.fixed_pitch("qt_msgbox_label");  // the toolkit's name of a box's text
     m.press("OK");
   });
   klvr_gui_test::click_menu(tessaro::menu_load);
   EXPECT_THROW(handle_pending(), rt::ProgramStopped);
+  // The caret stands under the refused value: the box's lines in columns.
+  EXPECT_NE(box.find("^"), std::string::npos) << box;
+  EXPECT_TRUE(fixed_pitch);
   EXPECT_NE(box.find("Program interrupted"), std::string::npos) << box;
   EXPECT_NE(box.find("Error reading the PCR file: nacl.pcr"), std::string::npos) << box;
   EXPECT_NE(box.find("Please check your input file at line:     21"), std::string::npos) << box;

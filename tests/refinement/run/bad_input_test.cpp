@@ -59,6 +59,11 @@ std::string edit_line(const std::string& text, std::size_t n, const std::string&
   return join_lines(lines);
 }
 
+std::string left_trimmed(const std::string& s) {
+  const std::size_t b = s.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b);
+}
+
 std::string right(std::size_t value, std::size_t width) {
   std::string s = std::to_string(value);
   return std::string(width > s.size() ? width - s.size() : 0, ' ') + s;
@@ -393,6 +398,96 @@ TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
        listing_and_summary},
   };
   for (const Case& c : cases) check_failure(c);
+}
+
+// Codes and values beyond what the model gives them: a flag of 0 or 1
+// written 2 or -1 (the phase was left out of the pattern, and the control
+// file rewritten), profile codes the program does not know (a division by
+// zero in the reflection lists), a count of special reflections that sized
+// a table of 16 GB, and a cell whose reflections no memory holds (the
+// generation walked its index box for ever).
+TEST(RunBadInput, CodesAndSizesBeyondTheModel) {
+  const std::string pcr = example("nacl.pcr"), dat = example("nacl.dat");
+  const std::size_t contributions = line_starting(pcr, "!Contributions (0/1)") + 1;
+  const std::size_t codes = line_starting(pcr, "!Irf Npr Jtyp") + 1;
+  const std::size_t cell = line_starting(pcr, "   5.640000   5.640000");
+  ASSERT_GT(contributions, 1u);
+  ASSERT_GT(codes, 1u);
+  ASSERT_GT(cell, 0u);
+  const std::string contribution = " =>  Contribution of the phase to a pattern must be 0 or 1. Phase:   1, pattern:   1";
+  std::vector<Case> cases;
+  for (const char* flag : {" 2", "-1"})
+    cases.push_back({std::string("contribution") + flag, edit_line(pcr, contributions, " 1", flag), dat, {"nacl"}, "",
+                     {contribution, check_line(contributions), " =>  Program interrupted"}, "", listing_and_summary});
+  for (const char* npr : {"  14", "-100", "  99"})
+    cases.push_back({std::string("npr") + left_trimmed(npr), edit_line(pcr, codes, "   5", npr), dat, {"nacl"}, "",
+                     {" =>  Unknown profile function Npr (0 to 13):" + left_trimmed(npr) + ". Phase:   1", check_line(codes),
+                      " =>  Program interrupted"},
+                     "", listing_and_summary});
+  cases.push_back({"nsp_ref", edit_line(pcr, codes, "    0      0      0", "    0 999999999  0"), dat, {"nacl"}, "",
+                   {" =>  Too many special reflections Nsp_Ref (at most 266). Phase:   1", check_line(codes),
+                    " =>  Program interrupted"},
+                   "", listing_and_summary});
+  for (const Case& c : cases) check_failure(c);
+
+  // The refusal names the cell (the memory it would need depends on the
+  // machine).
+  const fs::path dir = fs::current_path() / "bad_huge_cell";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  klvr_test::write_file(dir / "nacl.pcr",
+                        edit_line(pcr, cell, "5.640000   5.640000   5.640000", "10000.0000 10000.0000 10000.0000"));
+  klvr_test::write_file(dir / "nacl.dat", dat);
+  const klvr_test::ProcessResult r = run_tessarun(dir, {"nacl"}, "");
+  ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find(") of the cell 10000.00 10000.00 10000.00 90.00 90.00 90.00 needs "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" MB available Phase:  1"), std::string::npos) << r.out;
+}
+
+// A position far outside the cell (2e7: past 2^24 every operator passed the
+// site-symmetry test in single precision, and the program aborted) keeps the
+// site symmetry of its image in the cell: the run ends normally.
+TEST(RunBadInput, APositionFarOutsideTheCellIsRefinedWithItsWarning) {
+  const std::string pcr = example("nacl.pcr");
+  const std::size_t na = line_starting(pcr, "Na1 ");
+  ASSERT_GT(na, 0u);
+  const fs::path dir = fs::current_path() / "far_position";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  klvr_test::write_file(dir / "nacl.pcr", edit_line(pcr, na, "0.00000  0.00000  0.00000", "2.0e7    2.0e7    2.0e7  "));
+  klvr_test::write_file(dir / "nacl.dat", example("nacl.dat"));
+  const klvr_test::ProcessResult r = run_tessarun(dir, {"nacl"}, "");
+  ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("Fractional coordidate of atom Na1    exceeds 1.2!"), std::string::npos) << r.out;
+}
+
+// Polarisations are fractions (at most 1 in size): 9.99e37 wrote Infinity
+// into the calculated flipping ratios.
+TEST(RunBadInput, PolarisationsBeyondOneAreRefusedAtTheirLine) {
+  const std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/flipping/feal_sim.pcr"));
+  const std::size_t line = line_starting(pcr, "  0.8400       2       0   0.95000");
+  ASSERT_GT(line, 0u);
+  for (const char* polar : {"9.99e37", "   1.50", "  -1.01"}) {
+    SCOPED_TRACE(polar);
+    const fs::path dir = fs::current_path() / "bad_polarisation";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string spoiled = edit_line(pcr, line, "0.95000", polar);
+    klvr_test::write_file(dir / "feal_sim.pcr", spoiled);
+    klvr_test::write_file(dir / "feal.int",
+                          klvr_test::read_file(klvr_test::source_path("examples/flipping/feal.int")));
+    const klvr_test::ProcessResult r = run_tessarun(dir, {"feal_sim"}, "");
+    ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+    EXPECT_GT(r.status, 0) << r.out;
+    const auto screen = klvr_test::split_lines(r.out);
+    for (const std::string& want :
+         {std::string(" =>  Polarisations Polarp and Polarm must be within -1 and 1, and Lambda finite"), check_line(line)})
+      EXPECT_NE(std::find(screen.begin(), screen.end(), want), screen.end()) << want << "\n" << r.out;
+    EXPECT_EQ(klvr_test::read_file(dir / "feal_sim.pcr"), spoiled);
+    EXPECT_FALSE(fs::exists(dir / "feal_sim.int"));
+  }
 }
 
 // The same program on the intact example ends normally, so the checks above

@@ -4,7 +4,9 @@
 // rewrite while the run goes on, only ever sees a whole file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -109,6 +111,44 @@ TEST(RunCommitOnClose, AReaderOfTheViewerFileNeverSeesItHalfWritten) {
   EXPECT_GT(reads, 0);
   EXPECT_EQ(partial, 0) << "of " << reads << " reads, e.g.:\n" << partial_text;
   EXPECT_TRUE(temporaries(dir).empty());
+}
+
+// Two runs of one job in one folder, the second started while the first
+// runs (at twenty moments over its length): the second's start-up settling
+// removed the live temporaries of the first, which ended "Error writing
+// file: nacl.prf". Every run ends with status 0 and the folder holds one
+// whole set of files, without temporaries.
+TEST(RunCommitOnClose, TwoRunsOfOneJobAtOnceNeverBreakEachOther) {
+  const fs::path back = fs::current_path();
+  const fs::path single = fresh_folder("single_run", example("nacl.pcr"));
+  fs::current_path(single);
+  const auto start = std::chrono::steady_clock::now();
+  const klvr_test::ProcessResult alone = klvr_test::run_process(KLVR_TESSARUN, {"nacl"});
+  const auto length = std::chrono::steady_clock::now() - start;
+  fs::current_path(back);
+  ASSERT_EQ(alone.status, 0) << alone.out << alone.err;
+  std::vector<std::string> set;
+  for (const auto& e : fs::directory_iterator(single)) set.push_back(e.path().filename().string());
+  std::sort(set.begin(), set.end());
+
+  const fs::path dir = fresh_folder("two_runs", example("nacl.pcr"));
+  fs::current_path(dir);
+  for (int pair = 0; pair < 20; ++pair) {
+    SCOPED_TRACE(pair);
+    klvr_test::ProcessResult first, second;
+    std::thread one([&] { first = klvr_test::run_process(KLVR_TESSARUN, {"nacl"}); });
+    std::this_thread::sleep_for(length * pair / 20);
+    second = klvr_test::run_process(KLVR_TESSARUN, {"nacl"});
+    one.join();
+    EXPECT_EQ(first.status, 0) << first.out << first.err;
+    EXPECT_EQ(second.status, 0) << second.out << second.err;
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir)) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, set);
+    EXPECT_NE(klvr_test::read_file((dir / "nacl.out").string()).find(" => Run finished at: "), std::string::npos);
+  }
+  fs::current_path(back);
 }
 
 }  // namespace

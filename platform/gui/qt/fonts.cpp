@@ -1,0 +1,34 @@
+#include "platform/gui/qt/fonts.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStringList>
+
+namespace gui::qt {
+namespace {
+
+QFont choose_fixed_pitch_font() {
+  const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (QFontInfo(system).fixedPitch()) return system;
+  QStringList families{QStringLiteral("DejaVu Sans Mono")};
+  for (const QString& family : QFontDatabase::families())
+    if (QFontDatabase::isFixedPitch(family) && !families.contains(family)) families << family;
+  for (const QString& family : families) {
+    QFont f = system;
+    f.setFamilies({family});
+    // A family that is not installed comes back as another one.
+    const QFontInfo shown(f);
+    if (shown.family() == family && shown.fixedPitch()) return f;
+  }
+  return system;
+}
+
+}  // namespace
+
+QFont fixed_pitch_font() {
+  // The installed fonts do not change while a program runs.
+  static const QFont font = choose_fixed_pitch_font();
+  return font;
+}
+
+}  // namespace gui::qt
