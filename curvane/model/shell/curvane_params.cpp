@@ -199,8 +199,8 @@ void allocate_arrays() {
   allocate(write_indices_reflexion, "display_indices", 1, 16);
   allocate(write_position_reflexion, "display_position", 1, 16);
   allocate(write_d_reflexion, "display_d", 1, 16);
-  allocate(version, "version", sizeof(std::string), 21);
-  allocate(nb_dos_arg, "nb_dos_arg", sizeof(int), 21);
+  allocate(version, "version", sizeof(std::string), max_program_entries + 12);
+  allocate(nb_dos_arg, "nb_dos_arg", sizeof(int), max_program_entries + 12);
   allocate(tessaro_progr, "tessaro_progr", 1, 12);
   allocate(user_progr_name, "user_prog_name", sizeof(std::string), 12);
   allocate(user_progr, "user_progr", sizeof(std::string), 12);

@@ -163,10 +163,88 @@ inline int back_text_color = 65536 * 255;
 inline int back_plot_color = 255 + 256 * 255 + 65536 * 255;
 inline int frame_color = 0;
 
-// The refinement program's command and the default profile-file format
-// of the command line (the settings' program and format sections).
-inline std::string Tessaro = "tessaro";
-inline int my_cmd_line_default_format_prf = 101;
+// ---------------------------------------------------------------- settings
+// What the settings file curvane.set sets (settings_file.h reads and
+// writes it); the values here are those of a reading without the file.
+
+// A font as the settings and plot files keep it: its face, size in points,
+// four style flags and rotation in degrees. The screens make the window
+// layer's font from it.
+struct font_t {
+  std::string face;
+  int size = 12;
+  bool italic = false, underline = false, strikeout = false, bold = false;
+  float rotation = 0.0f;
+  friend bool operator==(const font_t&, const font_t&) = default;
+};
+// A plot text: position as fractions of the drawing area (a negative
+// position_X centres it), rotation in degrees, colour, font, written or not.
+struct legend_t {
+  float position_X = 0.0f, position_Y = 0.0f, rotation = 0.0f;
+  std::string text;
+  int color = 0;
+  font_t font;
+  bool write = true;
+};
+// The graduations of an axis and the reflection indices.
+struct grad_t {
+  int color = 0;
+  font_t font;
+  float rotation = 0.0f;
+  int nb = 0;
+  bool write = true;
+};
+struct frame_t {
+  float gauche = 0.15f, droite = 0.85f, haut = 0.15f, bas = 0.85f, largeur = 0.7f, hauteur = 0.7f, largeur_tmp = 0.7f;
+};
+struct tics_t {
+  int thickness = 0, length = 0;
+};
+
+inline std::string winhelp = "winhlp32";
+inline float shift_x = 0.0f, shift_y = 0.0f, common_offset_X = 0.0f, common_offset_Y = 0.0f;
+inline std::array<float, 2> tics_space{20.0f, 1.0f};
+inline float prf_diff_shift = 0.1875f;
+inline float peak_critere = 0.02f, shoulder_critere = 2.0f, background_critere = 0.05f;
+inline bool write_neg_grad = true, exclude_CELL_from_title = false, colored_tics = false;
+
+inline legend_t legend_X, legend_Y, legend_main, legend_filename, legend_PRF_filename;
+inline grad_t grad_X, grad_Y, indices_hkl;
+inline font_t symbol_font, dialog_box_font, bold_font;
+
+// The program table: the commands of the suite's and helper programs, each
+// with its entry of version / nb_dos_arg (standard entries 1 to
+// max_program_entries, user program k at entry max_program_entries + k).
+inline constexpr int max_program_entries = 20;
+inline std::string Tessaro = "wtessarun", Tsx_console = "tessarun", my_editor, dicvol = "dicvol",
+                   cellmult = "cellmult", treor = "treor", ito = "ito", dossel = "dossel", gvalsum = "gvalsum",
+                   gdensel = "gdensel";
+inline int nb_progs = 0, num_tessaro = 0, num_tsx_console = 0, num_edit = 0, num_dicvol = 0, num_cellmult = 0,
+           num_treor = 0, num_ito = 0, num_dossel = 0, num_gvalsum = 0, num_gdensel = 0;
+inline int nb_user_progr = 0;
+inline std::string system_browser, system_PS_viewer, system_PDF_reader, system_BMP_viewer, system_HGL_viewer,
+    system_CIF_viewer;
+inline int nb_web_sites = 0;
+inline bool plot_prf = true, edit_pcr = false, edit_new = false, edit_dossel = false, draw_qvx = false;
+
+inline int nb_user_files = 0;
+inline int my_default_format = 1;
+inline int my_PAT_default_format = 1, my_RAW_data_default_format = 56, my_PROF_default_format = 101;
+inline int my_cmd_line_default_format_dat = 1, my_cmd_line_default_format_uxd = 56,
+           my_cmd_line_default_format_prf = 101;
+inline int my_cmd_line_default_SINGLE_PRF = 1, my_cmd_line_default_MIC_PLOT = 1;
+inline bool F2calc_F2obs_plot = true, sintheta_plot = false, Flipping_ratio_plot = false, sort_X_values = false;
+inline int excluded_region_color = 192 + 256 * 192 + 65536 * 192;
+inline float my_U = 0, my_V = 0, my_W = 0, my_X = 0, my_Y = 0, my_Z = 0;
+inline int IRESO = 0;
+inline bool IRF_known = false, create_IPC_file = false;
+inline float alpha1 = 1.54060f, alpha2 = 1.54439f, ratio_I = 0.5f, CTHM = 0.0f;
+inline frame_t cadre;
+inline int frame_line_thickness = 3;
+inline tics_t major_X_tics{3, 4}, major_Y_tics{3, 4}, minor_X_tics{1, 3}, minor_Y_tics{1, 3};
+inline bool grad_auto_X = true, grad_auto_Y = true;
+inline int X_tics_number = 5, Y_tics_number = 5;
+inline bool grille_X = false, grille_Y = false;
 
 // Secondary windows of the program (0: closed).
 inline int log_file_window = 0, reading_data_box = 0, tmp_window = 0, tmp_window_2 = 0;

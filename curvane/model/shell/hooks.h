@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace curvane {
@@ -25,6 +26,9 @@ struct Shell_Hooks {
   // (last.pgf in the program folder).
   std::function<void()> save_background_points, save_selected_points;
   std::function<void(const std::string& path)> save_last_pgf;
+  // The full reset after another settings file is chosen (windows closed,
+  // the model's reset_state); the model's part alone when empty.
+  std::function<void()> full_reset;
 };
 inline Shell_Hooks shell_hooks;
 
