@@ -192,32 +192,23 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
   Vec3f mpos;
   bool expect_skp = false;
   std::vector<Fourier_Term_Type> terms;
-  Fourier_Term_Type last_term;
   bool envelope = false, edge = false;
   std::optional<Colour> envelope_colour;
   std::array<float, 3> edge_colour{0, 0, 0};
-  std::optional<float> rim_width;
+  float rim_width = 2.0f;
 
-  // One SKP line (after the keyword): its term, the missing numbers kept
-  // from the term before.
+  // One SKP line (after the keyword): its term; numbers missing from the
+  // line read as 0.
   auto read_term = [&](std::string_view text) {
     float v[9];
     int32_t k[9];
     const int n = read_numbers(text, 9, v, k);
-    Fourier_Term_Type t = last_term;
-    if (n >= 1) t.k_index = k[0];
-    if (n >= 2) t.msym_index = k[1];
-    for (int i = 2; i < n && i < 9; ++i) {
-      if (i < 8) t.coeff[static_cast<std::size_t>(i - 2)] = v[i];
-      else t.phase = v[i];
-    }
-    // Numbers missing from the line read as 0.
-    for (int i = std::max(n, 2); i < 8; ++i) t.coeff[static_cast<std::size_t>(i - 2)] = 0.0f;
-    if (n < 9) t.phase = 0.0f;
-    if (n < 1) t.k_index = 0;
-    if (n < 2) t.msym_index = 0;
     if (n < 9) in.report("an SKP line with fewer than 9 numbers; the missing ones read as 0");
-    last_term = t;
+    Fourier_Term_Type t;
+    t.k_index = k[0];
+    t.msym_index = k[1];
+    for (int i = 0; i < 6; ++i) t.coeff[static_cast<std::size_t>(i)] = v[i + 2];
+    t.phase = v[8];
     if (spherical) {
       spherical_to_axes(&t.coeff[0]);
       spherical_to_axes(&t.coeff[3]);
@@ -386,7 +377,7 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
     }
     // A group of propagation vectors: "K " (continued by any line with a K)
     // or KVECT (continued by KVECT lines).
-    const auto k_group = [&](std::string_view first, std::string_view keyword, std::string_view continuation) {
+    const auto k_group = [&](std::string_view first, std::string_view continuation) {
       auto add_vector = [&](std::string_view text) {
         float v[3];
         read_numbers(text, 3, v);
@@ -406,14 +397,13 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
         }
         add_vector(*g);
       }
-      (void)keyword;
     };
     if (auto t = after(line, upper, "K ")) {
-      k_group(*t, "K ", "K");
+      k_group(*t, "K");
       continue;
     }
     if (auto t = after(line, upper, "KVECT")) {
-      k_group(*t, "KVECT", "KVECT");
+      k_group(*t, "KVECT");
       continue;
     }
     if (auto t = after(line, upper, "SYMM")) {
@@ -470,8 +460,8 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
       if (!colour_text) vs.current_colour = element_colour(r.words.size() > 1 ? text_of(r.words[1], 2) : "  ");
       envelope = has(upper, "ENVELOP");
       edge = has(upper, "EDGE");
-      rim_width.reset();
-      if (radius_text) rim_width = radius;
+      // Without RADIUS on its MATOM line the rim is 2.0 wide.
+      rim_width = radius_text ? radius : 2.0f;
       edge_colour = {0, 0, 0};
       if (auto e = after(line, upper, "EDGECOL")) read_numbers(*e, 3, edge_colour.data());
       if (auto e = after(line, upper, "ENVELOPCOL")) {
@@ -501,8 +491,7 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
       options.envelope_colour = envelope_colour;
       options.edge = edge;
       options.edge_colour = {edge_colour[0], edge_colour[1], edge_colour[2], 1.0f};
-      // Without RADIUS on its MATOM line the rim is 2.0 wide.
-      options.radius = rim_width ? *rim_width : 2.0f;
+      options.radius = rim_width;
       add_magnetic_atom(mlabel, msymbol, mpos, terms, scale, false, group, options);
       group = false;
       scale = 1.0f;
