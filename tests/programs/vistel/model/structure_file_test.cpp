@@ -1,0 +1,380 @@
+// The structure file: read, written and read again; the layouts of the
+// writer; what a faulty file reports.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "programs/vistel/model/vistel_model.h"
+#include "tests/support/files.h"
+#include "tests/support/oracle.h"
+
+namespace fs = std::filesystem;
+using namespace vistel;
+
+namespace {
+
+fs::path scratch(const std::string& name) {
+  const fs::path d = fs::path(KLVR_TEST_WORK_DIR) / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// The whole model as comparable values (the cell colour and the NODISPLAY
+// of a magnetic atom are not written, so they are left out).
+struct Snapshot {
+  Viewer_Model m;
+  Quaternion q;
+};
+
+Snapshot read_model(const fs::path& file) {
+  reset_model();
+  Quaternion q = identity_quaternion;
+  read_viewer_file(file.string(), &q);
+  return {model(), q};
+}
+
+void expect_near4(const std::array<float, 4>& a, const std::array<float, 4>& b, float tol, const char* what) {
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i], b[i], tol) << what << " " << i;
+}
+
+void expect_same_model(const Snapshot& a, const Snapshot& b) {
+  const Viewer_Model &x = a.m, &y = b.m;
+  ASSERT_EQ(x.cell_display.has_value(), y.cell_display.has_value());
+  if (x.cell_display) {
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_NEAR(x.cell_display->lengths(i), y.cell_display->lengths(i), 1e-4);
+      EXPECT_NEAR(x.cell_display->angles(i), y.cell_display->angles(i), 1e-4);
+    }
+    EXPECT_EQ(x.cell_display->multiple, y.cell_display->multiple);
+    EXPECT_EQ(x.cell_display->hidden, y.cell_display->hidden);
+  }
+  EXPECT_EQ(x.space_group->hm_symbol, y.space_group->hm_symbol);
+  EXPECT_EQ(x.space_group->multiplicity, y.space_group->multiplicity);
+  ASSERT_TRUE(x.box_limits && y.box_limits);
+  EXPECT_EQ(*x.box_limits, *y.box_limits);
+  expect_near4(x.structure.background_colour, y.structure.background_colour, 1e-3f, "background");
+  expect_near4(a.q, b.q, 1e-5f, "view");
+  ASSERT_EQ(x.atoms.size(), y.atoms.size());
+  for (std::size_t i = 0; i < x.atoms.size(); ++i) {
+    const auto &p = x.atoms[i], &r = y.atoms[i];
+    EXPECT_EQ(p.label, r.label);
+    EXPECT_EQ(p.symbol, r.symbol);
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(p.position(k), r.position(k), 1e-5);
+    EXPECT_NEAR(p.radius, r.radius, 1e-3);
+    expect_near4(p.colour, r.colour, 1e-3f, "atom colour");
+    EXPECT_EQ(p.colour_from_table, r.colour_from_table);
+    EXPECT_EQ(p.hidden, r.hidden);
+    EXPECT_EQ(p.multiplicity, r.multiplicity);
+  }
+  ASSERT_EQ(x.bond_sets.size(), y.bond_sets.size());
+  for (std::size_t i = 0; i < x.bond_sets.size(); ++i) {
+    const auto &p = x.bond_sets[i], &r = y.bond_sets[i];
+    EXPECT_EQ(p.name_1, r.name_1);
+    EXPECT_EQ(p.name_2, r.name_2);
+    EXPECT_NEAR(p.minimum, r.minimum, 1e-3);
+    EXPECT_NEAR(p.maximum, r.maximum, 1e-3);
+    EXPECT_EQ(p.by_symbol, r.by_symbol);
+    EXPECT_EQ(p.own_colour, r.own_colour);
+    EXPECT_NEAR(p.radius, r.radius, 1e-3);
+    EXPECT_EQ(p.hidden, r.hidden);
+    ASSERT_EQ(p.bonds.size(), r.bonds.size());
+  }
+  ASSERT_EQ(x.polyhedra_sets.size(), y.polyhedra_sets.size());
+  for (std::size_t i = 0; i < x.polyhedra_sets.size(); ++i) {
+    const auto &p = x.polyhedra_sets[i], &r = y.polyhedra_sets[i];
+    EXPECT_EQ(p.centre_label, r.centre_label);
+    EXPECT_EQ(p.hidden, r.hidden);
+    ASSERT_EQ(p.polyhedra.size(), r.polyhedra.size());
+    for (std::size_t j = 0; j < p.polyhedra.size(); ++j) {
+      expect_near4(p.polyhedra[j].colour, r.polyhedra[j].colour, 1e-3f, "polyhedron colour");
+      EXPECT_EQ(p.polyhedra[j].show_edges, r.polyhedra[j].show_edges);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.polyhedra[j].edge_colour[k], r.polyhedra[j].edge_colour[k], 1e-3);
+      EXPECT_NEAR(p.polyhedra[j].edge_width, r.polyhedra[j].edge_width, 1e-3);
+      EXPECT_EQ(p.polyhedra[j].n_vertices, r.polyhedra[j].n_vertices);
+    }
+  }
+  const Magnetic_Structure &u = x.magnetic, &v = y.magnetic;
+  EXPECT_EQ(u.mag_lattice, v.mag_lattice);
+  ASSERT_EQ(u.kvectors.has_value(), v.kvectors.has_value());
+  if (u.kvectors) {
+    ASSERT_EQ(u.kvectors->size(), v.kvectors->size());
+    for (std::size_t i = 0; i < u.kvectors->size(); ++i)
+      for (int k = 1; k <= 3; ++k) EXPECT_NEAR((*u.kvectors)[i](k), (*v.kvectors)[i](k), 1e-4);
+  }
+  EXPECT_EQ(u.symm_texts, v.symm_texts);
+  EXPECT_EQ(u.msym_texts, v.msym_texts);
+  ASSERT_EQ(u.atoms.size(), v.atoms.size());
+  for (std::size_t i = 0; i < u.atoms.size(); ++i) {
+    const auto &p = u.atoms[i], &r = v.atoms[i];
+    EXPECT_EQ(p.label, r.label);
+    for (int k = 1; k <= 3; ++k) EXPECT_NEAR(p.xyz(k), r.xyz(k), 1e-5);
+    EXPECT_EQ(p.group, r.group);
+    EXPECT_NEAR(p.scale, r.scale, 1e-2);
+    EXPECT_EQ(p.envelope, r.envelope);
+    EXPECT_EQ(p.edge, r.edge);
+    expect_near4(p.envelope_color, r.envelope_color, 1e-2f, "envelope");
+    expect_near4(p.edge_color, r.edge_color, 1e-2f, "edge");
+    EXPECT_NEAR(p.radius, r.radius, 1e-2);
+    ASSERT_EQ(p.terms.size(), r.terms.size());
+    for (std::size_t t = 0; t < p.terms.size(); ++t) {
+      EXPECT_EQ(p.terms[t].k_index, r.terms[t].k_index);
+      EXPECT_EQ(p.terms[t].msym_index, r.terms[t].msym_index);
+      for (int k = 0; k < 6; ++k) EXPECT_NEAR(p.terms[t].coeff[k], r.terms[t].coeff[k], 1e-3);
+      EXPECT_NEAR(p.terms[t].phase, r.terms[t].phase, 1e-3);
+      expect_near4(p.terms[t].color, r.terms[t].color, 1e-3f, "term colour");
+    }
+  }
+}
+
+// Read, write, read the written file: the same model; written again, the
+// same bytes.
+void expect_round_trip(const fs::path& source, const fs::path& dir) {
+  const Snapshot first = read_model(source);
+  EXPECT_TRUE(first.m.structure.read_messages.empty()) << first.m.structure.read_messages.front();
+  save_viewer_file((dir / "first.qvx").string(), first.q);
+  ASSERT_FALSE(model().structure.file_error) << model().structure.file_error_message.str();
+  const Snapshot second = read_model(dir / "first.qvx");
+  expect_same_model(first, second);
+  save_viewer_file((dir / "second.qvx").string(), second.q);
+  EXPECT_EQ(klvr_test::read_file(dir / "first.qvx"), klvr_test::read_file(dir / "second.qvx"));
+}
+
+}  // namespace
+
+TEST(StructureFile, RoundTripWithTheRefinementProgram) {
+  const fs::path dir = scratch("nacl");
+  for (const char* f : {"nacl.pcr", "nacl.dat"})
+    fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), dir / f);
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  const klvr_test::ProcessResult r = klvr_test::run_process(TESSARUN_PROGRAM, {"nacl"});
+  fs::current_path(here);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_TRUE(fs::exists(dir / "nacl1.qvx"));
+  const Snapshot s = read_model(dir / "nacl1.qvx");
+  ASSERT_EQ(s.m.atoms.size(), 2u);
+  // Cl at the body centre: the four of the F lattice (Na at the origin
+  // keeps the images of its nudge, checked against gemmi elsewhere).
+  EXPECT_EQ(s.m.atoms[1].multiplicity, 4);
+  EXPECT_TRUE(s.m.cell_display->multiple);
+  expect_round_trip(dir / "nacl1.qvx", dir);
+}
+
+TEST(StructureFile, RoundTripOfEveryKeyword) {
+  const fs::path dir = scratch("all_keywords");
+  const fs::path source = klvr_test::source_path("tests/programs/vistel/data/all_keywords.qvx");
+  const Snapshot s = read_model(source);
+  // What the fixture builds.
+  EXPECT_EQ(s.m.atoms.size(), 3u);
+  EXPECT_EQ(s.m.atoms[0].label.trimmed(), "Fe1");
+  EXPECT_TRUE(s.m.atoms[2].hidden);
+  ASSERT_EQ(s.m.bond_sets.size(), 2u);
+  EXPECT_TRUE(s.m.bond_sets[0].own_colour);
+  EXPECT_TRUE(s.m.bond_sets[1].by_symbol);
+  ASSERT_EQ(s.m.polyhedra_sets.size(), 1u);
+  EXPECT_TRUE(s.m.polyhedra_sets[0].polyhedra[0].show_edges);
+  EXPECT_FLOAT_EQ(s.m.polyhedra_sets[0].polyhedra[0].edge_width, 2.0f);
+  EXPECT_EQ(s.m.magnetic.mag_lattice, 'I');
+  ASSERT_EQ(s.m.magnetic.kvectors->size(), 2u);
+  ASSERT_EQ(s.m.magnetic.atoms.size(), 2u);
+  EXPECT_EQ(s.m.magnetic.atoms[0].terms.size(), 2u);
+  // Stored at 0.1 in the cell, the phase follows the shift k.(-1, 0, 0).
+  EXPECT_NEAR(s.m.magnetic.atoms[0].xyz(1), 0.1f, 1e-5f);
+  EXPECT_NEAR(s.m.magnetic.atoms[0].terms[0].phase, 0.1f - 0.5f, 1e-5f);
+  EXPECT_TRUE(s.m.magnetic.atoms[0].edge);
+  EXPECT_FLOAT_EQ(s.m.magnetic.atoms[0].radius, 3.0f);
+  EXPECT_EQ(s.m.space_group->multiplicity, 4);
+  expect_round_trip(source, dir);
+  // The golden of the writer, column for column.
+  EXPECT_EQ(klvr_test::read_file(dir / "first.qvx"),
+            klvr_test::read_file(klvr_test::source_path("tests/programs/vistel/golden/all_keywords.qvx")));
+}
+
+TEST(StructureFile, AnEmptyModelWritesBackgroundViewAndTheBlock) {
+  const fs::path dir = scratch("empty");
+  reset_model();
+  save_viewer_file((dir / "empty.qvx").string(), identity_quaternion);
+  EXPECT_EQ(klvr_test::read_file(dir / "empty.qvx"),
+            "BKG  0.900  0.900  0.900  1.000\nROTAX     0.000  0.00000  0.00000  0.00000\n{\n}\n");
+}
+
+TEST(StructureFile, TheCellLineEndsWithTheBlankFlags) {
+  reset_model();
+  set_cell(Vec3f(5.43f, 5.43f, 5.43f), Vec3f(90, 90, 90));
+  const auto lines = viewer_file_lines(identity_quaternion);
+  EXPECT_EQ(lines[1], "CELL     5.4300    5.4300    5.4300   90.0000   90.0000   90.0000 COLOR  0.500  0.500  0.500  1.000" +
+                          std::string(19, ' '));
+  EXPECT_EQ(lines[2], "BOX  -0.150   1.150  -0.150   1.150  -0.150   1.150");
+}
+
+// A label on two atom records is one set: one POLY line, read back as one
+// set of two polyhedra.
+TEST(StructureFile, PolyhedraOfALabelOnTwoAtomsStayOneSet) {
+  const fs::path dir = scratch("two_centres");
+  klvr_test::write_file(dir / "in.qvx",
+                        "CELL 4 4 4 90 90 90\nATOM Ti1 TI 0 0 0\nATOM Ti1 TI 0.5 0.5 0\nATOM O1 O 0.5 0 0\n"
+                        "ATOM O1 O 0 0.5 0\nATOM O1 O 0 0 0.5\nCONN TI O 0 2.1\nPOLY Ti1 COLOR 0.1 0.2 0.3 1\n");
+  Snapshot s = read_model(dir / "in.qvx");
+  ASSERT_EQ(s.m.polyhedra_sets.size(), 1u);
+  EXPECT_EQ(s.m.polyhedra_sets[0].polyhedra.size(), 2u);
+  for (int round = 0; round < 2; ++round) {
+    save_viewer_file((dir / "out.qvx").string(), s.q);
+    const auto lines = klvr_test::read_lines(dir / "out.qvx");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("POLY", 0) == 0; }),
+              1);
+    s = read_model(dir / "out.qvx");
+    ASSERT_EQ(s.m.polyhedra_sets.size(), 1u);
+    EXPECT_EQ(s.m.polyhedra_sets[0].polyhedra.size(), 2u);
+  }
+}
+
+struct Reader_Case {
+  const char* name;
+  const char* text;
+  void (*check)(const Viewer_Model& m, const Quaternion& q);
+};
+
+TEST(StructureFile, ReaderEdgeCases) {
+  const Reader_Case cases[] = {
+      {"comments only in column 1", "! ATOM A1 C 0 0 0\n  ! ATOM B1 C 0.5 0 0\n#ATOM C1 C 0 0.5 0\n",
+       [](const Viewer_Model& m, const Quaternion&) {
+         ASSERT_EQ(m.atoms.size(), 1u);
+         EXPECT_EQ(m.atoms[0].label.trimmed(), "B1");
+       }},
+      {"mixed case keeps the label's case", "Atom O1 O 0.1 0.2 0.3\n",
+       [](const Viewer_Model& m, const Quaternion&) {
+         ASSERT_EQ(m.atoms.size(), 1u);
+         EXPECT_EQ(m.atoms[0].label.trimmed(), "O1");
+         EXPECT_FLOAT_EQ(m.atoms[0].radius, 1.26f);
+         EXPECT_TRUE(m.atoms[0].colour_from_table);
+       }},
+      {"MATOM outside the block is an atom", "MATOM Fe1 FE 0 0 0\n",
+       [](const Viewer_Model& m, const Quaternion&) {
+         EXPECT_EQ(m.atoms.size(), 1u);
+         EXPECT_TRUE(m.magnetic.atoms.empty());
+       }},
+      {"a MATOM line ends the K group",
+       "{\nK 0 0 0.5\nK 0.5 0 0\nMATOM Fe1 FE 0 0 0\nSKP 1 1 1 0 0 0 0 0 0\n}\n",
+       [](const Viewer_Model& m, const Quaternion&) {
+         ASSERT_EQ(m.magnetic.kvectors->size(), 2u);
+         EXPECT_EQ(m.magnetic.atoms.size(), 1u);
+       }},
+      {"a second GENR group is ignored", "GENR -x,-y,-z\nATOM A1 C 0.1 0.2 0.3\nGENR x+1/2,y+1/2,z\n",
+       [](const Viewer_Model& m, const Quaternion&) {
+         EXPECT_EQ(m.space_group->multiplicity, 2);
+         ASSERT_EQ(m.atoms.size(), 1u);
+         EXPECT_EQ(m.atoms[0].multiplicity, 2);
+       }},
+      {"VIEW 0 0 -1 keeps the identity", "VIEW 0 0 -1\n",
+       [](const Viewer_Model&, const Quaternion& q) { EXPECT_EQ(q, identity_quaternion); }},
+      {"VIEW along x", "VIEW 1 0 0\n",
+       [](const Viewer_Model&, const Quaternion& q) {
+         EXPECT_NEAR(q[0], std::sqrt(0.5f), 1e-6f);
+         EXPECT_NEAR(q[2], std::sqrt(0.5f), 1e-6f);
+       }},
+      {"MOLECULE box from 0.3 to 5", "MOLECULE\nATOM A C 0.3 3 3\nATOM B C 5.0 3 3\n",
+       [](const Viewer_Model& m, const Quaternion&) {
+         EXPECT_FLOAT_EQ(m.box_limits->xmin, 0.3f);
+         EXPECT_FLOAT_EQ(m.box_limits->xmax, 5.0f);
+         EXPECT_FLOAT_EQ(m.box_limits->ymin, 2.0f);
+         EXPECT_FLOAT_EQ(m.box_limits->ymax, 3.0f);
+         EXPECT_FLOAT_EQ(m.atoms[1].position(1), 5.0f);
+         EXPECT_EQ(m.atoms[1].multiplicity, 1);
+       }},
+      {"CONN 2.6 raises the bond bound, BOND does not", "BOND A B 0 3.5\nCONN C O 0 2.6\n",
+       [](const Viewer_Model& m, const Quaternion&) { EXPECT_FLOAT_EQ(m.structure.max_bond_distance, 2.6f); }},
+      {"EDGECOL alone switches the edges on",
+       "CELL 4 4 4 90 90 90\nATOM Ti1 TI 0 0 0\nATOM O1 O 0.5 0 0\nCONN TI O 0 2.1\nPOLY Ti1 EDGECOL 1 0 0\n",
+       [](const Viewer_Model& m, const Quaternion&) {
+         ASSERT_EQ(m.polyhedra_sets.size(), 1u);
+         EXPECT_TRUE(m.polyhedra_sets[0].polyhedra[0].show_edges);
+         EXPECT_EQ(m.polyhedra_sets[0].polyhedra[0].n_vertices, 2);
+       }},
+      {"a MATOM line without RADIUS has a rim of 2.0",
+       "ATOM X C 0 0 0 RADIUS 0.4\n{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0\nMATOM Fe1 FE 0 0 0 ENVELOP EDGE\n"
+       "SKP 1 1 1 0 0 0 0 0 0\n}\n",
+       [](const Viewer_Model& m, const Quaternion&) {
+         ASSERT_EQ(m.magnetic.atoms.size(), 1u);
+         EXPECT_FLOAT_EQ(m.magnetic.atoms[0].radius, 2.0f);
+       }},
+      {"missing SKP numbers read as 0",
+       "{\nK 0 0 0\nMATOM Fe1 FE 0 0 0\nSKP 1 1 1 2 3 4 5 6 0.3\nSKP 1 1 7\n}\n",
+       [](const Viewer_Model& m, const Quaternion&) {
+         ASSERT_EQ(m.magnetic.atoms.size(), 1u);
+         const auto& t = m.magnetic.atoms[0].terms[1];
+         EXPECT_FLOAT_EQ(t.coeff[0], 7.0f);
+         for (int k = 1; k < 6; ++k) EXPECT_FLOAT_EQ(t.coeff[k], 0.0f);
+         EXPECT_FLOAT_EQ(t.phase, 0.0f);
+       }},
+      {"ROTAX 0 with a null axis is the identity", "ROTAX 0 0 0 0\n",
+       [](const Viewer_Model&, const Quaternion& q) { EXPECT_EQ(q, identity_quaternion); }},
+  };
+  const fs::path dir = scratch("cases");
+  for (const Reader_Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    klvr_test::write_file(dir / "case.qvx", c.text);
+    const Snapshot s = read_model(dir / "case.qvx");
+    c.check(s.m, s.q);
+  }
+}
+
+TEST(StructureFile, FaultsNameTheFileAndLineAndKeepWhatWasRead) {
+  const fs::path dir = scratch("faults");
+  // A missing file: P 1, the rest kept.
+  reset_model();
+  add_atom("A1", "C ", Vec3f(0.1f, 0.2f, 0.3f), 0.5f, 1.0f, false, std::nullopt);
+  read_viewer_file((dir / "missing.qvx").string());
+  ASSERT_EQ(model().structure.read_messages.size(), 1u);
+  EXPECT_NE(model().structure.read_messages[0].find("missing.qvx: cannot open"), std::string::npos);
+  EXPECT_EQ(model().atoms.size(), 1u);
+  EXPECT_EQ(model().space_group->multiplicity, 1);
+
+  // Five numbers on CELL: the 10 A cube.
+  klvr_test::write_file(dir / "cell.qvx", "! cell\nCELL 5 5 5 90 90\nATOM A1 C 0.1 0.2 0.3\n");
+  Snapshot s = read_model(dir / "cell.qvx");
+  ASSERT_EQ(s.m.structure.read_messages.size(), 1u);
+  EXPECT_NE(s.m.structure.read_messages[0].find("cell.qvx, line 2:"), std::string::npos);
+  EXPECT_FLOAT_EQ(s.m.cell_display->lengths(1), 10.0f);
+  EXPECT_EQ(s.m.atoms.size(), 1u);
+
+  // A 25th SKP line and a 193rd SYMM line: one message each, the rest kept.
+  std::string text = "{\nK 0 0 0\n";
+  for (int i = 0; i < 193; ++i) text += "SYMM x,y,z\nMSYM u,v,w,0\n";
+  text += "MATOM Fe1 FE 0 0 0\n";
+  for (int i = 0; i < 25; ++i) text += "SKP 1 1 1 0 0 0 0 0 0\n";
+  text += "}\n";
+  klvr_test::write_file(dir / "limits.qvx", text);
+  s = read_model(dir / "limits.qvx");
+  ASSERT_EQ(s.m.structure.read_messages.size(), 1u);  // one message for the limits of a reading
+  EXPECT_NE(s.m.structure.read_messages[0].find("limits.qvx, line 387:"), std::string::npos)
+      << s.m.structure.read_messages[0];
+  EXPECT_EQ(s.m.magnetic.symm_texts->size(), 192u);
+  ASSERT_EQ(s.m.magnetic.atoms.size(), 1u);
+  EXPECT_EQ(s.m.magnetic.atoms[0].terms.size(), 24u);
+}
+
+TEST(StructureFile, AFailedSaveNamesTheFileAndWritesNothing) {
+  const fs::path dir = scratch("failed_save");
+  // A target that cannot take a file (a folder of that name), and one in a
+  // folder that does not exist.
+  fs::create_directories(dir / "taken.qvx");
+  klvr_test::write_file(dir / "taken.qvx" / "inside.txt", "kept\n");
+  for (const fs::path target : {dir / "taken.qvx", dir / "no_folder" / "new.qvx"}) {
+    SCOPED_TRACE(target.string());
+    reset_model();
+    save_viewer_file(target.string(), identity_quaternion);
+    EXPECT_TRUE(model().structure.file_error);
+    EXPECT_EQ(model().structure.file_error_message.trimmed(),
+              rt::trim((" Error opening the file " + target.string()).substr(0, 80)));
+  }
+  EXPECT_EQ(klvr_test::read_file(dir / "taken.qvx" / "inside.txt"), "kept\n");
+  EXPECT_FALSE(fs::exists(dir / "no_folder"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);  // no temporary left
+  // A save that works leaves the earlier failure set, as the caller reads it.
+  save_viewer_file((dir / "good.qvx").string(), identity_quaternion);
+  EXPECT_TRUE(model().structure.file_error);
+  EXPECT_TRUE(fs::exists(dir / "good.qvx"));
+}
