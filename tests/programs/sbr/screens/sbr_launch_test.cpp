@@ -97,4 +97,18 @@ TEST_F(SbrLaunch, AProgramThatCannotStartIsNamedInABox) {
   EXPECT_NE(text.find("no_such_program_of_sbr"), std::string::npos) << text;
 }
 
+TEST_F(SbrLaunch, AWorkingDirectoryThatIsGoneIsNamed) {
+  start_with("wtessarun");
+  std::filesystem::remove_all(work());
+  std::string text;
+  drv::on_next_modal([&](drv::Modal& m) {
+    text = m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(toolbar(40104));
+  EXPECT_NE(text.find(work().string()), std::string::npos) << text;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(std::filesystem::exists(record_file()));
+}
+
 }  // namespace
