@@ -14,6 +14,10 @@ bool window_raise(int handle);
 // Draws the user's attention to the window (its entry in the task bar);
 // with only_if_inactive nothing happens while it is the active window.
 bool window_flash(int handle, bool only_if_inactive);
+// Keeps the window above the others (on) or lets it go behind them again;
+// the window stays shown. False when there is no such window.
+bool window_set_on_top(int handle, bool on);
+bool window_on_top(int handle);
 // Repaints the window or pane now.
 bool window_repaint(int handle);
 

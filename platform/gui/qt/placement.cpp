@@ -133,6 +133,20 @@ bool window_flash(int handle, bool only_if_inactive) {
   return true;
 }
 
+bool window_set_on_top(int handle, bool on) {
+  QWidget* w = top_of(handle);
+  if (!w) return false;
+  const bool shown = w->isVisible();
+  w->setWindowFlag(Qt::WindowStaysOnTopHint, on);  // hides the window
+  if (shown) w->show();
+  return true;
+}
+
+bool window_on_top(int handle) {
+  QWidget* w = top_of(handle);
+  return w && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
 bool window_repaint(int handle) {
   WindowRec* r = window(handle);
   if (!r || !r->widget) return false;

@@ -1,0 +1,41 @@
+// The Help menu's manuals, the editor's and the browser's command lines
+// and the script command of the launcher.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "programs/sbr/model/sbr_state.h"
+
+namespace sbr {
+
+enum class Manual_Folder { help, docs, suite };
+enum class Manual_Viewer { help_viewer, editor };
+struct Manual {
+  int id;
+  std::string_view submenu;
+  std::string_view item;
+  Manual_Folder folder;
+  std::string_view file;  // in the help folder: the name without ".chm" / ".html"
+  Manual_Viewer viewer;
+};
+std::span<const Manual> manuals();
+const Manual* manual_of(int id);
+// The manual's full path for the settings' system and folders.
+std::string manual_path(const Manual& m, const Toolbar_Settings& s);
+
+// The editor's command on the file ("" when no editor is set: the kit's
+// editor window is used): the editor in double quotes unless it holds
+// them, two blanks and the file path.
+std::string editor_command(std::string_view editor, std::string_view file);
+// The browser's command on the address ("" when no browser is set).
+std::string web_command(std::string_view browser, std::string_view address);
+// The console prefix, a blank and the script or program name.
+std::string script_command(std::string_view prefix, std::string_view name);
+
+inline constexpr std::string_view news_page = "https://tessaro.example.org/news";
+inline constexpr std::string_view update_page = "https://tessaro.example.org/updates";
+inline constexpr std::string_view editor_title = "Tessaro Suite Editor";
+
+}  // namespace sbr

@@ -1,0 +1,132 @@
+// The command lines of the program commands: the quoting, the console
+// prefix, the first existing file of the code, the refinement program's
+// builds and its control file's head, and the boxes instead of a start.
+#include "programs/sbr/model/sbr_launch.h"
+
+#include <gtest/gtest.h>
+
+#include "programs/sbr/model/sbr_settings.h"
+#include "tests/programs/sbr/model/sbr_fixture.h"
+#include "tests/support/files.h"
+
+namespace {
+
+using Launch = sbr_test::Scratch;
+
+TEST(LaunchCommand, QuotingPrefixAndArgument) {
+  const std::string nacl = "nacl.red";
+  const std::string padded = "   x.sat  ";
+  struct Case {
+    std::string_view program;
+    const std::string* arg;
+    bool console;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"greduxa", &nacl, false, "\"greduxa\"  nacl.red"},
+      {"greduxa", nullptr, false, "\"greduxa\""},
+      {"wavect", &padded, true, "xterm -e \"wavect\"  x.sat"},
+      {"\"/opt/my tool\" -x", nullptr, false, "\"/opt/my tool\" -x"},  // its own quotes: unchanged
+      {"   ", &nacl, false, ""},                                       // empty: nothing starts
+  };
+  for (const Case& c : cases) EXPECT_EQ(sbr::launch_command(c.program, c.arg, c.console, "xterm -e  "), c.expected) << c.program;
+}
+
+class Refinement : public Launch {
+ protected:
+  std::string plan(std::string_view program, std::string_view code = "nacl") {
+    sbr::Toolbar_Settings s = sbr::default_settings("LINU", std::nullopt);
+    s.refinement = std::string(program);
+    sbr::Current_Selection sel;
+    sel.code = std::string(code);
+    const sbr::Launch_Plan p = sbr::plan_program_command(40104, s, sel);
+    EXPECT_TRUE(p.refresh);
+    return p.ask_data_file ? "ask" : p.command;
+  }
+};
+
+TEST_F(Refinement, BuildsAndDataFiles) {
+  // No code: the program alone (the console build with its prefix, no " lprompt").
+  EXPECT_EQ(plan("wtessarun", ""), "\"wtessarun\"");
+  EXPECT_EQ(plan("tessarun", ""), "xterm -e \"tessarun\"");
+  // No control file: the program alone for either build.
+  EXPECT_EQ(plan("tessarun"), "\"tessarun\"");
+  klvr_test::write_file("nacl.pcr", "NaCl\n!Job\n   1\n");
+  EXPECT_EQ(plan("tessarun"), "ask");
+  klvr_test::write_file("nacl.dat", "1 2 3\n");
+  EXPECT_EQ(plan("wtessarun"), "\"wtessarun\"  \"nacl\"");
+  EXPECT_EQ(plan("Wtessarun"), "\"Wtessarun\"  \"nacl\"");
+  EXPECT_EQ(plan("tessarun"), "xterm -e \"tessarun\"  nacl nacl lprompt");
+  // A full path is the console build.
+  EXPECT_EQ(plan("/opt/tessaro/bin/wtessarun"), "xterm -e \"/opt/tessaro/bin/wtessarun\"  nacl nacl lprompt");
+
+  sbr::Toolbar_Settings s = sbr::default_settings("LINU", std::nullopt);
+  s.refinement = "wtessarun";
+  EXPECT_EQ(sbr::refinement_with_data_file(s, "nacl", "run2.dat"), "\"wtessarun\"  \"nacl\" \"run2.dat\"");
+  s.refinement = "tessarun";
+  EXPECT_EQ(sbr::refinement_with_data_file(s, "nacl", "run2.dat"), "xterm -e \"tessarun\"  nacl run2.dat lprompt");
+}
+
+TEST_F(Refinement, TheControlFileDecidesWhetherADataFileIsNeeded) {
+  struct Case {
+    std::string_view pcr;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"Title\nNPATT 2 1 1\n", false},
+      {"Title\n!Job Npr Nba\n   2   5   0\n", false},
+      {"Title\n!Job Npr Nba\n  -3   5   0\n", false},
+      {"Title\n!Job Npr Nba\n   1   5   0\n", true},
+      {"Title\n!Job Npr Nba\n  -1   5   0\n", true},
+      {"Title\n!Job Npr Nba\n", true},                // ends before the job line
+      {"Title\n!Job Npr Nba\n  job\n", true},         // no integer
+      {"1\n2\n3\n4\n5\nNPATT 2\n", true},             // beyond the fifth line
+      {"                         NPATT 2\n", true},  // beyond the first 20 characters
+  };
+  for (const Case& c : cases) {
+    klvr_test::write_file("nacl.pcr", c.pcr);
+    EXPECT_EQ(plan("wtessarun") == "ask", c.asks) << c.pcr;
+  }
+}
+
+TEST_F(Launch, ProgramTableAndBoxes) {
+  sbr::Toolbar_Settings s = sbr::default_settings("LINU", std::string(dir_.string()));
+  sbr::Current_Selection sel;
+  sel.code = "nacl";
+  auto command = [&](int id) { return sbr::plan_program_command(id, s, sel).command; };
+  EXPECT_EQ(command(40111), "\"curvix\"");
+  EXPECT_EQ(sbr::plan_program_command(40111, s, sel).message, "Sorry, good file for Curvix not found!");
+  klvr_test::write_file("nacl_1.prf", "x\n");
+  klvr_test::write_file("nacl.xys", "x\n");
+  EXPECT_EQ(command(40111), "\"curvix\"  nacl_1.prf");  // the first of the list that exists
+  EXPECT_EQ(sbr::plan_program_command(40111, s, sel).message, "");
+  EXPECT_EQ(command(40118), "xterm -e \"wavect\"");
+  klvr_test::write_file("nacl.sat", "x\n");
+  EXPECT_EQ(command(40118), "xterm -e \"wavect\"  nacl.sat");
+  EXPECT_EQ(command(40102), "xterm -e \"dicvol06\"");
+  EXPECT_EQ(command(40008), command(40102));
+  EXPECT_EQ(command(40007), "\"sievra\"");
+  // Not started: a box only.
+  EXPECT_EQ(command(40108), "");
+  EXPECT_EQ(sbr::plan_program_command(40108, s, sel).message, "Sorry, this version of Curvane is not running under Linux/MacOS!");
+  EXPECT_EQ(command(40119), "");
+  EXPECT_EQ(sbr::plan_program_command(40119, s, sel).message, "Sorry, this version of Dossel is not implemented yet!");
+  klvr_test::write_file("ndossel", "x\n");
+  klvr_test::write_file("nacl.pcr", "x\n");
+  EXPECT_EQ(command(40119), "\"ndossel\"  nacl.pcr");
+  EXPECT_EQ(command(40106), "");
+  // No code: no argument.
+  sel.code = "";
+  EXPECT_EQ(command(40111), "\"curvix\"");
+  EXPECT_EQ(sbr::plan_program_command(40111, s, sel).message, "");
+  EXPECT_EQ(command(40118), "xterm -e \"wavect\"");
+  // User tools: defined ones start their command, the others nothing.
+  sbr::set_tools_from_rows(s, {{{"Plot", "\"/opt/plot\" -persist"}, {"", ""}, {"", ""}, {"", ""}}});
+  EXPECT_EQ(command(40117), "\"/opt/plot\" -persist");
+  EXPECT_EQ(command(40112), "");
+  EXPECT_TRUE(sbr::is_program_command(40115));
+  EXPECT_FALSE(sbr::is_program_command(40044));
+  EXPECT_NE(sbr::cannot_start_message("xterm -e \"tessarun\"  a").find("program xterm "), std::string::npos);
+}
+
+}  // namespace
