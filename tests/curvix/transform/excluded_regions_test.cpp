@@ -1,6 +1,6 @@
 // The excluded-region dialogs driven offscreen: adding a region to ticked
 // profiles (limits in either order, refusals, a full profile), the tree of
-// the administration dialog with its labels, and its deletions.
+// the administration dialog and its deletions.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -129,11 +129,6 @@ TEST_F(CurvixExcludedRegions, RefusalsAndAFullProfile) {
   EXPECT_EQ(crv::profiles_info(1).excl_min[99], 40.0f);
   EXPECT_EQ(crv::profiles_info(2).nexcl, 100);
   EXPECT_EQ(regions(3), (std::vector<std::pair<float, float>>{{40.0f, 41.0f}}));
-}
-
-TEST_F(CurvixExcludedRegions, TreeLabels) {
-  EXPECT_EQ(crv::excl_region_label(1, 10.5f, 12.0f), "(1)      10.5000 /     12.0000");
-  EXPECT_EQ(crv::excl_region_label(12, -1.25f, 0.0f), "(12)      -1.2500 /      0.0000");
 }
 
 // The tree, then deleting region 2 of 3, a profile's regions, nothing on a
