@@ -21,7 +21,7 @@
 #include "platform/gui/gl.h"
 #include "platform/gui/gl_model.h"
 #include "tests/support/gui_driver.h"
-#include "tests/curvix/model3d/model3d_grid.h"
+#include "tests/curvix/model/model3d/model3d_grid.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -73,7 +73,7 @@ TEST_F(Model3DRender, WireframeCornersOnTheProjectedPixels) {
   in << "project 800 600 " << v.fovy << ' ' << v.znear << ' ' << v.zfar << ' ' << crv::observer_point[0] << ' '
      << crv::observer_point[1] << ' ' << crv::observer_point[2] << '\n';
   for (int k : corners) in << crv::model_x(k) << ' ' << crv::model_y(k) << ' ' << crv::model_z(k) << '\n';
-  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/model3d/oracles/model3d.py", {}, in.str());
+  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/model/model3d/oracles/model3d.py", {}, in.str());
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream out(r.out);
   for (int c = 0; c < 4; ++c) {
@@ -152,7 +152,7 @@ std::vector<std::string> oracle(const std::string& command, const std::string& e
   in << command << " 800 600 " << v.fovy << ' ' << v.znear << ' ' << v.zfar << ' ' << crv::observer_point[0] << ' '
      << crv::observer_point[1] << ' ' << crv::observer_point[2] << extra << '\n';
   for (int k = 1; k <= nv; ++k) in << crv::model_x(k) << ' ' << crv::model_y(k) << ' ' << crv::model_z(k) << '\n';
-  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/model3d/oracles/model3d.py", {}, in.str());
+  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/model/model3d/oracles/model3d.py", {}, in.str());
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::string> out;
   std::istringstream lines(r.out);

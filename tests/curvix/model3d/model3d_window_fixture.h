@@ -11,7 +11,7 @@
 #include "curvix/model/state/profile_records.h"
 #include "curvix/screens/state/resources.h"
 #include "platform/gui/gui.h"
-#include "tests/curvix/model3d/model3d_grid.h"
+#include "tests/curvix/model/model3d/model3d_grid.h"
 #include "tests/support/gui_driver.h"
 
 namespace model3d_test {

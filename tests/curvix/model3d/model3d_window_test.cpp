@@ -15,7 +15,7 @@
 #include "platform/gui/gl_window.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/window_bars.h"
-#include "tests/curvix/model3d/model3d_grid.h"
+#include "tests/curvix/model/model3d/model3d_grid.h"
 #include "tests/curvix/model3d/model3d_window_fixture.h"
 #include "tests/support/gui_driver.h"
 

@@ -1,5 +1,5 @@
 // The 3-D model of the loaded patterns without a display: its vertices
-// against the numpy model of the surface (tests/curvix/model3d/oracles),
+// against the numpy model of the surface (tests/curvix/model/model3d/oracles),
 // the store's counts and capacities, the labels, the rods' profile, the
 // flat surface of a grid of one intensity, the placement of observer and
 // light, and the grid's filter against scipy's Savitzky-Golay filter.
@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "curvix/screens/model3d/model3d.h"
+#include "curvix/model/model3d/model3d.h"
 #include "curvix/model/state/modes.h"
 #include "curvix/model/state/profile_records.h"
 #include "curvix/model/plot/surface_grid.h"
-#include "tests/curvix/model3d/model3d_grid.h"
+#include "tests/curvix/model/model3d/model3d_grid.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -31,7 +31,7 @@ std::vector<double> numbers(const std::string& s) {
 }
 
 std::vector<double> oracle(const std::string& text) {
-  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/model3d/oracles/model3d.py", {}, text);
+  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/model/model3d/oracles/model3d.py", {}, text);
   EXPECT_EQ(r.status, 0) << r.err;
   return numbers(r.out);
 }

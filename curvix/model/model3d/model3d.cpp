@@ -1,14 +1,14 @@
 // crv_3dmodel, the model: its build, the grid's filter, observer and light.
-#include "curvix/screens/model3d/model3d.h"
+#include "curvix/model/model3d/model3d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "curvix/model/state/modes.h"
 #include "curvix/model/state/profile_records.h"
 #include "curvix/model/calc/smoothing_filters.h"
 #include "curvix/model/plot/surface_grid.h"
-#include "platform/gui/gl_model.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 
@@ -155,25 +155,5 @@ void Build_Model3D() {
   gui::w3d_material(m, 6, 0);
   gui::w3d_material_select(m, 1);
 }
-
-namespace {
-
-gui::W3dView model_view() {
-  gui::W3dView v;
-  v.width = model_width;
-  v.height = model_height;
-  v.mode = render_mode;
-  v.observer = observer_point;
-  v.light = light_point;
-  v.edge_rgb = edge_colour;
-  v.background_rgb = 192 + 256 * 192 + 65536 * 192;
-  return v;
-}
-
-}  // namespace
-
-void Draw_Model3D() { gui::w3d_render(model_store, model_view()); }
-
-std::vector<gui::W3dProjected> Project_Model3D() { return gui::w3d_project(model_store, model_view()); }
 
 }  // namespace crv
