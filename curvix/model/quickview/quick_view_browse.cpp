@@ -40,7 +40,7 @@ std::vector<std::string> quickview_list_folder(std::string_view dir) {
   q.badfiles = " ";
   std::vector<std::string> names;
   for (const rt::ListedFile& f : rt::list_files(in_folder("*.prf")))
-    if (!f.directory) names.push_back(f.name);
+    if (!f.directory && names.size() < static_cast<std::size_t>(qv_max_files)) names.push_back(f.name);
   return names;
 }
 

@@ -43,9 +43,9 @@ inline Quick_View_State quickview;
 // The page box of the drawing: the frame on the page of units 0 to 1.
 inline constexpr float qv_frame_lo = 0.15f, qv_frame_hi = 0.85f;
 
-// The folder dir taken (its first 250 characters) and its .prf files
-// listed, no directory among them, the list emptied; the names, of which
-// the first 50 are to be read.
+// The folder dir taken (its first 250 characters), the files of the last
+// one dropped, and the names of its first 50 .prf files (no directory
+// among them) to be read.
 std::vector<std::string> quickview_list_folder(std::string_view dir);
 // A file of the folder read: its name kept among the files when it is
 // readable, else added to the unreadable ones.

@@ -3,7 +3,6 @@
 // next, the mouse band, the profile handed to the main window, and closing.
 #include "curvix/screens/quickview/quick_view.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -68,7 +67,7 @@ void choose_folder() {
     klvr_message_windows::error_box("No PRF file in the selected directory ");
     return;
   }
-  const int n = std::min(static_cast<int>(names.size()), qv_max_files);
+  const int n = static_cast<int>(names.size());
   // Dialog 120 shows the scan's progress, one step per file.
   gui::dialog_load(quickview_scan_decl);
   gui::position_range(qi::scan_bar, 1, n);

@@ -1,10 +1,9 @@
 // The Quick View's browsing without its window: a folder's listing (no
-// directory taken, the state of the last folder dropped) with an
-// unreadable file, the zoom of a band
-// (turned either way, too narrow), the profile handed to a full store or
-// over the active refinement profile, and what the drawing computes: the
-// tick rows by phase and their stops, the regions cut to the view, the
-// axis titles.
+// directory taken, the state of the last folder dropped, 50 files at the
+// most) with an unreadable file, the zoom of a band (turned either way,
+// too narrow), the profile handed to a full store or over the active
+// refinement profile, and what the drawing computes: the tick rows by
+// phase and their stops, the regions cut to the view, the axis titles.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +51,9 @@ TEST_F(CurvixQuickViewModel, AFolderListedAndAnUnreadableFileNamed) {
   EXPECT_EQ(crv::quickview.count, 0);
   EXPECT_EQ(crv::quickview.badfiles, "\rbad.prf");
   EXPECT_EQ(crv::quickview.path, dir.string() + "/bad.prf");
+  // Of 60 files the first 50 are listed.
+  for (int i = 1; i <= 59; ++i) klvr_test::write_file(dir / ("p" + std::to_string(i) + ".prf"), "x\n");
+  EXPECT_EQ(crv::quickview_list_folder(dir.string()).size(), 50u);
 }
 
 // The last drawing spans x 10 .. 20 and y 0 .. 100 over the frame 0.15 ..
