@@ -7,14 +7,40 @@
 #include <vector>
 
 #include "curvix/model/generic/generic_graph.h"
-#include "tests/curvix/screens/generic/generic_session.h"
+#include "curvix/model/state/hooks.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
+#include "tests/support/files.h"
 
 namespace {
 
-using curvix_generic_test::GenericSession;
 using crv::generic_graph;
 
-class CurvixGdfReader : public GenericSession {};
+// The reader's error box comes through the model's hook: its text, the
+// lines joined by "|".
+std::string* box_seen = nullptr;
+
+class CurvixGdfReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    crv::hooks = {};
+    crv::hooks.error = [](std::string_view text) {
+      if (box_seen == nullptr) return;
+      box_seen->assign(text);
+      for (char& c : *box_seen)
+        if (c == '\r' || c == '\n') c = '|';
+    };
+    crv::init_configure();
+    crv::default_preferences();
+    crv::genericgraphics_reset_state();
+    generic_graph.text_lines.release();
+  }
+  void TearDown() override {
+    crv::hooks = {};
+    box_seen = nullptr;
+  }
+  static void catch_box(std::string& seen) { box_seen = &seen; }
+};
 
 TEST_F(CurvixGdfReader, ExampleFileGivesTwoCurvesWithTheirOptions) {
   klvr_test::write_file("lattice.gdf",
