@@ -51,7 +51,6 @@ void open_help(const Shell_State& s, std::string_view windows_stem, std::string_
 void open_front_end_window(std::string_view caption, const gui::MenuDecl& menu, std::span<const gui::ToolItem> toolbar,
                            std::span<const int> status_widths, const gui::DialogDecl& dialog) {
   gui::root_open(caption, gui::screen_width() * 4 / 5, gui::screen_height() * 4 / 5);
-  gui::window_move(0, 15, 15);
   gui::menu_install(menu);
   gui::toolbar_install(toolbar);
   gui::status_bar_parts(status_widths);

@@ -34,7 +34,7 @@ void show_result_file(const std::string& file, std::string_view title, bool chec
 // The help page for the shell's system (nothing when TESSARO is unset).
 void open_help(const Shell_State& s, std::string_view windows_stem, std::string_view page);
 
-// The root window of a front end at (15, 15): its caption, menu, toolbar
+// The root window of a front end (where the window manager puts it): its caption, menu, toolbar
 // and status bar (widths in ten-thousandths), the dialog loaded (the
 // current one); the suite directory read. show_front_end_dialog then shows
 // the dialog modeless in the window's body, at the size its contents ask.

@@ -110,7 +110,11 @@ bool gvalsum_start() {
   rt::set_outputs_written_beside(true);
   quit = false;
   shell = Shell_State{};
+  // A file without DMAX or TOL lines shows New's instructions, which are
+  // valsum's own defaults.
   valsum_input = Valsum_Input{};
+  clear_input(valsum_input, shell);
+  valsum_input.bv_map = 0;
   set_operating_system(shell);
   read_command_line(shell);
   open_front_end_window(caption, menu_30001, toolbar_30101, status_widths, dialog_101);

@@ -59,6 +59,7 @@ TEST_F(Gvalsum, RunWithABlankCodeStartsNothing) {
 TEST_F(Gvalsum, TheGridsFollowTheirCounts) {
   start({"srtio3.qzf"});
   klvr_gui_test::Modal f = form();
+  EXPECT_EQ(f.field_text(f_tolerance), "   20.00");  // no TOL line: valsum's own 20 %
   EXPECT_EQ(f.spin_value(f_n_atoms), 3);
   EXPECT_TRUE(f.enabled(f_atoms));
   EXPECT_EQ(f.cell_text(f_atoms, 1, 2), "Ti1 Ti+4  0.5   0.5   0.5   0.4");
