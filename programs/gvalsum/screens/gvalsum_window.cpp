@@ -5,7 +5,8 @@
 // toolbar.
 //
 // A cancelled Save as writes nothing and keeps the code; a cancelled Open
-// or Import keeps the dialog as it was (the record cleared, as New does).
+// or Import keeps the dialog as it was (the record cleared, as New does);
+// a Run refused by the checks keeps what the user typed.
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/choosers.h"
 #include "platform/gui/dialogs.h"
@@ -32,15 +33,16 @@ bool quit = false;
 
 void show(const std::string& file) { show_result_file(file, editor_title); }
 
+// A rejected dialog is left as the user typed it (the file is reloaded
+// only after a run).
 void run_valsum() {
-  if (read_dialog()) {
-    if (const std::string m = write_qzf_file(valsum_input, shell.code); !m.empty()) {
-      mw::error_box(m);
-    } else {
-      const Running_Note note{"Valsum Program is running...", &dialog_105};
-      run_console_program_shown("valsum", shell.code.empty() ? shell.path_and_code : shell.code, note);
-      show(shell.code + ".bvs");
-    }
+  if (!read_dialog()) return;
+  if (const std::string m = write_qzf_file(valsum_input, shell.code); !m.empty()) {
+    mw::error_box(m);
+  } else {
+    const Running_Note note{"Valsum Program is running...", &dialog_105};
+    run_console_program_shown("valsum", shell.code.empty() ? shell.path_and_code : shell.code, note);
+    show(shell.code + ".bvs");
   }
   load_qzf_file_shown();
 }

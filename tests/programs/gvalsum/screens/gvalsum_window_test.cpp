@@ -74,11 +74,18 @@ TEST_F(Gvalsum, TheGridsFollowTheirCounts) {
   ASSERT_EQ(gui::grid_row_count(f_atoms), 4);
   for (int r = 1; r <= 4; ++r) EXPECT_EQ(gui::grid_row_header(f_atoms, r), "Atom #" + std::to_string(r));
   EXPECT_EQ(f.cell_text(f_atoms, 1, 1), "Sr1 Sr+2  0.0   0.0   0.0   0.5");  // cells kept
-  // A fourth row left blank: Save refuses.
+  // A fourth row left blank: Save and Run refuse, and what was typed stays
+  // (the file is not loaded over it).
   std::string text;
   answer(&text);
   ASSERT_TRUE(command(cmd_save));
   EXPECT_EQ(text, "Maybe some cells on Atoms information are not defined");
+  f.set_field_text(f_title, "typed, not yet run");
+  answer(&text);
+  ASSERT_TRUE(command(cmd_run));
+  EXPECT_EQ(text, "Maybe some cells on Atoms information are not defined");
+  EXPECT_EQ(f.field_text(f_title), "typed, not yet run");
+  EXPECT_EQ(f.spin_value(f_n_atoms), 4);
   f.set_spin(f_n_bv, 1);
   handle_pending();
   EXPECT_TRUE(f.enabled(f_bv));
