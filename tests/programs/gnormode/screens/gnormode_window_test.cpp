@@ -3,6 +3,7 @@
 // and the run of normode on the .smb file beside a .qzf of the same code.
 #include <filesystem>
 
+#include "platform/gui/documents.h"
 #include "tests/programs/gnormode/screens/gnormode_fixture.h"
 
 namespace {
@@ -93,6 +94,13 @@ TEST_F(Gnormode, SaveAsCancelledAndConfirmed) {
   ASSERT_TRUE(command(cmd_run));
   EXPECT_TRUE(fs::exists(dir_ / "other" / "copy.nrbx"));
   EXPECT_NE(listing.find("P n m a"), std::string::npos);
+}
+
+TEST_F(Gnormode, HelpFromTheSuiteDirectory) {
+  const std::string page = suite_with_page("normode.html");
+  start({});
+  ASSERT_TRUE(command(cmd_help));
+  EXPECT_EQ(fs::path(gui::help_page()), fs::path(page));
 }
 
 TEST_F(Gnormode, ResultsBeforeARunOpenTheEditorOnTheName) {

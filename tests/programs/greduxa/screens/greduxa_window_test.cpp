@@ -3,6 +3,7 @@
 // domain box, Save and its checks, Run and the viewers, Print.
 #include <filesystem>
 
+#include "platform/gui/documents.h"
 #include "platform/runtime/files.h"
 #include "tests/programs/greduxa/screens/greduxa_fixture.h"
 
@@ -184,6 +185,30 @@ TEST_F(Greduxa, RunWithoutACodeAndTheViewersBeforeARun) {
   read_editor(&shown);
   ASSERT_TRUE(command(cmd_red));
   EXPECT_EQ(shown, klvr_test::read_file(dir_ / "demo.red").substr(0, shown.size()));
+}
+
+TEST_F(Greduxa, TheOutputCodeOfTheFileNamesTheListing) {
+  // OUTFIL xyz: reduxa runs on the file's own code and writes xyz.*.
+  std::string red = klvr_test::read_file(dir_ / "demo.red");
+  red.replace(red.find("OUTFIL demo"), 11, "OUTFIL xyz");
+  klvr_test::write_file(dir_ / "other.red", red);
+  start({"other.red"});
+  std::string listing;
+  read_editor(&listing);
+  ASSERT_TRUE(command(cmd_run));
+  EXPECT_TRUE(fs::exists(dir_ / "xyz.out"));
+  EXPECT_EQ(listing, klvr_test::read_file(dir_ / "xyz.out").substr(0, listing.size()));
+  std::string input;
+  read_editor(&input);
+  ASSERT_TRUE(command(cmd_red));
+  EXPECT_EQ(input, red.substr(0, input.size()));
+}
+
+TEST_F(Greduxa, TheManualFromTheSuiteDirectory) {
+  const std::string page = suite_with_page("reduxa.html");
+  start({});
+  ASSERT_TRUE(command(cmd_manual));
+  EXPECT_EQ(fs::path(gui::help_page()), fs::path(page));
 }
 
 TEST_F(Greduxa, PrintTheOpenedFile) {

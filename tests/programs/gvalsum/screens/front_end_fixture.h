@@ -47,12 +47,22 @@ class FrontEnd : public ::testing::Test {
   }
   void restore() {
     klvr_gui_test::expect_all_handled();
+    unsetenv("TESSARO");
     setenv("PATH", old_path_.c_str(), 1);
     fs::current_path(base_);
   }
   void copy_example(const std::string& rel) {
     const fs::path src = klvr_test::source_path(rel);
     fs::copy_file(src, dir_ / src.filename(), fs::copy_options::overwrite_existing);
+  }
+
+  // A suite directory of the test's own as TESSARO, holding the help page
+  // Html/<page>; its path.
+  std::string suite_with_page(const std::string& page) {
+    fs::create_directories(dir_ / "suite" / "Html");
+    klvr_test::write_file(dir_ / "suite" / "Html" / page, "<html><body><p>Help</p></body></html>\n");
+    setenv("TESSARO", (dir_ / "suite").c_str(), 1);
+    return (dir_ / "suite" / "Html" / page).string();
   }
 
   // Handles every message waiting; false when one of them ends the program.

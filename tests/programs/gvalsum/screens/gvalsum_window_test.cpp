@@ -199,11 +199,16 @@ TEST_F(Gvalsum, AValsumThatCannotBeFoundIsNamed) {
   EXPECT_EQ(missing, "The file srtio3.bvs does not exist!");
 }
 
-TEST_F(Gvalsum, HelpWithoutTessaroDoesNothing) {
+TEST_F(Gvalsum, HelpFromTheSuiteDirectory) {
   unsetenv("TESSARO");
   start({});
   ASSERT_TRUE(command(cmd_help));
-  EXPECT_EQ(gui::help_window(), -1);
+  EXPECT_EQ(gui::help_window(), -1);  // TESSARO unset: nothing
+  gvalsum::gvalsum_end();
+  const std::string page = suite_with_page("Valsum.html");
+  start({});
+  ASSERT_TRUE(command(cmd_help));
+  EXPECT_EQ(fs::path(gui::help_page()), fs::path(page));
 }
 
 }  // namespace
