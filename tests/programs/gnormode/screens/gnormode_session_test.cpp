@@ -58,6 +58,18 @@ TEST_F(Gnormode, TheReadmeSession) {
   EXPECT_EQ(klvr_gui_test::compare_with_golden(f.grab(), "tests/programs/gnormode/golden/dialog_pnma.png", false),
             "");
   f.set_field_text(f_work_dir, dir_.string());
+  // The atom grid drawn open, then closed at the count 0; the main window
+  // around the dialog.
+  const gui::Image open = f.grab_cell(f_atoms, 2, 1);
+  f.set_spin(f_n_atoms, 0);
+  handle_pending();
+  const gui::Image closed = f.grab_cell(f_atoms, 2, 1);
+  ASSERT_GT(open.width, 0);
+  ASSERT_EQ(open.width, closed.width);
+  EXPECT_NE(open.at(open.width / 2, open.height / 2), closed.at(closed.width / 2, closed.height / 2));
+  const gui::Image root = gui::grab_window(0);
+  EXPECT_EQ(root.width, gui::window_width(0));
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(root, "tests/programs/gnormode/golden/window_pnma.png", false), "");
   EXPECT_FALSE(command(cmd_exit));
 }
 

@@ -61,9 +61,20 @@ TEST_F(Greduxa, TheReadmeSession) {
   EXPECT_TRUE(f.enabled(f_cell));
   EXPECT_FALSE(f.enabled(f_domains));
   EXPECT_FALSE(f.enabled(f_twin_name));
-  const gui::Image closed = f.grab_cell(f_domains, 1, 1);
-  ASSERT_GT(closed.width, 0);
   EXPECT_EQ(klvr_gui_test::compare_with_golden(f.grab(), "tests/programs/greduxa/golden/dialog_demo.png", false), "");
+  // The grid of domains drawn closed, then open once Twin is ticked.
+  const gui::Image closed = f.grab_cell(f_domains, 1, 1);
+  f.set_check(f_twin, true);
+  handle_pending();
+  const gui::Image open = f.grab_cell(f_domains, 1, 1);
+  ASSERT_GT(closed.width, 0);
+  ASSERT_EQ(open.width, closed.width);
+  EXPECT_NE(closed.at(1, closed.height / 2), open.at(1, open.height / 2));
+  // The main window: its status bar names the folder and the code.
+  const gui::Image root = gui::grab_window(0);
+  EXPECT_EQ(root.width, gui::window_width(0));
+  EXPECT_EQ(gui::status_text(1), "Work Directory:");
+  EXPECT_EQ(gui::status_text(4), "demo");
 
   EXPECT_FALSE(command(cmd_exit));
 }

@@ -58,6 +58,7 @@ TEST_F(Gvalsum, TheReadmeSession) {
   // the parameters' disabled.
   const gui::Image root = gui::grab_window(0);
   ASSERT_EQ(root.width, gui::window_width(0));
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(root, "tests/programs/gvalsum/golden/window_srtio3.png", false), "");
   EXPECT_TRUE(f.enabled(f_atoms));
   EXPECT_FALSE(f.enabled(f_bv));
   const gui::Image atoms = f.grab_cell(f_atoms, 1, 1);
