@@ -10,6 +10,7 @@
 
 #include "panelo/boxes.h"
 #include "panelo/errors.h"
+#include "panelo/paint_fonts.h"
 #include "panelo/paint_objects.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
@@ -109,6 +110,9 @@ bool placed_of(const dialog_t& item, int base_x, int base_y, gui::PlacedControl&
   c.high = item.int_max;
   c.value = item.value;
   c.step = item.int_step;
+  FontData font;
+  if (item.font != 0 && get_font_data(item.font, nullptr, font))
+    c.font = {font.bold != 0, font.italic != 0, font.underline != 0};
   const int k = item.item_type;
   if ((k >= DLG_OK && k <= DLG_NO) || k == DLG_PUSHBUTTON || k == DLG_DEFPUSHBUTTON) {
     c.kind = gui::PlacedKind::push;

@@ -11,6 +11,23 @@
 #include "curvane/model/shell/init_param.h"
 #include "tests/curvane/model/shell_fixture.h"
 
+// n curves titled "curve k" of the same X values (Y = 100 k + i), all
+// drawn.
+inline void load_test_curves(int n, const std::vector<float>& x) {
+  using namespace curvane;
+  Npat = n;
+  sup = 0;
+  for (int k = 1; k <= n; ++k) {
+    nombre_de_points(k) = static_cast<int>(x.size());
+    trace_pattern(k) = true;
+    data_file(k).title = "curve " + std::to_string(k);
+    for (int i = 1; i <= static_cast<int>(x.size()); ++i) {
+      X(i, k) = x[static_cast<std::size_t>(i - 1)];
+      Y(i, k) = 100.0f * static_cast<float>(k) + static_cast<float>(i);
+    }
+  }
+}
+
 class PlotDialogTest : public CurvaneModelTest {
  protected:
   int redraws = 0;
@@ -40,21 +57,7 @@ class PlotDialogTest : public CurvaneModelTest {
     ain = afin = 0.0f;
   }
 
-  // n curves of the same X values (Y = 100 k + i), all drawn.
-  static void load_curves(int n, const std::vector<float>& x) {
-    using namespace curvane;
-    Npat = n;
-    sup = 0;
-    for (int k = 1; k <= n; ++k) {
-      nombre_de_points(k) = static_cast<int>(x.size());
-      trace_pattern(k) = true;
-      data_file(k).title = "curve " + std::to_string(k);
-      for (int i = 1; i <= static_cast<int>(x.size()); ++i) {
-        X(i, k) = x[static_cast<std::size_t>(i - 1)];
-        Y(i, k) = 100.0f * static_cast<float>(k) + static_cast<float>(i);
-      }
-    }
-  }
+  static void load_curves(int n, const std::vector<float>& x) { load_test_curves(n, x); }
 
   // The log lines since the last call, as the window shows them.
   std::vector<std::string> take_log() {
