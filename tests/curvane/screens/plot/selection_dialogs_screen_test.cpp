@@ -51,6 +51,7 @@ TEST_F(CurvaneSelectionScreens, TwentyFivePatternsInTwoColumns) {
     EXPECT_FALSE(m.checked(item(0)));
     EXPECT_EQ(geometry(item(20)).topLeft(), units(110, 11, 0, 0).topLeft());
     EXPECT_EQ(geometry(1).topLeft(), units(110, 75, 0, 0).topLeft());
+    EXPECT_EQ(control(1)->window()->width(), units(0, 0, 210, 0).width());
     m.press_button(2);
   });
   new_dialog_box_select_files();
