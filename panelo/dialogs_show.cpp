@@ -111,7 +111,8 @@ bool placed_of(const dialog_t& item, int base_x, int base_y, gui::PlacedControl&
   c.value = item.value;
   c.step = item.int_step;
   FontData font;
-  if (item.font != 0 && get_font_data(item.font, nullptr, font))
+  int font_stat = 0;  // a font the layer does not know leaves the dialog's
+  if (item.font != 0 && get_font_data(item.font, nullptr, font, &font_stat))
     c.font = {font.bold != 0, font.italic != 0, font.underline != 0};
   const int k = item.item_type;
   if ((k >= DLG_OK && k <= DLG_NO) || k == DLG_PUSHBUTTON || k == DLG_DEFPUSHBUTTON) {

@@ -15,11 +15,29 @@ namespace curvane {
 namespace {
 
 int font_of(const font_t& f, bool bold) {
-  return panelo::select_font(nullptr, {.face = f.face.empty() ? std::optional<std::string>{} : f.face,
+  return panelo::select_font(nullptr, {.face = f.face,
                                        .size = static_cast<float>(f.size > 0 ? f.size : 10),
                                        .italic = f.italic ? 1 : 0,
                                        .bold = (bold || f.bold) ? 1 : 0});
 }
+
+// The layer's font of a description, made again when the description
+// changed (another settings file) or the layer's fonts were reset.
+struct Kept_Font {
+  font_t made_from;
+  bool bold = false;
+  int handle = 0;
+  int of(const font_t& f, bool heading) {
+    panelo::FontData data;
+    int stat = 0;  // a handle the layer no longer knows is only reported here
+    if (handle == 0 || !(made_from == f) || bold != heading || !panelo::get_font_data(handle, nullptr, data, &stat)) {
+      made_from = f;
+      bold = heading;
+      handle = font_of(f, heading);
+    }
+    return handle;
+  }
+};
 
 }  // namespace
 
@@ -41,13 +59,13 @@ Items items_of(std::span<const Item_Row> rows) {
 }
 
 int dialog_font() {
-  static const int font = font_of(dialog_box_font, false);
-  return font;
+  static Kept_Font kept;
+  return kept.of(dialog_box_font, false);
 }
 
 int heading_font() {
-  static const int font = font_of(bold_font.face.empty() ? dialog_box_font : bold_font, true);
-  return font;
+  static Kept_Font kept;
+  return kept.of(bold_font.face.empty() ? dialog_box_font : bold_font, true);
 }
 
 int show_items(Items& items, const Show& show) {
