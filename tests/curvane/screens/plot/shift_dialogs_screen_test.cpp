@@ -116,6 +116,14 @@ TEST_F(CurvaneShiftScreens, StepFocusAndOrientation) {
   klvr_gui_test::on_next_modal([&](Modal& m) {
     EXPECT_EQ(m.title(), "Enter the step to plot 3D lines (1-   999):");
     EXPECT_EQ(m.field_text(item(0)), "1");
+    // Without position fractions: centred on the main window.
+    QWidget* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->windowTitle() == "Curvane") main = w;
+    ASSERT_NE(main, nullptr);
+    const QPoint centre = control(item(0))->window()->frameGeometry().center();
+    EXPECT_NEAR(centre.x(), main->geometry().center().x(), 12);
+    EXPECT_NEAR(centre.y(), main->geometry().center().y(), 40);
     m.set_field_text(item(0), "0");
     m.press_button(1);
   });
