@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/refinement/run/run_text.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -26,12 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string replace_once(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t k = text.find(from);
-  EXPECT_NE(k, std::string::npos) << from;
-  if (k != std::string::npos) text.replace(k, from.size(), to);
-  return text;
-}
+using run_text::replace_once;
+using run_text::without_clock;
 
 std::string example(const std::string& name) {
   return klvr_test::read_file(klvr_test::source_path("examples/nacl/" + name));
@@ -54,16 +51,6 @@ std::string example_with_axial_divergence() {
                    "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.03000  0.03000\n"
                    "     0.00     0.00     0.00     0.00     0.00     0.00    51.00    51.00\n");
   return t;
-}
-
-// The summary without the lines that tell the time.
-std::string without_clock(const std::string& text) {
-  std::string r;
-  for (const std::string& line : klvr_test::split_lines(text))
-    if (line.find("Date:") == std::string::npos && line.find("CPU Time") == std::string::npos &&
-        line.find(" minutes") == std::string::npos)
-      r += line + "\n";
-  return r;
 }
 
 struct Job {
