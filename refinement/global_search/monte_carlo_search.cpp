@@ -15,6 +15,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/units.h"
 #include "refinement/cycles/intensity_refinement.h"
 #include "refinement/global_search/global_search.h"
 #include "refinement/global_search/search_detail.h"
@@ -189,6 +190,9 @@ void run_chain(int c, int n_chains, int nconfg, int nsolu, const Searched_Phase&
     cycle_state.current_cycle = static_cast<int>(trial);
     draw_trial_configuration(s.p, s.g, s.offset, s.nat);
     const float rf2 = evaluate(s, first, last, observed, scale);
+    // The magnetic-domain listing of the first trial (written by its
+    // kernel) goes to the file from this process, after what the run wrote.
+    if (trial == 1 && rt::unit_connected(magnetic_domain_unit)) rt::flush_unit(magnetic_domain_unit);
     ++trials;
     if (!std::isfinite(rf2)) ++non_finite;
     int j = 0;
@@ -242,6 +246,7 @@ void monte_carlo_search(int p) {
     // now; the chains' ranked trials enter the run's list in chain order,
     // as one search over the same trials would rank them.
     const int n_chains = std::clamp(std::min(search_chain_count, nconfg), 1, 1 << 20);
+    if (rt::unit_connected(magnetic_domain_unit)) rt::flush_unit(magnetic_domain_unit);
     const std::vector<std::string> records =
         search_detail::run_chains(nconfg >= 1 ? n_chains : 0, seed, [&](int c, search_detail::Chain_Record& r) {
           run_chain(c, n_chains, nconfg, nsolu, s, first, last, observed, r);
