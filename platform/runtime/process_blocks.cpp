@@ -83,12 +83,31 @@ Block_Outcome finish(Running& r) {
 
 }  // namespace
 
-std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std::string(int)>& body) {
+std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std::string(int)>& body,
+                                          const std::function<void(int, const Block_Outcome&)>& in_order) {
   std::vector<Block_Outcome> out(static_cast<std::size_t>(std::max(n_blocks, 0)));
   if (n_blocks <= 0) return out;
   const int at_once = std::max(1, worker_count());
   std::vector<Running> running;
-  int next = 0;
+  std::vector<char> ended(out.size(), 0);
+  int next = 0, handed = 0;
+  // The outcomes in block order, as far as they are in.
+  const auto hand_on = [&] {
+    while (handed < n_blocks && ended[static_cast<std::size_t>(handed)]) {
+      if (in_order) {
+        try {
+          in_order(handed, out[static_cast<std::size_t>(handed)]);
+        } catch (...) {
+          for (Running& r : running) {
+            ::kill(r.pid, SIGKILL);
+            finish(r);
+          }
+          throw;
+        }
+      }
+      ++handed;
+    }
+  };
   const auto start = [&](int b) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
@@ -114,9 +133,11 @@ std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std:
         if (!running.empty()) break;
         out[static_cast<std::size_t>(next)].bytes =
             std::string("the process of the block could not be started: ") + ::strerror(errno);
+        ended[static_cast<std::size_t>(next)] = 1;
       }
       ++next;
     }
+    hand_on();
     if (running.empty()) continue;
     std::vector<pollfd> fds;
     for (const Running& r : running) fds.push_back({r.fd, POLLIN, 0});
@@ -134,14 +155,19 @@ std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std:
         continue;
       }
       out[static_cast<std::size_t>(running[k].block)] = finish(running[k]);
+      ended[static_cast<std::size_t>(running[k].block)] = 1;
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
     }
+    hand_on();
   }
   // A poll that failed for good: the remaining processes are ended.
   for (Running& r : running) {
     ::kill(r.pid, SIGKILL);
     out[static_cast<std::size_t>(r.block)] = finish(r);
+    ended[static_cast<std::size_t>(r.block)] = 1;
   }
+  running.clear();
+  hand_on();
   return out;
 }
 

@@ -29,6 +29,14 @@ struct Block_Outcome {
 // returns when every block has ended; outcome b at [b]. A block that
 // throws gives done = false with the exception's text; a process that
 // ends without a result (a crash, a signal) gives done = false naming it.
-std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std::string(int)>& body);
+// With in_order, each outcome is handed to it as soon as it and those of
+// every block before it are in, in block order, on the calling thread (so
+// that a caller can show the first results while the later blocks run).
+// When in_order throws, the blocks still running are ended and the
+// exception goes on to the caller. Blocks that start after an outcome was
+// handed on see what in_order changed: it must leave alone what the
+// blocks read.
+std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std::string(int)>& body,
+                                          const std::function<void(int, const Block_Outcome&)>& in_order = {});
 
 }  // namespace rt

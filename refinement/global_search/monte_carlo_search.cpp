@@ -247,45 +247,45 @@ void monte_carlo_search(int p) {
     // as one search over the same trials would rank them.
     const int n_chains = std::clamp(std::min(search_chain_count, nconfg), 1, 1 << 20);
     if (rt::unit_connected(magnetic_domain_unit)) rt::flush_unit(magnetic_domain_unit);
-    const std::vector<std::string> records =
-        search_detail::run_chains(nconfg >= 1 ? n_chains : 0, seed, [&](int c, search_detail::Chain_Record& r) {
+    search_detail::run_chains(
+        nconfg >= 1 ? n_chains : 0, seed,
+        [&](int c, search_detail::Chain_Record& r) {
           run_chain(c, n_chains, nconfg, nsolu, s, first, last, observed, r);
-        });
-    for (const std::string& record : records)
-      search_detail::replay_chain(record, [&](char kind, search_detail::Chain_Reader& in) {
-        if (kind == chain_counts) {
-          search_counts.trials += in.i64();
-          search_counts.non_finite += in.i64();
-          return;
-        }
-        if (kind != ranked_trial) return;
-        const long long trial = in.i64();
-        const float rf2 = in.f32();
-        std::vector<std::pair<int, float>> values(static_cast<std::size_t>(std::max(0LL, in.i64())));
-        for (auto& [n, v] : values) {
-          n = static_cast<int>(in.i64());
-          v = in.f32();
-        }
-        int j = 0;
-        for (int k = 1; k <= nsolu; ++k)
-          if (solution_costs[static_cast<std::size_t>(k - 1)] > rf2) {
-            j = k;
-            break;
+        },
+        [&](char kind, search_detail::Chain_Reader& in) {
+          if (kind == chain_counts) {
+            search_counts.trials += in.i64();
+            search_counts.non_finite += in.i64();
+            return;
           }
-        if (j == 0) return;
-        if (insertions % 4 == 0) {
-          window_message_writer(" ");
-          window_message_writer(title);
-          window_message_writer(" ");
-        }
-        ++insertions;
-        window_message_writer("  ");
-        window_message_writer(rt::format_text("(a,i2,a,f8.3)", rt::OutList(std::string(" => RF2-Factor for the best"),
-                                                                           j, std::string("th solution: "), rf2)));
-        store_solution_values(j, values, rf2);
-        if (trial > 1) message_with_values(" -> Parameters of configuration no.: ", static_cast<int>(trial), 0.0f, 1);
-        solution_rows(lim, j, "", false);
-      });
+          if (kind != ranked_trial) return;
+          const long long trial = in.i64();
+          const float rf2 = in.f32();
+          std::vector<std::pair<int, float>> values(static_cast<std::size_t>(std::max(0LL, in.i64())));
+          for (auto& [n, v] : values) {
+            n = static_cast<int>(in.i64());
+            v = in.f32();
+          }
+          int j = 0;
+          for (int k = 1; k <= nsolu; ++k)
+            if (solution_costs[static_cast<std::size_t>(k - 1)] > rf2) {
+              j = k;
+              break;
+            }
+          if (j == 0) return;
+          if (insertions % 4 == 0) {
+            window_message_writer(" ");
+            window_message_writer(title);
+            window_message_writer(" ");
+          }
+          ++insertions;
+          window_message_writer("  ");
+          window_message_writer(rt::format_text("(a,i2,a,f8.3)", rt::OutList(std::string(" => RF2-Factor for the best"),
+                                                                             j, std::string("th solution: "), rf2)));
+          store_solution_values(j, values, rf2);
+          if (trial > 1) message_with_values(" -> Parameters of configuration no.: ", static_cast<int>(trial), 0.0f, 1);
+          solution_rows(lim, j, "", false);
+        });
     cycle_state.current_cycle = nconfg >= 1 ? nconfg : 0;
 
     // Final pass: solution 1 over all the phase's reflections. A search in

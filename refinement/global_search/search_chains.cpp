@@ -23,6 +23,9 @@ struct Chain_Stopped : std::exception {};
 
 }  // namespace
 
+// The record's lines and stops as the run's own; the rest to on_event.
+void replay_chain(const std::string& record, const std::function<void(char kind, Chain_Reader& in)>& on_event);
+
 void Chain_Reader::raw(void* p, std::size_t n) {
   if (at_ + n > b_.size()) {
     std::memset(p, 0, n);
@@ -33,54 +36,56 @@ void Chain_Reader::raw(void* p, std::size_t n) {
   at_ += n;
 }
 
-std::vector<std::string> run_chains(int n, const std::vector<std::int32_t>& seed,
-                                    const std::function<void(int c, Chain_Record& record)>& body) {
-  const auto outcomes = rt::process_blocks(n, [&](int b) {
-    Chain_Record record;
-    std::vector<std::int32_t> words(seed);
-    words.resize(8, 0);
-    words[7] = b;
-    rt::random_seed_put(words);
-    Sink_Bodies capture;
-    capture.message_line = [&](std::string_view t) {
-      record.kind(line_event);
-      record.text(t);
-    };
-    capture.value_line = [&](std::string_view t, std::int32_t i, float r, std::int32_t k) {
-      record.kind(value_event);
-      record.text(t);
-      record.i64(i);
-      record.f32(r);
-      record.i64(k);
-    };
-    capture.stop_warning = [&](std::string_view t, std::int32_t stop) {
-      record.kind(box_event);
-      record.text(t);
-      record.i64(stop);
-    };
-    capture.read_answer = [](std::string& answer, std::int32_t) { answer.assign(answer.size(), ' '); };
-    capture.live_plot = [](std::int32_t) {};
-    capture.stop_request = [](std::int32_t&) {};
-    install_sink_bodies(capture);
-    rt::set_stop_handler([&](int code, std::string_view t) {
-      record.kind(stop_event);
-      record.i64(code);
-      record.text(t);
-      throw Chain_Stopped{};
-    });
-    try {
-      body(b + 1, record);
-    } catch (const Chain_Stopped&) {
-    }
-    return std::move(record.bytes());
-  });
-  std::vector<std::string> records;
-  for (int c = 1; c <= n; ++c) {
-    const rt::Block_Outcome& o = outcomes[static_cast<std::size_t>(c - 1)];
-    if (!o.done) stop_warning_box(" Search chain " + std::to_string(c) + " ended without its result: " + o.bytes, 1);
-    records.push_back(o.bytes);
-  }
-  return records;
+void run_chains(int n, const std::vector<std::int32_t>& seed,
+                const std::function<void(int c, Chain_Record& record)>& body,
+                const std::function<void(char kind, Chain_Reader& in)>& on_event) {
+  const auto replay = [&](int b, const rt::Block_Outcome& o) {
+    if (!o.done)
+      stop_warning_box(" Search chain " + std::to_string(b + 1) + " ended without its result: " + o.bytes, 1);
+    replay_chain(o.bytes, on_event);
+  };
+  rt::process_blocks(
+      n,
+      [&](int b) {
+        Chain_Record record;
+        std::vector<std::int32_t> words(seed);
+        words.resize(8, 0);
+        words[7] = b;
+        rt::random_seed_put(words);
+        Sink_Bodies capture;
+        capture.message_line = [&](std::string_view t) {
+          record.kind(line_event);
+          record.text(t);
+        };
+        capture.value_line = [&](std::string_view t, std::int32_t i, float r, std::int32_t k) {
+          record.kind(value_event);
+          record.text(t);
+          record.i64(i);
+          record.f32(r);
+          record.i64(k);
+        };
+        capture.stop_warning = [&](std::string_view t, std::int32_t stop) {
+          record.kind(box_event);
+          record.text(t);
+          record.i64(stop);
+        };
+        capture.read_answer = [](std::string& answer, std::int32_t) { answer.assign(answer.size(), ' '); };
+        capture.live_plot = [](std::int32_t) {};
+        capture.stop_request = [](std::int32_t&) {};
+        install_sink_bodies(capture);
+        rt::set_stop_handler([&](int code, std::string_view t) {
+          record.kind(stop_event);
+          record.i64(code);
+          record.text(t);
+          throw Chain_Stopped{};
+        });
+        try {
+          body(b + 1, record);
+        } catch (const Chain_Stopped&) {
+        }
+        return std::move(record.bytes());
+      },
+      replay);
 }
 
 void replay_chain(const std::string& record, const std::function<void(char kind, Chain_Reader& in)>& on_event) {

@@ -129,15 +129,15 @@ class Chain_Reader {
 // own (a copy of the run's model as it stands at the call) and on its own
 // random stream: the run's seed words with c - 1 as the eighth, so that
 // chain 1 draws what a search in one piece would. The chains' screen
-// lines and stops go into their records; the records come back in chain
-// order on any thread count. A chain that ends without its record stops
-// the run naming it.
-std::vector<std::string> run_chains(int n, const std::vector<std::int32_t>& seed,
-                                    const std::function<void(int c, Chain_Record& record)>& body);
-
-// Replays a chain's record: its screen lines and stops as the run's own,
-// the other events handed to on_event with the reader at their data.
-void replay_chain(const std::string& record, const std::function<void(char kind, Chain_Reader& in)>& on_event);
+// lines and stops go into their records, which are replayed in chain
+// order as soon as a chain and those before it are done, on any thread
+// count: the lines and stops as the run's own, the other events handed to
+// on_event with the reader at their data. on_event must leave the model
+// alone (chains that start later copy it). A chain that ends without its
+// record stops the run naming it.
+void run_chains(int n, const std::vector<std::int32_t>& seed,
+                const std::function<void(int c, Chain_Record& record)>& body,
+                const std::function<void(char kind, Chain_Reader& in)>& on_event);
 
 // Trials first .. last (1-based) of chain c of n over a run of total.
 inline std::pair<long long, long long> chain_trials(int c, int n, long long total) {

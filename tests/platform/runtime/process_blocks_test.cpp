@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -61,6 +62,35 @@ TEST(ProcessBlocks, ThrowingAndDyingBlocksAreNamedAndTheOthersKept) {
   EXPECT_EQ(out[3].bytes, "the process of the block ended without its result");
   EXPECT_TRUE(out[4].done);
   EXPECT_EQ(out[4].bytes, "ok 4");
+}
+
+// The outcomes go on in block order as soon as those before are in (the
+// later blocks end first here); an in_order that throws ends the blocks
+// still running (they would wait for ever) and the exception comes back.
+TEST(ProcessBlocks, OutcomesHandedOnInBlockOrderAndAThrowEndsTheRest) {
+  rt::set_worker_count(6);
+  std::vector<int> order;
+  rt::process_blocks(
+      6,
+      [](int b) {
+        ::usleep(static_cast<useconds_t>((6 - b) * 30000));
+        return std::to_string(b);
+      },
+      [&](int b, const rt::Block_Outcome& o) {
+        EXPECT_EQ(o.bytes, std::to_string(b));
+        order.push_back(b);
+      });
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+
+  rt::set_worker_count(3);
+  const auto wait_for_ever = [](int b) -> std::string {
+    if (b >= 1) ::pause();
+    return "first";
+  };
+  EXPECT_THROW(rt::process_blocks(4, wait_for_ever,
+                                  [](int, const rt::Block_Outcome&) { throw std::runtime_error("stop the run"); }),
+               std::runtime_error);
+  rt::set_worker_count(0);
 }
 
 }  // namespace
