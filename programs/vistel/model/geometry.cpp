@@ -110,13 +110,33 @@ void set_cell(const Vec3f& lengths, const Vec3f& angles) {
   recompute_centre_and_extent();
 }
 
-Vec3f frac_to_cart(const Vec3f& p) {
-  const Viewer_Model& m = model();
-  if (!m.cell_display) return p;
-  const rt::Mat3<float>& o = m.cell_display->orthogonalisation;
+Vec3f mat_times(const rt::Mat3<float>& o, const Vec3f& p) {
   Vec3f r;
   for (int i = 1; i <= 3; ++i) r(i) = o(i, 1) * p(1) + o(i, 2) * p(2) + o(i, 3) * p(3);
   return r;
+}
+
+Vec3f frac_to_cart(const Vec3f& p) {
+  const Viewer_Model& m = model();
+  if (!m.cell_display) return p;
+  return mat_times(m.cell_display->orthogonalisation, p);
+}
+
+std::vector<std::array<int, 3>> box_translations(int beyond) {
+  Viewer_Model& m = model();
+  if (!m.box_limits) set_default_box();
+  const Box_Limits& b = *m.box_limits;
+  auto lo = [](float v) { return static_cast<int>(std::trunc(v)) - 1; };
+  auto hi = [beyond](float v) { return static_cast<int>(std::trunc(v)) + beyond; };
+  std::vector<std::array<int, 3>> r;
+  for (int i = lo(b.xmin); i <= hi(b.xmax); ++i)
+    for (int j = lo(b.ymin); j <= hi(b.ymax); ++j)
+      for (int k = lo(b.zmin); k <= hi(b.zmax); ++k) r.push_back({i, j, k});
+  return r;
+}
+
+Vec3f translated(const Vec3f& p, const std::array<int, 3>& t) {
+  return Vec3f(p(1) + static_cast<float>(t[0]), p(2) + static_cast<float>(t[1]), p(3) + static_cast<float>(t[2]));
 }
 
 std::vector<Vec3f> frac_to_cart_array(const std::vector<Vec3f>& points) {
