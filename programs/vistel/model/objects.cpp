@@ -294,13 +294,16 @@ Bond_Set_Fields get_bond_set(int n) {
 std::vector<Bond_Segment> bond_segments_in_box(const Bond_Set_Type& set) {
   std::vector<Bond_Segment> r;
   const auto translations = box_translations(0);
-  for (const Bond_Item_Type& item : set.bonds)
+  for (const Bond_Item_Type& item : set.bonds) {
+    // A pair without a bond (its one zero segment) never draws.
+    if (item.segments.size() == 1 && item.segments[0] == std::array<float, 6>{}) continue;
     for (const auto& t : translations)
       for (const auto& s : item.segments) {
         const Vec3f p1 = translated(Vec3f(s[0], s[1], s[2]), t), p2 = translated(Vec3f(s[3], s[4], s[5]), t);
         if (!point_in_box(p1) || !point_in_box(p2) || p1 == p2) continue;
         r.push_back({frac_to_cart(p1), frac_to_cart(p2), item.colour_1, item.colour_2});
       }
+  }
   return r;
 }
 
