@@ -112,6 +112,20 @@ TEST(Scene, AnAtomCoversItsProjectedDisc) {
         }
       }
     EXPECT_GT(inside, 800);  // pi 17.5^2
+    // The drag's coarse shapes: six slices seen along the sphere's axis, a
+    // hexagon of 3 sqrt(3) / 2 r^2 in place of pi r^2; the release gives
+    // the round sphere back. The atom's list is not compiled again.
+    auto covered = [&](const gui::Image& f) {
+      int n = 0;
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) n += !near(rgb(f, x, y), bg, 1);
+      return n;
+    };
+    const int round = covered(img);
+    set_draft_quadric_quality();
+    EXPECT_NEAR(covered(frame(false)), round * 3 * std::sqrt(3.0) / 2 / M_PI, round * 0.03);
+    restore_quadric_quality();
+    EXPECT_EQ(covered(frame(false)), round);
     // A change of colour shows at the next frame.
     Atom_Changes red;
     red.colour = Colour{1, 0, 0, 1};
@@ -210,11 +224,41 @@ TEST(Scene, TheLightFollowsTheLampNotTheZoom) {
     model().zoom_factor = 0.8f;
     EXPECT_TRUE(near(rgb(frame(true), cx, cy), centre, 2));
     model().zoom_factor = 1.0f;
+    // Shifted, the sphere's centre keeps its shade.
+    model().view_offset = {40, -30};
+    EXPECT_TRUE(near(rgb(frame(true), cx + 40, cy + 30), centre, 2));
+    model().view_offset = {0, 0};
     model().lamp_position = {50, 0, 0, 0};
     const gui::Image side_lit = frame(true);
     EXPECT_LT(rgb(side_lit, cx, cy).r, centre.r - 40);
     EXPECT_GT(rgb(side_lit, right, cy).r, edge.r + 40);
     EXPECT_GT(rgb(side_lit, cx, cy).r, 0);  // the ambient light
+  });
+}
+
+// A moment of 2 along a at the box centre, the arrow centred on the atom:
+// its shaft from -1 A, its head from 0.4 A to the tip at 1 A.
+TEST(Scene, AMomentArrowPointsAlongItsMoment) {
+  read_text("moment.qvx", "CELL 5 5 5 90 90 90\nSPACEG P 1\n");
+  hide_cell_and_axes();
+  set_magnetic_symmetry('P', {Vec3f(0, 0, 0)}, {"x,y,z"}, {{"MSYM u,v,w,0.0"}});
+  Fourier_Term_Type t;
+  t.k_index = t.msym_index = 1;
+  t.coeff = {2, 0, 0, 0, 0, 0};
+  t.color = {0, 0.6f, 0, 1};
+  add_magnetic_atom("Fe1", "Fe", Vec3f(0.5f, 0.5f, 0.5f), {t}, 1.0f, false, false, std::nullopt);
+  with_context([] {
+    const gui::Image img = frame(false);
+    const Rgb green{0, 153, 0}, bg = of(model().structure.background_colour);
+    auto at = [&](double x, double y) {
+      const auto p = pixel_of(x, y);
+      return rgb(img, int(p[0]), int(p[1]));
+    };
+    for (double x : {-0.9, -0.5, 0.0, 0.3, 0.5, 0.9}) EXPECT_TRUE(near(at(x, 0), green, 1)) << x;
+    EXPECT_TRUE(near(at(0.6, 0.12), green, 1));   // the head
+    EXPECT_TRUE(near(at(-0.6, 0.12), bg, 1));     // beside the shaft
+    EXPECT_TRUE(near(at(-1.1, 0), bg, 1));        // behind its foot
+    EXPECT_TRUE(near(at(1.1, 0), bg, 1));         // beyond the tip
   });
 }
 
