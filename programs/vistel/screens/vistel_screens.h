@@ -1,8 +1,13 @@
-// vistel's window: start-up, the loop and the end.
+// vistel's window: start-up, the loop and the end. The scene is drawn
+// off-screen into a framebuffer of the root pane's size and copied into
+// the pane after every message; a drag on the pane turns, zooms or shifts
+// the view by the mouse mode.
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 
 namespace vistel {
@@ -10,6 +15,19 @@ namespace vistel {
 // The structure file named on the command line: ".qvx" appended unless the
 // name holds ".QVX" or ".QZF" in any case; empty without an argument.
 std::string command_line_structure_file(std::string_view argument);
+
+// The window's own state.
+struct Window_State {
+  std::string structure_file;
+  int pane = 0;
+  int mouse_mode = 1;  // 1 rotate, 2 zoom, 3 shift
+  bool button_down = false;
+  int last_x = 0, last_y = 0;
+  std::array<float, 3> trackball_last{0.0f, 0.0f, 1.0f};
+  int frame_width = 0, frame_height = 0;  // of the off-screen framebuffer
+  gui::Image frame;                       // the last picture copied into the pane
+};
+Window_State& window_state();
 
 bool vistel_start();
 bool vistel_handle(const gui::Message& m);

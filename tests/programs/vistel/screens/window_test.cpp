@@ -1,0 +1,151 @@
+// vistel's window driven as its user drives it: the command line and the
+// title, a file that is not there, and the drag on the scene's pane that
+// turns, zooms and shifts the view.
+// ctest-labels: gl
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/gui/gui.h"
+#include "platform/runtime/system.h"
+#include "programs/vistel/model/vistel_model.h"
+#include "programs/vistel/screens/vistel_screens.h"
+#include "tests/programs/vistel/model/fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/gui_driver.h"
+#include "tests/support/processes.h"
+
+namespace fs = std::filesystem;
+using namespace vistel;
+
+namespace {
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = fs::path(KLVR_TEST_WORK_DIR);
+    dir_ = base_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    klvr_test::write_file(dir_ / "cube.qvx",
+                          "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.5 0.5 0.5 RADIUS 2.0 COLOR 0.2 0.4 0.8 1\n");
+    klvr_gui_test::start();
+  }
+  void TearDown() override {
+    klvr_gui_test::expect_all_handled();
+    if (gui::started()) vistel_end();
+    fs::current_path(base_);
+  }
+  bool start(const std::vector<std::string>& args) {
+    std::vector<std::string> line{"vistel"};
+    line.insert(line.end(), args.begin(), args.end());
+    rt::set_command_line(line);
+    return vistel_start();
+  }
+  static bool handle_pending() {
+    while (gui::pending_messages() > 0)
+      if (!vistel_handle(gui::poll_message())) return false;
+    return true;
+  }
+  static void mouse(int type, int x, int y) {
+    klvr_gui_test::mouse(window_state().pane, type, x, y);
+    ASSERT_TRUE(handle_pending());
+  }
+  fs::path base_, dir_;
+};
+
+TEST_F(Window, TheCommandLineNamesTheFileAndTheTitle) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* file;
+  };
+  const Case cases[] = {
+      {{"cube"}, "cube.qvx"}, {{"abc.QZF"}, "abc.QZF"}, {{"abc.qzf.old"}, "abc.qzf.old"},
+      {{"\"a b\""}, "a b.qvx"}, {{}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string text;
+    if (std::string(c.file) != "cube.qvx" && !std::string(c.file).empty())
+      klvr_gui_test::on_next_modal([&text](klvr_gui_test::Modal& m) {
+        text = m.text();
+        m.press("OK");
+      });
+    ASSERT_TRUE(start(c.args));
+    EXPECT_EQ(window_state().structure_file, c.file);
+    EXPECT_EQ(gui::window_title(0), std::string(c.file).empty() ? "Vistel" : std::string("Vistel - ") + c.file);
+    if (std::string(c.file) == "cube.qvx") {
+      EXPECT_EQ(model().atoms.size(), 1u);
+    } else {
+      // Nothing read: a box naming the file, the background only.
+      if (!std::string(c.file).empty()) {
+        EXPECT_NE(text.find(c.file), std::string::npos) << text;
+      }
+      EXPECT_TRUE(model().atoms.empty());
+      const gui::Image& f = window_state().frame;
+      ASSERT_GT(f.width, 0);
+      for (int y = 0; y < f.height; y += 7)
+        for (int x = 0; x < f.width; x += 7) ASSERT_EQ(f.at(x, y), f.at(0, 0)) << x << "," << y;
+    }
+    vistel_end();
+  }
+}
+
+TEST_F(Window, ADragTurnsZoomsAndShiftsTheView) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(handle_pending());  // the pane laid out, the frame at its size
+  const int w = window_state().frame_width, h = window_state().frame_height;
+  ASSERT_GT(w, 100);
+  // From the centre to the right edge (the pointer past it, held) in one
+  // step: 112.5 sqrt 2 degrees about the screen's vertical; the coarse
+  // shapes while the button is held, the chosen quality again at the
+  // release.
+  mouse(gui::msg_mouse_down, w / 2, h / 2);
+  EXPECT_EQ(model().quadric.sphere_slices, 6);
+  mouse(gui::msg_mouse_move, w + 20, h / 2);
+  mouse(gui::msg_mouse_up, w + 20, h / 2);
+  EXPECT_EQ(model().quadric.sphere_slices, 20);
+  const Quaternion expected =
+      trackball_rotation(project_to_trackball(w / 2, h / 2, w, h), project_to_trackball(w + 20, h / 2, w, h));
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(model().view_quaternion[i], expected[i], 1e-4f) << i;
+  float angle;
+  std::array<float, 3> axis;
+  quat_to_axis_angle(model().view_quaternion, angle, axis);
+  EXPECT_NEAR(angle, 112.5 * std::sqrt(2.0), 0.2);
+  EXPECT_NEAR(axis[1], 1.0f, 0.01f);
+  // A move without a held button changes nothing.
+  mouse(gui::msg_mouse_move, w / 3, h / 3);
+  EXPECT_NEAR(model().view_quaternion[0], expected[0], 1e-6f);
+
+  // Zoom: a level move narrows by 0.95, a move down widens by 1.05.
+  window_state().mouse_mode = 2;
+  mouse(gui::msg_mouse_down, 100, 100);
+  mouse(gui::msg_mouse_move, 140, 100);
+  EXPECT_FLOAT_EQ(model().zoom_factor, 0.95f);
+  mouse(gui::msg_mouse_move, 140, 120);
+  EXPECT_FLOAT_EQ(model().zoom_factor, 0.95f * 1.05f);
+  mouse(gui::msg_mouse_up, 140, 120);
+
+  // Shift: the offset follows the pointer, y upward.
+  window_state().mouse_mode = 3;
+  mouse(gui::msg_mouse_down, 100, 100);
+  mouse(gui::msg_mouse_move, 110, 95);
+  mouse(gui::msg_mouse_up, 110, 95);
+  EXPECT_EQ(model().view_offset, (std::array<int32_t, 2>{10, 5}));
+}
+
+// The built program as its user starts it, "vistel nacl1" in a copy of
+// examples/nacl after "tessarun nacl": up for two seconds, nothing on its
+// standard error.
+TEST(VistelProgram, StaysUpTwoSecondsOnTheRockSaltFile) {
+  const fs::path dir = vistel_test::scratch("child");
+  ASSERT_TRUE(vistel_test::write_nacl_structure_file(dir));
+  const klvr_test::Quiet_Start run = klvr_test::start_and_end_after_two_seconds(VISTEL_EXE, dir, {"nacl1"});
+  ASSERT_TRUE(run.started);
+  EXPECT_TRUE(run.up) << "vistel ended early";
+  EXPECT_EQ(run.own_err, "");
+}
+
+}  // namespace
