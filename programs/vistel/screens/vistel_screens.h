@@ -29,6 +29,13 @@ struct Window_State {
 };
 Window_State& window_state();
 
+// The menu and the two toolbars on the root window.
+void install_commands();
+// The faults the last reading found, in one box.
+void report_reading();
+// One menu or toolbar command; false for Exit.
+bool vistel_command(int id);
+
 bool vistel_start();
 bool vistel_handle(const gui::Message& m);
 void vistel_end();

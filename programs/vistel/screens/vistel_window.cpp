@@ -90,18 +90,14 @@ bool vistel_start() {
   std::string title = "Vistel";
   if (!w.structure_file.empty()) title += " - " + w.structure_file;
   gui::root_open(title, 800, 600);
+  install_commands();
   w.pane = gui::root_pane();
   gui::pump_display(true);  // the pane laid out at its size
   gui::enable_message(gui::msg_mouse_move, true);
   gui::enable_message(gui::msg_mouse_up, true);
   if (!w.structure_file.empty()) {
     read_viewer_file(w.structure_file, &model().view_quaternion);
-    const auto& messages = model().structure.read_messages;
-    if (!messages.empty()) {
-      std::string text;
-      for (const std::string& s : messages) text += (text.empty() ? "" : "\n") + s;
-      klvr_message_windows::error_box(text);
-    }
+    report_reading();
   }
   redraw();
   return true;
@@ -110,6 +106,7 @@ bool vistel_start() {
 bool vistel_handle(const gui::Message& m) {
   Window_State& w = window_state();
   if (m.type == gui::msg_close_request && m.window == 0) return false;
+  if (m.type == gui::msg_menu && !vistel_command(m.value1)) return false;
   const bool on_pane = m.window == w.pane;
   int x = 0, y = 0;
   if (on_pane && (m.type == gui::msg_mouse_down || m.type == gui::msg_mouse_move)) pixel_of(m, x, y);

@@ -10,7 +10,9 @@
 #include "platform/gui/gui.h"
 #include "platform/runtime/system.h"
 #include "programs/vistel/model/vistel_model.h"
+#include "programs/vistel/screens/resources.h"
 #include "programs/vistel/screens/vistel_screens.h"
+#include "platform/gui/plain/bmp.h"
 #include "tests/programs/vistel/model/fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -134,6 +136,116 @@ TEST_F(Window, ADragTurnsZoomsAndShiftsTheView) {
   mouse(gui::msg_mouse_move, 110, 95);
   mouse(gui::msg_mouse_up, 110, 95);
   EXPECT_EQ(model().view_offset, (std::array<int32_t, 2>{10, 5}));
+}
+
+bool uniform(const gui::Image& f) {
+  for (int y = 0; y < f.height; y += 3)
+    for (int x = 0; x < f.width; x += 3)
+      if (f.at(x, y) != f.at(0, 0)) return false;
+  return true;
+}
+
+bool command(int id) {
+  klvr_gui_test::click_menu(id);
+  while (gui::pending_messages() > 0)
+    if (!vistel_handle(gui::poll_message())) return false;
+  return true;
+}
+
+bool tool(int id) {
+  klvr_gui_test::click_toolbar(id);
+  while (gui::pending_messages() > 0)
+    if (!vistel_handle(gui::poll_message())) return false;
+  return true;
+}
+
+void choose_file(const fs::path& path) {
+  klvr_gui_test::on_next_modal([path](klvr_gui_test::Modal& m) {
+    ASSERT_TRUE(m.is_file_dialog());
+    m.choose_file(path.string());
+  });
+}
+
+// Save as under a name the user gives, an exported bitmap that leaves the
+// structure's name alone (Save writes the .qvx, which reads back the
+// same), Close answered No, which clears without writing, and Exit.
+TEST_F(Window, TheFileCommands) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(handle_pending());
+  choose_file(dir_ / "copy.qvx");
+  ASSERT_TRUE(tool(resources::cmd_save_file_as));
+  EXPECT_EQ(window_state().structure_file, (dir_ / "copy.qvx").string());
+  ASSERT_TRUE(fs::exists(dir_ / "copy.qvx"));
+  for (const char* name : {"view.png", "view.bmp"}) {
+    SCOPED_TRACE(name);
+    choose_file(dir_ / name);
+    ASSERT_TRUE(command(resources::cmd_export_bitmap));
+    gui::Image img;
+    std::string error;
+    if (std::string(name) == "view.bmp") {
+      ASSERT_TRUE(gui::read_bmp((dir_ / name).string(), img, error)) << error;
+      EXPECT_EQ(img.width, 600);
+      EXPECT_EQ(img.height, 480);
+      EXPECT_FALSE(uniform(img));  // a rendering, not an empty bitmap
+    } else {
+      EXPECT_TRUE(fs::exists(dir_ / name));
+    }
+  }
+  EXPECT_EQ(window_state().structure_file, (dir_ / "copy.qvx").string());
+  // The window draws again after the export.
+  ASSERT_TRUE(handle_pending());
+  EXPECT_GT(window_state().frame_width, 100);
+  fs::remove(dir_ / "copy.qvx");
+  ASSERT_TRUE(tool(resources::cmd_save_file));
+  ASSERT_TRUE(fs::exists(dir_ / "copy.qvx"));
+  const std::string saved = klvr_test::read_file(dir_ / "copy.qvx");
+  ASSERT_TRUE(tool(resources::cmd_reload));
+  ASSERT_EQ(model().atoms.size(), 1u);
+  EXPECT_EQ(model().atoms[0].colour, (Colour{0.2f, 0.4f, 0.8f, 1}));
+  // Close: No clears the structure and writes nothing.
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    EXPECT_EQ(m.text(), "Do you want to save the changes ?");
+    m.press("No");
+  });
+  model().atoms[0].label = "Z9";  // an unsaved change
+  ASSERT_TRUE(command(resources::cmd_close));
+  EXPECT_TRUE(model().atoms.empty());
+  EXPECT_EQ(klvr_test::read_file(dir_ / "copy.qvx"), saved);
+  EXPECT_FALSE(command(resources::cmd_exit));
+}
+
+// The display commands change what the frame shows; a cancelled colour
+// chooser keeps the colour, a chosen one is divided by 256.
+TEST_F(Window, TheDisplayCommands) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(tool(resources::cmd_hide_cell));
+  ASSERT_TRUE(tool(resources::cmd_hide_axes));
+  EXPECT_FALSE(uniform(window_state().frame));
+  ASSERT_TRUE(tool(resources::cmd_hide_atoms));
+  EXPECT_TRUE(uniform(window_state().frame));
+  ASSERT_TRUE(tool(resources::cmd_show_atoms));
+  EXPECT_FALSE(uniform(window_state().frame));
+  ASSERT_TRUE(tool(resources::cmd_hide_atoms));
+  ASSERT_TRUE(tool(resources::cmd_multiple_cells));
+  EXPECT_FALSE(model().cell_display->hidden);
+  EXPECT_TRUE(model().cell_display->multiple);
+  EXPECT_FALSE(uniform(window_state().frame));
+  const Colour before = model().structure.background_colour;
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    ASSERT_TRUE(m.is_colour_dialog());
+    m.cancel();
+  });
+  ASSERT_TRUE(tool(resources::cmd_background));
+  EXPECT_EQ(model().structure.background_colour, before);
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    m.set_colour(0xffffffu);
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(resources::cmd_background));
+  EXPECT_EQ(model().structure.background_colour, (Colour{255 / 256.0f, 255 / 256.0f, 255 / 256.0f, 1}));
+  EXPECT_EQ(window_state().frame.at(0, 0), 0xfefefeu);
+  // Commands still without their dialogs are greyed.
+  for (int id : resources::cmd_not_yet) EXPECT_FALSE(gui::command_enabled(id)) << id;
 }
 
 // The built program as its user starts it, "vistel nacl1" in a copy of

@@ -1,0 +1,118 @@
+// vistel's resources: menu 30001 and the two toolbars (30102 file
+// commands at position 1, 30101 display commands at position 2), with the
+// command numbers the loop hands to the commands.
+#pragma once
+
+#include <array>
+
+#include "platform/gui/gui.h"
+
+namespace vistel::resources {
+
+using gui::MenuItem;
+using gui::MenuKind;
+
+// Menu commands.
+inline constexpr int cmd_new = 40002, cmd_open = 40003, cmd_save = 40004, cmd_save_as = 40005, cmd_close = 40006,
+                     cmd_exit = 40007, cmd_about = 40009, cmd_kvectors = 40012, cmd_symmetry = 40013,
+                     cmd_moment_dialog = 40014, cmd_atoms = 40015, cmd_bonds = 40016, cmd_list_moments = 40017,
+                     cmd_polyhedra = 40018, cmd_magnetic_operators = 40019, cmd_magnetic_atoms = 40020,
+                     cmd_lattice = 40021, cmd_axes_dialog = 40023, cmd_manual = 40024, cmd_box = 40025,
+                     cmd_lamp = 40026, cmd_export_bitmap = 40028, cmd_graphics = 40029;
+// Commands waiting for the dialogs, the editor, the help page and the
+// listing: shown greyed.
+inline constexpr std::array<int, 17> cmd_not_yet{cmd_new,      cmd_about,       cmd_kvectors,   cmd_symmetry,
+                                                 cmd_moment_dialog, cmd_atoms,  cmd_bonds,      cmd_list_moments,
+                                                 cmd_polyhedra, cmd_magnetic_operators, cmd_magnetic_atoms,
+                                                 cmd_lattice,  cmd_axes_dialog, cmd_manual,     cmd_box,
+                                                 cmd_lamp,     cmd_graphics};
+// Toolbar commands.
+inline constexpr int cmd_cell_colour = 40101, cmd_multiple_cells = 40102, cmd_hide_cell = 40103,
+                     cmd_single_cell = 40104, cmd_show_axes = 40105, cmd_hide_atoms = 40106, cmd_hide_axes = 40107,
+                     cmd_background = 40108, cmd_hide_bonds = 40109, cmd_show_atoms = 40110, cmd_hide_hydrogen = 40111,
+                     cmd_show_bonds = 40112, cmd_show_moments = 40113, cmd_hide_moments = 40114,
+                     cmd_new_file = 40115, cmd_show_hydrogen = 40116, cmd_open_file = 40117, cmd_reload = 40118,
+                     cmd_save_file = 40119, cmd_save_file_as = 40120, cmd_edit = 40121;
+inline constexpr std::array<int, 2> tools_not_yet{cmd_new_file, cmd_edit};
+
+inline constexpr std::array<MenuItem, 40> menu_30001_items{{
+    {MenuKind::popup, 40001, "&File"},
+    {MenuKind::popup_item, cmd_new, "&New"},
+    {MenuKind::popup_item, cmd_open, "&Open"},
+    {MenuKind::popup_item, cmd_close, "&Close"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_save, "&Save"},
+    {MenuKind::popup_item, cmd_save_as, "S&ave as"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_export_bitmap, "Export bitmap"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_exit, "E&xit"},
+    {MenuKind::popup, 40010, "Crystal Structure"},
+    {MenuKind::popup_item, cmd_symmetry, "Symmetry"},
+    {MenuKind::popup_item, cmd_lattice, "Lattice parameters"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_atoms, "Atoms"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_bonds, "Bonds"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_polyhedra, "Polyhedra"},
+    {MenuKind::popup, 40011, "Magnetic structure"},
+    {MenuKind::popup_item, cmd_kvectors, "Lattice and K vectors"},
+    {MenuKind::popup_item, cmd_magnetic_operators, "Magnetic Operators"},
+    {MenuKind::popup_item, cmd_magnetic_atoms, "Magnetic atoms"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_list_moments, "List magnetic moments"},
+    {MenuKind::popup, 40022, "Options"},
+    {MenuKind::submenu, 40027, "General"},
+    {MenuKind::popup_item, cmd_graphics, "Graphics"},
+    {MenuKind::popup_item, cmd_lamp, "Lamp"},
+    {MenuKind::submenu_end, 0, ""},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_box, "Box limits"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_axes_dialog, "Axes"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_moment_dialog, "Magnetic moment"},
+    {MenuKind::popup, 40008, "&Help"},
+    {MenuKind::popup_item, cmd_manual, "Manual"},
+    {MenuKind::popup_item, cmd_about, "&About"},
+}};
+inline constexpr gui::MenuDecl menu_30001{30001, menu_30001_items};
+
+// What the toolbars hold: command and tooltip, 0 for a rule.
+struct Tool {
+  int id;
+  const char* tip;
+};
+inline constexpr std::array<Tool, 6> toolbar_30102{{
+    {cmd_new_file, "New File"},
+    {cmd_open_file, "Open File"},
+    {cmd_reload, "Reload File"},
+    {cmd_save_file, "Save File"},
+    {cmd_save_file_as, "Save as ..."},
+    {cmd_edit, "Edit *.qvx file"},
+}};
+inline constexpr std::array<Tool, 20> toolbar_30101{{
+    {cmd_background, "Background color"},
+    {0, ""},
+    {cmd_hide_cell, "Hide Cell"},
+    {cmd_single_cell, "Display single cell"},
+    {cmd_multiple_cells, "Display multiple cells"},
+    {cmd_cell_colour, "Change cell color"},
+    {0, ""},
+    {cmd_hide_axes, "Hide axes"},
+    {cmd_show_axes, "Display axes"},
+    {0, ""},
+    {cmd_hide_atoms, "Hide atoms"},
+    {cmd_show_atoms, "Display atoms"},
+    {cmd_show_hydrogen, "Display H atoms"},
+    {cmd_hide_hydrogen, "Hide H atoms"},
+    {0, ""},
+    {cmd_hide_bonds, "Hide bonds"},
+    {cmd_show_bonds, "Display bonds"},
+    {0, ""},
+    {cmd_hide_moments, "Hide moments"},
+    {cmd_show_moments, "Display moments"},
+}};
+
+}  // namespace vistel::resources
