@@ -244,6 +244,16 @@ TEST_F(Window, TheDisplayCommands) {
   ASSERT_TRUE(tool(resources::cmd_background));
   EXPECT_EQ(model().structure.background_colour, (Colour{255 / 256.0f, 255 / 256.0f, 255 / 256.0f, 1}));
   EXPECT_EQ(window_state().frame.at(0, 0), 0xfefefeu);
+  // The pane shows the frame as drawn.
+  ASSERT_TRUE(tool(resources::cmd_show_atoms));
+  const gui::Image& f = window_state().frame;
+  const gui::Image shown = gui::grab(window_state().pane);
+  ASSERT_EQ(shown.width, f.width);
+  ASSERT_EQ(shown.height, f.height);
+  int differ = 0;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) differ += shown.at(x, y) != f.at(x, y);
+  EXPECT_EQ(differ, 0);
   // Commands still without their dialogs are greyed.
   for (int id : resources::cmd_not_yet) EXPECT_FALSE(gui::command_enabled(id)) << id;
 }
