@@ -6,10 +6,12 @@
 
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/choosers.h"
+#include "platform/gui/documents.h"
 #include "platform/gui/gl.h"
 #include "platform/gui/plain/bmp.h"
 #include "platform/gui/toolbars.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/system.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "programs/vistel/scene/vistel_scene.h"
 #include "programs/vistel/screens/resources.h"
@@ -170,6 +172,7 @@ void close_structure() {
   delete_all_atoms();
   delete_all_bond_sets();
   delete_all_magnetic_atoms();
+  w.editor_open = false;
 }
 
 // A fresh rendering of the view, 600 x 480, as PNG or BMP by the name's
@@ -211,7 +214,30 @@ void choose(Colour& c, std::string_view title) {
        static_cast<float>(*chosen & 255u) / 256.0f, 1.0f};
 }
 
+// The structure file in the editor child, once.
+void edit() {
+  Window_State& w = window_state();
+  if (w.structure_file.empty() || w.editor_open) return;
+  w.editor_window =
+      gui::text_editor_open(w.structure_file, "Edition of file: " + std::string(rt::trim(w.structure_file)), 700, 500);
+  w.editor_open = true;
+}
+
+// <TESSARO>/Html/vistel.html in the help window; nothing without TESSARO.
+void help() {
+  const std::string suite(rt::trim(rt::get_environment_variable("TESSARO").value_or("")));
+  if (suite.empty()) return;
+  const std::string page = suite + "/Html/vistel.html";
+  if (!gui::help_show(page)) klvr_message_windows::error_box("The help page " + page + " does not exist");
+}
+
 }  // namespace
+
+void close_editor() {
+  Window_State& w = window_state();
+  if (w.editor_open) gui::child_close(w.editor_window);
+  w.editor_open = false;
+}
 
 void install_commands() {
   gui::menu_install(menu_30001);
@@ -243,7 +269,11 @@ bool vistel_command(int id) {
         report_reading();
       }
       break;
-    case cmd_close: close_structure(); break;
+    case cmd_close:
+      close_structure();
+      break;
+    case cmd_edit: edit(); break;
+    case cmd_manual: help(); break;
     case cmd_export_bitmap: export_bitmap(); break;
     case cmd_exit: return false;
     case cmd_background: choose(m.structure.background_colour, "Background color"); break;

@@ -19,13 +19,12 @@ inline constexpr int cmd_new = 40002, cmd_open = 40003, cmd_save = 40004, cmd_sa
                      cmd_polyhedra = 40018, cmd_magnetic_operators = 40019, cmd_magnetic_atoms = 40020,
                      cmd_lattice = 40021, cmd_axes_dialog = 40023, cmd_manual = 40024, cmd_box = 40025,
                      cmd_lamp = 40026, cmd_export_bitmap = 40028, cmd_graphics = 40029;
-// Commands waiting for the dialogs, the editor, the help page and the
-// listing: shown greyed.
-inline constexpr std::array<int, 17> cmd_not_yet{cmd_new,      cmd_about,       cmd_kvectors,   cmd_symmetry,
+// Commands waiting for the dialogs and the listing: shown greyed.
+inline constexpr std::array<int, 16> cmd_not_yet{cmd_new,      cmd_about,       cmd_kvectors,   cmd_symmetry,
                                                  cmd_moment_dialog, cmd_atoms,  cmd_bonds,      cmd_list_moments,
                                                  cmd_polyhedra, cmd_magnetic_operators, cmd_magnetic_atoms,
-                                                 cmd_lattice,  cmd_axes_dialog, cmd_manual,     cmd_box,
-                                                 cmd_lamp,     cmd_graphics};
+                                                 cmd_lattice,  cmd_axes_dialog, cmd_box,        cmd_lamp,
+                                                 cmd_graphics};
 // Toolbar commands.
 inline constexpr int cmd_cell_colour = 40101, cmd_multiple_cells = 40102, cmd_hide_cell = 40103,
                      cmd_single_cell = 40104, cmd_show_axes = 40105, cmd_hide_atoms = 40106, cmd_hide_axes = 40107,
@@ -33,7 +32,7 @@ inline constexpr int cmd_cell_colour = 40101, cmd_multiple_cells = 40102, cmd_hi
                      cmd_show_bonds = 40112, cmd_show_moments = 40113, cmd_hide_moments = 40114,
                      cmd_new_file = 40115, cmd_show_hydrogen = 40116, cmd_open_file = 40117, cmd_reload = 40118,
                      cmd_save_file = 40119, cmd_save_file_as = 40120, cmd_edit = 40121;
-inline constexpr std::array<int, 2> tools_not_yet{cmd_new_file, cmd_edit};
+inline constexpr std::array<int, 1> tools_not_yet{cmd_new_file};
 
 inline constexpr std::array<MenuItem, 40> menu_30001_items{{
     {MenuKind::popup, 40001, "&File"},

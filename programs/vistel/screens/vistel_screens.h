@@ -26,6 +26,8 @@ struct Window_State {
   std::array<float, 3> trackball_last{0.0f, 0.0f, 1.0f};
   int frame_width = 0, frame_height = 0;  // of the off-screen framebuffer
   gui::Image frame;                       // the last picture copied into the pane
+  bool editor_open = false;               // the structure file in the editor child
+  int editor_window = -1;
 };
 Window_State& window_state();
 
@@ -33,6 +35,8 @@ Window_State& window_state();
 void install_commands();
 // The faults the last reading found, in one box.
 void report_reading();
+// Ends the editor child when it is open.
+void close_editor();
 // One menu or toolbar command; false for Exit.
 bool vistel_command(int id);
 

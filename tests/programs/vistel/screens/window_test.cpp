@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/gui/documents.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/system.h"
 #include "programs/vistel/model/vistel_model.h"
@@ -256,6 +257,43 @@ TEST_F(Window, TheDisplayCommands) {
   EXPECT_EQ(differ, 0);
   // Commands still without their dialogs are greyed.
   for (int id : resources::cmd_not_yet) EXPECT_FALSE(gui::command_enabled(id)) << id;
+}
+
+// Edit opens the editor child on the file, once; what its Save wrote shows
+// after Reload. Help shows the page under TESSARO, or names the one that
+// is missing.
+TEST_F(Window, EditAndHelp) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(tool(resources::cmd_edit));
+  ASSERT_TRUE(window_state().editor_open);
+  const int editor = window_state().editor_window;
+  EXPECT_EQ(gui::window_title(editor), "Edition of file: cube.qvx");
+  ASSERT_TRUE(tool(resources::cmd_edit));
+  EXPECT_EQ(window_state().editor_window, editor);
+  // The editor's Save, as the user's edit would leave the file.
+  klvr_test::write_file(dir_ / "cube.qvx", "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.5 0.5 0.5\nATOM B1 N 0.1 0.1 0.1\n");
+  ASSERT_TRUE(tool(resources::cmd_reload));
+  EXPECT_EQ(model().atoms.size(), 2u);
+  klvr_gui_test::close_window(editor);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(window_state().editor_open);
+  ASSERT_TRUE(tool(resources::cmd_edit));
+  EXPECT_TRUE(window_state().editor_open);
+
+  fs::create_directories(dir_ / "suite" / "Html");
+  klvr_test::write_file(dir_ / "suite" / "Html" / "vistel.html", "<html><body>Vistel</body></html>\n");
+  setenv("TESSARO", (dir_ / "suite").c_str(), 1);
+  ASSERT_TRUE(command(resources::cmd_manual));
+  EXPECT_EQ(fs::path(gui::help_page()), dir_ / "suite" / "Html" / "vistel.html");
+  fs::remove(dir_ / "suite" / "Html" / "vistel.html");
+  std::string text;
+  klvr_gui_test::on_next_modal([&text](klvr_gui_test::Modal& m) {
+    text = m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(command(resources::cmd_manual));
+  EXPECT_NE(text.find((dir_ / "suite" / "Html" / "vistel.html").string()), std::string::npos) << text;
+  unsetenv("TESSARO");
 }
 
 // The built program as its user starts it, "vistel nacl1" in a copy of
