@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "library/math/math_general.h"
+#include "platform/runtime/format.h"
 #include "programs/vistel/model/vistel_model.h"
 
 namespace vistel {
@@ -267,6 +268,59 @@ std::vector<Vec3f> envelope_curve(const Magnetic_Atom_Type& atom, int n) {
     r.push_back(moment_to_cartesian(v));
   }
   return r;
+}
+
+// ---- the listing ----
+
+std::vector<std::string> magnetic_moments_listing() {
+  const Magnetic_Structure& s = model().magnetic;
+  if (s.atoms.empty()) return {"No moments found"};
+  auto f93 = [](float v) { return rt::fmt("(f9.3)", v); };
+  std::vector<std::string> out;
+  if (s.mag_lattice) out.push_back(" Magnetic lattice type : " + std::string(1, *s.mag_lattice));
+  out.push_back(" ");
+  if (s.kvectors) {
+    out.push_back(" Magnetic k-vectors :");
+    for (const Vec3f& k : *s.kvectors)
+      out.push_back(rt::fmt("(f8.3)", k(1)) + rt::fmt("(f8.3)", k(2)) + rt::fmt("(f8.3)", k(3)));
+  }
+  out.push_back(" ");
+  if (s.symm_texts && s.msym_texts) {
+    out.push_back(" Symmetry operations :");
+    for (std::size_t i = 0; i < s.symm_texts->size(); ++i) {
+      out.push_back("SYMM " + rt::ftext(80, (*s.symm_texts)[i]));
+      if (i < s.msym_texts->size())
+        for (const std::string& m : (*s.msym_texts)[i]) out.push_back(rt::ftext(80, m));
+    }
+  }
+  out.push_back(" ");
+  const std::string blanks56(56, ' ');
+  for (const Magnetic_Atom_Type& a : s.atoms) {
+    out.push_back("Atom : " + a.label.str() + a.symbol.str());
+    out.push_back(std::string(84, '-'));
+    out.push_back("        x        y        z        Translation    k MSYM     m(a)     m(b)     m(c)     Mtot");
+    const auto translations = box_translations(1);
+    for (std::size_t n = 0; n < a.positions.size(); ++n) {
+      const Vec3f& p = a.positions[n];
+      out.push_back(f93(p(1)) + f93(p(2)) + f93(p(3)));
+      for (const auto& t : translations) {
+        if (!point_in_box(translated(p, t))) continue;
+        out.push_back(std::string(30, ' ') +
+                      rt::ftext(80, "(" + rt::fmt("(i4)", t[0]) + "," + rt::fmt("(i4)", t[1]) + "," +
+                                        rt::fmt("(i4)", t[2]) + ")"));
+        Vec3f sum;
+        for (const Fourier_Term_Type& term : a.terms) {
+          const Vec3f m = fourier_term_moment(a, term, static_cast<int>(n) + 1, t);
+          for (int c = 1; c <= 3; ++c) sum(c) += m(c);
+          out.push_back(std::string(46, ' ') + rt::fmt("(i5)", term.k_index) + rt::fmt("(i5)", term.msym_index) +
+                        f93(m(1)) + f93(m(2)) + f93(m(3)));
+        }
+        out.push_back(blanks56 + std::string(36, '-'));
+        out.push_back(blanks56 + f93(sum(1)) + f93(sum(2)) + f93(sum(3)) + f93(vector_norm(moment_to_cartesian(sum))));
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace vistel

@@ -453,6 +453,10 @@ std::vector<Magnetic_Image> magnetic_images(const Magnetic_Atom_Type& atom);
 // group mode (the first term's colour; none without terms). A moment of
 // Cartesian length 0.0001 or less has no arrow.
 std::vector<Moment_Arrow> moment_arrows(const Magnetic_Atom_Type& atom);
+// The listing of the moments ("temp.dat"): the lattice, the vectors, the
+// operators, then for every atom, generated position and translation in
+// the box each term's moment and the total with its Cartesian length.
+std::vector<std::string> magnetic_moments_listing();
 // The 201 points (the last repeats the first) of the envelope of generated
 // position n, Cartesian, relative to the atom.
 std::vector<Vec3f> envelope_curve(const Magnetic_Atom_Type& atom, int n);

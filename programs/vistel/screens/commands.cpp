@@ -3,6 +3,8 @@
 // pictures, drawn here.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/choosers.h"
@@ -20,6 +22,9 @@
 namespace vistel {
 
 using namespace resources;
+
+void close_editor();
+void close_listing();
 
 namespace {
 
@@ -231,12 +236,45 @@ void help() {
   if (!gui::help_show(page)) klvr_message_windows::error_box("The help page " + page + " does not exist");
 }
 
+// "temp.dat" in the working directory (written beside, then renamed over
+// the old one), shown in the editor child.
+void list_moments() {
+  std::string text;
+  for (const std::string& line : magnetic_moments_listing()) text += line + "\n";
+  std::error_code error;
+  {
+    std::ofstream out("temp.dat.new", std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+      klvr_message_windows::error_box("temp.dat cannot be written in the working directory");
+      return;
+    }
+  }
+  std::filesystem::rename("temp.dat.new", "temp.dat", error);
+  if (error) {
+    std::filesystem::remove("temp.dat.new", error);
+    klvr_message_windows::error_box("temp.dat cannot be written in the working directory");
+    return;
+  }
+  // A window of its own: the structure file's editor, with what it holds
+  // unsaved, stays open beside it.
+  Window_State& w = window_state();
+  if (w.listing_window >= 0) gui::child_close(w.listing_window);
+  w.listing_window = gui::text_editor_open("temp.dat", "Vistel Magnetic list", 800, 500);
+}
+
 }  // namespace
 
 void close_editor() {
   Window_State& w = window_state();
   if (w.editor_open) gui::child_close(w.editor_window);
   w.editor_open = false;
+}
+
+void close_listing() {
+  Window_State& w = window_state();
+  if (w.listing_window >= 0) gui::child_close(w.listing_window);
+  w.listing_window = -1;
 }
 
 void install_commands() {
@@ -274,6 +312,7 @@ bool vistel_command(int id) {
       break;
     case cmd_edit: edit(); break;
     case cmd_manual: help(); break;
+    case cmd_list_moments: list_moments(); break;
     case cmd_export_bitmap: export_bitmap(); break;
     case cmd_exit: return false;
     case cmd_background: choose(m.structure.background_colour, "Background color"); break;

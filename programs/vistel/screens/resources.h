@@ -19,12 +19,13 @@ inline constexpr int cmd_new = 40002, cmd_open = 40003, cmd_save = 40004, cmd_sa
                      cmd_polyhedra = 40018, cmd_magnetic_operators = 40019, cmd_magnetic_atoms = 40020,
                      cmd_lattice = 40021, cmd_axes_dialog = 40023, cmd_manual = 40024, cmd_box = 40025,
                      cmd_lamp = 40026, cmd_export_bitmap = 40028, cmd_graphics = 40029;
-// Commands waiting for the dialogs and the listing: shown greyed.
-inline constexpr std::array<int, 16> cmd_not_yet{cmd_new,      cmd_about,       cmd_kvectors,   cmd_symmetry,
-                                                 cmd_moment_dialog, cmd_atoms,  cmd_bonds,      cmd_list_moments,
-                                                 cmd_polyhedra, cmd_magnetic_operators, cmd_magnetic_atoms,
-                                                 cmd_lattice,  cmd_axes_dialog, cmd_box,        cmd_lamp,
-                                                 cmd_graphics};
+// Commands waiting for their dialogs (and New, Polyhedra and Magnetic
+// atoms, which have no action): shown greyed.
+inline constexpr std::array<int, 15> cmd_not_yet{cmd_new,       cmd_about,     cmd_kvectors,
+                                                 cmd_symmetry,  cmd_moment_dialog, cmd_atoms,
+                                                 cmd_bonds,     cmd_polyhedra, cmd_magnetic_operators,
+                                                 cmd_magnetic_atoms, cmd_lattice, cmd_axes_dialog,
+                                                 cmd_box,       cmd_lamp,      cmd_graphics};
 // Toolbar commands.
 inline constexpr int cmd_cell_colour = 40101, cmd_multiple_cells = 40102, cmd_hide_cell = 40103,
                      cmd_single_cell = 40104, cmd_show_axes = 40105, cmd_hide_atoms = 40106, cmd_hide_axes = 40107,

@@ -28,6 +28,7 @@ struct Window_State {
   gui::Image frame;                       // the last picture copied into the pane
   bool editor_open = false;               // the structure file in the editor child
   int editor_window = -1;
+  int listing_window = -1;                // "temp.dat" in an editor child of its own
 };
 Window_State& window_state();
 
@@ -35,8 +36,9 @@ Window_State& window_state();
 void install_commands();
 // The faults the last reading found, in one box.
 void report_reading();
-// Ends the editor child when it is open.
+// Ends the editor child, or the listing's, when it is open.
 void close_editor();
+void close_listing();
 // One menu or toolbar command; false for Exit.
 bool vistel_command(int id);
 

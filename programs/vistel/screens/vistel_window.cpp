@@ -108,9 +108,9 @@ bool vistel_handle(const gui::Message& m) {
   if (m.type == gui::msg_close_request && m.window == 0) return false;
   if (m.type == gui::msg_menu && !vistel_command(m.value1)) return false;
   // The editor child: its close button or its Close.
-  if (w.editor_open && m.window == w.editor_window &&
-      (m.type == gui::msg_close_request || (m.type == gui::msg_push_button && m.value1 == 2)))
-    close_editor();
+  const bool close_asked = m.type == gui::msg_close_request || (m.type == gui::msg_push_button && m.value1 == 2);
+  if (close_asked && w.editor_open && m.window == w.editor_window) close_editor();
+  if (close_asked && w.listing_window >= 0 && m.window == w.listing_window) close_listing();
   const bool on_pane = m.window == w.pane;
   int x = 0, y = 0;
   if (on_pane && (m.type == gui::msg_mouse_down || m.type == gui::msg_mouse_move)) pixel_of(m, x, y);
@@ -134,6 +134,7 @@ bool vistel_handle(const gui::Message& m) {
 void vistel_end() {
   Window_State& w = window_state();
   close_editor();
+  close_listing();
   if (w.frame_width > 0) {
     release_scene();
     gui::gl_offscreen_end();

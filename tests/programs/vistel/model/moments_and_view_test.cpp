@@ -4,7 +4,9 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "programs/vistel/model/vistel_model.h"
@@ -83,6 +85,38 @@ for c in C:
   }
   EXPECT_EQ(positions, 4);
   EXPECT_EQ(moments, 4 * 2 * 27);
+}
+
+// The listing of the two-k fixture against its golden (the moments in it
+// are those checked against numpy above); an atom outside the box lists
+// its positions and no translation, one without terms a total of zeros.
+TEST(MagneticMoments, TheListing) {
+  reset_model();
+  read_viewer_file(klvr_test::source_path("tests/programs/vistel/data/all_keywords.qvx").string());
+  std::string text;
+  for (const std::string& line : magnetic_moments_listing()) text += line + "\n";
+  const auto golden = klvr_test::source_path("tests/programs/vistel/golden/moments_listing.txt");
+  if (std::getenv("KLVR_UPDATE_GOLDENS")) klvr_test::write_file(golden, text);
+  EXPECT_EQ(text, klvr_test::read_file(golden));
+  // The header's labels stand over the ends of their columns.
+  const std::vector<std::string> lines = magnetic_moments_listing();
+  const auto header = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("Mtot") != std::string::npos; });
+  ASSERT_NE(header, lines.end());
+  EXPECT_EQ(header->find("m(a)") + 4, 65u);
+  EXPECT_EQ(header->find("Mtot") + 4, 92u);
+  set_box(0.91f, 0.92f, 0.91f, 0.92f, 0.91f, 0.92f);
+  int positions = 0;
+  for (const std::string& line : magnetic_moments_listing()) {
+    EXPECT_NE(line.rfind(std::string(30, ' ') + "(", 0), 0u) << line;
+    positions += line.size() == 27 && line[5] == '.';
+  }
+  EXPECT_EQ(positions, 8);  // two atoms of four positions each
+  reset_model();
+  EXPECT_EQ(magnetic_moments_listing(), std::vector<std::string>{"No moments found"});
+  set_magnetic_symmetry('P', {Vec3f(0, 0, 0)}, {"x,y,z"}, {{"MSYM u,v,w,0.0"}});
+  add_magnetic_atom("Fe1", "Fe", Vec3f(0.5f, 0.5f, 0.5f), {}, 1.0f, false, false, std::nullopt);
+  const std::vector<std::string> none = magnetic_moments_listing();
+  EXPECT_EQ(none.back(), std::string(56, ' ') + "    0.000    0.000    0.000    0.000");
 }
 
 TEST(MagneticMoments, TheEdgeCases) {

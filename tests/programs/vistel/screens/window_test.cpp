@@ -296,6 +296,24 @@ TEST_F(Window, EditAndHelp) {
   unsetenv("TESSARO");
 }
 
+// The listing of the two-k fixture in temp.dat, shown beside the editor.
+TEST_F(Window, TheMomentsListing) {
+  fs::copy_file(klvr_test::source_path("tests/programs/vistel/data/all_keywords.qvx"), dir_ / "two_k.qvx");
+  ASSERT_TRUE(start({"two_k"}));
+  ASSERT_TRUE(tool(resources::cmd_edit));
+  ASSERT_TRUE(command(resources::cmd_list_moments));
+  EXPECT_EQ(klvr_test::read_file(dir_ / "temp.dat"),
+            klvr_test::read_file(klvr_test::source_path("tests/programs/vistel/golden/moments_listing.txt")));
+  const int listing = window_state().listing_window;
+  ASSERT_GE(listing, 0);
+  EXPECT_EQ(gui::window_title(listing), "Vistel Magnetic list");
+  EXPECT_TRUE(window_state().editor_open);
+  klvr_gui_test::close_window(listing);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(window_state().listing_window, -1);
+  EXPECT_TRUE(window_state().editor_open);
+}
+
 // The built program as its user starts it, "vistel nacl1" in a copy of
 // examples/nacl after "tessarun nacl": up for two seconds, nothing on its
 // standard error.
