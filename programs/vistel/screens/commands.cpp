@@ -156,6 +156,7 @@ void save_as() {
   if (!chosen) return;
   w.structure_file = *chosen;
   save_to(w.structure_file);
+  main_panel_changed();
 }
 
 void open() {
@@ -165,6 +166,7 @@ void open() {
   w.structure_file = *chosen;
   read_viewer_file(w.structure_file, &model().view_quaternion);
   report_reading();
+  main_panel_changed();
 }
 
 void close_structure() {

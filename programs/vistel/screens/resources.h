@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 
 namespace vistel::resources {
@@ -114,5 +115,20 @@ inline constexpr std::array<Tool, 20> toolbar_30101{{
     {cmd_hide_moments, "Hide moments"},
     {cmd_show_moments, "Display moments"},
 }};
+
+// The main panel, shown modeless beside the window: the mouse mode, the
+// re-centring button, the file shown, the READ CONTINUOUS switch.
+inline constexpr int f_rotate = 1002, f_zoom = 1003, f_translate = 1004, f_centre = 1005, f_file = 1006,
+                     f_continuous = 1208;
+inline constexpr std::array<gui::ControlDecl, 6> panel_101_controls{{
+    {f_rotate, gui::ControlKind::radio, "Rotate", 1},
+    {f_zoom, gui::ControlKind::radio, "Zoom"},
+    {f_translate, gui::ControlKind::radio, "Translate"},
+    {f_centre, gui::ControlKind::push, "Centre"},
+    {f_continuous, gui::ControlKind::check, "READ CONTINUOUS"},
+    {f_file, gui::ControlKind::edit, ""},
+}};
+inline constexpr gui::DialogDecl panel_101{101, "Vistel", panel_101_controls};
+inline constexpr const char* continuous_text = "READ CONTINUOUS";
 
 }  // namespace vistel::resources

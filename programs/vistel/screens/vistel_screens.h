@@ -29,6 +29,7 @@ struct Window_State {
   bool editor_open = false;               // the structure file in the editor child
   int editor_window = -1;
   int listing_window = -1;                // "temp.dat" in an editor child of its own
+  bool continuous_read = false;           // poll, and read the file again when idle
 };
 Window_State& window_state();
 
@@ -42,7 +43,13 @@ void close_listing();
 // One menu or toolbar command; false for Exit.
 bool vistel_command(int id);
 
+// The main panel's fields after a change of its own, or after a file was
+// chosen: the mouse mode, READ CONTINUOUS and the text of field 1006.
+void main_panel_changed();
+
 bool vistel_start();
+// One message; in READ CONTINUOUS mode the loop polls, and a msg_none is
+// the idle pass that reads the file again (orientation and box kept).
 bool vistel_handle(const gui::Message& m);
 void vistel_end();
 int vistel_main();

@@ -9,6 +9,7 @@
 #include "platform/runtime/system.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "programs/vistel/scene/vistel_scene.h"
+#include "programs/vistel/screens/resources.h"
 
 namespace vistel {
 
@@ -70,7 +71,23 @@ void drag(int x, int y) {
   }
 }
 
+// READ CONTINUOUS: the file again, as another program keeps rewriting
+// it, in the orientation and the box the user has.
+void idle_pass() {
+  const std::optional<Box_Limits> box = model().box_limits;
+  read_viewer_file(window_state().structure_file);
+  if (box) set_box(box->xmin, box->xmax, box->ymin, box->ymax, box->zmin, box->zmax);
+}
+
 }  // namespace
+
+void main_panel_changed() {
+  Window_State& w = window_state();
+  if (!gui::dialog_select(resources::panel_101.number)) return;
+  w.mouse_mode = std::max(1, gui::dialog_get_radio(resources::f_rotate));
+  w.continuous_read = gui::dialog_get_check(resources::f_continuous) == 1;
+  gui::dialog_put_string(resources::f_file, w.continuous_read ? resources::continuous_text : w.structure_file);
+}
 
 std::string command_line_structure_file(std::string_view argument) {
   std::string name(rt::trim(argument));
@@ -99,6 +116,9 @@ bool vistel_start() {
     read_viewer_file(w.structure_file, &model().view_quaternion);
     report_reading();
   }
+  gui::dialog_load(resources::panel_101);
+  gui::dialog_show_modeless();
+  main_panel_changed();
   redraw();
   return true;
 }
@@ -107,6 +127,12 @@ bool vistel_handle(const gui::Message& m) {
   Window_State& w = window_state();
   if (m.type == gui::msg_close_request && m.window == 0) return false;
   if (m.type == gui::msg_menu && !vistel_command(m.value1)) return false;
+  if (m.type == gui::msg_none && w.continuous_read) idle_pass();
+  if (m.dialog == resources::panel_101.number) {
+    if (m.type == gui::msg_field_changed || (m.type == gui::msg_push_button && m.value1 == gui::dialog_ok))
+      main_panel_changed();
+    if (m.type == gui::msg_push_button && m.value1 == resources::f_centre) model().view_offset = {0, 0};
+  }
   // The editor child: its close button or its Close.
   const bool close_asked = m.type == gui::msg_close_request || (m.type == gui::msg_push_button && m.value1 == 2);
   if (close_asked && w.editor_open && m.window == w.editor_window) close_editor();
@@ -135,6 +161,7 @@ void vistel_end() {
   Window_State& w = window_state();
   close_editor();
   close_listing();
+  if (gui::dialog_loaded(resources::panel_101.number)) gui::dialog_unload(resources::panel_101.number);
   if (w.frame_width > 0) {
     release_scene();
     gui::gl_offscreen_end();
@@ -145,7 +172,7 @@ void vistel_end() {
 
 int vistel_main() {
   if (!vistel_start()) return 1;
-  while (vistel_handle(gui::wait_message())) {
+  while (vistel_handle(window_state().continuous_read ? gui::poll_message() : gui::wait_message())) {
   }
   vistel_end();
   return 0;

@@ -314,6 +314,52 @@ TEST_F(Window, TheMomentsListing) {
   EXPECT_TRUE(window_state().editor_open);
 }
 
+// READ CONTINUOUS: while the file is rewritten (renamed into place, as the
+// refinement program does) the view shows the new positions at the next
+// idle passes, in the orientation and box the user has; field 1006 reads
+// "READ CONTINUOUS", and the file's name again once the switch is off. The
+// panel's mode buttons choose what a drag does; Centre takes the shift
+// back.
+TEST_F(Window, TheMainPanelAndReadContinuous) {
+  ASSERT_TRUE(start({"cube"}));
+  klvr_gui_test::Modal panel = klvr_gui_test::loaded_dialog(resources::panel_101.number);
+  EXPECT_EQ(panel.field_text(resources::f_file), "cube.qvx");
+  model().view_quaternion = quat_from_axis_angle(40.0f, {0, 0, 1});
+  set_box(-0.5f, 1.5f, 0, 1, 0, 1);
+  panel.set_check(resources::f_continuous, true);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(window_state().continuous_read);
+  EXPECT_EQ(panel.field_text(resources::f_file), "READ CONTINUOUS");
+  klvr_test::write_file(dir_ / "cube.new", "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.25 0.5 0.5\n");
+  fs::rename(dir_ / "cube.new", dir_ / "cube.qvx");
+  for (int pass = 0; pass < 2; ++pass) ASSERT_TRUE(vistel_handle(gui::Message{}));
+  ASSERT_EQ(model().atoms.size(), 1u);
+  EXPECT_FLOAT_EQ(model().atoms[0].position(1), 0.25f);
+  EXPECT_EQ(model().view_quaternion, quat_from_axis_angle(40.0f, {0, 0, 1}));
+  EXPECT_EQ(*model().box_limits, (Box_Limits{-0.5f, 1.5f, 0, 1, 0, 1}));
+  // With the editor open too.
+  ASSERT_TRUE(tool(resources::cmd_edit));
+  klvr_test::write_file(dir_ / "cube.new", "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.75 0.5 0.5\n");
+  fs::rename(dir_ / "cube.new", dir_ / "cube.qvx");
+  for (int pass = 0; pass < 2; ++pass) ASSERT_TRUE(vistel_handle(gui::Message{}));
+  EXPECT_FLOAT_EQ(model().atoms[0].position(1), 0.75f);
+  panel.set_check(resources::f_continuous, false);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(window_state().continuous_read);
+  EXPECT_EQ(panel.field_text(resources::f_file), "cube.qvx");
+
+  panel.choose_radio(resources::f_translate);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(window_state().mouse_mode, 3);
+  mouse(gui::msg_mouse_down, 100, 100);
+  mouse(gui::msg_mouse_move, 130, 100);
+  mouse(gui::msg_mouse_up, 130, 100);
+  EXPECT_EQ(model().view_offset, (std::array<int32_t, 2>{30, 0}));
+  panel.press_button(resources::f_centre);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().view_offset, (std::array<int32_t, 2>{0, 0}));
+}
+
 // The built program as its user starts it, "vistel nacl1" in a copy of
 // examples/nacl after "tessarun nacl": up for two seconds, nothing on its
 // standard error.
