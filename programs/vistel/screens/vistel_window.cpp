@@ -5,6 +5,7 @@
 #include "library/math/string_utilities.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/gl.h"
+#include "platform/gui/placement.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 #include "programs/vistel/model/vistel_model.h"
@@ -118,6 +119,8 @@ bool vistel_start() {
   }
   gui::dialog_load(resources::panel_101);
   gui::dialog_show_modeless();
+  // At the top-left corner of the window's body, over the scene's corner.
+  gui::dialog_place_in(0);
   main_panel_changed();
   redraw();
   return true;
