@@ -166,6 +166,7 @@ void open() {
   w.structure_file = *chosen;
   read_viewer_file(w.structure_file, &model().view_quaternion);
   report_reading();
+  refresh_display_dialogs();
   main_panel_changed();
 }
 
@@ -315,6 +316,8 @@ bool vistel_command(int id) {
     case cmd_edit: edit(); break;
     case cmd_manual: help(); break;
     case cmd_list_moments: list_moments(); break;
+    case cmd_graphics: show_dialog(graphics_117.number); break;
+    case cmd_lamp: show_dialog(lamp_118.number); break;
     case cmd_export_bitmap: export_bitmap(); break;
     case cmd_exit: return false;
     case cmd_background: choose(m.structure.background_colour, "Background color"); break;

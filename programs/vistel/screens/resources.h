@@ -22,11 +22,11 @@ inline constexpr int cmd_new = 40002, cmd_open = 40003, cmd_save = 40004, cmd_sa
                      cmd_lamp = 40026, cmd_export_bitmap = 40028, cmd_graphics = 40029;
 // Commands waiting for their dialogs (and New, Polyhedra and Magnetic
 // atoms, which have no action): shown greyed.
-inline constexpr std::array<int, 15> cmd_not_yet{cmd_new,       cmd_about,     cmd_kvectors,
+inline constexpr std::array<int, 13> cmd_not_yet{cmd_new,       cmd_about,     cmd_kvectors,
                                                  cmd_symmetry,  cmd_moment_dialog, cmd_atoms,
                                                  cmd_bonds,     cmd_polyhedra, cmd_magnetic_operators,
                                                  cmd_magnetic_atoms, cmd_lattice, cmd_axes_dialog,
-                                                 cmd_box,       cmd_lamp,      cmd_graphics};
+                                                 cmd_box};
 // Toolbar commands.
 inline constexpr int cmd_cell_colour = 40101, cmd_multiple_cells = 40102, cmd_hide_cell = 40103,
                      cmd_single_cell = 40104, cmd_show_axes = 40105, cmd_hide_atoms = 40106, cmd_hide_axes = 40107,
@@ -130,5 +130,48 @@ inline constexpr std::array<gui::ControlDecl, 6> panel_101_controls{{
 }};
 inline constexpr gui::DialogDecl panel_101{101, "Vistel", panel_101_controls};
 inline constexpr const char* continuous_text = "READ CONTINUOUS";
+
+// Graphics: the shapes' quality, the shininess and the specular colour.
+inline constexpr int f_quality = 1171, f_shininess = 1175, f_specular_red = 1181, f_specular_green = 1182,
+                     f_specular_blue = 1183;
+inline constexpr std::array<gui::ControlDecl, 15> graphics_117_controls{{
+    {1170, gui::ControlKind::label, "Graphic quality"},
+    {f_quality, gui::ControlKind::trackbar, "", 20, {}, 0, 60},
+    {1172, gui::ControlKind::label, "Min."},
+    {1173, gui::ControlKind::label, "Max."},
+    {1174, gui::ControlKind::label, "Shininess"},
+    {f_shininess, gui::ControlKind::trackbar, "", 80, {}, 0, 128},
+    {1176, gui::ControlKind::label, "Min."},
+    {1177, gui::ControlKind::label, "Max."},
+    {1184, gui::ControlKind::group, "Specular color"},
+    {1178, gui::ControlKind::label, "Red"},
+    {f_specular_red, gui::ControlKind::trackbar, "", 100, {}, 0, 100},
+    {1179, gui::ControlKind::label, "Green"},
+    {f_specular_green, gui::ControlKind::trackbar, "", 100, {}, 0, 100},
+    {1180, gui::ControlKind::label, "Blue"},
+    {f_specular_blue, gui::ControlKind::trackbar, "", 100, {}, 0, 100},
+}};
+inline constexpr gui::DialogDecl graphics_117{117, "Graphics...", graphics_117_controls};
+
+// Lamp: the direction of the light and its colour.
+inline constexpr int f_lamp_x = 1189, f_lamp_y = 1190, f_lamp_z = 1191, f_lamp_red = 1196, f_lamp_green = 1197,
+                     f_lamp_blue = 1198;
+inline constexpr std::array<gui::ControlDecl, 14> lamp_118_controls{{
+    {1185, gui::ControlKind::group, "Position"},
+    {1186, gui::ControlKind::label, "X"},
+    {f_lamp_x, gui::ControlKind::real, "0.0000"},
+    {1187, gui::ControlKind::label, "Y"},
+    {f_lamp_y, gui::ControlKind::real, "0.0000"},
+    {1188, gui::ControlKind::label, "Z"},
+    {f_lamp_z, gui::ControlKind::real, "0.0000"},
+    {1192, gui::ControlKind::group, "Color"},
+    {1193, gui::ControlKind::label, "Red"},
+    {f_lamp_red, gui::ControlKind::trackbar, "", 90, {}, 0, 100},
+    {1194, gui::ControlKind::label, "Green"},
+    {f_lamp_green, gui::ControlKind::trackbar, "", 90, {}, 0, 100},
+    {1195, gui::ControlKind::label, "Blue"},
+    {f_lamp_blue, gui::ControlKind::trackbar, "", 90, {}, 0, 100},
+}};
+inline constexpr gui::DialogDecl lamp_118{118, "Lamp...", lamp_118_controls};
 
 }  // namespace vistel::resources

@@ -47,6 +47,13 @@ bool vistel_command(int id);
 // chosen: the mouse mode, READ CONTINUOUS and the text of field 1006.
 void main_panel_changed();
 
+// Graphics (117) and Lamp (118): loaded at start, filled from the model,
+// shown modeless; their messages.
+void load_display_dialogs();
+void refresh_display_dialogs();
+void show_dialog(int number);
+void display_dialog_message(const gui::Message& m);
+
 bool vistel_start();
 // One message; in READ CONTINUOUS mode the loop polls, and a msg_none is
 // the idle pass that reads the file again (orientation and box kept).

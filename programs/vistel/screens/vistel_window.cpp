@@ -117,6 +117,7 @@ bool vistel_start() {
     read_viewer_file(w.structure_file, &model().view_quaternion);
     report_reading();
   }
+  load_display_dialogs();
   gui::dialog_load(resources::panel_101);
   gui::dialog_show_modeless();
   // At the top-left corner of the window's body, over the scene's corner.
@@ -131,6 +132,7 @@ bool vistel_handle(const gui::Message& m) {
   if (m.type == gui::msg_close_request && m.window == 0) return false;
   if (m.type == gui::msg_menu && !vistel_command(m.value1)) return false;
   if (m.type == gui::msg_none && w.continuous_read) idle_pass();
+  display_dialog_message(m);
   if (m.dialog == resources::panel_101.number) {
     if (m.type == gui::msg_field_changed || (m.type == gui::msg_push_button && m.value1 == gui::dialog_ok))
       main_panel_changed();
@@ -164,7 +166,8 @@ void vistel_end() {
   Window_State& w = window_state();
   close_editor();
   close_listing();
-  if (gui::dialog_loaded(resources::panel_101.number)) gui::dialog_unload(resources::panel_101.number);
+  for (int number : {resources::panel_101.number, resources::graphics_117.number, resources::lamp_118.number})
+    if (gui::dialog_loaded(number)) gui::dialog_unload(number);
   if (w.frame_width > 0) {
     release_scene();
     gui::gl_offscreen_end();

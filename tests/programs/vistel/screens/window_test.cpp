@@ -360,6 +360,44 @@ TEST_F(Window, TheMainPanelAndReadContinuous) {
   EXPECT_EQ(model().view_offset, (std::array<int32_t, 2>{0, 0}));
 }
 
+// Graphics: the quality from its track bar, below 6 ignored; Lamp: the X
+// field turns the light (the lit sphere's shading moves), its colour track
+// bars divided by 100.
+TEST_F(Window, TheGraphicsAndLampDialogs) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(tool(resources::cmd_hide_cell));
+  ASSERT_TRUE(tool(resources::cmd_hide_axes));
+  ASSERT_TRUE(command(resources::cmd_graphics));
+  klvr_gui_test::Modal graphics = klvr_gui_test::loaded_dialog(resources::graphics_117.number);
+  EXPECT_EQ(graphics.track_position(resources::f_quality), 20);
+  graphics.move_track_bar(resources::f_quality, 4);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().quadric.sphere_slices, 20);
+  graphics.move_track_bar(resources::f_quality, 40);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().quadric.sphere_slices, 40);
+  graphics.move_track_bar(resources::f_shininess, 10);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().shininess, 10);
+
+  ASSERT_TRUE(command(resources::cmd_lamp));
+  klvr_gui_test::Modal lamp = klvr_gui_test::loaded_dialog(resources::lamp_118.number);
+  EXPECT_EQ(lamp.field_text(resources::f_lamp_z), "50.0000");
+  const gui::Image front = window_state().frame;
+  lamp.set_field_text(resources::f_lamp_x, "50");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().lamp_position, (Colour{50, 0, 50, 0}));
+  const gui::Image turned = window_state().frame;
+  const int cx = turned.width / 2, cy = turned.height / 2;
+  EXPECT_NE(front.at(cx, cy), turned.at(cx, cy));
+  lamp.set_field_text(resources::f_lamp_x, "");  // no number: kept
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().lamp_position[0], 50.0f);
+  lamp.move_track_bar(resources::f_lamp_red, 40);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(model().lamp_colour[0], 0.4f);
+}
+
 // The built program as its user starts it, "vistel nacl1" in a copy of
 // examples/nacl after "tessarun nacl": up for two seconds, nothing on its
 // standard error.
