@@ -3,6 +3,11 @@
 //    supercell of a 4 A cube, one atom a cell, its bond rule included);
 //  - generate_atom_positions for 1,000 atoms at general positions in
 //    F m -3 m (192 operators each).
+// With the scene (a build with the window layer; on an X server, Mesa's
+// llvmpipe under xvfb-run), 400 x 400 off-screen frames of the same
+// structure with its bond rule (about 3,000 bonds):
+//  - draw_scene of a turning view, 100 frames, at the quality 20 and 60;
+//  - a change of box, then the frame that compiles the lists again.
 // Run in a scratch folder of its own (the first benchmark writes its file).
 #include <benchmark/benchmark.h>
 
@@ -11,10 +16,17 @@
 
 #include "programs/vistel/model/vistel_model.h"
 #include "tests/support/files.h"
+#ifdef KLVR_VISTEL_SCENE
+#include "platform/gui/gl.h"
+#include "platform/gui/gui.h"
+#include "programs/vistel/scene/vistel_scene.h"
+#endif
 
 namespace {
 
-void BM_Read1000AtomsP1(benchmark::State& st) {
+// 1,000 C atoms on a 4 A grid in a 40 A cell of P 1, bonded to their six
+// neighbours.
+std::string p1_structure() {
   std::string text = "CELL 40 40 40 90 90 90\nSPACEG P 1\nBOX 0 1 0 1 0 1\n";
   int n = 0;
   for (int i = 0; i < 10; ++i)
@@ -24,7 +36,11 @@ void BM_Read1000AtomsP1(benchmark::State& st) {
         text += "ATOM " + label + " C " + std::to_string(0.1 * i + 0.01) + " " + std::to_string(0.1 * j + 0.02) + " " +
                 std::to_string(0.1 * k + 0.03) + "\n";
       }
-  klvr_test::write_file("vistel_bench_p1.qvx", text);
+  return text;
+}
+
+void BM_Read1000AtomsP1(benchmark::State& st) {
+  klvr_test::write_file("vistel_bench_p1.qvx", p1_structure());
   vistel::Quaternion q = vistel::identity_quaternion;
   for (auto _ : st) {
     vistel::reset_model();
@@ -56,5 +72,70 @@ void BM_Positions1000AtomsFm3m(benchmark::State& st) {
   st.counters["atoms/s"] = benchmark::Counter(1000.0 * static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Positions1000AtomsFm3m)->Unit(benchmark::kMillisecond);
+
+#ifdef KLVR_VISTEL_SCENE
+
+// A context of its own for each benchmark, ended before the window layer
+// goes.
+bool scene_ready() {
+  if (!gui::started() && !gui::init()) return false;
+  if (!gui::gl_offscreen_begin(400, 400)) return false;
+  klvr_test::write_file("vistel_bench_bonds.qvx", p1_structure() + "CONN C C 3.5 4.5\n");
+  vistel::reset_model();
+  vistel::read_viewer_file("vistel_bench_bonds.qvx", &vistel::model().view_quaternion);
+  std::filesystem::remove("vistel_bench_bonds.qvx");
+  vistel::model().viewport_width = vistel::model().viewport_height = 400;
+  vistel::init_scene();
+  return true;
+}
+
+void scene_end() {
+  vistel::release_scene();
+  gui::gl_offscreen_end();
+}
+
+long drawn_bonds() {
+  long n = 0;
+  for (const auto& s : vistel::model().bond_sets) n += static_cast<long>(vistel::bond_segments_in_box(s).size());
+  return n;
+}
+
+void BM_DrawRotating1000AtomsWithBonds(benchmark::State& st) {
+  if (!scene_ready()) {
+    st.SkipWithError("no OpenGL: run under xvfb-run");
+    return;
+  }
+  vistel::set_quadric_quality(static_cast<int>(st.range(0)));
+  vistel::draw_scene();  // the shapes at this quality
+  const vistel::Quaternion step = vistel::quat_from_axis_angle(3.6f, {0.3f, 1.0f, 0.2f});
+  for (auto _ : st) {
+    vistel::model().view_quaternion = vistel::quat_product(step, vistel::model().view_quaternion);
+    vistel::draw_scene();
+  }
+  st.counters["frames/s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+  st.counters["bonds"] = static_cast<double>(drawn_bonds());
+  scene_end();
+}
+BENCHMARK(BM_DrawRotating1000AtomsWithBonds)->Arg(20)->Arg(60)->Iterations(100)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_CompileAfterABoxChange(benchmark::State& st) {
+  if (!scene_ready()) {
+    st.SkipWithError("no OpenGL: run under xvfb-run");
+    return;
+  }
+  vistel::set_quadric_quality(20);
+  int n = 0;
+  for (auto _ : st) {
+    const float lo = (++n % 2) ? -0.05f : 0.0f;
+    vistel::set_box(lo, 1, lo, 1, lo, 1);
+    vistel::draw_scene();
+  }
+  scene_end();
+}
+BENCHMARK(BM_CompileAfterABoxChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#endif
+
 
 }  // namespace

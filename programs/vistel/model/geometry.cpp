@@ -110,13 +110,33 @@ void set_cell(const Vec3f& lengths, const Vec3f& angles) {
   recompute_centre_and_extent();
 }
 
-Vec3f frac_to_cart(const Vec3f& p) {
-  const Viewer_Model& m = model();
-  if (!m.cell_display) return p;
-  const rt::Mat3<float>& o = m.cell_display->orthogonalisation;
+Vec3f mat_times(const rt::Mat3<float>& o, const Vec3f& p) {
   Vec3f r;
   for (int i = 1; i <= 3; ++i) r(i) = o(i, 1) * p(1) + o(i, 2) * p(2) + o(i, 3) * p(3);
   return r;
+}
+
+Vec3f frac_to_cart(const Vec3f& p) {
+  const Viewer_Model& m = model();
+  if (!m.cell_display) return p;
+  return mat_times(m.cell_display->orthogonalisation, p);
+}
+
+std::vector<std::array<int, 3>> box_translations(int beyond) {
+  Viewer_Model& m = model();
+  if (!m.box_limits) set_default_box();
+  const Box_Limits& b = *m.box_limits;
+  auto lo = [](float v) { return static_cast<int>(std::trunc(v)) - 1; };
+  auto hi = [beyond](float v) { return static_cast<int>(std::trunc(v)) + beyond; };
+  std::vector<std::array<int, 3>> r;
+  for (int i = lo(b.xmin); i <= hi(b.xmax); ++i)
+    for (int j = lo(b.ymin); j <= hi(b.ymax); ++j)
+      for (int k = lo(b.zmin); k <= hi(b.zmax); ++k) r.push_back({i, j, k});
+  return r;
+}
+
+Vec3f translated(const Vec3f& p, const std::array<int, 3>& t) {
+  return Vec3f(p(1) + static_cast<float>(t[0]), p(2) + static_cast<float>(t[1]), p(3) + static_cast<float>(t[2]));
 }
 
 std::vector<Vec3f> frac_to_cart_array(const std::vector<Vec3f>& points) {
@@ -210,14 +230,16 @@ void generate_atom_positions(Viewer_Atom_Type& atom, const Spg_Type& group, bool
     rt::Array1<float> r = modulo_lat(v.view());
     return Vec3f(r(1), r(2), r(3));
   };
-  Vec3f q1 = reduce(atom.position);
-  if (q1(1) + q1(2) + q1(3) < 0.0001f) q1 = Vec3f(0.0001f, 0.0001f, 0.0001f);
-  atom.cell_positions.push_back(q1);
+  // The images are those of the position itself: images of the nudged
+  // position would land at 0.9999 beside 0.0001 and count a special
+  // position several times over (Na at the origin of F m -3 m would have 32
+  // cell positions instead of 4). The nudge then applies to what is kept.
+  const Vec3f q0 = reduce(atom.position);
+  std::vector<Vec3f> kept{q0};
   for (int j = 2; j <= group.multiplicity; ++j) {
-    Vec3f c = reduce(applyso(group.operators[static_cast<std::size_t>(j - 1)], q1));
-    for (int i = 1; i <= 3; ++i) c(i) = std::max(0.0001f, c(i));
+    const Vec3f c = reduce(applyso(group.operators[static_cast<std::size_t>(j - 1)], q0));
     bool duplicate = false;
-    for (const Vec3f& k : atom.cell_positions) {
+    for (const Vec3f& k : kept) {
       // Differences reduced to [-0.5, 0.5): an image just across a face of
       // the cell is the same position.
       float d = 0.0f;
@@ -231,7 +253,15 @@ void generate_atom_positions(Viewer_Atom_Type& atom, const Spg_Type& group, bool
         break;
       }
     }
-    if (!duplicate) atom.cell_positions.push_back(c);
+    if (!duplicate) kept.push_back(c);
+  }
+  Vec3f q1 = kept[0];
+  if (q1(1) + q1(2) + q1(3) < 0.0001f) q1 = Vec3f(0.0001f, 0.0001f, 0.0001f);
+  atom.cell_positions.push_back(q1);
+  for (std::size_t n = 1; n < kept.size(); ++n) {
+    Vec3f c = kept[n];
+    for (int i = 1; i <= 3; ++i) c(i) = std::max(0.0001f, c(i));
+    atom.cell_positions.push_back(c);
   }
   atom.multiplicity = static_cast<int32_t>(atom.cell_positions.size());
 }

@@ -1,9 +1,11 @@
 // The object lists of the model: atoms, bond sets with their bond search,
-// polyhedra sets with their vertices, magnetic atoms. The scene turns
-// these records into display lists.
+// polyhedra sets with their vertices and hulls. The scene turns these
+// records into display lists; every change marks the kind it touched in
+// scene_changes.
 #include <cmath>
 
 #include "library/math/math_general.h"
+#include "library/math/string_utilities.h"
 #include "programs/vistel/model/vistel_model.h"
 
 namespace vistel {
@@ -17,7 +19,29 @@ Viewer_Model& model() {
 
 void reset_model() { model() = Viewer_Model{}; }
 
+// ---- vectors ----
+
+float vector_norm(const Vec3f& v) { return std::sqrt(v(1) * v(1) + v(2) * v(2) + v(3) * v(3)); }
+
+Vec3f unit_vector(const Vec3f& v) {
+  const float n = vector_norm(v);
+  if (n == 0.0f) return v;
+  return Vec3f(v(1) / n, v(2) / n, v(3) / n);
+}
+
+float dot_product(const Vec3f& a, const Vec3f& b) { return a(1) * b(1) + a(2) * b(2) + a(3) * b(3); }
+
 // ---- atoms ----
+
+namespace {
+
+Viewer_Atom_Type* atom_number(int n) {
+  auto& atoms = model().atoms;
+  if (n < 1 || n > static_cast<int>(atoms.size())) return nullptr;
+  return &atoms[static_cast<std::size_t>(n - 1)];
+}
+
+}  // namespace
 
 void add_atom(std::string_view label, std::string_view symbol, const Vec3f& position, float parameter, float radius,
               bool hidden, const std::optional<Colour>& colour) {
@@ -29,9 +53,30 @@ void add_atom(std::string_view label, std::string_view symbol, const Vec3f& posi
                    *m.space_group, m.structure.molecule_mode, atom);
   atom.hidden = hidden;
   m.atoms.push_back(std::move(atom));
+  m.scene_changes.atoms = true;
 }
 
-void delete_all_atoms() { model().atoms.clear(); }
+void delete_atom(int n) {
+  if (!atom_number(n)) return;
+  model().atoms.erase(model().atoms.begin() + (n - 1));
+  model().scene_changes.atoms = true;
+}
+
+void delete_all_atoms() {
+  model().atoms.clear();
+  model().scene_changes.atoms = true;
+}
+
+void set_atoms_hidden(bool hidden) {
+  for (Viewer_Atom_Type& a : model().atoms) a.hidden = hidden;
+  model().scene_changes.atoms = true;
+}
+
+void set_hydrogen_hidden(bool hidden) {
+  for (Viewer_Atom_Type& a : model().atoms)
+    if (a.symbol == rt::FixedText<2>("H ") || a.symbol == rt::FixedText<2>("D ")) a.hidden = hidden;
+  model().scene_changes.atoms = true;
+}
 
 std::vector<const Viewer_Atom_Type*> atoms_with_label(std::string_view label) {
   const rt::FixedText<10> key(label);
@@ -41,11 +86,88 @@ std::vector<const Viewer_Atom_Type*> atoms_with_label(std::string_view label) {
   return r;
 }
 
+namespace {
+
+// Symbols compare without regard to case: a CONN Na Cl rule serves the NA
+// and CL of a file the refinement program wrote.
+bool same_symbol(const rt::FixedText<2>& a, const rt::FixedText<2>& b) {
+  return klvr_string_utilities::u_case(a.str()) == klvr_string_utilities::u_case(b.str());
+}
+
+}  // namespace
+
 std::vector<const Viewer_Atom_Type*> atoms_with_symbol(std::string_view symbol) {
   const rt::FixedText<2> key(symbol);
   std::vector<const Viewer_Atom_Type*> r;
   for (const Viewer_Atom_Type& a : model().atoms)
-    if (a.symbol == key) r.push_back(&a);
+    if (same_symbol(a.symbol, key)) r.push_back(&a);
+  return r;
+}
+
+std::vector<std::string> atom_name_list() {
+  std::vector<std::string> r;
+  for (const Viewer_Atom_Type& a : model().atoms)
+    r.push_back(rt::ftext(13, std::string(rt::trim(a.symbol.str())) + " " + std::string(rt::trim(a.label.str()))));
+  r.push_back(rt::ftext(13, "-New atom-"));
+  return r;
+}
+
+Atom_Fields get_atom(int n) {
+  Atom_Fields f;
+  const Viewer_Atom_Type* a = atom_number(n);
+  if (!a) return f;
+  f.label = a->label;
+  f.symbol = a->symbol;
+  f.position = a->position;
+  f.parameter = a->parameter;
+  f.radius = a->radius;
+  f.hidden = a->hidden;
+  f.colour = a->colour;
+  f.multiplicity = a->multiplicity;
+  f.colour_from_table = a->colour_from_table;
+  return f;
+}
+
+void set_atom(int n, const Atom_Changes& c) {
+  Viewer_Atom_Type* a = atom_number(n);
+  if (!a) return;
+  if (c.label) a->label = *c.label;
+  if (c.symbol) a->symbol = *c.symbol;
+  if (c.parameter) a->parameter = *c.parameter;
+  if (c.hidden) {
+    a->hidden = *c.hidden;
+    model().scene_changes.atoms = true;
+  }
+  if (!c.radius && !c.position && !c.colour && !c.colour_from_table) return;
+  if (c.radius) a->radius = *c.radius;
+  if (c.position) {
+    Viewer_Model& m = model();
+    if (!m.space_group) reset_space_group();
+    a->position = *c.position;
+    generate_atom_positions(*a, *m.space_group, m.structure.molecule_mode);
+  }
+  if (c.colour) {
+    a->colour = *c.colour;
+    a->colour_from_table = false;
+  }
+  if (c.colour_from_table) {
+    a->colour = element_colour(a->symbol.str());
+    a->colour_from_table = true;
+  }
+  model().scene_changes.atoms = true;
+}
+
+std::vector<Vec3f> atom_sphere_centres(const Viewer_Atom_Type& atom) {
+  std::vector<Vec3f> r;
+  if (model().structure.molecule_mode) {
+    if (!atom.cell_positions.empty()) r.push_back(frac_to_cart(atom.cell_positions[0]));
+    return r;
+  }
+  for (const auto& t : box_translations(1))
+    for (const Vec3f& p : atom.cell_positions) {
+      const Vec3f q = translated(p, t);
+      if (point_in_box(q)) r.push_back(frac_to_cart(q));
+    }
   return r;
 }
 
@@ -53,7 +175,7 @@ std::vector<const Viewer_Atom_Type*> atoms_with_symbol(std::string_view symbol) 
 
 namespace {
 
-float length_of(const Vec3f& v) { return std::sqrt(v(1) * v(1) + v(2) * v(2) + v(3) * v(3)); }
+float length_of(const Vec3f& v) { return vector_norm(v); }
 
 Vec3f minus(const Vec3f& a, const Vec3f& b) { return Vec3f(a(1) - b(1), a(2) - b(2), a(3) - b(3)); }
 
@@ -73,6 +195,7 @@ void add_bond_set(std::string_view name_1, std::string_view name_2, float minimu
   set.bonds = search_bonds(first, second, minimum, maximum, by_symbol, colour);
   set.hidden = hidden;
   model().bond_sets.push_back(std::move(set));
+  model().scene_changes.bonds = true;
 }
 
 }  // namespace
@@ -82,7 +205,7 @@ std::vector<Bond_Item_Type> search_bonds(const std::vector<const Viewer_Atom_Typ
                                          float maximum, bool by_symbol, const std::optional<Colour>& colour) {
   std::vector<Bond_Item_Type> items;
   if (a.empty() || b.empty()) return items;
-  const bool same = by_symbol ? a[0]->symbol == b[0]->symbol : a[0]->label == b[0]->label;
+  const bool same = by_symbol ? same_symbol(a[0]->symbol, b[0]->symbol) : a[0]->label == b[0]->label;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const std::size_t j_end = same ? i + 1 : b.size();
     for (std::size_t j = 0; j < j_end; ++j) {
@@ -126,13 +249,72 @@ void add_bond_set_by_symbol(std::string_view symbol_1, std::string_view symbol_2
                true);
 }
 
-void delete_all_bond_sets() { model().bond_sets.clear(); }
+void delete_bond_set(int n) {
+  auto& sets = model().bond_sets;
+  if (n < 1 || n > static_cast<int>(sets.size())) return;
+  sets.erase(sets.begin() + (n - 1));
+  model().scene_changes.bonds = true;
+}
+
+void delete_all_bond_sets() {
+  model().bond_sets.clear();
+  model().scene_changes.bonds = true;
+}
+
+void set_bonds_hidden(bool hidden) {
+  for (Bond_Set_Type& s : model().bond_sets) s.hidden = hidden;
+  model().scene_changes.bonds = true;
+}
+
+std::vector<std::string> bond_name_list() {
+  std::vector<std::string> r;
+  for (const Bond_Set_Type& s : model().bond_sets)
+    r.push_back(rt::ftext(22, std::string(rt::trim(s.name_1.str())) + "--" + std::string(rt::trim(s.name_2.str()))));
+  r.push_back(rt::ftext(22, "-New bond-"));
+  return r;
+}
+
+Bond_Set_Fields get_bond_set(int n) {
+  Bond_Set_Fields f;
+  const auto& sets = model().bond_sets;
+  if (n < 1 || n > static_cast<int>(sets.size())) return f;
+  const Bond_Set_Type& s = sets[static_cast<std::size_t>(n - 1)];
+  f.name_1 = s.name_1;
+  f.name_2 = s.name_2;
+  f.minimum = s.minimum;
+  f.maximum = s.maximum;
+  f.radius = s.radius;
+  f.by_symbol = s.by_symbol;
+  f.own_colour = s.own_colour;
+  f.hidden = s.hidden;
+  if (!s.bonds.empty()) f.colour = s.bonds[0].colour_1;
+  return f;
+}
+
+std::vector<Bond_Segment> bond_segments_in_box(const Bond_Set_Type& set) {
+  std::vector<Bond_Segment> r;
+  const auto translations = box_translations(0);
+  for (const Bond_Item_Type& item : set.bonds) {
+    // A pair without a bond (its one zero segment) never draws.
+    if (item.segments.size() == 1 && item.segments[0] == std::array<float, 6>{}) continue;
+    for (const auto& t : translations)
+      for (const auto& s : item.segments) {
+        const Vec3f p1 = translated(Vec3f(s[0], s[1], s[2]), t), p2 = translated(Vec3f(s[3], s[4], s[5]), t);
+        if (!point_in_box(p1) || !point_in_box(p2) || p1 == p2) continue;
+        r.push_back({frac_to_cart(p1), frac_to_cart(p2), item.colour_1, item.colour_2});
+      }
+  }
+  return r;
+}
 
 std::vector<Bond_Item_Type> bonds_between(std::string_view name) {
   const rt::FixedText<10> key(name);
   std::vector<Bond_Item_Type> r;
+  auto same = [](const Bond_Set_Type& s, const rt::FixedText<10>& a, const rt::FixedText<10>& b) {
+    return s.by_symbol ? klvr_string_utilities::u_case(a.str()) == klvr_string_utilities::u_case(b.str()) : a == b;
+  };
   for (const Bond_Set_Type& s : model().bond_sets)
-    if (s.name_1 == key && !(s.name_2 == key) && s.minimum < model().structure.max_bond_distance)
+    if (same(s, s.name_1, key) && !same(s, s.name_2, key) && s.minimum < model().structure.max_bond_distance)
       r.insert(r.end(), s.bonds.begin(), s.bonds.end());
   return r;
 }
@@ -167,11 +349,12 @@ void add_polyhedra_set(std::string_view label, bool hidden, const std::optional<
       for (const Bond_Item_Type& item : items)
         for (const auto& s : item.segments) {
           const Vec3f d(p.centres[m](1) - s[0], p.centres[m](2) - s[1], p.centres[m](3) - s[2]);
-          if (length_of(d) < 0.00001f && ends.size() < static_cast<std::size_t>(max_polyhedron_ends))
+          if (length_of(d) < 0.00001f)
             ends.push_back(Vec3f(s[3], s[4], s[5]));
         }
       if (m == 0) p.n_vertices = static_cast<int32_t>(ends.size());
       ends.resize(static_cast<std::size_t>(p.n_vertices));
+      p.hulls.push_back(chull3D(frac_to_cart_array(ends)));
       p.vertices.push_back(std::move(ends));
       last_count = p.vertices.back().size();
     }
@@ -181,72 +364,29 @@ void add_polyhedra_set(std::string_view label, bool hidden, const std::optional<
   if (last_count == 0) return;
   set.hidden = hidden;
   model().polyhedra_sets.push_back(std::move(set));
+  model().scene_changes.polyhedra = true;
 }
 
-void delete_all_polyhedra_sets() { model().polyhedra_sets.clear(); }
-
-// ---- magnetic structure ----
-
-void set_magnetic_symmetry(char lattice, const std::vector<Vec3f>& kvectors, const std::vector<std::string>& symm,
-                           const std::vector<std::vector<std::string>>& msym) {
-  Magnetic_Structure& s = model().magnetic;
-  s.mag_lattice = lattice;
-  s.kvectors = kvectors;
-  s.symm_texts = symm;
-  s.msym_texts = msym;
+void delete_polyhedra_set(int n) {
+  auto& sets = model().polyhedra_sets;
+  if (n < 1 || n > static_cast<int>(sets.size())) return;
+  sets.erase(sets.begin() + (n - 1));
+  model().scene_changes.polyhedra = true;
 }
 
-void clear_magnetic_symmetry() {
-  Magnetic_Structure& s = model().magnetic;
-  s.mag_lattice.reset();
-  s.kvectors.reset();
-  s.symm_texts.reset();
-  s.msym_texts.reset();
+void delete_all_polyhedra_sets() {
+  model().polyhedra_sets.clear();
+  model().scene_changes.polyhedra = true;
 }
 
-void add_magnetic_atom(std::string_view label, std::string_view symbol, const Vec3f& position,
-                       const std::vector<Fourier_Term_Type>& terms, float scale, bool hidden, bool group,
-                       const std::optional<Magnetic_Atom_Options>& options) {
-  Magnetic_Structure& s = model().magnetic;
-  Magnetic_Atom_Type a;
-  a.label = label;
-  a.symbol = symbol;
-  rt::Array1<float> r = modulo_lat(position.view());
-  a.xyz = Vec3f(r(1), r(2), r(3));
-  const Vec3f d = minus(a.xyz, position);
-  a.hidden = hidden;
-  a.group = group;
-  a.scale = scale;
-  for (Fourier_Term_Type t : terms) {
-    // The phase follows the shift that brought the atom into the cell.
-    if (s.kvectors && t.k_index >= 1 && t.k_index <= static_cast<int32_t>(s.kvectors->size())) {
-      const Vec3f& k = (*s.kvectors)[static_cast<std::size_t>(t.k_index - 1)];
-      t.phase += k(1) * d(1) + k(2) * d(2) + k(3) * d(3);
-    }
-    a.terms.push_back(t);
-  }
-  if (options && options->envelope) {
-    a.envelope = true;
-    if (options->envelope_colour) {
-      a.envelope_color = *options->envelope_colour;
-    } else if (!a.terms.empty()) {
-      a.envelope_color = {a.terms[0].color[0], a.terms[0].color[1], a.terms[0].color[2], 0.5f};
-    } else {
-      a.envelope_color = {0.4f, 0.4f, 0.0f, 0.5f};
-    }
-    a.edge = options->edge;
-    a.edge_color = options->edge_colour;
-    a.radius = options->radius ? *options->radius : 2.0f;
-  } else {
-    a.envelope = false;
-    a.envelope_color = {0.4f, 0.4f, 0.0f, 0.5f};
-    a.edge = false;
-    a.edge_color = {0.0f, 0.4f, 0.0f, 1.0f};
-    a.radius = 1.0f;
-  }
-  s.atoms.push_back(std::move(a));
+std::vector<Hull_Placement> polyhedra_placements(const Polyhedra_Set_Type& set) {
+  std::vector<Hull_Placement> r;
+  for (const auto& t : box_translations(0))
+    for (std::size_t n = 0; n < set.polyhedra.size(); ++n)
+      for (std::size_t c = 0; c < set.polyhedra[n].centres.size(); ++c)
+        if (point_in_box(translated(set.polyhedra[n].centres[c], t)))
+          r.push_back({n, c, frac_to_cart(translated(Vec3f(), t))});
+  return r;
 }
-
-void delete_all_magnetic_atoms() { model().magnetic.atoms.clear(); }
 
 }  // namespace vistel

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ using klvr_crystallographic_symmetry::Spg_Type;
 using Vec3f = rt::Vec3<float>;
 using Colour = std::array<float, 4>;     // red, green, blue, alpha
 using Quaternion = std::array<float, 4>;  // w, x, y, z
+using Complex3 = std::array<std::complex<float>, 3>;
 
 inline constexpr Quaternion identity_quaternion{1.0f, 0.0f, 0.0f, 0.0f};
 
@@ -39,7 +41,6 @@ inline constexpr int max_symm = 192;
 inline constexpr int max_msym = 24;
 inline constexpr int max_kvectors = 24;
 inline constexpr int max_terms = 24;
-inline constexpr int max_polyhedron_ends = 1000;
 
 // ---------------------------------------------------------------------------
 // Records
@@ -78,6 +79,17 @@ struct Bond_Set_Type {
   uint32_t display_list = 0;
 };
 
+// A convex hull as chull3D leaves it: triangles counter-clockwise seen from
+// outside, the lines between faces whose unit normals differ (not those
+// inside a flat facet), and the error state ("No error in chull3D", or the
+// reason nothing, or only a flat figure, is drawn).
+struct Hull_Result {
+  std::vector<std::array<Vec3f, 3>> faces;
+  std::vector<std::array<Vec3f, 2>> edges;
+  bool error = false;
+  std::string message = "No error in chull3D";
+};
+
 struct Polyhedron_Type {
   Colour colour{};
   std::array<float, 3> edge_colour{};
@@ -85,6 +97,7 @@ struct Polyhedron_Type {
   int32_t n_vertices = 0;
   std::vector<Vec3f> centres;               // copy of the centre atom's cell positions
   std::vector<std::vector<Vec3f>> vertices;  // per centre position, n_vertices each
+  std::vector<Hull_Result> hulls;            // per centre position, Cartesian, at the untranslated centre
   std::vector<uint32_t> lists;
   bool show_edges = false;
 };
@@ -102,12 +115,14 @@ struct Fourier_Term_Type {
   std::array<float, 6> coeff{};  // real parts Rx Ry Rz, then imaginary parts Ix Iy Iz
   float phase = 0.0f;            // cycles, corrected for the reduction of the position
   Colour color{};
+  std::vector<Complex3> coeff_at;  // the coefficient at every generated position
 };
 
 struct Magnetic_Atom_Type {
   rt::FixedText<10> label;
   rt::FixedText<2> symbol;
   Vec3f xyz;  // reduced into the cell
+  std::vector<Vec3f> positions;  // generated: centring i, operator g at (i - 1) * nsym + g
   std::vector<Fourier_Term_Type> terms;
   bool hidden = false;
   bool group = false;
@@ -168,6 +183,37 @@ struct Viewer_Structure {
   std::vector<std::string> read_messages;
 };
 
+// The shapes of the four shared unit lists (atom sphere, bond cylinder,
+// moment arrow, axis arrow); revision grows with every change, so that the
+// scene recompiles the shapes in place.
+struct Quadric_Settings_Type {
+  double shaft_length = 0.7f;
+  double sphere_radius = 0.3f;
+  double cylinder_radius = 0.05f;
+  double head_radius = 0.27f;
+  double shaft_radius = 0.07f;
+  int32_t sphere_slices = 20;
+  int32_t cylinder_slices = 20;
+  int32_t cylinder_stacks = 1;
+  int32_t arrow_slices = 20;
+  int32_t arrow_stacks = 1;
+  int32_t saved_sphere_slices = 20;
+  int32_t saved_cylinder_slices = 20;
+  int32_t saved_cylinder_stacks = 1;
+  int32_t saved_arrow_slices = 20;
+  int32_t saved_arrow_stacks = 1;
+  uint32_t revision = 0;
+};
+
+// What the scene must compile again before the next frame, besides the
+// three change flags: set by the operations on the object lists.
+struct Scene_Changes {
+  bool atoms = false;
+  bool bonds = false;
+  bool moments = false;
+  bool polyhedra = false;
+};
+
 // The whole model of one run.
 struct Viewer_Model {
   Viewer_Structure structure;
@@ -183,6 +229,17 @@ struct Viewer_Model {
   std::array<float, 3> view_centre{0.0f, 0.0f, 0.0f};  // angstrom
   double view_extent = 0.0;
   float arrow_offset = -0.5f;
+  // The view and the light.
+  float zoom_factor = 1.0f;
+  std::array<int32_t, 2> view_offset{0, 0};  // pixels
+  int32_t viewport_width = 400, viewport_height = 400;
+  Colour lamp_position{0.0f, 0.0f, 50.0f, 0.0f};
+  Colour lamp_colour{0.9f, 0.9f, 0.9f, 1.0f};
+  Colour ambient_colour{0.05f, 0.05f, 0.05f, 1.0f};
+  Colour specular_colour{1.0f, 1.0f, 1.0f, 1.0f};
+  int32_t shininess = 80;
+  Quadric_Settings_Type quadric;
+  Scene_Changes scene_changes;
   bool symmetry_changed = false;
   bool box_changed = false;
   bool cell_changed = false;
@@ -219,6 +276,14 @@ void set_default_box();
 Vec3f frac_to_cart(const Vec3f& p);
 std::vector<Vec3f> frac_to_cart_array(const std::vector<Vec3f>& points);
 bool point_in_box(const Vec3f& p);
+// The whole lattice translations a display tries around the box (the
+// default box first when there is none): from the truncated lower limit
+// minus 1 to the truncated upper limit plus beyond (1 for atoms and
+// moments, 0 for bonds and polyhedra), x outermost, z innermost.
+std::vector<std::array<int, 3>> box_translations(int beyond);
+Vec3f translated(const Vec3f& p, const std::array<int, 3>& t);
+// m . v
+Vec3f mat_times(const rt::Mat3<float>& m, const Vec3f& v);
 // The group from its symbol, or from generator texts when given; P 1 when
 // the library refuses it.
 void set_space_group_symbol(std::string_view symbol, const std::vector<std::string>* generators = nullptr);
@@ -243,9 +308,47 @@ void generate_atom_positions(Viewer_Atom_Type& atom, const Spg_Type& group, bool
 
 void add_atom(std::string_view label, std::string_view symbol, const Vec3f& position, float parameter, float radius,
               bool hidden, const std::optional<Colour>& colour);
+// Atom n (from 1); nothing without an n-th atom.
+void delete_atom(int n);
 void delete_all_atoms();
+void set_atoms_hidden(bool hidden);
+// Atoms whose symbol is exactly "H " or "D ".
+void set_hydrogen_hidden(bool hidden);
 std::vector<const Viewer_Atom_Type*> atoms_with_label(std::string_view label);
 std::vector<const Viewer_Atom_Type*> atoms_with_symbol(std::string_view symbol);
+// One 13-character entry per atom ("O O1"), then "-New atom-"; the list
+// grows with the atoms.
+std::vector<std::string> atom_name_list();
+struct Atom_Fields {
+  rt::FixedText<10> label{"???"};
+  rt::FixedText<2> symbol{"??"};
+  Vec3f position;
+  float parameter = 0.0f;
+  float radius = 1.0f;
+  bool hidden = false;
+  Colour colour{0.0f, 0.0f, 0.0f, 0.0f};
+  int32_t multiplicity = 0;
+  bool colour_from_table = true;
+};
+// The fields of atom n; the defaults above without an n-th atom.
+Atom_Fields get_atom(int n);
+struct Atom_Changes {
+  std::optional<std::string> label, symbol;
+  std::optional<float> parameter, radius;
+  std::optional<Vec3f> position;
+  std::optional<bool> hidden;
+  std::optional<Colour> colour;
+  bool colour_from_table = false;  // wins over a colour given in the same call
+};
+void set_atom(int n, const Atom_Changes& changes);
+// The Cartesian centres of the spheres of one atom: every image of its cell
+// positions in the closed box (the first cell position in molecule mode).
+std::vector<Vec3f> atom_sphere_centres(const Viewer_Atom_Type& atom);
+
+float vector_norm(const Vec3f& v);
+// The vector divided by its length; the null vector is returned unchanged.
+Vec3f unit_vector(const Vec3f& v);
+float dot_product(const Vec3f& a, const Vec3f& b);
 
 // ---------------------------------------------------------------------------
 // Bonds and polyhedra (the records; the scene draws them)
@@ -258,12 +361,43 @@ void add_bond_set_by_label(std::string_view name_1, std::string_view name_2, flo
                            float radius, bool hidden, const std::optional<Colour>& colour);
 void add_bond_set_by_symbol(std::string_view symbol_1, std::string_view symbol_2, float minimum, float maximum,
                             float radius, bool hidden, const std::optional<Colour>& colour);
+void delete_bond_set(int n);
 void delete_all_bond_sets();
+void set_bonds_hidden(bool hidden);
 std::vector<Bond_Item_Type> bonds_between(std::string_view name);
+// One 22-character entry per set ("Fe--O"), then "-New bond-".
+std::vector<std::string> bond_name_list();
+struct Bond_Set_Fields {
+  rt::FixedText<10> name_1{"???"}, name_2{"???"};
+  float minimum = 0.0f, maximum = 2.0f, radius = 1.0f;
+  bool by_symbol = true, own_colour = true, hidden = false;
+  Colour colour{1.0f, 1.0f, 1.0f, 1.0f};
+};
+Bond_Set_Fields get_bond_set(int n);
+// A drawn bond: Cartesian ends, both in the box, the colours of its halves.
+struct Bond_Segment {
+  Vec3f from, to;
+  Colour colour_1, colour_2;
+};
+std::vector<Bond_Segment> bond_segments_in_box(const Bond_Set_Type& set);
+
+// The convex hull of Cartesian points (at least 4). A flat set gives the
+// convex polygon of all its points, both sides, with the message "The Hull
+// is coplanar.".
+Hull_Result chull3D(const std::vector<Vec3f>& points);
 
 void add_polyhedra_set(std::string_view label, bool hidden, const std::optional<Colour>& colour, bool edges,
                        const std::array<float, 3>& edge_colour, float edge_width);
+void delete_polyhedra_set(int n);
 void delete_all_polyhedra_sets();
+// Where the hulls of a set are placed: the Cartesian shift of every lattice
+// translation that brings a centre position into the box, with the
+// polyhedron and the position it belongs to (from 0).
+struct Hull_Placement {
+  std::size_t polyhedron, position;
+  Vec3f shift;
+};
+std::vector<Hull_Placement> polyhedra_placements(const Polyhedra_Set_Type& set);
 
 // ---------------------------------------------------------------------------
 // Magnetic structure
@@ -272,6 +406,10 @@ void delete_all_polyhedra_sets();
 void set_magnetic_symmetry(char lattice, const std::vector<Vec3f>& kvectors, const std::vector<std::string>& symm,
                            const std::vector<std::vector<std::string>>& msym);
 void clear_magnetic_symmetry();
+void add_kvector(const Vec3f& k);
+// Removes vector i (1..nk); nothing outside that range or without vectors.
+void delete_kvector(int i);
+void replace_kvector(int i, const Vec3f& k);
 struct Magnetic_Atom_Options {
   bool envelope = false;
   std::optional<Colour> envelope_colour;
@@ -279,10 +417,69 @@ struct Magnetic_Atom_Options {
   Colour edge_colour{0.0f, 0.0f, 0.0f, 1.0f};
   std::optional<float> radius;
 };
+// A term whose k index or MSYM index names no vector or operator line is
+// left out, with a message in structure.read_messages.
 void add_magnetic_atom(std::string_view label, std::string_view symbol, const Vec3f& position,
                        const std::vector<Fourier_Term_Type>& terms, float scale, bool hidden, bool group,
                        const std::optional<Magnetic_Atom_Options>& options);
+void delete_magnetic_atom(int n);
 void delete_all_magnetic_atoms();
+void set_magnetic_atoms_hidden(bool hidden);
+// The centring translations of the magnetic lattice (the null vector first).
+std::vector<Vec3f> magnetic_centrings(char lattice);
+// The moment of one term at generated position n (from 1) shifted by the
+// lattice translation t: components along the cell axes.
+Vec3f fourier_term_moment(const Magnetic_Atom_Type& atom, const Fourier_Term_Type& term, int n,
+                          const std::array<int, 3>& t);
+// Components along the cell axes to Cartesian (unchanged without a cell).
+Vec3f moment_to_cartesian(const Vec3f& m);
+// A drawn moment: the Cartesian place, the Cartesian moment (before the
+// atom's scale), its colour; with the generated position (from 1) it
+// belongs to.
+struct Moment_Arrow {
+  Vec3f at, moment;
+  Colour colour;
+  int position;
+};
+// The images of one atom's generated positions in the box: Cartesian
+// place, the position (from 1) and the lattice translation.
+struct Magnetic_Image {
+  Vec3f at;
+  int position;
+  std::array<int, 3> t;
+};
+std::vector<Magnetic_Image> magnetic_images(const Magnetic_Atom_Type& atom);
+// Every arrow of one atom in the box: one per term, or one for the sum in
+// group mode (the first term's colour; none without terms). A moment of
+// Cartesian length 0.0001 or less has no arrow.
+std::vector<Moment_Arrow> moment_arrows(const Magnetic_Atom_Type& atom);
+// The listing of the moments ("temp.dat"): the lattice, the vectors, the
+// operators, then for every atom, generated position and translation in
+// the box each term's moment and the total with its Cartesian length.
+std::vector<std::string> magnetic_moments_listing();
+// The 201 points (the last repeats the first) of the envelope of generated
+// position n, Cartesian, relative to the atom.
+std::vector<Vec3f> envelope_curve(const Magnetic_Atom_Type& atom, int n);
+
+// ---------------------------------------------------------------------------
+// View and shapes
+// ---------------------------------------------------------------------------
+
+// A point of the drawing area (pixels, y down) on the virtual trackball.
+std::array<float, 3> project_to_trackball(int x, int y, int width, int height);
+// The rotation from p1 to p2: 112.5 degrees per unit of chord; the
+// identity for a chord below 1e-8 and for opposite points.
+Quaternion trackball_rotation(const std::array<float, 3>& p1, const std::array<float, 3>& p2);
+void translate_view(int last_x, int last_y, int x, int y);
+// The square viewport: x, y of its lower-left corner and its side.
+std::array<int32_t, 3> square_viewport();
+
+void set_quadric_quality(int n);
+void set_draft_quadric_quality();
+void restore_quadric_quality();
+void set_arrow_shaft_radius(int percent);
+void set_arrow_head_radius(int percent);
+void set_arrow_head_length(int percent);
 
 // ---------------------------------------------------------------------------
 // The structure file

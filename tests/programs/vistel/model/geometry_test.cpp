@@ -135,25 +135,30 @@ TEST(CellPositions, TheEdgeCases) {
   }
 }
 
-// The cell positions are the first position and its images by gemmi's
-// operators, reduced into the cell with the 0.0001 floor, as sets of
-// distinct points; frac_to_cart is gemmi's orthogonalisation. (The floor
-// keeps an image at 0.0001 beside a first position at 0, and the nudged
-// origin's images at 0.9999 beside it: Na at the origin of F m -3 m has 32
-// cell positions.)
+// The cell positions are the distinct sites of the atom's orbit under
+// gemmi's operators, each once (as many as the Wyckoff multiplicity of the
+// tables), the origin nudged to 0.0001; frac_to_cart is gemmi's
+// orthogonalisation. Special positions count each site once: Na
+// at the origin of F m -3 m has 4 cell positions.
 TEST(CellPositions, AgainstGemmi) {
   struct Case {
     const char* group;
     std::array<float, 6> cell;
     Vec3f position;
+    int sites;  // the Wyckoff multiplicity of the position
   };
   const Case cases[] = {
-      {"F m -3 m", {5.640193f, 5.640193f, 5.640193f, 90, 90, 90}, Vec3f(0.5f, 0.5f, 0.5f)},
-      {"F m -3 m", {5.640193f, 5.640193f, 5.640193f, 90, 90, 90}, Vec3f(0.0f, 0.0f, 0.0f)},
-      {"P 1 21/c 1", {5.1f, 6.2f, 7.3f, 90, 103.5f, 90}, Vec3f(0.13f, 0.27f, 0.41f)},
-      {"P 1 21/c 1", {5.1f, 6.2f, 7.3f, 90, 103.5f, 90}, Vec3f(0.5f, 0.0f, 0.0f)},
-      {"R -3 m", {4.9f, 4.9f, 13.6f, 90, 90, 120}, Vec3f(0.1f, 0.2f, 0.35f)},
-      {"R -3 m", {4.9f, 4.9f, 13.6f, 90, 90, 120}, Vec3f(0.0f, 0.0f, 0.25f)},
+      {"F m -3 m", {5.640193f, 5.640193f, 5.640193f, 90, 90, 90}, Vec3f(0.5f, 0.5f, 0.5f), 4},
+      {"F m -3 m", {5.640193f, 5.640193f, 5.640193f, 90, 90, 90}, Vec3f(0.0f, 0.0f, 0.0f), 4},
+      {"F m -3 m", {5.640193f, 5.640193f, 5.640193f, 90, 90, 90}, Vec3f(0.25f, 0.25f, 0.25f), 8},
+      {"F m -3 m", {5.640193f, 5.640193f, 5.640193f, 90, 90, 90}, Vec3f(0.0f, 0.0f, 0.3f), 24},
+      {"P 1 21/c 1", {5.1f, 6.2f, 7.3f, 90, 103.5f, 90}, Vec3f(0.13f, 0.27f, 0.41f), 4},
+      {"P 1 21/c 1", {5.1f, 6.2f, 7.3f, 90, 103.5f, 90}, Vec3f(0.5f, 0.0f, 0.0f), 2},
+      {"P 1 21/c 1", {5.1f, 6.2f, 7.3f, 90, 103.5f, 90}, Vec3f(0.0f, 0.0f, 0.0f), 2},
+      {"R -3 m", {4.9f, 4.9f, 13.6f, 90, 90, 120}, Vec3f(0.1f, 0.2f, 0.35f), 18},  // (x, 2x, z) lies on a mirror
+      {"R -3 m", {4.9f, 4.9f, 13.6f, 90, 90, 120}, Vec3f(0.1f, 0.3f, 0.35f), 36},
+      {"R -3 m", {4.9f, 4.9f, 13.6f, 90, 90, 120}, Vec3f(0.0f, 0.0f, 0.25f), 6},
+      {"P 63/m m c", {3.2f, 3.2f, 5.2f, 90, 90, 120}, Vec3f(1.0f / 3, 2.0f / 3, 0.25f), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.group);
@@ -166,11 +171,11 @@ TEST(CellPositions, AgainstGemmi) {
     code.precision(9);
     code << "import gemmi\n"
          << "g=gemmi.SpaceGroup('" << c.group << "')\n"
-         << "p=[" << a.cell_positions[0](1) << "," << a.cell_positions[0](2) << "," << a.cell_positions[0](3) << "]\n"
-         << "out=[p]\n"
+         << "p=[" << c.position(1) << "," << c.position(2) << "," << c.position(3) << "]\n"
+         << "out=[]\n"
          << "for op in g.operations():\n"
-         << "  q=[max(1e-4, x % 1.0) for x in op.apply_to_xyz(p)]\n"
-         << "  if not any(sum(min(abs(a-b),1-abs(a-b)) for a,b in zip(q,o))<1e-5 for o in out): out.append(q)\n"
+         << "  q=[x % 1.0 for x in op.apply_to_xyz(p)]\n"
+         << "  if not any(sum(min(abs(a-b),1-abs(a-b)) for a,b in zip(q,o))<1e-4 for o in out): out.append(q)\n"
          << "print(len(out))\n"
          << "for o in out: print(*o)\n"
          << "u=gemmi.UnitCell(" << c.cell[0] << "," << c.cell[1] << "," << c.cell[2] << "," << c.cell[3] << ","
@@ -181,6 +186,7 @@ TEST(CellPositions, AgainstGemmi) {
     std::istringstream in(r.out);
     int n = 0;
     in >> n;
+    EXPECT_EQ(n, c.sites);
     EXPECT_EQ(a.multiplicity, n);
     for (int i = 0; i < n; ++i) {
       float x, y, z;
@@ -190,7 +196,8 @@ TEST(CellPositions, AgainstGemmi) {
           const float e = std::fabs(u - v);
           return std::min(e, 1.0f - e);
         };
-        return d(p(1), x) + d(p(2), y) + d(p(3), z) < 1e-5f;
+        // The origin's nudge moves a coordinate 0 to 0.0001.
+        return d(p(1), x) + d(p(2), y) + d(p(3), z) < 4e-4f;
       });
       EXPECT_TRUE(found) << x << " " << y << " " << z;
     }

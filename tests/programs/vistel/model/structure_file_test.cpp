@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "programs/vistel/model/vistel_model.h"
+#include "tests/programs/vistel/model/fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -15,12 +16,7 @@ using namespace vistel;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-  const fs::path d = fs::path(KLVR_TEST_WORK_DIR) / name;
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
+using vistel_test::scratch;
 
 // The whole model as comparable values (the cell colour and the NODISPLAY
 // of a magnetic atom are not written, so they are left out).
@@ -146,18 +142,12 @@ void expect_round_trip(const fs::path& source, const fs::path& dir) {
 
 TEST(StructureFile, RoundTripWithTheRefinementProgram) {
   const fs::path dir = scratch("nacl");
-  for (const char* f : {"nacl.pcr", "nacl.dat"})
-    fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), dir / f);
-  const fs::path here = fs::current_path();
-  fs::current_path(dir);
-  const klvr_test::ProcessResult r = klvr_test::run_process(TESSARUN_PROGRAM, {"nacl"});
-  fs::current_path(here);
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  ASSERT_TRUE(fs::exists(dir / "nacl1.qvx"));
+  ASSERT_TRUE(vistel_test::write_nacl_structure_file(dir));
   const Snapshot s = read_model(dir / "nacl1.qvx");
   ASSERT_EQ(s.m.atoms.size(), 2u);
-  // Cl at the body centre: the four of the F lattice (Na at the origin
-  // keeps the images of its nudge, checked against gemmi elsewhere).
+  // Na at the origin and Cl at the body centre: the four sites of the F
+  // lattice each.
+  EXPECT_EQ(s.m.atoms[0].multiplicity, 4);
   EXPECT_EQ(s.m.atoms[1].multiplicity, 4);
   EXPECT_TRUE(s.m.cell_display->multiple);
   expect_round_trip(dir / "nacl1.qvx", dir);
@@ -362,7 +352,7 @@ TEST(StructureFile, AFailedSaveNamesTheFileAndWritesNothing) {
   // folder that does not exist.
   fs::create_directories(dir / "taken.qvx");
   klvr_test::write_file(dir / "taken.qvx" / "inside.txt", "kept\n");
-  for (const fs::path target : {dir / "taken.qvx", dir / "no_folder" / "new.qvx"}) {
+  for (const fs::path& target : {dir / "taken.qvx", dir / "no_folder" / "new.qvx"}) {
     SCOPED_TRACE(target.string());
     reset_model();
     save_viewer_file(target.string(), identity_quaternion);

@@ -1,0 +1,177 @@
+// vistel's resources: menu 30001 and the two toolbars (30102 file
+// commands at position 1, 30101 display commands at position 2), with the
+// command numbers the loop hands to the commands.
+#pragma once
+
+#include <array>
+
+#include "platform/gui/dialogs.h"
+#include "platform/gui/gui.h"
+
+namespace vistel::resources {
+
+using gui::MenuItem;
+using gui::MenuKind;
+
+// Menu commands.
+inline constexpr int cmd_new = 40002, cmd_open = 40003, cmd_save = 40004, cmd_save_as = 40005, cmd_close = 40006,
+                     cmd_exit = 40007, cmd_about = 40009, cmd_kvectors = 40012, cmd_symmetry = 40013,
+                     cmd_moment_dialog = 40014, cmd_atoms = 40015, cmd_bonds = 40016, cmd_list_moments = 40017,
+                     cmd_polyhedra = 40018, cmd_magnetic_operators = 40019, cmd_magnetic_atoms = 40020,
+                     cmd_lattice = 40021, cmd_axes_dialog = 40023, cmd_manual = 40024, cmd_box = 40025,
+                     cmd_lamp = 40026, cmd_export_bitmap = 40028, cmd_graphics = 40029;
+// Commands waiting for their dialogs (and New, Polyhedra and Magnetic
+// atoms, which have no action): shown greyed.
+inline constexpr std::array<int, 13> cmd_not_yet{cmd_new,       cmd_about,     cmd_kvectors,
+                                                 cmd_symmetry,  cmd_moment_dialog, cmd_atoms,
+                                                 cmd_bonds,     cmd_polyhedra, cmd_magnetic_operators,
+                                                 cmd_magnetic_atoms, cmd_lattice, cmd_axes_dialog,
+                                                 cmd_box};
+// Toolbar commands.
+inline constexpr int cmd_cell_colour = 40101, cmd_multiple_cells = 40102, cmd_hide_cell = 40103,
+                     cmd_single_cell = 40104, cmd_show_axes = 40105, cmd_hide_atoms = 40106, cmd_hide_axes = 40107,
+                     cmd_background = 40108, cmd_hide_bonds = 40109, cmd_show_atoms = 40110, cmd_hide_hydrogen = 40111,
+                     cmd_show_bonds = 40112, cmd_show_moments = 40113, cmd_hide_moments = 40114,
+                     cmd_new_file = 40115, cmd_show_hydrogen = 40116, cmd_open_file = 40117, cmd_reload = 40118,
+                     cmd_save_file = 40119, cmd_save_file_as = 40120, cmd_edit = 40121;
+inline constexpr std::array<int, 1> tools_not_yet{cmd_new_file};
+
+inline constexpr std::array<MenuItem, 40> menu_30001_items{{
+    {MenuKind::popup, 40001, "&File"},
+    {MenuKind::popup_item, cmd_new, "&New"},
+    {MenuKind::popup_item, cmd_open, "&Open"},
+    {MenuKind::popup_item, cmd_close, "&Close"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_save, "&Save"},
+    {MenuKind::popup_item, cmd_save_as, "S&ave as"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_export_bitmap, "Export bitmap"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_exit, "E&xit"},
+    {MenuKind::popup, 40010, "Crystal Structure"},
+    {MenuKind::popup_item, cmd_symmetry, "Symmetry"},
+    {MenuKind::popup_item, cmd_lattice, "Lattice parameters"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_atoms, "Atoms"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_bonds, "Bonds"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_polyhedra, "Polyhedra"},
+    {MenuKind::popup, 40011, "Magnetic structure"},
+    {MenuKind::popup_item, cmd_kvectors, "Lattice and K vectors"},
+    {MenuKind::popup_item, cmd_magnetic_operators, "Magnetic Operators"},
+    {MenuKind::popup_item, cmd_magnetic_atoms, "Magnetic atoms"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_list_moments, "List magnetic moments"},
+    {MenuKind::popup, 40022, "Options"},
+    {MenuKind::submenu, 40027, "General"},
+    {MenuKind::popup_item, cmd_graphics, "Graphics"},
+    {MenuKind::popup_item, cmd_lamp, "Lamp"},
+    {MenuKind::submenu_end, 0, ""},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_box, "Box limits"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_axes_dialog, "Axes"},
+    {MenuKind::separator, 0, ""},
+    {MenuKind::popup_item, cmd_moment_dialog, "Magnetic moment"},
+    {MenuKind::popup, 40008, "&Help"},
+    {MenuKind::popup_item, cmd_manual, "Manual"},
+    {MenuKind::popup_item, cmd_about, "&About"},
+}};
+inline constexpr gui::MenuDecl menu_30001{30001, menu_30001_items};
+
+// What the toolbars hold: command and tooltip, 0 for a rule.
+struct Tool {
+  int id;
+  const char* tip;
+};
+inline constexpr std::array<Tool, 6> toolbar_30102{{
+    {cmd_new_file, "New File"},
+    {cmd_open_file, "Open File"},
+    {cmd_reload, "Reload File"},
+    {cmd_save_file, "Save File"},
+    {cmd_save_file_as, "Save as ..."},
+    {cmd_edit, "Edit *.qvx file"},
+}};
+inline constexpr std::array<Tool, 20> toolbar_30101{{
+    {cmd_background, "Background color"},
+    {0, ""},
+    {cmd_hide_cell, "Hide Cell"},
+    {cmd_single_cell, "Display single cell"},
+    {cmd_multiple_cells, "Display multiple cells"},
+    {cmd_cell_colour, "Change cell color"},
+    {0, ""},
+    {cmd_hide_axes, "Hide axes"},
+    {cmd_show_axes, "Display axes"},
+    {0, ""},
+    {cmd_hide_atoms, "Hide atoms"},
+    {cmd_show_atoms, "Display atoms"},
+    {cmd_show_hydrogen, "Display H atoms"},
+    {cmd_hide_hydrogen, "Hide H atoms"},
+    {0, ""},
+    {cmd_hide_bonds, "Hide bonds"},
+    {cmd_show_bonds, "Display bonds"},
+    {0, ""},
+    {cmd_hide_moments, "Hide moments"},
+    {cmd_show_moments, "Display moments"},
+}};
+
+// The main panel, shown modeless beside the window: the mouse mode, the
+// re-centring button, the file shown, the READ CONTINUOUS switch.
+inline constexpr int f_rotate = 1002, f_zoom = 1003, f_translate = 1004, f_centre = 1005, f_file = 1006,
+                     f_continuous = 1208;
+inline constexpr std::array<gui::ControlDecl, 6> panel_101_controls{{
+    {f_rotate, gui::ControlKind::radio, "Rotate", 1},
+    {f_zoom, gui::ControlKind::radio, "Zoom"},
+    {f_translate, gui::ControlKind::radio, "Translate"},
+    {f_centre, gui::ControlKind::push, "Centre"},
+    {f_continuous, gui::ControlKind::check, "READ CONTINUOUS"},
+    {f_file, gui::ControlKind::edit, ""},
+}};
+inline constexpr gui::DialogDecl panel_101{101, "Vistel", panel_101_controls};
+inline constexpr const char* continuous_text = "READ CONTINUOUS";
+
+// Graphics: the shapes' quality, the shininess and the specular colour.
+inline constexpr int f_quality = 1171, f_shininess = 1175, f_specular_red = 1181, f_specular_green = 1182,
+                     f_specular_blue = 1183;
+inline constexpr std::array<gui::ControlDecl, 15> graphics_117_controls{{
+    {1170, gui::ControlKind::label, "Graphic quality"},
+    {f_quality, gui::ControlKind::trackbar, "", 20, {}, 0, 60},
+    {1172, gui::ControlKind::label, "Min."},
+    {1173, gui::ControlKind::label, "Max."},
+    {1174, gui::ControlKind::label, "Shininess"},
+    {f_shininess, gui::ControlKind::trackbar, "", 80, {}, 0, 128},
+    {1176, gui::ControlKind::label, "Min."},
+    {1177, gui::ControlKind::label, "Max."},
+    {1184, gui::ControlKind::group, "Specular color"},
+    {1178, gui::ControlKind::label, "Red"},
+    {f_specular_red, gui::ControlKind::trackbar, "", 100, {}, 0, 100},
+    {1179, gui::ControlKind::label, "Green"},
+    {f_specular_green, gui::ControlKind::trackbar, "", 100, {}, 0, 100},
+    {1180, gui::ControlKind::label, "Blue"},
+    {f_specular_blue, gui::ControlKind::trackbar, "", 100, {}, 0, 100},
+}};
+inline constexpr gui::DialogDecl graphics_117{117, "Graphics...", graphics_117_controls};
+
+// Lamp: the direction of the light and its colour.
+inline constexpr int f_lamp_x = 1189, f_lamp_y = 1190, f_lamp_z = 1191, f_lamp_red = 1196, f_lamp_green = 1197,
+                     f_lamp_blue = 1198;
+inline constexpr std::array<gui::ControlDecl, 14> lamp_118_controls{{
+    {1185, gui::ControlKind::group, "Position"},
+    {1186, gui::ControlKind::label, "X"},
+    {f_lamp_x, gui::ControlKind::real, "0.0000"},
+    {1187, gui::ControlKind::label, "Y"},
+    {f_lamp_y, gui::ControlKind::real, "0.0000"},
+    {1188, gui::ControlKind::label, "Z"},
+    {f_lamp_z, gui::ControlKind::real, "0.0000"},
+    {1192, gui::ControlKind::group, "Color"},
+    {1193, gui::ControlKind::label, "Red"},
+    {f_lamp_red, gui::ControlKind::trackbar, "", 90, {}, 0, 100},
+    {1194, gui::ControlKind::label, "Green"},
+    {f_lamp_green, gui::ControlKind::trackbar, "", 90, {}, 0, 100},
+    {1195, gui::ControlKind::label, "Blue"},
+    {f_lamp_blue, gui::ControlKind::trackbar, "", 90, {}, 0, 100},
+}};
+inline constexpr gui::DialogDecl lamp_118{118, "Lamp...", lamp_118_controls};
+
+}  // namespace vistel::resources

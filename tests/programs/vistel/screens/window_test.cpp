@@ -1,0 +1,413 @@
+// vistel's window driven as its user drives it: the command line and the
+// title, a file that is not there, and the drag on the scene's pane that
+// turns, zooms and shifts the view.
+// ctest-labels: gl
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/gui/documents.h"
+#include "platform/gui/gui.h"
+#include "platform/runtime/system.h"
+#include "programs/vistel/model/vistel_model.h"
+#include "programs/vistel/screens/resources.h"
+#include "programs/vistel/screens/vistel_screens.h"
+#include "platform/gui/plain/bmp.h"
+#include "tests/programs/vistel/model/fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/gui_driver.h"
+#include "tests/support/processes.h"
+
+namespace fs = std::filesystem;
+using namespace vistel;
+
+namespace {
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = fs::path(KLVR_TEST_WORK_DIR);
+    dir_ = base_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    klvr_test::write_file(dir_ / "cube.qvx",
+                          "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.5 0.5 0.5 RADIUS 2.0 COLOR 0.2 0.4 0.8 1\n");
+    klvr_gui_test::start();
+  }
+  void TearDown() override {
+    klvr_gui_test::expect_all_handled();
+    if (gui::started()) vistel_end();
+    fs::current_path(base_);
+  }
+  bool start(const std::vector<std::string>& args) {
+    std::vector<std::string> line{"vistel"};
+    line.insert(line.end(), args.begin(), args.end());
+    rt::set_command_line(line);
+    return vistel_start();
+  }
+  static bool handle_pending() {
+    while (gui::pending_messages() > 0)
+      if (!vistel_handle(gui::poll_message())) return false;
+    return true;
+  }
+  static void mouse(int type, int x, int y) {
+    klvr_gui_test::mouse(window_state().pane, type, x, y);
+    ASSERT_TRUE(handle_pending());
+  }
+  fs::path base_, dir_;
+};
+
+TEST_F(Window, TheCommandLineNamesTheFileAndTheTitle) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* file;
+  };
+  const Case cases[] = {
+      {{"cube"}, "cube.qvx"}, {{"abc.QZF"}, "abc.QZF"}, {{"abc.qzf.old"}, "abc.qzf.old"},
+      {{"\"a b\""}, "a b.qvx"}, {{}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string text;
+    if (std::string(c.file) != "cube.qvx" && !std::string(c.file).empty())
+      klvr_gui_test::on_next_modal([&text](klvr_gui_test::Modal& m) {
+        text = m.text();
+        m.press("OK");
+      });
+    ASSERT_TRUE(start(c.args));
+    EXPECT_EQ(window_state().structure_file, c.file);
+    EXPECT_EQ(gui::window_title(0), std::string(c.file).empty() ? "Vistel" : std::string("Vistel - ") + c.file);
+    if (std::string(c.file) == "cube.qvx") {
+      EXPECT_EQ(model().atoms.size(), 1u);
+    } else {
+      // Nothing read: a box naming the file, the background only.
+      if (!std::string(c.file).empty()) {
+        EXPECT_NE(text.find(c.file), std::string::npos) << text;
+      }
+      EXPECT_TRUE(model().atoms.empty());
+      const gui::Image& f = window_state().frame;
+      ASSERT_GT(f.width, 0);
+      for (int y = 0; y < f.height; y += 7)
+        for (int x = 0; x < f.width; x += 7) ASSERT_EQ(f.at(x, y), f.at(0, 0)) << x << "," << y;
+    }
+    vistel_end();
+  }
+}
+
+TEST_F(Window, ADragTurnsZoomsAndShiftsTheView) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(handle_pending());  // the pane laid out, the frame at its size
+  const int w = window_state().frame_width, h = window_state().frame_height;
+  ASSERT_GT(w, 100);
+  // From the centre to the right edge (the pointer past it, held) in one
+  // step: 112.5 sqrt 2 degrees about the screen's vertical; the coarse
+  // shapes while the button is held, the chosen quality again at the
+  // release.
+  mouse(gui::msg_mouse_down, w / 2, h / 2);
+  EXPECT_EQ(model().quadric.sphere_slices, 6);
+  mouse(gui::msg_mouse_move, w + 20, h / 2);
+  mouse(gui::msg_mouse_up, w + 20, h / 2);
+  EXPECT_EQ(model().quadric.sphere_slices, 20);
+  const Quaternion expected =
+      trackball_rotation(project_to_trackball(w / 2, h / 2, w, h), project_to_trackball(w + 20, h / 2, w, h));
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(model().view_quaternion[i], expected[i], 1e-4f) << i;
+  float angle;
+  std::array<float, 3> axis;
+  quat_to_axis_angle(model().view_quaternion, angle, axis);
+  EXPECT_NEAR(angle, 112.5 * std::sqrt(2.0), 0.2);
+  EXPECT_NEAR(axis[1], 1.0f, 0.01f);
+  // A move without a held button changes nothing.
+  mouse(gui::msg_mouse_move, w / 3, h / 3);
+  EXPECT_NEAR(model().view_quaternion[0], expected[0], 1e-6f);
+
+  // Zoom: a level move narrows by 0.95, a move down widens by 1.05.
+  window_state().mouse_mode = 2;
+  mouse(gui::msg_mouse_down, 100, 100);
+  mouse(gui::msg_mouse_move, 140, 100);
+  EXPECT_FLOAT_EQ(model().zoom_factor, 0.95f);
+  mouse(gui::msg_mouse_move, 140, 120);
+  EXPECT_FLOAT_EQ(model().zoom_factor, 0.95f * 1.05f);
+  mouse(gui::msg_mouse_up, 140, 120);
+
+  // Shift: the offset follows the pointer, y upward.
+  window_state().mouse_mode = 3;
+  mouse(gui::msg_mouse_down, 100, 100);
+  mouse(gui::msg_mouse_move, 110, 95);
+  mouse(gui::msg_mouse_up, 110, 95);
+  EXPECT_EQ(model().view_offset, (std::array<int32_t, 2>{10, 5}));
+}
+
+bool uniform(const gui::Image& f) {
+  for (int y = 0; y < f.height; y += 3)
+    for (int x = 0; x < f.width; x += 3)
+      if (f.at(x, y) != f.at(0, 0)) return false;
+  return true;
+}
+
+bool command(int id) {
+  klvr_gui_test::click_menu(id);
+  while (gui::pending_messages() > 0)
+    if (!vistel_handle(gui::poll_message())) return false;
+  return true;
+}
+
+bool tool(int id) {
+  klvr_gui_test::click_toolbar(id);
+  while (gui::pending_messages() > 0)
+    if (!vistel_handle(gui::poll_message())) return false;
+  return true;
+}
+
+void choose_file(const fs::path& path) {
+  klvr_gui_test::on_next_modal([path](klvr_gui_test::Modal& m) {
+    ASSERT_TRUE(m.is_file_dialog());
+    m.choose_file(path.string());
+  });
+}
+
+// Save as under a name the user gives, an exported bitmap that leaves the
+// structure's name alone (Save writes the .qvx, which reads back the
+// same), Close answered No, which clears without writing, and Exit.
+TEST_F(Window, TheFileCommands) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(handle_pending());
+  choose_file(dir_ / "copy.qvx");
+  ASSERT_TRUE(tool(resources::cmd_save_file_as));
+  EXPECT_EQ(window_state().structure_file, (dir_ / "copy.qvx").string());
+  ASSERT_TRUE(fs::exists(dir_ / "copy.qvx"));
+  for (const char* name : {"view.png", "view.bmp"}) {
+    SCOPED_TRACE(name);
+    choose_file(dir_ / name);
+    ASSERT_TRUE(command(resources::cmd_export_bitmap));
+    gui::Image img;
+    std::string error;
+    if (std::string(name) == "view.bmp") {
+      ASSERT_TRUE(gui::read_bmp((dir_ / name).string(), img, error)) << error;
+      EXPECT_EQ(img.width, 600);
+      EXPECT_EQ(img.height, 480);
+      EXPECT_FALSE(uniform(img));  // a rendering, not an empty bitmap
+    } else {
+      EXPECT_TRUE(fs::exists(dir_ / name));
+    }
+  }
+  EXPECT_EQ(window_state().structure_file, (dir_ / "copy.qvx").string());
+  // The window draws again after the export.
+  ASSERT_TRUE(handle_pending());
+  EXPECT_GT(window_state().frame_width, 100);
+  fs::remove(dir_ / "copy.qvx");
+  ASSERT_TRUE(tool(resources::cmd_save_file));
+  ASSERT_TRUE(fs::exists(dir_ / "copy.qvx"));
+  const std::string saved = klvr_test::read_file(dir_ / "copy.qvx");
+  ASSERT_TRUE(tool(resources::cmd_reload));
+  ASSERT_EQ(model().atoms.size(), 1u);
+  EXPECT_EQ(model().atoms[0].colour, (Colour{0.2f, 0.4f, 0.8f, 1}));
+  // Close: No clears the structure and writes nothing.
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    EXPECT_EQ(m.text(), "Do you want to save the changes ?");
+    m.press("No");
+  });
+  model().atoms[0].label = "Z9";  // an unsaved change
+  ASSERT_TRUE(command(resources::cmd_close));
+  EXPECT_TRUE(model().atoms.empty());
+  EXPECT_EQ(klvr_test::read_file(dir_ / "copy.qvx"), saved);
+  EXPECT_FALSE(command(resources::cmd_exit));
+}
+
+// The display commands change what the frame shows; a cancelled colour
+// chooser keeps the colour, a chosen one is divided by 256.
+TEST_F(Window, TheDisplayCommands) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(tool(resources::cmd_hide_cell));
+  ASSERT_TRUE(tool(resources::cmd_hide_axes));
+  EXPECT_FALSE(uniform(window_state().frame));
+  ASSERT_TRUE(tool(resources::cmd_hide_atoms));
+  EXPECT_TRUE(uniform(window_state().frame));
+  ASSERT_TRUE(tool(resources::cmd_show_atoms));
+  EXPECT_FALSE(uniform(window_state().frame));
+  ASSERT_TRUE(tool(resources::cmd_hide_atoms));
+  ASSERT_TRUE(tool(resources::cmd_multiple_cells));
+  EXPECT_FALSE(model().cell_display->hidden);
+  EXPECT_TRUE(model().cell_display->multiple);
+  EXPECT_FALSE(uniform(window_state().frame));
+  const Colour before = model().structure.background_colour;
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    ASSERT_TRUE(m.is_colour_dialog());
+    m.cancel();
+  });
+  ASSERT_TRUE(tool(resources::cmd_background));
+  EXPECT_EQ(model().structure.background_colour, before);
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    m.set_colour(0xffffffu);
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(resources::cmd_background));
+  EXPECT_EQ(model().structure.background_colour, (Colour{255 / 256.0f, 255 / 256.0f, 255 / 256.0f, 1}));
+  EXPECT_EQ(window_state().frame.at(0, 0), 0xfefefeu);
+  // The pane shows the frame as drawn.
+  ASSERT_TRUE(tool(resources::cmd_show_atoms));
+  const gui::Image& f = window_state().frame;
+  const gui::Image shown = gui::grab(window_state().pane);
+  ASSERT_EQ(shown.width, f.width);
+  ASSERT_EQ(shown.height, f.height);
+  int differ = 0;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x) differ += shown.at(x, y) != f.at(x, y);
+  EXPECT_EQ(differ, 0);
+  // Commands still without their dialogs are greyed.
+  for (int id : resources::cmd_not_yet) EXPECT_FALSE(gui::command_enabled(id)) << id;
+}
+
+// Edit opens the editor child on the file, once; what its Save wrote shows
+// after Reload. Help shows the page under TESSARO, or names the one that
+// is missing.
+TEST_F(Window, EditAndHelp) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(tool(resources::cmd_edit));
+  ASSERT_TRUE(window_state().editor_open);
+  const int editor = window_state().editor_window;
+  EXPECT_EQ(gui::window_title(editor), "Edition of file: cube.qvx");
+  ASSERT_TRUE(tool(resources::cmd_edit));
+  EXPECT_EQ(window_state().editor_window, editor);
+  // The editor's Save, as the user's edit would leave the file.
+  klvr_test::write_file(dir_ / "cube.qvx", "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.5 0.5 0.5\nATOM B1 N 0.1 0.1 0.1\n");
+  ASSERT_TRUE(tool(resources::cmd_reload));
+  EXPECT_EQ(model().atoms.size(), 2u);
+  klvr_gui_test::close_window(editor);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(window_state().editor_open);
+  ASSERT_TRUE(tool(resources::cmd_edit));
+  EXPECT_TRUE(window_state().editor_open);
+
+  fs::create_directories(dir_ / "suite" / "Html");
+  klvr_test::write_file(dir_ / "suite" / "Html" / "vistel.html", "<html><body>Vistel</body></html>\n");
+  setenv("TESSARO", (dir_ / "suite").c_str(), 1);
+  ASSERT_TRUE(command(resources::cmd_manual));
+  EXPECT_EQ(fs::path(gui::help_page()), dir_ / "suite" / "Html" / "vistel.html");
+  fs::remove(dir_ / "suite" / "Html" / "vistel.html");
+  std::string text;
+  klvr_gui_test::on_next_modal([&text](klvr_gui_test::Modal& m) {
+    text = m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(command(resources::cmd_manual));
+  EXPECT_NE(text.find((dir_ / "suite" / "Html" / "vistel.html").string()), std::string::npos) << text;
+  unsetenv("TESSARO");
+}
+
+// The listing of the two-k fixture in temp.dat, shown beside the editor.
+TEST_F(Window, TheMomentsListing) {
+  fs::copy_file(klvr_test::source_path("tests/programs/vistel/data/all_keywords.qvx"), dir_ / "two_k.qvx");
+  ASSERT_TRUE(start({"two_k"}));
+  ASSERT_TRUE(tool(resources::cmd_edit));
+  ASSERT_TRUE(command(resources::cmd_list_moments));
+  EXPECT_EQ(klvr_test::read_file(dir_ / "temp.dat"),
+            klvr_test::read_file(klvr_test::source_path("tests/programs/vistel/golden/moments_listing.txt")));
+  const int listing = window_state().listing_window;
+  ASSERT_GE(listing, 0);
+  EXPECT_EQ(gui::window_title(listing), "Vistel Magnetic list");
+  EXPECT_TRUE(window_state().editor_open);
+  klvr_gui_test::close_window(listing);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(window_state().listing_window, -1);
+  EXPECT_TRUE(window_state().editor_open);
+}
+
+// READ CONTINUOUS: while the file is rewritten (renamed into place, as the
+// refinement program does) the view shows the new positions at the next
+// idle passes, in the orientation and box the user has; field 1006 reads
+// "READ CONTINUOUS", and the file's name again once the switch is off. The
+// panel's mode buttons choose what a drag does; Centre takes the shift
+// back.
+TEST_F(Window, TheMainPanelAndReadContinuous) {
+  ASSERT_TRUE(start({"cube"}));
+  klvr_gui_test::Modal panel = klvr_gui_test::loaded_dialog(resources::panel_101.number);
+  EXPECT_EQ(panel.field_text(resources::f_file), "cube.qvx");
+  model().view_quaternion = quat_from_axis_angle(40.0f, {0, 0, 1});
+  set_box(-0.5f, 1.5f, 0, 1, 0, 1);
+  panel.set_check(resources::f_continuous, true);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(window_state().continuous_read);
+  EXPECT_EQ(panel.field_text(resources::f_file), "READ CONTINUOUS");
+  klvr_test::write_file(dir_ / "cube.new", "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.25 0.5 0.5\n");
+  fs::rename(dir_ / "cube.new", dir_ / "cube.qvx");
+  for (int pass = 0; pass < 2; ++pass) ASSERT_TRUE(vistel_handle(gui::Message{}));
+  ASSERT_EQ(model().atoms.size(), 1u);
+  EXPECT_FLOAT_EQ(model().atoms[0].position(1), 0.25f);
+  EXPECT_EQ(model().view_quaternion, quat_from_axis_angle(40.0f, {0, 0, 1}));
+  EXPECT_EQ(*model().box_limits, (Box_Limits{-0.5f, 1.5f, 0, 1, 0, 1}));
+  // With the editor open too.
+  ASSERT_TRUE(tool(resources::cmd_edit));
+  klvr_test::write_file(dir_ / "cube.new", "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.75 0.5 0.5\n");
+  fs::rename(dir_ / "cube.new", dir_ / "cube.qvx");
+  for (int pass = 0; pass < 2; ++pass) ASSERT_TRUE(vistel_handle(gui::Message{}));
+  EXPECT_FLOAT_EQ(model().atoms[0].position(1), 0.75f);
+  panel.set_check(resources::f_continuous, false);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(window_state().continuous_read);
+  EXPECT_EQ(panel.field_text(resources::f_file), "cube.qvx");
+
+  panel.choose_radio(resources::f_translate);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(window_state().mouse_mode, 3);
+  mouse(gui::msg_mouse_down, 100, 100);
+  mouse(gui::msg_mouse_move, 130, 100);
+  mouse(gui::msg_mouse_up, 130, 100);
+  EXPECT_EQ(model().view_offset, (std::array<int32_t, 2>{30, 0}));
+  panel.press_button(resources::f_centre);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().view_offset, (std::array<int32_t, 2>{0, 0}));
+}
+
+// Graphics: the quality from its track bar, below 6 ignored; Lamp: the X
+// field turns the light (the lit sphere's shading moves), its colour track
+// bars divided by 100.
+TEST_F(Window, TheGraphicsAndLampDialogs) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(tool(resources::cmd_hide_cell));
+  ASSERT_TRUE(tool(resources::cmd_hide_axes));
+  ASSERT_TRUE(command(resources::cmd_graphics));
+  klvr_gui_test::Modal graphics = klvr_gui_test::loaded_dialog(resources::graphics_117.number);
+  EXPECT_EQ(graphics.track_position(resources::f_quality), 20);
+  graphics.move_track_bar(resources::f_quality, 4);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().quadric.sphere_slices, 20);
+  graphics.move_track_bar(resources::f_quality, 40);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().quadric.sphere_slices, 40);
+  graphics.move_track_bar(resources::f_shininess, 10);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().shininess, 10);
+
+  ASSERT_TRUE(command(resources::cmd_lamp));
+  klvr_gui_test::Modal lamp = klvr_gui_test::loaded_dialog(resources::lamp_118.number);
+  EXPECT_EQ(lamp.field_text(resources::f_lamp_z), "50.0000");
+  const gui::Image front = window_state().frame;
+  lamp.set_field_text(resources::f_lamp_x, "50");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().lamp_position, (Colour{50, 0, 50, 0}));
+  const gui::Image turned = window_state().frame;
+  const int cx = turned.width / 2, cy = turned.height / 2;
+  EXPECT_NE(front.at(cx, cy), turned.at(cx, cy));
+  lamp.set_field_text(resources::f_lamp_x, "");  // no number: kept
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().lamp_position[0], 50.0f);
+  lamp.move_track_bar(resources::f_lamp_red, 40);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(model().lamp_colour[0], 0.4f);
+}
+
+// The built program as its user starts it, "vistel nacl1" in a copy of
+// examples/nacl after "tessarun nacl": up for two seconds, nothing on its
+// standard error.
+TEST(VistelProgram, StaysUpTwoSecondsOnTheRockSaltFile) {
+  const fs::path dir = vistel_test::scratch("child");
+  ASSERT_TRUE(vistel_test::write_nacl_structure_file(dir));
+  const klvr_test::Quiet_Start run = klvr_test::start_and_end_after_two_seconds(VISTEL_EXE, dir, {"nacl1"});
+  ASSERT_TRUE(run.started);
+  EXPECT_TRUE(run.up) << "vistel ended early";
+  EXPECT_EQ(run.own_err, "");
+}
+
+}  // namespace
