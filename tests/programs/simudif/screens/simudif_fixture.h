@@ -90,12 +90,17 @@ class Simudif : public ::testing::Test {
     ASSERT_TRUE(command(cmd_open));
   }
   // What the stand-in curvix was given ("" when it never ran), waiting up
-  // to five seconds for the child to write it.
+  // to five seconds for the child to write it. The record is taken away
+  // once read, so the next call waits for the next child rather than
+  // reading the last one's again.
   std::string curvix_arguments() {
     const fs::path f = dir_ / "curvix_args.txt";
     for (int i = 0; i < 100 && !fs::exists(f); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return fs::exists(f) ? klvr_test::read_file(f) : std::string();
+    if (!fs::exists(f)) return std::string();
+    std::string given = klvr_test::read_file(f);
+    fs::remove(f);
+    return given;
   }
   klvr_gui_test::Modal form() { return klvr_gui_test::loaded_dialog(102); }
 

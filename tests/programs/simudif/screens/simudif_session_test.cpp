@@ -117,6 +117,7 @@ TEST_F(Simudif, TheReadmeSessionOnTheBundledExample) {
 TEST_F(Simudif, ASecondJobWithASupercell) {
   open_example();
   ASSERT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(curvix_arguments(), "nacl_simfa.dat\n");
   choose(dir_ / "SrTiO3_Template.qzf");
   ASSERT_TRUE(command(cmd_template));
   klvr_gui_test::Modal f = form();
