@@ -164,7 +164,7 @@ void set_titles(int format, int first_new) {
     // Only the banks of this file, numbered as the file numbers them.
     for (int b = first_new; b <= Npat; ++b) data_file(b).title = numbered("BANK_", b - first_new + 1);
   } else if (file_type.multicolonnes) {
-    for (int i = 1; i <= Npat; ++i) data_file(i).title = "column " + rt::fmt("(I2)", i + 1);
+    for (int i = 1; i <= Npat; ++i) data_file(i).title = "column " + (i + 1 < 100 ? rt::fmt("(I2)", i + 1) : std::to_string(i + 1));
     if (Npat < 81) {
       nb_item = 2 * (Npat + sup) + 2;
       if (file_hooks.select_files) file_hooks.select_files();
