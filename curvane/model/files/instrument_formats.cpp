@@ -93,11 +93,20 @@ void equal_steps(int p, int n) {
 
 // Records of fixed fields holding `per_record` points each, for points
 // 1 .. n: add(i, items) gives the targets of point i.
+// A record shorter than the fields of its points (width characters a
+// point, the numbers right-aligned) was cut short.
 template <class Add>
-bool point_records(Data_Lines& lines, int n, int per_record, std::string_view fmt, std::string_view text, Add add) {
+bool point_records(Data_Lines& lines, int n, int per_record, int width, std::string_view fmt, std::string_view text,
+                   Add add) {
   std::string rec;
   for (int first = 1; first <= n; first += per_record) {
     if (!header_line(lines, rec, text)) return false;
+    const int points = std::min(n, first + per_record - 1) - first + 1;
+    if (static_cast<int>(rt::len_trim(rec)) < points * width) {
+      refuse("! The file is cut short at line " + std::to_string(lines.line()) + ": it holds fewer points than announced !",
+             " => ! A line is cut short !");
+      return false;
+    }
     rt::InList items;
     for (int i = first; i <= std::min(n, first + per_record - 1); ++i) add(i, items);
     if (!read_fields(rec, fmt, items)) {
@@ -192,7 +201,7 @@ void lecture_fichier_instrm1() {
   const int n = checked_points({true, " => Problem: THmin <= THmax ! ", false, false});
   if (n == 0) return;
   std::vector<float> m(static_cast<std::size_t>(n));
-  if (!point_records(lines, n, 10, "(10(F2.0,F6.0))", counts_text, [&](int i, rt::InList& items) {
+  if (!point_records(lines, n, 10, 8, "(10(F2.0,F6.0))", counts_text, [&](int i, rt::InList& items) {
         items.add(&m[static_cast<std::size_t>(i - 1)]).add(&Y(i, p));
       }))
     return;
@@ -241,7 +250,7 @@ void lecture_fichier_instrm3() {
   }
   npts = n;
   std::vector<float> m(static_cast<std::size_t>(n));
-  if (!point_records(lines, n, 10, "(10(F2.0,F8.0))", counts_text, [&](int i, rt::InList& items) {
+  if (!point_records(lines, n, 10, 10, "(10(F2.0,F8.0))", counts_text, [&](int i, rt::InList& items) {
         items.add(&m[static_cast<std::size_t>(i - 1)]).add(&Y(i, p));
       }))
     return;
@@ -279,9 +288,12 @@ void lecture_fichier_instrm4() {
       ys.add(&Y(i, p));
       ss.add(&sigY(i, 1));
     }
+    const int width = 8 * (last - first + 1);
     if (!header_line(lines, rec, counts_text)) return;
+    if (static_cast<int>(rt::len_trim(rec)) < width) return early_end(lines.line());
     if (!read_fields(rec, "(10F8.0)", ys)) return line_error(counts_text, lines.line());
     if (!header_line(lines, rec, sigmas_text)) return;
+    if (static_cast<int>(rt::len_trim(rec)) < width) return early_end(lines.line());
     if (!read_fields(rec, "(10F8.1)", ss)) return line_error(sigmas_text, lines.line());
   }
   // A count below 1e-5 takes the count of the point before it.
@@ -321,7 +333,7 @@ void lecture_fichier_instrm5() {
     const float f = m1 > 1.0f && m2 > 1.0f ? (m1 / m2) * (m1 / m2) : 1.0f;
     for (int i = 1; i <= n; ++i) sigY(i, 1) = floored_sigma(std::sqrt(std::abs(f * Y(i, p))));
   } else {
-    if (!point_records(lines, n, 10, "(10F8.2)", sigmas_text,
+    if (!point_records(lines, n, 10, 8, "(10F8.2)", sigmas_text,
                        [&](int i, rt::InList& items) { items.add(&sigY(i, 1)); }))
       return;
     raw_sigma(p) = true;
@@ -431,7 +443,7 @@ void lecture_fichier_instrm11() {
     return;
   }
   std::vector<float> t(static_cast<std::size_t>(n));
-  if (!point_records(lines, n, 5, "(5(F6.0,F10.0))", counts_text, [&](int i, rt::InList& items) {
+  if (!point_records(lines, n, 5, 16, "(5(F6.0,F10.0))", counts_text, [&](int i, rt::InList& items) {
         items.add(&t[static_cast<std::size_t>(i - 1)]).add(&Y(i, p));
       }))
     return;

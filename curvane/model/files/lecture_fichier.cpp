@@ -64,17 +64,25 @@ struct Before_Load {
   bool sup_file, data_2theta, data_tof, data_energy;
   file_type_t file_type;
   std::string legend_main, legend_X, legend_Y;
-  std::vector<float> sigma_column_1;
+  // The sigmas as they were (a reader writes column 1, the banks and scans
+  // give every pattern its column).
+  bool sigma_arrays = false, sigmas_kept = false;
+  rt::Array2<float> sigY;
+  rt::Array1<char> sigma, raw_sigma;
 };
 
 Before_Load before_load() {
   Before_Load b{Npat,      nb_pattern_to_plot, num_file_on_screen, sup_file, data_2theta, data_tof, data_energy,
-                file_type, legend_main.text,   legend_X.text,      legend_Y.text, {}};
+                file_type, legend_main.text,   legend_X.text,      legend_Y.text};
   return b;
 }
 
-void keep_sigma_column_1(Before_Load& b) {
-  if (sigY.allocated()) b.sigma_column_1.assign(sigY.data(), sigY.data() + sigY.rows());
+void keep_sigmas(Before_Load& b) {
+  b.sigma_arrays = sigma_arrays;
+  b.sigY = sigY;
+  b.sigma = sigma;
+  b.raw_sigma = raw_sigma;
+  b.sigmas_kept = true;
 }
 
 void put_back(const Before_Load& b) {
@@ -91,8 +99,12 @@ void put_back(const Before_Load& b) {
   legend_main.text = b.legend_main;
   legend_X.text = b.legend_X;
   legend_Y.text = b.legend_Y;
-  if (sigY.allocated() && static_cast<int>(b.sigma_column_1.size()) == sigY.rows())
-    std::copy(b.sigma_column_1.begin(), b.sigma_column_1.end(), sigY.data());
+  if (b.sigmas_kept) {
+    sigma_arrays = b.sigma_arrays;
+    sigY = b.sigY;
+    sigma = b.sigma;
+    raw_sigma = b.raw_sigma;
+  }
 }
 
 // The extension check of the formats that serve several kinds of file;
@@ -289,7 +301,7 @@ void lecture_fichier() {
     close_boxes();
     Lecture_ok = false;
   };
-  if (format_entry(format) == nullptr || pattern_reader(format) == nullptr) {
+  if (format_entry(format) == nullptr) {
     message_box("! Format " + std::to_string(format) + " cannot be read !", files_detail::caption());
     fail();
     return;
@@ -328,7 +340,13 @@ void lecture_fichier() {
       return;
     }
   }
+  if (pattern_reader(format) == nullptr) {
+    message_box("! Format " + std::to_string(format) + " cannot be read !", files_detail::caption());
+    fail();
+    return;
+  }
   if (!run_Curvane_by_command_line && file_hooks.reading_box) file_hooks.reading_box("read");
+  keep_sigmas(before);
 
   // The arrays some formats need before their reader.
   if (format == 14 && !sigma_arrays) own_sigma_columns();
@@ -347,7 +365,6 @@ void lecture_fichier() {
     data_file(Npat).format = format;
   }
   if (Npat > raw_sigma.size() || Npat > sigma.size()) allocate_sigma_arrays();
-  keep_sigma_column_1(before);
   raw_sigma(Npat) = false;
 
   Lecture_ok = true;
