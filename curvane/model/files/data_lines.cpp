@@ -92,6 +92,15 @@ bool read_fields(std::string_view record, std::string_view fmt, const rt::InList
   return rt::read_formatted(record, fmt, items) == 0 && rt::all_finite(items);
 }
 
+bool open_data_file(const std::string& name) {
+  rt::close_unit(data_unit);
+  if (rt::open_old_readonly(data_unit, name) == 0) return true;
+  info_text = "! ERROR OPENING THE " + name + " FILE !";
+  message_box(info_text, message_caption);
+  Lecture_ok = false;
+  return false;
+}
+
 std::string caption(bool short_caption) {
   return (short_caption ? std::string("Curvane message:") : std::string(message_caption)) + file_name();
 }

@@ -46,6 +46,10 @@ bool read_reals_across(Data_Lines& lines, float* v, int n, int& ios);
 // read or a real is not finite.
 bool read_fields(std::string_view record, std::string_view fmt, const rt::InList& items);
 
+// Opens the data file on channel 1 (closed first); false after "! ERROR
+// OPENING THE <name> FILE !" (Lecture_ok false).
+bool open_data_file(const std::string& name);
+
 // The caption of the readers' boxes: "Curvane message: " and the file name
 // ("Curvane message:" and the name when short).
 std::string caption(bool short_caption = false);

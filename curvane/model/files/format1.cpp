@@ -52,6 +52,19 @@ bool next_data_line(Data_Lines& lines, std::string& rec, bool& failed) {
   }
 }
 
+// The place of a point at x after the n points of pattern p: the next
+// one, or the last one again when x is that point's X; false past
+// MaxPoints (reported).
+bool next_point(int& n, int p, float x) {
+  if (n > 0 && std::abs(x - X(n, p)) < same_x) return true;
+  if (n == MaxPoints) {
+    too_many_points();
+    return false;
+  }
+  ++n;
+  return true;
+}
+
 // The kind of abscissa: time of flight above 180; a pattern of the other
 // kind than those loaded is refused.
 bool abscissa_kind_fits(bool many_columns) {
@@ -159,13 +172,7 @@ bool read_columns(Data_Lines& lines, std::string first, int values) {
       line_error(spc && n == 0 ? std::string_view("Error reading .spc DIFFAX data") : error, lines.line());
       return false;
     }
-    if (n == 0 || std::abs(v[0] - X(n, p)) >= same_x) {
-      if (n == MaxPoints) {
-        too_many_points();
-        return false;
-      }
-      ++n;
-    }
+    if (!next_point(n, p, v[0])) return false;
     X(n, p) = v[0];
     if (spc) {
       Y(n, p) = v[2];
@@ -251,13 +258,7 @@ bool read_igor(Data_Lines& lines) {
       line_error("Error reading X and Y data", lines.line());
       return false;
     }
-    if (n == 0 || std::abs(v[0] - X(n, p)) >= same_x) {
-      if (n == MaxPoints) {
-        too_many_points();
-        return false;
-      }
-      ++n;
-    }
+    if (!next_point(n, p, v[0])) return false;
     X(n, p) = v[0];
     Y(n, p) = v[1];
     sigY(n, 1) = counting_sigma(v[1]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,19 @@ void take_snapshot() {
   tmp_fichier_reduit = std::string(rt::trim(fichier_reduit));
 }
 
+// The points of patterns first .. Npat are finite numbers (a scaling by a
+// monitor, a counting time or a bin width can overflow).
+bool finite_points(int first) {
+  for (int p = std::max(first, 1); p <= std::min(Npat, MaxCourbes); ++p) {
+    const int column = sigma_arrays && sigY.cols() >= p ? p : 1;
+    const int n = std::min(nombre_de_points(p), MaxPoints);
+    for (int i = 1; i <= n; ++i)
+      if (!std::isfinite(X(i, p)) || !std::isfinite(Y(i, p)) || (sigY.allocated() && !std::isfinite(sigY(i, column))))
+        return false;
+  }
+  return true;
+}
+
 void close_boxes() {
   if (file_hooks.close_reading_box) file_hooks.close_reading_box();
 }
@@ -279,13 +293,7 @@ void increase_maxpoints(int n, bool more_than) {
 void lecture_fichier() {
   current_file_name = left_adjusted_trimmed(current_file_name);
   const std::string name = current_file_name;
-  rt::close_unit(data_unit);
-  if (rt::open_old_readonly(data_unit, name) != 0) {
-    info_text = "! ERROR OPENING THE " + name + " FILE !";
-    message_box(info_text, message_caption);
-    Lecture_ok = false;
-    return;
-  }
+  if (!files_detail::open_data_file(name)) return;
   const int format = Num_file_format;
   Before_Load before = before_load();
   files_detail::arrays_renewed = false;
@@ -436,6 +444,11 @@ void lecture_fichier() {
     }
   }
   rt::close_unit(data_unit);
+  if (Lecture_ok && !finite_points(file_type.multicolonnes || files_detail::arrays_renewed ? 1 : first_new)) {
+    message_box("! A value of the file gives a number out of range (too large or not a number) !",
+                files_detail::caption());
+    Lecture_ok = false;
+  }
   if (!Lecture_ok) {
     fail();
     return;
@@ -451,13 +464,7 @@ void lecture_fichier() {
 
 void lecture_fichier_tampon() {
   const std::string name = left_adjusted_trimmed(current_file_name);
-  rt::close_unit(data_unit);
-  if (rt::open_old_readonly(data_unit, name) != 0) {
-    info_text = "! ERROR OPENING THE " + name + " FILE !";
-    message_box(info_text, message_caption);
-    Lecture_ok = false;
-    return;
-  }
+  if (!files_detail::open_data_file(name)) return;
   files_detail::Data_Lines lines;
   std::string rec;
   bool ended = false;  // a blank line in the header ends the whole file

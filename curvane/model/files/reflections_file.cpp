@@ -18,13 +18,7 @@ using namespace files_detail;
 
 void read_reflections_file() {
   const std::string name(rt::trim(rt::adjustl(current_file_name)));
-  rt::close_unit(data_unit);
-  if (rt::open_old_readonly(data_unit, name) != 0) {
-    info_text = "! ERROR OPENING THE " + name + " FILE !";
-    message_box(info_text, message_caption);
-    Lecture_ok = false;
-    return;
-  }
+  if (!files_detail::open_data_file(name)) return;
   int passed = -1;
   lecture_lignes_commentaires(data_unit, name, &passed);
   const bool only_comments = !Lecture_ok && passed >= 0;

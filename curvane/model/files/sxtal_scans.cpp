@@ -143,6 +143,8 @@ void read_sxtal_scans() {
     }
   }
   if (nscans == 0) return erroneous_format(lines.line());
+  // A scan cannot hold more points than the file has lines.
+  if (largest > lines.line()) return erroneous_format(lines.line());
   const bool multi = nscans > 1;
   const std::string name(rt::trim(current_file_name));
   if (multi) {
