@@ -445,3 +445,40 @@ TEST_F(CurvaneFilesReaders, ReflectionLists) {
 }
 
 }  // namespace
+
+namespace {
+
+class CurvaneFilesExamples : public CurvaneFilesTest {};
+
+// The bundled data read as their formats: the powder pattern of
+// examples/nacl as format 2, the examples of examples/curvane as formats
+// 57 and 10.
+TEST_F(CurvaneFilesExamples, TheBundledFilesRead) {
+  fresh(15, 6000);
+  current_file_name = klvr_test::source_path("examples/nacl/nacl.dat").string();
+  Num_file_format = 2;
+  lecture_fichier();
+  ASSERT_TRUE(Lecture_ok) << all_boxes();
+  EXPECT_EQ(nombre_de_points(1), 5001);
+  EXPECT_FLOAT_EQ(X(5001, 1), 120.0f);
+  EXPECT_EQ(data_file(1).title, "nacl.dat");
+
+  fresh(15, 6000);
+  current_file_name = klvr_test::source_path("examples/curvane/variable_time.dat").string();
+  Num_file_format = 10;
+  lecture_fichier();
+  ASSERT_TRUE(Lecture_ok) << all_boxes();
+  EXPECT_EQ(nombre_de_points(1), 121);
+
+  fresh(15, 6000);
+  current_file_name = klvr_test::source_path("examples/curvane/scans.009").string();
+  Num_file_format = 57;
+  lecture_fichier();
+  ASSERT_TRUE(Lecture_ok) << all_boxes();
+  EXPECT_EQ(Npat, 3);
+  EXPECT_EQ(MaxPoints, 122);
+  EXPECT_EQ(data_file(2).title, "#2 (   2   0   0)");
+  EXPECT_EQ(legend_X.text, legend_omega);
+}
+
+}  // namespace
