@@ -375,6 +375,8 @@ TEST_F(CurvaneFilesReaders, BadFilesLeaveWhatWasLoaded) {
   } cases[] = {
       {"format 1 cut after X", 1, "1.0 10\n2.0 20\n3.0", true},
       {"format 1 empty", 1, "", false},
+      {"XYDATA header without data", 1, "XYDATA\nINTER 1 1 0\n3\n4\n5\n6\n! x\n", false},
+      {"title and dashes without data", 1, "title\n----------\n", false},
       {"chi cut short", 1, "t\nx\ny\n 5\n1 2\n2 3\n", true},
       {"format 2 cut after the header", 2, "10 0.1 11\n", true},
       {"format 2 cut in the counts", 2, "10 0.1 11\n1 2 3 4\n", true},
