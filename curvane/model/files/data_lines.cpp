@@ -1,7 +1,6 @@
 #include "curvane/model/files/data_lines.h"
 
 #include <cmath>
-#include <limits>
 
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/shell/curvane_params.h"
@@ -59,33 +58,27 @@ int Data_Lines::restart(int k) {
   return 0;
 }
 
-bool read_reals(std::string_view text, float* v, int n) {
+namespace {
+// The targets, NaN until read: a "/" that ends the list early leaves a
+// value that all_finite refuses.
+rt::InList reals(float* v, int n) {
   rt::InList items;
-  for (int i = 0; i < n; ++i) {
-    v[i] = std::numeric_limits<float>::quiet_NaN();
-    items.add(&v[i]);
-  }
-  if (rt::list_read(text, items) != 0) return false;
-  for (int i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
-  return true;
+  for (int i = 0; i < n; ++i) items.add(&(v[i] = std::nanf("")));
+  return items;
+}
+}  // namespace
+
+bool read_reals(std::string_view text, float* v, int n) {
+  const rt::InList items = reals(v, n);
+  return rt::list_read(text, items) == 0 && rt::all_finite(items);
 }
 
 bool read_reals_across(Data_Lines& lines, float* v, int n, int& ios) {
-  rt::InList items;
-  for (int i = 0; i < n; ++i) {
-    v[i] = std::numeric_limits<float>::quiet_NaN();
-    items.add(&v[i]);
-  }
+  const rt::InList items = reals(v, n);
   Lines_Source src(lines);
   ios = rt::io_detail::list_input(src, items);
-  if (ios != 0) return false;
-  for (int i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) {
-      ios = rt::ioerr_bad_real;
-      return false;
-    }
-  return true;
+  if (ios == 0 && !rt::all_finite(items)) ios = rt::ioerr_bad_real;
+  return ios == 0;
 }
 
 bool read_fields(std::string_view record, std::string_view fmt, const rt::InList& items) {

@@ -374,6 +374,7 @@ TEST_F(CurvaneFilesReaders, BadFilesLeaveWhatWasLoaded) {
     bool names_line;
   } cases[] = {
       {"format 1 cut after X", 1, "1.0 10\n2.0 20\n3.0", true},
+      {"format 1 ending a line with a slash", 1, "1.0 10\n2.0 /\n", true},
       {"format 1 empty", 1, "", false},
       {"XYDATA header without data", 1, "XYDATA\nINTER 1 1 0\n3\n4\n5\n6\n! x\n", false},
       {"title and dashes without data", 1, "title\n----------\n", false},
