@@ -12,7 +12,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 MAKER = HERE.parent / "curvane" / "fixtures" / "make_patterns.py"
 
 COLUMNS = {".dat": 0, ".xy": 0, ".xys": 0, ".INT": 1, ".int": 1, ".chi": 2, ".spc": 3}
-INSTRUMENTS = [2, 3, 4, 5, 6, 7, 8, 10, 14]
+INSTRUMENTS = [2, 3, 4, 5, 6, 7, 8, 10, 14, 11]
 
 
 def main():

@@ -22,6 +22,9 @@ struct File_Hooks {
   std::function<void()> close_reading_box;
   // "normalised data" or "raw un-normalised data"; none when cancelled.
   std::function<std::optional<int>()> instrm11_data_type;
+  // "Type of GSAS data": true for "Time of flight data", false for
+  // "Constant Wavelength data"; none when cancelled.
+  std::function<std::optional<bool>()> gsas_data_kind;
   // The file-selection dialog over the nb_item items of the loaded patterns.
   std::function<void()> select_files;
   // The plot redrawn (dessin) and the file-information window refreshed

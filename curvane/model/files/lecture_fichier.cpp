@@ -39,6 +39,7 @@ std::array<Pattern_Reader, 59>& readers() {
     t[7] = lecture_fichier_instrm6;
     t[8] = lecture_fichier_instrm8;
     t[10] = lecture_fichier_instrm11;
+    t[11] = read_gsas;
     t[14] = lecture_fichier_instrm14;
     t[57] = read_sxtal_scans;
     return t;
@@ -167,10 +168,10 @@ void set_titles(int format, int first_new) {
   } else if (format == 51) {
     all("analyser_", 1, Npat);
   } else if (format == 11) {
-    if (rt::trim(data_file(Npat).title).empty())
-      data_file(Npat).title = title_from_file(data_file(Npat).name);
-    else if (Npat < 100)
-      data_file(Npat).title = numbered("BANK_", Npat);
+    // The reader titles each bank (the file's name, or "BANK_" and the
+    // bank's number in the file); an untitled one takes the file's name.
+    for (int b = first_new; b <= Npat; ++b)
+      if (rt::trim(data_file(b).title).empty()) data_file(b).title = title_from_file(data_file(b).name);
   } else if ((format == 13 && file_type.Old_Philips_multi) || format == 56 || format == 58) {
     all("scan_#", 1, Npat);
   } else if (format == 14) {

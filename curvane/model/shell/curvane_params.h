@@ -331,6 +331,10 @@ inline bool reflexion_file = false;
 inline rt::Array2<float> qhc_pat;
 inline bool stop_HKLrama = false, modif_pattern_color = false;
 
+// The kind of the GSAS data of the plot: 0 not yet known, 1 constant
+// wavelength, -1 time of flight (cleared with the plot state).
+inline int gsas_type = 0;
+
 // ---------------------------------------------------------------- routines
 
 // Reads TESSARO and CURVANE, finds the program folder, the last data

@@ -37,6 +37,7 @@ class CurvaneFilesTest : public CurvaneModelTest {
     sigma_arrays = false;
     allocate_sigma_arrays();
     fichier_tampon = change_legende = false;
+    gsas_type = 0;
     legend_main.text.clear();
   }
   // Writes the file and loads it as the format; Lecture_ok.
