@@ -36,13 +36,16 @@ newest_h="$(ls -t "$newest_h" "$root"/refinement/reflections/*.h | head -1)"
 cv_srcs=("$root"/curvane/model/*/*.cpp)
 newest_cv_h="$(ls -t "$root"/platform/runtime/*.h "$root"/curvane/model/*/*.h | head -1)"
 objs=()
-for s in "${srcs[@]}"; do
+cv_objs=()
+for s in "${srcs[@]}" "${cv_srcs[@]}"; do
   o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"
-  if [[ ! -f "$o" || "$s" -nt "$o" || "$newest_h" -nt "$o" || "$here/build.sh" -nt "$o" ]]; then
+  newest="$newest_h"
+  [[ "$s" == "$root"/curvane/* ]] && newest="$newest_cv_h"
+  if [[ ! -f "$o" || "$s" -nt "$o" || "$newest" -nt "$o" || "$here/build.sh" -nt "$o" ]]; then
     throttle
     "$cxx" "${flags[@]}" -c "$s" -o "$o" &
   fi
-  objs+=("$o")
+  if [[ "$s" == "$root"/curvane/* ]]; then cv_objs+=("$o"); else objs+=("$o"); fi
 done
 for p in $(jobs -p); do wait "$p"; done
 eng_objs=()
@@ -53,16 +56,6 @@ for s in "${eng_srcs[@]}"; do
     ("$cxx" "${flags[@]}" -c "$s" -o "$o" || rm -f "$o") &
   fi
   eng_objs+=("$o")
-done
-for p in $(jobs -p); do wait "$p"; done
-cv_objs=()
-for s in "${cv_srcs[@]}"; do
-  o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"
-  if [[ ! -f "$o" || "$s" -nt "$o" || "$newest_cv_h" -nt "$o" || "$here/build.sh" -nt "$o" ]]; then
-    throttle
-    "$cxx" "${flags[@]}" -c "$s" -o "$o" &
-  fi
-  cv_objs+=("$o")
 done
 for p in $(jobs -p); do wait "$p"; done
 runtime_objs=()
