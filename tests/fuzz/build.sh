@@ -32,14 +32,20 @@ newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/*/*.h "$root"/ref
 # The reflection lists, for fuzz_reflection_files.
 eng_srcs+=("$root"/refinement/reflections/*.cpp)
 newest_h="$(ls -t "$newest_h" "$root"/refinement/reflections/*.h | head -1)"
+# Curvane's model, for the drivers of its pattern readers (fuzz_curvane_*).
+cv_srcs=("$root"/curvane/model/*/*.cpp)
+newest_cv_h="$(ls -t "$root"/platform/runtime/*.h "$root"/curvane/model/*/*.h | head -1)"
 objs=()
-for s in "${srcs[@]}"; do
+cv_objs=()
+for s in "${srcs[@]}" "${cv_srcs[@]}"; do
   o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"
-  if [[ ! -f "$o" || "$s" -nt "$o" || "$newest_h" -nt "$o" || "$here/build.sh" -nt "$o" ]]; then
+  newest="$newest_h"
+  [[ "$s" == "$root"/curvane/* ]] && newest="$newest_cv_h"
+  if [[ ! -f "$o" || "$s" -nt "$o" || "$newest" -nt "$o" || "$here/build.sh" -nt "$o" ]]; then
     throttle
     "$cxx" "${flags[@]}" -c "$s" -o "$o" &
   fi
-  objs+=("$o")
+  if [[ "$s" == "$root"/curvane/* ]]; then cv_objs+=("$o"); else objs+=("$o"); fi
 done
 for p in $(jobs -p); do wait "$p"; done
 eng_objs=()
@@ -52,6 +58,8 @@ for s in "${eng_srcs[@]}"; do
   eng_objs+=("$o")
 done
 for p in $(jobs -p); do wait "$p"; done
+runtime_objs=()
+for o in "${objs[@]}"; do [[ "$o" == *platform_runtime_* ]] && runtime_objs+=("$o"); done
 eng_ok=1
 for o in "${eng_objs[@]}"; do [[ -f "$o" ]] || eng_ok=0; done
 for d in "$here"/fuzz_*.cpp; do
@@ -64,6 +72,9 @@ for d in "$here"/fuzz_*.cpp; do
       else
         echo "skipped $name: the refinement sources did not compile" >&2
       fi
+      ;;
+    fuzz_curvane_*)
+      "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${cv_objs[@]}" "${runtime_objs[@]}" -o "$out/$name" &
       ;;
     *) "$cxx" "${flags[@]}" -fsanitize=fuzzer "$d" "${objs[@]}" -o "$out/$name" & ;;
   esac

@@ -331,6 +331,56 @@ inline rt::Array1<char> sigma, raw_sigma;  // logical
 inline rt::Array1<float> tmp_ALOW, tmp_AHIGH, tmp_X, tempo_X, tmp_Y, tempo_Y, tmp_sigY;
 inline rt::Array1<int> tmp_int;
 
+// ---------------------------------------------------------------- readers
+// The state the pattern readers set and the plot reads (the readers are
+// curvane/model/files/).
+
+// Axis titles.
+inline const std::string legend_2theta = "2 Theta (deg.)", legend_tof = "t.o.f. (microsec.)",
+                         legend_energy = "Energy (Kev)", legend_stl = "sinTheta / lambda (Å-1)",
+                         legend_F2obs = "F2obs", legend_F2calc = "F2calc", legend_omega = "Omega (deg.)",
+                         legend_neutron = "Neutrons count (a.u.)", legend_intensity = "Intensity (arb. units)",
+                         legend_fwhm = "FWHM (°)";
+// The user has set the axis titles; single-crystal data; resolution plots.
+inline bool change_legende = false, TSX_Xtal = false, caglioti_IRF = false, NPROF7_IRF = false;
+
+// A buffer file drives the loading; its title.
+inline bool fichier_tampon = false;
+inline std::string legend_buf_text;
+// The number of items of the file-selection dialog.
+inline int nb_item = 0;
+// Mean number of detectors per point of the last format-3 or format-7 file.
+inline float nb_det_moy = 0.0f;
+
+// Extension flags of the file being read (at most one is true).
+struct RIGAKU_file_t {
+  bool TXT = false, ASC = false;
+};
+struct BAXS_file_t {
+  bool UXD = false, DQL = false;
+};
+inline RIGAKU_file_t RIGAKU_file;
+inline BAXS_file_t BAXS_file;
+
+// The first-pattern snapshot (the arrays are tmp_X, tmp_Y, tmp_sigY).
+inline int tmp_npts = 0, tmp_file_format = 0;
+inline bool tmp_data_2theta = true, tmp_data_tof = false, tmp_logical_var = false;
+inline std::string tmp_legende_principale, tmp_file_name, tmp_fichier_reduit;
+
+// A reflection list is shown (its positions in the slot after the
+// patterns, its labels in H_ref).
+inline bool reflexion_file = false;
+
+// Single-crystal scans: h, k, l of each scan's reflection (3 by
+// MaxCourbes), the slide show's stop request, the colours changed for the
+// scan shown.
+inline rt::Array2<float> qhc_pat;
+inline bool stop_HKLrama = false, modif_pattern_color = false;
+
+// The kind of the GSAS data of the plot: 0 not yet known, 1 constant
+// wavelength, -1 time of flight (cleared with the plot state).
+inline int gsas_type = 0;
+
 // ---------------------------------------------------------------- routines
 
 // Reads TESSARO and CURVANE, finds the program folder, the last data
