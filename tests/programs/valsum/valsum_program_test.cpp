@@ -309,7 +309,7 @@ TEST(ValsumProgram, EndsInError) {
   };
   for (const char* cell :
        {"0 5.6402 5.6402 90 90 90", "5.6402 -5.6402 5.6402 90 90 90", "5.6402 5.6402 5.6402 90 180 90",
-        "5.6402 5.6402 5.6402 120 120 120", "5.6402 5.6402 5.6402 90 0 90"}) {
+        "5.6402 5.6402 5.6402 120 120 120", "5.6402 5.6402 5.6402 90 0 90", "5.6402 5.6402 5.6402 90 104 9"}) {
     SCOPED_TRACE(cell);
     const auto dir = program_test::fresh_dir("error_nocell");
     write_file(dir / "flat.qzf", "Title x\nCell " + std::string(cell) + "\nSpgr P 1\nAtom Na1 Na+1 0 0 0 1.0\n");
