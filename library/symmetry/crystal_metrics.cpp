@@ -79,13 +79,20 @@ bool cell_is_sound(const Cell_Type& c) {
     if (!(c.angles(k) > 0.0f && c.angles(k) < 180.0f)) return false;
     if (!(c.rlengths(k) > 0.0f) || !std::isfinite(c.rlengths(k))) return false;
   }
+  // The three angles must close a parallelepiped (each below the sum of the
+  // other two, the three below 360 degrees): the volume formula takes the
+  // size of its radicand and gives a volume to angles that close none.
+  constexpr double deg = 3.14159265358979323846 / 180.0;
+  const double ca = std::cos(c.angles(1) * deg), cb = std::cos(c.angles(2) * deg), cg = std::cos(c.angles(3) * deg);
+  if (!(1.0 - ca * ca - cb * cb - cg * cg + 2.0 * ca * cb * cg > 1.0e-6)) return false;
   return std::isfinite(c.lengths(1) * c.lengths(2) * c.lengths(3)) && c.volume > 0.0f && std::isfinite(c.volume);
 }
 
 std::string unsound_cell_text(const Cell_Type& c, const std::string& where) {
   return " The cell" +
          rt::fmt("(3f10.4,3f9.3)", c.lengths(1), c.lengths(2), c.lengths(3), c.angles(1), c.angles(2), c.angles(3)) +
-         where + " is no cell: the edges must be above zero and the angles strictly between 0 and 180 degrees";
+         where + " is no cell: the edges must be above zero and the angles strictly between 0 and 180 degrees, "
+                 "each below the sum of the other two and the three below 360 in all";
 }
 
 void set_crystal_cell(const Vec3f& lengths, const Vec3f& angles, Cell_Type& cell,

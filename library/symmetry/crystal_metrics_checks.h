@@ -8,9 +8,9 @@
 
 namespace klvr_crystal_metrics {
 
-// True when the cell has edges above zero whose squares and product are
-// finite, angles strictly between 0 and 180 degrees, a positive finite
-// volume and finite reciprocal edges (anything else gives NaN or Infinity
+// True when the cell has edges above zero whose squares and product are finite, angles strictly
+// between 0 and 180 degrees that close a parallelepiped, a positive finite volume and finite
+// reciprocal edges (anything else gives NaN or Infinity
 // in every derived quantity).
 bool cell_is_sound(const Cell_Type& cell);
 

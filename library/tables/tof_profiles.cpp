@@ -75,10 +75,14 @@ int exp_split_count(double u) {
   return r < max_exp_split ? static_cast<int>(r) : max_exp_split;
 }
 
+constexpr double exp_through_log = 1500.0;
+
 double exp_times(double u, double g) {
-  // Past the largest count the product is formed through the logarithm,
-  // the same value, instead of a loop of a billion factors.
-  if (u > max_exp_split / 0.003) return g == 0.0 ? 0.0 : std::copysign(std::exp(u + std::log(std::abs(g))), g);
+  // Past u = 1500 the product is beyond double for every g but 0 (the
+  // smallest, 4.9e-324, is exp(-744.4)): formed through the logarithm, the
+  // same value, instead of a loop of up to a million factors for each point
+  // of a profile (a width of 2e9 held the refinement for minutes).
+  if (u > exp_through_log) return g == 0.0 ? 0.0 : std::copysign(std::exp(u + std::log(std::abs(g))), g);
   const int n = exp_split_count(u);
   const double q = std::exp(u / n);
   double p = g * q;

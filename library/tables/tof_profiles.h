@@ -54,8 +54,8 @@ void tof_ikeda_carpenter(float dt, float d, float alpha, float beta, float h, fl
 namespace detail {
 // exp(u)*g formed as g*q^n with q = exp(u/n), n = max(1, nint(0.003 u)).
 double exp_times(double u, double g);
-// Number of factors exp_times uses, at most max_exp_split (beyond it
-// exp_times takes exp(u + log|g|)).
+// Number of factors of the product, at most max_exp_split (exp_times takes
+// exp(u + log|g|) past u = 1500, where the product is 0 or beyond double).
 inline constexpr int max_exp_split = 1000000;
 int exp_split_count(double u);
 }  // namespace detail

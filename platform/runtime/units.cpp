@@ -439,6 +439,14 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
     case OpenAction::write: flags |= O_WRONLY; break;
     case OpenAction::readwrite: flags |= O_RDWR; break;
   }
+  // A file opened to be read must be a regular file: a pipe, a device or a
+  // folder given as an input would hang the run at its opening or its first
+  // read (or feed it without end). The descriptor is opened without waiting
+  // for a writer, and the check is made on it.
+  const bool input = opt.action == OpenAction::read ||
+                     (opt.action == OpenAction::readwrite && opt.status == OpenStatus::old_ &&
+                      opt.position != OpenPosition::append);
+  if (input && !scratch) flags |= O_NONBLOCK;
   int fd = -1;
   int slot = -1;
   std::string temp, target;
@@ -483,7 +491,8 @@ int open_locked(int unit, std::string_view file, const OpenOptions& opt) {
     }
   }
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (input && !scratch && !S_ISREG(st.st_mode)) ||
+      (input && !scratch && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
     ::close(fd);
     if (!temp.empty()) ::unlink(temp.c_str());
     temporaries::release(slot);

@@ -93,10 +93,10 @@ struct OpenOptions {
   OpenPosition position = OpenPosition::asis;
 };
 
-// Connect unit to the named file (name ignored for scratch; trailing blanks
-// of the name are not part of it; an empty name, a directory or a name
-// holding a NUL gives ioerr_cannot_open). A unit that is already connected is
-// closed first; when it is connected to the same file with the same action,
+// Connect unit to the named file (name ignored for scratch; trailing blanks of the name are not part of it; an
+// empty name, a directory or a name holding a NUL gives ioerr_cannot_open, and so does a file opened to be read
+// (action read, or old readwrite not appending) that is no regular file: a pipe or a device is never waited on).
+// A unit that is already connected is closed first; when it is connected to the same file with the same action,
 // form and access and the status is old or unknown, the connection is kept
 // as it is. A file may be connected to one unit only
 // (ioerr_already_connected). Returns an iostat.

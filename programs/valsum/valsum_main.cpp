@@ -2,6 +2,7 @@
 // order of the steps and the listing code.bvs with its messages.
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -112,16 +113,34 @@ std::string cell_line(const sf::File_Lines_Type& lines) {
 // value of 3.4e38 made the sums infinite and their differences no number).
 constexpr float max_occupancy = 1000.0f;
 
-// The line of the ATOM keyword of the atom, " (line n)", or "".
-std::string atom_line(const sf::File_Lines_Type& lines, std::string_view label) {
+// The line of the ATOM keyword of the atom (of its occurrence-th one),
+// " (line n)", or "".
+std::string atom_line(const sf::File_Lines_Type& lines, std::string_view label, int occurrence = 1) {
   const std::string want = su::u_case(std::string(rt::trim(label)));
   for (int k = 1; k <= lines.n_lines; ++k) {
     std::istringstream words(su::u_case(std::string(rt::trim(rt::adjustl(lines.lines(k))))));
     std::string key, name;
     words >> key >> name;
-    if (key == "ATOM" && name == want) return " (line " + std::to_string(k) + ")";
+    if (key == "ATOM" && name == want && --occurrence == 0) return " (line " + std::to_string(k) + ")";
   }
   return "";
+}
+
+// The first atom whose label an earlier atom already has, as the text of
+// the failure (blank when every label is its own). A repeated atom line
+// (a file pasted twice) puts its atoms on the sites again: every neighbour
+// is then found as often, and the angle listing grows with the square of
+// the repetitions. Distinct atoms sharing a site (a mixed site) are kept.
+std::string repeated_label(const al::Atom_Site_List_Type& list, const sf::File_Lines_Type& lines) {
+  std::map<std::string, int> seen;
+  for (int i = 1; i <= list.n_atoms; ++i) {
+    const std::string label(list.atoms(i).label.trimmed());
+    const int n = ++seen[label];
+    if (n > 1)
+      return " => The atom label " + label + " is given twice" + atom_line(lines, label, n) +
+             ": every atom needs a label of its own";
+  }
+  return {};
 }
 
 // End of every path past the reading of the structure.
@@ -223,6 +242,7 @@ int valsum_main() {
   if (failure.empty() && !cm::cell_is_sound(cell)) {
     failure = " =>" + cm::unsound_cell_text(cell, cell_line(input_lines));
   }
+  if (failure.empty()) failure = repeated_label(atoms, input_lines);
   for (int i = 1; failure.empty() && i <= atoms.n_atoms; ++i) {
     const auto& a = atoms.atoms(i);
     if (!(std::fabs(a.occupancy) <= max_occupancy))

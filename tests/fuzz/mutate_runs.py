@@ -17,11 +17,23 @@ of 2 GB, and classifies what the program did:
   memory          an allocation failed (the program frame's report: memory
                   taken without the size test of its input value)
   exit0-error     exit status 0 after an error message
-  exit0-nonfinite exit status 0 with NaN, Infinity or a field of '*' in an
-                  output (a line the unmutated job does not write)
+  exit0-nonfinite exit status 0 with NaN or Infinity in an output (a line
+                  the unmutated job does not write)
+  exit0-stars     exit status 0 with a field of '*' in such a line, and no
+                  NaN or Infinity (mostly a finite value wider than its
+                  field)
   old-output      a failed run changed or removed an output of the
                   previous run (other than the listings a failed run
                   writes)
+  pair-broken     two runs of the unmutated job at once in one folder, the
+                  second started while the first runs: one of them did not
+                  end with status 0, or they left temporaries or another set
+                  of files than one run leaves
+
+Besides the mutations of one file's text, a file may be replaced by a FIFO
+(fed with the file's text when the program opens it) or by a device
+(/dev/null, /dev/zero, /dev/full), or spliced: its first part joined to the
+last part of a file of the same kind of another job.
 
 Run i of seed s is the same mutation on every machine: its random numbers
 come from the text "s:i" alone. The summary goes to standard output and to
@@ -41,20 +53,23 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 TREE = pathlib.Path(__file__).resolve().parents[2]
 CLASSES = ["clean-error", "normal-end", "crash", "sanitizer", "hang", "memory", "exit0-error", "exit0-nonfinite",
-           "old-output"]
+           "old-output", "pair-broken", "exit0-stars"]
 CLEAN = {"clean-error", "normal-end"}
 VALUES = ["NaN", "Inf", "-Inf", "1e38", "1E+39", "2147483648", "-9999", "0"]
 WORDS = ["", "x", "-", "1e", "NaN", "0", "-1", "99999999", "1e39", "ATOM", "CELL", "END", "\\t", "../x", "*"]
 # (mutation, weight)
 MUTATIONS = [("number", 8), ("word", 3), ("duplicate", 2), ("swap", 2), ("blank", 2), ("delete", 2), ("truncate", 2),
-             ("byte", 2), ("whole", 1)]
+             ("byte", 2), ("whole", 1), ("fifo", 1), ("device", 1), ("splice", 2)]
+DEVICES = ["/dev/null", "/dev/zero", "/dev/full"]
 # One run in COMMAND_SHARE spoils the command line, one in STDIN_SHARE
 # closes standard input (besides its file mutation).
-COMMAND_SHARE, STDIN_SHARE = 8, 8
+# One run in PAIR_SHARE is two runs of the unmutated job at once instead.
+COMMAND_SHARE, STDIN_SHARE, PAIR_SHARE = 8, 8, 25
 MEMORY_LIMIT = 2 << 30
 
 # --- the jobs ----------------------------------------------------------------
@@ -187,7 +202,12 @@ def read_jobs():
 
 
 def executable(build_dir, program):
-    return str(pathlib.Path(build_dir) / "bin" / program)
+    in_bin = pathlib.Path(build_dir) / "bin" / program
+    if in_bin.is_file():
+        return str(in_bin)
+    if program == "tessarun":
+        return str(pathlib.Path(build_dir) / "refinement/front_console/tessarun")
+    return str(pathlib.Path(build_dir) / "programs" / program / program)
 
 
 # --- the mutations -----------------------------------------------------------
@@ -195,11 +215,40 @@ def executable(build_dir, program):
 NUMBER = re.compile(r"(?<![\w.+-])[+-]?(?:\d+\.?\d*|\.\d+)(?:[eEdD][+-]?\d+)?(?![\w.])")
 
 
-def mutate(text, rng):
+class Fifo:
+    """A file replaced by a FIFO that is fed with text."""
+    def __init__(self, text):
+        self.text = text
+
+
+class Device:
+    """A file replaced by a link to a device."""
+    def __init__(self, path):
+        self.path = path
+
+
+def mutate(text, rng, others=()):
     """(mutated text, description) for one mutation chosen by rng; the text
-    None stands for a file removed, a folder for one replaced by a folder."""
+    None stands for a file removed, a folder for one replaced by a folder,
+    a Fifo or a Device for one replaced by these. others are the texts of
+    the files of the same kind of the other jobs (for a splice)."""
     kind = rng.choices([m for m, _ in MUTATIONS], [w for _, w in MUTATIONS])[0]
     lines = text.split("\n")
+    if kind == "fifo":
+        return Fifo(text), "replaced by a FIFO holding its text"
+    if kind == "device":
+        device = rng.choice(DEVICES)
+        return Device(device), "replaced by " + device
+    if kind == "splice":
+        if others:
+            other_name, other = rng.choice(sorted(others))
+            n, m = rng.randrange(len(text) + 1), rng.randrange(len(other) + 1)
+            # At a line end of each, mostly: the splice of two valid files.
+            if rng.random() < 0.8:
+                n = text.rfind("\n", 0, n) + 1
+                m = other.rfind("\n", 0, m) + 1
+            return text[:n] + other[m:], "bytes 1-%d joined to %s from byte %d" % (n, other_name, m + 1)
+        kind = "duplicate"
     if kind == "number":
         found = [(i, m) for i, line in enumerate(lines) for m in NUMBER.finditer(line)]
         if found:
@@ -253,6 +302,7 @@ def mutate(text, rng):
 
 
 FOLDER = object()
+PAIR = object()
 
 
 def mutate_command(args, rng):
@@ -282,12 +332,17 @@ def plan(seed, index, jobs):
     j = jobs[name]
     args, stdin, parts = list(j["args"]), j["stdin"], []
     target, text = None, None
+    if rng.randrange(PAIR_SHARE) == 0:
+        return name, None, PAIR, args, stdin, "two runs at once"
     if rng.randrange(COMMAND_SHARE) == 0:
         args, what = mutate_command(args, rng)
         parts.append("command line: " + what)
     else:
         target = rng.choice(sorted(j["kinds"]))
-        text, what = mutate(j["files"][target], rng)
+        kind = j["kinds"][target]
+        others = [("%s/%s" % (n, f), t) for n, o in jobs.items() if n != name
+                  for f, t in o["files"].items() if o["kinds"][f] == kind]
+        text, what = mutate(j["files"][target], rng, others)
         parts.append("%s (%s file): %s" % (target, j["kinds"][target], what))
     if rng.randrange(STDIN_SHARE) == 0:
         stdin = None
@@ -344,10 +399,12 @@ def is_text(data):
     return b"\0" not in data[:65536]
 
 
-def nonfinite_lines(outputs, base_outputs):
+def nonfinite_lines(outputs, base_outputs, echoed=()):
     """The lines of the outputs holding NaN, Infinity or a field of stars
-    (numbers taken out) that the unmutated run's same file does not hold, in
-    the order of the files."""
+    (numbers taken out) that the unmutated run's same file does not hold,
+    nor the mutated input (a listing that echoes its input), in the order of
+    the files."""
+    echoed = {" ".join(generic(l).split()) for l in echoed}
     found = []
     for f in sorted(outputs):
         data = outputs[f]
@@ -358,12 +415,13 @@ def nonfinite_lines(outputs, base_outputs):
         # mutation's.
         before = {" ".join(generic(l).split()) for l in base_outputs.get(f, b"").decode("latin-1").split("\n")}
         for line in data.decode("latin-1").split("\n"):
-            if " ".join(generic(line).split()) in before:
+            if " ".join(generic(line).split()) in before or " ".join(generic(line).split()) in echoed:
                 continue
             body = line.strip().lstrip("=>").strip()
             if NONFINITE.search(line) or (STARS.search(line) and body.strip("*")):
                 found.append("%s: %s" % (pathlib.Path(f).suffix or f, generic(line)[:70]))
-    return found
+    # Lines with NaN or Infinity first, then those with stars alone.
+    return sorted(found, key=lambda l: not NONFINITE.search(l.split(": ", 1)[1]))
 
 
 def outputs_of(folder, inputs):
@@ -459,9 +517,42 @@ def lay_out(folder, files, target=None, text=None, outputs=None):
         path.unlink()
         if text is FOLDER:
             path.mkdir()
+        elif isinstance(text, Fifo):
+            os.mkfifo(path)
+        elif isinstance(text, Device):
+            path.symlink_to(text.path)
         elif text is not None:
             path.write_text(text, encoding="latin-1")
     return folder
+
+
+def feed_fifo(path, text, stop):
+    """Writes text into the FIFO at path once for each opening by a reader,
+    until stop is set (a thread of the run): after the text, the next
+    writing waits until the reader has closed it, so that a reader past the
+    end of the text reads the end of the file, never the text again."""
+    data = text.encode("latin-1")
+    while not stop.is_set():
+        try:
+            fd = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:
+            time.sleep(0.01)  # no reader yet
+            continue
+        try:
+            os.set_blocking(fd, True)
+            os.write(fd, data)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+        # Wait for the reader to close its end (an opening without a reader
+        # fails); opening and closing at once writes nothing.
+        while not stop.is_set():
+            try:
+                os.close(os.open(path, os.O_WRONLY | os.O_NONBLOCK))
+            except OSError:
+                break
+            time.sleep(0.01)
 
 
 def run_program(exe, folder, args, stdin, timeout, sanitized, stacks):
@@ -492,10 +583,19 @@ def run_one(args):
     exe = executable(build_dir, j["program"])
     before = base[(name, build)]
     folder = pathlib.Path(tempfile.mkdtemp(prefix="mut%d-" % index))
+    if text is PAIR:
+        try:
+            return run_pair(index, build, exe, folder, name, j, before, timeout, sanitized, what)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+    stop = threading.Event()
     try:
         lay_out(folder, j["files"], target, text, before["outputs"])
+        if isinstance(text, Fifo):
+            threading.Thread(target=feed_fifo, args=(folder / target, text.text, stop), daemon=True).start()
         start = time.monotonic()
         status, out, err, site = run_program(exe, folder, argv, stdin, timeout, sanitized, stacks)
+        stop.set()
         seconds = time.monotonic() - start
         after = outputs_of(folder, set(j["files"]))
         # An input the program rewrote (the control file) is an output too.
@@ -528,11 +628,13 @@ def run_one(args):
             found = [m.group() for m in ERROR_LINE.finditer(out + "\n" + err)]
             new_errors = [l for l in found if generic(l) not in before["errors"] and
                           not (j["accepted"] and j["accepted"].search(l))]
-            bad = nonfinite_lines(dict(after, **rewritten), dict(before["outputs"], **j["files_bytes"]))
+            echoed = text.split("\n") if isinstance(text, str) else ()
+            bad = nonfinite_lines(dict(after, **rewritten), dict(before["outputs"], **j["files_bytes"]), echoed)
             if new_errors:
                 kind, site = "exit0-error", "%s: %s" % (j["program"], generic(new_errors[0])[:90])
             elif bad:
-                kind, site = "exit0-nonfinite", "%s: %s" % (j["program"], bad[0])
+                stars_only = not NONFINITE.search(bad[0].split(": ", 1)[1])
+                kind, site = "exit0-stars" if stars_only else "exit0-nonfinite", "%s: %s" % (j["program"], bad[0])
             else:
                 kind = "normal-end"
         record = dict(index=index, build=build, job=name, file=target or "", mutation=what, kind=kind,
@@ -540,7 +642,7 @@ def run_one(args):
         if kind not in CLEAN and keep:
             where = pathlib.Path(keep) / ("%d-%s-%s" % (index, name, build))
             where.mkdir(parents=True, exist_ok=True)
-            if target is not None and isinstance(text, str):
+            if target is not None and isinstance(text, str) and not isinstance(text, (Fifo, Device)):
                 (where / pathlib.Path(target).name).write_text(text, encoding="latin-1")
             (where / "stdout.txt").write_text(out[-20000:])
             (where / "stderr.txt").write_text(err[-20000:])
@@ -549,7 +651,58 @@ def run_one(args):
                 (name, what, kind, site, status, argv, changed, reproduce_line(seed, index, build_dir, timeout)))
         return record
     finally:
+        stop.set()
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_pair(index, build, exe, folder, name, j, before, timeout, sanitized, what):
+    """Two runs of the unmutated job in one folder, the second started a
+    while after the first (a share of the first's time): both must end with
+    status 0 and leave one whole set of files, no temporaries."""
+    lay_out(folder, j["files"], None, None, before["outputs"])
+    rng = random.Random("pair:%d" % index)
+    delay = rng.uniform(0.0, max(before.get("seconds", 1.0), 0.05))
+    env = environment()
+    start = time.monotonic()
+
+    def launch():
+        return subprocess.Popen([exe] + j["args"], cwd=folder, stdin=subprocess.PIPE if j["stdin"] is not None else None,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, start_new_session=True,
+                                preexec_fn=limits(sanitized, j["stdin"] is None))
+
+    def finish(p):
+        try:
+            out, err = p.communicate(input=j["stdin"].encode() if j["stdin"] is not None else None,
+                                     timeout=max(timeout - (time.monotonic() - start), 1.0))
+            return p.returncode, out.decode(errors="replace"), err.decode(errors="replace")
+        except subprocess.TimeoutExpired:
+            os.killpg(p.pid, signal.SIGKILL)
+            p.communicate()
+            return None, "", ""
+
+    first = launch()
+    time.sleep(delay)
+    second = launch()
+    results = [finish(first), finish(second)]
+    seconds = time.monotonic() - start
+    after = outputs_of(folder, set(j["files"]))
+    left = sorted(f for f in after if f.endswith(".tmp") or f.endswith(".commit"))
+    missing = sorted(set(before["outputs"]) - set(after))
+    extra = sorted(set(after) - set(before["outputs"]) - set(left))
+    site = ""
+    if any(r[0] is None for r in results):
+        site = "a run of the two hung"
+    elif any(SANITIZER.search(r[2]) for r in results):
+        site = "sanitizer report: " + first_new(sanitizer_sites(results[0][2] + results[1][2]), before["sites"])
+    elif any(r[0] != 0 for r in results):
+        bad = [r for r in results if r[0] != 0][0]
+        lines = [l for l in (bad[1] + bad[2]).split("\n") if l.strip()]
+        site = "status %s: %s" % (bad[0], generic(lines[-1])[:80] if lines else "")
+    elif left or missing or extra:
+        site = "left %s, missing %s, extra %s" % (left[:3], missing[:3], extra[:3])
+    kind = "pair-broken" if site else "normal-end"
+    return dict(index=index, build=build, job=name, file="", mutation=what + " (second after %.2f s)" % delay,
+                kind=kind, site=site, status=results[1][0], seconds=seconds)
 
 
 def reproduce_line(seed, index, build_dir, timeout):
@@ -589,12 +742,14 @@ def unmutated(name, job, build_dir, sanitized, timeout):
     its sanitizer sites, its error lines and non-finite lines, its status."""
     with tempfile.TemporaryDirectory() as d:
         folder = lay_out(pathlib.Path(d), job["files"])
+        start = time.monotonic()
         status, out, err, _ = run_program(executable(build_dir, job["program"]), folder, job["args"], job["stdin"],
                                           max(timeout, 60), sanitized, False)
+        seconds = time.monotonic() - start
         outputs = outputs_of(folder, set(job["files"]))
     errors = {generic(m.group()) for m in ERROR_LINE.finditer(out + "\n" + err)}
     sites = set(sanitizer_sites(err)) if SANITIZER.search(err) else set()
-    return dict(outputs=outputs, sites=sites, errors=errors, status=status,
+    return dict(outputs=outputs, sites=sites, errors=errors, status=status, seconds=seconds,
                 nonfinite=nonfinite_lines(outputs, {}))
 
 

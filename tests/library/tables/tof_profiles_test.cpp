@@ -85,6 +85,15 @@ TEST(ExpSplit, FactorCountAndNoOverflow) {
   EXPECT_EQ(tp::detail::exp_times(1e9, -1e-300), -HUGE_VAL);  // exp(1e9 - 690.8): beyond double
   EXPECT_EQ(tp::detail::exp_times(1e38, 0.0), 0.0);
   EXPECT_TRUE(std::isnan(tp::detail::exp_times(std::nan(""), 1.0)));
+  // Around u = 1500, where the logarithm takes over from the factors, the
+  // product is what the factors give: beyond double for the smallest g.
+  for (const double u : {1499.0, 1501.0, 3.0e5}) {
+    SCOPED_TRACE(u);
+    EXPECT_EQ(tp::detail::exp_times(u, 4.9e-324), HUGE_VAL);
+    EXPECT_EQ(tp::detail::exp_times(u, -1e-300), -HUGE_VAL);
+    EXPECT_EQ(tp::detail::exp_times(u, 0.0), 0.0);
+    EXPECT_TRUE(std::isnan(tp::detail::exp_times(u, std::nan(""))));
+  }
 }
 
 // ------------------------------------------------------------ shapes

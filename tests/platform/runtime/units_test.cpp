@@ -628,7 +628,11 @@ TEST_F(Units, LongLinesAndNulBytesSurviveRecords) {
 // error of that record.
 TEST_F(Units, ARecordBeyondTheLongestIsAnError) {
   std::string r;
-  ASSERT_EQ(rt::open_unit(43, "/dev/zero", opts(S::old_, rt::OpenAction::read)), 0);
+  {  // a binary file of zeros, a little beyond the bound (sparse: no disk taken)
+    std::ofstream(path("zeros.bin")).close();
+    fs::resize_file(path("zeros.bin"), rt::max_record_length + 4096);
+  }
+  ASSERT_EQ(rt::open_unit(43, path("zeros.bin"), opts(S::old_, rt::OpenAction::read)), 0);
   EXPECT_EQ(rt::read_record(43, r), rt::ioerr_record_too_long);
   EXPECT_LE(r.size(), rt::max_record_length);
   ASSERT_EQ(rt::close_unit(43), 0);
@@ -644,6 +648,51 @@ TEST_F(Units, ARecordBeyondTheLongestIsAnError) {
   EXPECT_EQ(r, longest);
   EXPECT_EQ(rt::read_record(42, r), rt::ioerr_record_too_long);
   ASSERT_EQ(rt::close_unit(42, true), 0);
+}
+
+// An input that is not a regular file: a pipe without a writer blocked the
+// opening (or the first read) for ever, a device fed the reader without end.
+// Each is refused at its opening, at once; as an output it is written as it is.
+TEST_F(Units, InputsThatAreNotRegularFilesAreRefused) {
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string open_pipe = "/proc/self/fd/" + std::to_string(fds[0]);
+  const struct {
+    const char* what;
+    rt::OpenOptions opt;
+  } readings[] = {
+      {"read", opts(S::old_, A::read)},
+      {"old, read and write", opts(S::old_, A::readwrite)},
+      {"unknown, read", opts(S::unknown, A::read)},
+  };
+  for (const auto& c : readings) {
+    for (const std::string& name : {path("pipe"), open_pipe, std::string("/dev/null"), std::string("/dev/zero")}) {
+      SCOPED_TRACE(std::string(c.what) + " " + name);
+      EXPECT_EQ(rt::open_unit(50, name, c.opt), rt::ioerr_cannot_open);
+      EXPECT_FALSE(rt::unit_connected(50));
+    }
+    EXPECT_EQ(rt::open_old_readonly(50, path("pipe")), rt::ioerr_cannot_open);
+  }
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_TRUE(fs::is_fifo(path("pipe"))) << "the pipe is left as it was";
+  // Outputs on a device are written through.
+  for (const rt::OpenOptions& o : {opts(S::old_, A::write), opts(S::replace, A::write),
+                                   opts(S::old_, A::readwrite, rt::OpenForm::formatted, rt::OpenAccess::sequential,
+                                        rt::OpenPosition::append)}) {
+    ASSERT_EQ(rt::open_unit(51, "/dev/null", o), 0);
+    EXPECT_EQ(rt::write_record(51, "gone"), 0);
+    EXPECT_EQ(rt::close_unit(51), 0);
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // A regular file reached through a link is read as before.
+  spit(path("real.txt"), "line\n");
+  fs::create_symlink(path("real.txt"), path("link.txt"));
+  ASSERT_EQ(rt::open_old_readonly(52, path("link.txt")), 0);
+  std::string r;
+  EXPECT_EQ(rt::read_record(52, r), 0);
+  EXPECT_EQ(r, "line");
 }
 
 TEST_F(Units, OpenAndCloseManyTimesKeepsNoDescriptors) {
@@ -680,7 +729,8 @@ void on_alarm(int) {}
 
 TEST_F(Units, SignalsDoNotCutOrFailARecord) {
   // A signal handler installed without SA_RESTART interrupts the reads of a
-  // slow pipe, before any byte of the record and in the middle of it.
+  // slow pipe (standard input), before any byte of the record and in the
+  // middle of it.
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   std::fflush(nullptr);
@@ -702,14 +752,19 @@ TEST_F(Units, SignalsDoNotCutOrFailARecord) {
   ASSERT_EQ(::sigaction(SIGALRM, &sa, &old), 0);
   itimerval every{{0, 20000}, {0, 20000}}, off{};
   ASSERT_EQ(::setitimer(ITIMER_REAL, &every, nullptr), 0);
-  ASSERT_EQ(rt::open_unit(48, "/proc/self/fd/" + std::to_string(fds[0]), opts(S::old_, A::read)), 0);
+  const int saved_input = ::dup(0);
+  ASSERT_GE(saved_input, 0);
+  ASSERT_EQ(::dup2(fds[0], 0), 0);
+  std::clearerr(stdin);
   std::string r1, r2, r3;
-  const int s1 = rt::read_record(48, r1);
-  const int s2 = rt::read_record(48, r2);
-  const int s3 = rt::read_record(48, r3);
+  const int s1 = rt::read_record(5, r1);
+  const int s2 = rt::read_record(5, r2);
+  const int s3 = rt::read_record(5, r3);
   ::setitimer(ITIMER_REAL, &off, nullptr);
   ::sigaction(SIGALRM, &old, nullptr);
-  rt::close_unit(48);
+  ::dup2(saved_input, 0);
+  ::close(saved_input);
+  std::clearerr(stdin);
   ::close(fds[0]);
   ::waitpid(pid, nullptr, 0);
   EXPECT_EQ(s1, 0);

@@ -2,8 +2,10 @@
 // its messages, the reflections and atoms files, the atom limit, the
 // maximum-entropy map and the size of the binary map file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -158,17 +160,39 @@ TEST(FourierProgram, FarReflectionsAreRefusedAtTheirLine) {
   }
 }
 
-// A reflections file that never ends a line (a device, a binary file given
-// by mistake) grew one record to gigabytes and ended at status 0 with no
+// A reflections file that never ends a line (a binary file given by
+// mistake) grew one record to gigabytes and ended at status 0 with no
 // reflection used: it is refused at its first line.
 TEST(FourierProgram, AReflectionsFileWithoutLinesIsRefused) {
-  const auto r = run_case("device", "titl small map\ncell 5 5 5 90 90 90\nspgr P 1\nfour fcal\ngrid 8 8 8\n"
-                                    "file fou /dev/zero\nfile bin\n",
-                          {"x"});
-  EXPECT_EQ(r.result.status, 1);
-  EXPECT_TRUE(contains(r.listing, " => Message Error: In the Reflections File"));
-  EXPECT_TRUE(contains(r.listing, " => File: /dev/zero, line 1"));
-  EXPECT_FALSE(fs::exists(r.dir / "x.bin"));
+  const fs::path dir = program_test::fresh_dir("no_lines");
+  klvr_test::write_file(dir / "zeros.fou", "");
+  fs::resize_file(dir / "zeros.fou", (std::uintmax_t(1) << 24) + 100);  // sparse zeros
+  klvr_test::write_file(dir / "x.inp", "titl small map\ncell 5 5 5 90 90 90\nspgr P 1\nfour fcal\ngrid 8 8 8\n"
+                                       "file fou zeros.fou\nfile bin\n");
+  const auto result = program_test::run_in(dir, FOURIER_EXE, {"x"});
+  const auto listing = klvr_test::read_lines(dir / "x.fout");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(contains(listing, " => Message Error: In the Reflections File"));
+  EXPECT_TRUE(contains(listing, " => File: zeros.fou, line 1"));
+  EXPECT_FALSE(fs::exists(dir / "x.bin"));
+}
+
+// A device or a pipe named as the reflections file (a pipe without a writer
+// blocked the run for ever) is refused at its opening, the file named.
+TEST(FourierProgram, AReflectionsFileThatIsNoFileIsRefused) {
+  for (const char* name : {"/dev/zero", "pipe.fou"}) {
+    SCOPED_TRACE(name);
+    const fs::path dir = program_test::fresh_dir(std::string("not_a_file_") + (name[0] == '/' ? "device" : "pipe"));
+    ASSERT_EQ(::mkfifo((dir / "pipe.fou").c_str(), 0600), 0);
+    klvr_test::write_file(dir / "x.inp", "titl small map\ncell 5 5 5 90 90 90\nspgr P 1\nfour fcal\ngrid 8 8 8\n"
+                                         "file fou " + std::string(name) + "\nfile bin\n");
+    const auto result = program_test::run_limited(dir, FOURIER_EXE, {"x"}, "text:", 0, 20);
+    const auto listing = klvr_test::read_lines(dir / "x.fout");
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(contains(listing, " => Message Error: Opening the HKL - F's Data File: " + std::string(name)));
+    EXPECT_FALSE(fs::exists(dir / "x.bin"));
+  }
 }
 
 // A peak count far beyond the map: the table holds at most the map's points

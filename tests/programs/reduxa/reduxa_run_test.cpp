@@ -105,7 +105,9 @@ TEST(ReduxaRunCommandLine, NumbersThatAreNoFiniteRealsStopAtTheirLine) {
   }
   // In the control file too (they reached the outputs as NaN).
   for (const std::string line : {"CELL 5 5 nan 90 90 90", "WAVE Inf", "CELL 5 5 5 90 1E+39 90",
-                                 "CELL 5 1e38 5 90 90 90", "CELL 5 0 5 90 90 90", "CELL 5 5 5 90 90 0"}) {
+                                 "CELL 5 1e38 5 90 90 90", "CELL 5 0 5 90 90 90", "CELL 5 5 5 90 90 0",
+                                 // angles that close no cell (a stray byte split 90 into 9 and 0)
+                                 "CELL 5.1 7.3 8.2 90 104 9", "CELL 5 5 5 170 170 170"}) {
     SCOPED_TRACE(line);
     RunResult a = run("nonfinite_red_" + std::to_string(++k),
                       {{"t.red", red("HKL_T 4\nSPGR P 1\n" + line + "\n")}, {"t.hkl", two + good}});

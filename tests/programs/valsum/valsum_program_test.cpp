@@ -225,6 +225,21 @@ TEST(ValsumProgram, SummaryShownOnTheConsole) {
       << r.out;
 }
 
+// Two atoms of their own labels on one site (a mixed site) are a structure,
+// not a repetition: each is listed with its neighbours.
+TEST(ValsumProgram, AMixedSiteKeepsBothAtoms) {
+  const auto dir = program_test::fresh_dir("mixed_site");
+  write_file(dir / "mixed.qzf",
+             "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 0 0 1.0 0.5\n"
+             "Atom K1 K+1 0 0 0 1.0 0.5\nAtom Cl1 Cl-1 0.5 0.5 0.5 1.0\nDISTANCES\n");
+  const auto r = program_test::run_in(dir, VALSUM_EXE, {"mixed"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string listing = read_file(dir / "mixed.bvs");
+  for (const char* atom : {"Na1", "K1"})
+    EXPECT_NE(listing.find(" => Bond-valence and coordination of atom: " + std::string(atom)), std::string::npos)
+        << atom;
+}
+
 TEST(ValsumProgram, EndsInError) {
   struct Case {
     std::string name, file, text;
@@ -278,10 +293,23 @@ TEST(ValsumProgram, EndsInError) {
        "Atom Cl1 Cl-1 .5 .5 .5 1.0 3.4e38\n",
        {" => The occupancy of atom Cl1 must be finite and at most 1000 in size (line 5)", "    in the file: hugeocc.qzf"},
        false},
+      // An atom line given again (a file pasted twice made the angle
+      // listing grow with the square of the copies, to gigabytes).
+      {"repeated",
+       "repeated.qzf",
+       salt_structure + "Atom Na1 Na+1 0 0 0 1.0\n",
+       {" => The atom label Na1 is given twice (line 6): every atom needs a label of its own",
+        "    in the file: repeated.qzf"},
+       false},
+      {"repeatedcif",
+       "repeatedcif.cif",
+       salt_cif(true) + "Cl1 Cl 0.5 0.5 0.5 0.0100 1\n",
+       {" => The atom label Cl1 is given twice: every atom needs a label of its own", "    in the file: repeatedcif.cif"},
+       false},
   };
   for (const char* cell :
        {"0 5.6402 5.6402 90 90 90", "5.6402 -5.6402 5.6402 90 90 90", "5.6402 5.6402 5.6402 90 180 90",
-        "5.6402 5.6402 5.6402 120 120 120", "5.6402 5.6402 5.6402 90 0 90"}) {
+        "5.6402 5.6402 5.6402 120 120 120", "5.6402 5.6402 5.6402 90 0 90", "5.6402 5.6402 5.6402 90 104 9"}) {
     SCOPED_TRACE(cell);
     const auto dir = program_test::fresh_dir("error_nocell");
     write_file(dir / "flat.qzf", "Title x\nCell " + std::string(cell) + "\nSpgr P 1\nAtom Na1 Na+1 0 0 0 1.0\n");

@@ -5,6 +5,7 @@
 // as it was and write none of the files of a finished run; a question that
 // gets no answer must not make the program wait.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -487,6 +488,39 @@ TEST(RunBadInput, PolarisationsBeyondOneAreRefusedAtTheirLine) {
       EXPECT_NE(std::find(screen.begin(), screen.end(), want), screen.end()) << want << "\n" << r.out;
     EXPECT_EQ(klvr_test::read_file(dir / "feal_sim.pcr"), spoiled);
     EXPECT_FALSE(fs::exists(dir / "feal_sim.int"));
+  }
+}
+
+// A data file that is a pipe (nobody writing it) held the run for ever at
+// its opening or its first read: it is refused at once, the file named, and
+// the control file left as it was.
+TEST(RunBadInput, ADataFileThatIsAPipeIsRefusedAtOnce) {
+  const struct {
+    std::string job, pcr, pipe, screen;
+  } cases[] = {
+      {"nacl", example("nacl.pcr"), "nacl.dat",
+       " ==> Error opening file CODEFIL.DAT(UXD,ACQ,CSV,UDF,JCP,XRDML) with CODEFIL=nacl Unit: 4"},
+      {"nacl_cry1",
+       klvr_test::read_file(klvr_test::source_path("tests/refinement/setup/data/full_listing/nacl_cry1.pcr")),
+       "nacl_cry1.int",
+       " => Error opening a (hkl)-file: nacl_cry1.int,nacl_cry1.int,hkl1.hkl,nacl_cry11.int Unit:15"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job);
+    const fs::path dir = fs::current_path() / ("pipe_" + c.job);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    klvr_test::write_file(dir / (c.job + ".pcr"), c.pcr);
+    ASSERT_EQ(::mkfifo((dir / c.pipe).c_str(), 0600), 0);
+    const klvr_test::ProcessResult r = run_tessarun(dir, {c.job}, "");
+    ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;
+    const auto screen = klvr_test::split_lines(r.out);
+    EXPECT_NE(std::find(screen.begin(), screen.end(), c.screen), screen.end()) << r.out;
+    EXPECT_EQ(klvr_test::read_file(dir / (c.job + ".pcr")), c.pcr);
+    EXPECT_TRUE(fs::is_fifo(dir / c.pipe));
+    for (const char* ext : {".prf", ".int"})
+      if (c.pipe != c.job + ext) EXPECT_FALSE(fs::exists(dir / (c.job + ext))) << ext;
   }
 }
 
