@@ -45,6 +45,10 @@ inline bool curvane_getenv = false;
 inline std::string curvane_dir;        // the last-folder file, HOME/.tsxs/curvane.dir
 inline std::string data_directory;     // the current data folder, ending with "/"
 inline std::string curvane_file_setup;  // the settings file
+// The settings files of the indexing programs DICVOL and TREOR, by name
+// and where they were found.
+inline constexpr char dicvol_ini_name[] = "dicvol.ini";
+inline constexpr char treor_ini_name[] = "treor.ini";
 inline std::string dicvol_ini_file, treor_ini_file;
 
 // ---------------------------------------------------------------- records
@@ -144,6 +148,21 @@ inline bool help_files = false, skip_exit_message = false, follow_sbr_folder = f
 inline bool PCR_history = false, locked_cursor = false, peak_search_write_d = false, write_position = false;
 inline bool run_Curvane_by_command_line = false, run_curvane_by_command_file = false;
 inline bool powder_toolbar_enabled = false, hkl_buttons = false, PRF_buttons = false, dist_buttons = false;
+
+// What is shown and how the commands left it (the menu state and the
+// command dispatcher read them; init_param clears them).
+inline int nb_section_to_plot = 0;
+inline bool peak_search = false, background_search = false, pekra_calcul = false, reflexion_file = false;
+inline bool TSX_Xtal = false, WHP_plot = false, ASS_plot = false, caglioti_IRF = false, NPROF7_IRF = false;
+inline bool format_correct = false, multi_pattern = false;
+inline bool fichier_tampon = false, fichier_cvq = false, fichier_pgf = false, fichier_pgf_comm = false;
+inline bool impression = false, select_files = false;
+// The open dialog's filter (description, pattern) and the title a buffer
+// file gives.
+inline std::array<std::string, 2> file_filter;
+inline std::string legend_buf_text;
+// The single selected bank set aside for the fitting commands: its file.
+inline std::string tmp_file_name, tmp_fichier_reduit;
 
 inline scroll_name_t scroll_name;
 inline file_name_t file_name;
