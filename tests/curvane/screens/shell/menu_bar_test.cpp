@@ -170,7 +170,13 @@ TEST(CurvaneMenus, StatesOnTheLiveWidgets) {
                                EXPECT_FALSE(gui::toolbar_button_hidden(2007));
                              },
                              [&] {
+                               // Single-crystal data put their toolbar up; the reset brings the
+                               // powder one back, with its start-up buttons.
+                               set_single_crystal_toolbar();
+                               EXPECT_EQ(panelo::toolbar_data(1)->count, 19);
+                               EXPECT_FALSE(gui::toolbar_button_hidden(2013));
                                reinitialisation();
+                               EXPECT_EQ(panelo::toolbar_data(1)->count, 55);
                                for (int id : {110, 127, 128, 129, 115, 212}) EXPECT_TRUE(gui::command_enabled(id)) << id;
                                for (int id : {113, 117, 218, 219, 302, 601, 803})
                                  EXPECT_FALSE(gui::command_enabled(id)) << id;
