@@ -161,6 +161,11 @@ inline bool impression = false, select_files = false;
 // file gives.
 inline std::array<std::string, 2> file_filter;
 inline std::string legend_buf_text;
+// The shown window's width and height at the last redraw, whether a zoom
+// or a focus holds it, and the end graduations to recompute.
+inline float delta_x = 0.0f, delta_y = 0.0f;
+inline bool zoom = false, focus = false;
+inline bool auto_first_grad_X = true, auto_last_grad_X = true, auto_first_grad_Y = true, auto_last_grad_Y = true;
 // The single selected bank set aside for the fitting commands: its file.
 inline std::string tmp_file_name, tmp_fichier_reduit;
 
