@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/refinement_bench_support.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/units.h"
 #include "refinement/global_search/global_search.h"
 #include "refinement/refinement_arrays.h"
@@ -139,37 +141,69 @@ void set_up(int n) {
   t::run_control.num_ref = 0;
 }
 
-void BM_MonteCarloSearch(benchmark::State& state) {
+// Threads of a run: the second argument, 0 for every core (the pool's
+// count from OMP_NUM_THREADS or the hardware).
+void set_threads(benchmark::State& state) {
+  rt::set_worker_count(static_cast<int>(state.range(1)));
+  state.counters["threads"] = rt::worker_count();
+}
+
+// A whole search of n reflections per iteration, the set-up outside the
+// clock; the Monte Carlo trials run in processes of their own, so the
+// clock is the wall clock.
+template <class Search>
+void time_search(benchmark::State& state, int cry, int cycles, Search search) {
   const int n = static_cast<int>(state.range(0));
+  set_threads(state);
   long trials = 0;
   for (auto _ : state) {
     state.PauseTiming();
     set_up(n);
-    t::run_control.cry = 2;
-    t::tail_state.ncyclm = 2000;
+    t::run_control.cry = cry;
+    t::tail_state.ncyclm = cycles;
+    t::tail_state.num_temps = 10;
     state.ResumeTiming();
+    search();
+    trials += t::search_counts.trials;
+  }
+  rt::set_worker_count(0);
+  state.counters["trials_per_s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsRate);
+}
+
+void BM_MonteCarloSearch(benchmark::State& state) {
+  time_search(state, 2, 20000, [] { t::monte_carlo_search(1); });
+}
+void BM_SimulatedAnnealing(benchmark::State& state) {
+  time_search(state, 3, 10, [] { t::simulated_annealing(1, t::run_control.nre); });
+}
+// 200 and 2,000 reflections, on one thread and on all.
+void search_sizes(benchmark::internal::Benchmark* b) {
+  b->Args({200, 1})->Args({200, 0})->Args({2000, 1})->Args({2000, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_MonteCarloSearch)->Apply(search_sizes);
+BENCHMARK(BM_SimulatedAnnealing)->Apply(search_sizes);
+
+// The bundled search example as its README line runs it (examples/search:
+// PbSO4, Pb and S searched over 141 reflections, 100,000 trials), from the
+// control file read and the run set up; the search alone is timed.
+void BM_SearchExample(benchmark::State& state) {
+  set_threads(state);
+  const refinement_bench::Scratch scratch("global_search_bench");
+  const std::filesystem::path example = std::filesystem::path(KLVR_SOURCE_DIR) / "examples" / "search";
+  for (const char* f : {"pbso4.pcr", "pbso4.int"})
+    refinement_bench::write_text(f, refinement_bench::read_text(example / f));
+  refinement_bench::set_up_run("pbso4");
+  t::tail_state.seed_random = 4711;
+  t::tail_state.seed_array.fill(4711);
+  long trials = 0;
+  for (auto _ : state) {
     t::monte_carlo_search(1);
     trials += t::search_counts.trials;
   }
+  rt::set_worker_count(0);
   state.counters["trials_per_s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsRate);
+  state.SetLabel("examples/search, 100,000 trials");
 }
-BENCHMARK(BM_MonteCarloSearch)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
-
-void BM_SimulatedAnnealing(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  long trials = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    set_up(n);
-    t::run_control.cry = 3;
-    t::tail_state.ncyclm = 10;
-    t::tail_state.num_temps = 10;
-    state.ResumeTiming();
-    t::simulated_annealing(1, t::run_control.nre);
-    trials += t::search_counts.trials;
-  }
-  state.counters["trials_per_s"] = benchmark::Counter(static_cast<double>(trials), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_SimulatedAnnealing)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchExample)->Args({0, 1})->Args({0, 0})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

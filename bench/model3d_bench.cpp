@@ -10,7 +10,7 @@
 #include "curvix/model/state/profile_records.h"
 #include "curvix/model/plot/surface_grid.h"
 #include "platform/gui/gl.h"
-#include "tests/curvix/model3d/model3d_grid.h"
+#include "tests/curvix/model/model3d/model3d_grid.h"
 
 namespace {
 

@@ -417,10 +417,13 @@ bool dialog_procedure(int window, gui::ControlNote& n) {
           case gui::scroll_line_down: v += 1; break;
           case gui::scroll_page_up: v -= it.int_step; break;
           case gui::scroll_page_down: v += it.int_step; break;
-          case gui::scroll_thumb_position: v = n.value; break;
+          // The thumb dragged and let go: its item (and a label its
+          // procedure writes) follows it while it moves.
+          case gui::scroll_thumb_position:
+          case gui::scroll_thumb_track: v = n.value; break;
           case gui::scroll_top: v = 0; break;
           case gui::scroll_bottom: v = it.int_max; break;
-          default: n.value = it.value; return true;  // tracking: no call
+          default: n.value = it.value; return true;
         }
         v = std::min<long long>(v, it.int_max);
         v = std::max<long long>(v, it.int_min);

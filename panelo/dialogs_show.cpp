@@ -10,6 +10,7 @@
 
 #include "panelo/boxes.h"
 #include "panelo/errors.h"
+#include "panelo/paint_fonts.h"
 #include "panelo/paint_objects.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
@@ -109,6 +110,10 @@ bool placed_of(const dialog_t& item, int base_x, int base_y, gui::PlacedControl&
   c.high = item.int_max;
   c.value = item.value;
   c.step = item.int_step;
+  FontData font;
+  int font_stat = 0;  // a font the layer does not know leaves the dialog's
+  if (item.font != 0 && get_font_data(item.font, nullptr, font, &font_stat))
+    c.font = {font.bold != 0, font.italic != 0, font.underline != 0};
   const int k = item.item_type;
   if ((k >= DLG_OK && k <= DLG_NO) || k == DLG_PUSHBUTTON || k == DLG_DEFPUSHBUTTON) {
     c.kind = gui::PlacedKind::push;

@@ -76,6 +76,12 @@ inline constexpr unsigned place_editable = 1u << 8;     // combo
 inline constexpr unsigned place_want_return = 1u << 9;  // a multi-line edit takes Enter as a line end
 inline constexpr unsigned place_ticks = 1u << 10;       // track bar: tick marks every `step`
 
+// The style a control's text takes over the dialog's font, whose face and
+// size stay (the dialog's units are those of its font).
+struct PlacedFont {
+  bool bold = false, italic = false, underline = false;
+};
+
 struct PlacedControl {
   int id = 0;
   PlacedKind kind = PlacedKind::push;
@@ -91,6 +97,7 @@ struct PlacedControl {
   Image picture{};  // picture button
   int buddy = 0;  // up-down: the identifier of the edit it steps (0 alone)
   int rows = 0;   // grid
+  PlacedFont font{};
 };
 
 // The notes of a hook.

@@ -1,8 +1,11 @@
 // The cost of a configuration: R(F^2) or reduced chi-squared of the
 // integrated intensities (single reflections and clusters), or the profile
 // agreement of the points of a profile-intensity file.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "platform/runtime/parallel.h"
 
 #include "refinement/cycles/intensity_refinement.h"
 #include "refinement/global_search/global_search.h"
@@ -107,7 +110,8 @@ float annealing_cost(int p, int g, int offset, int last, int first, float observ
   char twin = 'N';
   const int nat = phase_control.nat(g), nsym = phase_control.nsym(g), cen = phase_control.cen(g);
   const int jbt = phase_control.jbt(g);
-  for (int r = last; r >= first; --r) {
+  // The value of reflection r into FF (and its magnetic part into BK).
+  const auto value_of = [&](int r) {
     const int m = std::abs(irefs(r, p));
     rt::Vec3<float> h(static_cast<float>(((m >> 16) & 255) - 128), static_cast<float>(((m >> 8) & 255) - 128),
                       static_cast<float>((m & 255) - 128));
@@ -150,6 +154,27 @@ float annealing_cost(int p, int g, int offset, int last, int first, float observ
       default: break;  // no value form for this kind of phase
     }
     ff(r, p) = v;
+  };
+  // Crystal-structure and mode phases: each reflection's value depends on
+  // the configuration alone, so the reflections go to the threads in
+  // blocks of about annealing_block_terms atom-operator terms, each value the
+  // same as on one thread. The magnetic kernels prepare shared moments on
+  // their first call and stay on one thread.
+  const int kind = std::abs(jbt);
+  const long n_ref = last - first + 1;
+  const long terms = n_ref * std::max(nat, 1) * std::max(nsym, 1);
+  const int blocks =
+      (kind == 0 || kind == 6)
+          ? static_cast<int>(std::clamp(terms / std::max(1L, annealing_block_terms), 1L, std::max(1L, n_ref / 8)))
+          : 1;
+  if (blocks > 1) {
+    if (kind == 6) prepare_mode_positions(g, nat, offset);
+    rt::parallel_blocks(blocks, [&](int b) {
+      const long hi = last - b * n_ref / blocks, lo = last - (b + 1) * n_ref / blocks + 1;
+      for (long r = hi; r >= lo; --r) value_of(static_cast<int>(r));
+    });
+  } else {
+    for (int r = last; r >= first; --r) value_of(r);
   }
 
   const bool chi2 = tail_state.accept_negative;

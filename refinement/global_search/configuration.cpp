@@ -245,10 +245,21 @@ std::vector<float> start_configuration(int p, int g, int offset, int nat, const 
   return x;
 }
 
-void store_solution(int p, int j, int g, int offset, int nat, float cost) {
-  const std::vector<Limited_Parameter> lim = limited_parameters();
-  const std::vector<char> limited = limited_flags(lim);
+std::vector<std::pair<int, float>> solution_values(int p, int g, int offset, int nat) {
+  const std::vector<char> limited = limited_flags(limited_parameters());
   const int top = static_cast<int>(limited.size()) - 1;
+  std::vector<char> taken(limited.size(), 0);
+  std::vector<std::pair<int, float>> values;
+  for_each_slot(p, g, offset, nat, [&](float& v, int n, float) {
+    if (n <= 0 || n > top || !limited[static_cast<std::size_t>(n)] || taken[static_cast<std::size_t>(n)]) return;
+    taken[static_cast<std::size_t>(n)] = 1;
+    values.emplace_back(n, v);
+  });
+  return values;
+}
+
+void store_solution_values(int j, const std::vector<std::pair<int, float>>& values, float cost) {
+  const int top = static_cast<int>(limited_flags(limited_parameters()).size()) - 1;
   const int nsolu = std::clamp(tail_state.nsolu, 1, search_limits::solutions);
   if (j < 1 || j > nsolu) return;
   for (int k = nsolu - 1; k >= j; --k) {
@@ -256,12 +267,11 @@ void store_solution(int p, int j, int g, int offset, int nat, float cost) {
     for (int n = 1; n <= top; ++n) soluc(n, k + 1) = soluc(n, k);
   }
   solution_costs[static_cast<std::size_t>(j - 1)] = cost;
-  std::vector<char> taken(limited.size(), 0);
-  for_each_slot(p, g, offset, nat, [&](float& v, int n, float) {
-    if (n <= 0 || n > top || !limited[static_cast<std::size_t>(n)] || taken[static_cast<std::size_t>(n)]) return;
-    taken[static_cast<std::size_t>(n)] = 1;
-    soluc(n, j) = v;
-  });
+  for (const auto& [n, v] : values) soluc(n, j) = v;
+}
+
+void store_solution(int p, int j, int g, int offset, int nat, float cost) {
+  store_solution_values(j, solution_values(p, g, offset, nat), cost);
 }
 
 void restore_best_solution(int p, int g, int offset, int nat) {

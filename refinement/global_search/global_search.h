@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/array.h"
@@ -24,6 +25,13 @@ namespace search_limits {
 inline constexpr int solutions = 10;  // places of the best-solution store
 inline constexpr float no_cost = 9.9999e34f;
 }  // namespace search_limits
+
+// The chains a search's draws are split into: fixed, so that a search
+// gives the same solutions on any thread count (tests set other counts).
+inline int search_chain_count = 16;
+// Atom-operator terms of one block of reflections of an annealing cost on
+// the threads (a smaller job keeps its cost on one thread).
+inline long annealing_block_terms = 8192;
 
 // The best-solution store's costs, best first (the values are SOLUC of
 // refinement_arrays.h, one column per place).
@@ -85,6 +93,11 @@ void write_parameter(int p, int g, int offset, int nat, int n, float y);
 // Puts the model's configuration at place j (1-based) of the store, moving
 // the later places down one and dropping the last (Nsolu places).
 void store_solution(int p, int j, int g, int offset, int nat, float cost);
+// The configuration store_solution takes: (parameter number, value of its
+// first slot) in the slot order.
+std::vector<std::pair<int, float>> solution_values(int p, int g, int offset, int nat);
+// Puts the given configuration at place j of the store, as store_solution.
+void store_solution_values(int j, const std::vector<std::pair<int, float>>& values, float cost);
 // Puts solution 1 back into the model, constrained partners moved along.
 void restore_best_solution(int p, int g, int offset, int nat);
 
@@ -103,6 +116,9 @@ void precompute_atom_reflection_terms(int p, int g, int offset, int last, int fi
 // Clears the positions-ready flag of the mode phase g (the amplitudes
 // changed).
 void invalidate_mode_positions(int g);
+// Forms the mode positions of phase g when they are not ready, before its
+// reflections go to the threads.
+void prepare_mode_positions(int g, int nat, int offset);
 
 // Cost of the current configuration of phase g over reflections first ..
 // last: R(F^2) in percent or the reduced chi-squared. A zero or negative

@@ -4,7 +4,9 @@
 // the best put back into the model and the kept ones written as phase
 // blocks.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/units.h"
 #include "refinement/cycles/intensity_refinement.h"
 #include "refinement/global_search/global_search.h"
 #include "refinement/global_search/search_detail.h"
@@ -166,9 +169,62 @@ void draw_trial_configuration(int p, int g, int offset, int nat) {
       false);
 }
 
+namespace {
+
+// Event kinds of a chain's record: a trial that entered the chain's own
+// list of best trials, and the chain's counts.
+constexpr char ranked_trial = 'r', chain_counts = 'n';
+
+// Chain c of the trials 1 .. nconfg of phase s: the trials drawn and
+// ranked in the chain's own list; each trial that enters it is recorded
+// with its configuration. Any trial that enters the run's list, where the
+// chains' trials are ranked in chain order, entered its chain's list too.
+void run_chain(int c, int n_chains, int nconfg, int nsolu, const Searched_Phase& s, int first, int last, float observed,
+               search_detail::Chain_Record& record) {
+  const auto [from, to] = search_detail::chain_trials(c, n_chains, nconfg);
+  std::array<float, search_limits::solutions> best{};
+  std::fill(best.begin(), best.end(), unfilled);
+  long long trials = 0, non_finite = 0;
+  float scale = 1.0f;
+  for (long long trial = from; trial <= to; ++trial) {
+    cycle_state.current_cycle = static_cast<int>(trial);
+    draw_trial_configuration(s.p, s.g, s.offset, s.nat);
+    const float rf2 = evaluate(s, first, last, observed, scale);
+    // The magnetic-domain listing of the first trial (written by its
+    // kernel) goes to the file from this process, after what the run wrote.
+    if (trial == 1 && rt::unit_connected(magnetic_domain_unit)) rt::flush_unit(magnetic_domain_unit);
+    ++trials;
+    if (!std::isfinite(rf2)) ++non_finite;
+    int j = 0;
+    for (int k = 1; k <= nsolu && std::isfinite(rf2); ++k)
+      if (best[static_cast<std::size_t>(k - 1)] > rf2) {
+        j = k;
+        break;
+      }
+    if (j == 0) continue;
+    for (int k = nsolu; k > j; --k) best[static_cast<std::size_t>(k - 1)] = best[static_cast<std::size_t>(k - 2)];
+    best[static_cast<std::size_t>(j - 1)] = rf2;
+    record.kind(ranked_trial);
+    record.i64(trial);
+    record.f32(rf2);
+    const auto values = solution_values(s.p, s.g, s.offset, s.nat);
+    record.i64(static_cast<long long>(values.size()));
+    for (const auto& [n, v] : values) {
+      record.i64(n);
+      record.f32(v);
+    }
+  }
+  record.kind(chain_counts);
+  record.i64(trials);
+  record.i64(non_finite);
+}
+
+}  // namespace
+
 void monte_carlo_search(int p) {
   search_counts = {};
-  list_random_seed(init_random_seed());
+  const std::vector<std::int32_t> seed = init_random_seed();
+  list_random_seed(seed);
   const std::vector<Limited_Parameter> lim = limited_parameters();
   const auto& ts = tail_state;
   const int nsolu = std::clamp(ts.nsolu, 0, search_limits::solutions);
@@ -186,34 +242,51 @@ void monte_carlo_search(int p) {
     std::fill(solution_costs.begin(), solution_costs.end(), unfilled);
     int insertions = 0;
     float scale = 1.0f;
-    cycle_state.current_cycle = nconfg >= 1 ? 1 : 0;
-    for (int trial = 1; trial <= nconfg; ++trial) {
-      draw_trial_configuration(p, g, s.offset, s.nat);
-      const float rf2 = evaluate(s, first, last, observed, scale);
-      ++search_counts.trials;
-      if (!std::isfinite(rf2)) ++search_counts.non_finite;
-      int j = 0;
-      for (int k = 1; k <= nsolu && std::isfinite(rf2); ++k)
-        if (solution_costs[static_cast<std::size_t>(k - 1)] > rf2) {
-          j = k;
-          break;
-        }
-      if (j > 0) {
-        if (insertions % 4 == 0) {
-          window_message_writer(" ");
-          window_message_writer(title);
-          window_message_writer(" ");
-        }
-        ++insertions;
-        window_message_writer("  ");
-        window_message_writer(rt::format_text("(a,i2,a,f8.3)", rt::OutList(std::string(" => RF2-Factor for the best"),
-                                                                           j, std::string("th solution: "), rf2)));
-        store_solution(p, j, g, s.offset, s.nat, rf2);
-        if (trial > 1) message_with_values(" -> Parameters of configuration no.: ", trial, 0.0f, 1);
-        solution_rows(lim, j, "", false);
-      }
-      if (trial < nconfg) ++cycle_state.current_cycle;
-    }
+    // The trials in fixed chains, each on a copy of the model as it stands
+    // now; the chains' ranked trials enter the run's list in chain order,
+    // as one search over the same trials would rank them.
+    const int n_chains = std::clamp(std::min(search_chain_count, nconfg), 1, 1 << 20);
+    if (rt::unit_connected(magnetic_domain_unit)) rt::flush_unit(magnetic_domain_unit);
+    search_detail::run_chains(
+        nconfg >= 1 ? n_chains : 0, seed,
+        [&](int c, search_detail::Chain_Record& r) {
+          run_chain(c, n_chains, nconfg, nsolu, s, first, last, observed, r);
+        },
+        [&](char kind, search_detail::Chain_Reader& in) {
+          if (kind == chain_counts) {
+            search_counts.trials += in.i64();
+            search_counts.non_finite += in.i64();
+            return;
+          }
+          if (kind != ranked_trial) return;
+          const long long trial = in.i64();
+          const float rf2 = in.f32();
+          std::vector<std::pair<int, float>> values(static_cast<std::size_t>(std::max(0LL, in.i64())));
+          for (auto& [n, v] : values) {
+            n = static_cast<int>(in.i64());
+            v = in.f32();
+          }
+          int j = 0;
+          for (int k = 1; k <= nsolu; ++k)
+            if (solution_costs[static_cast<std::size_t>(k - 1)] > rf2) {
+              j = k;
+              break;
+            }
+          if (j == 0) return;
+          if (insertions % 4 == 0) {
+            window_message_writer(" ");
+            window_message_writer(title);
+            window_message_writer(" ");
+          }
+          ++insertions;
+          window_message_writer("  ");
+          window_message_writer(rt::format_text("(a,i2,a,f8.3)", rt::OutList(std::string(" => RF2-Factor for the best"),
+                                                                             j, std::string("th solution: "), rf2)));
+          store_solution_values(j, values, rf2);
+          if (trial > 1) message_with_values(" -> Parameters of configuration no.: ", static_cast<int>(trial), 0.0f, 1);
+          solution_rows(lim, j, "", false);
+        });
+    cycle_state.current_cycle = nconfg >= 1 ? nconfg : 0;
 
     // Final pass: solution 1 over all the phase's reflections. A search in
     // which no trial was ranked keeps the model as it was, since no column

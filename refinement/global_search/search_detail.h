@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "refinement/global_search/global_search.h"
@@ -70,5 +74,74 @@ rt::Vec3<float> mode_position(int g, int a);
 // columns 31-36, to the screen and, with an empty line after it, to the
 // listings.
 void list_configuration_line(int num_ref);
+
+}  // namespace tessaro::search_detail
+
+namespace tessaro::search_detail {
+
+// The record a search chain hands back: its screen lines and stops as it
+// made them, and the events of its search, in order.
+class Chain_Record {
+ public:
+  void kind(char k) { bytes_.push_back(k); }
+  void i64(long long v) { raw(&v, sizeof v); }
+  void f32(float v) { raw(&v, sizeof v); }
+  void text(std::string_view s) {
+    i64(static_cast<long long>(s.size()));
+    bytes_.append(s.data(), s.size());
+  }
+  std::string& bytes() { return bytes_; }
+
+ private:
+  void raw(const void* p, std::size_t n) { bytes_.append(static_cast<const char*>(p), n); }
+  std::string bytes_;
+};
+
+class Chain_Reader {
+ public:
+  explicit Chain_Reader(const std::string& b) : b_(b) {}
+  bool at_end() const { return at_ >= b_.size(); }
+  char kind() { return at_ < b_.size() ? b_[at_++] : '\0'; }
+  long long i64() {
+    long long v = 0;
+    raw(&v, sizeof v);
+    return v;
+  }
+  float f32() {
+    float v = 0.0f;
+    raw(&v, sizeof v);
+    return v;
+  }
+  std::string text() {
+    const auto n = static_cast<std::size_t>(std::max(0LL, i64()));
+    std::string s = b_.substr(std::min(at_, b_.size()), n);
+    at_ += n;
+    return s;
+  }
+
+ private:
+  void raw(void* p, std::size_t n);
+  const std::string& b_;
+  std::size_t at_ = 0;
+};
+
+// Runs body(c, record) for the chains c = 1 .. n, each in a process of its
+// own (a copy of the run's model as it stands at the call) and on its own
+// random stream: the run's seed words with c - 1 as the eighth, so that
+// chain 1 draws what a search in one piece would. The chains' screen
+// lines and stops go into their records, which are replayed in chain
+// order as soon as a chain and those before it are done, on any thread
+// count: the lines and stops as the run's own, the other events handed to
+// on_event with the reader at their data. on_event must leave the model
+// alone (chains that start later copy it). A chain that ends without its
+// record stops the run naming it.
+void run_chains(int n, const std::vector<std::int32_t>& seed,
+                const std::function<void(int c, Chain_Record& record)>& body,
+                const std::function<void(char kind, Chain_Reader& in)>& on_event);
+
+// Trials first .. last (1-based) of chain c of n over a run of total.
+inline std::pair<long long, long long> chain_trials(int c, int n, long long total) {
+  return {(c - 1) * total / n + 1, c * total / n};
+}
 
 }  // namespace tessaro::search_detail

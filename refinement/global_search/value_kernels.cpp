@@ -126,6 +126,10 @@ void structure_factor_modes_value(int p, int last, int r, int g, int nsym, int n
 
 void invalidate_mode_positions(int g) { mode_table().ready(g) = false; }
 
+void prepare_mode_positions(int g, int nat, int offset) {
+  if (!mode_table().ready(g)) build_mode_positions(g, nat, offset);
+}
+
 void precompute_atom_reflection_terms(int p, int g, int offset, int last, int first) {
   const int nat = phase_control.nat(g);
   const long pairs = static_cast<long>(last - first + 1) * nat;

@@ -209,6 +209,36 @@ TEST_F(PaneloDialogBox, TypingEnterAndScrollingOnAShownDialog) {
   EXPECT_EQ(items[0].event, DLG_ACCEPTED);
 }
 
+int tracked_value = -1;
+bool track_value(int, std::span<dialog_t> items, int number) {
+  tracked_value = items[static_cast<std::size_t>(number - 1)].value;
+  return true;
+}
+
+TEST_F(PaneloDialogBox, ADraggedScrollBarMovesAndItsProcedureFollowsIt) {
+  std::vector<dialog_t> items(3);
+  set_dialog_item(items[0], {.item_type = DLG_SCROLLBAR, .id = 103, .value = 2, .procedure = track_value,
+                             .int_max = 10, .int_min = 0});
+  set_dialog_item(items[1], {.item_type = DLG_OK});
+  set_dialog_item(items[2], {.item_type = DLG_CANCEL});
+  tracked_value = -1;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    auto* bar = control<QScrollBar>(103);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(7);  // dragged, not yet let go
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 7) << "the thumb stays where it is dragged";
+    EXPECT_EQ(items[0].value, 7);
+    EXPECT_EQ(tracked_value, 7);
+    bar->setSliderDown(false);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 7);
+    m.press_button(1);
+  });
+  EXPECT_EQ(dialog_box(items), 1);
+  EXPECT_EQ(items[0].value, 7);
+}
+
 TEST_F(PaneloDialogBox, ARefusedValueTakesTheFocusBackWithItsTextSelected) {
   auto items = count_dialog();
   const int window = dialog_box(items, {.title = "Counts", .modeless = true});

@@ -151,20 +151,19 @@ inline bool powder_toolbar_enabled = false, hkl_buttons = false, PRF_buttons = f
 
 // What is shown and how the commands left it (the menu state and the
 // command dispatcher read them; init_param clears them).
-inline int nb_section_to_plot = 0;
 inline bool peak_search = false, background_search = false, pekra_calcul = false, reflexion_file = false;
-inline bool TSX_Xtal = false, WHP_plot = false, ASS_plot = false, caglioti_IRF = false, NPROF7_IRF = false;
+inline bool WHP_plot = false, ASS_plot = false, caglioti_IRF = false, NPROF7_IRF = false;
 inline bool format_correct = false, multi_pattern = false;
 inline bool fichier_tampon = false, fichier_cvq = false, fichier_pgf = false, fichier_pgf_comm = false;
-inline bool impression = false, select_files = false;
+inline bool impression = false;
 // The open dialog's filter (description, pattern) and the title a buffer
 // file gives.
 inline std::array<std::string, 2> file_filter;
 inline std::string legend_buf_text;
 // The shown window's width and height at the last redraw, whether a zoom
-// or a focus holds it, and the end graduations to recompute.
+// holds it (focus: X only, with the plot dialogs), and the end graduations to recompute.
 inline float delta_x = 0.0f, delta_y = 0.0f;
-inline bool zoom = false, focus = false;
+inline bool zoom = false;
 inline bool auto_first_grad_X = true, auto_last_grad_X = true, auto_first_grad_Y = true, auto_last_grad_Y = true;
 // The single selected bank set aside for the fitting commands: its file.
 inline std::string tmp_file_name, tmp_fichier_reduit;
@@ -272,6 +271,52 @@ inline bool grille_X = false, grille_Y = false;
 
 // Secondary windows of the program (0: closed).
 inline int log_file_window = 0, reading_data_box = 0, tmp_window = 0, tmp_window_2 = 0;
+
+// ---------------------------------------------------------------- plot dialogs
+// What the plot's dialogs (curvane/model/plot/) read and set beside the
+// settings above: the zero-shift terms, the shifts and offsets between
+// curves, the X-space titles and conversions, the pseudo-3-D view, the
+// frame's data limits, the feature flags, the selections, the treatments'
+// parameters and the instrumental resolution of the peak fits.
+
+// The stock X titles of the three measured spaces.
+inline const std::string legend_2theta = "2 Theta (deg.)", legend_tof = "t.o.f. (microsec.)",
+                         legend_energy = "Energy (Kev)";
+inline float GLB1 = 0.0f, GLB8 = 0.0f, GLB9 = 0.0f;
+inline float total_shift_x = 0.0f, total_shift_y = 0.0f;
+inline bool shift_X_input = false, shift_Y_input = false;
+inline bool same_for_all = false, change_legende = false;
+inline float selected_lambda = 0.0f;
+inline bool wl = false, change_wl = false, coef_p1 = false;
+inline bool TSX_Xtal = false;
+inline std::string PRF_reduit;
+inline float X_range = 0.0f, Y_range = 0.0f;
+inline int lines3D_step = 0;
+inline bool lines_3d = false, hidden_part = false, orientation_paysage = true, focus = false;
+inline bool plot_in_positive_order = true;
+// The frame's data limits and scales, as the last redraw left them.
+inline float first_X = 0.0f, last_X = 1.0f, first_y = 0.0f, last_y = 1.0f, coef_gr_X = 1.0f, coef_gr_Y = 1.0f;
+inline bool modif_pattern_style = false, modif_pattern_pen_width = false, modif_pattern_color = false,
+            modif_pattern_marker = false;
+inline int common_color = 0, common_pen_width = 1;
+inline bool X_line_down = true, X_line_up = true, Y_line_left = true, Y_line_right = true;
+inline bool select_files = false;
+inline int nb_section_to_plot = 0, num_section_to_plot = 1;
+inline int nb_item = 0, temp_nb_item = 0, nb_item_multi = 0;
+inline bool plot_in_excluded_regions = false;
+inline int nb_iter = 3, peak_search_jobtyp = 1;
+inline float X_line_value = 0.0f, Y_line_value = 0.0f;
+inline bool draw_vert_line = false, draw_horiz_line = false;
+// The constant-wavelength peak model's parameters (U, V, W, Z are pv(4)
+// to pv(7)), their refinement codes and the 2theta range of the last fit.
+struct peak_vector_t {
+  std::array<float, 30> pv_values{};
+  std::array<int, 30> code_values{};
+  float& pv(int i) { return pv_values[static_cast<std::size_t>(i - 1)]; }
+  int& code(int i) { return code_values[static_cast<std::size_t>(i - 1)]; }
+};
+inline peak_vector_t vs;
+inline float ain = 0.0f, afin = 0.0f;
 
 // ---------------------------------------------------------------- arrays
 

@@ -29,6 +29,8 @@ struct Shell_Hooks {
   // The full reset after another settings file is chosen (windows closed,
   // the model's reset_state); the model's part alone when empty.
   std::function<void()> full_reset;
+  // The redraw of the whole plot from the current state (nothing while empty).
+  std::function<void()> dessin;
 };
 inline Shell_Hooks shell_hooks;
 

@@ -13,6 +13,8 @@
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/macros.h"
 #include "curvane/model/shell/reading_entry.h"
+#include "curvane/model/plot/dialog_fields.h"
+#include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_updates.h"
 #include "curvane/screens/shell/menus.h"
@@ -43,10 +45,6 @@ constexpr std::array<Block, 12> blocks{{{101, 134},
                                         {1001, 1008},
                                         {1101, 1138},
                                         {2001, 2033}}};
-
-void log_line(std::string_view text) {
-  if (log_file) write_log_file(text);
-}
 
 // An open dialog on a name of the data folder, with the filter in
 // file_filter (none when it is blank) and the must-exist option.
@@ -112,6 +110,14 @@ void save_settings_command() {
   save_curvane_setup();
 }
 
+// A format dialog: its filter becomes the open dialog's when a format was
+// chosen.
+void chosen_format(void (*dialog)(Filter_Pair&)) {
+  Filter_Pair filter = file_filter;
+  dialog(filter);
+  if (Num_file_format != 0) file_filter = filter;
+}
+
 // An action and what it needs of routines that other parts of the
 // program bring (hooks still empty: not yet wired).
 struct Action {
@@ -163,6 +169,9 @@ bool rw_control(int& command, int& /*window*/, int& /*wparam*/, int& /*lparam*/)
 
 void install_command_hooks() {
   command_hooks.select_open_file = select_open_file;
+  command_hooks.dialog_box_format = [] { chosen_format(dialog_box_format); };
+  command_hooks.dialog_box_format_raw_data = [] { chosen_format(dialog_box_format_raw_data); };
+  command_hooks.dessin = [] { dessin(); };
   command_hooks.reinitialisation = [] { reinitialisation(); };
   command_hooks.modification_menus = modification_menus;
   command_hooks.menu_item_state = [](int id, int state) {

@@ -2,8 +2,6 @@
 // the ticked profiles as often as the user asks, the plot redrawn after
 // each application, the factors set to bring the maxima to a given value,
 // and the shifts and factors applied so far saved as curvix.eff.
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "curvix/screens/calc/calc_dialogs.h"
@@ -40,10 +38,9 @@ void put_column(int rows, int column, double value) {
 // keeps the factor 1 and its row is marked.
 void normalise(int rows, float target) {
   for (int i = 1; i <= rows; ++i) {
-    const float ymax = profiles(i).ymax;
-    const float f = ymax != 0.0f ? target / ymax : 1.0f;
-    const bool finite = ymax != 0.0f && std::isfinite(f);
-    gui::grid_put_cell_real(ci::multiply_grid, 4, i, finite ? f : 1.0f, real_format);
+    float f = 1.0f;
+    const bool finite = normalising_factor(i, target, f);
+    gui::grid_put_cell_real(ci::multiply_grid, 4, i, f, real_format);
     gui::grid_colour_cell(ci::multiply_grid, 4, i, -1, finite ? -1 : no_factor_colour);
   }
 }
@@ -57,22 +54,13 @@ bool apply(int rows) {
     const float h = static_cast<float>(gui::grid_get_cell_real(ci::multiply_grid, 3, i));
     const float f = static_cast<float>(gui::grid_get_cell_real(ci::multiply_grid, 4, i));
     gui::take_no_value();
-    Diffraction_Pattern& p = profiles(i);
-    for (int j = 1; j <= p.x.size(); ++j) p.x(j) += h;
-    for (int j = 1; j <= p.y.size(); ++j) p.y(j) *= f;
-    const float lo = p.ymin * f, hi = p.ymax * f;
-    p.ymin = std::min(lo, hi);
-    p.ymax = std::max(lo, hi);
-    shiftsum(i) += h;
-    multprod(i) *= f;
+    multiply_shift_profile(i, h, f);
   }
   return any;
 }
 
 void save(int rows) {
-  rt::Array1<float> eff(rows, 1.0f);
-  for (int k = 1; k <= rows; ++k) eff(k) = 1.0f / multprod(k);
-  if (!write_efficiency_file(rows, shiftsum, eff)) klvr_message_windows::error_box("ERROR writing the file curvix.eff");
+  if (!save_multiply_shifts(rows)) klvr_message_windows::error_box("ERROR writing the file curvix.eff");
 }
 
 }  // namespace

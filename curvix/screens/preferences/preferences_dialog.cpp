@@ -1,6 +1,5 @@
 // The preferences dialog: opening on the tab of the graph mode, filling
-// every tab from the records, the swatches, Apply, and the plain rules
-// (Palette A, the ranges shown, the program path).
+// every tab from the records, the swatches, and Apply reading the fields.
 #include "curvix/screens/preferences/preferences_dialog.h"
 
 #include <algorithm>
@@ -183,14 +182,8 @@ void putfieldsubd_pref_prf() {
 }
 
 void fill_preferences_dialog() {
+  take_working_copy();
   Pref_Working& w = pref_working;
-  w.profile = pref_profile;
-  w.graph2d = pref_graph2d;
-  w.prf = pref_prf;
-  w.contour = pref_contour;
-  w.graph3d = pref_graph3d;
-  w.surface = pref_surface;
-  w.quickview = pref_quickview;
 
   // Every swatch only shows its colour.
   for (const Colour_Pair& c : colour_pairs()) {
@@ -258,104 +251,50 @@ void fill_preferences_dialog() {
 
 // ------------------------------------------------------------ Apply
 
-void apply_preferences() {
-  Pref_Working& w = pref_working;
-  // (a) the curve styles
+void apply_dialog() {
+  Pref_Fields f;
   gui::dialog_select(p::profiles);
   for (std::size_t k = 0; k < n_profile_styles; ++k) {
-    ProfileStyle& s = pref_profile[k];
-    s.markertype = gui::dialog_get_option(p::marker_type[k]);
-    s.markersize = gui::dialog_get_integer(p::marker_size[k]);
-    const ProfileStyle& c = w.profile[k];
-    s.linecolour = c.linecolour;
-    s.linestyle = c.linestyle;
-    s.linewidth = c.linewidth;
-    s.markercolour = c.markercolour;
-    s.matchcolour = c.matchcolour;
+    f.markertype[k] = gui::dialog_get_option(p::marker_type[k]);
+    f.markersize[k] = gui::dialog_get_integer(p::marker_size[k]);
   }
-  // (b) the 2-D graph
   gui::dialog_select(p::graph2d);
-  Graph2D_Preferences& g = pref_graph2d;
-  g.titlemulti = gui::dialog_get_string(p::title_multi);
-  g.titlesingle = gui::dialog_get_string(p::title_single);
-  std::array<int32_t*, 6> pos{&g.titlepos, &g.xlabelpos, &g.ylabelpos, &g.legendpos, nullptr, nullptr};
-  std::array<int32_t*, 6> font{&g.titlefont, &g.xlabelfont, &g.ylabelfont, &g.legendfont, &g.xscalefont, &g.yscalefont};
-  std::array<int32_t*, 6> style{&g.titlestyle,  &g.xlabelstyle, &g.ylabelstyle,
-                                &g.legendstyle, &g.xscalestyle, &g.yscalestyle};
-  std::array<int32_t*, 6> size{&g.titlesize, &g.xlabelsize, &g.ylabelsize, &g.legendsize, &g.xscalesize, &g.yscalesize};
-  for (std::size_t k = 0; k < 6; ++k) {
-    if (pos[k] != nullptr) *pos[k] = gui::dialog_get_option(p::row_position[k]);
-    *font[k] = gui::dialog_get_option(p::row_font[k]);
-    *style[k] = gui::dialog_get_option(p::row_style[k]);
-    *size[k] = gui::dialog_get_integer(p::row_size[k]);
+  f.titlemulti = gui::dialog_get_string(p::title_multi);
+  f.titlesingle = gui::dialog_get_string(p::title_single);
+  for (std::size_t k = 0; k < f.position.size(); ++k) f.position[k] = gui::dialog_get_option(p::row_position[k]);
+  for (std::size_t k = 0; k < f.font.size(); ++k) {
+    f.font[k] = gui::dialog_get_option(p::row_font[k]);
+    f.style[k] = gui::dialog_get_option(p::row_style[k]);
+    f.size[k] = gui::dialog_get_integer(p::row_size[k]);
   }
-  g.backcolour = w.graph2d.backcolour;
-  g.areacolour = w.graph2d.areacolour;
-  g.titlecolour = w.graph2d.titlecolour;
-  g.xlabelcolour = w.graph2d.xlabelcolour;
-  g.ylabelcolour = w.graph2d.ylabelcolour;
-  g.xscalecolour = w.graph2d.xscalecolour;
-  g.yscalecolour = w.graph2d.yscalecolour;
-  // (c) the refinement profile
   gui::dialog_select(p::prf);
-  PRF_Preferences& r = pref_prf;
-  r.calcmarker = gui::dialog_get_option(p::calc_marker);
-  r.diffmarker = gui::dialog_get_option(p::diff_marker);
-  r.calcmarkersize = gui::dialog_get_integer(p::calc_size);
-  r.diffmarkersize = gui::dialog_get_integer(p::diff_size);
-  r.calclinestyle = w.prf.calclinestyle;
-  r.difflinestyle = w.prf.difflinestyle;
-  r.calclinewidth = w.prf.calclinewidth;
-  r.difflinewidth = w.prf.difflinewidth;
-  r.ticklinewidth = w.prf.ticklinewidth;
-  r.calccolour = w.prf.calccolour;
-  r.diffcolour = w.prf.diffcolour;
-  r.tickcolour = w.prf.tickcolour;
-  r.livereflections = w.prf.livereflections;
-  r.showexclregions = gui::dialog_get_check(p::show_excl) == 1;
-  r.exclmatcharea = gui::dialog_get_check(p::excl_match) == 1;
-  r.excltrimsides = gui::dialog_get_check(p::excl_sides) == 1;
-  r.hidenegative = gui::dialog_get_check(p::hide_negative) == 1;
-  r.exclcolour = w.prf.exclcolour;
-  // (d) Quick View, (e) 3-D
-  pref_quickview.backcolour = w.quickview.backcolour;
-  pref_quickview.areacolour = w.quickview.areacolour;
+  f.calcmarker = gui::dialog_get_option(p::calc_marker);
+  f.diffmarker = gui::dialog_get_option(p::diff_marker);
+  f.calcmarkersize = gui::dialog_get_integer(p::calc_size);
+  f.diffmarkersize = gui::dialog_get_integer(p::diff_size);
+  f.showexclregions = gui::dialog_get_check(p::show_excl) == 1;
+  f.exclmatcharea = gui::dialog_get_check(p::excl_match) == 1;
+  f.excltrimsides = gui::dialog_get_check(p::excl_sides) == 1;
+  f.hidenegative = gui::dialog_get_check(p::hide_negative) == 1;
   gui::dialog_select(p::graph3d);
-  pref_graph3d.title = gui::dialog_get_string(p::title3d);
-  pref_graph3d.backcolour = w.graph3d.backcolour;
-  // (f) the contour graph
+  f.title3d = gui::dialog_get_string(p::title3d);
   gui::dialog_select(p::contour);
-  Contour_Preferences& c = pref_contour;
-  c.title = gui::dialog_get_string(p::title_contour);
-  c.backcolour = w.contour.backcolour;
-  c.areacolour = w.contour.areacolour;
-  c.minzcolour = w.contour.minzcolour;
-  c.maxzcolour = w.contour.maxzcolour;
-  c.contourtype = w.contour.contourtype;
-  c.customlevels = w.contour.customlevels;
-  c.levelcolour = w.contour.levelcolour;
-  c.granularity = gui::dialog_get_integer(p::levels);
-  // (g) the surface
+  f.title_contour = gui::dialog_get_string(p::title_contour);
+  f.contour_levels = gui::dialog_get_integer(p::levels);
   gui::dialog_select(p::surface);
-  Surface_Preferences& s = pref_surface;
-  s.title = gui::dialog_get_string(p::title_surface);
-  s.backcolour = w.surface.backcolour;
-  s.latticecolour = w.surface.latticecolour;
-  s.minzcolour = w.surface.minzcolour;
-  s.maxzcolour = w.surface.maxzcolour;
-  s.surfacetype = w.surface.surfacetype;
-  // (h) the environment texts
+  f.title_surface = gui::dialog_get_string(p::title_surface);
   gui::dialog_select(p::environment);
-  rt::assign(suitedir, gui::dialog_get_string(p::suite_dir));
-  rt::assign(programtable(1), gui::dialog_get_string(p::program));
-  rt::assign(editorprog, gui::dialog_get_string(p::editor));
-  rt::assign(browserprog, gui::dialog_get_string(p::browser));
-  rt::assign(pdfviewerprog, gui::dialog_get_string(p::pdf));
-  rt::assign(cifviewerprog, gui::dialog_get_string(p::cif));
-  rt::assign(psviewerprog, gui::dialog_get_string(p::ps));
-  rt::assign(archiverprog, gui::dialog_get_string(p::compression));
-  rt::assign(terminalprefix, gui::dialog_get_string(p::prefix));
-  // (i) the Quick View window; (j) the plot.
+  f.suitedir = gui::dialog_get_string(p::suite_dir);
+  f.program = gui::dialog_get_string(p::program);
+  f.editor = gui::dialog_get_string(p::editor);
+  f.browser = gui::dialog_get_string(p::browser);
+  f.pdfviewer = gui::dialog_get_string(p::pdf);
+  f.cifviewer = gui::dialog_get_string(p::cif);
+  f.psviewer = gui::dialog_get_string(p::ps);
+  f.archiver = gui::dialog_get_string(p::compression);
+  f.terminalprefix = gui::dialog_get_string(p::prefix);
+  apply_preferences(f);
+  // The Quick View window, and the plot.
   if (quickviewopen) redraw_quickview();
   if (rt::trim(graphmode) != "graph_2dcontour") {
     profiles_range();

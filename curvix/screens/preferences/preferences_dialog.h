@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "curvix/model/preferences/preferences_apply.h"
 #include "curvix/model/preferences/preferences_rules.h"
 #include "curvix/model/state/initialize_preferences.h"
 
@@ -20,19 +21,6 @@ namespace crv {
 
 // Runs the dialog under its own loop until Exit or a close request.
 void preferences_dialog();
-
-// The working copy of the dialog (whole records; Apply takes from it only
-// what the dialog edits).
-struct Pref_Working {
-  std::array<ProfileStyle, n_profile_styles> profile{};
-  Graph2D_Preferences graph2d;
-  PRF_Preferences prf;
-  Contour_Preferences contour;
-  Graph3D_Preferences graph3d;
-  Surface_Preferences surface;
-  QuickView_Preferences quickview;
-};
-inline Pref_Working pref_working;
 
 namespace pref_internal {
 // Shared by the two sources of the dialog. A colour of the working copy
@@ -49,7 +37,8 @@ void refresh_swatches();
 void enable_palette_buttons(int granularity);
 void preferences_field_changed(int page, int id);
 void preferences_button(int page, int id);
-void apply_preferences();
+// Apply: the fields read, the model's Apply, the views drawn again.
+void apply_dialog();
 }  // namespace pref_internal
 
 }  // namespace crv

@@ -139,15 +139,14 @@ void preferences_field_changed(int page, int id) {
     } else if (const int k2 = index_of(p::line_pitch, id); k2 >= 0) {
       w.profile[static_cast<std::size_t>(k2)].linewidth = gui::dialog_get_option(id);
     } else if (const int k3 = index_of(p::match, id); k3 >= 0) {
-      ProfileStyle& s = w.profile[static_cast<std::size_t>(k3)];
-      s.matchcolour = gui::dialog_get_check(id) == 1;
-      gui::dialog_enable(p::marker_button[static_cast<std::size_t>(k3)], !s.matchcolour);
-      if (s.matchcolour) s.markercolour = s.linecolour;
+      const bool match = gui::dialog_get_check(id) == 1;
+      set_marker_matching(static_cast<std::size_t>(k3), match);
+      gui::dialog_enable(p::marker_button[static_cast<std::size_t>(k3)], !match);
       refresh_swatches();
     } else if (id == p::all_style) {
       const int pos = gui::dialog_get_option(id);
       if (pos <= 1) return;
-      for (ProfileStyle& s : w.profile) s.linestyle = pos - 3;
+      set_all_line_styles(pos - 3);
       refill_slot_lists(true, false, false);
       gui::dialog_put_option(p::all_style, 1);
       for (int pitch : p::line_pitch) gui::dialog_enable(pitch, pos != 2);
@@ -155,13 +154,13 @@ void preferences_field_changed(int page, int id) {
     } else if (id == p::all_pitch) {
       const int pos = gui::dialog_get_option(id);
       if (pos <= 1) return;
-      for (ProfileStyle& s : w.profile) s.linewidth = pos - 1;
+      set_all_line_widths(pos - 1);
       refill_slot_lists(false, true, false);
       gui::dialog_put_option(p::all_pitch, 1);
     } else if (id == p::all_marker) {
       const int pos = gui::dialog_get_option(id);
       if (pos <= 1) return;
-      for (ProfileStyle& s : w.profile) s.markertype = pos - 1;
+      set_all_markers(pos - 1);
       refill_slot_lists(false, false, true);
       gui::dialog_put_option(p::all_marker, 1);
     }
@@ -206,7 +205,7 @@ void preferences_field_changed(int page, int id) {
 void preferences_button(int page, int id) {
   Pref_Working& w = pref_working;
   if (page == p::dialog) {
-    if (id == p::apply) apply_preferences();
+    if (id == p::apply) apply_dialog();
     if (id == p::save_global) save("global");
     if (id == p::save_local) save("local");
     if (id == p::load_local) load_local();
@@ -258,18 +257,14 @@ void preferences_button(int page, int id) {
   if (page == p::profiles && id == p::all_line_colour) {
     int32_t c = 0;
     if (!choose(w.profile[0].linecolour, c)) return;
-    for (ProfileStyle& s : w.profile) {
-      s.linecolour = c;
-      if (s.matchcolour) s.markercolour = c;
-    }
+    set_all_line_colours(c);
     refresh_swatches();
     return;
   }
   if (page == p::profiles && id == p::all_marker_colour) {
     int32_t c = 0;
     if (!choose(w.profile[0].markercolour, c)) return;
-    for (std::size_t k = 1; k < n_profile_styles; ++k)
-      if (!w.profile[k].matchcolour) w.profile[k].markercolour = c;
+    set_all_marker_colours(c);
     refresh_swatches();
     return;
   }
@@ -277,12 +272,9 @@ void preferences_button(int page, int id) {
     if (pair.page != page || pair.button != id) continue;
     int32_t c = 0;
     const bool chosen = choose(*pair.colour, c);
-    if (chosen) *pair.colour = c;
-    if (chosen && page == p::profiles) {
-      const int k = index_of(p::line_button, id);
-      if (k >= 0 && w.profile[static_cast<std::size_t>(k)].matchcolour)
-        w.profile[static_cast<std::size_t>(k)].markercolour = c;
-    }
+    const int line = page == p::profiles ? index_of(p::line_button, id) : -1;
+    if (chosen && line >= 0) set_line_colour(static_cast<std::size_t>(line), c);
+    else if (chosen) *pair.colour = c;
     if (id == p::fore2d_button) {
       gui::dialog_select(p::prf);
       if (gui::dialog_get_check(p::excl_match) == 1) w.prf.exclcolour = w.graph2d.areacolour;

@@ -1,14 +1,11 @@
 // crv_win_qvprf, the Quick View PRF window: opening it, the dispatch of
-// its messages, the folder scan, previous and next, the mouse zoom, the
-// profile handed to the main window, and closing.
+// its messages, the folder chosen with the scan's progress, previous and
+// next, the mouse band, the profile handed to the main window, and closing.
 #include "curvix/screens/quickview/quick_view.h"
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 
-#include "curvix/model/files/file_readers.h"
 #include "curvix/model/state/initialize.h"
 #include "curvix/screens/files/file_openers.h"
 #include "curvix/screens/state/mode_setters.h"
@@ -17,7 +14,6 @@
 #include "curvix/screens/state/resources.h"
 #include "curvix/screens/quickview/resources_quickview.h"
 #include "curvix/screens/state/win_root.h"
-#include "curvix/model/xspace/xspace.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/choosers.h"
 #include "platform/gui/dialogs.h"
@@ -49,30 +45,15 @@ void draw_view() {
   publish();
 }
 
-// A page position in plot units of the last drawing.
-void to_plot(float gx, float gy, float& x, float& y) {
-  const auto& d = quickview.drawn;  // xmin, ymin, xmax, ymax
-  const float span = qv_frame_hi - qv_frame_lo;
-  x = d[0] + (gx - qv_frame_lo) / span * (d[2] - d[0]);
-  y = d[1] + (gy - qv_frame_lo) / span * (d[3] - d[1]);
-}
-
 // File index of the list: read, status texts, full view drawn.
 void show_file() {
   Quick_View_State& q = quickview;
-  q.path = std::string(rt::trim(q.dir)) + std::string(rt::trim(pathsep)) +
-           std::string(rt::trim(q.files[static_cast<std::size_t>(q.index - 1)]));
-  bool error = true;
-  std::string message = rt::ftext(200);
-  read_prf_file(q.path, q.profile, q.info, error, message);
+  quickview_read_shown();
   child_window_status(quickview_window, 1,
                       std::string(rt::trim(q.info.pathname)) + std::string(rt::trim(pathsep)) +
                           std::string(rt::trim(q.info.filename)));
   child_window_status(quickview_window, 2,
                       "( " + std::to_string(q.index) + " / " + std::to_string(q.count) + " )");
-  const float ymin = q.profile.ymin, ymax = q.profile.ymax;
-  q.full = {q.profile.xmin, q.profile.xmax, ymin, ymax, ymin - 0.2f * (ymax - ymin)};
-  q.view = {q.full[0], q.full[1], q.full[4], q.full[3]};
   draw_view();
 }
 
@@ -81,41 +62,21 @@ void choose_folder() {
   q.dir.clear();
   const std::optional<std::string> dir = gui::select_folder("Select Directory to Search", rt::current_directory());
   if (!dir) return;
-  q.dir = *dir;
-  if (q.dir.size() > 250) q.dir.resize(250);
-  q.count = 0;
-  q.files.clear();
-  q.badfiles = " ";
-  const std::vector<rt::ListedFile> listed =
-      rt::list_files(std::string(rt::trim(q.dir)) + std::string(rt::trim(pathsep)) + "*.prf");
-  std::vector<std::string> names;
-  for (const rt::ListedFile& f : listed)
-    if (!f.directory) names.push_back(f.name);
+  const std::vector<std::string> names = quickview_list_folder(*dir);
   if (names.empty()) {
     klvr_message_windows::error_box("No PRF file in the selected directory ");
     return;
   }
-  const int n = std::min(static_cast<int>(names.size()), qv_max_files);
+  const int n = static_cast<int>(names.size());
   // Dialog 120 shows the scan's progress, one step per file.
   gui::dialog_load(quickview_scan_decl);
   gui::position_range(qi::scan_bar, 1, n);
   gui::dialog_show_modeless();
   for (int i = 1; i <= n; ++i) {
-    const std::string& name = names[static_cast<std::size_t>(i - 1)];
     gui::dialog_select(qi::scan_dialog);
     gui::dialog_put_integer(qi::scan_bar, i);
     if (quickview_scanning) quickview_scanning(i);
-    q.path = std::string(rt::trim(q.dir)) + std::string(rt::trim(pathsep)) + name;
-    bool error = true;
-    std::string message = rt::ftext(200);
-    read_prf_file(q.path, q.profile, q.info, error, message);
-    if (error) {
-      q.badfiles = std::string(rt::trim(q.badfiles)) + "\r" + name;
-      if (q.badfiles.size() > 250) q.badfiles.resize(250);
-    } else {
-      ++q.count;
-      q.files.push_back(name);
-    }
+    quickview_scan_file(names[static_cast<std::size_t>(i - 1)]);
   }
   gui::dialog_unload(qi::scan_dialog);
   child_window_show(quickview_window);
@@ -139,11 +100,11 @@ void previous_next(int id) {
   if (q.count < 1) return;
   if (id == qi::previous) {
     enable(qi::next, true);
-    q.index = std::max(q.index - 1, 1);
+    quickview_step(-1);
     if (q.index == 1) enable(qi::previous, false);
   } else {
     enable(qi::previous, true);
-    q.index = std::min(q.index + 1, q.count);
+    quickview_step(1);
     if (q.index == q.count) enable(qi::next, false);
   }
   show_file();
@@ -181,17 +142,10 @@ void mouse(const gui::Message& m) {
     set_mouse_messages(mouse_messages[0], false, mouse_messages[2]);
     q.zooming = false;
     band();
-    float x0, y0, x1, y1;
-    to_plot(q.zoom_x0, q.zoom_y0, x0, y0);
-    to_plot(m.gx, m.gy, x1, y1);
-    if (std::abs(x1 - x0) > 0.02f) {
-      q.view = {std::min(x0, x1), std::max(x0, x1), std::min(y0, y1), std::max(y0, y1)};
-    } else {
-      q.view = {q.drawn[0], q.drawn[2], q.drawn[1], q.drawn[3]};
-    }
+    quickview_zoom(q.zoom_x0, q.zoom_y0, m.gx, m.gy);
     draw_view();
   } else if (m.type == gui::msg_mouse_down && m.value1 == 3) {
-    q.view = {q.full[0], q.full[1], q.full[4], q.full[3]};
+    quickview_full_view();
     draw_view();
   }
 }
@@ -205,29 +159,16 @@ void set_to_main() {
                      "Warning");
     return;
   }
-  bool error = false;
-  std::string message = rt::ftext(200);
   gui::gr_select(main_window.pane);
-  setup_profile_xspace(q.profile, q.info, error, message);
-  if (error) {
-    klvr_message_windows::error_box(rt::trim(message));
-    return;
-  }
-  if (profileprfloaded) {
+  std::string refused = quickview_into_xspace();
+  if (refused.empty() && profileprfloaded) {
     if (profileprfactive == 0) internal_fault("Fault /crv_win_qvprf/ihand_winqvprf/20");
     if (!ask_overwrite_prf_profile()) return;
-    copy_diffraction_pattern(q.profile, profiles(profileprfactive));
-    copy_profile_info(q.info, profiles_info(profileprfactive));
-  } else {
-    // The store has room for 2000 profiles.
-    if (nperfiles >= max_profiles) {
-      klvr_message_windows::error_box("The maximum number of profiles has been attained!");
-      return;
-    }
-    profileprfloaded = true;
-    ++nperfiles;
-    copy_diffraction_pattern(q.profile, profiles(nperfiles));
-    copy_profile_info(q.info, profiles_info(nperfiles));
+  }
+  if (refused.empty()) refused = quickview_into_store();
+  if (!refused.empty()) {
+    klvr_message_windows::error_box(refused);
+    return;
   }
   plot_remake();
 }

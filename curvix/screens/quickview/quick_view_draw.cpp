@@ -5,7 +5,6 @@
 // into the window's picture and copied onto the window.
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include "curvix/model/state/initialize_preferences.h"
 #include "curvix/screens/state/mode_setters.h"
@@ -49,14 +48,6 @@ void set_style(int line_colour, int marker_colour, int marker, int line_type, in
   gui::pg_set_style(st);
 }
 
-// The x and y axis titles of a scattering variable, compared as stored.
-std::pair<std::string, std::string> axis_titles(std::string_view scat) {
-  if (scat == "2theta") return {"2Theta", "Intensity (arb. units)"};
-  if (scat == "TOF") return {"TOF (usec)", "Intensity (arb. units)"};
-  if (scat == "mono") return {"Intensity (arb. units)", "Fcalc. - Fobs."};
-  return {" ", " "};
-}
-
 }  // namespace
 
 void plot_quickview(float xmin, float xmax, float ymin, float ymax) {
@@ -70,7 +61,7 @@ void plot_quickview(float xmin, float xmax, float ymin, float ymax) {
   child_window_begin(w);
   const Diffraction_Pattern& p = quickview.profile;
   const Profile_Info& info = quickview.info;
-  const float offset = p.ymin - 0.14f * (p.ymax - p.ymin);
+  const float offset = quickview_offset(p);
   page();
   // The frame in the foreground colour.
   pref_quickview.regioncolour = pref_quickview.areacolour;
@@ -111,25 +102,13 @@ void plot_quickview(float xmin, float xmax, float ymin, float ymax) {
   gui::gr_colour_rgb(rgb_to_layer(static_cast<int32_t>(tick_colour)));
   gui::gr_line_type(0);
   gui::gr_line_width(1);
-  const int nrefl = std::min({info.nrefl, info.refl_pos.size(), info.iphase.size()});
-  for (int r = 1; r <= nrefl; ++r) {
-    const float x = info.refl_pos(r);
-    if (!(xmin < x && x < xmax)) continue;
-    const float f = 0.3f + 0.1f * static_cast<float>(info.iphase(r) - 1);
-    const float y1 = f * offset;
-    if (!(y1 > ymin)) continue;
-    float y2 = (f + 0.085f) * offset;
-    if (y2 <= ymin) y2 = ymin;
-    gui::pg_line(x, y1, x, y2);
-  }
+  for (const Qv_Tick& t : quickview_ticks(info, offset, xmin, xmax, ymin)) gui::pg_line(t.x, t.y1, t.x, t.y2);
   // The excluded regions, masked in the foreground colour.
   if (pref_quickview.maskregions && info.nexcl > 0) {
     gui::pg_clip(true);
     gui::gr_fill_style(gui::FillStyle::solid);
     gui::gr_colour_rgb(rgb_to_layer(pref_quickview.regioncolour));
-    for (int k = 0; k < std::min(info.nexcl, max_excl_regions); ++k) {
-      const float lo = std::max(info.excl_min[k], xmin), hi = std::min(info.excl_max[k], xmax);
-      if (!(lo < hi)) continue;
+    for (const auto& [lo, hi] : quickview_masked_regions(info, xmin, xmax)) {
       float gx1, gy1, gx2, gy2;
       gui::data_to_gr(lo, ymin, gx1, gy1);
       gui::data_to_gr(hi, ymax, gx2, gy2);
@@ -149,7 +128,7 @@ void plot_quickview(float xmin, float xmax, float ymin, float ymax) {
   gui::pg_scale_x();
   text_style(g.yscalecolour, g.yscalefont, g.yscalestyle, g.yscalesize);
   gui::pg_scale_y();
-  const auto [xt, yt] = axis_titles(rt::trim(p.scat_var));
+  const auto [xt, yt] = quickview_axis_titles(rt::trim(p.scat_var));
   text_style(g.xlabelcolour, g.xlabelfont, g.xlabelstyle, g.xlabelsize);
   gui::pg_x_title(xt, "R");
   text_style(g.ylabelcolour, g.ylabelfont, g.ylabelstyle, g.ylabelsize);

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "curvix/screens/mouse/mouse_drag.h"
 #include "curvix/screens/plot/plot_dispatch.h"
 #include "curvix/model/state/profile_records.h"
+#include "curvix/model/transform/excluded_regions.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/format.h"
@@ -20,22 +22,13 @@ namespace ei = excl_ids;
 
 namespace {
 
-std::string rt_trim(std::string_view s) { return std::string(rt::trim(s)); }
-
 // Tree item -> profile and region (0: the profile's node or its "No
 // excluded regions" child), of the tree filled last.
 std::map<int, std::pair<int, int>> tree_items;
 
-
 bool confirmed(const std::string& text) {
   gui::message_box(1, 2, 1, text, "Confirmation....");
   return gui::last_answer() == 1;
-}
-
-void clear_regions(Profile_Info& info) {
-  info.nexcl = 0;
-  info.excl_min.fill(0.0f);
-  info.excl_max.fill(0.0f);
 }
 
 // Refills the tree and redraws the plot after a change.
@@ -48,24 +41,17 @@ void changed() {
 void delete_selected() {
   int p = 0, k = 0;
   if (!excl_tree_item(gui::tree_selected(ei::tree), p, k) || p > nperfiles) return;
-  Profile_Info& info = profiles_info(p);
-  if (info.nexcl < 1) return;
+  const Profile_Info& info = profiles_info(p);
+  if (info.nexcl < 1 || k > info.nexcl) return;
   const std::string file = std::string(info.filename.trimmed());
   if (k > 0) {
-    if (k > info.nexcl ||
-        !confirmed("Do you want to delete the excluded region\rNo " + rt::fmt("(i3)", k) + " of profile: " + file +
+    if (!confirmed("Do you want to delete the excluded region\rNo " + rt::fmt("(i3)", k) + " of profile: " + file +
                    " ?"))
       return;
-    for (int j = k; j < info.nexcl; ++j) {
-      info.excl_min[static_cast<std::size_t>(j - 1)] = info.excl_min[static_cast<std::size_t>(j)];
-      info.excl_max[static_cast<std::size_t>(j - 1)] = info.excl_max[static_cast<std::size_t>(j)];
-    }
-    --info.nexcl;
-    info.excl_min[static_cast<std::size_t>(info.nexcl)] = 0.0f;
-    info.excl_max[static_cast<std::size_t>(info.nexcl)] = 0.0f;
+    remove_excluded_region(p, k);
   } else {
     if (!confirmed("Do you want to delete ALL excluded regions\rof profile: " + file + " ?")) return;
-    clear_regions(info);
+    clear_excluded_regions(p);
   }
   changed();
 }
@@ -92,28 +78,13 @@ void fill_profile_grid(int grid) {
   }
 }
 
-std::string excl_region_label(int k, float lower, float upper) {
-  // The number as wide as it needs: the 100th region has its three digits.
-  return "(" + std::to_string(k) + ") " + rt_trim(rt::fmt("(f12.4)", lower)) + " /" +
-         rt_trim(rt::fmt("(f12.4)", upper));
-}
-
 void Fill_ExclReg_Tree() {
   gui::tree_clear(ei::tree);
   tree_items.clear();
-  for (int p = 1; p <= nperfiles; ++p) {
-    const Profile_Info& info = profiles_info(p);
-    const int node = gui::tree_insert(ei::tree, 0, rt_trim(std::string(info.filename.view())));
-    tree_items[node] = {p, 0};
-    const int n = std::clamp(info.nexcl, 0, max_excl_regions);
-    if (n < 1) {
-      tree_items[gui::tree_insert(ei::tree, node, "No excluded regions")] = {p, 0};
-      continue;
-    }
-    for (int k = 1; k <= n; ++k)
-      tree_items[gui::tree_insert(ei::tree, node,
-                                  excl_region_label(k, info.excl_min[static_cast<std::size_t>(k - 1)],
-                                                    info.excl_max[static_cast<std::size_t>(k - 1)]))] = {p, k};
+  for (const Excl_Tree_Node& n : excluded_region_tree()) {
+    const int node = gui::tree_insert(ei::tree, 0, n.text);
+    tree_items[node] = {n.profile, 0};
+    for (const Excl_Tree_Entry& e : n.children) tree_items[gui::tree_insert(ei::tree, node, e.text)] = {n.profile, e.region};
   }
 }
 
@@ -149,29 +120,14 @@ void AddExclReg_Config(float x1, float x2, bool& failed, std::string& message) {
     const float lo = static_cast<float>(gui::dialog_get_real(ei::from));
     const float hi = static_cast<float>(gui::dialog_get_real(ei::to));
     gui::take_no_value();
-    if (!(lo < hi)) {
-      message = "ERROR: minimal X value >= maximal X value";
-      break;
-    }
     std::vector<int> ticked;
     for (int i = 1; i <= n; ++i)
       if (gui::grid_get_cell_check(ei::grid, 3, i) == 1) ticked.push_back(i);
-    if (ticked.empty()) {
-      message = "ERROR: No profile selected to add excluded region";
-      break;
-    }
-    for (int p : ticked) {
-      Profile_Info& info = profiles_info(p);
-      if (info.nexcl >= max_excl_regions) {
-        klvr_message_windows::error_box("Profile No " + rt::fmt("(i5)", p) + " has too many Excluded Regions");
-        continue;
-      }
-      info.excl_min[static_cast<std::size_t>(info.nexcl)] = lo;
-      info.excl_max[static_cast<std::size_t>(info.nexcl)] = hi;
-      ++info.nexcl;
-    }
-    failed = false;
-    message.clear();
+    const Excl_Add_Outcome out = add_excluded_region(lo, hi, ticked);
+    for (int p : out.full)
+      klvr_message_windows::error_box("Profile No " + rt::fmt("(i5)", p) + " has too many Excluded Regions");
+    failed = out.failed;
+    message = out.message;
     break;
   }
   gui::dialog_unload(ei::add_dialog);
@@ -191,7 +147,7 @@ void AdminExclReg_Config() {
     if (b == ei::delete_one) delete_selected();
     if (b == ei::delete_all) {
       if (!confirmed("Do you want to delete ALL excluded regions\rof ALL profiles?")) continue;
-      for (int p = 1; p <= nperfiles; ++p) clear_regions(profiles_info(p));
+      clear_all_excluded_regions();
       changed();
     }
     if (b == ei::insert) {

@@ -9,6 +9,7 @@
 #include <climits>
 #include <string>
 
+#include "curvix/model/transform/excluded_regions.h"
 #include "platform/gui/dialogs.h"
 
 namespace crv {
@@ -73,8 +74,6 @@ void Fill_ExclReg_Tree();
 // The profile and region (0 for the profile's node or a profile without
 // regions) of a tree item filled last; false for an unknown item.
 bool excl_tree_item(int item, int& profile, int& region);
-// The region label of Fill_ExclReg_Tree.
-std::string excl_region_label(int k, float lower, float upper);
 
 // The root window's commands 40151 (insert) and 40034 (administer).
 void insert_excluded_command();

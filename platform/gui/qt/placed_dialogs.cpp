@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -354,6 +355,13 @@ void build(PlacedDialogWidget* d, const PlacedDialog& decl) {
     }
     w->setObjectName(QString::number(id));
     w->setGeometry(c.x, c.y, c.width, c.height);
+    if (c.font.bold || c.font.italic || c.font.underline) {
+      QFont f = w->font();
+      f.setBold(c.font.bold);
+      f.setItalic(c.font.italic);
+      f.setUnderline(c.font.underline);
+      w->setFont(f);
+    }
     if (c.kind != PlacedKind::label && c.kind != PlacedKind::frame && c.kind != PlacedKind::rectangle &&
         c.kind != PlacedKind::group && c.kind != PlacedKind::edit && c.kind != PlacedKind::combo &&
         c.kind != PlacedKind::picture)

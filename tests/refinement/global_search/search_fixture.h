@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -61,12 +62,14 @@ inline double torus_distance(const std::array<float, 3>& a, const std::array<dou
 class SearchRun : public ::testing::Test {
  protected:
   std::vector<Hkl> hkls;
+  // Reflections the arrays hold and the largest |h|, |k|, |l| observed.
+  int max_reflections = 400, index_limit = 3;
 
   void SetUp() override {
     rt::throw_on_stop();
     t::run_dimensions.npatt = 1;
-    t::run_dimensions.maxpoint = 5000;
-    t::run_dimensions.maxreflx = 400;
+    t::run_dimensions.maxpoint = std::max(5000, 3 * max_reflections);
+    t::run_dimensions.maxreflx = max_reflections;
     t::run_dimensions.maxparam = 60;
     t::deallocate_refinement_arrays();
     t::allocate_refinement_arrays();
@@ -129,13 +132,15 @@ class SearchRun : public ::testing::Test {
 
   void TearDown() override { t::deallocate_refinement_arrays(); }
 
-  // Observed intensities of the reflections with 1 <= h + k + l, |h|,|k|,|l|
-  // <= 3, for the searched atom at x2 (scale 1, sigma 1 % + 0.1).
+  // Observed intensities of the reflections of the half sphere with
+  // |h|,|k|,|l| <= index_limit, for the searched atom at x2 (scale 1,
+  // sigma 1 % + 0.1).
   void set_observations(const std::array<double, 3>& x2) {
     hkls.clear();
-    for (int h = -3; h <= 3; ++h)
-      for (int k = -3; k <= 3; ++k)
-        for (int l = 0; l <= 3; ++l)
+    const int top = index_limit;
+    for (int h = -top; h <= top; ++h)
+      for (int k = -top; k <= top; ++k)
+        for (int l = 0; l <= top; ++l)
           if (l > 0 || k > 0 || (k == 0 && h > 0)) hkls.push_back({h, k, l});
     const int n = static_cast<int>(hkls.size());
     t::reflection_phases.nrefl_int(1)(1) = n;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/refinement/run/run_text.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -26,12 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string replace_once(std::string text, const std::string& from, const std::string& to) {
-  const std::size_t k = text.find(from);
-  EXPECT_NE(k, std::string::npos) << from;
-  if (k != std::string::npos) text.replace(k, from.size(), to);
-  return text;
-}
+using run_text::replace_once;
+using run_text::without_clock;
 
 std::string example(const std::string& name) {
   return klvr_test::read_file(klvr_test::source_path("examples/nacl/" + name));
@@ -54,16 +51,6 @@ std::string example_with_axial_divergence() {
                    "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000  0.03000  0.03000\n"
                    "     0.00     0.00     0.00     0.00     0.00     0.00    51.00    51.00\n");
   return t;
-}
-
-// The summary without the lines that tell the time.
-std::string without_clock(const std::string& text) {
-  std::string r;
-  for (const std::string& line : klvr_test::split_lines(text))
-    if (line.find("Date:") == std::string::npos && line.find("CPU Time") == std::string::npos &&
-        line.find(" minutes") == std::string::npos)
-      r += line + "\n";
-  return r;
 }
 
 struct Job {
@@ -220,6 +207,50 @@ TEST(RunThreadCount, ReflectionQuantitiesAndSolutionOnTheThreadsKeepEveryFile) {
       EXPECT_EQ(without_clock(klvr_test::read_file((other / (tj.code + ".sum")).string())),
                 without_clock(klvr_test::read_file((one / (tj.code + ".sum")).string())));
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The bundled search example turned into a simulated annealing (Cry 3,
+// Seed_Random 4711, 30 temperatures of 20 cycles): the files of best
+// solutions, the progress files, the listing and the summary (but for
+// their clock lines) and the new control file are the same on 1, 4 and 15
+// threads.
+TEST(RunThreadCount, AnnealingOfTheSearchExampleIsTheSameOnOneFourAndFifteenThreads) {
+  const auto from_example = [](const std::string& name) {
+    return klvr_test::read_file(klvr_test::source_path("examples/search/" + name));
+  };
+  std::string pcr = from_example("pbso4.pcr");
+  pcr = replace_once(pcr, "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   3   2   0   0",
+                     "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   3   3   0   0");
+  pcr = replace_once(pcr, "! Nconfg   Nsolu  Num_Ref  Nscalef\n  100000       3       0       1\n",
+                     "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random\n"
+                     "   8.000   0.900   0.010       30        2        0         4711\n"
+                     "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n"
+                     "      20       3       0       1       0\n"
+                     "! ISwap     Var-Real/Imag\n"
+                     "       0       0\n");
+  const Job job{"annealing", "pbso4", "pbso4.int", pcr, from_example("pbso4.int")};
+  const fs::path one = run(job, 1);
+  const std::string out = klvr_test::read_file((one / "pbso4.out").string());
+  ASSERT_NE(out.find("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:"), std::string::npos)
+      << out.substr(0, 3000);
+  for (const int threads : {4, 15}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const fs::path other = run(job, threads);
+    for (const std::string ext : {".so1", ".so2", ".so3", ".anl", ".cfg", ".pcr"}) {
+      ASSERT_TRUE(fs::exists(one / ("pbso4" + ext))) << ext;
+      EXPECT_EQ(klvr_test::read_file((other / ("pbso4" + ext)).string()),
+                klvr_test::read_file((one / ("pbso4" + ext)).string()))
+          << ext;
+    }
+    for (const std::string ext : {".out", ".sum"})
+      EXPECT_EQ(without_clock(klvr_test::read_file((other / ("pbso4" + ext)).string())),
+                without_clock(klvr_test::read_file((one / ("pbso4" + ext)).string())))
+          << ext;
   }
 }
 

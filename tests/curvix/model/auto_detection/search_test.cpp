@@ -80,7 +80,7 @@ struct Oracle_Pattern {
 
 Oracle_Pattern oracle_pattern(const std::string& name) {
   const klvr_test::ProcessResult res =
-      klvr_test::run_python("tests/curvix/auto_detection/oracles/synthetic_patterns.py", {"pattern", name});
+      klvr_test::run_python("tests/curvix/screens/auto_detection/oracles/synthetic_patterns.py", {"pattern", name});
   EXPECT_EQ(res.status, 0) << res.err;
   std::vector<float> x, y;
   Oracle_Pattern o;
@@ -100,7 +100,7 @@ TEST_F(AutoSearch, SyntheticPeaksMatchTheTruePeaksAndAnIndependentFinder) {
     SCOPED_TRACE(name);
     const Oracle_Pattern o = oracle_pattern(name);
     const klvr_test::ProcessResult res = klvr_test::run_python(
-        "tests/curvix/auto_detection/oracles/synthetic_patterns.py", {"peaks", name, "0.02"});
+        "tests/curvix/screens/auto_detection/oracles/synthetic_patterns.py", {"peaks", name, "0.02"});
     ASSERT_EQ(res.status, 0) << res.err;
     std::vector<std::pair<float, float>> truth;
     std::vector<float> independent;
@@ -391,9 +391,9 @@ TEST_F(AutoSearch, FilesOfOnePattern) {
     ASSERT_FALSE(crv::autosearcherror) << crv::autosearchmessage;
     const std::string got = klvr_test::read_file(c.file);
     const std::string golden =
-        klvr_test::read_file(klvr_test::source_path(std::string("tests/curvix/auto_detection/goldens/") + c.file));
+        klvr_test::read_file(klvr_test::source_path(std::string("tests/curvix/screens/auto_detection/goldens/") + c.file));
     if (std::getenv("KLVR_UPDATE_GOLDENS") != nullptr) {
-      std::ofstream(klvr_test::source_path(std::string("tests/curvix/auto_detection/goldens/") + c.file)) << got;
+      std::ofstream(klvr_test::source_path(std::string("tests/curvix/screens/auto_detection/goldens/") + c.file)) << got;
       continue;
     }
     EXPECT_EQ(got, golden) << c.file;

@@ -1,6 +1,6 @@
 // The smoothing filters against independent oracles: scipy's
 // Savitzky-Golay filter, numpy's discrete Fourier transform and a numpy
-// model of the low-pass smoothing (tests/curvix/calc/oracles/smoothing.py),
+// model of the low-pass smoothing (tests/curvix/screens/calc/oracles/smoothing.py),
 // on noisy pseudo-Voigt patterns; and the small cases worked by hand.
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ std::vector<double> oracle(const std::string& head, const std::vector<float>& va
   in.precision(9);
   in << head << '\n';
   for (float v : values) in << v << '\n';
-  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/calc/oracles/smoothing.py", {}, in.str());
+  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/screens/calc/oracles/smoothing.py", {}, in.str());
   EXPECT_EQ(r.status, 0) << r.err;
   std::istringstream out(r.out);
   std::vector<double> got;

@@ -9,7 +9,7 @@
 #include <array>
 #include <filesystem>
 
-#include "tests/curvix/prf/prf_fixtures.h"
+#include "tests/curvix/screens/prf/prf_fixtures.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/runtime/ftext.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
-#include "tests/curvix/prf/prf_oracle.h"
+#include "tests/curvix/screens/prf/prf_oracle.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "curvix/model/files/file_readers.h"
 #include "platform/runtime/ftext.h"
-#include "tests/curvix/prf/prf_oracle.h"
+#include "tests/curvix/screens/prf/prf_oracle.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 

@@ -36,7 +36,7 @@ std::vector<std::vector<double>> oracle(const std::vector<Case>& cases) {
                   c.xmax);
     in += b;
   }
-  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/hklgen/oracles/hklgen_gemmi.py", {}, in);
+  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/screens/hklgen/oracles/hklgen_gemmi.py", {}, in);
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::vector<double>> out;
   std::istringstream lines(r.out);

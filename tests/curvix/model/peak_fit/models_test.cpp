@@ -12,7 +12,7 @@
 
 #include "curvix/model/peak_fit/peak_fit_models.h"
 #include "library/tables/powder_profiles_finger.h"
-#include "tests/curvix/peak_fit/fit_test_support.h"
+#include "tests/curvix/screens/peak_fit/fit_test_support.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -56,7 +56,7 @@ std::vector<float> evaluate(Model m, const std::vector<float>& x, std::vector<st
 }
 
 std::vector<double> oracle(const std::string& json) {
-  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/peak_fit/oracles/peak_models.py", {}, json);
+  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvix/screens/peak_fit/oracles/peak_models.py", {}, json);
   EXPECT_EQ(r.status, 0) << r.err;
   return curvix_fit_test::numbers(r.out);
 }

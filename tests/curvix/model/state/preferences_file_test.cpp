@@ -201,7 +201,7 @@ TEST_F(CurvixPreferencesFile, RoundTripOfDefaultsAndOfEveryFieldChanged) {
 
 TEST_F(CurvixPreferencesFile, GoldenOfTheDefaults) {
   save();
-  const std::string golden = klvr_test::source_path("tests/curvix/state/golden/cvn050_defaults.set");
+  const std::string golden = klvr_test::source_path("tests/curvix/model/state/golden/cvn050_defaults.set");
   if (std::getenv("KLVR_UPDATE_GOLDENS")) fs::copy_file(file(), golden, fs::copy_options::overwrite_existing);
   EXPECT_EQ(klvr_test::read_file(file().string()), klvr_test::read_file(golden));
 }

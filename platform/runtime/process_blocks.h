@@ -1,0 +1,42 @@
+// Work shared among the cores where each block needs its own copy of the
+// program's memory: every block runs in a process of its own, started from
+// the caller (fork) at the call. A block sees the program's state as it
+// was when the call began and may change it freely: its changes stay in
+// its process and end with it. What the block returns, as bytes, comes
+// back to the caller.
+//
+// At most worker_count() blocks run at once (parallel.h), in any order; the
+// results come back in block order whatever the thread count, so a job
+// whose blocks are fixed by its own size gives the same results on any.
+//
+// A block must not write to files or standard streams (its buffered
+// output is dropped with its process) nor wait for input; it hands back
+// what the caller must write.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+struct Block_Outcome {
+  bool done = false;  // the block returned: bytes holds its result
+  std::string bytes;  // the result, or, when not done, why not
+};
+
+// Runs body(b) for b = 0 .. n_blocks - 1, each in its own process, and
+// returns when every block has ended; outcome b at [b]. A block that
+// throws gives done = false with the exception's text; a process that
+// ends without a result (a crash, a signal) gives done = false naming it.
+// With in_order, each outcome is handed to it as soon as it and those of
+// every block before it are in, in block order, on the calling thread (so
+// that a caller can show the first results while the later blocks run).
+// When in_order throws, the blocks still running are ended and the
+// exception goes on to the caller. Blocks that start after an outcome was
+// handed on see what in_order changed: it must leave alone what the
+// blocks read.
+std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std::string(int)>& body,
+                                          const std::function<void(int, const Block_Outcome&)>& in_order = {});
+
+}  // namespace rt

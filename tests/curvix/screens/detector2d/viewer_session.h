@@ -1,0 +1,109 @@
+// The frame viewer's tests: the layer started offscreen with Curvix's root
+// window (as in the plot tests), the viewer's record reset, its boxes
+// caught instead of shown, the numor fixtures of data/ and their expected
+// values (.npy files written by make_numors.py with numpy).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "curvix/screens/detector2d/frame_viewer_screens.h"
+#include "curvix/screens/detector2d/frame_viewer_window.h"
+#include "curvix/model/state/plot_limits.h"
+#include "platform/gui/graphics.h"
+#include "library/raw_data/numor_data.h"
+#include "tests/curvix/screens/plot/plot_session.h"
+#include "tests/support/files.h"
+
+namespace curvix_viewer_test {
+
+inline std::string fixture_dir(const std::string& sub) {
+  return klvr_test::source_path("tests/curvix/screens/detector2d/data/" + sub).string() + "/";
+}
+
+// A .npy array of float64 or int64 (little-endian, C order), as doubles.
+inline std::vector<double> load_npy(const std::string& name) {
+  const std::string b = klvr_test::read_file(klvr_test::source_path("tests/curvix/screens/detector2d/data/" + name));
+  EXPECT_GT(b.size(), 10u) << name;
+  if (b.size() <= 10) return {};
+  const std::size_t header = static_cast<unsigned char>(b[8]) | (static_cast<unsigned char>(b[9]) << 8);
+  const std::string dict = b.substr(10, header);
+  const bool ints = dict.find("<i8") != std::string::npos;
+  std::vector<double> v;
+  for (std::size_t at = 10 + header; at + 8 <= b.size(); at += 8) {
+    if (ints) {
+      std::int64_t x;
+      std::memcpy(&x, b.data() + at, 8);
+      v.push_back(static_cast<double>(x));
+    } else {
+      double x;
+      std::memcpy(&x, b.data() + at, 8);
+      v.push_back(x);
+    }
+  }
+  return v;
+}
+
+class ViewerSession : public curvix_plot_test::PlotSession {
+ protected:
+  void SetUp() override {
+    PlotSession::SetUp();
+    crv::frame_viewer = crv::Frame_Viewer{};
+    boxes.clear();
+    crv::viewer_info_box = [this](std::string_view t) { boxes.push_back("info: " + std::string(t)); };
+    crv::viewer_error_box = [this](std::string_view t) { boxes.push_back("error: " + std::string(t)); };
+    klvr_numor_data::init_err_numor_data();
+  }
+  void TearDown() override {
+    crv::viewer_info_box = nullptr;
+    crv::viewer_error_box = nullptr;
+    crv::frame_viewer = crv::Frame_Viewer{};
+    PlotSession::TearDown();
+  }
+  // Instrument entry chosen, the data directory listed, a range read.
+  bool read_from(int entry, const std::string& sub, int first, int last) {
+    crv::choose_instrument(entry);
+    klvr_numor_data::set_instrument_folders(std::string_view(fixture_dir(sub)));
+    EXPECT_FALSE(klvr_numor_data::err_numor_data) << klvr_numor_data::err_numor_data_mess;
+    crv::Detector2D_ListNumors_in(klvr_numor_data::instrument_folder);
+    return crv::read_numor_range(first, last);
+  }
+  std::vector<std::string> boxes;
+};
+
+// The viewer opened as the user opens it, and closed after the test.
+class OpenViewer : public ViewerSession {
+ protected:
+  void SetUp() override {
+    ViewerSession::SetUp();
+    crv::Detector2D_Open();
+  }
+  void TearDown() override {
+    gui::Message m;
+    m.type = gui::msg_close_request;
+    m.window = crv::frame_viewer.win_2d;
+    crv::Detector2D_Handle(m);
+    ViewerSession::TearDown();
+  }
+};
+
+// The pane's pixel of data point (x, y) of the image last drawn (slot 1:
+// of the omega scan).
+inline void image_pixel_of(float x, float y, int& px, int& py, int slot = 0) {
+  const crv::Plot_Layout_Slot& s = crv::frame_viewer.plot_layout[static_cast<std::size_t>(slot)];
+  gui::gr_select(crv::frame_viewer.pane_draw);
+  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_units(0.0f, 0.0f, crv::unit_width, crv::unit_height);
+  gui::pg_area(s.area[0] * crv::unit_width, s.area[2] * crv::unit_height, s.area[1] * crv::unit_width,
+               s.area[3] * crv::unit_height);
+  gui::pg_units(s.plot[0], s.plot[2], s.plot[1], s.plot[3]);
+  float gx, gy;
+  gui::data_to_gr(x, y, gx, gy);
+  gui::gr_to_pixel(gx, gy, px, py);
+}
+
+}  // namespace curvix_viewer_test

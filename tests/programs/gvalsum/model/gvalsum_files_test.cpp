@@ -1,0 +1,277 @@
+// gvalsum's model: the code rules of the shell, the qzf file written and
+// read back (and read by valsum's own keyword scan), the keyword lines a
+// user may write by hand, and the CIF import.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/structure_files/structure_files.h"
+#include "programs/gvalsum/model/front_shell.h"
+#include "programs/gvalsum/model/valsum_input.h"
+#include "programs/valsum/valsum.h"
+#include "tests/support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace gvalsum;
+
+// A scratch folder of the test's own as the current directory.
+class GvalsumFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = fs::current_path();
+    dir_ = base_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+    shell = Shell_State{};
+  }
+  void TearDown() override { fs::current_path(base_); }
+
+  // The record the file of code loads into (from a cleared one).
+  static Valsum_Input loaded(const std::string& code, Load_Outcome* out = nullptr) {
+    Valsum_Input in;
+    Shell_State s;
+    clear_input(in, s);
+    code_from_argument(code + ".qzf", s);
+    const Load_Outcome o = load_qzf_file(in, s);
+    if (out) *out = o;
+    return in;
+  }
+
+  fs::path base_, dir_;
+};
+
+Valsum_Input srtio3() {
+  Valsum_Input in;
+  Shell_State s;
+  clear_input(in, s);
+  in.title = "SrTiO3, cubic perovskite";
+  in.space_group = "P m -3 m";
+  in.cell_text = "3.905 3.905 3.905 90 90 90";
+  in.atom_texts = {"Sr1 Sr+2  0.0   0.0   0.0   0.5", "Ti1 Ti+4  0.5   0.5   0.5   0.4",
+                   "O1  O-2   0.5   0.5   0.0   0.6"};
+  return in;
+}
+
+TEST(GvalsumShell, CodesFromTheArgumentAndFromAChosenName) {
+  struct Case {
+    std::string argument, path_and_code, code;
+  } cases[] = {
+      {"abc", "", ""},                 // no "." : ignored
+      {"abc.qzf", "abc", "abc"},
+      {"a.b.qzf", "a", "a"},           // up to the first "."
+      {"dir/abc.qzf", "dir/abc", "abc"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    Shell_State s;
+    code_from_argument(c.argument, s);
+    EXPECT_EQ(s.path_and_code, c.path_and_code) << c.argument;
+    EXPECT_EQ(s.code, c.code) << c.argument;
+  }
+  // A chosen file's name is cut at its last ".", its folder may hold one.
+  Shell_State s;
+  code_from_chosen_name("/tmp/run.3/a.b.qzf", s);
+  EXPECT_EQ(s.path_and_code, "/tmp/run.3/a.b");
+  EXPECT_EQ(s.code, "a.b");
+}
+
+TEST(GvalsumShell, HelpPageUnderTheSuiteDirectory) {
+  Shell_State s;
+  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "");  // TESSARO unset: nothing
+  s.suite_directory = "/opt/tessaro";
+  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "/opt/tessaro/Html/Valsum.html");
+  s.os_kind = "WIND";
+  s.path_separator = '\\';
+  s.suite_directory = "C:\\tessaro";
+  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "C:\\tessaro\\Help\\valsum.chm");
+}
+
+TEST(GvalsumShell, AProgramThatIsNotThereIsNamed) {
+  const Console_Run r = run_console_program("no_such_program_of_the_suite", "abc");
+  EXPECT_FALSE(r.started);
+  EXPECT_NE(r.message.find("no_such_program_of_the_suite"), std::string::npos);
+}
+
+TEST_F(GvalsumFiles, NewGivesTheDefaultsAndKeepsTheMapBox) {
+  Valsum_Input in = srtio3();
+  in.bv_map = 1;
+  in.bv_texts = {"FE+3 O-2 1.760 0.37"};
+  shell.code = "abc";
+  shell.path_and_code = "abc";
+  clear_input(in, shell);
+  EXPECT_EQ(in.dmax_text, "  3.200  0.000");
+  EXPECT_EQ(in.tolerance_text, "   20.00");
+  EXPECT_TRUE(in.atom_texts.empty());
+  EXPECT_TRUE(in.bv_texts.empty());
+  EXPECT_EQ(in.bv_map, 1);
+  EXPECT_EQ(shell.code, "");
+  EXPECT_EQ(shell.path_and_code, "");
+}
+
+// Records written, read back and written again give the same file, and
+// the texts as typed; valsum's own scan takes the instructions.
+TEST_F(GvalsumFiles, RoundTripsAndValsumReadsTheFile) {
+  Valsum_Input plain = srtio3();
+  Valsum_Input all = srtio3();
+  all.distances = 1;
+  all.restraints = 1;
+  all.bv_map = 1;
+  all.map_text = "10 10 10 O1 3.0";
+  all.dmax_text = " 2.800 2.500";
+  all.tolerance_text = "  15.000";
+  all.bv_texts = {"SR+2 O-2 2.118 0.37", "TI+4 O-2 1.815 0.37"};
+  Valsum_Input sigmas = srtio3();
+  sigmas.cell_text = "3.9050(2) 3.9050(2) 3.9050(2) 90 90 90";
+  sigmas.atom_texts[0] = "Sr1 Sr+2  0.0   0.0   0.0   0.5(1)  1.0";
+
+  for (const Valsum_Input* r : {&plain, &all, &sigmas}) {
+    ASSERT_EQ(write_qzf_file(*r, "rt"), "");
+    const std::string first = klvr_test::read_file("rt.qzf");
+    Load_Outcome o;
+    const Valsum_Input back = loaded("rt", &o);
+    ASSERT_TRUE(o.errors.empty()) << o.errors.front();
+    EXPECT_EQ(back.title, r->title);
+    EXPECT_EQ(back.space_group, r->space_group);
+    EXPECT_EQ(back.cell_text, r->cell_text);
+    EXPECT_EQ(back.atom_texts, r->atom_texts);
+    EXPECT_EQ(back.bv_texts, r->bv_texts);
+    EXPECT_EQ(back.map_text, r->map_text);
+    EXPECT_EQ(back.distances, r->distances);
+    EXPECT_EQ(back.restraints, r->restraints);
+    EXPECT_EQ(back.bv_map, r->bv_map);
+    ASSERT_EQ(write_qzf_file(back, "rt2"), "");
+    ASSERT_EQ(write_qzf_file(loaded("rt2"), "rt3"), "");
+    EXPECT_EQ(klvr_test::read_file("rt3.qzf"), klvr_test::read_file("rt2.qzf"));
+    // The instruction fields of New take the reader's forms once read back.
+    if (r == &all) EXPECT_EQ(klvr_test::read_file("rt2.qzf"), first);
+  }
+
+  // valsum's reader on the file of the fullest record.
+  ASSERT_EQ(write_qzf_file(all, "vs"), "");
+  namespace sf = klvr_structure_files;
+  sf::File_Lines_Type lines;
+  sf::init_err_structure_files();
+  sf::read_file_lines("vs.qzf", lines);
+  ASSERT_FALSE(sf::structure_files_error);
+  valsum::Options opt;
+  valsum::scan_keywords(lines, opt);
+  EXPECT_FLOAT_EQ(opt.dmax, 2.8f);
+  EXPECT_FLOAT_EQ(opt.dangl, 2.5f);
+  EXPECT_FLOAT_EQ(opt.tol, 15.0f);
+  EXPECT_TRUE(opt.list_distances);
+  EXPECT_TRUE(opt.write_restraints);
+  EXPECT_TRUE(opt.bvs_map);
+  EXPECT_EQ(opt.map_divisions, (std::array<int32_t, 3>{10, 10, 10}));
+  EXPECT_FLOAT_EQ(opt.map_distance, 3.0f);
+  EXPECT_EQ(opt.n_user_lines, 2);
+}
+
+TEST_F(GvalsumFiles, LowerCaseKeywordsAndTheInstructionLines) {
+  klvr_test::write_file("lc.qzf",
+                        "title My perovskite\ncell 3.905 3.905 3.905 90 90 90\nspgr P m -3 m\n"
+                        "atom Sr1 Sr+2 0 0 0 0.5\natom Ti1 Ti+4 0.5 0.5 0.5 0.4\natom O1 O-2 0.5 0.5 0 0.6\n"
+                        "dmax 2.5 3.0\n");
+  const Valsum_Input lc = loaded("lc");
+  EXPECT_EQ(lc.title, "My perovskite");
+  EXPECT_EQ(lc.space_group, "P m -3 m");
+  EXPECT_EQ(lc.cell_text, "3.905 3.905 3.905 90 90 90");
+  EXPECT_EQ(lc.atom_texts[1], "Ti1 Ti+4 0.5 0.5 0.5 0.4");
+  EXPECT_EQ(lc.dmax_text, " 2.500 3.000");
+  EXPECT_TRUE(lc.bv_texts.empty());  // no BVPARM line: no parameter
+
+  // One instruction line after the structure, and what the fields show.
+  struct Case {
+    std::string line, dmax, tolerance;
+    int bv_map;
+    std::string map;
+  } cases[] = {
+      {"DMAX 2.9 2.1", " 2.900 2.100", "   20.00", 0, ""},
+      {"DMAX not numbers", " 3.200 0.000", "   20.00", 0, ""},
+      {"TOL", "  3.200  0.000", "  20.000", 0, ""},
+      {"TOL xyz", "  3.200  0.000", "  20.000", 0, ""},
+      {"TOL 5", "  3.200  0.000", "   5.000", 0, ""},
+      {"TOLERANCE 5", "  3.200  0.000", "   20.00", 0, ""},  // not a TOL line
+      {"MAPS 1 2 3", "  3.200  0.000", "   20.00", 0, ""},   // not a MAP line
+      {"MAP", "  3.200  0.000", "   20.00", 1, ""},
+      {"MAP 8 8 8 Ti1 3.5", "  3.200  0.000", "   20.00", 1, "8 8 8 Ti1 3.5"},
+      {"  DMAX 1 1", "  3.200  0.000", "   20.00", 0, ""},  // indented: no keyword
+  };
+  for (const Case& c : cases) {
+    klvr_test::write_file("k.qzf", "Cell 3.905 3.905 3.905 90 90 90\nSpgr P m -3 m\nAtom Sr1 Sr+2 0 0 0 0.5\n" +
+                                       c.line + "\n");
+    Load_Outcome o;
+    const Valsum_Input in = loaded("k", &o);
+    EXPECT_TRUE(o.errors.empty()) << c.line;
+    EXPECT_EQ(in.dmax_text, c.dmax) << c.line;
+    EXPECT_EQ(in.tolerance_text, c.tolerance) << c.line;
+    EXPECT_EQ(in.bv_map, c.bv_map) << c.line;
+    EXPECT_EQ(in.map_text, c.map) << c.line;
+  }
+}
+
+TEST_F(GvalsumFiles, MissingFilesAndStructuresWithoutAtoms) {
+  Load_Outcome o;
+  loaded("absent", &o);
+  ASSERT_EQ(o.errors.size(), 1u);
+  EXPECT_EQ(o.errors[0], "Operation Cancelled: File does not exist");
+
+  // No atom: the box, and the scan skipped.
+  klvr_test::write_file("empty.qzf", "Title none\nCell 4 4 4 90 90 90\nSpgr P 1\nDISTANCE\n");
+  const Valsum_Input e = loaded("empty", &o);
+  ASSERT_EQ(o.errors.size(), 1u);
+  EXPECT_EQ(o.errors[0], "The number of atoms is zero!, Check the CIF file ");
+  EXPECT_EQ(e.distances, 0);
+  EXPECT_EQ(e.title, "");
+
+  // The existence test looks at path_and_code, the structure is read from
+  // the code in the current directory.
+  fs::create_directories("elsewhere");
+  klvr_test::write_file("elsewhere/abc.qzf", "Title there\n");
+  ASSERT_EQ(write_qzf_file(srtio3(), "abc"), "");
+  Valsum_Input in;
+  Shell_State s;
+  code_from_argument("elsewhere/abc.qzf", s);
+  EXPECT_TRUE(load_qzf_file(in, s).errors.empty());
+  EXPECT_EQ(in.title, "SrTiO3, cubic perovskite");
+}
+
+TEST_F(GvalsumFiles, CifImportAndItsFailure) {
+  klvr_test::write_file("abc.cif",
+                        "data_abc\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                        "_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n_atom_site_label\n"
+                        "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "_atom_site_B_iso_or_equiv\nSr1 Sr 0 0 0 0.5\nTi1 Ti 0.5 0.5 0.5 0.4\nO1 O 0.5 0.5 0 0.6\n");
+  Shell_State s;
+  ASSERT_EQ(import_cif_file((dir_ / "abc.cif").string(), s), "");
+  EXPECT_EQ(s.code, "abc_qzf");
+  EXPECT_EQ(s.path_and_code, "abc_qzf");
+  const std::vector<std::string> lines = klvr_test::read_lines("abc_qzf.qzf");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.front(), "Title   QZF-file imported from CIF-file:abc.cif");
+  EXPECT_EQ(lines[lines.size() - 2], "DISTANCE");
+  EXPECT_EQ(lines.back(), "DMAX   3.200  0.000");
+  Valsum_Input in;
+  Shell_State fresh;
+  clear_input(in, fresh);
+  const Load_Outcome o = load_qzf_file(in, s);
+  ASSERT_TRUE(o.errors.empty());
+  EXPECT_EQ(in.atom_texts.size(), 3u);
+  EXPECT_EQ(in.distances, 1);
+  EXPECT_EQ(in.dmax_text, " 3.200 0.000");
+  EXPECT_EQ(in.tolerance_text, "   20.00");
+
+  // A CIF file without atoms: its message, nothing written, its code set.
+  klvr_test::write_file("bad.cif", "data_bad\n_cell_length_a 3.9\n");
+  Shell_State b;
+  EXPECT_NE(import_cif_file("bad.cif", b), "");
+  EXPECT_EQ(b.code, "bad");
+  EXPECT_FALSE(fs::exists("bad_qzf.qzf"));
+}
+
+}  // namespace

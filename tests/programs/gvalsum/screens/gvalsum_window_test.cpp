@@ -1,0 +1,214 @@
+// gvalsum on the screen: the command line's file in the dialog, the checks
+// of Run, the grids following their counts, New, the result viewer and
+// its missing files, Save as cancelled, a valsum that cannot be found.
+#include <filesystem>
+
+#include "platform/gui/documents.h"
+#include "programs/gvalsum/model/front_shell.h"
+#include "programs/gvalsum/model/valsum_input.h"
+#include "tests/programs/gvalsum/screens/gvalsum_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(Gvalsum, TheArgumentsOfTheCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string code, title;
+  } cases[] = {
+      {{"srtio3.qzf"}, "srtio3", "SrTiO3, cubic perovskite"},
+      {{"srtio3"}, "", ""},  // no ".": an empty dialog
+      {{}, "", ""},
+  };
+  for (const Case& c : cases) {
+    start(c.args);
+    EXPECT_EQ(form().field_text(f_code), c.code);
+    EXPECT_EQ(form().field_text(f_title), c.title);
+    gvalsum::gvalsum_end();
+  }
+  // a.b.qzf gives the code a, whose a.qzf does not exist: the box.
+  std::string text;
+  answer(&text);
+  start({"a.b.qzf"});
+  EXPECT_EQ(text, "Operation Cancelled: File does not exist");
+  EXPECT_EQ(gvalsum::shell.code, "a");
+  EXPECT_EQ(gvalsum::shell.path_and_code, "a");
+}
+
+TEST_F(Gvalsum, RunWithABlankCodeStartsNothing) {
+  start({});
+  klvr_gui_test::Modal f = form();
+  f.set_field_text(f_group, "P m -3 m");
+  std::string text;
+  answer(&text);
+  ASSERT_TRUE(command(cmd_run));
+  EXPECT_EQ(text, "Codefil is not defined");
+  EXPECT_FALSE(fs::exists(dir_ / ".qzf"));
+  EXPECT_FALSE(fs::exists(dir_ / ".bvs"));
+  // Both checks of a blank form, one box after the other.
+  std::string first, second;
+  f.set_field_text(f_group, "");
+  answer(&first);
+  answer(&second);
+  ASSERT_TRUE(command(cmd_save));
+  EXPECT_EQ(first, "Codefil is not defined");
+  EXPECT_EQ(second, "Space Group is not defined");
+}
+
+TEST_F(Gvalsum, TheGridsFollowTheirCounts) {
+  start({"srtio3.qzf"});
+  klvr_gui_test::Modal f = form();
+  EXPECT_EQ(f.field_text(f_tolerance), "   20.00");  // no TOL line: valsum's own 20 %
+  EXPECT_EQ(f.spin_value(f_n_atoms), 3);
+  EXPECT_TRUE(f.enabled(f_atoms));
+  EXPECT_EQ(f.cell_text(f_atoms, 1, 2), "Ti1 Ti+4  0.5   0.5   0.5   0.4");
+  EXPECT_FALSE(f.enabled(f_bv));  // no BVPARM line
+  f.set_spin(f_n_atoms, 0);
+  handle_pending();
+  EXPECT_FALSE(f.enabled(f_atoms));
+  EXPECT_EQ(gui::grid_row_count(f_atoms), 3);
+  f.set_spin(f_n_atoms, 4);
+  handle_pending();
+  EXPECT_TRUE(f.enabled(f_atoms));
+  ASSERT_EQ(gui::grid_row_count(f_atoms), 4);
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(gui::grid_row_header(f_atoms, r), "Atom #" + std::to_string(r));
+  EXPECT_EQ(f.cell_text(f_atoms, 1, 1), "Sr1 Sr+2  0.0   0.0   0.0   0.5");  // cells kept
+  // A fourth row left blank: Save and Run refuse, and what was typed stays
+  // (the file is not loaded over it).
+  std::string text;
+  answer(&text);
+  ASSERT_TRUE(command(cmd_save));
+  EXPECT_EQ(text, "Maybe some cells on Atoms information are not defined");
+  f.set_field_text(f_title, "typed, not yet run");
+  answer(&text);
+  ASSERT_TRUE(command(cmd_run));
+  EXPECT_EQ(text, "Maybe some cells on Atoms information are not defined");
+  EXPECT_EQ(f.field_text(f_title), "typed, not yet run");
+  EXPECT_EQ(f.spin_value(f_n_atoms), 4);
+  f.set_spin(f_n_bv, 1);
+  handle_pending();
+  EXPECT_TRUE(f.enabled(f_bv));
+  EXPECT_EQ(gui::grid_row_header(f_bv, 1), "BVSpar #1");
+}
+
+TEST_F(Gvalsum, NewClearsTheParametersAndKeepsTheMapBox) {
+  klvr_test::write_file(dir_ / "bvp.qzf",
+                        "Title p\nCell 3.905 3.905 3.905 90 90 90\nSpgr P m -3 m\nAtom Sr1 Sr+2 0 0 0 0.5\n"
+                        "MAP 8 8 8 Sr1 3.0\nBVPARM SR+2 O-2 2.118 0.37\n");
+  start({"bvp.qzf"});
+  klvr_gui_test::Modal f = form();
+  EXPECT_EQ(f.spin_value(f_n_bv), 1);
+  EXPECT_EQ(f.cell_text(f_bv, 1, 1), "SR+2 O-2 2.118 0.37");
+  EXPECT_TRUE(f.checked(f_bv_map));
+  ASSERT_TRUE(command(cmd_new));
+  EXPECT_EQ(f.spin_value(f_n_bv), 0);
+  EXPECT_FALSE(f.enabled(f_bv));
+  EXPECT_TRUE(f.checked(f_bv_map));
+  EXPECT_EQ(f.field_text(f_code), "");
+  EXPECT_EQ(f.field_text(f_dmax), "  3.200  0.000");
+  EXPECT_EQ(f.field_text(f_tolerance), "   20.00");
+  // A code and a group typed, both counts at 0: the file has no atom line
+  // and valsum is started (its listing then tells what it made of it).
+  f.set_field_text(f_code, "bare");
+  f.set_field_text(f_group, "P 1");
+  std::string text, shown = "none";
+  answer(&text);  // valsum refuses a structure without atoms
+  klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+    if (m.is_message_box()) {
+      shown = m.text();
+      m.press("OK");
+    } else {
+      shown = "editor";
+      m.press("Close");
+    }
+  });
+  ASSERT_TRUE(command(cmd_run));
+  const std::string written = klvr_test::read_file(dir_ / "bare.qzf");
+  EXPECT_EQ(written.find("Atom "), std::string::npos);
+  EXPECT_EQ(written.find("BVPARM"), std::string::npos);
+  EXPECT_NE(text.find("valsum"), std::string::npos) << text;
+  EXPECT_NE(shown, "none");
+}
+
+TEST_F(Gvalsum, ResultFilesMissingAndSaveAsCancelled) {
+  start({"srtio3.qzf"});
+  std::string text, title;
+  answer(&text, &title);
+  ASSERT_TRUE(command(cmd_summary));
+  EXPECT_EQ(text, "The file srtio3_sum.bvs does not exist!");
+  EXPECT_EQ(title, "Information Message");
+  answer(&text);
+  ASSERT_TRUE(command(cmd_rbdx));
+  EXPECT_EQ(text, "The file KLVR_Restraints.rbdx does not exist!");
+
+  // Save as, then Cancel: the user's file stays as it was, the code too.
+  const std::string before = klvr_test::read_file(dir_ / "srtio3.qzf");
+  form().set_field_text(f_title, "changed");
+  cancel_dialog();
+  ASSERT_TRUE(command(cmd_save_as));
+  EXPECT_EQ(klvr_test::read_file(dir_ / "srtio3.qzf"), before);
+  EXPECT_EQ(gvalsum::shell.code, "srtio3");
+  // Confirmed, it writes the chosen name and shows its code.
+  choose(dir_ / "other.qzf");
+  ASSERT_TRUE(command(cmd_save_as));
+  EXPECT_NE(klvr_test::read_file(dir_ / "other.qzf").find("Title changed"), std::string::npos);
+  EXPECT_EQ(form().field_text(f_code), "other");
+  EXPECT_EQ(klvr_test::read_file(dir_ / "srtio3.qzf"), before);
+}
+
+TEST_F(Gvalsum, ImportACifFileAndAFailedImport) {
+  klvr_test::write_file(dir_ / "abc.cif",
+                        "data_abc\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                        "_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n_atom_site_label\n"
+                        "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "Sr1 Sr 0 0 0\nTi1 Ti 0.5 0.5 0.5\nO1 O 0.5 0.5 0\n");
+  start({});
+  choose(dir_ / "abc.cif");
+  ASSERT_TRUE(command(cmd_import));
+  klvr_gui_test::Modal f = form();
+  EXPECT_EQ(f.field_text(f_code), "abc_qzf");
+  EXPECT_EQ(f.spin_value(f_n_atoms), 3);
+  EXPECT_TRUE(f.checked(f_distances));
+  EXPECT_EQ(f.field_text(f_dmax), " 3.200 0.000");
+  // A CIF without atoms: the reader's box, then the loader's for the
+  // missing bad.qzf.
+  klvr_test::write_file(dir_ / "bad.cif", "data_bad\n_cell_length_a 3.9\n");
+  std::string first, second;
+  choose(dir_ / "bad.cif");
+  answer(&first);
+  answer(&second);
+  ASSERT_TRUE(command(cmd_import));
+  EXPECT_NE(first, "");
+  EXPECT_EQ(second, "Operation Cancelled: File does not exist");
+  EXPECT_FALSE(fs::exists(dir_ / "bad_qzf.qzf"));
+}
+
+TEST_F(Gvalsum, AValsumThatCannotBeFoundIsNamed) {
+  gvalsum::gvalsum_end();
+  restore();
+  prepare({}, gvalsum::gvalsum_handle_next, true);
+  copy_example("examples/valsum/srtio3.qzf");
+  start({"srtio3.qzf"});
+  std::string text, missing;
+  answer(&text);
+  answer(&missing);  // and no listing to show
+  ASSERT_TRUE(command(cmd_run));
+  EXPECT_NE(text.find("valsum"), std::string::npos) << text;
+  EXPECT_EQ(missing, "The file srtio3.bvs does not exist!");
+}
+
+TEST_F(Gvalsum, HelpFromTheSuiteDirectory) {
+  unsetenv("TESSARO");
+  start({});
+  ASSERT_TRUE(command(cmd_help));
+  EXPECT_EQ(gui::help_window(), -1);  // TESSARO unset: nothing
+  gvalsum::gvalsum_end();
+  const std::string page = suite_with_page("Valsum.html");
+  start({});
+  ASSERT_TRUE(command(cmd_help));
+  EXPECT_EQ(fs::path(gui::help_page()), fs::path(page));
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Texts of the run tests: a control file edited in one place, and a
+// listing or summary without the lines that tell the time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/files.h"
+
+namespace run_text {
+
+// text with its first from replaced by to (a failure when from is absent).
+inline std::string replace_once(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t k = text.find(from);
+  EXPECT_NE(k, std::string::npos) << from;
+  if (k != std::string::npos) text.replace(k, from.size(), to);
+  return text;
+}
+
+// The text without its clock lines (dates, CPU time, minutes).
+inline std::string without_clock(const std::string& text) {
+  std::string r;
+  for (const std::string& line : klvr_test::split_lines(text))
+    if (line.find("Date:") == std::string::npos && line.find("CPU Time") == std::string::npos &&
+        line.find(" minutes") == std::string::npos)
+      r += line + "\n";
+  return r;
+}
+
+}  // namespace run_text
