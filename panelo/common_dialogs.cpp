@@ -90,7 +90,8 @@ bool run_file_dialog(bool save, std::string& file, const FileDialogOptions& o, i
   const std::string filters = filter_text(OpenFileName.filter);
   gui::FileDialogSetup s;
   s.save = save;
-  s.title = title.empty() ? (save ? "Save As" : "Open") : title;
+  // Both sides views: a text made of the two would end with this line.
+  s.title = title.empty() ? std::string_view(save ? "Save As" : "Open") : std::string_view(title);
   s.initial = initial;
   s.filter = filters;
   s.filter_index = OpenFileName.filter_index;

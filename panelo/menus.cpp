@@ -304,8 +304,11 @@ int create_window_menu(std::vector<menu_item_t>& items, int window, int* stat) {
   std::function<void(std::vector<menu_item_t>&)> states = [&](std::vector<menu_item_t>& level) {
     for (menu_item_t& it : level) {
       if (it.tag != menu_item_t_tag) continue;
-      if (it.submenu) states(*it.submenu);
-      else if (it.flags & (MF_GRAYED | MF_DISABLED)) gui::window_command_enable(gui_window, it.id, false);
+      if (it.submenu) {
+        // A greyed header keeps its whole sub-menu out of reach.
+        if (it.flags & (MF_GRAYED | MF_DISABLED)) gui::window_command_enable(gui_window, it.id, false);
+        states(*it.submenu);
+      } else if (it.flags & (MF_GRAYED | MF_DISABLED)) gui::window_command_enable(gui_window, it.id, false);
     }
   };
   states(items);

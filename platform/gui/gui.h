@@ -141,8 +141,9 @@ int current_window();
 
 // ---------------------------------------------------------------- menus
 
-// A submenu stands in the last popup before it and holds the popup items
-// after it up to its submenu_end. A separator is a line between the items
+// A submenu stands in the popup or submenu open before it and holds the
+// popup items after it up to its submenu_end, so submenus nest to any
+// depth; a popup closes every open submenu. A separator is a line between the items
 // of a popup (or of a context menu).
 enum class MenuKind { command, popup, popup_item, submenu, submenu_end, separator };
 struct MenuItem {

@@ -125,6 +125,32 @@ TEST_F(PaneloMenus, SeparatorsStandBetweenTheEntries) {
   destroy_menu(bar);
 }
 
+// A sub-menu inside a sub-menu inside a pull-down menu: each entry at its
+// own level, its command reaching the handler.
+TEST_F(PaneloMenus, SubMenusNestThreeLevelsDown) {
+  create_main_window("Menus", {.pixel_width = 400, .pixel_height = 300});
+  std::vector<menu_item_t> guide(2), guides(2), help(2), bar(2), tools(1);
+  set_menu_item(guide[0], {.text = "Guide (text)", .id = 1101});
+  set_menu_item(guide[1], {.text = "Guide (PDF)", .id = 1102});
+  set_menu_item(guides[0], {.text = "Program guide", .submenu = &guide});
+  set_menu_item(guides[1], {.text = "Other guide", .id = 1108});
+  set_menu_item(help[0], {.text = "&User's guides", .submenu = &guides});
+  set_menu_item(help[1], {.text = "&About", .id = 1138});
+  set_menu_item(tools[0], {.text = "Volume", .id = 1007});
+  set_menu_item(bar[0], {.text = "&Help", .submenu = &help});
+  set_menu_item(bar[1], {.text = "&Tools", .submenu = &tools});
+  EXPECT_NE(create_menu(bar), 0);
+  EXPECT_EQ(klvr_gui_test::popup_entries("&Help"), (std::vector<std::string>{"&User's guides", "&About"}));
+  EXPECT_EQ(klvr_gui_test::popup_entries("&User's guides"), (std::vector<std::string>{"Program guide", "Other guide"}));
+  EXPECT_EQ(klvr_gui_test::popup_entries("Program guide"), (std::vector<std::string>{"Guide (text)", "Guide (PDF)"}));
+  EXPECT_EQ(klvr_gui_test::popup_entries("&Tools"), (std::vector<std::string>{"Volume"}));
+  klvr_gui_test::click_menu(1102);
+  klvr_gui_test::click_menu(1108);
+  run_for(50);
+  EXPECT_EQ(commands, (std::vector<int>{1102, 1108}));
+  destroy_menu(bar);
+}
+
 TEST_F(PaneloMenus, TheShownTextOfAnEntryWithAnAccelerator) {
   create_main_window("Menus", {.pixel_width = 400, .pixel_height = 300});
   std::vector<menu_item_t> file(1), bar(1);

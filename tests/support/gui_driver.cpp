@@ -808,10 +808,24 @@ std::vector<std::string> popup_entries(std::string_view title) {
     ADD_FAILURE() << "no root window";
     return out;
   }
-  for (QAction* top : mw->menuBar()->actions()) {
-    if (top->text() != gui::qt::qs(title) || !top->menu()) continue;
-    for (QAction* a : top->menu()->actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
-    return out;
+  auto entries = [&out](QMenu* menu) {
+    for (QAction* a : menu->actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+  };
+  // The popups of the bar first, then their submenus, level by level.
+  std::vector<QMenu*> level;
+  for (QAction* top : mw->menuBar()->actions())
+    if (top->menu()) level.push_back(top->menu());
+  while (!level.empty()) {
+    std::vector<QMenu*> next;
+    for (QMenu* m : level) {
+      if (m->menuAction()->text() == gui::qt::qs(title)) {
+        entries(m);
+        return out;
+      }
+      for (QAction* a : m->actions())
+        if (a->menu()) next.push_back(a->menu());
+    }
+    level = std::move(next);
   }
   ADD_FAILURE() << "no popup " << title;
   return out;

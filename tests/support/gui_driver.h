@@ -159,7 +159,8 @@ void click_toolbar(int id, int window = 0);
 // Whether a menu item is drawn with a check box (false when there is none).
 bool menu_item_checkable(int id);
 // The entries of a popup of the root window's menu bar, by its title as
-// shown ("&File"): each item's text, a submenu's title, "-" for a separator.
+// shown ("&File"), or of a submenu at any depth by its title when no popup
+// has it: each item's text, a submenu's title, "-" for a separator.
 std::vector<std::string> popup_entries(std::string_view title);
 // Sends a real mouse event to a drawing pane at pixel (x, y): type
 // gui::msg_mouse_down, msg_mouse_up or msg_mouse_move; button 1 left,

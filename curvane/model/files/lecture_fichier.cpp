@@ -228,7 +228,7 @@ void close_boxes() {
 }  // namespace
 
 const Format_Entry* format_entry(int number) {
-  for (const Format_Entry& e : format_table)
+  for (const Format_Entry& e : reader_formats)
     if (e.number == number) return &e;
   return nullptr;
 }

@@ -27,7 +27,7 @@ struct Format_Entry {
   std::string_view extensions;  // the extensions it serves, blank-separated ("" any; "none" a name without one)
   int tsx_format = -1;          // TSX_format of the pattern; -1 set by the reader or unchanged
 };
-inline constexpr Format_Entry format_table[] = {
+inline constexpr Format_Entry reader_formats[] = {
     {1, "XY", "free columns", "", -1},
     {2, "INSTRM_0", "start, step, end, then counts", "", 0},
     {3, "-", "detector number and count pairs", "", 1},

@@ -19,9 +19,6 @@ namespace curvane {
 
 namespace {
 
-inline constexpr char dicvol_ini_name[] = "dicvol.ini";
-inline constexpr char treor_ini_name[] = "treor.ini";
-
 bool file_exists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);

@@ -45,6 +45,10 @@ inline bool curvane_getenv = false;
 inline std::string curvane_dir;        // the last-folder file, HOME/.tsxs/curvane.dir
 inline std::string data_directory;     // the current data folder, ending with "/"
 inline std::string curvane_file_setup;  // the settings file
+// The settings files of the indexing programs DICVOL and TREOR, by name
+// and where they were found.
+inline constexpr char dicvol_ini_name[] = "dicvol.ini";
+inline constexpr char treor_ini_name[] = "treor.ini";
 inline std::string dicvol_ini_file, treor_ini_file;
 
 // ---------------------------------------------------------------- records
@@ -144,6 +148,25 @@ inline bool help_files = false, skip_exit_message = false, follow_sbr_folder = f
 inline bool PCR_history = false, locked_cursor = false, peak_search_write_d = false, write_position = false;
 inline bool run_Curvane_by_command_line = false, run_curvane_by_command_file = false;
 inline bool powder_toolbar_enabled = false, hkl_buttons = false, PRF_buttons = false, dist_buttons = false;
+
+// What is shown and how the commands left it (the menu state and the
+// command dispatcher read them; init_param clears them).
+inline bool peak_search = false, background_search = false, pekra_calcul = false, reflexion_file = false;
+inline bool WHP_plot = false, ASS_plot = false, caglioti_IRF = false, NPROF7_IRF = false;
+inline bool format_correct = false, multi_pattern = false;
+inline bool fichier_tampon = false, fichier_cvq = false, fichier_pgf = false, fichier_pgf_comm = false;
+inline bool impression = false;
+// The open dialog's filter (description, pattern) and the title a buffer
+// file gives.
+inline std::array<std::string, 2> file_filter;
+inline std::string legend_buf_text;
+// The shown window's width and height at the last redraw, whether a zoom
+// holds it (focus: X only, with the plot dialogs), and the end graduations to recompute.
+inline float delta_x = 0.0f, delta_y = 0.0f;
+inline bool zoom = false;
+inline bool auto_first_grad_X = true, auto_last_grad_X = true, auto_first_grad_Y = true, auto_last_grad_Y = true;
+// The single selected bank set aside for the fitting commands: its file.
+inline std::string tmp_file_name, tmp_fichier_reduit;
 
 inline scroll_name_t scroll_name;
 inline file_name_t file_name;
@@ -257,8 +280,6 @@ inline int log_file_window = 0, reading_data_box = 0, tmp_window = 0, tmp_window
 // parameters and the instrumental resolution of the peak fits.
 
 // The stock X titles of the three measured spaces.
-inline const std::string legend_2theta = "2 Theta (deg.)", legend_tof = "t.o.f. (microsec.)",
-                         legend_energy = "Energy (Kev)";
 inline float GLB1 = 0.0f, GLB8 = 0.0f, GLB9 = 0.0f;
 inline float total_shift_x = 0.0f, total_shift_y = 0.0f;
 inline bool shift_X_input = false, shift_Y_input = false;
@@ -341,14 +362,9 @@ inline const std::string legend_2theta = "2 Theta (deg.)", legend_tof = "t.o.f. 
                          legend_F2obs = "F2obs", legend_F2calc = "F2calc", legend_omega = "Omega (deg.)",
                          legend_neutron = "Neutrons count (a.u.)", legend_intensity = "Intensity (arb. units)",
                          legend_fwhm = "FWHM (°)";
-// The user has set the axis titles; single-crystal data; resolution plots.
-inline bool change_legende = false, TSX_Xtal = false, caglioti_IRF = false, NPROF7_IRF = false;
+// (The flags of the axis titles, single-crystal data, resolution plots and
+// buffer files, and the dialog's item count, are with the commands' state.)
 
-// A buffer file drives the loading; its title.
-inline bool fichier_tampon = false;
-inline std::string legend_buf_text;
-// The number of items of the file-selection dialog.
-inline int nb_item = 0;
 // Mean number of detectors per point of the last format-3 or format-7 file.
 inline float nb_det_moy = 0.0f;
 
@@ -365,17 +381,13 @@ inline BAXS_file_t BAXS_file;
 // The first-pattern snapshot (the arrays are tmp_X, tmp_Y, tmp_sigY).
 inline int tmp_npts = 0, tmp_file_format = 0;
 inline bool tmp_data_2theta = true, tmp_data_tof = false, tmp_logical_var = false;
-inline std::string tmp_legende_principale, tmp_file_name, tmp_fichier_reduit;
-
-// A reflection list is shown (its positions in the slot after the
-// patterns, its labels in H_ref).
-inline bool reflexion_file = false;
+inline std::string tmp_legende_principale;
 
 // Single-crystal scans: h, k, l of each scan's reflection (3 by
 // MaxCourbes), the slide show's stop request, the colours changed for the
 // scan shown.
 inline rt::Array2<float> qhc_pat;
-inline bool stop_HKLrama = false, modif_pattern_color = false;
+inline bool stop_HKLrama = false;
 
 // The kind of the GSAS data of the plot: 0 not yet known, 1 constant
 // wavelength, -1 time of flight (cleared with the plot state).

@@ -46,6 +46,10 @@ int init_param() {
   prof_fit_type = {};
   PAN_file = {};
   powder_toolbar_enabled = hkl_buttons = PRF_buttons = dist_buttons = false;
+  peak_search = background_search = pekra_calcul = reflexion_file = false;
+  WHP_plot = ASS_plot = caglioti_IRF = NPROF7_IRF = false;
+  format_correct = multi_pattern = fichier_tampon = fichier_cvq = fichier_pgf = fichier_pgf_comm = false;
+  impression = false;
   BG_num = selected_points_number = npeak = 0;
   nombre_de_regions_exclues = 0;
 

@@ -9,6 +9,10 @@
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/shutdown.h"
 #include "curvane/model/shell/status_layouts.h"
+#include "curvane/screens/files/slide_show.h"
+#include "curvane/screens/shell/dispatcher.h"
+#include "curvane/screens/shell/menu_updates.h"
+#include "curvane/screens/shell/menus.h"
 #include "curvane/screens/shell/toolbar_pictures.h"
 #include "curvane/screens/shell/toolbars.h"
 #include "panelo/autopaint.h"
@@ -56,6 +60,8 @@ void write_log_window_line(std::string_view line) {
 void MAIN() {
   panelo::initialize_panelo();
   install_screen_hooks();
+  install_command_hooks();
+  install_file_screen_hooks();
   read_dimensions();
   allocate_arrays();
   allocate_tmp_arrays();
@@ -75,6 +81,7 @@ void install_status_bar() {
 int rw_main() {
   add_toolbar_pictures();
   panelo::install_painting();
+  menu_definition();
   general_status_bar();
   powder_toolbar_definition();
   single_crystal_toolbar_definition();
@@ -87,6 +94,7 @@ int rw_main() {
                                                                   .paint_mode = panelo::paint_user,
                                                                   .close_proc = shutdown_check,
                                                                   .paint_proc = introduction_proc,
+                                                                  .menu = &menu_bar,
                                                                   .toolbar = &powder_toolbar});
   panelo::redefine_window(fenetre_principale, {.cursor = curseur, .background = introduction_brush});
   install_status_bar();
@@ -143,6 +151,7 @@ int reinitialisation() {
   install_status_bar();
   panelo::redefine_window(fenetre_principale,
                           {.paint_mode = panelo::paint_user, .paint_proc = introduction_proc});
+  redefinition_menus();
   set_powder_toolbar();
   panelo::update_window(fenetre_principale);
   return 0;

@@ -51,26 +51,26 @@ void fill_menu_bar(QMenuBar* bar, std::span<const MenuItem> items, int window, M
   bar->clear();
   s.actions.clear();
   s.popups.clear();
-  QMenu* popup = nullptr;
-  QMenu* top = nullptr;
+  // The open menus from the popup of the bar down to the innermost
+  // submenu: a submenu opens inside the innermost, its end closes it.
+  std::vector<QMenu*> open;
   for (const MenuItem& it : items) {
     const QString text = QString::fromUtf8(it.text.data(), static_cast<int>(it.text.size()));
     if (it.kind == MenuKind::popup || it.kind == MenuKind::submenu) {
-      if (it.kind == MenuKind::popup || !top) {
-        top = popup = bar->addMenu(text);
-      } else {
-        popup = top->addMenu(text);
-      }
-      popup->setObjectName(QString("popup") + QString::number(it.id));
-      if (it.id != 0) s.popups[it.id] = popup;
-      report_hover(popup->menuAction(), it.id);
-      report_close(popup);
+      if (it.kind == MenuKind::popup) open.clear();
+      QMenu* menu = open.empty() ? bar->addMenu(text) : open.back()->addMenu(text);
+      open.push_back(menu);
+      menu->setObjectName(QString("popup") + QString::number(it.id));
+      if (it.id != 0) s.popups[it.id] = menu;
+      report_hover(menu->menuAction(), it.id);
+      report_close(menu);
       continue;
     }
     if (it.kind == MenuKind::submenu_end) {
-      popup = top;
+      if (open.size() > 1) open.pop_back();
       continue;
     }
+    QMenu* popup = open.empty() ? nullptr : open.back();
     if (it.kind == MenuKind::separator) {
       if (popup) popup->addSeparator();
       continue;
@@ -159,19 +159,23 @@ int popup_menu_at(std::span<const MenuItem> items, int x, int y) {
     if (a && !a->menu()) chosen_id = a->data().toInt();
   };
   QObject::connect(&menu, &QMenu::triggered, &menu, take);
-  QMenu* level = &menu;
+  // The open submenus, innermost last (the menu itself at the bottom).
+  std::vector<QMenu*> open{&menu};
   for (const MenuItem& it : items) {
     if (it.kind == MenuKind::submenu || it.kind == MenuKind::popup) {
-      level = menu.addMenu(qs(it.text));
+      if (it.kind == MenuKind::popup) open.resize(1);
+      QMenu* level = open.back()->addMenu(qs(it.text));
+      open.push_back(level);
       QObject::connect(level, &QMenu::triggered, level, take);
       level->setObjectName(QString("popup") + QString::number(it.id));
       report_hover(level->menuAction(), it.id);
       continue;
     }
     if (it.kind == MenuKind::submenu_end) {
-      level = &menu;
+      if (open.size() > 1) open.pop_back();
       continue;
     }
+    QMenu* level = open.back();
     if (it.kind == MenuKind::separator) {
       level->addSeparator();
       continue;

@@ -18,6 +18,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/menu_help.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 
@@ -286,6 +287,53 @@ TEST_F(GuiLayer, SeparatorsAndAcceleratorKeys) {
   EXPECT_EQ(commands_after("F1"), std::vector<int>{203});
   gui::accelerators_install({});
   EXPECT_EQ(commands_after("F1"), std::vector<int>{});
+}
+
+// Submenus nest to any depth: each submenu opens inside the one open
+// before it and its end closes only that one; the next popup of the bar
+// starts again from the bar, and a context menu nests the same way.
+TEST_F(GuiLayer, SubmenusNestToAnyDepth) {
+  static constexpr std::array<gui::MenuItem, 14> items{{
+      {gui::MenuKind::popup, 0, "&Help"},
+      {gui::MenuKind::submenu, 0, "Guides"},
+      {gui::MenuKind::submenu, 0, "Program guide"},
+      {gui::MenuKind::submenu, 0, "Older editions"},
+      {gui::MenuKind::popup_item, 304, "First edition"},
+      {gui::MenuKind::submenu_end, 0, ""},
+      {gui::MenuKind::popup_item, 301, "Text"},
+      {gui::MenuKind::popup_item, 302, "PDF"},
+      {gui::MenuKind::submenu_end, 0, ""},
+      {gui::MenuKind::popup_item, 303, "Other guide"},
+      {gui::MenuKind::submenu_end, 0, ""},
+      {gui::MenuKind::popup_item, 305, "About"},
+      {gui::MenuKind::popup, 0, "&Tools"},
+      {gui::MenuKind::popup_item, 401, "Volume"},
+  }};
+  gui::menu_install(gui::MenuDecl{1, items});
+  EXPECT_EQ(klvr_gui_test::popup_entries("&Help"), (std::vector<std::string>{"Guides", "About"}));
+  EXPECT_EQ(klvr_gui_test::popup_entries("Guides"), (std::vector<std::string>{"Program guide", "Other guide"}));
+  EXPECT_EQ(klvr_gui_test::popup_entries("Program guide"),
+            (std::vector<std::string>{"Older editions", "Text", "PDF"}));
+  EXPECT_EQ(klvr_gui_test::popup_entries("Older editions"), (std::vector<std::string>{"First edition"}));
+  EXPECT_EQ(klvr_gui_test::popup_entries("&Tools"), (std::vector<std::string>{"Volume"}));
+  for (int id : {304, 302, 401}) {
+    klvr_gui_test::click_menu(id);
+    EXPECT_EQ(next_of(gui::msg_menu).value1, id);
+  }
+
+  static constexpr std::array<gui::MenuItem, 7> context{{
+      {gui::MenuKind::popup_item, 501, "Copy"},
+      {gui::MenuKind::submenu, 0, "More"},
+      {gui::MenuKind::submenu, 0, "Deeper"},
+      {gui::MenuKind::popup_item, 503, "Deepest"},
+      {gui::MenuKind::submenu_end, 0, ""},
+      {gui::MenuKind::submenu_end, 0, ""},
+      {gui::MenuKind::popup_item, 502, "Paste"},
+  }};
+  klvr_gui_test::choose_in_next_popup(503);
+  EXPECT_EQ(gui::popup_menu_at(context, 10, 10), 503) << "an item two submenus down";
+  klvr_gui_test::choose_in_next_popup(502);
+  EXPECT_EQ(gui::popup_menu_at(context, 10, 10), 502) << "an item after the submenus, back at the top";
 }
 
 TEST_F(GuiLayer, MouseMessagesInGraphicsUnits) {

@@ -1,0 +1,108 @@
+// Curvane's command handler on the live main window: the blocks of ids,
+// which actions this build serves, an item without one answering "Command
+// not yet implemented", "&View file" twice giving two windows, the reset
+// and the settings commands from the menu with their log lines, and
+// "E&xit" going to the window layer's close with the quit question.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/screens/shell/dispatcher.h"
+#include "panelo/windows.h"
+#include "platform/gui/gui.h"
+#include "tests/curvane/screens/session.h"
+
+namespace {
+
+using namespace curvane;
+using namespace curvane_test;
+
+TEST(CurvaneDispatcher, BlocksAndTheActionsOfThisBuild) {
+  struct Case {
+    int id, block;
+  };
+  for (const Case& c : std::vector<Case>{{101, 1}, {134, 1}, {135, 0}, {150, 0}, {201, 2}, {301, 0}, {302, 3},
+                                         {417, 4}, {512, 5}, {627, 6}, {709, 7}, {799, 0}, {800, 8}, {949, 9},
+                                         {1008, 10}, {1101, 11}, {1138, 11}, {2001, 12}, {2033, 12}, {16385, 0}})
+    EXPECT_EQ(command_block(c.id), c.block) << c.id;
+  // The actions served so far, once the screens have set the hooks; the
+  // others of the tables wait for the plotting and tool routines they call.
+  install_command_hooks();
+  std::vector<int> wired;
+  for (int id = 101; id <= 2033; ++id)
+    if (command_wired(id)) wired.push_back(id);
+  EXPECT_EQ(wired, (std::vector<int>{101, 102, 110, 115, 127, 128, 129}));
+  for (int id : {104, 118, 124, 131, 206, 409}) EXPECT_FALSE(command_wired(id)) << id;
+}
+
+TEST(CurvaneDispatcher, ASessionOfFileCommands) {
+  const fs::path dir = scratch_session("dispatcher");
+  write(dir / "curvane.set", "[OPTIONS]\nwrite_log_file=1\n\n");
+  write(dir / "notes.txt", "first line\nsecond line\n");
+  setenv("CURVANE", dir.c_str(), 1);
+  std::vector<int> windows;
+  const int code = run_main(
+      {[&] {
+         // An item whose action is not yet part of the program.
+         klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+           EXPECT_EQ(m.text(), "Command not yet implemented");
+           EXPECT_EQ(m.title(), "Curvane message:");
+           m.press("OK");
+         });
+         klvr_gui_test::click_menu(212);
+       },
+       [&] {
+         int id = 16385, w = 0, wp = 0, lp = 0;
+         EXPECT_FALSE(rw_control(id, w, wp, lp)) << "the layer's own id goes back to it";
+         klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+           ASSERT_TRUE(m.is_file_dialog());
+           EXPECT_EQ(m.title(), "Select a file:");
+           m.choose_file((dir / "notes.txt").string());
+         });
+         klvr_gui_test::click_menu(115);
+       },
+       [&] {
+         windows.push_back(scroll_win);
+         klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) { m.choose_file((dir / "notes.txt").string()); });
+         klvr_gui_test::click_menu(115);
+       },
+       [&] {
+         windows.push_back(scroll_win);
+         ASSERT_EQ(windows.size(), 2u);
+         EXPECT_NE(windows[0], windows[1]) << "each use opens a new window";
+         for (int w : windows) EXPECT_TRUE(panelo::window_exists(w)) << w;
+       },
+       [&] {
+         // Cancelling the settings dialog changes nothing.
+         klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+           EXPECT_EQ(m.title(), "Select a Curvane setting file:");
+           m.cancel();
+         });
+         klvr_gui_test::click_menu(128);
+       },
+       [&] { klvr_gui_test::click_menu(127); },
+       [&] {
+         klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+           EXPECT_EQ(m.text(), "Do you really want to quit Curvane?");
+           m.press("Yes");
+         });
+         klvr_gui_test::click_menu(16385);
+       }});
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  std::ifstream log(dir / "curvane.log");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(log, l);) lines.push_back(l);
+  auto count = [&](const std::string& text) { return std::count(lines.begin(), lines.end(), text); };
+  EXPECT_EQ(count(" => WARNING: Command not yet implemented !"), 1);
+  EXPECT_EQ(count(" > Open a file to view:"), 2);
+  EXPECT_EQ(count("           file name: " + (dir / "notes.txt").string()), 2);
+  EXPECT_EQ(count(" > Select and load a Curvane settings file"), 1);
+  EXPECT_EQ(count(" > Reset all the arrays and initialize parameters"), 1);
+}
+
+}  // namespace
