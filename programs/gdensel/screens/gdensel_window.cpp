@@ -206,6 +206,16 @@ bool run_fourier() {
 // an input file fourier runs first.
 void read_and_show_map() {
   Front_End& f = front_end();
+  // Edited data go to the input file before fourier reads it: a run
+  // clears modified_flag, and the edits would otherwise be lost unasked.
+  if (f.map.map_source == gdensel::source_input && f.state.modified_flag && !rt::trim(f.map.input_file).empty()) {
+    const std::string message = gdensel::write_input_file(work_path(f.map.input_file), f.map);
+    if (!message.empty()) {
+      mw::error_box(message);
+      f.state.error_flag = true;
+      return;
+    }
+  }
   if (f.map.map_source == gdensel::source_input && !run_fourier()) return;
   show_file(f.map.map_source == gdensel::source_input ? f.map.input_file : f.map.bin_file);
 }

@@ -221,6 +221,35 @@ TEST_F(GdenselUser, AnEditCancelledChangesNothing) {
   EXPECT_FALSE(gui::command_enabled(40027));
 }
 
+// Data edited and then run: fourier reads the edited file, and the edits
+// are not lost when the run clears the modified state.
+TEST_F(GdenselUser, AnEditedInputIsWrittenBeforeItRuns) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  drv::on_next_modal([](drv::Modal& m) {
+    m.page(106).choose_radio(1024);
+    for (int id = 1025; id <= 1027; ++id) m.page(106).set_spin(id, 24);
+    m.set_field_text(1147, "NaCl edited");
+    m.press("OK");
+  });
+  ASSERT_TRUE(menu(40015));
+  EXPECT_TRUE(gdensel_window::front_end().state.modified_flag);
+  EXPECT_FALSE(gui::command_enabled(40022));
+  EXPECT_TRUE(gui::command_enabled(40027));
+  ASSERT_TRUE(menu(40005));
+  EXPECT_TRUE(gdensel_window::front_end().state.fourier_done);
+  EXPECT_NE(klvr_test::read_file(work() / "nacl.inp").find(" Grid   24  24  24"), std::string::npos);
+  EXPECT_NE(klvr_test::read_file(work() / "nacl.fout").find("nacl edited"), std::string::npos);
+}
+
+TEST_F(GdenselUser, ABadLineIsShownWithItsFileAndLineAndNothingRuns) {
+  klvr_test::write_file(work() / "bad.inp", "Title bad\nCell 5 5 5 90 90 90\nAtom Na1 0 0\n");
+  expect_box("line 3 of the input file");
+  ASSERT_TRUE(start({"bad.inp"}));
+  EXPECT_FALSE(fs::exists(work() / "bad.bin"));
+  EXPECT_EQ(gdensel_window::front_end().map.title, "bad");  // what came before the line stays
+  EXPECT_TRUE(gui::command_enabled(40005));
+}
+
 TEST_F(GdenselUser, TheBuiltProgramStaysUpQuietly) {
   const klvr_test::Quiet_Start r = klvr_test::start_and_end_after_two_seconds(GDENSEL_EXE, work(), {"nacl.inp"});
   EXPECT_TRUE(r.started);
