@@ -388,6 +388,7 @@ void gdensel_end() {
   if (f.state.modified_flag) {
     mw::question_box("Do you want to save the last modifications?");
     if (gui::last_answer() == 1) save_input();
+    f.state.modified_flag = false;  // asked once: an end called again asks nothing
   }
   if (f.state.settings_changed) {
     mw::question_box("Do you want to save the present settings?");
@@ -395,6 +396,7 @@ void gdensel_end() {
       const std::string message = gdensel::write_settings(f.state, f.levels, env);
       if (!message.empty()) std::fprintf(stderr, " %s\n", message.c_str());
     }
+    f.state.settings_changed = false;
   }
   gdensel::write_last_directory(f.state, env, rt::current_directory());
   gui::finish();

@@ -241,6 +241,52 @@ TEST_F(GdenselUser, AnEditedInputIsWrittenBeforeItRuns) {
   EXPECT_NE(klvr_test::read_file(work() / "nacl.fout").find("nacl edited"), std::string::npos);
 }
 
+TEST_F(GdenselUser, OpenTakesAMapOrAnInputAndACancelKeepsTheData) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  fs::copy_file(work() / "nacl.bin", work() / "Old.Map.BIN");
+  drv::on_next_modal([&](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Load Input File");
+    m.choose_file((work() / "Old.Map.BIN").string());
+  });
+  ASSERT_TRUE(menu(40026));
+  const gdensel_window::Front_End& f = gdensel_window::front_end();
+  EXPECT_EQ(f.map.map_source, 1);
+  EXPECT_EQ(f.map.bin_file, "Old.Map.BIN");
+  EXPECT_FALSE(gui::command_enabled(40005));
+  EXPECT_TRUE(gui::command_enabled(40022));
+  EXPECT_EQ(gui::status_text(2), "File: Old.Map.BIN");
+
+  drv::on_next_modal([](drv::Modal& m) { m.cancel(); });
+  ASSERT_TRUE(menu(40026));
+  EXPECT_TRUE(f.state.cancel_flag);
+  EXPECT_EQ(f.map.bin_file, "Old.Map.BIN");
+
+  drv::on_next_modal([&](drv::Modal& m) { m.choose_file((work() / "nacl.inp").string()); });
+  ASSERT_TRUE(menu(40026));
+  EXPECT_EQ(f.map.map_source, 0);
+  EXPECT_EQ(f.map.atoms.n_atoms, 2);
+  EXPECT_TRUE(gui::command_enabled(40005));
+  EXPECT_FALSE(gui::command_enabled(40022));
+}
+
+TEST_F(GdenselUser, UnsavedEditsAreAskedAboutAtExit) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  const std::string before = klvr_test::read_file(work() / "nacl.inp");
+  drv::on_next_modal([](drv::Modal& m) {
+    m.page(109).set_spin(1030, 9);
+    m.press("OK");
+  });
+  ASSERT_TRUE(menu(40020));
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.text(), "Do you want to save the last modifications?");
+    m.press("No");
+  });
+  EXPECT_FALSE(menu(40024));
+  gdensel_window::gdensel_end();
+  EXPECT_EQ(klvr_test::read_file(work() / "nacl.inp"), before);  // No saves nothing
+  EXPECT_TRUE(fs::exists(root_ / "home" / ".gdensel_dir"));
+}
+
 TEST_F(GdenselUser, ABadLineIsShownWithItsFileAndLineAndNothingRuns) {
   klvr_test::write_file(work() / "bad.inp", "Title bad\nCell 5 5 5 90 90 90\nAtom Na1 0 0\n");
   expect_box("line 3 of the input file");
