@@ -7,6 +7,7 @@
 
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/documents.h"
+#include "platform/gui/graphics.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
@@ -86,6 +87,29 @@ std::string today() {
 
 void show_file(const std::string& name) { gui::status_put(2, "File: " + name); }
 
+int start_pane = -1;
+
+// The start screen: the program's name and version and what it is for,
+// centred on the drawing area in window fractions.
+void draw_start_screen() {
+  if (start_pane < 0) return;
+  gui::gr_select(start_pane);
+  gui::gr_area(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_units(0.0f, 0.0f, 1.0f, 1.0f);
+  gui::gr_clear();
+  gui::gr_text_font(103, 3);
+  gui::gr_text_size(0.04f, 0.1f);
+  gui::gr_colour("Blue");
+  gui::gr_text(0.5f, 0.6f, std::string("GDensel Program ") + gdensel::version_text, gui::TextAlign::centre);
+  gui::gr_text_font(103, 2);
+  gui::gr_text_size(0.018f, 0.05f);
+  gui::gr_text(0.5f, 0.5f, "A graphical tool for Fourier Maps", gui::TextAlign::centre);
+  gui::gr_text(0.5f, 0.45f, "(X-ray & Neutron Data)", gui::TextAlign::centre);
+  gui::gr_text_font(101, 0);
+  gui::gr_text_size(0.013333f, 0.04f);
+  gui::gr_colour("Black");
+}
+
 void open_root_window() {
   Front_End& f = front_end();
   gui::root_open("GDensel Program", gui::screen_width() * 4 / 5, gui::screen_height() * 4 / 5);
@@ -99,6 +123,8 @@ void open_root_window() {
   for (int id : {popup_edit, popup_calculations, cmd_plot, cmd_save, cmd_fourier, cmd_output})
     gui::command_enable(id, false);
   gui::status_put(3, "Date: " + today());
+  start_pane = gui::root_pane();
+  draw_start_screen();
   f.levels = gdensel::Contour_Levels_Type{};
   gdensel::read_settings(f.state, f.levels, gdensel::process_environment());
 }
@@ -355,6 +381,7 @@ void run_command(int id) {
 bool gdensel_start() {
   Front_End& f = front_end();
   f = Front_End{};
+  start_pane = -1;
   if (!gui::init()) {
     std::fprintf(stderr, " GDensel cannot open a window: no display\n");
     return false;
@@ -379,6 +406,7 @@ bool gdensel_handle(const gui::Message& m) {
     return !f.exit;
   }
   if (m.type == gui::msg_close_request && m.window == 0) return false;
+  if (m.type == gui::msg_expose || m.type == gui::msg_resize) draw_start_screen();
   return true;
 }
 

@@ -98,6 +98,14 @@ TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
   long dark = 0;
   for (int x = 0; x < shot.width; ++x) dark += (shot.at(x, shot.height - 8) & 0xff) < 0x60;
   EXPECT_GT(dark, 20);  // the status bar's texts
+  // The start screen's title in blue, centred at 0.6 of the drawing area.
+  long blue = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint32_t c = shot.at(x, y);
+      blue += (c & 0xff) > 0xc0 && ((c >> 8) & 0xff) < 0x40 && ((c >> 16) & 0xff) < 0x40;
+    }
+  EXPECT_GT(blue, 200);
   EXPECT_FALSE(menu(40007));
   gdensel_window::gdensel_end();
   EXPECT_EQ(klvr_test::read_file(root_ / "home" / ".gdensel_dir"), work().string() + "\n");
