@@ -1,0 +1,315 @@
+// GDensel as its user runs it, in a copy of examples/gdensel: the README's
+// "gdensel nacl.inp" runs the built fourier hidden and the listing is shown
+// by "Output Fourier"; an input named a.b.inp gets fourier's own names, not
+// a stale a.b.bin; a missing fourier and a missing file give their boxes;
+// the built gdensel on that line stays up quietly.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gui/graphics.h"
+#include "platform/gui/gui.h"
+#include "platform/runtime/system.h"
+#include "programs/gdensel/screens/gdensel_window.h"
+#include "tests/support/files.h"
+#include "tests/support/gui_driver.h"
+#include "tests/support/processes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace drv = klvr_gui_test;
+
+class GdenselUser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_dir_ = fs::current_path();
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    root_ = old_dir_ / (std::string("gdensel_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "home");
+    fs::copy(klvr_test::source_path("examples/gdensel"), work(), fs::copy_options::recursive);
+    fs::current_path(work());
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    unsetenv("TESSARO");
+    // The built fourier first on PATH (the tests do not stand beside it).
+    use_path(fs::path(FOURIER_PROGRAM).parent_path().string() + ":" + old_path_);
+    drv::start();
+  }
+  void TearDown() override {
+    drv::expect_all_handled();
+    if (gui::started()) gdensel_window::gdensel_end();
+    setenv("PATH", old_path_.c_str(), 1);
+    fs::current_path(old_dir_);
+    fs::remove_all(root_);
+  }
+  fs::path work() const { return root_ / "work"; }
+  void use_path(const std::string& p) { setenv("PATH", p.c_str(), 1); }
+  bool start(std::vector<std::string> args) {
+    args.insert(args.begin(), "gdensel");
+    rt::set_command_line(args);
+    return gdensel_window::gdensel_start();
+  }
+  bool handle_pending() {
+    while (gui::pending_messages() > 0)
+      if (!gdensel_window::gdensel_handle(gui::poll_message())) return false;
+    return true;
+  }
+  bool menu(int id) {
+    drv::click_menu(id);
+    return handle_pending();
+  }
+  fs::path root_, old_dir_;
+  std::string old_path_;
+};
+
+TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(fs::exists(work() / "nacl.bin"));
+  EXPECT_EQ(gui::status_text(2), "File: nacl.inp");
+  EXPECT_EQ(gui::status_text(3).rfind("Date: ", 0), 0u);
+  EXPECT_TRUE(gui::command_enabled(40005));
+  EXPECT_TRUE(gui::command_enabled(40008));
+  EXPECT_TRUE(gui::command_enabled(40022));
+  EXPECT_FALSE(gui::command_enabled(40027));
+  const gdensel_window::Front_End& f = gdensel_window::front_end();
+  EXPECT_TRUE(f.state.fourier_done);
+  EXPECT_EQ(f.map.bin_file, "nacl.bin");
+
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "View of calculations");
+    m.press("Close");
+  });
+  ASSERT_TRUE(menu(40008));
+  EXPECT_EQ(f.map.output_file, "nacl.fout");
+
+  // A second run of the same job, then Exit: nothing to ask, the last
+  // folder written.
+  fs::last_write_time(work() / "nacl.bin", fs::last_write_time(work() / "nacl.bin") - std::chrono::hours(1));
+  ASSERT_TRUE(menu(40005));
+  EXPECT_TRUE(f.state.fourier_done);
+  gui::pump_display(true);
+  const gui::Image shot = gui::grab_window(0);
+  if (const char* keep = std::getenv("GDENSEL_SHOT")) gui::write_png(shot, keep);
+  ASSERT_GT(shot.height, 40);
+  long dark = 0;
+  for (int x = 0; x < shot.width; ++x) dark += (shot.at(x, shot.height - 8) & 0xff) < 0x60;
+  EXPECT_GT(dark, 20);  // the status bar's texts
+  // The start screen's title in blue, centred at 0.6 of the drawing area.
+  long blue = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint32_t c = shot.at(x, y);
+      blue += (c & 0xff) > 0xc0 && ((c >> 8) & 0xff) < 0x40 && ((c >> 16) & 0xff) < 0x40;
+    }
+  EXPECT_GT(blue, 200);
+  EXPECT_FALSE(menu(40007));
+  gdensel_window::gdensel_end();
+  EXPECT_EQ(klvr_test::read_file(root_ / "home" / ".gdensel_dir"), work().string() + "\n");
+}
+
+TEST_F(GdenselUser, AnInputWithTwoDotsReadsTheFilesFourierWrote) {
+  fs::rename(work() / "nacl.inp", work() / "a.b.inp");
+  klvr_test::write_file(work() / "a.b.bin", "stale");
+  ASSERT_TRUE(start({"a.b.inp"}));
+  const gdensel_window::Front_End& f = gdensel_window::front_end();
+  EXPECT_TRUE(f.state.fourier_done);
+  EXPECT_EQ(f.map.bin_file, "a.bin");
+  EXPECT_EQ(klvr_test::read_file(work() / "a.b.bin"), "stale");
+  drv::on_next_modal([](drv::Modal& m) { m.press("Close"); });
+  ASSERT_TRUE(menu(40008));
+  EXPECT_EQ(f.map.output_file, "a.fout");
+}
+
+TEST_F(GdenselUser, AMissingFourierGivesTheErrorBox) {
+  fs::create_directories(root_ / "empty");
+  use_path((root_ / "empty").string());
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_NE(m.text().find("Error executing Fourier Calculations"), std::string::npos) << m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(start({"nacl.inp"}));
+  EXPECT_FALSE(gui::command_enabled(40022));
+  EXPECT_FALSE(fs::exists(work() / "nacl.bin"));
+  EXPECT_TRUE(gdensel_window::front_end().state.error_flag);
+}
+
+TEST_F(GdenselUser, AMissingFileIsNotFound) {
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_NE(m.text().find("Input Control File Not Found"), std::string::npos) << m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(start({"cu2o"}));
+  EXPECT_FALSE(gui::command_enabled(40005));
+  EXPECT_EQ(gui::status_text(2), "");
+}
+
+void expect_box(const std::string& text) {
+  drv::on_next_modal([text](drv::Modal& m) {
+    EXPECT_NE(m.text().find(text), std::string::npos) << m.text();
+    m.press("OK");
+  });
+}
+
+// New data through the Input Data dialog: OK fails on the data files, the
+// cell, the space group and the reflections in turn; then the save and a
+// run of fourier on what was saved.
+TEST_F(GdenselUser, NewDataPageByPageSavedAndRun) {
+  ASSERT_TRUE(start({}));
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Input Data");
+    EXPECT_EQ(m.field_text(1147), "");
+    m.press("OK");
+  });
+  expect_box("Some fields are undefined on Data File Dialog");
+  drv::on_next_modal([](drv::Modal& m) {
+    m.set_field_text(1147, "NaCl from the dialog");
+    m.page(102).set_field_text(1028, "fresh");
+    m.press("OK");
+  });
+  expect_box("Some fields are undefined on Cell parameters");
+  drv::on_next_modal([](drv::Modal& m) {
+    drv::Modal cell = m.page(103);
+    for (int id = 1008; id <= 1010; ++id) cell.set_field_text(id, "5.6402");
+    for (int id = 1011; id <= 1013; ++id) cell.set_field_text(id, "90");
+    m.press("OK");
+  });
+  expect_box("The SpaceGroup Information is undefined");
+  drv::on_next_modal([](drv::Modal& m) {
+    drv::Modal group = m.page(104);
+    EXPECT_EQ(group.radio(1021), 1);
+    group.set_spin(1020, 225);
+    m.press("OK");
+  });
+  expect_box("You need select a reflection file");
+  drv::on_next_modal([](drv::Modal& m) {
+    m.choose_tab(1002, 115);
+    m.page(115).press_button(1271);
+  });
+  drv::on_next_modal([&](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Load Reflections File");
+    m.choose_file((work() / "nacl.fou").string());
+  });
+  drv::on_next_modal([](drv::Modal& m) {
+    drv::Modal r = m.page(115);
+    EXPECT_EQ(r.field_text(1050), "nacl.fou");
+    for (const auto& [id, column] : std::vector<std::pair<int, int>>{{1134, 6}, {1135, 0}, {1140, 0}, {1131, 0},
+                                                                      {1136, 4}, {1137, 5}})
+      r.set_spin(id, column);
+    m.press("OK");
+  });
+  drv::on_next_modal([&](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Save Input Data");
+    m.choose_file((work() / "fresh.inp").string());
+  });
+  ASSERT_TRUE(menu(40025));
+  ASSERT_TRUE(fs::exists(work() / "fresh.inp"));
+  const std::string saved = klvr_test::read_file(work() / "fresh.inp");
+  EXPECT_NE(saved.find(" Spgr F M -3 M"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(" Form h k l a b fo"), std::string::npos) << saved;
+  EXPECT_TRUE(gui::command_enabled(40005));
+  ASSERT_TRUE(menu(40005));
+  EXPECT_TRUE(gdensel_window::front_end().state.fourier_done);
+  EXPECT_TRUE(fs::exists(work() / "fresh.bin"));
+  EXPECT_EQ(gui::status_text(2), "File: fresh.inp");
+}
+
+TEST_F(GdenselUser, AnEditCancelledChangesNothing) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.tab(1002), 103);
+    EXPECT_EQ(m.page(103).field_text(1008), "5.6402");
+    m.press("Cancel");
+  });
+  ASSERT_TRUE(menu(40013));
+  EXPECT_TRUE(gui::command_enabled(40022));  // the map of the run stays plottable
+  EXPECT_FALSE(gui::command_enabled(40027));
+}
+
+// Data edited and then run: fourier reads the edited file, and the edits
+// are not lost when the run clears the modified state.
+TEST_F(GdenselUser, AnEditedInputIsWrittenBeforeItRuns) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  drv::on_next_modal([](drv::Modal& m) {
+    m.page(106).choose_radio(1024);
+    for (int id = 1025; id <= 1027; ++id) m.page(106).set_spin(id, 24);
+    m.set_field_text(1147, "NaCl edited");
+    m.press("OK");
+  });
+  ASSERT_TRUE(menu(40015));
+  EXPECT_TRUE(gdensel_window::front_end().state.modified_flag);
+  EXPECT_FALSE(gui::command_enabled(40022));
+  EXPECT_TRUE(gui::command_enabled(40027));
+  ASSERT_TRUE(menu(40005));
+  EXPECT_TRUE(gdensel_window::front_end().state.fourier_done);
+  EXPECT_NE(klvr_test::read_file(work() / "nacl.inp").find(" Grid   24  24  24"), std::string::npos);
+  EXPECT_NE(klvr_test::read_file(work() / "nacl.fout").find("nacl edited"), std::string::npos);
+}
+
+TEST_F(GdenselUser, OpenTakesAMapOrAnInputAndACancelKeepsTheData) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  fs::copy_file(work() / "nacl.bin", work() / "Old.Map.BIN");
+  drv::on_next_modal([&](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Load Input File");
+    m.choose_file((work() / "Old.Map.BIN").string());
+  });
+  ASSERT_TRUE(menu(40026));
+  const gdensel_window::Front_End& f = gdensel_window::front_end();
+  EXPECT_EQ(f.map.map_source, 1);
+  EXPECT_EQ(f.map.bin_file, "Old.Map.BIN");
+  EXPECT_FALSE(gui::command_enabled(40005));
+  EXPECT_TRUE(gui::command_enabled(40022));
+  EXPECT_EQ(gui::status_text(2), "File: Old.Map.BIN");
+
+  drv::on_next_modal([](drv::Modal& m) { m.cancel(); });
+  ASSERT_TRUE(menu(40026));
+  EXPECT_TRUE(f.state.cancel_flag);
+  EXPECT_EQ(f.map.bin_file, "Old.Map.BIN");
+
+  drv::on_next_modal([&](drv::Modal& m) { m.choose_file((work() / "nacl.inp").string()); });
+  ASSERT_TRUE(menu(40026));
+  EXPECT_EQ(f.map.map_source, 0);
+  EXPECT_EQ(f.map.atoms.n_atoms, 2);
+  EXPECT_TRUE(gui::command_enabled(40005));
+  EXPECT_FALSE(gui::command_enabled(40022));
+}
+
+TEST_F(GdenselUser, UnsavedEditsAreAskedAboutAtExit) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  const std::string before = klvr_test::read_file(work() / "nacl.inp");
+  drv::on_next_modal([](drv::Modal& m) {
+    m.page(109).set_spin(1030, 9);
+    m.press("OK");
+  });
+  ASSERT_TRUE(menu(40020));
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.text(), "Do you want to save the last modifications?");
+    m.press("No");
+  });
+  EXPECT_FALSE(menu(40024));
+  gdensel_window::gdensel_end();
+  EXPECT_EQ(klvr_test::read_file(work() / "nacl.inp"), before);  // No saves nothing
+  EXPECT_TRUE(fs::exists(root_ / "home" / ".gdensel_dir"));
+}
+
+TEST_F(GdenselUser, ABadLineIsShownWithItsFileAndLineAndNothingRuns) {
+  klvr_test::write_file(work() / "bad.inp", "Title bad\nCell 5 5 5 90 90 90\nAtom Na1 0 0\n");
+  expect_box("line 3 of the input file");
+  ASSERT_TRUE(start({"bad.inp"}));
+  EXPECT_FALSE(fs::exists(work() / "bad.bin"));
+  EXPECT_EQ(gdensel_window::front_end().map.title, "bad");  // what came before the line stays
+  EXPECT_TRUE(gui::command_enabled(40005));
+}
+
+TEST_F(GdenselUser, TheBuiltProgramStaysUpQuietly) {
+  const klvr_test::Quiet_Start r = klvr_test::start_and_end_after_two_seconds(GDENSEL_EXE, work(), {"nacl.inp"});
+  EXPECT_TRUE(r.started);
+  EXPECT_TRUE(r.up);
+  EXPECT_EQ(r.own_err, "");
+  EXPECT_TRUE(fs::exists(work() / "nacl.bin"));  // fourier found beside gdensel
+}
+
+}  // namespace
