@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
@@ -22,11 +23,10 @@ inline constexpr int cmd_new = 40002, cmd_open = 40003, cmd_save = 40004, cmd_sa
                      cmd_lamp = 40026, cmd_export_bitmap = 40028, cmd_graphics = 40029;
 // Commands waiting for their dialogs (and New, Polyhedra and Magnetic
 // atoms, which have no action): shown greyed.
-inline constexpr std::array<int, 13> cmd_not_yet{cmd_new,       cmd_about,     cmd_kvectors,
-                                                 cmd_symmetry,  cmd_moment_dialog, cmd_atoms,
+inline constexpr std::array<int, 11> cmd_not_yet{cmd_new,       cmd_about,     cmd_kvectors,
+                                                 cmd_symmetry,  cmd_moment_dialog,
                                                  cmd_bonds,     cmd_polyhedra, cmd_magnetic_operators,
-                                                 cmd_magnetic_atoms, cmd_lattice, cmd_axes_dialog,
-                                                 cmd_box};
+                                                 cmd_magnetic_atoms, cmd_lattice, cmd_axes_dialog};
 // Toolbar commands.
 inline constexpr int cmd_cell_colour = 40101, cmd_multiple_cells = 40102, cmd_hide_cell = 40103,
                      cmd_single_cell = 40104, cmd_show_axes = 40105, cmd_hide_atoms = 40106, cmd_hide_axes = 40107,
@@ -173,5 +173,103 @@ inline constexpr std::array<gui::ControlDecl, 14> lamp_118_controls{{
     {f_lamp_blue, gui::ControlKind::trackbar, "", 90, {}, 0, 100},
 }};
 inline constexpr gui::DialogDecl lamp_118{118, "Lamp...", lamp_118_controls};
+
+}  // namespace vistel::resources
+
+namespace vistel::resources {
+
+// Box limits: the six limits, applied as soon as one changes.
+inline constexpr int f_xmin = 1015, f_xmax = 1017, f_ymin = 1019, f_ymax = 1021, f_zmin = 1023, f_zmax = 1025;
+inline constexpr std::array<gui::ControlDecl, 14> box_103_controls{{
+    {1014, gui::ControlKind::label, "Xmin :"},
+    {f_xmin, gui::ControlKind::real, "0.00"},
+    {1016, gui::ControlKind::label, "Xmax :"},
+    {f_xmax, gui::ControlKind::real, "1.00"},
+    {1018, gui::ControlKind::label, "Ymin :"},
+    {f_ymin, gui::ControlKind::real, "0.00"},
+    {1020, gui::ControlKind::label, "Ymax :"},
+    {f_ymax, gui::ControlKind::real, "1.00"},
+    {1022, gui::ControlKind::label, "Zmin :"},
+    {f_zmin, gui::ControlKind::real, "0.00"},
+    {1024, gui::ControlKind::label, "Zmax :"},
+    {f_zmax, gui::ControlKind::real, "1.00"},
+    {gui::dialog_ok, gui::ControlKind::ok, "OK"},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+inline constexpr gui::DialogDecl box_103{103, "Box limits...", box_103_controls};
+inline constexpr std::array<int, 6> box_fields{f_xmin, f_xmax, f_ymin, f_ymax, f_zmin, f_zmax};
+
+// Atoms: the list of atoms ("-New atom-" last), Delete, Insert and the
+// pages General, Display and Thermal par.
+inline constexpr int f_atom_list = 1069, b_atom_insert = 1070, b_atom_delete = 1071, f_atom_tab = 1072,
+                     f_atom_label = 1080, f_atom_symbol = 1081, f_atom_x = 1082, f_atom_y = 1083, f_atom_z = 1084,
+                     f_atom_multiplicity = 1085, f_atom_shown = 1101, f_atom_radius = 1103,
+                     f_atom_from_table = 1107, f_atom_user_colour = 1108, f_atom_red = 1124, f_atom_green = 1125,
+                     f_atom_blue = 1126, f_atom_alpha = 1105;
+inline constexpr const char* new_atom_entry = "-New atom-";
+inline constexpr std::array<gui::ControlDecl, 13> atom_general_109_controls{{
+    {1073, gui::ControlKind::label, "Label:"},
+    {f_atom_label, gui::ControlKind::edit, ""},
+    {1074, gui::ControlKind::label, "Symbol :"},
+    {f_atom_symbol, gui::ControlKind::edit, ""},
+    {1075, gui::ControlKind::group, "Position"},
+    {1077, gui::ControlKind::label, "x :"},
+    {f_atom_x, gui::ControlKind::real, "0.0000"},
+    {1078, gui::ControlKind::label, "y :"},
+    {f_atom_y, gui::ControlKind::real, "0.0000"},
+    {1079, gui::ControlKind::label, "z :"},
+    {f_atom_z, gui::ControlKind::real, "0.0000"},
+    {1076, gui::ControlKind::label, "Multiplicity :"},
+    {f_atom_multiplicity, gui::ControlKind::edit, ""},
+}};
+inline constexpr gui::DialogDecl atom_general_109{109, "General", atom_general_109_controls};
+inline constexpr std::array<gui::ControlDecl, 14> atom_display_114_controls{{
+    {f_atom_shown, gui::ControlKind::check, "Show atom", 1},
+    {1102, gui::ControlKind::label, "Radius"},
+    {f_atom_radius, gui::ControlKind::real, "1.0000"},
+    {1106, gui::ControlKind::group, "Color"},
+    {f_atom_from_table, gui::ControlKind::radio, "From table", 1},
+    {f_atom_user_colour, gui::ControlKind::radio, "User defined"},
+    {1121, gui::ControlKind::label, "Red"},
+    {f_atom_red, gui::ControlKind::trackbar, "", 0, {}, 0, 100},
+    {1122, gui::ControlKind::label, "Green"},
+    {f_atom_green, gui::ControlKind::trackbar, "", 0, {}, 0, 100},
+    {1123, gui::ControlKind::label, "Blue"},
+    {f_atom_blue, gui::ControlKind::trackbar, "", 0, {}, 0, 100},
+    {1104, gui::ControlKind::label, "Transparency"},
+    {f_atom_alpha, gui::ControlKind::trackbar, "", 0, {}, 0, 100},
+}};
+inline constexpr gui::DialogDecl atom_display_114{114, "Display", atom_display_114_controls};
+inline constexpr std::array<int, 8> atom_colour_controls{1121, 1122, 1123, 1104,
+                                                         f_atom_red, f_atom_green, f_atom_blue, f_atom_alpha};
+// Shown, and never filled nor read.
+inline constexpr std::array<gui::ControlDecl, 15> atom_thermal_113_controls{{
+    {1086, gui::ControlKind::radio, "Isotropic", 1},
+    {1087, gui::ControlKind::radio, "Anisotropic"},
+    {1088, gui::ControlKind::group, "Group"},
+    {1089, gui::ControlKind::label, "U11"},
+    {1090, gui::ControlKind::real, ""},
+    {1091, gui::ControlKind::label, "U22"},
+    {1092, gui::ControlKind::real, ""},
+    {1093, gui::ControlKind::label, "U33"},
+    {1094, gui::ControlKind::real, ""},
+    {1095, gui::ControlKind::label, "U12"},
+    {1096, gui::ControlKind::real, ""},
+    {1097, gui::ControlKind::label, "U13"},
+    {1098, gui::ControlKind::real, ""},
+    {1099, gui::ControlKind::label, "U23"},
+    {1100, gui::ControlKind::real, ""},
+}};
+inline constexpr gui::DialogDecl atom_thermal_113{113, "Thermal par.", atom_thermal_113_controls};
+inline constexpr std::array<const gui::DialogDecl*, 3> atom_pages{&atom_general_109, &atom_display_114,
+                                                                  &atom_thermal_113};
+inline constexpr std::array<gui::ControlDecl, 5> atoms_107_controls{{
+    {f_atom_list, gui::ControlKind::combo, ""},
+    {b_atom_delete, gui::ControlKind::push, "Delete"},
+    {b_atom_insert, gui::ControlKind::push, "Insert"},
+    {f_atom_tab, gui::ControlKind::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, atom_pages},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+inline constexpr gui::DialogDecl atoms_107{107, "Atoms...", atoms_107_controls};
 
 }  // namespace vistel::resources

@@ -118,6 +118,7 @@ bool vistel_start() {
     report_reading();
   }
   load_display_dialogs();
+  load_structure_dialogs();
   gui::dialog_load(resources::panel_101);
   gui::dialog_show_modeless();
   // At the top-left corner of the window's body, over the scene's corner.
@@ -133,6 +134,7 @@ bool vistel_handle(const gui::Message& m) {
   if (m.type == gui::msg_menu && !vistel_command(m.value1)) return false;
   if (m.type == gui::msg_none && w.continuous_read) idle_pass();
   display_dialog_message(m);
+  structure_dialog_message(m);
   if (m.dialog == resources::panel_101.number) {
     if (m.type == gui::msg_field_changed || (m.type == gui::msg_push_button && m.value1 == gui::dialog_ok))
       main_panel_changed();
@@ -166,7 +168,8 @@ void vistel_end() {
   Window_State& w = window_state();
   close_editor();
   close_listing();
-  for (int number : {resources::panel_101.number, resources::graphics_117.number, resources::lamp_118.number})
+  for (int number : {resources::panel_101.number, resources::graphics_117.number, resources::lamp_118.number,
+                     resources::box_103.number, resources::atoms_107.number})
     if (gui::dialog_loaded(number)) gui::dialog_unload(number);
   if (w.frame_width > 0) {
     release_scene();

@@ -14,6 +14,7 @@
 #include "programs/vistel/screens/resources.h"
 #include "programs/vistel/screens/vistel_screens.h"
 #include "platform/gui/plain/bmp.h"
+#include "platform/runtime/ftext.h"
 #include "tests/programs/vistel/model/fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -396,6 +397,110 @@ TEST_F(Window, TheGraphicsAndLampDialogs) {
   lamp.move_track_bar(resources::f_lamp_red, 40);
   ASSERT_TRUE(handle_pending());
   EXPECT_FLOAT_EQ(model().lamp_colour[0], 0.4f);
+}
+
+// Box limits: a limit typed in takes effect at once (the sphere leaves the
+// box), Cancel hides only this dialog.
+TEST_F(Window, TheBoxLimitsDialog) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(command(resources::cmd_box));
+  ASSERT_TRUE(command(resources::cmd_lamp));
+  klvr_gui_test::Modal box = klvr_gui_test::loaded_dialog(resources::box_103.number);
+  Box_Limits limits = *model().box_limits;  // the default box round the cell
+  EXPECT_EQ(box.field_text(resources::f_xmax), "1.15");
+  ASSERT_EQ(atom_sphere_centres(model().atoms[0]).size(), 1u);
+  box.set_field_text(resources::f_xmax, "0.25");
+  ASSERT_TRUE(handle_pending());
+  limits.xmax = 0.25f;
+  EXPECT_EQ(*model().box_limits, limits);
+  EXPECT_TRUE(atom_sphere_centres(model().atoms[0]).empty());
+  box.set_field_text(resources::f_xmin, "x");  // no number: the old limit
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(*model().box_limits, limits);
+  box.press_button(gui::dialog_cancel);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(box.visible());
+  EXPECT_TRUE(klvr_gui_test::loaded_dialog(resources::lamp_118.number).visible());
+}
+
+// Atoms: the list from the model, Insert on an existing atom changes it in
+// place and keeps it hidden, Insert on "-New atom-" adds one, the colour
+// bars set the chosen atom's colour (transparency 100 opaque, 0 clear), a
+// colour from the table again, Delete.
+TEST_F(Window, TheAtomsDialog) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(command(resources::cmd_atoms));
+  klvr_gui_test::Modal atoms = klvr_gui_test::loaded_dialog(resources::atoms_107.number);
+  ASSERT_EQ(atoms.options(resources::f_atom_list).size(), 2u);
+  EXPECT_EQ(rt::trim(atoms.options(resources::f_atom_list)[1]), "-New atom-");
+  atoms.choose_option(resources::f_atom_list, 1);
+  ASSERT_TRUE(handle_pending());
+  klvr_gui_test::Modal general = atoms.page(resources::atom_general_109.number);
+  klvr_gui_test::Modal display = atoms.page(resources::atom_display_114.number);
+  EXPECT_EQ(general.field_text(resources::f_atom_label), "A1");
+  EXPECT_EQ(general.field_text(resources::f_atom_multiplicity), "1");
+  EXPECT_FALSE(general.enabled(resources::f_atom_multiplicity));
+  EXPECT_EQ(display.field_text(resources::f_atom_radius), "2.0000");
+  EXPECT_EQ(display.track_position(resources::f_atom_blue), 80);
+  EXPECT_TRUE(display.enabled(resources::f_atom_red));  // the file's own colour
+
+  atoms.choose_tab(resources::f_atom_tab, resources::atom_display_114.number);
+  display.set_check(resources::f_atom_shown, false);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(model().atoms[0].hidden);
+  atoms.choose_tab(resources::f_atom_tab, resources::atom_general_109.number);
+  general.set_field_text(resources::f_atom_label, "B2");
+  general.set_field_text(resources::f_atom_x, "0.25");
+  ASSERT_TRUE(handle_pending());
+  atoms.press_button(resources::b_atom_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().atoms.size(), 1u);
+  EXPECT_EQ(model().atoms[0].label, rt::FixedText<10>("B2"));
+  EXPECT_FLOAT_EQ(model().atoms[0].position(1), 0.25f);
+  EXPECT_TRUE(model().atoms[0].hidden);
+  EXPECT_EQ(atoms.option(resources::f_atom_list), 2);  // back on "-New atom-"
+
+  general.set_field_text(resources::f_atom_label, "O1");
+  general.set_field_text(resources::f_atom_symbol, "O");
+  atoms.press_button(resources::b_atom_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().atoms.size(), 2u);
+  EXPECT_EQ(model().atoms[1].label, rt::FixedText<10>("O1"));
+  EXPECT_FALSE(model().atoms[1].hidden);
+  EXPECT_EQ(atoms.options(resources::f_atom_list).size(), 3u);
+
+  atoms.choose_option(resources::f_atom_list, 2);
+  ASSERT_TRUE(handle_pending());
+  atoms.choose_tab(resources::f_atom_tab, resources::atom_display_114.number);
+  display.choose_radio(resources::f_atom_user_colour);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(display.enabled(resources::f_atom_red));
+  EXPECT_TRUE(model().atoms[1].colour_from_table);  // nothing until a bar moves
+  for (int alpha : {0, 100}) {
+    display.move_track_bar(resources::f_atom_alpha, alpha);
+    ASSERT_TRUE(handle_pending());
+    EXPECT_FLOAT_EQ(model().atoms[1].colour[3], alpha / 100.0f);
+    EXPECT_FALSE(model().atoms[1].colour_from_table);
+  }
+  display.move_track_bar(resources::f_atom_red, 100);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(model().atoms[1].colour[0], 1.0f);
+  display.choose_radio(resources::f_atom_from_table);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(model().atoms[1].colour_from_table);
+  EXPECT_FALSE(display.enabled(resources::f_atom_red));
+
+  atoms.choose_option(resources::f_atom_list, 3);  // "-New atom-": nothing to delete
+  ASSERT_TRUE(handle_pending());
+  atoms.press_button(resources::b_atom_delete);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().atoms.size(), 2u);
+  atoms.choose_option(resources::f_atom_list, 1);
+  ASSERT_TRUE(handle_pending());
+  atoms.press_button(resources::b_atom_delete);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().atoms.size(), 1u);
+  EXPECT_EQ(model().atoms[0].label, rt::FixedText<10>("O1"));
 }
 
 // The built program as its user starts it, "vistel nacl1" in a copy of

@@ -1,0 +1,185 @@
+// The crystal-structure dialogs Box limits (103) and Atoms (107 with its
+// pages General, Display and Thermal par.): loaded at start, filled from
+// the model after every reading, shown modeless by their commands; their
+// changes take effect at the next frame.
+#include <string>
+#include <vector>
+
+#include "platform/gui/dialogs.h"
+#include "platform/runtime/ftext.h"
+#include "programs/vistel/model/vistel_model.h"
+#include "programs/vistel/screens/resources.h"
+#include "programs/vistel/screens/vistel_screens.h"
+
+namespace vistel {
+
+using namespace resources;
+
+namespace {
+
+int percent(float v) { return static_cast<int>(100.0f * v); }
+
+// A real field; `fallback` for a blank field or one holding no number.
+float real_or(int id, float fallback) {
+  const double v = gui::dialog_get_real(id);
+  return gui::take_no_value() ? fallback : static_cast<float>(v);
+}
+
+// The entry chosen in the atoms list (from 1, 0 for none).
+int chosen_atom() { return gui::dialog_select(atoms_107.number) ? gui::dialog_get_option(f_atom_list) : 0; }
+
+void enable_atom_colour(bool on) {
+  for (int id : atom_colour_controls) gui::dialog_enable(id, on);
+}
+
+// The list again from the model, its last entry ("-New atom-") chosen.
+void fill_atom_list() {
+  if (!gui::dialog_select(atoms_107.number)) return;
+  const std::vector<std::string> names = atom_name_list();
+  gui::dialog_put_options(f_atom_list, names);
+  gui::dialog_put_option(f_atom_list, static_cast<int>(names.size()));
+}
+
+void apply_box() {
+  if (!gui::dialog_select(box_103.number)) return;
+  const Box_Limits old = model().box_limits.value_or(Box_Limits{0, 1, 0, 1, 0, 1});
+  const std::array<float, 6> was{old.xmin, old.xmax, old.ymin, old.ymax, old.zmin, old.zmax};
+  std::array<float, 6> v{};
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = real_or(box_fields[i], was[i]);
+  set_box(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
+void atom_insert() {
+  const int n = chosen_atom();
+  const std::vector<std::string> names = atom_name_list();
+  const bool is_new = n < 1 || n > static_cast<int>(names.size()) || rt::trim(names[n - 1]) == new_atom_entry;
+  const Atom_Fields old = get_atom(n);
+  if (!gui::dialog_select(atom_general_109.number)) return;
+  const std::string label = gui::dialog_get_string(f_atom_label), symbol = gui::dialog_get_string(f_atom_symbol);
+  const Vec3f position(real_or(f_atom_x, old.position(1)), real_or(f_atom_y, old.position(2)),
+                       real_or(f_atom_z, old.position(3)));
+  gui::dialog_select(atom_display_114.number);
+  const float radius = real_or(f_atom_radius, old.radius);
+  if (is_new) {
+    const bool hidden = gui::dialog_get_check(f_atom_shown) == 0;
+    add_atom(label, symbol, position, 0.5f, radius, hidden, std::nullopt);
+  } else {
+    // The shown/hidden state stays the atom's.
+    Atom_Changes c;
+    c.label = label;
+    c.symbol = symbol;
+    c.position = position;
+    c.radius = radius;
+    c.colour_from_table = gui::dialog_get_radio(f_atom_from_table) == 1;
+    set_atom(n, c);
+  }
+  fill_atom_list();
+  show_atom_fields();
+}
+
+void atom_delete() {
+  const int n = chosen_atom();
+  if (n == 0) return;
+  delete_atom(n);
+  fill_atom_list();
+  show_atom_fields();
+}
+
+// A change on the Display page, for the atom chosen in the list.
+void atom_display_changed(int id) {
+  const int n = chosen_atom();
+  if (!gui::dialog_select(atom_display_114.number)) return;
+  Atom_Changes c;
+  switch (id) {
+    case f_atom_shown: c.hidden = gui::dialog_get_check(f_atom_shown) == 0; break;
+    case f_atom_radius: c.radius = real_or(f_atom_radius, get_atom(n).radius); break;
+    case f_atom_red:
+    case f_atom_green:
+    case f_atom_blue:
+    case f_atom_alpha:
+      c.colour = Colour{static_cast<float>(gui::dialog_get_integer(f_atom_red)) / 100.0f,
+                        static_cast<float>(gui::dialog_get_integer(f_atom_green)) / 100.0f,
+                        static_cast<float>(gui::dialog_get_integer(f_atom_blue)) / 100.0f,
+                        static_cast<float>(gui::dialog_get_integer(f_atom_alpha)) / 100.0f};
+      break;
+    case f_atom_from_table:
+    case f_atom_user_colour:
+      if (gui::dialog_get_radio(f_atom_from_table) == 1) {
+        c.colour_from_table = true;
+        set_atom(n, c);
+        enable_atom_colour(false);
+        show_atom_fields();
+      } else {
+        // No change to the atom until a bar moves.
+        enable_atom_colour(true);
+      }
+      return;
+    default: return;
+  }
+  set_atom(n, c);
+}
+
+bool is_atoms_dialog(int number) {
+  return number == atoms_107.number || number == atom_general_109.number || number == atom_display_114.number ||
+         number == atom_thermal_113.number;
+}
+
+}  // namespace
+
+void show_atom_fields() {
+  const Atom_Fields f = get_atom(chosen_atom());
+  if (gui::dialog_select(atom_general_109.number)) {
+    gui::dialog_put_string(f_atom_label, rt::trim(f.label.view()));
+    gui::dialog_put_string(f_atom_symbol, rt::trim(f.symbol.view()));
+    gui::dialog_put_real(f_atom_x, f.position(1), "(f10.4)");
+    gui::dialog_put_real(f_atom_y, f.position(2), "(f10.4)");
+    gui::dialog_put_real(f_atom_z, f.position(3), "(f10.4)");
+    gui::dialog_put_string(f_atom_multiplicity, std::to_string(f.multiplicity));
+  }
+  if (gui::dialog_select(atom_display_114.number)) {
+    gui::dialog_put_check(f_atom_shown, f.hidden ? 0 : 1);
+    gui::dialog_put_real(f_atom_radius, f.radius, "(f10.4)");
+    gui::dialog_put_integer(f_atom_red, percent(f.colour[0]));
+    gui::dialog_put_integer(f_atom_green, percent(f.colour[1]));
+    gui::dialog_put_integer(f_atom_blue, percent(f.colour[2]));
+    gui::dialog_put_integer(f_atom_alpha, percent(f.colour[3]));
+    gui::dialog_put_radio(f_atom_from_table, f.colour_from_table ? 1 : 2);
+    enable_atom_colour(!f.colour_from_table);
+  }
+}
+
+void refresh_structure_dialogs() {
+  if (model().box_limits && gui::dialog_select(box_103.number)) {
+    const Box_Limits& b = *model().box_limits;
+    const std::array<float, 6> v{b.xmin, b.xmax, b.ymin, b.ymax, b.zmin, b.zmax};
+    for (std::size_t i = 0; i < v.size(); ++i) gui::dialog_put_real(box_fields[i], v[i], "(f7.2)");
+  }
+  fill_atom_list();
+  show_atom_fields();
+}
+
+void load_structure_dialogs() {
+  gui::dialog_load(box_103);
+  gui::dialog_load(atoms_107);
+  if (gui::dialog_select(atom_general_109.number)) gui::dialog_enable(f_atom_multiplicity, false);
+  if (gui::dialog_select(atom_thermal_113.number))
+    for (const gui::ControlDecl& c : atom_thermal_113_controls) gui::dialog_enable(c.id, false);
+  refresh_structure_dialogs();
+}
+
+void structure_dialog_message(const gui::Message& m) {
+  const bool changed = m.type == gui::msg_field_changed, pushed = m.type == gui::msg_push_button;
+  if (m.dialog == box_103.number && (changed || (pushed && m.value1 == gui::dialog_ok))) apply_box();
+  if (pushed && m.value1 == b_atom_insert) atom_insert();
+  if (pushed && m.value1 == b_atom_delete) atom_delete();
+  if (changed && is_atoms_dialog(m.dialog)) {
+    if (m.value1 == f_atom_list) show_atom_fields();
+    else
+      atom_display_changed(m.value1);
+  }
+  if (pushed && m.value1 == gui::dialog_cancel && (m.dialog == box_103.number || m.dialog == atoms_107.number) &&
+      gui::dialog_select(m.dialog))
+    gui::dialog_hide();
+}
+
+}  // namespace vistel
