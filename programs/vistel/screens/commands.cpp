@@ -323,6 +323,8 @@ bool vistel_command(int id) {
     case cmd_graphics: show_dialog(graphics_117.number); break;
     case cmd_lamp: show_dialog(lamp_118.number); break;
     case cmd_box: show_dialog(box_103.number); break;
+    case cmd_symmetry: show_dialog(symmetry_102.number); break;
+    case cmd_lattice: show_dialog(lattice_105.number); break;
     case cmd_atoms: show_dialog(atoms_107.number); break;
     case cmd_export_bitmap: export_bitmap(); break;
     case cmd_exit: return false;

@@ -23,10 +23,9 @@ inline constexpr int cmd_new = 40002, cmd_open = 40003, cmd_save = 40004, cmd_sa
                      cmd_lamp = 40026, cmd_export_bitmap = 40028, cmd_graphics = 40029;
 // Commands waiting for their dialogs (and New, Polyhedra and Magnetic
 // atoms, which have no action): shown greyed.
-inline constexpr std::array<int, 11> cmd_not_yet{cmd_new,       cmd_about,     cmd_kvectors,
-                                                 cmd_symmetry,  cmd_moment_dialog,
-                                                 cmd_bonds,     cmd_polyhedra, cmd_magnetic_operators,
-                                                 cmd_magnetic_atoms, cmd_lattice, cmd_axes_dialog};
+inline constexpr std::array<int, 9> cmd_not_yet{cmd_new,   cmd_about,     cmd_kvectors,
+                                                cmd_moment_dialog, cmd_bonds, cmd_polyhedra,
+                                                cmd_magnetic_operators, cmd_magnetic_atoms, cmd_axes_dialog};
 // Toolbar commands.
 inline constexpr int cmd_cell_colour = 40101, cmd_multiple_cells = 40102, cmd_hide_cell = 40103,
                      cmd_single_cell = 40104, cmd_show_axes = 40105, cmd_hide_atoms = 40106, cmd_hide_axes = 40107,
@@ -271,5 +270,54 @@ inline constexpr std::array<gui::ControlDecl, 5> atoms_107_controls{{
     {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
 }};
 inline constexpr gui::DialogDecl atoms_107{107, "Atoms...", atoms_107_controls};
+
+}  // namespace vistel::resources
+
+namespace vistel::resources {
+
+// Symmetry: the symbol, its mode, the operators of the group one per row
+// and the group's names.
+inline constexpr int f_symbol_label = 1007, f_symbol = 1008, f_symbol_mode = 1009, f_generators_mode = 1010,
+                     f_generators_group = 1011, f_operators = 1012, f_hm_symbol = 1061, f_hall_symbol = 1057,
+                     f_crystal_system = 1059;
+inline constexpr std::array<gui::GridColumn, 1> operator_columns{{{gui::ColumnKind::text, "", 220}}};
+inline constexpr std::array<gui::ControlDecl, 15> symmetry_102_controls{{
+    {f_symbol_label, gui::ControlKind::label, "Space group symbol :"},
+    {f_symbol, gui::ControlKind::edit, "P 1"},
+    {f_symbol_mode, gui::ControlKind::radio, "", 1},
+    {f_generators_mode, gui::ControlKind::radio, ""},
+    {f_generators_group, gui::ControlKind::group, " Generators"},
+    {f_operators, gui::ControlKind::grid, "", 1, {}, INT_MIN, INT_MAX, operator_columns},
+    {1055, gui::ControlKind::group, "Info"},
+    {1060, gui::ControlKind::label, "Herman-Mauguin Symbol :"},
+    {f_hm_symbol, gui::ControlKind::edit, ""},
+    {1056, gui::ControlKind::label, "Hall Symbol :"},
+    {f_hall_symbol, gui::ControlKind::edit, ""},
+    {1058, gui::ControlKind::label, "System :"},
+    {f_crystal_system, gui::ControlKind::edit, ""},
+    {gui::dialog_ok, gui::ControlKind::ok, "OK"},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+inline constexpr gui::DialogDecl symmetry_102{102, "Symmetry...", symmetry_102_controls};
+
+// Lattice parameters: a, b, c and the three angles.
+inline constexpr std::array<int, 6> cell_fields{1029, 1031, 1033, 1035, 1037, 1039};
+inline constexpr std::array<gui::ControlDecl, 14> lattice_105_controls{{
+    {1028, gui::ControlKind::label, "a :"},
+    {cell_fields[0], gui::ControlKind::real, "0.0000"},
+    {1030, gui::ControlKind::label, "b:"},
+    {cell_fields[1], gui::ControlKind::real, "0.0000"},
+    {1032, gui::ControlKind::label, "c:"},
+    {cell_fields[2], gui::ControlKind::real, "0.0000"},
+    {1034, gui::ControlKind::label, "\u03b1:"},
+    {cell_fields[3], gui::ControlKind::real, "0.0000"},
+    {1036, gui::ControlKind::label, "\u03b2:"},
+    {cell_fields[4], gui::ControlKind::real, "0.0000"},
+    {1038, gui::ControlKind::label, "\u03b3:"},
+    {cell_fields[5], gui::ControlKind::real, "0.0000"},
+    {gui::dialog_ok, gui::ControlKind::ok, "OK"},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+inline constexpr gui::DialogDecl lattice_105{105, "Cell parameters...", lattice_105_controls};
 
 }  // namespace vistel::resources

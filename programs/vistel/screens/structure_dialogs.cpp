@@ -1,11 +1,13 @@
-// The crystal-structure dialogs Box limits (103) and Atoms (107 with its
-// pages General, Display and Thermal par.): loaded at start, filled from
+// The crystal-structure dialogs Symmetry (102), Box limits (103), Lattice
+// parameters (105) and Atoms (107 with its pages General, Display and
+// Thermal par.): loaded at start, filled from
 // the model after every reading, shown modeless by their commands; their
 // changes take effect at the next frame.
 #include <string>
 #include <vector>
 
 #include "platform/gui/dialogs.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "programs/vistel/screens/resources.h"
@@ -47,6 +49,62 @@ void apply_box() {
   std::array<float, 6> v{};
   for (std::size_t i = 0; i < v.size(); ++i) v[i] = real_or(box_fields[i], was[i]);
   set_box(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
+void symmetry_mode_changed() {
+  const bool by_symbol = gui::dialog_get_radio(f_symbol_mode) == 1;
+  gui::dialog_enable(f_symbol_label, by_symbol);
+  gui::dialog_enable(f_symbol, by_symbol);
+  gui::dialog_enable(f_generators_group, !by_symbol);
+  gui::dialog_enable(f_operators, !by_symbol);
+}
+
+// The group's operators one per row, its symbols and system.
+void show_symmetry() {
+  if (!gui::dialog_select(symmetry_102.number)) return;
+  const std::optional<Spg_Type>& g = model().space_group;
+  if (!g) {
+    gui::grid_rows(f_operators, 0);
+    return;
+  }
+  const int n = g->multiplicity;
+  if (n > 0) {
+    gui::grid_rows(f_operators, n);
+    for (int i = 1; i <= n; ++i) {
+      gui::grid_put_row_header(f_operators, i, rt::fmt("(i3)", i));
+      gui::grid_put_cell_string(f_operators, 1, i, rt::trim(g->operator_symbols[i - 1].view()));
+    }
+    gui::dialog_enable(f_operators, false);
+    gui::dialog_put_radio(f_symbol_mode, 1);
+    const std::string_view hm = g->hm_symbol.view();
+    gui::dialog_put_string(f_symbol, rt::trim(rt::trim(hm).empty() ? g->hall_symbol.view() : hm));
+    gui::dialog_put_string(f_hm_symbol, rt::trim(hm));
+    gui::dialog_put_string(f_hall_symbol, rt::trim(g->hall_symbol.view()));
+    gui::dialog_put_string(f_crystal_system, rt::trim(g->crystal_system.view()));
+  } else {
+    gui::dialog_put_string(f_symbol, "--Non valid--");
+    for (int id : {f_hm_symbol, f_hall_symbol, f_crystal_system}) gui::dialog_put_string(id, "-NA-");
+    gui::grid_rows(f_operators, 1);
+    gui::grid_put_cell_string(f_operators, 1, 1, "X,Y,Z");
+  }
+}
+
+void apply_symmetry() {
+  if (!gui::dialog_select(symmetry_102.number)) return;
+  symmetry_mode_changed();
+  std::string symbol = gui::dialog_get_string(f_symbol);
+  if (symbol.size() > 80) symbol.resize(80);
+  if (rt::trim(symbol).empty()) return;
+  set_space_group_symbol(rt::trim(symbol));
+  show_symmetry();
+  show_atom_fields();
+}
+
+void apply_cell() {
+  if (!gui::dialog_select(lattice_105.number)) return;
+  std::array<float, 6> v{};
+  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(gui::dialog_get_real(cell_fields[i]));
+  set_cell(Vec3f(v[0], v[1], v[2]), Vec3f(v[3], v[4], v[5]));
 }
 
 void atom_insert() {
@@ -149,6 +207,12 @@ void show_atom_fields() {
 }
 
 void refresh_structure_dialogs() {
+  show_symmetry();
+  if (model().cell_display && gui::dialog_select(lattice_105.number)) {
+    const Cell_Display_Type& c = *model().cell_display;
+    const std::array<float, 6> v{c.lengths(1), c.lengths(2), c.lengths(3), c.angles(1), c.angles(2), c.angles(3)};
+    for (std::size_t i = 0; i < v.size(); ++i) gui::dialog_put_real(cell_fields[i], v[i], "(f10.4)");
+  }
   if (model().box_limits && gui::dialog_select(box_103.number)) {
     const Box_Limits& b = *model().box_limits;
     const std::array<float, 6> v{b.xmin, b.xmax, b.ymin, b.ymax, b.zmin, b.zmax};
@@ -159,7 +223,10 @@ void refresh_structure_dialogs() {
 }
 
 void load_structure_dialogs() {
+  gui::dialog_load(symmetry_102);
+  symmetry_mode_changed();
   gui::dialog_load(box_103);
+  gui::dialog_load(lattice_105);
   gui::dialog_load(atoms_107);
   if (gui::dialog_select(atom_general_109.number)) gui::dialog_enable(f_atom_multiplicity, false);
   if (gui::dialog_select(atom_thermal_113.number))
@@ -169,7 +236,11 @@ void load_structure_dialogs() {
 
 void structure_dialog_message(const gui::Message& m) {
   const bool changed = m.type == gui::msg_field_changed, pushed = m.type == gui::msg_push_button;
-  if (m.dialog == box_103.number && (changed || (pushed && m.value1 == gui::dialog_ok))) apply_box();
+  const bool ok = pushed && m.value1 == gui::dialog_ok;
+  if (m.dialog == symmetry_102.number && changed && gui::dialog_select(symmetry_102.number)) symmetry_mode_changed();
+  if (m.dialog == symmetry_102.number && ok) apply_symmetry();
+  if (m.dialog == lattice_105.number && ok) apply_cell();
+  if (m.dialog == box_103.number && (changed || ok)) apply_box();
   if (pushed && m.value1 == b_atom_insert) atom_insert();
   if (pushed && m.value1 == b_atom_delete) atom_delete();
   if (changed && is_atoms_dialog(m.dialog)) {
@@ -177,8 +248,9 @@ void structure_dialog_message(const gui::Message& m) {
     else
       atom_display_changed(m.value1);
   }
-  if (pushed && m.value1 == gui::dialog_cancel && (m.dialog == box_103.number || m.dialog == atoms_107.number) &&
-      gui::dialog_select(m.dialog))
+  const bool own = m.dialog == symmetry_102.number || m.dialog == box_103.number || m.dialog == lattice_105.number ||
+                   m.dialog == atoms_107.number;
+  if (pushed && m.value1 == gui::dialog_cancel && own && gui::dialog_select(m.dialog))
     gui::dialog_hide();
 }
 

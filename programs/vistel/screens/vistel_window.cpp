@@ -135,6 +135,7 @@ bool vistel_handle(const gui::Message& m) {
   if (m.type == gui::msg_none && w.continuous_read) idle_pass();
   display_dialog_message(m);
   structure_dialog_message(m);
+  gui::dialog_select(resources::panel_101.number);
   if (m.dialog == resources::panel_101.number) {
     if (m.type == gui::msg_field_changed || (m.type == gui::msg_push_button && m.value1 == gui::dialog_ok))
       main_panel_changed();
@@ -169,7 +170,8 @@ void vistel_end() {
   close_editor();
   close_listing();
   for (int number : {resources::panel_101.number, resources::graphics_117.number, resources::lamp_118.number,
-                     resources::box_103.number, resources::atoms_107.number})
+                     resources::symmetry_102.number, resources::box_103.number, resources::lattice_105.number,
+                     resources::atoms_107.number})
     if (gui::dialog_loaded(number)) gui::dialog_unload(number);
   if (w.frame_width > 0) {
     release_scene();

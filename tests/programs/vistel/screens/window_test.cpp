@@ -399,6 +399,45 @@ TEST_F(Window, TheGraphicsAndLampDialogs) {
   EXPECT_FLOAT_EQ(model().lamp_colour[0], 0.4f);
 }
 
+// Symmetry: OK with P 21/c fills the grid with its four operators and the
+// names; a blank symbol changes nothing. Lattice: OK sets the cell.
+TEST_F(Window, TheSymmetryAndLatticeDialogs) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(command(resources::cmd_symmetry));
+  klvr_gui_test::Modal symmetry = klvr_gui_test::loaded_dialog(resources::symmetry_102.number);
+  EXPECT_EQ(symmetry.cell_text(resources::f_operators, 1, 1), "x,y,z");
+  symmetry.set_field_text(resources::f_symbol, "P 21/c");
+  symmetry.press_button(gui::dialog_ok);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().space_group->multiplicity, 4);
+  ASSERT_TRUE(gui::dialog_select(resources::symmetry_102.number));
+  ASSERT_EQ(gui::grid_row_count(resources::f_operators), 4);
+  EXPECT_EQ(gui::grid_row_header(resources::f_operators, 4), "  4");
+  for (int row = 1; row <= 4; ++row)
+    EXPECT_EQ(symmetry.cell_text(resources::f_operators, 1, row),
+              std::string(rt::trim(model().space_group->operator_symbols[row - 1].view())));
+  EXPECT_EQ(symmetry.field_text(resources::f_hm_symbol), "P 21/c");
+  EXPECT_EQ(symmetry.field_text(resources::f_crystal_system), "Monoclinic");
+  EXPECT_EQ(symmetry.field_text(resources::f_hall_symbol), std::string(rt::trim(model().space_group->hall_symbol.view())));
+  EXPECT_EQ(model().atoms[0].multiplicity, 2);  // on a centre of symmetry
+  symmetry.set_field_text(resources::f_symbol, "  ");
+  symmetry.press_button(gui::dialog_ok);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().space_group->multiplicity, 4);
+  ASSERT_TRUE(gui::dialog_select(resources::symmetry_102.number));
+  EXPECT_EQ(gui::grid_row_count(resources::f_operators), 4);
+
+  ASSERT_TRUE(command(resources::cmd_lattice));
+  klvr_gui_test::Modal lattice = klvr_gui_test::loaded_dialog(resources::lattice_105.number);
+  EXPECT_EQ(lattice.field_text(resources::cell_fields[0]), "5.0000");
+  lattice.set_field_text(resources::cell_fields[1], "7.5");
+  lattice.set_field_text(resources::cell_fields[4], "100");
+  lattice.press_button(gui::dialog_ok);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(model().cell_display->lengths(2), 7.5f);
+  EXPECT_FLOAT_EQ(model().cell_display->angles(2), 100.0f);
+}
+
 // Box limits: a limit typed in takes effect at once (the sphere leaves the
 // box), Cancel hides only this dialog.
 TEST_F(Window, TheBoxLimitsDialog) {
