@@ -325,6 +325,12 @@ bool vistel_command(int id) {
     case cmd_box: show_dialog(box_103.number); break;
     case cmd_symmetry: show_dialog(symmetry_102.number); break;
     case cmd_lattice: show_dialog(lattice_105.number); break;
+    case cmd_axes_dialog: show_dialog(axes_106.number); break;
+    case cmd_bonds: show_dialog(bonds_112.number); break;
+    case cmd_kvectors: show_dialog(magnetic_phase_110.number); break;
+    case cmd_magnetic_operators: show_dialog(magnetic_operators_111.number); break;
+    case cmd_moment_dialog: show_dialog(magnetic_moment_120.number); break;
+    case cmd_about: show_dialog(about_108.number); break;
     case cmd_atoms: show_dialog(atoms_107.number); break;
     case cmd_export_bitmap: export_bitmap(); break;
     case cmd_exit: return false;

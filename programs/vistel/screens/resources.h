@@ -21,11 +21,8 @@ inline constexpr int cmd_new = 40002, cmd_open = 40003, cmd_save = 40004, cmd_sa
                      cmd_polyhedra = 40018, cmd_magnetic_operators = 40019, cmd_magnetic_atoms = 40020,
                      cmd_lattice = 40021, cmd_axes_dialog = 40023, cmd_manual = 40024, cmd_box = 40025,
                      cmd_lamp = 40026, cmd_export_bitmap = 40028, cmd_graphics = 40029;
-// Commands waiting for their dialogs (and New, Polyhedra and Magnetic
-// atoms, which have no action): shown greyed.
-inline constexpr std::array<int, 9> cmd_not_yet{cmd_new,   cmd_about,     cmd_kvectors,
-                                                cmd_moment_dialog, cmd_bonds, cmd_polyhedra,
-                                                cmd_magnetic_operators, cmd_magnetic_atoms, cmd_axes_dialog};
+// New, Polyhedra and Magnetic atoms have no action: shown greyed.
+inline constexpr std::array<int, 3> cmd_not_yet{cmd_new, cmd_polyhedra, cmd_magnetic_atoms};
 // Toolbar commands.
 inline constexpr int cmd_cell_colour = 40101, cmd_multiple_cells = 40102, cmd_hide_cell = 40103,
                      cmd_single_cell = 40104, cmd_show_axes = 40105, cmd_hide_atoms = 40106, cmd_hide_axes = 40107,
@@ -319,5 +316,164 @@ inline constexpr std::array<gui::ControlDecl, 14> lattice_105_controls{{
     {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
 }};
 inline constexpr gui::DialogDecl lattice_105{105, "Cell parameters...", lattice_105_controls};
+
+}  // namespace vistel::resources
+
+namespace vistel::resources {
+
+// Bonds: the list of bond sets ("-New bond-" last), Delete, Insert and the
+// pages General and Display.
+inline constexpr int f_bond_list = 1139, b_bond_delete = 1140, f_bond_tab = 1141, b_bond_insert = 1142,
+                     f_bond_by_symbol = 1144, f_bond_by_label = 1145, f_bond_name_1 = 1168, f_bond_name_2 = 1169,
+                     f_bond_minimum = 1149, f_bond_maximum = 1150, f_bond_shown = 1154, f_bond_radius = 1156,
+                     f_bond_from_atoms = 1157, f_bond_user_colour = 1158, f_bond_red = 1163, f_bond_green = 1164,
+                     f_bond_blue = 1165, f_bond_alpha = 1166;
+inline constexpr const char* new_bond_entry = "-New bond-";
+inline constexpr std::array<gui::ControlDecl, 13> bond_general_115_controls{{
+    {1143, gui::ControlKind::label, "Connect by ..."},
+    {f_bond_by_symbol, gui::ControlKind::radio, "Symbol", 1},
+    {f_bond_by_label, gui::ControlKind::radio, "Label"},
+    {1151, gui::ControlKind::group, ""},
+    {1146, gui::ControlKind::label, "Atom 1"},
+    {f_bond_name_1, gui::ControlKind::edit, ""},
+    {1148, gui::ControlKind::label, "----"},
+    {1147, gui::ControlKind::label, "Atom 2"},
+    {f_bond_name_2, gui::ControlKind::edit, ""},
+    {1152, gui::ControlKind::label, "Min distance"},
+    {f_bond_minimum, gui::ControlKind::real, "0.0000"},
+    {1153, gui::ControlKind::label, "Max distance"},
+    {f_bond_maximum, gui::ControlKind::real, "2.0000"},
+}};
+inline constexpr gui::DialogDecl bond_general_115{115, "General", bond_general_115_controls};
+inline constexpr std::array<gui::ControlDecl, 14> bond_display_116_controls{{
+    {f_bond_shown, gui::ControlKind::check, "Show bond", 1},
+    {1155, gui::ControlKind::label, "Radius"},
+    {f_bond_radius, gui::ControlKind::real, "1.0000"},
+    {1167, gui::ControlKind::group, "Color"},
+    {f_bond_from_atoms, gui::ControlKind::radio, "From atoms", 1},
+    {f_bond_user_colour, gui::ControlKind::radio, "User defined"},
+    {1159, gui::ControlKind::label, "Red"},
+    {f_bond_red, gui::ControlKind::trackbar, "", 0, {}, 0, 100},
+    {1160, gui::ControlKind::label, "Green"},
+    {f_bond_green, gui::ControlKind::trackbar, "", 0, {}, 0, 100},
+    {1161, gui::ControlKind::label, "Blue"},
+    {f_bond_blue, gui::ControlKind::trackbar, "", 0, {}, 0, 100},
+    {1162, gui::ControlKind::label, "Transparency"},
+    {f_bond_alpha, gui::ControlKind::trackbar, "", 0, {}, 0, 100},
+}};
+inline constexpr gui::DialogDecl bond_display_116{116, "Display", bond_display_116_controls};
+inline constexpr std::array<int, 8> bond_colour_controls{1159, 1160, 1161, 1162,
+                                                         f_bond_red, f_bond_green, f_bond_blue, f_bond_alpha};
+inline constexpr std::array<const gui::DialogDecl*, 2> bond_pages{&bond_general_115, &bond_display_116};
+inline constexpr std::array<gui::ControlDecl, 5> bonds_112_controls{{
+    {f_bond_list, gui::ControlKind::combo, ""},
+    {b_bond_delete, gui::ControlKind::push, "Delete"},
+    {b_bond_insert, gui::ControlKind::push, "Insert"},
+    {f_bond_tab, gui::ControlKind::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, bond_pages},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+inline constexpr gui::DialogDecl bonds_112{112, "Bonds...", bonds_112_controls};
+
+// Axes: shown; none of its controls acts.
+inline constexpr std::array<gui::ControlDecl, 13> axes_106_controls{{
+    {1063, gui::ControlKind::group, "Position"},
+    {1040, gui::ControlKind::label, "x :"},
+    {1041, gui::ControlKind::real, "-0.30"},
+    {1042, gui::ControlKind::label, "y :"},
+    {1043, gui::ControlKind::real, "-0.30"},
+    {1044, gui::ControlKind::label, "z :"},
+    {1062, gui::ControlKind::real, "-0.30"},
+    {1064, gui::ControlKind::check, "Show labels"},
+    {1065, gui::ControlKind::group, "Color"},
+    {1066, gui::ControlKind::radio, "RGB", 1},
+    {1067, gui::ControlKind::radio, "Single"},
+    {1068, gui::ControlKind::push, "Change"},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+inline constexpr gui::DialogDecl axes_106{106, "Axes...", axes_106_controls};
+
+// Magnetic phase: the magnetic lattice and the propagation vectors.
+inline constexpr int f_mag_lattice = 1110, f_kvector_list = 1113, b_kvector_delete = 1112, f_kx = 1117,
+                     f_ky = 1118, f_kz = 1119, b_kvector_insert = 1120;
+inline constexpr const char* new_kvector_entry = "-New k vector-";
+inline constexpr std::array<std::string_view, 7> mag_lattice_entries{"P", "A", "B", "C", "I", "R", "F"};
+inline constexpr std::array<gui::ControlDecl, 13> magnetic_phase_110_controls{{
+    {1109, gui::ControlKind::label, "Lattice type :"},
+    {f_mag_lattice, gui::ControlKind::combo, "", 1, mag_lattice_entries},
+    {1111, gui::ControlKind::group, "Propagation vectors"},
+    {f_kvector_list, gui::ControlKind::combo, ""},
+    {b_kvector_delete, gui::ControlKind::push, "Delete"},
+    {1114, gui::ControlKind::label, "kx :"},
+    {f_kx, gui::ControlKind::real, "0.0000"},
+    {1115, gui::ControlKind::label, "ky :"},
+    {f_ky, gui::ControlKind::real, "0.0000"},
+    {1116, gui::ControlKind::label, "kz :"},
+    {f_kz, gui::ControlKind::real, "0.0000"},
+    {b_kvector_insert, gui::ControlKind::push, "Insert"},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+inline constexpr gui::DialogDecl magnetic_phase_110{110, "Magnetic phase...", magnetic_phase_110_controls};
+
+// Magnetic Operators: shown; its lists stay empty and its buttons inert.
+inline constexpr std::array<gui::ControlDecl, 13> magnetic_operators_111_controls{{
+    {1128, gui::ControlKind::group, "SYMM"},
+    {1127, gui::ControlKind::combo, ""},
+    {1129, gui::ControlKind::label, "SYMM :"},
+    {1130, gui::ControlKind::edit, ""},
+    {1131, gui::ControlKind::push, "Insert"},
+    {1132, gui::ControlKind::push, "Delete"},
+    {1133, gui::ControlKind::group, "MSYM"},
+    {1134, gui::ControlKind::combo, ""},
+    {1135, gui::ControlKind::label, "MSYM :"},
+    {1136, gui::ControlKind::edit, ""},
+    {1137, gui::ControlKind::push, "Insert"},
+    {1138, gui::ControlKind::push, "Delete"},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+inline constexpr gui::DialogDecl magnetic_operators_111{111, "Magnetic symmetry operators ...",
+                                                        magnetic_operators_111_controls};
+
+// Magnetic moment: the arrows' proportions in hundredths.
+inline constexpr int f_arrow_length = 1202, f_arrow_width = 1203, f_moment_radius = 1207;
+inline constexpr int trackbar_blue_grey = 0x8080C0;
+inline constexpr std::array<gui::ControlDecl, 7> magnetic_moment_120_controls{{
+    {1200, gui::ControlKind::label, "Arrow length"},
+    {f_arrow_length, gui::ControlKind::trackbar, "", 30, {}, 0, 100},
+    {1201, gui::ControlKind::label, "Arrow width"},
+    {f_arrow_width, gui::ControlKind::trackbar, "", 27, {}, 0, 100},
+    {1206, gui::ControlKind::label, "Moment radius"},
+    {f_moment_radius, gui::ControlKind::trackbar, "", 7, {}, 0, 100},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+inline constexpr gui::DialogDecl magnetic_moment_120{120, "Magnetic moment...", magnetic_moment_120_controls};
+
+// About: the authors.
+inline constexpr std::array<gui::ControlDecl, 10> about_108_controls{{
+    {1045, gui::ControlKind::group, "Authors"},
+    {1046, gui::ControlKind::label, "Vistel"},
+    {1047, gui::ControlKind::label, "3-D viewer of crystal and magnetic structures"},
+    {1048, gui::ControlKind::label, "The Tessaro suite"},
+    {1049, gui::ControlKind::label, "Crystallographic analysis of"},
+    {1050, gui::ControlKind::label, "neutron and X-ray diffraction data"},
+    {1051, gui::ControlKind::label, ""},
+    {1052, gui::ControlKind::label, "The Tessaro developers"},
+    {1053, gui::ControlKind::label, ""},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "OK"},  // puts it away
+}};
+inline constexpr gui::DialogDecl about_108{108, "About...", about_108_controls};
+
+}  // namespace vistel::resources
+
+namespace vistel::resources {
+
+// Every dialog loaded at start, for the whole run; Cancel hides the one
+// that sent it.
+inline constexpr std::array<int, 13> loaded_dialogs{panel_101.number,          symmetry_102.number,
+                                                    box_103.number,            lattice_105.number,
+                                                    axes_106.number,           atoms_107.number,
+                                                    about_108.number,          magnetic_phase_110.number,
+                                                    magnetic_operators_111.number, bonds_112.number,
+                                                    graphics_117.number,       lamp_118.number,
+                                                    magnetic_moment_120.number};
 
 }  // namespace vistel::resources

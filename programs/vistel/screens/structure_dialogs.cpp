@@ -1,6 +1,6 @@
 // The crystal-structure dialogs Symmetry (102), Box limits (103), Lattice
-// parameters (105) and Atoms (107 with its pages General, Display and
-// Thermal par.): loaded at start, filled from
+// parameters (105), Axes (106, inert), Atoms (107 with its pages General,
+// Display and Thermal par.) and Bonds (112 with General and Display): loaded at start, filled from
 // the model after every reading, shown modeless by their commands; their
 // changes take effect at the next frame.
 #include <string>
@@ -20,6 +20,11 @@ using namespace resources;
 namespace {
 
 int percent(float v) { return static_cast<int>(100.0f * v); }
+
+// Red, green, blue and alpha on their bars, in hundredths.
+void put_colour_bars(const std::array<int, 4>& bars, const Colour& c) {
+  for (std::size_t i = 0; i < bars.size(); ++i) gui::dialog_put_integer(bars[i], percent(c[i]));
+}
 
 // A real field; `fallback` for a blank field or one holding no number.
 float real_or(int id, float fallback) {
@@ -177,6 +182,43 @@ void atom_display_changed(int id) {
   set_atom(n, c);
 }
 
+int chosen_bond_set() { return gui::dialog_select(bonds_112.number) ? gui::dialog_get_option(f_bond_list) : 0; }
+
+void fill_bond_list() {
+  if (!gui::dialog_select(bonds_112.number)) return;
+  const std::vector<std::string> names = bond_name_list();
+  gui::dialog_put_options(f_bond_list, names);
+  gui::dialog_put_option(f_bond_list, static_cast<int>(names.size()));
+}
+
+// Only a new set: the fields of an existing one are shown, never applied.
+void bond_insert() {
+  const int n = chosen_bond_set();
+  const std::vector<std::string> names = bond_name_list();
+  if (n < 1 || n > static_cast<int>(names.size()) || rt::trim(names[n - 1]) != new_bond_entry) return;
+  const Bond_Set_Fields old = get_bond_set(0);
+  if (!gui::dialog_select(bond_display_116.number)) return;
+  const float radius = real_or(f_bond_radius, old.radius);
+  const bool hidden = gui::dialog_get_check(f_bond_shown) == 0;
+  gui::dialog_select(bond_general_115.number);
+  const std::string name_1 = gui::dialog_get_string(f_bond_name_1), name_2 = gui::dialog_get_string(f_bond_name_2);
+  const float minimum = real_or(f_bond_minimum, old.minimum), maximum = real_or(f_bond_maximum, old.maximum);
+  if (gui::dialog_get_radio(f_bond_by_symbol) == 1)
+    add_bond_set_by_symbol(name_1, name_2, minimum, maximum, radius, hidden, std::nullopt);
+  else
+    add_bond_set_by_label(name_1, name_2, minimum, maximum, radius, hidden, std::nullopt);
+  fill_bond_list();
+  show_bond_fields();
+}
+
+void bond_delete() {
+  const int n = chosen_bond_set();
+  if (n == 0) return;
+  delete_bond_set(n);
+  fill_bond_list();
+  show_bond_fields();
+}
+
 bool is_atoms_dialog(int number) {
   return number == atoms_107.number || number == atom_general_109.number || number == atom_display_114.number ||
          number == atom_thermal_113.number;
@@ -197,12 +239,27 @@ void show_atom_fields() {
   if (gui::dialog_select(atom_display_114.number)) {
     gui::dialog_put_check(f_atom_shown, f.hidden ? 0 : 1);
     gui::dialog_put_real(f_atom_radius, f.radius, "(f10.4)");
-    gui::dialog_put_integer(f_atom_red, percent(f.colour[0]));
-    gui::dialog_put_integer(f_atom_green, percent(f.colour[1]));
-    gui::dialog_put_integer(f_atom_blue, percent(f.colour[2]));
-    gui::dialog_put_integer(f_atom_alpha, percent(f.colour[3]));
+    put_colour_bars({f_atom_red, f_atom_green, f_atom_blue, f_atom_alpha}, f.colour);
     gui::dialog_put_radio(f_atom_from_table, f.colour_from_table ? 1 : 2);
     enable_atom_colour(!f.colour_from_table);
+  }
+}
+
+void show_bond_fields() {
+  const Bond_Set_Fields f = get_bond_set(chosen_bond_set());
+  if (gui::dialog_select(bond_general_115.number)) {
+    gui::dialog_put_radio(f_bond_by_symbol, f.by_symbol ? 1 : 2);
+    gui::dialog_put_string(f_bond_name_1, rt::trim(f.name_1.view()));
+    gui::dialog_put_string(f_bond_name_2, rt::trim(f.name_2.view()));
+    gui::dialog_put_real(f_bond_minimum, f.minimum, "(f10.4)");
+    gui::dialog_put_real(f_bond_maximum, f.maximum, "(f10.4)");
+  }
+  if (gui::dialog_select(bond_display_116.number)) {
+    gui::dialog_put_check(f_bond_shown, f.hidden ? 0 : 1);
+    gui::dialog_put_real(f_bond_radius, f.radius, "(f10.4)");
+    put_colour_bars({f_bond_red, f_bond_green, f_bond_blue, f_bond_alpha}, f.colour);
+    gui::dialog_put_radio(f_bond_from_atoms, f.own_colour ? 2 : 1);
+    for (int id : bond_colour_controls) gui::dialog_enable(id, f.own_colour);
   }
 }
 
@@ -220,6 +277,8 @@ void refresh_structure_dialogs() {
   }
   fill_atom_list();
   show_atom_fields();
+  fill_bond_list();
+  show_bond_fields();
 }
 
 void load_structure_dialogs() {
@@ -228,6 +287,9 @@ void load_structure_dialogs() {
   gui::dialog_load(box_103);
   gui::dialog_load(lattice_105);
   gui::dialog_load(atoms_107);
+  gui::dialog_load(axes_106);
+  gui::dialog_load(bonds_112);
+  if (gui::dialog_select(bonds_112.number)) gui::dialog_put_background(f_bond_list, 0xFFC1C1);
   if (gui::dialog_select(atom_general_109.number)) gui::dialog_enable(f_atom_multiplicity, false);
   if (gui::dialog_select(atom_thermal_113.number))
     for (const gui::ControlDecl& c : atom_thermal_113_controls) gui::dialog_enable(c.id, false);
@@ -243,15 +305,14 @@ void structure_dialog_message(const gui::Message& m) {
   if (m.dialog == box_103.number && (changed || ok)) apply_box();
   if (pushed && m.value1 == b_atom_insert) atom_insert();
   if (pushed && m.value1 == b_atom_delete) atom_delete();
+  if (pushed && m.value1 == b_bond_insert) bond_insert();
+  if (pushed && m.value1 == b_bond_delete) bond_delete();
+  if (changed && m.dialog == bonds_112.number && m.value1 == f_bond_list) show_bond_fields();
   if (changed && is_atoms_dialog(m.dialog)) {
     if (m.value1 == f_atom_list) show_atom_fields();
     else
       atom_display_changed(m.value1);
   }
-  const bool own = m.dialog == symmetry_102.number || m.dialog == box_103.number || m.dialog == lattice_105.number ||
-                   m.dialog == atoms_107.number;
-  if (pushed && m.value1 == gui::dialog_cancel && own && gui::dialog_select(m.dialog))
-    gui::dialog_hide();
 }
 
 }  // namespace vistel

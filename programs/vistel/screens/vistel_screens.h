@@ -60,6 +60,10 @@ void load_structure_dialogs();
 void refresh_structure_dialogs();
 void structure_dialog_message(const gui::Message& m);
 void show_atom_fields();
+void show_bond_fields();
+// The propagation vectors in the list of Magnetic phase, "-New k vector-"
+// last and chosen.
+void fill_kvector_list();
 
 bool vistel_start();
 // One message; in READ CONTINUOUS mode the loop polls, and a msg_none is

@@ -542,6 +542,83 @@ TEST_F(Window, TheAtomsDialog) {
   EXPECT_EQ(model().atoms[0].label, rt::FixedText<10>("O1"));
 }
 
+// Bonds: Insert on "-New bond-" adds a set by symbol, on an existing set
+// does nothing; the set's fields come back when it is chosen; Delete.
+TEST_F(Window, TheBondsDialog) {
+  klvr_test::write_file(dir_ / "pair.qvx",
+                        "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.5 0.5 0.5\nATOM B1 O 0.5 0.5 0.75\n");
+  ASSERT_TRUE(start({"pair"}));
+  ASSERT_TRUE(command(resources::cmd_bonds));
+  klvr_gui_test::Modal bonds = klvr_gui_test::loaded_dialog(resources::bonds_112.number);
+  EXPECT_EQ(bonds.background(resources::f_bond_list), 0xFFC1C1);
+  ASSERT_EQ(bonds.options(resources::f_bond_list).size(), 1u);
+  klvr_gui_test::Modal general = bonds.page(resources::bond_general_115.number);
+  general.set_field_text(resources::f_bond_name_1, "C");
+  general.set_field_text(resources::f_bond_name_2, "O");
+  general.set_field_text(resources::f_bond_maximum, "1.5");
+  bonds.press_button(resources::b_bond_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().bond_sets.size(), 1u);
+  EXPECT_TRUE(model().bond_sets[0].by_symbol);
+  EXPECT_FLOAT_EQ(model().bond_sets[0].maximum, 1.5f);
+  EXPECT_EQ(model().bond_sets[0].bonds.size(), 1u);  // 1.25 A apart
+  ASSERT_EQ(bonds.options(resources::f_bond_list).size(), 2u);
+
+  bonds.choose_option(resources::f_bond_list, 1);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(general.field_text(resources::f_bond_maximum), "1.5000");
+  general.set_field_text(resources::f_bond_maximum, "0.5");
+  bonds.press_button(resources::b_bond_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().bond_sets.size(), 1u);
+  EXPECT_FLOAT_EQ(model().bond_sets[0].maximum, 1.5f);
+  bonds.press_button(resources::b_bond_delete);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(model().bond_sets.empty());
+}
+
+// Magnetic phase: a file without propagation vectors lists only
+// "-New k vector-"; Insert adds vector 1 before it, Insert on it replaces
+// it, Delete removes it. Magnetic moment: the bars set the arrows.
+TEST_F(Window, TheMagneticDialogs) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(command(resources::cmd_kvectors));
+  klvr_gui_test::Modal phase = klvr_gui_test::loaded_dialog(resources::magnetic_phase_110.number);
+  EXPECT_EQ(phase.options(resources::f_kvector_list), std::vector<std::string>{"-New k vector-"});
+  phase.set_field_text(resources::f_kx, "0.5");
+  phase.press_button(resources::b_kvector_insert);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(phase.options(resources::f_kvector_list),
+            (std::vector<std::string>{" 1-   0.500  0.000  0.000", "-New k vector-"}));
+  phase.choose_option(resources::f_kvector_list, 1);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(phase.field_text(resources::f_kx), "0.5000");
+  phase.set_field_text(resources::f_kz, "0.25");
+  phase.press_button(resources::b_kvector_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().magnetic.kvectors->size(), 1u);
+  EXPECT_FLOAT_EQ((*model().magnetic.kvectors)[0](3), 0.25f);
+  phase.press_button(resources::b_kvector_delete);  // "-New k vector-" chosen: nothing
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().magnetic.kvectors->size(), 1u);
+  phase.choose_option(resources::f_kvector_list, 1);
+  ASSERT_TRUE(handle_pending());
+  phase.press_button(resources::b_kvector_delete);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(model().magnetic.kvectors->empty());
+
+  ASSERT_TRUE(command(resources::cmd_moment_dialog));
+  klvr_gui_test::Modal moment = klvr_gui_test::loaded_dialog(resources::magnetic_moment_120.number);
+  EXPECT_EQ(moment.track_position(resources::f_arrow_length), 30);
+  EXPECT_EQ(moment.track_position(resources::f_arrow_width), 27);
+  EXPECT_EQ(moment.track_position(resources::f_moment_radius), 7);
+  moment.move_track_bar(resources::f_arrow_width, 40);
+  moment.move_track_bar(resources::f_arrow_length, 50);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(static_cast<float>(model().quadric.head_radius), 0.4f);
+  EXPECT_FLOAT_EQ(static_cast<float>(model().quadric.shaft_length), 0.5f);
+}
+
 // The built program as its user starts it, "vistel nacl1" in a copy of
 // examples/nacl after "tessarun nacl": up for two seconds, nothing on its
 // standard error.
