@@ -475,5 +475,12 @@ inline constexpr std::array<int, 13> loaded_dialogs{panel_101.number,          s
                                                     magnetic_operators_111.number, bonds_112.number,
                                                     graphics_117.number,       lamp_118.number,
                                                     magnetic_moment_120.number};
+inline constexpr int splash_119 = 119;
+inline constexpr std::array<int, 14> loaded_dialogs_and_splash = [] {
+  std::array<int, 14> all{};
+  for (std::size_t i = 0; i < loaded_dialogs.size(); ++i) all[i] = loaded_dialogs[i];
+  all.back() = splash_119;
+  return all;
+}();
 
 }  // namespace vistel::resources

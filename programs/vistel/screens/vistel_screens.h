@@ -65,6 +65,13 @@ void show_bond_fields();
 // last and chosen.
 void fill_kvector_list();
 
+// The splash picture, shown at start for two seconds (fewer in tests).
+void set_splash_hundredths(int hundredths);
+void show_splash();
+// Waits so many hundredths of a second while the window keeps being
+// served; the messages that arrive meanwhile are queued again after it.
+void wait_hundredths(int hundredths);
+
 bool vistel_start();
 // One message; in READ CONTINUOUS mode the loop polls, and a msg_none is
 // the idle pass that reads the file again (orientation and box kept).

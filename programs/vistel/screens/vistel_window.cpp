@@ -115,6 +115,7 @@ bool vistel_start() {
   gui::pump_display(true);  // the pane laid out at its size
   gui::enable_message(gui::msg_mouse_move, true);
   gui::enable_message(gui::msg_mouse_up, true);
+  show_splash();
   if (!w.structure_file.empty()) {
     read_viewer_file(w.structure_file, &model().view_quaternion);
     report_reading();
@@ -176,7 +177,7 @@ void vistel_end() {
   Window_State& w = window_state();
   close_editor();
   close_listing();
-  for (int number : resources::loaded_dialogs)
+  for (int number : resources::loaded_dialogs_and_splash)
     if (gui::dialog_loaded(number)) gui::dialog_unload(number);
   if (w.frame_width > 0) {
     release_scene();

@@ -36,6 +36,7 @@ class Window : public ::testing::Test {
     klvr_test::write_file(dir_ / "cube.qvx",
                           "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.5 0.5 0.5 RADIUS 2.0 COLOR 0.2 0.4 0.8 1\n");
     klvr_gui_test::start();
+    set_splash_hundredths(0);
   }
   void TearDown() override {
     klvr_gui_test::expect_all_handled();
@@ -617,6 +618,23 @@ TEST_F(Window, TheMagneticDialogs) {
   ASSERT_TRUE(handle_pending());
   EXPECT_FLOAT_EQ(static_cast<float>(model().quadric.head_radius), 0.4f);
   EXPECT_FLOAT_EQ(static_cast<float>(model().quadric.shaft_length), 0.5f);
+}
+
+// The splash is shown at start and put away after its wait; what the user
+// did during a wait is handled after it, in its order.
+TEST_F(Window, TheSplashAndTheWait) {
+  set_splash_hundredths(2);
+  ASSERT_TRUE(start({"cube"}));
+  klvr_gui_test::Modal splash = klvr_gui_test::loaded_dialog(resources::splash_119);
+  EXPECT_FALSE(splash.visible());
+  EXPECT_EQ(model().atoms.size(), 1u);  // the file read after it
+  gui::post_message(gui::Message{.type = gui::msg_menu, .value1 = resources::cmd_hide_cell});
+  gui::post_message(gui::Message{.type = gui::msg_menu, .value1 = resources::cmd_hide_axes});
+  wait_hundredths(1);
+  std::vector<int> commands;
+  while (gui::pending_messages() > 0)
+    if (const gui::Message m = gui::poll_message(); m.type == gui::msg_menu) commands.push_back(m.value1);
+  EXPECT_EQ(commands, (std::vector<int>{resources::cmd_hide_cell, resources::cmd_hide_axes}));
 }
 
 // The built program as its user starts it, "vistel nacl1" in a copy of
