@@ -4,6 +4,7 @@
 // ctest-labels: gl
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -635,6 +636,63 @@ TEST_F(Window, TheSplashAndTheWait) {
   while (gui::pending_messages() > 0)
     if (const gui::Message m = gui::poll_message(); m.type == gui::msg_menu) commands.push_back(m.value1);
   EXPECT_EQ(commands, (std::vector<int>{resources::cmd_hide_cell, resources::cmd_hide_axes}));
+}
+
+// The README's session in a copy of examples/nacl after "tessarun nacl",
+// by the user's hands alone: a drag turns the rock salt, Atoms recolours
+// Na red, Save, Reload; the window shows red Na and Cl in its own colour,
+// and matches its golden.
+TEST_F(Window, TheReadmeSessionOnRockSalt) {
+  ASSERT_TRUE(vistel_test::write_nacl_structure_file(dir_));
+  ASSERT_TRUE(start({"nacl1"}));
+  ASSERT_EQ(model().atoms.size(), 2u);
+  const Quaternion before = model().view_quaternion;
+  const int w = gui::window_width(window_state().pane), h = gui::window_height(window_state().pane);
+  mouse(gui::msg_mouse_down, w / 2, h / 2);
+  for (int step = 1; step <= 4; ++step) mouse(gui::msg_mouse_move, w / 2 + step * 15, h / 2 + step * 10);
+  mouse(gui::msg_mouse_up, w / 2 + 60, h / 2 + 40);
+  EXPECT_NE(model().view_quaternion, before);
+
+  ASSERT_TRUE(command(resources::cmd_atoms));
+  klvr_gui_test::Modal atoms = klvr_gui_test::loaded_dialog(resources::atoms_107.number);
+  atoms.choose_option(resources::f_atom_list, 1);
+  ASSERT_TRUE(handle_pending());
+  klvr_gui_test::Modal display = atoms.page(resources::atom_display_114.number);
+  EXPECT_EQ(atoms.page(resources::atom_general_109.number).field_text(resources::f_atom_label), "Na1");
+  atoms.choose_tab(resources::f_atom_tab, resources::atom_display_114.number);
+  display.choose_radio(resources::f_atom_user_colour);
+  ASSERT_TRUE(handle_pending());
+  display.move_track_bar(resources::f_atom_red, 100);
+  display.move_track_bar(resources::f_atom_green, 0);
+  display.move_track_bar(resources::f_atom_blue, 0);
+  display.move_track_bar(resources::f_atom_alpha, 100);
+  ASSERT_TRUE(handle_pending());
+  atoms.press_button(gui::dialog_cancel);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_TRUE(tool(resources::cmd_save_file));
+  ASSERT_TRUE(tool(resources::cmd_reload));
+  ASSERT_EQ(model().atoms.size(), 2u);
+  EXPECT_EQ(model().atoms[0].colour, (Colour{1, 0, 0, 1}));
+  EXPECT_FALSE(model().atoms[0].colour_from_table);
+
+  // Lit spheres: red Na is red in every shade, Cl keeps the hue of its
+  // table colour.
+  const gui::Image root = gui::grab_window(0);
+  ASSERT_EQ(root.width, gui::window_width(0));
+  const Colour cl = element_colour("CL");
+  int red = 0, chlorine = 0;
+  for (std::uint32_t p : root.pixels) {
+    const int r = int(p >> 16 & 255u), g = int(p >> 8 & 255u), b = int(p & 255u);
+    if (r > 60 && g < 8 && b < 8) ++red;
+    const float m = std::max({cl[0], cl[1], cl[2]}), top = static_cast<float>(std::max({r, g, b}));
+    if (top > 60 && std::fabs(r / top - cl[0] / m) < 0.08f && std::fabs(g / top - cl[1] / m) < 0.08f &&
+        std::fabs(b / top - cl[2] / m) < 0.08f)
+      ++chlorine;
+  }
+  EXPECT_GT(red, 2000);
+  EXPECT_GT(chlorine, 2000);
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(root, "tests/programs/vistel/golden/window_after_session.png", false),
+            "");
 }
 
 // The built program as its user starts it, "vistel nacl1" in a copy of
