@@ -7,7 +7,10 @@
 // llvmpipe under xvfb-run), 400 x 400 off-screen frames of the same
 // structure with its bond rule (about 3,000 bonds):
 //  - draw_scene of a turning view, 100 frames, at the quality 20 and 60;
-//  - a change of box, then the frame that compiles the lists again.
+//  - a change of box, then the frame that compiles the lists again;
+//  - a drag in vistel's window (800 x 600, the pane below its bars): the
+//    mouse messages through vistel_handle, each turning the view and
+//    drawing the frame with the coarse shapes, copied into the pane.
 // Run in a scratch folder of its own (the first benchmark writes its file).
 #include <benchmark/benchmark.h>
 
@@ -19,7 +22,10 @@
 #ifdef KLVR_VISTEL_SCENE
 #include "platform/gui/gl.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/graphics.h"
+#include "platform/runtime/system.h"
 #include "programs/vistel/scene/vistel_scene.h"
+#include "programs/vistel/screens/vistel_screens.h"
 #endif
 
 namespace {
@@ -134,6 +140,38 @@ void BM_CompileAfterABoxChange(benchmark::State& st) {
   scene_end();
 }
 BENCHMARK(BM_CompileAfterABoxChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A message on the pane at a pixel, as the mouse posts it.
+gui::Message pane_message(int type, int x, int y) {
+  gui::Message m{.type = type, .window = vistel::window_state().pane, .value1 = 1};
+  gui::gr_select(m.window);
+  gui::gr_from_pixel(x, y, m.gx, m.gy);
+  return m;
+}
+
+void BM_DragInTheWindow1000AtomsWithBonds(benchmark::State& st) {
+  klvr_test::write_file("vistel_bench_drag.qvx", p1_structure() + "CONN C C 3.5 4.5\n");
+  rt::set_command_line({"vistel", "vistel_bench_drag"});
+  vistel::set_splash_hundredths(0);
+  if (!vistel::vistel_start()) {
+    st.SkipWithError("no window: run under xvfb-run");
+    return;
+  }
+  const int w = gui::window_width(vistel::window_state().pane), h = gui::window_height(vistel::window_state().pane);
+  vistel::vistel_handle(pane_message(gui::msg_mouse_down, w / 2, h / 2));
+  int n = 0;
+  for (auto _ : st) {
+    // Back and forth across the middle third of the pane.
+    const int x = w / 3 + (++n % 40) * (w / 120);
+    vistel::vistel_handle(pane_message(gui::msg_mouse_move, x, h / 2 + (n % 7)));
+  }
+  vistel::vistel_handle(pane_message(gui::msg_mouse_up, w / 2, h / 2));
+  st.counters["frames/s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+  st.counters["bonds"] = static_cast<double>(drawn_bonds());
+  vistel::vistel_end();
+  std::filesystem::remove("vistel_bench_drag.qvx");
+}
+BENCHMARK(BM_DragInTheWindow1000AtomsWithBonds)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #endif
 

@@ -167,6 +167,7 @@ void open() {
   read_viewer_file(w.structure_file, &model().view_quaternion);
   report_reading();
   refresh_display_dialogs();
+  refresh_structure_dialogs();
   main_panel_changed();
 }
 
@@ -181,6 +182,7 @@ void close_structure() {
   delete_all_bond_sets();
   delete_all_magnetic_atoms();
   w.editor_open = false;
+  refresh_structure_dialogs();
 }
 
 // A fresh rendering of the view, 600 x 480, as PNG or BMP by the name's
@@ -308,6 +310,8 @@ bool vistel_command(int id) {
       if (!w.structure_file.empty()) {
         read_viewer_file(w.structure_file);
         report_reading();
+        refresh_display_dialogs();
+        refresh_structure_dialogs();
       }
       break;
     case cmd_close:
@@ -318,6 +322,16 @@ bool vistel_command(int id) {
     case cmd_list_moments: list_moments(); break;
     case cmd_graphics: show_dialog(graphics_117.number); break;
     case cmd_lamp: show_dialog(lamp_118.number); break;
+    case cmd_box: show_dialog(box_103.number); break;
+    case cmd_symmetry: show_dialog(symmetry_102.number); break;
+    case cmd_lattice: show_dialog(lattice_105.number); break;
+    case cmd_axes_dialog: show_dialog(axes_106.number); break;
+    case cmd_bonds: show_dialog(bonds_112.number); break;
+    case cmd_kvectors: show_dialog(magnetic_phase_110.number); break;
+    case cmd_magnetic_operators: show_dialog(magnetic_operators_111.number); break;
+    case cmd_moment_dialog: show_dialog(magnetic_moment_120.number); break;
+    case cmd_about: show_dialog(about_108.number); break;
+    case cmd_atoms: show_dialog(atoms_107.number); break;
     case cmd_export_bitmap: export_bitmap(); break;
     case cmd_exit: return false;
     case cmd_background: choose(m.structure.background_colour, "Background color"); break;

@@ -1,9 +1,14 @@
-// The display-option dialogs Graphics (117) and Lamp (118): loaded at
-// start, shown modeless by their commands, filled from the model, and
-// every change of a track bar or a field taking effect at the next frame.
+// The magnetic dialogs Magnetic phase (110), Magnetic Operators (111,
+// inert) and Magnetic moment (120), the display options Graphics (117)
+// and Lamp (118), and About (108): loaded at start, shown modeless by
+// their commands, filled from the model, and every change of a track bar
+// or a field taking effect at the next frame.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/gui/dialogs.h"
+#include "platform/runtime/format.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "programs/vistel/screens/resources.h"
 #include "programs/vistel/screens/vistel_screens.h"
@@ -23,10 +28,68 @@ void read_real(int id, float& target) {
   if (!gui::take_no_value()) target = static_cast<float>(v);
 }
 
+int chosen_kvector() {
+  return gui::dialog_select(magnetic_phase_110.number) ? gui::dialog_get_option(f_kvector_list) : 0;
+}
+
+// The number of the vector chosen in the list, 0 for "-New k vector-".
+int chosen_vector_number() {
+  const int n = chosen_kvector();
+  const auto& k = model().magnetic.kvectors;
+  return k && n >= 1 && n <= static_cast<int>(k->size()) ? n : 0;
+}
+
+void show_kvector(int n) {
+  const Vec3f& k = (*model().magnetic.kvectors)[static_cast<std::size_t>(n - 1)];
+  gui::dialog_put_real(f_kx, k(1), "(f10.4)");
+  gui::dialog_put_real(f_ky, k(2), "(f10.4)");
+  gui::dialog_put_real(f_kz, k(3), "(f10.4)");
+}
+
+void kvector_insert() {
+  const int n = chosen_vector_number();
+  if (!gui::dialog_select(magnetic_phase_110.number)) return;
+  const Vec3f k(static_cast<float>(gui::dialog_get_real(f_kx)), static_cast<float>(gui::dialog_get_real(f_ky)),
+                static_cast<float>(gui::dialog_get_real(f_kz)));
+  if (n == 0) add_kvector(k);
+  else
+    replace_kvector(n, k);
+  fill_kvector_list();
+}
+
+void kvector_delete() {
+  const int n = chosen_vector_number();
+  if (n == 0) return;
+  delete_kvector(n);
+  fill_kvector_list();
+}
+
 }  // namespace
+
+void fill_kvector_list() {
+  if (!gui::dialog_select(magnetic_phase_110.number)) return;
+  std::vector<std::string> entries;
+  const auto& k = model().magnetic.kvectors;
+  if (k)
+    for (std::size_t i = 0; i < k->size(); ++i)
+      entries.push_back(rt::fmt("(I2,A,3F7.3)", static_cast<int>(i + 1), "- ", (*k)[i](1), (*k)[i](2), (*k)[i](3)));
+  entries.emplace_back(new_kvector_entry);
+  gui::dialog_put_options(f_kvector_list, entries);
+  gui::dialog_put_option(f_kvector_list, static_cast<int>(entries.size()));
+}
 
 void refresh_display_dialogs() {
   const Viewer_Model& m = model();
+  if (gui::dialog_select(magnetic_phase_110.number) && m.magnetic.mag_lattice) {
+    const std::size_t at = std::string_view("PABCIRF").find(*m.magnetic.mag_lattice);
+    if (at != std::string_view::npos) gui::dialog_put_option(f_mag_lattice, static_cast<int>(at) + 1);
+  }
+  fill_kvector_list();
+  if (gui::dialog_select(magnetic_moment_120.number)) {
+    gui::dialog_put_integer(f_arrow_width, static_cast<int>(100.0 * m.quadric.head_radius));
+    gui::dialog_put_integer(f_arrow_length, static_cast<int>(100.0 * (1.0 - m.quadric.shaft_length)));
+    gui::dialog_put_integer(f_moment_radius, static_cast<int>(100.0 * m.quadric.shaft_radius));
+  }
   if (gui::dialog_select(graphics_117.number)) {
     gui::dialog_put_integer(f_quality, m.quadric.saved_sphere_slices);
     gui::dialog_put_integer(f_shininess, m.shininess);
@@ -45,6 +108,12 @@ void refresh_display_dialogs() {
 }
 
 void load_display_dialogs() {
+  gui::dialog_load(about_108);
+  gui::dialog_load(magnetic_phase_110);
+  gui::dialog_load(magnetic_operators_111);
+  gui::dialog_load(magnetic_moment_120);
+  if (gui::dialog_select(magnetic_moment_120.number))
+    for (int id : {f_arrow_length, f_arrow_width, f_moment_radius}) gui::dialog_put_background(id, trackbar_blue_grey);
   gui::dialog_load(graphics_117);
   gui::dialog_load(lamp_118);
   refresh_display_dialogs();
@@ -78,10 +147,19 @@ void display_dialog_message(const gui::Message& m) {
     if (changed && m.value1 == f_lamp_green) v.lamp_colour[1] = static_cast<float>(gui::dialog_get_integer(m.value1)) / 100.0f;
     if (changed && m.value1 == f_lamp_blue) v.lamp_colour[2] = static_cast<float>(gui::dialog_get_integer(m.value1)) / 100.0f;
   }
-  // OK and Cancel put the dialog away; it stays loaded.
-  if ((m.dialog == graphics_117.number || m.dialog == lamp_118.number) && m.type == gui::msg_push_button &&
-      gui::dialog_select(m.dialog))
-    gui::dialog_hide();
+  if (m.dialog == magnetic_moment_120.number && changed && gui::dialog_select(magnetic_moment_120.number)) {
+    const int value = gui::dialog_get_integer(m.value1);
+    if (m.value1 == f_arrow_length) set_arrow_head_length(value);
+    if (m.value1 == f_arrow_width) set_arrow_head_radius(value);
+    if (m.value1 == f_moment_radius) set_arrow_shaft_radius(value);
+  }
+  if (m.dialog == magnetic_phase_110.number && changed && m.value1 == f_kvector_list) {
+    const int n = chosen_vector_number();
+    if (n > 0) show_kvector(n);
+  }
+  // The buttons by their number alone, whatever dialog sent them.
+  if (m.type == gui::msg_push_button && m.value1 == b_kvector_insert) kvector_insert();
+  if (m.type == gui::msg_push_button && m.value1 == b_kvector_delete) kvector_delete();
 }
 
 }  // namespace vistel

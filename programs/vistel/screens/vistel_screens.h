@@ -54,6 +54,24 @@ void refresh_display_dialogs();
 void show_dialog(int number);
 void display_dialog_message(const gui::Message& m);
 
+// Box limits (103) and Atoms (107): loaded at start, filled from the
+// model, their messages; the fields of the atom chosen in the list.
+void load_structure_dialogs();
+void refresh_structure_dialogs();
+void structure_dialog_message(const gui::Message& m);
+void show_atom_fields();
+void show_bond_fields();
+// The propagation vectors in the list of Magnetic phase, "-New k vector-"
+// last and chosen.
+void fill_kvector_list();
+
+// The splash picture, shown at start for two seconds (fewer in tests).
+void set_splash_hundredths(int hundredths);
+void show_splash();
+// Waits so many hundredths of a second while the window keeps being
+// served; the messages that arrive meanwhile are queued again after it.
+void wait_hundredths(int hundredths);
+
 bool vistel_start();
 // One message; in READ CONTINUOUS mode the loop polls, and a msg_none is
 // the idle pass that reads the file again (orientation and box kept).

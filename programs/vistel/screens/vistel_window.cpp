@@ -2,6 +2,8 @@
 // scene, and the mouse's drag on it.
 #include "programs/vistel/screens/vistel_screens.h"
 
+#include <algorithm>
+
 #include "library/math/string_utilities.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/gl.h"
@@ -113,11 +115,13 @@ bool vistel_start() {
   gui::pump_display(true);  // the pane laid out at its size
   gui::enable_message(gui::msg_mouse_move, true);
   gui::enable_message(gui::msg_mouse_up, true);
+  show_splash();
   if (!w.structure_file.empty()) {
     read_viewer_file(w.structure_file, &model().view_quaternion);
     report_reading();
   }
   load_display_dialogs();
+  load_structure_dialogs();
   gui::dialog_load(resources::panel_101);
   gui::dialog_show_modeless();
   // At the top-left corner of the window's body, over the scene's corner.
@@ -133,6 +137,13 @@ bool vistel_handle(const gui::Message& m) {
   if (m.type == gui::msg_menu && !vistel_command(m.value1)) return false;
   if (m.type == gui::msg_none && w.continuous_read) idle_pass();
   display_dialog_message(m);
+  structure_dialog_message(m);
+  // Cancel puts a dialog away; it stays loaded.
+  const bool own_dialog = m.dialog != resources::panel_101.number &&
+                          std::ranges::find(resources::loaded_dialogs, m.dialog) != resources::loaded_dialogs.end();
+  if (m.type == gui::msg_push_button && m.value1 == gui::dialog_cancel && own_dialog && gui::dialog_select(m.dialog))
+    gui::dialog_hide();
+  gui::dialog_select(resources::panel_101.number);
   if (m.dialog == resources::panel_101.number) {
     if (m.type == gui::msg_field_changed || (m.type == gui::msg_push_button && m.value1 == gui::dialog_ok))
       main_panel_changed();
@@ -166,7 +177,7 @@ void vistel_end() {
   Window_State& w = window_state();
   close_editor();
   close_listing();
-  for (int number : {resources::panel_101.number, resources::graphics_117.number, resources::lamp_118.number})
+  for (int number : resources::loaded_dialogs_and_splash)
     if (gui::dialog_loaded(number)) gui::dialog_unload(number);
   if (w.frame_width > 0) {
     release_scene();

@@ -4,6 +4,7 @@
 // ctest-labels: gl
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -14,6 +15,7 @@
 #include "programs/vistel/screens/resources.h"
 #include "programs/vistel/screens/vistel_screens.h"
 #include "platform/gui/plain/bmp.h"
+#include "platform/runtime/ftext.h"
 #include "tests/programs/vistel/model/fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -35,6 +37,7 @@ class Window : public ::testing::Test {
     klvr_test::write_file(dir_ / "cube.qvx",
                           "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.5 0.5 0.5 RADIUS 2.0 COLOR 0.2 0.4 0.8 1\n");
     klvr_gui_test::start();
+    set_splash_hundredths(0);
   }
   void TearDown() override {
     klvr_gui_test::expect_all_handled();
@@ -396,6 +399,300 @@ TEST_F(Window, TheGraphicsAndLampDialogs) {
   lamp.move_track_bar(resources::f_lamp_red, 40);
   ASSERT_TRUE(handle_pending());
   EXPECT_FLOAT_EQ(model().lamp_colour[0], 0.4f);
+}
+
+// Symmetry: OK with P 21/c fills the grid with its four operators and the
+// names; a blank symbol changes nothing. Lattice: OK sets the cell.
+TEST_F(Window, TheSymmetryAndLatticeDialogs) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(command(resources::cmd_symmetry));
+  klvr_gui_test::Modal symmetry = klvr_gui_test::loaded_dialog(resources::symmetry_102.number);
+  EXPECT_EQ(symmetry.cell_text(resources::f_operators, 1, 1), "x,y,z");
+  symmetry.set_field_text(resources::f_symbol, "P 21/c");
+  symmetry.press_button(gui::dialog_ok);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().space_group->multiplicity, 4);
+  ASSERT_TRUE(gui::dialog_select(resources::symmetry_102.number));
+  ASSERT_EQ(gui::grid_row_count(resources::f_operators), 4);
+  EXPECT_EQ(gui::grid_row_header(resources::f_operators, 4), "  4");
+  for (int row = 1; row <= 4; ++row)
+    EXPECT_EQ(symmetry.cell_text(resources::f_operators, 1, row),
+              std::string(rt::trim(model().space_group->operator_symbols[row - 1].view())));
+  EXPECT_EQ(symmetry.field_text(resources::f_hm_symbol), "P 21/c");
+  EXPECT_EQ(symmetry.field_text(resources::f_crystal_system), "Monoclinic");
+  EXPECT_EQ(symmetry.field_text(resources::f_hall_symbol), std::string(rt::trim(model().space_group->hall_symbol.view())));
+  EXPECT_EQ(model().atoms[0].multiplicity, 2);  // on a centre of symmetry
+  symmetry.set_field_text(resources::f_symbol, "  ");
+  symmetry.press_button(gui::dialog_ok);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().space_group->multiplicity, 4);
+  ASSERT_TRUE(gui::dialog_select(resources::symmetry_102.number));
+  EXPECT_EQ(gui::grid_row_count(resources::f_operators), 4);
+
+  ASSERT_TRUE(command(resources::cmd_lattice));
+  klvr_gui_test::Modal lattice = klvr_gui_test::loaded_dialog(resources::lattice_105.number);
+  EXPECT_EQ(lattice.field_text(resources::cell_fields[0]), "5.0000");
+  lattice.set_field_text(resources::cell_fields[1], "7.5");
+  lattice.set_field_text(resources::cell_fields[4], "100");
+  lattice.press_button(gui::dialog_ok);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(model().cell_display->lengths(2), 7.5f);
+  EXPECT_FLOAT_EQ(model().cell_display->angles(2), 100.0f);
+}
+
+// Box limits: a limit typed in takes effect at once (the sphere leaves the
+// box), Cancel hides only this dialog.
+TEST_F(Window, TheBoxLimitsDialog) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(command(resources::cmd_box));
+  ASSERT_TRUE(command(resources::cmd_lamp));
+  klvr_gui_test::Modal box = klvr_gui_test::loaded_dialog(resources::box_103.number);
+  Box_Limits limits = *model().box_limits;  // the default box round the cell
+  EXPECT_EQ(box.field_text(resources::f_xmax), "1.15");
+  ASSERT_EQ(atom_sphere_centres(model().atoms[0]).size(), 1u);
+  box.set_field_text(resources::f_xmax, "0.25");
+  ASSERT_TRUE(handle_pending());
+  limits.xmax = 0.25f;
+  EXPECT_EQ(*model().box_limits, limits);
+  EXPECT_TRUE(atom_sphere_centres(model().atoms[0]).empty());
+  box.set_field_text(resources::f_xmin, "x");  // no number: the old limit
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(*model().box_limits, limits);
+  box.press_button(gui::dialog_cancel);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(box.visible());
+  EXPECT_TRUE(klvr_gui_test::loaded_dialog(resources::lamp_118.number).visible());
+}
+
+// Atoms: the list from the model, Insert on an existing atom changes it in
+// place and keeps it hidden, Insert on "-New atom-" adds one, the colour
+// bars set the chosen atom's colour (transparency 100 opaque, 0 clear), a
+// colour from the table again, Delete.
+TEST_F(Window, TheAtomsDialog) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(command(resources::cmd_atoms));
+  klvr_gui_test::Modal atoms = klvr_gui_test::loaded_dialog(resources::atoms_107.number);
+  ASSERT_EQ(atoms.options(resources::f_atom_list).size(), 2u);
+  EXPECT_EQ(rt::trim(atoms.options(resources::f_atom_list)[1]), "-New atom-");
+  atoms.choose_option(resources::f_atom_list, 1);
+  ASSERT_TRUE(handle_pending());
+  klvr_gui_test::Modal general = atoms.page(resources::atom_general_109.number);
+  klvr_gui_test::Modal display = atoms.page(resources::atom_display_114.number);
+  EXPECT_EQ(general.field_text(resources::f_atom_label), "A1");
+  EXPECT_EQ(general.field_text(resources::f_atom_multiplicity), "1");
+  EXPECT_FALSE(general.enabled(resources::f_atom_multiplicity));
+  EXPECT_EQ(display.field_text(resources::f_atom_radius), "2.0000");
+  EXPECT_EQ(display.track_position(resources::f_atom_blue), 80);
+  EXPECT_TRUE(display.enabled(resources::f_atom_red));  // the file's own colour
+
+  atoms.choose_tab(resources::f_atom_tab, resources::atom_display_114.number);
+  display.set_check(resources::f_atom_shown, false);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(model().atoms[0].hidden);
+  atoms.choose_tab(resources::f_atom_tab, resources::atom_general_109.number);
+  general.set_field_text(resources::f_atom_label, "B2");
+  general.set_field_text(resources::f_atom_x, "0.25");
+  ASSERT_TRUE(handle_pending());
+  atoms.press_button(resources::b_atom_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().atoms.size(), 1u);
+  EXPECT_EQ(model().atoms[0].label, rt::FixedText<10>("B2"));
+  EXPECT_FLOAT_EQ(model().atoms[0].position(1), 0.25f);
+  EXPECT_TRUE(model().atoms[0].hidden);
+  EXPECT_EQ(atoms.option(resources::f_atom_list), 2);  // back on "-New atom-"
+
+  general.set_field_text(resources::f_atom_label, "O1");
+  general.set_field_text(resources::f_atom_symbol, "O");
+  atoms.press_button(resources::b_atom_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().atoms.size(), 2u);
+  EXPECT_EQ(model().atoms[1].label, rt::FixedText<10>("O1"));
+  EXPECT_FALSE(model().atoms[1].hidden);
+  EXPECT_EQ(atoms.options(resources::f_atom_list).size(), 3u);
+
+  atoms.choose_option(resources::f_atom_list, 2);
+  ASSERT_TRUE(handle_pending());
+  atoms.choose_tab(resources::f_atom_tab, resources::atom_display_114.number);
+  display.choose_radio(resources::f_atom_user_colour);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(display.enabled(resources::f_atom_red));
+  EXPECT_TRUE(model().atoms[1].colour_from_table);  // nothing until a bar moves
+  for (int alpha : {0, 100}) {
+    display.move_track_bar(resources::f_atom_alpha, alpha);
+    ASSERT_TRUE(handle_pending());
+    EXPECT_FLOAT_EQ(model().atoms[1].colour[3], alpha / 100.0f);
+    EXPECT_FALSE(model().atoms[1].colour_from_table);
+  }
+  display.move_track_bar(resources::f_atom_red, 100);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(model().atoms[1].colour[0], 1.0f);
+  display.choose_radio(resources::f_atom_from_table);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(model().atoms[1].colour_from_table);
+  EXPECT_FALSE(display.enabled(resources::f_atom_red));
+
+  atoms.choose_option(resources::f_atom_list, 3);  // "-New atom-": nothing to delete
+  ASSERT_TRUE(handle_pending());
+  atoms.press_button(resources::b_atom_delete);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(model().atoms.size(), 2u);
+  atoms.choose_option(resources::f_atom_list, 1);
+  ASSERT_TRUE(handle_pending());
+  atoms.press_button(resources::b_atom_delete);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().atoms.size(), 1u);
+  EXPECT_EQ(model().atoms[0].label, rt::FixedText<10>("O1"));
+}
+
+// Bonds: Insert on "-New bond-" adds a set by symbol, on an existing set
+// does nothing; the set's fields come back when it is chosen; Delete.
+TEST_F(Window, TheBondsDialog) {
+  klvr_test::write_file(dir_ / "pair.qvx",
+                        "CELL 5 5 5 90 90 90\nSPACEG P 1\nATOM A1 C 0.5 0.5 0.5\nATOM B1 O 0.5 0.5 0.75\n");
+  ASSERT_TRUE(start({"pair"}));
+  ASSERT_TRUE(command(resources::cmd_bonds));
+  klvr_gui_test::Modal bonds = klvr_gui_test::loaded_dialog(resources::bonds_112.number);
+  EXPECT_EQ(bonds.background(resources::f_bond_list), 0xFFC1C1);
+  ASSERT_EQ(bonds.options(resources::f_bond_list).size(), 1u);
+  klvr_gui_test::Modal general = bonds.page(resources::bond_general_115.number);
+  general.set_field_text(resources::f_bond_name_1, "C");
+  general.set_field_text(resources::f_bond_name_2, "O");
+  general.set_field_text(resources::f_bond_maximum, "1.5");
+  bonds.press_button(resources::b_bond_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().bond_sets.size(), 1u);
+  EXPECT_TRUE(model().bond_sets[0].by_symbol);
+  EXPECT_FLOAT_EQ(model().bond_sets[0].maximum, 1.5f);
+  EXPECT_EQ(model().bond_sets[0].bonds.size(), 1u);  // 1.25 A apart
+  ASSERT_EQ(bonds.options(resources::f_bond_list).size(), 2u);
+
+  bonds.choose_option(resources::f_bond_list, 1);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(general.field_text(resources::f_bond_maximum), "1.5000");
+  general.set_field_text(resources::f_bond_maximum, "0.5");
+  bonds.press_button(resources::b_bond_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().bond_sets.size(), 1u);
+  EXPECT_FLOAT_EQ(model().bond_sets[0].maximum, 1.5f);
+  bonds.press_button(resources::b_bond_delete);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(model().bond_sets.empty());
+}
+
+// Magnetic phase: a file without propagation vectors lists only
+// "-New k vector-"; Insert adds vector 1 before it, Insert on it replaces
+// it, Delete removes it. Magnetic moment: the bars set the arrows.
+TEST_F(Window, TheMagneticDialogs) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(command(resources::cmd_kvectors));
+  klvr_gui_test::Modal phase = klvr_gui_test::loaded_dialog(resources::magnetic_phase_110.number);
+  EXPECT_EQ(phase.options(resources::f_kvector_list), std::vector<std::string>{"-New k vector-"});
+  phase.set_field_text(resources::f_kx, "0.5");
+  phase.press_button(resources::b_kvector_insert);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(phase.options(resources::f_kvector_list),
+            (std::vector<std::string>{" 1-   0.500  0.000  0.000", "-New k vector-"}));
+  phase.choose_option(resources::f_kvector_list, 1);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(phase.field_text(resources::f_kx), "0.5000");
+  phase.set_field_text(resources::f_kz, "0.25");
+  phase.press_button(resources::b_kvector_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().magnetic.kvectors->size(), 1u);
+  EXPECT_FLOAT_EQ((*model().magnetic.kvectors)[0](3), 0.25f);
+  phase.press_button(resources::b_kvector_delete);  // "-New k vector-" chosen: nothing
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().magnetic.kvectors->size(), 1u);
+  phase.choose_option(resources::f_kvector_list, 1);
+  ASSERT_TRUE(handle_pending());
+  phase.press_button(resources::b_kvector_delete);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(model().magnetic.kvectors->empty());
+
+  ASSERT_TRUE(command(resources::cmd_moment_dialog));
+  klvr_gui_test::Modal moment = klvr_gui_test::loaded_dialog(resources::magnetic_moment_120.number);
+  EXPECT_EQ(moment.track_position(resources::f_arrow_length), 30);
+  EXPECT_EQ(moment.track_position(resources::f_arrow_width), 27);
+  EXPECT_EQ(moment.track_position(resources::f_moment_radius), 7);
+  moment.move_track_bar(resources::f_arrow_width, 40);
+  moment.move_track_bar(resources::f_arrow_length, 50);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(static_cast<float>(model().quadric.head_radius), 0.4f);
+  EXPECT_FLOAT_EQ(static_cast<float>(model().quadric.shaft_length), 0.5f);
+}
+
+// The splash is shown at start and put away after its wait; what the user
+// did during a wait is handled after it, in its order.
+TEST_F(Window, TheSplashAndTheWait) {
+  set_splash_hundredths(2);
+  ASSERT_TRUE(start({"cube"}));
+  klvr_gui_test::Modal splash = klvr_gui_test::loaded_dialog(resources::splash_119);
+  EXPECT_FALSE(splash.visible());
+  EXPECT_EQ(model().atoms.size(), 1u);  // the file read after it
+  gui::post_message(gui::Message{.type = gui::msg_menu, .value1 = resources::cmd_hide_cell});
+  gui::post_message(gui::Message{.type = gui::msg_menu, .value1 = resources::cmd_hide_axes});
+  wait_hundredths(1);
+  std::vector<int> commands;
+  while (gui::pending_messages() > 0)
+    if (const gui::Message m = gui::poll_message(); m.type == gui::msg_menu) commands.push_back(m.value1);
+  EXPECT_EQ(commands, (std::vector<int>{resources::cmd_hide_cell, resources::cmd_hide_axes}));
+}
+
+// The README's session in a copy of examples/nacl after "tessarun nacl",
+// by the user's hands alone: a drag turns the rock salt, Atoms recolours
+// Na red, Save, Reload; the window shows red Na and Cl in its own colour,
+// and matches its golden.
+TEST_F(Window, TheReadmeSessionOnRockSalt) {
+  ASSERT_TRUE(vistel_test::write_nacl_structure_file(dir_));
+  ASSERT_TRUE(start({"nacl1"}));
+  ASSERT_EQ(model().atoms.size(), 2u);
+  const Quaternion before = model().view_quaternion;
+  const int w = gui::window_width(window_state().pane), h = gui::window_height(window_state().pane);
+  mouse(gui::msg_mouse_down, w / 2, h / 2);
+  for (int step = 1; step <= 4; ++step) mouse(gui::msg_mouse_move, w / 2 + step * 15, h / 2 + step * 10);
+  mouse(gui::msg_mouse_up, w / 2 + 60, h / 2 + 40);
+  EXPECT_NE(model().view_quaternion, before);
+
+  ASSERT_TRUE(command(resources::cmd_atoms));
+  klvr_gui_test::Modal atoms = klvr_gui_test::loaded_dialog(resources::atoms_107.number);
+  atoms.choose_option(resources::f_atom_list, 1);
+  ASSERT_TRUE(handle_pending());
+  klvr_gui_test::Modal display = atoms.page(resources::atom_display_114.number);
+  EXPECT_EQ(atoms.page(resources::atom_general_109.number).field_text(resources::f_atom_label), "Na1");
+  atoms.choose_tab(resources::f_atom_tab, resources::atom_display_114.number);
+  display.choose_radio(resources::f_atom_user_colour);
+  ASSERT_TRUE(handle_pending());
+  display.move_track_bar(resources::f_atom_red, 100);
+  display.move_track_bar(resources::f_atom_green, 0);
+  display.move_track_bar(resources::f_atom_blue, 0);
+  display.move_track_bar(resources::f_atom_alpha, 100);
+  ASSERT_TRUE(handle_pending());
+  atoms.press_button(gui::dialog_cancel);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_TRUE(tool(resources::cmd_save_file));
+  ASSERT_TRUE(tool(resources::cmd_reload));
+  ASSERT_EQ(model().atoms.size(), 2u);
+  EXPECT_EQ(model().atoms[0].colour, (Colour{1, 0, 0, 1}));
+  EXPECT_FALSE(model().atoms[0].colour_from_table);
+
+  // Lit spheres: red Na is red in every shade, Cl keeps the hue of its
+  // table colour.
+  const gui::Image root = gui::grab_window(0);
+  ASSERT_EQ(root.width, gui::window_width(0));
+  const Colour cl = element_colour("CL");
+  int red = 0, chlorine = 0;
+  for (std::uint32_t p : root.pixels) {
+    const int r = int(p >> 16 & 255u), g = int(p >> 8 & 255u), b = int(p & 255u);
+    if (r > 60 && g < 8 && b < 8) ++red;
+    const float m = std::max({cl[0], cl[1], cl[2]}), top = static_cast<float>(std::max({r, g, b}));
+    if (top > 60 && std::fabs(r / top - cl[0] / m) < 0.08f && std::fabs(g / top - cl[1] / m) < 0.08f &&
+        std::fabs(b / top - cl[2] / m) < 0.08f)
+      ++chlorine;
+  }
+  EXPECT_GT(red, 2000);
+  EXPECT_GT(chlorine, 2000);
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(root, "tests/programs/vistel/golden/window_after_session.png", false),
+            "");
 }
 
 // The built program as its user starts it, "vistel nacl1" in a copy of
