@@ -1,0 +1,1 @@
+namespace sievra { int sievra_main() { return 0; } }
