@@ -1,0 +1,1 @@
+namespace orbitra { int orbitra_main() { return 0; } }
