@@ -70,7 +70,8 @@ Box read_keyword_file(Selection_Settings& s) {
     s.input_error = true;
     return {Box::Kind::error, "Error opening the file: " + std::string(rt::trim(s.keyword_file))};
   }
-  for (const std::string& line : input_lines(in, 132)) {
+  for (std::string line : input_lines(in, 132)) {
+    line.resize(132, ' ');
     const std::string key = su::u_case(rt::sub(line, 1, 4));
     const std::string_view from6 = rt::sub(line, 6, 132);
     const std::string_view from5 = rt::sub(line, 5, 132);
