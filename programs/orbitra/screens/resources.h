@@ -23,8 +23,8 @@ inline constexpr int f_reports = 1036, f_operators_report = 1006, f_wyckoff = 10
 
 inline constexpr std::array<GridColumn, 1> operator_column{{{ColumnKind::text, "Symmetry operator", 260}}};
 
-inline constexpr std::array<ControlDecl, 41> dialog_102_controls{{
-    {1001, ControlKind::group, ""},
+// The frame 1001 around all is left out: the window is the frame.
+inline constexpr std::array<ControlDecl, 40> dialog_102_controls{{
     {1038, ControlKind::group, "Space Group Information"},
     {1007, ControlKind::label, "Space Group:"},
     {f_group, ControlKind::edit, ""},
