@@ -11,7 +11,9 @@
 
 #include <filesystem>
 
+#include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/system.h"
 #include "programs/sievra/screens/resources.h"
@@ -22,6 +24,7 @@
 
 namespace fs = std::filesystem;
 using namespace sievra::resources;
+namespace mw = klvr_message_windows;
 
 namespace {
 
@@ -95,6 +98,20 @@ TEST_F(Sievra, TheReadmeSessionOnTheBundledExample) {
   const std::string spg = klvr_test::read_file(dir_ / "pbso4.spg");
   EXPECT_NE(spg.find("        62                   P n m a               -P 2ac 2n            94"), std::string::npos) << spg;
   EXPECT_NE(spg.find(" => Title of the hkl file: PbSO4 from X-ray intensities"), std::string::npos);
+  // The list shown in the information window, each line trimmed.
+  ASSERT_TRUE(mw::info_window_open);
+  const std::string shown = gui::text_contents(mw::info_window_handle);
+  EXPECT_NE(shown.find("\n        62                   P n m a               -P 2ac 2n            94\n"),
+            std::string::npos);
+  EXPECT_EQ(shown.find("List of read reflections"), std::string::npos);  // the file's only
+
+  // The whole root window: bare below its frame (the dialog stands beside
+  // it), one colour throughout.
+  const gui::Image root = gui::grab_window(0);
+  ASSERT_GT(root.width, 100);
+  ASSERT_GT(root.height, 50);
+  EXPECT_EQ(root.at(root.width / 2, root.height / 2), root.at(5, root.height - 5));
+  EXPECT_EQ(klvr_gui_test::compare_with_golden(root, "tests/programs/sievra/golden/root_window.png", false), "");
 
   const gui::Image body = form().grab();
   ASSERT_GT(body.width, 200);
@@ -119,6 +136,8 @@ TEST_F(Sievra, TheReadmeSessionOnTheBundledExample) {
   EXPECT_NE(second.find("P n m a"), std::string::npos);
 
   EXPECT_FALSE(press(f_exit));
+  const std::string closing = gui::text_contents(mw::info_window_handle);
+  EXPECT_TRUE(closing.ends_with("\n\n Program finished OK!\n\n")) << closing.substr(closing.size() - 40);
 }
 
 TEST_F(Sievra, WithoutAnArgumentTheDialogShowsTheDefaults) {
