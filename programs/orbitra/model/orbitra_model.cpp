@@ -1,0 +1,178 @@
+#include "programs/orbitra/model/orbitra_model.h"
+
+#include <array>
+#include <cmath>
+
+#include "library/reflections/reflection_conditions.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/listio.h"
+
+namespace orbitra {
+
+namespace cs = klvr_crystallographic_symmetry;
+
+namespace {
+
+std::string cut(std::string s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+std::string trimmed(std::string_view s) { return std::string(rt::trim(rt::adjustl(s))); }
+std::string right_trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+
+// Places text from column col (1-based) of line, blank-padding before it.
+void put_at(std::string& line, int col, std::string_view text) {
+  if (static_cast<int>(line.size()) < col - 1) line.resize(static_cast<std::size_t>(col - 1), ' ');
+  line.resize(static_cast<std::size_t>(col - 1));
+  line += text;
+}
+
+std::string capped(std::string text) { return cut(right_trimmed(text), max_report_length); }
+
+}  // namespace
+
+Orbitra_State& state() {
+  static Orbitra_State s;
+  return s;
+}
+
+Build_Outcome build_from_symbol(std::string_view field) {
+  Build_Outcome o;
+  const std::string text = trimmed(cut(std::string(field), 40));
+  if (text.empty()) return o;
+  Orbitra_State& s = state();
+  s.current_group = Spg_Type{};
+  cs::set_spacegroup(text, s.current_group);
+  if (cs::symm_error) {
+    o.error = right_trimmed(cs::symm_error_message);
+    return o;
+  }
+  s.built = true;
+  o.show = true;
+  return o;
+}
+
+std::vector<std::string> split_generators(std::string_view field) {
+  std::vector<std::string> list;
+  std::string rest = rt::adjustl(cut(std::string(field), 512));
+  while (static_cast<int>(list.size()) < max_generators) {
+    const std::size_t semi = rest.find(';');
+    if (semi == std::string::npos) {
+      const std::string last = trimmed(rest);
+      if (!last.empty()) list.push_back(cut(last, 60));
+      break;
+    }
+    list.push_back(cut(rest.substr(0, semi), 60));
+    rest = rest.substr(semi + 1);
+    if (trimmed(rest).empty()) break;  // a closing ";" ends the list
+  }
+  return list;
+}
+
+Build_Outcome build_from_generators(std::string_view field) {
+  Build_Outcome o;
+  Orbitra_State& s = state();
+  if (rt::trim(cut(std::string(field), 512)).empty()) {
+    o.info = "You need introduce generators separed by \";\" !";
+  } else {
+    std::vector<std::string> gens = split_generators(field);
+    s.current_group = Spg_Type{};
+    cs::set_spacegroup(" ", s.current_group, rt::View1<const std::string>(gens.data(), static_cast<int>(gens.size())),
+                       static_cast<int32_t>(gens.size()), "GEN");
+    if (cs::symm_error) {
+      o.error = right_trimmed(cs::symm_error_message);
+      s.generator_failure = true;
+      return o;
+    }
+    s.generator_failure = false;
+    s.built = true;
+  }
+  o.show = !s.generator_failure && s.built;
+  return o;
+}
+
+Group_Display group_display(const Spg_Type& g, bool full) {
+  Group_Display d;
+  d.number = g.number;
+  d.hm = trimmed(g.hm_symbol.view());
+  d.hall = trimmed(g.hall_symbol.view());
+  d.system = trimmed(g.crystal_system.view());
+  d.laue = trimmed(g.laue_class.view());
+  d.point_group = trimmed(g.point_group.view());
+  d.lattice = trimmed(g.lattice_letter.view());
+  d.reduced = g.reduced_count;
+  d.multiplicity = g.multiplicity;
+  d.centre = trimmed(g.centre_text.view());
+  const int n = std::clamp(full ? g.multiplicity : g.reduced_count, 0, cs::max_operators);
+  for (int i = 1; i <= n; ++i) d.rows.push_back({rt::fmt("(i3)", i), g.operator_symbols[i - 1].str(), true});
+  for (int i = n + 1; i <= 5; ++i) d.rows.push_back({"", "", false});
+  d.setting_line = cut("Setting: " + trimmed(g.setting_text.view()), 60);
+  return d;
+}
+
+std::string operators_report(const Spg_Type& g, bool full) {
+  const int n = std::clamp(full ? g.multiplicity : g.reduced_count, 0, cs::max_operators);
+  std::string text;
+  for (int i = 1; i <= n; ++i) {
+    std::string symbol(60, ' ');
+    cs::symmetry_symbol_xyz(g.operator_symbols[i - 1].view(), symbol);
+    std::string line = "Symm. Operator" + rt::fmt("(i4)", i) + ":";
+    put_at(line, 21, g.operator_symbols[i - 1].view());
+    put_at(line, 42, "Symbol: " + trimmed(symbol));
+    if (i > 1) text += "\r\n";
+    text += right_trimmed(cut(line, 160));
+  }
+  return capped(text);
+}
+
+std::string wyckoff_report(const Spg_Type& g) {
+  const int orbits = g.wyckoff.orbit_count;
+  if (orbits <= 0) return {};
+  std::string text = "Special Wyckoff Positions for " + trimmed(g.hm_symbol.view()) + "\r\n";
+  text += "    Multp    Site           Representative Coordinates (centring translations excluded)\r\n";
+  for (int k = orbits; k >= 1; --k) {
+    const cs::Wyckoff_Orbit_Type& o = g.wyckoff.orbits[k - 1];
+    const int p = std::clamp(o.position_count, 0, cs::max_orbit_positions);
+    for (int first = 0; first < p || (first == 0 && p == 0); first += 3) {
+      std::string line = "    ";
+      if (first == 0) {
+        line += rt::fmt("(i3)", o.multiplicity);
+        put_at(line, 15, std::string(1, cs::wyckoff_letters[static_cast<std::size_t>(k - 1)]));
+      }
+      for (int j = 0; j < 3 && first + j < p; ++j) {
+        const std::string pos = o.positions[first + j].str();
+        put_at(line, 30 + 20 * j, j < 2 ? cut(pos, 20) : pos);
+      }
+      text += right_trimmed(line) + "\r\n";
+      if (p == 0) break;
+    }
+  }
+  return capped(text);
+}
+
+std::string extinctions_report(const Spg_Type& g) {
+  std::vector<std::string> lines(100, std::string(132, ' '));
+  int n = 0;
+  klvr_reflections_utilities::search_extinctions_file(g, n, rt::View1<std::string>(lines.data(), 100));
+  std::string text;
+  for (int i = 0; i < std::min(n, 100); ++i) text += right_trimmed(lines[static_cast<std::size_t>(i)]) + "\r\n";
+  return capped(text);
+}
+
+bool orbit_report(const Spg_Type& g, std::string_view field, std::string& text) {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  const rt::InList items(&x, &y, &z);
+  if (rt::list_read(cut(std::string(field), 60), items) != 0 || !rt::all_finite(items)) return false;
+  std::array<cs::Vec3f, cs::max_operators> images{};
+  int32_t m = 0;
+  if (g.multiplicity > 0)
+    cs::get_orbit(cs::Vec3f(x, y, z), g, m, rt::View1<cs::Vec3f>(images.data(), cs::max_operators));
+  std::string t = "  Equivalent positions of the atom provided in Orbit of an Atom\r\n";
+  t += "  =============================================================\r\n\r\n";
+  for (int i = 1; i <= m; ++i) {
+    const cs::Vec3f& v = images[static_cast<std::size_t>(i - 1)];
+    t += right_trimmed(rt::fmt("(i3,a,3f10.6)", i, ": ", v(1), v(2), v(3))) + "\r\n";
+  }
+  text = capped(t);
+  return true;
+}
+
+}  // namespace orbitra

@@ -1,0 +1,15 @@
+// Orbitra's screens: the root window titled "Orbitra" with dialog 102
+// shown modeless beside it, the handler of one message, the whole run.
+#pragma once
+
+#include "platform/gui/gui.h"
+
+namespace orbitra {
+
+bool orbitra_start();
+bool orbitra_handle(const gui::Message& m);
+bool orbitra_handle_next();
+void orbitra_end();
+int orbitra_main();
+
+}  // namespace orbitra

@@ -1,0 +1,408 @@
+// Sievra's model: the command-line argument, the keyword lines, the
+// reflection readers and their end rules, the good reflections, the test
+// of the groups, the ranking and the listing, the fields read by "Run" and
+// the inspection by "Browse...".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+
+#include "programs/sievra/model/sievra_model.h"
+#include "tests/support/files.h"
+
+namespace {
+
+using sievra::Box;
+using sievra::Selection_Settings;
+
+std::string shelx(int h, int k, int l, double i, double s) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%4d%4d%4d%8.2f%8.2f\n", h, k, l, i, s);
+  return b;
+}
+
+// Reflections of P 1 21/c 1 (0k0: k odd, h0l: l odd absent), strong
+// elsewhere.
+std::string p21c_data() {
+  std::string t;
+  for (int h = 0; h <= 2; ++h)
+    for (int k = 0; k <= 3; ++k)
+      for (int l = -2; l <= 2; ++l) {
+        if (h == 0 && k == 0 && l == 0) continue;
+        const bool absent = (h == 0 && l == 0 && k % 2 != 0) || (k == 0 && l % 2 != 0);
+        t += shelx(h, k, l, absent ? 0.0 : 1000.0 + 10 * h + k + l, absent ? 1.0 : 11.0);
+      }
+  return t;
+}
+
+Selection_Settings single(const std::string& file, const std::string& text) {
+  klvr_test::write_file(file, text);
+  Selection_Settings s;
+  s.reflection_file = file;
+  s.code = "run";
+  return s;
+}
+
+std::vector<std::string> listing(const std::string& name) { return klvr_test::read_lines(name); }
+
+int listed_reflections(const std::vector<std::string>& lines) {
+  int n = 0;
+  bool in = false;
+  for (const std::string& l : lines) {
+    if (l.find("       h   k   l") == 0) {
+      in = true;
+      continue;
+    }
+    if (in && l.empty()) break;
+    if (in) ++n;
+  }
+  return n;
+}
+
+TEST(SievraStart, TheArgumentGivesTheDirectoryTheCodeAndTheKeywordFile) {
+  struct Case {
+    const char *argument, *directory, *code, *keyword_file;
+  };
+  const Case cases[] = {{"dir/job", "dir/", "job", "job.qzf"},
+                        {"job.dat", "", "job", "job.dat"},
+                        {"/a/b/x.y.z", "/a/b/", "x", "x.y.z"}};
+  for (const Case& c : cases) {
+    Selection_Settings s;
+    EXPECT_EQ(sievra::take_argument(c.argument, s), c.directory) << c.argument;
+    EXPECT_EQ(s.code, c.code) << c.argument;
+    EXPECT_EQ(s.keyword_file, c.keyword_file) << c.argument;
+  }
+}
+
+TEST(SievraKeywords, EachLineAndItsChecks) {
+  struct Case {
+    const char* lines;
+    const char* message;  // blank: read without a box
+    char system, centring;
+    const char *title, *file;
+  };
+  const Case cases[] = {
+      {"TITL Phase A\nFILE phaseA.hkl\n", "", 'M', 'Y', "Phase A", "phaseA.hkl"},
+      {"syst t\nCENT n\n", "", 'T', 'N', "", ""},
+      {"SYST O\nCENT maybe\n", "", 'O', 'Y', "", ""},
+      {"TITLE Sample\nFILE data/run1.hkl\n", "", 'M', 'Y', "Sample", "run1.hkl"},
+      {"SYST\n", "Crystallographic system was undefined!", ' ', 'Y', "", ""},
+      {"SYST X\n", "Illegal crystal system: X", 'X', 'Y', "", ""},
+  };
+  for (const Case& c : cases) {
+    klvr_test::write_file("job.qzf", c.lines);
+    Selection_Settings s;
+    s.keyword_file = "job.qzf";
+    const Box b = sievra::read_keyword_file(s);
+    EXPECT_EQ(b.text, c.message) << c.lines;
+    EXPECT_EQ(s.input_error, std::string(c.message) != "") << c.lines;
+    if (b.shown()) {
+      EXPECT_EQ(b.kind, Box::Kind::stop);
+      continue;
+    }
+    EXPECT_EQ(s.system, c.system) << c.lines;
+    EXPECT_EQ(s.centring, c.centring) << c.lines;
+    EXPECT_EQ(s.centred, c.centring == 'Y') << c.lines;
+    EXPECT_EQ(s.title, c.title) << c.lines;
+    EXPECT_EQ(s.reflection_file, c.file) << c.lines;
+  }
+  klvr_test::write_file("job.qzf", "HKL_ 1\nPOWD\nTHRE 5.5\nNSIG 2,\nLAMB 1.5406\nCELL 5.43 7.21 9.88 90 90 90\n"
+                                   "ANGM 60.0\nDFWH 2.5\nother lines are ignored\n");
+  Selection_Settings s;
+  s.keyword_file = "job.qzf";
+  EXPECT_FALSE(sievra::read_keyword_file(s).shown());
+  EXPECT_TRUE(s.powder);
+  EXPECT_EQ(sievra::format_entry(s), 4);  // whatever HKL_ says
+  EXPECT_EQ(s.format_kind, 1);
+  EXPECT_FLOAT_EQ(s.threshold, 5.5f);
+  EXPECT_FLOAT_EQ(s.nsigma, 2.0f);
+  EXPECT_FLOAT_EQ(s.wavelength, 1.5406f);
+  EXPECT_FLOAT_EQ(s.cell[2], 9.88f);
+  EXPECT_FLOAT_EQ(s.max_angle, 60.0f);
+  EXPECT_FLOAT_EQ(s.dfwh, 2.5f);
+  EXPECT_EQ(sievra::cell_field_text(s), "  5.4300  7.2100  9.8800  90.000  90.000  90.000");
+
+  Selection_Settings missing;
+  missing.keyword_file = "nofile.qzf";
+  const Box b = sievra::read_keyword_file(missing);
+  EXPECT_EQ(b.kind, Box::Kind::error);
+  EXPECT_EQ(b.text, "Error opening the file: nofile.qzf");
+  EXPECT_TRUE(missing.input_error);
+}
+
+TEST(SievraSelection, SingleCrystalDataAcceptThe21cSettingAndListIt) {
+  Selection_Settings s = single("p21c.hkl", p21c_data());
+  const sievra::Run_Result r = sievra::select_space_groups(s);
+  ASSERT_FALSE(r.box.shown()) << r.box.text;
+  ASSERT_FALSE(r.groups.empty());
+  EXPECT_EQ(r.groups[0].number, 14);  // most absences first
+  const std::vector<std::string> l = listing("run.spg");
+  EXPECT_EQ(r.listing_name, "run.spg");
+  EXPECT_EQ(l[1], "     PROGRAM SIEVRA: attempt to select the possible space groups from ");
+  EXPECT_EQ(l[9], "                Crystal System      : Monoclinic  ");
+  EXPECT_NE(std::find(l.begin(), l.end(), "                Threshold in %      :     3.00"), l.end());
+  const auto row = std::find_if(l.begin(), l.end(), [](const std::string& x) { return x.find("P 1 21/c 1") != std::string::npos; });
+  ASSERT_NE(row, l.end());
+  EXPECT_EQ(row->substr(0, 41), "        14                   P 1 21/c 1  ");
+  EXPECT_EQ(row->size(), 10u + 19 + 12 + 10 + 15 + 8);
+  EXPECT_EQ(r.window_lines.front(), "");
+  EXPECT_EQ(r.window_lines.back() + " ", l.back() + " ");
+}
+
+TEST(SievraSelection, CentredRowsAreSkippedWhenTheSwitchIsOff) {
+  // Only h + k even observed: the C-centred settings pass too.
+  std::string data;
+  for (int h = 0; h <= 3; ++h)
+    for (int k = 0; k <= 3; ++k)
+      for (int l = -2; l <= 2; ++l)
+        if ((h + k) % 2 == 0 && h + k + std::abs(l) > 0) data += shelx(h, k, l, 1000, 10);
+  for (bool centred : {false, true}) {
+    Selection_Settings s = single("c.hkl", data);
+    s.centred = centred;
+    s.centring = centred ? 'Y' : 'N';
+    const sievra::Run_Result r = sievra::select_space_groups(s);
+    bool any_centred = false;
+    for (const auto& g : r.groups) any_centred = any_centred || g.hm[0] != 'P';
+    EXPECT_EQ(any_centred, centred);
+  }
+}
+
+TEST(SievraSelection, TheThresholdAndTheGoodnessAreStrict) {
+  // 0 1 0 (absent in P 1 21 1) at exactly T = 50 % of 1000: it neither
+  // rejects the group nor counts; at 3 sigma exactly it is not good.
+  std::string base;
+  for (int h = 1; h <= 6; ++h) base += shelx(h, 1, 1, 1000, 10);
+  struct Case {
+    double i, sigma;
+    bool p21_accepted;
+    int p21_absences;
+  };
+  const Case cases[] = {{500.0, 1.0, true, 0}, {500.01, 1.0, false, 0}, {499.0, 1.0, true, 1}, {600.0, 200.0, true, 1}};
+  ASSERT_EQ(50.0f * 0.01f * 1000.0f, 500.0f);
+  for (const Case& c : cases) {
+    Selection_Settings s = single("t.hkl", base + shelx(0, 1, 0, c.i, c.sigma));
+    s.threshold = 50.0f;
+    const sievra::Run_Result r = sievra::select_space_groups(s);
+    const auto g = std::find_if(r.groups.begin(), r.groups.end(), [](const auto& x) { return x.hm == "P 1 21 1    "; });
+    EXPECT_EQ(g != r.groups.end(), c.p21_accepted) << c.i;
+    if (g != r.groups.end()) EXPECT_EQ(g->absences, c.p21_absences) << c.i;
+  }
+}
+
+TEST(SievraReaders, EndRulesOfTheFourKinds) {
+  // SHELX: a closing 0 0 0 line is a reflection.
+  {
+    Selection_Settings s = single("z.hkl", p21c_data() + shelx(0, 0, 0, 0, 0));
+    sievra::select_space_groups(s);
+    Selection_Settings t = single("y.hkl", p21c_data());
+    t.code = "other";
+    sievra::select_space_groups(t);
+    EXPECT_EQ(listed_reflections(listing("run.spg")), listed_reflections(listing("other.spg")) + 1);
+  }
+  // CIF: the loop ends before 0 0 0; with the direction cosines each
+  // reflection takes two lines, read with five implied decimals.
+  {
+    std::string loop = "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+                       "_refln_F_squared_sigma\n_refln_nonius_diffracted_cos_cstar\n";
+    std::string body;
+    for (int h = 1; h <= 6; ++h) {
+      char b[80];
+      std::snprintf(b, sizeof b, "%4d%5d%5d%9d%9d\n", h, 1, 1, 100000000, 1000000);
+      body += b;
+      body += "  0.1 0.2 0.3\n";
+    }
+    body += "   0    0    0        0        0\n   2    2    2 99999999      100\n";
+    Selection_Settings s = single("c.cif", loop + body);
+    s.format_kind = 2;
+    s.cif = true;
+    const sievra::Run_Result r = sievra::select_space_groups(s);
+    const std::vector<std::string> l = listing("run.spg");
+    EXPECT_EQ(listed_reflections(l), 6);
+    EXPECT_NE(std::find(l.begin(), l.end(), "       1   1   1   1000.0000     10.0000   1"), l.end());
+    EXPECT_FALSE(r.box.shown());
+  }
+  // Free form: a reflection over two lines.
+  {
+    std::string text = "1 1\n1 500 5\n";
+    for (int h = 2; h <= 6; ++h) text += std::to_string(h) + " 1 1 500 5 extra\n";
+    Selection_Settings s = single("f.hkl", text);
+    s.format_kind = 1;
+    sievra::select_space_groups(s);
+    EXPECT_EQ(listed_reflections(listing("run.spg")), 6);
+  }
+  // Powder: 200 declared, the angle limit reached at the 150th.
+  {
+    std::string text = "Pattern of a test\n 200  other items\n";
+    for (int i = 1; i <= 200; ++i) {
+      char b[96];
+      std::snprintf(b, sizeof b, "%4d%4d%4d%4d %12.3f %10.3f %10.4f %8.4f\n", i, 0, 0, 2, 100.0 + i, 1.0,
+                    i < 150 ? 10.0 + 0.2 * i : 45.0, 0.05);
+      text += b;
+    }
+    Selection_Settings s = single("p.hkl", text);
+    s.powder = true;
+    s.cell = {5, 6, 7, 90, 90, 90};
+    s.wavelength = 1.54f;
+    const sievra::Run_Result r = sievra::select_space_groups(s);
+    ASSERT_FALSE(r.box.shown()) << r.box.text;
+    EXPECT_EQ(listed_reflections(listing("run.spg")), 148);  // 149 kept, the last never listed
+    EXPECT_EQ(s.title, "Pattern of a test");
+  }
+}
+
+TEST(SievraSelection, RunsThatStopAndTheirMessages) {
+  struct Case {
+    const char* text;
+    bool powder;
+    const char* message;
+    bool ends;
+    bool empty_listing;
+  };
+  std::string four_good;
+  for (int h = 1; h <= 4; ++h) four_good += shelx(h, 1, 1, 100, 1);
+  four_good += shelx(5, 1, 1, 3, 1);  // exactly 3 sigma: not good
+  std::string three_powder = "title\n 6\n";
+  for (int i = 1; i <= 6; ++i)
+    three_powder += std::to_string(i) + " 0 0 1 100 1 " + std::to_string(i < 4 ? 10 + i : 90) + " 0.1\n";
+  const std::string few = "Too few GOOD reflections! \r\n";
+  const Case cases[] = {
+      {four_good.c_str(), false, "Too few GOOD reflections! \r\nHumm..., re-measure your crystal!", true, false},
+      {three_powder.c_str(), true, "Too few GOOD reflections! \r\n... diminish de value of DFW, now DFW=   1.5000", true,
+       false},
+      {"title\n 4\n1 0 0 1 1 1 10 0.1\n", true, "The number of reflections read  4 is too low!", false, true},
+      {"title\n four\n", true, "Error reading the number of reflections in file q.hkl", false, true},
+  };
+  for (const Case& c : cases) {
+    Selection_Settings s = single("q.hkl", c.text);
+    s.powder = c.powder;
+    s.wavelength = 1.54f;
+    s.cell = {5, 6, 7, 90, 90, 90};
+    std::filesystem::remove("run.spg");
+    const sievra::Run_Result r = sievra::select_space_groups(s);
+    EXPECT_EQ(r.box.text, c.message);
+    EXPECT_EQ(r.program_ends, c.ends) << c.message;
+    ASSERT_TRUE(std::filesystem::exists("run.spg")) << c.message;
+    const std::vector<std::string> l = listing("run.spg");
+    EXPECT_EQ(l.empty(), c.empty_listing) << c.message;
+    if (!l.empty()) EXPECT_EQ(l.back().find(" => Number of good"), std::string::npos);
+  }
+  (void)few;
+
+  Selection_Settings s;
+  s.reflection_file = "absent";
+  s.code = "gone";
+  const sievra::Run_Result r = sievra::select_space_groups(s);
+  EXPECT_EQ(r.box.text, "Sorry, not found the reflection file absent.hkl");
+  EXPECT_TRUE(r.window_lines.empty());
+  EXPECT_FALSE(std::filesystem::exists("gone.spg"));
+}
+
+TEST(SievraSelection, ABlankCodeNamesTheListingSpgAlone) {
+  Selection_Settings s = single("p21c.hkl", p21c_data());
+  s.code = "";
+  EXPECT_EQ(sievra::select_space_groups(s).listing_name, ".spg");
+  EXPECT_TRUE(std::filesystem::exists(".spg"));
+}
+
+TEST(SievraSelection, PowderMeritsRankByDistinctPositions) {
+  // A primitive cubic pattern with every reflection observed.
+  std::string text = "cubic\n 40\n";
+  int n = 0;
+  for (int h = 0; h <= 4 && n < 40; ++h)
+    for (int k = 0; k <= h && n < 40; ++k)
+      for (int l = 0; l <= k && n < 40; ++l) {
+        if (h + k + l == 0) continue;
+        const double tt = 2 * std::asin(1.54 * std::sqrt(h * h + k * k + l * l) / (2 * 4.0)) * 180 / std::numbers::pi;
+        char b[96];
+        std::snprintf(b, sizeof b, "%d %d %d 1 1000 10 %.4f 0.01\n", h, k, l, tt);
+        text += b;
+        ++n;
+      }
+  Selection_Settings s = single("cub.hkl", text);
+  s.powder = true;
+  s.system = 'C';
+  s.cell = {4, 4, 4, 90, 90, 90};
+  s.wavelength = 1.54f;
+  s.max_angle = 140.0f;
+  const sievra::Run_Result r = sievra::select_space_groups(s);
+  ASSERT_FALSE(r.box.shown()) << r.box.text;
+  ASSERT_FALSE(r.groups.empty());
+  int largest = 0;
+  for (const auto& g : r.groups) largest = std::max(largest, g.positions);
+  for (std::size_t i = 0; i < r.groups.size(); ++i) {
+    EXPECT_FLOAT_EQ(r.groups[i].merit, float(largest) / float(r.groups[i].positions));
+    if (i > 0) EXPECT_LE(r.groups[i - 1].positions, r.groups[i].positions);
+  }
+  EXPECT_FLOAT_EQ(r.groups.back().merit, 1.0f);
+  const std::vector<std::string> l = listing("run.spg");
+  EXPECT_EQ(l.back().substr(l.back().size() - 8), "    1.00");
+}
+
+TEST(SievraRun, TheFieldsAndTheirChecks) {
+  sievra::Run_Fields f;
+  f.cell = "5 6 7 90 90 90";
+  f.wavelength = "1.54";
+  f.reflection_file = "x.hkl";
+  f.threshold = "3.00";
+  f.nsigma = "3.00";
+  f.max_angle = "40";
+  f.dfwh = "1.5";
+  Selection_Settings s;
+  EXPECT_FALSE(sievra::take_run_fields(f, s).shown());
+  EXPECT_FLOAT_EQ(s.cell[1], 6.0f);
+  struct Case {
+    std::string sievra::Run_Fields::*field;
+    const char* value;
+    const char* message;
+  };
+  const Case cases[] = {{&sievra::Run_Fields::cell, "5 6 7 90 90", "Bad Cell Parameters!"},
+                        {&sievra::Run_Fields::reflection_file, " ", "Please, Check your Input Information. Try again!"},
+                        {&sievra::Run_Fields::threshold, "3,0x", "Please, Check your Input Information. Try again!"}};
+  for (const Case& c : cases) {
+    sievra::Run_Fields g = f;
+    g.*c.field = c.value;
+    Selection_Settings t;
+    EXPECT_EQ(sievra::take_run_fields(g, t).text, c.message) << c.value;
+    EXPECT_TRUE(t.input_error);
+  }
+  sievra::Run_Fields blank = f;
+  blank.system_entry = 7;
+  EXPECT_EQ(sievra::take_run_fields(blank, s).text, "Crystallographic system was undefined!");
+}
+
+TEST(SievraBrowse, TheFirstLinesOrTheCifDecideTheKind) {
+  Selection_Settings s;
+  klvr_test::write_file("x.CIF", "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                                 "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                 "_symmetry_space_group_name_H-M 'P n m a'\n_symmetry_cell_setting 'orthorhombic'\n"
+                                 "_diffrn_radiation_wavelength ?\n_diffrn_radiation_wavelength_id\n0.71073 a\n");
+  sievra::Inspection i = sievra::inspect_reflection_file("/somewhere/x.CIF", "", s);
+  EXPECT_TRUE(s.cif);
+  EXPECT_EQ(s.code, "x");
+  EXPECT_EQ(i.code, "x");
+  EXPECT_EQ(i.format_entry, 3);
+  EXPECT_EQ(i.system_entry, 2);
+  EXPECT_FLOAT_EQ(s.wavelength, 0.71073f);
+  EXPECT_EQ(i.lambda, "     0.71073");
+
+  klvr_test::write_file("p.hkl", "Pattern of x  Lambda: 1.5406 more\nN  SPGr: P n m a\n");
+  i = sievra::inspect_reflection_file("p.hkl", "keep", s);
+  EXPECT_FALSE(s.cif);
+  EXPECT_TRUE(s.powder);
+  EXPECT_EQ(i.format_entry, 4);
+  EXPECT_FALSE(i.cell.has_value());         // no "CELL:"
+  EXPECT_FALSE(i.system_entry.has_value());  // no "<-"
+  EXPECT_FALSE(i.code.has_value());
+  EXPECT_EQ(i.lambda, "      1.5406");
+
+  klvr_test::write_file("q.hkl", "title CELL:  4 4 4 90 90 90\n 12 SPGr: F m -3 m <- a remark\n");
+  i = sievra::inspect_reflection_file("q.hkl", "keep", s);
+  EXPECT_FALSE(s.powder);
+  EXPECT_EQ(i.format_entry, 1);
+  EXPECT_EQ(i.cell, "4 4 4 90 90 90");
+  EXPECT_EQ(i.system_entry, 6);
+}
+
+}  // namespace
