@@ -100,7 +100,7 @@ std::array<std::string, 12> centroid_lines(const Centroid_Result& r) {
 Centroid_Result calcul_centroide() {
   Centroid_Result r = centroid_values();
   if (!r.ok) {
-    log_line(" => WARNING: " + std::string(rt::trim(r.failure)));
+    log_line(" => WARNING:" + r.failure);
     log_line(" ");
     return r;
   }
