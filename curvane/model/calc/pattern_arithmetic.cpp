@@ -69,6 +69,7 @@ void store_supplementary_curve(int n, const std::string& title, const std::strin
   const int out = Npat + 1;
   sup = 1;
   nombre_de_points(out) = n;
+  trace_pattern(out) = true;
   data_file(out).title = title;
   if (sigma.allocated() && out <= sigma.ubound()) sigma(out) = false;
   sup_comment = cut(comment, 128);

@@ -10,7 +10,8 @@
 
 namespace curvane {
 
-// The supplementary curve: n points, its title and comment; sup = 1.
+// The supplementary curve: n points, shown, without standard deviations,
+// its title and comment (cut to 128 characters); sup = 1.
 void store_supplementary_curve(int n, const std::string& title, const std::string& comment);
 
 // The summed curve of the displayed patterns of the reference's length.
