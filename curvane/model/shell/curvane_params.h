@@ -280,6 +280,10 @@ inline int log_file_window = 0, reading_data_box = 0, tmp_window = 0, tmp_window
 // parameters and the instrumental resolution of the peak fits.
 
 // The stock X titles of the three measured spaces.
+// The stock X titles of the derived spaces (the X-space change copies one
+// into legend_X.text; other parts recognise the space by this very text;
+// legend_stl is with the readers' titles below).
+inline const std::string legend_q = "Q (\u00c5-1)", legend_d = "d (\u00c5)", legend_s = "s=1/d (\u00c5-1)";
 inline float GLB1 = 0.0f, GLB8 = 0.0f, GLB9 = 0.0f;
 inline float total_shift_x = 0.0f, total_shift_y = 0.0f;
 inline bool shift_X_input = false, shift_Y_input = false;
@@ -347,6 +351,12 @@ inline rt::Array1<std::string> user_file_extension, user_file_name;
 // while sigma_arrays is on).
 inline rt::Array2<float> sigY;
 inline rt::Array1<char> sigma, raw_sigma;  // logical
+
+// The supplementary curve's comment line (written by the calculations,
+// exported with the curve and copied to the log).
+inline std::string sup_comment;
+// The user's Y zoom limits (the normalisation resets them to the data's).
+inline float user_zoom_ymin = 0.0f, user_zoom_ymax = 0.0f;
 
 // The temporary work arrays.
 inline rt::Array1<float> tmp_ALOW, tmp_AHIGH, tmp_X, tempo_X, tmp_Y, tempo_Y, tmp_sigY;

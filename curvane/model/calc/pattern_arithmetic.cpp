@@ -1,0 +1,206 @@
+#include "curvane/model/calc/pattern_arithmetic.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "curvane/model/calc/calculation_hooks.h"
+#include "curvane/model/plot/dialog_fields.h"
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/hooks.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+
+namespace curvane {
+
+namespace {
+
+constexpr char not_identical[] = "! X values are not identical !";
+
+bool shown(int i) { return trace_pattern(i) != 0; }
+
+std::string cut(std::string text, std::size_t n) {
+  if (text.size() > n) text.resize(n);
+  return text;
+}
+
+void not_identical_failure(std::string_view caption) {
+  message_box(not_identical, caption);
+  log_line(" => WARNING: X values are not identical !");
+  log_line(" ");
+  sup = 0;
+}
+
+// The point-wise sum of the displayed patterns of the reference's length
+// into Y(., Npat + 1); the reference, its length, the number of patterns
+// summed and the list of their titles.
+struct Sum {
+  int reference = 0, n = 0, k = 0;
+  std::string titles;
+};
+Sum point_sum() {
+  Sum s;
+  for (int i = 1; i <= Npat; ++i)
+    if (shown(i)) {
+      s.reference = i;
+      break;
+    }
+  if (s.reference == 0) return s;
+  const int r = s.reference, out = Npat + 1;
+  s.n = nombre_de_points(r);
+  for (int j = 1; j <= s.n; ++j) Y(j, out) = 0.0f;
+  for (int i = 1; i <= Npat; ++i) {
+    if (!shown(i) || nombre_de_points(i) != s.n) continue;
+    for (int j = 1; j <= s.n; ++j)
+      if (std::fabs(X(j, i) - X(j, r)) < 0.005f) Y(j, out) += Y(j, i);
+    ++s.k;
+    s.titles += data_file(i).title + " \\ ";
+  }
+  return s;
+}
+
+void take_reference_abscissae(const Sum& s) {
+  for (int j = 1; j <= s.n; ++j) X(j, Npat + 1) = X(j, s.reference);
+}
+
+}  // namespace
+
+void store_supplementary_curve(int n, const std::string& title, const std::string& comment) {
+  const int out = Npat + 1;
+  sup = 1;
+  nombre_de_points(out) = n;
+  trace_pattern(out) = true;
+  data_file(out).title = title;
+  if (sigma.allocated() && out <= sigma.ubound()) sigma(out) = false;
+  sup_comment = cut(comment, 128);
+}
+
+void addition() {
+  const Sum s = point_sum();
+  if (s.k < 2) return not_identical_failure("Curvane message: Summed curve");
+  take_reference_abscissae(s);
+  store_supplementary_curve(s.n, "summed_curve", "! summed_curve of " + s.titles);
+}
+
+void moyenne() {
+  const Sum s = point_sum();
+  if (s.k < 2) return not_identical_failure("Curvane message: Averaged curve");
+  take_reference_abscissae(s);
+  store_supplementary_curve(s.n, "averaged_curve", "! Average curve: " + s.titles);
+  const float f = 1.0f / static_cast<float>(s.k);
+  for (int j = 1; j <= s.n; ++j) Y(j, Npat + 1) *= f;
+  log_line(std::string(10, ' ') + std::string(rt::trim(sup_comment)));
+}
+
+void soustraction(std::string_view mode) {
+  int a = 0, b = 0;
+  for (int i = 1; i <= Npat && b == 0; ++i)
+    if (shown(i)) (a == 0 ? a : b) = i;
+  if (b == 0) return not_identical_failure("Curvane message: Difference curve");
+  const std::string ab = cut(data_file(a).title + " - " + data_file(b).title, 64),
+                    ba = cut(data_file(b).title + " - " + data_file(a).title, 64);
+  std::string comment;
+  if (mode == "CMD") {
+    comment = "! difference_curve: " + ab;
+  } else {
+    const std::optional<int> choice =
+        calculation_hooks.difference_order ? calculation_hooks.difference_order(ab, ba) : std::nullopt;
+    if (!choice) {
+      sup = 0;
+      return;
+    }
+    if (*choice == 2) std::swap(a, b);
+    comment = "! " + (*choice == 2 ? ba : ab);
+  }
+  const int out = Npat + 1, na = nombre_de_points(a), nb = nombre_de_points(b), m = std::min(na, nb);
+  int count = 0;
+  for (int j = 1; j <= m; ++j) {
+    const float s = j == 1 ? (na > 1 ? X(2, a) - X(1, a) : 0.0f) : X(j, a) - X(j - 1, a);
+    const float t = std::fabs(0.25f * s);
+    if (std::fabs(X(j, a) - X(j, b)) < t) {
+      ++count;
+      X(count, out) = X(j, a);
+      Y(count, out) = Y(j, a) - Y(j, b);
+      continue;
+    }
+    for (int k = count + 1; k <= nb; ++k)
+      if (std::fabs(X(j, a) - X(k, b)) < t) {
+        ++count;
+        X(count, out) = X(k, b);
+        Y(count, out) = Y(j, a) - Y(k, b);
+        break;
+      }
+  }
+  if (count == 0) {
+    sup_comment = cut(comment, 128);
+    not_identical_failure("Curvane message: Difference curve");
+  } else {
+    store_supplementary_curve(count, "difference_curve", comment);
+  }
+  log_line(std::string(10, ' ') + std::string(rt::trim(sup_comment)));
+}
+
+void enter_coef(int pattern) {
+  click_on_ok = false;
+  const std::string title = rt::fmt("(I3)", pattern) + "- " + std::string(rt::trim(data_file(pattern).title));
+  const auto answer = calculation_hooks.coefficients
+                          ? calculation_hooks.coefficients(title, transf_variable_text_formate(coef_mult_X(pattern)),
+                                                           transf_variable_text_formate(coef_mult_Y(pattern)))
+                          : std::nullopt;
+  if (!answer) return;
+  click_on_ok = true;
+  const std::optional<float> x = read_real_field(or_default(answer->first, "1."));
+  if (!x) return;
+  coef_mult_X(pattern) = *x < eps ? 1.0f : *x;
+  const std::optional<float> y = read_real_field(or_default(answer->second, "1."));
+  if (!y) return;
+  coef_mult_Y(pattern) = *y < eps ? 1.0f : *y;
+  total_coef_mult_X(pattern) *= coef_mult_X(pattern);
+  total_coef_mult_Y(pattern) *= coef_mult_Y(pattern);
+  log_line(std::string(10, ' ') + rt::fmt("(I3,2F8.4)", pattern, coef_mult_X(pattern), coef_mult_Y(pattern)));
+}
+
+void multiply_patterns() {
+  std::vector<int> patterns;
+  std::vector<float> totals_x, totals_y;
+  for (int i = 1; i <= Npat + sup; ++i) {
+    if (!shown(i)) continue;
+    patterns.push_back(i);
+    totals_x.push_back(total_coef_mult_X(i));
+    totals_y.push_back(total_coef_mult_Y(i));
+    enter_coef(i);
+    if (!click_on_ok) {
+      // A later dialog cancelled: nothing is multiplied, so no total moves.
+      for (std::size_t k = 0; k < patterns.size(); ++k) {
+        total_coef_mult_X(patterns[k]) = totals_x[k];
+        total_coef_mult_Y(patterns[k]) = totals_y[k];
+      }
+      return;
+    }
+  }
+  for (const int i : patterns) {
+    const bool with_sigma = sigma_arrays && sigma.allocated() && sigma(i);
+    for (int j = 1; j <= nombre_de_points(i); ++j) {
+      X(j, i) *= coef_mult_X(i);
+      Y(j, i) *= coef_mult_Y(i);
+      if (with_sigma) sigY(j, i) *= coef_mult_Y(i);
+    }
+  }
+  dessin();
+}
+
+void multiplication_x(float factor) {
+  for (int i = 1; i <= Npat + sup; ++i)
+    if (shown(i))
+      for (int j = 1; j <= nombre_de_points(i); ++j) X(j, i) *= factor;
+  for (int k = 1; k <= nombre_de_regions_exclues; ++k) {
+    ALOW(k) *= factor;
+    AHIGH(k) *= factor;
+  }
+  Xmini = zoom_Xmin * factor;
+  Xmaxi = zoom_Xmax * factor;
+  zoom_Xmin *= factor;
+  zoom_Xmax *= factor;
+}
+
+}  // namespace curvane
