@@ -1,0 +1,119 @@
+// The redraw on the main window: what it records, probed at the pixels
+// the transform gives, and its replay at another size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "curvane/model/plot/graduations.h"
+#include "curvane/model/plot/plot_state.h"
+#include "curvane/screens/plot/plot_drawing.h"
+#include "curvane/screens/shell/main_window.h"
+#include "panelo/autopaint.h"
+#include "panelo/records.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/panes.h"
+#include "tests/curvane/screens/plot/plot_screen_fixture.h"
+
+using namespace curvane;
+
+namespace {
+constexpr std::uint32_t white = 0xFFFFFF, black = 0x000000;
+constexpr int red = 255;  // a Windows RGB value
+}  // namespace
+
+class PlotDrawingTest : public PlotScreenTest {
+ protected:
+  void SetUp() override {
+    PlotScreenTest::SetUp();
+    fenetre_principale = 1;
+    zoom = focus = trace_sigma = fichier_cvq = false;
+    nombre_de_regions_exclues = 0;
+    plot_in_excluded_regions = false;
+    plot_in_positive_order = true;
+    hidden_part = true;
+    lines_3d = false;
+    file_type = {};
+    prof_fit_type = {};
+    legend_filename.write = false;
+    indices_hkl.write = write_position = false;
+    legend_X.text = legend_Y.text = legend_main.text = "";
+    grad_X.write = grad_Y.write = false;  // probes away from text
+    Lecture_ok = true;
+    Npat = 1;
+    sup = 0;
+    for (int i = 1; i <= MaxCourbes; ++i) trace_pattern(i) = false;
+    // Curve 1: X 0..100 by 10, Y 0..100 by 10, a red continuous line with
+    // filled squares (filled in the curve's colour).
+    nombre_de_points(1) = 11;
+    trace_pattern(1) = true;
+    for (int j = 1; j <= 11; ++j) X(j, 1) = Y(j, 1) = static_cast<float>(10 * (j - 1));
+    pattern(1) = {.color = red, .type = 7, .size = 2.0f, .style = 1, .pen_width = 1};
+    set_pattern(1) = pattern(1);
+  }
+  static gui::Image shown() {
+    QApplication::processEvents();
+    panelo::process_messages();
+    return gui::grab(gui::window_drawing_area(0));
+  }
+  // A window's portions run over its whole client width and height.
+  static int px(const gui::Image& img, float f) { return static_cast<int>(f * static_cast<float>(img.width)); }
+  static int py(const gui::Image& img, float f) { return static_cast<int>(f * static_cast<float>(img.height)); }
+  static std::uint32_t at(const gui::Image& img, float x, float y) { return img.at(px(img, x), py(img, y)) & 0xFFFFFF; }
+};
+
+TEST_F(PlotDrawingTest, FrameCurveMarkersAndTicksLieWhereTheTransformPutsThem) {
+  dessin_plot();
+  const gui::Image img = shown();
+  ASSERT_GT(img.width, 100);
+  // 0..100 with automatic graduations: frame 0..100 both ways.
+  ASSERT_FLOAT_EQ(first_X, 0.0f);
+  ASSERT_NEAR(last_X, 100.0f, 1e-4f);
+  EXPECT_EQ(at(img, cadre.gauche, cadre.haut), black);  // frame corners
+  EXPECT_EQ(at(img, cadre.droite, cadre.bas), black);
+  EXPECT_EQ(at(img, cadre.gauche + 0.1f, cadre.haut + 0.3f), white);  // inside, off the curve
+  EXPECT_EQ(at(img, 0.5f, 0.05f), img.at(2, 2) & 0xFFFFFF);           // outside the frame: the window's own
+  // The marker of point 4 (30, 30) off the line's diagonal, and the line's
+  // midpoint between points 6 and 7.
+  EXPECT_EQ(at(img, x_portion(30) + 0.002f, y_portion(30) + 0.002f), 0xFF0000u);
+  EXPECT_EQ(at(img, x_portion(30) + 0.006f, y_portion(30) + 0.006f), white);
+  EXPECT_EQ(at(img, x_portion(55), y_portion(55)), 0xFF0000u);
+  // A major X tick at graduation 5 (50), 4 units of 0.0025 high.
+  const float tick_x = cadre.gauche + axis_graduations(1)[5].offset;
+  EXPECT_EQ(at(img, tick_x, cadre.bas - 0.006f), black);
+  EXPECT_EQ(at(img, tick_x, cadre.bas - 0.02f), white);
+
+  // Replayed after a resize: the same figures at the pane's new scale.
+  ASSERT_TRUE(gui::content_resize(0, 400, 300));
+  const gui::Image small = shown();
+  ASSERT_EQ(small.width, 400);
+  EXPECT_EQ(at(small, cadre.gauche, cadre.haut), black);
+  EXPECT_EQ(at(small, cadre.droite, cadre.bas), black);
+  EXPECT_EQ(at(small, x_portion(50), y_portion(50)), 0xFF0000u);
+}
+
+TEST_F(PlotDrawingTest, ExcludedStretchesAndInvisibleMarkers) {
+  pattern(1).size = 1e-5f;  // no markers
+  nombre_de_regions_exclues = 1;
+  ALOW(1) = 42, AHIGH(1) = 68;  // points 5 to 7 (40 .. 60) partly
+  dessin_plot();
+  gui::Image img = shown();
+  EXPECT_EQ(at(img, x_portion(55), y_portion(55)), white) << "hidden in the background colour";
+  EXPECT_EQ(at(img, x_portion(30), y_portion(30)), 0xFF0000u) << "the line";
+  EXPECT_EQ(at(img, x_portion(30) + 0.002f, y_portion(30) + 0.002f), white) << "no marker";
+  plot_in_excluded_regions = true;
+  dessin_plot();
+  img = shown();
+  EXPECT_EQ(at(img, x_portion(55), y_portion(55)), 0xC0C0C0u) << "excluded_region_color";
+}
+
+TEST_F(PlotDrawingTest, EachRedrawReplacesTheRecordingAndNoDataKeepsIt) {
+  dessin_plot();
+  const int count = panelo::GetMainWindowData().autopaint.count;
+  EXPECT_GT(count, 20);
+  dessin_plot();
+  EXPECT_EQ(panelo::GetMainWindowData().autopaint.count, count);
+  Lecture_ok = false;
+  trace_pattern(1) = false;
+  dessin_plot();
+  EXPECT_EQ(panelo::GetMainWindowData().autopaint.count, count);
+}
