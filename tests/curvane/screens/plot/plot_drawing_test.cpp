@@ -117,3 +117,98 @@ TEST_F(PlotDrawingTest, EachRedrawReplacesTheRecordingAndNoDataKeepsIt) {
   dessin_plot();
   EXPECT_EQ(panelo::GetMainWindowData().autopaint.count, count);
 }
+
+// Three flat curves at 20, 50 and 80 over X 0..100 (step 10), drawn as
+// markers only (no lines, no markers: size 0), so that only the figures
+// under test show.
+class StackedDrawingTest : public PlotDrawingTest {
+ protected:
+  void SetUp() override {
+    PlotDrawingTest::SetUp();
+    Npat = 3;
+    for (int i = 1; i <= 3; ++i) {
+      nombre_de_points(i) = 11;
+      trace_pattern(i) = true;
+      for (int j = 1; j <= 11; ++j) X(j, i) = static_cast<float>(10 * (j - 1)), Y(j, i) = 20.0f + 30.0f * (i - 1);
+      pattern(i) = {.color = red, .type = 0, .size = 0.0f, .style = 0, .pen_width = 1};
+    }
+    // Zoomed to X -10..110, Y 0..100: the end points off the frame's sides.
+    zoom = true;
+    zoom_Xmin = -10, zoom_Xmax = 110, zoom_Ymin = 0, zoom_Ymax = 100;
+    common_color = 0xFF0000;     // blue 3-D lines
+    common_pen_width = 1;
+  }
+};
+
+TEST_F(StackedDrawingTest, ThreeDLinesJoinEveryStepthPointIndex) {
+  struct Case {
+    int step;
+    std::vector<float> joined, not_joined;  // X values of point indices
+  };
+  const Case cases[] = {{1, {10, 20, 90}, {}}, {10, {0, 100}, {10, 50, 90}}};
+  lines_3d = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    lines3D_step = c.step;
+    dessin_plot();
+    const gui::Image img = shown();
+    for (float x : c.joined) EXPECT_EQ(at(img, x_portion(x), y_portion(35)), 0x0000FFu) << x;
+    for (float x : c.not_joined) EXPECT_EQ(at(img, x_portion(x), y_portion(35)), white) << x;
+  }
+}
+
+TEST_F(StackedDrawingTest, AShorterCurveIsSkippedByTheThreeDLines) {
+  lines_3d = true;
+  lines3D_step = 1;
+  plot_in_positive_order = true;  // last_file 3 is the longest
+  nombre_de_points(2) = 5;        // curve 2 ends at X 40
+  dessin_plot();
+  const gui::Image img = shown();
+  EXPECT_EQ(at(img, x_portion(80), y_portion(35)), 0x0000FFu) << "curve 1 joined to curve 3 past curve 2's end";
+  EXPECT_EQ(at(img, x_portion(80), y_portion(50)), 0x0000FFu);
+}
+
+TEST_F(StackedDrawingTest, ErrorBarsOnlyOnTheLastCurveWithoutSigmaArrays) {
+  allocate_sigma_arrays();
+  for (int i = 1; i <= 3; ++i) sigma(i) = true;
+  for (int j = 1; j <= 11; ++j) sigY(j, 1) = 5.0f;
+  trace_sigma = true;
+  sigma_arrays = false;
+  dessin_plot();
+  const gui::Image img = shown();
+  EXPECT_EQ(at(img, x_portion(40), y_portion(80 + 2.5f)), 0xFF0000u) << "the bar of curve 3 (drawn last)";
+  EXPECT_EQ(at(img, x_portion(40), y_portion(20 + 2.5f)), white) << "none on curve 1";
+  sigma_arrays = true;  // every curve with its own column
+  allocate_sigma_arrays();
+  for (int i = 1; i <= 3; ++i) {
+    sigma(i) = true;
+    for (int j = 1; j <= 11; ++j) sigY(j, i) = 5.0f;
+  }
+  dessin_plot();
+  EXPECT_EQ(at(shown(), x_portion(40), y_portion(20 + 2.5f)), 0xFF0000u);
+}
+
+TEST_F(PlotDrawingTest, ZeroLineSpansTheDifferencePointsInsideAZoomedFrame) {
+  Npat = 3;
+  file_type.RIETVELD = true;
+  prof_fit_type.Tessaro = true;
+  plot_zero_difference = true;
+  for (int i = 1; i <= 3; ++i) {
+    nombre_de_points(i) = 11;
+    trace_pattern(i) = true;
+    for (int j = 1; j <= 11; ++j) X(j, i) = static_cast<float>(10 * (j - 1)), Y(j, i) = 60.0f;
+    PRF_pattern(i) = {.color = red, .type = 0, .size = 0.0f, .style = i == 3 ? 1 : 0, .pen_width = 1};
+  }
+  Y(1, 1) = 0, Y(1, 2) = 100;
+  PRF_pattern(3).color = 0xFF0000;  // blue zero line and difference curve
+  decalage_difference = 30;
+  zoom = true;
+  zoom_Xmin = 25, zoom_Xmax = 75, zoom_Ymin = 0, zoom_Ymax = 100;
+  dessin_plot();
+  EXPECT_EQ(premier_point, 4);  // X 30: the first inside the frame
+  EXPECT_EQ(dernier_point, 8);  // X 70
+  const gui::Image img = shown();
+  EXPECT_EQ(at(img, x_portion(50), y_portion(30)), 0x0000FFu);
+  EXPECT_EQ(at(img, x_portion(28), y_portion(30)), white) << "starts at the first framed point";
+  EXPECT_EQ(at(img, x_portion(72), y_portion(30)), white);
+}
