@@ -15,6 +15,7 @@
 #include "panelo/autopaint.h"
 #include "panelo/paint_draw.h"
 #include "panelo/paint_fonts.h"
+#include "panelo/windows.h"
 
 namespace curvane {
 
@@ -395,6 +396,30 @@ void plot_patterns(userpaint& ups) {
   if (file_type.RIETVELD) legend_filename.write = legend_PRF_filename.write;
   if (legend_filename.write) display_file_name(ups);
   if (indices_hkl.write || write_position || peak_search_write_d) display_reflexion_text(ups);
+  for (int* window : {&reading_data_box, &tmp_window})
+    if (*window != 0 && panelo::window_exists(*window)) {
+      panelo::destroy_window(*window);
+      *window = 0;
+    }
+}
+
+void filled_polygone(int i, int j1, int j2) {
+  std::vector<float> v;
+  for (int j = j1; j <= j2; ++j) {
+    const float x = x_portion(X(j, i));
+    if (!(cadre.gauche <= x && x <= cadre.droite)) continue;
+    v.insert(v.end(), {x, std::clamp(y_portion(Y(j, i)), cadre.haut, cadre.bas)});
+  }
+  if (v.empty()) return;
+  const int line = Npat + 1;  // the integration's background line
+  v.insert(v.end(), {x_portion(X(2, line)), y_portion(Y(2, line)), x_portion(X(1, line)), y_portion(Y(1, line)),
+                     v[0], v[1]});
+  userpaint ups;
+  panelo::restart_autopaint({.window = fenetre_principale}, ups);
+  brush(ups, 192 + 256 * 192 + 65536 * 192);
+  panelo::draw_polygon(ups, {.points = v});
+  brush(ups, back_plot_color);
+  panelo::end_autopaint(ups);
 }
 
 void dessin_plot() {

@@ -21,6 +21,10 @@ void new_trace_cadre(panelo::userpaint& ups);
 void display_legendes(panelo::userpaint& ups);
 void display_file_name(panelo::userpaint& ups);
 void display_reflexion_text(panelo::userpaint& ups);
+// The area of an integration: points j1 to j2 of curve i inside the frame
+// down to the two ends of the background line (curve Npat + 1), filled in
+// light grey over the recorded drawing.
+void filled_polygone(int i, int j1, int j2);
 // A marker of type 1 to 8 at (x, y) in portion units; colour fills the
 // filled ones.
 void trace_symbole(panelo::userpaint& ups, float x, float y, int type, float size, int color);

@@ -212,3 +212,17 @@ TEST_F(PlotDrawingTest, ZeroLineSpansTheDifferencePointsInsideAZoomedFrame) {
   EXPECT_EQ(at(img, x_portion(28), y_portion(30)), white) << "starts at the first framed point";
   EXPECT_EQ(at(img, x_portion(72), y_portion(30)), white);
 }
+
+TEST_F(PlotDrawingTest, AnIntegrationAreaIsAddedOverTheDrawing) {
+  pattern(1).size = 0.0f;
+  dessin_plot();
+  const int count = panelo::GetMainWindowData().autopaint.count;
+  // The background line of the integration as curve Npat + 1: (20, 0) to (50, 0).
+  X(1, 2) = 20, Y(1, 2) = 0, X(2, 2) = 50, Y(2, 2) = 0;
+  filled_polygone(1, 3, 6);
+  EXPECT_GT(panelo::GetMainWindowData().autopaint.count, count) << "appended, not a new recording";
+  const gui::Image img = shown();
+  EXPECT_EQ(at(img, x_portion(35), y_portion(10)), 0xC0C0C0u);
+  EXPECT_EQ(at(img, x_portion(80), y_portion(10)), white);
+  EXPECT_EQ(at(img, x_portion(35), y_portion(60)), white) << "above the curve";
+}
