@@ -21,13 +21,19 @@ bool single_crystal_F2_plot() { return TSX_Xtal && F2calc_F2obs_plot; }
 bool sequential_plot() {
   return file_type.TSXSEQ_SEQ || file_type.TSXSEQ_hkl || file_type.TSXSEQ_dist || file_type.TSXSEQ_mic;
 }
+// Every curve in turn (the limits do not depend on the drawing order, and
+// callers outside the redraw may come after curves were added).
+template <class F>
+void for_each_curve(F f) {
+  for (int i = 1; i <= Npat + sup; ++i) f(i);
+}
 }  // namespace
 
 void calcul_extrema() {
   Xmini = Ymini = 1.0e9f;
   Xmaxi = Ymaxi = -1.0e9f;
   const bool test_regions = nombre_de_regions_exclues > 0 && !plot_in_excluded_regions;
-  for_each_in_drawing_order([&](int i) {
+  for_each_curve([&](int i) {
     Xmin(i) = Ymin(i) = 1.0e9f;
     Xmax(i) = Ymax(i) = -1.0e9f;
     if (!trace_pattern(i) || nombre_de_points(i) <= 0) return;
@@ -39,7 +45,7 @@ void calcul_extrema() {
       Ymax(i) = std::max(Ymax(i), Y(j, i));
     }
   });
-  for_each_in_drawing_order([&](int i) {
+  for_each_curve([&](int i) {
     if (!trace_pattern(i)) return;
     Xmini = std::min(Xmini, Xmin(i));
     Xmaxi = std::max(Xmaxi, Xmax(i));
@@ -78,7 +84,7 @@ void calcul_extrema() {
   }
   if (trace_sigma) {
     max_sigY = -1.0e9f;
-    for_each_in_drawing_order([&](int i) {
+    for_each_curve([&](int i) {
       if (!trace_pattern(i)) return;
       const int column = sigma_arrays ? i : 1;
       if (sigY.cols() < column) return;
