@@ -1,8 +1,10 @@
 // curvane: the windowed plotting program of the suite.
+#include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/shell/main_window.h"
 #include "platform/runtime/system.h"
 
 int main(int argc, char** argv) {
   rt::init_command_line(argc, argv);
+  curvane::install_plot_hooks();
   curvane::MAIN();
 }

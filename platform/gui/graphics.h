@@ -178,7 +178,8 @@ struct FontMetrics {
 FontMetrics px_font_metrics(const PixelFont& font);
 // Width and height of a text in a font (unturned).
 void px_text_extent(const PixelFont& font, std::string_view text, int& width, int& height);
-// Characters of the text that fit in width pixels.
+// The bytes of the text's leading whole characters that fit in width
+// pixels (UTF-8: a character of several bytes is kept or cut whole).
 int px_text_fit(const PixelFont& font, std::string_view text, int width);
 // A text whose cell's top-left corner is (x, y), turned about that corner
 // by the font's escapement; opaque: its cell first filled with the

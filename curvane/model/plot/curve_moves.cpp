@@ -9,7 +9,9 @@ namespace curvane {
 
 namespace {
 
+// The axis is compared as a fixed text: trailing blanks do not count.
 void add_to(std::string_view axis, int k, float v) {
+  while (!axis.empty() && axis.back() == ' ') axis.remove_suffix(1);
   if (axis != "X" && axis != "Y") return;
   rt::Array2<float>& values = axis == "X" ? X : Y;
   for (int i = 1; i <= nombre_de_points(k); ++i) values(i, k) += v;

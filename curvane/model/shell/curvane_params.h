@@ -294,7 +294,7 @@ inline bool TSX_Xtal = false;
 inline std::string PRF_reduit;
 inline float X_range = 0.0f, Y_range = 0.0f;
 inline int lines3D_step = 0;
-inline bool lines_3d = false, hidden_part = false, orientation_paysage = true, focus = false;
+inline bool lines_3d = false, hidden_part = true, orientation_paysage = true, focus = false;
 inline bool plot_in_positive_order = true;
 // The frame's data limits and scales, as the last redraw left them.
 inline float first_X = 0.0f, last_X = 1.0f, first_y = 0.0f, last_y = 1.0f, coef_gr_X = 1.0f, coef_gr_Y = 1.0f;

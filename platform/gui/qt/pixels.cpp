@@ -151,7 +151,8 @@ int px_text_fit(const PixelFont& f, std::string_view text, int width) {
   const QString t = qs(text);
   int n = 0;
   while (n < t.size() && fm.horizontalAdvance(t.left(n + 1)) <= width) ++n;
-  return n;
+  // Counted in the text's own bytes: a cut never splits a UTF-8 character.
+  return static_cast<int>(t.left(n).toUtf8().size());
 }
 
 void px_text(const PixelStyle& st, const PixelFont& f, int x, int y, std::string_view text, std::uint32_t colour,

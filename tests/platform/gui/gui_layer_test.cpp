@@ -741,3 +741,14 @@ TEST_F(GuiLayer, ANameTypedOverAPreselectedFileIsTheOneChosen) {
     fs::current_path(home);
   }
 }
+
+TEST_F(GuiLayer, ATextCutToItsRoomKeepsWholeUtf8Characters) {
+  const gui::PixelFont f{.face = "DejaVu Sans", .height = -16};
+  const std::string text = "2\u03b8 (\u00b0)";  // 6 characters in 8 bytes
+  EXPECT_EQ(gui::px_text_fit(f, text, 1000), 8);
+  int w2 = 0, w3 = 0, h = 0;
+  gui::px_text_extent(f, "2\u03b8", w2, h);
+  gui::px_text_extent(f, "2\u03b8 ", w3, h);
+  EXPECT_EQ(gui::px_text_fit(f, text, w2), 3);  // "2" and the two bytes of theta
+  EXPECT_EQ(gui::px_text_fit(f, text, w3 - 1), 3);
+}

@@ -1,0 +1,108 @@
+// Curvane's redraw, offscreen, as a user plots four patterns with their
+// reflection marks: four curves of 10,000 points (lines, two with markers),
+// 2,000 reflection marks drawn as bars with their (hkl) texts, the frame,
+// graduations, legends and file names, into an 800 x 600 main window.
+// Measured: the whole redraw (limits, graduations, the recording of every
+// figure) and one repaint replaying the recording.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "curvane/model/plot/plot_state.h"
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/init_param.h"
+#include "curvane/screens/plot/plot_drawing.h"
+#include "curvane/screens/shell/main_window.h"
+#include "panelo/errors.h"
+#include "panelo/paint.h"
+#include "panelo/windows.h"
+#include "platform/gui/gui.h"
+#include "platform/runtime/system.h"
+
+namespace {
+
+bool start(benchmark::State& state) {
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!gui::init()) {
+    state.SkipWithError("no display");
+    return false;
+  }
+  panelo::SelfDiagnose = 0;
+  return true;
+}
+
+void load_plot() {
+  using namespace curvane;
+  MaxCourbes = 15;
+  MaxPoints = 10000;
+  MaxRefl = 2000;
+  allocate_arrays();
+  init_param();
+  Npat = 5;
+  nb_pattern_to_plot = 5;
+  Lecture_ok = true;
+  const int n = 10000;
+  for (int i = 1; i <= 4; ++i) {
+    nombre_de_points(i) = n;
+    trace_pattern(i) = true;
+    data_file(i).title = "pattern_" + std::to_string(i) + ".dat";
+    pattern(i) = {.color = 255 * (i % 2) + 65536 * 200 * (i / 3), .type = i <= 2 ? 4 : 0, .size = 1.0f,
+                  .style = 1, .pen_width = 1};
+    set_pattern(i) = pattern(i);
+    for (int j = 1; j <= n; ++j) {
+      const float x = 10.0f + 110.0f * static_cast<float>(j - 1) / static_cast<float>(n - 1);
+      float y = 100.0f * static_cast<float>(i) + 20.0f * std::sin(x / 17.0f);
+      for (int k = 0; k < 60; ++k) {
+        const float d = (x - 12.0f - 1.7f * static_cast<float>(k)) / 0.08f;
+        y += (3000.0f / static_cast<float>(1 + k % 7)) * std::exp(-0.5f * d * d);
+      }
+      X(j, i) = x;
+      Y(j, i) = y;
+    }
+  }
+  // The reflection marks as the supplementary list of curve 5.
+  nombre_de_points(5) = 2000;
+  trace_pattern(5) = true;
+  data_file(5).title = "reflections";
+  pattern(5) = {.color = 256 * 128, .type = 8, .size = 2.0f, .style = 0, .pen_width = 1};
+  set_pattern(5) = pattern(5);
+  for (int k = 1; k <= 2000; ++k) {
+    X(k, 5) = 10.0f + 0.055f * static_cast<float>(k);
+    Y(k, 5) = -50.0f;
+    H_ref(k) = {.i_phase = 1, .i_wave = 1, .hkl = "(" + std::to_string(k % 7) + " " + std::to_string(k % 5) + " 1)"};
+  }
+  write_indices_reflexion(1) = true;
+  indices_hkl.write = true;
+  legend_X.text = legend_2theta;
+  legend_Y.text = "Intensity (arb. units)";
+  legend_main.text = "Four patterns";
+  legend_main.position_X = -1.0f;
+  legend_filename.write = true;
+  legend_filename.position_X = 0.7f, legend_filename.position_Y = 0.2f;
+}
+
+void BM_Redraw4x10kPoints2kMarks(benchmark::State& state) {
+  if (!start(state)) return;
+  curvane::fenetre_principale = panelo::create_main_window("Curvane", {.pixel_width = 800, .pixel_height = 600});
+  load_plot();
+  for (auto _ : state) curvane::dessin_plot();
+  panelo::PaintWindow(curvane::fenetre_principale);
+  panelo::reset_windows();
+  gui::finish();
+}
+BENCHMARK(BM_Redraw4x10kPoints2kMarks)->Unit(benchmark::kMillisecond);
+
+void BM_Replay4x10kPoints2kMarks(benchmark::State& state) {
+  if (!start(state)) return;
+  curvane::fenetre_principale = panelo::create_main_window("Curvane", {.pixel_width = 800, .pixel_height = 600});
+  load_plot();
+  curvane::dessin_plot();
+  for (auto _ : state) benchmark::DoNotOptimize(panelo::PaintWindow(curvane::fenetre_principale));
+  panelo::reset_windows();
+  gui::finish();
+}
+BENCHMARK(BM_Replay4x10kPoints2kMarks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
