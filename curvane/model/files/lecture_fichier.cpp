@@ -40,6 +40,8 @@ std::array<Pattern_Reader, 59>& readers() {
     t[8] = lecture_fichier_instrm8;
     t[10] = lecture_fichier_instrm11;
     t[11] = read_gsas;
+    t[12] = data_cpi;
+    t[15] = read_rigaku;
     t[14] = lecture_fichier_instrm14;
     t[57] = read_sxtal_scans;
     return t;
