@@ -47,11 +47,6 @@ bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(
 // Lines the Rigaku readers pass over: empty ones and "!" or "#" comments.
 bool passed_over(std::string_view s) { return s.empty() || s[0] == '!' || s[0] == '#'; }
 
-void fewer_than_two(int line) {
-  refuse("! Fewer than two points up to line " + std::to_string(line) + ": the scan has no step !",
-         " => Problem: fewer than two points in the scan");
-}
-
 void data_rigaku_txt() {
   const int n = Npat;
   Data_Lines lines(data_unit, lines_passed);
@@ -188,15 +183,9 @@ void data_rigaku_asc() {
     c += k;
   }
   if (c < count) return early_end(lines.line());
-  for (int i = 1; i <= count; ++i) {
-    X(i, n) = start + static_cast<float>(i - 1) * width;
-    sigY(i, 1) = counting_sigma(Y(i, n));
-  }
-  nombre_de_points(n) = count;
+  regular_scan(n, count, start, width);
   npts = count;
-  THmin = start;
   THmax = end;
-  step = width;
   alpha2 = wave2;
   if (wave1_read) {
     alpha1 = wave1;
@@ -238,14 +227,10 @@ void data_cpi() {
     if (ios < 0) return early_end(lines.line());
     if (ios > 0 || !read_reals(cut(rec, 132), &Y(i, n), 1))
       return line_error("Error reading Y data", lines.line() + (ios > 0 ? 1 : 0));
-    X(i, n) = start + static_cast<float>(i - 1) * width;
-    sigY(i, 1) = counting_sigma(Y(i, n));
   }
-  nombre_de_points(n) = count;
+  regular_scan(n, count, start, width);
   longueur_d_onde(n) = wave;
-  THmin = start;
   THmax = end;
-  step = width;
 }
 
 void read_rigaku() {

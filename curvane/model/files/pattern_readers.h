@@ -26,6 +26,15 @@ void data_cpi();                  // format 12
 void read_rigaku();               // format 15: .txt or .asc
 void read_sxtal_scans();          // format 57
 
+// The raw multi-detector files: one pattern a detector (51 to 53; the
+// multi-counter scan gives its counter count, 50 or 20), one pattern a
+// file (54, 55).
+void data_esrf_multi_analysers();  // format 51
+int read_multicounter_scan();      // format 52
+void read_banked_counters();       // format 53
+void read_cell_detector_file();    // format 54
+void read_single_counter_scan();   // format 55
+
 // The data kind of a GSAS file asked of the user: constant wavelength or
 // time of flight, refused when it would mix both kinds in one plot.
 void dialog_box_2theta_tof();
