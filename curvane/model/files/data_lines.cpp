@@ -127,6 +127,21 @@ void too_many_patterns(int line) {
   refuse(text, " => " + text);
 }
 
+void regular_scan(int p, int n, float start, float width) {
+  for (int i = 1; i <= n; ++i) {
+    X(i, p) = start + static_cast<float>(i - 1) * width;
+    sigY(i, 1) = counting_sigma(Y(i, p));
+  }
+  nombre_de_points(p) = n;
+  THmin = start;
+  step = width;
+}
+
+void fewer_than_two(int line) {
+  refuse("! Fewer than two points up to line " + std::to_string(line) + ": the scan has no step !",
+         " => Problem: fewer than two points in the scan");
+}
+
 float counting_sigma(float y) { return floored_sigma(std::sqrt(std::abs(y))); }
 
 float floored_sigma(float s) { return s <= 1.0e-5f ? 1.0f : s; }

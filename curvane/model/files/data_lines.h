@@ -66,6 +66,12 @@ void too_many_points();
 // More patterns than the slots hold.
 void too_many_patterns(int line);
 
+// A scan of n points at regular steps into pattern p: X from start by
+// width, sigY(.., 1) from the counts, its count, THmin and step.
+void regular_scan(int p, int n, float start, float width);
+// A scan of fewer than two points, refused: it has no step.
+void fewer_than_two(int line);
+
 // The square root of |y|, 1.0 when it is 1e-5 or less.
 float counting_sigma(float y);
 // A sigma of 1e-5 or less becomes 1.0.

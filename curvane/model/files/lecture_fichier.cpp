@@ -40,7 +40,14 @@ std::array<Pattern_Reader, 59>& readers() {
     t[8] = lecture_fichier_instrm8;
     t[10] = lecture_fichier_instrm11;
     t[11] = read_gsas;
+    t[12] = data_cpi;
+    t[15] = read_rigaku;
     t[14] = lecture_fichier_instrm14;
+    t[51] = data_esrf_multi_analysers;
+    t[52] = [] { read_multicounter_scan(); };
+    t[53] = read_banked_counters;
+    t[54] = read_cell_detector_file;
+    t[55] = read_single_counter_scan;
     t[57] = read_sxtal_scans;
     return t;
   }();
@@ -360,10 +367,18 @@ void lecture_fichier() {
   // The arrays some formats need before their reader.
   if (format == 14 && !sigma_arrays) own_sigma_columns();
   if (format == 51) {
+    const std::string file = current_file_name;
     if (shell_hooks.full_reset)
       shell_hooks.full_reset();
     else
       reset_state();
+    current_file_name = file;
+    Num_file_format = format;
+    // The analysers take the slots from the first: the reset emptied them.
+    files_detail::arrays_renewed = true;
+    Npat = nb_pattern_to_plot = 1;
+    data_file(Npat).name = name;
+    data_file(Npat).format = format;
   }
   if (format == 52 || format == 53) {
     if (!resize_for_raw_data(format == 52 ? 50 : 70, format == 52 ? 80 : 75, format == 52 ? 5000 : 2500)) {

@@ -1,7 +1,8 @@
 // The readers of the text formats, each called by lecture_fichier with the
 // file open on channel 1 past its comment lines: the free columns (format
 // 1, and the DIFFaX .spc output, format 16), the instrument formats 2 to 8
-// and 10, the GSAS banks (11), the time-of-flight banks (14) and the
+// and 10, the GSAS banks (11), the CPI scans (12), the Rigaku
+// text and ASC exports (15), the time-of-flight banks (14) and the
 // single-crystal scans (57). Each fills pattern Npat (11 and 14: one
 // pattern a bank, 57: one a scan), its count, its sigmas in column 1 of
 // sigY (14 and 57: each pattern's column), and clears Lecture_ok after a
@@ -21,7 +22,18 @@ void lecture_fichier_instrm8();   // format 8
 void lecture_fichier_instrm11();  // format 10
 void lecture_fichier_instrm14();  // format 14
 void read_gsas();                 // format 11
+void data_cpi();                  // format 12
+void read_rigaku();               // format 15: .txt or .asc
 void read_sxtal_scans();          // format 57
+
+// The raw multi-detector files: one pattern a detector (51 to 53; the
+// multi-counter scan gives its counter count, 50 or 20), one pattern a
+// file (54, 55).
+void data_esrf_multi_analysers();  // format 51
+int read_multicounter_scan();      // format 52
+void read_banked_counters();       // format 53
+void read_cell_detector_file();    // format 54
+void read_single_counter_scan();   // format 55
 
 // The data kind of a GSAS file asked of the user: constant wavelength or
 // time of flight, refused when it would mix both kinds in one plot.

@@ -33,6 +33,7 @@ TEST_F(CurvaneFilesPyobjcryst, TheImportersReadTheSamePoints) {
       {"instrm0.dat", 2, "ImportPowderPatternFullprof", ""},
       {"instrm4.dat", 5, "ImportPowderPatternFullprof4", ""},
       {"instrm8.dat", 8, "ImportPowderPatternPSI_DMC", ""},
+      {"scan.cpi", 12, "ImportPowderPatternSietronicsCPI", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " by " + c.importer);

@@ -372,6 +372,7 @@ TEST_F(CurvaneFilesReaders, BadFilesLeaveWhatWasLoaded) {
     int format;
     std::string text;
     bool names_line;
+    std::string name = "bad.dat";
   } cases[] = {
       {"format 1 cut after X", 1, "1.0 10\n2.0 20\n3.0", true},
       {"format 1 ending a line with a slash", 1, "1.0 10\n2.0 /\n", true},
@@ -395,6 +396,18 @@ TEST_F(CurvaneFilesReaders, BadFilesLeaveWhatWasLoaded) {
       {"format 11 cut after the BANK line", 11, "t\nBANK 1 3 1 CONST 1000 5 0 0 STD\n", true},
       {"format 11 cut mid-line", 11, "t\nBANK 1 12 3 CONST 1000 5 0 0 ESD\n     100    10.0     1", true},
       {"format 11 given a UXD file", 11, "_FILEVERSION=1\n_2THETA=10\n_STEPSIZE=0.02\n_COUNTS\n 10 20 30\n", true},
+      {"format 12 cut after the header", 12, "c\n10\n11\n0.5\nCu\n1.54\nSCANDATA\n", true},
+      {"format 12 cut mid-line", 12, "c\n10\n11\n0.5\nCu\n1.54\nSCANDATA\n100\n1", true},
+      {"format 12 given a UXD file", 12, "_FILEVERSION=1\n_2THETA=10\n_STEPSIZE=0.02\n_COUNTS\n 10 20 30\n", true},
+      {"format 15 text cut mid-line", 15, "Step\t0.02\n10\t5\n10.02\t", true, "bad.txt"},
+      {"format 15 text cut after the header", 15, "Sample\ta\nStep\t0.02\n", true, "bad.txt"},
+      {"format 15 ASC cut mid-line", 15, "*START\t= 10\n*STEP\t= 1\n*COUNT\t= 3\n1 2 ", true, "bad.asc"},
+      {"format 15 ASC cut after the header", 15, "*START\t= 10\n*STEP\t= 1\n*COUNT\t= 3\n", true, "bad.asc"},
+      {"format 54 cut mid-line", 54, "t\n2\n3\n4\n5\n6\n7\n  1      100      2", true},
+      {"format 54 cut after the header", 54, "t\n2\n3\n4\n5\n6\n7\n", true},
+      {"format 55 cut mid-line", 55, "FILE\n1\n2\n3\n4\n5\n6\n1000 0 0 0 5\n1010 0 0", true},
+      {"format 55 cut after the header", 55, "FILE\n1\n2\n3\n4\n5\n6\n", true},
+      {"format 55 given a UXD file", 55, "_FILEVERSION=1\n_2THETA=10\n_STEPSIZE=0.02\n_COUNTS\n 10 20 30\n", true},
       {"format 14 cut mid-line", 14, "t\nBANK 1\n1000 1 0.1\n1010 2", true},
       {"format 14 without a BANK line", 14, "t\n1000 1 0.1\n", false},
       {"format 57 cut in a scan", 57, "FILE a\n2\n5\n4\ntype: 1\n6\n7\n0 0 0 0 1 0 0\n100 200 0 0 10\n", true},
@@ -407,10 +420,10 @@ TEST_F(CurvaneFilesReaders, BadFilesLeaveWhatWasLoaded) {
     ASSERT_TRUE(load("good2.dat", 1, "10 1\n11 2\n12 3\n"));
     const std::string before = loaded_state();
     boxes.clear();
-    EXPECT_FALSE(load("bad.dat", c.format, c.text));
+    EXPECT_FALSE(load(c.name, c.format, c.text));
     ASSERT_FALSE(boxes.empty());
     const std::string said = all_boxes();
-    EXPECT_NE(said.find("bad.dat"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.name), std::string::npos) << said;
     if (c.names_line) EXPECT_NE(said.find("line "), std::string::npos) << said;
     EXPECT_EQ(loaded_state(), before);
   }
