@@ -8,6 +8,7 @@
 
 #include "curvane/model/calc/calculation_hooks.h"
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "platform/runtime/file_code.h"

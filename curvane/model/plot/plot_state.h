@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/shell/curvane_params.h"
+
 namespace curvane {
 
 // Drawing order (set by each redraw from plot_in_positive_order).
@@ -17,24 +19,23 @@ inline int first_file = 1, last_file = 1, step_file = 1;
 // The window the zoom commands return to, the shown window's width and
 // height, the largest standard deviation of the shown curves.
 inline float user_zoom_xmin = 1.0e9f, user_zoom_xmax = -1.0e9f, user_zoom_ymin = 1.0e9f, user_zoom_ymax = -1.0e9f;
-inline float delta_x = 0.0f, delta_y = 0.0f, max_sigY = -1.0e9f;
+inline float max_sigY = -1.0e9f;
 
 // The flags of the redraw beside curvane_params' own.
-inline bool zoom = false, trace_sigma = false, fichier_cvq = false, multi_pattern = false, multi_prf_in_folder = false;
+inline bool trace_sigma = false, multi_prf_in_folder = false;
 inline bool plot_equiF2_line = false, plot_zero_difference = false, centroide = false, modif_curseur = false;
 inline bool click_on_tic = false, click_on_background_point = false, click_on_point = false;
 inline int selected_tics_file = 0;
-inline bool create_Background = false, select_points = false, integration = false, pekra_calcul = false,
+inline bool create_Background = false, select_points = false, integration = false,
             add_peaks = false, remove_peaks = false;
-inline bool impression = false, modif_font = false, peak_search = false, reflexion_file = false;
-inline bool XND_hkl_exist = false, fichier_pgf_comm = false;
+inline bool modif_font = false;
+inline bool XND_hkl_exist = false;
 inline int special_pat = 0;
 
 // Pick tolerances of the mouse modes (portion units).
 inline float Critere_x = 0.0f, critere_y = 0.0f;
 
 // Graduations: fixed ends, results of the last computation.
-inline bool auto_first_grad_X = true, auto_last_grad_X = true, auto_first_grad_Y = true, auto_last_grad_Y = true;
 inline float first_grad_X = 0.0f, last_grad_X = 0.0f, first_grad_Y = 0.0f, last_grad_Y = 0.0f;
 inline float div_x = 1.0f, borne_inf_x = 0.0f, borne_sup_x = 1.0f;
 inline float div_y = 1.0f, borne_inf_y = 0.0f, borne_sup_y = 1.0f;
@@ -46,8 +47,6 @@ inline int NPHASE = 1;
 inline int premier_point = 0, dernier_point = 0;
 
 // The Y-axis legend of linear intensities and the sin(theta)/lambda X legend.
-inline std::string legend_intensity = "Intensity (arb. units)";
-inline std::string legend_stl = "sin(theta)/lambda (A-1)";
 
 // The linear values of the points the active scale cannot give back (Y
 // clipped to 0 under the logarithm, Y at Q = 0 under Q**2), with the value

@@ -356,7 +356,6 @@ inline rt::Array1<char> sigma, raw_sigma;  // logical
 // exported with the curve and copied to the log).
 inline std::string sup_comment;
 // The user's Y zoom limits (the normalisation resets them to the data's).
-inline float user_zoom_ymin = 0.0f, user_zoom_ymax = 0.0f;
 
 // The temporary work arrays.
 inline rt::Array1<float> tmp_ALOW, tmp_AHIGH, tmp_X, tempo_X, tmp_Y, tempo_Y, tmp_sigY;
@@ -370,8 +369,9 @@ inline rt::Array1<int> tmp_int;
 inline const std::string legend_2theta = "2 Theta (deg.)", legend_tof = "t.o.f. (microsec.)",
                          legend_energy = "Energy (Kev)", legend_stl = "sinTheta / lambda (Å-1)",
                          legend_F2obs = "F2obs", legend_F2calc = "F2calc", legend_omega = "Omega (deg.)",
-                         legend_neutron = "Neutrons count (a.u.)", legend_intensity = "Intensity (arb. units)",
-                         legend_fwhm = "FWHM (°)";
+                         legend_neutron = "Neutrons count (a.u.)", legend_fwhm = "FWHM (°)";
+// The Y title of linear intensities (the scales build theirs from it).
+inline std::string legend_intensity = "Intensity (arb. units)";
 // (The flags of the axis titles, single-crystal data, resolution plots and
 // buffer files, and the dialog's item count, are with the commands' state.)
 

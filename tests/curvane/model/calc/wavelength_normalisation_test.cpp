@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "curvane/model/calc/wavelength_normalisation.h"
+#include "curvane/model/plot/plot_state.h"
 #include "tests/curvane/model/calc/calc_fixture.h"
 #include "tests/support/files.h"
 
