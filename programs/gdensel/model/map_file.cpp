@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/runtime/units.h"
@@ -16,8 +17,13 @@ namespace {
 
 constexpr float tol = 1e-4f;
 
+// The file being read, as opened (bin_file in the work folder).
+std::string reading_file;
+
+const std::string& file_of(const Fourier_Map_Type& map) { return reading_file.empty() ? map.bin_file : reading_file; }
+
 Map_Read failed(const Fourier_Map_Type& map, const char* message) {
-  return {false, message[0] == '\0' ? std::string() : std::string(message) + ": " + map.bin_file};
+  return {false, message[0] == '\0' ? std::string() : std::string(message) + ": " + file_of(map)};
 }
 
 bool get_bytes(void* data, std::size_t n) { return rt::read_stream(lun_map, data, n) == 0; }
@@ -126,7 +132,7 @@ Map_Read allocate_map_arrays(Fourier_Map_Type& map) {
   // A grid larger than the file's bytes is a damaged file, refused before
   // any memory is taken for it.
   std::error_code ec;
-  const auto bytes = std::filesystem::file_size(map.bin_file, ec);
+  const auto bytes = std::filesystem::file_size(file_of(map), ec);
   if (!ec && points(n) > bytes / 4) return failed(map, "Error reading the binary file...(Density Map...)");
   try {
     if (map.rho_extent != n) {
@@ -208,20 +214,30 @@ void build_region_map(Fourier_Map_Type& map) {
   map.oblique[2] = std::fabs(map.cell.angles(2) - 90.0f) > tol;
 }
 
-Map_Read read_binary_map(Front_End_State& state, Fourier_Map_Type& map) {
+Map_Read open_ascii_map(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return {false, "Opening the Ascii File: " + path};
+  return {};
+}
+
+Map_Read read_binary_map(Front_End_State& state, Fourier_Map_Type& map, const std::string& path) {
   map.oblique = {};
+  reading_file = path.empty() ? map.bin_file : path;
   if (rt::unit_connected(lun_map)) rt::close_unit(lun_map);
-  if (rt::open_unit(lun_map, map.bin_file,
+  if (rt::open_unit(lun_map, reading_file,
                     {rt::OpenStatus::old_, rt::OpenAction::read, rt::OpenAccess::stream, rt::OpenForm::unformatted}) !=
       0) {
     state.error_flag = true;
-    return failed(map, "Error opening the binary file");
+    const Map_Read r = failed(map, "Error opening the binary file");
+    reading_file.clear();
+    return r;
   }
   Map_Read r = read_map_header(map);
   if (r.ok) r = allocate_map_arrays(map);
   if (r.ok) r = read_map_density(map);
   if (r.ok) r = read_map_peaks(map);
   rt::close_unit(lun_map);
+  reading_file.clear();
   if (!r.ok) state.error_flag = true;
   return r;
 }

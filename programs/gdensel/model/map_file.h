@@ -43,10 +43,14 @@ Map_Read read_map_peaks(Fourier_Map_Type& map);
 // and the oblique flags (gamma, alpha, beta off 90 by more than 1e-4).
 void build_region_map(Fourier_Map_Type& map);
 
-// Opens map.bin_file, reads it whole (header, arrays, density, peaks) and
-// closes it. Any failure sets state.error_flag. Clears the oblique flags
-// first, as a new reading does.
-Map_Read read_binary_map(Front_End_State& state, Fourier_Map_Type& map);
+// Opens path (empty: map.bin_file), reads it whole (header, arrays,
+// density, peaks) and closes it; messages name path. Any failure sets
+// state.error_flag. Clears the oblique flags first, as a new reading does.
+Map_Read read_binary_map(Front_End_State& state, Fourier_Map_Type& map, const std::string& path = {});
+
+// Checks that the ASCII map at path can be opened for reading ("Opening
+// the Ascii File"); its map is the binary map of the same stem.
+Map_Read open_ascii_map(const std::string& path);
 
 // rho(i, j, k), rho_region(i, j, k), 1-based.
 inline float& rho_at(Fourier_Map_Type& m, int i, int j, int k) {

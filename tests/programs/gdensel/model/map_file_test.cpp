@@ -157,6 +157,7 @@ TEST_F(GdenselMap, AMapCutShortNamesTheBlockAndTheFile) {
   m.bin_file = "absent.bin";
   EXPECT_EQ(gdensel::read_binary_map(s, m).message, "Error opening the binary file: absent.bin");
   EXPECT_TRUE(s.error_flag);
+  EXPECT_EQ(gdensel::open_ascii_map("absent.asc").message, "Opening the Ascii File: absent.asc");
 }
 
 // A 4 x 4 x 4 cell whose density is 1, 2, 3, 4 along x (and grows along y
