@@ -7,9 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <system_error>
 
+#include "library/maps/density_maps.h"
+#include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "programs/gdensel/model/gdensel_text.h"
 
 namespace gdensel {
 
@@ -90,6 +95,25 @@ void bracket(float t, int n, int& lo, int& hi, float& frac) {
   frac = (t - static_cast<float>(lo - 1) * g) / g;
   if (std::fabs(frac) <= tol) frac = 0.0f;
 }
+
+// Little-endian fields of the binary map, to a byte buffer.
+struct Bin_Out {
+  std::string bytes;
+  void text(std::string_view t, std::size_t n) {
+    std::string f(t.substr(0, std::min(n, t.size())));
+    f.resize(n, ' ');
+    bytes += f;
+  }
+  void word(uint32_t u) {
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xffu));
+  }
+  void i4(int32_t v) { word(static_cast<uint32_t>(v)); }
+  void r4(float v) {
+    uint32_t u = 0;
+    std::memcpy(&u, &v, 4);
+    word(u);
+  }
+};
 
 }  // namespace
 
@@ -217,6 +241,115 @@ void build_region_map(Fourier_Map_Type& map) {
 Map_Read open_ascii_map(const std::string& path) {
   std::ifstream in(path);
   if (!in) return {false, "Opening the Ascii File: " + path};
+  return {};
+}
+
+Map_Read convert_map_file(Fourier_Map_Type& map, const std::string& text_path, const std::string& bin_path) {
+  std::ifstream in(text_path);
+  if (!in) return {false, "Opening the Ascii File: " + text_path};
+  std::string line1, title, cell_line;
+  std::getline(in, line1);
+  std::getline(in, title);
+  std::getline(in, cell_line);
+  if (!in) return {false, "Not found the Cell Parameters in the MAP File!: " + text_path};
+  const Numbers cell = numbers_of(cell_line.substr(0, std::min<std::size_t>(80, cell_line.size())));
+  if (cell.n != 6) return {false, "Not found the Cell Parameters in the MAP File!: " + text_path};
+  // The rest in free format: blanks, commas and line ends separate.
+  std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::replace(rest.begin(), rest.end(), ',', ' ');
+  std::istringstream free(rest);
+  std::array<int32_t, 9> grid{};
+  for (int32_t& g : grid)
+    if (!(free >> g)) return {false, "Opening the Ascii File in MAP format (Grid Dimensions): " + text_path};
+  const std::array<int32_t, 3> n = {grid[0], grid[1], grid[2]};
+  if (n[0] <= 0 || n[1] <= 0 || n[2] <= 0)
+    return {false, "Opening the Ascii File in MAP format (Grid Dimensions): " + text_path};
+  // Each value takes at least two characters of the text: a grid beyond
+  // that is refused before any memory is taken for it.
+  if (points(n) > rest.size() / 2 + 1)
+    return {false, "Error reading the Ascii File in MAP format (data): " + text_path};
+  std::vector<float> work(points(n), 0.0f);
+  for (float& v : work) {
+    std::string word;
+    if (!(free >> word)) return {false, "Error reading the Ascii File in MAP format (data): " + text_path};
+    char* end = nullptr;
+    v = std::strtof(word.c_str(), &end);
+    if (end == word.c_str() || *end != '\0' || !std::isfinite(v))
+      return {false, "Error reading the Ascii File in MAP format (data): " + text_path};
+  }
+  map.title = std::string(rt::trim(title.substr(0, std::min<std::size_t>(80, title.size()))));
+  klvr_crystal_metrics::set_crystal_cell({cell.r[0], cell.r[1], cell.r[2]}, {cell.r[3], cell.r[4], cell.r[5]},
+                                         map.cell);
+  map.spg_symbol = "P 1";
+  klvr_crystallographic_symmetry::set_spacegroup(map.spg_symbol, map.spg);
+  map.synthesis = 1;
+  map.f000 = 0.0f;
+  map.scale = 1.0f;
+  map.ngrid = n;
+  klvr_density_maps::map_statistics(work, n[0], n[1], n[2], map.rho_max, map.rho_min, map.rho_mean, map.rho_sigma);
+  for (std::size_t i = 0; i < 3; ++i) {
+    map.limits[i] = {0.0f, 1.0f};
+    map.step[i] = 1.0f / static_cast<float>(n[i]);
+  }
+  map.bin_file = bin_path;
+  const std::string beside = bin_path + ".new";
+  if (rt::unit_connected(lun_map)) rt::close_unit(lun_map);
+  if (rt::open_unit(lun_map, beside,
+                    {rt::OpenStatus::replace, rt::OpenAction::write, rt::OpenAccess::stream, rt::OpenForm::unformatted}) !=
+      0)
+    return {false, "Opening the Binary File: " + bin_path};
+  Bin_Out o;
+  o.text(map.title, 80);
+  o.text(version_text, 5);
+  rt::write_stream(lun_map, o.bytes.data(), o.bytes.size());
+  klvr_crystal_metrics::write_bin_crystal_cell(map.cell, lun_map);
+  klvr_crystallographic_symmetry::write_bin_spacegroup(map.spg, lun_map);
+  klvr_atom_lists::write_bin_atom_site_list(map.atoms, lun_map);
+  o.bytes.clear();
+  o.text("", 150);
+  o.text(map.bin_file, 150);
+  o.text("", 150);
+  o.text(map.atom_file, 150);
+  for (int32_t c : map.columns) o.i4(c);
+  o.i4(map.list_mode);
+  for (float d : map.list_dist) o.r4(d);
+  o.r4(map.f000);
+  o.r4(map.scale);
+  o.i4(map.synthesis);
+  for (float v : map.s_range) o.r4(v);
+  o.r4(map.sigma_cut);
+  o.i4(0);
+  for (int32_t v : n) o.i4(v);
+  o.r4(map.rho_min);
+  o.r4(map.rho_max);
+  for (const auto& l : map.limits) {
+    o.r4(l[0]);
+    o.r4(l[1]);
+  }
+  for (float v : map.step) o.r4(v);
+  o.r4(map.rho_mean);
+  o.r4(map.rho_sigma);
+  // For x, for y, the values along z.
+  for (int i = 0; i < n[0]; ++i)
+    for (int j = 0; j < n[1]; ++j)
+      for (int k = 0; k < n[2]; ++k)
+        o.r4(work[static_cast<std::size_t>(i) +
+                  static_cast<std::size_t>(n[0]) * (static_cast<std::size_t>(j) + static_cast<std::size_t>(n[1]) * k)]);
+  const bool written = rt::write_stream(lun_map, o.bytes.data(), o.bytes.size()) == 0;
+  const bool closed = rt::close_unit(lun_map) == 0;
+  std::error_code ec;
+  if (!written || !closed) {
+    std::filesystem::remove(beside, ec);
+    return {false, "Opening the Binary File: " + bin_path};
+  }
+  std::filesystem::rename(beside, bin_path, ec);
+  if (ec) {
+    std::filesystem::remove(beside, ec);
+    return {false, "Opening the Binary File: " + bin_path};
+  }
+  map.n_peaks = 0;
+  map.input_file.clear();
+  map.fou_file.clear();
   return {};
 }
 

@@ -52,6 +52,13 @@ Map_Read read_binary_map(Front_End_State& state, Fourier_Map_Type& map, const st
 // the Ascii File"); its map is the binary map of the same stem.
 Map_Read open_ascii_map(const std::string& path);
 
+// Converts the MAP text map at text_path (line 1 skipped, the title, the
+// six cell numbers, then in free format nx, ny, nz, six ignored integers
+// and the density, x fastest) into the binary map at bin_path, in group
+// P 1 over the whole cell, without peaks; written beside bin_path and
+// renamed over it, so a failure leaves an existing map as it was.
+Map_Read convert_map_file(Fourier_Map_Type& map, const std::string& text_path, const std::string& bin_path);
+
 // rho(i, j, k), rho_region(i, j, k), 1-based.
 inline float& rho_at(Fourier_Map_Type& m, int i, int j, int k) {
   return m.rho[static_cast<std::size_t>(i - 1) +

@@ -164,7 +164,10 @@ bool read_current_map() {
   gdensel::Map_Read r;
   if (f.map.map_source == gdensel::source_ascii || f.map.map_source == gdensel::source_map_text) {
     f.map.bin_file = gdensel::binary_name_for(f.map.text_map_file);
-    r = gdensel::open_ascii_map(work_path(f.map.text_map_file));
+    r = f.map.map_source == gdensel::source_ascii
+            ? gdensel::open_ascii_map(work_path(f.map.text_map_file))
+            : gdensel::convert_map_file(f.map, work_path(f.map.text_map_file), work_path(f.map.bin_file));
+    f.map.bin_file = gdensel::binary_name_for(f.map.text_map_file);
     if (!r.ok) f.state.error_flag = true;
   }
   if (r.ok) r = gdensel::read_binary_map(f.state, f.map, work_path(f.map.bin_file));

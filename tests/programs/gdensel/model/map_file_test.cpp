@@ -222,3 +222,73 @@ TEST(GdenselRegion, ArraysAreSizedAnewOnlyForAnotherGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+// A MAP text map of a 2 x 3 x 2 cell, x fastest, commas and line ends
+// between the numbers.
+const char* small_map_text =
+    "MAP head\n a small map\n 4.0 5.0 6.0 90.0 90.0 120.0\n2 3 2 0 1 0 2 0 1\n"
+    "1, 2, 3, 4, 5, 6,\n7 8 9 10 11 12\n";
+
+TEST_F(GdenselMap, AMapTextFileBecomesABinaryMapOfTheCell) {
+  write_file("small.map", small_map_text);
+  Fourier_Map_Type m;
+  m.n_peaks = 3;
+  m.fou_file = "old.fou";
+  ASSERT_TRUE(gdensel::convert_map_file(m, "small.map", "small.bin").ok);
+  gdensel::Front_End_State s;
+  Fourier_Map_Type r;
+  const gdensel::Map_Read read = gdensel::read_binary_map(s, r, "small.bin");
+  ASSERT_TRUE(read.ok) << read.message;
+  EXPECT_EQ(r.title, " a small map");  // the line as it stands
+  EXPECT_EQ(r.version, "04.06");
+  EXPECT_FLOAT_EQ(r.cell.lengths(2), 5.0f);
+  EXPECT_EQ(r.spg.number, 1);
+  EXPECT_EQ(r.synthesis, 1);
+  EXPECT_EQ(r.f000, 0.0f);
+  EXPECT_EQ(r.scale, 1.0f);
+  EXPECT_EQ(r.n_peaks, 0);
+  EXPECT_EQ(r.input_file, "");
+  EXPECT_EQ(r.fou_file, "");
+  EXPECT_EQ(r.ngrid, (std::array<int32_t, 3>{2, 3, 2}));
+  EXPECT_EQ(r.limits[2], (std::array<float, 2>{0, 1}));
+  EXPECT_FLOAT_EQ(r.step[1], 1.0f / 3);
+  // x fastest in the text: value 1 + (i-1) + 2 (j-1) + 6 (k-1).
+  for (int i = 1; i <= 2; ++i)
+    for (int j = 1; j <= 3; ++j)
+      for (int k = 1; k <= 2; ++k) EXPECT_EQ(gdensel::rho_at(r, i, j, k), static_cast<float>(i + 2 * (j - 1) + 6 * (k - 1)));
+  EXPECT_EQ(r.rho_max, 12.0f);
+  EXPECT_EQ(r.oblique, (std::array<bool, 3>{true, false, false}));
+}
+
+TEST_F(GdenselMap, ABadMapTextFileWritesNoMap) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"head\ntitle\n4 5 6 90 90\n2 2 2 0 0 0 0 0 0\n1 2 3 4 5 6 7 8\n", "Not found the Cell Parameters in the MAP File!"},
+      {"head\ntitle\n4 5 6 90 90 90\n0 2 2 0 0 0 0 0 0\n1 2 3 4\n",
+       "Opening the Ascii File in MAP format (Grid Dimensions)"},
+      {"head\ntitle\n4 5 6 90 90 90\n2 2\n", "Opening the Ascii File in MAP format (Grid Dimensions)"},
+      {"head\ntitle\n4 5 6 90 90 90\n2 2 2 0 0 0 0 0 0\n1 2 3 4 5 6 7\n",
+       "Error reading the Ascii File in MAP format (data)"},
+      {"head\ntitle\n4 5 6 90 90 90\n2 2 2 0 0 0 0 0 0\n1 2 3 x 5 6 7 8\n",
+       "Error reading the Ascii File in MAP format (data)"},
+      {"head\ntitle\n4 5 6 90 90 90\n2000 2000 2000 0 0 0 0 0 0\n1 2\n",
+       "Error reading the Ascii File in MAP format (data)"},
+  };
+  for (const Case& c : cases) {
+    write_file("bad.map", c.text);
+    write_file("bad.bin", "an earlier map");
+    Fourier_Map_Type m;
+    EXPECT_EQ(gdensel::convert_map_file(m, "bad.map", "bad.bin").message, std::string(c.message) + ": bad.map");
+    EXPECT_EQ(read_file("bad.bin"), "an earlier map") << c.text;
+  }
+  Fourier_Map_Type m;
+  EXPECT_EQ(gdensel::convert_map_file(m, "absent.map", "absent.bin").message, "Opening the Ascii File: absent.map");
+  EXPECT_FALSE(fs::exists("absent.bin"));
+}
+
+}  // namespace

@@ -296,6 +296,19 @@ TEST_F(GdenselUser, AMapCutShortIsShownAndCannotBePlotted) {
   EXPECT_FALSE(gui::command_enabled(40022));
 }
 
+TEST_F(GdenselUser, AMapTextFileOpensThroughItsBinaryMap) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  std::ofstream(work() / "cube.map") << "MAP\n cube\n 3 3 3 90 90 90\n 2 2 2 0 0 0 0 0 0\n 1 2 3 4 5 6 7 8\n";
+  drv::on_next_modal([&](drv::Modal& m) { m.choose_file((work() / "cube.map").string()); });
+  ASSERT_TRUE(menu(40026));
+  const gdensel_window::Front_End& f = gdensel_window::front_end();
+  EXPECT_FALSE(f.state.error_flag);
+  EXPECT_EQ(f.map.bin_file, "cube.bin");
+  EXPECT_TRUE(fs::exists(work() / "cube.bin"));
+  EXPECT_EQ(f.map.rho_max, 8.0f);
+  EXPECT_TRUE(gui::command_enabled(40022));
+}
+
 TEST_F(GdenselUser, UnsavedEditsAreAskedAboutAtExit) {
   ASSERT_TRUE(start({"nacl.inp"}));
   const std::string before = klvr_test::read_file(work() / "nacl.inp");
