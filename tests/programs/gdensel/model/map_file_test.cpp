@@ -1,18 +1,22 @@
 // The binary map read back: the NaCl map fourier writes for
 // examples/gdensel (Cl and Na its two highest peaks, the arrays kept for a
 // second map of the grid), a map cut inside each of its blocks, and the
-// region map of the 1e-4 rules on a small cell.
+// region map of the 1e-4 rules on a small cell and, over half the NaCl
+// cell, against scipy.
+// ctest-labels: oracle
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "programs/gdensel/model/gdensel_files.h"
 #include "programs/gdensel/model/map_file.h"
 #include "tests/programs/gdensel/model/gdensel_fixture.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
@@ -158,6 +162,29 @@ TEST_F(GdenselMap, AMapCutShortNamesTheBlockAndTheFile) {
   EXPECT_EQ(gdensel::read_binary_map(s, m).message, "Error opening the binary file: absent.bin");
   EXPECT_TRUE(s.error_flag);
   EXPECT_EQ(gdensel::open_ascii_map("absent.asc").message, "Opening the Ascii File: absent.asc");
+}
+
+// Limits 0.25 to 0.75 over the NaCl map: every region point equals
+// scipy's interpolation of the density fourier wrote.
+TEST_F(GdenselMap, TheRegionOfAHalfCellEqualsScipysInterpolation) {
+  const std::string bin = nacl_map();
+  gdensel::Front_End_State s;
+  Fourier_Map_Type m;
+  ASSERT_TRUE(gdensel::read_binary_map(s, m, bin).ok);
+  for (std::size_t a = 0; a < 3; ++a) {
+    m.limits[a] = {0.25f, 0.75f};
+    m.step[a] = 0.5f / static_cast<float>(m.ngrid[a]);
+  }
+  gdensel::build_region_map(m);
+  std::ostringstream out;
+  out.precision(9);
+  out << "0.25 0.25 0.25\n" << m.step[0] << ' ' << m.step[1] << ' ' << m.step[2] << '\n'
+      << m.region_extent[0] << ' ' << m.region_extent[1] << ' ' << m.region_extent[2] << '\n';
+  for (float v : m.rho_region) out << v << '\n';
+  write_file("region.txt", out.str());
+  const auto checked = klvr_test::run_python("tests/programs/gdensel/model/oracles/region_map.py",
+                                             {(fs::current_path() / bin).string(), (fs::current_path() / "region.txt").string()});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
 
 // A 4 x 4 x 4 cell whose density is 1, 2, 3, 4 along x (and grows along y
