@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 #include "library/atoms/atom_lists.h"
+#include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystallographic_symmetry.h"
 
 namespace gdensel {
 
@@ -61,6 +65,20 @@ struct Fourier_Map_Type {
   int32_t n_peaks = 0;
   bool binary_flag = false;
   bool scan_peaks = false;
+  // The map read from the binary file.
+  std::string version;
+  klvr_crystal_metrics::Cell_Type cell;
+  klvr_crystallographic_symmetry::Spg_Type spg;
+  float rho_min = 0.0f, rho_max = 0.0f, rho_mean = 0.0f, rho_sigma = 0.0f;
+  std::array<std::array<float, 2>, 3> limits{};  // lower, upper along x, y, z
+  std::array<float, 3> step{};
+  // The cell's density, x fastest: rho(i, j, k) at ((i-1)/nx, (j-1)/ny, (k-1)/nz).
+  std::vector<float> rho;
+  std::array<int32_t, 3> rho_extent{};
+  // The region's points, x fastest: (xmin + (i-1) step_x, ...).
+  std::vector<float> rho_region;
+  std::array<int32_t, 3> region_extent{};
+  std::array<bool, 3> oblique{};  // sections normal to z, x, y not rectangular
 };
 
 struct Level_Style_Type {

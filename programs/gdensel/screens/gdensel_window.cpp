@@ -14,6 +14,7 @@
 #include "programs/gdensel/model/gdensel_files.h"
 #include "programs/gdensel/model/gdensel_input_file.h"
 #include "programs/gdensel/model/gdensel_settings.h"
+#include "programs/gdensel/model/map_file.h"
 #include "programs/gdensel/screens/gdensel_input_dialog.h"
 
 namespace gdensel_window {
@@ -157,12 +158,30 @@ void after_input_opened() {
   show_file(f.map.input_file);
 }
 
+// Reads the current binary map; "&Plot" is usable only when it was read.
+bool read_current_map() {
+  Front_End& f = front_end();
+  gdensel::Map_Read r;
+  if (f.map.map_source == gdensel::source_ascii || f.map.map_source == gdensel::source_map_text) {
+    f.map.bin_file = gdensel::binary_name_for(f.map.text_map_file);
+    r = f.map.map_source == gdensel::source_ascii
+            ? gdensel::open_ascii_map(work_path(f.map.text_map_file))
+            : gdensel::convert_map_file(f.map, work_path(f.map.text_map_file), work_path(f.map.bin_file));
+    f.map.bin_file = gdensel::binary_name_for(f.map.text_map_file);
+    if (!r.ok) f.state.error_flag = true;
+  }
+  if (r.ok) r = gdensel::read_binary_map(f.state, f.map, work_path(f.map.bin_file));
+  if (!r.ok && !r.message.empty()) mw::error_box(r.message);
+  gui::command_enable(cmd_plot, r.ok);
+  return r.ok;
+}
+
 void after_map_opened() {
   Front_End& f = front_end();
   gui::command_enable(popup_edit, true);
   gui::command_enable(popup_calculations, true);
   gui::command_enable(cmd_fourier, false);
-  gui::command_enable(cmd_plot, true);
+  read_current_map();
   show_file(f.map.map_source == gdensel::source_binary ? f.map.bin_file : f.map.text_map_file);
 }
 
@@ -211,8 +230,7 @@ bool run_fourier() {
   show_file(f.map.input_file);
   if (r.result == gdensel::Fourier_Run::done) {
     gui::command_enable(cmd_output, true);
-    gui::command_enable(cmd_plot, true);
-    return true;
+    return read_current_map();
   }
   if (r.result == gdensel::Fourier_Run::not_started) {
     mw::error_box(r.message + "\n" + r.detail);

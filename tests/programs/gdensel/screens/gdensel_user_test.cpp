@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,8 @@ TEST_F(GdenselUser, OpenTakesAMapOrAnInputAndACancelKeepsTheData) {
   EXPECT_FALSE(gui::command_enabled(40005));
   EXPECT_TRUE(gui::command_enabled(40022));
   EXPECT_EQ(gui::status_text(2), "File: Old.Map.BIN");
+  EXPECT_GT(f.map.ngrid[0], 0);
+  EXPECT_EQ(f.map.rho.size(), static_cast<std::size_t>(f.map.ngrid[0]) * f.map.ngrid[1] * f.map.ngrid[2]);
 
   drv::on_next_modal([](drv::Modal& m) { m.cancel(); });
   ASSERT_TRUE(menu(40026));
@@ -275,6 +278,35 @@ TEST_F(GdenselUser, OpenTakesAMapOrAnInputAndACancelKeepsTheData) {
   EXPECT_EQ(f.map.atoms.n_atoms, 2);
   EXPECT_TRUE(gui::command_enabled(40005));
   EXPECT_FALSE(gui::command_enabled(40022));
+}
+
+TEST_F(GdenselUser, AMapCutShortIsShownAndCannotBePlotted) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  const std::string whole = klvr_test::read_file(work() / "nacl.bin");
+  std::ofstream(work() / "cut.bin", std::ios::binary) << whole.substr(0, whole.size() / 2);
+  drv::on_next_modal([&](drv::Modal& m) { m.choose_file((work() / "cut.bin").string()); });
+  std::string shown;
+  drv::on_next_modal([&](drv::Modal& m) {
+    shown = m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(menu(40026));
+  EXPECT_EQ(shown, "Error reading the binary file...(Density Map...): " + (work() / "cut.bin").string());
+  EXPECT_TRUE(gdensel_window::front_end().state.error_flag);
+  EXPECT_FALSE(gui::command_enabled(40022));
+}
+
+TEST_F(GdenselUser, AMapTextFileOpensThroughItsBinaryMap) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  std::ofstream(work() / "cube.map") << "MAP\n cube\n 3 3 3 90 90 90\n 2 2 2 0 0 0 0 0 0\n 1 2 3 4 5 6 7 8\n";
+  drv::on_next_modal([&](drv::Modal& m) { m.choose_file((work() / "cube.map").string()); });
+  ASSERT_TRUE(menu(40026));
+  const gdensel_window::Front_End& f = gdensel_window::front_end();
+  EXPECT_FALSE(f.state.error_flag);
+  EXPECT_EQ(f.map.bin_file, "cube.bin");
+  EXPECT_TRUE(fs::exists(work() / "cube.bin"));
+  EXPECT_EQ(f.map.rho_max, 8.0f);
+  EXPECT_TRUE(gui::command_enabled(40022));
 }
 
 TEST_F(GdenselUser, UnsavedEditsAreAskedAboutAtExit) {
