@@ -10,6 +10,7 @@
 #include "curvane/model/shell/shutdown.h"
 #include "curvane/model/shell/status_layouts.h"
 #include "curvane/screens/files/slide_show.h"
+#include "curvane/screens/script/command_line_start.h"
 #include "curvane/screens/shell/dispatcher.h"
 #include "curvane/screens/shell/menu_updates.h"
 #include "curvane/screens/shell/menus.h"
@@ -68,6 +69,7 @@ void MAIN() {
   init_param();
   read_curvane_set(true);
   definition_couleurs();
+  command_line();
   if (!run_Curvane_by_command_line) rw_main();
   rt::stop_program(0);
 }

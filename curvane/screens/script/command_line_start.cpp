@@ -1,0 +1,35 @@
+#include "curvane/screens/script/command_line_start.h"
+
+#include "curvane/model/script/command_line.h"
+#include "curvane/model/script/script_hooks.h"
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/init_param.h"
+#include "curvane/model/shell/shutdown.h"
+#include "curvane/screens/shell/main_window.h"
+#include "panelo/windows.h"
+#include "platform/runtime/stop.h"
+
+namespace curvane {
+
+void install_script_hooks() {
+  script_hooks.rw_main = [] { rw_main(); };
+  script_hooks.panelo_loop = [] { panelo::panelo_loop(); };
+  // Before any window exists (a command file's RESET) the reset is the
+  // model's part with the last-folder file.
+  script_hooks.reinitialisation = [] {
+    if (fenetre_principale != 0 && panelo::window_exists(fenetre_principale)) {
+      reinitialisation();
+      return;
+    }
+    write_last_directory(Last_Directory_Name::full_path);
+    reset_state();
+  };
+}
+
+void command_line() {
+  install_script_hooks();
+  ligne_commande();
+  if (run_curvane_by_command_file) rt::stop_program(0);
+}
+
+}  // namespace curvane

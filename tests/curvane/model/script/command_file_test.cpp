@@ -1,0 +1,283 @@
+// Command files run without a window: the keyword table with its
+// synonyms, FILE and SUBSTRACT with their refusals, the needs-data rule,
+// a blank line, the limits of PLOT, the defaults of a keyword without its
+// value, and the messages that name the command file and its line.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "curvane/model/plot/plot_state.h"
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/macros.h"
+#include "tests/curvane/model/script/script_fixture.h"
+
+namespace {
+
+using namespace curvane;
+using CurvaneScriptFile = CurvaneScriptTest;
+
+TEST_F(CurvaneScriptFile, KeywordTableWithEverySynonym) {
+  struct Row {
+    const char* words;
+    Script_Command command;
+    bool needs_data;
+    const char* mode;
+  };
+  const Row rows[] = {
+      {"FILE", Script_Command::file, false, ""},
+      {"SUBSTRACT", Script_Command::substract, false, ""},
+      {"SAVE_AS_XY", Script_Command::save_as_xy, true, ""},
+      {"SAVE_AS_INSTRM_0", Script_Command::save_as_instrm_0, true, ""},
+      {"RESET", Script_Command::reset, false, ""},
+      {"PLOT", Script_Command::plot, true, ""},
+      {"BITMAP BMP CREATE_BITMAP CREATE_BMP EXPORT_AS_BITMAP EXPORT_AS_BMP SAVE_AS_BITMAP SAVE_AS_BMP",
+       Script_Command::bitmap, true, ""},
+      {"EPS PS POSTSCRIPT CREATE_EPS CREATE_PS CREATE_POSTSCRIPT EXPORT_AS_EPS EXPORT_AS_PS EXPORT_AS_POSTSCRIPT "
+       "SAVE_AS_EPS SAVE_AS_PS SAVE_AS_POSTSCRIPT",
+       Script_Command::postscript, true, ""},
+      {"NORM_UXD UXD_NORMA NORMALISATION_UXD UXD_NORM UXD_NORMALISATION NORM_XRDML XRDML_NORMA "
+       "NORMALISATION_XRDML XRDML_NORM XRDML_NORMALISATION",
+       Script_Command::normalisation, true, ""},
+      {"SHIFT_X", Script_Command::shift_x, false, ""},
+      {"SHIFT_Y", Script_Command::shift_y, false, ""},
+      {"OFFSET_X", Script_Command::offset_x, false, ""},
+      {"OFFSET_Y", Script_Command::offset_y, false, ""},
+      {"MULTIPLY_X", Script_Command::multiply_x, false, ""},
+      {"MULTIPLY_Y", Script_Command::multiply_y, false, ""},
+      {"FIT_SINGLE_PEAK", Script_Command::fit_single_peak, true, "CMD"},
+      {"FIT_SINGLE_DOUBLET_CU", Script_Command::fit_single_peak, true, "CMD_CU"},
+      {"FIT_SINGLE_DOUBLET_MO", Script_Command::fit_single_peak, true, "CMD_MO"},
+      {"FIT_SINGLE_DOUBLET_CO", Script_Command::fit_single_peak, true, "CMD_CO"},
+      {"FIT_SINGLE_DOUBLET_FE", Script_Command::fit_single_peak, true, "CMD_FE"},
+      {"WAVE", Script_Command::wave, false, ""},
+  };
+  for (const Row& r : rows) {
+    std::istringstream words(r.words);
+    for (std::string w; words >> w;)
+      for (const std::string& spelling : {w, l_case(w)}) {
+        const auto kw = script_keyword(spelling);
+        ASSERT_TRUE(kw) << spelling;
+        EXPECT_EQ(kw->command, r.command) << spelling;
+        EXPECT_EQ(kw->needs_data, r.needs_data) << spelling;
+        EXPECT_EQ(kw->mode, r.mode) << spelling;
+      }
+  }
+  for (const char* outside : {"FILES", "SHIFT", "TRANSF", "TRANSF_Q_TO_2THETA", "TRANSF_2THETA_2THETA", "SAVE_AS"})
+    EXPECT_FALSE(script_keyword(outside)) << outside;
+}
+
+TEST_F(CurvaneScriptFile, TheThirtySixConversions) {
+  const std::string names =
+      "TRANSF_2THETA_TO_Q TRANSF_2THETA_Q TRANSF_2THETA_TO_D TRANSF_2THETA_D TRANSF_2THETA_TO_STL "
+      "TRANSF_2THETA_STL TRANSF_2THETA_TO_S TRANSF_2THETA_S TRANSF_Q_2THETA TRANSF_Q_TO_D TRANSF_Q_D "
+      "TRANSF_Q_TO_STL TRANSF_Q_STL TRANSF_Q_TO_S TRANSF_Q_S TRANSF_D_2THETA TRANSF_D_TO_Q TRANSF_D_Q "
+      "TRANSF_D_TO_STL TRANSF_D_STL TRANSF_D_TO_S TRANSF_D_S TRANSF_STL_2THETA TRANSF_STL_TO_Q TRANSF_STL_Q "
+      "TRANSF_STL_TO_D TRANSF_STL_D TRANSF_STL_TO_S TRANSF_STL_S TRANSF_S_2THETA TRANSF_S_TO_Q TRANSF_S_Q "
+      "TRANSF_S_TO_D TRANSF_S_D TRANSF_S_TO_STL TRANSF_S_STL";
+  const std::map<std::string, std::string> code{
+      {"2THETA", "2theta"}, {"Q", "q"}, {"D", "d"}, {"STL", "stl"}, {"S", "1sd"}};
+  std::istringstream words(names);
+  for (std::string w; words >> w;) {
+    const auto kw = script_keyword(w);
+    ASSERT_TRUE(kw) << w;
+    EXPECT_EQ(kw->command, Script_Command::transf);
+    EXPECT_TRUE(kw->needs_data);
+    std::string rest = w.substr(7);
+    const std::size_t cut = rest.find('_');
+    std::string to = rest.substr(cut + 1);
+    if (to.rfind("TO_", 0) == 0) to = to.substr(3);
+    EXPECT_EQ(kw->from, code.at(rest.substr(0, cut))) << w;
+    EXPECT_EQ(kw->to, code.at(to)) << w;
+  }
+}
+
+TEST_F(CurvaneScriptFile, FileInEitherOrderLowerCaseAndTheReadPatterns) {
+  run("file a.dat 2\nFILE 2 b.dat\nsave_as_xy\n");
+  ASSERT_EQ(Npat, 2) << all_boxes();
+  EXPECT_EQ(Y(5, 1), 5.0f);
+  EXPECT_EQ(Y(5, 2), 50.0f);
+  EXPECT_EQ(current_file_name, "b.dat");
+  EXPECT_EQ(num_file_on_screen, 2);
+  EXPECT_EQ(last_file, 2);
+  EXPECT_EQ(Theta_ini, 10.0f);
+  EXPECT_EQ(Theta_fin, 14.0f);
+  EXPECT_EQ(Theta_step, 1.0f);
+  EXPECT_EQ(zoom_Xmin, 10.0f);
+  EXPECT_EQ(zoom_Xmax, 14.0f);
+  EXPECT_EQ(fichier_reduit, "b.dat");
+  EXPECT_EQ(joined_calls(), "xy CMD  1.000000;");
+  EXPECT_TRUE(boxes.empty()) << all_boxes();
+}
+
+TEST_F(CurvaneScriptFile, FileNamesKeepTheirCase) {
+  write("Data/Mixed.DAT", "mixed\n 1.0 1.0 3.0\n 7 8 9\n");
+  run("FILE Data\\Mixed.DAT 2\n");
+  ASSERT_EQ(Npat, 1) << all_boxes();
+  EXPECT_EQ(current_file_name, "Data/Mixed.DAT");
+  EXPECT_EQ(data_directory, "Data/");
+}
+
+TEST_F(CurvaneScriptFile, ABlankLineEndsTheFileAndAKeywordOutsideTheTableIsSkipped) {
+  run("FILE a.dat 2\nSHFT_X 1\nSAVE_AS_XY\n\nSAVE_AS_INSTRM_0\n");
+  EXPECT_EQ(joined_calls(), "xy CMD  1.000000;");
+  EXPECT_TRUE(boxes.empty()) << all_boxes();
+}
+
+TEST_F(CurvaneScriptFile, KeywordsNeedingDataDoNothingBeforeFile) {
+  run("SAVE_AS_XY\nBMP\nEPS\nPLOT\nFIT_SINGLE_PEAK\nTRANSF_2THETA_TO_D\nNORM_UXD\nFILE a.dat 2\nSAVE_AS_INSTRM_0\n");
+  EXPECT_EQ(joined_calls(), "instrm0 CMD;");
+  EXPECT_EQ(X_space, 1);
+}
+
+TEST_F(CurvaneScriptFile, MultiplyYActsOnTheLastPatternOnly) {
+  run("FILE a.dat 2\nFILE b.dat 2\nMULTIPLY_Y 2\nMULTIPLY_X 0.5\n");
+  EXPECT_EQ(Y(3, 1), 3.0f);
+  EXPECT_EQ(Y(3, 2), 60.0f);
+  EXPECT_EQ(X(3, 1), 12.0f);
+  EXPECT_EQ(X(3, 2), 6.0f);
+}
+
+TEST_F(CurvaneScriptFile, WaveAndItsCopperDefault) {
+  struct Case {
+    const char* line;
+    float wave;
+  };
+  for (const Case& c : {Case{"WAVE 0", 1.54060f}, Case{"WAVE 0.7093", 0.7093f}, Case{"WAVE", 1.54060f},
+                        Case{"WAVE abc", 1.54060f}, Case{"wave 0.0005", 1.54060f}}) {
+    fresh(15, 100);
+    run(std::string("FILE a.dat 2\n") + c.line + "\n");
+    EXPECT_FLOAT_EQ(longueur_d_onde(1), c.wave) << c.line;
+  }
+}
+
+TEST_F(CurvaneScriptFile, ShiftsAndOffsets) {
+  run("FILE a.dat 2\nFILE b.dat 2\nSHIFT_Y 100\nOFFSET_X 0.25\n");
+  EXPECT_EQ(shift_y, 100.0f);
+  EXPECT_EQ(Y(1, 1), 1.0f);
+  EXPECT_EQ(Y(1, 2), 110.0f);
+  EXPECT_EQ(common_offset_X, 0.25f);
+  EXPECT_EQ(X(1, 1), 10.0f);
+  EXPECT_EQ(X(1, 2), 10.25f);
+}
+
+TEST_F(CurvaneScriptFile, AnIndentedLineReadsTheArgumentsAfterItsKeyword) {
+  run("FILE a.dat 2\nFILE b.dat 2\n  SHIFT_X 0.5\n\tMULTIPLY_Y 3\n");
+  EXPECT_EQ(shift_x, 0.5f);
+  EXPECT_EQ(X(1, 2), 10.5f);
+  EXPECT_EQ(Y(1, 2), 30.0f);
+}
+
+TEST_F(CurvaneScriptFile, AKeywordWithoutItsValueTakesTheDefaultNotTheLastLinesValue) {
+  run("FILE a.dat 2\nFILE b.dat 2\nWAVE 1.2\nSHIFT_X\nOFFSET_Y\nMULTIPLY_Y\n");
+  EXPECT_EQ(shift_x, 0.0f);
+  EXPECT_EQ(X(1, 2), 10.0f);
+  EXPECT_EQ(common_offset_Y, 0.0f);
+  // MULTIPLY_Y without its factor multiplies by 999, as the table says.
+  EXPECT_EQ(Y(1, 2), 9990.0f);
+}
+
+TEST_F(CurvaneScriptFile, ResetKeepsTheRunUnattended) {
+  run("FILE a.dat 2\nRESET\nBMP\nFILE b.dat 2\nBMP\n");
+  EXPECT_TRUE(run_Curvane_by_command_line);
+  EXPECT_TRUE(run_curvane_by_command_file);
+  EXPECT_EQ(joined_calls(), "bmp CMD unattended;") << "the reset clears the data file: the first BMP waits";
+  EXPECT_EQ(Npat, 1);
+  EXPECT_EQ(Y(1, 1), 10.0f);
+}
+
+TEST_F(CurvaneScriptFile, PlotLimitsInIncreasingOrderAndTheLinesAfterItAreNotRun) {
+  std::string counts;
+  for (int i = 0; i < 41; ++i) counts += " 5";
+  write("wide.dat", "wide\n 10.0 1.0 50.0\n" + counts + "\n");
+  run("FILE wide.dat 2\nPLOT 40 20\nSAVE_AS_XY\n");
+  EXPECT_EQ(zoom_Xmin, 20.0f);
+  EXPECT_EQ(zoom_Xmax, 40.0f);
+  EXPECT_TRUE(focus);
+  EXPECT_EQ(joined_calls(), "rw_main;loop;");
+}
+
+TEST_F(CurvaneScriptFile, FitLimitsAndModes) {
+  run("FILE a.dat 2\nFIT_SINGLE_DOUBLET_CO 13.5 11\nFIT_SINGLE_PEAK 12\n");
+  EXPECT_EQ(joined_calls(), "fit CMD_CO;fit CMD;");
+  EXPECT_EQ(zoom_Xmin, 12.0f);
+  EXPECT_EQ(zoom_Xmax, 13.5f);
+}
+
+TEST_F(CurvaneScriptFile, SubstractWithItsFactorAndItsRefusals) {
+  run("SUBSTRACT b.dat a.dat 2 2.5\nSAVE_AS_INSTRM_0\n");
+  EXPECT_EQ(joined_calls(), "xy CMD SUBSTRACT 2.500000;instrm0 CMD;") << all_boxes();
+  EXPECT_EQ(Npat, 0);
+  EXPECT_EQ(num_file_on_screen, 3);
+  ASSERT_EQ(sup, 1);
+  EXPECT_EQ(Y(2, 3), 18.0f);
+
+  struct Case {
+    const char* line;
+    const char* box;
+  };
+  const Case refused[] = {
+      {"SUBSTRACT b.dat a.dat 14", "! Wrong format (#14) for SUBSTRACT routine !"},
+      {"SUBSTRACT b.dat a.dat", " ! \"SUBSTRACT\" keyword needs at least 3 arguments (file_1, file_2, common format) !"},
+      {"SUBSTRACT b.dat a.dat x", " ! Error reading 'REMOVE_FILES' argument in run.cmd !"},
+      {"SUBSTRACT b.dat a.dat 2 x", " ! Error reading 'REMOVE_FILES' argument in run.cmd !"},
+      {"SUBSTRACT b.dat a.dat 30", "! Erroneous Curvane format number !"},
+      {"SUBSTRACT c.dat a.dat 2", " ==> c.dat does not exist in the current directory"},
+  };
+  for (const Case& c : refused) {
+    calls.clear();
+    boxes.clear();
+    fresh(15, 100);
+    run(std::string(c.line) + "\nFILE a.dat 2\nSAVE_AS_XY\n");
+    ASSERT_EQ(boxes.size(), 1u) << c.line << "\n" << all_boxes();
+    EXPECT_EQ(boxes[0].text, std::string(c.box) + " (run.cmd, line 1)") << c.line;
+    EXPECT_TRUE(calls.empty()) << c.line << ": the run stops";
+  }
+}
+
+TEST_F(CurvaneScriptFile, BadInputNamesTheFileAndLineAndNothingIsWrittenAfterIt) {
+  write("short.dat", "short\n 10.0 1.0 20.0\n 1 2 3\n");
+  struct Case {
+    const char* line;
+    const char* box;  // the start of the first box
+  };
+  const Case cases[] = {
+      {"FILE missing.dat 2", " ==> missing.dat does not exist in the current directory (run.cmd, line 2)"},
+      {"FILE a.dat", " ! Error reading 'FILE' arguments in run.cmd ! (run.cmd, line 2)"},
+      {"FILE a.dat b.dat", " ! Error reading 'FILE' arguments in run.cmd ! (run.cmd, line 2)"},
+      {"FILE a.dat 17", "! Erroneous Curvane format number ! (run.cmd, line 2)"},
+      {"FILE short.dat 2", ""},
+      {"SHIFT_X 1 2 3 4 5 6 7 8 9 10 11", " Too much arguments in the commandSHIFT_X !! (run.cmd, line 2)"},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    boxes.clear();
+    fresh(15, 100);
+    run(std::string("WAVE 1\n") + c.line + "\nSAVE_AS_XY\nFILE b.dat 2\nSAVE_AS_XY\n");
+    ASSERT_FALSE(boxes.empty()) << c.line;
+    if (*c.box) {
+      EXPECT_EQ(boxes[0].text, c.box) << c.line;
+    }
+    EXPECT_NE(boxes[0].text.find("(run.cmd, line 2)"), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(calls.empty()) << c.line << ": " << joined_calls();
+  }
+}
+
+TEST_F(CurvaneScriptFile, AMissingCommandFile) {
+  run_command_file("absent.cmd");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "! absent.cmd command file does not exist !");
+  EXPECT_EQ(boxes[0].caption, "Curvane message: ");
+}
+
+TEST_F(CurvaneScriptFile, AnEmptyRoutineIsSaidInTheLog) {
+  script_hooks.create_postscript_file = nullptr;
+  log_file = true;
+  log_file_name = "curvane.log";
+  run("FILE a.dat 2\nEPS\n");
+  EXPECT_TRUE(orientation_paysage);
+  const std::string log = klvr_test::read_file("curvane.log");
+  EXPECT_NE(log.find("EPS is not available in this program"), std::string::npos) << log;
+}
+
+}  // namespace
