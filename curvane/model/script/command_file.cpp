@@ -118,13 +118,17 @@ void call(const Hook& hook, std::string_view keyword, Args&&... args) {
 struct Line_Place {
   std::string file;
   int line = 0;
-  std::string suffix() const { return " (" + file + ", line " + std::to_string(line) + ")"; }
+  bool handed_over = false;  // the user has the plot: boxes as they are
+  std::string suffix() const {
+    if (handed_over || line == 0) return {};
+    return " (" + file + ", line " + std::to_string(line) + ")";
+  }
 };
 
 // The run of one command file: its state and its keywords' actions.
 class Command_Run {
  public:
-  explicit Command_Run(std::string name) : name_(std::move(name)) {}
+  Command_Run(std::string name, Line_Place& place) : name_(std::move(name)), place_(place) {}
 
   // False when the run stops at this line.
   bool execute(const Script_Keyword& kw, std::string_view keyword, const std::vector<std::string>& fields) {
@@ -174,6 +178,7 @@ class Command_Run {
 
  private:
   std::string name_;
+  Line_Place& place_;
   std::vector<std::string> fields_;
 
   std::optional<float> real(std::size_t k) const {
@@ -298,6 +303,7 @@ class Command_Run {
     }
     permut_real(zoom_Xmin, zoom_Xmax);
     focus = true;
+    place_.handed_over = read_flag;
     plot_from_cmd(read_flag);
     // Read: the user has the plot and ends the program by closing it.
     return !read_flag;
@@ -330,12 +336,14 @@ class Command_Run {
 };
 
 // The location added to the boxes shown while a line runs; the hook put
-// back at the end of the run.
+// back at the end of the run. Until the plot is handed over, the boxes
+// go where the screens say messages of a run without a user go.
 class Placed_Boxes {
  public:
   explicit Placed_Boxes(Line_Place& place) : saved_(shell_hooks.box) {
     shell_hooks.box = [this, &place](std::string_view text, std::string_view caption, int style) {
       const std::string placed = std::string(text) + place.suffix();
+      if (!place.handed_over && script_hooks.unattended_box) return script_hooks.unattended_box(placed, caption, style);
       if (saved_) return saved_(placed, caption, style);
       return (style & 0xF) == box_yes_no ? answer_yes : answer_ok;
     };
@@ -372,6 +380,8 @@ void permut_real(float& a, float& b) {
 
 void run_command_file(std::string_view name_in) {
   const std::string name = file_path(name_in);
+  Line_Place place{name, 0};
+  const Placed_Boxes boxes(place);
   if (!rt::file_exists(name)) {
     script_report("! " + name + " command file does not exist !", message_caption);
     return;
@@ -380,9 +390,7 @@ void run_command_file(std::string_view name_in) {
     script_report("! " + name + " command file cannot be read !", message_caption);
     return;
   }
-  Line_Place place{name, 0};
-  const Placed_Boxes boxes(place);
-  Command_Run run(name);
+  Command_Run run(name, place);
   std::string line;
   while (rt::read_record(command_unit, line) == 0) {
     ++place.line;

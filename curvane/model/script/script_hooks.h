@@ -43,6 +43,11 @@ struct Script_Hooks {
   // The full reset with the program's windows (the model's reset_state
   // alone while empty).
   std::function<void()> reinitialisation;
+  // A message of a command file's line while no user is there to answer
+  // it (the screens write it on the standard error): the box's text with
+  // the place of the line, its caption and style; the answer taken (OK, or
+  // Yes to a question). The box itself while empty.
+  std::function<int(std::string_view text, std::string_view caption, int style)> unattended_box;
   // The profile buttons: the previous and next buttons of a powder CIF of
   // several patterns (shown, its first pattern the one browsed), or the
   // list of the folder's profile files for a refinement profile.

@@ -1,17 +1,27 @@
 #include "curvane/screens/script/command_line_start.h"
 
+#include <string>
+
 #include "curvane/model/script/command_line.h"
 #include "curvane/model/script/script_hooks.h"
 #include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/init_param.h"
 #include "curvane/model/shell/shutdown.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/windows.h"
+#include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
 
 namespace curvane {
 
 void install_script_hooks() {
+  // A command file runs without a user: its messages cannot wait for one.
+  script_hooks.unattended_box = [](std::string_view text, std::string_view caption, int style) {
+    rt::write_record(0, "curvane: " + std::string(rt::trim(caption)) + " " + std::string(text));
+    return (style & 0xF) == box_yes_no ? answer_yes : answer_ok;
+  };
   script_hooks.rw_main = [] { rw_main(); };
   script_hooks.panelo_loop = [] { panelo::panelo_loop(); };
   // Before any window exists (a command file's RESET) the reset is the

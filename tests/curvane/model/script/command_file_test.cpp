@@ -270,6 +270,27 @@ TEST_F(CurvaneScriptFile, AMissingCommandFile) {
   EXPECT_EQ(boxes[0].caption, "Curvane message: ");
 }
 
+TEST_F(CurvaneScriptFile, WithoutAUserTheMessagesNeverWaitForOne) {
+  std::vector<std::string> unattended;
+  script_hooks.unattended_box = [&](std::string_view text, std::string_view caption, int) {
+    unattended.push_back(std::string(caption) + "|" + std::string(text));
+    return answer_ok;
+  };
+  run("FILE a.dat 2\nFILE missing.dat 2\n");
+  run_command_file("absent.cmd");
+  EXPECT_TRUE(boxes.empty()) << all_boxes();
+  EXPECT_EQ(unattended, (std::vector<std::string>{
+                            "Curvane WARNING:| ==> missing.dat does not exist in the current directory (run.cmd, line 2)",
+                            "Curvane message: |! absent.cmd command file does not exist !"}));
+  // Once a PLOT line has handed the plot over, the boxes are the user's.
+  unattended.clear();
+  script_hooks.panelo_loop = [] { message_box("asked in the loop", "Curvane message:"); };
+  run("FILE a.dat 2\nPLOT\n");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "asked in the loop");
+  EXPECT_TRUE(unattended.empty());
+}
+
 TEST_F(CurvaneScriptFile, AnEmptyRoutineIsSaidInTheLog) {
   script_hooks.create_postscript_file = nullptr;
   log_file = true;

@@ -1,0 +1,4 @@
+FILE nacl.dat 2
+TRANSF_2THETA_TO_D
+SAVE_AS_XY
+EPS
