@@ -145,9 +145,12 @@ class Command_Run {
       case C::reset: reset(); return true;
       case C::plot: return plot();
       case C::bitmap:
+        // The layout the redraw would compute; no window is made for it.
+        prepare_redraw();
         call(script_hooks.create_bmp_file, keyword, "CMD");
         return true;
       case C::postscript:
+        prepare_redraw();
         orientation_paysage = true;
         call(script_hooks.create_postscript_file, keyword, "CMD");
         return true;

@@ -25,6 +25,7 @@
 #include "panelo/windows.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/stop.h"
+#include "platform/runtime/system.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 
@@ -37,8 +38,11 @@ inline void write(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-// A fresh scratch folder (the session's current folder) with home/ in it.
+// A fresh scratch folder (the session's current folder) with home/ in it,
+// and a command line without arguments (the test runner's own are no
+// file for Curvane to open); a session with arguments sets them after.
 inline fs::path scratch_session(const std::string& name) {
+  rt::set_command_line({"curvane"});
   static const fs::path work = fs::current_path();
   const fs::path dir = work / name;
   fs::remove_all(dir);
