@@ -17,6 +17,7 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/init_param.h"
+#include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/macros.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -27,7 +28,6 @@ namespace curvane {
 namespace {
 
 constexpr int command_unit = 77;
-constexpr char warning_caption[] = "Curvane WARNING:";
 constexpr float tiny = 1.0e-6f;
 
 struct Space_Name {
@@ -188,17 +188,6 @@ class Command_Run {
     return k < fields_.size() ? real_field(fields_[k]) : std::nullopt;
   }
 
-  static bool format_refused(int format) {
-    bool ok = false;
-    test_format(format, ok);
-    if (!ok) script_report("! Erroneous Curvane format number !", message_caption);
-    return !ok;
-  }
-  static bool missing(const std::string& file) {
-    if (rt::file_exists(file)) return false;
-    script_report(" ==> " + file + " does not exist in the current directory", warning_caption);
-    return true;
-  }
   // current_file_name read as the format; false when the run stops (a
   // format out of every range, or a file the reader refused: nothing after
   // it may work on what was loaded before).
@@ -235,7 +224,7 @@ class Command_Run {
       script_report(" ! Error reading 'FILE' arguments in " + name_ + " !", "Curvane message:");
       return false;
     }
-    if (format_refused(format) || missing(current_file_name)) return false;
+    if (format_refused(format) || data_file_missing(current_file_name)) return false;
     if (!read(format)) return false;
     const int p = Npat;
     if (p < 1) return true;
@@ -273,7 +262,7 @@ class Command_Run {
       return false;
     }
     const std::string file_1 = file_path(fields_[0]), file_2 = file_path(fields_[1]);
-    if (missing(file_1)) return false;
+    if (data_file_missing(file_1)) return false;
     current_file_name = file_1;
     if (!read(*format)) return false;
     x_range(Npat);
@@ -369,6 +358,17 @@ void log_skipped(const std::string& note) {
 }
 
 }  // namespace
+
+void script_report(std::string_view text, std::string_view caption) {
+  info_box = message_box(text, caption);
+  if (!log_file) return;
+  write_log_file(" => " + std::string(text));
+  write_log_file(" ");
+}
+
+void missing_routine(std::string_view what) {
+  log_line(" => " + std::string(what) + " is not available in this program: the line does nothing");
+}
 
 std::optional<Script_Keyword> script_keyword(std::string_view word) {
   const std::string upper = u_case(word);

@@ -9,7 +9,6 @@
 #include "curvane/model/shell/commands.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
-#include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/macros.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/format.h"
@@ -36,17 +35,6 @@ struct Extension_Row {
 };
 
 }  // namespace
-
-void script_report(std::string_view text, std::string_view caption) {
-  info_box = message_box(text, caption);
-  if (!log_file) return;
-  write_log_file(" => " + std::string(text));
-  write_log_file(" ");
-}
-
-void missing_routine(std::string_view what) {
-  log_line(" => " + std::string(what) + " is not available in this program: the line does nothing");
-}
 
 std::vector<std::string> free_fields(std::string_view text) {
   std::vector<std::string> fields;
@@ -170,6 +158,19 @@ void get_numero_format(std::string_view name, int& format) {
   format = 999;
 }
 
+bool data_file_missing(const std::string& name) {
+  if (rt::file_exists(name)) return false;
+  script_report(" ==> " + name + " does not exist in the current directory", warning_caption);
+  return true;
+}
+
+bool format_refused(int format) {
+  bool ok = false;
+  test_format(format, ok);
+  if (!ok) script_report("! Erroneous Curvane format number !", message_caption);
+  return !ok;
+}
+
 void test_format(int format, bool& ok) {
   ok = format == -2 || format == -1 || (format >= 1 && format <= 16) || (format >= 51 && format <= 58) ||
        (format >= 100 && format <= 106) || (format >= 201 && format <= 204);
@@ -256,13 +257,6 @@ void plot_from_cmd(bool ok) {
 
 namespace {
 
-// The last data file's missing-file warning.
-bool file_missing(const std::string& name) {
-  if (rt::file_exists(name)) return false;
-  script_report(" ==> " + name + " does not exist in the current directory", warning_caption);
-  return true;
-}
-
 bool begins_with_last(std::string_view name) { return l_case(name.substr(0, 4)) == "last"; }
 bool ends_with_cmd(std::string_view name) {
   return name.size() >= 4 && l_case(name.substr(name.size() - 4)) == ".cmd";
@@ -319,10 +313,7 @@ void ligne_commande() {
       run_Curvane_by_command_line = false;
       return;
     }
-    bool ok = false;
-    test_format(format, ok);
-    if (!ok) {
-      script_report("! Erroneous Curvane format number !", message_caption);
+    if (format_refused(format)) {
       run_Curvane_by_command_line = false;
       return;
     }
@@ -332,7 +323,7 @@ void ligne_commande() {
     run_Curvane_by_command_line = false;
     return;
   }
-  if (file_missing(current_file_name)) {
+  if (data_file_missing(current_file_name)) {
     run_Curvane_by_command_line = false;
     return;
   }

@@ -32,6 +32,12 @@ void ligne_commande();
 // set, the others of the same record cleared); unchanged when the name's
 // file-name part has no ".".
 void get_numero_format(std::string_view name, int& format);
+// " ==> name does not exist in the current directory" (caption "Curvane
+// WARNING:") when no file has the name; true then.
+bool data_file_missing(const std::string& name);
+// test_format with its refusal "! Erroneous Curvane format number !";
+// true when refused.
+bool format_refused(int format);
 // -2, -1, 1 to 16, 51 to 58, 100 to 106 and 201 to 204.
 void test_format(int format, bool& ok);
 // Reads current_file_name with the reader of the format; error = 1 for a
