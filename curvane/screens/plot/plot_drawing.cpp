@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "curvane/model/calc/placement.h"
+#include "curvane/model/files/file_hooks.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/graduations.h"
 #include "curvane/model/plot/limits.h"
 #include "curvane/model/plot/plot_figures.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/hooks.h"
+#include "curvane/screens/plot/treatment_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/autopaint.h"
 #include "panelo/paint_draw.h"
@@ -441,6 +443,7 @@ void install_plot_hooks() {
   shell_hooks.dessin = dessin_plot;
   plot_hooks.position_y3y4 = position_y3y4;
   plot_hooks.calcul_yextrema_range = calcul_yextrema_range;
+  file_hooks.gsas_data_kind = gsas_data_kind_dialog;
 }
 
 }  // namespace curvane
