@@ -27,8 +27,9 @@ char kind_of(int row) {
 }
 
 std::string folder_of_data() {
-  const std::string_view dir = rt::trim(data_directory);
-  return dir.empty() ? std::string(".") : std::string(dir);
+  std::string dir(rt::trim(data_directory));
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir.empty() ? std::string(".") : dir;
 }
 
 }  // namespace

@@ -3,16 +3,23 @@
 // the check marks of its items and whether it redraws.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/process_helpers.h"
 #include "curvane/screens/shell/dispatcher.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menus.h"
 #include "panelo/menus.h"
+#include "platform/gui/documents.h"
 #include "tests/curvane/screens/plot/plot_screen_fixture.h"
 #include "tests/support/gui_driver.h"
 
@@ -20,6 +27,7 @@ namespace {
 
 using namespace curvane;
 using klvr_gui_test::Modal;
+namespace fs = std::filesystem;
 
 class CurvaneMenuCommands : public PlotScreenTest {
  protected:
@@ -311,6 +319,83 @@ TEST_F(CurvaneMenuCommands, ExcludedRegionsAndTheFrameWidthDialog) {
   EXPECT_FLOAT_EQ(cadre.largeur_tmp, 0.6f);
   EXPECT_EQ(log.back(), "> Enter frame width: 0.60");
   EXPECT_EQ(redraws, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in program first on PATH: it writes its folder and its
+// arguments, one a line, to <name>.args beside it.
+void stand_in(const fs::path& bin, const std::string& name) {
+  const fs::path script = bin / name;
+  std::ofstream(script) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"" << (bin / name).string()
+                        << ".args\"\n";
+  fs::permissions(script, fs::perms::owner_all);
+}
+
+// The lines a stand-in wrote (waits for it: programs start without a wait).
+std::vector<std::string> recorded(const fs::path& bin, const std::string& name) {
+  const fs::path file = bin / (name + ".args");
+  for (int k = 0; k < 200 && !fs::exists(file); ++k) {
+    QApplication::processEvents();
+    usleep(10000);
+  }
+  usleep(20000);
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+TEST_F(CurvaneMenuCommands, OutsideProgramsAndHelpDocuments) {
+  const fs::path bin = scratch / "bin", data = scratch / "my data";
+  fs::create_directories(bin);
+  fs::create_directories(data);
+  for (const char* name : {"my-editor", "xdg-open", "dossel"}) stand_in(bin, name);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  data_directory = data.string() + "/";
+
+  // The explorer on the data folder, one argument with its blank.
+  run(902);
+  EXPECT_EQ(recorded(bin, "xdg-open"), (std::vector<std::string>{scratch.string(), data.string() + "/"}));
+  // A suite program found on PATH.
+  run(927);
+  EXPECT_EQ(recorded(bin, "dossel").size(), 1u);
+  // The editor on a file with blanks.
+  my_editor = "my-editor";
+  num_edit = 0;
+  edition_fichier((data / "nacl 2.dat").string());
+  EXPECT_EQ(recorded(bin, "my-editor"), (std::vector<std::string>{scratch.string(), (data / "nacl 2.dat").string()}));
+  // A missing program: the layer says so, Curvane goes on.
+  gvalsum = "no-such-program-here";
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_NE(m.text().find("Unable to spawn process: \"no-such-program-here\""), std::string::npos) << m.text();
+    m.press("Yes");
+  });
+  run(928);
+  setenv("PATH", path.c_str(), 1);
+
+  // The suite's documents: found in docs, a PDF in tutorials, else said missing.
+  const fs::path suite = scratch / "tessaro";
+  fs::create_directories(suite / "docs");
+  fs::create_directories(suite / "tutorials");
+  std::ofstream(suite / "docs" / "curvane.pdf") << "%PDF-1.4\n";
+  std::ofstream(suite / "tutorials" / "TOF_tessaro.pdf") << "%PDF-1.4\n";
+  tessaro_path_name = suite.string();
+  gui::record_documents(true);
+  run(1102);
+  run(1106);
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_EQ(m.text(), (suite / "docs" / "normode.htm").string() + " doesn't exist !");
+    m.press("OK");
+  });
+  run(1114);
+  EXPECT_EQ(gui::recorded_documents(), (std::vector<std::string>{(suite / "docs" / "curvane.pdf").string(),
+                                                                 (suite / "tutorials" / "TOF_tessaro.pdf").string()}));
+  gui::record_documents(false);
+  tessaro_path_name.clear();
 }
 
 }  // namespace
