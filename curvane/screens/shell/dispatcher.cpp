@@ -16,6 +16,9 @@
 #include "curvane/model/shell/process_helpers.h"
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/model/plot/scales.h"
+#include "curvane/screens/calc/calculation_dialogs.h"
+#include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_commands.h"
@@ -284,6 +287,11 @@ void install_command_hooks() {
   command_hooks.dialog_box_format = [] { chosen_format(dialog_box_format); };
   command_hooks.dialog_box_format_raw_data = [] { chosen_format(dialog_box_format_raw_data); };
   command_hooks.dessin = [] { dessin(); };
+  command_hooks.transf_x_space = x_space_change;
+  command_hooks.y_scale = [](int scale, std::string_view mode) {
+    void (*const scales[])(std::string_view) = {linear_y_scale, log_y_scale, sqrt_y_scale, y_q2_scale};
+    if (scale >= 0 && scale <= 3) scales[scale](mode);
+  };
   command_hooks.reinitialisation = [] { reinitialisation(); };
   command_hooks.modification_menus = modification_menus;
   command_hooks.menu_item_state = [](int id, int state) {
@@ -296,6 +304,7 @@ void install_command_hooks() {
     panelo::spawn(line, {.directory = directory.empty() ? std::nullopt : std::optional<std::string_view>(directory)});
   };
   process_hooks.get_extension_box = get_extension_box;
+  install_plot_hooks();
   panelo::set_pn_control(rw_control);
 }
 
