@@ -305,6 +305,7 @@ void install_command_hooks() {
   };
   process_hooks.get_extension_box = get_extension_box;
   install_plot_hooks();
+  shell_hooks.dessin = dessin_and_bars;
   panelo::set_pn_control(rw_control);
 }
 

@@ -17,6 +17,7 @@
 #include "curvane/model/shell/process_helpers.h"
 #include "curvane/screens/shell/dispatcher.h"
 #include "curvane/screens/shell/main_window.h"
+#include "curvane/screens/shell/menu_updates.h"
 #include "curvane/screens/shell/menus.h"
 #include "panelo/menus.h"
 #include "platform/gui/documents.h"
@@ -298,6 +299,20 @@ TEST_F(CurvaneMenuCommands, ViewStepsFollowTheWindow) {
     EXPECT_NEAR(zoom_Ymax, s.ymax, 1e-3f) << s.id;
   }
   EXPECT_EQ(redraws, 4);
+}
+
+TEST_F(CurvaneMenuCommands, TheIndicesFontItemFollowsTheReflectionTexts) {
+  load_curves(1, {10.0f, 20.0f});
+  Lecture_ok = true;
+  indices_hkl.write = write_position = peak_search_write_d = false;
+  dessin_and_bars();
+  EXPECT_NE(menu_record(819)->flags & panelo::MF_GRAYED, 0);
+  for (bool* shown : {&indices_hkl.write, &write_position, &peak_search_write_d}) {
+    *shown = true;
+    dessin_and_bars();
+    EXPECT_EQ(menu_record(819)->flags & panelo::MF_GRAYED, 0);
+    *shown = false;
+  }
 }
 
 TEST_F(CurvaneMenuCommands, ExcludedRegionsAndTheFrameWidthDialog) {

@@ -3,7 +3,7 @@
 // manual; by the driver's hands only File > Open pattern file (format 2,
 // nacl.dat), Plot > Frame width, Plot > Error bars, Options > Log Y scale
 // twice, Calculations > Conventional smoothing, X space > d, a Help
-// manual, close, Yes. Screenshots of the plot probed where the data units
+// manual, Plot > Focus with the toolbar's shrink and expand, close, Yes. Screenshots of the plot probed where the data units
 // put the frame, the log's echo lines read back.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "platform/gui/gui.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panes.h"
+#include "platform/gui/toolbars.h"
 #include "platform/runtime/system.h"
 #include "tests/curvane/screens/session.h"
 #include "tests/support/processes.h"
@@ -50,6 +51,7 @@ TEST(CurvaneMenuSession, OpenFramePlotScalesSmoothingDSpaceAndAManual) {
   gui::record_documents(true);
   gui::Image opened, framed, in_d;
   bool error_bars_checked = false;
+  std::vector<std::pair<float, float>> window_after_steps;
   float frame_right = 0.0f, x_min_d = 0.0f, x_max_d = 0.0f, smoothed_max = 0.0f;
   using namespace curvane;
   const int code = run_main(
@@ -118,7 +120,28 @@ TEST(CurvaneMenuSession, OpenFramePlotScalesSmoothingDSpaceAndAManual) {
          x_max_d = Xmaxi;
          klvr_gui_test::click_menu(1102);
        },
-       [&] { quit_with_yes(); }});
+       [&] {
+         EXPECT_TRUE(gui::toolbar_button_hidden(2005)) << "no zoom, no navigation buttons";
+         klvr_gui_test::on_next_modal([](Modal& m) {
+           m.set_field_text(item(1), "1");
+           m.set_field_text(item(3), "2");
+           m.press_button(1);
+         });
+         klvr_gui_test::click_menu(201);
+       },
+       [&] {
+         EXPECT_TRUE(focus);
+         EXPECT_FALSE(gui::toolbar_button_hidden(2005)) << "the focus shows them";
+         klvr_gui_test::click_toolbar(2005);
+       },
+       [&] {
+         window_after_steps.push_back({zoom_Xmin, zoom_Xmax});
+         klvr_gui_test::click_toolbar(2006);
+       },
+       [&] {
+         window_after_steps.push_back({zoom_Xmin, zoom_Xmax});
+         quit_with_yes();
+       }});
   EXPECT_EQ(code, 0);
   klvr_gui_test::expect_all_handled();
 
@@ -136,6 +159,12 @@ TEST(CurvaneMenuSession, OpenFramePlotScalesSmoothingDSpaceAndAManual) {
   EXPECT_GT(in_d.width, 200);
   EXPECT_EQ(gui::recorded_documents(), (std::vector<std::string>{(dir / "suite/docs/curvane.pdf").string()}));
   gui::record_documents(false);
+  // Shrink, then expand by a tenth of the new width.
+  ASSERT_EQ(window_after_steps.size(), 2u);
+  EXPECT_NEAR(window_after_steps[0].first, 1.1f, 1e-5f);
+  EXPECT_NEAR(window_after_steps[0].second, 1.9f, 1e-5f);
+  EXPECT_NEAR(window_after_steps[1].first, 1.02f, 1e-5f);
+  EXPECT_NEAR(window_after_steps[1].second, 1.98f, 1e-5f);
 
   std::ifstream log(dir / "nacl/curvane.log");
   std::vector<std::string> lines;
