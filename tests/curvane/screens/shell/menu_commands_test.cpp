@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "curvane/model/plot/graduations.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/process_helpers.h"
@@ -21,6 +23,7 @@
 #include "curvane/screens/shell/menus.h"
 #include "panelo/menus.h"
 #include "platform/gui/documents.h"
+#include "platform/gui/graphics.h"
 #include "tests/curvane/screens/plot/plot_screen_fixture.h"
 #include "tests/support/gui_driver.h"
 
@@ -313,6 +316,66 @@ TEST_F(CurvaneMenuCommands, TheIndicesFontItemFollowsTheReflectionTexts) {
     EXPECT_EQ(menu_record(819)->flags & panelo::MF_GRAYED, 0);
     *shown = false;
   }
+}
+
+TEST_F(CurvaneMenuCommands, PrintingWritesOnePageWithTheCurveWhereItsDataPutIt) {
+  // No data: the warning, no print dialog.
+  Npat = 0;
+  answer_no_data();
+  run(130);
+  // A red spike at X = 30 on a flat line of X 0 .. 100.
+  nombre_de_points(1) = 101;
+  Npat = nb_pattern_to_plot = num_file_on_screen = 1;
+  trace_pattern(1) = true;
+  for (int j = 1; j <= 101; ++j) {
+    X(j, 1) = static_cast<float>(j - 1);
+    Y(j, 1) = j == 31 ? 100.0f : 10.0f;
+  }
+  pattern(1) = set_pattern(1) = {.color = 255, .type = 0, .size = 0.0f, .style = 1, .pen_width = 1};
+  Lecture_ok = true;
+  zoom = focus = false;
+  legend_filename.write = false;
+  const fs::path pdf = scratch / "plot.pdf";
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    ASSERT_TRUE(m.is_print_dialog());
+    m.print_to_file(pdf.string());
+  });
+  run(130);
+  ASSERT_TRUE(fs::exists(pdf));
+  EXPECT_FALSE(impression);
+  const std::string command = "pdftoppm -r 100 -png \"" + pdf.string() + "\" \"" + (scratch / "page").string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::vector<fs::path> pages;
+  for (const auto& e : fs::directory_iterator(scratch))
+    if (e.path().filename().string().rfind("page", 0) == 0) pages.push_back(e.path());
+  ASSERT_EQ(pages.size(), 1u) << "one page";
+  gui::Image page;
+  ASSERT_TRUE(gui::read_png(pages[0].string(), page));
+  // The frame's two sides (the columns dark over most of the page's
+  // height) stand for cadre.gauche and cadre.droite; the spike's column
+  // follows from the data units.
+  std::vector<int> dark(static_cast<std::size_t>(page.width), 0);
+  int red_left = page.width, red_right = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      const std::uint32_t c = page.at(x, y);
+      const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      if (r < 100 && g < 100 && b < 100) ++dark[static_cast<std::size_t>(x)];
+      else if (r - std::max(g, b) > 25 && y < page.height / 2) {  // the hairline, anti-aliased
+        red_left = std::min(red_left, x), red_right = std::max(red_right, x);
+      }
+    }
+  int left = -1, right = -1;
+  for (int x = 0; x < page.width; ++x)
+    if (dark[static_cast<std::size_t>(x)] > page.height / 3) {
+      if (left < 0) left = x;
+      right = x;
+    }
+  ASSERT_LT(left, right);
+  ASSERT_LE(red_left, red_right) << "the spike's top in the curve's colour";
+  const float f = (x_portion(30.0f) - cadre.gauche) / (cadre.droite - cadre.gauche);
+  const int column = left + static_cast<int>(std::lround(f * static_cast<float>(right - left)));
+  EXPECT_LE(std::abs((red_left + red_right) / 2 - column), 3) << red_left << ".." << red_right << " for " << column;
 }
 
 TEST_F(CurvaneMenuCommands, ExcludedRegionsAndTheFrameWidthDialog) {
