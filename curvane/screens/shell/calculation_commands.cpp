@@ -3,6 +3,7 @@
 // normalisation. Each needs room for the supplementary curve; a curve
 // made is drawn and the items that act on it are enabled.
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/screens/calc/calculation_dialogs.h"
 #include "curvane/screens/shell/menu_commands.h"
@@ -76,6 +77,13 @@ void smoothing_menu_command() {
 void fourier_filtering_menu_command() {
   log_line("> Plot Fourier filtered curve");
   derived_curve(fourier_filtering_command, true);
+}
+
+void centroid_menu_command() {
+  log_line("> Centroid calculation");
+  centroide = true;
+  dessin();
+  centroide = false;
 }
 
 void normalization_menu_command() {

@@ -197,6 +197,7 @@ constexpr Action actions[] = {
     {606, smoothing_menu_command, always},
     {607, fourier_filtering_menu_command, always},
     {608, normalization_menu_command, always},
+    {610, centroid_menu_command, always},
     // Rietveld plot options
     {702, zero_difference_command, always},
     {704, plot_excluded_regions_command, always},

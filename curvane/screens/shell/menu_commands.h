@@ -76,6 +76,7 @@ void derivative_menu_command();
 void smoothing_menu_command();
 void fourier_filtering_menu_command();
 void normalization_menu_command();
+void centroid_menu_command();
 
 // Rietveld plot options and Text
 void zero_difference_command();

@@ -24,6 +24,8 @@
 #include "panelo/menus.h"
 #include "platform/gui/documents.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/panes.h"
+#include "curvane/screens/plot/plot_drawing.h"
 #include "tests/curvane/screens/plot/plot_screen_fixture.h"
 #include "tests/support/gui_driver.h"
 
@@ -376,6 +378,46 @@ TEST_F(CurvaneMenuCommands, PrintingWritesOnePageWithTheCurveWhereItsDataPutIt) 
   const float f = (x_portion(30.0f) - cadre.gauche) / (cadre.droite - cadre.gauche);
   const int column = left + static_cast<int>(std::lround(f * static_cast<float>(right - left)));
   EXPECT_LE(std::abs((red_left + red_right) / 2 - column), 3) << red_left << ".." << red_right << " for " << column;
+}
+
+TEST_F(CurvaneMenuCommands, TheCentroidIsDrawnAndListedOnce) {
+  // A Gaussian at 30 on a sloping background, X 20 .. 40 by 0.1.
+  const int n = 201;
+  nombre_de_points(1) = n;
+  Npat = nb_pattern_to_plot = num_file_on_screen = 1;
+  trace_pattern(1) = true;
+  data_file(1).name = "peak.dat";
+  for (int j = 1; j <= n; ++j) {
+    const float x = 20.0f + 0.1f * static_cast<float>(j - 1);
+    X(j, 1) = x;
+    Y(j, 1) = 10.0f + 0.5f * x + 1000.0f * std::exp(-0.5f * (x - 30.0f) * (x - 30.0f) / 0.25f);
+  }
+  pattern(1) = set_pattern(1) = {.color = 0xFF0000, .type = 0, .size = 0.0f, .style = 1, .pen_width = 1};
+  Lecture_ok = true;
+  zoom = focus = false;
+  legend_filename.write = false;
+  shell_hooks.dessin = dessin_plot;
+  for (int k = 0; k < 2; ++k) run(610);
+  EXPECT_FALSE(centroide);
+  ASSERT_NE(centroide_window, 0);
+  EXPECT_TRUE(panelo::window_exists(centroide_window));
+  EXPECT_EQ(std::count(log.begin(), log.end(), "=> CENTROID:"), 2) << "once a command";
+  // The centroid's red line at 30 (over the maximum's green one: the peak
+  // is symmetric) in the frame's white.
+  QApplication::processEvents();
+  const gui::Image img = gui::grab(gui::window_drawing_area(0));
+  const int x = static_cast<int>(x_portion(30.0f) * static_cast<float>(img.width));
+  const int y = static_cast<int>(y_portion(500.0f) * static_cast<float>(img.height));
+  int red = 0;
+  for (int dx = -1; dx <= 1; ++dx) red += (img.at(x + dx, y) & 0xFFFFFF) == 0xFF0000;
+  EXPECT_GT(red, 0);
+  // The next redraw has no marks.
+  dessin_plot();
+  QApplication::processEvents();
+  const gui::Image after = gui::grab(gui::window_drawing_area(0));
+  int red_after = 0;
+  for (int dx = -1; dx <= 1; ++dx) red_after += (after.at(x + dx, y) & 0xFFFFFF) == 0xFF0000;
+  EXPECT_EQ(red_after, 0);
 }
 
 TEST_F(CurvaneMenuCommands, ExcludedRegionsAndTheFrameWidthDialog) {
