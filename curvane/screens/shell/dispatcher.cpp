@@ -304,7 +304,7 @@ void install_command_hooks() {
   process_hooks.spawn = [](std::string_view line, std::string_view directory) {
     panelo::spawn(line, {.directory = directory.empty() ? std::nullopt : std::optional<std::string_view>(directory)});
   };
-  process_hooks.get_extension_box = get_extension_box;
+  process_hooks.get_extension_box = buffer_file_extension;
   install_plot_hooks();
   shell_hooks.dessin = dessin_and_bars;
   panelo::set_pn_control(rw_control);

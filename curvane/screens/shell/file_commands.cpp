@@ -17,7 +17,7 @@
 
 namespace curvane {
 
-void warning_no_file() {
+void no_data_warning() {
   info_box = message_box("! No data on screen!", "CURVANE WARNING !", box_ok);
   log_line(" => WARNING: ! No data on screen!");
   log_line(" ");
@@ -87,7 +87,7 @@ void select_sections_command() {
 void print_command() {
   log_line("> Print current plot");
   if (Npat == 0) {
-    warning_no_file();
+    no_data_warning();
     return;
   }
   panelo::userpaint ups;

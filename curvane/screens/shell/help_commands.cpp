@@ -63,7 +63,7 @@ constexpr Item_Row extension_rows[] = {
 
 }  // namespace
 
-std::optional<std::string> get_extension_box() {
+std::optional<std::string> buffer_file_extension() {
   Items items = items_of(extension_rows);
   put_field(items[1], "dat");
   if (show_items(items, {.title = "Curvane: buffer file", .place = std::nullopt}) != panelo::DLG_OK) return std::nullopt;

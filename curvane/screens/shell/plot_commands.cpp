@@ -35,7 +35,7 @@ void frame_width_step(float step) {
   if (nb_pattern_to_plot > 0)
     dessin();
   else
-    warning_no_file();
+    no_data_warning();
 }
 
 // The offsets entered for the patterns first to last moved onto them
@@ -62,7 +62,7 @@ void repaint_background() {
 void focus_command() {
   log_line("> Focus on plot:");
   if (Npat == 0)
-    warning_no_file();
+    no_data_warning();
   else
     dialog_box_focus();
 }

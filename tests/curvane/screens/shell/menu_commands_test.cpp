@@ -468,6 +468,11 @@ std::vector<std::string> recorded(const fs::path& bin, const std::string& name) 
   return lines;
 }
 
+std::string file_text(const fs::path& p) {
+  std::ifstream in(p);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST_F(CurvaneMenuCommands, OutsideProgramsAndHelpDocuments) {
   const fs::path bin = scratch / "bin", data = scratch / "my data";
   fs::create_directories(bin);
@@ -496,6 +501,25 @@ TEST_F(CurvaneMenuCommands, OutsideProgramsAndHelpDocuments) {
   });
   run(928);
   setenv("PATH", path.c_str(), 1);
+
+  // The buffer file of the data folder's .dat files, the edit declined.
+  std::ofstream(data / "nacl.dat") << "1 2\n";
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    const std::vector<std::string> texts = m.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Enter files extension:"), texts.end());
+    m.set_field_text(item(1), "dat");
+    m.press_button(1);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.text(), " data.buf buffer file has been created (   1 with files extension = *.dat).");
+    m.press("OK");
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.text(), "Edit buffer file ?");
+    m.press("No");
+  });
+  run(1001);
+  EXPECT_EQ(file_text(data / "data_dat.buf"), "nacl.dat\n");
 
   // The suite's documents: found in docs, a PDF in tutorials, else said missing.
   const fs::path suite = scratch / "tessaro";
