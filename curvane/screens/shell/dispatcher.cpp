@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "curvane/model/files/file_hooks.h"
 #include "curvane/model/files/lecture_fichier.h"
+#include "curvane/model/files/reflections_file.h"
+#include "curvane/model/files/sxtal_scans.h"
 #include "curvane/model/settings/settings_file.h"
 #include "curvane/model/shell/commands.h"
 #include "curvane/model/shell/curvane_params.h"
@@ -19,6 +22,7 @@
 #include "curvane/model/plot/scales.h"
 #include "curvane/screens/calc/calculation_dialogs.h"
 #include "curvane/screens/plot/plot_drawing.h"
+#include "curvane/screens/plot/selection_dialogs.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_commands.h"
@@ -71,6 +75,15 @@ std::optional<std::string> select_open_file(std::string_view name, std::string_v
 }
 
 // "&View file": a new scroll-text window on the chosen file each time.
+// "&Open reflexions file": the file chosen, read and drawn.
+void reflections_file_command() {
+  file_filter = {"Reflection file", "*.txt"};
+  const std::optional<std::string> chosen = select_open_file("", "Select a data file:");
+  if (!chosen) return;
+  open_reflections_file(*chosen);
+  if (Lecture_ok) modification_menus();
+}
+
 void view_file() {
   log_line("> Open a file to view:");
   file_filter = {"", ""};
@@ -205,6 +218,7 @@ constexpr Action actions[] = {
     {706, colored_tics_command, always},
     {707, equi_f2_line_command, always},
     // Text
+    {800, reflections_file_command, always},
     {803, file_names_command, always},
     {804, legend_text_command, always},
     {805, write_graduations_command, always},
@@ -229,6 +243,8 @@ constexpr Action actions[] = {
     {928, gvalsum_command, always},
     {929, gdensel_command, always},
     // Tools and Help
+    {915, dicvol_settings_command, always},
+    {916, treor_settings_command, always},
     {1001, buffer_file_command, always},
     {1102, [] { help_document_command(1102); }, always},
     {1104, [] { help_document_command(1104); }, always},
@@ -255,6 +271,12 @@ constexpr Action actions[] = {
     {2010, [] { view_step_command(2010); }, always},
     {2011, [] { view_step_command(2011); }, always},
     {2012, [] { view_step_command(2012); }, always},
+    {2021, launcher_command, always},
+    {2022, sievra_command, always},
+    // The single-crystal scans' slide show
+    {2031, [] { hklrama("rewind"); }, always},
+    {2032, [] { hklrama("stop"); }, always},
+    {2033, [] { hklrama("forward"); }, always},
 };
 
 const Action* action_of(int id) {
@@ -307,6 +329,14 @@ void install_command_hooks() {
   process_hooks.get_extension_box = buffer_file_extension;
   install_plot_hooks();
   shell_hooks.dessin = dessin_and_bars;
+  file_hooks.redraw = [] { dessin(); };
+  file_hooks.select_files = new_dialog_box_select_files;
+  file_hooks.instrm11_data_type = []() -> std::optional<int> {
+    bool normalised = true;
+    instrm11_data_type(normalised);
+    if (!click_on_ok) return std::nullopt;
+    return normalised ? instrm11_normalised : instrm11_raw;
+  };
   panelo::set_pn_control(rw_control);
 }
 

@@ -50,6 +50,26 @@ void gvalsum_command() {
   start(quoted(suite_program(gvalsum)));
 }
 
+void dicvol_settings_command() {
+  log_line("> Edit the DICVOL settings file: " + std::string(rt::trim(dicvol_ini_file)));
+  if (!rt::trim(dicvol_ini_file).empty()) edition_fichier(dicvol_ini_file);
+}
+
+void treor_settings_command() {
+  log_line("> Edit the TREOR settings file: " + std::string(rt::trim(treor_ini_file)));
+  if (!rt::trim(treor_ini_file).empty()) edition_fichier(treor_ini_file);
+}
+
+void launcher_command() {
+  log_line("> Launch Tessaro toolbar");
+  start(quoted(suite_program("sbr")));
+}
+
+void sievra_command() {
+  log_line("> Launch Sievra program");
+  start(quoted(suite_program("sievra")));
+}
+
 void gdensel_command() {
   log_line("> Run GDensel program");
   start(quoted(suite_program(gdensel)));

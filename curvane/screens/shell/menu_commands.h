@@ -99,6 +99,13 @@ void explorer_command();
 void dossel_command();
 void gvalsum_command();
 void gdensel_command();
+// The settings files of the indexing programs in the editor (nothing when unset).
+void dicvol_settings_command();
+void treor_settings_command();
+// The toolbar's suite launcher and space-group program.
+void launcher_command();
+void sievra_command();
+
 
 // Tools and Help
 void buffer_file_command();

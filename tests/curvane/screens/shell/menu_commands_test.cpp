@@ -420,6 +420,27 @@ TEST_F(CurvaneMenuCommands, TheCentroidIsDrawnAndListedOnce) {
   EXPECT_EQ(red_after, 0);
 }
 
+TEST_F(CurvaneMenuCommands, AReflectionsFileIsChosenReadAndDrawn) {
+  load_curves(1, {10.0f, 20.0f, 30.0f});
+  nb_pattern_to_plot = 1;
+  Lecture_ok = true;
+  std::ofstream(scratch / "refl.txt") << "12.5 (111)\n25.0 (200)\n";
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    ASSERT_TRUE(m.is_file_dialog());
+    EXPECT_EQ(m.title(), "Select a data file:");
+    m.choose_file((scratch / "refl.txt").string());
+  });
+  run(800);
+  EXPECT_TRUE(reflexion_file);
+  EXPECT_EQ(nombre_de_points(2), 2);
+  EXPECT_EQ(X(2, 2), 25.0f);
+  EXPECT_EQ(redraws, 1);
+  // Cancelled: nothing read, nothing drawn.
+  klvr_gui_test::on_next_modal([](Modal& m) { m.cancel(); });
+  run(800);
+  EXPECT_EQ(redraws, 1);
+}
+
 TEST_F(CurvaneMenuCommands, ExcludedRegionsAndTheFrameWidthDialog) {
   load_curves(1, {10.0f, 20.0f});
   klvr_gui_test::on_next_modal([](Modal& m) {
@@ -477,7 +498,7 @@ TEST_F(CurvaneMenuCommands, OutsideProgramsAndHelpDocuments) {
   const fs::path bin = scratch / "bin", data = scratch / "my data";
   fs::create_directories(bin);
   fs::create_directories(data);
-  for (const char* name : {"my-editor", "xdg-open", "dossel"}) stand_in(bin, name);
+  for (const char* name : {"my-editor", "xdg-open", "dossel", "sievra"}) stand_in(bin, name);
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
   data_directory = data.string() + "/";
@@ -485,9 +506,11 @@ TEST_F(CurvaneMenuCommands, OutsideProgramsAndHelpDocuments) {
   // The explorer on the data folder, one argument with its blank.
   run(902);
   EXPECT_EQ(recorded(bin, "xdg-open"), (std::vector<std::string>{scratch.string(), data.string() + "/"}));
-  // A suite program found on PATH.
+  // Suite programs found on PATH, from the menu and from the toolbar.
   run(927);
   EXPECT_EQ(recorded(bin, "dossel").size(), 1u);
+  run(2022);
+  EXPECT_EQ(recorded(bin, "sievra").size(), 1u);
   // The editor on a file with blanks.
   my_editor = "my-editor";
   num_edit = 0;
