@@ -1,16 +1,20 @@
 #include "curvane/screens/plot/plot_drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
+#include "curvane/model/calc/centroid.h"
 #include "curvane/model/calc/placement.h"
+#include "curvane/model/files/file_hooks.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/graduations.h"
 #include "curvane/model/plot/limits.h"
 #include "curvane/model/plot/plot_figures.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/hooks.h"
+#include "curvane/screens/plot/treatment_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/autopaint.h"
 #include "panelo/paint_draw.h"
@@ -396,11 +400,46 @@ void plot_patterns(userpaint& ups) {
   if (file_type.RIETVELD) legend_filename.write = legend_PRF_filename.write;
   if (legend_filename.write) display_file_name(ups);
   if (indices_hkl.write || write_position || peak_search_write_d) display_reflexion_text(ups);
+  if (centroide) draw_centroid(ups);
   for (int* window : {&reading_data_box, &tmp_window})
     if (*window != 0 && panelo::window_exists(*window)) {
       panelo::destroy_window(*window);
       *window = 0;
     }
+}
+
+void draw_centroid(userpaint& ups) {
+  const Centroid_Result r = calcul_centroide();
+  if (r.ok) {
+    auto at = [&](float x, float y, float x2, float y2) {
+      line(ups, x_portion(x), y_portion(y), x_portion(x2), y_portion(y2));
+    };
+    pen(ups, 65280, 1);
+    at(r.xmax, r.bgmax, r.xmax, r.ymax);
+    pen(ups, 255, 1);
+    at(r.xL, r.yL, r.xR, r.yR);
+    const float bgc = r.background(r.xc);
+    at(r.xc, bgc, r.xc, bgc + r.Ic);
+    at(r.xc - 0.5f * r.W, bgc + 0.5f * r.Ic, r.xc + 0.5f * r.W, bgc + 0.5f * r.Ic);
+  }
+  if (centroide_window != 0 && panelo::window_exists(centroide_window)) panelo::destroy_window(centroide_window);
+  const int c = num_file_on_screen;
+  centroide_window = panelo::create_window(c >= 1 && c <= Npat + sup ? data_file(c).name : std::string("Centroid"),
+                                           {.x = 0.5f, .y = 0.0f, .width = 0.5f, .height = 0.3f,
+                                            .paint_mode = panelo::paint_user});
+  userpaint w;
+  panelo::start_autopaint({.window = centroide_window}, w);
+  pen(w, 0, 1);
+  if (r.ok) {
+    const std::array<std::string, 12> lines = centroid_lines(r);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const int color = k == 1 ? 255 : k == 7 ? 65280 : 0;
+      text(w, lines[k], 0.02f, (static_cast<float>(k) + 0.5f) / 13.0f, color);
+    }
+  } else {
+    text(w, r.failure, 0.02f, 0.5f / 13.0f, 0);
+  }
+  panelo::end_autopaint(w);
 }
 
 void filled_polygone(int i, int j1, int j2) {
@@ -441,6 +480,7 @@ void install_plot_hooks() {
   shell_hooks.dessin = dessin_plot;
   plot_hooks.position_y3y4 = position_y3y4;
   plot_hooks.calcul_yextrema_range = calcul_yextrema_range;
+  file_hooks.gsas_data_kind = gsas_data_kind_dialog;
 }
 
 }  // namespace curvane

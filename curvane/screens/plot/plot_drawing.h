@@ -12,6 +12,14 @@ namespace curvane {
 // calculations (at start-up, before the main window).
 void install_plot_hooks();
 
+// The centroid's results window (0 when there is none).
+inline int centroide_window = 0;
+// The centroid of the peak in the frame drawn into the plot (the maximum's
+// line in green; the background, the centroid and the half-height width
+// in red) and its twelve lines in a results window of their own; a zone
+// without a centroid says why in that window and draws nothing.
+void draw_centroid(panelo::userpaint& ups);
+
 // The redraw (nothing when no data are loaded).
 void dessin_plot();
 // One complete drawing into an opened context.

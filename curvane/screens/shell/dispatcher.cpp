@@ -6,22 +6,32 @@
 #include <string>
 #include <string_view>
 
+#include "curvane/model/files/file_hooks.h"
 #include "curvane/model/files/lecture_fichier.h"
+#include "curvane/model/files/reflections_file.h"
+#include "curvane/model/files/sxtal_scans.h"
 #include "curvane/model/settings/settings_file.h"
 #include "curvane/model/shell/commands.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/macros.h"
+#include "curvane/model/shell/process_helpers.h"
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/model/plot/scales.h"
+#include "curvane/screens/calc/calculation_dialogs.h"
+#include "curvane/screens/plot/plot_drawing.h"
+#include "curvane/screens/plot/selection_dialogs.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
+#include "curvane/screens/shell/menu_commands.h"
 #include "curvane/screens/shell/menu_updates.h"
 #include "curvane/screens/shell/menus.h"
 #include "panelo/common_dialogs.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/records.h"
+#include "panelo/services.h"
 #include "panelo/windows.h"
 #include "panelo/boxes.h"
 #include "platform/runtime/ftext.h"
@@ -65,6 +75,15 @@ std::optional<std::string> select_open_file(std::string_view name, std::string_v
 }
 
 // "&View file": a new scroll-text window on the chosen file each time.
+// "&Open reflexions file": the file chosen, read and drawn.
+void reflections_file_command() {
+  file_filter = {"Reflection file", "*.txt"};
+  const std::optional<std::string> chosen = select_open_file("", "Select a data file:");
+  if (!chosen) return;
+  open_reflections_file(*chosen);
+  if (Lecture_ok) modification_menus();
+}
+
 void view_file() {
   log_line("> Open a file to view:");
   file_filter = {"", ""};
@@ -137,9 +156,127 @@ bool buffers_readable() { return patterns_readable() && static_cast<bool>(lectur
 
 constexpr Action actions[] = {
     {101, open_pattern_file, patterns_readable}, {102, open_raw_data_file, raw_readable},
-    {110, open_buffer_file, buffers_readable},   {115, view_file, always},
+    {110, open_buffer_file, buffers_readable},   {113, select_files_command, always},
+    {114, select_sections_command, always},      {115, view_file, always},
     {127, reset_command, always},                {128, load_setting_command, always},
-    {129, save_settings_command, always},
+    {129, save_settings_command, always},        {130, print_command, always},
+    // Plot
+    {201, focus_command, always},
+    {203, zero_shift_command, always},
+    {204, shifts_command, always},
+    {205, offsets_command, always},
+    {207, plot_3d_minus_command, always},
+    {208, plot_3d_plus_command, always},
+    {209, hidden_part_command, always},
+    {210, lines_3d_command, always},
+    {211, reverse_order_command, always},
+    {212, frame_width_command, always},
+    {213, error_bars_command, always},
+    {214, increase_frame_width_command, always},
+    {215, decrease_frame_width_command, always},
+    {216, excluded_regions_command, always},
+    {217, excluded_regions_color_command, always},
+    {218, horizontal_line_command, always},
+    {219, vertical_line_command, always},
+    // Options
+    {302, linear_scale_command, always},
+    {303, log_scale_command, always},
+    {304, sqrt_scale_command, always},
+    {305, iq2_scale_command, always},
+    {306, graduations_command, always},
+    {307, grid_command, always},
+    {308, patterns_colors_command, always},
+    {310, patterns_style_command, always},
+    {311, patterns_pen_width_command, always},
+    {312, background_screen_color_command, always},
+    {313, background_text_color_command, always},
+    {314, background_plot_color_command, always},
+    {315, frame_color_command, always},
+    {316, frame_features_command, always},
+    // X space
+    {501, wavelength_command, always},
+    {502, x_to_2theta_command, always},
+    {503, x_to_q_command, always},
+    {504, x_to_d_command, always},
+    {505, x_to_stl_command, always},
+    {506, x_to_1sd_command, always},
+    {512, change_wavelength_command, always},
+    // Calculations
+    {601, summation_menu_command, always},
+    {602, difference_menu_command, always},
+    {603, average_menu_command, always},
+    {604, multiply_menu_command, always},
+    {605, derivative_menu_command, always},
+    {606, smoothing_menu_command, always},
+    {607, fourier_filtering_menu_command, always},
+    {608, normalization_menu_command, always},
+    {610, centroid_menu_command, always},
+    // Rietveld plot options
+    {702, zero_difference_command, always},
+    {704, plot_excluded_regions_command, always},
+    {705, tics_positions_command, always},
+    {706, colored_tics_command, always},
+    {707, equi_f2_line_command, always},
+    // Text
+    {800, reflections_file_command, always},
+    {803, file_names_command, always},
+    {804, legend_text_command, always},
+    {805, write_graduations_command, always},
+    {806, negative_graduations_command, always},
+    {807, [] { text_color_command(807); }, always},
+    {808, [] { text_color_command(808); }, always},
+    {809, [] { text_color_command(809); }, always},
+    {810, [] { text_color_command(810); }, always},
+    {811, [] { text_color_command(811); }, always},
+    {812, [] { text_color_command(812); }, always},
+    {813, [] { text_font_command(813); }, always},
+    {814, [] { text_font_command(814); }, always},
+    {815, [] { text_font_command(815); }, always},
+    {816, [] { text_font_command(816); }, always},
+    {817, [] { text_font_command(817); }, always},
+    {818, [] { text_font_command(818); }, always},
+    {819, [] { text_font_command(819); }, always},
+    // External applications
+    {901, dos_window_command, always},
+    {902, explorer_command, always},
+    {927, dossel_command, always},
+    {928, gvalsum_command, always},
+    {929, gdensel_command, always},
+    // Tools and Help
+    {915, dicvol_settings_command, always},
+    {916, treor_settings_command, always},
+    {1001, buffer_file_command, always},
+    {1102, [] { help_document_command(1102); }, always},
+    {1104, [] { help_document_command(1104); }, always},
+    {1105, [] { help_document_command(1105); }, always},
+    {1106, [] { help_document_command(1106); }, always},
+    {1107, [] { help_document_command(1107); }, always},
+    {1112, [] { help_document_command(1112); }, always},
+    {1114, [] { help_document_command(1114); }, always},
+    {1116, [] { help_document_command(1116); }, always},
+    {1118, [] { help_document_command(1118); }, always},
+    {1120, [] { help_document_command(1120); }, always},
+    {1123, environment_command, always},
+    {1124, help_files_command, always},
+    // The toolbar's view steps
+    {2001, [] { view_step_command(2001); }, always},
+    {2002, [] { view_step_command(2002); }, always},
+    {2003, [] { view_step_command(2003); }, always},
+    {2004, [] { view_step_command(2004); }, always},
+    {2005, [] { view_step_command(2005); }, always},
+    {2006, [] { view_step_command(2006); }, always},
+    {2007, [] { view_step_command(2007); }, always},
+    {2008, [] { view_step_command(2008); }, always},
+    {2009, [] { view_step_command(2009); }, always},
+    {2010, [] { view_step_command(2010); }, always},
+    {2011, [] { view_step_command(2011); }, always},
+    {2012, [] { view_step_command(2012); }, always},
+    {2021, launcher_command, always},
+    {2022, sievra_command, always},
+    // The single-crystal scans' slide show
+    {2031, [] { hklrama("rewind"); }, always},
+    {2032, [] { hklrama("stop"); }, always},
+    {2033, [] { hklrama("forward"); }, always},
 };
 
 const Action* action_of(int id) {
@@ -173,6 +310,11 @@ void install_command_hooks() {
   command_hooks.dialog_box_format = [] { chosen_format(dialog_box_format); };
   command_hooks.dialog_box_format_raw_data = [] { chosen_format(dialog_box_format_raw_data); };
   command_hooks.dessin = [] { dessin(); };
+  command_hooks.transf_x_space = x_space_change;
+  command_hooks.y_scale = [](int scale, std::string_view mode) {
+    void (*const scales[])(std::string_view) = {linear_y_scale, log_y_scale, sqrt_y_scale, y_q2_scale};
+    if (scale >= 0 && scale <= 3) scales[scale](mode);
+  };
   command_hooks.reinitialisation = [] { reinitialisation(); };
   command_hooks.modification_menus = modification_menus;
   command_hooks.menu_item_state = [](int id, int state) {
@@ -181,6 +323,20 @@ void install_command_hooks() {
   shell_hooks.full_reset = [] { reinitialisation(); };
   lecture_fichier_hook = lecture_fichier;
   lecture_fichier_tampon_hook = lecture_fichier_tampon;
+  process_hooks.spawn = [](std::string_view line, std::string_view directory) {
+    panelo::spawn(line, {.directory = directory.empty() ? std::nullopt : std::optional<std::string_view>(directory)});
+  };
+  process_hooks.get_extension_box = buffer_file_extension;
+  install_plot_hooks();
+  shell_hooks.dessin = dessin_and_bars;
+  file_hooks.redraw = [] { dessin(); };
+  file_hooks.select_files = new_dialog_box_select_files;
+  file_hooks.instrm11_data_type = []() -> std::optional<int> {
+    bool normalised = true;
+    instrm11_data_type(normalised);
+    if (!click_on_ok) return std::nullopt;
+    return normalised ? instrm11_normalised : instrm11_raw;
+  };
   panelo::set_pn_control(rw_control);
 }
 

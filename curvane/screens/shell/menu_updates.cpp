@@ -1,6 +1,9 @@
 #include "curvane/screens/shell/menu_updates.h"
 
+#include "curvane/model/plot/plot_state.h"
+#include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/menu_state.h"
+#include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/shell/menus.h"
 #include "curvane/screens/shell/toolbars.h"
 #include "panelo/menus.h"
@@ -36,5 +39,26 @@ void modification_menus() { apply(modification_menus_states()); }
 void redefinition_menus() { apply(redefinition_menus_states()); }
 void modif_powder_toolbar() { apply(modif_powder_toolbar_states()); }
 void modif_toolbar(std::string_view kind) { apply(modif_toolbar_states(kind)); }
+
+void dessin_and_bars() {
+  const bool windowed = zoom || focus;
+  const bool drawn = Npat > 0 && Lecture_ok;
+  // The zoom-navigation buttons: shown while a zoom or focus holds the
+  // window, hidden when the redraw takes the window from the data.
+  if ((windowed || drawn) && powder_toolbar_enabled != windowed) modif_powder_toolbar();
+  if (drawn && (multi_pattern || multi_prf_in_folder)) {
+    PRF_buttons = false;
+    modif_toolbar("prf");
+  }
+  if (drawn && file_type.SXTAL_SCANS) {
+    hkl_buttons = false;
+    modif_toolbar("hkl");
+  }
+  dessin_plot();
+  if (drawn)
+    if (panelo::menu_item_t* item = menu_record(819))
+      panelo::change_menu_item_enable(
+          *item, indices_hkl.write || write_position || peak_search_write_d ? 0 : panelo::MF_GRAYED);
+}
 
 }  // namespace curvane

@@ -10,5 +10,10 @@ void modification_menus();
 void redefinition_menus();
 void modif_powder_toolbar();
 void modif_toolbar(std::string_view kind);
+// The redraw with what it shows of the bars: the zoom-navigation buttons
+// while a zoom or focus is in force, the previous/next buttons of several
+// profiles or of single-crystal scans, and "(hkl) indices font" enabled
+// while reflection texts are drawn.
+void dessin_and_bars();
 
 }  // namespace curvane

@@ -35,8 +35,21 @@ TEST(CurvaneDispatcher, BlocksAndTheActionsOfThisBuild) {
   std::vector<int> wired;
   for (int id = 101; id <= 2033; ++id)
     if (command_wired(id)) wired.push_back(id);
-  EXPECT_EQ(wired, (std::vector<int>{101, 102, 110, 115, 127, 128, 129}));
-  for (int id : {104, 118, 124, 131, 206, 409}) EXPECT_FALSE(command_wired(id)) << id;
+  // Per menu, the actions whose routines are part of this build.
+  const std::vector<int> expected{
+      101,  102,  110,  113,  114,  115,  127,  128,  129,  130,                                  // File
+      201,  203,  204,  205,  207,  208,  209,  210,  211,  212,  213,  214,  215,  216,  217,  218, 219,
+      302,  303,  304,  305,  306,  307,  308,  310,  311,  312,  313,  314,  315,  316,        // Options
+      501,  502,  503,  504,  505,  506,  512,                                                  // X space
+      601,  602,  603,  604,  605,  606,  607,  608,  610,                                      // Calculations
+      702,  704,  705,  706,  707,                                                              // Rietveld plot
+      800,  803,  804,  805,  806,  807,  808,  809,  810,  811,  812,  813,  814,  815,  816,  817,  818, 819,
+      901,  902,  915,  916,  927,  928,  929,                                                  // External
+      1001, 1102, 1104, 1105, 1106, 1107, 1112, 1114, 1116, 1118, 1120, 1123, 1124,            // Tools, Help
+      2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2011, 2012, 2021, 2022,     // toolbar
+      2031, 2032, 2033};
+  EXPECT_EQ(wired, expected);
+  for (int id : {104, 118, 124, 131, 206, 409, 1130, 2023, 2030}) EXPECT_FALSE(command_wired(id)) << id;
 }
 
 TEST(CurvaneDispatcher, ASessionOfFileCommands) {
@@ -53,7 +66,7 @@ TEST(CurvaneDispatcher, ASessionOfFileCommands) {
            EXPECT_EQ(m.title(), "Curvane message:");
            m.press("OK");
          });
-         klvr_gui_test::click_menu(212);
+         klvr_gui_test::click_menu(1138);
        },
        [&] {
          int id = 16385, w = 0, wp = 0, lp = 0;

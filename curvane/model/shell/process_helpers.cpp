@@ -1,0 +1,92 @@
+#include "curvane/model/shell/process_helpers.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/hooks.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/system.h"
+
+namespace curvane {
+
+namespace {
+
+void start(const std::string& line, std::string_view directory = {}) {
+  if (process_hooks.spawn) process_hooks.spawn(line, directory);
+}
+
+// The first letter of the kind text of a row of the program table.
+char kind_of(int row) {
+  if (row < 1 || row > version.size()) return ' ';
+  const std::string_view v = rt::trim(version(row));
+  return v.empty() ? ' ' : v.front();
+}
+
+std::string folder_of_data() {
+  std::string dir(rt::trim(data_directory));
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir.empty() ? std::string(".") : dir;
+}
+
+}  // namespace
+
+std::string quoted(std::string_view name) { return "\"" + std::string(rt::trim(name)) + "\""; }
+
+std::string terminal_program() {
+  return rt::find_sibling_program("x-terminal-emulator").found() ? "x-terminal-emulator" : "xterm";
+}
+
+std::string console_prefix() { return terminal_program() + " -e"; }
+
+std::string program_command_line(int row, std::string_view program, std::string_view file) {
+  std::string line = quoted(program);
+  if (!rt::trim(file).empty()) line += " " + quoted(file);
+  if (kind_of(row) == 'D') line = console_prefix() + " " + line;
+  return line;
+}
+
+void edition_fichier(std::string_view file) { start(program_command_line(num_edit, my_editor, file)); }
+
+void execute(int row, std::string_view program, const std::array<std::string, 3>& /*arguments*/,
+             std::string_view file) {
+  start(program_command_line(row, program, file));
+}
+
+void open_dos_window() { start(terminal_program(), folder_of_data()); }
+
+Buffer_File create_buffer_file_of(std::string_view pattern) {
+  const std::string trimmed(rt::trim(pattern));
+  const std::string folder = folder_of_data();
+  Buffer_File b;
+  b.name = folder + "/data_" + (trimmed.size() > 2 ? trimmed.substr(2) : std::string()) + ".buf";
+  int error = 0;
+  const std::vector<rt::ListedFile> files = rt::list_files(folder + "/" + trimmed, &error);
+  {
+    std::ofstream out(b.name, std::ios::binary | std::ios::trunc);
+    for (const rt::ListedFile& f : files)
+      if (!f.directory && out << f.name << '\n') ++b.count;
+  }
+  if (b.count == 0) {
+    b.message = " no data file with " + trimmed + " extension in the current folder !";
+    rt::delete_file(b.name);
+  } else {
+    b.message = " data.buf buffer file has been created (" + rt::fmt("(I4)", b.count) +
+                " with files extension = " + trimmed + ").";
+  }
+  return b;
+}
+
+void create_buffer_file() {
+  const std::optional<std::string> pattern =
+      process_hooks.get_extension_box ? process_hooks.get_extension_box() : std::nullopt;
+  if (!pattern) return;
+  const Buffer_File b = create_buffer_file_of(*pattern);
+  message_box(b.message, "Curvane");
+  if (message_box("Edit buffer file ?", "", box_yes_no | box_icon_question) == answer_yes) edition_fichier(b.name);
+}
+
+}  // namespace curvane

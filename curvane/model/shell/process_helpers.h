@@ -1,0 +1,57 @@
+// Curvane's ways to the outside programs: a file opened in the editor of
+// the settings, a program of the program table run on a file, a console
+// opened in the data folder, and the buffer file listing the data files of
+// one extension. Programs are started without waiting and without a
+// shell: the command line is split at blanks outside double quotes, and
+// every name the user or the settings give is one quoted word. Console
+// programs run in a terminal window ("x-terminal-emulator -e", else
+// "xterm -e"). The start itself is the window layer's (process_hooks).
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace curvane {
+
+struct Process_Hooks {
+  // Starts a command line, no wait, in the directory (current when
+  // empty); the window layer reports a program that cannot start.
+  std::function<void(std::string_view line, std::string_view directory)> spawn;
+  // The extension dialog "Enter files extension:": the pattern "*.ext",
+  // nothing when not confirmed.
+  std::function<std::optional<std::string>()> get_extension_box;
+};
+inline Process_Hooks process_hooks;
+
+// A name trimmed and put in double quotes.
+std::string quoted(std::string_view name);
+// The terminal that runs console programs and its prefix ("<terminal> -e").
+std::string terminal_program();
+std::string console_prefix();
+// The command line of a program (quoted) on a file (quoted, when given),
+// through the terminal when the kind text of the program's row begins
+// with "D".
+std::string program_command_line(int row, std::string_view program, std::string_view file = {});
+
+// The file opened in the editor of the settings (row num_edit).
+void edition_fichier(std::string_view file);
+// The program of a row of the program table run on a file (optional); the
+// console arguments are asked by the tools of a later part and left out.
+void execute(int row, std::string_view program, const std::array<std::string, 3>& arguments = {},
+             std::string_view file = {});
+// A terminal in the data folder.
+void open_dos_window();
+// The names of the data folder's files of one extension, one a line, in
+// "data_<ext>.buf" (sorted by name); the count; the message said and the
+// edit offered. A folder without such files: the empty buffer removed.
+struct Buffer_File {
+  std::string name, message;
+  int count = 0;
+};
+Buffer_File create_buffer_file_of(std::string_view pattern);
+void create_buffer_file();
+
+}  // namespace curvane
