@@ -15,6 +15,7 @@
 #include "curvane/model/shell/macros.h"
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/screens/exports/export_screens.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_updates.h"
@@ -140,6 +141,12 @@ constexpr Action actions[] = {
     {110, open_buffer_file, buffers_readable},   {115, view_file, always},
     {127, reset_command, always},                {128, load_setting_command, always},
     {129, save_settings_command, always},
+    {117, save_sup_file_entry, always},          {119, save_as_multi_file_entry, always},
+    {120, save_as_xyy_file_entry, always},       {121, save_as_xy_file_entry, always},
+    {122, save_as_instrm_0_file_entry, always},  {123, save_as_single_scans_entry, always},
+    {134, create_bmp_file_entry, always},        {402, save_peaks_entry, always},
+    {403, save_peaks_prn_entry, always},         {406, save_background_points_entry, always},
+    {408, save_selected_points_entry, always},
 };
 
 const Action* action_of(int id) {
