@@ -116,6 +116,24 @@ TEST_F(CurvaneExportsMulticolumn, XyyOfPatternsTwoAndThreeOfThree) {
   EXPECT_EQ(boxes.at(0).text, " The multicolumns two_three.XYY file has been created");
 }
 
+TEST_F(CurvaneExportsMulticolumn, OneSigmaColumnGivesZerosBeyondPatternOne) {
+  three_patterns();
+  // The arrays hold one sigma column: pattern 1's.
+  sigma_arrays = false;
+  allocate_sigma_arrays();
+  for (int i = 1; i <= 100; ++i) sigY(i, 1) = 7.0f;
+  trace_sigma = true;
+  nb_pattern_to_plot = 2;  // no header
+  columns_y = {true, true, false};
+  first_X = 10.0f, last_X = 10.0f;
+  save_names = {std::string("one.XYY")};
+  save_as_xyy_file();
+  const auto lines = klvr_test::read_lines("one.XYY");
+  ASSERT_EQ(lines.size(), 1u + 1u + 2u);
+  EXPECT_EQ(lines[2], "        10.00000\t       52.00000\t        7.00000\t               \t               ");
+  EXPECT_EQ(lines[3], "        10.00000\t               \t               \t       52.00000\t        0.00000");
+}
+
 TEST_F(CurvaneExportsMulticolumn, CancelledDialogsWriteNothing) {
   three_patterns();
   columns_y = {true, true, true};
