@@ -136,7 +136,9 @@ void save_as_sup_file(int n) {
   const Name_Directory nd = get_name_directory(name);
   if (!nd.dir.empty()) data_directory = with_final_separator(nd.dir);
   fichier_reduit = nd.name;
-  std::vector<std::string> lines{"! " + tr(sup_comment), "!", "!  Saved as Sup. File in Curvane",
+  // The curve's comment is a comment line of its own ("! " first).
+  const std::string comment = tr(sup_comment).starts_with("!") ? tr(sup_comment) : "! " + tr(sup_comment);
+  std::vector<std::string> lines{comment, "!", "!  Saved as Sup. File in Curvane",
                                  "!  Saved in Directory:" + tr(data_directory), "!  File:" + fichier_reduit,
                                  "!" + dashes(80)};
   for (int i = 1; i <= nombre_de_points(n); ++i) lines.push_back(rt::fmt("(10X,2(2X,F15.5))", X(i, n), Y(i, n)));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/exports/export_dialogs.h"
 #include "curvane/model/exports/exports.h"
 #include "platform/runtime/format.h"
 #include "tests/curvane/model/exports/exports_fixture.h"
@@ -155,6 +156,35 @@ TEST_F(CurvaneExportsPatterns, DifferenceFileOfTheCommandFile) {
   EXPECT_EQ(lines[3], "! REM : data (and sigmas) have been multiplied by     2.5000");
   EXPECT_EQ(lines[4], "!     X         Y        sig_Y");
   EXPECT_EQ(lines[6], rt::fmt("(1X,F10.4,F10.0)", 11.0f, Y(1, 3) * 2.5f));
+}
+
+TEST_F(CurvaneExportsPatterns, SupplementaryCurveFile) {
+  two_patterns();
+  put_pattern(3, 4, 12.0f, 0.25f, "", "sum");
+  sup = 1;
+  sup_comment = "! Sum of patterns: 1 2";
+  log_file = true;
+  fs::create_directories("sums");
+  save_names = {std::string("sums/total")};
+  save_sup_command();
+  ASSERT_EQ(proposed.size(), 1u);
+  EXPECT_EQ(proposed[0], "|") << "the remembered name, blank at first";
+  expect_golden("sums/total.XY", "sup_file.XY");
+  EXPECT_EQ(scroll_name.SUP, "sums/total.XY");
+  EXPECT_EQ(boxes.at(0).text, "The total.XY has been created");
+  ASSERT_GE(window_lines.size(), 2u);
+  EXPECT_EQ(window_lines[window_lines.size() - 2], "> Save data in \"total.XY\" file");
+  // No calculated curve and two patterns selected: nothing asked.
+  sup = 0;
+  nb_pattern_to_plot = 2;
+  proposed.clear();
+  save_sup_command();
+  EXPECT_TRUE(proposed.empty());
+  // One pattern selected: its own points.
+  nb_pattern_to_plot = 1;
+  save_names = {std::string("sums/first")};
+  save_sup_command();
+  EXPECT_EQ(klvr_test::read_lines("sums/first.XY").size(), 6u + 25u);
 }
 
 // The resampled counts of the free format: the spline of the knots at
