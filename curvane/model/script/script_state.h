@@ -5,9 +5,10 @@
 
 #include <array>
 
+#include "curvane/model/exports/exports.h"  // Theta_ini, Theta_fin, Theta_step
+
 namespace curvane {
 
-inline float Theta_ini = 0.0f, Theta_fin = 0.0f, Theta_step = 0.0f;
 inline constexpr std::array<float, 2> wave_cu_Ka{1.54060f, 1.54439f};
 
 }  // namespace curvane

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "curvane/model/script/command_line.h"
+#include "curvane/model/exports/exports.h"
 #include "curvane/model/script/script_hooks.h"
+#include "curvane/screens/exports/export_screens.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/init_param.h"
@@ -17,6 +19,11 @@
 namespace curvane {
 
 void install_script_hooks() {
+  script_hooks.save_as_xy_file = [](std::string_view origin, std::string_view mode, float factor) {
+    save_as_xy_file(origin, mode, factor);
+  };
+  script_hooks.save_as_instrm_0_file = [](std::string_view origin) { save_as_instrm_0_file(origin); };
+  script_hooks.create_bmp_file = [](std::string_view mode) { create_bmp_file(mode); };
   // A command file runs without a user: its messages cannot wait for one.
   script_hooks.unattended_box = [](std::string_view text, std::string_view caption, int style) {
     rt::write_record(0, "curvane: " + std::string(rt::trim(caption)) + " " + std::string(text));

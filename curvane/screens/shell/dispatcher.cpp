@@ -23,6 +23,7 @@
 #include "curvane/screens/calc/calculation_dialogs.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/plot/selection_dialogs.h"
+#include "curvane/screens/exports/export_screens.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_commands.h"
@@ -277,6 +278,13 @@ constexpr Action actions[] = {
     {2031, [] { hklrama("rewind"); }, always},
     {2032, [] { hklrama("stop"); }, always},
     {2033, [] { hklrama("forward"); }, always},
+    // Exports
+    {117, save_sup_file_entry, always},          {119, save_as_multi_file_entry, always},
+    {120, save_as_xyy_file_entry, always},       {121, save_as_xy_file_entry, always},
+    {122, save_as_instrm_0_file_entry, always},  {123, save_as_single_scans_entry, always},
+    {134, create_bmp_file_entry, always},        {402, save_peaks_entry, always},
+    {403, save_peaks_prn_entry, always},         {406, save_background_points_entry, always},
+    {408, save_selected_points_entry, always},
 };
 
 const Action* action_of(int id) {

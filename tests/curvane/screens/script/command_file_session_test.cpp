@@ -92,7 +92,7 @@ TEST(CurvaneCommandFile, TheReadmeLineInProcessAndAsAChild) {
   EXPECT_EQ(checked, n);
   const std::map<std::string, std::string> in_process = files_of(dir);
   if (curvane::script_hooks.save_as_xy_file) {
-    EXPECT_TRUE(in_process.count("nacl.XY")) << "the XY export of the d pattern";
+    EXPECT_TRUE(in_process.count("nacl_dat.XY")) << "the XY export of the d pattern";
   }
 
   const fs::path child_dir = example_folder("child");

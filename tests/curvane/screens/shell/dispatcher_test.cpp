@@ -37,9 +37,10 @@ TEST(CurvaneDispatcher, BlocksAndTheActionsOfThisBuild) {
     if (command_wired(id)) wired.push_back(id);
   // Per menu, the actions whose routines are part of this build.
   const std::vector<int> expected{
-      101,  102,  110,  113,  114,  115,  127,  128,  129,  130,                                  // File
+      101,  102,  110,  113,  114,  115,  117,  119,  120,  121,  122,  123,  127,  128,  129,  130,  134,  // File
       201,  203,  204,  205,  207,  208,  209,  210,  211,  212,  213,  214,  215,  216,  217,  218, 219,
       302,  303,  304,  305,  306,  307,  308,  310,  311,  312,  313,  314,  315,  316,        // Options
+      402,  403,  406,  408,                                                        // Points Selection
       501,  502,  503,  504,  505,  506,  512,                                                  // X space
       601,  602,  603,  604,  605,  606,  607,  608,  610,                                      // Calculations
       702,  704,  705,  706,  707,                                                              // Rietveld plot

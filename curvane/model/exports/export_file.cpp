@@ -1,0 +1,40 @@
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "curvane/model/exports/exports.h"
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/hooks.h"
+#include "platform/runtime/files.h"
+#include "platform/runtime/units.h"
+
+namespace curvane {
+
+bool write_export_file(const std::string& name, const std::vector<std::string>& lines, bool append) {
+  const std::string beside = name + ".tmp";
+  bool ok = !rt::directory_exists(name);
+  std::string earlier;
+  if (ok && append && rt::file_exists(name)) {
+    std::ifstream in(name, std::ios::binary);
+    earlier.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ok = static_cast<bool>(in) || in.eof();
+  }
+  if (ok) {
+    std::ofstream out(beside, std::ios::binary | std::ios::trunc);
+    ok = static_cast<bool>(out);
+    if (ok) {
+      out << earlier;
+      for (const std::string& line : lines) out << line << '\n';
+      out.close();
+      ok = static_cast<bool>(out);
+    }
+    if (ok) ok = rt::rename_file(beside, name, true) == 0;
+    if (!ok) rt::delete_file(beside);
+  }
+  if (!ok) info_box = message_box("! Error opening the " + name + " file !", "Curvane message:");
+  return ok;
+}
+
+}  // namespace curvane

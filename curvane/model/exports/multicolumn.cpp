@@ -1,0 +1,226 @@
+// The multicolumn exports: the XYN file (the patterns side by side, one
+// row per point index, optional X and Y columns per pattern, fillers where
+// a pattern has no value) and the XYY file (one X column and a column per
+// selected pattern, tab-separated, the points of each pattern in turn).
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "curvane/model/exports/export_texts.h"
+#include "curvane/model/exports/exports.h"
+#include "curvane/model/plot/plot_state.h"
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/hooks.h"
+#include "curvane/model/shell/macros.h"
+#include "platform/runtime/file_code.h"
+#include "platform/runtime/format.h"
+
+namespace curvane {
+
+namespace {
+
+using namespace exports_text;
+
+const std::string filler = " " + std::string(15, '0');
+constexpr char tab = '\t';
+
+std::string f15(float v) { return rt::fmt("(F15.5)", v); }
+// The sigma of point i of pattern k: its own column, 0 when the arrays
+// hold one column only and k is not pattern 1.
+float sigma_at(int i, int k) { return k <= sigY.cols() && i <= sigY.rows() ? sigY(i, k) : 0.0f; }
+std::string trimmed_line(const std::string& s) { return tr(s); }
+
+// The title of a pattern right-aligned in a cell of w characters (at most
+// w - 1 of it), and its sigma label "sig(...)" of the same width (at most
+// w - 6 characters of the title).
+struct Title_Cells {
+  std::string value, sigma;
+};
+Title_Cells title_cells(std::string_view title, int w) {
+  const std::string t = tr(title);
+  int L = static_cast<int>(t.size()), a = 1, b = 1, L2 = w - 6;
+  if (L < w) {
+    a = w - L;
+    if (L < w - 5) b = w - 5 - L, L2 = L;
+  } else {
+    L = w - 1;
+  }
+  const auto blanks = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
+  return {blanks(a) + t.substr(0, static_cast<std::size_t>(L)),
+          blanks(b) + "sig(" + t.substr(0, static_cast<std::size_t>(L2)) + ")"};
+}
+
+// The Save dialog of the two files: the remembered name, or the name of
+// the pattern on screen with the extension given.
+std::optional<std::string> chosen_multi_file(std::string& remembered, std::string_view lower_ext,
+                                             std::string_view description, std::string_view pattern) {
+  std::string proposed = remembered;
+  if (tr(proposed).empty() && num_file_on_screen >= 1) {
+    const Name_Directory nd = get_name_directory(data_file(num_file_on_screen).name);
+    if (!nd.dir.empty()) data_directory = with_final_separator(nd.dir);
+    proposed = rt::file_code(nd.name, rt::Dot::last) + std::string(lower_ext);
+  }
+  if (!export_hooks.save_file_name) return std::nullopt;
+  const std::optional<std::string> chosen = export_hooks.save_file_name(
+      proposed, "Select a file name to save the data:", data_directory, description, pattern);
+  if (!chosen || tr(*chosen).empty()) return std::nullopt;
+  return tr(*chosen);
+}
+
+void split_into_folder(const std::string& name) {
+  const Name_Directory nd = get_name_directory(name);
+  if (!nd.dir.empty()) data_directory = with_final_separator(nd.dir);
+  fichier_reduit = nd.name;
+}
+
+// The header of one pattern on screen (the file, its format and
+// wavelength, the axis titles) or of a sequential run.
+void header_lines(std::vector<std::string>& lines, bool xyn) {
+  if (nb_pattern_to_plot != 1) return;
+  if (file_type.TSXSEQ_SEQ || file_type.TSXSEQ_hkl || file_type.TSXSEQ_dist) {
+    lines.push_back("! Results of sequential run of Tessaro:");
+    if (!tr(file_name.PCR).empty()) lines.push_back("! Initial PCR file:     " + tr(file_name.PCR));
+    if (!tr(SEQ_dat_code).empty()) lines.push_back("! Data code:            " + tr(SEQ_dat_code));
+    if (!tr(SEQ_first_datafile).empty()) lines.push_back("! First data file:      " + tr(SEQ_first_datafile));
+    if (!tr(SEQ_last_datafile).empty()) lines.push_back("! Last data file:       " + tr(SEQ_last_datafile));
+    if (SEQ_nb_datafile != 0) lines.push_back("! Number of data files: " + rt::fmt("(I4)", SEQ_nb_datafile));
+    if (!tr(legend_X.text).empty()) lines.push_back("! X legend:             " + tr(legend_X.text));
+    return;
+  }
+  const int n = num_file_on_screen;
+  lines.push_back((xyn ? "! Initial file:   " : "! initial file:   ") + tr(data_file(n).name));
+  lines.push_back((xyn ? "! Initial format: " : "! initial format: ") + rt::fmt("(I3)", data_file(n).format));
+  if (data_2theta) lines.push_back("! WAVE : " + rt::fmt("(F10.5)", longueur_d_onde(n)));
+  lines.push_back("! X_data : " + legend_X.text);
+  lines.push_back("! Y_data : " + legend_Y.text);
+  lines.push_back("!" + dashes(80));
+}
+
+void common_end() {
+  info_box = message_box(" The multicolumns " + fichier_reduit + " file has been created", caption);
+  log_if("> Save data in " + fichier_reduit);
+  log_if(std::string(10, ' ') + sup_comment);
+}
+
+}  // namespace
+
+void save_as_multi_file() {
+  const int m = Npat + sup;
+  if (Npat < 1) return;
+  std::vector<bool> save_x(static_cast<std::size_t>(m), false), save_y(static_cast<std::size_t>(m), false);
+  nb_item = 3 * m + 3;
+  click_on_ok = false;
+  if (export_hooks.save_colonnes_dialog_box) export_hooks.save_colonnes_dialog_box(save_x, save_y);
+  if (!click_on_ok) return;
+  save_x.resize(static_cast<std::size_t>(m), false);
+  save_y.resize(static_cast<std::size_t>(m), false);
+  const std::optional<std::string> chosen = chosen_multi_file(scroll_name.XYN, ".xyn", "Multicolumns files", "*.XYN");
+  if (!chosen) return;
+  split_into_folder(*chosen);
+  const std::string name = test_extension(*chosen, ".XYN");
+  scroll_name.XYN = name;
+  std::vector<std::string> lines{"! XYN file created by Curvane"};
+  header_lines(lines, true);
+  // The title line: each label ends a 16-character cell.
+  std::string title = "!";
+  for (int k = 1; k <= m; ++k) {
+    const std::size_t at = static_cast<std::size_t>(k - 1);
+    if (save_x[at]) {
+      const std::string digits = std::to_string(k);
+      const std::string label = (k < 10 ? "  X_" : k < 100 ? " X_" : "X_") + digits;
+      title = trimmed_line(title) + std::string(title == "!" ? 10 : 11, ' ') + label;
+    }
+    if (save_y[at]) {
+      const Title_Cells c = title_cells(data_file(k).title, 16);
+      title = trimmed_line(title) + c.value;
+      if (trace_sigma) title = trimmed_line(title) + c.sigma;
+    }
+  }
+  lines.push_back(trimmed_line(title));
+  for (int i = 1;; ++i) {
+    int shorter = 0;
+    for (int k = 1; k <= m; ++k)
+      if (nombre_de_points(k) < i) ++shorter;
+    if (Npat - shorter < 1) break;
+    std::string line;
+    int counted = 0;
+    for (int k = 1; k <= m; ++k) {
+      const std::size_t at = static_cast<std::size_t>(k - 1);
+      const bool has = nombre_de_points(k) >= i;
+      if (save_x[at]) {
+        std::string cell = filler;
+        if (has) cell = " " + f15(X(i, k)), ++counted;
+        line = trimmed_line(line) + cell;
+      }
+      if (save_y[at]) {
+        std::string cell;
+        if (has && first_X < X(i, k) && X(i, k) < last_X) {
+          cell = " " + f15(Y(i, k));
+          ++counted;
+          if (trace_sigma) cell += " " + f15(sigma_at(i, k)), ++counted;
+        } else {
+          cell = trace_sigma ? filler + filler : filler;
+        }
+        line = trimmed_line(line) + cell;
+      }
+    }
+    if (counted > 0) lines.push_back(trimmed_line(line));
+  }
+  if (!write_export_file(name, lines)) return;
+  common_end();
+}
+
+void save_as_xyy_file() {
+  const int m = Npat + sup;
+  if (Npat < 1) return;
+  std::vector<bool> save_y(static_cast<std::size_t>(m), false);
+  nb_item = 2 * m + 3;
+  click_on_ok = false;
+  if (export_hooks.save_colonnes_yy_dialog_box) export_hooks.save_colonnes_yy_dialog_box(save_y);
+  if (!click_on_ok) return;
+  save_y.resize(static_cast<std::size_t>(m), false);
+  const std::optional<std::string> chosen = chosen_multi_file(scroll_name.XYY, ".xyy", "XYY files", "*.XYY");
+  if (!chosen) return;
+  const std::string name = test_extension(*chosen, ".XYY");
+  split_into_folder(name);
+  scroll_name.XYY = name;
+  std::vector<std::string> lines{"! XYY file created by Curvane"};
+  header_lines(lines, false);
+  std::vector<int> index_pat;
+  std::string cells;
+  for (int k = 1; k <= Npat; ++k) {
+    if (!save_y[static_cast<std::size_t>(k - 1)]) continue;
+    index_pat.push_back(k);
+    const Title_Cells c = title_cells(data_file(k).title, 15);
+    std::string cell = tab + c.value;
+    if (trace_sigma) cell += tab + c.sigma;
+    cells = trimmed_line(cells) + cell;
+  }
+  const std::string legend = tr(legend_X.text).substr(0, 14);
+  lines.push_back("!" + std::string(15 - legend.size(), ' ') + legend + trimmed_line(cells));
+  const int s = static_cast<int>(index_pat.size());
+  const int ncol = trace_sigma ? 2 * s + 1 : s + 1;
+  const std::string empty_cell = tab + std::string(15, ' ');
+  for (int j = 1; j <= s; ++j) {
+    const int p = index_pat[static_cast<std::size_t>(j - 1)];
+    for (int i = 1; i <= nombre_de_points(p); ++i) {
+      const float x = X(i, p);
+      if (!(first_X <= x && x <= last_X)) continue;
+      std::vector<std::string> row(static_cast<std::size_t>(ncol), empty_cell);
+      row[0] = " " + f15(x);
+      if (trace_sigma) {
+        row[static_cast<std::size_t>(2 * j - 1)] = tab + f15(Y(i, p));
+        row[static_cast<std::size_t>(2 * j)] = tab + f15(sigma_at(i, p));
+      } else {
+        row[static_cast<std::size_t>(j)] = tab + f15(Y(i, p));
+      }
+      std::string line;
+      for (const std::string& c : row) line += c;
+      lines.push_back(line);
+    }
+  }
+  if (!write_export_file(name, lines)) return;
+  common_end();
+}
+
+}  // namespace curvane

@@ -1,0 +1,150 @@
+// The multicolumn files: XYN with patterns of 100 and 60 points and XYY
+// with patterns 2 and 3 of 3 as goldens; the bounds of each (strict for
+// XYN, inclusive for XYY), the titles cut to their cells, the rows that
+// count nothing.
+// ctest-labels: golden
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "curvane/model/exports/exports.h"
+#include "curvane/model/plot/plot_state.h"
+#include "tests/curvane/model/exports/exports_fixture.h"
+
+namespace {
+
+using namespace curvane;
+namespace fs = std::filesystem;
+
+class CurvaneExportsMulticolumn : public CurvaneExportsTest {
+ protected:
+  void three_patterns() {
+    sigma_arrays = true;
+    allocate_sigma_arrays();
+    put_pattern(1, 100, 10.0f, 0.2f, "data/long.dat", "long.dat");
+    put_pattern(2, 60, 10.0f, 0.2f, "data/short.dat", "short.dat", 300.0f);
+    put_pattern(3, 8, 12.0f, 0.5f, "data/third.dat", "a title of twenty ch");
+    Npat = 3;
+    num_file_on_screen = 1;
+    legend_X.text = "2 Theta (deg.)";
+    legend_Y.text = "Intensity (arb. units)";
+    first_X = 0.0f, last_X = 100.0f;
+  }
+};
+
+TEST_F(CurvaneExportsMulticolumn, XynOfPatternsOfHundredAndSixtyPoints) {
+  three_patterns();
+  nb_pattern_to_plot = 2;  // no header
+  columns_x = {true, true, false};
+  columns_y = {true, true, true};
+  save_names = {std::string("both")};
+  save_as_multi_file();
+  ASSERT_TRUE(fs::exists("both.XYN"));
+  expect_golden("both.XYN", "multi_100_60.XYN");
+  const auto lines = klvr_test::read_lines("both.XYN");
+  ASSERT_EQ(lines.size(), 2u + 100u);
+  EXPECT_EQ(lines[1].substr(0, 16), "!            X_1");
+  EXPECT_NE(lines[1].find(" a title of twen"), std::string::npos) << "cut to 15 characters";
+  // Rows 61 to 100: the fillers in both columns of the second pattern.
+  const std::string filler = " 000000000000000";
+  EXPECT_EQ(lines[2 + 60].substr(32, 32), filler + filler);
+  EXPECT_NE(lines[2 + 59].substr(32, 16), filler);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, " The multicolumns both file has been created");
+  ASSERT_EQ(proposed.size(), 1u);
+  EXPECT_EQ(proposed[0], "data/|long.xyn");
+}
+
+TEST_F(CurvaneExportsMulticolumn, XynBoundsAreStrict) {
+  three_patterns();
+  nb_pattern_to_plot = 1;
+  columns_x = {false, false, true};
+  columns_y = {false, false, true};
+  // The plot's range stands on the third pattern's first and last X.
+  first_X = 12.0f, last_X = 15.5f;
+  save_names = {std::string("strict.XYN")};
+  save_as_multi_file();
+  const auto lines = klvr_test::read_lines("strict.XYN");
+  ASSERT_EQ(lines.size(), 1u + 6u + 1u + 8u);
+  EXPECT_EQ(lines[1], "! Initial file:   data/long.dat");
+  EXPECT_EQ(lines.at(8), "        12.00000 000000000000000") << "the point on first_X";
+  EXPECT_EQ(lines.at(15), "        15.50000 000000000000000") << "the point on last_X";
+  EXPECT_NE(lines.at(9).substr(16), " 000000000000000");
+  // Every point outside the range and only Y columns: no data row.
+  columns_x = {false, false, false};
+  first_X = 50.0f, last_X = 60.0f;
+  save_names = {std::string("empty.XYN")};
+  save_as_multi_file();
+  EXPECT_EQ(klvr_test::read_lines("empty.XYN").size(), 8u);
+}
+
+TEST_F(CurvaneExportsMulticolumn, XyyOfPatternsTwoAndThreeOfThree) {
+  three_patterns();
+  nb_pattern_to_plot = 1;
+  trace_sigma = true;
+  columns_y = {false, true, true};
+  // The XYY range includes its ends: the third pattern's 12.0 and 15.5.
+  first_X = 12.0f, last_X = 15.5f;
+  save_names = {std::string("out/two_three")};
+  fs::create_directories("out");
+  save_as_xyy_file();
+  ASSERT_TRUE(fs::exists("out/two_three.XYY"));
+  expect_golden("out/two_three.XYY", "patterns_2_3.XYY");
+  const auto lines = klvr_test::read_lines("out/two_three.XYY");
+  // Pattern 2's points in 12 .. 15.5 (X = 10 + 0.2 (i - 1): i = 11 .. 28), then pattern 3's 8.
+  ASSERT_EQ(lines.size(), 1u + 6u + 1u + 18u + 8u);
+  EXPECT_EQ(lines[6], "!--------------------------------------------------------------------------------");
+  EXPECT_NE(lines[7].find("\t a title of twe\t"), std::string::npos) << "cut to 14 characters";
+  const auto cells = [](const std::string& line) {
+    std::vector<std::string> v;
+    std::size_t at = 0;
+    for (std::size_t t; (t = line.find('\t', at)) != std::string::npos; at = t + 1) v.push_back(line.substr(at, t - at));
+    v.push_back(line.substr(at));
+    return v;
+  };
+  const auto first = cells(lines[8]), last = cells(lines.back());
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_EQ(lines[8].size(), 16u * 5u);
+  EXPECT_EQ(first[0], "        12.00000");
+  EXPECT_NE(first[1], std::string(15, ' '));
+  EXPECT_EQ(first[3], std::string(15, ' '));
+  EXPECT_EQ(last[0], "        15.50000");
+  EXPECT_EQ(last[1], std::string(15, ' '));
+  EXPECT_NE(last[3], std::string(15, ' '));
+  EXPECT_EQ(boxes.at(0).text, " The multicolumns two_three.XYY file has been created");
+}
+
+TEST_F(CurvaneExportsMulticolumn, OneSigmaColumnGivesZerosBeyondPatternOne) {
+  three_patterns();
+  // The arrays hold one sigma column: pattern 1's.
+  sigma_arrays = false;
+  allocate_sigma_arrays();
+  for (int i = 1; i <= 100; ++i) sigY(i, 1) = 7.0f;
+  trace_sigma = true;
+  nb_pattern_to_plot = 2;  // no header
+  columns_y = {true, true, false};
+  first_X = 10.0f, last_X = 10.0f;
+  save_names = {std::string("one.XYY")};
+  save_as_xyy_file();
+  const auto lines = klvr_test::read_lines("one.XYY");
+  ASSERT_EQ(lines.size(), 1u + 1u + 2u);
+  EXPECT_EQ(lines[2], "        10.00000\t       52.00000\t        7.00000\t               \t               ");
+  EXPECT_EQ(lines[3], "        10.00000\t               \t               \t       52.00000\t        0.00000");
+}
+
+TEST_F(CurvaneExportsMulticolumn, CancelledDialogsWriteNothing) {
+  three_patterns();
+  columns_y = {true, true, true};
+  columns_x = {true, true, true};
+  save_names = {std::nullopt, std::nullopt};
+  save_as_multi_file();
+  save_as_xyy_file();
+  export_hooks.save_colonnes_dialog_box = [](std::vector<bool>&, std::vector<bool>&) { click_on_ok = false; };
+  save_names = {std::string("never.XYN")};
+  save_as_multi_file();
+  EXPECT_EQ(files_in("."), std::vector<std::string>{"home"});
+}
+
+}  // namespace
