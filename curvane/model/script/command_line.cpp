@@ -264,6 +264,11 @@ bool ends_with_cmd(std::string_view name) {
 
 }  // namespace
 
+bool started_on_command_file() {
+  const std::vector<std::string> fields = free_fields(command_line_text());
+  return fields.size() == 1 && ends_with_cmd(file_path(fields[0]));
+}
+
 void ligne_commande() {
   const std::string text = command_line_text();
   if (rt::trim(text).empty()) return;

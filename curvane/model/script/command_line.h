@@ -28,6 +28,8 @@ std::optional<float> real_field(std::string_view field);
 std::string file_path(std::string_view name);
 
 void ligne_commande();
+// The program's only argument names a command file (".cmd" in any case).
+bool started_on_command_file();
 // The format of a name by its extension (the file-kind flags of its row
 // set, the others of the same record cleared); unchanged when the name's
 // file-name part has no ".".

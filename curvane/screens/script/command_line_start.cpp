@@ -1,9 +1,10 @@
 #include "curvane/screens/script/command_line_start.h"
 
+#include <optional>
 #include <string>
 
-#include "curvane/model/script/command_line.h"
 #include "curvane/model/exports/exports.h"
+#include "curvane/model/script/command_line.h"
 #include "curvane/model/script/script_hooks.h"
 #include "curvane/screens/exports/export_screens.h"
 #include "curvane/model/shell/curvane_params.h"
@@ -43,7 +44,22 @@ void install_script_hooks() {
   };
 }
 
+namespace {
+std::optional<decltype(Shell_Hooks::box)> box_before_run;
+}  // namespace
+
+void quiet_start_on_command_file() {
+  if (!started_on_command_file()) return;
+  install_script_hooks();
+  box_before_run = shell_hooks.box;
+  shell_hooks.box = script_hooks.unattended_box;
+}
+
 void command_line() {
+  if (box_before_run) {
+    shell_hooks.box = *box_before_run;
+    box_before_run.reset();
+  }
   install_script_hooks();
   ligne_commande();
   if (run_curvane_by_command_file) rt::stop_program(0);

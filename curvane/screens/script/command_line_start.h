@@ -7,6 +7,10 @@
 namespace curvane {
 
 void install_script_hooks();
+// On a command file, the boxes of the start-up (the settings, the
+// environment) go where a run without a user sends them, until
+// command_line; nothing otherwise. Called by MAIN before the settings.
+void quiet_start_on_command_file();
 // Called by MAIN once the settings and colours are in place.
 void command_line();
 

@@ -63,6 +63,7 @@ void MAIN() {
   install_screen_hooks();
   install_command_hooks();
   install_file_screen_hooks();
+  quiet_start_on_command_file();
   read_dimensions();
   allocate_arrays();
   allocate_tmp_arrays();

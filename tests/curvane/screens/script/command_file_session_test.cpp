@@ -163,3 +163,21 @@ TEST(CurvaneCommandFile, APlotLineHandsThePlotToTheUser) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without the suite's folder variables the start-up says so in a box; on a
+// command file nobody is there to answer it, so it goes to the standard
+// error and the run goes on (it used to wait for a click for ever).
+TEST(CurvaneCommandFile, AStartWithoutTheSuiteVariablesDoesNotWaitForAClick) {
+  const fs::path dir = example_folder("no_variables");
+  unsetenv("TESSARO");
+  unsetenv("CURVANE");
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const klvr_test::ProcessResult child = klvr_test::run_process("/usr/bin/timeout", {"60", CURVANE_EXE, "run.cmd"});
+  EXPECT_EQ(child.status, 0) << "124 is the timeout's: the run waited";
+  EXPECT_NE(own_err(child.err).find("curvane: "), std::string::npos) << child.err;
+  EXPECT_TRUE(fs::exists(dir / "nacl_dat.XY"));
+}
+
+}  // namespace
