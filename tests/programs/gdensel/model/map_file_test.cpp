@@ -25,19 +25,7 @@ using gdensel::Fourier_Map_Type;
 
 class GdenselMap : public Scratch {
  protected:
-  // Runs the built fourier on a copy of examples/gdensel; the map's name.
-  std::string nacl_map() {
-    const fs::path ex = fs::path(KLVR_SOURCE_DIR) / "examples" / "gdensel";
-    fs::copy_file(ex / "nacl.inp", "nacl.inp");
-    fs::copy_file(ex / "nacl.fou", "nacl.fou");
-    gdensel::Front_End_State s;
-    Fourier_Map_Type m;
-    m.input_file = "nacl.inp";
-    m.work_dir = fs::current_path().string();
-    const gdensel::Fourier_Run r = gdensel::run_fourier(s, m, {FOURIER_PROGRAM, ""});
-    EXPECT_EQ(r.result, gdensel::Fourier_Run::done) << r.message << ": " << r.detail;
-    return m.bin_file;
-  }
+  std::string nacl_map() { return nacl_map_file(); }
 };
 
 // The density at a fractional point of the cell's grid (a grid point).
