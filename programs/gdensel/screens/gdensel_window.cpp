@@ -16,6 +16,7 @@
 #include "programs/gdensel/model/gdensel_settings.h"
 #include "programs/gdensel/model/map_file.h"
 #include "programs/gdensel/screens/gdensel_input_dialog.h"
+#include "programs/gdensel/screens/gdensel_plot.h"
 
 namespace gdensel_window {
 
@@ -111,14 +112,18 @@ void draw_start_screen() {
   gui::gr_colour("Black");
 }
 
-void open_root_window() {
-  Front_End& f = front_end();
-  gui::root_open("GDensel Program", gui::screen_width() * 4 / 5, gui::screen_height() * 4 / 5);
+void install_root_bars() {
   // The Quit command stands last on the bar, after the popups.
   std::vector<MenuItem> items(menu_items.begin(), menu_items.end());
   items.push_back({MenuKind::command, cmd_quit, "&Quit"});
   gui::menu_install(gui::MenuDecl{30001, items});
   gui::toolbar_install(tool_items);
+}
+
+void open_root_window() {
+  Front_End& f = front_end();
+  gui::root_open("GDensel Program", gui::screen_width() * 4 / 5, gui::screen_height() * 4 / 5);
+  install_root_bars();
   static constexpr std::array<int, 3> widths = {5000, 3000, 2000};
   gui::status_bar_parts(widths);
   for (int id : {popup_edit, popup_calculations, cmd_plot, cmd_save, cmd_fourier, cmd_output})
@@ -380,6 +385,9 @@ void run_command(int id) {
       read_and_show_map();
       return;
     case cmd_output: view_fourier_output(); return;
+    case cmd_plot:
+      if (gui::command_enabled(cmd_plot)) plot_window();
+      return;
     case cmd_new: new_input(); return;
     case 40010: edit_page(-1); return;
     case 40017: edit_page(102); return;
@@ -417,8 +425,32 @@ bool gdensel_start() {
   return true;
 }
 
+namespace {
+
+// The root commands whose states the viewer keeps while it is open.
+constexpr std::array<int, 8> root_commands = {popup_edit, popup_calculations, cmd_plot, cmd_save,
+                                              cmd_fourier, cmd_output, cmd_new, cmd_open};
+std::array<bool, 8> root_states{};
+
+}  // namespace
+
+int drawing_pane() { return start_pane; }
+
+void hide_root_bars() {
+  for (std::size_t i = 0; i < root_commands.size(); ++i) root_states[i] = gui::command_enabled(root_commands[i]);
+  gui::menu_install(gui::MenuDecl{30002, {}});
+  gui::toolbar_install({});
+}
+
+void restore_root_bars() {
+  install_root_bars();
+  for (std::size_t i = 0; i < root_commands.size(); ++i) gui::command_enable(root_commands[i], root_states[i]);
+  draw_start_screen();
+}
+
 bool gdensel_handle(const gui::Message& m) {
   Front_End& f = front_end();
+  if (plot_window_open()) return plot_handle(m);
   if (m.type == gui::msg_menu) {
     run_command(m.value1);
     return !f.exit;

@@ -13,7 +13,10 @@
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/toolbars.h"
 #include "platform/runtime/system.h"
+#include "programs/gdensel/model/map_view.h"
+#include "programs/gdensel/screens/gdensel_plot.h"
 #include "programs/gdensel/screens/gdensel_window.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
@@ -63,6 +66,10 @@ class GdenselUser : public ::testing::Test {
     drv::click_menu(id);
     return handle_pending();
   }
+  bool tool(int id) {
+    drv::click_toolbar(id);
+    return handle_pending();
+  }
   fs::path root_, old_dir_;
   std::string old_path_;
 };
@@ -110,6 +117,77 @@ TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
   EXPECT_FALSE(menu(40007));
   gdensel_window::gdensel_end();
   EXPECT_EQ(klvr_test::read_file(root_ / "home" / ".gdensel_dir"), work().string() + "\n");
+}
+
+// The pixel of a fractional point (u, v) of the section in the root pane.
+std::array<int, 2> section_pixel(float u, float v) {
+  const auto& f = gdensel_window::front_end();
+  const int pane = gdensel_window::drawing_pane();
+  const int w = gui::window_width(pane), h = gui::window_height(pane);
+  const auto a = gdensel::drawing_area(f.map, f.view, f.plane, w, h);
+  const auto units = gdensel::section_units(f.map, f.view, f.plane);
+  const float gx = a[0] + (u - units[0]) / (units[1] - units[0]) * (a[2] - a[0]);
+  const float gy = a[1] + (v - units[2]) / (units[3] - units[2]) * (a[3] - a[1]);
+  return {static_cast<int>(gx * static_cast<float>(w)), static_cast<int>((1 - gy) * static_cast<float>(h))};
+}
+
+TEST_F(GdenselUser, ThePlotShowsTheNaClLayerWithItsAtomsAndLeavesAgain) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(menu(40022));
+  const auto& f = gdensel_window::front_end();
+  ASSERT_TRUE(gdensel_window::plot_window_open());
+  EXPECT_TRUE(gui::toolbar_present(1));
+  EXPECT_TRUE(gui::toolbar_present(2));
+  EXPECT_TRUE(gui::toolbar_button_checked(40072));
+  EXPECT_FALSE(gui::command_enabled(40006));
+  EXPECT_EQ(gui::status_text(1).rfind(" Layer Z:   1/", 0), 0u) << gui::status_text(1);
+  // Layer steps stay within the layers; three directions come back.
+  ASSERT_TRUE(tool(40037));
+  EXPECT_EQ(f.view.layer[2], 1);
+  ASSERT_TRUE(tool(40036));
+  EXPECT_EQ(f.view.layer[2], 2);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(tool(40034));
+  EXPECT_EQ(f.view.view_direction, 1);
+  ASSERT_TRUE(tool(40037));
+  // Atoms on, peaks not: Na at the origin and Cl at (1/2, 0, 0) in the
+  // layer's colour, a red disc of 15 pixels.
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Showing Peaks");
+    m.press("No");
+  });
+  ASSERT_TRUE(tool(40032));
+  EXPECT_TRUE(f.view.show_atoms);
+  EXPECT_FALSE(gui::command_enabled(40075));
+  ASSERT_TRUE(tool(40074));  // filled contours
+  ASSERT_TRUE(tool(40049));  // with the key
+  gui::pump_display(true);
+  const gui::Image shot = gui::grab(gdensel_window::drawing_pane());
+  if (const char* keep = std::getenv("GDENSEL_PLOT_SHOT")) gui::write_png(shot, keep);
+  for (const auto& [u, v] : {std::array<float, 2>{0.5f, 0}, std::array<float, 2>{0, 0}, std::array<float, 2>{0.5f, 0.5f}}) {
+    const auto p = section_pixel(u, v);
+    // Left of the label, inside the disc.
+    const int x = u < 0.25f ? p[0] + 8 : p[0] - 8, y = v < 0.25f ? p[1] - 8 : p[1] + 8;
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < shot.width && y < shot.height) << x << "," << y;
+    EXPECT_EQ(shot.at(x, y), 0xff0000u) << u << " " << v << " at " << x << "," << y;
+  }
+  // The pointer's read-out names the density under the cursor.
+  ASSERT_TRUE(tool(40030));
+  EXPECT_TRUE(f.view.pointer_active);
+  gui::Message move;
+  move.type = gui::msg_mouse_move;
+  const int pane = gdensel_window::drawing_pane();
+  const auto a = gdensel::drawing_area(f.map, f.view, f.plane, gui::window_width(pane), gui::window_height(pane));
+  move.gx = a[0] + 0.5f * (a[2] - a[0]);
+  move.gy = a[1];
+  ASSERT_TRUE(gdensel_window::gdensel_handle(move));
+  EXPECT_EQ(gui::status_text(1).rfind("X:  0.500   Y:  0.000   Z:  0.000   Density:", 0), 0u) << gui::status_text(1);
+  // Exit on Graphics part: the root menu and toolbar with their states.
+  ASSERT_TRUE(tool(40033));
+  EXPECT_FALSE(gdensel_window::plot_window_open());
+  EXPECT_FALSE(gui::toolbar_present(2));
+  EXPECT_TRUE(gui::command_enabled(40022));
+  EXPECT_TRUE(gui::command_enabled(40005));
+  EXPECT_FALSE(menu(40007));
 }
 
 TEST_F(GdenselUser, AnInputWithTwoDotsReadsTheFilesFourierWrote) {

@@ -1,0 +1,346 @@
+// GDensel's map viewer (see gdensel_plot.h).
+#include "programs/gdensel/screens/gdensel_plot.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "library/atoms/atom_lists.h"
+#include "library/message_windows/message_windows.h"
+#include "platform/gui/choosers.h"
+#include "platform/gui/cursors.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/toolbars.h"
+#include "platform/runtime/ftext.h"
+#include "programs/gdensel/model/map_levels.h"
+#include "programs/gdensel/model/map_view.h"
+#include "programs/gdensel/screens/gdensel_window.h"
+
+namespace gdensel_window {
+
+namespace {
+
+namespace mw = klvr_message_windows;
+
+bool open = false;
+int pane = -1;
+
+const std::array<gui::ToolButton, 17> first_row = {{
+    {plot_contour, "Contour 2D", nullptr, true}, {plot_fill, "Fill Contour 2D", nullptr, true},
+    {plot_relief, "Contour 3D", nullptr, true}, {plot_iso, "Isosurface", nullptr, true},
+    {plot_direction, "X, Y, Z Perspective"}, {plot_layer_up, "Actual Layer +1"},
+    {plot_layer_down, "Actual Layer -1"}, {plot_add_layers, "Adding layers to one"},
+    {plot_animation, "Simulation Show"}, {plot_pointer, "Active the Pointer", nullptr, true},
+    {plot_atoms, "Active the Atoms Representation", nullptr, true}, {plot_print, "Print the actual view"},
+    {plot_metafile, "Create a Windows Metafile of the actual vision"},
+    {plot_postscript, "Create a Postscript File of the actual vision"},
+    {plot_ascii, "Create an ASCII File of the actual vision"}, {plot_reset, "Initialize all graphics parameters"},
+    {plot_exit, "Exit on Graphics part"},
+}};
+const std::array<gui::ToolButton, 7> second_row = {{
+    {plot_limits, "Limits of the Fourier Map"}, {plot_plane, "Defining a Plane"},
+    {plot_levels, "Defining Levels on Maps"}, {plot_perspective, "Defining Perspective of Graphics"},
+    {plot_legends, "On/OFF Legends", nullptr, true}, {plot_background, "Background colours"},
+    {plot_foreground, "Foreground Colours"},
+}};
+
+uint32_t colour(int index) { return front_end().palette[index]; }
+
+void check_plot_type() {
+  const int t = front_end().view.plot_type;
+  gui::toolbar_check(plot_contour, t == 1);
+  gui::toolbar_check(plot_fill, t == 2);
+  gui::toolbar_check(plot_relief, t == 3);
+  gui::toolbar_check(plot_iso, t == 4);
+}
+
+void draw_atoms(const std::array<float, 4>& area, int width) {
+  Front_End& f = front_end();
+  const auto atoms = gdensel::atoms_on_section(f.map, f.view, f.plane, f.expanded_atoms, f.expanded_built);
+  const auto u = gdensel::section_units(f.map, f.view, f.plane);
+  // 15 pixels across, in the plot's horizontal units.
+  const float radius = 15.0f * (u[1] - u[0]) / ((area[2] - area[0]) * static_cast<float>(width));
+  gui::gr_units(u[0], u[2], u[1], u[3]);
+  gui::gr_text_font(102);
+  gui::gr_text_size(0.02f, 0.03f);
+  for (const auto& a : atoms) {
+    gui::gr_fill_style(gui::FillStyle::solid);
+    gui::gr_colour_rgb(colour(a.colour));
+    gui::gr_ellipse(a.u, a.v, radius, 1.0f);
+    gui::gr_colour_rgb(colour(gdensel::palette_foreground));
+    gui::gr_text(a.u, a.v, a.label, gui::TextAlign::centre);
+  }
+  gui::gr_fill_style(gui::FillStyle::outline);
+  gui::gr_units(0, 0, 1, 1);
+}
+
+void mask_outside_parallelogram() {
+  Front_End& f = front_end();
+  const auto u = gdensel::section_units(f.map, f.view, f.plane);
+  gui::gr_units(u[0], u[2], u[1], u[3]);
+  gui::PixelStyle st;
+  st.pen_colour = st.brush_colour = colour(gdensel::palette_background);
+  st.brush = gui::BrushKind::solid;
+  for (const auto& t : gdensel::outside_triangles(f.view)) {
+    std::vector<gui::PixelPoint> p;
+    for (const auto& c : t) {
+      int x = 0, y = 0;
+      gui::gr_to_pixel(c[0], c[1], x, y);
+      p.push_back({x, y});
+    }
+    gui::px_polygon(st, p);
+  }
+  gui::gr_units(0, 0, 1, 1);
+}
+
+// The frame of a true-shape section, its ticks outside.
+void draw_section_frame() {
+  Front_End& f = front_end();
+  const auto& c = f.view.corners;
+  const auto u = gdensel::section_units(f.map, f.view, f.plane);
+  gui::gr_units(u[0], u[2], u[1], u[3]);
+  for (std::size_t i = 0; i < 4; ++i) gui::gr_line(c[i][0], c[i][1], c[(i + 1) % 4][0], c[(i + 1) % 4][1]);
+  gui::gr_units(0, 0, 1, 1);
+}
+
+}  // namespace
+
+bool plot_window_open() { return open; }
+
+void draw_map_view() {
+  Front_End& f = front_end();
+  gdensel::Map_View_Type& v = f.view;
+  const int width = std::max(gui::window_width(pane), 16), height = std::max(gui::window_height(pane), 16);
+  if (v.bitmap == 0 || !gui::bitmap_exists(v.bitmap) || gui::target_width(v.bitmap) != width ||
+      gui::target_height(v.bitmap) != height) {
+    if (v.bitmap != 0 && gui::bitmap_exists(v.bitmap)) gui::bitmap_destroy(v.bitmap);
+    v.bitmap = gui::bitmap_create(width, height);
+  }
+  gui::gr_select(v.bitmap);
+  gui::gr_area(0, 0, 1, 1);
+  gui::gr_units(0, 0, 1, 1);
+  gui::gr_background_rgb(colour(gdensel::palette_background));
+  gui::gr_clear();
+  gdensel::section_frame(f.map, v);
+  const auto area = gdensel::drawing_area(f.map, v, f.plane, width, height);
+  gdensel::build_section(f.map, v, f.plane);
+  const auto limits = gdensel::compute_levels(f.levels, f.map, v.show_legends);
+  const int n = std::clamp(f.levels.n_levels, 1, gdensel::max_levels);
+  const auto units = gdensel::section_units(f.map, v, f.plane);
+  gui::gr_area(area[0], area[1], area[2], area[3]);
+  gui::gr_units(0, 0, 1, 1);
+  gui::pg_area(0, 0, 1, 1);
+  gui::pg_units(units[0], units[2], units[1], units[3]);
+  const std::vector<float> x = gdensel::section_columns(v, f.plane), y = gdensel::section_rows(v, f.plane);
+  const rt::View1<const float> xv(x.data(), static_cast<int>(x.size())), yv(y.data(), static_cast<int>(y.size()));
+  std::vector<uint32_t> level_colours;
+  for (int i = 0; i < n; ++i)
+    level_colours.push_back(colour(f.levels.level_style[static_cast<std::size_t>(i)].colour));
+  if (v.plot_type == 2 || v.plot_type == 3) {
+    // Bands: below level 1 in the background, band k above level k in its colour.
+    std::vector<float> bands(f.levels.level_values.begin(), f.levels.level_values.begin() + n);
+    bands.push_back(std::max(limits[1], bands.back()) + 1.0f);
+    std::vector<uint32_t> fills{colour(gdensel::palette_background)};
+    fills.insert(fills.end(), level_colours.begin(), level_colours.end());
+    gui::pg_contour_fill(xv, yv, v.section.view(), rt::View1<const float>(bands.data(), static_cast<int>(bands.size())),
+                         fills, 0);
+  }
+  const auto contours = gdensel::trace_contours(v, f.plane, f.levels);
+  std::vector<gui::DataSetStyle> styles;
+  for (int i = 0; i < n; ++i) {
+    gui::DataSetStyle st;
+    const auto& ls = f.levels.level_style[static_cast<std::size_t>(i)];
+    st.line_type = std::max(ls.line_type - 1, 0);  // 1 "Solid" .. 4 "Dot/Dash"
+    st.line_colour = v.plot_type == 1 ? level_colours[static_cast<std::size_t>(i)] : colour(gdensel::palette_foreground);
+    styles.push_back(st);
+  }
+  gui::pg_clip(true);
+  gui::pg_contour_lines(contours.segments.view(), contours.npoints, styles);
+  gui::pg_clip(false);
+  if (v.show_atoms) draw_atoms(area, width);
+  if (gdensel::true_shape(f.map, v)) mask_outside_parallelogram();
+  gui::gr_colour_rgb(colour(gdensel::palette_foreground));
+  gui::gr_text_font(102);
+  gui::gr_text_size(0.025f, 0.035f);
+  static const char* titles[] = {"x/a", "y/b", "z/c"};
+  const gdensel::View_Axes axes = gdensel::view_axes(v.view_direction);
+  if (v.plane_mode || gdensel::true_shape(f.map, v)) {
+    draw_section_frame();
+  } else {
+    gui::pg_frame();
+    gui::pg_scale_x();
+    gui::pg_scale_y();
+  }
+  if (!v.plane_mode) gui::pg_axis_titles(titles[axes.u], titles[axes.v]);
+  if (v.show_legends) {
+    gui::pg_title(rt::trim(f.map.title));
+    gui::gr_area(0, 0, 1, 1);
+    gui::gr_units(0, 0, 1, 1);
+    std::vector<std::string> labels(f.levels.level_labels.begin(), f.levels.level_labels.begin() + n);
+    gui::gr_text_size(0.012f, 0.025f);
+    gui::pg_colour_key(0.85f, 0.1f, 0.03f, 0.8f / static_cast<float>(n), level_colours, labels);
+  }
+  gui::gr_select(pane);
+  gui::bitmap_put(v.bitmap, pane, 0, 0);
+  gui::status_put(1, gdensel::status_line(f.map, v, f.plane));
+}
+
+namespace {
+
+void switch_plot_type(int t) {
+  Front_End& f = front_end();
+  if (f.view.plot_type == t) return;
+  f.view.plot_type = t;
+  check_plot_type();
+  gui::command_enable(plot_pointer, true);
+  draw_map_view();
+}
+
+void toggle_pointer() {
+  Front_End& f = front_end();
+  gdensel::Map_View_Type& v = f.view;
+  v.pointer_active = !v.pointer_active;
+  if (!v.show_atoms) gui::command_enable(plot_relief, !v.pointer_active);
+  gui::toolbar_check(plot_pointer, v.pointer_active);
+  gui::enable_message(gui::msg_mouse_up, v.pointer_active);
+  gui::enable_message(gui::msg_mouse_move, v.pointer_active);
+  gui::window_set_cursor(pane, v.pointer_active ? gui::cursor_cross : gui::cursor_arrow);
+}
+
+void toggle_atoms() {
+  Front_End& f = front_end();
+  gdensel::Map_View_Type& v = f.view;
+  if (v.show_atoms) {
+    if (!v.pointer_active) gui::command_enable(plot_relief, true);
+    gui::toolbar_check(plot_atoms, false);
+    v.show_atoms = false;
+  } else {
+    if (!v.pointer_active) gui::command_enable(plot_relief, false);
+    v.show_peaks = gui::choice_box("Do you want plot also Peaks? ", "Showing Peaks", {"Yes", "No"}, 2) == 1;
+    gui::toolbar_check(plot_atoms, true);
+    v.show_atoms = true;
+  }
+  draw_map_view();
+}
+
+void choose_colour(int32_t& packed, int index) {
+  Front_End& f = front_end();
+  std::array<uint32_t, 16> custom{};
+  if (const auto c = gui::choose_colour(gdensel::packed_to_rrggbb(packed), custom, "Colour")) {
+    packed = static_cast<int32_t>(((*c >> 16) & 255) | (*c & 0xff00) | ((*c & 255) << 16));
+    f.palette.rgb[static_cast<std::size_t>(index)] = *c;
+    f.state.settings_changed = true;
+  }
+  if (f.state.settings_changed) draw_map_view();
+}
+
+void reset_view() {
+  Front_End& f = front_end();
+  gdensel::reset_view_flags(f.view);
+  f.levels.user_levels = false;
+  for (int id : {plot_direction, plot_layer_up, plot_layer_down, plot_add_layers, plot_animation, plot_pointer,
+                 plot_atoms, plot_ascii})
+    gui::command_enable(id, true);
+  gui::toolbar_check(plot_atoms, false);
+  gui::toolbar_check(plot_legends, false);
+  if (f.view.plot_type != 3) {
+    gui::enable_message(gui::msg_mouse_up, false);
+    gui::enable_message(gui::msg_mouse_move, false);
+  }
+  gdensel::reset_map_limits(f.map);
+  draw_map_view();
+}
+
+void leave_plot() {
+  Front_End& f = front_end();
+  klvr_atom_lists::free_atom_site_list(f.expanded_atoms);
+  f.expanded_built = false;
+  if (f.view.bitmap != 0 && gui::bitmap_exists(f.view.bitmap)) gui::bitmap_destroy(f.view.bitmap);
+  f.view.bitmap = 0;
+  gui::window_set_cursor(pane, gui::cursor_arrow);
+  gui::enable_message(gui::msg_mouse_up, false);
+  gui::enable_message(gui::msg_mouse_move, false);
+  gui::toolbar_remove(2);
+  gui::toolbar_remove(1);
+  open = false;
+  restore_root_bars();
+  gui::status_put(1, std::string(14, ' '));
+}
+
+void run_plot_command(int id) {
+  Front_End& f = front_end();
+  gdensel::Map_View_Type& v = f.view;
+  switch (id) {
+    case plot_background: choose_colour(f.state.background_rgb, gdensel::palette_background); return;
+    case plot_foreground: choose_colour(f.state.foreground_rgb, gdensel::palette_foreground); return;
+    case plot_pointer: toggle_pointer(); return;
+    case plot_atoms: toggle_atoms(); return;
+    case plot_exit: leave_plot(); return;
+    case plot_direction: gdensel::next_direction(v); break;
+    case plot_layer_up: gdensel::step_layer(f.map, v, f.plane, +1); break;
+    case plot_layer_down: gdensel::step_layer(f.map, v, f.plane, -1); break;
+    case plot_reset: reset_view(); return;
+    case plot_legends:
+      v.show_legends = !v.show_legends;
+      gui::toolbar_check(plot_legends, v.show_legends);
+      break;
+    case plot_contour: switch_plot_type(1); return;
+    case plot_fill: switch_plot_type(2); return;
+    default: return;
+  }
+  draw_map_view();
+}
+
+}  // namespace
+
+void plot_window() {
+  Front_End& f = front_end();
+  hide_root_bars();
+  gui::toolbar_place(1, first_row);
+  gui::toolbar_place(2, second_row);
+  open = true;
+  pane = drawing_pane();
+  for (int id : {plot_perspective, plot_relief, plot_iso, plot_add_layers, plot_animation, plot_print, plot_metafile,
+                 plot_postscript, plot_ascii, plot_limits, plot_plane, plot_levels})
+    gui::command_enable(id, false);  // not in this viewer yet
+  check_plot_type();
+  gui::toolbar_check(plot_legends, f.view.show_legends);
+  f.state.background_rgb = 0;
+  f.state.foreground_rgb = 255 + 256 * 255 + 65536 * 255;
+  f.palette.rgb[gdensel::palette_background] = 0x000000;
+  f.palette.rgb[gdensel::palette_foreground] = 0xffffff;
+  draw_map_view();
+}
+
+bool plot_handle(const gui::Message& m) {
+  Front_End& f = front_end();
+  switch (m.type) {
+    case gui::msg_menu: run_plot_command(m.value1); break;
+    case gui::msg_mouse_down:
+      f.view.mouse_button = m.value1;
+      f.view.mouse_x = m.gx;
+      f.view.mouse_y = m.gy;
+      break;
+    case gui::msg_mouse_up: f.view.mouse_button = 0; break;
+    case gui::msg_mouse_move:
+      if (f.view.plot_type <= 2) {
+        // Window units to plot units through the drawing area.
+        const int w = std::max(gui::window_width(pane), 1), h = std::max(gui::window_height(pane), 1);
+        const auto a = gdensel::drawing_area(f.map, f.view, f.plane, w, h);
+        const auto u = gdensel::section_units(f.map, f.view, f.plane);
+        const float p = u[0] + (m.gx - a[0]) / (a[2] - a[0]) * (u[1] - u[0]);
+        const float q = u[2] + (m.gy - a[1]) / (a[3] - a[1]) * (u[3] - u[2]);
+        gui::status_put(1, gdensel::cursor_text(f.map, f.view, f.plane, p, q));
+      }
+      break;
+    case gui::msg_expose:
+    case gui::msg_resize: draw_map_view(); break;
+    case gui::msg_close_request:
+      if (m.window == 0) leave_plot();
+      break;
+    default: break;
+  }
+  return true;
+}
+
+}  // namespace gdensel_window
