@@ -133,6 +133,7 @@ void open_root_window() {
   draw_start_screen();
   f.levels = gdensel::Contour_Levels_Type{};
   gdensel::read_settings(f.state, f.levels, gdensel::process_environment());
+  gdensel::load_level_colours(f.palette, f.levels, f.levels.colour_set, f.levels.user_rgb);
 }
 
 std::string work_path(const std::string& name) {
@@ -178,6 +179,14 @@ bool read_current_map() {
   if (r.ok) r = gdensel::read_binary_map(f.state, f.map, work_path(f.map.bin_file));
   if (!r.ok && !r.message.empty()) mw::error_box(r.message);
   gui::command_enable(cmd_plot, r.ok);
+  // A new map: the view starts again on its first layer, and its atoms are
+  // expanded anew at the first drawing.
+  const int plot_type = f.view.plot_type == 4 ? 1 : f.view.plot_type;
+  gdensel::reset_view_flags(f.view);
+  f.view.plot_type = plot_type;
+  f.view.view_direction = 1;
+  klvr_atom_lists::free_atom_site_list(f.expanded_atoms);
+  f.expanded_built = false;
   return r.ok;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/gui/gui.h"
 #include "programs/gdensel/model/gdensel_state.h"
+#include "programs/gdensel/model/map_iso.h"
 #include "programs/gdensel/model/map_levels.h"
 #include "programs/gdensel/model/map_view.h"
 
@@ -19,6 +20,7 @@ struct Front_End {
   // The map viewer's records.
   gdensel::Map_View_Type view;
   gdensel::Plane_Section_Type plane;
+  gdensel::Iso_View_Type iso;
   gdensel::Palette palette = gdensel::default_palette();
   klvr_atom_lists::Atom_Site_List_Type expanded_atoms;
   bool expanded_built = false;
