@@ -133,6 +133,20 @@ bool read_reals(const std::array<int, N>& ids, std::array<float, N>& out) {
   return !gui::take_no_value();
 }
 
+// Shows the loaded dialog until it is left with OK and its fields hold
+// numbers (an unreadable field shows it again); false, the dialog
+// unloaded, when it is left otherwise.
+template <std::size_t N>
+bool show_until_read(int number, const std::array<int, N>& ids, std::array<float, N>& out) {
+  for (;;) {
+    if (gui::dialog_show_modal() != gui::dialog_ok) {
+      gui::dialog_unload(number);
+      return false;
+    }
+    if (read_reals(ids, out)) return true;
+  }
+}
+
 void show_pair(const std::array<float, 2>& pair, int n) {
   gui::dialog_put_real(1089, pair[0], "(f10.4)");
   gui::dialog_put_real(1090, pair[1], "(f10.4)");
@@ -252,17 +266,14 @@ bool add_layers_dialog() {
   gui::dialog_put_real(1115, 0.0, "(f6.4)");
   gui::dialog_put_real(1173, 1.0, "(f6.4)");
   std::array<float, 2> ft{};
-  for (;;) {
-    if (gui::dialog_show_modal() != gui::dialog_ok) {
-      gui::dialog_unload(108);
+  auto in_range = [](float t) { return t >= -1.0f && t <= 1.999f; };
+  do {
+    if (!show_until_read(108, std::array<int, 2>{1115, 1173}, ft)) {
       v.add_layers = false;
       v.n_layer_ranges = 1;
       return false;
     }
-    if (read_reals(std::array<int, 2>{1115, 1173}, ft) && ft[0] >= -1.0f && ft[0] <= 1.999f && ft[1] >= -1.0f &&
-        ft[1] <= 1.999f)
-      break;
-  }
+  } while (!in_range(ft[0]) || !in_range(ft[1]));
   const int filter = std::max(gui::dialog_get_radio(1098), 1);
   gui::dialog_unload(108);
   const std::string message = gdensel::set_added_layers(v, ft[0], ft[1], filter);
@@ -285,13 +296,7 @@ bool define_map_limits() {
   const std::array<int, 6> ids{1071, 1074, 1072, 1075, 1073, 1076};
   for (std::size_t i = 0; i < 6; ++i) gui::dialog_put_real(ids[i], f.map.limits[i / 2][i % 2], "(f8.3)");
   std::array<float, 6> limits{};
-  for (;;) {
-    if (gui::dialog_show_modal() != gui::dialog_ok) {
-      gui::dialog_unload(110);
-      return true;
-    }
-    if (read_reals(ids, limits)) break;
-  }
+  if (!show_until_read(110, ids, limits)) return true;
   gui::dialog_unload(110);
   gdensel::set_map_limits(f.map, limits);
   return true;
@@ -305,21 +310,12 @@ bool define_plane() {
   gui::dialog_put_real(1059, 5.0, "(f5.2)");
   for (int i = 0; i < 3; ++i) gui::dialog_put_string(1095 + i, p.plane_points[static_cast<std::size_t>(i)]);
   std::array<std::array<float, 3>, 3> points{};
-  float radius = 5;
-  for (;;) {
-    if (gui::dialog_show_modal() != gui::dialog_ok) {
-      gui::dialog_unload(101);
-      return false;
-    }
-    for (int i = 0; i < 3; ++i) points[static_cast<std::size_t>(i)] = gdensel::plane_point_of(gui::dialog_get_string(1095 + i));
-    std::array<float, 1> r{};
-    if (read_reals(std::array<int, 1>{1059}, r)) {
-      radius = r[0];
-      break;
-    }
-  }
+  std::array<float, 1> radius{};
+  if (!show_until_read(101, std::array<int, 1>{1059}, radius)) return false;
+  for (int i = 0; i < 3; ++i)
+    points[static_cast<std::size_t>(i)] = gdensel::plane_point_of(gui::dialog_get_string(1095 + i));
   gui::dialog_unload(101);
-  const auto outcome = gdensel::set_plane(f.map, f.view, p, points, radius);
+  const auto outcome = gdensel::set_plane(f.map, f.view, p, points, radius[0]);
   if (!outcome.accepted) {
     mw::info_box(outcome.message);
     return false;
@@ -332,13 +328,7 @@ bool define_iso_level() {
   gui::dialog_load(iso_level_dialog);
   gui::dialog_put_real(1256, f.iso.iso_sigma, "(f4.1)");
   std::array<float, 1> s{};
-  for (;;) {
-    if (gui::dialog_show_modal() != gui::dialog_ok) {
-      gui::dialog_unload(120);
-      return false;
-    }
-    if (read_reals(std::array<int, 1>{1256}, s)) break;
-  }
+  if (!show_until_read(120, std::array<int, 1>{1256}, s)) return false;
   gui::dialog_unload(120);
   return gdensel::set_iso_level(f.iso, f.map, f.view, s[0]);
 }
@@ -349,13 +339,7 @@ bool define_iso_limits() {
   for (int id : {1261, 1262, 1263}) gui::dialog_put_real(id, 0.0, "(f8.4)");
   gui::dialog_put_real(1260, 3.0, "(f4.2)");
   std::array<float, 4> r{};
-  for (;;) {
-    if (gui::dialog_show_modal() != gui::dialog_ok) {
-      gui::dialog_unload(121);
-      return false;
-    }
-    if (read_reals(std::array<int, 4>{1261, 1262, 1263, 1260}, r)) break;
-  }
+  if (!show_until_read(121, std::array<int, 4>{1261, 1262, 1263, 1260}, r)) return false;
   gui::dialog_unload(121);
   f.iso.iso_limits = {};
   gdensel::set_iso_limits(f.iso, f.map, f.view, {r[0], r[1], r[2]}, r[3]);

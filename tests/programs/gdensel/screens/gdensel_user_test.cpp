@@ -5,6 +5,7 @@
 // the built gdensel on that line stays up quietly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +19,9 @@
 #include "programs/gdensel/model/map_view.h"
 #include "programs/gdensel/screens/gdensel_plot.h"
 #include "programs/gdensel/screens/gdensel_window.h"
+#include "tests/support/emf_reader.h"
 #include "tests/support/files.h"
+#include "tests/support/oracle.h"
 #include "tests/support/gui_driver.h"
 #include "tests/support/processes.h"
 
@@ -188,6 +191,197 @@ TEST_F(GdenselUser, ThePlotShowsTheNaClLayerWithItsAtomsAndLeavesAgain) {
   EXPECT_TRUE(gui::command_enabled(40022));
   EXPECT_TRUE(gui::command_enabled(40005));
   EXPECT_FALSE(menu(40007));
+}
+
+// Filled contours with their key and the relief of the NaCl layer, each
+// against its golden.
+TEST_F(GdenselUser, FilledContoursAndTheReliefMatchTheirGoldens) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(menu(40022));
+  ASSERT_TRUE(tool(40074));
+  ASSERT_TRUE(tool(40049));
+  gui::pump_display(true);
+  EXPECT_EQ(drv::compare_with_golden(gui::grab(gdensel_window::drawing_pane()),
+                                     "tests/programs/gdensel/screens/golden/filled_legend.png", false),
+            "");
+  ASSERT_TRUE(tool(40049));
+  ASSERT_TRUE(tool(40075));
+  EXPECT_FALSE(gui::command_enabled(40030));
+  gui::pump_display(true);
+  EXPECT_EQ(drv::compare_with_golden(gui::grab(gdensel_window::drawing_pane()),
+                                     "tests/programs/gdensel/screens/golden/relief.png", false),
+            "");
+  // A drag with the left button turns the relief; its elevation stays
+  // within 0 and 45 degrees.
+  const auto& v = gdensel_window::front_end().view;
+  gui::Message m;
+  m.type = gui::msg_mouse_down;
+  m.value1 = 1;
+  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+  m.type = gui::msg_mouse_move;
+  for (int i = 1; i <= 80; ++i) {
+    m.gx = 0.01f * i;
+    m.gy = 0.01f * i;
+    ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+  }
+  EXPECT_FLOAT_EQ(v.surface_elevation, 45);
+  EXPECT_FLOAT_EQ(v.surface_azimuth, -10);
+}
+
+// The isosurface view and back: the commands it disables come back.
+TEST_F(GdenselUser, TheIsosurfaceViewShowsTheAtomsAndHandsBackItsCommands) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(menu(40022));
+  ASSERT_TRUE(tool(40076));
+  const auto& f = gdensel_window::front_end();
+  EXPECT_EQ(f.view.plot_type, 4);
+  EXPECT_GT(f.iso.mesh_count, 0);
+  for (int id : {40038, 40030, 40003, 40043}) EXPECT_FALSE(gui::command_enabled(id)) << id;
+  gui::pump_display(true);
+  const gui::Image shot = gui::grab(gdensel_window::drawing_pane());
+  if (const char* keep = std::getenv("GDENSEL_ISO_SHOT")) gui::write_png(shot, keep);
+  long shaded = 0;
+  for (std::uint32_t c : shot.pixels) shaded += c != 0;
+  EXPECT_GT(shaded, shot.width * shot.height / 50);
+  ASSERT_TRUE(tool(40076));  // again: nothing
+  ASSERT_TRUE(tool(40072));
+  for (int id : {40038, 40030, 40003, 40043}) EXPECT_TRUE(gui::command_enabled(id)) << id;
+  ASSERT_TRUE(tool(40033));
+}
+
+// The dialogs: levels changed after a typo, a cancelled change of units,
+// the adding-layers refusals and the plane refusals.
+TEST_F(GdenselUser, DialogsOfTheViewer) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(menu(40022));
+  const auto& f = gdensel_window::front_end();
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Level Density");
+    m.set_spin(1088, 4);
+    m.set_field_text(1089, "0..5");  // a typo: the dialog stays
+    m.press("OK");
+  });
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_TRUE(m.visible());
+    m.set_field_text(1089, "0");
+    m.set_field_text(1090, "10");
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40047));
+  EXPECT_EQ(f.levels.n_levels, 4);
+  EXPECT_TRUE(f.levels.user_levels);
+  EXPECT_FLOAT_EQ(f.levels.level_values[0], 2);
+  EXPECT_FLOAT_EQ(f.levels.level_values[3], 8);
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.field_text(1089), "0.0000");
+    m.choose_radio(1180);
+    m.set_field_text(1089, "1");
+    m.press("Cancel");
+  });
+  ASSERT_TRUE(tool(40047));
+  EXPECT_FALSE(f.levels.sigma_levels);
+  EXPECT_FLOAT_EQ(f.levels.density_limits[1], 10);
+
+  struct Added {
+    const char *from, *to, *message;
+  };
+  for (const Added a : {Added{"-0.9", "1.5", "Interval exceedes 2 units"},
+                        Added{"-0.2", "1.5", "Upper conditions exceedes the unit"}}) {
+    drv::on_next_modal([a](drv::Modal& m) {
+      EXPECT_EQ(m.title(), "Adding Layers");
+      m.set_field_text(1115, a.from);
+      m.set_field_text(1173, a.to);
+      m.press("OK");
+    });
+    drv::on_next_modal([a](drv::Modal& m) {
+      EXPECT_NE(m.text().find(a.message), std::string::npos) << m.text();
+      m.press("OK");
+    });
+    ASSERT_TRUE(tool(40048));
+  }
+  drv::on_next_modal([](drv::Modal& m) {
+    m.set_field_text(1115, "0.8");
+    m.set_field_text(1173, "1.3");
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40048));
+  EXPECT_EQ(f.view.n_layer_ranges, 2);
+  EXPECT_EQ(gui::status_text(1), " Add Layers Z            0.8000 <-> 1.3000");
+
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Plane defined by 3 points");
+    m.set_field_text(1095, "0 0 0");
+    m.set_field_text(1096, "1 0 0");
+    m.set_field_text(1097, "0 1 0");
+    m.press("OK");
+  });
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.text(), "For these points you don\xEF\xBF\xBDt need define a plane");
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40038));
+  EXPECT_FALSE(f.view.plane_mode);
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.field_text(1095), "");  // a refused plane keeps the texts it had
+    m.set_field_text(1095, "0 0 0");
+    m.set_field_text(1096, "1 0 0");
+    m.set_field_text(1097, "0 1 1");
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40038));
+  EXPECT_TRUE(f.view.plane_mode);
+  EXPECT_EQ(f.plane.plane_points[2], "0.0000   1.0000   1.0000");
+  EXPECT_EQ(gui::status_text(1), " ");  // a slab of the layers added before
+  ASSERT_TRUE(tool(40036));              // the plane 0.1 up, a single section
+  EXPECT_EQ(gui::status_text(1).rfind("Plane      0.000X", 0), 0u) << gui::status_text(1);
+}
+
+// The exports: an ASCII table, PostScript that gs renders, a metafile of
+// the contour lines, a cancelled name and an unwritable table.
+TEST_F(GdenselUser, ExportsOfTheView) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(menu(40022));
+  auto save_as = [](std::string name) {
+    drv::on_next_modal([name](drv::Modal& m) {
+      EXPECT_TRUE(m.is_file_dialog());
+      EXPECT_EQ(m.title(), "Graphics File");
+      EXPECT_EQ(m.file_name_field().find("nacl."), 0u) << m.file_name_field();
+      m.choose_file(name);
+    });
+  };
+  save_as((fs::current_path() / "layer").string());
+  ASSERT_TRUE(tool(40043));
+  const auto lines = klvr_test::read_file(work() / "layer.asc");
+  const auto& f = gdensel_window::front_end();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2 + (f.map.ngrid[0] + 1) * (f.map.ngrid[1] + 1));
+  save_as((fs::current_path() / "map.old.ps").string());
+  ASSERT_TRUE(tool(40042));
+  ASSERT_TRUE(fs::exists(work() / "map.ps"));
+  const auto gs = klvr_test::run_process("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r30",
+                                                         "-sOutputFile=" + (work() / "map.png").string(),
+                                                         (work() / "map.ps").string()});
+  EXPECT_EQ(gs.status, 0) << gs.err;
+  gui::Image page;
+  ASSERT_TRUE(gui::read_png((work() / "map.png").string(), page));
+  long coloured = 0;
+  for (std::uint32_t c : page.pixels) coloured += c != 0xffffff;
+  EXPECT_GT(coloured, page.width * page.height / 20);
+  save_as((fs::current_path() / "map").string());
+  ASSERT_TRUE(tool(40041));
+  const auto emf = klvr_test::read_emf(klvr_test::read_file(work() / "map.wmf"));
+  EXPECT_GT(emf.polylines.size(), 50u);
+  drv::on_next_modal([](drv::Modal& m) { m.cancel(); });
+  ASSERT_TRUE(tool(40042));
+  EXPECT_FALSE(fs::exists(work() / "gdensel.ps"));
+  EXPECT_FALSE(fs::exists(work() / "nacl.ps"));
+  fs::create_directory(work() / "locked.asc");  // a folder where the table would go
+  save_as((fs::current_path() / "locked").string());
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_NE(m.text().find("Opening the Ascii File"), std::string::npos) << m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40043));
+  EXPECT_TRUE(f.state.error_flag);
 }
 
 TEST_F(GdenselUser, AnInputWithTwoDotsReadsTheFilesFourierWrote) {
