@@ -377,12 +377,20 @@ void show_about() {
 
 }  // namespace
 
+// The viewer on the map just read, when it was read without failure.
+void plot_if_read() {
+  if (!front_end().state.error_flag && gui::command_enabled(cmd_plot)) plot_window();
+}
+
 void run_command(int id) {
   Front_End& f = front_end();
   switch (id) {
     case cmd_open:
       open_source_file();
-      if (!f.state.error_flag && !f.state.cancel_flag && f.map.map_source > 0) read_and_show_map();
+      if (!f.state.error_flag && !f.state.cancel_flag && f.map.map_source > 0) {
+        read_and_show_map();
+        plot_if_read();
+      }
       return;
     case cmd_save: save_input(); return;
     case cmd_print: print_file(); return;
@@ -392,6 +400,7 @@ void run_command(int id) {
       f.state.error_flag = false;
       f.state.cancel_flag = false;
       read_and_show_map();
+      plot_if_read();
       return;
     case cmd_output: view_fourier_output(); return;
     case cmd_plot:
@@ -427,7 +436,10 @@ bool gdensel_start() {
       rt::command_argument_count() >= 1 ? rt::get_command_argument(1).substr(0, 150) : std::string();
   if (!rt::trim(argument).empty()) {
     f.map.code_file = argument;
-    if (open_classified()) read_and_show_map();
+    if (open_classified()) {
+      read_and_show_map();
+      plot_if_read();
+    }
   } else if (const auto dir = gdensel::read_last_directory(f.state, gdensel::process_environment())) {
     if (rt::set_current_directory(*dir) == 0) f.map.work_dir = *dir;
   }

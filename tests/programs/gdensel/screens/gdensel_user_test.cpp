@@ -60,6 +60,11 @@ class GdenselUser : public ::testing::Test {
     rt::set_command_line(args);
     return gdensel_window::gdensel_start();
   }
+  // Started, then the viewer that opens on the map left for the root window.
+  bool start_root(std::vector<std::string> args) {
+    if (!start(std::move(args))) return false;
+    return !gdensel_window::plot_window_open() || tool(40033);
+  }
   bool handle_pending() {
     while (gui::pending_messages() > 0)
       if (!gdensel_window::gdensel_handle(gui::poll_message())) return false;
@@ -80,6 +85,9 @@ class GdenselUser : public ::testing::Test {
 TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
   ASSERT_TRUE(start({"nacl.inp"}));
   ASSERT_TRUE(fs::exists(work() / "nacl.bin"));
+  // The map read, the viewer opens on it; its Exit gives the root window back.
+  ASSERT_TRUE(gdensel_window::plot_window_open());
+  ASSERT_TRUE(tool(40033));
   EXPECT_EQ(gui::status_text(2), "File: nacl.inp");
   EXPECT_EQ(gui::status_text(3).rfind("Date: ", 0), 0u);
   EXPECT_TRUE(gui::command_enabled(40005));
@@ -102,6 +110,8 @@ TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
   fs::last_write_time(work() / "nacl.bin", fs::last_write_time(work() / "nacl.bin") - std::chrono::hours(1));
   ASSERT_TRUE(menu(40005));
   EXPECT_TRUE(f.state.fourier_done);
+  ASSERT_TRUE(gdensel_window::plot_window_open());
+  ASSERT_TRUE(tool(40033));
   gui::pump_display(true);
   const gui::Image shot = gui::grab_window(0);
   if (const char* keep = std::getenv("GDENSEL_SHOT")) gui::write_png(shot, keep);
@@ -136,7 +146,8 @@ std::array<int, 2> section_pixel(float u, float v) {
 
 TEST_F(GdenselUser, ThePlotShowsTheNaClLayerWithItsAtomsAndLeavesAgain) {
   ASSERT_TRUE(start({"nacl.inp"}));
-  ASSERT_TRUE(menu(40022));
+  ASSERT_TRUE(tool(40033));
+  ASSERT_TRUE(menu(40022));  // "&Plot" opens it again
   const auto& f = gdensel_window::front_end();
   ASSERT_TRUE(gdensel_window::plot_window_open());
   EXPECT_TRUE(gui::toolbar_present(1));
@@ -197,7 +208,6 @@ TEST_F(GdenselUser, ThePlotShowsTheNaClLayerWithItsAtomsAndLeavesAgain) {
 // against its golden.
 TEST_F(GdenselUser, FilledContoursAndTheReliefMatchTheirGoldens) {
   ASSERT_TRUE(start({"nacl.inp"}));
-  ASSERT_TRUE(menu(40022));
   ASSERT_TRUE(tool(40074));
   ASSERT_TRUE(tool(40049));
   gui::pump_display(true);
@@ -231,7 +241,6 @@ TEST_F(GdenselUser, FilledContoursAndTheReliefMatchTheirGoldens) {
 // The isosurface view and back: the commands it disables come back.
 TEST_F(GdenselUser, TheIsosurfaceViewShowsTheAtomsAndHandsBackItsCommands) {
   ASSERT_TRUE(start({"nacl.inp"}));
-  ASSERT_TRUE(menu(40022));
   ASSERT_TRUE(tool(40076));
   const auto& f = gdensel_window::front_end();
   EXPECT_EQ(f.view.plot_type, 4);
@@ -253,7 +262,6 @@ TEST_F(GdenselUser, TheIsosurfaceViewShowsTheAtomsAndHandsBackItsCommands) {
 // the adding-layers refusals and the plane refusals.
 TEST_F(GdenselUser, DialogsOfTheViewer) {
   ASSERT_TRUE(start({"nacl.inp"}));
-  ASSERT_TRUE(menu(40022));
   const auto& f = gdensel_window::front_end();
   drv::on_next_modal([](drv::Modal& m) {
     EXPECT_EQ(m.title(), "Level Density");
@@ -340,7 +348,6 @@ TEST_F(GdenselUser, DialogsOfTheViewer) {
 // the contour lines, a cancelled name and an unwritable table.
 TEST_F(GdenselUser, ExportsOfTheView) {
   ASSERT_TRUE(start({"nacl.inp"}));
-  ASSERT_TRUE(menu(40022));
   auto save_as = [](std::string name) {
     drv::on_next_modal([name](drv::Modal& m) {
       EXPECT_TRUE(m.is_file_dialog());
@@ -387,7 +394,7 @@ TEST_F(GdenselUser, ExportsOfTheView) {
 TEST_F(GdenselUser, AnInputWithTwoDotsReadsTheFilesFourierWrote) {
   fs::rename(work() / "nacl.inp", work() / "a.b.inp");
   klvr_test::write_file(work() / "a.b.bin", "stale");
-  ASSERT_TRUE(start({"a.b.inp"}));
+  ASSERT_TRUE(start_root({"a.b.inp"}));
   const gdensel_window::Front_End& f = gdensel_window::front_end();
   EXPECT_TRUE(f.state.fourier_done);
   EXPECT_EQ(f.map.bin_file, "a.bin");
@@ -404,7 +411,7 @@ TEST_F(GdenselUser, AMissingFourierGivesTheErrorBox) {
     EXPECT_NE(m.text().find("Error executing Fourier Calculations"), std::string::npos) << m.text();
     m.press("OK");
   });
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   EXPECT_FALSE(gui::command_enabled(40022));
   EXPECT_FALSE(fs::exists(work() / "nacl.bin"));
   EXPECT_TRUE(gdensel_window::front_end().state.error_flag);
@@ -415,7 +422,7 @@ TEST_F(GdenselUser, AMissingFileIsNotFound) {
     EXPECT_NE(m.text().find("Input Control File Not Found"), std::string::npos) << m.text();
     m.press("OK");
   });
-  ASSERT_TRUE(start({"cu2o"}));
+  ASSERT_TRUE(start_root({"cu2o"}));
   EXPECT_FALSE(gui::command_enabled(40005));
   EXPECT_EQ(gui::status_text(2), "");
 }
@@ -431,7 +438,7 @@ void expect_box(const std::string& text) {
 // cell, the space group and the reflections in turn; then the save and a
 // run of fourier on what was saved.
 TEST_F(GdenselUser, NewDataPageByPageSavedAndRun) {
-  ASSERT_TRUE(start({}));
+  ASSERT_TRUE(start_root({}));
   drv::on_next_modal([](drv::Modal& m) {
     EXPECT_EQ(m.title(), "Input Data");
     EXPECT_EQ(m.field_text(1147), "");
@@ -491,7 +498,7 @@ TEST_F(GdenselUser, NewDataPageByPageSavedAndRun) {
 }
 
 TEST_F(GdenselUser, AnEditCancelledChangesNothing) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   drv::on_next_modal([](drv::Modal& m) {
     EXPECT_EQ(m.tab(1002), 103);
     EXPECT_EQ(m.page(103).field_text(1008), "5.6402");
@@ -505,7 +512,7 @@ TEST_F(GdenselUser, AnEditCancelledChangesNothing) {
 // Data edited and then run: fourier reads the edited file, and the edits
 // are not lost when the run clears the modified state.
 TEST_F(GdenselUser, AnEditedInputIsWrittenBeforeItRuns) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   drv::on_next_modal([](drv::Modal& m) {
     m.page(106).choose_radio(1024);
     for (int id = 1025; id <= 1027; ++id) m.page(106).set_spin(id, 24);
@@ -523,13 +530,15 @@ TEST_F(GdenselUser, AnEditedInputIsWrittenBeforeItRuns) {
 }
 
 TEST_F(GdenselUser, OpenTakesAMapOrAnInputAndACancelKeepsTheData) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   fs::copy_file(work() / "nacl.bin", work() / "Old.Map.BIN");
   drv::on_next_modal([&](drv::Modal& m) {
     EXPECT_EQ(m.title(), "Load Input File");
     m.choose_file((work() / "Old.Map.BIN").string());
   });
   ASSERT_TRUE(menu(40026));
+  ASSERT_TRUE(gdensel_window::plot_window_open());  // the map opened is shown
+  ASSERT_TRUE(tool(40033));
   const gdensel_window::Front_End& f = gdensel_window::front_end();
   EXPECT_EQ(f.map.map_source, 1);
   EXPECT_EQ(f.map.bin_file, "Old.Map.BIN");
@@ -553,7 +562,7 @@ TEST_F(GdenselUser, OpenTakesAMapOrAnInputAndACancelKeepsTheData) {
 }
 
 TEST_F(GdenselUser, AMapCutShortIsShownAndCannotBePlotted) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   const std::string whole = klvr_test::read_file(work() / "nacl.bin");
   std::ofstream(work() / "cut.bin", std::ios::binary) << whole.substr(0, whole.size() / 2);
   drv::on_next_modal([&](drv::Modal& m) { m.choose_file((work() / "cut.bin").string()); });
@@ -569,7 +578,7 @@ TEST_F(GdenselUser, AMapCutShortIsShownAndCannotBePlotted) {
 }
 
 TEST_F(GdenselUser, AMapTextFileOpensThroughItsBinaryMap) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   std::ofstream(work() / "cube.map") << "MAP\n cube\n 3 3 3 90 90 90\n 2 2 2 0 0 0 0 0 0\n 1 2 3 4 5 6 7 8\n";
   drv::on_next_modal([&](drv::Modal& m) { m.choose_file((work() / "cube.map").string()); });
   ASSERT_TRUE(menu(40026));
@@ -582,7 +591,7 @@ TEST_F(GdenselUser, AMapTextFileOpensThroughItsBinaryMap) {
 }
 
 TEST_F(GdenselUser, UnsavedEditsAreAskedAboutAtExit) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   const std::string before = klvr_test::read_file(work() / "nacl.inp");
   drv::on_next_modal([](drv::Modal& m) {
     m.page(109).set_spin(1030, 9);
@@ -602,7 +611,7 @@ TEST_F(GdenselUser, UnsavedEditsAreAskedAboutAtExit) {
 TEST_F(GdenselUser, ABadLineIsShownWithItsFileAndLineAndNothingRuns) {
   klvr_test::write_file(work() / "bad.inp", "Title bad\nCell 5 5 5 90 90 90\nAtom Na1 0 0\n");
   expect_box("line 3 of the input file");
-  ASSERT_TRUE(start({"bad.inp"}));
+  ASSERT_TRUE(start_root({"bad.inp"}));
   EXPECT_FALSE(fs::exists(work() / "bad.bin"));
   EXPECT_EQ(gdensel_window::front_end().map.title, "bad");  // what came before the line stays
   EXPECT_TRUE(gui::command_enabled(40005));
