@@ -15,7 +15,9 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/toolbars.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/system.h"
+#include "programs/gdensel/model/map_levels.h"
 #include "programs/gdensel/model/map_view.h"
 #include "programs/gdensel/screens/gdensel_plot.h"
 #include "programs/gdensel/screens/gdensel_window.h"
@@ -236,6 +238,70 @@ TEST_F(GdenselUser, FilledContoursAndTheReliefMatchTheirGoldens) {
   }
   EXPECT_FLOAT_EQ(v.surface_elevation, 45);
   EXPECT_FLOAT_EQ(v.surface_azimuth, -10);
+}
+
+// Colours: a cancelled choice redraws nothing new, a chosen background is
+// drawn and marks the settings as changed; a level set changed through
+// "Levels Colours"; a contour line found at the pixel its segment gives.
+TEST_F(GdenselUser, ColourCommandsAndAContourLineAtItsPixel) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  const auto& f = gdensel_window::front_end();
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_TRUE(m.is_colour_dialog());
+    m.press("Cancel");
+  });
+  ASSERT_TRUE(tool(40002));
+  EXPECT_FALSE(f.state.settings_changed);
+  drv::on_next_modal([](drv::Modal& m) {
+    m.set_colour(0x204060);
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40002));
+  EXPECT_TRUE(f.state.settings_changed);
+  EXPECT_EQ(f.state.background_rgb, 0x20 + 256 * 0x40 + 65536 * 0x60);
+  gui::pump_display(true);
+  EXPECT_EQ(gui::grab(gdensel_window::drawing_pane()).at(2, 2), 0x204060u);
+
+  // "Use Set #2" through "Defining Levels on Maps" and its "Colours".
+  drv::on_next_modal([](drv::Modal& m) { m.press_button(1243); });
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Levels Colours");
+    m.choose_radio(1221);
+    m.press("OK");
+  });
+  drv::on_next_modal([](drv::Modal& m) { m.press("OK"); });
+  ASSERT_TRUE(tool(40047));
+  EXPECT_EQ(f.levels.colour_set, 2);
+  EXPECT_EQ(f.palette[197], 0x447839u);
+
+  // Contour lines: the middle of a traced segment of the highest level is
+  // drawn in its colour.
+  const auto c = gdensel::trace_contours(f.view, f.plane, f.levels);
+  ASSERT_GT(c.npoints, 0);
+  const int n = f.levels.n_levels;
+  int found = 0;
+  for (int p = 1; p < c.npoints && found == 0; p += 2)
+    if (static_cast<int>(c.segments(3, p)) == n) found = p;
+  ASSERT_GT(found, 0);
+  const auto px = section_pixel(0.5f * (c.segments(1, found) + c.segments(1, found + 1)),
+                                0.5f * (c.segments(2, found) + c.segments(2, found + 1)));
+  gui::pump_display(true);
+  const gui::Image shot = gui::grab(gdensel_window::drawing_pane());
+  const std::uint32_t want = f.palette[f.levels.level_style[static_cast<std::size_t>(n - 1)].colour];
+  bool near = false;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) near = near || shot.at(px[0] + dx, px[1] + dy) == want;
+  EXPECT_TRUE(near) << px[0] << "," << px[1];
+  // Leaving asks about the changed settings; they are kept in gdensel.set.
+  ASSERT_TRUE(tool(40033));
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_NE(m.text().find("Do you want to save the present settings?"), std::string::npos) << m.text();
+    m.press("Yes");
+  });
+  EXPECT_FALSE(menu(40007));
+  gdensel_window::gdensel_end();
+  const std::string set = klvr_test::read_file(root_ / "home" / ".tsxs" / "gdensel.set");
+  EXPECT_NE(set.find(rt::fmt("(2i20)", 0x20 + 256 * 0x40 + 65536 * 0x60, 16777215)), std::string::npos) << set;
 }
 
 // The isosurface view and back: the commands it disables come back.
