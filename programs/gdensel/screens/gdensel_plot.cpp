@@ -276,7 +276,7 @@ void render_view(int target, int width, int height) {
 void draw_map_view() {
   Front_End& f = front_end();
   gdensel::Map_View_Type& v = f.view;
-  const int width = std::max(gui::window_width(pane), 16), height = std::max(gui::window_height(pane), 16);
+  const int width = std::max(gui::target_width(pane), 16), height = std::max(gui::target_height(pane), 16);
   if (v.bitmap == 0 || !gui::bitmap_exists(v.bitmap) || gui::target_width(v.bitmap) != width ||
       gui::target_height(v.bitmap) != height) {
     if (v.bitmap != 0 && gui::bitmap_exists(v.bitmap)) gui::bitmap_destroy(v.bitmap);
@@ -426,7 +426,7 @@ void hard_copy(gui::HardcopyFormat format, const std::string& path) {
   const bool printer = format == gui::HardcopyFormat::printer;
   // The device's page: an A4 sheet at 150 dots an inch for the files, the
   // printer's page fitted by the layer.
-  const auto size = gdensel::hardcopy_size(gui::window_width(pane), gui::window_height(pane), printer ? 1240 : 1754,
+  const auto size = gdensel::hardcopy_size(gui::target_width(pane), gui::target_height(pane), printer ? 1240 : 1754,
                                            printer ? 1754 : 1240, printer);
   const int target = gui::hardcopy_begin(format, path, size[0], size[1], "GDensel Program");
   if (target == 0) return;
@@ -553,7 +553,7 @@ bool plot_handle(const gui::Message& m) {
     case gui::msg_mouse_move:
       if (v.plot_type <= 2) {
         // Window units to plot units through the drawing area.
-        const int w = std::max(gui::window_width(pane), 1), h = std::max(gui::window_height(pane), 1);
+        const int w = std::max(gui::target_width(pane), 1), h = std::max(gui::target_height(pane), 1);
         const auto a = gdensel::drawing_area(f.map, v, f.plane, w, h);
         const auto u = gdensel::section_units(f.map, v, f.plane);
         const float p = u[0] + (m.gx - a[0]) / (a[2] - a[0]) * (u[1] - u[0]);

@@ -138,7 +138,7 @@ TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
 std::array<int, 2> section_pixel(float u, float v) {
   const auto& f = gdensel_window::front_end();
   const int pane = gdensel_window::drawing_pane();
-  const int w = gui::window_width(pane), h = gui::window_height(pane);
+  const int w = gui::target_width(pane), h = gui::target_height(pane);
   const auto a = gdensel::drawing_area(f.map, f.view, f.plane, w, h);
   const auto units = gdensel::section_units(f.map, f.view, f.plane);
   const float gx = a[0] + (u - units[0]) / (units[1] - units[0]) * (a[2] - a[0]);
@@ -192,7 +192,7 @@ TEST_F(GdenselUser, ThePlotShowsTheNaClLayerWithItsAtomsAndLeavesAgain) {
   gui::Message move;
   move.type = gui::msg_mouse_move;
   const int pane = gdensel_window::drawing_pane();
-  const auto a = gdensel::drawing_area(f.map, f.view, f.plane, gui::window_width(pane), gui::window_height(pane));
+  const auto a = gdensel::drawing_area(f.map, f.view, f.plane, gui::target_width(pane), gui::target_height(pane));
   move.gx = a[0] + 0.5f * (a[2] - a[0]);
   move.gy = a[1];
   ASSERT_TRUE(gdensel_window::gdensel_handle(move));
