@@ -11,7 +11,9 @@
 #include "platform/gui/choosers.h"
 #include "platform/gui/cursors.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/panes.h"
 #include "platform/gui/toolbars.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/gui/plain/hardcopy.h"
 #include "programs/gdensel/model/map_export.h"
@@ -98,13 +100,39 @@ void mask_outside_parallelogram() {
   gui::gr_units(0, 0, 1, 1);
 }
 
-// The frame of a true-shape section, its ticks outside.
+// The frame of a true-shape or plane section: its outline, 11 ticks 4
+// pixels outside along c1-c4 (below) and c1-c2 (left), and outside plane
+// mode the corner values 15 pixels off.
 void draw_section_frame() {
   Front_End& f = front_end();
-  const auto& c = f.view.corners;
-  const auto u = gdensel::section_units(f.map, f.view, f.plane);
+  const auto& v = f.view;
+  std::array<std::array<float, 2>, 4> c = v.corners;
+  if (v.plane_mode) {
+    const auto& w = f.plane.plane_window;
+    c = {{{w[0], w[2]}, {w[0], w[3]}, {w[1], w[3]}, {w[1], w[2]}}};
+  }
+  const auto u = gdensel::section_units(f.map, v, f.plane);
   gui::gr_units(u[0], u[2], u[1], u[3]);
   for (std::size_t i = 0; i < 4; ++i) gui::gr_line(c[i][0], c[i][1], c[(i + 1) % 4][0], c[(i + 1) % 4][1]);
+  // One pixel in plot units, each way.
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  gui::gr_from_pixel(0, 0, x0, y0);
+  gui::gr_from_pixel(1, 1, x1, y1);
+  const float px = std::fabs(x1 - x0), py = std::fabs(y1 - y0);
+  for (int k = 0; k <= 10; ++k) {
+    const float t = 0.1f * static_cast<float>(k);
+    const float ax = c[0][0] + t * (c[3][0] - c[0][0]), ay = c[0][1] + t * (c[3][1] - c[0][1]);
+    gui::gr_line(ax, ay, ax, ay - 4 * py);
+    const float bx = c[0][0] + t * (c[1][0] - c[0][0]), by = c[0][1] + t * (c[1][1] - c[0][1]);
+    gui::gr_line(bx, by, bx - 4 * px, by);
+  }
+  if (!v.plane_mode) {
+    auto text = [](float x) { return rt::fmt("(f4.1)", x); };
+    gui::gr_text(c[0][0], c[0][1] - 15 * py, text(v.u_min), gui::TextAlign::centre);
+    gui::gr_text(c[3][0], c[3][1] - 15 * py, text(v.u_max), gui::TextAlign::centre);
+    gui::gr_text(c[0][0] - 15 * px, c[0][1], text(v.v_min), gui::TextAlign::right);
+    gui::gr_text(c[1][0] - 15 * px, c[1][1], text(v.v_max), gui::TextAlign::right);
+  }
   gui::gr_units(0, 0, 1, 1);
 }
 
@@ -469,6 +497,7 @@ void leave_plot() {
   gui::toolbar_remove(1);
   open = false;
   restore_root_bars();
+  gui::window_set_title(0, "GDensel Program");
   gui::status_put(1, std::string(14, ' '));
 }
 
@@ -521,6 +550,7 @@ void run_plot_command(int id) {
 void plot_window() {
   Front_End& f = front_end();
   hide_root_bars();
+  gui::window_set_title(0, "GDensel Program: " + rt::ftext(80, f.map.title));
   gui::toolbar_place(1, first_row);
   gui::toolbar_place(2, second_row);
   open = true;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,6 +154,7 @@ TEST_F(GdenselUser, ThePlotShowsTheNaClLayerWithItsAtomsAndLeavesAgain) {
   ASSERT_TRUE(menu(40022));  // "&Plot" opens it again
   const auto& f = gdensel_window::front_end();
   ASSERT_TRUE(gdensel_window::plot_window_open());
+  EXPECT_EQ(gui::window_title(0).rfind("GDensel Program: nacl, simulated cu k-alpha data", 0), 0u);
   EXPECT_TRUE(gui::toolbar_present(1));
   EXPECT_TRUE(gui::toolbar_present(2));
   EXPECT_TRUE(gui::toolbar_button_checked(40072));
@@ -200,6 +203,7 @@ TEST_F(GdenselUser, ThePlotShowsTheNaClLayerWithItsAtomsAndLeavesAgain) {
   // Exit on Graphics part: the root menu and toolbar with their states.
   ASSERT_TRUE(tool(40033));
   EXPECT_FALSE(gdensel_window::plot_window_open());
+  EXPECT_EQ(gui::window_title(0), "GDensel Program");
   EXPECT_FALSE(gui::toolbar_present(2));
   EXPECT_TRUE(gui::command_enabled(40022));
   EXPECT_TRUE(gui::command_enabled(40005));
@@ -302,6 +306,33 @@ TEST_F(GdenselUser, ColourCommandsAndAContourLineAtItsPixel) {
   gdensel_window::gdensel_end();
   const std::string set = klvr_test::read_file(root_ / "home" / ".tsxs" / "gdensel.set");
   EXPECT_NE(set.find(rt::fmt("(2i20)", 0x20 + 256 * 0x40 + 65536 * 0x60, 16777215)), std::string::npos) << set;
+}
+
+// A hexagonal map (a MAP text file on the command line) drawn in its true
+// shape: 2n + 1 points a side, the parts of the box outside the rhombus
+// masked in the background.
+TEST_F(GdenselUser, AHexagonalSectionIsDrawnInItsTrueShape) {
+  std::ostringstream map;
+  map << "MAP head\n hexagonal\n 5.0 5.0 6.0 90.0 90.0 120.0\n8 8 4 0 0 0 0 0 0\n";
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 8; ++i) map << 10 + std::cos(0.785398f * i) + std::sin(0.785398f * j) + k << '\n';
+  klvr_test::write_file(work() / "hex.map", map.str());
+  ASSERT_TRUE(start({"hex.map"}));
+  ASSERT_TRUE(gdensel_window::plot_window_open());
+  ASSERT_TRUE(tool(40074));
+  const auto& f = gdensel_window::front_end();
+  EXPECT_EQ(f.view.section.rows(), 17);
+  EXPECT_EQ(f.view.section.cols(), 17);
+  gui::pump_display(true);
+  const gui::Image shot = gui::grab(gdensel_window::drawing_pane());
+  if (const char* keep = std::getenv("GDENSEL_HEX_SHOT")) gui::write_png(shot, keep);
+  // b along y, a below it: the box corner beside c1 is outside, the
+  // rhombus's middle inside.
+  const auto outside = section_pixel(f.view.x_min + 0.3f, f.view.y_min + 0.3f);
+  const auto inside = section_pixel(0.5f * (f.view.x_min + f.view.x_max), 0.5f * (f.view.y_min + f.view.y_max));
+  EXPECT_EQ(shot.at(outside[0], outside[1]), 0x000000u);
+  EXPECT_NE(shot.at(inside[0], inside[1]), 0x000000u);
 }
 
 // The isosurface view and back: the commands it disables come back.
