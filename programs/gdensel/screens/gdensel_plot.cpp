@@ -16,6 +16,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/gui/plain/hardcopy.h"
+#include "programs/gdensel/model/gdensel_text.h"
 #include "programs/gdensel/model/map_export.h"
 #include "programs/gdensel/model/map_iso.h"
 #include "programs/gdensel/model/map_levels.h"
@@ -188,7 +189,7 @@ void render_section(int target, int width, int height) {
     gui::DataSetStyle st;
     const auto& ls = f.levels.level_style[static_cast<std::size_t>(i)];
     st.line_type = std::max(ls.line_type - 1, 0);  // 1 "Solid" .. 4 "Dot/Dash"
-    st.line_colour = v.plot_type == 1 ? level_colours[static_cast<std::size_t>(i)] : colour(gdensel::palette_foreground);
+    st.line_colour = level_colours[static_cast<std::size_t>(i)];  // lines and the outlines of the bands
     styles.push_back(st);
   }
   gui::pg_clip(true);
@@ -213,7 +214,8 @@ void render_section(int target, int width, int height) {
     gui::pg_title(rt::trim(f.map.title));
     gui::gr_area(0, 0, 1, 1);
     gui::gr_units(0, 0, 1, 1);
-    std::vector<std::string> labels(f.levels.level_labels.begin(), f.levels.level_labels.begin() + n);
+    std::vector<std::string> labels;  // the 15-character labels without their blanks
+    for (int i = 0; i < n; ++i) labels.push_back(gdensel::left_adjusted(f.levels.level_labels[static_cast<std::size_t>(i)]));
     gui::gr_text_size(0.012f, 0.025f);
     gui::pg_colour_key(0.85f, 0.1f, 0.03f, 0.8f / static_cast<float>(n), level_colours, labels);
   }
