@@ -145,7 +145,8 @@ Map_Read read_map_header(Fourier_Map_Type& map) {
   if (!get_ints(map.ngrid) || !get_real(map.rho_min) || !get_real(map.rho_max) || !get_reals(map.limits[0]) ||
       !get_reals(map.limits[1]) || !get_reals(map.limits[2]) || !get_reals(map.step))
     return failed(map, "Error reading the binary file...(Grid size of FFT...)");
-  if (!get_real(map.rho_mean) || !get_real(map.rho_sigma)) return failed(map, "");
+  // A map that ends inside its mean and sigma is cut short like any other.
+  if (!get_real(map.rho_mean) || !get_real(map.rho_sigma)) return failed(map, "Error reading the binary file");
   return {};
 }
 

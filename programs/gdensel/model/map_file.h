@@ -16,7 +16,7 @@ namespace gdensel {
 inline constexpr int lun_map = 27;
 
 // The outcome of a reading. ok false with an empty message is a failure
-// without a message box (the statistics block, the sizing of the arrays).
+// without a message box (the sizing of the arrays).
 struct Map_Read {
   bool ok = true;
   std::string message;  // the block's message, then ": " and the file

@@ -305,18 +305,26 @@ bool define_map_limits() {
 bool define_plane() {
   Front_End& f = front_end();
   auto& p = f.plane;
+  // A cancelled or refused plane keeps the angles of the one shown.
+  const float phi = p.plane_phi, theta = p.plane_theta;
   p.plane_phi = p.plane_theta = 0;
   gui::dialog_load(plane_dialog);
   gui::dialog_put_real(1059, 5.0, "(f5.2)");
   for (int i = 0; i < 3; ++i) gui::dialog_put_string(1095 + i, p.plane_points[static_cast<std::size_t>(i)]);
   std::array<std::array<float, 3>, 3> points{};
   std::array<float, 1> radius{};
-  if (!show_until_read(101, std::array<int, 1>{1059}, radius)) return false;
+  if (!show_until_read(101, std::array<int, 1>{1059}, radius)) {
+    p.plane_phi = phi;
+    p.plane_theta = theta;
+    return false;
+  }
   for (int i = 0; i < 3; ++i)
     points[static_cast<std::size_t>(i)] = gdensel::plane_point_of(gui::dialog_get_string(1095 + i));
   gui::dialog_unload(101);
   const auto outcome = gdensel::set_plane(f.map, f.view, p, points, radius[0]);
   if (!outcome.accepted) {
+    p.plane_phi = phi;
+    p.plane_theta = theta;
     mw::info_box(outcome.message);
     return false;
   }

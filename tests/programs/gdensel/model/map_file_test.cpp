@@ -96,7 +96,7 @@ TEST_F(GdenselMap, ReadsTheNaClMapFourierWrites) {
 }
 
 // A map cut short anywhere fails with the message of the block it ends in,
-// the blocks in file order, the statistics without a message.
+// the blocks in file order (the mean and sigma too).
 TEST_F(GdenselMap, AMapCutShortNamesTheBlockAndTheFile) {
   const std::string whole = read_file(nacl_map());
   const std::vector<std::string> blocks = {
@@ -108,7 +108,7 @@ TEST_F(GdenselMap, AMapCutShortNamesTheBlockAndTheFile) {
       "Error reading the binary file...(Files...)",
       "Error reading the binary file...(Variables...)",
       "Error reading the binary file...(Grid size of FFT...)",
-      "",
+      "Error reading the binary file",
       "Error reading the binary file...(Density Map...)",
       "Error reading the binary file...( Peaks data...)",
   };

@@ -436,6 +436,14 @@ TEST_F(GdenselUser, DialogsOfTheViewer) {
   ASSERT_TRUE(tool(40038));
   EXPECT_TRUE(f.view.plane_mode);
   EXPECT_EQ(f.plane.plane_points[2], "0.0000   1.0000   1.0000");
+  // A cancelled dialog keeps the plane as it was shown, its angles too.
+  const float phi = f.plane.plane_phi, theta = f.plane.plane_theta;
+  EXPECT_NE(theta, 0.0f);
+  drv::on_next_modal([](drv::Modal& m) { m.press("Cancel"); });
+  ASSERT_TRUE(tool(40038));
+  EXPECT_TRUE(f.view.plane_mode);
+  EXPECT_EQ(f.plane.plane_phi, phi);
+  EXPECT_EQ(f.plane.plane_theta, theta);
   EXPECT_EQ(gui::status_text(1), " ");  // a slab of the layers added before
   ASSERT_TRUE(tool(40036));              // the plane 0.1 up, a single section
   EXPECT_EQ(gui::status_text(1).rfind("Plane      0.000X", 0), 0u) << gui::status_text(1);
