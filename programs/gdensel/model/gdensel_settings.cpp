@@ -78,7 +78,7 @@ void apply_settings_lines(const std::vector<std::string>& raw, Front_End_State& 
   const Numbers set = numbers_of(*line);
   if (set.n == 1) levels.colour_set = set.i[0];
   if (levels.colour_set >= 1 && levels.colour_set <= 3) {
-    for (int i = 0; i < n_levels && k < lines.size(); ++i, ++k) {
+    for (int i = 0; i < max_levels && k < lines.size(); ++i, ++k) {
       const Numbers v = numbers_of(lines[k]);
       Level_Style_Type& style = levels.level_style[static_cast<std::size_t>(i)];
       if (levels.colour_set == 3) {
@@ -108,7 +108,7 @@ std::vector<std::string> settings_lines(const Front_End_State& s, const Contour_
   out.push_back(rt::fmt("(2i20)", s.background_rgb, s.foreground_rgb));
   out.push_back("!---- Levels ----!");
   out.push_back(rt::fmt("(i3)", levels.colour_set));
-  for (int i = 0; i < n_levels; ++i) {
+  for (int i = 0; i < max_levels; ++i) {
     const auto& style = levels.level_style[static_cast<std::size_t>(i)];
     const auto& rgb = levels.user_rgb[static_cast<std::size_t>(i)];
     if (levels.colour_set == 1 || levels.colour_set == 2)

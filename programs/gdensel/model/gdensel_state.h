@@ -22,7 +22,7 @@ inline constexpr const char* date_text = "March - 2007";
 inline constexpr const char* default_map_title = "****---- GDensel Program ----****";
 inline constexpr const char* default_input_title = " !****  Fourier Maps Calculations Program ****!";
 inline constexpr int max_input_atoms = 800;
-inline constexpr int n_levels = 20;
+inline constexpr int max_levels = 20;
 
 struct Front_End_State {
   std::string system_name = "UNIX";  // "WIND" or "UNIX"
@@ -85,15 +85,25 @@ struct Level_Style_Type {
   int32_t colour = 0, line_type = 0, width = 1;
 };
 
-// The part of the contour levels the settings file keeps.
+// The contour levels: how many and between which limits (computed anew at
+// every drawing, map_levels.h), and the styles and colour sets the
+// settings file keeps.
 struct Contour_Levels_Type {
+  int32_t n_levels = 20;  // 1..20
+  bool sigma_levels = false;  // the user's limits were given in sigmas
+  bool user_levels = false;   // the limits are the user's, not the map's extremes
+  std::array<float, 2> density_limits{};
+  std::array<float, 2> sigma_limits{};  // kept multiplied by rho_sigma
+  std::array<float, max_levels> level_values{};
+  std::array<std::string, max_levels> level_labels{};  // 15 characters each
   int32_t colour_set = 1;  // 1 set #1, 2 set #2, 3 the user's
-  std::array<std::array<int32_t, 3>, n_levels> user_rgb{};
-  std::array<Level_Style_Type, n_levels> level_style = default_styles();
+  std::array<std::array<int32_t, 3>, max_levels> user_rgb{};
+  bool user_colours_defined = false;
+  std::array<Level_Style_Type, max_levels> level_style = default_styles();
 
-  static std::array<Level_Style_Type, n_levels> default_styles() {
-    std::array<Level_Style_Type, n_levels> s{};
-    for (int i = 0; i < n_levels; ++i) s[static_cast<std::size_t>(i)] = {197 + i, 0, 1};
+  static std::array<Level_Style_Type, max_levels> default_styles() {
+    std::array<Level_Style_Type, max_levels> s{};
+    for (int i = 0; i < max_levels; ++i) s[static_cast<std::size_t>(i)] = {197 + i, 0, 1};
     return s;
   }
 };

@@ -79,9 +79,9 @@ float into_cell(float t) {
   return t;
 }
 
-// The grid interval holding t (lower index 1-based, its upper neighbour
-// folded onto 1 past the last) and the fraction within it.
-void bracket(float t, int n, int& lo, int& hi, float& frac) {
+}  // namespace
+
+void grid_bracket(float t, int n, int& lo, int& hi, float& frac) {
   const float g = 1.0f / static_cast<float>(n);
   lo = n;
   for (int o = 1; o <= n; ++o) {
@@ -95,6 +95,8 @@ void bracket(float t, int n, int& lo, int& hi, float& frac) {
   frac = (t - static_cast<float>(lo - 1) * g) / g;
   if (std::fabs(frac) <= tol) frac = 0.0f;
 }
+
+namespace {
 
 // Little-endian fields of the binary map, to a byte buffer.
 struct Bin_Out {
@@ -143,7 +145,8 @@ Map_Read read_map_header(Fourier_Map_Type& map) {
   if (!get_ints(map.ngrid) || !get_real(map.rho_min) || !get_real(map.rho_max) || !get_reals(map.limits[0]) ||
       !get_reals(map.limits[1]) || !get_reals(map.limits[2]) || !get_reals(map.step))
     return failed(map, "Error reading the binary file...(Grid size of FFT...)");
-  if (!get_real(map.rho_mean) || !get_real(map.rho_sigma)) return failed(map, "");
+  // A map that ends inside its mean and sigma is cut short like any other.
+  if (!get_real(map.rho_mean) || !get_real(map.rho_sigma)) return failed(map, "Error reading the binary file");
   return {};
 }
 
@@ -221,9 +224,9 @@ void build_region_map(Fourier_Map_Type& map) {
           const float w = into_cell(static_cast<float>(k - 1) * map.step[2] + lim[2][0]);
           int o = 0, o1 = 0, p = 0, p1 = 0, q = 0, q1 = 0;
           float r = 0, s = 0, t = 0;
-          bracket(u, nx, o, o1, r);
-          bracket(v, ny, p, p1, t);
-          bracket(w, nz, q, q1, s);
+          grid_bracket(u, nx, o, o1, r);
+          grid_bracket(v, ny, p, p1, t);
+          grid_bracket(w, nz, q, q1, s);
           auto a = [&](int oi, int pj) { return rho_at(map, oi, pj, q) * (1 - s) + rho_at(map, oi, pj, q1) * s; };
           map.rho_region[at] = (a(o, p) * (1 - t) + a(o, p1) * t) * (1 - r) + (a(o1, p) * (1 - t) + a(o1, p1) * t) * r;
         }

@@ -16,7 +16,7 @@ namespace gdensel {
 inline constexpr int lun_map = 27;
 
 // The outcome of a reading. ok false with an empty message is a failure
-// without a message box (the statistics block, the sizing of the arrays).
+// without a message box (the sizing of the arrays).
 struct Map_Read {
   bool ok = true;
   std::string message;  // the block's message, then ": " and the file
@@ -59,8 +59,19 @@ Map_Read open_ascii_map(const std::string& path);
 // renamed over it, so a failure leaves an existing map as it was.
 Map_Read convert_map_file(Fourier_Map_Type& map, const std::string& text_path, const std::string& bin_path);
 
+// The interval of the whole cell's grid of n intervals that holds t (in
+// [0, 1)): the first whose lower edge equals t within 1e-4 or whose span
+// (lower, upper] holds it; lo 1..n, hi its upper neighbour (n + 1 wraps
+// to 1), frac the fraction within it (0 when at most 1e-4).
+void grid_bracket(float t, int n, int& lo, int& hi, float& frac);
+
 // rho(i, j, k), rho_region(i, j, k), 1-based.
 inline float& rho_at(Fourier_Map_Type& m, int i, int j, int k) {
+  return m.rho[static_cast<std::size_t>(i - 1) +
+               static_cast<std::size_t>(m.rho_extent[0]) *
+                   (static_cast<std::size_t>(j - 1) + static_cast<std::size_t>(m.rho_extent[1]) * (k - 1))];
+}
+inline float rho_at(const Fourier_Map_Type& m, int i, int j, int k) {
   return m.rho[static_cast<std::size_t>(i - 1) +
                static_cast<std::size_t>(m.rho_extent[0]) *
                    (static_cast<std::size_t>(j - 1) + static_cast<std::size_t>(m.rho_extent[1]) * (k - 1))];

@@ -16,6 +16,7 @@
 #include "programs/gdensel/model/gdensel_settings.h"
 #include "programs/gdensel/model/map_file.h"
 #include "programs/gdensel/screens/gdensel_input_dialog.h"
+#include "programs/gdensel/screens/gdensel_plot.h"
 
 namespace gdensel_window {
 
@@ -111,14 +112,18 @@ void draw_start_screen() {
   gui::gr_colour("Black");
 }
 
-void open_root_window() {
-  Front_End& f = front_end();
-  gui::root_open("GDensel Program", gui::screen_width() * 4 / 5, gui::screen_height() * 4 / 5);
+void install_root_bars() {
   // The Quit command stands last on the bar, after the popups.
   std::vector<MenuItem> items(menu_items.begin(), menu_items.end());
   items.push_back({MenuKind::command, cmd_quit, "&Quit"});
   gui::menu_install(gui::MenuDecl{30001, items});
   gui::toolbar_install(tool_items);
+}
+
+void open_root_window() {
+  Front_End& f = front_end();
+  gui::root_open("GDensel Program", gui::screen_width() * 4 / 5, gui::screen_height() * 4 / 5);
+  install_root_bars();
   static constexpr std::array<int, 3> widths = {5000, 3000, 2000};
   gui::status_bar_parts(widths);
   for (int id : {popup_edit, popup_calculations, cmd_plot, cmd_save, cmd_fourier, cmd_output})
@@ -128,6 +133,7 @@ void open_root_window() {
   draw_start_screen();
   f.levels = gdensel::Contour_Levels_Type{};
   gdensel::read_settings(f.state, f.levels, gdensel::process_environment());
+  gdensel::load_level_colours(f.palette, f.levels, f.levels.colour_set, f.levels.user_rgb);
 }
 
 std::string work_path(const std::string& name) {
@@ -173,6 +179,14 @@ bool read_current_map() {
   if (r.ok) r = gdensel::read_binary_map(f.state, f.map, work_path(f.map.bin_file));
   if (!r.ok && !r.message.empty()) mw::error_box(r.message);
   gui::command_enable(cmd_plot, r.ok);
+  // A new map: the view starts again on its first layer, and its atoms are
+  // expanded anew at the first drawing.
+  const int plot_type = f.view.plot_type == 4 ? 1 : f.view.plot_type;
+  gdensel::reset_view_flags(f.view);
+  f.view.plot_type = plot_type;
+  f.view.view_direction = 1;
+  klvr_atom_lists::free_atom_site_list(f.expanded_atoms);
+  f.expanded_built = false;
   return r.ok;
 }
 
@@ -363,12 +377,20 @@ void show_about() {
 
 }  // namespace
 
+// The viewer on the map just read, when it was read without failure.
+void plot_if_read() {
+  if (!front_end().state.error_flag && gui::command_enabled(cmd_plot)) plot_window();
+}
+
 void run_command(int id) {
   Front_End& f = front_end();
   switch (id) {
     case cmd_open:
       open_source_file();
-      if (!f.state.error_flag && !f.state.cancel_flag && f.map.map_source > 0) read_and_show_map();
+      if (!f.state.error_flag && !f.state.cancel_flag && f.map.map_source > 0) {
+        read_and_show_map();
+        plot_if_read();
+      }
       return;
     case cmd_save: save_input(); return;
     case cmd_print: print_file(); return;
@@ -378,8 +400,12 @@ void run_command(int id) {
       f.state.error_flag = false;
       f.state.cancel_flag = false;
       read_and_show_map();
+      plot_if_read();
       return;
     case cmd_output: view_fourier_output(); return;
+    case cmd_plot:
+      if (gui::command_enabled(cmd_plot)) plot_window();
+      return;
     case cmd_new: new_input(); return;
     case 40010: edit_page(-1); return;
     case 40017: edit_page(102); return;
@@ -410,15 +436,42 @@ bool gdensel_start() {
       rt::command_argument_count() >= 1 ? rt::get_command_argument(1).substr(0, 150) : std::string();
   if (!rt::trim(argument).empty()) {
     f.map.code_file = argument;
-    if (open_classified()) read_and_show_map();
+    if (open_classified()) {
+      read_and_show_map();
+      plot_if_read();
+    }
   } else if (const auto dir = gdensel::read_last_directory(f.state, gdensel::process_environment())) {
     if (rt::set_current_directory(*dir) == 0) f.map.work_dir = *dir;
   }
   return true;
 }
 
+namespace {
+
+// The root commands whose states the viewer keeps while it is open.
+constexpr std::array<int, 8> root_commands = {popup_edit, popup_calculations, cmd_plot, cmd_save,
+                                              cmd_fourier, cmd_output, cmd_new, cmd_open};
+std::array<bool, 8> root_states{};
+
+}  // namespace
+
+int drawing_pane() { return start_pane; }
+
+void hide_root_bars() {
+  for (std::size_t i = 0; i < root_commands.size(); ++i) root_states[i] = gui::command_enabled(root_commands[i]);
+  gui::menu_install(gui::MenuDecl{30002, {}});
+  gui::toolbar_install({});
+}
+
+void restore_root_bars() {
+  install_root_bars();
+  for (std::size_t i = 0; i < root_commands.size(); ++i) gui::command_enable(root_commands[i], root_states[i]);
+  draw_start_screen();
+}
+
 bool gdensel_handle(const gui::Message& m) {
   Front_End& f = front_end();
+  if (plot_window_open()) return plot_handle(m);
   if (m.type == gui::msg_menu) {
     run_command(m.value1);
     return !f.exit;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "programs/gdensel/model/gdensel_files.h"
+
 namespace gdensel_test {
 
 namespace fs = std::filesystem;
@@ -48,6 +50,21 @@ inline std::vector<std::string> lines_of(const std::string& text) {
   std::string line;
   while (std::getline(in, line)) out.push_back(line);
   return out;
+}
+
+// Runs the built fourier on a copy of examples/gdensel in the current
+// folder; the name of the map it wrote.
+inline std::string nacl_map_file() {
+  const fs::path ex = fs::path(KLVR_SOURCE_DIR) / "examples" / "gdensel";
+  fs::copy_file(ex / "nacl.inp", "nacl.inp", fs::copy_options::overwrite_existing);
+  fs::copy_file(ex / "nacl.fou", "nacl.fou", fs::copy_options::overwrite_existing);
+  gdensel::Front_End_State s;
+  gdensel::Fourier_Map_Type m;
+  m.input_file = "nacl.inp";
+  m.work_dir = fs::current_path().string();
+  const gdensel::Fourier_Run r = gdensel::run_fourier(s, m, {FOURIER_PROGRAM, ""});
+  EXPECT_EQ(r.result, gdensel::Fourier_Run::done) << r.message << ": " << r.detail;
+  return m.bin_file;
 }
 
 }  // namespace gdensel_test

@@ -25,19 +25,7 @@ using gdensel::Fourier_Map_Type;
 
 class GdenselMap : public Scratch {
  protected:
-  // Runs the built fourier on a copy of examples/gdensel; the map's name.
-  std::string nacl_map() {
-    const fs::path ex = fs::path(KLVR_SOURCE_DIR) / "examples" / "gdensel";
-    fs::copy_file(ex / "nacl.inp", "nacl.inp");
-    fs::copy_file(ex / "nacl.fou", "nacl.fou");
-    gdensel::Front_End_State s;
-    Fourier_Map_Type m;
-    m.input_file = "nacl.inp";
-    m.work_dir = fs::current_path().string();
-    const gdensel::Fourier_Run r = gdensel::run_fourier(s, m, {FOURIER_PROGRAM, ""});
-    EXPECT_EQ(r.result, gdensel::Fourier_Run::done) << r.message << ": " << r.detail;
-    return m.bin_file;
-  }
+  std::string nacl_map() { return nacl_map_file(); }
 };
 
 // The density at a fractional point of the cell's grid (a grid point).
@@ -108,7 +96,7 @@ TEST_F(GdenselMap, ReadsTheNaClMapFourierWrites) {
 }
 
 // A map cut short anywhere fails with the message of the block it ends in,
-// the blocks in file order, the statistics without a message.
+// the blocks in file order (the mean and sigma too).
 TEST_F(GdenselMap, AMapCutShortNamesTheBlockAndTheFile) {
   const std::string whole = read_file(nacl_map());
   const std::vector<std::string> blocks = {
@@ -120,7 +108,7 @@ TEST_F(GdenselMap, AMapCutShortNamesTheBlockAndTheFile) {
       "Error reading the binary file...(Files...)",
       "Error reading the binary file...(Variables...)",
       "Error reading the binary file...(Grid size of FFT...)",
-      "",
+      "Error reading the binary file",
       "Error reading the binary file...(Density Map...)",
       "Error reading the binary file...( Peaks data...)",
   };

@@ -5,6 +5,9 @@
 // the built gdensel on that line stays up quietly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +16,16 @@
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/toolbars.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/system.h"
+#include "programs/gdensel/model/map_levels.h"
+#include "programs/gdensel/model/map_view.h"
+#include "programs/gdensel/screens/gdensel_plot.h"
 #include "programs/gdensel/screens/gdensel_window.h"
+#include "tests/support/emf_reader.h"
 #include "tests/support/files.h"
+#include "tests/support/oracle.h"
 #include "tests/support/gui_driver.h"
 #include "tests/support/processes.h"
 
@@ -54,6 +64,11 @@ class GdenselUser : public ::testing::Test {
     rt::set_command_line(args);
     return gdensel_window::gdensel_start();
   }
+  // Started, then the viewer that opens on the map left for the root window.
+  bool start_root(std::vector<std::string> args) {
+    if (!start(std::move(args))) return false;
+    return !gdensel_window::plot_window_open() || tool(40033);
+  }
   bool handle_pending() {
     while (gui::pending_messages() > 0)
       if (!gdensel_window::gdensel_handle(gui::poll_message())) return false;
@@ -63,6 +78,10 @@ class GdenselUser : public ::testing::Test {
     drv::click_menu(id);
     return handle_pending();
   }
+  bool tool(int id) {
+    drv::click_toolbar(id);
+    return handle_pending();
+  }
   fs::path root_, old_dir_;
   std::string old_path_;
 };
@@ -70,6 +89,9 @@ class GdenselUser : public ::testing::Test {
 TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
   ASSERT_TRUE(start({"nacl.inp"}));
   ASSERT_TRUE(fs::exists(work() / "nacl.bin"));
+  // The map read, the viewer opens on it; its Exit gives the root window back.
+  ASSERT_TRUE(gdensel_window::plot_window_open());
+  ASSERT_TRUE(tool(40033));
   EXPECT_EQ(gui::status_text(2), "File: nacl.inp");
   EXPECT_EQ(gui::status_text(3).rfind("Date: ", 0), 0u);
   EXPECT_TRUE(gui::command_enabled(40005));
@@ -92,6 +114,8 @@ TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
   fs::last_write_time(work() / "nacl.bin", fs::last_write_time(work() / "nacl.bin") - std::chrono::hours(1));
   ASSERT_TRUE(menu(40005));
   EXPECT_TRUE(f.state.fourier_done);
+  ASSERT_TRUE(gdensel_window::plot_window_open());
+  ASSERT_TRUE(tool(40033));
   gui::pump_display(true);
   const gui::Image shot = gui::grab_window(0);
   if (const char* keep = std::getenv("GDENSEL_SHOT")) gui::write_png(shot, keep);
@@ -112,10 +136,370 @@ TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
   EXPECT_EQ(klvr_test::read_file(root_ / "home" / ".gdensel_dir"), work().string() + "\n");
 }
 
+// The pixel of a fractional point (u, v) of the section in the root pane.
+std::array<int, 2> section_pixel(float u, float v) {
+  const auto& f = gdensel_window::front_end();
+  const int pane = gdensel_window::drawing_pane();
+  const int w = gui::target_width(pane), h = gui::target_height(pane);
+  const auto a = gdensel::drawing_area(f.map, f.view, f.plane, w, h);
+  const auto units = gdensel::section_units(f.map, f.view, f.plane);
+  const float gx = a[0] + (u - units[0]) / (units[1] - units[0]) * (a[2] - a[0]);
+  const float gy = a[1] + (v - units[2]) / (units[3] - units[2]) * (a[3] - a[1]);
+  return {static_cast<int>(gx * static_cast<float>(w)), static_cast<int>((1 - gy) * static_cast<float>(h))};
+}
+
+TEST_F(GdenselUser, ThePlotShowsTheNaClLayerWithItsAtomsAndLeavesAgain) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(tool(40033));
+  ASSERT_TRUE(menu(40022));  // "&Plot" opens it again
+  const auto& f = gdensel_window::front_end();
+  ASSERT_TRUE(gdensel_window::plot_window_open());
+  EXPECT_EQ(gui::window_title(0).rfind("GDensel Program: nacl, simulated cu k-alpha data", 0), 0u);
+  EXPECT_TRUE(gui::toolbar_present(1));
+  EXPECT_TRUE(gui::toolbar_present(2));
+  EXPECT_TRUE(gui::toolbar_button_checked(40072));
+  EXPECT_FALSE(gui::command_enabled(40006));
+  EXPECT_EQ(gui::status_text(1).rfind(" Layer Z:   1/", 0), 0u) << gui::status_text(1);
+  // Layer steps stay within the layers; three directions come back.
+  ASSERT_TRUE(tool(40037));
+  EXPECT_EQ(f.view.layer[2], 1);
+  ASSERT_TRUE(tool(40036));
+  EXPECT_EQ(f.view.layer[2], 2);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(tool(40034));
+  EXPECT_EQ(f.view.view_direction, 1);
+  ASSERT_TRUE(tool(40037));
+  // Atoms on, peaks not: Na at the origin and Cl at (1/2, 0, 0) in the
+  // layer's colour, a red disc of 15 pixels.
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Showing Peaks");
+    m.press("No");
+  });
+  ASSERT_TRUE(tool(40032));
+  EXPECT_TRUE(f.view.show_atoms);
+  EXPECT_FALSE(gui::command_enabled(40075));
+  ASSERT_TRUE(tool(40074));  // filled contours
+  ASSERT_TRUE(tool(40049));  // with the key
+  gui::pump_display(true);
+  const gui::Image shot = gui::grab(gdensel_window::drawing_pane());
+  if (const char* keep = std::getenv("GDENSEL_PLOT_SHOT")) gui::write_png(shot, keep);
+  for (const auto& [u, v] : {std::array<float, 2>{0.5f, 0}, std::array<float, 2>{0, 0}, std::array<float, 2>{0.5f, 0.5f}}) {
+    const auto p = section_pixel(u, v);
+    // Left of the label, inside the disc.
+    const int x = u < 0.25f ? p[0] + 8 : p[0] - 8, y = v < 0.25f ? p[1] - 8 : p[1] + 8;
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < shot.width && y < shot.height) << x << "," << y;
+    EXPECT_EQ(shot.at(x, y), 0xff0000u) << u << " " << v << " at " << x << "," << y;
+  }
+  // The pointer's read-out names the density under the cursor.
+  ASSERT_TRUE(tool(40030));
+  EXPECT_TRUE(f.view.pointer_active);
+  gui::Message move;
+  move.type = gui::msg_mouse_move;
+  const int pane = gdensel_window::drawing_pane();
+  const auto a = gdensel::drawing_area(f.map, f.view, f.plane, gui::target_width(pane), gui::target_height(pane));
+  move.gx = a[0] + 0.5f * (a[2] - a[0]);
+  move.gy = a[1];
+  ASSERT_TRUE(gdensel_window::gdensel_handle(move));
+  EXPECT_EQ(gui::status_text(1).rfind("X:  0.500   Y:  0.000   Z:  0.000   Density:", 0), 0u) << gui::status_text(1);
+  // Exit on Graphics part: the root menu and toolbar with their states.
+  ASSERT_TRUE(tool(40033));
+  EXPECT_FALSE(gdensel_window::plot_window_open());
+  EXPECT_EQ(gui::window_title(0), "GDensel Program");
+  EXPECT_FALSE(gui::toolbar_present(2));
+  EXPECT_TRUE(gui::command_enabled(40022));
+  EXPECT_TRUE(gui::command_enabled(40005));
+  EXPECT_FALSE(menu(40007));
+}
+
+// Filled contours with their key and the relief of the NaCl layer, each
+// against its golden.
+TEST_F(GdenselUser, FilledContoursAndTheReliefMatchTheirGoldens) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(tool(40074));
+  ASSERT_TRUE(tool(40049));
+  gui::pump_display(true);
+  EXPECT_EQ(drv::compare_with_golden(gui::grab(gdensel_window::drawing_pane()),
+                                     "tests/programs/gdensel/screens/golden/filled_legend.png", false),
+            "");
+  ASSERT_TRUE(tool(40049));
+  ASSERT_TRUE(tool(40075));
+  EXPECT_FALSE(gui::command_enabled(40030));
+  gui::pump_display(true);
+  EXPECT_EQ(drv::compare_with_golden(gui::grab(gdensel_window::drawing_pane()),
+                                     "tests/programs/gdensel/screens/golden/relief.png", false),
+            "");
+  // A drag with the left button turns the relief; its elevation stays
+  // within 0 and 45 degrees.
+  const auto& v = gdensel_window::front_end().view;
+  gui::Message m;
+  m.type = gui::msg_mouse_down;
+  m.value1 = 1;
+  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+  m.type = gui::msg_mouse_move;
+  for (int i = 1; i <= 80; ++i) {
+    m.gx = 0.01f * i;
+    m.gy = 0.01f * i;
+    ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+  }
+  EXPECT_FLOAT_EQ(v.surface_elevation, 45);
+  EXPECT_FLOAT_EQ(v.surface_azimuth, -10);
+}
+
+// Colours: a cancelled choice redraws nothing new, a chosen background is
+// drawn and marks the settings as changed; a level set changed through
+// "Levels Colours"; a contour line found at the pixel its segment gives.
+TEST_F(GdenselUser, ColourCommandsAndAContourLineAtItsPixel) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  const auto& f = gdensel_window::front_end();
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_TRUE(m.is_colour_dialog());
+    m.press("Cancel");
+  });
+  ASSERT_TRUE(tool(40002));
+  EXPECT_FALSE(f.state.settings_changed);
+  drv::on_next_modal([](drv::Modal& m) {
+    m.set_colour(0x204060);
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40002));
+  EXPECT_TRUE(f.state.settings_changed);
+  EXPECT_EQ(f.state.background_rgb, 0x20 + 256 * 0x40 + 65536 * 0x60);
+  gui::pump_display(true);
+  EXPECT_EQ(gui::grab(gdensel_window::drawing_pane()).at(2, 2), 0x204060u);
+
+  // "Use Set #2" through "Defining Levels on Maps" and its "Colours".
+  drv::on_next_modal([](drv::Modal& m) { m.press_button(1243); });
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Levels Colours");
+    m.choose_radio(1221);
+    m.press("OK");
+  });
+  drv::on_next_modal([](drv::Modal& m) { m.press("OK"); });
+  ASSERT_TRUE(tool(40047));
+  EXPECT_EQ(f.levels.colour_set, 2);
+  EXPECT_EQ(f.palette[197], 0x447839u);
+
+  // Contour lines: the middle of a traced segment of the highest level is
+  // drawn in its colour.
+  const auto c = gdensel::trace_contours(f.view, f.plane, f.levels);
+  ASSERT_GT(c.npoints, 0);
+  const int n = f.levels.n_levels;
+  int found = 0;
+  for (int p = 1; p < c.npoints && found == 0; p += 2)
+    if (static_cast<int>(c.segments(3, p)) == n) found = p;
+  ASSERT_GT(found, 0);
+  const auto px = section_pixel(0.5f * (c.segments(1, found) + c.segments(1, found + 1)),
+                                0.5f * (c.segments(2, found) + c.segments(2, found + 1)));
+  gui::pump_display(true);
+  const gui::Image shot = gui::grab(gdensel_window::drawing_pane());
+  const std::uint32_t want = f.palette[f.levels.level_style[static_cast<std::size_t>(n - 1)].colour];
+  bool near = false;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) near = near || shot.at(px[0] + dx, px[1] + dy) == want;
+  EXPECT_TRUE(near) << px[0] << "," << px[1];
+  // Leaving asks about the changed settings; they are kept in gdensel.set.
+  ASSERT_TRUE(tool(40033));
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_NE(m.text().find("Do you want to save the present settings?"), std::string::npos) << m.text();
+    m.press("Yes");
+  });
+  EXPECT_FALSE(menu(40007));
+  gdensel_window::gdensel_end();
+  const std::string set = klvr_test::read_file(root_ / "home" / ".tsxs" / "gdensel.set");
+  EXPECT_NE(set.find(rt::fmt("(2i20)", 0x20 + 256 * 0x40 + 65536 * 0x60, 16777215)), std::string::npos) << set;
+}
+
+// A hexagonal map (a MAP text file on the command line) drawn in its true
+// shape: 2n + 1 points a side, the parts of the box outside the rhombus
+// masked in the background.
+TEST_F(GdenselUser, AHexagonalSectionIsDrawnInItsTrueShape) {
+  std::ostringstream map;
+  map << "MAP head\n hexagonal\n 5.0 5.0 6.0 90.0 90.0 120.0\n8 8 4 0 0 0 0 0 0\n";
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 8; ++i) map << 10 + std::cos(0.785398f * i) + std::sin(0.785398f * j) + k << '\n';
+  klvr_test::write_file(work() / "hex.map", map.str());
+  ASSERT_TRUE(start({"hex.map"}));
+  ASSERT_TRUE(gdensel_window::plot_window_open());
+  ASSERT_TRUE(tool(40074));
+  const auto& f = gdensel_window::front_end();
+  EXPECT_EQ(f.view.section.rows(), 17);
+  EXPECT_EQ(f.view.section.cols(), 17);
+  gui::pump_display(true);
+  const gui::Image shot = gui::grab(gdensel_window::drawing_pane());
+  if (const char* keep = std::getenv("GDENSEL_HEX_SHOT")) gui::write_png(shot, keep);
+  // b along y, a below it: the box corner beside c1 is outside, the
+  // rhombus's middle inside.
+  const auto outside = section_pixel(f.view.x_min + 0.3f, f.view.y_min + 0.3f);
+  const auto inside = section_pixel(0.5f * (f.view.x_min + f.view.x_max), 0.5f * (f.view.y_min + f.view.y_max));
+  EXPECT_EQ(shot.at(outside[0], outside[1]), 0x000000u);
+  EXPECT_NE(shot.at(inside[0], inside[1]), 0x000000u);
+}
+
+// The isosurface view and back: the commands it disables come back.
+TEST_F(GdenselUser, TheIsosurfaceViewShowsTheAtomsAndHandsBackItsCommands) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(tool(40076));
+  const auto& f = gdensel_window::front_end();
+  EXPECT_EQ(f.view.plot_type, 4);
+  EXPECT_GT(f.iso.mesh_count, 0);
+  for (int id : {40038, 40030, 40003, 40043}) EXPECT_FALSE(gui::command_enabled(id)) << id;
+  gui::pump_display(true);
+  const gui::Image shot = gui::grab(gdensel_window::drawing_pane());
+  if (const char* keep = std::getenv("GDENSEL_ISO_SHOT")) gui::write_png(shot, keep);
+  long shaded = 0;
+  for (std::uint32_t c : shot.pixels) shaded += c != 0;
+  EXPECT_GT(shaded, shot.width * shot.height / 50);
+  ASSERT_TRUE(tool(40076));  // again: nothing
+  ASSERT_TRUE(tool(40072));
+  for (int id : {40038, 40030, 40003, 40043}) EXPECT_TRUE(gui::command_enabled(id)) << id;
+  ASSERT_TRUE(tool(40033));
+}
+
+// The dialogs: levels changed after a typo, a cancelled change of units,
+// the adding-layers refusals and the plane refusals.
+TEST_F(GdenselUser, DialogsOfTheViewer) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  const auto& f = gdensel_window::front_end();
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Level Density");
+    m.set_spin(1088, 4);
+    m.set_field_text(1089, "0..5");  // a typo: the dialog stays
+    m.press("OK");
+  });
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_TRUE(m.visible());
+    m.set_field_text(1089, "0");
+    m.set_field_text(1090, "10");
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40047));
+  EXPECT_EQ(f.levels.n_levels, 4);
+  EXPECT_TRUE(f.levels.user_levels);
+  EXPECT_FLOAT_EQ(f.levels.level_values[0], 2);
+  EXPECT_FLOAT_EQ(f.levels.level_values[3], 8);
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.field_text(1089), "0.0000");
+    m.choose_radio(1180);
+    m.set_field_text(1089, "1");
+    m.press("Cancel");
+  });
+  ASSERT_TRUE(tool(40047));
+  EXPECT_FALSE(f.levels.sigma_levels);
+  EXPECT_FLOAT_EQ(f.levels.density_limits[1], 10);
+
+  struct Added {
+    const char *from, *to, *message;
+  };
+  for (const Added a : {Added{"-0.9", "1.5", "Interval exceedes 2 units"},
+                        Added{"-0.2", "1.5", "Upper conditions exceedes the unit"}}) {
+    drv::on_next_modal([a](drv::Modal& m) {
+      EXPECT_EQ(m.title(), "Adding Layers");
+      m.set_field_text(1115, a.from);
+      m.set_field_text(1173, a.to);
+      m.press("OK");
+    });
+    drv::on_next_modal([a](drv::Modal& m) {
+      EXPECT_NE(m.text().find(a.message), std::string::npos) << m.text();
+      m.press("OK");
+    });
+    ASSERT_TRUE(tool(40048));
+  }
+  drv::on_next_modal([](drv::Modal& m) {
+    m.set_field_text(1115, "0.8");
+    m.set_field_text(1173, "1.3");
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40048));
+  EXPECT_EQ(f.view.n_layer_ranges, 2);
+  EXPECT_EQ(gui::status_text(1), " Add Layers Z            0.8000 <-> 1.3000");
+
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Plane defined by 3 points");
+    m.set_field_text(1095, "0 0 0");
+    m.set_field_text(1096, "1 0 0");
+    m.set_field_text(1097, "0 1 0");
+    m.press("OK");
+  });
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.text(), "For these points you don\xEF\xBF\xBDt need define a plane");
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40038));
+  EXPECT_FALSE(f.view.plane_mode);
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.field_text(1095), "");  // a refused plane keeps the texts it had
+    m.set_field_text(1095, "0 0 0");
+    m.set_field_text(1096, "1 0 0");
+    m.set_field_text(1097, "0 1 1");
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40038));
+  EXPECT_TRUE(f.view.plane_mode);
+  EXPECT_EQ(f.plane.plane_points[2], "0.0000   1.0000   1.0000");
+  // A cancelled dialog keeps the plane as it was shown, its angles too.
+  const float phi = f.plane.plane_phi, theta = f.plane.plane_theta;
+  EXPECT_NE(theta, 0.0f);
+  drv::on_next_modal([](drv::Modal& m) { m.press("Cancel"); });
+  ASSERT_TRUE(tool(40038));
+  EXPECT_TRUE(f.view.plane_mode);
+  EXPECT_EQ(f.plane.plane_phi, phi);
+  EXPECT_EQ(f.plane.plane_theta, theta);
+  EXPECT_EQ(gui::status_text(1), " ");  // a slab of the layers added before
+  ASSERT_TRUE(tool(40036));              // the plane 0.1 up, a single section
+  EXPECT_EQ(gui::status_text(1).rfind("Plane      0.000X", 0), 0u) << gui::status_text(1);
+}
+
+// The exports: an ASCII table, PostScript that gs renders, a metafile of
+// the contour lines, a cancelled name and an unwritable table.
+TEST_F(GdenselUser, ExportsOfTheView) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  auto save_as = [](std::string name) {
+    drv::on_next_modal([name](drv::Modal& m) {
+      EXPECT_TRUE(m.is_file_dialog());
+      EXPECT_EQ(m.title(), "Graphics File");
+      EXPECT_EQ(m.file_name_field().find("nacl."), 0u) << m.file_name_field();
+      m.choose_file(name);
+    });
+  };
+  save_as((fs::current_path() / "layer").string());
+  ASSERT_TRUE(tool(40043));
+  const auto lines = klvr_test::read_file(work() / "layer.asc");
+  const auto& f = gdensel_window::front_end();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2 + (f.map.ngrid[0] + 1) * (f.map.ngrid[1] + 1));
+  save_as((fs::current_path() / "map.old.ps").string());
+  ASSERT_TRUE(tool(40042));
+  ASSERT_TRUE(fs::exists(work() / "map.ps"));
+  const auto gs = klvr_test::run_process("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=png16m", "-r30",
+                                                         "-sOutputFile=" + (work() / "map.png").string(),
+                                                         (work() / "map.ps").string()});
+  EXPECT_EQ(gs.status, 0) << gs.err;
+  gui::Image page;
+  ASSERT_TRUE(gui::read_png((work() / "map.png").string(), page));
+  long coloured = 0;
+  for (std::uint32_t c : page.pixels) coloured += c != 0xffffff;
+  EXPECT_GT(coloured, page.width * page.height / 20);
+  save_as((fs::current_path() / "map").string());
+  ASSERT_TRUE(tool(40041));
+  const auto emf = klvr_test::read_emf(klvr_test::read_file(work() / "map.wmf"));
+  EXPECT_GT(emf.polylines.size(), 50u);
+  drv::on_next_modal([](drv::Modal& m) { m.cancel(); });
+  ASSERT_TRUE(tool(40042));
+  EXPECT_FALSE(fs::exists(work() / "gdensel.ps"));
+  EXPECT_FALSE(fs::exists(work() / "nacl.ps"));
+  fs::create_directory(work() / "locked.asc");  // a folder where the table would go
+  save_as((fs::current_path() / "locked").string());
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_NE(m.text().find("Opening the Ascii File"), std::string::npos) << m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(40043));
+  EXPECT_TRUE(f.state.error_flag);
+}
+
 TEST_F(GdenselUser, AnInputWithTwoDotsReadsTheFilesFourierWrote) {
   fs::rename(work() / "nacl.inp", work() / "a.b.inp");
   klvr_test::write_file(work() / "a.b.bin", "stale");
-  ASSERT_TRUE(start({"a.b.inp"}));
+  ASSERT_TRUE(start_root({"a.b.inp"}));
   const gdensel_window::Front_End& f = gdensel_window::front_end();
   EXPECT_TRUE(f.state.fourier_done);
   EXPECT_EQ(f.map.bin_file, "a.bin");
@@ -132,7 +516,7 @@ TEST_F(GdenselUser, AMissingFourierGivesTheErrorBox) {
     EXPECT_NE(m.text().find("Error executing Fourier Calculations"), std::string::npos) << m.text();
     m.press("OK");
   });
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   EXPECT_FALSE(gui::command_enabled(40022));
   EXPECT_FALSE(fs::exists(work() / "nacl.bin"));
   EXPECT_TRUE(gdensel_window::front_end().state.error_flag);
@@ -143,7 +527,7 @@ TEST_F(GdenselUser, AMissingFileIsNotFound) {
     EXPECT_NE(m.text().find("Input Control File Not Found"), std::string::npos) << m.text();
     m.press("OK");
   });
-  ASSERT_TRUE(start({"cu2o"}));
+  ASSERT_TRUE(start_root({"cu2o"}));
   EXPECT_FALSE(gui::command_enabled(40005));
   EXPECT_EQ(gui::status_text(2), "");
 }
@@ -159,7 +543,7 @@ void expect_box(const std::string& text) {
 // cell, the space group and the reflections in turn; then the save and a
 // run of fourier on what was saved.
 TEST_F(GdenselUser, NewDataPageByPageSavedAndRun) {
-  ASSERT_TRUE(start({}));
+  ASSERT_TRUE(start_root({}));
   drv::on_next_modal([](drv::Modal& m) {
     EXPECT_EQ(m.title(), "Input Data");
     EXPECT_EQ(m.field_text(1147), "");
@@ -219,7 +603,7 @@ TEST_F(GdenselUser, NewDataPageByPageSavedAndRun) {
 }
 
 TEST_F(GdenselUser, AnEditCancelledChangesNothing) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   drv::on_next_modal([](drv::Modal& m) {
     EXPECT_EQ(m.tab(1002), 103);
     EXPECT_EQ(m.page(103).field_text(1008), "5.6402");
@@ -233,7 +617,7 @@ TEST_F(GdenselUser, AnEditCancelledChangesNothing) {
 // Data edited and then run: fourier reads the edited file, and the edits
 // are not lost when the run clears the modified state.
 TEST_F(GdenselUser, AnEditedInputIsWrittenBeforeItRuns) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   drv::on_next_modal([](drv::Modal& m) {
     m.page(106).choose_radio(1024);
     for (int id = 1025; id <= 1027; ++id) m.page(106).set_spin(id, 24);
@@ -251,13 +635,15 @@ TEST_F(GdenselUser, AnEditedInputIsWrittenBeforeItRuns) {
 }
 
 TEST_F(GdenselUser, OpenTakesAMapOrAnInputAndACancelKeepsTheData) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   fs::copy_file(work() / "nacl.bin", work() / "Old.Map.BIN");
   drv::on_next_modal([&](drv::Modal& m) {
     EXPECT_EQ(m.title(), "Load Input File");
     m.choose_file((work() / "Old.Map.BIN").string());
   });
   ASSERT_TRUE(menu(40026));
+  ASSERT_TRUE(gdensel_window::plot_window_open());  // the map opened is shown
+  ASSERT_TRUE(tool(40033));
   const gdensel_window::Front_End& f = gdensel_window::front_end();
   EXPECT_EQ(f.map.map_source, 1);
   EXPECT_EQ(f.map.bin_file, "Old.Map.BIN");
@@ -281,7 +667,7 @@ TEST_F(GdenselUser, OpenTakesAMapOrAnInputAndACancelKeepsTheData) {
 }
 
 TEST_F(GdenselUser, AMapCutShortIsShownAndCannotBePlotted) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   const std::string whole = klvr_test::read_file(work() / "nacl.bin");
   std::ofstream(work() / "cut.bin", std::ios::binary) << whole.substr(0, whole.size() / 2);
   drv::on_next_modal([&](drv::Modal& m) { m.choose_file((work() / "cut.bin").string()); });
@@ -297,7 +683,7 @@ TEST_F(GdenselUser, AMapCutShortIsShownAndCannotBePlotted) {
 }
 
 TEST_F(GdenselUser, AMapTextFileOpensThroughItsBinaryMap) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   std::ofstream(work() / "cube.map") << "MAP\n cube\n 3 3 3 90 90 90\n 2 2 2 0 0 0 0 0 0\n 1 2 3 4 5 6 7 8\n";
   drv::on_next_modal([&](drv::Modal& m) { m.choose_file((work() / "cube.map").string()); });
   ASSERT_TRUE(menu(40026));
@@ -310,7 +696,7 @@ TEST_F(GdenselUser, AMapTextFileOpensThroughItsBinaryMap) {
 }
 
 TEST_F(GdenselUser, UnsavedEditsAreAskedAboutAtExit) {
-  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(start_root({"nacl.inp"}));
   const std::string before = klvr_test::read_file(work() / "nacl.inp");
   drv::on_next_modal([](drv::Modal& m) {
     m.page(109).set_spin(1030, 9);
@@ -330,7 +716,7 @@ TEST_F(GdenselUser, UnsavedEditsAreAskedAboutAtExit) {
 TEST_F(GdenselUser, ABadLineIsShownWithItsFileAndLineAndNothingRuns) {
   klvr_test::write_file(work() / "bad.inp", "Title bad\nCell 5 5 5 90 90 90\nAtom Na1 0 0\n");
   expect_box("line 3 of the input file");
-  ASSERT_TRUE(start({"bad.inp"}));
+  ASSERT_TRUE(start_root({"bad.inp"}));
   EXPECT_FALSE(fs::exists(work() / "bad.bin"));
   EXPECT_EQ(gdensel_window::front_end().map.title, "bad");  // what came before the line stays
   EXPECT_TRUE(gui::command_enabled(40005));
