@@ -113,11 +113,19 @@ integration_t calcul_integration(int& i1, int& i2) {
   return r;
 }
 
-bool append_integration_line(const std::string& folder, const integration_t& r) {
+namespace {
+bool append_line(const std::string& folder, std::string_view line) {
   std::ofstream out(folder + integration_file_name, std::ios::app);
   if (!out) return false;
-  out << r.file_line << '\n';
+  out << line << '\n';
   return static_cast<bool>(out);
+}
+}  // namespace
+
+bool open_integration_file(const std::string& folder) { return append_line(folder, integration_file_header); }
+
+bool append_integration_line(const std::string& folder, const integration_t& r) {
+  return append_line(folder, r.file_line);
 }
 
 }  // namespace curvane

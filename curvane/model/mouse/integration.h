@@ -36,6 +36,9 @@ inline constexpr int integration_title_line = 1;
 // when the log is on.
 integration_t calcul_integration(int& i1, int& i2);
 
+// The results file opened for appending with its header, when the
+// integration mode starts; false when it cannot be written.
+bool open_integration_file(const std::string& folder);
 // The results line appended to the results file; false when the file
 // cannot be opened (the window and the log are written all the same).
 bool append_integration_line(const std::string& folder, const integration_t& r);

@@ -11,6 +11,7 @@
 #include "curvane/model/plot/plot_figures.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/hooks.h"
+#include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/autopaint.h"
 #include "panelo/paint_draw.h"
@@ -435,6 +436,7 @@ void dessin_plot() {
     curseur = panelo::load_cursor(std::nullopt, picking ? 0x7F03 : 0x7F00);
     panelo::apply_cursor(fenetre_principale, curseur);
   }
+  arm_mouse_mode();
 }
 
 void install_plot_hooks() {
