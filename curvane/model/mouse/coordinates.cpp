@@ -128,21 +128,25 @@ int locked_cursor_pick(float px) {
     if (!sup_file) continue;
     X(1, h) = X(i, s);
     Y(1, h) = Y(i, s);
-    longueur_d_onde(h) = longueur_d_onde(1);
     feature_t& f = pattern(h);
     f.type = 5;
     f.size = pattern(s).size;
     f.color = pattern(s).color == rgb_red ? rgb_blue : rgb_red;
-    if (data_2theta) {
-      longueur_d_onde(h) = longueur_d_onde(Npat);
-      wl = true;
-    } else if (data_tof || data_energy) {
-      p1(h) = GLB8;
-      p2(h) = GLB9;
-      coef_p1 = true;
-    }
+    copy_x_space_values(h);
   }
   return found;
+}
+
+void copy_x_space_values(int h) {
+  longueur_d_onde(h) = longueur_d_onde(1);
+  if (data_2theta) {
+    longueur_d_onde(h) = longueur_d_onde(Npat);
+    wl = true;
+  } else if (data_tof || data_energy) {
+    p1(h) = GLB8;
+    p2(h) = GLB9;
+    coef_p1 = true;
+  }
 }
 
 bool profile_rewritten(const std::array<int, 8>& time_read) {

@@ -51,6 +51,9 @@ void init_grad();
 // sup_file is on the point becomes the supplementary curve's highlighted
 // point with its style and X-space values.
 int locked_cursor_pick(float px);
+// The X-space values of a highlighted point copied to curve h (the
+// wavelength, or the time-of-flight and energy coefficients).
+void copy_x_space_values(int h);
 // Whether the locked cursor applies: exactly one curve plotted and the
 // option on.
 bool locked_cursor_active();

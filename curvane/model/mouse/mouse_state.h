@@ -48,6 +48,13 @@ inline bool peak_list_items_enabled = false;
 // "&Write reflexions text", enabled once points are selected.
 inline bool write_reflexions_text_enabled = false;
 
+// The highlighted marks of the last read-out or locked-cursor move
+// (their places are tmp_X, tmp_Y, their phases tmp_int; 0: none).
+inline int tmp_integer = 0;
+// The microstructure curve carries reflection indices; the linear fit of
+// its plot is shown.
+inline bool hkl_indices = false, plot_linear_fit = false;
+
 // Marked for removal: X below this counts as removed.
 inline constexpr float removed_mark = -2.0e20f, removed_limit = -1.9e20f;
 
