@@ -14,6 +14,7 @@
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/shell/status_layouts.h"
+#include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/autopaint.h"
@@ -138,7 +139,7 @@ void refresh_list_window(const edit_result_t& r) {
 
 int mouse_zoom(int& event, Point& p1, Point& /*p2*/, Entity& /*entity*/, Rect& rect, int& /*keys*/) {
   if (event == panelo::mouse_left_click) {
-    click_on_tic = true;
+    click_readout_at(p1);
   } else if (event == panelo::mouse_right_click) {
     click_on_tic = false;
     init_grad();
@@ -160,6 +161,7 @@ int mouse_zoom(int& event, Point& p1, Point& /*p2*/, Entity& /*entity*/, Rect& r
     get_position_curseur("X", q.x, x);
     if (first_X <= x && x <= last_X) {
       watch_profile();
+      if (prof_fit_type.Tessaro) hover_readout_at(p1);
       if (locked_cursor_active() && locked_cursor_pick(q.x) != 0) {
         float px = 0.0f, py = 0.0f;
         get_coord_pixel("X", X(1, Npat + 1), px);
@@ -266,8 +268,9 @@ int remove_peaks_proc(int& event, Point& p1, Point& /*p2*/, Entity& /*entity*/, 
 
 // The add and remove commands clear their flags once the redraw armed
 // the handler: only the handler remembers those modes.
-void arm_mouse_mode() {
+void after_redraw() {
   using namespace panelo;
+  refresh_liste_hkl();
   MouseProc proc = mouse_zoom;
   int events = mouse_left_click | mouse_right_click | mouse_move | drag_left_rectangle;
   if (create_Background)

@@ -9,9 +9,10 @@
 
 namespace curvane {
 
-// The handler of the mode the flags name (mouse_zoom when no picking
-// mode is on) registered on the main window with its events.
-void arm_mouse_mode();
+// After each redraw: the (hkl) list written again while its window is
+// open, and the handler of the mode the flags name (mouse_zoom when no
+// picking mode is on) registered on the main window with its events.
+void after_redraw();
 
 int mouse_zoom(int& event, panelo::Point& p1, panelo::Point& p2, panelo::Entity& entity, panelo::Rect& rect,
                int& keys);

@@ -436,7 +436,7 @@ void dessin_plot() {
     curseur = panelo::load_cursor(std::nullopt, picking ? 0x7F03 : 0x7F00);
     panelo::apply_cursor(fenetre_principale, curseur);
   }
-  arm_mouse_mode();
+  after_redraw();
 }
 
 void install_plot_hooks() {

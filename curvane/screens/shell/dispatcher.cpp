@@ -16,6 +16,7 @@
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
+#include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_updates.h"
@@ -144,6 +145,8 @@ constexpr Action actions[] = {
     {405, select_background_points_command, always}, {407, select_points_command, always},
     {415, add_peaks_command, always}, {416, remove_peaks_command, always},
     {611, integration_command, always},
+    {701, liste_hkl_command, always}, {802, display_liste_reflexions_command, always},
+    {2013, previous_reflection_command, always}, {2014, next_reflection_command, always},
 };
 
 const Action* action_of(int id) {

@@ -14,6 +14,7 @@
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/status_layouts.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
+#include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/mouse.h"
@@ -165,4 +166,43 @@ TEST_F(MouseHandlersTest, IntegrationFillsTheZoneAndWritesTheResultsLine) {
   click(pixel_x(30.0f), pixel_y(500.0f), 3);  // the end of the mode
   EXPECT_FALSE(integration);
   EXPECT_FALSE(panelo::window_exists(integration_window));
+}
+
+TEST_F(MouseHandlersTest, AClickOnMarksListsThemAndShowsThePopup) {
+  // Curve 1 as the observed profile, its reflection marks as curve 4.
+  Npat = 4;
+  prof_fit_type.Tessaro = true;
+  for (int i = 2; i <= 3; ++i) {
+    nombre_de_points(i) = 2;
+    trace_pattern(i) = true;
+    X(1, i) = 20.0f, X(2, i) = 44.0f, Y(1, i) = Y(2, i) = 100.0f;
+  }
+  nombre_de_points(4) = 3;
+  trace_pattern(4) = true;
+  const float marks[] = {25.0f, 32.0f, 32.0f};
+  for (int j = 1; j <= 3; ++j) {
+    X(j, 4) = marks[j - 1];
+    Y(j, 4) = 150.0f;
+    H_ref(j) = {.i_phase = j == 3 ? 2 : 1, .i_wave = 1, .hkl = j == 1 ? "(1 1 1)" : j == 2 ? "(2 0 0)" : "(1 1 0)"};
+  }
+  PRF_pattern(4) = {.color = 0, .type = 8, .size = 2.0f, .style = 0, .pen_width = 1};
+  sup_file = true;
+  dessin();
+  klvr_gui_test::choose_in_next_popup(0);
+  click(pixel_x(32.0f), pixel_y(150.0f));
+  ASSERT_NE(hkl_info_window, 0);
+  EXPECT_TRUE(panelo::window_exists(hkl_info_window));
+  EXPECT_EQ(nombre_de_points(5), 2);  // both reflections at 32 highlighted
+
+  next_reflection_command();  // on from the selection: nothing beyond 32 but 32 itself
+  EXPECT_FLOAT_EQ(X(1, 5), 32.0f);
+  previous_reflection_command();
+  EXPECT_FLOAT_EQ(X(1, 5), 25.0f);
+
+  liste_hkl_command();
+  ASSERT_NE(liste_hkl_window, 0);
+  std::ifstream in("bragg.hkl");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first, "      1      25.0000   (1 1 1)                   1");
 }
