@@ -19,6 +19,8 @@
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/autopaint.h"
 #include "panelo/boxes.h"
+#include "panelo/clipboard.h"
+#include "panelo/marking.h"
 #include "panelo/mouse.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/paint_units.h"
@@ -57,6 +59,7 @@ void list_line(int& window, const list_place_t& place, const std::string& line) 
                                                  .paint_mode = panelo::paint_scroll_text});
     const int font = panelo::select_font(nullptr, {.face = "courier new", .size = 8.0f});
     panelo::redefine_window(window, {.font = font});
+    watch_text_drags(window);
   }
   panelo::write_scroll_line({.window = window}, line);
 }
@@ -136,6 +139,17 @@ void refresh_list_window(const edit_result_t& r) {
 }
 
 }  // namespace
+
+int drag_proc(int& event, Point& /*p1*/, Point& /*p2*/, Entity& entity, Rect& /*rect*/, int& /*keys*/) {
+  if (event != panelo::drag_left_text) return 0;
+  panelo::copy_to_clipboard({.window = entity.window});
+  panelo::cancel_drag_mark(entity.window);
+  return 0;
+}
+
+void watch_text_drags(int window) {
+  panelo::capture_mouse_events(window, panelo::drag_left_text, {.callback = drag_proc});
+}
 
 int mouse_zoom(int& event, Point& p1, Point& /*p2*/, Entity& /*entity*/, Rect& rect, int& /*keys*/) {
   if (event == panelo::mouse_left_click) {

@@ -27,6 +27,13 @@ int add_peaks_proc(int& event, panelo::Point& p1, panelo::Point& p2, panelo::Ent
 int remove_peaks_proc(int& event, panelo::Point& p1, panelo::Point& p2, panelo::Entity& entity, panelo::Rect& rect,
                       int& keys);
 
+// The program's scroll-text windows: a finished text drag copies the
+// marked text to the clipboard and removes the mark.
+int drag_proc(int& event, panelo::Point& p1, panelo::Point& p2, panelo::Entity& entity, panelo::Rect& rect,
+              int& keys);
+// drag_proc registered on a scroll-text window.
+void watch_text_drags(int window);
+
 // The menu commands that enter the picking modes.
 void select_background_points_command();
 void select_points_command();

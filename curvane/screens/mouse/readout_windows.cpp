@@ -7,6 +7,7 @@
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
+#include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/autopaint.h"
@@ -28,6 +29,7 @@ void append_to(int& window, const std::string& title, const std::string& line) {
     window = panelo::create_window(title, {.x = 0.4f, .y = 0.0f, .width = 0.57f, .height = 0.15f,
                                            .paint_mode = panelo::paint_scroll_text});
     panelo::redefine_window(window, {.font = panelo::select_font(nullptr, {.face = "courier new", .size = 8.0f})});
+    watch_text_drags(window);
   }
   panelo::write_scroll_line({.window = window}, line);
   panelo::set_foreground(window);
@@ -62,6 +64,7 @@ void show_list(int& window, const std::string& title, const std::string& file, f
   if (window != 0 && panelo::window_exists(window)) panelo::destroy_window(window);
   window = panelo::create_window(title, {.x = x, .y = y, .width = w, .height = h, .scroll_text = file,
                                          .paint_mode = panelo::paint_scroll_text});
+  watch_text_drags(window);
 }
 
 }  // namespace

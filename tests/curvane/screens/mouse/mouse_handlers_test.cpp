@@ -4,6 +4,9 @@
 // the integration of a zone (the filled zone probed, the results file).
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -162,6 +165,19 @@ TEST_F(MouseHandlersTest, IntegrationFillsTheZoneAndWritesTheResultsLine) {
   EXPECT_EQ(header, integration_file_header);
   ASSERT_GE(line.size(), 20u);
   EXPECT_EQ(line.substr(0, 20), "     30.00     34.00");
+
+  // A text drag over the results window copies its lines.
+  QApplication::clipboard()->clear();
+  const int text_area = gui::window_drawing_area(integration_window - 1);
+  klvr_gui_test::mouse(text_area, gui::msg_mouse_down, 2, 2);
+  run_for(10);
+  klvr_gui_test::mouse(text_area, gui::msg_mouse_move, 60, 40);
+  run_for(10);
+  klvr_gui_test::mouse(text_area, gui::msg_mouse_move, 200, 80);
+  run_for(10);
+  klvr_gui_test::mouse(text_area, gui::msg_mouse_up, 200, 80);
+  run_for(30);
+  EXPECT_NE(QApplication::clipboard()->text().toStdString().find("INTEGRATION:"), std::string::npos);
 
   click(pixel_x(30.0f), pixel_y(500.0f), 3);  // the end of the mode
   EXPECT_FALSE(integration);
