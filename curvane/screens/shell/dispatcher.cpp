@@ -15,6 +15,7 @@
 #include "curvane/model/shell/macros.h"
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/screens/dialogs/marker_dialog.h"
 #include "curvane/screens/dialogs/zoom_dialog.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/mouse/readout_windows.h"
@@ -143,7 +144,7 @@ constexpr Action actions[] = {
     {110, open_buffer_file, buffers_readable},   {115, view_file, always},
     {127, reset_command, always},                {128, load_setting_command, always},
     {129, save_settings_command, always},
-    {202, new_dialog_box_zoom, always},
+    {202, new_dialog_box_zoom, always}, {309, change_patterns_markers, always},
     {405, select_background_points_command, always}, {407, select_points_command, always},
     {415, add_peaks_command, always}, {416, remove_peaks_command, always},
     {611, integration_command, always},
