@@ -11,6 +11,7 @@
 #include "curvane/model/plot/plot_figures.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/hooks.h"
+#include "curvane/screens/dialogs/guide_windows.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/autopaint.h"
@@ -443,6 +444,7 @@ void install_plot_hooks() {
   shell_hooks.dessin = dessin_plot;
   plot_hooks.position_y3y4 = position_y3y4;
   plot_hooks.calcul_yextrema_range = calcul_yextrema_range;
+  install_dialog_hooks();
 }
 
 }  // namespace curvane

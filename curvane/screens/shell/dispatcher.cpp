@@ -15,6 +15,8 @@
 #include "curvane/model/shell/macros.h"
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/model/dialogs/guides.h"
+#include "curvane/screens/dialogs/guide_windows.h"
 #include "curvane/screens/dialogs/marker_dialog.h"
 #include "curvane/screens/dialogs/range_dialogs.h"
 #include "curvane/screens/dialogs/zoom_dialog.h"
@@ -152,6 +154,13 @@ constexpr Action actions[] = {
     {611, integration_command, always},
     {701, liste_hkl_command, always}, {802, display_liste_reflexions_command, always},
     {2013, previous_reflection_command, always}, {2014, next_reflection_command, always},
+    {943, define_applications_command, always}, {1122, curvane_set, always},
+    {1101, [] { edit_user_guide("curvane.ins"); }, always}, {1103, [] { edit_user_guide("tessaro.ins"); }, always},
+    {1108, [] { edit_user_guide(dicvol_guide_name); }, always}, {1109, [] { edit_user_guide("treor.ins"); }, always},
+    {1110, [] { edit_user_guide("ito.ins"); }, always}, {1111, [] { edit_user_guide("Cellmult.inf"); }, always},
+    {1113, [] { edit_user_guide("Normode.inf"); }, always}, {1115, [] { edit_user_guide("Reduxa.inf"); }, always},
+    {1117, [] { edit_user_guide("curvane.new"); }, always}, {1119, [] { edit_user_guide("tessarun.inf"); }, always},
+    {1138, text_about_curvane_box, always},
 };
 
 const Action* action_of(int id) {
