@@ -19,6 +19,7 @@
 #include "curvane/screens/dialogs/guide_windows.h"
 #include "curvane/screens/dialogs/marker_dialog.h"
 #include "curvane/screens/dialogs/range_dialogs.h"
+#include "curvane/screens/dialogs/text_dialogs.h"
 #include "curvane/screens/dialogs/zoom_dialog.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/mouse/readout_windows.h"
@@ -149,6 +150,7 @@ constexpr Action actions[] = {
     {129, save_settings_command, always},
     {202, new_dialog_box_zoom, always}, {309, change_patterns_markers, always},
     {507, change_x_space_from_x1_to_x2, always},
+    {801, write_reflexions_text_command, always}, {820, legends_positions_command, always},
     {405, select_background_points_command, always}, {407, select_points_command, always},
     {415, add_peaks_command, always}, {416, remove_peaks_command, always},
     {611, integration_command, always},
