@@ -19,6 +19,14 @@ std::vector<std::string> write_background_window(int n);
 std::vector<std::string> write_peaks_window(int n);
 std::vector<std::string> write_selected_points_window(int n);
 
+// The file-information window: its title by the X space and the data
+// kind, and its lines (the header, a blank, one line per loaded curve).
+struct file_infos_t {
+  std::string title;
+  std::vector<std::string> lines;
+};
+file_infos_t display_file_infos_lines();
+
 // "! No data on screen!" in a box captioned "CURVANE WARNING !", logged.
 void warning_no_file();
 

@@ -11,7 +11,9 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
+#include "curvane/model/shell/commands.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
+#include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/dialog_tables.h"
 #include "panelo/autopaint.h"
 #include "panelo/dialogs.h"
@@ -165,6 +167,8 @@ void close_reading_data_box() {
 }
 
 void install_dialog_hooks() {
+  command_hooks.display_file_infos = display_file_infos;
+  file_hooks.display_file_infos = display_file_infos;
   file_hooks.reading_box = [](std::string_view stage) { create_reading_data_box(std::string(stage)); };
   file_hooks.close_reading_box = close_reading_data_box;
   plot_hooks.curvane_ins_text = [](std::string_view a, std::string_view b) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "curvane/model/mouse/list_windows.h"
 #include "curvane/model/mouse/readouts.h"
 #include "curvane/model/mouse/reflection_lists.h"
 #include "curvane/model/plot/dialog_fields.h"
@@ -104,6 +105,18 @@ void stepped(const step_t& s) {
   draw_selection();
 }
 }  // namespace
+
+void display_file_infos() {
+  if (file_infos_window != 0 && panelo::window_exists(file_infos_window)) panelo::destroy_window(file_infos_window);
+  const file_infos_t f = display_file_infos_lines();
+  file_infos_window = panelo::create_window(
+      f.title, {.x = 0.1f, .y = 0.0f, .width = 0.8f, .height = 0.15f, .paint_mode = panelo::paint_scroll_text});
+  panelo::redefine_window(file_infos_window,
+                          {.font = panelo::select_font(nullptr, {.face = "courier new", .size = 8.0f})});
+  watch_text_drags(file_infos_window);
+  for (const std::string& l : f.lines) panelo::write_scroll_line({.window = file_infos_window}, l);
+  panelo::set_foreground(file_infos_window);
+}
 
 void previous_reflection_command() { stepped(affichage_reflexion_precedente()); }
 void next_reflection_command() { stepped(affichage_reflexion_suivante()); }

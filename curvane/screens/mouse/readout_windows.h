@@ -24,6 +24,10 @@ void click_readout_at(panelo::Point p);
 // marks under the cursor highlighted.
 void hover_readout_at(panelo::Point p);
 
+// The file-information window, made anew on every call.
+inline int file_infos_window = 0;
+void display_file_infos();
+
 // The previous- and next-reflection commands.
 void previous_reflection_command();
 void next_reflection_command();

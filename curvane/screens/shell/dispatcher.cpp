@@ -146,6 +146,7 @@ bool buffers_readable() { return patterns_readable() && static_cast<bool>(lectur
 constexpr Action actions[] = {
     {101, open_pattern_file, patterns_readable}, {102, open_raw_data_file, raw_readable},
     {110, open_buffer_file, buffers_readable},   {115, view_file, always},
+    {116, display_file_infos, always},
     {127, reset_command, always},                {128, load_setting_command, always},
     {129, save_settings_command, always},
     {202, new_dialog_box_zoom, always}, {309, change_patterns_markers, always},

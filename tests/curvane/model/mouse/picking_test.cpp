@@ -256,3 +256,27 @@ TEST_F(PickingTest, ListWindowsLines) {
   EXPECT_EQ(boxes[0].text, "! No data on screen!");
   EXPECT_EQ(boxes[0].caption, "CURVANE WARNING !");
 }
+
+TEST_F(PickingTest, FileInformationLines) {
+  Npat = 0;
+  X_space = 3;
+  data_2theta = true;
+  file_infos_t f = display_file_infos_lines();
+  EXPECT_EQ(f.title, "Constant wavelength data: plot in d(A) space");
+  ASSERT_EQ(f.lines.size(), 2u);  // the header and a blank line only
+  EXPECT_EQ(f.lines[0].substr(0, 30), "      File_name     data_forma");
+
+  Npat = 1;
+  X_space = 1;
+  set_curve(1, {10, 20}, {100, 250});
+  data_file(1) = {.format = 1, .title = "a_very_long_file_name.dat"};
+  curvane_data_file(1).type = "X,Y data with a long description";
+  Xmin(1) = 10, Xmax(1) = 20, Ymin(1) = 100, Ymax(1) = 250;
+  f = display_file_infos_lines();
+  EXPECT_EQ(f.title, "Constant wavelength data: plot in 2theta (deg.) space:");
+  // The name cut to 12, the format to 22, then the points, extrema and the sum.
+  EXPECT_EQ(f.lines[2], "   1  a_very_long_  X,Y data with a long d       2        100.00000        250.00000"
+                        "         10.00000         20.00000        350.00000");
+  data_2theta = false;
+  EXPECT_EQ(display_file_infos_lines().title, "Data file infos:");
+}

@@ -35,7 +35,7 @@ TEST(CurvaneDispatcher, BlocksAndTheActionsOfThisBuild) {
   std::vector<int> wired;
   for (int id = 101; id <= 2033; ++id)
     if (command_wired(id)) wired.push_back(id);
-  EXPECT_EQ(wired, (std::vector<int>{101,  102,  110,  115,  127,  128,  129,  202,  309,  405,  407,  415,
+  EXPECT_EQ(wired, (std::vector<int>{101,  102,  110,  115,  116,  127,  128,  129,  202,  309,  405,  407,  415,
                                      416,  507,  611,  701,  801,  802,  820,  943,  1101, 1103, 1108, 1109,
                                      1110, 1111, 1113, 1115, 1117, 1119, 1122, 1138, 2013, 2014}));
   for (int id : {104, 118, 124, 131, 206, 409}) EXPECT_FALSE(command_wired(id)) << id;
