@@ -13,6 +13,7 @@
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/init_param.h"
+#include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/errors.h"
@@ -104,5 +105,35 @@ void BM_Replay4x10kPoints2kMarks(benchmark::State& state) {
   gui::finish();
 }
 BENCHMARK(BM_Replay4x10kPoints2kMarks)->Unit(benchmark::kMillisecond);
+
+// One mouse move over the plot as the default mode handles it: the
+// read-out in the status bar, and with the locked cursor on one shown
+// curve of 10,000 points the search of the nearest point.
+void BM_MouseMove(benchmark::State& state) {
+  if (!start(state)) return;
+  curvane::fenetre_principale = panelo::create_main_window("Curvane", {.pixel_width = 800, .pixel_height = 600});
+  load_plot();
+  curvane::locked_cursor = state.range(0) != 0;
+  if (curvane::locked_cursor) {
+    for (int i = 2; i <= 5; ++i) curvane::trace_pattern(i) = false;
+    curvane::indices_hkl.write = false;  // no reflection curve shown
+    curvane::nb_pattern_to_plot = curvane::num_file_on_screen = 1;
+    curvane::sup_file = true;
+  }
+  curvane::dessin_plot();
+  curvane::install_status_bar();
+  int x = 150;
+  for (auto _ : state) {
+    int event = panelo::mouse_move, keys = 0;
+    panelo::Point p1{x, 300}, p2{};
+    panelo::Entity entity{};
+    panelo::Rect rect{};
+    curvane::mouse_zoom(event, p1, p2, entity, rect, keys);
+    x = x < 650 ? x + 1 : 150;
+  }
+  panelo::reset_windows();
+  gui::finish();
+}
+BENCHMARK(BM_MouseMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,14 +14,6 @@ namespace curvane {
 
 namespace {
 
-constexpr char caption[] = "Curvane message:";
-
-std::string limit(float v) { return transf_variable_text_formate(v); }
-
-bool refused(const std::string& text) {
-  info_box = message_box(text, caption, box_icon_exclamation);
-  return false;
-}
 
 // A list with no point picked: said with the exclamation icon.
 bool none_picked(int count, const std::string& text) {
@@ -31,49 +23,6 @@ bool none_picked(int count, const std::string& text) {
 }
 
 }  // namespace
-
-std::array<std::string, 2> limits_xy_texts() {
-  if (Theta_ini < eps && Theta_fin < eps) return {limit(Xmini), limit(Xmaxi)};
-  return {limit(Theta_ini), limit(Theta_fin)};
-}
-
-void limits_xy_closed(bool ok, const std::array<std::string, 2>& texts, bool header_box, int& header) {
-  click_on_ok = false;
-  if (!ok) return;
-  const std::optional<float> ini = read_real_field(texts[0]), fin = read_real_field(texts[1]);
-  if (!ini || !fin) return;
-  Theta_ini = *ini, Theta_fin = *fin;
-  header = header_box ? 1 : 0;
-  if (Theta_ini > Theta_fin) return static_cast<void>(refused("!! 2theta_min > 2theta_max !!"));
-  if (Theta_ini < Xmini) return static_cast<void>(refused(" !! 2theta_min < " + limit(Xmini)));
-  if (Theta_ini > Xmaxi) return static_cast<void>(refused(" !! 2theta_min > " + limit(Xmaxi)));
-  click_on_ok = true;
-}
-
-std::array<std::string, 3> limits_texts() {
-  const int n = num_file_on_screen >= 1 && num_file_on_screen <= nombre_de_points.ubound()
-                    ? nombre_de_points(num_file_on_screen)
-                    : 0;
-  Theta_ini = Xmini, Theta_fin = Xmaxi;
-  Theta_step = n > 1 ? (Xmaxi - Xmini) / static_cast<float>(n - 1) : 0.0f;
-  return {limit(Theta_ini), limit(Theta_step), limit(Theta_fin)};
-}
-
-void limits_closed(bool ok, const std::array<std::string, 3>& texts, bool header_box, int& header) {
-  click_on_ok = false;
-  if (!ok) return;
-  const std::optional<float> ini = read_real_field(texts[0]), st = read_real_field(texts[1]),
-                             fin = read_real_field(texts[2]);
-  if (!ini || !st || !fin) return;
-  Theta_ini = *ini, Theta_step = *st, Theta_fin = *fin;
-  header = header_box ? 1 : 0;
-  if (!(Theta_step > 0.0f)) return static_cast<void>(refused(" !! step <= 0 !!"));
-  if (Theta_ini > Theta_fin) return static_cast<void>(refused("!! 2theta_min > 2theta_max !!"));
-  if (Theta_ini < Xmini - Theta_step) return static_cast<void>(refused(" !! 2theta_min < " + limit(Xmini - Theta_step)));
-  if (Theta_ini > Xmaxi) return static_cast<void>(refused(" !! 2theta_min > " + limit(Xmaxi)));
-  if (Theta_fin > Xmaxi + Theta_step) return static_cast<void>(refused(" !! 2theta_max > " + limit(Xmaxi + Theta_step)));
-  click_on_ok = true;
-}
 
 std::array<std::string, 2> bitmap_sizes_texts() { return {"800", "600"}; }
 

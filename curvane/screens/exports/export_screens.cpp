@@ -10,6 +10,7 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/macros.h"
+#include "curvane/screens/dialogs/range_dialogs.h"
 #include "curvane/screens/plot/dialog_tables.h"
 #include "curvane/screens/plot/selection_dialogs.h"
 #include "panelo/common_dialogs.h"
@@ -24,21 +25,6 @@ namespace {
 
 using namespace panelo;
 
-
-constexpr Item_Row limits_xy_rows[] = {
-    {DLG_STATIC, "X min:", 10, 10, 50, 0, true}, {DLG_EDIT, {}, 65, 10, 60},
-    {DLG_STATIC, "X max:", 10, 24, 50, 0, true}, {DLG_EDIT, {}, 65, 24, 60},
-    {DLG_CHECKBOX, "Write header", 65, 40, 70},  {DLG_OK, {}, 30, 58},
-    {DLG_CANCEL, {}, 100, 58},
-};
-
-constexpr Item_Row limits_rows[] = {
-    {DLG_STATIC, "X min:", 10, 10, 50, 0, true},  {DLG_EDIT, {}, 65, 10, 60},
-    {DLG_STATIC, "X step:", 10, 24, 50, 0, true}, {DLG_EDIT, {}, 65, 24, 60},
-    {DLG_STATIC, "X max:", 10, 38, 50, 0, true},  {DLG_EDIT, {}, 65, 38, 60},
-    {DLG_CHECKBOX, "Write header", 65, 54, 70},   {DLG_OK, {}, 30, 72},
-    {DLG_CANCEL, {}, 100, 72},
-};
 
 constexpr Item_Row bitmap_rows[] = {
     {DLG_STATIC, "Bitmap width [50-1600]:", 10, 10, 90, 0, true},
@@ -92,27 +78,6 @@ void install_export_hooks() {
   export_hooks.edition_fichier = edit_in_editor;
   shell_hooks.save_background_points = save_background_points;
   shell_hooks.save_selected_points = save_selected_points;
-}
-
-void dialog_box_2theta_limits_xy(int& header) {
-  Items items = items_of(limits_xy_rows);
-  const std::array<std::string, 2> texts = limits_xy_texts();
-  put_field(items[1], texts[0]);
-  put_field(items[3], texts[1]);
-  items[4].value = header != 0 ? 1 : 0;
-  const bool ok =
-      show_items(items, {.title = "Save data as XY file in a selected X range:", .width = 170}) == DLG_OK;
-  limits_xy_closed(ok, {field(items[1]), field(items[3])}, items[4].value != 0, header);
-}
-
-void dialog_box_2theta_limits(int& header) {
-  Items items = items_of(limits_rows);
-  const std::array<std::string, 3> texts = limits_texts();
-  for (std::size_t r = 0; r < 3; ++r) put_field(items[2 * r + 1], texts[r]);
-  items[6].value = header != 0 ? 1 : 0;
-  const bool ok =
-      show_items(items, {.title = "Save data as INSTRM_0 file in a selected X range:", .width = 170}) == DLG_OK;
-  limits_closed(ok, {field(items[1]), field(items[3]), field(items[5])}, items[6].value != 0, header);
 }
 
 void bitmap_sizes_dialog_box(int& width, int& height) {

@@ -18,8 +18,6 @@ int start_program_on(std::string_view command, const std::string& file);
 // The model's export hooks and the close's savers of picked points.
 void install_export_hooks();
 
-void dialog_box_2theta_limits_xy(int& header);
-void dialog_box_2theta_limits(int& header);
 // The width and height typed; click_on_ok.
 void bitmap_sizes_dialog_box(int& width, int& height);
 

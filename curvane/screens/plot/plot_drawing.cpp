@@ -15,6 +15,8 @@
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/screens/plot/treatment_dialogs.h"
+#include "curvane/screens/dialogs/guide_windows.h"
+#include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/autopaint.h"
 #include "panelo/paint_draw.h"
@@ -474,6 +476,7 @@ void dessin_plot() {
     curseur = panelo::load_cursor(std::nullopt, picking ? 0x7F03 : 0x7F00);
     panelo::apply_cursor(fenetre_principale, curseur);
   }
+  after_redraw();
 }
 
 void install_plot_hooks() {
@@ -481,6 +484,7 @@ void install_plot_hooks() {
   plot_hooks.position_y3y4 = position_y3y4;
   plot_hooks.calcul_yextrema_range = calcul_yextrema_range;
   file_hooks.gsas_data_kind = gsas_data_kind_dialog;
+  install_dialog_hooks();
 }
 
 }  // namespace curvane

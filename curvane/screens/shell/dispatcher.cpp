@@ -24,6 +24,14 @@
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/plot/selection_dialogs.h"
 #include "curvane/screens/exports/export_screens.h"
+#include "curvane/model/dialogs/guides.h"
+#include "curvane/screens/dialogs/guide_windows.h"
+#include "curvane/screens/dialogs/marker_dialog.h"
+#include "curvane/screens/dialogs/range_dialogs.h"
+#include "curvane/screens/dialogs/text_dialogs.h"
+#include "curvane/screens/dialogs/zoom_dialog.h"
+#include "curvane/screens/mouse/mouse_handlers.h"
+#include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_commands.h"
@@ -285,6 +293,23 @@ constexpr Action actions[] = {
     {134, create_bmp_file_entry, always},        {402, save_peaks_entry, always},
     {403, save_peaks_prn_entry, always},         {406, save_background_points_entry, always},
     {408, save_selected_points_entry, always},
+    // Mouse modes, zoom and text dialogs, information windows, guides
+    {116, display_file_infos, always},
+    {202, new_dialog_box_zoom, always}, {309, change_patterns_markers, always},
+    {507, change_x_space_from_x1_to_x2, always},
+    {801, write_reflexions_text_command, always}, {820, legends_positions_command, always},
+    {405, select_background_points_command, always}, {407, select_points_command, always},
+    {415, add_peaks_command, always}, {416, remove_peaks_command, always},
+    {611, integration_command, always},
+    {701, liste_hkl_command, always}, {802, display_liste_reflexions_command, always},
+    {2013, previous_reflection_command, always}, {2014, next_reflection_command, always},
+    {943, define_applications_command, always}, {1122, curvane_set, always},
+    {1101, [] { edit_user_guide("curvane.ins"); }, always}, {1103, [] { edit_user_guide("tessaro.ins"); }, always},
+    {1108, [] { edit_user_guide(dicvol_guide_name); }, always}, {1109, [] { edit_user_guide("treor.ins"); }, always},
+    {1110, [] { edit_user_guide("ito.ins"); }, always}, {1111, [] { edit_user_guide("Cellmult.inf"); }, always},
+    {1113, [] { edit_user_guide("Normode.inf"); }, always}, {1115, [] { edit_user_guide("Reduxa.inf"); }, always},
+    {1117, [] { edit_user_guide("curvane.new"); }, always}, {1119, [] { edit_user_guide("tessarun.inf"); }, always},
+    {1138, text_about_curvane_box, always},
 };
 
 const Action* action_of(int id) {
@@ -334,7 +359,12 @@ void install_command_hooks() {
   process_hooks.spawn = [](std::string_view line, std::string_view directory) {
     panelo::spawn(line, {.directory = directory.empty() ? std::nullopt : std::optional<std::string_view>(directory)});
   };
-  process_hooks.get_extension_box = buffer_file_extension;
+  process_hooks.get_extension_box = []() -> std::optional<std::string> {
+    std::string extension = "dat";
+    get_extension_box(extension);
+    if (!Lecture_ok) return std::nullopt;
+    return extension;
+  };
   install_plot_hooks();
   shell_hooks.dessin = dessin_and_bars;
   file_hooks.redraw = [] { dessin(); };

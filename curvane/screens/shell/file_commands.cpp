@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "curvane/model/mouse/list_windows.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/limits.h"
 #include "curvane/model/shell/command_state.h"
@@ -16,12 +17,6 @@
 #include "platform/runtime/ftext.h"
 
 namespace curvane {
-
-void no_data_warning() {
-  info_box = message_box("! No data on screen!", "CURVANE WARNING !", box_ok);
-  log_line(" => WARNING: ! No data on screen!");
-  log_line(" ");
-}
 
 namespace {
 
@@ -87,7 +82,7 @@ void select_sections_command() {
 void print_command() {
   log_line("> Print current plot");
   if (Npat == 0) {
-    no_data_warning();
+    warning_no_file();
     return;
   }
   panelo::userpaint ups;

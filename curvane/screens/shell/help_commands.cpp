@@ -54,24 +54,7 @@ std::optional<std::string> suite_document(std::string_view document, bool pdf) {
   return std::nullopt;
 }
 
-constexpr Item_Row extension_rows[] = {
-    {panelo::DLG_STATIC, "Enter files extension:", 10, 10, 100, 0, true},
-    {panelo::DLG_EDIT, {}, 110, 10, 40},
-    {panelo::DLG_OK, {}, 25, 35},
-    {panelo::DLG_CANCEL, {}, 95, 35},
-};
-
 }  // namespace
-
-std::optional<std::string> buffer_file_extension() {
-  Items items = items_of(extension_rows);
-  put_field(items[1], "dat");
-  if (show_items(items, {.title = "Curvane: buffer file", .place = std::nullopt}) != panelo::DLG_OK) return std::nullopt;
-  std::string ext(rt::trim(field(items[1])));
-  while (!ext.empty() && (ext.front() == '*' || ext.front() == '.')) ext.erase(ext.begin());
-  if (ext.empty()) return std::nullopt;
-  return "*." + ext;
-}
 
 void help_document_command(int id) {
   for (const Help_Document& d : help_documents) {

@@ -10,9 +10,6 @@
 
 namespace curvane {
 
-// The warning that no data are on screen ("! No data on screen!", box and
-// log lines), for the commands that need a loaded pattern.
-void no_data_warning();
 // A menu item's check mark put on or off.
 void check_menu_item(int id, bool on);
 // The main window given again its background brush and start-screen
@@ -113,8 +110,6 @@ void environment_command();
 void help_files_command();
 // The Help menu's PDF manuals and pages of the suite's docs folders.
 void help_document_command(int id);
-// The extension dialog of the buffer file: "*.ext", nothing on Cancel.
-std::optional<std::string> buffer_file_extension();
 
 // The toolbar's view steps (2001 to 2012).
 void view_step_command(int id);

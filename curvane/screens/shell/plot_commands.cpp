@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "curvane/model/mouse/list_windows.h"
 #include "curvane/model/plot/curve_moves.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/plot_state.h"
@@ -35,7 +36,7 @@ void frame_width_step(float step) {
   if (nb_pattern_to_plot > 0)
     dessin();
   else
-    no_data_warning();
+    warning_no_file();
 }
 
 // The offsets entered for the patterns first to last moved onto them
@@ -62,7 +63,7 @@ void repaint_background() {
 void focus_command() {
   log_line("> Focus on plot:");
   if (Npat == 0)
-    no_data_warning();
+    warning_no_file();
   else
     dialog_box_focus();
 }

@@ -170,30 +170,6 @@ TEST_F(CurvaneExportsScreens, SizeAndRangeDialogs) {
     }
   }
   EXPECT_NE(std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.find(". Bitmap width =  1024") != std::string::npos; }), log.end());
-  // The XY range: proposed from the data, the header box, a refusal.
-  Xmini = 10.0f, Xmaxi = 60.0f;
-  Theta_ini = Theta_fin = 0.0f;
-  int header = 1;
-  klvr_gui_test::on_next_modal([&](Modal& m) {
-    EXPECT_EQ(m.title(), "Save data as XY file in a selected X range:");
-    EXPECT_EQ(m.field_text(1026), "10");
-    EXPECT_EQ(m.field_text(1028), "60");
-    EXPECT_TRUE(m.checked(1029));
-    m.set_field_text(1026, "12.5");
-    m.set_check(1029, false);
-    m.press_button(1);
-  });
-  dialog_box_2theta_limits_xy(header);
-  EXPECT_TRUE(click_on_ok);
-  EXPECT_EQ(Theta_ini, 12.5f);
-  EXPECT_EQ(header, 0);
-  klvr_gui_test::on_next_modal([&](Modal& m) {
-    m.set_field_text(1026, "70");
-    m.press_button(1);
-  });
-  dialog_box_2theta_limits_xy(header);
-  EXPECT_FALSE(click_on_ok);
-  EXPECT_EQ(boxes.back(), "!! 2theta_min > 2theta_max !!");
   klvr_gui_test::expect_all_handled();
 }
 

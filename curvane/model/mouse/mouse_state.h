@@ -1,0 +1,63 @@
+// The mouse modes' part of Curvane's shared state: the lists the picking
+// modes build (background points, selected points, the automatic peak
+// list), the edit counter of the add and remove modes, the fitted peaks of
+// a fit-result file, the reload watch of a refinement profile and the
+// results of the last integration. Module state beside curvane_params and
+// plot_state (same namespace, same habits: 1-based curve and point
+// indices; the lists are plain vectors of their entries in order).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "curvane/model/shell/curvane_params.h"
+
+namespace curvane {
+
+// The lists handed to the background calculations and the peak fit.
+inline std::vector<float> background_X, background_Y;
+inline std::vector<float> select_point_X, select_point_Y;
+// The automatic peak search's list: position, intensity and the
+// background under each peak.
+inline std::vector<float> position_pic, intensite_pic, background_pic;
+inline bool auto_peak_search = false, auto_background_search = false;
+inline bool calcul_crystallinity_rate = false;
+
+// Points added or marked in the current run of the add or remove mode
+// (points 1 ... compteur of the supplementary curve).
+inline int compteur = 0;
+// Number of background parameters of the constant-wavelength peak model
+// (peak j starts at pv(n_ba + 10 + 4 (j - 1))).
+inline int n_ba = 0;
+
+// The fitted peaks of a fit-result file.
+struct profile_parameter_t {
+  float intensite = 0.0f, fwhm = 0.0f, eta = 0.0f;
+};
+inline std::vector<profile_parameter_t> Profile_parameter;
+
+// The last-write time of the refinement profile on screen, as the window
+// layer gives it (year, month, day, and so on).
+inline std::array<int, 8> write_time{};
+
+// The menu items the picking modes enable and the removal of a whole list
+// greys: "&Select files", "&Add peaks/background points", "&Remove
+// peaks/background points", "Cancel display of peaks/background points".
+inline bool peak_list_items_enabled = false;
+// "&Write reflexions text", enabled once points are selected.
+inline bool write_reflexions_text_enabled = false;
+
+// The highlighted marks of the last read-out or locked-cursor move
+// (their places are tmp_X, tmp_Y, their phases tmp_int; 0: none).
+inline int tmp_integer = 0;
+// The microstructure curve carries reflection indices; the linear fit of
+// its plot is shown.
+inline bool hkl_indices = false, plot_linear_fit = false;
+
+// Marked for removal: X below this counts as removed.
+inline constexpr float removed_mark = -2.0e20f, removed_limit = -1.9e20f;
+
+inline constexpr int rgb_red = 255, rgb_blue = 65536 * 255, rgb_green = 256 * 128;
+
+}  // namespace curvane
