@@ -11,6 +11,7 @@
 #include "curvane/model/shell/commands.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
+#include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/macros.h"
 #include "library/math/math_general.h"
 #include "platform/runtime/files.h"
@@ -177,6 +178,11 @@ void constant_time_normalization(std::string_view mode) {
   }
   if (command_hooks.modification_menus) command_hooks.modification_menus();
   if (file_hooks.redraw) file_hooks.redraw();
+}
+
+void constant_time_normalization_command() {
+  if (log_file) write_log_file("> Constant time normalization of data");
+  constant_time_normalization("");
 }
 
 }  // namespace curvane

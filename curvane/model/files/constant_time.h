@@ -14,6 +14,9 @@ namespace curvane {
 // mode beginning with "CMD" (a command file): the file written, no
 // message, no window, the scans left loaded.
 void constant_time_normalization(std::string_view mode);
+// The menu's command: logged ("> Constant time normalization of data"),
+// then the normalisation with its message and reload.
+void constant_time_normalization_command();
 
 // What a normalisation wrote: the file's path, its lines, and the lines of
 // the summary window (for the screens and the tests).

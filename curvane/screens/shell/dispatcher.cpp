@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "curvane/model/files/constant_time.h"
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/settings/settings_file.h"
 #include "curvane/model/shell/commands.h"
@@ -140,6 +141,7 @@ constexpr Action actions[] = {
     {110, open_buffer_file, buffers_readable},   {115, view_file, always},
     {127, reset_command, always},                {128, load_setting_command, always},
     {129, save_settings_command, always},
+    {609, constant_time_normalization_command, always},
 };
 
 const Action* action_of(int id) {
