@@ -58,8 +58,13 @@ for s in "${eng_srcs[@]}"; do
   eng_objs+=("$o")
 done
 for p in $(jobs -p); do wait "$p"; done
+# What Curvane's model takes of the library: the runtime and the general
+# mathematics (the index sort of the normalisation).
 runtime_objs=()
-for o in "${objs[@]}"; do [[ "$o" == *platform_runtime_* ]] && runtime_objs+=("$o"); done
+for o in "${objs[@]}"; do
+  [[ "$o" == *platform_runtime_* || "$o" == *library_math_math_general* || "$o" == *library_math_string_utilities* ]] &&
+    runtime_objs+=("$o")
+done
 eng_ok=1
 for o in "${eng_objs[@]}"; do [[ -f "$o" ]] || eng_ok=0; done
 for d in "$here"/fuzz_*.cpp; do
