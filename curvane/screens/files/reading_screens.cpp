@@ -3,6 +3,7 @@
 #include "curvane/model/files/file_hooks.h"
 #include "curvane/model/files/vendor_state.h"
 #include "curvane/model/plot/format_dialogs.h"
+#include "curvane/model/shell/commands.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/screens/plot/dialog_tables.h"
 #include "curvane/screens/plot/format_dialogs.h"
@@ -90,6 +91,14 @@ void install_reading_screen_hooks() {
     return cps;
   };
   file_hooks.normalisation_window = show_normalisation_window;
+  // The plot's redraw and the file-information window, as the commands
+  // reach them.
+  file_hooks.redraw = [] {
+    if (command_hooks.dessin) command_hooks.dessin();
+  };
+  file_hooks.display_file_infos = [] {
+    if (command_hooks.display_file_infos) command_hooks.display_file_infos();
+  };
 }
 
 }  // namespace curvane

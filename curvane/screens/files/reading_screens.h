@@ -3,7 +3,7 @@
 // window of a constant-time normalisation. install_reading_screen_hooks
 // sets them, with the plot dialogs the readers ask (the kind of a
 // variable-time file, the GSAS data kind, the columns of a many-column
-// file), into the model's file hooks.
+// file), and the redraw into the model's file hooks.
 #pragma once
 
 #include <optional>
