@@ -43,8 +43,11 @@ std::optional<std::string> value_of(std::string_view rec) {
   return std::string(rec.substr(eq + 1));
 }
 
+// What carries over from one range to the next within a file: the step
+// time and the wavelength (a header before the first range holds them
+// for all).
 struct Scan_State {
-  float step_time = 0.0f;
+  float step_time = 0.0f, wave = 0.0f;
 };
 
 // How a scan's reading ended.
@@ -106,7 +109,6 @@ Scan_End read_uxd_scan(Data_Lines& lines, int p, bool first_only, int column, Sc
       legend_main.text = std::string(rt::trim(*v));
     } else if (starts_with(rec, "_STEPSIZE")) {
       if (!number("_STEPSIZE", step)) return failed;
-      step_size(p) = step;
     } else if (starts_with(rec, "_STEPTIME")) {
       if (!number("_STEPTIME", st.step_time)) return failed;
     } else if (starts_with(rec, "_STEPCOUNT")) {
@@ -123,7 +125,7 @@ Scan_End read_uxd_scan(Data_Lines& lines, int p, bool first_only, int column, Sc
     } else if (starts_with(rec, "_START")) {
       if (!number("_START", THmin)) return failed;
     } else if (starts_with(rec, "_WL1")) {
-      if (!number("_WL1", longueur_d_onde(p))) return failed;
+      if (!number("_WL1", st.wave)) return failed;
     } else if (starts_with(rec, "_TEMPERATURE")) {
       if (!number("_TEMPERATURE", temperature(p))) return failed;
     }
@@ -160,6 +162,8 @@ Scan_End read_uxd_scan(Data_Lines& lines, int p, bool first_only, int column, Sc
     return failed;
   }
   Moniteur(p) = st.step_time;
+  step_size(p) = step;
+  if (st.wave > 0.0f) longueur_d_onde(p) = st.wave;
   const bool with_angle = kind == Kind::theta_counts || kind == Kind::theta_cps;
   // The layout, from the first data line.
   char sep = 0;

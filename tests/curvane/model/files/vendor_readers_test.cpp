@@ -269,7 +269,7 @@ TEST_F(CurvaneVendorReaders, UxdLayouts) {
 }
 
 TEST_F(CurvaneVendorReaders, UxdRanges) {
-  const std::string text = "_FILEVERSION=1\n_SAMPLE=quartz\n; range 1\n_STEPTIME=1\n_START=10\n_STEPSIZE=0.1\n"
+  const std::string text = "_FILEVERSION=1\n_SAMPLE=quartz\n_WL1=1.5406\n; range 1\n_STEPTIME=1\n_START=10\n_STEPSIZE=0.1\n"
                            "_COUNTS\n1 2 3\n; range 2\n_STEPTIME=4\n_START=20\n_STEPSIZE=0.2\n_COUNTS\n4 5\n"
                            "; range 3\n_START=30\n_COUNTS\n6 7 8 9\n\n";
   ASSERT_TRUE(load("before.dat", 1, "1 1\n2 2\n"));
@@ -278,8 +278,11 @@ TEST_F(CurvaneVendorReaders, UxdRanges) {
   EXPECT_EQ(nb_pattern_to_plot, 3);
   EXPECT_EQ(data_file(1).title, "scan_#1");
   EXPECT_FLOAT_EQ(X(2, 2), 20.2f);
-  // The step time carries over to the next range.
+  // The step time, the step and the wavelength carry over to the next
+  // range.
   EXPECT_FLOAT_EQ(Moniteur(3), 4.0f);
+  EXPECT_FLOAT_EQ(step_size(3), 0.2f);
+  EXPECT_FLOAT_EQ(longueur_d_onde(3), 1.5406f);
   EXPECT_FLOAT_EQ(X(4, 3), 30.6f);
   EXPECT_FLOAT_EQ(Xmax(3), 30.6f);
   EXPECT_FLOAT_EQ(Ymin(3), 6.0f);
