@@ -353,7 +353,7 @@ void data_panalytical_jcp() {
   const int p = Npat;
   Data_Lines lines(data_unit, 0);
   std::string raw;
-  bool block = false;
+  bool block = false, step_read = false;
   for (;;) {
     std::string rec;
     int L = 0;
@@ -382,6 +382,7 @@ void data_panalytical_jcp() {
       if (!number(11, "## LASTX=", THmax)) return;
     } else if (starts_with(rec, "## DELTAX=")) {
       if (!number(11, "## DELTAX=", step)) return;
+      step_read = true;
     } else if (starts_with(rec, "## NPOINTS=")) {
       int n = 0;
       if (rt::list_read(columns(rec, 12, L), rt::InList(&n)) != 0)
@@ -391,6 +392,8 @@ void data_panalytical_jcp() {
     } else if (starts_with(rec, "## XYDATA= X++<Y..Y>")) {
       const int n = nombre_de_points(p);
       if (n < 2) return fewer_than_two(lines.line());
+      // The abscissae between those of the lines come from the step.
+      if (!step_read) return line_error("! No \"## DELTAX=\" line before the data !", lines.line());
       for (int k = 1; k <= n; k += 5) {
         const int points = std::min(5, n - k + 1);
         const int rios = lines.next(raw);

@@ -425,6 +425,7 @@ TEST_F(CurvaneFilesReaders, BadFilesLeaveWhatWasLoaded) {
       {"UDF cut mid-line", 13, udf_head + "     100,     2", true, "bad.udf"},
       {"JCP cut after the header", 13, jcp_head, true, "bad.jcp"},
       {"JCP cut mid-line", 13, jcp_head + "   10.000     100.000     2", true, "bad.jcp"},
+      {"JCP without its step", 13, "## FIRSTX=10.000\n## NPOINTS=6\n## XYDATA= X++<Y..Y>\n", true, "bad.jcp"},
       {"CSV cut after the header", 13, "No. of points,3\n[Scan points]\nAngle,Intensity\n", true, "bad.csv"},
       {"CSV cut mid-line", 13, "No. of points,3\n[Scan points]\nAngle,Intensity\n10.00,100\n10.02,", true, "bad.csv"},
       {"old Philips cut mid-block", 13, "3\n1\n500\n100\n200\n10\n", true, "badrun"},
