@@ -196,7 +196,8 @@ Scan_End read_uxd_scan(Data_Lines& lines, int p, bool first_only, int column, Sc
     }
     rec = raw.substr(0, std::min<std::size_t>(raw.size(), 512));
     const std::string s(rt::trim(rt::adjustl(rec)));
-    if (s.empty()) continue;
+    // Empty lines, and lines of blanks and TABs only, are passed over.
+    if (s.find_first_not_of(" \t") == std::string::npos) continue;
     if (s[0] == ';') {
       if (first_only)
         message_box(" ! Only the first scan of this multiple scan file can be displayed  !", caption());
@@ -221,10 +222,16 @@ Scan_End read_uxd_scan(Data_Lines& lines, int p, bool first_only, int column, Sc
         fields.erase(fields.begin());
       }
     } else {
-      const int m = nombre_de_colonnes(s) - (with_angle ? 1 : 0);
+      // The fields nombre_de_colonnes counts (a field it counts that the
+      // line does not hold leaves an empty one, which does not read).
+      const int m = nombre_de_colonnes(s);
       std::size_t pos = 0;
-      for (int k = 0; k < m + (with_angle ? 1 : 0); ++k) {
-        pos = s.find_first_not_of(" \t", pos);
+      for (int k = 0; k < m; ++k) {
+        pos = s.find_first_not_of(" \t", std::min(pos, s.size()));
+        if (pos == std::string::npos) {
+          fields.emplace_back();
+          continue;
+        }
         const std::size_t end = s.find_first_of(" \t", pos);
         fields.push_back(s.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
         pos = end;

@@ -232,6 +232,7 @@ TEST_F(CurvaneVendorReaders, UxdLayouts) {
       {"2theta and count blank-separated", uxd("", "_2THETACOUNTS", "10.0 5\n10.5 6\n"), 2, 6},
       {"comma pairs", uxd("", "_COUNTS", "1,2\n3,4\n"), 4, 4},
       {"a kind line with = and the line after it", uxd("", "_COUNTS=", "heading\n1 2\n"), 2, 2},
+      {"a line of a TAB alone among the counts", uxd("", "_COUNTS", "1 2\n\t\n3\n"), 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
