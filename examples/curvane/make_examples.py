@@ -2,7 +2,10 @@
 scans.009, three single-crystal scans of a reflection each (format 57,
 omega scans of 41, 61 and 51 points with a Gaussian peak on a flat
 background), and variable_time.dat, a powder pattern measured with a
-counting time per point (format 10, five (time, count) pairs a line)."""
+counting time per point (format 10, five (time, count) pairs a line), and
+scans.uxd, a UXD file of three overlapping 2theta ranges of one sample
+measured at 1, 4 and 2 s a step (format 56, multi-scan; Calculations >
+Multi-scans data normalisation merges them at a constant time)."""
 import math
 import pathlib
 
@@ -35,6 +38,36 @@ def main():
         pairs.append(f"{t:6.0f}{round(t * (50 + 900 * math.exp(-((x - 23.0) / 0.15) ** 2))):10.0f}")
     lines += ["".join(pairs[i:i + 5]) for i in range(0, n, 5)]
     (HERE / "variable_time.dat").write_text("\n".join(lines) + "\n")
+    (HERE / "scans.uxd").write_text("\n".join(uxd_scans()) + "\n")
+
+
+def uxd_scans():
+    """Three ranges of a pattern of four peaks, counts drawn around t times
+    the rate (a fixed generator, so the file is the same at every run)."""
+    peaks = ((27.4, 900.0), (31.7, 500.0), (45.4, 700.0), (56.5, 300.0))
+    state = [20261229]
+
+    def noise():
+        # A small linear congruential generator, two uniforms to one normal.
+        out = []
+        for _ in range(2):
+            state[0] = (1103515245 * state[0] + 12345) % 2 ** 31
+            out.append((state[0] + 0.5) / 2 ** 31)
+        return math.sqrt(-2.0 * math.log(out[0])) * math.cos(2.0 * math.pi * out[1])
+
+    lines = ["_FILEVERSION=1", "_SAMPLE=NaCl, three ranges", "_DATEMEASURED=29-Dec-2026 09:00:00", "_WL1=1.540600"]
+    for k, (start, end, t) in enumerate(((20.0, 40.0, 1.0), (30.0, 50.0, 4.0), (44.0, 60.0, 2.0)), 1):
+        n = round((end - start) / 0.02) + 1
+        counts = []
+        for i in range(n):
+            x = start + 0.02 * i
+            rate = 30.0 + sum(h * math.exp(-0.5 * ((x - c) / 0.08) ** 2) for c, h in peaks)
+            mean = rate * t
+            counts.append(max(0, round(mean + math.sqrt(mean) * noise())))
+        lines += [f"; (Data for Range number {k})", "_DRIVE='COUPLED'", f"_STEPTIME={t:.6f}", "_STEPSIZE=0.020000",
+                  f"_START={start:.6f}", f"_STEPCOUNT={n}", "_COUNTS"]
+        lines += ["".join(f"{v:8d}" for v in counts[i:i + 8]) for i in range(0, n, 8)]
+    return lines
 
 
 if __name__ == "__main__":

@@ -32,7 +32,10 @@ newest_h="$(ls -t "$root"/platform/runtime/*.h "$root"/library/*/*.h "$root"/ref
 # The reflection lists, for fuzz_reflection_files.
 eng_srcs+=("$root"/refinement/reflections/*.cpp)
 newest_h="$(ls -t "$newest_h" "$root"/refinement/reflections/*.h | head -1)"
-# Curvane's model, for the drivers of its pattern readers (fuzz_curvane_*).
+# Curvane's model, for the drivers of its pattern readers (fuzz_curvane_*),
+# with what it takes of Curvix's model (the filters) and of the library's
+# transforms.
+srcs+=("$root"/curvix/model/calc/smoothing_filters.cpp "$root"/library/fft/*.cpp)
 cv_srcs=("$root"/curvane/model/*/*.cpp)
 newest_cv_h="$(ls -t "$root"/platform/runtime/*.h "$root"/curvane/model/*/*.h | head -1)"
 objs=()
@@ -58,8 +61,16 @@ for s in "${eng_srcs[@]}"; do
   eng_objs+=("$o")
 done
 for p in $(jobs -p); do wait "$p"; done
+# What Curvane's model takes of the library and of Curvix: the runtime,
+# the general mathematics (the index sort of the normalisation), the
+# transforms and Curvix's filters.
 runtime_objs=()
-for o in "${objs[@]}"; do [[ "$o" == *platform_runtime_* ]] && runtime_objs+=("$o"); done
+for o in "${objs[@]}"; do
+  case "$o" in
+    *platform_runtime_* | *library_math_math_general* | *library_math_string_utilities* | *library_fft_* | \
+      *curvix_model_calc_smoothing_filters*) runtime_objs+=("$o") ;;
+  esac
+done
 eng_ok=1
 for o in "${eng_objs[@]}"; do [[ -f "$o" ]] || eng_ok=0; done
 for d in "$here"/fuzz_*.cpp; do

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "curvane/model/plot/treatment_dialogs.h"
 #include "tests/fuzz/curvane_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   curvane::file_hooks.instrm11_data_type = [raw]() -> std::optional<int> {
     return raw ? curvane::instrm11_raw : curvane::instrm11_normalised;
   };
-  curvane::file_hooks.gsas_data_kind = [raw]() -> std::optional<bool> { return raw; };
+  curvane::file_hooks.gsas_data_kind = [raw] { curvane::two_theta_tof_closed(true, !raw); };
   curvane::gsas_type = 0;
   curvane_fuzz::write_input("in.dat", data, size);
   curvane_fuzz::boxes = 0;

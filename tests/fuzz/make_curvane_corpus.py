@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Writes tests/fuzz/corpus/fuzz_curvane_columns/, fuzz_curvane_instruments/
-and fuzz_curvane_scans/: the fixtures of Curvane's readers
+"""Writes tests/fuzz/corpus/fuzz_curvane_columns/, fuzz_curvane_instruments/,
+fuzz_curvane_scans/ and fuzz_curvane_vendors/: the fixtures of Curvane's readers
 (tests/curvane/fixtures/make_patterns.py), each behind the byte that
 chooses its reading in the driver (see the head of each driver)."""
 import pathlib
@@ -13,6 +13,9 @@ MAKER = HERE.parent / "curvane" / "fixtures" / "make_patterns.py"
 
 COLUMNS = {".dat": 0, ".xy": 0, ".xys": 0, ".INT": 1, ".int": 1, ".chi": 2, ".spc": 3}
 INSTRUMENTS = [2, 3, 4, 5, 6, 7, 8, 10, 14, 11]
+# The readings of fuzz_curvane_vendors by format and extension.
+VENDORS = [(13, ".xrdml"), (58, ".xrdml"), (9, ".uxd"), (56, ".uxd"), (9, ".dql"), (13, ".udf"), (13, ".jcp"),
+           (13, ".csv"), (13, "")]
 
 
 def main():
@@ -28,8 +31,12 @@ def main():
                 driver, byte = "fuzz_curvane_columns", COLUMNS[pathlib.Path(name).suffix]
             elif fmt == 57:
                 driver, byte = "fuzz_curvane_scans", None
-            else:
+            elif (fmt, pathlib.Path(name).suffix) in VENDORS:
+                driver, byte = "fuzz_curvane_vendors", VENDORS.index((fmt, pathlib.Path(name).suffix))
+            elif fmt in INSTRUMENTS:
                 driver, byte = "fuzz_curvane_instruments", INSTRUMENTS.index(fmt)
+            else:
+                continue
             folder = HERE / "corpus" / driver
             folder.mkdir(parents=True, exist_ok=True)
             (folder / name.replace(".", "_")).write_bytes(data if byte is None else bytes([byte]) + data)

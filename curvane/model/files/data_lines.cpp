@@ -7,6 +7,7 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/macros.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
@@ -125,6 +126,16 @@ void too_many_patterns(int line) {
   const std::string text = "! More patterns than Max_Patterns (" + std::to_string(MaxCourbes) + ") at line " +
                            std::to_string(line) + ": please increase Max_Patterns in \"curvane.set\" !";
   refuse(text, " => " + text);
+}
+
+void max_patterns_warning(std::string_view joint, std::string_view after_log) {
+  info_text = "!! Max_Patterns = " + rt::fmt("(I3)", MaxCourbes) + std::string(joint) + "in Curvane.set !!";
+  message_box(info_text, "Curvane warning:");
+  if (log_file) {
+    write_log_file(" => WARNING: " + info_text);
+    write_log_file(after_log);
+  }
+  format_correct = false;
 }
 
 void regular_scan(int p, int n, float start, float width) {

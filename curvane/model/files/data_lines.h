@@ -66,6 +66,11 @@ void too_many_points();
 // More patterns than the slots hold.
 void too_many_patterns(int line);
 
+// The scans of a multi-scan file reached the pattern limit: the
+// "!! Max_Patterns = n<joint>in Curvane.set !!" warning, logged (then the
+// line after_log), format_correct cleared.
+void max_patterns_warning(std::string_view joint, std::string_view after_log);
+
 // A scan of n points at regular steps into pattern p: X from start by
 // width, sigY(.., 1) from the counts, its count, THmin and step.
 void regular_scan(int p, int n, float start, float width);

@@ -9,7 +9,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace curvane {
 
@@ -22,9 +24,9 @@ struct File_Hooks {
   std::function<void()> close_reading_box;
   // "normalised data" or "raw un-normalised data"; none when cancelled.
   std::function<std::optional<int>()> instrm11_data_type;
-  // "Type of GSAS data": true for "Time of flight data", false for
-  // "Constant Wavelength data"; none when cancelled.
-  std::function<std::optional<bool>()> gsas_data_kind;
+  // "Type of GSAS data" asked and its answer applied (data_tof, or the
+  // refusal to mix the kinds: Lecture_ok false; two_theta_tof_closed).
+  std::function<void()> gsas_data_kind;
   // The file-selection dialog over the nb_item items of the loaded patterns.
   std::function<void()> select_files;
   // The plot redrawn (dessin) and the file-information window refreshed
@@ -36,6 +38,12 @@ struct File_Hooks {
   // two scans, during which the window layer handles that button.
   std::function<void()> open_stop_box, close_stop_box;
   std::function<void()> wait_one_second;
+  // ".UXD data:": true for "Counts per second", false for "Countings";
+  // none when cancelled.
+  std::function<std::optional<bool>()> uxd_counts_per_second;
+  // The summary window of a constant-time normalisation: its title and
+  // lines (the window left from the last call closed first).
+  std::function<void(std::string_view title, const std::vector<std::string>& lines)> normalisation_window;
 };
 inline File_Hooks file_hooks;
 

@@ -172,7 +172,7 @@ bool read_bank(Data_Lines& lines, int p, bool first_bank, float& divisor) {
     return false;
   }
   if (!alt && first_bank) {
-    dialog_box_2theta_tof();
+    if (file_hooks.gsas_data_kind) file_hooks.gsas_data_kind();
     if (!Lecture_ok) return false;
     if (gsas_type == 0) gsas_type = data_tof ? -1 : 1;
     divisor = gsas_type == 1 ? 100.0f : 1.0f;
@@ -254,21 +254,6 @@ bool read_bank(Data_Lines& lines, int p, bool first_bank, float& divisor) {
 }
 
 }  // namespace
-
-void dialog_box_2theta_tof() {
-  if (!file_hooks.gsas_data_kind) return;
-  const std::optional<bool> tof = file_hooks.gsas_data_kind();
-  if (!tof) return;
-  if (Npat == 1 || data_tof == *tof) {
-    data_tof = *tof;
-    return;
-  }
-  const std::string text = *tof ? "! Time of flight data cannot be mixed with constant wavelength data !"
-                                : "! Constant wavelength data can not be midex with time of flight data !";
-  message_box(text, "Curvane message:");
-  if (log_file) write_log_file(text);
-  Lecture_ok = false;
-}
 
 void read_gsas() {
   Data_Lines lines(data_unit, lines_passed);

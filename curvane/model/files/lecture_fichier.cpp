@@ -10,6 +10,7 @@
 #include "curvane/model/files/file_hooks.h"
 #include "curvane/model/files/pattern_readers.h"
 #include "curvane/model/files/reallocation.h"
+#include "curvane/model/files/vendor_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/init_param.h"
@@ -49,6 +50,16 @@ std::array<Pattern_Reader, 59>& readers() {
     t[54] = read_cell_detector_file;
     t[55] = read_single_counter_scan;
     t[57] = read_sxtal_scans;
+    t[9] = read_socabim;
+    t[13] = read_panalytical;
+    t[56] = [] {
+      file_type.UXD = true;
+      data_socabim("multi");
+    };
+    t[58] = [] {
+      PAN_file.XRDML = true;
+      data_panalytical_xrdml("multi");
+    };
     return t;
   }();
   return table;
@@ -79,6 +90,37 @@ struct Before_Load {
   rt::Array2<float> sigY;
   rt::Array1<char> sigma, raw_sigma;
 };
+
+// The patterns a multi-scan file replaces, put back when it fails.
+struct Replaced_Patterns {
+  bool kept = false;
+  rt::Array2<float> X, Y;
+  rt::Array1<int> counts, tsx;
+  rt::Array1<float> Moniteur, step_size, longueur_d_onde, temperature, Xmin, Xmax, Ymin, Ymax;
+  decltype(curvane::data_file) data_file;
+};
+
+Replaced_Patterns replaced_patterns() {
+  return {true,      X,       Y,          nombre_de_points, TSX_format, Moniteur, step_size, longueur_d_onde,
+          temperature, Xmin, Xmax, Ymin, Ymax, data_file};
+}
+
+void put_back(const Replaced_Patterns& r) {
+  if (!r.kept) return;
+  X = r.X;
+  Y = r.Y;
+  nombre_de_points = r.counts;
+  TSX_format = r.tsx;
+  Moniteur = r.Moniteur;
+  step_size = r.step_size;
+  longueur_d_onde = r.longueur_d_onde;
+  temperature = r.temperature;
+  Xmin = r.Xmin;
+  Xmax = r.Xmax;
+  Ymin = r.Ymin;
+  Ymax = r.Ymax;
+  data_file = r.data_file;
+}
 
 Before_Load before_load() {
   Before_Load b{Npat,      nb_pattern_to_plot, num_file_on_screen, sup_file, data_2theta, data_tof, data_energy,
@@ -179,8 +221,11 @@ void set_titles(int format, int first_new) {
     // bank's number in the file); an untitled one takes the file's name.
     for (int b = first_new; b <= Npat; ++b)
       if (rt::trim(data_file(b).title).empty()) data_file(b).title = title_from_file(data_file(b).name);
-  } else if ((format == 13 && file_type.Old_Philips_multi) || format == 56 || format == 58) {
+  } else if (format == 56 || format == 58) {
     all("scan_#", 1, Npat);
+  } else if (format == 13 && file_type.Old_Philips_multi) {
+    // The blocks of this file only, numbered from its first.
+    for (int b = first_new; b <= Npat; ++b) data_file(b).title = numbered("scan_#", b - first_new + 1);
   } else if (format == 14) {
     // Only the banks of this file, numbered as the file numbers them.
     for (int b = first_new; b <= Npat; ++b) data_file(b).title = numbered("BANK_", b - first_new + 1);
@@ -304,9 +349,12 @@ void lecture_fichier() {
   if (!files_detail::open_data_file(name)) return;
   const int format = Num_file_format;
   Before_Load before = before_load();
+  Replaced_Patterns replaced;
   files_detail::arrays_renewed = false;
   const auto fail = [&] {
     rt::close_unit(data_unit);
+    if (XRDML_buffers) release_xrdml_buffers();
+    put_back(replaced);
     if (files_detail::arrays_renewed) {
       before = before_load();
       before.Npat = before.nb_pattern_to_plot = before.num_file_on_screen = 0;
@@ -332,6 +380,11 @@ void lecture_fichier() {
     sup_file = Npat + 2 != MaxCourbes;
   }
   if (Npat < 1 && (format == 57 || format == 51 || format == 52 || format == 53)) Npat = 1;
+  // The scans of a multi-scan file take the slots from the first.
+  if (format == 56 || format == 58) {
+    replaced = replaced_patterns();
+    Npat = 1;
+  }
   if (Npat < 1 || Npat > MaxCourbes || Npat > data_file.size()) {
     files_detail::too_many_patterns(0);
     fail();
@@ -393,6 +446,7 @@ void lecture_fichier() {
 
   Lecture_ok = true;
   pattern_reader(format)();
+  if (XRDML_buffers) release_xrdml_buffers();
   if (Lecture_ok) {
     const auto pekra = [](bool on) { file_type.PEKRA = on; };
     const auto with_sigma = [] {
@@ -421,7 +475,8 @@ void lecture_fichier() {
       case 13:
         pekra(true);
         with_sigma();
-        TSX_format(Npat) = 13;
+        for (int p = first_new; p <= Npat; ++p) TSX_format(p) = 13;
+        nb_pattern_to_plot += Npat - first_new;
         break;
       case 14:
         file_type.INSTRM14 = true;
@@ -445,8 +500,10 @@ void lecture_fichier() {
         break;
       case 56: case 58:
         pekra(true);
-        TSX_format(Npat) = format == 56 ? 9 : 13;
+        for (int p = 1; p <= Npat; ++p) TSX_format(p) = format == 56 ? 9 : 13;
         with_sigma();
+        nb_pattern_to_plot = Npat;
+        num_file_on_screen = 1;
         break;
       case 57:
         pekra(true);

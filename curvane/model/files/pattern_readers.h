@@ -9,6 +9,8 @@
 // box that names the file and the line.
 #pragma once
 
+#include <string_view>
+
 namespace curvane {
 
 void lecture_fichier_format1();
@@ -26,6 +28,22 @@ void data_cpi();                  // format 12
 void read_rigaku();               // format 15: .txt or .asc
 void read_sxtal_scans();          // format 57
 
+// The diffractometer-software files. Format 13 by the extension: XRDML
+// ("single": its first scan), UDF, JCP, CSV, or the old Philips blocks
+// (no extension; blocks numbered past 1 go to the slots after Npat);
+// format 58: every scan of an XRDML file ("multi", slots from 1, the
+// patterns held before replaced). Format 9: UXD ("single") or DQL by the
+// extension; format 56: every scan of a UXD file ("multi").
+void read_panalytical();  // format 13
+void data_panalytical_xrdml(std::string_view mode);
+void data_panalytical_udf();
+void data_panalytical_jcp();
+void data_panalytical_csv();
+void data_old_philips();
+void read_socabim();  // format 9
+void data_socabim(std::string_view mode);
+void data_baxs_dql();
+
 // The raw multi-detector files: one pattern a detector (51 to 53; the
 // multi-counter scan gives its counter count, 50 or 20), one pattern a
 // file (54, 55).
@@ -35,8 +53,5 @@ void read_banked_counters();       // format 53
 void read_cell_detector_file();    // format 54
 void read_single_counter_scan();   // format 55
 
-// The data kind of a GSAS file asked of the user: constant wavelength or
-// time of flight, refused when it would mix both kinds in one plot.
-void dialog_box_2theta_tof();
 
 }  // namespace curvane

@@ -1,5 +1,7 @@
 #include "curvane/screens/files/slide_show.h"
 
+#include "curvane/screens/files/reading_screens.h"
+
 #include <chrono>
 #include <span>
 
@@ -57,6 +59,7 @@ void install_file_screen_hooks() {
   file_hooks.open_stop_box = open_stop_box;
   file_hooks.close_stop_box = close_stop_box;
   file_hooks.wait_one_second = wait_one_second;
+  install_reading_screen_hooks();
 }
 
 }  // namespace curvane

@@ -483,7 +483,6 @@ void install_plot_hooks() {
   shell_hooks.dessin = dessin_plot;
   plot_hooks.position_y3y4 = position_y3y4;
   plot_hooks.calcul_yextrema_range = calcul_yextrema_range;
-  file_hooks.gsas_data_kind = gsas_data_kind_dialog;
   install_dialog_hooks();
 }
 

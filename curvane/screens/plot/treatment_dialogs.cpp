@@ -163,14 +163,14 @@ void select_xy_line_value(std::string_view axis) {
   line_value_closed(axis, ok, field(items[1]), items[2].value != 0);
 }
 
-std::optional<bool> gsas_data_kind_dialog() {
+void dialog_box_2theta_tof() {
   static Items items;
   if (items.empty()) {
     items = items_of(gsas_rows);
     items[0].value = 1;
   }
-  if (show_items(items, {.title = "      Type of GSAS data", .width = 120}) != DLG_OK) return std::nullopt;
-  return items[0].value == 0;
+  const bool ok = show_items(items, {.title = "      Type of GSAS data", .width = 120}) == DLG_OK;
+  two_theta_tof_closed(ok, items[0].value != 0);
 }
 
 }  // namespace curvane

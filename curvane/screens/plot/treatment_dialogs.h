@@ -4,7 +4,6 @@
 // the kind of a GSAS bank.
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 namespace curvane {
@@ -14,9 +13,6 @@ void dialog_box_excluded_regions();
 void dialog_box_background_threshold();
 void dialog_box_peak_thresholds();
 void select_xy_line_value(std::string_view axis);
-// The kind of a GSAS file's data: true for time of flight, nothing on
-// Cancel (the reader's dialog_box_2theta_tof asks it through file_hooks
-// and refuses a mixed plot).
-std::optional<bool> gsas_data_kind_dialog();
+void dialog_box_2theta_tof();
 
 }  // namespace curvane

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "curvane/model/exports/exports.h"
+#include "curvane/model/files/constant_time.h"
 #include "curvane/model/script/command_line.h"
 #include "curvane/model/script/script_hooks.h"
 #include "curvane/screens/exports/export_screens.h"
@@ -25,6 +26,7 @@ void install_script_hooks() {
   };
   script_hooks.save_as_instrm_0_file = [](std::string_view origin) { save_as_instrm_0_file(origin); };
   script_hooks.create_bmp_file = [](std::string_view mode) { create_bmp_file(mode); };
+  script_hooks.constant_time_normalization = [](std::string_view mode) { constant_time_normalization(mode); };
   // A command file runs without a user: its messages cannot wait for one.
   script_hooks.unattended_box = [](std::string_view text, std::string_view caption, int style) {
     rt::write_record(0, "curvane: " + std::string(rt::trim(caption)) + " " + std::string(text));

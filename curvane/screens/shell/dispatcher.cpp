@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "curvane/model/files/file_hooks.h"
+#include "curvane/model/files/constant_time.h"
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/files/reflections_file.h"
 #include "curvane/model/files/sxtal_scans.h"
@@ -310,6 +311,7 @@ constexpr Action actions[] = {
     {1113, [] { edit_user_guide("Normode.inf"); }, always}, {1115, [] { edit_user_guide("Reduxa.inf"); }, always},
     {1117, [] { edit_user_guide("curvane.new"); }, always}, {1119, [] { edit_user_guide("tessarun.inf"); }, always},
     {1138, text_about_curvane_box, always},
+    {609, constant_time_normalization_command, always},
 };
 
 const Action* action_of(int id) {

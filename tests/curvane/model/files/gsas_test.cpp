@@ -8,6 +8,7 @@
 #include <string>
 
 #include "curvane/model/files/file_hooks.h"
+#include "curvane/model/plot/treatment_dialogs.h"
 #include "platform/runtime/format.h"
 #include "tests/curvane/model/files/files_fixture.h"
 
@@ -83,9 +84,9 @@ TEST_F(CurvaneFilesGsas, StandardDataAndTheirStart) {
 TEST_F(CurvaneFilesGsas, TwoTimeOfFlightBanksFollowTheLoadedPattern) {
   ASSERT_TRUE(load("first.dat", 1, "1000 4\n1010 9\n"));
   int asked = 0;
-  file_hooks.gsas_data_kind = [&]() -> std::optional<bool> {
+  file_hooks.gsas_data_kind = [&] {
     ++asked;
-    return true;
+    two_theta_tof_closed(true, false);
   };
   const std::string text = "TOF data\nBANK 1 2 2 CONST 1000 10 0 0 FXYE\n1000 5 1\n1010 6 1\n"
                            "BANK 2 2 2 CONST 2000 20 0 0 FXYE\n2000 7 1\n2020 8 1\n";
@@ -116,7 +117,7 @@ TEST_F(CurvaneFilesGsas, RalfBanksAreCountsPerBinWidth) {
 
 TEST_F(CurvaneFilesGsas, MixingTheDataKindsIsRefused) {
   ASSERT_TRUE(load("first.dat", 1, "10 4\n11 9\n"));
-  file_hooks.gsas_data_kind = []() -> std::optional<bool> { return true; };
+  file_hooks.gsas_data_kind = [] { two_theta_tof_closed(true, false); };
   boxes.clear();
   const std::string before = loaded_state();
   EXPECT_FALSE(load("tof.gsa", 11, "t\nBANK 1 2 2 CONST 1000 10 0 0 FXY\n1000 5\n1010 6\n"));

@@ -1,7 +1,10 @@
 // The layouts that the library's pattern reader reads too (X Y sigma
 // columns, the old two-axis pairs, the synchrotron count and sigma lines,
-// the variable counting time, the time-of-flight banks): on the fixtures
-// of make_patterns.py both give the same profile, point by point.
+// the variable counting time, the time-of-flight banks, the UDF, JCP and
+// CSV exports): on the fixtures of make_patterns.py both give the same
+// profile, point by point. Its XRDML and UXD readers take other layouts
+// (the UXD header at most seven lines long), so those fixtures are not
+// compared.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,6 +45,9 @@ TEST_F(CurvaneFilesLibraryLayouts, TheProfilesEqualTheLibrarys) {
       {"instrm1.dat", 3, "VK3OLD"},
       {"instrm4.dat", 5, "NLS"},
       {"instrm11.dat", 10, "TIMEVARIABLE"},
+      {"scan.udf", 13, "PANALYTICAL"},
+      {"scan.jcp", 13, "PANALYTICAL"},
+      {"scan.csv", 13, "PANALYTICAL"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -367,6 +367,11 @@ TEST_F(CurvaneFilesReaders, TheFirstPatternCanBeRestored) {
 // line where one is at fault), the patterns loaded before as they were.
 TEST_F(CurvaneFilesReaders, BadFilesLeaveWhatWasLoaded) {
   const std::string xrdml = "<?xml version=\"1.0\"?>\n<xrdMeasurements>\n<intensities>1 2 3</intensities>\n";
+  const std::string xrdml_head = "<xrdMeasurements>\n<kAlpha1 unit=\"Angstrom\">1.54</kAlpha1>\n",
+                    xrdml_scan = "<startPosition>10</startPosition>\n<endPosition>11</endPosition>\n"
+                                 "<commonCountingTime unit=\"seconds\">1</commonCountingTime>\n",
+                    udf_head = "DataAngleRange,  10.0000,  10.1000,/\nScanStepSize,   0.020,/\nRawScan\n",
+                    jcp_head = "## FIRSTX=10.000\n## DELTAX=0.020\n## NPOINTS=6\n## XYDATA= X++<Y..Y>\n";
   struct Case {
     std::string what;
     int format;
@@ -412,6 +417,25 @@ TEST_F(CurvaneFilesReaders, BadFilesLeaveWhatWasLoaded) {
       {"format 14 without a BANK line", 14, "t\n1000 1 0.1\n", false},
       {"format 57 cut in a scan", 57, "FILE a\n2\n5\n4\ntype: 1\n6\n7\n0 0 0 0 1 0 0\n100 200 0 0 10\n", true},
       {"format 57 without a type", 57, "FILE a\n2\n5\n4\nno type\n6\n7\n0 0 0 0 1 0 0\n", true},
+      {"XRDML cut after the header", 13, xrdml_head, true, "bad.xrdml"},
+      {"XRDML cut mid-line", 13, xrdml_head + xrdml_scan + "<intensities unit=\"counts\">1 2 3", true, "bad.xrdml"},
+      {"XRDML scans cut in the second", 58,
+       xrdml_head + xrdml_scan + "<intensities unit=\"counts\">1 2 3</intensities>\n" + xrdml_scan, true},
+      {"UDF cut after the header", 13, udf_head, true, "bad.udf"},
+      {"UDF cut mid-line", 13, udf_head + "     100,     2", true, "bad.udf"},
+      {"JCP cut after the header", 13, jcp_head, true, "bad.jcp"},
+      {"JCP cut mid-line", 13, jcp_head + "   10.000     100.000     2", true, "bad.jcp"},
+      {"JCP without its step", 13, "## FIRSTX=10.000\n## NPOINTS=6\n## XYDATA= X++<Y..Y>\n", true, "bad.jcp"},
+      {"CSV cut after the header", 13, "No. of points,3\n[Scan points]\nAngle,Intensity\n", true, "bad.csv"},
+      {"CSV cut mid-line", 13, "No. of points,3\n[Scan points]\nAngle,Intensity\n10.00,100\n10.02,", true, "bad.csv"},
+      {"old Philips cut mid-block", 13, "3\n1\n500\n100\n200\n10\n", true, "badrun"},
+      {"UXD cut after the header", 9, "_START=10\n_STEPSIZE=0.1\n_COUNTS\n", true, "bad.uxd"},
+      {"UXD cut mid-line", 9, "_START=10\n_STEPSIZE=0.1\n_2THETACOUNTS\n10.0;1\n10.1;", true, "bad.uxd"},
+      {"UXD ranges cut in the second", 56, "_START=10\n_STEPSIZE=0.1\n_COUNTS\n1 2\n; 2\n_START=20\n_COUNTS\n", true},
+      {"UXD with a word among the counts", 9, "_START=10\n_STEPSIZE=0.1\n_COUNTS\n1 2 x\n", true, "bad.uxd"},
+      {"DQL cut after the header", 9, "[Data]\nAngle,Counts\n", true, "bad.dql"},
+      {"DQL cut mid-line", 9, "[Data]\nAngle,Counts\n10.00,12,0\n10.02,1", true, "bad.dql"},
+      {"format 9 given an XRDML file", 9, xrdml_head + xrdml_scan, true, "bad.uxd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
