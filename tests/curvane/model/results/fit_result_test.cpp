@@ -89,12 +89,7 @@ TEST_F(FitResultTest, CountsOfTheHeader) {
 
 TEST_F(FitResultTest, RefusedFiles) {
   const std::string good = fit_file(4, 2);
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* expected;
-  };
-  const Case cases[] = {
+  expect_refused("bad.PKR", 100, {
       {"no line 7", good.substr(0, good.find("    2Theta")), "Error reading line 7 (line 7)"},
       {"line 5 without a colon", fit_file(4, 2, " => Numb.of.points 4"), "! Erroneous format !"},
       {"a count that is not a number", fit_file(4, 2, "", " => Numb.of.peaks : two"),
@@ -103,18 +98,8 @@ TEST_F(FitResultTest, RefusedFiles) {
                                     good.substr(good.find("\n", good.find("20.0100")) + 1),
        "(line 8)"},
       {"a point that is not a number", fit_file(4, 2).replace(good.find("   102.00"), 9, "      NaN"), "(line 9)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fresh(15, 100);
-    ASSERT_TRUE(load_one_pattern());
-    const std::string before = loaded_state();
-    boxes.clear();
-    EXPECT_FALSE(load_result("bad.PKR", 100, c.text));
-    EXPECT_NE(all_boxes().find(c.expected), std::string::npos) << all_boxes();
-    EXPECT_NE(all_boxes().find("bad.PKR"), std::string::npos);
-    EXPECT_EQ(loaded_state(), before);
-  }
+  });
+
 }
 
 }  // namespace

@@ -236,12 +236,7 @@ TEST_F(ProfileLayoutsTest, RefusedFilesNameTheLineAndKeepWhatWasLoaded) {
     s.replace(s.find(from), from.size(), to);
     return s;
   };
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* expected;  // in a box
-  };
-  const Case cases[] = {
+  expect_refused("bad.prf", 101, {
       {"empty", "", "file contains no data"},
       {"title only", "A title\n", "ends at line 1"},
       {"tab cut after the header", cut(plus, 5, 0), "ends at line 4"},
@@ -258,21 +253,8 @@ TEST_F(ProfileLayoutsTest, RefusedFilesNameTheLineAndKeepWhatWasLoaded) {
       {"a value that is not a number", swap(plus, fmt("%8.2f", p.obs[3]), "     NaN"), "(line 5)"},
       {"seventeen phases", swap(small, "  2      9", " 17      9"), "NPHASE = 17"},
       {"a wrong layout: a pattern file", "Title\n10.0 0.5 20.0\n1 2 3 4 5\n", "(line 2)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fresh(15, 100);
-    ASSERT_TRUE(load_one_pattern());
-    const std::string before = loaded_state();
-    boxes.clear();
-    EXPECT_FALSE(load_result("bad.prf", 101, c.text));
-    EXPECT_EQ(loaded_state(), before);
-    const std::string shown = all_boxes();
-    EXPECT_NE(shown.find(c.expected), std::string::npos) << shown;
-    EXPECT_NE(shown.find("bad.prf"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Problem reading the data file: erroneous format ?"), std::string::npos) << shown;
-    EXPECT_FALSE(file_type.RIETVELD);
-  }
+  });
+
 }
 
 TEST_F(ProfileLayoutsTest, MaxPatternsBelowFourRefusesTheFile) {

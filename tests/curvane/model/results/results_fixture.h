@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "curvane/model/results/results_reading.h"
 #include "curvane/model/results/results_state.h"
@@ -30,6 +31,30 @@ class CurvaneResultsTest : public CurvaneFilesTest {
     curvane::Num_file_format = format;
     curvane::lecture_rietveld_file();
     return curvane::Lecture_ok;
+  }
+  // A table of files refused as the format: for each, over one loaded
+  // pattern, a box naming the file and holding the expected text, the
+  // general failure box, and the pattern kept (checksum).
+  struct Refused {
+    const char* name;
+    std::string text;
+    const char* expected;
+  };
+  void expect_refused(const std::string& file, int format, const std::vector<Refused>& cases) {
+    for (const Refused& c : cases) {
+      SCOPED_TRACE(c.name);
+      fresh(15, 100);
+      ASSERT_TRUE(load_one_pattern());
+      const std::string before = loaded_state();
+      boxes.clear();
+      EXPECT_FALSE(load_result(file, format, c.text));
+      EXPECT_EQ(loaded_state(), before);
+      const std::string shown = all_boxes();
+      EXPECT_NE(shown.find(c.expected), std::string::npos) << shown;
+      EXPECT_NE(shown.find(file), std::string::npos) << shown;
+      EXPECT_NE(shown.find("Problem reading the data file: erroneous format ?"), std::string::npos) << shown;
+      EXPECT_FALSE(curvane::file_type.RIETVELD);
+    }
   }
   // One pattern of free columns loaded, to see that a refused result
   // leaves it.
