@@ -39,6 +39,9 @@ struct Results_Hooks {
   // The toolbar's previous/next profile buttons switched (modif_toolbar
   // with "prf").
   std::function<void()> toggle_prf_buttons;
+  // The result-format dialog: Num_file_format (0 when cancelled), the
+  // format's flag, file_filter and click_on_ok.
+  std::function<void()> select_rietveld_format;
 };
 inline Results_Hooks results_hooks;
 

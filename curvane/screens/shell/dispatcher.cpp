@@ -15,6 +15,7 @@
 #include "curvane/model/shell/macros.h"
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/screens/results/result_screens.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_updates.h"
@@ -137,6 +138,7 @@ bool buffers_readable() { return patterns_readable() && static_cast<bool>(lectur
 
 constexpr Action actions[] = {
     {101, open_pattern_file, patterns_readable}, {102, open_raw_data_file, raw_readable},
+    {103, open_rietveld_file_command, result_commands_ready},
     {110, open_buffer_file, buffers_readable},   {115, view_file, always},
     {127, reset_command, always},                {128, load_setting_command, always},
     {129, save_settings_command, always},
