@@ -190,6 +190,16 @@ void store_result(const Profile_Result& r) {
     AHIGH(k) = r.correct_x ? corrected(high) : high;
   }
   if (r.slots == 5) Profile_parameter = r.peaks;
+  if (r.marks_aside) {
+    const Curve& marks = r.curve[3];
+    for (int e = 1; e <= marks.size(); ++e) X(e, 4) = marks.x[static_cast<std::size_t>(e - 1)];
+    nombre_de_points(4) = 0;
+    tmp_npts = marks.size();
+  }
+  if (!r.d_spacings.empty()) {
+    if (tmp_X.size() < static_cast<int>(r.d_spacings.size())) tmp_X.resize(static_cast<int>(r.d_spacings.size()));
+    for (std::size_t i = 0; i < r.d_spacings.size(); ++i) tmp_X(static_cast<int>(i + 1)) = r.d_spacings[i];
+  }
   for (std::size_t p = 0; p < r.vectors.size(); ++p)
     for (std::size_t v = 0; v < r.vectors[p].size(); ++v)
       vecteur_k(static_cast<int>(p + 1), static_cast<int>(v + 1)) = r.vectors[p][v];
@@ -305,6 +315,14 @@ bool read_result(int format, const std::vector<std::string>& lines, Profile_Resu
       cancelled = !ok && results_detail::plot_kind_cancelled;
       return ok;
     }
+    case 105: {
+      std::size_t start = 0;
+      const int count = results_detail::cif_patterns(lines, start);
+      if (!multi_pattern || count < 2) index_prf = 1;
+      multi_NPAT = count;
+      multi_pattern = count > 1;
+      return results_detail::read_cif_pattern(lines, start, index_prf, r);
+    }
     default:
       files_detail::refuse("! Format " + std::to_string(format) + " cannot be read !", "");
       return false;
@@ -348,8 +366,10 @@ void lecture_rietveld_file() {
     return;
   }
 
+  const bool several = multi_pattern;
   results_detail::store_result(r);
   Lecture_ok = true;
+  multi_pattern = several;
   const int first = fichier_tampon ? Npat : Npat + 1;
   if (!fichier_tampon) {
     const int before = Npat;
@@ -368,6 +388,13 @@ void lecture_rietveld_file() {
   result_titles(format);
   axis_titles();
   reading_box("process");
+}
+
+void lecture_fichier_cif_profile() {
+  const bool several = multi_pattern;
+  Num_file_format = 105;
+  lecture_rietveld_file();
+  if (!Lecture_ok) multi_pattern = several;
 }
 
 void dir_prf_files() {

@@ -42,7 +42,10 @@ struct Profile_Result {
   // The zero-shift corrections of the file applied, at storing, to the
   // profile's X and the excluded regions, and to the marks.
   bool correct_x = false, correct_marks = false;
-  std::vector<float> d_spacings;  // of a time-of-flight CIF profile
+  // A time-of-flight CIF: the d-spacing of each point, and the marks (in
+  // d) set aside in slot 4 with no point counted.
+  std::vector<float> d_spacings;
+  bool marks_aside = false;
   bool xnd_hkl = false;
   std::vector<profile_parameter_t> peaks;  // of the program's own fit result
 };
@@ -81,6 +84,11 @@ inline bool plot_kind_cancelled = false;
 // file (false) after its box.
 bool read_profile_file(const std::vector<std::string>& lines, Profile_Result& r);  // 101
 bool read_fit_result(const std::vector<std::string>& lines, Profile_Result& r);    // 100
+// The powder CIF: the number of patterns its block list names (start: the
+// line after the list when there are several, else 0), and pattern
+// `index` (from 1) read from there.
+int cif_patterns(const std::vector<std::string>& lines, std::size_t& start);
+bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, int index, Profile_Result& r);
 
 // The result written into the slots 1 .. slots (the program reset first
 // when patterns are loaded, the arrays grown when the file needs more),

@@ -24,6 +24,15 @@ void lecture_rietveld_file();
 // previous/next buttons switched.
 void dir_prf_files();
 
+// The previous/next pattern of a powder CIF of several patterns: pattern
+// index_prf (from 1) of current_file_name read in place of the one shown.
+void lecture_fichier_cif_profile();
+
+// A time-of-flight powder CIF shown against its d-spacings (the marks
+// shown), and back against its times of flight (the marks hidden).
+void passage_tof_d_cif();
+void passage_d_tof_cif();
+
 // "! Erroneous format!" in a box naming the file; Lecture_ok false.
 void info_erroneous_format();
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "curvane/model/plot/plot_state.h"
+#include "tests/curvane/model/results/nacl_runs.h"
 #include "tests/curvane/model/results/results_fixture.h"
 #include "tests/curvix/screens/prf/prf_oracle.h"
 #include "tests/support/oracle.h"
@@ -24,28 +25,11 @@ using namespace curvane;
 
 class TessarunProfilesTest : public CurvaneResultsTest {};
 
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-  const std::size_t at = s.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) s.replace(at, from.size(), to);
-  return s;
-}
-
-// The example run in a folder of its own with the profile-file flag Prf.
+// The example run with the profile-file flag Prf.
 fs::path run_nacl(const std::string& prf) {
-  const std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
-  const fs::path dir = fs::current_path() / ("prf" + prf);
-  fs::create_directories(dir);
   const std::string field = "   4   0   3   0   5";
-  klvr_test::write_file(dir / "nacl.pcr",
-                        replaced(pcr, field, "   4   0" + std::string(4 - prf.size(), ' ') + prf + "   0   5"));
-  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), dir / "nacl.dat");
-  const fs::path here = fs::current_path();
-  fs::current_path(dir);
-  const klvr_test::ProcessResult run = klvr_test::run_process(TESSARUN_PROGRAM, {"nacl"});
-  fs::current_path(here);
-  EXPECT_EQ(run.status, 0) << run.out << run.err;
-  return dir;
+  return curvane_results_test::run_nacl("prf" + prf, field,
+                                        "   4   0" + std::string(4 - prf.size(), ' ') + prf + "   0   5");
 }
 
 struct Point {
