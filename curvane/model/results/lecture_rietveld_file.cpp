@@ -196,6 +196,10 @@ void store_result(const Profile_Result& r) {
     nombre_de_points(4) = 0;
     tmp_npts = marks.size();
   }
+  for (std::size_t i = 0; i < r.sig.size() && static_cast<int>(i) < sigY.rows(); ++i) {
+    sigY(static_cast<int>(i + 1), 1) = r.sig[i];
+    code(static_cast<int>(i + 1)) = r.point_code[i];
+  }
   if (!r.d_spacings.empty()) {
     if (tmp_X.size() < static_cast<int>(r.d_spacings.size())) tmp_X.resize(static_cast<int>(r.d_spacings.size()));
     for (std::size_t i = 0; i < r.d_spacings.size(); ++i) tmp_X(static_cast<int>(i + 1)) = r.d_spacings[i];
@@ -315,6 +319,12 @@ bool read_result(int format, const std::vector<std::string>& lines, Profile_Resu
       cancelled = !ok && results_detail::plot_kind_cancelled;
       return ok;
     }
+    case 102:
+      if (!run_Curvane_by_command_line && !multi_pattern) dir_prf_files();
+      return results_detail::read_jana(lines, r);
+    case 103: return results_detail::read_rietan(lines, r);
+    case 104: return results_detail::read_debvin(lines, r);
+    case 106: return results_detail::read_xnd(lines, r);
     case 105: {
       std::size_t start = 0;
       const int count = results_detail::cif_patterns(lines, start);

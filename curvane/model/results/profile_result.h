@@ -48,6 +48,10 @@ struct Profile_Result {
   bool marks_aside = false;
   bool xnd_hkl = false;
   std::vector<profile_parameter_t> peaks;  // of the program's own fit result
+  // Jana: the standard deviation and the used (1) or left-out (0) flag of
+  // each point.
+  std::vector<float> sig;
+  std::vector<int> point_code;
 };
 
 // The lines of the data file open on channel 1, read through the
@@ -84,6 +88,11 @@ inline bool plot_kind_cancelled = false;
 // file (false) after its box.
 bool read_profile_file(const std::vector<std::string>& lines, Profile_Result& r);  // 101
 bool read_fit_result(const std::vector<std::string>& lines, Profile_Result& r);    // 100
+// Jana2000/2006 (102), Rietan (103), Debvin (104), XND (106).
+bool read_jana(const std::vector<std::string>& lines, Profile_Result& r);
+bool read_rietan(const std::vector<std::string>& lines, Profile_Result& r);
+bool read_debvin(const std::vector<std::string>& lines, Profile_Result& r);
+bool read_xnd(const std::vector<std::string>& lines, Profile_Result& r);
 // The powder CIF: the number of patterns its block list names (start: the
 // line after the list when there are several, else 0), and pattern
 // `index` (from 1) read from there.
