@@ -23,13 +23,6 @@ std::optional<int> count_after_colon(const std::string& line, bool colon_needed)
   if (w.empty()) return std::nullopt;
   return whole_number(w.front());
 }
-
-bool refuse_points(int n) {
-  const std::string text = "! NPTS = " + std::to_string(n) + ". Please increase MaxPoints in \"curvane.set !";
-  files_detail::refuse(text, " => ! Increase MaxPoints in \"Curvane.set\" to plot all data points ! ");
-  return false;
-}
-
 }  // namespace
 
 bool read_fit_result(const std::vector<std::string>& lines, Profile_Result& r) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/macros.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 
@@ -118,6 +120,25 @@ bool too_many(std::string_view what, int n, int limit, int line) {
   const std::string text = "! " + std::string(what) + " = " + std::to_string(n) + " at line " + std::to_string(line) +
                            ": more than the " + std::to_string(limit) + " the program holds !";
   files_detail::refuse(text, " => " + text);
+  return false;
+}
+
+bool refuse_points(int n) {
+  const std::string text = "! NPTS = " + std::to_string(n) + ". Please increase MaxPoints in \"curvane.set !";
+  files_detail::refuse(text, " => ! Increase MaxPoints in \"Curvane.set\" to plot all data points ! ");
+  return false;
+}
+
+bool write_beside(const std::string& path, const std::vector<std::string>& lines) {
+  const std::string part = path + ".new";
+  {
+    std::ofstream out(part, std::ios::binary);
+    for (const std::string& l : lines) out << l << '\n';
+    out.close();
+    if (out && rt::rename_file(part, path, true) == 0) return true;
+  }
+  rt::delete_file(part);
+  message_box(" ! Cannot write " + path + " !", message_caption);
   return false;
 }
 

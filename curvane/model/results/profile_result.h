@@ -84,6 +84,12 @@ bool too_many(std::string_view what, int n, int limit, int line);
 // cancelled: nothing is loaded and nothing reported.
 inline bool plot_kind_cancelled = false;
 
+// "! NPTS = n. Please increase MaxPoints ..." naming the file; false.
+bool refuse_points(int n);
+// The lines written beside the file and renamed over it; false after a
+// box naming it.
+bool write_beside(const std::string& path, const std::vector<std::string>& lines);
+
 // The readers; each fills the result and returns true, or refuses the
 // file (false) after its box.
 bool read_profile_file(const std::vector<std::string>& lines, Profile_Result& r);  // 101

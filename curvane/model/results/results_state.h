@@ -8,6 +8,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,13 @@ struct Results_Hooks {
   // The result-format dialog: Num_file_format (0 when cancelled), the
   // format's flag, file_filter and click_on_ok.
   std::function<void()> select_rietveld_format;
+  // The save dialog of a microstructure curve: its one filter (name and
+  // pattern), starting in data_directory, asking before a file is
+  // replaced; the path chosen, nothing when cancelled.
+  std::function<std::optional<std::string>(std::string_view filter_name, std::string_view pattern)> save_file_name;
+  // "Select reflexion to plot:" of a sequential microstructure file: on OK
+  // TSXSEQ.selected_hkl, TSXSEQ.mode, legend_X.text and click_on_ok set.
+  std::function<void(std::string_view phase)> mic_hkl_list_dialog_box;
 };
 inline Results_Hooks results_hooks;
 
@@ -50,4 +59,16 @@ inline Results_Hooks results_hooks;
 namespace curvane {
 // The axis titles of the single-crystal flipping-ratio plot.
 inline const std::string legend_ref_numor = "reflection number", legend_flipping_ratio = "Flipping ratio I+/I-";
+}  // namespace curvane
+
+namespace curvane {
+// The microstructure plots: the points of the file read last carry
+// reflection indices; the stock axis titles of the Williamson-Hall and
+// average size-strain plots and of the sequential plots; the X of a
+// sequential curve is the bare order of its data files.
+inline bool hkl_indices = false, SEQ_file_order = false;
+inline const std::string WHP_X_legende = "d* (A-1)", WHP_Y_legende = "Beta* x1000 (A-1)",
+                         ASS_X_legende = "beta* / d*2 (A)", ASS_Y_legende = "(beta* / d*)2 ";
+inline const std::string legend_size = "size (\u00c5)", legend_strain = "strain (%% x10000)",
+                         legend_file_order = "File order";
 }  // namespace curvane
