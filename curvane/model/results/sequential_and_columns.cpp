@@ -76,6 +76,52 @@ bool reflection_list(const std::string& name, const std::vector<std::string>& li
   }
 }
 
+// The series of the file: its count of data files and, for the
+// reflection `selected` (1 .. nb_ref; 0: every one checked, none kept),
+// its size or strain in each block. false after the box (none for no
+// data file: the count 0 left in n).
+bool series_values(const std::string& name, const std::vector<std::string>& lines, int nb_ref, int selected,
+                   bool size, int limit, int& n, std::vector<float>& y) {
+  n = -1;
+  const std::size_t colon = lines.size() >= 2 ? lines[1].find(':') : std::string::npos;
+  if (colon == std::string::npos || lines[1].find("Number of data files:") == std::string::npos)
+    return refuse_in(name, "! The second line holds no \"Number of data files:\" !", 2);
+  const std::vector<std::string> after = results_detail::words(lines[1].substr(colon + 1));
+  const std::optional<int> count = after.empty() ? std::nullopt : results_detail::whole_number(after.front());
+  if (!count || *count < 0) return refuse_in(name, "! The number of data files is not a number !", 2);
+  n = *count;
+  if (n == 0) return false;
+  if (n > limit) {
+    const std::string shown = current_file_name;
+    current_file_name = name;
+    results_detail::refuse_points(n);
+    current_file_name = shown;
+    return false;
+  }
+  std::size_t at = 2;
+  for (int j = 1; j <= n; ++j) {
+    while (at < lines.size() && !is_column_header(lines[at])) ++at;
+    if (at == lines.size())
+      return refuse_in(name, "! The file ends before the block of data file " + std::to_string(j) + " !",
+                       static_cast<int>(lines.size()));
+    for (int r = 1; r <= nb_ref; ++r) {
+      ++at;
+      const std::vector<std::string> w =
+          at < lines.size() ? results_detail::words(lines[at]) : std::vector<std::string>{};
+      const int line = static_cast<int>(std::min(at, lines.size())) + 1;
+      if (w.size() < 14) return refuse_in(name, "! A reflection line of fewer than 14 words !", line);
+      if (selected != 0 && r != selected) continue;
+      for (const bool quantity : {true, false}) {
+        if (selected != 0 && quantity != size) continue;
+        const std::optional<float> v = results_detail::number(w[quantity ? 9 : 10]);
+        if (!v) return refuse_in(name, quantity ? "! The size is not a number !" : "! The strain is not a number !", line);
+        if (selected != 0) y.push_back(*v);
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void lecture_seq_mic(std::string_view phase) {
@@ -90,6 +136,15 @@ void lecture_seq_mic(std::string_view phase) {
     current_file_name = name;
     results_detail::too_many("Reflections", static_cast<int>(hkl.size()), std::max(H_ref.size(), 1000), 1);
     current_file_name = shown;
+    return;
+  }
+  // The whole series checked before anything loaded is touched.
+  int n = 0;
+  std::vector<float> none;
+  const int limit = Npat == 0 ? 1000 : MaxPoints;
+  if (!series_values(name, lines, static_cast<int>(hkl.size()), 0, true, limit, n, none)) {
+    if (n == 0) message_box("Number of data files = 0 !", "Curvane");
+    Lecture_ok = false;
     return;
   }
   ++Npat;
@@ -144,66 +199,23 @@ void read_tsxseq_mic_file() {
   std::vector<std::string> lines;
   Lecture_ok = false;
   if (!file_lines(name, lines)) return;
-  const std::size_t colon = lines.size() >= 2 ? lines[1].find(':') : std::string::npos;
-  if (colon == std::string::npos || lines[1].find("Number of data files:") == std::string::npos) {
-    refuse_in(name, "! The second line holds no \"Number of data files:\" !", 2);
-    return;
-  }
-  const std::vector<std::string> after = results_detail::words(lines[1].substr(colon + 1));
-  const std::optional<int> n = after.empty() ? std::nullopt : results_detail::whole_number(after.front());
-  if (!n || *n < 0) {
-    refuse_in(name, "! The number of data files is not a number !", 2);
-    return;
-  }
-  if (*n == 0) {
-    message_box("Number of data files = 0 !", "Curvane");
-    return;
-  }
-  if (*n > MaxPoints) {
-    const std::string shown = current_file_name;
-    current_file_name = name;
-    results_detail::refuse_points(*n);
-    current_file_name = shown;
-    return;
-  }
   const bool size = TSXSEQ.mode == "Size";
+  int n = 0;
   std::vector<float> y;
-  std::size_t at = 2;
-  for (int j = 1; j <= *n; ++j) {
-    while (at < lines.size() && !is_column_header(lines[at])) ++at;
-    if (at == lines.size()) {
-      refuse_in(name, "! The file ends before the block of data file " + std::to_string(j) + " !",
-                static_cast<int>(lines.size()));
-      return;
-    }
-    for (int r = 1; r <= TSXSEQ.nb_ref; ++r) {
-      ++at;
-      const std::vector<std::string> w =
-          at < lines.size() ? results_detail::words(lines[at]) : std::vector<std::string>{};
-      if (w.size() < 14) {
-        refuse_in(name, "! A reflection line of fewer than 14 words !", static_cast<int>(std::min(at, lines.size())) + 1);
-        return;
-      }
-      if (r != TSXSEQ.selected_hkl) continue;
-      const std::optional<float> v = results_detail::number(w[size ? 9 : 10]);
-      if (!v) {
-        refuse_in(name, size ? "! The size is not a number !" : "! The strain is not a number !",
-                  static_cast<int>(at) + 1);
-        return;
-      }
-      y.push_back(*v);
-    }
+  if (!series_values(name, lines, TSXSEQ.nb_ref, TSXSEQ.selected_hkl, size, MaxPoints, n, y)) {
+    if (n == 0) message_box("Number of data files = 0 !", "Curvane");
+    return;
   }
   const int p = Npat;
-  for (int j = 1; j <= *n; ++j) {
+  for (int j = 1; j <= n; ++j) {
     X(j, p) = static_cast<float>(j);
     Y(j, p) = y[static_cast<std::size_t>(j - 1)];
   }
-  nombre_de_points(p) = *n;
+  nombre_de_points(p) = n;
   data_file(p).title = std::string(rt::trim(H_ref(TSXSEQ.selected_hkl).hkl));
   legend_main.text = p == 1 ? data_file(p).title : std::string();
   legend_Y.text = size ? legend_size : legend_strain;
-  SEQ_file_order = *n == 1;
+  SEQ_file_order = n == 1;
   if (SEQ_file_order) legend_X.text = legend_file_order;
   num_file_on_screen = p;
   file_type.TSXSEQ_mic = true;
