@@ -34,18 +34,20 @@ eng_srcs+=("$root"/refinement/reflections/*.cpp)
 newest_h="$(ls -t "$newest_h" "$root"/refinement/reflections/*.h | head -1)"
 # Curvane's model, for the drivers of its pattern readers (fuzz_curvane_*).
 cv_srcs=("$root"/curvane/model/*/*.cpp)
+# The Fourier filter the calculations share with Curvix's model.
+cv_srcs+=("$root"/curvix/model/calc/smoothing_filters.cpp)
 newest_cv_h="$(ls -t "$root"/platform/runtime/*.h "$root"/curvane/model/*/*.h | head -1)"
 objs=()
 cv_objs=()
 for s in "${srcs[@]}" "${cv_srcs[@]}"; do
   o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"
   newest="$newest_h"
-  [[ "$s" == "$root"/curvane/* ]] && newest="$newest_cv_h"
+  [[ "$s" == "$root"/curvane/* || "$s" == "$root"/curvix/* ]] && newest="$newest_cv_h"
   if [[ ! -f "$o" || "$s" -nt "$o" || "$newest" -nt "$o" || "$here/build.sh" -nt "$o" ]]; then
     throttle
     "$cxx" "${flags[@]}" -c "$s" -o "$o" &
   fi
-  if [[ "$s" == "$root"/curvane/* ]]; then cv_objs+=("$o"); else objs+=("$o"); fi
+  if [[ "$s" == "$root"/curvane/* || "$s" == "$root"/curvix/* ]]; then cv_objs+=("$o"); else objs+=("$o"); fi
 done
 for p in $(jobs -p); do wait "$p"; done
 eng_objs=()

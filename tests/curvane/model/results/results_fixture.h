@@ -41,18 +41,26 @@ class CurvaneResultsTest : public CurvaneFilesTest {
     const char* expected;
   };
   void expect_refused(const std::string& file, int format, const std::vector<Refused>& cases) {
+    expect_refused_by(file, cases, [&](const Refused& c) { return load_result(file, format, c.text); }, true);
+  }
+  // The same with the reading of a reader of its own (load: the case's
+  // file written and read; Lecture_ok); general_box: the dispatcher's
+  // "Problem reading the data file" box follows the reader's.
+  template <class Load>
+  void expect_refused_by(const std::string& file, const std::vector<Refused>& cases, Load load, bool general_box) {
     for (const Refused& c : cases) {
       SCOPED_TRACE(c.name);
       fresh(15, 100);
       ASSERT_TRUE(load_one_pattern());
       const std::string before = loaded_state();
       boxes.clear();
-      EXPECT_FALSE(load_result(file, format, c.text));
+      EXPECT_FALSE(load(c));
       EXPECT_EQ(loaded_state(), before);
       const std::string shown = all_boxes();
       EXPECT_NE(shown.find(c.expected), std::string::npos) << shown;
       EXPECT_NE(shown.find(file), std::string::npos) << shown;
-      EXPECT_NE(shown.find("Problem reading the data file: erroneous format ?"), std::string::npos) << shown;
+      if (general_box)
+        EXPECT_NE(shown.find("Problem reading the data file: erroneous format ?"), std::string::npos) << shown;
       EXPECT_FALSE(curvane::file_type.RIETVELD);
     }
   }

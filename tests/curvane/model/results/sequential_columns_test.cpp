@@ -100,12 +100,7 @@ TEST_F(SequentialColumnsTest, SeriesOfOneFileAndFilesRefused) {
   EXPECT_TRUE(SEQ_file_order);
 
   const std::string five = seq_file(5);
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* expected;
-  };
-  const Case cases[] = {
+  expect_refused_by("bad.seq", {
       {"cut in the fourth block", five.substr(0, five.find("  Data file 4") + 200), "fewer than 14 words"},
       {"no count line", "Sequential run\nfiles: 5\n" + five.substr(five.find("  Data file 1")),
        "holds no \"Number of data files:\" ! (line 2)"},
@@ -118,23 +113,14 @@ TEST_F(SequentialColumnsTest, SeriesOfOneFileAndFilesRefused) {
        "without its blank line"},
       {"more data files than MaxPoints", "S\nNumber of data files: 1001\n" + five.substr(five.find("  Data file 1")),
        "! NPTS = 1001."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fresh(15, 100);
-    ASSERT_TRUE(load_one_pattern());
-    const std::string before = loaded_state();
-    boxes.clear();
+  }, [](const Refused& c) {
     write("bad.seq", c.text);
     scroll_name.TSXSEQ_mic = "bad.seq";
     TSXSEQ.selected_hkl = 1;
     TSXSEQ.mode = "Size";
     lecture_seq_mic("?");
-    EXPECT_FALSE(Lecture_ok);
-    EXPECT_NE(all_boxes().find(c.expected), std::string::npos) << all_boxes();
-    EXPECT_NE(all_boxes().find("bad.seq"), std::string::npos) << all_boxes();
-    EXPECT_EQ(loaded_state(), before);
-  }
+    return Lecture_ok;
+  }, false);
   // No data file: said in its own box.
   fresh(15, 100);
   boxes.clear();
@@ -200,12 +186,7 @@ TEST_F(SequentialColumnsTest, MulticolumnSigmasAndErrorBars) {
 }
 
 TEST_F(SequentialColumnsTest, MulticolumnFilesRefusedKeepWhatWasLoaded) {
-  struct Case {
-    const char* name;
-    std::string text;
-    const char* expected;
-  };
-  const Case cases[] = {
+  expect_refused_by("t.xyy", {
       {"only its header", "X\tY1\tY2\n", "t.xyy file contains no data !!"},
       {"empty", "", "t.xyy file contains no data !!"},
       {"a header without TAB", "X Y1 Y2\n1 2 3\n", "holds no TAB character ! (line 1)"},
@@ -213,21 +194,12 @@ TEST_F(SequentialColumnsTest, MulticolumnFilesRefusedKeepWhatWasLoaded) {
       {"a Y that is not a number", "X\tY1\n1\tten\n", "The Y field is blank or not a number ! (line 2)"},
       {"more TABs than the header", "X\tY1\n1\t10\t3\n", "more TAB characters than the header ! (line 2)"},
       {"a blank sigma", "X\tY1\tSIG(Y1)\n1\t10\t\n", "The sigma field is blank or not a number ! (line 2)"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fresh(15, 100);
-    ASSERT_TRUE(load_one_pattern());
-    const std::string before = loaded_state();
-    boxes.clear();
+  }, [](const Refused& c) {
     write("t.xyy", c.text);
     current_file_name = "t.xyy";
     lecture_fichier_xyy();
-    EXPECT_FALSE(Lecture_ok);
-    EXPECT_EQ(loaded_state(), before);
-    EXPECT_NE(all_boxes().find(c.expected), std::string::npos) << all_boxes();
-    EXPECT_NE(all_boxes().find("t.xyy"), std::string::npos);
-  }
+    return Lecture_ok;
+  }, false);
 }
 
 }  // namespace
