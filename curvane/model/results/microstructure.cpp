@@ -243,6 +243,18 @@ void change_from_ass_to_whp() {
   legend_Y.text = WHP_Y_legende;
 }
 
+void microstructure_plot_chosen(bool williamson_hall) {
+  click_on_ok = false;
+  if (!WHP_plot && !ASS_plot) {
+    WHP_plot = williamson_hall;
+    ASS_plot = !williamson_hall;
+  } else if (williamson_hall != WHP_plot) {
+    message_box("WHP and ASS plots can not be mixed: please Reset !!", "Curvane message:");
+    return;
+  }
+  click_on_ok = true;
+}
+
 void save_as_mic_file() {
   const bool whp = WHP_plot;
   const std::string_view filter = whp ? "Save data as a file for a Williamson Hall plot"

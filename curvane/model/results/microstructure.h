@@ -17,6 +17,11 @@ namespace curvane {
 void lecture_mic_file();
 void change_from_whp_to_ass();
 void change_from_ass_to_whp();
+// The microstructure plot-kind dialog confirmed with its first button
+// (Williamson-Hall) or its second: the kind set when none is, kept when
+// the same, else "WHP and ASS plots can not be mixed: please Reset !!";
+// click_on_ok.
+void microstructure_plot_chosen(bool williamson_hall);
 // The curve num_file_on_screen as a .WHP or .ASS file (the save dialog
 // through results_hooks), its points from the last to the first.
 void save_as_mic_file();

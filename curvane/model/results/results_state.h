@@ -51,6 +51,9 @@ struct Results_Hooks {
   // "Select reflexion to plot:" of a sequential microstructure file: on OK
   // TSXSEQ.selected_hkl, TSXSEQ.mode, legend_X.text and click_on_ok set.
   std::function<void(std::string_view phase)> mic_hkl_list_dialog_box;
+  // "- Select microstructural plot -": on OK the plot kind (WHP_plot or
+  // ASS_plot) and click_on_ok, refused when it would mix the two kinds.
+  std::function<void()> tsxmic_dialog_box;
 };
 inline Results_Hooks results_hooks;
 

@@ -1,6 +1,12 @@
 #include "curvane/screens/results/result_screens.h"
 
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "curvane/model/plot/format_dialogs.h"
+#include "curvane/model/results/microstructure.h"
 #include "curvane/model/results/result_commands.h"
 #include "curvane/model/results/results_state.h"
 #include "curvane/model/shell/commands.h"
@@ -8,6 +14,9 @@
 #include "curvane/screens/plot/dialog_tables.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/menu_updates.h"
+#include "panelo/common_dialogs.h"
+#include "panelo/paint_fonts.h"
+#include "platform/runtime/ftext.h"
 
 namespace curvane {
 
@@ -24,7 +33,53 @@ constexpr Item_Row plot_type_rows[] = {
     {DLG_CANCEL, {}, 95, 82},
 };
 
+constexpr Item_Row mic_plot_rows[] = {
+    {DLG_RADIOBUTTON, "Williamson Hall plot", 5, 10, 110},
+    {DLG_RADIOBUTTON, "Average size-strain plot", 5, 21, 110},
+    {DLG_OK, {}, 5, 43},
+    {DLG_CANCEL, {}, 55, 43},
+};
+
 }  // namespace
+
+void select_microstructure_plot() {
+  // Built once: it reopens with the choice last confirmed.
+  static Items items = [] {
+    Items i = items_of(mic_plot_rows);
+    i[0].value = 1;
+    return i;
+  }();
+  click_on_ok = false;
+  if (show_items(items, {.title = "- Select microstructural plot -", .width = 150}) != DLG_OK) return;
+  microstructure_plot_chosen(items[0].value != 0);
+}
+
+void mic_hkl_list_dialog_box(std::string_view phase) {
+  const std::string title = !phase.empty() && phase[0] == '?'
+                                ? std::string("Select reflexion to plot:")
+                                : "Select reflexion to plot for phase #" + std::string(phase.substr(1, 1)) + ": ";
+  Items items;
+  add_item(items, {DLG_LISTBOX, {}, DLG_AUTO, DLG_AUTO, 100, 80});
+  std::vector<std::string> list;
+  for (int r = 1; r <= TSXSEQ.nb_ref; ++r) list.push_back(H_ref(r).hkl);
+  set_list_box(list, items[0]);
+  items[0].value = TSXSEQ.selected_hkl > 0 ? TSXSEQ.selected_hkl : 1;
+  items[0].font = select_font(nullptr, {.face = "Courier New", .size = 10.0f});
+  add_item(items, {DLG_RADIOBUTTON, "Size", DLG_AUTO, 100});
+  items.back().value = 1;
+  add_item(items, {DLG_RADIOBUTTON, "Max_strain", DLG_AUTO, 115});
+  add_item(items, {DLG_STATIC, "X legend:", DLG_AUTO, 130, 150});
+  add_item(items, {DLG_EDIT, {}, 60, 130, 80, 10});
+  put_field(items.back(), legend_X.text);
+  add_item(items, {DLG_OK, {}, 20, 155});
+  add_item(items, {DLG_CANCEL, {}, 70, 155});
+  click_on_ok = false;
+  if (show_items(items, {.title = title}) != DLG_OK) return;
+  TSXSEQ.selected_hkl = items[0].value;
+  TSXSEQ.mode = items[1].value != 0 ? "Size" : "Max_strain";
+  legend_X.text = field(items[4]);
+  click_on_ok = true;
+}
 
 bool select_plot_type() {
   // Opens with the first kind and the box unchecked, whatever was chosen
@@ -46,6 +101,16 @@ bool select_plot_type() {
 void install_result_hooks() {
   results_hooks.select_plot_type = select_plot_type;
   results_hooks.toggle_prf_buttons = [] { modif_toolbar("prf"); };
+  results_hooks.tsxmic_dialog_box = select_microstructure_plot;
+  results_hooks.mic_hkl_list_dialog_box = mic_hkl_list_dialog_box;
+  results_hooks.save_file_name = [](std::string_view filter_name, std::string_view pattern) -> std::optional<std::string> {
+    std::string file(256, ' ');
+    const std::array<std::string_view, 2> filter{filter_name, pattern};
+    const std::string folder = rt::trim(data_directory).empty() ? std::string(".") : data_directory;
+    if (!get_save_file_name(file, {.initial_directory = folder, .filters = filter, .flags = OFN_OVERWRITEPROMPT}))
+      return std::nullopt;
+    return std::string(rt::trim(file));
+  };
   results_hooks.select_rietveld_format = [] {
     Filter_Pair filter = file_filter;
     select_rietveld_format(filter);
@@ -56,6 +121,16 @@ void install_result_hooks() {
 void open_rietveld_file_command() {
   install_result_hooks();
   open_rietveld_file();
+}
+
+void open_mic_command(int format) {
+  install_result_hooks();
+  open_mic_file(format);
+}
+
+void open_xyy_command() {
+  install_result_hooks();
+  open_xyy_file();
 }
 
 bool result_commands_ready() { return static_cast<bool>(command_hooks.select_open_file); }

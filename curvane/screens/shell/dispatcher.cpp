@@ -139,6 +139,9 @@ bool buffers_readable() { return patterns_readable() && static_cast<bool>(lectur
 constexpr Action actions[] = {
     {101, open_pattern_file, patterns_readable}, {102, open_raw_data_file, raw_readable},
     {103, open_rietveld_file_command, result_commands_ready},
+    {105, [] { open_mic_command(201); }, result_commands_ready}, {106, [] { open_mic_command(202); }, result_commands_ready},
+    {107, [] { open_mic_command(203); }, result_commands_ready}, {108, [] { open_mic_command(204); }, result_commands_ready},
+    {109, open_xyy_command, result_commands_ready},
     {110, open_buffer_file, buffers_readable},   {115, view_file, always},
     {127, reset_command, always},                {128, load_setting_command, always},
     {129, save_settings_command, always},

@@ -98,3 +98,71 @@ TEST(CurvaneResultSession, TheNaClProfileOpenedFromTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace curvane_test;
+
+// File > Open WHP file on a point file, then File > Open TSX_MIC file on a
+// listing of the refinement program, the plot kind asked: the second
+// kind refused as a mix; the reflection dialog of a sequential file.
+TEST(CurvaneResultSession, MicrostructureFilesFromTheMenu) {
+  const fs::path dir = scratch_session("mic_session");
+  fs::create_directories(dir / "suite");
+  setenv("TESSARO", (dir / "suite").c_str(), 1);
+  write(dir / "strain.WHP", "! Williamson-Hall points\n0.35 2.5 1 1 1\n0.41 3.0 2 0 0\n0.58 4.25 2 2 0\n0.71 5.0 2 2 2\n");
+  rt::set_command_line({"curvane"});
+  curvane::install_plot_hooks();
+  gui::Image shot;
+  const int code = run_main({[&] {
+                               klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+                                 ASSERT_TRUE(m.is_file_dialog());
+                                 EXPECT_EQ(m.title(), "Select a WHP file:");
+                                 m.choose_file((dir / "strain.WHP").string());
+                               });
+                               klvr_gui_test::click_menu(106);
+                             },
+                             [&] {
+                               using namespace curvane;
+                               EXPECT_EQ(Npat, 1);
+                               EXPECT_TRUE(WHP_plot && file_type.MIC);
+                               EXPECT_EQ(nombre_de_points(1), 4);
+                               EXPECT_EQ(legend_X.text, "d* (A-1)");
+                               shot = gui::grab_window(0);
+                               gui::write_png(shot, (dir / "whp.png").string());
+                               // The plot kind dialog: the size-strain kind would mix.
+                               klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+                                 EXPECT_EQ(m.title(), "- Select microstructural plot -");
+                                 m.choose_radio(1026);
+                                 m.press_button(1);
+                               });
+                               klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+                                 EXPECT_EQ(m.text(), "WHP and ASS plots can not be mixed: please Reset !!");
+                                 m.press("OK");
+                               });
+                               curvane::select_microstructure_plot();
+                               EXPECT_FALSE(click_on_ok);
+                               EXPECT_TRUE(WHP_plot);
+                             },
+                             [&] {
+                               using namespace curvane;
+                               TSXSEQ.nb_ref = 2;
+                               H_ref(1).hkl = "(   1   1   1)";
+                               H_ref(2).hkl = "(   2   0   0)";
+                               TSXSEQ.selected_hkl = 0;
+                               klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+                                 EXPECT_EQ(m.title(), "Select reflexion to plot for phase #2:");  // shown without its blank
+                                 m.choose_radio(1027);
+                                 m.press_button(1);
+                               });
+                               curvane::mic_hkl_list_dialog_box("#2");
+                               EXPECT_TRUE(click_on_ok);
+                               EXPECT_EQ(TSXSEQ.selected_hkl, 1);
+                               EXPECT_EQ(TSXSEQ.mode, "Max_strain");
+                             },
+                             [&] { quit_with_yes(); }});
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+}
+
+}  // namespace
