@@ -62,8 +62,8 @@ Cif_Oracle cif_oracle(const fs::path& cif) {
 }
 
 TEST_F(PowderCifTest, TheNaClRunAsGemmiAndXrayutilitiesReadIt) {
-  const fs::path dir = curvane_results_test::run_nacl("run", "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0",
-                                                      "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0  -1");
+  const fs::path dir = curvane_results_test::run_nacl(
+      "run", {{"!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0", "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0  -1"}});
   ASSERT_TRUE(fs::exists(dir / "nacl_prof.cif"));
 
   ASSERT_TRUE(load_result((dir / "nacl_prof.cif").string(), 105)) << all_boxes();

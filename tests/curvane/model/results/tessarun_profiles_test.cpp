@@ -28,8 +28,8 @@ class TessarunProfilesTest : public CurvaneResultsTest {};
 // The example run with the profile-file flag Prf.
 fs::path run_nacl(const std::string& prf) {
   const std::string field = "   4   0   3   0   5";
-  return curvane_results_test::run_nacl("prf" + prf, field,
-                                        "   4   0" + std::string(4 - prf.size(), ' ') + prf + "   0   5");
+  return curvane_results_test::run_nacl(
+      "prf" + prf, {{field, "   4   0" + std::string(4 - prf.size(), ' ') + prf + "   0   5"}});
 }
 
 struct Point {
