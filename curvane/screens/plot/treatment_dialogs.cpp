@@ -163,7 +163,7 @@ void select_xy_line_value(std::string_view axis) {
   line_value_closed(axis, ok, field(items[1]), items[2].value != 0);
 }
 
-void dialog_box_2theta_tof() {
+void gsas_data_type_dialog() {
   static Items items;
   if (items.empty()) {
     items = items_of(gsas_rows);
