@@ -34,8 +34,10 @@ eng_srcs+=("$root"/refinement/reflections/*.cpp)
 newest_h="$(ls -t "$newest_h" "$root"/refinement/reflections/*.h | head -1)"
 # Curvane's model, for the drivers of its pattern readers (fuzz_curvane_*).
 cv_srcs=("$root"/curvane/model/*/*.cpp)
-# The Fourier filter the calculations share with Curvix's model.
+# The Fourier filter the calculations share with Curvix's model, and the
+# library's transforms under it.
 cv_srcs+=("$root"/curvix/model/calc/smoothing_filters.cpp)
+srcs+=("$root"/library/fft/*.cpp)
 newest_cv_h="$(ls -t "$root"/platform/runtime/*.h "$root"/curvane/model/*/*.h | head -1)"
 objs=()
 cv_objs=()
@@ -61,7 +63,7 @@ for s in "${eng_srcs[@]}"; do
 done
 for p in $(jobs -p); do wait "$p"; done
 runtime_objs=()
-for o in "${objs[@]}"; do [[ "$o" == *platform_runtime_* ]] && runtime_objs+=("$o"); done
+for o in "${objs[@]}"; do [[ "$o" == *platform_runtime_* || "$o" == *library_fft_* ]] && runtime_objs+=("$o"); done
 eng_ok=1
 for o in "${eng_objs[@]}"; do [[ -f "$o" ]] || eng_ok=0; done
 for d in "$here"/fuzz_*.cpp; do
