@@ -105,8 +105,9 @@ bool profile_loop(const std::vector<std::string>& lines, std::size_t& at, Profil
   for (const char* name : {"_pd_proc_intensity_total", "_pd_meas_intensity_total"})
     obs = std::max(obs, loop->column(name));
   const int calc = loop->column("_pd_calc_intensity_total"), d = loop->column("_pd_proc_d_spacing");
-  if (x < 0 || obs < 0)
-    return bad_line("! The profile loop has no abscissa or no observed intensity column !", static_cast<int>(at) + 1);
+  if (x < 0 || obs < 0 || calc < 0)
+    return bad_line("! The profile loop has no abscissa, observed or calculated intensity column !",
+                    static_cast<int>(at) + 1);
   for (int s = 0; s < 3; ++s) r.curve[static_cast<std::size_t>(s)] = {};
   r.d_spacings.clear();
   std::size_t k = loop->data_from;
@@ -135,7 +136,9 @@ bool profile_loop(const std::vector<std::string>& lines, std::size_t& at, Profil
     r.curve[1].y.push_back(*vc);
     if (d >= 0) r.d_spacings.push_back(*vd);
   }
-  at = k == 0 ? 0 : k - 1;
+  // The reading goes on after the points, never before the name that
+  // started them (a loop whose names stop short of it holds no points).
+  at = std::max(at, k == 0 ? std::size_t{0} : k - 1);
   r.curve[1].x = r.curve[0].x;
   r.curve[2].x = r.curve[0].x;
   r.curve[2].y.assign(r.curve[0].x.size(), 0.0f);

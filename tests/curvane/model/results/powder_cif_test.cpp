@@ -196,7 +196,12 @@ TEST_F(PowderCifTest, RefusedFiles) {
                   {"an unknown value", swap(good, "1500(40)", "?"), "(line 13)"},
                   {"a cut point line", swap(good, "1500(40) 1480.0", "1500(40)"), "(line 13)"},
                   {"a cut reflection line", swap(good, "2 0 0 2.8201", "2 0"), "(line 23)"},
-                  {"a value that is not finite", swap(good, "1200.5", "inf"), "(line 12)"}});
+                  {"a value that is not finite", swap(good, "1200.5", "inf"), "(line 12)"},
+                  // A name that stops the loop's names short of the calculated
+                  // column: the reading ends (it once went round for ever).
+                  {"names broken before the calculated column",
+                   swap(good, "_pd_calc_intensity_total", "_p_x\n_pd_calc_intensity_total"),
+                   "no abscissa, observed or calculated intensity column"}});
 }
 
 }  // namespace
