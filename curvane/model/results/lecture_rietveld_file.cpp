@@ -393,6 +393,7 @@ void lecture_rietveld_file() {
     files_detail::refuse("! Erroneous format: NPTS = 1 !", " => ! Erroneous format: NPTS = 1 !");
   }
   if (!Lecture_ok) {
+    if (format != 100 && format != 105) prof_fit_type.Tessaro = false;
     message_box("Problem reading the data file: erroneous format ?", files_detail::caption());
     return;
   }
