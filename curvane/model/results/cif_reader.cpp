@@ -228,7 +228,9 @@ bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, 
   for (std::size_t at = start; at < lines.size(); ++at) {
     const std::string a = adjusted(lines[at]);
     if (a.empty()) continue;
-    const std::string word = tokens(a).front();
+    const std::vector<std::string> t = tokens(a);
+    if (t.empty()) continue;  // a line of quotes only
+    const std::string word = t.front();
     if (word == "_pd_block_id") {
       const std::optional<std::string> v = item_value(lines, at);
       if (!v) return bad_line("Error reading CIF file: _pd_block_id", static_cast<int>(at) + 2);

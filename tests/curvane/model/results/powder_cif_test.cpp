@@ -199,6 +199,8 @@ TEST_F(PowderCifTest, RefusedFiles) {
                   {"a value that is not finite", swap(good, "1200.5", "inf"), "(line 12)"},
                   // A name that stops the loop's names short of the calculated
                   // column: the reading ends (it once went round for ever).
+                  {"a line of quotes only", swap(good, "_pd_block_id\n", "''\n_pd_block_id\n").substr(0, 40),
+                   "No profile with calculated intensities"},
                   {"names broken before the calculated column",
                    swap(good, "_pd_calc_intensity_total", "_p_x\n_pd_calc_intensity_total"),
                    "no abscissa, observed or calculated intensity column"}});
