@@ -43,12 +43,12 @@ cv_objs=()
 for s in "${srcs[@]}" "${cv_srcs[@]}"; do
   o="$out/obj/$(echo "${s#"$root"/}" | tr / _).o"
   newest="$newest_h"
-  [[ "$s" == "$root"/curvane/* ]] && newest="$newest_cv_h"
+  [[ "$s" == "$root"/curvane/* || "$s" == "$root"/curvix/* ]] && newest="$newest_cv_h"
   if [[ ! -f "$o" || "$s" -nt "$o" || "$newest" -nt "$o" || "$here/build.sh" -nt "$o" ]]; then
     throttle
     "$cxx" "${flags[@]}" -c "$s" -o "$o" &
   fi
-  if [[ "$s" == "$root"/curvane/* ]]; then cv_objs+=("$o"); else objs+=("$o"); fi
+  if [[ "$s" == "$root"/curvane/* || "$s" == "$root"/curvix/* ]]; then cv_objs+=("$o"); else objs+=("$o"); fi
 done
 for p in $(jobs -p); do wait "$p"; done
 eng_objs=()

@@ -46,7 +46,9 @@ void position_y3y4() {
   const float y3 = ymin - (prf_diff_shift * static_cast<float>(NPHASE) + 1.0f) * range * 0.2f;
   decalage_difference = y3;
   for (int j = 1; j <= nombre_de_points(1); ++j) Y(j, 3) = Y(j, 1) - Y(j, 2) + y3;
-  if ((prof_fit_type.XND && XND_hkl_exist) || (!TSX_Xtal && !prof_fit_type.Debvin))
+  // An XND result without its reflection file has its fourth profile
+  // column in curve 4, as a Debvin result has: no marks to place there.
+  if (prof_fit_type.XND ? XND_hkl_exist : !TSX_Xtal && !prof_fit_type.Debvin)
     for (int k = 1; k <= nombre_de_points(4); ++k) {
       const int p = H_ref(k).i_phase;
       Y(k, 4) = p == 1 ? ymin - range / tics_space[0]

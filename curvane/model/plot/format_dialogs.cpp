@@ -24,8 +24,6 @@ int remembered_position(Format_Family family) {
   }
 }
 
-namespace {
-
 void set_result_flag(int number) {
   switch (number) {
     case 100: prof_fit_type.PEKRA = true; break;
@@ -38,8 +36,6 @@ void set_result_flag(int number) {
     default: break;
   }
 }
-
-}  // namespace
 
 void format_closed(Format_Family family, bool ok, int position, Filter_Pair& filter) {
   if (family == Format_Family::result) click_on_ok = ok;

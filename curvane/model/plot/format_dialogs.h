@@ -29,6 +29,9 @@ using Filter_Pair = std::array<std::string, 2>;
 // and result dialogs leave Num_file_format 0, the pattern dialog as it was.
 void format_closed(Format_Family family, bool ok, int position, Filter_Pair& filter);
 
+// The prof_fit_type flag of a result format (100 to 106; others none).
+void set_result_flag(int number);
+
 // The variable-time-step kind: click_on_ok, and on OK normalised when the
 // first button is selected.
 void instrm11_closed(bool ok, bool first, bool& normalised);

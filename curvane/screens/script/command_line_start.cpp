@@ -5,6 +5,8 @@
 
 #include "curvane/model/exports/exports.h"
 #include "curvane/model/files/constant_time.h"
+#include "curvane/model/results/microstructure.h"
+#include "curvane/model/results/results_reading.h"
 #include "curvane/model/script/command_line.h"
 #include "curvane/model/script/script_hooks.h"
 #include "curvane/screens/exports/export_screens.h"
@@ -27,6 +29,10 @@ void install_script_hooks() {
   script_hooks.save_as_instrm_0_file = [](std::string_view origin) { save_as_instrm_0_file(origin); };
   script_hooks.create_bmp_file = [](std::string_view mode) { create_bmp_file(mode); };
   script_hooks.constant_time_normalization = [](std::string_view mode) { constant_time_normalization(mode); };
+  script_hooks.lecture_rietveld_file = lecture_rietveld_file;
+  script_hooks.lecture_mic_file = lecture_mic_file;
+  script_hooks.lecture_fichier_xyy = lecture_fichier_xyy;
+  script_hooks.dir_prf_files = dir_prf_files;
   // A command file runs without a user: its messages cannot wait for one.
   script_hooks.unattended_box = [](std::string_view text, std::string_view caption, int style) {
     rt::write_record(0, "curvane: " + std::string(rt::trim(caption)) + " " + std::string(text));

@@ -33,6 +33,8 @@
 #include "curvane/screens/dialogs/zoom_dialog.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/mouse/readout_windows.h"
+    // Results and microstructure files
+#include "curvane/screens/results/result_screens.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_commands.h"
@@ -168,6 +170,11 @@ constexpr Action actions[] = {
     {101, open_pattern_file, patterns_readable}, {102, open_raw_data_file, raw_readable},
     {110, open_buffer_file, buffers_readable},   {113, select_files_command, always},
     {114, select_sections_command, always},      {115, view_file, always},
+    // Results and microstructure files
+    {103, open_rietveld_file_command, result_commands_ready},
+    {105, [] { open_mic_command(201); }, result_commands_ready}, {106, [] { open_mic_command(202); }, result_commands_ready},
+    {107, [] { open_mic_command(203); }, result_commands_ready}, {108, [] { open_mic_command(204); }, result_commands_ready},
+    {109, open_xyy_command, result_commands_ready},
     {127, reset_command, always},                {128, load_setting_command, always},
     {129, save_settings_command, always},        {130, print_command, always},
     // Plot

@@ -37,7 +37,7 @@ TEST(CurvaneDispatcher, BlocksAndTheActionsOfThisBuild) {
     if (command_wired(id)) wired.push_back(id);
   // Per menu, the actions whose routines are part of this build.
   const std::vector<int> expected{
-      101, 102, 110, 113, 114, 115, 116, 117, 119, 120, 121, 122, 123, 127, 128, 129, 130, 134,  // File
+      101, 102, 103, 105, 106, 107, 108, 109, 110, 113, 114, 115, 116, 117, 119, 120, 121, 122, 123, 127, 128, 129, 130, 134,  // File
       201, 202, 203, 204, 205, 207, 208, 209, 210, 211, 212, 213, 214, 215, 216, 217, 218, 219,  // Plot
       302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316,  // Options
       402, 403, 405, 406, 407, 408, 415, 416,  // Points Selection
