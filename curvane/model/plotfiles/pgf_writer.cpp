@@ -33,30 +33,11 @@ std::string reflection_comment(int i) {
   return trimmed(r.hkl) + " " + rt::fmt("(I2)", r.i_phase) + "    " + k;
 }
 
-// The wavelength of the reflection labels.
-float label_wavelength() {
-  if (nb_pattern_to_plot == 1 && num_file_on_screen >= 1) return longueur_d_onde(num_file_on_screen);
-  for (int p = 1; p <= Npat; ++p)
-    if (trace_pattern(p)) return longueur_d_onde(p);
-  return Npat >= 1 ? longueur_d_onde(1) : 0.0f;
-}
-
 // The label of reflection i of pattern 4 in the text pattern.
 std::string reflection_label(int i, float lambda) {
   std::string index_part, position_part;
   if (indices_hkl.write) index_part = reflection_comment(i);
-  if (write_position) {
-    const float x = X(i, 4);
-    if (lambda < eps || X_space != 1) {
-      position_part = position_text(x);
-    } else {
-      const int p = H_ref(i).i_phase;
-      const bool pos = p >= 1 && p <= write_position_reflexion.size() && write_position_reflexion(p);
-      const bool d = p >= 1 && p <= write_d_reflexion.size() && write_d_reflexion(p);
-      if (pos) position_part = position_text(x);
-      if (d) position_part += d_text(x, lambda);
-    }
-  }
+  if (write_position) position_part = reflection_position_text(X(i, 4), H_ref(i).i_phase, lambda);
   return trimmed(index_part) + "  " + trimmed(position_part);
 }
 

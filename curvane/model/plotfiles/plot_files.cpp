@@ -125,6 +125,22 @@ void keep_ticks_in_range() {
   keep(minor_Y_tics.length, 3);
 }
 
+float label_wavelength() {
+  if (nb_pattern_to_plot == 1 && num_file_on_screen >= 1) return longueur_d_onde(num_file_on_screen);
+  for (int p = 1; p <= Npat; ++p)
+    if (trace_pattern(p)) return longueur_d_onde(p);
+  return longueur_d_onde.size() >= 1 ? longueur_d_onde(1) : 0.0f;
+}
+
+std::string reflection_position_text(float x, int phase, float lambda) {
+  if (lambda < eps || X_space != 1) return position_text(x);
+  auto on = [&](const rt::Array1<char>& a) { return phase >= 1 && phase <= a.size() && a(phase); };
+  std::string p;
+  if (on(write_position_reflexion)) p = position_text(x);
+  if (on(write_d_reflexion)) p += d_text(x, lambda);
+  return p;
+}
+
 std::string latin1_text(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());

@@ -70,6 +70,15 @@ std::string position_fields(const legend_t& legend);
 // A thickness or length outside 0 to 9 takes its default.
 void keep_ticks_in_range();
 
+// The wavelength of the reflection labels: the shown pattern's when one
+// pattern is plotted, else the first drawn pattern's (pattern 1's when
+// none is drawn).
+float label_wavelength();
+// The position text of a reflection at x of the given phase: x in F12.4
+// (outside 2theta or without wavelength), else x and " [d = d A]" as the
+// phase's switches ask.
+std::string reflection_position_text(float x, int phase, float lambda);
+
 // The UTF-8 texts of the program in the files' single-byte code page and
 // back (a text that is not UTF-8 is taken as Latin-1 already).
 std::string latin1_text(std::string_view utf8);
