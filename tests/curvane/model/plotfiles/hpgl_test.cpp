@@ -18,18 +18,7 @@ class HpglTest : public PlotFileTest {
   void SetUp() override {
     PlotFileTest::SetUp();
     cadre = {};
-    std::vector<float> x;
-    for (int i = 0; i <= 10; ++i) x.push_back(10.0f + static_cast<float>(i));
-    load_test_curves(1, x);
-    for (int i = 1; i <= 11; ++i) Y(i, 1) = i == 6 ? 1000.0f : 100.0f;
-    set_pattern(1) = {255, 0, 0.0f, 1, 2};
-    nb_pattern_to_plot = 1;
-    legend_X.text = "2 Theta (deg.)";
-    legend_Y.text = "Counts";
-    legend_main.text = "Spike";
-    zoom = true;
-    zoom_Xmin = 10.0f, zoom_Xmax = 20.0f, zoom_Ymin = 0.0f, zoom_Ymax = 1100.0f;
-    prepare_redraw();
+    spike_plot();
   }
   static std::vector<std::string> pen_lines(const std::vector<std::string>& lines) {
     std::vector<std::string> pens;

@@ -130,6 +130,28 @@ class PlotFileTest : public PlotModelTest {
     zoom = true;
   }
 
+  // One pattern from 10 to 20 at 100 with a spike of 1000 at 15, red,
+  // continuous, no markers; the window 10-20 by 0-1100.
+  static void spike_plot() {
+    using namespace curvane;
+    std::vector<float> x;
+    for (int i = 0; i <= 10; ++i) x.push_back(10.0f + static_cast<float>(i));
+    load_test_curves(1, x);
+    for (int i = 1; i <= 11; ++i) Y(i, 1) = i == 6 ? 1000.0f : 100.0f;
+    set_pattern(1) = {255, 0, 0.0f, 1, 2};
+    nb_pattern_to_plot = 1;
+    legend_X.text = "2 Theta (deg.)";
+    legend_Y.text = "Counts";
+    legend_main.text = "Spike";
+    show_window(10.0f, 20.0f, 0.0f, 1100.0f);
+  }
+  static void show_window(float x0, float x1, float y0, float y1) {
+    using namespace curvane;
+    zoom = true;
+    zoom_Xmin = user_zoom_xmin = x0, zoom_Xmax = user_zoom_xmax = x1;
+    zoom_Ymin = user_zoom_ymin = y0, zoom_Ymax = user_zoom_ymax = y1;
+    ASSERT_TRUE(prepare_redraw());
+  }
   // Everything a plot file carries, one line per value (with_sigma: the
   // standard deviations, which a plot state leaves to its data files).
   static std::string state_dump(bool with_sigma = true) {
