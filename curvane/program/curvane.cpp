@@ -1,10 +1,12 @@
 // curvane: the windowed plotting program of the suite.
 #include "curvane/screens/plot/plot_drawing.h"
+#include "curvane/screens/plotfiles/plotfile_screens.h"
 #include "curvane/screens/shell/main_window.h"
 #include "platform/runtime/system.h"
 
 int main(int argc, char** argv) {
   rt::init_command_line(argc, argv);
   curvane::install_plot_hooks();
+  curvane::install_plotfile_hooks();
   curvane::MAIN();
 }

@@ -90,15 +90,21 @@ std::vector<std::string> pgf_lines(bool template_form) {
       {"# PLOT FRAME COLOR       :  ", frame_color}};
   for (const auto& [label, c] : colours) put(label + get_rgb_color(c));
   for (const std::string& l : write_text_fonts("pgf", legend_2theta)) put(l);
-  const bool text_pattern = indices_hkl.write || write_position;
+  const bool profile_labels = (prof_fit_type.Tessaro || prof_fit_type.JANA2000_2006 || prof_fit_type.Rietan2000 ||
+                               prof_fit_type.CIF) &&
+                              !TSX_Xtal;
+  // The text pattern of the reflection texts, written when it has texts
+  // (a pattern of no point would make the file unreadable).
+  auto points_of = [](int p) { return p >= 1 && p <= MaxCourbes ? nombre_de_points(p) : 0; };
+  const int text_points = profile_labels && points_of(4) > 0 && trace_pattern(4) ? points_of(4)
+                          : write_position                                       ? points_of(nb_pattern_to_plot + 1)
+                                                                                 : points_of(Npat + 1);
+  const bool text_pattern = (indices_hkl.write || write_position) && text_points > 0;
   const int ntot = Npat + (text_pattern ? 1 : 0);
   put("# NUMBER OF PATTERNS:       " + rt::fmt("(I6)", ntot));
 
   if (plot_in_positive_order) first_file = 1, last_file = ntot, step_file = 1;
   else first_file = ntot, last_file = 1, step_file = -1;
-  const bool profile_labels = (prof_fit_type.Tessaro || prof_fit_type.JANA2000_2006 || prof_fit_type.Rietan2000 ||
-                               prof_fit_type.CIF) &&
-                              !TSX_Xtal;
   const float lambda = label_wavelength();
   for_each_in_drawing_order([&](int ip) {
     if (!template_form && !trace_pattern(ip)) return;

@@ -15,6 +15,8 @@
 #include "curvane/model/shell/macros.h"
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/model/plotfiles/plot_file_commands.h"
+#include "curvane/screens/plotfiles/plotfile_screens.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_updates.h"
@@ -140,6 +142,10 @@ constexpr Action actions[] = {
     {110, open_buffer_file, buffers_readable},   {115, view_file, always},
     {127, reset_command, always},                {128, load_setting_command, always},
     {129, save_settings_command, always},
+    {111, open_cvq_file, patterns_readable},     {112, open_pgf_file, always},
+    {125, save_cvq_file, always},                {126, save_pgf_file, always},
+    {132, postscript_command, always},           {133, hpgl_command, always},
+    {708, save_prf_template, always},            {709, open_prf_template, always},
 };
 
 const Action* action_of(int id) {

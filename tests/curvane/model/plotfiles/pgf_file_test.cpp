@@ -172,6 +172,32 @@ TEST_F(PgfTest, EmptyPlotAndOverwideLimits) {
   EXPECT_EQ(Npat, 0);
 }
 
+// The reflection texts are on but there are none: no pattern of no point
+// is written, and the file (last.pgf of a plain pattern) reads back.
+TEST_F(PgfTest, NoTextPatternWithoutTexts) {
+  three_patterns("/d/");
+  indices_hkl.write = true;
+  nombre_de_points(4) = 0;
+  const std::vector<std::string> lines = pgf_lines(false);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# NUMBER OF PATTERNS:            3"), lines.end());
+  reset_plot();
+  read_lines(text_of(lines));
+  EXPECT_TRUE(Lecture_ok);
+  EXPECT_EQ(Npat, 3);
+  // With a text pattern of its own, it is the fourth.
+  three_patterns("/d/");
+  indices_hkl.write = true;
+  nombre_de_points(4) = 2;
+  trace_pattern(4) = true;
+  X(1, 4) = 10.5f, X(2, 4) = 11.5f;
+  const std::string text = text_of(pgf_lines(false));
+  EXPECT_NE(text.find("# NUMBER OF PATTERNS:            4"), std::string::npos);
+  reset_plot();
+  read_lines(text);
+  EXPECT_TRUE(Lecture_ok);
+  EXPECT_EQ(Npat, 4);
+}
+
 // The text pattern of reflection positions comes back as the commented
 // pattern with its texts shown; saved again it is a comment section.
 TEST_F(PgfTest, TextSectionComesBackAsTheCommentedPattern) {
