@@ -22,23 +22,10 @@ bool refinement_profile() {
 }  // namespace
 
 feature_t get_plot_features(int n) {
-  if (step_file > 0) {
-    if (n <= 4 && (refinement_profile() || (prof_fit_type.XND && XND_hkl_exist))) return PRF_pattern(n);
-    if (n <= 3 && (prof_fit_type.Debvin || (prof_fit_type.XND && !XND_hkl_exist))) return PRF_pattern(n);
-    if (n <= 5 && file_type.PKR) return PKR_pattern(n);
-    if (file_type.MIC && !plot_linear_fit) return MIC_pattern(n);
-  }
-  // A feature the user has not changed is the settings' (while no
-  // computed curve is shown).
-  feature_t f = pattern(n);
-  if (sup == 0) {
-    const feature_t& s = set_pattern(n);
-    if (!modif_pattern_marker) f.type = s.type, f.size = s.size;
-    if (!modif_pattern_color) f.color = s.color;
-    if (!modif_pattern_style) f.style = s.style;
-    if (!modif_pattern_pen_width) f.pen_width = s.pen_width;
-  }
-  return f;
+  if (n < 5 && file_type.RIETVELD) return PRF_pattern(n);
+  if (n < 6 && file_type.PKR) return PKR_pattern(n);
+  if (!file_type.MIC) return pattern(n);
+  return MIC_pattern(n);
 }
 
 std::vector<plot_point_t> visible_points(int i, bool skip_excluded) {

@@ -12,12 +12,9 @@
 
 namespace curvane {
 
-// The features of curve n from the table of the plot kind (while the
-// curves are drawn first to last): the refinement profile's for curves
-// 1-4 (1-3 of a Debvin or XND profile without reflections), the fit
-// results' for 1-5, the microstructure plot's; else the patterns', each
-// feature the user has not changed taken from the settings' table while
-// no computed curve is shown.
+// The features of curve n from the table of the plot kind: the refinement
+// profile's for curves 1-4, the fit results' for 1-5, the microstructure
+// plot's, else the patterns'.
 feature_t get_plot_features(int n);
 
 // A point of a curve inside the frame: its index, its place (y clamped

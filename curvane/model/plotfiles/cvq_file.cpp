@@ -407,7 +407,8 @@ void lecture_fichier_cvq() {
     }
     if (file->format == 100 && n <= 5) PKR_pattern(n) = file->features;
     else if (file_type.RIETVELD && n <= 4) PRF_pattern(n) = file->features;
-    else if (!file_type.MIC) set_pattern(n) = file->features;
+    // The settings' table of the pattern and the one the plot draws.
+    else if (!file_type.MIC) set_pattern(n) = pattern(n) = file->features;
     else MIC_pattern(n) = file->features;
     if (n == 1) candidate = file->features.color;
     if (file->features.color == candidate) ++same_colour;

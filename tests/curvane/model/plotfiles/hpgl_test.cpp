@@ -70,7 +70,7 @@ TEST_F(HpglTest, LineRunsAcrossAnExcludedRegion) {
   EXPECT_EQ(pens[4], " PD 7800.," + y);
   // Markers 1-8 and the sticks.
   for (int kind = 1; kind <= 9; ++kind) {
-    set_pattern(1) = {255, kind, 2.0f, 1, 2};
+    pattern(1) = {255, kind, 2.0f, 1, 2};
     hpgl_file.clear();
     plot_hp();
     const std::size_t markers = hpgl_file.size() - 8;

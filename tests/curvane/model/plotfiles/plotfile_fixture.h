@@ -97,7 +97,7 @@ class PlotFileTest : public PlotModelTest {
     data_file(3).title = "sample C";
     for (int k = 1; k <= 3; ++k) {
       data_file(k).format = 1;
-      set_pattern(k) = {k == 1 ? 255 : k == 2 ? 65536 * 255 : 256 * 128, k, 1.5f + static_cast<float>(k), k % 2, k};
+      pattern(k) = {k == 1 ? 255 : k == 2 ? 65536 * 255 : 256 * 128, k, 1.5f + static_cast<float>(k), k % 2, k};
     }
     nb_pattern_to_plot = 3;
     num_file_on_screen = 1;
@@ -138,7 +138,7 @@ class PlotFileTest : public PlotModelTest {
     for (int i = 0; i <= 10; ++i) x.push_back(10.0f + static_cast<float>(i));
     load_test_curves(1, x);
     for (int i = 1; i <= 11; ++i) Y(i, 1) = i == 6 ? 1000.0f : 100.0f;
-    set_pattern(1) = {255, 0, 0.0f, 1, 2};
+    pattern(1) = {255, 0, 0.0f, 1, 2};
     nb_pattern_to_plot = 1;
     legend_X.text = "2 Theta (deg.)";
     legend_Y.text = "Counts";

@@ -124,14 +124,14 @@ TEST_F(PostScriptTest, MarkersErrorBarsAndLogScaleRender) {
   for (int i = 0; i < 8; ++i) x.push_back(11.0f + static_cast<float>(i));
   load_test_curves(2, x);
   for (int i = 1; i <= 8; ++i) Y(i, 1) = 300.0f, Y(i, 2) = 700.0f, sigY(i, 2) = 50.0f;
-  set_pattern(1) = {255, 1, 4.0f, 0, 2};
-  set_pattern(2) = {65536 * 255, 5, 4.0f, 0, 2};
+  pattern(1) = {255, 1, 4.0f, 0, 2};
+  pattern(2) = {65536 * 255, 5, 4.0f, 0, 2};
   sigma_arrays = true;
   sigma(2) = true;
   trace_sigma = true;
   for (int kind = 1; kind <= 8; ++kind) {
     SCOPED_TRACE(kind);
-    set_pattern(1).type = set_pattern(2).type = kind;
+    pattern(1).type = pattern(2).type = kind;
     show_window(10.0f, 20.0f, 0.0f, 1000.0f);
     const std::string file = export_to("markers" + std::to_string(kind));
     const Rendered_Page page = render_postscript(file);
@@ -270,7 +270,7 @@ TEST_F(PostScriptTest, StylesAndMarkersWriteTheirLines) {
                {3, 2.0f, 3, true, false, false}, {9, 2.0f, 1, true, true, false},  {0, 0.0f, 4, false, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    set_pattern(1) = {255, c.type, c.size, c.style, 2};
+    pattern(1) = {255, c.type, c.size, c.style, 2};
     ps_file.clear();
     place_frame_ps();
     plot_ps();
@@ -285,7 +285,7 @@ TEST_F(PostScriptTest, StylesAndMarkersWriteTheirLines) {
                   }), 11);
   }
   // Points outside the frame in X are dropped, in Y put on its edge.
-  set_pattern(1) = {255, 0, 0.0f, 1, 2};
+  pattern(1) = {255, 0, 0.0f, 1, 2};
   Y(6, 1) = 5000.0f;
   X(1, 1) = 9.0f;
   ps_file.clear();
