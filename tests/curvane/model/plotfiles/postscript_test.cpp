@@ -324,6 +324,16 @@ TEST_F(PostScriptTest, ReflectionLabelWithItsDSpacing) {
   EXPECT_EQ(reflection_position_text(30.0f, 1, 1.5406f), "     30.0000 [d = 2.9762 A]");
 }
 
+// A command file's export is the menu's, in landscape.
+TEST_F(PostScriptTest, CommandFileWritesTheMenusFile) {
+  spike_plot();
+  orientation_paysage = true;
+  const std::string menu = klvr_test::read_file(export_to("menu"));
+  current_file_name = (fs::current_path() / "script.dat").string();
+  create_postscript_file("CMD");
+  EXPECT_EQ(klvr_test::read_file("script.EPS"), menu);
+}
+
 TEST_F(PostScriptTest, NamesAndFailures) {
   spike_plot();
   struct Case {
