@@ -1,6 +1,7 @@
 // curvane: the windowed plotting program of the suite.
 #include "curvane/screens/exports/export_screens.h"
 #include "curvane/screens/plot/plot_drawing.h"
+#include "curvane/screens/plotfiles/plotfile_screens.h"
 #include "curvane/screens/shell/main_window.h"
 #include "platform/runtime/system.h"
 
@@ -8,5 +9,6 @@ int main(int argc, char** argv) {
   rt::init_command_line(argc, argv);
   curvane::install_plot_hooks();
   curvane::install_export_hooks();
+  curvane::install_plotfile_hooks();
   curvane::MAIN();
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 
 namespace curvane {
@@ -53,7 +54,7 @@ inline bool write_reflexions_text_enabled = false;
 inline int tmp_integer = 0;
 // The microstructure curve carries reflection indices; the linear fit of
 // its plot is shown.
-inline bool hkl_indices = false, plot_linear_fit = false;
+inline bool hkl_indices = false;  // plot_linear_fit: plot_state.h
 
 // Marked for removal: X below this counts as removed.
 inline constexpr float removed_mark = -2.0e20f, removed_limit = -1.9e20f;

@@ -31,6 +31,8 @@ inline bool create_Background = false, select_points = false, integration = fals
 inline bool modif_font = false;
 inline bool XND_hkl_exist = false;
 inline int special_pat = 0;
+// A linear fit is drawn over a microstructure plot.
+inline bool plot_linear_fit = false;
 
 // Pick tolerances of the mouse modes (portion units).
 inline float Critere_x = 0.0f, critere_y = 0.0f;

@@ -5,6 +5,8 @@
 
 #include "curvane/model/exports/exports.h"
 #include "curvane/model/files/constant_time.h"
+#include "curvane/model/graphics/postscript.h"
+#include "curvane/model/plotfiles/pgf_file.h"
 #include "curvane/model/results/microstructure.h"
 #include "curvane/model/results/results_reading.h"
 #include "curvane/model/script/command_line.h"
@@ -29,6 +31,8 @@ void install_script_hooks() {
   script_hooks.save_as_instrm_0_file = [](std::string_view origin) { save_as_instrm_0_file(origin); };
   script_hooks.create_bmp_file = [](std::string_view mode) { create_bmp_file(mode); };
   script_hooks.constant_time_normalization = [](std::string_view mode) { constant_time_normalization(mode); };
+  script_hooks.create_postscript_file = [](std::string_view mode) { create_postscript_file(mode); };
+  script_hooks.lecture_fichier_pgf = [](std::string_view mode) { lecture_fichier_pgf(mode); };
   script_hooks.lecture_rietveld_file = lecture_rietveld_file;
   script_hooks.lecture_mic_file = lecture_mic_file;
   script_hooks.lecture_fichier_xyy = lecture_fichier_xyy;

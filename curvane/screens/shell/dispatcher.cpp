@@ -35,6 +35,8 @@
 #include "curvane/screens/mouse/readout_windows.h"
     // Results and microstructure files
 #include "curvane/screens/results/result_screens.h"
+#include "curvane/model/plotfiles/plot_file_commands.h"
+#include "curvane/screens/plotfiles/plotfile_screens.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_commands.h"
@@ -319,6 +321,11 @@ constexpr Action actions[] = {
     {1117, [] { edit_user_guide("curvane.new"); }, always}, {1119, [] { edit_user_guide("tessarun.inf"); }, always},
     {1138, text_about_curvane_box, always},
     {609, constant_time_normalization_command, always},
+    // Plot files and graphics exports
+    {111, open_cvq_file, patterns_readable},     {112, open_pgf_file, always},
+    {125, save_cvq_file, always},                {126, save_pgf_file, always},
+    {132, postscript_command, always},           {133, hpgl_command, always},
+    {708, save_prf_template, always},            {709, open_prf_template, always},
 };
 
 const Action* action_of(int id) {
