@@ -7,6 +7,7 @@
 #include <map>
 #include <new>
 
+#include "curvane/model/calc/cwl_final_plot.h"
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/calc/cwl_pik.h"
 #include "curvane/model/calc/cwl_simulation.h"
@@ -348,7 +349,9 @@ void cwl_profile_fitting(int& ierr) {
     Num_file_format = fit_file_format;
     lecture_fichier();
   }
-  const int pat = std::max(Npat, 1);
+  // The data are the first pattern: after a final fit plot the later
+  // slots hold the fit's own curves.
+  const int pat = 1;
   Cwl_Fit_Points& pts = cwl_fit_points;
   pts = Cwl_Fit_Points{};
   if (Npat >= 1) {
@@ -457,8 +460,8 @@ void cwl_profile_fitting(int& ierr) {
         message_box(stem + "_PF.IRF FILE has been created", caption);
     }
     create_IRF_file_previous_run = create_IRF_file;
-    if (cw::icont != 1 && !fit_from_pik && !peak_search && !run_curvane_by_command_file && cwl_fit_hooks.final_plot)
-      cwl_fit_hooks.final_plot();
+    if (cw::icont != 1 && !fit_from_pik && !peak_search && !run_curvane_by_command_file)
+      cwl_fit_final_plot(pts.x, pts.y, pts.yc, pts.sub, n, 0);
   } else {
     ierr = 1;
     close_out();

@@ -64,6 +64,10 @@ inline bool create_IRF_file = false, create_IRF_file_previous_run = false, IPC_f
 inline int pekra_selected_point = 0, nb_item_fit = 0;
 inline std::string fit_file_name;
 inline int fit_file_format = 0;
+// The smallest and largest observed value of the final fit plots so far,
+// and their difference: they place the difference curve and the position
+// marks below the data.
+inline float Yobs_mini = 1.0e9f, Yobs_maxi = -1.0e9f, Y_delta = 0.0f;
 
 // What the fit asks of its windows and of the other parts of the
 // program. The screens set them; each does nothing while empty (the
@@ -80,8 +84,6 @@ struct Cwl_Fit_Hooks {
       choose_file;
   // The resolution file's choice (select_irf_file "fit").
   std::function<void(std::string_view text)> select_irf_file;
-  // The final plot after a fit (the files and curves of the plot).
-  std::function<void()> final_plot;
   // The fit-result file current_file_name read as the displayed pattern
   // (format 100; sets Lecture_ok).
   std::function<void()> load_fit_result;

@@ -59,6 +59,8 @@ class CwlFitTest : public CalcTest {
     CalcTest::TearDown();
   }
 
+
+ public:
   // Pattern 1 from the points (x, y), sigma = sqrt(y), named scan.dat.
   static void load_points(const std::vector<float>& x, const std::vector<float>& y) {
     using namespace curvane;

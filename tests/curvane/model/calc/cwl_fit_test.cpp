@@ -203,3 +203,58 @@ TEST(CwlAgreement, SumOfOrdinatesZeroIsUndefined) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace curvane;
+namespace cw = cw_diffraction_pv;
+namespace fs = std::filesystem;
+
+// A fit of n peaks, one every 0.5 degree from 30.25, on a flat background.
+void fit_peaks(int n) {
+  std::vector<float> x, y;
+  for (int i = 0; i < 100 * n; ++i) {
+    const float xi = 30.0f + 0.005f * static_cast<float>(i);
+    float v = 100.0f;
+    for (int j = 0; j < n; ++j) {
+      const float d = (xi - 30.25f - 0.5f * static_cast<float>(j)) / 0.06f;
+      v += 300.0f * std::exp(-2.77f * d * d);
+    }
+    x.push_back(xi);
+    y.push_back(std::round(v));
+  }
+  CwlFitTest::load_points(x, y);
+  std::vector<std::pair<float, float>> peaks;
+  for (int j = 0; j < n; ++j) peaks.emplace_back(30.25f + 0.5f * static_cast<float>(j), 20.0f);
+  CwlFitTest::set_peaks(x.front(), x.back(), 100.0f, 100.0f, peaks);
+  int ierr = 0;
+  cwl_profile_fitting(ierr);
+  ASSERT_EQ(ierr, 0);
+}
+
+TEST_F(CwlFitTest, FinalPlotOfTwelvePeaksThenOfOne) {
+  MaxCourbes = 20;
+  allocate_arrays();
+  allocate_sigma_arrays();
+  data_directory = "out/";
+  fs::create_directories("out");
+  fit_peaks(12);
+  EXPECT_TRUE(fs::exists("cvq_fit.dom"));
+  for (int j = 1; j <= 12; ++j) EXPECT_TRUE(fs::exists("out/peak_" + std::to_string(j) + ".xy")) << j;
+  const auto p10 = lines_of("out/peak_10.xy");
+  ASSERT_GE(p10.size(), 2u);
+  EXPECT_EQ(p10[1], "! Peak: 10");
+  EXPECT_EQ(Npat, 16);  // observed, 12 peaks, calculated, difference, positions
+  EXPECT_EQ(nombre_de_points(16), 12);
+  EXPECT_EQ(data_file(2).name, "out/peak_1.xy");
+  EXPECT_EQ(lines_of("out/peaks.xy").size(), 2u + 12u);
+  // A fit of one peak: no peak file, the stale ones of the earlier fit gone.
+  pekra_again = true;
+  fit_peaks(1);
+  for (int j = 1; j <= 12; ++j) EXPECT_FALSE(fs::exists("out/peak_" + std::to_string(j) + ".xy")) << j;
+  EXPECT_EQ(lines_of("out/cvq_fit.cal")[1], "! Calculated profile with  1 peak");
+  EXPECT_EQ(lines_of("out/obs_calc.xy").size(), 2u + 100u);
+  EXPECT_EQ(Npat, 4);
+}
+
+}  // namespace
