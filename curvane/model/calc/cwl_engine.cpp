@@ -400,12 +400,14 @@ void cwl_profile_fitting(int& ierr) {
   cw::bac_pos(1) = cw::ain;
   cw::bac_pos(cw::n_ba) = cw::afin;
 
-  std::vector<std::string> lines(static_cast<std::size_t>(std::max(cw::c.max_cycles, 0) + 2));
+  // The run's summary: icyc + 2 texts of 256 characters (it writes into
+  // them keeping their length).
+  std::vector<std::string> lines(static_cast<std::size_t>(std::max(cw::c.max_cycles, 0) + 2), std::string(256, ' '));
   const rt::View1<const float> vx(pts.x.data(), n), vy(pts.y.data(), n);
   const rt::View1<float> vw(pts.w.data(), n), vyc(pts.yc.data(), n);
   float chi2 = 0.0f;
   for (;;) {
-    std::fill(lines.begin(), lines.end(), std::string());
+    std::fill(lines.begin(), lines.end(), std::string(256, ' '));
     klvr_optimization_lsq::marquardt_fit_v1(model::sum_pv_peaks, vx, vy, vw, vyc, n, cw::c, cw::vs, out_unit, chi2,
                                             rt::View1<std::string>(lines.data(), static_cast<int>(lines.size())));
     if (cwl_fit_hooks.chi2_window_line)

@@ -80,6 +80,9 @@ TEST_P(CwlRecovery, RecoversTheTruthAndAgreesWithLeastSquares) {
   ASSERT_EQ(ierr, 0);
   EXPECT_TRUE(cw::c.is_converged);
   EXPECT_NEAR(cwl_chi2, 1.0, 0.15);
+  // The refinement window shows the run's cycles.
+  ASSERT_GE(chi2_lines.size(), 3u);
+  EXPECT_EQ(chi2_lines[2].rfind(" => Cycle No.:    1", 0), 0u) << chi2_lines[2];
   const std::vector<int> k = free_indices(doublet);
   ASSERT_EQ(k.size(), o.fit.size());
   for (std::size_t m = 0; m < k.size(); ++m) {
