@@ -15,6 +15,7 @@
 #include "curvane/model/shell/macros.h"
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/screens/calc/cwl_fit_screens.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_updates.h"
@@ -140,6 +141,9 @@ constexpr Action actions[] = {
     {110, open_buffer_file, buffers_readable},   {115, view_file, always},
     {127, reset_command, always},                {128, load_setting_command, always},
     {129, save_settings_command, always},
+    {614, cwl_pik_fit_command, always},          {616, [] { single_peak_command(""); }, always},
+    {617, [] { single_peak_command("CU"); }, always}, {618, [] { single_peak_command("MO"); }, always},
+    {619, [] { single_peak_command("CO"); }, always}, {620, [] { single_peak_command("FE"); }, always},
 };
 
 const Action* action_of(int id) {
