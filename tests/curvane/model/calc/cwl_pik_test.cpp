@@ -134,3 +134,44 @@ TEST_F(CwlFitTest, BackgroundIsLinearBetweenItsPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace curvane;
+namespace cw = cw_diffraction_pv;
+
+// The file-driven fit as the menu runs it: a fit-input file of two blocks
+// and the data file it names for them, read by the pattern reader.
+TEST_F(CwlFitTest, FileDrivenFitReadsTheDataAndFitsEachBlock) {
+  std::string data;
+  for (int i = 0; i < 400; ++i) {
+    const float x = 40.0f + 0.00625f * static_cast<float>(i);
+    const float d1 = (x - 41.0f) / 0.06f, d2 = (x - 41.5f) / 0.06f;
+    data += std::to_string(x) + " " + std::to_string(std::round(20.0f + 300.0f * std::exp(-2.77f * d1 * d1) +
+                                                                  150.0f * std::exp(-2.77f * d2 * d2))) + "\n";
+  }
+  write("scan.dat", data);
+  write("fit.PIK", block(2, "41.5  10.0  0.0  0.0  1 1 0 0", 1) + block(2, "41.5  10.0  0.0  0.0  1 1 0 0", 0));
+  Npat = 0;
+  std::vector<std::string> asked;
+  cwl_fit_hooks.choose_file = [&](std::string_view title, std::string_view, std::string_view) {
+    asked.emplace_back(title);
+    return std::string(asked.size() == 1 ? "fit.PIK" : "scan.dat");
+  };
+  int ierr = 0;
+  fit_from_pik = true;
+  cwl_profile_fitting_start(ierr);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Select Profile fitting input file to edit", "Select a data file:"}));
+  EXPECT_EQ(fit_file_name, "scan.dat");
+  EXPECT_EQ(Npat, 1);
+  EXPECT_NEAR(cw::pv(cw::peak_index(1)), 41.0f, 0.002f);
+  EXPECT_NEAR(cw::pv(cw::peak_index(2)), 41.5f, 0.002f);
+  // Two blocks: two groups in the records, one result file.
+  int titles = 0;
+  for (const auto& l : lines_of("scan_PF.REF")) titles += l.rfind(" => TITLE:", 0) == 0;
+  EXPECT_EQ(titles, 2);
+  EXPECT_EQ(lines_of("scan_PF.PKR")[0], " => TITLE: NaCl test block");
+}
+
+}  // namespace
