@@ -35,7 +35,7 @@ TEST(CurvaneDispatcher, BlocksAndTheActionsOfThisBuild) {
   std::vector<int> wired;
   for (int id = 101; id <= 2033; ++id)
     if (command_wired(id)) wired.push_back(id);
-  EXPECT_EQ(wired, (std::vector<int>{101, 102, 110, 115, 127, 128, 129}));
+  EXPECT_EQ(wired, (std::vector<int>{101, 102, 110, 115, 127, 128, 129, 614, 616, 617, 618, 619, 620}));
   for (int id : {104, 118, 124, 131, 206, 409}) EXPECT_FALSE(command_wired(id)) << id;
 }
 
