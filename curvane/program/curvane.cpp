@@ -1,4 +1,5 @@
 // curvane: the windowed plotting program of the suite.
+#include "curvane/screens/calc/cwl_fit_screens.h"
 #include "curvane/screens/exports/export_screens.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/plotfiles/plotfile_screens.h"
@@ -10,5 +11,6 @@ int main(int argc, char** argv) {
   curvane::install_plot_hooks();
   curvane::install_export_hooks();
   curvane::install_plotfile_hooks();
+  curvane::install_cwl_fit_hooks();
   curvane::MAIN();
 }

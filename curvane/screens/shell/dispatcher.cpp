@@ -37,6 +37,7 @@
 #include "curvane/screens/results/result_screens.h"
 #include "curvane/model/plotfiles/plot_file_commands.h"
 #include "curvane/screens/plotfiles/plotfile_screens.h"
+#include "curvane/screens/calc/cwl_fit_screens.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_commands.h"
@@ -326,6 +327,10 @@ constexpr Action actions[] = {
     {125, save_cvq_file, always},                {126, save_pgf_file, always},
     {132, postscript_command, always},           {133, hpgl_command, always},
     {708, save_prf_template, always},            {709, open_prf_template, always},
+    // Constant-wavelength fits
+    {614, cwl_pik_fit_command, always},          {616, [] { single_peak_command(""); }, always},
+    {617, [] { single_peak_command("CU"); }, always}, {618, [] { single_peak_command("MO"); }, always},
+    {619, [] { single_peak_command("CO"); }, always}, {620, [] { single_peak_command("FE"); }, always},
 };
 
 const Action* action_of(int id) {

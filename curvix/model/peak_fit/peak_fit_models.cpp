@@ -149,6 +149,11 @@ void sum_pv_peaks(int32_t i, float x, float& ycalc, rt::View1<const float> a, st
       if (k < max_model_peaks) {
         fwhm1[k] = pk.k1.h;
         eta1[k] = pk.k1.eta;
+        der_u[k] = pk.k1.dh_du;
+        der_v[k] = pk.k1.dh_dv;
+        der_w[k] = pk.k1.dh_dw;
+        der_z[k] = pk.k1.dh_dz;
+        der_x[k] = pk.k1.deta_dx;
       }
     }
     prepared = true;
@@ -194,7 +199,7 @@ void sum_pv_peaks(int32_t i, float x, float& ycalc, rt::View1<const float> a, st
         globals(pk.k1, pk.i1, p[j]);
       }
     }
-    if (std::fabs(2.0f * (x - pk.pos2) / pk.k2.h) <= 80.0f) {
+    if (doublet() && std::fabs(2.0f * (x - pk.pos2) / pk.k2.h) <= 80.0f) {
       pf::prof_val(pk.k2.eta, pk.k2.h, sl, dl, x, pk.pos2, dpos, dh, deta, dsl, ddl, v, use_asym, use_hps);
       sum += pk.i2 * v;
       if (want) {
@@ -223,6 +228,35 @@ void sum_pv_peaks(int32_t i, float x, float& ycalc, rt::View1<const float> a, st
   d[7] = s_eta0;
   d[8] = s_x;
   pack_der(*der);
+}
+
+void cwl_sub_profile(int n, rt::View1<const float> x, int npeaks, rt::View2<float> sub) {
+  const std::vector<float>& p = full_p;
+  if (!prepared || p.empty()) return;
+  const int j0 = fit_nbkg + 10;
+  const int used = std::min<int>(npeaks, static_cast<int>(prep.size()));
+  float dpos, dh, deta, dsl, ddl, v;
+  for (int i = 1; i <= n; ++i) {
+    int kb = 1;
+    float f = 0;
+    background_interval(x(i), kb, f);
+    const float b = p[8 + kb] + f * (p[9 + kb] - p[8 + kb]);
+    for (int k = 0; k < used; ++k) {
+      const Peak_Prep& pk = prep[k];
+      const float pos = p[j0 + 4 * k - 1];
+      float s = b;
+      if (std::fabs(2.0f * (x(i) - pos) / pk.k1.h) < 25.0f) {
+        pf::prof_val(std::max(pk.k1.eta, 1.0e-6f), pk.k1.h, p[1], p[2], x(i), pos, dpos, dh, deta, dsl, ddl, v,
+                     use_asym, use_hps);
+        s += pk.i1 * v;
+      }
+      if (doublet() && std::fabs(2.0f * (x(i) - pk.pos2) / pk.k2.h) < 25.0f) {
+        pf::prof_val(pk.k2.eta, pk.k2.h, p[1], p[2], x(i), pk.pos2, dpos, dh, deta, dsl, ddl, v, use_asym, use_hps);
+        s += pk.i2 * v;
+      }
+      sub(i, k + 1) = s;
+    }
+  }
 }
 
 }  // namespace cw_diffraction_pv

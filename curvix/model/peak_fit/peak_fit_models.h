@@ -37,9 +37,9 @@ inline lsq::Lsq_Params_Type fitparams;
 inline lsq::Lsq_Setup_Type fitconditions;
 inline float fitchi2 = 0.0f;
 
-// The background points of both models (the fits use two, the ends of the
-// background line) and their abscissas.
-inline constexpr int max_fit_bkg = 2;
+// The background points of both models (Curvix's fits use two, the ends
+// of the background line; Curvane's up to 100) and their abscissas.
+inline constexpr int max_fit_bkg = 100;
 inline int fit_nbkg = 2;
 inline std::array<float, max_fit_bkg> fit_bx{};
 
@@ -51,10 +51,18 @@ namespace cw_diffraction_pv {
 // Wavelength ratio lambda2 / lambda1, and the switches handed to prof_val.
 inline float wave_ratio = 1.0f;
 inline bool use_asym = false, use_hps = false;
+// The job: 1 fit, 3 simulation, with the K-alpha doublet; 2 and 4 the same
+// with one wavelength (no K-alpha2 component).
+inline int jobtyp = 1;
 
 // Per peak, as last prepared: K-alpha1 FWHM and mixing (the resolution
-// list reads them after the fit).
+// list reads them after the fit) and the derivatives of that FWHM with
+// respect to U, V, W, Z and of the mixing with respect to X.
 inline std::array<float, max_model_peaks> fwhm1{}, eta1{};
+inline std::array<float, max_model_peaks> der_u{}, der_v{}, der_w{}, der_z{}, der_x{};
+
+// The doublet is drawn for job types 1 and 3 only.
+inline bool doublet() { return jobtyp != 2 && jobtyp != 4; }
 
 // Writes the names of the layout (every other name blank).
 void set_nampar(int nbkg, int npeaks);
@@ -67,6 +75,11 @@ void sum_pv_peaks(int32_t i, float x, float& ycalc, rt::View1<const float> a, st
 // (U tan + V) tan + W of the current values is negative for K-alpha1 or
 // K-alpha2, or 0 when there is none.
 int negative_caglioti_peak(int npeaks);
+
+// The single peaks of the last prepared model at n abscissas: sub(i, j) the
+// background at x(i) plus peak j's components, each only where
+// |2 (x - position) / FWHM| < 25; sub is n x npeaks, 1-based.
+void cwl_sub_profile(int n, rt::View1<const float> x, int npeaks, rt::View2<float> sub);
 
 }  // namespace cw_diffraction_pv
 

@@ -30,13 +30,21 @@ fs::path example_folder(const std::string& name) {
   return dir;
 }
 
+// A file's text without the PostScript creation date (the clock's).
+std::string without_creation_date(const std::string& text) {
+  std::string kept;
+  for (const std::string& line : klvr_test::split_lines(text))
+    if (line.rfind("%%CreationDate:", 0) != 0) kept += line + "\n";
+  return kept;
+}
+
 // The files of a folder and their contents (the home and suite folders
 // and the oracles' own files aside).
 std::map<std::string, std::string> files_of(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::directory_iterator(dir))
     if (e.is_regular_file() && e.path().filename().string().rfind(".oracle_", 0) != 0)
-      files[e.path().filename().string()] = klvr_test::read_file(e.path());
+      files[e.path().filename().string()] = without_creation_date(klvr_test::read_file(e.path()));
   return files;
 }
 

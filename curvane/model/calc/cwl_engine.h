@@ -1,0 +1,50 @@
+// The engine of the constant-wavelength fit: one least-squares fit of the
+// fit state to the points of the data pattern inside [ain, afin], with its
+// listing <stem>_PF.OUT, and, for a usable result, the result files
+// (<stem>_PF.new, _PF.PKR), the per-peak records (_PF.REF, _PF.IRF when
+// asked, _PF.RST on a 2theta axis) and the result window's lines.
+//
+// Weights are 1/sigma^2; a point with sigma <= 0 (a zero count read with
+// sigma = sqrt(y)) is weighted with sigma = 1, and the listing says how
+// many were. The per-peak files grow by one group per fit; a repeated fit
+// (pekra_again) replaces its previous group whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/array.h"
+
+namespace curvane {
+
+// The points of the last fit and, for fewer than 16 peaks, the single peak
+// profiles (background plus that peak), sub(i, j), n x npeak.
+struct Cwl_Fit_Points {
+  std::vector<float> x, y, w, yc;
+  int zero_sigma = 0;  // points whose sigma was not above 0
+  rt::Array2<float> sub;
+};
+inline Cwl_Fit_Points cwl_fit_points;
+inline float cwl_chi2 = 0.0f;
+
+// One fit; ierr 1 when it gave no usable result (chi2 below 1e-6, no point
+// in range, a failed allocation), else left as it was.
+void cwl_profile_fitting(int& ierr);
+
+// The refined fit-input file and the fit-result file.
+void cwl_output_files(int n, const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& yc,
+                      int itype, float chi2);
+
+// The result window's lines and the per-peak records.
+void cwl_pkr_output_window(float chi2, int n, const std::vector<float>& y, const std::vector<float>& yc,
+                           const std::vector<float>& w);
+
+// The lines of Rp, Rwp, Rexp and chi2 (heading and values): "undefined"
+// in place of the three factors when the sum of the ordinates is 0.
+std::vector<std::string> cwl_agreement_lines(float chi2, int n, const std::vector<float>& y,
+                                             const std::vector<float>& yc, const std::vector<float>& w, int npvar);
+
+// Forgets where the per-peak files' last groups started (a new session).
+void cwl_reset_result_groups();
+
+}  // namespace curvane

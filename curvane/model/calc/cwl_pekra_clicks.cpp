@@ -1,0 +1,90 @@
+#include "curvane/model/calc/cwl_pekra_clicks.h"
+
+#include <cmath>
+
+#include "curvane/model/calc/cwl_fit_state.h"
+#include "curvane/model/calc/cwl_pik.h"
+#include "curvane/model/plot/plot_state.h"
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/hooks.h"
+
+namespace curvane {
+
+namespace cw = cw_diffraction_pv;
+
+namespace {
+
+// The straight background through the two first clicks.
+float slope = 0.0f, intercept = 0.0f;
+
+void status(const char* text) {
+  if (cwl_fit_hooks.point_status) cwl_fit_hooks.point_status(text);
+}
+
+}  // namespace
+
+Cwl_Click cwl_pekra_left_click(float x, float y) {
+  cw::n_ba = 2;
+  if (npeak >= 15) {
+    message_box("!! Maximum peaks number = 15 !!", "Curvane message: Profile fitting procedure");
+    return Cwl_Click::refused;
+  }
+  const auto outside = [](float v, float a, float b) { return v < std::fmin(a, b) || v > std::fmax(a, b); };
+  if (outside(x, first_X, last_X) || outside(y, first_y, last_y)) return Cwl_Click::ignored;
+  const int s = ++pekra_selected_point;
+  const int n = npeak;
+  if (s == 1) {
+    cw::ain = cw::bac_pos(1) = x;
+    cw::pv(10) = y;
+    status("Mouse: Left : select right background / Right: cancel");
+    return Cwl_Click::range_start;
+  }
+  if (s == 2) {
+    cw::afin = cw::bac_pos(2) = x;
+    cw::pv(11) = y;
+    status("Mouse: Left : select intensity / Right: cancel");
+    slope = cw::afin != cw::ain ? (cw::pv(11) - cw::pv(10)) / (cw::afin - cw::ain) : 0.0f;
+    intercept = cw::pv(10) - cw::ain * slope;
+    return Cwl_Click::range_end;
+  }
+  const int k = cw::peak_index(n + 1);
+  if (s == 2 * n + 3) {
+    if (!peak_search) status("Mouse: Left : select Fwhm / Right: cancel");
+    cw::pv(k) = x;
+    cw::pv(k + 1) = y - (intercept + slope * x);
+    cw::pv(k + 3) = 0.0f;
+    return Cwl_Click::peak_top;
+  }
+  const float fwhm = 2.0f * std::fabs(cw::pv(k) - x);
+  cw::pv(k + 2) = fwhm;
+  crv::cw_diffraction_pv::fwhm1[static_cast<std::size_t>(n)] = fwhm;
+  status("Mouse: Left : select intensity / Right: cancel");
+  npeak = n + 1;
+  return Cwl_Click::half_height;
+}
+
+void cwl_pekra_right_click() {
+  status("");
+  if (npeak == 0) {
+    pekra_calcul = pekra_again = false;
+    if (cwl_fit_hooks.general_status) cwl_fit_hooks.general_status();
+    if (shell_hooks.dessin) shell_hooks.dessin();
+    return;
+  }
+  const auto& fw = crv::cw_diffraction_pv::fwhm1;
+  float mean = 0.0f;
+  for (int j = 0; j < npeak; ++j) mean += fw[static_cast<std::size_t>(j)];
+  mean /= static_cast<float>(npeak);
+  cw::pv(6) = npeak == 1 ? 0.0f : mean * mean;
+  for (int j = 1; j <= npeak; ++j) {
+    const int k = cw::peak_index(j);
+    const float h = fw[static_cast<std::size_t>(j - 1)];
+    cw::pv(k + 1) = h * cw::pv(k + 1);
+    cw::pv(k + 2) = npeak == 1 ? h : 0.0f;
+  }
+  cw::vs.n_par = 4 * npeak + cw::n_ba + 9;
+  add_peaks = false;
+  if (pekra_calcul) cwl_pekra_procedure("");
+}
+
+}  // namespace curvane

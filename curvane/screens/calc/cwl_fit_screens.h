@@ -1,0 +1,20 @@
+// The windows of the constant-wavelength fit: the open-file dialogs of the
+// fit-input and data files, the refinement window "L.S. refinement of CWL
+// data:" and the result window "Constant wavelength data profile
+// refinement:"; the menu commands that start a file-driven fit and the
+// automatic single-peak fits.
+#pragma once
+
+#include <string_view>
+
+namespace curvane {
+
+void install_cwl_fit_hooks();
+
+// "&Fit with CWL .PIK/.NEW": a fit-input file and its data file chosen,
+// one fit per block, the last result shown.
+void cwl_pik_fit_command();
+// "Fit &single peak" (anode blank) and "K_alpha Cu/Mo/Co/Fe".
+void single_peak_command(std::string_view anode);
+
+}  // namespace curvane
