@@ -29,6 +29,9 @@
 #include "curvane/screens/shell/menu_commands.h"
 #include "curvane/screens/shell/menu_updates.h"
 #include "curvane/screens/shell/menus.h"
+#include "curvane/screens/tools/molecular_weight_screen.h"
+#include "curvane/screens/tools/reflections_gen_screen.h"
+#include "curvane/screens/tools/sg_info_screen.h"
 #include "panelo/common_dialogs.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/records.h"
@@ -247,6 +250,11 @@ constexpr Action actions[] = {
     {915, dicvol_settings_command, always},
     {916, treor_settings_command, always},
     {1001, buffer_file_command, always},
+    {1004, pcr_space_group_info, always},
+    {1005, space_groups_info, always},
+    {1006, hkl_generation, always},
+    {1007, uc_volume, always},
+    {1008, molecular_weight_command, always},
     {1102, [] { help_document_command(1102); }, always},
     {1104, [] { help_document_command(1104); }, always},
     {1105, [] { help_document_command(1105); }, always},
