@@ -7,7 +7,9 @@
 #include "panelo/paint_fonts.h"
 #include "panelo/records.h"
 #include "panelo/scroll_text.h"
+#include "panelo/services.h"
 #include "panelo/windows.h"
+#include "platform/runtime/ftext.h"
 
 namespace curvane {
 
@@ -42,6 +44,12 @@ Line_Dialogue scroll_window_dialogue(int& window) {
             if (window > 0 && panelo::window_exists(window)) panelo::destroy_window(window);
             window = 0;
           }};
+}
+
+std::string current_directory() {
+  std::string dir(256, ' ');
+  if (!panelo::get_current_directory(dir)) return ".";
+  return std::string(rt::trim(dir));
 }
 
 void molecular_weight_command() {

@@ -1,6 +1,7 @@
 // The tools' scroll windows and the molecular-weight command.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "curvane/model/tools/molecular_weight.h"
@@ -14,6 +15,9 @@ int open_tool_window(std::string_view title, float x, float y, float width, floa
 // The lines of the window as a line dialogue (window holds its handle; 0
 // once it is closed).
 Line_Dialogue scroll_window_dialogue(int& window);
+
+// The current directory, where the tools write their files.
+std::string current_directory();
 
 void molecular_weight_command();
 

@@ -52,12 +52,6 @@ void put_cell(Items& items, std::size_t first, const std::array<std::string, 6>&
   for (std::size_t i = 0; i < 6; ++i) put_field(items[first + 2 * i + 1], rt::trim(rt::adjustl(t[i])));
 }
 
-std::string current_directory() {
-  std::string dir(256, ' ');
-  if (!get_current_directory(dir)) return ".";
-  return std::string(rt::trim(dir));
-}
-
 int hkl_window = 0;
 
 }  // namespace

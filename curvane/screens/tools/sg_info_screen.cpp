@@ -32,12 +32,6 @@ Sg_Windows listing_windows() {
           [](std::string_view message) { message_box(message, "Curvane message: "); }};
 }
 
-std::string current_directory() {
-  std::string dir(256, ' ');
-  if (!get_current_directory(dir)) return ".";
-  return std::string(rt::trim(dir));
-}
-
 constexpr Item_Row select_rows[] = {
     {DLG_STATIC, " Please enter space group (H-M / Hall / number): "},
     {DLG_EDIT, {}, DLG_AUTO, DLG_AUTO, 100},
