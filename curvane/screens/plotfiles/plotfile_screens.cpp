@@ -9,6 +9,7 @@
 #include "curvane/model/plotfiles/plot_files.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
+#include "curvane/model/tools/viewers.h"
 #include "curvane/screens/plot/view_dialogs.h"
 #include "panelo/common_dialogs.h"
 #include "platform/runtime/ftext.h"
@@ -33,24 +34,9 @@ std::optional<std::string> save_dialog(const Save_Request& r) {
 
 }  // namespace
 
-void launch_appli(std::string_view kind) {
-  const bool postscript = kind == "PS" || kind == "EPS";
-  if (!postscript && kind != "HGL") return;
-  const std::string question = postscript ? "Launch the PostScript viewer ?" : "Launch the HGL viewer ?";
-  if (message_box(question, "Curvane", box_yes_no | box_icon_question) != answer_yes) return;
-  const std::string viewer(rt::trim(postscript ? system_PS_viewer : system_HGL_viewer));
-  if (viewer.empty()) return;
-  std::vector<std::string> words = rt::split_command_line(viewer);
-  if (words.empty()) return;
-  const std::string program = words.front();
-  words.erase(words.begin());
-  words.push_back(current_file_name);
-  rt::execute_program(program, words, false);
-}
-
 void install_plotfile_hooks() {
   plotfile_hooks.get_save_file_name = save_dialog;
-  plotfile_hooks.launch_appli = launch_appli;
+  plotfile_hooks.launch_appli = [](std::string_view kind) { launch_appli(kind); };
   shell_hooks.save_last_pgf = [](const std::string& path) { write_pgf_file(path, false); };
 }
 

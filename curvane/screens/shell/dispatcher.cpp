@@ -43,6 +43,11 @@
 #include "curvane/screens/shell/menu_commands.h"
 #include "curvane/screens/shell/menu_updates.h"
 #include "curvane/screens/shell/menus.h"
+#include "curvane/model/tools/user_programs.h"
+#include "curvane/model/tools/viewers.h"
+#include "curvane/screens/tools/molecular_weight_screen.h"
+#include "curvane/screens/tools/reflections_gen_screen.h"
+#include "curvane/screens/tools/sg_info_screen.h"
 #include "panelo/common_dialogs.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/records.h"
@@ -259,13 +264,51 @@ constexpr Action actions[] = {
     // External applications
     {901, dos_window_command, always},
     {902, explorer_command, always},
+    {903, [] { edit_file("*.*"); }, always},
+    {904, [] { edit_file("*.pcr"); }, always},
+    {905, [] { edit_file("*.pik"); }, always},
+    {906, [] { edit_file("*.dic"); }, always},
+    {907, [] { edit_file("*.inp"); }, always},
+    {908, [] { edit_file("*.ito"); }, always},
+    {909, [] { edit_file("*.sat"); }, always},
     {927, dossel_command, always},
+    {930, [] { run_progr(1); }, always},
+    {931, [] { run_progr(2); }, always},
+    {932, [] { run_progr(3); }, always},
+    {933, [] { run_progr(4); }, always},
+    {934, [] { run_progr(5); }, always},
+    {935, [] { run_progr(6); }, always},
+    {936, [] { run_progr(7); }, always},
+    {937, [] { run_progr(8); }, always},
+    {938, [] { run_progr(9); }, always},
+    {939, [] { run_progr(10); }, always},
+    {940, [] { run_progr(11); }, always},
+    {941, [] { run_progr(12); }, always},
+    {942, [] { select_exe_file_to_run("exe"); }, always},
+    {944, [] { scroll_name.selected.clear(); run_viewer("PDF"); }, always},
+    {945, [] { scroll_name.selected.clear(); run_viewer("POSTSCRIPT"); }, always},
+    {946, [] { scroll_name.selected.clear(); run_viewer("BITMAP"); }, always},
+    {947, [] { scroll_name.selected.clear(); run_viewer("HGL"); }, always},
+    {948, [] { scroll_name.selected.clear(); run_viewer("CIF"); }, always},
+    {1121, [] { launch_browser("tsxs_news_web"); }, always},
+    {1126, [] { launch_browser("curvane.htm"); }, always},
+    {1127, [] { launch_browser("download_curvane"); }, always},
+    {1128, [] { launch_browser("tsxs"); }, always},
+    {1129, [] { launch_browser("download_tsxs"); }, always},
+    {1131, [] { launch_browser("ccp14"); }, always},
+    {1132, [] { launch_browser("iucr_powder"); }, always},
     {928, gvalsum_command, always},
     {929, gdensel_command, always},
     // Tools and Help
     {915, dicvol_settings_command, always},
     {916, treor_settings_command, always},
     {1001, buffer_file_command, always},
+    {1002, [] { select_exe_file_to_run("bat"); }, always},
+    {1004, pcr_space_group_info, always},
+    {1005, space_groups_info, always},
+    {1006, hkl_generation, always},
+    {1007, uc_volume, always},
+    {1008, molecular_weight_command, always},
     {1102, [] { help_document_command(1102); }, always},
     {1104, [] { help_document_command(1104); }, always},
     {1105, [] { help_document_command(1105); }, always},
