@@ -66,7 +66,8 @@ bool append_pcr_history(const std::string& pcr_path, std::string_view history_pa
 std::string history_date_line(int day, int month, int year, int hour, int minute, int second);
 
 // The command line of a run: the quoted program, the job code and the
-// data file (left out when empty).
+// data file (left out when empty). A code holding a full stop is given
+// with ".pcr", which tessarun then keeps whole.
 std::string tessaro_command_line(std::string_view program, std::string_view code, std::string_view data_file);
 
 // The status of tessaro.tmp (TESSARO/tessaro.tmp, or in the current

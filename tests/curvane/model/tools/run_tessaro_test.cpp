@@ -123,8 +123,9 @@ TEST_F(RunTessaroTest, HistoryRecordsTheControlFile) {
 
 TEST_F(RunTessaroTest, CommandLine) {
   EXPECT_EQ(curvane::tessaro_command_line("/opt/s b/tessarun", "my.sample", "my.sample.dat"),
-            "\"/opt/s b/tessarun\" my.sample my.sample.dat");
+            "\"/opt/s b/tessarun\" my.sample.pcr my.sample.dat");
   EXPECT_EQ(curvane::tessaro_command_line("tessarun", "two", ""), "\"tessarun\" two");
+  EXPECT_EQ(curvane::tessaro_command_line("tessarun", "nacl", "nacl.dat"), "\"tessarun\" nacl nacl.dat");
 }
 
 TEST_F(RunTessaroTest, TessaroTmpStatus) {

@@ -1,0 +1,38 @@
+// The refinement command: a control file chosen (a .new file copied over
+// its .pcr first), its head read, its data file found, the last-directory
+// file written, the history kept, tessarun started in the working folder
+// and waited for (standard input on the null device), then the profile it
+// wrote plotted, the control file opened in the editor or Dossel, and the
+// structure shown in Vistel, as the settings ask.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace curvane {
+
+// The index of the profile within a profile family (1 after a run).
+inline int index_prf = 1;
+// The job code of the last run (Vistel's file when none is remembered).
+inline std::string last_job_code;
+// The number of patterns of the control file's "NPATT" line (multi_pattern
+// is set with it) and the last data file chosen in the run's dialog.
+inline int multi_NPAT = 0;
+inline std::string last_data_file;
+
+// The command as the menu starts it: the program reset first, the control
+// file's name, the working folder and the history choice kept over it.
+void run_tessaro_command();
+void run_tessaro();
+// After a run: the control file and the profile file (current_file_name)
+// from the last-directory file; Lecture_ok false when it cannot be read.
+void get_dernier_fichier_pcr();
+// The profile file loaded (format 101) and the plot redrawn.
+void trace_dernier_fichier_prf();
+// Vistel on the run's structure file ("auto") or from its menu ("manu").
+void launch_vistel(std::string_view mode);
+// The program of the suite to start: its path beside Curvane or in PATH,
+// the name itself when found in neither.
+std::string suite_program(std::string_view name);
+
+}  // namespace curvane
