@@ -35,13 +35,6 @@ void start(const std::string& line) {
   if (process_hooks.spawn) process_hooks.spawn(line, rt::trim(data_directory));
 }
 
-void reset_program() {
-  if (command_hooks.reinitialisation)
-    command_hooks.reinitialisation();
-  else
-    reset_state();
-}
-
 // The working folder from the last-directory file, when TESSARO is set.
 void working_directory_from_tessaro_dir() {
   if (!tessaro_getenv) {
@@ -66,6 +59,13 @@ void start_and_wait(int row, std::string line) {
 }
 
 }  // namespace
+
+void reset_program() {
+  if (command_hooks.reinitialisation)
+    command_hooks.reinitialisation();
+  else
+    reset_state();
+}
 
 std::string suite_program(std::string_view name) {
   const std::string n(rt::trim(name));

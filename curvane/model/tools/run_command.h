@@ -31,6 +31,8 @@ void get_dernier_fichier_pcr();
 void trace_dernier_fichier_prf();
 // Vistel on the run's structure file ("auto") or from its menu ("manu").
 void launch_vistel(std::string_view mode);
+// The program reset (the screens' full reset, or the model's part alone).
+void reset_program();
 // The program of the suite to start: its path beside Curvane or in PATH,
 // the name itself when found in neither.
 std::string suite_program(std::string_view name);

@@ -61,7 +61,13 @@ struct Run_Hooks {
   std::function<std::optional<std::string>(const Open_Request&)> open_file;
   // Starts a command line and waits for its end; the status.
   std::function<int(std::string_view line, std::string_view directory)> run_and_wait;
+  // The readers of other parts: the refinement profile (current_file_name,
+  // Num_file_format 101) and the gathered microstructure file (its phase
+  // suffix, or "?"); each sets Lecture_ok.
   std::function<void()> lecture_rietveld_file;
+  std::function<void(std::string_view suffix)> lecture_seq_mic;
+  // The gathered microstructure file read again for TSXSEQ.selected_hkl.
+  std::function<void()> read_tsxseq_mic_file;
   std::function<std::optional<Tsxseq_Entries>(const Tsxseq_Entries&)> tsxseq_dialog;
   std::function<std::optional<Seq_List_Choice>(const Seq_List_Request&)> seq_list_dialog;
   std::function<std::optional<Seq_Curves_Choice>(const Seq_Curves_Request&)> seq_curves_dialog;

@@ -141,12 +141,14 @@ bool append_pcr_history(const std::string& pcr_path, std::string_view history_pa
   return write_export_file(std::string(history_path), lines, true);
 }
 
-std::string tessaro_command_line(std::string_view program, std::string_view code, std::string_view data_file) {
-  // tessarun cuts a bare code at its first full stop: a code holding one
-  // is passed with the control file's extension.
+std::string tessaro_job_argument(std::string_view code) {
   std::string job(rt::trim(code));
   if (rt::file_name_part(job).find('.') != std::string_view::npos) job += ".pcr";
-  std::string line = "\"" + std::string(rt::trim(program)) + "\" " + job;
+  return job;
+}
+
+std::string tessaro_command_line(std::string_view program, std::string_view code, std::string_view data_file) {
+  std::string line = "\"" + std::string(rt::trim(program)) + "\" " + tessaro_job_argument(code);
   if (!rt::trim(data_file).empty()) line += " " + std::string(rt::trim(data_file));
   return line;
 }

@@ -65,6 +65,9 @@ bool append_pcr_history(const std::string& pcr_path, std::string_view history_pa
 // The date line of a record ("! Date: DD/MM/YYYY     Time: hh:mm:ss").
 std::string history_date_line(int day, int month, int year, int hour, int minute, int second);
 
+// The job as tessarun takes it: tessarun cuts a bare code at its first
+// full stop, so a code holding one is given with ".pcr".
+std::string tessaro_job_argument(std::string_view code);
 // The command line of a run: the quoted program, the job code and the
 // data file (left out when empty). A code holding a full stop is given
 // with ".pcr", which tessarun then keeps whole.

@@ -1,6 +1,7 @@
 #include "curvane/model/tools/seq_readers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -64,13 +65,24 @@ struct Labelled {
   float a = 0.0f, b = 0.0f;
 };
 std::optional<Labelled> labelled_line(const std::string& line) {
-  int index = 0;
+  // The index may stand against the label, as tessarun writes its
+  // parameter lines ("     1Scale_ph1_pat1   0.3177E-02 ...").
+  std::size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[i]))) return std::nullopt;
+  while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+  if (i < line.size() && line[i] == ',') ++i;
   Labelled v;
   std::string label = rt::ftext(64);
-  const rt::InList items(&index, &label, &v.a, &v.b);
-  if (rt::list_read(line, items) != 0 || !rt::all_finite(items)) return std::nullopt;
+  const rt::InList items(&label, &v.a, &v.b);
+  if (rt::list_read(line.substr(i), items) != 0 || !rt::all_finite(items)) return std::nullopt;
   v.label = std::string(rt::trim(rt::adjustl(label)));
   return v;
+}
+
+// The label of a parameter line, its index removed.
+std::string parameter_label(const std::string& line) {
+  const auto v = labelled_line(line);
+  return v ? v->label : two_words(line).second;
 }
 
 std::string without_colon(std::string label) {
@@ -161,7 +173,7 @@ Seq_Results scan_seq_file(const std::string& path) {
         return r;
       }
       (first.starts_with("NUMPAR") ? r.parameters : r.phases) = value;
-    } else if (second.starts_with("Bck_")) {
+    } else if (parameter_label(line).starts_with("Bck_")) {
       ++r.backgrounds;
     } else if (first.starts_with("NEW_REFINEMENT")) {
       if (++refinements == 2) break;
@@ -261,7 +273,7 @@ Seq_Results read_seq_file(const std::string& path, bool skip_background, int max
       for (int k = 0; k < r.parameters; ++k) {
         const std::string* pl = next();
         if (!pl) break;
-        if (skip_background && two_words(*pl).second.starts_with("Bck_")) continue;
+        if (skip_background && parameter_label(*pl).starts_with("Bck_")) continue;
         const auto v = labelled_line(*pl);
         if (!v || c >= num_curves) {
           refuse(path, static_cast<int>(i), v ? "More parameters than the first block lists !"
