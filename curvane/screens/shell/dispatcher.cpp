@@ -29,6 +29,7 @@
 #include "curvane/screens/shell/menu_commands.h"
 #include "curvane/screens/shell/menu_updates.h"
 #include "curvane/screens/shell/menus.h"
+#include "curvane/screens/tools/run_screens.h"
 #include "panelo/common_dialogs.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/records.h"
@@ -244,6 +245,17 @@ constexpr Action actions[] = {
     {928, gvalsum_command, always},
     {929, gdensel_command, always},
     // Tools and Help
+    {917, run_tessaro_menu, always},
+    {918, run_tsx_seq_menu, always},
+    {919, plot_seq_file_menu, always},
+    {920, plot_seq_hkl_menu, always},
+    {921, plot_seq_dis_menu, always},
+    {922, plot_seq_mic_menu, always},
+    {2013, previous_hkl_menu, always},
+    {2014, next_hkl_menu, always},
+    {2018, previous_dist_menu, always},
+    {2019, next_dist_menu, always},
+    {2020, launch_vistel_menu, always},
     {915, dicvol_settings_command, always},
     {916, treor_settings_command, always},
     {1001, buffer_file_command, always},
