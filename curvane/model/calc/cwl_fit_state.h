@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "curvane/model/shell/command_state.h"
 #include "curvix/model/peak_fit/peak_fit_models.h"
 
 namespace curvane {
@@ -62,7 +63,7 @@ void set_asymmetry_switches();
 inline bool pekra_again = false, load_irf_file = false, fit_from_pik = false;
 inline bool create_IRF_file = false, create_IRF_file_previous_run = false, IPC_file_exist = false;
 inline int pekra_selected_point = 0, nb_item_fit = 0;
-inline std::string fit_file_name;
+// fit_file_name: the shell's (command_state.h).
 inline int fit_file_format = 0;
 // The smallest and largest observed value of the final fit plots so far,
 // and their difference: they place the difference curve and the position

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/shell/curvane_params.h"
+
 namespace curvane {
 
-// The range and step of the last export (kept between calls).
-inline float Theta_ini = 0.0f, Theta_fin = 0.0f, Theta_step = 0.0f;
+// The range and step of the last export (kept between calls): Theta_ini,
+// Theta_fin, Theta_step (curvane_params.h).
 
 // The constant-step export: the start values and the texts of its labels
 // and fields.

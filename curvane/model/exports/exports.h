@@ -17,19 +17,16 @@
 #include <string_view>
 #include <vector>
 
+#include "curvane/model/shell/curvane_params.h"
 #include "platform/runtime/array.h"
 
 namespace curvane {
 
 // ---------------------------------------------------------------- state
 
-// The X range and step of the file to write (the range dialogs, or the
-// command file's route).
-inline float Theta_ini = 0.0f, Theta_fin = 0.0f, Theta_step = 0.0f;
-// The date of the measurement of a multi-scan raw file (its reader).
-inline std::string experiment_date;
-// The peaks of the automatic search: position, intensity, background.
-inline rt::Array1<float> position_pic, intensite_pic, background_pic;
+// Theta_ini, Theta_fin, Theta_step (the X range and step of the file to
+// write), experiment_date and the peak search's position_pic,
+// intensite_pic, background_pic are the shared state's (curvane_params.h).
 // The peak writer writes a .PRN file (no header).
 inline bool save_as_PRN = false;
 // The header of a sequential refinement's results.

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "curvane/model/shell/curvane_params.h"
+
 namespace curvane {
 
 // The XRDML line buffers, allocated while the reader runs (their width is
@@ -17,8 +19,8 @@ inline bool XRDML_buffers = false;
 void create_xrdml_buffers();
 void release_xrdml_buffers();
 
-// The date of the measurement ("_DATEMEASURED" of a UXD file).
-inline std::string experiment_date;
+// The date of the measurement ("_DATEMEASURED" of a UXD file):
+// experiment_date (curvane_params.h).
 
 // uxd_type: the counts question has been answered; data_CPS: the answer
 // is counts per second (false: counts). Both last the whole run.

@@ -19,9 +19,8 @@ namespace curvane {
 // The lists handed to the background calculations and the peak fit.
 inline std::vector<float> background_X, background_Y;
 inline std::vector<float> select_point_X, select_point_Y;
-// The automatic peak search's list: position, intensity and the
-// background under each peak.
-inline std::vector<float> position_pic, intensite_pic, background_pic;
+// The automatic peak search's list (position_pic, intensite_pic,
+// background_pic) is the shared state's (curvane_params.h).
 inline bool auto_peak_search = false, auto_background_search = false;
 inline bool calcul_crystallinity_rate = false;
 
@@ -32,11 +31,7 @@ inline int compteur = 0;
 // (peak j starts at pv(n_ba + 10 + 4 (j - 1))).
 inline int n_ba = 0;
 
-// The fitted peaks of a fit-result file.
-struct profile_parameter_t {
-  float intensite = 0.0f, fwhm = 0.0f, eta = 0.0f;
-};
-inline std::vector<profile_parameter_t> Profile_parameter;
+// The fitted peaks of a fit-result file: Profile_parameter (curvane_params.h).
 
 // The last-write time of the refinement profile on screen, as the window
 // layer gives it (year, month, day, and so on).
@@ -54,7 +49,7 @@ inline bool write_reflexions_text_enabled = false;
 inline int tmp_integer = 0;
 // The microstructure curve carries reflection indices; the linear fit of
 // its plot is shown.
-inline bool hkl_indices = false;  // plot_linear_fit: plot_state.h
+// hkl_indices: curvane_params.h; plot_linear_fit: plot_state.h.
 
 // Marked for removal: X below this counts as removed.
 inline constexpr float removed_mark = -2.0e20f, removed_limit = -1.9e20f;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/shell/curvane_params.h"
+
 namespace curvane {
 
 // The "*.prf" files of the current folder, sorted by name; the position
@@ -28,11 +30,8 @@ inline int multi_NPAT = 0, multi_pat = 0;
 // tab-separated ones, 2 the IGOR text.
 inline int TSX_PRF_format = 0;
 
-// One record per fitted peak of the program's own fit result.
-struct profile_parameter_t {
-  float intensite = 0.0f, fwhm = 0.0f, eta = 0.0f;
-};
-inline std::vector<profile_parameter_t> Profile_parameter;
+// One record per fitted peak of the program's own fit result:
+// Profile_parameter (curvane_params.h).
 
 struct Results_Hooks {
   // "Select your plot type:": sets F2calc_F2obs_plot, sintheta_plot,
@@ -65,11 +64,12 @@ inline const std::string legend_ref_numor = "reflection number", legend_flipping
 }  // namespace curvane
 
 namespace curvane {
-// The microstructure plots: the points of the file read last carry
-// reflection indices; the stock axis titles of the Williamson-Hall and
-// average size-strain plots and of the sequential plots; the X of a
-// sequential curve is the bare order of its data files.
-inline bool hkl_indices = false, SEQ_file_order = false;
+// The microstructure plots (hkl_indices, the points of the file read
+// last carry reflection indices, is curvane_params.h's): the stock axis
+// titles of the Williamson-Hall and average size-strain plots and of the
+// sequential plots; the X of a sequential curve is the bare order of its
+// data files.
+inline bool SEQ_file_order = false;
 inline const std::string WHP_X_legende = "d* (A-1)", WHP_Y_legende = "Beta* x1000 (A-1)",
                          ASS_X_legende = "beta* / d*2 (A)", ASS_Y_legende = "(beta* / d*)2 ";
 inline const std::string legend_size = "size (\u00c5)", legend_strain = "strain (%% x10000)",

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/array.h"
 
@@ -431,6 +432,21 @@ void allocate_sigma_arrays();
 // The program's path rule: a folder or file path with "\" read as "/"
 // and the final separator removed.
 std::string without_final_separator(std::string_view path);
+// State several parts share (each once, here): the range and step of the
+// last pattern export or command file's FILE line; the date of the
+// measurement of a raw file; the automatic peak search's list (position,
+// intensity and the background under each peak); the fitted peaks of the
+// program's own fit result; the points of the microstructure file read
+// last carry reflection indices.
+inline float Theta_ini = 0.0f, Theta_fin = 0.0f, Theta_step = 0.0f;
+inline std::string experiment_date;
+inline std::vector<float> position_pic, intensite_pic, background_pic;
+struct profile_parameter_t {
+  float intensite = 0.0f, fwhm = 0.0f, eta = 0.0f;
+};
+inline std::vector<profile_parameter_t> Profile_parameter;
+inline bool hkl_indices = false;
+
 // The folder as data_directory holds it: ending with "/" (blank stays
 // blank).
 std::string with_final_separator(std::string_view folder);

@@ -48,6 +48,7 @@
 #include "curvane/screens/tools/molecular_weight_screen.h"
 #include "curvane/screens/tools/reflections_gen_screen.h"
 #include "curvane/screens/tools/sg_info_screen.h"
+#include "curvane/screens/tools/run_screens.h"
 #include "panelo/common_dialogs.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/records.h"
@@ -156,6 +157,21 @@ void chosen_format(void (*dialog)(Filter_Pair&)) {
   Filter_Pair filter = file_filter;
   dialog(filter);
   if (Num_file_format != 0) file_filter = filter;
+}
+
+// "Display previous / next (hkl) reflexion": the scan of the neighbouring
+// reflection for single-crystal scans, the sequential result of the
+// neighbouring reflection after a sequential run, else the plot's
+// reflection marker moved with its read-out.
+void reflection_step(int step) {
+  if (file_type.SXTAL_SCANS) {
+    bool done = false;
+    plot_another_hkl(step, done);
+  } else if (file_type.TSXSEQ_hkl || file_type.TSXSEQ_mic) {
+    step < 0 ? previous_hkl_menu() : next_hkl_menu();
+  } else {
+    step < 0 ? previous_reflection_command() : next_reflection_command();
+  }
 }
 
 // An action and what it needs of routines that other parts of the
@@ -300,6 +316,15 @@ constexpr Action actions[] = {
     {928, gvalsum_command, always},
     {929, gdensel_command, always},
     // Tools and Help
+    {917, run_tessaro_menu, always},
+    {918, run_tsx_seq_menu, always},
+    {919, plot_seq_file_menu, always},
+    {920, plot_seq_hkl_menu, always},
+    {921, plot_seq_dis_menu, always},
+    {922, plot_seq_mic_menu, always},
+    {2018, previous_dist_menu, always},
+    {2019, next_dist_menu, always},
+    {2020, launch_vistel_menu, always},
     {915, dicvol_settings_command, always},
     {916, treor_settings_command, always},
     {1001, buffer_file_command, always},
@@ -356,7 +381,7 @@ constexpr Action actions[] = {
     {415, add_peaks_command, always}, {416, remove_peaks_command, always},
     {611, integration_command, always},
     {701, liste_hkl_command, always}, {802, display_liste_reflexions_command, always},
-    {2013, previous_reflection_command, always}, {2014, next_reflection_command, always},
+    {2013, [] { reflection_step(-1); }, always}, {2014, [] { reflection_step(+1); }, always},
     {943, define_applications_command, always}, {1122, curvane_set, always},
     {1101, [] { edit_user_guide("curvane.ins"); }, always}, {1103, [] { edit_user_guide("tessaro.ins"); }, always},
     {1108, [] { edit_user_guide(dicvol_guide_name); }, always}, {1109, [] { edit_user_guide("treor.ins"); }, always},
