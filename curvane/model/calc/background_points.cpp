@@ -96,7 +96,7 @@ void interpolate_background_points(int kind) {
   nombre_de_points(Npat) = n;
   data_file(Npat).title = kind == 2 ? "background (spline interpol.)" : "background (linear interpol.)";
   data_file(Npat).format = 1;
-  set_pattern(Npat) = {256 * 128, 5, 0.0f, 1, set_pattern(Npat).pen_width};
+  pattern(Npat) = {256 * 128, 5, 0.0f, 1, pattern(Npat).pen_width};
   trace_pattern(Npat) = true;
   BG_num = 0;
 }
@@ -112,7 +112,7 @@ void data_moins_background() {
   nombre_de_points(d) = n;
   data_file(d).title = "data - background";
   data_file(d).format = 1;
-  set_pattern(d) = {65536 * 128, 5, 0.0f, 1, set_pattern(d).pen_width};
+  pattern(d) = {65536 * 128, 5, 0.0f, 1, pattern(d).pen_width};
   trace_pattern(d) = true;
   sup_comment = "! data - background";
   log_line("   . data - background calculation");

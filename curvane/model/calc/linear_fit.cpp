@@ -129,7 +129,7 @@ void linear_fit() {
   }
   sup = 1;
   nombre_de_points(l) = N + 1;
-  set_pattern(l) = {255, set_pattern(4).type, 0.0f, 1, set_pattern(c).pen_width};
+  pattern(l) = {255, set_pattern(4).type, 0.0f, 1, pattern(c).pen_width};
   trace_pattern(l) = true;
   data_file(l).title = "linear fit";
   plot_linear_fit = true;

@@ -307,7 +307,7 @@ void automatic_search() {
       Y(i, Npat) = background_Y(i);
     }
     data_file(Npat).title = "background";
-    set_pattern(Npat) = {green, 5, 3.0f, 1, set_pattern(Npat).pen_width};
+    pattern(Npat) = {green, 5, 3.0f, 1, pattern(Npat).pen_width};
     return;
   }
 
@@ -362,7 +362,7 @@ void automatic_search() {
   }
   data_file(Npat).title = "peaks.aps";
   data_file(Npat).name = data_directory + "peak.aps";
-  set_pattern(Npat) = {green, 1, 0.0f, 4, set_pattern(Npat).pen_width};
+  pattern(Npat) = {green, 1, 0.0f, 4, pattern(Npat).pen_width};
   if (peak_search_hooks.text_window) peak_search_hooks.text_window(peaks_window_title, peaks_window_lines(npic), true);
   message_box(rt::fmt("(I3)", npic) + " peaks have been found", search_results_title);
   selected_points_number = npic;

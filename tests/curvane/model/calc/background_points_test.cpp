@@ -98,12 +98,12 @@ TEST_F(BackgroundPoints, BothKindsAgainstTheirOracles) {
     for (std::size_t i = 0; i < b.size(); ++i)
       ASSERT_NEAR(got[i], b[i], 1e-4 * std::fabs(b[i]) + 1e-4) << "at x = " << X(static_cast<int>(i + 1), 1);
     EXPECT_EQ(data_file(2).title, k == 1 ? "background (linear interpol.)" : "background (spline interpol.)");
-    EXPECT_EQ(set_pattern(2), (feature_t{256 * 128, 5, 0.0f, 1, set_pattern(2).pen_width}));
+    EXPECT_EQ(pattern(2), (feature_t{256 * 128, 5, 0.0f, 1, pattern(2).pen_width}));
     // The difference, to the float.
     EXPECT_EQ(sup, 1);
     EXPECT_EQ(data_file(3).title, "data - background");
     EXPECT_EQ(sup_comment, "! data - background");
-    EXPECT_EQ(set_pattern(3), (feature_t{65536 * 128, 5, 0.0f, 1, set_pattern(3).pen_width}));
+    EXPECT_EQ(pattern(3), (feature_t{65536 * 128, 5, 0.0f, 1, pattern(3).pen_width}));
     for (int i = 1; i <= 2000; ++i) ASSERT_EQ(Y(i, 3), Y(i, 1) - Y(i, 2));
     EXPECT_EQ(BG_num, 0);
     EXPECT_FALSE(create_Background);

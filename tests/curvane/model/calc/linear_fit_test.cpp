@@ -97,7 +97,7 @@ TEST_F(LinearFit, AgainstScipyAndNumpy) {
 TEST_F(LinearFit, ThreePointsTheirCurveAndTheListing) {
   points({1.0f, 2.0f, 3.0f}, {3.0f, 5.0f, 7.0f});
   set_pattern(4).type = 6;
-  set_pattern(1).pen_width = 3;
+  pattern(1).pen_width = 3;
   MIC_pattern(1) = {11, 2, 1.5f, 3, 2};
   linear_fit();
   ASSERT_EQ(sup, 1);
@@ -108,7 +108,7 @@ TEST_F(LinearFit, ThreePointsTheirCurveAndTheListing) {
     EXPECT_NEAR(Y(i, 2), cy[i - 1], 1e-5f);
   }
   EXPECT_EQ(data_file(2).title, "linear fit");
-  EXPECT_EQ(set_pattern(2), (feature_t{255, 6, 0.0f, 1, 3}));
+  EXPECT_EQ(pattern(2), (feature_t{255, 6, 0.0f, 1, 3}));
   EXPECT_EQ(pattern(1), MIC_pattern(1));
   EXPECT_TRUE(plot_linear_fit);
   EXPECT_EQ(last_file, 2);

@@ -117,7 +117,7 @@ TEST_F(PeakSearch, FindsTheTwentyKalpha1PeaksOfCopperDoublets) {
   EXPECT_TRUE(peak_search);
   EXPECT_EQ(Npat, 2);
   EXPECT_EQ(data_file(2).title, "peaks.aps");
-  EXPECT_EQ(set_pattern(2), (feature_t{256 * 128, 1, 0.0f, 4, set_pattern(2).pen_width}));
+  EXPECT_EQ(pattern(2), (feature_t{256 * 128, 1, 0.0f, 4, pattern(2).pen_width}));
   EXPECT_TRUE(boxed(" 20 peaks have been found"));
   // The background points lie on the true background within 3 sigma.
   const std::vector<std::string> bg = file_lines("background.xy");
