@@ -179,13 +179,12 @@ std::vector<std::string> verif_intensite(rt::View1<const float> x, rt::View1<con
       negative.push_back("  X= " + rt::fmt("(F15.5)", position_pic(i)) + " :   >> negative background value !");
       continue;
     }
-    int first = n - 2;
-    for (int q = 4; q <= n - 2; ++q)
-      if (x(q) > position_pic(i)) {
-        first = q;
-        break;
-      }
-    const int j = first - 1;
+    // The first grid index from 4 with an abscissa beyond the peak (the
+    // grid ascends: a bisection).
+    const float* from = &x(4);
+    const float* to = &x(n - 2) + 1;
+    const int first = 4 + static_cast<int>(std::upper_bound(from, to, position_pic(i)) - from);
+    const int j = std::min(first, n - 2) - 1;
     bool above = true;
     for (int q = j - 2; q <= j + 2; ++q) above = above && y(q) > f * b;
     if (!above) continue;

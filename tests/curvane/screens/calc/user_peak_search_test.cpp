@@ -4,8 +4,8 @@
 // (the Cu doublets chosen, the thresholds' OK, the count's OK) and
 // Data - background (linear); the screenshot probed, close, Yes. The
 // lowest lines of peak.aps stand at NaCl's 2theta (computed from its
-// cell by Python) within one step; and the built program started as a
-// child with the README's arguments stays up quietly.
+// cell by Python) within one step. (The built program started as a child
+// with the README's arguments is the exports' user test.)
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -17,7 +17,6 @@
 #include "curvane/model/calc/peak_search.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "tests/curvane/screens/exports/exports_session.h"
-#include "tests/support/processes.h"
 
 namespace {
 
@@ -100,15 +99,6 @@ TEST(CurvanePeakSearchUser, PeaksAndDataMinusBackgroundOfNacl) {
     }
   EXPECT_GT(navy, 100) << "data - background drawn";
   EXPECT_GT(green, 20) << "the peak marks and the background curve drawn";
-}
-
-TEST(CurvanePeakSearchUser, TheBuiltProgramStaysUpQuietly) {
-  const fs::path nacl = nacl_copy("peak_search_child");
-  const klvr_test::Quiet_Start run =
-      klvr_test::start_and_end_after_two_seconds(CURVANE_EXE, nacl, {"nacl.dat", "2"});
-  EXPECT_TRUE(run.started);
-  EXPECT_TRUE(run.up);
-  EXPECT_EQ(run.own_err, "");
 }
 
 }  // namespace
