@@ -3,16 +3,26 @@
 // its wavelength, the regions and the window), 20 passes of the
 // conventional smoothing and the Fourier filtering (window 20) of one
 // pattern of 10,000 points, each as the command runs it (the
-// supplementary curve stored). Counter: points per second.
+// supplementary curve stored); the automatic peak search of a pattern of
+// 50,000 points holding 500 peaks (peak mode: background points, peaks,
+// intensity check, peak.aps and the peaks pattern) and the spline
+// background of a pattern of 10,000 points through 100 background points
+// with its difference curve. Counter: points per second.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <string_view>
+#include <vector>
 
+#include <filesystem>
+
+#include "curvane/model/calc/background_points.h"
 #include "curvane/model/calc/calculation_hooks.h"
+#include "curvane/model/calc/peak_search.h"
 #include "curvane/model/calc/derived_curves.h"
 #include "curvane/model/calc/x_space.h"
 #include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/init_param.h"
 
 namespace {
@@ -20,6 +30,7 @@ namespace {
 using namespace curvane;
 
 constexpr int points = 10000;
+constexpr int search_points = 50000;
 
 // patterns shown patterns of 10,000 points from 5 to 125 degrees: peaks
 // every 2 degrees on a sloping background.
@@ -27,7 +38,7 @@ void load(int patterns) {
   static bool allocated = false;
   if (!allocated) {
     MaxCourbes = 15;
-    MaxPoints = points;
+    MaxPoints = search_points;
     allocate_arrays();
     init_param();
     allocated = true;
@@ -97,5 +108,65 @@ void BM_FourierFiltering10k(benchmark::State& state) {
   state.counters["points/s"] = benchmark::Counter(points, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_FourierFiltering10k)->Unit(benchmark::kMillisecond);
+
+// Pattern 1 of n points from 10 degrees at step 0.002, with peaks Gaussian
+// peaks (FWHM 0.03, heights 200 to 2000) evenly spread on a sloping
+// background of 500 counts.
+void load_peaks(int n, int peaks) {
+  load(1);
+  nombre_de_points(1) = n;
+  const float span = 0.002f * static_cast<float>(n);
+  for (int i = 1; i <= n; ++i) {
+    const float x = 10.0f + 0.002f * static_cast<float>(i - 1);
+    const float spacing = span / static_cast<float>(peaks);
+    const float t = std::fmod(x - 10.0f, spacing) - 0.5f * spacing;
+    const int k = static_cast<int>((x - 10.0f) / spacing);
+    X(i, 1) = x;
+    Y(i, 1) = 500.0f + 2.0f * x + (200.0f + 180.0f * static_cast<float>(k % 11)) * std::exp(-t * t / 0.000325f);
+  }
+  borne_inf_x = X(1, 1);
+  borne_sup_x = X(n, 1);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "curvane_calc_bench";
+  std::filesystem::create_directories(folder);
+  data_directory = folder.string() + "/";
+}
+
+void BM_PeakSearch50k500Peaks(benchmark::State& state) {
+  load_peaks(search_points, 500);
+  peak_search_jobtyp = 1;
+  int found = 0;
+  for (auto _ : state) {
+    Npat = 1;
+    peak_search = true;
+    background_search = false;
+    automatic_search();
+    found = selected_points_number;
+  }
+  state.counters["peaks"] = found;
+  state.counters["points/s"] = benchmark::Counter(search_points, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PeakSearch50k500Peaks)->Unit(benchmark::kMillisecond);
+
+void BM_SplineBackground10k(benchmark::State& state) {
+  load_peaks(points, 50);
+  Npat = 1;
+  peak_search = false;
+  background_search = true;
+  automatic_search();  // the background-points pattern, 2
+  const int selected = BG_num;
+  std::vector<float> bx(background_X.data(), background_X.data() + selected),
+      by(background_Y.data(), background_Y.data() + selected);
+  for (auto _ : state) {
+    Npat = 2;
+    sup = 0;
+    BG_num = selected;
+    interpolate_background_points(2);
+    data_moins_background();
+    benchmark::DoNotOptimize(Y(points / 2, 3));
+  }
+  state.counters["background points"] = selected;
+  state.counters["points/s"] = benchmark::Counter(points, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SplineBackground10k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

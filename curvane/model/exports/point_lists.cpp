@@ -70,9 +70,8 @@ void save_peak_search_results() {
     lines.push_back("!" + dashes(76));
   }
   const int n = Npat + sup >= 1 ? nombre_de_points(Npat + sup) : 0;
-  const auto at = [](const std::vector<float>& v, int i) { return i <= static_cast<int>(v.size()) ? v[i - 1] : 0.0f; };
-  for (int i = 1; i <= n && i <= static_cast<int>(position_pic.size()); ++i)
-    peaks.push_back(rt::fmt("(10X,3(2X,F12.5))", position_pic[i - 1], intensite_pic[i - 1], at(background_pic, i)));
+  for (int i = 1; i <= n && i <= position_pic.size(); ++i)
+    peaks.push_back(rt::fmt("(10X,3(2X,F12.5))", position_pic(i), intensite_pic(i), background_pic(i)));
   lines.insert(lines.end(), peaks.begin(), peaks.end());
   if (!write_export_file(*name, lines, true)) return;
   if (!log_file) return;

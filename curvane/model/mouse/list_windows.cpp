@@ -19,7 +19,7 @@ std::vector<std::string> write_background_window(int n) {
   if (peak_search) return {};
   std::vector<std::string> lines{" ", "!         background_position   background_value"};
   for (int i = 1; i <= n; ++i)
-    lines.push_back(rt::fmt("(2X,I3,2(2X,F12.5))", i, at(background_X, i), at(background_Y, i)));
+    lines.push_back(rt::fmt("(2X,I3,2(2X,F12.5))", i, at(background_X.vec(), i), at(background_Y.vec(), i)));
   BG_num = n;
   return lines;
 }
@@ -28,7 +28,7 @@ std::vector<std::string> write_peaks_window(int n) {
   std::vector<std::string> lines{" ", "! peak    peak_position   peak_intensity   background"};
   for (int i = 1; i <= n; ++i)
     lines.push_back(
-        rt::fmt("(2X,I3,3(2X,F12.5))", i, at(position_pic, i), at(intensite_pic, i), at(background_pic, i)));
+        rt::fmt("(2X,I3,3(2X,F12.5))", i, at(position_pic.vec(), i), at(intensite_pic.vec(), i), at(background_pic.vec(), i)));
   return lines;
 }
 

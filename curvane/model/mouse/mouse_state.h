@@ -17,12 +17,11 @@
 namespace curvane {
 
 // The lists handed to the background calculations and the peak fit.
-inline std::vector<float> background_X, background_Y;
+// background_X, background_Y: curvane_params.h.
 inline std::vector<float> select_point_X, select_point_Y;
 // The automatic peak search's list (position_pic, intensite_pic,
 // background_pic) is the shared state's (curvane_params.h).
-inline bool auto_peak_search = false, auto_background_search = false;
-inline bool calcul_crystallinity_rate = false;
+inline bool auto_peak_search = false;  // auto_background_search, calcul_crystallinity_rate: curvane_params.h
 
 // Points added or marked in the current run of the add or remove mode
 // (points 1 ... compteur of the supplementary curve).

@@ -113,7 +113,7 @@ pick_t selected_point_click(float px, float py) {
 
 void background_validate() {
   click_on_background_point = create_Background = focus = false;
-  take_list(background_X, background_Y, BG_num);
+  take_list(background_X.vec(), background_Y.vec(), BG_num);
   general_status_bar();
   init_grad();
   peak_list_items_enabled = true;
@@ -314,15 +314,15 @@ edit_result_t add_peaks_validate() {
       classement_par_ordre_croissant(rt::View1<float>(lx.data(), n), rt::View1<float>(ly.data(), n), n);
       for (int j = 1; j <= n; ++j) X(j, t) = lx[static_cast<std::size_t>(j - 1)], Y(j, t) = ly[static_cast<std::size_t>(j - 1)];
       if (background_list()) {
-        background_X = lx, background_Y = ly;
+        background_X.vec() = lx, background_Y.vec() = ly;
         r.window = list_window::background;
       } else if (peak_list() && auto_peak_search) {
         // Added peaks take the mean background of the old list; with no
         // old peak, the mean of the shown intensities below the first click.
         float mean = 0.0f;
-        if (m > 0 && !background_pic.empty()) {
-          const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(m), background_pic.size());
-          mean = std::accumulate(background_pic.begin(), background_pic.begin() + static_cast<std::ptrdiff_t>(k), 0.0f) /
+        if (m > 0 && background_pic.allocated()) {
+          const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(m), background_pic.vec().size());
+          mean = std::accumulate(background_pic.vec().begin(), background_pic.vec().begin() + static_cast<std::ptrdiff_t>(k), 0.0f) /
                  static_cast<float>(k);
         } else {
           const int s = num_file_on_screen >= 1 ? num_file_on_screen : 1;
@@ -332,9 +332,9 @@ edit_result_t add_peaks_validate() {
             if (first_X <= X(j, s) && X(j, s) <= last_X && Y(j, s) <= Y(1, h)) sum += Y(j, s), ++count;
           if (count > 0) mean = sum / static_cast<float>(count);
         }
-        background_pic.resize(static_cast<std::size_t>(m), mean);
-        background_pic.resize(static_cast<std::size_t>(n), mean);
-        position_pic = lx, intensite_pic = ly;
+        background_pic.vec().resize(static_cast<std::size_t>(m), mean);
+        background_pic.vec().resize(static_cast<std::size_t>(n), mean);
+        position_pic.vec() = lx, intensite_pic.vec() = ly;
         r.window = list_window::peaks;
       } else if (peak_list()) {
         select_point_X = lx, select_point_Y = ly;
@@ -399,7 +399,7 @@ edit_result_t remove_peaks_validate() {
       kx.push_back(X(j, t));
       const std::size_t k = static_cast<std::size_t>(j - 1);
       ky.push_back(file_type.PKR && k < Profile_parameter.size() ? Profile_parameter[k].intensite : Y(j, t));
-      if (peak_list() && auto_peak_search) kb.push_back(k < background_pic.size() ? background_pic[k] : 0.0f);
+      if (peak_list() && auto_peak_search) kb.push_back(k < background_pic.vec().size() ? background_pic.vec()[k] : 0.0f);
     }
   const int c = static_cast<int>(kx.size());
   if (c != 0) {
@@ -425,10 +425,10 @@ edit_result_t remove_peaks_validate() {
       std::copy(kept.begin(), kept.end(), list.begin());
     };
     if (background_list()) {
-      replace(background_X, sx), replace(background_Y, sy);
+      replace(background_X.vec(), sx), replace(background_Y.vec(), sy);
       r.window = list_window::background;
     } else if (peak_list() && auto_peak_search) {
-      replace(position_pic, sx), replace(intensite_pic, sy), replace(background_pic, kb);
+      replace(position_pic.vec(), sx), replace(intensite_pic.vec(), sy), replace(background_pic.vec(), kb);
       r.window = list_window::peaks;
     } else if (peak_list()) {
       replace(select_point_X, sx), replace(select_point_Y, sy);

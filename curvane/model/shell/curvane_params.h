@@ -440,7 +440,12 @@ std::string without_final_separator(std::string_view path);
 // last carry reflection indices.
 inline float Theta_ini = 0.0f, Theta_fin = 0.0f, Theta_step = 0.0f;
 inline std::string experiment_date;
-inline std::vector<float> position_pic, intensite_pic, background_pic;
+inline rt::Array1<float> position_pic, intensite_pic, background_pic;
+// The background points (count BG_num once selected), in list order; they
+// come from the automatic search (else the mouse); a background selection
+// that ends in the crystallinity rate.
+inline rt::Array1<float> background_X, background_Y;
+inline bool auto_background_search = false, calcul_crystallinity_rate = false;
 struct profile_parameter_t {
   float intensite = 0.0f, fwhm = 0.0f, eta = 0.0f;
 };

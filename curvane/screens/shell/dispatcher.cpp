@@ -22,6 +22,7 @@
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/scales.h"
 #include "curvane/screens/calc/calculation_dialogs.h"
+#include "curvane/screens/calc/peak_search_screens.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/plot/selection_dialogs.h"
 #include "curvane/screens/exports/export_screens.h"
@@ -252,6 +253,12 @@ constexpr Action actions[] = {
     {607, fourier_filtering_menu_command, always},
     {608, normalization_menu_command, always},
     {610, centroid_menu_command, always},
+    {401, peak_search_command, always},
+    {404, automatic_background_command, always},
+    {621, background_points_command, always},
+    {622, remove_background_command, always},
+    {626, linear_fit_command, always},
+    {627, crystallinity_command, always},
     // Rietveld plot options
     {702, zero_difference_command, always},
     {704, plot_excluded_regions_command, always},

@@ -107,9 +107,11 @@ TEST_F(CurvaneExportsPointLists, AnAppendThatFailsKeepsTheEarlierBlocks) {
 
 TEST_F(CurvaneExportsPointLists, PeaksAsApsAndPrn) {
   picked({{20.5f, 1500.0f}, {31.7f, 820.25f}});
-  position_pic = {20.5f, 31.7f};
-  intensite_pic = {1500.0f, 820.25f};
-  background_pic = {55.125f, 61.0f};
+  position_pic = rt::Array1<float>(2);
+  intensite_pic = rt::Array1<float>(2);
+  background_pic = rt::Array1<float>(2);
+  position_pic(1) = 20.5f, intensite_pic(1) = 1500.0f, background_pic(1) = 55.125f;
+  position_pic(2) = 31.7f, intensite_pic(2) = 820.25f, background_pic(2) = 61.0f;
   for (int save = 0; save < 2; ++save) {
     save_names = {std::string("peaks")};
     save_peak_search_results();

@@ -27,8 +27,8 @@ class MouseModelTest : public PlotModelTest {
     BG_num = selected_points_number = compteur = npeak = 0;
     create_Background = select_points = integration = add_peaks = remove_peaks = false;
     peak_search = background_search = auto_peak_search = auto_background_search = false;
-    background_X.clear(), background_Y.clear(), select_point_X.clear(), select_point_Y.clear();
-    position_pic.clear(), intensite_pic.clear(), background_pic.clear();
+    background_X.release(), background_Y.release(), select_point_X.clear(), select_point_Y.clear();
+    position_pic.release(), intensite_pic.release(), background_pic.release();
     Profile_parameter.clear();
     picked_list_curve = 0;
     peak_list_items_enabled = write_reflexions_text_enabled = false;

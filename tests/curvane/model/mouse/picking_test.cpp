@@ -36,7 +36,7 @@ TEST_F(CurvanePicking, BackgroundClicksMakeOneCurveAndNumberedLines) {
   zoom = true;
   background_validate();
   EXPECT_FALSE(create_Background || click_on_background_point || zoom);
-  EXPECT_EQ(background_X, (std::vector<float>{20.0f, 10.0f}));  // in the order of the clicks
+  EXPECT_EQ(background_X.vec(), (std::vector<float>{20.0f, 10.0f}));  // in the order of the clicks
   EXPECT_EQ(nb_status_in_status_bar, 6);
   EXPECT_TRUE(peak_list_items_enabled);
 
@@ -179,10 +179,10 @@ TEST_F(CurvanePicking, AnEmptyAutomaticListTakesTheMeanOfTheIntensitiesBelowTheC
   peak_search = auto_peak_search = true;
   add_peak_click(px(30.0f), py(250.0f));
   add_peaks_validate();
-  ASSERT_EQ(background_pic.size(), 1u);
+  ASSERT_EQ(background_pic.size(), 1);
   // The shown points (10 ... 42) under the click's 250: 100 and 200.
-  EXPECT_FLOAT_EQ(background_pic[0], 150.0f);
-  EXPECT_EQ(position_pic.size(), 1u);
+  EXPECT_FLOAT_EQ(background_pic(1), 150.0f);
+  EXPECT_EQ(position_pic.size(), 1);
 }
 
 TEST_F(CurvanePicking, ARemoveClickMarksEveryPeakUnderIt) {

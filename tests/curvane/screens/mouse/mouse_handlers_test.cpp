@@ -142,8 +142,8 @@ TEST_F(CurvaneMouseHandlers, BackgroundPointsFillTheirWindowAndTheRightClickTake
   EXPECT_TRUE(panelo::window_exists(background_points_window));
   click(pixel_x(30.0f), pixel_y(500.0f), 3);
   EXPECT_FALSE(create_Background);
-  ASSERT_EQ(background_X.size(), 2u);
-  EXPECT_NEAR(background_X[0], 25.0f, 0.1f);
+  ASSERT_EQ(background_X.size(), 2);
+  EXPECT_NEAR(background_X(1), 25.0f, 0.1f);
   EXPECT_EQ(nb_status_in_status_bar, 6);
 }
 
