@@ -224,6 +224,14 @@ void save_as_cellmult_file() {
   if (click_on_ok) create_sat_file();
 }
 
+void save_points_for_cellmult() {
+  if (selected_points_number == 0 && npeak == 0) {
+    message_box("!No selected points !", "Curvane message: ", box_ok | box_icon_exclamation);
+    return;
+  }
+  save_as_cellmult_file();
+}
+
 void calcul_cellmult() { indexing_start("Cellmult", num_cellmult, cellmult, {}); }
 
 }  // namespace curvane

@@ -61,6 +61,8 @@ void dialog_box_kvt_1();
 std::vector<std::string> cellmult_file_lines(const Cellmult_Module& m, const std::vector<float>& positions);
 void create_sat_file();
 void save_as_cellmult_file();
+// The menu command: refused with "!No selected points !" without points.
+void save_points_for_cellmult();
 void calcul_cellmult();
 
 }  // namespace curvane

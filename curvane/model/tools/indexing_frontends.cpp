@@ -254,6 +254,25 @@ std::vector<std::string> mcmaille_file_lines(float wave, float zero_shift, std::
   return lines;
 }
 
+// ---------------------------------------------------------------- commands
+
+void save_points_for_dicvol06() {
+  log_line("> Save selected points for DICVOL06");
+  if (indexing_entry_checks("DICVOL06")) dialog_box_dicvol06();
+}
+void save_points_for_treor() {
+  log_line("> Save selected points for TREOR");
+  if (indexing_entry_checks("TREOR")) dialog_box_treor();
+}
+void save_points_for_ito() {
+  log_line("> Save selected points for ITO");
+  if (indexing_entry_checks("ITO")) dialog_box_ito();
+}
+void save_points_for_mcmaille() {
+  log_line("> Save selected points for McMaille (black box mode");
+  if (indexing_entry_checks("McMaille")) dialog_box_mcmaille();
+}
+
 // ---------------------------------------------------------------- DICVOL06
 
 void dialog_box_dicvol06() {

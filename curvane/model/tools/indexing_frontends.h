@@ -117,6 +117,11 @@ std::vector<std::string> mcmaille_file_lines(float wave, float zero_shift, std::
 
 // ---------------------------------------------------------------- commands
 
+// The menu commands: the log line, the entry checks, the front end.
+void save_points_for_dicvol06();
+void save_points_for_treor();
+void save_points_for_ito();
+void save_points_for_mcmaille();
 void dialog_box_dicvol06();
 void dialog_box_treor();
 void dialog_box_ito();

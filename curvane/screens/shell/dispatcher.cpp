@@ -30,6 +30,7 @@
 #include "curvane/screens/dialogs/range_dialogs.h"
 #include "curvane/screens/dialogs/text_dialogs.h"
 #include "curvane/screens/dialogs/zoom_dialog.h"
+#include "curvane/screens/tools/indexing_screens.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/format_dialogs.h"
@@ -310,6 +311,11 @@ constexpr Action actions[] = {
     {1113, [] { edit_user_guide("Normode.inf"); }, always}, {1115, [] { edit_user_guide("Reduxa.inf"); }, always},
     {1117, [] { edit_user_guide("curvane.new"); }, always}, {1119, [] { edit_user_guide("tessarun.inf"); }, always},
     {1138, text_about_curvane_box, always},
+    {410, save_points_for_dicvol06_command, always}, {411, save_points_for_treor_command, always},
+    {412, save_points_for_ito_command, always}, {413, save_points_for_mcmaille_command, always},
+    {414, save_points_for_cellmult_command, always},
+    {923, run_dicvol_command, always}, {924, run_treor_command, always},
+    {925, run_ito_command, always}, {926, run_cellmult_command, always},
 };
 
 const Action* action_of(int id) {
