@@ -57,7 +57,7 @@ TEST_F(CurvaneIndexingScreens, TreorDialogWritesTheFileAndNamesAMissingProgram) 
   klvr_gui_test::on_next_modal([&](Modal& m) {
     EXPECT_EQ(m.title(), "Input parameters for TREOR");
     EXPECT_EQ(m.field_text(item(1)), "NaCl");
-    EXPECT_EQ(m.radio(item(4)), 1) << "2theta preset";
+    EXPECT_EQ(m.radio(item(3)), 2) << "2theta preset";
     EXPECT_EQ(m.field_text(item(8)), "1500");
     m.set_field_text(item(12), "0");  // CEM 0: written 20
     m.set_field_text(item(20), "0");  // MERIT 0: left out
@@ -77,10 +77,11 @@ TEST_F(CurvaneIndexingScreens, TreorDialogWritesTheFileAndNamesAMissingProgram) 
 
 TEST_F(CurvaneIndexingScreens, DicvolDialogTakesTheTickedSystemsAndTheSpacingType) {
   X_space = 3;  // d: button 3
+  selected_points_number = 22;
   klvr_gui_test::on_next_modal([&](Modal& m) {
     EXPECT_EQ(m.title(), "Input parameters for DICVOL");
     EXPECT_EQ(m.field_text(item(3)), "20");
-    EXPECT_EQ(m.radio(item(7)), 1);
+    EXPECT_EQ(m.radio(item(5)), 3);
     EXPECT_TRUE(m.checked(item(48))) << "zero-shift refinement ticked";
     m.set_check(item(10), true);  // cubic
     m.set_check(item(13), true);  // orthorhombic
@@ -96,6 +97,7 @@ TEST_F(CurvaneIndexingScreens, CellmultIncommensurateBoxesReachTheirColumns) {
   klvr_gui_test::on_next_modal([&](Modal& m) {
     EXPECT_EQ(m.title(), "Input parameters for Cellmult");
     EXPECT_EQ(m.radio(item(10)), 1) << "2theta";
+    EXPECT_EQ(m.radio(item(17)), 1) << "commensurate first";
     m.choose_radio(item(18));  // incommensurate
     m.press_button(1);
   });
