@@ -32,6 +32,7 @@
 #include "curvane/screens/dialogs/range_dialogs.h"
 #include "curvane/screens/dialogs/text_dialogs.h"
 #include "curvane/screens/dialogs/zoom_dialog.h"
+#include "curvane/screens/tools/indexing_screens.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/mouse/readout_windows.h"
     // Results and microstructure files
@@ -406,6 +407,12 @@ constexpr Action actions[] = {
     {614, cwl_pik_fit_command, always},          {616, [] { single_peak_command(""); }, always},
     {617, [] { single_peak_command("CU"); }, always}, {618, [] { single_peak_command("MO"); }, always},
     {619, [] { single_peak_command("CO"); }, always}, {620, [] { single_peak_command("FE"); }, always},
+    // Indexing front ends
+    {410, save_points_for_dicvol06_command, always}, {411, save_points_for_treor_command, always},
+    {412, save_points_for_ito_command, always}, {413, save_points_for_mcmaille_command, always},
+    {414, save_points_for_cellmult_command, always},
+    {923, run_dicvol_command, always}, {924, run_treor_command, always},
+    {925, run_ito_command, always}, {926, run_cellmult_command, always},
 };
 
 const Action* action_of(int id) {

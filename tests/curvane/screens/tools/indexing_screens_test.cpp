@@ -1,0 +1,118 @@
+// The indexing front ends' and Cellmult's dialogs on the screen, filled by
+// the driver's hands: what they open with, the file their answers write,
+// the questions after it and the start of a program that is missing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "curvane/model/exports/exports.h"
+#include "curvane/model/shell/process_helpers.h"
+#include "curvane/model/tools/cellmult_input.h"
+#include "curvane/model/tools/indexing_frontends.h"
+#include "curvane/screens/tools/indexing_screens.h"
+#include "tests/curvane/screens/plot/plot_screen_fixture.h"
+#include "tests/support/files.h"
+
+namespace {
+
+using namespace curvane;
+using klvr_gui_test::Modal;
+
+class CurvaneIndexingScreens : public PlotScreenTest {
+ protected:
+  std::vector<std::string> questions, started;
+  void SetUp() override {
+    PlotScreenTest::SetUp();
+    // 22 peaks of a list whose display was cancelled (pattern Npat + 1).
+    Npat = 1, num_file_on_screen = 1, nb_pattern_to_plot = 1, sup = 1;
+    for (int k = 1; k <= 22; ++k) X(k, 2) = 10.0f + 2.0f * static_cast<float>(k);
+    nombre_de_points(2) = 22;
+    peak_search = false;
+    npeak = 22;
+    data_file(1).title = "nacl.dat";
+    longueur_d_onde(1) = 1.540598f;
+    legend_main.text = "NaCl";
+    X_space = 1;
+    indexing_peak_search_mode = 1;
+    treor_choice = 0;
+    cellmult_module = {};
+    shell_hooks.box = [this](std::string_view text, std::string_view, int style) {
+      questions.emplace_back(text);
+      return (style & 0xF) == box_yes_no ? (text.starts_with("Edit") ? answer_no : answer_yes) : answer_ok;
+    };
+    process_hooks.spawn = [this](std::string_view line, std::string_view) { started.emplace_back(line); };
+    treor = "no-such-treor-program";
+  }
+  void TearDown() override {
+    process_hooks = {};
+    indexing_hooks = {};
+    cellmult_hooks = {};
+    PlotScreenTest::TearDown();
+  }
+};
+
+TEST_F(CurvaneIndexingScreens, TreorDialogWritesTheFileAndNamesAMissingProgram) {
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_EQ(m.title(), "Input parameters for TREOR");
+    EXPECT_EQ(m.field_text(item(1)), "NaCl");
+    EXPECT_EQ(m.radio(item(3)), 2) << "2theta preset";
+    EXPECT_EQ(m.field_text(item(8)), "1500");
+    m.set_field_text(item(12), "0");  // CEM 0: written 20
+    m.set_field_text(item(20), "0");  // MERIT 0: left out
+    m.press_button(1);
+  });
+  save_points_for_treor_command();
+  const std::string text = klvr_test::read_file("nacl.inp");
+  EXPECT_NE(text.find("\n  CHOICE=3,\n  WAVE= 1.54060,\n  MONO=125.00,\n  VOL=  1500.,\n  CEM=  20.,\n  END*\n"),
+            std::string::npos)
+      << text;
+  ASSERT_EQ(questions.size(), 4u);
+  EXPECT_EQ(questions[0], "nacl.inp file has been created");
+  EXPECT_EQ(questions[2], "Run Borvan90 ?");
+  EXPECT_NE(questions[3].find("no-such-treor-program"), std::string::npos);
+  EXPECT_TRUE(started.empty());
+}
+
+TEST_F(CurvaneIndexingScreens, DicvolDialogTakesTheTickedSystemsAndTheSpacingType) {
+  X_space = 3;  // d: button 3
+  selected_points_number = 22;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_EQ(m.title(), "Input parameters for DICVOL");
+    EXPECT_EQ(m.field_text(item(3)), "20");
+    EXPECT_EQ(m.radio(item(5)), 3);
+    EXPECT_TRUE(m.checked(item(48))) << "zero-shift refinement ticked";
+    m.set_check(item(10), true);  // cubic
+    m.set_check(item(13), true);  // orthorhombic
+    m.press_button(1);
+  });
+  save_points_for_dicvol06_command();
+  const std::string text = klvr_test::read_file("nacl.dic");
+  EXPECT_NE(text.find("\n  20   3   1   0   0   1   0   0 "), std::string::npos) << text;
+}
+
+TEST_F(CurvaneIndexingScreens, CellmultIncommensurateBoxesReachTheirColumns) {
+  selected_points_number = 22;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_EQ(m.title(), "Input parameters for Cellmult");
+    EXPECT_EQ(m.radio(item(10)), 1) << "2theta";
+    EXPECT_EQ(m.radio(item(17)), 1) << "commensurate first";
+    m.choose_radio(item(18));  // incommensurate
+    m.press_button(1);
+  });
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    m.set_check(item(16), true);  // "Ky = Kz"
+    m.set_check(item(20), true);  // "Kz = 0."
+    m.press_button(1);
+  });
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    ASSERT_TRUE(m.is_file_dialog());
+    m.choose_file((std::filesystem::current_path() / "k.sat").string());
+  });
+  save_points_for_cellmult_command();
+  ASSERT_TRUE(std::filesystem::exists("k.sat"));
+  EXPECT_NE(klvr_test::read_file("k.sat").find("\n   1 0 1 1 0 0 0 0\n"), std::string::npos);
+}
+
+}  // namespace
