@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "curvane/model/calc/crystallinity.h"
 #include "curvane/model/mouse/coordinates.h"
 #include "curvane/model/mouse/mouse_state.h"
 #include "curvane/model/plot/plot_state.h"
@@ -117,11 +118,9 @@ void background_validate() {
   general_status_bar();
   init_grad();
   peak_list_items_enabled = true;
-  if (calcul_crystallinity_rate && BG_num > 0) {
-    classement_par_ordre_croissant(rt::View1<float>(background_X.data(), BG_num),
-                                   rt::View1<float>(background_Y.data(), BG_num), BG_num);
-    calcul_crystallinity_rate = false;
-  }
+  // A selection made for the crystallinity rate ends in it (the rate
+  // sorts the points by abscissa; fewer than two are refused there).
+  if (calcul_crystallinity_rate) crystallinity_rate();
 }
 
 void selected_points_validate() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curvane/model/mouse/list_windows.h"
+#include "curvane/model/shell/hooks.h"
 #include "tests/curvane/model/mouse/mouse_fixture.h"
 
 using namespace curvane;
@@ -279,4 +280,25 @@ TEST_F(CurvanePicking, FileInformationLines) {
                         "         10.00000         20.00000        350.00000");
   data_2theta = false;
   EXPECT_EQ(display_file_infos_lines().title, "Data file infos:");
+}
+
+// A background selection made for the crystallinity rate ends in the
+// rate, whatever the order of the clicks: 1 - (50 + 50 + 50) / (100 + 300 + 100).
+TEST_F(CurvanePicking, ABackgroundSelectionForTheCrystallinityRateEndsInTheRate) {
+  Npat = 1;
+  set_curve(1, {10, 20, 30}, {100, 300, 100});
+  create_Background = true;
+  ASSERT_TRUE(background_click(px(30.0f), py(50.0f)).accepted);
+  ASSERT_TRUE(background_click(px(10.0f), py(50.0f)).accepted);
+  std::vector<std::string> boxes;
+  shell_hooks.box = [&](std::string_view text, std::string_view, int) {
+    boxes.emplace_back(text);
+    return answer_ok;
+  };
+  calcul_crystallinity_rate = true;
+  background_validate();
+  shell_hooks.box = {};
+  EXPECT_FALSE(calcul_crystallinity_rate);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], " > Estimated crystallinity rate of polymer:   0.70");
 }
