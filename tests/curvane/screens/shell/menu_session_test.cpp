@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/plot/graduations.h"
 #include "curvane/model/plot/plot_figures.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "platform/gui/documents.h"
@@ -190,6 +191,78 @@ TEST(CurvaneMenuSession, TheBuiltProgramOnTheDataFileStaysUpQuietly) {
   EXPECT_TRUE(run.started);
   EXPECT_TRUE(run.up);
   EXPECT_EQ(run.own_err, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The column of the topmost pixel in the curve's blue inside the frame
+// (the tallest peak's marker), -1 when none.
+int top_blue_column(const gui::Image& img) {
+  const int x0 = static_cast<int>(curvane::cadre.gauche * static_cast<float>(img.width)) + 2;
+  const int x1 = static_cast<int>(curvane::cadre.droite * static_cast<float>(img.width)) - 2;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t c = img.at(x, y) & 0xFFFFFF;
+      const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      if (b > 150 && r < 90 && g < 90) return x;
+    }
+  return -1;
+}
+
+// The zero shift of the Plot menu moves the data, and the plot draws the
+// tallest peak where its shifted abscissa puts it.
+TEST(CurvaneMenuSession, AZeroShiftMovesThePeakWhereItsDataGo) {
+  const fs::path dir = scratch_session("zero_shift_session");
+  fs::copy(klvr_test::source_path("examples/nacl"), dir / "nacl", fs::copy_options::recursive);
+  write(dir / "suite/curvane.set", "[OPTIONS]\nwrite_log_file=1\n\n");
+  setenv("TESSARO", (dir / "suite").c_str(), 1);
+  fs::current_path(dir / "nacl");
+  rt::set_command_line({"curvane"});
+  using namespace curvane;
+  struct Seen {
+    float x_top = 0.0f;
+    int column = -1, expected = -1;
+  } before, after;
+  const auto look = [](Seen& s) {
+    int top = 1;
+    for (int j = 1; j <= nombre_de_points(1); ++j)
+      if (Y(j, 1) > Y(top, 1)) top = j;
+    s.x_top = X(top, 1);
+    const gui::Image img = pane();
+    s.column = top_blue_column(img);
+    s.expected = static_cast<int>(std::lround(x_portion(s.x_top) * static_cast<float>(img.width)));
+  };
+  const int code = run_main(
+      {[&] {
+         klvr_gui_test::on_next_modal([](Modal& m) {
+           m.choose_radio(item(3));  // format 2
+           m.press_button(1);
+         });
+         klvr_gui_test::on_next_modal([&](Modal& m) { m.choose_file((dir / "nacl/nacl.dat").string()); });
+         klvr_gui_test::click_menu(101);
+       },
+       [&] {
+         look(before);
+         klvr_gui_test::on_next_modal([](Modal& m) {
+           EXPECT_EQ(m.title(), "Enter 2theta zero shift values:");
+           m.set_field_text(item(1), "1.5");
+           m.press_button(1);
+         });
+         klvr_gui_test::click_menu(203);
+       },
+       [&] {
+         look(after);
+         quit_with_yes();
+       }});
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_NEAR(std::fabs(after.x_top - before.x_top), 1.5f, 1e-3f) << "the data moved by the shift";
+  ASSERT_GE(before.column, 0);
+  ASSERT_GE(after.column, 0);
+  EXPECT_LE(std::abs(before.column - before.expected), 4) << before.column << " for " << before.expected;
+  EXPECT_LE(std::abs(after.column - after.expected), 4) << after.column << " for " << after.expected;
 }
 
 }  // namespace
