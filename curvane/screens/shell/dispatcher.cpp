@@ -243,6 +243,11 @@ constexpr Action actions[] = {
     {504, x_to_d_command, always},
     {505, x_to_stl_command, always},
     {506, x_to_1sd_command, always},
+    {417, cancel_points_display_command, always},  // Points Selection
+    {508, whp_plot_command, always},
+    {509, save_mic_file_command, always},
+    {510, ass_plot_command, always},
+    {511, save_mic_file_command, always},
     {512, change_wavelength_command, always},
     // Calculations
     {601, summation_menu_command, always},
@@ -336,6 +341,10 @@ constexpr Action actions[] = {
     {915, dicvol_settings_command, always},
     {916, treor_settings_command, always},
     {1001, buffer_file_command, always},
+    {1003, [] {
+       log_line("> Run Curvane command file");
+       select_exe_file_to_run("cmd");
+     }, always},
     {1002, [] { select_exe_file_to_run("bat"); }, always},
     {1004, pcr_space_group_info, always},
     {1005, space_groups_info, always},

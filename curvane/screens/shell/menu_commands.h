@@ -111,6 +111,14 @@ void help_files_command();
 // The Help menu's PDF manuals and pages of the suite's docs folders.
 void help_document_command(int id);
 
+// "Cancel display of peaks/background points" (417).
+void cancel_points_display_command();
+// The microstructure plots: to a Williamson-Hall plot (508), to an
+// average size-strain plot (510), the view written as its file (509, 511).
+void whp_plot_command();
+void ass_plot_command();
+void save_mic_file_command();
+
 // The toolbar's view steps (2001 to 2012).
 void view_step_command(int id);
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "curvane/model/mouse/list_windows.h"
+#include "curvane/model/mouse/mouse_state.h"
 #include "curvane/model/plot/curve_moves.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/plot_state.h"
@@ -188,6 +189,22 @@ void vertical_line_command() {
   log_line("> Draw a vertical line (X constant):");
   select_xy_line_value("X");
   if (click_on_ok) dessin();
+}
+
+// "Cancel display of peaks/background points": the picking counters
+// cleared; the list curve, when there is one beside the data, dropped and
+// the items that work on it greyed.
+void cancel_points_display_command() {
+  log_line("> Cancel display of peak/background points");
+  compteur = sup = selected_points_number = BG_num = 0;
+  select_points = create_Background = false;
+  if (Npat <= 1) return;
+  --Npat;
+  if (Npat == 1) num_file_on_screen = 1;
+  peak_search = background_search = false;
+  for (int id : {113, 415, 416, 417})
+    if (panelo::menu_item_t* item = menu_record(id)) panelo::change_menu_item_enable(*item, panelo::MF_GRAYED);
+  dessin();
 }
 
 }  // namespace curvane

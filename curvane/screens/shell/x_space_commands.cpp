@@ -1,14 +1,17 @@
 // The "&X space" menu's commands: the wavelength of each pattern, the
-// change of the plot's X space and the change of wavelength.
+// change of the plot's X space and the change of wavelength, and the
+// microstructure plots' change of kind and their files.
 #include <string>
 #include <string_view>
 
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/model/results/microstructure.h"
 #include "curvane/model/shell/commands.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/screens/calc/calculation_dialogs.h"
 #include "curvane/screens/plot/shift_dialogs.h"
 #include "curvane/screens/shell/menu_commands.h"
+#include "curvane/screens/shell/menu_updates.h"
 #include "curvane/screens/shell/menus.h"
 #include "panelo/menus.h"
 
@@ -79,6 +82,28 @@ void change_wavelength_command() {
   wavelength_change_command();
   change_wl = false;
   if (click_on_ok) dessin();
+}
+
+// A Williamson-Hall plot from an average size-strain one (true) or the
+// reverse, its echo written at the end.
+void microstructure_plot_change(bool to_whp) {
+  to_whp ? change_from_ass_to_whp() : change_from_whp_to_ass();
+  file_type.MIC = true;
+  WHP_plot = to_whp;
+  ASS_plot = !to_whp;
+  sup = 0;
+  dessin();
+  modification_menus();
+  log_line(to_whp ? " > Change from a ASS to a WHP plot" : " > Change from a WHP to a ASS plot");
+}
+
+void whp_plot_command() { microstructure_plot_change(true); }
+void ass_plot_command() { microstructure_plot_change(false); }
+
+// The view in force written as a .WHP or .ASS file.
+void save_mic_file_command() {
+  save_as_mic_file();
+  log_line(WHP_plot ? " > Save data as a WHP file" : " > Save data as a ASS file");
 }
 
 }  // namespace curvane

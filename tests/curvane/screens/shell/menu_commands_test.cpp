@@ -566,3 +566,50 @@ TEST_F(CurvaneMenuCommands, OutsideProgramsAndHelpDocuments) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Cancel display of peaks/background points" drops the list curve beside
+// the data and greys what works on it; with the data alone it only clears
+// the counters.
+TEST_F(CurvaneMenuCommands, CancellingThePointsDisplayDropsTheListCurve) {
+  Npat = 2, num_file_on_screen = 2, sup = 1, BG_num = 3, selected_points_number = 4;
+  peak_search = create_Background = true;
+  redraws = 0;
+  run(417);
+  EXPECT_EQ(Npat, 1);
+  EXPECT_EQ(num_file_on_screen, 1);
+  EXPECT_EQ(sup + BG_num + selected_points_number, 0);
+  EXPECT_FALSE(peak_search || create_Background);
+  for (int id : {113, 415, 416, 417}) EXPECT_NE(menu_record(id)->flags & panelo::MF_GRAYED, 0u) << id;
+  EXPECT_EQ(redraws, 1);
+  BG_num = 2;
+  run(417);
+  EXPECT_EQ(Npat, 1) << "the data stay";
+  EXPECT_EQ(BG_num, 0);
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(take_log().back(), "> Cancel display of peak/background points");
+}
+
+// A Williamson-Hall plot and its average size-strain view, back and
+// forth: x* = beta* / d*^2 and y* = (beta* / d*)^2, then the points again.
+TEST_F(CurvaneMenuCommands, MicrostructurePlotsChangeKindBackAndForth) {
+  Npat = nb_pattern_to_plot = num_file_on_screen = 1;
+  nombre_de_points(1) = 2;
+  trace_pattern(1) = true;
+  X(1, 1) = 0.25f, Y(1, 1) = 2.0f;
+  X(2, 1) = 0.5f, Y(2, 1) = 3.0f;
+  WHP_plot = true, ASS_plot = false;
+  run(510);
+  EXPECT_TRUE(ASS_plot && !WHP_plot && file_type.MIC);
+  EXPECT_FLOAT_EQ(X(1, 1), 2.0f / (0.25f * 0.25f));
+  EXPECT_FLOAT_EQ(Y(1, 1), (2.0f / 0.25f) * (2.0f / 0.25f));
+  EXPECT_EQ(take_log().back(), " > Change from a WHP to a ASS plot");
+  run(508);
+  EXPECT_TRUE(WHP_plot && !ASS_plot);
+  EXPECT_NEAR(X(2, 1), 0.5f, 1e-6f);
+  EXPECT_NEAR(Y(2, 1), 3.0f, 1e-5f);
+  WHP_plot = ASS_plot = false;
+}
+
+}  // namespace
