@@ -213,7 +213,11 @@ void select_exe_file_to_run(std::string_view kind) {
     scroll_name.selected = *chosen;
     const std::filesystem::path p(*chosen);
     if (p.has_parent_path()) data_directory = with_final_separator(p.parent_path().string());
-    spawn(kind == "cmd" ? "curvane " + curvane::quoted(*chosen) : curvane::quoted(*chosen));
+    // A command file runs in a new Curvane: the one beside this program
+    // (or on PATH) when found, else the name for the system to find.
+    const rt::ProgramLookup self = rt::find_sibling_program("curvane");
+    const std::string program = self.found() ? curvane::quoted(self.path) : std::string("curvane");
+    spawn(kind == "cmd" ? program + " " + curvane::quoted(*chosen) : curvane::quoted(*chosen));
     log_line(std::string(k.log));
     log_line(std::string(10, ' ') + *chosen);
     return;

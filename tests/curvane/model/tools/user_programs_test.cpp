@@ -184,8 +184,17 @@ TEST_F(CurvaneUserPrograms, PickedFilesAndTheEditor) {
   select_exe_file_to_run("cmd");
   EXPECT_TRUE(started.empty());
   chosen = "/data/run/job.cmd";
+  // The command file runs in the Curvane found on PATH (the one beside the
+  // running program comes first), by its whole path.
+  const fs::path stand_in = fs::current_path() / "path_bin" / "curvane";
+  fs::create_directories(stand_in.parent_path());
+  write(stand_in.string(), "#!/bin/sh\n");
+  fs::permissions(stand_in, fs::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (stand_in.parent_path().string() + ":" + old_path).c_str(), 1);
   select_exe_file_to_run("cmd");
-  EXPECT_EQ(started, std::vector<std::string>{"curvane \"/data/run/job.cmd\""});
+  setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ(started, std::vector<std::string>{"\"" + stand_in.string() + "\" \"/data/run/job.cmd\""});
   EXPECT_EQ(data_directory, "/data/run/");
   EXPECT_EQ(dialogs.back(), "Select a Curvane .CMD command file to run");
 
