@@ -1,11 +1,12 @@
-// The state the command files set beside curvane_params: the X range and
-// step of the pattern a FILE line read (the pattern exports write over it)
-// and the copper K-alpha wavelengths a WAVE line falls back to.
+// The state the command files set beside curvane_params (which holds the
+// X range and step of the pattern a FILE line read, Theta_ini, Theta_fin
+// and Theta_step, that the pattern exports write over): the copper K-alpha
+// wavelengths a WAVE line falls back to.
 #pragma once
 
 #include <array>
 
-#include "curvane/model/exports/exports.h"  // Theta_ini, Theta_fin, Theta_step
+#include "curvane/model/shell/curvane_params.h"
 
 namespace curvane {
 
