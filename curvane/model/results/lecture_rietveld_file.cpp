@@ -17,6 +17,7 @@
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/results/profile_result.h"
 #include "curvane/model/results/results_state.h"
+#include "curvane/model/shell/profile_commands.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
@@ -228,7 +229,8 @@ void store_result(const Profile_Result& r) {
   for (std::size_t p = 0; p < r.vectors.size(); ++p)
     for (std::size_t v = 0; v < r.vectors[p].size(); ++v)
       vecteur_k(static_cast<int>(p + 1), static_cast<int>(v + 1)) = r.vectors[p][v];
-  if (!fichier_tampon && nombre_de_points(1) > 0) {
+  // A reload keeps the X window shown.
+  if (!fichier_tampon && !reload_PRF && nombre_de_points(1) > 0) {
     zoom_Xmin = X(1, 1);
     zoom_Xmax = X(nombre_de_points(1), 1);
   }

@@ -32,16 +32,6 @@ void report(std::string_view text, std::string_view log_text, std::string_view c
   write_log_file(" ");
 }
 
-// The name chosen in an open dialog made the current file: its folder the
-// data folder.
-void take_name(const std::string& chosen) {
-  const Name_Directory nd = get_name_directory(chosen);
-  fichier_reduit = nd.name;
-  if (!nd.dir.empty()) data_directory = with_final_separator(nd.dir);
-  current_file_name = chosen;
-  scroll_name.selected = chosen;
-}
-
 std::optional<std::string> open_dialog(std::string_view name, std::string_view title) {
   if (!command_hooks.select_open_file) return std::nullopt;
   return command_hooks.select_open_file(name, title);
@@ -78,6 +68,14 @@ std::string_view x_space_name(int space) {
     case 5: return "1sd";
     default: return "";
   }
+}
+
+void take_name(const std::string& chosen) {
+  const Name_Directory nd = get_name_directory(chosen);
+  fichier_reduit = nd.name;
+  if (!nd.dir.empty()) data_directory = with_final_separator(nd.dir);
+  current_file_name = chosen;
+  scroll_name.selected = chosen;
 }
 
 int y_scale_code() { return scale_Y.LOG ? 1 : scale_Y.SQRT ? 2 : scale_Y.Y_Q2 ? 3 : 0; }

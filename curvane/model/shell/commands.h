@@ -38,6 +38,10 @@ inline Command_Hooks command_hooks;
 
 // The names of the X spaces 1 to 5 for the conversions ("" for others).
 std::string_view x_space_name(int space);
+// The name chosen in an open dialog made the current file (and
+// scroll_name.selected): its folder the data folder, its bare name
+// fichier_reduit.
+void take_name(const std::string& chosen);
 // The code of the Y scale in force: 0 linear, 1 logarithmic, 2 square
 // root, 3 Y.Q2.
 int y_scale_code();

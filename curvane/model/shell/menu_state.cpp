@@ -136,6 +136,8 @@ Menu_Update modification_menus_states() {
   s.range(807, 812, on);
   s.range(813, 818, on);
   if (indices_hkl.write) s.set({819}, on);
+  // The list of the scans to choose from, while several are loaded.
+  s.on_off({220}, file_type.SXTAL_SCANS && file_type.multi_scans && Npat > 1);
   return s.u;
 }
 

@@ -40,6 +40,14 @@ std::string terminal_program() {
   return rt::find_sibling_program("x-terminal-emulator").found() ? "x-terminal-emulator" : "xterm";
 }
 
+std::string calculator_program() {
+  const char* path = std::getenv("PATH");
+  for (const char* name : calculator_programs)
+    if (const rt::ProgramLookup found = rt::find_sibling_program(name, {}, path ? path : ""); found.found())
+      return found.path;
+  return {};
+}
+
 std::string console_prefix() { return terminal_program() + " -e"; }
 
 std::string program_command_line(int row, std::string_view program, std::string_view file) {

@@ -31,6 +31,10 @@ std::string quoted(std::string_view name);
 // The terminal that runs console programs and its prefix ("<terminal> -e").
 std::string terminal_program();
 std::string console_prefix();
+// The desktop's calculator: the first of calculator_programs found in the
+// folders of PATH (its path), empty when none is.
+inline constexpr const char* calculator_programs[] = {"gnome-calculator", "galculator", "xcalc"};
+std::string calculator_program();
 // The command line of a program (quoted) on a file (quoted, when given),
 // through the terminal when the kind text of the program's row begins
 // with "D".

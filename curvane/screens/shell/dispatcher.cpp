@@ -18,6 +18,8 @@
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/macros.h"
 #include "curvane/model/shell/process_helpers.h"
+#include "curvane/model/shell/profile_commands.h"
+#include "curvane/model/results/results_reading.h"
 #include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/scales.h"
@@ -221,6 +223,7 @@ constexpr Action actions[] = {
     {217, excluded_regions_color_command, always},
     {218, horizontal_line_command, always},
     {219, vertical_line_command, always},
+    {220, select_hkl_command, always},
     // Options
     {302, linear_scale_command, always},
     {303, log_scale_command, always},
@@ -265,8 +268,10 @@ constexpr Action actions[] = {
     {622, remove_background_command, always},
     {626, linear_fit_command, always},
     {627, crystallinity_command, always},
+    {613, reload_data_file, always},
     // Rietveld plot options
     {702, zero_difference_command, always},
+    {703, reload_rietveld_file, always},
     {704, plot_excluded_regions_command, always},
     {705, tics_positions_command, always},
     {706, colored_tics_command, always},
@@ -319,6 +324,7 @@ constexpr Action actions[] = {
     {946, [] { scroll_name.selected.clear(); run_viewer("BITMAP"); }, always},
     {947, [] { scroll_name.selected.clear(); run_viewer("HGL"); }, always},
     {948, [] { scroll_name.selected.clear(); run_viewer("CIF"); }, always},
+    {949, calculator_command, always},
     {1121, [] { launch_browser("tsxs_news_web"); }, always},
     {1126, [] { launch_browser("curvane.htm"); }, always},
     {1127, [] { launch_browser("download_curvane"); }, always},
@@ -376,6 +382,9 @@ constexpr Action actions[] = {
     {2010, [] { view_step_command(2010); }, always},
     {2011, [] { view_step_command(2011); }, always},
     {2012, [] { view_step_command(2012); }, always},
+    {2015, [] { profile_file_step(-1); }, always},
+    {2016, [] { profile_file_step(+1); }, always},
+    {2017, open_prf_file, always},
     {2021, launcher_command, always},
     {2022, sievra_command, always},
     // The single-crystal scans' slide show
@@ -466,6 +475,13 @@ void install_command_hooks() {
     if (panelo::menu_item_t* record = menu_record(id)) panelo::change_menu_item_enable(*record, state);
   };
   shell_hooks.full_reset = [] { reinitialisation(); };
+  profile_hooks.lecture_rietveld_file = lecture_rietveld_file;
+  profile_hooks.lecture_fichier_cif_profile = lecture_fichier_cif_profile;
+  profile_hooks.fetcha_file_features = fetcha_file_features;
+  profile_hooks.clear_plot = [] {
+    panelo::userpaint ups;
+    effacer_ecran(ups);
+  };
   lecture_fichier_hook = lecture_fichier;
   lecture_fichier_tampon_hook = lecture_fichier_tampon;
   process_hooks.spawn = [](std::string_view line, std::string_view directory) {

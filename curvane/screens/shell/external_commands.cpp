@@ -1,10 +1,11 @@
 // The "&External applications" menu's commands that start a program
 // themselves: a terminal, the file manager, the suite's Dossel, GValsum
-// and GDensel.
+// and GDensel, and the desktop's calculator.
 #include <string>
 
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/process_helpers.h"
 #include "curvane/screens/shell/menu_commands.h"
 #include "platform/runtime/ftext.h"
@@ -73,6 +74,18 @@ void sievra_command() {
 void gdensel_command() {
   log_line("> Run GDensel program");
   start(quoted(suite_program(gdensel)));
+}
+
+void calculator_command() {
+  log_line("> Run the Windows calculator.");
+  const std::string calculator = calculator_program();
+  if (!calculator.empty()) {
+    start(quoted(calculator));
+    return;
+  }
+  std::string names;
+  for (const char* name : calculator_programs) names += (names.empty() ? "" : ", ") + std::string(name);
+  message_box("! No calculator found in PATH (" + names + ") !", message_caption);
 }
 
 }  // namespace curvane

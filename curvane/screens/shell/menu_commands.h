@@ -39,6 +39,7 @@ void excluded_regions_command();
 void excluded_regions_color_command();
 void horizontal_line_command();
 void vertical_line_command();
+void select_hkl_command();
 
 // Options
 void linear_scale_command();
@@ -96,6 +97,7 @@ void explorer_command();
 void dossel_command();
 void gvalsum_command();
 void gdensel_command();
+void calculator_command();
 // The settings files of the indexing programs in the editor (nothing when unset).
 void dicvol_settings_command();
 void treor_settings_command();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "curvane/model/mouse/list_windows.h"
 #include "curvane/model/mouse/mouse_state.h"
@@ -9,8 +10,10 @@
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/plot/view_dialogs.h"
+#include "curvane/model/files/sxtal_scans.h"
 #include "curvane/model/shell/command_state.h"
 #include "curvane/model/shell/curvane_params.h"
+#include "curvane/screens/plot/dialog_tables.h"
 #include "curvane/screens/plot/frame_dialogs.h"
 #include "curvane/screens/plot/shift_dialogs.h"
 #include "curvane/screens/plot/style_dialogs.h"
@@ -24,6 +27,7 @@
 #include "panelo/menus.h"
 #include "panelo/windows.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
 
 namespace curvane {
 
@@ -205,6 +209,28 @@ void cancel_points_display_command() {
   for (int id : {113, 415, 416, 417})
     if (panelo::menu_item_t* item = menu_record(id)) panelo::change_menu_item_enable(*item, panelo::MF_GRAYED);
   dessin();
+}
+
+// "selected (hkl) reflexion": the scan chosen in the list of the scans'
+// labels drawn in place of the one shown.
+void select_hkl_command() {
+  log_line("> Select (hkl) reflexion:");
+  std::vector<std::string> labels;
+  for (int k = 1; k <= Npat; ++k) labels.emplace_back(rt::trim(data_file(k).title));
+  if (labels.empty()) {
+    warning_no_file();
+    return;
+  }
+  Items items;
+  add_item(items, {panelo::DLG_LISTBOX, {}, panelo::DLG_AUTO, panelo::DLG_AUTO, 150, 100});
+  panelo::set_list_box(labels, items[0]);
+  items[0].value = std::clamp(num_file_on_screen, 1, Npat);
+  add_item(items, {panelo::DLG_OK, {}, 30, 115});
+  add_item(items, {panelo::DLG_CANCEL, {}, 90, 115});
+  click_on_ok = false;
+  if (show_items(items, {.title = "Select reflexion to plot:"}) != panelo::DLG_OK) return;
+  const int chosen = items[0].value;
+  select_hkl_reflexion(chosen >= 1 && chosen <= Npat ? labels[static_cast<std::size_t>(chosen - 1)] : std::string());
 }
 
 }  // namespace curvane

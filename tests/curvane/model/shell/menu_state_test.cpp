@@ -53,7 +53,8 @@ TEST_F(CurvaneMenuState, ItemsBySituation) {
        [] { Npat = nb_pattern_to_plot = 1; },
        {{121, on}, {122, on}, {203, on}, {216, on}, {217, on}, {218, on}, {219, on}, {401, on}, {605, on},
         {0, on, "DATA_SMOOTH_menu"}, {606, on}, {612, on}, {616, on}, {617, on}, {620, on}, {113, untouched},
-        {601, on}, {602, on}, {603, on}, {117, on}, {123, untouched}, {502, on}, {512, on}, {800, on}},
+        {601, on}, {602, on}, {603, on}, {117, on}, {123, untouched}, {502, on}, {512, on}, {800, on},
+        {220, off}, {613, off}},
        button_shown},
       {"two patterns selected",
        [] { Npat = nb_pattern_to_plot = 2; },
@@ -124,6 +125,36 @@ TEST_F(CurvaneMenuState, ItemsBySituation) {
          indices_hkl.write = true;
        },
        {{415, on}, {416, on}, {417, on}, {801, on}, {802, on}, {803, item_checked}, {819, on}},
+       button_shown},
+      {"several single-crystal scans, one shown",
+       [] {
+         Npat = 3;
+         nb_pattern_to_plot = num_file_on_screen = 1;
+         file_type.SXTAL_SCANS = file_type.multi_scans = true;
+       },
+       {{220, on}},
+       button_shown},
+      {"a single scan",
+       [] {
+         Npat = nb_pattern_to_plot = 1;
+         file_type.SXTAL_SCANS = true;
+       },
+       {{220, off}},
+       button_shown},
+      {"a fit result",
+       [] {
+         Npat = 5;
+         nb_pattern_to_plot = 1;
+         file_type.PKR = true;
+       },
+       {{613, on}},
+       button_shown},
+      {"peaks being picked for a fit",
+       [] {
+         Npat = nb_pattern_to_plot = 1;
+         pekra_calcul = true;
+       },
+       {{613, on}},
        button_shown},
       {"nothing loaded",
        [] {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/plot/graduations.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
@@ -25,6 +26,7 @@
 #include "platform/gui/documents.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panes.h"
+#include "platform/gui/placed_dialogs.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "tests/curvane/screens/plot/plot_screen_fixture.h"
 #include "tests/support/gui_driver.h"
@@ -610,6 +612,68 @@ TEST_F(CurvaneMenuCommands, MicrostructurePlotsChangeKindBackAndForth) {
   EXPECT_NEAR(X(2, 1), 0.5f, 1e-6f);
   EXPECT_NEAR(Y(2, 1), 3.0f, 1e-5f);
   WHP_plot = ASS_plot = false;
+}
+
+// Three single-crystal scans, the first shown: the list of their labels
+// chooses the third; Cancel leaves the one shown.
+TEST_F(CurvaneMenuCommands, AScanChosenFromTheListOfTheScans) {
+  std::string text = "header line\n";
+  for (const char* hkl : {"1 0 0", "0 2 0", "-1 1 3"}) {
+    text += std::string("FILE block of ") + hkl + "\nline 2\n3 points\nline 4\nscan type :1\nline 6\nline 7\n0.5 0.5 0.5 0.5 " +
+            hkl + "\n";
+    for (int i = 0; i < 3; ++i) text += std::to_string(1000 + 10 * i) + " 2000 0 0 " + std::to_string(100 + i) + "\n";
+  }
+  std::ofstream("three.scans") << text;
+  current_file_name = "three.scans";
+  Num_file_format = 57;
+  lecture_fichier();
+  ASSERT_TRUE(Lecture_ok);
+  ASSERT_EQ(Npat, 3);
+  ASSERT_EQ(num_file_on_screen, 1);
+  log_file = true;  // the scans' read took the settings again
+  modification_menus();
+  EXPECT_EQ(menu_record(220)->flags & panelo::MF_GRAYED, 0u) << "several scans: the list is offered";
+
+  std::vector<std::string> listed;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_EQ(m.title(), "Select reflexion to plot:");
+    for (int k = 1; k <= gui::list_count(item(0)); ++k) listed.push_back(gui::list_entry_text(item(0), k));
+    gui::list_put_current(item(0), 3);
+    m.press_button(1);
+  });
+  run(220);
+  EXPECT_EQ(listed, (std::vector<std::string>{"#1 (   1   0   0)", "#2 (   0   2   0)", "#3 (  -1   1   3)"}));
+  EXPECT_EQ(num_file_on_screen, 3);
+  EXPECT_TRUE(click_on_ok);
+  EXPECT_EQ(take_log(), (std::vector<std::string>{"> Select (hkl) reflexion:"}));
+
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(2); });
+  run(220);
+  EXPECT_EQ(num_file_on_screen, 3);
+  EXPECT_FALSE(click_on_ok);
+}
+
+// The desktop's calculator: the first of the three found in PATH is
+// started; none there is said in a box naming them, and Curvane goes on.
+TEST_F(CurvaneMenuCommands, TheCalculatorOfTheDesktop) {
+  const fs::path bin = scratch / "bin";
+  fs::create_directories(bin);
+  stand_in(bin, "galculator");
+  stand_in(bin, "xcalc");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  run(949);
+  EXPECT_EQ(recorded(bin, "galculator").size(), 1u);
+  EXPECT_FALSE(fs::exists(bin / "xcalc.args"));
+  EXPECT_EQ(take_log(), (std::vector<std::string>{"> Run the Windows calculator."}));
+
+  setenv("PATH", (scratch / "nowhere").c_str(), 1);
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.text(), "! No calculator found in PATH (gnome-calculator, galculator, xcalc) !");
+    m.press("OK");
+  });
+  run(949);
+  setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace
