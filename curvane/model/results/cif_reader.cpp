@@ -231,6 +231,9 @@ bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, 
     const std::vector<std::string> t = tokens(a);
     if (t.empty()) continue;  // a line of quotes only
     const std::string word = t.front();
+    // The next data block once the pattern asked is read: a pattern
+    // without a reflection loop ends there.
+    if (profiles >= index && word.rfind("data_", 0) == 0) break;
     if (word == "_pd_block_id") {
       const std::optional<std::string> v = item_value(lines, at);
       if (!v) return bad_line("Error reading CIF file: _pd_block_id", static_cast<int>(at) + 2);

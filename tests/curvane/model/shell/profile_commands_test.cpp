@@ -61,6 +61,7 @@ class CurvaneProfileCommands : public CurvaneResultsTest {
       calls.push_back("read " + fs::path(current_file_name).filename().string());
       lecture_rietveld_file();
     };
+    profile_hooks.lecture_fichier_cif_profile = lecture_fichier_cif_profile;
     profile_hooks.fetcha_file_features = [this] {
       calls.push_back("snapshot");
       fetcha_file_features();
@@ -171,6 +172,41 @@ TEST_F(CurvaneProfileCommands, NumberedFamilyFromNineToTen) {
   profile_file_step(-1);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(Npat, 4);
+}
+
+// The patterns of a powder CIF: read by their number, no reset; the end
+// of the file ends the steps, and a pattern that cannot be read (the file
+// cut meanwhile) leaves the one shown and its number.
+TEST_F(CurvaneProfileCommands, PatternsOfAPowderCif) {
+  const auto block = [](char id, int x0) {
+    return std::string("data_") + id + "\n_pd_block_id " + id + "\nloop_\n_pd_proc_point_id\n_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n" +
+           "_pd_calc_intensity_total\n1 " + std::to_string(x0) + " 100 99\n2 " + std::to_string(x0 + 1) + " 200 198\n\n";
+  };
+  const std::string head = "data_global\n_pd_block_diffractogram_id\n  a\n  b\n  c\n\n";
+  ASSERT_TRUE(load_result(at("three.cif"), 105, head + block('a', 10) + block('b', 20) + block('c', 30))) << all_boxes();
+  ASSERT_TRUE(multi_pattern && prof_fit_type.CIF);
+  ASSERT_EQ(multi_NPAT, 3);
+  ASSERT_FLOAT_EQ(X(1, 1), 10.0f);
+  struct Step {
+    int step, index;
+    float first_x;
+    bool read;
+  };
+  for (const Step& s : std::vector<Step>{{+1, 2, 20.0f, true}, {+1, 3, 30.0f, true}, {+1, 3, 30.0f, false},
+                                         {-1, 2, 20.0f, true}}) {
+    SCOPED_TRACE(std::to_string(s.step) + " to " + std::to_string(s.index));
+    calls.clear();
+    profile_file_step(s.step);
+    EXPECT_EQ(calls, s.read ? std::vector<std::string>{"dessin"} : std::vector<std::string>{});
+    EXPECT_EQ(index_prf, s.index);
+    EXPECT_FLOAT_EQ(X(1, 1), s.first_x);
+  }
+  write(folder / "three.cif", head + block('a', 10));
+  calls.clear();
+  profile_file_step(+1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(index_prf, 2);
+  EXPECT_FLOAT_EQ(X(1, 1), 20.0f);
 }
 
 TEST_F(CurvaneProfileCommands, OpenAProfileFileOrCancel) {
