@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "curvane/model/mouse/coordinates.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/init_param.h"
@@ -107,25 +108,45 @@ void BM_Replay4x10kPoints2kMarks(benchmark::State& state) {
 BENCHMARK(BM_Replay4x10kPoints2kMarks)->Unit(benchmark::kMillisecond);
 
 // One mouse move over the plot as the default mode handles it: the
-// read-out in the status bar, and with the locked cursor on one shown
-// curve of 10,000 points the search of the nearest point.
+// read-out in the status bar (0); with the locked cursor on one shown
+// curve of 10,000 points the search of the nearest point and the drawing
+// of the point and its texts over the plot (1); over the 2,000 reflection
+// marks of a refinement profile the search of the marks under the cursor
+// and their highlight drawn over the plot (2).
 void BM_MouseMove(benchmark::State& state) {
   if (!start(state)) return;
   curvane::fenetre_principale = panelo::create_main_window("Curvane", {.pixel_width = 800, .pixel_height = 600});
   load_plot();
-  curvane::locked_cursor = state.range(0) != 0;
-  if (curvane::locked_cursor) {
+  const int kind = static_cast<int>(state.range(0));
+  curvane::locked_cursor = kind == 1;
+  curvane::sup_file = true;
+  if (kind == 1) {
     for (int i = 2; i <= 5; ++i) curvane::trace_pattern(i) = false;
     curvane::indices_hkl.write = false;  // no reflection curve shown
     curvane::nb_pattern_to_plot = curvane::num_file_on_screen = 1;
-    curvane::sup_file = true;
+  } else if (kind == 2) {
+    // The marks as curve 4 of a refinement profile (its file is not
+    // there: the reload watch finds nothing to read).
+    using namespace curvane;
+    prof_fit_type.Tessaro = true;
+    nombre_de_points(4) = nombre_de_points(5);
+    for (int k = 1; k <= nombre_de_points(5); ++k) X(k, 4) = X(k, 5), Y(k, 4) = Y(k, 5);
+    trace_pattern(5) = false;
+    PRF_pattern(4) = {.color = 0, .type = 8, .size = 2.0f, .style = 0, .pen_width = 1};
+    data_file(1).name = "absent.prf";
   }
   curvane::dessin_plot();
   curvane::install_status_bar();
+  int y = 300;
+  if (kind == 2) {
+    float portion = 0.0f;
+    curvane::get_coord_pixel("Y", curvane::Y(1, 4), portion);
+    y = static_cast<int>(portion * 600.0f);
+  }
   int x = 150;
   for (auto _ : state) {
     int event = panelo::mouse_move, keys = 0;
-    panelo::Point p1{x, 300}, p2{};
+    panelo::Point p1{x, y}, p2{};
     panelo::Entity entity{};
     panelo::Rect rect{};
     curvane::mouse_zoom(event, p1, p2, entity, rect, keys);
@@ -134,6 +155,6 @@ void BM_MouseMove(benchmark::State& state) {
   panelo::reset_windows();
   gui::finish();
 }
-BENCHMARK(BM_MouseMove)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MouseMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -60,6 +60,11 @@ void clear_context(userpaint& ups) {
 
 void install_painting() { set_paint_dispatch(dispatch); }
 
+int window_paints(int window) {
+  const WindowData* w = window != 0 ? FindWindowData(window) : nullptr;
+  return w ? w->paints : 0;
+}
+
 bool repaint_pending(int window) { return std::find(pending.begin(), pending.end(), window) != pending.end(); }
 
 void select_target(const userpaint& ups) { gui::gr_select(ups.target); }
@@ -326,6 +331,7 @@ int PaintWindow(int window) {
   for (boxdata* b = w->boxes; b; b = b->next) PaintBox(*b, w->text_rect);
   const bool again = (w->paint_state & 0x4) != 0;
   w->paint_state = 0;
+  ++w->paints;
   pending.erase(std::remove(pending.begin(), pending.end(), window), pending.end());
   if (again) PaintWindow(window);
   return 1;

@@ -90,6 +90,12 @@ void PaintBox(boxdata& box, const Rect& repaint);
 // before that.
 void install_painting();
 
+// The whole paints of a window so far (0 for no window). What is drawn
+// straight onto a window (start_direct_draw) lasts until the next paint:
+// a drawing that keeps marks over the painted picture compares this count
+// to know whether they are still on the screen.
+int window_paints(int window);
+
 // Paint a window asks for while it paints (tests read it).
 bool repaint_pending(int window);
 

@@ -162,6 +162,7 @@ struct WindowData {
   palette_record* palette = nullptr;
   std::uint32_t flags = 0;
   std::uint32_t paint_state = 0;
+  int paints = 0;  // whole paints so far (window_paints)
   int item_count = 0;
   int paint_mode = 0;
   int drag_cursor = 0;

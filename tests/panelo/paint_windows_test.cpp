@@ -1,6 +1,7 @@
 // What painting sets on windows beyond their drawing: the scroll bars of
-// bitmap windows and of scroll-text windows by their paint modes, and the
-// cursors shown over windows.
+// bitmap windows and of scroll-text windows by their paint modes, the
+// cursors shown over windows, and the count of paints that tells how long a
+// drawing made straight onto a window lasts.
 #include <QCursor>
 #include <QWidget>
 
@@ -8,11 +9,15 @@
 
 #include "panelo/boxes.h"
 #include "panelo/paint.h"
+#include "panelo/autopaint.h"
 #include "panelo/paint_bitmaps.h"
+#include "panelo/paint_draw.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/paint_objects.h"
 #include "panelo/scroll_text.h"
 #include "platform/gui/cursors.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/panes.h"
 #include "platform/gui/plain/bmp.h"
 #include "platform/gui/qt/state.h"
 #include "platform/gui/scrollbars.h"
@@ -128,6 +133,57 @@ TEST_F(PaintWindows, CursorsOfEveryShapeAndProgramImagesOverWindows) {
   EXPECT_NE(load_icon(std::string("plot"), std::nullopt), 0);
   EXPECT_EQ(load_icon(std::string("torn"), std::nullopt, &stat), 0);
   EXPECT_EQ(stat, 0x10000);
+}
+
+}  // namespace
+
+namespace {
+
+// What is drawn straight onto a window lasts until its next paint, which
+// the paint count tells; the picture captured before is put back exactly
+// under a rectangle.
+TEST_F(PaintWindows, DirectDrawingLastsUntilTheNextPaintWhichTheCountTells) {
+  const int w = create_window("Plot", {.pixel_width = 200, .pixel_height = 120});
+  userpaint ups;
+  ASSERT_TRUE(start_autopaint({.window = w}, ups));
+  new_pen(ups, {.color = 0x0000FFu, .pixel_width = 1});
+  draw_line(ups, {.pixel_x = 150, .pixel_y = 60, .pixel_from_x = 10, .pixel_from_y = 60});
+  ASSERT_TRUE(end_autopaint(ups));
+  run_for(20);
+  const int area = gui::window_drawing_area(w - 1);
+  const gui::Image clean = gui::grab(area);
+  const int paints = window_paints(w);
+  EXPECT_GT(paints, 0);
+  EXPECT_EQ(window_paints(0), 0);
+
+  const int picture = load_bitmap({.window = w});
+  ASSERT_NE(picture, 0);
+  ASSERT_TRUE(start_direct_draw({.window = w}, ups));
+  new_brush(ups, {.color = 0x00FF00u});
+  draw_rectangle(ups, {.pixel_x1 = 40, .pixel_y1 = 50, .pixel_x2 = 60, .pixel_y2 = 70});
+  ASSERT_TRUE(end_direct_draw(ups));
+  run_for(20);
+  EXPECT_EQ(window_paints(w), paints);  // drawing straight on is no paint
+  EXPECT_NE(gui::grab(area).at(50, 60), clean.at(50, 60));
+
+  ASSERT_TRUE(start_direct_draw({.window = w}, ups));
+  const Rect under{38, 48, 62, 72};
+  ASSERT_TRUE(draw_bitmap(ups, picture, {.source_rect = under, .pixel_x1 = under.left, .pixel_y1 = under.top,
+                                         .pixel_x2 = under.right, .pixel_y2 = under.bottom}));
+  ASSERT_TRUE(end_direct_draw(ups));
+  run_for(20);
+  const gui::Image back = gui::grab(area);
+  ASSERT_EQ(back.width, clean.width);
+  EXPECT_TRUE(back.pixels == clean.pixels);  // every pixel as it was, the line under the square too
+
+  ASSERT_TRUE(start_direct_draw({.window = w}, ups));
+  draw_rectangle(ups, {.pixel_x1 = 40, .pixel_y1 = 50, .pixel_x2 = 60, .pixel_y2 = 70});
+  ASSERT_TRUE(end_direct_draw(ups));
+  update_window(w);  // a paint takes it away and counts
+  run_for(20);
+  EXPECT_EQ(window_paints(w), paints + 1);
+  EXPECT_TRUE(gui::grab(area).pixels == clean.pixels);
+  delete_object(picture);
 }
 
 }  // namespace

@@ -843,7 +843,7 @@ void mouse(int pane, int type, int x, int y, int button) {
   const QPointF global = w->mapToGlobal(local);
   QEvent::Type t = QEvent::MouseMove;
   Qt::MouseButton which = Qt::NoButton;
-  Qt::MouseButtons held = b;
+  Qt::MouseButtons held = button == 0 ? Qt::MouseButtons(Qt::NoButton) : Qt::MouseButtons(b);
   if (type == gui::msg_mouse_down) {
     t = QEvent::MouseButtonPress;
     which = b;

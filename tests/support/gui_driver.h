@@ -164,7 +164,8 @@ bool menu_item_checkable(int id);
 std::vector<std::string> popup_entries(std::string_view title);
 // Sends a real mouse event to a drawing pane at pixel (x, y): type
 // gui::msg_mouse_down, msg_mouse_up or msg_mouse_move; button 1 left,
-// 2 middle, 3 right.
+// 2 middle, 3 right (a move holds that button down; 0: a move with no
+// button held).
 void mouse(int pane, int type, int x, int y, int button = 1);
 // Asks the window system to close the root window (as its close button).
 void request_close();

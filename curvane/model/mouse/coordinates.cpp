@@ -8,6 +8,7 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/macros.h"
 #include "curvane/model/shell/status_layouts.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 
@@ -147,6 +148,19 @@ void copy_x_space_values(int h) {
     p2(h) = GLB9;
     coef_p1 = true;
   }
+}
+
+bool profile_write_time(const std::string& name, std::array<int, 8>& time) {
+  rt::FileTimes t;
+  if (rt::get_file_times(rt::trim(name), t) != 0) return false;
+  const rt::DateTime& w = t.write;
+  time = {w.year, w.month, w.day, w.utc_offset_minutes, w.hour, w.minute, w.second, w.millisecond};
+  return true;
+}
+
+void note_profile_read(const std::string& name) {
+  std::array<int, 8> time{};
+  if (profile_write_time(name, time)) write_time = time;
 }
 
 bool profile_rewritten(const std::array<int, 8>& time_read) {

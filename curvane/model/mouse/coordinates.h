@@ -61,5 +61,11 @@ bool locked_cursor_active();
 // The reload watch: true (and the time stored) when the file time read
 // differs from the one of the profile on screen.
 bool profile_rewritten(const std::array<int, 8>& time_read);
+// The last-write time of a file as the window layer gives file times
+// (year, month, day, UTC difference in minutes, hour, minute, second,
+// millisecond); false when it cannot be read (a file being rewritten).
+bool profile_write_time(const std::string& name, std::array<int, 8>& time);
+// The watch set to the profile just read: its time now.
+void note_profile_read(const std::string& name);
 
 }  // namespace curvane

@@ -43,9 +43,13 @@ inline bool peak_list_items_enabled = false;
 // "&Write reflexions text", enabled once points are selected.
 inline bool write_reflexions_text_enabled = false;
 
-// The highlighted marks of the last read-out or locked-cursor move
-// (their places are tmp_X, tmp_Y, their phases tmp_int; 0: none).
+// The highlighted marks of the last read-out or locked-cursor move: their
+// number (0: none), places and phases. They have arrays of their own: the
+// shared scratch arrays tmp_X, tmp_Y hold the first pattern's snapshot and
+// a profile's d-spacings, which a move over the plot must not overwrite.
 inline int tmp_integer = 0;
+inline std::vector<float> highlight_X, highlight_Y;
+inline std::vector<int> highlight_phase;
 // The microstructure curve carries reflection indices; the linear fit of
 // its plot is shown.
 // hkl_indices: curvane_params.h; plot_linear_fit: plot_state.h.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numeric>
 #include <vector>
 
@@ -128,6 +129,13 @@ void selected_points_validate() {
   take_list(select_point_X, select_point_Y, selected_points_number);
   general_status_bar();
   peak_list_items_enabled = write_reflexions_text_enabled = true;
+}
+
+Menu_Update peak_list_menus_states() {
+  Menu_Update u;
+  for (int id : {113, 415, 416, 417}) u.items.push_back({id, {}, peak_list_items_enabled ? item_enabled : item_greyed});
+  if (write_reflexions_text_enabled) u.items.push_back({801, {}, item_enabled});
+  return u;
 }
 
 integration_pick_t integration_click(float px, float py) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "curvane/model/mouse/integration.h"
+#include "curvane/model/shell/menu_state.h"
 
 namespace curvane {
 
@@ -33,6 +34,11 @@ pick_t selected_point_click(float px, float py);
 // menu items back (the background mode also returns to the full view).
 void background_validate();
 void selected_points_validate();
+// The menu items the picking lists enable and the removal of a whole list
+// greys ("&Select files", "&Add peaks/background points", "&Remove
+// peaks/background points", "Cancel display of peaks/background points"),
+// and "&Write reflexions text" once points were selected.
+Menu_Update peak_list_menus_states();
 
 // Left click of the integration mode: the limit snapped to a data
 // abscissa of the curve on screen; the second click integrates.

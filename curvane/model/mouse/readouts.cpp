@@ -125,6 +125,7 @@ std::string fitted_peak_line(int j) {
 int affichage_hkl(bool click, float px, float py, std::vector<std::string>* lines) {
   int count = 0;
   const int h = Npat + 1;
+  std::vector<int> phases;
   for (int j = 1; j <= nombre_de_points(4); ++j) {
     if (nombre_de_regions_exclues > 0 && test_zone_exclue(j, 4)) continue;
     if (!near_x(px, j, 4, true) || !near_y(py, j, 4, true)) continue;
@@ -132,14 +133,17 @@ int affichage_hkl(bool click, float px, float py, std::vector<std::string>* line
     if (click && lines) lines->push_back(mark_line(j));
     if (!sup_file) continue;
     highlight(count, j, 4);
-    if (count <= tmp_int.size()) tmp_int(count) = H_ref(j).i_phase;
+    phases.push_back(H_ref(j).i_phase);
     pattern(h) = red_or_blue(PRF_pattern(4));
     copy_x_space_values(h);
   }
   if (count != 0 && sup_file) {
     nombre_de_points(h) = count;
     trace_pattern(h) = true;
-    for (int k = 1; k <= count && k <= tmp_X.size(); ++k) tmp_X(k) = X(k, h), tmp_Y(k) = Y(k, h);
+    highlight_X.assign(count, 0.0f), highlight_Y.assign(count, 0.0f);
+    for (int k = 1; k <= count && k <= X.rows(); ++k)
+      highlight_X[static_cast<std::size_t>(k - 1)] = X(k, h), highlight_Y[static_cast<std::size_t>(k - 1)] = Y(k, h);
+    highlight_phase = phases;
     tmp_integer = count;
   }
   return count;

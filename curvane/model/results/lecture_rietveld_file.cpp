@@ -13,6 +13,7 @@
 #include "curvane/model/files/file_hooks.h"
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/files/reallocation.h"
+#include "curvane/model/mouse/coordinates.h"
 #include "curvane/model/plot/format_dialogs.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/results/profile_result.h"
@@ -421,6 +422,8 @@ void lecture_rietveld_file() {
   if (format != 100) position_y3y4();
   result_titles(format);
   axis_titles();
+  // The reload watch starts from the time of the profile read.
+  if (prof_fit_type.Tessaro) note_profile_read(current_file_name);
   reading_box("process");
 }
 

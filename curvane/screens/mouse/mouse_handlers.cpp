@@ -1,5 +1,6 @@
 #include "curvane/screens/mouse/mouse_handlers.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,16 +8,19 @@
 #include "curvane/model/mouse/list_windows.h"
 #include "curvane/model/mouse/mouse_state.h"
 #include "curvane/model/mouse/picking.h"
+#include "curvane/model/mouse/screen_marks.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/plot_state.h"
+#include "curvane/model/results/results_reading.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
-#include "curvane/model/shell/reading_entry.h"
 #include "curvane/model/shell/status_layouts.h"
 #include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/plot_drawing.h"
+#include "curvane/screens/plot/screen_marks.h"
 #include "curvane/screens/shell/main_window.h"
+#include "curvane/screens/shell/menu_updates.h"
 #include "panelo/autopaint.h"
 #include "panelo/boxes.h"
 #include "panelo/clipboard.h"
@@ -25,8 +29,8 @@
 #include "panelo/paint_fonts.h"
 #include "panelo/paint_units.h"
 #include "panelo/scroll_text.h"
-#include "panelo/services.h"
 #include "panelo/windows.h"
+#include "platform/gui/panes.h"
 
 namespace curvane {
 
@@ -105,14 +109,14 @@ void readout(Point p) {
 // The reload watch of a refinement profile rewritten on disk.
 void watch_profile() {
   if (!prof_fit_type.Tessaro || data_file.size() < 1) return;
-  panelo::date_time_values time{};
-  if (!panelo::get_file_time(data_file(1).name, {.write = &time})) return;  // being written: later
+  std::array<int, 8> time{};
+  if (!profile_write_time(data_file(1).name, time)) return;  // missing while it is rewritten: later
   if (!profile_rewritten(time)) return;
   const std::string name = data_file(1).name;
   Npat = 0;
   current_file_name = name;
   Num_file_format = my_PROF_default_format;
-  read_pattern_file();
+  lecture_rietveld_file();
   if (Lecture_ok) dessin();
 }
 
@@ -151,7 +155,7 @@ void watch_text_drags(int window) {
   panelo::capture_mouse_events(window, panelo::drag_left_text, {.callback = drag_proc});
 }
 
-int mouse_zoom(int& event, Point& p1, Point& /*p2*/, Entity& /*entity*/, Rect& rect, int& /*keys*/) {
+int mouse_zoom(int& event, Point& p1, Point& /*p2*/, Entity& /*entity*/, Rect& rect, int& keys) {
   if (event == panelo::mouse_left_click) {
     click_readout_at(p1);
   } else if (event == panelo::mouse_right_click) {
@@ -175,11 +179,18 @@ int mouse_zoom(int& event, Point& p1, Point& /*p2*/, Entity& /*entity*/, Rect& r
     get_position_curseur("X", q.x, x);
     if (first_X <= x && x <= last_X) {
       watch_profile();
-      if (prof_fit_type.Tessaro) hover_readout_at(p1);
-      if (locked_cursor_active() && locked_cursor_pick(q.x) != 0) {
+      // While the left button draws the zoom's band nothing else is drawn
+      // over the plot (the band is taken away by inverting it again).
+      const bool band = (keys & gui::keys_left) != 0;
+      if (prof_fit_type.Tessaro) hover_readout_at(p1, !band);
+      if (const int found = locked_cursor_active() ? locked_cursor_pick(q.x) : 0; found != 0 && sup_file) {
+        const screen_marks_t marks = locked_cursor_marks();
+        install_status_bar();
+        if (!band && !marks.empty()) show_screen_marks(mark_layer::locked_cursor, marks);
+      } else if (found != 0) {  // no curve to highlight it: the read-out only
         float px = 0.0f, py = 0.0f;
-        get_coord_pixel("X", X(1, Npat + 1), px);
-        get_coord_pixel("Y", Y(1, Npat + 1), py);
+        get_coord_pixel("X", X(found, num_file_on_screen), px);
+        get_coord_pixel("Y", Y(found, num_file_on_screen), py);
         affichage_coordonnees_point(px, py);
         install_status_bar();
       }
@@ -204,6 +215,7 @@ void list_picking(int event, Point p, pick_t (*pick)(float, float), void (*valid
     list_line(window, place, r.line);
   } else if (event == panelo::mouse_right_click) {
     validate();
+    peak_list_menus();
     install_status_bar();
     dessin();
   }
@@ -274,6 +286,7 @@ int remove_peaks_proc(int& event, Point& p1, Point& /*p2*/, Entity& /*entity*/, 
     if (r.accepted) draw_with_supplementary();
   } else if (event == panelo::mouse_right_click) {
     refresh_list_window(remove_peaks_validate());
+    peak_list_menus();
     install_status_bar();
     dessin();
   }
@@ -284,6 +297,7 @@ int remove_peaks_proc(int& event, Point& p1, Point& /*p2*/, Entity& /*entity*/, 
 // the handler: only the handler remembers those modes.
 void after_redraw() {
   using namespace panelo;
+  forget_screen_marks();
   refresh_liste_hkl();
   MouseProc proc = mouse_zoom;
   int events = mouse_left_click | mouse_right_click | mouse_move | drag_left_rectangle;

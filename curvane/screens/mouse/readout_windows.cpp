@@ -5,11 +5,13 @@
 #include "curvane/model/mouse/list_windows.h"
 #include "curvane/model/mouse/readouts.h"
 #include "curvane/model/mouse/reflection_lists.h"
+#include "curvane/model/mouse/screen_marks.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/plot/plot_drawing.h"
+#include "curvane/screens/plot/screen_marks.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/autopaint.h"
 #include "panelo/boxes.h"
@@ -94,8 +96,9 @@ void click_readout_at(panelo::Point p) {
   show_popup(r.popup, p, 10, 0);
 }
 
-void hover_readout_at(panelo::Point p) {
-  if (affichage_hkl(false, x_of(p), y_of(p), nullptr) != 0 && sup_file) draw_selection();
+void hover_readout_at(panelo::Point p, bool draw) {
+  const int count = affichage_hkl(false, x_of(p), y_of(p), nullptr);
+  if (count != 0 && sup_file && draw) show_screen_marks(mark_layer::hover, hover_marks(count));
 }
 
 namespace {

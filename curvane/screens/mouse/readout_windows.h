@@ -21,8 +21,9 @@ void affichage_info_reflexions_pkr(const std::string& line);
 // highlight, the popup of the hits.
 void click_readout_at(panelo::Point p);
 // The default mode's move over the marks of a refinement profile: the
-// marks under the cursor highlighted.
-void hover_readout_at(panelo::Point p);
+// marks under the cursor highlighted (drawn over the plot when draw is
+// on; the highlight of the last hit stays while the cursor finds none).
+void hover_readout_at(panelo::Point p, bool draw = true);
 
 // The file-information window, made anew on every call.
 inline int file_infos_window = 0;

@@ -1,5 +1,6 @@
 #include "curvane/screens/shell/menu_updates.h"
 
+#include "curvane/model/mouse/picking.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/menu_state.h"
@@ -39,6 +40,7 @@ void modification_menus() { apply(modification_menus_states()); }
 void redefinition_menus() { apply(redefinition_menus_states()); }
 void modif_powder_toolbar() { apply(modif_powder_toolbar_states()); }
 void modif_toolbar(std::string_view kind) { apply(modif_toolbar_states(kind)); }
+void peak_list_menus() { apply(peak_list_menus_states()); }
 
 void dessin_and_bars() {
   const bool windowed = zoom || focus;

@@ -10,6 +10,8 @@ void modification_menus();
 void redefinition_menus();
 void modif_powder_toolbar();
 void modif_toolbar(std::string_view kind);
+// The items of the picking lists after a mouse mode validated its list.
+void peak_list_menus();
 // The redraw with what it shows of the bars: the zoom-navigation buttons
 // while a zoom or focus is in force, the previous/next buttons of several
 // profiles or of single-crystal scans, and "(hkl) indices font" enabled

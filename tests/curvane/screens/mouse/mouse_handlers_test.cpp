@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QClipboard>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -20,7 +23,14 @@
 #include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/shell/main_window.h"
+#include "curvane/screens/shell/menus.h"
+#include "panelo/menus.h"
+#include "panelo/paint.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
 #include "panelo/mouse.h"
+#include "panelo/paint_units.h"
+#include "panelo/records.h"
 #include "panelo/windows.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panes.h"
@@ -92,6 +102,26 @@ class CurvaneMouseHandlers : public PlotScreenTest {
     run_for(10);
     klvr_gui_test::mouse(area, gui::msg_mouse_up, x, y, button);
     run_for(20);
+  }
+  // Curve 1 as the observed profile of the refinement program, its three
+  // reflection marks as curve 4 (black bars of that size) at a height of 150.
+  void profile_with_marks(const std::array<float, 3>& at, float size) {
+    Npat = 4;
+    prof_fit_type.Tessaro = true;
+    for (int i = 2; i <= 3; ++i) {
+      nombre_de_points(i) = 2;
+      trace_pattern(i) = true;
+      X(1, i) = 20.0f, X(2, i) = 44.0f, Y(1, i) = Y(2, i) = 100.0f;
+    }
+    nombre_de_points(4) = 3;
+    trace_pattern(4) = true;
+    for (int j = 1; j <= 3; ++j) X(j, 4) = at[static_cast<std::size_t>(j - 1)], Y(j, 4) = 150.0f;
+    PRF_pattern(4) = {.color = 0, .type = 8, .size = size, .style = 0, .pen_width = 1};
+  }
+  // A move with no button held (with button 1, as while a band is drawn).
+  void hover(int x, int y, int button = 0) {
+    klvr_gui_test::mouse(area, gui::msg_mouse_move, x, y, button);
+    run_for(10);
   }
   void drag(int x1, int y1, int x2, int y2) {
     klvr_gui_test::mouse(area, gui::msg_mouse_down, x1, y1);
@@ -185,23 +215,9 @@ TEST_F(CurvaneMouseHandlers, IntegrationFillsTheZoneAndWritesTheResultsLine) {
 }
 
 TEST_F(CurvaneMouseHandlers, AClickOnMarksListsThemAndShowsThePopup) {
-  // Curve 1 as the observed profile, its reflection marks as curve 4.
-  Npat = 4;
-  prof_fit_type.Tessaro = true;
-  for (int i = 2; i <= 3; ++i) {
-    nombre_de_points(i) = 2;
-    trace_pattern(i) = true;
-    X(1, i) = 20.0f, X(2, i) = 44.0f, Y(1, i) = Y(2, i) = 100.0f;
-  }
-  nombre_de_points(4) = 3;
-  trace_pattern(4) = true;
-  const float marks[] = {25.0f, 32.0f, 32.0f};
-  for (int j = 1; j <= 3; ++j) {
-    X(j, 4) = marks[j - 1];
-    Y(j, 4) = 150.0f;
+  profile_with_marks({25.0f, 32.0f, 32.0f}, 2.0f);
+  for (int j = 1; j <= 3; ++j)
     H_ref(j) = {.i_phase = j == 3 ? 2 : 1, .i_wave = 1, .hkl = j == 1 ? "(1 1 1)" : j == 2 ? "(2 0 0)" : "(1 1 0)"};
-  }
-  PRF_pattern(4) = {.color = 0, .type = 8, .size = 2.0f, .style = 0, .pen_width = 1};
   sup_file = true;
   dessin();
   klvr_gui_test::choose_in_next_popup(0);
@@ -221,4 +237,122 @@ TEST_F(CurvaneMouseHandlers, AClickOnMarksListsThemAndShowsThePopup) {
   std::string first;
   std::getline(in, first);
   EXPECT_EQ(first, "      1      25.0000   (1 1 1)                   1");
+}
+
+namespace {
+
+std::uint32_t rgb(const gui::Image& img, int x, int y) { return img.at(x, y) & 0xFFFFFFu; }
+// The pixels of a colour in a rectangle.
+int count_of(const gui::Image& img, std::uint32_t colour, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, img.height); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, img.width); ++x) n += rgb(img, x, y) == colour;
+  return n;
+}
+// Whether two pictures agree in a rectangle.
+bool same_in(const gui::Image& a, const gui::Image& b, int left, int top, int right, int bottom) {
+  for (int y = std::max(top, 0); y < std::min(bottom, a.height); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, a.width); ++x)
+      if (rgb(a, x, y) != rgb(b, x, y)) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST_F(CurvaneMouseHandlers, LockedCursorDrawsThePointAndItsTextsAndLeavesNoTrail) {
+  locked_cursor = true;
+  tmp_integer = 0;  // no point recorded yet
+  pattern(1).size = 1.5f;  // the curve's markers, as the settings give them
+  dessin();
+  legend_X.color = 0x008000;  // green
+  const gui::Image clean = shown();
+  const int text_left = static_cast<int>((cadre.gauche + 0.02f) * static_cast<float>(clean.width));
+  const int text_top = static_cast<int>((cadre.haut + 0.02f) * static_cast<float>(clean.height));
+  const int text_right = text_left + clean.width / 3, text_bottom = text_top + clean.height / 12;
+  // The cursor's column that snaps to point j (within a quarter of the
+  // pick tolerance: not every point has one); -1 when none.
+  auto snapping = [](int j) {
+    float p = 0.0f;
+    get_coord_pixel("X", X(j, 1), p);
+    for (int x = static_cast<int>(p * 640.0f) - 2; x <= static_cast<int>(p * 640.0f) + 2; ++x)
+      if (std::fabs(panelo::x_pixel_to_portion(x, {.window = fenetre_principale}) - p) <= 0.25f * Critere_x) return x;
+    return -1;
+  };
+  auto at_point = [&](int j) {
+    EXPECT_GE(snapping(j), 0) << j;
+    hover(snapping(j), pixel_y(500.0f));
+    return shown();
+  };
+  // Points with a snapping column, over the peak.
+  std::vector<int> points;
+  for (int j = 106; j <= 138 && points.size() < 5; j += 1)
+    if (snapping(j) >= 0 && (points.empty() || j > points.back() + 4)) points.push_back(j);
+  ASSERT_EQ(points.size(), 5u);
+  // The first move only records its point; the second draws it (blue: the
+  // curve is red) and its read-out at the frame's top left.
+  EXPECT_TRUE(at_point(points[0]).pixels == clean.pixels);
+  const int j = points[1];
+  const gui::Image top = at_point(j);
+  EXPECT_EQ(rgb(top, pixel_x(X(j, 1)), pixel_y(Y(j, 1))), 0x0000FFu);
+  EXPECT_GT(count_of(top, 0x008000u, text_left, text_top, text_right, text_bottom), 20);
+  EXPECT_EQ(count_of(clean, 0x008000u, text_left, text_top, text_right, text_bottom), 0);
+  EXPECT_EQ(status_bar[4].text, "X = " + std::string(rt::trim(rt::adjustl(rt::fmt("(F12.5)", X(j, 1))))));
+  EXPECT_EQ(status_bar[5].text, "Y = " + std::string(rt::trim(rt::adjustl(rt::fmt("(G12.5)", Y(j, 1))))));
+
+  // A walk leaves the picture of its last step alone: the markers and texts
+  // passed over are gone, the curve under them as it was.
+  for (std::size_t k = 2; k < points.size(); ++k) at_point(points[k]);
+  const gui::Image walked = shown();
+  const int xj = pixel_x(X(j, 1)), yj = pixel_y(Y(j, 1));
+  EXPECT_TRUE(same_in(walked, clean, xj - 10, yj - 10, xj + 10, yj + 10));
+  dessin();  // the redraw takes the marks away
+  EXPECT_TRUE(shown().pixels == clean.pixels);
+  const gui::Image alone = at_point(points.back());
+  EXPECT_TRUE(walked.pixels == alone.pixels);
+
+  // While the left button is held (a band being drawn) nothing is drawn.
+  dessin();
+  hover(pixel_x(X(j, 1)), pixel_y(500.0f), 1);
+  EXPECT_TRUE(shown().pixels == clean.pixels);
+}
+
+TEST_F(CurvaneMouseHandlers, HoverHighlightsTheMarksUnderTheCursorWithoutRecordingThem) {
+  file_type.RIETVELD = true;  // the marks drawn in their style
+  profile_with_marks({25.0f, 32.0f, 38.0f}, 4.0f);
+  for (int j = 1; j <= 3; ++j) H_ref(j) = {.i_phase = 1, .i_wave = 1, .hkl = "(1 1 1)"};
+  dessin();  // (the profile's file is not there: the reload watch waits, no box)
+  const gui::Image clean = shown();
+  const int recorded = panelo::FindWindowData(fenetre_principale)->autopaint.count;
+  const int paints = panelo::window_paints(fenetre_principale);
+  const int y = pixel_y(150.0f);
+  auto red_near = [&](const gui::Image& img, float x) {
+    return count_of(img, 0xFF0000u, pixel_x(x) - 3, y - 12, pixel_x(x) + 4, y + 12);
+  };
+
+  EXPECT_GT(count_of(clean, 0x000000u, pixel_x(32.0f) - 3, y - 12, pixel_x(32.0f) + 4, y + 12), 4);  // drawn black
+  hover(pixel_x(32.0f), y);
+  const gui::Image on32 = shown();
+  EXPECT_GT(red_near(on32, 32.0f), 4);  // the mark in the highlight's red
+  EXPECT_EQ(red_near(on32, 25.0f), 0);
+  hover(pixel_x(28.5f), y);  // between marks: the last highlight stays
+  EXPECT_TRUE(shown().pixels == on32.pixels);
+  hover(pixel_x(25.0f), y);
+  const gui::Image on25 = shown();
+  EXPECT_GT(red_near(on25, 25.0f), 4);
+  EXPECT_TRUE(same_in(on25, clean, pixel_x(32.0f) - 10, y - 20, pixel_x(32.0f) + 10, y + 20));  // 32 as drawn
+  EXPECT_EQ(panelo::FindWindowData(fenetre_principale)->autopaint.count, recorded);  // nothing recorded
+  EXPECT_EQ(panelo::window_paints(fenetre_principale), paints);                      // nor painted again
+}
+
+TEST_F(CurvaneMouseHandlers, RemovingTheWholeListGreysItsMenuItems) {
+  menu_definition();
+  select_background_points_command();
+  for (float x : {25.0f, 38.0f}) click(pixel_x(x), pixel_y(300.0f));
+  click(pixel_x(30.0f), pixel_y(300.0f), 3);
+  for (int id : {113, 415, 416, 417}) EXPECT_EQ(menu_record(id)->flags & panelo::MF_GRAYED, 0) << id;
+  remove_peaks_command();
+  for (float x : {25.0f, 38.0f}) click(pixel_x(x), pixel_y(300.0f));
+  click(pixel_x(30.0f), pixel_y(300.0f), 3);
+  EXPECT_EQ(Npat, 1);  // the empty list's curve dropped
+  for (int id : {113, 415, 416, 417}) EXPECT_NE(menu_record(id)->flags & panelo::MF_GRAYED, 0) << id;
 }
