@@ -94,7 +94,9 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   std::vector<std::string> dialog_texts, boxes;
   gui::Image shot, marks;
   float fitted = 0.0f, top_calc = 0.0f;
-  int calc_slot = 0, grey_top = -1, top_pixel = 0;
+  int calc_slot = 0, grey_top = -1, top_pixel = 0, status_after_leaving = 0;
+  std::string second_dialog;
+  bool again_after_fit = false, after_cancel_again = true, picking_again = false, after_leaving = true;
   const int code = run_main(
       {[&] {
          ASSERT_EQ(curvane::Npat, 1) << "nacl.dat plotted from the command line";
@@ -121,6 +123,7 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
        },
        [&] {
          fitted = cw::pv(cw::peak_index(1));
+         again_after_fit = curvane::pekra_again && !curvane::pekra_calcul;
          for (int k = 1; k <= curvane::Npat; ++k)
            if (curvane::data_file(k).title == "cvq_fit.cal") calc_slot = k;
          if (calc_slot > 0) {
@@ -136,6 +139,25 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
            for (int dx = -2; dx <= 2; ++dx)
              if ((shot.at(pixel_x(fitted) + dx, y) & 0xFFFFFF) == grey) grey_top = y;
          top_pixel = pixel_y(std::max(top_calc, peak.y));
+         // A second time, after the fit: the dialog at once, on the fitted
+         // values; Cancel leaves the fit.
+         klvr_gui_test::on_next_modal([&](Modal& m) {
+           second_dialog = m.title();
+           m.press("Cancel");
+         });
+         klvr_gui_test::click_menu(612);
+       },
+       [&] {
+         after_cancel_again = curvane::pekra_again;
+         klvr_gui_test::click_menu(612);  // picking again
+       },
+       [&] {
+         picking_again = curvane::pekra_calcul;
+         click(31.5f, background, 3);  // a right click before any peak leaves
+       },
+       [&] {
+         after_leaving = curvane::pekra_calcul;
+         status_after_leaving = curvane::nb_status_in_status_bar;
          quit_with_yes();
        }});
   EXPECT_EQ(code, 0);
@@ -151,8 +173,7 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   EXPECT_NEAR(fitted, line, 0.01) << "the fitted position";
   for (const char* ext : {"_PF.OUT", "_PF.PKR", "_PF.new", "_PF.REF"})
     EXPECT_TRUE(fs::exists(nacl / (std::string("nacl") + ext))) << ext;
-  EXPECT_FALSE(curvane::pekra_calcul);
-  EXPECT_TRUE(curvane::pekra_again);
+  EXPECT_TRUE(again_after_fit) << "a fit made";
   // The fitted range is an excluded region now: its points and curves are
   // drawn in that region's grey, the calculated top at the fitted position.
   // The clicks marked in red on the plot before the fit.
@@ -166,6 +187,11 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   EXPECT_GT(grey_top, 0);
   EXPECT_NEAR(grey_top, top_pixel, 3) << "the fitted top";
   EXPECT_NEAR(top_calc, peak.y, 0.1f * peak.y) << "the calculated top as high as the observed";
+  EXPECT_EQ(second_dialog, "Starting parameters for CWL data profile fitting procedure");
+  EXPECT_FALSE(after_cancel_again);
+  EXPECT_TRUE(picking_again);
+  EXPECT_FALSE(after_leaving);
+  EXPECT_EQ(status_after_leaving, 6) << "the general status bar back";
 }
 
 TEST(CurvaneCwlFitUser, TheBuiltProgramStaysUpQuietly) {
