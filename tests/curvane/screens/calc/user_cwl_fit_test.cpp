@@ -16,6 +16,7 @@
 
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/mouse/coordinates.h"
+#include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/status_layouts.h"
 #include "platform/gui/graphics.h"
@@ -94,7 +95,7 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   std::vector<std::string> dialog_texts, boxes;
   gui::Image shot, marks;
   float fitted = 0.0f, top_calc = 0.0f;
-  int calc_slot = 0, grey_top = -1, top_pixel = 0, status_after_leaving = 0;
+  int calc_slot = 0, grey_top = -1, top_pixel = 0, status_after_leaving = 0, clicks_before = 0, clicks_after = 0;
   std::string second_dialog;
   bool again_after_fit = false, after_cancel_again = true, picking_again = false, after_leaving = true;
   const int code = run_main(
@@ -140,16 +141,25 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
              if ((shot.at(pixel_x(fitted) + dx, y) & 0xFFFFFF) == grey) grey_top = y;
          top_pixel = pixel_y(std::max(top_calc, peak.y));
          // A second time, after the fit: the dialog at once, on the fitted
-         // values; Cancel leaves the fit.
+         // values; "Add peak(s)" hands the plot to the picking again.
          klvr_gui_test::on_next_modal([&](Modal& m) {
            second_dialog = m.title();
-           m.press("Cancel");
+           m.press("Add peak(s)");
          });
          klvr_gui_test::click_menu(612);
        },
        [&] {
+         clicks_before = curvane::pekra_selected_point;
+         click(31.78f, 0.5f * (peak.y + background));  // a top
+       },
+       [&] {
+         clicks_after = curvane::pekra_selected_point;
+         klvr_gui_test::on_next_modal([](Modal& m) { m.press("Cancel"); });
+         click(31.5f, background, 3);  // the dialog again: Cancel leaves the fit
+       },
+       [&] {
          after_cancel_again = curvane::pekra_again;
-         klvr_gui_test::click_menu(612);  // picking again
+         klvr_gui_test::click_menu(612);  // picking anew
        },
        [&] {
          picking_again = curvane::pekra_calcul;
@@ -188,6 +198,7 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   EXPECT_NEAR(grey_top, top_pixel, 3) << "the fitted top";
   EXPECT_NEAR(top_calc, peak.y, 0.1f * peak.y) << "the calculated top as high as the observed";
   EXPECT_EQ(second_dialog, "Starting parameters for CWL data profile fitting procedure");
+  EXPECT_EQ(clicks_after, clicks_before + 1) << "after Add peak(s) the plot's clicks go to the fit";
   EXPECT_FALSE(after_cancel_again);
   EXPECT_TRUE(picking_again);
   EXPECT_FALSE(after_leaving);
