@@ -51,7 +51,7 @@ Cwl_Click cwl_pekra_left_click(float x, float y) {
   if (s == 2 * n + 3) {
     if (!peak_search) status("Mouse: Left : select Fwhm / Right: cancel");
     cw::pv(k) = x;
-    cw::pv(k + 1) = y - (intercept + slope * x);
+    cw::pv(k + 1) = y - cwl_click_background(x);
     cw::pv(k + 3) = 0.0f;
     return Cwl_Click::peak_top;
   }
@@ -62,6 +62,8 @@ Cwl_Click cwl_pekra_left_click(float x, float y) {
   npeak = n + 1;
   return Cwl_Click::half_height;
 }
+
+float cwl_click_background(float x) { return intercept + slope * x; }
 
 void cwl_pekra_right_click() {
   status("");

@@ -20,4 +20,7 @@ Cwl_Click cwl_pekra_left_click(float x, float y);
 // width for more, each intensity width x height; then the driver runs.
 void cwl_pekra_right_click();
 
+// The straight background through the two first clicks at x.
+float cwl_click_background(float x);
+
 }  // namespace curvane

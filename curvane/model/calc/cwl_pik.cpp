@@ -325,7 +325,9 @@ void cwl_pekra_procedure(const std::string& mode) {
     // A resolution file was loaded, or no peak is left: the dialog again.
     if (!cwl_fit_hooks.parameter_dialog) break;
   }
-  if (!add_peaks && shell_hooks.dessin) shell_hooks.dessin();
+  // After a fit, "Add peak(s)" redraws too: the redraw arms the plot's
+  // picking routine, which a fit started from the menu did not have.
+  if ((!add_peaks || pekra_again) && shell_hooks.dessin) shell_hooks.dessin();
 }
 
 }  // namespace curvane

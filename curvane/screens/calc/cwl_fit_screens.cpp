@@ -10,6 +10,15 @@
 #include "curvane/model/script/script_hooks.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/log_file.h"
+#include "curvane/model/shell/status_layouts.h"
+#include "curvane/model/plot/plot_state.h"
+#include "curvane/model/shell/hooks.h"
+#include "curvane/screens/calc/cwl_parameter_dialog.h"
+#include "curvane/screens/dialogs/guide_windows.h"
+#include "curvane/screens/shell/main_window.h"
+#include "curvane/screens/shell/menu_updates.h"
+#include "curvane/screens/shell/menus.h"
+#include "panelo/menus.h"
 #include "panelo/boxes.h"
 #include "panelo/common_dialogs.h"
 #include "panelo/paint_fonts.h"
@@ -61,6 +70,16 @@ void install_cwl_fit_hooks() {
     Lecture_ok = false;
     lecture_rietveld_file();
   };
+  cwl_fit_hooks.parameter_dialog = cwl_dialog_box_pekra_parameters;
+  cwl_fit_hooks.point_status = [](std::string_view text) {
+    if (nb_status_in_status_bar != 3) new_status();
+    status_bar[0].text = text.empty() ? std::string(" ") : std::string(text);
+    install_status_bar();
+  };
+  cwl_fit_hooks.general_status = [] {
+    general_status_bar();
+    install_status_bar();
+  };
   script_hooks.fit_single_peak_procedure = [](std::string_view mode) { fit_single_peak_procedure(std::string(mode)); };
 }
 
@@ -70,6 +89,52 @@ void cwl_pik_fit_command() {
   fit_from_pik = true;
   cwl_pekra_procedure("");
   fit_from_pik = false;
+}
+
+namespace {
+void menu_item_state(int id, int state) {
+  if (panelo::menu_item_t* record = menu_record(id)) panelo::change_menu_item_enable(*record, state);
+}
+}  // namespace
+
+void profile_fitting_command() {
+  install_cwl_fit_hooks();
+  if (help_files) {
+    curvane_ins_text("6.9 Profile fitting", "6.10 Reload");
+    panelo::set_foreground(fenetre_principale);
+  }
+  write_log_file("> Fit calculation");
+  trace_sigma = false;
+  if (num_file_on_screen >= 1 && num_file_on_screen <= TSX_format.size())
+    cw_diffraction_pv::itype = TSX_format(num_file_on_screen);
+  if (Num_file_format == 100) pekra_again = true;
+  if (!pekra_again && num_file_on_screen >= 1 && num_file_on_screen <= data_file.size())
+    fit_file_name = data_single_crystal && data_file.size() >= 1 ? data_file(1).name
+                                                                  : data_file(num_file_on_screen).name;
+  if (X_space != 1 && X_space != 6 && X_space != 7) {
+    message_box("=> Plot in 2Theta space !", "Curvane message: PEKRA not available");
+    write_log_file(" => PEKRA not available: Plot in 2Theta space !");
+    return;
+  }
+  if (pekra_again || peak_search) {
+    if (data_2theta || data_single_crystal)
+      cwl_pekra_procedure("");
+    else if (cwl_fit_hooks.tof_pekra_procedure)
+      cwl_fit_hooks.tof_pekra_procedure();
+    else
+      message_box("Command not yet implemented", "Curvane message:");
+    return;
+  }
+  create_Background = integration = select_points = false;
+  selected_points_number = BG_num = npeak = 0;
+  pekra_calcul = true;
+  new_status();
+  status_bar[0].text = "Mouse: Left: select left background / Right: Valid & exit";
+  install_status_bar();
+  modification_menus();
+  pekra_selected_point = 0;
+  if (shell_hooks.dessin) shell_hooks.dessin();
+  menu_item_state(125, 1);
 }
 
 void single_peak_command(std::string_view anode) {

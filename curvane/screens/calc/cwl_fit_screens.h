@@ -14,6 +14,9 @@ void install_cwl_fit_hooks();
 // "&Fit with CWL .PIK/.NEW": a fit-input file and its data file chosen,
 // one fit per block, the last result shown.
 void cwl_pik_fit_command();
+// "&Profile fitting": the dialog and the fit again after a fit or a peak
+// search, else the picking of the range, background and peaks on the plot.
+void profile_fitting_command();
 // "Fit &single peak" (anode blank) and "K_alpha Cu/Mo/Co/Fe".
 void single_peak_command(std::string_view anode);
 

@@ -16,6 +16,7 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/status_layouts.h"
+#include "curvane/screens/calc/cwl_pekra_proc.h"
 #include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/plot/screen_marks.h"
@@ -307,6 +308,8 @@ void after_redraw() {
     proc = integration_proc;
   else if (select_points)
     proc = selected_points_proc;
+  else if (pekra_calcul && (data_2theta || data_single_crystal))
+    proc = cwl_pekra_proc;
   else if (add_peaks)
     proc = add_peaks_proc;
   else if (remove_peaks)

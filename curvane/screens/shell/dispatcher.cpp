@@ -422,6 +422,7 @@ constexpr Action actions[] = {
     {132, postscript_command, always},           {133, hpgl_command, always},
     {708, save_prf_template, always},            {709, open_prf_template, always},
     // Constant-wavelength fits
+    {612, profile_fitting_command, always},
     {614, cwl_pik_fit_command, always},          {616, [] { single_peak_command(""); }, always},
     {617, [] { single_peak_command("CU"); }, always}, {618, [] { single_peak_command("MO"); }, always},
     {619, [] { single_peak_command("CO"); }, always}, {620, [] { single_peak_command("FE"); }, always},

@@ -6,8 +6,21 @@ H = sqrt(U tan^2 + V tan + W) at each peak's Bragg angle, a K-alpha2 line at
 straight background between the two ends. As in the fit, a peak reaches
 40 widths on each side of its position (|2 (x - position) / H| < 80).
 
+Case "c" adds the asymmetry of axial divergence (Finger, Cox and Jephcoat,
+J. Appl. Cryst. 27 (1994) 892): the symmetric profile averaged over the
+cone angles 2phi from 2phi_min to the peak's 2theta with the weight
+W(2phi) = L / (2 H S h cos 2phi) times H + S - h below the inflection
+2phi_infl, 2 min(H, S) above it, h = L sqrt(cos^2 2phi / cos^2 2theta - 1),
+cos 2phi_min = cos 2theta sqrt(((H + S) / L)^2 + 1), cos 2phi_infl = cos
+2theta sqrt(((H - S) / L)^2 + 1), S_L = S / L and D_L = H / L; the integral
+taken on 2phi = 2theta - (2theta - 2phi_min) t^2, which removes the
+weight's 1 / sqrt singularity at 2theta. It is only simulated (the fit's
+own deviations judge the recovery).
+
 Usage: cwl_fit_oracle.py CASE   (CASE "a": three peaks, one wavelength;
-"b": a Cu K-alpha doublet of two overlapping peaks, ratio refined).
+"b": a Cu K-alpha doublet of two overlapping peaks, ratio refined; "c": one
+peak with S_L and D_L, output "n", the points, "truth" and "start" of
+W, Eta0, S_L, D_L, the two background values, position and intensity).
 Output: "n" then n lines "x y"; "truth" and the free values in the fit's
 order (ratio when free, W, Eta0, the two background values, then position
 and intensity of each peak); "start" the same; "fit" the fitted values;
@@ -33,6 +46,37 @@ def width(t2, u, v, w):
     t = np.tan(np.radians(t2) / 2.0)
     return np.sqrt((u * t + v) * t + w)
 
+
+def axial(x, pos, h, eta, s_l, d_l, nodes=4000):
+    """The symmetric profile at pos averaged over the cone angles."""
+    t2 = np.radians(pos)
+    c2 = np.cos(t2)
+    phi_min = np.arccos(min(1.0, c2 * np.sqrt((s_l + d_l) ** 2 + 1.0)))
+    phi_infl = np.arccos(min(1.0, c2 * np.sqrt((s_l - d_l) ** 2 + 1.0)))
+    t = (np.arange(nodes) + 0.5) / nodes
+    phi = t2 - (t2 - phi_min) * t * t
+    dphi = 2.0 * (t2 - phi_min) * t / nodes
+    hh = np.sqrt(np.maximum(np.cos(phi) ** 2 / c2 ** 2 - 1.0, 0.0))  # h / L
+    wgt = np.where(phi < phi_infl, s_l + d_l - hh, 2.0 * min(s_l, d_l)) / (2.0 * s_l * d_l * hh * np.cos(phi))
+    wgt = wgt * dphi
+    prof = pv(x[:, None], np.degrees(phi)[None, :], h, eta)
+    return (prof * wgt[None, :]).sum(axis=1) / wgt.sum()
+
+
+if case == "c":
+    x = np.arange(13.5, 16.0 + 1e-9, 0.005).astype(np.float32).astype(np.float64)
+    u, v = 0.005, -0.003
+    truth = [0.004, 0.4, 0.02, 0.01, 200.0, 220.0, 15.0, 2000.0]
+    start = [0.0045, 0.3, 0.015, 0.008, 190.0, 230.0, 14.99, 1800.0]
+    w, eta0, s_l, d_l, b1, b2, pos, inten = truth
+    y0 = b1 + (b2 - b1) * (x - x[0]) / (x[-1] - x[0]) + inten * axial(x, pos, width(pos, u, v, w), eta0, s_l, d_l)
+    y = np.random.default_rng(2026).poisson(y0).astype(np.float64)
+    print(len(x))
+    for a, b in zip(x, y):
+        print(f"{a:.6f} {b:.1f}")
+    for name, vals in (("truth", truth), ("start", start)):
+        print(name, " ".join(f"{q:.9g}" for q in vals))
+    sys.exit(0)
 
 if case == "a":
     x = np.arange(20.0, 50.0 + 1e-9, 0.01)

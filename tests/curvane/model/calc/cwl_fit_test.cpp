@@ -1,5 +1,6 @@
 // The constant-wavelength fit's engine against scipy's least squares on
-// the same textbook model, the weights of zero counts, and the result
+// the same textbook model, one peak's axial divergence against its own
+// integration, the weights of zero counts, and the result
 // files a fit and a repeated fit leave.
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ Oracle_Case run_oracle(const std::string& name) {
   std::string line;
   std::getline(in, line);
   for (auto* v : {&c.truth, &c.start, &c.fit, &c.esd}) {
-    std::getline(in, line);
+    if (!std::getline(in, line)) break;  // a simulation only: truth and start
     *v = numbers_of(line.substr(line.find(' ')));
   }
   return c;
@@ -98,6 +99,36 @@ TEST_P(CwlRecovery, RecoversTheTruthAndAgreesWithLeastSquares) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, CwlRecovery, ::testing::Values("a", "b"));
+
+// One peak at 15 degrees with the axial-divergence tail of the oracle's
+// own integration: S_L and D_L refined with the width, mixing,
+// background, position and intensity come back within 3 deviations.
+TEST_F(CwlFitTest, RecoversTheAxialDivergenceOfOnePeak) {
+  const Oracle_Case o = run_oracle("c");
+  ASSERT_EQ(o.start.size(), 8u);
+  load_points(o.x, o.y);
+  set_peaks(o.x.front(), o.x.back(), static_cast<float>(o.start[4]), static_cast<float>(o.start[5]),
+            {{static_cast<float>(o.start[6]), static_cast<float>(o.start[7])}});
+  const int k = cw::peak_index(1);
+  const std::vector<int> free{6, 8, 2, 3, 10, 11, k, k + 1};
+  for (std::size_t m = 0; m < free.size(); ++m) {
+    cw::pv(free[m]) = static_cast<float>(o.start[m]);
+    cw::code(free[m]) = 1;
+  }
+  cw::set_asymmetry_switches();
+  cw::c.max_cycles = 99;
+  int ierr = 0;
+  cwl_profile_fitting(ierr);
+  ASSERT_EQ(ierr, 0);
+  EXPECT_TRUE(cw::c.is_converged);
+  EXPECT_NEAR(cwl_chi2, 1.0, 0.15);
+  for (std::size_t m = 0; m < free.size(); ++m) {
+    SCOPED_TRACE("parameter " + std::to_string(free[m]));
+    EXPECT_GT(cw::spv(free[m]), 0.0f);
+    EXPECT_LT(std::fabs(cw::pv(free[m]) - o.truth[m]), 3.0 * cw::spv(free[m]))
+        << cw::pv(free[m]) << " +- " << cw::spv(free[m]) << " for " << o.truth[m];
+  }
+}
 
 // One Gaussian-like peak on a zero background: most counts are 0, their
 // sigma sqrt(y) is 0, and 1/sigma^2 would make the fit fail.

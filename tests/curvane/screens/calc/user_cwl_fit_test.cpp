@@ -1,0 +1,217 @@
+// The interactive constant-wavelength fit as the user runs it: `curvane
+// nacl.dat 2` (the README's line) in a copy of examples/nacl, then by the
+// driver's hands only Calculations > Profile fitting, the range clicked
+// at the background on both sides of NaCl's 200 line, its top and a point
+// at half height, the right click, OK in the parameter dialog and the
+// fit's boxes; the "_PF" files, the screenshot probed at the fitted top,
+// close, Yes. The built program started as a child with the same line
+// stays up quietly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "curvane/model/calc/cwl_fit_state.h"
+#include "curvane/model/mouse/coordinates.h"
+#include "curvane/model/plot/plot_state.h"
+#include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/status_layouts.h"
+#include "platform/gui/graphics.h"
+#include "platform/gui/panes.h"
+#include "tests/curvane/screens/exports/exports_session.h"
+#include "tests/support/processes.h"
+
+namespace {
+
+using namespace curvane_test;
+namespace cw = curvane::cw_diffraction_pv;
+
+int area() { return gui::window_drawing_area(curvane::fenetre_principale - 1); }
+gui::Image shown() { return gui::grab(area()); }
+int pixel_x(float x) {
+  float p = 0.0f;
+  curvane::get_coord_pixel("X", x, p);
+  return static_cast<int>(std::lround(p * static_cast<float>(shown().width)));
+}
+int pixel_y(float y) {
+  float p = 0.0f;
+  curvane::get_coord_pixel("Y", y, p);
+  return static_cast<int>(std::lround(p * static_cast<float>(shown().height)));
+}
+void hand(int type, int x, int y, int button = 1) {
+  klvr_gui_test::mouse(area(), type, x, y, button);
+  QApplication::processEvents();
+}
+void click(float x, float y, int button = 1) {
+  hand(gui::msg_mouse_down, pixel_x(x), pixel_y(y), button);
+  hand(gui::msg_mouse_up, pixel_x(x), pixel_y(y), button);
+}
+
+// What the user reads off the plot: the tallest point between a and b,
+// and the abscissa right of it where the counts above the background
+// fall below half the height.
+struct Peak_Seen {
+  float x = 0.0f, y = 0.0f, half_x = 0.0f;
+};
+Peak_Seen peak_between(float a, float b, float background) {
+  using curvane::X, curvane::Y;
+  Peak_Seen s;
+  int top = 0;
+  for (int j = 1; j <= curvane::nombre_de_points(1); ++j)
+    if (X(j, 1) > a && X(j, 1) < b && (top == 0 || Y(j, 1) > Y(top, 1))) top = j;
+  s.x = X(top, 1);
+  s.y = Y(top, 1);
+  int j = top;
+  while (j < curvane::nombre_de_points(1) && Y(j, 1) - background > 0.5f * (s.y - background)) ++j;
+  s.half_x = X(j, 1);
+  return s;
+}
+
+// The fit's boxes: "Continue ?" answered Yes, the others with their
+// first button; their texts kept.
+void answer_fit_boxes(std::vector<std::string>& seen) {
+  klvr_gui_test::on_next_modal([&seen](Modal& m) {
+    seen.push_back(m.text());
+    if (m.text() == "Continue ?") {
+      answer_fit_boxes(seen);
+      m.press("Yes");
+    } else {
+      m.press(m.buttons().front());
+    }
+  });
+}
+
+TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
+  const fs::path nacl = nacl_copy("user_cwl_fit");
+  setenv("TESSARO", nacl.c_str(), 1);
+  rt::set_command_line({"curvane", "nacl.dat", "2"});
+  curvane::install_plot_hooks();  // as the program's main does before MAIN
+  constexpr float background = 100.0f;
+  Peak_Seen peak;
+  std::string status_on_entry, dialog_title;
+  std::vector<std::string> dialog_texts, boxes;
+  gui::Image shot, marks;
+  float fitted = 0.0f, top_calc = 0.0f;
+  int calc_slot = 0, grey_top = -1, top_pixel = 0, status_after_leaving = 0, clicks_before = 0, clicks_after = 0;
+  std::string second_dialog;
+  bool again_after_fit = false, after_cancel_again = true, picking_again = false, after_leaving = true;
+  const int code = run_main(
+      {[&] {
+         ASSERT_EQ(curvane::Npat, 1) << "nacl.dat plotted from the command line";
+         klvr_gui_test::click_menu(612);
+       },
+       [&] {
+         status_on_entry = curvane::status_bar[0].text;
+         peak = peak_between(31.0f, 32.5f, background);
+         click(30.8f, background);
+         click(32.6f, background);
+         click(peak.x, peak.y);
+         click(peak.half_x, 0.5f * (peak.y + background));
+       },
+       [&] {
+         marks = shown();
+         klvr_gui_test::on_next_modal([&](Modal& m) {
+           dialog_title = m.title();
+           dialog_texts = m.texts();
+           if (const char* keep = std::getenv("CURVANE_KEEP_DIALOG")) gui::write_png(m.grab(), keep);
+           answer_fit_boxes(boxes);
+           m.press("OK");
+         });
+         click(31.5f, background, 3);
+       },
+       [&] {
+         fitted = cw::pv(cw::peak_index(1));
+         again_after_fit = curvane::pekra_again && !curvane::pekra_calcul;
+         for (int k = 1; k <= curvane::Npat; ++k)
+           if (curvane::data_file(k).title == "cvq_fit.cal") calc_slot = k;
+         if (calc_slot > 0) {
+           int top = 1;
+           for (int j = 1; j <= curvane::nombre_de_points(calc_slot); ++j)
+             if (curvane::Y(j, calc_slot) > curvane::Y(top, calc_slot)) top = j;
+           top_calc = curvane::Y(top, calc_slot);
+         }
+         shot = shown();
+         if (const char* keep = std::getenv("CURVANE_KEEP_SHOT")) gui::write_png(shot, keep);
+         const auto grey = static_cast<std::uint32_t>(curvane::excluded_region_color);  // the same in RGB and BGR
+         for (int y = pixel_y(curvane::last_y) + 2; y < pixel_y(curvane::first_y) - 1 && grey_top < 0; ++y)
+           for (int dx = -2; dx <= 2; ++dx)
+             if ((shot.at(pixel_x(fitted) + dx, y) & 0xFFFFFF) == grey) grey_top = y;
+         top_pixel = pixel_y(std::max(top_calc, peak.y));
+         // A second time, after the fit: the dialog at once, on the fitted
+         // values; "Add peak(s)" hands the plot to the picking again.
+         klvr_gui_test::on_next_modal([&](Modal& m) {
+           second_dialog = m.title();
+           m.press("Add peak(s)");
+         });
+         klvr_gui_test::click_menu(612);
+       },
+       [&] {
+         clicks_before = curvane::pekra_selected_point;
+         click(31.78f, 0.5f * (peak.y + background));  // a top
+       },
+       [&] {
+         clicks_after = curvane::pekra_selected_point;
+         klvr_gui_test::on_next_modal([](Modal& m) { m.press("Cancel"); });
+         click(31.5f, background, 3);  // the dialog again: Cancel leaves the fit
+       },
+       [&] {
+         after_cancel_again = curvane::pekra_again;
+         klvr_gui_test::click_menu(612);  // picking anew
+       },
+       [&] {
+         picking_again = curvane::pekra_calcul;
+         click(31.5f, background, 3);  // a right click before any peak leaves
+       },
+       [&] {
+         after_leaving = curvane::pekra_calcul;
+         status_after_leaving = curvane::nb_status_in_status_bar;
+         quit_with_yes();
+       }});
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(status_on_entry, "Mouse: Left: select left background / Right: Valid & exit");
+  EXPECT_NEAR(peak.x, 31.7f, 0.1f) << "the 200 line";
+  EXPECT_EQ(dialog_title, "Starting parameters for CWL data profile fitting procedure");
+  EXPECT_NE(std::find(dialog_texts.begin(), dialog_texts.end(), "lambda1 (Å):"), dialog_texts.end());
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), " Convergence Reached!");
+  // NaCl's 200 line from its cell (a = 5.6402 A, Cu K-alpha1).
+  const double line = 2.0 * std::asin(1.540598 * 2.0 / (2.0 * 5.6402)) * 180.0 / M_PI;
+  EXPECT_NEAR(fitted, line, 0.01) << "the fitted position";
+  for (const char* ext : {"_PF.OUT", "_PF.PKR", "_PF.new", "_PF.REF"})
+    EXPECT_TRUE(fs::exists(nacl / (std::string("nacl") + ext))) << ext;
+  EXPECT_TRUE(again_after_fit) << "a fit made";
+  // The fitted range is an excluded region now: its points and curves are
+  // drawn in that region's grey, the calculated top at the fitted position.
+  // The clicks marked in red on the plot before the fit.
+  int red = 0;
+  for (int y = 0; y < marks.height; ++y)
+    for (int x = 0; x < marks.width; ++x) red += (marks.at(x, y) & 0xFFFFFF) == 0xFF0000u;
+  EXPECT_GT(red, 20) << "the clicks' marks";
+  if (const char* keep = std::getenv("CURVANE_KEEP_MARKS")) gui::write_png(marks, keep);
+  ASSERT_GT(calc_slot, 0);
+  ASSERT_GT(shot.width, 100);
+  EXPECT_GT(grey_top, 0);
+  EXPECT_NEAR(grey_top, top_pixel, 3) << "the fitted top";
+  EXPECT_NEAR(top_calc, peak.y, 0.1f * peak.y) << "the calculated top as high as the observed";
+  EXPECT_EQ(second_dialog, "Starting parameters for CWL data profile fitting procedure");
+  EXPECT_EQ(clicks_after, clicks_before + 1) << "after Add peak(s) the plot's clicks go to the fit";
+  EXPECT_FALSE(after_cancel_again);
+  EXPECT_TRUE(picking_again);
+  EXPECT_FALSE(after_leaving);
+  EXPECT_EQ(status_after_leaving, 6) << "the general status bar back";
+}
+
+TEST(CurvaneCwlFitUser, TheBuiltProgramStaysUpQuietly) {
+  const fs::path nacl = nacl_copy("cwl_fit_child");
+  const klvr_test::Quiet_Start run =
+      klvr_test::start_and_end_after_two_seconds(CURVANE_EXE, nacl, {"nacl.dat", "2"}, {"TESSARO=" + nacl.string()});
+  EXPECT_TRUE(run.started);
+  EXPECT_TRUE(run.up);
+  EXPECT_EQ(run.own_err, "");
+}
+
+}  // namespace
