@@ -11,6 +11,7 @@
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/calc/cwl_pik.h"
 #include "curvane/model/calc/cwl_simulation.h"
+#include "curvane/model/calc/resolution_ipc.h"
 #include "curvane/model/calc/tch_widths.h"
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/plot/plot_state.h"
@@ -661,6 +662,7 @@ void cwl_pkr_output_window(float chi2, int n, const std::vector<float>& y, const
   const std::vector<std::string> agree = cwl_agreement_lines(chi2, n, y, yc, w, cw::c.n_free);
   show(agree[0]);
   show_whole(agree[1]);
+  if (IRF_known && create_IPC_file && X_space == 1) intrinsic_profile_components();
   if (IRF_known && create_IPC_file && X_space != 1)
     message_box("!! Data are not angular dispersive: IRF corrections can not be performed !!", caption);
   show(" ");
