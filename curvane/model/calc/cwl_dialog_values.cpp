@@ -23,6 +23,35 @@ constexpr int flag_param[] = {1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9};
 
 }  // namespace
 
+bool read_dialog_number(const std::vector<std::string>& edits, std::size_t& next, float& target) {
+  std::string t = next < edits.size() ? edits[next] : std::string();
+  ++next;
+  if (std::string(rt::trim(t)).empty()) t = "0.0";
+  float x = 0.0f;
+  if (rt::list_read(t, rt::InList(&x)) != 0 || !rt::all_finite(rt::InList(&x))) return false;
+  target = x;
+  return true;
+}
+
+int keep_peaks_inside(const std::vector<bool>& keep, int npeaks, int width, int (*first)(int), float lo, float hi) {
+  auto& value = crv::fitparams.value;
+  auto& code = crv::fitparams.refine_code;
+  const bool any_kept = std::find(keep.begin(), keep.end(), true) != keep.end();
+  int kept = 0;
+  for (int j = 1; j <= npeaks; ++j) {
+    const bool keep_j = !any_kept || (static_cast<std::size_t>(j - 1) < keep.size() && keep[j - 1]);
+    const float p = value[static_cast<std::size_t>(first(j) - 1)];
+    if (!keep_j || !(lo < p && p < hi)) continue;
+    ++kept;
+    for (int m = 0; m < width; ++m) {
+      const std::size_t to = static_cast<std::size_t>(first(kept) - 1 + m), from = static_cast<std::size_t>(first(j) - 1 + m);
+      value[to] = value[from];
+      code[to] = code[from];
+    }
+  }
+  return kept;
+}
+
 Cwl_Dialog_Values cwl_dialog_values() {
   create_IRF_file_previous_run = create_IRF_file;
   nb_item_fit = nb_item;
@@ -96,15 +125,7 @@ void cwl_dialog_closed(int button, const Cwl_Dialog_Values& v) {
   // Each box in free format ("0.0" when empty); the first that does not
   // read ends the close, keeping what was read.
   std::size_t next = 0;
-  const auto read = [&](float& target) {
-    std::string t = next < v.edits.size() ? v.edits[next] : std::string();
-    ++next;
-    if (std::string(rt::trim(t)).empty()) t = "0.0";
-    float x = 0.0f;
-    if (rt::list_read(t, rt::InList(&x)) != 0 || !rt::all_finite(rt::InList(&x))) return false;
-    target = x;
-    return true;
-  };
+  const auto read = [&](float& target) { return read_dialog_number(v.edits, next, target); };
   if (!read(cw::ain) || !read(cw::afin)) return;
   cw::bac_pos(1) = cw::ain;
   cw::bac_pos(2) = cw::afin;
@@ -132,19 +153,7 @@ void cwl_dialog_closed(int button, const Cwl_Dialog_Values& v) {
       const std::size_t b = 11 + 4 * static_cast<std::size_t>(j - 1) + static_cast<std::size_t>(m);
       if (b < v.flags.size()) cw::code(cw::peak_index(j) + m) = v.flags[b] ? 1 : 0;
     }
-  // The kept peaks inside the range, moved together to the front.
-  const bool any_kept = std::find(v.keep.begin(), v.keep.end(), true) != v.keep.end();
-  int kept = 0;
-  for (int j = 1; j <= npeak; ++j) {
-    const bool keep = !any_kept || (static_cast<std::size_t>(j - 1) < v.keep.size() && v.keep[j - 1]);
-    const float p = cw::pv(cw::peak_index(j));
-    if (!keep || !(cw::ain < p && p < cw::afin)) continue;
-    ++kept;
-    for (int m = 0; m < 4; ++m) {
-      cw::pv(cw::peak_index(kept) + m) = cw::pv(cw::peak_index(j) + m);
-      cw::code(cw::peak_index(kept) + m) = cw::code(cw::peak_index(j) + m);
-    }
-  }
+  const int kept = keep_peaks_inside(v.keep, npeak, 4, cw::peak_index, cw::ain, cw::afin);
   if (kept < npeak) pekra_selected_point = 2 * kept + 2;
   npeak = kept;
   if (npeak == 0) {

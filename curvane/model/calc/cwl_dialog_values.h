@@ -24,6 +24,16 @@ struct Cwl_Dialog_Values {
 // The dialog's buttons (any other identifier is "Add peak(s)").
 inline constexpr int cwl_button_ok = 1, cwl_button_cancel = 2, cwl_button_load_irf = 3;
 
+// The next dialog text in free format ("0.0" when empty) into target;
+// false (target kept) when it does not read. next counts the texts taken.
+bool read_dialog_number(const std::vector<std::string>& edits, std::size_t& next, float& target);
+
+// The peaks of a fit's record (crv::fitparams) whose keep box is ticked
+// (all when none is) and whose position lies strictly inside (lo, hi),
+// moved to the front with their `width` values and codes; first(j) is
+// peak j's first index (1-based). The number kept.
+int keep_peaks_inside(const std::vector<bool>& keep, int npeaks, int width, int (*first)(int), float lo, float hi);
+
 // The defaults applied to the fit state and the values shown.
 Cwl_Dialog_Values cwl_dialog_values();
 

@@ -11,6 +11,7 @@
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/calc/cwl_pik.h"
 #include "curvane/model/calc/cwl_simulation.h"
+#include "curvane/model/calc/resolution_ipc.h"
 #include "curvane/model/calc/tch_widths.h"
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/plot/plot_state.h"
@@ -176,40 +177,6 @@ void write_starting_model() {
   out("");
 }
 
-// The data file of the fit when it is not file-driven.
-void name_data_file() {
-  if (fit_from_pik) return;
-  if (file_type.PKR) {
-    std::ifstream f(cwl_result_file(fit_file_name));
-    std::string l1, l2, l3;
-    if (std::getline(f, l1) && std::getline(f, l2) && std::getline(f, l3)) {
-      const std::size_t a = l2.find(':'), b = l3.find(':');
-      if (a != std::string::npos) current_file_name = trimmed(l2.substr(a + 1));
-      if (b != std::string::npos) {
-        int fmt = 0;
-        if (rt::list_read(l3.substr(b + 1), rt::InList(&fmt)) == 0) Num_file_format = fmt;
-      }
-      fit_file_name = current_file_name;
-      fit_file_format = Num_file_format;
-    }
-    return;
-  }
-  if (num_file_on_screen >= 1 && data_file.size() >= num_file_on_screen) {
-    Num_file_format = data_file(num_file_on_screen).format;
-    current_file_name = data_file(num_file_on_screen).name;
-    fit_file_name = current_file_name;
-    fit_file_format = Num_file_format;
-  }
-}
-
-float sigma_of(int i, int pat) {
-  if (sigY.allocated() && i <= sigY.rows()) {
-    const int col = sigY.cols() > 1 ? pat : 1;
-    return sigY(i, col);
-  }
-  return std::sqrt(std::max(Y(i, pat), 0.0f));
-}
-
 // Sorts pattern p by increasing X, the ordinates and sigmas following.
 void sort_pattern(int p) {
   const int n = nombre_de_points(p);
@@ -240,11 +207,88 @@ void close_out() {
 
 }  // namespace
 
+void fit_data_file_of_plot() {
+  if (fit_from_pik) return;
+  if (file_type.PKR) {
+    std::ifstream f(cwl_result_file(fit_file_name));
+    std::string l1, l2, l3;
+    if (std::getline(f, l1) && std::getline(f, l2) && std::getline(f, l3)) {
+      const std::size_t a = l2.find(':'), b = l3.find(':');
+      if (a != std::string::npos) current_file_name = trimmed(l2.substr(a + 1));
+      if (b != std::string::npos) {
+        int fmt = 0;
+        if (rt::list_read(l3.substr(b + 1), rt::InList(&fmt)) == 0) Num_file_format = fmt;
+      }
+      fit_file_name = current_file_name;
+      fit_file_format = Num_file_format;
+    }
+    return;
+  }
+  if (num_file_on_screen >= 1 && data_file.size() >= num_file_on_screen) {
+    Num_file_format = data_file(num_file_on_screen).format;
+    current_file_name = data_file(num_file_on_screen).name;
+    fit_file_name = current_file_name;
+    fit_file_format = Num_file_format;
+  }
+}
+
+float fit_point_sigma(int i, int pat) {
+  if (sigY.allocated() && i <= sigY.rows()) {
+    const int col = sigY.cols() > 1 ? pat : 1;
+    return sigY(i, col);
+  }
+  return std::sqrt(std::max(Y(i, pat), 0.0f));
+}
+
+float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std::vector<float>& x,
+                     const std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc, int unit,
+                     const std::function<void(std::string_view)>& window_line, std::string_view converged_text,
+                     std::string_view converged_caption, float lo, float hi) {
+  namespace lsq = klvr_optimization_lsq;
+  lsq::Lsq_Setup_Type& c = crv::fitconditions;
+  const int n = static_cast<int>(x.size());
+  // The run's summary: max_cycles + 2 texts of 256 characters (it writes
+  // into them keeping their length).
+  std::vector<std::string> lines(static_cast<std::size_t>(std::max(c.max_cycles, 0) + 2), std::string(256, ' '));
+  const rt::View1<const float> vx(x.data(), n), vy(y.data(), n);
+  const rt::View1<float> vw(w.data(), n), vyc(yc.data(), n);
+  float chi2 = 0.0f;
+  for (;;) {
+    std::fill(lines.begin(), lines.end(), std::string(256, ' '));
+    lsq::marquardt_fit_v1(model, vx, vy, vw, vyc, n, c, crv::fitparams, unit, chi2,
+                          rt::View1<std::string>(lines.data(), static_cast<int>(lines.size())));
+    if (window_line)
+      for (const std::string& l : lines) {
+        if (trimmed(l).empty()) break;
+        window_line(trimmed(l));
+      }
+    if (c.is_converged) {
+      if (!run_curvane_by_command_file) {
+        message_box(converged_text, converged_caption);
+        if (log_file) {
+          write_log_file(" => Profile fitting:  Convergence Reached !");
+          write_log_file(" ");
+        }
+      }
+      if (!pekra_again && ALOW.allocated() && nombre_de_regions_exclues < ALOW.size()) {
+        ++nombre_de_regions_exclues;
+        ALOW(nombre_de_regions_exclues) = lo;
+        AHIGH(nombre_de_regions_exclues) = hi;
+      }
+      plot_in_excluded_regions = true;
+      return chi2;
+    }
+    if (run_curvane_by_command_file ||
+        message_box("Continue ?", "Profile fitting", box_yes_no | box_icon_question) != answer_yes)
+      return chi2;
+  }
+}
+
 void cwl_reset_result_groups() { group_start.clear(); }
 
 void cwl_profile_fitting(int& ierr) {
   cw::c.is_converged = false;
-  name_data_file();
+  fit_data_file_of_plot();
   cw::filecode = cwl_file_stem(fit_file_name);
   if (log_file) {
     write_log_file("");
@@ -360,7 +404,7 @@ void cwl_profile_fitting(int& ierr) {
       for (int i = 1; i <= nombre_de_points(pat); ++i) {
         const float x = X(i, pat);
         if (!(cw::ain <= x && x <= cw::afin)) continue;
-        float s = sigma_of(i, pat);
+        float s = fit_point_sigma(i, pat);
         if (!(s > 0.0f)) {
           s = 1.0f;
           ++pts.zero_sigma;
@@ -400,41 +444,10 @@ void cwl_profile_fitting(int& ierr) {
   cw::bac_pos(1) = cw::ain;
   cw::bac_pos(cw::n_ba) = cw::afin;
 
-  // The run's summary: icyc + 2 texts of 256 characters (it writes into
-  // them keeping their length).
-  std::vector<std::string> lines(static_cast<std::size_t>(std::max(cw::c.max_cycles, 0) + 2), std::string(256, ' '));
-  const rt::View1<const float> vx(pts.x.data(), n), vy(pts.y.data(), n);
-  const rt::View1<float> vw(pts.w.data(), n), vyc(pts.yc.data(), n);
-  float chi2 = 0.0f;
-  for (;;) {
-    std::fill(lines.begin(), lines.end(), std::string(256, ' '));
-    klvr_optimization_lsq::marquardt_fit_v1(model::sum_pv_peaks, vx, vy, vw, vyc, n, cw::c, cw::vs, out_unit, chi2,
-                                            rt::View1<std::string>(lines.data(), static_cast<int>(lines.size())));
-    if (cwl_fit_hooks.chi2_window_line)
-      for (const std::string& l : lines) {
-        if (trimmed(l).empty()) break;
-        cwl_fit_hooks.chi2_window_line(trimmed(l));
-      }
-    if (cw::c.is_converged) {
-      if (!run_curvane_by_command_file) {
-        message_box(" Convergence Reached!", "Curvane message: profile fitting");
-        if (log_file) {
-          write_log_file(" => Profile fitting:  Convergence Reached !");
-          write_log_file(" ");
-        }
-      }
-      if (!pekra_again && ALOW.allocated() && nombre_de_regions_exclues < ALOW.size()) {
-        ++nombre_de_regions_exclues;
-        ALOW(nombre_de_regions_exclues) = cw::ain;
-        AHIGH(nombre_de_regions_exclues) = cw::afin;
-      }
-      plot_in_excluded_regions = true;
-      break;
-    }
-    if (run_curvane_by_command_file ||
-        message_box("Continue ?", "Profile fitting", box_yes_no | box_icon_question) != answer_yes)
-      break;
-  }
+  const rt::View1<const float> vx(pts.x.data(), n);
+  const float chi2 = run_fit_cycles(model::sum_pv_peaks, pts.x, pts.y, pts.w, pts.yc, out_unit,
+                                    cwl_fit_hooks.chi2_window_line, " Convergence Reached!",
+                                    "Curvane message: profile fitting", cw::ain, cw::afin);
   cwl_chi2 = chi2;
   // The widths and mixings of the final values (the last pass of the run
   // may have been a rejected trial), then the single peak profiles.
@@ -539,7 +552,8 @@ void cwl_output_files(int n, const std::vector<float>& x, const std::vector<floa
 }
 
 std::vector<std::string> cwl_agreement_lines(float chi2, int n, const std::vector<float>& y,
-                                             const std::vector<float>& yc, const std::vector<float>& w, int npvar) {
+                                             const std::vector<float>& yc, const std::vector<float>& w, int npvar,
+                                             std::string_view chi2_edit) {
   double sy = 0, sd = 0, swd = 0;
   for (int i = 0; i < n; ++i) {
     const std::size_t s = static_cast<std::size_t>(i);
@@ -550,11 +564,11 @@ std::vector<std::string> cwl_agreement_lines(float chi2, int n, const std::vecto
   }
   std::vector<std::string> l{"!     Rp(%)    Rwp(%)     Rexp(%)       Chi2 "};
   if (sy == 0.0) {
-    l.push_back(rt::fmt("(2a10,2x,a10,2x,g14.6)", " undefined", " undefined", " undefined", chi2));
+    l.push_back(rt::fmt("(2a10,2x,a10,2x," + std::string(chi2_edit) + ")", " undefined", " undefined", " undefined", chi2));
   } else {
     const float rp = static_cast<float>(100.0 * sd / sy), rwp = static_cast<float>(100.0 * std::sqrt(swd / sy));
     const float rexp = static_cast<float>(100.0 * std::sqrt(std::max(0.0, (n - npvar) / sy)));
-    l.push_back(rt::fmt("(2f10.1,2x,f10.4,2x,g14.6)", rp, rwp, rexp, chi2));
+    l.push_back(rt::fmt("(2f10.1,2x,f10.4,2x," + std::string(chi2_edit) + ")", rp, rwp, rexp, chi2));
   }
   return l;
 }
@@ -648,6 +662,7 @@ void cwl_pkr_output_window(float chi2, int n, const std::vector<float>& y, const
   const std::vector<std::string> agree = cwl_agreement_lines(chi2, n, y, yc, w, cw::c.n_free);
   show(agree[0]);
   show_whole(agree[1]);
+  if (IRF_known && create_IPC_file && X_space == 1) intrinsic_profile_components();
   if (IRF_known && create_IPC_file && X_space != 1)
     message_box("!! Data are not angular dispersive: IRF corrections can not be performed !!", caption);
   show(" ");

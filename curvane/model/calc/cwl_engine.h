@@ -10,9 +10,12 @@
 // (pekra_again) replaces its previous group whole.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "library/lsq/optimization_lsq.h"
 #include "platform/runtime/array.h"
 
 namespace curvane {
@@ -39,10 +42,28 @@ void cwl_output_files(int n, const std::vector<float>& x, const std::vector<floa
 void cwl_pkr_output_window(float chi2, int n, const std::vector<float>& y, const std::vector<float>& yc,
                            const std::vector<float>& w);
 
-// The lines of Rp, Rwp, Rexp and chi2 (heading and values): "undefined"
-// in place of the three factors when the sum of the ordinates is 0.
+// The lines of Rp, Rwp, Rexp and chi2 (heading and values, chi2 in the
+// edit descriptor given): "undefined" in place of the three factors when
+// the sum of the ordinates is 0.
 std::vector<std::string> cwl_agreement_lines(float chi2, int n, const std::vector<float>& y,
-                                             const std::vector<float>& yc, const std::vector<float>& w, int npvar);
+                                             const std::vector<float>& yc, const std::vector<float>& w, int npvar,
+                                             std::string_view chi2_edit = "g14.6");
+
+// The data file of a fit on the plot: the plotted pattern's, or for a
+// plotted fit result (format 100) the one its _PF.PKR names; nothing for a
+// file-driven fit.
+void fit_data_file_of_plot();
+// The cycles of a fit of the shared records (crv::fitparams and
+// fitconditions) until convergence or a No to "Continue ?" (no question
+// from a command file): the cycle lines to the window, the convergence box,
+// [lo, hi] as an excluded region after the first fit of a selection. The
+// final chi2.
+float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std::vector<float>& x,
+                     const std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc, int unit,
+                     const std::function<void(std::string_view)>& window_line, std::string_view converged_text,
+                     std::string_view converged_caption, float lo, float hi);
+// Point i's sigma in pattern pat: its own column, else sqrt(max(y, 0)).
+float fit_point_sigma(int i, int pat);
 
 // Forgets where the per-peak files' last groups started (a new session).
 void cwl_reset_result_groups();

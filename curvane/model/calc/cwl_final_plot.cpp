@@ -67,6 +67,15 @@ void fill_slot(int slot, const std::vector<float>& xs, const std::vector<float>&
 
 void cwl_fit_final_plot(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& yc,
                         const rt::Array2<float>& ypeaks, int n, int ierr) {
+  std::vector<float> positions;
+  for (int j = 1; j <= npeak; ++j) positions.push_back(cw::pv(cw::peak_index(j)));
+  fit_final_plot(x, y, yc, ypeaks, n, ierr, positions, cw::ain, cw::afin);
+}
+
+void fit_final_plot(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& yc,
+                    const rt::Array2<float>& ypeaks, int n, int ierr, const std::vector<float>& positions, float lo,
+                    float hi) {
+  const int npeak = static_cast<int>(positions.size());
   const std::string dir(rt::trim(data_directory));
   const auto shown_title = [] {
     return num_file_on_screen >= 1 && data_file.size() >= num_file_on_screen ? data_file(num_file_on_screen).title
@@ -82,9 +91,9 @@ void cwl_fit_final_plot(const std::vector<float>& x, const std::vector<float>& y
   Y_delta = Yobs_maxi - Yobs_mini;
   fill_slot(1, xs, ys, "Yobs", "");
   set_features(1, {255, 0, 0, 4, 1.5f, 0});
-  const auto inside = [](int j) {
-    const float p = cw::pv(cw::peak_index(j));
-    return cw::ain < p && p < cw::afin;
+  const auto inside = [&](int j) {
+    const float p = positions[static_cast<std::size_t>(j - 1)];
+    return lo < p && p < hi;
   };
   const bool with_peaks = ypeaks.allocated() && ypeaks.cols() >= npeak && npeak >= 2 && npeak + 4 < MaxCourbes;
   bool full = false;
@@ -138,7 +147,7 @@ void cwl_fit_final_plot(const std::vector<float>& x, const std::vector<float>& y
     std::vector<float> px, py;
     for (int j = 1; j <= npeak; ++j)
       if (inside(j)) {
-        px.push_back(cw::pv(cw::peak_index(j)));
+        px.push_back(positions[static_cast<std::size_t>(j - 1)]);
         py.push_back(Yobs_mini - 0.1f * Y_delta);
       }
     const int slot = next_slot();

@@ -18,4 +18,10 @@ namespace curvane {
 void cwl_fit_final_plot(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& yc,
                         const rt::Array2<float>& ypeaks, int n, int ierr);
 
+// The same plot for any fit: its peaks' positions (those strictly inside
+// (lo, hi) are marked), the single profiles when ypeaks holds them.
+void fit_final_plot(const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& yc,
+                    const rt::Array2<float>& ypeaks, int n, int ierr, const std::vector<float>& positions, float lo,
+                    float hi);
+
 }  // namespace curvane

@@ -192,6 +192,32 @@ float backa_cwl(float x) {
   return b(1) + (b(2) - b(1)) * (x - cw::bac_pos(1)) / (cw::bac_pos(n) - cw::bac_pos(1));
 }
 
+std::string pik_file_to_read(const std::string& path) {
+  const std::string short_name(rt::file_name_part(path));
+  const std::size_t dot = short_name.find('.');
+  if (dot == std::string::npos) return path;
+  std::string ext = short_name.substr(dot, 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  if (ext != ".new") return path;
+  const std::string copy = path.substr(0, path.size() - short_name.size() + dot + 1) + "pik";
+  std::error_code ec;
+  std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
+  return ec ? path : copy;
+}
+
+bool choose_fit_data_file(int format) {
+  const bool known =
+      curvane_data_file.size() > 0 && format >= curvane_data_file.lbound() && format <= curvane_data_file.ubound();
+  const std::string data = cwl_fit_hooks.choose_file ? cwl_fit_hooks.choose_file("Select a data file:",
+                                                                                 known ? curvane_data_file(format).type : "",
+                                                                                 known ? curvane_data_file(format).extension : "*.*")
+                                                     : "";
+  if (std::string(rt::trim(data)).empty()) return false;
+  current_file_name = fit_file_name = data;
+  fit_file_format = Num_file_format = format;
+  return true;
+}
+
 void cwl_profile_fitting_start(int& ierr) {
   click_on_ok = false;
   if (!cwl_fit_hooks.choose_file) return;
@@ -218,30 +244,11 @@ void cwl_profile_fitting_start(int& ierr) {
     message_box(path, caption);
     return;
   }
-  // A ".new" file (the refined form) is read through its ".pik" copy.
-  const std::string short_name(rt::file_name_part(path));
-  const std::size_t dot = short_name.find('.');
-  if (dot != std::string::npos) {
-    std::string ext = short_name.substr(dot, 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    if (ext == ".new") {
-      const std::string copy = path.substr(0, path.size() - short_name.size() + dot + 1) + "pik";
-      std::error_code ec;
-      std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing, ec);
-      if (!ec) path = copy;
-    }
-  }
+  path = pik_file_to_read(path);
   file_name.PIK = path;
   if (jobtyp == 1 || jobtyp == 2) {
-    const bool known = curvane_data_file.size() > 0 && format >= curvane_data_file.lbound() &&
-                       format <= curvane_data_file.ubound();
-    const std::string data =
-        cwl_fit_hooks.choose_file("Select a data file:", known ? curvane_data_file(format).type : "",
-                                  known ? curvane_data_file(format).extension : "*.*");
-    if (std::string(rt::trim(data)).empty()) return;
-    current_file_name = fit_file_name = data;
-    fit_file_format = Num_file_format = format;
-    cw::filecode = cwl_file_stem(data);
+    if (!choose_fit_data_file(format)) return;
+    cw::filecode = cwl_file_stem(fit_file_name);
   }
   Pik_Lines in;
   in.load(path);

@@ -56,6 +56,14 @@ std::string cwl_file_stem(const std::string& data_file);
 // The fit-result file of a data file: stem + "_PF.PKR".
 std::string cwl_result_file(const std::string& data_file);
 
+// The fit-input file to read for the one chosen: a ".new" file (the
+// refined form) through its copy with the extension "pik".
+std::string pik_file_to_read(const std::string& path);
+// The data file of a file-driven fit in data format `format`, chosen with
+// the open-file dialog "Select a data file:" into fit_file_name (and the
+// current file name and format); false on Cancel.
+bool choose_fit_data_file(int format);
+
 // The fit's background at x: linear between the background points.
 float backa_cwl(float x);
 

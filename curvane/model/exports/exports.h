@@ -50,6 +50,8 @@ struct tof_fit_t {
   std::vector<int> code_values = std::vector<int>(1500, 0);
   float& pv(int k) { return pv_values.at(static_cast<std::size_t>(k - 1)); }
   int& code(int k) { return code_values.at(static_cast<std::size_t>(k - 1)); }
+  float pv(int k) const { return pv_values.at(static_cast<std::size_t>(k - 1)); }
+  int code(int k) const { return code_values.at(static_cast<std::size_t>(k - 1)); }
   float tof_init = 0.0f, tof_fin = 0.0f;
   int nbac = 0;
   std::vector<float> bac_pos;  // the background points' times of flight, 1 to nbac at [k - 1]
@@ -124,6 +126,10 @@ std::string base_and_extension(std::string_view name);
 
 void save_as_pekra_cwl_file();
 void save_as_pekra_tof_file();
+// The lines of a time-of-flight fit-input job: "TITLE: " + title, the
+// columns (npeaks, the instrument code, Cont), the coefficient, the six
+// global lines, the background and the peaks.
+std::vector<std::string> pekra_tof_lines(const std::string& title, const tof_fit_t& f, int npeaks, int inst, int cont);
 // The W value of the constant-wavelength file: the mean over the peaks of
 // the resolution width at each peak plus its width shift; 0 without peak.
 float pekra_mean_width(int peaks);

@@ -61,16 +61,16 @@ void save_as_pekra_cwl_file() {
   write_export_file("old_pekra_CWL.pik", lines);
 }
 
-void save_as_pekra_tof_file() {
-  tof_fit_t& f = tof_fit;
+std::vector<std::string> pekra_tof_lines(const std::string& title, const tof_fit_t& f, int npeaks, int inst,
+                                         int cont) {
   const int size = static_cast<int>(f.pv_values.size());
   const int nbac = std::clamp(f.nbac, 0, std::min(size - 6, static_cast<int>(f.bac_pos.size())));
-  const int peaks = std::clamp(npeak, 0, (size - nbac - 6) / 6);
+  const int peaks = std::clamp(npeaks, 0, (size - nbac - 6) / 6);
   std::vector<std::string> lines{
-      "TITLE: " + tr(fichier_reduit),
+      "TITLE: " + title,
       "!    TOF_init       TOF_fin      Nbac Npeak  Ncyc  Inst  Jobt  Cont Weight Corr Constr Percent "};
-  lines.push_back(rt::fmt("(2F15.4,10I6)", f.tof_init, f.tof_fin, nbac, peaks, f.ncyc, tsx_format_of_last(), f.jobt,
-                          0, f.weight, f.corr, f.constr, static_cast<int>(std::lround(f.percent))));
+  lines.push_back(rt::fmt("(2F15.4,10I6)", f.tof_init, f.tof_fin, nbac, peaks, f.ncyc, inst, f.jobt, cont, f.weight,
+                          f.corr, f.constr, static_cast<int>(std::lround(f.percent))));
   lines.push_back(rt::fmt("(F14.6)", f.dtt) + "  <=  d to T.O.F. coefficient");
   lines.push_back("!  Global Profile Parameters:");
   static constexpr const char* labels[] = {
@@ -90,7 +90,11 @@ void save_as_pekra_tof_file() {
                             f.pv(q + 5), f.code(q), f.code(q + 1), f.code(q + 2), f.code(q + 3), f.code(q + 4),
                             f.code(q + 5)));
   }
-  write_export_file("old_pekra_TOF.pik", lines);
+  return lines;
+}
+
+void save_as_pekra_tof_file() {
+  write_export_file("old_pekra_TOF.pik", pekra_tof_lines(tr(fichier_reduit), tof_fit, npeak, tsx_format_of_last(), 0));
 }
 
 }  // namespace curvane

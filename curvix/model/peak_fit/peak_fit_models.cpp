@@ -291,6 +291,26 @@ void set_nampar(int nbkg, int npeaks) {
   }
 }
 
+namespace {
+
+// Peak k's (from 0) normalised profile at x from the prepared values and
+// its variance with the shift; false beyond its reach, 15 (ln 4 / alpha +
+// H) before the position and 15 (ln 4 / beta + H) after it.
+bool peak_profile(int k, float x, float& v, float& s2, tp::Tof_Derivatives_Type* td) {
+  const std::vector<float>& p = full_p;
+  const int j = fit_nbkg + 6 + 6 * k;
+  const float dt = x - p[j];
+  const float alpha = p[0] + p[j + 3], beta = p[1] + p[j + 4];
+  s2 = prep[k].sigma2 + p[j + 2];
+  const float hg = 2.35482f * std::sqrt(std::fabs(s2));
+  const float lam = dt > 0.0f ? beta : alpha;
+  if (!(std::fabs(dt) <= 15.0f * (1.3862944f / lam + hg))) return false;
+  tp::tof_jorgensen_vondreele(dt, alpha, beta, hg, p[5] + p[j + 5], v, td);
+  return true;
+}
+
+}  // namespace
+
 void sum_jorgensen_vondreele_peaks(int32_t i, float x, float& ycalc, rt::View1<const float> a,
                                    std::optional<rt::View1<float>> der) {
   const int nbkg = fit_nbkg;
@@ -331,15 +351,8 @@ void sum_jorgensen_vondreele_peaks(int32_t i, float x, float& ycalc, rt::View1<c
   for (int k = 0; k < npeaks; ++k) {
     const Peak_Prep& pk = prep[k];
     const int j = j0 + 6 * k - 1;
-    const float dt = x - p[j];
-    const float alpha = p[0] + p[j + 3], beta = p[1] + p[j + 4];
-    const float s2 = pk.sigma2 + p[j + 2];
-    const float hg = 2.35482f * std::sqrt(std::fabs(s2));
-    const float lam = dt > 0.0f ? beta : alpha;
-    if (!(std::fabs(dt) <= 15.0f * (1.3862944f / lam + hg))) continue;
-    const float eta = p[5] + p[j + 5];
-    float v = 0.0f;
-    tp::tof_jorgensen_vondreele(dt, alpha, beta, hg, eta, v, want ? &td : nullptr);
+    float v = 0.0f, s2 = 0.0f;
+    if (!peak_profile(k, x, v, s2, want ? &td : nullptr)) continue;
     sum += pk.intensity * v;
     if (!want) continue;
     const float ii = pk.intensity;
@@ -363,6 +376,24 @@ void sum_jorgensen_vondreele_peaks(int32_t i, float x, float& ycalc, rt::View1<c
   d[5 + kb] = 1.0f - f;
   d[6 + kb] = f;
   pack_der(*der);
+}
+
+// The single peaks of the last prepared model: sub(i, j) the background at
+// x(i) plus peak j's profile.
+void tof_sub_profile_jorgensen_vondreele(int n, rt::View1<const float> x, int npeaks, rt::View2<float> sub) {
+  const std::vector<float>& p = full_p;
+  if (!prepared || p.empty()) return;
+  const int used = std::min<int>(npeaks, static_cast<int>(prep.size()));
+  for (int i = 1; i <= n; ++i) {
+    int kb = 1;
+    float f = 0;
+    background_interval(x(i), kb, f);
+    const float b = p[5 + kb] + f * (p[6 + kb] - p[5 + kb]);
+    for (int k = 0; k < used; ++k) {
+      float v = 0.0f, s2 = 0.0f;
+      sub(i, k + 1) = b + (peak_profile(k, x(i), v, s2, nullptr) ? prep[k].intensity * v : 0.0f);
+    }
+  }
 }
 
 }  // namespace tof_diffraction

@@ -94,6 +94,11 @@ void set_nampar(int nbkg, int npeaks);
 void sum_jorgensen_vondreele_peaks(int32_t i, float x, float& ycalc, rt::View1<const float> a,
                                    std::optional<rt::View1<float>> der);
 
+// The single peaks of the last prepared model at n abscissas: sub(i, j) the
+// background at x(i) plus peak j's profile, within the peak's reach; sub
+// is n x npeaks, 1-based.
+void tof_sub_profile_jorgensen_vondreele(int n, rt::View1<const float> x, int npeaks, rt::View2<float> sub);
+
 }  // namespace tof_diffraction
 
 }  // namespace crv
