@@ -7,9 +7,12 @@
 // result as its user would (`curvane nacl.prf 101`).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "curvane/model/mouse/coordinates.h"
 #include "curvane/model/plot/plot_state.h"
@@ -47,10 +50,12 @@ int drawn_near(const gui::Image& img, int x, int y, int reach) {
   return n;
 }
 
-// numpy's reading of nacl.prf: the 2theta and Yobs of the highest point,
-// and the Bragg position of (2 0 0) from the refined cell and the
-// wavelength of its head.
+// numpy's reading of nacl.prf: its columns 2theta, Yobs, Ycal and
+// Yobs-Ycal, the reflections' positions, the highest point, and the Bragg
+// position of (2 0 0) from the refined cell and the wavelength of its head.
 struct Oracle {
+  std::vector<std::array<double, 4>> rows;
+  std::vector<double> reflections;
   double two_theta_max = 0, y_max = 0, two_theta_200 = 0;
 };
 Oracle oracle(const fs::path& folder) {
@@ -59,17 +64,25 @@ Oracle oracle(const fs::path& folder) {
       "lines = open(sys.argv[1] + '/nacl.prf').read().splitlines()\n"
       "head = lines.index(next(s for s in lines if s.split()[:2] == ['2Theta', 'Yobs']))\n"
       "a = np.array([[float(t) for t in s.split()] for s in lines[head + 1:] if len(s.split()) == 5])\n"
+      "refl = [float(s.split()[0]) for s in lines[head + 1:] if '(' in s]\n"
       "i = int(np.argmax(a[:, 1]))\n"
       "cell = float(lines[0].split('CELL:')[1].split()[0])\n"
       "lam = float(lines[1].split()[2])\n"
       "tt = 2 * np.degrees(np.arcsin(lam * np.sqrt(4) / (2 * cell)))\n"
-      "print(len(a), a[i, 0], a[i, 1], tt)\n",
+      "print(len(a), len(refl), a[i, 0], a[i, 1], tt)\n"
+      "for row in a: print(*row[:4])\n"
+      "print(*refl)\n",
       {folder.string()});
   Oracle o;
   EXPECT_EQ(r.status, 0) << r.err;
-  int points = 0;
-  std::istringstream(r.out) >> points >> o.two_theta_max >> o.y_max >> o.two_theta_200;
-  EXPECT_EQ(points, 5001) << r.out;
+  std::istringstream in(r.out);
+  std::size_t points = 0, marks = 0;
+  in >> points >> marks >> o.two_theta_max >> o.y_max >> o.two_theta_200;
+  o.rows.resize(points);
+  for (auto& row : o.rows) in >> row[0] >> row[1] >> row[2] >> row[3];
+  o.reflections.resize(marks);
+  for (double& x : o.reflections) in >> x;
+  EXPECT_TRUE(in) << r.out.substr(0, 200);
   return o;
 }
 
@@ -103,6 +116,25 @@ TEST(CurvaneRunUser, NaClRefinedFromTheMenuAndItsProfileDrawn) {
                                EXPECT_EQ(data_file(1).title, "Yobs");
                                plot_shot = gui::grab(area());
                                const Oracle o = oracle(dir / "nacl");
+                               // Curves 1 and 2 are the profile's columns; curve 3 its
+                               // difference, placed below the pattern by a shift of its own;
+                               // curve 4 its reflections.
+                               ASSERT_EQ(o.rows.size(), 5001u);
+                               const double shift = Y(1, 3) - (o.rows[0][1] - o.rows[0][2]);
+                               for (int c = 1; c <= 3; ++c) {
+                                 ASSERT_EQ(nombre_de_points(c), 5001) << c;
+                                 int differ = 0;
+                                 for (int i = 1; i <= 5001; ++i) {
+                                   const auto& row = o.rows[static_cast<std::size_t>(i - 1)];
+                                   const double expected = c == 3 ? row[1] - row[2] + shift : row[static_cast<std::size_t>(c)];
+                                   differ += std::abs(X(i, c) - row[0]) > 1e-4 || std::abs(Y(i, c) - expected) > 0.11;
+                                 }
+                                 EXPECT_EQ(differ, 0) << "curve " << c;
+                               }
+                               EXPECT_LT(shift, -1000.0) << "the difference below the pattern";
+                               ASSERT_EQ(nombre_de_points(4), static_cast<int>(o.reflections.size()));
+                               for (int i = 1; i <= nombre_de_points(4); ++i)
+                                 EXPECT_NEAR(X(i, 4), o.reflections[static_cast<std::size_t>(i - 1)], 1e-4) << i;
                                x_max = pixel("X", static_cast<float>(o.two_theta_max), plot_shot.width);
                                y_max = pixel("Y", static_cast<float>(o.y_max), plot_shot.height);
                                frame_top = pixel("Y", last_y, plot_shot.height);
