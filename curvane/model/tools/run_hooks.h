@@ -73,6 +73,9 @@ struct Run_Hooks {
   std::function<std::optional<Seq_Curves_Choice>(const Seq_Curves_Request&)> seq_curves_dialog;
   // "Do you want to skip refined background parameters  ?": true for Yes.
   std::function<bool()> skip_background_box;
+  // The toolbar's stepping buttons of a plot kind ("hkl" reflections,
+  // "dist" distances) shown or hidden, as modif_toolbar does.
+  std::function<void(std::string_view kind)> modif_toolbar;
 };
 inline Run_Hooks run_hooks;
 

@@ -460,6 +460,7 @@ void lecture_tsxseq_hkl_list(std::string_view text) {
   }
   dessin();
   if (command_hooks.modification_menus) command_hooks.modification_menus();
+  if (!hkl_buttons && run_hooks.modif_toolbar) run_hooks.modif_toolbar("hkl");
 }
 
 void lecture_seq_dist(std::string_view text) {
@@ -490,6 +491,7 @@ void lecture_seq_dist(std::string_view text) {
   }
   dessin();
   if (command_hooks.modification_menus) command_hooks.modification_menus();
+  if (!dist_buttons && run_hooks.modif_toolbar) run_hooks.modif_toolbar("dist");
 }
 
 void plot_following_hkl(int step) {

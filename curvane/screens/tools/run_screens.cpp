@@ -15,6 +15,7 @@
 #include "curvane/model/tools/run_hooks.h"
 #include "curvane/model/tools/seq_command.h"
 #include "curvane/screens/plot/dialog_tables.h"
+#include "curvane/screens/shell/menu_updates.h"
 #include "panelo/common_dialogs.h"
 #include "platform/runtime/ftext.h"
 
@@ -42,25 +43,26 @@ std::optional<std::string> open_file(const Open_Request& r) {
 
 using namespace panelo;
 
-// The dialog "Sequential mode of Tessaro: ".
+// The dialog "Sequential mode of Tessaro: ". Each text is as wide as the
+// room before its field, so that the screen's font shows it whole.
 constexpr Item_Row tsxseq_rows[] = {
-    {DLG_STATIC, "Enter PCR file: ", 10, 10, 100},
+    {DLG_STATIC, "Enter PCR file: ", 10, 10, 145},
     {DLG_EDIT, {}, 160, 10, 80, 10},
-    {DLG_STATIC, "Enter data file code [.extension]: ", 10, 25, 100},
+    {DLG_STATIC, "Enter data file code [.extension]: ", 10, 25, 145},
     {DLG_EDIT, {}, 160, 25, 80, 10},
-    {DLG_STATIC, "Enter first numor  : ", 10, 40, 100},
+    {DLG_STATIC, "Enter first numor  : ", 10, 40, 145},
     {DLG_EDIT, {}, 160, 40, 35, 10},
-    {DLG_STATIC, "Enter last numor   : ", 10, 55, 100},
+    {DLG_STATIC, "Enter last numor   : ", 10, 55, 145},
     {DLG_EDIT, {}, 160, 55, 35, 10},
-    {DLG_CHECKBOX, "Save PRF files ", 10, 70, 120},
-    {DLG_CHECKBOX, "Save HKL files ", 10, 85, 120},
-    {DLG_CHECKBOX, "Save MIC/SIZ/STR files ", 10, 100, 120},
-    {DLG_CHECKBOX, "Save DIS files ", 10, 115, 120},
-    {DLG_RADIOBUTTON, "Plot sequential Tessaro results ", 10, 130, 120},
-    {DLG_RADIOBUTTON, "Plot interatomic distances", 10, 145, 120},
-    {DLG_RADIOBUTTON, "Plot HKL features  ", 10, 160, 120},
-    {DLG_RADIOBUTTON, "Plot microstructural feastures", 10, 175, 120},
-    {DLG_CHECKBOX, "Run Tessaro", 10, 190, 120},
+    {DLG_CHECKBOX, "Save PRF files ", 10, 70, 150},
+    {DLG_CHECKBOX, "Save HKL files ", 10, 85, 150},
+    {DLG_CHECKBOX, "Save MIC/SIZ/STR files ", 10, 100, 150},
+    {DLG_CHECKBOX, "Save DIS files ", 10, 115, 150},
+    {DLG_RADIOBUTTON, "Plot sequential Tessaro results ", 10, 130, 150},
+    {DLG_RADIOBUTTON, "Plot interatomic distances", 10, 145, 150},
+    {DLG_RADIOBUTTON, "Plot HKL features  ", 10, 160, 150},
+    {DLG_RADIOBUTTON, "Plot microstructural feastures", 10, 175, 150},
+    {DLG_CHECKBOX, "Run Tessaro", 10, 190, 150},
     {DLG_CHECKBOX, "Create script for sequential mode", 10, 205, 150},
     {DLG_STATIC, "Variable external parameter (Temperature. ...): ", 10, 220, 150},
     {DLG_EDIT, {}, 160, 220, 80, 10},
@@ -176,6 +178,7 @@ void install_run_screen_hooks() {
   if (!run_hooks.lecture_rietveld_file) run_hooks.lecture_rietveld_file = lecture_rietveld_file;
   if (!run_hooks.lecture_seq_mic) run_hooks.lecture_seq_mic = [](std::string_view phase) { lecture_seq_mic(phase); };
   if (!run_hooks.read_tsxseq_mic_file) run_hooks.read_tsxseq_mic_file = read_tsxseq_mic_file;
+  if (!run_hooks.modif_toolbar) run_hooks.modif_toolbar = [](std::string_view kind) { modif_toolbar(kind); };
 }
 
 void run_tessaro_menu() {

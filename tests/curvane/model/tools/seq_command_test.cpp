@@ -5,6 +5,7 @@
 
 #include "curvane/model/shell/commands.h"
 #include "curvane/model/shell/init_param.h"
+#include "curvane/model/shell/menu_state.h"
 #include "curvane/model/tools/run_hooks.h"
 #include "tests/curvane/model/shell_fixture.h"
 
@@ -184,8 +185,14 @@ TEST_F(SeqCommandTest, DistanceListSteppingAndCancel) {
   }
   klvr_test::write_file(work / "p_1_seq.dis", dis);
   curvane::scroll_name.TSXSEQ_dist = (work / "p_1_seq.dis").string();
+  // The toolbar as the screens switch it: the buttons' flag toggled.
+  std::vector<std::pair<std::string, int>> toolbar;
+  curvane::run_hooks.modif_toolbar = [&](std::string_view kind) {
+    toolbar.emplace_back(kind, curvane::modif_toolbar_states(kind).state);
+  };
   curvane::lecture_seq_dist("?");  // cancelled
   EXPECT_EQ(curvane::Npat, 0);
+  EXPECT_TRUE(toolbar.empty()) << "a cancelled list leaves the toolbar";
   ASSERT_EQ(list_requests.size(), 1u);
   EXPECT_EQ(list_requests[0].title, "Select calculated distance to plot:");
   EXPECT_EQ(list_requests[0].labels, (std::vector<std::string>{"(Na1  - Cl1_555)", "(Na1  - Cl1_456)"}));
@@ -196,6 +203,9 @@ TEST_F(SeqCommandTest, DistanceListSteppingAndCancel) {
   EXPECT_NEAR(curvane::Y(2, 1), 2.8302f, 1e-5);
   EXPECT_EQ(curvane::legend_main.text, "dist_(Na1  - Cl1_456)");
   EXPECT_EQ(redraws, 1);
+  ASSERT_EQ(toolbar.size(), 1u);
+  EXPECT_EQ(toolbar[0].first, "dist");
+  EXPECT_EQ(toolbar[0].second, curvane::button_shown);
   curvane::plot_next_dist(+1);  // past the last: nothing
   EXPECT_EQ(redraws, 1);
   EXPECT_EQ(curvane::SEQ_dis.selected_dist, 2);
@@ -205,6 +215,10 @@ TEST_F(SeqCommandTest, DistanceListSteppingAndCancel) {
   curvane::plot_next_dist(-1);  // before the first: nothing
   EXPECT_EQ(redraws, 2);
   EXPECT_EQ(curvane::SEQ_dis.selected_dist, 1);
+  // The list again: the buttons already shown are not switched off.
+  curvane::lecture_seq_dist("?");
+  EXPECT_EQ(toolbar.size(), 1u);
+  EXPECT_TRUE(curvane::dist_buttons);
 }
 
 }  // namespace
