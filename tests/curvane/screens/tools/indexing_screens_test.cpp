@@ -35,7 +35,7 @@ class CurvaneIndexingScreens : public PlotScreenTest {
     longueur_d_onde(1) = 1.540598f;
     legend_main.text = "NaCl";
     X_space = 1;
-    indexing_peak_search_mode = 1;
+    peak_search_jobtyp = 1;
     treor_choice = 0;
     cellmult_module = {};
     shell_hooks.box = [this](std::string_view text, std::string_view, int style) {
