@@ -59,17 +59,7 @@ TEST(CurvaneIndexingUser, PeakSearchThenDicvolOfNacl) {
   std::vector<std::string> questions;
   std::string exit_box;
   const int code = run_main(
-      {[&] {
-         klvr_gui_test::on_next_modal([](Modal& m) {
-           m.choose_radio(1025 + 7);  // "Search Cu Ka1/Ka2 doublets"
-           m.press_button(1);
-         });
-         klvr_gui_test::on_next_modal([&](Modal& m) {
-           count_box = m.text();
-           m.press("OK");
-         });
-         klvr_gui_test::click_menu(401);
-       },
+      {[&] { automatic_peak_search_of_cu_doublets(count_box); },
        [&] {
          klvr_gui_test::on_next_modal([&](Modal& m) {
            dialog_title = m.title();
