@@ -13,7 +13,9 @@
 #include "curvane/model/tools/indexing_frontends.h"
 #include "curvane/screens/tools/indexing_screens.h"
 #include "tests/curvane/screens/plot/plot_screen_fixture.h"
+#include "tests/curvane/screens/tools/stand_in.h"
 #include "tests/support/files.h"
+#include "panelo/services.h"
 
 namespace {
 
@@ -113,6 +115,52 @@ TEST_F(CurvaneIndexingScreens, CellmultIncommensurateBoxesReachTheirColumns) {
   save_points_for_cellmult_command();
   ASSERT_TRUE(std::filesystem::exists("k.sat"));
   EXPECT_NE(klvr_test::read_file("k.sat").find("\n   1 0 1 1 0 0 0 0\n"), std::string::npos);
+}
+
+// The run commands start the program of the settings through the window
+// layer, unwaited, in the chosen file's folder: a stand-in of each first on
+// PATH records where and on what.
+TEST_F(CurvaneIndexingScreens, RunCommandsStartTheProgramsInTheChosenFilesFolder) {
+  namespace fs = std::filesystem;
+  process_hooks.spawn = [](std::string_view line, std::string_view directory) {
+    panelo::spawn(line, {.directory = directory.empty() ? std::nullopt : std::optional<std::string_view>(directory)});
+  };
+  const fs::path job = fs::current_path() / "job";
+  fs::create_directories(job);
+  struct Case {
+    void (*command)();
+    std::string* program;
+    const char* name;
+    const char* dialog_title;  // none: no file is chosen
+    const char* file;
+    bool file_argument;
+  };
+  const Case cases[] = {{run_dicvol_command, &dicvol, "dicvol", "Select DICVOL input file:", "q.dic", true},
+                        {run_treor_command, &treor, "treor", "Select TREOR input file:", "q.inp", true},
+                        {run_ito_command, &ito, "ito", "Select ITO input file:", "q.ito", false},
+                        {run_cellmult_command, &cellmult, "cellmult", nullptr, nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const curvane_test::Stand_In stand_in(fs::current_path() / "bin", c.name);
+    *c.program = c.name;
+    questions.clear();
+    std::vector<std::string> expected{fs::current_path().string()};
+    const std::string path = c.file ? (job / c.file).string() : std::string();
+    if (c.file) {
+      std::ofstream(path) << "input of " << c.name << "\n";
+      klvr_gui_test::on_next_modal([&](Modal& m) {
+        ASSERT_TRUE(m.is_file_dialog());
+        EXPECT_EQ(m.title(), c.dialog_title);
+        m.choose_file(path);
+      });
+      expected = {job.string()};
+      if (c.file_argument) expected.push_back(path);
+    }
+    c.command();
+    EXPECT_EQ(stand_in.lines(), expected);
+    EXPECT_TRUE(questions.empty()) << questions.front();
+  }
+  EXPECT_EQ(klvr_test::read_file(job / "ito_inp.dat"), "input of ito\n");
 }
 
 }  // namespace

@@ -11,46 +11,23 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "curvane/model/shell/curvane_params.h"
 #include "tests/curvane/screens/exports/exports_session.h"
+#include "tests/curvane/screens/tools/stand_in.h"
 #include "tests/support/processes.h"
 
 namespace {
 
 using namespace curvane_test;
 
-// A stand-in of the program, first on PATH: it writes the folder it runs
-// in, then its arguments, one a line, to record.
-struct Stand_In {
-  fs::path record;
-  std::string saved_path;
-  Stand_In(const fs::path& bin, const std::string& name) : record(bin / (name + ".record")) {
-    write(bin / name, "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } > \"" + record.string() + ".tmp\"\n"
-                      "mv \"" + record.string() + ".tmp\" \"" + record.string() + "\"\n");
-    fs::permissions(bin / name, fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    saved_path = path ? path : "";
-    setenv("PATH", (bin.string() + ":" + saved_path).c_str(), 1);
-  }
-  ~Stand_In() { setenv("PATH", saved_path.c_str(), 1); }
-  // The record, once the program has written it (unwaited: it may come a
-  // little after its start).
-  std::vector<std::string> lines() const {
-    for (int k = 0; k < 100 && !fs::exists(record); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return fs::exists(record) ? klvr_test::read_lines(record) : std::vector<std::string>{};
-  }
-};
-
 TEST(CurvaneIndexingUser, PeakSearchThenDicvolOfNacl) {
   const fs::path nacl = nacl_copy("indexing_user");
-  const Stand_In dicvol(nacl.parent_path() / "bin", "dicvol");
+  const curvane_test::Stand_In dicvol(nacl.parent_path() / "bin", "dicvol");
   setenv("TESSARO", nacl.c_str(), 1);
   rt::set_command_line({"curvane", "nacl.dat", "2"});
   curvane::install_plot_hooks();
