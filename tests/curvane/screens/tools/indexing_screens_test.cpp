@@ -11,6 +11,7 @@
 #include "curvane/model/shell/process_helpers.h"
 #include "curvane/model/tools/cellmult_input.h"
 #include "curvane/model/tools/indexing_frontends.h"
+#include "curvane/screens/dialogs/guide_windows.h"
 #include "curvane/screens/tools/indexing_screens.h"
 #include "tests/curvane/screens/plot/plot_screen_fixture.h"
 #include "tests/curvane/screens/tools/stand_in.h"
@@ -161,6 +162,29 @@ TEST_F(CurvaneIndexingScreens, RunCommandsStartTheProgramsInTheChosenFilesFolder
     EXPECT_TRUE(questions.empty()) << questions.front();
   }
   EXPECT_EQ(klvr_test::read_file(job / "ito_inp.dat"), "input of ito\n");
+}
+
+// With the guides on, DICVOL06's guide stands beside its dialog and goes
+// with the command's end.
+TEST_F(CurvaneIndexingScreens, TheDicvolGuideStandsBesideItsDialog) {
+  namespace fs = std::filesystem;
+  fs::create_directories("cvq/docs");
+  std::ofstream("cvq/docs/dicvol.ins") << "DICVOL06 input\n";
+  curvane_path_name = (fs::current_path() / "cvq").string() + "/";
+  help_files = true;
+  selected_points_number = 22;
+  bool shown = false;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_EQ(m.title(), "Input parameters for DICVOL");
+    shown = dicvol_ins_window != 0 && panelo::window_exists(dicvol_ins_window);
+    m.press_button(1);
+  });
+  save_points_for_dicvol06_command();
+  help_files = false;
+  curvane_path_name = "";
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(dicvol_ins_window, 0);
+  EXPECT_TRUE(fs::exists("nacl.dic"));
 }
 
 }  // namespace
