@@ -362,6 +362,9 @@ void install_indexing_hooks() {
     if (window != 0 && window_exists(window)) destroy_window(window);
     window = 0;
   };
+  cellmult_hooks.save_file_name = [](std::string_view folder, std::string_view description, std::string_view pattern) {
+    return save_as_dialog("", "", folder, description, pattern, true);
+  };
   cellmult_hooks.dialog_box_cellmult = [](const Cellmult_Fields& f) {
     return show_dialog<Cellmult_Fields>(cellmult_rows, f, cellmult_groups, "Input parameters for Cellmult", 400, 185);
   };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,46 @@ TEST_F(CurvaneIndexingScreens, TheDicvolGuideStandsBesideItsDialog) {
   EXPECT_TRUE(shown);
   EXPECT_EQ(dicvol_ins_window, 0);
   EXPECT_TRUE(fs::exists("nacl.dic"));
+}
+
+// An existing .sat file is replaced only after Yes; a No shows the Save-as
+// dialog again, whose Cancel writes nothing; the next dialog starts in the
+// folder of the file written.
+TEST_F(CurvaneIndexingScreens, CellmultAsksBeforeReplacingASatFile) {
+  namespace fs = std::filesystem;
+  selected_points_number = 22;
+  fs::create_directories("sub");
+  const std::string sat = (fs::current_path() / "sub" / "k.sat").string();
+  std::ofstream(sat) << "old\n";
+  const auto parameters_then_save = [&](const std::function<void(Modal&)>& save) {
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1); });  // parameters: commensurate
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1); });  // multiples
+    klvr_gui_test::on_next_modal(save);
+  };
+  parameters_then_save([&](Modal& m) { m.choose_file(sat); });
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_NE(m.text().find("k.sat already exists"), std::string::npos) << m.text();
+    m.press("No");
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.cancel(); });
+  save_points_for_cellmult_command();
+  EXPECT_EQ(klvr_test::read_file(sat), "old\n");
+  EXPECT_TRUE(questions.empty()) << questions.front();
+
+  parameters_then_save([&](Modal& m) { m.choose_file(sat); });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press("Yes"); });
+  save_points_for_cellmult_command();
+  EXPECT_NE(klvr_test::read_file(sat), "old\n");
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0], "k.sat has been created");
+
+  std::string folder;
+  parameters_then_save([&](Modal& m) {
+    folder = m.directory();
+    m.cancel();
+  });
+  save_points_for_cellmult_command();
+  EXPECT_EQ(fs::path(folder).lexically_normal(), fs::path(sat).parent_path());
 }
 
 }  // namespace
