@@ -198,6 +198,10 @@ TEST_F(CurvaneIndexingScreens, CellmultAsksBeforeReplacingASatFile) {
   fs::create_directories("sub");
   const std::string sat = (fs::current_path() / "sub" / "k.sat").string();
   std::ofstream(sat) << "old\n";
+  // An Open dialog first, as in a session (File > Open, a run command):
+  // the window layer's flags are those of the last dialog shown.
+  klvr_gui_test::on_next_modal([](Modal& m) { m.cancel(); });
+  run_dicvol_command();
   const auto parameters_then_save = [&](const std::function<void(Modal&)>& save) {
     klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1); });  // parameters: commensurate
     klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1); });  // multiples
