@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "curvane/model/mouse/list_windows.h"
+#include "curvane/model/mouse/mouse_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "platform/runtime/array.h"
 
@@ -26,8 +27,8 @@ namespace curvane {
 
 // background_X, background_Y and auto_background_search are the shared
 // state's (curvane_params.h).
-// The current peak list comes from the automatic search.
-inline bool automatic_peak_list = false;
+// The current peak list comes from the automatic search: auto_peak_search
+// (mouse_state.h), which the picking modes and the indexing front ends read.
 // The K-alpha1 and K-alpha2 wavelengths (in A) of the anodes of the
 // doublet choices 2 to 5: Cu, Mo, Co, Fe.
 inline constexpr std::array<std::array<float, 2>, 4> doublet_wavelengths{

@@ -60,8 +60,8 @@ std::string program_command_line(int row, std::string_view program, std::string_
 void edition_fichier(std::string_view file) { start(program_command_line(num_edit, my_editor, file)); }
 
 void execute(int row, std::string_view program, const std::array<std::string, 3>& /*arguments*/,
-             std::string_view file) {
-  start(program_command_line(row, program, file));
+             std::string_view file, std::string_view directory) {
+  start(program_command_line(row, program, file), directory);
 }
 
 void open_dos_window() { start(terminal_program(), folder_of_data()); }

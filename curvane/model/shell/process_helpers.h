@@ -44,8 +44,9 @@ std::string program_command_line(int row, std::string_view program, std::string_
 void edition_fichier(std::string_view file);
 // The program of a row of the program table run on a file (optional); the
 // console arguments are asked by the tools of a later part and left out.
+// It starts in the folder given (Curvane's own when none).
 void execute(int row, std::string_view program, const std::array<std::string, 3>& arguments = {},
-             std::string_view file = {});
+             std::string_view file = {}, std::string_view directory = {});
 // A terminal in the data folder.
 void open_dos_window();
 // The names of the data folder's files of one extension, one a line, in

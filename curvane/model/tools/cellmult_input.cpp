@@ -190,9 +190,9 @@ std::vector<std::string> cellmult_file_lines(const Cellmult_Module& m, const std
 }
 
 void create_sat_file() {
-  if (!export_hooks.save_file_name) return;
+  if (!cellmult_hooks.save_file_name) return;
   const std::optional<std::string> path =
-      export_hooks.save_file_name("", "", data_directory, "Save as Cellmult input file", "*.sat");
+      cellmult_hooks.save_file_name(data_directory, "Save as Cellmult input file", "*.sat");
   if (!path) return;
   const Name_Directory nd = get_name_directory(*path);
   if (!nd.dir.empty()) data_directory = nd.dir;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace curvane {
@@ -49,6 +50,11 @@ struct Cellmult_Hooks {
   // "Kz = 0.", "ICOND"). Nothing when cancelled.
   std::function<std::optional<Cellmult_Fields>(const Cellmult_Fields&)> dialog_box_cellmult, dialog_box_kvt_0,
       dialog_box_kvt_1;
+  // The Save-as dialog of the .sat file (starting folder, filter), which
+  // asks before an existing file is replaced; the path, nothing on Cancel.
+  std::function<std::optional<std::string>(std::string_view folder, std::string_view description,
+                                           std::string_view pattern)>
+      save_file_name;
 };
 inline Cellmult_Hooks cellmult_hooks;
 

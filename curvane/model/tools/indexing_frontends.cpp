@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "curvane/model/calc/peak_search.h"
 #include "curvane/model/exports/exports.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/shell/curvane_params.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr char caption[] = "Curvane message: ";
 
 float& wavelength() { return longueur_d_onde(num_file_on_screen); }
+float cu_Ka1() { return doublet_wavelengths[0][0]; }
 
 std::string legend() { return std::string(rt::trim(data_file(num_file_on_screen).title)); }
 
@@ -36,7 +38,7 @@ std::string title_field() { return legend_main.text.substr(0, std::min<std::size
 void head_lines(std::vector<std::string>& lines) {
   lines.push_back("! DATA FILE: " + legend());
   lines.push_back("! INSTRM:" + rt::fmt("(I3)", data_file(num_file_on_screen).format));
-  if (auto w = indexing_wave_line(indexing_peak_search_mode, wavelength())) lines.push_back(*w);
+  if (auto w = indexing_wave_line(peak_search_jobtyp, wavelength())) lines.push_back(*w);
 }
 
 // Free-format reads of the fields in turn; false at the first that fails
@@ -54,6 +56,15 @@ bool read_int(const Indexing_Fields& f, std::size_t i, int& v) {
   return true;
 }
 bool ticked(const Indexing_Fields& f, std::size_t i) { return i < f.checks.size() && f.checks[i]; }
+
+// The program's input guide beside its dialog when the guides are on; its
+// window closed at the command's end, whoever opened it.
+void show_guide(std::string_view program) {
+  if (help_files && indexing_hooks.show_guide) indexing_hooks.show_guide(program);
+}
+void indexing_close_guide(std::string_view program) {
+  if (indexing_hooks.close_guide) indexing_hooks.close_guide(program);
+}
 
 // The dialog, asked again while no spacing type is chosen when none is
 // held from an earlier use.
@@ -100,6 +111,12 @@ std::optional<std::string> choose_input(std::string_view title, std::string_view
   return path;
 }
 
+// The folder of a chosen file, where its program starts.
+std::string folder_of(const std::string& path) {
+  const Name_Directory nd = get_name_directory(path);
+  return nd.dir.empty() ? std::string() : nd.dir;
+}
+
 bool program_found(std::string_view program) {
   const std::string p(rt::trim(program));
   if (p.empty()) return false;
@@ -128,10 +145,13 @@ std::optional<std::string> indexing_wave_line(int mode, float wave) {
   };
   switch (mode) {
     case 1: return line(wave, wave, "  1.0");
-    case 2: return line(indexing_cu_Ka[0], indexing_cu_Ka[1], "   0.5");
-    case 3: return line(indexing_mo_Ka[0], indexing_mo_Ka[1], "   0.5");
-    case 4: return line(indexing_co_Ka[0], indexing_co_Ka[1], "   0.5");
-    case 5: return line(indexing_fe_Ka[0], indexing_fe_Ka[1], "   0.5");
+    case 2:
+    case 3:
+    case 4:
+    case 5: {
+      const std::array<float, 2>& pair = doublet_wavelengths[static_cast<std::size_t>(mode - 2)];
+      return line(pair[0], pair[1], "   0.5");
+    }
     default: return std::nullopt;
   }
 }
@@ -170,14 +190,15 @@ bool indexing_entry_checks(std::string_view program) {
   return true;
 }
 
-void indexing_start(std::string_view label, int row, std::string_view program, std::string_view file) {
+void indexing_start(std::string_view label, int row, std::string_view program, std::string_view file,
+                    std::string_view directory) {
   if (!program_found(program)) {
     message_box("! " + std::string(label) + " cannot be started: \"" + std::string(rt::trim(program)) +
                     "\" is not found or not executable !",
                 caption, box_ok | box_icon_stop);
     return;
   }
-  execute(row, program, {}, file);
+  execute(row, program, {}, file, directory);
 }
 
 // ---------------------------------------------------------------- file contents
@@ -282,7 +303,7 @@ void dialog_box_dicvol06() {
     p.first_use = false;
     p.EPS = data_2theta ? 0.03f : 0.0f;
   }
-  if (wavelength() < 0.01f) wavelength() = indexing_cu_Ka[0];
+  if (wavelength() < 0.01f) wavelength() = cu_Ka1();
   click_on_ok = false;
   const int entry_points = selected_points_number;
   const auto show = transf_variable_text_formate;
@@ -294,11 +315,9 @@ void dialog_box_dicvol06() {
              std::to_string(p.N_IMP)};
   f.radio = X_space == 1 ? 2 : X_space == 3 ? 3 : 0;
   f.checks = {false, false, false, false, false, false, false, true, false};
-  if (help_files && plot_hooks.curvane_ins_text) plot_hooks.curvane_ins_text("DICVOL", "END_DICVOL");
+  show_guide("DICVOL06");
   const std::optional<Indexing_Fields> a = ask(indexing_hooks.dialog_box_dicvol06, f, p.ITYPE == 0);
-  const auto close_guide = [] {
-    if (help_files && plot_hooks.close_guide_window) plot_hooks.close_guide_window();
-  };
+  const auto close_guide = [] { indexing_close_guide("DICVOL06"); };
   if (!a) return close_guide();
   const std::string title = indexing_title(a->texts[0], " DICVOL input parameters: ");
   if (!read_int(*a, 1, p.N)) return;
@@ -342,7 +361,7 @@ void dialog_box_dicvol06() {
 
 void calcul_dicvol() {
   if (auto path = choose_input("Select DICVOL input file:", "DICVOL input files", "*.DIC;*.DIC04;*.in", file_name.DIC))
-    indexing_start("DICVOL06", num_dicvol, dicvol, *path);
+    indexing_start("DICVOL06", num_dicvol, dicvol, *path, folder_of(*path));
 }
 
 // ---------------------------------------------------------------- TREOR90
@@ -350,23 +369,21 @@ void calcul_dicvol() {
 void dialog_box_treor() {
   Treor_Values v;
   click_on_ok = false;
-  if (wavelength() < 0.01f) wavelength() = indexing_cu_Ka[0];
+  if (wavelength() < 0.01f) wavelength() = cu_Ka1();
   const auto show = transf_variable_text_formate;
   Indexing_Fields f;
   f.texts = {title_field(), show(v.VOL), show(v.MONO), show(v.CEM), show(wavelength()), show(v.zero_shift),
              show(v.MERIT)};
   f.radio = X_space == 1 ? 2 : X_space == 3 ? 3 : 0;
-  if (help_files && plot_hooks.curvane_ins_text) plot_hooks.curvane_ins_text("TREOR", "END_TREOR");
-  const auto close_guide = [] {
-    if (help_files && plot_hooks.close_guide_window) plot_hooks.close_guide_window();
-  };
+  show_guide("TREOR");
+  const auto close_guide = [] { indexing_close_guide("TREOR"); };
   const std::optional<Indexing_Fields> a = ask(indexing_hooks.dialog_box_treor, f, treor_choice == 0);
   if (!a) return close_guide();
   const std::string title = indexing_title(a->texts[0], " TREOR input parameters: ");
   if (a->radio >= 1 && a->radio <= 3) treor_choice = a->radio + 1;
   if (!read_real(*a, 1, v.VOL) || !read_real(*a, 2, v.MONO) || !read_real(*a, 3, v.CEM)) return;
   if (!read_real(*a, 4, wavelength())) return;
-  if (wavelength() < eps) wavelength() = indexing_cu_Ka[0];
+  if (wavelength() < eps) wavelength() = cu_Ka1();
   if (!read_real(*a, 5, v.zero_shift) || !read_real(*a, 6, v.MERIT)) return;
   const std::string name = indexing_file_name(".inp");
   file_name.TREOR = name;
@@ -378,7 +395,7 @@ void dialog_box_treor() {
 
 void calcul_treor() {
   if (auto path = choose_input("Select TREOR input file:", "TREOR input files", "*.INP", file_name.TREOR))
-    indexing_start("Borvan90", num_treor, treor, *path);
+    indexing_start("Borvan90", num_treor, treor, *path, folder_of(*path));
 }
 
 // ---------------------------------------------------------------- ITO15 and McMaille
@@ -412,15 +429,21 @@ void calcul_ito() {
   std::optional<std::string> path = choose_input("Select ITO input file:", "ITO input files", "*.ITO", file_name.ITO);
   if (!path) return;
   const Name_Directory nd = get_name_directory(*path);
-  rt::copy_file(*path, nd.dir + "ito_inp.dat", true);
-  indexing_start("ITO15", num_ito, ito, {});
+  // A failed copy would leave ITO15 an older ito_inp.dat: said, nothing started.
+  if (rt::copy_file(*path, nd.dir + "ito_inp.dat", true) != 0) {
+    message_box("! " + nd.dir + "ito_inp.dat cannot be written: ITO15 is not started !", caption,
+                box_ok | box_icon_stop);
+    return;
+  }
+  // ITO15 reads ito_inp.dat in the folder it starts in.
+  indexing_start("ITO15", num_ito, ito, {}, folder_of(*path));
 }
 
 void dialog_box_mcmaille() {
   std::string title;
   if (!small_dialog(indexing_hooks.dialog_box_mcmaille, " McMaille input parameters: ", mcmaille_zero_shift, title))
     return;
-  if (wavelength() < 0.001f) wavelength() = indexing_cu_Ka[0];
+  if (wavelength() < 0.001f) wavelength() = cu_Ka1();
   const std::string name = indexing_file_name("_mcmy.dat");
   file_name.MCMY = name;
   write_input(name, mcmaille_file_lines(wavelength(), mcmaille_zero_shift, title, indexing_current_peaks()));

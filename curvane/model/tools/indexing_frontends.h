@@ -19,12 +19,8 @@ namespace curvane {
 
 // ---------------------------------------------------------------- state
 
-// The mode of the last peak search: 1 single peaks, 2 Cu, 3 Mo, 4 Co, 5 Fe
-// K-alpha doublets.
-inline int indexing_peak_search_mode = 1;
-// The K-alpha1 and K-alpha2 wavelengths of the doublets (angstroms).
-inline constexpr std::array<float, 2> indexing_cu_Ka{1.540598f, 1.544390f}, indexing_mo_Ka{0.709260f, 0.713540f},
-                                      indexing_co_Ka{1.788920f, 1.792850f}, indexing_fe_Ka{1.936080f, 1.940020f};
+// The mode of the last peak search is peak_search_jobtyp (curvane_params.h),
+// the K-alpha pairs of its doublet modes doublet_wavelengths (peak_search.h).
 
 // The DICVOL parameters kept between uses for the whole run.
 struct Dicvol_Parameters {
@@ -63,6 +59,9 @@ struct Indexing_Hooks {
       open_file_name;
   // The clock of the DICVOL file's second line (the system's when empty).
   std::function<std::array<int, 6>()> clock;  // day, month, year, hour, minute, second
+  // The input guide of "DICVOL06" or "TREOR" shown beside its dialog, and
+  // closed when it is open.
+  std::function<void(std::string_view program)> show_guide, close_guide;
 };
 inline Indexing_Hooks indexing_hooks;
 
@@ -97,9 +96,11 @@ std::vector<std::string> indexing_peak_lines(const Indexing_Peaks& peaks);
 // "McMaille"): false after the box that refuses it.
 bool indexing_entry_checks(std::string_view program);
 // The program of a row of the table started on a file (none: no
-// argument); when it is not found, a box naming it and its configured path
+// argument) in the folder given (Curvane's own, where the front ends write,
+// when none); when it is not found, a box naming it and its configured path
 // and nothing started.
-void indexing_start(std::string_view label, int row, std::string_view program, std::string_view file);
+void indexing_start(std::string_view label, int row, std::string_view program, std::string_view file,
+                    std::string_view directory = {});
 
 // ---------------------------------------------------------------- file contents
 

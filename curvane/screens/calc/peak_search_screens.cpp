@@ -140,11 +140,11 @@ void peak_search_command() {
   install_peak_search_hooks();
   if (Npat < 1) return;
   // The previous automatic result goes first.
-  if (automatic_peak_list && peak_search && Npat > 1) --Npat;
+  if (auto_peak_search && peak_search && Npat > 1) --Npat;
   if (nb_pattern_to_plot != 1) return;
   dialog_box_peak_thresholds();
   if (!click_on_ok) return;
-  peak_search = automatic_peak_list = true;
+  peak_search = auto_peak_search = true;
   background_search = false;
   automatic_search();
   if (Npat == 2) dessin_and_bars();

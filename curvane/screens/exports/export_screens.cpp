@@ -37,14 +37,7 @@ constexpr Item_Row bitmap_rows[] = {
 
 std::optional<std::string> save_file_name(std::string_view name, std::string_view title, std::string_view folder,
                                           std::string_view description, std::string_view pattern) {
-  std::string file(rt::trim(name));
-  file.resize(std::max<std::size_t>(file.size(), 256), ' ');
-  const std::array<std::string_view, 2> filter{description, pattern};
-  const std::string start = rt::trim(folder).empty() ? std::string(".") : std::string(folder);
-  FileDialogOptions options{.initial_directory = start, .filters = filter};
-  if (!title.empty()) options.title = title;
-  if (!get_save_file_name(file, options)) return std::nullopt;
-  return std::string(rt::trim(file));
+  return save_as_dialog(name, title, folder, description, pattern);
 }
 
 void edit_in_editor(const std::string& file) { start_program_on(my_editor, file); }
@@ -106,5 +99,18 @@ void save_peaks_entry() { with_hooks(save_peaks_command); }
 void save_peaks_prn_entry() { with_hooks(save_peaks_prn_command); }
 void save_background_points_entry() { with_hooks(save_background_command); }
 void save_selected_points_entry() { with_hooks(save_selected_command); }
+
+std::optional<std::string> save_as_dialog(std::string_view name, std::string_view title, std::string_view folder,
+                                          std::string_view description, std::string_view pattern, bool ask_overwrite) {
+  std::string file(rt::trim(name));
+  file.resize(std::max<std::size_t>(file.size(), 256), ' ');
+  const std::array<std::string_view, 2> filter{description, pattern};
+  const std::string start = rt::trim(folder).empty() ? std::string(".") : std::string(folder);
+  FileDialogOptions options{.initial_directory = start, .filters = filter};
+  if (!title.empty()) options.title = title;
+  if (ask_overwrite) options.flags = OFN_LONGNAMES | OFN_CREATEPROMPT | OFN_OVERWRITEPROMPT;
+  if (!get_save_file_name(file, options)) return std::nullopt;
+  return std::string(rt::trim(file));
+}
 
 }  // namespace curvane

@@ -5,6 +5,7 @@
 // export hooks first).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,13 @@ namespace curvane {
 // file, without waiting: 0 when it started, -1 without a command or when
 // it could not start.
 int start_program_on(std::string_view command, const std::string& file);
+
+// The Save-as dialog: a name proposed, the system's title when blank, the
+// starting folder, one filter; with ask_overwrite an existing file is
+// replaced only after the user's Yes. The chosen path; none on Cancel.
+std::optional<std::string> save_as_dialog(std::string_view name, std::string_view title, std::string_view folder,
+                                          std::string_view description, std::string_view pattern,
+                                          bool ask_overwrite = false);
 
 // The model's export hooks and the close's savers of picked points.
 void install_export_hooks();

@@ -12,9 +12,11 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/tools/cellmult_input.h"
 #include "curvane/model/tools/indexing_frontends.h"
+#include "curvane/screens/dialogs/guide_windows.h"
 #include "curvane/screens/exports/export_screens.h"
 #include "curvane/screens/plot/dialog_tables.h"
 #include "panelo/common_dialogs.h"
+#include "panelo/windows.h"
 #include "platform/runtime/ftext.h"
 
 namespace curvane {
@@ -351,6 +353,18 @@ void install_indexing_hooks() {
     return show_dialog<Indexing_Fields>(small_rows, f, {}, "Input parameters for McMaille", 250, 80);
   };
   indexing_hooks.open_file_name = open_file_name;
+  indexing_hooks.show_guide = [](std::string_view program) {
+    if (program == "DICVOL06") windic_ins_affichage();
+    if (program == "TREOR") treor_ins_affichage();
+  };
+  indexing_hooks.close_guide = [](std::string_view program) {
+    int& window = program == "DICVOL06" ? dicvol_ins_window : treor_ins_window;
+    if (window != 0 && window_exists(window)) destroy_window(window);
+    window = 0;
+  };
+  cellmult_hooks.save_file_name = [](std::string_view folder, std::string_view description, std::string_view pattern) {
+    return save_as_dialog("", "", folder, description, pattern, true);
+  };
   cellmult_hooks.dialog_box_cellmult = [](const Cellmult_Fields& f) {
     return show_dialog<Cellmult_Fields>(cellmult_rows, f, cellmult_groups, "Input parameters for Cellmult", 400, 185);
   };

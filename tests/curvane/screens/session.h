@@ -88,6 +88,20 @@ inline QWidget* main_widget() {
   return nullptr;
 }
 
+// Points Selection > Automatic peak search by hand: the Cu K-alpha
+// doublets chosen, the thresholds' OK, the count's box (its text kept) OK.
+inline void automatic_peak_search_of_cu_doublets(std::string& count_box) {
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    m.choose_radio(1025 + 7);  // "Search Cu Ka1/Ka2 doublets"
+    m.press_button(1);
+  });
+  klvr_gui_test::on_next_modal([&count_box](klvr_gui_test::Modal& m) {
+    count_box = m.text();
+    m.press("OK");
+  });
+  klvr_gui_test::click_menu(401);
+}
+
 // Answers the quit question with Yes.
 inline void quit_with_yes() {
   klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {

@@ -43,7 +43,7 @@ class CurvaneCellmult : public CurvaneFilesTest {
     cellmult_hooks.dialog_box_cellmult = answer_from(first, shown_first);
     cellmult_hooks.dialog_box_kvt_0 = cellmult_hooks.dialog_box_kvt_1 = answer_from(second, shown_second);
     export_hooks = {};
-    export_hooks.save_file_name = [this](auto, auto, auto, auto, auto) -> std::optional<std::string> {
+    cellmult_hooks.save_file_name = [this](auto, auto, auto) -> std::optional<std::string> {
       if (save_names.empty()) return std::nullopt;
       auto n = save_names.front();
       save_names.pop_front();

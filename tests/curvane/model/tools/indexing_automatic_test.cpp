@@ -10,12 +10,8 @@
 #include <fstream>
 
 #include "curvane/model/exports/exports.h"
+#include "curvane/model/mouse/mouse_state.h"
 #include "tests/curvane/model/tools/indexing_fixture.h"
-
-// The automatic-search flag lives beside the mouse selection's list.
-namespace curvane {
-extern bool auto_peak_search;
-}
 
 void CurvaneIndexing::hold_list(int) {
   position_pic = rt::Array1<float>(25);

@@ -26,6 +26,7 @@ class CurvaneIndexing : public CurvaneFilesTest {
   std::deque<std::optional<Indexing_Fields>> answers;  // the dialog's answers in turn
   std::vector<Indexing_Fields> shown;                  // the fields it was opened on
   std::vector<std::string> started;                    // the command lines started
+  std::vector<std::string> folders;                    // the folders they started in
 
   void SetUp() override {
     CurvaneFilesTest::SetUp();
@@ -41,11 +42,14 @@ class CurvaneIndexing : public CurvaneFilesTest {
         indexing_hooks.dialog_box_mcmaille = dialog;
     indexing_hooks.clock = [] { return std::array<int, 6>{5, 3, 2026, 9, 7, 2}; };
     process_hooks = {};
-    process_hooks.spawn = [this](std::string_view line, std::string_view) { started.emplace_back(line); };
+    process_hooks.spawn = [this](std::string_view line, std::string_view folder) {
+      started.emplace_back(line);
+      folders.emplace_back(folder);
+    };
     dicvol_parameters = {};
     treor_choice = 0;
     ito_zero_shift = mcmaille_zero_shift = 0.0f;
-    indexing_peak_search_mode = 1;
+    peak_search_jobtyp = 1;
     Npat = 1;
     num_file_on_screen = 1;
     data_file(1).title = "quartz.dat";

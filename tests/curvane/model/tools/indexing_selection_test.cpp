@@ -25,7 +25,7 @@ namespace {
 
 TEST_F(CurvaneIndexing, DicvolSelectionClampsNAndWritesTwoValuesPerPeak) {
   peaks(3);
-  indexing_peak_search_mode = 3;
+  peak_search_jobtyp = 3;
   const Indexing_Fields f = fields_of(dialog_box_dicvol06);
   EXPECT_EQ(f.texts[1], "20") << "N shows 20 of 25 points";
   EXPECT_EQ(f.radio, 2);
@@ -59,6 +59,49 @@ TEST_F(CurvaneIndexing, DicvolImpurityBoxAndUnreadableFieldWriteNothing) {
   EXPECT_FALSE(fs::exists("quartz.dic"));
 }
 
+
+// The guide opens before the dialog when the guides are on and closes at
+// the command's end; a refused or unreadable answer leaves it open.
+TEST_F(CurvaneIndexing, InputGuidesStandBesideTheDialogs) {
+  peaks(3);
+  std::vector<std::string> events;
+  indexing_hooks.show_guide = [&](std::string_view p) { events.push_back("show " + std::string(p)); };
+  indexing_hooks.close_guide = [&](std::string_view p) { events.push_back("close " + std::string(p)); };
+  const auto dialog = indexing_hooks.dialog_box_dicvol06;
+  indexing_hooks.dialog_box_dicvol06 = indexing_hooks.dialog_box_treor = [&](const Indexing_Fields& f) {
+    events.push_back("dialog");
+    return dialog(f);
+  };
+  const Indexing_Fields dic = fields_of(dialog_box_dicvol06), inp = fields_of(dialog_box_treor);
+  struct Case {
+    void (*command)();
+    Indexing_Fields answer;
+    bool guides;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {dialog_box_dicvol06, dic, true, {"show DICVOL06", "dialog", "close DICVOL06"}},
+      {dialog_box_dicvol06, edited(dic, {{13, "abc"}}), true, {"show DICVOL06", "dialog"}},
+      {dialog_box_dicvol06, edited(dic, {{1, "3"}, {15, "3"}}), true, {"show DICVOL06", "dialog"}},
+      {dialog_box_dicvol06, dic, false, {"dialog", "close DICVOL06"}},
+      {dialog_box_treor, inp, true, {"show TREOR", "dialog", "close TREOR"}},
+      {dialog_box_treor, edited(inp, {{6, "x"}}), true, {"show TREOR", "dialog"}},
+  };
+  answer = answer_no;
+  for (const Case& c : cases) {
+    events.clear();
+    help_files = c.guides;
+    answers.push_back(c.answer);
+    c.command();
+    EXPECT_EQ(events, c.events);
+  }
+  events.clear();
+  answers.clear();  // Cancel
+  help_files = true;
+  dialog_box_treor();
+  EXPECT_EQ(events, (std::vector<std::string>{"show TREOR", "dialog", "close TREOR"}));
+  help_files = false;
+}
 
 TEST_F(CurvaneIndexing, SpacingTypeIsAskedForAtFirstUseOutsideTwoThetaAndD) {
   peaks(3);
@@ -148,6 +191,21 @@ TEST_F(CurvaneIndexing, RunsStartTheProgramOrNameItsPath) {
   EXPECT_EQ(klvr_test::read_file("job/ito_inp.dat"), "NAME= q\n");
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0], "\"" + ito + "\"");
+  EXPECT_EQ(folders.back(), (fs::current_path() / "job").string() + "/") << "where it reads ito_inp.dat";
+
+  // A copy that cannot be made (a folder stands in the way) is said and
+  // starts nothing.
+  started.clear();
+  boxes.clear();
+  fs::create_directories("job2/ito_inp.dat/in_the_way");
+  std::ofstream("job2/q.ito") << "NAME= q\n";
+  indexing_hooks.open_file_name = [](auto, auto, auto, auto) {
+    return std::optional<std::string>((fs::current_path() / "job2/q.ito").string());
+  };
+  calcul_ito();
+  EXPECT_TRUE(started.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("ito_inp.dat"), std::string::npos) << boxes[0].text;
 }
 
 

@@ -26,7 +26,7 @@ class PeakSearchScreens : public PlotScreenTest {
     PlotScreenTest::SetUp();
     peak_search_jobtyp = 1;
     BG_num = 0;
-    peak_search = background_search = automatic_peak_list = false;
+    peak_search = background_search = auto_peak_search = false;
   }
   void TearDown() override {
     peak_search_hooks = {};

@@ -39,17 +39,7 @@ TEST(CurvanePeakSearchUser, PeaksAndDataMinusBackgroundOfNacl) {
          klvr_gui_test::on_next_modal([&](Modal& m) { m.choose_file((nacl / "nacl.dat").string()); });
          klvr_gui_test::click_menu(101);
        },
-       [&] {
-         klvr_gui_test::on_next_modal([](Modal& m) {
-           m.choose_radio(1025 + 7);  // "Search Cu Ka1/Ka2 doublets"
-           m.press_button(1);
-         });
-         klvr_gui_test::on_next_modal([&](Modal& m) {
-           count_box = m.text();
-           m.press("OK");
-         });
-         klvr_gui_test::click_menu(401);
-       },
+       [&] { automatic_peak_search_of_cu_doublets(count_box); },
        [&] {
          klvr_gui_test::on_next_modal([](Modal& m) {
            EXPECT_EQ(m.title(), "Select your interpolation type:");
