@@ -77,7 +77,10 @@ void get_dos_arguments(int k, std::string& command_line, std::array<std::string,
 
 void execute_dos_progr(std::string_view command, std::string& batch_file_name) {
   const std::string folder = curvane_getenv ? without_final_separator(curvane_path_name) : std::string();
-  batch_file_name = folder.empty() ? std::string("cvq_temp.sh") : folder + "/cvq_temp.sh";
+  // A full name: the script is started in the working folder.
+  std::error_code ec;
+  const std::string here = std::filesystem::current_path(ec).string();
+  batch_file_name = (folder.empty() ? here : folder) + "/cvq_temp.sh";
   std::ofstream out(batch_file_name, std::ios::trunc);
   if (out) {
     out << "#!/bin/sh\n";

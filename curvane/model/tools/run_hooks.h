@@ -18,6 +18,7 @@ namespace curvane {
 
 struct Open_Request {
   std::string title, filter_name, pattern, directory, name;
+  bool must_exist = true;  // false: a missing file may be named (to create it)
 };
 
 // The entries of the sequential-run dialog, as shown and as confirmed.

@@ -1,5 +1,6 @@
 #include "curvane/model/tools/user_programs.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +11,11 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/macros.h"
 #include "curvane/model/shell/process_helpers.h"
+#include "curvane/model/tools/indexing_frontends.h"
+#include "curvane/model/tools/run_command.h"
+#include "curvane/model/tools/run_console.h"
+#include "curvane/model/tools/run_hooks.h"
+#include "curvane/model/tools/run_tessaro.h"
 #include "curvane/model/tools/sg_info.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
@@ -25,12 +31,9 @@ namespace {
 
 bool starts(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-int run_waiting(const std::string& line, std::string_view directory = {}) {
-  if (user_program_hooks.run_and_wait) return user_program_hooks.run_and_wait(line, directory);
-  return rt::execute_command_line(line, true, std::string(directory));
-}
+int run_waiting(const std::string& line) { return run_and_wait(line, rt::trim(data_directory)); }
 
-void spawn(const std::string& line, std::string_view directory = {}) {
+void spawn(const std::string& line, std::string_view directory) {
   if (process_hooks.spawn) process_hooks.spawn(line, directory);
 }
 
@@ -54,7 +57,9 @@ void load_pattern(const std::string& file, int format, bool menus = true) {
   dessin();
 }
 
-std::string program_folder() { return std::string(rt::trim(curvane_path_name)); }
+// CURVANE's folder; empty when it is not set (curvane_path_name then
+// holds the start-up's message).
+std::string program_folder() { return curvane_getenv ? std::string(rt::trim(curvane_path_name)) : std::string(); }
 
 }  // namespace
 
@@ -147,51 +152,64 @@ void run_progr(int i) {
 
   const int entry = max_program_entries + i;
   command_line = curvane::quoted(command);
-  dos_argument.clear();
+  dos_argument = {};
   const std::string kind = entry <= version.size() ? std::string(rt::trim(rt::adjustl(version(entry)))) : "";
   const char letter = kind.empty() ? ' ' : kind[0];
+  bool console = false;
   if (letter == 'W' || letter == 'D') {
     windows_program = letter == 'W' ? 1 : 0;
-    std::optional<std::vector<std::string>> args;
-    const int wanted = entry <= nb_dos_arg.size() ? nb_dos_arg(entry) : 0;
-    if (wanted > 0 && user_program_hooks.get_dos_arguments) args = user_program_hooks.get_dos_arguments(entry);
-    else args = std::vector<std::string>{};
-    click_on_ok = args.has_value();
-    if (!args && letter == 'D') return;
-    if (args) dos_argument = *args;
-    if (letter == 'D' && starts(klvr_string_utilities::u_case(rt::trim(user_progr_name(i))), "MCMAILLE") &&
-        user_program_hooks.test_mcmaille_files && !user_program_hooks.test_mcmaille_files()) {
-      Lecture_ok = false;
-      return;
+    // The dialogs are titled with the quoted command; the arguments, bare
+    // names in the working folder the dialogs leave, follow it quoted.
+    std::string asked = command_line;
+    get_dos_arguments(entry, asked, dos_argument);
+    if (!click_on_ok && letter == 'D') return;
+    if (click_on_ok) {
+      const int count = entry <= nb_dos_arg.size() ? std::clamp(nb_dos_arg(entry), 0, 3) : 0;
+      if (count > 0) command_line += " ";
+      for (int j = 0; j < count; ++j) command_line += " " + curvane::quoted(dos_argument[static_cast<std::size_t>(j)]);
     }
-    for (const auto& a : dos_argument) command_line += " " + curvane::quoted(a);
-    if (letter == 'D') command_line = console_prefix() + " " + command_line;
+    if (letter == 'D') {
+      if (starts(klvr_string_utilities::u_case(rt::trim(user_progr_name(i))), "MCMAILLE")) {
+        test_mcmaille_files();
+        if (!Lecture_ok) return;
+      }
+      execute_dos_progr(command_line, batch_file_name);
+      command_line = dos_script_command(batch_file_name);
+      console = true;
+    }
   }
 
-  const std::string first = dos_argument.empty() ? std::string() : std::string(rt::trim(dos_argument[0]));
+  const std::string first(rt::trim(dos_argument[0]));
+  // A result named from the first argument, in the working folder.
+  const auto in_working = [](const std::string& name) {
+    const std::string dir(rt::trim(data_directory));
+    return dir.empty() || name.find('/') != std::string::npos ? name : with_final_separator(dir) + name;
+  };
   if (i <= tessaro_progr.size() && tessaro_progr(i) != 0) {
     run_waiting(command_line);
     if (windows_program == 1) {
-      if (user_program_hooks.plot_last_profile) user_program_hooks.plot_last_profile();
+      get_dernier_fichier_pcr();
+      if (Lecture_ok) trace_dernier_fichier_prf();
     } else if (!first.empty() && click_on_ok) {
       const auto dot = first.rfind('.');
-      current_file_name = (dot == std::string::npos ? first : first.substr(0, dot)) + ".PRF";
-      if (user_program_hooks.plot_profile) user_program_hooks.plot_profile(current_file_name);
+      current_file_name = tessaro_result_file(in_working(dot == std::string::npos ? first : first.substr(0, dot)), ".PRF");
+      trace_dernier_fichier_prf();
     }
   } else if (starts(program_name, "qortavx") || starts(program_name, "z_plinq")) {
     run_waiting(command_line);
     if (curvane_defined) load_summed_pattern(program_folder() + "/sum_dat.tmp", starts(program_name, "qortavx"));
   } else if (starts(program_name, "inel")) {
     run_waiting(command_line);
-    if (!first.empty()) load_pattern(first + ".uxd", 9);
+    if (!first.empty()) load_pattern(in_working(first + ".uxd"), 9);
   } else if (starts(program_name, "vorfin")) {
     run_waiting(command_line);
     if (!first.empty()) {
       const auto dot = first.rfind('.');
-      load_pattern((dot == std::string::npos ? first + "." : first.substr(0, dot + 1)) + "txt", 2, false);
+      load_pattern(in_working((dot == std::string::npos ? first + "." : first.substr(0, dot + 1)) + "txt"), 2, false);
     }
   } else {
-    spawn(command_line);
+    // A console program not waited for runs in a terminal of its own.
+    spawn(console ? console_prefix() + " " + command_line : command_line, rt::trim(data_directory));
   }
 }
 
@@ -217,7 +235,7 @@ void select_exe_file_to_run(std::string_view kind) {
     // (or on PATH) when found, else the name for the system to find.
     const rt::ProgramLookup self = rt::find_sibling_program("curvane");
     const std::string program = self.found() ? curvane::quoted(self.path) : std::string("curvane");
-    spawn(kind == "cmd" ? program + " " + curvane::quoted(*chosen) : curvane::quoted(*chosen));
+    spawn(kind == "cmd" ? program + " " + curvane::quoted(*chosen) : curvane::quoted(*chosen), rt::trim(data_directory));
     log_line(std::string(k.log));
     log_line(std::string(10, ' ') + *chosen);
     return;
@@ -263,6 +281,39 @@ void edit_file(std::string_view pattern) {
     edition_fichier(*chosen);
     return;
   }
+}
+
+void edit_user_file(int i) {
+  if (i < 1 || i > user_file_extension.size() || rt::trim(user_file_extension(i)).empty()) return;
+  if (!run_hooks.open_file) return;
+  Open_Request request;
+  request.title = "Select a file to edit";
+  request.filter_name = rt::trim(user_file_name(i));
+  request.pattern = rt::trim(user_file_extension(i));
+  request.directory = rt::trim(data_directory);
+  request.name = last_user_file;
+  request.must_exist = false;
+  const auto chosen = run_hooks.open_file(request);
+  if (!chosen) return;
+  last_user_file = *chosen;
+  if (my_editor.find(".lnk") == std::string::npos) {
+    const Name_Directory split = get_name_directory(*chosen);
+    if (!split.dir.empty()) data_directory = with_final_separator(split.dir);
+    fichier_reduit = split.name;
+  }
+  edition_fichier(*chosen);
+}
+
+bool edit_curvane_set() {
+  const std::string setup(rt::trim(curvane_file_setup));
+  if (setup.empty() || !rt::file_exists(setup)) return false;
+  edition_fichier(setup);
+  message_box(" Restart Curvane to take into account changes in the " + setup, "Curvane message: ");
+  return true;
+}
+
+std::string curvane_help_file() {
+  return program_folder().empty() ? std::string("curvane.hlp") : program_folder() + "/curvane.hlp";
 }
 
 }  // namespace curvane

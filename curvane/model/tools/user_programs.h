@@ -6,34 +6,17 @@
 #pragma once
 
 #include <array>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace curvane {
 
-struct User_Program_Hooks {
-  // Starts a command line in the directory (current when empty) and waits
-  // for its end; the exit status, -1 when it could not start.
-  std::function<int(std::string_view line, std::string_view directory)> run_and_wait;
-  // The argument files of program table entry k (none when the program
-  // takes none); nothing when a dialog was cancelled.
-  std::function<std::optional<std::vector<std::string>>(int entry)> get_dos_arguments;
-  // The McMaille input check; false refuses the run.
-  std::function<bool()> test_mcmaille_files;
-  // The profile of the last control file of the working directory, or of
-  // a named profile file, plotted.
-  std::function<void()> plot_last_profile;
-  std::function<void(std::string_view prf)> plot_profile;
-};
-inline User_Program_Hooks user_program_hooks;
-
 namespace cvq_ext {
 inline std::string program_name, program_directory, command_line;
 inline int windows_program = 0;
-inline std::vector<std::string> dos_argument;
+inline std::array<std::string, 3> dos_argument;
+inline std::string batch_file_name;
 }  // namespace cvq_ext
 
 // EXPO's configuration in its folder rewritten for the working directory:
@@ -43,7 +26,12 @@ bool rewrite_expo_configuration(std::string_view directory, std::string_view nam
 // The three lines of EXPO's folder script.
 std::array<std::string, 3> expo_script_lines(std::string_view directory, std::string_view name);
 
-// User program i (1 to 12).
+// User program i (1 to 12). The argument files of a program that takes
+// some are asked first (the console route's dialogs) and follow the
+// quoted path, each quoted; a console program runs through the console
+// script. A program of the refinement kind is waited for and its profile
+// plotted; the summing, INEL and peak programs are waited for and their
+// result loaded.
 void run_progr(int i);
 // The pattern named by the summing programs' sum_dat.tmp (format 7 for
 // qortavx, the file's second record for z_plinq) loaded; false with the
@@ -55,5 +43,16 @@ void select_exe_file_to_run(std::string_view kind);
 // "*.*") in the editor; a control file also read for its cell,
 // wavelength and space group.
 void edit_file(std::string_view pattern);
+// A file of user file kind i (1 to 4) of the settings in the editor,
+// chosen from the kind's filter (a missing one may be named); nothing for
+// a kind without a pattern. The dialog starts at the file it gave last.
+void edit_user_file(int i);
+inline std::string last_user_file;
+// The settings file in the editor and the restart message; true when it
+// exists (the caller then asks whether to end the program).
+bool edit_curvane_set();
+// Curvane's help file: curvane.hlp in CURVANE's folder, else in the
+// current one (the window layer shows the pages that stand for it).
+std::string curvane_help_file();
 
 }  // namespace curvane

@@ -182,4 +182,10 @@ void launch_browser(std::string_view page) {
   start(system_browser, address);
 }
 
+void launch_web_site(int k) {
+  if (k < 1 || k > nb_web_sites || k > web_site_address.size()) return;
+  const std::string address(rt::trim(rt::adjustl(web_site_address(k))));
+  if (!address.empty()) launch_browser(address);
+}
+
 }  // namespace curvane

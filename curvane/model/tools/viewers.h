@@ -27,6 +27,9 @@ void run_viewer(std::string_view kind);
 void run_pdf_reader(std::string_view document);
 // A page of the suite by its key, or a web site's address, in the browser.
 void launch_browser(std::string_view page);
+// The user's web site k (1 to 5) of the settings' "[WEB SITES]" in the
+// browser; nothing for a site without an address.
+void launch_web_site(int k);
 // The address of a page key: the suite's local pages in its docs folder,
 // the others the address the settings' "[WEB SITES]" give that name, else
 // the key itself (an address).

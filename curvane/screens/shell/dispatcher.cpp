@@ -53,6 +53,7 @@
 #include "curvane/screens/tools/reflections_gen_screen.h"
 #include "curvane/screens/tools/sg_info_screen.h"
 #include "curvane/screens/tools/run_screens.h"
+#include "curvane/screens/tools/user_programs_screen.h"
 #include "panelo/common_dialogs.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/records.h"
@@ -305,19 +306,24 @@ constexpr Action actions[] = {
     {907, [] { edit_file("*.inp"); }, always},
     {908, [] { edit_file("*.ito"); }, always},
     {909, [] { edit_file("*.sat"); }, always},
+    {910, [] { edit_user_file_command(1); }, always},
+    {911, [] { edit_user_file_command(2); }, always},
+    {912, [] { edit_user_file_command(3); }, always},
+    {913, [] { edit_user_file_command(4); }, always},
+    {914, edit_curvane_set_command, always},
     {927, dossel_command, always},
-    {930, [] { run_progr(1); }, always},
-    {931, [] { run_progr(2); }, always},
-    {932, [] { run_progr(3); }, always},
-    {933, [] { run_progr(4); }, always},
-    {934, [] { run_progr(5); }, always},
-    {935, [] { run_progr(6); }, always},
-    {936, [] { run_progr(7); }, always},
-    {937, [] { run_progr(8); }, always},
-    {938, [] { run_progr(9); }, always},
-    {939, [] { run_progr(10); }, always},
-    {940, [] { run_progr(11); }, always},
-    {941, [] { run_progr(12); }, always},
+    {930, [] { user_program_command(1); }, always},
+    {931, [] { user_program_command(2); }, always},
+    {932, [] { user_program_command(3); }, always},
+    {933, [] { user_program_command(4); }, always},
+    {934, [] { user_program_command(5); }, always},
+    {935, [] { user_program_command(6); }, always},
+    {936, [] { user_program_command(7); }, always},
+    {937, [] { user_program_command(8); }, always},
+    {938, [] { user_program_command(9); }, always},
+    {939, [] { user_program_command(10); }, always},
+    {940, [] { user_program_command(11); }, always},
+    {941, [] { user_program_command(12); }, always},
     {942, [] { select_exe_file_to_run("exe"); }, always},
     {944, [] { scroll_name.selected.clear(); run_viewer("PDF"); }, always},
     {945, [] { scroll_name.selected.clear(); run_viewer("POSTSCRIPT"); }, always},
@@ -332,6 +338,12 @@ constexpr Action actions[] = {
     {1129, [] { launch_browser("download_tsxs"); }, always},
     {1131, [] { launch_browser("ccp14"); }, always},
     {1132, [] { launch_browser("iucr_powder"); }, always},
+    {1133, [] { launch_web_site(1); }, always},
+    {1134, [] { launch_web_site(2); }, always},
+    {1135, [] { launch_web_site(3); }, always},
+    {1136, [] { launch_web_site(4); }, always},
+    {1137, [] { launch_web_site(5); }, always},
+    {1125, curvane_hlp, always},
     {928, gvalsum_command, always},
     {929, gdensel_command, always},
     // Tools and Help

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "curvane/screens/mouse/mouse_handlers.h"
 #include "panelo/boxes.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/records.h"
@@ -24,6 +25,8 @@ int open_tool_window(std::string_view title, float x, float y, float width, floa
   const int w = panelo::create_window(title, o);
   const int font = panelo::select_font(nullptr, {.face = "courier new", .size = 8.0f});
   panelo::redefine_window(w, {.font = font});
+  // A listing's text marked with the mouse goes to the clipboard.
+  if (!file.empty()) watch_text_drags(w);
   return w;
 }
 

@@ -8,8 +8,8 @@
 
 namespace curvane {
 
-// A scroll-text window at the screen fractions, with the program icon;
-// its handle.
+// A scroll-text window at the screen fractions; its handle. A listing
+// window (on a file) copies the text marked in it to the clipboard.
 int open_tool_window(std::string_view title, float x, float y, float width, float height,
                      std::string_view file = {});
 // The lines of the window as a line dialogue (window holds its handle; 0

@@ -36,7 +36,7 @@ std::optional<std::string> open_file(const Open_Request& r) {
           file, {.title = r.title,
                  .initial_directory = folder,
                  .filters = pattern.empty() ? std::span<const std::string_view>() : std::span<const std::string_view>(filter),
-                 .flags = panelo::OFN_FILEMUSTEXIST}))
+                 .flags = r.must_exist ? panelo::OFN_FILEMUSTEXIST : panelo::OFN_CREATEPROMPT}))
     return std::nullopt;
   return std::string(rt::trim(file));
 }

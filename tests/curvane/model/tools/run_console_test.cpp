@@ -86,9 +86,12 @@ TEST_F(RunConsoleTest, ScriptHoldsFolderAndLine) {
   std::string name;
   curvane::data_directory = "/data/run one/";
   curvane::execute_dos_progr("\"/opt/prog\"  a.dat b.cal", name);
-  EXPECT_EQ(name, "cvq_temp.sh");
+  // In the current folder, by its full name: it is started in the data
+  // folder.
+  const std::string here = (std::filesystem::current_path() / "cvq_temp.sh").string();
+  EXPECT_EQ(name, here);
   EXPECT_EQ(klvr_test::read_file(name), "#!/bin/sh\ncd \"/data/run one\" || exit 1\n\"/opt/prog\"  a.dat b.cal\n");
-  EXPECT_EQ(curvane::dos_script_command(name), "/bin/sh \"cvq_temp.sh\"");
+  EXPECT_EQ(curvane::dos_script_command(name), "/bin/sh \"" + here + "\"");
   // In CURVANE's folder when it is set; a folder that cannot hold it is said.
   curvane::curvane_getenv = true;
   curvane::curvane_path_name = "/no/such/folder";

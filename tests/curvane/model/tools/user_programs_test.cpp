@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "curvane/model/files/file_hooks.h"
 #include "curvane/model/shell/commands.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/init_param.h"
 #include "curvane/model/shell/process_helpers.h"
+#include "curvane/model/tools/run_hooks.h"
+#include "curvane/model/tools/run_tessaro.h"
 #include "curvane/model/tools/sg_info.h"
 #include "curvane/model/tools/user_programs.h"
 #include "tests/curvane/model/shell_fixture.h"
@@ -25,9 +28,10 @@ using namespace curvane;
 class CurvaneUserPrograms : public CurvaneModelTest {
  protected:
   std::vector<std::string> started, waited, dialogs, plotted;
-  std::optional<std::vector<std::string>> arguments;
+  // The files the argument dialogs give, in turn; none left: cancelled.
+  std::vector<std::string> arguments;
   std::optional<std::string> chosen;
-  bool mcmaille_ok = true;
+  std::vector<Open_Request> requests;
 
   void SetUp() override {
     CurvaneModelTest::SetUp();
@@ -39,15 +43,22 @@ class CurvaneUserPrograms : public CurvaneModelTest {
     init_param();
     process_hooks = {};
     process_hooks.spawn = [this](std::string_view l, std::string_view) { started.emplace_back(l); };
-    user_program_hooks = {};
-    user_program_hooks.run_and_wait = [this](std::string_view l, std::string_view) {
+    run_hooks = {};
+    run_hooks.run_and_wait = [this](std::string_view l, std::string_view) {
       waited.emplace_back(l);
       return 0;
     };
-    user_program_hooks.get_dos_arguments = [this](int) { return arguments; };
-    user_program_hooks.test_mcmaille_files = [this] { return mcmaille_ok; };
-    user_program_hooks.plot_last_profile = [this] { plotted.emplace_back("last"); };
-    user_program_hooks.plot_profile = [this](std::string_view p) { plotted.emplace_back(p); };
+    run_hooks.open_file = [this](const Open_Request& r) -> std::optional<std::string> {
+      requests.push_back(r);
+      if (arguments.empty()) return std::nullopt;
+      const std::string file = arguments.front();
+      arguments.erase(arguments.begin());
+      return file;
+    };
+    run_hooks.lecture_rietveld_file = [this] {
+      plotted.push_back(current_file_name);
+      Lecture_ok = true;
+    };
     command_hooks = {};
     command_hooks.select_open_file = [this](std::string_view, std::string_view title) {
       dialogs.emplace_back(title);
@@ -55,10 +66,11 @@ class CurvaneUserPrograms : public CurvaneModelTest {
     };
     nb_user_progr = 0;
     curvane_path_name.clear();
+    curvane_getenv = false;
   }
   void TearDown() override {
     process_hooks = {};
-    user_program_hooks = {};
+    run_hooks = {};
     command_hooks = {};
     CurvaneModelTest::TearDown();
   }
@@ -72,27 +84,39 @@ class CurvaneUserPrograms : public CurvaneModelTest {
     nb_dos_arg(max_program_entries + 1) = args;
     tessaro_progr(1) = tessaro;
   }
+  // The console script's last line.
+  static std::string script_command() {
+    std::ifstream in(cvq_ext::batch_file_name);
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    return last;
+  }
 };
 
 TEST_F(CurvaneUserPrograms, CommandLinesByKindAndArguments) {
   struct Case {
     std::string kind;
     int args;
-    std::optional<std::vector<std::string>> given;
-    std::string line;  // started without waiting; empty: nothing started
+    std::vector<std::string> given;
+    std::string line;    // started without waiting; empty: nothing started
+    std::string script;  // the console script's command, when one runs
   };
-  const std::string console = console_prefix();
+  const std::string data = (fs::current_path() / "data").string();
+  const std::string script = "/bin/sh \"" + (fs::current_path() / "cvq_temp.sh").string() + "\"";
   const std::vector<Case> cases{
-      {"Windows version", 0, std::nullopt, "\"/opt/tools/prog\""},
-      {"Windows version", 1, std::vector<std::string>{"/data/a b.dat"}, "\"/opt/tools/prog\" \"/data/a b.dat\""},
+      {"Windows version", 0, {}, "\"/opt/tools/prog\"", ""},
+      // The arguments are bare names in the folder the dialogs leave, each
+      // quoted, two blanks before the first.
+      {"Windows version", 2, {data + "/a b.dat", data + "/c.cal"}, "\"/opt/tools/prog\"  \"a b.dat\" \"c.cal\"", ""},
       // A cancelled dialog: the Windows kind runs without its arguments.
-      {"Windows version", 1, std::nullopt, "\"/opt/tools/prog\""},
-      {"DOS version", 1, std::vector<std::string>{"x.dat"}, console + " \"/opt/tools/prog\" \"x.dat\""},
-      {"DOS version", 1, std::nullopt, ""},
-      {"", 0, std::nullopt, "\"/opt/tools/prog\""},  // a shortcut
+      {"Windows version", 1, {}, "\"/opt/tools/prog\"", ""},
+      {"DOS version", 1, {data + "/x;y.dat"}, console_prefix() + " " + script, "\"/opt/tools/prog\"  \"x;y.dat\""},
+      {"DOS version", 1, {}, "", ""},
+      {"", 0, {}, "\"/opt/tools/prog\"", ""},  // a shortcut
   };
   for (const auto& c : cases) {
     started.clear();
+    requests.clear();
     program("/opt/tools/prog", c.kind, c.args);
     arguments = c.given;
     run_progr(1);
@@ -102,6 +126,10 @@ TEST_F(CurvaneUserPrograms, CommandLinesByKindAndArguments) {
       ASSERT_EQ(started.size(), 1u) << c.kind;
       EXPECT_EQ(started[0], c.line);
     }
+    if (!c.script.empty()) EXPECT_EQ(script_command(), c.script);
+    EXPECT_EQ(requests.size(), std::max<std::size_t>(c.given.size(), c.args > 0 ? 1 : 0)) << c.kind << c.args;
+    if (!requests.empty()) EXPECT_EQ(requests[0].title, "Select argument 1 for \"/opt/tools/prog\"");
+    if (!c.given.empty()) EXPECT_EQ(data_directory, data + "/");
     EXPECT_EQ(cvq_ext::program_name, "prog");
     EXPECT_EQ(cvq_ext::program_directory, "/opt/tools/");
   }
@@ -109,27 +137,45 @@ TEST_F(CurvaneUserPrograms, CommandLinesByKindAndArguments) {
 }
 
 TEST_F(CurvaneUserPrograms, RefinementKindWaitedForThenItsProfilePlotted) {
+  // The Windows kind: the profile of the last run the refinement program
+  // recorded.
+  fs::create_directories("run");
+  const std::string run = (fs::current_path() / "run").string() + "/";
+  write(run + "job.prf", "profile\n");
+  ASSERT_TRUE(write_tessaro_dir(tessaro_dir_file(), run, "job"));
   program("/opt/suite/wtessarun", "Windows version", 0, true);
   run_progr(1);
   EXPECT_EQ(waited, std::vector<std::string>{"\"/opt/suite/wtessarun\""});
-  EXPECT_EQ(plotted, std::vector<std::string>{"last"});
+  EXPECT_EQ(plotted, std::vector<std::string>{run + "job.prf"});
+  EXPECT_EQ(file_name.PCR, run + "job.pcr");
+  // The console kind: the profile named from its first argument, in the
+  // refinement program's lower-case spelling.
+  write(run + "other.prf", "profile\n");
   program("/opt/suite/tessarun", "DOS version", 1, true);
-  arguments = std::vector<std::string>{"/data/job.pcr"};
+  arguments = {run + "other.pcr"};
   run_progr(1);
-  EXPECT_EQ(plotted.back(), "/data/job.PRF");
+  ASSERT_EQ(waited.size(), 2u);
+  EXPECT_EQ(waited[1].substr(0, 8), "/bin/sh ");
+  EXPECT_EQ(plotted.back(), run + "other.prf");
   EXPECT_TRUE(started.empty());
 }
 
 TEST_F(CurvaneUserPrograms, McMailleRefusedWhenItsCheckFails) {
+  fs::create_directories("mcm");
+  const std::string dir = (fs::current_path() / "mcm").string();
   program("/opt/mcm/mcmaille", "DOS version", 1, false, "MCMAILLE");
-  arguments = std::vector<std::string>{"cell"};
-  mcmaille_ok = false;
+  arguments = {dir + "/cell.dat"};
   run_progr(1);
-  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(started.empty()) << "the seven reflection files are missing";
   EXPECT_FALSE(Lecture_ok);
-  mcmaille_ok = true;
+  ASSERT_FALSE(boxes.empty());
+  for (const char* hkl : {"cub.hkl", "hex.hkl", "mon.hkl", "ort.hkl", "rho.hkl", "tet.hkl", "tri.hkl"})
+    write(dir + "/" + hkl, "\n");
+  arguments = {dir + "/cell.dat"};
   run_progr(1);
   EXPECT_EQ(started.size(), 1u);
+  // Its argument without extension.
+  EXPECT_EQ(script_command(), "\"/opt/mcm/mcmaille\"  \"cell\"");
 }
 
 TEST_F(CurvaneUserPrograms, ExpoConfigurationAndScript) {
@@ -158,6 +204,7 @@ TEST_F(CurvaneUserPrograms, ExpoConfigurationAndScript) {
 
 TEST_F(CurvaneUserPrograms, SummingProgramResultLoadedAsAPattern) {
   curvane_path_name = fs::current_path().string();
+  curvane_getenv = true;
   fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), "summed.dat");
   write("sum_dat.tmp", (fs::current_path() / "summed.dat").string() + "\n2\n");
   program("/opt/raw/z_plinq", "Windows version", 0);
@@ -214,6 +261,51 @@ TEST_F(CurvaneUserPrograms, PickedFilesAndTheEditor) {
   EXPECT_FLOAT_EQ(unit_cell.param[0], 5.64f);
   EXPECT_EQ(started.size(), 1u);
   EXPECT_EQ(file_filter[1], "*.PCR;*.new");
+}
+
+TEST_F(CurvaneUserPrograms, UserFileKindsAndTheSettingsFile) {
+  // A kind without a pattern asks nothing.
+  user_file_extension.fill({});
+  user_file_name.fill({});
+  edit_user_file(1);
+  EXPECT_TRUE(requests.empty());
+  user_file_extension(2) = "*.cif";
+  user_file_name(2) = "CIF files";
+  my_editor = "/opt/editor";
+  const std::string dir = (fs::current_path() / "cifs").string();
+  arguments = {dir + "/new.cif"};
+  edit_user_file(2);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].title, "Select a file to edit");
+  EXPECT_EQ(requests[0].filter_name, "CIF files");
+  EXPECT_EQ(requests[0].pattern, "*.cif");
+  EXPECT_FALSE(requests[0].must_exist) << "a missing file may be named";
+  EXPECT_EQ(data_directory, dir + "/");
+  EXPECT_EQ(fichier_reduit, "new.cif");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_NE(started[0].find("\"" + dir + "/new.cif\""), std::string::npos) << started[0];
+  // The next time the dialog starts at that file; cancelled, nothing runs.
+  edit_user_file(2);
+  EXPECT_EQ(requests[1].name, dir + "/new.cif");
+  EXPECT_EQ(started.size(), 1u);
+
+  // The settings file: the editor and the restart message when it exists.
+  curvane_file_setup = (fs::current_path() / "missing.set").string();
+  EXPECT_FALSE(edit_curvane_set());
+  EXPECT_TRUE(boxes.empty());
+  curvane_file_setup = (fs::current_path() / "curvane.set").string();
+  write(curvane_file_setup, "[OPTIONS]\n");
+  EXPECT_TRUE(edit_curvane_set());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, " Restart Curvane to take into account changes in the " + curvane_file_setup);
+  EXPECT_EQ(boxes[0].caption, "Curvane message: ");
+  EXPECT_EQ(started.size(), 2u);
+
+  // The help file: in CURVANE's folder, else the current one.
+  EXPECT_EQ(curvane_help_file(), "curvane.hlp");
+  curvane_path_name = "/opt/curvane";
+  curvane_getenv = true;
+  EXPECT_EQ(curvane_help_file(), "/opt/curvane/curvane.hlp");
 }
 
 }  // namespace

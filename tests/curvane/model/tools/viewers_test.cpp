@@ -165,6 +165,16 @@ TEST_F(CurvaneViewers, BrowserAddressesFromTheSettings) {
   EXPECT_EQ(started[0], "\"" + viewer + "\" https://example.org/suite");
   EXPECT_EQ(started[1], "\"" + viewer + "\" /opt/suite/docs/curvane_news.htm");
   EXPECT_EQ(started[2], "\"" + viewer + "\" https://example.org/other");
+  // The user's sites of the Help menu by their number; one without an
+  // address, or past the list, starts nothing.
+  nb_web_sites = 2;
+  rt::assign(web_site_name(2), "blank");
+  launch_web_site(1);
+  launch_web_site(2);
+  launch_web_site(3);
+  ASSERT_EQ(started.size(), 4u);
+  EXPECT_EQ(started[3], "\"" + viewer + "\" https://example.org/suite");
+  EXPECT_TRUE(boxes.empty());
   nb_web_sites = 0;
 }
 

@@ -48,12 +48,12 @@ TEST(CurvaneDispatcher, BlocksAndTheActionsOfThisBuild) {
       701, 702, 703, 704, 705, 706, 707, 708, 709,  // Rietveld plot
       800, 801, 802, 803, 804, 805, 806, 807, 808, 809, 810, 811, 812, 813, 814, 815, 816, 817, 818, 819,  // Text
       820,
-      901, 902, 903, 904, 905, 906, 907, 908, 909, 915, 916, 917, 918, 919, 920, 921, 922, 923, 924, 925,  // External applications
+      901, 902, 903, 904, 905, 906, 907, 908, 909, 910, 911, 912, 913, 914, 915, 916, 917, 918, 919, 920, 921, 922, 923, 924, 925,  // External applications
       926, 927, 928, 929, 930, 931, 932, 933, 934, 935, 936, 937, 938, 939, 940, 941, 942, 943, 944, 945,
       946, 947, 948, 949,
       1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008,  // Tools
       1101, 1102, 1103, 1104, 1105, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1114, 1115, 1116, 1117, 1118, 1119, 1120,  // Help
-      1121, 1122, 1123, 1124, 1126, 1127, 1128, 1129, 1131, 1132, 1138,
+      1121, 1122, 1123, 1124, 1125, 1126, 1127, 1128, 1129, 1131, 1132, 1133, 1134, 1135, 1136, 1137, 1138,
       2001, 2002, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017, 2018, 2019, 2020,  // toolbar
       2021, 2022, 2031, 2032, 2033,
   };
@@ -69,13 +69,14 @@ TEST(CurvaneDispatcher, ASessionOfFileCommands) {
   std::vector<int> windows;
   const int code = run_main(
       {[&] {
-         // An item whose action is not yet part of the program.
+         // An identifier of a menu block that no command serves.
          klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
            EXPECT_EQ(m.text(), "Command not yet implemented");
            EXPECT_EQ(m.title(), "Curvane message:");
            m.press("OK");
          });
-         klvr_gui_test::click_menu(1125);
+         int unserved = 1130, w = 0, wp = 0, lp = 0;
+         rw_control(unserved, w, wp, lp);
        },
        [&] {
          int id = 16385, w = 0, wp = 0, lp = 0;

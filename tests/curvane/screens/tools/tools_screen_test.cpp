@@ -3,11 +3,16 @@
 // and shows, a blank field and Cancel doing nothing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <filesystem>
 
 #include "curvane/model/tools/cell_volume.h"
 #include "curvane/model/tools/reflections_gen.h"
+#include "curvane/screens/tools/molecular_weight_screen.h"
 #include "curvane/screens/tools/reflections_gen_screen.h"
+#include "platform/gui/panes.h"
 #include "tests/curvane/screens/plot/plot_screen_fixture.h"
 #include "tests/support/files.h"
 
@@ -93,6 +98,23 @@ TEST_F(CurvaneToolScreens, UnitCellVolume) {
   klvr_gui_test::on_next_modal([&](Modal& m) { m.press("Cancel"); });
   uc_volume();
   EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(CurvaneToolScreens, ListingTextMarkedGoesToTheClipboard) {
+  klvr_test::write_file("listing.out", " Space group symbol: F m -3 m\n Number of operators: 192\n");
+  const int listing = open_tool_window("Space group infos (sg.out): ", 0.15f, 0.05f, 0.7f, 0.6f, "listing.out");
+  run_for(30);
+  QApplication::clipboard()->clear();
+  const int text_area = gui::window_drawing_area(listing - 1);
+  klvr_gui_test::mouse(text_area, gui::msg_mouse_down, 2, 2);
+  run_for(10);
+  klvr_gui_test::mouse(text_area, gui::msg_mouse_move, 80, 20);
+  run_for(10);
+  klvr_gui_test::mouse(text_area, gui::msg_mouse_move, 300, 40);
+  run_for(10);
+  klvr_gui_test::mouse(text_area, gui::msg_mouse_up, 300, 40);
+  run_for(30);
+  EXPECT_NE(QApplication::clipboard()->text().toStdString().find("Space group symbol"), std::string::npos);
 }
 
 }  // namespace
