@@ -151,6 +151,30 @@ TEST_F(CurvaneProfileCommands, NextProfileDeletedIsSaidAndLeavesThePlotEmpty) {
   EXPECT_EQ(Npat, 0);
 }
 
+// With Jana's profiles the default, both buttons read the neighbour as
+// Jana's format.
+TEST_F(CurvaneProfileCommands, FolderStepsInTheDefaultProfileFormat) {
+  write(folder / "a.prf", profile_of(1.0f));
+  write(folder / "b.prf", profile_of(2.0f));
+  write(folder / "c.prf", profile_of(3.0f));
+  ASSERT_TRUE(load_result(at("b.prf"), 101)) << all_boxes();
+  std::vector<int> formats;
+  profile_hooks.lecture_rietveld_file = [&] {
+    formats.push_back(Num_file_format);
+    EXPECT_TRUE(prof_fit_type.JANA2000_2006);
+    Lecture_ok = false;
+  };
+  // The settings the reset reads again.
+  write("curvane.set",
+        "[OPTIONS]\nwrite_log_file=1\n\n[MY COMMAND LINE DEFAULT FORMATS (.dat, .prf, .uxd)]\n    1  102   56\n\n");
+  profile_file_step(-1);
+  index_prf = 2;
+  multi_prf_in_folder = true;
+  profile_file_step(+1);
+  EXPECT_EQ(formats, (std::vector<int>{102, 102}));
+  my_cmd_line_default_format_prf = 101;
+}
+
 TEST_F(CurvaneProfileCommands, NumberedFamilyFromNineToTen) {
   write(folder / "seq_9.prf", profile_of(9.0f));
   write(folder / "seq_10.prf", profile_of(10.0f));
