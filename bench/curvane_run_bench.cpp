@@ -51,8 +51,8 @@ struct Scratch {
       std::ofstream dis(dir / (std::string(name) + "_1.dis"));
       dis << "  PROGRAM VALSUM\n   Distances less than 3.5\n   -------\n";
       for (int d = 1; d <= distances; ++d) {
-        std::snprintf(line, sizeof line, "%15s(Na%-3d   Cl%-3d) %.4f(%d)", "", d % 10, d % 9, 2.8 + 0.001 * d + 1e-5 * f,
-                      d % 9 + 1);
+        std::snprintf(line, sizeof line, "%15s(Na%-3d   Cl%-3d) %.4f(%d)", "", d % 10, d % 9,
+                      2.8 + 0.001 * d + 1e-5 * f, d % 9 + 1);
         std::string s = line;
         s.resize(47, ' ');
         dis << s << " 0    0    0\n";

@@ -12,6 +12,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/toolbars.h"
 #include "tests/curvane/screens/session.h"
+#include "tests/curvane/screens/tools/run_stages.h"
 
 namespace {
 
@@ -26,28 +27,31 @@ TEST(CurvaneRunSession, RunTessaroFromTheMenu) {
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (fs::path(TESSARUN_PROGRAM).parent_path().string() + ":" + path).c_str(), 1);
   setenv("TESSARO", dir.c_str(), 1);
-  const int code = run_main(
-      {[&] {
-         klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
-           ASSERT_TRUE(m.is_file_dialog());
-           EXPECT_EQ(m.title(), "Select Tessaro input file");
-           m.choose_file((work / "nacl.pcr").string());
-         });
-         klvr_gui_test::click_menu(917);
-       },
-       [&] {
-         EXPECT_TRUE(fs::exists(work / "nacl.prf"));
-         EXPECT_TRUE(fs::exists(work / "nacl.sum"));
-         EXPECT_EQ(klvr_test::read_file(dir / "home" / ".tessaro_dir"), work.string() + "\nnacl\n");
-         fs::remove(work / "nacl.prf");
-         klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.cancel(); });
-         klvr_gui_test::click_menu(917);
-       },
-       [&] {
-         EXPECT_FALSE(fs::exists(work / "nacl.prf")) << "a cancelled choice runs nothing";
-         klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("Yes"); });
-         klvr_gui_test::click_menu(16385);
-       }});
+  const int code =
+      run_main({staged({{{},
+                         [&] {
+                           klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+                             ASSERT_TRUE(m.is_file_dialog());
+                             EXPECT_EQ(m.title(), "Select Tessaro input file");
+                             m.choose_file((work / "nacl.pcr").string());
+                           });
+                           klvr_gui_test::click_menu(917);
+                         }},
+                        {[] { return curvane::Npat == 4; },
+                         [&] {
+                           EXPECT_TRUE(fs::exists(work / "nacl.prf"));
+                           EXPECT_TRUE(fs::exists(work / "nacl.sum"));
+                           EXPECT_EQ(klvr_test::read_file(dir / "home" / ".tessaro_dir"), work.string() + "\nnacl\n");
+                           fs::remove(work / "nacl.prf");
+                           klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.cancel(); });
+                           klvr_gui_test::click_menu(917);
+                         }},
+                        {[] { return curvane::Npat == 0; },
+                         [&] {
+                           EXPECT_FALSE(fs::exists(work / "nacl.prf")) << "a cancelled choice runs nothing";
+                           klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("Yes"); });
+                           klvr_gui_test::click_menu(16385);
+                         }}})});
   setenv("PATH", path.c_str(), 1);
   unsetenv("TESSARO");
   EXPECT_EQ(code, 0);
@@ -66,46 +70,48 @@ TEST(CurvaneRunSession, SequentialRunFromTheMenu) {
   setenv("PATH", (fs::path(TESSARUN_PROGRAM).parent_path().string() + ":" + path).c_str(), 1);
   setenv("TESSARO", dir.c_str(), 1);
   gui::Image seq_dialog, curves_dialog, plot;
-  const int code = run_main(
-      {[&] {
-         klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
-           ASSERT_TRUE(m.is_file_dialog());
-           m.choose_file((work / "nacl.pcr").string());
-           klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& d) {
-             EXPECT_EQ(d.title(), "Sequential mode of Tessaro:");
-             seq_dialog = d.grab();
-             EXPECT_EQ(d.field_text(1026), "nacl.pcr");
-             d.set_field_text(1028, "pat");
-             d.set_field_text(1030, "1");
-             d.set_field_text(1032, "3");
-             d.set_check(1034, true);  // reflection files
-             d.press("OK");
-             klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& q) {
-               EXPECT_EQ(q.text(), "Do you want to skip refined background parameters  ?");
-               q.press("Yes");
-               klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& c) {
-                 EXPECT_EQ(c.title(), "SEQ file: nacl.seq");
-                 curves_dialog = c.grab();
-                 c.set_check(1025 + 12, true);  // curve 13, Cell_A
-                 c.press("OK");
-               });
-             });
-           });
-         });
-         klvr_gui_test::click_toolbar(918);  // "Run Tessaro in sequential mode"
-       },
-       [&] {
-         EXPECT_EQ(klvr_test::read_file(work / "nacl.pcr"), original);
-         EXPECT_TRUE(fs::exists(work / "nacl_final.pcr"));
-         EXPECT_TRUE(fs::exists(work / "nacl.seq"));
-         ASSERT_EQ(curvane::nb_pattern_to_plot, 1);
-         EXPECT_TRUE(curvane::data_file(curvane::num_file_on_screen).title.starts_with("Cell_A"));
-         plot = gui::grab_window(0);
-       },
-       [&] {
-         klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("Yes"); });
-         klvr_gui_test::click_menu(16385);
-       }});
+  const int code =
+      run_main({staged({{{},
+                         [&] {
+                           klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+                             ASSERT_TRUE(m.is_file_dialog());
+                             m.choose_file((work / "nacl.pcr").string());
+                             klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& d) {
+                               EXPECT_EQ(d.title(), "Sequential mode of Tessaro:");
+                               seq_dialog = d.grab();
+                               EXPECT_EQ(d.field_text(1026), "nacl.pcr");
+                               d.set_field_text(1028, "pat");
+                               d.set_field_text(1030, "1");
+                               d.set_field_text(1032, "3");
+                               d.set_check(1034, true);  // reflection files
+                               d.press("OK");
+                               klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& q) {
+                                 EXPECT_EQ(q.text(), "Do you want to skip refined background parameters  ?");
+                                 q.press("Yes");
+                                 klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& c) {
+                                   EXPECT_EQ(c.title(), "SEQ file: nacl.seq");
+                                   curves_dialog = c.grab();
+                                   c.set_check(1025 + 12, true);  // curve 13, Cell_A
+                                   c.press("OK");
+                                 });
+                               });
+                             });
+                           });
+                           klvr_gui_test::click_toolbar(918);  // "Run Tessaro in sequential mode"
+                         }},
+                        {[] { return curvane::nb_pattern_to_plot == 1; },
+                         [&] {
+                           EXPECT_EQ(klvr_test::read_file(work / "nacl.pcr"), original);
+                           EXPECT_TRUE(fs::exists(work / "nacl_final.pcr"));
+                           EXPECT_TRUE(fs::exists(work / "nacl.seq"));
+                           ASSERT_EQ(curvane::nb_pattern_to_plot, 1);
+                           EXPECT_TRUE(curvane::data_file(curvane::num_file_on_screen).title.starts_with("Cell_A"));
+                           plot = gui::grab_window(0);
+                         }},
+                        {{}, [&] {
+                           klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("Yes"); });
+                           klvr_gui_test::click_menu(16385);
+                         }}})});
   gui::write_png(seq_dialog, "seq_dialog.png");
   gui::write_png(curves_dialog, "curves_dialog.png");
   gui::write_png(plot, "cell_a.png");
@@ -155,69 +161,76 @@ TEST(CurvaneRunSession, SequentialListsStepFromTheToolbar) {
   using klvr_gui_test::Modal;
   gui::Image list_dialog, hkl_plot, dist_plot;
   bool hkl_hidden_before = false, dist_hidden_before = false;
-  const int code = run_main(
-      {[&] {
-         hkl_hidden_before = gui::toolbar_button_hidden(2013) && gui::toolbar_button_hidden(2014);
-         klvr_gui_test::on_next_modal([&](Modal& m) {
-           ASSERT_TRUE(m.is_file_dialog());
-           EXPECT_EQ(m.title(), "Select sequential hkl file");
-           m.choose_file((dir / "pat_tsxseq.hkl").string());
-           klvr_gui_test::on_next_modal([&](Modal& l) {
-             EXPECT_EQ(l.title(), "Select reflexion to plot:");
-             list_dialog = l.grab();
-             l.choose_radio(1027);  // Position
-             l.press("OK");
-           });
-         });
-         klvr_gui_test::click_toolbar(920);
-       },
-       [&] {
-         using namespace curvane;
-         EXPECT_EQ(TSXSEQ.selected_hkl, 1);
-         EXPECT_EQ(TSXSEQ.mode, "position");
-         EXPECT_FLOAT_EQ(Y(2, Npat), 27.36f);
-         EXPECT_FALSE(gui::toolbar_button_hidden(2013) || gui::toolbar_button_hidden(2014))
-             << "the reflection-stepping buttons shown";
-         klvr_gui_test::click_toolbar(2014);
-       },
-       [&] {
-         using namespace curvane;
-         EXPECT_EQ(TSXSEQ.selected_hkl, 2);
-         EXPECT_FLOAT_EQ(Y(2, 1), 31.70f);
-         hkl_plot = gui::grab_window(0);
-         klvr_gui_test::click_toolbar(2014);  // past the last: nothing
-       },
-       [&] {
-         EXPECT_EQ(curvane::TSXSEQ.selected_hkl, 2);
-         EXPECT_FLOAT_EQ(curvane::Y(2, 1), 31.70f);
-       },
-       [&] {
-         dist_hidden_before = gui::toolbar_button_hidden(2018) && gui::toolbar_button_hidden(2019);
-         klvr_gui_test::on_next_modal([&](Modal& m) {
-           ASSERT_TRUE(m.is_file_dialog());
-           EXPECT_EQ(m.title(), "Select sequential dis file");
-           m.choose_file((dir / "pat_1_seq.dis").string());
-           klvr_gui_test::on_next_modal([&](Modal& l) {
-             EXPECT_EQ(l.title(), "Select calculated distance to plot:");
-             l.press("OK");
-           });
-         });
-         klvr_gui_test::click_toolbar(921);
-       },
-       [&] {
-         using namespace curvane;
-         EXPECT_EQ(SEQ_dis.nb_dist, 2);
-         EXPECT_FALSE(gui::toolbar_button_hidden(2018) || gui::toolbar_button_hidden(2019))
-             << "the distance-stepping buttons shown";
-         klvr_gui_test::click_toolbar(2019);
-       },
-       [&] {
-         using namespace curvane;
-         EXPECT_EQ(SEQ_dis.selected_dist, 2);
-         EXPECT_NEAR(Y(1, 1), 3.9881f, 1e-5f) << "the second table's distance";
-         dist_plot = gui::grab_window(0);
-       },
-       [&] { quit_with_yes(); }});
+  const int code =
+      run_main({staged({{{},
+                         [&] {
+                           hkl_hidden_before = gui::toolbar_button_hidden(2013) && gui::toolbar_button_hidden(2014);
+                           klvr_gui_test::on_next_modal([&](Modal& m) {
+                             ASSERT_TRUE(m.is_file_dialog());
+                             EXPECT_EQ(m.title(), "Select sequential hkl file");
+                             m.choose_file((dir / "pat_tsxseq.hkl").string());
+                             klvr_gui_test::on_next_modal([&](Modal& l) {
+                               EXPECT_EQ(l.title(), "Select reflexion to plot:");
+                               list_dialog = l.grab();
+                               l.choose_radio(1027);  // Position
+                               l.press("OK");
+                             });
+                           });
+                           klvr_gui_test::click_toolbar(920);
+                         }},
+                        {[] { return curvane::TSXSEQ.selected_hkl == 1; },
+                         [&] {
+                           using namespace curvane;
+                           EXPECT_EQ(TSXSEQ.selected_hkl, 1);
+                           EXPECT_EQ(TSXSEQ.mode, "position");
+                           EXPECT_FLOAT_EQ(Y(2, Npat), 27.36f);
+                           EXPECT_FALSE(gui::toolbar_button_hidden(2013) || gui::toolbar_button_hidden(2014))
+                               << "the reflection-stepping buttons shown";
+                           klvr_gui_test::click_toolbar(2014);
+                         }},
+                        {[] { return curvane::TSXSEQ.selected_hkl == 2; },
+                         [&] {
+                           using namespace curvane;
+                           EXPECT_EQ(TSXSEQ.selected_hkl, 2);
+                           EXPECT_FLOAT_EQ(Y(2, 1), 31.70f);
+                           hkl_plot = gui::grab_window(0);
+                           klvr_gui_test::click_toolbar(2014);  // past the last: nothing
+                         }},
+                        {{},
+                         [&] {
+                           EXPECT_EQ(curvane::TSXSEQ.selected_hkl, 2);
+                           EXPECT_FLOAT_EQ(curvane::Y(2, 1), 31.70f);
+                         }},
+                        {{},
+                         [&] {
+                           dist_hidden_before = gui::toolbar_button_hidden(2018) && gui::toolbar_button_hidden(2019);
+                           klvr_gui_test::on_next_modal([&](Modal& m) {
+                             ASSERT_TRUE(m.is_file_dialog());
+                             EXPECT_EQ(m.title(), "Select sequential dis file");
+                             m.choose_file((dir / "pat_1_seq.dis").string());
+                             klvr_gui_test::on_next_modal([&](Modal& l) {
+                               EXPECT_EQ(l.title(), "Select calculated distance to plot:");
+                               l.press("OK");
+                             });
+                           });
+                           klvr_gui_test::click_toolbar(921);
+                         }},
+                        {[] { return curvane::SEQ_dis.selected_dist == 1; },
+                         [&] {
+                           using namespace curvane;
+                           EXPECT_EQ(SEQ_dis.nb_dist, 2);
+                           EXPECT_FALSE(gui::toolbar_button_hidden(2018) || gui::toolbar_button_hidden(2019))
+                               << "the distance-stepping buttons shown";
+                           klvr_gui_test::click_toolbar(2019);
+                         }},
+                        {[] { return curvane::SEQ_dis.selected_dist == 2; },
+                         [&] {
+                           using namespace curvane;
+                           EXPECT_EQ(SEQ_dis.selected_dist, 2);
+                           EXPECT_NEAR(Y(1, 1), 3.9881f, 1e-5f) << "the second table's distance";
+                           dist_plot = gui::grab_window(0);
+                         }},
+                        {{}, [&] { quit_with_yes(); }}})});
   unsetenv("TESSARO");
   EXPECT_EQ(code, 0);
   klvr_gui_test::expect_all_handled();

@@ -21,6 +21,7 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/panes.h"
 #include "tests/curvane/screens/session.h"
+#include "tests/curvane/screens/tools/run_stages.h"
 #include "tests/support/oracle.h"
 #include "tests/support/processes.h"
 
@@ -99,56 +100,60 @@ TEST(CurvaneRunUser, NaClRefinedFromTheMenuAndItsProfileDrawn) {
   curvane::install_plot_hooks();  // as the program's main does before MAIN
   gui::Image open_shot, plot_shot;
   int x_max = 0, y_max = 0, x_200 = 0, y_mark = 0, mark_bottom = 0, frame_top = 0;
-  const int code = run_main({[&] {
-                               klvr_gui_test::on_next_modal([&](Modal& m) {
-                                 ASSERT_TRUE(m.is_file_dialog());
-                                 EXPECT_EQ(m.title(), "Select Tessaro input file");
-                                 open_shot = m.grab();
-                                 m.choose_file((dir / "nacl/nacl.pcr").string());
-                               });
-                               klvr_gui_test::click_menu(917);
-                             },
-                             [&] {
-                               using namespace curvane;
-                               ASSERT_TRUE(fs::exists(dir / "nacl/nacl.prf"));
-                               ASSERT_EQ(Npat, 4);
-                               EXPECT_EQ(current_file_name, (dir / "nacl/nacl.prf").string());
-                               EXPECT_EQ(data_file(1).title, "Yobs");
-                               plot_shot = gui::grab(area());
-                               const Oracle o = oracle(dir / "nacl");
-                               // Curves 1 and 2 are the profile's columns; curve 3 its
-                               // difference, placed below the pattern by a shift of its own;
-                               // curve 4 its reflections.
-                               ASSERT_EQ(o.rows.size(), 5001u);
-                               const double shift = Y(1, 3) - (o.rows[0][1] - o.rows[0][2]);
-                               for (int c = 1; c <= 3; ++c) {
-                                 ASSERT_EQ(nombre_de_points(c), 5001) << c;
-                                 int differ = 0;
-                                 for (int i = 1; i <= 5001; ++i) {
-                                   const auto& row = o.rows[static_cast<std::size_t>(i - 1)];
-                                   const double expected = c == 3 ? row[1] - row[2] + shift : row[static_cast<std::size_t>(c)];
-                                   differ += std::abs(X(i, c) - row[0]) > 1e-4 || std::abs(Y(i, c) - expected) > 0.11;
-                                 }
-                                 EXPECT_EQ(differ, 0) << "curve " << c;
-                               }
-                               EXPECT_LT(shift, -1000.0) << "the difference below the pattern";
-                               ASSERT_EQ(nombre_de_points(4), static_cast<int>(o.reflections.size()));
-                               for (int i = 1; i <= nombre_de_points(4); ++i)
-                                 EXPECT_NEAR(X(i, 4), o.reflections[static_cast<std::size_t>(i - 1)], 1e-4) << i;
-                               x_max = pixel("X", static_cast<float>(o.two_theta_max), plot_shot.width);
-                               y_max = pixel("Y", static_cast<float>(o.y_max), plot_shot.height);
-                               frame_top = pixel("Y", last_y, plot_shot.height);
-                               x_200 = pixel("X", static_cast<float>(o.two_theta_200), plot_shot.width);
-                               // The reflection marks: curve 4 holds their height.
-                               int nearest = 1;
-                               for (int i = 1; i <= nombre_de_points(4); ++i)
-                                 if (std::abs(X(i, 4) - o.two_theta_200) < std::abs(X(nearest, 4) - o.two_theta_200))
-                                   nearest = i;
-                               EXPECT_NEAR(X(nearest, 4), o.two_theta_200, 0.02);
-                               y_mark = pixel("Y", Y(nearest, 4), plot_shot.height);
-                               mark_bottom = y_mark;
-                             },
-                             [&] { quit_with_yes(); }});
+  const int code =
+      run_main({staged({{{},
+                         [&] {
+                           klvr_gui_test::on_next_modal([&](Modal& m) {
+                             ASSERT_TRUE(m.is_file_dialog());
+                             EXPECT_EQ(m.title(), "Select Tessaro input file");
+                             open_shot = m.grab();
+                             m.choose_file((dir / "nacl/nacl.pcr").string());
+                           });
+                           klvr_gui_test::click_menu(917);
+                         }},
+                        {[] { return curvane::Npat == 4; },
+                         [&] {
+                           using namespace curvane;
+                           ASSERT_TRUE(fs::exists(dir / "nacl/nacl.prf"));
+                           ASSERT_EQ(Npat, 4);
+                           EXPECT_EQ(current_file_name, (dir / "nacl/nacl.prf").string());
+                           EXPECT_EQ(data_file(1).title, "Yobs");
+                           plot_shot = gui::grab(area());
+                           const Oracle o = oracle(dir / "nacl");
+                           // Curves 1 and 2 are the profile's columns; curve 3 its
+                           // difference, placed below the pattern by a shift of its own;
+                           // curve 4 its reflections.
+                           ASSERT_EQ(o.rows.size(), 5001u);
+                           const double shift = Y(1, 3) - (o.rows[0][1] - o.rows[0][2]);
+                           for (int c = 1; c <= 3; ++c) {
+                             ASSERT_EQ(nombre_de_points(c), 5001) << c;
+                             int differ = 0;
+                             for (int i = 1; i <= 5001; ++i) {
+                               const auto& row = o.rows[static_cast<std::size_t>(i - 1)];
+                               const double expected =
+                                   c == 3 ? row[1] - row[2] + shift : row[static_cast<std::size_t>(c)];
+                               differ += std::abs(X(i, c) - row[0]) > 1e-4 || std::abs(Y(i, c) - expected) > 0.11;
+                             }
+                             EXPECT_EQ(differ, 0) << "curve " << c;
+                           }
+                           EXPECT_LT(shift, -1000.0) << "the difference below the pattern";
+                           ASSERT_EQ(nombre_de_points(4), static_cast<int>(o.reflections.size()));
+                           for (int i = 1; i <= nombre_de_points(4); ++i)
+                             EXPECT_NEAR(X(i, 4), o.reflections[static_cast<std::size_t>(i - 1)], 1e-4) << i;
+                           x_max = pixel("X", static_cast<float>(o.two_theta_max), plot_shot.width);
+                           y_max = pixel("Y", static_cast<float>(o.y_max), plot_shot.height);
+                           frame_top = pixel("Y", last_y, plot_shot.height);
+                           x_200 = pixel("X", static_cast<float>(o.two_theta_200), plot_shot.width);
+                           // The reflection marks: curve 4 holds their height.
+                           int nearest = 1;
+                           for (int i = 1; i <= nombre_de_points(4); ++i)
+                             if (std::abs(X(i, 4) - o.two_theta_200) < std::abs(X(nearest, 4) - o.two_theta_200))
+                               nearest = i;
+                           EXPECT_NEAR(X(nearest, 4), o.two_theta_200, 0.02);
+                           y_mark = pixel("Y", Y(nearest, 4), plot_shot.height);
+                           mark_bottom = y_mark;
+                         }},
+                        {{}, [&] { quit_with_yes(); }}})});
   setenv("PATH", path.c_str(), 1);
   unsetenv("TESSARO");
   EXPECT_EQ(code, 0);
@@ -162,7 +167,8 @@ TEST(CurvaneRunUser, NaClRefinedFromTheMenuAndItsProfileDrawn) {
   EXPECT_GT(y_max - frame_top, 10) << "the maximum inside the frame";
   int above = 0;
   for (int y = frame_top + 6; y < y_max - 6; ++y) above += drawn_near(plot_shot, x_max, y, 1);
-  EXPECT_EQ(above, 0) << "the curve does not rise above its maximum (column " << x_max << ", rows " << frame_top << " to " << y_max << ")";
+  EXPECT_EQ(above, 0) << "the curve does not rise above its maximum (column " << x_max << ", rows " << frame_top
+                      << " to " << y_max << ")";
   EXPECT_GT(drawn_near(plot_shot, x_200, y_mark, 2), 0) << "the 200 mark at " << x_200 << ", " << mark_bottom;
   EXPECT_NEAR(x_200, x_max, 3) << "NaCl's tallest line is 200";
 }
