@@ -465,9 +465,19 @@ bool command_wired(int id) {
   return a && a->ready();
 }
 
+namespace {
+int running_commands = 0;
+}  // namespace
+
+int commands_running() { return running_commands; }
+
 bool rw_control(int& command, int& /*window*/, int& /*wparam*/, int& /*lparam*/) {
   const int id = command;
   if (!command_wired(id)) return unassigned_command(id);
+  struct Running {
+    Running() { ++running_commands; }
+    ~Running() { --running_commands; }
+  } running;
   action_of(id)->run();
   return true;
 }

@@ -18,6 +18,9 @@ bool rw_control(int& command, int& window, int& wparam, int& lparam);
 int command_block(int id);
 // True when the id has an action in this build (its routines are there).
 bool command_wired(int id);
+// How many commands are running now: more than one while a command's dialog
+// or waited-for program lets the window loop run another.
+int commands_running();
 
 // The command hooks of the model set to the window layer and the screens'
 // routines; the handler given to the layer.
