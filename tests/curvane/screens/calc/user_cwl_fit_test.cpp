@@ -84,6 +84,20 @@ void answer_fit_boxes(std::vector<std::string>& seen) {
   });
 }
 
+// The action for the parameter dialog; a choice of resolution file asked
+// for first (the fit's start without one) is cancelled, as a user without
+// one does.
+void on_the_parameter_dialog(const std::function<void(Modal&)>& action) {
+  klvr_gui_test::on_next_modal([action](Modal& m) {
+    if (m.is_file_dialog()) {
+      on_the_parameter_dialog(action);
+      m.cancel();
+      return;
+    }
+    action(m);
+  });
+}
+
 TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   const fs::path nacl = nacl_copy("user_cwl_fit");
   setenv("TESSARO", nacl.c_str(), 1);
@@ -118,7 +132,7 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
        },
        [&] {
          marks = shown();
-         klvr_gui_test::on_next_modal([&](Modal& m) {
+         on_the_parameter_dialog([&](Modal& m) {
            dialog_title = m.title();
            dialog_texts = m.texts();
            if (const char* keep = std::getenv("CURVANE_KEEP_DIALOG")) gui::write_png(m.grab(), keep);
