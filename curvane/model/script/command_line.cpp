@@ -1,5 +1,6 @@
 #include "curvane/model/script/command_line.h"
 
+#include <filesystem>
 #include <string>
 
 #include "curvane/model/files/lecture_fichier.h"
@@ -331,6 +332,15 @@ void ligne_commande() {
   if (data_file_missing(current_file_name)) {
     run_Curvane_by_command_line = false;
     return;
+  }
+  if (format != -1) {
+    // A data file named here is the data folder's, as one chosen in the
+    // open dialog is: the results of its calculations go beside it.
+    const Name_Directory nd = get_name_directory(current_file_name);
+    std::error_code ec;
+    const std::filesystem::path folder = nd.dir.empty() ? std::filesystem::current_path(ec) : std::filesystem::absolute(nd.dir, ec);
+    fichier_reduit = nd.name;
+    if (!ec) data_directory = with_final_separator(folder.string());
   }
   Lecture_ok = true;
   if (l_case(current_file_name).find(".buf") != std::string::npos) {

@@ -1,12 +1,13 @@
 // The listings of the constant-wavelength fit to the character: the fit of
 // three separated peaks (the oracle's pattern "a", the resolution table
 // asked for) dumps its starting model and its result into
-// golden/fit_a.in, which make_cwl_goldens.f90 reads to write the head of
+// golden/fit_a.in (and, with the mixing held past a pseudo-Voigt, in
+// fit_a_lorentz.in), which make_cwl_goldens.f90 reads to write the head of
 // "_PF.OUT" and the records of "_PF.new", "_PF.PKR" (its head and first
 // points), "_PF.REF", "_PF.IRF" and "_PF.RST" with the layouts of the
 // listing; the files the fit writes are compared with those.
 // Run (in golden/): gfortran make_cwl_goldens.f90 -o /tmp/cwl_goldens &&
-//                   /tmp/cwl_goldens fit_a.in fit_a
+//                   for c in fit_a fit_a_lorentz; do /tmp/cwl_goldens $c.in $c; done
 // ctest-labels: golden oracle
 #include <gtest/gtest.h>
 
@@ -63,7 +64,19 @@ std::string golden(const std::string& name) {
 
 }  // namespace
 
-TEST_F(CwlFitTest, ListingsOfThreeSeparatedPeaks) {
+// The fits listed: the oracle's start; then with the mixing held at 1.2,
+// past a pseudo-Voigt, so that the peaks are listed without the T.C.H.
+// split.
+struct Listing_Case {
+  const char* stem;
+  float eta0;
+  bool eta0_refined;
+};
+
+class CwlListings : public CwlFitTest, public ::testing::WithParamInterface<Listing_Case> {};
+
+TEST_P(CwlListings, OfThreeSeparatedPeaks) {
+  const Listing_Case lc = GetParam();
   const auto r = klvr_test::run_python("tests/curvane/model/calc/cwl_fit_oracle.py", {"a"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream in(r.out);
@@ -83,8 +96,9 @@ TEST_F(CwlFitTest, ListingsOfThreeSeparatedPeaks) {
              {static_cast<float>(start[6]), static_cast<float>(start[7])},
              {static_cast<float>(start[8]), static_cast<float>(start[9])}});
   cw::pv(6) = static_cast<float>(start[0]);
-  cw::pv(8) = static_cast<float>(start[1]);
+  cw::pv(8) = lc.eta0 > 0.0f ? lc.eta0 : static_cast<float>(start[1]);
   for (int k : {6, 8, 10, 11}) cw::code(k) = 1;
+  cw::code(8) = lc.eta0_refined ? 1 : 0;
   create_IRF_file = true;
   std::string record = data_file(1).title + "\n" + fichier_reduit + "\n" + fit_file_name + "\n";
   record += row({cw::ain, cw::afin, static_cast<double>(npeak), static_cast<double>(cw::n_ba),
@@ -109,19 +123,20 @@ TEST_F(CwlFitTest, ListingsOfThreeSeparatedPeaks) {
     const std::size_t i = static_cast<std::size_t>(j - 1);
     float imax = 0.0f, hg = 0.0f, hl = 0.0f;
     model::sum_pv_peaks(2, cw::pv(cw::peak_index(j)), imax, rt::View1<const float>(), std::nullopt);
-    tch_split(model::fwhm1[i], model::eta1[i], hg, hl);
+    if (model::eta1[i] >= 0.0f && model::eta1[i] <= 1.0f) tch_split(model::fwhm1[i], model::eta1[i], hg, hl);
     record += row({model::fwhm1[i], model::eta1[i], model::der_u[i], model::der_v[i], model::der_w[i], model::der_z[i],
                    model::der_x[i], imax, hg, hl});
   }
   const Cwl_Fit_Points& pts = cwl_fit_points;
   record += row({*std::min_element(pts.y.begin(), pts.y.end()), *std::max_element(pts.y.begin(), pts.y.end())});
   for (int i = 0; i < listed_points; ++i) record += row({pts.x[i], pts.y[i], pts.yc[i]});
-  klvr_test::write_file("fit_a.in", record);
+  const std::string stem = lc.stem;
+  klvr_test::write_file(stem + ".in", record);
   // The record changes with the fit: KLVR_UPDATE_GOLDENS=1 puts it beside
   // the generator, which then writes the goldens again.
   if (const char* update = std::getenv("KLVR_UPDATE_GOLDENS"); update && std::string(update) == "1")
-    klvr_test::write_file(klvr_test::source_path("tests/curvane/model/calc/golden/fit_a.in").string(), record);
-  EXPECT_EQ(record, golden("fit_a.in"));
+    klvr_test::write_file(klvr_test::source_path("tests/curvane/model/calc/golden/" + stem + ".in").string(), record);
+  EXPECT_EQ(record, golden(stem + ".in"));
   // The files against the goldens (the fit-result file's head and first points).
   const std::vector<std::string> out = lines_of("scan_PF.OUT");
   std::string head;
@@ -129,12 +144,16 @@ TEST_F(CwlFitTest, ListingsOfThreeSeparatedPeaks) {
     head += l + "\n";
     if (l.rfind(" => Total number of refined parameters:", 0) == 0) break;
   }
-  EXPECT_EQ(head, golden("fit_a_OUT.head"));
+  EXPECT_EQ(head, golden(stem + "_OUT.head"));
   const std::vector<std::string> pkr = lines_of("scan_PF.PKR");
   ASSERT_EQ(pkr.size(), 7u + pts.x.size());
   std::string pkr_head;
   for (int i = 0; i < 7 + listed_points; ++i) pkr_head += pkr[static_cast<std::size_t>(i)] + "\n";
-  EXPECT_EQ(pkr_head, golden("fit_a_PKR.head"));
+  EXPECT_EQ(pkr_head, golden(stem + "_PKR.head"));
   for (const char* e : {"_PF.new", "_PF.REF", "_PF.IRF", "_PF.RST"})
-    EXPECT_EQ(klvr_test::read_file(std::string("scan") + e), golden(std::string("fit_a") + e)) << e;
+    EXPECT_EQ(klvr_test::read_file(std::string("scan") + e), golden(stem + e)) << e;
 }
+
+INSTANTIATE_TEST_SUITE_P(Fits, CwlListings,
+                         ::testing::Values(Listing_Case{"fit_a", 0.0f, true}, Listing_Case{"fit_a_lorentz", 1.2f, false}),
+                         [](const auto& info) { return std::string(info.param.stem); });

@@ -84,9 +84,28 @@ void answer_fit_boxes(std::vector<std::string>& seen) {
   });
 }
 
+// The action for the parameter dialog; a choice of resolution file asked
+// for first (the fit's start without one) is cancelled, as a user without
+// one does.
+void on_the_parameter_dialog(const std::function<void(Modal&)>& action) {
+  klvr_gui_test::on_next_modal([action](Modal& m) {
+    if (m.is_file_dialog()) {
+      on_the_parameter_dialog(action);
+      m.cancel();
+      return;
+    }
+    action(m);
+  });
+}
+
 TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   const fs::path nacl = nacl_copy("user_cwl_fit");
   setenv("TESSARO", nacl.c_str(), 1);
+  // The last session's data folder is another one: the fit's files still
+  // go beside nacl.dat.
+  const fs::path elsewhere = nacl.parent_path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  write(nacl.parent_path() / "home/.tsxs/curvane.dir", elsewhere.string() + "\n");
   rt::set_command_line({"curvane", "nacl.dat", "2"});
   curvane::install_plot_hooks();  // as the program's main does before MAIN
   constexpr float background = 100.0f;
@@ -113,7 +132,7 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
        },
        [&] {
          marks = shown();
-         klvr_gui_test::on_next_modal([&](Modal& m) {
+         on_the_parameter_dialog([&](Modal& m) {
            dialog_title = m.title();
            dialog_texts = m.texts();
            if (const char* keep = std::getenv("CURVANE_KEEP_DIALOG")) gui::write_png(m.grab(), keep);
@@ -183,6 +202,13 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   EXPECT_NEAR(fitted, line, 0.01) << "the fitted position";
   for (const char* ext : {"_PF.OUT", "_PF.PKR", "_PF.new", "_PF.REF"})
     EXPECT_TRUE(fs::exists(nacl / (std::string("nacl") + ext))) << ext;
+  for (const char* plotted : {"cvq_fit.cal", "obs_calc.xy", "peaks.xy"}) EXPECT_TRUE(fs::exists(nacl / plotted)) << plotted;
+  EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing written in the last session's folder";
+  std::ifstream pkr(nacl / "nacl_PF.PKR");
+  std::string pkr_title, pkr_data;
+  std::getline(pkr, pkr_title);
+  std::getline(pkr, pkr_data);
+  EXPECT_EQ(pkr_data, " => Data file name: " + (nacl / "nacl.dat").string());
   EXPECT_TRUE(again_after_fit) << "a fit made";
   // The fitted range is an excluded region now: its points and curves are
   // drawn in that region's grey, the calculated top at the fitted position.

@@ -5,10 +5,12 @@
 ! calculated heights and T.C.H. widths; the smallest and largest ordinate;
 ! the first points), with the layouts of the listing, in single precision:
 ! <stem>_OUT.head, <stem>_PF.new, <stem>_PKR.head (head and the dumped
-! points), <stem>_PF.REF, <stem>_PF.IRF, <stem>_PF.RST.
+! points), <stem>_PF.REF, <stem>_PF.IRF, <stem>_PF.RST; a peak whose mixing
+! lies outside 0 .. 1 is listed without the T.C.H. split.
 ! The record changes with the fit: the test writes it here when run with
 ! KLVR_UPDATE_GOLDENS=1.
-! Run: gfortran make_cwl_goldens.f90 -o /tmp/cwl_goldens && /tmp/cwl_goldens fit_a.in fit_a
+! Run: gfortran make_cwl_goldens.f90 -o /tmp/cwl_goldens &&
+!      for c in fit_a fit_a_lorentz; do /tmp/cwl_goldens $c.in $c; done
 program make_cwl_goldens
   implicit none
   integer, parameter :: mp = 100, mb = 100, mpts = 100
@@ -21,6 +23,7 @@ program make_cwl_goldens
   real, parameter :: pi = 3.14159265
   character(len=37) :: labels(9)
   character(len=30) :: texts(2:9)
+  character(len=10), parameter :: stars = '    ******'
 
   texts = [character(len=30) :: ' <= Asymmetry parameter(S_L) &', ' <= Asymmetry parameter(D_L) &', &
            ' <= Parameter  U             &', ' <= Parameter  V             &', ' <= Parameter  W             &', &
@@ -182,9 +185,16 @@ program make_cwl_goldens
     bg = 0.5 * hg(j) * sqrt(pi / log(2.0))
     bl = 0.5 * pi * hl(j)
     beta = 0.5 * pi * fw(j) / (et(j) + (1.0 - et(j)) * sqrt(pi * log(2.0)))
-    write(2, '(2f12.6,1x,2f12.2,1x,10f12.6,f12.2)') pv(k), spv(k), pv(k + 1), spv(k + 1), fw(j), sh, et(j), se, &
-        hg(j)**2, hg(j), hl(j), bg, bl, beta, imax(j)
-    write(3, '(1x,f12.6,1x,4f12.6)') pv(k), hg(j), hl(j), pv(2), pv(3)
+    if (fw(j) < 1.0e-6 .or. et(j) > 1.0 .or. et(j) < 0.0) then
+      ! Past a pseudo-Voigt: no T.C.H. split, the breadth I / Imax.
+      write(2, '(2f12.6,1x,2f12.2,1x,4f12.6,4a,f12.6,1x,f12.1)') pv(k), spv(k), pv(k + 1), spv(k + 1), fw(j), sh, &
+          et(j), se, stars, stars, stars, stars, pv(k + 1) / imax(j), imax(j)
+      write(3, '(1x,f12.6,1x,2a,2f12.6)') pv(k), stars, stars, pv(2), pv(3)
+    else
+      write(2, '(2f12.6,1x,2f12.2,1x,10f12.6,f12.2)') pv(k), spv(k), pv(k + 1), spv(k + 1), fw(j), sh, et(j), se, &
+          hg(j)**2, hg(j), hl(j), bg, bl, beta, imax(j)
+      write(3, '(1x,f12.6,1x,4f12.6)') pv(k), hg(j), hl(j), pv(2), pv(3)
+    end if
     d = a1 / (2.0 * sin(pv(k) * pi / 360.0))
     write(4, '(2f12.6,f12.5,2f12.2)') pv(k), spv(k), d, pv(k + 1), spv(k + 1)
   end do
