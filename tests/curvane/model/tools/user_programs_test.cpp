@@ -308,4 +308,18 @@ TEST_F(CurvaneUserPrograms, UserFileKindsAndTheSettingsFile) {
   EXPECT_EQ(curvane_help_file(), "/opt/curvane/curvane.hlp");
 }
 
+TEST_F(CurvaneUserPrograms, LongPathsKeptWhole) {
+  // A program and an argument file deeper than 256 characters.
+  std::string deep = "/opt";
+  while (deep.size() < 300) deep += "/a folder of the tools";
+  const std::string data = (fs::current_path() / std::string(120, 'd') / std::string(120, 'e')).string();
+  program(deep + "/prog", "Windows version", 1);
+  arguments = {data + "/" + std::string(40, 'f') + ".dat"};
+  run_progr(1);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], "\"" + deep + "/prog\"  \"" + std::string(40, 'f') + ".dat\"");
+  EXPECT_EQ(data_directory, data + "/");
+  EXPECT_EQ(cvq_ext::program_directory, deep + "/");
+}
+
 }  // namespace
