@@ -203,6 +203,15 @@ TEST_F(CurvaneUserPrograms, ExpoConfigurationAndScript) {
 }
 
 TEST_F(CurvaneUserPrograms, SummingProgramResultLoadedAsAPattern) {
+  // Without CURVANE (the folder's name then holds the start-up's message)
+  // the summing program runs and nothing is read back.
+  curvane_path_name = environment_message;
+  program("/opt/raw/qortavx", "Windows version", 0);
+  run_progr(1);
+  EXPECT_EQ(waited, std::vector<std::string>{"\"/opt/raw/qortavx\""});
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  waited.clear();
+
   curvane_path_name = fs::current_path().string();
   curvane_getenv = true;
   fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), "summed.dat");
