@@ -109,7 +109,12 @@ void get_spg_info(std::string_view mode, const Line_Dialogue& dialogue, const Sg
     cs::set_spacegroup(symbol, group);
     if (cs::symm_error) {
       // A rejected symbol leaves the group and the listing as they were.
-      if (windows.error_box) windows.error_box(rt::trim(cs::symm_error_message));
+      // Some of the library's rejections (a Hall symbol it cannot read)
+      // carry no text: the box then names the symbol.
+      const std::string message(rt::trim(cs::symm_error_message));
+      if (windows.error_box)
+        windows.error_box(message.empty() ? " Space group symbol not recognised: " + std::string(rt::trim(symbol))
+                                          : message);
       continue;
     }
     pcr_spacegroup = group;

@@ -32,7 +32,7 @@ constexpr Item_Row hkl_head_rows[] = {
     {DLG_EDIT, {}, DLG_AUTO, DLG_AUTO, 120},
 };
 constexpr Item_Row hkl_tail_rows[] = {
-    {DLG_STATIC, "Enter wavelength (A):"}, {DLG_EDIT, {}, DLG_AUTO, DLG_AUTO, 60},
+    {DLG_STATIC, "Enter wavelength (A):", DLG_AUTO, DLG_AUTO, 100}, {DLG_EDIT, {}, DLG_AUTO, DLG_AUTO, 60},
     {DLG_STATIC, "2Theta_min (deg):"},     {DLG_EDIT, {}, DLG_AUTO, DLG_AUTO, 60},
     {DLG_STATIC, "2Theta_max (deg):"},     {DLG_EDIT, {}, DLG_AUTO, DLG_AUTO, 60},
     {DLG_STATIC, "Space group:"},          {DLG_COMBOBOX, {}, DLG_AUTO, DLG_AUTO, 120},
@@ -71,7 +71,7 @@ void hkl_generation() {
   put_field(items[17], f.two_theta_min);
   put_field(items[19], f.two_theta_max);
   set_dialog_item(items[21], {.list = f.entries, .modify = true});
-  items[21].style = 0x3;  // a drop-down list
+  items[21].style |= 0x3;  // a drop-down list, shown as the others
   rt::assign(items[21].value_text, f.entries[static_cast<std::size_t>(f.selected - 1)]);
   const int button = show_items(items, {.title = "Enter HKL generation parameters:"});
   Hkl_Dialog_Fields typed = f;

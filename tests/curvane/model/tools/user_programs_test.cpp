@@ -203,6 +203,15 @@ TEST_F(CurvaneUserPrograms, ExpoConfigurationAndScript) {
 }
 
 TEST_F(CurvaneUserPrograms, SummingProgramResultLoadedAsAPattern) {
+  // Without CURVANE (the folder's name then holds the start-up's message)
+  // the summing program runs and nothing is read back.
+  curvane_path_name = environment_message;
+  program("/opt/raw/qortavx", "Windows version", 0);
+  run_progr(1);
+  EXPECT_EQ(waited, std::vector<std::string>{"\"/opt/raw/qortavx\""});
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+  waited.clear();
+
   curvane_path_name = fs::current_path().string();
   curvane_getenv = true;
   fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), "summed.dat");
@@ -306,6 +315,20 @@ TEST_F(CurvaneUserPrograms, UserFileKindsAndTheSettingsFile) {
   curvane_path_name = "/opt/curvane";
   curvane_getenv = true;
   EXPECT_EQ(curvane_help_file(), "/opt/curvane/curvane.hlp");
+}
+
+TEST_F(CurvaneUserPrograms, LongPathsKeptWhole) {
+  // A program and an argument file deeper than 256 characters.
+  std::string deep = "/opt";
+  while (deep.size() < 300) deep += "/a folder of the tools";
+  const std::string data = (fs::current_path() / std::string(120, 'd') / std::string(120, 'e')).string();
+  program(deep + "/prog", "Windows version", 1);
+  arguments = {data + "/" + std::string(40, 'f') + ".dat"};
+  run_progr(1);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], "\"" + deep + "/prog\"  \"" + std::string(40, 'f') + ".dat\"");
+  EXPECT_EQ(data_directory, data + "/");
+  EXPECT_EQ(cvq_ext::program_directory, deep + "/");
 }
 
 }  // namespace

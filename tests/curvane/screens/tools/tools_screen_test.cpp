@@ -45,6 +45,9 @@ TEST_F(CurvaneToolScreens, HklListOfNaclTypedIn) {
     ASSERT_EQ(options.size(), 230u);
     EXPECT_EQ(options[224], "225. F M 3 M");
     EXPECT_EQ(m.option(item(21)), 1);
+    QWidget* groups = control(item(21));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_TRUE(groups->isVisible()) << "the list of groups is shown";
     m.set_field_text(item(1), "NaCl");
     for (int k : {3, 5, 7}) m.set_field_text(item(k), "5.6402");
     m.set_field_text(item(15), "1.54056");
