@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ class FilesSession : public curvix_plot_test::PlotSession {
     // The file dialogs move the current directory: each test starts in
     // the scratch directory.
     fs::current_path(base());
+    // Exit writes curvane.dir into the settings folder of HOME: a scratch one.
+    fs::create_directories(base() / "home");
+    setenv("HOME", (base() / "home").c_str(), 1);
     for (int i = 1; i <= crv::n_recent_files; ++i) crv::recentfiles(i) = rt::ftext(200, "-");
     crv::pathsep = "/";
     crv::uniformprofiles = false;
