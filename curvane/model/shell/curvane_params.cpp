@@ -90,9 +90,11 @@ void read_dimensions() {
   } else {
     curvane_getenv = true;
   }
-  curvane_file_setup = "curvane.set";
   std::error_code ec;
   data_directory = with_final_separator(std::filesystem::current_path(ec).string());
+  // The starting folder's settings by their full name: the file dialogs move
+  // the current folder, and a later reset must read the same file.
+  curvane_file_setup = data_directory + "curvane.set";
 
   // The last-folder file is the suite's one, in the user's settings folder.
   const std::string folder = rt::user_settings_folder();

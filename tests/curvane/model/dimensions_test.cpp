@@ -54,7 +54,8 @@ TEST_F(CurvaneDimensions, WithoutEnvironmentTheMessageShowsOnceAndTheCurrentFold
   EXPECT_EQ(boxes[0].text, environment_message);
   EXPECT_EQ(boxes[0].caption, "Curvane message: ");
   EXPECT_FALSE(curvane_getenv);
-  EXPECT_EQ(curvane_file_setup, "curvane.set");
+  EXPECT_EQ(curvane_file_setup, std::filesystem::current_path().string() + "/curvane.set")
+      << "by its full name: a file dialog moves the current folder before a reset reads it again";
   EXPECT_EQ(data_directory, std::filesystem::current_path().string() + "/");
   EXPECT_EQ(curvane_dir, home.string() + "/.tsxs/curvane.dir");
   EXPECT_EQ(dicvol_ini_file, environment_message);
