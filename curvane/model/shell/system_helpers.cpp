@@ -9,6 +9,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
+#include "platform/runtime/units.h"
 
 namespace curvane {
 
@@ -47,6 +48,14 @@ std::string get_operating_system() {
   if (uname(&u) == 0) text += " " + std::string(u.sysname) + " " + std::string(u.release);
   info_box = message_box(text, "Curvane message: OS Information");
   return text;
+}
+
+std::string suite_document_path(std::string_view document, bool tutorials_too) {
+  const std::string suite(rt::trim(tessaro_path_name));
+  if (suite.empty()) return std::string(document);
+  const std::string docs = suite + "/docs/" + std::string(document);
+  if (rt::file_exists(docs) || !tutorials_too) return docs;
+  return suite + "/tutorials/" + std::string(document);
 }
 
 }  // namespace curvane

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace curvane {
 
@@ -19,5 +20,9 @@ std::string get_environment_variables();
 // "Your operating system is" with the system's name and release, shown in
 // the box "Curvane message: OS Information"; the text.
 std::string get_operating_system();
+// The file of a document of the suite: in the docs folder of TESSARO, then
+// (tutorials_too) in its tutorials folder; the bare name when TESSARO is
+// not set. The last place tried when the file is in none.
+std::string suite_document_path(std::string_view document, bool tutorials_too);
 
 }  // namespace curvane

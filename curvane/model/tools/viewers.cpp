@@ -5,6 +5,7 @@
 
 #include "curvane/model/shell/commands.h"
 #include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/system_helpers.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/process_helpers.h"
 #include "platform/runtime/ftext.h"
@@ -145,9 +146,7 @@ void run_viewer(std::string_view kind) {
 }
 
 void run_pdf_reader(std::string_view document) {
-  const std::string suite(rt::trim(tessaro_path_name));
-  std::string path = suite.empty() ? std::string(document) : suite + "/docs/" + std::string(document);
-  if (!rt::file_exists(path) && !suite.empty()) path = suite + "/tutorials/" + std::string(document);
+  const std::string path = suite_document_path(document, true);
   if (!rt::file_exists(path)) {
     message_box(path + " doesn't exist !", caption);
     return;

@@ -46,9 +46,7 @@ constexpr std::array<Help_Document, 10> help_documents{{
 // The file of a document of the suite: the suite folder's docs (then, for
 // a PDF, its tutorials), the bare name when TESSARO is not set.
 std::optional<std::string> suite_document(std::string_view document, bool pdf) {
-  const std::string suite(rt::trim(tessaro_path_name));
-  std::string path = suite.empty() ? std::string(document) : suite + "/docs/" + std::string(document);
-  if (!rt::file_exists(path) && pdf && !suite.empty()) path = suite + "/tutorials/" + std::string(document);
+  const std::string path = suite_document_path(document, pdf);
   if (rt::file_exists(path)) return path;
   message_box(path + " doesn't exist !", "Curvane message: ");
   return std::nullopt;
