@@ -95,36 +95,23 @@ void tof_dialog_box_pekra_parameters() {
   const auto label = [&](std::string_view text, int x, int y, int width = 60) {
     rows.push_back({DLG_STATIC, text, x, y, width, 10});
   };
-  label("Xmin:", 10, 5);
-  edit(70, 5);
-  label("Xmax:", 145, 5);
-  edit(205, 5);
-  label("d to TOF coeff.:", 10, 16);
-  edit(70, 16);
-  label("Left background:", 10, 27);
-  edit(70, 27);
-  check(125, 27);
-  label("Right background:", 145, 27);
-  edit(205, 27);
-  check(260, 27);
-  label("Global-Alpha:", 10, 38);
-  edit(70, 38);
-  check(125, 38);
-  label("Global-Beta:", 145, 38);
-  edit(205, 38);
-  check(260, 38);
-  label("Sig_2:", 10, 49);
-  edit(70, 49);
-  check(125, 49);
-  label("Sig_1:", 145, 49);
-  edit(205, 49);
-  check(260, 49);
-  label("Sig_0:", 280, 49);
-  edit(340, 49);
-  check(395, 49);
-  label("Global_eta:", 10, 60);
-  edit(70, 60);
-  check(125, 60);
+  // The rows above the peaks: label, its place, the edit 60 to its right
+  // and, for a refined value, the check box 55 further.
+  struct Field {
+    std::string_view text;
+    int x, y;
+    bool refined;
+  };
+  static constexpr Field fields[] = {
+      {"Xmin:", 10, 5, false},         {"Xmax:", 145, 5, false},        {"d to TOF coeff.:", 10, 16, false},
+      {"Left background:", 10, 27, true}, {"Right background:", 145, 27, true}, {"Global-Alpha:", 10, 38, true},
+      {"Global-Beta:", 145, 38, true}, {"Sig_2:", 10, 49, true},         {"Sig_1:", 145, 49, true},
+      {"Sig_0:", 280, 49, true},       {"Global_eta:", 10, 60, true}};
+  for (const Field& f : fields) {
+    label(f.text, f.x, f.y);
+    edit(f.x + 60, f.y);
+    if (f.refined) check(f.x + 115, f.y);
+  }
   const char* heads[] = {" Peak", " TOF-bragg", " Intensity", " Shift_sigma", " Shift_alpha", " Shift_beta", " Shift_Eta"};
   const int head_x[] = {5, 65, 140, 225, 305, 385, 465};
   for (int c = 0; c < 7; ++c) label(heads[c], head_x[c], 82);
