@@ -1,5 +1,6 @@
 #include "curvane/screens/calc/tof_fit_screens.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,13 @@
 #include "curvane/screens/calc/cwl_fit_screens.h"
 #include "curvane/screens/plot/dialog_tables.h"
 #include "curvane/screens/plot/resolution_dialogs.h"
+#include "curvane/screens/shell/main_window.h"
+#include "curvane/model/mouse/coordinates.h"
+#include "curvane/screens/plot/plot_drawing.h"
+#include "panelo/autopaint.h"
+#include "panelo/mouse.h"
+#include "panelo/paint_draw.h"
+#include "panelo/paint_units.h"
 #include "panelo/windows.h"
 
 namespace curvane {
@@ -53,7 +61,48 @@ void show_info(const std::vector<std::string>& lines) {
     fit_scroll_line(info_window, " Instrumental Resolution Function:  ", 0.2f, 0.05f, 0.6f, 0.35f, l);
 }
 
+// The marks of a click, at portions (px, py) of the plot: a red marker;
+// the background line from the first click; a peak's line from the
+// background line (clipped at the frame's foot) up to its top.
+void draw_click(Tof_Click c, float px, float py) {
+  static float first_px = 0.0f, first_py = 0.0f, last_px = 0.0f, last_py = 0.0f;
+  userpaint ups;
+  start_autopaint({.window = fenetre_principale}, ups);
+  trace_symbole(ups, px, py, 5, 2.5f, 255);
+  if (c == Tof_Click::range_start) {
+    first_px = px;
+    first_py = py;
+  } else if (c == Tof_Click::range_end) {
+    last_px = px;
+    last_py = py;
+    draw_line(ups, {.x = px, .y = py, .from_x = first_px, .from_y = first_py});
+  } else if (c == Tof_Click::peak) {
+    const float t = last_px != first_px ? (px - first_px) / (last_px - first_px) : 0.0f;
+    const float foot = std::min(cadre.bas, first_py + t * (last_py - first_py));
+    draw_line(ups, {.x = px, .y = py, .from_x = px, .from_y = foot});
+  }
+  end_autopaint(ups);
+}
+
 }  // namespace
+
+int tof_pekra_proc(int& event, Point& p1, Point& /*p2*/, Entity& /*entity*/, Rect& /*rect*/, int& /*keys*/) {
+  float px = 0.0f, py = 0.0f;
+  point_to_portion({.window = fenetre_principale}, p1, px, py);
+  if (event == mouse_move) {
+    affichage_coordonnees(px, py);
+  } else if (event == mouse_left_click) {
+    float x = 0.0f, y = 0.0f;
+    get_position_curseur("X", px, x);
+    get_position_curseur("Y", py, y);
+    const Tof_Click c = tof_pekra_left_click(x, y);
+    if (c != Tof_Click::ignored && c != Tof_Click::refused) draw_click(c, px, py);
+  } else if (event == mouse_right_click) {
+    install_tof_fit_hooks();
+    tof_pekra_right_click();
+  }
+  return 0;
+}
 
 void install_tof_fit_hooks() {
   install_cwl_fit_hooks();

@@ -7,7 +7,15 @@
 // a fit-input file and of the resolution.
 #pragma once
 
+#include "panelo/records.h"
+
 namespace curvane {
+
+// The plot's mouse procedure while a time-of-flight fit's peaks are
+// selected: the pointer's read-out, the range and peak clicks with their
+// marks, the right click to the fit.
+int tof_pekra_proc(int& event, panelo::Point& p1, panelo::Point& p2, panelo::Entity& entity, panelo::Rect& rect,
+                   int& keys);
 
 void install_tof_fit_hooks();
 
