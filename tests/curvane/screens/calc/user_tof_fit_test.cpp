@@ -5,6 +5,8 @@
 // the convergence box's OK; the fitted profile loaded back and drawn, the
 // screenshot probed, close, Yes. The position lands where the pattern's
 // own d-to-TOF law puts the (220) line of CaF2's cell (computed by Python).
+// And the README's lines: `tessarun caf2_tof`, then the built `curvane
+// caf2_tof.prf 101` started as a child stays up quietly.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "curvane/model/calc/tof_fit_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "tests/curvane/screens/exports/exports_session.h"
+#include "tests/support/processes.h"
 
 namespace {
 
@@ -94,6 +97,20 @@ TEST(CurvaneTofFitUser, FitFromAFitInputFileOfCaf2) {
   for (int y = shot.height * 21 / 100; y < shot.height * 31 / 100; ++y)
     for (int x = shot.width * 45 / 100; x < shot.width * 53 / 100; ++x) top += (shot.at(x, y) & 0xFFFFFF) == 0u;
   EXPECT_GT(top, 5) << "the fitted top drawn";
+}
+
+TEST(CurvaneTofFitUser, TheReadmeLinesStayUpQuietly) {
+  const fs::path dir = scratch_session("tof_child");
+  fs::copy(klvr_test::source_path("examples/tof"), dir / "tof", fs::copy_options::recursive);
+  fs::current_path(dir / "tof");
+  const auto tessarun = klvr_test::run_process(KLVR_TESSARUN, {"caf2_tof"});
+  ASSERT_EQ(tessarun.status, 0) << tessarun.err;
+  ASSERT_TRUE(fs::exists(dir / "tof/caf2_tof.prf"));
+  const klvr_test::Quiet_Start run =
+      klvr_test::start_and_end_after_two_seconds(CURVANE_EXE, dir / "tof", {"caf2_tof.prf", "101"});
+  EXPECT_TRUE(run.started);
+  EXPECT_TRUE(run.up);
+  EXPECT_EQ(run.own_err, "");
 }
 
 }  // namespace
