@@ -251,6 +251,24 @@ TEST_F(TofFitTest, ContinueAnsweredNoStillWritesTheResults) {
   EXPECT_TRUE(fs::exists("scan_TOF.prf"));
 }
 
+TEST_F(TofFitTest, ChiSquareBelowItsFloorIsAFailedFitWithoutResults) {
+  // The model itself as data with huge sigmas: chi2 far below 1e-5.
+  set_start(8000.0f, 9000.0f, {0.3f, 0.03f, 0, 78.5f, 0, 0, 100, 100, {{8500.0f, 1.0e5f, 0, 0, 0, 0}}});
+  std::vector<float> x;
+  for (float t = 8000.0f; t <= 9000.0f; t += 2.0f) x.push_back(t);
+  const std::vector<float> y = fit_model(x);
+  load_points(x, y);
+  for (int i = 1; i <= static_cast<int>(x.size()); ++i) sigY(i, 1) = 1.0e4f;
+  td::code(td::peak_index(1) + 1) = 1;
+  int failed = 0;
+  tof_profile_fitting(failed);
+  EXPECT_EQ(failed, 1);
+  EXPECT_LT(tof_chi2, 1.0e-5f);
+  EXPECT_TRUE(fs::exists("scan_PF.OUT"));
+  for (const char* f : {"scan_PF.new", "scan_TOF.prf", "scan_PF.REF"}) EXPECT_FALSE(fs::exists(f)) << f;
+  EXPECT_TRUE(tof_result_lines.empty());
+}
+
 // A fit-input file of two jobs on one data file.
 std::string two_jobs(const Oracle_Case& o, int cont) {
   std::ostringstream f;
