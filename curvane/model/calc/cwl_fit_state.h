@@ -91,9 +91,6 @@ struct Cwl_Fit_Hooks {
   // The status bar: the point-selection text, or the general bar.
   std::function<void(std::string_view text)> point_status;
   std::function<void()> general_status;
-  // The time-of-flight fit's driver, for the same menu command on data
-  // that are not in 2theta (set by that fit's screens).
-  std::function<void()> tof_pekra_procedure;
 };
 inline Cwl_Fit_Hooks cwl_fit_hooks;
 

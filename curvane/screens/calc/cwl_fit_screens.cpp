@@ -4,10 +4,12 @@
 #include <string>
 
 #include "curvane/model/calc/cwl_fit_state.h"
+#include "curvane/model/calc/tof_pik.h"
 #include "curvane/model/calc/cwl_pik.h"
 #include "curvane/model/calc/cwl_simulation.h"
 #include "curvane/model/results/results_reading.h"
 #include "curvane/model/script/script_hooks.h"
+#include "curvane/screens/calc/tof_fit_screens.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/status_layouts.h"
@@ -32,18 +34,6 @@ namespace {
 
 int chi2_window = 0, result_window = 0;
 
-// A scroll-text window made when missing, then the line.
-void scroll_line(int& window, std::string_view title, float x, float y, float width, float height,
-                 std::string_view line) {
-  if (window == 0 || !panelo::window_exists(window)) {
-    window = panelo::create_window(
-        title, {.x = x, .y = y, .width = width, .height = height, .paint_mode = panelo::paint_scroll_text});
-    const int font = panelo::select_font(nullptr, {.face = "courier new", .size = 8.0f});
-    panelo::redefine_window(window, {.font = font});
-  }
-  panelo::write_scroll_line({.window = window}, line);
-}
-
 std::string choose_file(std::string_view title, std::string_view description, std::string_view pattern) {
   std::string file(256, ' ');
   const std::array<std::string_view, 2> filter{description, pattern};
@@ -58,13 +48,24 @@ std::string choose_file(std::string_view title, std::string_view description, st
 
 }  // namespace
 
+void fit_scroll_line(int& window, std::string_view title, float x, float y, float width, float height,
+                 std::string_view line) {
+  if (window == 0 || !panelo::window_exists(window)) {
+    window = panelo::create_window(
+        title, {.x = x, .y = y, .width = width, .height = height, .paint_mode = panelo::paint_scroll_text});
+    const int font = panelo::select_font(nullptr, {.face = "courier new", .size = 8.0f});
+    panelo::redefine_window(window, {.font = font});
+  }
+  panelo::write_scroll_line({.window = window}, line);
+}
+
 void install_cwl_fit_hooks() {
   cwl_fit_hooks.choose_file = choose_file;
   cwl_fit_hooks.chi2_window_line = [](std::string_view line) {
-    scroll_line(chi2_window, "L.S. refinement of CWL data:", 0.05f, 0.5f, 0.45f, 0.35f, line);
+    fit_scroll_line(chi2_window, "L.S. refinement of CWL data:", 0.05f, 0.5f, 0.45f, 0.35f, line);
   };
   cwl_fit_hooks.result_window_line = [](std::string_view line) {
-    scroll_line(result_window, "Constant wavelength data profile refinement:", 0.5f, 0.05f, 0.45f, 0.35f, line);
+    fit_scroll_line(result_window, "Constant wavelength data profile refinement:", 0.5f, 0.05f, 0.45f, 0.35f, line);
   };
   cwl_fit_hooks.load_fit_result = [] {
     Lecture_ok = false;
@@ -119,10 +120,10 @@ void profile_fitting_command() {
   if (pekra_again || peak_search) {
     if (data_2theta || data_single_crystal)
       cwl_pekra_procedure("");
-    else if (cwl_fit_hooks.tof_pekra_procedure)
-      cwl_fit_hooks.tof_pekra_procedure();
-    else
-      message_box("Command not yet implemented", "Curvane message:");
+    else {
+      install_tof_fit_hooks();
+      tof_pekra_procedure();
+    }
     return;
   }
   create_Background = integration = select_points = false;

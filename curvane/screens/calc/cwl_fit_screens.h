@@ -11,6 +11,11 @@ namespace curvane {
 
 void install_cwl_fit_hooks();
 
+// A line of a fit's scroll-text window, the window made (in the fits'
+// fixed font, at the fractions of the screen given) when it is missing.
+void fit_scroll_line(int& window, std::string_view title, float x, float y, float width, float height,
+                 std::string_view line);
+
 // "&Fit with CWL .PIK/.NEW": a fit-input file and its data file chosen,
 // one fit per block, the last result shown.
 void cwl_pik_fit_command();

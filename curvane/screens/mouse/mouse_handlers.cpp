@@ -17,6 +17,7 @@
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/status_layouts.h"
 #include "curvane/screens/calc/cwl_pekra_proc.h"
+#include "curvane/screens/calc/tof_fit_screens.h"
 #include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/plot/screen_marks.h"
@@ -314,6 +315,8 @@ void after_redraw() {
     proc = add_peaks_proc;
   else if (remove_peaks)
     proc = remove_peaks_proc;
+  else if (pekra_calcul && !data_2theta && !data_single_crystal)
+    proc = tof_pekra_proc;
   if (proc != mouse_zoom) events = mouse_left_click | mouse_right_click | mouse_move;
   capture_mouse_events(fenetre_principale, events, {.callback = proc});
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "curvane/model/calc/irf_resolution.h"
 #include "curvane/model/files/file_hooks.h"
 #include "curvane/model/files/constant_time.h"
 #include "curvane/model/files/lecture_fichier.h"
@@ -42,6 +43,7 @@
 #include "curvane/model/plotfiles/plot_file_commands.h"
 #include "curvane/screens/plotfiles/plotfile_screens.h"
 #include "curvane/screens/calc/cwl_fit_screens.h"
+#include "curvane/screens/calc/tof_fit_screens.h"
 #include "curvane/screens/plot/format_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_commands.h"
@@ -438,6 +440,9 @@ constexpr Action actions[] = {
     {614, cwl_pik_fit_command, always},          {616, [] { single_peak_command(""); }, always},
     {617, [] { single_peak_command("CU"); }, always}, {618, [] { single_peak_command("MO"); }, always},
     {619, [] { single_peak_command("CO"); }, always}, {620, [] { single_peak_command("FE"); }, always},
+    // Time-of-flight fit and instrumental resolution
+    {615, tof_pik_fit_command, always},          {623, fwhm_command, always},
+    {624, irf_command, always},                  {625, read_irf_command, always},
     // Indexing front ends
     {410, save_points_for_dicvol06_command, always}, {411, save_points_for_treor_command, always},
     {412, save_points_for_ito_command, always}, {413, save_points_for_mcmaille_command, always},
@@ -501,6 +506,7 @@ void install_command_hooks() {
   profile_hooks.lecture_rietveld_file = lecture_rietveld_file;
   profile_hooks.lecture_fichier_cif_profile = lecture_fichier_cif_profile;
   profile_hooks.fetcha_file_features = fetcha_file_features;
+  profile_hooks.read_irf_file = [] { read_irf_file("no"); };
   profile_hooks.clear_plot = [] {
     panelo::userpaint ups;
     effacer_ecran(ups);

@@ -188,6 +188,31 @@ TEST_F(TofFitTest, RefinedFileReadsBackAsTheSameStateAndProfileAsFormat101) {
   }
 }
 
+TEST_F(TofFitTest, StartingModelFileReadsBackAsTheSameState) {
+  set_start(7000.0f, 9000.0f, {0.31f, 0.0305f, 1.5f, 78.25f, 2.0f, 0.125f, 120.5f, 80.25f,
+                               {{7500.0f, 1.5e5f, 1.25f, 0.01f, -0.002f, 0.05f}, {8200.5f, 2.5e4f, 0, 0, 0, 0}}});
+  for (int k : {1, 2, 4, 7, 8, 9, 10, 13, 15, 16}) td::code(k) = 1;
+  td::tof_conditions.max_cycles = 25;
+  const std::vector<float> values(td::tof_params.value.begin(), td::tof_params.value.begin() + td::tof_params.n_par);
+  const std::vector<int> codes(td::tof_params.refine_code.begin(),
+                               td::tof_params.refine_code.begin() + td::tof_params.n_par);
+  tof_fit = tof_fit_record();
+  save_as_pekra_tof_file();
+  td::tof_params = {};
+  Pik_Lines in;
+  ASSERT_TRUE(in.load("old_pekra_TOF.pik"));
+  ASSERT_EQ(tof_read_pik_job(in), Pik_Read::ok);
+  ASSERT_EQ(td::tof_params.n_par, static_cast<int>(values.size()));
+  for (int k = 1; k <= td::tof_params.n_par; ++k) {
+    EXPECT_FLOAT_EQ(td::pv(k), values[static_cast<std::size_t>(k - 1)]) << k;
+    EXPECT_EQ(td::code(k), codes[static_cast<std::size_t>(k - 1)]) << k;
+  }
+  EXPECT_EQ(td::tof_init, 7000.0f);
+  EXPECT_EQ(td::tof_fin, 9000.0f);
+  EXPECT_EQ(td::tof_conditions.max_cycles, 25);
+  EXPECT_FLOAT_EQ(td::tof_dtt1, 7476.91f);
+}
+
 TEST_F(TofFitTest, ProfileLinesCarryThePositionsAndTheDecimalsOfTheLargestCount) {
   set_start(1000.0f, 1499.0f, {0.3f, 0.03f, 0, 10.0f, 0, 0, 5.0f, 5.0f,
                                {{1100.0f, 10, 0, 0, 0, 0}, {1200.0f, 10, 0, 0, 0, 0}, {1300.0f, 10, 0, 0, 0, 0}}});
@@ -224,6 +249,24 @@ TEST_F(TofFitTest, ContinueAnsweredNoStillWritesTheResults) {
   EXPECT_TRUE(box_says("Continue ?"));
   EXPECT_TRUE(fs::exists("scan_PF.new"));
   EXPECT_TRUE(fs::exists("scan_TOF.prf"));
+}
+
+TEST_F(TofFitTest, ChiSquareBelowItsFloorIsAFailedFitWithoutResults) {
+  // The model itself as data with huge sigmas: chi2 far below 1e-5.
+  set_start(8000.0f, 9000.0f, {0.3f, 0.03f, 0, 78.5f, 0, 0, 100, 100, {{8500.0f, 1.0e5f, 0, 0, 0, 0}}});
+  std::vector<float> x;
+  for (float t = 8000.0f; t <= 9000.0f; t += 2.0f) x.push_back(t);
+  const std::vector<float> y = fit_model(x);
+  load_points(x, y);
+  for (int i = 1; i <= static_cast<int>(x.size()); ++i) sigY(i, 1) = 1.0e4f;
+  td::code(td::peak_index(1) + 1) = 1;
+  int failed = 0;
+  tof_profile_fitting(failed);
+  EXPECT_EQ(failed, 1);
+  EXPECT_LT(tof_chi2, 1.0e-5f);
+  EXPECT_TRUE(fs::exists("scan_PF.OUT"));
+  for (const char* f : {"scan_PF.new", "scan_TOF.prf", "scan_PF.REF"}) EXPECT_FALSE(fs::exists(f)) << f;
+  EXPECT_TRUE(tof_result_lines.empty());
 }
 
 // A fit-input file of two jobs on one data file.
