@@ -113,7 +113,9 @@ void tick() {
     return;
   }
   if (m && now - d.seen_since > timeout_ms) {
-    ADD_FAILURE() << "a modal window \"" << m->windowTitle().toStdString() << "\" waited 10 s for the driver";
+    const auto* box = qobject_cast<QMessageBox*>(static_cast<QWidget*>(m));
+    ADD_FAILURE() << "a modal window \"" << m->windowTitle().toStdString() << "\" waited 10 s for the driver"
+                  << (box ? ": " + box->text().toStdString() : std::string());
     close_modal(m);
     d.seen = nullptr;
     return;

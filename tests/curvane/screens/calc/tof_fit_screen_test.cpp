@@ -21,6 +21,9 @@ class TofFitScreens : public PlotScreenTest {
   void SetUp() override {
     PlotScreenTest::SetUp();
     install_tof_fit_hooks();
+    // The plot fixture's window has no status bar of the program's.
+    cwl_fit_hooks.general_status = [] {};
+    cwl_fit_hooks.point_status = [](std::string_view) {};
     td::tof_params = {};
     td::tof_conditions = {};
     td::nbac = 2;
@@ -41,6 +44,7 @@ class TofFitScreens : public PlotScreenTest {
   void TearDown() override {
     irf_hooks = {};
     tof_fit_hooks = {};
+    cwl_fit_hooks = {};
     PlotScreenTest::TearDown();
   }
   // Items of the dialog (from 0): the coefficient's edit, peak j's keep box
