@@ -1,6 +1,6 @@
 // The time-of-flight fit as the user runs it from a fit-input file:
 // `curvane` in a copy of examples/tof, then by the driver's hands only the
-// command "fit from a PIK file" (615) with the fit-input file of CaF2's
+// command "fit from a PIK file" (615) with the example's fit-input file of CaF2's
 // (220) peak and its data file caf2_tof.dat chosen in the file dialogs,
 // the convergence box's OK; the fitted profile loaded back and drawn, the
 // screenshot probed, close, Yes. The position lands where the pattern's
@@ -24,31 +24,11 @@ namespace {
 using namespace curvane_test;
 namespace td = curvane::tof_diffraction;
 
-// A job over the (220) peak: Jobt 1 (the data file asked), Inst 0 (start,
-// step, end, counts); alpha and beta of the pattern's laws at d(220)
-// (alph1 / d, beta0 + beta1 / d^4), Sig-1, eta, the background, position
-// and intensity free.
-const char* const pik = R"(CaF2 (220)
-!   TOF_init  TOF_fin  Nbac Npeak Ncyc Inst Jobt Cont Weight Corr Constr Percent
- 11300.0  11900.0  2  1  60  0  1  0  0  50  0  0
- 6000.0
-  0.1035  0
-  0.0304  0
-  0.0   0
- 28.0   1
-  0.0   0
-  0.4   1
- 11300.0  1500.0  1
- 11900.0  1500.0  1
- 11590.0  2.0e7 0.0 0.0 0.0 0.0  1 1 0 0 0 0
-)";
-
 TEST(CurvaneTofFitUser, FitFromAFitInputFileOfCaf2) {
   const fs::path dir = scratch_session("user_tof_fit");
   fs::copy(klvr_test::source_path("examples/tof"), dir / "tof", fs::copy_options::recursive);
   const fs::path tof = dir / "tof";
   fs::current_path(tof);
-  std::ofstream(tof / "caf2_220.pik") << pik;
   rt::set_command_line({"curvane"});
   curvane::install_plot_hooks();
   klvr_gui_test::on_next_modal([](Modal& m) { m.press("OK"); });  // the environment message
