@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <initializer_list>
 #include <new>
 
 #include "curvane/model/calc/cwl_final_plot.h"
@@ -240,6 +241,31 @@ float fit_point_sigma(int i, int pat) {
   return std::sqrt(std::max(Y(i, pat), 0.0f));
 }
 
+bool take_fit_points(Fit_Points& pts, int pat, float lo, float hi) {
+  for (std::vector<float>* v : {&pts.x, &pts.y, &pts.w, &pts.yc}) v->clear();
+  pts.zero_sigma = 0;
+  try {
+    for (int i = 1; i <= nombre_de_points(pat); ++i) {
+      const float x = X(i, pat);
+      if (!(lo <= x && x <= hi)) continue;
+      float s = fit_point_sigma(i, pat);
+      if (!(s > 0.0f)) {
+        s = 1.0f;
+        ++pts.zero_sigma;
+      }
+      pts.x.push_back(x);
+      pts.y.push_back(Y(i, pat));
+      pts.w.push_back(1.0f / (s * s));
+    }
+    pts.yc.assign(pts.x.size(), 0.0f);
+  } catch (const std::bad_alloc&) {
+    for (std::vector<float>* v : {&pts.x, &pts.y, &pts.w, &pts.yc}) *v = std::vector<float>();
+    pts.zero_sigma = 0;
+    return false;
+  }
+  return true;
+}
+
 float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std::vector<float>& x,
                      const std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc, int unit,
                      const std::function<void(std::string_view)>& window_line, std::string_view converged_text,
@@ -400,22 +426,7 @@ void cwl_profile_fitting(int& ierr) {
   pts = Cwl_Fit_Points{};
   if (Npat >= 1) {
     sort_pattern(pat);
-    try {
-      for (int i = 1; i <= nombre_de_points(pat); ++i) {
-        const float x = X(i, pat);
-        if (!(cw::ain <= x && x <= cw::afin)) continue;
-        float s = fit_point_sigma(i, pat);
-        if (!(s > 0.0f)) {
-          s = 1.0f;
-          ++pts.zero_sigma;
-        }
-        pts.x.push_back(x);
-        pts.y.push_back(Y(i, pat));
-        pts.w.push_back(1.0f / (s * s));
-      }
-      pts.yc.assign(pts.x.size(), 0.0f);
-    } catch (const std::bad_alloc&) {
-      pts = Cwl_Fit_Points{};
+    if (!take_fit_points(pts, pat, cw::ain, cw::afin)) {
       message_box(" => Decrease the X range", "Curvane message:  Error allocating arrays !");
       if (log_file) {
         write_log_file(" => Error allocating arrays:  Decrease the X range !");

@@ -22,9 +22,13 @@ namespace curvane {
 
 // The points of the last fit and, for fewer than 16 peaks, the single peak
 // profiles (background plus that peak), sub(i, j), n x npeak.
-struct Cwl_Fit_Points {
+// The points a peak fit takes: abscissa, counts, weight 1/sigma^2 and the
+// calculated counts.
+struct Fit_Points {
   std::vector<float> x, y, w, yc;
-  int zero_sigma = 0;  // points whose sigma was not above 0
+  int zero_sigma = 0;  // points whose sigma was not above 0 (weighted as sigma 1)
+};
+struct Cwl_Fit_Points : Fit_Points {
   rt::Array2<float> sub;
 };
 inline Cwl_Fit_Points cwl_fit_points;
@@ -64,6 +68,9 @@ float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std:
                      std::string_view converged_caption, float lo, float hi);
 // Point i's sigma in pattern pat: its own column, else sqrt(max(y, 0)).
 float fit_point_sigma(int i, int pat);
+// The points of pattern pat with lo <= x <= hi into pts (emptied first);
+// false when their room could not be had (pts left empty).
+bool take_fit_points(Fit_Points& pts, int pat, float lo, float hi);
 
 // Forgets where the per-peak files' last groups started (a new session).
 void cwl_reset_result_groups();

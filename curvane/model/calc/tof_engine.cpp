@@ -173,22 +173,7 @@ void tof_profile_fitting(int& fit_failed) {
   Tof_Fit_Points& pts = tof_fit_points;
   pts = Tof_Fit_Points{};
   if (Npat >= 1) {
-    try {
-      for (int i = 1; i <= nombre_de_points(pat); ++i) {
-        const float x = X(i, pat);
-        if (!(td::tof_init <= x && x <= td::tof_fin)) continue;
-        float s = fit_point_sigma(i, pat);
-        if (!(s > 0.0f)) {
-          s = 1.0f;
-          ++pts.zero_sigma;
-        }
-        pts.x.push_back(x);
-        pts.y.push_back(Y(i, pat));
-        pts.w.push_back(1.0f / (s * s));
-      }
-      pts.yc.assign(pts.x.size(), 0.0f);
-    } catch (const std::bad_alloc&) {
-      pts = Tof_Fit_Points{};
+    if (!take_fit_points(pts, pat, td::tof_init, td::tof_fin)) {
       message_box(" => Decrease the X range", "Curvane message: Error allocating arrays ! ");
       if (log_file) {
         write_log_file(" => Error allocating arrays:  Decrease the X range !");

@@ -12,15 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/calc/cwl_engine.h"
 #include "curvane/model/exports/exports.h"
 
 namespace curvane {
 
 // The points of the last fit.
-struct Tof_Fit_Points {
-  std::vector<float> x, y, w, yc;
-  int zero_sigma = 0;
-};
+struct Tof_Fit_Points : Fit_Points {};
 inline Tof_Fit_Points tof_fit_points;
 inline float tof_chi2 = 0.0f;
 
