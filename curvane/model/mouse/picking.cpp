@@ -447,7 +447,10 @@ edit_result_t remove_peaks_validate() {
   sup = 0;
   compteur = 0;
   if (c == 0 && t >= 1) {
+    // No list is shown any more: the menus' later updates grey its items
+    // too, as after "Cancel display of peaks/background points".
     peak_list_items_enabled = false;
+    peak_search = background_search = false;
     drop_curve(t);
     r.curve_dropped = true;
   }

@@ -15,6 +15,10 @@ inline int pgf_last_subtype = 0;
 inline std::string pgf_last_scale;
 inline int pgf_last_first_pattern = 0;
 
+// The stock 2theta title as the file holds it: the letters that the
+// Symbol face of its font line shows as 2θ (°).
+inline constexpr std::string_view pgf_symbol_2theta = "2q (\u00b0)";
+
 // "last": last.pgf in the program folder, no dialog; "save": a .PGF file
 // chosen in the save dialog; "PRF_template": a .TPL template.
 void save_as_pgf(std::string_view mode);

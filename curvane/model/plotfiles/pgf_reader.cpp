@@ -50,6 +50,9 @@ std::string value_of(const std::string& line) {
   return std::string(rt::trim(colon == std::string::npos ? line : line.substr(colon + 1)));
 }
 
+// The length of the texts a value goes into (titles, names, comments).
+constexpr std::size_t text_length = 256;
+
 void frame_checks() {
   if (cadre.largeur > 0.8f || cadre.largeur < 0.2f) cadre.largeur = 0.7f;
   cadre.largeur_tmp = cadre.largeur;
@@ -63,6 +66,7 @@ struct Pgf_Reader {
   bool template_form;
   int ip = 0;
   bool limits_X = false, limits_Y = false;
+  bool x_legend_symbol = false;  // the X title's font line names the Symbol face
 
   enum class Step { go_on, stop, finish };
 
@@ -122,13 +126,12 @@ struct Pgf_Reader {
         message_box("! Increase MaxRefl and MaxPoints in \"Curvane.set\" to plot all data points !", message_caption);
       }
       for (int i = 1; i <= n; ++i) {
-        const std::optional<std::string> line = in.next();
-        if (!line) return Step::stop;
-        const std::string text(adjustl_trim(*line));
+        if (!in.next()) return Step::stop;
+        const std::string text(adjustl_trim(in.whole()));
         const std::vector<std::string> f = fields_of(text);
         std::array<float, 2> r{};
         if (f.size() >= 2 && read_reals({f.begin(), f.begin() + 2}, r)) X(i, ip) = r[0], Y(i, ip) = r[1];
-        H_ref(i).hkl = utf8_text(after_words(text, 2));
+        H_ref(i).hkl = utf8_text(after_words(text, 2).substr(0, text_length));
       }
       fichier_pgf_comm = true;
       special_pat = ip;
@@ -148,7 +151,10 @@ struct Pgf_Reader {
 
   Step line(const std::string& l) {
     const std::string v = value_of(l);
-    const std::string text = utf8_text(adjustl_trim(v));
+    // A text value (a title, a file name) is taken from the whole line, up
+    // to the 256 characters of its text: a profile's title with its cell
+    // and space group runs past the line's first 132 characters.
+    const std::string text = utf8_text(adjustl_trim(adjustl_trim(value_of(cleaned(in.whole()))).substr(0, text_length)));
     auto is = [&](const char* key) { return l.compare(0, std::char_traits<char>::length(key), key) == 0; };
     auto counted = [&](std::vector<std::string>& f) {
       f = fields_of(v);
@@ -295,6 +301,7 @@ struct Pgf_Reader {
       read_font_params(l, legend_main.font);
     } else if (is("X LEGEND")) {
       read_font_params(l, legend_X.font);
+      x_legend_symbol = legend_X.font.face == "Symbol";
     } else if (is("Y LEGEND")) {
       read_font_params(l, legend_Y.font);
     } else if (is("X GRADUATIONS")) {
@@ -401,6 +408,10 @@ struct Pgf_Reader {
       zoom_Ymin = Ymini, zoom_Ymax = Ymaxi;
     }
     user_zoom_xmin = Xmini, user_zoom_xmax = Xmaxi, user_zoom_ymin = Ymini, user_zoom_ymax = Ymaxi;
+    // The stock 2theta title in its Symbol letters is the stock title
+    // again, which the plot draws as 2θ (°) whatever faces the screen has;
+    // the same letters in another face are the user's own text.
+    if (x_legend_symbol && rt::trim(legend_X.text) == pgf_symbol_2theta) legend_X.text = legend_2theta;
     if (limits_X) {
       zoom = limits_Y;
       focus = !limits_Y;

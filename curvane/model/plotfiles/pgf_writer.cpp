@@ -66,7 +66,7 @@ std::vector<std::string> pgf_lines(bool template_form) {
   // The stock 2theta title is written in its Symbol form (the font line
   // then says Symbol); a title that only begins with it keeps its text.
   const std::string x_title = trimmed(legend_X.text);
-  put("# X LEGEND TEXT   : " + (x_title == legend_2theta ? std::string("2q (\u00b0)") : x_title));
+  put("# X LEGEND TEXT   : " + (x_title == legend_2theta ? std::string(pgf_symbol_2theta) : x_title));
   put("# Y LEGEND TEXT   : " + trimmed(legend_Y.text));
   put(position_line("#      X LEGEND POSITION AND ROTATION:     ", legend_X));
   put(position_line("#      Y LEGEND POSITION AND ROTATION:     ", legend_Y));

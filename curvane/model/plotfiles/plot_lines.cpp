@@ -7,14 +7,13 @@
 
 namespace curvane {
 
-Line_Source::Line_Source(const std::string& path, std::size_t width) {
+Line_Source::Line_Source(const std::string& path, std::size_t width) : width_(width) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
   open_ = true;
   std::string l;
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
-    if (width != 0 && l.size() > width) l.resize(width);
     lines_.push_back(l);
   }
 }
@@ -22,7 +21,13 @@ Line_Source::Line_Source(const std::string& path, std::size_t width) {
 std::optional<std::string> Line_Source::next() {
   if (at_ >= lines_.size()) return std::nullopt;
   number_ = static_cast<int>(++at_);
-  return lines_[at_ - 1];
+  const std::string& l = lines_[at_ - 1];
+  return width_ != 0 && l.size() > width_ ? l.substr(0, width_) : l;
+}
+
+const std::string& Line_Source::whole() const {
+  static const std::string none;
+  return at_ == 0 ? none : lines_[at_ - 1];
 }
 
 void Line_Source::give_back() {

@@ -17,8 +17,10 @@ class Line_Source {
   // width 0: the lines whole.
   Line_Source(const std::string& path, std::size_t width);
   bool is_open() const { return open_; }
-  // The next line; none at the end of the file.
+  // The next line, cut to the width; none at the end of the file.
   std::optional<std::string> next();
+  // The line read last, whole (for a text value longer than the width).
+  const std::string& whole() const;
   // The line read last is given back: the next call returns it again.
   void give_back();
   // The number of the line read last (1-based).
@@ -30,6 +32,7 @@ class Line_Source {
 
  private:
   std::vector<std::string> lines_;
+  std::size_t width_ = 0;
   std::size_t at_ = 0;
   int number_ = 0;
   bool open_ = false;

@@ -41,12 +41,14 @@ int get_sbr_working_directory() {
 
 int windows_or_dos_version(int i) {
   const std::string kind(rt::trim(l_case(version(i))));
-  if (!kind.empty() && kind.front() == 'w') return 0;
+  const bool windowed = !kind.empty() && kind.front() == 'w';
   const std::size_t n = kind.size();
+  // Either kind takes its count of argument files from a final "(n)"; a
+  // windowed program without one keeps its count.
   if (n >= 3 && kind[n - 1] == ')' && kind[n - 3] == '(') {
     const char c = kind[n - 2];
     nb_dos_arg(i) = c >= '0' && c <= '9' ? std::min(c - '0', 3) : 0;
-  } else {
+  } else if (!windowed) {
     nb_dos_arg(i) = 0;
   }
   return 0;

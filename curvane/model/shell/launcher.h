@@ -15,8 +15,9 @@ inline bool sbr_running = false;
 int get_sbr_working_directory();
 
 // Program entry i of the settings: a kind text beginning with "w" is a
-// windowed program (its count unchanged); a console one ends with its
-// argument count as one digit in parentheses, clamped to 0-3, else 0.
+// windowed program, any other a console one; either ends with its count of
+// argument files as one digit in parentheses, clamped to 0-3. Without it a
+// console program takes none and a windowed one keeps its count.
 int windows_or_dos_version(int i);
 
 }  // namespace curvane

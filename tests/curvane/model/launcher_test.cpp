@@ -38,7 +38,7 @@ TEST_F(CurvaneLauncher, KindsOfUserPrograms) {
     int count;
   };
   const Case cases[] = {{"Console (2)", 2}, {"dos version (7)", 3}, {"console version", 0},
-                        {"Windows version (2)", 9}, {"windows", 9}, {"console (x)", 0}, {"console (0)  ", 0}};
+                        {"Windows version (2)", 2}, {"windows", 9}, {"console (x)", 0}, {"console (0)  ", 0}};
   allocate_arrays();
   for (int i = 1; i <= 7; ++i) {
     version(i) = cases[i - 1].kind;

@@ -348,6 +348,10 @@ TEST_F(CurvaneSettings, ProgramLines) {
   EXPECT_EQ(user_progr(1), "tool.lnk");
   EXPECT_EQ(version(max_program_entries + 1), "") << "a shortcut has no kind";
 
+  // A windowed user program takes its argument files from the settings too.
+  read_text("[RUN PROGRAMS]\n PLOTTER = /opt/plotter ! plots two files ! Windows version (2)\n");
+  EXPECT_EQ(nb_dos_arg(max_program_entries + 1), 2);
+
   std::string thirteen = "[RUN PROGRAMS]\n";
   for (int k = 1; k <= 13; ++k) thirteen += " P" + std::to_string(k) + " = prog" + std::to_string(k) + " ! help\n";
   thirteen += "\n CELLMULT = later ! not read\n";

@@ -2,11 +2,13 @@
 // and the add and remove modes' edits of the list curve.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "curvane/model/mouse/list_windows.h"
 #include "curvane/model/shell/hooks.h"
+#include "curvane/model/shell/menu_state.h"
 #include "tests/curvane/model/mouse/mouse_fixture.h"
 
 using namespace curvane;
@@ -227,6 +229,14 @@ TEST_F(CurvanePicking, RemovingEveryPointDropsTheListCurveItWasMadeAs) {
   EXPECT_EQ(data_file(2).title, "computed");  // moved down into the dropped slot
   EXPECT_FALSE(peak_list_items_enabled);
   EXPECT_EQ(selected_points_number, 0);
+  // A later update of the menus keeps the list's items greyed.
+  EXPECT_FALSE(peak_search || background_search);
+  const Menu_Update u = modification_menus_states();
+  for (int id : {415, 416, 417}) {
+    const auto last = std::find_if(u.items.rbegin(), u.items.rend(), [id](const Item_State& s) { return s.id == id; });
+    ASSERT_NE(last, u.items.rend()) << id;
+    EXPECT_EQ(last->state, item_greyed) << id;
+  }
 }
 
 TEST_F(CurvanePicking, ListWindowsLines) {

@@ -80,14 +80,52 @@ TEST_F(CurvanePgf, XTitleIsWrittenInSymbolFormOnlyWhenItIsTheStockTitle) {
                                    [](const std::string& l) { return l.starts_with("#      X LEGEND:  "); });
     ASSERT_NE(font, lines.end());
     EXPECT_EQ(font->substr(18, c.face.size()), c.face) << c.title;
-    // Read back, the user's title is the same text.
+    // Read back, the title is the same text: the stock one in its Symbol
+    // letters is the stock title again (drawn as 2θ (°)).
     write(folder / "x.pgf", text_of(lines));
     reset_plot();
     current_file_name = (folder / "x.pgf").string();
     lecture_fichier_pgf("PGF");
     ASSERT_TRUE(Lecture_ok) << c.title;
-    EXPECT_EQ(legend_X.text, c.title == legend_2theta ? "2q (\u00b0)" : c.title);
+    EXPECT_EQ(legend_X.text, c.title);
   }
+  // The same letters under another face are a user's own title; a file
+  // without the X title's font line is read as it says.
+  for (const char* font : {"#      X LEGEND:  Arial                     12          F          F          F          F\n",
+                           ""}) {
+    reset_plot();
+    read_lines("# X LEGEND TEXT   : 2q (\xb0)\n" + std::string(font) +
+               "PATTERN\nNUMBER OF POINTS: 1\nDATA: X Y\n1 1\nEND OF FILE\n");
+    ASSERT_TRUE(Lecture_ok);
+    EXPECT_EQ(legend_X.text, "2q (\u00b0)") << font;
+  }
+}
+
+// Texts longer than the reader's 132 characters a line come back whole: a
+// profile's title with its cell and space group, a data file deep in its
+// folders, a reflection comment.
+TEST_F(CurvanePgf, LongTextsComeBackWhole) {
+  const std::string deep = "/data/2026/beamtime-march/sample-series-B/temperature-scan/300K/second-mounting/"
+                           "after-annealing/";
+  three_patterns(deep);
+  legend_main.text =
+      "NaCl, simulated Cu K-alpha data    CELL:    5.64019   5.64019   5.64019   90.0000   90.0000   90.0000   SPGR: F "
+      "m -3 m";
+  data_file(3).title = "sample C, " + std::string(130, 'c');
+  H_ref(2).hkl = "(1 2 0) " + std::string(120, 'h') + " end";
+  const std::string before = state_dump();
+  const std::vector<std::string> lines = pgf_lines(false);
+  ASSERT_GT(lines[5].size(), 132u) << "the title line runs past the reader's width";
+  reset_plot();
+  read_lines(text_of(lines));
+  ASSERT_TRUE(Lecture_ok);
+  EXPECT_EQ(state_dump(), before);
+  EXPECT_EQ(legend_main.text.substr(legend_main.text.size() - 14), "SPGR: F m -3 m");
+  EXPECT_EQ(data_file(1).name, deep + "alpha.dat");
+  // A text is cut at the 256 characters of its record.
+  reset_plot();
+  read_lines("MAIN LEGEND TEXT: " + std::string(300, 't') + "\nPATTERN\nNUMBER OF POINTS: 1\nDATA: X Y\n1 1\nEND OF FILE\n");
+  EXPECT_EQ(legend_main.text, std::string(256, 't'));
 }
 
 TEST_F(CurvanePgf, ChosenNamesCancelAndExtensions) {
@@ -250,9 +288,12 @@ TEST_F(CurvanePgf, ReaderCases) {
          EXPECT_EQ(data_file(1).name, data_directory + "nacl.dat");
          EXPECT_EQ(data_file(2).name, "/runs/kcl.dat");
        }},
-      {"a line is read as its first 132 characters",
-       "MAIN LEGEND TEXT: " + std::string(120, 'a') + "bbbbbbbbbbbbbbbbbbbb\n" + one_pattern, true,
-       [] { EXPECT_EQ(legend_main.text, std::string(114, 'a')); }},
+      {"a line of numbers is read as its first 132 characters",
+       "XMIN XMAX: 1.5 1.8" + std::string(114, ' ') + " 7 8\n" + one_pattern, true,
+       [] {
+         EXPECT_TRUE(focus) << "two numbers: the X limits";
+         EXPECT_FLOAT_EQ(zoom_Xmax, 1.8f);
+       }},
       {"no END OF FILE line", "PATTERN\nNUMBER OF POINTS: 1\nDATA: X Y\n1 1\n", false, [] { EXPECT_EQ(Npat, 0); }},
       {"END OF FILE without a pattern", "Y SCALE: LOG\nEND OF FILE\n", false, [] { EXPECT_EQ(Npat, 0); }},
       {"X limits without Y limits: focus, Y from the data", "XMIN XMAX: 1.5 1.8\n" + one_pattern, true,
