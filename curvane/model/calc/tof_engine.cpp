@@ -84,7 +84,27 @@ std::vector<std::string> starting_model(bool log_form) {
 }
 
 // The data file read when no pattern is in memory.
+// A fit on the plot of a multicolumn file's column: that column becomes
+// pattern 1, alone, its sigma sqrt(y) (1 where that is not above 1e-5).
+void take_shown_column() {
+  const int c = num_file_on_screen;
+  if (fit_from_pik || !file_type.multicolonnes || c < 1 || c > Npat) return;
+  const int n = nombre_de_points(c);
+  for (int i = 1; i <= n; ++i) {
+    X(i, 1) = X(i, c);
+    Y(i, 1) = Y(i, c);
+    if (sigY.allocated() && i <= sigY.rows()) {
+      const float s = std::sqrt(std::max(Y(i, 1), 0.0f));
+      sigY(i, 1) = s > 1e-5f ? s : 1.0f;
+    }
+  }
+  nombre_de_points(1) = n;
+  if (sigma.allocated()) sigma(1) = true;
+  Npat = 1;
+}
+
 void take_data() {
+  take_shown_column();
   if (Npat == 0 || select_files) {
     select_files = false;
     current_file_name = fit_file_name;

@@ -151,6 +151,33 @@ TEST_F(TofFitTest, RecoversTheTruthAndAgreesWithLeastSquares) {
   EXPECT_EQ(nombre_de_points(4), 3);
 }
 
+TEST_F(TofFitTest, TheShownColumnOfAMulticolumnFileIsTheOneFitted) {
+  const Oracle_Case o = run_fit_oracle();
+  load_case(o);
+  // Column 2 holds the pattern, column 1 something else.
+  const int n = static_cast<int>(o.x.size());
+  for (int i = 1; i <= n; ++i) {
+    X(i, 2) = X(i, 1);
+    Y(i, 2) = Y(i, 1);
+    Y(i, 1) = 0.5f * Y(i, 1);
+  }
+  nombre_de_points(2) = n;
+  Npat = nb_pattern_to_plot = 2;
+  num_file_on_screen = 2;
+  file_type.multicolonnes = true;
+  start_from(o);
+  int failed = 0;
+  tof_profile_fitting(failed);
+  ASSERT_EQ(failed, 0);
+  ASSERT_EQ(tof_fit_points.y.size(), o.y.size());
+  for (std::size_t i = 0; i < o.y.size(); i += 97) {
+    EXPECT_FLOAT_EQ(tof_fit_points.y[i], static_cast<float>(o.y[i])) << i;
+    const float s = std::sqrt(std::max(static_cast<float>(o.y[i]), 0.0f));
+    EXPECT_FLOAT_EQ(tof_fit_points.w[i], 1.0f / ((s > 1e-5f ? s : 1.0f) * (s > 1e-5f ? s : 1.0f))) << i;
+  }
+  EXPECT_TRUE(td::tof_conditions.is_converged);
+}
+
 TEST_F(TofFitTest, RefinedFileReadsBackAsTheSameStateAndProfileAsFormat101) {
   const Oracle_Case o = run_fit_oracle();
   load_case(o);
