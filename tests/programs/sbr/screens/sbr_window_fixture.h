@@ -59,8 +59,9 @@ class SbrWindow : public ::testing::Test {
   // record, then runs the rest.
   void stand_in(const std::string& name, const std::string& rest) {
     const fs::path p = root_ / "bin" / name;
-    klvr_test::write_file(p, "#!/bin/sh\n{ printf '%s' \"" + name +
-                                 "\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; printf '\\n'; } >> \"$SBR_RECORD\"\n" +
+    // The line is written at once, so a reader never sees half of it.
+    klvr_test::write_file(p, "#!/bin/sh\nline=\"" + name +
+                                 "\"; for a in \"$@\"; do line=\"$line [$a]\"; done\nprintf '%s\\n' \"$line\" >> \"$SBR_RECORD\"\n" +
                                  rest);
     fs::permissions(p, fs::perms::owner_all);
   }
