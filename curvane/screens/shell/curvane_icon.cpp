@@ -18,7 +18,7 @@ constexpr std::uint32_t paper = 0xFFFFFF, axes = 0x404040, curve = 0x000080, sha
 struct Peak {
   float centre, height, width;
 };
-constexpr Peak peaks[] = {{10.0f, 21.0f, 1.6f}, {19.0f, 13.0f, 1.4f}, {25.5f, 7.0f, 1.3f}};
+constexpr Peak peaks[] = {{9.0f, 20.0f, 2.3f}, {18.5f, 13.0f, 2.0f}, {25.0f, 8.0f, 1.8f}};
 
 // Rows of the profile above the base row at column x.
 int profile_rows(int x) {
