@@ -10,6 +10,7 @@
 #include "panelo/paint_units.h"
 #include "panelo/services.h"
 #include "platform/gui/cursors.h"
+#include "platform/gui/panes.h"
 
 namespace panelo {
 
@@ -18,6 +19,7 @@ namespace {
 struct Images {
   std::map<std::string, std::vector<std::uint8_t>> by_name;
   std::map<int, int> shapes;  // handle -> shape (-1 a program image)
+  std::map<int, std::string> names;  // handle -> the program image's name
   int next = 0x9000;
 };
 Images& cursors() {
@@ -142,6 +144,7 @@ int load_icon(std::optional<std::string> resource, std::optional<int> id, int* s
     }
     const int h = c.next++;
     c.shapes[h] = -1;
+    c.names[h] = name;
     return h;
   }
   if (!id) {
@@ -156,6 +159,14 @@ int load_icon(std::optional<std::string> resource, std::optional<int> id, int* s
   }
   panelo_error(stat, "load_icon could not load the icon");
   return 0;
+}
+
+bool apply_icon(int window, int icon) {
+  const Images& c = icons();
+  const auto name = c.names.find(icon);
+  if (name == c.names.end()) return false;
+  const auto image = c.by_name.find(name->second);
+  return image != c.by_name.end() && gui::window_set_icon(window - 1, image->second);
 }
 
 int get_device_caps(int index, userpaint* ups, int* stat) {

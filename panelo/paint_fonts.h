@@ -36,8 +36,14 @@ int cursor_shape(int cursor);
 // Shows the cursor over the window (Panelo's handle); false when either
 // is unknown.
 bool apply_cursor(int window, int cursor);
+// Icons: the system's ids 0x7F00.. (application, hand, question,
+// exclamation, asterisk, logo) and the program's images (PNG or BMP).
 void add_icon_resource(std::string_view name, std::vector<std::uint8_t> image);
 int load_icon(std::optional<std::string> resource, std::optional<int> id, int* stat = nullptr);
+// Shows a program image's icon on the window (Panelo's handle) and its
+// top-level frame; false, the window keeping the application's icon, for
+// 0, the system's icons or an unknown handle.
+bool apply_icon(int window, int icon);
 
 // Device capabilities by the platform's indices (8 width, 10 height, 12
 // bits per pixel, 88 and 90 pixels per inch, 104 palette size, 24 colours);

@@ -17,6 +17,7 @@
 #include "panelo/menus.h"
 #include "panelo/mouse.h"
 #include "panelo/paint.h"
+#include "panelo/paint_fonts.h"
 #include "panelo/scroll_file.h"
 #include "panelo/scroll_text.h"
 #include "panelo/scrolling.h"
@@ -244,6 +245,7 @@ int make_window(std::string_view title, const MainWindowOptions& o, bool main, i
                      o.y ? fraction_pixels(*o.y, sh) : gui::window_y(gui_window));
   // The menu bar lies outside the drawing area: built before its size is set.
   if (o.menu) create_window_menu(*o.menu, panelo_handle(gui_window), stat);
+  if (o.icon.value_or(0) != 0) apply_icon(panelo_handle(gui_window), *o.icon);
   gui::keys_enable(true);
   install_text_marking();
   const int mode = o.paint_mode.value_or(o.paint_proc ? paint_user : paint_none);

@@ -60,6 +60,8 @@ struct MainWindowOptions {
   // Built into the window's menu bar and its toolbar at position 1.
   std::vector<menu_item_t>* menu = nullptr;
   std::vector<toolbar_t>* toolbar = nullptr;
+  // The window's icon (load_icon); absent or 0: the application's.
+  std::optional<int> icon{};
 };
 // The main window (once), its corner at the fractions x, y of the desktop
 // when given. Its size: pixel sizes when given, else the

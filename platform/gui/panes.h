@@ -1,11 +1,15 @@
 // Panes placed by rectangle in any window (the areas a program divides a
 // window's content into, each a drawing or a text pane), the drawing area
 // of a window with its mouse messages in pixels, the size of a window's
-// content, the window's move and focus messages and its place in the
-// stacking order. Handles as in gui.h.
+// content, the window's title and icon, its move and focus messages and
+// its place in the stacking order. Handles as in gui.h.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "platform/gui/graphics.h"
 
 namespace gui {
 
@@ -57,6 +61,17 @@ int content_height(int window);
 bool content_resize(int window, int width, int height);
 
 void window_set_title(int window, std::string_view title);
+
+// The icon of the top-level window that holds the window (its frame and
+// its task-bar entry), from the bytes of a PNG or BMP file or from an
+// image. False, with the icon left as it was, when the window is unknown,
+// the bytes hold no image or the image is empty.
+bool window_set_icon(int window, std::span<const std::uint8_t> bytes);
+bool window_set_icon(int window, const Image& image);
+// The icon set on the window's top-level window, at its own size; an
+// empty image (0 x 0) when none was set (the application's default) or
+// the window is unknown.
+Image window_icon(int window);
 
 // msg_moved, msg_focus_gained and msg_focus_lost of a window (off at start).
 void window_events_enable(int window, bool on);

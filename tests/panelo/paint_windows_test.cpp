@@ -135,6 +135,29 @@ TEST_F(PaintWindows, CursorsOfEveryShapeAndProgramImagesOverWindows) {
   EXPECT_EQ(stat, 0x10000);
 }
 
+// The icon handle given to either creator goes onto the window's frame; 0,
+// the system's icons and handles of nothing leave the application's.
+TEST_F(PaintWindows, TheCreatorsShowTheProgramIconTheyAreGiven) {
+  gui::Image img{32, 32, {}};
+  for (int k = 0; k < 32 * 32; ++k) img.pixels.push_back(k % 33 == 0 ? 0x0000A0u : 0xF0F0F0u);  // a diagonal
+  add_icon_resource("curve", gui::bmp_encode(img));
+  const int icon = load_icon(std::string("curve"), std::nullopt);
+  ASSERT_NE(icon, 0);
+  const int main = create_main_window("Main", {.icon = icon});
+  const int log = create_window("Log", {.paint_mode = paint_scroll_text, .icon = icon});
+  ASSERT_NE(main, 0);
+  ASSERT_NE(log, 0);
+  EXPECT_EQ(gui::window_icon(main - 1).pixels, img.pixels);
+  EXPECT_EQ(gui::window_icon(log - 1).pixels, img.pixels);
+  const int application = load_icon(std::nullopt, 0x7F00);
+  for (const std::optional<int> none : {std::optional<int>{}, std::optional<int>{0}, std::optional<int>{application},
+                                        std::optional<int>{0x12345}}) {
+    const int w = create_window("Plain", {.icon = none});
+    ASSERT_NE(w, 0);
+    EXPECT_EQ(gui::window_icon(w - 1).width, 0) << none.value_or(-1);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -45,6 +45,7 @@
 #include "curvane/screens/calc/cwl_fit_screens.h"
 #include "curvane/screens/calc/tof_fit_screens.h"
 #include "curvane/screens/plot/format_dialogs.h"
+#include "curvane/screens/shell/curvane_icon.h"
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_commands.h"
 #include "curvane/screens/shell/menu_updates.h"
@@ -121,13 +122,15 @@ void view_file() {
   fichier_reduit = nd.name;
   if (!nd.dir.empty()) data_directory = with_final_separator(nd.dir);
   scroll_name.selected = *chosen;
+  const int font = panelo::select_font(nullptr, {.face = "courier new", .size = 8.0f});
+  const int icon = panelo::load_icon(std::string(curvane_icon_name), std::nullopt);
   scroll_win = panelo::create_window(*chosen, {.x = 0.5f,
                                                .y = 0.05f,
                                                .width = 0.5f,
                                                .height = 0.5f,
                                                .scroll_text = *chosen,
-                                               .paint_mode = panelo::paint_scroll_text});
-  const int font = panelo::select_font(nullptr, {.face = "courier new", .size = 8.0f});
+                                               .paint_mode = panelo::paint_scroll_text,
+                                               .icon = icon});
   panelo::redefine_window(scroll_win, {.font = font});
   log_line("          file name: " + *chosen);
 }

@@ -11,6 +11,7 @@
 #include "curvane/model/shell/status_layouts.h"
 #include "curvane/screens/files/slide_show.h"
 #include "curvane/screens/script/command_line_start.h"
+#include "curvane/screens/shell/curvane_icon.h"
 #include "curvane/screens/shell/dispatcher.h"
 #include "curvane/screens/shell/menu_updates.h"
 #include "curvane/screens/shell/menus.h"
@@ -50,8 +51,13 @@ void install_screen_hooks() {
 void write_log_window_line(std::string_view line) {
   if (log_file_window == 0 || !panelo::window_exists(log_file_window)) {
     const int font = panelo::select_font(nullptr, {.face = "courier", .size = 8.0f});
-    log_file_window = panelo::create_window(
-        "Log file:", {.x = 0.55f, .y = 0.05f, .width = 0.40f, .height = 0.35f, .paint_mode = panelo::paint_scroll_text});
+    const int icon = panelo::load_icon(std::string(curvane_icon_name), std::nullopt);
+    log_file_window = panelo::create_window("Log file:", {.x = 0.55f,
+                                                          .y = 0.05f,
+                                                          .width = 0.40f,
+                                                          .height = 0.35f,
+                                                          .paint_mode = panelo::paint_scroll_text,
+                                                          .icon = icon});
     panelo::redefine_window(log_file_window, {.font = font});
   }
   panelo::write_scroll_line({.window = log_file_window}, line);
@@ -60,6 +66,7 @@ void write_log_window_line(std::string_view line) {
 
 void MAIN() {
   panelo::initialize_panelo();
+  add_curvane_icon();
   install_screen_hooks();
   install_command_hooks();
   install_file_screen_hooks();
@@ -90,6 +97,7 @@ int rw_main() {
   single_crystal_toolbar_definition();
   introduction_brush = panelo::create_brush(static_cast<std::uint32_t>(back_screen_color));
   curseur = panelo::load_cursor(std::nullopt, arrow_cursor);
+  const int icon = panelo::load_icon(std::string(curvane_icon_name), std::nullopt);
   fenetre_principale = panelo::create_main_window(program_title, {.x = cvq_window.x,
                                                                   .y = cvq_window.y,
                                                                   .width = cvq_window.width,
@@ -98,7 +106,8 @@ int rw_main() {
                                                                   .close_proc = shutdown_check,
                                                                   .paint_proc = introduction_proc,
                                                                   .menu = &menu_bar,
-                                                                  .toolbar = &powder_toolbar});
+                                                                  .toolbar = &powder_toolbar,
+                                                                  .icon = icon});
   panelo::redefine_window(fenetre_principale, {.cursor = curseur, .background = introduction_brush});
   install_status_bar();
   panelo::update_window(fenetre_principale);

@@ -1,14 +1,17 @@
 // Panes placed by rectangle, the drawing area of a window with its pixel
-// mouse messages, content sizes, move and focus messages, stacking order
-// (see panes.h).
+// mouse messages, content sizes, titles and icons, move and focus
+// messages, stacking order (see panes.h).
 #include "platform/gui/panes.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QMoveEvent>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -264,6 +267,43 @@ bool content_resize(int window, int width, int height) {
 
 void window_set_title(int window, std::string_view title) {
   if (WindowRec* r = qt::window(window)) r->widget->window()->setWindowTitle(qs(title));
+}
+
+namespace {
+
+bool set_icon(int window, const QImage& image) {
+  WindowRec* r = qt::window(window);
+  if (!r || !r->widget || image.isNull()) return false;
+  r->widget->window()->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+  return true;
+}
+
+}  // namespace
+
+// From the bytes as they are: a PNG's transparency stays.
+bool window_set_icon(int window, std::span<const std::uint8_t> bytes) {
+  QImage img;
+  if (bytes.empty() || !img.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return false;
+  return set_icon(window, img);
+}
+
+bool window_set_icon(int window, const Image& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+    return false;
+  return set_icon(window, to_qimage(image));
+}
+
+Image window_icon(int window) {
+  WindowRec* r = qt::window(window);
+  if (!r || !r->widget) return {};
+  QWidget* top = r->widget->window();
+  // Without an icon of its own the window shows the application's.
+  if (!top->testAttribute(Qt::WA_SetWindowIcon)) return {};
+  const QIcon icon = top->windowIcon();
+  const QList<QSize> sizes = icon.availableSizes();
+  if (sizes.isEmpty()) return {};
+  return from_qimage(icon.pixmap(sizes.first()).toImage());
 }
 
 void window_events_enable(int window, bool on) {

@@ -3,15 +3,18 @@
 // window opens at the settings' fractions of the screen with the six-part
 // status bar and the powder toolbar; the start screen is painted; No keeps
 // the session, Yes ends it; a reset takes new dimensions and paints the
-// start screen again; the log window opens with the log option.
+// start screen again; the log window opens with the log option; both
+// windows show Curvane's icon.
 #include <gtest/gtest.h>
 
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/status_layouts.h"
+#include "curvane/screens/shell/curvane_icon.h"
 #include "curvane/screens/shell/toolbars.h"
 #include "panelo/statusbar.h"
 #include "panelo/toolbars.h"
 #include "platform/gui/graphics.h"
+#include "platform/gui/panes.h"
 #include "tests/curvane/screens/session.h"
 
 namespace {
@@ -101,6 +104,9 @@ TEST(CurvaneStart, SettingsPlaceTheWindowAndAResetTakesNewDimensions) {
          EXPECT_EQ(w->x(), 200);
          EXPECT_EQ(w->y(), 100);
          EXPECT_NE(log_file_window, 0) << "the log option opens the log window";
+         const gui::Image icon = curvane_icon_picture();
+         EXPECT_EQ(gui::window_icon(0).pixels, icon.pixels) << "the main window's icon";
+         EXPECT_EQ(gui::window_icon(log_file_window - 1).pixels, icon.pixels) << "the log window's icon";
        },
        [&] {
          const gui::Image img = gui::grab_window(0);

@@ -19,6 +19,8 @@
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/menu_help.h"
+#include "platform/gui/panes.h"
+#include "platform/gui/plain/bmp.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 
@@ -752,3 +754,44 @@ TEST_F(GuiLayer, ATextCutToItsRoomKeepsWholeUtf8Characters) {
   EXPECT_EQ(gui::px_text_fit(f, text, w2), 3);  // "2" and the two bytes of theta
   EXPECT_EQ(gui::px_text_fit(f, text, w3 - 1), 3);
 }
+
+namespace {
+
+// A small picture whose every pixel differs from its neighbours'.
+gui::Image pattern(int side, std::uint32_t base) {
+  gui::Image img{side, side, {}};
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) img.pixels.push_back((base + static_cast<std::uint32_t>(x * 7 + y * 131)) & 0xffffffu);
+  return img;
+}
+
+TEST_F(GuiLayer, ATopLevelWindowTakesAnIconAndRefusesABadImage) {
+  EXPECT_EQ(gui::window_icon(0).width, 0) << "no icon of its own at first";
+  const gui::Image main_icon = pattern(32, 0x204080);
+  ASSERT_TRUE(gui::window_set_icon(0, main_icon));
+  EXPECT_EQ(gui::window_icon(0).pixels, main_icon.pixels);
+
+  // A secondary window from the bytes of an image file; the main one keeps its own.
+  const int child = gui::child_open("Second", 200, 300);
+  const gui::Image child_icon = pattern(16, 0x008000);
+  const std::vector<std::uint8_t> file = gui::bmp_encode(child_icon);
+  ASSERT_TRUE(gui::window_set_icon(child, std::span<const std::uint8_t>(file)));
+  EXPECT_EQ(gui::window_icon(child).pixels, child_icon.pixels);
+  EXPECT_EQ(gui::window_icon(0).pixels, main_icon.pixels);
+
+  // Refused, the icon left as it was.
+  const std::vector<std::vector<std::uint8_t>> bad_files{
+      {'B', 'M', 1, 2, 3, 4}, std::vector<std::uint8_t>(file.begin(), file.begin() + 40), {}};
+  for (const std::vector<std::uint8_t>& bytes : bad_files)
+    EXPECT_FALSE(gui::window_set_icon(child, std::span<const std::uint8_t>(bytes))) << bytes.size() << " bytes";
+  gui::Image short_rows = pattern(8, 0);
+  short_rows.pixels.pop_back();
+  for (const gui::Image& bad : {gui::Image{}, short_rows, gui::Image{0, 4, {}}})
+    EXPECT_FALSE(gui::window_set_icon(child, bad));
+  EXPECT_EQ(gui::window_icon(child).pixels, child_icon.pixels);
+  EXPECT_FALSE(gui::window_set_icon(9999, main_icon)) << "an unknown window";
+  EXPECT_EQ(gui::window_icon(9999).width, 0);
+  gui::child_close(child);
+}
+
+}  // namespace

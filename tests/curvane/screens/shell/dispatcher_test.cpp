@@ -1,6 +1,7 @@
 // Curvane's command handler on the live main window: the blocks of ids,
 // which actions this build serves, an item without one answering "Command
-// not yet implemented", "&View file" twice giving two windows, the reset
+// not yet implemented", "&View file" twice giving two windows with
+// Curvane's icon, the reset
 // and the settings commands from the menu with their log lines, and
 // "E&xit" going to the window layer's close with the quit question.
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "curvane/model/shell/curvane_params.h"
+#include "curvane/screens/shell/curvane_icon.h"
 #include "curvane/screens/shell/dispatcher.h"
 #include "panelo/windows.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/panes.h"
 #include "tests/curvane/screens/session.h"
 
 namespace {
@@ -97,7 +100,10 @@ TEST(CurvaneDispatcher, ASessionOfFileCommands) {
          windows.push_back(scroll_win);
          ASSERT_EQ(windows.size(), 2u);
          EXPECT_NE(windows[0], windows[1]) << "each use opens a new window";
-         for (int w : windows) EXPECT_TRUE(panelo::window_exists(w)) << w;
+         for (int w : windows) {
+           EXPECT_TRUE(panelo::window_exists(w)) << w;
+           EXPECT_EQ(gui::window_icon(w - 1).pixels, curvane_icon_picture().pixels) << "Curvane's icon on " << w;
+         }
        },
        [&] {
          // Cancelling the settings dialog changes nothing.
