@@ -14,7 +14,7 @@
 #include "library/reflections/reflections_utilities.h"
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
-#include "programs/lumeno/structure_factors/sf_calculation.h"
+#include "library/structure_factors/sf_calculation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 # library/<group>/ (target klvr_<group>) and its tests in tests/library/<group>/;
 # a group is added here when its folder is made, and a listed folder that
 # is missing stops the configuration.
-set(KLVR_LIBRARY_GROUPS math console_messages tables symmetry reflections atoms geometry structure_files molecules patterns raw_data
+set(KLVR_LIBRARY_GROUPS math console_messages tables symmetry reflections atoms structure_factors geometry structure_files molecules patterns raw_data
   sxtal
   fft lsq maps)
 

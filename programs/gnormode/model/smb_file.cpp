@@ -43,7 +43,7 @@ std::string sublattice_name(const std::string& label) {
   return u == std::string::npos ? std::string() : label.substr(0, u);
 }
 
-void clear_input(Normode_Input& in, gvalsum::Shell_State& s) {
+void clear_input(Normode_Input& in, front_end_shell::Shell_State& s) {
   const int explicit_sublattices = in.explicit_sublattices;
   in = Normode_Input{};
   in.explicit_sublattices = explicit_sublattices;
@@ -81,14 +81,14 @@ std::vector<std::string> smb_lines(const Normode_Input& in) {
 }
 
 std::string write_smb_file(const Normode_Input& in, const std::string& code) {
-  return gvalsum::write_text_file(code + ".smb", smb_lines(in));
+  return front_end_shell::write_text_file(code + ".smb", smb_lines(in));
 }
 
-Smb_Load load_smb_file(Normode_Input& in, const gvalsum::Shell_State& s) {
+Smb_Load load_smb_file(Normode_Input& in, const front_end_shell::Shell_State& s) {
   Smb_Load out;
   if (s.path_and_code.empty()) return out;
   std::vector<std::string> lines;
-  if (!rt::file_exists(s.path_and_code + ".smb") || !gvalsum::read_text_file(s.path_and_code + ".smb", lines)) {
+  if (!rt::file_exists(s.path_and_code + ".smb") || !front_end_shell::read_text_file(s.path_and_code + ".smb", lines)) {
     out.error = "File not exists";
     return out;
   }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/gvalsum/model/front_shell.h"
+#include "programs/front_end_shell/model/front_shell.h"
 
 namespace gnormode {
 
@@ -37,7 +37,7 @@ inline Normode_Input normode_input;
 
 // New: the record's values and the shell's code; "Explicit Sublattices"
 // keeps its state.
-void clear_input(Normode_Input& in, gvalsum::Shell_State& s);
+void clear_input(Normode_Input& in, front_end_shell::Shell_State& s);
 
 // The lines of <code>.smb as gnormode writes them, and the file written.
 std::vector<std::string> smb_lines(const Normode_Input& in);
@@ -50,7 +50,7 @@ struct Smb_Load {
   bool loaded = false;
   std::string error;
 };
-Smb_Load load_smb_file(Normode_Input& in, const gvalsum::Shell_State& s);
+Smb_Load load_smb_file(Normode_Input& in, const front_end_shell::Shell_State& s);
 
 // The group name of an atom label: its part before the first "_" (empty
 // without one).

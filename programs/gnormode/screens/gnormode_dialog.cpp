@@ -7,13 +7,13 @@
 #include "programs/gnormode/model/smb_file.h"
 #include "programs/gnormode/screens/gnormode_screens.h"
 #include "programs/gnormode/screens/resources.h"
-#include "programs/gvalsum/screens/front_shell_screens.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 
 namespace gnormode {
 
 using namespace resources;
 namespace mw = klvr_message_windows;
-using gvalsum::shell;
+using front_end_shell::shell;
 
 namespace {
 
@@ -41,7 +41,7 @@ bool cell_real(int grid, int column, int row, float& value) {
 void fill_dialog() {
   const Normode_Input& in = normode_input;
   gui::dialog_select(101);
-  gvalsum::show_code_and_directory(f_code, f_work_dir);
+  front_end_shell::show_code_and_directory(f_code, f_work_dir);
   gui::dialog_put_string(f_title, in.title);
   gui::dialog_put_string(f_group, in.space_group);
   for (int c = 1; c <= 3; ++c) gui::grid_put_cell_real(f_kvector, c, 1, in.k_vector[std::size_t(c - 1)], grid_format);
@@ -50,7 +50,7 @@ void fill_dialog() {
   gui::dialog_put_integer(f_n_atoms, in.atom_count);
   gui::dialog_put_check(f_in_cell, in.atoms_in_cell);
   gui::dialog_put_check(f_sublattices, in.explicit_sublattices);
-  gvalsum::grid_rows_for_count(f_atoms, "Atom #", in.atom_count, 3);
+  front_end_shell::grid_rows_for_count(f_atoms, "Atom #", in.atom_count, 3);
   for (int r = 1; r <= in.atom_count; ++r) {
     const Atom_Entry& a = in.atoms[std::size_t(r - 1)];
     gui::grid_put_cell_string(f_atoms, 1, r, a.label);
@@ -97,7 +97,7 @@ bool read_dialog() {
 void on_count_changed(int id) {
   if (id != f_n_atoms) return;
   gui::dialog_select(101);
-  gvalsum::grid_rows_for_count(f_atoms, "Atom #", gui::dialog_get_integer(f_n_atoms), 3);
+  front_end_shell::grid_rows_for_count(f_atoms, "Atom #", gui::dialog_get_integer(f_n_atoms), 3);
 }
 
 }  // namespace gnormode

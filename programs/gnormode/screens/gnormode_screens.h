@@ -1,5 +1,5 @@
 // gnormode's screens: the main window ("Normode Gui Interface", on the
-// front-end shell of gvalsum), the handler of one message, the commands,
+// front-end shell), the handler of one message, the commands,
 // and dialog 101 read into the input record and filled from it.
 #pragma once
 

@@ -1,4 +1,4 @@
-// gnormode's main window and commands, on gvalsum's front-end shell: the
+// gnormode's main window and commands, on the front-end shell: the
 // root window "Normode Gui Interface" with menu 30001, toolbar 30101, a
 // status bar of three parts and dialog 101 in its body (modeless), the
 // handler of one message, Open, Save, Save as, Run (normode on the .smb
@@ -13,13 +13,13 @@
 #include "programs/gnormode/model/smb_file.h"
 #include "programs/gnormode/screens/gnormode_screens.h"
 #include "programs/gnormode/screens/resources.h"
-#include "programs/gvalsum/screens/front_shell_screens.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 
 namespace gnormode {
 
 using namespace resources;
 namespace mw = klvr_message_windows;
-using gvalsum::shell;
+using front_end_shell::shell;
 
 namespace {
 
@@ -31,7 +31,7 @@ bool quit = false;
 
 // The viewer on <code>.<extension>, shown whether or not the file exists.
 void show(std::string_view extension) {
-  gvalsum::show_result_file(shell.code + "." + std::string(extension), "Normode Text Editor", false);
+  front_end_shell::show_result_file(shell.code + "." + std::string(extension), "Normode Text Editor", false);
 }
 
 void load_shown() {
@@ -50,16 +50,16 @@ void run_normode() {
   // A code with its folder (after Save as) runs in that folder on the bare
   // name: normode takes codes of 40 characters.
   const std::string code = shell.code.empty() ? shell.path_and_code : shell.code;
-  const std::string name = gvalsum::after_last_separator(code, shell.path_separator);
+  const std::string name = front_end_shell::after_last_separator(code, shell.path_separator);
   const std::string folder = code.substr(0, code.size() - name.size());
-  gvalsum::run_console_program_shown("normode", name + ".smb", {}, folder);
+  front_end_shell::run_console_program_shown("normode", name + ".smb", {}, folder);
   show("nrbx");
 }
 
 void save_as() {
   const auto name = gui::select_save_file(caption, "", smb_filter, true);
   if (!name) return;  // nothing written, the code kept
-  gvalsum::code_from_chosen_name(*name, shell);
+  front_end_shell::code_from_chosen_name(*name, shell);
   shell.code = shell.path_and_code;
   write_shown();
   fill_dialog();
@@ -69,7 +69,7 @@ void open_file() {
   clear_input(normode_input, shell);
   const auto name = gui::select_open_file(caption, "", smb_filter, true);
   if (!name) return;
-  gvalsum::code_from_chosen_name(*name, shell);
+  front_end_shell::code_from_chosen_name(*name, shell);
   load_shown();
 }
 
@@ -78,7 +78,7 @@ void open_file() {
 void execute_menu_command(int id) {
   switch (id) {
     case cmd_run: run_normode(); break;
-    case cmd_help: gvalsum::open_help(shell, "normode", "normode.html"); break;
+    case cmd_help: front_end_shell::open_help(shell, "normode", "normode.html"); break;
     case cmd_quit:
     case cmd_exit: quit = true; break;
     case cmd_new:
@@ -107,13 +107,13 @@ bool gnormode_start() {
   if (!gui::init()) return false;
   rt::set_outputs_written_beside(true);
   quit = false;
-  shell = gvalsum::Shell_State{};
+  shell = front_end_shell::Shell_State{};
   normode_input = Normode_Input{};
-  gvalsum::set_operating_system(shell);
-  gvalsum::read_command_line(shell);
-  gvalsum::open_front_end_window(caption, menu_30001, toolbar_30101, status_widths, dialog_101);
+  front_end_shell::set_operating_system(shell);
+  front_end_shell::read_command_line(shell);
+  front_end_shell::open_front_end_window(caption, menu_30001, toolbar_30101, status_widths, dialog_101);
   gui::grid_put_row_header(f_kvector, 1, "K-Vector");
-  gvalsum::show_front_end_dialog();
+  front_end_shell::show_front_end_dialog();
   gui::dialog_enable(f_atoms, false);
   load_shown();
   return true;
@@ -126,9 +126,9 @@ bool gnormode_handle(const gui::Message& m) {
       return !quit;
     case gui::msg_push_button:
       if (m.value1 == gui::dialog_help) {
-        gvalsum::open_help(shell, "normode", "normode.html");
+        front_end_shell::open_help(shell, "normode", "normode.html");
       } else if (m.dialog == 101) {
-        const std::string d = gvalsum::select_working_directory(shell.working_directory);
+        const std::string d = front_end_shell::select_working_directory(shell.working_directory);
         gui::dialog_select(101);
         gui::dialog_put_string(f_work_dir, d.empty() ? shell.working_directory : d);
       }
@@ -148,6 +148,6 @@ void gnormode_end() {
   gui::finish();
 }
 
-int gnormode_main() { return gvalsum::front_end_main(gnormode_start, gnormode_handle_next, gnormode_end); }
+int gnormode_main() { return front_end_shell::front_end_main(gnormode_start, gnormode_handle_next, gnormode_end); }
 
 }  // namespace gnormode

@@ -9,7 +9,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
-#include "programs/gvalsum/model/front_shell.h"
+#include "programs/front_end_shell/model/front_shell.h"
 
 namespace greduxa {
 
@@ -110,7 +110,7 @@ Name_Parts split_file_name(std::string_view name, char separator) {
 std::string read_red_file(Red_File_Data& d) {
   if (!rt::file_exists(d.file_name)) return "Cannot Found the Input Reduxa File!";
   std::vector<std::string> lines;
-  if (!gvalsum::read_text_file(d.file_name, lines)) return "Open procedure was impossible for the Input Reduxa File!";
+  if (!front_end_shell::read_text_file(d.file_name, lines)) return "Open procedure was impossible for the Input Reduxa File!";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line = rt::adjustl(rt::ftext(132, lines[i]));
     if (line[0] == '!' || line[0] == ' ') continue;
@@ -209,7 +209,7 @@ std::vector<std::string> red_lines(const Red_File_Data& d) {
 }
 
 std::string write_red_file(const Red_File_Data& d) {
-  if (!gvalsum::write_text_file(d.file_name, red_lines(d)).empty())
+  if (!front_end_shell::write_text_file(d.file_name, red_lines(d)).empty())
     return "Save procedure was impossible for the Input Reduxa File!";
   return {};
 }

@@ -19,7 +19,7 @@
 #include "programs/greduxa/model/red_file.h"
 #include "programs/greduxa/screens/greduxa_screens.h"
 #include "programs/greduxa/screens/resources.h"
-#include "programs/gvalsum/screens/front_shell_screens.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 
 namespace greduxa {
 
@@ -45,7 +45,7 @@ void show_status() {
 }
 
 void open_main_window() {
-  gvalsum::open_front_end_window("GUI Reduxa Program", menu_30001, toolbar_30101, status_widths, dialog_102);
+  front_end_shell::open_front_end_window("GUI Reduxa Program", menu_30001, toolbar_30101, status_widths, dialog_102);
   gui::status_put(1, "Work Directory:");
   gui::status_put(3, "Code File:");
   gui::status_put(5, "Date:");
@@ -53,7 +53,7 @@ void open_main_window() {
   gui::status_put(6, d.substr(6, 2) + "/" + d.substr(4, 2) + "/" + d.substr(0, 4));
   gui::dialog_put_options(f_format, format_options);
   gui::dialog_put_options(f_twin_type, twin_type_options);
-  gvalsum::show_front_end_dialog();
+  front_end_shell::show_front_end_dialog();
 }
 
 // Reads the file the parts name into a copy of the cleared record; the
@@ -79,7 +79,7 @@ bool open_named(const Name_Parts& p) {
 void open_command() {
   const auto name = gui::select_open_file("Open Reduxa Files", "", red_filter, true);
   if (!name) return;
-  open_named(split_file_name(*name, gvalsum::shell.path_separator));
+  open_named(split_file_name(*name, front_end_shell::shell.path_separator));
 }
 
 void save_command() {
@@ -87,7 +87,7 @@ void save_command() {
   if (!red_data.code.empty()) red_data.file_name = red_data.code + ".red";
   const auto name = gui::select_save_file("Save Reduxa Files", red_data.file_name, red_filter, true);
   if (!name) return;
-  const Name_Parts p = split_file_name(*name, gvalsum::shell.path_separator);
+  const Name_Parts p = split_file_name(*name, front_end_shell::shell.path_separator);
   working_directory = p.directory;
   red_data.file_name = p.file_name;
   red_data.code = p.code;
@@ -99,14 +99,14 @@ void save_command() {
   red_data.output_code = red_data.code;
 }
 
-void show(const std::string& file) { gvalsum::show_result_file(file, editor_title); }
+void show(const std::string& file) { front_end_shell::show_result_file(file, editor_title); }
 
 void run_command() {
   if (red_data.code.empty()) {
     mw::info_box("The input file passed to Reduxa program was empty!");
     return;
   }
-  gvalsum::run_console_program_shown("reduxa", red_data.code);
+  front_end_shell::run_console_program_shown("reduxa", red_data.code);
   show(red_data.output_code + ".out");
 }
 
@@ -143,7 +143,7 @@ void execute_menu_command(int id) {
       break;
     case cmd_exit: quit = true; break;
     case cmd_run: run_command(); break;
-    case cmd_manual: gvalsum::open_help(gvalsum::shell, "reduxa", "reduxa.html"); break;
+    case cmd_manual: front_end_shell::open_help(front_end_shell::shell, "reduxa", "reduxa.html"); break;
     case cmd_about: about_box(); break;
     case cmd_out:
     case cmd_view_listing: show(red_data.output_code + ".out"); break;
@@ -158,12 +158,12 @@ bool greduxa_start() {
   if (!gui::init()) return false;
   rt::set_outputs_written_beside(true);
   quit = false;
-  gvalsum::shell = gvalsum::Shell_State{};
-  gvalsum::set_operating_system(gvalsum::shell);
+  front_end_shell::shell = front_end_shell::Shell_State{};
+  front_end_shell::set_operating_system(front_end_shell::shell);
   clear_red_data(red_data);
   working_directory.clear();
   Name_Parts p;
-  if (rt::command_argument_count() >= 1) p = split_file_name(rt::get_command_argument(1).substr(0, 256), gvalsum::shell.path_separator);
+  if (rt::command_argument_count() >= 1) p = split_file_name(rt::get_command_argument(1).substr(0, 256), front_end_shell::shell.path_separator);
   if (!p.directory.empty()) rt::set_current_directory(p.directory);
   working_directory = p.directory.empty() ? rt::current_directory() : p.directory;
   open_main_window();
@@ -182,7 +182,7 @@ bool greduxa_handle(const gui::Message& m) {
       execute_menu_command(m.value1);
       return !quit;
     case gui::msg_push_button:
-      if (m.value1 == gui::dialog_help) gvalsum::open_help(gvalsum::shell, "reduxa", "reduxa.html");
+      if (m.value1 == gui::dialog_help) front_end_shell::open_help(front_end_shell::shell, "reduxa", "reduxa.html");
       else if (m.dialog == 102 && m.value1 == f_browse) browse_reflections();
       return true;
     case gui::msg_field_changed:
@@ -201,6 +201,6 @@ void greduxa_end() {
   gui::finish();
 }
 
-int greduxa_main() { return gvalsum::front_end_main(greduxa_start, greduxa_handle_next, greduxa_end); }
+int greduxa_main() { return front_end_shell::front_end_main(greduxa_start, greduxa_handle_next, greduxa_end); }
 
 }  // namespace greduxa

@@ -14,6 +14,8 @@
 
 namespace gvalsum {
 
+using namespace front_end_shell;
+
 namespace sf = klvr_structure_files;
 namespace su = klvr_string_utilities;
 

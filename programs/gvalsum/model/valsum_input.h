@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/gvalsum/model/front_shell.h"
+#include "programs/front_end_shell/model/front_shell.h"
 
 namespace gvalsum {
 
@@ -33,7 +33,7 @@ inline Valsum_Input valsum_input;
 
 // New: the record's texts and counts and the shell's code; the map box
 // keeps its state.
-void clear_input(Valsum_Input& in, Shell_State& s);
+void clear_input(Valsum_Input& in, front_end_shell::Shell_State& s);
 
 // The lines of <code>.qzf as gvalsum writes them.
 std::vector<std::string> qzf_lines(const Valsum_Input& in);
@@ -50,7 +50,7 @@ struct Load_Outcome {
   bool loaded = false;  // the file existed and was read
   std::vector<std::string> errors;
 };
-Load_Outcome load_qzf_file(Valsum_Input& in, const Shell_State& s);
+Load_Outcome load_qzf_file(Valsum_Input& in, const front_end_shell::Shell_State& s);
 // The keyword scan alone over the lines of a file, the i-th ATOM and BVPA
 // lines to the i-th entries (the counts given by the caller).
 void scan_qzf_keywords(const std::vector<std::string>& lines, Valsum_Input& in);
@@ -59,6 +59,6 @@ void scan_qzf_keywords(const std::vector<std::string>& lines, Valsum_Input& in);
 // from the name; the structure read; <code>_qzf.qzf written and the code
 // changed to <code>_qzf. Empty on success, else the message (the code of
 // the CIF file then stays set).
-std::string import_cif_file(const std::string& name, Shell_State& s);
+std::string import_cif_file(const std::string& name, front_end_shell::Shell_State& s);
 
 }  // namespace gvalsum

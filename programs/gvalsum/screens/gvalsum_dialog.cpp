@@ -7,11 +7,13 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "programs/gvalsum/model/valsum_input.h"
-#include "programs/gvalsum/screens/front_shell_screens.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "programs/gvalsum/screens/gvalsum_screens.h"
 #include "programs/gvalsum/screens/resources.h"
 
 namespace gvalsum {
+
+using namespace front_end_shell;
 
 using namespace resources;
 namespace mw = klvr_message_windows;

@@ -12,11 +12,13 @@
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/units.h"
 #include "programs/gvalsum/model/valsum_input.h"
-#include "programs/gvalsum/screens/front_shell_screens.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "programs/gvalsum/screens/gvalsum_screens.h"
 #include "programs/gvalsum/screens/resources.h"
 
 namespace gvalsum {
+
+using namespace front_end_shell;
 
 using namespace resources;
 namespace mw = klvr_message_windows;

@@ -19,7 +19,7 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
 #include "programs/lumeno/model/lumn_proc.h"
-#include "programs/lumeno/structure_factors/sf_calculation.h"
+#include "library/structure_factors/sf_calculation.h"
 
 namespace lumn_proc {
 

@@ -12,7 +12,7 @@
 #include "platform/gui/documents.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
-#include "programs/gvalsum/model/front_shell.h"
+#include "programs/front_end_shell/model/front_shell.h"
 #include "programs/sievra/model/sievra_model.h"
 #include "programs/sievra/screens/resources.h"
 #include "programs/sievra/screens/sievra_screens.h"
@@ -124,10 +124,10 @@ bool run() {
 
 // The manual under the suite directory (nothing when TESSARO is unset).
 void show_help() {
-  gvalsum::Shell_State help_shell;
-  gvalsum::set_operating_system(help_shell);
-  gvalsum::read_suite_directory(help_shell);
-  const std::string file = gvalsum::help_file(help_shell, "sievra", "sievra.html");
+  front_end_shell::Shell_State help_shell;
+  front_end_shell::set_operating_system(help_shell);
+  front_end_shell::read_suite_directory(help_shell);
+  const std::string file = front_end_shell::help_file(help_shell, "sievra", "sievra.html");
   if (!file.empty()) gui::help_show(file);
 }
 

@@ -17,7 +17,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/memory_guard.h"
 #include "platform/runtime/random.h"
-#include "programs/lumeno/structure_factors/sf_calculation.h"
+#include "library/structure_factors/sf_calculation.h"
 #include "programs/simudif/model/simudif_state.h"
 
 namespace simudif {

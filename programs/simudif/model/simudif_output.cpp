@@ -9,7 +9,7 @@
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
-#include "programs/lumeno/structure_factors/sf_calculation.h"
+#include "library/structure_factors/sf_calculation.h"
 #include "programs/simudif/model/simudif_state.h"
 
 namespace simudif {

@@ -32,7 +32,7 @@ Normode_Input pnma() {
 // The record a file reads into, from a cleared one.
 Normode_Input loaded(const std::string& code, Smb_Load* out = nullptr) {
   Normode_Input in;
-  gvalsum::Shell_State s;
+  front_end_shell::Shell_State s;
   clear_input(in, s);
   s.path_and_code = code;
   s.code = code;
@@ -164,7 +164,7 @@ TEST(GnormodeSmbFile, FilesWrittenByHand) {
 TEST(GnormodeSmbFile, NewKeepsTheSublatticeBox) {
   Normode_Input in = pnma();
   in.explicit_sublattices = 1;
-  gvalsum::Shell_State s;
+  front_end_shell::Shell_State s;
   s.code = "x";
   clear_input(in, s);
   EXPECT_EQ(in.polar, 1);

@@ -1,5 +1,4 @@
-// gvalsum's model: the code rules of the shell, the qzf file written and
-// read back (and read by valsum's own keyword scan), the keyword lines a
+// gvalsum's model: the qzf file written and read back (and read by valsum's own keyword scan), the keyword lines a
 // user may write by hand, and the CIF import.
 #include <gtest/gtest.h>
 
@@ -8,7 +7,7 @@
 #include <vector>
 
 #include "library/structure_files/structure_files.h"
-#include "programs/gvalsum/model/front_shell.h"
+#include "programs/front_end_shell/model/front_shell.h"
 #include "programs/gvalsum/model/valsum_input.h"
 #include "programs/valsum/valsum.h"
 #include "tests/support/files.h"
@@ -17,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace gvalsum;
+using namespace front_end_shell;
 
 // A scratch folder of the test's own as the current directory.
 class GvalsumFiles : public ::testing::Test {
@@ -55,46 +55,6 @@ Valsum_Input srtio3() {
   in.atom_texts = {"Sr1 Sr+2  0.0   0.0   0.0   0.5", "Ti1 Ti+4  0.5   0.5   0.5   0.4",
                    "O1  O-2   0.5   0.5   0.0   0.6"};
   return in;
-}
-
-TEST(GvalsumShell, CodesFromTheArgumentAndFromAChosenName) {
-  struct Case {
-    std::string argument, path_and_code, code;
-  } cases[] = {
-      {"abc", "", ""},                 // no "." : ignored
-      {"abc.qzf", "abc", "abc"},
-      {"a.b.qzf", "a", "a"},           // up to the first "."
-      {"dir/abc.qzf", "dir/abc", "abc"},
-      {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    Shell_State s;
-    code_from_argument(c.argument, s);
-    EXPECT_EQ(s.path_and_code, c.path_and_code) << c.argument;
-    EXPECT_EQ(s.code, c.code) << c.argument;
-  }
-  // A chosen file's name is cut at its last ".", its folder may hold one.
-  Shell_State s;
-  code_from_chosen_name("/tmp/run.3/a.b.qzf", s);
-  EXPECT_EQ(s.path_and_code, "/tmp/run.3/a.b");
-  EXPECT_EQ(s.code, "a.b");
-}
-
-TEST(GvalsumShell, HelpPageUnderTheSuiteDirectory) {
-  Shell_State s;
-  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "");  // TESSARO unset: nothing
-  s.suite_directory = "/opt/tessaro";
-  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "/opt/tessaro/Html/Valsum.html");
-  s.os_kind = "WIND";
-  s.path_separator = '\\';
-  s.suite_directory = "C:\\tessaro";
-  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "C:\\tessaro\\Help\\valsum.chm");
-}
-
-TEST(GvalsumShell, AProgramThatIsNotThereIsNamed) {
-  const Console_Run r = run_console_program("no_such_program_of_the_suite", "abc");
-  EXPECT_FALSE(r.started);
-  EXPECT_NE(r.message.find("no_such_program_of_the_suite"), std::string::npos);
 }
 
 TEST_F(GvalsumFiles, NewGivesTheDefaultsAndKeepsTheMapBox) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "platform/gui/documents.h"
-#include "programs/gvalsum/model/front_shell.h"
+#include "programs/front_end_shell/model/front_shell.h"
 #include "programs/gvalsum/model/valsum_input.h"
 #include "tests/programs/gvalsum/screens/gvalsum_fixture.h"
 
@@ -32,8 +32,8 @@ TEST_F(Gvalsum, TheArgumentsOfTheCommandLine) {
   answer(&text);
   start({"a.b.qzf"});
   EXPECT_EQ(text, "Operation Cancelled: File does not exist");
-  EXPECT_EQ(gvalsum::shell.code, "a");
-  EXPECT_EQ(gvalsum::shell.path_and_code, "a");
+  EXPECT_EQ(front_end_shell::shell.code, "a");
+  EXPECT_EQ(front_end_shell::shell.path_and_code, "a");
 }
 
 TEST_F(Gvalsum, RunWithABlankCodeStartsNothing) {
@@ -148,7 +148,7 @@ TEST_F(Gvalsum, ResultFilesMissingAndSaveAsCancelled) {
   cancel_dialog();
   ASSERT_TRUE(command(cmd_save_as));
   EXPECT_EQ(klvr_test::read_file(dir_ / "srtio3.qzf"), before);
-  EXPECT_EQ(gvalsum::shell.code, "srtio3");
+  EXPECT_EQ(front_end_shell::shell.code, "srtio3");
   // Confirmed, it writes the chosen name and shows its code.
   choose(dir_ / "other.qzf");
   ASSERT_TRUE(command(cmd_save_as));

@@ -15,7 +15,7 @@ camera constant 0.5 and sorting (an L plane, a P plane, a C plane whose
 angle is atan(4/3), a three-number line taking the running reference
 angle, and a u1 of 2e8 that overflows its F13.4 field).
 
-Into ../structure_factors/golden/, the structure-factor module's listings.
+Into tests/library/structure_factors/golden/, the structure-factor module's listings.
   xray_table.txt      the X-ray coefficient listing of six atoms (Na, Cl,
                       Fe+3, Fe, O, H: six species, Fe twice) with the
                       Cu K-alpha1 f' f'', then the same without a
@@ -216,7 +216,7 @@ def main():
         sys.exit("gfortran is needed")
     run(PROGRAM, HERE)
     run(ECHO_PROGRAM, HERE)
-    run(SF_PROGRAM, os.path.join(HERE, "..", "structure_factors", "golden"))
+    run(SF_PROGRAM, os.path.join(HERE, "..", "..", "..", "library", "structure_factors", "golden"))
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@
 #include "library/sxtal/sxtal_angles.h"
 #include "platform/runtime/ftext.h"
 #include "programs/lumeno/model/lumn_proc.h"
-#include "programs/lumeno/structure_factors/sf_calculation.h"
+#include "library/structure_factors/sf_calculation.h"
 #include "tests/programs/lumeno/lumn_test_support.h"
 #include "tests/support/files.h"
 

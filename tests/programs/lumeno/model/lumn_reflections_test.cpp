@@ -9,7 +9,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "tests/programs/lumeno/structure_factors/sf_test_support.h"
+#include "tests/library/structure_factors/sf_test_support.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "library/patterns/pattern_files.h"
 #include "platform/runtime/ftext.h"
-#include "programs/lumeno/structure_factors/sf_calculation.h"
+#include "library/structure_factors/sf_calculation.h"
 #include "tests/programs/simudif/model/simudif_test_support.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace gvalsum {
+namespace front_end_shell {
 
 struct Shell_State {
   // The current input file with its directory and without its extension;
@@ -38,9 +38,10 @@ inline Shell_State shell;
 void set_operating_system(Shell_State& s);
 void read_suite_directory(Shell_State& s);
 
-// The argument rule of gvalsum and gnormode: only a text holding a "."
-// counts; path_and_code is its text before the first ".", code that text
-// after its last separator. path_and_code and code are blank otherwise.
+// The argument rule of gvalsum and gnormode: only a text whose file-name
+// part holds a "." counts; path_and_code is its text before the first "."
+// of that part (rt::file_code), code that text after its last separator.
+// path_and_code and code are blank otherwise.
 void code_from_argument(std::string_view argument, Shell_State& s);
 // The first command-line argument (250 characters) by that rule.
 void read_command_line(Shell_State& s);
@@ -78,4 +79,4 @@ std::string write_text_file(const std::string& file, const std::vector<std::stri
 // be read.
 bool read_text_file(const std::string& file, std::vector<std::string>& lines);
 
-}  // namespace gvalsum
+}  // namespace front_end_shell

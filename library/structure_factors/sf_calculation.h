@@ -1,5 +1,5 @@
 // Structure factors for X-rays, neutrons and electrons from an atom list and
-// a space group, shared by lumeno and simudif (it links the library only):
+// a space group, the library's module that lumeno and simudif link:
 //
 //  - the module state and the set-up of its tables (sf_calculation_setup.cpp):
 //    setup_scattering_tables for single reflections, alloc_sf_tables /

@@ -9,7 +9,7 @@
 
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/ftext.h"
-#include "tests/programs/lumeno/structure_factors/sf_test_support.h"
+#include "tests/library/structure_factors/sf_test_support.h"
 
 namespace {
 

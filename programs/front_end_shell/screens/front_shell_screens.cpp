@@ -1,5 +1,5 @@
 // The shell's screens: run, viewer, help, directory.
-#include "programs/gvalsum/screens/front_shell_screens.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/choosers.h"
@@ -10,7 +10,7 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/units.h"
 
-namespace gvalsum {
+namespace front_end_shell {
 
 namespace mw = klvr_message_windows;
 
@@ -92,4 +92,4 @@ std::string select_working_directory(std::string_view start) {
   return gui::select_folder("Select Working Directory", start).value_or(std::string());
 }
 
-}  // namespace gvalsum
+}  // namespace front_end_shell

@@ -6,14 +6,14 @@
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
-#include "tests/programs/lumeno/structure_factors/sf_test_support.h"
+#include "tests/library/structure_factors/sf_test_support.h"
 
 namespace {
 
 using namespace sf_test;
 
 std::vector<std::string> golden(const std::string& name) {
-  return klvr_test::read_lines(klvr_test::source_path("tests/programs/lumeno/structure_factors/golden/" + name));
+  return klvr_test::read_lines(klvr_test::source_path("tests/library/structure_factors/golden/" + name));
 }
 
 void expect_lines(const std::vector<std::string>& got, const std::vector<std::string>& want, const std::string& what) {

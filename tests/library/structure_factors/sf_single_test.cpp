@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-#include "tests/programs/lumeno/structure_factors/sf_test_support.h"
+#include "tests/library/structure_factors/sf_test_support.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The front-end shell: the code rules, the help page, the run of a
 // console program and the text files.
-#include "programs/gvalsum/model/front_shell.h"
+#include "programs/front_end_shell/model/front_shell.h"
 
 #include "library/math/string_utilities.h"
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 
-namespace gvalsum {
+namespace front_end_shell {
 
 void set_operating_system(Shell_State& s) {
 #if defined(_WIN32)
@@ -36,9 +37,8 @@ void code_from_argument(std::string_view argument, Shell_State& s) {
   s.path_and_code.clear();
   s.code.clear();
   const std::string arg(rt::trim(argument.substr(0, 250)));
-  const std::size_t dot = arg.find('.');
-  if (dot == std::string::npos) return;
-  s.path_and_code = arg.substr(0, dot);
+  if (rt::file_name_dot(arg, rt::Dot::first) == 0) return;
+  s.path_and_code = rt::file_code(arg, rt::Dot::first);
   s.code = after_last_separator(s.path_and_code, s.path_separator);
 }
 
@@ -105,4 +105,4 @@ bool read_text_file(const std::string& file, std::vector<std::string>& lines) {
   return stat < 0;
 }
 
-}  // namespace gvalsum
+}  // namespace front_end_shell

@@ -16,7 +16,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/units.h"
-#include "programs/lumeno/structure_factors/sf_calculation.h"
+#include "library/structure_factors/sf_calculation.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -141,7 +141,7 @@ inline std::vector<std::complex<double>> gemmi_sf(const Built& b, const std::str
     in << "hkl " << h(1) << " " << h(2) << " " << h(3) << "\n";
   }
   const klvr_test::ProcessResult r =
-      klvr_test::run_python("tests/programs/lumeno/structure_factors/oracles/sf_gemmi.py", {}, in.str());
+      klvr_test::run_python("tests/library/structure_factors/oracles/sf_gemmi.py", {}, in.str());
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::complex<double>> out;
   std::istringstream is(r.out);

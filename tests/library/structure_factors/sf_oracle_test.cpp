@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "library/tables/scattering_tables.h"
-#include "tests/programs/lumeno/structure_factors/sf_test_support.h"
+#include "tests/library/structure_factors/sf_test_support.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
-#include "programs/gvalsum/model/front_shell.h"
+#include "programs/front_end_shell/model/front_shell.h"
 
-namespace gvalsum {
+namespace front_end_shell {
 
 // What the window shows while the program runs: a status-bar text in part
 // 1 and a dialog shown modeless; either may be absent.
@@ -56,4 +56,4 @@ void grid_rows_for_count(int grid, std::string_view prefix, int n, int empty_row
 // chosen directory becomes the current one. Empty when cancelled.
 std::string select_working_directory(std::string_view start);
 
-}  // namespace gvalsum
+}  // namespace front_end_shell

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "library/tables/scattering_tables.h"
-#include "programs/lumeno/structure_factors/sf_calculation.h"
+#include "library/structure_factors/sf_calculation.h"
 
 namespace klvr_sf_calculation::detail {
 

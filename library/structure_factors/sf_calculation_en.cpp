@@ -10,7 +10,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
-#include "programs/lumeno/structure_factors/sf_calculation_internal.h"
+#include "library/structure_factors/sf_calculation_internal.h"
 
 namespace klvr_sf_calculation {
 

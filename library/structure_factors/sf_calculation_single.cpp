@@ -7,7 +7,7 @@
 
 #include "library/math/string_utilities.h"
 #include "library/reflections/reflections_utilities.h"
-#include "programs/lumeno/structure_factors/sf_calculation_internal.h"
+#include "library/structure_factors/sf_calculation_internal.h"
 
 namespace klvr_sf_calculation {
 

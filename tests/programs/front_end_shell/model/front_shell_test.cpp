@@ -1,0 +1,56 @@
+// The front-end shell: the code rules of a command-line argument and of a
+// chosen name, the help page under the suite directory, and a console
+// program that is not there.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "programs/front_end_shell/model/front_shell.h"
+
+namespace {
+
+using namespace front_end_shell;
+
+TEST(FrontEndShell, CodesFromTheArgumentAndFromAChosenName) {
+  struct Case {
+    std::string argument, path_and_code, code;
+  } cases[] = {
+      {"abc", "", ""},                 // no "." : ignored
+      {"abc.qzf", "abc", "abc"},
+      {"a.b.qzf", "a", "a"},           // up to the first "."
+      {"dir/abc.qzf", "dir/abc", "abc"},
+      {"run.3/abc.qzf", "run.3/abc", "abc"},  // a folder's "." is not the name's
+      {"run.3/abc", "", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    Shell_State s;
+    code_from_argument(c.argument, s);
+    EXPECT_EQ(s.path_and_code, c.path_and_code) << c.argument;
+    EXPECT_EQ(s.code, c.code) << c.argument;
+  }
+  // A chosen file's name is cut at its last ".", its folder may hold one.
+  Shell_State s;
+  code_from_chosen_name("/tmp/run.3/a.b.qzf", s);
+  EXPECT_EQ(s.path_and_code, "/tmp/run.3/a.b");
+  EXPECT_EQ(s.code, "a.b");
+}
+
+TEST(FrontEndShell, HelpPageUnderTheSuiteDirectory) {
+  Shell_State s;
+  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "");  // TESSARO unset: nothing
+  s.suite_directory = "/opt/tessaro";
+  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "/opt/tessaro/Html/Valsum.html");
+  s.os_kind = "WIND";
+  s.path_separator = '\\';
+  s.suite_directory = "C:\\tessaro";
+  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "C:\\tessaro\\Help\\valsum.chm");
+}
+
+TEST(FrontEndShell, AProgramThatIsNotThereIsNamed) {
+  const Console_Run r = run_console_program("no_such_program_of_the_suite", "abc");
+  EXPECT_FALSE(r.started);
+  EXPECT_NE(r.message.find("no_such_program_of_the_suite"), std::string::npos);
+}
+
+}  // namespace
