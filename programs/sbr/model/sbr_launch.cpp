@@ -49,7 +49,7 @@ constexpr std::array<int, 4> tool_ids = {40117, 40112, 40114, 40115};
 // A program text that names a program alone: one word without a folder
 // or quotes, looked for beside sbr and in PATH.
 bool plain_name(std::string_view program) {
-  return !program.empty() && program.find_first_of("/\" \t") == std::string_view::npos;
+  return !program.empty() && program.find_first_of("/\\\" \t") == std::string_view::npos;
 }
 
 // The program to start: a plain name by the path the finder gives (the
