@@ -6,6 +6,7 @@
 
 #include "dossel/screens/editor.h"
 #include "dossel/screens/job_screens.h"
+#include "dossel/screens/real_fields.h"
 #include "dossel/screens/resources.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
@@ -60,9 +61,13 @@ void edit_background_kind(int c) {
     }
     if (m.type != gui::msg_push_button || (m.value1 != gui::dialog_ok && m.value1 != gui::dialog_cancel)) return true;
     if (m.value1 == gui::dialog_ok) {
-      const float bkpos = static_cast<float>(gui::dialog_get_real(dialog118::origin));
-      const float window = static_cast<float>(gui::dialog_get_real(dialog118::fourier_window));
-      gui::take_no_value();
+      const Background_Kind shown = open_background_kind(c);
+      float bkpos = shown.origin, window = shown.fourier_window.value_or(0.0f);
+      if (!get_real_fields({{dialog118::origin, "Origin of the polynomial", &bkpos},
+                            {dialog118::fourier_window, "Number of points taken for Fourier Filter", &window}})) {
+        gui::dialog_select(dialog_background);
+        return true;
+      }
       store_background(c, gui::dialog_get_radio(dialog118::kind), bkpos, window);
       mark_modified();
     }

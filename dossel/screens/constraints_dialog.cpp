@@ -7,6 +7,7 @@
 #include "dossel/model/constraints.h"
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
+#include "dossel/screens/real_fields.h"
 #include "dossel/screens/resources.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
@@ -86,16 +87,15 @@ std::optional<Choice> choose_parameter(const std::vector<std::string>& names, co
     } else if (m.type == gui::msg_push_button && m.value1 == gui::dialog_cancel) {
       open = false;
     } else if (m.type == gui::msg_push_button && m.value1 == gui::dialog_ok) {
-      gui::take_no_value();
-      const double f = gui::dialog_get_real(res::dialog246::factor);
-      if (gui::take_no_value()) {
-        error_box("Factor: a number is expected");
+      float f = 0.0f;
+      if (!get_real_fields({{res::dialog246::factor, "Factor", &f}})) {
+        gui::dialog_select(res::dialog246::number);
         continue;
       }
       const int e = gui::dialog_get_option(res::dialog246::parameter);
       Choice c;
       c.name = fixed ? *fixed : (e >= 1 && e <= static_cast<int>(names.size()) ? names[ix1(e)] : std::string());
-      c.factor = static_cast<float>(f);
+      c.factor = f;
       choice = c;
       open = false;
     }

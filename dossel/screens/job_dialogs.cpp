@@ -7,6 +7,7 @@
 
 #include "dossel/screens/editor.h"
 #include "dossel/screens/job_screens.h"
+#include "dossel/screens/real_fields.h"
 #include "dossel/screens/resources.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
@@ -122,11 +123,14 @@ void edit_annealing_options() {
     a.num_ref = gui::dialog_get_integer(dialog146::num_ref);
     a.scale_automatic = gui::dialog_get_check(dialog146::scale_automatic) != 0;
     a.nsolu = gui::dialog_get_integer(dialog146::nsolu);
-    a.t_ini = static_cast<float>(gui::dialog_get_real(dialog146::t_ini));
-    a.anneal = static_cast<float>(gui::dialog_get_real(dialog146::anneal));
+    if (!get_real_fields({{dialog146::t_ini, "Starting Temperature", &a.t_ini},
+                          {dialog146::anneal, "Cooling rate", &a.anneal},
+                          {dialog146::accept, label_name(dialog146::accept_label), &a.accept}})) {
+      gui::dialog_select(dialog_annealing_options);
+      return true;
+    }
     a.num_temps = gui::dialog_get_integer(dialog146::num_temps);
     a.ncyclm = gui::dialog_get_integer(dialog146::ncyclm);
-    a.accept = static_cast<float>(gui::dialog_get_real(dialog146::accept));
     a.num_th_cyc = gui::dialog_get_integer(dialog146::num_th_cyc);
     a.seed = gui::dialog_get_integer(dialog146::seed);
     gui::take_no_value();

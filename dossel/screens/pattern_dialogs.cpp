@@ -5,6 +5,7 @@
 
 #include "dossel/screens/editor.h"
 #include "dossel/screens/job_screens.h"
+#include "dossel/screens/real_fields.h"
 #include "dossel/screens/resources.h"
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/ftext.h"
@@ -40,10 +41,15 @@ void show_walk(const Pattern_Walk& w) {
   gui::dialog_enable(dialog107::weight, w.weight_open);
 }
 
-void take_weight(int c) {
-  if (c <= 0 || !gui::dialog_enabled(dialog107::weight)) return;
-  const float w = static_cast<float>(gui::dialog_get_real(dialog107::weight));
-  if (!gui::take_no_value()) store_pattern_weight(c, w);
+// The weight of pattern c taken from its field; false (the field named in
+// a box, nothing taken) for a weight that is no number or outside 0 to 1.
+bool take_weight(int c) {
+  if (c <= 0) return true;
+  float w = 0.0f;
+  if (!gui::dialog_enabled(dialog107::weight)) return true;
+  if (!get_real_fields({{dialog107::weight, "Weight", &w, {0.0, 1.0}}})) return false;
+  store_pattern_weight(c, w);
+  return true;
 }
 
 }  // namespace
@@ -55,32 +61,43 @@ void edit_patterns() {
   run_own_loop(dialog_patterns, [&](const gui::Message& m) {
     if (m.type != gui::msg_push_button || m.dialog != dialog_patterns) return true;
     const int n = pattern_walk(c, false).count;
+    // Every change of pattern and OK take the weight first: a refused one
+    // keeps the dialog on this pattern.
     switch (m.value1) {
       case dialog107::first:
-        take_weight(c);
+      case dialog107::previous:
+      case dialog107::next:
+      case dialog107::last:
+      case dialog107::add:
+      case dialog107::remove:
+      case gui::dialog_ok:
+        if (!take_weight(c)) {
+          gui::dialog_select(dialog_patterns);
+          return true;
+        }
+        break;
+      default: break;
+    }
+    switch (m.value1) {
+      case dialog107::first:
         c = 1;
         break;
       case dialog107::previous:
-        take_weight(c);
         c = std::max(c - 1, 1);
         break;
       case dialog107::next:
-        take_weight(c);
         c = std::min(c + 1, n);
         break;
       case dialog107::last:
-        take_weight(c);
         c = n;
         break;
       case dialog107::add: {
-        take_weight(c);
         const std::string refused = add_pattern(c);
         if (!refused.empty()) error_box(refused);
         mark_modified();
         break;
       }
       case dialog107::remove: {
-        take_weight(c);
         const std::string refused = delete_pattern_at(c);
         if (!refused.empty()) error_box(refused);
         mark_modified();
@@ -93,7 +110,6 @@ void edit_patterns() {
       case dialog107::geometry: edit_pattern_geometry(c); return true;
       case dialog107::scattering: edit_scattering_sets(c); return true;
       case gui::dialog_ok:
-        take_weight(c);
         close_patterns();
         mark_modified();
         return false;
@@ -200,24 +216,34 @@ void edit_pattern_data(int c) {
     if (m.type != gui::msg_push_button || m.dialog != dialog_pattern_data) return true;
     if (m.value1 == gui::dialog_cancel) return false;
     if (m.value1 != gui::dialog_ok) return true;
+    // The fields into a copy: a refused one keeps the dialog open with
+    // the pattern's own values behind "User Defined".
+    Pattern_Data t = d;
+    const auto refused = [] {
+      gui::dialog_select(dialog_pattern_data);
+      return true;
+    };
     gui::dialog_select(dialog300::data_page);
-    d.file = gui::dialog_get_string(dialog300::file);
-    take_choice(dialog300::format, d.format, true);
+    t.file = gui::dialog_get_string(dialog300::file);
+    take_choice(dialog300::format, t.format, true);
     gui::dialog_select(dialog300::radiation_page);
-    take_choice(dialog300::job, d.job, true);
-    d.lambda1 = static_cast<float>(gui::dialog_get_real(dialog300::lambda1));
-    d.lambda2 = static_cast<float>(gui::dialog_get_real(dialog300::lambda2));
-    d.ratio = static_cast<float>(gui::dialog_get_real(dialog300::ratio));
+    take_choice(dialog300::job, t.job, true);
+    if (!get_real_fields({{dialog300::lambda1, "Lambda1", &t.lambda1, {0.0, 50.0}},
+                          {dialog300::lambda2, "Lambda2", &t.lambda2, {0.0, 50.0}},
+                          {dialog300::ratio, "Ratio (I2/I1)", &t.ratio, {0.0, 10.0}}}))
+      return refused();
     gui::dialog_select(dialog300::profile_page);
-    take_choice(dialog300::variable, d.variable, true);
-    d.psd = static_cast<float>(gui::dialog_get_real(dialog300::psd));
-    d.thmin = static_cast<float>(gui::dialog_get_real(dialog300::thmin));
-    d.thmax = static_cast<float>(gui::dialog_get_real(dialog300::thmax));
-    d.step = static_cast<float>(gui::dialog_get_real(dialog300::step));
-    d.wdt = static_cast<float>(gui::dialog_get_real(dialog300::wdt));
-    take_choice(dialog300::peak_shape, d.peak_shape, false);
-    gui::take_no_value();
-    store_pattern_data(d);
+    take_choice(dialog300::variable, t.variable, true);
+    // The five reals of the page: 0 to 360 for 2theta, to 1E16 otherwise.
+    const Real_Range range = t.variable.position == 1 ? Real_Range{0.0, 360.0} : Real_Range{0.0, 1.0e16};
+    if (!get_real_fields({{dialog300::thmin, label_name(dialog300::range_low_label), &t.thmin, range},
+                          {dialog300::thmax, label_name(dialog300::range_high_label), &t.thmax, range},
+                          {dialog300::step, "Step", &t.step, range},
+                          {dialog300::wdt, "Range of calculation of a single reflection", &t.wdt, range},
+                          {dialog300::psd, "Incident beam angle at sample surface", &t.psd, range}}))
+      return refused();
+    take_choice(dialog300::peak_shape, t.peak_shape, false);
+    store_pattern_data(t);
     mark_modified();
     return false;
   });
@@ -288,17 +314,23 @@ void edit_pattern_geometry(int c) {
     gui::dialog_select(dialog302::corrections_page);
     take_choice(dialog302::correction, g.correction, true);
     take_choice(dialog302::orientation, g.orientation, true);
-    g.sent0 = static_cast<float>(gui::dialog_get_real(dialog302::sent0));
-    g.cthm = static_cast<float>(gui::dialog_get_real(dialog302::cthm));
-    g.mur = static_cast<float>(gui::dialog_get_real(dialog302::mur));
-    g.asylim = static_cast<float>(gui::dialog_get_real(dialog302::asylim));
+    const auto stay = [] {
+      gui::dialog_select(dialog_pattern_geometry);
+      return true;
+    };
+    if (!get_real_fields({{dialog302::sent0, "Sent0", &g.sent0, {0.0, 360.0}},
+                          {dialog302::cthm, "Cthm", &g.cthm},
+                          {dialog302::mur, "muR", &g.mur},
+                          {dialog302::asylim, "AsyLim", &g.asylim, {0.0, 360.0}}}))
+      return stay();
+    // Rpolarz left blank is none; anything typed is read as the others.
     g.rpolarz.reset();
-    if (gui::dialog_enabled(dialog302::rpolarz)) {
-      const float r = static_cast<float>(gui::dialog_get_real(dialog302::rpolarz));
-      if (!gui::take_no_value()) g.rpolarz = r;
+    if (gui::dialog_enabled(dialog302::rpolarz) && !rt::trim(gui::dialog_get_string(dialog302::rpolarz)).empty()) {
+      float r = 0.0f;
+      if (!get_real_fields({{dialog302::rpolarz, label_name(dialog302::rpolarz_label), &r}})) return stay();
+      g.rpolarz = r;
     }
     take_choice(dialog302::absorption, g.absorption, false);
-    gui::take_no_value();
     mark_modified();
     const std::string refused = store_pattern_geometry(g, session.new_model);
     if (refused.empty()) return false;

@@ -4,7 +4,9 @@
 
 #include "dossel/screens/editor.h"
 #include "dossel/screens/job_screens.h"
+#include "dossel/screens/real_fields.h"
 #include "dossel/screens/resources.h"
+#include "platform/gui/fields.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/count_changes/count_changes.h"
 #include "refinement/state/global_state.h"
@@ -109,6 +111,15 @@ void edit_phases() {
         take_choice(dialog101::calculation, shown.kind, false);
         shown.atz_by_user = gui::dialog_get_radio(dialog101::atz_automatic) == 2;
         shown.atz_text = atz_typed(c, gui::dialog_get_string(dialog101::atz));
+        if (shown.atz_by_user && c > 0) {
+          const std::string refused =
+              real_field_refusal("ATZ", gui::real_of_text(shown.atz_text), shown.atz_text);
+          if (!refused.empty()) {
+            error_box(refused);
+            gui::dialog_select(dialog_phases);
+            return true;
+          }
+        }
         store_phase(shown);
         mark_modified();
         return false;
@@ -177,20 +188,24 @@ void fill_page(int p, int k, Page_State& s) {
   if (page.special) show_reflection_rule(p);
 }
 
-void read_page(int p, int k, Page_State& s) {
+// Page k read back into the model; false (a field named in a box, the
+// page not taken) when one of its reals is refused.
+bool read_page(int p, int k, Page_State& s) {
   gui::dialog_select(dialog168::page(k));
-  Contribution_Page& page = s.page;
+  Contribution_Page page = s.page;
   page.contributes = gui::dialog_get_check(dialog168::contributes) != 0;
   take_choice(dialog168::kind, page.kind, true);
   take_choice(dialog168::peak_shape, page.peak_shape, false);
   take_choice(dialog168::reflections, page.reflections, false);
   page.special = gui::dialog_get_check(dialog168::special) != 0;
-  page.brind = static_cast<float>(gui::dialog_get_real(dialog168::brindley));
-  page.rmua = static_cast<float>(gui::dialog_get_real(dialog168::rmua));
-  page.rmub = static_cast<float>(gui::dialog_get_real(dialog168::rmub));
-  page.rmuc = static_cast<float>(gui::dialog_get_real(dialog168::rmuc));
-  gui::take_no_value();
+  if (!get_real_fields({{dialog168::brindley, "Brindley coefficient", &page.brind},
+                        {dialog168::rmua, label_name(dialog168::weight_label_text), &page.rmua},
+                        {dialog168::rmub, label_name(dialog168::factor_label), &page.rmub},
+                        {dialog168::rmuc, label_name(dialog168::weight_label), &page.rmuc}}))
+    return false;
+  s.page = page;
   read_back_contribution(p, k, page);
+  return true;
 }
 
 }  // namespace
@@ -210,7 +225,12 @@ void edit_pattern_contributions(int p) {
   run_own_loop(dialog_pattern_contribution, [&](const gui::Message& m) {
     if (m.type == gui::msg_tab_changed && m.value1 == dialog168::tabs) {
       const int entered = m.value2 - dialog168::page(0);
-      if (shown >= 1 && shown <= pages) read_page(p, shown, state[static_cast<std::size_t>(shown - 1)]);
+      // A page with a refused real stays on show.
+      if (shown >= 1 && shown <= pages && !read_page(p, shown, state[static_cast<std::size_t>(shown - 1)])) {
+        gui::dialog_select(dialog_pattern_contribution);
+        gui::dialog_put_tab(dialog168::tabs, dialog168::page(shown));
+        return true;
+      }
       if (entered >= 1 && entered <= pages) fill_page(p, entered, state[static_cast<std::size_t>(entered - 1)]);
       shown = entered;
       mark_modified();
@@ -235,7 +255,13 @@ void edit_pattern_contributions(int p) {
     if (m.type != gui::msg_push_button || m.dialog != dialog_pattern_contribution) return true;
     if (m.value1 == gui::dialog_cancel) return false;
     if (m.value1 != gui::dialog_ok) return true;
-    for (int k = 1; k <= pages; ++k) read_page(p, k, state[static_cast<std::size_t>(k - 1)]);
+    for (int k = 1; k <= pages; ++k)
+      if (!read_page(p, k, state[static_cast<std::size_t>(k - 1)])) {
+        gui::dialog_select(dialog_pattern_contribution);
+        gui::dialog_put_tab(dialog168::tabs, dialog168::page(k));
+        shown = k;
+        return true;
+      }
     mark_modified();
     return false;
   });

@@ -10,6 +10,7 @@
 #include "dossel/model/refinement_info.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/grid_screens.h"
+#include "dossel/screens/real_fields.h"
 #include "dossel/screens/resources.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
@@ -158,29 +159,12 @@ void put_fields(const Refinement_Info_Fields& f) {
 bool read_fields(Refinement_Info_Fields& f) {
   gui::take_no_value();
   f.ncy = gui::dialog_get_integer(dialog104::ncy);
-  const struct {
-    int id;
-    float* to;
-    const char* label;
-  } reals[] = {{dialog104::eps, &f.eps, "Stop Criterium of Covergence"},
-               {dialog104::r_at, &f.r_at, "Atomic"},
-               {dialog104::r_an, &f.r_an, "Anisotropic"},
-               {dialog104::r_pr, &f.r_pr, "Profile"},
-               {dialog104::r_gl, &f.r_gl, "Global"}};
-  for (const auto& r : reals) {
-    const double value = gui::dialog_get_real(r.id);
-    if (gui::take_no_value()) {
-      error_box(std::string(r.label) + ": a number is expected");
-      return false;
-    }
-    const std::optional<float> single = single_real(value);
-    if (!single) {
-      error_box(std::string(r.label) + ": " + gui::dialog_get_string(r.id) +
-                " is beyond the largest real, 3.4E+38");
-      return false;
-    }
-    *r.to = *single;
-  }
+  if (!get_real_fields({{dialog104::eps, "Stop Criterium of Covergence", &f.eps},
+                        {dialog104::r_at, "Atomic", &f.r_at},
+                        {dialog104::r_an, "Anisotropic", &f.r_an},
+                        {dialog104::r_pr, "Profile", &f.r_pr},
+                        {dialog104::r_gl, "Global", &f.r_gl}}))
+    return false;
   f.others = gui::dialog_get_option(dialog104::others);
   f.bragg_box = gui::dialog_get_check(dialog104::bragg_box) == 1;
   f.reordering = gui::dialog_get_radio(dialog104::reordering);

@@ -125,6 +125,9 @@ std::array<int, 3> fourier_grid(bool given, const std::array<int, 3>& grid, cons
 
 // The coefficients of the stored reflections, expanded by the operators
 // with their Friedel mates, on the reciprocal grid (nx*ny*nz, h fastest).
+// A point that several images of one reflection reach takes their mean,
+// so the map has the symmetry of its group; a later reflection of the
+// list replaces what an earlier one placed there.
 void place_fourier_coefficients(std::vector<std::complex<float>>& grid);
 void calc_fourier_fft();
 void read_mem_density();

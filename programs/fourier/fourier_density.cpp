@@ -1,9 +1,12 @@
 // The density map: synthesis coefficients expanded by symmetry onto the
 // reciprocal grid and transformed, or a maximum-entropy map read from a file
 // and completed by symmetry.
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "library/fft/fourier_transforms.h"
 #include "library/maps/density_maps.h"
@@ -49,17 +52,27 @@ void place_fourier_coefficients(std::vector<std::complex<float>>& grid) {
   state.reflections_used = 0;
   state.coefficients_placed = 0;
   const float volume = state.cell.volume;
-  const auto at = [&](int h, int k, int l) -> std::complex<float>& {
-    return grid[wrap(h, nx) +
-                static_cast<std::size_t>(nx) * (wrap(k, ny) + static_cast<std::size_t>(ny) * wrap(l, nz))];
+  const auto point = [&](int h, int k, int l) {
+    return wrap(h, nx) + static_cast<std::size_t>(nx) * (wrap(k, ny) + static_cast<std::size_t>(ny) * wrap(l, nz));
   };
   const float two_pi = 2.0f * std::numbers::pi_v<float>;
   const bool patterson = state.synthesis_type == 4 || state.synthesis_type == 5;
+  // The images of one reflection, both members of each Friedel pair, by
+  // grid point. Several operators can reach one point (an inversion centre
+  // sends h to -h, whose mate is h again; a reflection on a mirror or an
+  // axis is its own image): the point takes the mean of what they give,
+  // so the coefficients of a reflection whose data break the group's
+  // symmetry (B of anomalous scattering in a centric group) are made to
+  // keep it, whatever the order of the operators. For data that keep it
+  // the images agree and the mean is their value.
+  std::vector<std::pair<std::size_t, std::complex<double>>> images;
+  images.reserve(2 * static_cast<std::size_t>(std::max(state.spg.multiplicity, 1)));
   for (const auto& r : state.reflections) {
     if (r.s < state.smin || r.s > state.smax) continue;
     if (r.sigma * state.sigma_cut > r.fo) continue;
     state.reflections_used += 1;
     const std::complex<float> c = r.coefficient / volume;
+    images.clear();
     for (int j = 1; j <= state.spg.multiplicity; ++j) {
       const auto& op = state.spg.operators[j - 1];
       int hp[3];
@@ -71,9 +84,17 @@ void place_fourier_coefficients(std::vector<std::complex<float>>& grid) {
       // |F|^2 is the same at every equivalent: no phase shift for a Patterson.
       const std::complex<float> cp = patterson ? c : c * std::polar(1.0f, -two_pi * ht);
       // Both members of the Friedel pair: the map is the full real density.
-      at(hp[0], hp[1], hp[2]) = cp;
-      at(-hp[0], -hp[1], -hp[2]) = std::conj(cp);
+      images.emplace_back(point(hp[0], hp[1], hp[2]), std::complex<double>(cp));
+      images.emplace_back(point(-hp[0], -hp[1], -hp[2]), std::complex<double>(std::conj(cp)));
       state.coefficients_placed += 1;
+    }
+    std::stable_sort(images.begin(), images.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < images.size();) {
+      std::size_t e = i;
+      std::complex<double> sum = 0.0;
+      for (; e < images.size() && images[e].first == images[i].first; ++e) sum += images[e].second;
+      grid[images[i].first] = std::complex<float>(sum / static_cast<double>(e - i));
+      i = e;
     }
   }
 }

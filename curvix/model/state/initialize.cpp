@@ -147,7 +147,10 @@ void read_suite_settings() {
   rt::assign(lastrefinementfile, "");
   rt::assign(lastrefinementdata, "");
   rt::assign(lastdir, "");
-  if (rt::trim(suitedir).empty()) return;
+  // The files below live in the settings folder: the suite folder on
+  // Windows, HOME/.tsxs elsewhere, which needs no suite folder (Exit writes
+  // curvane.dir there whether TESSARO is set or not).
+  if (rt::trim(settingsdir).empty()) return;
 
   for (std::string* dir : {&suitedir, &settingsdir}) {
     const int n = rt::len_trim(*dir);

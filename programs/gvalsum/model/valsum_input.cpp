@@ -88,6 +88,7 @@ std::vector<std::string> qzf_lines(const Valsum_Input& in) {
   // The two instruction fields are written whole, as the dialog holds them.
   l.push_back("DMAX " + rt::ftext(130, in.dmax_text));
   l.push_back("TOL  " + rt::ftext(130, in.tolerance_text));
+  l.insert(l.end(), in.kept_lines.begin(), in.kept_lines.end());
   return l;
 }
 
@@ -134,6 +135,15 @@ void scan_qzf_keywords(const std::vector<std::string>& lines, Valsum_Input& in) 
   }
 }
 
+bool kept_line(std::string_view line) {
+  const std::string head = su::u_case(rt::adjustl(rt::ftext(std::max<std::size_t>(line.size(), 8), line)));
+  if (rt::trim(head).empty() || head[0] == '!') return false;
+  for (std::string_view key : {"TITL", "CELL", "SPGR", "ATOM", "U_IJ", "B_IJ", "BETA", "BVPAR", "DMAX", "TOL",
+                               "DISTAN", "RESTR", "MAP"})
+    if (head.starts_with(key)) return false;
+  return true;
+}
+
 Load_Outcome load_qzf_file(Valsum_Input& in, const Shell_State& s) {
   Load_Outcome out;
   if (s.path_and_code.empty() || s.code.empty()) return out;
@@ -159,6 +169,9 @@ Load_Outcome load_qzf_file(Valsum_Input& in, const Shell_State& s) {
     in.atom_texts.assign(std::size_t(n_atoms), std::string());
     in.bv_texts.assign(std::size_t(n_bv), std::string());
     scan_qzf_keywords(lines, in);
+    in.kept_lines.clear();
+    for (const std::string& l : lines)
+      if (kept_line(l)) in.kept_lines.push_back(l);
   }
   in.atom_texts.resize(std::size_t(n_atoms));
   return out;

@@ -1,9 +1,10 @@
-// Manuals, editor, browser and scripts (see sbr_help.h).
+// Manuals, editor and scripts (see sbr_help.h).
 #include "programs/sbr/model/sbr_help.h"
 
 #include <array>
 
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
 
 namespace sbr {
 
@@ -83,14 +84,11 @@ std::string manual_path(const Manual& m, const Toolbar_Settings& s) {
   return {};
 }
 
+bool manual_present(const Manual& m, const Toolbar_Settings& s) { return rt::file_exists(manual_path(m, s)); }
+
 std::string editor_command(std::string_view editor, std::string_view file) {
   if (rt::trim(editor).empty()) return {};
   return std::string(rt::trim(quoted_unless_quoted(editor) + "  " + std::string(file)));
-}
-
-std::string web_command(std::string_view browser, std::string_view address) {
-  if (rt::trim(browser).empty()) return {};
-  return std::string(rt::trim(browser)) + "  " + std::string(address);
 }
 
 std::string script_command(std::string_view prefix, std::string_view name) {

@@ -1,5 +1,5 @@
-// The Help menu's manuals, the editor's and the browser's command lines
-// and the script command of the launcher.
+// The Help menu's manuals, the editor's command line and the script
+// command of the launcher.
 #pragma once
 
 #include <span>
@@ -29,13 +29,12 @@ std::string manual_path(const Manual& m, const Toolbar_Settings& s);
 // editor window is used): the editor in double quotes unless it holds
 // them, two blanks and the file path.
 std::string editor_command(std::string_view editor, std::string_view file);
-// The browser's command on the address ("" when no browser is set).
-std::string web_command(std::string_view browser, std::string_view address);
 // The console prefix, a blank and the script or program name.
 std::string script_command(std::string_view prefix, std::string_view name);
 
-inline constexpr std::string_view news_page = "https://tessaro.example.org/news";
-inline constexpr std::string_view update_page = "https://tessaro.example.org/updates";
+// Whether the manual's file is there: the window greys out the items of
+// the manuals that are not installed.
+bool manual_present(const Manual& m, const Toolbar_Settings& s);
 inline constexpr std::string_view editor_title = "Tessaro Suite Editor";
 
 }  // namespace sbr

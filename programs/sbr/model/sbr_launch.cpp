@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/runtime/ftext.h"
@@ -44,7 +45,24 @@ const std::vector<Program_Row>& program_rows() {
 }
 
 constexpr std::array<int, 4> tool_ids = {40117, 40112, 40114, 40115};
-constexpr std::string_view xlens_site = "https://xlens.example.org";
+
+// A program text that names a program alone: one word without a folder
+// or quotes, looked for beside sbr and in PATH.
+bool plain_name(std::string_view program) {
+  return !program.empty() && program.find_first_of("/\\\" \t") == std::string_view::npos;
+}
+
+// The program to start: a plain name by the path the finder gives (the
+// plan's error box when it finds none), any other text as written.
+std::optional<std::string> found_program(std::string_view program, Program_Finder find, Launch_Plan& plan) {
+  const std::string p(rt::trim(program));
+  if (!plain_name(p)) return p;
+  const rt::ProgramLookup found = find(p);
+  if (found.found()) return found.path;
+  plan.message = found.message;
+  plan.error_box = true;
+  return std::nullopt;
+}
 
 // The first file code + suffix that exists, or nothing.
 std::optional<std::string> first_existing(std::string_view code, const std::vector<std::string_view>& suffixes) {
@@ -56,11 +74,14 @@ std::optional<std::string> first_existing(std::string_view code, const std::vect
   return std::nullopt;
 }
 
-Launch_Plan start_row(const Program_Row& row, bool console, const Toolbar_Settings& s, const Current_Selection& sel) {
+Launch_Plan start_row(const Program_Row& row, bool console, const Toolbar_Settings& s, const Current_Selection& sel,
+                      Program_Finder find) {
   Launch_Plan plan;
   plan.refresh = row.refresh;
+  const std::optional<std::string> program = found_program(row.program, find, plan);
+  if (!program) return plan;
   const std::optional<std::string> arg = first_existing(rt::trim(sel.code), row.first_of);
-  plan.command = launch_command(row.program, arg ? &*arg : nullptr, console, s.prefix);
+  plan.command = launch_command(*program, arg ? &*arg : nullptr, console, s.prefix);
   return plan;
 }
 
@@ -71,18 +92,21 @@ std::string code_argument(std::string_view program, std::string_view code) {
   return windowed_build(program) ? "\"" + c + "\"" : c + " " + c + " lprompt";
 }
 
-Launch_Plan plan_refinement(const Toolbar_Settings& s, const Current_Selection& sel) {
+Launch_Plan plan_refinement(const Toolbar_Settings& s, const Current_Selection& sel, Program_Finder find) {
   Launch_Plan plan;
   plan.refresh = true;
   const std::string_view p = rt::trim(s.refinement);
+  if (p.empty()) return plan;
   const std::string c(rt::trim(sel.code));
   const bool windowed = windowed_build(p);
+  const std::optional<std::string> program = found_program(p, find, plan);
+  if (!program) return plan;
   if (c.empty()) {
-    plan.command = launch_command(p, nullptr, !windowed, s.prefix);
+    plan.command = launch_command(*program, nullptr, !windowed, s.prefix);
     return plan;
   }
   if (!rt::file_exists(c + ".pcr")) {
-    plan.command = launch_command(p, nullptr, false, s.prefix);
+    plan.command = launch_command(*program, nullptr, false, s.prefix);
     return plan;
   }
   bool data_present = false;
@@ -90,7 +114,7 @@ Launch_Plan plan_refinement(const Toolbar_Settings& s, const Current_Selection& 
     if (rt::file_exists(c + std::string(suffix))) data_present = true;
   if (data_present || control_file_needs_no_data(c + ".pcr")) {
     const std::string arg = code_argument(p, c);
-    plan.command = launch_command(p, &arg, !windowed, s.prefix);
+    plan.command = launch_command(*program, &arg, !windowed, s.prefix);
     return plan;
   }
   plan.ask_data_file = true;
@@ -132,46 +156,53 @@ bool is_program_command(int id) {
     if (row.id == id) return true;
   for (int t : tool_ids)
     if (t == id) return true;
-  return id == 40008 || id == 40102 || id == 40109 || id == 40104 || id == 40106;
+  return id == 40008 || id == 40102 || id == 40109 || id == 40104;
 }
 
-Launch_Plan plan_program_command(int id, const Toolbar_Settings& s, const Current_Selection& sel) {
+bool is_command_without_page(int id) {
+  for (int c : commands_without_page)
+    if (c == id) return true;
+  return false;
+}
+
+Launch_Plan plan_program_command(int id, const Toolbar_Settings& s, const Current_Selection& sel, Program_Finder find) {
   const bool windows = s.opsystem == "WIND";
   for (std::size_t t = 0; t < tool_ids.size(); ++t) {
     if (tool_ids[t] != id) continue;
     Launch_Plan plan;
-    if (static_cast<int>(t) < s.tool_count) plan.command = launch_command(s.tools[t].command, nullptr, false, s.prefix);
+    if (static_cast<int>(t) >= s.tool_count || rt::trim(s.tools[t].command).empty()) return plan;
+    if (const std::optional<std::string> program = found_program(s.tools[t].command, find, plan))
+      plan.command = launch_command(*program, nullptr, false, s.prefix);
     return plan;
   }
   switch (id) {
     case 40008:
     case 40102:
-      return start_row({id, windows ? "dicvol06w" : "dicvol06", {".dic"}, !windows, true}, !windows, s, sel);
+      return start_row({id, windows ? "dicvol06w" : "dicvol06", {".dic"}, !windows, true}, !windows, s, sel, find);
     case 40109:
-      return start_row({id, windows ? "treor90w" : "treor90", {".inp"}, !windows, true}, !windows, s, sel);
+      return start_row({id, windows ? "treor90w" : "treor90", {".inp"}, !windows, true}, !windows, s, sel, find);
     case 40104:
-      return plan_refinement(s, sel);
-    case 40106: {
-      Launch_Plan plan;
-      plan.message = "Sorry, XLENS has now its own GUI, visit the site: " + std::string(xlens_site);
-      return plan;
-    }
+      return plan_refinement(s, sel, find);
     default:
       break;
   }
   for (const Program_Row& row : program_rows()) {
     if (row.id != id) continue;
-    if (id == 40119 && !rt::file_exists(s.suite_folder + (windows ? "ndossel.exe" : "ndossel"))) {
-      Launch_Plan plan;
-      plan.message = "Sorry, this version of Dossel is not implemented yet!";
-      return plan;
+    if (id == 40119) {
+      // The newer editor is the one of the suite folder, or none.
+      const std::string ndossel =
+          (s.suite_folder.empty() ? std::string(".") + s.sep : s.suite_folder) + (windows ? "ndossel.exe" : "ndossel");
+      if (!rt::file_exists(ndossel)) {
+        Launch_Plan plan;
+        plan.message = "Sorry, this version of Dossel is not implemented yet!";
+        return plan;
+      }
+      Program_Row in_suite = row;
+      in_suite.program = ndossel;
+      return start_row(in_suite, row.console, s, sel, find);
     }
-    if (id == 40108 && !windows) {
-      Launch_Plan plan;
-      plan.message = "Sorry, this version of Curvane is not running under Linux/MacOS!";
-      return plan;
-    }
-    Launch_Plan plan = start_row(row, row.console, s, sel);
+    Launch_Plan plan = start_row(row, row.console, s, sel, find);
+    if (plan.command.empty()) return plan;
     if ((id == 40108 || id == 40111) && !rt::trim(sel.code).empty() && !first_existing(rt::trim(sel.code), row.first_of)) {
       plan.message = id == 40108 ? "Sorry, good file for Curvane not found!" : "Sorry, good file for Curvix not found!";
       plan.error_box = true;
@@ -181,14 +212,18 @@ Launch_Plan plan_program_command(int id, const Toolbar_Settings& s, const Curren
   return {};
 }
 
-std::string refinement_with_data_file(const Toolbar_Settings& s, std::string_view code, std::string_view data_file) {
+std::string refinement_with_data_file(const Toolbar_Settings& s, std::string_view code, std::string_view data_file,
+                                      Program_Finder find) {
   const std::string_view p = rt::trim(s.refinement);
   const std::string c(rt::trim(code));
   std::string d(rt::trim(data_file));
   d.erase(0, std::min(d.size(), d.find_first_not_of(' ')));
   const bool windowed = windowed_build(p);
+  Launch_Plan unused;
+  const std::optional<std::string> program = found_program(p, find, unused);
+  if (!program || program->empty()) return {};
   const std::string arg = windowed ? "\"" + c + "\" \"" + d + "\"" : c + " " + d + " lprompt";
-  return launch_command(p, &arg, !windowed, s.prefix);
+  return launch_command(*program, &arg, !windowed, s.prefix);
 }
 
 std::string cannot_start_message(std::string_view command) {

@@ -4,9 +4,11 @@
 // program's command follows its build and the head of its control file.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/system.h"
 #include "programs/sbr/model/sbr_state.h"
 
 namespace sbr {
@@ -27,13 +29,32 @@ struct Launch_Plan {
   bool refresh = false;
 };
 
+// Where a program named plainly (one word, no folder, no quote) is found:
+// beside sbr first, then in PATH (rt::find_sibling_program).
+using Program_Finder = rt::ProgramLookup (*)(const std::string& name);
+inline rt::ProgramLookup beside_then_path(const std::string& name) { return rt::find_sibling_program(name); }
+
 // Whether the identifier is one of the program commands.
 bool is_program_command(int id);
 // The plan of a program command on the current code (files are looked for
-// in the current directory).
-Launch_Plan plan_program_command(int id, const Toolbar_Settings& s, const Current_Selection& sel);
-// The refinement program on the code with the data file chosen (its name).
-std::string refinement_with_data_file(const Toolbar_Settings& s, std::string_view code, std::string_view data_file);
+// in the current directory). A program named plainly is started by the
+// path find gives; one it does not find starts nothing and its message is
+// the error box (checked before a console program is put behind the
+// prefix). A program text with a folder or with quotes is started as
+// written.
+Launch_Plan plan_program_command(int id, const Toolbar_Settings& s, const Current_Selection& sel,
+                                 Program_Finder find = beside_then_path);
+// The refinement program on the code with the data file chosen (its name),
+// the program found as above ("" when it is not: plan_program_command has
+// given its message already).
+std::string refinement_with_data_file(const Toolbar_Settings& s, std::string_view code, std::string_view data_file,
+                                      Program_Finder find = beside_then_path);
+
+// The commands that would open the suite's web pages or name an outside
+// program's site: the suite has no web site, so the window shows them
+// greyed out and they do nothing.
+inline constexpr std::array<int, 3> commands_without_page = {40016, 40013, 40106};
+bool is_command_without_page(int id);
 
 // The data-file dialog's title and filter.
 inline constexpr std::string_view data_file_title = "Select data file";

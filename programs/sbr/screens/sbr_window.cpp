@@ -219,6 +219,8 @@ void open_toolbar_window() {
   gui::status_put(8, today());
 }
 
+// Reads the settings; a last directory they give becomes the working one
+// (the folder the launcher was started in is kept for the command line).
 void read_settings() {
   Launcher& l = launcher();
   l.settings = sbr::default_settings(sbr::opsystem_of_build(), rt::get_environment_variable("TESSARO"));
@@ -227,10 +229,14 @@ void read_settings() {
   if (!r.error.empty()) std::fprintf(stderr, "%s\n", r.error.c_str());
 }
 
-void take_command_line() {
+// A file named on the command line is the one of the folder sbr was
+// started in (start_directory); the last directory of the settings counts
+// only when no file is named.
+void take_command_line(const std::string& start_directory) {
   Launcher& l = launcher();
   const int n = rt::command_argument_count();
   const std::string path = n == 1 || n == 2 ? rt::get_command_argument(1) : std::string();
+  if (!rt::trim(path).empty()) rt::set_current_directory(start_directory);
   l.selection = sbr::selection_of_argument(path, rt::current_directory(), l.settings.sep);
   rt::set_current_directory(l.selection.directory);
 }
@@ -251,6 +257,17 @@ void save_settings(bool with_message) {
 void refresh_file_kinds() {
   for (const sbr::File_Kind& k : sbr::file_kinds()) gui::command_enable(k.id, sbr::kind_present(k));
 }
+
+namespace {
+
+// The commands of pages the suite does not have, and the manuals not
+// installed, greyed out.
+void grey_out_missing_pages() {
+  for (int id : sbr::commands_without_page) gui::command_enable(id, false);
+  for (const sbr::Manual& m : sbr::manuals()) gui::command_enable(m.id, sbr::manual_present(m, launcher().settings));
+}
+
+}  // namespace
 
 void show_user_tools() {
   const sbr::Toolbar_Settings& s = launcher().settings;
@@ -369,10 +386,9 @@ void run_toolbar_command(int id) {
     case 40010: edit_settings(); return;
     case 40071: edit_dimensions_file(); return;
     case 40070: run_script(); return;
-    case 40016: start_command(sbr::web_command(l.settings.browser, sbr::news_page)); return;
-    case 40013: start_command(sbr::web_command(l.settings.browser, sbr::update_page)); return;
     default: break;
   }
+  if (sbr::is_command_without_page(id)) return;
   for (const sbr::File_Kind& k : sbr::file_kinds())
     if (k.id == id) return select_file(sbr::kind_filter(k), false);
   if (const sbr::Manual* m = sbr::manual_of(id)) return open_manual(*m);
@@ -382,10 +398,12 @@ void run_toolbar_command(int id) {
 bool sbr_start() {
   Launcher& l = launcher();
   l = Launcher{};
+  const std::string start_directory = rt::current_directory();
   read_settings();
-  take_command_line();
+  take_command_line(start_directory);
   open_toolbar_window();
   refresh_file_kinds();
+  grey_out_missing_pages();
   show_user_tools();
   return true;
 }

@@ -117,9 +117,9 @@ struct Run_Result {
   std::string listing_name;                // code + ".spg" (blank when none was written)
 };
 
-// One selection run on the settings (the threshold becomes the absolute
-// T, and a powder file's first line the title). Writes the listing file
-// <code>.spg in the current directory.
+// One selection run on the settings (a powder file's first line becomes
+// the title; the threshold stays the percentage given). Writes the listing
+// file <code>.spg in the current directory.
 Run_Result select_space_groups(Selection_Settings& s);
 
 // The three closing lines of the information window after Exit.

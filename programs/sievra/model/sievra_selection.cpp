@@ -235,9 +235,9 @@ Run_Result select_space_groups(Selection_Settings& s) {
     return r;
   }
 
-  // The test of the groups.
+  // The test of the groups against the absolute threshold T; the setting
+  // keeps the percentage the user gave, which the dialog shows again.
   const float t = s.threshold * 0.01f * imax;
-  s.threshold = t;
   st::set_spgr_info();
   std::vector<Accepted_Group> accepted;
   cs::Spg_Type g;

@@ -10,6 +10,7 @@
 
 #include "dossel/model/irf_file.h"
 #include "dossel/model/job_dialogs.h"
+#include "platform/gui/fields.h"
 #include "refinement/state/phase_state.h"
 #include "tests/dossel/model/model_fixture.h"
 
@@ -27,6 +28,28 @@ TEST(DosselTypedReal, OneRuleForEveryField) {
       {"abc", std::nullopt}, {"1 5", std::nullopt}, {"inf", std::nullopt},  {"1e39", std::nullopt},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(typed_real(text), value) << '"' << text << '"';
+}
+
+// The one check of a dialog's real field at OK, naming the field: no
+// number, a number beyond single precision, one outside the field's range.
+TEST(DosselRealField, RefusalsNameTheField) {
+  struct Case {
+    std::string text;
+    Real_Range range;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"12.5", {}, ""},
+      {"12o", {}, "Theta_max: a number is expected"},
+      {"", {}, "Theta_max: a number is expected"},
+      {"1e40", {}, "Theta_max: 1e40 is beyond the largest real, 3.4E+38"},
+      {"-1e40", {}, "Theta_max: -1e40 is beyond the largest real, 3.4E+38"},
+      {"360", {0.0, 360.0}, ""},
+      {"360.5", {0.0, 360.0}, "Theta_max: 360.5 is outside the range 0 to 360"},
+      {"-0.1", {0.0, 1.0e16}, "Theta_max: -0.1 is outside the range 0 to 1e+16"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(real_field_refusal("Theta_max", gui::real_of_text(c.text), c.text, c.range), c.said) << c.text;
 }
 
 class DosselTypedCoefficient : public DosselModel {};

@@ -290,6 +290,54 @@ TEST_F(JobWindows, DataFileAndGeometryOnTheScreen) {
   EXPECT_EQ(pattern_control.res(1), 0);
 }
 
+// Every real of the pattern dialogs is read through one check that names
+// its field: letters ("12o" was saved as 0.0000), a number beyond single
+// precision and a weight outside 0 to 1 (clamped to 1.0 without a word)
+// are refused at OK or at a change of pattern, the dialog stays open, and
+// the value typed next is stored.
+TEST_F(JobWindows, RealFieldsAreRefusedNamingTheField) {
+  open(nacl());
+  // What is typed in a field (on a page of the dialog, 0 for none), the
+  // button pressed then, and the box that follows ("" for none).
+  struct Step {
+    int page, field;
+    std::string text;
+    int button;
+    std::string said;
+  };
+  const std::vector<Step> steps = {
+      {109, 1166, "12o", gui::dialog_ok, "Theta_max: a number is expected"},
+      {109, 1166, "1e40", gui::dialog_ok, "Theta_max: 1e40 is beyond the largest real, 3.4E+38"},
+      {109, 1166, "120.5", gui::dialog_ok, "Step: -0.05 is outside the range 0 to 360"},
+      {109, 1167, "0.05", gui::dialog_ok, ""},
+      {0, 0, "", 1138, ""},  // a second pattern: its weight open
+      {0, 1132, "1.5", gui::dialog_ok, "Weight: 1.5 is outside the range 0 to 1"},
+      {0, 1132, "0.5x", 1136, "Weight: a number is expected"},
+      {0, 1132, "0.25", gui::dialog_ok, ""},
+  };
+  std::vector<std::string> said(steps.size());
+  act([](Modal& m) { m.press_button(1022); });
+  act([](Modal& m) {
+    m.choose_tab(1441, 109);
+    m.page(109).set_field_text(1167, "-0.05");
+  });
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const Step& st = steps[k];
+    act([st](Modal& m) {
+      if (st.field != 0) (st.page != 0 ? m.page(st.page) : m).set_field_text(st.field, st.text);
+      if (st.button == 1136) EXPECT_EQ(m.field_text(1035), "Pattern: 2/2");
+      m.press_button(st.button);
+    });
+    if (!st.said.empty()) box(&said[k]);
+  }
+  dispatch_panel(1004);
+  for (std::size_t k = 0; k < steps.size(); ++k) EXPECT_EQ(said[k], steps[k].said) << steps[k].text;
+  EXPECT_FLOAT_EQ(pattern_control.thmax(1), 120.5f);
+  EXPECT_FLOAT_EQ(pattern_control.step(1), 0.05f);
+  ASSERT_EQ(run_dimensions.npatt, 2);
+  EXPECT_FLOAT_EQ(control_file_head.w_pat(2), 0.25f);
+}
+
 TEST_F(JobWindows, ScatteringSetsOnTheScreen) {
   open(nacl());
   act([](Modal& m) { m.press_button(1129); });

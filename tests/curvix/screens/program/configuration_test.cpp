@@ -87,24 +87,48 @@ TEST_F(CurvixConfiguration, PreferencesFileNameOfTheVersion) {
   EXPECT_EQ(rt::trim(crv::preferences_file_name(crv::progversion)), "");
 }
 
+// Without TESSARO the warning and a blank suite; the settings folder
+// (HOME/.tsxs) needs no suite, so the last folder that Exit wrote there,
+// in the launcher's file or in curvane.dir, is still the working one.
 TEST_F(CurvixConfiguration, TessaroUnsetGivesTheWarningAndABlankSuite) {
   unsetenv("TESSARO");
-  settings_file("sbr.set", "LASTD=" + suite_.string() + "\n");
-  std::string title, text, icon;
-  klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
-    title = m.title();
-    text = m.text();
-    icon = m.icon();
-    m.press("OK");
-  });
-  crv::read_suite_settings();
-  EXPECT_EQ(title, "Warning");
-  EXPECT_EQ(text, "Tessaro path not found...");
-  EXPECT_EQ(icon, "exclamation");
-  EXPECT_EQ(rt::trim(crv::suitedir), "");
-  EXPECT_EQ(rt::trim(crv::settingsdir), settings().string());
-  EXPECT_EQ(rt::trim(crv::lastdir), "");
-  EXPECT_EQ(fs::current_path(), start_);  // no file read
+  const fs::path a = root_ / "a", b = root_ / "b";
+  fs::create_directories(a);
+  fs::create_directories(b);
+  struct Case {
+    std::string sbr, curvane;  // "" : no such file
+    fs::path lastdir;
+  };
+  const std::vector<Case> cases = {
+      {"LASTD=" + a.string() + "\n", b.string() + "\n", a},
+      {"", b.string() + "\n", b},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    fs::current_path(start_);
+    fs::remove_all(settings());
+    fs::create_directories(settings());
+    if (!c.sbr.empty()) settings_file("sbr.set", c.sbr);
+    if (!c.curvane.empty()) settings_file("curvane.dir", c.curvane);
+    crv::init_configure();
+    rt::assign(crv::suitedir, "");
+    std::string title, text, icon;
+    klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+      title = m.title();
+      text = m.text();
+      icon = m.icon();
+      m.press("OK");
+    });
+    crv::read_suite_settings();
+    SCOPED_TRACE(c.sbr + " | " + c.curvane);
+    EXPECT_EQ(title, "Warning");
+    EXPECT_EQ(text, "Tessaro path not found...");
+    EXPECT_EQ(icon, "exclamation");
+    EXPECT_EQ(rt::trim(crv::suitedir), "");
+    EXPECT_EQ(rt::trim(crv::settingsdir), settings().string());
+    EXPECT_EQ(rt::trim(crv::lastdir), c.lastdir.string());
+    EXPECT_EQ(fs::current_path(), c.lastdir.empty() ? start_ : c.lastdir);
+  }
 }
 
 TEST_F(CurvixConfiguration, SuiteEndingInASeparator) {

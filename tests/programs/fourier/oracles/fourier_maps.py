@@ -2,6 +2,9 @@
 
 make CASE DIR  writes DIR/CASE.inp and DIR/CASE.fou: structure factors of a
                small structure from gemmi's StructureFactorCalculatorX.
+centric CODE DIR GROUP  checks DIR/CODE.bin, made from DIR/CODE.fou (h k l A
+               B Fo) in a centric GROUP, against the map of the
+               centrosymmetric structure and the group's operators.
 check CASE DIR reads DIR/CASE.bin with a reader of its own (struct, from the
                file layout), and compares the density with gemmi's
                transform_f_phi_to_map of the same coefficients and with
@@ -345,6 +348,72 @@ def local_maxima(a, ops, count):
     return out
 
 
+def read_fou(path):
+    """The reflections of a file in the layout h k l A B Fo (a head line first)."""
+    out = []
+    for line in open(path):
+        t = line.split()
+        try:
+            v = [float(x) for x in t]
+        except ValueError:
+            continue
+        if len(v) >= 6:
+            out.append((np.array(v[:3], dtype=int), v[3], v[4], v[5]))
+    return out
+
+
+def check_centric_example(folder, code, group):
+    """A map of Fo and phases from (A, B) in a centric group: the map of the
+    centrosymmetric structure, whose coefficient at h is that of h and of
+    its Friedel mate alike (the centre at t/2 of the inversion -x+t),
+    expanded over the full sphere by gemmi's operators and summed by
+    numpy; and the map itself unchanged by every operator of the group."""
+    head, rho, _ = read_bin('%s/%s.bin' % (folder, code))
+    sg = gemmi.SpaceGroup(group)
+    ops = sg.operations()
+    n = tuple(head['n'])
+    cell = gemmi.UnitCell(*head['cell'])
+    den = gemmi.Op.DEN
+    minus = [[-den, 0, 0], [0, -den, 0], [0, 0, -den]]
+    inversions = [op for op in ops if op.rot == minus]
+    if not inversions:
+        print('%s has no inversion' % group)
+        return 1
+    t_inv = np.array(inversions[0].tran) / den
+    g = np.zeros(n, dtype=complex)
+    for h, a, b, fo in read_fou('%s/%s.fou' % (folder, code)):
+        c = fo * np.exp(1j * math.atan2(b, a))
+        c = 0.5 * (c + np.conj(c) * np.exp(2j * math.pi * np.dot(h, t_inv)))
+        for op in ops:
+            hr = np.array(op.apply_to_hkl(list(h)))
+            w = c * np.exp(-2j * math.pi * np.dot(h, np.array(op.tran) / den))
+            g[tuple(np.mod(hr, n))] = w
+            g[tuple(np.mod(-hr, n))] = np.conj(w)
+    want = head['scale'] * (np.real(np.fft.fftn(g)) / cell.volume + head['f000'] / cell.volume)
+    failures = []
+    top = np.max(np.abs(want))
+    err = np.max(np.abs(rho - want))
+    if err > 1e-4 * top:
+        failures.append('numpy: max difference %.3g of %.3g' % (err, top))
+    idx = np.indices(n).reshape(3, -1).T
+    for op in ops:
+        rot = np.array(op.rot) / den
+        tran = np.array(op.tran) / den
+        y = (idx / np.array(n)) @ rot.T + tran
+        j = np.mod(np.rint(y * np.array(n)).astype(int), n)
+        if np.max(np.abs(y * np.array(n) - np.rint(y * np.array(n)))) > 1e-6:
+            continue  # an image off the grid
+        diff = np.max(np.abs(rho[tuple(j.T)] - rho[tuple(idx.T)]))
+        if diff > 1e-4 * top:
+            failures.append('operator %s changes the map by %.3g' % (op.triplet(), diff))
+            break
+    if failures:
+        print(code + ': ' + '; '.join(failures))
+        return 1
+    print(code + ': ok')
+    return 0
+
+
 PKS_PATH = []
 
 
@@ -359,6 +428,8 @@ def read_pks():
 
 def main():
     mode, case, folder = sys.argv[1:4]
+    if mode == 'centric':  # case: the code; the group follows
+        return check_centric_example(folder, case, sys.argv[4])
     if mode == 'make':
         make(case, folder)
         return 0

@@ -45,6 +45,18 @@ class GvalsumFiles : public ::testing::Test {
   fs::path base_, dir_;
 };
 
+// The options valsum's own keyword scan takes from a file.
+valsum::Options valsum_options(const std::string& file) {
+  namespace sf = klvr_structure_files;
+  sf::File_Lines_Type lines;
+  sf::init_err_structure_files();
+  sf::read_file_lines(file, lines);
+  EXPECT_FALSE(sf::structure_files_error) << file;
+  valsum::Options opt;
+  valsum::scan_keywords(lines, opt);
+  return opt;
+}
+
 Valsum_Input srtio3() {
   Valsum_Input in;
   Shell_State s;
@@ -108,18 +120,14 @@ TEST_F(GvalsumFiles, RoundTripsAndValsumReadsTheFile) {
     ASSERT_EQ(write_qzf_file(loaded("rt2"), "rt3"), "");
     EXPECT_EQ(klvr_test::read_file("rt3.qzf"), klvr_test::read_file("rt2.qzf"));
     // The instruction fields of New take the reader's forms once read back.
-    if (r == &all) EXPECT_EQ(klvr_test::read_file("rt2.qzf"), first);
+    if (r == &all) {
+      EXPECT_EQ(klvr_test::read_file("rt2.qzf"), first);
+    }
   }
 
   // valsum's reader on the file of the fullest record.
   ASSERT_EQ(write_qzf_file(all, "vs"), "");
-  namespace sf = klvr_structure_files;
-  sf::File_Lines_Type lines;
-  sf::init_err_structure_files();
-  sf::read_file_lines("vs.qzf", lines);
-  ASSERT_FALSE(sf::structure_files_error);
-  valsum::Options opt;
-  valsum::scan_keywords(lines, opt);
+  const valsum::Options opt = valsum_options("vs.qzf");
   EXPECT_FLOAT_EQ(opt.dmax, 2.8f);
   EXPECT_FLOAT_EQ(opt.dangl, 2.5f);
   EXPECT_FLOAT_EQ(opt.tol, 15.0f);
@@ -172,6 +180,53 @@ TEST_F(GvalsumFiles, LowerCaseKeywordsAndTheInstructionLines) {
     EXPECT_EQ(in.bv_map, c.bv_map) << c.line;
     EXPECT_EQ(in.map_text, c.map) << c.line;
   }
+}
+
+// The README's input carries VDIST, which the dialog does not show: a
+// load and a write (as Run does) keep it, so valsum still lists the
+// polyhedra's distortion; New starts without it. Which lines are kept:
+// those the dialog neither shows nor writes.
+TEST_F(GvalsumFiles, LinesTheDialogDoesNotShowAreWrittenBack) {
+  fs::copy_file(klvr_test::source_path("examples/valsum/srtio3.qzf"), "srtio3.qzf");
+  const Valsum_Input in = loaded("srtio3");
+  EXPECT_EQ(in.kept_lines, std::vector<std::string>{"VDIST"});
+  ASSERT_EQ(write_qzf_file(in, "srtio3"), "");
+  const valsum::Options opt = valsum_options("srtio3.qzf");
+  EXPECT_TRUE(opt.polyhedra_distortion);
+  EXPECT_TRUE(opt.list_distances);
+  EXPECT_FLOAT_EQ(opt.dangl, 2.8f);
+  // Written and read back any number of times, kept once.
+  ASSERT_EQ(write_qzf_file(loaded("srtio3"), "again"), "");
+  ASSERT_EQ(write_qzf_file(loaded("again"), "third"), "");
+  EXPECT_EQ(klvr_test::read_file("third.qzf"), klvr_test::read_file("again.qzf"));
+  EXPECT_EQ(loaded("third").kept_lines, std::vector<std::string>{"VDIST"});
+  Valsum_Input cleared = in;
+  Shell_State s;
+  clear_input(cleared, s);
+  EXPECT_TRUE(cleared.kept_lines.empty());
+
+  struct Case {
+    std::string line;
+    bool kept;
+  } cases[] = {
+      {"VDIST", true},
+      {"  vdist", true},
+      {"Box -0.1 1.1 -0.1 1.1 -0.1 1.1", true},  // another program's keyword
+      {"! a comment", false},
+      {"   ", false},
+      {"Title x", false},
+      {"Cell 1 1 1 90 90 90", false},
+      {"spgr P 1", false},
+      {"Atom O1 O-2 0 0 0 0.5", false},
+      {"U_ij 0.01 0.01 0.01 0 0 0", false},
+      {"BVPARM SR+2 O-2 2.118 0.37", false},
+      {"DMAX 2.9 2.1", false},
+      {"TOLERANCE 5", false},  // valsum's TOL: the dialog's field takes its place
+      {"  DISTANCES", false},
+      {"RESTRAINTS", false},
+      {"MAPS 1 2 3", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(kept_line(c.line), c.kept) << c.line;
 }
 
 TEST_F(GvalsumFiles, MissingFilesAndStructuresWithoutAtoms) {

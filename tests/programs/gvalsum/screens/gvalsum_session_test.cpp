@@ -40,6 +40,20 @@ TEST_F(Gvalsum, TheReadmeSession) {
   EXPECT_EQ(sum_after(listing, "Sr1"), "2.109");
   EXPECT_EQ(sum_after(listing, "O1"), "2.082");
   EXPECT_EQ(listing, klvr_test::read_file(dir_ / "srtio3.bvs").substr(0, listing.size()));
+  // The same results as valsum run by hand on the README's input (after
+  // the echo of the input, which Run wrote in its own layout): Run kept
+  // its VDIST line, so the polyhedra's distortion is still listed.
+  const fs::path by_hand = dir_ / "by_hand";
+  fs::create_directories(by_hand);
+  fs::copy_file(klvr_test::source_path("examples/valsum/srtio3.qzf"), by_hand / "srtio3.qzf");
+  ASSERT_EQ(rt::execute_program(VALSUM_PROGRAM, {"srtio3"}, true, by_hand.string(), true), 0);
+  const auto results = [](const std::string& bvs) {
+    const std::size_t at = bvs.find("Metric information:");
+    return at == std::string::npos ? bvs : bvs.substr(at);
+  };
+  const std::string hand = klvr_test::read_file(by_hand / "srtio3.bvs");
+  EXPECT_NE(hand.find("Distortion for Coordination Polyhedra"), std::string::npos);
+  EXPECT_EQ(results(klvr_test::read_file(dir_ / "srtio3.bvs")), results(hand));
 
   std::string summary;
   read_editor(&summary);

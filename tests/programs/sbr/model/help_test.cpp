@@ -1,4 +1,4 @@
-// The editor's, the browser's and the script's command lines, and where
+// The editor's and the script's command lines, and where
 // the manuals are looked for.
 #include "programs/sbr/model/sbr_help.h"
 
@@ -8,13 +8,11 @@
 
 namespace {
 
-TEST(HelpCommands, EditorBrowserScript) {
+TEST(HelpCommands, EditorAndScript) {
   EXPECT_EQ(sbr::editor_command("", "nacl.pcr"), "");  // the kit's window instead
   EXPECT_EQ(sbr::editor_command("/opt/my editor/ed  ", "nacl.pcr"), "\"/opt/my editor/ed\"  nacl.pcr");
   EXPECT_EQ(sbr::editor_command("\"/opt/ed\" -n", "nacl.pcr"), "\"/opt/ed\" -n  nacl.pcr");
   EXPECT_EQ(sbr::editor_command("kate", ""), "\"kate\"");  // no current file
-  EXPECT_EQ(sbr::web_command("", sbr::news_page), "");
-  EXPECT_EQ(sbr::web_command("firefox ", "https://a"), "firefox  https://a");
   EXPECT_EQ(sbr::script_command("xterm -e ", "run.sh "), "xterm -e run.sh");
   EXPECT_EQ(sbr::script_command("xterm -e", ""), "xterm -e");  // the prefix alone
 }

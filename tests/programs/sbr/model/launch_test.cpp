@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "programs/sbr/model/sbr_settings.h"
 #include "tests/programs/sbr/model/sbr_fixture.h"
 #include "tests/support/files.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Launch = sbr_test::Scratch;
 
 TEST(LaunchCommand, QuotingPrefixAndArgument) {
@@ -39,7 +42,7 @@ class Refinement : public Launch {
     s.refinement = std::string(program);
     sbr::Current_Selection sel;
     sel.code = std::string(code);
-    const sbr::Launch_Plan p = sbr::plan_program_command(40104, s, sel);
+    const sbr::Launch_Plan p = sbr::plan_program_command(40104, s, sel, sbr_test::found_as_named);
     EXPECT_TRUE(p.refresh);
     return p.ask_data_file ? "ask" : p.command;
   }
@@ -62,9 +65,9 @@ TEST_F(Refinement, BuildsAndDataFiles) {
 
   sbr::Toolbar_Settings s = sbr::default_settings("LINU", std::nullopt);
   s.refinement = "wtessarun";
-  EXPECT_EQ(sbr::refinement_with_data_file(s, "nacl", "run2.dat"), "\"wtessarun\"  \"nacl\" \"run2.dat\"");
+  EXPECT_EQ(sbr::refinement_with_data_file(s, "nacl", "run2.dat", sbr_test::found_as_named), "\"wtessarun\"  \"nacl\" \"run2.dat\"");
   s.refinement = "tessarun";
-  EXPECT_EQ(sbr::refinement_with_data_file(s, "nacl", "run2.dat"), "xterm -e \"tessarun\"  nacl run2.dat lprompt");
+  EXPECT_EQ(sbr::refinement_with_data_file(s, "nacl", "run2.dat", sbr_test::found_as_named), "xterm -e \"tessarun\"  nacl run2.dat lprompt");
 }
 
 TEST_F(Refinement, TheControlFileDecidesWhetherADataFileIsNeeded) {
@@ -93,32 +96,37 @@ TEST_F(Launch, ProgramTableAndBoxes) {
   sbr::Toolbar_Settings s = sbr::default_settings("LINU", std::string(dir_.string()));
   sbr::Current_Selection sel;
   sel.code = "nacl";
-  auto command = [&](int id) { return sbr::plan_program_command(id, s, sel).command; };
+  auto plan = [&](int id) { return sbr::plan_program_command(id, s, sel, sbr_test::found_as_named); };
+  auto command = [&](int id) { return plan(id).command; };
   EXPECT_EQ(command(40111), "\"curvix\"");
-  EXPECT_EQ(sbr::plan_program_command(40111, s, sel).message, "Sorry, good file for Curvix not found!");
+  EXPECT_EQ(plan(40111).message, "Sorry, good file for Curvix not found!");
   klvr_test::write_file("nacl_1.prf", "x\n");
   klvr_test::write_file("nacl.xys", "x\n");
   EXPECT_EQ(command(40111), "\"curvix\"  nacl_1.prf");  // the first of the list that exists
-  EXPECT_EQ(sbr::plan_program_command(40111, s, sel).message, "");
+  EXPECT_EQ(plan(40111).message, "");
   EXPECT_EQ(command(40118), "xterm -e \"wavect\"");
   klvr_test::write_file("nacl.sat", "x\n");
   EXPECT_EQ(command(40118), "xterm -e \"wavect\"  nacl.sat");
   EXPECT_EQ(command(40102), "xterm -e \"dicvol06\"");
   EXPECT_EQ(command(40008), command(40102));
   EXPECT_EQ(command(40007), "\"sievra\"");
+  // Curvane starts as the other programs do, on the first of its files.
+  EXPECT_EQ(command(40108), "\"curvane\"  nacl_1.prf");
+  EXPECT_EQ(plan(40108).message, "");
   // Not started: a box only.
-  EXPECT_EQ(command(40108), "");
-  EXPECT_EQ(sbr::plan_program_command(40108, s, sel).message, "Sorry, this version of Curvane is not running under Linux/MacOS!");
   EXPECT_EQ(command(40119), "");
-  EXPECT_EQ(sbr::plan_program_command(40119, s, sel).message, "Sorry, this version of Dossel is not implemented yet!");
+  EXPECT_EQ(plan(40119).message, "Sorry, this version of Dossel is not implemented yet!");
   klvr_test::write_file("ndossel", "x\n");
   klvr_test::write_file("nacl.pcr", "x\n");
-  EXPECT_EQ(command(40119), "\"ndossel\"  nacl.pcr");
-  EXPECT_EQ(command(40106), "");
+  EXPECT_EQ(command(40119), "\"" + (dir_ / "ndossel").string() + "\"  nacl.pcr");  // the suite folder's
+  // The pages the suite has not: no program command, greyed out.
+  EXPECT_FALSE(sbr::is_program_command(40106));
+  for (int id : {40016, 40013, 40106}) EXPECT_TRUE(sbr::is_command_without_page(id)) << id;
+  EXPECT_FALSE(sbr::is_command_without_page(40014));
   // No code: no argument.
   sel.code = "";
   EXPECT_EQ(command(40111), "\"curvix\"");
-  EXPECT_EQ(sbr::plan_program_command(40111, s, sel).message, "");
+  EXPECT_EQ(plan(40111).message, "");
   EXPECT_EQ(command(40118), "xterm -e \"wavect\"");
   // User tools: defined ones start their command, the others nothing.
   sbr::set_tools_from_rows(s, {{{"Plot", "\"/opt/plot\" -persist"}, {"", ""}, {"", ""}, {"", ""}}});
@@ -127,6 +135,62 @@ TEST_F(Launch, ProgramTableAndBoxes) {
   EXPECT_TRUE(sbr::is_program_command(40115));
   EXPECT_FALSE(sbr::is_program_command(40044));
   EXPECT_NE(sbr::cannot_start_message("xterm -e \"tessarun\"  a").find("program xterm "), std::string::npos);
+}
+
+// Programs are found beside sbr first, then in PATH; a program found in
+// neither starts nothing (a console one is not put behind the terminal
+// prefix) and the box gives the finder's message.
+std::string beside_folder, path_folders;
+rt::ProgramLookup in_test_folders(const std::string& name) {
+  return rt::find_sibling_program(name, beside_folder, path_folders);
+}
+
+TEST_F(Launch, ProgramsAreFoundBesideThenInPath) {
+  for (const char* d : {"bin", "path"}) fs::create_directories(dir_ / d);
+  auto executable = [](const fs::path& p) {
+    klvr_test::write_file(p, "#!/bin/sh\n");
+    fs::permissions(p, fs::perms::owner_all);
+  };
+  executable(dir_ / "bin" / "curvix");
+  executable(dir_ / "path" / "curvix");
+  executable(dir_ / "path" / "wavect");
+  beside_folder = (dir_ / "bin").string();
+  path_folders = (dir_ / "path").string();
+  sbr::Toolbar_Settings s = sbr::default_settings("LINU", std::nullopt);
+  s.refinement = "tessarun";
+  sbr::Current_Selection sel;
+  auto plan = [&](int id) { return sbr::plan_program_command(id, s, sel, in_test_folders); };
+  struct Case {
+    int id;
+    std::string command;  // "" : the box instead
+    std::string missing;  // the program the box names
+  };
+  const Case cases[] = {
+      {40111, "\"" + (dir_ / "bin" / "curvix").string() + "\"", ""},             // beside before PATH
+      {40118, "xterm -e \"" + (dir_ / "path" / "wavect").string() + "\"", ""},   // console, from PATH
+      {40102, "", "dicvol06"},                                                   // console, nowhere
+      {40109, "", "treor90"},
+      {40104, "", "tessarun"},
+      {40108, "", "curvane"},
+  };
+  for (const Case& c : cases) {
+    const sbr::Launch_Plan p = plan(c.id);
+    EXPECT_EQ(p.command, c.command) << c.id;
+    if (c.missing.empty()) {
+      EXPECT_EQ(p.message, "") << c.id;
+      continue;
+    }
+    EXPECT_TRUE(p.error_box) << c.id;
+    EXPECT_EQ(p.message, "The program " + c.missing + " was found neither beside this program (" + beside_folder +
+                             ") nor in PATH (" + path_folders + ")");
+  }
+  // A program given with a folder, or with its own quotes, is started as written.
+  s.refinement = "/opt/tessaro/bin/tessarun";
+  EXPECT_EQ(plan(40104).command, "xterm -e \"/opt/tessaro/bin/tessarun\"");
+  EXPECT_EQ(sbr::refinement_with_data_file(s, "nacl", "a.dat", in_test_folders),
+            "xterm -e \"/opt/tessaro/bin/tessarun\"  nacl a.dat lprompt");
+  s.refinement = "tessarun";
+  EXPECT_EQ(sbr::refinement_with_data_file(s, "nacl", "a.dat", in_test_folders), "");
 }
 
 }  // namespace

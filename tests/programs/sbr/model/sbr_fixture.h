@@ -8,9 +8,15 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/runtime/system.h"
+
 namespace sbr_test {
 
 namespace fs = std::filesystem;
+
+// A finder that finds every program under its own name, so the command
+// lines read as the program table writes them.
+inline rt::ProgramLookup found_as_named(const std::string& name) { return {name, ""}; }
 
 class Scratch : public ::testing::Test {
  protected:

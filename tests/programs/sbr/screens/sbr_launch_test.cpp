@@ -27,12 +27,15 @@ TEST_F(SbrLaunch, ProgramCommandsStartTheirArgumentVectors) {
     std::string refinement;
     std::vector<std::string> record;
   };
+  // A console program is found before it is put behind the prefix: the
+  // terminal gets its path.
+  const std::string bin = (root_ / "bin").string() + "/";
   const std::vector<Case> cases = {
       {40104, false, "wtessarun", {"wtessarun [nacl]"}},
       {40104, true, "wtessarun", {"wtessarun [nacl]"}},
-      {40104, false, "tessarun", {"term [-e] [tessarun] [nacl] [nacl] [lprompt]", "tessarun [nacl] [nacl] [lprompt]"}},
-      {40118, false, "wtessarun", {"term [-e] [wavect] [nacl.sat]", "wavect [nacl.sat]"}},
-      {40118, true, "wtessarun", {"term [-e] [wavect] [nacl.sat]", "wavect [nacl.sat]"}},
+      {40104, false, "tessarun", {"term [-e] [" + bin + "tessarun] [nacl] [nacl] [lprompt]", "tessarun [nacl] [nacl] [lprompt]"}},
+      {40118, false, "wtessarun", {"term [-e] [" + bin + "wavect] [nacl.sat]", "wavect [nacl.sat]"}},
+      {40118, true, "wtessarun", {"term [-e] [" + bin + "wavect] [nacl.sat]", "wavect [nacl.sat]"}},
       {40111, false, "wtessarun", {"curvix [nacl.dat]"}},  // .dat before .xys
       {40117, true, "wtessarun", {"curvix [-persist] [my file]"}},
   };
@@ -50,7 +53,7 @@ TEST_F(SbrLaunch, NoCurrentCodeStartsWithoutArgument) {
   ASSERT_TRUE(menu(40055));  // "Remove current selected file from TB"
   EXPECT_EQ(gui::status_text(4), "");
   ASSERT_TRUE(toolbar(40104));
-  EXPECT_EQ(recorded(2), (std::vector<std::string>{"term [-e] [tessarun]", "tessarun"}));
+  EXPECT_EQ(recorded(2), (std::vector<std::string>{"term [-e] [" + (root_ / "bin" / "tessarun").string() + "]", "tessarun"}));
   ASSERT_TRUE(toolbar(40111));
   EXPECT_EQ(recorded(1), (std::vector<std::string>{"curvix"}));
 }
@@ -66,7 +69,8 @@ TEST_F(SbrLaunch, ADataFileIsAskedWhenTheJobNeedsOne) {
     m.choose_file(data);
   });
   ASSERT_TRUE(toolbar(40104));
-  EXPECT_EQ(recorded(2), (std::vector<std::string>{"term [-e] [tessarun] [nacl] [run2.dat] [lprompt]",
+  EXPECT_EQ(recorded(2), (std::vector<std::string>{"term [-e] [" + (root_ / "bin" / "tessarun").string() +
+                                                       "] [nacl] [run2.dat] [lprompt]",
                                                    "tessarun [nacl] [run2.dat] [lprompt]"}));
   // Cancel starts nothing.
   drv::on_next_modal([](drv::Modal& m) { m.cancel(); });
@@ -95,6 +99,26 @@ TEST_F(SbrLaunch, AProgramThatCannotStartIsNamedInABox) {
   });
   ASSERT_TRUE(menu(40117));
   EXPECT_NE(text.find("no_such_program_of_sbr"), std::string::npos) << text;
+}
+
+// A program found neither beside sbr nor in PATH is named in a box and
+// nothing starts: a console one is not handed to the terminal, which would
+// flash and close without a word.
+TEST_F(SbrLaunch, AProgramFoundNowhereIsNamedAndNothingStarts) {
+  setenv("PATH", (root_ / "bin").c_str(), 1);
+  start_with("wtessarun", "  Tools Defined = no_such_program_of_sbr Text= Missing\n");
+  for (int id : {40102, 40109, 40117}) {
+    std::string text;
+    drv::on_next_modal([&](drv::Modal& m) {
+      text = m.text();
+      m.press("OK");
+    });
+    ASSERT_TRUE(toolbar(id)) << id;
+    EXPECT_NE(text.find("was found neither beside this program ("), std::string::npos) << text;
+    EXPECT_NE(text.find("nor in PATH (" + (root_ / "bin").string() + ")"), std::string::npos) << text;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(std::filesystem::exists(record_file()));
 }
 
 TEST_F(SbrLaunch, AWorkingDirectoryThatIsGoneIsNamed) {

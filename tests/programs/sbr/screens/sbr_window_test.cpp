@@ -139,3 +139,57 @@ TEST_F(SbrScreens, DimensionsDialogWritesOnOkAndNothingOnCancel) {
 }
 
 }  // namespace
+
+namespace {
+
+using sbr_window_test::SbrWindow;
+namespace drv = klvr_gui_test;
+namespace fs = std::filesystem;
+
+// `sbr nacl.pcr` in folder B after a session that ended in folder A: the
+// file is B's; the settings' last directory counts only without a file.
+TEST_F(SbrWindow, AFileOfTheCommandLineIsTheStartFoldersOne) {
+  const fs::path a = root_ / "previous";
+  fs::create_directories(a);
+  for (const fs::path& d : {a, work()}) klvr_test::write_file(d / "nacl.pcr", "x\n");
+  settings("  LastDirectory = " + a.string() + "\n");
+  struct Case {
+    std::vector<std::string> args;
+    fs::path folder;
+    std::string code;
+  };
+  const Case cases[] = {
+      {{"nacl.pcr"}, work(), "nacl"},
+      {{"./nacl.pcr"}, work(), "nacl"},
+      {{}, a, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args.front());
+    fs::current_path(work());
+    ASSERT_TRUE(start(c.args));
+    EXPECT_EQ(fs::current_path(), c.folder);
+    EXPECT_EQ(sbr_window::launcher().selection.code, c.code);
+    EXPECT_EQ(gui::status_text(4), c.code);
+    sbr_window::sbr_end();
+    settings("  LastDirectory = " + a.string() + "\n");
+  }
+}
+
+// The suite has no web site: the news, updates and XLENS commands are
+// greyed out and do nothing; a manual's item is open only while its page
+// is installed.
+TEST_F(SbrWindow, CommandsWithoutAPageAreGreyedOut) {
+  fs::create_directories(root_ / "suite" / "Html");
+  klvr_test::write_file(root_ / "suite" / "Html" / "dossel.html", "<html><body>Dossel</body></html>\n");
+  ASSERT_TRUE(start());
+  for (int id : {40016, 40013, 40106}) {
+    EXPECT_FALSE(gui::command_enabled(id)) << id;
+    sbr_window::run_toolbar_command(id);  // no box, nothing started
+  }
+  EXPECT_TRUE(gui::command_enabled(40092));   // Help Files > Dossel
+  EXPECT_FALSE(gui::command_enabled(40074));  // Help Files > Normode: not installed
+  EXPECT_FALSE(gui::command_enabled(40098));  // PDF Files > Tessaro
+  EXPECT_TRUE(gui::command_enabled(40014));   // About
+}
+
+}  // namespace

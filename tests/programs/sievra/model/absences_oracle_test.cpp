@@ -38,6 +38,7 @@ std::string run_all(bool powder) {
     }
     const sievra::Run_Result r = sievra::select_space_groups(s);
     EXPECT_FALSE(r.box.shown()) << n << ": " << r.box.text;
+    // The threshold in per cent: the oracle takes the largest intensity itself.
     check << "group " << n << ' ' << name << ' ' << s.threshold << ' ' << s.nsigma << '\n';
     for (const sievra::Accepted_Group& g : r.groups) check << "hall " << g.hall << '\n';
   }

@@ -191,6 +191,30 @@ TEST(SievraSelection, TheThresholdAndTheGoodnessAreStrict) {
   }
 }
 
+// The bundled PbSO4 job run, then Browse... of its file, then run again:
+// the setting keeps the percentage typed (which Browse shows in its
+// field), so the second run tests the same absolute threshold and accepts
+// the same groups.
+TEST(SievraSelection, ARunKeepsThePercentageForBrowseAndTheNextRun) {
+  for (const char* n : {"pbso4.qzf", "pbso4.hkl"})
+    std::filesystem::copy_file(klvr_test::source_path(std::string("examples/sievra/") + n), n,
+                               std::filesystem::copy_options::overwrite_existing);
+  Selection_Settings s;
+  s.keyword_file = "pbso4.qzf";
+  ASSERT_FALSE(sievra::read_keyword_file(s).shown());
+  const sievra::Run_Result first = sievra::select_space_groups(s);
+  ASSERT_FALSE(first.box.shown()) << first.box.text;
+  EXPECT_FLOAT_EQ(s.threshold, 3.0f);
+  const sievra::Inspection shown = sievra::inspect_reflection_file("pbso4.hkl", "pbso4", s);
+  EXPECT_TRUE(shown.thresholds);
+  EXPECT_FLOAT_EQ(s.threshold, 3.0f);
+  const sievra::Run_Result second = sievra::select_space_groups(s);
+  ASSERT_EQ(second.groups.size(), first.groups.size());
+  for (std::size_t i = 0; i < first.groups.size(); ++i) EXPECT_EQ(second.groups[i].number, first.groups[i].number);
+  EXPECT_LT(first.groups.size(), 59u);  // not every orthorhombic group
+  EXPECT_EQ(first.groups.front().number, 62);
+}
+
 TEST(SievraReaders, EndRulesOfTheFourKinds) {
   // SHELX: a closing 0 0 0 line is a reflection.
   {

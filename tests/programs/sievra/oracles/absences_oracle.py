@@ -140,6 +140,20 @@ def good_flags(refl, nsigma):
     return flags + [False] * (len(refl) - len(keep))
 
 
+def largest_intensity(refl):
+    """The largest intensity read: every reflection of a single-crystal
+    file; of a powder file, those up to and with the first beyond the
+    angle limit (where reading stops)."""
+    if refl[0][3] is None:
+        return max(r[1] for r in refl)
+    top = 0.0
+    for r in refl:
+        top = max(top, r[1])
+        if r[3] > DFWH * r[4] + MAX_ANGLE:
+            break
+    return top
+
+
 def check():
     blocks = []
     for line in sys.stdin.read().splitlines():
@@ -149,9 +163,10 @@ def check():
             blocks.append((int(n), name, float(t), float(nsigma), []))
         else:
             blocks[-1][4].append(w[1].strip())
-    for n, name, t, nsigma, halls in blocks:
+    for n, name, percent, nsigma, halls in blocks:
         refl = read_reflections(name)
         good = good_flags(refl, nsigma)
+        t = percent * 0.01 * largest_intensity(refl)
         true_ops = gemmi.find_spacegroup_by_number(n).operations()
         true_absent = [true_ops.is_systematically_absent(r[0]) for r in refl]
         found = False
