@@ -35,6 +35,7 @@ typedef float Lanes8 __attribute__((vector_size(32)));
 // they were formed for (0: none).
 constexpr int max_patterns = 8;
 std::vector<std::uint8_t> signature, patterns, pattern_count;
+std::vector<std::int32_t> pattern_index;  // the patterns' classes as shuffle indices
 std::vector<std::int32_t> dense_n;
 std::size_t signature_stride = 0;
 
@@ -50,7 +51,8 @@ struct Kept_Term {
 };
 struct Kept_Terms {
   std::vector<Kept_Term> terms;
-  std::vector<float> factors;
+  std::vector<float> factors;  // the first `used` in use; the room stays
+  std::size_t used = 0;
 };
 thread_local Kept_Terms kept;
 
@@ -77,6 +79,7 @@ void reserve_reflection_rows(int n_refined) {
     signature_stride = nonzero_stride / 8 + 8;
     signature.assign(signature_stride * slots, 0);
     patterns.assign(static_cast<std::size_t>(max_patterns) * 8 * slots, 0);
+    pattern_index.assign(static_cast<std::size_t>(max_patterns) * 8 * slots, 0);
     pattern_count.assign(slots, 0);
     dense_n.assign(slots, 0);
   }
@@ -158,6 +161,10 @@ void set_dense_classes(int slot, const std::uint8_t* class_of_number, int n_refi
     sig[g] = static_cast<std::uint8_t>(found);
   }
   for (int j = 8 * groups + 1; j <= n_refined; ++j) sig[groups + j - 8 * groups - 1] = class_of_number[j];
+  for (int e = 0; e < 8 * count; ++e) {
+    if (pat[e] >= max_row_classes) return;
+    pattern_index[q * max_patterns * 8 + static_cast<std::size_t>(e)] = pat[e];
+  }
   pattern_count[q] = static_cast<std::uint8_t>(count);
   dense_n[q] = n_refined;
 }
@@ -267,11 +274,31 @@ namespace {
   }
 }
 
+// The factors of count patterns from the 16 values of the classes: 8
+// lanes of value[index] each.
+static_assert(max_row_classes == 16, "the factors are shuffled from two vectors of eight classes");
+[[gnu::always_inline]] inline void fill_factors(const float* value, const std::int32_t* index, int count, float* out) {
+  typedef std::int32_t Index8 __attribute__((vector_size(32)));
+  Lanes8 lo, hi;
+  load8(lo, value);
+  load8(hi, value + 8);
+  for (int p = 0; p < count; ++p) {
+    Index8 i;
+    std::memcpy(&i, index + 8 * p, sizeof i);
+    const Lanes8 f = __builtin_shuffle(lo, hi, i);
+    store8(out + 8 * p, f);
+  }
+}
+
 void add_terms_plain(const Kept_Term* t, int m, int n, const float* factors, float* d) {
   add_terms(t, m, n, factors, d);
 }
+void fill_factors_plain(const float* value, const std::int32_t* index, int count, float* out) {
+  fill_factors(value, index, count, out);
+}
 
 using Add_Terms_Fn = void (*)(const Kept_Term*, int, int, const float*, float*);
+using Fill_Factors_Fn = void (*)(const float*, const std::int32_t*, int, float*);
 
 #if defined(__x86_64__)
 // AVX2 brings no fused multiply-add (and the project builds with
@@ -279,9 +306,15 @@ using Add_Terms_Fn = void (*)(const Kept_Term*, int, int, const float*, float*);
 [[gnu::target("avx2")]] void add_terms_avx2(const Kept_Term* t, int m, int n, const float* factors, float* d) {
   add_terms(t, m, n, factors, d);
 }
-const Add_Terms_Fn add_terms_best = __builtin_cpu_supports("avx2") ? add_terms_avx2 : add_terms_plain;
+[[gnu::target("avx2")]] void fill_factors_avx2(const float* value, const std::int32_t* index, int count, float* out) {
+  fill_factors(value, index, count, out);
+}
+const bool avx2 = __builtin_cpu_supports("avx2");
+const Add_Terms_Fn add_terms_best = avx2 ? add_terms_avx2 : add_terms_plain;
+const Fill_Factors_Fn fill_factors_best = avx2 ? fill_factors_avx2 : fill_factors_plain;
 #else
 const Add_Terms_Fn add_terms_best = add_terms_plain;
+const Fill_Factors_Fn fill_factors_best = fill_factors_plain;
 #endif
 
 }  // namespace
@@ -294,17 +327,19 @@ void keep_row_term(int s, float ck, const float* value, int n_values) {
     add_row_by_classes(s, ck, value);
     return;
   }
-  Kept_Term t;
+  const int count = pattern_count[q];
+  const std::size_t f = kept.used, need = f + 8 * static_cast<std::size_t>(count);
+  if (kept.factors.size() < need) kept.factors.resize(std::max(need, 2 * kept.factors.size()));
+  kept.used = need;
+  Kept_Term& t = kept.terms.emplace_back();
   t.row = &dersto(1, s);
   t.signature = signature.data() + q * signature_stride;
   t.ck = ck;
-  t.f = kept.factors.size();
-  for (int c = 0; c < 16; ++c) t.value[c] = 0.0f;
-  for (int c = 0; c < std::min(n_values, max_row_classes); ++c) t.value[c] = value[c];
-  const std::uint8_t* pat = patterns.data() + q * max_patterns * 8;
-  const int count = pattern_count[q];
-  for (int e = 0; e < 8 * count; ++e) kept.factors.push_back(value[pat[e]]);
-  kept.terms.push_back(t);
+  t.f = f;
+  const int nv = std::clamp(n_values, 0, max_row_classes);
+  std::memcpy(t.value, value, sizeof(float) * static_cast<std::size_t>(nv));
+  std::fill(t.value + nv, t.value + max_row_classes, 0.0f);
+  fill_factors_best(t.value, pattern_index.data() + q * max_patterns * 8, count, kept.factors.data() + f);
 }
 
 void add_kept_row_terms() {
@@ -331,7 +366,7 @@ void add_kept_row_terms() {
 
 void drop_kept_row_terms() {
   kept.terms.clear();
-  kept.factors.clear();
+  kept.used = 0;
 }
 
 Point_Factors::Point_Factors(int phase_no, int pattern, int refined, int s)
