@@ -45,14 +45,16 @@ std::size_t signature_stride = 0;
 struct Kept_Term {
   const float* row;
   const std::uint8_t* signature;
+  const std::int32_t* index;  // the classes of its patterns, 8 a pattern
+  int count;                  // its patterns
   float ck;
   std::size_t f;
   float value[max_row_classes];
 };
 struct Kept_Terms {
-  std::vector<Kept_Term> terms;
-  std::vector<float> factors;  // the first `used` in use; the room stays
-  std::size_t used = 0;
+  std::vector<Kept_Term> terms;  // the first n in use; the room stays
+  std::vector<float> factors;    // the first `used` wanted
+  std::size_t n = 0, used = 0;
 };
 thread_local Kept_Terms kept;
 
@@ -228,11 +230,28 @@ namespace {
   a += x * ck * y;
 }
 
-// Adds terms t[0 .. m) (one signature) into d[0 .. n): four groups of 8
-// parameters at a time in registers over all the terms, then the groups
-// left, then the last n % 8 one by one. Every element gets
+// The factors of count patterns from the 16 values of the classes: 8
+// lanes of value[index] each.
+static_assert(max_row_classes == 16, "the factors are shuffled from two vectors of eight classes");
+[[gnu::always_inline]] inline void fill_factors(const float* value, const std::int32_t* index, int count, float* out) {
+  typedef std::int32_t Index8 __attribute__((vector_size(32)));
+  Lanes8 lo, hi;
+  load8(lo, value);
+  load8(hi, value + 8);
+  for (int p = 0; p < count; ++p) {
+    Index8 i;
+    std::memcpy(&i, index + 8 * p, sizeof i);
+    const Lanes8 f = __builtin_shuffle(lo, hi, i);
+    store8(out + 8 * p, f);
+  }
+}
+
+// Adds terms t[0 .. m) (one signature) into d[0 .. n): their factors
+// formed, then four groups of 8 parameters at a time in registers over
+// all the terms, then the groups left, then the last n % 8 one by one. Every element gets
 // (row * ck) * factor of each term in turn.
-[[gnu::always_inline]] inline void add_terms(const Kept_Term* t, int m, int n, const float* factors, float* d) {
+[[gnu::always_inline]] inline void add_terms(const Kept_Term* t, int m, int n, float* factors, float* d) {
+  for (int q = 0; q < m; ++q) fill_factors(t[q].value, t[q].index, t[q].count, factors + t[q].f);
   const int groups = n / 8;
   const std::uint8_t* sig = t[0].signature;
   int g = 0;
@@ -274,52 +293,25 @@ namespace {
   }
 }
 
-// The factors of count patterns from the 16 values of the classes: 8
-// lanes of value[index] each.
-static_assert(max_row_classes == 16, "the factors are shuffled from two vectors of eight classes");
-[[gnu::always_inline]] inline void fill_factors(const float* value, const std::int32_t* index, int count, float* out) {
-  typedef std::int32_t Index8 __attribute__((vector_size(32)));
-  Lanes8 lo, hi;
-  load8(lo, value);
-  load8(hi, value + 8);
-  for (int p = 0; p < count; ++p) {
-    Index8 i;
-    std::memcpy(&i, index + 8 * p, sizeof i);
-    const Lanes8 f = __builtin_shuffle(lo, hi, i);
-    store8(out + 8 * p, f);
-  }
-}
-
-void add_terms_plain(const Kept_Term* t, int m, int n, const float* factors, float* d) {
+void add_terms_plain(const Kept_Term* t, int m, int n, float* factors, float* d) {
   add_terms(t, m, n, factors, d);
 }
-void fill_factors_plain(const float* value, const std::int32_t* index, int count, float* out) {
-  fill_factors(value, index, count, out);
-}
-
-using Add_Terms_Fn = void (*)(const Kept_Term*, int, int, const float*, float*);
-using Fill_Factors_Fn = void (*)(const float*, const std::int32_t*, int, float*);
+using Add_Terms_Fn = void (*)(const Kept_Term*, int, int, float*, float*);
 
 #if defined(__x86_64__)
 // AVX2 brings no fused multiply-add (and the project builds with
 // -ffp-contract=off): every operation rounds as in the plain build.
-[[gnu::target("avx2")]] void add_terms_avx2(const Kept_Term* t, int m, int n, const float* factors, float* d) {
+[[gnu::target("avx2")]] void add_terms_avx2(const Kept_Term* t, int m, int n, float* factors, float* d) {
   add_terms(t, m, n, factors, d);
 }
-[[gnu::target("avx2")]] void fill_factors_avx2(const float* value, const std::int32_t* index, int count, float* out) {
-  fill_factors(value, index, count, out);
-}
-const bool avx2 = __builtin_cpu_supports("avx2");
-const Add_Terms_Fn add_terms_best = avx2 ? add_terms_avx2 : add_terms_plain;
-const Fill_Factors_Fn fill_factors_best = avx2 ? fill_factors_avx2 : fill_factors_plain;
+const Add_Terms_Fn add_terms_best = __builtin_cpu_supports("avx2") ? add_terms_avx2 : add_terms_plain;
 #else
 const Add_Terms_Fn add_terms_best = add_terms_plain;
-const Fill_Factors_Fn fill_factors_best = fill_factors_plain;
 #endif
 
 }  // namespace
 
-void keep_row_term(int s, float ck, const float* value, int n_values) {
+void keep_row_term(int s, float ck, const float* value) {
   const auto q = static_cast<std::size_t>(s - 1);
   const int n = run_control.nref_par;
   if (q >= dense_n.size() || dense_n[q] != n || n <= 0) {
@@ -327,45 +319,45 @@ void keep_row_term(int s, float ck, const float* value, int n_values) {
     add_row_by_classes(s, ck, value);
     return;
   }
-  const int count = pattern_count[q];
-  const std::size_t f = kept.used, need = f + 8 * static_cast<std::size_t>(count);
-  if (kept.factors.size() < need) kept.factors.resize(std::max(need, 2 * kept.factors.size()));
-  kept.used = need;
-  Kept_Term& t = kept.terms.emplace_back();
+  Kept_Terms& k = kept;
+  if (k.n == k.terms.size()) k.terms.resize(std::max<std::size_t>(256, 2 * k.terms.size()));
+  Kept_Term& t = k.terms[k.n++];
   t.row = &dersto(1, s);
   t.signature = signature.data() + q * signature_stride;
+  t.index = pattern_index.data() + q * max_patterns * 8;
+  t.count = pattern_count[q];
   t.ck = ck;
-  t.f = f;
-  const int nv = std::clamp(n_values, 0, max_row_classes);
-  std::memcpy(t.value, value, sizeof(float) * static_cast<std::size_t>(nv));
-  std::fill(t.value + nv, t.value + max_row_classes, 0.0f);
-  fill_factors_best(t.value, pattern_index.data() + q * max_patterns * 8, count, kept.factors.data() + f);
+  t.f = k.used;
+  k.used += 8 * static_cast<std::size_t>(t.count);
+  std::memcpy(t.value, value, sizeof t.value);
 }
 
 void add_kept_row_terms() {
-  const int m = static_cast<int>(kept.terms.size());
+  Kept_Terms& k = kept;
+  const int m = static_cast<int>(k.n);
   if (m == 0) return;
   const int n = run_control.nref_par;
   const auto length = static_cast<std::size_t>(n / 8 + n % 8);
+  if (k.factors.size() < k.used) k.factors.resize(std::max(k.used, 2 * k.factors.size()));
   float* d = &deriv(1);
   int q0 = 0;
   while (q0 < m) {
     // The terms of one signature that follow each other.
-    const std::uint8_t* sig = kept.terms[static_cast<std::size_t>(q0)].signature;
+    const std::uint8_t* sig = k.terms[static_cast<std::size_t>(q0)].signature;
     int q1 = q0 + 1;
     while (q1 < m) {
-      const std::uint8_t* other = kept.terms[static_cast<std::size_t>(q1)].signature;
+      const std::uint8_t* other = k.terms[static_cast<std::size_t>(q1)].signature;
       if (other != sig && std::memcmp(other, sig, length) != 0) break;
       ++q1;
     }
-    add_terms_best(kept.terms.data() + q0, q1 - q0, n, kept.factors.data(), d);
+    add_terms_best(k.terms.data() + q0, q1 - q0, n, k.factors.data(), d);
     q0 = q1;
   }
   drop_kept_row_terms();
 }
 
 void drop_kept_row_terms() {
-  kept.terms.clear();
+  kept.n = 0;
   kept.used = 0;
 }
 

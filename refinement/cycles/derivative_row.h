@@ -65,9 +65,9 @@ void set_dense_classes(int slot, const std::uint8_t* class_of_number, int n_refi
 // they were kept, as add_row_by_classes would have added them one after
 // the other: the entries where the row is zero add a zero, which leaves an
 // element begun at +0 as it was (such a sum is never -0).
-void keep_row_term(int s, float ck, const float* value, int n_values);
-// Classes a kept term holds at most (n_values of keep_row_term).
+// value holds max_row_classes values (those of no class unused).
 constexpr int max_row_classes = 16;
+void keep_row_term(int s, float ck, const float* value);
 // Adds the kept terms into DERIV (the parameters eight at a time over all
 // kept terms, the sums in vector registers) and forgets them.
 void add_kept_row_terms();

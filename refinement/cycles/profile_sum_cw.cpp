@@ -95,6 +95,7 @@ enum Tch_Class : std::uint8_t {
   tch_fb,
   tch_classes
 };
+static_assert(tch_classes <= cycle_rows::max_row_classes, "a kept row holds the value of every class");
 
 // The rules of the Thompson-Cox-Hastings shape, from the least specific
 // to the most (a number shared by several slots takes the last), over the
@@ -341,13 +342,13 @@ void profile_sum_cw(int& i, int p, float x) {
     if (n == 7) {
       // The classes walked once for the reflection (the row kept and
       // added with the point's other kept rows), or the rules here.
-      float v[tch_classes];
+      float v[cycle_rows::max_row_classes] = {};
       const std::int32_t* index = nullptr;
       const std::uint8_t* classes = nullptr;
       int count = 0;
       if (cycle_rows::row_classes(s, index, classes, count) && tch_class_values(p, k, s, omega, fa, fb, a, v) &&
           all_finite(v, tch_classes, ck))
-        cycle_rows::keep_row_term(s, ck, v, tch_classes);
+        cycle_rows::keep_row_term(s, ck, v);
       else {
         cycle_rows::add_kept_row_terms();
         tch_derivative_rules(p, k, s, c, ck, omega, fa, fb, a, tch_size_off(phase));

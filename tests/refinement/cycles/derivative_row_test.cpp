@@ -205,7 +205,7 @@ TEST(DerivativeRing, KeptRowsAddTheBitsOfTheRowsOneAfterTheOther) {
       for (int j = 1; j <= n; ++j)
         if (r[static_cast<std::size_t>(j)] != 0.0f)
           expected[static_cast<std::size_t>(j)] += r[static_cast<std::size_t>(j)] * k.ck * values[class_of(k.layout, j)];
-      tessaro::cycle_rows::keep_row_term(k.slot, k.ck, values, 16);
+      tessaro::cycle_rows::keep_row_term(k.slot, k.ck, values);
     }
     tessaro::cycle_rows::add_kept_row_terms();
     for (int j = 1; j <= n; ++j) {
