@@ -52,6 +52,28 @@ bool row_classes(int slot, const std::int32_t*& index, const std::uint8_t*& clas
 // DERIV(j) += row(j) * ck * value[class] over the listed entries of slot s.
 void add_row_by_classes(int s, float ck, const float* value);
 
+// The class of every refined parameter 1 .. n_refined of slot s's row
+// (class_of_number[j], from the same rules as the listed entries' classes),
+// after finish_row_classes: the slot's terms can then be kept by
+// keep_row_term. Up to 8 different patterns of classes over the row's
+// groups of 8 parameters are kept; a row with more keeps none.
+void set_dense_classes(int slot, const std::uint8_t* class_of_number, int n_refined);
+// A point sum's terms row(j) * ck * value[class(j)] of slot s, kept to be
+// added together into DERIV by add_kept_row_terms (ck and every value
+// finite; a slot without dense classes is added at once, after the terms
+// kept before it). Each element of DERIV receives its terms in the order
+// they were kept, as add_row_by_classes would have added them one after
+// the other: the entries where the row is zero add a zero, which leaves an
+// element begun at +0 as it was (such a sum is never -0).
+// value holds max_row_classes values (those of no class unused).
+constexpr int max_row_classes = 16;
+void keep_row_term(int s, float ck, const float* value);
+// Adds the kept terms into DERIV (the parameters eight at a time over all
+// kept terms, the sums in vector registers) and forgets them.
+void add_kept_row_terms();
+// Forgets the kept terms without adding them.
+void drop_kept_row_terms();
+
 // The factors of the refined parameters for the reflection in slot s at
 // one point, and its row times ck times the factors added into DERIV.
 // Only the row's entries that are not zero are visited: every other entry

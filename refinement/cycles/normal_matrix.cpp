@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -58,6 +59,85 @@ void eliminate_in_column(double* col, int n, int pv, double inv, const double* f
   for (int r = 0; r < n; ++r) col[r] = col[r] - wc * f[r];
   col[pv - 1] = wc;
 }
+
+// Four doubles, one AVX register (two SSE registers in the plain build).
+typedef double Lanes4 __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void load4(Lanes4& v, const double* at) { std::memcpy(&v, at, sizeof v); }
+[[gnu::always_inline]] inline void store4(double* at, const Lanes4& v) { std::memcpy(at, &v, sizeof v); }
+
+// The steps v0 .. v0 + m - 1 of a panel (pivot rows rows[q], inverses
+// invs[q], pivot columns f + q n) in one column of n elements, as the
+// steps one after the other by eliminate_in_column give it: first each
+// step's scaled element wc[q] from the pivot row as the earlier steps
+// leave it; then every element less wc[q] f_q in turn, 16 elements held
+// in registers over all the steps; then each pivot row put back to its
+// wc and taken through the steps after its own. Every element receives
+// the same products and differences in the same order.
+[[gnu::always_inline]] inline void panel_in_column(double* col, int n, int m, const int* rows, const double* invs,
+                                                   const double* f, std::size_t un, double* wc) {
+  for (int q = 0; q < m; ++q) {
+    const int r = rows[q] - 1;
+    double v = col[r];
+    for (int e = 0; e < q; ++e) v = v - wc[e] * f[static_cast<std::size_t>(e) * un + static_cast<std::size_t>(r)];
+    wc[q] = v * invs[q];
+  }
+  int r0 = 0;
+  for (; r0 + 16 <= n; r0 += 16) {
+    Lanes4 a0, a1, a2, a3;
+    load4(a0, col + r0);
+    load4(a1, col + r0 + 4);
+    load4(a2, col + r0 + 8);
+    load4(a3, col + r0 + 12);
+    for (int q = 0; q < m; ++q) {
+      const double* fq = f + static_cast<std::size_t>(q) * un + static_cast<std::size_t>(r0);
+      const double w = wc[q];
+      Lanes4 b0, b1, b2, b3;
+      load4(b0, fq);
+      load4(b1, fq + 4);
+      load4(b2, fq + 8);
+      load4(b3, fq + 12);
+      a0 = a0 - w * b0;
+      a1 = a1 - w * b1;
+      a2 = a2 - w * b2;
+      a3 = a3 - w * b3;
+    }
+    store4(col + r0, a0);
+    store4(col + r0 + 4, a1);
+    store4(col + r0 + 8, a2);
+    store4(col + r0 + 12, a3);
+  }
+  for (int r = r0; r < n; ++r) {
+    double v = col[r];
+    for (int q = 0; q < m; ++q) v = v - wc[q] * f[static_cast<std::size_t>(q) * un + static_cast<std::size_t>(r)];
+    col[r] = v;
+  }
+  for (int q = 0; q < m; ++q) {
+    const int r = rows[q] - 1;
+    double v = wc[q];
+    for (int e = q + 1; e < m; ++e) v = v - wc[e] * f[static_cast<std::size_t>(e) * un + static_cast<std::size_t>(r)];
+    col[r] = v;
+  }
+}
+
+void panel_in_column_plain(double* col, int n, int m, const int* rows, const double* invs, const double* f,
+                           std::size_t un, double* wc) {
+  panel_in_column(col, n, m, rows, invs, f, un, wc);
+}
+
+using Panel_Fn = void (*)(double*, int, int, const int*, const double*, const double*, std::size_t, double*);
+
+#if defined(__x86_64__)
+// AVX2 brings no fused multiply-add (and the project builds with
+// -ffp-contract=off): the same bits as the plain build.
+[[gnu::target("avx2")]] void panel_in_column_avx2(double* col, int n, int m, const int* rows, const double* invs,
+                                                  const double* f, std::size_t un, double* wc) {
+  panel_in_column(col, n, m, rows, invs, f, un, wc);
+}
+const Panel_Fn panel_in_column_best = __builtin_cpu_supports("avx2") ? panel_in_column_avx2 : panel_in_column_plain;
+#else
+const Panel_Fn panel_in_column_best = panel_in_column_plain;
+#endif
 
 void singular_pivot() {
   put(out_unit, "(a)", rt::OutList(" ==> Singular matrix!!, fix some parameters!"));
@@ -179,13 +259,10 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
     const int* const rows = panel_row.data();
     const double* const invs = panel_inv.data();
     rt::parallel_blocks(groups, [&column, fd, rows, invs, n, v0, v1, groups, un](int g) {
+      double wc[panel_pivots];
       for (int c = 1 + g; c <= n; c += groups) {
         if (c >= v0 && c <= v1) continue;
-        double* col = column(c);
-        for (int v = v0; v <= v1; ++v) {
-          const auto q = static_cast<std::size_t>(v - v0);
-          eliminate_in_column(col, n, rows[q], invs[q], fd + q * un);
-        }
+        panel_in_column_best(column(c), n, v1 - v0 + 1, rows, invs, fd, un, wc);
       }
     });
   }

@@ -7,7 +7,8 @@
 // formed as in the point tail (t = d_j w, then d_l t; a zero t adds
 // nothing), so RJAC and VX hold the same bits as after a sweep on one
 // thread whatever the tiling and the number of threads; the tiles only
-// keep a 4 x 8 block of sums in registers while the rows of a block of
+// keep a 4 x 8 block of sums in registers (4 x 16 in the AVX2 build,
+// chosen at run time) while the rows of a block of
 // points stay in cache.
 #include <algorithm>
 #include <cstddef>
@@ -21,16 +22,22 @@ namespace tessaro {
 
 namespace {
 
-// Four floats, one vector register (the compiler's generic vectors).
-typedef float Lanes __attribute__((vector_size(16)));
+// W floats, one vector register (the compiler's generic vectors: four
+// lanes in the plain build, eight in the AVX2 build).
+template <int W>
+struct Vec {
+  typedef float Type __attribute__((vector_size(sizeof(float) * W)));
+};
 
-inline Lanes load(const float* at) {
-  Lanes v;
+template <class V>
+[[gnu::always_inline]] inline void load(V& v, const float* at) {
   std::memcpy(&v, at, sizeof v);
-  return v;
 }
 
-inline void store(float* at, Lanes v) { std::memcpy(at, &v, sizeof v); }
+template <class V>
+[[gnu::always_inline]] inline void store(float* at, const V& v) {
+  std::memcpy(at, &v, sizeof v);
+}
 
 // The weights t of one tile's rows for the points q0 <= q < q1; false when
 // all are zero.
@@ -59,19 +66,23 @@ float element_sum(const Point_Rows& pr, float sum, int l, int r, int q0, int q1,
   return sum;
 }
 
-}  // namespace
-
-void Point_Rows::add_rows(int first_tile, int stride) const {
-  constexpr int cols = 8;  // two vectors of columns per tile row
+// The addition with tiles of 4 rows by 2 W columns.
+template <int W>
+[[gnu::always_inline]] inline void add_rows_tiled(const Point_Rows& pr, int first_tile, int stride) {
+  using Lanes = typename Vec<W>::Type;
+  constexpr int tile_rows = Point_Rows::tile_rows, point_block = Point_Rows::point_block;
+  constexpr int cols = 2 * W;  // two vectors of columns per tile row
+  const int n = pr.n, count = pr.count;
   const int tiles = (n + tile_rows - 1) / tile_rows;
   float t[static_cast<std::size_t>(point_block) * tile_rows];
-  const float* residual = r.data();
+  const float* residual = pr.r.data();
+  const float* d = pr.d.data();
   for (int tile = first_tile; tile < tiles; tile += stride) {
     const int j0 = tile * tile_rows + 1;
     const int rows = std::min(tile_rows, n - j0 + 1);
     for (int q0 = 0; q0 < count; q0 += point_block) {
       const int q1 = std::min(count, q0 + point_block);
-      if (!tile_weights(*this, j0, rows, q0, q1, t)) continue;
+      if (!tile_weights(pr, j0, rows, q0, q1, t)) continue;
       for (int r = 0; r < rows; ++r) {
         const int j = j0 + r;
         float v = vx(j);
@@ -81,22 +92,24 @@ void Point_Rows::add_rows(int first_tile, int stride) const {
         }
         vx(j) = v;
         // The tile's own triangle.
-        for (int l = j; l < j0 + rows; ++l) rjac(j, l) = element_sum(*this, rjac(j, l), l, r, q0, q1, t);
+        for (int l = j; l < j0 + rows; ++l) rjac(j, l) = element_sum(pr, rjac(j, l), l, r, q0, q1, t);
       }
-      // The columns right of the tile, eight at a time.
+      // The columns right of the tile, 2 W at a time.
       int l0 = j0 + rows;
       for (; l0 + cols - 1 <= n; l0 += cols) {
         Lanes lo[tile_rows] = {}, hi[tile_rows] = {};
         float buffer[cols];
         for (int r = 0; r < rows; ++r) {
           for (int c = 0; c < cols; ++c) buffer[c] = rjac(j0 + r, l0 + c);
-          lo[r] = load(buffer);
-          hi[r] = load(buffer + 4);
+          load(lo[r], buffer);
+          load(hi[r], buffer + W);
         }
         for (int q = q0; q < q1; ++q) {
-          const float* row = d.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(n) + (l0 - 1);
+          const float* row = d + static_cast<std::size_t>(q) * static_cast<std::size_t>(n) + (l0 - 1);
           const float* tq = t + static_cast<std::size_t>(q - q0) * tile_rows;
-          const Lanes a = load(row), b = load(row + 4);
+          Lanes a, b;
+          load(a, row);
+          load(b, row + W);
           for (int r = 0; r < tile_rows; ++r) {
             const float tr = tq[r];
             if (tr == 0.0f) continue;
@@ -106,16 +119,34 @@ void Point_Rows::add_rows(int first_tile, int stride) const {
         }
         for (int r = 0; r < rows; ++r) {
           store(buffer, lo[r]);
-          store(buffer + 4, hi[r]);
+          store(buffer + W, hi[r]);
           for (int c = 0; c < cols; ++c) rjac(j0 + r, l0 + c) = buffer[c];
         }
       }
-      // The last columns, fewer than eight.
+      // The last columns, fewer than 2 W.
       for (int r = 0; r < rows; ++r)
-        for (int l = l0; l <= n; ++l)
-          rjac(j0 + r, l) = element_sum(*this, rjac(j0 + r, l), l, r, q0, q1, t);
+        for (int l = l0; l <= n; ++l) rjac(j0 + r, l) = element_sum(pr, rjac(j0 + r, l), l, r, q0, q1, t);
     }
   }
 }
+
+void add_rows_plain(const Point_Rows& pr, int first_tile, int stride) { add_rows_tiled<4>(pr, first_tile, stride); }
+
+using Add_Rows_Fn = void (*)(const Point_Rows&, int, int);
+
+#if defined(__x86_64__)
+// Eight lanes. AVX2 brings no fused multiply-add (and the project builds
+// with -ffp-contract=off): every element gets the same products and sums.
+[[gnu::target("avx2")]] void add_rows_avx2(const Point_Rows& pr, int first_tile, int stride) {
+  add_rows_tiled<8>(pr, first_tile, stride);
+}
+const Add_Rows_Fn add_rows_best = __builtin_cpu_supports("avx2") ? add_rows_avx2 : add_rows_plain;
+#else
+const Add_Rows_Fn add_rows_best = add_rows_plain;
+#endif
+
+}  // namespace
+
+void Point_Rows::add_rows(int first_tile, int stride) const { add_rows_best(*this, first_tile, stride); }
 
 }  // namespace tessaro

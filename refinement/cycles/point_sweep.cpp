@@ -41,9 +41,11 @@ namespace {
 
 // Reflections per block of the reflection quantities.
 constexpr int block_reflections = 16;
-// Points per block of the point sums, and per run of kept terms.
-constexpr int block_points = 64;
-constexpr int chunk_blocks = 32;
+// Points per block of the point sums (small, so that the threads share
+// the points of the widest peaks evenly), and blocks per run of kept terms
+// (2,048 points).
+constexpr int block_points = 16;
+constexpr int chunk_blocks = 128;
 // Groups of row tiles of the ordered addition (one task each).
 constexpr int row_groups = 32;
 

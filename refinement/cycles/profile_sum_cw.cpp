@@ -95,6 +95,7 @@ enum Tch_Class : std::uint8_t {
   tch_fb,
   tch_classes
 };
+static_assert(tch_classes <= cycle_rows::max_row_classes, "a kept row holds the value of every class");
 
 // The rules of the Thompson-Cox-Hastings shape, from the least specific
 // to the most (a number shared by several slots takes the last), over the
@@ -215,7 +216,7 @@ void prepare_tch_classes(int k, int p) {
   std::uint8_t* classes = cycle_rows::room_for_row_classes(s);
   cycle_rows::row_classes(s, index, unused, count);
   Rule_Groups<Class_Recorder, std::uint8_t> r(phase, p, n_refined);
-  for (int q = 0; q < count; ++q) class_of_number[static_cast<std::size_t>(index[q])] = tch_one;
+  for (int j = 1; j <= n_refined; ++j) class_of_number[static_cast<std::size_t>(j)] = tch_one;
   std::uint8_t ids[tch_classes];
   for (int q = 0; q < tch_classes; ++q) ids[q] = static_cast<std::uint8_t>(q);
   const int c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
@@ -223,6 +224,7 @@ void prepare_tch_classes(int k, int p) {
   tch_rule_walk(r, ids, c, asym_on, tch_size_off(phase));
   for (int q = 0; q < count; ++q) classes[q] = class_of_number[static_cast<std::size_t>(index[q])];
   cycle_rows::finish_row_classes(s);
+  cycle_rows::set_dense_classes(s, class_of_number.data(), n_refined);
 }
 
 bool tch_size_off(int phase) { return phase_pattern_state.size_model(phase) == 0 && phase_control.str(phase) < 2; }
@@ -270,6 +272,7 @@ void profile_sum_cw(int& i, int p, float x) {
   Peak_State& ps = peak_state;
   const int n_refined = run_control.nref_par;
   for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
+  cycle_rows::drop_kept_row_terms();
   ps.x_point = x;
   float yc = 0.0f;
   const int first = sweep_state.sweep_first(p);
@@ -337,18 +340,22 @@ void profile_sum_cw(int& i, int p, float x) {
     yc += ff(k, p) * corr(k, p) * ck;
     if (!derivatives) continue;
     if (n == 7) {
-      // The classes walked once for the reflection, or the rules here.
-      float v[tch_classes];
+      // The classes walked once for the reflection (the row kept and
+      // added with the point's other kept rows), or the rules here.
+      float v[cycle_rows::max_row_classes] = {};
       const std::int32_t* index = nullptr;
       const std::uint8_t* classes = nullptr;
       int count = 0;
       if (cycle_rows::row_classes(s, index, classes, count) && tch_class_values(p, k, s, omega, fa, fb, a, v) &&
           all_finite(v, tch_classes, ck))
-        cycle_rows::add_row_by_classes(s, ck, v);
-      else
+        cycle_rows::keep_row_term(s, ck, v);
+      else {
+        cycle_rows::add_kept_row_terms();
         tch_derivative_rules(p, k, s, c, ck, omega, fa, fb, a, tch_size_off(phase));
+      }
       continue;
     }
+    cycle_rows::add_kept_row_terms();
     if (n == 12) {
       pv_fcj_derivative_rules(p, s, c, ck, omega, fa, fb, psum, a);
       continue;
@@ -449,6 +456,7 @@ void profile_sum_cw(int& i, int p, float x) {
     }
     r.apply(ck);
   }
+  cycle_rows::add_kept_row_terms();
   point_tail(i, p, x, yc, sweep_cursor());
 }
 

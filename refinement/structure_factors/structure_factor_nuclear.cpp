@@ -97,6 +97,9 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
   // Rotated vectors, phase shifts and quadratic forms of the operators.
   load_phase_operators<T>(phase, nsym, w.ops);
   const int nops = w.ops.count;
+  // Whether every quadratic form is finite: then betas all zero give the
+  // exponent +-0 and the factor exactly 1 without the exponential.
+  bool quad_finite = true;
   for (int s = 0; s < nops; ++s) {
     const auto k = static_cast<std::size_t>(s);
     rt::Vec3<T>& hv = w.hs[k];
@@ -105,6 +108,7 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
     w.tau[k] = h(1) * t(1) + h(2) * t(2) + h(3) * t(3);
     w.quad[k] = {hv(1) * hv(1),        hv(2) * hv(2),        hv(3) * hv(3),
                  T(2) * hv(1) * hv(2), T(2) * hv(1) * hv(3), T(2) * hv(2) * hv(3)};
+    for (const T q : w.quad[k]) quad_finite = quad_finite && std::isfinite(q);
   }
   w.species_done.fill(false);
 
@@ -138,6 +142,7 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
       r = rt::Vec3<T>(atom_value<T>(a, 1), atom_value<T>(a, 2), atom_value<T>(a, 3));
     const std::array<T, 6> beta = {atom_value<T>(a, 13), atom_value<T>(a, 14), atom_value<T>(a, 15),
                                    atom_value<T>(a, 16), atom_value<T>(a, 17), atom_value<T>(a, 18)};
+    const bool no_aniso = quad_finite && std::all_of(beta.begin(), beta.end(), [](T b) { return b == T(0); });
     Sums<T>* d = gate ? &w.d[static_cast<std::size_t>(j - 1) * n_dslots] : nullptr;
     if (gate) {
       const int used = aw.object ? n_dslots : (aw.betas ? first_ff : first_beta);
@@ -153,8 +158,9 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
       const rt::Vec3<T>& hv = w.hs[k];
       const std::array<T, 6>& qf = w.quad[k];
       const T alpha = tp * (hv(1) * r(1) + hv(2) * r(2) + hv(3) * r(3) + w.tau[k]);
-      const T tb = std::exp(
-          -(beta[0] * qf[0] + beta[1] * qf[1] + beta[2] * qf[2] + beta[3] * qf[3] + beta[4] * qf[4] + beta[5] * qf[5]));
+      const T tb = no_aniso ? T(1)
+                            : std::exp(-(beta[0] * qf[0] + beta[1] * qf[1] + beta[2] * qf[2] + beta[3] * qf[3] +
+                                         beta[4] * qf[4] + beta[5] * qf[5]));
       T gr = T(1), gi = T(0);
       if (object != nullptr) {
         w.dgr.fill(T(0));

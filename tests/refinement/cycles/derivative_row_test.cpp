@@ -8,6 +8,8 @@
 // whose runs of consecutive numbers of one class go four lanes at a time:
 // the bits of the entry-by-entry addition for runs shorter than, as long
 // as and longer than the lanes, broken by a zero entry or a change of class.
+// And the rows a point keeps and adds together, eight parameters at a time:
+// the bits of the rows added one after the other over their listed entries.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +21,7 @@
 
 #include "refinement/cycles/derivative_row.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/global_state.h"
 
 namespace {
 
@@ -139,6 +142,83 @@ TEST(DerivativeRing, RunsOfOneClassAddTheBitsOfTheEntryByEntrySum) {
     for (int j = 1; j <= n; ++j)
       EXPECT_EQ(bits(tessaro::deriv(j)), bits(expected[static_cast<std::size_t>(j)])) << "entry " << j;
   }
+}
+
+TEST(DerivativeRing, KeptRowsAddTheBitsOfTheRowsOneAfterTheOther) {
+  struct Kept {
+    int slot;
+    int layout;  // 0: classes by groups of parameters, 1: alternating, 2: a new class every 8
+    float ck;
+  };
+  struct Kept_Case {
+    const char* what;
+    int n;
+    std::vector<Kept> rows;  // kept in this order for one point
+  };
+  const Kept_Case cases[] = {
+      {"fewer than eight parameters", 5, {{1, 0, 0.5f}, {2, 1, -1.25f}}},
+      {"four groups at once, one left and a tail", 43, {{1, 0, 0.37f}, {2, 0, 2.5f}, {3, 0, -0.75f}}},
+      {"a multiple of eight", 32, {{1, 1, 1.5f}, {2, 0, 0.125f}}},
+      {"two layouts in turn", 43, {{1, 0, 0.37f}, {2, 1, 2.5f}, {3, 0, -0.75f}, {4, 1, 3.0f}}},
+      {"more patterns than kept: added at once, in turn", 80, {{1, 0, 0.5f}, {5, 2, 1.5f}, {2, 0, -2.0f}}},
+      {"a NaN and an underflow in the rows", 43, {{6, 0, 1.0e-20f}, {1, 0, 0.25f}}},
+  };
+  const float values[16] = {1.0f, -0.3f, 7.1f, 0.002f, -45.0f, 1.0e-3f, 3.25f, -1.0f,
+                            0.5f, 9.0f, -0.01f, 2.0f, 0.7f, 11.0f, -6.5f, 0.25f};
+  const int saved_n = tessaro::run_control.nref_par;
+  for (const Kept_Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int n = c.n;
+    tessaro::run_control.nref_par = n;
+    tessaro::dersto.resize(n, 6, 0.0f);
+    tessaro::deriv.resize(n, 0.0f);
+    const auto class_of = [&](int layout, int j) -> std::uint8_t {
+      if (layout == 1) return static_cast<std::uint8_t>(j % 2 == 0 ? 2 : 6);
+      if (layout == 2) return static_cast<std::uint8_t>((j - 1) / 8 % 13);
+      return static_cast<std::uint8_t>(j == 1 ? 8 : j <= 8 ? 0 : j <= 11 ? 6 : j <= 13 ? 3 : 8);
+    };
+    std::vector<std::vector<float>> row(7, std::vector<float>(static_cast<std::size_t>(n) + 1, 0.0f));
+    for (const Kept& k : c.rows) {
+      std::vector<float>& r = row[static_cast<std::size_t>(k.slot)];
+      for (int j = 1; j <= n; ++j)
+        r[static_cast<std::size_t>(j)] = j % 7 == 3 ? 0.0f : 0.01f * static_cast<float>(j * k.slot) - 0.31f;
+      if (k.slot == 6) {
+        r[9] = std::numeric_limits<float>::quiet_NaN();
+        r[20] = -1.0e-30f;  // times ck: a product below the smallest float
+      }
+      for (int j = 1; j <= n; ++j) tessaro::deriv(j) = r[static_cast<std::size_t>(j)];
+      tessaro::cycle_rows::store_reflection_row(k.slot, n);
+      std::uint8_t* room = tessaro::cycle_rows::room_for_row_classes(k.slot);
+      std::vector<std::uint8_t> dense(static_cast<std::size_t>(n) + 1, 0);
+      int listed = 0;
+      for (int j = 1; j <= n; ++j) {
+        dense[static_cast<std::size_t>(j)] = class_of(k.layout, j);
+        if (r[static_cast<std::size_t>(j)] != 0.0f) room[listed++] = class_of(k.layout, j);
+      }
+      tessaro::cycle_rows::finish_row_classes(k.slot);
+      tessaro::cycle_rows::set_dense_classes(k.slot, dense.data(), n);
+    }
+    std::vector<float> expected(static_cast<std::size_t>(n) + 1, 0.0f);
+    for (int j = 1; j <= n; ++j) tessaro::deriv(j) = 0.0f;
+    for (const Kept& k : c.rows) {
+      const std::vector<float>& r = row[static_cast<std::size_t>(k.slot)];
+      for (int j = 1; j <= n; ++j)
+        if (r[static_cast<std::size_t>(j)] != 0.0f)
+          expected[static_cast<std::size_t>(j)] += r[static_cast<std::size_t>(j)] * k.ck * values[class_of(k.layout, j)];
+      tessaro::cycle_rows::keep_row_term(k.slot, k.ck, values);
+    }
+    tessaro::cycle_rows::add_kept_row_terms();
+    for (int j = 1; j <= n; ++j) {
+      const float want = expected[static_cast<std::size_t>(j)], got = tessaro::deriv(j);
+      if (std::isnan(want)) EXPECT_TRUE(std::isnan(got)) << "entry " << j << ": " << got;
+      else EXPECT_EQ(bits(got), bits(want)) << "entry " << j << ": " << got << " against " << want;
+    }
+    // Nothing is left kept: adding again changes nothing.
+    const std::vector<float> once(&tessaro::deriv(1), &tessaro::deriv(1) + n);
+    tessaro::cycle_rows::add_kept_row_terms();
+    for (int j = 1; j <= n; ++j) EXPECT_EQ(bits(tessaro::deriv(j)), bits(once[static_cast<std::size_t>(j - 1)]));
+  }
+  tessaro::run_control.nref_par = saved_n;
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,49 @@ TEST_F(StructureFactorNuclear, DerivativesMatchCentralDifferences) {
             << "atom " << a << " slot " << q << " hkl " << h(1) << h(2) << h(3);
         EXPECT_NEAR(row_f[k - 1], an, 1e-4 * std::abs(an) + 1e-6 * biggest) << "float, atom " << a << " slot " << q;
       }
+    }
+  }
+}
+
+// An atom whose betas are all zero (+0 or -0) takes the factor 1 without
+// the exponential: the bits of an exponent so small that the exponential
+// rounds to 1, value and derivative row alike; a single beta that is not
+// zero, any of the six, is not left out.
+TEST_F(StructureFactorNuclear, BetasAllZeroGiveTheBitsOfTheExponentialOfZero) {
+  const std::vector<rt::Vec3<double>> hkl = {{1, 1, 1}, {3, 1, 2}, {-4, 2, 3}, {0, 6, 0}};
+  struct Beta_Case {
+    const char* what;
+    std::array<float, 6> beta;
+  };
+  const Beta_Case zero = {"all +0", {0, 0, 0, 0, 0, 0}};
+  const Beta_Case same_bits[] = {{"all -0", {-0.0f, -0.0f, -0.0f, -0.0f, -0.0f, -0.0f}},
+                                 {"beta11 1e-30: the exponential rounds to 1", {1e-30f, 0, 0, 0, 0, 0}}};
+  const auto f2_and_row = [&](const std::array<float, 6>& beta, const rt::Vec3<double>& h) {
+    pbso4("P 21 21 21", nullptr, false);
+    for (int q = 0; q < 6; ++q) t::atom_parameters.value(5, 13 + q) = beta[static_cast<std::size_t>(q)];
+    for (int q = 1; q <= 6; ++q) refine(5, 12 + q, q);
+    refine(5, 1, 7);
+    clear_rows();
+    std::vector<float> out{nuclear<float>(5, h, s2_of(h))};
+    for (int k = 1; k <= 7; ++k) out.push_back(t::deriv(k));
+    return out;
+  };
+  for (const auto& h : hkl) {
+    SCOPED_TRACE(std::to_string(h(1)) + " " + std::to_string(h(2)) + " " + std::to_string(h(3)));
+    const std::vector<float> base = f2_and_row(zero.beta, h);
+    for (const Beta_Case& c : same_bits) {
+      SCOPED_TRACE(c.what);
+      const std::vector<float> other = f2_and_row(c.beta, h);
+      for (std::size_t k = 0; k < base.size(); ++k) EXPECT_EQ(std::memcmp(&other[k], &base[k], sizeof(float)), 0) << k;
+    }
+    for (int q = 0; q < 6; ++q) {
+      std::array<float, 6> beta{};
+      beta[static_cast<std::size_t>(q)] = 0.02f;
+      const float f2 = f2_and_row(beta, h)[0];
+      // exp(-beta_q quad_q) over the images of atom 5 moves the value; of
+      // (0 k 0) only beta22 sees anything.
+      if (h(1) == 0 && h(3) == 0 && q != 1) continue;
+      EXPECT_NE(f2, base[0]) << "beta " << q + 1;
     }
   }
 }
