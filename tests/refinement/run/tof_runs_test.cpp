@@ -5,7 +5,9 @@
 // T + 1/beta - 1/alpha and the variance sigma^2 + 1/alpha^2 + 1/beta^2 of a
 // Gaussian of the phase's and the table's variance convoluted with the two
 // exponentials; the table's shift moves the centroid by that shift and a
-// larger sigma^2 widens the variance by that much, nothing else.
+// larger sigma^2 widens the variance by that much, nothing else. A
+// parameter whose shift the results put back in every cycle (a negative
+// Sig-1 without a resolution file) does not hold the run from convergence.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -108,6 +110,36 @@ TEST(TofRuns, TheResolutionTableGivesEachReflectionItsWidthsRiseDecayAndShift) {
   const Moments wider = one_reflection("table_sigma2", 50.0, 0.0);
   EXPECT_NEAR(wider.variance - base.variance, 50.0, 0.05);
   EXPECT_NEAR(wider.mean, base.mean, 0.002);
+}
+
+TEST(TofRuns, AShiftPutBackEveryCycleDoesNotHoldTheRunFromConvergence) {
+  // Sig-1 refined from -1 with peaks far too broad (Sig-0 200): every
+  // cycle's shift takes it further below zero, and without a resolution
+  // file every cycle puts it back; the other parameters converge.
+  const fs::path dir = fresh_dir("held_sig1");
+  klvr_test::write_file(dir / "caf2_tof.dat",
+                        klvr_test::read_file(klvr_test::source_path("examples/tof/caf2_tof.dat")));
+  klvr_test::write_file(
+      dir / "caf2_tof.pcr",
+      control_file({{"       3    !Number", "       4    !Number"},
+                    {"      2.000     20.000      1.000      0.000      0.000      0.300      0.000   0\n"
+                     "       0.00       0.00",
+                     "      2.000     -1.000    200.000      0.000      0.000      0.300      0.000   0\n"
+                     "       0.00      41.00"}}));
+  const klvr_test::ProcessResult r = run(dir, "caf2_tof");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string out = klvr_test::read_file(dir / "caf2_tof.out");
+  EXPECT_NE(out.find(" WARNING, Gaussian sigma-1 < 0, fixed to previous value: Multiplier divided by 2"),
+            std::string::npos);
+  EXPECT_EQ(r.out.find("Shift(Sig-1_ph1_pat1)"), std::string::npos) << r.out;
+  EXPECT_NE(out.find(" =>  Convergence reached at this CYCLE !!!!"), std::string::npos);
+  EXPECT_EQ(out.find(" => CYCLE No.:   15"), std::string::npos);
+  // Its value and standard deviation as held.
+  const std::string sum = klvr_test::read_file(dir / "caf2_tof.sum");
+  EXPECT_NE(sum.find(" => T.O.F. FWHM sig-2,1,0:    2.00000   0.00000\n"
+                     "                             -1.00000   0.00000\n"),
+            std::string::npos)
+      << sum;
 }
 
 }  // namespace
