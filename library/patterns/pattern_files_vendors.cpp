@@ -61,6 +61,7 @@ constexpr std::string_view msg_gsas_no_bank = " => Error in the input GSAS-file:
 constexpr std::string_view msg_gsas_esd = " => Only BINTYP=CONST is allowed for ESD data";
 constexpr std::string_view msg_gsas_alt = " =>  Only BINTYP=RALF or CONST is allowed for ALT data";
 constexpr std::string_view msg_gsas_std = " => Only BINTYP=CONST is allowed for STD data";
+constexpr std::string_view msg_gsas_type = " => Only DATTYP=STD, ESD or ALT is allowed";
 
 struct Bank_Line {
   int32_t bank = 0;
@@ -98,8 +99,9 @@ void read_pattern_gsas(int unit, Diffraction_Pattern& pat, std::optional<std::st
 
   detail::Line_Reader lines(unit);
   std::string line;
+  // The heading runs up to the first BANK line, however long it is.
   bool found = false;
-  for (int k = 1; k <= 7 && !found; ++k) {
+  for (int k = 1; !found; ++k) {
     if (lines.next(line, 80) != 0) break;
     if (k == 1) pat.title = line;
     found = starts_with(line, "BANK");
@@ -122,6 +124,8 @@ void read_pattern_gsas(int unit, Diffraction_Pattern& pat, std::optional<std::st
   const bool ralf = b.bintyp == "RALF";
   if (b.type == "STD" && !cons) return fail(msg_gsas_std, file, bank_line);
   if (b.type == "ESD" && !cons) return fail(msg_gsas_esd, file, bank_line);
+  // Another data type (FXYE, ...) has records this reader does not read.
+  if (b.type != "STD" && b.type != "ESD" && b.type != "ALT") return fail(msg_gsas_type, file, bank_line);
   allocate_diffraction_pattern(pat, b.npts);
   if (err_pattern_files) return;
   const int n = pat.npts;
@@ -218,7 +222,6 @@ void read_pattern_gsas(int unit, Diffraction_Pattern& pat, std::optional<std::st
       pat.xmax = n >= 2 ? pat.x(n - 1) : pat.x(1);
     }
   }
-  // Another data type keeps its points at 0.
   detail::set_y_range(pat);
 }
 

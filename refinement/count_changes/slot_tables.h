@@ -224,8 +224,8 @@ void visit_pattern_fields(V&& v) {
   TESSARO_FIELD(each, pu.width_xy);
   TESSARO_FIELD(each, pu.calculation_mode);
   auto& rp = reflection_patterns;
-  for (auto* a : {&rp.displacement_model, &rp.tof_table_flags, &rp.correction_points, &rp.correction_poly_flag,
-                  &rp.correction_poly_count, &rp.npts, &rp.const_step})
+  for (auto* a : {&rp.displacement_model, &rp.correction_points, &rp.correction_poly_flag, &rp.correction_poly_count,
+                  &rp.npts, &rp.const_step})
     v("reflection_patterns (integers)", each(*a));
   for (auto* a : {&rp.correction_x, &rp.correction_y, &rp.correction_poly}) v("reflection_patterns (tables)", each(*a));
   TESSARO_FIELD(each, rp.laue_data_read);

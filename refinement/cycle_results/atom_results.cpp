@@ -327,6 +327,7 @@ void form_factor_shift(int a, int slot, Atom_Triplets& t) {
   }
   const float value = atom_parameters.value(a, slot);
   record_parameter(n, m, value, 0.0f, 0.0f);
+  note_shift_put_back(n);
   t.v[static_cast<std::size_t>(slot)] = value;
   t.d[static_cast<std::size_t>(slot)] = 0.0f;
   t.s[static_cast<std::size_t>(slot)] = 0.0f;

@@ -44,6 +44,10 @@ struct Shift_Call_State {
   // multiplier; provisional: they hold the first quantity visited while
   // none with a positive multiplier has been met.
   std::vector<Logical_Byte> recorded, provisional;
+  // taken: the quantities that took the shift of the number (recorded,
+  // less those that put it back); put_back: some quantity put it back.
+  std::vector<std::int32_t> taken;
+  std::vector<Logical_Byte> put_back;
   // By slot, the quantity being processed (one atom, one pattern).
   std::vector<float> result_sigma, result_shift;
   Per_Pattern<std::string> refinement_labels{};
@@ -92,8 +96,15 @@ struct Shift_Result {
 Shift_Result apply_shift_rule(float& value, float multiplier, int number, float relaxation);
 // True when the shift of number n goes through apply_limited_shift.
 bool shift_is_limited(int number);
-// Stores VALX/SVALX/DVX of number n by the recording rule.
+// Stores VALX/SVALX/DVX of number n by the recording rule. Every quantity
+// of a number is recorded once per call, as having taken its shift.
 void record_parameter(int number, float multiplier, float value, float sigma, float shift);
+// A recorded quantity of number n whose value went back to where it was
+// before the shift: its shift was never applied.
+void note_shift_put_back(int number);
+// True when some quantity of number n put its shift back in this call and
+// none took it.
+bool shift_put_back(int number);
 
 // Blocks of apply_global_shifts.
 void apply_phase_atom_shifts(int phase);

@@ -37,8 +37,9 @@ bool shift_is_limited(int number) { return run_control.nre != 0 && number <= run
 void record_parameter(int number, float multiplier, float value, float sigma, float shift) {
   auto& sc = shift_call;
   if (number < 1 || static_cast<std::size_t>(number) >= sc.recorded.size()) return;
-  if (sc.recorded[static_cast<std::size_t>(number)] != 0) return;
   const auto n = static_cast<std::size_t>(number);
+  ++sc.taken[n];
+  if (sc.recorded[n] != 0) return;
   if (multiplier > 0.0f) {
     sc.recorded[n] = 1;
   } else {
@@ -50,6 +51,21 @@ void record_parameter(int number, float multiplier, float value, float sigma, fl
   valx(number) = value;
   svalx(number) = sigma;
   dvx(number) = shift;
+}
+
+void note_shift_put_back(int number) {
+  auto& sc = shift_call;
+  if (number < 1 || static_cast<std::size_t>(number) >= sc.put_back.size()) return;
+  const auto n = static_cast<std::size_t>(number);
+  --sc.taken[n];
+  sc.put_back[n] = 1;
+}
+
+bool shift_put_back(int number) {
+  const auto& sc = shift_call;
+  if (number < 1 || static_cast<std::size_t>(number) >= sc.put_back.size()) return false;
+  const auto n = static_cast<std::size_t>(number);
+  return sc.put_back[n] != 0 && sc.taken[n] <= 0;
 }
 
 Shift_Result apply_shift_rule(float& value, float multiplier, int number, float relaxation) {
@@ -78,6 +94,8 @@ void start_shift_call(int cycle, int cycle_status) {
       static_cast<std::size_t>(std::max({run_dimensions.maxparam, run_control.nref_par, 1})) + 1;
   sc.recorded.assign(numbers, 0);
   sc.provisional.assign(numbers, 0);
+  sc.taken.assign(numbers, 0);
+  sc.put_back.assign(numbers, 0);
   sc.result_sigma.assign(static_cast<std::size_t>(std::max(run_dimensions.maxparam, limits::mpar)) + 1, 0.0f);
   sc.result_shift.assign(sc.result_sigma.size(), 0.0f);
   if (run_control.nre != 0)
@@ -146,6 +164,11 @@ void apply_global_shifts(int cycle, int cycle_status) {
 
   // 8. General linear restraints.
   if (run_control.nli > 0) list_linear_restraint_results();
+
+  // Numbers whose shift no quantity took, for the convergence test.
+  auto& held = cycle_state.shift_put_back;
+  held.assign(sc.put_back.size(), 0);
+  for (std::size_t n = 1; n < held.size(); ++n) held[n] = shift_put_back(static_cast<int>(n)) ? 1 : 0;
 
   // 9 - 10. Out-of-limit list and Chi2.
   const float chi2 = cycle_state.chi2_bragg;

@@ -29,6 +29,7 @@ void microabsorption_repairs(int k) {
   auto reset = [k](int slot) {
     pattern_parameters.value(slot, k) -= dif(slot);
     pattern_parameters.code(slot, k) *= 0.5f;
+    note_shift_put_back(pattern_parameters.number(slot, k));
   };
   if (pattern_parameters.value(10, k) > 1.0f) {
     reset(10);

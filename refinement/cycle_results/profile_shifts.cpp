@@ -57,6 +57,7 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
     float& shift = st.slot_shift[static_cast<std::size_t>(s)];
     sigma = std::fabs(std::sqrt(std::fabs(rjac(n, n))) * m);
     shift = run_control.r_pr * m * vx(n);
+    bool put_back = false;
     if (shift_is_limited(n)) {
       if (cycle_results_hooks.apply_limited_shift == nullptr) routine_not_available("apply_limited_shift");
       cycle_results_hooks.apply_limited_shift(value, shift, m, n, out_of_limit_count);
@@ -77,17 +78,16 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
       if (uni == 1 && value < 0.0f) {
         if (s == 41 && pattern_control.iabscor(k) == 4)
           fix(0.0001f, 1.0f, " WARNING, Absorption parameter < 0, fixed to 0.0001: Multiplier divided by 2");
-        if (pattern_control.res(k) == 0) {
-          if (s == 4)
-            fix(value - shift, 0.0f,
-                " WARNING, Gaussian sigma-1 < 0, fixed to previous value: Multiplier divided by 2");
-          if (s == 47)
-            fix(value - shift, 0.0f,
-                " WARNING, Lorentzian gamma-1 < 0, fixed to previous value: Multiplier divided by 2");
+        if (pattern_control.res(k) == 0 && (s == 4 || s == 47)) {
+          fix(value - shift, 0.0f,
+              s == 4 ? " WARNING, Gaussian sigma-1 < 0, fixed to previous value: Multiplier divided by 2"
+                     : " WARNING, Lorentzian gamma-1 < 0, fixed to previous value: Multiplier divided by 2");
+          put_back = true;
         }
       }
     }
     record_parameter(n, m, value, sigma, shift);
+    if (put_back) note_shift_put_back(n);
   }
 
   // 2. Further parameters (TLS or mode amplitudes), first pattern only.
@@ -251,12 +251,14 @@ void multi_axial_orientation(int k, int p, bool list_out, bool list_sum) {
     if (md < 0.0f || md > 3.0f) {
       md -= st.slot_shift[static_cast<std::size_t>(sm)];
       pp.code(p, sm, k) *= 0.5f;
+      note_shift_put_back(pp.number(p, sm, k));
       warn(" WARNING, March-Dollase parameter diverging, fixed to previous value: Multiplier divided by 2");
     }
     float& fr = pp.value(p, sf, k);
     if (fr < 0.0f || fr > 1.0f) {
       fr -= st.slot_shift[static_cast<std::size_t>(sf)];
       pp.code(p, sf, k) *= 0.5f;
+      note_shift_put_back(pp.number(p, sf, k));
       warn(" WARNING, Multi-axial MD fraction parameter diverging, fixed to previous value: Multiplier divided by 2");
     }
   }

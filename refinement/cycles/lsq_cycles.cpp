@@ -303,11 +303,15 @@ void write_viewer_files() {
   }
 }
 
-// The largest |shift / (Eps sigma)| and its parameter (first on ties).
+// The largest |shift / (Eps sigma)| and its parameter (first on ties),
+// leaving out the parameters whose shift the cycle's results put back: a
+// shift that moves nothing says nothing of convergence.
 float largest_shift_ratio(int n_refined, int& which) {
   float best = 0.0f, best_signed = 0.0f;
   which = 0;
+  const auto& held = cycle_state.shift_put_back;
   for (int i = 1; i <= n_refined; ++i) {
+    if (static_cast<std::size_t>(i) < held.size() && held[static_cast<std::size_t>(i)] != 0) continue;
     const float r = vx(i) / std::max(std::sqrt(std::fabs(rjac(i, i))) * run_control.eps, 1.0e-7f);
     if (which == 0 || std::fabs(r) > best) {
       best = std::fabs(r);

@@ -85,7 +85,9 @@ void read_gsas_pattern(int p) {
   if (!continuing_file()) {
     listing("");
     listing(" => Heading of GSAS file:");
-    for (int k = 1; k <= 7; ++k) {
+    // Instruments write headings of any length: all of it up to the first
+    // BANK line is heading.
+    for (;;) {
       if (next_record(line, 80) != 0) stop_with(bank_not_found);
       listing_fmt("(a,a)", "    ", line);
       if (rt::sub(line, 1, 4) == "BANK") {

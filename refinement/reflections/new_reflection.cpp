@@ -189,7 +189,10 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       if (uni == 0) {
         instrumental_widths(n, c, rr, x, tan2, tant, costh);
       } else if (uni == 1) {
-        if (reflection_patterns.tof_table_flags(ip + 1) != 0) instrumental_tof_values(n, rr, d);
+        // The resolution file's look-up tables, when it gave any, replace
+        // the analytical instrument terms (its listing cleared them).
+        if (resolution_tables.given_sig_gam(ip + 1) || resolution_tables.given_alf_bet(ip + 1))
+          instrumental_tof_values(n, rr, d);
       } else if (uni == 2) {
         instrumental_widths(n, c, rr, energy, energy * energy, energy, 1.0f);
       }

@@ -71,6 +71,9 @@ void sort_reflections(int pattern, int max_reflx, int phase_code) {
       if (pattern_control.uni(pattern) == 1) {
         gather(alfi, first, length, pattern, perm, rbuf);
         gather(beti, first, length, pattern, perm, rbuf);
+        // The peak shift of the resolution file's table goes with its
+        // reflection too.
+        gather(sl_i, first, length, pattern, perm, rbuf);
       } else {
         gather(sl_i, first, length, pattern, perm, rbuf);
         gather(dl_i, first, length, pattern, perm, rbuf);

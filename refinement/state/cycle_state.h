@@ -49,6 +49,11 @@ struct Cycle_State {
   // The last cycle held the Gaussian widths of some phase and pattern at
   // their values: its shifts pointed out of physics.
   bool widths_held = false;
+  // By parameter number, from the results of the last cycle: 1 when every
+  // quantity of the number put its shift back (the value kept as it was),
+  // so that the shift moved nothing; the convergence test leaves those
+  // out. Empty before the first cycle's results.
+  std::vector<std::uint8_t> shift_put_back;
   // Chi2 of the first cycle and of the previous one (convergence tests).
   float chi2_first = 1.0e38f, chi2_previous = 1.0e38f;
 

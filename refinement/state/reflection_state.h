@@ -25,7 +25,6 @@ namespace tessaro {
 struct Reflection_Pattern_State {
   // Filled by the control-file reader (pattern block).
   Per_Pattern<std::int32_t> displacement_model{};  // 1: SyCos multiplies cos 2theta
-  Per_Pattern<std::int32_t> tof_table_flags{};     // 1: a TOF resolution table is in use
   // Filled by the run set-up from the pattern's correction file.
   Per_Pattern<std::int32_t> correction_points{};  // table points (Cor = 1)
   Per_Pattern<std::array<float, limits::nprc>> correction_x{}, correction_y{};

@@ -97,6 +97,20 @@ TEST(PatternFilesGsas, TofBanksEsdAltAndSixWords) {
       p, [](int i) { return std::pow(2.0f, static_cast<float>(i - 1)); }, [](int) { return 2000.0f; },
       [](int) { return 250000.0f; });
 
+  // An instrument's heading of thirteen lines: the BANK line is the
+  // fourteenth, the title the first line.
+  std::string heading = "POWGEN-like bank\n";
+  for (int k = 2; k <= 13; ++k) heading += "# heading line " + std::to_string(k) + "\n";
+  p = read(gsas,
+           scratch("gsas_long_heading.dat",
+                   heading + "BANK 1 3 1 CONST 2000 10 0 0 ESD\n  200.00    2.00  201.00    2.50  202.00    2.00\n"));
+  ASSERT_FALSE(pf::err_pattern_files) << message();
+  EXPECT_EQ(p.title.trimmed(), "POWGEN-like bank");
+  EXPECT_EQ(p.npts, 3);
+  expect_points(
+      p, [](int i) { return 20.0f + 0.1f * (i - 1); }, [](int i) { return 199.0f + i; },
+      [](int i) { return i % 2 == 1 ? 4.0f : 6.25f; });
+
   // A title line that is a BANK line of six words: STD data.
   p = read(gsas, fixture("gsas_six.dat"));
   ASSERT_FALSE(pf::err_pattern_files) << message();
@@ -250,10 +264,16 @@ TEST(PatternFilesVendors, BadInputNamesFileAndLine) {
     Reader reader;
     std::string text, message;
     int line;
+    int points = -1;  // the points the pattern holds afterwards, when checked
   };
   const std::vector<Case> cases = {
-      {"GSAS no BANK in seven lines", gsas, "t\n2\n3\n4\n5\n6\n7\nBANK 1 2 1 CONST 100 1\n",
-       " => Error in the input GSAS-file: BANK not found!", 8},
+      {"GSAS no BANK line in the file", gsas, "t\n2\n3\n4\n5\n6\n7\n8\n9\n",
+       " => Error in the input GSAS-file: BANK not found!", 10},
+      // A data type the reader has no records for reads no points.
+      {"GSAS FXYE data", gsas_tof("TOF1"), "t\nBANK 1 2 1 CONST 100 1 0 0 FXYE\n  100.0  5.0  2.0\n  101.0  6.0  2.0\n",
+       " => Only DATTYP=STD, ESD or ALT is allowed", 2, 0},
+      {"GSAS another data type", gsas, "t\nBANK 1 2 1 SLOG 100 1 0 0 FXY\n",
+       " => Only DATTYP=STD, ESD or ALT is allowed", 2, 0},
       {"GSAS bank not found", gsas_tof("TOF4"), "t\nBANK 1 2 1 CONST 100 1\n1 2\nBANK 2 2 1 CONST 100 1\n3 4\n",
        " Error in Intensity file, BANK number:  4 not found!", 6},
       {"GSAS BANK words that are not numbers", gsas, "t\nBANK one 2 1 CONST 100 1\n", instr, 2},
@@ -337,6 +357,9 @@ TEST(PatternFilesVendors, BadInputNamesFileAndLine) {
     EXPECT_EQ(message(), std::string(rt::trim(c.message)));
     EXPECT_EQ(pf::err_pattern_files_where, where("bad.dat", c.line));
     EXPECT_LE(p.npts, p.y.size());
+    if (c.points >= 0) {
+      EXPECT_EQ(p.npts, c.points);
+    }
   }
 }
 

@@ -284,6 +284,45 @@ TEST_F(CycleResults, RangeRepairs) {
   }
 }
 
+// A shift is put back (and left out of the convergence test) only when no
+// quantity of its number took it: Sig-1 of a time-of-flight pattern without
+// a resolution file below zero, the microabsorption P0 above 1; not when
+// the value stays in range, nor when a pattern quantity of the same number
+// moves.
+TEST_F(CycleResults, ShiftsPutBackByEveryQuantityOfTheirNumber) {
+  struct Case {
+    const char* what;
+    float sig1, shift;  // Sig-1 (number 1) before the cycle and the shift
+    int p0_number;      // number of the pattern's P0 (0: not refined)
+    float p0;
+    bool put_back;
+  };
+  const Case cases[] = {
+      {"Sig-1 below zero", 0.01f, -0.5f, 0, 0.5f, true},
+      {"Sig-1 stays above zero", 0.6f, -0.5f, 0, 0.5f, false},
+      {"Sig-1 below zero, P0 of its number moves", 0.01f, -0.5f, 1, 0.3f, false},
+      {"Sig-1 below zero, P0 of its number put back too", 0.01f, -0.5f, 1, 0.9f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    t::pattern_control.npr(1) = 9;
+    t::pattern_control.uni(1) = 1;
+    t::pattern_control.res(1) = 0;
+    t::pattern_blocks.more(1) = 1;
+    t::phase_pattern_parameters.value(1, 1, 1) = 1.0f;
+    t::phase_pattern_parameters.value(1, 4, 1) = c.sig1;
+    t::phase_pattern_parameters.code(1, 4, 1) = 1.0f;
+    t::phase_pattern_parameters.number(1, 4, 1) = 1;
+    t::pattern_parameters.value(10, 1) = c.p0;
+    t::pattern_parameters.code(10, 1) = c.p0_number != 0 ? -1.0f : 0.0f;  // P0 goes up as Sig-1 goes down
+    t::pattern_parameters.number(10, 1) = c.p0_number;
+    solution(1, c.shift, 1.0e-4f);
+    one_pair();
+    EXPECT_EQ(t::shift_put_back(1), c.put_back);
+  }
+}
+
 // A refined wavelength moves the doublet: lambda2 keeps its ratio to
 // lambda1; a single wavelength stays single.
 TEST_F(CycleResults, RefinedWavelengthKeepsTheRatio) {

@@ -48,6 +48,30 @@ TEST(PatternLayoutsGsas, StandardConstantWavelengthAndTimeOfFlight) {
   EXPECT_EQ(column(y, 1, 3), (std::vector<float>{100, 200, 1}));
 }
 
+TEST(PatternLayoutsGsas, AHeadingOfAnyLengthEndsAtTheFirstBankLine) {
+  // An instrument's file: thirteen heading lines, the BANK line the
+  // fourteenth; the whole heading is echoed.
+  std::string text;
+  std::vector<std::string> echo = {"", " => Heading of GSAS file:"};
+  for (int k = 1; k <= 13; ++k) {
+    const std::string line = k == 1 ? "POWGEN-like bank" : "# heading line " + std::to_string(k);
+    text += line + "\n";
+    echo.push_back("    " + rt::ftext(80, line));
+  }
+  const std::string bank = "BANK 1 3 1 CONST 1000.0 2.0 0 0 ESD";
+  text += bank + "\n   100.0    10.0   200.0    20.0   300.0    30.0\n";
+  echo.push_back("    " + rt::ftext(80, bank));
+  start_run(1);
+  set_pattern(1, 12, scratch_file("long_heading", text, ".gsa"), ".gsa", -1);
+  ASSERT_TRUE(read(1)) << stop_text;
+  EXPECT_EQ(npts(1), 3);
+  EXPECT_EQ(column(y, 1, 3), (std::vector<float>{100, 200, 300}));
+  EXPECT_EQ(column(var, 1, 3), (std::vector<float>{100, 400, 900}));
+  const auto l = layout_listing();
+  ASSERT_GE(l.size(), echo.size());
+  EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(echo.size())), echo);
+}
+
 TEST(PatternLayoutsGsas, EsdThenRalfBankFromOneFile) {
   start_run(2);
   set_pattern(1, 12, fixture("gsas_two_banks"), ".gsa");
@@ -116,7 +140,7 @@ TEST(PatternLayoutsGsas, BadInputStops) {
     int maxpoint = 100;
   };
   const std::vector<Case> cases = {
-      {"1\n2\n3\n4\n5\n6\n7\nBANK 1 1 1 CONST 0 1\n", " => Error in the input GSAS-file: BANK not found!", 7},
+      {"1\n2\n3\n4\n5\n6\n7\n8\n9\n", " => Error in the input GSAS-file: BANK not found!", 9},
       {"t\n", " => Error in the input GSAS-file: BANK not found!", 1},
       {"t\nBANK 1 2 1 RALF 0 1 0 0 STD\n", " => Only BINTYP=CONST is allowed for standard data", 2},
       {"t\nBANK 1 2 1 RALF 0 1 0 0 ESD\n", " => Only BINTYP=CONST is allowed for ESD data", 2},

@@ -96,7 +96,10 @@ TEST_F(ReflectionsSort, ConditionalArraysFollowProfileCodeResolutionAndKind) {
     EXPECT_EQ(spec_ref(2, 1), c.widths ? 0 : 1);
     EXPECT_EQ(column(cci, 1, 3), c.instrumental ? sorted : kept);
     EXPECT_EQ(column(alfi, 1, 3), c.instrumental && c.tof ? sorted : kept);
-    EXPECT_EQ(column(sl_i, 1, 3), c.instrumental && !c.tof ? sorted : kept);
+    // SL_I holds the asymmetry of a constant-wavelength pattern and the
+    // table's peak shift of a time-of-flight one: it follows either way.
+    EXPECT_EQ(column(sl_i, 1, 3), c.instrumental ? sorted : kept);
+    EXPECT_EQ(column(dl_i, 1, 3), c.instrumental && !c.tof ? sorted : kept);
   }
 }
 

@@ -1,0 +1,145 @@
+// Time-of-flight runs of the bundled example. A resolution file's table of
+// sigma^2, gamma, alpha, beta and shift by d gives every reflection its
+// values interpolated at its d: the one reflection (220) of a calculated
+// pattern, between the table's first two rows, has the centroid
+// T + 1/beta - 1/alpha and the variance sigma^2 + 1/alpha^2 + 1/beta^2 of a
+// Gaussian of the phase's and the table's variance convoluted with the two
+// exponentials; the table's shift moves the centroid by that shift and a
+// larger sigma^2 widens the variance by that much, nothing else. A
+// parameter whose shift the results put back in every cycle (a negative
+// Sig-1 without a resolution file) does not hold the run from convergence.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/refinement/run/tof_example.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tof_example;
+
+struct Moments {
+  double mean = 0.0, variance = 0.0;
+};
+
+// Centroid and variance of Ycal - Backg over the points of a profile file.
+Moments peak_moments(const fs::path& prf) {
+  const std::vector<std::string> lines = klvr_test::split_lines(klvr_test::read_file(prf));
+  std::vector<double> t, y;
+  bool on = false;
+  for (const std::string& line : lines) {
+    if (line.rfind(" T.O.F.", 0) == 0) {
+      on = true;
+      continue;
+    }
+    if (!on) continue;
+    std::vector<std::string> f;
+    std::stringstream in(line);
+    for (std::string item; std::getline(in, item, '\t');) f.push_back(item);
+    if (f.size() < 5 || f[1].find_first_not_of(' ') == std::string::npos) break;
+    t.push_back(std::stod(f[0]));
+    y.push_back(std::stod(f[2]) - std::stod(f[4]));
+  }
+  EXPECT_GT(t.size(), 100u) << prf;
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    s0 += y[i];
+    s1 += y[i] * t[i];
+  }
+  Moments m;
+  m.mean = s1 / s0;
+  for (std::size_t i = 0; i < t.size(); ++i) s2 += y[i] * (t[i] - m.mean) * (t[i] - m.mean);
+  m.variance = s2 / s0;
+  return m;
+}
+
+// The one reflection (220) between 10600 and 12600 microseconds: no
+// background, no absorption, no Lorentzian width, the rise and decay from
+// the table alone. The table's rows at d = 1, 2, 3 hold sigma^2 10, 20, 30
+// (each plus extra_sigma2), gamma 0, alpha 0.3, 0.2, 0.1, beta 0.05, 0.04,
+// 0.03 and the shifts 1, 2, 3 times shift.
+Moments one_reflection(const std::string& name, double extra_sigma2, double shift) {
+  const fs::path dir = fresh_dir(name);
+  Edits edits = calculation_with_resolution_file("one.irf", " 40.00");
+  edits[1] = {"caf2_tof.dat\n", "one.dat\none.irf\n"};
+  edits.insert(edits.end(), {{"     140.000     -40.000      20.000      10.000",
+                              "       0.000       0.000       0.000       0.000"},
+                             {"   4000.0000      4.0000  20000.0000", "  10600.0000      4.0000  12600.0000"},
+                             {"     0.500     3.000     0.200", "     0.000     0.000     0.000"},
+                             {"    0.000000    0.000000    0.000000    0.030000    0.200000    0.005000",
+                              "    0.000000    0.000000    0.000000    0.000000    0.000000    0.000000"},
+                             {"   0.05000    0.00   0.02000", "   0.00000    0.00   0.00000"}});
+  klvr_test::write_file(dir / "one.pcr", control_file(edits));
+  std::string counts = "Placeholder counts\n10600.0000    4.0000 12600.0000\n";
+  for (int i = 1; i <= 501; ++i) counts += std::string("     100") + (i % 10 == 0 || i == 501 ? "\n" : "");
+  klvr_test::write_file(dir / "one.dat", counts);
+  std::vector<std::string> rows;
+  const double alpha[] = {0.30, 0.20, 0.10}, beta[] = {0.05, 0.04, 0.03};
+  for (int k = 0; k < 3; ++k) {
+    std::ostringstream row;
+    row << (k + 1) << ".0 " << 10.0 * (k + 1) + extra_sigma2 << " 0.0 " << alpha[k] << " " << beta[k] << " "
+        << shift * (k + 1);
+    rows.push_back(row.str());
+  }
+  klvr_test::write_file(dir / "one.irf", resolution_file(rows));
+  const klvr_test::ProcessResult r = run(dir, "one");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  return peak_moments(dir / "one.prf");
+}
+
+TEST(TofRuns, TheResolutionTableGivesEachReflectionItsWidthsRiseDecayAndShift) {
+  // d(220) = a / sqrt 8, a fraction f of the way from row 1 to row 2.
+  const double d = 5.46 / std::sqrt(8.0), f = d - 1.0;
+  const double alpha = 0.30 - 0.10 * f, beta = 0.05 - 0.01 * f, table_sigma2 = 10.0 + 10.0 * f;
+  const double time = 5.0 + 6000.0 * d - 2.0 * d * d;
+  const double phase_sigma2 = 1.0 + 20.0 * d * d + (2.0 + 0.3) * d * d * d * d;  // Sig-0, Sig-1, Sig-2 + Z1
+
+  const Moments base = one_reflection("table_base", 0.0, 0.0);
+  EXPECT_NEAR(base.mean, time + 1.0 / beta - 1.0 / alpha, 0.01);
+  EXPECT_NEAR(base.variance, phase_sigma2 + table_sigma2 + 1.0 / (alpha * alpha) + 1.0 / (beta * beta), 0.2);
+
+  // Shifts 10, 20, 30 at the rows: 10 (1 + f) at the reflection.
+  const Moments moved = one_reflection("table_shift", 0.0, 10.0);
+  EXPECT_NEAR(moved.mean - base.mean, 10.0 * (1.0 + f), 0.002);
+  EXPECT_NEAR(moved.variance, base.variance, 0.05);
+
+  const Moments wider = one_reflection("table_sigma2", 50.0, 0.0);
+  EXPECT_NEAR(wider.variance - base.variance, 50.0, 0.05);
+  EXPECT_NEAR(wider.mean, base.mean, 0.002);
+}
+
+TEST(TofRuns, AShiftPutBackEveryCycleDoesNotHoldTheRunFromConvergence) {
+  // Sig-1 refined from -1 with peaks far too broad (Sig-0 200): every
+  // cycle's shift takes it further below zero, and without a resolution
+  // file every cycle puts it back; the other parameters converge.
+  const fs::path dir = fresh_dir("held_sig1");
+  klvr_test::write_file(dir / "caf2_tof.dat",
+                        klvr_test::read_file(klvr_test::source_path("examples/tof/caf2_tof.dat")));
+  klvr_test::write_file(
+      dir / "caf2_tof.pcr",
+      control_file({{"       3    !Number", "       4    !Number"},
+                    {"      2.000     20.000      1.000      0.000      0.000      0.300      0.000   0\n"
+                     "       0.00       0.00",
+                     "      2.000     -1.000    200.000      0.000      0.000      0.300      0.000   0\n"
+                     "       0.00      41.00"}}));
+  const klvr_test::ProcessResult r = run(dir, "caf2_tof");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string out = klvr_test::read_file(dir / "caf2_tof.out");
+  EXPECT_NE(out.find(" WARNING, Gaussian sigma-1 < 0, fixed to previous value: Multiplier divided by 2"),
+            std::string::npos);
+  EXPECT_EQ(r.out.find("Shift(Sig-1_ph1_pat1)"), std::string::npos) << r.out;
+  EXPECT_NE(out.find(" =>  Convergence reached at this CYCLE !!!!"), std::string::npos);
+  EXPECT_EQ(out.find(" => CYCLE No.:   15"), std::string::npos);
+  // Its value and standard deviation as held.
+  const std::string sum = klvr_test::read_file(dir / "caf2_tof.sum");
+  EXPECT_NE(sum.find(" => T.O.F. FWHM sig-2,1,0:    2.00000   0.00000\n"
+                     "                             -1.00000   0.00000\n"),
+            std::string::npos)
+      << sum;
+}
+
+}  // namespace
