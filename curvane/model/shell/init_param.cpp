@@ -51,7 +51,7 @@ int init_param() {
   format_correct = multi_pattern = fichier_tampon = fichier_cvq = fichier_pgf = fichier_pgf_comm = false;
   impression = false;
   BG_num = selected_points_number = npeak = 0;
-  nombre_de_regions_exclues = 0;
+  nombre_de_regions_exclues = fit_plot_curves = 0;
 
   for (int i = 1; i <= MaxCourbes; ++i) {
     data_file(i) = {};

@@ -13,6 +13,8 @@
 #include "curvane/model/calc/cwl_engine.h"
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/calc/cwl_simulation.h"
+#include "curvane/model/plot/limits.h"
+#include "curvane/model/plot/plot_figures.h"
 #include "curvix/model/peak_fit/peak_fit_models.h"
 #include "tests/curvane/model/calc/cwl_fit_fixture.h"
 
@@ -162,5 +164,42 @@ INSTANTIATE_TEST_SUITE_P(
                       Window_Case{"Pbso4DoubletZoomed", true, 40.0f, 48.0f, 43.3125f, 44.2125f, true},
                       Window_Case{"Pbso4DoubletWhole", true, 43.31f, 44.21f, 43.0f, 44.5f, true}),
     [](const ::testing::TestParamInfo<Window_Case>& i) { return std::string(i.param.name); });
+
+// After the fit the window's range is an excluded region of the data, but
+// the final plot's curves (observed, calculated, difference, positions)
+// lie in it and are drawn in their own colours; a fresh state greys it
+// again.
+TEST_F(CwlFitTest, TheFinalPlotsCurvesAreNotInTheExcludedRange) {
+  const std::vector<Point> pts = synthetic_points();
+  std::vector<float> x, y;
+  for (const Point& p : pts) {
+    x.push_back(p.x);
+    y.push_back(p.y);
+  }
+  load_points(x, y);
+  for (int k = 1; k <= 9; ++k) cw::pv(k) = 0.0f;
+  first_X = 29.005f;
+  last_X = 31.005f;
+  fit_single_peak_procedure("");
+  ASSERT_TRUE(cw::c.is_converged);
+  ASSERT_EQ(nombre_de_regions_exclues, 1);
+  EXPECT_TRUE(plot_in_excluded_regions);
+  ASSERT_EQ(Npat, 4);  // Yobs, the calculated curve, the difference, the position
+  const std::vector<int> colours{0x0000FF, 0x000000, 0xFF0000, 0x008000};
+  for (int i = 1; i <= Npat; ++i) {
+    SCOPED_TRACE(data_file(i).title);
+    EXPECT_EQ(get_plot_features(i).color, colours[static_cast<std::size_t>(i - 1)]);
+    int greyed = 0;
+    for (int j = 1; j <= nombre_de_points(i); ++j) greyed += test_zone_exclue(j, i);
+    EXPECT_EQ(greyed, 0);
+  }
+  // The data read again (a fresh state), with the range the reload keeps.
+  init_param();
+  load_points(x, y);
+  nombre_de_regions_exclues = 1;
+  ALOW(1) = 29.01f;
+  AHIGH(1) = 31.0f;
+  EXPECT_TRUE(test_zone_exclue(501, 1));  // 30 degrees
+}
 
 }  // namespace
