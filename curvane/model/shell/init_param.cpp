@@ -1,5 +1,6 @@
 #include "curvane/model/shell/init_param.h"
 
+#include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/settings/settings_file.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "platform/runtime/system.h"
@@ -91,6 +92,9 @@ int definition_couleurs() {
 }
 
 void reset_state() {
+  // The profile fit's values and refinement codes, all its slots.
+  cw_diffraction_pv::vs.value.fill(0.0f);
+  cw_diffraction_pv::vs.refine_code.fill(0);
   deallocate_arrays();
   get_dimensions_arrays();
   allocate_arrays();

@@ -59,6 +59,11 @@ void fit_scroll_line(int& window, std::string_view title, float x, float y, floa
   panelo::write_scroll_line({.window = window}, line);
 }
 
+void close_cwl_fit_windows() {
+  close_open_window(chi2_window);
+  close_open_window(result_window);
+}
+
 void install_cwl_fit_hooks() {
   cwl_fit_hooks.choose_file = choose_file;
   cwl_fit_hooks.chi2_window_line = [](std::string_view line) {

@@ -120,10 +120,13 @@ void install_tof_fit_hooks() {
   irf_hooks.irf_dialog = dialog_box_irf_hg_hl;
   irf_hooks.irf_range_dialog = dialog_box_irf_ireso_4;
   irf_hooks.info_window = show_info;
-  irf_hooks.close_info_window = [] {
-    if (info_window != 0 && window_exists(info_window)) destroy_window(info_window);
-    info_window = 0;
-  };
+  irf_hooks.close_info_window = [] { close_open_window(info_window); };
+}
+
+void close_tof_fit_windows() {
+  close_open_window(chi2_window);
+  close_open_window(result_window);
+  close_open_window(info_window);
 }
 
 void tof_dialog_box_pekra_parameters() {

@@ -9,7 +9,17 @@
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/shutdown.h"
 #include "curvane/model/shell/status_layouts.h"
+#include "curvane/model/files/vendor_state.h"
+#include "curvane/screens/calc/cwl_fit_screens.h"
+#include "curvane/screens/calc/peak_search_screens.h"
+#include "curvane/screens/calc/tof_fit_screens.h"
+#include "curvane/screens/dialogs/guide_windows.h"
 #include "curvane/screens/files/slide_show.h"
+#include "curvane/screens/mouse/mouse_handlers.h"
+#include "curvane/screens/mouse/readout_windows.h"
+#include "curvane/screens/plot/plot_drawing.h"
+#include "curvane/screens/tools/molecular_weight_screen.h"
+#include "curvane/screens/tools/sg_info_screen.h"
 #include "curvane/screens/script/command_line_start.h"
 #include "curvane/screens/shell/curvane_icon.h"
 #include "curvane/screens/shell/dispatcher.h"
@@ -148,13 +158,28 @@ int effacer_ecran(panelo::userpaint& ups) {
   return 0;
 }
 
+void close_open_window(int& window) {
+  if (window > 0 && panelo::window_exists(window)) panelo::destroy_window(window);
+  window = 0;
+}
+
 int reinitialisation() {
-  for (int* window : {&reading_data_box, &tmp_window, &tmp_window_2})
-    if (*window != 0 && panelo::window_exists(*window)) {
-      panelo::destroy_window(*window);
-      *window = 0;
-    }
+  // Every secondary window, in this order; the log window and the guides
+  // of the indexing programs and of Cellmult stay.
+  for (int* window : {&Curvane_ins_window, &Tessaro_ins_window, &centroide_window, &integration_window,
+                      &liste_hkl_window, &hkl_info_window, &reflexions_list_window})
+    close_open_window(*window);
+  close_cwl_fit_windows();
+  close_tof_fit_windows();
+  for (int* window : {&background_points_window, &selected_points_window, &peaks_window, &background_window,
+                      &pkr_info_window, &file_infos_window})
+    close_open_window(*window);
+  close_peak_search_windows();
+  close_sg_info_windows();
+  close_molecular_weight_window();
+  for (int* window : {&CTN_window, &reading_data_box, &tmp_window, &tmp_window_2}) close_open_window(*window);
   panelo::release_mouse_events(fenetre_principale);
+  for (int* window : {&reading_data_box, &tmp_window}) close_open_window(*window);
   write_last_directory(Last_Directory_Name::full_path);
   panelo::userpaint ups;
   effacer_ecran(ups);

@@ -19,6 +19,9 @@ inline int introduction_brush = 0;
 // The records of the status-bar layout in use, as the layer takes them.
 inline std::vector<panelo::status_item_t> panelo_status_bar(6);
 
+// A window destroyed when it is open; its handle cleared either way.
+void close_open_window(int& window);
+
 // The model's hooks set to the window layer: boxes owned by the main
 // window (the desktop before it exists) and the log window.
 void install_screen_hooks();
